@@ -42,8 +42,6 @@ namespace {
 constexpr short kAttEnterableMode1 = 456, kAttEnterableMode0 = 457;
 constexpr short kAttLibraryName = 861, kAttComponentName = 862, kAttFormEvents = 956;
 constexpr short kOpGet = tqfld::kOpGet, kOpAssign = tqfld::kOpAssign, kOpCanAssign = tqfld::kOpCanAssign;
-// The event constants, numbered as the notation's constants.
-constexpr short kFirstEventConstant = 900, kLastEventConstant = 1049;
 // Column 12 of the record: the enterable flags when bit 31 says they are
 // kept there.
 constexpr uint32_t kFlagsEnterableKept = 0x80000000u, kFlagsEnterableMode0 = 0x400, kFlagsEnterableMode1 = 0x200;
@@ -224,36 +222,14 @@ void tqfBaseExtcomp::setFormEventSupport(lsttype* list) {
 void tqfBaseExtcomp::convertEventStringToList(const tqfBaseExtcomp& field, const fldval& text, fldval& result) {
   str255 all;
   fldval(text).getchar(all, 0);
-  all.convcset(kCsetNative);
-  const std::string names(all.view());
+  all.convcset(kCsetPlatform);
   EXTCompItem* item = field.component();
-  EXTCompElement* element = item ? item->findElementList(field.compid(), 0, 1) : nullptr;
-  std::vector<int32_t> codes;
-  for (size_t from = 0; from <= names.size();) {
-    size_t comma = names.find(',', from);
-    if (comma == std::string::npos) comma = names.size();
-    std::string name = names.substr(from, comma - from);
-    from = comma + 1;
-    name.erase(0, name.find_first_not_of(' '));
-    name.erase(name.find_last_not_of(' ') + 1);
-    if (name.empty()) continue;
-    int32_t code = 0;
-    short constant = 0;
-    if (fldval::ctopreconst(kFirstEventConstant, kLastEventConstant, str255(name.c_str(), kCsetNative), constant)) {
-      int32_t value = 0;
-      fldval::cfmpreconst(constant, value);
-      code = -value;
-    } else if (element) {
-      for (int32_t line = element->first(kElemEvents); line && line <= element->last(kElemEvents) && !code; ++line) {
-        std::string own;
-        item->getElementName(line, own, 0, 0);
-        own = own.substr(0, own.find(':'));
-        if (str255(own.c_str(), kCsetPlatform).compare(name.c_str(), kCsetNative, 1) == 0)
-          code = item->getIdFromListLn(line);
-      }
-    }
-    if (code != 0) codes.push_back(code);
-  }
+  const std::vector<int32_t> codes = EXTCompItem::eventsFromText(
+      item, item ? item->findElementList(field.compid(), 0, 1) : nullptr, std::string(all.view()));
+  eventList(codes, result);
+}
+
+void tqfBaseExtcomp::eventList(const std::vector<int32_t>& codes, fldval& result) {
   if (codes.empty()) {
     result.setchar(str255(), 0);
     return;

@@ -22,6 +22,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "core/iface/locptype.h"
 #include "core/value/fldval.h"
@@ -103,6 +104,9 @@ class tqfBaseExtcomp : public tqfld {
   // the component's events) as a list of their codes into result, or an
   // empty character value when no name is an event.
   static void convertEventStringToList(const tqfBaseExtcomp& field, const fldval& text, fldval& result);
+  // An event list of codes (one 32-bit column) into result; an empty
+  // character value for no codes.
+  static void eventList(const std::vector<int32_t>& codes, fldval& result);
   // The component's colour palette (a colour table handle the field
   // owns), null for none.
   const void* extpalette() const override { return mPalette; }

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -56,6 +57,13 @@ class CompContext : public plugintest::compfieldfx {
   }
   void assign(int16_t n, fldval v) {
     EXPECT_EQ(slot<EcoUdAttrib>(kEcoUdAttrib)(field->window(), nullptr, n, 9, 0, v), 1) << n;
+  }
+  // The library and component names a saved record holds.
+  static std::pair<std::string, std::string> names(crbtype& record) {
+    fldval library, component;
+    record.getfval(tqfBaseExtcomp::kColLibrary, kCharacter, 0, library);
+    record.getfval(tqfBaseExtcomp::kColComponent, kCharacter, 0, component);
+    return {text(library), text(component)};
   }
   static std::string text(fldval v) {
     str255 s;
@@ -258,22 +266,14 @@ TEST_F(CompContext, TheFieldAnswersItsNamesFlagsAndEnabledEvents) {
 // stored properties after them kept) and the enterable flags with bit 31;
 // a field made from such a record reads its flags and events back.
 TEST_F(CompContext, TheFieldSavesItsRowAndIsMadeFromIt) {
-  qlist events;
-  events.clear(listVariable);
-  finfotype column{};
-  column.type = kInteger;
-  events.addcol(1, column, nullptr);
-  fldval v;
-  for (int32_t code : {-7, 1}) {
-    v.setlong(code);
-    events.putcval(events.insline(events.linecnt() + 1, nullptr, 0), 1, v);
-  }
+  fldval events;
+  tqfBaseExtcomp::eventList({-7, 1}, events);
   addfield(kField, "c", nullptr, 0, 0, tqfBaseExtcomp::kFieldType, 0, 0, [&](crbtype* record) {
     plugintest::componentrecord(record, kWidth, kHeight, "Sliders", "Slider");
     record->setlong(convrec::kObjFlags, static_cast<int32_t>(0x80000000u | 0x200));  // mode 1 only
     std::vector<fldval> row(3);
     row[0].setlong(1);
-    row[1].setlist(events.getlist(), 0, 0);
+    row[1] = events;
     row[2].setchar(str255("kept", kCsetNative), 0);
     FLDputrow(record, convrec::kObjComponentData, row);
   });
@@ -294,11 +294,8 @@ TEST_F(CompContext, TheFieldSavesItsRowAndIsMadeFromIt) {
   before[101].setchar(str255("far", kCsetNative), 0);
   FLDputrow(&saved, convrec::kObjComponentData, before);
   field->udSaveField(&saved);
+  EXPECT_EQ(names(saved), std::make_pair(std::string("Sliders"), std::string("Slider")));
   fldval cell;
-  saved.getfval(tqfBaseExtcomp::kColLibrary, kCharacter, 0, cell);
-  EXPECT_EQ(text(cell), "Sliders");
-  saved.getfval(tqfBaseExtcomp::kColComponent, kCharacter, 0, cell);
-  EXPECT_EQ(text(cell), "Slider");
   EXPECT_EQ(saved.getlong(convrec::kObjType), tqfBaseExtcomp::kFieldType);
   const auto flags = static_cast<uint32_t>(saved.getlong(convrec::kObjFlags));
   EXPECT_EQ(flags & 0x80000600u, 0x80000200u);
@@ -385,11 +382,7 @@ TEST_F(CompContext, AFieldOfAMissingLibraryKeepsItsNames) {
   ASSERT_EQ(err, 0);
   plugintest::componentrecord(&saved, kWidth, kHeight, "Stored Library", "Stored");
   field->udSaveField(&saved);
-  fldval cell;
-  saved.getfval(tqfBaseExtcomp::kColLibrary, kCharacter, 0, cell);
-  EXPECT_EQ(text(cell), "Stored Library");
-  saved.getfval(tqfBaseExtcomp::kColComponent, kCharacter, 0, cell);
-  EXPECT_EQ(text(cell), "Stored");
+  EXPECT_EQ(names(saved), std::make_pair(std::string("Stored Library"), std::string("Stored")));
 }
 
 }  // namespace
