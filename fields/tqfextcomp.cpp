@@ -10,6 +10,7 @@
 #include <set>
 
 #include "core/data/crbtype.h"
+#include "core/iface/dmc.h"
 #include "core/data/finfotype.h"
 #include "core/data/lsttype.h"
 #include "core/data/qlist.h"
@@ -30,6 +31,7 @@
 #include "platform/fonts.h"
 #include "platform/gdihelpers.h"
 #include "platform/oswindow.h"
+#include "platform/tqwnd.h"
 #include "plugins/cbtables.h"
 #include "plugins/compattrib.h"
 #include "plugins/compcontext.h"
@@ -564,6 +566,26 @@ void tqfBaseExtcomp::setpalette(const void* palette) {
 void tqfBaseExtcomp::setDefaults() {
   setBackgroundFill(0, kDefaultFore, kDefaultBack);
   takedefaulttext(kDefaultFontSlot, 0, kDefaultText);
+}
+
+void tqfBaseExtcomp::udVisChanged() {
+  if (state(2) & kState2Design) return;
+  bool readOnly = udReadOnly();
+  tqwfld* const window = getWrfmtField();
+  if (!readOnly && window != nullptr && window->kind() == tqwnd::kWindowInstance) {
+    switch (window->getedmode()) {
+      case kEdmodeOff: readOnly = !(mEnterable & kEnterableMode0); break;
+      case kEdmodeEnter: readOnly = !(mEnterable & kEnterableMode1); break;
+      case kEdmodeFind: {
+        fldfnxn ref;
+        readOnly = !(udGetFnXn(ref) && dmcIsindexed(ref));
+        break;
+      }
+      default: break;
+    }
+  }
+  setReadOnly(readOnly);
+  if (haswindow()) setVisible(!udInvisible());
 }
 
 void tqfBaseExtcomp::setFocus() {

@@ -83,6 +83,12 @@ class tqfBaseExtcomp : public tqfld {
   static constexpr int kDefaultFontSlot = 2;
   static constexpr uint32_t kDefaultFore = 0x80000005, kDefaultBack = 0x80000033, kDefaultText = 0x80000008;
 
+  // Read-only as the class says, else in a window instance by its
+  // enter-data mode: off, editable when the enterable flag of mode 0 is
+  // set; entering data, when that of mode 1 is; a prompted find, when the
+  // data name is an indexed field. Shown as the class says.
+  void udVisChanged() override;
+
   void setFocus() override;
   void killFocus() override;
   void sendc(int32_t code, const qkey& key, tqcmd*& replacement) override;

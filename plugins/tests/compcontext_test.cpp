@@ -224,10 +224,19 @@ TEST_F(CompContext, TheFieldAnswersItsNamesFlagsAndEnabledEvents) {
   EXPECT_EQ(attribute(kEnterable1).getlong(), 1);
   fldval off;
   off.setlong(0);
+  EXPECT_FALSE(field->isReadOnly());
   assign(kEnterable0, off);
   EXPECT_EQ(attribute(kEnterable0).getlong(), 0);
   EXPECT_EQ(attribute(kEnterable1).getlong(), 1);
   EXPECT_EQ(field->enterable(), tqfBaseExtcomp::kEnterableMode1);
+  // Outside enter-data mode the field takes no input without the flag of
+  // mode 0, and takes it again with it.
+  EXPECT_TRUE(field->isReadOnly());
+  fldval on;
+  on.setlong(1);
+  assign(kEnterable0, on);
+  EXPECT_FALSE(field->isReadOnly());
+  assign(kEnterable0, off);
 
   // The first event constant of the group that has a name.
   str255 constant;
