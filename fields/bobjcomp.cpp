@@ -127,7 +127,11 @@ bool tqbobj::udComponentAttrib(tqitemref* item, const fldval& name, short a, sho
   call.name = &named;
   call.request = a;
   call.sub = b;
-  const bool answered = gEXTattrib(call, params, result);
+  bool answered = false;
+  {
+    callingscope calling(this);
+    answered = gEXTattrib(call, params, result);
+  }
   if (answered && a == kReqAssign) inval();
   return answered;
 }
