@@ -42,7 +42,7 @@ namespace {
 
 // The attributes the field answers itself.
 constexpr short kAttEnterableMode1 = 456, kAttEnterableMode0 = 457;
-constexpr short kAttLibraryName = 861, kAttComponentName = 862, kAttFormEvents = 956;
+constexpr short kAttLibraryName = 861, kAttComponentName = 862, kAttFormEvents = 956, kAttComponentData = 1090;
 constexpr short kOpGet = tqfld::kOpGet, kOpAssign = tqfld::kOpAssign, kOpCanAssign = tqfld::kOpCanAssign;
 // Column 12 of the record: the enterable flags when bit 31 says they are
 // kept there.
@@ -313,6 +313,11 @@ bool tqfBaseExtcomp::udAttrib(tqitemref* item, short attribute, short operation,
       result.setlong(1);
       return true;
     }
+    case kAttComponentData:
+      // A field whose component is not there has none of its data.
+      if (component() || (operation != kOpGet && operation != kOpCanAssign)) break;
+      result.setlong(0);
+      return true;
     default:
       break;
   }

@@ -386,6 +386,10 @@ TEST_F(CompContext, AFieldOfAMissingLibraryKeepsItsNames) {
   EXPECT_EQ(field->component(), nullptr);
   EXPECT_EQ(text(attribute(kLibraryName)), "No Such Library");
   EXPECT_EQ(text(attribute(kComponentName)), "Gadget");
+  EXPECT_EQ(attribute(1090).getlong(), 0) << "no component's data";
+  fldval may;
+  EXPECT_EQ(slot<EcoUdAttrib>(kEcoUdAttrib)(field->window(), nullptr, 1090, 10, 0, may), 1);
+  EXPECT_EQ(may.getlong(), 0) << "nor can it be assigned";
   short err = 0;
   crbtype saved(convrec::objectdef(), 0, 1, err);
   ASSERT_EQ(err, 0);
