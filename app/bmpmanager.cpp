@@ -16,6 +16,7 @@
 #include "platform/gdicolor.h"
 #include "platform/pixdraw.h"
 #include "platform/qfile.h"
+#include "plugins/extlist.h"
 
 BMPref gDeadRef;
 CURref gDeadCursorRef;
@@ -708,18 +709,8 @@ pagedZemraPic* BMPmanager::userDefFiles(const std::string& path, bool open) {
 }
 
 void BMPmanager::loadUserDefFiles(const std::string& folder) {
-  namespace fs = std::filesystem;
   std::vector<std::pair<std::string, std::string>> files;  // icon set name, path
-  std::error_code ec;
-  for (const fs::directory_entry& e : fs::directory_iterator(folder, ec)) {
-    std::string name = e.path().filename().string();
-    std::string up = name;
-    std::transform(up.begin(), up.end(), up.begin(), [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-    const size_t at = up.find(".DF1");
-    if (at == std::string::npos || up == "ZEMRAPIC.DF1" || up == "USERPIC.DF1") continue;
-    files.emplace_back(up.substr(0, at), e.path().string());
-  }
-  std::sort(files.begin(), files.end());
+  ExtList::parseIconFiles(folder, files);
   for (const auto& [set, path] : files) {
     if (pagedZemraPic* s = userDefFiles(path, true)) s->setname.set(set.c_str(), kCsetPlatform);
   }

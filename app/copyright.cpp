@@ -13,7 +13,9 @@
 #include "app/qappn.h"
 #include "app/qbase.h"
 #include "app/timerseq.h"
+#include "core/text/number.h"
 #include "core/text/strxxx.h"
+#include "core/value/fldval.h"
 #include "core/util/resources.h"
 #include "engine/stacks.h"
 #include "engine/tqcseqn.h"
@@ -95,6 +97,12 @@ tqfCopyright* tqfCopyright::find() {
 }
 
 int32_t tqfCopyright::calcStartup() { return countentries(0) + countentries(1); }
+
+int32_t tqfCopyright::freeMemory() {
+  constexpr int32_t kSysFreeMemory = 107;
+  fldval v;
+  return evalxsys(kSysFreeMemory, v) ? v.getlong() : 0;
+}
 
 void tqfCopyright::drawResourcePicture(HDCstruct* dc, const qrect& rect, int16_t pictureId, int16_t& width,
                                        int16_t& height, uchar useRect) {

@@ -46,6 +46,8 @@ class tqfCopyright : public tqwfld {
   // resource strings 333 and 334 name, relative to the program's folder),
   // at most 10000 a folder.
   static int32_t calcStartup();
+  // The free memory figure the window shows: system value 107.
+  static int32_t freeMemory();
 
   // One step further (done: to the end); nothing without a progress bar or
   // at the end already.

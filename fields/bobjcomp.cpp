@@ -32,6 +32,22 @@ HWNDstruct* instancewindow(int32_t instance) {
   return reinterpret_cast<HWNDstruct*>(static_cast<intptr_t>(instance));
 }
 
+// The object of the innermost call into a component (main thread only).
+tqbobj* gCalling = nullptr;
+
+// Makes an object the calling one for a scope, the one before it again
+// after.
+class callingscope {
+ public:
+  explicit callingscope(tqbobj* object) : mBefore(gCalling) { gCalling = object; }
+  ~callingscope() { gCalling = mBefore; }
+  callingscope(const callingscope&) = delete;
+  callingscope& operator=(const callingscope&) = delete;
+
+ private:
+  tqbobj* mBefore;
+};
+
 }  // namespace
 
 void tqbobj::makeExtBObj(crbtype* record) {
@@ -69,8 +85,11 @@ intptr_t tqbobj::callcomponent(uint32_t message, uintptr_t wParam, intptr_t lPar
   locptype loc{};
   levellocp(loc);
   EXTCompInfo info(mComp->item, &loc, &loc, mComp->compid);
+  callingscope calling(this);
   return mComp->item->call(instancewindow(compinstance), message, wParam, lParam, &info);
 }
+
+tqbobj* tqbobj::callingcomponent() { return tqbobj::isValid(gCalling) ? gCalling : nullptr; }
 
 void tqbobj::paintExtBObj(HDCstruct* dc, const qrect& r) {
   if (dc == nullptr || mComp == nullptr) return;
@@ -108,7 +127,11 @@ bool tqbobj::udComponentAttrib(tqitemref* item, const fldval& name, short a, sho
   call.name = &named;
   call.request = a;
   call.sub = b;
-  const bool answered = gEXTattrib(call, params, result);
+  bool answered = false;
+  {
+    callingscope calling(this);
+    answered = gEXTattrib(call, params, result);
+  }
   if (answered && a == kReqAssign) inval();
   return answered;
 }

@@ -238,8 +238,12 @@ class tqbobj {
   bool hascomponent() const { return mComp != nullptr; }
   // The object's instance number in its component (0: none).
   int32_t compinstance = 0;
-  // A message to the object's component; 0 without one.
+  // A message to the object's component; 0 without one. While it runs the
+  // object is the one its component is called for (callingcomponent).
   intptr_t callcomponent(uint32_t message, uintptr_t wParam, intptr_t lParam);
+  // The background object whose component is being called (the innermost
+  // call), null outside such a call.
+  static tqbobj* callingcomponent();
   // The component draws the object in r: the clip set to r, the paint
   // record (the context, no erase, r) sent with message 0x230000.
   void paintExtBObj(HDCstruct* dc, const qrect& r);

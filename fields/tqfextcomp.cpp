@@ -10,17 +10,49 @@
 #include <set>
 
 #include "core/data/crbtype.h"
+#include "core/iface/dmc.h"
+#include "core/data/finfotype.h"
+#include "core/data/lsttype.h"
+#include "core/data/qlist.h"
+#include "core/data/rdeftype.h"
 #include "core/util/keys.h"
 #include "core/value/fldval.h"
 #include "engine/notation/tqitemref.h"
 #include "engine/notation/valpass.h"
+#include "core/util/handle.h"
+#include "fields/extpalette.h"
+#include "fields/fieldstyles.h"
+#include "fields/fldscale.h"
+#include "fields/stdfields.h"
+#include "library/convrecords.h"
+#include "fields/tqbobj.h"
+#include "fields/tqwfld.h"
+#include "library/appfile.h"
+#include "platform/fonts.h"
+#include "platform/gdihelpers.h"
 #include "platform/oswindow.h"
+#include "platform/tqwnd.h"
+#include "plugins/cbtables.h"
 #include "plugins/compattrib.h"
 #include "plugins/compcontext.h"
 #include "plugins/compindex.h"
 #include "plugins/compmanager.h"
 
 namespace {
+
+// The attributes the field answers itself.
+constexpr short kAttEnterableMode1 = 456, kAttEnterableMode0 = 457;
+constexpr short kAttLibraryName = 861, kAttComponentName = 862, kAttFormEvents = 956, kAttComponentData = 1090;
+constexpr short kOpGet = tqfld::kOpGet, kOpAssign = tqfld::kOpAssign, kOpCanAssign = tqfld::kOpCanAssign;
+// Column 12 of the record: the enterable flags when bit 31 says they are
+// kept there.
+constexpr uint32_t kFlagsEnterableKept = 0x80000000u, kFlagsEnterableMode0 = 0x400, kFlagsEnterableMode1 = 0x200;
+// The component row (column 49): its kind, its event list; the columns
+// after them are the component's stored properties.
+constexpr short kRowKind = 1, kRowEvents = 2;
+constexpr int32_t kRowKindPlain = 1;
+// Control codes answered here that the SDK's list does not name.
+constexpr uintptr_t kCtlHiliteColours = 30035, kCtlNeedNotFront = 30039;
 
 // Messages from this number on are the fields' own (and the plug-ins');
 // those below are the window layer's.
@@ -41,9 +73,96 @@ std::string textcolumn(crbtype* record, short col) {
   return std::string(s.view());
 }
 
+// Bit 15 of a library font index: the index is a style font reference.
+constexpr uint16_t kStyleFontIndex = 0x8000;
+
+// Font entry of a library's window or report table at size, scaled as the
+// library's windows are; a style font reference (styleref, negative) takes
+// the name of the font the library's field styles give it.
+void libraryfont(tqappfile* lib, bool report, int16_t entry, int16_t size, int16_t styleref, qfnt& font) {
+  const tqappfile::fonttable& table = lib->getfonttab(report);
+  if (entry < 0 || entry >= tqappfile::kFontEntries) entry = 0;
+  font.font = table.numbers[entry];
+  font.size = static_cast<int16_t>(GDIscale(size, FLDresolutionWord(lib)));
+  font.flags = 0;
+  if (styleref >= 0) return;
+  str255 name;
+  if (STYfieldstyles* styles = gSTYfindStyleTable(lib); styles && styles->getFontName(styleref, name)) {
+    name.convcset(kCsetPlatform);
+    font.font = xFONTgetFontNumber(name.view());
+  }
+}
+
+// The background object a call is for: the one whose component is being
+// called, when the window the plug-in gives is its instance number.
+tqbobj* callingobject(HWNDstruct* window) {
+  tqbobj* object = tqbobj::callingcomponent();
+  if (!object || !object->hascomponent()) return nullptr;
+  return reinterpret_cast<intptr_t>(window) == object->compinstance ? object : nullptr;
+}
+
+// Font of a library for a plug-in: an index with bit 15 set is a style
+// font reference (entry 0 and the styles' name for it), any other is the
+// table entry + 1.
+void doECO_getFont2(tqappfile* lib, uint8_t report, qfnt* font, int16_t index, int16_t size) {
+  if (!font || !tqappfile::isvalid(lib)) return;
+  const bool styleref = (static_cast<uint16_t>(index) & kStyleFontIndex) != 0;
+  libraryfont(lib, report != 0, styleref ? 0 : static_cast<int16_t>(index - 1), size, styleref ? index : 0, *font);
+}
+
+// A text style of a library's field styles by name into spec: the byte
+// answer of the styles, 0 for no such style.
+uint8_t doECO_getStyle(tqappfile* lib, uint8_t* name, int16_t length, GDItextSpecStruct* spec) {
+  if (!tqappfile::isvalid(lib) || !name || length <= 0 || !spec) return 0;
+  STYfieldstyles* styles = gSTYfindStyleTable(lib);
+  if (!styles) return 0;
+  const str80 named(std::min<int16_t>(length, 80), name, kCsetPlatform);
+  const int32_t line = styles->findstyleln(named);
+  return line ? styles->getStyle(0, line, spec, 1) : 0;
+}
+
+// The background object whose component is being called is drawn again.
+void doECO_invalBackObj() {
+  if (tqbobj* object = tqbobj::callingcomponent()) object->inval();
+}
+
 // The answers about component windows for the callback tables.
 class fieldcontext final : public compcontextservice {
  public:
+  // The attribute of the field (or background object) of the call: a
+  // read or an assignment through the object's own attribute handling,
+  // the value given as the call's one parameter; the answer into value.
+  uint8_t udattrib(HWNDstruct* window, const locptype* loc, int16_t attnum, int16_t op, int16_t index,
+                   fldval& value) override {
+    tqbobj* object = callingobject(window);
+    tqfBaseExtcomp* field = object ? nullptr : tqfBaseExtcomp::ofwindow(window);
+    if (!object && !field) return 0;
+    locptype where{};
+    if (loc) where = *loc;
+    else if (field) where = field->location();
+    else object->levellocp(where);
+    tqitemref item(tqitemref::kPlainItem, nullptr, 0);
+    fldval given(value);
+    fldval* parms[1] = {&given};
+    valpasstype params(&item, where, reinterpret_cast<uchar*>(parms), -1);
+    fldval result;
+    const bool answered = object ? object->udAttrib(&item, attnum, op, index, params, result)
+                                 : field->udAttribStyle(&item, attnum, op, index, params, result);
+    if (answered) value = result;
+    return answered ? 1 : 0;
+  }
+  // The font of the field of the call: entry index - 1 (0 for a negative
+  // index, which may be a style font reference) of its library's window
+  // fonts, or of its report fonts while a report prints.
+  bool getfont(HWNDstruct* window, qfnt& font, int16_t index, int16_t size) override {
+    tqbobj* object = callingobject(window);
+    tqfBaseExtcomp* field = object ? nullptr : tqfBaseExtcomp::ofwindow(window);
+    tqappfile* report = gEXTCompManager ? gEXTCompManager->getReportAppFile() : nullptr;
+    tqappfile* lib = report ? report : object ? object->library : field ? field->getApp() : nullptr;
+    if ((!object && !field) || !tqappfile::isvalid(lib)) return false;
+    libraryfont(lib, report != nullptr, index < 0 ? 0 : static_cast<int16_t>(index - 1), size, index, font);
+    return true;
+  }
   tqfld* componentfield(HWNDstruct* window, EXTCompItem*& item, int32_t& compid) override {
     tqfBaseExtcomp* f = tqfBaseExtcomp::ofwindow(window);
     item = f ? f->component() : nullptr;
@@ -63,13 +182,192 @@ class fieldcontext final : public compcontextservice {
   }
 };
 fieldcontext sContext;
-const bool kInstalled = (setcompcontextservice(&sContext), true);
+bool install() {
+  using namespace extslot;
+  setcompcontextservice(&sContext);
+  setslot<EcoGetFont2>(cbgroup::eco, kEcoGetFont2, &doECO_getFont2);
+  setslot<EcoGetStyle>(cbgroup::eco, kEcoGetStyle, &doECO_getStyle);
+  setslot<EcoInvalBackObj>(cbgroup::eco, kEcoInvalBackObj, &doECO_invalBackObj);
+  return true;
+}
+const bool kInstalled = install();
 
 }  // namespace
 
 tqfld* tqfBaseExtcomp::makefld(crbtype* record, FLDcreateStruct& create, const locptype& loc) {
   create.kind = kKind;
-  return new tqfBaseExtcomp(&create, loc, textcolumn(record, kColLibrary), textcolumn(record, kColComponent));
+  auto* field = new tqfBaseExtcomp(&create, loc, textcolumn(record, kColLibrary), textcolumn(record, kColComponent));
+  if (record) field->readComponentRow(*record);
+  return field;
+}
+
+void tqfBaseExtcomp::readComponentRow(crbtype& record) {
+  const auto flags = static_cast<uint32_t>(record.getlong(convrec::kObjFlags));
+  if (flags & kFlagsEnterableKept)
+    mEnterable = static_cast<uint8_t>(((flags & kFlagsEnterableMode0) ? kEnterableMode0 : 0) |
+                                      ((flags & kFlagsEnterableMode1) ? kEnterableMode1 : 0));
+  fldval events;
+  FLDgetrowvalue(&record, convrec::kObjComponentData, kRowEvents, events);
+  if (events.gettype() == kList) setFormEventSupport(events.getlist(1, 1, 0));
+}
+
+void tqfBaseExtcomp::setFormEventSupport(lsttype* list) {
+  mFormEvents.setnull(kList, 0);
+  if (list == nullptr) return;
+  if (list->linecnt() == 0) {
+    delete list;
+    return;
+  }
+  mFormEvents.setlist(list, 1, 0);
+}
+
+void tqfBaseExtcomp::convertEventStringToList(const tqfBaseExtcomp& field, const fldval& text, fldval& result) {
+  str255 all;
+  fldval(text).getchar(all, 0);
+  all.convcset(kCsetPlatform);
+  EXTCompItem* item = field.component();
+  const std::vector<int32_t> codes = EXTCompItem::eventsFromText(
+      item, item ? item->findElementList(field.compid(), 0, 1) : nullptr, std::string(all.view()));
+  eventList(codes, result);
+}
+
+void tqfBaseExtcomp::eventList(const std::vector<int32_t>& codes, fldval& result) {
+  if (codes.empty()) {
+    result.setchar(str255(), 0);
+    return;
+  }
+  qlist list;
+  list.clear(listVariable);
+  finfotype column{};
+  column.type = kInteger;
+  list.addcol(1, column, nullptr);
+  fldval v;
+  for (int32_t code : codes) {
+    const int32_t line = list.insline(list.linecnt() + 1, nullptr, 0);
+    v.setlong(code);
+    list.putcval(line, 1, v);
+  }
+  result.setlist(list.getlist(), 1, 0);
+}
+
+bool tqfBaseExtcomp::udAttrib(tqitemref* item, short attribute, short operation, short subItem, valpasstype& params,
+                              fldval& result) {
+  if (subItem != 0) return tqfld::udAttrib(item, attribute, operation, subItem, params, result);
+  switch (attribute) {
+    case kAttEnterableMode1:
+    case kAttEnterableMode0: {
+      const uint8_t bit = attribute == kAttEnterableMode1 ? kEnterableMode1 : kEnterableMode0;
+      if (operation == kOpCanAssign) {
+        result.setlong(1);
+        return true;
+      }
+      if (operation == kOpGet) {
+        result.setbool((mEnterable & bit) != 0 ? kBoolTrue : kBoolFalse, 0);
+        return true;
+      }
+      if (operation != kOpAssign) break;
+      modified(1);
+      fldval v;
+      if (item) item->getparmval(1, params, v);
+      const uint8_t was = mEnterable;
+      mEnterable = v.getlong() != 0 ? static_cast<uint8_t>(mEnterable | bit) : static_cast<uint8_t>(mEnterable & ~bit);
+      if (mEnterable != was) udVisChanged();
+      result.setlong(1);
+      return true;
+    }
+    case kAttLibraryName:
+    case kAttComponentName:
+      if (operation == kOpCanAssign) {
+        result.setlong(0);
+        return true;
+      }
+      if (operation != kOpGet) break;
+      result.setchar(str255((attribute == kAttLibraryName ? mLibName : mCompName).c_str(), kCsetPlatform), 0);
+      return true;
+    case kAttFormEvents: {
+      if (operation == kOpCanAssign) {
+        result.setlong(1);
+        return true;
+      }
+      if (operation == kOpGet) {
+        if (mFormEvents.isnull()) result.setchar(str255(), 0);
+        else result = mFormEvents;
+        return true;
+      }
+      if (operation != kOpAssign) break;
+      modified(1);
+      fldval v;
+      if (item) item->getparmval(1, params, v);
+      if (v.isnull() || v.isempty()) {
+        setFormEventSupport(nullptr);
+      } else if (v.gettype() == kCharacter) {
+        fldval list;
+        convertEventStringToList(*this, v, list);
+        setFormEventSupport(list.gettype() == kList ? list.getlist(1, 1, 0) : nullptr);
+      } else if (v.gettype() == kList) {
+        setFormEventSupport(v.getlist(1, 1, 0));
+      } else {
+        result.setlong(0);
+        return true;
+      }
+      result.setlong(1);
+      return true;
+    }
+    case kAttComponentData:
+      // A field whose component is not there has none of its data.
+      if (component() || (operation != kOpGet && operation != kOpCanAssign)) break;
+      result.setlong(0);
+      return true;
+    default:
+      break;
+  }
+  return tqfld::udAttrib(item, attribute, operation, subItem, params, result);
+}
+
+void tqfBaseExtcomp::saveCtrlName(crbtype* record, const tqfBaseExtcomp& field) {
+  if (record == nullptr || field.component() == nullptr) return;
+  fldval v;
+  v.setchar(str255(field.mLibName.c_str(), kCsetPlatform), 0);
+  record->putfval(kColLibrary, v);
+  v.setchar(str255(field.mCompName.c_str(), kCsetPlatform), 0);
+  record->putfval(kColComponent, v);
+}
+
+void tqfBaseExtcomp::udSaveField(crbtype* record) {
+  if (record == nullptr) return;
+  saveCtrlName(record, *this);
+  // The component row: its kind and event list, the stored properties
+  // after them kept as they are.
+  std::vector<fldval> row;
+  fldval* stored = nullptr;
+  record->getfvalp(convrec::kObjComponentData, stored, 0);
+  lsttype* list = stored && !stored->isnull() && !stored->isempty() ? stored->getlist(0, 1, 0) : nullptr;
+  rdeftype* def = list ? list->getrdef() : nullptr;
+  const short columns = def ? def->fldcnt() : static_cast<short>(0);
+  for (short col = 1; col <= columns; ++col) {
+    fldval v;
+    FLDgetrowvalue(record, convrec::kObjComponentData, col, v);
+    row.push_back(v);
+    row.back().makemine1();
+  }
+  if (row.size() < kRowEvents) row.resize(kRowEvents);
+  row[kRowKind - 1].setlong(kRowKindPlain);
+  if (mFormEvents.isnull()) {
+    qlist none;
+    none.clear(listVariable);
+    row[kRowEvents - 1].setlist(none.getlist(), 1, 0);
+  } else {
+    row[kRowEvents - 1] = mFormEvents;
+    row[kRowEvents - 1].makemine1();
+  }
+  FLDputrow(record, convrec::kObjComponentData, row);
+  tqfld::udSaveField(record);
+  auto flags = static_cast<uint32_t>(record->getlong(convrec::kObjFlags));
+  flags &= ~(kFlagsEnterableMode0 | kFlagsEnterableMode1);
+  flags |= kFlagsEnterableKept;
+  if (mEnterable & kEnterableMode0) flags |= kFlagsEnterableMode0;
+  if (mEnterable & kEnterableMode1) flags |= kFlagsEnterableMode1;
+  record->setlong(convrec::kObjFlags, static_cast<int32_t>(flags));
 }
 
 tqfBaseExtcomp::tqfBaseExtcomp(FLDcreateStruct* create, const locptype& loc, const std::string& library,
@@ -99,6 +397,7 @@ tqfBaseExtcomp::~tqfBaseExtcomp() {
     mWindow = nullptr;
   }
   delete mHost;
+  setpalette(nullptr);
   if (mLoaded)
     if (EXTCompItem* item = component()) item->unload(0);
   livefields().erase(this);
@@ -176,7 +475,7 @@ uint32_t tqfBaseExtcomp::procadapter::WndProc(HWNDstruct*, unsigned message, uns
 intptr_t tqfBaseExtcomp::fromwindow(uint32_t message, uintptr_t wParam, intptr_t lParam) {
   if (message == kMsgCompControl) {
     bool answered = false;
-    const intptr_t answer = control(wParam, lParam, answered);
+    const intptr_t answer = WMControl(wParam, lParam, answered);
     if (answered) return answer;
     return defaultproc(message, wParam, lParam);
   }
@@ -189,7 +488,7 @@ intptr_t tqfBaseExtcomp::fromwindow(uint32_t message, uintptr_t wParam, intptr_t
   return answer;
 }
 
-intptr_t tqfBaseExtcomp::control(uintptr_t code, intptr_t lParam, bool& answered) {
+intptr_t tqfBaseExtcomp::WMControl(uintptr_t code, intptr_t lParam, bool& answered) {
   answered = true;
   switch (code) {
     case kCtlFieldInfo:
@@ -205,6 +504,26 @@ intptr_t tqfBaseExtcomp::control(uintptr_t code, intptr_t lParam, bool& answered
     case kCtlIsSetup: return mConstructed && mWindow ? 1 : 0;
     case kCtlMarkModified:
       modified(lParam != 0 ? 1 : 0);
+      return 0;
+    case kCtlHiliteColours: {
+      // The highlight's colour and the field's text colour on it.
+      if (lParam == 0) return 0;
+      auto* colours = reinterpret_cast<uint32_t*>(lParam);
+      colours[0] = hiliteColor();
+      colours[1] = hiliteTextColor();
+      return 1;
+    }
+    case kCtlNeedNotFront: {
+      // The window field says whether a click brings its window forward.
+      tqwfld* window = getWrfmtField();
+      uchar toFront = 1, passClick = 1;
+      if (window) window->needsToFront(1, toFront, passClick);
+      return window && !toFront && !passClick ? 1 : 0;
+    }
+    case kCtlSetPalette:
+      // Shown with the window; the code goes on to the default handling.
+      setpalette(reinterpret_cast<const void*>(lParam));
+      answered = false;
       return 0;
     // Headless: no tooltip, the field is not the top window, not selected
     // in design, and field numbers are not shown.
@@ -238,6 +557,40 @@ intptr_t tqfBaseExtcomp::defaultproc(uint32_t message, uintptr_t wParam, intptr_
   if (layers && mWindow)
     return static_cast<intptr_t>(DefWindowProc(mWindow, message, wParam, static_cast<unsigned long>(lParam)));
   return tqfld::WndProc(static_cast<int32_t>(message), static_cast<intptr_t>(wParam), lParam);
+}
+
+void tqfBaseExtcomp::setpalette(const void* palette) {
+  const void* const was = mPalette;
+  setExtPalette(this, mPalette, palette, true);
+  if (was && was != mPalette) {
+    handle h(reinterpret_cast<platformhandle>(const_cast<void*>(was)));
+    h.alloc(0);
+  }
+}
+
+void tqfBaseExtcomp::setDefaults() {
+  setBackgroundFill(0, kDefaultFore, kDefaultBack);
+  takedefaulttext(kDefaultFontSlot, 0, kDefaultText);
+}
+
+void tqfBaseExtcomp::udVisChanged() {
+  if (state(2) & kState2Design) return;
+  bool readOnly = udReadOnly();
+  tqwfld* const window = getWrfmtField();
+  if (!readOnly && window != nullptr && window->kind() == tqwnd::kWindowInstance) {
+    switch (window->getedmode()) {
+      case kEdmodeOff: readOnly = !(mEnterable & kEnterableMode0); break;
+      case kEdmodeEnter: readOnly = !(mEnterable & kEnterableMode1); break;
+      case kEdmodeFind: {
+        fldfnxn ref;
+        readOnly = !(udGetFnXn(ref) && dmcIsindexed(ref));
+        break;
+      }
+      default: break;
+    }
+  }
+  setReadOnly(readOnly);
+  if (haswindow()) setVisible(!udInvisible());
 }
 
 void tqfBaseExtcomp::setFocus() {

@@ -22,14 +22,17 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "core/iface/locptype.h"
+#include "core/value/fldval.h"
 #include "fields/tqfld.h"
 #include "platform/hwnd.h"
 
 class EXTCompItem;
 class OSwindow;
 class crbtype;
+class lsttype;
 
 class tqfBaseExtcomp : public tqfld {
  public:
@@ -39,6 +42,7 @@ class tqfBaseExtcomp : public tqfld {
   static constexpr int32_t kFieldType = 14;
   static constexpr short kColLibrary = 45;
   static constexpr short kColComponent = 46;
+  static constexpr uint8_t kEnterableMode0 = 1, kEnterableMode1 = 2, kEnterableBoth = 3;
 
   // The field of an object record (the library and component named in
   // columns 45 and 46) at the location of its window's instance.
@@ -73,9 +77,47 @@ class tqfBaseExtcomp : public tqfld {
   // The field's own handling of a message the component passed on.
   intptr_t defaultproc(uint32_t message, uintptr_t wParam, intptr_t lParam);
 
+  // A component field's own look before its record gives more: the
+  // standard font of slot 2 (a field's is 18), the system's colours.
+  void setDefaults() override;
+  static constexpr int kDefaultFontSlot = 2;
+  static constexpr uint32_t kDefaultFore = 0x80000005, kDefaultBack = 0x80000033, kDefaultText = 0x80000008;
+
+  // Read-only as the class says, else in a window instance by its
+  // enter-data mode: off, editable when the enterable flag of mode 0 is
+  // set; entering data, when that of mode 1 is; a prompted find, when the
+  // data name is an indexed field. Shown as the class says.
+  void udVisChanged() override;
+
   void setFocus() override;
   void killFocus() override;
   void sendc(int32_t code, const qkey& key, tqcmd*& replacement) override;
+
+  // The field's own attributes (456 and 457 its enterable flags, 861 and
+  // 862 its library and component names, 956 the events enabled for it),
+  // then the field framework's.
+  bool udAttrib(tqitemref* item, short attribute, short operation, short subItem, valpasstype& params,
+                fldval& result) override;
+  // Writes the library and component names, the component row's kind
+  // and event list and the enterable flags, then the framework's columns.
+  void udSaveField(crbtype* record) override;
+  static void saveCtrlName(crbtype* record, const tqfBaseExtcomp& field);
+  // The events enabled for the field: takes the list (one 32-bit column, a
+  // standard event as its negated constant value, a component event as
+  // its id); a list of no lines is freed and the field keeps none.
+  void setFormEventSupport(lsttype* list);
+  // A text of event names (comma separated: event constants, or names of
+  // the component's events) as a list of their codes into result, or an
+  // empty character value when no name is an event.
+  static void convertEventStringToList(const tqfBaseExtcomp& field, const fldval& text, fldval& result);
+  // An event list of codes (one 32-bit column) into result; an empty
+  // character value for no codes.
+  static void eventList(const std::vector<int32_t>& codes, fldval& result);
+  // The component's colour palette (a colour table handle the field
+  // owns), null for none.
+  const void* extpalette() const override { return mPalette; }
+  // Bit 0: editable in enter-data mode 0; bit 1: in mode 1.
+  uint8_t enterable() const { return mEnterable; }
 
   bool udHasComponentAttributes() const override;
   bool udComponentAttrib(tqitemref* item, const fldval& name, short a, short b, valpasstype& params,
@@ -99,11 +141,13 @@ class tqfBaseExtcomp : public tqfld {
     tqfBaseExtcomp* mField;
   };
 
+  // The enterable flags and the enabled events of the record.
+  void readComponentRow(crbtype& record);
   // A message that came to the field's window.
   intptr_t fromwindow(uint32_t message, uintptr_t wParam, intptr_t lParam);
-  // The control codes the field answers itself; answered false for the
-  // others.
-  intptr_t control(uintptr_t code, intptr_t lParam, bool& answered);
+  // The control codes the field answers itself (message 1025 from its
+  // component); answered false for the others.
+  intptr_t WMControl(uintptr_t code, intptr_t lParam, bool& answered);
   // Sends the component a message for this field (0 without one).
   intptr_t callcomponent(uint32_t message, uintptr_t wParam, intptr_t lParam);
   void construct();
@@ -122,6 +166,11 @@ class tqfBaseExtcomp : public tqfld {
   uint8_t mCompKind = 0;
   uint8_t mConstructed = 0;
   uint8_t mLoaded = 0;
+  uint8_t mEnterable = kEnterableBoth;
+  fldval mFormEvents;  // a list, or null for none
+  const void* mPalette = nullptr;
+  // Takes palette (null: releases the one held, which is freed).
+  void setpalette(const void* palette);
   procadapter mProc{this};
   OSwindow* mHost = nullptr;
   HWNDstruct* mWindow = nullptr;

@@ -77,9 +77,9 @@ void freerecords(DAMbindVariables& list, uint8_t free) {
 
 // The statement a prepare evaluates SQL text into: the text, with "?" for
 // each bind reference, and one record per reference.
-class damstatement : public DAMscriptBase {
+class DAMscriptNonVisual : public DAMscriptBase {
  public:
-  ~damstatement() override {
+  ~DAMscriptNonVisual() override {
     for (DAMsingleBindVariable& r : mRecords) delete static_cast<fldfnxn*>(r.reference);
   }
   int32_t getMpxText() override { return static_cast<int32_t>(mText.size()); }
@@ -178,7 +178,7 @@ void putmarkers(std::string& text, DAMbindVariables& list, const std::string& ma
 
 // The statement the statement commands build on the running thread (null
 // until the first of them runs there).
-thread_local std::unique_ptr<damstatement> tThreadStatement;
+thread_local std::unique_ptr<DAMscriptNonVisual> tThreadStatement;
 
 int16_t doDAM_prepareBindVariables(EXTCompInfo* eci, fldval* sql, uint8_t* marker, fldval* out, DAMbindVariables& list) {
   std::lock_guard lock(region());
@@ -189,8 +189,8 @@ int16_t doDAM_prepareBindVariables(EXTCompInfo* eci, fldval* sql, uint8_t* marke
   uchar cs = kCsetNative;
   sql->getchar(p, n, hold, cs, 0);
   const locptype loc = eci && eci->calling ? *eci->calling : locptype{};
-  damstatement temporary;
-  const damstatement* st = &temporary;
+  DAMscriptNonVisual temporary;
+  const DAMscriptNonVisual* st = &temporary;
   if (!p || n <= 0) {
     // An empty text takes the statement the thread's method built with the
     // statement commands, unchanged.
@@ -586,8 +586,8 @@ int16_t doDAM_callBackSQL(int16_t op, void** channel, void* data, int16_t* code,
 // flags from the line's options), append SQL script text to it, and store
 // its text with the bind references written out into a field.
 int16_t sqcNvDAMCommand(sqctype& line, const locptype& loc, tqcSstack*) {
-  if (!tThreadStatement) tThreadStatement = std::make_unique<damstatement>();
-  damstatement& st = *tThreadStatement;
+  if (!tThreadStatement) tThreadStatement = std::make_unique<DAMscriptNonVisual>();
+  DAMscriptNonVisual& st = *tThreadStatement;
   switch (line.getsqc()) {
     case kSqcClearStatement: st.clear(line.sqfl(1) ? 1 : 0, line.sqfl(2) ? 1 : 0); break;
     case kSqcAddStatement: {

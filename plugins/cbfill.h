@@ -58,5 +58,7 @@ inline void fill(slotarray t, int n, F fn) {
 // A path of a plug-in (the program's colon path, or a POSIX path) as a
 // platform path (UTF-8).
 std::string EXTposixpath(const strxxx& path);
+// A string of a plug-in as a platform text (UTF-8), unchanged otherwise.
+std::string EXTutf8text(const strxxx& text);
 // A platform text (UTF-8) as a string of the plug-in boundary (set 2).
 void EXTplatformtext(const std::string& utf8, strxxx& out);

@@ -140,6 +140,13 @@ int16_t doQfile_setMacTypeCreator(qfile* f, int32_t, int32_t) {
   // Files of this platform carry no type and creator codes.
   return f ? 0 : kErrNotOpen;
 }
+// A name made a full path in a folder (a bare or relative name goes after
+// the folder's path; a path stays): in place, in the program's set.
+void doQfile_fullname(strxxx& name, filevref_struct folder) {
+  std::string path = EXTutf8text(name);
+  qfile::fullfnam(path, folder);
+  EXTplatformtext(path, name);
+}
 uint8_t doQfile_exists(strxxx& path, uint8_t) {
   qfile probe;
   const std::string p = EXTposixpath(path);
@@ -236,16 +243,21 @@ uint8_t doDAM_convcset(uint8_t from, uint8_t to, uint8_t* bytes, int32_t length)
 
 }  // namespace
 
-std::string EXTposixpath(const strxxx& path) {
-  str255 p(path);
+std::string EXTutf8text(const strxxx& text) {
+  str255 p(text);
   p.convcset(kCsetPlatform);
-  std::string roman(p.view());
-  if (roman.empty() || roman[0] != '/') {
-    for (char& c : roman)
-      if (c == ':') c = '/';
-    roman = std::string("/") + roman;
-  }
+  const std::string roman(p.view());
   return ostext::macRomanToUtf8(reinterpret_cast<const unsigned char*>(roman.data()), roman.size());
+}
+
+std::string EXTposixpath(const strxxx& path) {
+  std::string p = EXTutf8text(path);
+  if (p.empty() || p[0] != '/') {
+    for (char& c : p)
+      if (c == ':') c = '/';
+    p = std::string("/") + p;
+  }
+  return p;
 }
 
 void EXTplatformtext(const std::string& utf8, strxxx& out) {
@@ -282,6 +294,7 @@ void initFILEcallbacks(slotarray t) {
   fill<FileClose>(t, kFileClose, &doQfile_closeFile);
   fill<FileDelete>(t, kFileDelete, &doQfile_deleteFile);
   fill<FileSetTypeCreator>(t, kFileSetTypeCreator, &doQfile_setMacTypeCreator);
+  fill<FileFullName>(t, kFileFullName, &doQfile_fullname);
   fill<FileExists>(t, kFileExists, &doQfile_exists);
   fill<FileRead1>(t, kFileRead1, &doQfile_readFile1);
   fill<FileRead2>(t, kFileRead2, &doQfile_readFile2);

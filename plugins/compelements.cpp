@@ -467,6 +467,40 @@ bool EXTCompItem::getData(int32_t line, std::string& data, lsttype* list) {
   return !data.empty();
 }
 
+std::vector<int32_t> EXTCompItem::eventsFromText(EXTCompItem* item, EXTCompElement* element,
+                                                 const std::string& text) {
+  constexpr short kFirstEventConstant = 900, kLastEventConstant = 1049;
+  constexpr char kEventSeparator = ',';
+  std::vector<int32_t> ids;
+  size_t from = 0;
+  while (from <= text.size()) {
+    size_t to = text.find(kEventSeparator, from);
+    if (to == std::string::npos) to = text.size();
+    std::string name = text.substr(from, to - from);
+    while (!name.empty() && name.front() == ' ') name.erase(0, 1);
+    while (!name.empty() && name.back() == ' ') name.pop_back();
+    from = to + 1;
+    int32_t id = 0;
+    short constant = 0;
+    if (fldval::ctopreconst(kFirstEventConstant, kLastEventConstant, str255(name.c_str(), kCsetPlatform), constant)) {
+      int32_t value = 0;
+      fldval::cfmpreconst(constant, value);
+      id = -value;
+    } else if (item && element) {
+      for (int32_t line = element->first(kElemEvents), last = element->last(kElemEvents); line > 0 && line <= last;
+           ++line) {
+        std::string event;
+        item->getElementName(line, event, 1, 0);
+        if (event != name) continue;
+        id = item->getIdFromListLn(line);
+        break;
+      }
+    }
+    if (id != 0) ids.push_back(id);
+  }
+  return ids;
+}
+
 bool EXTCompItem::getElementName(int32_t line, std::string& text, uchar cutit, uchar qualify, lsttype* list) {
   text.clear();
   lsttype* t = tableof(this, list);

@@ -192,6 +192,12 @@ class EXTCompItem {
   // Column 4: with cut the text before its first colon. Answers whether
   // it was cut.
   bool getElementName(int32_t line, std::string& text, uchar cut, uchar qualify, lsttype* list = nullptr);
+  // The event codes a text of event names gives (comma separated, in the
+  // platform set): an event constant as its negated value, a name of one
+  // of element's events of item as that event's id (item and element may
+  // be null: constants only); names that are neither, and empty ones, are
+  // passed over.
+  static std::vector<int32_t> eventsFromText(EXTCompItem* item, EXTCompElement* element, const std::string& text);
   int32_t getDataType(int32_t line, uchar lowbyte, int16_t param, std::string* name, int16_t* number,
                       lsttype* list = nullptr);
   void setDataType(int32_t line, int32_t value);

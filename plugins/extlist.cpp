@@ -68,6 +68,31 @@ struct lists {
   std::vector<extref> externals;
 };
 
+}  // namespace
+
+namespace ExtList {
+namespace {
+// Gives ref to the next command external (in the order of the externals
+// and their tables) that has no number yet: false when all have one.
+bool GetNextCmdId(lists& l, int16_t ref) {
+  size_t numbered = l.externals.size();
+  for (const auto& item : oldext::items())
+    for (const ExtCommand& c : item->commands) {
+      if (c.function) continue;
+      if (numbered > 0) {
+        --numbered;
+        continue;
+      }
+      l.externals.push_back(extref{ref, c.id, c.name});
+      return true;
+    }
+  return false;
+}
+}  // namespace
+}  // namespace ExtList
+
+namespace {
+
 // The old-style externals' commands go after the built-in entries of the
 // full list, numbered from 2001 in the order of the externals and their
 // tables; the list's end stays last.
@@ -75,13 +100,7 @@ void addexternals(lists& l) {
   tqcommlist all;
   for (int32_t e = 1; e <= l.all.builtin; ++e) all.append(l.all.at(e));
   all.builtin = l.all.builtin;
-  int16_t ref = kCommFirstExternal;
-  for (const auto& item : oldext::items())
-    for (const ExtCommand& c : item->commands) {
-      if (c.function || ref == INT16_MAX) continue;
-      l.externals.push_back(extref{++ref, c.id, c.name});
-      all.append(ref);
-    }
+  for (int16_t ref = kCommFirstExternal + 1; ref < INT16_MAX && ExtList::GetNextCmdId(l, ref); ++ref) all.append(ref);
   all.append(kCommEnd);
   l.all = all;
 }
@@ -219,6 +238,19 @@ int16_t GetCommandRefFromID(int32_t id) {
   return 0;
 }
 int32_t CountItems() { return static_cast<int32_t>(built().externals.size()); }
+
+void parseIconFiles(const std::string& folder, std::vector<std::pair<std::string, std::string>>& list) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+    std::string up = it->path().filename().string();
+    for (char& c : up) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    const size_t at = up.find(".DF1");
+    if (at == std::string::npos || up == "ZEMRAPIC.DF1" || up == "USERPIC.DF1") continue;
+    list.emplace_back(up.substr(0, at), it->path().string());
+  }
+  std::sort(list.begin(), list.end());
+}
 
 }  // namespace ExtList
 

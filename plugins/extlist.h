@@ -14,6 +14,8 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "core/util/commlist.h"
 
@@ -54,4 +56,11 @@ bool GetCommandNameFromRef(int16_t ref, strxxx& name);
 int32_t GetCommandIDFromRef(int16_t ref);
 int16_t GetCommandRefFromID(int32_t id);
 int32_t CountItems();
+
+// The icon data files of a folder (the icons folder, resource 336, at
+// start-up): each file whose upper-cased name holds ".DF1", but the
+// program's own two (ZEMRAPIC.DF1 and USERPIC.DF1), as its icon set's name
+// (the upper-cased name cut before ".DF1") and its path, in name order. A
+// folder that is not there gives none.
+void parseIconFiles(const std::string& folder, std::vector<std::pair<std::string, std::string>>& list);
 }  // namespace ExtList

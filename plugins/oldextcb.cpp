@@ -215,7 +215,7 @@ void put(int slot, F fn) {
   sTable[slot] = reinterpret_cast<void*>(fn);
 }
 
-bool fillTable() {
+bool initializeexternaljumptable() {
   sTable[0] = reinterpret_cast<void*>(static_cast<intptr_t>(kOldSlots));
   put<NewCallbacks>(kOldNewCallbacks, &newcallbacks);
   put<GetFldRef>(kOldGetFldRef, &getfldref);
@@ -249,7 +249,7 @@ bool fillTable() {
 }  // namespace
 
 void* const* oldexttable() {
-  static const bool filled = fillTable();
+  static const bool filled = initializeexternaljumptable();
   (void)filled;
   return sTable;
 }

@@ -51,8 +51,9 @@ void chars(fldval& value, const uchar*& p, int32_t& n, hptrlock& lock) {
   p = q;
 }
 
-// The counted handle at address replaced by one of n bytes.
-void storecounted(uint8_t* address, const uint8_t* bytes, int32_t n) {
+// The counted handle at address replaced by one of n bytes (its block
+// the length word and the bytes, 5 bytes longer than the bytes).
+void copy_binary(uint8_t* address, const uint8_t* bytes, int32_t n) {
   auto** cell = reinterpret_cast<uint8_t**>(address);
   auto* block = static_cast<uint8_t*>(std::realloc(*cell, static_cast<size_t>(n) + kCountSlack));
   if (!block) merror();
@@ -111,7 +112,7 @@ double x80tod(const uint8_t in[10]) {
 
 uint8_t* extnewcounted(const uint8_t* bytes, int32_t n) {
   uint8_t* block = nullptr;
-  storecounted(reinterpret_cast<uint8_t*>(&block), bytes, n < 0 ? 0 : n);
+  copy_binary(reinterpret_cast<uint8_t*>(&block), bytes, n < 0 ? 0 : n);
   return block;
 }
 
@@ -158,7 +159,7 @@ int32_t fvaltoextval(fldval& value, int16_t code, int32_t max, uint8_t* address)
           return 0;
         }
         case 4: case 17: return putlength(address, all, max);
-        default: storecounted(address, p, n); return 0;
+        default: copy_binary(address, p, n); return 0;
       }
     }
     case 5: case 6: case 7: {
@@ -196,7 +197,7 @@ int32_t fvaltoextval(fldval& value, int16_t code, int32_t max, uint8_t* address)
         v.getbinary(p, all, lock);
       }
       if (code == 11) return putlength(address, all, max);
-      storecounted(address, p, cut(all, max));
+      copy_binary(address, p, cut(all, max));
       return 0;
     }
     case 240: {
@@ -341,7 +342,7 @@ void extractfval(fldval& value, _extcode_extract& r) {
   const uchar* part = p ? p + (start < n ? start : 0) : nullptr;
   if (!r.dest) return;
   auto* dest = static_cast<uint8_t*>(r.dest);
-  if (text) return storecounted(dest, part, count);
+  if (text) return copy_binary(dest, part, count);
   if (r.code == 11 && r.count > 3) {
     std::memcpy(dest, &count, 4);
     return;

@@ -476,31 +476,7 @@ std::vector<int32_t> storedevents(crbtype& record) {
 }
 
 std::vector<int32_t> eventsfromtext(const binding& b, const std::string& text) {
-  std::vector<int32_t> ids;
-  size_t from = 0;
-  while (from <= text.size()) {
-    size_t to = text.find(kEventSeparator, from);
-    if (to == std::string::npos) to = text.size();
-    std::string name = text.substr(from, to - from);
-    while (!name.empty() && name.front() == ' ') name.erase(0, 1);
-    while (!name.empty() && name.back() == ' ') name.pop_back();
-    from = to + 1;
-    int32_t id = 0;
-    short constant = 0;
-    if (fldval::ctopreconst(kFirstEventConstant, kLastEventConstant, str255(name.c_str(), kCsetPlatform), constant)) {
-      int32_t value = 0;
-      fldval::cfmpreconst(constant, value);
-      id = -value;
-    } else {
-      eachevent(b, [&](int32_t line, const std::string& event) {
-        if (event != name) return true;
-        id = b.item->getIdFromListLn(line);
-        return false;
-      });
-    }
-    if (id != 0) ids.push_back(id);
-  }
-  return ids;
+  return EXTCompItem::eventsFromText(b.item, b.element, text);
 }
 
 std::string eventstext(const binding& b, const std::vector<int32_t>& ids) {

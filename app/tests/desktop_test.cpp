@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include "core/text/number.h"
+#include "platform/memory.h"
+
 #include <SDL2/SDL.h>
 #include <cairo.h>
 
@@ -149,6 +152,21 @@ TEST(StartupPicture, APictureResourceGivesItsSizeAndIsDrawnWhereAsked) {
   EXPECT_EQ(height, 100);
   EXPECT_NE(pixel(os, 0, 40), 0xFF0000u);
   WNDresource::setFolder(before);
+}
+
+// The free memory figure is system value 107: the memory a purge could
+// free, the reserve while there is one.
+TEST(StartupPicture, TheFreeMemoryFigureIsWhatAPurgeCouldFree) {
+  const bool had = purgeablememory() > 0;
+  purgememory(1, 0);  // the reserve made again
+  ASSERT_GT(purgeablememory(), 0);
+  fldval v;
+  ASSERT_TRUE(evalxsys(107, v));
+  EXPECT_GT(tqfCopyright::freeMemory(), 0);
+  EXPECT_EQ(tqfCopyright::freeMemory(), v.getlong());
+  heapresDeallocate();
+  EXPECT_EQ(tqfCopyright::freeMemory(), 0);
+  if (had) purgememory(1, 0);
 }
 
 }  // namespace

@@ -34,6 +34,8 @@
 #include "platform/textdraw.h"
 #include "platform/hwnd.h"
 #include "platform/oswindow.h"
+#include "platform/qfile.h"
+#include "platform/tests/tempdir.h"
 #include "platform/wndevents.h"
 #include "plugins/cbtables.h"
 #include "plugins/tests/bundles.h"
@@ -975,6 +977,35 @@ TEST(CallbackTables, PictureSlotsRefuseWhatIsNoPicture) {
   EXPECT_EQ(picture.gettype(), kPicture);
   reinterpret_cast<void (*)(HPIXMAPstruct*)>(gdi[kGdiDeleteHPIXMAP])(made);
   GDIdeleteHPIXMAP(foreign);
+}
+
+// A plug-in's name made a full path in a folder: a bare name and a colon
+// path relative to the folder go after the folder's path; a path from the
+// root stays; a folder the file layer does not know leaves the name.
+TEST(CallbackTables, AFileNameIsMadeFullInItsFolder) {
+  initCallbacks();
+  using namespace extslot;
+  auto fullname = reinterpret_cast<FileFullName>(cbtable(cbgroup::qfile)[kFileFullName]);
+  ASSERT_NE(fullname, nullptr);
+  const std::string dir = maketempdir("cbfull");
+  ASSERT_FALSE(dir.empty());
+  const filevref_struct folder = qfile::getVrefFromPath(dir);
+  const struct {
+    const char* given;
+    std::string full;
+  } cases[] = {{"notes.txt", dir + "/notes.txt"}, {":sub:notes.txt", dir + "/sub/notes.txt"},
+               {"/etc/hosts", "/etc/hosts"}};
+  for (const auto& c : cases) {
+    str255 name(c.given, kCsetNative);
+    fullname(name, folder);
+    name.convcset(kCsetPlatform);
+    EXPECT_EQ(std::string(name.view()), c.full) << c.given;
+  }
+  str255 kept("notes.txt", kCsetNative);
+  fullname(kept, filevref_struct{1234567, 77});
+  kept.convcset(kCsetNative);
+  EXPECT_EQ(std::string(kept.view()), "notes.txt");
+  std::remove(dir.c_str());
 }
 
 }  // namespace

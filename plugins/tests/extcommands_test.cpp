@@ -34,6 +34,11 @@ TEST(ExtCommands, ExternalCommandsFollowTheBuiltInOnesFrom2001) {
     // The client list never holds them.
     const tqcommlist& ce = sqncommCE();
     for (int32_t e = 1; e <= ce.numelems(); ++e) EXPECT_LT(ce.at(e), kCommFirstExternal) << e;
+    // Building again numbers the same commands again, and no more.
+    ExtList::Build(nullptr);
+    EXPECT_EQ(sqncommALL().numelems(), builtin + 5);
+    EXPECT_EQ(ExtList::CountItems(), 4);
+    EXPECT_EQ(ExtList::GetCommandRefFromID(6503), 2003);
   }
   // Without externals the list is the built-in entries alone.
   ExtList::Build(nullptr);

@@ -115,7 +115,7 @@ void setsqlmemsource(sqlptr root, sqlptr text) {
   if (b && b->data.load(std::memory_order_relaxed)) b->source = text;
 }
 
-sqlptr sqlalloca(size_t size) {
+sqlptr sqlallocin(sqlmemlist& list, size_t size) {
   auto* data = static_cast<uint8_t*>(std::calloc(1, size ? size : 1));
   if (!data) return 0;
   sqlptr p = 0;
@@ -132,9 +132,11 @@ sqlptr sqlalloca(size_t size) {
     b->data.store(data, std::memory_order_release);
     ++gAlive;
   }
-  gCurrent.blocks.push_back(p);
+  list.blocks.push_back(p);
   return p;
 }
+
+sqlptr sqlalloca(size_t size) { return sqlallocin(gCurrent, size); }
 
 void sqlfreea(sqlptr p) {
   auto& v = gCurrent.blocks;
@@ -144,10 +146,12 @@ void sqlfreea(sqlptr p) {
   releaseblock(p);
 }
 
-void sqldisposea() {
-  for (sqlptr p : gCurrent.blocks) releaseblock(p);
-  gCurrent.blocks.clear();
+void sqlfreeall(sqlmemlist& list) {
+  for (sqlptr p : list.blocks) releaseblock(p);
+  list.blocks.clear();
 }
+
+void sqldisposea() { sqlfreeall(gCurrent); }
 
 sqlmemlist* getparsememlist() {
   auto* out = new sqlmemlist(std::move(gCurrent));
@@ -157,15 +161,17 @@ sqlmemlist* getparsememlist() {
 
 void disposeparsemem(sqlmemlist* list) {
   if (!list) return;
-  for (sqlptr p : list->blocks) releaseblock(p);
+  sqlfreeall(*list);
   delete list;
 }
 
-sqlptr sqlstrdup(const char* s, size_t n) {
-  sqlptr p = sqlalloca(n + 1);
+sqlptr sqlstrdupin(sqlmemlist& list, const char* s, size_t n) {
+  sqlptr p = sqlallocin(list, n + 1);
   if (p && n) std::memcpy(sqlmem(p), s, n);
   return p;
 }
+
+sqlptr sqlstrdup(const char* s, size_t n) { return sqlstrdupin(gCurrent, s, n); }
 
 sqlptr strcat_alloc(sqlptr a, sqlptr b, bool freeb) {
   const size_t la = std::strlen(sqltext(a)), lb = std::strlen(sqltext(b));

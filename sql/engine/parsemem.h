@@ -38,11 +38,24 @@ void setsqlmemsource(sqlptr root, sqlptr text);
 // Allocates a zero-filled block of size bytes on the current list (never
 // from the stack); 0 when no memory could be had.
 sqlptr sqlalloca(size_t size);
+// The same on a list of the caller's own, which no parse touches: the
+// engine builds the nodes a statement needs beyond its tree there (freed
+// with the list's blocks, not left on the current list).
+sqlptr sqlallocin(sqlmemlist& list, size_t size);
 // Frees one block of the current list; a number the list does not hold is
 // ignored.
 void sqlfreea(sqlptr p);
 // Frees every block of the current list.
 void sqldisposea();
+// Frees every block of a list, which is left empty.
+void sqlfreeall(sqlmemlist& list);
+// A list of the caller's own whose blocks go with it.
+struct sqlownlist : sqlmemlist {
+  sqlownlist() = default;
+  ~sqlownlist() { sqlfreeall(*this); }
+  sqlownlist(const sqlownlist&) = delete;
+  sqlownlist& operator=(const sqlownlist&) = delete;
+};
 // Takes the current list, which is left empty.
 sqlmemlist* getparsememlist();
 // Frees a detached list (the current list is not touched).
@@ -52,5 +65,6 @@ void disposeparsemem(sqlmemlist* list);
 sqlptr strcat_alloc(sqlptr a, sqlptr b, bool freeb);
 // A new block holding a copy of n bytes and a terminating zero.
 sqlptr sqlstrdup(const char* s, size_t n);
+sqlptr sqlstrdupin(sqlmemlist& list, const char* s, size_t n);
 // Blocks alive in all lists (for tests of the freeing).
 size_t sqlblocksalive();

@@ -29,12 +29,13 @@ namespace {
 
 sqlbinds* bindsof(const statementInfo& info) { return sqlbindsof(info.zemraDA); }
 
-// A FROM list of one table, made for the data-changing statements.
-sqlptr onetable(sqlptr name) {
-  sqlptr t = sqlalloca(kTableRef);
+// A FROM list of one table, made for the data-changing statements in a
+// list of their own (the current list is the running parse's).
+sqlptr onetable(sqlownlist& nodes, sqlptr name) {
+  sqlptr t = sqlallocin(nodes, kTableRef);
   if (!t) return 0;
   nput32(t, 4, name);
-  nput32(t, 8, sqlstrdup("", 0));
+  nput32(t, 8, sqlstrdupin(nodes, "", 0));
   return t;
 }
 
@@ -182,6 +183,39 @@ bool sweepwalk(SQLTransaction& q, recordsweep* sweep) {
 
 uint64_t sweptrecords() { return sweptrecordcount.load(std::memory_order_relaxed); }
 
+namespace {
+
+// The walk of a searched DELETE over its query's one table: each record
+// the search finds is deleted where it stands, and the walk goes on from
+// its key (a condition reads the one table only, so no record deleted
+// changes what it finds of the others); count gets the records deleted
+// one by one, sweep those the walk deleted itself. 0 or the error.
+int16_t DeleteRecords(SQLTransaction& q, tqtrans* tr, recordsweep& sweep, int32_t& count) {
+  sqltable& table = q.tables()[0];
+  int16_t r = q.table()->fetch(0, 0, 0);
+  const bool locks = r == 0 && deletelocks(table);
+  // The blocks the deletes leave with more room move to their chains
+  // together (see holdchains).
+  const bool held = r == 0 && table.slot->holdchains(tr, true);
+  // Where the condition is the walk's sieve alone, the walk deletes the
+  // records it keeps itself, each as deleet would; those it leaves are
+  // its rows, deleted here.
+  const bool swept = r == 0 && !locks && sweepwalk(q, &sweep);
+  int16_t err = 0;
+  for (; r == 0; r = q.table()->fetch(2, 0, 0)) {
+    err = lockread(table, tr, locks);
+    if (!err) err = table.slot->deleet(tr, table.row.get(), 0);
+    if (locks) table.row->recunlock(tr, 0);
+    if (err) break;
+    ++count;
+  }
+  if (swept) sweepwalk(q, nullptr);
+  if (held) table.slot->holdchains(tr, false);
+  return err ? err : r == kSqlNoRow ? 0 : r;
+}
+
+}  // namespace
+
 int16_t DoSQLDelete(statementInfo& info) {
   info.rows = 0;
   sqlptr del = nptr(info.tree, 14);
@@ -193,35 +227,13 @@ int16_t DoSQLDelete(statementInfo& info) {
   recordsweep sweep;
   {
     SQLTransaction q(bindsof(info), tr.get());
-    err = q.BuildFromFormats(onetable(nptr(del, 0)));
+    sqlownlist nodes;
+    err = q.BuildFromFormats(onetable(nodes, nptr(del, 0)));
     if (!err) err = q.SetSrch(nptr(del, 4), 0);
     if (!err) err = q.BuildSelectTable(0);
     if (err) threadSQLvars::current().errpos = q.errpos;
-    // One walk: each record the search finds is deleted where it stands,
-    // and the walk goes on from its key (a condition reads the one table
-    // only, so no record deleted changes what it finds of the others).
     // A statement whose table could not be built has none to walk.
-    sqltable* const table = err ? nullptr : &q.tables()[0];
-    int16_t r = err ? kSqlNoRow : q.table()->fetch(0, 0, 0);
-    const bool locks = r == 0 && deletelocks(*table);
-    // The blocks the deletes leave with more room move to their chains
-    // together (see holdchains).
-    const bool held = r == 0 && table->slot->holdchains(tr.get(), true);
-    // Where the condition is the walk's sieve alone, the walk deletes the
-    // records it keeps itself, each as deleet would; those it leaves are
-    // its rows, deleted here.
-    const bool swept = r == 0 && !locks && sweepwalk(q, &sweep);
-    for (; r == 0; r = q.table()->fetch(2, 0, 0)) {
-      sqltable& t = *table;
-      err = lockread(t, tr.get(), locks);
-      if (!err) err = t.slot->deleet(tr.get(), t.row.get(), 0);
-      if (locks) t.row->recunlock(tr.get(), 0);
-      if (err) break;
-      ++count;
-    }
-    if (swept) sweepwalk(q, nullptr);
-    if (held) table->slot->holdchains(tr.get(), false);
-    if (!err && r != kSqlNoRow) err = r;
+    if (!err) err = DeleteRecords(q, tr.get(), sweep, count);
   }
   err = endtrans(tr.get(), err);
   if (!err) sweptrecordcount.fetch_add(static_cast<uint64_t>(sweep.deleted), std::memory_order_relaxed);
@@ -230,6 +242,49 @@ int16_t DoSQLDelete(statementInfo& info) {
 }
 
 // --- UPDATE ---
+
+namespace {
+
+// Stores the values into the fields of the first table's current record
+// and writes it: a NULL into a field that takes none is refused, a text
+// into a date field must read as a date. 0 or the error.
+int16_t UpdateOneRecord(sqltable& t, tqtrans* tr, std::vector<std::pair<short, fldval>>& values) {
+  int16_t err = 0;
+  for (auto& [field, v] : values) {
+    if (v.isnull() && !t.nullok[field]) err = kErrNotNull;
+    else err = datetext(t, field, v);
+    if (err) return err;
+    t.row->putfval(field, v);
+  }
+  return writerow(t, tr, false);
+}
+
+// The records of a searched UPDATE, all found before the first changes:
+// each read locked, every assignment's value computed from the record as
+// it was, then stored (assign: the field and the compiled value of each);
+// count gets the records updated. 0 or the error.
+int16_t UpdateRecords(SQLTransaction& q, tqtrans* tr, const std::vector<std::pair<short, int>>& assign,
+                      int32_t& count) {
+  std::vector<filptr> records;
+  int16_t err = collect(q, records);
+  sqltable& t = q.tables()[0];
+  std::vector<std::pair<short, fldval>> values(assign.size());
+  for (const filptr& at : records) {
+    if (err) break;
+    if ((err = readlocked(t, tr, at))) break;
+    for (size_t i = 0; i < assign.size() && !err; ++i) {
+      values[i].first = assign[i].first;
+      err = q.eval(assign[i].second, values[i].second);
+      values[i].second.makemine1();
+    }
+    if (!err) err = UpdateOneRecord(t, tr, values);
+    t.row->recunlock(tr, 0);
+    if (!err) ++count;
+  }
+  return err;
+}
+
+}  // namespace
 
 int16_t DoSQLUpdate(statementInfo& info) {
   info.rows = 0;
@@ -241,7 +296,8 @@ int16_t DoSQLUpdate(statementInfo& info) {
   int32_t count = 0;
   {
     SQLTransaction q(bindsof(info), tr.get());
-    err = q.BuildFromFormats(onetable(nptr(upd, 0)));
+    sqlownlist nodes;
+    err = q.BuildFromFormats(onetable(nodes, nptr(upd, 0)));
     if (err) err = kErrTable;
     const std::string table = sqltext(nptr(upd, 0));
     // The SET list in text order; its values are compiled before WHERE
@@ -266,28 +322,8 @@ int16_t DoSQLUpdate(statementInfo& info) {
     if (!err) err = q.SetSrch(nptr(upd, 8), 0);
     if (!err) err = q.BuildSelectTable(0);
     if (err) threadSQLvars::current().errpos = q.errpos;
-    std::vector<filptr> records;
-    if (!err) err = collect(q, records);
     // A statement whose table could not be built has none to change.
-    sqltable* const changed = err ? nullptr : &q.tables()[0];
-    std::vector<fldval> values(assign.size());
-    for (const filptr& at : records) {
-      if (err) break;
-      sqltable& t = *changed;
-      if ((err = readlocked(t, tr.get(), at))) break;
-      // Every value reads the record as it was before the statement.
-      for (size_t i = 0; i < assign.size() && !err; ++i) {
-        err = q.eval(assign[i].second, values[i]);
-        values[i].makemine1();
-      }
-      for (size_t i = 0; i < assign.size() && !err; ++i) {
-        if (values[i].isnull() && !t.nullok[assign[i].first]) err = kErrNotNull;
-        else if (!(err = datetext(t, assign[i].first, values[i]))) t.row->putfval(assign[i].first, values[i]);
-      }
-      if (!err) err = writerow(t, tr.get(), false);
-      t.row->recunlock(tr.get(), 0);
-      if (!err) ++count;
-    }
+    if (!err) err = UpdateRecords(q, tr.get(), assign, count);
   }
   err = endtrans(tr.get(), err);
   info.rows = err ? 0 : count;
@@ -349,14 +385,7 @@ int16_t DoSQLUpdatePosn(statementInfo& info) {
   sqltransptr tr = newtrans();
   if (!tr) return kSqlNoMemory;
   if (int16_t e = tr->start(1)) return e;
-  int16_t err = 0;
-  for (auto& [field, v] : values) {
-    if (err) break;
-    if (v.isnull() && !t.nullok[field]) err = kErrNotNull;
-    else if (!(err = datetext(t, field, v))) t.row->putfval(field, v);
-  }
-  if (!err) err = writerow(t, tr.get(), false);
-  err = endtrans(tr.get(), err);
+  const int16_t err = endtrans(tr.get(), UpdateOneRecord(t, tr.get(), values));
   info.rows = err ? 0 : 1;
   return err;
 }
@@ -756,7 +785,8 @@ int16_t insertrow(sqltable& t, tqtrans* tr, const insertplan& plan, std::vector<
 int16_t DoSQLNestedInsert(SQLTransaction& q, sqlptr ins, insertplan& plan, tqtrans* tr, int32_t& count) {
   std::vector<short>& fields = plan.fields;
   statementInfo sub;
-  sqlptr root = sqlalloca(kStmt);
+  sqlownlist nodes;
+  sqlptr root = sqlallocin(nodes, kStmt);
   nput8(root, 0, kSelect);
   nput32(root, 30, nptr(ins, 14));
   sub.tree = root;
@@ -836,7 +866,8 @@ int16_t DoSQLInsert(statementInfo& info) {
   int32_t count = 0;
   {
     SQLTransaction q(bindsof(info), tr.get());
-    if (q.BuildFromFormats(onetable(nptr(ins, 0)))) {
+    sqlownlist nodes;
+    if (q.BuildFromFormats(onetable(nodes, nptr(ins, 0)))) {
       q.errpos = sqlmempos(nptr(ins, 0));
       err = kErrTable;
     }

@@ -19,4 +19,26 @@ TEST_F(engine, SmokeCreateInsertSelect) {
   ASSERT_EQ(r.data.size(), 1u);
 }
 
+// The nodes the data-changing statements build for their table beyond the
+// parse tree go with the statement: none is left on the parse memory's
+// current list, which belongs to whichever parse runs next.
+TEST_F(engine, ChangingStatementsLeaveNothingOnTheParseList) {
+  ok("CREATE TABLE t (a INTEGER, b CHAR(4))");
+  ok("CREATE TABLE u (a INTEGER, b CHAR(4))");
+  const char* const statements[] = {
+      "INSERT INTO t VALUES (1, 'x')",
+      "INSERT INTO u SELECT a, b FROM t",
+      "UPDATE t SET a = a + 1 WHERE a = 1",
+      "DELETE FROM u WHERE a = 1",
+  };
+  for (const char* sql : statements) {
+    const size_t before = sqlblocksalive();
+    EXPECT_EQ(ok(sql).rows, 1) << sql;
+    sqlmemlist* left = getparsememlist();
+    EXPECT_TRUE(left->blocks.empty()) << sql;
+    disposeparsemem(left);
+    EXPECT_EQ(sqlblocksalive(), before) << sql;
+  }
+}
+
 }  // namespace
