@@ -84,6 +84,14 @@ TEST_F(Beanhall, AnArrayListTakesAndGivesBackValues) {
   EXPECT_EQ(v.msg, "[apple, 42, 0.5, true]");
 }
 
+// A number reaches Java as the very double the method has, however it
+// travels (a literal, a calculation), with no last bit lost.
+TEST_F(Beanhall, NumbersReachJavaBitForBit) {
+  const roottest::vars v =
+      withObjects("do a.$jadd(1.25)\ndo a.$jadd(1.25+0)\ndo a.$jadd(2.675)\ndo a.$jadd(-0.1)\nset msg to a.$tostring()");
+  EXPECT_EQ(v.msg, "[1.25, 1.25, 2.675, -0.1]");
+}
+
 // Overloads of one name are chosen by the kinds of the arguments: an
 // integer, a number, a text, a one-character text, a boolean and an object
 // each reach their own method; a static method answers through any object.
@@ -137,13 +145,13 @@ TEST_F(Beanhall, ADateObjectIsMadeFromAProgramDate) {
       {{"d", kJavaDate}, {"f", kJavaDate}});
   EXPECT_EQ(v.s, "131/6/4 0:0");
   EXPECT_EQ(v.code, 0) << "a text is not a date: the object keeps the moment it was made";
-  // The current date and time (#D) to the second: within a second or two
-  // of the moment the object made by the plain constructor holds (the
-  // program's clock is not Java's), with no milliseconds.
+  // The current date and time (#D) to the second, with no milliseconds:
+  // read after the object made by the plain constructor, it is at most the
+  // milliseconds it drops before that object's moment.
   const roottest::vars now = withObjects(
       "do e.$jdateconstruct(#D)\nset n to e.$gettime()-f.$gettime()\nset code to mod(e.$gettime(),1000)",
       {{"e", kJavaDate}, {"f", kJavaDate}});
-  EXPECT_GT(now.n, -2000);
+  EXPECT_GT(now.n, -1000);
   EXPECT_LT(now.n, 2000);
   EXPECT_EQ(now.code, 0);
 }
