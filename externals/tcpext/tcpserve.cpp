@@ -360,7 +360,7 @@ void accept(state& st, session& s) {
     worker->fd = fd;
     worker->remoteaddress = address;
     worker->remoteport = port;
-    worker->state = s.readRequests ? kStateConnected : static_cast<int16_t>(kStateManual);
+    worker->state = kStateConnected;
     worker->deadline = clock::now() + std::chrono::seconds(s.readtimeout);
     DoLog(st, s, l, kLogListen);
     DoLog(st, s, *worker, kLogPassCon);
@@ -396,6 +396,18 @@ void read(state& st, session& s, transaction& tr, bool& dispatched, extcode_tabl
     return;
   }
   if (tr.disconnected || clock::now() >= tr.deadline) tr.state = kStateResponseFinished;
+}
+
+// Without reading requests a connection goes to the default handler as it
+// comes, with an empty request, and is the handler's to read and answer.
+void handover(state& st, session& s, transaction& tr, bool& dispatched, extcode_table t) {
+  if (s.hold || s.busy || dispatched) return;
+  s.busy = dispatched = true;
+  tr.request.clear();
+  tr.state = kStateManual;
+  tr.deadline = clock::now() + std::chrono::seconds(s.responsetimeout);
+  DoLog(st, s, tr, kLogDispatch);
+  DispatchRequest(st, s, tr, t);
 }
 
 // After the answer: the connection ends, or waits for the next request.
@@ -446,6 +458,12 @@ void serve(state& st, session& s, extcode_table t) {
     if (tr.fd < 0) continue;
     switch (tr.state) {
       case kStateConnected:
+        if (!s.readRequests) {
+          handover(st, s, tr, dispatched, t);
+          break;
+        }
+        read(st, s, tr, dispatched, t);
+        break;
       case kStateStillReading: read(st, s, tr, dispatched, t); break;
       case kStateWaitingForResponse:
         if (!tr.deferred && clock::now() >= tr.deadline) {

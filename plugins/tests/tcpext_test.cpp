@@ -408,6 +408,40 @@ TEST_F(TcpExternal, AMethodServesRequests) {
   EXPECT_EQ(second, "got z HTTP/1.0\r\r") << "the prefix matches in any case";
 }
 
+// Without reading requests a caller goes to the default handler as soon
+// as it is accepted, with nothing read: the handler reads the line itself
+// and answers.
+TEST_F(TcpExternal, WithoutReadingRequestsACallerGoesStraightToTheDefaultHandler) {
+  const int32_t cls = runner();
+  storetext(host.get(), cls, 0, 1, "$answer",
+            "set s to concat(s,'[',msg,']')\n"
+            "set msg to ''\n"
+            "repeat\n"
+            "external call tcpext/ReceiveLine (n,msg) into code\n"
+            "until len(msg)>0|code<>6\n"
+            "external call tcpext/SendData (n,concat('line ',msg)) into code");
+  const uint16_t port = freeport();
+  std::string answer;
+  std::thread client([&] { answer = ask(port, "hello there\r"); });
+  const roottest::vars v = runin(cls,
+                                 "load external tcpext\n"
+                                 "set s to ''\n" +
+                                 listening(port, "", 2, "lst", "s",
+                                           "external call tcpext/SetRequestOptions (sess,0,1) into code\n") +
+                                 "set total to code\n"
+                                 "for i from 1 to 3000000 step 1\n"
+                                 "external call tcpext/ProcessEvents (sess) into code\n"
+                                 "if pos('[',s)>0\nleave loop\nend if\n"
+                                 "end for\n"
+                                 "for i from 1 to 200 step 1\nexternal call tcpext/ProcessEvents (sess) into code\nend for\n"
+                                 "set code to total",
+                                 {{"sess", kNumber}, {"err", kNumber}, {"i", kNumber}, {"total", kNumber}});
+  client.join();
+  EXPECT_EQ(v.code, 0) << "listening";
+  EXPECT_NE(v.s.find("[]"), std::string::npos) << "the handler had nothing read for it: " << v.s;
+  EXPECT_EQ(answer, "line hello there");
+}
+
 // A listener with one worker: a second caller while the first holds it
 // finds none free; with an overflow procedure the session is stopped (its
 // connections closed) and the procedure runs with the session's number.
