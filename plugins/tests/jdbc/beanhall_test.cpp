@@ -228,7 +228,7 @@ TEST_F(Beanhall, TheWebServicesArchivesAreKeptInTheCache) {
     return n;
   };
   EXPECT_EQ(count("jarlist"), 3);
-  EXPECT_EQ(count("alpha.jar"), 1);
+  EXPECT_EQ(count("alpha.jar"), 2) << "its row and its classes' group";
   start();
   const std::string shop = (services / "shop.jar").string();
   fs::copy_file(ZEMRA_BEANTEST_JAR, services / "gamma.jar");
@@ -255,6 +255,33 @@ TEST_F(Beanhall, TheWebServicesArchivesAreKeptInTheCache) {
   EXPECT_EQ(count("jarlist"), 4) << "shop.jar once, gamma.jar added";
   EXPECT_EQ(count("shop.jar"), 2) << "its row and its classes' group";
   start();
+}
+
+// Built from Java, the cache lists the classes of every web service's
+// archive and of every client's beside the class path's, each usable at
+// once from its own folder, and numbered after the class path's and the
+// platform's.
+TEST_F(Beanhall, WebServicesAndTheirClientsAreListedWithTheClasses) {
+  const fs::path services = prog->dir / "java" / "WebServices";
+  fs::create_directories(services / "client");
+  fs::copy_file(ZEMRA_BEANTEST_JAR, services / "shop.jar");
+  fs::copy_file(ZEMRA_BEANTEST_JAR, services / "client" / "cl.jar");
+  stop();
+  fs::remove(cache());
+  start();
+  const char service[] = ".Beanhall.Beanhall\\WebServices\\shop.jar\\beantest\\Counter";
+  const char client[] = ".Beanhall.Beanhall\\WebServices\\client\\cl.jar\\beantest\\Counter";
+  const roottest::vars v =
+      withObjects("set n to c.$twice(4)\nset code to d.$twice(5)\nset s to e.$twice(6)",
+                  {{"c", service}, {"d", client}, {"e", kCounter}});
+  EXPECT_EQ(v.n, 8) << "a web service's class";
+  EXPECT_EQ(v.code, 10) << "a client's class";
+  EXPECT_EQ(v.s, "12") << "the class path's still";
+  // After a restart, read back from the file: the same classes.
+  stop();
+  ASSERT_TRUE(fs::exists(cache()));
+  start();
+  EXPECT_EQ(withObjects("set n to c.$twice(7)", {{"c", client}}).n, 14);
 }
 
 // Adding the classes of an archive: one outside the class path folder is
