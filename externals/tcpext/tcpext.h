@@ -49,6 +49,7 @@ struct transaction {
   // A worker's request as it is read and decoded.
   std::string request;
   bool firstline = false, headerend = false, hasbody = false, isget = false, lastcr = false;
+  size_t headerat = 0;  // the request's length when its header ended
   int32_t correction = 0;
 };
 

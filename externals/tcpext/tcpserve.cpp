@@ -185,7 +185,9 @@ void CopyBuffer(session& s, transaction& tr, const char* p, size_t n) {
     const bool raw = first ? s.rawFirstLine : s.rawBody;
     if (ch == '\n' && tr.lastcr && !s.crlfLines && !s.keepLineFeeds) {
       tr.lastcr = false;
-      if (tr.headerend) ++tr.correction;
+      // A line feed the peer sent in the body counts; the one that ends
+      // the header belongs to it.
+      if (tr.headerend && tr.request.size() != tr.headerat) ++tr.correction;
       continue;
     }
     tr.lastcr = ch == '\r';
@@ -204,7 +206,10 @@ void CopyBuffer(session& s, transaction& tr, const char* p, size_t n) {
     if (!tr.headerend && ch == '\r') {
       const size_t end = tr.request.size();
       const std::string head = s.crlfLines ? "\r\n\r\n" : "\r\r";
-      if (end >= head.size() && tr.request.compare(end - head.size(), head.size(), head) == 0) tr.headerend = true;
+      if (end >= head.size() && tr.request.compare(end - head.size(), head.size(), head) == 0) {
+        tr.headerend = true;
+        tr.headerat = end;
+      }
     }
   }
 }
@@ -232,7 +237,12 @@ bool IsComplete(session& s, transaction& tr) {
       size_t i = 14;
       if (i < l.size() && l[i] == ':') ++i;
       else if (l.size() >= i + 3 && l[i] == '%' && l[i + 1] == '3' && (l[i + 2] == 'a' || l[i + 2] == 'A')) i += 3;
-      while (i < l.size() && (l[i] == ' ' || l[i] == '+')) ++i;
+      // Blanks, and with a raw body also their percent-encoded form.
+      for (;;) {
+        if (i < l.size() && (l[i] == ' ' || l[i] == '+')) ++i;
+        else if (s.rawBody && l.compare(i, 3, "%20") == 0) i += 3;
+        else break;
+      }
       length = std::strtol(l.c_str() + i, nullptr, 10);
     }
     at = next + 1;
@@ -420,6 +430,7 @@ void finish(session& s, transaction& tr) {
   }
   tr.request.clear();
   tr.firstline = tr.headerend = tr.hasbody = tr.isget = tr.lastcr = false;
+  tr.headerat = 0;
   tr.correction = 0;
   tr.state = s.readRequests ? kStateConnected : static_cast<int16_t>(kStateManual);
   tr.deadline = clock::now() + std::chrono::seconds(s.readtimeout);

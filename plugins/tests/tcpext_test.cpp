@@ -442,6 +442,56 @@ TEST_F(TcpExternal, WithoutReadingRequestsACallerGoesStraightToTheDefaultHandler
   EXPECT_EQ(answer, "line hello there");
 }
 
+// With a raw body the header's Content-Length may be percent-encoded (its
+// colon and blanks): the request waits for its last byte, and the body
+// reaches the handler undecoded.
+TEST_F(TcpExternal, ARawBodyWaitsForItsLengthAndStaysUndecoded) {
+  const int32_t cls = runner();
+  storetext(host.get(), cls, 0, 1, "$answer",
+            "set s to concat(s,'[',msg,']')\n"
+            "external call tcpext/SendData (n,'done') into code");
+  const uint16_t port = freeport();
+  std::string answer, early;
+  std::thread client([&] {
+    const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_port = htons(port);
+    a.sin_addr.s_addr = htonl(kLoopback);
+    bool up = false;
+    for (int k = 0; k < 500 && !up; ++k) {
+      up = ::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
+      if (!up) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    if (up) {
+      sendall(fd, "POST /a HTTP/1.0\r\ncontent-length%3a%2012\r\n\r\nab%20cdefgh");
+      // Eleven bytes of twelve: no answer yet.
+      readall(fd, early);
+      sendall(fd, "i");
+      readall(fd, answer);
+    }
+    close(fd);
+  });
+  const roottest::vars v = runin(cls,
+                                 "load external tcpext\n"
+                                 "set s to ''\n" +
+                                 listening(port, "POST /a", 2, "lst", "s",
+                                           "external call tcpext/SetRequestOptions (sess,1,1,1) into code\n") +
+                                 "set total to code\n"
+                                 "for i from 1 to 6000000 step 1\n"
+                                 "external call tcpext/ProcessEvents (sess) into code\n"
+                                 "if pos('[',s)>0\nleave loop\nend if\n"
+                                 "end for\n"
+                                 "for i from 1 to 200 step 1\nexternal call tcpext/ProcessEvents (sess) into code\nend for\n"
+                                 "set code to total",
+                                 {{"sess", kNumber}, {"err", kNumber}, {"i", kNumber}, {"total", kNumber}});
+  client.join();
+  EXPECT_EQ(v.code, 0) << "listening";
+  EXPECT_EQ(early, "") << "not complete at eleven bytes";
+  EXPECT_EQ(answer, "done");
+  EXPECT_NE(v.s.find("ab%20cdefghi]"), std::string::npos) << v.s;
+}
+
 // A listener with one worker: a second caller while the first holds it
 // finds none free; with an overflow procedure the session is stopped (its
 // connections closed) and the procedure runs with the session's number.
