@@ -125,6 +125,10 @@ class TcpExternal : public roottest::rootfx {
                  {{"sess", kNumber}, {"tr", kNumber}, {"lport", kNumber}, {"err", kNumber}, {"i", kNumber},
                   {"total", kNumber}});
   }
+  // Method text of the runner class cls with the locals serving uses.
+  roottest::vars serving(int32_t cls, const std::string& text) {
+    return runin(cls, text, {{"sess", kNumber}, {"err", kNumber}, {"i", kNumber}, {"total", kNumber}});
+  }
   // Opens a session and connects it to the port (status in code).
   static std::string connectto(uint16_t port) {
     return "set lport to 0\n"
@@ -344,27 +348,49 @@ TEST_F(TcpExternal, HostilePeersNeitherHangNorCrash) {
 
 namespace {
 
-// A client of the test's own: sends the request and reads the answer
-// until the server closes (at most a few seconds).
-std::string ask(uint16_t port, const std::string& request) {
+// A connection to the port on loopback; the server may not listen yet, so
+// it is tried again for a few seconds. -1 when none came about.
+int dial(uint16_t port) {
   const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
   sockaddr_in a{};
   a.sin_family = AF_INET;
   a.sin_port = htons(port);
   a.sin_addr.s_addr = htonl(kLoopback);
-  std::string answer;
-  // The server may not listen yet: tried again for a few seconds.
-  bool up = false;
-  for (int k = 0; k < 500 && !up; ++k) {
-    up = ::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
-    if (!up) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  if (up) {
-    sendall(fd, request);
-    readall(fd, answer);
+  for (int k = 0; k < 500; ++k) {
+    if (::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0) return fd;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
   close(fd);
+  return -1;
+}
+
+// A client of the test's own: sends the request and reads the answer
+// until the server closes (at most a few seconds).
+std::string ask(uint16_t port, const std::string& request) {
+  std::string answer;
+  const int fd = dial(port);
+  if (fd < 0) return answer;
+  sendall(fd, request);
+  readall(fd, answer);
+  close(fd);
   return answer;
+}
+
+// Method text that listens on the port with one handler of the prefix
+// (options: a line run before listening) and serves until s holds mark,
+// then a little longer for the answers to go; code is Listen's status.
+std::string serveuntil(uint16_t port, const char* prefix, int workers, const std::string& options,
+                       const char* mark, int passes = 3000000) {
+  return "load external tcpext\n"
+         "set s to ''\n" +
+         listening(port, prefix, workers, "lst", "s", options) +
+         "set total to code\n"
+         "for i from 1 to " + std::to_string(passes) + " step 1\n"
+         "external call tcpext/ProcessEvents (sess) into code\n"
+         "if pos('" + mark + "',s)>0\nleave loop\nend if\n"
+         "end for\n"
+         "for i from 1 to 200 step 1\nexternal call tcpext/ProcessEvents (sess) into code\nend for\n"
+         "set code to total";
 }
 
 uint16_t freeport() {
@@ -387,18 +413,7 @@ TEST_F(TcpExternal, AMethodServesRequests) {
     first = ask(port, "GET /a?x=1&y=2 HTTP/1.0\r\n\r\n");
     second = ask(port, "get /A?z HTTP/1.0\r\n\r\n");
   });
-  const roottest::vars v = runin(cls,
-                                 "load external tcpext\n"
-                                 "set s to ''\n" +
-                                 listening(port, "GET /a?", 3) +
-                                 "set total to code\n"
-                                 "for i from 1 to 3000000 step 1\n"
-                                 "external call tcpext/ProcessEvents (sess) into code\n"
-                                 "if pos('z',s)>0\nleave loop\nend if\n"
-                                 "end for\n"
-                                 "for i from 1 to 200 step 1\nexternal call tcpext/ProcessEvents (sess) into code\nend for\n"
-                                 "set code to total",
-                                 {{"sess", kNumber}, {"err", kNumber}, {"i", kNumber}, {"total", kNumber}});
+  const roottest::vars v = serving(cls, serveuntil(port, "GET /a?", 3, "", "z"));
   client.join();
   EXPECT_EQ(v.code, 0) << "listening";
   // The address field holds the last caller, then the handler's own note.
@@ -423,19 +438,8 @@ TEST_F(TcpExternal, WithoutReadingRequestsACallerGoesStraightToTheDefaultHandler
   const uint16_t port = freeport();
   std::string answer;
   std::thread client([&] { answer = ask(port, "hello there\r"); });
-  const roottest::vars v = runin(cls,
-                                 "load external tcpext\n"
-                                 "set s to ''\n" +
-                                 listening(port, "", 2, "lst", "s",
-                                           "external call tcpext/SetRequestOptions (sess,0,1) into code\n") +
-                                 "set total to code\n"
-                                 "for i from 1 to 3000000 step 1\n"
-                                 "external call tcpext/ProcessEvents (sess) into code\n"
-                                 "if pos('[',s)>0\nleave loop\nend if\n"
-                                 "end for\n"
-                                 "for i from 1 to 200 step 1\nexternal call tcpext/ProcessEvents (sess) into code\nend for\n"
-                                 "set code to total",
-                                 {{"sess", kNumber}, {"err", kNumber}, {"i", kNumber}, {"total", kNumber}});
+  const roottest::vars v =
+      serving(cls, serveuntil(port, "", 2, "external call tcpext/SetRequestOptions (sess,0,1) into code\n", "["));
   client.join();
   EXPECT_EQ(v.code, 0) << "listening";
   EXPECT_NE(v.s.find("[]"), std::string::npos) << "the handler had nothing read for it: " << v.s;
@@ -453,38 +457,18 @@ TEST_F(TcpExternal, ARawBodyWaitsForItsLengthAndStaysUndecoded) {
   const uint16_t port = freeport();
   std::string answer, early;
   std::thread client([&] {
-    const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_port = htons(port);
-    a.sin_addr.s_addr = htonl(kLoopback);
-    bool up = false;
-    for (int k = 0; k < 500 && !up; ++k) {
-      up = ::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
-      if (!up) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    if (up) {
-      sendall(fd, "POST /a HTTP/1.0\r\ncontent-length%3a%2012\r\n\r\nab%20cdefgh");
-      // Eleven bytes of twelve: no answer yet.
-      readall(fd, early);
-      sendall(fd, "i");
-      readall(fd, answer);
-    }
+    const int fd = dial(port);
+    if (fd < 0) return;
+    sendall(fd, "POST /a HTTP/1.0\r\ncontent-length%3a%2012\r\n\r\nab%20cdefgh");
+    // Eleven bytes of twelve: no answer yet.
+    readall(fd, early);
+    sendall(fd, "i");
+    readall(fd, answer);
     close(fd);
   });
-  const roottest::vars v = runin(cls,
-                                 "load external tcpext\n"
-                                 "set s to ''\n" +
-                                 listening(port, "POST /a", 2, "lst", "s",
-                                           "external call tcpext/SetRequestOptions (sess,1,1,1) into code\n") +
-                                 "set total to code\n"
-                                 "for i from 1 to 6000000 step 1\n"
-                                 "external call tcpext/ProcessEvents (sess) into code\n"
-                                 "if pos('[',s)>0\nleave loop\nend if\n"
-                                 "end for\n"
-                                 "for i from 1 to 200 step 1\nexternal call tcpext/ProcessEvents (sess) into code\nend for\n"
-                                 "set code to total",
-                                 {{"sess", kNumber}, {"err", kNumber}, {"i", kNumber}, {"total", kNumber}});
+  const roottest::vars v = serving(
+      cls, serveuntil(port, "POST /a", 2, "external call tcpext/SetRequestOptions (sess,1,1,1) into code\n", "[",
+                      6000000));
   client.join();
   EXPECT_EQ(v.code, 0) << "listening";
   EXPECT_EQ(early, "") << "not complete at eleven bytes";
@@ -503,16 +487,7 @@ TEST_F(TcpExternal, ACallerWithoutAWorkerStopsTheSessionForItsOverflowProcedure)
   std::string second;
   std::thread client([&] {
     // The first caller sends nothing and keeps its connection.
-    const int first = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_port = htons(port);
-    a.sin_addr.s_addr = htonl(kLoopback);
-    bool up = false;
-    for (int k = 0; k < 500 && !up; ++k) {
-      up = ::connect(first, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
-      if (!up) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
+    const int first = dial(port);
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     second = ask(port, "GET /a?x HTTP/1.0\r\n\r\n");
     while (!done) std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -579,16 +554,7 @@ TEST_F(TcpExternal, HostileCallersDoNotStopTheServer) {
   const uint16_t port = freeport();
   std::string answer;
   std::thread clients([&] {
-    auto open = [&] {
-      const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-      sockaddr_in a{};
-      a.sin_family = AF_INET;
-      a.sin_port = htons(port);
-      a.sin_addr.s_addr = htonl(kLoopback);
-      for (int k = 0; k < 500 && ::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0; ++k)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-      return fd;
-    };
+    auto open = [&] { return dial(port); };
     // Half a request, then gone.
     int fd = open();
     sendall(fd, "POST /x HTTP/1.0\r\nContent-Length: 100\r\n\r\nabc");
