@@ -130,12 +130,19 @@ int16_t Listen(call& c) {
   sockaddr_in a{};
   a.sin_family = AF_INET;
   a.sin_port = htons(port);
-  if (l.fd < 0 || bind(l.fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 || listen(l.fd, count) != 0) {
-    c.neterror = errnumber(errno);
+  const std::string binding = dotted(0) + ":" + std::to_string(port) + " / " + std::to_string(count);
+  DoLog(c.s, s, l, kLogBinding, 0, binding);
+  const bool bound = l.fd >= 0 && bind(l.fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
+  const int32_t bindresult = bound ? 0 : errnumber(errno);
+  DoLog(c.s, s, l, kLogBind, bindresult);
+  if (!bound || listen(l.fd, count) != 0) {
+    c.neterror = bound ? errnumber(errno) : bindresult;
     closetransaction(l);
     return -1;
   }
+  DoLog(c.s, s, l, kLogBound, 0, binding);
   l.state = kStateListening;
+  DoLog(c.s, s, l, kLogOTListen, 0);
   for (size_t i = 1; i < s.transactions.size(); ++i) s.transactions[i].state = kStateWannaBe;
   return kOK;
 }
@@ -373,6 +380,7 @@ void accept(state& st, session& s) {
     worker->state = kStateConnected;
     worker->deadline = clock::now() + std::chrono::seconds(s.readtimeout);
     DoLog(st, s, l, kLogListen);
+    DoLog(st, s, *worker, kLogAccept, 0);
     DoLog(st, s, *worker, kLogPassCon);
   }
 }
@@ -421,8 +429,9 @@ void handover(state& st, session& s, transaction& tr, bool& dispatched, extcode_
 }
 
 // After the answer: the connection ends, or waits for the next request.
-void finish(session& s, transaction& tr) {
+void finish(state& st, session& s, transaction& tr) {
   if (tr.disconnected || s.closeAfterResponse || tr.closewhensent) {
+    DoLog(st, s, tr, kLogOrderlyDisconnect);
     if (tr.fd >= 0) shutdown(tr.fd, SHUT_WR);
     closetransaction(tr);
     tr.state = kStateWannaBe;
@@ -485,7 +494,7 @@ void serve(state& st, session& s, extcode_table t) {
       case kStateStillSending: sendstep(st, s, tr); break;
       default: break;
     }
-    if (tr.state == kStateResponseFinished) finish(s, tr);
+    if (tr.state == kStateResponseFinished) finish(st, s, tr);
   }
 }
 

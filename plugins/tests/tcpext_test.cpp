@@ -644,6 +644,47 @@ TEST_F(TcpExternal, TheTraceLogHoldsNoSecrets) {
   for (const char* secret : {"TopSecretPw", "secret data", "dGlt"}) EXPECT_EQ(log.find(secret), std::string::npos);
 }
 
+// A listener's steps in the trace log, each with its result: the binding
+// with its address, port and queue length, the bind, the listen, each
+// accepted caller, the dispatch and the orderly disconnect after the
+// answer; a client's connect.
+TEST_F(TcpExternal, TheTraceLogNamesEachStepWithItsResult) {
+  const std::string dir = maketempdir("tcpsteps");
+  const std::filesystem::path was = std::filesystem::current_path();
+  std::filesystem::current_path(dir);
+  const int32_t cls = runner();
+  storetext(host.get(), cls, 0, 1, "$answer",
+            "set s to concat(s,'[',msg,']')\n"
+            "external call tcpext/SendData (n,'ok') into code");
+  const uint16_t port = freeport();
+  std::string answer;
+  std::thread client([&] { answer = ask(port, "GET /a HTTP/1.0\r\n\r\n"); });
+  const roottest::vars v =
+      serving(cls, serveuntil(port, "GET /a", 2, "external call tcpext/About (1) into code\n", "[") +
+                       "\nexternal call tcpext/About (0) into code");
+  client.join();
+  std::ifstream in(std::filesystem::path(dir) / "Wirelop VoskoLog", std::ios::binary);
+  const std::string log((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::filesystem::current_path(was);
+  std::filesystem::remove_all(dir);
+  EXPECT_EQ(v.code, 0);
+  EXPECT_EQ(answer, "ok");
+  const std::string at = "0.0.0.0:" + std::to_string(port) + " / 2\r";
+  for (const std::string& step :
+       {"Event: binding " + at, std::string("Event: OTBind got error 0\r"), "Event: bound " + at,
+        std::string("Event: OTListen got error 0\r"), std::string("\tEvent: T_LISTEN\r"),
+        std::string("first  \tkOTStateConnected\t\t\tEvent: OTAccept got error 0\r"),
+        std::string("Event: T_PASSCON\r"), std::string("Event: dispatch, not blocked\r"),
+        std::string("Event: sending orderly disconnect\r")})
+    EXPECT_NE(log.find(step), std::string::npos) << step << " in\n" << log;
+  // A caller's T_LISTEN on the listener starts a paragraph: an empty line
+  // before its time of day.
+  const size_t listen = log.find("Endpt: main   \tkOTStateWaitingForCall\t\tEvent: T_LISTEN\r");
+  ASSERT_NE(listen, std::string::npos) << log;
+  const size_t time = listen - std::string("12:34:56 -- ").size();
+  EXPECT_EQ(log.substr(time - 2, 2), "\r\r");
+}
+
 // Request arguments into a list: a GET's query, a POST's body.
 TEST_F(TcpExternal, RequestArgumentsFillAList) {
   const int32_t cls = runner();
