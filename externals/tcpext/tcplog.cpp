@@ -15,6 +15,7 @@ namespace {
 constexpr const char kLogFile[] = "Wirelop VoskoLog";
 constexpr const char kVersion[] = " -- Wirelop version 2.0XUb6 ";
 constexpr const char kNetwork[] = "BSD sockets";
+constexpr const char kProduct[] = "Wirelop by the zemra developers";
 
 std::string label(int16_t position) {
   static const char* const kLabels[] = {"main   \t", "first  \t", "second \t", "third  \t",  "fourth \t", "fifth  \t",
@@ -155,18 +156,24 @@ void WriteLog(state& s) {
     if (!(out << ExpandOTLogEntry(e))) break;
 }
 
-// The logging switch (the about box itself has no window here).
+// The logging switch, then the about box: the product, its version and
+// network software, and what the call did to logging.
 int16_t About(call& c) {
+  std::string switched;
   if (c.count >= 1) {
     if (c.number(1) != 0) {
       c.s.logging = true;
       c.s.log.clear();
+      switched = std::string("\rLogging to \u201c") + kLogFile + "\u201d...";
     } else if (c.s.logging) {
       WriteLog(c.s);
       c.s.logging = false;
       c.s.log.clear();
+      switched = "\rLogging is off.";
     }
   }
+  const std::string text = std::string(kProduct) + "\rversion 2.0XUb6, using " + kNetwork + switched;
+  ShowMessage(0, false, false, false, text.c_str(), c.t);
   return kOK;
 }
 

@@ -21,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include "app/tests/rootfixture.h"
+#include "core/iface/appsvc.h"
 #include "platform/tests/tempdir.h"
 #include "plugins/tests/xfolder.h"
 
@@ -683,6 +684,42 @@ TEST_F(TcpExternal, TheTraceLogNamesEachStepWithItsResult) {
   ASSERT_NE(listen, std::string::npos) << log;
   const size_t time = listen - std::string("12:34:56 -- ").size();
   EXPECT_EQ(log.substr(time - 2, 2), "\r\r");
+}
+
+namespace {
+
+// A shell that keeps the texts of the messages it is asked to show.
+class messageshell : public appservice {
+ public:
+  bool usrmessage(short, const strxxx&, const strxxx& text, uchar, uchar, uchar) override {
+    texts.emplace_back(text.view());
+    return true;
+  }
+  std::vector<std::string> texts;
+};
+
+}  // namespace
+
+// The about box: the product, its version and network software, and a
+// line for what the call did to logging (none when it changed nothing).
+TEST_F(TcpExternal, TheAboutBoxSaysWhatTheCallDidToLogging) {
+  const std::string dir = maketempdir("tcpabout");
+  const std::filesystem::path was = std::filesystem::current_path();
+  std::filesystem::current_path(dir);
+  messageshell shell;
+  appservice* before = setappservice(&shell);
+  const roottest::vars v = net(
+      "external call tcpext/About (1) into code\nset n to code\n"
+      "external call tcpext/About (0) into code\nexternal call tcpext/About (0) into code\n"
+      "external call tcpext/About () into code");
+  setappservice(before);
+  std::filesystem::current_path(was);
+  std::filesystem::remove_all(dir);
+  EXPECT_EQ(v.n, 0);
+  const std::string head = "Wirelop by the zemra developers\rversion 2.0XUb6, using BSD sockets";
+  const std::vector<std::string> want = {head + "\rLogging to \u201cWirelop VoskoLog\u201d...",
+                                         head + "\rLogging is off.", head, head};
+  EXPECT_EQ(shell.texts, want);
 }
 
 // Request arguments into a list: a GET's query, a POST's body.
