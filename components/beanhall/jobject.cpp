@@ -454,10 +454,8 @@ intptr_t invokeMethod(EXTCompInfo* eci, jcontainer& c) {
   const std::vector<jmethod>* methods = registry().methodsOf(c.classId);
   if (!methods) return 0;
   const auto it = std::find_if(methods->begin(), methods->end(), [&](const jmethod& m) { return m.id == id; });
-  if (it == methods->end()) {
-    reportError(kErrNoMethod, "no such method");
-    return 0;
-  }
+  // A number the class does not publish: nothing to call, nothing to report.
+  if (it == methods->end()) return 0;
   const jmethod& m = *it;
   const intptr_t s = session();
   EXTfldval result;
@@ -500,8 +498,9 @@ intptr_t invokeMethod(EXTCompInfo* eci, jcontainer& c) {
     }
     if (made && !valueOf(s, made, result) && !wrapObject(eci, s, made, result)) return 0;
   } else {
-    const int32_t status = m.isStatic ? JPIcallStaticJavaMethod(s, target, name, args.list(), &result, &thrown, false)
-                                      : JPIcallJavaMethod(s, target, name, args.list(), &result, &thrown, false);
+    const bool pass = c.passThrough != 0;
+    const int32_t status = m.isStatic ? JPIcallStaticJavaMethod(s, target, name, args.list(), &result, &thrown, pass)
+                                      : JPIcallJavaMethod(s, target, name, args.list(), &result, &thrown, pass);
     if (status < 0) {
       reportJavaError(s, kErrJava);
       return 0;
@@ -517,10 +516,7 @@ intptr_t propertyAttrib(uint32_t message, EXTCompInfo* eci, jcontainer& c) {
   if (message == kCompCanAssign) return 1;
   if (message == kCompGetProperty) {
     EXTfldval v;
-    if (id == kPropPassThrough)
-      v.setBool(c.passThrough ? 2 : 1);
-    else
-      v.setLong(c.conversion);
+    v.setLong(id == kPropPassThrough ? c.passThrough : c.conversion);
     ECOaddParam(eci, &v, 0, 0, 0, kParmResult);
     return 1;
   }

@@ -125,6 +125,18 @@ TEST_F(Beanhall, ObjectResultsAreObjectsOfTheirClass) {
   EXPECT_EQ(v.s, "abcd");
 }
 
+// The object's two properties read back as integers: the pass-through
+// flag 1 for any value other than 0, the conversion mode as it was set.
+TEST_F(Beanhall, ThePropertiesReadAsIntegers) {
+  const roottest::vars v = withObjects(
+      "set s to concat(c.$passthrough,'/',c.$conversion)\n"
+      "set c.$passthrough to 5\nset c.$conversion to 1\n"
+      "set msg to concat(c.$passthrough,'/',c.$conversion,'/',c.$twice(3))",
+      {{"c", kCounter}});
+  EXPECT_EQ(v.s, "0/0");
+  EXPECT_EQ(v.msg, "1/1/6") << "a call still answers with pass-through on";
+}
+
 // A Java exception is the runtime's error, with the exception's text; the
 // library's error method gives the text too.
 TEST_F(Beanhall, AnExceptionIsTheRuntimesError) {
