@@ -14,6 +14,7 @@
 #include "core/value/fldval.h"
 #include "engine/notation/tqitemref.h"
 #include "engine/notation/valpass.h"
+#include "fields/fldfonts.h"
 #include "fields/tqflistextcomp.h"
 #include "platform/oswindow.h"
 #include "plugins/compattrib.h"
@@ -76,6 +77,17 @@ class fieldcontext final : public compcontextservice {
     if (!f || attnum <= 0 || op != tqfld::kOpGet || !windowlocation(window, at)) return 0;
     valpasstype params(nullptr, loc ? *loc : at, nullptr, 0);
     return f->udAttrib(nullptr, attnum, tqfld::kOpGet, index, params, value) ? 1 : 0;
+  }
+  // Entry index of the window font table of the field's library at size;
+  // an empty entry leaves the font as it was.
+  bool getfont(HWNDstruct* window, qfnt& font, int16_t index, int16_t size) override {
+    locptype at;
+    if (!windowlocation(window, at)) return false;
+    const int16_t number = fldfonts::fontnumber(at.app, index);
+    if (number == 0) return false;
+    font.font = number;
+    font.size = size;
+    return true;
   }
   intptr_t defwindowproc(HWNDstruct* window, uint32_t message, uintptr_t wParam, intptr_t lParam,
                          EXTCompInfo*) override {

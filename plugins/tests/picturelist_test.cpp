@@ -17,10 +17,12 @@
 #include "core/data/crbtype.h"
 #include "fields/tqflistextcomp.h"
 #include "library/convrecords.h"
+#include "platform/fonts.h"
 #include "platform/hwnd.h"
 #include "platform/oswindow.h"
 #include "platform/tests/golden.h"
 #include "platform/wndevents.h"
+#include "plugins/compcontext.h"
 #include "plugins/tests/compfield.h"
 #include "plugins/tests/componentfolder.h"
 #include "windows/tests/windowsfx.h"
@@ -116,6 +118,28 @@ TEST_F(PictureList, ThePropertiesAndTheLineHeightTheListTakes) {
   // The list stays the list: its lines and current line.
   EXPECT_EQ(property("$linecount"), std::to_string(kLines));
   EXPECT_EQ(field->curLine(), 2);
+}
+
+// What the component asks of its field: the field's own attributes (its
+// background colour, 416) and the fonts of its library's window table by
+// the entry numbers the font attribute gives (from 1), an empty entry
+// leaving the font as it was.
+TEST_F(PictureList, TheFieldAnswersItsAttributesAndItsLibrarysFonts) {
+  fldval colour;
+  EXPECT_EQ(compcontext().udattrib(field->hwnd(), nullptr, 416, 0, 0, colour), 1);
+  EXPECT_EQ(colour.getlong(), static_cast<int32_t>(kGreen));
+  host->getfonttab(false).numbers[3 - 1] = 7;
+  qfnt font;
+  ASSERT_TRUE(compcontext().getfont(field->hwnd(), font, 3, 14));
+  EXPECT_EQ(font.font, 7);
+  EXPECT_EQ(font.size, 14);
+  host->getfonttab(false).numbers[5 - 1] = 0;
+  qfnt kept;
+  kept.font = 2;
+  EXPECT_FALSE(compcontext().getfont(field->hwnd(), kept, 5, 14));
+  EXPECT_EQ(kept.font, 2);
+  fldval none;
+  EXPECT_EQ(compcontext().udattrib(nullptr, nullptr, 416, 0, 0, none), 0) << "no field's window";
 }
 
 // Lines drawn by the component: the line colour, the selected line's own,
