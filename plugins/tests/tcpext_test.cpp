@@ -223,6 +223,27 @@ TEST_F(TcpExternal, SendsAndReceivesTenMegabytes) {
   EXPECT_EQ(v.code, 0);
 }
 
+// The table of sessions: the seventeenth while sixteen are open finds none
+// (5) and leaves its reference 0; a closed session's reference becomes 0,
+// and 0 or a number that names nothing is no session (8); a time-out of a
+// kind there is none of changes nothing.
+TEST_F(TcpExternal, SessionsAreSixteenAndAClosedOneIsGone) {
+  const roottest::vars v = net(
+      "set total to 0\n"
+      "for i from 1 to 16 step 1\nexternal call tcpext/OpenSession (sess,'err') into code\n"
+      "set total to total+code\nend for\n"
+      "set lport to sess\n"
+      "external call tcpext/OpenSession (sess,'err') into code\n"
+      "set s to concat(total,'/',code,'/',sess)\n"
+      "set sess to lport\n"
+      "external call tcpext/SetSessionTimeout (sess,'X',5) into code\nset s to concat(s,'/',code)\n"
+      "external call tcpext/CloseSession (sess) into code\nset s to concat(s,'/',code,'/',sess)\n"
+      "external call tcpext/CloseSession (sess) into code\nset s to concat(s,'/',code)\n"
+      "set sess to 12345\nexternal call tcpext/CloseSession (sess) into code\nset s to concat(s,'/',code)\n"
+      "external call tcpext/OpenSession (sess,'err') into code\nset s to concat(s,'/',code)");
+  EXPECT_EQ(v.s, "0/5/0/0/0/0/8/8/0") << "the last open takes the session closed";
+}
+
 TEST_F(TcpExternal, RefusedAndTimedOutConnections) {
   uint16_t closed = 0;
   {
