@@ -208,7 +208,7 @@ const std::vector<jmethod>* autoManager::methodsOf(int32_t classId) {
   jmethod value, error;
   value.id = id + 2;
   value.published = resText(kResValueMethod);
-  value.result = 'S';
+  value.result = 'I';
   value.own = 'v';
   error.id = id + 3;
   error.published = resText(kResErrorMethod);
@@ -228,6 +228,12 @@ intptr_t publishMethods(EXTCompInfo* eci, int32_t classId) {
     if (m.own == 'd') {
       // The date constructor takes one date.
       row.params.push_back({"zemradate", kTypeDate, 0, 0});
+      rows.push_back(std::move(row));
+      continue;
+    }
+    if (m.own == 'v') {
+      // The value method fills the variable it is given.
+      row.params.push_back({"value", kTypeNone, kParamByReference, 0});
       rows.push_back(std::move(row));
       continue;
     }
@@ -447,6 +453,26 @@ intptr_t constructFromDate(EXTCompInfo* eci, jcontainer& c) {
   return 1;
 }
 
+// The value method: the Java object's value into the variable of
+// parameter 1, the code as the result (-51 without the variable, -50
+// without a Java object).
+intptr_t valueMethod(EXTCompInfo* eci, jcontainer& c, intptr_t s) {
+  tag_EXTParamInfo* p = ECOfindParamNum(eci, 1);
+  int32_t code = kErrNoMethod;
+  if (p && p->value) {
+    code = kErrNoObject;
+    if (s && c.handle) {
+      EXTfldval into(p->value);
+      code = JPIgetObjectValue(s, c.handle, &into, false);
+    }
+    ECOsetParameterChanged(eci, 1);
+  }
+  EXTfldval result;
+  result.setLong(code);
+  ECOaddParam(eci, &result, 0, 0, 0, kParmResult);
+  return 1;
+}
+
 }  // namespace
 
 intptr_t invokeMethod(EXTCompInfo* eci, jcontainer& c) {
@@ -460,15 +486,11 @@ intptr_t invokeMethod(EXTCompInfo* eci, jcontainer& c) {
   const intptr_t s = session();
   EXTfldval result;
   if (m.own == 'd') return constructFromDate(eci, c);
+  if (m.own == 'v') return valueMethod(eci, c, s);
   if (m.own) {
-    // The library's own methods: the object's value, the last error.
-    if (m.own == 'e') {
-      const std::string e = sLastError;
-      result.setChar(str255(static_cast<int32_t>(std::min<size_t>(e.size(), 255)), e.c_str()));
-    } else if (JPIgetObjectValue(s, c.handle, &result, false) < 0) {
-      reportJavaError(s, kErrJava);
-      return 0;
-    }
+    // The library's own error method: the last error's text.
+    const std::string e = sLastError;
+    result.setChar(str255(static_cast<int32_t>(std::min<size_t>(e.size(), 255)), e.c_str()));
     ECOaddParam(eci, &result, 0, 0, 0, kParmResult);
     return 1;
   }

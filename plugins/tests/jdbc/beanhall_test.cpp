@@ -137,6 +137,17 @@ TEST_F(Beanhall, ThePropertiesReadAsIntegers) {
   EXPECT_EQ(v.msg, "1/1/6") << "a call still answers with pass-through on";
 }
 
+// The value method fills the variable it is given with the Java object's
+// value and answers the bridge's code; without a variable it answers -51.
+TEST_F(Beanhall, TheValueMethodFillsItsVariable) {
+  const roottest::vars v = withObjects(
+      "do b.$append('beans')\nset n to b.$javavalue(s)\nset code to b.$javavalue()",
+      {{"b", kStringBuilder}});
+  EXPECT_EQ(v.s, "beans");
+  EXPECT_EQ(v.n, 1);
+  EXPECT_EQ(v.code, -51);
+}
+
 // A Java exception is the runtime's error, with the exception's text; the
 // library's error method gives the text too.
 TEST_F(Beanhall, AnExceptionIsTheRuntimesError) {
