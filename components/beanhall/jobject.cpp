@@ -25,7 +25,9 @@ constexpr int32_t kResDateClass = 3500, kResDateMethod = 3501, kResValueMethod =
 constexpr int32_t kResNoValue = 9010;
 
 intptr_t sAdopt = 0;  // the handle a result's new object instance takes
-std::string sLastError;
+// The result of the last Java call or of the last failure: 1 for
+// success, else the error's code.
+int32_t sLastCode = 0;
 
 int32_t typeOfKind(char kind) {
   switch (kind) {
@@ -72,7 +74,7 @@ void endOwnSession() {
 }
 
 void reportError(int32_t code, const std::string& text) {
-  sLastError = text;
+  sLastCode = code;
   str255 t(static_cast<int32_t>(std::min<size_t>(text.size(), 255)), text.c_str());
   ECOsetError(code, &t);
 }
@@ -212,7 +214,7 @@ const std::vector<jmethod>* autoManager::methodsOf(int32_t classId) {
   value.own = 'v';
   error.id = id + 3;
   error.published = resText(kResErrorMethod);
-  error.result = 'S';
+  error.result = 'I';
   error.own = 'e';
   out.push_back(value);
   out.push_back(error);
@@ -488,9 +490,8 @@ intptr_t invokeMethod(EXTCompInfo* eci, jcontainer& c) {
   if (m.own == 'd') return constructFromDate(eci, c);
   if (m.own == 'v') return valueMethod(eci, c, s);
   if (m.own) {
-    // The library's own error method: the last error's text.
-    const std::string e = sLastError;
-    result.setChar(str255(static_cast<int32_t>(std::min<size_t>(e.size(), 255)), e.c_str()));
+    // The library's own error method: the last call's result code.
+    result.setLong(sLastCode);
     ECOaddParam(eci, &result, 0, 0, 0, kParmResult);
     return 1;
   }
@@ -528,6 +529,7 @@ intptr_t invokeMethod(EXTCompInfo* eci, jcontainer& c) {
       return 0;
     }
   }
+  sLastCode = 1;
   if (m.result != 'V') ECOaddParam(eci, &result, 0, 0, 0, kParmResult);
   return 1;
 }

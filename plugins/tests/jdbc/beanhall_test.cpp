@@ -149,12 +149,17 @@ TEST_F(Beanhall, TheValueMethodFillsItsVariable) {
 }
 
 // A Java exception is the runtime's error, with the exception's text; the
-// library's error method gives the text too.
+// library's error method gives the last call's code, 1 after a call that
+// succeeded.
 TEST_F(Beanhall, AnExceptionIsTheRuntimesError) {
-  const roottest::vars v = withObjects("do c.$fail('out of beans')\nset s to c.$javaerror()\nset code to #ERRCODE",
-                                       {{"c", kCounter}});
+  const roottest::vars v = withObjects(
+      "do c.$fail('out of beans')\nset s to #ERRTEXT\nset code to #ERRCODE\nset n to c.$javaerror()\n"
+      "do c.$twice(2)\nset msg to c.$javaerror()",
+      {{"c", kCounter}});
   EXPECT_NE(v.s.find("IllegalStateException: out of beans"), std::string::npos) << v.s;
   EXPECT_EQ(v.code, -114);
+  EXPECT_EQ(v.n, -114);
+  EXPECT_EQ(v.msg, "1");
 }
 
 // The class of dates has a constructor from a date of the program: a date
