@@ -30,6 +30,8 @@
 #include "library/appfile.h"
 #include "platform/fonts.h"
 #include "platform/gdihelpers.h"
+#include "fields/fldfonts.h"
+#include "fields/tqflistextcomp.h"
 #include "platform/oswindow.h"
 #include "platform/tqwnd.h"
 #include "plugins/cbtables.h"
@@ -136,7 +138,7 @@ class fieldcontext final : public compcontextservice {
                    fldval& value) override {
     tqbobj* object = callingobject(window);
     tqfBaseExtcomp* field = object ? nullptr : tqfBaseExtcomp::ofwindow(window);
-    if (!object && !field) return 0;
+    if (!object && !field) return listattrib(window, loc, attnum, op, index, value);
     locptype where{};
     if (loc) where = *loc;
     else if (field) where = field->location();
@@ -158,25 +160,63 @@ class fieldcontext final : public compcontextservice {
     tqbobj* object = callingobject(window);
     tqfBaseExtcomp* field = object ? nullptr : tqfBaseExtcomp::ofwindow(window);
     tqappfile* report = gEXTCompManager ? gEXTCompManager->getReportAppFile() : nullptr;
+    if (!object && !field) return listfont(window, font, index, size);
     tqappfile* lib = report ? report : object ? object->library : field ? field->getApp() : nullptr;
-    if ((!object && !field) || !tqappfile::isvalid(lib)) return false;
+    if (!tqappfile::isvalid(lib)) return false;
     libraryfont(lib, report != nullptr, index < 0 ? 0 : static_cast<int16_t>(index - 1), size, index, font);
     return true;
   }
   tqfld* componentfield(HWNDstruct* window, EXTCompItem*& item, int32_t& compid) override {
+    if (tqfListExtComp* l = tqfListExtComp::ofwindow(window)) {
+      item = l->component();
+      compid = l->compid();
+      return l;
+    }
     tqfBaseExtcomp* f = tqfBaseExtcomp::ofwindow(window);
     item = f ? f->component() : nullptr;
     compid = f ? f->compid() : 0;
     return f;
   }
   bool windowlocation(HWNDstruct* window, locptype& loc) override {
+    if (tqfListExtComp* l = tqfListExtComp::ofwindow(window)) {
+      loc = l->location();
+      return true;
+    }
     tqfBaseExtcomp* f = tqfBaseExtcomp::ofwindow(window);
     if (!f) return false;
     loc = f->location();
     return true;
   }
+
+ private:
+  // A list-based component field's own attributes (a positive number) read
+  // for its component.
+  uint8_t listattrib(HWNDstruct* window, const locptype* loc, int16_t attnum, int16_t op, int16_t index,
+                     fldval& value) {
+    EXTCompItem* item = nullptr;
+    int32_t id = 0;
+    tqfld* f = componentfield(window, item, id);
+    locptype at;
+    if (!f || attnum <= 0 || op != tqfld::kOpGet || !windowlocation(window, at)) return 0;
+    valpasstype params(nullptr, loc ? *loc : at, nullptr, 0);
+    return f->udAttrib(nullptr, attnum, tqfld::kOpGet, index, params, value) ? 1 : 0;
+  }
+  // Entry index of the window font table of a list-based component field's
+  // library at size; an empty entry leaves the font as it was.
+  bool listfont(HWNDstruct* window, qfnt& font, int16_t index, int16_t size) {
+    locptype at;
+    if (!windowlocation(window, at)) return false;
+    const int16_t number = fldfonts::fontnumber(at.app, index);
+    if (number == 0) return false;
+    font.font = number;
+    font.size = size;
+    return true;
+  }
+
+ public:
   intptr_t defwindowproc(HWNDstruct* window, uint32_t message, uintptr_t wParam, intptr_t lParam,
                          EXTCompInfo*) override {
+    if (tqfListExtComp* l = tqfListExtComp::ofwindow(window)) return l->defaultproc(message, wParam, lParam);
     tqfBaseExtcomp* f = tqfBaseExtcomp::ofwindow(window);
     return f ? f->defaultproc(message, wParam, lParam) : 0;
   }
@@ -195,8 +235,16 @@ const bool kInstalled = install();
 }  // namespace
 
 tqfld* tqfBaseExtcomp::makefld(crbtype* record, FLDcreateStruct& create, const locptype& loc) {
+  const std::string library = textcolumn(record, kColLibrary), name = textcolumn(record, kColComponent);
+  // A component that builds on the list field is that list field.
+  EXTCompItem* item = gEXTCompManager ? gEXTCompManager->find(library, 1, 0, 0) : nullptr;
+  int32_t id = 0;
+  if (item) item->makeUsable();
+  if (item && item->getCompId(name, id))
+    if (EXTCompElement* e = item->findElementList(id, 0, 1); e && (e->kind() & kExtKindMask) == tqfListExtComp::kBuildsOn)
+      return tqfListExtComp::makefld(record, create, loc, item, id, e->kind(), library, name);
   create.kind = kKind;
-  auto* field = new tqfBaseExtcomp(&create, loc, textcolumn(record, kColLibrary), textcolumn(record, kColComponent));
+  auto* field = new tqfBaseExtcomp(&create, loc, library, name);
   if (record) field->readComponentRow(*record);
   return field;
 }
@@ -489,42 +537,51 @@ intptr_t tqfBaseExtcomp::fromwindow(uint32_t message, uintptr_t wParam, intptr_t
 }
 
 intptr_t tqfBaseExtcomp::WMControl(uintptr_t code, intptr_t lParam, bool& answered) {
+  if (code == kCtlFieldInfo) {
+    answered = true;
+    // An address does not fit the window message's 32-bit answer: it is
+    // written where lParam points, and the answer says whether it was.
+    if (lParam == 0) return 0;
+    *reinterpret_cast<void**>(lParam) = static_cast<void*>(this);
+    return 1;
+  }
+  if (code == kCtlSetPalette) {
+    // Shown with the window; the code goes on to the default handling.
+    setpalette(reinterpret_cast<const void*>(lParam));
+    answered = false;
+    return 0;
+  }
+  return fieldcontrol(*this, compkind(), mConstructed && mWindow, code, lParam, answered);
+}
+
+intptr_t tqfBaseExtcomp::fieldcontrol(tqfld& field, uint8_t kind, bool setup, uintptr_t code, intptr_t lParam,
+                                      bool& answered) {
   answered = true;
+  const bool design = (field.state(2) & kState2Design) != 0;
   switch (code) {
-    case kCtlFieldInfo:
-      // An address does not fit the window message's 32-bit answer: it is
-      // written where lParam points, and the answer says whether it was.
-      if (lParam == 0) return 0;
-      *reinterpret_cast<void**>(lParam) = static_cast<void*>(this);
-      return 1;
-    case kCtlFieldKind: return compkind();
-    case kCtlIsDesign: return (state(2) & kState2Design) ? 1 : 0;
-    case kCtlActiveEnterable: return !isReadOnly() && !udReadOnly() ? 1 : 0;
-    case kCtlHasFocus: return (state(2) & kState2Design) ? 0 : (hasfocus() ? 1 : 0);
-    case kCtlIsSetup: return mConstructed && mWindow ? 1 : 0;
+    case kCtlFieldKind: return kind;
+    case kCtlIsDesign: return design ? 1 : 0;
+    case kCtlActiveEnterable: return !field.isReadOnly() && !field.udReadOnly() ? 1 : 0;
+    case kCtlHasFocus: return design ? 0 : (field.hasfocus() ? 1 : 0);
+    case kCtlIsSetup: return setup ? 1 : 0;
     case kCtlMarkModified:
-      modified(lParam != 0 ? 1 : 0);
+      field.modified(lParam != 0 ? 1 : 0);
       return 0;
     case kCtlHiliteColours: {
       // The highlight's colour and the field's text colour on it.
       if (lParam == 0) return 0;
       auto* colours = reinterpret_cast<uint32_t*>(lParam);
-      colours[0] = hiliteColor();
-      colours[1] = hiliteTextColor();
+      colours[0] = field.hiliteColor();
+      colours[1] = field.hiliteTextColor();
       return 1;
     }
     case kCtlNeedNotFront: {
       // The window field says whether a click brings its window forward.
-      tqwfld* window = getWrfmtField();
+      tqwfld* window = field.getWrfmtField();
       uchar toFront = 1, passClick = 1;
       if (window) window->needsToFront(1, toFront, passClick);
       return window && !toFront && !passClick ? 1 : 0;
     }
-    case kCtlSetPalette:
-      // Shown with the window; the code goes on to the default handling.
-      setpalette(reinterpret_cast<const void*>(lParam));
-      answered = false;
-      return 0;
     // Headless: no tooltip, the field is not the top window, not selected
     // in design, and field numbers are not shown.
     case kCtlHideTooltip:
@@ -620,17 +677,21 @@ bool tqfBaseExtcomp::udHasComponentAttributes() const { return component() != nu
 
 bool tqfBaseExtcomp::udComponentAttrib(tqitemref* item, const fldval& name, short a, short b, valpasstype& params,
                                        fldval& result) {
-  EXTCompItem* comp = component();
+  return componentattrib(component(), mCompId, mWindow, item, name, a, b, params, result);
+}
+
+bool tqfBaseExtcomp::componentattrib(EXTCompItem* comp, int32_t id, HWNDstruct* window, tqitemref* item,
+                                     const fldval& name, short a, short b, valpasstype& params, fldval& result) {
   if (!comp) return false;
-  EXTCompElement* element = comp->findElementList(mCompId, 0, 1);
+  EXTCompElement* element = comp->findElementList(id, 0, 1);
   if (!element) return false;
   if (!element->index()) comp->buildRamIndex(element);
   fldval named(name);
   EXTattribCall call;
   call.item = comp;
-  call.id = mCompId;
+  call.id = id;
   call.index = element->index();
-  call.window = mWindow;
+  call.window = window;
   call.item2 = item;
   call.name = &named;
   call.request = a;

@@ -123,6 +123,16 @@ class tqfBaseExtcomp : public tqfld {
   bool udComponentAttrib(tqitemref* item, const fldval& name, short a, short b, valpasstype& params,
                          fldval& result) override;
 
+  // The control codes every field with a component answers the same way
+  // (answered false for the others): field is the field, kind its
+  // component's kind byte, setup whether the component is constructed.
+  static intptr_t fieldcontrol(tqfld& field, uint8_t kind, bool setup, uintptr_t code, intptr_t lParam,
+                               bool& answered);
+  // A property or method of component id of item for the field of window
+  // through notation; false when the component has no such element.
+  static bool componentattrib(EXTCompItem* item, int32_t id, HWNDstruct* window, tqitemref* ref, const fldval& name,
+                              short a, short b, valpasstype& params, fldval& result);
+
   // Events the field sends its component (message 0x180000).
   static constexpr uintptr_t kEvGotFocus = 152;
   static constexpr uintptr_t kEvLostFocus = 153;

@@ -72,12 +72,23 @@ bool tqfListField::setup(FLDcreateStruct* create) {
 }
 
 void tqfListField::setlineheight() {
+  if (mFixedLineHeight > 0) {
+    setScrollAmount(kHorizontalUnit, mFixedLineHeight);
+    return;
+  }
   const GDItextSpecStruct& spec = textspec();
   const FontInfo info = xFONTgetFontInfo(spec.font, spec.style);
   int32_t h = info.ascent + info.descent + info.leading + mExtraSpacing;
   // With the rule the line is a pixel taller, rounded up to an even height.
   if (mOptions & kRowLines) h = (h + 2) & ~1;
   setScrollAmount(kHorizontalUnit, std::max(h, 1));
+}
+
+void tqfListField::fixlineheight(int32_t pixels) {
+  mFixedLineHeight = std::max(pixels, 0);
+  setlineheight();
+  setUpScrollRange(1);
+  inval(nullptr);
 }
 
 void tqfListField::setextraspacing(int32_t pixels) {

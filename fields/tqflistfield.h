@@ -119,6 +119,9 @@ class tqfListField : public tqfld {
   void scrollToLine(int32_t line, uchar toTop, uchar notify);
   // Lines first to last redrawn: invalidated (only those that show).
   void invalLines(int32_t first, int32_t last);
+  // A line height that no longer follows the font (0: it follows it
+  // again); the scroll range and the lines follow.
+  void fixlineheight(int32_t pixels);
   // Pixels added to the line height (the line height follows).
   int32_t extraspacing() const { return mExtraSpacing; }
   void setextraspacing(int32_t pixels);
@@ -206,6 +209,7 @@ class tqfListField : public tqfld {
   static constexpr int32_t kDragInset = 8, kDragInsetBar = 15;
   int32_t mTextIndent = 2;
   int32_t mExtraSpacing = 0;
+  int32_t mFixedLineHeight = 0;
   int32_t mAnchorLine = 0;
   int32_t mDragOrigin = 0, mDragLast = 0, mPendingClick = 0, mToggleLine = 0, mShiftAnchor = 0;
   int64_t mPainted = 0;

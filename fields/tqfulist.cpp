@@ -29,23 +29,27 @@ tqfUList::tqfUList(FLDcreateStruct* create) : tqfListField(create) {
 }
 
 tqfUList* tqfUList::makefld(crbtype* row, FLDcreateStruct& create, const locptype& loc) {
-  const auto flags = row ? static_cast<uint32_t>(row->getlong(convrec::kObjFlags)) : 0u;
-  const auto flags2 = row ? static_cast<uint32_t>(row->getlong(kObjFlags2)) : 0u;
   // The common columns (the data name among them) are the window format's,
   // once the field has its window.
   auto* f = new tqfUList(&create);
-  f->mLoc = loc;
+  f->fromrecord(row, create, loc);
+  return f;
+}
+
+void tqfUList::fromrecord(crbtype* row, FLDcreateStruct& create, const locptype& loc) {
+  const auto flags = row ? static_cast<uint32_t>(row->getlong(convrec::kObjFlags)) : 0u;
+  const auto flags2 = row ? static_cast<uint32_t>(row->getlong(kObjFlags2)) : 0u;
+  mLoc = loc;
   // The list's text is left-aligned.
-  GDItextSpecStruct spec = f->textspec();
+  GDItextSpecStruct spec = textspec();
   spec.justification = kJstLeft;
-  f->setTextSpec(spec);
+  setTextSpec(spec);
   if (flags & kRecVScroll) create.style |= kStyleVScroll;
   if (flags & kRecHScroll) create.style |= kStyleHScroll;
-  f->setoption(kMultipleSelect, (flags & kRecMultiple) != 0);
-  f->setoption(kDropBetweenLines, (flags & kRecDropBetween) != 0);
-  f->setoption(kStyledText, (flags2 & kRecStyled) != 0);
-  f->setoption(kDropOnLines, (flags2 & kRecDropOn) != 0);
-  return f;
+  setoption(kMultipleSelect, (flags & kRecMultiple) != 0);
+  setoption(kDropBetweenLines, (flags & kRecDropBetween) != 0);
+  setoption(kStyledText, (flags2 & kRecStyled) != 0);
+  setoption(kDropOnLines, (flags2 & kRecDropOn) != 0);
 }
 
 void tqfUList::udSaveField(crbtype* row) {

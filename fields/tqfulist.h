@@ -39,6 +39,9 @@ class tqfUList : public tqfListField {
 
  protected:
   void checkList1() override;
+  // The record's list columns: the scroll bars the window is made with,
+  // the selection and drop options, styled text.
+  void fromrecord(crbtype* row, FLDcreateStruct& create, const locptype& loc);
 
  private:
   // The selection as 501 (first) and 502 (last) assign it.

@@ -30,7 +30,11 @@ double roundxsteps(double value, short n) {
       v = floorpositive(0.5 + v);
     } else {
       const double scale = n >= 0 && n <= 14 ? kPow10[n] : std::pow(10.0, n);
-      v = floorpositive(0.5 + v * scale) / scale;
+      const double scaled = v * scale;
+      // From 2^52 on a double has no fraction: the value carries no digit
+      // beyond the n places, and scaling it back would only lose its last
+      // bit (1.25 at 31 places came back as 1.2499999999999998).
+      if (scaled < 4503599627370496.0) v = floorpositive(0.5 + scaled) / scale;
     }
   }
   return negative ? -v : v;

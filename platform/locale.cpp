@@ -152,7 +152,13 @@ void getSystemTime(systemtime& now) {
     now = *fixed;
     return;
   }
-  const std::time_t t = std::time(nullptr);
+  // The precise clock: time() reads the coarse one, which for the few
+  // milliseconds after a second begins still answers the second before, so
+  // a moment read later could come out earlier than one another clock read
+  // first.
+  timespec fine{};
+  clock_gettime(CLOCK_REALTIME, &fine);
+  const std::time_t t = fine.tv_sec;
   std::tm parts{};
   if (!localtime_r(&t, &parts) && !gmtime_r(&t, &parts)) {
     parts = std::tm{};

@@ -194,8 +194,10 @@ intptr_t sendmessage(HWNDstruct* window, uint32_t message, uintptr_t wParam, int
   }
 }
 
-void delay(int32_t ticks) {
-  if (ticks > 0) ::usleep(static_cast<useconds_t>(ticks) * kMicrosPerTick);
+// A wait of milliseconds, counted in whole ticks of the tick count.
+void delay(int32_t milliseconds) {
+  const int64_t ticks = static_cast<int64_t>(milliseconds) * 60 / 1000;
+  if (ticks > 0) ::usleep(static_cast<useconds_t>(ticks * kMicrosPerTick));
 }
 
 uint32_t getrealcolor(uint32_t colour) { return GDIresolveColor(colour); }

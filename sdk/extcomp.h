@@ -84,6 +84,7 @@ inline constexpr uint32_t kCompPrimaryLength = 0x1e0000;
 inline constexpr uint32_t kCompHelp = 0x200000;           // first record: the element id
 inline constexpr uint32_t kCompCustomTab = 0x210000;      // record 0: the tab name
 inline constexpr uint32_t kCompPaintObject = 0x230000;   // a background object: lParam its paint record
+inline constexpr uint32_t kCompDrawListLine = 0x220000;  // a list field's line: lParam its EXTListLineInfo
 inline constexpr uint32_t kCompLoadObject = 0x260000;    // wParam 0x8000 before, 0x8001 after loading it
 inline constexpr uint32_t kCompObjectOpaque = 0x2a0000;  // answer: not 0 when it hides what is behind it
 // Design-time messages about a class object's property, sent with no
@@ -295,6 +296,28 @@ struct EXTpaintStruct {
 #ifdef ZEMRA_COMPONENT_SIDE
 using WNDpaintStruct = EXTpaintStruct;
 #endif
+
+// The line a list field asks its component to draw (message 0x220000,
+// parameter 1 the line's text): the field's drawing context, the line's
+// rectangle, its number and whether it is selected, the field's list (the
+// address of a cell holding the address of a cell holding the list), and
+// whether it is the current line of the focused field. Packed as the
+// 32-bit layout is, with this program's pointers 8 bytes wide.
+#pragma pack(push, 1)
+struct EXTListLineInfo {
+  HDCstruct* dc = nullptr;
+  int32_t top = 0;
+  int32_t left = 0;
+  int32_t bottom = 0;
+  int32_t right = 0;
+  int32_t line = 0;
+  uint8_t selected = 0;
+  uint8_t reserved = 0;
+  void* list = nullptr;
+  uint8_t current = 0;
+  uint8_t reserved2 = 0;
+};
+#pragma pack(pop)
 
 // ---------------------------------------------------------------- the callback tables
 

@@ -116,8 +116,13 @@ void* WNDbeginPaint(HWNDstruct* window, WNDpaintStruct* paint) {
 void WNDendPaint(HWNDstruct* window, WNDpaintStruct* paint) {
   if (auto f = slot<EndPaint>(gHWNDcallbacks, kHwndEndPaint)) f(window, paint);
 }
-void WNDdelay(int32_t ticks) {
-  if (auto f = slot<Delay>(gHWNDcallbacks, kHwndDelay)) f(ticks);
+void WNDdelay(int32_t milliseconds) {
+  if (auto f = slot<Delay>(gHWNDcallbacks, kHwndDelay)) f(milliseconds);
+}
+int32_t WNDgetScrollPos(HWNDstruct* window, int16_t bar) {
+  int32_t pos = 0;
+  if (auto f = slot<void (*)(HWNDstruct*, int16_t, int32_t*)>(gHWNDcallbacks, kHwndGetScrollPos)) f(window, bar, &pos);
+  return pos;
 }
 HDCstruct* WNDstartDraw(HWNDstruct* window) {
   auto f = slot<HDCstruct* (*)(HWNDstruct*)>(gHWNDcallbacks, kHwndStartDraw);

@@ -34,7 +34,10 @@ void WNDinvalidateRect(HWNDstruct* window, qrect* rect);
 // the program has none to paint into) and the area to paint.
 void* WNDbeginPaint(HWNDstruct* window, WNDpaintStruct* paint);
 void WNDendPaint(HWNDstruct* window, WNDpaintStruct* paint);
-void WNDdelay(int32_t ticks);
+// Waits milliseconds (in whole sixtieths of a second).
+void WNDdelay(int32_t milliseconds);
+// The position of the window's scroll bar (1 vertical, 0 horizontal).
+int32_t WNDgetScrollPos(HWNDstruct* window, int16_t bar);
 // A drawing context on the window outside a paint message, and its end.
 HDCstruct* WNDstartDraw(HWNDstruct* window);
 void WNDendDraw(HWNDstruct* window, HDCstruct* dc);

@@ -102,7 +102,10 @@ bool cacheManager::buildFromJava() {
   jhelper lister(s, "JavaCore.listclass");
   if (!lister.object()) return false;
   arglist args;
-  args.add(javaFolder() + "/JavaCode", kTypeString);
+  const std::string services = javaFolder() + "/" + resText(kResWebServices);
+  args.add(javaFolder() + "/" + resText(kResClassPath), kTypeString);
+  args.add(services, kTypeString);
+  args.add(services + "/" + resText(kResClients), kTypeString);
   EXTfldval listing;
   if (!lister.call("listAllClasses", args, listing)) return false;
   mRows = rowsOf(listing);

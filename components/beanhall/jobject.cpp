@@ -25,7 +25,9 @@ constexpr int32_t kResDateClass = 3500, kResDateMethod = 3501, kResValueMethod =
 constexpr int32_t kResNoValue = 9010;
 
 intptr_t sAdopt = 0;  // the handle a result's new object instance takes
-std::string sLastError;
+// The result of the last Java call or of the last failure: 1 for
+// success, else the error's code.
+int32_t sLastCode = 0;
 
 int32_t typeOfKind(char kind) {
   switch (kind) {
@@ -72,7 +74,7 @@ void endOwnSession() {
 }
 
 void reportError(int32_t code, const std::string& text) {
-  sLastError = text;
+  sLastCode = code;
   str255 t(static_cast<int32_t>(std::min<size_t>(text.size(), 255)), text.c_str());
   ECOsetError(code, &t);
 }
@@ -208,11 +210,11 @@ const std::vector<jmethod>* autoManager::methodsOf(int32_t classId) {
   jmethod value, error;
   value.id = id + 2;
   value.published = resText(kResValueMethod);
-  value.result = 'S';
+  value.result = 'I';
   value.own = 'v';
   error.id = id + 3;
   error.published = resText(kResErrorMethod);
-  error.result = 'S';
+  error.result = 'I';
   error.own = 'e';
   out.push_back(value);
   out.push_back(error);
@@ -228,6 +230,12 @@ intptr_t publishMethods(EXTCompInfo* eci, int32_t classId) {
     if (m.own == 'd') {
       // The date constructor takes one date.
       row.params.push_back({"zemradate", kTypeDate, 0, 0});
+      rows.push_back(std::move(row));
+      continue;
+    }
+    if (m.own == 'v') {
+      // The value method fills the variable it is given.
+      row.params.push_back({"value", kTypeNone, kParamByReference, 0});
       rows.push_back(std::move(row));
       continue;
     }
@@ -447,6 +455,26 @@ intptr_t constructFromDate(EXTCompInfo* eci, jcontainer& c) {
   return 1;
 }
 
+// The value method: the Java object's value into the variable of
+// parameter 1, the code as the result (-51 without the variable, -50
+// without a Java object).
+intptr_t valueMethod(EXTCompInfo* eci, jcontainer& c, intptr_t s) {
+  tag_EXTParamInfo* p = ECOfindParamNum(eci, 1);
+  int32_t code = kErrNoMethod;
+  if (p && p->value) {
+    code = kErrNoObject;
+    if (s && c.handle) {
+      EXTfldval into(p->value);
+      code = JPIgetObjectValue(s, c.handle, &into, false);
+    }
+    ECOsetParameterChanged(eci, 1);
+  }
+  EXTfldval result;
+  result.setLong(code);
+  ECOaddParam(eci, &result, 0, 0, 0, kParmResult);
+  return 1;
+}
+
 }  // namespace
 
 intptr_t invokeMethod(EXTCompInfo* eci, jcontainer& c) {
@@ -454,23 +482,16 @@ intptr_t invokeMethod(EXTCompInfo* eci, jcontainer& c) {
   const std::vector<jmethod>* methods = registry().methodsOf(c.classId);
   if (!methods) return 0;
   const auto it = std::find_if(methods->begin(), methods->end(), [&](const jmethod& m) { return m.id == id; });
-  if (it == methods->end()) {
-    reportError(kErrNoMethod, "no such method");
-    return 0;
-  }
+  // A number the class does not publish: nothing to call, nothing to report.
+  if (it == methods->end()) return 0;
   const jmethod& m = *it;
   const intptr_t s = session();
   EXTfldval result;
   if (m.own == 'd') return constructFromDate(eci, c);
+  if (m.own == 'v') return valueMethod(eci, c, s);
   if (m.own) {
-    // The library's own methods: the object's value, the last error.
-    if (m.own == 'e') {
-      const std::string e = sLastError;
-      result.setChar(str255(static_cast<int32_t>(std::min<size_t>(e.size(), 255)), e.c_str()));
-    } else if (JPIgetObjectValue(s, c.handle, &result, false) < 0) {
-      reportJavaError(s, kErrJava);
-      return 0;
-    }
+    // The library's own error method: the last call's result code.
+    result.setLong(sLastCode);
     ECOaddParam(eci, &result, 0, 0, 0, kParmResult);
     return 1;
   }
@@ -500,13 +521,15 @@ intptr_t invokeMethod(EXTCompInfo* eci, jcontainer& c) {
     }
     if (made && !valueOf(s, made, result) && !wrapObject(eci, s, made, result)) return 0;
   } else {
-    const int32_t status = m.isStatic ? JPIcallStaticJavaMethod(s, target, name, args.list(), &result, &thrown, false)
-                                      : JPIcallJavaMethod(s, target, name, args.list(), &result, &thrown, false);
+    const bool pass = c.passThrough != 0;
+    const int32_t status = m.isStatic ? JPIcallStaticJavaMethod(s, target, name, args.list(), &result, &thrown, pass)
+                                      : JPIcallJavaMethod(s, target, name, args.list(), &result, &thrown, pass);
     if (status < 0) {
       reportJavaError(s, kErrJava);
       return 0;
     }
   }
+  sLastCode = 1;
   if (m.result != 'V') ECOaddParam(eci, &result, 0, 0, 0, kParmResult);
   return 1;
 }
@@ -517,10 +540,7 @@ intptr_t propertyAttrib(uint32_t message, EXTCompInfo* eci, jcontainer& c) {
   if (message == kCompCanAssign) return 1;
   if (message == kCompGetProperty) {
     EXTfldval v;
-    if (id == kPropPassThrough)
-      v.setBool(c.passThrough ? 2 : 1);
-    else
-      v.setLong(c.conversion);
+    v.setLong(id == kPropPassThrough ? c.passThrough : c.conversion);
     ECOaddParam(eci, &v, 0, 0, 0, kParmResult);
     return 1;
   }

@@ -181,6 +181,7 @@ int16_t Connect(call& c) {
       if (ready > 0) getsockopt(tr.fd, SOL_SOCKET, SO_ERROR, &err, &len);
     }
   }
+  DoLog(c.s, *c.ses, tr, kLogConnect, err ? errnumber(err) : 0);
   if (err) {
     c.neterror = errnumber(err);
     for (transaction& t : c.ses->transactions) closetransaction(t);

@@ -49,6 +49,7 @@ struct transaction {
   // A worker's request as it is read and decoded.
   std::string request;
   bool firstline = false, headerend = false, hasbody = false, isget = false, lastcr = false;
+  size_t headerat = 0;  // the request's length when its header ended
   int32_t correction = 0;
 };
 
@@ -103,11 +104,14 @@ struct logentry {
   bool listening = false;
   int32_t result = 0, code = 0;
   int64_t time = 0;  // seconds since 1970
+  std::string bind;  // a binding step's address, port and queue length
 };
 inline constexpr size_t kMaxLog = 1500;
 // Codes of the log: events, and the external's own steps.
 enum : int32_t { kLogListen = 1, kLogData = 4, kLogDisconnect = 16, kLogPassCon = 4096, kLogConnected = -62,
-                 kLogSend = -79, kLogDispatch = -88, kLogUnblocking = -98 };
+                 kLogBound = -64, kLogBinding = -65, kLogConnect = -68, kLogOTListen = -69, kLogBind = -77,
+                 kLogSend = -79, kLogAccept = -80, kLogOrderlyDisconnect = -82, kLogDispatch = -88,
+                 kLogUnblocking = -98 };
 
 // A procedure due at a time (seconds since 1970).
 struct scheduled {
@@ -128,6 +132,10 @@ void CallScheduledProcs(state& s, extcode_table t);
 
 // An entry for the transaction while logging is on (a full log drops it).
 void DoLog(state& s, const session& ses, const transaction& tr, int32_t code);
+// The same with the result of the step, and for a binding step the
+// address, port and queue length.
+void DoLog(state& s, const session& ses, const transaction& tr, int32_t code, int32_t result,
+           const std::string& bind = std::string());
 // The entries written to the log file and dropped.
 void WriteLog(state& s);
 std::string ExpandOTLogEntry(const logentry& e);

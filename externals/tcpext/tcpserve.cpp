@@ -130,12 +130,19 @@ int16_t Listen(call& c) {
   sockaddr_in a{};
   a.sin_family = AF_INET;
   a.sin_port = htons(port);
-  if (l.fd < 0 || bind(l.fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 || listen(l.fd, count) != 0) {
-    c.neterror = errnumber(errno);
+  const std::string binding = dotted(0) + ":" + std::to_string(port) + " / " + std::to_string(count);
+  DoLog(c.s, s, l, kLogBinding, 0, binding);
+  const bool bound = l.fd >= 0 && bind(l.fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
+  const int32_t bindresult = bound ? 0 : errnumber(errno);
+  DoLog(c.s, s, l, kLogBind, bindresult);
+  if (!bound || listen(l.fd, count) != 0) {
+    c.neterror = bound ? errnumber(errno) : bindresult;
     closetransaction(l);
     return -1;
   }
+  DoLog(c.s, s, l, kLogBound, 0, binding);
   l.state = kStateListening;
+  DoLog(c.s, s, l, kLogOTListen, 0);
   for (size_t i = 1; i < s.transactions.size(); ++i) s.transactions[i].state = kStateWannaBe;
   return kOK;
 }
@@ -185,7 +192,9 @@ void CopyBuffer(session& s, transaction& tr, const char* p, size_t n) {
     const bool raw = first ? s.rawFirstLine : s.rawBody;
     if (ch == '\n' && tr.lastcr && !s.crlfLines && !s.keepLineFeeds) {
       tr.lastcr = false;
-      if (tr.headerend) ++tr.correction;
+      // A line feed the peer sent in the body counts; the one that ends
+      // the header belongs to it.
+      if (tr.headerend && tr.request.size() != tr.headerat) ++tr.correction;
       continue;
     }
     tr.lastcr = ch == '\r';
@@ -204,7 +213,10 @@ void CopyBuffer(session& s, transaction& tr, const char* p, size_t n) {
     if (!tr.headerend && ch == '\r') {
       const size_t end = tr.request.size();
       const std::string head = s.crlfLines ? "\r\n\r\n" : "\r\r";
-      if (end >= head.size() && tr.request.compare(end - head.size(), head.size(), head) == 0) tr.headerend = true;
+      if (end >= head.size() && tr.request.compare(end - head.size(), head.size(), head) == 0) {
+        tr.headerend = true;
+        tr.headerat = end;
+      }
     }
   }
 }
@@ -232,7 +244,12 @@ bool IsComplete(session& s, transaction& tr) {
       size_t i = 14;
       if (i < l.size() && l[i] == ':') ++i;
       else if (l.size() >= i + 3 && l[i] == '%' && l[i + 1] == '3' && (l[i + 2] == 'a' || l[i + 2] == 'A')) i += 3;
-      while (i < l.size() && (l[i] == ' ' || l[i] == '+')) ++i;
+      // Blanks, and with a raw body also their percent-encoded form.
+      for (;;) {
+        if (i < l.size() && (l[i] == ' ' || l[i] == '+')) ++i;
+        else if (s.rawBody && l.compare(i, 3, "%20") == 0) i += 3;
+        else break;
+      }
       length = std::strtol(l.c_str() + i, nullptr, 10);
     }
     at = next + 1;
@@ -360,9 +377,10 @@ void accept(state& st, session& s) {
     worker->fd = fd;
     worker->remoteaddress = address;
     worker->remoteport = port;
-    worker->state = s.readRequests ? kStateConnected : static_cast<int16_t>(kStateManual);
+    worker->state = kStateConnected;
     worker->deadline = clock::now() + std::chrono::seconds(s.readtimeout);
     DoLog(st, s, l, kLogListen);
+    DoLog(st, s, *worker, kLogAccept, 0);
     DoLog(st, s, *worker, kLogPassCon);
   }
 }
@@ -398,9 +416,22 @@ void read(state& st, session& s, transaction& tr, bool& dispatched, extcode_tabl
   if (tr.disconnected || clock::now() >= tr.deadline) tr.state = kStateResponseFinished;
 }
 
+// Without reading requests a connection goes to the default handler as it
+// comes, with an empty request, and is the handler's to read and answer.
+void handover(state& st, session& s, transaction& tr, bool& dispatched, extcode_table t) {
+  if (s.hold || s.busy || dispatched) return;
+  s.busy = dispatched = true;
+  tr.request.clear();
+  tr.state = kStateManual;
+  tr.deadline = clock::now() + std::chrono::seconds(s.responsetimeout);
+  DoLog(st, s, tr, kLogDispatch);
+  DispatchRequest(st, s, tr, t);
+}
+
 // After the answer: the connection ends, or waits for the next request.
-void finish(session& s, transaction& tr) {
+void finish(state& st, session& s, transaction& tr) {
   if (tr.disconnected || s.closeAfterResponse || tr.closewhensent) {
+    DoLog(st, s, tr, kLogOrderlyDisconnect);
     if (tr.fd >= 0) shutdown(tr.fd, SHUT_WR);
     closetransaction(tr);
     tr.state = kStateWannaBe;
@@ -408,6 +439,7 @@ void finish(session& s, transaction& tr) {
   }
   tr.request.clear();
   tr.firstline = tr.headerend = tr.hasbody = tr.isget = tr.lastcr = false;
+  tr.headerat = 0;
   tr.correction = 0;
   tr.state = s.readRequests ? kStateConnected : static_cast<int16_t>(kStateManual);
   tr.deadline = clock::now() + std::chrono::seconds(s.readtimeout);
@@ -446,6 +478,12 @@ void serve(state& st, session& s, extcode_table t) {
     if (tr.fd < 0) continue;
     switch (tr.state) {
       case kStateConnected:
+        if (!s.readRequests) {
+          handover(st, s, tr, dispatched, t);
+          break;
+        }
+        read(st, s, tr, dispatched, t);
+        break;
       case kStateStillReading: read(st, s, tr, dispatched, t); break;
       case kStateWaitingForResponse:
         if (!tr.deferred && clock::now() >= tr.deadline) {
@@ -456,7 +494,7 @@ void serve(state& st, session& s, extcode_table t) {
       case kStateStillSending: sendstep(st, s, tr); break;
       default: break;
     }
-    if (tr.state == kStateResponseFinished) finish(s, tr);
+    if (tr.state == kStateResponseFinished) finish(st, s, tr);
   }
 }
 

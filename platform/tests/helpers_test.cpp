@@ -128,6 +128,17 @@ TEST(Rounding, NegativePlacesAndTwelvePlaces) {
   for (const auto& c : cases) EXPECT_DOUBLE_EQ(roundx(c.value, c.places), c.want) << c.value << " " << c.places;
 }
 
+// More places than a double carries digits for (a list column of any
+// type keeps 31): the value comes back bit for bit, not a last bit lower.
+TEST(Rounding, PlacesBeyondADoublesDigitsKeepTheValueExactly) {
+  const struct {
+    double value;
+    short places;
+  } cases[] = {{1.25, 31}, {-1.25, 31}, {0.1, 20}, {2.675, 17}, {123456.789, 15}};
+  for (const auto& c : cases) EXPECT_EQ(roundx(c.value, c.places), c.value) << c.value << " " << c.places;
+  EXPECT_EQ(roundx(2.675, 2), 2.68) << "places a double can hold still round";
+}
+
 std::string gLine;
 void keep(const char* line) { gLine = line; }
 

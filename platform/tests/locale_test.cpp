@@ -318,3 +318,26 @@ TEST(Clock, SystemTimeIsLocalTime) {
 }
 
 }  // namespace
+
+// The time of day is never behind the precise clock read just before it:
+// read across the start of a second (where the coarse clock still gives
+// the second before for a few milliseconds), its second is the one the
+// precise clock had or the next.
+TEST(Clock, TheTimeOfDayIsNotBehindThePreciseClock) {
+  timespec start{};
+  clock_gettime(CLOCK_REALTIME, &start);
+  for (;;) {
+    timespec fine{};
+    clock_gettime(CLOCK_REALTIME, &fine);
+    systemtime now{};
+    getSystemTime(now);
+    std::tm parts{};
+    ASSERT_TRUE(localtime_r(&fine.tv_sec, &parts));
+    const int ahead = (now.second - parts.tm_sec + 60) % 60;
+    ASSERT_LE(ahead, 1) << "at " << fine.tv_sec << "." << fine.tv_nsec / 1000000 << " the time of day said second "
+                        << now.second;
+    // Past the next second's first 20 ms, the window where the coarse
+    // clock lags: done.
+    if (fine.tv_sec > start.tv_sec && fine.tv_nsec > 20000000) break;
+  }
+}

@@ -21,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include "app/tests/rootfixture.h"
+#include "core/iface/appsvc.h"
 #include "platform/tests/tempdir.h"
 #include "plugins/tests/xfolder.h"
 
@@ -125,6 +126,10 @@ class TcpExternal : public roottest::rootfx {
                  {{"sess", kNumber}, {"tr", kNumber}, {"lport", kNumber}, {"err", kNumber}, {"i", kNumber},
                   {"total", kNumber}});
   }
+  // Method text of the runner class cls with the locals serving uses.
+  roottest::vars serving(int32_t cls, const std::string& text) {
+    return runin(cls, text, {{"sess", kNumber}, {"err", kNumber}, {"i", kNumber}, {"total", kNumber}});
+  }
   // Opens a session and connects it to the port (status in code).
   static std::string connectto(uint16_t port) {
     return "set lport to 0\n"
@@ -216,6 +221,27 @@ TEST_F(TcpExternal, SendsAndReceivesTenMegabytes) {
   EXPECT_EQ(got.load(), static_cast<size_t>(kTenMegabytes));
   EXPECT_EQ(v.n, kTenMegabytes);
   EXPECT_EQ(v.code, 0);
+}
+
+// The table of sessions: the seventeenth while sixteen are open finds none
+// (5) and leaves its reference 0; a closed session's reference becomes 0,
+// and 0 or a number that names nothing is no session (8); a time-out of a
+// kind there is none of changes nothing.
+TEST_F(TcpExternal, SessionsAreSixteenAndAClosedOneIsGone) {
+  const roottest::vars v = net(
+      "set total to 0\n"
+      "for i from 1 to 16 step 1\nexternal call tcpext/OpenSession (sess,'err') into code\n"
+      "set total to total+code\nend for\n"
+      "set lport to sess\n"
+      "external call tcpext/OpenSession (sess,'err') into code\n"
+      "set s to concat(total,'/',code,'/',sess)\n"
+      "set sess to lport\n"
+      "external call tcpext/SetSessionTimeout (sess,'X',5) into code\nset s to concat(s,'/',code)\n"
+      "external call tcpext/CloseSession (sess) into code\nset s to concat(s,'/',code,'/',sess)\n"
+      "external call tcpext/CloseSession (sess) into code\nset s to concat(s,'/',code)\n"
+      "set sess to 12345\nexternal call tcpext/CloseSession (sess) into code\nset s to concat(s,'/',code)\n"
+      "external call tcpext/OpenSession (sess,'err') into code\nset s to concat(s,'/',code)");
+  EXPECT_EQ(v.s, "0/5/0/0/0/0/8/8/0") << "the last open takes the session closed";
 }
 
 TEST_F(TcpExternal, RefusedAndTimedOutConnections) {
@@ -344,27 +370,49 @@ TEST_F(TcpExternal, HostilePeersNeitherHangNorCrash) {
 
 namespace {
 
-// A client of the test's own: sends the request and reads the answer
-// until the server closes (at most a few seconds).
-std::string ask(uint16_t port, const std::string& request) {
+// A connection to the port on loopback; the server may not listen yet, so
+// it is tried again for a few seconds. -1 when none came about.
+int dial(uint16_t port) {
   const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
   sockaddr_in a{};
   a.sin_family = AF_INET;
   a.sin_port = htons(port);
   a.sin_addr.s_addr = htonl(kLoopback);
-  std::string answer;
-  // The server may not listen yet: tried again for a few seconds.
-  bool up = false;
-  for (int k = 0; k < 500 && !up; ++k) {
-    up = ::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
-    if (!up) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  if (up) {
-    sendall(fd, request);
-    readall(fd, answer);
+  for (int k = 0; k < 500; ++k) {
+    if (::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0) return fd;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
   close(fd);
+  return -1;
+}
+
+// A client of the test's own: sends the request and reads the answer
+// until the server closes (at most a few seconds).
+std::string ask(uint16_t port, const std::string& request) {
+  std::string answer;
+  const int fd = dial(port);
+  if (fd < 0) return answer;
+  sendall(fd, request);
+  readall(fd, answer);
+  close(fd);
   return answer;
+}
+
+// Method text that listens on the port with one handler of the prefix
+// (options: a line run before listening) and serves until s holds mark,
+// then a little longer for the answers to go; code is Listen's status.
+std::string serveuntil(uint16_t port, const char* prefix, int workers, const std::string& options,
+                       const char* mark, int passes = 3000000) {
+  return "load external tcpext\n"
+         "set s to ''\n" +
+         listening(port, prefix, workers, "lst", "s", options) +
+         "set total to code\n"
+         "for i from 1 to " + std::to_string(passes) + " step 1\n"
+         "external call tcpext/ProcessEvents (sess) into code\n"
+         "if pos('" + mark + "',s)>0\nleave loop\nend if\n"
+         "end for\n"
+         "for i from 1 to 200 step 1\nexternal call tcpext/ProcessEvents (sess) into code\nend for\n"
+         "set code to total";
 }
 
 uint16_t freeport() {
@@ -387,18 +435,7 @@ TEST_F(TcpExternal, AMethodServesRequests) {
     first = ask(port, "GET /a?x=1&y=2 HTTP/1.0\r\n\r\n");
     second = ask(port, "get /A?z HTTP/1.0\r\n\r\n");
   });
-  const roottest::vars v = runin(cls,
-                                 "load external tcpext\n"
-                                 "set s to ''\n" +
-                                 listening(port, "GET /a?", 3) +
-                                 "set total to code\n"
-                                 "for i from 1 to 3000000 step 1\n"
-                                 "external call tcpext/ProcessEvents (sess) into code\n"
-                                 "if pos('z',s)>0\nleave loop\nend if\n"
-                                 "end for\n"
-                                 "for i from 1 to 200 step 1\nexternal call tcpext/ProcessEvents (sess) into code\nend for\n"
-                                 "set code to total",
-                                 {{"sess", kNumber}, {"err", kNumber}, {"i", kNumber}, {"total", kNumber}});
+  const roottest::vars v = serving(cls, serveuntil(port, "GET /a?", 3, "", "z"));
   client.join();
   EXPECT_EQ(v.code, 0) << "listening";
   // The address field holds the last caller, then the handler's own note.
@@ -406,6 +443,59 @@ TEST_F(TcpExternal, AMethodServesRequests) {
   EXPECT_NE(v.s.find("[z HTTP/1.0\r\r]"), std::string::npos) << v.s;
   EXPECT_EQ(first, "got x=1&y=2 HTTP/1.0\r\r");
   EXPECT_EQ(second, "got z HTTP/1.0\r\r") << "the prefix matches in any case";
+}
+
+// Without reading requests a caller goes to the default handler as soon
+// as it is accepted, with nothing read: the handler reads the line itself
+// and answers.
+TEST_F(TcpExternal, WithoutReadingRequestsACallerGoesStraightToTheDefaultHandler) {
+  const int32_t cls = runner();
+  storetext(host.get(), cls, 0, 1, "$answer",
+            "set s to concat(s,'[',msg,']')\n"
+            "set msg to ''\n"
+            "repeat\n"
+            "external call tcpext/ReceiveLine (n,msg) into code\n"
+            "until len(msg)>0|code<>6\n"
+            "external call tcpext/SendData (n,concat('line ',msg)) into code");
+  const uint16_t port = freeport();
+  std::string answer;
+  std::thread client([&] { answer = ask(port, "hello there\r"); });
+  const roottest::vars v =
+      serving(cls, serveuntil(port, "", 2, "external call tcpext/SetRequestOptions (sess,0,1) into code\n", "["));
+  client.join();
+  EXPECT_EQ(v.code, 0) << "listening";
+  EXPECT_NE(v.s.find("[]"), std::string::npos) << "the handler had nothing read for it: " << v.s;
+  EXPECT_EQ(answer, "line hello there");
+}
+
+// With a raw body the header's Content-Length may be percent-encoded (its
+// colon and blanks): the request waits for its last byte, and the body
+// reaches the handler undecoded.
+TEST_F(TcpExternal, ARawBodyWaitsForItsLengthAndStaysUndecoded) {
+  const int32_t cls = runner();
+  storetext(host.get(), cls, 0, 1, "$answer",
+            "set s to concat(s,'[',msg,']')\n"
+            "external call tcpext/SendData (n,'done') into code");
+  const uint16_t port = freeport();
+  std::string answer, early;
+  std::thread client([&] {
+    const int fd = dial(port);
+    if (fd < 0) return;
+    sendall(fd, "POST /a HTTP/1.0\r\ncontent-length%3a%2012\r\n\r\nab%20cdefgh");
+    // Eleven bytes of twelve: no answer yet.
+    readall(fd, early);
+    sendall(fd, "i");
+    readall(fd, answer);
+    close(fd);
+  });
+  const roottest::vars v = serving(
+      cls, serveuntil(port, "POST /a", 2, "external call tcpext/SetRequestOptions (sess,1,1,1) into code\n", "[",
+                      6000000));
+  client.join();
+  EXPECT_EQ(v.code, 0) << "listening";
+  EXPECT_EQ(early, "") << "not complete at eleven bytes";
+  EXPECT_EQ(answer, "done");
+  EXPECT_NE(v.s.find("ab%20cdefghi]"), std::string::npos) << v.s;
 }
 
 // A listener with one worker: a second caller while the first holds it
@@ -419,16 +509,7 @@ TEST_F(TcpExternal, ACallerWithoutAWorkerStopsTheSessionForItsOverflowProcedure)
   std::string second;
   std::thread client([&] {
     // The first caller sends nothing and keeps its connection.
-    const int first = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_port = htons(port);
-    a.sin_addr.s_addr = htonl(kLoopback);
-    bool up = false;
-    for (int k = 0; k < 500 && !up; ++k) {
-      up = ::connect(first, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
-      if (!up) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
+    const int first = dial(port);
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     second = ask(port, "GET /a?x HTTP/1.0\r\n\r\n");
     while (!done) std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -495,16 +576,7 @@ TEST_F(TcpExternal, HostileCallersDoNotStopTheServer) {
   const uint16_t port = freeport();
   std::string answer;
   std::thread clients([&] {
-    auto open = [&] {
-      const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-      sockaddr_in a{};
-      a.sin_family = AF_INET;
-      a.sin_port = htons(port);
-      a.sin_addr.s_addr = htonl(kLoopback);
-      for (int k = 0; k < 500 && ::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0; ++k)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-      return fd;
-    };
+    auto open = [&] { return dial(port); };
     // Half a request, then gone.
     int fd = open();
     sendall(fd, "POST /x HTTP/1.0\r\nContent-Length: 100\r\n\r\nabc");
@@ -592,6 +664,83 @@ TEST_F(TcpExternal, TheTraceLogHoldsNoSecrets) {
       << log;
   EXPECT_NE(log.find("Event: OTSnd"), std::string::npos);
   for (const char* secret : {"TopSecretPw", "secret data", "dGlt"}) EXPECT_EQ(log.find(secret), std::string::npos);
+}
+
+// A listener's steps in the trace log, each with its result: the binding
+// with its address, port and queue length, the bind, the listen, each
+// accepted caller, the dispatch and the orderly disconnect after the
+// answer; a client's connect.
+TEST_F(TcpExternal, TheTraceLogNamesEachStepWithItsResult) {
+  const std::string dir = maketempdir("tcpsteps");
+  const std::filesystem::path was = std::filesystem::current_path();
+  std::filesystem::current_path(dir);
+  const int32_t cls = runner();
+  storetext(host.get(), cls, 0, 1, "$answer",
+            "set s to concat(s,'[',msg,']')\n"
+            "external call tcpext/SendData (n,'ok') into code");
+  const uint16_t port = freeport();
+  std::string answer;
+  std::thread client([&] { answer = ask(port, "GET /a HTTP/1.0\r\n\r\n"); });
+  const roottest::vars v =
+      serving(cls, serveuntil(port, "GET /a", 2, "external call tcpext/About (1) into code\n", "[") +
+                       "\nexternal call tcpext/About (0) into code");
+  client.join();
+  std::ifstream in(std::filesystem::path(dir) / "Wirelop VoskoLog", std::ios::binary);
+  const std::string log((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::filesystem::current_path(was);
+  std::filesystem::remove_all(dir);
+  EXPECT_EQ(v.code, 0);
+  EXPECT_EQ(answer, "ok");
+  const std::string at = "0.0.0.0:" + std::to_string(port) + " / 2\r";
+  for (const std::string& step :
+       {"Event: binding " + at, std::string("Event: OTBind got error 0\r"), "Event: bound " + at,
+        std::string("Event: OTListen got error 0\r"), std::string("\tEvent: T_LISTEN\r"),
+        std::string("first  \tkOTStateConnected\t\t\tEvent: OTAccept got error 0\r"),
+        std::string("Event: T_PASSCON\r"), std::string("Event: dispatch, not blocked\r"),
+        std::string("Event: sending orderly disconnect\r")})
+    EXPECT_NE(log.find(step), std::string::npos) << step << " in\n" << log;
+  // A caller's T_LISTEN on the listener starts a paragraph: an empty line
+  // before its time of day.
+  const size_t listen = log.find("Endpt: main   \tkOTStateWaitingForCall\t\tEvent: T_LISTEN\r");
+  ASSERT_NE(listen, std::string::npos) << log;
+  const size_t time = listen - std::string("12:34:56 -- ").size();
+  EXPECT_EQ(log.substr(time - 2, 2), "\r\r");
+}
+
+namespace {
+
+// A shell that keeps the texts of the messages it is asked to show.
+class messageshell : public appservice {
+ public:
+  bool usrmessage(short, const strxxx&, const strxxx& text, uchar, uchar, uchar) override {
+    texts.emplace_back(text.view());
+    return true;
+  }
+  std::vector<std::string> texts;
+};
+
+}  // namespace
+
+// The about box: the product, its version and network software, and a
+// line for what the call did to logging (none when it changed nothing).
+TEST_F(TcpExternal, TheAboutBoxSaysWhatTheCallDidToLogging) {
+  const std::string dir = maketempdir("tcpabout");
+  const std::filesystem::path was = std::filesystem::current_path();
+  std::filesystem::current_path(dir);
+  messageshell shell;
+  appservice* before = setappservice(&shell);
+  const roottest::vars v = net(
+      "external call tcpext/About (1) into code\nset n to code\n"
+      "external call tcpext/About (0) into code\nexternal call tcpext/About (0) into code\n"
+      "external call tcpext/About () into code");
+  setappservice(before);
+  std::filesystem::current_path(was);
+  std::filesystem::remove_all(dir);
+  EXPECT_EQ(v.n, 0);
+  const std::string head = "Wirelop by the zemra developers\rversion 2.0XUb6, using BSD sockets";
+  const std::vector<std::string> want = {head + "\rLogging to \u201cWirelop VoskoLog\u201d...",
+                                         head + "\rLogging is off.", head, head};
+  EXPECT_EQ(shell.texts, want);
 }
 
 // Request arguments into a list: a GET's query, a POST's body.

@@ -84,6 +84,14 @@ TEST_F(Beanhall, AnArrayListTakesAndGivesBackValues) {
   EXPECT_EQ(v.msg, "[apple, 42, 0.5, true]");
 }
 
+// A number reaches Java as the very double the method has, however it
+// travels (a literal, a calculation), with no last bit lost.
+TEST_F(Beanhall, NumbersReachJavaBitForBit) {
+  const roottest::vars v =
+      withObjects("do a.$jadd(1.25)\ndo a.$jadd(1.25+0)\ndo a.$jadd(2.675)\ndo a.$jadd(-0.1)\nset msg to a.$tostring()");
+  EXPECT_EQ(v.msg, "[1.25, 1.25, 2.675, -0.1]");
+}
+
 // Overloads of one name are chosen by the kinds of the arguments: an
 // integer, a number, a text, a one-character text, a boolean and an object
 // each reach their own method; a static method answers through any object.
@@ -117,13 +125,41 @@ TEST_F(Beanhall, ObjectResultsAreObjectsOfTheirClass) {
   EXPECT_EQ(v.s, "abcd");
 }
 
+// The object's two properties read back as integers: the pass-through
+// flag 1 for any value other than 0, the conversion mode as it was set.
+TEST_F(Beanhall, ThePropertiesReadAsIntegers) {
+  const roottest::vars v = withObjects(
+      "set s to concat(c.$passthrough,'/',c.$conversion)\n"
+      "set c.$passthrough to 5\nset c.$conversion to 1\n"
+      "set msg to concat(c.$passthrough,'/',c.$conversion,'/',c.$twice(3))",
+      {{"c", kCounter}});
+  EXPECT_EQ(v.s, "0/0");
+  EXPECT_EQ(v.msg, "1/1/6") << "a call still answers with pass-through on";
+}
+
+// The value method fills the variable it is given with the Java object's
+// value and answers the bridge's code; without a variable it answers -51.
+TEST_F(Beanhall, TheValueMethodFillsItsVariable) {
+  const roottest::vars v = withObjects(
+      "do b.$append('beans')\nset n to b.$javavalue(s)\nset code to b.$javavalue()",
+      {{"b", kStringBuilder}});
+  EXPECT_EQ(v.s, "beans");
+  EXPECT_EQ(v.n, 1);
+  EXPECT_EQ(v.code, -51);
+}
+
 // A Java exception is the runtime's error, with the exception's text; the
-// library's error method gives the text too.
+// library's error method gives the last call's code, 1 after a call that
+// succeeded.
 TEST_F(Beanhall, AnExceptionIsTheRuntimesError) {
-  const roottest::vars v = withObjects("do c.$fail('out of beans')\nset s to c.$javaerror()\nset code to #ERRCODE",
-                                       {{"c", kCounter}});
+  const roottest::vars v = withObjects(
+      "do c.$fail('out of beans')\nset s to #ERRTEXT\nset code to #ERRCODE\nset n to c.$javaerror()\n"
+      "do c.$twice(2)\nset msg to c.$javaerror()",
+      {{"c", kCounter}});
   EXPECT_NE(v.s.find("IllegalStateException: out of beans"), std::string::npos) << v.s;
   EXPECT_EQ(v.code, -114);
+  EXPECT_EQ(v.n, -114);
+  EXPECT_EQ(v.msg, "1");
 }
 
 // The class of dates has a constructor from a date of the program: a date
@@ -137,13 +173,13 @@ TEST_F(Beanhall, ADateObjectIsMadeFromAProgramDate) {
       {{"d", kJavaDate}, {"f", kJavaDate}});
   EXPECT_EQ(v.s, "131/6/4 0:0");
   EXPECT_EQ(v.code, 0) << "a text is not a date: the object keeps the moment it was made";
-  // The current date and time (#D) to the second: within a second or two
-  // of the moment the object made by the plain constructor holds (the
-  // program's clock is not Java's), with no milliseconds.
+  // The current date and time (#D) to the second, with no milliseconds:
+  // read after the object made by the plain constructor, it is at most the
+  // milliseconds it drops before that object's moment.
   const roottest::vars now = withObjects(
       "do e.$jdateconstruct(#D)\nset n to e.$gettime()-f.$gettime()\nset code to mod(e.$gettime(),1000)",
       {{"e", kJavaDate}, {"f", kJavaDate}});
-  EXPECT_GT(now.n, -2000);
+  EXPECT_GT(now.n, -1000);
   EXPECT_LT(now.n, 2000);
   EXPECT_EQ(now.code, 0);
 }
@@ -220,7 +256,7 @@ TEST_F(Beanhall, TheWebServicesArchivesAreKeptInTheCache) {
     return n;
   };
   EXPECT_EQ(count("jarlist"), 3);
-  EXPECT_EQ(count("alpha.jar"), 1);
+  EXPECT_EQ(count("alpha.jar"), 2) << "its row and its classes' group";
   start();
   const std::string shop = (services / "shop.jar").string();
   fs::copy_file(ZEMRA_BEANTEST_JAR, services / "gamma.jar");
@@ -247,6 +283,33 @@ TEST_F(Beanhall, TheWebServicesArchivesAreKeptInTheCache) {
   EXPECT_EQ(count("jarlist"), 4) << "shop.jar once, gamma.jar added";
   EXPECT_EQ(count("shop.jar"), 2) << "its row and its classes' group";
   start();
+}
+
+// Built from Java, the cache lists the classes of every web service's
+// archive and of every client's beside the class path's, each usable at
+// once from its own folder, and numbered after the class path's and the
+// platform's.
+TEST_F(Beanhall, WebServicesAndTheirClientsAreListedWithTheClasses) {
+  const fs::path services = prog->dir / "java" / "WebServices";
+  fs::create_directories(services / "client");
+  fs::copy_file(ZEMRA_BEANTEST_JAR, services / "shop.jar");
+  fs::copy_file(ZEMRA_BEANTEST_JAR, services / "client" / "cl.jar");
+  stop();
+  fs::remove(cache());
+  start();
+  const char service[] = ".Beanhall.Beanhall\\WebServices\\shop.jar\\beantest\\Counter";
+  const char client[] = ".Beanhall.Beanhall\\WebServices\\client\\cl.jar\\beantest\\Counter";
+  const roottest::vars v =
+      withObjects("set n to c.$twice(4)\nset code to d.$twice(5)\nset s to e.$twice(6)",
+                  {{"c", service}, {"d", client}, {"e", kCounter}});
+  EXPECT_EQ(v.n, 8) << "a web service's class";
+  EXPECT_EQ(v.code, 10) << "a client's class";
+  EXPECT_EQ(v.s, "12") << "the class path's still";
+  // After a restart, read back from the file: the same classes.
+  stop();
+  ASSERT_TRUE(fs::exists(cache()));
+  start();
+  EXPECT_EQ(withObjects("set n to c.$twice(7)", {{"c", client}}).n, 14);
 }
 
 // Adding the classes of an archive: one outside the class path folder is

@@ -22,8 +22,11 @@ public final class listclass {
 
   public listclass() {}
 
-  // Every class: the platform's packages, then the archives in the folder.
-  public Object[] listAllClasses(String classPathFolder) throws Exception {
+  // Every class: the platform's packages, the archives in the class path
+  // folder, then those of the web services' folder and of their clients'
+  // folder (each archive's classes in a group of its name).
+  public Object[] listAllClasses(String classPathFolder, String servicesFolder, String clientsFolder)
+      throws Exception {
     List<String> out = new ArrayList<>();
     FileSystem jrt = FileSystems.getFileSystem(URI.create("jrt:/"));
     for (String p : kSystemPackages) {
@@ -40,13 +43,19 @@ public final class listclass {
             });
       }
     }
-    File folder = new File(classPathFolder);
-    File[] jars = folder.listFiles((d, n) -> n.endsWith(".jar"));
-    if (jars != null) {
-      java.util.Arrays.sort(jars);
-      for (File jar : jars) out.addAll(listArchive(jar, "Beanhall\\ClassPath\\" + jar.getName()));
-    }
+    listFolder(classPathFolder, "Beanhall\\ClassPath\\", out);
+    listFolder(servicesFolder, "Beanhall\\WebServices\\", out);
+    listFolder(clientsFolder, "Beanhall\\WebServices\\client\\", out);
     return out.toArray();
+  }
+
+  // The classes of each archive in the folder, in the group of the prefix
+  // and the archive's name.
+  private static void listFolder(String path, String prefix, List<String> out) throws Exception {
+    File[] jars = new File(path).listFiles((d, n) -> n.endsWith(".jar"));
+    if (jars == null) return;
+    java.util.Arrays.sort(jars);
+    for (File jar : jars) out.addAll(listArchive(jar, prefix + jar.getName()));
   }
 
   // The names of the archives of web services in the folder, sorted.
