@@ -167,11 +167,11 @@ TEST_F(AppleEvents, CommandsSwitchAcceptanceAndSendToTheProgramItself) {
   // event 1 reads it back.
   int32_t cls = 0;
   tqappfile* lib = workerlib("cmds.lbs",
-                                     "allow core events\n"
+                                     "allow script events\n"
                                      "send app event {3 ('#S3','sent')}\n"
                                      "set #S5 to #F\n"
                                      "ask app event {1 ('#S3')} into #S4\n"
-                                     "allow script events (quietly)", cls);
+                                     "refuse script events (core events too)", cls);
   ASSERT_NE(lib, nullptr);
   aetest::put("#S3", "");
   aetest::put("#S4", "");

@@ -216,10 +216,10 @@ TEST_F(Recipients, TheTargetIsTakenByItsExactNameAndAcceptanceIsPutBack) {
   EXPECT_EQ(aetest::value("#1"), "1");
   EXPECT_EQ(recipients::current()->address, "org.zemra.Zemra.other");
   EXPECT_EQ(run("app event 138 a:b") % 100000, 1275) << "a remote name is refused";
-  EXPECT_EQ(run("allow core events\nundoable block\nallow script events (quietly)\nend undoable block"), 0);
+  EXPECT_EQ(run("allow script events\nundoable block\nrefuse script events (core events too)\nend undoable block"), 0);
   EXPECT_EQ(aevents::scripteventsok, 1) << "put back at the end of the method";
   EXPECT_EQ(aevents::coreeventsok, 1);
-  EXPECT_EQ(run("allow script events (quietly)"), 0);
+  EXPECT_EQ(run("refuse script events (core events too)"), 0);
   EXPECT_EQ(aevents::scripteventsok, 0) << "outside a block nothing is put back";
   EXPECT_EQ(aevents::coreeventsok, 0);
 }
