@@ -19,6 +19,7 @@
 #include <sstream>
 
 #include "app/aevents.h"
+#include "app/editionfmt.h"
 #include "app/paintproc.h"
 #include "app/qrtime.h"
 #include "core/iface/clientsvc.h"
@@ -29,12 +30,17 @@
 #include "core/value/fldval.h"
 #include "engine/calc/names.h"
 #include "engine/method/clipfield.h"
+#include "engine/method/findtable.h"
 #include "engine/method/sqclist.h"
 #include "engine/method/sqctype.h"
 #include "engine/stacks.h"
 #include "engine/tqcmd.h"
 #include "engine/tqcseqn.h"
 #include "library/appfile.h"
+#include "library/appfmt.h"
+#include "library/appstore.h"
+#include "library/classdir.h"
+#include "library/systable.h"
 #include "fields/tqfld.h"
 #include "platform/dlgdraw.h"
 #include "platform/hwnd.h"
@@ -139,6 +145,7 @@ tqeditionrec* tqedition::addsection(edrectype type, uchar subscriber, uchar inac
   rec->edition = edition;
   if (subscriber) filestate(editionpath(edition), rec->seen, rec->seensize);
   if (type == kEdField && !subscriber) mPublishers = 1;
+  if (!mLoading) mChanged = true;
   mRecords.push_back(std::move(rec));
   tqeditionrec* made = mRecords.back().get();
   // The field with the focus that this record names shows its border now.
@@ -200,6 +207,65 @@ bool tqedition::checksubscribes() {
   return false;
 }
 
+void tqedition::loadeditions() {
+  int32_t number = 0;
+  if (findsystable(mLib, editiontablename(), number) != 0) return;
+  short err = 0;
+  editionfmt table(fmtref{mLib, number}, &err);
+  if (err) return;
+  locptype at;
+  at.app = mLib;
+  mLoading = true;
+  while (table.next()) {
+    uchar type = kEdNone, subscriber = 0;
+    fldfnxn field;
+    std::vector<uchar> name, inactive;
+    if (!table.getinfo(at, type, subscriber, field) || type != kEdField || field.isempty1()) continue;
+    if (!table.getitem(kEdItemName, name)) continue;
+    const std::string edition(name.begin(), name.end());
+    if (editionpath(edition).empty()) continue;
+    table.getitem(kEdItemInactive, inactive);
+    tqeditionrec* rec = addsection(static_cast<edrectype>(type), subscriber,
+                                   !inactive.empty() && inactive[0] ? 1 : 0, field, edition);
+    // What the edition holds now may have changed while the library was
+    // closed: a subscriber reads it once.
+    if (subscriber && ::access(editionpath(edition).c_str(), F_OK) == 0) setneedsupdate(rec);
+  }
+  mLoading = false;
+}
+
+int16_t tqedition::saveeditions() {
+  tqappfileStd* lib = tqappfileStd::openstore(mLib);
+  if (!lib || lib->isreadonly()) return 0;
+  const str255 name = editiontablename();
+  int32_t number = 0;
+  int16_t err = findsystable(mLib, name, number);
+  if (err == kErrNotSystemTable) return err;
+  if (err == 0 && mRecords.empty()) {
+    classdir(lib).deleet(number);
+    return 1;
+  }
+  if (err == 1) {
+    if (mRecords.empty()) return 0;
+    if ((err = classdir(lib).insert(name, kFmtSystemTable, number)) != 0) return err;
+  }
+  short e = 0;
+  editionfmt table(fmtref{mLib, number}, &e);
+  if (e) return e;
+  table.clearformat();
+  int32_t line = 0;
+  for (const auto& r : mRecords) {
+    if (line == kEditionTableLines) break;
+    table.setnum(++line);
+    table.setinfo(r->type, r->subscriber, r->field);
+    table.setitem(kEdItemName, reinterpret_cast<const uchar*>(r->edition.data()),
+                  static_cast<int32_t>(r->edition.size()));
+    if (r->inactive) table.setitem(kEdItemInactive, &r->inactive, 1);
+  }
+  if ((e = table.save()) == 0) mChanged = false;
+  return e;
+}
+
 tqedition* editionof(tqappfile* lib) {
   const auto it = editions().find(lib);
   return it == editions().end() ? nullptr : it->second.get();
@@ -208,10 +274,19 @@ tqedition* editionof(tqappfile* lib) {
 void editionopened(tqappfile* lib) {
   static const bool hooked = (setautopublisher(&publish), true);
   (void)hooked;
-  editions()[lib] = std::make_unique<tqedition>(lib);
+  auto ed = std::make_unique<tqedition>(lib);
+  ed->loadeditions();
+  editions()[lib] = std::move(ed);
 }
 
-void editionclosing(tqappfile* lib) { editions().erase(lib); }
+void editionclosing(tqappfile* lib) {
+  const auto it = editions().find(lib);
+  if (it == editions().end()) return;
+  // Only a table that gained records is written again.
+  if (it->second->changed())
+    if (const int16_t r = it->second->saveeditions(); r >= 100) showmessage(r);
+  editions().erase(it);
+}
 
 std::string editionsfolder() {
   std::string base;

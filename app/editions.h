@@ -69,6 +69,16 @@ class tqedition {
   // The first active field record of a field.
   tqeditionrec* recordof(const fldfnxn& field) const;
 
+  // The edition table of the library: its lines become records when the
+  // library opens (a subscriber whose edition exists is read again); the
+  // records are written back when it closes after records were added.
+  // saveeditions: 0; 1 when it deleted a table for no records; 1212 when
+  // a class of another type has the table's name; else the library's
+  // error. A read-only library is never written.
+  void loadeditions();
+  int16_t saveeditions();
+  bool changed() const { return mChanged; }
+
   // The library's event target (a bus name; empty: the program itself).
   const std::string& target() const { return mTarget; }
   void settarget(const std::string& t) { mTarget = t; }
@@ -78,6 +88,8 @@ class tqedition {
   std::vector<std::unique_ptr<tqeditionrec>> mRecords;
   uchar mPublishers = 0;
   uchar mNeedsCheck = 0;
+  bool mChanged = false;
+  bool mLoading = false;
   std::string mTarget;
 };
 

@@ -14,6 +14,7 @@
 #include <string>
 #include <thread>
 
+#include "app/editionfmt.h"
 #include "app/editions.h"
 #include "app/qmain.h"
 #include "core/iface/appsvc.h"
@@ -29,6 +30,7 @@
 #include "platform/hwnd.h"
 #include "library/appfile.h"
 #include "library/classdir.h"
+#include "library/systable.h"
 #include "library/instance.h"
 #include "library/tests/libfixture.h"
 #include "app/tests/aefixture.h"
@@ -160,6 +162,136 @@ TEST_F(Editions, SelectingRecordsAndNamesThatLeaveTheFolder) {
   EXPECT_EQ(gAutoPublish, 0);
   run(lib, "auto publish on\nundoable block\nauto publish off\nend undoable block");
   EXPECT_EQ(gAutoPublish, 1) << "put back when the block's method ended";
+}
+
+// The records a library made are its edition table's lines when it opens
+// again, and a subscriber then reads what its edition holds by then.
+TEST_F(Editions, TheRecordsAreKeptInTheLibraryBetweenOpenings) {
+  EXPECT_EQ(std::string(editiontablename().view()), "#EDITIONS");
+  make("kept.lbs")->close();
+  tqappfile* lib = nullptr;
+  ASSERT_EQ(app->openapp(lib, nm(path("kept.lbs")), filevref_struct{}, 0, 0, 0, nullptr, nullptr, 0, 0, 0), 0);
+  aetest::put("#S1", "kept text");
+  aetest::put("#S2", "");
+  aetest::put("#S3", "");
+  run(lib, "edition 125 #S1 {kept-pub}\nedition 131 #S2 {kept-pub}");
+  ASSERT_EQ(getrterror(), 0);
+  const auto ref = [](const char* name) {
+    fldfnxn r;
+    locptype loc;
+    EXPECT_TRUE(tqclientsvc::findname(loc, str255(name, kCsetNative), r, 0)) << name;
+    return r;
+  };
+  editionof(lib)->addsection(kEdField, 1, 1, ref("#S3"), "kept-other");
+  EXPECT_TRUE(app->closeapp(lib, 0));
+  {
+    // The edition changes while the library is closed.
+    std::ofstream out(path("data") + "/zemra/editions/kept-pub", std::ios::binary | std::ios::trunc);
+    out << "ZEDNTnewer text";
+  }
+  ASSERT_EQ(app->openapp(lib, nm(path("kept.lbs")), filevref_struct{}, 0, 0, 0, nullptr, nullptr, 0, 0, 0), 0);
+  int32_t number = 0;
+  fmtty type = 0;
+  EXPECT_TRUE(classdir(tqappfileStd::openstore(lib)).find(str255("#EDITIONS", kCsetNative), number, type, 1, 1));
+  EXPECT_EQ(type, kFmtSystemTable);
+  tqedition* ed = editionof(lib);
+  ASSERT_NE(ed, nullptr);
+  ASSERT_EQ(ed->records().size(), 3u);
+  const struct {
+    const char* field;
+    const char* edition;
+    uchar subscriber, inactive;
+  } rows[] = {{"#S1", "kept-pub", 0, 0}, {"#S2", "kept-pub", 1, 0}, {"#S3", "kept-other", 1, 1}};
+  for (size_t k = 0; k < 3; ++k) {
+    const tqeditionrec& r = *ed->records()[k];
+    fldfnxn want = ref(rows[k].field), got(r.field);
+    EXPECT_EQ(r.type, kEdField) << k;
+    EXPECT_EQ(got.getfn1(), want.getfn1()) << k;
+    EXPECT_EQ(got.getxn1(), want.getxn1()) << k;
+    EXPECT_EQ(r.edition, rows[k].edition) << k;
+    EXPECT_EQ(r.subscriber, rows[k].subscriber) << k;
+    EXPECT_EQ(r.inactive, rows[k].inactive) << k;
+  }
+  EXPECT_EQ(ed->publishers(), 1);
+  EXPECT_FALSE(ed->changed()) << "loading adds nothing to save";
+  EXPECT_TRUE(waitfor("#S2", "newer text")) << aetest::value("#S2");
+}
+
+// The table's lines: items found by type, an item replaced closes its
+// gap, lines beyond the limit select none, and what is saved reads back.
+TEST_F(Editions, TheTablesLinesAndItems) {
+  auto lib = make("items.lbs");
+  int32_t number = 0;
+  ASSERT_EQ(classdir(lib.get()).insert(editiontablename(), kFmtSystemTable, number), 0);
+  const auto bytes = [](const std::string& s) { return std::vector<uchar>(s.begin(), s.end()); };
+  {
+    short err = 9;
+    editionfmt table(fmtref{lib.get(), number}, &err);
+    ASSERT_EQ(err, 0);
+    EXPECT_EQ(table.count(), 0);
+    table.setnum(kEditionTableLines + 1);
+    EXPECT_EQ(table.line(), 0);
+    table.setnum(2);
+    EXPECT_EQ(table.count(), 2) << "grown to the line";
+    fldfnxn field;
+    field.set(locptype{}, kFnHash + 3, 0);
+    table.setinfo(kEdField, 1, field);
+    table.setitem(kEdItemName, reinterpret_cast<const uchar*>("first"), 5);
+    table.setitem(kEdItemInactive, reinterpret_cast<const uchar*>("\1"), 1);
+    table.setitem(kEdItemName, reinterpret_cast<const uchar*>("second"), 6);
+    std::vector<uchar> data;
+    EXPECT_TRUE(table.getitem(kEdItemName, data));
+    EXPECT_EQ(data, bytes("second"));
+    EXPECT_TRUE(table.getitem(kEdItemInactive, data));
+    EXPECT_EQ(data, bytes("\1"));
+    table.setnum(1);
+    EXPECT_FALSE(table.getitem(kEdItemName, data)) << "line 1 holds no items";
+    EXPECT_TRUE(data.empty());
+    EXPECT_EQ(table.save(), 0);
+  }
+  short err = 9;
+  editionfmt again(fmtref{lib.get(), number}, &err), other(fmtref{lib.get(), number}, &err);
+  ASSERT_EQ(err, 0);
+  EXPECT_TRUE(again == other);
+  ASSERT_TRUE(again.next());
+  EXPECT_FALSE(again == other) << "on another line";
+  ASSERT_TRUE(again.next());
+  uchar type = 0, subscriber = 0;
+  fldfnxn field;
+  locptype at;
+  at.app = lib.get();
+  ASSERT_TRUE(again.getinfo(at, type, subscriber, field));
+  EXPECT_EQ(type, kEdField);
+  EXPECT_EQ(subscriber, 1);
+  EXPECT_EQ(field.getfn1(), kFnHash + 3);
+  std::vector<uchar> data;
+  EXPECT_TRUE(again.getitem(kEdItemName, data));
+  EXPECT_EQ(data, bytes("second"));
+  EXPECT_FALSE(again.next());
+  EXPECT_EQ(again.line(), 0);
+  again.clearformat();
+  EXPECT_EQ(again.count(), 0);
+}
+
+// A class of another kind under the table's name is refused with 1212 and
+// stays as it was; a read-only library is never written.
+TEST_F(Editions, TheTablesNameHeldByAnotherClass) {
+  auto made = make("taken.lbs");
+  int32_t number = 0;
+  ASSERT_EQ(classdir(made.get()).insert(editiontablename(), kFmtTask, number), 0);
+  made->close();
+  tqappfile* lib = nullptr;
+  ASSERT_EQ(app->openapp(lib, nm(path("taken.lbs")), filevref_struct{}, 0, 0, 0, nullptr, nullptr, 0, 0, 0), 0);
+  ASSERT_NE(editionof(lib), nullptr);
+  EXPECT_TRUE(editionof(lib)->records().empty());
+  fldfnxn field;
+  field.set(locptype{}, kFnHash + 1, 0);
+  editionof(lib)->addsection(kEdField, 0, 0, field, "taken");
+  EXPECT_EQ(editionof(lib)->saveeditions(), kErrNotSystemTable);
+  int32_t found = 0;
+  fmtty type = 0;
+  EXPECT_TRUE(classdir(tqappfileStd::openstore(lib)).find(editiontablename(), found, type, 1, 1));
+  EXPECT_EQ(type, kFmtTask);
 }
 
 // The edition menu items follow the record of the field that has the
