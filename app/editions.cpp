@@ -41,7 +41,9 @@
 #include "library/appstore.h"
 #include "library/classdir.h"
 #include "library/systable.h"
+#include "menus/qmenu.h"
 #include "fields/tqfld.h"
+#include "platform/cursor.h"
 #include "platform/dlgdraw.h"
 #include "platform/hwnd.h"
 #include "platform/oswindow.h"
@@ -50,6 +52,8 @@
 #include "platform/wndevents.h"
 #include "platform/wndtheme.h"
 #include "platform/xthread.h"
+
+#include <SDL2/SDL.h>
 
 using listcmd::setflag;
 
@@ -580,12 +584,54 @@ bool giveborder(tqfld* fld, int32_t placement) {
 
 bool setBorder(tqfld* fld) { return giveborder(fld, kPlaceOnFocus); }
 
+namespace {
+
+// The menus that carry the edition items, in the order they are set.
+constexpr int32_t kMenuFind = 104;
+constexpr int32_t kEditionMenus[] = {kMenuEdit, kMenuFind};
+
+bool haslinewithid(const qmenu& m, int32_t id) {
+  for (int32_t line = 0; m.nextline(line);)
+    if (line == id) return true;
+  return false;
+}
+
+}  // namespace
+
+void editionsetmenu() {
+  fldfnxn field;
+  tqedition* ed = nullptr;
+  const tqeditionrec* rec = geteditionfnxn(field, ed) ? ed->recordof(field) : nullptr;
+  for (int32_t number : kEditionMenus) {
+    qmenu m;
+    if (!m.open(number)) continue;
+    for (int32_t id : {kGnumEditionPublish, kGnumEditionSubscribe, kGnumEditionState}) {
+      if (!haslinewithid(m, id)) continue;
+      uchar disabled = 1, subscriber = 0;
+      editiontestgnum(id, disabled, subscriber);
+      bool on = disabled == 0;
+      // A field with a record: subscribing (130) for a subscriber,
+      // publishing (131) for a publisher.
+      if (rec && id == kGnumEditionPublish) on = rec->subscriber != 0;
+      if (rec && id == kGnumEditionSubscribe) on = rec->subscriber == 0;
+      m.enable(id, on ? 1 : 0);
+      if (id == kGnumEditionState && on) {
+        str255 text;
+        rstr(subscriber ? kMsgSubscriberItem : kMsgPublisherItem, text);
+        m.settext(id, text);
+      }
+    }
+    m.close();
+  }
+}
+
 void editionfocus() {
   static tqfld* last = nullptr;
   tqfld* const cur = tqfld::smCurField;
   if (cur == last) return;
   last = cur;
   if (tqfld::isValid(cur)) setBorder(cur);
+  editionsetmenu();
 }
 
 // --- the editions window ---
@@ -594,20 +640,44 @@ namespace {
 
 constexpr int32_t kEditionsWindow = 1912;
 constexpr int32_t kWinWidth = 420, kWinHeight = 260, kMargin = 10, kHeadTop = 8, kListTop = 28;
+constexpr int32_t kButtonWidth = 96, kButtonHeight = 22;
 constexpr int32_t kMsgHeadKind = 24005, kMsgHeadName = 24006;
+constexpr int32_t kMsgRefresh = 24010, kMsgUpdate = 24011;
 constexpr uint32_t kHeadingBack = 0xDCDCDC;
+// The list's click (its field event 5).
+constexpr int32_t kEvClick = 5;
+
+std::string resourcetext(int32_t n) {
+  str255 t;
+  rstr(n, t);
+  return std::string(t.view());
+}
+
+qrect buttonrect(int32_t field) {
+  const int32_t top = kWinHeight - kMargin - kButtonHeight;
+  const int32_t right = kWinWidth - kMargin - 1;
+  const int32_t left = field == kEditionsUpdate ? right - kButtonWidth + 1 : right - 2 * kButtonWidth - kMargin + 1;
+  return qrect{top, left, top + kButtonHeight - 1, left + kButtonWidth - 1};
+}
+
+qrect listrect() { return qrect{kListTop, kMargin, kWinHeight - 2 * kMargin - kButtonHeight, kWinWidth - kMargin - 1}; }
 
 class editionsproc final : public paintproc {
  public:
+  uint32_t WndProc(HWNDstruct* h, unsigned msg, unsigned long wParam, unsigned long lParam, unsigned long x) override {
+    if (msg == kWMlButtonDown || msg == kWMlButtonDblClk) {
+      const qpoint at = WNDunpackPoint(lParam);
+      editionsclick(at.h, at.v, (SDL_GetModState() & KMOD_ALT) != 0);
+      return 0;
+    }
+    return paintproc::WndProc(h, msg, wParam, lParam, x);
+  }
   void paint(HDCstruct* dc) override {
     theme::fill(dc, qrect{0, 0, kWinHeight - 1, kWinWidth - 1}, dlgdraw::kBackground);
-    const qrect list{kListTop, kMargin, kWinHeight - kMargin, kWinWidth - kMargin - 1};
+    const qrect list = listrect();
     theme::fill(dc, qrect{kHeadTop, list.left, kListTop - 1, list.right}, kHeadingBack);
-    str255 kind, name;
-    rstr(kMsgHeadKind, kind);
-    rstr(kMsgHeadName, name);
-    dlgdraw::text(dc, list.left + 4, kHeadTop + 1, std::string(kind.view()));
-    dlgdraw::text(dc, list.left + 4 + stop, kHeadTop + 1, std::string(name.view()));
+    dlgdraw::text(dc, list.left + 4, kHeadTop + 1, resourcetext(kMsgHeadKind));
+    dlgdraw::text(dc, list.left + 4 + stop, kHeadTop + 1, resourcetext(kMsgHeadName));
     dlgdraw::listbox(dc, list, {}, 0, -1, false);
     for (size_t k = 0; k < lines.size(); ++k) {
       const qrect row = dlgdraw::listrow(list, static_cast<int32_t>(k), 0);
@@ -617,6 +687,8 @@ class editionsproc final : public paintproc {
       dlgdraw::text(dc, row.left + 4, row.top + 1, lines[k].substr(0, tab));
       if (tab != std::string::npos) dlgdraw::text(dc, row.left + 4 + stop, row.top + 1, lines[k].substr(tab + 1));
     }
+    dlgdraw::button(dc, buttonrect(kEditionsRefresh), resourcetext(kMsgRefresh), false);
+    dlgdraw::button(dc, buttonrect(kEditionsUpdate), resourcetext(kMsgUpdate), false);
   }
   std::vector<std::string> lines;
   int32_t current = -1;
@@ -630,6 +702,16 @@ struct editionswindow {
 };
 editionswindow sEditions;
 
+// The record of the current line, while it still belongs to the top
+// library's edition object.
+tqeditionrec* currentrecord() {
+  tqedition* ed = editionof(grtime().topapp());
+  const int32_t line = sEditions.proc.current;
+  if (!ed || line < 0 || line >= static_cast<int32_t>(ed->records().size())) return nullptr;
+  tqeditionrec* rec = ed->records()[static_cast<size_t>(line)].get();
+  return ed->validrec(rec) ? rec : nullptr;
+}
+
 }  // namespace
 
 void rebuildlist() {
@@ -639,6 +721,43 @@ void rebuildlist() {
   const int32_t n = static_cast<int32_t>(sEditions.proc.lines.size());
   sEditions.proc.current = n == 0 ? -1 : std::clamp(sEditions.proc.current, 0, n - 1);
   WNDinvalidateRect(sEditions.root, nullptr);
+  wndevents::updateWindows();
+}
+
+int16_t editionspress(int32_t field) {
+  if (field == kEditionsRefresh) {
+    // The watch while every edition file is looked at again.
+    const intptr_t before = doSetCursor(stdcursor::kWatch);
+    for (auto& [lib, ed] : editions()) ed->pollsubscribers();
+    rebuildlist();
+    doSetCursor(before);
+    return 0;
+  }
+  if (field != kEditionsUpdate) return 1;
+  tqeditionrec* rec = currentrecord();
+  if (!rec || rec->type != kEdField || rec->inactive) return 1;
+  if (rec->subscriber) {
+    editionof(grtime().topapp())->setneedsupdate(rec);
+    return 0;
+  }
+  return writeedition(rec->edition, rec->field);
+}
+
+void editionsclick(int32_t x, int32_t y, bool option) {
+  for (int32_t field : {kEditionsRefresh, kEditionsUpdate})
+    if (dlgdraw::inside(buttonrect(field), x, y)) {
+      editionspress(field);
+      return;
+    }
+  const int32_t row = dlgdraw::listhit(listrect(), static_cast<int32_t>(sEditions.proc.lines.size()), 0, x, y);
+  if (row < 0) return;
+  sEditions.proc.current = row;
+  WNDinvalidateRect(sEditions.root, nullptr);
+  // The click is a press of Update now, unless the option key is down on
+  // a subscriber.
+  const tqeditionrec* rec = currentrecord();
+  static_assert(kEvClick == 5);
+  if (!(option && rec && rec->subscriber)) editionspress(kEditionsUpdate);
   wndevents::updateWindows();
 }
 
@@ -657,9 +776,7 @@ int16_t doOpeneditions() {
     sEditions.root = doCreateWindow(nullptr, w->window(), kWSvisible, 0, &sEditions.proc, &client, nullptr);
     sEditions.window = w;
     sEditions.proc.current = 0;
-    str255 title;
-    rstr(kMsgEditionsTitle, title);
-    w->settitle(std::string(title.view()));
+    w->settitle(resourcetext(kMsgEditionsTitle));
   }
   sEditions.window->tofront(1, 1);
   rebuildlist();
@@ -667,4 +784,7 @@ int16_t doOpeneditions() {
 }
 
 tqwnd* editionswindowof() { return tqwnd::isValid(sEditions.window) ? sEditions.window : nullptr; }
+HWNDstruct* editionswindowroot() { return editionswindowof() ? sEditions.root : nullptr; }
 const std::vector<std::string>& editionsshown() { return sEditions.proc.lines; }
+int32_t editionscurrent() { return sEditions.proc.current; }
+qrect editionsfieldrect(int32_t field) { return field == kEditionsList ? listrect() : buttonrect(field); }

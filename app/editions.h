@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "core/util/fldfnxn.h"
+#include "platform/screen.h"
 #include "platform/types.h"
 
 class sqctype;
@@ -26,6 +27,7 @@ class tqappfile;
 class tqcSstack;
 class tqwnd;
 class tqfld;
+struct HWNDstruct;
 struct locptype;
 
 enum edrectype : uchar { kEdNone = 0, kEdField = 1, kEdReport = 2 };
@@ -122,8 +124,12 @@ void pushsentevent(const fldfnxn& field);
 // The edition border of a field (the first active field record naming it
 // decides publisher or subscriber); false when it has none.
 bool setBorder(tqfld* fld);
+// The edition lines (130 to 132) of menus 105 and 104, where they have
+// them, enabled for the current field; line 132 then reads string 24002
+// for a publisher, 24003 for a subscriber.
+void editionsetmenu();
 // The main loop's look at the focus: a field that newly has it gets its
-// border.
+// border, and the menus' edition lines follow it.
 void editionfocus();
 
 // The edition command group (125 to 136).
@@ -147,8 +153,23 @@ std::vector<std::string> editionslines();
 // brought to the front; 0. rebuildlist() refreshes it when it is open.
 int16_t doOpeneditions();
 void rebuildlist();
-// The open editions window (null when closed) and the lines it shows.
+// The open editions window (null when closed), its root, the lines it
+// shows and its current line (0-based; -1 none).
 tqwnd* editionswindowof();
+HWNDstruct* editionswindowroot();
 const std::vector<std::string>& editionsshown();
+int32_t editionscurrent();
+// Its buttons: Refresh (11: every edition file looked at again, under the
+// watch cursor) and Update now (12: the current line's subscriber reads
+// its edition, a publisher writes it). 0, or 1 when there is no record
+// to act on.
+inline constexpr int32_t kEditionsList = 1, kEditionsRefresh = 11, kEditionsUpdate = 12;
+// Where the list (1) and the buttons stand in the window.
+qrect editionsfieldrect(int32_t field);
+int16_t editionspress(int32_t field);
+// A click at client coordinates: a button is pressed; a line becomes the
+// current line and is a press of Update now, unless option is down on a
+// subscriber's line.
+void editionsclick(int32_t x, int32_t y, bool option);
 
 inline constexpr int16_t kErrEditionName = 1201;

@@ -4,6 +4,7 @@
 // new edition while subscriber updates are on; the switches' commands and
 // their reversal; edition names that would leave the folder are refused.
 
+#include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -27,12 +28,15 @@
 #include "engine/method/gnum.h"
 #include "fields/tqfld.h"
 #include "fields/tqwfld.h"
+#include "platform/cursor.h"
+#include "platform/dlgdraw.h"
 #include "platform/hwnd.h"
 #include "library/appfile.h"
 #include "library/classdir.h"
 #include "library/systable.h"
 #include "library/instance.h"
 #include "library/tests/libfixture.h"
+#include "menus/qmenu.h"
 #include "app/tests/aefixture.h"
 #include "platform/oswindow.h"
 #include "platform/tests/golden.h"
@@ -365,6 +369,111 @@ TEST_F(Editions, TheEditionsWindowListsTheRecords) {
   EXPECT_EQ(tqcGnum(kGnumOpenEditions).run(), 0) << "brought to the front, not opened twice";
   EXPECT_TRUE(golden::matches(editionswindowof()->window()->backbuffer(), "editions_window", golden::tolerance{8, 60}));
   delete editionswindowof();
+}
+
+// The editions window's buttons and clicks: Update now writes the
+// current publisher's edition; a click on a subscriber's line reads its
+// edition, but not with the option key down; Refresh looks at the files
+// at once.
+TEST_F(Editions, TheEditionsWindowsButtonsAndClicks) {
+  ASSERT_TRUE(OSvideo());
+  make("buttons.lbs")->close();
+  tqappfile* lib = nullptr;
+  ASSERT_EQ(app->openapp(lib, nm(path("buttons.lbs")), filevref_struct{}, 0, 0, 0, nullptr, nullptr, 0, 0, 0), 0);
+  aetest::put("#S1", "first");
+  aetest::put("#S2", "");
+  run(lib, "edition 125 #S1 {btn-pub}\nedition 131 #S2 {btn-sub}");
+  ASSERT_EQ(getrterror(), 0);
+  EXPECT_EQ(tqcGnum(kGnumOpenEditions).run(), 0);
+  ASSERT_NE(editionswindowroot(), nullptr);
+  const std::string folder = path("data") + "/zemra/editions/";
+  const auto file = [&](const std::string& name) {
+    std::ifstream in(folder + name, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  };
+  const auto click = [&](int32_t line, bool option) {
+    const qrect row = dlgdraw::listrow(editionsfieldrect(kEditionsList), line, 0);
+    SDL_SetModState(option ? KMOD_LALT : KMOD_NONE);
+    WNDsendMessage(editionswindowroot(), kWMlButtonDown, 0, WNDpackPoint(row.top + 3, row.left + 10));
+    SDL_SetModState(KMOD_NONE);
+  };
+  tqeditionrec* sub = editionof(lib)->records()[1].get();
+  // Update now on the publisher's line writes what the field holds now.
+  gAutoPublish = 0;
+  aetest::put("#S1", "second");
+  EXPECT_EQ(editionscurrent(), 0);
+  EXPECT_EQ(editionspress(kEditionsUpdate), 0);
+  EXPECT_EQ(file("btn-pub"), "ZEDNTsecond");
+  {
+    std::ofstream out(folder + "btn-sub", std::ios::binary);
+    out << "ZEDNTfrom the file";
+  }
+  click(1, true);
+  EXPECT_EQ(editionscurrent(), 1);
+  EXPECT_EQ(sub->needsupdate, 0) << "the option key keeps a subscriber's click from reading";
+  click(1, false);
+  EXPECT_EQ(sub->needsupdate, 1);
+  EXPECT_TRUE(waitfor("#S2", "from the file")) << aetest::value("#S2");
+  // Refresh: a changed file marks its subscriber without waiting for the
+  // main loop's look.
+  {
+    std::ofstream out(folder + "btn-sub", std::ios::binary | std::ios::trunc);
+    out << "ZEDNTchanged again";
+  }
+  EXPECT_EQ(sub->needsupdate, 0);
+  const qrect refresh = editionsfieldrect(kEditionsRefresh);
+  WNDsendMessage(editionswindowroot(), kWMlButtonDown, 0, WNDpackPoint(refresh.top + 5, refresh.left + 5));
+  EXPECT_EQ(sub->needsupdate, 1);
+  EXPECT_EQ(doGetCursor(), kCursorArrow) << "the watch goes when the look is done";
+  delete editionswindowof();
+}
+
+// The Edit menu's edition lines follow the current field: enabled by its
+// record, line 132 named for a publisher or a subscriber.
+TEST_F(Editions, TheEditMenusEditionLinesFollowTheCurrentField) {
+  make("editmenu.lbs")->close();
+  tqappfile* lib = nullptr;
+  ASSERT_EQ(app->openapp(lib, nm(path("editmenu.lbs")), filevref_struct{}, 0, 0, 0, nullptr, nullptr, 0, 0, 0), 0);
+  aetest::put("#S1", "");
+  aetest::put("#S2", "");
+  run(lib, "edition 125 #S1 {menu-pub}\nedition 131 #S2 {menu-pub}");
+  qmenu edit;
+  ASSERT_TRUE(edit.open(kMenuEdit, int32_t{0}));
+  for (int32_t id : {130, 131, 132})
+    ASSERT_GT(edit.addline(id, str255(("line " + std::to_string(id)).c_str(), kCsetNative), qkey{}, 0, 0, 0, 0), 0);
+  tqfld field(nullptr);
+  tqfld::smCurField = &field;
+  const struct {
+    const char* name;  // empty: no current field's name
+    bool publish, subscribe, state;
+    const char* text;  // of line 132
+  } rows[] = {
+      {"", false, false, false, "line 132"},
+      {"#S1", false, true, true, "Publisher Options..."},
+      {"#S2", true, false, true, "Subscriber Options..."},
+      {"#S3", true, true, false, "Subscriber Options..."},
+  };
+  for (const auto& r : rows) {
+    if (*r.name) {
+      fldfnxn ref;
+      locptype loc;
+      loc.app = lib;
+      ASSERT_TRUE(tqclientsvc::findname(loc, str255(r.name, kCsetNative), ref, 0));
+      field.setdataname(ref);
+    } else {
+      field.setdataname(fldfnxn());
+    }
+    editionsetmenu();
+    EXPECT_EQ(edit.isenabled(130), r.publish) << r.name;
+    EXPECT_EQ(edit.isenabled(131), r.subscribe) << r.name;
+    EXPECT_EQ(edit.isenabled(132), r.state) << r.name;
+    str255 text;
+    edit.gettext(132, text);
+    EXPECT_EQ(std::string(text.view()), r.text) << r.name;
+  }
+  tqfld::smCurField = nullptr;
+  for (int32_t id : {130, 131, 132}) edit.delline(id);
+  edit.close();
 }
 
 // A field named by an active edition record gets the edition border when
