@@ -77,6 +77,7 @@ constexpr int32_t kMsgPublisher = 24007;
 constexpr int32_t kMsgSubscriber = 24008;
 constexpr int32_t kMsgPublisherItem = 24002, kMsgSubscriberItem = 24003;
 constexpr int32_t kMsgReportEdition = 24015;
+constexpr int32_t kMsgReportEditionName = 24012;
 constexpr int32_t kMsgEditionsTitle = 24009;
 // The edition menu commands: publish, subscribe, the record's options and
 // update now.
@@ -275,6 +276,31 @@ tqedition* editionof(tqappfile* lib) {
   return it == editions().end() ? nullptr : it->second.get();
 }
 
+std::string defaultname(tqappfile* lib, edrectype type, const fldfnxn& field) {
+  if (type == kEdNone || !tqappfile::isvalid(lib)) return {};
+  str255 file;
+  lib->getappname(file, 0);
+  file.convcset(kCsetPlatform);
+  std::string name(file.view());
+  if (const size_t slash = name.rfind('/'); slash != std::string::npos) name.erase(0, slash + 1);
+  if (type == kEdReport) {
+    str255 text;
+    rstr(kMsgReportEditionName, text);
+    std::string t(text.view());
+    if (const size_t mark = t.find('$'); mark != std::string::npos) t.replace(mark, 1, name);
+    return t;
+  }
+  str255 fieldname;
+  fldfnxn f(field);
+  dmcGetname(f, 0, fieldname);
+  fieldname.convcset(kCsetPlatform);
+  return name + "-" + std::string(fieldname.view());
+}
+
+bool iseditionsavail(tqappfile* lib) { return editionof(lib ? lib : grtime().topapp()) != nullptr; }
+
+bool isaeventsavail(tqappfile* lib) { return aevents::appleeventsok && iseditionsavail(lib); }
+
 void editionopened(tqappfile* lib) {
   static const bool hooked = (setautopublisher(&publish), true);
   (void)hooked;
@@ -434,14 +460,17 @@ int16_t makerecord(sqctype& line, const locptype& loc, tqedition* ed, uchar subs
   str255 n;
   editionname.getchar(n, 0);
   n.convcset(kCsetPlatform);
-  const std::string name(reinterpret_cast<const char*>(n.chars()), static_cast<size_t>(n.len()));
-  if (editionpath(name).empty()) return kErrEditionName;
   fldfnxn field;
   line.sqfd(loc, field);
   if (field.isempty1()) {
     setflag(false);
     return 0;
   }
+  // No name: the library's and the field's.
+  const std::string name = n.len() > 0
+                               ? std::string(reinterpret_cast<const char*>(n.chars()), static_cast<size_t>(n.len()))
+                               : defaultname(loc.app, kEdField, field);
+  if (editionpath(name).empty()) return kErrEditionName;
   tqeditionrec* rec = ed->addsection(kEdField, subscriber, 0, field, name);
   if (!subscriber) {
     if (const int16_t e = writeedition(name, rec->field)) return e;

@@ -97,6 +97,15 @@ class tqedition {
 
 // The edition object of a library (null when it has none).
 tqedition* editionof(tqappfile* lib);
+// Editions are available for a library (the top one when null): it has an
+// edition object. Events are available for it: that, and the program's
+// door on the bus is open. The system functions 113 and 114.
+bool iseditionsavail(tqappfile* lib);
+// The name an edition gets when none is given: the library file's name, a
+// hyphen and the field's name; for a report, string 24012 with the file's
+// name; empty for type 0.
+std::string defaultname(tqappfile* lib, edrectype type, const fldfnxn& field);
+bool isaeventsavail(tqappfile* lib);
 void editionopened(tqappfile* lib);
 void editionclosing(tqappfile* lib);
 // The runtime's switches (both on at start).

@@ -175,13 +175,16 @@ TEST_F(AppleEvents, CommandsSwitchAcceptanceAndSendToTheProgramItself) {
                                      "send app event {3 ('#S3','sent')}\n"
                                      "set #S5 to #F\n"
                                      "ask app event {1 ('#S3')} into #S4\n"
-                                     "refuse script events (core events too)", cls);
+                                     "refuse script events (core events too)\n"
+                                     "set #S1 to sys(114)", cls);
   ASSERT_NE(lib, nullptr);
   aetest::put("#S3", "");
   aetest::put("#S4", "");
   aetest::put("#S5", "");
+  aetest::put("#S1", "");
   aetest::construct(lib, cls);
   EXPECT_EQ(getrterror(), 0);
+  EXPECT_EQ(aetest::value("#S1"), "1") << "events are there for the library while the door is open";
   EXPECT_EQ(aevents::scripteventsok, 0) << "149 refuses script events";
   EXPECT_EQ(aevents::coreeventsok, 0) << "and with its option core events";
   EXPECT_EQ(aetest::value("#S3"), "sent");

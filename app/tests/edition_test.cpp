@@ -168,6 +168,26 @@ TEST_F(Editions, SelectingRecordsAndNamesThatLeaveTheFolder) {
   EXPECT_EQ(gAutoPublish, 1) << "put back when the block's method ended";
 }
 
+// An edition given no name takes the library's and the field's; the
+// system functions say editions are there, and events only with the bus.
+TEST_F(Editions, ANameIsMadeWhenNoneIsGiven) {
+  make("named.lbs")->close();
+  tqappfile* lib = nullptr;
+  ASSERT_EQ(app->openapp(lib, nm(path("named.lbs")), filevref_struct{}, 0, 0, 0, nullptr, nullptr, 0, 0, 0), 0);
+  aetest::put("#S1", "unnamed");
+  aetest::put("#1", "");
+  aetest::put("#2", "");
+  run(lib, "edition 125 #S1\nset #1 to sys(113)\nset #2 to sys(114)");
+  ASSERT_EQ(getrterror(), 0);
+  ASSERT_EQ(editionof(lib)->records().size(), 1u);
+  EXPECT_EQ(editionof(lib)->records()[0]->edition, "named.lbs-#S1");
+  EXPECT_TRUE(std::filesystem::exists(path("data") + "/zemra/editions/named.lbs-#S1"));
+  EXPECT_EQ(aetest::value("#1"), "1");
+  EXPECT_EQ(aetest::value("#2"), "0") << "no bus here";
+  EXPECT_EQ(defaultname(lib, kEdReport, fldfnxn()), "named.lbs report");
+  EXPECT_EQ(defaultname(lib, kEdNone, fldfnxn()), "");
+}
+
 // The records a library made are its edition table's lines when it opens
 // again, and a subscriber then reads what its edition holds by then.
 TEST_F(Editions, TheRecordsAreKeptInTheLibraryBetweenOpenings) {
