@@ -131,11 +131,19 @@ class tqcSent : public tqcmd {
 
 bool giveborder(tqfld* fld, int32_t placement);
 
-// Auto-publishing: the data manager offers every written field.
+// Auto-publishing: the data manager offers every written field while some
+// library has a publisher (the hook is installed only then, so that a
+// write costs nothing otherwise). The editions live on the main thread.
 void publish(fldfnxn& ref) {
-  if (!gAutoPublish) return;
+  if (!gAutoPublish || !onMainThread()) return;
   for (auto& [lib, ed] : editions())
     if (ed->publishers()) ed->autopublish(ref);
+}
+
+void publishersmaybegone() {
+  for (auto& [lib, ed] : editions())
+    if (ed->publishers()) return;
+  setautopublisher(nullptr);
 }
 
 }  // namespace
@@ -149,7 +157,10 @@ tqeditionrec* tqedition::addsection(edrectype type, uchar subscriber, uchar inac
   rec->field = fldfnxn(field);
   rec->edition = edition;
   if (subscriber) filestate(editionpath(edition), rec->seen, rec->seensize);
-  if (type == kEdField && !subscriber) mPublishers = 1;
+  if (type == kEdField && !subscriber) {
+    mPublishers = 1;
+    setautopublisher(&publish);
+  }
   if (!mLoading) mChanged = true;
   mRecords.push_back(std::move(rec));
   tqeditionrec* made = mRecords.back().get();
@@ -302,8 +313,6 @@ bool iseditionsavail(tqappfile* lib) { return editionof(lib ? lib : grtime().top
 bool isaeventsavail(tqappfile* lib) { return aevents::appleeventsok && iseditionsavail(lib); }
 
 void editionopened(tqappfile* lib) {
-  static const bool hooked = (setautopublisher(&publish), true);
-  (void)hooked;
   auto ed = std::make_unique<tqedition>(lib);
   ed->loadeditions();
   editions()[lib] = std::move(ed);
@@ -316,6 +325,7 @@ void editionclosing(tqappfile* lib) {
   if (it->second->changed())
     if (const int16_t r = it->second->saveeditions(); r >= 100) showmessage(r);
   editions().erase(it);
+  publishersmaybegone();
 }
 
 std::string editionsfolder() {

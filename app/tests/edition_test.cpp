@@ -21,6 +21,7 @@
 #include "core/iface/appsvc.h"
 #include "core/iface/clientsvc.h"
 #include "core/iface/dmc.h"
+#include "core/iface/dmrhooks.h"
 #include "core/iface/gmvars.h"
 #include "core/util/fldfnxn.h"
 #include "core/value/fldval.h"
@@ -186,6 +187,36 @@ TEST_F(Editions, ANameIsMadeWhenNoneIsGiven) {
   EXPECT_EQ(aetest::value("#2"), "0") << "no bus here";
   EXPECT_EQ(defaultname(lib, kEdReport, fldfnxn()), "named.lbs report");
   EXPECT_EQ(defaultname(lib, kEdNone, fldfnxn()), "");
+}
+
+// A value written is published at once; one written while an import
+// holds publishing off is not.
+TEST_F(Editions, AnImportsValuesAreNotPublished) {
+  make("quiet.lbs")->close();
+  tqappfile* lib = nullptr;
+  ASSERT_EQ(app->openapp(lib, nm(path("quiet.lbs")), filevref_struct{}, 0, 0, 0, nullptr, nullptr, 0, 0, 0), 0);
+  aetest::put("#S1", "first");
+  run(lib, "edition 125 #S1 {quiet}");
+  ASSERT_EQ(getrterror(), 0);
+  const auto edition = [&] {
+    std::ifstream in(path("data") + "/zemra/editions/quiet", std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  };
+  EXPECT_EQ(edition(), "ZEDNTfirst");
+  fldfnxn ref;
+  ASSERT_TRUE(tqclientsvc::findname(locptype{}, str255("#S1", kCsetNative), ref, 0));
+  const auto put = [&](const char* text) {
+    fldval v;
+    v.setchar(str255(text, kCsetNative), 0);
+    ASSERT_EQ(dmcPutfval(ref, v), 0);
+  };
+  {
+    noautopublish importing;
+    put("imported");
+  }
+  EXPECT_EQ(edition(), "ZEDNTfirst");
+  put("typed");
+  EXPECT_EQ(edition(), "ZEDNTtyped");
 }
 
 // The records a library made are its edition table's lines when it opens
