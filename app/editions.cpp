@@ -543,10 +543,14 @@ int16_t doEdition(int32_t gnum) {
   fldfnxn field;
   tqedition* ed = nullptr;
   if (!geteditionfnxn(field, ed)) return 1;
-  const tqeditionrec* rec = ed->recordof(field);
+  tqeditionrec* rec = ed->recordof(field);
   switch (gnum) {
     case kGnumEditionState: return rec ? 0 : 1;
-    case kGnumEditionUpdate: return rec && rec->subscriber ? 0 : 1;
+    case kGnumEditionUpdate:
+      // The subscriber reads its edition on the main loop's next pass.
+      if (!rec || !rec->subscriber) return 1;
+      ed->setneedsupdate(rec);
+      return 0;
     case kGnumEditionPublish:
     case kGnumEditionSubscribe: return 0;
     default: return 1;

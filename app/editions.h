@@ -150,7 +150,8 @@ bool geteditionfnxn(fldfnxn& field, tqedition*& ed);
 // current field's record (item 132).
 void editiontestgnum(int32_t gnum, uchar& disabled, uchar& subscriber);
 // The edition menu commands 130 to 133 on the current field: 0, or 1 when
-// the command does not apply (the caller sounds the bell).
+// the command does not apply (the caller sounds the bell); 133 on a
+// subscriber marks it to read its edition.
 int16_t doEdition(int32_t gnum);
 // The text of menu item 132 for the current field: string 24002 for a
 // publisher, 24003 for a subscriber; empty when the item is disabled.

@@ -389,6 +389,12 @@ TEST_F(Editions, TheMenuItemsFollowTheCurrentFieldsRecord) {
     }
     EXPECT_EQ(doEdition(r.gnum), r.command) << r.name << " " << r.gnum;
   }
+  // 133 on the subscriber marks it to read its edition.
+  field.setdataname(ref("#S2"));
+  tqeditionrec* sub = editionof(lib)->records()[1].get();
+  sub->needsupdate = 0;
+  EXPECT_EQ(doEdition(133), 0);
+  EXPECT_EQ(sub->needsupdate, 1);
   // Item 132 names the kind of record.
   field.setdataname(ref("#S1"));
   EXPECT_EQ(editionitemtext(), "Publisher Options...");
