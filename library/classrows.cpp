@@ -204,6 +204,9 @@ bool groupvalues(appfmt& fmt, short g, uchar forChange, fldval*& methods, fldval
 // The groups of fields that a class row holds method lists for.
 std::vector<short> rowgroups(appfmt& fmt) {
   std::vector<short> out{0};
+  // A system table's lists are no field rows (the edition table's lines
+  // keep a field reference and items where field rows keep methods).
+  if (fmt.getfmtty() == kFmtSystemTable) return out;
   const std::pair<short, short> lists[] = {{kFmtColFields, 0}, {kFmtColSuperFields, kFirstSuperField},
                                            {kFmtColBackground, kFirstBackground}};
   for (const auto& [column, base] : lists) {

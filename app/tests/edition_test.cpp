@@ -304,6 +304,11 @@ TEST_F(Editions, TheTablesLinesAndItems) {
     EXPECT_TRUE(data.empty());
     EXPECT_EQ(table.save(), 0);
   }
+  // The class held by the method store and saved again keeps its lines
+  // (they are no field rows with methods).
+  ASSERT_EQ(lib->loadclass(number), 0);
+  lib->setaltered(number, 1);
+  ASSERT_EQ(lib->save(number, nullptr), 0);
   short err = 9;
   editionfmt again(fmtref{lib.get(), number}, &err), other(fmtref{lib.get(), number}, &err);
   ASSERT_EQ(err, 0);
