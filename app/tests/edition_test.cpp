@@ -78,6 +78,26 @@ class Editions : public libtest::libenginefx {
     lib->close();
     return path(name);
   }
+  // A new library, opened in the program (null when it does not open).
+  tqappfile* openlib(const std::string& name) {
+    make(name)->close();
+    tqappfile* lib = nullptr;
+    EXPECT_EQ(app->openapp(lib, nm(path(name)), filevref_struct{}, 0, 0, 0, nullptr, nullptr, 0, 0, 0), 0);
+    return lib;
+  }
+  // What the edition file of a name holds (empty when there is none).
+  std::string editionbytes(const std::string& name) {
+    std::ifstream in(path("data") + "/zemra/editions/" + name, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  }
+  // The reference of a field or variable's name in a library.
+  static fldfnxn named(tqappfile* lib, const char* name) {
+    fldfnxn r;
+    locptype loc;
+    loc.app = lib;
+    EXPECT_TRUE(tqclientsvc::findname(loc, str255(name, kCsetNative), r, 0)) << name;
+    return r;
+  }
   // Runs text as the construction of an object of a library open here.
   void run(tqappfile* lib, const std::string& text) {
     int32_t cls = 0;
@@ -113,9 +133,8 @@ class Editions : public libtest::libenginefx {
 };
 
 TEST_F(Editions, APublishedEditionReachesASubscriberInAnotherCopy) {
-  make("sub.lbs")->close();
-  tqappfile* lib = nullptr;
-  ASSERT_EQ(app->openapp(lib, nm(path("sub.lbs")), filevref_struct{}, 0, 0, 0, nullptr, nullptr, 0, 0, 0), 0);
+  tqappfile* lib = openlib("sub.lbs");
+  ASSERT_NE(lib, nullptr);
   aetest::put("#S2", "nothing yet");
   run(lib, "edition 131 #S2 {prices}");
   ASSERT_EQ(getrterror(), 0);
@@ -139,10 +158,12 @@ TEST_F(Editions, APublishedEditionReachesASubscriberInAnotherCopy) {
   EXPECT_TRUE(waitfor("#S2", "second price")) << aetest::value("#S2");
 }
 
+// Records selected by kind; edition names that would leave the folder are
+// refused and a missing name is made of the library's and the field's;
+// the system functions say editions are there (events only with the bus).
 TEST_F(Editions, SelectingRecordsAndNamesThatLeaveTheFolder) {
-  make("pub.lbs")->close();
-  tqappfile* lib = nullptr;
-  ASSERT_EQ(app->openapp(lib, nm(path("pub.lbs")), filevref_struct{}, 0, 0, 0, nullptr, nullptr, 0, 0, 0), 0);
+  tqappfile* lib = openlib("pub.lbs");
+  ASSERT_NE(lib, nullptr);
   aetest::put("#S1", "text");
   aetest::put("#1", "");
   aetest::put("#2", "");
@@ -152,15 +173,22 @@ TEST_F(Editions, SelectingRecordsAndNamesThatLeaveTheFolder) {
   run(lib, "edition 125 #S1 {notes}\nselect publishers\nset #2 to #F");
   EXPECT_EQ(aetest::value("#2"), "1");
   EXPECT_EQ(editionslines().size(), 1u);
-  std::ifstream in(path("data") + "/zemra/editions/notes", std::ios::binary);
-  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  EXPECT_EQ(bytes, std::string("ZEDNTtext"));
+  EXPECT_EQ(editionbytes("notes"), "ZEDNTtext");
   EXPECT_TRUE(editionpath("../escape").empty());
   EXPECT_TRUE(editionpath("..").empty());
   EXPECT_TRUE(editionpath("").empty());
   run(lib, "edition 125 #S1 {../escape}");
   EXPECT_EQ(getrterror() % 100000, kErrEditionName);
   EXPECT_FALSE(std::filesystem::exists(path("data") + "/zemra/escape"));
+  setrterror(0);
+  run(lib, "edition 125 #S1\nset #1 to sys(113)\nset #2 to sys(114)");
+  ASSERT_EQ(getrterror(), 0);
+  EXPECT_EQ(editionof(lib)->records().back()->edition, "pub.lbs-#S1");
+  EXPECT_EQ(editionbytes("pub.lbs-#S1"), "ZEDNTtext");
+  EXPECT_EQ(aetest::value("#1"), "1");
+  EXPECT_EQ(aetest::value("#2"), "0") << "no bus here";
+  EXPECT_EQ(defaultname(lib, kEdReport, fldfnxn()), "pub.lbs report");
+  EXPECT_EQ(defaultname(lib, kEdNone, fldfnxn()), "");
   // Auto-publish: the switch and its reversal at the end of a reversible
   // block.
   run(lib, "auto publish off");
@@ -169,42 +197,17 @@ TEST_F(Editions, SelectingRecordsAndNamesThatLeaveTheFolder) {
   EXPECT_EQ(gAutoPublish, 1) << "put back when the block's method ended";
 }
 
-// An edition given no name takes the library's and the field's; the
-// system functions say editions are there, and events only with the bus.
-TEST_F(Editions, ANameIsMadeWhenNoneIsGiven) {
-  make("named.lbs")->close();
-  tqappfile* lib = nullptr;
-  ASSERT_EQ(app->openapp(lib, nm(path("named.lbs")), filevref_struct{}, 0, 0, 0, nullptr, nullptr, 0, 0, 0), 0);
-  aetest::put("#S1", "unnamed");
-  aetest::put("#1", "");
-  aetest::put("#2", "");
-  run(lib, "edition 125 #S1\nset #1 to sys(113)\nset #2 to sys(114)");
-  ASSERT_EQ(getrterror(), 0);
-  ASSERT_EQ(editionof(lib)->records().size(), 1u);
-  EXPECT_EQ(editionof(lib)->records()[0]->edition, "named.lbs-#S1");
-  EXPECT_TRUE(std::filesystem::exists(path("data") + "/zemra/editions/named.lbs-#S1"));
-  EXPECT_EQ(aetest::value("#1"), "1");
-  EXPECT_EQ(aetest::value("#2"), "0") << "no bus here";
-  EXPECT_EQ(defaultname(lib, kEdReport, fldfnxn()), "named.lbs report");
-  EXPECT_EQ(defaultname(lib, kEdNone, fldfnxn()), "");
-}
-
 // A value written is published at once; one written while an import
 // holds publishing off is not.
 TEST_F(Editions, AnImportsValuesAreNotPublished) {
-  make("quiet.lbs")->close();
-  tqappfile* lib = nullptr;
-  ASSERT_EQ(app->openapp(lib, nm(path("quiet.lbs")), filevref_struct{}, 0, 0, 0, nullptr, nullptr, 0, 0, 0), 0);
+  tqappfile* lib = openlib("quiet.lbs");
+  ASSERT_NE(lib, nullptr);
   aetest::put("#S1", "first");
   run(lib, "edition 125 #S1 {quiet}");
   ASSERT_EQ(getrterror(), 0);
-  const auto edition = [&] {
-    std::ifstream in(path("data") + "/zemra/editions/quiet", std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  };
+  const auto edition = [&] { return editionbytes("quiet"); };
   EXPECT_EQ(edition(), "ZEDNTfirst");
-  fldfnxn ref;
-  ASSERT_TRUE(tqclientsvc::findname(locptype{}, str255("#S1", kCsetNative), ref, 0));
+  fldfnxn ref = named(nullptr, "#S1");
   const auto put = [&](const char* text) {
     fldval v;
     v.setchar(str255(text, kCsetNative), 0);
@@ -223,20 +226,14 @@ TEST_F(Editions, AnImportsValuesAreNotPublished) {
 // again, and a subscriber then reads what its edition holds by then.
 TEST_F(Editions, TheRecordsAreKeptInTheLibraryBetweenOpenings) {
   EXPECT_EQ(std::string(editiontablename().view()), "#EDITIONS");
-  make("kept.lbs")->close();
-  tqappfile* lib = nullptr;
-  ASSERT_EQ(app->openapp(lib, nm(path("kept.lbs")), filevref_struct{}, 0, 0, 0, nullptr, nullptr, 0, 0, 0), 0);
+  tqappfile* lib = openlib("kept.lbs");
+  ASSERT_NE(lib, nullptr);
   aetest::put("#S1", "kept text");
   aetest::put("#S2", "");
   aetest::put("#S3", "");
   run(lib, "edition 125 #S1 {kept-pub}\nedition 131 #S2 {kept-pub}");
   ASSERT_EQ(getrterror(), 0);
-  const auto ref = [](const char* name) {
-    fldfnxn r;
-    locptype loc;
-    EXPECT_TRUE(tqclientsvc::findname(loc, str255(name, kCsetNative), r, 0)) << name;
-    return r;
-  };
+  const auto ref = [](const char* name) { return named(nullptr, name); };
   editionof(lib)->addsection(kEdField, 1, 1, ref("#S3"), "kept-other");
   EXPECT_TRUE(app->closeapp(lib, 0));
   {
@@ -357,19 +354,12 @@ TEST_F(Editions, TheTablesNameHeldByAnotherClass) {
 // The edition menu items follow the record of the field that has the
 // focus: no field or a field without a record, a publisher, a subscriber.
 TEST_F(Editions, TheMenuItemsFollowTheCurrentFieldsRecord) {
-  make("menus.lbs")->close();
-  tqappfile* lib = nullptr;
-  ASSERT_EQ(app->openapp(lib, nm(path("menus.lbs")), filevref_struct{}, 0, 0, 0, nullptr, nullptr, 0, 0, 0), 0);
+  tqappfile* lib = openlib("menus.lbs");
+  ASSERT_NE(lib, nullptr);
   aetest::put("#S1", "published");
   aetest::put("#S2", "");
   run(lib, "edition 125 #S1 {menus-pub}\nedition 131 #S2 {menus-pub}");
-  const auto ref = [&](const char* name) {
-    fldfnxn r;
-    locptype loc;
-    loc.app = lib;
-    EXPECT_TRUE(tqclientsvc::findname(loc, str255(name, kCsetNative), r, 0)) << name;
-    return r;
-  };
+  const auto ref = [&](const char* name) { return named(lib, name); };
   tqfld field(nullptr);
   tqfld::smCurField = &field;
   const struct {
@@ -414,9 +404,8 @@ TEST_F(Editions, TheMenuItemsFollowTheCurrentFieldsRecord) {
 // an empty list keeps working.
 TEST_F(Editions, TheEditionsWindowListsTheRecords) {
   ASSERT_TRUE(OSvideo());
-  make("win.lbs")->close();
-  tqappfile* lib = nullptr;
-  ASSERT_EQ(app->openapp(lib, nm(path("win.lbs")), filevref_struct{}, 0, 0, 0, nullptr, nullptr, 0, 0, 0), 0);
+  tqappfile* lib = openlib("win.lbs");
+  ASSERT_NE(lib, nullptr);
   EXPECT_EQ(tqcGnum(kGnumOpenEditions).run(), 0);
   ASSERT_NE(editionswindowof(), nullptr);
   EXPECT_EQ(editionswindowof()->gnum, 1912);
@@ -439,9 +428,8 @@ TEST_F(Editions, TheEditionsWindowListsTheRecords) {
 // at once.
 TEST_F(Editions, TheEditionsWindowsButtonsAndClicks) {
   ASSERT_TRUE(OSvideo());
-  make("buttons.lbs")->close();
-  tqappfile* lib = nullptr;
-  ASSERT_EQ(app->openapp(lib, nm(path("buttons.lbs")), filevref_struct{}, 0, 0, 0, nullptr, nullptr, 0, 0, 0), 0);
+  tqappfile* lib = openlib("buttons.lbs");
+  ASSERT_NE(lib, nullptr);
   aetest::put("#S1", "first");
   aetest::put("#S2", "");
   run(lib, "edition 125 #S1 {btn-pub}\nedition 131 #S2 {btn-sub}");
@@ -449,10 +437,6 @@ TEST_F(Editions, TheEditionsWindowsButtonsAndClicks) {
   EXPECT_EQ(tqcGnum(kGnumOpenEditions).run(), 0);
   ASSERT_NE(editionswindowroot(), nullptr);
   const std::string folder = path("data") + "/zemra/editions/";
-  const auto file = [&](const std::string& name) {
-    std::ifstream in(folder + name, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  };
   const auto click = [&](int32_t line, bool option) {
     const qrect row = dlgdraw::listrow(editionsfieldrect(kEditionsList), line, 0);
     SDL_SetModState(option ? KMOD_LALT : KMOD_NONE);
@@ -465,7 +449,7 @@ TEST_F(Editions, TheEditionsWindowsButtonsAndClicks) {
   aetest::put("#S1", "second");
   EXPECT_EQ(editionscurrent(), 0);
   EXPECT_EQ(editionspress(kEditionsUpdate), 0);
-  EXPECT_EQ(file("btn-pub"), "ZEDNTsecond");
+  EXPECT_EQ(editionbytes("btn-pub"), "ZEDNTsecond");
   {
     std::ofstream out(folder + "btn-sub", std::ios::binary);
     out << "ZEDNTfrom the file";
@@ -493,9 +477,8 @@ TEST_F(Editions, TheEditionsWindowsButtonsAndClicks) {
 // The Edit menu's edition lines follow the current field: enabled by its
 // record, line 132 named for a publisher or a subscriber.
 TEST_F(Editions, TheEditMenusEditionLinesFollowTheCurrentField) {
-  make("editmenu.lbs")->close();
-  tqappfile* lib = nullptr;
-  ASSERT_EQ(app->openapp(lib, nm(path("editmenu.lbs")), filevref_struct{}, 0, 0, 0, nullptr, nullptr, 0, 0, 0), 0);
+  tqappfile* lib = openlib("editmenu.lbs");
+  ASSERT_NE(lib, nullptr);
   aetest::put("#S1", "");
   aetest::put("#S2", "");
   run(lib, "edition 125 #S1 {menu-pub}\nedition 131 #S2 {menu-pub}");
@@ -516,15 +499,7 @@ TEST_F(Editions, TheEditMenusEditionLinesFollowTheCurrentField) {
       {"#S3", true, true, false, "Subscriber Options..."},
   };
   for (const auto& r : rows) {
-    if (*r.name) {
-      fldfnxn ref;
-      locptype loc;
-      loc.app = lib;
-      ASSERT_TRUE(tqclientsvc::findname(loc, str255(r.name, kCsetNative), ref, 0));
-      field.setdataname(ref);
-    } else {
-      field.setdataname(fldfnxn());
-    }
+    field.setdataname(*r.name ? named(lib, r.name) : fldfnxn());
     editionsetmenu();
     EXPECT_EQ(edit.isenabled(130), r.publish) << r.name;
     EXPECT_EQ(edit.isenabled(131), r.subscribe) << r.name;
@@ -543,19 +518,12 @@ TEST_F(Editions, TheEditMenusEditionLinesFollowTheCurrentField) {
 // active record decides; a field without a record gets none.
 TEST_F(Editions, AFieldWithARecordGetsTheEditionBorder) {
   ASSERT_TRUE(OSvideo());
-  make("border.lbs")->close();
-  tqappfile* lib = nullptr;
-  ASSERT_EQ(app->openapp(lib, nm(path("border.lbs")), filevref_struct{}, 0, 0, 0, nullptr, nullptr, 0, 0, 0), 0);
+  tqappfile* lib = openlib("border.lbs");
+  ASSERT_NE(lib, nullptr);
   aetest::put("#S1", "");
   aetest::put("#S2", "");
   aetest::put("#S3", "");
-  const auto ref = [&](const char* name) {
-    fldfnxn r;
-    locptype loc;
-    loc.app = lib;
-    EXPECT_TRUE(tqclientsvc::findname(loc, str255(name, kCsetNative), r, 0)) << name;
-    return r;
-  };
+  const auto ref = [&](const char* name) { return named(lib, name); };
   tqedition* ed = editionof(lib);
   ASSERT_NE(ed, nullptr);
   ed->addsection(kEdField, 1, 1, ref("#S1"), "border-a");  // inactive: skipped
