@@ -204,15 +204,17 @@ bool groupvalues(appfmt& fmt, short g, uchar forChange, fldval*& methods, fldval
 // The groups of fields that a class row holds method lists for.
 std::vector<short> rowgroups(appfmt& fmt) {
   std::vector<short> out{0};
-  // A system table's lists are no field rows (the edition table's lines
-  // keep a field reference and items where field rows keep methods).
-  if (fmt.getfmtty() == kFmtSystemTable) return out;
   const std::pair<short, short> lists[] = {{kFmtColFields, 0}, {kFmtColSuperFields, kFirstSuperField},
                                            {kFmtColBackground, kFirstBackground}};
   for (const auto& [column, base] : lists) {
     fldval* v = fmt.getfvalp(column, 0);
     lsttype* l = v == nullptr || v->isnull() || v->isempty() ? nullptr : v->getlist(0, 1, 0);
     if (l == nullptr) continue;
+    // A list whose third column is no list holds no field rows' methods
+    // (the edition table's lines keep a field reference there).
+    finfotype third;
+    l->getctyp(kFldColMethods, third);
+    if (third.type != kList) continue;
     for (int32_t line = 1; line <= l->linecnt(); line++) {
       fldval* m = nullptr;
       l->getcvalp(line, kFldColMethods, m, 0);
