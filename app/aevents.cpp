@@ -41,6 +41,7 @@
 #include "platform/evloop.h"
 #include "platform/pngglue.h"
 #include "platform/storedpict.h"
+#include "platform/oswindow.h"
 #include "platform/tqwnd.h"
 #include "server/taskinst.h"
 
@@ -102,6 +103,19 @@ class tqcOpendoc : public tqcmd {
 
 bool contains(const std::string& upper, const char* part) { return upper.find(part) != std::string::npos; }
 
+}  // namespace
+
+void bringtofront() {
+  // The program's front window comes before other programs' windows and
+  // takes the keys.
+  tqwnd* top = tqwnd::topWindow();
+  if (!tqwnd::isValid(top) || !top->isvisible()) return;
+  top->tofront(1, 0);
+  if (OSwindow* os = top->window()) os->takefocus();
+}
+
+namespace {
+
 // Open and print documents: libraries and data files, told apart by their
 // names (the platform keeps no file types); other documents are skipped.
 int16_t opdoc(const aeevent& ev, uchar print) {
@@ -131,11 +145,15 @@ int16_t opdoc(const aeevent& ev, uchar print) {
       front = true;
     }
   }
-  (void)front;  // the program has no front process to become on this platform
+  if (front) bringtofront();
   return last;
 }
 
-int16_t oapp(const aeevent&, aereply&) { return coreeventsok ? 0 : kAEErrNotHandled; }
+int16_t oapp(const aeevent&, aereply&) {
+  if (!coreeventsok) return kAEErrNotHandled;
+  bringtofront();
+  return 0;
+}
 int16_t odoc(const aeevent& ev, aereply&) { return opdoc(ev, 0); }
 int16_t pdoc(const aeevent& ev, aereply&) { return opdoc(ev, 1); }
 

@@ -40,7 +40,9 @@
 #include "platform/pixmap.h"
 #include "platform/pngglue.h"
 #include "platform/storedpict.h"
+#include "platform/oswindow.h"
 #include "platform/tests/privatebus.h"
+#include "platform/tqwnd.h"
 
 namespace {
 
@@ -163,6 +165,15 @@ TEST_F(AppleEvents, CoreEventsOpenALibraryAndQueueTheQuit) {
   gstack->clear(nullptr, nullptr, 0, 0);
   EXPECT_EQ(gdbus("aevt", "rapp", "{}"), "(0, '', <('null', @ay [])>)\n");
   EXPECT_EQ(gdbus("zzzz", "none", "{}"), "(-1708, '', <('null', @ay [])>)\n");
+  // Open application brings the program's front window forward with the
+  // keys.
+  ASSERT_TRUE(OSvideo());
+  auto* w = new tqwnd(nullptr, qrect{50, 50, 149, 249}, tqwnd::kKindDocument, 0);
+  w->tofront(1, 1);
+  const int32_t asked = w->window()->focusrequests();
+  EXPECT_EQ(gdbus("aevt", "oapp", "{}"), "(0, '', <('null', @ay [])>)\n");
+  EXPECT_EQ(w->window()->focusrequests(), asked + 1);
+  delete w;
 }
 
 TEST_F(AppleEvents, CommandsSwitchAcceptanceAndSendToTheProgramItself) {
