@@ -226,6 +226,18 @@ TEST_F(Editions, AnImportsValuesAreNotPublished) {
 // again, and a subscriber then reads what its edition holds by then.
 TEST_F(Editions, TheRecordsAreKeptInTheLibraryBetweenOpenings) {
   EXPECT_EQ(std::string(editiontablename().view()), "#EDITIONS");
+  {
+    // A library that made no records gets no table.
+    tqappfile* none = openlib("none.lbs");
+    ASSERT_NE(none, nullptr);
+    EXPECT_TRUE(app->closeapp(none, 0));
+    tqappfileStd store;
+    ASSERT_EQ(libenginefx::openlib(store, "none.lbs"), 0);
+    int32_t number = 0;
+    fmtty type = 0;
+    EXPECT_FALSE(classdir(&store).find(editiontablename(), number, type, 1, 1));
+    store.close();
+  }
   tqappfile* lib = openlib("kept.lbs");
   ASSERT_NE(lib, nullptr);
   aetest::put("#S1", "kept text");
