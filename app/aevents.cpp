@@ -11,6 +11,7 @@
 #include <memory>
 #include <new>
 #include <utility>
+#include <vector>
 
 #include "app/aeobjects.h"
 #include "app/aerecipients.h"
@@ -38,6 +39,9 @@
 #include "engine/tqcseqn.h"
 #include "fields/fldevent.h"
 #include "platform/evloop.h"
+#include "platform/pngglue.h"
+#include "platform/storedpict.h"
+#include "platform/oswindow.h"
 #include "platform/tqwnd.h"
 #include "server/taskinst.h"
 
@@ -99,6 +103,19 @@ class tqcOpendoc : public tqcmd {
 
 bool contains(const std::string& upper, const char* part) { return upper.find(part) != std::string::npos; }
 
+}  // namespace
+
+void bringtofront() {
+  // The program's front window comes before other programs' windows and
+  // takes the keys.
+  tqwnd* top = tqwnd::topWindow();
+  if (!tqwnd::isValid(top) || !top->isvisible()) return;
+  top->tofront(1, 0);
+  if (OSwindow* os = top->window()) os->takefocus();
+}
+
+namespace {
+
 // Open and print documents: libraries and data files, told apart by their
 // names (the platform keeps no file types); other documents are skipped.
 int16_t opdoc(const aeevent& ev, uchar print) {
@@ -128,11 +145,15 @@ int16_t opdoc(const aeevent& ev, uchar print) {
       front = true;
     }
   }
-  (void)front;  // the program has no front process to become on this platform
+  if (front) bringtofront();
   return last;
 }
 
-int16_t oapp(const aeevent&, aereply&) { return coreeventsok ? 0 : kAEErrNotHandled; }
+int16_t oapp(const aeevent&, aereply&) {
+  if (!coreeventsok) return kAEErrNotHandled;
+  bringtofront();
+  return 0;
+}
 int16_t odoc(const aeevent& ev, aereply&) { return opdoc(ev, 0); }
 int16_t pdoc(const aeevent& ev, aereply&) { return opdoc(ev, 1); }
 
@@ -393,7 +414,60 @@ int16_t unpackobject(const locptype& loc, const aedesc& specifier, fldfnxn& ref)
   return tqclientsvc::findname(loc, n, ref, 0) ? 0 : 1;
 }
 
+namespace {
+
+// The size of the platform picture that stands for a picture field that
+// never held one.
+constexpr int32_t kEmptyPictSide = 100;
+
+bool ispng(const uchar* p, int32_t n) {
+  int32_t w = 0, h = 0, depth = 0;
+  return p && n > 0 && gPngToHPIXMAP(p, static_cast<size_t>(n), nullptr, &w, &h, &depth, false);
+}
+
+// A picture value as a platform picture (a PNG); an empty value gives the
+// empty 100 x 100 picture. False when it cannot be made.
+bool valuetosyspict(fldval& v, std::string& data) {
+  uchar* p = nullptr;
+  int32_t n = 0;
+  hptrlock lock;
+  v.getbinary(p, n, lock);
+  std::vector<uint8_t> sys;
+  if (!p || n <= 0) {
+    if (!GDIemptySysPict(kEmptyPictSide, kEmptyPictSide, sys)) return false;
+  } else if (ispng(p, n)) {
+    sys.assign(p, p + n);  // the bytes of a PNG are already the platform's
+  } else if (!GDIconvToSysPict(p, n, sys)) {
+    return false;
+  }
+  data.assign(sys.begin(), sys.end());
+  return true;
+}
+
+// A platform picture as the program's picture value: a PNG becomes a PNG
+// picture; anything else is kept as a classic picture's bytes.
+void syspicttovalue(const std::string& data, fldval& v) {
+  const auto* p = reinterpret_cast<const uchar*>(data.data());
+  const auto n = static_cast<int32_t>(data.size());
+  std::vector<uint8_t> stored;
+  if (n == 0 || !(GDIconvFromSysPict(p, n, stored) || GDIconvToZemraPict(p, n, stored))) {
+    v.setbinary(kPicture, qnil, 0);
+    return;
+  }
+  v.setbinary(kPicture, stored.data(), static_cast<int32_t>(stored.size()), 0);
+}
+
+}  // namespace
+
 int16_t fnxntohan(fldfnxn& ref, uchar shortform, std::string& data, uchar& picture, fldval* given) {
+  // The type: the given value's, else the field's (a picture field that
+  // never held a picture still sends a picture).
+  ffttype type = fftNone;
+  if (given) {
+    type = given->gettype();
+  } else if (finfotype info; dmcGetftyp(ref, info, nullptr)) {
+    type = info.type;
+  }
   fldval read;
   fldval* v = given;
   if (!v) {
@@ -402,14 +476,9 @@ int16_t fnxntohan(fldfnxn& ref, uchar shortform, std::string& data, uchar& pictu
   }
   picture = 0;
   data.clear();
-  if (v->gettype() == kPicture) {
+  if (type == kPicture || v->gettype() == kPicture) {
     picture = 1;
-    uchar* p = nullptr;
-    int32_t n = 0;
-    hptrlock lock;
-    v->getbinary(p, n, lock);
-    if (p && n > 0) data.assign(reinterpret_cast<const char*>(p), static_cast<size_t>(n));
-    return 0;
+    return valuetosyspict(*v, data) ? 0 : kNoMemory;
   }
   if (v->gettype() == kList) {
     lsttype* list = v->getlist(0, 1, 0);
@@ -442,7 +511,7 @@ int16_t hantofnxn(const std::string& data, uchar picture, fldfnxn& ref) {
     return dmcPutfval(ref, v);
   }
   if (picture) {
-    v.setbinary(kPicture, reinterpret_cast<const uchar*>(data.data()), static_cast<int32_t>(data.size()), 0);
+    syspicttovalue(data, v);
     return dmcPutfval(ref, v);
   }
   if (typed && info.type == kList) {
@@ -501,7 +570,7 @@ int16_t hantofnxn(const std::string& data, uchar picture, fldfnxn& ref) {
 
 void desctovalue(const aedesc& d, fldval& value) {
   if (d.type == aetype::kPict) {
-    value.setbinary(kPicture, reinterpret_cast<const uchar*>(d.data.data()), static_cast<int32_t>(d.data.size()), 0);
+    syspicttovalue(d.data, value);
     return;
   }
   std::string text;

@@ -85,6 +85,10 @@ void desctovalue(const aedesc& d, fldval& value);
 int16_t fnxntoaevent(fldfnxn& ref, aedesc& desc, fldval* value);
 int16_t aeventtofnxn(const aedesc* desc, fldfnxn& ref);
 
+// Brings the program's front window before other programs' windows (the
+// platform's front process): open application, documents opened.
+void bringtofront();
+
 // Results the commands use.
 inline constexpr int16_t kErrBadTarget = 1275;
 inline constexpr int16_t kErrBadEvent = 3300;

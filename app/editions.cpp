@@ -19,6 +19,7 @@
 #include <sstream>
 
 #include "app/aevents.h"
+#include "app/editionfmt.h"
 #include "app/paintproc.h"
 #include "app/qrtime.h"
 #include "core/iface/clientsvc.h"
@@ -29,13 +30,20 @@
 #include "core/value/fldval.h"
 #include "engine/calc/names.h"
 #include "engine/method/clipfield.h"
+#include "engine/method/findtable.h"
 #include "engine/method/sqclist.h"
 #include "engine/method/sqctype.h"
 #include "engine/stacks.h"
 #include "engine/tqcmd.h"
 #include "engine/tqcseqn.h"
 #include "library/appfile.h"
+#include "library/appfmt.h"
+#include "library/appstore.h"
+#include "library/classdir.h"
+#include "library/systable.h"
+#include "menus/qmenu.h"
 #include "fields/tqfld.h"
+#include "platform/cursor.h"
 #include "platform/dlgdraw.h"
 #include "platform/hwnd.h"
 #include "platform/oswindow.h"
@@ -44,6 +52,8 @@
 #include "platform/wndevents.h"
 #include "platform/wndtheme.h"
 #include "platform/xthread.h"
+
+#include <SDL2/SDL.h>
 
 using listcmd::setflag;
 
@@ -67,6 +77,7 @@ constexpr int32_t kMsgPublisher = 24007;
 constexpr int32_t kMsgSubscriber = 24008;
 constexpr int32_t kMsgPublisherItem = 24002, kMsgSubscriberItem = 24003;
 constexpr int32_t kMsgReportEdition = 24015;
+constexpr int32_t kMsgReportEditionName = 24012;
 constexpr int32_t kMsgEditionsTitle = 24009;
 // The edition menu commands: publish, subscribe, the record's options and
 // update now.
@@ -120,11 +131,19 @@ class tqcSent : public tqcmd {
 
 bool giveborder(tqfld* fld, int32_t placement);
 
-// Auto-publishing: the data manager offers every written field.
+// Auto-publishing: the data manager offers every written field while some
+// library has a publisher (the hook is installed only then, so that a
+// write costs nothing otherwise). The editions live on the main thread.
 void publish(fldfnxn& ref) {
-  if (!gAutoPublish) return;
+  if (!gAutoPublish || !onMainThread()) return;
   for (auto& [lib, ed] : editions())
     if (ed->publishers()) ed->autopublish(ref);
+}
+
+void publishersmaybegone() {
+  for (auto& [lib, ed] : editions())
+    if (ed->publishers()) return;
+  setautopublisher(nullptr);
 }
 
 }  // namespace
@@ -138,7 +157,11 @@ tqeditionrec* tqedition::addsection(edrectype type, uchar subscriber, uchar inac
   rec->field = fldfnxn(field);
   rec->edition = edition;
   if (subscriber) filestate(editionpath(edition), rec->seen, rec->seensize);
-  if (type == kEdField && !subscriber) mPublishers = 1;
+  if (type == kEdField && !subscriber) {
+    mPublishers = 1;
+    setautopublisher(&publish);
+  }
+  if (!mLoading) mChanged = true;
   mRecords.push_back(std::move(rec));
   tqeditionrec* made = mRecords.back().get();
   // The field with the focus that this record names shows its border now.
@@ -200,18 +223,110 @@ bool tqedition::checksubscribes() {
   return false;
 }
 
+void tqedition::loadeditions() {
+  int32_t number = 0;
+  if (findsystable(mLib, editiontablename(), number) != 0) return;
+  short err = 0;
+  editionfmt table(fmtref{mLib, number}, &err);
+  if (err) return;
+  locptype at;
+  at.app = mLib;
+  mLoading = true;
+  while (table.next()) {
+    uchar type = kEdNone, subscriber = 0;
+    fldfnxn field;
+    std::vector<uchar> name, inactive;
+    if (!table.getinfo(at, type, subscriber, field) || type != kEdField || field.isempty1()) continue;
+    if (!table.getitem(kEdItemName, name)) continue;
+    const std::string edition(name.begin(), name.end());
+    if (editionpath(edition).empty()) continue;
+    table.getitem(kEdItemInactive, inactive);
+    tqeditionrec* rec = addsection(static_cast<edrectype>(type), subscriber,
+                                   !inactive.empty() && inactive[0] ? 1 : 0, field, edition);
+    // What the edition holds now may have changed while the library was
+    // closed: a subscriber reads it once.
+    if (subscriber && ::access(editionpath(edition).c_str(), F_OK) == 0) setneedsupdate(rec);
+  }
+  mLoading = false;
+}
+
+int16_t tqedition::saveeditions() {
+  tqappfileStd* lib = tqappfileStd::openstore(mLib);
+  if (!lib || lib->isreadonly()) return 0;
+  const str255 name = editiontablename();
+  int32_t number = 0;
+  int16_t err = findsystable(mLib, name, number);
+  if (err == kErrNotSystemTable) return err;
+  if (err == 0 && mRecords.empty()) {
+    classdir(lib).deleet(number);
+    return 1;
+  }
+  if (err == 1) {
+    if (mRecords.empty()) return 0;
+    if ((err = classdir(lib).insert(name, kFmtSystemTable, number)) != 0) return err;
+  }
+  short e = 0;
+  editionfmt table(fmtref{mLib, number}, &e);
+  if (e) return e;
+  table.clearformat();
+  int32_t line = 0;
+  for (const auto& r : mRecords) {
+    if (line == kEditionTableLines) break;
+    table.setnum(++line);
+    table.setinfo(r->type, r->subscriber, r->field);
+    table.setitem(kEdItemName, reinterpret_cast<const uchar*>(r->edition.data()),
+                  static_cast<int32_t>(r->edition.size()));
+    if (r->inactive) table.setitem(kEdItemInactive, &r->inactive, 1);
+  }
+  if ((e = table.save()) == 0) mChanged = false;
+  return e;
+}
+
 tqedition* editionof(tqappfile* lib) {
   const auto it = editions().find(lib);
   return it == editions().end() ? nullptr : it->second.get();
 }
 
-void editionopened(tqappfile* lib) {
-  static const bool hooked = (setautopublisher(&publish), true);
-  (void)hooked;
-  editions()[lib] = std::make_unique<tqedition>(lib);
+std::string defaultname(tqappfile* lib, edrectype type, const fldfnxn& field) {
+  if (type == kEdNone || !tqappfile::isvalid(lib)) return {};
+  str255 file;
+  lib->getappname(file, 0);
+  file.convcset(kCsetPlatform);
+  std::string name(file.view());
+  if (const size_t slash = name.rfind('/'); slash != std::string::npos) name.erase(0, slash + 1);
+  if (type == kEdReport) {
+    str255 text;
+    rstr(kMsgReportEditionName, text);
+    std::string t(text.view());
+    if (const size_t mark = t.find('$'); mark != std::string::npos) t.replace(mark, 1, name);
+    return t;
+  }
+  str255 fieldname;
+  fldfnxn f(field);
+  dmcGetname(f, 0, fieldname);
+  fieldname.convcset(kCsetPlatform);
+  return name + "-" + std::string(fieldname.view());
 }
 
-void editionclosing(tqappfile* lib) { editions().erase(lib); }
+bool iseditionsavail(tqappfile* lib) { return editionof(lib ? lib : grtime().topapp()) != nullptr; }
+
+bool isaeventsavail(tqappfile* lib) { return aevents::appleeventsok && iseditionsavail(lib); }
+
+void editionopened(tqappfile* lib) {
+  auto ed = std::make_unique<tqedition>(lib);
+  ed->loadeditions();
+  editions()[lib] = std::move(ed);
+}
+
+void editionclosing(tqappfile* lib) {
+  const auto it = editions().find(lib);
+  if (it == editions().end()) return;
+  // Only a table that gained records is written again.
+  if (it->second->changed())
+    if (const int16_t r = it->second->saveeditions(); r >= 100) showmessage(r);
+  editions().erase(it);
+  publishersmaybegone();
+}
 
 std::string editionsfolder() {
   std::string base;
@@ -355,14 +470,17 @@ int16_t makerecord(sqctype& line, const locptype& loc, tqedition* ed, uchar subs
   str255 n;
   editionname.getchar(n, 0);
   n.convcset(kCsetPlatform);
-  const std::string name(reinterpret_cast<const char*>(n.chars()), static_cast<size_t>(n.len()));
-  if (editionpath(name).empty()) return kErrEditionName;
   fldfnxn field;
   line.sqfd(loc, field);
   if (field.isempty1()) {
     setflag(false);
     return 0;
   }
+  // No name: the library's and the field's.
+  const std::string name = n.len() > 0
+                               ? std::string(reinterpret_cast<const char*>(n.chars()), static_cast<size_t>(n.len()))
+                               : defaultname(loc.app, kEdField, field);
+  if (editionpath(name).empty()) return kErrEditionName;
   tqeditionrec* rec = ed->addsection(kEdField, subscriber, 0, field, name);
   if (!subscriber) {
     if (const int16_t e = writeedition(name, rec->field)) return e;
@@ -425,10 +543,14 @@ int16_t doEdition(int32_t gnum) {
   fldfnxn field;
   tqedition* ed = nullptr;
   if (!geteditionfnxn(field, ed)) return 1;
-  const tqeditionrec* rec = ed->recordof(field);
+  tqeditionrec* rec = ed->recordof(field);
   switch (gnum) {
     case kGnumEditionState: return rec ? 0 : 1;
-    case kGnumEditionUpdate: return rec && rec->subscriber ? 0 : 1;
+    case kGnumEditionUpdate:
+      // The subscriber reads its edition on the main loop's next pass.
+      if (!rec || !rec->subscriber) return 1;
+      ed->setneedsupdate(rec);
+      return 0;
     case kGnumEditionPublish:
     case kGnumEditionSubscribe: return 0;
     default: return 1;
@@ -505,12 +627,54 @@ bool giveborder(tqfld* fld, int32_t placement) {
 
 bool setBorder(tqfld* fld) { return giveborder(fld, kPlaceOnFocus); }
 
+namespace {
+
+// The menus that carry the edition items, in the order they are set.
+constexpr int32_t kMenuFind = 104;
+constexpr int32_t kEditionMenus[] = {kMenuEdit, kMenuFind};
+
+bool haslinewithid(const qmenu& m, int32_t id) {
+  for (int32_t line = 0; m.nextline(line);)
+    if (line == id) return true;
+  return false;
+}
+
+}  // namespace
+
+void editionsetmenu() {
+  fldfnxn field;
+  tqedition* ed = nullptr;
+  const tqeditionrec* rec = geteditionfnxn(field, ed) ? ed->recordof(field) : nullptr;
+  for (int32_t number : kEditionMenus) {
+    qmenu m;
+    if (!m.open(number)) continue;
+    for (int32_t id : {kGnumEditionPublish, kGnumEditionSubscribe, kGnumEditionState}) {
+      if (!haslinewithid(m, id)) continue;
+      uchar disabled = 1, subscriber = 0;
+      editiontestgnum(id, disabled, subscriber);
+      bool on = disabled == 0;
+      // A field with a record: subscribing (130) for a subscriber,
+      // publishing (131) for a publisher.
+      if (rec && id == kGnumEditionPublish) on = rec->subscriber != 0;
+      if (rec && id == kGnumEditionSubscribe) on = rec->subscriber == 0;
+      m.enable(id, on ? 1 : 0);
+      if (id == kGnumEditionState && on) {
+        str255 text;
+        rstr(subscriber ? kMsgSubscriberItem : kMsgPublisherItem, text);
+        m.settext(id, text);
+      }
+    }
+    m.close();
+  }
+}
+
 void editionfocus() {
   static tqfld* last = nullptr;
   tqfld* const cur = tqfld::smCurField;
   if (cur == last) return;
   last = cur;
   if (tqfld::isValid(cur)) setBorder(cur);
+  editionsetmenu();
 }
 
 // --- the editions window ---
@@ -519,20 +683,44 @@ namespace {
 
 constexpr int32_t kEditionsWindow = 1912;
 constexpr int32_t kWinWidth = 420, kWinHeight = 260, kMargin = 10, kHeadTop = 8, kListTop = 28;
+constexpr int32_t kButtonWidth = 96, kButtonHeight = 22;
 constexpr int32_t kMsgHeadKind = 24005, kMsgHeadName = 24006;
+constexpr int32_t kMsgRefresh = 24010, kMsgUpdate = 24011;
 constexpr uint32_t kHeadingBack = 0xDCDCDC;
+// The list's click (its field event 5).
+constexpr int32_t kEvClick = 5;
+
+std::string resourcetext(int32_t n) {
+  str255 t;
+  rstr(n, t);
+  return std::string(t.view());
+}
+
+qrect buttonrect(int32_t field) {
+  const int32_t top = kWinHeight - kMargin - kButtonHeight;
+  const int32_t right = kWinWidth - kMargin - 1;
+  const int32_t left = field == kEditionsUpdate ? right - kButtonWidth + 1 : right - 2 * kButtonWidth - kMargin + 1;
+  return qrect{top, left, top + kButtonHeight - 1, left + kButtonWidth - 1};
+}
+
+qrect listrect() { return qrect{kListTop, kMargin, kWinHeight - 2 * kMargin - kButtonHeight, kWinWidth - kMargin - 1}; }
 
 class editionsproc final : public paintproc {
  public:
+  uint32_t WndProc(HWNDstruct* h, unsigned msg, unsigned long wParam, unsigned long lParam, unsigned long x) override {
+    if (msg == kWMlButtonDown || msg == kWMlButtonDblClk) {
+      const qpoint at = WNDunpackPoint(lParam);
+      editionsclick(at.h, at.v, (SDL_GetModState() & KMOD_ALT) != 0);
+      return 0;
+    }
+    return paintproc::WndProc(h, msg, wParam, lParam, x);
+  }
   void paint(HDCstruct* dc) override {
     theme::fill(dc, qrect{0, 0, kWinHeight - 1, kWinWidth - 1}, dlgdraw::kBackground);
-    const qrect list{kListTop, kMargin, kWinHeight - kMargin, kWinWidth - kMargin - 1};
+    const qrect list = listrect();
     theme::fill(dc, qrect{kHeadTop, list.left, kListTop - 1, list.right}, kHeadingBack);
-    str255 kind, name;
-    rstr(kMsgHeadKind, kind);
-    rstr(kMsgHeadName, name);
-    dlgdraw::text(dc, list.left + 4, kHeadTop + 1, std::string(kind.view()));
-    dlgdraw::text(dc, list.left + 4 + stop, kHeadTop + 1, std::string(name.view()));
+    dlgdraw::text(dc, list.left + 4, kHeadTop + 1, resourcetext(kMsgHeadKind));
+    dlgdraw::text(dc, list.left + 4 + stop, kHeadTop + 1, resourcetext(kMsgHeadName));
     dlgdraw::listbox(dc, list, {}, 0, -1, false);
     for (size_t k = 0; k < lines.size(); ++k) {
       const qrect row = dlgdraw::listrow(list, static_cast<int32_t>(k), 0);
@@ -542,6 +730,8 @@ class editionsproc final : public paintproc {
       dlgdraw::text(dc, row.left + 4, row.top + 1, lines[k].substr(0, tab));
       if (tab != std::string::npos) dlgdraw::text(dc, row.left + 4 + stop, row.top + 1, lines[k].substr(tab + 1));
     }
+    dlgdraw::button(dc, buttonrect(kEditionsRefresh), resourcetext(kMsgRefresh), false);
+    dlgdraw::button(dc, buttonrect(kEditionsUpdate), resourcetext(kMsgUpdate), false);
   }
   std::vector<std::string> lines;
   int32_t current = -1;
@@ -555,6 +745,16 @@ struct editionswindow {
 };
 editionswindow sEditions;
 
+// The record of the current line, while it still belongs to the top
+// library's edition object.
+tqeditionrec* currentrecord() {
+  tqedition* ed = editionof(grtime().topapp());
+  const int32_t line = sEditions.proc.current;
+  if (!ed || line < 0 || line >= static_cast<int32_t>(ed->records().size())) return nullptr;
+  tqeditionrec* rec = ed->records()[static_cast<size_t>(line)].get();
+  return ed->validrec(rec) ? rec : nullptr;
+}
+
 }  // namespace
 
 void rebuildlist() {
@@ -564,6 +764,43 @@ void rebuildlist() {
   const int32_t n = static_cast<int32_t>(sEditions.proc.lines.size());
   sEditions.proc.current = n == 0 ? -1 : std::clamp(sEditions.proc.current, 0, n - 1);
   WNDinvalidateRect(sEditions.root, nullptr);
+  wndevents::updateWindows();
+}
+
+int16_t editionspress(int32_t field) {
+  if (field == kEditionsRefresh) {
+    // The watch while every edition file is looked at again.
+    const intptr_t before = doSetCursor(stdcursor::kWatch);
+    for (auto& [lib, ed] : editions()) ed->pollsubscribers();
+    rebuildlist();
+    doSetCursor(before);
+    return 0;
+  }
+  if (field != kEditionsUpdate) return 1;
+  tqeditionrec* rec = currentrecord();
+  if (!rec || rec->type != kEdField || rec->inactive) return 1;
+  if (rec->subscriber) {
+    editionof(grtime().topapp())->setneedsupdate(rec);
+    return 0;
+  }
+  return writeedition(rec->edition, rec->field);
+}
+
+void editionsclick(int32_t x, int32_t y, bool option) {
+  for (int32_t field : {kEditionsRefresh, kEditionsUpdate})
+    if (dlgdraw::inside(buttonrect(field), x, y)) {
+      editionspress(field);
+      return;
+    }
+  const int32_t row = dlgdraw::listhit(listrect(), static_cast<int32_t>(sEditions.proc.lines.size()), 0, x, y);
+  if (row < 0) return;
+  sEditions.proc.current = row;
+  WNDinvalidateRect(sEditions.root, nullptr);
+  // The click is a press of Update now, unless the option key is down on
+  // a subscriber.
+  const tqeditionrec* rec = currentrecord();
+  static_assert(kEvClick == 5);
+  if (!(option && rec && rec->subscriber)) editionspress(kEditionsUpdate);
   wndevents::updateWindows();
 }
 
@@ -582,9 +819,7 @@ int16_t doOpeneditions() {
     sEditions.root = doCreateWindow(nullptr, w->window(), kWSvisible, 0, &sEditions.proc, &client, nullptr);
     sEditions.window = w;
     sEditions.proc.current = 0;
-    str255 title;
-    rstr(kMsgEditionsTitle, title);
-    w->settitle(std::string(title.view()));
+    w->settitle(resourcetext(kMsgEditionsTitle));
   }
   sEditions.window->tofront(1, 1);
   rebuildlist();
@@ -592,4 +827,7 @@ int16_t doOpeneditions() {
 }
 
 tqwnd* editionswindowof() { return tqwnd::isValid(sEditions.window) ? sEditions.window : nullptr; }
+HWNDstruct* editionswindowroot() { return editionswindowof() ? sEditions.root : nullptr; }
 const std::vector<std::string>& editionsshown() { return sEditions.proc.lines; }
+int32_t editionscurrent() { return sEditions.proc.current; }
+qrect editionsfieldrect(int32_t field) { return field == kEditionsList ? listrect() : buttonrect(field); }

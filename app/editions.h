@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "core/util/fldfnxn.h"
+#include "platform/screen.h"
 #include "platform/types.h"
 
 class sqctype;
@@ -26,6 +27,7 @@ class tqappfile;
 class tqcSstack;
 class tqwnd;
 class tqfld;
+struct HWNDstruct;
 struct locptype;
 
 enum edrectype : uchar { kEdNone = 0, kEdField = 1, kEdReport = 2 };
@@ -69,6 +71,16 @@ class tqedition {
   // The first active field record of a field.
   tqeditionrec* recordof(const fldfnxn& field) const;
 
+  // The edition table of the library: its lines become records when the
+  // library opens (a subscriber whose edition exists is read again); the
+  // records are written back when it closes after records were added.
+  // saveeditions: 0; 1 when it deleted a table for no records; 1212 when
+  // a class of another type has the table's name; else the library's
+  // error. A read-only library is never written.
+  void loadeditions();
+  int16_t saveeditions();
+  bool changed() const { return mChanged; }
+
   // The library's event target (a bus name; empty: the program itself).
   const std::string& target() const { return mTarget; }
   void settarget(const std::string& t) { mTarget = t; }
@@ -78,11 +90,22 @@ class tqedition {
   std::vector<std::unique_ptr<tqeditionrec>> mRecords;
   uchar mPublishers = 0;
   uchar mNeedsCheck = 0;
+  bool mChanged = false;
+  bool mLoading = false;
   std::string mTarget;
 };
 
 // The edition object of a library (null when it has none).
 tqedition* editionof(tqappfile* lib);
+// Editions are available for a library (the top one when null): it has an
+// edition object. Events are available for it: that, and the program's
+// door on the bus is open. The system functions 113 and 114.
+bool iseditionsavail(tqappfile* lib);
+// The name an edition gets when none is given: the library file's name, a
+// hyphen and the field's name; for a report, string 24012 with the file's
+// name; empty for type 0.
+std::string defaultname(tqappfile* lib, edrectype type, const fldfnxn& field);
+bool isaeventsavail(tqappfile* lib);
 void editionopened(tqappfile* lib);
 void editionclosing(tqappfile* lib);
 // The runtime's switches (both on at start).
@@ -110,8 +133,12 @@ void pushsentevent(const fldfnxn& field);
 // The edition border of a field (the first active field record naming it
 // decides publisher or subscriber); false when it has none.
 bool setBorder(tqfld* fld);
+// The edition lines (130 to 132) of menus 105 and 104, where they have
+// them, enabled for the current field; line 132 then reads string 24002
+// for a publisher, 24003 for a subscriber.
+void editionsetmenu();
 // The main loop's look at the focus: a field that newly has it gets its
-// border.
+// border, and the menus' edition lines follow it.
 void editionfocus();
 
 // The edition command group (125 to 136).
@@ -123,7 +150,8 @@ bool geteditionfnxn(fldfnxn& field, tqedition*& ed);
 // current field's record (item 132).
 void editiontestgnum(int32_t gnum, uchar& disabled, uchar& subscriber);
 // The edition menu commands 130 to 133 on the current field: 0, or 1 when
-// the command does not apply (the caller sounds the bell).
+// the command does not apply (the caller sounds the bell); 133 on a
+// subscriber marks it to read its edition.
 int16_t doEdition(int32_t gnum);
 // The text of menu item 132 for the current field: string 24002 for a
 // publisher, 24003 for a subscriber; empty when the item is disabled.
@@ -135,8 +163,23 @@ std::vector<std::string> editionslines();
 // brought to the front; 0. rebuildlist() refreshes it when it is open.
 int16_t doOpeneditions();
 void rebuildlist();
-// The open editions window (null when closed) and the lines it shows.
+// The open editions window (null when closed), its root, the lines it
+// shows and its current line (0-based; -1 none).
 tqwnd* editionswindowof();
+HWNDstruct* editionswindowroot();
 const std::vector<std::string>& editionsshown();
+int32_t editionscurrent();
+// Its buttons: Refresh (11: every edition file looked at again, under the
+// watch cursor) and Update now (12: the current line's subscriber reads
+// its edition, a publisher writes it). 0, or 1 when there is no record
+// to act on.
+inline constexpr int32_t kEditionsList = 1, kEditionsRefresh = 11, kEditionsUpdate = 12;
+// Where the list (1) and the buttons stand in the window.
+qrect editionsfieldrect(int32_t field);
+int16_t editionspress(int32_t field);
+// A click at client coordinates: a button is pressed; a line becomes the
+// current line and is a press of Update now, unless option is down on a
+// subscriber's line.
+void editionsclick(int32_t x, int32_t y, bool option);
 
 inline constexpr int16_t kErrEditionName = 1201;

@@ -9,9 +9,11 @@
 #include "app/paintproc.h"
 #include "core/util/resources.h"
 #include "platform/busdoor.h"
+#include "platform/busicons.h"
 #include "platform/hwnd.h"
 #include "platform/ostext.h"
 #include "platform/oswindow.h"
+#include "platform/storedpict.h"
 #include "platform/wndevents.h"
 #include "platform/wndtheme.h"
 
@@ -26,6 +28,8 @@ constexpr int32_t kTitleTop = 8, kPromptTop = 28, kHeadingTop = 48, kListTop = 6
 constexpr int32_t kButtonWidth = 80, kButtonHeight = 22;
 constexpr int16_t kTitleSize = 11;
 constexpr uint32_t kHeadingBack = 0xDCDCDC;
+// A program's icon in its line: 16 pixels square, inset from the left.
+constexpr int32_t kIconSide = 16, kIconInset = 3;
 // How long the modal loop waits for an event before painting again.
 constexpr int32_t kWaitMs = 50;
 using dlgdraw::inside;
@@ -77,9 +81,18 @@ recipientdialog::~recipientdialog() {
   delete mProc;
 }
 
-// The programs on the bus, line 1 current.
+// The programs on the bus, line 1 current, each with its desktop icon
+// when it has one.
 void recipientdialog::loadProcesses() {
   mLines = recipients::loadProcesses();
+  mIcons.assign(mLines.size(), {});
+  for (size_t k = 0; k < mLines.size(); ++k) {
+    const size_t tab = mLines[k].find('\t');
+    if (tab == std::string::npos) continue;
+    const std::string png = busprogramicon(mLines[k].substr(tab + 1));
+    if (!png.empty())
+      GDIconvFromSysPict(reinterpret_cast<const uint8_t*>(png.data()), static_cast<int32_t>(png.size()), mIcons[k]);
+  }
   mCurrent = mLines.empty() ? -1 : 0;
 }
 
@@ -105,13 +118,26 @@ void recipientdialog::paint(HDCstruct* dc) {
   const qrect list = fieldrect(kFieldList);
   theme::fill(dc, qrect{kHeadingTop, list.left, kListTop - 1, list.right}, kHeadingBack);
   dlgdraw::text(dc, list.left + 4, kHeadingTop + 1, mHeading);
-  // A line shows the program's name and, after its tab, where it runs from.
+  // A line shows the program's name and, after its tab, where it runs from;
+  // a line with an icon shows the icon first and its text after it.
   std::vector<std::string> shown;
   for (const std::string& l : mLines) {
     const size_t tab = l.find('\t');
     shown.push_back(tab == std::string::npos ? l : l.substr(0, tab) + "   " + l.substr(tab + 1));
   }
-  dlgdraw::listbox(dc, list, shown, 0, mCurrent, true);
+  std::vector<std::string> plain = shown;
+  for (size_t k = 0; k < plain.size() && k < mIcons.size(); ++k)
+    if (!mIcons[k].empty()) plain[k].clear();
+  dlgdraw::listbox(dc, list, plain, 0, mCurrent, true);
+  for (size_t k = 0; k < mIcons.size() && k < shown.size(); ++k) {
+    if (mIcons[k].empty()) continue;
+    const qrect row = dlgdraw::listrow(list, static_cast<int32_t>(k), 0);
+    if (row.bottom >= list.bottom) break;
+    const int32_t top = row.top + (row.bottom - row.top + 1 - kIconSide) / 2;
+    const qrect icon{top, row.left + kIconInset, top + kIconSide - 1, row.left + kIconInset + kIconSide - 1};
+    GDIdrawPicture(dc, mIcons[k].data(), static_cast<int32_t>(mIcons[k].size()), 0, &icon, false, true);
+    dlgdraw::text(dc, icon.right + kIconInset + 1, row.top + 2, shown[k], dlgdraw::kFontSize, dlgdraw::kText, 0, true);
+  }
   dlgdraw::button(dc, fieldrect(kFieldReload), mReload, false);
   dlgdraw::button(dc, fieldrect(kFieldCancel), mCancel, false);
   dlgdraw::button(dc, fieldrect(kFieldOK), mOK, true);

@@ -1,7 +1,8 @@
 #pragma once
 // The event recipient dialog's window: the title, the prompt (field 109),
 // the programs of this user on the session bus (field 110, a headed list:
-// the program's bus name, a tab and its path), and the buttons Reload
+// the program's bus name, a tab and its path, after the program's icon
+// when its desktop entry gives one), and the buttons Reload
 // (113), OK (254) and Cancel (255). OK takes the current line when its
 // program still runs, else shows message 554 and stays open. The window is
 // modal: other windows get no input while it is up. The recipient dialog
@@ -54,8 +55,11 @@ class recipientdialog {
   // not depend on where the programs run from).
   void showlines(std::vector<std::string> lines) {
     mLines = std::move(lines);
+    mIcons.assign(mLines.size(), {});
     redraw();
   }
+  // The icons of the lines (a stored picture each; empty: none).
+  const std::vector<std::vector<uint8_t>>& icons() const { return mIcons; }
   OSwindow* window() const { return mOS; }
 
   // Where a field stands (client coordinates): the list, the buttons.
@@ -70,6 +74,7 @@ class recipientdialog {
 
   std::string mTitle, mPrompt, mHeading, mReload, mOK, mCancel;
   std::vector<std::string> mLines;
+  std::vector<std::vector<uint8_t>> mIcons;
   int32_t mCurrent = -1;  // 0-based; -1 none
   bool mDone = false;
   int16_t mResult = 0;

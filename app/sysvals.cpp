@@ -19,6 +19,7 @@
 #include <cstdio>
 #include <string>
 
+#include "app/editions.h"
 #include "app/hashvals.h"
 #include "app/qrtime.h"
 #include "app/wndmenu.h"
@@ -577,10 +578,11 @@ bool rtevalsys(const locptype& loc, int32_t n, fldval& value) {
       value.setlong(1);
       return true;
     case 113:
+      value.setlong(iseditionsavail(loc.app) ? 1 : 0);
+      return true;
     case 114:
-      // Editions and Apple events are not available.
-      value.setlong(0);
-      return false;
+      value.setlong(isaeventsavail(loc.app) ? 1 : 0);
+      return true;
     case 115:
     case 209: {
       // The program's folder; the program is no bundle, so it is also the

@@ -5,9 +5,10 @@
 # directly link zemra_lazylibs themselves.
 add_library(zemra_lazylibs INTERFACE)
 target_link_libraries(zemra_lazylibs INTERFACE PkgConfig::FONTCONFIG PkgConfig::CAIRO PkgConfig::PANGOCAIRO
-                                               PkgConfig::SDL2 PkgConfig::GIO ${CUPS_LIBRARY})
+                                               PkgConfig::SDL2 PkgConfig::GIO PkgConfig::GIOUNIX ${CUPS_LIBRARY})
 add_library(zemra_lazyheaders INTERFACE)
-foreach(library PkgConfig::FONTCONFIG PkgConfig::CAIRO PkgConfig::PANGOCAIRO PkgConfig::SDL2 PkgConfig::GIO)
+foreach(library PkgConfig::FONTCONFIG PkgConfig::CAIRO PkgConfig::PANGOCAIRO PkgConfig::SDL2 PkgConfig::GIO
+                PkgConfig::GIOUNIX)
   target_include_directories(zemra_lazyheaders SYSTEM INTERFACE
                              $<TARGET_PROPERTY:${library},INTERFACE_INCLUDE_DIRECTORIES>)
   target_compile_options(zemra_lazyheaders INTERFACE $<TARGET_PROPERTY:${library},INTERFACE_COMPILE_OPTIONS>)

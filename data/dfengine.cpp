@@ -10,6 +10,7 @@
 #include "core/data/lsttype.h"
 #include "core/iface/calcsvc.h"
 #include "core/iface/clientsvc.h"
+#include "core/iface/dmrhooks.h"
 #include "core/iface/dmvars.h"
 #include "core/iface/gmvars.h"
 #include "core/iface/instview.h"
@@ -99,9 +100,15 @@ int16_t tqtrans::putfval(fldfnxn& ref, fldval& v, uchar convert) {
   // The value may be taken over by the field, so what it was is noted
   // first: only objects, references to them and lists are told where they
   // live. Any other value is stored and done.
-  if (!dmBinds(v.gettype())) return storefval(this, ref, v, convert);
+  // A value written is offered to the editions that publish it.
+  if (!dmBinds(v.gettype())) {
+    const int16_t result = storefval(this, ref, v, convert);
+    if (result == 0) dmrAutopublish(ref);
+    return result;
+  }
   const int16_t result = storefval(this, ref, v, convert);
   dmBindstored1(this, ref);
+  if (result == 0) dmrAutopublish(ref);
   return result;
 }
 

@@ -28,7 +28,7 @@
 
 namespace {
 
-constexpr int32_t kResEditionsName = 24004;       // another name of the editions table
+constexpr int32_t kResEditionsName = 24004;       // the editions table's name as the library stores it
 constexpr int32_t kResSystemFolder = 15365;       // the system classes folder
 constexpr short kHeaderVersionControl = 40;       // header item: the version-control setting
 constexpr short kInfoFolder = 15;                 // class information item: its folder

@@ -210,6 +210,11 @@ std::vector<short> rowgroups(appfmt& fmt) {
     fldval* v = fmt.getfvalp(column, 0);
     lsttype* l = v == nullptr || v->isnull() || v->isempty() ? nullptr : v->getlist(0, 1, 0);
     if (l == nullptr) continue;
+    // A list whose third column is no list holds no field rows' methods
+    // (the edition table's lines keep a field reference there).
+    finfotype third;
+    l->getctyp(kFldColMethods, third);
+    if (third.type != kList) continue;
     for (int32_t line = 1; line <= l->linecnt(); line++) {
       fldval* m = nullptr;
       l->getcvalp(line, kFldColMethods, m, 0);

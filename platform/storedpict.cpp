@@ -516,6 +516,29 @@ bool GDIconvToSysPict(const uint8_t* data, int32_t length, std::vector<uint8_t>&
   return ok;
 }
 
+bool GDIconvFromSysPict(const uint8_t* data, int32_t length, std::vector<uint8_t>& out) {
+  int32_t w = 0, h = 0, depth = 0;
+  if (!data || length <= 0 || !gPngToHPIXMAP(data, static_cast<size_t>(length), nullptr, &w, &h, &depth, false))
+    return false;
+  HPIXMAP pm = GDIpixmapOfPicture(data, length, false);
+  if (!pm) return false;
+  std::vector<uint8_t> made;
+  const bool ok = GDIpixmapToColorShared(pm, made, true, GDIgetMacColorTable(8));
+  GDIdeleteHPIXMAP(pm);
+  if (ok) out.swap(made);
+  return ok;
+}
+
+bool GDIemptySysPict(int32_t width, int32_t height, std::vector<uint8_t>& out) {
+  HBITMAP pm = GDIcreateBitmapEx(width, height, 32);
+  if (!pm) return false;
+  std::vector<uint8_t> made;
+  const bool ok = GDIpixmapToColorShared(pm, made, true, GDIgetMacColorTable(8));
+  GDIdeleteBitmap(pm);
+  if (ok) out.assign(made.begin() + kPictBody, made.end());
+  return ok;
+}
+
 bool ColSharedToOSBitMap(const uint8_t* data, int32_t length, std::vector<uint8_t>& out) {
   return GDIpictKind(data, length) == kPictKindColour && GDIconvToSysPict(data, length, out);
 }

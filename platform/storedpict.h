@@ -101,6 +101,12 @@ bool GDIconvToSharedPict(std::vector<uint8_t>& picture, bool force, bool topng);
 // The platform's own picture of a stored one: for a classic picture its
 // body as it is, for the others a PNG of the image.
 bool GDIconvToSysPict(const uint8_t* data, int32_t length, std::vector<uint8_t>& out);
+// The stored picture of a platform picture (a PNG): a kind 10 picture of
+// its image, alpha kept. False for data that does not decode.
+bool GDIconvFromSysPict(const uint8_t* data, int32_t length, std::vector<uint8_t>& out);
+// The platform picture that stands for no picture: a transparent PNG of
+// width x height.
+bool GDIemptySysPict(int32_t width, int32_t height, std::vector<uint8_t>& out);
 // A platform picture of a kind 5 picture (its PNG), and a kind 5 picture
 // of a stored one (from a classic picture: refused).
 bool ColSharedToOSBitMap(const uint8_t* data, int32_t length, std::vector<uint8_t>& out);

@@ -30,13 +30,19 @@
 #include "engine/stacks.h"
 #include "engine/tests/methodtext.h"
 #include "library/appfile.h"
+#include "library/appfmt.h"
 #include "library/applist.h"
 #include "library/classdir.h"
 #include "library/instance.h"
 #include "library/tests/fileclass.h"
 #include "library/tests/libfixture.h"
 #include "app/tests/aefixture.h"
+#include "platform/pixmap.h"
+#include "platform/pngglue.h"
+#include "platform/storedpict.h"
+#include "platform/oswindow.h"
 #include "platform/tests/privatebus.h"
+#include "platform/tqwnd.h"
 
 namespace {
 
@@ -159,6 +165,15 @@ TEST_F(AppleEvents, CoreEventsOpenALibraryAndQueueTheQuit) {
   gstack->clear(nullptr, nullptr, 0, 0);
   EXPECT_EQ(gdbus("aevt", "rapp", "{}"), "(0, '', <('null', @ay [])>)\n");
   EXPECT_EQ(gdbus("zzzz", "none", "{}"), "(-1708, '', <('null', @ay [])>)\n");
+  // Open application brings the program's front window forward with the
+  // keys.
+  ASSERT_TRUE(OSvideo());
+  auto* w = new tqwnd(nullptr, qrect{50, 50, 149, 249}, tqwnd::kKindDocument, 0);
+  w->tofront(1, 1);
+  const int32_t asked = w->window()->focusrequests();
+  EXPECT_EQ(gdbus("aevt", "oapp", "{}"), "(0, '', <('null', @ay [])>)\n");
+  EXPECT_EQ(w->window()->focusrequests(), asked + 1);
+  delete w;
 }
 
 TEST_F(AppleEvents, CommandsSwitchAcceptanceAndSendToTheProgramItself) {
@@ -167,17 +182,20 @@ TEST_F(AppleEvents, CommandsSwitchAcceptanceAndSendToTheProgramItself) {
   // event 1 reads it back.
   int32_t cls = 0;
   tqappfile* lib = workerlib("cmds.lbs",
-                                     "allow core events\n"
+                                     "allow script events\n"
                                      "send app event {3 ('#S3','sent')}\n"
                                      "set #S5 to #F\n"
                                      "ask app event {1 ('#S3')} into #S4\n"
-                                     "allow script events (quietly)", cls);
+                                     "refuse script events (core events too)\n"
+                                     "set #S1 to sys(114)", cls);
   ASSERT_NE(lib, nullptr);
   aetest::put("#S3", "");
   aetest::put("#S4", "");
   aetest::put("#S5", "");
+  aetest::put("#S1", "");
   aetest::construct(lib, cls);
   EXPECT_EQ(getrterror(), 0);
+  EXPECT_EQ(aetest::value("#S1"), "1") << "events are there for the library while the door is open";
   EXPECT_EQ(aevents::scripteventsok, 0) << "149 refuses script events";
   EXPECT_EQ(aevents::coreeventsok, 0) << "and with its option core events";
   EXPECT_EQ(aetest::value("#S3"), "sent");
@@ -362,6 +380,75 @@ TEST_F(AppleEvents, FieldValuesBecomeBlocksAndBack) {
   // A picture block for a text field empties it.
   ASSERT_EQ(aevents::hantofnxn("\x89PNG", 1, text), 0);
   EXPECT_EQ(aetest::value("#S1"), "");
+}
+
+// Pictures travel as the platform's pictures (PNG): a picture field that
+// never held one sends an empty 100 x 100 picture; a stored colour picture
+// goes out as the PNG of its pixels and comes back a PNG picture of the
+// same pixels; bytes that are no PNG are kept as a classic picture's.
+TEST_F(AppleEvents, PicturesTravelAsPlatformPictures) {
+  auto made = make("pict.lbs");
+  libtest::addfileclass(made.get(), "pics", {{"p_pict", kPicture}});
+  made->close();
+  tqappfile* lib = nullptr;
+  ASSERT_EQ(app->openapp(lib, nm(path("pict.lbs")), filevref_struct{}, 0, 0, 0, nullptr, nullptr, 0, 0, 0), 0);
+  locptype loc;
+  loc.app = lib;
+  fldfnxn pict;
+  ASSERT_TRUE(tqclientsvc::findname(loc, str255("p_pict", kCsetNative), pict, 0));
+  const auto size = [](const std::string& png, int32_t& w, int32_t& h) {
+    int32_t depth = 0;
+    return gPngToHPIXMAP(reinterpret_cast<const uint8_t*>(png.data()), png.size(), nullptr, &w, &h, &depth, false);
+  };
+  std::string data;
+  uchar picture = 0;
+  ASSERT_EQ(aevents::fnxntohan(pict, 0, data, picture, nullptr), 0);
+  EXPECT_EQ(picture, 1);
+  int32_t w = 0, h = 0;
+  ASSERT_TRUE(size(data, w, h)) << "a PNG";
+  EXPECT_EQ(w, 100);
+  EXPECT_EQ(h, 100);
+  HPIXMAP empty = GDIpixmapOfPicture(reinterpret_cast<const uint8_t*>(data.data()), static_cast<int32_t>(data.size()), false);
+  ASSERT_NE(empty, nullptr);
+  EXPECT_EQ(GDIpixelAlpha(*empty, 0, 0), 0);
+  EXPECT_EQ(GDIpixelAlpha(*empty, 99, 99), 0) << "nothing drawn";
+  GDIdeleteHPIXMAP(empty);
+  // A 3 x 2 colour picture (kind 5) of colours the 8-bit table holds.
+  const uint32_t colours[2][3] = {{0x0000FF, 0xFFFFFF, 0x000000}, {0x00FF00, 0xFF0000, 0x0000FF}};
+  HPIXMAP src = GDIcreateHPIXMAP(3, 2, 32);
+  ASSERT_NE(src, nullptr);
+  for (int y = 0; y < 2; ++y)
+    for (int x = 0; x < 3; ++x) GDIsetPixelColour(*src, x, y, colours[y][x]);
+  std::vector<uint8_t> stored;
+  ASSERT_TRUE(GDIpixmapToColorShared(src, stored, false, GDIgetMacColorTable(8)));
+  GDIdeleteHPIXMAP(src);
+  ASSERT_EQ(GDIpictKind(stored.data(), static_cast<int32_t>(stored.size())), kPictKindColour);
+  fldval v;
+  v.setbinary(kPicture, stored.data(), static_cast<int32_t>(stored.size()), 0);
+  ASSERT_EQ(dmcPutfval(pict, v), 0);
+  ASSERT_EQ(aevents::fnxntohan(pict, 0, data, picture, nullptr), 0);
+  ASSERT_TRUE(size(data, w, h));
+  EXPECT_EQ(w, 3);
+  EXPECT_EQ(h, 2);
+  // Back into the field: a PNG picture of the same pixels.
+  ASSERT_EQ(aevents::hantofnxn(data, 1, pict), 0);
+  fldval back;
+  ASSERT_EQ(dmcGetfval(pict, kPicture, 0, back), 0);
+  const std::vector<uint8_t> bytes = appfmt::binaryof(&back);
+  ASSERT_EQ(GDIpictKind(bytes.data(), static_cast<int32_t>(bytes.size())), kPictKindPng);
+  HPIXMAP got = GDIpixmapOfPicture(bytes.data(), static_cast<int32_t>(bytes.size()), true);
+  ASSERT_NE(got, nullptr);
+  for (int y = 0; y < 2; ++y)
+    for (int x = 0; x < 3; ++x) EXPECT_EQ(GDIpixelColour(*got, x, y), colours[y][x]) << x << "," << y;
+  GDIdeleteHPIXMAP(got);
+  // Bytes that are no PNG: a classic picture holding them.
+  ASSERT_EQ(aevents::hantofnxn("not a png", 1, pict), 0);
+  ASSERT_EQ(dmcGetfval(pict, kPicture, 0, back), 0);
+  const std::vector<uint8_t> classic = appfmt::binaryof(&back);
+  ASSERT_EQ(GDIpictKind(classic.data(), static_cast<int32_t>(classic.size())), kPictKindPict);
+  EXPECT_EQ(std::string(classic.begin() + 16, classic.end()), "not a png");
+  ASSERT_EQ(aevents::fnxntohan(pict, 0, data, picture, nullptr), 0);
+  EXPECT_EQ(data, "not a png") << "a classic picture goes out as it came";
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 // new edition while subscriber updates are on; the switches' commands and
 // their reversal; edition names that would leave the folder are refused.
 
+#include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -14,11 +15,13 @@
 #include <string>
 #include <thread>
 
+#include "app/editionfmt.h"
 #include "app/editions.h"
 #include "app/qmain.h"
 #include "core/iface/appsvc.h"
 #include "core/iface/clientsvc.h"
 #include "core/iface/dmc.h"
+#include "core/iface/dmrhooks.h"
 #include "core/iface/gmvars.h"
 #include "core/util/fldfnxn.h"
 #include "core/value/fldval.h"
@@ -26,11 +29,15 @@
 #include "engine/method/gnum.h"
 #include "fields/tqfld.h"
 #include "fields/tqwfld.h"
+#include "platform/cursor.h"
+#include "platform/dlgdraw.h"
 #include "platform/hwnd.h"
 #include "library/appfile.h"
 #include "library/classdir.h"
+#include "library/systable.h"
 #include "library/instance.h"
 #include "library/tests/libfixture.h"
+#include "menus/qmenu.h"
 #include "app/tests/aefixture.h"
 #include "platform/oswindow.h"
 #include "platform/tests/golden.h"
@@ -71,6 +78,26 @@ class Editions : public libtest::libenginefx {
     lib->close();
     return path(name);
   }
+  // A new library, opened in the program (null when it does not open).
+  tqappfile* openlib(const std::string& name) {
+    make(name)->close();
+    tqappfile* lib = nullptr;
+    EXPECT_EQ(app->openapp(lib, nm(path(name)), filevref_struct{}, 0, 0, 0, nullptr, nullptr, 0, 0, 0), 0);
+    return lib;
+  }
+  // What the edition file of a name holds (empty when there is none).
+  std::string editionbytes(const std::string& name) {
+    std::ifstream in(path("data") + "/zemra/editions/" + name, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  }
+  // The reference of a field or variable's name in a library.
+  static fldfnxn named(tqappfile* lib, const char* name) {
+    fldfnxn r;
+    locptype loc;
+    loc.app = lib;
+    EXPECT_TRUE(tqclientsvc::findname(loc, str255(name, kCsetNative), r, 0)) << name;
+    return r;
+  }
   // Runs text as the construction of an object of a library open here.
   void run(tqappfile* lib, const std::string& text) {
     int32_t cls = 0;
@@ -106,9 +133,8 @@ class Editions : public libtest::libenginefx {
 };
 
 TEST_F(Editions, APublishedEditionReachesASubscriberInAnotherCopy) {
-  make("sub.lbs")->close();
-  tqappfile* lib = nullptr;
-  ASSERT_EQ(app->openapp(lib, nm(path("sub.lbs")), filevref_struct{}, 0, 0, 0, nullptr, nullptr, 0, 0, 0), 0);
+  tqappfile* lib = openlib("sub.lbs");
+  ASSERT_NE(lib, nullptr);
   aetest::put("#S2", "nothing yet");
   run(lib, "edition 131 #S2 {prices}");
   ASSERT_EQ(getrterror(), 0);
@@ -132,10 +158,12 @@ TEST_F(Editions, APublishedEditionReachesASubscriberInAnotherCopy) {
   EXPECT_TRUE(waitfor("#S2", "second price")) << aetest::value("#S2");
 }
 
+// Records selected by kind; edition names that would leave the folder are
+// refused and a missing name is made of the library's and the field's;
+// the system functions say editions are there (events only with the bus).
 TEST_F(Editions, SelectingRecordsAndNamesThatLeaveTheFolder) {
-  make("pub.lbs")->close();
-  tqappfile* lib = nullptr;
-  ASSERT_EQ(app->openapp(lib, nm(path("pub.lbs")), filevref_struct{}, 0, 0, 0, nullptr, nullptr, 0, 0, 0), 0);
+  tqappfile* lib = openlib("pub.lbs");
+  ASSERT_NE(lib, nullptr);
   aetest::put("#S1", "text");
   aetest::put("#1", "");
   aetest::put("#2", "");
@@ -145,15 +173,22 @@ TEST_F(Editions, SelectingRecordsAndNamesThatLeaveTheFolder) {
   run(lib, "edition 125 #S1 {notes}\nselect publishers\nset #2 to #F");
   EXPECT_EQ(aetest::value("#2"), "1");
   EXPECT_EQ(editionslines().size(), 1u);
-  std::ifstream in(path("data") + "/zemra/editions/notes", std::ios::binary);
-  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  EXPECT_EQ(bytes, std::string("ZEDNTtext"));
+  EXPECT_EQ(editionbytes("notes"), "ZEDNTtext");
   EXPECT_TRUE(editionpath("../escape").empty());
   EXPECT_TRUE(editionpath("..").empty());
   EXPECT_TRUE(editionpath("").empty());
   run(lib, "edition 125 #S1 {../escape}");
   EXPECT_EQ(getrterror() % 100000, kErrEditionName);
   EXPECT_FALSE(std::filesystem::exists(path("data") + "/zemra/escape"));
+  setrterror(0);
+  run(lib, "edition 125 #S1\nset #1 to sys(113)\nset #2 to sys(114)");
+  ASSERT_EQ(getrterror(), 0);
+  EXPECT_EQ(editionof(lib)->records().back()->edition, "pub.lbs-#S1");
+  EXPECT_EQ(editionbytes("pub.lbs-#S1"), "ZEDNTtext");
+  EXPECT_EQ(aetest::value("#1"), "1");
+  EXPECT_EQ(aetest::value("#2"), "0") << "no bus here";
+  EXPECT_EQ(defaultname(lib, kEdReport, fldfnxn()), "pub.lbs report");
+  EXPECT_EQ(defaultname(lib, kEdNone, fldfnxn()), "");
   // Auto-publish: the switch and its reversal at the end of a reversible
   // block.
   run(lib, "auto publish off");
@@ -162,22 +197,181 @@ TEST_F(Editions, SelectingRecordsAndNamesThatLeaveTheFolder) {
   EXPECT_EQ(gAutoPublish, 1) << "put back when the block's method ended";
 }
 
+// A value written is published at once; one written while an import
+// holds publishing off is not.
+TEST_F(Editions, AnImportsValuesAreNotPublished) {
+  tqappfile* lib = openlib("quiet.lbs");
+  ASSERT_NE(lib, nullptr);
+  aetest::put("#S1", "first");
+  run(lib, "edition 125 #S1 {quiet}");
+  ASSERT_EQ(getrterror(), 0);
+  const auto edition = [&] { return editionbytes("quiet"); };
+  EXPECT_EQ(edition(), "ZEDNTfirst");
+  fldfnxn ref = named(nullptr, "#S1");
+  const auto put = [&](const char* text) {
+    fldval v;
+    v.setchar(str255(text, kCsetNative), 0);
+    ASSERT_EQ(dmcPutfval(ref, v), 0);
+  };
+  {
+    noautopublish importing;
+    put("imported");
+  }
+  EXPECT_EQ(edition(), "ZEDNTfirst");
+  put("typed");
+  EXPECT_EQ(edition(), "ZEDNTtyped");
+}
+
+// The records a library made are its edition table's lines when it opens
+// again, and a subscriber then reads what its edition holds by then.
+TEST_F(Editions, TheRecordsAreKeptInTheLibraryBetweenOpenings) {
+  EXPECT_EQ(std::string(editiontablename().view()), "#EDITIONS");
+  {
+    // A library that made no records gets no table.
+    tqappfile* none = openlib("none.lbs");
+    ASSERT_NE(none, nullptr);
+    EXPECT_TRUE(app->closeapp(none, 0));
+    tqappfileStd store;
+    ASSERT_EQ(libenginefx::openlib(store, "none.lbs"), 0);
+    int32_t number = 0;
+    fmtty type = 0;
+    EXPECT_FALSE(classdir(&store).find(editiontablename(), number, type, 1, 1));
+    store.close();
+  }
+  tqappfile* lib = openlib("kept.lbs");
+  ASSERT_NE(lib, nullptr);
+  aetest::put("#S1", "kept text");
+  aetest::put("#S2", "");
+  aetest::put("#S3", "");
+  run(lib, "edition 125 #S1 {kept-pub}\nedition 131 #S2 {kept-pub}");
+  ASSERT_EQ(getrterror(), 0);
+  const auto ref = [](const char* name) { return named(nullptr, name); };
+  editionof(lib)->addsection(kEdField, 1, 1, ref("#S3"), "kept-other");
+  EXPECT_TRUE(app->closeapp(lib, 0));
+  {
+    // The edition changes while the library is closed.
+    std::ofstream out(path("data") + "/zemra/editions/kept-pub", std::ios::binary | std::ios::trunc);
+    out << "ZEDNTnewer text";
+  }
+  ASSERT_EQ(app->openapp(lib, nm(path("kept.lbs")), filevref_struct{}, 0, 0, 0, nullptr, nullptr, 0, 0, 0), 0);
+  int32_t number = 0;
+  fmtty type = 0;
+  EXPECT_TRUE(classdir(tqappfileStd::openstore(lib)).find(str255("#EDITIONS", kCsetNative), number, type, 1, 1));
+  EXPECT_EQ(type, kFmtSystemTable);
+  tqedition* ed = editionof(lib);
+  ASSERT_NE(ed, nullptr);
+  ASSERT_EQ(ed->records().size(), 3u);
+  const struct {
+    const char* field;
+    const char* edition;
+    uchar subscriber, inactive;
+  } rows[] = {{"#S1", "kept-pub", 0, 0}, {"#S2", "kept-pub", 1, 0}, {"#S3", "kept-other", 1, 1}};
+  for (size_t k = 0; k < 3; ++k) {
+    const tqeditionrec& r = *ed->records()[k];
+    fldfnxn want = ref(rows[k].field), got(r.field);
+    EXPECT_EQ(r.type, kEdField) << k;
+    EXPECT_EQ(got.getfn1(), want.getfn1()) << k;
+    EXPECT_EQ(got.getxn1(), want.getxn1()) << k;
+    EXPECT_EQ(r.edition, rows[k].edition) << k;
+    EXPECT_EQ(r.subscriber, rows[k].subscriber) << k;
+    EXPECT_EQ(r.inactive, rows[k].inactive) << k;
+  }
+  EXPECT_EQ(ed->publishers(), 1);
+  EXPECT_FALSE(ed->changed()) << "loading adds nothing to save";
+  EXPECT_TRUE(waitfor("#S2", "newer text")) << aetest::value("#S2");
+}
+
+// The table's lines: items found by type, an item replaced closes its
+// gap, lines beyond the limit select none, and what is saved reads back.
+TEST_F(Editions, TheTablesLinesAndItems) {
+  auto lib = make("items.lbs");
+  int32_t number = 0;
+  ASSERT_EQ(classdir(lib.get()).insert(editiontablename(), kFmtSystemTable, number), 0);
+  const auto bytes = [](const std::string& s) { return std::vector<uchar>(s.begin(), s.end()); };
+  {
+    short err = 9;
+    editionfmt table(fmtref{lib.get(), number}, &err);
+    ASSERT_EQ(err, 0);
+    EXPECT_EQ(table.count(), 0);
+    table.setnum(kEditionTableLines + 1);
+    EXPECT_EQ(table.line(), 0);
+    table.setnum(2);
+    EXPECT_EQ(table.count(), 2) << "grown to the line";
+    fldfnxn field;
+    field.set(locptype{}, kFnHash + 3, 0);
+    table.setinfo(kEdField, 1, field);
+    table.setitem(kEdItemName, reinterpret_cast<const uchar*>("first"), 5);
+    table.setitem(kEdItemInactive, reinterpret_cast<const uchar*>("\1"), 1);
+    table.setitem(kEdItemName, reinterpret_cast<const uchar*>("second"), 6);
+    std::vector<uchar> data;
+    EXPECT_TRUE(table.getitem(kEdItemName, data));
+    EXPECT_EQ(data, bytes("second"));
+    EXPECT_TRUE(table.getitem(kEdItemInactive, data));
+    EXPECT_EQ(data, bytes("\1"));
+    table.setnum(1);
+    EXPECT_FALSE(table.getitem(kEdItemName, data)) << "line 1 holds no items";
+    EXPECT_TRUE(data.empty());
+    EXPECT_EQ(table.save(), 0);
+  }
+  // The class held by the method store and saved again keeps its lines
+  // (they are no field rows with methods).
+  ASSERT_EQ(lib->loadclass(number), 0);
+  lib->setaltered(number, 1);
+  ASSERT_EQ(lib->save(number, nullptr), 0);
+  short err = 9;
+  editionfmt again(fmtref{lib.get(), number}, &err), other(fmtref{lib.get(), number}, &err);
+  ASSERT_EQ(err, 0);
+  EXPECT_TRUE(again == other);
+  ASSERT_TRUE(again.next());
+  EXPECT_FALSE(again == other) << "on another line";
+  ASSERT_TRUE(again.next());
+  uchar type = 0, subscriber = 0;
+  fldfnxn field;
+  locptype at;
+  at.app = lib.get();
+  ASSERT_TRUE(again.getinfo(at, type, subscriber, field));
+  EXPECT_EQ(type, kEdField);
+  EXPECT_EQ(subscriber, 1);
+  EXPECT_EQ(field.getfn1(), kFnHash + 3);
+  std::vector<uchar> data;
+  EXPECT_TRUE(again.getitem(kEdItemName, data));
+  EXPECT_EQ(data, bytes("second"));
+  EXPECT_FALSE(again.next());
+  EXPECT_EQ(again.line(), 0);
+  again.clearformat();
+  EXPECT_EQ(again.count(), 0);
+}
+
+// A class of another kind under the table's name is refused with 1212 and
+// stays as it was; a read-only library is never written.
+TEST_F(Editions, TheTablesNameHeldByAnotherClass) {
+  auto made = make("taken.lbs");
+  int32_t number = 0;
+  ASSERT_EQ(classdir(made.get()).insert(editiontablename(), kFmtTask, number), 0);
+  made->close();
+  tqappfile* lib = nullptr;
+  ASSERT_EQ(app->openapp(lib, nm(path("taken.lbs")), filevref_struct{}, 0, 0, 0, nullptr, nullptr, 0, 0, 0), 0);
+  ASSERT_NE(editionof(lib), nullptr);
+  EXPECT_TRUE(editionof(lib)->records().empty());
+  fldfnxn field;
+  field.set(locptype{}, kFnHash + 1, 0);
+  editionof(lib)->addsection(kEdField, 0, 0, field, "taken");
+  EXPECT_EQ(editionof(lib)->saveeditions(), kErrNotSystemTable);
+  int32_t found = 0;
+  fmtty type = 0;
+  EXPECT_TRUE(classdir(tqappfileStd::openstore(lib)).find(editiontablename(), found, type, 1, 1));
+  EXPECT_EQ(type, kFmtTask);
+}
+
 // The edition menu items follow the record of the field that has the
 // focus: no field or a field without a record, a publisher, a subscriber.
 TEST_F(Editions, TheMenuItemsFollowTheCurrentFieldsRecord) {
-  make("menus.lbs")->close();
-  tqappfile* lib = nullptr;
-  ASSERT_EQ(app->openapp(lib, nm(path("menus.lbs")), filevref_struct{}, 0, 0, 0, nullptr, nullptr, 0, 0, 0), 0);
+  tqappfile* lib = openlib("menus.lbs");
+  ASSERT_NE(lib, nullptr);
   aetest::put("#S1", "published");
   aetest::put("#S2", "");
   run(lib, "edition 125 #S1 {menus-pub}\nedition 131 #S2 {menus-pub}");
-  const auto ref = [&](const char* name) {
-    fldfnxn r;
-    locptype loc;
-    loc.app = lib;
-    EXPECT_TRUE(tqclientsvc::findname(loc, str255(name, kCsetNative), r, 0)) << name;
-    return r;
-  };
+  const auto ref = [&](const char* name) { return named(lib, name); };
   tqfld field(nullptr);
   tqfld::smCurField = &field;
   const struct {
@@ -202,6 +396,12 @@ TEST_F(Editions, TheMenuItemsFollowTheCurrentFieldsRecord) {
     }
     EXPECT_EQ(doEdition(r.gnum), r.command) << r.name << " " << r.gnum;
   }
+  // 133 on the subscriber marks it to read its edition.
+  field.setdataname(ref("#S2"));
+  tqeditionrec* sub = editionof(lib)->records()[1].get();
+  sub->needsupdate = 0;
+  EXPECT_EQ(doEdition(133), 0);
+  EXPECT_EQ(sub->needsupdate, 1);
   // Item 132 names the kind of record.
   field.setdataname(ref("#S1"));
   EXPECT_EQ(editionitemtext(), "Publisher Options...");
@@ -216,9 +416,8 @@ TEST_F(Editions, TheMenuItemsFollowTheCurrentFieldsRecord) {
 // an empty list keeps working.
 TEST_F(Editions, TheEditionsWindowListsTheRecords) {
   ASSERT_TRUE(OSvideo());
-  make("win.lbs")->close();
-  tqappfile* lib = nullptr;
-  ASSERT_EQ(app->openapp(lib, nm(path("win.lbs")), filevref_struct{}, 0, 0, 0, nullptr, nullptr, 0, 0, 0), 0);
+  tqappfile* lib = openlib("win.lbs");
+  ASSERT_NE(lib, nullptr);
   EXPECT_EQ(tqcGnum(kGnumOpenEditions).run(), 0);
   ASSERT_NE(editionswindowof(), nullptr);
   EXPECT_EQ(editionswindowof()->gnum, 1912);
@@ -235,24 +434,108 @@ TEST_F(Editions, TheEditionsWindowListsTheRecords) {
   delete editionswindowof();
 }
 
+// The editions window's buttons and clicks: Update now writes the
+// current publisher's edition; a click on a subscriber's line reads its
+// edition, but not with the option key down; Refresh looks at the files
+// at once.
+TEST_F(Editions, TheEditionsWindowsButtonsAndClicks) {
+  ASSERT_TRUE(OSvideo());
+  tqappfile* lib = openlib("buttons.lbs");
+  ASSERT_NE(lib, nullptr);
+  aetest::put("#S1", "first");
+  aetest::put("#S2", "");
+  run(lib, "edition 125 #S1 {btn-pub}\nedition 131 #S2 {btn-sub}");
+  ASSERT_EQ(getrterror(), 0);
+  EXPECT_EQ(tqcGnum(kGnumOpenEditions).run(), 0);
+  ASSERT_NE(editionswindowroot(), nullptr);
+  const std::string folder = path("data") + "/zemra/editions/";
+  const auto click = [&](int32_t line, bool option) {
+    const qrect row = dlgdraw::listrow(editionsfieldrect(kEditionsList), line, 0);
+    SDL_SetModState(option ? KMOD_LALT : KMOD_NONE);
+    WNDsendMessage(editionswindowroot(), kWMlButtonDown, 0, WNDpackPoint(row.top + 3, row.left + 10));
+    SDL_SetModState(KMOD_NONE);
+  };
+  tqeditionrec* sub = editionof(lib)->records()[1].get();
+  // Update now on the publisher's line writes what the field holds now.
+  gAutoPublish = 0;
+  aetest::put("#S1", "second");
+  EXPECT_EQ(editionscurrent(), 0);
+  EXPECT_EQ(editionspress(kEditionsUpdate), 0);
+  EXPECT_EQ(editionbytes("btn-pub"), "ZEDNTsecond");
+  {
+    std::ofstream out(folder + "btn-sub", std::ios::binary);
+    out << "ZEDNTfrom the file";
+  }
+  click(1, true);
+  EXPECT_EQ(editionscurrent(), 1);
+  EXPECT_EQ(sub->needsupdate, 0) << "the option key keeps a subscriber's click from reading";
+  click(1, false);
+  EXPECT_EQ(sub->needsupdate, 1);
+  EXPECT_TRUE(waitfor("#S2", "from the file")) << aetest::value("#S2");
+  // Refresh: a changed file marks its subscriber without waiting for the
+  // main loop's look.
+  {
+    std::ofstream out(folder + "btn-sub", std::ios::binary | std::ios::trunc);
+    out << "ZEDNTchanged again";
+  }
+  EXPECT_EQ(sub->needsupdate, 0);
+  const qrect refresh = editionsfieldrect(kEditionsRefresh);
+  WNDsendMessage(editionswindowroot(), kWMlButtonDown, 0, WNDpackPoint(refresh.top + 5, refresh.left + 5));
+  EXPECT_EQ(sub->needsupdate, 1);
+  EXPECT_EQ(doGetCursor(), kCursorArrow) << "the watch goes when the look is done";
+  delete editionswindowof();
+}
+
+// The Edit menu's edition lines follow the current field: enabled by its
+// record, line 132 named for a publisher or a subscriber.
+TEST_F(Editions, TheEditMenusEditionLinesFollowTheCurrentField) {
+  tqappfile* lib = openlib("editmenu.lbs");
+  ASSERT_NE(lib, nullptr);
+  aetest::put("#S1", "");
+  aetest::put("#S2", "");
+  run(lib, "edition 125 #S1 {menu-pub}\nedition 131 #S2 {menu-pub}");
+  qmenu edit;
+  ASSERT_TRUE(edit.open(kMenuEdit, int32_t{0}));
+  for (int32_t id : {130, 131, 132})
+    ASSERT_GT(edit.addline(id, str255(("line " + std::to_string(id)).c_str(), kCsetNative), qkey{}, 0, 0, 0, 0), 0);
+  tqfld field(nullptr);
+  tqfld::smCurField = &field;
+  const struct {
+    const char* name;  // empty: no current field's name
+    bool publish, subscribe, state;
+    const char* text;  // of line 132
+  } rows[] = {
+      {"", false, false, false, "line 132"},
+      {"#S1", false, true, true, "Publisher Options..."},
+      {"#S2", true, false, true, "Subscriber Options..."},
+      {"#S3", true, true, false, "Subscriber Options..."},
+  };
+  for (const auto& r : rows) {
+    field.setdataname(*r.name ? named(lib, r.name) : fldfnxn());
+    editionsetmenu();
+    EXPECT_EQ(edit.isenabled(130), r.publish) << r.name;
+    EXPECT_EQ(edit.isenabled(131), r.subscribe) << r.name;
+    EXPECT_EQ(edit.isenabled(132), r.state) << r.name;
+    str255 text;
+    edit.gettext(132, text);
+    EXPECT_EQ(std::string(text.view()), r.text) << r.name;
+  }
+  tqfld::smCurField = nullptr;
+  for (int32_t id : {130, 131, 132}) edit.delline(id);
+  edit.close();
+}
+
 // A field named by an active edition record gets the edition border when
 // it gets the focus: a publisher's pattern or a subscriber's; the first
 // active record decides; a field without a record gets none.
 TEST_F(Editions, AFieldWithARecordGetsTheEditionBorder) {
   ASSERT_TRUE(OSvideo());
-  make("border.lbs")->close();
-  tqappfile* lib = nullptr;
-  ASSERT_EQ(app->openapp(lib, nm(path("border.lbs")), filevref_struct{}, 0, 0, 0, nullptr, nullptr, 0, 0, 0), 0);
+  tqappfile* lib = openlib("border.lbs");
+  ASSERT_NE(lib, nullptr);
   aetest::put("#S1", "");
   aetest::put("#S2", "");
   aetest::put("#S3", "");
-  const auto ref = [&](const char* name) {
-    fldfnxn r;
-    locptype loc;
-    loc.app = lib;
-    EXPECT_TRUE(tqclientsvc::findname(loc, str255(name, kCsetNative), r, 0)) << name;
-    return r;
-  };
+  const auto ref = [&](const char* name) { return named(lib, name); };
   tqedition* ed = editionof(lib);
   ASSERT_NE(ed, nullptr);
   ed->addsection(kEdField, 1, 1, ref("#S1"), "border-a");  // inactive: skipped

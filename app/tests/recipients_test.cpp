@@ -5,6 +5,7 @@
 // and list recipients, and the Finder operations refused or done as file
 // operations.
 
+#include <cairo.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -25,7 +26,10 @@
 #include "library/tests/libfixture.h"
 #include "app/tests/aefixture.h"
 #include "platform/busdoor.h"
+#include "platform/dlgdraw.h"
 #include "platform/oswindow.h"
+#include "platform/pixmap.h"
+#include "platform/pngglue.h"
 #include "platform/tests/golden.h"
 #include "platform/tests/privatebus.h"
 
@@ -216,12 +220,67 @@ TEST_F(Recipients, TheTargetIsTakenByItsExactNameAndAcceptanceIsPutBack) {
   EXPECT_EQ(aetest::value("#1"), "1");
   EXPECT_EQ(recipients::current()->address, "org.zemra.Zemra.other");
   EXPECT_EQ(run("app event 138 a:b") % 100000, 1275) << "a remote name is refused";
-  EXPECT_EQ(run("allow core events\nundoable block\nallow script events (quietly)\nend undoable block"), 0);
+  EXPECT_EQ(run("allow script events\nundoable block\nrefuse script events (core events too)\nend undoable block"), 0);
   EXPECT_EQ(aevents::scripteventsok, 1) << "put back at the end of the method";
   EXPECT_EQ(aevents::coreeventsok, 1);
-  EXPECT_EQ(run("allow script events (quietly)"), 0);
+  EXPECT_EQ(run("refuse script events (core events too)"), 0);
   EXPECT_EQ(aevents::scripteventsok, 0) << "outside a block nothing is put back";
   EXPECT_EQ(aevents::coreeventsok, 0);
+}
+
+// A program whose desktop entry names an icon shows it before its name:
+// the dialog's list finds the entry of the program's executable (this test
+// program, as the other bus name is opened here). GLib reads the data
+// folders once per process, so the dialog runs in a process of its own.
+TEST_F(Recipients, AProgramsDesktopIconShowsBesideItsName) {
+  ASSERT_TRUE(OSvideo());
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  const std::filesystem::path root = path("xdg");
+  const std::string self = std::filesystem::canonical("/proc/self/exe").string();
+  std::filesystem::create_directories(root / "data/applications");
+  std::filesystem::create_directories(root / "data/icons/hicolor/16x16/apps");
+  {
+    std::ofstream entry(root / "data/applications/zemra-test.desktop");
+    entry << "[Desktop Entry]\nType=Application\nName=Test\nExec=" << self << "\nIcon=zemra-test-icon\n";
+  }
+  // A red 16 x 16 icon.
+  HPIXMAP red = GDIcreateHPIXMAP(16, 16, 32);
+  ASSERT_NE(red, nullptr);
+  for (int y = 0; y < 16; ++y)
+    for (int x = 0; x < 16; ++x) GDIsetPixelColour(*red, x, y, 0x0000FF);
+  struct filesink : pngsink {
+    std::string bytes;
+    bool append(const uint8_t* b, size_t n) override {
+      bytes.append(reinterpret_cast<const char*>(b), n);
+      return true;
+    }
+  } png;
+  ASSERT_TRUE(gHPIXMAPToPng(red, 16, 16, png, true));
+  GDIdeleteHPIXMAP(red);
+  {
+    std::ofstream icon(root / "data/icons/hicolor/16x16/apps/zemra-test-icon.png", std::ios::binary);
+    icon << png.bytes;
+  }
+  const auto child = [&] {
+        ::setenv("XDG_DATA_HOME", (root / "home").c_str(), 1);
+        ::setenv("XDG_DATA_DIRS", (root / "data").c_str(), 1);
+        recipientdialog d("Choose a recipient", "");
+        d.pump(0);
+        int wrong = d.icons().size() == 1 && !d.icons()[0].empty() ? 0 : 1;
+        // The icon's middle is red in the window's picture.
+        const qrect row = dlgdraw::listrow(d.fieldrect(recipientdialog::kFieldList), 0, 0);
+        cairo_surface_t* s = d.window()->backbuffer();
+        cairo_surface_flush(s);
+        const int32_t x = row.left + 3 + 8, y = (row.top + row.bottom) / 2;
+        const auto* px = reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(s) +
+                                                          y * cairo_image_surface_get_stride(s)) + x;
+        if ((*px & 0xFFFFFF) != 0xFF0000) wrong |= 2;
+        if (const char* out = std::getenv("ZEMRA_RECIPIENT_ICON_PNG")) cairo_surface_write_to_png(s, out);
+        // The process's own bus goes with it.
+        TearDown();
+        std::_Exit(wrong);
+  };
+  EXPECT_EXIT(child(), ::testing::ExitedWithCode(0), "") << "1: no icon made, 2: the icon not drawn";
 }
 
 }  // namespace

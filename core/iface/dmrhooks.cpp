@@ -116,9 +116,13 @@ bool dmrruntimeservice::reportpos(lsttype*, int32_t, tqitemref*, short, short, s
 // publish.
 namespace {
 std::atomic<autopublisher> gAutopublisher{nullptr};
+thread_local int tNoAutopublish = 0;
 }  // namespace
 autopublisher setautopublisher(autopublisher fn) { return gAutopublisher.exchange(fn); }
+noautopublish::noautopublish() { ++tNoAutopublish; }
+noautopublish::~noautopublish() { --tNoAutopublish; }
 void dmrruntimeservice::autopublish(fldfnxn& ref) {
+  if (tNoAutopublish > 0) return;
   if (autopublisher fn = gAutopublisher.load()) fn(ref);
 }
 // The sys() values of the application shell: its runtime layer answers.

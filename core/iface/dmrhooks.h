@@ -162,6 +162,15 @@ dmrruntimeservice* setdmrruntimeservice(dmrruntimeservice* service);
 // it; null: nothing is published). Answers the one installed before.
 using autopublisher = void (*)(fldfnxn& ref);
 autopublisher setautopublisher(autopublisher fn);
+// While one lives on a thread, the values that thread writes are not
+// published (an import's puts).
+class noautopublish {
+ public:
+  noautopublish();
+  ~noautopublish();
+  noautopublish(const noautopublish&) = delete;
+  noautopublish& operator=(const noautopublish&) = delete;
+};
 
 // The runtime's lookups, which the lookup() function reads: a service of its
 // own because the application shell keeps them (app/lookups.cpp), above the

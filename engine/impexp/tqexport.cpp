@@ -12,6 +12,7 @@
 #include "core/data/lsttype.h"
 #include "core/iface/appsvc.h"
 #include "core/iface/dmc.h"
+#include "core/iface/dmrhooks.h"
 #include "core/iface/dmsearch.h"
 #include "core/iface/gmvars.h"
 #include "core/text/machine.h"
@@ -588,6 +589,8 @@ int16_t tqexport::importall(short& status, bool trace) {
       fldfnxn& f = mList.fields[i];
       if (f.fn == 0 || skip) continue;
       if (action[i] != 0) dmcClearcrb(f);
+      // An imported value is never published.
+      noautopublish quiet;
       if (const int16_t err = dmcPutfval(f, value)) {
         fr = err;
         break;

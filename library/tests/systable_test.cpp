@@ -391,7 +391,7 @@ TEST(ClassRefs, SystemTableNames) {
   };
   const row rows[] = {
       {"#MXWFONTS", 25}, {"#MAWFONTS", 2}, {"#MASKS", 9},  {"#MXRFONTS", 26}, {"#MXASKS", 0}, {"#MAXWFONTS", 0},
-      {"#ED", 0},        {"#EDITIONS", 20}, {"#REVISIONS", 20}, {"#XREVISIONS", 0}, {"#B", 0}, {"#BFORMS", 12},
+      {"#ED", 0},        {"#EDITIONS", 20}, {"#REVISIONS", 0}, {"#XREVISIONS", 0}, {"#B", 0}, {"#BFORMS", 12},
       {"#O2WINDPOS", 15}, {"#ICONS", 22},  {"COLORS", 0},  {"#colors", 0},     {"#A", 0},
   };
   for (const row& r : rows) EXPECT_EQ(fmtref::tableNameToTableId(str255(r.name, kCsetNative)), r.id) << r.name;
