@@ -16,6 +16,7 @@
 #include "engine/stacks.h"
 #include "engine/tqcseqn.h"
 #include "ide/dbgmenus.h"
+#include "ide/dbgwatch.h"
 #include "ide/idedialog.h"
 #include "ide/methedit.h"
 #include "ide/optclick.h"
@@ -391,74 +392,6 @@ void tqfStackList::menucommand(int32_t line, tqfMethodEditor* editor) {
   }
 }
 
-// ---------------------------------------------------------------- the watch list
-
-tqfWatchList::tqfWatchList(FLDcreateStruct* create, methpaneowner* owner) : tqfDBList(kKind, create, owner) {
-  int32_t on = 1;
-  CFGgetConfigLong(cfgMethodEditor, kAutoItem, on, 1);
-  mAuto = on != 0;
-}
-
-void tqfWatchList::setautomatic(bool on) {
-  mAuto = on;
-  CFGsetConfigLong(cfgMethodEditor, kAutoItem, on ? 1 : 0);
-  rebuild();
-}
-
-void tqfWatchList::rebuild() {
-  std::vector<std::string> names;
-  tqcSeqn* shown = qdebugger::stkcmd;
-  const bool running = shown && tqcSeqn::isvalid(shown);
-  if (mAuto) {
-    // The names of the line the method stands at and of the next one.
-    if (running && shown->rec) {
-      const seqpt at = qdebugger::pointof(shown);
-      for (int k = 0; k < 2; ++k) {
-        seqpt p = at;
-        if (k == 1) {
-          const int32_t len = checkedlength(shown->rec->bytes(), shown->rec->getsize(), at.offset);
-          if (len <= 0) break;
-          p.offset = at.offset + len;
-        }
-        str255 point, line;
-        qdebugger::getptstr(p, 1, point, &line, 0, 0);
-        for (const std::string& n : optclick::collectnames(std::string(line.view()), shown->loc))
-          if (std::find(names.begin(), names.end(), n) == names.end()) names.push_back(n);
-      }
-    }
-  } else {
-    int16_t pos = 0;
-    fldfnxn ref;
-    while (qdebugger::nextvbrk(pos, ref)) {
-      vbrkpttype e;
-      if (!qdebugger::getvbrkpt(ref, e) || !e.watched || !ref.isvalid()) continue;
-      str255 name;
-      dmcGetname(ref, 0, name);
-      names.emplace_back(name.view());
-    }
-  }
-  // A new stop: what was shown becomes what the values are compared with.
-  if (mVersion != qdebugger::ldbtvers) {
-    mBefore = mShown;
-    mVersion = qdebugger::ldbtvers;
-  }
-  std::vector<row> rows;
-  mShown.clear();
-  for (const std::string& n : names) {
-    fldfnxn ref;
-    const bool found = running && optclick::resolve(n, shown->loc, ref);
-    const std::string text = found ? optclick::tiptext(n, ref) : n + " = ";
-    // Changed since the stop before: red.
-    bool changed = false;
-    for (const auto& [name, was] : mBefore)
-      if (name == n) changed = was != text;
-    rows.push_back(row{text, 0, 0, 0, changed ? kChangedColour : 0});
-    mShown.emplace_back(n, text);
-  }
-  mNames = names;
-  setrows(rows, 0);
-}
-
 // ---------------------------------------------------------------- the tool strip
 
 tqfDbgTools::tqfDbgTools(FLDcreateStruct* create, tqfDebug* pane) : tqfld(create), mPane(pane) {
@@ -538,7 +471,7 @@ void tqfDebug::makepanes() {
   }
   {
     FLDcreateStruct c = panerecord(this, kWatchField, none, kWSvScroll);
-    mWatch = new tqfWatchList(&c, this);
+    mWatch = new tqfWatchGrid(&c);
     made(mWatch, c);
   }
   layout();

@@ -16,6 +16,7 @@
 #include "ide/dbgkeys.h"
 #include "ide/dbgmenus.h"
 #include "ide/dbgpane.h"
+#include "ide/dbgwatch.h"
 #include "library/instance.h"
 #include "menus/qmenu.h"
 #include "ide/fvalwindow.h"
@@ -677,43 +678,77 @@ TEST_F(DebuggerPane, AnErrorStopsAtItsLineWithTheErrorShown) {
   EXPECT_EQ(runmethod(cls, 2), "1");
 }
 
-TEST_F(DebuggerPane, TheWatchListShowsTheValuesOfTheLinesNames) {
+TEST_F(DebuggerPane, TheWatchGridShowsTheValuesOfTheLinesNames) {
   const int32_t cls = counter();
+  storetext(host.get(), cls, 0, 5, "$still",
+            "set cv_n to 1\nset cv_n to cv_n+1\nset cv_n to cv_n+kFalse\nset cv_n to cv_n+0\nset cv_n to cv_n+0");
   tqfMethodEditor* e = open(cls, 0);
-  tqfWatchList* watch = e->debugpane()->watchlist();
+  tqfWatchGrid* watch = e->debugpane()->watchgrid();
   ASSERT_NE(watch, nullptr);
   watch->setautomatic(true);
+  EXPECT_EQ(watch->rowcount(), 1);
+  EXPECT_EQ(watch->cell(1, tqfWatchGrid::kColName), "Name");
   e->setcf1(2);
   press(e->commslist(), 'B');
   mainStack->push(new tqcSeqn(ref(cls), 0, 0));
   ASSERT_TRUE(runstack());
   // Automatic: the names of the line stopped at and of the next one
   // (cv_n, and $inc that the next line calls).
-  const auto cvn = [&]() -> const tqfDBList::row* {
-    for (const tqfDBList::row& r : watch->rows())
-      if (r.text.rfind("cv_n", 0) == 0) return &r;
-    return nullptr;
+  const auto line = [&](const std::string& name) {
+    const std::vector<std::string> n = watch->names();
+    const auto at = std::find(n.begin(), n.end(), name);
+    return at == n.end() ? 0 : static_cast<int32_t>(at - n.begin()) + 1;
   };
   EXPECT_EQ(watch->names(), (std::vector<std::string>{"cv_n", "$inc"}));
-  ASSERT_NE(cvn(), nullptr);
-  EXPECT_EQ(cvn()->text, "cv_n = 1");
-  EXPECT_EQ(cvn()->colour, 0u);
-  press(e->commslist(), 'K');
+  ASSERT_EQ(line("cv_n"), 1);
+  EXPECT_EQ(watch->valueof(1), "1");
+  EXPECT_EQ(watch->markof(1), tqfWatchGrid::kUnchanged);
+  qdebugger::command(kDbgStop, 0, 0, 0, nullptr);
+  // $still adds nothing after its second line: cv_n changes at the first
+  // step (red), is kept at the second (marked, not red) and at the third
+  // (unmarked). The constant the lines use is not shown.
+  e = open(cls, 5);
+  watch = e->debugpane()->watchgrid();
+  e->setcf1(2);
+  press(e->commslist(), 'B');
+  mainStack->push(new tqcSeqn(ref(cls), 0, 5));
   ASSERT_TRUE(runstack());
-  // At the call: cv_n of the next line, changed since the last stop (red).
-  ASSERT_NE(cvn(), nullptr);
-  EXPECT_EQ(cvn()->text, "cv_n = 2");
-  EXPECT_EQ(cvn()->colour, tqfWatchList::kChangedColour);
-  // Watched: the variables whose watch flag is set.
+  EXPECT_EQ(watch->names(), std::vector<std::string>{"cv_n"});
+  const uchar marks[] = {tqfWatchGrid::kChanged, tqfWatchGrid::kWasChanged, tqfWatchGrid::kUnchanged};
+  for (const uchar mark : marks) {
+    press(e->commslist(), 'K');
+    ASSERT_TRUE(runstack());
+    ASSERT_EQ(line("cv_n"), 1);
+    EXPECT_EQ(watch->valueof(1), "2");
+    EXPECT_EQ(watch->markof(1), mark);
+    EXPECT_EQ(watch->getCellForeColor(2, tqfWatchGrid::kColValue) == tqfWatchGrid::kChangedColour,
+              mark == tqfWatchGrid::kChanged);
+  }
+  EXPECT_EQ(line("kFalse"), 0);
+  // The value edited in place goes into the variable; the name column
+  // cannot be entered.
+  ASSERT_TRUE(watch->setCurrentCell(2, tqfWatchGrid::kColValue));
+  ASSERT_NE(watch->celleditor(), nullptr);
+  EXPECT_FALSE(watch->celleditor()->isReadOnly());
+  fldval typed;
+  typed.setchar(str255("77", kCsetNative), 0);
+  watch->celleditor()->setData(typed, 0);
+  EXPECT_FALSE(watch->setCurrentCell(2, tqfWatchGrid::kColName));
+  EXPECT_TRUE(watch->setCurrentCell(1, tqfWatchGrid::kColValue));
+  fldfnxn v;
+  ASSERT_TRUE(dbgvariable("cv_n", v));
+  fldval held;
+  dmcGetfval(v, fftAnyChar, 255, held);
+  EXPECT_EQ(gValueText(held), "77");
+  // Watched: the variables whose watch flag is set; twice clears it.
   watch->setautomatic(false);
-  EXPECT_TRUE(watch->rows().empty());
+  EXPECT_TRUE(watch->names().empty());
   fldfnxn n;
   ASSERT_TRUE(dbgvariable("cv_n", n));
   qdebugger::selfldmenu(3466, nullptr, n);
-  ASSERT_EQ(watch->rows().size(), 1u);
-  EXPECT_EQ(watch->rows()[0].text, "cv_n = 2");
+  ASSERT_EQ(watch->names(), std::vector<std::string>{"cv_n"});
   qdebugger::selfldmenu(3466, nullptr, n);
-  EXPECT_TRUE(watch->rows().empty());
+  EXPECT_TRUE(watch->names().empty());
   watch->setautomatic(true);
   qdebugger::command(kDbgStop, 0, 0, 0, nullptr);
 }
