@@ -396,8 +396,16 @@ void tqfStackList::menucommand(int32_t line, tqfMethodEditor* editor) {
 
 tqfDbgTools::tqfDbgTools(FLDcreateStruct* create, tqfDebug* pane) : tqfld(create), mPane(pane) {
   state(1) |= kState1NotTabStop | kState1CannotBeCurrent;
-  mTools = {{kDbgGo, 22481},    {kDbgStepInto, 22482}, {kDbgStepOver, 22483},  {kDbgStepOut, 22484},
-            {kDbgTrace, 22485}, {kDbgStop, 22486},     {kDbgBreakpoint, 22487}, {kMenuTool, 22488}};
+  mTools = {{kDbgGo, 22481},
+            {kDbgStepInto, 22482},
+            {kDbgStepOver, 22483},
+            {kDbgStepOut, 22484},
+            {kDbgTrace, 22485},
+            {kDbgStop, 22486},
+            {kDbgSetGoPoint, 22490},
+            {kDbgBreakpoint, 22487, true, kMarkBreak},
+            {kDbgOneTime, 22491, true, kMarkOneTime},
+            {kMenuTool, 22488}};
 }
 
 int32_t tqfDbgTools::hit(const qpoint& p) const {
@@ -414,7 +422,7 @@ bool tqfDbgTools::paint(HWNDstruct* hwnd, WNDpaintStruct* ps) {
   for (const tool& t : mTools) {
     const qrect b{static_cast<int16_t>(r.top + 2), static_cast<int16_t>(x), static_cast<int16_t>(r.bottom - 2),
                   static_cast<int16_t>(x + kToolWidth - 1)};
-    dlgdraw::button(ps->dc, b, rs(t.text), false);
+    dlgdraw::button(ps->dc, b, rs(t.text), t.pressed);
     if (!t.enabled) {
       // Greyed over: a disabled tool.
       for (int32_t y = b.top + 3; y < b.bottom - 2; y += 2) {
@@ -517,16 +525,33 @@ void tqfDebug::checkEnabledCommands() {
   uchar edwait = 0;
   const bool canresume = qdebugger::getgopt(s, pt, edwait) || edwait;
   const bool stepout = canresume && qdebugger::stkcmd && qdebugger::stkcmd->next;
-  seqpt at;
-  const bool atline = mEditor && mEditor->debugpoint(at) && at.offset >= 1;
   for (tqfDbgTools::tool& t : mTools->tools()) {
     switch (t.command) {
       case kDbgGo: case kDbgStepInto: case kDbgStepOver: case kDbgTrace: t.enabled = canresume; break;
       case kDbgStepOut: t.enabled = stepout; break;
       case kDbgStop: t.enabled = mainStack && !mainStack->empty(); break;
-      case kDbgBreakpoint: t.enabled = atline; break;
       default: break;
     }
+  }
+  lineShown();
+}
+
+void tqfDebug::lineShown() {
+  // An inherited method's lines count as none.
+  short line = 0;
+  if (mEditor && mEditor->currentnode() > 0 && !mEditor->isinherited(mEditor->currentnode()))
+    line = mEditor->currentline();
+  setToolBarState(line);
+}
+
+void tqfDebug::setToolBarState(short n) {
+  if (!mTools) return;
+  const bool atline = mEditor && n > 0 && mEditor->lineOkForBreak(n);
+  const uint16_t marks = atline && mEditor->commslist() ? mEditor->commslist()->markof(n) : 0;
+  for (tqfDbgTools::tool& t : mTools->tools()) {
+    if (t.command != kDbgSetGoPoint && t.command != kDbgBreakpoint && t.command != kDbgOneTime) continue;
+    t.enabled = atline;
+    t.pressed = atline && (marks & t.mark) != 0;
   }
   mTools->inval(nullptr);
 }

@@ -117,6 +117,9 @@ class tqfDbgTools : public tqfld {
     int16_t command;
     int32_t text;  // its label's resource
     bool enabled = true;
+    // A toggle shows a line mark: pressed while the current line has it.
+    uint16_t mark = 0;
+    bool pressed = false;
   };
   tqfDbgTools(FLDcreateStruct* create, tqfDebug* pane);
   bool paint(HWNDstruct* hwnd, WNDpaintStruct* ps) override;
@@ -124,7 +127,7 @@ class tqfDbgTools : public tqfld {
   std::vector<tool>& tools() { return mTools; }
   // The tool under a point of the strip (-1: none).
   int32_t hit(const qpoint& p) const;
-  static constexpr int32_t kToolWidth = 78, kToolGap = 4;
+  static constexpr int32_t kToolWidth = 70, kToolGap = 3;
 
  private:
   tqfDebug* mPane;
@@ -158,6 +161,13 @@ class tqfDebug : public tqfld, public methpaneowner {
   void rebuild(const tqcmd* excluded, const fldfnxn* ref, int32_t action);
   // The tools that can run now enabled.
   void checkEnabledCommands();
+  // The line tools (set the go point, breakpoint, one-time breakpoint)
+  // for line n of the method shown (0: none, or an inherited method):
+  // enabled where a breakpoint can stand, the toggles pressed as its marks
+  // say.
+  void setToolBarState(short n);
+  // The line tools for the editor's current line.
+  void lineShown();
   // The status text (null: the debugger's) in the editor's status bar.
   void dodispalt(const std::string* text);
   // The editor's new breakpoint number (selected by the next rebuild).

@@ -615,6 +615,7 @@ void tqfMethodEditor::showline(short line) {
     mEntry->setReadOnly(!editable() || mCurrentLine == 0);
     mEntry->inval(nullptr);
   }
+  if (mDebugPane) mDebugPane->lineShown();
 }
 
 void tqfMethodEditor::refuse(int16_t code, const std::string& text) {
@@ -1067,6 +1068,7 @@ void tqfMethodEditor::movemarks() {
 void tqfMethodEditor::refreshmarks() {
   setmarks();
   if (mCommsList) mCommsList->inval(nullptr);
+  if (mDebugPane) mDebugPane->lineShown();
 }
 
 void tqfMethodEditor::setdebuginst(superinst* inst) {

@@ -172,6 +172,49 @@ TEST_F(DebuggerPane, ToolsFollowTheStateAndTheBreakpointListEdits) {
   EXPECT_EQ(qdebugger::brkcnt(), 0);
 }
 
+// The line tools (go point, breakpoint, one time) follow the current line:
+// disabled and released with no method or an inherited one, the toggles
+// pressed while the line has their breakpoint.
+TEST_F(DebuggerPane, TheLineToolsFollowTheCurrentLine) {
+  const int32_t base = counter();
+  const int32_t sub = add("Sub", kFmtCode);
+  fldval super;
+  super.setchar(libtest::nm("Counter"), 0);
+  ASSERT_EQ(classdir(host.get()).setinfo(sub, 9, super), 0);
+  (void)base;
+  tqfMethodEditor* e = open(sub, 0);
+  tqfDebug* pane = e->debugpane();
+  const auto state = [&](int16_t command) {
+    for (const tqfDbgTools::tool& t : pane->toolstrip()->tools())
+      if (t.command == command) return std::make_pair(t.enabled, t.pressed);
+    return std::make_pair(true, true);
+  };
+  const std::pair<bool, bool> off{false, false};
+  short inherited = 0;
+  for (short n = 1; n <= e->nodecount(); ++n)
+    if (e->isinherited(n) && e->nodename(n) == "$run") inherited = n;
+  ASSERT_GT(inherited, 0);
+  struct when {
+    short node;
+    short line;
+  };
+  for (const when w : {when{0, 0}, when{inherited, 2}}) {
+    e->setcf0(w.node, w.line);
+    for (const int16_t c : {kDbgSetGoPoint, kDbgBreakpoint, kDbgOneTime}) EXPECT_EQ(state(c), off) << c;
+  }
+  e = open(base, 0);
+  pane = e->debugpane();
+  e->setcf1(2);
+  EXPECT_EQ(state(kDbgBreakpoint), std::make_pair(true, false));
+  press(e->commslist(), 'B');
+  EXPECT_EQ(state(kDbgBreakpoint), std::make_pair(true, true));
+  EXPECT_EQ(state(kDbgOneTime), std::make_pair(true, false));
+  e->setcf1(3);
+  EXPECT_EQ(state(kDbgBreakpoint), std::make_pair(true, false));
+  e->setcf1(2);
+  EXPECT_EQ(state(kDbgBreakpoint), std::make_pair(true, true));
+}
+
 // Breakpoints follow their lines as the method is edited: a line inserted
 // or deleted above moves them, a longer line above keeps them on theirs,
 // and deleting a breakpoint's line takes the breakpoint with it.
