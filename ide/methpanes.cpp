@@ -388,6 +388,10 @@ void tqfCommslist::drawmark(HDCstruct* dc, const qrect& r, uint16_t mark) {
 tqfMethEntry::tqfMethEntry(FLDcreateStruct* create, methpaneowner* owner) : tqfEdit(create), mOwner(owner) {}
 
 bool tqfMethEntry::key(HWNDstruct* hwnd, unsigned msg, qkey* k, uchar mayRunMethods) {
+  if (mRecording && k != nullptr) {
+    if (msg == kWMkeyDown) recordkey(*k);
+    return true;
+  }
   if (msg == kWMkeyDown && k != nullptr && mOwner != nullptr && mOwner->paneKey(this, *k)) return true;
   if (msg == kWMkeyDown && k != nullptr && mOwner != nullptr) {
     const vchar vk = k->getvchar();
@@ -411,6 +415,39 @@ bool tqfMethEntry::mouse(HWNDstruct* hwnd, unsigned msg, qkey* key, qpoint* poin
     setFocusField(this);
   }
   return tqfEdit::mouse(hwnd, msg, key, point, mayRunMethods);
+}
+
+void tqfMethEntry::killFocus() {
+  mRecording = false;
+  tqfEdit::killFocus();
+}
+
+void tqfMethEntry::setrecording(bool on) {
+  if (on) {
+    setCurField(this);
+    setFocusField(this);
+    setSelection(0, static_cast<int32_t>(gettext().size()));
+  }
+  mRecording = on;
+}
+
+void tqfMethEntry::recordkey(const qkey& key) {
+  qRecordKey record;
+  str255 name;
+  record.convToText(key, name);
+  if (name.empty()) return;
+  std::string text = gettext();
+  const std::string added(name.view());
+  const size_t gap = text.empty() ? 0 : 1;
+  if (text.size() + gap + added.size() > kMostRecorded) {
+    bellp();
+    return;
+  }
+  if (gap) text += ' ';
+  text += added;
+  settext(text);
+  setSelection(static_cast<int32_t>(text.size()), static_cast<int32_t>(text.size()));
+  inval(nullptr);
 }
 
 // ---------------------------------------------------------------- the command palette

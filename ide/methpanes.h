@@ -173,9 +173,23 @@ class tqfMethEntry : public tqfEdit {
   bool key(HWNDstruct* hwnd, unsigned msg, qkey* key, uchar mayRunMethods) override;
   // A press makes the entry the current field, with the keys' focus.
   bool mouse(HWNDstruct* hwnd, unsigned msg, qkey* key, qpoint* point, uchar mayRunMethods) override;
+  void killFocus() override;
+
+  // --- recording keys ---
+  // The longest text recording may make.
+  static constexpr size_t kMostRecorded = 32000;
+  // Starts recording (the text selected, the entry focused) or stops it.
+  // While it records, each key pressed is added to the text as its name,
+  // after a blank when there is text; the key does nothing else. Leaving
+  // the entry stops it.
+  void setrecording(bool on);
+  bool recording() const { return mRecording; }
 
  private:
+  // Adds the name of a key to the text (a beep when it would not fit).
+  void recordkey(const qkey& key);
   methpaneowner* mOwner;
+  bool mRecording = false;
 };
 
 // The command palette: the names of the commands a line can have, in name

@@ -910,6 +910,40 @@ TEST_F(MethEditor, ALineTypedIsStoredWhenLeft) {
   EXPECT_EQ(runmethod(cls, 0), "9");
 }
 
+// Recording keys into the entry: each key pressed is added by its name,
+// after one blank when there is text; the keys do nothing else; a key
+// that would not fit beeps and changes nothing; leaving the entry stops.
+TEST_F(MethEditor, KeysAreRecordedIntoTheEntryByName) {
+  const int32_t cls = sums();
+  tqfMethodEditor* e = open(cls);
+  ASSERT_NE(e, nullptr);
+  e->setcf1(1);
+  tqfMethEntry* entry = e->entry();
+  entry->settext("Queue keyboard event");
+  entry->setrecording(true);
+  ASSERT_TRUE(entry->recording());
+  const auto press = [&](qkey k) { return entry->key(entry->hwnd(), kWMkeyDown, &k, 1); };
+  // A letter, then Shift and Control with F3.
+  for (const qkey& key : {makekey(static_cast<uchar>('a'), 0, 0, 0), makekey(static_cast<vchar>(3), 1, 0, 1)}) {
+    const std::string before = entry->gettext();
+    qRecordKey k;
+    str255 name;
+    k.convToText(key, name);
+    ASSERT_FALSE(name.empty());
+    EXPECT_TRUE(press(key));
+    EXPECT_EQ(entry->gettext(), before + " " + std::string(name.view()));
+  }
+  EXPECT_EQ(entry->sellast(), static_cast<int32_t>(entry->gettext().size()));
+  // Return is recorded too: the line is not entered.
+  EXPECT_TRUE(press(makekey(vkReturn, 0, 0, 0)));
+  EXPECT_EQ(lines(*e).front(), "set cv_n to 1");
+  // Full: a beep, the text as it was.
+  entry->settext(std::string(tqfMethEntry::kMostRecorded - 1, 'x'));
+  EXPECT_TRUE(press(makekey(static_cast<uchar>('b'), 0, 0, 0)));
+  EXPECT_EQ(entry->gettext().size(), tqfMethEntry::kMostRecorded - 1);
+  entry->killFocus();
+  EXPECT_FALSE(entry->recording());
+}
 
 // Whole methods copied and pasted, in the same class (the name taken gets
 // the suffix, then numbers) and into another class, where their lines are
