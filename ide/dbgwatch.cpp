@@ -152,6 +152,8 @@ void tqfWatchGrid::nameChange(const std::string& name, const std::string& old) {
 void tqfWatchGrid::clearVars() {
   setrows(1);
   mMarks.clear();
+  // The automatic values are built afresh next time.
+  mRun = nullptr;
   if (currow() > 1) setCurrentCell(1, kColName, 0, 1);
   if (haswindow()) inval(nullptr);
 }

@@ -7,9 +7,11 @@
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
+#include "data/dmcparms.h"
 #include "engine/debugger.h"
 #include "engine/stacks.h"
 #include "engine/tqcseqn.h"
@@ -715,6 +717,24 @@ TEST_F(DebuggerPane, AnErrorStopsAtItsLineWithTheErrorShown) {
   EXPECT_NE(e->statustext().find("4321"), std::string::npos) << e->statustext();
   EXPECT_NE(e->statustext().find("it went wrong"), std::string::npos);
   EXPECT_TRUE(e->commslist()->markof(2) & kMarkCurrent);
+  // The watch grid shows the error text only while it holds text (the
+  // stop comes before the error is given to #ERRTEXT).
+  tqfWatchGrid* watch = e->debugpane()->watchgrid();
+  fldfnxn errtext;
+  ASSERT_TRUE(dbgvariable("#ERRTEXT", errtext));
+  const auto errorline = [&](const char* text) {
+    fldval v;
+    v.setchar(str255(text, kCsetNative), 0);
+    EXPECT_EQ(dmcPutfval(errtext, v), 0);
+    watch->setautomatic(true);
+    const std::vector<std::string> watched = watch->names();
+    const auto shown = std::find(watched.begin(), watched.end(), "#ERRTEXT");
+    if (shown == watched.end()) return std::string("(none)");
+    return watch->valueof(static_cast<int32_t>(shown - watched.begin()) + 1);
+  };
+  EXPECT_EQ(errorline(""), "(none)");
+  EXPECT_EQ(errorline("it went wrong"), "it went wrong");
+  EXPECT_EQ(errorline(""), "(none)");
   // Stop: the stack goes, nothing reported.
   e->debugpane()->run(kDbgStop);
   EXPECT_TRUE(mainStack->empty());
