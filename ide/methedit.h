@@ -39,6 +39,7 @@ struct seqpt;
 class rdeftype;
 class superinst;
 class appinst;
+class sqctype;
 
 class tqfMethodEditor : public tqfMmenumod, public methpaneowner {
  public:
@@ -223,6 +224,11 @@ class tqfMethodEditor : public tqfMmenumod, public methpaneowner {
   // Opens a target: a negative method the class's editor, a method of
   // this class and group here, any other in a method editor of its own.
   bool opentarget(const fmtref& cls, short group, short method);
+  // The method a do line (a do method or a do calculation) calls: cls,
+  // group and method start as given (the window's class, 0, -1) and end
+  // as the target's; false when the line reaches no method.
+  bool getMethodFromDoMethodCommand(sqctype& line, fmtref& cls, short& group, short& method);
+  bool getMethodFromDoCommand(sqctype& line, fmtref& cls, short& group, short& method);
 
   // Prints the methods selected in the method list (all: every method of
   // the group) through the class printer; false when nothing printed.

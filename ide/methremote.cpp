@@ -383,7 +383,7 @@ void tqfRemoteDbg::settitle() {
 }
 
 intptr_t tqfRemoteDbg::WndProc(int32_t message, intptr_t wParam, intptr_t lParam) {
-  if (message == kMsgMenuCommand && wParam > kFirstDebuggerCommand && remotecommand(static_cast<int32_t>(wParam), isshift()))
-    return 1;
+  const bool debuggerline = message == kMsgMenuCommand && wParam > kFirstDebuggerCommand;
+  if (debuggerline && remotecommand(static_cast<int32_t>(wParam), isshift())) return 1;
   return tqfMethodEditor::WndProc(message, wParam, lParam);
 }

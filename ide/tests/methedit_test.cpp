@@ -596,6 +596,42 @@ TEST_F(MethEditor, ALineOpensWhatItCalls) {
   EXPECT_EQ(tqfMethodEditor::ofwindow(tqwnd::topWindow())->getfref().cls, other);
 }
 
+// Do lines: a method of the class is shown in the same window, the
+// superclass's opens in an editor of its own; a field's methods named from
+// the class's own methods reach nothing; a computed method call reaches
+// its method as the do line does.
+TEST_F(MethEditor, ADoLineOpensTheMethodItReaches) {
+  const int32_t other = add("Other", kFmtCode);
+  storetext(host.get(), other, 0, 0, "$start", "return 0");
+  const int32_t sub = add("Caller", kFmtCode);
+  setsuper(sub, "Other");
+  storetext(host.get(), sub, 0, 1, "$two", "return 2");
+  storetext(host.get(), sub, 0, 0, "$go",
+            "do $cinst.$two\ndo $inherited.$start\ndo $methodfield.$two\ncompute $cinst.$two()");
+  struct reached {
+    short line;
+    bool found;
+    int32_t cls;
+    const char* method;
+  };
+  for (const reached r : {reached{1, true, sub, "$two"}, reached{2, true, other, "$start"},
+                          reached{3, false, 0, ""}, reached{4, true, sub, "$two"}}) {
+    SCOPED_TRACE(r.line);
+    closeLibraryEditors(nullptr);
+    tqfMethodEditor* e = open(sub);
+    ASSERT_NE(e, nullptr);
+    e->setcf0(e->findcf0(0, 0));
+    e->setcf1(r.line);
+    EXPECT_EQ(e->modifyspec(), r.found) << lines(*e)[static_cast<size_t>(r.line - 1)];
+    if (!r.found) continue;
+    tqfMethodEditor* shown = tqfMethodEditor::ofwindow(tqwnd::topWindow());
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->getfref().cls, r.cls);
+    EXPECT_EQ(shown->nodename(shown->currentnode()), r.method);
+    // The class's own method is shown in the same window.
+    EXPECT_EQ(shown == e, r.cls == sub);
+  }
+}
 
 // Whole variables: an inherited one overridden and given back, one the
 // superclass has not refused, parameters reordered, the unused removed.
