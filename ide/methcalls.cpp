@@ -147,8 +147,8 @@ bool tqfMethodEditor::getMethodFromDoCommand(sqctype& line, fmtref& cls, short& 
   // The marks around names that were not resolved when the line was built
   // go: the text is built again.
   const std::string mark(dslash.view());
-  size_t at = mark.empty() ? std::string::npos : text.find(mark);
-  for (; at != std::string::npos; at = text.find(mark, at)) text.erase(at, mark.size());
+  size_t cut = mark.empty() ? std::string::npos : text.find(mark);
+  for (; cut != std::string::npos; cut = text.find(mark, cut)) text.erase(cut, mark.size());
   // A method call first: the same text as the target of a do line.
   {
     seqnrec1 work = mMethodRecord;
