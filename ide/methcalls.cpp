@@ -18,7 +18,9 @@
 #include "ide/fmtprint.h"
 #include "ide/methedit.h"
 #include "ide/methstore.h"
+#include "core/util/resources.h"
 #include "library/appfile.h"
+#include "menus/qmenu.h"
 #include "library/appfmt.h"
 #include "platform/cursor.h"
 #include "library/memberlist.h"
@@ -35,6 +37,9 @@ constexpr short kTargetClass = 28, kTargetInherited = 31, kTargetField = 89;
 constexpr fmtty kObjectClass = kFmtObject;
 // The wait cursor while a methods list is made.
 constexpr intptr_t kCursorWait = 3;
+// The web-service line of the method list's menu (text and submenu), the
+// names of the types 1 to 3, and the line of a method that cannot be one.
+constexpr int32_t kResWebServiceLine = 22375, kResWebServiceTypes = 22382, kResNotWebService = 19818;
 // The commands whose class-and-method operand names the method they call.
 constexpr uint16_t kCallCommands[] = {40, 72, 76, 86, 92, 290, 468, 469, 497};
 // The command that calls the inherited method of the same name.
@@ -187,6 +192,53 @@ bool tqfMethodEditor::getMethodFromDoCommand(sqctype& line, fmtref& cls, short& 
   std::unique_ptr<instMVlist> all(instMVlist::makeMethodsList(at, 0, 1, 0, nullptr, 0, 0));
   const int32_t found = all ? all->findName(str255(name.c_str(), kCsetNative)) : 0;
   return found > 0 && all->getMethod(found, cls, group, method);
+}
+
+void tqfMethodEditor::addWebServiceMethodMenu(qmenu& menu, short node, uchar& separated) {
+  short g = 0, m = -1;
+  if (!convsfldmode(node, g, m) || m < 0) return;
+  if (!separated) {
+    menu.addline(0, str255("-", kCsetNative), qkey{}, 0, 0, 0, 0);
+    separated = 1;
+  }
+  str255 text;
+  rstr(kResWebServiceLine, text);
+  int32_t id = 0, submenu = 0;
+  qkey key;
+  uchar style = 0;
+  qmenu::convrstr(1, text, id, key, style, submenu, nullptr);
+  const instfmt view(mRef);
+  const bool can = view.canBeWebServiceMethod(g, m);
+  const short type = view.getWebServiceMethodType(g, m, false);
+  if (!can) rstr(kResNotWebService, text);
+  if (can && type >= 1 && type <= 3) {
+    str255 name;
+    rstr(kResWebServiceTypes + type - 1, name);
+    std::string t(name.view());
+    if (!t.empty() && t.front() == '&') t.erase(0, 1);
+    text.concat(str255((" (" + t + ")").c_str(), kCsetNative));
+  }
+  menu.addline(kWebServiceLine, text, key, can ? 1 : 0, 0, 0, 0);
+  if (can && submenu) {
+    qmenu sub;
+    if (sub.open(submenu, str255("", kCsetNative))) {
+      sub.clear();
+      sub.addrstr(submenu + 1, 0);
+      for (short k = 0; k <= 3; ++k) sub.check(kWebServiceTypes + k, k == type ? 1 : 0);
+      menu.sethier(kWebServiceLine, sub);
+    }
+  }
+  mWebServiceNode = node;
+}
+
+int16_t tqfMethodEditor::setwebservicetype(short node, short type) {
+  short g = 0, m = -1;
+  if (!tqappfile::isvalid(mRef.app) || mReadOnly || !convsfldmode(node, g, m) || m < 0) return 1;
+  instfmt view(mRef);
+  if (!view.setWebServiceMethodType(g, m, type, false)) return 1;
+  mNeedsSave = true;
+  if (mProcsList) mProcsList->inval(nullptr);
+  return 0;
 }
 
 bool tqfMethodEditor::modifyspec() {

@@ -40,6 +40,7 @@ class rdeftype;
 class superinst;
 class appinst;
 class sqctype;
+class qmenu;
 
 class tqfMethodEditor : public tqfMmenumod, public methpaneowner {
  public:
@@ -229,6 +230,14 @@ class tqfMethodEditor : public tqfMmenumod, public methpaneowner {
   // as the target's; false when the line reaches no method.
   bool getMethodFromDoMethodCommand(sqctype& line, fmtref& cls, short& group, short& method);
   bool getMethodFromDoCommand(sqctype& line, fmtref& cls, short& group, short& method);
+  // The method list's web-service line for a node (a separator first
+  // unless separated is set, which it then is): its submenu checks the
+  // method's type; a method that cannot be a web-service method has the
+  // line disabled. Lines 8019 to 8022 then set type 0 to 3 of that node.
+  static constexpr int32_t kWebServiceLine = 8018, kWebServiceTypes = 8019;
+  void addWebServiceMethodMenu(qmenu& menu, short node, uchar& separated);
+  // Sets a node's web-service type: 0 or an error (1 refused).
+  int16_t setwebservicetype(short node, short type);
 
   // Prints the methods selected in the method list (all: every method of
   // the group) through the class printer; false when nothing printed.
@@ -387,6 +396,7 @@ class tqfMethodEditor : public tqfMmenumod, public methpaneowner {
   std::vector<owner> mOwners;
   int32_t mNodeBase = 0;  // the owner lines before the methods
   short mCurrentNode = 0;
+  short mWebServiceNode = 0;  // the node the web-service submenu is for
   short mCurrentLine = 0;
   seqnrec1 mMethodRecord;
   bool mMethodChanged = false;  // the record differs from the class's

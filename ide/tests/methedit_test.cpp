@@ -15,10 +15,12 @@
 #include "core/util/keys.h"
 #include "fields/editcmds.h"
 #include "fields/fldhelps.h"
+#include "engine/method/instfmt.h"
 #include "ide/methexpand.h"
 #include "ide/methpanes.h"
 #include "ide/methunused.h"
 #include "menus/menumsg.h"
+#include "menus/qmenu.h"
 #include "platform/fonts.h"
 #include "platform/hwnd.h"
 #include "ide/methstore.h"
@@ -631,6 +633,52 @@ TEST_F(MethEditor, ADoLineOpensTheMethodItReaches) {
     // The class's own method is shown in the same window.
     EXPECT_EQ(shown == e, r.cls == sub);
   }
+}
+// A remote task's method list has a web-service line: its submenu checks
+// the method's type, a set type is named on the line, and a method that
+// cannot be a web-service method has the line disabled.
+TEST_F(MethEditor, TheWebServiceLineShowsAndSetsTheMethodsType) {
+  const int32_t rt = add("rtShop", kFmtRemoteTask);
+  storetext(host.get(), rt, 0, 0, "$order", "return 1");
+  storetext(host.get(), rt, 0, 1, "plain", "return 2");
+  tqfMethodEditor* e = open(rt);
+  ASSERT_NE(e, nullptr);
+  const auto line = [&](short node, std::string& text, bool& enabled, int32_t& checked) {
+    qmenu menu;
+    ASSERT_TRUE(menu.open(tqfMethodEditor::kMethodsMenu, str255("", kCsetNative)));
+    menu.clear();
+    uchar separated = 0;
+    e->addWebServiceMethodMenu(menu, node, separated);
+    EXPECT_EQ(separated, 1);
+    str255 t;
+    menu.gettext(tqfMethodEditor::kWebServiceLine, t);
+    text = std::string(t.view());
+    enabled = menu.isenabled(tqfMethodEditor::kWebServiceLine);
+    checked = 0;
+    qmenu sub;
+    if (menu.gethier(tqfMethodEditor::kWebServiceLine, sub))
+      for (int32_t k = 0; k < 4; ++k)
+        if (sub.ischecked(tqfMethodEditor::kWebServiceTypes + k)) checked = tqfMethodEditor::kWebServiceTypes + k;
+    menu.close(0, 0);
+  };
+  const short order = e->findcf0(0, 0), plain = e->findcf0(0, 1);
+  std::string text;
+  bool enabled = false;
+  int32_t checked = 0;
+  line(order, text, enabled, checked);
+  EXPECT_TRUE(enabled);
+  EXPECT_EQ(text, "web service method");
+  EXPECT_EQ(checked, tqfMethodEditor::kWebServiceTypes);
+  ASSERT_EQ(e->setwebservicetype(order, 1), 0);
+  line(order, text, enabled, checked);
+  EXPECT_EQ(text, "web service method (stateless)");
+  EXPECT_EQ(checked, tqfMethodEditor::kWebServiceTypes + 1);
+  EXPECT_EQ(instfmt(ref(rt)).getWebServiceMethodType(0, 0, false), 1);
+  // A name without "$" cannot be a web-service method.
+  line(plain, text, enabled, checked);
+  EXPECT_FALSE(enabled);
+  EXPECT_EQ(text, "cannot be a web service method");
+  EXPECT_NE(e->setwebservicetype(plain, 2), 0);
 }
 
 // Whole variables: an inherited one overridden and given back, one the
