@@ -26,6 +26,7 @@
 #include "platform/gdicolor.h"
 #include "platform/hwnd.h"
 #include "platform/locale.h"
+#include "platform/tqwnd.h"
 #include "platform/wndtheme.h"
 
 namespace {
@@ -667,13 +668,14 @@ bool tqfDebug::debugkey(const qkey& key) {
   // One press reaches the panes twice (as the window's key message and
   // as the key event the desktop then sends the top window): the same key
   // within the same tick, with no stop in between, is that press again,
-  // taken already.
+  // taken already. (A press in another window is another press.)
   static qkey sLast{};
   static uint32_t sLastTick = 0;
-  static int32_t sLastStop = 0;
+  static int32_t sLastStop = 0, sLastWindow = 0;
   const uint32_t now = TickCount();
-  const bool again = now == sLastTick && sLastStop == qdebugger::ldbtvers && sLast.character == k.character &&
-                     sLast.flags == k.flags;
+  const int32_t window = mEditor && mEditor->getwnd() ? mEditor->getwnd()->waunq : 0;
+  const bool again = now == sLastTick && sLastStop == qdebugger::ldbtvers && sLastWindow == window &&
+                     sLast.character == k.character && sLast.flags == k.flags;
   const uint16_t mods = qkey::kShift | qkey::kOption | qkey::kControl;
   for (int n = 0; n < 9; ++n) {
     const qkey& d = mKeys[n];
@@ -684,6 +686,7 @@ bool tqfDebug::debugkey(const qkey& key) {
       sLast = k;
       sLastTick = now;
       sLastStop = qdebugger::ldbtvers;
+      sLastWindow = window;
       return true;
     }
   }
