@@ -266,6 +266,10 @@ const std::map<int32_t, handler>& handlers() {
   static const std::map<int32_t, handler> table = {
       {2201, [](tqfMethodEditor& e) { testclass(e, 66, true); }},
       {2202, save},
+      {2203, [](tqfMethodEditor& e) { e.revert(); }},
+      {2220, [](tqfMethodEditor& e) { e.showdebug(!e.debugshown()); }},
+      {2254, [](tqfMethodEditor& e) { e.revert(); }},
+      {2255, [](tqfMethodEditor& e) { printmethods(e, false); }},
       {2205, [](tqfMethodEditor& e) { e.showmethodlist(!e.methodlistshown()); }},
       {2206, modifyspec},
       {2209, [](tqfMethodEditor& e) { printmethods(e, false); }},

@@ -752,6 +752,28 @@ int16_t tqfMethodEditor::moveline(short from, short to) {
   return takework(work, err, std::string(), at);
 }
 
+bool tqfMethodEditor::revert() {
+  if (!tqappfile::isvalid(mRef.app) || tqappfile::istempnumber(mRef.cls)) {
+    bellp();
+    return false;
+  }
+  if (mReadOnly || mRef.isprivate() || !noyesWithIcon(kAskRevert, 1)) return false;
+  closecelledit();
+  // Nothing of the method shown is stored on the way.
+  mMethodChanged = false;
+  mNeedsSave = false;
+  mChangeCount = 0;
+  if (mEntry) mEntry->settext(std::string());
+  mRef.app->release(mRef.cls);
+  mCurrentNode = 0;
+  mCurrentLine = 0;
+  mMethodRecord = qnil;
+  dlist0(0);
+  setcf0(nodecount() > 0 ? 1 : 0, 1);
+  mRef.redrawmods(1);
+  return true;
+}
+
 // ---------------------------------------------------------------- methods of the group
 
 int16_t tqfMethodEditor::newmethod(const std::string& wanted) {

@@ -216,6 +216,13 @@ class tqfMethodEditor : public tqfMmenumod, public methpaneowner {
   // autonumber, which appends 1, 2, ... until it is free.
   bool checkVariableName(std::string& name, bool autonumber) const;
 
+  // Drops every change made to the class since it was last saved, when
+  // the user agrees (message 4002): the class is read again and its first
+  // method shown. False (nothing done) for a temporary class (a beep), a
+  // class the editor cannot change, or a no.
+  static constexpr int32_t kAskRevert = 4002;
+  bool revert();
+
   // --- what a line calls (methcalls.cpp) ---
   // Opens what the current line calls: the method a call command names,
   // the inherited method of the same name (the command that calls it), or

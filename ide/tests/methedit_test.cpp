@@ -994,6 +994,29 @@ TEST_F(MethEditor, ALineTypedIsStoredWhenLeft) {
   EXPECT_EQ(runmethod(cls, 0), "9");
 }
 
+// Revert drops the changes made since the class was saved, when the user
+// agrees: the lines and the methods are read again from the library.
+TEST_F(MethEditor, RevertDropsTheChangesSinceTheClassWasSaved) {
+  const int32_t cls = sums();
+  ASSERT_EQ(methstore::writeclass(ref(cls)), 0);
+  tqfMethodEditor* e = open(cls);
+  ASSERT_NE(e, nullptr);
+  e->setcf1(1);
+  e->entry()->settext("set cv_n to 9");
+  e->setcf1(2);
+  ASSERT_EQ(e->newmethod("$third"), 0);
+  ASSERT_EQ(names(*e).size(), 3u);
+  answers.yes = false;
+  EXPECT_FALSE(e->revert());
+  EXPECT_EQ(names(*e).size(), 3u);
+  answers.yes = true;
+  ASSERT_TRUE(e->revert());
+  EXPECT_EQ(names(*e), (std::vector<std::string>{"$first", "$second"}));
+  EXPECT_EQ(e->nodename(e->currentnode()), "$first");
+  EXPECT_EQ(lines(*e), (std::vector<std::string>{"set cv_n to 1", "return cv_n"}));
+  EXPECT_EQ(runmethod(cls, 0), "1");
+}
+
 // Recording keys into the entry: each key pressed is added by its name,
 // after one blank when there is text; the keys do nothing else; a key
 // that would not fit beeps and changes nothing; leaving the entry stops.
