@@ -309,6 +309,7 @@ void tqfMethodEditor::showmethodlist(bool on) {
 
 void tqfMethodEditor::showpalette(bool on) {
   mShowPalette = on;
+  mPaletteHiddenReadOnly = false;
   layout();
 }
 
@@ -1114,7 +1115,16 @@ void tqfMethodEditor::clearInstance(appinst* inst) {
 }
 
 void tqfMethodEditor::setdebugreadonly(bool on) {
-  setreadonly(on || mRef.isReadOnlyClass());
+  const bool readonly = on || mRef.isReadOnlyClass();
+  // The command palette goes while nothing can be entered, and comes back
+  // when the editor is writable again, unless the user hid it meanwhile.
+  if (readonly && mShowPalette) {
+    showpalette(false);
+    mPaletteHiddenReadOnly = true;
+  } else if (!readonly && mPaletteHiddenReadOnly) {
+    showpalette(true);
+  }
+  setreadonly(readonly);
   (void)setcf0(mCurrentNode, mCurrentLine);
 }
 

@@ -408,6 +408,7 @@ class tqfMethodEditor : public tqfMmenumod, public methpaneowner {
   seqnrec1 mMethodRecord;
   bool mMethodChanged = false;  // the record differs from the class's
   bool mNeedsSave = false;      // the class differs from its file
+  bool mPaletteHiddenReadOnly = false;  // the palette went as the editor turned read-only
   int32_t mChangeCount = 0;
   std::string mLastError;
   int16_t mLastErrorCode = 0;

@@ -929,14 +929,24 @@ TEST_F(DebuggerPane, TheEditorDebugsAnInstanceAndTurnsReadOnly) {
   EXPECT_EQ(e->linecount(), before + 1);
   // Read-only by command: the line is not stored; back again it is.
   e->setcf1(1);
+  e->showpalette(true);
   qdebugger::command(kDbgReadOnly, 0, 0, 0, nullptr);
   EXPECT_TRUE(e->isreadonly());
   EXPECT_TRUE(e->entry()->isReadOnly());
   EXPECT_TRUE(e->commslist()->readonlylist());
+  // The palette goes while the editor is read-only and comes back after.
+  EXPECT_FALSE(e->paletteshown());
   qdebugger::command(kDbgReadOnly, 0, 0, 0, nullptr);
   EXPECT_FALSE(e->isreadonly());
   EXPECT_FALSE(e->entry()->isReadOnly());
   EXPECT_FALSE(e->commslist()->readonlylist());
+  EXPECT_TRUE(e->paletteshown());
+  // Hidden by the user while read-only, it stays hidden.
+  qdebugger::command(kDbgReadOnly, 0, 0, 0, nullptr);
+  e->showpalette(false);
+  qdebugger::command(kDbgReadOnly, 0, 0, 0, nullptr);
+  EXPECT_FALSE(e->isreadonly());
+  EXPECT_FALSE(e->paletteshown());
 }
 
 // The trace log printed as two columns under its title: the window's
