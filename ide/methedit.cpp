@@ -1015,7 +1015,9 @@ void tqfMethodEditor::setmarks() {
     mShownLines.offsets.push_back(tqcSeqn::lineposition(mMethodRecord, n));
     mShownLines.texts.push_back(linetext(n));
   }
-  mCommsList->setmarks(dbgmarks(mRef, group, method, mMethodRecord, linecount()));
+  std::vector<uint16_t> marks = dbgmarks(mRef, group, method, mMethodRecord, linecount());
+  for (size_t n = 0; n < marks.size(); ++n) marks[n] = getDbgFlags(static_cast<short>(n + 1), marks[n]);
+  mCommsList->setmarks(marks);
 }
 
 void tqfMethodEditor::movemarks() {

@@ -316,6 +316,11 @@ class tqfMethodEditor : public tqfMmenumod, public methpaneowner {
   short lineatoffset(int32_t offset) const;
   // The command list's marks again from the debugger's state.
   void refreshmarks();
+  // The marks of line n of the method shown, own the debugger's.
+  virtual uint16_t getDbgFlags(short n, uint16_t own) {
+    (void)n;
+    return own;
+  }
   // The lines of the method shown changed: its breakpoints and go point
   // follow their lines to the lines' new places (a line inserted or
   // deleted moves those after it; a deleted line's breakpoint goes).

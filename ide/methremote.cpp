@@ -225,6 +225,7 @@ void tqfRemoteDbg::setStackLine(int32_t line, bool setGoPoint, bool select) {
     if (at.app == mRef.app && at.cls == mRef.cls) setcf0(findcf0(at.group, at.method), lineatoffsetof(at));
   }
   tqfld::stdMessAll(kDbgMsgBreakpoints, 0, 0);
+  refreshmarks();
 }
 
 int32_t tqfRemoteDbg::findStackLine(const fmtref& cls, short group, short method) {
@@ -356,6 +357,21 @@ bool tqfRemoteDbg::remotecommand(int32_t line, bool shift) {
     return true;
   }
   return false;
+}
+
+uint16_t tqfRemoteDbg::getDbgFlags(short n, uint16_t own) {
+  if (mStack == nullptr || mStackLine == 0) return own;
+  short group = 0, method = 0;
+  if (!convsfldmode(currentnode(), group, method)) return own;
+  const auto shows = [&](const clientMethodPt& p) { return p.group == group && p.method == method + 1; };
+  clientMethodPt row;
+  seqpt at;
+  if (!rowpoint(mStackLine, row, at)) return own;
+  if (row.form == mGoPoint.form && shows(mGoPoint) && shows(row) && n == mGoPoint.line) return own | kMarkCurrentGo;
+  if (mGoPoint.frame != mStackPoint.frame && row.form == mStackPoint.form && shows(mStackPoint) && shows(row) &&
+      n == mStackPoint.line)
+    return own | kMarkCurrent;
+  return own;
 }
 
 void tqfRemoteDbg::setDebugStatus(int32_t res) {

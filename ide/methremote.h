@@ -100,6 +100,9 @@ class tqfRemoteDbg : public tqfMethodEditor {
   // end); false then, so quit runs after it.
   static bool cando(tqcmd* command);
 
+  // A line's marks: the go point's line, and in a row of the stack below
+  // the top the line the method stands at.
+  uint16_t getDbgFlags(short n, uint16_t own) override;
   void setDebugStatus(int32_t res);
   void settitle() override;
   intptr_t WndProc(int32_t message, intptr_t wParam, intptr_t lParam) override;

@@ -214,16 +214,24 @@ TEST_F(RemoteDebugger, TheStackIsShownAndTheLoopEndsWithTheChosenOperation) {
     EXPECT_EQ(go, point(1, 2));
     EXPECT_FALSE(w->inloop());
   }
-  // The stack shown: its first row is the go point, the editor on its
-  // method and line; the next row shows the caller.
+  // The stack shown: its first row is the go point (its line marked),
+  // the editor on its method and line; the next row shows the caller,
+  // the line it stands at marked.
+  clientMethodPt caller = point(2, 1);
+  caller.frame = 1;
+  stack = stacklist({point(1, 2), caller});
   w->setStackList(stack.get());
   EXPECT_EQ(w->stackline(), 1);
   EXPECT_EQ(w->goPoint(), point(1, 2));
   EXPECT_EQ(w->currentline(), 2);
   EXPECT_EQ(w->nodename(w->currentnode()), "$clicked");
+  EXPECT_TRUE(w->commslist()->markof(2) & kMarkCurrentGo);
+  EXPECT_FALSE(w->commslist()->markof(1) & kMarkCurrentGo);
   EXPECT_TRUE(w->remotecommand(3342, false));
   EXPECT_EQ(w->stackline(), 2);
   EXPECT_EQ(w->nodename(w->currentnode()), "$other");
+  EXPECT_TRUE(w->commslist()->markof(1) & kMarkCurrent);
+  EXPECT_FALSE(w->commslist()->markof(1) & kMarkCurrentGo);
   EXPECT_TRUE(w->remotecommand(tqfRemoteDbg::kFirstStackLine + 1, false));
   EXPECT_EQ(w->stackline(), 1);
   // The go point set at the line selected.
