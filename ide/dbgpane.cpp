@@ -19,6 +19,7 @@
 #include "ide/dbgwatch.h"
 #include "ide/idedialog.h"
 #include "ide/methedit.h"
+#include "ide/methremote.h"
 #include "ide/optclick.h"
 #include "library/instance.h"
 #include "menus/qmenu.h"
@@ -563,6 +564,8 @@ void tqfDebug::dodispalt(const std::string* text) {
 }
 
 void tqfDebug::run(int16_t command, intptr_t arg) {
+  // A web client's debugger answers the client.
+  if (auto* remote = dynamic_cast<tqfRemoteDbg*>(mEditor); remote && remote->remotecommand(command, isshift())) return;
   if (mEditor) dbgseteditor(mEditor);
   qdebugger::command(command, arg, 1, isshift() ? 1 : 0, nullptr);
   if (mEditor) mEditor->refreshmarks();

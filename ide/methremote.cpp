@@ -201,6 +201,8 @@ superinst* tqfRemoteDbg::rowpoint(int32_t n, clientMethodPt& point, seqpt& at) {
   return conv(mTask, point, at);
 }
 
+int32_t tqfRemoteDbg::stackrows() const { return mStack ? mStack->linecnt() : 0; }
+
 void tqfRemoteDbg::setStackList(lsttype* stack) {
   if (stack) {
     mStack = stack;

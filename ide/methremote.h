@@ -13,6 +13,7 @@
 #include "library/tqiappinst.h"
 
 class lsttype;
+class qmenu;
 class rforminst;
 class rtaskinst;
 class superinst;
@@ -77,6 +78,13 @@ class tqfRemoteDbg : public tqfMethodEditor {
   // too; with select its method and line are shown.
   void setStackLine(int32_t line, bool setGoPoint, bool select);
   int32_t stackline() const { return mStackLine; }
+  int32_t stackrows() const;
+  // The converted point of stack row n (null: no instance).
+  superinst* rowpoint(int32_t n, clientMethodPt& point, seqpt& at);
+  // Whether the client is stopped: a stack and a row of it shown.
+  bool stopped() const { return mStack != nullptr && mStackLine > 0; }
+  // The lines of the debugger's menus (1901 and 1903) for the client.
+  void fillmenu(qmenu& menu, int32_t number);
   // The stack row of a method (class, group, method number from 0), 0 for
   // none.
   int32_t findStackLine(const fmtref& cls, short group, short method);
@@ -115,8 +123,6 @@ class tqfRemoteDbg : public tqfMethodEditor {
   void endloop(int32_t op);
   // The line of a method at a text offset (0: none).
   static short lineatoffsetof(const seqpt& at);
-  // The converted point of stack row n (null: no instance).
-  superinst* rowpoint(int32_t n, clientMethodPt& point, seqpt& at);
 
   clientMethodPt mGoPoint, mStackPoint, mIntBreakPt;
   int32_t mStackLine = 0;

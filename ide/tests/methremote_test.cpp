@@ -20,6 +20,7 @@
 #include "engine/tqcseqn.h"
 #include "ide/methremote.h"
 #include "ide/tests/methfixture.h"
+#include "menus/qmenu.h"
 #include "server/rform.h"
 #include "server/rtask.h"
 
@@ -240,6 +241,50 @@ TEST_F(RemoteDebugger, TheStackIsShownAndTheLoopEndsWithTheChosenOperation) {
   EXPECT_EQ(w->goPoint(), point(1, 3));
   w->setStackList(nullptr);
   sWindow = nullptr;
+}
+
+// The debugger's menus for the client: the stack menu lists at most 40
+// rows, the shown one checked, each line showing its row; the debug menu's
+// lines only while the client is stopped.
+TEST_F(RemoteDebugger, TheMenusFollowTheClientsStack) {
+  tqfRemoteDbg* w = window();
+  const auto lines = [&](int32_t number) {
+    qmenu m;
+    EXPECT_TRUE(m.open(number, str255("", kCsetNative)));
+    m.clear();
+    w->fillmenu(m, number);
+    std::vector<int32_t> out;
+    for (int16_t n = 1, count = m.countlines(0); n <= count; ++n)
+      if (const int32_t id = m.getid(n); id > 0) out.push_back(id);
+    m.close(0, 0);
+    return out;
+  };
+  const auto enabled = [&](int32_t number, int32_t id) {
+    qmenu m;
+    m.open(number, str255("", kCsetNative));
+    m.clear();
+    w->fillmenu(m, number);
+    const bool on = m.isenabled(id);
+    m.close(0, 0);
+    return on;
+  };
+  EXPECT_FALSE(enabled(1901, 3002));
+  std::vector<clientMethodPt> rows(45, point(1, 1));
+  std::unique_ptr<lsttype> stack = stacklist(rows);
+  w->setStackList(stack.get());
+  EXPECT_TRUE(enabled(1901, 3002));
+  EXPECT_TRUE(enabled(1903, 3342));
+  EXPECT_FALSE(enabled(1903, 3343));
+  int32_t stacklines = 0;
+  for (const int32_t id : lines(1903))
+    if (id > tqfRemoteDbg::kFirstStackLine) ++stacklines;
+  EXPECT_EQ(stacklines, tqfRemoteDbg::kStackMenuLines);
+  // A line of the stack menu shows its row.
+  EXPECT_TRUE(w->remotecommand(tqfRemoteDbg::kFirstStackLine + 40, false));
+  EXPECT_EQ(w->stackline(), 40);
+  EXPECT_TRUE(enabled(1903, 3343));
+  w->setStackList(nullptr);
+  EXPECT_FALSE(enabled(1903, 3341));
 }
 
 TEST_F(RemoteDebugger, QuitWhileTheClientWaitsEndsTheWaitFirst) {
