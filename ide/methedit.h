@@ -207,6 +207,13 @@ class tqfMethodEditor : public tqfMmenumod, public methpaneowner {
   // The parameter at position from (1-based, parameter order) moves to
   // position to; those between shift towards the gap.
   int16_t moveParam(int32_t from, int32_t to);
+  // Variable index of the scope shown dropped on a tab: between the local
+  // variables and the parameters only its parameter number changes (a
+  // local variable becomes the last parameter, a parameter a local one).
+  // 0 when moved or when the tab is the variable's own; 25147 for an
+  // inherited variable; 1 (a beep) for any other move.
+  static constexpr int16_t kErrInheritedScope = 25147;
+  int16_t varScopeChange(int32_t index, int32_t tab);
   // Removes the variables of the scope shown that no method and no
   // initial value uses (inherited ones stay); the names removed.
   std::vector<std::string> removeUnused();

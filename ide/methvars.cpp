@@ -533,6 +533,38 @@ int16_t tqfMethodEditor::moveParam(int32_t from, int32_t to) {
   return putscope(def, owned);
 }
 
+int16_t tqfMethodEditor::varScopeChange(int32_t index, int32_t tab) {
+  bool params = false;
+  const int32_t scope = scopeoftab(tab, params);
+  if (index < 1 || index > variablecount() || scope == 0 || mReadOnly) {
+    bellp();
+    return 1;
+  }
+  if (scope == mScope && params == mParams) return 0;
+  if (isinheritedvariable(index)) {
+    refuse(kErrInheritedScope, std::string());
+    return kErrInheritedScope;
+  }
+  // Only the method's own variables change between its two tabs.
+  if (scope != kScopeLocal || mScope != kScopeLocal) {
+    bellp();
+    return 1;
+  }
+  bool owned = false;
+  rdeftype* def = getscope(owned, false);
+  if (def == nullptr) {
+    bellp();
+    return 1;
+  }
+  const short n = mVars[static_cast<size_t>(index - 1)].number;
+  short flags = 0;
+  def->getparmno(n, flags);
+  def->setparmno(n, params ? short{-1} : short{0}, flags);
+  const int16_t err = putscope(def, owned);
+  if (err == 0) showtab(tab);
+  return err;
+}
+
 std::vector<std::string> tqfMethodEditor::unusedvariables() {
   std::vector<std::string> out;
   if (!tqappfile::isvalid(mRef.app) || commitmethod() != 0) return out;

@@ -724,9 +724,29 @@ TEST_F(MethEditor, VariablesOverriddenInheritedReorderedAndRemoved) {
   for (int32_t i = 1; i <= e->variablecount(); ++i) order.push_back(e->variablecell(i, tqfVarsGrid::kColName));
   EXPECT_EQ(order, (std::vector<std::string>{"pc", "pa", "pb"}));
   ASSERT_EQ(e->moveParam(1, 3), 0);
-  order.clear();
-  for (int32_t i = 1; i <= e->variablecount(); ++i) order.push_back(e->variablecell(i, tqfVarsGrid::kColName));
-  EXPECT_EQ(order, (std::vector<std::string>{"pa", "pb", "pc"}));
+  const auto shown = [&] {
+    std::vector<std::string> out;
+    for (int32_t i = 1; i <= e->variablecount(); ++i) out.push_back(e->variablecell(i, tqfVarsGrid::kColName));
+    return out;
+  };
+  EXPECT_EQ(shown(), (std::vector<std::string>{"pa", "pb", "pc"}));
+  // Dropped on the local variables' tab a parameter becomes a local
+  // variable; back on the parameters' tab it is the last parameter.
+  ASSERT_EQ(e->varScopeChange(2, 4), 0);
+  EXPECT_EQ(e->currenttab(), 4);
+  const std::vector<std::string> locals = shown();
+  EXPECT_NE(std::find(locals.begin(), locals.end(), "pb"), locals.end());
+  e->showtab(5);
+  EXPECT_EQ(shown(), (std::vector<std::string>{"pa", "pc"}));
+  e->showtab(4);
+  ASSERT_EQ(e->varScopeChange(indexof("pb"), 5), 0);
+  EXPECT_EQ(shown(), (std::vector<std::string>{"pa", "pc", "pb"}));
+  // Onto its own tab nothing changes; an inherited variable stays.
+  EXPECT_EQ(e->varScopeChange(1, 5), 0);
+  e->showtab(2);
+  ASSERT_TRUE(inheritedrow(indexof("cv_shared")));
+  EXPECT_EQ(e->varScopeChange(indexof("cv_shared"), 3), tqfMethodEditor::kErrInheritedScope);
+  EXPECT_TRUE(inheritedrow(indexof("cv_shared")));
 }
 
 
