@@ -19,6 +19,8 @@
 #include "engine/method/instfmt.h"
 #include "engine/method/sqcnums.h"
 #include "engine/method/sqctype.h"
+#include "library/appfmt.h"
+#include "library/instlib.h"
 #include "engine/stacks.h"
 #include "engine/tqcseqn.h"
 #include "fields/editcmds.h"
@@ -926,6 +928,36 @@ bool tqfMethodEditor::doundo() {
   setcf0(std::min<short>(node, static_cast<short>(nodecount())), line);
   loadvariables();
   return true;
+}
+
+void tqfMethodEditor::getfccodeset(set255& codes, uchar& noList, uchar& defaultBlock) {
+  noList = 1;
+  defaultBlock = 0;
+  if (mCurrentNode <= 0 || mCurrentLine < 1) return;
+  for (short n = std::min<short>(mCurrentLine, linecount()); n >= 1; --n) {
+    sqctype line;
+    mMethodRecord.getsqc(n, line);
+    const uint16_t command = line.getsqc();
+    if (command == kOnAllEventsCommand) {
+      noList = 0;
+      defaultBlock = 1;
+      return;
+    }
+    if (command != kOnEventCommand) continue;
+    short kind = 0;
+    uchar* data = nullptr;
+    int32_t len = 0;
+    hptrlock lock;
+    line.sqs(0, kind, data, len, lock, 0);
+    if (kind != kCalcEventList) return;
+    set255 found;
+    instfmt::eventcodes(data, len, found);
+    // A remote form's client sends no events 3 and 4.
+    if (instclasstype(mRef) == kFmtRemoteForm) found -= 3, found -= 4;
+    if (!!found) noList = 0;
+    codes += found;
+    return;
+  }
 }
 
 bool tqfMethodEditor::lineOkForBreak(short n) const { return n >= 1 && n <= linecount() + 1; }

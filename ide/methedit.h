@@ -41,6 +41,7 @@ class superinst;
 class appinst;
 class sqctype;
 class qmenu;
+class set255;
 
 class tqfMethodEditor : public tqfMmenumod, public methpaneowner {
  public:
@@ -323,6 +324,11 @@ class tqfMethodEditor : public tqfMmenumod, public methpaneowner {
   short lineatoffset(int32_t offset) const;
   // The command list's marks again from the debugger's state.
   void refreshmarks();
+  // The events the current line runs for: the codes of the nearest on
+  // command above it (noList cleared when it lists one; codes 3 and 4 never
+  // in a remote form), or defaultBlock set inside the default block. With
+  // no method or line, or before any event block, noList stays set.
+  void getfccodeset(set255& codes, uchar& noList, uchar& defaultBlock);
   // The marks of line n of the method shown, own the debugger's.
   virtual uint16_t getDbgFlags(short n, uint16_t own) {
     (void)n;

@@ -13,6 +13,7 @@
 
 #include "core/util/config.h"
 #include "core/util/keys.h"
+#include "core/util/sets.h"
 #include "fields/editcmds.h"
 #include "fields/fldhelps.h"
 #include "engine/method/instfmt.h"
@@ -1035,6 +1036,45 @@ TEST_F(MethEditor, RevertDropsTheChangesSinceTheClassWasSaved) {
   EXPECT_EQ(e->nodename(e->currentnode()), "$first");
   EXPECT_EQ(lines(*e), (std::vector<std::string>{"set cv_n to 1", "return cv_n"}));
   EXPECT_EQ(runmethod(cls, 0), "1");
+}
+
+// The events the current line runs for: the nearest on command above it,
+// the default block, none before any block; a remote form's method never
+// lists events 3 and 4.
+TEST_F(MethEditor, TheCurrentLinesEventsAreThoseOfItsBlock) {
+  const char* text = "set #1 to 0\non event 4,5,6\nset #1 to 1\non default event\nset #1 to 2";
+  const int32_t cls = add("Events", kFmtCode);
+  storetext(host.get(), cls, 0, 0, "$event", text);
+  const int32_t form = add("rfEvents", kFmtRemoteForm);
+  storetext(host.get(), form, 0, 0, "$event", text);
+  struct context {
+    int32_t cls;
+    short line;
+    std::vector<short> codes;
+    uchar nolist, defaultblock;
+  };
+  const context table[] = {{cls, 1, {}, 1, 0},
+                           {cls, 3, {4, 5, 6}, 0, 0},
+                           {cls, 2, {4, 5, 6}, 0, 0},
+                           {cls, 5, {}, 0, 1},
+                           {form, 3, {5, 6}, 0, 0}};
+  for (const context& c : table) {
+    SCOPED_TRACE(std::to_string(c.cls) + " line " + std::to_string(c.line));
+    closeLibraryEditors(nullptr);
+    tqfMethodEditor* e = open(c.cls);
+    ASSERT_NE(e, nullptr);
+    e->setcf0(e->findcf0(0, 0));
+    e->setcf1(c.line);
+    set255 codes;
+    uchar nolist = 9, defaultblock = 9;
+    e->getfccodeset(codes, nolist, defaultblock);
+    std::vector<short> found;
+    for (short k = 1; k <= 105; ++k)
+      if (codes & k) found.push_back(k);
+    EXPECT_EQ(found, c.codes);
+    EXPECT_EQ(nolist, c.nolist);
+    EXPECT_EQ(defaultblock, c.defaultblock);
+  }
 }
 
 // Recording keys into the entry: each key pressed is added by its name,
