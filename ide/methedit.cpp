@@ -1390,7 +1390,7 @@ intptr_t tqfMethodEditor::WndProc(int32_t message, intptr_t wParam, intptr_t lPa
   }
   if (message == kMsgMenuRun) {
     // The File and Edit menus' commands, by kind and code.
-    static constexpr int32_t kFile[] = {0, 2202, 2209, 0};
+    static constexpr int32_t kFile[] = {0, 2202, 2209, 2203};
     static constexpr int32_t kEdit[] = {0, 0, 2250, 2252, 2251, 2214};
     // With the method list the current field, the commands act on methods.
     static constexpr int32_t kEditMethods[] = {0, 0, 2258, 2260, 2259, 8001};
