@@ -567,6 +567,30 @@ bool tqfVarsGrid::key(HWNDstruct* hwnd, unsigned msg, qkey* k, uchar mayRunMetho
   return done;
 }
 
+uint32_t tqfVarsGrid::WndProc(HWNDstruct* h, unsigned msg, unsigned long wParam, unsigned long lParam,
+                              unsigned long extra) {
+  static constexpr unsigned kMsgToolTip = 1035;
+  static constexpr unsigned long kTipFill = 1;
+  if (msg != kMsgToolTip || wParam != kTipFill || lParam == 0)
+    return tqfStringGrid::WndProc(h, msg, wParam, lParam, extra);
+  auto* tip = reinterpret_cast<FLDtoolTip*>(lParam);
+  const qpoint at{static_cast<int16_t>(tip->v), static_cast<int16_t>(tip->h)};
+  int32_t row = 0, column = 0;
+  if (!findCell(&at, &column, &row) || column != kColDesc || row <= kHeadingRows) return 0;
+  const std::string text = cell(row, kColDesc);
+  const qrect r = cellRect(row, kColDesc);
+  const int32_t room = r.right - r.left + 1 - 2 * kTextMargin;
+  if (text.empty() || GDItextWidth(reinterpret_cast<const uchar*>(text.data()), static_cast<int16_t>(text.size()),
+                                   &textspec()) <= room)
+    return 0;
+  tip->text = str255(text.c_str(), kCsetPlatform);
+  tip->rect = r;
+  tip->v = r.bottom + 2;
+  tip->h = r.left;
+  tip->filled = 1;
+  return 0;
+}
+
 void tqfVarsGrid::paintCell(HDCstruct* dc, qrect* cellrect, int32_t row, int32_t column, uchar isCurrent) {
   // The grid's cell rectangles reach the next cell's edge; the lines take
   // the last pixels.

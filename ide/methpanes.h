@@ -246,6 +246,11 @@ class tqfVarsGrid : public tqfStringGrid {
   // Inherited rows are drawn in the inherited colour.
   void setinherited(std::vector<bool> rows) { mInherited = std::move(rows); }
   void paintCell(HDCstruct* dc, qrect* cell, int32_t row, int32_t col, uchar isCurrent) override;
+  // The tooltip (message 1035) of a description wider than its cell: the
+  // whole text, shown below the cell.
+  uint32_t WndProc(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, unsigned long lParam,
+                   unsigned long extra) override;
+  using tqfStringGrid::WndProc;
 
  private:
   methpaneowner* mOwner;

@@ -1077,6 +1077,32 @@ TEST_F(MethEditor, TheCurrentLinesEventsAreThoseOfItsBlock) {
   }
 }
 
+// A description wider than its cell shows whole in a tooltip below the
+// cell; one that fits shows none.
+TEST_F(MethEditor, ALongDescriptionShowsInATooltip) {
+  const int32_t cls = sums();
+  tqfMethodEditor* e = open(cls);
+  ASSERT_NE(e, nullptr);
+  e->showtab(2);
+  ASSERT_EQ(e->variablecount(), 1);
+  const std::string longer(200, 'w');
+  for (const std::string& desc : {std::string("short"), longer}) {
+    ASSERT_EQ(e->setdescription(1, desc), 0);
+    tqfVarsGrid* grid = e->varsgrid();
+    const int32_t row = tqfVarsGrid::kHeadingRows + 1;
+    const qrect r = grid->cellRect(row, tqfVarsGrid::kColDesc);
+    FLDtoolTip tip;
+    tip.h = r.left + 3;
+    tip.v = r.top + 3;
+    grid->WndProc(grid->hwnd(), 1035, 1, reinterpret_cast<unsigned long>(&tip), 0);
+    EXPECT_EQ(tip.filled != 0, desc == longer);
+    if (tip.filled) {
+      EXPECT_EQ(std::string(tip.text.view()), longer);
+      EXPECT_GT(tip.v, r.bottom);
+    }
+  }
+}
+
 // Recording keys into the entry: each key pressed is added by its name,
 // after one blank when there is text; the keys do nothing else; a key
 // that would not fit beeps and changes nothing; leaving the entry stops.
