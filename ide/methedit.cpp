@@ -112,6 +112,8 @@ tqfMethodEditor::tqfMethodEditor(const fmtref& cls, short group, short method) :
   getwnd()->setcrect(content);
   setupInWindow();
   setBackgroundFill(0, 0, kWindowBack);
+  mDebugHeight = tqfDebug::kHeight;
+  loadlayout();
   makepanes();
   layout();
   loadFonts();
@@ -161,17 +163,18 @@ struct paneplaces {
   qrect procs, comms, entry, palette, tabs, grid, status, debug;
 };
 
-paneplaces placesfor(int32_t w, int32_t h, bool methodlist, bool palette, bool debug = false) {
+paneplaces placesfor(int32_t w, int32_t h, bool methodlist, bool palette, bool debug = false,
+                     int32_t listwidth = tqfMethodEditor::kListWidth, int32_t debugheight = tqfDebug::kHeight) {
   paneplaces p;
   const int32_t right = w - 1, bottom = h - 1;
   const int32_t statusTop = bottom - kStatusHeight + 1;
   // The debugger pane, when shown, stands above the status bar.
-  const int32_t debugTop = debug ? statusTop - kPaneGap - tqfDebug::kHeight : statusTop;
+  const int32_t debugTop = debug ? statusTop - kPaneGap - debugheight : statusTop;
   p.debug = debug ? qrect{debugTop, 0, statusTop - kPaneGap - 1, right} : qrect{0, 0, -1, -1};
   const int32_t lowerBottom = debugTop - kPaneGap - 1;
   p.status = qrect{statusTop, 0, bottom, right};
-  const int32_t x = methodlist ? tqfMethodEditor::kListWidth + kPaneGap : 0;
-  p.procs = methodlist ? qrect{0, 0, lowerBottom, tqfMethodEditor::kListWidth - 1} : qrect{0, 0, -1, -1};
+  const int32_t x = methodlist ? listwidth + kPaneGap : 0;
+  p.procs = methodlist ? qrect{0, 0, lowerBottom, listwidth - 1} : qrect{0, 0, -1, -1};
   // The lines take what the lower panes leave, at least their own share.
   const int32_t linesHeight = std::max(kLinesHeight, (lowerBottom + 1) * 45 / 100);
   p.comms = qrect{0, x, linesHeight - 1, right};
@@ -282,7 +285,7 @@ void tqfMethodEditor::layout() {
   qrect client;
   WNDgetClientRect(hwnd(), &client);
   const paneplaces p = placesfor(client.right - client.left + 1, client.bottom - client.top + 1, mShowMethodList,
-                                 mShowPalette, mShowDebug);
+                                 mShowPalette, mShowDebug, mListWidth, mDebugHeight);
   auto move = [](tqfld* f, const qrect& r) {
     if (f == nullptr || !f->haswindow()) return;
     const bool shown = r.right >= r.left;
@@ -1408,6 +1411,26 @@ intptr_t tqfMethodEditor::WndProc(int32_t message, intptr_t wParam, intptr_t lPa
     return 1;
   }
   return tqfMmenumod::WndProc(message, wParam, lParam);
+}
+
+void tqfMethodEditor::loadlayout() {
+  int32_t shown = getgroup() == kAllFieldsGroup ? 0 : 1, width = 0, height = 0;
+  CFGgetConfigLong(cfgMethodEditor, getgroup() == kAllFieldsGroup ? kItemListShownAll : kItemListShown, shown, shown);
+  CFGgetConfigLong(cfgMethodEditor, kItemDebugHeight, height, 0);
+  CFGgetConfigLong(cfgMethodEditor, kItemListWidth, width, 0);
+  mShowMethodList = shown != 0;
+  // Nothing stored (0) keeps the panes' own sizes.
+  if (height > 0) mDebugHeight = std::clamp<int32_t>(height, kMinPaneSize, kHeight / 2);
+  if (width > 0) mListWidth = std::clamp<int32_t>(width, kMinPaneSize, kWidth / 2);
+}
+
+void tqfMethodEditor::storelayout() {
+  keepplace();
+  CFGsetConfigLong(cfgMethodEditor, getgroup() == kAllFieldsGroup ? kItemListShownAll : kItemListShown,
+                   mShowMethodList ? 1 : 0);
+  CFGsetConfigLong(cfgMethodEditor, kItemDebugHeight, mDebugHeight);
+  CFGsetConfigLong(cfgMethodEditor, kItemListWidth, mListWidth);
+  CFGsave();
 }
 
 void tqfMethodEditor::keepplace() {

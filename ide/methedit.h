@@ -282,6 +282,17 @@ class tqfMethodEditor : public tqfMmenumod, public methpaneowner {
   bool paletteshown() const { return mShowPalette; }
   // The window's place is kept (configuration group 5) for the next one.
   void keepplace();
+  // The layout kept in configuration group 5 (read as an editor opens,
+  // stored when the debugger asks): whether the method list shows (item
+  // 1002; 1099 for the list of all fields, off by default), the debugger
+  // pane's height (1006) and the method list's width (1008), 0 keeping
+  // the panes' own sizes.
+  static constexpr int32_t kItemListShown = 1002, kItemListShownAll = 1099, kItemDebugHeight = 1006,
+                           kItemListWidth = 1008, kAllFieldsGroup = 32000, kMinPaneSize = 40;
+  void loadlayout();
+  void storelayout();
+  int32_t listwidth() const { return mListWidth; }
+  int32_t debugheight() const { return mDebugHeight; }
   // --- fonts (methfonts.cpp) ---
   // The font settings of configuration group 5 (name item, size item):
   // the method list 1105/1024, the lines 1106/1025, the command palette
@@ -474,6 +485,8 @@ class tqfMethodEditor : public tqfMmenumod, public methpaneowner {
   void setmarks();
   bool mClosing = false;
   bool mShowMethodList = true;
+  int32_t mListWidth = kListWidth;
+  int32_t mDebugHeight = 0;  // the debugger pane's height (its own until one is kept)
   bool mShowPalette = true;
   // The variable whose type the palette offers (0: none).
   int32_t mTypeTarget = 0;

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "core/util/config.h"
 #include "data/dmcparms.h"
 #include "engine/debugger.h"
 #include "engine/stacks.h"
@@ -814,6 +815,37 @@ TEST_F(DebuggerPane, TheWatchGridShowsTheValuesOfTheLinesNames) {
   EXPECT_TRUE(watch->names().empty());
   watch->setautomatic(true);
   qdebugger::command(kDbgStop, 0, 0, 0, nullptr);
+}
+
+// The debugger's window setup keeps the editor's layout for the next
+// editor: the method list hidden, its width and the debugger pane's
+// height; nothing kept (0) leaves the panes' own sizes.
+TEST_F(DebuggerPane, TheWindowSetupIsKeptForTheNextEditor) {
+  const int32_t cls = counter();
+  tqfMethodEditor* e = open(cls, 0);
+  EXPECT_EQ(e->listwidth(), tqfMethodEditor::kListWidth);
+  EXPECT_EQ(e->debugheight(), tqfDebug::kHeight);
+  e->showmethodlist(false);
+  dbgseteditor(e);
+  qdebugger::command(kDbgWindowSetup, 0, 0, 0, nullptr);
+  int32_t shown = 1;
+  CFGgetConfigLong(cfgMethodEditor, tqfMethodEditor::kItemListShown, shown, 1);
+  EXPECT_EQ(shown, 0);
+  CFGsetConfigLong(cfgMethodEditor, tqfMethodEditor::kItemListWidth, 220);
+  CFGsetConfigLong(cfgMethodEditor, tqfMethodEditor::kItemDebugHeight, 180);
+  closeLibraryEditors(nullptr);
+  e = open(cls, 0);
+  EXPECT_FALSE(e->methodlistshown());
+  EXPECT_EQ(e->listwidth(), 220);
+  EXPECT_EQ(e->debugheight(), 180);
+  CFGsetConfigLong(cfgMethodEditor, tqfMethodEditor::kItemListShown, 1);
+  CFGsetConfigLong(cfgMethodEditor, tqfMethodEditor::kItemListWidth, 0);
+  CFGsetConfigLong(cfgMethodEditor, tqfMethodEditor::kItemDebugHeight, 0);
+  closeLibraryEditors(nullptr);
+  e = open(cls, 0);
+  EXPECT_TRUE(e->methodlistshown());
+  EXPECT_EQ(e->listwidth(), tqfMethodEditor::kListWidth);
+  EXPECT_EQ(e->debugheight(), tqfDebug::kHeight);
 }
 
 TEST_F(DebuggerPane, TheKeysDialogEditsThePanesKeys) {
