@@ -21,6 +21,7 @@
 #include "ide/dbgpane.h"
 #include "ide/fvalwindow.h"
 #include "ide/methedit.h"
+#include "ide/methpanes.h"
 #include "ide/optclick.h"
 #include "menus/qmenu.h"
 #include "platform/hwnd.h"
@@ -39,19 +40,6 @@ bool sameName(const std::string& a, const std::string& b) {
   return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
            return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
          });
-}
-
-// A heading's text and its default width (its last three characters).
-std::string heading(int32_t res, int16_t& width) {
-  str255 t;
-  rstr(res, t);
-  std::string s(t.view());
-  width = tqfWatchGrid::kDefaultWidth;
-  if (s.size() > 3 && std::all_of(s.end() - 3, s.end(), [](char c) { return c >= '0' && c <= '9'; })) {
-    width = static_cast<int16_t>(std::stoi(s.substr(s.size() - 3)));
-    s.resize(s.size() - 3);
-  }
-  return s;
 }
 
 std::string errorTextName() {
@@ -82,10 +70,11 @@ bool tqfWatchGrid::setup(FLDcreateStruct* create) {
   setrows(1);
   const int32_t res[kColumns] = {kResNameHeading, kResValueHeading};
   for (short col = 1; col <= kColumns; ++col) {
-    int16_t width = kDefaultWidth;
-    setcell(1, col, heading(res[col - 1], width));
+    int16_t width = 0;
+    setcell(1, col, gridheading(res[col - 1], width, kDefaultWidth));
     setCellWidth(col - 1, width, 0);
   }
+  takecolumnedges(*this, kColumnsItem);
   return true;
 }
 

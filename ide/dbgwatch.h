@@ -26,6 +26,7 @@ class tqfWatchGrid : public tqfStringGrid {
   static constexpr short kColumns = 2;
   enum : short { kColName = 1, kColValue = 2 };
   static constexpr int32_t kAutoItem = 1114;  // configuration group 5: automatic values
+  static constexpr int32_t kColumnsItem = 1021;  // its column edges
   static constexpr uint32_t kChangedColour = 255;
   static constexpr int32_t kMenu = 20290, kAutoLine = 1000;
   static constexpr int16_t kDefaultWidth = 60;

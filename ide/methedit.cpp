@@ -6,6 +6,7 @@
 #include "ide/methedit.h"
 
 #include "ide/dbgpane.h"
+#include "ide/dbgwatch.h"
 
 #include <algorithm>
 #include <cassert>
@@ -236,20 +237,15 @@ void tqfMethodEditor::makepanes() {
     FLDcreateStruct c = at(kVarsGrid, p.grid, 0);
     mVarsGrid = new tqfVarsGrid(&c, this);
     made(mVarsGrid, c);
-    str255 heading;
     for (short col = tqfVarsGrid::kColName; col <= tqfVarsGrid::kColDesc; ++col) {
-      rstr(22301 + col - 2, heading);
-      std::string h = text255(heading);
-      int16_t width = tqfVarsGrid::kDefaultWidth;
-      if (h.size() > 3) {
-        width = static_cast<int16_t>(std::atoi(h.substr(h.size() - 3).c_str()));
-        h.resize(h.size() - 3);
-      }
-      mVarsGrid->setCellWidth(col - 1, width > 0 ? width : tqfVarsGrid::kDefaultWidth, 0);
+      int16_t width = 0;
+      const std::string h = gridheading(22301 + col - 2, width, tqfVarsGrid::kDefaultWidth);
+      mVarsGrid->setCellWidth(col - 1, width, 0);
       mVarsGrid->setrows(1);
       mVarsGrid->setcell(1, col, h);
     }
     mVarsGrid->setCellWidth(tqfVarsGrid::kColNumber - 1, 25, 0);
+    takecolumnedges(*mVarsGrid, kItemVarColumns);
   }
   {
     FLDcreateStruct c = at(kStatusBar, p.status, 0);
@@ -1430,6 +1426,8 @@ void tqfMethodEditor::storelayout() {
                    mShowMethodList ? 1 : 0);
   CFGsetConfigLong(cfgMethodEditor, kItemDebugHeight, mDebugHeight);
   CFGsetConfigLong(cfgMethodEditor, kItemListWidth, mListWidth);
+  if (mVarsGrid) keepcolumnedges(*mVarsGrid, kItemVarColumns);
+  if (mDebugPane && mDebugPane->watchgrid()) keepcolumnedges(*mDebugPane->watchgrid(), tqfWatchGrid::kColumnsItem);
   CFGsave();
 }
 

@@ -286,9 +286,11 @@ class tqfMethodEditor : public tqfMmenumod, public methpaneowner {
   // stored when the debugger asks): whether the method list shows (item
   // 1002; 1099 for the list of all fields, off by default), the debugger
   // pane's height (1006) and the method list's width (1008), 0 keeping
-  // the panes' own sizes.
+  // the panes' own sizes; the variable grid's column edges (1020) and the
+  // watch grid's (1021).
   static constexpr int32_t kItemListShown = 1002, kItemListShownAll = 1099, kItemDebugHeight = 1006,
-                           kItemListWidth = 1008, kAllFieldsGroup = 32000, kMinPaneSize = 40;
+                           kItemListWidth = 1008, kAllFieldsGroup = 32000, kMinPaneSize = 40,
+                           kItemVarColumns = 1020;
   void loadlayout();
   void storelayout();
   int32_t listwidth() const { return mListWidth; }

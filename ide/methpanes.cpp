@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstring>
 #include <mutex>
+#include <vector>
 
 #include "core/text/strxxx.h"
 #include "core/util/config.h"
@@ -116,6 +117,36 @@ qrect windowplace(int32_t group, int32_t width, int32_t height, int32_t minwidth
   kept.right = std::max(kept.right, kept.left + minwidth - 1);
   kept.bottom = std::max(kept.bottom, kept.top + minheight - 1);
   return kept;
+}
+
+std::string gridheading(int32_t res, int16_t& width, int16_t fallback) {
+  str255 t;
+  rstr(res, t);
+  std::string s(t.view());
+  width = fallback;
+  if (s.size() > 3 && std::all_of(s.end() - 3, s.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+    const int16_t w = static_cast<int16_t>(std::stoi(s.substr(s.size() - 3)));
+    if (w > 0) width = w;
+    s.resize(s.size() - 3);
+  }
+  return s;
+}
+
+void keepcolumnedges(const tqfStringGrid& grid, int32_t item) {
+  std::vector<short> edges{0};
+  for (int32_t col = 0; col < grid.colcount(); ++col)
+    edges.push_back(static_cast<short>(edges.back() + grid.getCellWidth(col)));
+  CFGsetConfigArray(cfgMethodEditor, item, edges.data(), static_cast<short>(edges.size()));
+}
+
+bool takecolumnedges(tqfStringGrid& grid, int32_t item) {
+  std::vector<short> edges(static_cast<size_t>(grid.colcount()) + 1, 0);
+  if (!CFGgetConfigArray(cfgMethodEditor, item, edges.data(), static_cast<short>(edges.size()))) return false;
+  for (size_t col = 0; col + 1 < edges.size(); ++col)
+    if (edges[col + 1] <= edges[col]) return false;
+  for (int32_t col = 0; col < grid.colcount(); ++col)
+    grid.setCellWidth(col, edges[static_cast<size_t>(col) + 1] - edges[static_cast<size_t>(col)], 0);
+  return true;
 }
 
 // ---------------------------------------------------------------- list panes

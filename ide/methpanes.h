@@ -31,6 +31,17 @@ FLDcreateStruct panerecord(tqfld* parent, int32_t number, const qrect& r, uint32
 // than minwidth by minheight.
 qrect windowplace(int32_t group, int32_t width, int32_t height, int32_t minwidth, int32_t minheight);
 
+// A grid column's heading from a resource whose last three characters
+// are digits: the text before them, and width their value (else
+// fallback).
+std::string gridheading(int32_t res, int16_t& width, int16_t fallback);
+// A grid's column edges kept in configuration group 5 (item: 0, then the
+// running sum of the column widths) and given back to a grid of the same
+// column count; false when none are kept.
+class tqfStringGrid;
+void keepcolumnedges(const tqfStringGrid& grid, int32_t item);
+bool takecolumnedges(tqfStringGrid& grid, int32_t item);
+
 // What the panes tell the method editor.
 class methpaneowner {
  public:

@@ -826,8 +826,15 @@ TEST_F(DebuggerPane, TheWindowSetupIsKeptForTheNextEditor) {
   EXPECT_EQ(e->listwidth(), tqfMethodEditor::kListWidth);
   EXPECT_EQ(e->debugheight(), tqfDebug::kHeight);
   e->showmethodlist(false);
+  // The grids' column widths too, as column edges.
+  e->debugpane()->watchgrid()->setCellWidth(0, 90, 0);
+  e->varsgrid()->setCellWidth(tqfVarsGrid::kColDesc - 1, 130, 0);
   dbgseteditor(e);
   qdebugger::command(kDbgWindowSetup, 0, 0, 0, nullptr);
+  short edges[3] = {};
+  ASSERT_TRUE(CFGgetConfigArray(cfgMethodEditor, tqfWatchGrid::kColumnsItem, edges, 3));
+  EXPECT_EQ(edges[0], 0);
+  EXPECT_EQ(edges[1], 90);
   int32_t shown = 1;
   CFGgetConfigLong(cfgMethodEditor, tqfMethodEditor::kItemListShown, shown, 1);
   EXPECT_EQ(shown, 0);
@@ -838,14 +845,23 @@ TEST_F(DebuggerPane, TheWindowSetupIsKeptForTheNextEditor) {
   EXPECT_FALSE(e->methodlistshown());
   EXPECT_EQ(e->listwidth(), 220);
   EXPECT_EQ(e->debugheight(), 180);
+  EXPECT_EQ(e->debugpane()->watchgrid()->getCellWidth(0), 90);
+  EXPECT_EQ(e->varsgrid()->getCellWidth(tqfVarsGrid::kColDesc - 1), 130);
   CFGsetConfigLong(cfgMethodEditor, tqfMethodEditor::kItemListShown, 1);
   CFGsetConfigLong(cfgMethodEditor, tqfMethodEditor::kItemListWidth, 0);
   CFGsetConfigLong(cfgMethodEditor, tqfMethodEditor::kItemDebugHeight, 0);
+  // Edges that do not rise are not taken.
+  const short flat[3] = {0, 0, 0};
+  CFGsetConfigArray(cfgMethodEditor, tqfWatchGrid::kColumnsItem, flat, 3);
   closeLibraryEditors(nullptr);
   e = open(cls, 0);
   EXPECT_TRUE(e->methodlistshown());
   EXPECT_EQ(e->listwidth(), tqfMethodEditor::kListWidth);
   EXPECT_EQ(e->debugheight(), tqfDebug::kHeight);
+  EXPECT_EQ(e->debugpane()->watchgrid()->getCellWidth(0), 60);
+  // The variable grid's own widths again for the tests after.
+  const short none[tqfVarsGrid::kColumns + 1] = {};
+  CFGsetConfigArray(cfgMethodEditor, tqfMethodEditor::kItemVarColumns, none, tqfVarsGrid::kColumns + 1);
 }
 
 TEST_F(DebuggerPane, TheKeysDialogEditsThePanesKeys) {
