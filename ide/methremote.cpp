@@ -31,6 +31,8 @@
 namespace {
 
 constexpr int32_t kMostLines = 240;
+// Why the client stopped: at a breakpoint, or by a step.
+constexpr int32_t kResStoppedAtBreak = 20063, kResStoppedByStep = 20062;
 constexpr int32_t kMsgMenuCommand = 1031, kFirstDebuggerCommand = 3000;
 // A row the list could not take.
 constexpr int16_t kErrList = 1;
@@ -273,8 +275,9 @@ void tqfRemoteDbg::setIntBreakPt(bool callerLine) {
 int32_t tqfRemoteDbg::stop(rtaskinst* task, lsttype* stack, int32_t previousOp, clientMethodPt& point) {
   mTask = task;
   settitle();
-  setDebugStatus(previousOp == 0 || previousOp == kOpGo ? 20063 : 20062);
   setStackList(stack);
+  // (After the stack: showing its method shows the method's description.)
+  setDebugStatus(previousOp == 0 || previousOp == kOpGo ? kResStoppedAtBreak : kResStoppedByStep);
   const int32_t op = evLoop(point);
   if (tqfld::isValid(this)) setStackList(nullptr);
   return op;

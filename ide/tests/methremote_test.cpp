@@ -88,10 +88,12 @@ class RemoteDebugger : public methfx {
 // menus, once.
 tqfRemoteDbg* sWindow = nullptr;
 int32_t sLine = 0;
+std::string sStatus;  // what the status bar said while the loop waited
 bool chooseline() {
   if (sWindow && sLine) {
     const int32_t line = sLine;
     sLine = 0;
+    sStatus = sWindow->statustext();
     sWindow->remotecommand(line, false);
   }
   return true;
@@ -214,7 +216,18 @@ TEST_F(RemoteDebugger, TheStackIsShownAndTheLoopEndsWithTheChosenOperation) {
     EXPECT_EQ(w->stop(task, stack.get(), 0, go), c.op) << c.line;
     EXPECT_EQ(go, point(1, 2));
     EXPECT_FALSE(w->inloop());
+    // While it waits the status says why the client stopped; then it is
+    // cleared.
+    EXPECT_EQ(sStatus, "Stopped at a breakpoint");
+    EXPECT_EQ(w->statustext(), "");
   }
+  // After a step the client stopped by the step.
+  sLine = 3001;
+  clientMethodPt go;
+  EXPECT_EQ(w->stop(task, stack.get(), tqfRemoteDbg::kOpStep, go), tqfRemoteDbg::kOpGo);
+  EXPECT_EQ(sStatus, "Single step");
+  // The title names the task's class and the form's.
+  EXPECT_EQ(std::string(w->gettitle().view()), "Web client of rtDbg: rfDbg");
   // The stack shown: its first row is the go point (its line marked),
   // the editor on its method and line; the next row shows the caller,
   // the line it stands at marked.
