@@ -74,16 +74,21 @@ bool clientMethodPt::operator==(const clientMethodPt& o) const {
          line == o.line && frame == o.frame && level == o.level;
 }
 
+namespace {
+// The five numbers both row forms hold in a run of columns from first:
+// form, client group, method, frame, line.
+void readrun(clientMethodPt& p, lsttype* list, int32_t n, short first) {
+  int32_t* const into[] = {&p.form, &p.clientGroup, &p.method, &p.frame, &p.line};
+  for (short k = 0; k < 5; ++k) *into[k] = wire::getlong(list, n, static_cast<short>(first + k));
+  p.valid = true;
+}
+}  // namespace
+
 void clientMethodPt::setFromList(lsttype* list, int32_t n) {
-  form = wire::getlong(list, n, 2);
-  clientGroup = wire::getlong(list, n, 3);
-  method = wire::getlong(list, n, 4);
-  frame = wire::getlong(list, n, 5);
-  line = wire::getlong(list, n, 6);
+  readrun(*this, list, n, 2);
   const auto packed = static_cast<uint32_t>(wire::getlong(list, n, 7));
   group = static_cast<int32_t>(packed & 0xFFFF);
   level = static_cast<int32_t>(packed >> kLevelShift);
-  valid = true;
 }
 
 int16_t clientMethodPt::addToList(lsttype* list, int32_t kind) const {
@@ -99,14 +104,9 @@ int16_t clientMethodPt::addToList(lsttype* list, int32_t kind) const {
 }
 
 void clientMethodPt::setFromStackList(lsttype* list, int32_t n) {
-  form = wire::getlong(list, n, 3);
-  clientGroup = wire::getlong(list, n, 4);
-  method = wire::getlong(list, n, 5);
-  frame = wire::getlong(list, n, 6);
-  line = wire::getlong(list, n, 7);
+  readrun(*this, list, n, 3);
   level = wire::getlong(list, n, 8);
   group = wire::getlong(list, n, 9);
-  valid = true;
 }
 
 // ---------------------------------------------------------------- the window
