@@ -1180,6 +1180,17 @@ void tqfMethodEditor::paneLine(tqfld* pane, int32_t line, bool twice) {
     else if (twice && editable()) editname(node);
   } else if (pane == mCommsList) {
     setcf1(static_cast<short>(line));
+    // An inherited method's lines are edited in its own class's editor.
+    if (twice && mCurrentNode > 0 && isinherited(mCurrentNode)) {
+      fmtref owner;
+      short g = 0, m = -1;
+      if (!mNodeList || !mNodeList->getMethod(mCurrentNode, owner, g, m) || sameclass(owner, mRef)) {
+        bellp();
+        return;
+      }
+      if (tqfMethodEditor* other = openMethodEditor(owner, g, m)) other->setcf1(static_cast<short>(line));
+      return;
+    }
     if (twice && mEntry && editable()) {
       tqfld::setCurField(mEntry);
       mEntry->setSelection(0, static_cast<int32_t>(mEntry->gettext().size()));

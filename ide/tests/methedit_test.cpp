@@ -84,7 +84,6 @@ TEST_F(MethEditor, OwnInheritedAndOverridingMethods) {
   setsuper(sub, "Sums");
   storetext(host.get(), sub, 0, 0, "$second", "return 20");
   storetext(host.get(), sub, 0, 1, "$own", "return 3");
-  (void)base;
   tqfMethodEditor* e = open(sub);
   ASSERT_NE(e, nullptr);
   const std::vector<std::string> shown = names(*e);
@@ -99,6 +98,14 @@ TEST_F(MethEditor, OwnInheritedAndOverridingMethods) {
       e->setcf0(n);
       EXPECT_TRUE(e->commslist()->readonlylist());
       EXPECT_EQ(e->storeline("return 5"), 1);
+      // A double click on its line opens the defining class's editor there.
+      e->paneLine(e->commslist(), 2, true);
+      tqfMethodEditor* defining = tqfMethodEditor::ofwindow(tqwnd::topWindow());
+      ASSERT_NE(defining, nullptr);
+      EXPECT_NE(defining, e);
+      EXPECT_EQ(defining->getfref().cls, base);
+      EXPECT_EQ(defining->nodename(defining->currentnode()), "$first");
+      EXPECT_EQ(defining->currentline(), 2);
     } else if (name == "$second") {
       EXPECT_TRUE(e->overrides(n));
       EXPECT_EQ(colour, tqfProcslist::kOverridingColour);
