@@ -120,7 +120,11 @@ tqfMethodEditor::tqfMethodEditor(const fmtref& cls, short group, short method) :
   loadFonts();
   dlist0(0);
   showtab(1 + (instfmt(mRef).gettype() == kClassTypeCode ? 1 : 2));
+  // No method asked for: the first the class defines itself, else the
+  // first inherited one.
   short node = method >= 0 ? findcf0(group, method) : 0;
+  for (short n = 1; node == 0 && n <= nodecount(); ++n)
+    if (!isinherited(n)) node = n;
   if (node == 0 && nodecount() > 0) node = 1;
   setcf0(node);
   settitle();
@@ -612,6 +616,8 @@ void tqfMethodEditor::showline(short line) {
   mCurrentLine = std::clamp<short>(line, 0, std::min<short>(rows, kMaxMethodLines));
   if (mCommsList && mCurrentLine > 0 && mCurrentLine <= mCommsList->lineCnt())
     mCommsList->setcline(mCurrentLine, 1, 1, 0);
+  else if (mCommsList && mCurrentLine == 0)
+    mCommsList->setcline(0, 1, 0, 0);  // no line current (an inherited method's)
   if (mEntry) {
     mEntry->settext(linetext(mCurrentLine));
     mEntry->setReadOnly(!editable() || mCurrentLine == 0);

@@ -88,6 +88,9 @@ TEST_F(MethEditor, OwnInheritedAndOverridingMethods) {
   ASSERT_NE(e, nullptr);
   const std::vector<std::string> shown = names(*e);
   ASSERT_EQ(shown.size(), 3u);
+  // Opened on no method, it shows the first the class defines itself.
+  ASSERT_GT(e->currentnode(), 0);
+  EXPECT_FALSE(e->isinherited(e->currentnode()));
   for (short n = 1; n <= 3; ++n) {
     SCOPED_TRACE(e->nodename(n));
     const std::string name = e->nodename(n);
