@@ -18,6 +18,7 @@
 #include "engine/calc/tokens.h"
 #include "engine/method/instfmt.h"
 #include "fields/tqfstatusbar.h"
+#include "engine/debugger.h"
 #include "ide/methedit.h"
 #include "ide/methstore.h"
 #include "ide/methunused.h"
@@ -30,6 +31,8 @@ namespace {
 constexpr int32_t kResDefaultName = 15106;
 constexpr int32_t kResVariableWord = 22320;
 constexpr int32_t kResFieldReferenceInit = 14026;
+// The debugger's line of a variable's field menu that watches it.
+constexpr int32_t kWatchLine = 3466;
 
 std::string lower(std::string s) {
   for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -428,6 +431,11 @@ int16_t tqfMethodEditor::deletevariable(int32_t index, uchar ask) {
     return kErrVarInUse;
   }
   if (ask && !noyesText(kAskDelete, str255(v.name.c_str(), kCsetNative), 1)) return 1;
+  // A watched variable is watched no more.
+  fldfnxn ref;
+  vbrkpttype entry;
+  if (qdebugger::isdebugger && variableref(index, ref) && qdebugger::getvbrkpt(ref, entry) && entry.watched)
+    qdebugger::selfldmenu(kWatchLine, nullptr, ref);
   return dropvariable(v.number);
 }
 

@@ -864,6 +864,30 @@ TEST_F(DebuggerPane, TheWindowSetupIsKeptForTheNextEditor) {
   CFGsetConfigArray(cfgMethodEditor, tqfMethodEditor::kItemVarColumns, none, tqfVarsGrid::kColumns + 1);
 }
 
+// A watched variable deleted from the variable pane is watched no more:
+// its row leaves the watch grid.
+TEST_F(DebuggerPane, ADeletedVariableLeavesTheWatchGrid) {
+  const int32_t cls = counter();
+  addvar(host.get(), cls, 121, "cv_w", kInteger);
+  tqfMethodEditor* e = open(cls, 0);
+  tqfWatchGrid* watch = e->debugpane()->watchgrid();
+  watch->setautomatic(false);
+  e->showtab(2);
+  int32_t index = 0;
+  for (int32_t i = 1; i <= e->variablecount(); ++i)
+    if (e->variablecell(i, tqfVarsGrid::kColName) == "cv_w") index = i;
+  ASSERT_GT(index, 0);
+  fldfnxn ref;
+  ASSERT_TRUE(e->variableref(index, ref));
+  qdebugger::selfldmenu(3466, nullptr, ref);
+  ASSERT_EQ(watch->names(), std::vector<std::string>{"cv_w"});
+  ASSERT_EQ(e->deletevariable(index, 0), 0);
+  EXPECT_TRUE(watch->names().empty());
+  vbrkpttype entry;
+  EXPECT_FALSE(qdebugger::getvbrkpt(ref, entry) && entry.watched);
+  watch->setautomatic(true);
+}
+
 TEST_F(DebuggerPane, TheKeysDialogEditsThePanesKeys) {
   const int32_t cls = counter();
   tqfMethodEditor* e = open(cls, 0);
