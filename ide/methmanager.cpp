@@ -9,7 +9,10 @@
 #include "core/util/clipbd.h"
 #include "core/util/config.h"
 #include "core/util/resources.h"
+#include "core/util/keys.h"
 #include "engine/method/instfmt.h"
+#include "engine/notation/attnums.h"
+#include "engine/notation/tqitemref.h"
 #include "fields/tqfstatusbar.h"
 #include "ide/methedit.h"
 #include "library/appfile.h"
@@ -177,9 +180,17 @@ bool tqfMethManager::doLocMenu(int32_t command) {
   }
 }
 
+std::string tqfMethManager::copytext(bool shift) const {
+  if (mCurrent <= 0) return std::string();
+  // With Shift the call is made through the current instance.
+  str255 prefix;
+  if (shift) tqitemref::getanumtext(attnums::kCinst, prefix);
+  return std::string(prefix.view()) + static_cast<char>(sepch) + mEntries[static_cast<size_t>(mCurrent - 1)].calltext();
+}
+
 bool tqfMethManager::copycalltext() {
   if (mCurrent <= 0) return false;
-  const std::string text = mEntries[static_cast<size_t>(mCurrent - 1)].calltext();
+  const std::string text = copytext(isshift());
   return setClipboard(kClipFmtText, nullptr, reinterpret_cast<const uchar*>(text.data()),
                       static_cast<int32_t>(text.size()), 1, 0) == 0;
 }

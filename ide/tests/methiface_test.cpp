@@ -161,8 +161,10 @@ TEST_F(MethInterface, TheMethodManagerShowsTheInterface) {
   EXPECT_EQ(m->WndProc(1039, 2, 4), 1);
   handle copied;
   ASSERT_EQ(getClipboard(kClipFmtText, nullptr, copied, 0, nullptr, 0), 0);
+  const std::string call = m->entries()[static_cast<size_t>(add - 1)].calltext();
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(copied.data()), static_cast<size_t>(copied.used())),
-            m->entries()[static_cast<size_t>(add - 1)].calltext());
+            "." + call);
+  EXPECT_EQ(m->copytext(true), "$cinst." + call);
   // The panes hidden and shown again; the setup kept: single window mode
   // and the options are read by the next window.
   EXPECT_EQ(m->WndProc(1031, tqfMethManager::kViewPanes, 0), 1);
