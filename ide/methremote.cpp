@@ -379,6 +379,14 @@ uint16_t tqfRemoteDbg::getDbgFlags(short n, uint16_t own) {
   return own;
 }
 
+void tqfRemoteDbg::paneLine(tqfld* pane, int32_t line, bool twice) {
+  tqfMethodEditor::paneLine(pane, line, twice);
+  if (pane != procslist() || mStack == nullptr) return;
+  short group = 0, method = 0;
+  if (!convsfldmode(currentnode(), group, method)) return;
+  if (const int32_t row = findStackLine(mRef, group, method)) setStackLine(row, false, false);
+}
+
 void tqfRemoteDbg::setDebugStatus(int32_t res) {
   str255 t;
   if (res) rstr(res, t);

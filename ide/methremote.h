@@ -111,6 +111,9 @@ class tqfRemoteDbg : public tqfMethodEditor {
   // A line's marks: the go point's line, and in a row of the stack below
   // the top the line the method stands at.
   uint16_t getDbgFlags(short n, uint16_t own) override;
+  // A method chosen in the method list shows its row of the client's
+  // stack (without selecting it again); the rest as in any method editor.
+  void paneLine(tqfld* pane, int32_t line, bool twice) override;
   void setDebugStatus(int32_t res);
   void settitle() override;
   intptr_t WndProc(int32_t message, intptr_t wParam, intptr_t lParam) override;

@@ -248,6 +248,11 @@ TEST_F(RemoteDebugger, TheStackIsShownAndTheLoopEndsWithTheChosenOperation) {
   EXPECT_FALSE(w->commslist()->markof(1) & kMarkCurrentGo);
   EXPECT_TRUE(w->remotecommand(tqfRemoteDbg::kFirstStackLine + 1, false));
   EXPECT_EQ(w->stackline(), 1);
+  // A method chosen in the method list shows its row of the stack.
+  w->paneLine(w->procslist(), w->findcf0(0, 1), false);
+  EXPECT_EQ(w->stackline(), 2);
+  w->paneLine(w->procslist(), w->findcf0(0, 0), false);
+  EXPECT_EQ(w->stackline(), 1);
   // The go point set at the line selected.
   w->setcf1(3);
   EXPECT_TRUE(w->remotecommand(3103, false));
