@@ -12,6 +12,7 @@
 #include "engine/tqcseqn.h"
 #include "engine/tstack.h"
 #include "ide/dbgpane.h"
+#include "ide/methremote.h"
 #include "ide/methedit.h"
 #include "library/instance.h"
 #include "menus/qmenu.h"
@@ -23,6 +24,8 @@ constexpr int32_t kOptions[] = {1901, 1903, 1904, 1905, 1906, 1907, 1913};
 constexpr int32_t kOptionText = 20140;  // + the window command's last two digits
 constexpr int32_t kLineText = 20100;
 constexpr int32_t kSeparator = -1;
+// The web client's debugger: end the client's connection.
+constexpr int32_t kDbgEndClient = 3421;
 
 str255 rtext(int32_t n) {
   str255 s;
@@ -74,7 +77,42 @@ bool breakpointlines(qmenu& m) {
 
 }  // namespace
 
+void tqfRemoteDbg::fillmenu(qmenu& m, int32_t number) {
+  clientMethodPt selected;
+  const bool atgo = getSelPt(selected) && selected == mGoPoint;
+  if (number == kDebugMenu) {
+    const bool on = stopped();
+    for (int32_t id : {kDbgGo, kDbgStepInto, kDbgStepOver, kDbgTrace})
+      line(m, id, kLineText + (id - kDbgGo) + 1, on);
+    line(m, kDbgShowGoPoint, kLineText + 17, on && !atgo);
+    line(m, kDbgSetGoPoint, kLineText + 6, on && !atgo, atgo);
+    line(m, kDbgReadOnly, kLineText + 18, false, true);
+    separator(m);
+    line(m, kDbgEndClient, kLineText + 19, on);
+    return;
+  }
+  if (number != kStackMenu) return;
+  const int32_t rows = stackrows();
+  line(m, kDbgStop, kLineText + 9, rows > 0);
+  line(m, kDbgStackUp, kLineText + 13, rows > 0 && mStackLine < rows);
+  line(m, kDbgStackDown, kLineText + 14, rows > 0 && mStackLine > 1);
+  if (rows == 0) return;
+  separator(m);
+  for (int32_t n = 1; n <= rows && n <= kStackMenuLines; ++n) {
+    clientMethodPt p;
+    seqpt at;
+    rowpoint(n, p, at);
+    m.addline(kFirstStackLine + n, str255(pointtext(at).c_str(), kCsetNative), qkey{}, 1, n == mStackLine ? 1 : 0, 0,
+              0);
+  }
+}
+
 void dbgfillmenu(qmenu& m, int32_t number, tqfDebug* pane) {
+  // A web client's debugger has lines of its own.
+  if (auto* remote = dynamic_cast<tqfRemoteDbg*>(pane ? pane->editor() : nullptr)) {
+    remote->fillmenu(m, number);
+    return;
+  }
   // The editor's point is fresh first.
   seqpt at;
   if (pane && pane->editor() && pane->editor()->debugpoint(at)) qdebugger::curpt = at;
@@ -191,6 +229,10 @@ int32_t dbgpopup(int32_t number, tqfDebug* pane, HWNDstruct* hwnd, const qpoint&
 
 void dbgrunline(int32_t number, int32_t id, tqfDebug* pane) {
   if (id <= 0) return;
+  if (auto* remote = dynamic_cast<tqfRemoteDbg*>(pane ? pane->editor() : nullptr)) {
+    remote->remotecommand(id, isshift());
+    return;
+  }
   if (number == kDebugMenu && id >= 1901 && id <= 1913) {
     qdebugger::dognum(nullptr, id);
     return;

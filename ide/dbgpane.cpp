@@ -16,8 +16,10 @@
 #include "engine/stacks.h"
 #include "engine/tqcseqn.h"
 #include "ide/dbgmenus.h"
+#include "ide/dbgwatch.h"
 #include "ide/idedialog.h"
 #include "ide/methedit.h"
+#include "ide/methremote.h"
 #include "ide/optclick.h"
 #include "library/instance.h"
 #include "menus/qmenu.h"
@@ -25,6 +27,7 @@
 #include "platform/gdicolor.h"
 #include "platform/hwnd.h"
 #include "platform/locale.h"
+#include "platform/tqwnd.h"
 #include "platform/wndtheme.h"
 
 namespace {
@@ -391,80 +394,20 @@ void tqfStackList::menucommand(int32_t line, tqfMethodEditor* editor) {
   }
 }
 
-// ---------------------------------------------------------------- the watch list
-
-tqfWatchList::tqfWatchList(FLDcreateStruct* create, methpaneowner* owner) : tqfDBList(kKind, create, owner) {
-  int32_t on = 1;
-  CFGgetConfigLong(cfgMethodEditor, kAutoItem, on, 1);
-  mAuto = on != 0;
-}
-
-void tqfWatchList::setautomatic(bool on) {
-  mAuto = on;
-  CFGsetConfigLong(cfgMethodEditor, kAutoItem, on ? 1 : 0);
-  rebuild();
-}
-
-void tqfWatchList::rebuild() {
-  std::vector<std::string> names;
-  tqcSeqn* shown = qdebugger::stkcmd;
-  const bool running = shown && tqcSeqn::isvalid(shown);
-  if (mAuto) {
-    // The names of the line the method stands at and of the next one.
-    if (running && shown->rec) {
-      const seqpt at = qdebugger::pointof(shown);
-      for (int k = 0; k < 2; ++k) {
-        seqpt p = at;
-        if (k == 1) {
-          const int32_t len = checkedlength(shown->rec->bytes(), shown->rec->getsize(), at.offset);
-          if (len <= 0) break;
-          p.offset = at.offset + len;
-        }
-        str255 point, line;
-        qdebugger::getptstr(p, 1, point, &line, 0, 0);
-        for (const std::string& n : optclick::collectnames(std::string(line.view()), shown->loc))
-          if (std::find(names.begin(), names.end(), n) == names.end()) names.push_back(n);
-      }
-    }
-  } else {
-    int16_t pos = 0;
-    fldfnxn ref;
-    while (qdebugger::nextvbrk(pos, ref)) {
-      vbrkpttype e;
-      if (!qdebugger::getvbrkpt(ref, e) || !e.watched || !ref.isvalid()) continue;
-      str255 name;
-      dmcGetname(ref, 0, name);
-      names.emplace_back(name.view());
-    }
-  }
-  // A new stop: what was shown becomes what the values are compared with.
-  if (mVersion != qdebugger::ldbtvers) {
-    mBefore = mShown;
-    mVersion = qdebugger::ldbtvers;
-  }
-  std::vector<row> rows;
-  mShown.clear();
-  for (const std::string& n : names) {
-    fldfnxn ref;
-    const bool found = running && optclick::resolve(n, shown->loc, ref);
-    const std::string text = found ? optclick::tiptext(n, ref) : n + " = ";
-    // Changed since the stop before: red.
-    bool changed = false;
-    for (const auto& [name, was] : mBefore)
-      if (name == n) changed = was != text;
-    rows.push_back(row{text, 0, 0, 0, changed ? kChangedColour : 0});
-    mShown.emplace_back(n, text);
-  }
-  mNames = names;
-  setrows(rows, 0);
-}
-
 // ---------------------------------------------------------------- the tool strip
 
 tqfDbgTools::tqfDbgTools(FLDcreateStruct* create, tqfDebug* pane) : tqfld(create), mPane(pane) {
   state(1) |= kState1NotTabStop | kState1CannotBeCurrent;
-  mTools = {{kDbgGo, 22481},    {kDbgStepInto, 22482}, {kDbgStepOver, 22483},  {kDbgStepOut, 22484},
-            {kDbgTrace, 22485}, {kDbgStop, 22486},     {kDbgBreakpoint, 22487}, {kMenuTool, 22488}};
+  mTools = {{kDbgGo, 22481},
+            {kDbgStepInto, 22482},
+            {kDbgStepOver, 22483},
+            {kDbgStepOut, 22484},
+            {kDbgTrace, 22485},
+            {kDbgStop, 22486},
+            {kDbgSetGoPoint, 22490},
+            {kDbgBreakpoint, 22487, true, kMarkBreak},
+            {kDbgOneTime, 22491, true, kMarkOneTime},
+            {kMenuTool, 22488}};
 }
 
 int32_t tqfDbgTools::hit(const qpoint& p) const {
@@ -481,7 +424,7 @@ bool tqfDbgTools::paint(HWNDstruct* hwnd, WNDpaintStruct* ps) {
   for (const tool& t : mTools) {
     const qrect b{static_cast<int16_t>(r.top + 2), static_cast<int16_t>(x), static_cast<int16_t>(r.bottom - 2),
                   static_cast<int16_t>(x + kToolWidth - 1)};
-    dlgdraw::button(ps->dc, b, rs(t.text), false);
+    dlgdraw::button(ps->dc, b, rs(t.text), t.pressed);
     if (!t.enabled) {
       // Greyed over: a disabled tool.
       for (int32_t y = b.top + 3; y < b.bottom - 2; y += 2) {
@@ -538,7 +481,7 @@ void tqfDebug::makepanes() {
   }
   {
     FLDcreateStruct c = panerecord(this, kWatchField, none, kWSvScroll);
-    mWatch = new tqfWatchList(&c, this);
+    mWatch = new tqfWatchGrid(&c);
     made(mWatch, c);
   }
   layout();
@@ -584,16 +527,33 @@ void tqfDebug::checkEnabledCommands() {
   uchar edwait = 0;
   const bool canresume = qdebugger::getgopt(s, pt, edwait) || edwait;
   const bool stepout = canresume && qdebugger::stkcmd && qdebugger::stkcmd->next;
-  seqpt at;
-  const bool atline = mEditor && mEditor->debugpoint(at) && at.offset >= 1;
   for (tqfDbgTools::tool& t : mTools->tools()) {
     switch (t.command) {
       case kDbgGo: case kDbgStepInto: case kDbgStepOver: case kDbgTrace: t.enabled = canresume; break;
       case kDbgStepOut: t.enabled = stepout; break;
       case kDbgStop: t.enabled = mainStack && !mainStack->empty(); break;
-      case kDbgBreakpoint: t.enabled = atline; break;
       default: break;
     }
+  }
+  lineShown();
+}
+
+void tqfDebug::lineShown() {
+  // An inherited method's lines count as none.
+  short line = 0;
+  if (mEditor && mEditor->currentnode() > 0 && !mEditor->isinherited(mEditor->currentnode()))
+    line = mEditor->currentline();
+  setToolBarState(line);
+}
+
+void tqfDebug::setToolBarState(short n) {
+  if (!mTools) return;
+  const bool atline = mEditor && n > 0 && mEditor->lineOkForBreak(n);
+  const uint16_t marks = atline && mEditor->commslist() ? mEditor->commslist()->markof(n) : 0;
+  for (tqfDbgTools::tool& t : mTools->tools()) {
+    if (t.command != kDbgSetGoPoint && t.command != kDbgBreakpoint && t.command != kDbgOneTime) continue;
+    t.enabled = atline;
+    t.pressed = atline && (marks & t.mark) != 0;
   }
   mTools->inval(nullptr);
 }
@@ -604,6 +564,8 @@ void tqfDebug::dodispalt(const std::string* text) {
 }
 
 void tqfDebug::run(int16_t command, intptr_t arg) {
+  // A web client's debugger answers the client.
+  if (auto* remote = dynamic_cast<tqfRemoteDbg*>(mEditor); remote && remote->remotecommand(command, isshift())) return;
   if (mEditor) dbgseteditor(mEditor);
   qdebugger::command(command, arg, 1, isshift() ? 1 : 0, nullptr);
   if (mEditor) mEditor->refreshmarks();
@@ -709,13 +671,14 @@ bool tqfDebug::debugkey(const qkey& key) {
   // One press reaches the panes twice (as the window's key message and
   // as the key event the desktop then sends the top window): the same key
   // within the same tick, with no stop in between, is that press again,
-  // taken already.
+  // taken already. (A press in another window is another press.)
   static qkey sLast{};
   static uint32_t sLastTick = 0;
-  static int32_t sLastStop = 0;
+  static int32_t sLastStop = 0, sLastWindow = 0;
   const uint32_t now = TickCount();
-  const bool again = now == sLastTick && sLastStop == qdebugger::ldbtvers && sLast.character == k.character &&
-                     sLast.flags == k.flags;
+  const int32_t window = mEditor && mEditor->getwnd() ? mEditor->getwnd()->waunq : 0;
+  const bool again = now == sLastTick && sLastStop == qdebugger::ldbtvers && sLastWindow == window &&
+                     sLast.character == k.character && sLast.flags == k.flags;
   const uint16_t mods = qkey::kShift | qkey::kOption | qkey::kControl;
   for (int n = 0; n < 9; ++n) {
     const qkey& d = mKeys[n];
@@ -726,6 +689,7 @@ bool tqfDebug::debugkey(const qkey& key) {
       sLast = k;
       sLastTick = now;
       sLastStop = qdebugger::ldbtvers;
+      sLastWindow = window;
       return true;
     }
   }

@@ -25,6 +25,7 @@ class appinst;
 class qmenu;
 class tqfMethodEditor;
 class tqfDebug;
+class tqfWatchGrid;
 class seqnrec;
 
 // The marks of lines 1 to count of method (group, method) of cls, whose
@@ -106,33 +107,6 @@ class tqfBreakpointsList : public tqfDBList {
   void menucommand(int32_t line);
 };
 
-// The watch list (field 9990): a row "name = value" for each watched
-// variable, values that changed since the last stop in red. In automatic
-// mode (configuration group 5, item 1114) the names are those the stopped
-// method's current and next lines use; otherwise the variables whose
-// variable breakpoint has the watch flag.
-class tqfWatchList : public tqfDBList {
- public:
-  static constexpr int32_t kKind = 22310;
-  static constexpr int32_t kAutoItem = 1114;
-  static constexpr uint32_t kChangedColour = 0x0000FF;
-  tqfWatchList(FLDcreateStruct* create, methpaneowner* owner);
-  bool automatic() const { return mAuto; }
-  void setautomatic(bool on);
-  // The rows again from the debugger's state.
-  void rebuild();
-  // The names watched now.
-  const std::vector<std::string>& names() const { return mNames; }
-
- private:
-  bool mAuto = true;
-  std::vector<std::string> mNames;
-  // The texts shown now, and those shown at the stop before this one (the
-  // debugger's table version tells stops apart).
-  std::vector<std::pair<std::string, std::string>> mShown, mBefore;
-  int32_t mVersion = 0;
-};
-
 // The tool strip: a button per command.
 class tqfDbgTools : public tqfld {
  public:
@@ -143,6 +117,9 @@ class tqfDbgTools : public tqfld {
     int16_t command;
     int32_t text;  // its label's resource
     bool enabled = true;
+    // A toggle shows a line mark: pressed while the current line has it.
+    uint16_t mark = 0;
+    bool pressed = false;
   };
   tqfDbgTools(FLDcreateStruct* create, tqfDebug* pane);
   bool paint(HWNDstruct* hwnd, WNDpaintStruct* ps) override;
@@ -150,7 +127,7 @@ class tqfDbgTools : public tqfld {
   std::vector<tool>& tools() { return mTools; }
   // The tool under a point of the strip (-1: none).
   int32_t hit(const qpoint& p) const;
-  static constexpr int32_t kToolWidth = 78, kToolGap = 4;
+  static constexpr int32_t kToolWidth = 70, kToolGap = 3;
 
  private:
   tqfDebug* mPane;
@@ -179,11 +156,18 @@ class tqfDebug : public tqfld, public methpaneowner {
   tqfStackList* stacklist() const { return mStack; }
   tqfBreakpointsList* breaklist() const { return mBreaks; }
   tqfDbgTools* toolstrip() const { return mTools; }
-  tqfWatchList* watchlist() const { return mWatch; }
+  tqfWatchGrid* watchgrid() const { return mWatch; }
   // Both lists again.
   void rebuild(const tqcmd* excluded, const fldfnxn* ref, int32_t action);
   // The tools that can run now enabled.
   void checkEnabledCommands();
+  // The line tools (set the go point, breakpoint, one-time breakpoint)
+  // for line n of the method shown (0: none, or an inherited method):
+  // enabled where a breakpoint can stand, the toggles pressed as its marks
+  // say.
+  void setToolBarState(short n);
+  // The line tools for the editor's current line.
+  void lineShown();
   // The status text (null: the debugger's) in the editor's status bar.
   void dodispalt(const std::string* text);
   // The editor's new breakpoint number (selected by the next rebuild).
@@ -222,7 +206,7 @@ class tqfDebug : public tqfld, public methpaneowner {
   tqfDbgTools* mTools = nullptr;
   tqfStackList* mStack = nullptr;
   tqfBreakpointsList* mBreaks = nullptr;
-  tqfWatchList* mWatch = nullptr;
+  tqfWatchGrid* mWatch = nullptr;
   qkey mKeys[9];
   int32_t mNewBreak = 0;
 };

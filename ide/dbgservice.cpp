@@ -97,6 +97,7 @@ class debuggeranswers : public debuggerservice {
     if (number < 3000) sDebugEditor->command(number);
     switch (number) {
       case kDbgEditKeys: gEditDebuggerKeys(sDebugEditor); break;
+      case kDbgWindowSetup: sDebugEditor->storelayout(); break;
       case kDbgReadOnly: sDebugEditor->setdebugreadonly(!sDebugEditor->isreadonly()); break;
       case kDbgDebugInst: {
         auto* inst = reinterpret_cast<superinst*>(arg);

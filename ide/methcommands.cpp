@@ -25,6 +25,8 @@
 #include "ide/methunused.h"
 #include "ide/methstore.h"
 #include "library/appfile.h"
+#include "library/appfmt.h"
+#include "library/instlib.h"
 #include "menus/qmenu.h"
 
 namespace {
@@ -264,6 +266,10 @@ const std::map<int32_t, handler>& handlers() {
   static const std::map<int32_t, handler> table = {
       {2201, [](tqfMethodEditor& e) { testclass(e, 66, true); }},
       {2202, save},
+      {2203, [](tqfMethodEditor& e) { e.revert(); }},
+      {2220, [](tqfMethodEditor& e) { e.showdebug(!e.debugshown()); }},
+      {2254, [](tqfMethodEditor& e) { e.revert(); }},
+      {2255, [](tqfMethodEditor& e) { printmethods(e, false); }},
       {2205, [](tqfMethodEditor& e) { e.showmethodlist(!e.methodlistshown()); }},
       {2206, modifyspec},
       {2209, [](tqfMethodEditor& e) { printmethods(e, false); }},
@@ -385,8 +391,16 @@ bool tqfMethodEditor::paneMenu(tqfld* pane, const qpoint& at) {
   // (Separators have no id.)
   for (int16_t line = 1, count = menu.countlines(0); line <= count; ++line)
     if (const int32_t id = menu.getid(line); id != 0) menu.enable(id, enabledcommand(*this, id) ? 1 : 0);
+  // A remote task's methods may be web-service methods.
+  const bool webservice = pane == mProcsList && instclasstype(mRef) == kFmtRemoteTask;
+  uchar separated = 0;
+  if (webservice) addWebServiceMethodMenu(menu, mCurrentNode, separated);
   const int32_t picked = menu.popup(pane->hwnd(), at);
   menu.close(0, 0);
+  if (webservice && picked >= kWebServiceTypes && picked < kWebServiceTypes + 4) {
+    if (setwebservicetype(mWebServiceNode, static_cast<short>(picked - kWebServiceTypes)) != 0) bellp();
+    return true;
+  }
   // The command acts on the pane the menu was of.
   if (picked != 0) {
     tqfld::setCurField(pane);

@@ -6,6 +6,7 @@
 #include "ide/methedit.h"
 
 #include "ide/dbgpane.h"
+#include "ide/dbgwatch.h"
 
 #include <algorithm>
 #include <cassert>
@@ -19,6 +20,8 @@
 #include "engine/method/instfmt.h"
 #include "engine/method/sqcnums.h"
 #include "engine/method/sqctype.h"
+#include "library/appfmt.h"
+#include "library/instlib.h"
 #include "engine/stacks.h"
 #include "engine/tqcseqn.h"
 #include "fields/editcmds.h"
@@ -110,12 +113,18 @@ tqfMethodEditor::tqfMethodEditor(const fmtref& cls, short group, short method) :
   getwnd()->setcrect(content);
   setupInWindow();
   setBackgroundFill(0, 0, kWindowBack);
+  mDebugHeight = tqfDebug::kHeight;
+  loadlayout();
   makepanes();
   layout();
   loadFonts();
   dlist0(0);
   showtab(1 + (instfmt(mRef).gettype() == kClassTypeCode ? 1 : 2));
+  // No method asked for: the first the class defines itself, else the
+  // first inherited one.
   short node = method >= 0 ? findcf0(group, method) : 0;
+  for (short n = 1; node == 0 && n <= nodecount(); ++n)
+    if (!isinherited(n)) node = n;
   if (node == 0 && nodecount() > 0) node = 1;
   setcf0(node);
   settitle();
@@ -159,17 +168,18 @@ struct paneplaces {
   qrect procs, comms, entry, palette, tabs, grid, status, debug;
 };
 
-paneplaces placesfor(int32_t w, int32_t h, bool methodlist, bool palette, bool debug = false) {
+paneplaces placesfor(int32_t w, int32_t h, bool methodlist, bool palette, bool debug = false,
+                     int32_t listwidth = tqfMethodEditor::kListWidth, int32_t debugheight = tqfDebug::kHeight) {
   paneplaces p;
   const int32_t right = w - 1, bottom = h - 1;
   const int32_t statusTop = bottom - kStatusHeight + 1;
   // The debugger pane, when shown, stands above the status bar.
-  const int32_t debugTop = debug ? statusTop - kPaneGap - tqfDebug::kHeight : statusTop;
+  const int32_t debugTop = debug ? statusTop - kPaneGap - debugheight : statusTop;
   p.debug = debug ? qrect{debugTop, 0, statusTop - kPaneGap - 1, right} : qrect{0, 0, -1, -1};
   const int32_t lowerBottom = debugTop - kPaneGap - 1;
   p.status = qrect{statusTop, 0, bottom, right};
-  const int32_t x = methodlist ? tqfMethodEditor::kListWidth + kPaneGap : 0;
-  p.procs = methodlist ? qrect{0, 0, lowerBottom, tqfMethodEditor::kListWidth - 1} : qrect{0, 0, -1, -1};
+  const int32_t x = methodlist ? listwidth + kPaneGap : 0;
+  p.procs = methodlist ? qrect{0, 0, lowerBottom, listwidth - 1} : qrect{0, 0, -1, -1};
   // The lines take what the lower panes leave, at least their own share.
   const int32_t linesHeight = std::max(kLinesHeight, (lowerBottom + 1) * 45 / 100);
   p.comms = qrect{0, x, linesHeight - 1, right};
@@ -231,20 +241,15 @@ void tqfMethodEditor::makepanes() {
     FLDcreateStruct c = at(kVarsGrid, p.grid, 0);
     mVarsGrid = new tqfVarsGrid(&c, this);
     made(mVarsGrid, c);
-    str255 heading;
     for (short col = tqfVarsGrid::kColName; col <= tqfVarsGrid::kColDesc; ++col) {
-      rstr(22301 + col - 2, heading);
-      std::string h = text255(heading);
-      int16_t width = tqfVarsGrid::kDefaultWidth;
-      if (h.size() > 3) {
-        width = static_cast<int16_t>(std::atoi(h.substr(h.size() - 3).c_str()));
-        h.resize(h.size() - 3);
-      }
-      mVarsGrid->setCellWidth(col - 1, width > 0 ? width : tqfVarsGrid::kDefaultWidth, 0);
+      int16_t width = 0;
+      const std::string h = gridheading(22301 + col - 2, width, tqfVarsGrid::kDefaultWidth);
+      mVarsGrid->setCellWidth(col - 1, width, 0);
       mVarsGrid->setrows(1);
       mVarsGrid->setcell(1, col, h);
     }
     mVarsGrid->setCellWidth(tqfVarsGrid::kColNumber - 1, 25, 0);
+    takecolumnedges(*mVarsGrid, kItemVarColumns);
   }
   {
     FLDcreateStruct c = at(kStatusBar, p.status, 0);
@@ -280,7 +285,7 @@ void tqfMethodEditor::layout() {
   qrect client;
   WNDgetClientRect(hwnd(), &client);
   const paneplaces p = placesfor(client.right - client.left + 1, client.bottom - client.top + 1, mShowMethodList,
-                                 mShowPalette, mShowDebug);
+                                 mShowPalette, mShowDebug, mListWidth, mDebugHeight);
   auto move = [](tqfld* f, const qrect& r) {
     if (f == nullptr || !f->haswindow()) return;
     const bool shown = r.right >= r.left;
@@ -309,6 +314,7 @@ void tqfMethodEditor::showmethodlist(bool on) {
 
 void tqfMethodEditor::showpalette(bool on) {
   mShowPalette = on;
+  mPaletteHiddenReadOnly = false;
   layout();
 }
 
@@ -610,11 +616,14 @@ void tqfMethodEditor::showline(short line) {
   mCurrentLine = std::clamp<short>(line, 0, std::min<short>(rows, kMaxMethodLines));
   if (mCommsList && mCurrentLine > 0 && mCurrentLine <= mCommsList->lineCnt())
     mCommsList->setcline(mCurrentLine, 1, 1, 0);
+  else if (mCommsList && mCurrentLine == 0)
+    mCommsList->setcline(0, 1, 0, 0);  // no line current (an inherited method's)
   if (mEntry) {
     mEntry->settext(linetext(mCurrentLine));
     mEntry->setReadOnly(!editable() || mCurrentLine == 0);
     mEntry->inval(nullptr);
   }
+  if (mDebugPane) mDebugPane->lineShown();
 }
 
 void tqfMethodEditor::refuse(int16_t code, const std::string& text) {
@@ -749,6 +758,28 @@ int16_t tqfMethodEditor::moveline(short from, short to) {
   int16_t err = at <= work.getccnt() ? work.insert(at) : 0;
   if (err == 0) err = work.setsqc(at, line, changed);
   return takework(work, err, std::string(), at);
+}
+
+bool tqfMethodEditor::revert() {
+  if (!tqappfile::isvalid(mRef.app) || tqappfile::istempnumber(mRef.cls)) {
+    bellp();
+    return false;
+  }
+  if (mReadOnly || mRef.isprivate() || !noyesWithIcon(kAskRevert, 1)) return false;
+  closecelledit();
+  // Nothing of the method shown is stored on the way.
+  mMethodChanged = false;
+  mNeedsSave = false;
+  mChangeCount = 0;
+  if (mEntry) mEntry->settext(std::string());
+  mRef.app->release(mRef.cls);
+  mCurrentNode = 0;
+  mCurrentLine = 0;
+  mMethodRecord = qnil;
+  dlist0(0);
+  setcf0(nodecount() > 0 ? 1 : 0, 1);
+  mRef.redrawmods(1);
+  return true;
 }
 
 // ---------------------------------------------------------------- methods of the group
@@ -904,6 +935,36 @@ bool tqfMethodEditor::doundo() {
   return true;
 }
 
+void tqfMethodEditor::getfccodeset(set255& codes, uchar& noList, uchar& defaultBlock) {
+  noList = 1;
+  defaultBlock = 0;
+  if (mCurrentNode <= 0 || mCurrentLine < 1) return;
+  for (short n = std::min<short>(mCurrentLine, linecount()); n >= 1; --n) {
+    sqctype line;
+    mMethodRecord.getsqc(n, line);
+    const uint16_t command = line.getsqc();
+    if (command == kOnAllEventsCommand) {
+      noList = 0;
+      defaultBlock = 1;
+      return;
+    }
+    if (command != kOnEventCommand) continue;
+    short kind = 0;
+    uchar* data = nullptr;
+    int32_t len = 0;
+    hptrlock lock;
+    line.sqs(0, kind, data, len, lock, 0);
+    if (kind != kCalcEventList) return;
+    set255 found;
+    instfmt::eventcodes(data, len, found);
+    // A remote form's client sends no events 3 and 4.
+    if (instclasstype(mRef) == kFmtRemoteForm) found -= 3, found -= 4;
+    if (!!found) noList = 0;
+    codes += found;
+    return;
+  }
+}
+
 bool tqfMethodEditor::lineOkForBreak(short n) const { return n >= 1 && n <= linecount() + 1; }
 
 // ---------------------------------------------------------------- saving
@@ -991,7 +1052,9 @@ void tqfMethodEditor::setmarks() {
     mShownLines.offsets.push_back(tqcSeqn::lineposition(mMethodRecord, n));
     mShownLines.texts.push_back(linetext(n));
   }
-  mCommsList->setmarks(dbgmarks(mRef, group, method, mMethodRecord, linecount()));
+  std::vector<uint16_t> marks = dbgmarks(mRef, group, method, mMethodRecord, linecount());
+  for (size_t n = 0; n < marks.size(); ++n) marks[n] = getDbgFlags(static_cast<short>(n + 1), marks[n]);
+  mCommsList->setmarks(marks);
 }
 
 void tqfMethodEditor::movemarks() {
@@ -1067,6 +1130,7 @@ void tqfMethodEditor::movemarks() {
 void tqfMethodEditor::refreshmarks() {
   setmarks();
   if (mCommsList) mCommsList->inval(nullptr);
+  if (mDebugPane) mDebugPane->lineShown();
 }
 
 void tqfMethodEditor::setdebuginst(superinst* inst) {
@@ -1090,7 +1154,16 @@ void tqfMethodEditor::clearInstance(appinst* inst) {
 }
 
 void tqfMethodEditor::setdebugreadonly(bool on) {
-  setreadonly(on || mRef.isReadOnlyClass());
+  const bool readonly = on || mRef.isReadOnlyClass();
+  // The command palette goes while nothing can be entered, and comes back
+  // when the editor is writable again, unless the user hid it meanwhile.
+  if (readonly && mShowPalette) {
+    showpalette(false);
+    mPaletteHiddenReadOnly = true;
+  } else if (!readonly && mPaletteHiddenReadOnly) {
+    showpalette(true);
+  }
+  setreadonly(readonly);
   (void)setcf0(mCurrentNode, mCurrentLine);
 }
 
@@ -1113,6 +1186,17 @@ void tqfMethodEditor::paneLine(tqfld* pane, int32_t line, bool twice) {
     else if (twice && editable()) editname(node);
   } else if (pane == mCommsList) {
     setcf1(static_cast<short>(line));
+    // An inherited method's lines are edited in its own class's editor.
+    if (twice && mCurrentNode > 0 && isinherited(mCurrentNode)) {
+      fmtref owner;
+      short g = 0, m = -1;
+      if (!mNodeList || !mNodeList->getMethod(mCurrentNode, owner, g, m) || sameclass(owner, mRef)) {
+        bellp();
+        return;
+      }
+      if (tqfMethodEditor* other = openMethodEditor(owner, g, m)) other->setcf1(static_cast<short>(line));
+      return;
+    }
     if (twice && mEntry && editable()) {
       tqfld::setCurField(mEntry);
       mEntry->setSelection(0, static_cast<int32_t>(mEntry->gettext().size()));
@@ -1322,7 +1406,7 @@ intptr_t tqfMethodEditor::WndProc(int32_t message, intptr_t wParam, intptr_t lPa
   }
   if (message == kMsgMenuRun) {
     // The File and Edit menus' commands, by kind and code.
-    static constexpr int32_t kFile[] = {0, 2202, 2209, 0};
+    static constexpr int32_t kFile[] = {0, 2202, 2209, 2203};
     static constexpr int32_t kEdit[] = {0, 0, 2250, 2252, 2251, 2214};
     // With the method list the current field, the commands act on methods.
     static constexpr int32_t kEditMethods[] = {0, 0, 2258, 2260, 2259, 8001};
@@ -1340,6 +1424,28 @@ intptr_t tqfMethodEditor::WndProc(int32_t message, intptr_t wParam, intptr_t lPa
     return 1;
   }
   return tqfMmenumod::WndProc(message, wParam, lParam);
+}
+
+void tqfMethodEditor::loadlayout() {
+  int32_t shown = getgroup() == kAllFieldsGroup ? 0 : 1, width = 0, height = 0;
+  CFGgetConfigLong(cfgMethodEditor, getgroup() == kAllFieldsGroup ? kItemListShownAll : kItemListShown, shown, shown);
+  CFGgetConfigLong(cfgMethodEditor, kItemDebugHeight, height, 0);
+  CFGgetConfigLong(cfgMethodEditor, kItemListWidth, width, 0);
+  mShowMethodList = shown != 0;
+  // Nothing stored (0) keeps the panes' own sizes.
+  if (height > 0) mDebugHeight = std::clamp<int32_t>(height, kMinPaneSize, kHeight / 2);
+  if (width > 0) mListWidth = std::clamp<int32_t>(width, kMinPaneSize, kWidth / 2);
+}
+
+void tqfMethodEditor::storelayout() {
+  keepplace();
+  CFGsetConfigLong(cfgMethodEditor, getgroup() == kAllFieldsGroup ? kItemListShownAll : kItemListShown,
+                   mShowMethodList ? 1 : 0);
+  CFGsetConfigLong(cfgMethodEditor, kItemDebugHeight, mDebugHeight);
+  CFGsetConfigLong(cfgMethodEditor, kItemListWidth, mListWidth);
+  if (mVarsGrid) keepcolumnedges(*mVarsGrid, kItemVarColumns);
+  if (mDebugPane && mDebugPane->watchgrid()) keepcolumnedges(*mDebugPane->watchgrid(), tqfWatchGrid::kColumnsItem);
+  CFGsave();
 }
 
 void tqfMethodEditor::keepplace() {

@@ -39,6 +39,9 @@ struct seqpt;
 class rdeftype;
 class superinst;
 class appinst;
+class sqctype;
+class qmenu;
+class set255;
 
 class tqfMethodEditor : public tqfMmenumod, public methpaneowner {
  public:
@@ -205,6 +208,13 @@ class tqfMethodEditor : public tqfMmenumod, public methpaneowner {
   // The parameter at position from (1-based, parameter order) moves to
   // position to; those between shift towards the gap.
   int16_t moveParam(int32_t from, int32_t to);
+  // Variable index of the scope shown dropped on a tab: between the local
+  // variables and the parameters only its parameter number changes (a
+  // local variable becomes the last parameter, a parameter a local one).
+  // 0 when moved or when the tab is the variable's own; 25147 for an
+  // inherited variable; 1 (a beep) for any other move.
+  static constexpr int16_t kErrInheritedScope = 25147;
+  int16_t varScopeChange(int32_t index, int32_t tab);
   // Removes the variables of the scope shown that no method and no
   // initial value uses (inherited ones stay); the names removed.
   std::vector<std::string> removeUnused();
@@ -213,6 +223,13 @@ class tqfMethodEditor : public tqfMmenumod, public methpaneowner {
   // Checks a variable name: spaces become "_"; a name in use fails unless
   // autonumber, which appends 1, 2, ... until it is free.
   bool checkVariableName(std::string& name, bool autonumber) const;
+
+  // Drops every change made to the class since it was last saved, when
+  // the user agrees (message 4002): the class is read again and its first
+  // method shown. False (nothing done) for a temporary class (a beep), a
+  // class the editor cannot change, or a no.
+  static constexpr int32_t kAskRevert = 4002;
+  bool revert();
 
   // --- what a line calls (methcalls.cpp) ---
   // Opens what the current line calls: the method a call command names,
@@ -223,6 +240,19 @@ class tqfMethodEditor : public tqfMmenumod, public methpaneowner {
   // Opens a target: a negative method the class's editor, a method of
   // this class and group here, any other in a method editor of its own.
   bool opentarget(const fmtref& cls, short group, short method);
+  // The method a do line (a do method or a do calculation) calls: cls,
+  // group and method start as given (the window's class, 0, -1) and end
+  // as the target's; false when the line reaches no method.
+  bool getMethodFromDoMethodCommand(sqctype& line, fmtref& cls, short& group, short& method);
+  bool getMethodFromDoCommand(sqctype& line, fmtref& cls, short& group, short& method);
+  // The method list's web-service line for a node (a separator first
+  // unless separated is set, which it then is): its submenu checks the
+  // method's type; a method that cannot be a web-service method has the
+  // line disabled. Lines 8019 to 8022 then set type 0 to 3 of that node.
+  static constexpr int32_t kWebServiceLine = 8018, kWebServiceTypes = 8019;
+  void addWebServiceMethodMenu(qmenu& menu, short node, uchar& separated);
+  // Sets a node's web-service type: 0 or an error (1 refused).
+  int16_t setwebservicetype(short node, short type);
 
   // Prints the methods selected in the method list (all: every method of
   // the group) through the class printer; false when nothing printed.
@@ -252,6 +282,19 @@ class tqfMethodEditor : public tqfMmenumod, public methpaneowner {
   bool paletteshown() const { return mShowPalette; }
   // The window's place is kept (configuration group 5) for the next one.
   void keepplace();
+  // The layout kept in configuration group 5 (read as an editor opens,
+  // stored when the debugger asks): whether the method list shows (item
+  // 1002; 1099 for the list of all fields, off by default), the debugger
+  // pane's height (1006) and the method list's width (1008), 0 keeping
+  // the panes' own sizes; the variable grid's column edges (1020) and the
+  // watch grid's (1021).
+  static constexpr int32_t kItemListShown = 1002, kItemListShownAll = 1099, kItemDebugHeight = 1006,
+                           kItemListWidth = 1008, kAllFieldsGroup = 32000, kMinPaneSize = 40,
+                           kItemVarColumns = 1020;
+  void loadlayout();
+  void storelayout();
+  int32_t listwidth() const { return mListWidth; }
+  int32_t debugheight() const { return mDebugHeight; }
   // --- fonts (methfonts.cpp) ---
   // The font settings of configuration group 5 (name item, size item):
   // the method list 1105/1024, the lines 1106/1025, the command palette
@@ -294,6 +337,16 @@ class tqfMethodEditor : public tqfMmenumod, public methpaneowner {
   short lineatoffset(int32_t offset) const;
   // The command list's marks again from the debugger's state.
   void refreshmarks();
+  // The events the current line runs for: the codes of the nearest on
+  // command above it (noList cleared when it lists one; codes 3 and 4 never
+  // in a remote form), or defaultBlock set inside the default block. With
+  // no method or line, or before any event block, noList stays set.
+  void getfccodeset(set255& codes, uchar& noList, uchar& defaultBlock);
+  // The marks of line n of the method shown, own the debugger's.
+  virtual uint16_t getDbgFlags(short n, uint16_t own) {
+    (void)n;
+    return own;
+  }
   // The lines of the method shown changed: its breakpoints and go point
   // follow their lines to the lines' new places (a line inserted or
   // deleted moves those after it; a deleted line's breakpoint goes).
@@ -381,10 +434,12 @@ class tqfMethodEditor : public tqfMmenumod, public methpaneowner {
   std::vector<owner> mOwners;
   int32_t mNodeBase = 0;  // the owner lines before the methods
   short mCurrentNode = 0;
+  short mWebServiceNode = 0;  // the node the web-service submenu is for
   short mCurrentLine = 0;
   seqnrec1 mMethodRecord;
   bool mMethodChanged = false;  // the record differs from the class's
   bool mNeedsSave = false;      // the class differs from its file
+  bool mPaletteHiddenReadOnly = false;  // the palette went as the editor turned read-only
   int32_t mChangeCount = 0;
   std::string mLastError;
   int16_t mLastErrorCode = 0;
@@ -432,6 +487,8 @@ class tqfMethodEditor : public tqfMmenumod, public methpaneowner {
   void setmarks();
   bool mClosing = false;
   bool mShowMethodList = true;
+  int32_t mListWidth = kListWidth;
+  int32_t mDebugHeight = 0;  // the debugger pane's height (its own until one is kept)
   bool mShowPalette = true;
   // The variable whose type the palette offers (0: none).
   int32_t mTypeTarget = 0;

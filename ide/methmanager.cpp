@@ -6,9 +6,13 @@
 
 #include "core/iface/appsvc.h"
 #include "core/text/machine.h"
+#include "core/util/clipbd.h"
 #include "core/util/config.h"
 #include "core/util/resources.h"
+#include "core/util/keys.h"
 #include "engine/method/instfmt.h"
+#include "engine/notation/attnums.h"
+#include "engine/notation/tqitemref.h"
 #include "fields/tqfstatusbar.h"
 #include "ide/methedit.h"
 #include "library/appfile.h"
@@ -20,7 +24,7 @@ namespace {
 
 constexpr int32_t kMsgMenuCommand = 1031;
 constexpr int32_t kMsgMenuRun = 1039;
-constexpr intptr_t kMenuFile = 1, kFilePrint = 2;
+constexpr intptr_t kMenuFile = 1, kFilePrint = 2, kMenuEdit = 2, kEditCopy = 4;
 constexpr int32_t kGap = 2, kStatusHeight = 22, kListWidth = 300, kDescHeight = 60;
 constexpr uint32_t kWindowBack = 0xF0F0F0;
 // The title: the interface's name in the methods tab's title text.
@@ -33,6 +37,12 @@ GDItextSpecStruct panefont() {
 }  // namespace
 
 tqfMethManager::tqfMethManager(const fmtref& cls) : tqfMethodManager(cls) {
+  int32_t options = kDefaultOptions;
+  CFGgetConfigLong(cfgMethodManager, kOptionsItem, options, kDefaultOptions);
+  smSingleWindowMode = (options & kOptSingleWindow) != 0;
+  mPanes = (options & kOptPanes) != 0;
+  mBuiltins = (options & kOptBuiltins) != 0;
+  mEditDescriptions = (options & kOptEditDescriptions) != 0;
   qrect content = windowplace(cfgMethodManager, kWidth, kHeight, kWidth, kHeight);
   getwnd()->setcrect(content);
   setupInWindow();
@@ -142,12 +152,47 @@ bool tqfMethManager::doLocMenu(int32_t command) {
       openMethodEditor(e.owner, e.group, e.method);
       return true;
     }
+    case kViewPanes:
+      mPanes = !mPanes;
+      for (tqfld* f : {static_cast<tqfld*>(mParams), static_cast<tqfld*>(mDesc)})
+        if (f && f->haswindow()) f->setVisible(mPanes ? 1 : 0);
+      return true;
+    case kViewSingleWindow:
+      smSingleWindowMode = !smSingleWindowMode;
+      return true;
+    case kViewSaveSetup: {
+      const int32_t options = (smSingleWindowMode ? kOptSingleWindow : 0) | (mPanes ? kOptPanes : 0) |
+                              (mBuiltins ? kOptBuiltins : 0) | (mEditDescriptions ? kOptEditDescriptions : 0);
+      CFGsetConfigLong(cfgMethodManager, kOptionsItem, options);
+      if (tqwnd::isValid(getwnd())) {
+        qrect r;
+        getwnd()->getcrect(r);
+        CFGsetConfigRect(cfgMethodManager, r);
+      }
+      CFGsave();
+      return true;
+    }
     case kViewEditDescriptions:
       mEditDescriptions = !mEditDescriptions;
       newMethodSelected(mCurrent);
       return true;
     default: return false;
   }
+}
+
+std::string tqfMethManager::copytext(bool shift) const {
+  if (mCurrent <= 0) return std::string();
+  // With Shift the call is made through the current instance.
+  str255 prefix;
+  if (shift) tqitemref::getanumtext(attnums::kCinst, prefix);
+  return std::string(prefix.view()) + static_cast<char>(sepch) + mEntries[static_cast<size_t>(mCurrent - 1)].calltext();
+}
+
+bool tqfMethManager::copycalltext() {
+  if (mCurrent <= 0) return false;
+  const std::string text = copytext(isshift());
+  return setClipboard(kClipFmtText, nullptr, reinterpret_cast<const uchar*>(text.data()),
+                      static_cast<int32_t>(text.size()), 1, 0) == 0;
 }
 
 uint32_t tqfMethManager::printInterface() { return methiface::printinterface(getfref(), 0); }
@@ -172,6 +217,7 @@ void tqfMethManager::paneEntered(tqfld* pane, const std::string& entered) {
 
 intptr_t tqfMethManager::WndProc(int32_t message, intptr_t wParam, intptr_t lParam) {
   if (message == kMsgMenuCommand && doLocMenu(static_cast<int32_t>(wParam))) return 1;
+  if (message == kMsgMenuRun && wParam == kMenuEdit && lParam == kEditCopy) return copycalltext() ? 1 : 0;
   if (message == kMsgMenuRun && wParam == kMenuFile && lParam == kFilePrint) {
     const uint32_t err = printInterface();
     if (err != 0) {

@@ -23,7 +23,17 @@ class tqfMethManager : public tqfMethodManager, public methpaneowner {
   static constexpr int32_t kWidth = 620, kHeight = 420;
   enum : int32_t { kMethodList = 4, kStatusBar = 5, kParamList = 2, kDescription = 7 };
   // The View commands.
-  enum : int32_t { kViewOpen = 1, kViewEditDescriptions = 6 };
+  enum : int32_t {
+    kViewOpen = 1,
+    kViewPanes = 2,
+    kViewSingleWindow = 3,
+    kViewSaveSetup = 4,
+    kViewEditDescriptions = 6,
+  };
+  // The options kept in configuration group 30: single window mode, the
+  // panes shown, built-in methods shown, descriptions edited.
+  static constexpr int32_t kOptionsItem = 1002, kDefaultOptions = 28;
+  enum : int32_t { kOptSingleWindow = 2, kOptPanes = 4, kOptBuiltins = 8, kOptEditDescriptions = 16 };
   explicit tqfMethManager(const fmtref& cls);
   ~tqfMethManager() override;
 
@@ -37,6 +47,13 @@ class tqfMethManager : public tqfMethodManager, public methpaneowner {
   // The View commands (1-6); false for another number.
   bool doLocMenu(int32_t command);
   bool editdescriptions() const { return mEditDescriptions; }
+  bool panesshown() const { return mPanes; }
+  // The text that copies or drags the current method: the notation
+  // separator and its call text, after "$cinst" with shift (empty
+  // without a method).
+  std::string copytext(bool shift) const;
+  // That text onto the clipboard (Shift as held): false without a method.
+  bool copycalltext();
   // Prints the interface shown: 0 or the print engine's error.
   uint32_t printInterface();
   tqfProcslist* methodlist() const { return mMethods; }
@@ -62,6 +79,8 @@ class tqfMethManager : public tqfMethodManager, public methpaneowner {
   std::vector<methiface::entry> mEntries;
   int32_t mCurrent = 0;
   bool mEditDescriptions = false;
+  bool mPanes = true;
+  bool mBuiltins = true;  // kept with the options (the built-in entries are not listed)
   tqfProcslist* mMethods = nullptr;
   tqfListField* mParams = nullptr;
   tqfMethEntry* mDesc = nullptr;

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstring>
 #include <mutex>
+#include <vector>
 
 #include "core/text/strxxx.h"
 #include "core/util/config.h"
@@ -116,6 +117,36 @@ qrect windowplace(int32_t group, int32_t width, int32_t height, int32_t minwidth
   kept.right = std::max(kept.right, kept.left + minwidth - 1);
   kept.bottom = std::max(kept.bottom, kept.top + minheight - 1);
   return kept;
+}
+
+std::string gridheading(int32_t res, int16_t& width, int16_t fallback) {
+  str255 t;
+  rstr(res, t);
+  std::string s(t.view());
+  width = fallback;
+  if (s.size() > 3 && std::all_of(s.end() - 3, s.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+    const int16_t w = static_cast<int16_t>(std::stoi(s.substr(s.size() - 3)));
+    if (w > 0) width = w;
+    s.resize(s.size() - 3);
+  }
+  return s;
+}
+
+void keepcolumnedges(const tqfStringGrid& grid, int32_t item) {
+  std::vector<short> edges{0};
+  for (int32_t col = 0; col < grid.colcount(); ++col)
+    edges.push_back(static_cast<short>(edges.back() + grid.getCellWidth(col)));
+  CFGsetConfigArray(cfgMethodEditor, item, edges.data(), static_cast<short>(edges.size()));
+}
+
+bool takecolumnedges(tqfStringGrid& grid, int32_t item) {
+  std::vector<short> edges(static_cast<size_t>(grid.colcount()) + 1, 0);
+  if (!CFGgetConfigArray(cfgMethodEditor, item, edges.data(), static_cast<short>(edges.size()))) return false;
+  for (size_t col = 0; col + 1 < edges.size(); ++col)
+    if (edges[col + 1] <= edges[col]) return false;
+  for (int32_t col = 0; col < grid.colcount(); ++col)
+    grid.setCellWidth(col, edges[static_cast<size_t>(col) + 1] - edges[static_cast<size_t>(col)], 0);
+  return true;
 }
 
 // ---------------------------------------------------------------- list panes
@@ -388,6 +419,10 @@ void tqfCommslist::drawmark(HDCstruct* dc, const qrect& r, uint16_t mark) {
 tqfMethEntry::tqfMethEntry(FLDcreateStruct* create, methpaneowner* owner) : tqfEdit(create), mOwner(owner) {}
 
 bool tqfMethEntry::key(HWNDstruct* hwnd, unsigned msg, qkey* k, uchar mayRunMethods) {
+  if (mRecording && k != nullptr) {
+    if (msg == kWMkeyDown) recordkey(*k);
+    return true;
+  }
   if (msg == kWMkeyDown && k != nullptr && mOwner != nullptr && mOwner->paneKey(this, *k)) return true;
   if (msg == kWMkeyDown && k != nullptr && mOwner != nullptr) {
     const vchar vk = k->getvchar();
@@ -411,6 +446,39 @@ bool tqfMethEntry::mouse(HWNDstruct* hwnd, unsigned msg, qkey* key, qpoint* poin
     setFocusField(this);
   }
   return tqfEdit::mouse(hwnd, msg, key, point, mayRunMethods);
+}
+
+void tqfMethEntry::killFocus() {
+  mRecording = false;
+  tqfEdit::killFocus();
+}
+
+void tqfMethEntry::setrecording(bool on) {
+  if (on) {
+    setCurField(this);
+    setFocusField(this);
+    setSelection(0, static_cast<int32_t>(gettext().size()));
+  }
+  mRecording = on;
+}
+
+void tqfMethEntry::recordkey(const qkey& key) {
+  qRecordKey record;
+  str255 name;
+  record.convToText(key, name);
+  if (name.empty()) return;
+  std::string text = gettext();
+  const std::string added(name.view());
+  const size_t gap = text.empty() ? 0 : 1;
+  if (text.size() + gap + added.size() > kMostRecorded) {
+    bellp();
+    return;
+  }
+  if (gap) text += ' ';
+  text += added;
+  settext(text);
+  setSelection(static_cast<int32_t>(text.size()), static_cast<int32_t>(text.size()));
+  inval(nullptr);
 }
 
 // ---------------------------------------------------------------- the command palette
@@ -528,6 +596,30 @@ bool tqfVarsGrid::key(HWNDstruct* hwnd, unsigned msg, qkey* k, uchar mayRunMetho
   const bool done = tqfStringGrid::key(hwnd, msg, k, mayRunMethods);
   inval(nullptr);
   return done;
+}
+
+uint32_t tqfVarsGrid::WndProc(HWNDstruct* h, unsigned msg, unsigned long wParam, unsigned long lParam,
+                              unsigned long extra) {
+  static constexpr unsigned kMsgToolTip = 1035;
+  static constexpr unsigned long kTipFill = 1;
+  if (msg != kMsgToolTip || wParam != kTipFill || lParam == 0)
+    return tqfStringGrid::WndProc(h, msg, wParam, lParam, extra);
+  auto* tip = reinterpret_cast<FLDtoolTip*>(lParam);
+  const qpoint at{static_cast<int16_t>(tip->v), static_cast<int16_t>(tip->h)};
+  int32_t row = 0, column = 0;
+  if (!findCell(&at, &column, &row) || column != kColDesc || row <= kHeadingRows) return 0;
+  const std::string text = cell(row, kColDesc);
+  const qrect r = cellRect(row, kColDesc);
+  const int32_t room = r.right - r.left + 1 - 2 * kTextMargin;
+  if (text.empty() || GDItextWidth(reinterpret_cast<const uchar*>(text.data()), static_cast<int16_t>(text.size()),
+                                   &textspec()) <= room)
+    return 0;
+  tip->text = str255(text.c_str(), kCsetPlatform);
+  tip->rect = r;
+  tip->v = r.bottom + 2;
+  tip->h = r.left;
+  tip->filled = 1;
+  return 0;
 }
 
 void tqfVarsGrid::paintCell(HDCstruct* dc, qrect* cellrect, int32_t row, int32_t column, uchar isCurrent) {

@@ -31,6 +31,17 @@ FLDcreateStruct panerecord(tqfld* parent, int32_t number, const qrect& r, uint32
 // than minwidth by minheight.
 qrect windowplace(int32_t group, int32_t width, int32_t height, int32_t minwidth, int32_t minheight);
 
+// A grid column's heading from a resource whose last three characters
+// are digits: the text before them, and width their value (else
+// fallback).
+std::string gridheading(int32_t res, int16_t& width, int16_t fallback);
+// A grid's column edges kept in configuration group 5 (item: 0, then the
+// running sum of the column widths) and given back to a grid of the same
+// column count; false when none are kept.
+class tqfStringGrid;
+void keepcolumnedges(const tqfStringGrid& grid, int32_t item);
+bool takecolumnedges(tqfStringGrid& grid, int32_t item);
+
 // What the panes tell the method editor.
 class methpaneowner {
  public:
@@ -173,9 +184,23 @@ class tqfMethEntry : public tqfEdit {
   bool key(HWNDstruct* hwnd, unsigned msg, qkey* key, uchar mayRunMethods) override;
   // A press makes the entry the current field, with the keys' focus.
   bool mouse(HWNDstruct* hwnd, unsigned msg, qkey* key, qpoint* point, uchar mayRunMethods) override;
+  void killFocus() override;
+
+  // --- recording keys ---
+  // The longest text recording may make.
+  static constexpr size_t kMostRecorded = 32000;
+  // Starts recording (the text selected, the entry focused) or stops it.
+  // While it records, each key pressed is added to the text as its name,
+  // after a blank when there is text; the key does nothing else. Leaving
+  // the entry stops it.
+  void setrecording(bool on);
+  bool recording() const { return mRecording; }
 
  private:
+  // Adds the name of a key to the text (a beep when it would not fit).
+  void recordkey(const qkey& key);
   methpaneowner* mOwner;
+  bool mRecording = false;
 };
 
 // The command palette: the names of the commands a line can have, in name
@@ -232,6 +257,11 @@ class tqfVarsGrid : public tqfStringGrid {
   // Inherited rows are drawn in the inherited colour.
   void setinherited(std::vector<bool> rows) { mInherited = std::move(rows); }
   void paintCell(HDCstruct* dc, qrect* cell, int32_t row, int32_t col, uchar isCurrent) override;
+  // The tooltip (message 1035) of a description wider than its cell: the
+  // whole text, shown below the cell.
+  uint32_t WndProc(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, unsigned long lParam,
+                   unsigned long extra) override;
+  using tqfStringGrid::WndProc;
 
  private:
   methpaneowner* mOwner;

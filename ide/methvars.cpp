@@ -18,6 +18,7 @@
 #include "engine/calc/tokens.h"
 #include "engine/method/instfmt.h"
 #include "fields/tqfstatusbar.h"
+#include "engine/debugger.h"
 #include "ide/methedit.h"
 #include "ide/methstore.h"
 #include "ide/methunused.h"
@@ -30,6 +31,8 @@ namespace {
 constexpr int32_t kResDefaultName = 15106;
 constexpr int32_t kResVariableWord = 22320;
 constexpr int32_t kResFieldReferenceInit = 14026;
+// The debugger's line of a variable's field menu that watches it.
+constexpr int32_t kWatchLine = 3466;
 
 std::string lower(std::string s) {
   for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -428,6 +431,11 @@ int16_t tqfMethodEditor::deletevariable(int32_t index, uchar ask) {
     return kErrVarInUse;
   }
   if (ask && !noyesText(kAskDelete, str255(v.name.c_str(), kCsetNative), 1)) return 1;
+  // A watched variable is watched no more.
+  fldfnxn ref;
+  vbrkpttype entry;
+  if (qdebugger::isdebugger && variableref(index, ref) && qdebugger::getvbrkpt(ref, entry) && entry.watched)
+    qdebugger::selfldmenu(kWatchLine, nullptr, ref);
   return dropvariable(v.number);
 }
 
@@ -531,6 +539,38 @@ int16_t tqfMethodEditor::moveParam(int32_t from, int32_t to) {
     def->setparmno(n, static_cast<short>(position), flags);
   }
   return putscope(def, owned);
+}
+
+int16_t tqfMethodEditor::varScopeChange(int32_t index, int32_t tab) {
+  bool params = false;
+  const int32_t scope = scopeoftab(tab, params);
+  if (index < 1 || index > variablecount() || scope == 0 || mReadOnly) {
+    bellp();
+    return 1;
+  }
+  if (scope == mScope && params == mParams) return 0;
+  if (isinheritedvariable(index)) {
+    refuse(kErrInheritedScope, std::string());
+    return kErrInheritedScope;
+  }
+  // Only the method's own variables change between its two tabs.
+  if (scope != kScopeLocal || mScope != kScopeLocal) {
+    bellp();
+    return 1;
+  }
+  bool owned = false;
+  rdeftype* def = getscope(owned, false);
+  if (def == nullptr) {
+    bellp();
+    return 1;
+  }
+  const short n = mVars[static_cast<size_t>(index - 1)].number;
+  short flags = 0;
+  def->getparmno(n, flags);
+  def->setparmno(n, params ? short{-1} : short{0}, flags);
+  const int16_t err = putscope(def, owned);
+  if (err == 0) showtab(tab);
+  return err;
 }
 
 std::vector<std::string> tqfMethodEditor::unusedvariables() {

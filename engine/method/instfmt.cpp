@@ -580,6 +580,8 @@ void addeventcodes(const uchar* data, int32_t length, setxxx& set) {
 }
 }  // namespace
 
+void instfmt::eventcodes(const uchar* data, int32_t length, setxxx& set) { addeventcodes(data, length, set); }
+
 void instfmt::getfccodeset(short g, short n, setxxx& set, bool clearFirst) {
   if (clearFirst) set.zero(set.words());
   seqnrec1 rec;

@@ -188,6 +188,8 @@ class instfmt {
   // (command 257). All codes when the method is missing or empty, has no On
   // line, or reaches an On-all line (command 258).
   void getfccodeset(short g, short n, setxxx& set, bool clearFirst);
+  // Adds the standard event codes of an event list (an on command's).
+  static void eventcodes(const uchar* data, int32_t length, setxxx& set);
   // The type of the value the current method returns, read from its
   // Return lines (command 41) in the context of a run of the method: each
   // must return exactly one field or variable, all of one type, subtype

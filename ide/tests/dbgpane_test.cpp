@@ -7,15 +7,19 @@
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
+#include "core/util/config.h"
+#include "data/dmcparms.h"
 #include "engine/debugger.h"
 #include "engine/stacks.h"
 #include "engine/tqcseqn.h"
 #include "ide/dbgkeys.h"
 #include "ide/dbgmenus.h"
 #include "ide/dbgpane.h"
+#include "ide/dbgwatch.h"
 #include "library/instance.h"
 #include "menus/qmenu.h"
 #include "ide/fvalwindow.h"
@@ -169,6 +173,49 @@ TEST_F(DebuggerPane, ToolsFollowTheStateAndTheBreakpointListEdits) {
   pane->breaklist()->setcline(1, 0, 0, 0);
   pane->breaklist()->clearBreak(false);
   EXPECT_EQ(qdebugger::brkcnt(), 0);
+}
+
+// The line tools (go point, breakpoint, one time) follow the current line:
+// disabled and released with no method or an inherited one, the toggles
+// pressed while the line has their breakpoint.
+TEST_F(DebuggerPane, TheLineToolsFollowTheCurrentLine) {
+  const int32_t base = counter();
+  const int32_t sub = add("Sub", kFmtCode);
+  fldval super;
+  super.setchar(libtest::nm("Counter"), 0);
+  ASSERT_EQ(classdir(host.get()).setinfo(sub, 9, super), 0);
+  (void)base;
+  tqfMethodEditor* e = open(sub, 0);
+  tqfDebug* pane = e->debugpane();
+  const auto state = [&](int16_t command) {
+    for (const tqfDbgTools::tool& t : pane->toolstrip()->tools())
+      if (t.command == command) return std::make_pair(t.enabled, t.pressed);
+    return std::make_pair(true, true);
+  };
+  const std::pair<bool, bool> off{false, false};
+  short inherited = 0;
+  for (short n = 1; n <= e->nodecount(); ++n)
+    if (e->isinherited(n) && e->nodename(n) == "$run") inherited = n;
+  ASSERT_GT(inherited, 0);
+  struct when {
+    short node;
+    short line;
+  };
+  for (const when w : {when{0, 0}, when{inherited, 2}}) {
+    e->setcf0(w.node, w.line);
+    for (const int16_t c : {kDbgSetGoPoint, kDbgBreakpoint, kDbgOneTime}) EXPECT_EQ(state(c), off) << c;
+  }
+  e = open(base, 0);
+  pane = e->debugpane();
+  e->setcf1(2);
+  EXPECT_EQ(state(kDbgBreakpoint), std::make_pair(true, false));
+  press(e->commslist(), 'B');
+  EXPECT_EQ(state(kDbgBreakpoint), std::make_pair(true, true));
+  EXPECT_EQ(state(kDbgOneTime), std::make_pair(true, false));
+  e->setcf1(3);
+  EXPECT_EQ(state(kDbgBreakpoint), std::make_pair(true, false));
+  e->setcf1(2);
+  EXPECT_EQ(state(kDbgBreakpoint), std::make_pair(true, true));
 }
 
 // Breakpoints follow their lines as the method is edited: a line inserted
@@ -671,51 +718,174 @@ TEST_F(DebuggerPane, AnErrorStopsAtItsLineWithTheErrorShown) {
   EXPECT_NE(e->statustext().find("4321"), std::string::npos) << e->statustext();
   EXPECT_NE(e->statustext().find("it went wrong"), std::string::npos);
   EXPECT_TRUE(e->commslist()->markof(2) & kMarkCurrent);
+  // The watch grid shows the error text only while it holds text (the
+  // stop comes before the error is given to #ERRTEXT).
+  tqfWatchGrid* watch = e->debugpane()->watchgrid();
+  fldfnxn errtext;
+  ASSERT_TRUE(dbgvariable("#ERRTEXT", errtext));
+  const auto errorline = [&](const char* text) {
+    fldval v;
+    v.setchar(str255(text, kCsetNative), 0);
+    EXPECT_EQ(dmcPutfval(errtext, v), 0);
+    watch->setautomatic(true);
+    const std::vector<std::string> watched = watch->names();
+    const auto shown = std::find(watched.begin(), watched.end(), "#ERRTEXT");
+    if (shown == watched.end()) return std::string("(none)");
+    return watch->valueof(static_cast<int32_t>(shown - watched.begin()) + 1);
+  };
+  EXPECT_EQ(errorline(""), "(none)");
+  EXPECT_EQ(errorline("it went wrong"), "it went wrong");
+  EXPECT_EQ(errorline(""), "(none)");
   // Stop: the stack goes, nothing reported.
   e->debugpane()->run(kDbgStop);
   EXPECT_TRUE(mainStack->empty());
   EXPECT_EQ(runmethod(cls, 2), "1");
 }
 
-TEST_F(DebuggerPane, TheWatchListShowsTheValuesOfTheLinesNames) {
+TEST_F(DebuggerPane, TheWatchGridShowsTheValuesOfTheLinesNames) {
   const int32_t cls = counter();
+  storetext(host.get(), cls, 0, 5, "$still",
+            "set cv_n to 1\nset cv_n to cv_n+1\nset cv_n to cv_n+kFalse\nset cv_n to cv_n+0\nset cv_n to cv_n+0");
   tqfMethodEditor* e = open(cls, 0);
-  tqfWatchList* watch = e->debugpane()->watchlist();
+  tqfWatchGrid* watch = e->debugpane()->watchgrid();
   ASSERT_NE(watch, nullptr);
   watch->setautomatic(true);
+  EXPECT_EQ(watch->rowcount(), 1);
+  EXPECT_EQ(watch->cell(1, tqfWatchGrid::kColName), "Name");
   e->setcf1(2);
   press(e->commslist(), 'B');
   mainStack->push(new tqcSeqn(ref(cls), 0, 0));
   ASSERT_TRUE(runstack());
   // Automatic: the names of the line stopped at and of the next one
   // (cv_n, and $inc that the next line calls).
-  const auto cvn = [&]() -> const tqfDBList::row* {
-    for (const tqfDBList::row& r : watch->rows())
-      if (r.text.rfind("cv_n", 0) == 0) return &r;
-    return nullptr;
+  const auto line = [&](const std::string& name) {
+    const std::vector<std::string> n = watch->names();
+    const auto at = std::find(n.begin(), n.end(), name);
+    return at == n.end() ? 0 : static_cast<int32_t>(at - n.begin()) + 1;
   };
   EXPECT_EQ(watch->names(), (std::vector<std::string>{"cv_n", "$inc"}));
-  ASSERT_NE(cvn(), nullptr);
-  EXPECT_EQ(cvn()->text, "cv_n = 1");
-  EXPECT_EQ(cvn()->colour, 0u);
-  press(e->commslist(), 'K');
+  ASSERT_EQ(line("cv_n"), 1);
+  EXPECT_EQ(watch->valueof(1), "1");
+  EXPECT_EQ(watch->markof(1), tqfWatchGrid::kUnchanged);
+  qdebugger::command(kDbgStop, 0, 0, 0, nullptr);
+  // $still adds nothing after its second line: cv_n changes at the first
+  // step (red), is kept at the second (marked, not red) and at the third
+  // (unmarked). The constant the lines use is not shown.
+  e = open(cls, 5);
+  watch = e->debugpane()->watchgrid();
+  e->setcf1(2);
+  press(e->commslist(), 'B');
+  mainStack->push(new tqcSeqn(ref(cls), 0, 5));
   ASSERT_TRUE(runstack());
-  // At the call: cv_n of the next line, changed since the last stop (red).
-  ASSERT_NE(cvn(), nullptr);
-  EXPECT_EQ(cvn()->text, "cv_n = 2");
-  EXPECT_EQ(cvn()->colour, tqfWatchList::kChangedColour);
-  // Watched: the variables whose watch flag is set.
+  EXPECT_EQ(watch->names(), std::vector<std::string>{"cv_n"});
+  const uchar marks[] = {tqfWatchGrid::kChanged, tqfWatchGrid::kWasChanged, tqfWatchGrid::kUnchanged};
+  for (const uchar mark : marks) {
+    press(e->commslist(), 'K');
+    ASSERT_TRUE(runstack());
+    ASSERT_EQ(line("cv_n"), 1);
+    EXPECT_EQ(watch->valueof(1), "2");
+    EXPECT_EQ(watch->markof(1), mark);
+    EXPECT_EQ(watch->getCellForeColor(2, tqfWatchGrid::kColValue) == tqfWatchGrid::kChangedColour,
+              mark == tqfWatchGrid::kChanged);
+  }
+  EXPECT_EQ(line("kFalse"), 0);
+  // The value edited in place goes into the variable; the name column
+  // cannot be entered.
+  ASSERT_TRUE(watch->setCurrentCell(2, tqfWatchGrid::kColValue));
+  ASSERT_NE(watch->celleditor(), nullptr);
+  EXPECT_FALSE(watch->celleditor()->isReadOnly());
+  fldval typed;
+  typed.setchar(str255("77", kCsetNative), 0);
+  watch->celleditor()->setData(typed, 0);
+  EXPECT_FALSE(watch->setCurrentCell(2, tqfWatchGrid::kColName));
+  EXPECT_TRUE(watch->setCurrentCell(1, tqfWatchGrid::kColValue));
+  fldfnxn v;
+  ASSERT_TRUE(dbgvariable("cv_n", v));
+  fldval held;
+  dmcGetfval(v, fftAnyChar, 255, held);
+  EXPECT_EQ(gValueText(held), "77");
+  // Watched: the variables whose watch flag is set; twice clears it.
   watch->setautomatic(false);
-  EXPECT_TRUE(watch->rows().empty());
+  EXPECT_TRUE(watch->names().empty());
   fldfnxn n;
   ASSERT_TRUE(dbgvariable("cv_n", n));
   qdebugger::selfldmenu(3466, nullptr, n);
-  ASSERT_EQ(watch->rows().size(), 1u);
-  EXPECT_EQ(watch->rows()[0].text, "cv_n = 2");
+  ASSERT_EQ(watch->names(), std::vector<std::string>{"cv_n"});
   qdebugger::selfldmenu(3466, nullptr, n);
-  EXPECT_TRUE(watch->rows().empty());
+  EXPECT_TRUE(watch->names().empty());
   watch->setautomatic(true);
   qdebugger::command(kDbgStop, 0, 0, 0, nullptr);
+}
+
+// The debugger's window setup keeps the editor's layout for the next
+// editor: the method list hidden, its width and the debugger pane's
+// height; nothing kept (0) leaves the panes' own sizes.
+TEST_F(DebuggerPane, TheWindowSetupIsKeptForTheNextEditor) {
+  const int32_t cls = counter();
+  tqfMethodEditor* e = open(cls, 0);
+  EXPECT_EQ(e->listwidth(), tqfMethodEditor::kListWidth);
+  EXPECT_EQ(e->debugheight(), tqfDebug::kHeight);
+  e->showmethodlist(false);
+  // The grids' column widths too, as column edges.
+  e->debugpane()->watchgrid()->setCellWidth(0, 90, 0);
+  e->varsgrid()->setCellWidth(tqfVarsGrid::kColDesc - 1, 130, 0);
+  dbgseteditor(e);
+  qdebugger::command(kDbgWindowSetup, 0, 0, 0, nullptr);
+  short edges[3] = {};
+  ASSERT_TRUE(CFGgetConfigArray(cfgMethodEditor, tqfWatchGrid::kColumnsItem, edges, 3));
+  EXPECT_EQ(edges[0], 0);
+  EXPECT_EQ(edges[1], 90);
+  int32_t shown = 1;
+  CFGgetConfigLong(cfgMethodEditor, tqfMethodEditor::kItemListShown, shown, 1);
+  EXPECT_EQ(shown, 0);
+  CFGsetConfigLong(cfgMethodEditor, tqfMethodEditor::kItemListWidth, 220);
+  CFGsetConfigLong(cfgMethodEditor, tqfMethodEditor::kItemDebugHeight, 180);
+  closeLibraryEditors(nullptr);
+  e = open(cls, 0);
+  EXPECT_FALSE(e->methodlistshown());
+  EXPECT_EQ(e->listwidth(), 220);
+  EXPECT_EQ(e->debugheight(), 180);
+  EXPECT_EQ(e->debugpane()->watchgrid()->getCellWidth(0), 90);
+  EXPECT_EQ(e->varsgrid()->getCellWidth(tqfVarsGrid::kColDesc - 1), 130);
+  CFGsetConfigLong(cfgMethodEditor, tqfMethodEditor::kItemListShown, 1);
+  CFGsetConfigLong(cfgMethodEditor, tqfMethodEditor::kItemListWidth, 0);
+  CFGsetConfigLong(cfgMethodEditor, tqfMethodEditor::kItemDebugHeight, 0);
+  // Edges that do not rise are not taken.
+  const short flat[3] = {0, 0, 0};
+  CFGsetConfigArray(cfgMethodEditor, tqfWatchGrid::kColumnsItem, flat, 3);
+  closeLibraryEditors(nullptr);
+  e = open(cls, 0);
+  EXPECT_TRUE(e->methodlistshown());
+  EXPECT_EQ(e->listwidth(), tqfMethodEditor::kListWidth);
+  EXPECT_EQ(e->debugheight(), tqfDebug::kHeight);
+  EXPECT_EQ(e->debugpane()->watchgrid()->getCellWidth(0), 60);
+  // The variable grid's own widths again for the tests after.
+  const short none[tqfVarsGrid::kColumns + 1] = {};
+  CFGsetConfigArray(cfgMethodEditor, tqfMethodEditor::kItemVarColumns, none, tqfVarsGrid::kColumns + 1);
+}
+
+// A watched variable deleted from the variable pane is watched no more:
+// its row leaves the watch grid.
+TEST_F(DebuggerPane, ADeletedVariableLeavesTheWatchGrid) {
+  const int32_t cls = counter();
+  addvar(host.get(), cls, 121, "cv_w", kInteger);
+  tqfMethodEditor* e = open(cls, 0);
+  tqfWatchGrid* watch = e->debugpane()->watchgrid();
+  watch->setautomatic(false);
+  e->showtab(2);
+  int32_t index = 0;
+  for (int32_t i = 1; i <= e->variablecount(); ++i)
+    if (e->variablecell(i, tqfVarsGrid::kColName) == "cv_w") index = i;
+  ASSERT_GT(index, 0);
+  fldfnxn ref;
+  ASSERT_TRUE(e->variableref(index, ref));
+  qdebugger::selfldmenu(3466, nullptr, ref);
+  ASSERT_EQ(watch->names(), std::vector<std::string>{"cv_w"});
+  ASSERT_EQ(e->deletevariable(index, 0), 0);
+  EXPECT_TRUE(watch->names().empty());
+  vbrkpttype entry;
+  EXPECT_FALSE(qdebugger::getvbrkpt(ref, entry) && entry.watched);
+  watch->setautomatic(true);
 }
 
 TEST_F(DebuggerPane, TheKeysDialogEditsThePanesKeys) {
@@ -831,14 +1001,24 @@ TEST_F(DebuggerPane, TheEditorDebugsAnInstanceAndTurnsReadOnly) {
   EXPECT_EQ(e->linecount(), before + 1);
   // Read-only by command: the line is not stored; back again it is.
   e->setcf1(1);
+  e->showpalette(true);
   qdebugger::command(kDbgReadOnly, 0, 0, 0, nullptr);
   EXPECT_TRUE(e->isreadonly());
   EXPECT_TRUE(e->entry()->isReadOnly());
   EXPECT_TRUE(e->commslist()->readonlylist());
+  // The palette goes while the editor is read-only and comes back after.
+  EXPECT_FALSE(e->paletteshown());
   qdebugger::command(kDbgReadOnly, 0, 0, 0, nullptr);
   EXPECT_FALSE(e->isreadonly());
   EXPECT_FALSE(e->entry()->isReadOnly());
   EXPECT_FALSE(e->commslist()->readonlylist());
+  EXPECT_TRUE(e->paletteshown());
+  // Hidden by the user while read-only, it stays hidden.
+  qdebugger::command(kDbgReadOnly, 0, 0, 0, nullptr);
+  e->showpalette(false);
+  qdebugger::command(kDbgReadOnly, 0, 0, 0, nullptr);
+  EXPECT_FALSE(e->isreadonly());
+  EXPECT_FALSE(e->paletteshown());
 }
 
 // The trace log printed as two columns under its title: the window's

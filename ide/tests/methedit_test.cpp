@@ -13,12 +13,15 @@
 
 #include "core/util/config.h"
 #include "core/util/keys.h"
+#include "core/util/sets.h"
 #include "fields/editcmds.h"
 #include "fields/fldhelps.h"
+#include "engine/method/instfmt.h"
 #include "ide/methexpand.h"
 #include "ide/methpanes.h"
 #include "ide/methunused.h"
 #include "menus/menumsg.h"
+#include "menus/qmenu.h"
 #include "platform/fonts.h"
 #include "platform/hwnd.h"
 #include "ide/methstore.h"
@@ -81,11 +84,13 @@ TEST_F(MethEditor, OwnInheritedAndOverridingMethods) {
   setsuper(sub, "Sums");
   storetext(host.get(), sub, 0, 0, "$second", "return 20");
   storetext(host.get(), sub, 0, 1, "$own", "return 3");
-  (void)base;
   tqfMethodEditor* e = open(sub);
   ASSERT_NE(e, nullptr);
   const std::vector<std::string> shown = names(*e);
   ASSERT_EQ(shown.size(), 3u);
+  // Opened on no method, it shows the first the class defines itself.
+  ASSERT_GT(e->currentnode(), 0);
+  EXPECT_FALSE(e->isinherited(e->currentnode()));
   for (short n = 1; n <= 3; ++n) {
     SCOPED_TRACE(e->nodename(n));
     const std::string name = e->nodename(n);
@@ -96,6 +101,14 @@ TEST_F(MethEditor, OwnInheritedAndOverridingMethods) {
       e->setcf0(n);
       EXPECT_TRUE(e->commslist()->readonlylist());
       EXPECT_EQ(e->storeline("return 5"), 1);
+      // A double click on its line opens the defining class's editor there.
+      e->paneLine(e->commslist(), 2, true);
+      tqfMethodEditor* defining = tqfMethodEditor::ofwindow(tqwnd::topWindow());
+      ASSERT_NE(defining, nullptr);
+      EXPECT_NE(defining, e);
+      EXPECT_EQ(defining->getfref().cls, base);
+      EXPECT_EQ(defining->nodename(defining->currentnode()), "$first");
+      EXPECT_EQ(defining->currentline(), 2);
     } else if (name == "$second") {
       EXPECT_TRUE(e->overrides(n));
       EXPECT_EQ(colour, tqfProcslist::kOverridingColour);
@@ -596,6 +609,88 @@ TEST_F(MethEditor, ALineOpensWhatItCalls) {
   EXPECT_EQ(tqfMethodEditor::ofwindow(tqwnd::topWindow())->getfref().cls, other);
 }
 
+// Do lines: a method of the class is shown in the same window, the
+// superclass's opens in an editor of its own; a field's methods named from
+// the class's own methods reach nothing; a computed method call reaches
+// its method as the do line does.
+TEST_F(MethEditor, ADoLineOpensTheMethodItReaches) {
+  const int32_t other = add("Other", kFmtCode);
+  storetext(host.get(), other, 0, 0, "$start", "return 0");
+  const int32_t sub = add("Caller", kFmtCode);
+  setsuper(sub, "Other");
+  storetext(host.get(), sub, 0, 1, "$two", "return 2");
+  storetext(host.get(), sub, 0, 0, "$go",
+            "do $cinst.$two\ndo $inherited.$start\ndo $methodfield.$two\ncompute $cinst.$two()");
+  struct reached {
+    short line;
+    bool found;
+    int32_t cls;
+    const char* method;
+  };
+  for (const reached r : {reached{1, true, sub, "$two"}, reached{2, true, other, "$start"},
+                          reached{3, false, 0, ""}, reached{4, true, sub, "$two"}}) {
+    SCOPED_TRACE(r.line);
+    closeLibraryEditors(nullptr);
+    tqfMethodEditor* e = open(sub);
+    ASSERT_NE(e, nullptr);
+    e->setcf0(e->findcf0(0, 0));
+    e->setcf1(r.line);
+    EXPECT_EQ(e->modifyspec(), r.found) << lines(*e)[static_cast<size_t>(r.line - 1)];
+    if (!r.found) continue;
+    tqfMethodEditor* shown = tqfMethodEditor::ofwindow(tqwnd::topWindow());
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->getfref().cls, r.cls);
+    EXPECT_EQ(shown->nodename(shown->currentnode()), r.method);
+    // The class's own method is shown in the same window.
+    EXPECT_EQ(shown == e, r.cls == sub);
+  }
+}
+// A remote task's method list has a web-service line: its submenu checks
+// the method's type, a set type is named on the line, and a method that
+// cannot be a web-service method has the line disabled.
+TEST_F(MethEditor, TheWebServiceLineShowsAndSetsTheMethodsType) {
+  const int32_t rt = add("rtShop", kFmtRemoteTask);
+  storetext(host.get(), rt, 0, 0, "$order", "return 1");
+  storetext(host.get(), rt, 0, 1, "plain", "return 2");
+  tqfMethodEditor* e = open(rt);
+  ASSERT_NE(e, nullptr);
+  const auto line = [&](short node, std::string& text, bool& enabled, int32_t& checked) {
+    qmenu menu;
+    ASSERT_TRUE(menu.open(tqfMethodEditor::kMethodsMenu, str255("", kCsetNative)));
+    menu.clear();
+    uchar separated = 0;
+    e->addWebServiceMethodMenu(menu, node, separated);
+    EXPECT_EQ(separated, 1);
+    str255 t;
+    menu.gettext(tqfMethodEditor::kWebServiceLine, t);
+    text = std::string(t.view());
+    enabled = menu.isenabled(tqfMethodEditor::kWebServiceLine);
+    checked = 0;
+    qmenu sub;
+    if (menu.gethier(tqfMethodEditor::kWebServiceLine, sub))
+      for (int32_t k = 0; k < 4; ++k)
+        if (sub.ischecked(tqfMethodEditor::kWebServiceTypes + k)) checked = tqfMethodEditor::kWebServiceTypes + k;
+    menu.close(0, 0);
+  };
+  const short order = e->findcf0(0, 0), plain = e->findcf0(0, 1);
+  std::string text;
+  bool enabled = false;
+  int32_t checked = 0;
+  line(order, text, enabled, checked);
+  EXPECT_TRUE(enabled);
+  EXPECT_EQ(text, "web service method");
+  EXPECT_EQ(checked, tqfMethodEditor::kWebServiceTypes);
+  ASSERT_EQ(e->setwebservicetype(order, 1), 0);
+  line(order, text, enabled, checked);
+  EXPECT_EQ(text, "web service method (stateless)");
+  EXPECT_EQ(checked, tqfMethodEditor::kWebServiceTypes + 1);
+  EXPECT_EQ(instfmt(ref(rt)).getWebServiceMethodType(0, 0, false), 1);
+  // A name without "$" cannot be a web-service method.
+  line(plain, text, enabled, checked);
+  EXPECT_FALSE(enabled);
+  EXPECT_EQ(text, "cannot be a web service method");
+  EXPECT_NE(e->setwebservicetype(plain, 2), 0);
+}
 
 // Whole variables: an inherited one overridden and given back, one the
 // superclass has not refused, parameters reordered, the unused removed.
@@ -640,9 +735,29 @@ TEST_F(MethEditor, VariablesOverriddenInheritedReorderedAndRemoved) {
   for (int32_t i = 1; i <= e->variablecount(); ++i) order.push_back(e->variablecell(i, tqfVarsGrid::kColName));
   EXPECT_EQ(order, (std::vector<std::string>{"pc", "pa", "pb"}));
   ASSERT_EQ(e->moveParam(1, 3), 0);
-  order.clear();
-  for (int32_t i = 1; i <= e->variablecount(); ++i) order.push_back(e->variablecell(i, tqfVarsGrid::kColName));
-  EXPECT_EQ(order, (std::vector<std::string>{"pa", "pb", "pc"}));
+  const auto shown = [&] {
+    std::vector<std::string> out;
+    for (int32_t i = 1; i <= e->variablecount(); ++i) out.push_back(e->variablecell(i, tqfVarsGrid::kColName));
+    return out;
+  };
+  EXPECT_EQ(shown(), (std::vector<std::string>{"pa", "pb", "pc"}));
+  // Dropped on the local variables' tab a parameter becomes a local
+  // variable; back on the parameters' tab it is the last parameter.
+  ASSERT_EQ(e->varScopeChange(2, 4), 0);
+  EXPECT_EQ(e->currenttab(), 4);
+  const std::vector<std::string> locals = shown();
+  EXPECT_NE(std::find(locals.begin(), locals.end(), "pb"), locals.end());
+  e->showtab(5);
+  EXPECT_EQ(shown(), (std::vector<std::string>{"pa", "pc"}));
+  e->showtab(4);
+  ASSERT_EQ(e->varScopeChange(indexof("pb"), 5), 0);
+  EXPECT_EQ(shown(), (std::vector<std::string>{"pa", "pc", "pb"}));
+  // Onto its own tab nothing changes; an inherited variable stays.
+  EXPECT_EQ(e->varScopeChange(1, 5), 0);
+  e->showtab(2);
+  ASSERT_TRUE(inheritedrow(indexof("cv_shared")));
+  EXPECT_EQ(e->varScopeChange(indexof("cv_shared"), 3), tqfMethodEditor::kErrInheritedScope);
+  EXPECT_TRUE(inheritedrow(indexof("cv_shared")));
 }
 
 
@@ -910,6 +1025,128 @@ TEST_F(MethEditor, ALineTypedIsStoredWhenLeft) {
   EXPECT_EQ(runmethod(cls, 0), "9");
 }
 
+// Revert drops the changes made since the class was saved, when the user
+// agrees: the lines and the methods are read again from the library.
+TEST_F(MethEditor, RevertDropsTheChangesSinceTheClassWasSaved) {
+  const int32_t cls = sums();
+  ASSERT_EQ(methstore::writeclass(ref(cls)), 0);
+  tqfMethodEditor* e = open(cls);
+  ASSERT_NE(e, nullptr);
+  e->setcf1(1);
+  e->entry()->settext("set cv_n to 9");
+  e->setcf1(2);
+  ASSERT_EQ(e->newmethod("$third"), 0);
+  ASSERT_EQ(names(*e).size(), 3u);
+  answers.yes = false;
+  EXPECT_FALSE(e->revert());
+  EXPECT_EQ(names(*e).size(), 3u);
+  answers.yes = true;
+  ASSERT_TRUE(e->revert());
+  EXPECT_EQ(names(*e), (std::vector<std::string>{"$first", "$second"}));
+  EXPECT_EQ(e->nodename(e->currentnode()), "$first");
+  EXPECT_EQ(lines(*e), (std::vector<std::string>{"set cv_n to 1", "return cv_n"}));
+  EXPECT_EQ(runmethod(cls, 0), "1");
+}
+
+// The events the current line runs for: the nearest on command above it,
+// the default block, none before any block; a remote form's method never
+// lists events 3 and 4.
+TEST_F(MethEditor, TheCurrentLinesEventsAreThoseOfItsBlock) {
+  const char* text = "set #1 to 0\non event 4,5,6\nset #1 to 1\non default event\nset #1 to 2";
+  const int32_t cls = add("Events", kFmtCode);
+  storetext(host.get(), cls, 0, 0, "$event", text);
+  const int32_t form = add("rfEvents", kFmtRemoteForm);
+  storetext(host.get(), form, 0, 0, "$event", text);
+  struct context {
+    int32_t cls;
+    short line;
+    std::vector<short> codes;
+    uchar nolist, defaultblock;
+  };
+  const context table[] = {{cls, 1, {}, 1, 0},
+                           {cls, 3, {4, 5, 6}, 0, 0},
+                           {cls, 2, {4, 5, 6}, 0, 0},
+                           {cls, 5, {}, 0, 1},
+                           {form, 3, {5, 6}, 0, 0}};
+  for (const context& c : table) {
+    SCOPED_TRACE(std::to_string(c.cls) + " line " + std::to_string(c.line));
+    closeLibraryEditors(nullptr);
+    tqfMethodEditor* e = open(c.cls);
+    ASSERT_NE(e, nullptr);
+    e->setcf0(e->findcf0(0, 0));
+    e->setcf1(c.line);
+    set255 codes;
+    uchar nolist = 9, defaultblock = 9;
+    e->getfccodeset(codes, nolist, defaultblock);
+    std::vector<short> found;
+    for (short k = 1; k <= 105; ++k)
+      if (codes & k) found.push_back(k);
+    EXPECT_EQ(found, c.codes);
+    EXPECT_EQ(nolist, c.nolist);
+    EXPECT_EQ(defaultblock, c.defaultblock);
+  }
+}
+
+// A description wider than its cell shows whole in a tooltip below the
+// cell; one that fits shows none.
+TEST_F(MethEditor, ALongDescriptionShowsInATooltip) {
+  const int32_t cls = sums();
+  tqfMethodEditor* e = open(cls);
+  ASSERT_NE(e, nullptr);
+  e->showtab(2);
+  ASSERT_EQ(e->variablecount(), 1);
+  const std::string longer(200, 'w');
+  for (const std::string& desc : {std::string("short"), longer}) {
+    ASSERT_EQ(e->setdescription(1, desc), 0);
+    tqfVarsGrid* grid = e->varsgrid();
+    const int32_t row = tqfVarsGrid::kHeadingRows + 1;
+    const qrect r = grid->cellRect(row, tqfVarsGrid::kColDesc);
+    FLDtoolTip tip;
+    tip.h = r.left + 3;
+    tip.v = r.top + 3;
+    grid->WndProc(grid->hwnd(), 1035, 1, reinterpret_cast<unsigned long>(&tip), 0);
+    EXPECT_EQ(tip.filled != 0, desc == longer);
+    if (tip.filled) {
+      EXPECT_EQ(std::string(tip.text.view()), longer);
+      EXPECT_GT(tip.v, r.bottom);
+    }
+  }
+}
+
+// Recording keys into the entry: each key pressed is added by its name,
+// after one blank when there is text; the keys do nothing else; a key
+// that would not fit beeps and changes nothing; leaving the entry stops.
+TEST_F(MethEditor, KeysAreRecordedIntoTheEntryByName) {
+  const int32_t cls = sums();
+  tqfMethodEditor* e = open(cls);
+  ASSERT_NE(e, nullptr);
+  e->setcf1(1);
+  tqfMethEntry* entry = e->entry();
+  entry->settext("Queue keyboard event");
+  entry->setrecording(true);
+  ASSERT_TRUE(entry->recording());
+  const auto press = [&](qkey k) { return entry->key(entry->hwnd(), kWMkeyDown, &k, 1); };
+  // A letter, then Shift and Control with F3.
+  for (const qkey& key : {makekey(static_cast<uchar>('a'), 0, 0, 0), makekey(static_cast<vchar>(3), 1, 0, 1)}) {
+    const std::string before = entry->gettext();
+    qRecordKey k;
+    str255 name;
+    k.convToText(key, name);
+    ASSERT_FALSE(name.empty());
+    EXPECT_TRUE(press(key));
+    EXPECT_EQ(entry->gettext(), before + " " + std::string(name.view()));
+  }
+  EXPECT_EQ(entry->sellast(), static_cast<int32_t>(entry->gettext().size()));
+  // Return is recorded too: the line is not entered.
+  EXPECT_TRUE(press(makekey(vkReturn, 0, 0, 0)));
+  EXPECT_EQ(lines(*e).front(), "set cv_n to 1");
+  // Full: a beep, the text as it was.
+  entry->settext(std::string(tqfMethEntry::kMostRecorded - 1, 'x'));
+  EXPECT_TRUE(press(makekey(static_cast<uchar>('b'), 0, 0, 0)));
+  EXPECT_EQ(entry->gettext().size(), tqfMethEntry::kMostRecorded - 1);
+  entry->killFocus();
+  EXPECT_FALSE(entry->recording());
+}
 
 // Whole methods copied and pasted, in the same class (the name taken gets
 // the suffix, then numbers) and into another class, where their lines are

@@ -15,6 +15,8 @@
 #include "core/data/rdeftype.h"
 #include "core/text/machine.h"
 #include "ide/methiface.h"
+#include "core/util/clipbd.h"
+#include "core/util/config.h"
 #include "ide/methmanager.h"
 #include "platform/oswindow.h"
 #include "platform/tests/golden.h"
@@ -132,7 +134,9 @@ TEST_F(MethInterface, TheMethodManagerShowsTheInterface) {
   EXPECT_EQ(m->paramlist()->getLine(1).rfind("pa: Integer(", 0), 0u);
   EXPECT_EQ(m->description()->gettext(), "adds two numbers");
   EXPECT_EQ(m->statustext(), m->entries()[static_cast<size_t>(add - 1)].calltext());
-  // Descriptions: read-only until the option allows.
+  // Descriptions are edited while the option (on by default) allows.
+  EXPECT_FALSE(m->description()->isReadOnly());
+  EXPECT_EQ(m->WndProc(1031, tqfMethManager::kViewEditDescriptions, 0), 1);
   EXPECT_TRUE(m->description()->isReadOnly());
   EXPECT_EQ(m->WndProc(1031, tqfMethManager::kViewEditDescriptions, 0), 1);
   EXPECT_FALSE(m->description()->isReadOnly());
@@ -153,6 +157,37 @@ TEST_F(MethInterface, TheMethodManagerShowsTheInterface) {
   std::stringstream printed;
   printed << in.rdbuf();
   EXPECT_NE(printed.str().find("Adds them"), std::string::npos) << printed.str();
+  // Copy puts the method's call text on the clipboard.
+  EXPECT_EQ(m->WndProc(1039, 2, 4), 1);
+  handle copied;
+  ASSERT_EQ(getClipboard(kClipFmtText, nullptr, copied, 0, nullptr, 0), 0);
+  const std::string call = m->entries()[static_cast<size_t>(add - 1)].calltext();
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(copied.data()), static_cast<size_t>(copied.used())),
+            "." + call);
+  EXPECT_EQ(m->copytext(true), "$cinst." + call);
+  // The panes hidden and shown again; the setup kept: single window mode
+  // and the options are read by the next window.
+  EXPECT_EQ(m->WndProc(1031, tqfMethManager::kViewPanes, 0), 1);
+  EXPECT_FALSE(m->panesshown());
+  EXPECT_EQ(m->WndProc(1031, tqfMethManager::kViewSingleWindow, 0), 1);
+  EXPECT_EQ(m->WndProc(1031, tqfMethManager::kViewEditDescriptions, 0), 1);
+  EXPECT_EQ(m->WndProc(1031, tqfMethManager::kViewSaveSetup, 0), 1);
+  int32_t options = 0;
+  CFGgetConfigLong(cfgMethodManager, tqfMethManager::kOptionsItem, options, 0);
+  EXPECT_EQ(options, tqfMethManager::kOptSingleWindow | tqfMethManager::kOptBuiltins);
+  EXPECT_EQ(m->WndProc(1031, tqfMethManager::kViewPanes, 0), 1);
+  EXPECT_TRUE(m->panesshown());
+  // In single window mode another class is shown in the same window.
+  const int32_t other = methfx::add("Iother", kFmtObject);
+  ASSERT_EQ(classeditors().openmethodmanager(ref(other)), 0);
+  EXPECT_EQ(tqfMethodManager::ofwindow(tqwnd::topWindow()), m);
+  EXPECT_EQ(m->getfref().cls, other);
+  tqfMethodManager::smSingleWindowMode = false;
+  ASSERT_EQ(classeditors().openmethodmanager(ref(cls)), 0);
+  m = dynamic_cast<tqfMethManager*>(tqfMethodManager::ofwindow(tqwnd::topWindow()));
+  ASSERT_NE(m, nullptr);
+  EXPECT_TRUE(m->description()->isReadOnly());
+  m->paneLine(m->methodlist(), add, false);
   // View command 1: the method in the method editor.
   m->paneLine(m->methodlist(), add, true);
   tqfMethodEditor* e = tqfMethodEditor::ofwindow(tqwnd::topWindow());

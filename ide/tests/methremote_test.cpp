@@ -1,0 +1,335 @@
+// The web-client debugger window: method points through their list rows,
+// a client's point found in its task's form, the breakpoints the client
+// is given, the client's stack shown row by row, and the modal loop that
+// ends with the operation the developer chose (closing the window or
+// quitting tells the client to end).
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/data/lsttype.h"
+#include "core/data/wirelist.h"
+#include "engine/debugger.h"
+#include "engine/method/gnum.h"
+#include "engine/method/instfmt.h"
+#include "engine/method/seqnrec.h"
+#include "engine/stacks.h"
+#include "engine/tqcseqn.h"
+#include "ide/methremote.h"
+#include "ide/tests/methfixture.h"
+#include "menus/qmenu.h"
+#include "server/rform.h"
+#include "server/rtask.h"
+
+namespace methtest {
+namespace {
+
+class RemoteDebugger : public methfx {
+ protected:
+  void SetUp() override {
+    methfx::SetUp();
+    qdebugger::open();
+    rt = add("rtDbg", kFmtRemoteTask);
+    form = add("rfDbg", kFmtRemoteForm);
+    addvar(host.get(), form, 126, "iv", kInteger);
+    storetext(host.get(), form, 0, 0, "$clicked", "set iv to 1\nset iv to iv+1\nset iv to iv*3");
+    storetext(host.get(), form, 0, 1, "$other", "set iv to 7");
+    ASSERT_EQ(rtaskinst::open(nullptr, fmtref{host.get(), rt}, nullptr, &task, nullptr, 0, 0, 0), 0);
+    taskid = task->ident();
+    ASSERT_EQ(rforminst::open(task, fmtref{host.get(), form}, nullptr, rform, nullptr), 0);
+  }
+  void TearDown() override {
+    seteventpump(before);
+    qdebugger::close();
+    if (task && superinst::isvalid(task, taskid)) task->close(1, 0, 0);
+    methfx::TearDown();
+  }
+  // The text offset of line n of method m of the form class.
+  int32_t lineoffset(short m, short n) {
+    seqnrec1 rec;
+    EXPECT_TRUE(instfmt(ref(form)).getseqnrec1(0, m, rec));
+    return tqcSeqn::lineposition(rec, n);
+  }
+  clientMethodPt point(int32_t method, int32_t line) const {
+    clientMethodPt p;
+    p.form = rform->formident;
+    p.method = method;
+    p.line = line;
+    p.valid = true;
+    return p;
+  }
+  // A stack list of the client: a row per point, top first.
+  static std::unique_ptr<lsttype> stacklist(const std::vector<clientMethodPt>& points) {
+    std::unique_ptr<lsttype> list(wire::newlist(9));
+    for (const clientMethodPt& p : points) {
+      const int32_t r = wire::addrow(list.get(), 0);
+      const int32_t values[] = {p.form, p.clientGroup, p.method, p.frame, p.line, p.level, p.group};
+      for (short c = 0; c < 7; ++c) wire::setlong(list.get(), r, static_cast<short>(c + 3), values[c]);
+    }
+    return list;
+  }
+  tqfRemoteDbg* window() {
+    auto* w = new tqfRemoteDbg(ref(form), 0, 0);
+    EXPECT_TRUE(w->getwnd() != nullptr);
+    return w;
+  }
+
+  int32_t rt = 0, form = 0;
+  rtaskinst* task = nullptr;
+  int32_t taskid = 0;
+  rforminst* rform = nullptr;
+  eventpumpproc before = seteventpump(nullptr);
+};
+
+// What the developer does while the loop waits: one line of the window's
+// menus, once.
+tqfRemoteDbg* sWindow = nullptr;
+int32_t sLine = 0;
+std::string sStatus;  // what the status bar said while the loop waited
+bool chooseline() {
+  if (sWindow && sLine) {
+    const int32_t line = sLine;
+    sLine = 0;
+    sStatus = sWindow->statustext();
+    sWindow->remotecommand(line, false);
+  }
+  return true;
+}
+
+TEST_F(RemoteDebugger, PointsGoThroughTheirListRows) {
+  clientMethodPt p;
+  p.form = 3;
+  p.clientGroup = 12;
+  p.group = 7;
+  p.method = 5;
+  p.line = 240;
+  p.frame = 2;
+  p.level = 4;
+  std::unique_ptr<lsttype> list(wire::newlist(7));
+  ASSERT_EQ(p.addToList(list.get(), 101), 0);
+  EXPECT_EQ(wire::kind(list.get(), 1), 101);
+  // The level in the high half of column 7, the group in the low half.
+  EXPECT_EQ(wire::getlong(list.get(), 1, 7), 4 * 65536 + 7);
+  clientMethodPt back;
+  back.setFromList(list.get(), 1);
+  EXPECT_TRUE(back.valid);
+  EXPECT_EQ(back, p);
+  // A stack row holds the same seven numbers in columns 3 to 9.
+  std::unique_ptr<lsttype> stack = stacklist({p});
+  clientMethodPt row;
+  row.setFromStackList(stack.get(), 1);
+  EXPECT_EQ(row, p);
+  // The valid flag takes no part in equality; each number does.
+  row.valid = false;
+  EXPECT_EQ(row, p);
+  row.frame = 3;
+  EXPECT_FALSE(row == p);
+}
+
+TEST_F(RemoteDebugger, APointFindsItsFormAndTheLinesOffset) {
+  const int32_t end = lineoffset(0, 4);
+  struct converted {
+    int32_t line;
+    int32_t offset;
+  };
+  // The method itself, its lines, past its last line (the method's end)
+  // and beyond the most lines a method has (none).
+  for (const converted c : {converted{0, 0}, converted{1, lineoffset(0, 1)}, converted{3, lineoffset(0, 3)},
+                            converted{9, end}, converted{241, 0}}) {
+    seqpt at;
+    superinst* found = tqfRemoteDbg::conv(task, point(1, c.line), at);
+    EXPECT_EQ(found, rform) << c.line;
+    EXPECT_EQ(at.cls, form);
+    EXPECT_EQ(at.method, 0);
+    EXPECT_EQ(at.offset, c.offset) << c.line;
+  }
+  EXPECT_GT(lineoffset(0, 3), lineoffset(0, 1));
+  // A form ident or a level the task has not: nothing.
+  seqpt at;
+  clientMethodPt lost = point(1, 1);
+  lost.form += 100;
+  EXPECT_EQ(tqfRemoteDbg::conv(task, lost, at), nullptr);
+  clientMethodPt deep = point(1, 1);
+  deep.level = 5;
+  EXPECT_EQ(tqfRemoteDbg::conv(task, deep, at), nullptr);
+}
+
+TEST_F(RemoteDebugger, TheClientIsGivenTheBreakpointsOfRemoteFormClasses) {
+  const int32_t code = add("Code", kFmtCode);
+  storetext(host.get(), code, 0, 0, "$run", "set #1 to 1\nset #1 to 2");
+  seqpt b{host.get(), form, 0, 0};
+  b.offset = lineoffset(0, 2);
+  qdebugger::brkpts.push_back(b);
+  seqpt once = b;
+  once.method = 1;
+  once.offset = lineoffset(1, 1);
+  once.onetime = 1;
+  qdebugger::brkpts.push_back(once);
+  // One disabled, one in a code class: neither is sent.
+  seqpt off = b;
+  off.offset = lineoffset(0, 3);
+  off.disabled = 1;
+  qdebugger::brkpts.push_back(off);
+  qdebugger::brkpts.push_back(seqpt{host.get(), code, 0, 0, nullptr, 1});
+  std::unique_ptr<lsttype> reply(wire::newlist(7));
+  ASSERT_EQ(tqfRemoteDbg::addBreakPts(nullptr, task, reply.get(), nullptr), 0);
+  ASSERT_EQ(reply->linecnt(), 3);
+  const int32_t kinds[] = {tqfRemoteDbg::kRowBreak, tqfRemoteDbg::kRowOneTime, tqfRemoteDbg::kRowOptions};
+  for (int32_t r = 1; r <= 3; ++r) EXPECT_EQ(wire::kind(reply.get(), r), kinds[r - 1]);
+  clientMethodPt sent;
+  sent.setFromList(reply.get(), 1);
+  EXPECT_EQ(sent, point(1, 2));
+  sent.setFromList(reply.get(), 2);
+  EXPECT_EQ(sent, point(2, 1));
+  // The window's one-shot point goes first, once.
+  tqfRemoteDbg* w = window();
+  std::unique_ptr<lsttype> stack = stacklist({point(1, 2), point(2, 1)});
+  w->setStackList(stack.get());
+  w->setIntBreakPt(true);
+  ASSERT_TRUE(w->internalBreakPoint().valid);
+  std::unique_ptr<lsttype> again(wire::newlist(7));
+  ASSERT_EQ(tqfRemoteDbg::addBreakPts(w, task, again.get(), rform), 0);
+  EXPECT_EQ(wire::kind(again.get(), 1), tqfRemoteDbg::kRowInternal);
+  EXPECT_EQ(again->linecnt(), 4);
+  EXPECT_FALSE(w->internalBreakPoint().valid);
+  w->setStackList(nullptr);
+}
+
+TEST_F(RemoteDebugger, TheStackIsShownAndTheLoopEndsWithTheChosenOperation) {
+  tqfRemoteDbg* w = window();
+  std::unique_ptr<lsttype> stack = stacklist({point(1, 2), point(2, 1)});
+  // Each line the developer chooses: the operation, the go point.
+  struct choice {
+    int32_t line;
+    int32_t op;
+  };
+  sWindow = w;
+  seteventpump(chooseline);
+  for (const choice c : {choice{3001, tqfRemoteDbg::kOpGo}, choice{3002, tqfRemoteDbg::kOpStep},
+                         choice{3003, tqfRemoteDbg::kOpStepOver}, choice{3004, tqfRemoteDbg::kOpTrace},
+                         choice{3341, tqfRemoteDbg::kOpClearStack}, choice{3421, tqfRemoteDbg::kOpEnd}}) {
+    sLine = c.line;
+    clientMethodPt go;
+    EXPECT_EQ(w->stop(task, stack.get(), 0, go), c.op) << c.line;
+    EXPECT_EQ(go, point(1, 2));
+    EXPECT_FALSE(w->inloop());
+    // While it waits the status says why the client stopped; then it is
+    // cleared.
+    EXPECT_EQ(sStatus, "Stopped at a breakpoint");
+    EXPECT_EQ(w->statustext(), "");
+  }
+  // After a step the client stopped by the step.
+  sLine = 3001;
+  clientMethodPt go;
+  EXPECT_EQ(w->stop(task, stack.get(), tqfRemoteDbg::kOpStep, go), tqfRemoteDbg::kOpGo);
+  EXPECT_EQ(sStatus, "Single step");
+  // The title names the task's class and the form's.
+  EXPECT_EQ(std::string(w->gettitle().view()), "Web client of rtDbg: rfDbg");
+  // The stack shown: its first row is the go point (its line marked),
+  // the editor on its method and line; the next row shows the caller,
+  // the line it stands at marked.
+  clientMethodPt caller = point(2, 1);
+  caller.frame = 1;
+  stack = stacklist({point(1, 2), caller});
+  w->setStackList(stack.get());
+  EXPECT_EQ(w->stackline(), 1);
+  EXPECT_EQ(w->goPoint(), point(1, 2));
+  EXPECT_EQ(w->currentline(), 2);
+  EXPECT_EQ(w->nodename(w->currentnode()), "$clicked");
+  EXPECT_TRUE(w->commslist()->markof(2) & kMarkCurrentGo);
+  EXPECT_FALSE(w->commslist()->markof(1) & kMarkCurrentGo);
+  EXPECT_TRUE(w->remotecommand(3342, false));
+  EXPECT_EQ(w->stackline(), 2);
+  EXPECT_EQ(w->nodename(w->currentnode()), "$other");
+  EXPECT_TRUE(w->commslist()->markof(1) & kMarkCurrent);
+  EXPECT_FALSE(w->commslist()->markof(1) & kMarkCurrentGo);
+  EXPECT_TRUE(w->remotecommand(tqfRemoteDbg::kFirstStackLine + 1, false));
+  EXPECT_EQ(w->stackline(), 1);
+  // A method chosen in the method list shows its row of the stack.
+  w->paneLine(w->procslist(), w->findcf0(0, 1), false);
+  EXPECT_EQ(w->stackline(), 2);
+  w->paneLine(w->procslist(), w->findcf0(0, 0), false);
+  EXPECT_EQ(w->stackline(), 1);
+  // The go point set at the line selected.
+  w->setcf1(3);
+  EXPECT_TRUE(w->remotecommand(3103, false));
+  EXPECT_EQ(w->goPoint(), point(1, 3));
+  w->setStackList(nullptr);
+  sWindow = nullptr;
+}
+
+// The debugger's menus for the client: the stack menu lists at most 40
+// rows, the shown one checked, each line showing its row; the debug menu's
+// lines only while the client is stopped.
+TEST_F(RemoteDebugger, TheMenusFollowTheClientsStack) {
+  tqfRemoteDbg* w = window();
+  const auto lines = [&](int32_t number) {
+    qmenu m;
+    EXPECT_TRUE(m.open(number, str255("", kCsetNative)));
+    m.clear();
+    w->fillmenu(m, number);
+    std::vector<int32_t> out;
+    for (int16_t n = 1, count = m.countlines(0); n <= count; ++n)
+      if (const int32_t id = m.getid(n); id > 0) out.push_back(id);
+    m.close(0, 0);
+    return out;
+  };
+  const auto enabled = [&](int32_t number, int32_t id) {
+    qmenu m;
+    m.open(number, str255("", kCsetNative));
+    m.clear();
+    w->fillmenu(m, number);
+    const bool on = m.isenabled(id);
+    m.close(0, 0);
+    return on;
+  };
+  EXPECT_FALSE(enabled(1901, 3002));
+  std::vector<clientMethodPt> rows(45, point(1, 1));
+  std::unique_ptr<lsttype> stack = stacklist(rows);
+  w->setStackList(stack.get());
+  EXPECT_TRUE(enabled(1901, 3002));
+  EXPECT_TRUE(enabled(1903, 3342));
+  EXPECT_FALSE(enabled(1903, 3343));
+  int32_t stacklines = 0;
+  for (const int32_t id : lines(1903))
+    if (id > tqfRemoteDbg::kFirstStackLine) ++stacklines;
+  EXPECT_EQ(stacklines, tqfRemoteDbg::kStackMenuLines);
+  // A line of the stack menu shows its row.
+  EXPECT_TRUE(w->remotecommand(tqfRemoteDbg::kFirstStackLine + 40, false));
+  EXPECT_EQ(w->stackline(), 40);
+  EXPECT_TRUE(enabled(1903, 3343));
+  w->setStackList(nullptr);
+  EXPECT_FALSE(enabled(1903, 3341));
+}
+
+TEST_F(RemoteDebugger, QuitWhileTheClientWaitsEndsTheWaitFirst) {
+  tqfRemoteDbg* w = window();
+  std::unique_ptr<lsttype> stack = stacklist({point(1, 1)});
+  tqcGnum quit(kGnumQuit);
+  tqcGnum other(kGnumQuit + 1);
+  EXPECT_TRUE(tqfRemoteDbg::cando(&quit));  // no client waits
+  // The developer quits while it waits: the client is told to end, quit
+  // runs after the loop.
+  static tqcGnum* sQuit = nullptr;
+  sQuit = &quit;
+  seteventpump([] {
+    if (sQuit) {
+      EXPECT_FALSE(tqfRemoteDbg::cando(sQuit));
+      sQuit = nullptr;
+    }
+    return true;
+  });
+  clientMethodPt go;
+  EXPECT_EQ(w->stop(task, stack.get(), 0, go), tqfRemoteDbg::kOpEnd);
+  ASSERT_NE(mainStack->top(), nullptr);
+  EXPECT_EQ(mainStack->top()->kind, kCmdGnum);
+  EXPECT_EQ(static_cast<tqcGnum*>(mainStack->top())->number, kGnumQuit);
+  mainStack->forceclear();
+  EXPECT_TRUE(tqfRemoteDbg::cando(&other));
+}
+
+}  // namespace
+}  // namespace methtest
