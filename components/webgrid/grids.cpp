@@ -28,15 +28,9 @@ enum : int32_t {
 };
 // The display formats property 4016 takes.
 constexpr int32_t kFirstDateFormat = 20000, kLastDateFormat = 20005;
-// Virtual keys of the window layer.
-enum : uint8_t {
-  kVkUp = 17, kVkDown = 18, kVkLeft = 19, kVkRight = 20, kVkHome = 25, kVkEnd = 26, kVkTab = 27, kVkReturn = 28,
-  kVkEnter = 29, kVkBackspace = 30, kVkEscape = 32, kVkDelete = 34,
-};
 constexpr uint32_t kHeadingFill = 0x00E4E4E4;  // a light grey behind headings
 constexpr int32_t kTextInset = 3;
 constexpr int32_t kCheckSize = 10;
-constexpr size_t kMaxCellText = 255;
 
 int32_t calledId(EXTCompInfo* eci) { return eci && eci->parms ? eci->parms->id : 0; }
 
@@ -66,12 +60,6 @@ std::string textOf(const EXTfldval& v) {
   return std::string(reinterpret_cast<char*>(buffer), static_cast<size_t>(std::max(0, length)));
 }
 
-void fill(HDCstruct* dc, const qrect& r, uint32_t colour) {
-  qrect box = r;
-  GDIsetTextColor(dc, GDIgetRealColor(colour));
-  GDIfillRect(dc, &box, GDIgetStockBrush(0));
-}
-
 // The right and bottom grid lines of a cell.
 void gridLines(HDCstruct* dc, const qrect& r, uint32_t colour) {
   fill(dc, qrect{r.top, r.right, r.bottom, r.right}, colour);
@@ -88,9 +76,31 @@ tqfStringGrid::tqfStringGrid(HWNDstruct* hwnd) : tqfGrid(hwnd) {
   mRowHeight = 17;
 }
 
-void tqfStringGrid::setup() { checkList(); }
+void tqfStringGrid::setup() {
+  checkList();
+  if (!mEdit) mEdit = makeEditor();
+}
 
-tqfStringGrid::~tqfStringGrid() { dropownlist(mColumnSettings); }
+tqfStringGridEdit* tqfStringGrid::makeEditor() { return new tqfStringGridEdit(mHwnd, this); }
+
+void tqfStringGrid::setDefaults() {
+  tqfGrid::setDefaults();
+  if (mEdit) mEdit->setDefaults();
+}
+
+void tqfStringGrid::loadEditorText() {
+  if (!mEdit) return;
+  EXTfldval v;
+  getCellData(mCurRow, mCurCol, v);
+  const std::string t = textOf(v);
+  mEdit->setText(reinterpret_cast<const uint8_t*>(t.data()), static_cast<int32_t>(t.size()));
+  mEdit->mTextLoaded = 1;
+}
+
+tqfStringGrid::~tqfStringGrid() {
+  delete mEdit;
+  dropownlist(mColumnSettings);
+}
 
 std::string tqfStringGrid::columnWidths() const {
   std::string out;
@@ -315,6 +325,10 @@ bool tqfStringGrid::doCellKey(EXTwndKey* key) {
     case kVkRight: col = std::min(mCols, col + 1); break;
     case kVkHome: col = firstCol; break;
     case kVkEnd: col = mCols; break;
+    case kVkEscape:
+      // The editor's text goes back to what the cell holds.
+      loadEditorText();
+      return true;
     case kVkTab:
       if (key->flags & EXTwndKey::kShift) {
         if (col > firstCol) --col;
@@ -570,37 +584,41 @@ intptr_t tqfDataGrid::fmtUdAttrib(uint32_t msg, uintptr_t, intptr_t, EXTCompInfo
   return msg == kCompDesignGet ? 0 : 0;
 }
 
+tqfStringGridEdit* tqfDataGrid::makeEditor() { return mTextEdit = new tqfDataGridEdit(mHwnd, this); }
+
 void tqfDataGrid::startEdit(const uint8_t* typed, int32_t length) {
-  if (mCurRow <= mFixedRows || !enterable(mCurCol)) return;
+  if (!mTextEdit || mCurRow <= mFixedRows || !enterable(mCurCol)) return;
   const int32_t type = columnType(mCurCol);
   if (type == kExtTypeBoolean || type == kExtTypeList || type == kExtTypePicture) return;
-  mTextEdit.active = true;
+  tqfDataGridEdit& e = *mTextEdit;
+  tqfStringGrid::loadEditorText();
+  e.mMultiLine = mMultiLineCells;
+  e.mBox = viewRect(mCurRow, mCurCol);
+  e.active = true;
+  e.modified = false;
   if (typed) {
-    mTextEdit.text.assign(typed, typed + length);
-    mTextEdit.modified = true;
-  } else {
-    EXTfldval v;
-    getCellData(mCurRow, mCurCol, v);
-    const std::string t = textOf(v);
-    mTextEdit.text.assign(t.begin(), t.end());
-    mTextEdit.modified = false;
+    e.setText(typed, length);
+    e.modified = true;
   }
-  mTextEdit.caret = mTextEdit.text.size();
+  e.setFocus();
   invalCell(mCurRow, mCurCol);
 }
 
 bool tqfDataGrid::validateAndStoreCellData() {
-  if (!mTextEdit.active) return false;
-  const bool store = mTextEdit.modified;
-  mTextEdit.active = false;
-  mTextEdit.modified = false;
+  if (!mTextEdit || !mTextEdit->active) return false;
+  tqfDataGridEdit& e = *mTextEdit;
+  const bool store = e.modified;
+  e.active = false;
+  e.modified = false;
+  e.killFocus();
   invalCell(mCurRow, mCurCol);
   const int32_t lr = listRow(mCurRow), lc = listColumn(mCurCol);
   if (!store || !mList || lc < 1 || lc > mList->colCnt() || lr < 1 || lr > mList->rowCnt()) return false;
   if (mUserDefinedCols && columnRecord(mCurCol).cellType == 3) return false;
   // The text becomes a value of the column's own type.
   EXTfldval value;
-  value.setChar(mTextEdit.text.data(), static_cast<int32_t>(mTextEdit.text.size()));
+  std::vector<uint8_t> text = e.text();
+  value.setChar(text.data(), static_cast<int32_t>(text.size()));
   int32_t type = 0;
   int16_t subtype = 0;
   mList->getColType(static_cast<int16_t>(lc), type, subtype);
@@ -610,9 +628,18 @@ bool tqfDataGrid::validateAndStoreCellData() {
   return true;
 }
 
+void tqfDataGrid::loadEditorText() {
+  // Escape: the edit is dropped, the cell shows what it holds.
+  const bool editing = mTextEdit && mTextEdit->active;
+  tqfStringGrid::loadEditorText();
+  if (editing) cancelEdit();
+}
+
 void tqfDataGrid::cancelEdit() {
-  mTextEdit.active = false;
-  mTextEdit.modified = false;
+  if (!mTextEdit) return;
+  mTextEdit->active = false;
+  mTextEdit->modified = false;
+  mTextEdit->killFocus();
   invalCell(mCurRow, mCurCol);
 }
 
@@ -665,7 +692,7 @@ intptr_t tqfDataGrid::mouse(HWNDstruct* hwnd, uint32_t msg, EXTwndKey* key, qpoi
     if (mCheckBoxes && toggleCheck(row, col)) {
       // A check box's click: the toggled list goes with the click event.
     } else if (msg == kMsgLButtonDouble || same) {
-      if (!mTextEdit.active) startEdit(nullptr, 0);
+      if (!editing()) startEdit(nullptr, 0);
     }
     if (sGenerateClickEvent || msg == kMsgLButtonDouble) {
       sGenerateClickEvent = false;
@@ -679,63 +706,32 @@ intptr_t tqfDataGrid::mouse(HWNDstruct* hwnd, uint32_t msg, EXTwndKey* key, qpoi
 }
 
 intptr_t tqfDataGrid::key(HWNDstruct* hwnd, uint32_t msg, EXTwndKey* key) {
-  if (msg != kMsgKeyDown || !key) return 1;
+  if (msg != kMsgKeyDown || !key || !mTextEdit) return 1;
+  tqfDataGridEdit& e = *mTextEdit;
+  // An open editor has the keys: the cells hear only those it hands on
+  // (through doCellKey).
+  if (e.active) {
+    // Escape has given the cell's text back, whatever the editor answers.
+    const bool escape = (key->flags & EXTwndKey::kVirtual) && key->character == kVkEscape;
+    return e.key(hwnd, msg, key) || escape ? 0 : 1;
+  }
   const bool virtualKey = key->flags & EXTwndKey::kVirtual;
-  tqfDataGridEdit& e = mTextEdit;
   if (!virtualKey && key->character >= 32) {
-    if (!e.active) {
-      startEdit(&key->character, 1);
-      return e.active ? 0 : 1;
-    }
-    if (e.text.size() >= kMaxCellText) return 0;
-    e.text.insert(e.text.begin() + static_cast<std::ptrdiff_t>(e.caret), key->character);
-    ++e.caret;
-    e.modified = true;
-    invalCell(mCurRow, mCurCol);
-    return 0;
+    startEdit(&key->character, 1);
+    return e.active ? 0 : 1;
   }
   if (!virtualKey) return 1;
   switch (key->character) {
     case kVkBackspace:
     case kVkDelete:
-      if (!e.active) startEdit(nullptr, 0);
-      if (!e.active) return 1;
-      if (key->character == kVkBackspace && e.caret > 0) e.text.erase(e.text.begin() + static_cast<std::ptrdiff_t>(--e.caret));
-      else if (key->character == kVkDelete && e.caret < e.text.size())
-        e.text.erase(e.text.begin() + static_cast<std::ptrdiff_t>(e.caret));
-      e.modified = true;
-      invalCell(mCurRow, mCurCol);
-      return 0;
-    case kVkEscape:
-      if (!e.active) return 1;
-      cancelEdit();
-      return 0;
+      startEdit(nullptr, 0);
+      return e.active && e.key(hwnd, msg, key) ? 0 : 1;
     case kVkReturn:
-    case kVkEnter: {
-      // Return stores the edit and moves down a row (a new one at the
-      // end when the grid extends itself).
-      const bool editing = e.active;
-      if (!editing) {
-        startEdit(nullptr, 0);
-        return 0;
-      }
-      validateAndStoreCellData();
-      if (mCurRow < mRows) setCurrentCell(mCurRow + 1, mCurCol, true, false);
-      else if (mAutoExtend && doRowExtend()) setCurrentCell(mRows, mCurCol, true, false);
-      return 0;
-    }
-    case kVkLeft:
-    case kVkRight:
-      if (e.active) {
-        if (key->character == kVkLeft && e.caret > 0) --e.caret;
-        if (key->character == kVkRight && e.caret < e.text.size()) ++e.caret;
-        invalCell(mCurRow, mCurCol);
-        return 0;
-      }
-      break;
-    default: break;
+    case kVkEnter:
+      startEdit(nullptr, 0);
+      return e.active ? 0 : 1;
+    default: return tqfStringGrid::key(hwnd, msg, key);
   }
-  return tqfStringGrid::key(hwnd, msg, key);
 }
 
 void tqfDataGrid::paintFixedCell(HDCstruct* dc, qrect* r, int32_t row, int32_t col) {
@@ -760,7 +756,7 @@ void tqfDataGrid::paintCell(HDCstruct* dc, qrect* r, int32_t row, int32_t col, b
   const sizeEntry* rec = nullptr;
   if (mUserDefinedCols)
     if (const auto it = mColSizes.find(col - 1); it != mColSizes.end()) rec = &it->second;
-  const bool hilite = (current && !mTextEdit.active) || (mRowSelect && row == mCurRow);
+  const bool hilite = (current && !editing()) || (mRowSelect && row == mCurRow);
   uint32_t back = rec && rec->fillColour != kColourNone ? rec->fillColour : mBackColor;
   uint32_t text = rec && rec->textColour != kColourNone ? rec->textColour : mTextColor;
   if (hilite && mHasFocus) back = kColourHighlight, text = kColourHighlightText;
@@ -789,19 +785,21 @@ void tqfDataGrid::paintCell(HDCstruct* dc, qrect* r, int32_t row, int32_t col, b
 }
 
 void tqfDataGrid::paintCurrentCell(HDCstruct* dc, qrect* cell, int32_t row, int32_t col) {
-  if (!mTextEdit.active) {
+  if (!editing()) {
     paintCell(dc, cell, row, col, true);
     return;
   }
-  // The editor: the text being typed on white, framed, with its caret.
-  fill(dc, *cell, kColourWindow);
+  // The editor over the cell, inside a frame: its text starts below the
+  // band its border paints.
+  tqfDataGridEdit& e = *mTextEdit;
   GDIsetTextColor(dc, GDIgetRealColor(kColourHighlight));
   GDIframeRect(dc, cell);
   const qrect inner{cell->top + 1, cell->left + 1, cell->bottom - 1, cell->right - 1};
-  drawCellText(dc, inner, mTextEdit.text.data(), static_cast<int32_t>(mTextEdit.text.size()), 0, kColourWindowText);
-  const int32_t before = mTextEdit.caret ? GDItextWidth(dc, mTextEdit.text.data(), static_cast<int16_t>(mTextEdit.caret)) : 0;
-  const int32_t x = inner.left + kTextInset + before;
-  if (mHasFocus && x < inner.right) fill(dc, qrect{inner.top + 2, x, inner.bottom - 2, x}, kColourWindowText);
+  int32_t top = inner.top;
+  e.WndProc(mHwnd, kMsgBorderInset, 0, reinterpret_cast<intptr_t>(&top), nullptr);
+  e.WndProc(mHwnd, kMsgBorderPaint, reinterpret_cast<uintptr_t>(dc), reinterpret_cast<intptr_t>(&inner), nullptr);
+  e.mBox = qrect{top, inner.left, inner.bottom, inner.right};
+  e.paintBox(dc, e.mBox);
 }
 
 intptr_t tqfDataGrid::getData(EXTCompInfo* eci) {
@@ -810,14 +808,13 @@ intptr_t tqfDataGrid::getData(EXTCompInfo* eci) {
 }
 
 void tqfDataGrid::dataChanged(bool changed) {
-  mTextEdit.active = false;
-  mTextEdit.modified = false;
+  if (mTextEdit) mTextEdit->active = mTextEdit->modified = false;
   tqfGrid::dataChanged(changed);
   if (mCurRow <= mFixedRows && mRows > mFixedRows) mCurRow = mFixedRows + 1;
 }
 
 int32_t tqfDataGrid::getModifiedState() {
-  return mModifiedState == 2 || (mTextEdit.active && mTextEdit.modified) ? 2 : 1;
+  return mModifiedState == 2 || (editing() && mTextEdit->modified) ? 2 : 1;
 }
 
 void tqfDataGrid::killFocus() {

@@ -30,8 +30,9 @@ constexpr int16_t kCurCol = -717, kCurRow = -718, kWidths = -657, kRows = -757, 
                   kSettings = 3;
 constexpr uint32_t kButtonDown = 513, kButtonUp = 514, kMouseMove = 512, kDouble = 515;
 // Virtual keys and the key record's kinds.
-constexpr uint8_t kVkDown = 18, kVkRight = 20, kVkTab = 27, kVkReturn = 28, kVkEscape = 32;
-constexpr uint16_t kVirtual = 0x2000, kPlain = 0x1000;
+constexpr uint8_t kVkUp = 17, kVkDown = 18, kVkRight = 20, kVkPageUp = 21, kVkPageDown = 22, kVkTab = 27,
+                  kVkReturn = 28, kVkEscape = 32;
+constexpr uint16_t kVirtual = 0x2000, kPlain = 0x1000, kControl = 0x0800;
 // The grid's default sizes: rows 17 pixels, columns 90.
 constexpr int32_t kRowHeight = 17, kColWidth = 90;
 
@@ -110,7 +111,7 @@ class TwexGridObject : public ::testing::Test {
     ext->mouse(message, (col - 1) * kColWidth + kColWidth / 2, (row - 1) * kRowHeight + kRowHeight / 2);
     ext->mouse(kButtonUp, (col - 1) * kColWidth + kColWidth / 2, (row - 1) * kRowHeight + kRowHeight / 2);
   }
-  void vkey(uint8_t vk) { ext->key(vk, kVirtual); }
+  void vkey(uint8_t vk, uint16_t more = 0) { ext->key(vk, kVirtual | more); }
   void type(const char* s) {
     for (; *s; ++s) ext->key(static_cast<uint8_t>(*s), kPlain);
   }
@@ -214,8 +215,8 @@ TEST_F(TwexGridObject, TypingStoresIntoTheListInTheColumnsType) {
   fldval data;
   EXPECT_EQ(ext->getData(data), 1) << "unchanged until something is stored";
   type("77");
-  vkey(kVkReturn);
-  EXPECT_EQ(prop(kCurRow), 3) << "Return stores and moves down";
+  vkey(kVkDown);
+  EXPECT_EQ(prop(kCurRow), 3) << "Down stores and moves down";
   EXPECT_EQ(ext->getData(data), 2) << "changed: the framework fetches the list";
   EXPECT_EQ(ext->getData(data), 1) << "fetched once: unchanged again";
   EXPECT_EQ(cell(1, 2), "77");
@@ -295,7 +296,7 @@ TEST_F(TwexGridObject, NoFixedColumnAndADoubleClickOpensTheEditor) {
   EXPECT_EQ(prop(kCurCol), 1);
   click(2, 1, kDouble);
   type("x");
-  vkey(kVkReturn);
+  vkey(kVkDown);
   EXPECT_EQ(cell(1, 1), "adax") << "the editor holds the cell's text and adds to it";
   cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, obj.width, obj.height);
   cairo_t* cr = cairo_create(s);
@@ -303,6 +304,74 @@ TEST_F(TwexGridObject, NoFixedColumnAndADoubleClickOpensTheEditor) {
   cairo_destroy(cr);
   EXPECT_TRUE(golden::matches(s, "webgrid_nofixedcolumn", {8, 40}));
   cairo_surface_destroy(s);
+}
+
+TEST_F(TwexGridObject, TheOpenEditorKeepsOrPassesEachKeyByItsRule) {
+  // The editor opened on bob's amount by typing; each key then either
+  // stays in the editor, moves to another cell (storing the edit) or
+  // gives the cell's stored text back. A "1" typed after it and Down
+  // show which: reading the list stores an open edit, so it is read last.
+  const struct {
+    const char* name;
+    uint8_t vk;
+    uint16_t modifiers;
+    int32_t row, col;  // the current cell after the key
+    const char* bob;   // bob's amount at the end
+    const char* ada;
+  } cases[] = {
+      {"Return is consumed", kVkReturn, 0, 3, 2, "2051", "10"},
+      {"Page Up is consumed", kVkPageUp, 0, 3, 2, "2051", "10"},
+      {"Page Down is consumed", kVkPageDown, 0, 3, 2, "2051", "10"},
+      {"Control-Tab stays in the cell", kVkTab, kControl, 3, 2, "2051", "10"},
+      {"Tab stores and moves right", kVkTab, 0, 3, 3, "205", "10"},
+      {"Up stores and moves up", kVkUp, 0, 2, 2, "205", "1"},
+      {"Escape gives the stored text back", kVkEscape, 0, 3, 2, "1", "10"},
+  };
+  for (const auto& c : cases) {
+    SetUp();
+    click(3, 2);
+    type("205");
+    vkey(c.vk, c.modifiers);
+    EXPECT_EQ(prop(kCurRow), c.row) << c.name;
+    EXPECT_EQ(prop(kCurCol), c.col) << c.name;
+    type("1");
+    vkey(kVkDown);
+    EXPECT_EQ(cell(2, 2), c.bob) << c.name;
+    EXPECT_EQ(cell(1, 2), c.ada) << c.name;
+    TearDown();
+  }
+}
+
+TEST_F(TwexGridObject, TheEditorsTextSitsBelowABandInTheCellsColours) {
+  // A cell taller than the font: the typed text starts the inset below
+  // the cell's top, the band above it in the editor's background.
+  click(3, 2);
+  type("88");
+  cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, obj.width, obj.height);
+  cairo_t* cr = cairo_create(s);
+  ext->paint(cr);
+  cairo_destroy(cr);
+  cairo_surface_flush(s);
+  // The rows of ink (dark pixels) inside the editor's cell.
+  const int32_t top = 2 * kRowHeight, left = kColWidth;
+  const auto* data = cairo_image_surface_get_data(s);
+  const int stride = cairo_image_surface_get_stride(s);
+  int32_t firstInk = -1;
+  bool bandPlain = true;
+  for (int32_t y = top + 1; y < top + kRowHeight - 1 && firstInk < 0; ++y)
+    for (int32_t x = left + 2; x < left + 40; ++x) {
+      const auto* px = reinterpret_cast<const uint32_t*>(data + y * stride) + x;
+      const uint32_t rgb = *px & 0xFFFFFF;
+      if (((rgb >> 16) & 0xFF) < 128 && ((rgb >> 8) & 0xFF) < 128 && (rgb & 0xFF) < 128) {
+        firstInk = y - top;
+        break;
+      }
+      if (y == top + 1 && rgb != 0xFFFFFF) bandPlain = false;
+    }
+  cairo_surface_destroy(s);
+  EXPECT_TRUE(bandPlain) << "the band above the text is the editor's white";
+  EXPECT_GE(firstInk, 2) << "the text starts below the inset";
+  EXPECT_LT(firstInk, kRowHeight - 2) << "and inside the cell";
 }
 
 }  // namespace

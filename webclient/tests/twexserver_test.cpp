@@ -502,7 +502,7 @@ TEST_F(TwexGrid, AGridShowsTheListAndAnEditedCellReachesTheServer) {
   cairo_surface_destroy(s);
 
   // A click makes the quantity of the apples current (the grid tells the
-  // server the cell changes); typing opens the editor, Return stores it
+  // server the cell changes); typing opens the editor, Down stores it
   // and moves down, which sends the list with the event.
   const int64_t sentBefore = inst->sentMessages();
   ASSERT_TRUE(inst->click(cellX(2), cellY(2)));
@@ -514,14 +514,14 @@ TEST_F(TwexGrid, AGridShowsTheListAndAnEditedCellReachesTheServer) {
   s = picture(f);
   EXPECT_TRUE(golden::matches(s, "webclient_grid_editing", {8, 40}));
   cairo_surface_destroy(s);
-  EXPECT_TRUE(inst->key(tTWEXinst::kKeyReturn));
+  EXPECT_TRUE(inst->key(tTWEXinst::kKeyDown));
   ASSERT_TRUE(settle());
   EXPECT_EQ(inst->resultCode(), 0) << client->lastMessage();
   EXPECT_EQ(f->findObject(kAnswerField)->shown(), "apples 42 3") << "the server's list has the new quantity";
   EXPECT_EQ(inst->sentMessages() - sentBefore, 2) << "one event per cell change";
   fldval qty;
   ASSERT_TRUE(grid->ext->getProperty(-718, qty));
-  EXPECT_EQ(qty.getlong(), 3) << "Return moved down a row";
+  EXPECT_EQ(qty.getlong(), 3) << "Down moved down a row";
 
   // A typed text that is no number leaves the quantity empty, as the list
   // converts it; Escape drops an edit.

@@ -308,7 +308,7 @@ TEST_F(WebClientOnTheDisplay, AGridCellTypedIntoReachesTheServersList) {
   click(w, kLeft + 90 + 45, kTop + 17 + 8);
   run(2000, [&] { return f->findObject(3)->shown() == "apples 3"; });
   EXPECT_EQ(f->findObject(3)->shown(), "apples 3") << "the cell change went to the server";
-  for (KeySym k : {XK_4, XK_2, XK_Return}) key(w, k);
+  for (KeySym k : {XK_4, XK_2, XK_Down}) key(w, k);
   run(3000, [&] { return f->findObject(3)->shown() == "apples 42"; });
   EXPECT_EQ(f->findObject(3)->shown(), "apples 42") << client->lastMessage() << " " << client->inst()->resultCode();
   run(300);

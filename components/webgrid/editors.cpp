@@ -1,0 +1,522 @@
+// The cell editors of the grids and the entry fields, drop list and combo
+// box they are made of: text editing by keys, the drop-down list, and the
+// string grid's rules for which keys move between cells and how the text
+// sits in a cell taller than the font.
+
+#include <algorithm>
+#include <cstring>
+
+#include "components/webgrid/webgrid.h"
+
+namespace webgrid {
+
+namespace {
+
+constexpr int32_t kArrowWidth = 12;
+constexpr int32_t kCaretGap = 2;
+
+bool isKeyDown(uint32_t msg, const EXTwndKey* key) { return msg == kMsgKeyDown && key; }
+bool isVirtual(const EXTwndKey* key, uint8_t vk) {
+  return key && (key->flags & EXTwndKey::kVirtual) && key->character == vk;
+}
+bool withControl(const EXTwndKey* key) { return key->flags & EXTwndKey::kControl; }
+
+std::string cellText(const EXTfldval& v) {
+  uint8_t buffer[kMaxCellText];
+  int32_t length = 0;
+  v.getChar(sizeof buffer, buffer, length);
+  return std::string(reinterpret_cast<char*>(buffer), static_cast<size_t>(std::max(0, length)));
+}
+
+int32_t textWidth(HDCstruct* dc, const std::string& t) {
+  return t.empty() ? 0
+                   : GDItextWidth(dc, reinterpret_cast<uint8_t*>(const_cast<char*>(t.data())),
+                                  static_cast<int16_t>(std::min<size_t>(t.size(), kMaxCellText)));
+}
+
+void drawText(HDCstruct* dc, int32_t x, int32_t y, const std::string& t) {
+  if (t.empty()) return;
+  GDIdrawText(dc, x, y, reinterpret_cast<uint8_t*>(const_cast<char*>(t.data())),
+              static_cast<int16_t>(std::min<size_t>(t.size(), kMaxCellText)), 0);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- entry field
+
+void tqfEdit::setDefaults() {
+  tqfBaseFld::setDefaults();
+  mLeftMargin = 1;
+}
+
+void tqfEdit::inval() {
+  if (mBox.right > mBox.left) {
+    qrect r = mBox;
+    WNDinvalidateRect(mHwnd, &r);
+  }
+}
+
+void tqfEdit::killFocus() {
+  tqfBaseFld::killFocus();
+  mUndo.clear();
+}
+
+void tqfEdit::setSelection(int32_t start, int32_t end) {
+  const auto length = static_cast<int32_t>(mText.size());
+  mSelStart = std::clamp(start, 0, length);
+  mSelEnd = std::clamp(end, 0, length);
+  inval();
+}
+
+void tqfEdit::setText(const uint8_t* chars, int32_t length) {
+  mText.assign(chars, chars + std::clamp<int32_t>(length, 0, static_cast<int32_t>(kMaxCellText)));
+  mSelStart = mSelEnd = static_cast<int32_t>(mText.size());
+  inval();
+}
+
+void tqfEdit::replaceSelection(const uint8_t* chars, size_t count) {
+  const auto from = static_cast<size_t>(std::min(mSelStart, mSelEnd));
+  const auto to = static_cast<size_t>(std::max(mSelStart, mSelEnd));
+  if (mText.size() - (to - from) + count > kMaxCellText) return;
+  mText.erase(mText.begin() + static_cast<std::ptrdiff_t>(from), mText.begin() + static_cast<std::ptrdiff_t>(to));
+  mText.insert(mText.begin() + static_cast<std::ptrdiff_t>(from), chars, chars + count);
+  mSelStart = mSelEnd = static_cast<int32_t>(from + count);
+  inval();
+}
+
+intptr_t tqfEdit::key(HWNDstruct*, uint32_t msg, EXTwndKey* key) {
+  if (!isKeyDown(msg, key)) return 0;
+  const auto length = static_cast<int32_t>(mText.size());
+  if (!(key->flags & EXTwndKey::kVirtual)) {
+    if (key->character < 32) return 0;
+    replaceSelection(&key->character, 1);
+    return 1;
+  }
+  const bool empty = mSelStart == mSelEnd;
+  switch (key->character) {
+    case kVkBackspace:
+      if (empty && mSelStart > 0) --mSelStart;
+      replaceSelection(nullptr, 0);
+      return 1;
+    case kVkDelete:
+      if (empty && mSelEnd < length) ++mSelEnd;
+      replaceSelection(nullptr, 0);
+      return 1;
+    case kVkLeft: mSelStart = mSelEnd = empty ? std::max(0, mSelStart - 1) : std::min(mSelStart, mSelEnd); break;
+    case kVkRight: mSelStart = mSelEnd = empty ? std::min(length, mSelEnd + 1) : std::max(mSelStart, mSelEnd); break;
+    case kVkHome: mSelStart = mSelEnd = 0; break;
+    case kVkEnd: mSelStart = mSelEnd = length; break;
+    default: return 0;
+  }
+  inval();
+  return 1;
+}
+
+void tqfEdit::paintBox(HDCstruct* dc, const qrect& r) {
+  fill(dc, r, mBackColor);
+  qrect clip = r;
+  GDIintersectClipRect(dc, &clip);
+  const std::string t(mText.begin(), mText.end());
+  const int32_t x = r.left + mLeftMargin + kCaretGap, y = r.top + mTextTop;
+  const int32_t from = std::min(mSelStart, mSelEnd), to = std::max(mSelStart, mSelEnd);
+  const int32_t x1 = x + textWidth(dc, t.substr(0, static_cast<size_t>(from)));
+  const int32_t x2 = x + textWidth(dc, t.substr(0, static_cast<size_t>(to)));
+  const int32_t bottom = std::min(r.bottom, y + GDIfontHeight(dc));
+  if (mHasFocus && from != to) fill(dc, qrect{y, x1, bottom, x2 - 1}, kColourHighlight);
+  GDIsetTextColor(dc, GDIgetRealColor(mTextColor));
+  drawText(dc, x, y, t);
+  if (mHasFocus && from == to) fill(dc, qrect{y, x1, bottom, x1}, mTextColor);
+  GDIclearClip(dc);
+}
+
+// ---------------------------------------------------------------- multi-line entry field
+
+intptr_t tqfEditMul::key(HWNDstruct* hwnd, uint32_t msg, EXTwndKey* key) {
+  if (isKeyDown(msg, key) && mMultiLine && (isVirtual(key, kVkReturn) || isVirtual(key, kVkEnter))) {
+    const uint8_t lineEnd = '\r';
+    replaceSelection(&lineEnd, 1);
+    return 1;
+  }
+  return tqfEdit::key(hwnd, msg, key);
+}
+
+intptr_t tqfEditMul::WndProc(HWNDstruct* hwnd, uint32_t msg, uintptr_t wParam, intptr_t lParam, EXTCompInfo* eci) {
+  // The editor shares its grid's window: the grid paints it and hands it
+  // the keys, so only the key messages come this way.
+  if (msg == kMsgKeyDown || msg == kMsgKeyUp) return key(hwnd, msg, reinterpret_cast<EXTwndKey*>(lParam));
+  (void)wParam;
+  (void)eci;
+  return 0;
+}
+
+void tqfEditMul::scrollTo(int32_t h, int32_t v, uint8_t redraw) {
+  mHScroll = std::max(0, h);
+  mVScroll = std::max(0, v);
+  if (redraw) inval();
+}
+
+int32_t tqfEditMul::lineCount() const {
+  return 1 + static_cast<int32_t>(std::count(mText.begin(), mText.end(), '\r'));
+}
+
+int32_t tqfEditMul::getVisLines(HWNDstruct*, int32_t& first, int32_t& count) {
+  const int32_t height = mBox.bottom - mBox.top + 1;
+  first = mLineHeight > 0 ? mVScroll / mLineHeight : 0;
+  count = std::max(1, std::min(lineCount() - first, mLineHeight > 0 ? height / mLineHeight : 1));
+  return 1;
+}
+
+// ---------------------------------------------------------------- drop list
+
+tqfDroplist::~tqfDroplist() { dropownlist(mList); }
+
+void tqfDroplist::inval() {
+  qrect r = mBox;
+  if (mOpen) getPopUpRect(&r), r.top = mBox.top, r.bottom = mBox.bottom + mLinesShown * mLineHeight + 2;
+  if (r.right > r.left) WNDinvalidateRect(mHwnd, &r);
+}
+
+void tqfDroplist::setList(EXTqlist* list) {
+  dropownlist(mList);
+  mListWidth = 0;
+  if (!list) return;
+  mList = new EXTqlist(kListStandard);
+  mList->dup(*list);
+  if (HDCstruct* dc = WNDstartDraw(mHwnd)) {
+    for (int32_t line = 1; line <= mList->rowCnt(); ++line)
+      mListWidth = std::max(mListWidth, textWidth(dc, getListColumn(line)) + 2 * kCaretGap + 2);
+    mLineHeight = std::max(mLineHeight, GDIfontHeight(dc) + 2);
+    WNDendDraw(mHwnd, dc);
+  }
+  inval();
+}
+
+std::string tqfDroplist::getListColumn(int32_t line) const {
+  if (!mList || line < 1 || line > mList->rowCnt()) return std::string();
+  EXTfldval v;
+  mList->getColVal(line, 1, v);
+  return cellText(v);
+}
+
+void tqfDroplist::setCurrentLine(int32_t line) {
+  if (!mList || line < 1 || line > mList->rowCnt()) return;
+  mList->setCurRow(line);
+  if (line < mTopLine) mTopLine = line;
+  if (line >= mTopLine + mLinesShown) mTopLine = line - mLinesShown + 1;
+  inval();
+}
+
+void tqfDroplist::drop() {
+  if (mOpen || !mList || !mList->rowCnt()) return;
+  mCancel = 0;
+  mOpen = 1;
+  mTopLine = std::max(1, currentLine() - mLinesShown + 1);
+  inval();
+}
+
+void tqfDroplist::dropListEnd(bool chosen) {
+  if (!mOpen) return;
+  inval();
+  mOpen = 0;
+  mCancel = chosen ? 0 : 1;
+  WndProc(mHwnd, kMsgDropListEnd, 1, 0, nullptr);
+}
+
+void tqfDroplist::getPopUpRect(qrect* r) { *r = mBox; }
+
+int32_t tqfDroplist::lineAt(const qpoint& pt) {
+  if (!mOpen || !mList) return 0;
+  qrect pop;
+  getPopUpRect(&pop);
+  const int32_t top = mBox.bottom + 1;
+  if (pt.h < pop.left || pt.h > pop.right || pt.v < top || mLineHeight <= 0) return 0;
+  const int32_t line = mTopLine + (pt.v - top) / mLineHeight;
+  return line < mTopLine + mLinesShown && line <= mList->rowCnt() ? line : 0;
+}
+
+intptr_t tqfDroplist::mouse(HWNDstruct*, uint32_t msg, EXTwndKey*, qpoint* pt) {
+  if (msg != kMsgLButtonDown || !pt) return 0;
+  if (!mOpen) {
+    drop();
+    return 1;
+  }
+  const int32_t line = lineAt(*pt);
+  if (line) setCurrentLine(line);
+  dropListEnd(line != 0);
+  return 1;
+}
+
+intptr_t tqfDroplist::key(HWNDstruct*, uint32_t msg, EXTwndKey* key) {
+  if (!isKeyDown(msg, key)) return 0;
+  if (!(key->flags & EXTwndKey::kVirtual)) {
+    if (key->character != ' ') return 0;
+    if (mOpen) dropListEnd(true);
+    else drop();
+    return 1;
+  }
+  const int32_t count = mList ? mList->rowCnt() : 0;
+  switch (key->character) {
+    case kVkUp: setCurrentLine(std::max(1, currentLine() - 1)); return 1;
+    case kVkDown: setCurrentLine(std::min(count, currentLine() + 1)); return 1;
+    case kVkReturn:
+    case kVkEnter:
+      if (!mOpen) return 0;
+      dropListEnd(true);
+      return 1;
+    case kVkEscape:
+      if (!mOpen) return 0;
+      dropListEnd(false);
+      return 1;
+    default: return 0;
+  }
+}
+
+intptr_t tqfDroplist::WndProc(HWNDstruct* hwnd, uint32_t msg, uintptr_t, intptr_t lParam, EXTCompInfo*) {
+  if (msg == kMsgKeyDown || msg == kMsgKeyUp) return key(hwnd, msg, reinterpret_cast<EXTwndKey*>(lParam));
+  return 0;
+}
+
+void tqfDroplist::paintBox(HDCstruct* dc) {
+  fill(dc, mBox, mBackColor);
+  const int32_t fontHeight = GDIfontHeight(dc);
+  const int32_t y = mBox.top + std::max(0, (mBox.bottom - mBox.top + 1 - fontHeight) / 2);
+  qrect clip{mBox.top, mBox.left, mBox.bottom, mBox.right - kArrowWidth};
+  GDIintersectClipRect(dc, &clip);
+  GDIsetTextColor(dc, GDIgetRealColor(mTextColor));
+  drawText(dc, mBox.left + kCaretGap + 1, y, getListColumn(currentLine()));
+  GDIclearClip(dc);
+  // The arrow: a small triangle pointing down at the right.
+  const int32_t cx = mBox.right - kArrowWidth / 2, cy = (mBox.top + mBox.bottom) / 2 - 1;
+  for (int32_t i = 0; i < 4; ++i) fill(dc, qrect{cy + i, cx - 3 + i, cy + i, cx + 3 - i}, mTextColor);
+  if (!mOpen) return;
+  qrect pop;
+  getPopUpRect(&pop);
+  const int32_t shown = std::min<int32_t>(mLinesShown, mList ? mList->rowCnt() : 0);
+  const qrect list{mBox.bottom + 1, pop.left, mBox.bottom + 1 + shown * mLineHeight + 1, pop.right};
+  fill(dc, list, kColourWindow);
+  for (int32_t i = 0; i < shown; ++i) {
+    const int32_t line = mTopLine + i;
+    const int32_t top = list.top + 1 + i * mLineHeight;
+    const bool current = line == currentLine();
+    if (current) fill(dc, qrect{top, list.left + 1, top + mLineHeight - 1, list.right - 1}, kColourHighlight);
+    GDIsetTextColor(dc, GDIgetRealColor(current ? kColourHighlightText : kColourWindowText));
+    drawText(dc, list.left + kCaretGap + 1, top + (mLineHeight - fontHeight) / 2, getListColumn(line));
+  }
+  qrect frame = list;
+  GDIsetTextColor(dc, GDIgetRealColor(kColourWindowText));
+  GDIframeRect(dc, &frame);
+}
+
+// ---------------------------------------------------------------- combo box
+
+void tqfCombobox::inval() {
+  tqfDroplist::inval();
+  mEdit.mBox = qrect{mBox.top, mBox.left, mBox.bottom, mBox.right - kArrowWidth};
+}
+
+intptr_t tqfCombobox::key(HWNDstruct* hwnd, uint32_t msg, EXTwndKey* key) {
+  // The list takes its keys while open, and Up and Down always; the rest
+  // edit the text, and a changed text finds its line.
+  if (mOpen || isVirtual(key, kVkUp) || isVirtual(key, kVkDown)) {
+    const intptr_t used = tqfDroplist::key(hwnd, msg, key);
+    if (used && currentLine()) {
+      const std::string t = getListColumn(currentLine());
+      mEdit.setText(reinterpret_cast<const uint8_t*>(t.data()), static_cast<int32_t>(t.size()));
+    }
+    return used;
+  }
+  const intptr_t used = mEdit.key(hwnd, msg, key);
+  if (used) setLineFromEdit(true);
+  return used;
+}
+
+void tqfCombobox::setLineFromEdit(bool redraw) {
+  if (!mList) return;
+  const std::string t(mEdit.text().begin(), mEdit.text().end());
+  int32_t found = 0;
+  for (int32_t line = 1; line <= mList->rowCnt() && !found; ++line)
+    if (getListColumn(line) == t) found = line;
+  mList->setCurRow(found);
+  if (redraw) inval();
+}
+
+// ---------------------------------------------------------------- the string grid's editors
+
+tqfStringGridEdit::tqfStringGridEdit(HWNDstruct* hwnd, tqfStringGrid* grid) : tqfEditMul(hwnd), mGrid(grid) {
+  mMultiLine = 0;
+}
+
+void tqfStringGridEdit::setDefaults() {
+  tqfEditMul::setDefaults();
+  mLeftMargin = 0;
+}
+
+intptr_t tqfStringGridEdit::WndProc(HWNDstruct* hwnd, uint32_t msg, uintptr_t wParam, intptr_t lParam,
+                                    EXTCompInfo* eci) {
+  const int32_t d = mGrid->textInset();
+  switch (msg) {
+    case kMsgBorderInset: {
+      auto* at = reinterpret_cast<int32_t*>(lParam);
+      *at += wParam == 0 ? d : -d;
+      return 1;
+    }
+    case kMsgBorderPaint: {
+      const auto* r = reinterpret_cast<const qrect*>(lParam);
+      if (d != 0) fill(reinterpret_cast<HDCstruct*>(wParam), qrect{r->top, r->left, r->top + d - 1, r->right}, mBackColor);
+      return 1;
+    }
+    case kMsgEditorIgnored: return 0;
+    default: return tqfEditMul::WndProc(hwnd, msg, wParam, lParam, eci);
+  }
+}
+
+void tqfStringGridEdit::setFocus() {
+  if (!mTextLoaded) mGrid->setFocus();
+  if (!mHasFocus && mTextLoaded) {
+    mGrid->mLastCol = mGrid->mCurCol;
+    mGrid->WndProc(mHwnd, kMsgNotify, kNotifyEditorFocus, mGrid->mCurRow, nullptr);
+  }
+  tqfEditMul::setFocus();
+}
+
+intptr_t tqfStringGridEdit::key(HWNDstruct* hwnd, uint32_t msg, EXTwndKey* key) {
+  if (!isKeyDown(msg, key) || !mHasFocus || !(key->flags & EXTwndKey::kVirtual))
+    return tqfEditMul::key(hwnd, msg, key);
+  const bool single = !mMultiLine;
+  switch (key->character) {
+    case kVkReturn:
+      if (single) return 1;
+      break;
+    case kVkPageUp:
+    case kVkPageDown: return 1;
+    case kVkTab:
+      if (withControl(key)) break;
+      mGrid->doCellKey(key);
+      return 1;
+    case kVkEscape:
+      mGrid->doCellKey(key);
+      break;
+    case kVkUp:
+    case kVkDown:
+      if (!single) break;
+      mGrid->doCellKey(key);
+      return 1;
+    default: break;
+  }
+  return tqfEditMul::key(hwnd, msg, key);
+}
+
+int32_t tqfStringGridEdit::getVisLines(HWNDstruct* hwnd, int32_t& first, int32_t& count) {
+  if (!mMultiLine) {
+    first = 0;
+    count = 1;
+    return 1;
+  }
+  return tqfEditMul::getVisLines(hwnd, first, count);
+}
+
+// The drop list and combo box editors share their window procedure and
+// their pop-up rectangle: the grid hears the end of a drop-down, and the
+// list drops at least as wide as its lines need.
+namespace {
+
+intptr_t gridEditorWndProc(tqfStringGrid* grid, uint32_t msg, uintptr_t wParam, bool& handled) {
+  handled = true;
+  if (msg == kMsgDropListEnd && wParam == 1) {
+    grid->dropListFinished();
+    return 0;
+  }
+  if (msg == kMsgEditorIgnored) return 0;
+  handled = false;
+  return 0;
+}
+
+void atLeastListWide(qrect* r, const qrect& box, int32_t listWidth) {
+  *r = box;
+  if (listWidth > r->right - r->left + 1) r->right = r->left + listWidth;
+}
+
+// Tab without Control, Up and Down (and for the combo box Escape) move
+// between cells while the list is closed.
+bool movesCell(const tqfDroplist& editor, uint32_t msg, const EXTwndKey* key, bool escapeToo) {
+  if (editor.mOpen || !isKeyDown(msg, key) || !(key->flags & EXTwndKey::kVirtual)) return false;
+  switch (key->character) {
+    case kVkTab: return !withControl(key);
+    case kVkUp:
+    case kVkDown: return true;
+    case kVkEscape: return escapeToo;
+    default: return false;
+  }
+}
+
+}  // namespace
+
+intptr_t tqfStringGridDroplist::key(HWNDstruct* hwnd, uint32_t msg, EXTwndKey* key) {
+  if (!movesCell(*this, msg, key, false)) return tqfDroplist::key(hwnd, msg, key);
+  mGrid->doCellKey(key);
+  return 1;
+}
+
+void tqfStringGridDroplist::killFocus() {
+  mHasFocus = false;
+  inval();
+}
+
+void tqfStringGridDroplist::getPopUpRect(qrect* r) { atLeastListWide(r, mBox, mListWidth); }
+
+intptr_t tqfStringGridDroplist::WndProc(HWNDstruct* hwnd, uint32_t msg, uintptr_t wParam, intptr_t lParam,
+                                        EXTCompInfo* eci) {
+  bool handled = false;
+  const intptr_t r = gridEditorWndProc(mGrid, msg, wParam, handled);
+  return handled ? r : tqfDroplist::WndProc(hwnd, msg, wParam, lParam, eci);
+}
+
+tqfStringGridComboBox::tqfStringGridComboBox(HWNDstruct* hwnd, tqfStringGrid* grid) : tqfCombobox(hwnd), mGrid(grid) {
+  setTextTopAdjustment(grid->textInset() - 1);
+}
+
+intptr_t tqfStringGridComboBox::key(HWNDstruct* hwnd, uint32_t msg, EXTwndKey* key) {
+  if (!movesCell(*this, msg, key, true)) return tqfCombobox::key(hwnd, msg, key);
+  mGrid->doCellKey(key);
+  return 1;
+}
+
+void tqfStringGridComboBox::getPopUpRect(qrect* r) { atLeastListWide(r, mBox, mListWidth); }
+
+intptr_t tqfStringGridComboBox::WndProc(HWNDstruct* hwnd, uint32_t msg, uintptr_t wParam, intptr_t lParam,
+                                        EXTCompInfo* eci) {
+  bool handled = false;
+  const intptr_t r = gridEditorWndProc(mGrid, msg, wParam, handled);
+  return handled ? r : tqfCombobox::WndProc(hwnd, msg, wParam, lParam, eci);
+}
+
+// ---------------------------------------------------------------- the data grid's text editor
+
+tqfDataGridEdit::tqfDataGridEdit(HWNDstruct* hwnd, tqfDataGrid* grid) : tqfStringGridEdit(hwnd, grid), mDataGrid(grid) {
+  mMultiLine = 1;
+  mAdjustHighlight = 1;
+}
+
+intptr_t tqfDataGridEdit::mouse(HWNDstruct* hwnd, uint32_t msg, EXTwndKey* key, qpoint* pt) {
+  if (msg == kMsgLButtonDouble) return 1;
+  return tqfStringGridEdit::mouse(hwnd, msg, key, pt);
+}
+
+intptr_t tqfDataGridEdit::key(HWNDstruct* hwnd, uint32_t msg, EXTwndKey* key) {
+  if (!isKeyDown(msg, key) || !mHasFocus) return tqfStringGridEdit::key(hwnd, msg, key);
+  const bool open = active && !mDisabled;
+  if (open && !mMultiLine && isVirtual(key, kVkReturn)) return 1;
+  if (mDataGrid->mRowSelect && (key->flags & EXTwndKey::kVirtual)) {
+    if (key->character == kVkTab) return 0;
+    if ((key->character >= kVkUp && key->character <= kVkEnd) || key->character == kVkEscape) {
+      mDataGrid->doCellKey(key);
+      return 1;
+    }
+  }
+  const std::vector<uint8_t> before = mText;
+  const intptr_t used = tqfStringGridEdit::key(hwnd, msg, key);
+  if (active && mText != before) modified = true;
+  return used;
+}
+
+}  // namespace webgrid
