@@ -207,7 +207,7 @@ void tqfDroplist::setCurrentLine(int32_t line) {
 }
 
 void tqfDroplist::drop() {
-  if (mOpen || !mList || !mList->rowCnt()) return;
+  if (mOpen || mDisabled || !mList || !mList->rowCnt()) return;
   mCancel = 0;
   mOpen = 1;
   mTopLine = std::max(1, currentLine() - mLinesShown + 1);
@@ -219,6 +219,7 @@ void tqfDroplist::dropListEnd(bool chosen) {
   inval();
   mOpen = 0;
   mCancel = chosen ? 0 : 1;
+  if (chosen) mChoiceChanged = true;
   WndProc(mHwnd, kMsgDropListEnd, 1, 0, nullptr);
 }
 
@@ -315,6 +316,7 @@ void tqfCombobox::inval() {
 }
 
 intptr_t tqfCombobox::key(HWNDstruct* hwnd, uint32_t msg, EXTwndKey* key) {
+  if (mDisabled) return 0;
   // The list takes its keys while open, and Up and Down always; the rest
   // edit the text, and a changed text finds its line.
   if (mOpen || isVirtual(key, kVkUp) || isVirtual(key, kVkDown)) {
@@ -325,9 +327,18 @@ intptr_t tqfCombobox::key(HWNDstruct* hwnd, uint32_t msg, EXTwndKey* key) {
     }
     return used;
   }
+  const std::vector<uint8_t> before = mEdit.text();
   const intptr_t used = mEdit.key(hwnd, msg, key);
-  if (used) setLineFromEdit(true);
+  if (used && mEdit.text() != before) {
+    mChoiceChanged = true;
+    setLineFromEdit(true);
+  }
   return used;
+}
+
+void tqfCombobox::paintBox(HDCstruct* dc) {
+  tqfDroplist::paintBox(dc);
+  mEdit.paintBox(dc, mEdit.mBox);
 }
 
 void tqfCombobox::setLineFromEdit(bool redraw) {
@@ -490,7 +501,16 @@ intptr_t tqfStringGridComboBox::WndProc(HWNDstruct* hwnd, uint32_t msg, uintptr_
   return handled ? r : tqfCombobox::WndProc(hwnd, msg, wParam, lParam, eci);
 }
 
-// ---------------------------------------------------------------- the data grid's text editor
+// ---------------------------------------------------------------- the data grid's editors
+
+tqfDataGridDroplist::tqfDataGridDroplist(HWNDstruct* hwnd, tqfDataGrid* grid)
+    : tqfStringGridDroplist(hwnd, grid), mDataGrid(grid) {}
+
+void tqfDataGridDroplist::killFocus() {
+  mHasFocus = false;
+  inval();
+}
+
 
 tqfDataGridEdit::tqfDataGridEdit(HWNDstruct* hwnd, tqfDataGrid* grid) : tqfStringGridEdit(hwnd, grid), mDataGrid(grid) {
   mMultiLine = 1;

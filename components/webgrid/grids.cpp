@@ -53,6 +53,12 @@ void resultText(EXTCompInfo* eci, const std::string& text) {
   ECOaddParam(eci, &v, 0, 0, 0, kParmResult);
 }
 
+int32_t typeOf(const EXTfldval& v) {
+  int32_t type = 0;
+  v.getType(type);
+  return type;
+}
+
 std::string textOf(const EXTfldval& v) {
   uint8_t buffer[kMaxCellText];
   int32_t length = 0;
@@ -396,7 +402,11 @@ tqfDataGrid::tqfDataGrid(HWNDstruct* hwnd) : tqfStringGrid(hwnd) {
   if (RESloadString(gInstLib, 5501, text) && text.len()) mTrueText.assign(reinterpret_cast<char*>(text.chars()), text.len());
 }
 
-tqfDataGrid::~tqfDataGrid() { dropownlist(mColumnNames); }
+tqfDataGrid::~tqfDataGrid() {
+  delete mDropListEdit;
+  delete mComboEdit;
+  dropownlist(mColumnNames);
+}
 
 sizeEntry& tqfDataGrid::columnRecord(int32_t col) {
   const auto it = mColSizes.find(col - 1);
@@ -584,7 +594,139 @@ intptr_t tqfDataGrid::fmtUdAttrib(uint32_t msg, uintptr_t, intptr_t, EXTCompInfo
   return msg == kCompDesignGet ? 0 : 0;
 }
 
-tqfStringGridEdit* tqfDataGrid::makeEditor() { return mTextEdit = new tqfDataGridEdit(mHwnd, this); }
+tqfStringGridEdit* tqfDataGrid::makeEditor() {
+  mDropListEdit = new tqfDataGridDroplist(mHwnd, this);
+  mComboEdit = new tqfStringGridComboBox(mHwnd, this);
+  return mTextEdit = new tqfDataGridEdit(mHwnd, this);
+}
+
+int32_t tqfDataGrid::cellTypeOf(int32_t col) const {
+  if (!mUserDefinedCols || col < 1) return 0;
+  const auto it = mColSizes.find(col - 1);
+  return it != mColSizes.end() ? it->second.cellType : 0;
+}
+
+bool tqfDataGrid::getCellPickerList(EXTfldval& value, int32_t col) {
+  if (!mUserDefinedCols || col < 1) return false;
+  const std::string& name = columnRecord(col).pickerList;
+  if (name.empty()) return false;
+  str255 text(name.c_str());
+  EXTfldval named(text, 0);
+  if (typeOf(named) != kExtTypeList) return false;
+  value.setList(named.getList(1), 1);
+  return true;
+}
+
+void tqfDataGrid::setCurrentControl() {
+  tqfBaseFld* chosen = mTextEdit;
+  if (mDropListEdit && mCurRow > mFixedRows && mCurRow <= mRows) {
+    const int32_t type = columnType(mCurCol);
+    if ((type == kExtTypeBoolean && !mCheckBoxes) || (type == kExtTypeList && !mRowSelect)) chosen = mDropListEdit;
+    switch (cellTypeOf(mCurCol)) {
+      case 1: chosen = mComboEdit; break;
+      case 2: chosen = mDropListEdit; break;
+      default: break;
+    }
+  }
+  if (chosen != mCurrentControl && choosing()) {
+    chooser()->dropListEnd(false);
+    mCurrentControl->killFocus();
+  }
+  mCurrentControl = chosen;
+  if (!choosing()) return;
+  placeChooser(viewRect(mCurRow, mCurCol));
+  setControlData();
+}
+
+void tqfDataGrid::setDefaults() {
+  tqfStringGrid::setDefaults();
+  if (mComboEdit) mComboEdit->setTextTopAdjustment(textInset() - 1);
+}
+
+void tqfDataGrid::placeChooser(const qrect& cell) {
+  chooser()->mBox = qrect{cell.top + 1, cell.left + 1, cell.bottom - 1, cell.right - 1};
+  if (mCurrentControl == mComboEdit) mComboEdit->inval();
+}
+
+void tqfDataGrid::setControlData() {
+  tqfDroplist* editor = chooser();
+  const int32_t lr = listRow(mCurRow), lc = listColumn(mCurCol), cellType = cellTypeOf(mCurCol);
+  EXTfldval cell;
+  if (mList && lr >= 1 && lr <= mList->rowCnt() && lc >= 1 && lc <= mList->colCnt())
+    mList->getColVal(lr, static_cast<int16_t>(lc), cell);
+  const int32_t type = columnType(mCurCol);
+  editor->mDisabled = !enterable(mCurCol) || mRowSelect;
+  editor->mChoiceChanged = false;
+  EXTqlist choices(kListStandard);
+  if (type == kExtTypeBoolean && cellType != 1 && cellType != 2) {
+    // A boolean: its two texts, the cell's current.
+    choices.addCol(kExtTypeCharacter, 0, kMaxCellText, nullptr);
+    for (const std::string* t : {&mTrueText, &mFalseText}) {
+      const int32_t line = choices.insertRow(0);
+      EXTfldval v;
+      v.setChar(reinterpret_cast<uint8_t*>(const_cast<char*>(t->data())), static_cast<int32_t>(t->size()));
+      choices.putColVal(line, 1, v);
+    }
+    editor->setList(&choices);
+    editor->mLinesShown = 2;
+    editor->setCurrentLine(!cell.isNull() && cell.getBool() == 2 ? 1 : 2);
+    invalCell(mCurRow, mCurCol);
+    return;
+  }
+  EXTfldval source;
+  const bool ownList = cellType == 0 || (cellType == 2 && type == kExtTypeList);
+  if (ownList && typeOf(cell) == kExtTypeList) cell.getList(&choices, 1);
+  else if (!ownList && getCellPickerList(source, mCurCol)) source.getList(&choices, 1);
+  if (!choices.colCnt()) choices.addCol(kExtTypeCharacter, 0, kMaxCellText, nullptr);
+  editor->setList(&choices);
+  editor->mLinesShown = static_cast<int16_t>(std::clamp<int32_t>(choices.rowCnt(), 1, 5));
+  if (cellType == 1) {
+    EXTfldval shown;
+    getCellData(mCurRow, mCurCol, shown);
+    const std::string t = textOf(shown);
+    mComboEdit->mEdit.setText(reinterpret_cast<const uint8_t*>(t.data()), static_cast<int32_t>(t.size()));
+    mComboEdit->setLineFromEdit(true);
+  } else if (cellType == 2 && type != kExtTypeList) {
+    editor->setCurrentLine(cell.getLong());
+  } else if (choices.rowCnt() && !editor->currentLine()) {
+    editor->setCurrentLine(1);
+  }
+  invalCell(mCurRow, mCurCol);
+}
+
+bool tqfDataGrid::storeChoice() {
+  tqfDroplist* editor = chooser();
+  const int32_t lr = listRow(mCurRow), lc = listColumn(mCurCol), cellType = cellTypeOf(mCurCol);
+  invalCell(mCurRow, mCurCol);
+  if (!editor->mChoiceChanged || editor->mDisabled) return false;
+  editor->mChoiceChanged = false;
+  if (!mList || lc < 1 || lc > mList->colCnt() || lr < 1 || lr > mList->rowCnt()) return false;
+  const int32_t type = columnType(mCurCol);
+  EXTfldval value;
+  if (editor == mComboEdit) {
+    std::vector<uint8_t> text = mComboEdit->mEdit.text();
+    value.setChar(text.data(), static_cast<int32_t>(text.size()));
+    if (type != kExtTypeCharacter && type != 0) {
+      int32_t t = 0;
+      int16_t subtype = 0;
+      mList->getColType(static_cast<int16_t>(lc), t, subtype);
+      value.conv(t, subtype);
+    }
+  } else if (type == kExtTypeBoolean && cellType != 2) {
+    value.setBool(editor->currentLine() == 1 ? 2 : 1);
+  } else if (type == kExtTypeList) {
+    value.setList(new EXTqlist(editor->mList), 1);
+  } else {
+    value.setLong(editor->currentLine());
+  }
+  mList->putColVal(lr, static_cast<int16_t>(lc), value);
+  mModifiedState = 2;
+  return true;
+}
+
+void tqfDataGrid::dropListFinished() {
+  if (choosing()) storeChoice();
+}
 
 void tqfDataGrid::startEdit(const uint8_t* typed, int32_t length) {
   if (!mTextEdit || mCurRow <= mFixedRows || !enterable(mCurCol)) return;
@@ -630,6 +772,10 @@ bool tqfDataGrid::validateAndStoreCellData() {
 
 void tqfDataGrid::loadEditorText() {
   // Escape: the edit is dropped, the cell shows what it holds.
+  if (choosing()) {
+    setControlData();
+    return;
+  }
   const bool editing = mTextEdit && mTextEdit->active;
   tqfStringGrid::loadEditorText();
   if (editing) cancelEdit();
@@ -664,8 +810,10 @@ bool tqfDataGrid::setCurrentCell(int32_t row, int32_t col, bool redraw, bool for
   if (row == mCurRow && col == mCurCol && !force) return true;
   if (row <= mFixedRows || col > mCols || row > mRows) return true;
   if (mUserDefinedCols && !columnRecord(col).selectable) return true;
-  // The cell left: its edit stored, then the form is told what changes.
+  // The cell left: its edit stored (a combo box's typed text too), then
+  // the form is told what changes.
   validateAndStoreCellData();
+  if (choosing() && mCurrentControl == mComboEdit) storeChoice();
   if (!mDesign) {
     EXTfldval params[6];
     params[0].setLong(col);
@@ -678,11 +826,14 @@ bool tqfDataGrid::setCurrentCell(int32_t row, int32_t col, bool redraw, bool for
   }
   // The form heard of the change already (event 3).
   moveCurrent(row, col, redraw, false);
+  setCurrentControl();
   return true;
 }
 
 intptr_t tqfDataGrid::mouse(HWNDstruct* hwnd, uint32_t msg, EXTwndKey* key, qpoint* pt) {
   if (msg != kMsgLButtonDown && msg != kMsgLButtonDouble) return tqfGrid::mouse(hwnd, msg, key, pt);
+  // A dropped list takes the click: a line chosen, or the list closed.
+  if (choosing() && chooser()->mOpen) return chooser()->mouse(hwnd, kMsgLButtonDown, key, pt);
   int32_t col = 0, row = 0;
   const bool onCell = partAt(*pt) == gridpart::cells && findCell(*pt, col, row);
   const bool same = onCell && row == mCurRow && col == mCurCol;
@@ -691,6 +842,8 @@ intptr_t tqfDataGrid::mouse(HWNDstruct* hwnd, uint32_t msg, EXTwndKey* key, qpoi
   if (onCell) {
     if (mCheckBoxes && toggleCheck(row, col)) {
       // A check box's click: the toggled list goes with the click event.
+    } else if (same && choosing()) {
+      chooser()->mouse(hwnd, kMsgLButtonDown, key, pt);
     } else if (msg == kMsgLButtonDouble || same) {
       if (!editing()) startEdit(nullptr, 0);
     }
@@ -707,6 +860,7 @@ intptr_t tqfDataGrid::mouse(HWNDstruct* hwnd, uint32_t msg, EXTwndKey* key, qpoi
 
 intptr_t tqfDataGrid::key(HWNDstruct* hwnd, uint32_t msg, EXTwndKey* key) {
   if (msg != kMsgKeyDown || !key || !mTextEdit) return 1;
+  if (choosing()) return chooser()->key(hwnd, msg, key) ? 0 : 1;
   tqfDataGridEdit& e = *mTextEdit;
   // An open editor has the keys: the cells hear only those it hands on
   // (through doCellKey).
@@ -785,6 +939,23 @@ void tqfDataGrid::paintCell(HDCstruct* dc, qrect* r, int32_t row, int32_t col, b
 }
 
 void tqfDataGrid::paintCurrentCell(HDCstruct* dc, qrect* cell, int32_t row, int32_t col) {
+  if (choosing()) {
+    // The drop list or combo box over the cell, its list dropped below.
+    tqfDroplist* editor = chooser();
+    fill(dc, *cell, mBackColor);
+    GDIsetTextColor(dc, GDIgetRealColor(mHasFocus ? kColourHighlight : mGridLineColor));
+    GDIframeRect(dc, cell);
+    placeChooser(*cell);
+    editor->mHasFocus = mHasFocus;
+    editor->mTextColor = mTextColor;
+    editor->mBackColor = mBackColor;
+    if (editor == mComboEdit) {
+      mComboEdit->mEdit.mHasFocus = mHasFocus;
+      mComboEdit->mEdit.mBackColor = mBackColor;
+    }
+    editor->paintBox(dc);
+    return;
+  }
   if (!editing()) {
     paintCell(dc, cell, row, col, true);
     return;
@@ -811,6 +982,7 @@ void tqfDataGrid::dataChanged(bool changed) {
   if (mTextEdit) mTextEdit->active = mTextEdit->modified = false;
   tqfGrid::dataChanged(changed);
   if (mCurRow <= mFixedRows && mRows > mFixedRows) mCurRow = mFixedRows + 1;
+  setCurrentControl();
 }
 
 int32_t tqfDataGrid::getModifiedState() {
@@ -819,6 +991,10 @@ int32_t tqfDataGrid::getModifiedState() {
 
 void tqfDataGrid::killFocus() {
   validateAndStoreCellData();
+  if (choosing()) {
+    chooser()->dropListEnd(false);
+    if (mCurrentControl == mComboEdit) storeChoice();
+  }
   tqfStringGrid::killFocus();
 }
 

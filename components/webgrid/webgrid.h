@@ -341,7 +341,7 @@ class tqfDroplist : public tqfBaseFld {
   // Where the list drops down: below the rectangle answered here.
   virtual void getPopUpRect(qrect* r);
   // The field (its current line and arrow) and, while open, its list.
-  void paintBox(HDCstruct* dc);
+  virtual void paintBox(HDCstruct* dc);
   // The line of the open list under a point, 0 when none.
   int32_t lineAt(const qpoint& pt);
 
@@ -349,6 +349,7 @@ class tqfDroplist : public tqfBaseFld {
   EXTqlist* mList = nullptr;
   int16_t mLinesShown = 5;
   uint8_t mOpen = 0, mCancel = 0;
+  bool mChoiceChanged = false;  // a line was chosen (or a combo box's text typed) since loading
   int32_t mListWidth = 0;
   int32_t mLineHeight = 15;
   int32_t mTopLine = 1;  // the first line the open list shows
@@ -363,6 +364,8 @@ class tqfCombobox : public tqfDroplist {
   // Selects the line whose text is the entry's (none when no line matches).
   void setLineFromEdit(bool redraw);
   void setTextTopAdjustment(int32_t pixels) { mEdit.mTextTop = pixels; }
+  // The drop list's painting with the entry's text in place of the line's.
+  void paintBox(HDCstruct* dc) override;
   tqfEdit mEdit;
 };
 
@@ -472,6 +475,16 @@ class tqfDataGridEdit : public tqfStringGridEdit {
   bool modified = false;
 };
 
+// The data grid's drop list: the editor of boolean cells (without check
+// boxes), list-valued cells and drop-list columns.
+class tqfDataGridDroplist : public tqfStringGridDroplist {
+ public:
+  tqfDataGridDroplist(HWNDstruct* hwnd, tqfDataGrid* grid);
+  void killFocus() override;
+  tqfDataGrid* mDataGrid;
+  uint8_t mCheckBoxMode = 0;
+};
+
 class tqfDataGrid : public tqfStringGrid {
  public:
   explicit tqfDataGrid(HWNDstruct* hwnd);
@@ -511,6 +524,29 @@ class tqfDataGrid : public tqfStringGrid {
   tqfDataGridEdit* mTextEdit = nullptr;  // the editor setup made (mEdit)
   void loadEditorText() override;
   bool editing() const { return mTextEdit && mTextEdit->active; }
+  // The drop list and combo box editors (made with the text editor), and
+  // the editor of the current cell: the text editor unless the cell's type
+  // or its column's cell type asks for one of them.
+  tqfDataGridDroplist* mDropListEdit = nullptr;
+  tqfStringGridComboBox* mComboEdit = nullptr;
+  tqfBaseFld* mCurrentControl = nullptr;
+  bool choosing() const { return mCurrentControl && mCurrentControl != mTextEdit; }
+  tqfDroplist* chooser() const { return static_cast<tqfDroplist*>(mCurrentControl); }
+  void setCurrentControl();
+  // Lays the drop list or combo box over the inside of the current cell.
+  void placeChooser(const qrect& cell);
+  // The string grid's defaults, then the combo box's text lowered for the
+  // font the grid now knows.
+  void setDefaults() override;
+  // Loads the current cell into the drop list or combo box.
+  void setControlData();
+  // The column's cell type (0 by data type, 1 combo box, 2 drop list, 3 icon).
+  int32_t cellTypeOf(int32_t col) const;
+  // The list the column's picker list name names, in value; false when none.
+  bool getCellPickerList(EXTfldval& value, int32_t col);
+  // Stores the drop list's or combo box's choice into the current cell.
+  bool storeChoice();
+  void dropListFinished() override;
   EXTqlist* mColumnNames = nullptr;
   uint8_t mMultiLineCells = 0;
   uint8_t mUserDefinedCols = 1;

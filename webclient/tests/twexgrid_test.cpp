@@ -27,7 +27,7 @@ namespace {
 // text, the row count, the fixed column count, check boxes.
 constexpr int16_t kCurCol = -717, kCurRow = -718, kWidths = -657, kRows = -757, kFixedCols = -739, kCheckBoxes = 7,
                   kAutoExtend = -475, kPropColumn = -1005, kColumnAlign = -998, kColumnEnterable = -1001,
-                  kSettings = 3;
+                  kSettings = 3, kCellType = -999;
 constexpr uint32_t kButtonDown = 513, kButtonUp = 514, kMouseMove = 512, kDouble = 515;
 // Virtual keys and the key record's kinds.
 constexpr uint8_t kVkUp = 17, kVkDown = 18, kVkRight = 20, kVkPageUp = 21, kVkPageDown = 22, kVkTab = 27,
@@ -372,6 +372,86 @@ TEST_F(TwexGridObject, TheEditorsTextSitsBelowABandInTheCellsColours) {
   EXPECT_TRUE(bandPlain) << "the band above the text is the editor's white";
   EXPECT_GE(firstInk, 2) << "the text starts below the inset";
   EXPECT_LT(firstInk, kRowHeight - 2) << "and inside the cell";
+}
+
+TEST_F(TwexGridObject, ABooleanCellIsChosenFromADropList) {
+  // Without check boxes the paid column's editor is a drop list of the
+  // true and false texts: Space drops it, Down and Return choose, Escape
+  // closes it choosing nothing; closed, Up and Down move between cells.
+  click(2, 3);
+  ext->key(' ', kPlain);
+  vkey(kVkDown);
+  vkey(kVkReturn);
+  EXPECT_EQ(prop(kCurRow), 2) << "the open list kept Down";
+  EXPECT_EQ(cell(1, 3), "no") << "ada's line changed to the false text";
+  ext->key(' ', kPlain);
+  vkey(kVkUp);
+  vkey(kVkEscape);
+  EXPECT_EQ(cell(1, 3), "no") << "Escape chose nothing";
+  vkey(kVkDown);
+  EXPECT_EQ(prop(kCurRow), 3) << "closed, Down moves to the next row";
+  vkey(kVkTab, kControl);
+  EXPECT_EQ(prop(kCurCol), 3) << "Control-Tab does not move";
+  ext->key(' ', kPlain);
+  cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, obj.width, obj.height);
+  cairo_t* cr = cairo_create(s);
+  ext->paint(cr);
+  cairo_destroy(cr);
+  EXPECT_TRUE(golden::matches(s, "webgrid_droplist", {8, 40})) << "bob's list dropped below his cell";
+  cairo_surface_destroy(s);
+}
+
+TEST_F(TwexGridObject, ADroppedListIsAtLeastAsWideAsItsLines) {
+  // Ada's paid cell dropped open, then a click on the list's second line
+  // (the false text) at a distance right of the cell's left edge: a list
+  // under a narrow cell reaches past the cell, under a wide one it ends
+  // with the cell.
+  const struct {
+    const char* widths;
+    int32_t x;  // from the cell's left
+    const char* paid;
+  } cases[] = {
+      {"90,90,8", 20, "no"},   // past the narrow cell, on the list
+      {"90,90,90", 85, "no"},  // inside the wide cell's width
+      {"90,90,90", 95, "yes"}, // past the wide cell: no line, nothing chosen
+  };
+  for (const auto& c : cases) {
+    SetUp();
+    fldval widths;
+    widths.setchar(str255(c.widths, kCsetNative), 0);
+    ASSERT_TRUE(ext->setProperty(kWidths, widths));
+    const int32_t left = 2 * kColWidth;
+    ext->mouse(kButtonDown, left + 3, kRowHeight + 8);
+    ext->mouse(kButtonUp, left + 3, kRowHeight + 8);
+    ext->mouse(kButtonDown, left + 3, kRowHeight + 8);  // the current cell clicked: it drops
+    ext->mouse(kButtonUp, left + 3, kRowHeight + 8);
+    const int32_t secondLine = 2 * kRowHeight + 1 + 15 + 7;
+    ext->mouse(kButtonDown, left + c.x, secondLine);
+    ext->mouse(kButtonUp, left + c.x, secondLine);
+    EXPECT_EQ(prop(kCurRow), 2) << c.widths << " " << c.x << ": the click went to the list";
+    EXPECT_EQ(cell(1, 3), c.paid) << c.widths << " " << c.x;
+    TearDown();
+  }
+}
+
+TEST_F(TwexGridObject, AComboBoxColumnTakesTypedTextAndEscapeGivesTheCellBack) {
+  set(kPropColumn, 2);
+  set(kCellType, 1);
+  click(2, 2);
+  type("5");
+  vkey(kVkDown);
+  EXPECT_EQ(prop(kCurRow), 3) << "closed, Down moves";
+  EXPECT_EQ(cell(1, 2), "105") << "the combo box's text stored in the column's type";
+  type("9");
+  vkey(kVkEscape);
+  vkey(kVkUp);
+  EXPECT_EQ(cell(2, 2), "20") << "Escape gave bob's amount back";
+  cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, obj.width, obj.height);
+  cairo_t* cr = cairo_create(s);
+  ext->paint(cr);
+  cairo_destroy(cr);
+  EXPECT_TRUE(golden::matches(s, "webgrid_combobox", {8, 40}));
+  cairo_surface_destroy(s);
 }
 
 }  // namespace
