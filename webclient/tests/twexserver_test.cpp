@@ -20,11 +20,13 @@
 #include <tuple>
 
 #include "core/data/crbtype.h"
+#include "core/iface/locptype.h"
 #include "core/data/finfotype.h"
 #include "core/util/fldfnxn.h"
 #include "engine/calc/names.h"
 #include "engine/method/instfmt.h"
 #include "engine/method/sqctype.h"
+#include "engine/notation/tqitemref.h"
 #include "fields/flddrag.h"
 #include "fields/stdfields.h"
 #include "library/convrecords.h"
@@ -1081,6 +1083,80 @@ TEST_F(TwexClientMethods, TheFormItemsOwnMethodsRunOnTheClient) {
   EXPECT_EQ(client->redirect(), "http://shop.test/%22a%22%09") << "control characters and quotes escaped";
   EXPECT_EQ(inst->currentForm()->findObject(kAnswerField)->shown(), "3");
   close();
+}
+
+TEST_F(TwexClientMethods, AnItemReferenceToAnObjectNamesItUntilItsFormCloses) {
+  greet("set answer to customer", true);
+  ASSERT_TRUE(open()) << client->lastMessage();
+  tTWEXinst* inst = client->inst();
+  tTWEXexec* exec = inst->executor();
+  ASSERT_NE(exec, nullptr);
+  tTWEXform* f = inst->currentForm();
+  tTWEXobj* answer = f->findObject(kAnswerField);
+  fldval ref;
+  EXPECT_FALSE(exec->getObjectRef(ref, nullptr, answer)) << "no form, no reference";
+  ASSERT_TRUE(exec->getObjectRef(ref, f, answer));
+  ASSERT_EQ(ref.gettype(), kItemref);
+  tTWEXform* gotForm = nullptr;
+  tTWEXobj* gotObject = nullptr;
+  ASSERT_TRUE(exec->getObject(ref, gotForm, gotObject));
+  EXPECT_EQ(gotForm, f);
+  EXPECT_EQ(gotObject, answer);
+  std::string text;
+  ASSERT_TRUE(exec->getItemRefText(ref, &text, f, answer));
+  EXPECT_EQ(text.rfind("$clientnotation.", 0), 0u) << text;
+  EXPECT_EQ(text.substr(text.size() - 13), ".$objs.answer") << text;
+
+  // The token form and back: the same path.
+  uchar tokens[256];
+  int32_t length = 0;
+  ASSERT_TRUE(exec->tokenize(ref, false, tokens, sizeof tokens, length));
+  ASSERT_GT(length, 0);
+  fldval back;
+  int32_t end = 0;
+  exec->setFromItemToken(back, tokens, length, 0, end);
+  EXPECT_EQ(end, length) << "read to the token's end";
+  ASSERT_EQ(back.gettype(), kItemref);
+  std::string backText;
+  EXPECT_TRUE(exec->getItemRefText(back, &backText, f, nullptr));
+  EXPECT_EQ(backText, text);
+  fldval cut;
+  exec->setFromItemToken(cut, tokens, length - 1, 0, end);
+  EXPECT_EQ(end, 0) << "a token cut short is not read past its bytes";
+  EXPECT_TRUE(cut.isnull());
+  EXPECT_EQ(cut.getliveitem(), nullptr);
+
+  // A value holding no form item, and a plain value item, answer 0 and
+  // leave what they were given.
+  fldval number;
+  number.setlong(5);
+  gotForm = nullptr;
+  EXPECT_FALSE(exec->getObject(number, gotForm, gotObject));
+  EXPECT_EQ(gotForm, nullptr);
+  fldval plain;
+  plain.setitemref(tqitemref::makefldval(number), 1);
+  EXPECT_FALSE(exec->getItemRefText(plain, &text, f, nullptr));
+  fldval formRef;
+  ASSERT_TRUE(exec->getObjectRef(formRef, f, nullptr));
+  ASSERT_TRUE(exec->getObject(formRef, gotForm, gotObject));
+  EXPECT_EQ(gotObject, nullptr) << "the form's own item";
+
+  // The item's own attributes: 0 a reference to a new item naming the
+  // same object, 132 (on the client) 1.
+  tqitemref* item = ref.getliveitem();
+  ASSERT_NE(item, nullptr);
+  fldval self, onClient;
+  ASSERT_TRUE(item->value(0, 0, 0, locptype{}, 0, 0, nullptr, 0, self, 0));
+  ASSERT_TRUE(exec->getObject(self, gotForm, gotObject));
+  EXPECT_EQ(gotObject, answer);
+  EXPECT_NE(self.getliveitem(), item) << "a new item";
+  ASSERT_TRUE(item->value(132, 0, 0, locptype{}, 0, 0, nullptr, 0, onClient, 0));
+  EXPECT_EQ(onClient.getlong(), 1);
+
+  close();
+  gotForm = nullptr;
+  EXPECT_FALSE(exec->getObject(ref, gotForm, gotObject)) << "the closed form's object is named no more";
+  EXPECT_EQ(gotForm, nullptr);
 }
 
 // ---------------------------------------------------------------- drag and drop
