@@ -83,6 +83,7 @@ bool tTWEXinst::click(int32_t x, int32_t y) {
   tTWEXform* form = currentForm();
   tTWEXobj* obj = form ? form->objectAt(x, y) : nullptr;
   if (!obj || !obj->enabled) return false;
+  if (obj->scrollBarClick(x, y)) return true;
   // An object that can be dragged keeps the click until the drag ends.
   if (!waiting() && twexdrag::buttonDown(obj, x, y)) return true;
   return press(obj, x, y);
@@ -94,7 +95,7 @@ bool tTWEXinst::press(tTWEXobj* obj, int32_t x, int32_t y) {
     if (waiting() || !obj->ext->loaded()) return false;
     setCurField(obj);
     mPressed = obj;
-    return obj->ext->mouse(kLeftButtonDown, x - obj->left, y - obj->top);
+    return obj->ext->mouse(kLeftButtonDown, x - obj->shownLeft(), y - obj->shownTop());
   }
   if (obj->type == kTWEXtypeEntry) return obj == mCurField || newCurFieldEvent(obj, kLeftButtonDown);
   return sendEvent(obj, kEvClick) || !mQueue.empty();
@@ -116,7 +117,7 @@ bool tTWEXinst::mouseUp(int32_t x, int32_t y) {
   tTWEXobj* obj = mPressed;
   mPressed = nullptr;
   if (!obj || !obj->ext || !currentForm() || obj->form != currentForm()) return false;
-  return obj->ext->mouse(kLeftButtonUp, x - obj->left, y - obj->top);
+  return obj->ext->mouse(kLeftButtonUp, x - obj->shownLeft(), y - obj->shownTop());
 }
 
 bool tTWEXinst::rightButton(int32_t x, int32_t y) { return twexdrag::buttonUp(x, y, true) != twexdrag::ended::none; }
@@ -125,13 +126,13 @@ bool tTWEXinst::mouseDrag(int32_t x, int32_t y) {
   if (twexdrag::moved(currentForm(), x, y)) return true;
   tTWEXobj* obj = mPressed;
   if (!obj || !obj->ext || obj->form != currentForm() || !obj->ext->hasCapture()) return false;
-  return obj->ext->mouse(kMouseMove, x - obj->left, y - obj->top);
+  return obj->ext->mouse(kMouseMove, x - obj->shownLeft(), y - obj->shownTop());
 }
 
 bool tTWEXinst::doubleClick(int32_t x, int32_t y) {
   tTWEXobj* obj = componentAt(currentForm(), x, y);
   if (!obj || waiting()) return false;
-  return obj->ext->mouse(kLeftButtonDouble, x - obj->left, y - obj->top);
+  return obj->ext->mouse(kLeftButtonDouble, x - obj->shownLeft(), y - obj->shownTop());
 }
 
 bool tTWEXinst::typeText(const std::string& utf8) {

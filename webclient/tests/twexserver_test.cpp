@@ -388,6 +388,87 @@ TEST_F(TwexPagePane, ADropPassesThroughAnObjectToTheContainerBehindIt) {
   close();
 }
 
+// A page pane whose first page holds a field below the pane's bottom: the
+// pages scroll in steps of 8 pixels.
+class TwexPaneScroll : public TwexPagePane {
+ protected:
+  void SetUp() override {
+    TwexPagePane::SetUp();
+    if (HasFatalFailure()) return;
+    fieldmaker::addfieldin(*tqappfileStd::openstore(shop), kLow, "low", nullptr, 0, form, 0, 0, 0, [&](crbtype* r) {
+      r->setlong(convrec::kObjLeft, 40);
+      r->setlong(convrec::kObjTop, 300);
+      r->setlong(convrec::kObjWidth, 140);
+      r->setlong(convrec::kObjHeight, 24);
+      r->setlong(convrec::kObjLink, kPane + (1 << 16));
+    });
+  }
+  static int32_t get(tTWEXobj* o, int32_t attribute) {
+    fldval v;
+    EXPECT_TRUE(o->getProperty(attribute, v)) << attribute;
+    return v.getlong();
+  }
+  static void set(tTWEXobj* o, int32_t attribute, int32_t n) {
+    fldval which, value;
+    which.setlong(attribute);
+    value.setlong(n);
+    o->setProperty(which, value);
+  }
+  static constexpr short kLow = 7;
+  static constexpr int32_t kHBar = 409, kVBar = 410, kHPos = 498, kVPos = 499;
+};
+
+TEST_F(TwexPaneScroll, APaneScrollsItsPagesInStepsOfEightPixels) {
+  ASSERT_TRUE(open()) << client->lastMessage();
+  tTWEXform* f = client->inst()->currentForm();
+  tTWEXobj* pane = f->findObject(kPane);
+  tTWEXobj* first = f->findObject(kOnFirst);
+  tTWEXobj* low = f->findObject(kLow);
+  ASSERT_TRUE(pane && first && low);
+  // 70 pixels high: 8 units a page; the low field's bottom (324) and a
+  // step more make the range 0 to (332 - 140) / 8 - 1 = 23.
+  EXPECT_EQ(pane->pageUnits(true), 8);
+  EXPECT_EQ(pane->vMax, 23);
+  EXPECT_EQ(get(pane, kVBar), 0);
+  EXPECT_EQ(f->objectAt(50, 305), nullptr) << "the low field lies outside the pane";
+
+  set(pane, kVPos, 5);
+  EXPECT_EQ(get(pane, kVPos), 5);
+  EXPECT_EQ(first->shownTop(), 160 - 40);
+  EXPECT_EQ(f->objectAt(50, 170), pane) << "the first field moved up out of this point";
+  EXPECT_NE(f->objectAt(50, 130), first) << "and what lies above the pane's top is not hit";
+  set(pane, kVPos, 100);
+  EXPECT_EQ(get(pane, kVPos), 16) << "the last page: 23 - 8 + 1";
+  EXPECT_EQ(f->objectAt(50, 300 - 128 + 4), low);
+  set(pane, kHPos, 3);
+  EXPECT_EQ(get(pane, kHPos), 1) << "only the step more lies beyond the pane's width";
+  set(pane, kHPos, 0);
+
+  // The focus brings an object into view only where the pane has bars.
+  set(pane, kVPos, 0);
+  client->inst()->setCurField(low);
+  EXPECT_EQ(get(pane, kVPos), 0) << "no bars, no scrolling";
+  client->inst()->setCurField(first);
+  set(pane, kVBar, 1);
+  EXPECT_EQ(get(pane, kVBar), 1);
+  client->inst()->setCurField(low);
+  EXPECT_EQ(get(pane, kVPos), 15) << "units 20 to 22 shown at the page's end";
+  EXPECT_EQ(f->objectAt(50, 300 - 120 + 4), low);
+  client->inst()->setCurField(first);
+  EXPECT_EQ(get(pane, kVPos), 2) << "an object above is scrolled to its top";
+
+  // A click on the bar below the thumb goes a page on; above it a page back.
+  const int32_t barX = 20 + 200 - 6;
+  ASSERT_TRUE(client->inst()->click(barX, 140 + 68));
+  EXPECT_EQ(get(pane, kVPos), 10);
+  ASSERT_TRUE(client->inst()->click(barX, 141));
+  EXPECT_EQ(get(pane, kVPos), 2);
+  cairo_surface_t* s = picture(f);
+  EXPECT_TRUE(golden::matches(s, "webclient_pane_scrolled", {8, 40}));
+  cairo_surface_destroy(s);
+  close();
+}
+
 // ---------------------------------------------------------------- the web grid
 
 // A data grid of the web grid bundle on the form shows a list of the
