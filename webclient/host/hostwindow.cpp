@@ -8,6 +8,7 @@
 #include <cairo.h>
 
 #include "platform/oswindow.h"
+#include "webclient/twexdrag.h"
 #include "webclient/twexform.h"
 #include "webclient/twexinst.h"
 
@@ -81,7 +82,10 @@ bool hostwindow::handle(const SDL_Event& e) {
 }
 
 bool hostwindow::tick() {
-  if (!mInst->tipTick(static_cast<int64_t>(SDL_GetTicks64()))) return false;
+  const auto now = static_cast<int64_t>(SDL_GetTicks64());
+  const bool tip = mInst->tipTick(now);
+  // (A drag resting at a pane's edge scrolls it.)
+  if (!twexdrag::tick(now) && !tip) return false;
   refresh();
   return true;
 }

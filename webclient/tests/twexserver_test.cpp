@@ -469,6 +469,41 @@ TEST_F(TwexPaneScroll, APaneScrollsItsPagesInStepsOfEightPixels) {
   close();
 }
 
+TEST_F(TwexPaneScroll, ADragRestingNearAPanesEdgeScrollsItStepByStep) {
+  ASSERT_TRUE(open()) << client->lastMessage();
+  tTWEXinst* inst = client->inst();
+  tTWEXform* f = inst->currentForm();
+  tTWEXobj* pane = f->findObject(kPane);
+  set(f->findObject(kOnFirst), 508, 1);  // the first field can be dragged
+  set(pane, kVBar, 1);
+  ASSERT_TRUE(inst->click(50, 170));
+  ASSERT_TRUE(inst->mouseDrag(100, 180));
+  ASSERT_NE(twexdrag::current(), nullptr) << "the drag started";
+  EXPECT_FALSE(twexdrag::tick(0)) << "away from the edges nothing scrolls";
+  EXPECT_FALSE(twexdrag::tick(1000));
+  // Resting within 8 pixels of the pane's bottom (its area ends at 209).
+  ASSERT_TRUE(inst->mouseDrag(100, 205));
+  EXPECT_FALSE(twexdrag::tick(2000)) << "the scrolling starts, its first step waits";
+  EXPECT_FALSE(twexdrag::tick(2050));
+  EXPECT_TRUE(twexdrag::tick(2120));
+  EXPECT_EQ(get(pane, kVPos), 1);
+  EXPECT_FALSE(twexdrag::tick(2150)) << "7 ticks between steps";
+  for (int64_t t = 2300; t < 6000; t += 120) twexdrag::tick(t);
+  EXPECT_EQ(get(pane, kVPos), 16) << "until the range ends";
+  EXPECT_FALSE(twexdrag::tick(7000));
+  // Near the top it scrolls back; a move stops it.
+  ASSERT_TRUE(inst->mouseDrag(100, 142));
+  twexdrag::tick(8000);
+  EXPECT_TRUE(twexdrag::tick(8200));
+  EXPECT_EQ(get(pane, kVPos), 15);
+  ASSERT_TRUE(inst->mouseDrag(100, 180));
+  EXPECT_FALSE(twexdrag::tick(9000));
+  inst->mouseUp(100, 180);
+  EXPECT_EQ(twexdrag::current(), nullptr);
+  EXPECT_EQ(get(pane, kVPos), 15);
+  close();
+}
+
 // ---------------------------------------------------------------- the web grid
 
 // A data grid of the web grid bundle on the form shows a list of the
