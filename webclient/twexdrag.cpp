@@ -28,8 +28,19 @@ constexpr int32_t kDragModePassOnFirst = 3, kDragModePassOnLast = 4;
 // A drag waits for the mouse to move more than this from the button down
 // (4 pixels across start one, 3 down do not).
 constexpr int32_t kMoveDown = 3, kMoveAcross = 4;
-// The cursors over an object that takes the drop and elsewhere.
+// The cursors over an object that takes the drop and elsewhere, unless
+// the source names standard cursors of its own (the number in the high
+// byte; the client has no library cursors).
 constexpr intptr_t kDropCursor = kCursorArrow, kNoDropCursor = FLDdragDrop::kStandardNoDrop;
+constexpr int kCursorShift = 24;
+constexpr uint32_t kStandardCursorLimit = 28;
+
+intptr_t dragCursor(const tTWEXobj* source, bool over) {
+  const uint32_t id = source ? (over ? source->dropCursor : source->noDropCursor) : 0;
+  const uint32_t number = id >> kCursorShift;
+  if (id != 0 && (id & 0x00FFFFFF) == 0 && number < kStandardCursorLimit) return static_cast<intptr_t>(number);
+  return over ? kDropCursor : kNoDropCursor;
+}
 // The event parameters of a drag, by the names the system gives event
 // parameters (resource 29100 + the parameter's number).
 constexpr int32_t kParmNameBase = 29100;
@@ -273,7 +284,7 @@ bool moved(tTWEXform* form, int32_t x, int32_t y) {
     s.bits |= kNewTarget | kHighlighted;
     s.target = candidate;
   }
-  doSetCursor(candidate ? kDropCursor : kNoDropCursor);
+  doSetCursor(dragCursor(s.source, candidate != nullptr));
   s.bits |= kImageShown;
   return true;
 }

@@ -55,6 +55,8 @@ constexpr int32_t kMethodAllPages = 936, kMethodPage = 937;
 constexpr int32_t kAttDragMode = 508, kAttDropSettings = 509, kAttDragRange = 548, kAttDragIcon = 549;
 // The object row's drag icon.
 constexpr short kObjDragIcon = 48;
+// The object row's no-drop and drop cursors.
+constexpr short kObjNoDropCursor = 54, kObjDropCursor = 55;
 // The attribute number of $fieldstyle.
 constexpr int32_t kAttFieldStyle = 887;
 constexpr int32_t kVarGroupInstance = 126;
@@ -383,6 +385,8 @@ int32_t tTWEXform::addObjects(lsttype* fields, int32_t kind) {
     const int32_t group = data.fn, var = data.xn;
     if (kind == kTWEXobjField && obj->type == kTypePagePane) readPagePane(*obj, rec);
     obj->dragIcon = rec->getlong(kObjDragIcon);
+    obj->noDropCursor = static_cast<uint32_t>(rec->getlong(kObjNoDropCursor));
+    obj->dropCursor = static_cast<uint32_t>(rec->getlong(kObjDropCursor));
     readEvents(*obj, rec);
     if (!library.empty() || !control.empty()) readStoredProperties(*obj, rec);
     rec = nullptr;  // the record stands for nothing once another line is read

@@ -123,6 +123,10 @@ class tTWEXobj {
   // and the icon of its drag image.
   int32_t dragMode = 0, dragRange = 0, dragIcon = 0;
   uint32_t dropSettings = 0;
+  // The cursors a drag from the object shows off and over a target, as
+  // the object row keeps them: a standard cursor's number in the high
+  // byte, a library cursor's id, or 0.
+  uint32_t noDropCursor = 0, dropCursor = 0;
   // The events the server asked to receive for the object (standard
   // events negative), from its component's property row.
   std::vector<int32_t> events;

@@ -1344,6 +1344,36 @@ TEST_F(TwexDragDrop, AButtonDroppedOnAFieldRunsTheirEventsOnTheClient) {
   close();
 }
 
+TEST_F(TwexDragDrop, ASourcesOwnStandardCursorsShowOffAndOverATarget) {
+  ASSERT_TRUE(ready()) << client->lastMessage();
+  const cursorhook hook = WNDcanSetCursor;
+  WNDcanSetCursor = nullptr;
+  tTWEXinst* inst = client->inst();
+  tTWEXobj* button = inst->currentForm()->findObject(kGreetButton);
+  constexpr uint32_t kStandard = 24;  // a standard cursor's number sits in the high byte
+  const struct {
+    uint32_t noDrop, drop;
+    intptr_t off, over;
+  } cases[] = {
+      {0, 0, FLDdragDrop::kStandardNoDrop, kCursorArrow},
+      {uint32_t{stdcursor::kWatch} << kStandard, uint32_t{stdcursor::kCross} << kStandard, stdcursor::kWatch,
+       stdcursor::kCross},
+      {0x00001234, 0x00005678, FLDdragDrop::kStandardNoDrop, kCursorArrow},  // library cursors: none here
+  };
+  for (const auto& c : cases) {
+    button->noDropCursor = c.noDrop;
+    button->dropCursor = c.drop;
+    ASSERT_TRUE(inst->click(30, 70));
+    EXPECT_TRUE(inst->mouseDrag(120, 40));
+    EXPECT_EQ(doGetCursor(), c.off) << c.noDrop;
+    EXPECT_TRUE(inst->mouseDrag(70, 112));
+    EXPECT_EQ(doGetCursor(), c.over) << c.drop;
+    EXPECT_TRUE(inst->mouseUp(70, 112));
+  }
+  WNDcanSetCursor = hook;
+  close();
+}
+
 TEST_F(TwexDragDrop, WhatTheSourceDragsReachesTheTargetAndShowsAtTheMouse) {
   // 97 characters: "drag me " twelve times and "!".
   greet("on event kEvDrag\nset evdragvalue to concat('drag me drag me drag me drag me drag me drag me ','drag me drag me drag me drag me drag me drag me ','!')", true);
