@@ -31,6 +31,7 @@
 #include "fields/stdfields.h"
 #include "library/convrecords.h"
 #include "platform/cursor.h"
+#include "platform/fonts.h"
 #include "platform/tests/golden.h"
 #include "platform/tests/tempdir.h"
 #include "server/formcache.h"
@@ -600,6 +601,36 @@ TEST_F(TwexGrid, AComponentFindsTheFormsVariablesByName) {
   ASSERT_EQ(v, &answer->value);
   EXPECT_TRUE(answer->altered) << "a variable a component may write goes with the next event";
   EXPECT_EQ(named(nullptr, name, 0), nullptr) << "no component called";
+  close();
+}
+
+TEST_F(TwexGrid, AComponentsFontsComeFromTheFormsFontTable) {
+  ASSERT_TRUE(open()) << client->lastMessage();
+  tTWEXinst* inst = client->inst();
+  tTWEXextObj* grid = inst->currentForm()->findObject(kGrid)->ext.get();
+  ASSERT_TRUE(grid && grid->loaded());
+  EXTCompInfo info(nullptr, nullptr, nullptr, 0);
+  tTWEXextObj::fillCallBlock(info, inst, grid, grid->controlId());
+  auto byWindow = reinterpret_cast<extslot::EcoGetFont>(info.eco[kEcoGetFont]);
+  auto byApp = reinterpret_cast<extslot::EcoGetFont2>(info.eco[kEcoGetFont2]);
+  ASSERT_TRUE(byWindow && byApp);
+  const std::string first = inst->fontName(1);
+  ASSERT_FALSE(first.empty()) << "the server sent the library's font table";
+  qfnt font;
+  byWindow(grid->window(), &font, 1, 14);
+  EXPECT_EQ(xFONTgetFontName(font.font), xFONTgetFontName(xFONTgetFontNumber(first)));
+  EXPECT_EQ(font.size, 14);
+  // A line the table lacks: by the window nothing changes, by the
+  // instance only the size.
+  qfnt kept = font;
+  byWindow(grid->window(), &kept, 40, 9);
+  EXPECT_EQ(kept, font);
+  byApp(reinterpret_cast<tqappfile*>(inst), 0, &kept, 40, 9);
+  EXPECT_EQ(kept.font, font.font);
+  EXPECT_EQ(kept.size, 9);
+  qfnt none;
+  byApp(nullptr, 0, &none, 1, 9);
+  EXPECT_EQ(none, qfnt{}) << "no instance, no change";
   close();
 }
 
