@@ -488,6 +488,7 @@ intptr_t tqfDataGrid::udAttrib(uint32_t msg, uintptr_t wParam, intptr_t lParam, 
       case kPropEnterable: resultLong(eci, mPropColumn >= 0 ? columnRecord(mPropColumn + 1).enterable : 1); return 1;
       case kPropSelectable: resultLong(eci, mPropColumn >= 0 ? columnRecord(mPropColumn + 1).selectable : 1); return 1;
       case kPropBoolTexts: resultText(eci, mFalseText + "," + mTrueText); return 1;
+      case kPropPicker: resultText(eci, mPropColumn >= 0 ? columnRecord(mPropColumn + 1).pickerList : std::string()); return 1;
       case kPropSettings: {
         saveSettings();
         auto* copy = new EXTqlist(kListStandard);
@@ -520,10 +521,18 @@ intptr_t tqfDataGrid::udAttrib(uint32_t msg, uintptr_t wParam, intptr_t lParam, 
       if (mPropColumn < 0) return 0;
       if (id == kPropWidth && (n < kMinSize || n > 32767)) return 0;
       columnRecord(mPropColumn + 1).*p.member = n;
+      // A cell type chooses the current cell's editor again.
+      if (id == kPropCellType) setCurrentControl();
       inval();
       return 1;
     }
   switch (id) {
+    case kPropPicker:
+      if (mPropColumn < 0) return 0;
+      columnRecord(mPropColumn + 1).pickerList = textOf(v);
+      if (choosing()) setControlData();
+      inval();
+      return 1;
     case kPropPropColumn:
       if (n < 0 || n > 32767) return 0;
       mPropColumn = static_cast<int16_t>(n - 1);

@@ -604,6 +604,46 @@ TEST_F(TwexGrid, AComponentFindsTheFormsVariablesByName) {
   close();
 }
 
+TEST_F(TwexGrid, ADropListColumnTakesItsChoicesFromTheListItsPickerNames) {
+  ASSERT_TRUE(open()) << client->lastMessage();
+  tTWEXinst* inst = client->inst();
+  tTWEXextObj* grid = inst->currentForm()->findObject(kGrid)->ext.get();
+  ASSERT_TRUE(grid && grid->loaded());
+  const auto set = [&](int16_t id, const fldval& v) { EXPECT_TRUE(grid->setProperty(id, v)) << id; };
+  fldval n, name;
+  n.setlong(0);
+  set(-739, n);  // no fixed column: the fruit column is the first
+  n.setlong(1);
+  set(-1005, n);  // the column properties are the fruit column's
+  n.setlong(2);
+  set(-999, n);  // a drop list
+  const struct {
+    const char* picker;
+    int downs;
+    const char* stored;  // the plums' fruit after the choice
+  } cases[] = {{"nosuch", 2, "plums"}, {"stock", 2, "2"}};  // no such list: nothing drops
+  for (const auto& c : cases) {
+    name.setchar(str255(c.picker, kCsetNative), 0);
+    set(-1000, name);
+    // The apples' fruit clicked, then the plums' made current (the
+    // server hears of each) and clicked again: its list drops.
+    for (const int32_t row : {2, 4, 4}) {
+      inst->click(cellX(1), cellY(row));
+      inst->mouseUp(cellX(1), cellY(row));
+      ASSERT_TRUE(settle());
+    }
+    for (int i = 0; i < c.downs; ++i) inst->key(tTWEXinst::kKeyDown);
+    inst->key(tTWEXinst::kKeyReturn);
+    ASSERT_TRUE(settle());
+    fldval data;
+    grid->call(kCompGetPrimary, 0, 0, nullptr, false, &data);
+    lsttype* list = data.gettype() == kList ? data.getlist(0, 1, 0) : nullptr;
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(wire::text(list, 3, 1), c.stored) << c.picker << ": a drop list column stores the line's number";
+  }
+  close();
+}
+
 TEST_F(TwexGrid, AComponentsFontsComeFromTheFormsFontTable) {
   ASSERT_TRUE(open()) << client->lastMessage();
   tTWEXinst* inst = client->inst();
