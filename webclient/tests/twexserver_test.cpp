@@ -49,6 +49,7 @@
 #include "webclient/twexexec.h"
 #include "webclient/twexrecord.h"
 #include "webclient/twexform.h"
+#include "webclient/twexitems.h"
 #include "windows/tests/windowsfx.h"
 #include "windows/wrcomp.h"
 
@@ -1340,10 +1341,12 @@ TEST_F(TwexClientMethods, AnItemReferenceToAnObjectNamesItUntilItsFormCloses) {
   ASSERT_TRUE(item->value(132, 0, 0, locptype{}, 0, 0, nullptr, 0, onClient, 0));
   EXPECT_EQ(onClient.getlong(), 1);
 
+  // Once the client (and its forms) are gone the item names nothing.
   close();
-  gotForm = nullptr;
-  EXPECT_FALSE(exec->getObject(ref, gotForm, gotObject)) << "the closed form's object is named no more";
-  EXPECT_EQ(gotForm, nullptr);
+  tqiForminst* kept = tqiForminst::of(ref);
+  ASSERT_NE(kept, nullptr);
+  EXPECT_EQ(kept->form(), nullptr) << "the closed form's object is named no more";
+  EXPECT_EQ(kept->object(), nullptr);
 }
 
 // ---------------------------------------------------------------- drag and drop
