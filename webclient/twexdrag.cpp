@@ -17,6 +17,7 @@
 #include "fields/fldevent.h"
 #include "fields/flddrag.h"
 #include "platform/cursor.h"
+#include "platform/keyboard.h"
 #include "webclient/twexexec.h"
 #include "webclient/twexform.h"
 #include "webclient/twexinst.h"
@@ -76,6 +77,9 @@ struct dragstate {
   // Automatic scrolling: the pane that scrolls and when it last did.
   tTWEXobj* scrolling = nullptr;
   int64_t scrolledMs = 0;
+  // A hover with the Control key held: the drag's image and cursor are
+  // put away until the key comes up.
+  bool hovering = false;
 };
 
 // Automatic scrolling: the band inside a pane's edges, and the time
@@ -187,6 +191,7 @@ void forget() {
   s.drag.reset();
   s.source = s.target = s.scrolling = nullptr;
   s.bits = 0;
+  s.hovering = false;
 }
 
 bool start(tTWEXobj* obj, int32_t x, int32_t y) {
@@ -257,6 +262,20 @@ bool moved(tTWEXform* form, int32_t x, int32_t y) {
   }
   if (s.finishing) return true;
   FLDdragDrop& d = *s.drag;
+  if (getkeystate(kKeyPhysicalControl)) {
+    // The Control key held: the mouse looks at what lies under it.
+    s.hovering = true;
+    s.scrolling = nullptr;
+    s.bits &= ~kImageShown;
+    d.current = {y, x};
+    doSetCursor(kCursorArrow);
+    return true;
+  }
+  if (s.hovering) {
+    // The key came up: the image and the drag's cursor come back below.
+    s.hovering = false;
+    d.current = {-1, -1};
+  }
   if (x == d.current.h && y == d.current.v) return true;
   s.scrolling = nullptr;
   s.bits |= kMovedSinceStart;
@@ -291,7 +310,7 @@ bool moved(tTWEXform* form, int32_t x, int32_t y) {
 
 bool tick(int64_t nowMs) {
   dragstate& s = st();
-  if (!s.drag || s.finishing || !s.source || !s.source->form) return false;
+  if (!s.drag || s.finishing || s.hovering || !s.source || !s.source->form) return false;
   const int32_t x = s.drag->current.h, y = s.drag->current.v;
   bool vertical = false;
   int32_t step = 0;

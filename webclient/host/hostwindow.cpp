@@ -7,6 +7,7 @@
 #include <SDL.h>
 #include <cairo.h>
 
+#include "platform/keyboard.h"
 #include "platform/oswindow.h"
 #include "webclient/twexdrag.h"
 #include "webclient/twexform.h"
@@ -36,6 +37,9 @@ void hostwindow::show() {
 }
 
 bool hostwindow::handle(const SDL_Event& e) {
+  // The Control key's state, which a drag reads to hover.
+  if (e.type == SDL_KEYDOWN || e.type == SDL_KEYUP || e.type == SDL_MOUSEMOTION)
+    setkeystate(kKeyPhysicalControl, (SDL_GetModState() & KMOD_CTRL) != 0);
   switch (e.type) {
     case SDL_QUIT:
       return false;

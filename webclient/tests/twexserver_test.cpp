@@ -32,6 +32,7 @@
 #include "library/convrecords.h"
 #include "platform/cursor.h"
 #include "platform/fonts.h"
+#include "platform/keyboard.h"
 #include "platform/tests/golden.h"
 #include "platform/tests/tempdir.h"
 #include "server/formcache.h"
@@ -1414,6 +1415,28 @@ TEST_F(TwexDragDrop, AButtonDroppedOnAFieldRunsTheirEventsOnTheClient) {
   EXPECT_EQ(shown(kNameField), " 13 50 83");
   EXPECT_EQ(shown(kAnswerField), " 51:greet 51:greet 18:greet");
   EXPECT_EQ(inst->sentMessages(), sent) << "drag and drop never reach the server";
+  WNDcanSetCursor = hook;
+  close();
+}
+
+TEST_F(TwexDragDrop, HoldingControlPutsTheDragsImageAwayUntilItComesUp) {
+  ASSERT_TRUE(ready()) << client->lastMessage();
+  const cursorhook hook = WNDcanSetCursor;
+  WNDcanSetCursor = nullptr;
+  tTWEXinst* inst = client->inst();
+  ASSERT_TRUE(inst->click(30, 70));
+  EXPECT_TRUE(inst->mouseDrag(70, 112));
+  EXPECT_TRUE(twexdrag::state() & twexdrag::kImageShown);
+  setkeystate(kKeyPhysicalControl, true);
+  EXPECT_TRUE(inst->mouseDrag(72, 114));
+  EXPECT_FALSE(twexdrag::state() & twexdrag::kImageShown) << "the image is away while Control is held";
+  EXPECT_EQ(doGetCursor(), kCursorArrow);
+  setkeystate(kKeyPhysicalControl, false);
+  EXPECT_TRUE(inst->mouseDrag(72, 114));
+  EXPECT_TRUE(twexdrag::state() & twexdrag::kImageShown) << "and back once it is up, where the mouse stayed";
+  EXPECT_EQ(twexdrag::target(), inst->currentForm()->findObject(kAnswerField));
+  EXPECT_TRUE(inst->mouseUp(72, 114));
+  EXPECT_EQ(shown(kAnswerField).substr(shown(kAnswerField).size() - 8), "18:greet") << "the drop still happens";
   WNDcanSetCursor = hook;
   close();
 }
