@@ -116,16 +116,26 @@ void tqfEdit::paintBox(HDCstruct* dc, const qrect& r) {
   fill(dc, r, mBackColor);
   qrect clip = r;
   GDIintersectClipRect(dc, &clip);
-  const std::string t(mText.begin(), mText.end());
-  const int32_t x = r.left + mLeftMargin + kCaretGap, y = r.top + mTextTop;
+  // Line by line (lines end at a return), the first shown at the top.
+  const std::string all(mText.begin(), mText.end());
+  const int32_t x = r.left + mLeftMargin + kCaretGap, fontHeight = GDIfontHeight(dc);
+  const int32_t lineHeight = std::max(fontHeight, lineStep());
   const int32_t from = std::min(mSelStart, mSelEnd), to = std::max(mSelStart, mSelEnd);
-  const int32_t x1 = x + textWidth(dc, t.substr(0, static_cast<size_t>(from)));
-  const int32_t x2 = x + textWidth(dc, t.substr(0, static_cast<size_t>(to)));
-  const int32_t bottom = std::min(r.bottom, y + GDIfontHeight(dc));
-  if (mHasFocus && from != to) fill(dc, qrect{y, x1, bottom, x2 - 1}, kColourHighlight);
-  GDIsetTextColor(dc, GDIgetRealColor(mTextColor));
-  drawText(dc, x, y, t);
-  if (mHasFocus && from == to) fill(dc, qrect{y, x1, bottom, x1}, mTextColor);
+  int32_t start = 0, line = 0;
+  for (size_t end = 0; start <= static_cast<int32_t>(all.size()); ++line, start = static_cast<int32_t>(end) + 1) {
+    end = all.find('\r', static_cast<size_t>(start));
+    if (end == std::string::npos) end = all.size();
+    const int32_t y = r.top + mTextTop + (line - firstLine()) * lineHeight, stop = static_cast<int32_t>(end);
+    if (line >= firstLine() && y <= r.bottom) {
+      const std::string t = all.substr(static_cast<size_t>(start), end - static_cast<size_t>(start));
+      const auto at = [&](int32_t i) { return x + textWidth(dc, t.substr(0, static_cast<size_t>(std::clamp(i - start, 0, stop - start)))); };
+      const int32_t bottom = std::min(r.bottom, y + fontHeight);
+      if (mHasFocus && from != to && from <= stop && to >= start) fill(dc, qrect{y, at(from), bottom, at(to) - 1}, kColourHighlight);
+      GDIsetTextColor(dc, GDIgetRealColor(mTextColor));
+      drawText(dc, x, y, t);
+      if (mHasFocus && from == to && from >= start && from <= stop) fill(dc, qrect{y, at(from), bottom, at(from)}, mTextColor);
+    }
+  }
   GDIclearClip(dc);
 }
 
@@ -153,6 +163,10 @@ void tqfEditMul::scrollTo(int32_t h, int32_t v, uint8_t redraw) {
   mHScroll = std::max(0, h);
   mVScroll = std::max(0, v);
   if (redraw) inval();
+}
+
+int32_t tqfEditMul::caretLine() const {
+  return static_cast<int32_t>(std::count(mText.begin(), mText.begin() + std::clamp<std::ptrdiff_t>(mSelEnd, 0, static_cast<std::ptrdiff_t>(mText.size())), '\r'));
 }
 
 int32_t tqfEditMul::lineCount() const {
@@ -364,7 +378,9 @@ void tqfStringGridEdit::setDefaults() {
 
 intptr_t tqfStringGridEdit::WndProc(HWNDstruct* hwnd, uint32_t msg, uintptr_t wParam, intptr_t lParam,
                                     EXTCompInfo* eci) {
-  const int32_t d = mGrid->textInset();
+  // (The lines of a multi-line editor start at the cell's top: they fill
+  // the row the grid grows for them.)
+  const int32_t d = mMultiLine ? 0 : mGrid->textInset();
   switch (msg) {
     case kMsgBorderInset: {
       auto* at = reinterpret_cast<int32_t*>(lParam);
@@ -536,6 +552,7 @@ intptr_t tqfDataGridEdit::key(HWNDstruct* hwnd, uint32_t msg, EXTwndKey* key) {
   const std::vector<uint8_t> before = mText;
   const intptr_t used = tqfStringGridEdit::key(hwnd, msg, key);
   if (active && mText != before) modified = true;
+  if (active && mDataGrid->mMultiLineCells) mDataGrid->fitRowToEditor();
   return used;
 }
 

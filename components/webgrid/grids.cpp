@@ -364,9 +364,17 @@ void tqfStringGrid::drawCellText(HDCstruct* dc, const qrect& r, const uint8_t* t
   qrect clip{r.top, r.left + 1, r.bottom - 1, r.right - 1};
   GDIintersectClipRect(dc, &clip);
   GDIsetTextColor(dc, GDIgetRealColor(textColour));
-  const int32_t top = r.top + std::max(0, (r.bottom - r.top + 1 - GDIfontHeight(dc)) / 2);
+  // One line centred in the cell; lines (ended by returns) from its top.
+  const int32_t fontHeight = GDIfontHeight(dc);
+  const uint8_t* end = text + std::min<int32_t>(length, kMaxCellText);
+  const bool lines = std::find(text, end, '\r') != end;
+  int32_t top = lines ? r.top + 1 : r.top + std::max(0, (r.bottom - r.top + 1 - fontHeight) / 2);
   const int32_t x = alignment == 1 ? r.right - kTextInset : alignment == 2 ? (r.left + r.right) / 2 : r.left + kTextInset;
-  GDIdrawText(dc, x, top, const_cast<uint8_t*>(text), static_cast<int16_t>(std::min<int32_t>(length, 255)), alignment);
+  for (const uint8_t* at = text; at < end && top <= r.bottom; top += fontHeight) {
+    const uint8_t* stop = std::find(at, end, '\r');
+    if (stop > at) GDIdrawText(dc, x, top, const_cast<uint8_t*>(at), static_cast<int16_t>(stop - at), alignment);
+    at = stop + 1;
+  }
   GDIclearClip(dc);
 }
 
@@ -647,6 +655,27 @@ void tqfDataGrid::setCurrentControl() {
   setControlData();
 }
 
+namespace {
+constexpr int32_t kEditorFrame = 2;
+}  // namespace
+
+void tqfDataGrid::fitRowToEditor() {
+  tqfDataGridEdit& e = *mTextEdit;
+  const int32_t lines = e.lineCount();
+  // (Two pixels more than the lines, and two for the frame the editor is
+  // drawn in.)
+  int32_t h = e.mLineHeight * std::min(lines, kMaxEditorLines);
+  if (h >= 2) h += 2 + kEditorFrame;
+  const int32_t need = std::max(h, mRowHeight);
+  // Past the fifth line the editor shows the lines up to its caret.
+  const int32_t top = std::max(0, e.caretLine() - (kMaxEditorLines - 1));
+  e.scrollTo(0, lines < kMaxEditorLines ? 0 : top * e.mLineHeight, 1);
+  if (std::abs(getCellHeight(mCurRow - 1) - need) < 3) return;
+  inval();
+  setCellHeight(mCurRow - 1, need, true);
+  e.mBox = viewRect(mCurRow, mCurCol);
+}
+
 void tqfDataGrid::setDefaults() {
   tqfStringGrid::setDefaults();
   if (mComboEdit) mComboEdit->setTextTopAdjustment(textInset() - 1);
@@ -744,6 +773,7 @@ void tqfDataGrid::startEdit(const uint8_t* typed, int32_t length) {
   tqfDataGridEdit& e = *mTextEdit;
   tqfStringGrid::loadEditorText();
   e.mMultiLine = mMultiLineCells;
+  e.mLineHeight = mFontHeight;
   e.mBox = viewRect(mCurRow, mCurCol);
   e.active = true;
   e.modified = false;

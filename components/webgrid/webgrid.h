@@ -286,8 +286,12 @@ class tqfEdit : public tqfBaseFld {
   void setText(const uint8_t* chars, int32_t length);
   const std::vector<uint8_t>& text() const { return mText; }
   // Paints the text inside r from the left text margin, lowered by the
-  // text top adjustment, with the selection or the caret while focused.
+  // text top adjustment, a line a return, from the first line shown, with
+  // the selection or the caret while focused.
   void paintBox(HDCstruct* dc, const qrect& r);
+  // The pixels from one line to the next, and the first line shown.
+  virtual int32_t lineStep() const { return 0; }
+  virtual int32_t firstLine() const { return 0; }
 
   qrect mBox{};
   std::vector<uint8_t> mText, mUndo;
@@ -310,6 +314,10 @@ class tqfEditMul : public tqfEdit {
   // The lines shown: the first and how many; answers 1.
   virtual int32_t getVisLines(HWNDstruct* hwnd, int32_t& first, int32_t& count);
   int32_t lineCount() const;
+  // The line the caret (the selection's end) is on, from 0.
+  int32_t caretLine() const;
+  int32_t lineStep() const override { return mLineHeight; }
+  int32_t firstLine() const override { return mLineHeight > 0 ? mVScroll / mLineHeight : 0; }
 
   uint8_t mMultiLine = 1;
   int32_t mLineHeight = 13;
@@ -531,6 +539,11 @@ class tqfDataGrid : public tqfStringGrid {
   tqfStringGridComboBox* mComboEdit = nullptr;
   tqfBaseFld* mCurrentControl = nullptr;
   bool choosing() const { return mCurrentControl && mCurrentControl != mTextEdit; }
+  // With multi-line cells: the current row as high as the editor's lines
+  // (at most 5; past them the editor scrolls to its caret), never lower
+  // than the default row height.
+  static constexpr int32_t kMaxEditorLines = 5;
+  void fitRowToEditor();
   tqfDroplist* chooser() const { return static_cast<tqfDroplist*>(mCurrentControl); }
   void setCurrentControl();
   // Lays the drop list or combo box over the inside of the current cell.

@@ -27,7 +27,7 @@ namespace {
 // text, the row count, the fixed column count, check boxes.
 constexpr int16_t kCurCol = -717, kCurRow = -718, kWidths = -657, kRows = -757, kFixedCols = -739, kCheckBoxes = 7,
                   kAutoExtend = -475, kPropColumn = -1005, kColumnAlign = -998, kColumnEnterable = -1001,
-                  kSettings = 3, kCellType = -999;
+                  kSettings = 3, kCellType = -999, kMultiLine = -365;
 constexpr uint32_t kButtonDown = 513, kButtonUp = 514, kMouseMove = 512, kDouble = 515;
 // Virtual keys and the key record's kinds.
 constexpr uint8_t kVkUp = 17, kVkDown = 18, kVkRight = 20, kVkPageUp = 21, kVkPageDown = 22, kVkTab = 27,
@@ -452,6 +452,47 @@ TEST_F(TwexGridObject, AComboBoxColumnTakesTypedTextAndEscapeGivesTheCellBack) {
   cairo_destroy(cr);
   EXPECT_TRUE(golden::matches(s, "webgrid_combobox", {8, 40}));
   cairo_surface_destroy(s);
+}
+
+TEST_F(TwexGridObject, AMultiLineCellsRowGrowsWithItsLinesUpToFive) {
+  // The height of a row as the settings list keeps it (kind 1 lines), the
+  // default height when it has none.
+  const auto rowHeight = [&](int32_t index) {
+    fldval settings;
+    EXPECT_TRUE(ext->getProperty(kSettings, settings));
+    lsttype* list = settings.getlist(0, 1, 0);
+    for (int32_t line = 1; list && line <= list->linecnt(); ++line)
+      if (wire::getlong(list, line, 1) == 1 && wire::getlong(list, line, 2) == index)
+        return wire::getlong(list, line, 3);
+    return kRowHeight;
+  };
+  set(kMultiLine, 1);
+  set(kFixedCols, 0);
+  click(3, 1);
+  click(2, 1);
+  std::vector<int32_t> heights;
+  type("a");
+  for (const char* line : {"b", "c", "d", "e", "f"}) {
+    heights.push_back(rowHeight(1));
+    vkey(kVkReturn);
+    type(line);
+  }
+  heights.push_back(rowHeight(1));
+  EXPECT_EQ(heights[0], kRowHeight) << "one line fits the row";
+  const int32_t step = heights[2] - heights[1];
+  EXPECT_GT(step, 0) << "each line makes the row a line higher";
+  EXPECT_EQ(heights[3] - heights[2], step);
+  EXPECT_EQ(heights[4] - heights[3], step);
+  EXPECT_EQ(heights[5], heights[4]) << "no higher than five lines";
+  EXPECT_EQ(rowHeight(2), kRowHeight) << "the other rows keep their height";
+  cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, obj.width, obj.height);
+  cairo_t* cr = cairo_create(s);
+  ext->paint(cr);
+  cairo_destroy(cr);
+  EXPECT_TRUE(golden::matches(s, "webgrid_multiline", {8, 40})) << "the last five lines in the grown row";
+  cairo_surface_destroy(s);
+  vkey(kVkTab);
+  EXPECT_EQ(cell(1, 1), "a\rb\rc\rd\re\rf") << "Return broke the lines";
 }
 
 }  // namespace
