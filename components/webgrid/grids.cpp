@@ -886,12 +886,11 @@ intptr_t tqfDataGrid::mouse(HWNDstruct* hwnd, uint32_t msg, EXTwndKey* key, qpoi
     } else if (msg == kMsgLButtonDouble || same) {
       if (!editing()) startEdit(nullptr, 0);
     }
+    // A click on the current picture cell is the cell's click.
+    if (same && msg == kMsgLButtonDown && columnType(col) == kExtTypePicture) sGenerateClickEvent = true;
     if (sGenerateClickEvent || msg == kMsgLButtonDouble) {
       sGenerateClickEvent = false;
-      EXTfldval params[2];
-      getCellData(mCurRow, mCurCol, params[0]);
-      params[1].setLong(listRow(mCurRow));
-      ECOsendEvent(mHwnd, msg == kMsgLButtonDouble ? kEventDoubleClick : kEventClick, params, 2, kExtEventQueue);
+      sendClickEvent(msg != kMsgLButtonDouble);
     }
   }
   return r;
@@ -921,6 +920,11 @@ intptr_t tqfDataGrid::key(HWNDstruct* hwnd, uint32_t msg, EXTwndKey* key) {
       return e.active && e.key(hwnd, msg, key) ? 0 : 1;
     case kVkReturn:
     case kVkEnter:
+      // On a picture cell Return is its click; elsewhere it opens the editor.
+      if (mCurRow > mFixedRows && columnType(mCurCol) == kExtTypePicture) {
+        sendClickEvent(true);
+        return 0;
+      }
       startEdit(nullptr, 0);
       return e.active ? 0 : 1;
     default: return tqfStringGrid::key(hwnd, msg, key);
@@ -945,6 +949,38 @@ void tqfDataGrid::paintFixedCell(HDCstruct* dc, qrect* r, int32_t row, int32_t c
                rec && rec->headTextColour != kColourNone ? rec->headTextColour : mTextColor);
 }
 
+void tqfDataGrid::drawPicture(HDCstruct* dc, const qrect& r, EXTfldval& value) {
+  int32_t length = 0;
+  const uint8_t* data = value.getBinaryPtr(length);
+  if (!data || length <= 0) return;
+  std::vector<uint8_t> copy(data, data + length);
+  HPIXMAPstruct* picture = GDIHPIXMAPfromSharedPicture(copy.data(), length);
+  HDCstruct* temp = picture ? GDIgetTempDC() : nullptr;
+  if (!temp) {
+    if (picture) GDIdeleteHPIXMAP(picture);
+    return;
+  }
+  qrect bounds;
+  GDIpictGetBounds(value, &bounds);
+  // At its own size from the cell's top left, cut at the cell's edges.
+  const int32_t width = std::min(bounds.right - bounds.left + 1, r.right - r.left - 1);
+  const int32_t height = std::min(bounds.bottom - bounds.top + 1, r.bottom - r.top - 1);
+  if (width > 0 && height > 0) {
+    HPIXMAPstruct* before = GDIselectBitmap(temp, picture);
+    qrect from{0, 0, height - 1, width - 1}, to{r.top + 1, r.left + 1, r.top + height, r.left + width};
+    GDIcopyBits(temp, dc, &from, &to, 0);
+    GDIselectBitmap(temp, before);
+  }
+  GDIdeleteHPIXMAP(picture);
+}
+
+void tqfDataGrid::sendClickEvent(bool single) {
+  EXTfldval params[2];
+  getCellData(mCurRow, mCurCol, params[0]);
+  params[1].setLong(listRow(mCurRow));
+  ECOsendEvent(mHwnd, single ? kEventClick : kEventDoubleClick, params, 2, kExtEventQueue);
+}
+
 void tqfDataGrid::paintCell(HDCstruct* dc, qrect* r, int32_t row, int32_t col, bool current) {
   const sizeEntry* rec = nullptr;
   if (mUserDefinedCols)
@@ -955,6 +991,13 @@ void tqfDataGrid::paintCell(HDCstruct* dc, qrect* r, int32_t row, int32_t col, b
   if (hilite && mHasFocus) back = kColourHighlight, text = kColourHighlightText;
   fill(dc, *r, back);
   gridLines(dc, *r, mGridLineColor);
+  if (columnType(col) == kExtTypePicture) {
+    EXTfldval v;
+    const int32_t lr = listRow(row), lc = listColumn(col);
+    if (mList && lr >= 1 && lr <= mList->rowCnt()) mList->getColVal(lr, static_cast<int16_t>(lc), v);
+    drawPicture(dc, *r, v);
+    return;
+  }
   if (mCheckBoxes && columnType(col) == kExtTypeBoolean) {
     EXTfldval v;
     const int32_t lr = listRow(row), lc = listColumn(col);

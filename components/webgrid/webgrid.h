@@ -560,6 +560,10 @@ class tqfDataGrid : public tqfStringGrid {
   // Stores the drop list's or combo box's choice into the current cell.
   bool storeChoice();
   void dropListFinished() override;
+  // A picture value drawn at its own size into a cell.
+  void drawPicture(HDCstruct* dc, const qrect& r, EXTfldval& value);
+  // The current cell's click (or double click) event.
+  void sendClickEvent(bool single);
   EXTqlist* mColumnNames = nullptr;
   uint8_t mMultiLineCells = 0;
   uint8_t mUserDefinedCols = 1;

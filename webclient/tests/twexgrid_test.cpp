@@ -7,6 +7,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -15,6 +16,8 @@
 #include "core/util/fldfnxn.h"
 #include "core/data/wirelist.h"
 #include "core/text/strxxx.h"
+#include "platform/pixmap.h"
+#include "platform/storedpict.h"
 #include "platform/tests/golden.h"
 #include "webclient/twexextlib.h"
 #include "webclient/twexextobj.h"
@@ -493,6 +496,67 @@ TEST_F(TwexGridObject, AMultiLineCellsRowGrowsWithItsLinesUpToFive) {
   cairo_surface_destroy(s);
   vkey(kVkTab);
   EXPECT_EQ(cell(1, 1), "a\rb\rc\rd\re\rf") << "Return broke the lines";
+}
+
+TEST_F(TwexGridObject, PictureCellsShowTheirPicturesAtTheirOwnSize) {
+  // A list of a name and a picture: a red picture 20 by 10 for ada.
+  cairo_surface_t* red = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 20, 10);
+  cairo_t* paint = cairo_create(red);
+  cairo_set_source_rgb(paint, 1, 0, 0);
+  cairo_paint(paint);
+  cairo_destroy(paint);
+  std::vector<uint8_t> png;
+  cairo_surface_write_to_png_stream(
+      red,
+      [](void* out, const unsigned char* data, unsigned int n) {
+        auto* v = static_cast<std::vector<uint8_t>*>(out);
+        v->insert(v->end(), data, data + n);
+        return CAIRO_STATUS_SUCCESS;
+      },
+      &png);
+  cairo_surface_destroy(red);
+  HPIXMAP pixels = GDIpixmapOfPicture(png.data(), static_cast<int32_t>(png.size()), false);
+  ASSERT_NE(pixels, nullptr);
+  const bool stored = GDIpixmapToColorShared(pixels, png, true, GDIgetMacColorTable(8));
+  GDIdeleteHPIXMAP(pixels);
+  ASSERT_TRUE(stored) << "a stored picture made of the PNG";
+  lsttype* list = wire::newlist(0);
+  for (const auto& [name, type] : {std::pair{"name", kCharacter}, std::pair{"picture", kPicture}}) {
+    finfotype info;
+    info.type = type;
+    fldfnxn none;
+    str255 n(name, kCsetNative);
+    short col = static_cast<short>(list->colcnt() + 1);
+    list->addcol(col, none, info, nullptr, &n, 1);
+  }
+  int32_t line = 0;
+  list->insline(line);
+  fldval v;
+  v.setchar(str255("ada", kCsetNative), 0);
+  list->putcval(line, 1, v);
+  v.setbinary(kPicture, png.data(), static_cast<int32_t>(png.size()), 0);
+  list->putcval(line, 2, v);
+  fldval data;
+  data.setlist(list, 1, 0);
+  ext->setData(data);
+  click(2, 2);
+  vkey(kVkReturn);
+  type("x");
+  EXPECT_EQ(ext->getData(data), 1) << "Return and typing on a picture cell change nothing";
+  // (The picture cell stays current: it shows on the highlight.)
+  cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, obj.width, obj.height);
+  cairo_t* cr = cairo_create(s);
+  ext->paint(cr);
+  cairo_destroy(cr);
+  cairo_surface_flush(s);
+  const auto pixel = [&](int32_t x, int32_t y) {
+    return *(reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(s) + y * cairo_image_surface_get_stride(s)) + x) &
+           0xFFFFFF;
+  };
+  EXPECT_EQ(pixel(kColWidth + 5, kRowHeight + 5), 0xFF0000u) << "the picture in its cell";
+  EXPECT_NE(pixel(kColWidth + 30, kRowHeight + 5), 0xFF0000u) << "at its own width";
+  EXPECT_TRUE(golden::matches(s, "webgrid_picture", {8, 40}));
+  cairo_surface_destroy(s);
 }
 
 }  // namespace
