@@ -447,15 +447,15 @@ int32_t tqfStringGridEdit::getVisLines(HWNDstruct* hwnd, int32_t& first, int32_t
 // list drops at least as wide as its lines need.
 namespace {
 
-intptr_t gridEditorWndProc(tqfStringGrid* grid, uint32_t msg, uintptr_t wParam, bool& handled) {
-  handled = true;
+template <class Base>
+intptr_t gridEditorWndProc(Base& editor, tqfStringGrid* grid, HWNDstruct* hwnd, uint32_t msg, uintptr_t wParam,
+                           intptr_t lParam, EXTCompInfo* eci) {
   if (msg == kMsgDropListEnd && wParam == 1) {
     grid->dropListFinished();
     return 0;
   }
   if (msg == kMsgEditorIgnored) return 0;
-  handled = false;
-  return 0;
+  return editor.Base::WndProc(hwnd, msg, wParam, lParam, eci);
 }
 
 void atLeastListWide(qrect* r, const qrect& box, int32_t listWidth) {
@@ -493,9 +493,7 @@ void tqfStringGridDroplist::getPopUpRect(qrect* r) { atLeastListWide(r, mBox, mL
 
 intptr_t tqfStringGridDroplist::WndProc(HWNDstruct* hwnd, uint32_t msg, uintptr_t wParam, intptr_t lParam,
                                         EXTCompInfo* eci) {
-  bool handled = false;
-  const intptr_t r = gridEditorWndProc(mGrid, msg, wParam, handled);
-  return handled ? r : tqfDroplist::WndProc(hwnd, msg, wParam, lParam, eci);
+  return gridEditorWndProc<tqfDroplist>(*this, mGrid, hwnd, msg, wParam, lParam, eci);
 }
 
 tqfStringGridComboBox::tqfStringGridComboBox(HWNDstruct* hwnd, tqfStringGrid* grid) : tqfCombobox(hwnd), mGrid(grid) {
@@ -512,9 +510,7 @@ void tqfStringGridComboBox::getPopUpRect(qrect* r) { atLeastListWide(r, mBox, mL
 
 intptr_t tqfStringGridComboBox::WndProc(HWNDstruct* hwnd, uint32_t msg, uintptr_t wParam, intptr_t lParam,
                                         EXTCompInfo* eci) {
-  bool handled = false;
-  const intptr_t r = gridEditorWndProc(mGrid, msg, wParam, handled);
-  return handled ? r : tqfCombobox::WndProc(hwnd, msg, wParam, lParam, eci);
+  return gridEditorWndProc<tqfCombobox>(*this, mGrid, hwnd, msg, wParam, lParam, eci);
 }
 
 // ---------------------------------------------------------------- the data grid's editors

@@ -118,6 +118,22 @@ class TwexGridObject : public ::testing::Test {
   void type(const char* s) {
     for (; *s; ++s) ext->key(static_cast<uint8_t>(*s), kPlain);
   }
+  // The grid painted (the caller destroys the surface), and painted as
+  // the golden picture of that name shows it.
+  cairo_surface_t* painted() {
+    cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, obj.width, obj.height);
+    cairo_t* cr = cairo_create(s);
+    ext->paint(cr);
+    cairo_destroy(cr);
+    cairo_surface_flush(s);
+    return s;
+  }
+  bool paintedAs(const char* name) {
+    cairo_surface_t* s = painted();
+    const bool same = golden::matches(s, name, {8, 40});
+    cairo_surface_destroy(s);
+    return same;
+  }
   // The value of a list cell as the grid would hand it back.
   std::string cell(int32_t line, short column) {
     fldval data;
@@ -301,12 +317,7 @@ TEST_F(TwexGridObject, NoFixedColumnAndADoubleClickOpensTheEditor) {
   type("x");
   vkey(kVkDown);
   EXPECT_EQ(cell(1, 1), "adax") << "the editor holds the cell's text and adds to it";
-  cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, obj.width, obj.height);
-  cairo_t* cr = cairo_create(s);
-  ext->paint(cr);
-  cairo_destroy(cr);
-  EXPECT_TRUE(golden::matches(s, "webgrid_nofixedcolumn", {8, 40}));
-  cairo_surface_destroy(s);
+  EXPECT_TRUE(paintedAs("webgrid_nofixedcolumn"));
 }
 
 TEST_F(TwexGridObject, TheOpenEditorKeepsOrPassesEachKeyByItsRule) {
@@ -350,11 +361,7 @@ TEST_F(TwexGridObject, TheEditorsTextSitsBelowABandInTheCellsColours) {
   // the cell's top, the band above it in the editor's background.
   click(3, 2);
   type("88");
-  cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, obj.width, obj.height);
-  cairo_t* cr = cairo_create(s);
-  ext->paint(cr);
-  cairo_destroy(cr);
-  cairo_surface_flush(s);
+  cairo_surface_t* s = painted();
   // The rows of ink (dark pixels) inside the editor's cell.
   const int32_t top = 2 * kRowHeight, left = kColWidth;
   const auto* data = cairo_image_surface_get_data(s);
@@ -396,12 +403,7 @@ TEST_F(TwexGridObject, ABooleanCellIsChosenFromADropList) {
   vkey(kVkTab, kControl);
   EXPECT_EQ(prop(kCurCol), 3) << "Control-Tab does not move";
   ext->key(' ', kPlain);
-  cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, obj.width, obj.height);
-  cairo_t* cr = cairo_create(s);
-  ext->paint(cr);
-  cairo_destroy(cr);
-  EXPECT_TRUE(golden::matches(s, "webgrid_droplist", {8, 40})) << "bob's list dropped below his cell";
-  cairo_surface_destroy(s);
+  EXPECT_TRUE(paintedAs("webgrid_droplist")) << "bob's list dropped below his cell";
 }
 
 TEST_F(TwexGridObject, ADroppedListIsAtLeastAsWideAsItsLines) {
@@ -449,12 +451,7 @@ TEST_F(TwexGridObject, AComboBoxColumnTakesTypedTextAndEscapeGivesTheCellBack) {
   vkey(kVkEscape);
   vkey(kVkUp);
   EXPECT_EQ(cell(2, 2), "20") << "Escape gave bob's amount back";
-  cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, obj.width, obj.height);
-  cairo_t* cr = cairo_create(s);
-  ext->paint(cr);
-  cairo_destroy(cr);
-  EXPECT_TRUE(golden::matches(s, "webgrid_combobox", {8, 40}));
-  cairo_surface_destroy(s);
+  EXPECT_TRUE(paintedAs("webgrid_combobox"));
 }
 
 TEST_F(TwexGridObject, AMultiLineCellsRowGrowsWithItsLinesUpToFive) {
@@ -488,12 +485,7 @@ TEST_F(TwexGridObject, AMultiLineCellsRowGrowsWithItsLinesUpToFive) {
   EXPECT_EQ(heights[4] - heights[3], step);
   EXPECT_EQ(heights[5], heights[4]) << "no higher than five lines";
   EXPECT_EQ(rowHeight(2), kRowHeight) << "the other rows keep their height";
-  cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, obj.width, obj.height);
-  cairo_t* cr = cairo_create(s);
-  ext->paint(cr);
-  cairo_destroy(cr);
-  EXPECT_TRUE(golden::matches(s, "webgrid_multiline", {8, 40})) << "the last five lines in the grown row";
-  cairo_surface_destroy(s);
+  EXPECT_TRUE(paintedAs("webgrid_multiline")) << "the last five lines in the grown row";
   vkey(kVkTab);
   EXPECT_EQ(cell(1, 1), "a\rb\rc\rd\re\rf") << "Return broke the lines";
 }
@@ -544,11 +536,7 @@ TEST_F(TwexGridObject, PictureCellsShowTheirPicturesAtTheirOwnSize) {
   type("x");
   EXPECT_EQ(ext->getData(data), 1) << "Return and typing on a picture cell change nothing";
   // (The picture cell stays current: it shows on the highlight.)
-  cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, obj.width, obj.height);
-  cairo_t* cr = cairo_create(s);
-  ext->paint(cr);
-  cairo_destroy(cr);
-  cairo_surface_flush(s);
+  cairo_surface_t* s = painted();
   const auto pixel = [&](int32_t x, int32_t y) {
     return *(reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(s) + y * cairo_image_surface_get_stride(s)) + x) &
            0xFFFFFF;

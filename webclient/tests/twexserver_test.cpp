@@ -1385,13 +1385,20 @@ class TwexDragDrop : public TwexClientMethods {
     client->inst()->currentForm()->findObject(object)->setProperty(which, v);
   }
   std::string shown(short object) { return client->inst()->currentForm()->findObject(object)->shown(); }
+  // The cursor free to change while a test runs (the program serving the
+  // form holds it while it starts), held again after.
+  struct freecursor {
+    cursorhook kept = WNDcanSetCursor;
+    freecursor() { WNDcanSetCursor = nullptr; }
+    ~freecursor() { WNDcanSetCursor = kept; }
+    freecursor(const freecursor&) = delete;
+    freecursor& operator=(const freecursor&) = delete;
+  };
 };
 
 TEST_F(TwexDragDrop, AButtonDroppedOnAFieldRunsTheirEventsOnTheClient) {
   ASSERT_TRUE(ready()) << client->lastMessage();
-  // (The program serving the form holds the cursor while it starts.)
-  const cursorhook hook = WNDcanSetCursor;
-  WNDcanSetCursor = nullptr;
+  const freecursor cursor;
   tTWEXinst* inst = client->inst();
   const int64_t sent = inst->sentMessages();
   ASSERT_TRUE(inst->click(30, 70));
@@ -1415,14 +1422,12 @@ TEST_F(TwexDragDrop, AButtonDroppedOnAFieldRunsTheirEventsOnTheClient) {
   EXPECT_EQ(shown(kNameField), " 13 50 83");
   EXPECT_EQ(shown(kAnswerField), " 51:greet 51:greet 18:greet");
   EXPECT_EQ(inst->sentMessages(), sent) << "drag and drop never reach the server";
-  WNDcanSetCursor = hook;
   close();
 }
 
 TEST_F(TwexDragDrop, HoldingControlPutsTheDragsImageAwayUntilItComesUp) {
   ASSERT_TRUE(ready()) << client->lastMessage();
-  const cursorhook hook = WNDcanSetCursor;
-  WNDcanSetCursor = nullptr;
+  const freecursor cursor;
   tTWEXinst* inst = client->inst();
   ASSERT_TRUE(inst->click(30, 70));
   EXPECT_TRUE(inst->mouseDrag(70, 112));
@@ -1437,14 +1442,12 @@ TEST_F(TwexDragDrop, HoldingControlPutsTheDragsImageAwayUntilItComesUp) {
   EXPECT_EQ(twexdrag::target(), inst->currentForm()->findObject(kAnswerField));
   EXPECT_TRUE(inst->mouseUp(72, 114));
   EXPECT_EQ(shown(kAnswerField).substr(shown(kAnswerField).size() - 8), "18:greet") << "the drop still happens";
-  WNDcanSetCursor = hook;
   close();
 }
 
 TEST_F(TwexDragDrop, ASourcesOwnStandardCursorsShowOffAndOverATarget) {
   ASSERT_TRUE(ready()) << client->lastMessage();
-  const cursorhook hook = WNDcanSetCursor;
-  WNDcanSetCursor = nullptr;
+  const freecursor cursor;
   tTWEXinst* inst = client->inst();
   tTWEXobj* button = inst->currentForm()->findObject(kGreetButton);
   constexpr uint32_t kStandard = 24;  // a standard cursor's number sits in the high byte
@@ -1467,7 +1470,6 @@ TEST_F(TwexDragDrop, ASourcesOwnStandardCursorsShowOffAndOverATarget) {
     EXPECT_EQ(doGetCursor(), c.over) << c.drop;
     EXPECT_TRUE(inst->mouseUp(70, 112));
   }
-  WNDcanSetCursor = hook;
   close();
 }
 
