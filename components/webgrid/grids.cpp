@@ -634,7 +634,21 @@ bool tqfDataGrid::getCellPickerList(EXTfldval& value, int32_t col) {
   return true;
 }
 
+void tqfDataGrid::fitRowToPicture() {
+  if (!mMultiLineCells || mCurRow <= mFixedRows || columnType(mCurCol) != kExtTypePicture) return;
+  EXTfldval v;
+  const int32_t lr = listRow(mCurRow), lc = listColumn(mCurCol);
+  if (!mList || lr < 1 || lr > mList->rowCnt() || lc < 1 || lc > mList->colCnt()) return;
+  mList->getColVal(lr, static_cast<int16_t>(lc), v);
+  if (v.isNull()) return;
+  qrect bounds;
+  GDIpictGetBounds(v, &bounds);
+  const int32_t height = std::min(bounds.bottom - bounds.top + 1, kMaxPictureRow);
+  if (height > getCellHeight(mCurRow - 1)) setCellHeight(mCurRow - 1, height, true);
+}
+
 void tqfDataGrid::setCurrentControl() {
+  fitRowToPicture();
   tqfBaseFld* chosen = mTextEdit;
   if (mDropListEdit && mCurRow > mFixedRows && mCurRow <= mRows) {
     const int32_t type = columnType(mCurCol);

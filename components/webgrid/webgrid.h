@@ -544,6 +544,10 @@ class tqfDataGrid : public tqfStringGrid {
   // than the default row height.
   static constexpr int32_t kMaxEditorLines = 5;
   void fitRowToEditor();
+  // With multi-line cells: the current row as high as its picture when
+  // that is higher (at most 200 pixels).
+  static constexpr int32_t kMaxPictureRow = 200;
+  void fitRowToPicture();
   tqfDroplist* chooser() const { return static_cast<tqfDroplist*>(mCurrentControl); }
   void setCurrentControl();
   // Lays the drop list or combo box over the inside of the current cell.

@@ -134,6 +134,58 @@ class TwexGridObject : public ::testing::Test {
     cairo_surface_destroy(s);
     return same;
   }
+  // The height of a row as the settings list keeps it (kind 1 lines), the
+  // default height when it has none.
+  int32_t rowHeight(int32_t index) {
+    fldval settings;
+    EXPECT_TRUE(ext->getProperty(kSettings, settings));
+    lsttype* list = settings.getlist(0, 1, 0);
+    for (int32_t line = 1; list && line <= list->linecnt(); ++line)
+      if (wire::getlong(list, line, 1) == 1 && wire::getlong(list, line, 2) == index)
+        return wire::getlong(list, line, 3);
+    return kRowHeight;
+  }
+  // A list of one row: a name and a red stored picture of a size.
+  static fldval pictureList(int32_t width, int32_t height) {
+    cairo_surface_t* red = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
+    cairo_t* paint = cairo_create(red);
+    cairo_set_source_rgb(paint, 1, 0, 0);
+    cairo_paint(paint);
+    cairo_destroy(paint);
+    std::vector<uint8_t> png;
+    cairo_surface_write_to_png_stream(
+        red,
+        [](void* out, const unsigned char* data, unsigned int n) {
+          auto* v = static_cast<std::vector<uint8_t>*>(out);
+          v->insert(v->end(), data, data + n);
+          return CAIRO_STATUS_SUCCESS;
+        },
+        &png);
+    cairo_surface_destroy(red);
+    HPIXMAP pixels = GDIpixmapOfPicture(png.data(), static_cast<int32_t>(png.size()), false);
+    const bool stored = pixels && GDIpixmapToColorShared(pixels, png, true, GDIgetMacColorTable(8));
+    if (pixels) GDIdeleteHPIXMAP(pixels);
+    EXPECT_TRUE(stored) << "a stored picture made of the PNG";
+    lsttype* list = wire::newlist(0);
+    for (const auto& [name, type] : {std::pair{"name", kCharacter}, std::pair{"picture", kPicture}}) {
+      finfotype info;
+      info.type = type;
+      fldfnxn none;
+      str255 n(name, kCsetNative);
+      short col = static_cast<short>(list->colcnt() + 1);
+      list->addcol(col, none, info, nullptr, &n, 1);
+    }
+    int32_t line = 0;
+    list->insline(line);
+    fldval v;
+    v.setchar(str255("ada", kCsetNative), 0);
+    list->putcval(line, 1, v);
+    v.setbinary(kPicture, png.data(), static_cast<int32_t>(png.size()), 0);
+    list->putcval(line, 2, v);
+    fldval data;
+    data.setlist(list, 1, 0);
+    return data;
+  }
   // The value of a list cell as the grid would hand it back.
   std::string cell(int32_t line, short column) {
     fldval data;
@@ -455,17 +507,6 @@ TEST_F(TwexGridObject, AComboBoxColumnTakesTypedTextAndEscapeGivesTheCellBack) {
 }
 
 TEST_F(TwexGridObject, AMultiLineCellsRowGrowsWithItsLinesUpToFive) {
-  // The height of a row as the settings list keeps it (kind 1 lines), the
-  // default height when it has none.
-  const auto rowHeight = [&](int32_t index) {
-    fldval settings;
-    EXPECT_TRUE(ext->getProperty(kSettings, settings));
-    lsttype* list = settings.getlist(0, 1, 0);
-    for (int32_t line = 1; list && line <= list->linecnt(); ++line)
-      if (wire::getlong(list, line, 1) == 1 && wire::getlong(list, line, 2) == index)
-        return wire::getlong(list, line, 3);
-    return kRowHeight;
-  };
   set(kMultiLine, 1);
   set(kFixedCols, 0);
   click(3, 1);
@@ -492,44 +533,7 @@ TEST_F(TwexGridObject, AMultiLineCellsRowGrowsWithItsLinesUpToFive) {
 
 TEST_F(TwexGridObject, PictureCellsShowTheirPicturesAtTheirOwnSize) {
   // A list of a name and a picture: a red picture 20 by 10 for ada.
-  cairo_surface_t* red = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 20, 10);
-  cairo_t* paint = cairo_create(red);
-  cairo_set_source_rgb(paint, 1, 0, 0);
-  cairo_paint(paint);
-  cairo_destroy(paint);
-  std::vector<uint8_t> png;
-  cairo_surface_write_to_png_stream(
-      red,
-      [](void* out, const unsigned char* data, unsigned int n) {
-        auto* v = static_cast<std::vector<uint8_t>*>(out);
-        v->insert(v->end(), data, data + n);
-        return CAIRO_STATUS_SUCCESS;
-      },
-      &png);
-  cairo_surface_destroy(red);
-  HPIXMAP pixels = GDIpixmapOfPicture(png.data(), static_cast<int32_t>(png.size()), false);
-  ASSERT_NE(pixels, nullptr);
-  const bool stored = GDIpixmapToColorShared(pixels, png, true, GDIgetMacColorTable(8));
-  GDIdeleteHPIXMAP(pixels);
-  ASSERT_TRUE(stored) << "a stored picture made of the PNG";
-  lsttype* list = wire::newlist(0);
-  for (const auto& [name, type] : {std::pair{"name", kCharacter}, std::pair{"picture", kPicture}}) {
-    finfotype info;
-    info.type = type;
-    fldfnxn none;
-    str255 n(name, kCsetNative);
-    short col = static_cast<short>(list->colcnt() + 1);
-    list->addcol(col, none, info, nullptr, &n, 1);
-  }
-  int32_t line = 0;
-  list->insline(line);
-  fldval v;
-  v.setchar(str255("ada", kCsetNative), 0);
-  list->putcval(line, 1, v);
-  v.setbinary(kPicture, png.data(), static_cast<int32_t>(png.size()), 0);
-  list->putcval(line, 2, v);
-  fldval data;
-  data.setlist(list, 1, 0);
+  fldval data = pictureList(20, 10);
   ext->setData(data);
   click(2, 2);
   vkey(kVkReturn);
@@ -545,6 +549,16 @@ TEST_F(TwexGridObject, PictureCellsShowTheirPicturesAtTheirOwnSize) {
   EXPECT_NE(pixel(kColWidth + 30, kRowHeight + 5), 0xFF0000u) << "at its own width";
   EXPECT_TRUE(golden::matches(s, "webgrid_picture", {8, 40}));
   cairo_surface_destroy(s);
+  // With multi-line cells a row grows to a taller picture when its cell
+  // is entered, to 200 pixels at most.
+  set(kMultiLine, 1);
+  set(kCurRow, 2);
+  EXPECT_EQ(rowHeight(1), kRowHeight) << "a picture lower than the row leaves it";
+  for (const auto& [height, row] : {std::pair{60, 60}, std::pair{300, 200}}) {
+    ext->setData(pictureList(20, height));
+    set(kCurRow, 2);
+    EXPECT_EQ(rowHeight(1), row) << height;
+  }
 }
 
 }  // namespace
