@@ -460,12 +460,6 @@ class tqfStringGridComboBox : public tqfCombobox {
   tqfStringGrid* mGrid;
 };
 
-// A list the data grid keeps with two numbers of its own.
-struct sListHistory {
-  int32_t number = 0;
-  EXTqlist* list = nullptr;
-  int32_t extra = 0;
-};
 
 // ---------------------------------------------------------------- data grid and its editors
 
