@@ -321,16 +321,28 @@ bool tqfStringGrid::doCellKey(EXTwndKey* key) {
   if (!key || !(key->flags & EXTwndKey::kVirtual)) return false;
   int32_t row = mCurRow, col = mCurCol;
   const int32_t firstRow = mFixedRows + 1, firstCol = mFixedCols + 1;
+  // Page Up, Page Down, Home and End move only rows, and only while whole
+  // rows are selected (End to the last row's first cell).
+  const int32_t scrolled = mFixedRows + mVPos;
+  // A grid that extends itself does so only while enabled and active.
+  const auto extend = [&] { return mAutoExtend && !mDisabled && mActive && doRowExtend(); };
   switch (key->character) {
     case kVkUp: row = std::max(firstRow, row - 1); break;
     case kVkDown:
-      if (row >= mRows && mAutoExtend && doRowExtend()) row = mRows;
+      if (row >= mRows && extend()) row = mRows;
       else row = std::min(mRows, row + 1);
       break;
-    case kVkLeft: col = std::max(firstCol, col - 1); break;
-    case kVkRight: col = std::min(mCols, col + 1); break;
-    case kVkHome: col = firstCol; break;
-    case kVkEnd: col = mCols; break;
+    case kVkPageDown:
+    case kVkPageUp:
+    case kVkHome:
+    case kVkEnd:
+      if (!mRowSelect) return false;
+      if (key->character == kVkPageDown) row += getVisibleRows(scrolled);
+      else if (key->character == kVkPageUp) row = scrolled + 1 - getVisibleRows(scrolled);
+      else row = key->character == kVkHome ? firstRow : mRows;
+      if (key->character == kVkHome || key->character == kVkEnd) col = firstCol;
+      row = std::clamp(row, firstRow, std::max(firstRow, mRows));
+      break;
     case kVkEscape:
       // The editor's text goes back to what the cell holds.
       loadEditorText();
@@ -341,7 +353,8 @@ bool tqfStringGrid::doCellKey(EXTwndKey* key) {
         else if (row > firstRow) row--, col = mCols;
       } else if (col < mCols) {
         ++col;
-      } else if (row < mRows) {
+      } else if (row < mRows || extend()) {
+        // The last cell: a new row when the grid extends itself.
         ++row;
         col = firstCol;
       }
@@ -349,7 +362,9 @@ bool tqfStringGrid::doCellKey(EXTwndKey* key) {
     default: return false;
   }
   mLastCol = col;
+  const int32_t before = mCurRow;
   setCurrentCell(row, col, true, false);
+  if (mCurRow != before) cellKeyMovedRow();
   return true;
 }
 

@@ -414,6 +414,8 @@ class tqfStringGrid : public tqfGrid {
   // editors derive from the string grid's.
   virtual tqfStringGridEdit* makeEditor();
   virtual void dropListFinished() {}
+  // A navigation key moved the current cell to another row.
+  virtual void cellKeyMovedRow() {}
   // The space between a cell's top and its text: half of what the
   // default row height gives the font more.
   int32_t textInset() const { return (mRowHeight - mFontHeight) / 2; }
@@ -560,8 +562,12 @@ class tqfDataGrid : public tqfStringGrid {
   void dropListFinished() override;
   // A picture value drawn at its own size into a cell.
   void drawPicture(HDCstruct* dc, const qrect& r, EXTfldval& value);
-  // The current cell's click (or double click) event.
+  // The current cell's click (or double click) event; a key moving the
+  // selected row is its click.
   void sendClickEvent(bool single);
+  void cellKeyMovedRow() override {
+    if (mRowSelect) sendClickEvent(true);
+  }
   EXTqlist* mColumnNames = nullptr;
   uint8_t mMultiLineCells = 0;
   uint8_t mUserDefinedCols = 1;

@@ -30,10 +30,11 @@ namespace {
 // text, the row count, the fixed column count, check boxes.
 constexpr int16_t kCurCol = -717, kCurRow = -718, kWidths = -657, kRows = -757, kFixedCols = -739, kCheckBoxes = 7,
                   kAutoExtend = -475, kPropColumn = -1005, kColumnAlign = -998, kColumnEnterable = -1001,
-                  kSettings = 3, kCellType = -999, kMultiLine = -365;
+                  kSettings = 3, kCellType = -999, kMultiLine = -365, kRowSelect = 5;
 constexpr uint32_t kButtonDown = 513, kButtonUp = 514, kMouseMove = 512, kDouble = 515;
 // Virtual keys and the key record's kinds.
-constexpr uint8_t kVkUp = 17, kVkDown = 18, kVkRight = 20, kVkPageUp = 21, kVkPageDown = 22, kVkTab = 27,
+constexpr uint8_t kVkUp = 17, kVkDown = 18, kVkRight = 20, kVkPageUp = 21, kVkPageDown = 22, kVkHome = 25,
+                  kVkEnd = 26, kVkTab = 27,
                   kVkReturn = 28, kVkEscape = 32;
 constexpr uint16_t kVirtual = 0x2000, kPlain = 0x1000, kControl = 0x0800;
 // The grid's default sizes: rows 17 pixels, columns 90.
@@ -268,6 +269,8 @@ TEST_F(TwexGridObject, MouseAndKeysMoveTheCurrentCell) {
   vkey(kVkDown);
   EXPECT_EQ(prop(kCurRow), 4) << "the last row without auto-extend";
   vkey(kVkRight);
+  EXPECT_EQ(prop(kCurCol), 2) << "Left and Right are no cell keys";
+  vkey(kVkTab);
   EXPECT_EQ(prop(kCurCol), 3);
   vkey(kVkTab);
   EXPECT_EQ(prop(kCurCol), 3) << "Tab at the last cell of the last row stays";
@@ -275,6 +278,11 @@ TEST_F(TwexGridObject, MouseAndKeysMoveTheCurrentCell) {
   vkey(kVkDown);
   EXPECT_EQ(prop(kRows), 5) << "the list grew by a row";
   EXPECT_EQ(prop(kCurRow), 5);
+  set(kCurCol, 3);
+  vkey(kVkTab);
+  EXPECT_EQ(prop(kRows), 6) << "so does Tab at its last cell";
+  EXPECT_EQ(prop(kCurRow), 6);
+  EXPECT_EQ(prop(kCurCol), 2) << "to the new row's first cell past the fixed column";
   set(kCurRow, 2);
   set(kCurCol, 2);
   EXPECT_EQ(prop(kCurRow), 2);
@@ -559,6 +567,28 @@ TEST_F(TwexGridObject, PictureCellsShowTheirPicturesAtTheirOwnSize) {
     set(kCurRow, 2);
     EXPECT_EQ(rowHeight(1), row) << height;
   }
+}
+
+TEST_F(TwexGridObject, PageKeysHomeAndEndMoveRowsOnlyWhileRowsAreSelected) {
+  const struct {
+    uint8_t vk;
+    int32_t fromRow;
+    int32_t cellRow, rowSelectRow;  // the current row after the key
+  } cases[] = {
+      {kVkEnd, 2, 2, 4},       {kVkHome, 4, 4, 2},
+      {kVkPageDown, 2, 2, 4},  // a page is more rows than the grid has
+      {kVkPageUp, 4, 4, 2},
+  };
+  for (const auto& c : cases)
+    for (const bool rows : {false, true}) {
+      set(kRowSelect, rows ? 1 : 0);
+      set(kCurRow, c.fromRow);
+      set(kCurCol, 3);
+      set(kCurCol, 2);  // the amounts: a text cell
+      vkey(c.vk);
+      EXPECT_EQ(prop(kCurRow), rows ? c.rowSelectRow : c.cellRow) << int{c.vk} << " " << rows;
+      EXPECT_EQ(prop(kCurCol), 2);
+    }
 }
 
 }  // namespace
