@@ -292,8 +292,13 @@ intptr_t tqfStringGrid::udAttrib(uint32_t msg, uintptr_t wParam, intptr_t lParam
     case kPropCurCol: setCurrentCell(mCurRow, n, true, false); return 1;
     case kPropAutoExtend: mAutoExtend = n != 0; return 1;
     case kPropHeadingMouse: mColResize = n != 0; return 1;
-    case kPropGridLine: mGridLineColor = static_cast<uint32_t>(n); inval(); return 1;
-    case kPropGridColour2: mGridColor2 = static_cast<uint32_t>(n); inval(); return 1;
+    case kPropGridLine:
+    case kPropGridColour2:
+      // "No colour" is taken as the grid-line colour.
+      (id == kPropGridLine ? mGridLineColor : mGridColor2) =
+          static_cast<uint32_t>(n) == kColourNone ? kColourGridLine : static_cast<uint32_t>(n);
+      inval();
+      return 1;
     case kPropWidths: setColumnWidths(textOf(v)); return 1;
     case kPropRows:
     case kPropCols: {

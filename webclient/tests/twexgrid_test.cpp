@@ -30,7 +30,8 @@ namespace {
 // text, the row count, the fixed column count, check boxes.
 constexpr int16_t kCurCol = -717, kCurRow = -718, kWidths = -657, kRows = -757, kFixedCols = -739, kCheckBoxes = 7,
                   kAutoExtend = -475, kPropColumn = -1005, kColumnAlign = -998, kColumnEnterable = -1001,
-                  kSettings = 3, kCellType = -999, kMultiLine = -365, kRowSelect = 5;
+                  kSettings = 3, kCellType = -999, kMultiLine = -365, kRowSelect = 5, kGridLine = -902,
+                  kGridColour2 = -904;
 constexpr uint32_t kButtonDown = 513, kButtonUp = 514, kMouseMove = 512, kDouble = 515;
 // Virtual keys and the key record's kinds.
 constexpr uint8_t kVkUp = 17, kVkDown = 18, kVkRight = 20, kVkPageUp = 21, kVkPageDown = 22, kVkHome = 25,
@@ -589,6 +590,16 @@ TEST_F(TwexGridObject, PageKeysHomeAndEndMoveRowsOnlyWhileRowsAreSelected) {
       EXPECT_EQ(prop(kCurRow), rows ? c.rowSelectRow : c.cellRow) << int{c.vk} << " " << rows;
       EXPECT_EQ(prop(kCurCol), 2);
     }
+}
+
+TEST_F(TwexGridObject, NoColourForTheGridLinesIsTheGridLineColour) {
+  constexpr uint32_t kNone = 0x80000031, kGridLines = 0x80000033, kRed = 0x00FF0000;
+  for (const int16_t id : {kGridLine, kGridColour2}) {
+    set(id, static_cast<int32_t>(kNone));
+    EXPECT_EQ(static_cast<uint32_t>(prop(id)), kGridLines) << id;
+    set(id, static_cast<int32_t>(kRed));
+    EXPECT_EQ(static_cast<uint32_t>(prop(id)), kRed) << id;
+  }
 }
 
 }  // namespace
