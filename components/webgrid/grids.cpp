@@ -366,6 +366,24 @@ bool tqfStringGrid::doCellKey(EXTwndKey* key) {
       break;
     default: return false;
   }
+  // Columns the user may not select are stepped over in the key's way;
+  // with none selectable the key does nothing.
+  if (!anySelectable()) return true;
+  const bool back = key->character == kVkTab && (key->flags & EXTwndKey::kShift);
+  while (!selectable(col)) {
+    if (key->character == kVkTab) {
+      col += back ? -1 : 1;
+      if (col > mCols && row < mRows) ++row, col = firstCol;
+      else if (col < firstCol && row > firstRow) --row, col = mCols;
+      else if (col > mCols || col < firstCol) return true;
+    } else if (key->character == kVkUp && row > firstRow) {
+      --row;
+    } else if (key->character == kVkDown && row < mRows) {
+      ++row;
+    } else {
+      return true;
+    }
+  }
   mLastCol = col;
   const int32_t before = mCurRow;
   setCurrentCell(row, col, true, false);

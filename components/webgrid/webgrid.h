@@ -416,6 +416,14 @@ class tqfStringGrid : public tqfGrid {
   virtual void dropListFinished() {}
   // A navigation key moved the current cell to another row.
   virtual void cellKeyMovedRow() {}
+  // Whether the user may make a column's cells current, and whether any
+  // column past the fixed ones may be.
+  virtual bool selectable(int32_t) { return true; }
+  bool anySelectable() {
+    for (int32_t c = mFixedCols + 1; c <= mCols; ++c)
+      if (selectable(c)) return true;
+    return false;
+  }
   // The space between a cell's top and its text: half of what the
   // default row height gives the font more.
   int32_t textInset() const { return (mRowHeight - mFontHeight) / 2; }
@@ -567,6 +575,11 @@ class tqfDataGrid : public tqfStringGrid {
   void sendClickEvent(bool single);
   void cellKeyMovedRow() override {
     if (mRowSelect) sendClickEvent(true);
+  }
+  bool selectable(int32_t col) override {
+    if (!mUserDefinedCols) return true;
+    const auto it = mColSizes.find(col - 1);
+    return it == mColSizes.end() || it->second.selectable;
   }
   EXTqlist* mColumnNames = nullptr;
   uint8_t mMultiLineCells = 0;

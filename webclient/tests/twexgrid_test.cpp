@@ -31,13 +31,13 @@ namespace {
 constexpr int16_t kCurCol = -717, kCurRow = -718, kWidths = -657, kRows = -757, kFixedCols = -739, kCheckBoxes = 7,
                   kAutoExtend = -475, kPropColumn = -1005, kColumnAlign = -998, kColumnEnterable = -1001,
                   kSettings = 3, kCellType = -999, kMultiLine = -365, kRowSelect = 5, kGridLine = -902,
-                  kGridColour2 = -904;
+                  kGridColour2 = -904, kSelectable = -1046;
 constexpr uint32_t kButtonDown = 513, kButtonUp = 514, kMouseMove = 512, kDouble = 515;
 // Virtual keys and the key record's kinds.
 constexpr uint8_t kVkUp = 17, kVkDown = 18, kVkRight = 20, kVkPageUp = 21, kVkPageDown = 22, kVkHome = 25,
                   kVkEnd = 26, kVkTab = 27,
                   kVkReturn = 28, kVkEscape = 32;
-constexpr uint16_t kVirtual = 0x2000, kPlain = 0x1000, kControl = 0x0800;
+constexpr uint16_t kVirtual = 0x2000, kPlain = 0x1000, kControl = 0x0800, kShift = 0x0200;
 // The grid's default sizes: rows 17 pixels, columns 90.
 constexpr int32_t kRowHeight = 17, kColWidth = 90;
 
@@ -600,6 +600,29 @@ TEST_F(TwexGridObject, NoColourForTheGridLinesIsTheGridLineColour) {
     set(id, static_cast<int32_t>(kRed));
     EXPECT_EQ(static_cast<uint32_t>(prop(id)), kRed) << id;
   }
+}
+
+TEST_F(TwexGridObject, CellKeysStepOverColumnsTheUserMayNotSelect) {
+  // The amounts may not be selected: Tab from a name goes to the flag,
+  // Shift-Tab from the flag back to the name.
+  set(kFixedCols, 0);
+  set(kPropColumn, 2);
+  set(kSelectable, 0);
+  set(kCurRow, 2);
+  set(kCurCol, 1);
+  vkey(kVkTab);
+  EXPECT_EQ(prop(kCurCol), 3);
+  vkey(kVkTab, kShift);
+  EXPECT_EQ(prop(kCurCol), 1);
+  // None selectable: the keys do nothing.
+  for (const int16_t col : {1, 3}) {
+    set(kPropColumn, col);
+    set(kSelectable, 0);
+  }
+  vkey(kVkTab);
+  vkey(kVkDown);
+  EXPECT_EQ(prop(kCurCol), 1);
+  EXPECT_EQ(prop(kCurRow), 2);
 }
 
 }  // namespace
