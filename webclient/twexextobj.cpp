@@ -26,6 +26,7 @@
 #include "platform/oswindow.h"
 #include "plugins/cbtables.h"
 #include "webclient/twexapi.h"
+#include "webclient/twexeditmenu.h"
 #include "webclient/twexextlib.h"
 #include "webclient/twexform.h"
 #include "webclient/twexinst.h"
@@ -80,6 +81,15 @@ EXTcallbacks webEcoTable() {
                        {kEcoGetApp, reinterpret_cast<void*>(&webGetApp)},
                        {kEcoGetFont, reinterpret_cast<void*>(&webGetFont)},
                        {kEcoGetFont2, reinterpret_cast<void*>(&webGetFontOfApp)}});
+}
+
+// The window services: the program's, with the framework's default
+// window procedure (the edit context menu).
+EXTcallbacks webHwndTable() {
+  static void* table[kHWNDslots] = {};
+  static bool filled = false;
+  return twexOwnTable(table, filled, cbgroup::hwnd, kHWNDslots,
+                      {{kHwndDefWindowProc, reinterpret_cast<void*>(&twexDefWindowProc)}});
 }
 
 // The object a call is being made for (the services read it).
@@ -285,6 +295,7 @@ bool tTWEXextObj::loaded() const { return mLib && mLib->loaded() && mCtrlId != 0
 void tTWEXextObj::fillCallBlock(EXTCompInfo& info, tTWEXinst*, tTWEXextObj*, int32_t compid) {
   info.compid = compid;
   info.eco = webEcoTable();
+  info.hwnd = webHwndTable();
   info.fval = webFvalTable();
   info.qfile = twexFileTable();
 }

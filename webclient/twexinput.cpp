@@ -19,7 +19,8 @@
 namespace {
 // The click event of a field (the field events' numbering).
 constexpr int32_t kEvClick = 5;
-constexpr int32_t kLeftButtonDown = 513, kLeftButtonUp = 514, kLeftButtonDouble = 515, kMouseMove = 512;
+constexpr int32_t kLeftButtonDown = 513, kLeftButtonUp = 514, kLeftButtonDouble = 515, kRightButtonDown = 516,
+                  kMouseMove = 512;
 // The key record's kinds: a platform character or a virtual key, and
 // the virtual keys the framework's keys stand for.
 constexpr uint16_t kKeyPlatform = 0x1000, kKeyVirtual = 0x2000, kKeyShifted = 0x0200;
@@ -120,7 +121,13 @@ bool tTWEXinst::mouseUp(int32_t x, int32_t y) {
   return obj->ext->mouse(kLeftButtonUp, x - obj->shownLeft(), y - obj->shownTop());
 }
 
-bool tTWEXinst::rightButton(int32_t x, int32_t y) { return twexdrag::buttonUp(x, y, true) != twexdrag::ended::none; }
+bool tTWEXinst::rightButton(int32_t x, int32_t y) {
+  if (twexdrag::buttonUp(x, y, true) != twexdrag::ended::none) return true;
+  // A component's window hears the right button (its edit context menu).
+  tTWEXobj* obj = componentAt(currentForm(), x, y);
+  if (!obj || waiting()) return false;
+  return obj->ext->mouse(kRightButtonDown, x - obj->shownLeft(), y - obj->shownTop());
+}
 
 bool tTWEXinst::mouseDrag(int32_t x, int32_t y) {
   if (twexdrag::moved(currentForm(), x, y)) return true;

@@ -13,6 +13,8 @@ namespace webgrid {
 namespace {
 
 constexpr int32_t kArrowWidth = 12;
+// The clipboard's text kind.
+constexpr int16_t kClipboardText = 0;
 constexpr int32_t kCaretGap = 2;
 
 bool isKeyDown(uint32_t msg, const EXTwndKey* key) { return msg == kMsgKeyDown && key; }
@@ -139,6 +141,47 @@ void tqfEdit::paintBox(HDCstruct* dc, const qrect& r) {
   GDIclearClip(dc);
 }
 
+void tqfEdit::editMenuState(editState& state) {
+  const bool selected = mSelStart != mSelEnd;
+  state.enabled[kEditCut] = state.enabled[kEditCopy] = state.enabled[kEditClear] = selected ? 1 : 0;
+  state.enabled[kEditPaste] = ECOclipboardHasFormat(kClipboardText) ? 1 : 0;
+  state.enabled[kEditSelectAll] = mText.empty() ? 0 : 1;
+  state.enabled[kEditUndo] = 0;  // the editor keeps no undo
+}
+
+void tqfEdit::editCommand(int32_t command) {
+  const auto from = static_cast<size_t>(std::min(mSelStart, mSelEnd));
+  const auto to = static_cast<size_t>(std::max(mSelStart, mSelEnd));
+  switch (command) {
+    case kEditCut:
+    case kEditCopy: {
+      if (from == to) return;
+      qHandleInfo** h = HANglobalAlloc(static_cast<int32_t>(to - from), 0);
+      if (!h) return;
+      std::memcpy(HANglobalData(h), mText.data() + from, to - from);
+      ECOclipboardSetText(h);
+      HANglobalFree(h);
+      if (command == kEditCut) replaceSelection(nullptr, 0);
+      return;
+    }
+    case kEditPaste: {
+      qHandleInfo** h = nullptr;
+      if (!ECOclipboardGetText(h) || !h) return;
+      const int32_t n = HANglobalLength(h);
+      const uint8_t* data = HANglobalData(h);
+      // A line of text: up to its first line end.
+      const uint8_t* end = data ? std::find_if(data, data + std::max(0, n), [](uint8_t c) { return c == '\r' || c == '\n'; })
+                                : nullptr;
+      if (data) replaceSelection(data, static_cast<size_t>(end - data));
+      HANglobalFree(h);
+      return;
+    }
+    case kEditClear: replaceSelection(nullptr, 0); return;
+    case kEditSelectAll: setSelection(0, static_cast<int32_t>(mText.size())); return;
+    default: return;
+  }
+}
+
 // ---------------------------------------------------------------- multi-line entry field
 
 intptr_t tqfEditMul::key(HWNDstruct* hwnd, uint32_t msg, EXTwndKey* key) {
@@ -154,9 +197,12 @@ intptr_t tqfEditMul::WndProc(HWNDstruct* hwnd, uint32_t msg, uintptr_t wParam, i
   // The editor shares its grid's window: the grid paints it and hands it
   // the keys, so only the key messages come this way.
   if (msg == kMsgKeyDown || msg == kMsgKeyUp) return key(hwnd, msg, reinterpret_cast<EXTwndKey*>(lParam));
-  (void)wParam;
   (void)eci;
-  return 0;
+  if (wParam != kOfEditMenu) return 0;
+  if (msg == kMsgEditState && lParam) editMenuState(*reinterpret_cast<editState*>(lParam));
+  else if (msg == kMsgEditCommand) editCommand(static_cast<int32_t>(lParam));
+  else return 0;
+  return 1;
 }
 
 void tqfEditMul::scrollTo(int32_t h, int32_t v, uint8_t redraw) {
@@ -532,6 +578,14 @@ tqfDataGridEdit::tqfDataGridEdit(HWNDstruct* hwnd, tqfDataGrid* grid) : tqfStrin
 intptr_t tqfDataGridEdit::mouse(HWNDstruct* hwnd, uint32_t msg, EXTwndKey* key, qpoint* pt) {
   if (msg == kMsgLButtonDouble) return 1;
   return tqfStringGridEdit::mouse(hwnd, msg, key, pt);
+}
+
+intptr_t tqfDataGridEdit::WndProc(HWNDstruct* hwnd, uint32_t msg, uintptr_t wParam, intptr_t lParam,
+                                  EXTCompInfo* eci) {
+  const std::vector<uint8_t> before = mText;
+  const intptr_t r = tqfStringGridEdit::WndProc(hwnd, msg, wParam, lParam, eci);
+  if (active && mText != before) modified = true;
+  return r;
 }
 
 intptr_t tqfDataGridEdit::key(HWNDstruct* hwnd, uint32_t msg, EXTwndKey* key) {

@@ -89,6 +89,16 @@ void tqfStringGrid::setup() {
 
 tqfStringGridEdit* tqfStringGrid::makeEditor() { return new tqfStringGridEdit(mHwnd, this); }
 
+intptr_t tqfStringGrid::WndProc(HWNDstruct* hwnd, uint32_t msg, uintptr_t wParam, intptr_t lParam,
+                                EXTCompInfo* eci) {
+  if ((msg == kMsgEditState || msg == kMsgEditCommand) && mEdit && editorOpen()) {
+    const intptr_t r = mEdit->WndProc(hwnd, msg, wParam, lParam, eci);
+    invalCell(mCurRow, mCurCol);
+    return r;
+  }
+  return tqfGrid::WndProc(hwnd, msg, wParam, lParam, eci);
+}
+
 void tqfStringGrid::setDefaults() {
   tqfGrid::setDefaults();
   if (mEdit) mEdit->setDefaults();

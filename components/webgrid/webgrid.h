@@ -54,6 +54,20 @@ enum : uint32_t {
   kMsgInitialValues = 0x250000,
 };
 
+// The edit menu's messages: which edit commands may run (wParam 2, lParam
+// the edit state) and one to run (wParam 2, lParam the command: 1 undo,
+// 2 cut, 3 paste, 4 copy, 5 clear, 6 select all).
+enum : uint32_t { kMsgEditState = 1038, kMsgEditCommand = 1039 };
+inline constexpr uintptr_t kOfEditMenu = 2;
+enum : int32_t { kEditUndo = 1, kEditCut, kEditPaste, kEditCopy, kEditClear, kEditSelectAll, kEditLines = 6 };
+// The edit state as the program lays it out: a flag per command (from 1),
+// the commands' texts, and three flags and the find flag after them.
+struct editState {
+  uint8_t enabled[kEditLines + 1];
+  str255 text[kEditLines + 1];
+  uint8_t pasteFromFile, line9002, line9003, find;
+};
+
 // Messages of a cell editor: the inset of its own border (lParam a
 // coordinate to move in), the painting of that border, a message it
 // ignores, and the end of a drop-down (wParam 1).
@@ -285,6 +299,9 @@ class tqfEdit : public tqfBaseFld {
   // Replaces the text (the selection goes to its end).
   void setText(const uint8_t* chars, int32_t length);
   const std::vector<uint8_t>& text() const { return mText; }
+  // The edit menu's state and commands (the clipboard holds text).
+  void editMenuState(editState& state);
+  void editCommand(int32_t command);
   // Paints the text inside r from the left text margin, lowered by the
   // text top adjustment, a line a return, from the first line shown, with
   // the selection or the caret while focused.
@@ -424,6 +441,9 @@ class tqfStringGrid : public tqfGrid {
       if (selectable(c)) return true;
     return false;
   }
+  // The edit menu's messages go to an open cell editor.
+  intptr_t WndProc(HWNDstruct* hwnd, uint32_t msg, uintptr_t wParam, intptr_t lParam, EXTCompInfo* eci) override;
+  virtual bool editorOpen() const { return false; }
   // The space between a cell's top and its text: half of what the
   // default row height gives the font more.
   int32_t textInset() const { return (mRowHeight - mFontHeight) / 2; }
@@ -482,6 +502,8 @@ class tqfDataGridEdit : public tqfStringGridEdit {
   tqfDataGridEdit(HWNDstruct* hwnd, tqfDataGrid* grid);
   intptr_t mouse(HWNDstruct* hwnd, uint32_t msg, EXTwndKey* key, qpoint* pt) override;
   intptr_t key(HWNDstruct* hwnd, uint32_t msg, EXTwndKey* key) override;
+  // An edit menu command that changed the text marks it modified.
+  intptr_t WndProc(HWNDstruct* hwnd, uint32_t msg, uintptr_t wParam, intptr_t lParam, EXTCompInfo* eci) override;
   tqfDataGrid* mDataGrid;
   bool active = false;
   bool modified = false;
@@ -536,6 +558,7 @@ class tqfDataGrid : public tqfStringGrid {
   tqfDataGridEdit* mTextEdit = nullptr;  // the editor setup made (mEdit)
   void loadEditorText() override;
   bool editing() const { return mTextEdit && mTextEdit->active; }
+  bool editorOpen() const override { return editing(); }
   // The drop list and combo box editors (made with the text editor), and
   // the editor of the current cell: the text editor unless the cell's type
   // or its column's cell type asks for one of them.

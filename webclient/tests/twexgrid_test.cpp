@@ -19,6 +19,7 @@
 #include "platform/pixmap.h"
 #include "platform/storedpict.h"
 #include "platform/tests/golden.h"
+#include "webclient/twexeditmenu.h"
 #include "webclient/twexextlib.h"
 #include "webclient/twexextobj.h"
 #include "webclient/twexform.h"
@@ -623,6 +624,60 @@ TEST_F(TwexGridObject, CellKeysStepOverColumnsTheUserMayNotSelect) {
   vkey(kVkDown);
   EXPECT_EQ(prop(kCurCol), 1);
   EXPECT_EQ(prop(kCurRow), 2);
+}
+
+// The edit context menu as a test picks from it: the lines it was shown,
+// and the command to choose.
+std::vector<twexEditMenuLine> gShownLines;
+int32_t gChoose = 0;
+int32_t pickFromMenu(HWNDstruct*, const std::vector<twexEditMenuLine>& lines, int32_t, int32_t) {
+  gShownLines = lines;
+  return gChoose;
+}
+
+TEST_F(TwexGridObject, ARightClickInTheOpenEditorShowsItsEditMenu) {
+  const twexEditMenuPick before = setTwexEditMenuPick(&pickFromMenu);
+  constexpr uint32_t kRightButton = 516;
+  const auto rightClick = [&](int32_t choose) {
+    gShownLines.clear();
+    gChoose = choose;
+    ext->mouse(kRightButton, kColWidth + 10, 2 * kRowHeight + 8);
+  };
+  rightClick(0);
+  EXPECT_TRUE(gShownLines.empty()) << "no editor open: no menu";
+  click(3, 2);
+  type("205");
+  rightClick(6);  // Select All
+  ASSERT_EQ(gShownLines.size(), 7u);
+  const char* texts[] = {"Undo", "", "Cut", "Copy", "Paste", "Clear", "Select All"};
+  const int32_t commands[] = {1, 0, 2, 4, 3, 5, 6};
+  for (size_t i = 0; i < 7; ++i) {
+    EXPECT_EQ(gShownLines[i].text, texts[i]) << i;
+    EXPECT_EQ(gShownLines[i].command, commands[i]) << i;
+  }
+  EXPECT_FALSE(gShownLines[2].enabled) << "nothing selected to cut";
+  EXPECT_TRUE(gShownLines[6].enabled) << "a text to select";
+  rightClick(5);  // Clear
+  ASSERT_EQ(gShownLines.size(), 7u);
+  EXPECT_TRUE(gShownLines[2].enabled) << "all selected: cut";
+  EXPECT_TRUE(gShownLines[5].enabled) << "and clear";
+  type("7");
+  vkey(kVkDown);
+  EXPECT_EQ(cell(2, 2), "7") << "the selected text cleared, then typed over";
+  // Cut and paste through the clipboard: cy's amount (the current cell,
+  // clicked again: its editor opens with the amount) moved to ada.
+  click(4, 2);
+  rightClick(6);
+  rightClick(2);  // Cut
+  vkey(kVkUp);
+  EXPECT_EQ(cell(3, 2), "0") << "cut: an empty amount";
+  set(kCurRow, 2);
+  type("0");
+  rightClick(6);
+  rightClick(3);  // Paste over the selection
+  vkey(kVkDown);
+  EXPECT_EQ(cell(1, 2), "30") << "pasted";
+  setTwexEditMenuPick(before);
 }
 
 }  // namespace
