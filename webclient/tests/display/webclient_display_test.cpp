@@ -318,4 +318,48 @@ TEST_F(WebClientOnTheDisplay, AGridCellTypedIntoReachesTheServersList) {
   cairo_surface_destroy(s);
 }
 
+TEST_F(WebClientOnTheDisplay, AGridCellChosenFromItsDropListReachesTheServersList) {
+  ASSERT_TRUE(OSvideo() && OSdisplay()) << "the window layer is not on the X display";
+  tTWEXextLibManager::setFolder(ZEMRA_WEB_COMPONENTS);
+  addvar(shop, form, 126, "stock", kList);
+  storetext(shop, form, 0, 0, "$construct",
+            "do stock.$cols.$add('fruit',kCharacter,kSimplechar,20)\n"
+            "do stock.$cols.$add('qty',kInteger,0)\n"
+            "do stock.$add('apples',3)\ndo stock.$add('pears',5)\nset answer to 'waiting'",
+            {{"prow", kList}});
+  constexpr short kGrid = 4;
+  constexpr int32_t kLeft = 20, kTop = 140;
+  webclienttest::addGridField(*tqappfileStd::openstore(shop), form, classloc(shop, form), kGrid, kLeft, kTop, 240, 90,
+                              "stock");
+  storetext(shop, form, kGrid, 0, "$event", "set answer to concat(stock.1.fruit,' ',stock.1.qty)");
+  cacheArrClass::clearAllCachedData();
+  tTWEXform* f = nullptr;
+  Window w = 0;
+  openWindow(f, w);
+  if (HasFatalFailure()) return;
+  tTWEXextObj* grid = f->findObject(kGrid)->ext.get();
+  ASSERT_TRUE(grid && grid->loaded());
+  // The quantities chosen from a drop list of the stock's fruits: a line's
+  // number goes into the cell.
+  fldval v;
+  v.setlong(2);
+  ASSERT_TRUE(grid->setProperty(-1005, v));
+  ASSERT_TRUE(grid->setProperty(-999, v));
+  v.setchar(str255("stock", kCsetNative), 0);
+  ASSERT_TRUE(grid->setProperty(-1000, v));
+  const int32_t x = kLeft + 90 + 45, y = kTop + 17 + 8;
+  click(w, x, y);
+  run(2000, [&] { return f->findObject(3)->shown() == "apples 3"; });
+  click(w, x, y);  // the current cell clicked: its list drops
+  run(300);
+  cairo_surface_t* s = readback(w, f->width(), f->height());
+  ASSERT_NE(s, nullptr);
+  EXPECT_TRUE(golden::matches(s, "webclient_droplist_display", {8, 40})) << "the fruits dropped below the cell";
+  cairo_surface_destroy(s);
+  click(w, x, kTop + 2 * 17 + 15 + 7);  // the second line, pears
+  key(w, XK_Down);
+  run(3000, [&] { return f->findObject(3)->shown() == "apples 2"; });
+  EXPECT_EQ(f->findObject(3)->shown(), "apples 2") << client->lastMessage();
+}
+
 }  // namespace
