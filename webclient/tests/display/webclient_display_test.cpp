@@ -113,6 +113,9 @@ class WebClientOnTheDisplay : public webtest::webfx {
       return (done && done()) || std::chrono::steady_clock::now() >= until;
     }, ms / 1000 + 2);
   }
+  void openStockGrid(int32_t height, tTWEXform*& f, Window& w);
+  static constexpr short kGrid = 4;
+  static constexpr int32_t kGridLeft = 20, kGridTop = 140;
   // The form opened from the server and shown in a window with the input
   // focus.
   void openWindow(tTWEXform*& f, Window& w) {
@@ -284,7 +287,10 @@ TEST_F(WebClientOnTheDisplay, AButtonDraggedOntoAFieldIsDroppedThereByAClientMet
   EXPECT_EQ(client->messagesSent(), sent) << "the drop never went to the server";
 }
 
-TEST_F(WebClientOnTheDisplay, AGridCellTypedIntoReachesTheServersList) {
+// The stock (fruits and their quantities) shown by a data grid of a height
+// at (kGridLeft, kGridTop), its cell changes telling the server, which
+// answers with the first row; the form opened in its window.
+void WebClientOnTheDisplay::openStockGrid(int32_t height, tTWEXform*& f, Window& w) {
   ASSERT_TRUE(OSvideo() && OSdisplay()) << "the window layer is not on the X display";
   tTWEXextLibManager::setFolder(ZEMRA_WEB_COMPONENTS);
   addvar(shop, form, 126, "stock", kList);
@@ -293,15 +299,18 @@ TEST_F(WebClientOnTheDisplay, AGridCellTypedIntoReachesTheServersList) {
             "do stock.$cols.$add('qty',kInteger,0)\n"
             "do stock.$add('apples',3)\ndo stock.$add('pears',5)\nset answer to 'waiting'",
             {{"prow", kList}});
-  constexpr short kGrid = 4;
-  constexpr int32_t kLeft = 20, kTop = 140;
-  webclienttest::addGridField(*tqappfileStd::openstore(shop), form, classloc(shop, form), kGrid, kLeft, kTop, 240, 72,
-                              "stock");
+  webclienttest::addGridField(*tqappfileStd::openstore(shop), form, classloc(shop, form), kGrid, kGridLeft, kGridTop,
+                              240, height, "stock");
   storetext(shop, form, kGrid, 0, "$event", "set answer to concat(stock.1.fruit,' ',stock.1.qty)");
   cacheArrClass::clearAllCachedData();
+  openWindow(f, w);
+}
+
+TEST_F(WebClientOnTheDisplay, AGridCellTypedIntoReachesTheServersList) {
+  constexpr int32_t kLeft = kGridLeft, kTop = kGridTop;
   tTWEXform* f = nullptr;
   Window w = 0;
-  openWindow(f, w);
+  openStockGrid(72, f, w);
   if (HasFatalFailure()) return;
   ASSERT_TRUE(f->findObject(kGrid)->ext && f->findObject(kGrid)->ext->loaded());
   // The apples' quantity: the second column of the first list row.
@@ -319,23 +328,10 @@ TEST_F(WebClientOnTheDisplay, AGridCellTypedIntoReachesTheServersList) {
 }
 
 TEST_F(WebClientOnTheDisplay, AGridCellChosenFromItsDropListReachesTheServersList) {
-  ASSERT_TRUE(OSvideo() && OSdisplay()) << "the window layer is not on the X display";
-  tTWEXextLibManager::setFolder(ZEMRA_WEB_COMPONENTS);
-  addvar(shop, form, 126, "stock", kList);
-  storetext(shop, form, 0, 0, "$construct",
-            "do stock.$cols.$add('fruit',kCharacter,kSimplechar,20)\n"
-            "do stock.$cols.$add('qty',kInteger,0)\n"
-            "do stock.$add('apples',3)\ndo stock.$add('pears',5)\nset answer to 'waiting'",
-            {{"prow", kList}});
-  constexpr short kGrid = 4;
-  constexpr int32_t kLeft = 20, kTop = 140;
-  webclienttest::addGridField(*tqappfileStd::openstore(shop), form, classloc(shop, form), kGrid, kLeft, kTop, 240, 90,
-                              "stock");
-  storetext(shop, form, kGrid, 0, "$event", "set answer to concat(stock.1.fruit,' ',stock.1.qty)");
-  cacheArrClass::clearAllCachedData();
+  constexpr int32_t kLeft = kGridLeft, kTop = kGridTop;
   tTWEXform* f = nullptr;
   Window w = 0;
-  openWindow(f, w);
+  openStockGrid(90, f, w);
   if (HasFatalFailure()) return;
   tTWEXextObj* grid = f->findObject(kGrid)->ext.get();
   ASSERT_TRUE(grid && grid->loaded());
