@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -164,6 +165,9 @@ class tqfBaseFld {
   int32_t mCompId = 0;
   uint32_t mTextColor = kColourWindowText;
   int32_t mModifiedState = 1;
+  // The cursor property (-880): the reference made of the id, and the id.
+  std::unique_ptr<EXTCURref> mCursor;
+  int32_t mCursorId = 0;
   uint32_t mBackColor = kColourWindow;
   uint32_t mForeColor = kColourWindowText;
   bool mDesign = false, mDisabled = false, mHasFocus = false, mActive = true;

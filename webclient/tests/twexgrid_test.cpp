@@ -32,7 +32,7 @@ namespace {
 constexpr int16_t kCurCol = -717, kCurRow = -718, kWidths = -657, kRows = -757, kFixedCols = -739, kCheckBoxes = 7,
                   kAutoExtend = -475, kPropColumn = -1005, kColumnAlign = -998, kColumnEnterable = -1001,
                   kSettings = 3, kCellType = -999, kMultiLine = -365, kRowSelect = 5, kGridLine = -902,
-                  kGridColour2 = -904, kSelectable = -1046;
+                  kGridColour2 = -904, kSelectable = -1046, kCursor = -880;
 constexpr uint32_t kButtonDown = 513, kButtonUp = 514, kMouseMove = 512, kDouble = 515;
 // Virtual keys and the key record's kinds.
 constexpr uint8_t kVkUp = 17, kVkDown = 18, kVkRight = 20, kVkPageUp = 21, kVkPageDown = 22, kVkHome = 25,
@@ -678,6 +678,17 @@ TEST_F(TwexGridObject, ARightClickInTheOpenEditorShowsItsEditMenu) {
   vkey(kVkDown);
   EXPECT_EQ(cell(1, 2), "30") << "pasted";
   setTwexEditMenuPick(before);
+}
+
+TEST_F(TwexGridObject, TheCursorPropertyKeepsBuiltInCursorsInItsHighByte) {
+  EXPECT_EQ(prop(kCursor), 0) << "no cursor";
+  const struct {
+    int32_t set, got;
+  } cases[] = {{5, 5 << 24}, {27, 27 << 24}, {28, 28}};
+  for (const auto& c : cases) {
+    set(kCursor, c.set);
+    EXPECT_EQ(prop(kCursor), c.got) << c.set;
+  }
 }
 
 }  // namespace
