@@ -17,6 +17,7 @@
 #include "fields/fldevent.h"
 #include "fields/flddrag.h"
 #include "platform/cursor.h"
+#include "platform/keyboard.h"
 #include "webclient/twexexec.h"
 #include "webclient/twexform.h"
 #include "webclient/twexinst.h"
@@ -28,8 +29,19 @@ constexpr int32_t kDragModePassOnFirst = 3, kDragModePassOnLast = 4;
 // A drag waits for the mouse to move more than this from the button down
 // (4 pixels across start one, 3 down do not).
 constexpr int32_t kMoveDown = 3, kMoveAcross = 4;
-// The cursors over an object that takes the drop and elsewhere.
+// The cursors over an object that takes the drop and elsewhere, unless
+// the source names standard cursors of its own (the number in the high
+// byte; the client has no library cursors).
 constexpr intptr_t kDropCursor = kCursorArrow, kNoDropCursor = FLDdragDrop::kStandardNoDrop;
+constexpr int kCursorShift = 24;
+constexpr uint32_t kStandardCursorLimit = 28;
+
+intptr_t dragCursor(const tTWEXobj* source, bool over) {
+  const uint32_t id = source ? (over ? source->dropCursor : source->noDropCursor) : 0;
+  const uint32_t number = id >> kCursorShift;
+  if (id != 0 && (id & 0x00FFFFFF) == 0 && number < kStandardCursorLimit) return static_cast<intptr_t>(number);
+  return over ? kDropCursor : kNoDropCursor;
+}
 // The event parameters of a drag, by the names the system gives event
 // parameters (resource 29100 + the parameter's number).
 constexpr int32_t kParmNameBase = 29100;
@@ -62,7 +74,39 @@ struct dragstate {
   int running = 0;
   bool finishing = false;
   warning warn = warning::none;
+  // Automatic scrolling: the pane that scrolls and when it last did.
+  tTWEXobj* scrolling = nullptr;
+  int64_t scrolledMs = 0;
+  // A hover with the Control key held: the drag's image and cursor are
+  // put away until the key comes up.
+  bool hovering = false;
 };
+
+// Automatic scrolling: the band inside a pane's edges, and the time
+// between steps (7 ticks of a 60th of a second).
+constexpr int32_t kScrollBand = 8;
+constexpr int64_t kScrollStepMs = 7 * 1000 / 60;
+
+// The way a point scrolls a pane: below or above the band's inside
+// (within the pane across), else right or left of it (within it down);
+// false when it points nowhere or the pane is at that end already.
+bool scrollWay(const tTWEXobj& pane, int32_t x, int32_t y, bool& vertical, int32_t& step) {
+  if (pane.kind != kTWEXobjPagePane) return false;
+  int32_t cx = 0, cy = 0, cw = 0, ch = 0;
+  pane.paneClient(cx, cy, cw, ch);
+  cx += pane.shownLeft() - pane.left;
+  cy += pane.shownTop() - pane.top;
+  const bool across = x >= cx && x < cx + cw, down = y >= cy && y < cy + ch;
+  step = 0;
+  if (across && y >= cy + ch - kScrollBand) vertical = true, step = 1;
+  else if (across && y < cy + kScrollBand) vertical = true, step = -1;
+  else if (down && x >= cx + cw - kScrollBand) vertical = false, step = 1;
+  else if (down && x < cx + kScrollBand) vertical = false, step = -1;
+  if (!step || !(pane.paneFlags & (vertical ? tTWEXobj::kPaneVScroll : tTWEXobj::kPaneHScroll))) return false;
+  const int32_t pos = pane.scrollPosition(vertical);
+  const int32_t last = std::max(0, (vertical ? pane.vMax : pane.hMax) - pane.pageUnits(vertical) + 1);
+  return step > 0 ? pos < last : pos > 0;
+}
 
 dragstate& st() {
   static dragstate s;
@@ -145,8 +189,9 @@ void showWarning() {
 void forget() {
   dragstate& s = st();
   s.drag.reset();
-  s.source = s.target = nullptr;
+  s.source = s.target = s.scrolling = nullptr;
   s.bits = 0;
+  s.hovering = false;
 }
 
 bool start(tTWEXobj* obj, int32_t x, int32_t y) {
@@ -217,7 +262,22 @@ bool moved(tTWEXform* form, int32_t x, int32_t y) {
   }
   if (s.finishing) return true;
   FLDdragDrop& d = *s.drag;
+  if (getkeystate(kKeyPhysicalControl)) {
+    // The Control key held: the mouse looks at what lies under it.
+    s.hovering = true;
+    s.scrolling = nullptr;
+    s.bits &= ~kImageShown;
+    d.current = {y, x};
+    doSetCursor(kCursorArrow);
+    return true;
+  }
+  if (s.hovering) {
+    // The key came up: the image and the drag's cursor come back below.
+    s.hovering = false;
+    d.current = {-1, -1};
+  }
   if (x == d.current.h && y == d.current.v) return true;
+  s.scrolling = nullptr;
   s.bits |= kMovedSinceStart;
   d.previous = d.current;
   d.current = {y, x};
@@ -243,8 +303,31 @@ bool moved(tTWEXform* form, int32_t x, int32_t y) {
     s.bits |= kNewTarget | kHighlighted;
     s.target = candidate;
   }
-  doSetCursor(candidate ? kDropCursor : kNoDropCursor);
+  doSetCursor(dragCursor(s.source, candidate != nullptr));
   s.bits |= kImageShown;
+  return true;
+}
+
+bool tick(int64_t nowMs) {
+  dragstate& s = st();
+  if (!s.drag || s.finishing || s.hovering || !s.source || !s.source->form) return false;
+  const int32_t x = s.drag->current.h, y = s.drag->current.v;
+  bool vertical = false;
+  int32_t step = 0;
+  if (!s.scrolling) {
+    // The first pane up from the object under the mouse that would scroll
+    // starts the scrolling; the first step waits a while.
+    for (tTWEXobj* o = s.source->form->objectAt(x, y); o && !s.scrolling; o = o->parent)
+      if (scrollWay(*o, x, y, vertical, step)) s.scrolling = o, s.scrolledMs = nowMs;
+    return false;
+  }
+  if (!scrollWay(*s.scrolling, x, y, vertical, step)) {
+    s.scrolling = nullptr;
+    return false;
+  }
+  if (nowMs - s.scrolledMs < kScrollStepMs) return false;
+  s.scrolledMs = nowMs;
+  s.scrolling->scrollPages(vertical, s.scrolling->scrollPosition(vertical) + step);
   return true;
 }
 
@@ -290,6 +373,7 @@ void formClosing(const tTWEXform* form) {
   dragstate& s = st();
   if (s.armed && s.armed->form == form) s.armed = nullptr;
   if (s.target && s.target->form == form) s.target = nullptr;
+  if (s.scrolling && s.scrolling->form == form) s.scrolling = nullptr;
   if (!s.source || s.source->form != form) return;
   s.source = nullptr;
   // A drag whose events still run ends when they are over.

@@ -45,6 +45,11 @@ uint32_t state();
 // value when it is text, cut after 80 characters).
 void point(int32_t& x, int32_t& y);
 std::string imageText();
+// Time passing while the mouse rests during a drag: a page pane with
+// scroll bars under the mouse, within 8 pixels of an edge of its area,
+// scrolls a step that way once every 7 ticks until its range ends. True
+// when it scrolled.
+bool tick(int64_t nowMs);
 // A form closes: a drag that concerns it ends without a drop, an armed
 // one is let go.
 void formClosing(const tTWEXform* form);

@@ -22,6 +22,7 @@
 #include "core/text/strxxx.h"
 #include "webclient/twexform.h"
 #include "webclient/twexinst.h"
+#include "webclient/twexitems.h"
 #include "webclient/twexseqn.h"
 
 namespace {
@@ -112,6 +113,61 @@ intptr_t startEvent(tTWEXexecInfo& info, twexec::execstate& st) {
   info.discarded = discarded;
   // The stack ran as far as it could; one with nothing left goes.
   if (std::find(st.stacks.begin(), st.stacks.end(), stack) != st.stacks.end() && stack->candelete()) delete stack;
+  return 1;
+}
+
+// ---------------------------------------------------------------- item references
+
+// The location a token is read or written at: the record's form.
+locptype formLocation() { return locptype{}; }
+
+intptr_t tokenize(tTWEXexecInfo& info) {
+  tqitemref* item = info.value && info.value->gettype() == kItemref ? info.value->getliveitem() : nullptr;
+  info.length = 0;
+  if (!item || !info.buffer || info.capacity <= 0) return 0;
+  int32_t length = 0;
+  const bool ok = item->fulltoken(formLocation(), info.capacity, info.buffer, length, info.flagOne);
+  info.length = ok ? length : 0;
+  return ok ? 1 : 0;
+}
+
+intptr_t setFromToken(tTWEXexecInfo& info) {
+  if (!info.value) return 1;
+  // The tokens end at the capacity; reading ends where the token does.
+  tqitemref* item = nullptr;
+  int32_t end = info.capacity;
+  if (!info.buffer || info.position < 0 || info.position >= info.capacity ||
+      !tqitemref::setfromtoken(item, formLocation(), info.buffer, info.position, end))
+    item = nullptr, end = info.position;
+  if (item) info.value->setitemref(item, 1);
+  else info.value->setnull(kItemref, 0);
+  info.position = end;
+  return 1;
+}
+
+intptr_t getObject(tTWEXexecInfo& info) {
+  tqiForminst* item = info.value ? tqiForminst::of(*info.value) : nullptr;
+  tTWEXform* form = item ? item->form() : nullptr;
+  if (!form) return 0;
+  tTWEXobj* object = item->object();
+  if (item->isObjectItem() && !object) return 0;
+  info.form = form;
+  info.object = object;
+  return 1;
+}
+
+intptr_t itemRefText(tTWEXexecInfo& info) {
+  tqitemref* item = info.value && info.value->gettype() == kItemref ? info.value->getliveitem() : nullptr;
+  if (!item || item->kind() == tqitemref::kValueItem) return 0;
+  if (info.text) *info.text = tqiForminst::serverNotation(item);
+  return 1;
+}
+
+intptr_t objectRef(tTWEXexecInfo& info) {
+  if (!info.form || !info.value) return 0;
+  // An object's item is named by the object, the form's by its attribute.
+  info.value->setitemref(tqiForminst::make(info.form, info.object, 0, nullptr, info.object ? 0 : tqiForminst::kAttForm),
+                         1);
   return 1;
 }
 
@@ -250,6 +306,11 @@ extern "C" intptr_t ExecWndProc(void* window, int32_t message, intptr_t, intptr_
     case kExecDebuggerState:
       if (st->debugger) st->debugger->on = info->flagOne != 0;
       return 1;
+    case kExecTokenize: return tokenize(*info);
+    case kExecSetFromToken: return setFromToken(*info);
+    case kExecGetObject: return getObject(*info);
+    case kExecItemRefText: return itemRefText(*info);
+    case kExecObjectRef: return objectRef(*info);
     default: return 0;
   }
 }
@@ -400,6 +461,57 @@ void tTWEXexec::nullData(fldval& value) {
   mInfo.value = &value;
   call(kExecNullData);
   mInfo.value = nullptr;
+}
+
+bool tTWEXexec::tokenize(fldval& item, bool trySimple, uchar* buffer, int32_t capacity, int32_t& length) {
+  mInfo.value = &item;
+  mInfo.flagOne = trySimple;
+  mInfo.buffer = buffer;
+  mInfo.capacity = capacity;
+  const bool ok = call(kExecTokenize) != 0;
+  length = ok ? mInfo.length : 0;
+  mInfo.value = nullptr;
+  mInfo.buffer = nullptr;
+  return ok;
+}
+
+void tTWEXexec::setFromItemToken(fldval& value, const uchar* tokens, int32_t length, int32_t pos, int32_t& end) {
+  mInfo.value = &value;
+  mInfo.buffer = const_cast<uchar*>(tokens);
+  mInfo.capacity = tokens ? length : 0;
+  mInfo.position = pos;
+  call(kExecSetFromToken);
+  end = mInfo.position;
+  mInfo.value = nullptr;
+  mInfo.buffer = nullptr;
+}
+
+bool tTWEXexec::getObject(fldval& value, tTWEXform*& form, tTWEXobj*& object) {
+  mInfo.value = &value;
+  const bool found = call(kExecGetObject) != 0;
+  if (found) form = mInfo.form, object = mInfo.object;
+  mInfo.value = nullptr;
+  return found;
+}
+
+bool tTWEXexec::getItemRefText(fldval& value, std::string* text, tTWEXform* form, tTWEXobj* object) {
+  mInfo.value = &value;
+  mInfo.text = text;
+  mInfo.form = form;
+  mInfo.object = object;
+  const bool r = call(kExecItemRefText) != 0;
+  mInfo.value = nullptr;
+  mInfo.text = nullptr;
+  return r;
+}
+
+bool tTWEXexec::getObjectRef(fldval& value, tTWEXform* form, tTWEXobj* object) {
+  mInfo.value = &value;
+  mInfo.form = form;
+  mInfo.object = object;
+  const bool r = call(kExecObjectRef) != 0;
+  mInfo.value = nullptr;
+  return r;
 }
 
 void tTWEXexec::setDebuggerState(bool on) {

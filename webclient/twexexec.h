@@ -77,6 +77,10 @@ struct tTWEXexecInfo {
   uchar flagOne = 0, flagTwo = 0;
   int32_t execMode = 0;
   const method_pt* point = nullptr;  // the debugger's requests
+  // The token requests: the buffer written (capacity its size) or read,
+  // the length written, the position read from and where reading ended.
+  uchar* buffer = nullptr;
+  int32_t capacity = 0, length = 0, position = 0;
   void* state = nullptr;  // the executor's own state of the instance
 };
 
@@ -124,6 +128,16 @@ class tTWEXexec {
   // A value made to own its data; an item reference's data let go.
   void makeMine(fldval& value);
   void nullData(fldval& value);
+  // The item references of client forms and objects: the token form of a
+  // value's item written into buffer (its length out) and an item read
+  // back from length bytes of tokens at pos (end out: pos when none); the
+  // form and object a value's
+  // item names; the text the server finds the item by; a reference made.
+  bool tokenize(fldval& item, bool trySimple, uchar* buffer, int32_t capacity, int32_t& length);
+  void setFromItemToken(fldval& value, const uchar* tokens, int32_t length, int32_t pos, int32_t& end);
+  bool getObject(fldval& value, tTWEXform*& form, tTWEXobj*& object);
+  bool getItemRefText(fldval& value, std::string* text, tTWEXform* form, tTWEXobj* object);
+  bool getObjectRef(fldval& value, tTWEXform* form, tTWEXobj* object);
 
   tTWEXinst* instance() const { return mInst; }
   // Lines the instance's client methods ran, and the flag of the last

@@ -21,10 +21,12 @@
 #include "core/iface/locptype.h"
 #include "core/util/keys.h"
 #include "core/value/fldval.h"
+#include "platform/fonts.h"
 #include "platform/hwnd.h"
 #include "platform/oswindow.h"
 #include "plugins/cbtables.h"
 #include "webclient/twexapi.h"
+#include "webclient/twexeditmenu.h"
 #include "webclient/twexextlib.h"
 #include "webclient/twexform.h"
 #include "webclient/twexinst.h"
@@ -54,6 +56,8 @@ std::map<HWNDstruct*, tTWEXextObj*>& windows() {
 uint8_t webCompEvent(HWNDstruct* window, EXTCompInfo* eci, int32_t eventId, uint8_t mode);
 uint8_t webUdAttrib(HWNDstruct* window, const locptype* loc, int16_t attnum, int16_t op, int16_t index, fldval& value);
 tqappfile* webGetApp(const locptype* loc);
+void webGetFont(HWNDstruct* window, qfnt* font, int16_t index, int16_t size);
+void webGetFontOfApp(tqappfile* app, uint8_t report, qfnt* font, int16_t index, int16_t size);
 
 fldval* webGetField(HWNDstruct* window, strxxx& name, uint8_t forWrite);
 fldval* webGetFieldAt(const locptype* loc, strxxx& name, uint8_t forWrite);
@@ -74,7 +78,18 @@ EXTcallbacks webEcoTable() {
   return twexOwnTable(table, filled, cbgroup::eco, kECOslots,
                       {{kEcoCompEvent, reinterpret_cast<void*>(&webCompEvent)},
                        {kEcoUdAttrib, reinterpret_cast<void*>(&webUdAttrib)},
-                       {kEcoGetApp, reinterpret_cast<void*>(&webGetApp)}});
+                       {kEcoGetApp, reinterpret_cast<void*>(&webGetApp)},
+                       {kEcoGetFont, reinterpret_cast<void*>(&webGetFont)},
+                       {kEcoGetFont2, reinterpret_cast<void*>(&webGetFontOfApp)}});
+}
+
+// The window services: the program's, with the framework's default
+// window procedure (the edit context menu).
+EXTcallbacks webHwndTable() {
+  static void* table[kHWNDslots] = {};
+  static bool filled = false;
+  return twexOwnTable(table, filled, cbgroup::hwnd, kHWNDslots,
+                      {{kHwndDefWindowProc, reinterpret_cast<void*>(&twexDefWindowProc)}});
 }
 
 // The object a call is being made for (the services read it).
@@ -192,6 +207,27 @@ tqappfile* webGetApp(const locptype*) {
                                                       : nullptr;
 }
 
+// The fonts of the form's font table: by the window's object (nothing
+// changes when its instance names no font there) or by the instance
+// ECOgetApp gave (the size set in every case).
+void webGetFont(HWNDstruct* window, qfnt* font, int16_t index, int16_t size) {
+  tTWEXextObj* ext = font ? tTWEXextObj::fromWindow(window) : nullptr;
+  tTWEXobj* obj = ext ? ext->object() : nullptr;
+  tTWEXinst* inst = obj && obj->form ? obj->form->inst() : nullptr;
+  if (!inst || !tTWEXinst::isValid(inst)) return;
+  const std::string name = inst->fontName(index);
+  if (name.empty()) return;
+  font->font = xFONTgetFontNumber(name);
+  font->size = size;
+}
+
+void webGetFontOfApp(tqappfile* app, uint8_t, qfnt* font, int16_t index, int16_t size) {
+  auto* inst = reinterpret_cast<tTWEXinst*>(app);
+  if (!font || !tTWEXinst::isValid(inst)) return;
+  if (const std::string name = inst->fontName(index); !name.empty()) font->font = xFONTgetFontNumber(name);
+  font->size = size;
+}
+
 }  // namespace
 
 // The procedure of an object's component window: the control codes the
@@ -259,6 +295,7 @@ bool tTWEXextObj::loaded() const { return mLib && mLib->loaded() && mCtrlId != 0
 void tTWEXextObj::fillCallBlock(EXTCompInfo& info, tTWEXinst*, tTWEXextObj*, int32_t compid) {
   info.compid = compid;
   info.eco = webEcoTable();
+  info.hwnd = webHwndTable();
   info.fval = webFvalTable();
   info.qfile = twexFileTable();
 }

@@ -38,13 +38,15 @@ constexpr short kVarName = 1, kVarLevel = 2, kVarType = 3, kVarSubtype = 4, kVar
 constexpr int32_t kAttText = 444, kAttVisible = 446, kAttEnabled = 506;
 // The attribute number of $tooltip.
 constexpr int32_t kAttTooltip = 262;
-// The attribute number of a page pane's current page.
+// The attribute number of a page pane's current page, and of its scroll
+// bars and positions (horizontal, vertical).
 constexpr int32_t kAttCurrentPage = 865;
+constexpr int32_t kAttHScrollBar = 409, kAttVScrollBar = 410, kAttHScrollPos = 498, kAttVScrollPos = 499;
 // The field type of page panes, and the columns of their row (object row
 // column 3): the pages (a list, a line a page) and the idents of the
 // objects shown in every page (4 bytes each, most significant first).
 constexpr int32_t kTypePagePane = 27;
-constexpr short kPaneRowPages = 8, kPaneRowAllPages = 10;
+constexpr short kPaneRowFlags = 1, kPaneRowPages = 8, kPaneRowAllPages = 10;
 // A page pane's methods: an object shown in every page, the page of an
 // object.
 constexpr int32_t kMethodAllPages = 936, kMethodPage = 937;
@@ -53,6 +55,8 @@ constexpr int32_t kMethodAllPages = 936, kMethodPage = 937;
 constexpr int32_t kAttDragMode = 508, kAttDropSettings = 509, kAttDragRange = 548, kAttDragIcon = 549;
 // The object row's drag icon.
 constexpr short kObjDragIcon = 48;
+// The object row's no-drop and drop cursors.
+constexpr short kObjNoDropCursor = 54, kObjDropCursor = 55;
 // The attribute number of $fieldstyle.
 constexpr int32_t kAttFieldStyle = 887;
 constexpr int32_t kVarGroupInstance = 126;
@@ -146,6 +150,25 @@ void tTWEXobj::setProperty(const fldval& which, const fldval& value) {
       }
       properties["#" + std::to_string(kAttCurrentPage)] = textOf(v);
       break;
+    case kAttHScrollBar:
+    case kAttVScrollBar: {
+      if (kind != kTWEXobjPagePane) {
+        properties["#" + std::to_string(w.getlong())] = textOf(v);
+        break;
+      }
+      const uint32_t bit = w.getlong() == kAttHScrollBar ? kPaneHScroll : kPaneVScroll;
+      paneFlags = v.getlong() != 0 ? paneFlags | bit : paneFlags & ~bit;
+      setScrollRanges();
+      break;
+    }
+    case kAttHScrollPos:
+    case kAttVScrollPos:
+      if (kind != kTWEXobjPagePane) {
+        properties["#" + std::to_string(w.getlong())] = textOf(v);
+        break;
+      }
+      scrollPages(w.getlong() == kAttVScrollPos, v.getlong());
+      break;
     case kAttDragMode: dragMode = v.getlong() & 0xFF; break;
     case kAttDropSettings: dropSettings = static_cast<uint32_t>(v.getlong()); break;
     case kAttDragRange: dragRange = v.getlong() & 0xFF; break;
@@ -176,6 +199,17 @@ bool tTWEXobj::getProperty(int32_t attribute, fldval& out) const {
     case kAttCurrentPage:
       if (kind != kTWEXobjPagePane) break;
       out.setlong(currentPage);
+      return true;
+    case kAttHScrollBar:
+    case kAttVScrollBar:
+      if (kind != kTWEXobjPagePane) break;
+      out.setbool(paneFlags & (attribute == kAttHScrollBar ? kPaneHScroll : kPaneVScroll) ? kBoolTrue : kBoolFalse, 0);
+      return true;
+    case kAttHScrollPos:
+    case kAttVScrollPos:
+      // The positions of page 1.
+      if (kind != kTWEXobjPagePane) break;
+      out.setlong(pageVPos.empty() ? 0 : (attribute == kAttVScrollPos ? pageVPos : pageHPos)[0]);
       return true;
     case kAttDragMode: out.setlong(dragMode); return true;
     case kAttDropSettings: out.setlong(static_cast<int32_t>(dropSettings)); return true;
@@ -294,11 +328,17 @@ int32_t tTWEXform::construct(const uchar* classData, int32_t length, lsttype* va
     if (const int32_t r = addObjects(list, kind)) return r;
   }
   for (auto& o : mObjects) {
+    // A page pane shows only what its area holds: its objects do not
+    // make the form larger.
+    bool inPane = false;
+    for (const tTWEXobj* p = o->parent; p && !inPane; p = p->parent) inPane = p->kind == kTWEXobjPagePane;
+    if (inPane) continue;
     mWidth = std::max(mWidth, o->left + o->width + kFormMargin);
     mHeight = std::max(mHeight, o->top + o->height + kFormMargin);
   }
   mWidth = std::max(mWidth, 200);
   mHeight = std::max(mHeight, 120);
+  for (auto& o : mObjects) o->setScrollRanges();
   constructComponents();
   return 0;
 }
@@ -345,6 +385,8 @@ int32_t tTWEXform::addObjects(lsttype* fields, int32_t kind) {
     const int32_t group = data.fn, var = data.xn;
     if (kind == kTWEXobjField && obj->type == kTypePagePane) readPagePane(*obj, rec);
     obj->dragIcon = rec->getlong(kObjDragIcon);
+    obj->noDropCursor = static_cast<uint32_t>(rec->getlong(kObjNoDropCursor));
+    obj->dropCursor = static_cast<uint32_t>(rec->getlong(kObjDropCursor));
     readEvents(*obj, rec);
     if (!library.empty() || !control.empty()) readStoredProperties(*obj, rec);
     rec = nullptr;  // the record stands for nothing once another line is read
@@ -387,7 +429,9 @@ void tTWEXform::readStoredProperties(tTWEXobj& obj, crbtype* rec) {
 
 void tTWEXform::readPagePane(tTWEXobj& obj, crbtype* rec) {
   obj.kind = kTWEXobjPagePane;
-  fldval pages, idents;
+  fldval flags, pages, idents;
+  FLDgetrowvalue(rec, convrec::kObjStyle, kPaneRowFlags, flags);
+  obj.paneFlags = flags.isnull() ? 0 : static_cast<uint32_t>(flags.getlong());
   FLDgetrowvalue(rec, convrec::kObjStyle, kPaneRowPages, pages);
   lsttype* list = pages.gettype() == kList ? pages.getlist(0, 1, 0) : nullptr;
   obj.pageCount = static_cast<int16_t>(list ? std::min<int32_t>(list->linecnt(), 32767) : 0);
@@ -416,10 +460,14 @@ tTWEXobj* tTWEXform::findObjectByName(const std::string& name) const {
 }
 
 tTWEXobj* tTWEXform::objectAt(int32_t x, int32_t y) const {
-  for (auto it = mObjects.rbegin(); it != mObjects.rend(); ++it)
-    if (((*it)->kind == kTWEXobjField || (*it)->kind == kTWEXobjPagePane) && (*it)->visible && (*it)->contains(x, y) &&
-        (*it)->onShownPage())
-      return it->get();
+  // An object in a scrolled pane is hit where it shows, inside the pane.
+  for (auto it = mObjects.rbegin(); it != mObjects.rend(); ++it) {
+    const tTWEXobj& o = **it;
+    if ((o.kind != kTWEXobjField && o.kind != kTWEXobjPagePane) || !o.visible || !o.onShownPage()) continue;
+    int32_t dx = 0, dy = 0;
+    o.scrollShift(dx, dy);
+    if (o.contains(x + dx, y + dy) && o.insidePanes(x, y)) return it->get();
+  }
   return nullptr;
 }
 

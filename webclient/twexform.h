@@ -82,12 +82,51 @@ class tTWEXobj {
   // parameter, null without one; result is 0 when the object is not the
   // pane's.
   bool callPaneMethod(int32_t method, tTWEXobj* o, const fldval* second, fldval& result);
+  // A page pane's scrolling, in units of 8 pixels: the flags of its row
+  // (kPaneVScroll, kPaneHScroll: its pages have scroll bars), each page's
+  // positions, and the ranges and page sizes its objects give it.
+  static constexpr uint32_t kPaneVScroll = 1u << 25, kPaneHScroll = 1u << 26;
+  static constexpr int32_t kScrollUnit = 8;
+  uint32_t paneFlags = 0;
+  std::vector<int32_t> pageHPos, pageVPos;
+  int32_t hMax = 0, vMax = 0;  // the last unit of each range
+  // The pixels of the pane's client area per page step (at least 1 unit).
+  int32_t pageUnits(bool vertical) const;
+  // The ranges from the pane's area and its objects; positions kept inside.
+  void setScrollRanges();
+  // Scrolls every page to a position (clamped to the range).
+  void scrollPages(bool vertical, int32_t position);
+  // The current page's position (0 without pages).
+  int32_t scrollPosition(bool vertical) const;
+  // The shift the page panes above give the object (pixels to subtract
+  // from its place), and whether a point of the form lies inside the
+  // client areas of all of them.
+  void scrollShift(int32_t& dx, int32_t& dy) const;
+  bool insidePanes(int32_t x, int32_t y) const;
+  int32_t shownLeft() const;
+  int32_t shownTop() const;
+  // Scrolls the panes above with scroll bars until the object shows (the
+  // focus moved to it).
+  void scrollToView();
+  // A pane's client area (form pixels, unscrolled): its rectangle less the
+  // scroll bars it shows.
+  static constexpr int32_t kScrollBarWidth = 12;
+  void paneClient(int32_t& x, int32_t& y, int32_t& w, int32_t& h) const;
+  // The thumb of a pane's bar: its start and length along the bar.
+  void thumb(bool vertical, int32_t& start, int32_t& length) const;
+  // A click on one of the pane's bars (form pixels where the pane shows):
+  // a page back or on by the side of the thumb; false off the bars.
+  bool scrollBarClick(int32_t x, int32_t y);
   // Drag and drop: what dragging the object does (0: it is not dragged;
   // 3 and 4: drops pass through it to its container), the settings of
   // what it takes (kDropAnyField: objects dropped on it), the drag range
   // and the icon of its drag image.
   int32_t dragMode = 0, dragRange = 0, dragIcon = 0;
   uint32_t dropSettings = 0;
+  // The cursors a drag from the object shows off and over a target, as
+  // the object row keeps them: a standard cursor's number in the high
+  // byte, a library cursor's id, or 0.
+  uint32_t noDropCursor = 0, dropCursor = 0;
   // The events the server asked to receive for the object (standard
   // events negative), from its component's property row.
   std::vector<int32_t> events;

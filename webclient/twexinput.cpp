@@ -19,7 +19,8 @@
 namespace {
 // The click event of a field (the field events' numbering).
 constexpr int32_t kEvClick = 5;
-constexpr int32_t kLeftButtonDown = 513, kLeftButtonUp = 514, kLeftButtonDouble = 515, kMouseMove = 512;
+constexpr int32_t kLeftButtonDown = 513, kLeftButtonUp = 514, kLeftButtonDouble = 515, kRightButtonDown = 516,
+                  kMouseMove = 512;
 // The key record's kinds: a platform character or a virtual key, and
 // the virtual keys the framework's keys stand for.
 constexpr uint16_t kKeyPlatform = 0x1000, kKeyVirtual = 0x2000, kKeyShifted = 0x0200;
@@ -83,6 +84,7 @@ bool tTWEXinst::click(int32_t x, int32_t y) {
   tTWEXform* form = currentForm();
   tTWEXobj* obj = form ? form->objectAt(x, y) : nullptr;
   if (!obj || !obj->enabled) return false;
+  if (obj->scrollBarClick(x, y)) return true;
   // An object that can be dragged keeps the click until the drag ends.
   if (!waiting() && twexdrag::buttonDown(obj, x, y)) return true;
   return press(obj, x, y);
@@ -94,7 +96,7 @@ bool tTWEXinst::press(tTWEXobj* obj, int32_t x, int32_t y) {
     if (waiting() || !obj->ext->loaded()) return false;
     setCurField(obj);
     mPressed = obj;
-    return obj->ext->mouse(kLeftButtonDown, x - obj->left, y - obj->top);
+    return obj->ext->mouse(kLeftButtonDown, x - obj->shownLeft(), y - obj->shownTop());
   }
   if (obj->type == kTWEXtypeEntry) return obj == mCurField || newCurFieldEvent(obj, kLeftButtonDown);
   return sendEvent(obj, kEvClick) || !mQueue.empty();
@@ -116,22 +118,28 @@ bool tTWEXinst::mouseUp(int32_t x, int32_t y) {
   tTWEXobj* obj = mPressed;
   mPressed = nullptr;
   if (!obj || !obj->ext || !currentForm() || obj->form != currentForm()) return false;
-  return obj->ext->mouse(kLeftButtonUp, x - obj->left, y - obj->top);
+  return obj->ext->mouse(kLeftButtonUp, x - obj->shownLeft(), y - obj->shownTop());
 }
 
-bool tTWEXinst::rightButton(int32_t x, int32_t y) { return twexdrag::buttonUp(x, y, true) != twexdrag::ended::none; }
+bool tTWEXinst::rightButton(int32_t x, int32_t y) {
+  if (twexdrag::buttonUp(x, y, true) != twexdrag::ended::none) return true;
+  // A component's window hears the right button (its edit context menu).
+  tTWEXobj* obj = componentAt(currentForm(), x, y);
+  if (!obj || waiting()) return false;
+  return obj->ext->mouse(kRightButtonDown, x - obj->shownLeft(), y - obj->shownTop());
+}
 
 bool tTWEXinst::mouseDrag(int32_t x, int32_t y) {
   if (twexdrag::moved(currentForm(), x, y)) return true;
   tTWEXobj* obj = mPressed;
   if (!obj || !obj->ext || obj->form != currentForm() || !obj->ext->hasCapture()) return false;
-  return obj->ext->mouse(kMouseMove, x - obj->left, y - obj->top);
+  return obj->ext->mouse(kMouseMove, x - obj->shownLeft(), y - obj->shownTop());
 }
 
 bool tTWEXinst::doubleClick(int32_t x, int32_t y) {
   tTWEXobj* obj = componentAt(currentForm(), x, y);
   if (!obj || waiting()) return false;
-  return obj->ext->mouse(kLeftButtonDouble, x - obj->left, y - obj->top);
+  return obj->ext->mouse(kLeftButtonDouble, x - obj->shownLeft(), y - obj->shownTop());
 }
 
 bool tTWEXinst::typeText(const std::string& utf8) {

@@ -346,6 +346,7 @@ void tTWEXinst::setCurField(tTWEXobj* obj) {
   // A web component is told it gains or loses the focus.
   if (mCurField && mCurField->ext && isOpen(mCurField->form)) mCurField->ext->focus(false);
   mCurField = next;
+  if (mCurField) mCurField->scrollToView();
   if (mCurField && mCurField->ext) mCurField->ext->focus(true);
 }
 

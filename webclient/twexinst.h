@@ -217,6 +217,9 @@ class tTWEXinst {
   // A style's name by number and number by name; false when none.
   bool styleName(int32_t number, std::string& name) const;
   bool styleId(const std::string& name, int32_t& number) const;
+  // The name of a font of the form's font table (lines from 1); empty when
+  // the table has no such line or it names none.
+  std::string fontName(int32_t index) const;
   static constexpr uint32_t kStyleBeforeComponent = 0x07FFFFFF, kStyleCustom = 0x08000000, kStyleAll = 0x0FFFFFFF;
 
   // --- the debugger link (twexdebuglink.cpp) ---

@@ -74,8 +74,61 @@ void frame(cairo_t* cr, const tTWEXobj& o, uint32_t fallback, double width) {
   cairo_stroke(cr);
 }
 
+// The object as the panes above show it: clipped to each pane's area and
+// moved by their scroll positions.
+void paintObject(cairo_t* cr, const tTWEXobj& o, bool current);
+
+void paintShown(cairo_t* cr, const tTWEXobj& o, bool current) {
+  if (!o.visible || o.width <= 0 || o.height <= 0 || !o.onShownPage()) return;
+  cairo_save(cr);
+  for (const tTWEXobj* p = o.parent; p; p = p->parent) {
+    if (p->kind != kTWEXobjPagePane) continue;
+    int32_t x = 0, y = 0, w = 0, h = 0;
+    p->paneClient(x, y, w, h);
+    cairo_rectangle(cr, x + p->shownLeft() - p->left, y + p->shownTop() - p->top, w, h);
+    cairo_clip(cr);
+  }
+  int32_t dx = 0, dy = 0;
+  o.scrollShift(dx, dy);
+  cairo_translate(cr, -dx, -dy);
+  paintObject(cr, o, current);
+  cairo_restore(cr);
+}
+
+// A page pane's scroll bars: a track along its right or bottom edge with
+// the thumb where the current page stands.
+void paintScrollBars(cairo_t* cr, const tTWEXobj& o) {
+  int32_t x = 0, y = 0, w = 0, h = 0;
+  o.paneClient(x, y, w, h);
+  for (const bool vertical : {true, false}) {
+    if (!(o.paneFlags & (vertical ? tTWEXobj::kPaneVScroll : tTWEXobj::kPaneHScroll))) continue;
+    const double bx = vertical ? x + w : x, by = vertical ? y : y + h;
+    const double bw = vertical ? tTWEXobj::kScrollBarWidth : w, bh = vertical ? h : tTWEXobj::kScrollBarWidth;
+    rgb(cr, 0xE2E2E2);
+    cairo_rectangle(cr, bx, by, bw, bh);
+    cairo_fill(cr);
+    int32_t start = 0, length = 0;
+    o.thumb(vertical, start, length);
+    rgb(cr, 0x9A9A9A);
+    if (vertical) cairo_rectangle(cr, bx + 2, by + start + 1, bw - 4, std::max(0, length - 2));
+    else cairo_rectangle(cr, bx + start + 1, by + 2, std::max(0, length - 2), bh - 4);
+    cairo_fill(cr);
+  }
+}
+
 void paintObject(cairo_t* cr, const tTWEXobj& o, bool current) {
   if (!o.visible || o.width <= 0 || o.height <= 0 || !o.onShownPage()) return;
+  if (o.kind == kTWEXobjPagePane && !o.ext) {
+    // The pane's frame, then its bars over the frame's inside.
+    if (o.look.backColour >= 0) {
+      rgb(cr, colour(o.look.backColour, 0xECECEC));
+      cairo_rectangle(cr, o.left, o.top, o.width, o.height);
+      cairo_fill(cr);
+    }
+    frame(cr, o, 0x9A9A9A, 1);
+    paintScrollBars(cr, o);
+    return;
+  }
   if (o.ext) {
     // A web component draws itself (or its placeholder).
     o.ext->paint(cr);
@@ -163,7 +216,7 @@ void tTWEXform::paint(cairo_t* cr) const {
   cairo_fill(cr);
   for (int pass = 0; pass < 2; ++pass)
     for (const auto& o : mObjects)
-      if ((o->kind == kTWEXobjBackground) == (pass == 0)) paintObject(cr, *o, mInst && mInst->curField() == o.get());
+      if ((o->kind == kTWEXobjBackground) == (pass == 0)) paintShown(cr, *o, mInst && mInst->curField() == o.get());
   paintDrag(cr);
   paintTip(cr);
   cairo_restore(cr);

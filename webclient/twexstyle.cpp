@@ -58,6 +58,11 @@ bool tTWEXinst::styleId(const std::string& name, int32_t& number) const {
   return false;
 }
 
+std::string tTWEXinst::fontName(int32_t index) const {
+  if (!mFonts || index < 1 || index > mFonts->linecnt()) return std::string();
+  return wire::text(mFonts.get(), index, 1);
+}
+
 int32_t tTWEXinst::applyFldStyle(tTWEXobj& obj, const std::string& name, uint32_t mask) {
   if (!isValid(this) || !mStyles) return 0;
   for (int32_t line = 1; line <= mStyles->linecnt(); ++line) {

@@ -15,6 +15,7 @@ namespace {
 constexpr int32_t kPropFont = -465, kPropFontSize = -466, kPropFontStyle = -467, kPropTextStyle = -887,
                   kPropTextColour = -721, kPropForeColour = -464, kPropCursor = -880;
 constexpr int32_t kPropBackColour = -416, kPropActive = -514;
+constexpr int32_t kBuiltInCursors = 28, kCursorShift = 24;
 const ECOproperty kStdProps[] = {
     {kPropFont, 4000, 0, 0, 0, 0, 0},       {kPropFontSize, 4001, 0, 0, 0, 0, 0},
     {kPropFontStyle, 4002, 0, 0, 0, 0, 0},  {kPropTextStyle, 4003, 0, 0, 0, 0, 0},
@@ -65,11 +66,27 @@ void tqfBaseFld::backColor(uint32_t colour, bool send) {
 }
 
 intptr_t tqfBaseFld::udAttrib(uint32_t msg, uintptr_t, intptr_t, EXTCompInfo* eci) {
-  // The base keeps no property of its own by number: the framework's
-  // object holds the standard ones.
-  (void)msg;
-  (void)eci;
-  return 0;
+  // The base keeps the cursor; the framework's object holds the other
+  // standard properties.
+  if (!eci || !eci->parms || eci->parms->id != kPropCursor) return 0;
+  if (msg == kCompGetProperty) {
+    EXTfldval v;
+    v.setLong(mCursor ? mCursorId : 0);
+    ECOaddParam(eci, &v, 0, 0, 0, kParmResult);
+    return 1;
+  }
+  if (msg != kCompSetProperty) return 0;
+  tag_EXTParamInfo* p = ECOfindParamNum(eci, 1);
+  if (!p || !p->value) return 0;
+  EXTfldval v;
+  v.setFldVal(p->value);
+  // A number below 28 names a built-in cursor, kept in the high byte.
+  int32_t id = v.getLong();
+  if (id >= 0 && id < kBuiltInCursors) id <<= kCursorShift;
+  mCursor = std::make_unique<EXTCURref>(id, 0, mApp);
+  mCursorId = id;
+  inval();
+  return 1;
 }
 
 intptr_t tqfBaseFld::udMethod(uint32_t, uintptr_t, intptr_t, EXTCompInfo*) { return 0; }

@@ -28,15 +28,9 @@ enum : int32_t {
 };
 // The display formats property 4016 takes.
 constexpr int32_t kFirstDateFormat = 20000, kLastDateFormat = 20005;
-// Virtual keys of the window layer.
-enum : uint8_t {
-  kVkUp = 17, kVkDown = 18, kVkLeft = 19, kVkRight = 20, kVkHome = 25, kVkEnd = 26, kVkTab = 27, kVkReturn = 28,
-  kVkEnter = 29, kVkBackspace = 30, kVkEscape = 32, kVkDelete = 34,
-};
 constexpr uint32_t kHeadingFill = 0x00E4E4E4;  // a light grey behind headings
 constexpr int32_t kTextInset = 3;
 constexpr int32_t kCheckSize = 10;
-constexpr size_t kMaxCellText = 255;
 
 int32_t calledId(EXTCompInfo* eci) { return eci && eci->parms ? eci->parms->id : 0; }
 
@@ -59,17 +53,17 @@ void resultText(EXTCompInfo* eci, const std::string& text) {
   ECOaddParam(eci, &v, 0, 0, 0, kParmResult);
 }
 
+int32_t typeOf(const EXTfldval& v) {
+  int32_t type = 0;
+  v.getType(type);
+  return type;
+}
+
 std::string textOf(const EXTfldval& v) {
   uint8_t buffer[kMaxCellText];
   int32_t length = 0;
   v.getChar(sizeof buffer, buffer, length);
   return std::string(reinterpret_cast<char*>(buffer), static_cast<size_t>(std::max(0, length)));
-}
-
-void fill(HDCstruct* dc, const qrect& r, uint32_t colour) {
-  qrect box = r;
-  GDIsetTextColor(dc, GDIgetRealColor(colour));
-  GDIfillRect(dc, &box, GDIgetStockBrush(0));
 }
 
 // The right and bottom grid lines of a cell.
@@ -88,9 +82,41 @@ tqfStringGrid::tqfStringGrid(HWNDstruct* hwnd) : tqfGrid(hwnd) {
   mRowHeight = 17;
 }
 
-void tqfStringGrid::setup() { checkList(); }
+void tqfStringGrid::setup() {
+  checkList();
+  if (!mEdit) mEdit = makeEditor();
+}
 
-tqfStringGrid::~tqfStringGrid() { dropownlist(mColumnSettings); }
+tqfStringGridEdit* tqfStringGrid::makeEditor() { return new tqfStringGridEdit(mHwnd, this); }
+
+intptr_t tqfStringGrid::WndProc(HWNDstruct* hwnd, uint32_t msg, uintptr_t wParam, intptr_t lParam,
+                                EXTCompInfo* eci) {
+  if ((msg == kMsgEditState || msg == kMsgEditCommand) && mEdit && editorOpen()) {
+    const intptr_t r = mEdit->WndProc(hwnd, msg, wParam, lParam, eci);
+    invalCell(mCurRow, mCurCol);
+    return r;
+  }
+  return tqfGrid::WndProc(hwnd, msg, wParam, lParam, eci);
+}
+
+void tqfStringGrid::setDefaults() {
+  tqfGrid::setDefaults();
+  if (mEdit) mEdit->setDefaults();
+}
+
+void tqfStringGrid::loadEditorText() {
+  if (!mEdit) return;
+  EXTfldval v;
+  getCellData(mCurRow, mCurCol, v);
+  const std::string t = textOf(v);
+  mEdit->setText(reinterpret_cast<const uint8_t*>(t.data()), static_cast<int32_t>(t.size()));
+  mEdit->mTextLoaded = 1;
+}
+
+tqfStringGrid::~tqfStringGrid() {
+  delete mEdit;
+  dropownlist(mColumnSettings);
+}
 
 std::string tqfStringGrid::columnWidths() const {
   std::string out;
@@ -276,8 +302,13 @@ intptr_t tqfStringGrid::udAttrib(uint32_t msg, uintptr_t wParam, intptr_t lParam
     case kPropCurCol: setCurrentCell(mCurRow, n, true, false); return 1;
     case kPropAutoExtend: mAutoExtend = n != 0; return 1;
     case kPropHeadingMouse: mColResize = n != 0; return 1;
-    case kPropGridLine: mGridLineColor = static_cast<uint32_t>(n); inval(); return 1;
-    case kPropGridColour2: mGridColor2 = static_cast<uint32_t>(n); inval(); return 1;
+    case kPropGridLine:
+    case kPropGridColour2:
+      // "No colour" is taken as the grid-line colour.
+      (id == kPropGridLine ? mGridLineColor : mGridColor2) =
+          static_cast<uint32_t>(n) == kColourNone ? kColourGridLine : static_cast<uint32_t>(n);
+      inval();
+      return 1;
     case kPropWidths: setColumnWidths(textOf(v)); return 1;
     case kPropRows:
     case kPropCols: {
@@ -305,31 +336,68 @@ bool tqfStringGrid::doCellKey(EXTwndKey* key) {
   if (!key || !(key->flags & EXTwndKey::kVirtual)) return false;
   int32_t row = mCurRow, col = mCurCol;
   const int32_t firstRow = mFixedRows + 1, firstCol = mFixedCols + 1;
+  // Page Up, Page Down, Home and End move only rows, and only while whole
+  // rows are selected (End to the last row's first cell).
+  const int32_t scrolled = mFixedRows + mVPos;
+  // A grid that extends itself does so only while enabled and active.
+  const auto extend = [&] { return mAutoExtend && !mDisabled && mActive && doRowExtend(); };
   switch (key->character) {
     case kVkUp: row = std::max(firstRow, row - 1); break;
     case kVkDown:
-      if (row >= mRows && mAutoExtend && doRowExtend()) row = mRows;
+      if (row >= mRows && extend()) row = mRows;
       else row = std::min(mRows, row + 1);
       break;
-    case kVkLeft: col = std::max(firstCol, col - 1); break;
-    case kVkRight: col = std::min(mCols, col + 1); break;
-    case kVkHome: col = firstCol; break;
-    case kVkEnd: col = mCols; break;
+    case kVkPageDown:
+    case kVkPageUp:
+    case kVkHome:
+    case kVkEnd:
+      if (!mRowSelect) return false;
+      if (key->character == kVkPageDown) row += getVisibleRows(scrolled);
+      else if (key->character == kVkPageUp) row = scrolled + 1 - getVisibleRows(scrolled);
+      else row = key->character == kVkHome ? firstRow : mRows;
+      if (key->character == kVkHome || key->character == kVkEnd) col = firstCol;
+      row = std::clamp(row, firstRow, std::max(firstRow, mRows));
+      break;
+    case kVkEscape:
+      // The editor's text goes back to what the cell holds.
+      loadEditorText();
+      return true;
     case kVkTab:
       if (key->flags & EXTwndKey::kShift) {
         if (col > firstCol) --col;
         else if (row > firstRow) row--, col = mCols;
       } else if (col < mCols) {
         ++col;
-      } else if (row < mRows) {
+      } else if (row < mRows || extend()) {
+        // The last cell: a new row when the grid extends itself.
         ++row;
         col = firstCol;
       }
       break;
     default: return false;
   }
+  // Columns the user may not select are stepped over in the key's way;
+  // with none selectable the key does nothing.
+  if (!anySelectable()) return true;
+  const bool back = key->character == kVkTab && (key->flags & EXTwndKey::kShift);
+  while (!selectable(col)) {
+    if (key->character == kVkTab) {
+      col += back ? -1 : 1;
+      if (col > mCols && row < mRows) ++row, col = firstCol;
+      else if (col < firstCol && row > firstRow) --row, col = mCols;
+      else if (col > mCols || col < firstCol) return true;
+    } else if (key->character == kVkUp && row > firstRow) {
+      --row;
+    } else if (key->character == kVkDown && row < mRows) {
+      ++row;
+    } else {
+      return true;
+    }
+  }
   mLastCol = col;
+  const int32_t before = mCurRow;
   setCurrentCell(row, col, true, false);
+  if (mCurRow != before) cellKeyMovedRow();
   return true;
 }
 
@@ -344,9 +412,17 @@ void tqfStringGrid::drawCellText(HDCstruct* dc, const qrect& r, const uint8_t* t
   qrect clip{r.top, r.left + 1, r.bottom - 1, r.right - 1};
   GDIintersectClipRect(dc, &clip);
   GDIsetTextColor(dc, GDIgetRealColor(textColour));
-  const int32_t top = r.top + std::max(0, (r.bottom - r.top + 1 - GDIfontHeight(dc)) / 2);
+  // One line centred in the cell; lines (ended by returns) from its top.
+  const int32_t fontHeight = GDIfontHeight(dc);
+  const uint8_t* end = text + std::min<int32_t>(length, kMaxCellText);
+  const bool lines = std::find(text, end, '\r') != end;
+  int32_t top = lines ? r.top + 1 : r.top + std::max(0, (r.bottom - r.top + 1 - fontHeight) / 2);
   const int32_t x = alignment == 1 ? r.right - kTextInset : alignment == 2 ? (r.left + r.right) / 2 : r.left + kTextInset;
-  GDIdrawText(dc, x, top, const_cast<uint8_t*>(text), static_cast<int16_t>(std::min<int32_t>(length, 255)), alignment);
+  for (const uint8_t* at = text; at < end && top <= r.bottom; top += fontHeight) {
+    const uint8_t* stop = std::find(at, end, '\r');
+    if (stop > at) GDIdrawText(dc, x, top, const_cast<uint8_t*>(at), static_cast<int16_t>(stop - at), alignment);
+    at = stop + 1;
+  }
   GDIclearClip(dc);
 }
 
@@ -382,7 +458,11 @@ tqfDataGrid::tqfDataGrid(HWNDstruct* hwnd) : tqfStringGrid(hwnd) {
   if (RESloadString(gInstLib, 5501, text) && text.len()) mTrueText.assign(reinterpret_cast<char*>(text.chars()), text.len());
 }
 
-tqfDataGrid::~tqfDataGrid() { dropownlist(mColumnNames); }
+tqfDataGrid::~tqfDataGrid() {
+  delete mDropListEdit;
+  delete mComboEdit;
+  dropownlist(mColumnNames);
+}
 
 sizeEntry& tqfDataGrid::columnRecord(int32_t col) {
   const auto it = mColSizes.find(col - 1);
@@ -464,6 +544,7 @@ intptr_t tqfDataGrid::udAttrib(uint32_t msg, uintptr_t wParam, intptr_t lParam, 
       case kPropEnterable: resultLong(eci, mPropColumn >= 0 ? columnRecord(mPropColumn + 1).enterable : 1); return 1;
       case kPropSelectable: resultLong(eci, mPropColumn >= 0 ? columnRecord(mPropColumn + 1).selectable : 1); return 1;
       case kPropBoolTexts: resultText(eci, mFalseText + "," + mTrueText); return 1;
+      case kPropPicker: resultText(eci, mPropColumn >= 0 ? columnRecord(mPropColumn + 1).pickerList : std::string()); return 1;
       case kPropSettings: {
         saveSettings();
         auto* copy = new EXTqlist(kListStandard);
@@ -496,10 +577,18 @@ intptr_t tqfDataGrid::udAttrib(uint32_t msg, uintptr_t wParam, intptr_t lParam, 
       if (mPropColumn < 0) return 0;
       if (id == kPropWidth && (n < kMinSize || n > 32767)) return 0;
       columnRecord(mPropColumn + 1).*p.member = n;
+      // A cell type chooses the current cell's editor again.
+      if (id == kPropCellType) setCurrentControl();
       inval();
       return 1;
     }
   switch (id) {
+    case kPropPicker:
+      if (mPropColumn < 0) return 0;
+      columnRecord(mPropColumn + 1).pickerList = textOf(v);
+      if (choosing()) setControlData();
+      inval();
+      return 1;
     case kPropPropColumn:
       if (n < 0 || n > 32767) return 0;
       mPropColumn = static_cast<int16_t>(n - 1);
@@ -570,37 +659,209 @@ intptr_t tqfDataGrid::fmtUdAttrib(uint32_t msg, uintptr_t, intptr_t, EXTCompInfo
   return msg == kCompDesignGet ? 0 : 0;
 }
 
+tqfStringGridEdit* tqfDataGrid::makeEditor() {
+  mDropListEdit = new tqfDataGridDroplist(mHwnd, this);
+  mComboEdit = new tqfStringGridComboBox(mHwnd, this);
+  return mTextEdit = new tqfDataGridEdit(mHwnd, this);
+}
+
+int32_t tqfDataGrid::cellTypeOf(int32_t col) const {
+  if (!mUserDefinedCols || col < 1) return 0;
+  const auto it = mColSizes.find(col - 1);
+  return it != mColSizes.end() ? it->second.cellType : 0;
+}
+
+bool tqfDataGrid::getCellPickerList(EXTfldval& value, int32_t col) {
+  if (!mUserDefinedCols || col < 1) return false;
+  const std::string& name = columnRecord(col).pickerList;
+  if (name.empty()) return false;
+  str255 text(name.c_str());
+  EXTfldval named(text, 0);
+  if (typeOf(named) != kExtTypeList) return false;
+  value.setList(named.getList(1), 1);
+  return true;
+}
+
+void tqfDataGrid::fitRowToPicture() {
+  if (!mMultiLineCells || mCurRow <= mFixedRows || columnType(mCurCol) != kExtTypePicture) return;
+  EXTfldval v;
+  const int32_t lr = listRow(mCurRow), lc = listColumn(mCurCol);
+  if (!mList || lr < 1 || lr > mList->rowCnt() || lc < 1 || lc > mList->colCnt()) return;
+  mList->getColVal(lr, static_cast<int16_t>(lc), v);
+  if (v.isNull()) return;
+  qrect bounds;
+  GDIpictGetBounds(v, &bounds);
+  const int32_t height = std::min(bounds.bottom - bounds.top + 1, kMaxPictureRow);
+  if (height > getCellHeight(mCurRow - 1)) setCellHeight(mCurRow - 1, height, true);
+}
+
+void tqfDataGrid::setCurrentControl() {
+  fitRowToPicture();
+  tqfBaseFld* chosen = mTextEdit;
+  if (mDropListEdit && mCurRow > mFixedRows && mCurRow <= mRows) {
+    const int32_t type = columnType(mCurCol);
+    if ((type == kExtTypeBoolean && !mCheckBoxes) || (type == kExtTypeList && !mRowSelect)) chosen = mDropListEdit;
+    switch (cellTypeOf(mCurCol)) {
+      case 1: chosen = mComboEdit; break;
+      case 2: chosen = mDropListEdit; break;
+      default: break;
+    }
+  }
+  if (chosen != mCurrentControl && choosing()) {
+    chooser()->dropListEnd(false);
+    mCurrentControl->killFocus();
+  }
+  mCurrentControl = chosen;
+  if (!choosing()) return;
+  placeChooser(viewRect(mCurRow, mCurCol));
+  setControlData();
+}
+
+namespace {
+constexpr int32_t kEditorFrame = 2;
+}  // namespace
+
+void tqfDataGrid::fitRowToEditor() {
+  tqfDataGridEdit& e = *mTextEdit;
+  const int32_t lines = e.lineCount();
+  // (Two pixels more than the lines, and two for the frame the editor is
+  // drawn in.)
+  int32_t h = e.mLineHeight * std::min(lines, kMaxEditorLines);
+  if (h >= 2) h += 2 + kEditorFrame;
+  const int32_t need = std::max(h, mRowHeight);
+  // Past the fifth line the editor shows the lines up to its caret.
+  const int32_t top = std::max(0, e.caretLine() - (kMaxEditorLines - 1));
+  e.scrollTo(0, lines < kMaxEditorLines ? 0 : top * e.mLineHeight, 1);
+  if (std::abs(getCellHeight(mCurRow - 1) - need) < 3) return;
+  inval();
+  setCellHeight(mCurRow - 1, need, true);
+  e.mBox = viewRect(mCurRow, mCurCol);
+}
+
+void tqfDataGrid::setDefaults() {
+  tqfStringGrid::setDefaults();
+  if (mComboEdit) mComboEdit->setTextTopAdjustment(textInset() - 1);
+}
+
+void tqfDataGrid::placeChooser(const qrect& cell) {
+  chooser()->mBox = qrect{cell.top + 1, cell.left + 1, cell.bottom - 1, cell.right - 1};
+  if (mCurrentControl == mComboEdit) mComboEdit->inval();
+}
+
+void tqfDataGrid::setControlData() {
+  tqfDroplist* editor = chooser();
+  const int32_t lr = listRow(mCurRow), lc = listColumn(mCurCol), cellType = cellTypeOf(mCurCol);
+  EXTfldval cell;
+  if (mList && lr >= 1 && lr <= mList->rowCnt() && lc >= 1 && lc <= mList->colCnt())
+    mList->getColVal(lr, static_cast<int16_t>(lc), cell);
+  const int32_t type = columnType(mCurCol);
+  editor->mDisabled = !enterable(mCurCol) || mRowSelect;
+  editor->mChoiceChanged = false;
+  EXTqlist choices(kListStandard);
+  if (type == kExtTypeBoolean && cellType != 1 && cellType != 2) {
+    // A boolean: its two texts, the cell's current.
+    choices.addCol(kExtTypeCharacter, 0, kMaxCellText, nullptr);
+    for (const std::string* t : {&mTrueText, &mFalseText}) {
+      const int32_t line = choices.insertRow(0);
+      EXTfldval v;
+      v.setChar(reinterpret_cast<uint8_t*>(const_cast<char*>(t->data())), static_cast<int32_t>(t->size()));
+      choices.putColVal(line, 1, v);
+    }
+    editor->setList(&choices);
+    editor->mLinesShown = 2;
+    editor->setCurrentLine(!cell.isNull() && cell.getBool() == 2 ? 1 : 2);
+    invalCell(mCurRow, mCurCol);
+    return;
+  }
+  EXTfldval source;
+  const bool ownList = cellType == 0 || (cellType == 2 && type == kExtTypeList);
+  if (ownList && typeOf(cell) == kExtTypeList) cell.getList(&choices, 1);
+  else if (!ownList && getCellPickerList(source, mCurCol)) source.getList(&choices, 1);
+  if (!choices.colCnt()) choices.addCol(kExtTypeCharacter, 0, kMaxCellText, nullptr);
+  editor->setList(&choices);
+  editor->mLinesShown = static_cast<int16_t>(std::clamp<int32_t>(choices.rowCnt(), 1, 5));
+  if (cellType == 1) {
+    EXTfldval shown;
+    getCellData(mCurRow, mCurCol, shown);
+    const std::string t = textOf(shown);
+    mComboEdit->mEdit.setText(reinterpret_cast<const uint8_t*>(t.data()), static_cast<int32_t>(t.size()));
+    mComboEdit->setLineFromEdit(true);
+  } else if (cellType == 2 && type != kExtTypeList) {
+    editor->setCurrentLine(cell.getLong());
+  } else if (choices.rowCnt() && !editor->currentLine()) {
+    editor->setCurrentLine(1);
+  }
+  invalCell(mCurRow, mCurCol);
+}
+
+bool tqfDataGrid::storeChoice() {
+  tqfDroplist* editor = chooser();
+  const int32_t lr = listRow(mCurRow), lc = listColumn(mCurCol), cellType = cellTypeOf(mCurCol);
+  invalCell(mCurRow, mCurCol);
+  if (!editor->mChoiceChanged || editor->mDisabled) return false;
+  editor->mChoiceChanged = false;
+  if (!mList || lc < 1 || lc > mList->colCnt() || lr < 1 || lr > mList->rowCnt()) return false;
+  const int32_t type = columnType(mCurCol);
+  EXTfldval value;
+  if (editor == mComboEdit) {
+    std::vector<uint8_t> text = mComboEdit->mEdit.text();
+    value.setChar(text.data(), static_cast<int32_t>(text.size()));
+    if (type != kExtTypeCharacter && type != 0) {
+      int32_t t = 0;
+      int16_t subtype = 0;
+      mList->getColType(static_cast<int16_t>(lc), t, subtype);
+      value.conv(t, subtype);
+    }
+  } else if (type == kExtTypeBoolean && cellType != 2) {
+    value.setBool(editor->currentLine() == 1 ? 2 : 1);
+  } else if (type == kExtTypeList) {
+    value.setList(new EXTqlist(editor->mList), 1);
+  } else {
+    value.setLong(editor->currentLine());
+  }
+  mList->putColVal(lr, static_cast<int16_t>(lc), value);
+  mModifiedState = 2;
+  return true;
+}
+
+void tqfDataGrid::dropListFinished() {
+  if (choosing()) storeChoice();
+}
+
 void tqfDataGrid::startEdit(const uint8_t* typed, int32_t length) {
-  if (mCurRow <= mFixedRows || !enterable(mCurCol)) return;
+  if (!mTextEdit || mCurRow <= mFixedRows || !enterable(mCurCol)) return;
   const int32_t type = columnType(mCurCol);
   if (type == kExtTypeBoolean || type == kExtTypeList || type == kExtTypePicture) return;
-  mTextEdit.active = true;
+  tqfDataGridEdit& e = *mTextEdit;
+  tqfStringGrid::loadEditorText();
+  e.mMultiLine = mMultiLineCells;
+  e.mLineHeight = mFontHeight;
+  e.mBox = viewRect(mCurRow, mCurCol);
+  e.active = true;
+  e.modified = false;
   if (typed) {
-    mTextEdit.text.assign(typed, typed + length);
-    mTextEdit.modified = true;
-  } else {
-    EXTfldval v;
-    getCellData(mCurRow, mCurCol, v);
-    const std::string t = textOf(v);
-    mTextEdit.text.assign(t.begin(), t.end());
-    mTextEdit.modified = false;
+    e.setText(typed, length);
+    e.modified = true;
   }
-  mTextEdit.caret = mTextEdit.text.size();
+  e.setFocus();
   invalCell(mCurRow, mCurCol);
 }
 
 bool tqfDataGrid::validateAndStoreCellData() {
-  if (!mTextEdit.active) return false;
-  const bool store = mTextEdit.modified;
-  mTextEdit.active = false;
-  mTextEdit.modified = false;
+  if (!mTextEdit || !mTextEdit->active) return false;
+  tqfDataGridEdit& e = *mTextEdit;
+  const bool store = e.modified;
+  e.active = false;
+  e.modified = false;
+  e.killFocus();
   invalCell(mCurRow, mCurCol);
   const int32_t lr = listRow(mCurRow), lc = listColumn(mCurCol);
   if (!store || !mList || lc < 1 || lc > mList->colCnt() || lr < 1 || lr > mList->rowCnt()) return false;
   if (mUserDefinedCols && columnRecord(mCurCol).cellType == 3) return false;
   // The text becomes a value of the column's own type.
   EXTfldval value;
-  value.setChar(mTextEdit.text.data(), static_cast<int32_t>(mTextEdit.text.size()));
+  std::vector<uint8_t> text = e.text();
+  value.setChar(text.data(), static_cast<int32_t>(text.size()));
   int32_t type = 0;
   int16_t subtype = 0;
   mList->getColType(static_cast<int16_t>(lc), type, subtype);
@@ -610,9 +871,22 @@ bool tqfDataGrid::validateAndStoreCellData() {
   return true;
 }
 
+void tqfDataGrid::loadEditorText() {
+  // Escape: the edit is dropped, the cell shows what it holds.
+  if (choosing()) {
+    setControlData();
+    return;
+  }
+  const bool editing = mTextEdit && mTextEdit->active;
+  tqfStringGrid::loadEditorText();
+  if (editing) cancelEdit();
+}
+
 void tqfDataGrid::cancelEdit() {
-  mTextEdit.active = false;
-  mTextEdit.modified = false;
+  if (!mTextEdit) return;
+  mTextEdit->active = false;
+  mTextEdit->modified = false;
+  mTextEdit->killFocus();
   invalCell(mCurRow, mCurCol);
 }
 
@@ -637,8 +911,10 @@ bool tqfDataGrid::setCurrentCell(int32_t row, int32_t col, bool redraw, bool for
   if (row == mCurRow && col == mCurCol && !force) return true;
   if (row <= mFixedRows || col > mCols || row > mRows) return true;
   if (mUserDefinedCols && !columnRecord(col).selectable) return true;
-  // The cell left: its edit stored, then the form is told what changes.
+  // The cell left: its edit stored (a combo box's typed text too), then
+  // the form is told what changes.
   validateAndStoreCellData();
+  if (choosing() && mCurrentControl == mComboEdit) storeChoice();
   if (!mDesign) {
     EXTfldval params[6];
     params[0].setLong(col);
@@ -651,11 +927,14 @@ bool tqfDataGrid::setCurrentCell(int32_t row, int32_t col, bool redraw, bool for
   }
   // The form heard of the change already (event 3).
   moveCurrent(row, col, redraw, false);
+  setCurrentControl();
   return true;
 }
 
 intptr_t tqfDataGrid::mouse(HWNDstruct* hwnd, uint32_t msg, EXTwndKey* key, qpoint* pt) {
   if (msg != kMsgLButtonDown && msg != kMsgLButtonDouble) return tqfGrid::mouse(hwnd, msg, key, pt);
+  // A dropped list takes the click: a line chosen, or the list closed.
+  if (choosing() && chooser()->mOpen) return chooser()->mouse(hwnd, kMsgLButtonDown, key, pt);
   int32_t col = 0, row = 0;
   const bool onCell = partAt(*pt) == gridpart::cells && findCell(*pt, col, row);
   const bool same = onCell && row == mCurRow && col == mCurCol;
@@ -664,78 +943,54 @@ intptr_t tqfDataGrid::mouse(HWNDstruct* hwnd, uint32_t msg, EXTwndKey* key, qpoi
   if (onCell) {
     if (mCheckBoxes && toggleCheck(row, col)) {
       // A check box's click: the toggled list goes with the click event.
+    } else if (same && choosing()) {
+      chooser()->mouse(hwnd, kMsgLButtonDown, key, pt);
     } else if (msg == kMsgLButtonDouble || same) {
-      if (!mTextEdit.active) startEdit(nullptr, 0);
+      if (!editing()) startEdit(nullptr, 0);
     }
+    // A click on the current picture cell is the cell's click.
+    if (same && msg == kMsgLButtonDown && columnType(col) == kExtTypePicture) sGenerateClickEvent = true;
     if (sGenerateClickEvent || msg == kMsgLButtonDouble) {
       sGenerateClickEvent = false;
-      EXTfldval params[2];
-      getCellData(mCurRow, mCurCol, params[0]);
-      params[1].setLong(listRow(mCurRow));
-      ECOsendEvent(mHwnd, msg == kMsgLButtonDouble ? kEventDoubleClick : kEventClick, params, 2, kExtEventQueue);
+      sendClickEvent(msg != kMsgLButtonDouble);
     }
   }
   return r;
 }
 
 intptr_t tqfDataGrid::key(HWNDstruct* hwnd, uint32_t msg, EXTwndKey* key) {
-  if (msg != kMsgKeyDown || !key) return 1;
+  if (msg != kMsgKeyDown || !key || !mTextEdit) return 1;
+  if (choosing()) return chooser()->key(hwnd, msg, key) ? 0 : 1;
+  tqfDataGridEdit& e = *mTextEdit;
+  // An open editor has the keys: the cells hear only those it hands on
+  // (through doCellKey).
+  if (e.active) {
+    // Escape has given the cell's text back, whatever the editor answers.
+    const bool escape = (key->flags & EXTwndKey::kVirtual) && key->character == kVkEscape;
+    return e.key(hwnd, msg, key) || escape ? 0 : 1;
+  }
   const bool virtualKey = key->flags & EXTwndKey::kVirtual;
-  tqfDataGridEdit& e = mTextEdit;
   if (!virtualKey && key->character >= 32) {
-    if (!e.active) {
-      startEdit(&key->character, 1);
-      return e.active ? 0 : 1;
-    }
-    if (e.text.size() >= kMaxCellText) return 0;
-    e.text.insert(e.text.begin() + static_cast<std::ptrdiff_t>(e.caret), key->character);
-    ++e.caret;
-    e.modified = true;
-    invalCell(mCurRow, mCurCol);
-    return 0;
+    startEdit(&key->character, 1);
+    return e.active ? 0 : 1;
   }
   if (!virtualKey) return 1;
   switch (key->character) {
     case kVkBackspace:
     case kVkDelete:
-      if (!e.active) startEdit(nullptr, 0);
-      if (!e.active) return 1;
-      if (key->character == kVkBackspace && e.caret > 0) e.text.erase(e.text.begin() + static_cast<std::ptrdiff_t>(--e.caret));
-      else if (key->character == kVkDelete && e.caret < e.text.size())
-        e.text.erase(e.text.begin() + static_cast<std::ptrdiff_t>(e.caret));
-      e.modified = true;
-      invalCell(mCurRow, mCurCol);
-      return 0;
-    case kVkEscape:
-      if (!e.active) return 1;
-      cancelEdit();
-      return 0;
+      startEdit(nullptr, 0);
+      return e.active && e.key(hwnd, msg, key) ? 0 : 1;
     case kVkReturn:
-    case kVkEnter: {
-      // Return stores the edit and moves down a row (a new one at the
-      // end when the grid extends itself).
-      const bool editing = e.active;
-      if (!editing) {
-        startEdit(nullptr, 0);
+    case kVkEnter:
+      // On a picture cell Return is its click; elsewhere it opens the editor.
+      if (mCurRow > mFixedRows && columnType(mCurCol) == kExtTypePicture) {
+        sendClickEvent(true);
         return 0;
       }
-      validateAndStoreCellData();
-      if (mCurRow < mRows) setCurrentCell(mCurRow + 1, mCurCol, true, false);
-      else if (mAutoExtend && doRowExtend()) setCurrentCell(mRows, mCurCol, true, false);
-      return 0;
-    }
-    case kVkLeft:
-    case kVkRight:
-      if (e.active) {
-        if (key->character == kVkLeft && e.caret > 0) --e.caret;
-        if (key->character == kVkRight && e.caret < e.text.size()) ++e.caret;
-        invalCell(mCurRow, mCurCol);
-        return 0;
-      }
-      break;
-    default: break;
+      startEdit(nullptr, 0);
+      return e.active ? 0 : 1;
+    default: return tqfStringGrid::key(hwnd, msg, key);
   }
-  return tqfStringGrid::key(hwnd, msg, key);
 }
 
 void tqfDataGrid::paintFixedCell(HDCstruct* dc, qrect* r, int32_t row, int32_t col) {
@@ -756,16 +1011,55 @@ void tqfDataGrid::paintFixedCell(HDCstruct* dc, qrect* r, int32_t row, int32_t c
                rec && rec->headTextColour != kColourNone ? rec->headTextColour : mTextColor);
 }
 
+void tqfDataGrid::drawPicture(HDCstruct* dc, const qrect& r, EXTfldval& value) {
+  int32_t length = 0;
+  const uint8_t* data = value.getBinaryPtr(length);
+  if (!data || length <= 0) return;
+  std::vector<uint8_t> copy(data, data + length);
+  HPIXMAPstruct* picture = GDIHPIXMAPfromSharedPicture(copy.data(), length);
+  HDCstruct* temp = picture ? GDIgetTempDC() : nullptr;
+  if (!temp) {
+    if (picture) GDIdeleteHPIXMAP(picture);
+    return;
+  }
+  qrect bounds;
+  GDIpictGetBounds(value, &bounds);
+  // At its own size from the cell's top left, cut at the cell's edges.
+  const int32_t width = std::min(bounds.right - bounds.left + 1, r.right - r.left - 1);
+  const int32_t height = std::min(bounds.bottom - bounds.top + 1, r.bottom - r.top - 1);
+  if (width > 0 && height > 0) {
+    HPIXMAPstruct* before = GDIselectBitmap(temp, picture);
+    qrect from{0, 0, height - 1, width - 1}, to{r.top + 1, r.left + 1, r.top + height, r.left + width};
+    GDIcopyBits(temp, dc, &from, &to, 0);
+    GDIselectBitmap(temp, before);
+  }
+  GDIdeleteHPIXMAP(picture);
+}
+
+void tqfDataGrid::sendClickEvent(bool single) {
+  EXTfldval params[2];
+  getCellData(mCurRow, mCurCol, params[0]);
+  params[1].setLong(listRow(mCurRow));
+  ECOsendEvent(mHwnd, single ? kEventClick : kEventDoubleClick, params, 2, kExtEventQueue);
+}
+
 void tqfDataGrid::paintCell(HDCstruct* dc, qrect* r, int32_t row, int32_t col, bool current) {
   const sizeEntry* rec = nullptr;
   if (mUserDefinedCols)
     if (const auto it = mColSizes.find(col - 1); it != mColSizes.end()) rec = &it->second;
-  const bool hilite = (current && !mTextEdit.active) || (mRowSelect && row == mCurRow);
+  const bool hilite = (current && !editing()) || (mRowSelect && row == mCurRow);
   uint32_t back = rec && rec->fillColour != kColourNone ? rec->fillColour : mBackColor;
   uint32_t text = rec && rec->textColour != kColourNone ? rec->textColour : mTextColor;
   if (hilite && mHasFocus) back = kColourHighlight, text = kColourHighlightText;
   fill(dc, *r, back);
   gridLines(dc, *r, mGridLineColor);
+  if (columnType(col) == kExtTypePicture) {
+    EXTfldval v;
+    const int32_t lr = listRow(row), lc = listColumn(col);
+    if (mList && lr >= 1 && lr <= mList->rowCnt()) mList->getColVal(lr, static_cast<int16_t>(lc), v);
+    drawPicture(dc, *r, v);
+    return;
+  }
   if (mCheckBoxes && columnType(col) == kExtTypeBoolean) {
     EXTfldval v;
     const int32_t lr = listRow(row), lc = listColumn(col);
@@ -789,19 +1083,38 @@ void tqfDataGrid::paintCell(HDCstruct* dc, qrect* r, int32_t row, int32_t col, b
 }
 
 void tqfDataGrid::paintCurrentCell(HDCstruct* dc, qrect* cell, int32_t row, int32_t col) {
-  if (!mTextEdit.active) {
+  if (choosing()) {
+    // The drop list or combo box over the cell, its list dropped below.
+    tqfDroplist* editor = chooser();
+    fill(dc, *cell, mBackColor);
+    GDIsetTextColor(dc, GDIgetRealColor(mHasFocus ? kColourHighlight : mGridLineColor));
+    GDIframeRect(dc, cell);
+    placeChooser(*cell);
+    editor->mHasFocus = mHasFocus;
+    editor->mTextColor = mTextColor;
+    editor->mBackColor = mBackColor;
+    if (editor == mComboEdit) {
+      mComboEdit->mEdit.mHasFocus = mHasFocus;
+      mComboEdit->mEdit.mBackColor = mBackColor;
+    }
+    editor->paintBox(dc);
+    return;
+  }
+  if (!editing()) {
     paintCell(dc, cell, row, col, true);
     return;
   }
-  // The editor: the text being typed on white, framed, with its caret.
-  fill(dc, *cell, kColourWindow);
+  // The editor over the cell, inside a frame: its text starts below the
+  // band its border paints.
+  tqfDataGridEdit& e = *mTextEdit;
   GDIsetTextColor(dc, GDIgetRealColor(kColourHighlight));
   GDIframeRect(dc, cell);
   const qrect inner{cell->top + 1, cell->left + 1, cell->bottom - 1, cell->right - 1};
-  drawCellText(dc, inner, mTextEdit.text.data(), static_cast<int32_t>(mTextEdit.text.size()), 0, kColourWindowText);
-  const int32_t before = mTextEdit.caret ? GDItextWidth(dc, mTextEdit.text.data(), static_cast<int16_t>(mTextEdit.caret)) : 0;
-  const int32_t x = inner.left + kTextInset + before;
-  if (mHasFocus && x < inner.right) fill(dc, qrect{inner.top + 2, x, inner.bottom - 2, x}, kColourWindowText);
+  int32_t top = inner.top;
+  e.WndProc(mHwnd, kMsgBorderInset, 0, reinterpret_cast<intptr_t>(&top), nullptr);
+  e.WndProc(mHwnd, kMsgBorderPaint, reinterpret_cast<uintptr_t>(dc), reinterpret_cast<intptr_t>(&inner), nullptr);
+  e.mBox = qrect{top, inner.left, inner.bottom, inner.right};
+  e.paintBox(dc, e.mBox);
 }
 
 intptr_t tqfDataGrid::getData(EXTCompInfo* eci) {
@@ -810,18 +1123,22 @@ intptr_t tqfDataGrid::getData(EXTCompInfo* eci) {
 }
 
 void tqfDataGrid::dataChanged(bool changed) {
-  mTextEdit.active = false;
-  mTextEdit.modified = false;
+  if (mTextEdit) mTextEdit->active = mTextEdit->modified = false;
   tqfGrid::dataChanged(changed);
   if (mCurRow <= mFixedRows && mRows > mFixedRows) mCurRow = mFixedRows + 1;
+  setCurrentControl();
 }
 
 int32_t tqfDataGrid::getModifiedState() {
-  return mModifiedState == 2 || (mTextEdit.active && mTextEdit.modified) ? 2 : 1;
+  return mModifiedState == 2 || (editing() && mTextEdit->modified) ? 2 : 1;
 }
 
 void tqfDataGrid::killFocus() {
   validateAndStoreCellData();
+  if (choosing()) {
+    chooser()->dropListEnd(false);
+    if (mCurrentControl == mComboEdit) storeChoice();
+  }
   tqfStringGrid::killFocus();
 }
 

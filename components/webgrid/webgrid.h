@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -54,6 +55,40 @@ enum : uint32_t {
   kMsgInitialValues = 0x250000,
 };
 
+// The edit menu's messages: which edit commands may run (wParam 2, lParam
+// the edit state) and one to run (wParam 2, lParam the command: 1 undo,
+// 2 cut, 3 paste, 4 copy, 5 clear, 6 select all).
+enum : uint32_t { kMsgEditState = 1038, kMsgEditCommand = 1039 };
+inline constexpr uintptr_t kOfEditMenu = 2;
+enum : int32_t { kEditUndo = 1, kEditCut, kEditPaste, kEditCopy, kEditClear, kEditSelectAll, kEditLines = 6 };
+// The edit state as the program lays it out: a flag per command (from 1),
+// the commands' texts, and three flags and the find flag after them.
+struct editState {
+  uint8_t enabled[kEditLines + 1];
+  str255 text[kEditLines + 1];
+  uint8_t pasteFromFile, line9002, line9003, find;
+};
+
+// Messages of a cell editor: the inset of its own border (lParam a
+// coordinate to move in), the painting of that border, a message it
+// ignores, and the end of a drop-down (wParam 1).
+enum : uint32_t {
+  kMsgBorderInset = 28677,
+  kMsgBorderPaint = 28678,
+  kMsgEditorIgnored = 1052,
+  kMsgDropListEnd = 1032,
+};
+// The notification an editor sends its grid when it takes the focus.
+inline constexpr uintptr_t kNotifyEditorFocus = 1009;
+
+// Virtual keys of the window layer.
+enum : uint8_t {
+  kVkUp = 17, kVkDown = 18, kVkLeft = 19, kVkRight = 20, kVkPageUp = 21, kVkPageDown = 22, kVkHome = 25,
+  kVkEnd = 26, kVkTab = 27, kVkReturn = 28, kVkEnter = 29, kVkBackspace = 30, kVkEscape = 32, kVkDelete = 34,
+};
+// The most characters a cell or an editor holds.
+inline constexpr size_t kMaxCellText = 255;
+
 // System colours (bit 31 set: an index into the system's table).
 inline constexpr uint32_t kColourWindow = 0x80000005;
 inline constexpr uint32_t kColourWindowText = 0x80000008;
@@ -67,6 +102,13 @@ inline constexpr int32_t kEventClick = -5, kEventDoubleClick = -6;
 // The grid's own events: the current cell changed, a heading was
 // clicked, the current cell is about to change.
 inline constexpr int32_t kEventCellChanged = 1, kEventHeadingClick = 2, kEventCellChanging = 3;
+
+// Fills a rectangle with a colour (a system colour or RGB).
+inline void fill(HDCstruct* dc, const qrect& r, uint32_t colour) {
+  qrect box = r;
+  GDIsetTextColor(dc, GDIgetRealColor(colour));
+  GDIfillRect(dc, &box, GDIgetStockBrush(0));
+}
 
 // ---------------------------------------------------------------- web field base
 
@@ -123,6 +165,9 @@ class tqfBaseFld {
   int32_t mCompId = 0;
   uint32_t mTextColor = kColourWindowText;
   int32_t mModifiedState = 1;
+  // The cursor property (-880): the reference made of the id, and the id.
+  std::unique_ptr<EXTCURref> mCursor;
+  int32_t mCursorId = 0;
   uint32_t mBackColor = kColourWindow;
   uint32_t mForeColor = kColourWindowText;
   bool mDesign = false, mDisabled = false, mHasFocus = false, mActive = true;
@@ -236,7 +281,126 @@ class tqfGrid : public tqfBaseFld {
   static constexpr int32_t kEdgeSlack = 2;
 };
 
+// ---------------------------------------------------------------- standard fields of the cell editors
+
+// The entry fields the grids' cell editors are made of. A component gets
+// no child windows here, so an editor lives on its grid's window: the
+// grid gives it the rectangle it lies over (mBox), paints it there and
+// hands it the keys while it is open.
+class tqfEdit : public tqfBaseFld {
+ public:
+  explicit tqfEdit(HWNDstruct* hwnd) : tqfBaseFld(hwnd) {}
+  void paint(HWNDstruct*, WNDpaintStruct* ps) override { paintBox(ps->dc, mBox); }
+  intptr_t mouse(HWNDstruct*, uint32_t, EXTwndKey*, qpoint*) override { return 0; }
+  // Edits the text by a key down: 1 when the key was used.
+  intptr_t key(HWNDstruct* hwnd, uint32_t msg, EXTwndKey* key) override;
+  bool processDataMsgs() override { return false; }
+  void setDefaults() override;
+  void inval() override;
+  void killFocus() override;
+  // Both ends kept within the text; the grids pass 0 and 100000000 to select all.
+  virtual void setSelection(int32_t start, int32_t end);
+  // Replaces the text (the selection goes to its end).
+  void setText(const uint8_t* chars, int32_t length);
+  const std::vector<uint8_t>& text() const { return mText; }
+  // The edit menu's state and commands (the clipboard holds text).
+  void editMenuState(editState& state);
+  void editCommand(int32_t command);
+  // Paints the text inside r from the left text margin, lowered by the
+  // text top adjustment, a line a return, from the first line shown, with
+  // the selection or the caret while focused.
+  void paintBox(HDCstruct* dc, const qrect& r);
+  // The pixels from one line to the next, and the first line shown.
+  virtual int32_t lineStep() const { return 0; }
+  virtual int32_t firstLine() const { return 0; }
+
+  qrect mBox{};
+  std::vector<uint8_t> mText, mUndo;
+  int32_t mSelStart = 0, mSelEnd = 0;
+  int32_t mLeftMargin = 1;
+  int32_t mTextTop = 0;
+  int32_t mFillPat = 0;
+
+ protected:
+  void replaceSelection(const uint8_t* chars, size_t count);
+};
+
+// The multi-line entry field: Return breaks the line when it is multi-line.
+class tqfEditMul : public tqfEdit {
+ public:
+  explicit tqfEditMul(HWNDstruct* hwnd) : tqfEdit(hwnd) {}
+  intptr_t key(HWNDstruct* hwnd, uint32_t msg, EXTwndKey* key) override;
+  intptr_t WndProc(HWNDstruct* hwnd, uint32_t msg, uintptr_t wParam, intptr_t lParam, EXTCompInfo* eci) override;
+  virtual void scrollTo(int32_t h, int32_t v, uint8_t redraw);
+  // The lines shown: the first and how many; answers 1.
+  virtual int32_t getVisLines(HWNDstruct* hwnd, int32_t& first, int32_t& count);
+  int32_t lineCount() const;
+  // The line the caret (the selection's end) is on, from 0.
+  int32_t caretLine() const;
+  int32_t lineStep() const override { return mLineHeight; }
+  int32_t firstLine() const override { return mLineHeight > 0 ? mVScroll / mLineHeight : 0; }
+
+  uint8_t mMultiLine = 1;
+  int32_t mLineHeight = 13;
+  int32_t mHScroll = 0, mVScroll = 0;
+};
+
+// The drop list: a list of choices, one line current, dropped open below
+// the field by Space (or Return, or a click) and closed by a choice,
+// Return or Escape.
+class tqfDroplist : public tqfBaseFld {
+ public:
+  explicit tqfDroplist(HWNDstruct* hwnd) : tqfBaseFld(hwnd) {}
+  ~tqfDroplist() override;
+  void paint(HWNDstruct*, WNDpaintStruct* ps) override { paintBox(ps->dc); }
+  intptr_t mouse(HWNDstruct* hwnd, uint32_t msg, EXTwndKey* key, qpoint* pt) override;
+  intptr_t key(HWNDstruct* hwnd, uint32_t msg, EXTwndKey* key) override;
+  bool processDataMsgs() override { return false; }
+  intptr_t WndProc(HWNDstruct* hwnd, uint32_t msg, uintptr_t wParam, intptr_t lParam, EXTCompInfo* eci) override;
+  void inval() override;
+  // Takes a copy of the list of choices; its widest line sets mListWidth.
+  void setList(EXTqlist* list);
+  // The text of a line's first column.
+  std::string getListColumn(int32_t line) const;
+  int32_t currentLine() const { return mList ? mList->getCurRow() : 0; }
+  void setCurrentLine(int32_t line);
+  void drop();
+  // The end of a drop-down: chosen tells whether a line was taken.
+  void dropListEnd(bool chosen);
+  // Where the list drops down: below the rectangle answered here.
+  virtual void getPopUpRect(qrect* r);
+  // The field (its current line and arrow) and, while open, its list.
+  virtual void paintBox(HDCstruct* dc);
+  // The line of the open list under a point, 0 when none.
+  int32_t lineAt(const qpoint& pt);
+
+  qrect mBox{};
+  EXTqlist* mList = nullptr;
+  int16_t mLinesShown = 5;
+  uint8_t mOpen = 0, mCancel = 0;
+  bool mChoiceChanged = false;  // a line was chosen (or a combo box's text typed) since loading
+  int32_t mListWidth = 0;
+  int32_t mLineHeight = 15;
+  int32_t mTopLine = 1;  // the first line the open list shows
+};
+
+// The combo box: a drop list with an entry field for its text.
+class tqfCombobox : public tqfDroplist {
+ public:
+  explicit tqfCombobox(HWNDstruct* hwnd) : tqfDroplist(hwnd), mEdit(hwnd) {}
+  intptr_t key(HWNDstruct* hwnd, uint32_t msg, EXTwndKey* key) override;
+  void inval() override;
+  // Selects the line whose text is the entry's (none when no line matches).
+  void setLineFromEdit(bool redraw);
+  void setTextTopAdjustment(int32_t pixels) { mEdit.mTextTop = pixels; }
+  // The drop list's painting with the entry's text in place of the line's.
+  void paintBox(HDCstruct* dc) override;
+  tqfEdit mEdit;
+};
+
 // ---------------------------------------------------------------- string grid
+
+class tqfStringGridEdit;
 
 class tqfStringGrid : public tqfGrid {
  public:
@@ -245,6 +409,9 @@ class tqfStringGrid : public tqfGrid {
   intptr_t udAttrib(uint32_t msg, uintptr_t wParam, intptr_t lParam, EXTCompInfo* eci) override;
   intptr_t key(HWNDstruct* hwnd, uint32_t msg, EXTwndKey* key) override;
   void setup() override;
+  void setDefaults() override;
+  // Puts the current cell's text into the editor (Escape there, too).
+  virtual void loadEditorText();
   void paintFixedCell(HDCstruct* dc, qrect* r, int32_t row, int32_t col) override;
   void paintCell(HDCstruct* dc, qrect* r, int32_t row, int32_t col, bool current) override;
   intptr_t notify(uintptr_t code) override;
@@ -264,17 +431,96 @@ class tqfStringGrid : public tqfGrid {
   void drawCellText(HDCstruct* dc, const qrect& r, const uint8_t* text, int32_t length, int32_t alignment,
                     uint32_t textColour);
   int32_t mLastCol = 0;
+  // The editor of the current cell, made by setup; the data grid's
+  // editors derive from the string grid's.
+  virtual tqfStringGridEdit* makeEditor();
+  virtual void dropListFinished() {}
+  // A navigation key moved the current cell to another row.
+  virtual void cellKeyMovedRow() {}
+  // Whether the user may make a column's cells current, and whether any
+  // column past the fixed ones may be.
+  virtual bool selectable(int32_t) { return true; }
+  bool anySelectable() {
+    for (int32_t c = mFixedCols + 1; c <= mCols; ++c)
+      if (selectable(c)) return true;
+    return false;
+  }
+  // The edit menu's messages go to an open cell editor.
+  intptr_t WndProc(HWNDstruct* hwnd, uint32_t msg, uintptr_t wParam, intptr_t lParam, EXTCompInfo* eci) override;
+  virtual bool editorOpen() const { return false; }
+  // The space between a cell's top and its text: half of what the
+  // default row height gives the font more.
+  int32_t textInset() const { return (mRowHeight - mFontHeight) / 2; }
+  tqfStringGridEdit* mEdit = nullptr;
 };
+
+// The string grid's edit box: single-line unless the data grid makes it
+// multi-line; the text sits vertically centred in a cell taller than the
+// font, the band above it painted in the editor's colours.
+class tqfStringGridEdit : public tqfEditMul {
+ public:
+  tqfStringGridEdit(HWNDstruct* hwnd, tqfStringGrid* grid);
+  void setDefaults() override;
+  intptr_t key(HWNDstruct* hwnd, uint32_t msg, EXTwndKey* key) override;
+  void setFocus() override;
+  // Always redrawn, whatever the caller asks.
+  void scrollTo(int32_t h, int32_t v, uint8_t) override { tqfEditMul::scrollTo(h, v, 1); }
+  int32_t getVisLines(HWNDstruct* hwnd, int32_t& first, int32_t& count) override;
+  intptr_t WndProc(HWNDstruct* hwnd, uint32_t msg, uintptr_t wParam, intptr_t lParam, EXTCompInfo* eci) override;
+
+  tqfStringGrid* mGrid;
+  uint8_t mTextLoaded = 0;
+  uint8_t mAdjustHighlight = 0;
+};
+
+// The string grid's drop list and combo box editors: the navigation keys
+// go to the grid's cells, the end of a drop-down to the grid.
+class tqfStringGridDroplist : public tqfDroplist {
+ public:
+  tqfStringGridDroplist(HWNDstruct* hwnd, tqfStringGrid* grid) : tqfDroplist(hwnd), mGrid(grid) {}
+  intptr_t key(HWNDstruct* hwnd, uint32_t msg, EXTwndKey* key) override;
+  void killFocus() override;
+  void getPopUpRect(qrect* r) override;
+  intptr_t WndProc(HWNDstruct* hwnd, uint32_t msg, uintptr_t wParam, intptr_t lParam, EXTCompInfo* eci) override;
+  tqfStringGrid* mGrid;
+};
+
+class tqfStringGridComboBox : public tqfCombobox {
+ public:
+  tqfStringGridComboBox(HWNDstruct* hwnd, tqfStringGrid* grid);
+  intptr_t key(HWNDstruct* hwnd, uint32_t msg, EXTwndKey* key) override;
+  void getPopUpRect(qrect* r) override;
+  intptr_t WndProc(HWNDstruct* hwnd, uint32_t msg, uintptr_t wParam, intptr_t lParam, EXTCompInfo* eci) override;
+  tqfStringGrid* mGrid;
+};
+
 
 // ---------------------------------------------------------------- data grid and its editors
 
-// The editor of the current cell: the text being typed, where the caret is,
-// and whether the user changed it.
-struct tqfDataGridEdit {
+class tqfDataGrid;
+
+// The data grid's text editor: open (active) while a cell is edited,
+// modified once the user changed its text.
+class tqfDataGridEdit : public tqfStringGridEdit {
+ public:
+  tqfDataGridEdit(HWNDstruct* hwnd, tqfDataGrid* grid);
+  intptr_t mouse(HWNDstruct* hwnd, uint32_t msg, EXTwndKey* key, qpoint* pt) override;
+  intptr_t key(HWNDstruct* hwnd, uint32_t msg, EXTwndKey* key) override;
+  // An edit menu command that changed the text marks it modified.
+  intptr_t WndProc(HWNDstruct* hwnd, uint32_t msg, uintptr_t wParam, intptr_t lParam, EXTCompInfo* eci) override;
+  tqfDataGrid* mDataGrid;
   bool active = false;
   bool modified = false;
-  std::vector<uint8_t> text;  // characters of the program's 8-bit set
-  size_t caret = 0;
+};
+
+// The data grid's drop list: the editor of boolean cells (without check
+// boxes), list-valued cells and drop-list columns.
+class tqfDataGridDroplist : public tqfStringGridDroplist {
+ public:
+  tqfDataGridDroplist(HWNDstruct* hwnd, tqfDataGrid* grid);
+  void killFocus() override;
+  tqfDataGrid* mDataGrid;
+  uint8_t mCheckBoxMode = 0;
 };
 
 class tqfDataGrid : public tqfStringGrid {
@@ -312,7 +558,56 @@ class tqfDataGrid : public tqfStringGrid {
   // The text the header of a column shows.
   void headerText(int32_t col, EXTfldval& out);
 
-  tqfDataGridEdit mTextEdit;
+  tqfStringGridEdit* makeEditor() override;
+  tqfDataGridEdit* mTextEdit = nullptr;  // the editor setup made (mEdit)
+  void loadEditorText() override;
+  bool editing() const { return mTextEdit && mTextEdit->active; }
+  bool editorOpen() const override { return editing(); }
+  // The drop list and combo box editors (made with the text editor), and
+  // the editor of the current cell: the text editor unless the cell's type
+  // or its column's cell type asks for one of them.
+  tqfDataGridDroplist* mDropListEdit = nullptr;
+  tqfStringGridComboBox* mComboEdit = nullptr;
+  tqfBaseFld* mCurrentControl = nullptr;
+  bool choosing() const { return mCurrentControl && mCurrentControl != mTextEdit; }
+  // With multi-line cells: the current row as high as the editor's lines
+  // (at most 5; past them the editor scrolls to its caret), never lower
+  // than the default row height.
+  static constexpr int32_t kMaxEditorLines = 5;
+  void fitRowToEditor();
+  // With multi-line cells: the current row as high as its picture when
+  // that is higher (at most 200 pixels).
+  static constexpr int32_t kMaxPictureRow = 200;
+  void fitRowToPicture();
+  tqfDroplist* chooser() const { return static_cast<tqfDroplist*>(mCurrentControl); }
+  void setCurrentControl();
+  // Lays the drop list or combo box over the inside of the current cell.
+  void placeChooser(const qrect& cell);
+  // The string grid's defaults, then the combo box's text lowered for the
+  // font the grid now knows.
+  void setDefaults() override;
+  // Loads the current cell into the drop list or combo box.
+  void setControlData();
+  // The column's cell type (0 by data type, 1 combo box, 2 drop list, 3 icon).
+  int32_t cellTypeOf(int32_t col) const;
+  // The list the column's picker list name names, in value; false when none.
+  bool getCellPickerList(EXTfldval& value, int32_t col);
+  // Stores the drop list's or combo box's choice into the current cell.
+  bool storeChoice();
+  void dropListFinished() override;
+  // A picture value drawn at its own size into a cell.
+  void drawPicture(HDCstruct* dc, const qrect& r, EXTfldval& value);
+  // The current cell's click (or double click) event; a key moving the
+  // selected row is its click.
+  void sendClickEvent(bool single);
+  void cellKeyMovedRow() override {
+    if (mRowSelect) sendClickEvent(true);
+  }
+  bool selectable(int32_t col) override {
+    if (!mUserDefinedCols) return true;
+    const auto it = mColSizes.find(col - 1);
+    return it == mColSizes.end() || it->second.selectable;
+  }
   EXTqlist* mColumnNames = nullptr;
   uint8_t mMultiLineCells = 0;
   uint8_t mUserDefinedCols = 1;

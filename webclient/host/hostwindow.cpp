@@ -7,7 +7,9 @@
 #include <SDL.h>
 #include <cairo.h>
 
+#include "platform/keyboard.h"
 #include "platform/oswindow.h"
+#include "webclient/twexdrag.h"
 #include "webclient/twexform.h"
 #include "webclient/twexinst.h"
 
@@ -35,6 +37,9 @@ void hostwindow::show() {
 }
 
 bool hostwindow::handle(const SDL_Event& e) {
+  // The Control key's state, which a drag reads to hover.
+  if (e.type == SDL_KEYDOWN || e.type == SDL_KEYUP || e.type == SDL_MOUSEMOTION)
+    setkeystate(kKeyPhysicalControl, (SDL_GetModState() & KMOD_CTRL) != 0);
   switch (e.type) {
     case SDL_QUIT:
       return false;
@@ -81,7 +86,10 @@ bool hostwindow::handle(const SDL_Event& e) {
 }
 
 bool hostwindow::tick() {
-  if (!mInst->tipTick(static_cast<int64_t>(SDL_GetTicks64()))) return false;
+  const auto now = static_cast<int64_t>(SDL_GetTicks64());
+  const bool tip = mInst->tipTick(now);
+  // (A drag resting at a pane's edge scrolls it.)
+  if (!twexdrag::tick(now) && !tip) return false;
   refresh();
   return true;
 }

@@ -7,6 +7,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -15,7 +16,10 @@
 #include "core/util/fldfnxn.h"
 #include "core/data/wirelist.h"
 #include "core/text/strxxx.h"
+#include "platform/pixmap.h"
+#include "platform/storedpict.h"
 #include "platform/tests/golden.h"
+#include "webclient/twexeditmenu.h"
 #include "webclient/twexextlib.h"
 #include "webclient/twexextobj.h"
 #include "webclient/twexform.h"
@@ -27,11 +31,14 @@ namespace {
 // text, the row count, the fixed column count, check boxes.
 constexpr int16_t kCurCol = -717, kCurRow = -718, kWidths = -657, kRows = -757, kFixedCols = -739, kCheckBoxes = 7,
                   kAutoExtend = -475, kPropColumn = -1005, kColumnAlign = -998, kColumnEnterable = -1001,
-                  kSettings = 3;
+                  kSettings = 3, kCellType = -999, kMultiLine = -365, kRowSelect = 5, kGridLine = -902,
+                  kGridColour2 = -904, kSelectable = -1046, kCursor = -880;
 constexpr uint32_t kButtonDown = 513, kButtonUp = 514, kMouseMove = 512, kDouble = 515;
 // Virtual keys and the key record's kinds.
-constexpr uint8_t kVkDown = 18, kVkRight = 20, kVkTab = 27, kVkReturn = 28, kVkEscape = 32;
-constexpr uint16_t kVirtual = 0x2000, kPlain = 0x1000;
+constexpr uint8_t kVkUp = 17, kVkDown = 18, kVkRight = 20, kVkPageUp = 21, kVkPageDown = 22, kVkHome = 25,
+                  kVkEnd = 26, kVkTab = 27,
+                  kVkReturn = 28, kVkEscape = 32;
+constexpr uint16_t kVirtual = 0x2000, kPlain = 0x1000, kControl = 0x0800, kShift = 0x0200;
 // The grid's default sizes: rows 17 pixels, columns 90.
 constexpr int32_t kRowHeight = 17, kColWidth = 90;
 
@@ -110,9 +117,77 @@ class TwexGridObject : public ::testing::Test {
     ext->mouse(message, (col - 1) * kColWidth + kColWidth / 2, (row - 1) * kRowHeight + kRowHeight / 2);
     ext->mouse(kButtonUp, (col - 1) * kColWidth + kColWidth / 2, (row - 1) * kRowHeight + kRowHeight / 2);
   }
-  void vkey(uint8_t vk) { ext->key(vk, kVirtual); }
+  void vkey(uint8_t vk, uint16_t more = 0) { ext->key(vk, kVirtual | more); }
   void type(const char* s) {
     for (; *s; ++s) ext->key(static_cast<uint8_t>(*s), kPlain);
+  }
+  // The grid painted (the caller destroys the surface), and painted as
+  // the golden picture of that name shows it.
+  cairo_surface_t* painted() {
+    cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, obj.width, obj.height);
+    cairo_t* cr = cairo_create(s);
+    ext->paint(cr);
+    cairo_destroy(cr);
+    cairo_surface_flush(s);
+    return s;
+  }
+  bool paintedAs(const char* name) {
+    cairo_surface_t* s = painted();
+    const bool same = golden::matches(s, name, {8, 40});
+    cairo_surface_destroy(s);
+    return same;
+  }
+  // The height of a row as the settings list keeps it (kind 1 lines), the
+  // default height when it has none.
+  int32_t rowHeight(int32_t index) {
+    fldval settings;
+    EXPECT_TRUE(ext->getProperty(kSettings, settings));
+    lsttype* list = settings.getlist(0, 1, 0);
+    for (int32_t line = 1; list && line <= list->linecnt(); ++line)
+      if (wire::getlong(list, line, 1) == 1 && wire::getlong(list, line, 2) == index)
+        return wire::getlong(list, line, 3);
+    return kRowHeight;
+  }
+  // A list of one row: a name and a red stored picture of a size.
+  static fldval pictureList(int32_t width, int32_t height) {
+    cairo_surface_t* red = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
+    cairo_t* paint = cairo_create(red);
+    cairo_set_source_rgb(paint, 1, 0, 0);
+    cairo_paint(paint);
+    cairo_destroy(paint);
+    std::vector<uint8_t> png;
+    cairo_surface_write_to_png_stream(
+        red,
+        [](void* out, const unsigned char* data, unsigned int n) {
+          auto* v = static_cast<std::vector<uint8_t>*>(out);
+          v->insert(v->end(), data, data + n);
+          return CAIRO_STATUS_SUCCESS;
+        },
+        &png);
+    cairo_surface_destroy(red);
+    HPIXMAP pixels = GDIpixmapOfPicture(png.data(), static_cast<int32_t>(png.size()), false);
+    const bool stored = pixels && GDIpixmapToColorShared(pixels, png, true, GDIgetMacColorTable(8));
+    if (pixels) GDIdeleteHPIXMAP(pixels);
+    EXPECT_TRUE(stored) << "a stored picture made of the PNG";
+    lsttype* list = wire::newlist(0);
+    for (const auto& [name, type] : {std::pair{"name", kCharacter}, std::pair{"picture", kPicture}}) {
+      finfotype info;
+      info.type = type;
+      fldfnxn none;
+      str255 n(name, kCsetNative);
+      short col = static_cast<short>(list->colcnt() + 1);
+      list->addcol(col, none, info, nullptr, &n, 1);
+    }
+    int32_t line = 0;
+    list->insline(line);
+    fldval v;
+    v.setchar(str255("ada", kCsetNative), 0);
+    list->putcval(line, 1, v);
+    v.setbinary(kPicture, png.data(), static_cast<int32_t>(png.size()), 0);
+    list->putcval(line, 2, v);
+    fldval data;
+    data.setlist(list, 1, 0);
+    return data;
   }
   // The value of a list cell as the grid would hand it back.
   std::string cell(int32_t line, short column) {
@@ -196,6 +271,8 @@ TEST_F(TwexGridObject, MouseAndKeysMoveTheCurrentCell) {
   vkey(kVkDown);
   EXPECT_EQ(prop(kCurRow), 4) << "the last row without auto-extend";
   vkey(kVkRight);
+  EXPECT_EQ(prop(kCurCol), 2) << "Left and Right are no cell keys";
+  vkey(kVkTab);
   EXPECT_EQ(prop(kCurCol), 3);
   vkey(kVkTab);
   EXPECT_EQ(prop(kCurCol), 3) << "Tab at the last cell of the last row stays";
@@ -203,6 +280,11 @@ TEST_F(TwexGridObject, MouseAndKeysMoveTheCurrentCell) {
   vkey(kVkDown);
   EXPECT_EQ(prop(kRows), 5) << "the list grew by a row";
   EXPECT_EQ(prop(kCurRow), 5);
+  set(kCurCol, 3);
+  vkey(kVkTab);
+  EXPECT_EQ(prop(kRows), 6) << "so does Tab at its last cell";
+  EXPECT_EQ(prop(kCurRow), 6);
+  EXPECT_EQ(prop(kCurCol), 2) << "to the new row's first cell past the fixed column";
   set(kCurRow, 2);
   set(kCurCol, 2);
   EXPECT_EQ(prop(kCurRow), 2);
@@ -214,8 +296,8 @@ TEST_F(TwexGridObject, TypingStoresIntoTheListInTheColumnsType) {
   fldval data;
   EXPECT_EQ(ext->getData(data), 1) << "unchanged until something is stored";
   type("77");
-  vkey(kVkReturn);
-  EXPECT_EQ(prop(kCurRow), 3) << "Return stores and moves down";
+  vkey(kVkDown);
+  EXPECT_EQ(prop(kCurRow), 3) << "Down stores and moves down";
   EXPECT_EQ(ext->getData(data), 2) << "changed: the framework fetches the list";
   EXPECT_EQ(ext->getData(data), 1) << "fetched once: unchanged again";
   EXPECT_EQ(cell(1, 2), "77");
@@ -295,14 +377,318 @@ TEST_F(TwexGridObject, NoFixedColumnAndADoubleClickOpensTheEditor) {
   EXPECT_EQ(prop(kCurCol), 1);
   click(2, 1, kDouble);
   type("x");
-  vkey(kVkReturn);
+  vkey(kVkDown);
   EXPECT_EQ(cell(1, 1), "adax") << "the editor holds the cell's text and adds to it";
-  cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, obj.width, obj.height);
-  cairo_t* cr = cairo_create(s);
-  ext->paint(cr);
-  cairo_destroy(cr);
-  EXPECT_TRUE(golden::matches(s, "webgrid_nofixedcolumn", {8, 40}));
+  EXPECT_TRUE(paintedAs("webgrid_nofixedcolumn"));
+}
+
+TEST_F(TwexGridObject, TheOpenEditorKeepsOrPassesEachKeyByItsRule) {
+  // The editor opened on bob's amount by typing; each key then either
+  // stays in the editor, moves to another cell (storing the edit) or
+  // gives the cell's stored text back. A "1" typed after it and Down
+  // show which: reading the list stores an open edit, so it is read last.
+  const struct {
+    const char* name;
+    uint8_t vk;
+    uint16_t modifiers;
+    int32_t row, col;  // the current cell after the key
+    const char* bob;   // bob's amount at the end
+    const char* ada;
+  } cases[] = {
+      {"Return is consumed", kVkReturn, 0, 3, 2, "2051", "10"},
+      {"Page Up is consumed", kVkPageUp, 0, 3, 2, "2051", "10"},
+      {"Page Down is consumed", kVkPageDown, 0, 3, 2, "2051", "10"},
+      {"Control-Tab stays in the cell", kVkTab, kControl, 3, 2, "2051", "10"},
+      {"Tab stores and moves right", kVkTab, 0, 3, 3, "205", "10"},
+      {"Up stores and moves up", kVkUp, 0, 2, 2, "205", "1"},
+      {"Escape gives the stored text back", kVkEscape, 0, 3, 2, "1", "10"},
+  };
+  for (const auto& c : cases) {
+    SetUp();
+    click(3, 2);
+    type("205");
+    vkey(c.vk, c.modifiers);
+    EXPECT_EQ(prop(kCurRow), c.row) << c.name;
+    EXPECT_EQ(prop(kCurCol), c.col) << c.name;
+    type("1");
+    vkey(kVkDown);
+    EXPECT_EQ(cell(2, 2), c.bob) << c.name;
+    EXPECT_EQ(cell(1, 2), c.ada) << c.name;
+    TearDown();
+  }
+}
+
+TEST_F(TwexGridObject, TheEditorsTextSitsBelowABandInTheCellsColours) {
+  // A cell taller than the font: the typed text starts the inset below
+  // the cell's top, the band above it in the editor's background.
+  click(3, 2);
+  type("88");
+  cairo_surface_t* s = painted();
+  // The rows of ink (dark pixels) inside the editor's cell.
+  const int32_t top = 2 * kRowHeight, left = kColWidth;
+  const auto* data = cairo_image_surface_get_data(s);
+  const int stride = cairo_image_surface_get_stride(s);
+  int32_t firstInk = -1;
+  bool bandPlain = true;
+  for (int32_t y = top + 1; y < top + kRowHeight - 1 && firstInk < 0; ++y)
+    for (int32_t x = left + 2; x < left + 40; ++x) {
+      const auto* px = reinterpret_cast<const uint32_t*>(data + y * stride) + x;
+      const uint32_t rgb = *px & 0xFFFFFF;
+      if (((rgb >> 16) & 0xFF) < 128 && ((rgb >> 8) & 0xFF) < 128 && (rgb & 0xFF) < 128) {
+        firstInk = y - top;
+        break;
+      }
+      if (y == top + 1 && rgb != 0xFFFFFF) bandPlain = false;
+    }
   cairo_surface_destroy(s);
+  EXPECT_TRUE(bandPlain) << "the band above the text is the editor's white";
+  EXPECT_GE(firstInk, 2) << "the text starts below the inset";
+  EXPECT_LT(firstInk, kRowHeight - 2) << "and inside the cell";
+}
+
+TEST_F(TwexGridObject, ABooleanCellIsChosenFromADropList) {
+  // Without check boxes the paid column's editor is a drop list of the
+  // true and false texts: Space drops it, Down and Return choose, Escape
+  // closes it choosing nothing; closed, Up and Down move between cells.
+  click(2, 3);
+  ext->key(' ', kPlain);
+  vkey(kVkDown);
+  vkey(kVkReturn);
+  EXPECT_EQ(prop(kCurRow), 2) << "the open list kept Down";
+  EXPECT_EQ(cell(1, 3), "no") << "ada's line changed to the false text";
+  ext->key(' ', kPlain);
+  vkey(kVkUp);
+  vkey(kVkEscape);
+  EXPECT_EQ(cell(1, 3), "no") << "Escape chose nothing";
+  vkey(kVkDown);
+  EXPECT_EQ(prop(kCurRow), 3) << "closed, Down moves to the next row";
+  vkey(kVkTab, kControl);
+  EXPECT_EQ(prop(kCurCol), 3) << "Control-Tab does not move";
+  ext->key(' ', kPlain);
+  EXPECT_TRUE(paintedAs("webgrid_droplist")) << "bob's list dropped below his cell";
+}
+
+TEST_F(TwexGridObject, ADroppedListIsAtLeastAsWideAsItsLines) {
+  // Ada's paid cell dropped open, then a click on the list's second line
+  // (the false text) at a distance right of the cell's left edge: a list
+  // under a narrow cell reaches past the cell, under a wide one it ends
+  // with the cell.
+  const struct {
+    const char* widths;
+    int32_t x;  // from the cell's left
+    const char* paid;
+  } cases[] = {
+      {"90,90,8", 20, "no"},   // past the narrow cell, on the list
+      {"90,90,90", 85, "no"},  // inside the wide cell's width
+      {"90,90,90", 95, "yes"}, // past the wide cell: no line, nothing chosen
+  };
+  for (const auto& c : cases) {
+    SetUp();
+    fldval widths;
+    widths.setchar(str255(c.widths, kCsetNative), 0);
+    ASSERT_TRUE(ext->setProperty(kWidths, widths));
+    const int32_t left = 2 * kColWidth;
+    ext->mouse(kButtonDown, left + 3, kRowHeight + 8);
+    ext->mouse(kButtonUp, left + 3, kRowHeight + 8);
+    ext->mouse(kButtonDown, left + 3, kRowHeight + 8);  // the current cell clicked: it drops
+    ext->mouse(kButtonUp, left + 3, kRowHeight + 8);
+    const int32_t secondLine = 2 * kRowHeight + 1 + 15 + 7;
+    ext->mouse(kButtonDown, left + c.x, secondLine);
+    ext->mouse(kButtonUp, left + c.x, secondLine);
+    EXPECT_EQ(prop(kCurRow), 2) << c.widths << " " << c.x << ": the click went to the list";
+    EXPECT_EQ(cell(1, 3), c.paid) << c.widths << " " << c.x;
+    TearDown();
+  }
+}
+
+TEST_F(TwexGridObject, AComboBoxColumnTakesTypedTextAndEscapeGivesTheCellBack) {
+  set(kPropColumn, 2);
+  set(kCellType, 1);
+  click(2, 2);
+  type("5");
+  vkey(kVkDown);
+  EXPECT_EQ(prop(kCurRow), 3) << "closed, Down moves";
+  EXPECT_EQ(cell(1, 2), "105") << "the combo box's text stored in the column's type";
+  type("9");
+  vkey(kVkEscape);
+  vkey(kVkUp);
+  EXPECT_EQ(cell(2, 2), "20") << "Escape gave bob's amount back";
+  EXPECT_TRUE(paintedAs("webgrid_combobox"));
+}
+
+TEST_F(TwexGridObject, AMultiLineCellsRowGrowsWithItsLinesUpToFive) {
+  set(kMultiLine, 1);
+  set(kFixedCols, 0);
+  click(3, 1);
+  click(2, 1);
+  std::vector<int32_t> heights;
+  type("a");
+  for (const char* line : {"b", "c", "d", "e", "f"}) {
+    heights.push_back(rowHeight(1));
+    vkey(kVkReturn);
+    type(line);
+  }
+  heights.push_back(rowHeight(1));
+  EXPECT_EQ(heights[0], kRowHeight) << "one line fits the row";
+  const int32_t step = heights[2] - heights[1];
+  EXPECT_GT(step, 0) << "each line makes the row a line higher";
+  EXPECT_EQ(heights[3] - heights[2], step);
+  EXPECT_EQ(heights[4] - heights[3], step);
+  EXPECT_EQ(heights[5], heights[4]) << "no higher than five lines";
+  EXPECT_EQ(rowHeight(2), kRowHeight) << "the other rows keep their height";
+  EXPECT_TRUE(paintedAs("webgrid_multiline")) << "the last five lines in the grown row";
+  vkey(kVkTab);
+  EXPECT_EQ(cell(1, 1), "a\rb\rc\rd\re\rf") << "Return broke the lines";
+}
+
+TEST_F(TwexGridObject, PictureCellsShowTheirPicturesAtTheirOwnSize) {
+  // A list of a name and a picture: a red picture 20 by 10 for ada.
+  fldval data = pictureList(20, 10);
+  ext->setData(data);
+  click(2, 2);
+  vkey(kVkReturn);
+  type("x");
+  EXPECT_EQ(ext->getData(data), 1) << "Return and typing on a picture cell change nothing";
+  // (The picture cell stays current: it shows on the highlight.)
+  cairo_surface_t* s = painted();
+  const auto pixel = [&](int32_t x, int32_t y) {
+    return *(reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(s) + y * cairo_image_surface_get_stride(s)) + x) &
+           0xFFFFFF;
+  };
+  EXPECT_EQ(pixel(kColWidth + 5, kRowHeight + 5), 0xFF0000u) << "the picture in its cell";
+  EXPECT_NE(pixel(kColWidth + 30, kRowHeight + 5), 0xFF0000u) << "at its own width";
+  EXPECT_TRUE(golden::matches(s, "webgrid_picture", {8, 40}));
+  cairo_surface_destroy(s);
+  // With multi-line cells a row grows to a taller picture when its cell
+  // is entered, to 200 pixels at most.
+  set(kMultiLine, 1);
+  set(kCurRow, 2);
+  EXPECT_EQ(rowHeight(1), kRowHeight) << "a picture lower than the row leaves it";
+  for (const auto& [height, row] : {std::pair{60, 60}, std::pair{300, 200}}) {
+    ext->setData(pictureList(20, height));
+    set(kCurRow, 2);
+    EXPECT_EQ(rowHeight(1), row) << height;
+  }
+}
+
+TEST_F(TwexGridObject, PageKeysHomeAndEndMoveRowsOnlyWhileRowsAreSelected) {
+  const struct {
+    uint8_t vk;
+    int32_t fromRow;
+    int32_t cellRow, rowSelectRow;  // the current row after the key
+  } cases[] = {
+      {kVkEnd, 2, 2, 4},       {kVkHome, 4, 4, 2},
+      {kVkPageDown, 2, 2, 4},  // a page is more rows than the grid has
+      {kVkPageUp, 4, 4, 2},
+  };
+  for (const auto& c : cases)
+    for (const bool rows : {false, true}) {
+      set(kRowSelect, rows ? 1 : 0);
+      set(kCurRow, c.fromRow);
+      set(kCurCol, 3);
+      set(kCurCol, 2);  // the amounts: a text cell
+      vkey(c.vk);
+      EXPECT_EQ(prop(kCurRow), rows ? c.rowSelectRow : c.cellRow) << int{c.vk} << " " << rows;
+      EXPECT_EQ(prop(kCurCol), 2);
+    }
+}
+
+TEST_F(TwexGridObject, NoColourForTheGridLinesIsTheGridLineColour) {
+  constexpr uint32_t kNone = 0x80000031, kGridLines = 0x80000033, kRed = 0x00FF0000;
+  for (const int16_t id : {kGridLine, kGridColour2}) {
+    set(id, static_cast<int32_t>(kNone));
+    EXPECT_EQ(static_cast<uint32_t>(prop(id)), kGridLines) << id;
+    set(id, static_cast<int32_t>(kRed));
+    EXPECT_EQ(static_cast<uint32_t>(prop(id)), kRed) << id;
+  }
+}
+
+TEST_F(TwexGridObject, CellKeysStepOverColumnsTheUserMayNotSelect) {
+  // The amounts may not be selected: Tab from a name goes to the flag,
+  // Shift-Tab from the flag back to the name.
+  set(kFixedCols, 0);
+  set(kPropColumn, 2);
+  set(kSelectable, 0);
+  set(kCurRow, 2);
+  set(kCurCol, 1);
+  vkey(kVkTab);
+  EXPECT_EQ(prop(kCurCol), 3);
+  vkey(kVkTab, kShift);
+  EXPECT_EQ(prop(kCurCol), 1);
+  // None selectable: the keys do nothing.
+  for (const int16_t col : {1, 3}) {
+    set(kPropColumn, col);
+    set(kSelectable, 0);
+  }
+  vkey(kVkTab);
+  vkey(kVkDown);
+  EXPECT_EQ(prop(kCurCol), 1);
+  EXPECT_EQ(prop(kCurRow), 2);
+}
+
+// The edit context menu as a test picks from it: the lines it was shown,
+// and the command to choose.
+std::vector<twexEditMenuLine> gShownLines;
+int32_t gChoose = 0;
+int32_t pickFromMenu(HWNDstruct*, const std::vector<twexEditMenuLine>& lines, int32_t, int32_t) {
+  gShownLines = lines;
+  return gChoose;
+}
+
+TEST_F(TwexGridObject, ARightClickInTheOpenEditorShowsItsEditMenu) {
+  const twexEditMenuPick before = setTwexEditMenuPick(&pickFromMenu);
+  constexpr uint32_t kRightButton = 516;
+  const auto rightClick = [&](int32_t choose) {
+    gShownLines.clear();
+    gChoose = choose;
+    ext->mouse(kRightButton, kColWidth + 10, 2 * kRowHeight + 8);
+  };
+  rightClick(0);
+  EXPECT_TRUE(gShownLines.empty()) << "no editor open: no menu";
+  click(3, 2);
+  type("205");
+  rightClick(6);  // Select All
+  ASSERT_EQ(gShownLines.size(), 7u);
+  const char* texts[] = {"Undo", "", "Cut", "Copy", "Paste", "Clear", "Select All"};
+  const int32_t commands[] = {1, 0, 2, 4, 3, 5, 6};
+  for (size_t i = 0; i < 7; ++i) {
+    EXPECT_EQ(gShownLines[i].text, texts[i]) << i;
+    EXPECT_EQ(gShownLines[i].command, commands[i]) << i;
+  }
+  EXPECT_FALSE(gShownLines[2].enabled) << "nothing selected to cut";
+  EXPECT_TRUE(gShownLines[6].enabled) << "a text to select";
+  rightClick(5);  // Clear
+  ASSERT_EQ(gShownLines.size(), 7u);
+  EXPECT_TRUE(gShownLines[2].enabled) << "all selected: cut";
+  EXPECT_TRUE(gShownLines[5].enabled) << "and clear";
+  type("7");
+  vkey(kVkDown);
+  EXPECT_EQ(cell(2, 2), "7") << "the selected text cleared, then typed over";
+  // Cut and paste through the clipboard: cy's amount (the current cell,
+  // clicked again: its editor opens with the amount) moved to ada.
+  click(4, 2);
+  rightClick(6);
+  rightClick(2);  // Cut
+  vkey(kVkUp);
+  EXPECT_EQ(cell(3, 2), "0") << "cut: an empty amount";
+  set(kCurRow, 2);
+  type("0");
+  rightClick(6);
+  rightClick(3);  // Paste over the selection
+  vkey(kVkDown);
+  EXPECT_EQ(cell(1, 2), "30") << "pasted";
+  setTwexEditMenuPick(before);
+}
+
+TEST_F(TwexGridObject, TheCursorPropertyKeepsBuiltInCursorsInItsHighByte) {
+  EXPECT_EQ(prop(kCursor), 0) << "no cursor";
+  const struct {
+    int32_t set, got;
+  } cases[] = {{5, 5 << 24}, {27, 27 << 24}, {28, 28}};
+  for (const auto& c : cases) {
+    set(kCursor, c.set);
+    EXPECT_EQ(prop(kCursor), c.got) << c.set;
+  }
 }
 
 }  // namespace

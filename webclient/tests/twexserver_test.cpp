@@ -20,15 +20,19 @@
 #include <tuple>
 
 #include "core/data/crbtype.h"
+#include "core/iface/locptype.h"
 #include "core/data/finfotype.h"
 #include "core/util/fldfnxn.h"
 #include "engine/calc/names.h"
 #include "engine/method/instfmt.h"
 #include "engine/method/sqctype.h"
+#include "engine/notation/tqitemref.h"
 #include "fields/flddrag.h"
 #include "fields/stdfields.h"
 #include "library/convrecords.h"
 #include "platform/cursor.h"
+#include "platform/fonts.h"
+#include "platform/keyboard.h"
 #include "platform/tests/golden.h"
 #include "platform/tests/tempdir.h"
 #include "server/formcache.h"
@@ -46,6 +50,7 @@
 #include "webclient/twexexec.h"
 #include "webclient/twexrecord.h"
 #include "webclient/twexform.h"
+#include "webclient/twexitems.h"
 #include "windows/tests/windowsfx.h"
 #include "windows/wrcomp.h"
 
@@ -386,6 +391,122 @@ TEST_F(TwexPagePane, ADropPassesThroughAnObjectToTheContainerBehindIt) {
   close();
 }
 
+// A page pane whose first page holds a field below the pane's bottom: the
+// pages scroll in steps of 8 pixels.
+class TwexPaneScroll : public TwexPagePane {
+ protected:
+  void SetUp() override {
+    TwexPagePane::SetUp();
+    if (HasFatalFailure()) return;
+    fieldmaker::addfieldin(*tqappfileStd::openstore(shop), kLow, "low", nullptr, 0, form, 0, 0, 0, [&](crbtype* r) {
+      r->setlong(convrec::kObjLeft, 40);
+      r->setlong(convrec::kObjTop, 300);
+      r->setlong(convrec::kObjWidth, 140);
+      r->setlong(convrec::kObjHeight, 24);
+      r->setlong(convrec::kObjLink, kPane + (1 << 16));
+    });
+  }
+  static int32_t get(tTWEXobj* o, int32_t attribute) {
+    fldval v;
+    EXPECT_TRUE(o->getProperty(attribute, v)) << attribute;
+    return v.getlong();
+  }
+  static void set(tTWEXobj* o, int32_t attribute, int32_t n) {
+    fldval which, value;
+    which.setlong(attribute);
+    value.setlong(n);
+    o->setProperty(which, value);
+  }
+  static constexpr short kLow = 7;
+  static constexpr int32_t kHBar = 409, kVBar = 410, kHPos = 498, kVPos = 499;
+};
+
+TEST_F(TwexPaneScroll, APaneScrollsItsPagesInStepsOfEightPixels) {
+  ASSERT_TRUE(open()) << client->lastMessage();
+  tTWEXform* f = client->inst()->currentForm();
+  tTWEXobj* pane = f->findObject(kPane);
+  tTWEXobj* first = f->findObject(kOnFirst);
+  tTWEXobj* low = f->findObject(kLow);
+  ASSERT_TRUE(pane && first && low);
+  // 70 pixels high: 8 units a page; the low field's bottom (324) and a
+  // step more make the range 0 to (332 - 140) / 8 - 1 = 23.
+  EXPECT_EQ(pane->pageUnits(true), 8);
+  EXPECT_EQ(pane->vMax, 23);
+  EXPECT_EQ(get(pane, kVBar), 0);
+  EXPECT_EQ(f->objectAt(50, 305), nullptr) << "the low field lies outside the pane";
+
+  set(pane, kVPos, 5);
+  EXPECT_EQ(get(pane, kVPos), 5);
+  EXPECT_EQ(first->shownTop(), 160 - 40);
+  EXPECT_EQ(f->objectAt(50, 170), pane) << "the first field moved up out of this point";
+  EXPECT_NE(f->objectAt(50, 130), first) << "and what lies above the pane's top is not hit";
+  set(pane, kVPos, 100);
+  EXPECT_EQ(get(pane, kVPos), 16) << "the last page: 23 - 8 + 1";
+  EXPECT_EQ(f->objectAt(50, 300 - 128 + 4), low);
+  set(pane, kHPos, 3);
+  EXPECT_EQ(get(pane, kHPos), 1) << "only the step more lies beyond the pane's width";
+  set(pane, kHPos, 0);
+
+  // The focus brings an object into view only where the pane has bars.
+  set(pane, kVPos, 0);
+  client->inst()->setCurField(low);
+  EXPECT_EQ(get(pane, kVPos), 0) << "no bars, no scrolling";
+  client->inst()->setCurField(first);
+  set(pane, kVBar, 1);
+  EXPECT_EQ(get(pane, kVBar), 1);
+  client->inst()->setCurField(low);
+  EXPECT_EQ(get(pane, kVPos), 15) << "units 20 to 22 shown at the page's end";
+  EXPECT_EQ(f->objectAt(50, 300 - 120 + 4), low);
+  client->inst()->setCurField(first);
+  EXPECT_EQ(get(pane, kVPos), 2) << "an object above is scrolled to its top";
+
+  // A click on the bar below the thumb goes a page on; above it a page back.
+  const int32_t barX = 20 + 200 - 6;
+  ASSERT_TRUE(client->inst()->click(barX, 140 + 68));
+  EXPECT_EQ(get(pane, kVPos), 10);
+  ASSERT_TRUE(client->inst()->click(barX, 141));
+  EXPECT_EQ(get(pane, kVPos), 2);
+  cairo_surface_t* s = picture(f);
+  EXPECT_TRUE(golden::matches(s, "webclient_pane_scrolled", {8, 40}));
+  cairo_surface_destroy(s);
+  close();
+}
+
+TEST_F(TwexPaneScroll, ADragRestingNearAPanesEdgeScrollsItStepByStep) {
+  ASSERT_TRUE(open()) << client->lastMessage();
+  tTWEXinst* inst = client->inst();
+  tTWEXform* f = inst->currentForm();
+  tTWEXobj* pane = f->findObject(kPane);
+  set(f->findObject(kOnFirst), 508, 1);  // the first field can be dragged
+  set(pane, kVBar, 1);
+  ASSERT_TRUE(inst->click(50, 170));
+  ASSERT_TRUE(inst->mouseDrag(100, 180));
+  ASSERT_NE(twexdrag::current(), nullptr) << "the drag started";
+  EXPECT_FALSE(twexdrag::tick(0)) << "away from the edges nothing scrolls";
+  EXPECT_FALSE(twexdrag::tick(1000));
+  // Resting within 8 pixels of the pane's bottom (its area ends at 209).
+  ASSERT_TRUE(inst->mouseDrag(100, 205));
+  EXPECT_FALSE(twexdrag::tick(2000)) << "the scrolling starts, its first step waits";
+  EXPECT_FALSE(twexdrag::tick(2050));
+  EXPECT_TRUE(twexdrag::tick(2120));
+  EXPECT_EQ(get(pane, kVPos), 1);
+  EXPECT_FALSE(twexdrag::tick(2150)) << "7 ticks between steps";
+  for (int64_t t = 2300; t < 6000; t += 120) twexdrag::tick(t);
+  EXPECT_EQ(get(pane, kVPos), 16) << "until the range ends";
+  EXPECT_FALSE(twexdrag::tick(7000));
+  // Near the top it scrolls back; a move stops it.
+  ASSERT_TRUE(inst->mouseDrag(100, 142));
+  twexdrag::tick(8000);
+  EXPECT_TRUE(twexdrag::tick(8200));
+  EXPECT_EQ(get(pane, kVPos), 15);
+  ASSERT_TRUE(inst->mouseDrag(100, 180));
+  EXPECT_FALSE(twexdrag::tick(9000));
+  inst->mouseUp(100, 180);
+  EXPECT_EQ(twexdrag::current(), nullptr);
+  EXPECT_EQ(get(pane, kVPos), 15);
+  close();
+}
+
 // ---------------------------------------------------------------- the web grid
 
 // A data grid of the web grid bundle on the form shows a list of the
@@ -485,6 +606,76 @@ TEST_F(TwexGrid, AComponentFindsTheFormsVariablesByName) {
   close();
 }
 
+TEST_F(TwexGrid, ADropListColumnTakesItsChoicesFromTheListItsPickerNames) {
+  ASSERT_TRUE(open()) << client->lastMessage();
+  tTWEXinst* inst = client->inst();
+  tTWEXextObj* grid = inst->currentForm()->findObject(kGrid)->ext.get();
+  ASSERT_TRUE(grid && grid->loaded());
+  const auto set = [&](int16_t id, const fldval& v) { EXPECT_TRUE(grid->setProperty(id, v)) << id; };
+  fldval n, name;
+  n.setlong(0);
+  set(-739, n);  // no fixed column: the fruit column is the first
+  n.setlong(1);
+  set(-1005, n);  // the column properties are the fruit column's
+  n.setlong(2);
+  set(-999, n);  // a drop list
+  const struct {
+    const char* picker;
+    int downs;
+    const char* stored;  // the plums' fruit after the choice
+  } cases[] = {{"nosuch", 2, "plums"}, {"stock", 2, "2"}};  // no such list: nothing drops
+  for (const auto& c : cases) {
+    name.setchar(str255(c.picker, kCsetNative), 0);
+    set(-1000, name);
+    // The apples' fruit clicked, then the plums' made current (the
+    // server hears of each) and clicked again: its list drops.
+    for (const int32_t row : {2, 4, 4}) {
+      inst->click(cellX(1), cellY(row));
+      inst->mouseUp(cellX(1), cellY(row));
+      ASSERT_TRUE(settle());
+    }
+    for (int i = 0; i < c.downs; ++i) inst->key(tTWEXinst::kKeyDown);
+    inst->key(tTWEXinst::kKeyReturn);
+    ASSERT_TRUE(settle());
+    fldval data;
+    grid->call(kCompGetPrimary, 0, 0, nullptr, false, &data);
+    lsttype* list = data.gettype() == kList ? data.getlist(0, 1, 0) : nullptr;
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(wire::text(list, 3, 1), c.stored) << c.picker << ": a drop list column stores the line's number";
+  }
+  close();
+}
+
+TEST_F(TwexGrid, AComponentsFontsComeFromTheFormsFontTable) {
+  ASSERT_TRUE(open()) << client->lastMessage();
+  tTWEXinst* inst = client->inst();
+  tTWEXextObj* grid = inst->currentForm()->findObject(kGrid)->ext.get();
+  ASSERT_TRUE(grid && grid->loaded());
+  EXTCompInfo info(nullptr, nullptr, nullptr, 0);
+  tTWEXextObj::fillCallBlock(info, inst, grid, grid->controlId());
+  auto byWindow = reinterpret_cast<extslot::EcoGetFont>(info.eco[kEcoGetFont]);
+  auto byApp = reinterpret_cast<extslot::EcoGetFont2>(info.eco[kEcoGetFont2]);
+  ASSERT_TRUE(byWindow && byApp);
+  const std::string first = inst->fontName(1);
+  ASSERT_FALSE(first.empty()) << "the server sent the library's font table";
+  qfnt font;
+  byWindow(grid->window(), &font, 1, 14);
+  EXPECT_EQ(xFONTgetFontName(font.font), xFONTgetFontName(xFONTgetFontNumber(first)));
+  EXPECT_EQ(font.size, 14);
+  // A line the table lacks: by the window nothing changes, by the
+  // instance only the size.
+  qfnt kept = font;
+  byWindow(grid->window(), &kept, 40, 9);
+  EXPECT_EQ(kept, font);
+  byApp(reinterpret_cast<tqappfile*>(inst), 0, &kept, 40, 9);
+  EXPECT_EQ(kept.font, font.font);
+  EXPECT_EQ(kept.size, 9);
+  qfnt none;
+  byApp(nullptr, 0, &none, 1, 9);
+  EXPECT_EQ(none, qfnt{}) << "no instance, no change";
+  close();
+}
+
 TEST_F(TwexGrid, AGridShowsTheListAndAnEditedCellReachesTheServer) {
   ASSERT_TRUE(open()) << client->lastMessage();
   tTWEXinst* inst = client->inst();
@@ -502,7 +693,7 @@ TEST_F(TwexGrid, AGridShowsTheListAndAnEditedCellReachesTheServer) {
   cairo_surface_destroy(s);
 
   // A click makes the quantity of the apples current (the grid tells the
-  // server the cell changes); typing opens the editor, Return stores it
+  // server the cell changes); typing opens the editor, Down stores it
   // and moves down, which sends the list with the event.
   const int64_t sentBefore = inst->sentMessages();
   ASSERT_TRUE(inst->click(cellX(2), cellY(2)));
@@ -514,14 +705,14 @@ TEST_F(TwexGrid, AGridShowsTheListAndAnEditedCellReachesTheServer) {
   s = picture(f);
   EXPECT_TRUE(golden::matches(s, "webclient_grid_editing", {8, 40}));
   cairo_surface_destroy(s);
-  EXPECT_TRUE(inst->key(tTWEXinst::kKeyReturn));
+  EXPECT_TRUE(inst->key(tTWEXinst::kKeyDown));
   ASSERT_TRUE(settle());
   EXPECT_EQ(inst->resultCode(), 0) << client->lastMessage();
   EXPECT_EQ(f->findObject(kAnswerField)->shown(), "apples 42 3") << "the server's list has the new quantity";
   EXPECT_EQ(inst->sentMessages() - sentBefore, 2) << "one event per cell change";
   fldval qty;
   ASSERT_TRUE(grid->ext->getProperty(-718, qty));
-  EXPECT_EQ(qty.getlong(), 3) << "Return moved down a row";
+  EXPECT_EQ(qty.getlong(), 3) << "Down moved down a row";
 
   // A typed text that is no number leaves the quantity empty, as the list
   // converts it; Escape drops an edit.
@@ -1083,6 +1274,82 @@ TEST_F(TwexClientMethods, TheFormItemsOwnMethodsRunOnTheClient) {
   close();
 }
 
+TEST_F(TwexClientMethods, AnItemReferenceToAnObjectNamesItUntilItsFormCloses) {
+  greet("set answer to customer", true);
+  ASSERT_TRUE(open()) << client->lastMessage();
+  tTWEXinst* inst = client->inst();
+  tTWEXexec* exec = inst->executor();
+  ASSERT_NE(exec, nullptr);
+  tTWEXform* f = inst->currentForm();
+  tTWEXobj* answer = f->findObject(kAnswerField);
+  fldval ref;
+  EXPECT_FALSE(exec->getObjectRef(ref, nullptr, answer)) << "no form, no reference";
+  ASSERT_TRUE(exec->getObjectRef(ref, f, answer));
+  ASSERT_EQ(ref.gettype(), kItemref);
+  tTWEXform* gotForm = nullptr;
+  tTWEXobj* gotObject = nullptr;
+  ASSERT_TRUE(exec->getObject(ref, gotForm, gotObject));
+  EXPECT_EQ(gotForm, f);
+  EXPECT_EQ(gotObject, answer);
+  std::string text;
+  ASSERT_TRUE(exec->getItemRefText(ref, &text, f, answer));
+  EXPECT_EQ(text.rfind("$clientnotation.", 0), 0u) << text;
+  EXPECT_EQ(text.substr(text.size() - 13), ".$objs.answer") << text;
+
+  // The token form and back: the same path.
+  uchar tokens[256];
+  int32_t length = 0;
+  ASSERT_TRUE(exec->tokenize(ref, false, tokens, sizeof tokens, length));
+  ASSERT_GT(length, 0);
+  fldval back;
+  int32_t end = 0;
+  exec->setFromItemToken(back, tokens, length, 0, end);
+  EXPECT_EQ(end, length) << "read to the token's end";
+  ASSERT_EQ(back.gettype(), kItemref);
+  std::string backText;
+  EXPECT_TRUE(exec->getItemRefText(back, &backText, f, nullptr));
+  EXPECT_EQ(backText, text);
+  fldval cut;
+  exec->setFromItemToken(cut, tokens, length - 1, 0, end);
+  EXPECT_EQ(end, 0) << "a token cut short is not read past its bytes";
+  EXPECT_TRUE(cut.isnull());
+  EXPECT_EQ(cut.getliveitem(), nullptr);
+
+  // A value holding no form item, and a plain value item, answer 0 and
+  // leave what they were given.
+  fldval number;
+  number.setlong(5);
+  gotForm = nullptr;
+  EXPECT_FALSE(exec->getObject(number, gotForm, gotObject));
+  EXPECT_EQ(gotForm, nullptr);
+  fldval plain;
+  plain.setitemref(tqitemref::makefldval(number), 1);
+  EXPECT_FALSE(exec->getItemRefText(plain, &text, f, nullptr));
+  fldval formRef;
+  ASSERT_TRUE(exec->getObjectRef(formRef, f, nullptr));
+  ASSERT_TRUE(exec->getObject(formRef, gotForm, gotObject));
+  EXPECT_EQ(gotObject, nullptr) << "the form's own item";
+
+  // The item's own attributes: 0 a reference to a new item naming the
+  // same object, 132 (on the client) 1.
+  tqitemref* item = ref.getliveitem();
+  ASSERT_NE(item, nullptr);
+  fldval self, onClient;
+  ASSERT_TRUE(item->value(0, 0, 0, locptype{}, 0, 0, nullptr, 0, self, 0));
+  ASSERT_TRUE(exec->getObject(self, gotForm, gotObject));
+  EXPECT_EQ(gotObject, answer);
+  EXPECT_NE(self.getliveitem(), item) << "a new item";
+  ASSERT_TRUE(item->value(132, 0, 0, locptype{}, 0, 0, nullptr, 0, onClient, 0));
+  EXPECT_EQ(onClient.getlong(), 1);
+
+  // Once the client (and its forms) are gone the item names nothing.
+  close();
+  tqiForminst* kept = tqiForminst::of(ref);
+  ASSERT_NE(kept, nullptr);
+  EXPECT_EQ(kept->form(), nullptr) << "the closed form's object is named no more";
+  EXPECT_EQ(kept->object(), nullptr);
+}
+
 // ---------------------------------------------------------------- drag and drop
 
 // The greet button dragged onto the answer field: both objects' event
@@ -1118,13 +1385,20 @@ class TwexDragDrop : public TwexClientMethods {
     client->inst()->currentForm()->findObject(object)->setProperty(which, v);
   }
   std::string shown(short object) { return client->inst()->currentForm()->findObject(object)->shown(); }
+  // The cursor free to change while a test runs (the program serving the
+  // form holds it while it starts), held again after.
+  struct freecursor {
+    cursorhook kept = WNDcanSetCursor;
+    freecursor() { WNDcanSetCursor = nullptr; }
+    ~freecursor() { WNDcanSetCursor = kept; }
+    freecursor(const freecursor&) = delete;
+    freecursor& operator=(const freecursor&) = delete;
+  };
 };
 
 TEST_F(TwexDragDrop, AButtonDroppedOnAFieldRunsTheirEventsOnTheClient) {
   ASSERT_TRUE(ready()) << client->lastMessage();
-  // (The program serving the form holds the cursor while it starts.)
-  const cursorhook hook = WNDcanSetCursor;
-  WNDcanSetCursor = nullptr;
+  const freecursor cursor;
   tTWEXinst* inst = client->inst();
   const int64_t sent = inst->sentMessages();
   ASSERT_TRUE(inst->click(30, 70));
@@ -1148,7 +1422,54 @@ TEST_F(TwexDragDrop, AButtonDroppedOnAFieldRunsTheirEventsOnTheClient) {
   EXPECT_EQ(shown(kNameField), " 13 50 83");
   EXPECT_EQ(shown(kAnswerField), " 51:greet 51:greet 18:greet");
   EXPECT_EQ(inst->sentMessages(), sent) << "drag and drop never reach the server";
-  WNDcanSetCursor = hook;
+  close();
+}
+
+TEST_F(TwexDragDrop, HoldingControlPutsTheDragsImageAwayUntilItComesUp) {
+  ASSERT_TRUE(ready()) << client->lastMessage();
+  const freecursor cursor;
+  tTWEXinst* inst = client->inst();
+  ASSERT_TRUE(inst->click(30, 70));
+  EXPECT_TRUE(inst->mouseDrag(70, 112));
+  EXPECT_TRUE(twexdrag::state() & twexdrag::kImageShown);
+  setkeystate(kKeyPhysicalControl, true);
+  EXPECT_TRUE(inst->mouseDrag(72, 114));
+  EXPECT_FALSE(twexdrag::state() & twexdrag::kImageShown) << "the image is away while Control is held";
+  EXPECT_EQ(doGetCursor(), kCursorArrow);
+  setkeystate(kKeyPhysicalControl, false);
+  EXPECT_TRUE(inst->mouseDrag(72, 114));
+  EXPECT_TRUE(twexdrag::state() & twexdrag::kImageShown) << "and back once it is up, where the mouse stayed";
+  EXPECT_EQ(twexdrag::target(), inst->currentForm()->findObject(kAnswerField));
+  EXPECT_TRUE(inst->mouseUp(72, 114));
+  EXPECT_EQ(shown(kAnswerField).substr(shown(kAnswerField).size() - 8), "18:greet") << "the drop still happens";
+  close();
+}
+
+TEST_F(TwexDragDrop, ASourcesOwnStandardCursorsShowOffAndOverATarget) {
+  ASSERT_TRUE(ready()) << client->lastMessage();
+  const freecursor cursor;
+  tTWEXinst* inst = client->inst();
+  tTWEXobj* button = inst->currentForm()->findObject(kGreetButton);
+  constexpr uint32_t kStandard = 24;  // a standard cursor's number sits in the high byte
+  const struct {
+    uint32_t noDrop, drop;
+    intptr_t off, over;
+  } cases[] = {
+      {0, 0, FLDdragDrop::kStandardNoDrop, kCursorArrow},
+      {uint32_t{stdcursor::kWatch} << kStandard, uint32_t{stdcursor::kCross} << kStandard, stdcursor::kWatch,
+       stdcursor::kCross},
+      {0x00001234, 0x00005678, FLDdragDrop::kStandardNoDrop, kCursorArrow},  // library cursors: none here
+  };
+  for (const auto& c : cases) {
+    button->noDropCursor = c.noDrop;
+    button->dropCursor = c.drop;
+    ASSERT_TRUE(inst->click(30, 70));
+    EXPECT_TRUE(inst->mouseDrag(120, 40));
+    EXPECT_EQ(doGetCursor(), c.off) << c.noDrop;
+    EXPECT_TRUE(inst->mouseDrag(70, 112));
+    EXPECT_EQ(doGetCursor(), c.over) << c.drop;
+    EXPECT_TRUE(inst->mouseUp(70, 112));
+  }
   close();
 }
 

@@ -113,6 +113,9 @@ class WebClientOnTheDisplay : public webtest::webfx {
       return (done && done()) || std::chrono::steady_clock::now() >= until;
     }, ms / 1000 + 2);
   }
+  void openStockGrid(int32_t height, tTWEXform*& f, Window& w);
+  static constexpr short kGrid = 4;
+  static constexpr int32_t kGridLeft = 20, kGridTop = 140;
   // The form opened from the server and shown in a window with the input
   // focus.
   void openWindow(tTWEXform*& f, Window& w) {
@@ -284,7 +287,10 @@ TEST_F(WebClientOnTheDisplay, AButtonDraggedOntoAFieldIsDroppedThereByAClientMet
   EXPECT_EQ(client->messagesSent(), sent) << "the drop never went to the server";
 }
 
-TEST_F(WebClientOnTheDisplay, AGridCellTypedIntoReachesTheServersList) {
+// The stock (fruits and their quantities) shown by a data grid of a height
+// at (kGridLeft, kGridTop), its cell changes telling the server, which
+// answers with the first row; the form opened in its window.
+void WebClientOnTheDisplay::openStockGrid(int32_t height, tTWEXform*& f, Window& w) {
   ASSERT_TRUE(OSvideo() && OSdisplay()) << "the window layer is not on the X display";
   tTWEXextLibManager::setFolder(ZEMRA_WEB_COMPONENTS);
   addvar(shop, form, 126, "stock", kList);
@@ -293,22 +299,25 @@ TEST_F(WebClientOnTheDisplay, AGridCellTypedIntoReachesTheServersList) {
             "do stock.$cols.$add('qty',kInteger,0)\n"
             "do stock.$add('apples',3)\ndo stock.$add('pears',5)\nset answer to 'waiting'",
             {{"prow", kList}});
-  constexpr short kGrid = 4;
-  constexpr int32_t kLeft = 20, kTop = 140;
-  webclienttest::addGridField(*tqappfileStd::openstore(shop), form, classloc(shop, form), kGrid, kLeft, kTop, 240, 72,
-                              "stock");
+  webclienttest::addGridField(*tqappfileStd::openstore(shop), form, classloc(shop, form), kGrid, kGridLeft, kGridTop,
+                              240, height, "stock");
   storetext(shop, form, kGrid, 0, "$event", "set answer to concat(stock.1.fruit,' ',stock.1.qty)");
   cacheArrClass::clearAllCachedData();
+  openWindow(f, w);
+}
+
+TEST_F(WebClientOnTheDisplay, AGridCellTypedIntoReachesTheServersList) {
+  constexpr int32_t kLeft = kGridLeft, kTop = kGridTop;
   tTWEXform* f = nullptr;
   Window w = 0;
-  openWindow(f, w);
+  openStockGrid(72, f, w);
   if (HasFatalFailure()) return;
   ASSERT_TRUE(f->findObject(kGrid)->ext && f->findObject(kGrid)->ext->loaded());
   // The apples' quantity: the second column of the first list row.
   click(w, kLeft + 90 + 45, kTop + 17 + 8);
   run(2000, [&] { return f->findObject(3)->shown() == "apples 3"; });
   EXPECT_EQ(f->findObject(3)->shown(), "apples 3") << "the cell change went to the server";
-  for (KeySym k : {XK_4, XK_2, XK_Return}) key(w, k);
+  for (KeySym k : {XK_4, XK_2, XK_Down}) key(w, k);
   run(3000, [&] { return f->findObject(3)->shown() == "apples 42"; });
   EXPECT_EQ(f->findObject(3)->shown(), "apples 42") << client->lastMessage() << " " << client->inst()->resultCode();
   run(300);
@@ -316,6 +325,37 @@ TEST_F(WebClientOnTheDisplay, AGridCellTypedIntoReachesTheServersList) {
   ASSERT_NE(s, nullptr);
   EXPECT_TRUE(golden::matches(s, "webclient_grid_display", {8, 40})) << "the window shows the grid and the answer";
   cairo_surface_destroy(s);
+}
+
+TEST_F(WebClientOnTheDisplay, AGridCellChosenFromItsDropListReachesTheServersList) {
+  constexpr int32_t kLeft = kGridLeft, kTop = kGridTop;
+  tTWEXform* f = nullptr;
+  Window w = 0;
+  openStockGrid(90, f, w);
+  if (HasFatalFailure()) return;
+  tTWEXextObj* grid = f->findObject(kGrid)->ext.get();
+  ASSERT_TRUE(grid && grid->loaded());
+  // The quantities chosen from a drop list of the stock's fruits: a line's
+  // number goes into the cell.
+  fldval v;
+  v.setlong(2);
+  ASSERT_TRUE(grid->setProperty(-1005, v));
+  ASSERT_TRUE(grid->setProperty(-999, v));
+  v.setchar(str255("stock", kCsetNative), 0);
+  ASSERT_TRUE(grid->setProperty(-1000, v));
+  const int32_t x = kLeft + 90 + 45, y = kTop + 17 + 8;
+  click(w, x, y);
+  run(2000, [&] { return f->findObject(3)->shown() == "apples 3"; });
+  click(w, x, y);  // the current cell clicked: its list drops
+  run(300);
+  cairo_surface_t* s = readback(w, f->width(), f->height());
+  ASSERT_NE(s, nullptr);
+  EXPECT_TRUE(golden::matches(s, "webclient_droplist_display", {8, 40})) << "the fruits dropped below the cell";
+  cairo_surface_destroy(s);
+  click(w, x, kTop + 2 * 17 + 15 + 7);  // the second line, pears
+  key(w, XK_Down);
+  run(3000, [&] { return f->findObject(3)->shown() == "apples 2"; });
+  EXPECT_EQ(f->findObject(3)->shown(), "apples 2") << client->lastMessage();
 }
 
 }  // namespace

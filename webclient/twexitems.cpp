@@ -1,0 +1,115 @@
+// The client form instance item: made for a form or an object, copied,
+// compared, named for the server and answering the attributes it owns.
+
+#include "webclient/twexitems.h"
+
+#include "core/iface/locptype.h"
+#include "core/text/strxxx.h"
+#include "core/value/fldval.h"
+#include "webclient/twexform.h"
+#include "webclient/twexinst.h"
+
+namespace {
+
+// Attributes the item answers itself: a reference to the same item, and
+// three constant answers.
+constexpr short kAttSelf = 0, kAttIsClient = 132, kAttNone1 = 323, kAttNone2 = 324;
+constexpr short kOpGet = 0;
+
+}  // namespace
+
+tqiForminst::tqiForminst(tTWEXform* form, tTWEXobj* object, int32_t level, tqitemref* parent, short anum,
+                         int32_t* check)
+    : tqitemref(kKind, parent, anum, check),
+      mInst(form ? form->inst() : nullptr),
+      mFormNumber(form ? form->number() : 0),
+      mObjectNumber(object ? object->number : 0),
+      mLevel(level) {}
+
+tqiForminst* tqiForminst::make(tTWEXform* form, tTWEXobj* object, int32_t level, tqitemref* parent, short anum) {
+  if (!parent && object) {
+    tqiForminst* top = new tqiForminst(form, nullptr, 0, nullptr, kAttForm, nullptr);
+    parent = new tqiForminst(form, nullptr, 0, top, kAttObjects, nullptr);
+  }
+  return new tqiForminst(form, object, level, parent, anum, nullptr);
+}
+
+tTWEXform* tqiForminst::form() const {
+  if (!tTWEXinst::isValid(mInst)) return nullptr;
+  return mInst->findForm(mFormNumber);
+}
+
+tTWEXobj* tqiForminst::object() const {
+  tTWEXform* f = mObjectNumber ? form() : nullptr;
+  return f ? f->findObject(mObjectNumber) : nullptr;
+}
+
+tqitemref* tqiForminst::dup1(int32_t* check) const {
+  auto* copy = new tqiForminst(nullptr, nullptr, mLevel, nullptr, anum(), check);
+  copy->mInst = mInst;
+  copy->mFormNumber = mFormNumber;
+  copy->mObjectNumber = mObjectNumber;
+  copyflags(copy);
+  return copy;
+}
+
+bool tqiForminst::isequal(const locptype& loc, tqitemref* other) {
+  if (!other || liveident(other) == 0 || other->kind() != kKind) return false;
+  const auto* o = static_cast<tqiForminst*>(other);
+  return o->mInst == mInst && o->mFormNumber == mFormNumber && o->mObjectNumber == mObjectNumber &&
+         tqitemref::isequal(loc, other);
+}
+
+bool tqiForminst::value1(short a, short b, short c, valpasstype& vp, fldval& result) {
+  if (c == 0 && b == kOpGet && form()) {
+    switch (a) {
+      case kAttSelf: {
+        tTWEXobj* obj = object();
+        if (mObjectNumber && !obj) break;
+        result.setitemref(make(form(), obj, mLevel, nullptr, obj ? 0 : kAttForm), 1);
+        return true;
+      }
+      case kAttIsClient: result.setlong(1); return true;
+      case kAttNone1:
+      case kAttNone2: result.setlong(0); return true;
+      default: break;
+    }
+  }
+  return tqitemref::value1(a, b, c, vp, result);
+}
+
+void tqiForminst::name1(const locptype& loc, fldval& name, uchar& separate, uchar& check, uchar opt) {
+  // An object's item is named by the object; the form's and the group's
+  // by their attributes.
+  tTWEXobj* obj = object();
+  if (!mObjectNumber || !obj) {
+    tqitemref::name1(loc, name, separate, check, opt);
+    return;
+  }
+  separate = 1;
+  check = 1;
+  if (bynumber()) name.setlong(obj->ident);
+  else name.setchar(str255(obj->name.c_str(), kCsetNative), 0);
+}
+
+tqiForminst* tqiForminst::of(fldval& value) {
+  if (value.gettype() != kItemref) return nullptr;
+  tqitemref* item = value.getliveitem();
+  return item && item->kind() == kKind ? static_cast<tqiForminst*>(item) : nullptr;
+}
+
+std::string tqiForminst::serverNotation(tqitemref* leaf) {
+  std::string text;
+  const locptype here{};
+  for (tqitemref* at = leaf; at; at = at->validparent()) {
+    if (at->implied()) continue;
+    fldval name;
+    uchar separate = 0, check = 0;
+    at->name1(here, name, separate, check, 0);
+    const bool numbered = at->bynumber() && !name.isnull() && name.gettype() != kCharacter;
+    const std::string piece = numbered ? "[" + std::to_string(name.getlong()) + "]" : "." + (name.isnull() ? std::string() : twexValueText(name));
+    if (piece == ".") return std::string();
+    text.insert(0, piece);
+  }
+  return "$clientnotation" + text;
+}

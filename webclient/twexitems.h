@@ -1,0 +1,52 @@
+#pragma once
+// The notation item of a client form instance or one of its objects (item
+// kind 91), as client methods and the executor's requests hand them
+// around in item reference values. The item never trusts a form pointer:
+// it keeps the client instance, the form's number and the object's number,
+// and finds them again on every use, so that an item outliving its form
+// names nothing rather than freed memory.
+
+#include <cstdint>
+#include <string>
+
+#include "engine/notation/tqitemref.h"
+
+class tTWEXform;
+class tTWEXinst;
+class tTWEXobj;
+
+class tqiForminst : public tqitemref {
+ public:
+  static constexpr itemtype kKind = kRemoteFormopenItem;
+  // The attributes of the chain: the form's own item, its objects group.
+  static constexpr short kAttForm = 77, kAttObjects = 151;
+
+  tqiForminst(tTWEXform* form, tTWEXobj* object, int32_t level, tqitemref* parent, short anum, int32_t* check);
+  // The item of a form or of one of its objects. With no parent an
+  // object's item gets the form's item and its objects group above it.
+  static tqiForminst* make(tTWEXform* form, tTWEXobj* object, int32_t level, tqitemref* parent, short anum);
+
+  tqitemref* dup1(int32_t* check) const override;
+  bool isequal(const locptype& loc, tqitemref* other) override;
+  bool value1(short a, short b, short c, valpasstype& vp, fldval& result) override;
+  void name1(const locptype& loc, fldval& name, uchar& separate, uchar& check, uchar opt) override;
+
+  // The form and object while they are still open; null when gone.
+  tTWEXform* form() const;
+  tTWEXobj* object() const;
+  bool isObjectItem() const { return mObjectNumber != 0; }
+  int32_t level() const { return mLevel; }
+
+  // The client form item a value holds (its leaf), else null.
+  static tqiForminst* of(fldval& value);
+  // The text by which the server finds the item: "$clientnotation", then
+  // for each item from the top "." and its name, or "[" its number "]" for
+  // an item named by its ident. Empty when an item has no name.
+  static std::string serverNotation(tqitemref* leaf);
+
+ private:
+  tTWEXinst* mInst;
+  int32_t mFormNumber;
+  int32_t mObjectNumber;  // 0: the form itself
+  int32_t mLevel;
+};

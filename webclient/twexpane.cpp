@@ -1,0 +1,159 @@
+// The scrolling of page panes: each page keeps its positions in units of
+// 8 pixels, ranges come from the pane's area and the objects it holds,
+// objects inside are shown and hit shifted by the positions of the panes
+// above them, and a focused object is scrolled into view.
+
+#include <algorithm>
+
+#include "webclient/twexform.h"
+
+namespace {
+
+// A range's position before the page runs past its end.
+int32_t lastPosition(int32_t max, int32_t page) { return std::max(0, max - page + 1); }
+
+// The new position that shows the units from start to end: the start when
+// it lies before the position, else the position when the end shows, else
+// the end at the page's last unit (but never past the start).
+int32_t positionShowing(int32_t start, int32_t end, int32_t pos, int32_t page) {
+  if (start < pos) return start;
+  if (end < pos + page) return pos;
+  return std::min(end - page + 1, start);
+}
+
+}  // namespace
+
+void tTWEXobj::paneClient(int32_t& x, int32_t& y, int32_t& w, int32_t& h) const {
+  x = left;
+  y = top;
+  w = std::max(0, width - ((paneFlags & kPaneVScroll) ? kScrollBarWidth : 0));
+  h = std::max(0, height - ((paneFlags & kPaneHScroll) ? kScrollBarWidth : 0));
+}
+
+int32_t tTWEXobj::pageUnits(bool vertical) const {
+  int32_t x = 0, y = 0, w = 0, h = 0;
+  paneClient(x, y, w, h);
+  return std::max(1, (vertical ? h : w) / kScrollUnit);
+}
+
+void tTWEXobj::thumb(bool vertical, int32_t& start, int32_t& length) const {
+  int32_t x = 0, y = 0, w = 0, h = 0;
+  paneClient(x, y, w, h);
+  const int32_t track = vertical ? h : w;
+  const int32_t units = std::max(1, (vertical ? vMax : hMax) + 1);
+  length = std::clamp(track * pageUnits(vertical) / units, std::min(track, kScrollBarWidth), track);
+  const int32_t room = track - length, last = lastPosition(vertical ? vMax : hMax, pageUnits(vertical));
+  start = last > 0 ? room * scrollPosition(vertical) / last : 0;
+}
+
+bool tTWEXobj::scrollBarClick(int32_t x, int32_t y) {
+  if (kind != kTWEXobjPagePane || !(paneFlags & (kPaneVScroll | kPaneHScroll))) return false;
+  int32_t dx = 0, dy = 0;
+  scrollShift(dx, dy);
+  x += dx;
+  y += dy;
+  int32_t cx = 0, cy = 0, cw = 0, ch = 0;
+  paneClient(cx, cy, cw, ch);
+  const bool onV = (paneFlags & kPaneVScroll) && x >= cx + cw && x < left + width && y >= top && y < cy + ch;
+  const bool onH = (paneFlags & kPaneHScroll) && y >= cy + ch && y < top + height && x >= left && x < cx + cw;
+  if (!onV && !onH) return false;
+  int32_t start = 0, length = 0;
+  thumb(onV, start, length);
+  const int32_t along = onV ? y - cy : x - cx;
+  const int32_t step = along < start ? -pageUnits(onV) : along >= start + length ? pageUnits(onV) : 0;
+  if (step) scrollPages(onV, scrollPosition(onV) + step);
+  return true;
+}
+
+void tTWEXobj::setScrollRanges() {
+  if (kind != kTWEXobjPagePane) return;
+  int32_t right = left + width, bottom = top + height;
+  bool children = false;
+  if (form)
+    for (const auto& o : form->objects())
+      if (o->parent == this) {
+        children = true;
+        right = std::max(right, o->left + o->width);
+        bottom = std::max(bottom, o->top + o->height);
+      }
+  // With objects the extent has room for a step more at its right and bottom.
+  const int32_t grow = children ? kScrollUnit : 0;
+  hMax = (right + grow - left) / kScrollUnit - 1;
+  vMax = (bottom + grow - top) / kScrollUnit - 1;
+  pageHPos.resize(static_cast<size_t>(std::max<int16_t>(pageCount, 0)));
+  pageVPos.resize(pageHPos.size());
+  for (int32_t& p : pageHPos) p = std::clamp(p, 0, lastPosition(hMax, pageUnits(false)));
+  for (int32_t& p : pageVPos) p = std::clamp(p, 0, lastPosition(vMax, pageUnits(true)));
+}
+
+void tTWEXobj::scrollPages(bool vertical, int32_t position) {
+  if (kind != kTWEXobjPagePane) return;
+  setScrollRanges();
+  const int32_t to = std::clamp(position, 0, lastPosition(vertical ? vMax : hMax, pageUnits(vertical)));
+  for (int32_t& p : vertical ? pageVPos : pageHPos) p = to;
+}
+
+int32_t tTWEXobj::scrollPosition(bool vertical) const {
+  const std::vector<int32_t>& pos = vertical ? pageVPos : pageHPos;
+  if (kind != kTWEXobjPagePane || pos.empty()) return 0;
+  const int32_t page = currentPage >= 1 && currentPage <= static_cast<int32_t>(pos.size()) ? currentPage : 1;
+  return pos[static_cast<size_t>(page) - 1];
+}
+
+void tTWEXobj::scrollShift(int32_t& dx, int32_t& dy) const {
+  dx = dy = 0;
+  for (const tTWEXobj* p = parent; p; p = p->parent) {
+    dx += kScrollUnit * p->scrollPosition(false);
+    dy += kScrollUnit * p->scrollPosition(true);
+  }
+}
+
+bool tTWEXobj::insidePanes(int32_t x, int32_t y) const {
+  for (const tTWEXobj* p = parent; p; p = p->parent) {
+    if (p->kind != kTWEXobjPagePane) continue;
+    int32_t dx = 0, dy = 0, cx = 0, cy = 0, cw = 0, ch = 0;
+    p->scrollShift(dx, dy);
+    p->paneClient(cx, cy, cw, ch);
+    if (x + dx < cx || y + dy < cy || x + dx >= cx + cw || y + dy >= cy + ch) return false;
+  }
+  return true;
+}
+
+int32_t tTWEXobj::shownLeft() const {
+  int32_t dx = 0, dy = 0;
+  scrollShift(dx, dy);
+  return left - dx;
+}
+
+int32_t tTWEXobj::shownTop() const {
+  int32_t dx = 0, dy = 0;
+  scrollShift(dx, dy);
+  return top - dy;
+}
+
+void tTWEXobj::scrollToView() {
+  // The object's rectangle relative to each pane above, in the pane's
+  // unscrolled pixels; each pane that scrolls moves it for the next.
+  int32_t shiftX = 0, shiftY = 0;
+  for (tTWEXobj* p = parent; p; p = p->parent) {
+    if (p->kind != kTWEXobjPagePane || p->currentPage < 1) continue;
+    p->setScrollRanges();
+    const size_t page = static_cast<size_t>(p->currentPage) - 1;
+    if (page >= p->pageVPos.size()) continue;
+    const struct {
+      bool on, vertical;
+      int32_t start, end;
+    } bars[] = {
+        {(p->paneFlags & kPaneVScroll) != 0, true, top - shiftY - p->top, top - shiftY - p->top + height - 1},
+        {(p->paneFlags & kPaneHScroll) != 0, false, left - shiftX - p->left, left - shiftX - p->left + width - 1},
+    };
+    for (const auto& b : bars) {
+      if (!b.on) continue;
+      int32_t& pos = (b.vertical ? p->pageVPos : p->pageHPos)[page];
+      const int32_t wanted = positionShowing(b.start / kScrollUnit, b.end / kScrollUnit, pos, p->pageUnits(b.vertical));
+      pos = std::clamp(wanted, 0, lastPosition(b.vertical ? p->vMax : p->hMax, p->pageUnits(b.vertical)));
+    }
+    shiftX += kScrollUnit * p->pageHPos[page];
+    shiftY += kScrollUnit * p->pageVPos[page];
+  }
+}
