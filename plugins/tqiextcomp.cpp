@@ -174,6 +174,14 @@ class complibs final : public complibservice {
     auto* it = dynamic_cast<tqiExtFuncs*>(item);
     return it ? it->library() : nullptr;
   }
+  tqitemref* eventelement(tqitemref* parent, short anum) override {
+    if (!gEXTCompManager || !gEXTCompManager->eventInProgress()) return nullptr;
+    const EXTcurrentEvent& event = gEXTCompManager->getCurEvent();
+    if (!islive(event.item) || !event.element) return nullptr;
+    const locptype none;
+    return tqiEXTCompCtrlElement::make(none, event.item, event.element->id(), event.id, tqiEXTCompCtrlElement::kEvents,
+                                       parent, anum);
+  }
 };
 
 const bool kInstalled = (setcomplibservice(new complibs), true);
