@@ -321,9 +321,7 @@ bool tqiTabdivider::ownattrib(short a, short b, short c, valpasstype& vp, fldval
         return true;
       }
       // An attribute of the grid asked through the line.
-      if (grid == nullptr) return false;
-      const std::unique_ptr<tqitemref> beyond(new tqitemref(kPlainItem, grid, b));
-      return beyond->value(c, 0, 0, vp, result);
+      return askbeyond(grid, b, c, vp, result);
     }
     default:
       return false;

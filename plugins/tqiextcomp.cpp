@@ -117,14 +117,6 @@ std::string builtintext(int32_t id, bool event) {
 
 std::string beforecolon(const std::string& text) { return text.substr(0, text.find(':')); }
 
-// What is asked of an item's group beyond it ($group.$count): the group
-// made for it answers, through an attribute item of the next number under
-// it, as a path written from the group itself goes.
-bool askgroup(tqitemref* made, short b, short c, valpasstype& vp, fldval& result) {
-  if (made == nullptr) return false;
-  const std::unique_ptr<tqitemref> beyond(new tqitemref(tqitemref::kPlainItem, made, b));
-  return beyond->value(c, 0, 0, vp, result);
-}
 bool beyondgroup(short a, short b, short c) { return a == 24 && c == 0 && b != kRead && b != kCanDo; }
 
 class complibs final : public complibservice {
@@ -218,7 +210,7 @@ bool tqiEXTCompLib::value1(short a, short b, short c, valpasstype& vp, fldval& r
   if (c != 0 && c != kCanDo) return tqitemref::value1(a, b, c, vp, result);
   if (a == kAttControls) return controls(a, b, c, vp, result);
   const locptype none;
-  if (beyondgroup(a, b, c)) return askgroup(makegroup(none), b, c, vp, result);
+  if (beyondgroup(a, b, c)) return tqitemref::askbeyond(makegroup(none), b, c, vp, result);
   EXTCompItem* lib = library();
   if (c == 0 && a == kAttCall && b == kCanAssign) {
     result.setlong(0);
@@ -425,7 +417,7 @@ bool tqiEXTCompControl::value1(short a, short b, short c, valpasstype& vp, fldva
   if (c != 0 && c != kCanDo) return tqitemref::value1(a, b, c, vp, result);
   if (a >= kAttProperties && a <= kAttProperties + 2) return elements(a, b, c, vp, result);
   const locptype none;
-  if (beyondgroup(a, b, c)) return askgroup(makegroup(none, mLib), b, c, vp, result);
+  if (beyondgroup(a, b, c)) return tqitemref::askbeyond(makegroup(none, mLib), b, c, vp, result);
   EXTCompItem* lib = library();
   if (b == kRead && c == 0) {
     switch (a) {
@@ -560,7 +552,7 @@ std::string tqiEXTCompCtrlElement::text(EXTCompItem* lib) const {
 bool tqiEXTCompCtrlElement::value1(short a, short b, short c, valpasstype& vp, fldval& result) {
   if (c != 0 && c != kCanDo) return tqitemref::value1(a, b, c, vp, result);
   const locptype none;
-  if (beyondgroup(a, b, c)) return askgroup(makegroup(none, mLib, mControl, mGroup), b, c, vp, result);
+  if (beyondgroup(a, b, c)) return tqitemref::askbeyond(makegroup(none, mLib, mControl, mGroup), b, c, vp, result);
   EXTCompItem* lib = library();
   if (c == 0 && (b == kMinParms || b == kMaxParms) && lib && lib->findElementList(mControl, 0, 1)) return true;
   if (b == kRead && c == 0) {
