@@ -43,11 +43,13 @@ constexpr uint8_t kParmHandlers = 255;
 constexpr int32_t kSkippedProperty = 0x2000;
 constexpr int32_t kControlNameMost = 80, kElementNameMost = 255, kPrefixMost = 15;
 
-short* filledtable() {
-  static const bool filled =
-      (attnums::filltable(tqiEXTCompLib::attnum0, kOwn, sizeof(kOwn) / sizeof(kOwn[0])), true);
+// The attribute table of an item class, its own numbers after the common
+// ones, filled at the first use.
+template <typename T, size_t N>
+short* filledtable(const short (&own)[N]) {
+  static const bool filled = (attnums::filltable(T::attnum0, own, static_cast<int>(N)), true);
   (void)filled;
-  return tqiEXTCompLib::attnum0;
+  return T::attnum0;
 }
 
 // Whether lib is still one of the manager's libraries.
@@ -118,6 +120,12 @@ std::string builtintext(int32_t id, bool event) {
 std::string beforecolon(const std::string& text) { return text.substr(0, text.find(':')); }
 
 bool beyondgroup(short a, short b, short c) { return a == 24 && c == 0 && b != kRead && b != kCanDo; }
+// Every item here can be asked for its group (24) and ident (25).
+bool groupidentcando(short a, short b, short c, fldval& result) {
+  if (b != kCanDo || c != 0 || (a != 24 && a != 25)) return false;
+  result.setlong(1);
+  return true;
+}
 
 class complibs final : public complibservice {
  public:
@@ -183,7 +191,7 @@ const bool kInstalled = (setcomplibservice(new complibs), true);
 short tqiEXTCompLib::attnum0[kTableSize] = {0};
 
 tqiEXTCompLib::tqiEXTCompLib(EXTCompItem* lib, tqitemref* parent, short anum, int32_t* check)
-    : tqitemref(kEXTCompLibItem, parent, anum, filledtable(), check), mLib(lib) {}
+    : tqitemref(kEXTCompLibItem, parent, anum, filledtable<tqiEXTCompLib>(kOwn), check), mLib(lib) {}
 
 tqitemref* tqiEXTCompLib::makegroup(const locptype& loc) { return tqiRoot::make()->makeattitem(loc, kGroupAnum, 0); }
 
@@ -275,10 +283,7 @@ bool tqiEXTCompLib::value1(short a, short b, short c, valpasstype& vp, fldval& r
         break;
     }
   }
-  if (b == kCanDo && c == 0 && (a == 24 || a == 25)) {
-    result.setlong(1);
-    return true;
-  }
+  if (groupidentcando(a, b, c, result)) return true;
   return tqitemref::value1(a, b, c, vp, result);
 }
 
@@ -378,16 +383,10 @@ void tqiEXTCompLib::constanttext(EXTCompItem* lib, valpasstype& vp, fldval& resu
 
 short tqiEXTCompControl::attnum0[kControlTableSize] = {0};
 
-namespace {
-short* controltable() {
-  static const bool filled = (attnums::filltable(tqiEXTCompControl::attnum0, kControlOwn, 3), true);
-  (void)filled;
-  return tqiEXTCompControl::attnum0;
-}
-}  // namespace
-
 tqiEXTCompControl::tqiEXTCompControl(EXTCompItem* lib, int32_t id, tqitemref* parent, short anum, int32_t* check)
-    : tqitemref(kEXTCompControlItem, parent, anum, controltable(), check), mLib(lib), mId(id) {}
+    : tqitemref(kEXTCompControlItem, parent, anum, filledtable<tqiEXTCompControl>(kControlOwn), check),
+      mLib(lib),
+      mId(id) {}
 
 tqitemref* tqiEXTCompControl::makegroup(const locptype& loc, EXTCompItem* lib) {
   return tqiEXTCompLib::make(loc, lib, nullptr, 0)->makeattitem(loc, kAttControls, 0);
@@ -438,10 +437,7 @@ bool tqiEXTCompControl::value1(short a, short b, short c, valpasstype& vp, fldva
       default: break;
     }
   }
-  if (b == kCanDo && c == 0 && (a == 24 || a == 25)) {
-    result.setlong(1);
-    return true;
-  }
+  if (groupidentcando(a, b, c, result)) return true;
   return tqitemref::value1(a, b, c, vp, result);
 }
 
@@ -494,17 +490,9 @@ bool tqiEXTCompControl::elements(short a, short b, short c, valpasstype& vp, fld
 
 short tqiEXTCompCtrlElement::attnum0[kElementTableSize] = {0};
 
-namespace {
-short* elementtable() {
-  static const bool filled = (attnums::filltable(tqiEXTCompCtrlElement::attnum0, kElementOwn, 1), true);
-  (void)filled;
-  return tqiEXTCompCtrlElement::attnum0;
-}
-}  // namespace
-
 tqiEXTCompCtrlElement::tqiEXTCompCtrlElement(EXTCompItem* lib, int32_t control, int32_t id, int32_t group,
                                              tqitemref* parent, short anum, int32_t* check)
-    : tqitemref(kEXTCompCtrlElementItem, parent, anum, elementtable(), check),
+    : tqitemref(kEXTCompCtrlElementItem, parent, anum, filledtable<tqiEXTCompCtrlElement>(kElementOwn), check),
       mLib(lib),
       mControl(control),
       mId(id),
@@ -576,9 +564,6 @@ bool tqiEXTCompCtrlElement::value1(short a, short b, short c, valpasstype& vp, f
       default: break;
     }
   }
-  if (b == kCanDo && c == 0 && (a == 24 || a == 25)) {
-    result.setlong(1);
-    return true;
-  }
+  if (groupidentcando(a, b, c, result)) return true;
   return tqitemref::value1(a, b, c, vp, result);
 }
