@@ -18,6 +18,7 @@
 #include "engine/notation/valpass.h"
 #include "fields/complexvals.h"
 #include "fields/fieldstyles.h"
+#include "platform/fonts.h"
 #include "library/appfile.h"
 
 namespace {
@@ -28,7 +29,7 @@ constexpr short kAttItem = 0, kAttName = 1, kAttDesc = 2, kAttGroup = 24, kAttId
 // whether it may be.
 constexpr short kAttSelfAssign = 9, kAttSelfCanAssign = 10;
 constexpr short kAttLibStyles = 123, kAttPlatforms = 886, kAttCopyInto = 1168;
-constexpr short kAttJust = 468;
+constexpr short kAttJust = 468, kAttFurther = 1138;
 // The built-in platforms' constants (values: the platform less 1), and
 // the justification constants a style offers.
 constexpr short kFirstPlatformConst = 650, kLastPlatformConst = 654;
@@ -120,6 +121,13 @@ void justifications(fldval& result) {
     list.putcval(line, 2, v);
   }
   result.setlist(list.getlist(), 1, 1);
+}
+
+// Whether an item class's attribute table lists attribute a.
+bool listed(const short* table, short a) {
+  for (const short* p = table + 1; *p != 0; ++p)
+    if (*p == a) return true;
+  return false;
 }
 
 // An attribute table: every item's numbers, then a class's own.
@@ -439,6 +447,27 @@ bool tqiAppfmtstylesattrs::value1(short a, short b, short c, valpasstype& vp, fl
   }
   if (a == kAttJust && b == kOpValues) {
     justifications(result);
+    return true;
+  }
+  if (a == kAttFontName && b == kOpValues) {
+    // The installed fonts for the platform whose fonts are this machine's.
+    std::vector<std::string> fonts;
+    if (mPlatform == STYfieldstyles::kMacPlatform)
+      for (const xFONTfamily& f : xFONTlistFamilies()) fonts.push_back(f.name);
+    attnums::doPropListNames(result, fonts);
+    return true;
+  }
+  if (a == kAttFurther && b == kOpGet) {
+    // The style's properties other than this item's own attributes.
+    std::vector<std::string> names;
+    for (const int16_t* p = styles->getPropTable(line, 0); p && *p != 0; ++p) {
+      if (*p == kAttFontName || *p == kAttFurther || listed(attnum0(), *p)) continue;
+      str255 name;
+      if (*p < 0) styles->componentPropertyName(line, *p, name);
+      else getanumtext(*p, name);
+      names.emplace_back(name.view());
+    }
+    attnums::doPropListNames(result, names);
     return true;
   }
   if (b == kOpCanAssign && (value || a == kAttName)) {

@@ -12,6 +12,7 @@
 #include "fields/complexvals.h"
 #include "fields/fieldstyles.h"
 #include "fields/tqistyles.h"
+#include "platform/fonts.h"
 
 namespace {
 
@@ -100,23 +101,36 @@ TEST_F(LibraryStyles, ValuesAndCopies) {
   EXPECT_EQ(eval(kStyles + ".$count"), "3");
 }
 
-// The alignments a platform's value may take: each constant with a text,
-// not the old justification.
-TEST_F(LibraryStyles, TheAlignmentsAPlatformOffers) {
+// The values a platform's properties offer: the alignments with a text
+// (not the old justification), the installed fonts for the platform whose
+// fonts are this machine's and none for another; a style with no
+// properties of a component has no further properties to name.
+TEST_F(LibraryStyles, TheValuesAPlatformOffers) {
   STYfieldstyles* styles = gSTYgetStyleTable(host.get());
   ASSERT_NE(styles, nullptr);
-  std::unique_ptr<tqitemref> platform(tqiAppfmtstylesattrs::make(host.get(), styles->getStyleID(str255("Big", kCsetNative)), 1, nullptr, 0));
-  tqitemref caller(tqitemref::kPlainItem, nullptr, 0);
-  locptype loc;
-  valpasstype vp(&caller, loc, nullptr, valpasstype::kEmptyList);
-  vp.location = &loc;
-  fldval list;
-  ASSERT_TRUE(platform->value1(468, 29, 0, vp, list));
-  ASSERT_EQ(list.gettype(), kList);
-  qlist lines(list.getlist(0, 1, 0));
+  const int32_t big = styles->getStyleID(str255("Big", kCsetNative));
+  const auto ask = [&](int16_t platform, short a, short b) {
+    std::unique_ptr<tqitemref> item(tqiAppfmtstylesattrs::make(host.get(), big, platform, nullptr, 0));
+    tqitemref caller(tqitemref::kPlainItem, nullptr, 0);
+    locptype loc;
+    valpasstype vp(&caller, loc, nullptr, valpasstype::kEmptyList);
+    vp.location = &loc;
+    fldval list;
+    EXPECT_TRUE(item->value1(a, b, 0, vp, list)) << a;
+    EXPECT_EQ(list.gettype(), kList) << a;
+    return list;
+  };
+  fldval just = ask(1, 468, 29);
+  qlist lines(just.getlist(0, 1, 0));
   std::vector<int32_t> numbers;
   for (int32_t n = 1; n <= lines.linecnt(); ++n) numbers.push_back(cplx::cell(lines, n, 2).getlong());
   EXPECT_EQ(numbers, (std::vector<int32_t>{170, 171, 172}));
+  fldval fonts = ask(STYfieldstyles::kMacPlatform, 894, 29), none = ask(1, 894, 29);
+  EXPECT_EQ(qlist(fonts.getlist(0, 1, 0)).linecnt(), static_cast<int32_t>(xFONTlistFamilies().size()));
+  EXPECT_GT(qlist(fonts.getlist(0, 1, 0)).linecnt(), 0);
+  EXPECT_EQ(qlist(none.getlist(0, 1, 0)).linecnt(), 0);
+  fldval further = ask(1, 1138, 0);
+  EXPECT_EQ(qlist(further.getlist(0, 1, 0)).linecnt(), 0);
 }
 
 // A style member is written by its id, so a reference keeps the style
