@@ -57,6 +57,13 @@ TEST_F(ComplibItems, TheLibraryAndItsControls) {
       {kGauge + ".$ident", "2000"},
       {kGauge + ".$group.$count", "2"},
       {kControls + ".$makelist($ref.$name).$linecount", "2"},
+      {kControls + ".$findname.$cando", "1"},
+      {kControls + ".$first.$cando", "1"},
+      {kControls + ".$next.$cando", "1"},
+      {kControls + ".$add.$cando", "0"},
+      {kControls + ".$remove.$cando", "0"},
+      {kLib + ".$constanttext.$minparms", "1"},
+      {kLib + ".$constanttext.$maxparms", "2"},
   };
   for (const auto& c : cases) EXPECT_EQ(eval(c.calc), c.expect) << c.calc;
 }
