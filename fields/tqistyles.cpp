@@ -20,6 +20,7 @@
 #include "fields/fieldstyles.h"
 #include "platform/fonts.h"
 #include "library/appfile.h"
+#include "library/tqiappinst.h"
 
 namespace {
 
@@ -423,6 +424,42 @@ bool tqiAppfmtstylesattrs::isequal(const locptype& loc, tqitemref* other) {
 
 bool tqiAppfmtstylesattrs::token1(const locptype& loc, int32_t capacity, uchar* buf, int32_t& len) {
   return tqiAppfmtstyles::token1(loc, capacity, buf, len);
+}
+
+bool tqiAppfmtstylesattrs::hascustomatt(superinst** inst, seqpt* where, uchar flag) {
+  STYfieldstyles* styles = nullptr;
+  int32_t line = 0, type = 0;
+  if (flag != 0 || mPlatform < 1 || !find(styles, line) || !styles->getStyleFldType(line, type, nullptr, nullptr))
+    return false;
+  if (inst) *inst = nullptr;
+  if (where) *where = seqpt{};
+  return true;
+}
+
+bool tqiAppfmtstylesattrs::componentatt1(const fldval& name, short a, short, valpasstype& vp, fldval& result) {
+  STYfieldstyles* styles = nullptr;
+  int32_t line = 0;
+  if (mPlatform < 1 || !find(styles, line)) return false;
+  fldval named = name;
+  str255 text;
+  named.getchar(text, 0);
+  const int16_t number = styles->getExtPropertyNumber(line, text);
+  if (number == 0) return false;
+  STYstyleProps* entry = nullptr;
+  const bool has = styles->findCustomProp(line, number, entry) != 0;
+  switch (a) {
+    case kOpGet: return has && styles->getCustomProp(line, mPlatform, number, &result) != 0;
+    case kOpAssign: {
+      fldval v;
+      if (!has || !getparmval(1, vp, v) || !styles->setCustomProp(line, mPlatform, number, &v)) return false;
+      styles->save();
+      result.setlong(1);
+      return true;
+    }
+    case kOpCanAssign: result.setlong(has ? 1 : 0); return true;
+    case kOpCanRun: result.setlong(0); return true;
+    default: return false;
+  }
 }
 
 bool tqiAppfmtstylesattrs::value1(short a, short b, short c, valpasstype& vp, fldval& result) {

@@ -71,6 +71,10 @@ class tqiAppfmtstylesattrs : public tqiAppfmtstyles {
   // 464, 416, 417, 1019, 720, 494), read and assigned.
   bool value1(short a, short b, short c, valpasstype& vp, fldval& result) override;
   bool token1(const locptype& loc, int32_t capacity, uchar* buf, int32_t& len) override;
+  // A style bound to a component answers the component's properties it
+  // carries by name: read (0), assigned (9), whether it may be (10).
+  bool hascustomatt(superinst** inst = nullptr, seqpt* where = nullptr, uchar flag = 0) override;
+  bool componentatt1(const fldval& name, short a, short b, valpasstype& vp, fldval& result) override;
 
  private:
   tqiAppfmtstylesattrs(tqappfile* lib, int32_t style, int16_t platform, tqitemref* parent, short attnum,
