@@ -31,9 +31,11 @@
 #include "engine/notation/websvc.h"
 #include "engine/tstack.h"
 #include "fields/tqfld.h"
+#include "ide/classbrowser.h"
 #include "ide/dfbreorg.h"
 #include "ide/dfbrowser.h"
 #include "ide/dfbslots.h"
+#include "ide/farwindow.h"
 #include "ide/filenamecase.h"
 #include "library/appfmt.h"
 #include "library/appstartup.h"
@@ -134,6 +136,9 @@ class shellroot final : public rootshellservice,
     // The name of an open library: this one's own changes nothing.
     if (tqappfile* same = app->findapp(wanted)) return same == lib;
     lib->setinternalname(wanted);
+    // The tools that show the library's name show the new one.
+    informRenamedLibrary(lib);
+    if (gFindAndReplace != nullptr) gFindAndReplace->libraryRenamed();
     return true;
   }
   tqitemref* makeclassitem(const locptype& loc, const fmtref& cls, short type) override {

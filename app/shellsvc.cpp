@@ -4,6 +4,7 @@
 
 #include <new>
 
+#include "app/helpbar.h"
 #include "app/menunames.h"
 #include "app/menuref.h"
 #include "app/prefs.h"
@@ -76,6 +77,7 @@ class shellservice final : public appservice {
     getmenuname(fmtref{nullptr, number}, shown);
     name.set(shown);
   }
+  void helpstring(const strxxx& text) override { helpbar::writeHelpString(text); }
 };
 
 // Before main runs: every layer may report errors from its first call on.

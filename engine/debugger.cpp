@@ -108,7 +108,10 @@ class nullstep : public tqcmd {
   nullstep() : tqcmd(kCmdGnum) {}
 };
 
-bool libprivate(const tqappfile* lib) { return lib && tqappfile::isvalid(lib) && lib->getAlwaysprivate(); }
+// A library the debugger passes over: always private, or kept from it.
+bool libprivate(const tqappfile* lib) {
+  return lib && tqappfile::isvalid(lib) && (lib->getAlwaysprivate() || lib->getnodebug());
+}
 
 str255 rtext(int32_t number) {
   str255 s;

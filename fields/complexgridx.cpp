@@ -559,6 +559,10 @@ void tqfComplexGrid::udSaveField(crbtype* row) {
   row->setlong(convrec::kObjFlags, static_cast<int32_t>(flags));
   if (!mDataName.isempty1()) row->setfnxn(convrec::kObjDataName, mLoc, mDataName);
   if (mCalc.gettype() == fftCalculation) row->putfval(convrec::kObjData, mCalc);
+  saveFormat(row);
+}
+
+void tqfComplexGrid::saveFormat(crbtype* row) {
   short err = 0;
   auto* copy = new crbtype(tblformatdef(), 0, 0, err);
   copy->setrec(mFormat.get());

@@ -59,6 +59,9 @@ class tqfComplexGrid : public tqfListField, public tqfTable {
   bool entersRows() const { return getFlag(6); }
   // The grid lines from the format record's list, and the sentinel.
   void initGridlines();
+  // The format record written into column 3 of a class's field record,
+  // its sizes as designed.
+  void saveFormat(crbtype* row);
   struct gridline {
     int32_t number = 0;
     uchar flags = 2;

@@ -764,7 +764,7 @@ void tqfTreeList::drawSingleLine(HDCstruct* dc, const qrect& r0, int32_t line, b
     } else if (id != 0) {
       const bool second = (iconHiliteMode == 1 && node->expanded()) || (iconHiliteMode == 2 && line == curLine()) ||
                           (iconHiliteMode == 0 && (node->nodeFlags & nodeItem::kAltIcon));
-      GDIdrawManagedIcon(dc, id, icon, second ? 1 : 0, false, 2, 2, nullptr);
+      GDIdrawManagedIcon(dc, id, icon, second ? 1 : 0, false, 2, 2, getApp(nullptr));
     }
   }
   uint32_t colour = node->textColour == nodeItem::kDefaultColour ? spec.colour : node->textColour;

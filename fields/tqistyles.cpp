@@ -4,19 +4,39 @@
 
 #include "fields/tqistyles.h"
 
+#include <memory>
 #include <vector>
 
+#include "core/data/qlist.h"
 #include "core/iface/itemkinds.h"
+#include "core/iface/locptype.h"
 #include "core/value/fldval.h"
 #include "engine/notation/attnums.h"
+#include "engine/notation/group1.h"
+#include "engine/notation/nottokens.h"
+#include "engine/notation/tqiappfile.h"
 #include "engine/notation/valpass.h"
+#include "fields/complexvals.h"
 #include "fields/fieldstyles.h"
+#include "platform/fonts.h"
 #include "library/appfile.h"
+#include "library/tqiappinst.h"
 
 namespace {
 
-constexpr short kOpGet = 0, kOpAssign = 9, kOpCanAssign = 10;
-constexpr short kAttItem = 0, kAttName = 1, kAttDesc = 2, kAttIdent = 25, kAttFieldType = 1030;
+constexpr short kOpGet = 0, kOpAssign = 9, kOpCanAssign = 10, kOpCanRun = 11, kOpValues = 29;
+constexpr short kAttItem = 0, kAttName = 1, kAttDesc = 2, kAttGroup = 24, kAttIdent = 25, kAttFieldType = 1030;
+// The item itself assigned (a copy of another style or platform) and
+// whether it may be.
+constexpr short kAttSelfAssign = 9, kAttSelfCanAssign = 10;
+constexpr short kAttLibStyles = 123, kAttPlatforms = 886, kAttCopyInto = 1168;
+constexpr short kAttJust = 468, kAttFurther = 1138;
+// The built-in platforms' constants (values: the platform less 1), and
+// the justification constants a style offers.
+constexpr short kFirstPlatformConst = 650, kLastPlatformConst = 654;
+constexpr short kFirstJust = 170, kLastJust = 179, kNoJust = 173;
+constexpr int16_t kLastBuiltinPlatform = 4;
+constexpr int32_t kNameMost = 80;
 constexpr short kAttFont = 690, kAttFontName = 894;
 constexpr short kAttTypeFirst = 4, kAttTypeLast = 6;
 
@@ -27,19 +47,21 @@ struct property {
   uint32_t bit;
   short flag, flag2;
   short column;
+  // A value that is a constant: its range (0: an integer or a text).
+  short first = 0, last = 0;
 };
 constexpr property kProperties[] = {
     {STYfieldstyles::kPropFont, kAttFont, 890, STYfieldstyles::kPlatFont},
     {STYfieldstyles::kPropSize, 466, 891, STYfieldstyles::kPlatSize},
     {STYfieldstyles::kPropStyle, 467, 892, STYfieldstyles::kPlatStyle},
-    {STYfieldstyles::kPropJust, 468, 893, STYfieldstyles::kPlatJust},
+    {STYfieldstyles::kPropJust, 468, 893, STYfieldstyles::kPlatJust, 170, 179},
     {STYfieldstyles::kPropTextColour, 721, 885, STYfieldstyles::kPlatTextColour},
     {STYfieldstyles::kPropForeColour, 464, 1023, STYfieldstyles::kPlatForeColour},
     {STYfieldstyles::kPropBackColour, 416, 1024, STYfieldstyles::kPlatBackColour},
     {STYfieldstyles::kPropPattern, 417, 1025, STYfieldstyles::kPlatPattern},
-    {STYfieldstyles::kPropBackValue, 1019, 1026, STYfieldstyles::kPlatBackValue},
+    {STYfieldstyles::kPropBackValue, 1019, 1026, STYfieldstyles::kPlatBackValue, 1370, 1378},
     {STYfieldstyles::kPropBorderColour, 720, 1027, STYfieldstyles::kPlatBorderColour},
-    {STYfieldstyles::kPropBorderStyle, 494, 1028, STYfieldstyles::kPlatBorderStyle},
+    {STYfieldstyles::kPropBorderStyle, 494, 1028, STYfieldstyles::kPlatBorderStyle, 1400, 1420},
 };
 
 const property* flagof(short a) {
@@ -53,6 +75,60 @@ const property* valueof(short a) {
   for (const property& p : kProperties)
     if (p.flag == a) return &p;
   return nullptr;
+}
+
+// The text of parameter n, at most most characters.
+str255 parmtext(tqitemref& item, valpasstype& vp, short n, int32_t most) {
+  fldval v;
+  str255 text;
+  if (item.getparmval(n, vp, v) && !v.isnull()) v.getchar(text, 0);
+  if (text.len() > most) text.setlen(most);
+  return text;
+}
+
+// The item of kind T that parameter 1 holds (null: none).
+template <typename T>
+T* parmitem(tqitemref& item, valpasstype& vp, fldval& holder, itemtype kind) {
+  if (!item.getparmval(1, vp, holder)) return nullptr;
+  tqitemref* it = holder.getliveitem();
+  return it != nullptr && it->kind() == kind ? dynamic_cast<T*>(it) : nullptr;
+}
+
+// The item a field reference parameter holds: read through the reference,
+// else by evaluating the parameter.
+tqitemref* referred(tqitemref& item, valpasstype& vp, fldval& holder) {
+  fldfnxn ref;
+  if (!item.getparmfnxn(1, vp, ref) || ref.isempty1()) return nullptr;
+  if (!item.getparmval(1, vp, holder) || holder.gettype() != kItemref) return nullptr;
+  return holder.getliveitem();
+}
+
+// The list of the justifications a style offers: each constant's text and
+// number (173 has none).
+void justifications(fldval& result) {
+  qlist list;
+  list.clear(listVariable);
+  cplx::addcolumn(list, 1, kCharacter);
+  cplx::addcolumn(list, 2, kInteger);
+  for (short n = kFirstJust; n <= kLastJust; ++n) {
+    str255 text;
+    fldval::getpreconst(n, text);
+    if (n == kNoJust || text.empty()) continue;
+    const int32_t line = list.insline(0, nullptr, 0);
+    fldval v;
+    v.setchar(text, 0);
+    list.putcval(line, 1, v);
+    v.setlong(n);
+    list.putcval(line, 2, v);
+  }
+  result.setlist(list.getlist(), 1, 1);
+}
+
+// Whether an item class's attribute table lists attribute a.
+bool listed(const short* table, short a) {
+  for (const short* p = table + 1; *p != 0; ++p)
+    if (*p == a) return true;
+  return false;
 }
 
 // An attribute table: every item's numbers, then a class's own.
@@ -78,9 +154,8 @@ tqiAppfmtstyles* tqiAppfmtstyles::make(tqappfile* lib, int32_t style, tqitemref*
 }
 
 tqitemref* tqiAppfmtstyles::dup1(int32_t* ident) const {
-  auto* copy = new tqiAppfmtstyles(kind(), mLib, mStyle, nullptr, anum(), attnum0(), ident);
-  copyflags(copy);
-  return copy;
+  // A copy starts with the token flags clear.
+  return new tqiAppfmtstyles(kind(), mLib, mStyle, nullptr, anum(), attnum0(), ident);
 }
 
 bool tqiAppfmtstyles::isequal(const locptype&, tqitemref* other) {
@@ -98,10 +173,157 @@ bool tqiAppfmtstyles::find(STYfieldstyles*& styles, int32_t& line) const {
   return line != 0;
 }
 
+bool tqiAppfmtstyles::group(short anum, tqitemref* (*make)(const tqiAppfmtstyles&), short b, short c,
+                            valpasstype& vp, fldval& result) {
+  if (b == kOpCanRun && c == 0) {
+    result.setlong(1);
+    return true;
+  }
+  tqitemref* found = findparent(anum, anum);
+  if (b == kOpGet && c == 0) {
+    if (found != nullptr) {
+      result.setitemref(found, 0);
+      result.makemine1();
+    } else {
+      result.setitemref(make(*this), 1);
+    }
+    return true;
+  }
+  return askbeyond(found != nullptr ? found->dup(nullptr) : make(*this), b, c, vp, result);
+}
+
+namespace {
+// The library's group of styles, and a style's group of platforms.
+tqitemref* libstyles(const tqiAppfmtstyles& of) {
+  const locptype none;
+  return tqiAppfile::make(none, of.library(), nullptr, 0)->makeattitem(none, kAttLibStyles, 0);
+}
+tqitemref* styleplatforms(const tqiAppfmtstyles& of) {
+  const locptype none;
+  return tqiAppfmtstyles::make(of.library(), of.style(), nullptr, 0)->makeattitem(none, kAttPlatforms, 0);
+}
+}  // namespace
+
+bool tqiAppfmtstyles::platforms(STYfieldstyles* styles, short b, short c, valpasstype& vp, fldval& result) {
+  using namespace groupops;
+  const bool runs = b == kOpFirst || b == kOpAdd || b == kOpNext || b == kOpRemove;
+  if (c != 0) {
+    group1(static_cast<short>(itemkinds::kAppfmtstylesattrsItem), b == kOpAdd ? 1 : 0, runs ? 1 : 0, 0, kAttPlatforms,
+           b, c, vp, result);
+    return true;
+  }
+  if (b == kOpGroup) {
+    result.setitemref(styleplatforms(*this), 1);
+    return true;
+  }
+  int16_t found = 0;
+  fldval holder;
+  switch (b) {
+    case kOpFindName: {
+      uchar ok = 0;
+      fldval v;
+      const int32_t builtin = getparmval(1, vp, v) ? v.getlong(kFirstPlatformConst, kLastPlatformConst, &ok) : 0;
+      if (ok && builtin <= kLastBuiltinPlatform) {
+        found = static_cast<int16_t>(builtin + 1);
+      } else if (const int16_t at = styles->findplatfrmlstln(parmtext(*this, vp, 1, kNameMost))) {
+        found = static_cast<int16_t>(styles->platformid(at));
+      }
+      break;
+    }
+    case kOpFindNumber: {
+      fldval v;
+      const int32_t n = getparmval(1, vp, v) ? v.getlong() : 0;
+      found = n >= 1 ? static_cast<int16_t>(n) : 0;
+      break;
+    }
+    case kOpFirst: found = 1; break;
+    case kOpAdd: {
+      const str255 name = parmtext(*this, vp, 1, kNameMost);
+      int32_t line = 0;
+      if (getparmcount(vp) == 1 && !name.empty() && styles->findplatfrmlstln(name) == 0) styles->addplatform(name, line);
+      result.setempty(kItemref, 0);
+      return true;
+    }
+    case kOpNext: {
+      const auto* at = parmitem<tqiAppfmtstylesattrs>(*this, vp, holder, itemkinds::kAppfmtstylesattrsItem);
+      const int16_t p = at ? at->platform() : 0;
+      const int16_t listed = p > kLastBuiltinPlatform ? styles->findplatfrmlstln(p) : 0;
+      if (p >= 1 && p < kLastBuiltinPlatform) found = static_cast<int16_t>(p + 1);
+      else if (p == kLastBuiltinPlatform) found = static_cast<int16_t>(styles->platformid(1));
+      else if (listed != 0) found = static_cast<int16_t>(styles->platformid(listed + 1));
+      break;
+    }
+    case kOpRemove: {
+      const auto* at = getparmcount(vp) == 1
+                           ? parmitem<tqiAppfmtstylesattrs>(*this, vp, holder, itemkinds::kAppfmtstylesattrsItem)
+                           : nullptr;
+      if (at) styles->delplatform(at->platform());
+      result.setlong(0);
+      return true;
+    }
+    default: break;
+  }
+  if (found >= 1) {
+    tqitemref* group = vp.item ? vp.item->findparent(kAttPlatforms, kAttPlatforms) : nullptr;
+    result.setitemref(tqiAppfmtstylesattrs::make(mLib, mStyle, found, (group ? group : this)->dup(nullptr), 0), 1);
+    return true;
+  }
+  group1(static_cast<short>(itemkinds::kAppfmtstylesattrsItem), b == kOpAdd ? 1 : 0, runs ? 1 : 0, 0,
+         kAttPlatforms, b, 0, vp, result);
+  return true;
+}
+
+bool tqiAppfmtstyles::copyinto(STYfieldstyles* styles, int32_t line, valpasstype& vp, fldval& result) {
+  result.setlong(0);
+  fldval holder;
+  auto* target = dynamic_cast<tqiAppfile*>(referred(*this, vp, holder));
+  tqappfile* lib = target ? target->library() : nullptr;
+  STYfieldstyles* into = tqappfile::isvalid(lib) ? gSTYgetStyleTable(lib) : nullptr;
+  if (into == nullptr) return true;
+  str255 name;
+  const bool renamed = getparmcount(vp) >= 2;
+  if (renamed) name = parmtext(*this, vp, 2, kNameMost);
+  else styles->getstylehead(line, STYfieldstyles::kColName, name);
+  if (name.empty()) return true;
+  int32_t id = into->getStyleID(name);
+  if (id == 0) {
+    int32_t added = 0;
+    if (into->addstyle(name, added, 1)) id = into->getStyleID(name);
+  }
+  if (id == 0 || !STYfieldstyles::copyStyle(styles, mStyle, into, id, 0, 0)) return true;
+  if (renamed)
+    if (const int32_t at = into->findstyleln(id)) into->name(at, 0, 1, name);
+  result.setlong(1);
+  return true;
+}
+
+bool tqiAppfmtstyles::token1(const locptype& loc, int32_t capacity, uchar* buf, int32_t& len) {
+  if (anum() != 0) return tqitemref::token1(loc, capacity, buf, len);
+  const int32_t n = kind() == itemkinds::kAppfmtstylesattrsItem ? static_cast<const tqiAppfmtstylesattrs*>(this)->platform()
+                                                               : mStyle;
+  return nottokens::addtoken(loc, capacity, buf, len, ntyIdent, n, implied(), bynumber());
+}
+
 bool tqiAppfmtstyles::value1(short a, short b, short c, valpasstype& vp, fldval& result) {
   STYfieldstyles* styles = nullptr;
   int32_t line = 0;
+  if (mStyle < 1 || !tqappfile::isvalid(mLib)) return tqitemref::value1(a, b, c, vp, result);
+  if (a == kAttGroup) return group(kAttLibStyles, &libstyles, b, c, vp, result);
+  if (a == kAttPlatforms && (c == 0 || c == kOpCanRun) && find(styles, line)) return platforms(styles, b, c, vp, result);
   if (c != 0 || !find(styles, line)) return tqitemref::value1(a, b, c, vp, result);
+  if (a == kAttCopyInto && b == kOpGet && hasparms(vp)) return copyinto(styles, line, vp, result);
+  if (a == kAttSelfCanAssign) {
+    result.setlong(1);
+    return true;
+  }
+  if (a == kAttSelfAssign && b == kOpGet) {
+    // Another style copied over this one.
+    fldval holder;
+    auto* from = parmitem<tqiAppfmtstyles>(*this, vp, holder, itemkinds::kAppfmtstylesItem);
+    STYfieldstyles* source = from && tqappfile::isvalid(from->library()) ? gSTYgetStyleTable(from->library()) : nullptr;
+    result.setlong(source ? STYfieldstyles::copyStyle(source, from->style(), styles, mStyle, 0, 0) : 0);
+    return true;
+  }
   const property* flag = flagof(a);
   if (b == kOpCanAssign && (a == kAttName || a == kAttDesc || flag || a == kAttFieldType)) {
     result.setlong(1);
@@ -192,9 +414,7 @@ tqiAppfmtstylesattrs* tqiAppfmtstylesattrs::make(tqappfile* lib, int32_t style, 
 }
 
 tqitemref* tqiAppfmtstylesattrs::dup1(int32_t* ident) const {
-  auto* copy = new tqiAppfmtstylesattrs(mLib, mStyle, mPlatform, nullptr, anum(), ident);
-  copyflags(copy);
-  return copy;
+  return new tqiAppfmtstylesattrs(mLib, mStyle, mPlatform, nullptr, anum(), ident);
 }
 
 bool tqiAppfmtstylesattrs::isequal(const locptype& loc, tqitemref* other) {
@@ -202,12 +422,91 @@ bool tqiAppfmtstylesattrs::isequal(const locptype& loc, tqitemref* other) {
   return p != nullptr && tqiAppfmtstyles::isequal(loc, other) && p->mPlatform == mPlatform;
 }
 
+bool tqiAppfmtstylesattrs::token1(const locptype& loc, int32_t capacity, uchar* buf, int32_t& len) {
+  return tqiAppfmtstyles::token1(loc, capacity, buf, len);
+}
+
+bool tqiAppfmtstylesattrs::hascustomatt(superinst** inst, seqpt* where, uchar flag) {
+  STYfieldstyles* styles = nullptr;
+  int32_t line = 0, type = 0;
+  if (flag != 0 || mPlatform < 1 || !find(styles, line) || !styles->getStyleFldType(line, type, nullptr, nullptr))
+    return false;
+  if (inst) *inst = nullptr;
+  if (where) *where = seqpt{};
+  return true;
+}
+
+bool tqiAppfmtstylesattrs::componentatt1(const fldval& name, short a, short, valpasstype& vp, fldval& result) {
+  STYfieldstyles* styles = nullptr;
+  int32_t line = 0;
+  if (mPlatform < 1 || !find(styles, line)) return false;
+  fldval named = name;
+  str255 text;
+  named.getchar(text, 0);
+  const int16_t number = styles->getExtPropertyNumber(line, text);
+  if (number == 0) return false;
+  STYstyleProps* entry = nullptr;
+  const bool has = styles->findCustomProp(line, number, entry) != 0;
+  switch (a) {
+    case kOpGet: return has && styles->getCustomProp(line, mPlatform, number, &result) != 0;
+    case kOpAssign: {
+      fldval v;
+      if (!has || !getparmval(1, vp, v) || !styles->setCustomProp(line, mPlatform, number, &v)) return false;
+      styles->save();
+      result.setlong(1);
+      return true;
+    }
+    case kOpCanAssign: result.setlong(has ? 1 : 0); return true;
+    case kOpCanRun: result.setlong(0); return true;
+    default: return false;
+  }
+}
+
 bool tqiAppfmtstylesattrs::value1(short a, short b, short c, valpasstype& vp, fldval& result) {
   STYfieldstyles* styles = nullptr;
   int32_t line = 0;
   if (c != 0 || mPlatform < 1 || !find(styles, line)) return tqitemref::value1(a, b, c, vp, result);
+  if (a == kAttGroup) return group(kAttPlatforms, &styleplatforms, b, c, vp, result);
   const property* value = valueof(a);
   const bool added = mPlatform >= STYfieldstyles::kFirstAddedPlatform;
+  if (a == kAttSelfCanAssign) {
+    result.setlong(1);
+    return true;
+  }
+  if (a == kAttSelfAssign && b == kOpGet) {
+    // Another platform's values copied into this one's.
+    fldval holder;
+    auto* from = parmitem<tqiAppfmtstylesattrs>(*this, vp, holder, itemkinds::kAppfmtstylesattrsItem);
+    STYfieldstyles* source = from && tqappfile::isvalid(from->library()) ? gSTYgetStyleTable(from->library()) : nullptr;
+    result.setlong(source ? STYfieldstyles::copyStyle(source, from->style(), styles, mStyle, from->platform(), mPlatform)
+                          : 0);
+    return true;
+  }
+  if (a == kAttJust && b == kOpValues) {
+    justifications(result);
+    return true;
+  }
+  if (a == kAttFontName && b == kOpValues) {
+    // The installed fonts for the platform whose fonts are this machine's.
+    std::vector<std::string> fonts;
+    if (mPlatform == STYfieldstyles::kMacPlatform)
+      for (const xFONTfamily& f : xFONTlistFamilies()) fonts.push_back(f.name);
+    attnums::doPropListNames(result, fonts);
+    return true;
+  }
+  if (a == kAttFurther && b == kOpGet) {
+    // The style's properties other than this item's own attributes.
+    std::vector<std::string> names;
+    for (const int16_t* p = styles->getPropTable(line, 0); p && *p != 0; ++p) {
+      if (*p == kAttFontName || *p == kAttFurther || listed(attnum0(), *p)) continue;
+      str255 name;
+      if (*p < 0) styles->componentPropertyName(line, *p, name);
+      else getanumtext(*p, name);
+      names.emplace_back(name.view());
+    }
+    attnums::doPropListNames(result, names);
+    return true;
+  }
   if (b == kOpCanAssign && (value || a == kAttName)) {
     result.setlong(value || added ? 1 : 0);
     return true;
@@ -238,6 +537,7 @@ bool tqiAppfmtstylesattrs::value1(short a, short b, short c, valpasstype& vp, fl
     }
     if (value) {
       styles->getstyleattr(line, mPlatform, value->column, result);
+      if (value->first != 0) result.setconstant(value->first, value->last, result.getlong());
       return true;
     }
   }

@@ -1,10 +1,12 @@
 #pragma once
 // The notation items of a library's field styles: one style (item kind
-// 79: its name, description, id and the flags of the properties it sets)
+// 79: its name, description, id, the flags of the properties it sets, its
+// group of platforms, a copy from another style or into another library)
 // and one style's values for one platform (item kind 80: the platform's
-// name and number and the property values). The style editor shows them in
-// the property inspector. Each request looks the style up by its id, so an
-// item outlives the style's line moving.
+// name and number, the property values and their allowed values, a copy
+// from another platform). The style editor shows them in the property
+// inspector. Each request looks the style up by its id, so an item
+// outlives the style's line moving.
 
 #include <cstdint>
 
@@ -31,15 +33,26 @@ class tqiAppfmtstyles : public tqitemref {
   // 467, 468, 721, 464, 416, 417, 1019, 720, 494 and 890 to 893, 885,
   // 1023 to 1028; 1030 the field type, cleared by assigning 0).
   bool value1(short a, short b, short c, valpasstype& vp, fldval& result) override;
+  // A member of the library's group is written by its style id.
+  bool token1(const locptype& loc, int32_t capacity, uchar* buf, int32_t& len) override;
 
  protected:
   tqiAppfmtstyles(itemtype kind, tqappfile* lib, int32_t style, tqitemref* parent, short attnum, short* table,
                   int32_t* ident);
   // The table and the style's line now: false while either is gone.
   bool find(STYfieldstyles*& table, int32_t& line) const;
-
+  // The group item among the item's parents (attribute anum), else one
+  // made by make; what is asked beyond it, it answers.
+  bool group(short anum, tqitemref* (*make)(const tqiAppfmtstyles&), short b, short c, valpasstype& vp,
+             fldval& result);
   tqappfile* mLib;
   int32_t mStyle;
+
+ private:
+  // The group of the style's platforms (886).
+  bool platforms(STYfieldstyles* styles, short b, short c, valpasstype& vp, fldval& result);
+  // Copies the style into the library an item names (1168).
+  bool copyinto(STYfieldstyles* styles, int32_t line, valpasstype& vp, fldval& result);
 };
 
 class tqiAppfmtstylesattrs : public tqiAppfmtstyles {
@@ -57,6 +70,11 @@ class tqiAppfmtstylesattrs : public tqiAppfmtstyles {
   // of the properties (690 and 894 the font's name, 466, 467, 468, 721,
   // 464, 416, 417, 1019, 720, 494), read and assigned.
   bool value1(short a, short b, short c, valpasstype& vp, fldval& result) override;
+  bool token1(const locptype& loc, int32_t capacity, uchar* buf, int32_t& len) override;
+  // A style bound to a component answers the component's properties it
+  // carries by name: read (0), assigned (9), whether it may be (10).
+  bool hascustomatt(superinst** inst = nullptr, seqpt* where = nullptr, uchar flag = 0) override;
+  bool componentatt1(const fldval& name, short a, short b, valpasstype& vp, fldval& result) override;
 
  private:
   tqiAppfmtstylesattrs(tqappfile* lib, int32_t style, int16_t platform, tqitemref* parent, short attnum,

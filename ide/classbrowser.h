@@ -320,3 +320,6 @@ void informChangedClassDescription(const fmtref& cls);
 void informChangedClass(const fmtref& cls);
 // Every browser builds the lists of library (null: all) again.
 void refreshClasses(tqappfile* library);
+// A library took a new internal name: every browser lists the libraries
+// again, keeping its current one.
+void informRenamedLibrary(tqappfile* library);

@@ -416,6 +416,13 @@ void informChangedClass(const fmtref& cls) {
   if (fmtref::isvalid(cls)) showclassline(cls, false);
 }
 
+void informRenamedLibrary(tqappfile* library) {
+  eachbrowser([&](tqfClassBrowser* b) {
+    for (tqappfile* lib : b->libraries())
+      if (lib == library) b->rebuildLibraryList(nullptr);
+  });
+}
+
 void refreshClasses(tqappfile* library) {
   eachbrowser([&](tqfClassBrowser* b) {
     for (tqappfile* lib : b->libraries()) {

@@ -304,6 +304,11 @@ void tqfFindAndReplace::setWindowTitle() {
   findEnabled = findAllEnabled = replaceEnabled = replaceAllEnabled = findFromStartEnabled = enabled;
 }
 
+void tqfFindAndReplace::libraryRenamed() {
+  setWindowTitle();
+  if (haswindow()) inval(nullptr);
+}
+
 void tqfFindAndReplace::doLocMenu(short command) {
   if (command != kCmdSaveSettings) return;
   qrect r{};

@@ -91,6 +91,8 @@ class tqfFindAndReplace : public tqwfld {
   void getSearchLocationString(str255& text, int32_t& libraryCount, int32_t& classCount, bool withTitle);
   // The title and the enabled action buttons.
   void setWindowTitle();
+  // A library took a new name: the title and the lists show it.
+  void libraryRenamed();
   // Replace all with the box of the log lines on: a targeted replacement at
   // each selected log line's hit, under a header of its own and one summary.
   void replaceAtLog();

@@ -226,6 +226,12 @@ class tqfZemraPicEditor : public tqwfld {
   // paste, 4 copy, 5 clear, 6 select all).
   intptr_t WndProc(int32_t message, intptr_t wParam, intptr_t lParam) override;
   using tqwfld::WndProc;
+  // The status text (message 1045, which the window's fields also send
+  // around a context menu): 1 shows the record's first text in the status
+  // bar, or on the help bar while the status bar is hidden; 3 keeps the
+  // text shown, 2 puts the kept text back. A help context request (5)
+  // goes on to the window field.
+  intptr_t helpRequest(HWNDstruct* hwnd, unsigned long question, struct hlpContextInfo* info) override;
   // The editor's keys: the tool letters, "+" and "-" the eraser's size.
   bool key(HWNDstruct* hwnd, unsigned msg, qkey* key, uchar mayRunMethods) override;
   bool paint(HWNDstruct* hwnd, WNDpaintStruct* ps) override;
@@ -279,5 +285,6 @@ class tqfZemraPicEditor : public tqwfld {
   tqfPicThumbNail* mThumb = nullptr;
   tqfCursorTestArea* mTestArea = nullptr;
   tqfPicStatus* mStatus = nullptr;
+  std::string mKeptStatus;  // the status text message 1045 kept
   tqfPicText* mIdText = nullptr;
 };

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 
+#include "core/iface/appsvc.h"
+#include "core/util/helpcontext.h"
 #include "core/util/resources.h"
 #include "fields/editcmds.h"
 #include "ide/iconedit.h"
@@ -135,6 +137,20 @@ intptr_t tqfZemraPicEditor::WndProc(int32_t message, intptr_t wParam, intptr_t l
     }
   }
   return tqwfld::WndProc(message, wParam, lParam);
+}
+
+intptr_t tqfZemraPicEditor::helpRequest(HWNDstruct* hwnd, unsigned long question, hlpContextInfo* info) {
+  switch (question) {
+    case kHelpShowText: {
+      const std::string text = info != nullptr ? std::string(info->text[0].view()) : std::string();
+      if (mStatus != nullptr && (mOptions & kOptStatusBar)) setstatus(text);
+      else helpString(str255(text.c_str(), kCsetPlatform));
+      return 1;
+    }
+    case kHelpMenuStarts: mKeptStatus = statustext(); return 1;
+    case kHelpMenuEnded: setstatus(mKeptStatus); return 1;
+    default: return tqwfld::helpRequest(hwnd, question, info);
+  }
 }
 
 // --- the menu bar ---

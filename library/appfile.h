@@ -188,6 +188,10 @@ class tqappfile {
   // Set for the library opened first at start-up: it closes only by force.
   bool getcannotclose() const { return mCannotClose != 0; }
   void setcannotclose(bool on) { mCannotClose = on ? 1 : 0; }
+  // Set when the library's methods are kept from the debugger: it does
+  // not stop in, trace or show them (while the library is open).
+  bool getnodebug() const { return mNoDebug != 0; }
+  void setnodebug(bool on) { mNoDebug = on ? 1 : 0; }
   // Set when the application opened the library (enables the update check
   // of the start-up task).
   bool getupdatecheck() const { return mUpdateCheck != 0; }
@@ -448,6 +452,7 @@ class tqappfile {
   int16_t mCurUinfo = -1;
   int16_t mHelpMenuId = 0;
   uchar mCannotClose = 0;
+  uchar mNoDebug = 0;
   uchar mUpdateCheck = 0;
   appinst* mPrivateTask = nullptr;
   appinst* mStartupTask = nullptr;

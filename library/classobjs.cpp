@@ -11,7 +11,11 @@ namespace {
 // Class types run from 0 to 34; set when the program is loaded, then only read.
 constexpr int kTypes = 64;
 classobjects* gObjects[kTypes] = {};
+fieldobjattrib gFieldAttrib = nullptr;
 }  // namespace
+
+void setfieldobjattrib(fieldobjattrib answer) { gFieldAttrib = answer; }
+fieldobjattrib getfieldobjattrib() { return gFieldAttrib; }
 
 classobjects* setclassobjects(fmtty type, classobjects* objects) {
   if (type < 0 || type >= kTypes) return nullptr;

@@ -143,6 +143,14 @@ class classobjects {
 classobjects* setclassobjects(fmtty type, classobjects* objects);
 // The answers of a class type, null when it has none.
 classobjects* getclassobjects(fmtty type);
+// What the fields' own layer answers about a field of a window class before
+// the class format does (a complex grid's group of dividers): attribute a,
+// operation b, sub-operation c asked of the object item; false when not
+// answered. Installed when the program is loaded (null: none).
+class tqiAppfmtobj;
+using fieldobjattrib = bool (*)(tqiAppfmtobj* item, short a, short b, short c, valpasstype& vp, fldval& result);
+void setfieldobjattrib(fieldobjattrib answer);
+fieldobjattrib getfieldobjattrib();
 // The name of record n of the class's field list as the objects of class
 // formats that keep their objects there (menu lines, toolbar tools, window
 // fields, report objects) answer it: only reading the name (attribute 1,

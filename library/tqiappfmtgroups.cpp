@@ -727,6 +727,23 @@ int32_t menuat(tqappfileStd* lib, lsttype* list, int32_t number) {
 
 }  // namespace
 
+bool clsitem::renamewmenu(const fmtref& window, int32_t n, const str255& text) {
+  tqappfileStd* lib = storeof(window);
+  if (lib == nullptr) return false;
+  loadedrow row(lib, window.cls);
+  lsttype* list = row.fmt() ? wrhead::getwmenus(*row.fmt()) : nullptr;
+  if (list == nullptr || n < 1 || n > list->linecnt()) return false;
+  const str255 entry = menuentry(lib, text);
+  if (entry.len() == 0) return false;
+  const int32_t holder = menuat(lib, list, menuclass(lib, entry));
+  if (holder != 0 && holder != n) return false;
+  fldval v;
+  v.setchar(entry, 0);
+  list->putcval(n, 1, v);
+  wrhead::menuschanged(*row.fmt());
+  return row.save() == 0;
+}
+
 bool tqiAppfmt::wmenus(short a, short b, short c, valpasstype& vp, fldval& result) {
   if (b == 2) {
     str255 text;

@@ -45,6 +45,11 @@ str255 parmtext(tqitemref& item, valpasstype& vp, short i = 1);
 // a number names the menu class of that number, else the built-in menu of
 // that number, by its "*" name); false when there is no such line.
 bool wmenuname(const fmtref& window, int32_t n, strxxx& name);
+// Line n of the menu list names the menu class text names (stored as for
+// an added menu) and the class is saved; false when text names no menu
+// class of the library, another line names it already (a menu stands once
+// in the list) or there is no line n.
+bool renamewmenu(const fmtref& window, int32_t n, const str255& text);
 
 // The class row of a class while the object lives (loaded, then unloaded).
 class loadedrow {

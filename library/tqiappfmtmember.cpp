@@ -584,15 +584,42 @@ bool tqiFilefmtindex::value1(short a, short b, short c, valpasstype& vp, fldval&
 
 template <>
 bool tqiWndFmtMenus::value1(short a, short b, short c, valpasstype& vp, fldval& result) {
-  if (b == 0 && c == 0 && (a == 1 || a == 25) && fmtref::isvalid(mRef)) {
-    str255 name;
-    if (clsitem::wmenuname(mRef, mNumber, name)) {
-      if (a == 25)
-        result.setlong(mNumber);
-      else
-        result.setchar(name, 0);
+  constexpr short kAttMenuName = 444, kAttGroup = 24, kAttWindowMenus = 111;
+  constexpr short kOpAssign = 9, kOpCanAssign = 10, kOpCanRun = 11;
+  str255 name;
+  if (c != 0 || !fmtref::isvalid(mRef) || !clsitem::wmenuname(mRef, mNumber, name))
+    return tqitemref::value1(a, b, c, vp, result);
+  const locptype at(nullptr, mRef);
+  switch (a) {
+    case 0:
+      if (b != 0) break;
+      result.setitemref(make(at, mRef, mNumber, nullptr), 1);
+      return true;
+    case 1:
+    case kAttMenuName:
+      if (b == 0) result.setchar(name, 0);
+      else if (b == kOpCanAssign) result.setlong(1);
+      else if (b == kOpAssign) clsitem::answer(result, clsitem::renamewmenu(mRef, mNumber, clsitem::parmtext(*this, vp)));
+      else break;
+      return true;
+    case 25:
+      if (b == 0) result.setlong(mNumber);
+      else if (b == kOpCanRun) result.setlong(1);
+      else break;
+      return true;
+    case kAttGroup: {
+      if (b == kOpCanRun) {
+        result.setlong(1);
+        return true;
+      }
+      // The window class's group of menus; what is asked beyond it, it
+      // answers.
+      tqitemref* group = tqiAppfmt::make(at, mRef, kFmtWindow, nullptr, 0)->makeattitem(at, kAttWindowMenus, 0);
+      if (b != 0) return askbeyond(group, b, 0, vp, result);
+      result.setitemref(group, 1);
       return true;
     }
+    default: break;
   }
   return tqitemref::value1(a, b, c, vp, result);
 }

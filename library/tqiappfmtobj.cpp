@@ -261,6 +261,9 @@ bool tqiAppfmtobj::value1(short a, short b, short c, valpasstype& vp, fldval& re
       return tqiAppfmt::objectsin(this, mRef, mType, n, a == kClassBackObjects ? 1 : 0, a, b, c, vp, result);
     }
   }
+  if (valid && iswindowlike() && !mBack) {
+    if (fieldobjattrib answer = getfieldobjattrib(); answer != nullptr && answer(this, a, b, c, vp, result)) return true;
+  }
   if (valid) {
     if (classobjects* objects = objectsof(mType, mBack))
       if (objects->objattrib(this, mRef, getfldno(), a, b, c, vp, result)) return true;

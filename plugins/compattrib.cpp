@@ -38,9 +38,9 @@ std::string nametext(const EXTattribCall& call) {
   return std::string(s.view());
 }
 
-// Writes the parameters the library marked changed back to the caller's
-// variables.
-void writeback(EXTCompInfo& info, tqitemref* item, valpasstype& vp, short count, const locptype& loc) {
+}  // namespace
+
+void EXTwriteBack(EXTCompInfo& info, tqitemref* item, valpasstype& vp, short count, const locptype& loc) {
   // The call record lets its values go with it unless the component asked
   // to keep its chain: a changed value is then handed over, not copied.
   const bool released = !(info.parms && (info.parms->flags & kParmKeepChain));
@@ -75,8 +75,6 @@ void writeback(EXTCompInfo& info, tqitemref* item, valpasstype& vp, short count,
     trans->putfval(ref, *rec->value, 1);
   }
 }
-
-}  // namespace
 
 bool gEXTattrib(const EXTattribCall& call, valpasstype& vp, fldval& result) {
   if (!call.item) return false;
@@ -194,7 +192,7 @@ bool gEXTattrib(const EXTattribCall& call, valpasstype& vp, fldval& result) {
   // 12, 13.
   if (method) {
     call.item->call(call.window, kCompCallMethod, call.wparam, call.lparam, &info);
-    if (hostmade && parmitem) writeback(info, parmitem, vp, count, calling);
+    if (hostmade && parmitem) EXTwriteBack(info, parmitem, vp, count, calling);
   } else {
     call.item->call(call.window, kCompGetProperty, call.wparam, call.lparam, &info);
   }

@@ -46,6 +46,12 @@ struct EXTattribCall {
 // Answers true when the request was handled, with its result.
 bool gEXTattrib(const EXTattribCall& call, valpasstype& vp, fldval& result);
 
+// Writes parameters 1 to count that the library marked changed back to the
+// values the caller passed or the variables they name (item: the notation
+// item the call was made of).
+struct locptype;
+void EXTwriteBack(EXTCompInfo& info, tqitemref* item, valpasstype& vp, short count, const locptype& loc);
+
 // The external object kind a class inherits from (its first superclass
 // whose name begins with the separator), or an empty name.
 void gEXTgetExtClass(const fmtref& cls, strxxx& name);

@@ -337,6 +337,7 @@ class EXTCompManager {
   // An event a component raised: 1 when one was issued.
   uint8_t compEvent(HWNDstruct* window, EXTCompInfo* info, int32_t eventId, int16_t mode);
   const EXTcurrentEvent& getCurEvent() const { return mEvent; }
+  bool eventInProgress() const { return mEventInProgress != 0; }
   void getCurEventName(std::string& name) const;
   static void initDMEventParams(EXTCompItem* item);
   static void initDMConsts(EXTCompItem* item);

@@ -70,4 +70,15 @@ TEST_F(ComponentAttributes, MethodsRunLivePropertiesAnswerOnBothRoads) {
   EXPECT_NE(unknown.msg.find("$nosuch: no method or property"), std::string::npos) << unknown.msg;
 }
 
+// While the gauge's own event runs, the root's $thiscompevent is the
+// element of that event; with no event running it is empty.
+TEST_F(ComponentAttributes, TheEventBeingHandledIsTheRootsElement) {
+  storetext(host.get(), win, kGauge, 0, "$event", "set #S1 to $thiscompevent.$name\nset #S2 to $thiscompevent.$desc");
+  ASSERT_NE(open("w1"), nullptr);
+  EXPECT_EQ(eval("isnull($thiscompevent)"), "1");
+  run("set #S1 to ''\nset #S2 to ''\nset s to " + kLive + ".$gaugevalue.$assign(99)\nset s to " + kLive + ".$bump()");
+  EXPECT_EQ(eval("#S1"), "evFull");
+  EXPECT_EQ(eval("#S2"), "The value reached the maximum");
+}
+
 }  // namespace

@@ -47,6 +47,16 @@ class FindWindow : public roottest::rootfx {
   int32_t target = 0;
 };
 
+// A library renamed by a method: the open window's title names it anew.
+TEST_F(FindWindow, ARenamedLibraryIsShownByItsNewName) {
+  const str255 find = t("old"), with = t("new");
+  ASSERT_EQ(doFindAndReplace(host.get(), &find, &with), 0);
+  ASSERT_NE(gFindAndReplace, nullptr);
+  ASSERT_EQ(run("set s to $clib.$name.$assign('Renamed')").s, "1");
+  EXPECT_EQ(std::string(gFindAndReplace->title.view()),
+            "Find and replace: Renamed" + std::string(1, static_cast<char>(sepch)) + "Target");
+}
+
 TEST_F(FindWindow, OpenedWithTextsForALibrary) {
   const str255 find = t("old"), with = t("new");
   ASSERT_EQ(doFindAndReplace(host.get(), &find, &with), 0);

@@ -1,6 +1,7 @@
-// The dividers (grid lines) of a complex grid in an open window, from
-// method text: the group's walk, a divider's number, group, grid and
-// settings, a reference to one, and items held after the window closed.
+// The dividers (grid lines) of a complex grid from method text, in an open
+// window and in its window class: the group's walk, a divider's number,
+// group, grid and settings, a reference to one, lines added to the class
+// opening in its next window, and items held after the window closed.
 
 #include <memory>
 #include <string>
@@ -57,6 +58,8 @@ TEST_F(GridDividerItems, ADividerAnswersItsNumberGroupAndGrid) {
       {second + ".$dividerposition", "80"},
       {"isnull(" + second + ".$group)", "0"},
       {"isnull(" + second + ".$containerfield)", "0"},
+      {second + ".$containerfield.$name", "grid"},
+      {second + ".$group.$count", std::to_string(before + 2)},
       {kGroup + ".$count", std::to_string(before + 2)},
       {second + ".$linestyle.$assign(3)", "1"},
       {second + ".$linestyle", "3"},
@@ -108,6 +111,49 @@ TEST_F(GridDividerItems, AnItemHeldAfterItsWindowClosedAnswersEmpty) {
   EXPECT_EQ(ask(25).getlong(), 1) << "its number still answers";
   fldval colour = ask(464);
   EXPECT_TRUE(colour.isempty() || colour.isnull()) << "no line setting without the grid";
+}
+
+// The dividers of the class's grid: added, changed and removed there, kept
+// in the class (a window opened afterwards has them), each line's grid
+// the class object item of the grid; a field that is no grid has none.
+TEST_F(GridDividerItems, TheClassesGridKeepsItsOwnDividers) {
+  run("close all windows");
+  const std::string cls = "$clib.$classes.Win.$objs.grid";
+  const std::string group = cls + ".$dividers";
+  ASSERT_EQ(eval(group + ".$count"), "0");
+  ASSERT_EQ(eval(group + ".$add(50).$ident"), "1");
+  ASSERT_EQ(eval(group + ".$add(140).$ident"), "2");
+  const std::string second = group + ".$findident(2)";
+  const std::string gridname = eval(cls + ".$fullname");
+  const struct {
+    std::string calc, expect;
+  } cases[] = {
+      {group + ".$count", "2"},
+      {second + ".$dividerposition", "140"},
+      {second + ".$dividerposition.$assign(150)", "1"},
+      {second + ".$dividerposition", "150"},
+      {second + ".$linestyle.$assign(4)", "1"},
+      {second + ".$linestyle", "4"},
+      {second + ".$forecolor.$assign(65280)", "1"},
+      {group + ".$next(" + group + ".$first).$dividerposition", "150"},
+      {"isnull(" + group + ".$next(" + second + "))", "1"},
+      {second + ".$containerfield.$name", "grid"},
+      {second + ".$group.$count", "2"},
+      {second + ".$fullname", gridname + ".$dividers.2"},
+      {group + ".$remove(" + group + ".$first)", "1"},
+      {group + ".$count", "1"},
+      {group + ".$first().$dividerposition", "150"},
+      {"isnull($clib.$classes.Win.$objs.fa.$dividers)", "1"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(eval(c.calc), c.expect) << c.calc;
+  // A window of the class draws the line the class keeps.
+  tqfWndopen* w = open("w2");
+  ASSERT_NE(w, nullptr);
+  auto* live = dynamic_cast<tqfComplexGrid*>(w->fldfromnum(kGrid));
+  ASSERT_NE(live, nullptr);
+  ASSERT_EQ(live->gridLineCount(), 1);
+  EXPECT_EQ(live->gridlines()[0].position, 150);
+  EXPECT_EQ(live->gridlines()[0].pen.colour, 65280u);
 }
 
 }  // namespace

@@ -105,6 +105,20 @@ TEST_F(LibraryItem, FieldStylesAreAddedFoundWalkedAndRemoved) {
   }
 }
 
+// The library is kept from the debugger and given back to it.
+TEST_F(LibraryItem, TheLibraryIsKeptFromTheDebugger) {
+  const std::vector<askcase> cases = {
+      {"$clib.$nodebug", "no"},
+      {"$clib.$nodebug.$canassign", "1"},
+      {"$clib.$nodebug.$assign(kTrue)", "1"},
+      {"$clib.$nodebug", "yes"},
+      {"$clib.$nodebug.$assign(kFalse)", "1"},
+      {"$clib.$nodebug", "no"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(run("set s to " + c.calc).s, c.expect) << c.calc;
+  EXPECT_FALSE(host->getnodebug());
+}
+
 // Once always private the flag cannot be cleared.
 TEST_F(LibraryItem, AlwaysPrivateIsForGood) {
   const vars v = run("set n to $clib.$alwaysprivate.$assign(kTrue)\nset code to $clib.$alwaysprivate.$assign(kFalse)\n"

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/tests/rootfixture.h"
+#include "engine/notation/idesvc.h"
 #include "library/tests/fileclass.h"
 
 namespace {
@@ -33,6 +34,34 @@ struct askcase {
 };
 
 void askall(VardefItems& fx, const std::string& def, const std::vector<askcase>& cases);
+
+// The property inspector is told to show the type attributes afresh after
+// one of them or the SQL type is assigned, a refused type included, but
+// not the one assigned; other attributes leave it be.
+TEST_F(VardefItems, TheInspectorShowsTheTypeAfresh) {
+  struct inspector : idetoolservice {
+    void inspectorupdate(short attribute, uchar) override { asked.push_back(attribute); }
+    std::vector<short> asked;
+  } seen;
+  idetoolservice* before = setidetoolservice(&seen);
+  const std::string def = "$clib.$classes.Holder.$cvars.count.$container";
+  const struct {
+    std::string assign;
+    std::vector<short> asked;
+  } cases[] = {
+      {".$fieldtype.$assign(kCharacter)", {600, 601}},
+      {".$fieldlength.$assign(20)", {441, 600}},
+      {".$fieldtype.$assign('nonsense')", {600, 601}},
+      {".$sqltype.$assign('date')", {441, 600, 601}},
+      {".$desc.$assign('a count')", {}},
+  };
+  for (const auto& c : cases) {
+    seen.asked.clear();
+    run("set s to " + def + c.assign);
+    EXPECT_EQ(seen.asked, c.asked) << c.assign;
+  }
+  setidetoolservice(before);
+}
 
 TEST_F(VardefItems, AClassVariablesDefinitionAnswersAndChanges) {
   const std::string def = "$clib.$classes.Holder.$cvars.count.$container";

@@ -18,6 +18,7 @@ bool appservice::noyes(int32_t, uchar) { return false; }
 bool appservice::noyestext(int32_t message, const strxxx&, uchar icon) { return noyes(message, icon); }
 void appservice::oktext(int32_t, const strxxx&) {}
 void appservice::messtext(int32_t, const strxxx&, uchar) {}
+void appservice::helpstring(const strxxx&) {}
 bool appservice::menulinetext(uchar, const fmtref&, short, strxxx& text) {
   text.clear();
   return false;
@@ -57,6 +58,7 @@ bool noyesWithIcon(int32_t message, uchar icon) { return service().noyes(message
 bool noyesText(int32_t message, const strxxx& text, uchar icon) { return service().noyestext(message, text, icon); }
 void okText(int32_t message, const strxxx& text) { service().oktext(message, text); }
 void messText(int32_t message, const strxxx& text, uchar beep) { service().messtext(message, text, beep); }
+void helpString(const strxxx& text) { service().helpstring(text); }
 bool menulinetext(uchar lines, const fmtref& menu, short line, strxxx& text) {
   return service().menulinetext(lines, menu, line, text);
 }

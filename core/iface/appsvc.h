@@ -86,6 +86,9 @@ class appservice {
   // The "*" name of the built-in menu of that number; empty when it has
   // none (the built-in service names none).
   virtual void builtinmenuname(int32_t number, strxxx& name);
+  // Shows a help text on the program's help bar, for a window that has no
+  // status bar to show it in; the built-in one shows nothing.
+  virtual void helpstring(const strxxx& text);
 };
 
 // Installs the service the functions below ask; null restores the built-in
@@ -117,6 +120,7 @@ bool menulinetext(uchar lines, const fmtref& menu, short line, strxxx& text);
 bool builtinmenu(const strxxx& name, fmtref& menu);
 bool builtinmenuline(const fmtref& menu, short line, short& id);
 void builtinmenuname(int32_t number, strxxx& name);
+void helpString(const strxxx& text);
 
 // The position (from 1) of the slash that starts the parameters of a
 // working-message title: the last slash, when the text after it up to the

@@ -40,6 +40,10 @@ class complibservice {
   virtual tqitemref* makefuncitem(EXTCompItem* lib, tqitemref* parent);
   // The library of a function library item; null when it has none.
   virtual EXTCompItem* funclibraryof(tqitemref* item);
+  // A new item (kind 69) of the event element whose component event is
+  // being handled, under parent at attribute number anum (the item takes
+  // the parent); null, the parent untouched, while none is.
+  virtual tqitemref* eventelement(tqitemref* parent, short anum);
 };
 
 // Installs the service (null: the built-in one again); answers the one

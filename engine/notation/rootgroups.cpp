@@ -1460,6 +1460,7 @@ tqitemref* complibservice::makefuncitem(EXTCompItem*, tqitemref* parent) {
   return nullptr;
 }
 EXTCompItem* complibservice::funclibraryof(tqitemref*) { return nullptr; }
+tqitemref* complibservice::eventelement(tqitemref*, short) { return nullptr; }
 
 namespace {
 serviceslot<complibservice>& compslot() {

@@ -29,6 +29,8 @@ constexpr short kAttLibrary = 21;
 constexpr short kAttAlwaysPrivate = 100;
 // Whether the library stays open when all are closed without force.
 constexpr short kAttKeepOpen = 101;
+// Whether the library's methods are kept from the debugger.
+constexpr short kAttNoDebug = 117;
 constexpr short kAttPath = 102;
 constexpr short kAttUser = 103;
 constexpr short kAttMultiUser = 114;
@@ -130,6 +132,25 @@ bool tqiAppfile::libattrib(short a, short b, short c, valpasstype& vp, fldval& r
         default:
           return false;
       }
+    case kAttNoDebug: {
+      // Changed only by a method of the task the library is private to (a
+      // library private to none: by any), never of an always-private one.
+      const bool may = lib && (lib->getprivate() == nullptr || (lib->getprivate() == currenttask() && !lib->getAlwaysprivate()));
+      switch (b) {
+        case 0:
+          result.setbool(lib && lib->getnodebug() ? kBoolTrue : kBoolFalse, 0);
+          return true;
+        case kCanAssign:
+          result.setlong(may ? 1 : 0);
+          return true;
+        case kAssign:
+          if (may) lib->setnodebug(parmtrue(*this, vp));
+          result.setlong(may ? 1 : 0);
+          return true;
+        default:
+          return false;
+      }
+    }
     case kAttKeepOpen:
       switch (b) {
         case 0:

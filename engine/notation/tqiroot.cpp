@@ -10,6 +10,7 @@
 #include "core/util/service.h"
 #include "core/value/fldval.h"
 #include "engine/notation/attnums.h"
+#include "engine/notation/compsvc.h"
 #include "engine/notation/devicesvc.h"
 #include "engine/notation/group1.h"
 #include "engine/notation/rootsvc.h"
@@ -164,7 +165,10 @@ tqitemref* tqiRoot::makeattitem1(const locptype& loc, short anum) {
   }
   // The device of the thread's print destination is a device item.
   if (anum == tqiDevice::kCurrentAnum) return tqiDevice::make(printdevices().currentdevice(), this, anum);
-  // The other current objects (windows, component event) are items
+  // The element of the component event being handled.
+  if (anum == kThisCompEvent)
+    if (tqitemref* element = complibs().eventelement(this, anum)) return element;
+  // The other current objects (windows) are items
   // of classes that come with their own subsystems; until then they are
   // plain attribute items, and so is a task the root names while there is
   // none.
@@ -228,6 +232,12 @@ bool tqiRoot::value1(short a, short b, short c, valpasstype& vp, fldval& result)
       return processExtFuncGroup(a, b, c, vp, result);
     case kComplibsGroup:
       return processExtCompGroup(a, b, c, vp, result);
+    case kThisCompEvent:
+      // No component event is being handled (or the item would be the
+      // event's element).
+      if (b != 0 || c != 0) break;
+      result.setnull(kItemref, 0);
+      return true;
     case kRemoteTasksGroup:
       return remotetasks(a, b, c, vp, result, nullptr);
     case kRemoteFormsGroup:

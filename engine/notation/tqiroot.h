@@ -49,6 +49,8 @@ class tqiRoot : public tqitemref {
   static constexpr short kInstalledToolbars = 85;
   static constexpr short kExternalsGroup = 319;
   static constexpr short kComplibsGroup = 850;
+  // The element of the component event being handled ($thiscompevent).
+  static constexpr short kThisCompEvent = 863;
   static constexpr short kRemoteTasksGroup = 950;
   static constexpr short kRemoteFormsGroup = 951;
   static constexpr short kSessionPoolsGroup = 981;

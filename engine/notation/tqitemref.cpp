@@ -6,6 +6,7 @@
 
 #include <cassert>
 #include <cstdlib>
+#include <memory>
 #include <string>
 
 #include "core/iface/dmvars.h"
@@ -159,6 +160,13 @@ int32_t tqitemref::liveident(const tqitemref *item) {
   if (const std::atomic<int32_t> *slot = itempool::identslot(item))
     return slot->load(std::memory_order_acquire);
   return registry().ident(item);
+}
+
+bool tqitemref::askbeyond(tqitemref *made, short b, short c, valpasstype &vp, fldval &result) {
+  if (made == nullptr)
+    return false;
+  const std::unique_ptr<tqitemref> beyond(new tqitemref(kPlainItem, made, b));
+  return beyond->value(c, 0, 0, vp, result);
 }
 
 bool tqitemref::isvaliditem(const tqitemref *item, int32_t ident) {

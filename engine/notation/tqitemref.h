@@ -159,6 +159,11 @@ public:
   static int32_t liveident(const tqitemref *item);
   // True when the pointer names a live item with that (non-zero) identity.
   static bool isvaliditem(const tqitemref *item, int32_t ident);
+  // What a path asks beyond an attribute whose value is an item (x.$group.$count):
+  // made (freed here; null answers nothing) is asked attribute b with the
+  // operation c, through an attribute item of b under it, as a path written
+  // from made itself goes.
+  static bool askbeyond(tqitemref *made, short b, short c, valpasstype &vp, fldval &result);
   // True when the parent pointer names the live item it named when it was
   // attached. A parent still to be made (setparentlater) is made first.
   bool valparent() const;

@@ -16,6 +16,7 @@
 #include "core/util/handle.h"
 #include "core/value/fldval.h"
 #include "engine/notation/attnums.h"
+#include "engine/notation/idesvc.h"
 #include "engine/notation/nottokens.h"
 #include "engine/notation/tqiappfile.h"
 #include "engine/notation/tqiroot.h"
@@ -177,6 +178,15 @@ bool tqiVardef::fetch(held& out) const {
   if (owned && !isfixedkind(mKind)) out.owned.reset(def);
   return mNumber >= 1 && mNumber <= def->fldcnt();
 }
+
+namespace {
+// The property inspector shows the type, subtype and length afresh, but
+// for the one just assigned.
+void typeschanged(short assigned) {
+  for (short a : {kAttType, kAttSubtype, kAttLength})
+    if (a != assigned) idetools().inspectorupdate(a);
+}
+}  // namespace
 
 bool tqiVardef::store(rdeftype* def) const {
   if (!dmrPutlibffmt(mLoc, mKind, mField, mMethod, def)) return false;
@@ -463,7 +473,10 @@ bool tqiVardef::assign(short a, valpasstype& vp, fldval& result) {
       finfotype info;
       def.getfinfo(mNumber, info);
       str255 classname;
-      if (!fvaltofinfo(a, p, info, classname, mLoc.app)) return true;
+      if (!fvaltofinfo(a, p, info, classname, mLoc.app)) {
+        typeschanged(a);
+        return true;
+      }
       def.setfinfo(mNumber, info);
       const bool classtyped = info.type == kObject || info.type == fftObjectReference ||
                               ((info.type == kList || info.type == kRow) && isclassvarkind(mKind));
@@ -536,5 +549,6 @@ bool tqiVardef::assign(short a, valpasstype& vp, fldval& result) {
       return false;
   }
   result.setlong(store(h.def) ? 1 : 0);
+  if (a == kAttType || a == kAttSubtype || a == kAttLength || a == kAttSqlType) typeschanged(a);
   return true;
 }

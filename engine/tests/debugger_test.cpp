@@ -96,6 +96,17 @@ TEST_F(Debugger, BreakpointStopsBeforeItsLineAndGoRunsItAndOn) {
   EXPECT_EQ(qdebugger::brkcnt(), 1);  // a permanent breakpoint stays
 }
 
+// A library kept from the debugger runs past its breakpoints unseen.
+TEST_F(Debugger, ALibraryKeptFromTheDebuggerNeverStops) {
+  EXPECT_EQ(storetext(1, "set a to 1\nset a to 2"), "");
+  breakat(1, 2);
+  lib.setnodebug(true);
+  EXPECT_FALSE(start(1));
+  EXPECT_EQ(num("a"), 2);
+  lib.setnodebug(false);
+  EXPECT_TRUE(start(1)) << "seen again, it stops";
+}
+
 TEST_F(Debugger, OneTimeAndDisabledBreakpoints) {
   EXPECT_EQ(storetext(1, "set a to a+1\nset b to b+1"), "");
   ASSERT_TRUE(qdebugger::addbrk(at(1, 2), 1, 0));

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/util/config.h"
+#include "core/util/helpcontext.h"
 #include "core/util/recentfiles.h"
 #include "fields/editcmds.h"
 #include "fields/fldhelps.h"
@@ -350,6 +351,43 @@ TEST_F(IconEditor, TheBarsAreShownAndHidden) {
   EXPECT_FALSE(editor->state(E::kCmdToolbar).checked);
   editor->doLocMenu(E::kCmdToolbar);
   EXPECT_TRUE(editor->tools()->isVisible(0));
+}
+
+// The status text message: shown, kept and put back in the status bar, on
+// the help bar while the bar is hidden; a help context request still gets
+// the window's answer (its title), and a context menu's end puts the text
+// it found back instead of clearing it.
+TEST_F(IconEditor, TheStatusTextIsShownKeptAndPutBack) {
+  using E = tqfZemraPicEditor;
+  const auto send = [&](unsigned long kind, const std::string& text) {
+    hlpContextInfo info;
+    info.text[0].set(text.c_str(), kCsetPlatform);
+    const auto answer = WNDsendMessage(editor->hwnd(), tqfld::kMsgHelpRequest, kind, reinterpret_cast<unsigned long>(&info));
+    return std::make_pair(answer, std::string(info.text[0].view()));
+  };
+  const std::string first = editor->statustext();
+  const struct {
+    unsigned long kind;
+    std::string text, shown;
+  } steps[] = {
+      {tqfld::kHelpMenuStarts, "", first},         {tqfld::kHelpShowText, "Pick a colour", "Pick a colour"},
+      {tqfld::kHelpMenuEnded, "", first},          {tqfld::kHelpShowText, "Second", "Second"},
+      {tqfld::kHelpMenuStarts, "", "Second"},      {tqfld::kHelpShowText, "", ""},
+      {tqfld::kHelpMenuEnded, "", "Second"},
+  };
+  for (const auto& s : steps) {
+    EXPECT_EQ(send(s.kind, s.text).first, 1u) << s.kind;
+    EXPECT_EQ(editor->statustext(), s.shown) << s.kind << " " << s.text;
+  }
+  EXPECT_TRUE(answers.helped.empty()) << "a shown status bar takes every text";
+  const auto context = send(tqfld::kHelpContext, "");
+  EXPECT_EQ(context.first, 1u);
+  EXPECT_EQ(context.second, editor->getTitle()) << "the help context is the window's";
+  editor->doLocMenu(E::kCmdStatusBar);
+  ASSERT_FALSE(editor->state(E::kCmdStatusBar).checked);
+  send(tqfld::kHelpShowText, "To the help bar");
+  EXPECT_EQ(editor->statustext(), "Second");
+  EXPECT_EQ(answers.helped, std::vector<std::string>{"To the help bar"});
 }
 
 // Each button's tip names what it does, over the button it belongs to.

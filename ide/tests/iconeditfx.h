@@ -38,7 +38,9 @@ class yesservice : public appservice {
   }
   bool noyestext(int32_t message, const strxxx&, uchar icon) override { return noyes(message, icon); }
   void oktext(int32_t message, const strxxx&) override { shown.push_back(message); }
+  void helpstring(const strxxx& text) override { helped.emplace_back(text.view()); }
   std::vector<int32_t> asked, shown;
+  std::vector<std::string> helped;  // the texts given the help bar
   bool yes = true;
   int32_t refuse = 0;  // the one question answered no
 };

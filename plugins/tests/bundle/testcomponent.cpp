@@ -9,6 +9,8 @@
 // with a zero byte inside. Variant 9 converts the picture format TESTFMT
 // (the four bytes TFMT, then a picture in the program's form) through the
 // program's pixmaps. Variant 10 registers an output device of its own.
+// Variant 1 answers the library call (0x330000): the sum of its numbers,
+// with parameter 2 doubled and handed back as changed.
 
 #include <cstdio>
 #include <cstdlib>
@@ -382,6 +384,24 @@ intptr_t printdevice(uint32_t message, uintptr_t wParam, intptr_t lParam) {
 }
 #endif
 
+#if TC_VARIANT == 1
+constexpr uint32_t kLibraryCall = 0x330000;
+intptr_t librarycall(EXTCompInfo* info) {
+  int32_t sum = 0;
+  for (tag_EXTParamInfo* p = info->parms; p; p = p->next)
+    if (p->number >= 1 && p->value) sum += EXTfldval(p->value).getLong();
+  if (tag_EXTParamInfo* second = ECOfindParamNum(info, 2); second && second->value) {
+    EXTfldval doubled(second->value);
+    doubled.setLong(2 * doubled.getLong());
+    ECOsetParameterChanged(info, 2);
+  }
+  EXTfldval result;
+  result.setLong(sum);
+  ECOaddParam(info, &result, 0, 0, 0, kParmResult);
+  return 1;
+}
+#endif
+
 #if TC_VARIANT != 5
 // Procedures and procedure objects a test hands to the program's window
 // and drawing slots, which take them only from a loaded bundle's code. The
@@ -463,6 +483,9 @@ intptr_t entry(HWNDstruct* window, uint32_t message, uintptr_t wParam, intptr_t 
       initialised = nullptr;
       return WNDdefWindowProc(window, message, wParam, lParam, info);
     default:
+#if TC_VARIANT == 1
+      if (message == kLibraryCall) return librarycall(info);
+#endif
 #if TC_VARIANT == 8
       if (const intptr_t answer = garbled(message, info); answer >= 0) return answer;
 #endif
