@@ -1,0 +1,117 @@
+// The program's own messages on a real X display (the test command runs
+// this program under xvfb-run): an error shown by its code, an error of a
+// file and a message the runtime gives are drawn boxes that take the
+// keyboard; Return acknowledges each, and nothing goes to the terminal.
+// Without a display the tests fail: they are never skipped.
+
+#include <SDL2/SDL.h>
+#include <cairo.h>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "app/prefs.h"
+#include "app/qmain.h"
+#include "core/iface/appsvc.h"
+#include "core/text/strxxx.h"
+#include "platform/hwnd.h"
+#include "platform/oswindow.h"
+#include "platform/qfile.h"
+#include "platform/tests/tempdir.h"
+
+// Last: Xlib defines names (None, Bool, Status) the headers above use.
+#include "app/tests/display/xuser.h"
+#include <X11/Xutil.h>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+using apptest::xuser;
+
+class MessagesOnTheDisplay : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    setenv("ZEMRA_TEST_DATA", ZEMRA_SOURCE_DIR "/app/tests/data", 1);
+    dir = maketempdir("messages-display-");
+    ASSERT_FALSE(dir.empty());
+    setenv("XDG_CONFIG_HOME", dir.c_str(), 1);
+    ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "no DISPLAY: run under xvfb-run (tools/display-test)";
+    ASSERT_TRUE(OSdisplay()) << "SDL did not open the display: " << SDL_GetError();
+    WND_init();
+    app = std::make_unique<qmain>();
+  }
+  void TearDown() override {
+    app.reset();
+    std::error_code ec;
+    std::filesystem::remove_all(dir, ec);
+  }
+  std::string dir;
+  std::unique_ptr<qmain> app;
+};
+
+// What the user finds while a message waits: the window with the keyboard,
+// whether it is mapped, its size and whether it shows more than one colour.
+struct seen {
+  Window box = 0;
+  bool mapped = false;
+  int width = 0, height = 0;
+  bool drawn = false;
+};
+
+seen lookandanswer(const xuser& x) {
+  seen s;
+  std::this_thread::sleep_for(700ms);
+  int revert = 0;
+  XGetInputFocus(x.d, &s.box, &revert);
+  if (s.box <= PointerRoot) return s;
+  XWindowAttributes a;
+  if (XGetWindowAttributes(x.d, s.box, &a)) {
+    s.mapped = a.map_state == IsViewable;
+    s.width = a.width;
+    s.height = a.height;
+  }
+  if (XImage* img = s.mapped ? XGetImage(x.d, s.box, 0, 0, a.width, a.height, AllPlanes, ZPixmap) : nullptr) {
+    const unsigned long first = XGetPixel(img, 0, 0);
+    for (int y = 0; y < a.height && !s.drawn; y++)
+      for (int xx = 0; xx < a.width && !s.drawn; xx++) s.drawn = XGetPixel(img, xx, y) != first;
+    XDestroyImage(img);
+  }
+  x.key(s.box, XK_Return);
+  return s;
+}
+
+TEST_F(MessagesOnTheDisplay, ErrorsAndMessagesAreDrawnBoxesReturnAcknowledges) {
+  struct messagecase {
+    const char* what;
+    std::function<void()> show;
+  };
+  const str255 said("The order was sent to the printer", kCsetNative);
+  const messagecase cases[] = {
+      {"an error by its code", [] { mess(kErrFileNotFound, 0); }},
+      {"an error of a file", [] { messfile(kErrFileNotFound, std::string_view("/nowhere/orders.lbs")); }},
+      {"a message of the runtime", [&] { okText(0, said); }},
+  };
+  for (const messagecase& c : cases) {
+    seen s;
+    xuser x;
+    std::thread user([&] { s = lookandanswer(x); });
+    testing::internal::CaptureStderr();
+    c.show();
+    const std::string terminal = testing::internal::GetCapturedStderr();
+    user.join();
+    EXPECT_TRUE(s.mapped) << c.what << ": no window took the keyboard";
+    EXPECT_TRUE(s.drawn) << c.what << ": the box shows one colour";
+    EXPECT_GT(s.width, 200) << c.what;
+    EXPECT_GT(s.height, 60) << c.what;
+    EXPECT_EQ(terminal, "") << c.what;
+  }
+}
+
+}  // namespace
