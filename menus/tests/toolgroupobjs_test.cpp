@@ -1288,6 +1288,60 @@ TEST_F(ToolObjs, TheStandardGroupFollowsTheFileMenu) {
   dockwindow::close();
 }
 
+// The View menu's store line (1600) and the view group's store tool
+// follow whether the component store has anything to offer; its
+// properties tool is on while the class browser can be called, even when
+// no field allows it.
+class viewshell : public menushellservice {
+ public:
+  bool storeoffers() override { return offers; }
+  bool cancallbrowser() override { return browser; }
+  bool offers = false, browser = false;
+};
+
+TEST_F(ToolObjs, TheViewMenuFollowsTheStoreAndTheBrowser) {
+  WND_init();
+  viewshell shell;
+  menushellservice* const before = setmenushellservice(&shell);
+  qmenu file, view;
+  ASSERT_TRUE(file.open(kMenuFile, static_cast<int32_t>(0)));
+  file.install(kMenuFile);
+  ASSERT_TRUE(view.open(kMenuView, static_cast<int32_t>(0)));
+  view.install(kMenuView);
+  ASSERT_TRUE(gTLBmanager->addToolGroup(0, kGroupView));
+  dockwindow::refresh();
+  auto tool = [&](short id) {
+    for (const auto& t : dockwindow::current(0)->tools())
+      if (t.builtin == kGroupView && t.n == id) return t.enabled;
+    ADD_FAILURE() << "no tool " << id;
+    return false;
+  };
+  struct viewcase {
+    bool offers, browser;
+  };
+  for (const viewcase c : {viewcase{true, false}, viewcase{false, true}, viewcase{false, false}, viewcase{true, true}}) {
+    shell.offers = c.offers;
+    shell.browser = c.browser;
+    SetFileMenu();
+    EXPECT_EQ(view.isenabled(1600), c.offers) << c.offers << c.browser;
+    EXPECT_EQ(tool(2), c.offers) << c.offers << c.browser;
+    EXPECT_EQ(tool(5), c.browser) << c.offers << c.browser;
+  }
+  // The store line is brought up to date with every menu disabled too.
+  qmenu::setdisableall(1);
+  shell.offers = false;
+  SetFileMenu();
+  EXPECT_FALSE(view.isenabled(1600));
+  qmenu::setdisableall(0);
+  setmenushellservice(before);
+  gTLBmanager->removeToolGroup(kGroupView);
+  view.install(0);
+  view.close();
+  file.install(0);
+  file.close();
+  dockwindow::close();
+}
+
 // A left strip whose groups pass the bottom of its band goes on in a
 // second column, as wide as the first, and takes both off the working
 // area.
