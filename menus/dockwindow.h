@@ -85,6 +85,9 @@ class dockwindow final : public paintedwindow {
     // tool's class is in.
     int32_t icon = 0;
     tqappfile* library = nullptr;
+    // The platforms the tool shows its text on (bit 2: with selective
+    // text).
+    int32_t platforms = -1;
     bool checked = false;
     // A tool that chooses a value: its choices and the one chosen (-1:
     // none), shown in its box or sample.
@@ -226,6 +229,9 @@ class dockwindow final : public paintedwindow {
   std::vector<group> mGroups;
   int32_t mRows = 1;  // of a top or bottom strip; a side strip's columns
   int32_t mPitch = 0;  // a side strip's column pitch
+  // A row's height and an icon's side, by the strip's display options.
+  int32_t mRowHeight = kHeight;
+  int32_t mIconSide = 16;
   bool mShown = false;
   int32_t mHover = -1;
   std::string mTipText;

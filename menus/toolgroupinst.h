@@ -88,6 +88,12 @@ class toolgroupinst : public appinst {
   int32_t toolwidth(short n);
   // Tool n's icon id (0: none).
   int32_t toolicon(short n);
+  // The platforms tool n shows its text on: bits 0 to 3, and every bit
+  // above (-1 for a tool that never had them set). A tool record keeps the
+  // four bits inverted, so that its empty column reads all set.
+  int32_t tooltextplatforms(short n);
+  static int32_t textplatformsof(crbtype* rec);
+  static void settextplatforms(crbtype* rec, int32_t platforms);
   // The variable a list tool shows and sets: its field name found in the
   // instance's location; false when it names none.
   bool toolfield(short n, fldfnxn& ref);
