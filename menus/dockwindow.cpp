@@ -247,7 +247,7 @@ std::vector<std::string> choicesof(int32_t type) {
 }
 
 // A field box is at least and at most this wide, this wide for 0.
-constexpr int32_t kLeastBox = 40, kMostBox = 450, kDefaultBox = 70;
+constexpr int32_t kLeastBox = kToolBoxLeast, kMostBox = kToolBoxMost, kDefaultBox = kToolBoxDefault;
 // A picker's sample.
 constexpr int32_t kSampleWidth = 16, kSampleHeight = 10;
 // The menu the lines of a tool that chooses pop up as.

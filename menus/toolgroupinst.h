@@ -191,6 +191,9 @@ inline constexpr int32_t kToolSeparator = 0, kToolButton = 1, kToolCheck = 2, kT
 // Whether a kind of tool holds a field (its value shown in a box), and
 // whether it pops up a choice of values.
 inline bool toolholdsfield(int32_t type) { return type >= kToolDropList && type <= kToolSizeCombo; }
+// The box of a tool that holds a field is at least and at most this wide,
+// and this wide while its width is 0.
+inline constexpr int32_t kToolBoxLeast = 40, kToolBoxMost = 450, kToolBoxDefault = 70;
 inline bool toolchooses(int32_t type) { return type >= kToolList && type <= kToolPatternPicker; }
 
 // The event code a clicked tool sends.

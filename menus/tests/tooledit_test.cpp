@@ -186,6 +186,62 @@ TEST_F(ToolEditor, TheEditorsWindowSelectsAndDeletesByMouseAndKeys) {
   EXPECT_EQ(w.editor().selected(), 0);
 }
 
+// The selected drop list's grip (its right edge) drags its width, shown
+// as it goes and kept between 40 and 450; the release writes it into the
+// class. A press on the grip of a tool not selected only selects it.
+TEST_F(ToolEditor, AFieldToolsGripWidensItInTheClass) {
+  WND_init();
+  std::unique_ptr<tooleditor> e;
+  ASSERT_EQ(tooleditor::open(sub, e), 0);
+  const int32_t drop = e->inserttool(99, kToolDropList);
+  ASSERT_NE(drop, 0);
+  e->select(0);
+  tooleditwindow w(std::move(e), qpoint{100, 100});
+  ASSERT_EQ(w.rects().size(), 4u);
+  auto width = [&] { return w.rects()[3].right - w.rects()[3].left + 1; };
+  EXPECT_EQ(width(), tooleditor::kNewFieldWidth);
+  auto stored = [&] {
+    classholder c(sub);
+    crbtype* rec = c.get() != nullptr ? toolgroupinst::toolrow(*c.get(), 2, 0) : nullptr;
+    return rec != nullptr ? rec->getlong(convrec::kToolWidth) : -1;
+  };
+  uint32_t id = w.oswindow()->id();
+  auto grip = [&] { return w.rects()[3].right - 1; };
+  const int32_t y = w.rects()[3].top + 3;
+  w.take(menutest::button(SDL_MOUSEBUTTONDOWN, id, grip(), y));
+  EXPECT_EQ(w.editor().selected(), drop);
+  EXPECT_EQ(w.widening(), 0) << "a press on a tool not selected only selects it";
+  w.take(menutest::button(SDL_MOUSEBUTTONUP, id, grip(), y));
+  struct dragcase {
+    int32_t by, shown;
+  };
+  for (const dragcase c : {dragcase{30, 100}, dragcase{1000, 450}, dragcase{-1000, 40}}) {
+    // The window is made again as wide as its tools after each change.
+    id = w.oswindow()->id();
+    const int32_t from = grip();
+    ASSERT_TRUE(w.take(menutest::button(SDL_MOUSEBUTTONDOWN, id, from, y)));
+    EXPECT_NE(w.widening(), 0) << c.by;
+    w.take(menutest::motion(id, from + c.by, y));
+    EXPECT_EQ(w.widening(), c.shown) << c.by;
+    EXPECT_EQ(width(), c.shown) << c.by << ": shown as it goes";
+    w.take(menutest::button(SDL_MOUSEBUTTONUP, id, from + c.by, y));
+    EXPECT_EQ(w.widening(), 0);
+    EXPECT_EQ(stored(), c.shown) << c.by;
+    EXPECT_EQ(w.editor().tools()[3].width, c.shown) << c.by;
+    EXPECT_EQ(width(), c.shown) << c.by;
+    if (c.shown == 100) {
+      wndevents::updateWindows();
+      EXPECT_TRUE(golden::matches(w.oswindow()->dc(), "toolbar_editor_widened", {40, 60}));
+    }
+  }
+  // A button has no grip: a press at its right edge drags nothing.
+  id = w.oswindow()->id();
+  const qrect extra = w.rects()[2];
+  w.take(menutest::button(SDL_MOUSEBUTTONDOWN, id, extra.right - 1, extra.top + 3));
+  w.take(menutest::button(SDL_MOUSEBUTTONDOWN, id, extra.right - 1, extra.top + 3));
+  EXPECT_EQ(w.widening(), 0);
+}
+
 // The property inspector's list follows the selection: the class's with
 // none, else the list of the selected tool's type.
 TEST_F(ToolEditor, ThePropertyListFollowsTheSelection) {
