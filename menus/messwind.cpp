@@ -19,7 +19,6 @@
 
 namespace {
 
-constexpr int32_t kDialogWidth = 360, kDialogHeight = 112;
 constexpr int32_t kNoButton = -1;
 
 bool gCancelled = false;
@@ -54,8 +53,8 @@ int32_t buttonof(int32_t answer, int16_t kind, eSheetStyle style) {
 
 // A modal window of the sheet's size centred in the working area, for a
 // message that has no window to stand on.
-std::unique_ptr<tqwnd> dialogwindow(const strxxx& title) {
-  const qrect r{0, 0, kDialogHeight - 1, kDialogWidth - 1};
+std::unique_ptr<tqwnd> dialogwindow(const strxxx& title, const qpoint& size) {
+  const qrect r{0, 0, size.v - 1, size.h - 1};
   const int32_t style = title.empty() ? tqwnd::kKindModal : tqwnd::kKindModal | tqwnd::kStyleMovable;
   auto w = std::make_unique<tqwnd>(nullptr, r, style, 0);
   w->settitle(std::string(title.view()));
@@ -90,7 +89,7 @@ bool messwind(int16_t kind, const strxxx& title, int32_t msgno, const strxxx* te
   // A window that carries a sheet already takes no second one.
   std::unique_ptr<tqwnd> dialog;
   if (parent == nullptr || !tqwnd::isValid(parent) || tqwnd::modalSheetParent() == parent) {
-    dialog = dialogwindow(title);
+    dialog = dialogwindow(title, msgsheet::size(info));
     parent = dialog.get();
   }
   const int32_t answer = openMessageSheet(*parent, info);

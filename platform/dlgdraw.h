@@ -22,6 +22,12 @@ inline constexpr uint32_t kBackground = 0xECECEC, kListBack = 0xFFFFFF, kSelecti
 // system's names, converted).
 void text(HDCstruct* dc, int32_t x, int32_t top, const std::string& t, int16_t size = kFontSize,
           uint32_t colour = kText, uchar style = 0, bool utf8 = false);
+// A text in the platform set cut into lines no wider than width in the
+// dialog font of that size and style: at the spaces between words, a word
+// wider than the width alone on its line and cut where it must be.
+std::vector<std::string> wraplines(const std::string& t, int32_t width, int16_t size = kFontSize, uchar style = 0);
+// The height of a line of the dialog font of that size and style.
+int32_t lineheight(int16_t size = kFontSize, uchar style = 0);
 // A push button with its label centred (isdefault: the default button's
 // ring).
 void button(HDCstruct* dc, const qrect& r, const std::string& label, bool isdefault);

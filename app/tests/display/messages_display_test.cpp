@@ -1,7 +1,8 @@
 // The program's own messages on a real X display (the test command runs
 // this program under xvfb-run): an error shown by its code, an error of a
 // file and a message the runtime gives are drawn boxes that take the
-// keyboard; Return acknowledges each, and nothing goes to the terminal.
+// keyboard; Return acknowledges each, and nothing goes to the terminal. A
+// long message takes several lines in a taller box.
 // Without a display the tests fail: they are never skipped.
 
 #include <SDL2/SDL.h>
@@ -23,6 +24,7 @@
 #include "platform/hwnd.h"
 #include "platform/oswindow.h"
 #include "platform/qfile.h"
+#include "platform/tests/golden.h"
 #include "platform/tests/tempdir.h"
 
 // Last: Xlib defines names (None, Bool, Status) the headers above use.
@@ -63,6 +65,7 @@ struct seen {
   bool mapped = false;
   int width = 0, height = 0;
   bool drawn = false;
+  cairo_surface_t* shot = nullptr;  // what the box showed, owned
 };
 
 seen lookandanswer(const xuser& x) {
@@ -79,8 +82,17 @@ seen lookandanswer(const xuser& x) {
   }
   if (XImage* img = s.mapped ? XGetImage(x.d, s.box, 0, 0, a.width, a.height, AllPlanes, ZPixmap) : nullptr) {
     const unsigned long first = XGetPixel(img, 0, 0);
-    for (int y = 0; y < a.height && !s.drawn; y++)
-      for (int xx = 0; xx < a.width && !s.drawn; xx++) s.drawn = XGetPixel(img, xx, y) != first;
+    s.shot = cairo_image_surface_create(CAIRO_FORMAT_RGB24, a.width, a.height);
+    cairo_surface_flush(s.shot);
+    unsigned char* data = cairo_image_surface_get_data(s.shot);
+    const int stride = cairo_image_surface_get_stride(s.shot);
+    for (int y = 0; y < a.height; y++)
+      for (int xx = 0; xx < a.width; xx++) {
+        const unsigned long px = XGetPixel(img, xx, y);
+        s.drawn = s.drawn || px != first;
+        reinterpret_cast<uint32_t*>(data + y * stride)[xx] = static_cast<uint32_t>(px) & 0xFFFFFF;
+      }
+    cairo_surface_mark_dirty(s.shot);
     XDestroyImage(img);
   }
   x.key(s.box, XK_Return);
@@ -91,12 +103,20 @@ TEST_F(MessagesOnTheDisplay, ErrorsAndMessagesAreDrawnBoxesReturnAcknowledges) {
   struct messagecase {
     const char* what;
     std::function<void()> show;
+    const char* golden;
+    int leastheight;
   };
-  const str255 said("The order was sent to the printer", kCsetNative);
+  // A long message takes several lines, the box growing for them.
+  const str255 said(
+      "The order was sent to the printer, which holds it until the paper tray is filled again; nothing else is "
+      "printed before it, and the order stays open until it is printed whole or the user cancels it from the "
+      "printer's own queue of waiting jobs",
+      kCsetNative);
   const messagecase cases[] = {
-      {"an error by its code", [] { mess(kErrFileNotFound, 0); }},
-      {"an error of a file", [] { messfile(kErrFileNotFound, std::string_view("/nowhere/orders.lbs")); }},
-      {"a message of the runtime", [&] { okText(0, said); }},
+      {"an error by its code", [] { mess(kErrFileNotFound, 0); }, nullptr, 100},
+      {"an error of a file", [] { messfile(kErrFileNotFound, std::string_view("/nowhere/orders.lbs")); },
+       "display_file_error_box", 100},
+      {"a long message of the runtime", [&] { okText(0, said); }, "display_long_message_box", 113},
   };
   for (const messagecase& c : cases) {
     seen s;
@@ -109,8 +129,12 @@ TEST_F(MessagesOnTheDisplay, ErrorsAndMessagesAreDrawnBoxesReturnAcknowledges) {
     EXPECT_TRUE(s.mapped) << c.what << ": no window took the keyboard";
     EXPECT_TRUE(s.drawn) << c.what << ": the box shows one colour";
     EXPECT_GT(s.width, 200) << c.what;
-    EXPECT_GT(s.height, 60) << c.what;
+    EXPECT_GE(s.height, c.leastheight) << c.what;
     EXPECT_EQ(terminal, "") << c.what;
+    if (s.shot != nullptr && c.golden != nullptr) {
+      EXPECT_TRUE(golden::matches(s.shot, c.golden, {8, 60})) << c.what;
+    }
+    if (s.shot != nullptr) cairo_surface_destroy(s.shot);
   }
 }
 
