@@ -11,6 +11,7 @@
 #include "core/text/locdata.h"
 #include "core/text/strxxx.h"
 #include "core/util/resources.h"
+#include "fields/fldtip.h"
 #include "menus/qmenu.h"
 #include "platform/hwnd.h"
 #include "platform/msgsheet.h"
@@ -22,6 +23,30 @@ namespace {
 constexpr int32_t kNoButton = -1;
 
 bool gCancelled = false;
+// The kind of the message on show (kNoMessage: none), kept for the one
+// shown from inside it.
+constexpr int16_t kNoMessage = -1;
+int16_t gShowing = kNoMessage;
+
+// While a message shows, the mouse and the keys are nobody's but the
+// box's: the windows that held them get them back afterwards (those that
+// are still there).
+class capturesheld {
+ public:
+  capturesheld() : mMouse(WNDgetCapture(kCaptureMouse)), mKeys(WNDgetCapture(kCaptureKey)) {
+    WNDreleaseCapture(kCaptureMouse | kCaptureKey);
+  }
+  ~capturesheld() {
+    if (mMouse != nullptr && WNDisValid(mMouse)) WNDsetCapture(mMouse, kCaptureMouse);
+    if (mKeys != nullptr && WNDisValid(mKeys)) WNDsetCapture(mKeys, kCaptureKey);
+  }
+  capturesheld(const capturesheld&) = delete;
+  capturesheld& operator=(const capturesheld&) = delete;
+
+ private:
+  HWNDstruct* mMouse;
+  HWNDstruct* mKeys;
+};
 
 std::string caption(short item) {
   str255 s;
@@ -84,6 +109,11 @@ bool messwind(int16_t kind, const strxxx& title, int32_t msgno, const strxxx* te
   const std::string b2 = caption(kind == kMessOk && withcancel ? kLocCancel : kLocNo);
   const std::string b3 = caption(kLocCancel);
   info.setButtonText(b1.c_str(), b2.c_str(), b3.c_str());
+  const int16_t outer = gShowing;
+  gShowing = kind;
+  // A tip closes as for a press; the captures wait for the answer.
+  FLDtip::checkClose(kWMlButtonDown);
+  const capturesheld captures;
   qmenu::mbardraw(0);
   wndevents::updateWindows();
   // A window that carries a sheet already takes no second one.
@@ -97,7 +127,10 @@ bool messwind(int16_t kind, const strxxx& title, int32_t msgno, const strxxx* te
   qmenu::mbardraw(0);
   const int32_t button = buttonof(answer == kNoButton ? kNoButton : answer, kind, style);
   gCancelled = button == 3;
+  gShowing = outer;
   return kind == kMessNoYes ? button == 2 : button == 1;
 }
 
 bool messcancelled() { return gCancelled; }
+
+int16_t messshowing() { return gShowing; }

@@ -24,3 +24,6 @@ bool messwind(int16_t kind, const strxxx& title, int32_t msgno, const strxxx* te
               uchar withcancel, tqwnd* parent);
 // Whether the last message was left with its Cancel button.
 bool messcancelled();
+// The kind of the message on show (-1: none); a message shown from inside
+// another leaves the outer one's kind when it goes.
+int16_t messshowing();
