@@ -76,7 +76,7 @@ constexpr int32_t kBoxPad = 4;
 // this far in from its right side.
 constexpr int32_t kSeparator = 5, kArrowWidth = 8, kArrowHeight = 5, kArrowInset = 6;
 // A button's icon: small (16 pixels square), this far from the text after it.
-constexpr int32_t kIconSide = 16, kIconGap = 4;
+constexpr int32_t kIconGap = 4;
 // A group dropped on a docked strip starts this far left of (or above) the
 // mouse; one floated by a double click stands this far off its strip.
 constexpr int32_t kDropOffset = 7, kFloatGap = 2;
@@ -199,9 +199,6 @@ constexpr int32_t kIconNormal = 0, kIconPressed = 2;
 // default the program's strips show none.
 constexpr int32_t kOptionsItem = 1100, kDefaultOptions = 0xF11;
 constexpr int32_t kOptionShowText = 0x2, kOptionLargeIcons = 0x4, kOptionSelectiveText = 0x8;
-// The text-platform bit that marks a tool whose text shows with selective
-// text.
-constexpr int32_t kSelectiveTextPlatform = 0x4;
 struct displayoptions {
   bool text = false, large = false, selective = false;
 };
@@ -213,16 +210,16 @@ displayoptions optionsof(int16_t toolbar) {
   return displayoptions{(nibble & kOptionShowText) != 0, (nibble & kOptionLargeIcons) != 0,
                         !side && (nibble & kOptionSelectiveText) != 0};
 }
-// A row of tools with large icons: the large button (39) with the strip's
-// pixel and its gaps, as the small one's 25 gives kHeight.
-constexpr int32_t kLargeHeight = 44, kLargeIconSide = 32;
 // A tool with a large icon and no text is this wide.
 constexpr int32_t kLargeLeastTool = 42;
-int32_t rowheightof(int16_t toolbar) { return optionsof(toolbar).large ? kLargeHeight : dockwindow::kHeight; }
+int32_t rowheightof(int16_t toolbar) {
+  return optionsof(toolbar).large ? dockwindow::kLargeHeight : dockwindow::kHeight;
+}
 
-// Whether the picture manager has an icon: measured in a scratch context,
-// it takes some room.
-bool hasicon(int32_t id, tqappfile* library) {
+}  // namespace
+
+// Measured in a scratch context, the icon takes some room.
+bool dockwindow::hasicon(int32_t id, tqappfile* library) {
   if (id == 0) return false;
   HBITMAP scratch = GDIcreateBitmap(1, 1, 32);
   HDCstruct* dc = GDIcreateSurfaceDC(kHDCport, nullptr);
@@ -234,6 +231,8 @@ bool hasicon(int32_t id, tqappfile* library) {
   GDIdeleteBitmap(scratch);
   return drawer && area.right > area.left && area.bottom > area.top;
 }
+
+namespace {
 
 std::vector<std::string> choicesof(int32_t type) {
   switch (type) {
@@ -578,7 +577,7 @@ void dockwindow::addtools(int32_t builtin, toolgroupinst* inst, int32_t& along, 
   const displayoptions options = optionsof(mToolbar);
   for (tool& t : made) {
     if (t.type == kToolSeparator || t.type > kToolList || !hasicon(t.icon, t.library)) t.icon = 0;
-    const bool marked = (t.platforms & kSelectiveTextPlatform) != 0;
+    const bool marked = (t.platforms & toolgroupinst::kSelectiveTextPlatform) != 0;
     if (t.icon != 0 && (!options.text || (options.selective && !marked))) t.text.clear();
     const toolstate st = gStates.count(statekey(t)) != 0 ? gStates[statekey(t)] : toolstate{};
     if (t.builtin != 0) t.checked = st.checked;
@@ -612,7 +611,7 @@ void dockwindow::addtools(int32_t builtin, toolgroupinst* inst, int32_t& along, 
 void dockwindow::layout() {
   const displayoptions options = optionsof(mToolbar);
   mRowHeight = options.large ? kLargeHeight : kHeight;
-  mIconSide = options.large ? kLargeIconSide : kIconSide;
+  mIconSide = options.large ? kLargeIcon : kSmallIcon;
   closetip();
   mHover = -1;
   mTools.clear();

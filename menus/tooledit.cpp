@@ -84,6 +84,8 @@ void tooleditor::rebuild() {
     if (crbtype* rec = toolgroupinst::toolrow(combined, n, 0)) {
       t.type = rec->getlong(convrec::kToolType);
       t.width = rec->getlong(convrec::kToolWidth);
+      t.icon = rec->getlong(convrec::kToolIcon);
+      t.platforms = toolgroupinst::textplatformsof(rec);
     }
     t.inherited = inherited != 0;
     mTools.push_back(std::move(t));

@@ -39,6 +39,8 @@ class tooleditor {
     int32_t type = 0;
     bool inherited = false;
     int32_t width = 0;  // of a tool that holds a field (0: the default)
+    int32_t icon = 0;
+    int32_t platforms = -1;  // the platforms it shows its text on
   };
   const std::vector<tool>& tools() const { return mTools; }
   const fmtref& cls() const { return mClass; }

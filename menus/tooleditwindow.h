@@ -19,6 +19,8 @@ union SDL_Event;
 class tooleditwindow final : public paintedwindow {
  public:
   static constexpr int32_t kHeight = 34;
+  // The window's height with large icons.
+  static constexpr int32_t kLargeHeight = 48;
 
   // A window at the screen point at showing the editor's class.
   tooleditwindow(std::unique_ptr<tooleditor> editor, const qpoint& at);
@@ -42,8 +44,10 @@ class tooleditwindow final : public paintedwindow {
   int32_t widening() const { return mWidening; }
 
   // The design toolbar's display options, read from the configuration
-  // (group 15, keys 1000 to 1002) when the window opens: without text the
-  // tools show no names.
+  // (group 15, keys 1000 to 1002) when the window opens: a tool shows its
+  // icon (large with that option) and its name beside it, without text no
+  // name (a tool without an icon shows its name always), with selective
+  // text only the names of the tools marked for it.
   struct displayoptions {
     bool text = true, large = false, selective = false;
   };
@@ -70,8 +74,10 @@ class tooleditwindow final : public paintedwindow {
   std::unique_ptr<OSwindow> mOS;
   std::vector<qrect> mRects;
   qpoint mAt;
-  int32_t mWidth = 0;
+  int32_t mWidth = 0, mHeight = kHeight;
   displayoptions mOptions;
+  // Per tool: whether it shows its icon and its name.
+  std::vector<bool> mIcons, mNames;
   // A drag of a grip: the tool's unique ident, where it started and the
   // width shown.
   int32_t mGripTool = 0, mGripFrom = 0, mWidening = 0;

@@ -93,6 +93,8 @@ class toolgroupinst : public appinst {
   // four bits inverted, so that its empty column reads all set.
   int32_t tooltextplatforms(short n);
   static int32_t textplatformsof(crbtype* rec);
+  // The platform bit of a tool whose text shows with selective text.
+  static constexpr int32_t kSelectiveTextPlatform = 0x4;
   static void settextplatforms(crbtype* rec, int32_t platforms);
   // The variable a list tool shows and sets: its field name found in the
   // instance's location; false when it names none.

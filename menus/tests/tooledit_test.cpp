@@ -33,7 +33,9 @@
 #include "platform/tests/golden.h"
 #include "platform/tests/tempdir.h"
 #include "menus/toolbars.h"
+#include "platform/textdraw.h"
 #include "platform/wndevents.h"
+#include "platform/wndtheme.h"
 
 namespace {
 
@@ -242,6 +244,66 @@ TEST_F(ToolEditor, AFieldToolsGripWidensItInTheClass) {
   EXPECT_EQ(w.widening(), 0);
 }
 
+// Icons as squares filling the box the tool gives: id 77 only.
+class squares : public GDIpictureDrawer {
+ public:
+  bool drawIcon(HDCstruct*, int32_t, qrect&, bool, bool) override { return false; }
+  void drawPicture(HDCstruct*, int32_t id, qrect& rect, int32_t, int32_t, bool keep, bool, tqappfile*,
+                   uchar*) override {
+    if (id == 77 && !keep) rect = qrect{rect.top, rect.left, rect.top + 15, rect.left + 15};
+  }
+  void drawIconState(HDCstruct* dc, int32_t id, const qrect& rect, int32_t, bool greyed, int32_t, int32_t,
+                     tqappfile*) override {
+    if (id != 77) return;
+    sides.push_back(rect.right - rect.left + 1);
+    theme::fill(dc, qrect{rect.top + 1, rect.left + 1, rect.bottom - 1, rect.right - 1}, greyed ? 0x909090 : 0x00A000);
+  }
+  std::vector<int32_t> sides;
+};
+
+// The editor shows the tools as the toolbar will: their icons before
+// their names (greyed when inherited), alone without text, 32 pixels square
+// in a taller window with large icons, and with selective text only the
+// names of the tools marked for it.
+TEST_F(ToolEditor, TheEditorShowsIconsByTheDesignToolbarsOptions) {
+  WND_init();
+  squares drawer;
+  GDIpictureDrawer* const before = GDIsetPictureDrawer(&drawer);
+  for (const fmtref& cls : {base, sub}) {
+    classholder c(cls);
+    ASSERT_NE(c.get(), nullptr);
+    crbtype* rec = toolgroupinst::toolrow(*c.get(), 1, 1);
+    ASSERT_NE(rec, nullptr);
+    rec->setlong(convrec::kToolIcon, 77);
+    // Extra is marked for selective text, Go is not.
+    toolgroupinst::settextplatforms(rec, cls.cls == sub.cls ? 4 : 1);
+    c->setalt(kFmtColFields);
+    ASSERT_EQ(lib->save(cls.cls, nullptr), 0);
+  }
+  std::unique_ptr<tooleditor> e;
+  ASSERT_EQ(tooleditor::open(sub, e), 0);
+  tooleditwindow w(std::move(e), qpoint{100, 100});
+  ASSERT_EQ(w.rects().size(), 3u);
+  auto height = [&] { return w.oswindow()->bounds().bottom - w.oswindow()->bounds().top + 1; };
+  EXPECT_EQ(height(), tooleditwindow::kHeight);
+  drawer.sides.clear();
+  wndevents::updateWindows();
+  EXPECT_EQ(drawer.sides, (std::vector<int32_t>{16, 16}));
+  EXPECT_TRUE(golden::matches(w.oswindow()->dc(), "toolbar_editor_icons", {40, 60}));
+  const int32_t named = w.rects()[0].right - w.rects()[0].left;
+  w.command(1002);  // selective text: Go's name goes, Extra's stays
+  EXPECT_LT(w.rects()[0].right - w.rects()[0].left, named);
+  const int32_t extra = w.rects()[2].right - w.rects()[2].left;
+  w.command(1002);
+  w.command(1001);  // large icons
+  EXPECT_EQ(height(), tooleditwindow::kLargeHeight);
+  drawer.sides.clear();
+  wndevents::updateWindows();
+  EXPECT_EQ(drawer.sides, (std::vector<int32_t>{32, 32}));
+  EXPECT_GT(w.rects()[2].right - w.rects()[2].left, extra);
+  GDIsetPictureDrawer(before);
+}
+
 // The property inspector's list follows the selection: the class's with
 // none, else the list of the selected tool's type.
 TEST_F(ToolEditor, ThePropertyListFollowsTheSelection) {
@@ -294,7 +356,7 @@ TEST_F(ToolEditor, TheContextMenusCommands) {
   EXPECT_TRUE(w.options().text);
   w.command(1000);
   EXPECT_FALSE(w.options().text);
-  EXPECT_LT(w.rects()[2].right - w.rects()[2].left, wide) << "without text a tool shows no name";
+  EXPECT_EQ(w.rects()[2].right - w.rects()[2].left, wide) << "a tool without an icon shows its name always";
   w.command(1001);
   w.command(6);
   int32_t text = -1, large = -1;
