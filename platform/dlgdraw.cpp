@@ -109,9 +109,10 @@ std::vector<std::string> wraplines(const std::string& t, int32_t width, int16_t 
 
 int32_t lineheight(int16_t size, uchar style) { return measurer(size, style).height(); }
 
-void button(HDCstruct* dc, const qrect& r, const std::string& label, bool isdefault) {
+void button(HDCstruct* dc, const qrect& r, const std::string& label, bool isdefault, bool pressed) {
   theme::button b;
   if (isdefault) b.adornment = theme::kAdornDefault;
+  if (pressed) b.state = theme::kPressed;
   theme::drawButton(dc, r, b);
   draw(dc, (r.left + r.right) / 2, r.top + (r.bottom - r.top - kFontSize - 4) / 2, label, kFontSize, kText, 0,
        kJstCentre);

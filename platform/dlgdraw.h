@@ -29,8 +29,8 @@ std::vector<std::string> wraplines(const std::string& t, int32_t width, int16_t 
 // The height of a line of the dialog font of that size and style.
 int32_t lineheight(int16_t size = kFontSize, uchar style = 0);
 // A push button with its label centred (isdefault: the default button's
-// ring).
-void button(HDCstruct* dc, const qrect& r, const std::string& label, bool isdefault);
+// ring; pressed: drawn pushed in).
+void button(HDCstruct* dc, const qrect& r, const std::string& label, bool isdefault, bool pressed = false);
 // A list box at box: rows from first on, row selected filled (-1: none),
 // each row's colour given (empty: all in the text colour).
 void listbox(HDCstruct* dc, const qrect& box, const std::vector<std::string>& rows, int32_t first, int32_t selected,

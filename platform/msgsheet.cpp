@@ -31,6 +31,8 @@ constexpr uchar kBold = 1;
 // How long the loop waits for an event before painting again.
 constexpr int32_t kWaitMs = 50;
 constexpr int32_t kNoButton = -1;
+// How long a button chosen by a key shows pushed in (8 ticks).
+constexpr long kFlashMs = 133;
 
 // The message's buttons are this far below the last line of its text.
 constexpr int32_t kTextToButtons = 13;
@@ -81,6 +83,15 @@ class sheet {
     mResult = button == 0 ? kNoButton : button - 1;
     tqwnd::sheetExitModalLoop(mWindow);
   }
+  // A key's button shows pushed in for a moment before the sheet goes.
+  void flash(int32_t button) {
+    if (button == 0 || !WNDisValid(mRoot)) return;
+    mFlash = button;
+    WNDinvalidateRect(mRoot, nullptr);
+    wndevents::updateWindows();
+    WNDdelay(kFlashMs);
+    mFlash = 0;
+  }
 
   const message_sheet_info_struct& mInfo;
   const sheetlayout mLayout;
@@ -89,6 +100,7 @@ class sheet {
   proc* mProc = nullptr;
   HWNDstruct* mRoot = nullptr;
   int32_t mResult = kNoButton;
+  int32_t mFlash = 0;  // the button shown pushed in (0: none)
 };
 
 class sheet::proc final : public WNDprocClass {
@@ -162,7 +174,7 @@ void sheet::paint(HDCstruct* dc) {
     top += line;
   }
   const int32_t def = msgsheet::defaultButton(mInfo.style);
-  for (int32_t b = 1; b <= mButtons; b++) dlgdraw::button(dc, buttonrect(b), label(b), b == def);
+  for (int32_t b = 1; b <= mButtons; b++) dlgdraw::button(dc, buttonrect(b), label(b), b == def, b == mFlash);
 }
 
 bool sheet::filter(const SDL_Event& e, void* data) {
@@ -170,8 +182,13 @@ bool sheet::filter(const SDL_Event& e, void* data) {
   switch (e.type) {
     case SDL_KEYDOWN: {
       const SDL_Keycode k = e.key.keysym.sym;
-      if (k == SDLK_ESCAPE || ((e.key.keysym.mod & (KMOD_CTRL | KMOD_GUI)) && k == SDLK_PERIOD)) self.finish(0);
-      else if (k == SDLK_RETURN || k == SDLK_KP_ENTER) self.finish(msgsheet::defaultButton(self.mInfo.style));
+      if (k == SDLK_ESCAPE || ((e.key.keysym.mod & (KMOD_CTRL | KMOD_GUI)) && k == SDLK_PERIOD)) {
+        self.flash(msgsheet::cancelButton(self.mInfo.style));
+        self.finish(0);
+      } else if (k == SDLK_RETURN || k == SDLK_KP_ENTER) {
+        self.flash(msgsheet::defaultButton(self.mInfo.style));
+        self.finish(msgsheet::defaultButton(self.mInfo.style));
+      }
       return true;
     }
     case SDL_KEYUP:
