@@ -114,16 +114,28 @@ class programfx : public ::testing::Test {
     }
     return 0;
   }
-  // The message box the program shows next, once it shows (0: none did
-  // within the patience): a box takes the keyboard as it opens, and it is
-  // titled as the message it shows is (untitled: no name).
+  // The message box the program shows next, once it shows and is drawn
+  // (0: none did within the patience): the window with the keyboard, titled
+  // as the message it shows is (untitled: no name). A box's windows take
+  // the keyboard in turn as they open: the one that has it once the box is
+  // drawn is the box.
+  Window focusnamed(const char* title) {
+    Window focus = 0;
+    int revert = 0;
+    XGetInputFocus(display, &focus, &revert);
+    return focus > PointerRoot && viewable(focus) && nameof(focus) == title ? focus : 0;
+  }
   Window waitforbox(const char* title = "") {
     const auto until = std::chrono::steady_clock::now() + kPatience;
     while (std::chrono::steady_clock::now() < until) {
-      Window focus = 0;
-      int revert = 0;
-      XGetInputFocus(display, &focus, &revert);
-      if (focus > PointerRoot && viewable(focus) && nameof(focus) == title) return focus;
+      if (Window box = focusnamed(title)) {
+        XWindowAttributes a;
+        if (XGetWindowAttributes(display, box, &a)) {
+          cairo_surface_t* seen = firstlook(box, a.width, a.height, title);
+          if (seen != nullptr) cairo_surface_destroy(seen);
+        }
+        if (Window now = focusnamed(title)) return now;
+      }
       std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     return 0;
