@@ -1357,8 +1357,8 @@ TEST_F(ToolObjs, TheStandardGroupFollowsTheFileMenu) {
 
 // The View menu's store line (1600) and the view group's store tool
 // follow whether the component store has anything to offer; its
-// properties tool is on while the class browser can be called, even when
-// no field allows it.
+// properties line (66) and tool are on while the class browser can be
+// called, even when no field allows them.
 class viewshell : public menushellservice {
  public:
   bool storeoffers() override { return offers; }
@@ -1392,6 +1392,7 @@ TEST_F(ToolObjs, TheViewMenuFollowsTheStoreAndTheBrowser) {
     SetFileMenu();
     EXPECT_EQ(view.isenabled(1600), c.offers) << c.offers << c.browser;
     EXPECT_EQ(tool(2), c.offers) << c.offers << c.browser;
+    EXPECT_EQ(view.isenabled(66), c.browser) << c.offers << c.browser;
     EXPECT_EQ(tool(5), c.browser) << c.offers << c.browser;
   }
   // The store line is brought up to date with every menu disabled too.
