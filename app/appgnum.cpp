@@ -69,7 +69,7 @@ constexpr int16_t kShowProperties = 4;
 constexpr int32_t kFirstLibraryHelp = 29080;
 constexpr int32_t kLastLibraryHelp = 29179;
 // The tool kind of the IDE's browser.
-constexpr short kBrowserTool = 9;
+constexpr short kBrowserTool = qbase::kBrowserTool;
 
 // Every visible window comes to the front, the hindmost first, so that
 // they keep their order in front of any other program's windows.

@@ -1,7 +1,7 @@
 // What the built-in menus ask of the shell: the About line named after the
 // application's about method, the Window menu's lines, the Help menu's, the preferences line, whether a search can
-// be repeated, and the desktop mode
-// a menu being installed may switch to. The Window menu follows every
+// be repeated, whether the component store or the class browser are there
+// to open, and the desktop mode a menu being installed may switch to. The Window menu follows every
 // change of the windows.
 
 #include "app/help.h"
@@ -11,6 +11,7 @@
 #include "app/timerseq.h"
 #include "app/wndmenu.h"
 #include "core/text/machine.h"
+#include "ide/compstore.h"
 #include "ide/farwindow.h"
 #include "library/appfile.h"
 #include "menus/qmenu.h"
@@ -39,6 +40,12 @@ class shellmenus : public menushellservice {
     return grtime().isvalid(cls.app) ? grtime().getusr(cls.app, nullptr) : int16_t{0};
   }
   bool findagainok() override { return tqfFindAndReplace::findAgainOk(); }
+  bool storeoffers() override {
+    tqwfld* owner = nullptr;
+    const int32_t groups = tqfComponentStore::context(owner);
+    return groups != 0 && groups != kCSTcontextNone;
+  }
+  bool cancallbrowser() override { return qbase::getToolTask(qbase::kBrowserTool) != nullptr; }
 };
 
 const bool kInstalled = (setmenushellservice(new shellmenus), tqwnd::setwindowschanged(rebuildWindowMenus), true);

@@ -16,8 +16,9 @@
 #include "platform/oswindow.h"
 
 bool boxshown(short kind, const strxxx& title, const strxxx& text, uchar icon, uchar bell, bool& answer) {
-  if (kind == kMessOk || !OSdisplay()) return false;
-  answer = messwind(kind, title, 0, &text, icon, bell, 0, nullptr);
+  if (!OSdisplay()) return false;
+  const bool chosen = messwind(kind, title, 0, &text, icon, bell, 0, nullptr);
+  answer = kind != kMessOk && chosen;
   return true;
 }
 
@@ -37,13 +38,18 @@ void mess(short code, uchar beep) {
 }
 
 void mess(const strxxx& text, short code, uchar beep) {
-  (void)beep;
+  if (bool answer = false; boxshown(kMessOk, str255(), text, 0, beep, answer)) return;
   std::fprintf(stderr, "zemra: %s (%d)\n", ostext::macRomanToUtf8(text.chars(), text.len()).c_str(), code);
 }
 
 void messfile(short code, std::string_view path) {
   str255 text;
   rstr(code, text);
+  if (std::string shown; OSdisplay() && ostext::utf8ToMacRoman(path, shown, '?')) {
+    shown += ": ";
+    shown += text.view();
+    if (bool answer = false; boxshown(kMessOk, str255(), shown, 0, 0, answer)) return;
+  }
   std::fprintf(stderr, "zemra: %.*s: %s (%d)\n", static_cast<int>(path.size()), path.data(),
                ostext::macRomanToUtf8(text.chars(), text.len()).c_str(), code);
 }

@@ -68,16 +68,17 @@ class CFGzemraPrefs {
   bool mChanged[CFGprefItemCount] = {};  // changed through this object
 };
 
-// Shows the standard message for an error code. Until the program has its
-// message window, the message (the code's text and the code) goes to the
-// standard error stream. beep is not used there.
+// Shows the standard message for an error code: with a display in a drawn
+// message box the user acknowledges; without one the message (the code's
+// text and the code) goes to the standard error stream, and beep is not
+// used there.
 void mess(short code, uchar beep);
 // The same with a text already made from message code (its places filled).
 void mess(const strxxx& text, short code, uchar beep);
 // The same for an error of one file (a library that did not open): the
 // file's path comes first, so that of several files the one is known. The
 // path is in the platform's character set, or in the second form already
-// in the system's own (UTF-8).
+// in the system's own (UTF-8). With a display it is a drawn box too.
 void messfile(short code, const strxxx& path);
 void messfile(short code, std::string_view path);
 // Writes the configuration store (CFGsave) and shows a failure with the
@@ -94,12 +95,11 @@ bool asknoyes(int32_t message, uchar icon);
 // it was made from, which the test seam is asked with): that text is the
 // question shown; an empty one shows the message's own.
 bool asknoyestext(int32_t message, const strxxx& text, uchar icon);
-// With a display the user answers a question in a drawn message box (kind
-// 1 yes/no, 2 no/yes; of a long text the first 255 characters); answers
-// whether one was shown, and in answer whether the user said yes. Without
-// a display, and for a message that asks nothing (kind 0), nothing is
-// shown: those go to the terminal, where the program run unattended (its
-// tests) reads them.
+// With a display the user reads and answers a drawn message box (kind 0
+// OK, 1 yes/no, 2 no/yes; of a long text the first 255 characters); answers
+// whether one was shown, and in answer whether the user said yes (false for
+// kind 0). Without a display nothing is shown: the caller writes to the
+// terminal, where the program run unattended (its tests) reads it.
 bool boxshown(short kind, const strxxx& title, const strxxx& text, uchar icon, uchar bell, bool& answer);
 bool boxshown(short kind, const strxxx& title, const std::string& text, uchar icon, uchar bell, bool& answer);
 // A message box of kind 0 (OK), 1 (yes/no) or 2 (no/yes) where nobody can

@@ -100,6 +100,8 @@ class qbase : public xmachine {
   // The task of the tool of a kind; null when none is installed or its
   // task has ended (a tool lives as long as its task).
   static appinst* getToolTask(short kind);
+  // The tool kind of the development environment's class browser.
+  static constexpr short kBrowserTool = 9;
   // The tools and add-ins of a task go; every tool goes (the quit).
   static void removeTools(superinst* task);
   static void cleanUpTools();

@@ -60,7 +60,7 @@ namespace {
 // The application's switch that keeps fields from setting the cursor.
 constexpr short kCursorLock = 672;
 // The tool kind of the environment's browser tool.
-constexpr short kBrowserTool = 9;
+constexpr short kBrowserTool = qbase::kBrowserTool;
 // The preference that has exports write nulls as empty values.
 constexpr short kExportNullsAsEmpty = 677;
 // Object classes are the classes that name their editor.

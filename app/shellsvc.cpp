@@ -14,6 +14,7 @@
 #include "app/workwind.h"
 #include "core/iface/locptype.h"
 #include "core/iface/appsvc.h"
+#include "menus/messwind.h"
 
 namespace {
 
@@ -29,14 +30,16 @@ class shellservice final : public appservice {
   bool noyestext(int32_t message, const strxxx& text, uchar icon) override {
     return asknoyestext(message, text, icon);
   }
-  // Until the program has its message window a message goes to the
+  // With a display a message is a drawn box; without one it goes to the
   // standard error stream.
-  void oktext(int32_t, const strxxx& text) override { askmessage(0, str255(), text); }
+  void oktext(int32_t, const strxxx& text) override {
+    if (bool yes = false; !boxshown(kMessOk, str255(), text, 0, 0, yes)) askmessage(0, str255(), text);
+  }
   void messtext(int32_t message, const strxxx& text, uchar beep) override {
     mess(text, static_cast<short>(message), beep);
   }
-  // A question a method asks is a drawn box with a display; without one,
-  // and for what it only shows, it goes to the standard output.
+  // What a method shows or asks is a drawn box with a display; without one
+  // it is its output and goes to the standard output.
   bool usrmessage(short kind, const strxxx& title, const strxxx& text, uchar, uchar icon, uchar bell) override {
     if (bool yes = false; boxshown(kind, title, text, icon, bell, yes)) return yes;
     return askmessage(kind, title, text, stdout);

@@ -61,7 +61,7 @@ constexpr int32_t kButtonKindNoAfter = 2;
 constexpr int32_t kCancelButton = 2;
 // The window number of a dialog: one that came up while a method ran
 // keeps the key that raised it from the field.
-constexpr int32_t kDialogWindow = 200;
+constexpr int32_t kDialogWindow = tqwnd::kDialogKind;
 // The bring-to-front mode of a window click: the first click, to the
 // front without the click, to the front and make the field current.
 constexpr int32_t kFrontClick = 1, kFrontOnly = 2, kFrontMakeCurrent = 3;

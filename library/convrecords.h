@@ -161,7 +161,8 @@ enum : short {
   kToolAccess = 8,
   kToolLines = 9,    // the default lines of a list tool, joined by ","
   kToolField = 10,   // the name of the variable a list tool shows and sets
-  kToolColumns = 10,
+  kToolTextPlatforms = 11,  // the platforms it shows its text on, each of bits 0-3 inverted
+  kToolColumns = 11,
 };
 
 // The toolbar information of version 3.5 (column 14 of a window or menu

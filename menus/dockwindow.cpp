@@ -76,7 +76,7 @@ constexpr int32_t kBoxPad = 4;
 // this far in from its right side.
 constexpr int32_t kSeparator = 5, kArrowWidth = 8, kArrowHeight = 5, kArrowInset = 6;
 // A button's icon: small (16 pixels square), this far from the text after it.
-constexpr int32_t kIconSide = 16, kIconGap = 4;
+constexpr int32_t kIconGap = 4;
 // A group dropped on a docked strip starts this far left of (or above) the
 // mouse; one floated by a double click stands this far off its strip.
 constexpr int32_t kDropOffset = 7, kFloatGap = 2;
@@ -194,19 +194,32 @@ constexpr int32_t kIconNormal = 0, kIconPressed = 2;
 
 // The toolbars' display options: a nibble each for the docked strips
 // (bits 0 to 3) and the floating groups (4 to 7) of the configuration's
-// value, its bit 1 showing the tools' texts. By default the program's
-// strips show none.
-constexpr int32_t kOptionsItem = 1100, kDefaultOptions = 0xF11, kOptionShowText = 0x2;
-bool showstext(int16_t toolbar) {
+// value: bit 1 shows the tools' texts, bit 2 large (32-pixel) icons, bit 3
+// the texts of the tools marked for it only (never on a side strip). By
+// default the program's strips show none.
+constexpr int32_t kOptionsItem = 1100, kDefaultOptions = 0xF11;
+constexpr int32_t kOptionShowText = 0x2, kOptionLargeIcons = 0x4, kOptionSelectiveText = 0x8;
+struct displayoptions {
+  bool text = false, large = false, selective = false;
+};
+displayoptions optionsof(int16_t toolbar) {
   int32_t options = kDefaultOptions;
   CFGgetConfigLong(cfgToolbarOptions, kOptionsItem, options, kDefaultOptions);
   const int32_t nibble = toolbar == kFloatingToolbar ? (options >> 4) & 0xF : options & 0xF;
-  return (nibble & kOptionShowText) != 0;
+  const bool side = toolbar == kLeftToolbar || toolbar == kRightToolbar;
+  return displayoptions{(nibble & kOptionShowText) != 0, (nibble & kOptionLargeIcons) != 0,
+                        !side && (nibble & kOptionSelectiveText) != 0};
+}
+// A tool with a large icon and no text is this wide.
+constexpr int32_t kLargeLeastTool = 42;
+int32_t rowheightof(int16_t toolbar) {
+  return optionsof(toolbar).large ? dockwindow::kLargeHeight : dockwindow::kHeight;
 }
 
-// Whether the picture manager has an icon: measured in a scratch context,
-// it takes some room.
-bool hasicon(int32_t id, tqappfile* library) {
+}  // namespace
+
+// Measured in a scratch context, the icon takes some room.
+bool dockwindow::hasicon(int32_t id, tqappfile* library) {
   if (id == 0) return false;
   HBITMAP scratch = GDIcreateBitmap(1, 1, 32);
   HDCstruct* dc = GDIcreateSurfaceDC(kHDCport, nullptr);
@@ -218,6 +231,8 @@ bool hasicon(int32_t id, tqappfile* library) {
   GDIdeleteBitmap(scratch);
   return drawer && area.right > area.left && area.bottom > area.top;
 }
+
+namespace {
 
 std::vector<std::string> choicesof(int32_t type) {
   switch (type) {
@@ -231,7 +246,7 @@ std::vector<std::string> choicesof(int32_t type) {
 }
 
 // A field box is at least and at most this wide, this wide for 0.
-constexpr int32_t kLeastBox = 40, kMostBox = 450, kDefaultBox = 70;
+constexpr int32_t kLeastBox = kToolBoxLeast, kMostBox = kToolBoxMost, kDefaultBox = kToolBoxDefault;
 // A picker's sample.
 constexpr int32_t kSampleWidth = 16, kSampleHeight = 10;
 // The menu the lines of a tool that chooses pop up as.
@@ -426,7 +441,7 @@ qrect dockwindow::frame() const {
 }
 
 qpoint dockwindow::floatsize() const {
-  const int32_t h = mExtent, v = kTitle + mRows * kHeight;
+  const int32_t h = mExtent, v = kTitle + mRows * mRowHeight;
   if (!mResizable) return qpoint{v, h};
   return h > v - kTitle ? qpoint{v, h + kGrowStrip} : qpoint{v + kGrowStrip, h};
 }
@@ -521,6 +536,7 @@ void dockwindow::addtools(int32_t builtin, toolgroupinst* inst, int32_t& along, 
       t.command = r.command;
       t.icon = r.icon;
       t.menuflag = r.menuflag;
+      t.platforms = r.platforms;
       t.enabled = t.type != kToolSeparator;
       if (r.islist()) t.choices = r.kind == ToolObjResource::kFontCombo || r.kind == ToolObjResource::kSizeCombo
                                       ? choicesof(t.type)
@@ -551,15 +567,18 @@ void dockwindow::addtools(int32_t builtin, toolgroupinst* inst, int32_t& along, 
       t.r.right = inst->toolwidth(n);
       t.icon = inst->tooltype(n) <= kToolList ? inst->toolicon(n) : 0;
       t.library = inst->getfref().app;
+      t.platforms = inst->tooltextplatforms(n);
       made.push_back(std::move(t));
     }
   }
-  // A tool with an icon shows its text only when the options say so; one
-  // without shows its text always, or it would show nothing.
-  const bool text = showstext(mToolbar);
+  // A tool with an icon shows its text only when the options say so (with
+  // selective text only a tool marked for it); one without shows its text
+  // always, or it would show nothing.
+  const displayoptions options = optionsof(mToolbar);
   for (tool& t : made) {
     if (t.type == kToolSeparator || t.type > kToolList || !hasicon(t.icon, t.library)) t.icon = 0;
-    if (t.icon != 0 && !text) t.text.clear();
+    const bool marked = (t.platforms & toolgroupinst::kSelectiveTextPlatform) != 0;
+    if (t.icon != 0 && (!options.text || (options.selective && !marked))) t.text.clear();
     const toolstate st = gStates.count(statekey(t)) != 0 ? gStates[statekey(t)] : toolstate{};
     if (t.builtin != 0) t.checked = st.checked;
     if (t.builtin != 0 && st.enabled >= 0 && t.type != kToolSeparator) t.enabled = st.enabled != 0;
@@ -569,7 +588,8 @@ void dockwindow::addtools(int32_t builtin, toolgroupinst* inst, int32_t& along, 
                                                                                       : (t.choices.empty() ? -1 : 0);
     int32_t width = std::max(kLeastTool, menutextwidth(t.text, t.text.size(), spec) + 2 * kToolPad);
     if (t.icon != 0)
-      width = t.text.empty() ? kLeastTool : std::max(kLeastTool, width + kIconSide + kIconGap);
+      width = t.text.empty() ? (options.large ? kLargeLeastTool : kLeastTool)
+                             : std::max(kLeastTool, width + mIconSide + kIconGap);
     if (t.type == kToolMenu || t.type == kToolList) width += kArrowWidth + kArrowInset;
     if (toolholdsfield(t.type)) width = std::clamp(t.r.right != 0 ? t.r.right : kDefaultBox, kLeastBox, kMostBox);
     if (t.type >= kToolColourPicker) width = kToolPad + kSampleWidth + kArrowInset + kArrowWidth + kToolPad;
@@ -580,15 +600,18 @@ void dockwindow::addtools(int32_t builtin, toolgroupinst* inst, int32_t& along, 
       width = kSeparator;
     }
     widest = std::max(widest, width);
-    const int32_t size = vertical() ? (t.type == kToolSeparator ? kSeparator : kHeight - 2 * kToolTop) : width;
+    const int32_t size = vertical() ? (t.type == kToolSeparator ? kSeparator : mRowHeight - 2 * kToolTop) : width;
     t.r = vertical() ? qrect{along, kToolTop, along + size - 1, kToolTop + width - 1}
-                     : qrect{kToolTop, along, kHeight - 1 - kToolTop, along + width - 1};
+                     : qrect{kToolTop, along, mRowHeight - 1 - kToolTop, along + width - 1};
     along += size + kToolGap;
     mTools.push_back(std::move(t));
   }
 }
 
 void dockwindow::layout() {
+  const displayoptions options = optionsof(mToolbar);
+  mRowHeight = options.large ? kLargeHeight : kHeight;
+  mIconSide = options.large ? kLargeIcon : kSmallIcon;
   closetip();
   mHover = -1;
   mTools.clear();
@@ -613,14 +636,14 @@ rowextent dockwindow::rowsextent() const {
   // may pass the end.
   qrect screen;
   doGetMainScreen(&screen);
-  const qrect side = edgeframe(mToolbar, kHeight);
+  const qrect side = edgeframe(mToolbar, mRowHeight);
   const int32_t length = vertical() ? side.bottom - side.top + 1 : screen.right - screen.left + 1;
   return rowextent{kLeftEdge, length - 1 + kToolGap + kGroupGap, true};
 }
 
 int16_t dockwindow::rowof(const qpoint& p) const {
   if (vertical()) return static_cast<int16_t>(std::clamp(p.h / std::max(mPitch, 1), 0, mRows - 1));
-  const int32_t row = std::clamp(p.v / kHeight, 0, mRows - 1);
+  const int32_t row = std::clamp(p.v / mRowHeight, 0, mRows - 1);
   return static_cast<int16_t>(mToolbar == kBottomToolbar ? mRows - 1 - row : row);
 }
 
@@ -697,10 +720,10 @@ void dockwindow::layoutrows(const std::vector<std::pair<int32_t, toolgroupinst*>
       continue;
     }
     const int32_t row = mToolbar == kBottomToolbar ? mRows - 1 - e.row : e.row;
-    const int32_t dv = row * kHeight;
+    const int32_t dv = row * mRowHeight;
     for (size_t i = m.firsttool; i < m.endtool; i++) mTools[i].r = offset(mTools[i].r, dv, e.start);
     mGroups.push_back(group{inst, m.key.first,
-                            qrect{kToolTop + dv, e.start, kHeight - 1 - kToolTop + dv, e.start + m.shown - 1}});
+                            qrect{kToolTop + dv, e.start, mRowHeight - 1 - kToolTop + dv, e.start + m.shown - 1}});
     mExtent = std::max(mExtent, e.end + 1);
   }
   if (vertical()) mExtent = mPitch * mRows;
@@ -762,7 +785,7 @@ void dockwindow::layoutfloating() {
       x = kLeftEdge;
     }
     const int32_t w = t.r.right - t.r.left + 1;
-    t.r = qrect{kTitle + row * kHeight + kToolTop, x, kTitle + (row + 1) * kHeight - 1 - kToolTop, x + w - 1};
+    t.r = qrect{kTitle + row * mRowHeight + kToolTop, x, kTitle + (row + 1) * mRowHeight - 1 - kToolTop, x + w - 1};
     x += w + kToolGap;
     extent = std::max(extent, x - kToolGap + kLeftEdge);
     ++inrow;
@@ -851,7 +874,7 @@ std::vector<dockwindow::shape> dockwindow::shapes() const {
   std::vector<qpoint> across, down;
   std::vector<bool> separator;
   for (const tool& t : mTools) {
-    const int32_t w = t.r.right - t.r.left + 1, h = kHeight - 2 * kToolTop;
+    const int32_t w = t.r.right - t.r.left + 1, h = mRowHeight - 2 * kToolTop;
     const bool sep = t.type == kToolSeparator;
     across.push_back(qpoint{h, w});
     down.push_back(sep ? qpoint{kSeparator, w} : qpoint{h, w});
@@ -940,7 +963,7 @@ int32_t dockwindow::toolat(int32_t x, int32_t y) const {
   return -1;
 }
 
-int32_t dockwindow::thickness() const { return vertical() ? mExtent : kHeight * mRows; }
+int32_t dockwindow::thickness() const { return vertical() ? mExtent : mRowHeight * mRows; }
 
 int32_t dockwindow::gripat(int32_t x, int32_t y) const {
   if (mToolbar == kFloatingToolbar)
@@ -966,7 +989,7 @@ qpoint dockwindow::toscreen(int32_t x, int32_t y) const {
 qrect dockwindow::band(int16_t toolbar) {
   const dockwindow* d = current(toolbar);
   if (d != nullptr && d->mShown && d->mOS != nullptr) return d->mOS->bounds();
-  return edgeframe(toolbar, kHeight);
+  return edgeframe(toolbar, rowheightof(toolbar));
 }
 
 // The docked toolbar under a point of the screen, else the floating one.
@@ -1017,9 +1040,10 @@ void dockwindow::dragto(const qpoint& at) {
       outline.top = std::max(outline.top, at.v - kDropOffset);
       outline.bottom = outline.top + length - 1;
     } else {
-      const int32_t rows = (outline.bottom - outline.top + 1) / kHeight;
-      outline.top += std::clamp((at.v - outline.top) / kHeight, 0, std::max(rows - 1, 0)) * kHeight;
-      outline.bottom = outline.top + kHeight - 1;
+      const int32_t pitch = rowheightof(gDrag.target);
+      const int32_t rows = (outline.bottom - outline.top + 1) / pitch;
+      outline.top += std::clamp((at.v - outline.top) / pitch, 0, std::max(rows - 1, 0)) * pitch;
+      outline.bottom = outline.top + pitch - 1;
       outline.left = std::max(outline.left, at.h - kDropOffset);
       outline.right = outline.left + length - 1;
     }
@@ -1495,9 +1519,9 @@ void dockwindow::paint(HDCstruct* dc, const qrect& client) {
       // (left of a menu's arrow); pressed while checked, greyed disabled.
       const int32_t room = t.r.right - t.r.left + 1 -
                            (t.type == kToolMenu || t.type == kToolList ? kArrowWidth + kArrowInset : 0);
-      const int32_t left = t.text.empty() ? t.r.left + (room - kIconSide) / 2 : t.r.left + kToolPad;
-      const int32_t top = t.r.top + (t.r.bottom - t.r.top + 1 - kIconSide) / 2;
-      const qrect box{top, left, top + kIconSide - 1, left + kIconSide - 1};
+      const int32_t left = t.text.empty() ? t.r.left + (room - mIconSide) / 2 : t.r.left + kToolPad;
+      const int32_t top = t.r.top + (t.r.bottom - t.r.top + 1 - mIconSide) / 2;
+      const qrect box{top, left, top + mIconSide - 1, left + mIconSide - 1};
       GDIdrawManagedIcon(dc, t.icon, box, t.checked ? kIconPressed : kIconNormal, !t.enabled, kJstCentre, kJstCentre,
                          t.library);
       textleft = box.right + 1 + kIconGap;

@@ -85,6 +85,9 @@ class dockwindow final : public paintedwindow {
     // tool's class is in.
     int32_t icon = 0;
     tqappfile* library = nullptr;
+    // The platforms the tool shows its text on (bit 2: with selective
+    // text).
+    int32_t platforms = -1;
     bool checked = false;
     // A tool that chooses a value: its choices and the one chosen (-1:
     // none), shown in its box or sample.
@@ -136,6 +139,13 @@ class dockwindow final : public paintedwindow {
   OSwindow* tipwindow() const;
   // The font and colour tools' texts are drawn in.
   static GDItextSpecStruct toolspec();
+  // Whether the picture manager has icon id (of the library given) to
+  // draw on a tool.
+  static bool hasicon(int32_t id, tqappfile* library);
+  // A tool's icon: small, or large with the large-icon option; a row of
+  // tools with large icons is kLargeHeight high (the large button, 39, with
+  // the strip's pixel and its gaps, as the small one's 25 gives kHeight).
+  static constexpr int32_t kSmallIcon = 16, kLargeIcon = 32, kLargeHeight = 44;
   // A tip's box moved onto the usable screen.
   static qrect tiponscreen(const qrect& r);
   // Where a tip of a size (v height, h width) stands for a tool at r
@@ -226,6 +236,9 @@ class dockwindow final : public paintedwindow {
   std::vector<group> mGroups;
   int32_t mRows = 1;  // of a top or bottom strip; a side strip's columns
   int32_t mPitch = 0;  // a side strip's column pitch
+  // A row's height and an icon's side, by the strip's display options.
+  int32_t mRowHeight = kHeight;
+  int32_t mIconSide = kSmallIcon;
   bool mShown = false;
   int32_t mHover = -1;
   std::string mTipText;

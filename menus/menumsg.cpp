@@ -4,6 +4,7 @@
 #include "menus/menumsg.h"
 
 #include "core/util/resources.h"
+#include "engine/edmode.h"
 #include "engine/method/gnum.h"
 #include "engine/notation/devicesvc.h"
 #include "fields/editcmds.h"
@@ -28,8 +29,9 @@ constexpr int32_t kLinePasteFromFile = 65, kLineFind = 3000, kLineFindAgain = 30
 constexpr int32_t kMenuDevFile = 102;
 constexpr int32_t kResSave = 104, kResPrint = 109, kResRevert = 105, kResDestination = 107;
 constexpr int32_t kLineSave = 78, kLinePrint = 77, kLineRevert = 75, kLineDestination = 90, kLineProperties = 66;
+constexpr int32_t kLineStore = 1600;
 // The tools of the built-in groups that follow the lines.
-constexpr short kToolSave = 1, kToolRevert = 2, kToolPrint = 6, kToolProperties = 5;
+constexpr short kToolSave = 1, kToolRevert = 2, kToolPrint = 6, kToolProperties = 5, kToolStore = 2;
 
 // The text of a menu line string (without its id, key and style marks
 // with withid clear; with its id read and dropped with withid set).
@@ -96,7 +98,25 @@ FLDfileState::FLDfileState() {
   readline(kResRevert, revert);
 }
 
+void SetViewMenu() {
+  qmenu view;
+  if (!view.open(kMenuView)) return;
+  const uchar offers = menushell().storeoffers() ? 1 : 0;
+  if (view.isenabled(kLineStore) == (offers != 0)) return;
+  view.enable(kLineStore, offers);
+  dockwindow::setbuiltinenabled(kGroupView, kToolStore, offers != 0);
+}
+
 void SetFileMenu() {
+  SetViewMenu();
+  // A dialog window waiting for its entry hears of the File menu first;
+  // what it fills in is not used.
+  if (tqwnd* front = tqwnd::topWindow();
+      front != nullptr && front->gnum == tqwnd::kDialogKind && tqcEdmode::stackmode() != kEdmodeOff &&
+      tqfld::isValid(front->wfld)) {
+    FLDfileState ignored;
+    front->wfld->WndProc(kMsgMenuState, kFileMenuKind, reinterpret_cast<intptr_t>(&ignored));
+  }
   // With every menu and toolbar disabled the lines stay as they are.
   if (qmenu::disableall()) return;
   FLDfileState state;
@@ -129,6 +149,7 @@ void SetFileMenu() {
   dockwindow::setbuiltinenabled(kGroupStandard, kToolPrint, (state.flags & FLDfileState::kPrint) != 0);
   dockwindow::setbuiltinenabled(kGroupStandard, kToolRevert, (state.flags & FLDfileState::kRevert) != 0);
   // The View menu's properties line, and the view group's tool for it.
+  if (menushell().cancallbrowser()) state.flags |= FLDfileState::kProperties;
   const bool properties = (state.flags & FLDfileState::kProperties) != 0;
   qmenu view;
   if (view.open(kMenuView)) view.enable(kLineProperties, properties ? 1 : 0);

@@ -40,12 +40,20 @@ struct FLDfileState {
   FLDfileState();
 };
 
-// Brings the lines of the first installed File menu (102 or 103) up to
-// date: outside the runtime-only version the field the user works in (or
+// Brings the View menu's store line (1600) up to date: enabled while the
+// component store has something to offer the window the user works in;
+// the view group's tool for it follows when the line changes.
+void SetViewMenu();
+
+// Brings the View menu up to date, then the lines of the first installed
+// File menu (102 or 103): while a dialog window waits for its entry its
+// field is told first (its state record thrown away); outside the runtime-only version the field the user works in (or
 // else its window field) fills the state; lines 78, 77 and 75 are enabled
 // as it says and take its texts; line 90 names the current report device
 // (string 107 with the name at its "$"), in menu 103 too when the File menu
-// is 102. Nothing without an installed File menu.
+// is 102; the View menu's properties line (66) is enabled as the field
+// says, or while the class browser can be called. Nothing more without an
+// installed File menu.
 void SetFileMenu();
 
 // What the Edit menu's lines allow, as the field the user works in fills

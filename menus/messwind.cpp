@@ -11,6 +11,7 @@
 #include "core/text/locdata.h"
 #include "core/text/strxxx.h"
 #include "core/util/resources.h"
+#include "fields/fldtip.h"
 #include "menus/qmenu.h"
 #include "platform/hwnd.h"
 #include "platform/msgsheet.h"
@@ -19,10 +20,33 @@
 
 namespace {
 
-constexpr int32_t kDialogWidth = 360, kDialogHeight = 112;
 constexpr int32_t kNoButton = -1;
 
 bool gCancelled = false;
+// The kind of the message on show (kNoMessage: none), kept for the one
+// shown from inside it.
+constexpr int16_t kNoMessage = -1;
+int16_t gShowing = kNoMessage;
+
+// While a message shows, the mouse and the keys are nobody's but the
+// box's: the windows that held them get them back afterwards (those that
+// are still there).
+class capturesheld {
+ public:
+  capturesheld() : mMouse(WNDgetCapture(kCaptureMouse)), mKeys(WNDgetCapture(kCaptureKey)) {
+    WNDreleaseCapture(kCaptureMouse | kCaptureKey);
+  }
+  ~capturesheld() {
+    if (mMouse != nullptr && WNDisValid(mMouse)) WNDsetCapture(mMouse, kCaptureMouse);
+    if (mKeys != nullptr && WNDisValid(mKeys)) WNDsetCapture(mKeys, kCaptureKey);
+  }
+  capturesheld(const capturesheld&) = delete;
+  capturesheld& operator=(const capturesheld&) = delete;
+
+ private:
+  HWNDstruct* mMouse;
+  HWNDstruct* mKeys;
+};
 
 std::string caption(short item) {
   str255 s;
@@ -54,8 +78,8 @@ int32_t buttonof(int32_t answer, int16_t kind, eSheetStyle style) {
 
 // A modal window of the sheet's size centred in the working area, for a
 // message that has no window to stand on.
-std::unique_ptr<tqwnd> dialogwindow(const strxxx& title) {
-  const qrect r{0, 0, kDialogHeight - 1, kDialogWidth - 1};
+std::unique_ptr<tqwnd> dialogwindow(const strxxx& title, const qpoint& size) {
+  const qrect r{0, 0, size.v - 1, size.h - 1};
   const int32_t style = title.empty() ? tqwnd::kKindModal : tqwnd::kKindModal | tqwnd::kStyleMovable;
   auto w = std::make_unique<tqwnd>(nullptr, r, style, 0);
   w->settitle(std::string(title.view()));
@@ -85,12 +109,17 @@ bool messwind(int16_t kind, const strxxx& title, int32_t msgno, const strxxx* te
   const std::string b2 = caption(kind == kMessOk && withcancel ? kLocCancel : kLocNo);
   const std::string b3 = caption(kLocCancel);
   info.setButtonText(b1.c_str(), b2.c_str(), b3.c_str());
+  const int16_t outer = gShowing;
+  gShowing = kind;
+  // A tip closes as for a press; the captures wait for the answer.
+  FLDtip::checkClose(kWMlButtonDown);
+  const capturesheld captures;
   qmenu::mbardraw(0);
   wndevents::updateWindows();
   // A window that carries a sheet already takes no second one.
   std::unique_ptr<tqwnd> dialog;
   if (parent == nullptr || !tqwnd::isValid(parent) || tqwnd::modalSheetParent() == parent) {
-    dialog = dialogwindow(title);
+    dialog = dialogwindow(title, msgsheet::size(info));
     parent = dialog.get();
   }
   const int32_t answer = openMessageSheet(*parent, info);
@@ -98,7 +127,10 @@ bool messwind(int16_t kind, const strxxx& title, int32_t msgno, const strxxx* te
   qmenu::mbardraw(0);
   const int32_t button = buttonof(answer == kNoButton ? kNoButton : answer, kind, style);
   gCancelled = button == 3;
+  gShowing = outer;
   return kind == kMessNoYes ? button == 2 : button == 1;
 }
 
 bool messcancelled() { return gCancelled; }
+
+int16_t messshowing() { return gShowing; }

@@ -19,8 +19,12 @@ enum : int16_t { kMessOk = 0, kMessYesNo = 1, kMessNoYes = 2 };
 // parts its first line from the rest) and answers true for the
 // affirmative answer or the acknowledgement: button 1 of kinds 0 and 1,
 // button 2 of kind 2. While a window paints nothing is shown and the
-// answer is false.
+// answer is false. While it shows, a tip closes and the mouse and keys
+// are let go by the windows holding them, which get them back after.
 bool messwind(int16_t kind, const strxxx& title, int32_t msgno, const strxxx* text, uchar iconkind, int16_t bell,
               uchar withcancel, tqwnd* parent);
 // Whether the last message was left with its Cancel button.
 bool messcancelled();
+// The kind of the message on show (-1: none); a message shown from inside
+// another leaves the outer one's kind when it goes.
+int16_t messshowing();

@@ -1054,6 +1054,8 @@ void menushellservice::rebuildhelpmenu(qmenu&) {}
 void menushellservice::rebuildprefsmenu(qmenu&) {}
 int16_t menushellservice::userlevel(const classref&) { return 0; }
 bool menushellservice::findagainok() { return false; }
+bool menushellservice::storeoffers() { return false; }
+bool menushellservice::cancallbrowser() { return false; }
 
 menushellservice* setmenushellservice(menushellservice* service) { return sShell.set(service); }
 menushellservice& menushell() { return sShell.get(); }

@@ -254,6 +254,13 @@ class menushellservice {
   // Whether the last search can be repeated (the Edit menu's Find Again
   // line, 3004; built-in: there is no search to repeat).
   virtual bool findagainok();
+  // Whether the component store has something to offer the window the
+  // user works in: its design context asks for groups of classes or
+  // objects (built-in: nothing to offer).
+  virtual bool storeoffers();
+  // Whether the development environment's class browser can be called
+  // (built-in: it cannot).
+  virtual bool cancallbrowser();
 };
 menushellservice* setmenushellservice(menushellservice* service);
 menushellservice& menushell();

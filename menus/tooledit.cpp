@@ -81,7 +81,12 @@ void tooleditor::rebuild() {
     str255 name;
     combined.getfldname(n, name);
     t.name = std::string(name.view());
-    if (crbtype* rec = toolgroupinst::toolrow(combined, n, 0)) t.type = rec->getlong(convrec::kToolType);
+    if (crbtype* rec = toolgroupinst::toolrow(combined, n, 0)) {
+      t.type = rec->getlong(convrec::kToolType);
+      t.width = rec->getlong(convrec::kToolWidth);
+      t.icon = rec->getlong(convrec::kToolIcon);
+      t.platforms = toolgroupinst::textplatformsof(rec);
+    }
     t.inherited = inherited != 0;
     mTools.push_back(std::move(t));
     mOwn.push_back(inherited ? short{0} : number);
@@ -211,6 +216,23 @@ bool tooleditor::deletetool(int32_t unique) {
   if (!store(mClass)) return false;
   fmtref(mClass).redrawmods(1);
   if (mSelected == unique) mSelected = 0;
+  rebuild();
+  return true;
+}
+
+bool tooleditor::setwidth(int32_t unique, int32_t width) {
+  const short n = ownnumber(unique);
+  const auto t = std::find_if(mTools.begin(), mTools.end(), [&](const tool& x) { return x.unique == unique; });
+  if (n == 0 || t == mTools.end() || !toolholdsfield(t->type)) return false;
+  {
+    classholder c(mClass);
+    crbtype* rec = c.get() != nullptr ? toolgroupinst::toolrow(*c.get(), n, 1) : nullptr;
+    if (rec == nullptr) return false;
+    rec->setlong(convrec::kToolWidth, std::clamp(width, kToolBoxLeast, kToolBoxMost));
+    c->setalt(kFmtColFields);
+  }
+  if (!store(mClass)) return false;
+  fmtref(mClass).redrawmods(1);
   rebuild();
   return true;
 }

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "library/fmtref.h"
+#include "menus/toolgroupinst.h"
 
 class appfmt;
 class crbtype;
@@ -22,7 +23,7 @@ class tooleditor {
   // A private class cannot be edited.
   static constexpr int16_t kErrPrivateClass = 1551;
   // A tool that holds a field is made this wide.
-  static constexpr int32_t kNewFieldWidth = 70;
+  static constexpr int32_t kNewFieldWidth = kToolBoxDefault;
 
   // An editor of a toolbar class: 0 and the editor in out, 1551 for a
   // private class, 1 for no toolbar class.
@@ -37,6 +38,9 @@ class tooleditor {
     std::string name;
     int32_t type = 0;
     bool inherited = false;
+    int32_t width = 0;  // of a tool that holds a field (0: the default)
+    int32_t icon = 0;
+    int32_t platforms = -1;  // the platforms it shows its text on
   };
   const std::vector<tool>& tools() const { return mTools; }
   const fmtref& cls() const { return mClass; }
@@ -65,6 +69,11 @@ class tooleditor {
   // place: the copy's unique ident, selected; 0 when that editor selects
   // no tool of its own class.
   int32_t copytool(tooleditor& from, int32_t position);
+
+  // Widens or narrows a tool of the class that holds a field: its width,
+  // kept within kToolBoxLeast to kToolBoxMost, goes into the class. False
+  // for an inherited tool, one that holds no field, or none.
+  bool setwidth(int32_t unique, int32_t width);
 
   // The combined view and the tools made again from the class.
   void rebuild();

@@ -11,6 +11,7 @@
 #include "core/iface/appsvc.h"
 #include "core/util/config.h"
 #include "core/util/resources.h"
+#include "engine/method/gnum.h"
 #include "menus/qmenu.h"
 #include "menus/dockwindow.h"
 #include "menus/menutrack.h"
@@ -30,7 +31,7 @@ constexpr int32_t kPad = 8, kGap = 4, kEdgeRoom = 6, kTop = 5, kLeast = 36, kSep
 constexpr uint32_t kText = 0x000000, kInherited = 0x909090, kBack = 0xF4F4F4;
 // The context menu's lines (their commands) and the options menu's.
 constexpr int32_t kCmdInstall = 1, kCmdClose = 2, kCmdToolMethods = 4, kCmdClassMethods = 5, kCmdSave = 6,
-                  kCmdSuperclass = 9, kCmdDelete = 10;
+                  kCmdProperties = 8, kCmdSuperclass = 9, kCmdDelete = 10;
 constexpr int32_t kLineText = 1000, kLineLarge = 1001, kLineSelective = 1002;
 // The configuration keys of the options, the text of the close line and
 // the question before a tool is deleted.
@@ -64,13 +65,29 @@ tooleditwindow::~tooleditwindow() {
 
 void tooleditwindow::layout() {
   mRects.clear();
+  mIcons.clear();
+  mNames.clear();
+  mHeight = mOptions.large ? kLargeHeight : kHeight;
+  const int32_t side = mOptions.large ? dockwindow::kLargeIcon : dockwindow::kSmallIcon;
   const GDItextSpecStruct spec = editspec();
   int32_t x = kEdgeRoom;
   for (const tooleditor::tool& t : mEditor->tools()) {
+    const bool icon = t.type != kToolSeparator && t.type <= kToolList && dockwindow::hasicon(t.icon, mEditor->cls().app);
+    const bool marked = (t.platforms & toolgroupinst::kSelectiveTextPlatform) != 0;
+    const bool name = !icon || (mOptions.text && (!mOptions.selective || marked));
+    mIcons.push_back(icon);
+    mNames.push_back(name);
+    const int32_t textwidth = name ? menutextwidth(t.name, t.name.size(), spec) : 0;
+    const int32_t iconwidth = icon ? side + (name ? kGap : 0) : 0;
+    // A tool that holds a field is as wide as its box (the grip's drag
+    // shows the width it would take).
+    const int32_t box = mGripTool == t.unique && mWidening != 0 ? mWidening
+                                                                : (t.width != 0 ? t.width : kToolBoxDefault);
     const int32_t w = t.type == kToolSeparator ? kSeparator
-                      : !mOptions.text         ? kLeast
-                                               : std::max(kLeast, menutextwidth(t.name, t.name.size(), spec) + 2 * kPad);
-    mRects.push_back(qrect{kTop, x, kHeight - 1 - kTop, x + w - 1});
+                      : toolholdsfield(t.type) ? std::clamp(box, kToolBoxLeast, kToolBoxMost)
+                      : !name                  ? std::max(kLeast, side + 2 * kPad)
+                                               : std::max(kLeast, iconwidth + textwidth + 2 * kPad);
+    mRects.push_back(qrect{kTop, x, mHeight - 1 - kTop, x + w - 1});
     x += w + kGap;
   }
   mWidth = std::max(kLeastWidth, x + kEdgeRoom);
@@ -78,13 +95,16 @@ void tooleditwindow::layout() {
 
 void tooleditwindow::refresh() {
   layout();
-  const qrect r{mAt.v, mAt.h, mAt.v + kHeight - 1, mAt.h + mWidth - 1};
-  if (mOS == nullptr || mOS->bounds().right != r.right) {
+  const qrect r{mAt.v, mAt.h, mAt.v + mHeight - 1, mAt.h + mWidth - 1};
+  // While a grip is dragged the window stays (it holds the mouse): the
+  // tool shows its width within it.
+  const bool resized = mOS != nullptr && (mOS->bounds().right != r.right || mOS->bounds().bottom != r.bottom);
+  if (mOS == nullptr || (resized && mGripTool == 0)) {
     HWNDstruct* const h = mHwnd;
     mHwnd = nullptr;
     if (WNDisValid(h)) WNDdestroyWindow(h);
     mOS = std::make_unique<OSwindow>(r, 0);
-    qrect local{0, 0, kHeight - 1, mWidth - 1};
+    qrect local{0, 0, mHeight - 1, mWidth - 1};
     WNDborderStruct none;
     mHwnd = doCreateWindow(nullptr, mOS.get(), kWSvisible, 0, this, &local, &none);
     WNDshowTopLevel(mOS.get(), true);
@@ -94,12 +114,38 @@ void tooleditwindow::refresh() {
 
 bool tooleditwindow::take(const SDL_Event& e) {
   if (mOS == nullptr) return false;
+  if (mGripTool != 0 && e.type == SDL_MOUSEMOTION && e.motion.windowID == mOS->id()) {
+    mWidening = std::clamp(mWidening + e.motion.x - mGripFrom, kToolBoxLeast, kToolBoxMost);
+    mGripFrom = e.motion.x;
+    refresh();
+    return true;
+  }
+  if (mGripTool != 0 && e.type == SDL_MOUSEBUTTONUP && e.button.windowID == mOS->id()) {
+    const int32_t unique = mGripTool, width = mWidening;
+    mGripTool = mWidening = 0;
+    if (!mEditor->setwidth(unique, width)) bellp();
+    refresh();
+    return true;
+  }
   if (e.type == SDL_MOUSEBUTTONDOWN && e.button.windowID == mOS->id()) {
     int32_t picked = 0;
     for (size_t k = 0; k < mRects.size(); k++) {
       const qrect& r = mRects[k];
       if (e.button.x >= r.left && e.button.x <= r.right && e.button.y >= r.top && e.button.y <= r.bottom)
         picked = mEditor->tools()[k].unique;
+    }
+    // The grip of the selected tool that holds a field, when the class
+    // defines it, starts a drag of its width.
+    if (e.button.button == SDL_BUTTON_LEFT && picked != 0 && picked == mEditor->selected()) {
+      for (size_t k = 0; k < mRects.size(); k++) {
+        const tooleditor::tool& t = mEditor->tools()[k];
+        if (t.unique != picked || t.inherited || !toolholdsfield(t.type) || e.button.x <= mRects[k].right - kGrip)
+          continue;
+        mGripTool = picked;
+        mGripFrom = e.button.x;
+        mWidening = mRects[k].right - mRects[k].left + 1;
+        return true;
+      }
     }
     mEditor->select(picked);
     refresh();
@@ -174,6 +220,11 @@ void tooleditwindow::command(int32_t id) {
       else bellp();
       break;
     case kCmdClassMethods: cls.dofcmd(kClassMethods, nullptr); break;
+    case kCmdProperties: {
+      tqcmd* properties = new tqcGnum(kGnumShowProperties);
+      properties->exec();  // consumed
+      break;
+    }
     case kCmdSave:
       CFGsetConfigLong(cfgToolbarClassEditor, kKeyText, mOptions.text ? 1 : 0);
       CFGsetConfigLong(cfgToolbarClassEditor, kKeyLarge, mOptions.large ? 1 : 0);
@@ -231,10 +282,21 @@ void tooleditwindow::paint(HDCstruct* dc, const qrect& client) {
       b.state = theme::kActive;
       theme::drawButton(dc, r, b);
       GDIsetTextColor(dc, t.inherited ? kInherited : kText);
-      if (mOptions.text)
-        GDIdrawText(dc, r.left + kPad, r.top + (r.bottom - r.top + 1 - height) / 2,
-                  reinterpret_cast<const uchar*>(t.name.data()),
-                  static_cast<int16_t>(std::min<size_t>(t.name.size(), INT16_MAX)), kJstLeft);
+      int32_t textleft = r.left + kPad;
+      if (k < mIcons.size() && mIcons[k]) {
+        // Before the name, or alone in the middle; greyed when inherited.
+        const int32_t side = mOptions.large ? dockwindow::kLargeIcon : dockwindow::kSmallIcon;
+        const bool named = k < mNames.size() && mNames[k];
+        const int32_t left = named ? r.left + kPad : r.left + (r.right - r.left + 1 - side) / 2;
+        const int32_t top = r.top + (r.bottom - r.top + 1 - side) / 2;
+        const qrect box{top, left, top + side - 1, left + side - 1};
+        GDIdrawManagedIcon(dc, t.icon, box, 0, t.inherited, kJstCentre, kJstCentre, mEditor->cls().app);
+        textleft = box.right + 1 + kGap;
+      }
+      if (k < mNames.size() && mNames[k])
+        GDIdrawText(dc, textleft, r.top + (r.bottom - r.top + 1 - height) / 2,
+                    reinterpret_cast<const uchar*>(t.name.data()),
+                    static_cast<int16_t>(std::min<size_t>(t.name.size(), INT16_MAX)), kJstLeft);
     }
     // The selected tool's design highlight.
     if (t.unique == mEditor->selected() && t.unique != 0)

@@ -228,6 +228,23 @@ int32_t toolgroupinst::toolicon(short n) {
   return rec != nullptr ? rec->getlong(convrec::kToolIcon) : 0;
 }
 
+int32_t toolgroupinst::tooltextplatforms(short n) {
+  std::unique_ptr<appfmt> fmt = ownclass();
+  return textplatformsof(fmt != nullptr ? toolrow(*fmt, n, 0) : nullptr);
+}
+
+namespace {
+constexpr int32_t kPlatformBits = 0xF;
+}  // namespace
+
+int32_t toolgroupinst::textplatformsof(crbtype* rec) {
+  return rec != nullptr ? ~rec->getlong(convrec::kToolTextPlatforms) : -1;
+}
+
+void toolgroupinst::settextplatforms(crbtype* rec, int32_t platforms) {
+  rec->setlong(convrec::kToolTextPlatforms, ~platforms & kPlatformBits);
+}
+
 bool toolgroupinst::toolfield(short n, fldfnxn& ref) {
   str255 name;
   tooltextcolumn(n, convrec::kToolField, name);

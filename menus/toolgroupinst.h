@@ -88,6 +88,14 @@ class toolgroupinst : public appinst {
   int32_t toolwidth(short n);
   // Tool n's icon id (0: none).
   int32_t toolicon(short n);
+  // The platforms tool n shows its text on: bits 0 to 3, and every bit
+  // above (-1 for a tool that never had them set). A tool record keeps the
+  // four bits inverted, so that its empty column reads all set.
+  int32_t tooltextplatforms(short n);
+  static int32_t textplatformsof(crbtype* rec);
+  // The platform bit of a tool whose text shows with selective text.
+  static constexpr int32_t kSelectiveTextPlatform = 0x4;
+  static void settextplatforms(crbtype* rec, int32_t platforms);
   // The variable a list tool shows and sets: its field name found in the
   // instance's location; false when it names none.
   bool toolfield(short n, fldfnxn& ref);
@@ -185,6 +193,9 @@ inline constexpr int32_t kToolSeparator = 0, kToolButton = 1, kToolCheck = 2, kT
 // Whether a kind of tool holds a field (its value shown in a box), and
 // whether it pops up a choice of values.
 inline bool toolholdsfield(int32_t type) { return type >= kToolDropList && type <= kToolSizeCombo; }
+// The box of a tool that holds a field is at least and at most this wide,
+// and this wide while its width is 0.
+inline constexpr int32_t kToolBoxLeast = 40, kToolBoxMost = 450, kToolBoxDefault = 70;
 inline bool toolchooses(int32_t type) { return type >= kToolList && type <= kToolPatternPicker; }
 
 // The event code a clicked tool sends.

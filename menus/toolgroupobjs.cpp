@@ -61,6 +61,7 @@ constexpr short kAttEnabled = 506;
 constexpr short kAttChecked = 571;
 constexpr short kAttAccess = 575;
 constexpr short kAttFieldName = 443;
+constexpr short kAttTextPlatforms = 1105;
 // Attributes above this one may be methods of the tool.
 constexpr short kLastPlainAttribute = 59;
 
@@ -95,7 +96,8 @@ bool toolproperty(appfmt& fmt, const fmtref& cls, short n, short a, short b, tqi
                   fldval& result) {
   const short column = intcolumn(a);
   const short text = textcolumn(a);
-  if (a != kAttName && a != kAttIdent && a != kAttAccess && a != kAttFieldName && column == 0 && text == 0)
+  if (a != kAttName && a != kAttIdent && a != kAttAccess && a != kAttFieldName && a != kAttTextPlatforms &&
+      column == 0 && text == 0)
     return false;
   if (b == kOpCanAssign) {
     result.setlong(a == kAttIdent ? 0 : 1);
@@ -112,6 +114,8 @@ bool toolproperty(appfmt& fmt, const fmtref& cls, short n, short a, short b, tqi
       result.setlong(rec != nullptr ? fmt.getfldident(n) : 0);
     } else if (a == kAttAccess) {
       accessdigits(rec != nullptr ? rec->getlong(convrec::kToolAccess) : 0, result);
+    } else if (a == kAttTextPlatforms) {
+      result.setlong(toolgroupinst::textplatformsof(rec));
     } else if (a == kAttFieldName) {
       result.setchar(str255(), 0);
       if (rec != nullptr) rec->getfval(convrec::kToolField, kCharacter, 0, result);
@@ -153,6 +157,8 @@ bool toolproperty(appfmt& fmt, const fmtref& cls, short n, short a, short b, tqi
     fldval kept;
     kept.setchar(name, 0);
     rec->putfval(convrec::kToolField, kept);
+  } else if (done && a == kAttTextPlatforms) {
+    toolgroupinst::settextplatforms(rec, static_cast<int32_t>(v.getlong()));
   } else if (done && a == kAttAccess) {
     str255 digits;
     if (!v.isnull()) v.getchar(digits, 0);

@@ -3,11 +3,13 @@
 #include "platform/dlgdraw.h"
 
 #include <algorithm>
+#include <string_view>
 
 #include "platform/fontcache.h"
 #include "platform/fonts.h"
 #include "platform/gdi.h"
 #include "platform/ostext.h"
+#include "platform/pixmap.h"
 #include "platform/textdraw.h"
 #include "platform/wndtheme.h"
 
@@ -32,6 +34,38 @@ void draw(HDCstruct* dc, int32_t x, int32_t top, const std::string& t, int16_t s
   xFONTdeleteObject(f);
 }
 
+// A scratch context with the dialog font of that size and style selected,
+// for measuring.
+class measurer {
+ public:
+  measurer(int16_t size, uchar style) : mBitmap(GDIcreateBitmap(1, 1, 32)), mDc(GDIcreateSurfaceDC(kHDCport, nullptr)) {
+    mDc->selectBitmap(mBitmap);
+    const qfnt spec{size, xFONTgetFontNumber(kFamily), 0, 0, 0};
+    mFont = GDIcreateDcFont(&spec, style, mDc);
+    mOld = GDIselectObject(mDc, mFont);
+  }
+  ~measurer() {
+    GDIselectObject(mDc, mOld);
+    xFONTdeleteObject(mFont);
+    mDc->selectBitmap(nullptr);
+    GDIdeleteSurfaceDC(mDc);
+    GDIdeleteBitmap(mBitmap);
+  }
+  measurer(const measurer&) = delete;
+  measurer& operator=(const measurer&) = delete;
+  int32_t width(std::string_view t) const {
+    return xFONTtextWidth(mDc, reinterpret_cast<const uchar*>(t.data()),
+                          static_cast<int16_t>(std::min<size_t>(t.size(), INT16_MAX)));
+  }
+  int32_t height() const { return GDIfontPart(mDc, kFontPartHeight); }
+
+ private:
+  HBITMAP mBitmap;
+  HDCstruct* mDc;
+  HFONTstruct* mFont = nullptr;
+  HFONTstruct* mOld = nullptr;
+};
+
 std::string platformof(const std::string& utf8) {
   std::string out;
   if (!ostext::utf8ToMacRoman(utf8, out, '?')) out = utf8;
@@ -45,9 +79,40 @@ void text(HDCstruct* dc, int32_t x, int32_t top, const std::string& t, int16_t s
   draw(dc, x, top, utf8 ? platformof(t) : t, size, colour, style, kJstLeft);
 }
 
-void button(HDCstruct* dc, const qrect& r, const std::string& label, bool isdefault) {
+std::vector<std::string> wraplines(const std::string& t, int32_t width, int16_t size, uchar style) {
+  const measurer m(size, style);
+  std::vector<std::string> lines;
+  std::string line;
+  size_t at = 0;
+  while (at < t.size()) {
+    const size_t space = t.find(' ', at);
+    const std::string word = t.substr(at, space == std::string::npos ? std::string::npos : space - at);
+    at = space == std::string::npos ? t.size() : space + 1;
+    const std::string joined = line.empty() ? word : line + " " + word;
+    if (m.width(joined) <= width) {
+      line = joined;
+      continue;
+    }
+    if (!line.empty()) lines.push_back(line);
+    line = word;
+    // A word wider than the line is cut where it must be.
+    while (line.size() > 1 && m.width(line) > width) {
+      size_t fits = 1;
+      while (fits < line.size() && m.width(std::string_view(line).substr(0, fits + 1)) <= width) fits++;
+      lines.push_back(line.substr(0, fits));
+      line.erase(0, fits);
+    }
+  }
+  if (!line.empty() || lines.empty()) lines.push_back(line);
+  return lines;
+}
+
+int32_t lineheight(int16_t size, uchar style) { return measurer(size, style).height(); }
+
+void button(HDCstruct* dc, const qrect& r, const std::string& label, bool isdefault, bool pressed) {
   theme::button b;
   if (isdefault) b.adornment = theme::kAdornDefault;
+  if (pressed) b.state = theme::kPressed;
   theme::drawButton(dc, r, b);
   draw(dc, (r.left + r.right) / 2, r.top + (r.bottom - r.top - kFontSize - 4) / 2, label, kFontSize, kText, 0,
        kJstCentre);

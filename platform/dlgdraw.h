@@ -22,9 +22,15 @@ inline constexpr uint32_t kBackground = 0xECECEC, kListBack = 0xFFFFFF, kSelecti
 // system's names, converted).
 void text(HDCstruct* dc, int32_t x, int32_t top, const std::string& t, int16_t size = kFontSize,
           uint32_t colour = kText, uchar style = 0, bool utf8 = false);
+// A text in the platform set cut into lines no wider than width in the
+// dialog font of that size and style: at the spaces between words, a word
+// wider than the width alone on its line and cut where it must be.
+std::vector<std::string> wraplines(const std::string& t, int32_t width, int16_t size = kFontSize, uchar style = 0);
+// The height of a line of the dialog font of that size and style.
+int32_t lineheight(int16_t size = kFontSize, uchar style = 0);
 // A push button with its label centred (isdefault: the default button's
-// ring).
-void button(HDCstruct* dc, const qrect& r, const std::string& label, bool isdefault);
+// ring; pressed: drawn pushed in).
+void button(HDCstruct* dc, const qrect& r, const std::string& label, bool isdefault, bool pressed = false);
 // A list box at box: rows from first on, row selected filled (-1: none),
 // each row's colour given (empty: all in the text colour).
 void listbox(HDCstruct* dc, const qrect& box, const std::vector<std::string>& rows, int32_t first, int32_t selected,

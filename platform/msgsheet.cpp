@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <array>
+#include <string>
+#include <vector>
 
 #include "platform/dlgdraw.h"
 #include "platform/hwnd.h"
@@ -29,6 +31,34 @@ constexpr uchar kBold = 1;
 // How long the loop waits for an event before painting again.
 constexpr int32_t kWaitMs = 50;
 constexpr int32_t kNoButton = -1;
+// How long a button chosen by a key shows pushed in (8 ticks).
+constexpr long kFlashMs = 133;
+
+// The message's buttons are this far below the last line of its text.
+constexpr int32_t kTextToButtons = 13;
+
+// Where a message's lines and buttons go: the message and the explanation
+// cut into lines of the sheet's width, the explanation's top, the buttons'
+// top and the sheet's height (as it is for short texts, or taller).
+struct sheetlayout {
+  std::vector<std::string> message, explanation;
+  int32_t explanationtop = kExplanationTop, buttontop = 0, height = kHeight;
+};
+
+sheetlayout layoutof(const message_sheet_info_struct& info) {
+  sheetlayout l;
+  const int32_t width = kWidth - 2 * kMargin;
+  if (info.message) l.message = dlgdraw::wraplines(info.message, width, kMessageSize, kBold);
+  if (info.explanation) l.explanation = dlgdraw::wraplines(info.explanation, width);
+  const int32_t boldline = dlgdraw::lineheight(kMessageSize, kBold), line = dlgdraw::lineheight();
+  const int32_t messageend = kMessageTop + static_cast<int32_t>(l.message.size()) * boldline;
+  if (l.message.size() > 1) l.explanationtop = std::max(kExplanationTop, messageend + kMessageTop - boldline / 2);
+  const int32_t textend =
+      l.explanation.empty() ? messageend : l.explanationtop + static_cast<int32_t>(l.explanation.size()) * line;
+  l.buttontop = std::max(kHeight - kMargin - kButtonHeight, textend + kTextToButtons);
+  l.height = l.buttontop + kButtonHeight + kMargin;
+  return l;
+}
 
 std::array<std::string, 3> sStandard{"OK", "Cancel", "Other"};
 msgsheet::bellproc sBell = nullptr;
@@ -53,13 +83,24 @@ class sheet {
     mResult = button == 0 ? kNoButton : button - 1;
     tqwnd::sheetExitModalLoop(mWindow);
   }
+  // A key's button shows pushed in for a moment before the sheet goes.
+  void flash(int32_t button) {
+    if (button == 0 || !WNDisValid(mRoot)) return;
+    mFlash = button;
+    WNDinvalidateRect(mRoot, nullptr);
+    wndevents::updateWindows();
+    WNDdelay(kFlashMs);
+    mFlash = 0;
+  }
 
   const message_sheet_info_struct& mInfo;
+  const sheetlayout mLayout;
   int32_t mButtons;
   tqwnd* mWindow = nullptr;
   proc* mProc = nullptr;
   HWNDstruct* mRoot = nullptr;
   int32_t mResult = kNoButton;
+  int32_t mFlash = 0;  // the button shown pushed in (0: none)
 };
 
 class sheet::proc final : public WNDprocClass {
@@ -79,17 +120,17 @@ class sheet::proc final : public WNDprocClass {
 };
 
 sheet::sheet(tqwnd& parent, const message_sheet_info_struct& info)
-    : mInfo(info), mButtons(msgsheet::buttons(info.style)) {
+    : mInfo(info), mLayout(layoutof(info)), mButtons(msgsheet::buttons(info.style)) {
   WND_init();
   qrect p;
   parent.getwrect(p);
   // Over the parent's top edge, centred on it.
   const int32_t left = (p.left + p.right + 1 - kWidth) / 2;
-  const qrect r{p.top, left, p.top + kHeight - 1, left + kWidth - 1};
+  const qrect r{p.top, left, p.top + mLayout.height - 1, left + kWidth - 1};
   mWindow = new tqwnd(nullptr, r, tqwnd::kKindSheet, 0);
   mWindow->setSheetDrawerParent(&parent);
   mProc = new proc(*this);
-  qrect client{0, 0, kHeight - 1, kWidth - 1};
+  qrect client{0, 0, mLayout.height - 1, kWidth - 1};
   mRoot = doCreateWindow(nullptr, mWindow->window(), kWSvisible, 0, mProc, &client, nullptr);
   mWindow->tofront(1, 1);
   wndevents::updateWindows();
@@ -107,7 +148,7 @@ std::string sheet::label(int32_t button) const {
 }
 
 qrect sheet::buttonrect(int32_t button) const {
-  const int32_t top = kHeight - kMargin - kButtonHeight;
+  const int32_t top = mLayout.buttontop;
   int32_t left = kMargin;
   if (button != 3) left = kWidth - kMargin - kButtonWidth - (button - 1) * (kButtonWidth + kButtonGap);
   return qrect{top, left, top + kButtonHeight - 1, left + kButtonWidth - 1};
@@ -120,11 +161,20 @@ int32_t sheet::buttonat(int32_t x, int32_t y) const {
 }
 
 void sheet::paint(HDCstruct* dc) {
-  theme::fill(dc, qrect{0, 0, kHeight - 1, kWidth - 1}, dlgdraw::kBackground);
-  if (mInfo.message) dlgdraw::text(dc, kMargin, kMessageTop, mInfo.message, kMessageSize, dlgdraw::kText, kBold);
-  if (mInfo.explanation) dlgdraw::text(dc, kMargin, kExplanationTop, mInfo.explanation);
+  theme::fill(dc, qrect{0, 0, mLayout.height - 1, kWidth - 1}, dlgdraw::kBackground);
+  const int32_t boldline = dlgdraw::lineheight(kMessageSize, kBold), line = dlgdraw::lineheight();
+  int32_t top = kMessageTop;
+  for (const std::string& l : mLayout.message) {
+    dlgdraw::text(dc, kMargin, top, l, kMessageSize, dlgdraw::kText, kBold);
+    top += boldline;
+  }
+  top = mLayout.explanationtop;
+  for (const std::string& l : mLayout.explanation) {
+    dlgdraw::text(dc, kMargin, top, l);
+    top += line;
+  }
   const int32_t def = msgsheet::defaultButton(mInfo.style);
-  for (int32_t b = 1; b <= mButtons; b++) dlgdraw::button(dc, buttonrect(b), label(b), b == def);
+  for (int32_t b = 1; b <= mButtons; b++) dlgdraw::button(dc, buttonrect(b), label(b), b == def, b == mFlash);
 }
 
 bool sheet::filter(const SDL_Event& e, void* data) {
@@ -132,8 +182,13 @@ bool sheet::filter(const SDL_Event& e, void* data) {
   switch (e.type) {
     case SDL_KEYDOWN: {
       const SDL_Keycode k = e.key.keysym.sym;
-      if (k == SDLK_ESCAPE || ((e.key.keysym.mod & (KMOD_CTRL | KMOD_GUI)) && k == SDLK_PERIOD)) self.finish(0);
-      else if (k == SDLK_RETURN || k == SDLK_KP_ENTER) self.finish(msgsheet::defaultButton(self.mInfo.style));
+      if (k == SDLK_ESCAPE || ((e.key.keysym.mod & (KMOD_CTRL | KMOD_GUI)) && k == SDLK_PERIOD)) {
+        self.flash(msgsheet::cancelButton(self.mInfo.style));
+        self.finish(0);
+      } else if (k == SDLK_RETURN || k == SDLK_KP_ENTER) {
+        self.flash(msgsheet::defaultButton(self.mInfo.style));
+        self.finish(msgsheet::defaultButton(self.mInfo.style));
+      }
       return true;
     }
     case SDL_KEYUP:
@@ -197,6 +252,8 @@ void sheetevent(const SDL_Event& e, tqwnd* theSheet) {
 }  // namespace
 
 namespace msgsheet {
+
+qpoint size(const message_sheet_info_struct& info) { return qpoint{layoutof(info).height, kWidth}; }
 
 int32_t buttons(eSheetStyle style) {
   if (style == kSheetOk) return 1;

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/screen.h"
+
 class tqwnd;
 
 // The styles: which buttons show, which is the default and which the
@@ -43,6 +45,9 @@ struct message_sheet_info_struct {
 
 namespace msgsheet {
 
+// The size of a message's sheet (v its height, h its width): the width of
+// every sheet, and tall enough for the text cut into lines of it.
+qpoint size(const message_sheet_info_struct& info);
 // How many buttons a style shows, its default button and its cancel button
 // (1 to 3; 0: none).
 int32_t buttons(eSheetStyle style);

@@ -30,6 +30,7 @@ class tqwnd {
  public:
   // Window numbers (gnum) that say what a window shows.
   static constexpr int32_t kWindowInstance = 700;  // an open window instance of a library
+  static constexpr int32_t kDialogKind = 200;       // a dialog window of the program's own
   static constexpr int32_t kClassEditor = 400;
   static constexpr int32_t kToolTip = 10151;
 

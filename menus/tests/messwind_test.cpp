@@ -14,6 +14,7 @@
 #include "menus/qmenu.h"
 #include "menus/tests/sdlevents.h"
 #include "platform/hwnd.h"
+#include "platform/msgsheet.h"
 #include "platform/tqwnd.h"
 
 namespace {
@@ -68,6 +69,49 @@ TEST_F(MessageBoxes, ReturnAndEscapeAnswerByKind) {
 TEST_F(MessageBoxes, NothingToEndTheWaitAnswersNo) {
   const str255 title, text("Go on?", kCsetNative);
   EXPECT_FALSE(messwind(kMessYesNo, title, 0, &text, 0, 0, 0, nullptr));
+}
+
+// While a message shows, nobody holds the mouse or the keys and its kind
+// is the one on show; afterwards the windows that held them hold them
+// again and no message is on show.
+struct duringbox {
+  HWNDstruct* mouse = nullptr;
+  HWNDstruct* keys = nullptr;
+  int16_t showing = -2;
+};
+duringbox gDuring;
+
+TEST_F(MessageBoxes, TheCapturesWaitForTheAnswer) {
+  tqwnd window(nullptr, qrect{100, 100, 399, 599}, 0, 0);
+  // A window of the framework that held both.
+  class plainproc : public WNDprocClass {
+   public:
+    uint32_t WndProc(HWNDstruct* h, unsigned msg, unsigned long w, unsigned long l, unsigned long) override {
+      return static_cast<uint32_t>(DefWindowProc(h, msg, w, l));
+    }
+  } proc;
+  qrect client{0, 0, 299, 499};
+  HWNDstruct* const root = doCreateWindow(nullptr, window.window(), kWSvisible, 0, &proc, &client, nullptr);
+  ASSERT_NE(root, nullptr);
+  WNDsetCapture(root, kCaptureMouse | kCaptureKey);
+  // The bell sounds as the box starts to wait.
+  msgsheet::setbell([] {
+    gDuring.mouse = WNDgetCapture(kCaptureMouse);
+    gDuring.keys = WNDgetCapture(kCaptureKey);
+    gDuring.showing = messshowing();
+  });
+  push(key(SDLK_RETURN));
+  const str255 title, text("Saved", kCsetNative);
+  EXPECT_TRUE(messwind(kMessYesNo, title, 0, &text, 0, 1, 0, &window));
+  msgsheet::setbell(nullptr);
+  EXPECT_EQ(gDuring.mouse, nullptr);
+  EXPECT_EQ(gDuring.keys, nullptr);
+  EXPECT_EQ(gDuring.showing, kMessYesNo);
+  EXPECT_EQ(messshowing(), -1);
+  EXPECT_EQ(WNDgetCapture(kCaptureMouse), root);
+  EXPECT_EQ(WNDgetCapture(kCaptureKey), root);
+  WNDreleaseCapture(kCaptureMouse | kCaptureKey);
+  WNDdestroyWindow(root);
 }
 
 }  // namespace

@@ -33,7 +33,9 @@
 #include "platform/tests/golden.h"
 #include "platform/tests/tempdir.h"
 #include "menus/toolbars.h"
+#include "platform/textdraw.h"
 #include "platform/wndevents.h"
+#include "platform/wndtheme.h"
 
 namespace {
 
@@ -186,6 +188,122 @@ TEST_F(ToolEditor, TheEditorsWindowSelectsAndDeletesByMouseAndKeys) {
   EXPECT_EQ(w.editor().selected(), 0);
 }
 
+// The selected drop list's grip (its right edge) drags its width, shown
+// as it goes and kept between 40 and 450; the release writes it into the
+// class. A press on the grip of a tool not selected only selects it.
+TEST_F(ToolEditor, AFieldToolsGripWidensItInTheClass) {
+  WND_init();
+  std::unique_ptr<tooleditor> e;
+  ASSERT_EQ(tooleditor::open(sub, e), 0);
+  const int32_t drop = e->inserttool(99, kToolDropList);
+  ASSERT_NE(drop, 0);
+  e->select(0);
+  tooleditwindow w(std::move(e), qpoint{100, 100});
+  ASSERT_EQ(w.rects().size(), 4u);
+  auto width = [&] { return w.rects()[3].right - w.rects()[3].left + 1; };
+  EXPECT_EQ(width(), tooleditor::kNewFieldWidth);
+  auto stored = [&] {
+    classholder c(sub);
+    crbtype* rec = c.get() != nullptr ? toolgroupinst::toolrow(*c.get(), 2, 0) : nullptr;
+    return rec != nullptr ? rec->getlong(convrec::kToolWidth) : -1;
+  };
+  uint32_t id = w.oswindow()->id();
+  auto grip = [&] { return w.rects()[3].right - 1; };
+  const int32_t y = w.rects()[3].top + 3;
+  w.take(menutest::button(SDL_MOUSEBUTTONDOWN, id, grip(), y));
+  EXPECT_EQ(w.editor().selected(), drop);
+  EXPECT_EQ(w.widening(), 0) << "a press on a tool not selected only selects it";
+  w.take(menutest::button(SDL_MOUSEBUTTONUP, id, grip(), y));
+  struct dragcase {
+    int32_t by, shown;
+  };
+  for (const dragcase c : {dragcase{30, 100}, dragcase{1000, 450}, dragcase{-1000, 40}}) {
+    // The window is made again as wide as its tools after each change.
+    id = w.oswindow()->id();
+    const int32_t from = grip();
+    ASSERT_TRUE(w.take(menutest::button(SDL_MOUSEBUTTONDOWN, id, from, y)));
+    EXPECT_NE(w.widening(), 0) << c.by;
+    w.take(menutest::motion(id, from + c.by, y));
+    EXPECT_EQ(w.widening(), c.shown) << c.by;
+    EXPECT_EQ(width(), c.shown) << c.by << ": shown as it goes";
+    w.take(menutest::button(SDL_MOUSEBUTTONUP, id, from + c.by, y));
+    EXPECT_EQ(w.widening(), 0);
+    EXPECT_EQ(stored(), c.shown) << c.by;
+    EXPECT_EQ(w.editor().tools()[3].width, c.shown) << c.by;
+    EXPECT_EQ(width(), c.shown) << c.by;
+    if (c.shown == 100) {
+      wndevents::updateWindows();
+      EXPECT_TRUE(golden::matches(w.oswindow()->dc(), "toolbar_editor_widened", {40, 60}));
+    }
+  }
+  // A button has no grip: a press at its right edge drags nothing.
+  id = w.oswindow()->id();
+  const qrect extra = w.rects()[2];
+  w.take(menutest::button(SDL_MOUSEBUTTONDOWN, id, extra.right - 1, extra.top + 3));
+  w.take(menutest::button(SDL_MOUSEBUTTONDOWN, id, extra.right - 1, extra.top + 3));
+  EXPECT_EQ(w.widening(), 0);
+}
+
+// Icons as squares filling the box the tool gives: id 77 only.
+class squares : public GDIpictureDrawer {
+ public:
+  bool drawIcon(HDCstruct*, int32_t, qrect&, bool, bool) override { return false; }
+  void drawPicture(HDCstruct*, int32_t id, qrect& rect, int32_t, int32_t, bool keep, bool, tqappfile*,
+                   uchar*) override {
+    if (id == 77 && !keep) rect = qrect{rect.top, rect.left, rect.top + 15, rect.left + 15};
+  }
+  void drawIconState(HDCstruct* dc, int32_t id, const qrect& rect, int32_t, bool greyed, int32_t, int32_t,
+                     tqappfile*) override {
+    if (id != 77) return;
+    sides.push_back(rect.right - rect.left + 1);
+    theme::fill(dc, qrect{rect.top + 1, rect.left + 1, rect.bottom - 1, rect.right - 1}, greyed ? 0x909090 : 0x00A000);
+  }
+  std::vector<int32_t> sides;
+};
+
+// The editor shows the tools as the toolbar will: their icons before
+// their names (greyed when inherited), alone without text, 32 pixels square
+// in a taller window with large icons, and with selective text only the
+// names of the tools marked for it.
+TEST_F(ToolEditor, TheEditorShowsIconsByTheDesignToolbarsOptions) {
+  WND_init();
+  squares drawer;
+  GDIpictureDrawer* const before = GDIsetPictureDrawer(&drawer);
+  for (const fmtref& cls : {base, sub}) {
+    classholder c(cls);
+    ASSERT_NE(c.get(), nullptr);
+    crbtype* rec = toolgroupinst::toolrow(*c.get(), 1, 1);
+    ASSERT_NE(rec, nullptr);
+    rec->setlong(convrec::kToolIcon, 77);
+    // Extra is marked for selective text, Go is not.
+    toolgroupinst::settextplatforms(rec, cls.cls == sub.cls ? 4 : 1);
+    c->setalt(kFmtColFields);
+    ASSERT_EQ(lib->save(cls.cls, nullptr), 0);
+  }
+  std::unique_ptr<tooleditor> e;
+  ASSERT_EQ(tooleditor::open(sub, e), 0);
+  tooleditwindow w(std::move(e), qpoint{100, 100});
+  ASSERT_EQ(w.rects().size(), 3u);
+  auto height = [&] { return w.oswindow()->bounds().bottom - w.oswindow()->bounds().top + 1; };
+  EXPECT_EQ(height(), tooleditwindow::kHeight);
+  drawer.sides.clear();
+  wndevents::updateWindows();
+  EXPECT_EQ(drawer.sides, (std::vector<int32_t>{16, 16}));
+  EXPECT_TRUE(golden::matches(w.oswindow()->dc(), "toolbar_editor_icons", {40, 60}));
+  const int32_t named = w.rects()[0].right - w.rects()[0].left;
+  w.command(1002);  // selective text: Go's name goes, Extra's stays
+  EXPECT_LT(w.rects()[0].right - w.rects()[0].left, named);
+  const int32_t extra = w.rects()[2].right - w.rects()[2].left;
+  w.command(1002);
+  w.command(1001);  // large icons
+  EXPECT_EQ(height(), tooleditwindow::kLargeHeight);
+  drawer.sides.clear();
+  wndevents::updateWindows();
+  EXPECT_EQ(drawer.sides, (std::vector<int32_t>{32, 32}));
+  EXPECT_GT(w.rects()[2].right - w.rects()[2].left, extra);
+  GDIsetPictureDrawer(before);
+}
+
 // The property inspector's list follows the selection: the class's with
 // none, else the list of the selected tool's type.
 TEST_F(ToolEditor, ThePropertyListFollowsTheSelection) {
@@ -238,7 +356,7 @@ TEST_F(ToolEditor, TheContextMenusCommands) {
   EXPECT_TRUE(w.options().text);
   w.command(1000);
   EXPECT_FALSE(w.options().text);
-  EXPECT_LT(w.rects()[2].right - w.rects()[2].left, wide) << "without text a tool shows no name";
+  EXPECT_EQ(w.rects()[2].right - w.rects()[2].left, wide) << "a tool without an icon shows its name always";
   w.command(1001);
   w.command(6);
   int32_t text = -1, large = -1;

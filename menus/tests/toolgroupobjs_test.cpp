@@ -987,13 +987,18 @@ class squareicons : public GDIpictureDrawer {
   void drawIconState(HDCstruct* dc, int32_t id, const qrect& rect, int32_t, bool greyed, int32_t, int32_t,
                      tqappfile*) override {
     if (id != kId) return;
-    const int32_t top = rect.top + (rect.bottom - rect.top + 1 - kSide) / 2;
-    const int32_t left = rect.left + (rect.right - rect.left + 1 - kSide) / 2;
-    const qrect square{top, left, top + kSide - 1, left + kSide - 1};
+    boxes.push_back(rect);
+    // Filling: the square takes the box the tool gives, less a pixel
+    // round.
+    const int32_t side = filling ? rect.right - rect.left - 1 : kSide;
+    const int32_t top = rect.top + (rect.bottom - rect.top + 1 - side) / 2;
+    const int32_t left = rect.left + (rect.right - rect.left + 1 - side) / 2;
+    const qrect square{top, left, top + side - 1, left + side - 1};
     theme::fill(dc, square, greyed ? 0x909090 : 0xC00000);
     drawn.push_back(square);
   }
-  std::vector<qrect> drawn;
+  std::vector<qrect> drawn, boxes;
+  bool filling = false;
 };
 
 // A button with an icon the picture manager has shows it before its
@@ -1035,6 +1040,68 @@ TEST_F(ToolObjs, ButtonsShowTheirIcons) {
   const qrect& bareicon = icons.drawn[1];
   EXPECT_NEAR((bareicon.left + bareicon.right) / 2, (bare.r.left + bare.r.right) / 2, 1) << "alone, in the middle";
   EXPECT_TRUE(golden::matches(top->oswindow()->dc(), "toolicons", {40, 60}));
+  CFGsetConfigLong(cfgToolbarOptions, 1100, 0xF11);
+  GDIsetPictureDrawer(before);
+  dockwindow::close();
+}
+
+// A tool's text platforms read as every bit set until they are set, and
+// then as the four bits given with every bit above them set. With
+// selective text only the tools marked for it (bit 2) show their text
+// beside their icons (a tool without an icon always shows its text), and
+// a side strip shows every text; with large icons
+// the icons are 32 pixels square and the strip's rows 44 high, and a tool
+// with an icon and no text is 42 wide.
+TEST_F(ToolObjs, LargeIconsAndTextForMarkedToolsOnly) {
+  WND_init();
+  squareicons icons;
+  icons.filling = true;
+  GDIpictureDrawer* const before = GDIsetPictureDrawer(&icons);
+  run("do $clib.$classes.Tools.$objs.1.$paneicon.$assign(1234)\ndo $clib.$classes.Tools.$objs.2.$paneicon.$assign(1234)\n"
+      "do $clib.$classes.Tools.$objs.$add(2,'',1234,0)");
+  EXPECT_EQ(run("set n to $clib.$classes.Tools.$objs.2.$textplatforms").n, -1) << "never set";
+  run("do $clib.$classes.Tools.$objs.2.$textplatforms.$assign(5)");
+  EXPECT_EQ(run("set n to $clib.$classes.Tools.$objs.2.$textplatforms").n, -11);
+  run("do $clib.$classes.Tools.$objs.2.$textplatforms.$assign(1)");
+  run("add toolbar Tools/t1/kDockTop\nadd toolbar Tools/l1/kDockLeft");
+  auto texts = [](int16_t toolbar) {
+    std::string out;
+    for (const auto& t : dockwindow::current(toolbar)->tools()) out += "[" + t.text + "]";
+    return out;
+  };
+  struct optioncase {
+    int32_t options;
+    const char *top, *left;
+    int32_t thickness, iconside, barewidth;
+  };
+  // Docked strips' nibble: 2 text, 4 large icons, 8 text for marked tools.
+  const optioncase cases[] = {
+      {0xF11, "[][][Bold][]", "[][][Bold][]", 30, 16, 28},
+      {0xF13, "[Go][Stop][Bold][]", "[Go][Stop][Bold][]", 30, 16, 28},
+      {0xF1B, "[Go][][Bold][]", "[Go][Stop][Bold][]", 30, 16, 28},
+      {0xF15, "[][][Bold][]", "[][][Bold][]", 44, 32, 42},
+      {0xF1F, "[Go][][Bold][]", "[Go][Stop][Bold][]", 44, 32, 42},
+  };
+  for (const optioncase& c : cases) {
+    CFGsetConfigLong(cfgToolbarOptions, 1100, c.options);
+    dockwindow::refresh();
+    dockwindow* top = dockwindow::current(0);
+    ASSERT_NE(top, nullptr);
+    ASSERT_EQ(top->tools().size(), 4u);
+    EXPECT_EQ(texts(0), c.top) << std::hex << c.options;
+    EXPECT_EQ(texts(2), c.left) << std::hex << c.options;
+    const qrect strip = top->oswindow()->bounds();
+    EXPECT_EQ(strip.bottom - strip.top + 1, c.thickness) << std::hex << c.options;
+    const auto& bare = top->tools()[3];
+    EXPECT_EQ(bare.r.right - bare.r.left + 1, c.barewidth) << std::hex << c.options;
+    icons.boxes.clear();
+    wndevents::updateWindows();
+    ASSERT_FALSE(icons.boxes.empty());
+    for (const qrect& b : icons.boxes) EXPECT_EQ(b.right - b.left + 1, c.iconside) << std::hex << c.options;
+    if (c.options == 0xF1F) {
+      EXPECT_TRUE(golden::matches(top->oswindow()->dc(), "toollarge", {40, 60}));
+    }
+  }
   CFGsetConfigLong(cfgToolbarOptions, 1100, 0xF11);
   GDIsetPictureDrawer(before);
   dockwindow::close();
@@ -1283,6 +1350,61 @@ TEST_F(ToolObjs, TheStandardGroupFollowsTheFileMenu) {
   EXPECT_EQ(enabled(), "+-++-+++") << "left alone while every menu is disabled";
   qmenu::setdisableall(0);
   gTLBmanager->removeToolGroup(kGroupStandard);
+  file.install(0);
+  file.close();
+  dockwindow::close();
+}
+
+// The View menu's store line (1600) and the view group's store tool
+// follow whether the component store has anything to offer; its
+// properties line (66) and tool are on while the class browser can be
+// called, even when no field allows them.
+class viewshell : public menushellservice {
+ public:
+  bool storeoffers() override { return offers; }
+  bool cancallbrowser() override { return browser; }
+  bool offers = false, browser = false;
+};
+
+TEST_F(ToolObjs, TheViewMenuFollowsTheStoreAndTheBrowser) {
+  WND_init();
+  viewshell shell;
+  menushellservice* const before = setmenushellservice(&shell);
+  qmenu file, view;
+  ASSERT_TRUE(file.open(kMenuFile, static_cast<int32_t>(0)));
+  file.install(kMenuFile);
+  ASSERT_TRUE(view.open(kMenuView, static_cast<int32_t>(0)));
+  view.install(kMenuView);
+  ASSERT_TRUE(gTLBmanager->addToolGroup(0, kGroupView));
+  dockwindow::refresh();
+  auto tool = [&](short id) {
+    for (const auto& t : dockwindow::current(0)->tools())
+      if (t.builtin == kGroupView && t.n == id) return t.enabled;
+    ADD_FAILURE() << "no tool " << id;
+    return false;
+  };
+  struct viewcase {
+    bool offers, browser;
+  };
+  for (const viewcase c : {viewcase{true, false}, viewcase{false, true}, viewcase{false, false}, viewcase{true, true}}) {
+    shell.offers = c.offers;
+    shell.browser = c.browser;
+    SetFileMenu();
+    EXPECT_EQ(view.isenabled(1600), c.offers) << c.offers << c.browser;
+    EXPECT_EQ(tool(2), c.offers) << c.offers << c.browser;
+    EXPECT_EQ(view.isenabled(66), c.browser) << c.offers << c.browser;
+    EXPECT_EQ(tool(5), c.browser) << c.offers << c.browser;
+  }
+  // The store line is brought up to date with every menu disabled too.
+  qmenu::setdisableall(1);
+  shell.offers = false;
+  SetFileMenu();
+  EXPECT_FALSE(view.isenabled(1600));
+  qmenu::setdisableall(0);
+  setmenushellservice(before);
+  gTLBmanager->removeToolGroup(kGroupView);
+  view.install(0);
+  view.close();
   file.install(0);
   file.close();
   dockwindow::close();

@@ -9,6 +9,7 @@
 
 #include "platform/hwnd.h"
 #include "platform/msgsheet.h"
+#include "platform/dlgdraw.h"
 #include "platform/oswindow.h"
 #include "platform/tqwnd.h"
 #include "platform/wndevents.h"
@@ -109,6 +110,44 @@ TEST_F(MessageSheet, ClicksOnTheButtonsAnswerAndClicksElsewhereRingTheBell) {
   pushClick(sheet, 300, 85);  // OK
   EXPECT_EQ(open(kSheetOkCancel), 0);
   EXPECT_EQ(gBells, 1);
+}
+
+// A text longer than a line is cut into lines at its spaces (a word
+// longer than a line where it must be), and the sheet grows for them: its
+// buttons stand 13 pixels below the last line. A short text keeps the
+// sheet's size.
+TEST_F(MessageSheet, ALongTextTakesLinesAndTheSheetGrowsForThem) {
+  std::string longtext;
+  for (int i = 0; i < 30; i++) longtext += "word" + std::to_string(i) + " ";
+  const std::string unbroken(120, 'x');
+  const message_sheet_info_struct shortone(kSheetOk, "Save changes?", "They are lost otherwise.", 0, 0, 0);
+  EXPECT_EQ(msgsheet::size(shortone).v, 112);
+  EXPECT_EQ(msgsheet::size(shortone).h, 360);
+  const message_sheet_info_struct longone(kSheetOk, "The file could not be read", longtext.c_str(), 0, 0, 0);
+  const qpoint tall = msgsheet::size(longone);
+  EXPECT_GT(tall.v, 112);
+  const std::vector<std::string> lines = dlgdraw::wraplines(longtext, 360 - 28);
+  ASSERT_GT(lines.size(), 2u);
+  for (const std::string& l : lines) {
+    EXPECT_NE(l.front(), ' ') << l;
+    EXPECT_EQ(l.find("  "), std::string::npos) << l;
+  }
+  EXPECT_EQ(tall.v, 38 + static_cast<int32_t>(lines.size()) * dlgdraw::lineheight() + 13 + 22 + 14);
+  const std::vector<std::string> cut = dlgdraw::wraplines(unbroken, 100);
+  ASSERT_GT(cut.size(), 1u);
+  std::string again;
+  for (const std::string& l : cut) again += l;
+  EXPECT_EQ(again, unbroken) << "a long word is cut, nothing lost";
+  // The OK button follows: a click where it stood on a short sheet is on
+  // no button, one at its new place answers.
+  const auto nextID = [] {
+    OSwindow probe(qrect{0, 0, 9, 9}, 0);
+    return probe.id() + 1;
+  };
+  const uint32_t sheet = nextID();
+  pushClick(sheet, 300, 85);
+  pushClick(sheet, 300, tall.v - 14 - 11);
+  EXPECT_EQ(openMessageSheet(*parent, longone), 0);
 }
 
 // A sheet's own modal loop: its clicks reach it, a click elsewhere rings

@@ -69,13 +69,8 @@ class helpfulproc final : public WNDprocClass {
 class HelpOnTheDisplay : public ::testing::Test {
  protected:
   void SetUp() override {
-    setenv("ZEMRA_TEST_DATA", ZEMRA_SOURCE_DIR "/app/tests/data", 1);
-    dir = maketempdir("help-display-");
-    ASSERT_FALSE(dir.empty());
-    setenv("XDG_CONFIG_HOME", dir.c_str(), 1);
-    ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "no DISPLAY: run under xvfb-run (tools/display-test)";
-    ASSERT_TRUE(OSdisplay()) << "SDL did not open the display: " << SDL_GetError();
-    WND_init();
+    apptest::opendisplay("help-display-", dir);
+    if (HasFatalFailure()) return;
     startDeskEvents();
     app = std::make_unique<qmain>();
     manual = dir + "/manual.HLP";

@@ -42,13 +42,8 @@ int16_t noanswer(const aeevent&, aereply&) { return 0; }
 class RecipientsOnTheDisplay : public ::testing::Test {
  protected:
   void SetUp() override {
-    setenv("ZEMRA_TEST_DATA", ZEMRA_SOURCE_DIR "/app/tests/data", 1);
-    dir = maketempdir("recipients-display-");
-    ASSERT_FALSE(dir.empty());
-    setenv("XDG_CONFIG_HOME", dir.c_str(), 1);
-    ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "no DISPLAY: run under xvfb-run (tools/display-test)";
-    ASSERT_TRUE(OSdisplay()) << "SDL did not open the display: " << SDL_GetError();
-    WND_init();
+    apptest::opendisplay("recipients-display-", dir);
+    if (HasFatalFailure()) return;
     app = std::make_unique<qmain>();
     bus = std::make_unique<privatebus>();
     ASSERT_FALSE(bus->address().empty());

@@ -1,16 +1,22 @@
 #pragma once
 // The user of the app's display tests: one connection to the X server that
-// sends keys and clicks to the program's windows as X events, and the X
-// window of one of them. Include it last: Xlib defines names (None, Bool,
+// sends keys and clicks to the program's windows as X events, the X window
+// of one of them, and the display the tests open. Include it last: Xlib defines names (None, Bool,
 // Status) other headers use.
 
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_syswm.h>
 
+#include <gtest/gtest.h>
+
 #include <chrono>
+#include <cstdlib>
+#include <string>
 #include <thread>
 
+#include "platform/hwnd.h"
 #include "platform/oswindow.h"
+#include "platform/tests/tempdir.h"
 
 #include <X11/Xlib.h>
 #include <X11/keysym.h>
@@ -62,6 +68,19 @@ struct xuser {
     XFlush(d);
   }
 };
+
+// What each of the app's display tests starts with: the app's test data,
+// a settings folder of the test's own (made with prefix, in dir), and the
+// display opened with the window layer on it.
+inline void opendisplay(const char* prefix, std::string& dir) {
+  setenv("ZEMRA_TEST_DATA", ZEMRA_SOURCE_DIR "/app/tests/data", 1);
+  dir = maketempdir(prefix);
+  ASSERT_FALSE(dir.empty());
+  setenv("XDG_CONFIG_HOME", dir.c_str(), 1);
+  ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "no DISPLAY: run under xvfb-run (tools/display-test)";
+  ASSERT_TRUE(OSdisplay()) << "SDL did not open the display: " << SDL_GetError();
+  WND_init();
+}
 
 // The X window of a window of the program.
 inline Window xwindowof(OSwindow* os) {

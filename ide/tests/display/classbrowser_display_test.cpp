@@ -85,6 +85,8 @@ TEST_F(BrowserOnTheDisplay, TheBrowserShowsTheLibraryMakesAndNamesAClass) {
   const fs::path errors = folder / "errors.txt";
   // In development mode, as the program starts with a display.
   spawnprogram(ZEMRA_PROGRAM, errors, {});
+  // The example's start-up messages are acknowledged first.
+  ASSERT_EQ(acknowledge(kExampleFirstRunMessages), kExampleFirstRunMessages);
   Window w = waitforwindow();
   ASSERT_NE(w, 0u) << "the class browser did not show";
   XSetInputFocus(display, w, RevertToParent, CurrentTime);

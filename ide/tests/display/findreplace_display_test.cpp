@@ -99,6 +99,8 @@ TEST_F(FindReplaceOnTheDisplay, TheWindowOpensFindsAllAndTicksABox) {
   unsetenv("SDL_VIDEODRIVER");
   const fs::path errors = folder / "errors.txt";
   spawnprogram(ZEMRA_PROGRAM, errors, {});
+  // The example's start-up messages are acknowledged first.
+  ASSERT_EQ(acknowledge(kExampleFirstRunMessages), kExampleFirstRunMessages);
   Window browser = waitforwindow();
   ASSERT_NE(browser, 0u) << "the class browser did not show";
   XSetInputFocus(display, browser, RevertToParent, CurrentTime);

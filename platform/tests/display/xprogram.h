@@ -36,6 +36,10 @@ namespace xprogram {
 namespace fs = std::filesystem;
 
 constexpr auto kPatience = std::chrono::seconds(10);
+// The messages the example shows in boxes before its window: on its first
+// run what it stored, then on every run what it found and printed
+// (examples/makeexample.cpp).
+constexpr int kExampleFirstRunMessages = 3, kExampleLaterRunMessages = 2;
 
 // Runs a command line and answers what it printed.
 inline std::string output(const std::string& command) {
@@ -110,6 +114,66 @@ class programfx : public ::testing::Test {
     }
     return 0;
   }
+  // The message box the program shows next, once it shows and is drawn
+  // (0: none did within the patience): the window with the keyboard, titled
+  // as the message it shows is (untitled: no name). A box's windows take
+  // the keyboard in turn as they open: the one that has it once the box is
+  // drawn is the box.
+  Window focusnamed(const char* title) {
+    Window focus = 0;
+    int revert = 0;
+    XGetInputFocus(display, &focus, &revert);
+    return focus > PointerRoot && viewable(focus) && nameof(focus) == title ? focus : 0;
+  }
+  Window waitforbox(const char* title = "") {
+    const auto until = std::chrono::steady_clock::now() + kPatience;
+    while (std::chrono::steady_clock::now() < until) {
+      if (Window box = focusnamed(title)) {
+        XWindowAttributes a;
+        if (XGetWindowAttributes(display, box, &a)) {
+          cairo_surface_t* seen = firstlook(box, a.width, a.height, title);
+          if (seen != nullptr) cairo_surface_destroy(seen);
+        }
+        if (Window now = focusnamed(title)) return now;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return 0;
+  }
+  // Answers a message box with a key (Return: its default button) and
+  // answers whether the box went within the patience.
+  bool answerbox(Window box, KeySym key = XK_Return) {
+    sendkey(display, box, key);
+    const auto until = std::chrono::steady_clock::now() + kPatience;
+    while (std::chrono::steady_clock::now() < until) {
+      if (!viewable(box)) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return false;
+  }
+  // Acknowledges the untitled messages the program shows one after the
+  // other (the example says what it stored, found and printed) with
+  // Return; answers how many were.
+  int acknowledge(int count) {
+    int done = 0;
+    while (done < count) {
+      const Window box = waitforbox();
+      if (box == 0 || !answerbox(box)) break;
+      done++;
+    }
+    return done;
+  }
+  bool viewable(Window w) {
+    XWindowAttributes a;
+    return XGetWindowAttributes(display, w, &a) && a.map_state == IsViewable;
+  }
+  std::string nameof(Window w) {
+    char* name = nullptr;
+    std::string named;
+    if (XFetchName(display, w, &name) && name) named = name;
+    if (name) XFree(name);
+    return named;
+  }
   // What the X server shows of the window's content, as an image surface
   // (the window found again when it went).
   cairo_surface_t* readback(Window& w) { return readback(w, mW, mH, mTitle); }
@@ -136,8 +200,8 @@ class programfx : public ::testing::Test {
     return s;
   }
   // Whether every pixel of a picture is the first one's colour.
-  bool onecolour(cairo_surface_t* s) const {
-    const int width = mW, height = mH;
+  static bool onecolour(cairo_surface_t* s) {
+    const int width = cairo_image_surface_get_width(s), height = cairo_image_surface_get_height(s);
     cairo_surface_flush(s);
     const auto* data = cairo_image_surface_get_data(s);
     const int stride = cairo_image_surface_get_stride(s);
@@ -265,13 +329,14 @@ class programfx : public ::testing::Test {
   // The window's first drawn look (the window is drawn a moment after it
   // maps: on a busy machine the first looks may find it one colour); null
   // when it cannot be read.
-  cairo_surface_t* firstlook(Window& w) {
+  cairo_surface_t* firstlook(Window& w) { return firstlook(w, mW, mH, mTitle); }
+  cairo_surface_t* firstlook(Window& w, int width, int height, const char* title) {
     cairo_surface_t* shown = nullptr;
     const auto until = std::chrono::steady_clock::now() + kPatience;
     do {
       if (shown) cairo_surface_destroy(shown);
       std::this_thread::sleep_for(std::chrono::milliseconds(250));
-      shown = readback(w);
+      shown = readback(w, width, height, title);
     } while (shown && onecolour(shown) && std::chrono::steady_clock::now() < until);
     return shown;
   }

@@ -1,6 +1,7 @@
 // The example library's window on a real X display (the test command runs
 // this program under xvfb-run): the program is started on a fresh copy of
-// the example, its window "Fruit" is found on the X server, what the
+// the example, the messages it shows first are drawn boxes acknowledged
+// with Return, its window "Fruit" is found on the X server, what the
 // server shows of it is compared with a golden picture, Next and Previous
 // are clicked by events sent to the window, a new amount is typed into the
 // amount field and a code into the masked code field, the ripe check box,
@@ -36,6 +37,8 @@ constexpr int kCodeX = 240, kCodeY = 63;
 constexpr int kRipeX = 30, kRipeY = 94;
 constexpr int kRedX = 245, kRedY = 94;
 constexpr int kKindX = 130, kKindY = 123;
+// The size of a message box (menus/messwind.cpp).
+constexpr int kBoxW = 360, kBoxH = 112;
 
 class ExampleOnTheDisplay : public programfx {
  protected:
@@ -72,6 +75,16 @@ TEST_F(ExampleOnTheDisplay, TheWindowShowsSavesAChangedRecordAndItsCloseBoxEndsT
   // The program's own windows go to the X display.
   unsetenv("SDL_VIDEODRIVER");
   spawnexample("/dev/null");
+  // Before its window the example says what it stored, found and printed,
+  // each in a drawn box the user acknowledges with Return.
+  Window box = waitforbox();
+  ASSERT_NE(box, 0u) << "the example's first message did not show in a box";
+  cairo_surface_t* said = firstlook(box, kBoxW, kBoxH, "");
+  ASSERT_NE(said, nullptr);
+  EXPECT_TRUE(golden::matches(said, "example_message_box", golden::tolerance{8, 60}));
+  cairo_surface_destroy(said);
+  ASSERT_TRUE(answerbox(box)) << "Return left the box open";
+  ASSERT_EQ(acknowledge(kExampleFirstRunMessages - 1), kExampleFirstRunMessages - 1);
   Window w = waitforwindow();
   ASSERT_NE(w, 0u) << "the example's window did not show";
   cairo_surface_t* shown = firstlook(w);
@@ -138,6 +151,7 @@ TEST_F(ExampleOnTheDisplay, TheWindowShowsSavesAChangedRecordAndItsCloseBoxEndsT
 TEST_F(ExampleOnTheDisplay, TheFocusedEntryFieldShowsItsRingAndABlinkingCaret) {
   unsetenv("SDL_VIDEODRIVER");
   spawnexample("/dev/null");
+  ASSERT_EQ(acknowledge(kExampleFirstRunMessages), kExampleFirstRunMessages);
   Window w = waitforwindow();
   ASSERT_NE(w, 0u) << "the example's window did not show";
   std::this_thread::sleep_for(std::chrono::milliseconds(500));
@@ -178,9 +192,12 @@ TEST_F(ExampleOnTheDisplay, TheFocusedEntryFieldShowsItsRingAndABlinkingCaret) {
 // whole and ends with the shell's status for the signal.
 TEST_F(ExampleOnTheDisplay, AnInterruptWhileTheWindowWaitsEndsTheRunAtOnce) {
   unsetenv("SDL_VIDEODRIVER");
+  int messages = kExampleFirstRunMessages;
   for (const auto& [sig, name] : {std::pair{SIGINT, "SIGINT"}, std::pair{SIGTERM, "SIGTERM"}}) {
     const fs::path errors = folder / (std::string(name) + ".txt");
     spawnexample(errors);
+    ASSERT_EQ(acknowledge(messages), messages) << name;
+    messages = kExampleLaterRunMessages;
     ASSERT_NE(waitforwindow(), 0u) << "the example's window did not show";
     kill(child, sig);
     EXPECT_EQ(endstatus(std::chrono::milliseconds(2000)), 128 + sig) << name;

@@ -1,0 +1,136 @@
+// The program's own messages on a real X display (the test command runs
+// this program under xvfb-run): an error shown by its code, an error of a
+// file and a message the runtime gives are drawn boxes that take the
+// keyboard; Return acknowledges each, and nothing goes to the terminal. A
+// long message takes several lines in a taller box.
+// Without a display the tests fail: they are never skipped.
+
+#include <SDL2/SDL.h>
+#include <cairo.h>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "app/prefs.h"
+#include "app/qmain.h"
+#include "core/iface/appsvc.h"
+#include "core/text/strxxx.h"
+#include "platform/hwnd.h"
+#include "platform/oswindow.h"
+#include "platform/qfile.h"
+#include "platform/tests/golden.h"
+#include "platform/tests/tempdir.h"
+
+// Last: Xlib defines names (None, Bool, Status) the headers above use.
+#include "app/tests/display/xuser.h"
+#include <X11/Xutil.h>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+using apptest::xuser;
+
+class MessagesOnTheDisplay : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    apptest::opendisplay("messages-display-", dir);
+    if (HasFatalFailure()) return;
+    app = std::make_unique<qmain>();
+  }
+  void TearDown() override {
+    app.reset();
+    std::error_code ec;
+    std::filesystem::remove_all(dir, ec);
+  }
+  std::string dir;
+  std::unique_ptr<qmain> app;
+};
+
+// What the user finds while a message waits: the window with the keyboard,
+// whether it is mapped, its size and whether it shows more than one colour.
+struct seen {
+  Window box = 0;
+  bool mapped = false;
+  int width = 0, height = 0;
+  bool drawn = false;
+  cairo_surface_t* shot = nullptr;  // what the box showed, owned
+};
+
+seen lookandanswer(const xuser& x) {
+  seen s;
+  std::this_thread::sleep_for(700ms);
+  int revert = 0;
+  XGetInputFocus(x.d, &s.box, &revert);
+  if (s.box <= PointerRoot) return s;
+  XWindowAttributes a;
+  if (XGetWindowAttributes(x.d, s.box, &a)) {
+    s.mapped = a.map_state == IsViewable;
+    s.width = a.width;
+    s.height = a.height;
+  }
+  if (XImage* img = s.mapped ? XGetImage(x.d, s.box, 0, 0, a.width, a.height, AllPlanes, ZPixmap) : nullptr) {
+    const unsigned long first = XGetPixel(img, 0, 0);
+    s.shot = cairo_image_surface_create(CAIRO_FORMAT_RGB24, a.width, a.height);
+    cairo_surface_flush(s.shot);
+    unsigned char* data = cairo_image_surface_get_data(s.shot);
+    const int stride = cairo_image_surface_get_stride(s.shot);
+    for (int y = 0; y < a.height; y++)
+      for (int xx = 0; xx < a.width; xx++) {
+        const unsigned long px = XGetPixel(img, xx, y);
+        s.drawn = s.drawn || px != first;
+        reinterpret_cast<uint32_t*>(data + y * stride)[xx] = static_cast<uint32_t>(px) & 0xFFFFFF;
+      }
+    cairo_surface_mark_dirty(s.shot);
+    XDestroyImage(img);
+  }
+  x.key(s.box, XK_Return);
+  return s;
+}
+
+TEST_F(MessagesOnTheDisplay, ErrorsAndMessagesAreDrawnBoxesReturnAcknowledges) {
+  struct messagecase {
+    const char* what;
+    std::function<void()> show;
+    const char* golden;
+    int leastheight;
+  };
+  // A long message takes several lines, the box growing for them.
+  const str255 said(
+      "The order was sent to the printer, which holds it until the paper tray is filled again; nothing else is "
+      "printed before it, and the order stays open until it is printed whole or the user cancels it from the "
+      "printer's own queue of waiting jobs",
+      kCsetNative);
+  const messagecase cases[] = {
+      {"an error by its code", [] { mess(kErrFileNotFound, 0); }, nullptr, 100},
+      {"an error of a file", [] { messfile(kErrFileNotFound, std::string_view("/nowhere/orders.lbs")); },
+       "display_file_error_box", 100},
+      {"a long message of the runtime", [&] { okText(0, said); }, "display_long_message_box", 113},
+  };
+  for (const messagecase& c : cases) {
+    seen s;
+    xuser x;
+    std::thread user([&] { s = lookandanswer(x); });
+    testing::internal::CaptureStderr();
+    c.show();
+    const std::string terminal = testing::internal::GetCapturedStderr();
+    user.join();
+    EXPECT_TRUE(s.mapped) << c.what << ": no window took the keyboard";
+    EXPECT_TRUE(s.drawn) << c.what << ": the box shows one colour";
+    EXPECT_GT(s.width, 200) << c.what;
+    EXPECT_GE(s.height, c.leastheight) << c.what;
+    EXPECT_EQ(terminal, "") << c.what;
+    if (s.shot != nullptr && c.golden != nullptr) {
+      EXPECT_TRUE(golden::matches(s.shot, c.golden, {8, 60})) << c.what;
+    }
+    if (s.shot != nullptr) cairo_surface_destroy(s.shot);
+  }
+}
+
+}  // namespace
