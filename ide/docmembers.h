@@ -51,3 +51,11 @@ void sOutputProperties(DGfile& f, itemtype kind, const std::vector<short>& table
                        long depth, long commonPage);
 void sOutputMethods(DGfile& f, itemtype kind, const std::vector<short>& table, const DGinfoList* info, long depth,
                     long commonPage);
+
+struct fmtref;
+// Whether a class takes part in the documentation: its user information
+// reads exactly the marker of the documented classes.
+bool sClassOk(const fmtref& cls);
+// Whether a member of group attribute groupAnum gets a page of its own in
+// the walk (commonPage 0) or in a common or standard page family.
+bool sMemberOk(short groupAnum, tqitemref* member, long commonPage);

@@ -15,39 +15,9 @@
 #include "ide/docnames.h"
 #include "ide/docstate.h"
 #include "ide/docwriter.h"
+#include "ide/tests/docfakeitem.h"
 
 namespace {
-
-// An item of a chosen kind that answers its name, its background object
-// kind (441) and its component text (862).
-class fakemember : public tqitemref {
- public:
-  fakemember(itemtype kind, std::string name, int32_t bobjKind = -1, std::string component = {})
-      : tqitemref(kind), mName(std::move(name)), mBobjKind(bobjKind), mComponent(std::move(component)) {}
-  bool value1(short a, short b, short c, valpasstype& vp, fldval& result) override {
-    if (a == 1 && b == 0) return settext(result, mName);
-    if (a == 441 && mBobjKind >= 0) {
-      result.setlong(mBobjKind);
-      return true;
-    }
-    if (a == 862) return settext(result, mComponent);
-    return tqitemref::value1(a, b, c, vp, result);
-  }
-  void name1(const locptype&, fldval& name, uchar& separate, uchar& check, uchar) override {
-    settext(name, mName);
-    separate = check = 1;
-  }
-
- private:
-  static bool settext(fldval& v, const std::string& t) {
-    str255 s(t.c_str(), kCsetPlatform);
-    v.setchar(s, 0);
-    return true;
-  }
-  std::string mName;
-  int32_t mBobjKind;
-  std::string mComponent;
-};
 
 // The value of background-object constant n, found through the catalogue.
 int32_t bobjvalue(short wanted) {

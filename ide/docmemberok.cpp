@@ -1,0 +1,133 @@
+// Which members of the groups the documentation walks get pages: only what
+// lives in the documentation's own library and its marked classes, one
+// task, one method, one data slot and the fixed components, so that the
+// pages do not follow whatever else happens to be open.
+
+#include <algorithm>
+#include <iterator>
+#include <string>
+
+#include "core/iface/itemkinds.h"
+#include "core/iface/locptype.h"
+#include "core/text/strxxx.h"
+#include "core/value/fldval.h"
+#include "engine/notation/tqitemref.h"
+#include "ide/docmembers.h"
+#include "ide/docstate.h"
+#include "ide/docwriter.h"
+#include "library/appfile.h"
+#include "library/fmtref.h"
+#include "library/tqiappfmt.h"
+
+namespace {
+
+constexpr short kAttUserInfo = 91;
+constexpr short kAttName = 1;
+
+// The groups whose members are never, always or selectively documented.
+constexpr short kGroupAttributes = 27;
+constexpr short kAlwaysGroups[] = {350, 354, 582, 624};
+constexpr short kTaskInstances = 78, kMethods = 153, kDataSlots = 183, kIconLibraries = 850, kDams = 319,
+                kExtObjects = 125;
+constexpr short kVariableGroups[] = {146, 147};
+constexpr const char* kIconLibrary = "ZemraIcn Library";
+constexpr const char* kSqlDam = "ZMSQLDAM";
+constexpr const char* kSqlSession = "ZMSQLSESS";
+
+template <size_t N>
+bool among(const short (&table)[N], short v) {
+  return std::find(std::begin(table), std::end(table), v) != std::end(table);
+}
+
+// The item's attribute as text; false when the item does not answer it.
+bool readtext(tqitemref* item, short a, std::string& out) {
+  locptype loc;
+  fldval v;
+  out.clear();
+  if (!item->value(a, 0, 0, loc, 127, 0, nullptr, 0, v, 0)) return false;
+  str255 t;
+  v.getchar(t, 0);
+  t.convcset(kCsetPlatform);
+  out.assign(t.view());
+  return true;
+}
+
+std::string nameof(tqitemref* item) {
+  std::string name;
+  readtext(item, kAttName, name);
+  return name;
+}
+
+bool marked(tqitemref* classItem) {
+  std::string info;
+  return readtext(classItem, kAttUserInfo, info) && info == dgtext::kDoDocGen;
+}
+
+// The member and its parents, nearest first.
+template <typename F>
+tqitemref* findup(tqitemref* member, F wanted) {
+  for (tqitemref* i = member; i != nullptr; i = i->validparent())
+    if (wanted(i)) return i;
+  return nullptr;
+}
+
+// The library test: the nearest library item must be an open library
+// named as the documentation's; members outside every library pass.
+bool inDocLibrary(tqitemref* member) {
+  tqitemref* lib = findup(member, [](tqitemref* i) { return i->kind() == itemkinds::kAppfileItem; });
+  if (lib == nullptr) return true;
+  std::string name;
+  return readtext(lib, kAttName, name) && name == dgtext::kDocGen;
+}
+
+bool everyClassMarked(tqitemref* member) {
+  return findup(member, [](tqitemref* i) { return i->kind() == itemkinds::kAppfmtItem && !marked(i); }) == nullptr;
+}
+
+// The walk's last word: a member of an instance of a class is documented
+// only when that class is marked.
+bool locationOk(tqitemref* member) {
+  locptype loc;
+  member->getLocp(loc, 0);
+  if (loc.inst == nullptr || loc.cls == 0) return true;
+  return sClassOk(fmtref(loc.app, loc.cls - locptype::kClassBase));
+}
+
+}  // namespace
+
+bool sClassOk(const fmtref& cls) {
+  if (!fmtref::isvalid(cls)) return false;
+  fmtty type{};
+  cls.app->getty(cls.cls, type);
+  locptype loc;
+  loc.setfref(cls.app, cls.cls);
+  tqitemref* item = tqiAppfmt::make(loc, cls, type, nullptr, 0);
+  if (item == nullptr) return false;
+  const bool ok = marked(item);
+  delete item;
+  return ok;
+}
+
+bool sMemberOk(short groupAnum, tqitemref* member, long commonPage) {
+  if (groupAnum == kGroupAttributes) return false;
+  if (!inDocLibrary(member)) return false;
+  if (among(kAlwaysGroups, groupAnum)) return true;
+  if (commonPage == 0 && !everyClassMarked(member)) return false;
+  const itemtype kind = member->kind();
+  const DGstate& st = dgstate();
+  // A task instance that is gone answers no name and falls through.
+  if (std::string task; groupAnum == kTaskInstances && kind == itemkinds::kTaskopenItem &&
+                        readtext(member, kAttName, task))
+    return task == dgtext::kDocGen;
+  if (groupAnum == kMethods && kind == itemkinds::kAppfmtprocItem) return nameof(member) == st.method;
+  if (groupAnum == kDataSlots && kind == itemkinds::kDataslotItem) {
+    const std::string name = nameof(member);
+    return (!name.empty() && name[0] == '#') || name == st.file;
+  }
+  if (groupAnum == kIconLibraries) return nameof(member) == kIconLibrary;
+  if (groupAnum == kDams) return nameof(member) == kSqlDam;
+  if (groupAnum == kExtObjects && kind == itemkinds::kExtFuncObjItem) return nameof(member) == kSqlSession;
+  if (among(kVariableGroups, groupAnum)) return nameof(member) != st.excludeIvar;
+  if (commonPage != 0) return true;
+  return locationOk(member);
+}

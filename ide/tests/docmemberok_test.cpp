@@ -1,0 +1,99 @@
+// Which group members the documentation gives pages: the documentation's
+// own library and its marked classes only, and the one task, method, data
+// slot, component library, DAM and session object of their groups.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "core/iface/itemkinds.h"
+#include "core/text/csetclass.h"
+#include "engine/notation/attnums.h"
+#include "ide/docmembers.h"
+#include "ide/docstate.h"
+#include "ide/docwriter.h"
+#include "ide/tests/docfakeitem.h"
+
+namespace {
+
+class DocMemberOk : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(csetclass::initialise(), 0);
+    attnums::initialise();
+    DGstate& st = dgstate();
+    saved = st;
+    st.method = "method";
+    st.file = "file";
+    st.excludeIvar = "$ivar";
+  }
+  void TearDown() override { dgstate() = saved; }
+  // A library item of that name holding a class, marked or not.
+  static tqitemref* inclass(const std::string& library, bool marked) {
+    auto* lib = new fakemember(itemkinds::kAppfileItem, library);
+    auto* cls = new fakemember(itemkinds::kAppfmtItem, "c", -1, {}, lib);
+    if (marked) cls->answer(91, std::string(dgtext::kDoDocGen));
+    return cls;
+  }
+  DGstate saved;
+};
+
+TEST_F(DocMemberOk, OnlyTheDocumentationLibraryAndItsMarkedClasses) {
+  constexpr short kOther = 500;
+  // Members outside every library pass the library test.
+  fakemember loose(itemkinds::kPlainItem, "x");
+  EXPECT_TRUE(sMemberOk(kOther, &loose, 0));
+  EXPECT_FALSE(sMemberOk(27, &loose, 1));
+  // A second library with marked classes gives nothing.
+  fakemember elsewhere(itemkinds::kPlainItem, "x", -1, {}, inclass("SECOND", true));
+  EXPECT_FALSE(sMemberOk(kOther, &elsewhere, 0));
+  EXPECT_FALSE(sMemberOk(350, &elsewhere, 1));
+  fakemember marked(itemkinds::kPlainItem, "x", -1, {}, inclass(std::string(dgtext::kDocGen), true));
+  EXPECT_TRUE(sMemberOk(kOther, &marked, 0));
+  // An unmarked class: refused in the walk, taken in a common page family
+  // and in the groups that are always documented.
+  fakemember unmarked(itemkinds::kPlainItem, "x", -1, {}, inclass(std::string(dgtext::kDocGen), false));
+  EXPECT_FALSE(sMemberOk(kOther, &unmarked, 0));
+  EXPECT_TRUE(sMemberOk(kOther, &unmarked, 3));
+  EXPECT_TRUE(sMemberOk(350, &unmarked, 0));
+  EXPECT_FALSE(sMemberOk(27, &unmarked, 0));
+}
+
+TEST_F(DocMemberOk, TheOneMemberOfEachSelectiveGroup) {
+  struct {
+    short group;
+    itemtype kind;
+    std::string name;
+    bool ok;
+  } cases[] = {
+      {78, itemkinds::kTaskopenItem, "LIB", true},
+      {78, itemkinds::kTaskopenItem, "Startup", false},
+      {153, itemkinds::kAppfmtprocItem, "method", true},
+      {153, itemkinds::kAppfmtprocItem, "$construct", false},
+      {183, itemkinds::kDataslotItem, "#anything", true},
+      {183, itemkinds::kDataslotItem, "file", true},
+      {183, itemkinds::kDataslotItem, "", false},
+      {183, itemkinds::kDataslotItem, "orders", false},
+      {850, itemkinds::kPlainItem, "ZemraIcn Library", true},
+      {850, itemkinds::kPlainItem, "Other Icons", false},
+      {319, itemkinds::kPlainItem, "ZMSQLDAM", true},
+      {319, itemkinds::kPlainItem, "ZMPGSQLDAM", false},
+      {125, itemkinds::kExtFuncObjItem, "ZMSQLSESS", true},
+      {125, itemkinds::kExtFuncObjItem, "OTHERSESS", false},
+      // Not of the group's kind: the general rules decide.
+      {125, itemkinds::kPlainItem, "OTHERSESS", true},
+      {153, itemkinds::kPlainItem, "$construct", true},
+      {146, itemkinds::kPlainItem, "$ivar", false},
+      {147, itemkinds::kPlainItem, "total", true},
+  };
+  for (const auto& c : cases) {
+    fakemember m(c.kind, c.name);
+    EXPECT_EQ(sMemberOk(c.group, &m, 0), c.ok) << c.group << " " << c.name;
+  }
+  // An empty slot name is compared with the data file text.
+  dgstate().file = "";
+  fakemember unnamed(itemkinds::kDataslotItem, "");
+  EXPECT_TRUE(sMemberOk(183, &unnamed, 0));
+}
+
+}  // namespace
