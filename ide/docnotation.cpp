@@ -20,6 +20,7 @@
 #include "ide/docfunctions.h"
 #include "ide/docinfo.h"
 #include "ide/docmembers.h"
+#include "ide/docnames.h"
 #include "ide/docstate.h"
 #include "ide/docwriter.h"
 #include "ide/fnmgroups.h"
@@ -75,10 +76,14 @@ std::string attributetext(tqitemref* item, short a, const locptype& loc) {
   return std::string(t.view());
 }
 
-// A member's name: its attribute 1, or for a member without one (a
-// background object) its ident.
-std::string membername(tqitemref* item, const locptype& loc) {
-  const std::string name = attributetext(item, attnums::kName, loc);
+// A member's name as the group at parentPath shows it, or for a member
+// without one its ident.
+std::string membername(tqitemref* item, const locptype& loc, const std::string& parentPath) {
+  locptype at = loc;
+  str255 path(parentPath.c_str(), kCsetPlatform), shown;
+  unsigned char numbered = 0;
+  sGetNameForGroupMember(at, item, path, shown, numbered);
+  const std::string name(shown.view());
   return name.empty() ? attributetext(item, attnums::kIdent, loc) : name;
 }
 
@@ -187,7 +192,7 @@ bool sWriteHtmlPage(long& commonPage, long depth, std::string& path, short anum,
                     tqitemref* item, tqitemref* parent, const std::vector<short>& table,
                     const std::string& notationFolder, DGfile& f, const DGparentFiles& parents,
                     DGjumpLinkInfo& jump) {
-  const std::string name = anum != 0 ? sGetAnumText(anum) : membername(item, loc);
+  const std::string name = anum != 0 ? sGetAnumText(anum) : membername(item, loc, path);
   if (path.empty())
     path = name;
   else if (commonPage < 1)
@@ -326,7 +331,7 @@ bool sWriteHtmlFileForItem(long commonPage, long depth, std::string& parentPath,
     const size_t last = file.rfind('/');
     const size_t before = last == std::string::npos ? last : file.rfind('/', last - 1);
     const std::string tail = before == std::string::npos ? dgfilename(file) : file.substr(before + 1);
-    const std::string name = anum != 0 ? sGetAnumText(anum) : membername(page.get(), loc);
+    const std::string name = anum != 0 ? sGetAnumText(anum) : membername(page.get(), loc, parentPath);
     sAddTableRowToList(kDGrowStandard, *parentRows, name,
                        sMakeChildrenJumpTargetLink(std::string(dgtext::kSameLevel) + tail), true);
   }
