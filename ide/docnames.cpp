@@ -12,6 +12,7 @@
 #include "core/iface/locptype.h"
 #include "core/value/fldval.h"
 #include "engine/notation/tqitemref.h"
+#include "plugins/compmanager.h"
 #include "ide/docstate.h"
 #include "ide/docwriter.h"
 
@@ -19,7 +20,9 @@ namespace {
 
 // The background objects' attributes: the object kind, and for a component
 // background object its component's text.
-constexpr short kAttBobjKind = 441, kAttComponentName = 862;
+constexpr short kAttBobjKind = 441, kAttComponentLibrary = 861, kAttComponentName = 862;
+// The field types of component fields and objects.
+constexpr short kComponentField = 14, kComponentObject = 75;
 // The constants of the background-object kinds, and the component kind.
 constexpr short kBobjConstFirst = 87, kBobjConstLast = 129, kBobjComponent = 113;
 
@@ -133,6 +136,27 @@ void sGetNameForGroupMember(locptype& location, tqitemref* item, const str255& p
   }
 }
 
-void sGetIconOrBitmapForObject(short fieldType, tqitemref*, long& iconId) {
+void sGetIconOrBitmapForObject(short fieldType, tqitemref* item, long& iconId, HPIXMAPstruct*& picture,
+                               unsigned long& iconInfo) {
+  if (fieldType == kComponentField || fieldType == kComponentObject) {
+    if (item == nullptr || gEXTCompManager == nullptr) return;
+    locptype loc;
+    fldval library, component;
+    item->value(kAttComponentLibrary, 0, 0, loc, 127, 0, nullptr, 0, library, 0);
+    item->value(kAttComponentName, 0, 0, loc, 127, 0, nullptr, 0, component, 0);
+    EXTCompItem* lib = gEXTCompManager->find(platformtext(library), 1, 0, 0);
+    if (lib == nullptr) return;
+    const std::string wanted = platformtext(component);
+    int32_t line = 0;
+    for (EXTCompElement* e = lib->firstElement(); e != nullptr; e = e->next()) {
+      ++line;
+      if (e->name() != wanted) continue;
+      int32_t position = 0;
+      picture = lib->getControlIcon(line, position);
+      iconInfo = static_cast<unsigned long>(position);
+      return;
+    }
+    return;
+  }
   if (fieldType >= 0 && fieldType < ICNfieldIconIdsCount) iconId = ICNfieldIconIds[fieldType];
 }

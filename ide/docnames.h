@@ -8,6 +8,7 @@
 
 #include "core/text/strxxx.h"
 
+struct HPIXMAPstruct;
 class fldval;
 class locptype;
 class tqitemref;
@@ -39,7 +40,8 @@ void sGetNameForGroupMember(locptype& location, tqitemref* item, const str255& p
 void sGetNameForBobj(locptype& location, tqitemref* item, str255& name);
 // A component's text without the word "component" and the blanks round it.
 void gGetNameForExtBobj(fldval& value, strxxx& name);
-// The icon of a field type; the outputs are left as they are for a type
-// the table does not cover. (A component field's control picture is its
-// component library's, which the documentation does not draw.)
-void sGetIconOrBitmapForObject(short fieldType, tqitemref* item, long& iconId);
+// The icon of a field type, or for a component field or object the control
+// picture of its component (with that picture's place in iconInfo); the
+// outputs are left as they are when there is none.
+void sGetIconOrBitmapForObject(short fieldType, tqitemref* item, long& iconId, HPIXMAPstruct*& picture,
+                               unsigned long& iconInfo);

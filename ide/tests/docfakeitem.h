@@ -22,13 +22,13 @@ class fakemember : public tqitemref {
     return *this;
   }
   bool value1(short a, short b, short c, valpasstype& vp, fldval& result) override {
+    if (auto t = mTexts.find(a); t != mTexts.end() && b == 0) return settext(result, t->second);
     if (a == 1 && b == 0) return settext(result, mName);
     if (a == 441 && mBobjKind >= 0) {
       result.setlong(mBobjKind);
       return true;
     }
     if (a == 862) return settext(result, mComponent);
-    if (auto t = mTexts.find(a); t != mTexts.end() && b == 0) return settext(result, t->second);
     return tqitemref::value1(a, b, c, vp, result);
   }
   void name1(const locptype&, fldval& name, uchar& separate, uchar& check, uchar) override {

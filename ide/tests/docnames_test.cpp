@@ -140,8 +140,22 @@ TEST_F(DocNames, FieldTypeIcons) {
   } cases[] = {{0, 1803}, {1, 1806}, {9, 1813}, {80, ICNfieldIconIds[80]}, {81, -1}, {-1, -1}, {200, -1}};
   for (const auto& c : cases) {
     long icon = -1;
-    sGetIconOrBitmapForObject(c.type, nullptr, icon);
+    HPIXMAPstruct* picture = nullptr;
+    unsigned long info = 0;
+    sGetIconOrBitmapForObject(c.type, nullptr, icon, picture, info);
     EXPECT_EQ(icon, c.expected) << c.type;
+  }
+  // A component field whose library is not loaded gets nothing.
+  fakemember field(itemkinds::kPlainItem, "gauge");
+  field.answer(861, "No Such Library").answer(862, "Gauge");
+  for (short type : {14, 75}) {
+    long icon = -1;
+    HPIXMAPstruct* picture = nullptr;
+    unsigned long info = 7;
+    sGetIconOrBitmapForObject(type, &field, icon, picture, info);
+    EXPECT_EQ(icon, -1);
+    EXPECT_EQ(picture, nullptr);
+    EXPECT_EQ(info, 7u);
   }
 }
 
