@@ -5,15 +5,20 @@
 
 #include <algorithm>
 #include <iterator>
+#include <memory>
 #include <string>
 
 #include "core/iface/itemkinds.h"
 #include "core/iface/locptype.h"
 #include "core/text/strxxx.h"
 #include "core/value/fldval.h"
+#include "engine/notation/attnums.h"
+#include "engine/notation/tqiroot.h"
 #include "engine/notation/tqitemref.h"
+#include "engine/notation/valpass.h"
 #include "ide/docmembers.h"
 #include "ide/docstate.h"
+#include "ide/doctables.h"
 #include "ide/docwriter.h"
 #include "library/appfile.h"
 #include "library/fmtref.h"
@@ -93,7 +98,76 @@ bool locationOk(tqitemref* member) {
   return sClassOk(fmtref(loc.app, loc.cls - locptype::kClassBase));
 }
 
+// The root's group of open instances of each class kind.
+struct instancegroup {
+  fmtty classKind;
+  short rootGroup;
+};
+constexpr instancegroup kInstanceGroups[] = {{2, 70}, {3, 81}, {5, 82}, {6, 78}, {8, 85}, {32, 950}, {33, 951}};
+constexpr int32_t kResInstancesLink = 16730;
+// The names of the class kinds: 5100 + kind, and 5081 + kind from 32 on.
+constexpr int32_t kResClassKinds = 5100, kResLaterClassKinds = 5081;
+constexpr fmtty kFirstLaterKind = 32;
+
+// The member after member of group (the first for null), owned by the
+// caller; null at the end.
+tqitemref* nextof(tqitemref* group, tqitemref* member, const locptype& loc) {
+  fldval answer;
+  if (member != nullptr) {
+    fldval current;
+    current.setitemref(member, 0);
+    fldval* parms[1] = {&current};
+    valpasstype vp(group, loc, reinterpret_cast<uchar*>(parms), -1);
+    group->value(attnums::kNext, 0, 0, vp, answer);
+  } else {
+    valpasstype vp(group, loc, nullptr, 0);
+    group->value(attnums::kFirst, 0, 0, vp, answer);
+  }
+  if (answer.gettype() != kItemref) return nullptr;
+  tqitemref* next = answer.getitemref(1, 1);
+  if (next != nullptr && next->isemptyitem(loc)) {
+    delete next;
+    return nullptr;
+  }
+  return next;
+}
+
 }  // namespace
+
+bool sLinkInstancesPage(const std::string& page, long depth, short, tqitemref* first, DGjumpLinkInfo& jump) {
+  DGtableRows rows;
+  locptype loc;
+  first->getLocp(loc, 0);
+  if (loc.inst == nullptr || loc.cls == 0 || loc.app == nullptr) {
+    sOutputChildLinks(page, rows, jump, kDGresChildren, true);
+    return true;
+  }
+  fmtty classKind = 0;
+  loc.app->getty(loc.cls - locptype::kClassBase, classKind);
+  const auto* kind = std::find_if(std::begin(kInstanceGroups), std::end(kInstanceGroups),
+                                  [classKind](const instancegroup& g) { return g.classKind == classKind; });
+  if (kind == std::end(kInstanceGroups)) return false;
+  const locptype none;
+  std::unique_ptr<tqitemref> group(tqiRoot::make()->makeattitem(none, kind->rootGroup, 0));
+  if (!group) return false;
+  std::string name;
+  for (std::unique_ptr<tqitemref> member(nextof(group.get(), nullptr, none)); member;
+       member.reset(nextof(group.get(), member.get(), none)))
+    if (sMemberOk(kind->rootGroup, member.get(), 0)) {
+      name = nameof(member.get());
+      break;
+    }
+  if (name.empty()) return false;
+  const int32_t kindText = classKind < kFirstLaterKind ? kResClassKinds + classKind : kResLaterClassKinds + classKind;
+  std::string link;
+  for (long i = 0; i < depth; i++) link += "../";
+  std::string groupName = sGetAnumText(kind->rootGroup);
+  if (!groupName.empty()) groupName.erase(0, 1);
+  link += dglower(dgstate().root) + "/" + dglower(groupName) + "/" + dglower(name) + std::string(dgtext::kHtm);
+  sAddTableRowToList(kDGrowStandard, rows, dgres(kResInstancesLink, dgres(kindText)), link, true);
+  sOutputChildLinks(page, rows, jump, kDGresChildren, true);
+  return true;
+}
 
 bool sClassOk(const fmtref& cls) {
   if (!fmtref::isvalid(cls)) return false;

@@ -59,3 +59,9 @@ bool sClassOk(const fmtref& cls);
 // Whether a member of group attribute groupAnum gets a page of its own in
 // the walk (commonPage 0) or in a common or standard page family.
 bool sMemberOk(short groupAnum, tqitemref* member, long commonPage);
+// In place of walking the members of a group of instances: one link to
+// the page of the first documented open instance of the same class kind,
+// written as the group page's child links (page is its file). True when
+// the group page is complete.
+bool sLinkInstancesPage(const std::string& page, long depth, short groupAnum, tqitemref* first,
+                        DGjumpLinkInfo& jump);

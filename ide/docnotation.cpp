@@ -24,6 +24,7 @@
 #include "ide/docstate.h"
 #include "ide/docwriter.h"
 #include "ide/fnmgroups.h"
+#include "library/appfile.h"
 #include "library/applist.h"
 
 namespace {
@@ -39,6 +40,10 @@ constexpr short kNoChildren[] = {76, 80, 83};
 constexpr short kCommonItems[] = {146, 147, 153, 156, 157};
 constexpr short kNotWalked[] = {65, 76, 80, 83, 127};
 constexpr short kFirstMemberOnly[] = {123, 485, 532, 587, 686, 687, 689, 735, 736, 737, 738};
+// The groups of instances one link stands for.
+constexpr short kInstancesGroups[] = {211, 159};
+constexpr short kWindowInstanceGroups[] = {111, 118};
+constexpr fmtty kClassKindNoLink = 11;
 // Below this many folders the walk documents no more items.
 constexpr long kMostDepth = 8;
 constexpr itemtype kRootKind = 1;
@@ -112,6 +117,20 @@ bool isobjectitem(tqitemref* item) {
   if (!t || t == attnums::attnum0) return false;
   attnums::ensureCounted(t);
   return t[0] > attnums::kCommonCount;
+}
+
+// Whether the members of group a of the item are instances that one link
+// stands for: a class's instances (not of a class of kind 11), or a
+// window instance's.
+bool isinstancesgroup(tqitemref* item, short a, const locptype& loc) {
+  if (item->kind() == itemkinds::kWndopenItem) return among(kWindowInstanceGroups, a);
+  if (!among(kInstancesGroups, a)) return false;
+  if (item->kind() != itemkinds::kAppfmtItem) return true;
+  locptype at = loc;
+  item->getLocp(at, 0);
+  fmtty type = 0;
+  if (at.app != nullptr && at.cls != 0) at.app->getty(at.cls - locptype::kClassBase, type);
+  return type != kClassKindNoLink;
 }
 
 std::string relativefile(const std::string& path, long commonPage) {
@@ -352,7 +371,12 @@ bool sWriteHtmlFileForItem(long commonPage, long depth, std::string& parentPath,
   bool ok = true;
   if (groupAnum != 0) {
     // A group: its first member stands for the kind of its members.
-    std::unique_ptr<tqitemref> member(firstmember(parent ? parent : item, groupAnum, loc));
+    tqitemref* owner = parent ? parent : item;
+    std::unique_ptr<tqitemref> member(firstmember(owner, groupAnum, loc));
+    // A group of instances links to one documented instance instead.
+    if (member && member->kind() != 0 && isinstancesgroup(owner, groupAnum, loc) &&
+        sLinkInstancesPage(file, depth, groupAnum, member.get(), jump))
+      return true;
     if (member && member->kind() != 0)
       ok = sWriteHtmlFileForItem(commonPage, depth + 1, path, 0, member.get(), page.get(), 0, notationFolder, parents,
                                  &children, nullptr);

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 
 #include "core/iface/itemkinds.h"
@@ -11,8 +14,10 @@
 #include "engine/notation/attnums.h"
 #include "ide/docmembers.h"
 #include "ide/docstate.h"
+#include "ide/doctables.h"
 #include "ide/docwriter.h"
 #include "ide/tests/docfakeitem.h"
+#include "platform/tests/tempdir.h"
 
 namespace {
 
@@ -94,6 +99,28 @@ TEST_F(DocMemberOk, TheOneMemberOfEachSelectiveGroup) {
   dgstate().file = "";
   fakemember unnamed(itemkinds::kDataslotItem, "");
   EXPECT_TRUE(sMemberOk(183, &unnamed, 0));
+}
+
+TEST_F(DocMemberOk, InstancesOfNoInstanceCompleteTheGroupPageEmpty) {
+  namespace fs = std::filesystem;
+  const fs::path folder = maketempdir("docmemberok-");
+  const fs::path page = folder / "insts.htm";
+  DGfile f;
+  ASSERT_TRUE(sCreateHTMLfile(f, page.string(), "insts", "insts", false));
+  DGjumpLinkInfo jump;
+  jump.pos = f.pos();
+  sOutputJumpLink(f, kDGresChildren);
+  jump.length = f.pos() - jump.pos;
+  f.close();
+  // A member outside any instance: the page is finished, with no links.
+  fakemember member(itemkinds::kPlainItem, "x");
+  EXPECT_TRUE(sLinkInstancesPage(page.string(), 2, 211, &member, jump));
+  std::ifstream in(page, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  EXPECT_EQ(text.str().find("<a href"), std::string::npos) << text.str();
+  EXPECT_EQ(text.str().substr(text.str().size() - 16), "</body>\r\n</html>");
+  fs::remove_all(folder);
 }
 
 }  // namespace
