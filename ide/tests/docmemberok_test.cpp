@@ -17,6 +17,7 @@
 #include "ide/doctables.h"
 #include "ide/docwriter.h"
 #include "ide/tests/docfakeitem.h"
+#include "ide/tests/docpagefx.h"
 #include "platform/tests/tempdir.h"
 
 namespace {
@@ -105,13 +106,7 @@ TEST_F(DocMemberOk, InstancesOfNoInstanceCompleteTheGroupPageEmpty) {
   namespace fs = std::filesystem;
   const fs::path folder = maketempdir("docmemberok-");
   const fs::path page = folder / "insts.htm";
-  DGfile f;
-  ASSERT_TRUE(sCreateHTMLfile(f, page.string(), "insts", "insts", false));
-  DGjumpLinkInfo jump;
-  jump.pos = f.pos();
-  sOutputJumpLink(f, kDGresChildren);
-  jump.length = f.pos() - jump.pos;
-  f.close();
+  DGjumpLinkInfo jump = dgpagewithjumplink(page.string(), "insts");
   // A member outside any instance: the page is finished, with no links.
   fakemember member(itemkinds::kPlainItem, "x");
   EXPECT_TRUE(sLinkInstancesPage(page.string(), 2, 211, &member, jump));
