@@ -26,7 +26,7 @@
 
 namespace {
 
-constexpr short kAttUserInfo = 91;
+constexpr short kAttUserInfo = 1091;
 constexpr short kAttName = 1;
 
 // The groups whose members are never, always or selectively documented.

@@ -7,7 +7,9 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <memory>
 #include <string>
+#include <utility>
 
 #include "core/iface/itemkinds.h"
 #include "core/text/csetclass.h"
@@ -18,6 +20,10 @@
 #include "ide/docwriter.h"
 #include "ide/tests/docfakeitem.h"
 #include "ide/tests/docpagefx.h"
+#include "library/appfmt.h"
+#include "library/classdir.h"
+#include "library/tests/libfixture.h"
+#include "library/tqiappfmt.h"
 #include "platform/tests/tempdir.h"
 
 namespace {
@@ -38,7 +44,7 @@ class DocMemberOk : public ::testing::Test {
   static tqitemref* inclass(const std::string& library, bool marked) {
     auto* lib = new fakemember(itemkinds::kAppfileItem, library);
     auto* cls = new fakemember(itemkinds::kAppfmtItem, "c", -1, {}, lib);
-    if (marked) cls->answer(91, std::string(dgtext::kDoDocGen));
+    if (marked) cls->answer(1091, std::string(dgtext::kDoDocGen));
     return cls;
   }
   DGstate saved;
@@ -116,6 +122,61 @@ TEST_F(DocMemberOk, InstancesOfNoInstanceCompleteTheGroupPageEmpty) {
   EXPECT_EQ(text.str().find("<a href"), std::string::npos) << text.str();
   EXPECT_EQ(text.str().substr(text.str().size() - 16), "</body>\r\n</html>");
   fs::remove_all(folder);
+}
+
+}  // namespace
+
+namespace {
+
+// A library of the documentation's name with one marked and one plain
+// class.
+class DocClassOk : public libtest::libenginefx {
+ protected:
+  void SetUp() override {
+    libtest::libenginefx::SetUp();
+    lib = make("LIB.lbs");
+    ASSERT_TRUE(lib && lib->isopen());
+    marked = addclass("marked", std::string(dgtext::kDoDocGen));
+    plain = addclass("plain", "DODOCGEN ");
+  }
+  void TearDown() override {
+    if (lib) lib->close();
+    lib.reset();
+    libtest::libenginefx::TearDown();
+  }
+  fmtref addclass(const std::string& name, const std::string& text) {
+    classdir dir(lib.get());
+    int32_t n = 0;
+    EXPECT_EQ(dir.insert(str255(name.c_str(), kCsetNative), kObjectClassType, n), 0);
+    // Marked as a user marks it: by assigning the class's $userinfo.
+    const fmtref cls{lib.get(), n};
+    const locptype loc = classloc(cls.app, cls.cls);
+    tqitemref* item = tqiAppfmt::make(loc, cls, kObjectClassType, nullptr, 0);
+    EXPECT_NE(item, nullptr);
+    if (item == nullptr) return cls;
+    std::unique_ptr<tqitemref> info(item->makeattitem(loc, 1091, 0));
+    fldval v;
+    v.setchar(str255(text.c_str(), kCsetNative), 0);
+    info->setvalue(loc, v, 0);
+    return fmtref{lib.get(), n};
+  }
+  static constexpr fmtty kObjectClassType = 12;
+  std::unique_ptr<tqappfileStd> lib;
+  fmtref marked, plain;
+};
+
+TEST_F(DocClassOk, OnlyTheExactMarkerMarksAClass) {
+  EXPECT_TRUE(sClassOk(marked));
+  EXPECT_FALSE(sClassOk(plain));
+  EXPECT_FALSE(sClassOk(fmtref{lib.get(), 999}));
+  // The real class items: a member of the marked class is documented in
+  // the walk, one of the plain class only in a common page family.
+  for (const auto& [cls, walked] : {std::pair{marked, true}, std::pair{plain, false}}) {
+    std::unique_ptr<tqitemref> item(tqiAppfmt::make(classloc(cls.app, cls.cls), cls, kObjectClassType, nullptr, 0));
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(sMemberOk(500, item.get(), 0), walked);
+    EXPECT_TRUE(sMemberOk(500, item.get(), 1));
+  }
 }
 
 }  // namespace
