@@ -44,28 +44,15 @@ bool among(const short (&table)[N], short v) {
   return std::find(std::begin(table), std::end(table), v) != std::end(table);
 }
 
-// The item's attribute as text; false when the item does not answer it.
-bool readtext(tqitemref* item, short a, std::string& out) {
-  locptype loc;
-  fldval v;
-  out.clear();
-  if (!item->value(a, 0, 0, loc, 127, 0, nullptr, 0, v, 0)) return false;
-  str255 t;
-  v.getchar(t, 0);
-  t.convcset(kCsetPlatform);
-  out.assign(t.view());
-  return true;
-}
-
 std::string nameof(tqitemref* item) {
   std::string name;
-  readtext(item, kAttName, name);
+  sReadAnum(item, kAttName, locptype(), name);
   return name;
 }
 
 bool marked(tqitemref* classItem) {
   std::string info;
-  return readtext(classItem, kAttUserInfo, info) && info == dgtext::kDoDocGen;
+  return sReadAnum(classItem, kAttUserInfo, locptype(), info) && info == dgtext::kDoDocGen;
 }
 
 // The member and its parents, nearest first.
@@ -82,7 +69,7 @@ bool inDocLibrary(tqitemref* member) {
   tqitemref* lib = findup(member, [](tqitemref* i) { return i->kind() == itemkinds::kAppfileItem; });
   if (lib == nullptr) return true;
   std::string name;
-  return readtext(lib, kAttName, name) && name == dgtext::kDocGen;
+  return sReadAnum(lib, kAttName, locptype(), name) && name == dgtext::kDocGen;
 }
 
 bool everyClassMarked(tqitemref* member) {
@@ -169,6 +156,17 @@ bool sLinkInstancesPage(const std::string& page, long depth, short, tqitemref* f
   return true;
 }
 
+bool sReadAnum(tqitemref* item, short attribute, const locptype& loc, std::string& text) {
+  fldval v;
+  text.clear();
+  if (!item->value(attribute, 0, 0, loc, 127, 0, nullptr, 0, v, 0)) return false;
+  str255 t;
+  v.getchar(t, 0);
+  t.convcset(kCsetPlatform);
+  text.assign(t.view());
+  return true;
+}
+
 bool sClassOk(const fmtref& cls) {
   if (!fmtref::isvalid(cls)) return false;
   fmtty type{};
@@ -191,7 +189,7 @@ bool sMemberOk(short groupAnum, tqitemref* member, long commonPage) {
   const DGstate& st = dgstate();
   // A task instance that is gone answers no name and falls through.
   if (std::string task; groupAnum == kTaskInstances && kind == itemkinds::kTaskopenItem &&
-                        readtext(member, kAttName, task))
+                        sReadAnum(member, kAttName, locptype(), task))
     return task == dgtext::kDocGen;
   if (groupAnum == kMethods && kind == itemkinds::kAppfmtprocItem) return nameof(member) == st.method;
   if (groupAnum == kDataSlots && kind == itemkinds::kDataslotItem) {

@@ -53,6 +53,9 @@ void sOutputMethods(DGfile& f, itemtype kind, const std::vector<short>& table, c
                     long commonPage);
 
 struct fmtref;
+struct locptype;
+// The item's attribute read as text at loc; false when it does not answer.
+bool sReadAnum(tqitemref* item, short attribute, const locptype& loc, std::string& text);
 // Whether a class takes part in the documentation: its user information
 // reads exactly the marker of the documented classes.
 bool sClassOk(const fmtref& cls);

@@ -73,12 +73,9 @@ std::vector<short> tableof(tqitemref* item) {
 
 // The item's attribute as text.
 std::string attributetext(tqitemref* item, short a, const locptype& loc) {
-  fldval v;
-  if (!item->value(a, 0, 0, loc, 127, 0, nullptr, 0, v, 0)) return {};
-  str255 t;
-  v.getchar(t, 0);
-  t.convcset(kCsetPlatform);
-  return std::string(t.view());
+  std::string text;
+  sReadAnum(item, a, loc, text);
+  return text;
 }
 
 // A member's name as the group at parentPath shows it, or for a member
