@@ -22,7 +22,9 @@
 #include "ide/docwriter.h"
 #include "library/appfile.h"
 #include "library/fmtref.h"
+#include "library/instance.h"
 #include "library/tqiappfmt.h"
+#include "library/tqiappinst.h"
 
 namespace {
 
@@ -123,14 +125,21 @@ tqitemref* nextof(tqitemref* group, tqitemref* member, const locptype& loc) {
 
 bool sLinkInstancesPage(const std::string& page, long depth, short, tqitemref* first, DGjumpLinkInfo& jump) {
   DGtableRows rows;
-  locptype loc;
-  first->getLocp(loc, 0);
-  if (loc.inst == nullptr || loc.cls == 0 || loc.app == nullptr) {
+  // The instance: the member's own, else that of its location.
+  fmtref cls;
+  if (auto* instance = dynamic_cast<tqiAppinst*>(first)) {
+    if (superinst* level = instance->level()) cls = level->getfref();
+  } else {
+    locptype loc;
+    first->getLocp(loc, 0);
+    if (loc.inst != nullptr && loc.cls != 0) cls = fmtref(loc.app, loc.cls - locptype::kClassBase);
+  }
+  if (!fmtref::isvalid(cls)) {
     sOutputChildLinks(page, rows, jump, kDGresChildren, true);
     return true;
   }
   fmtty classKind = 0;
-  loc.app->getty(loc.cls - locptype::kClassBase, classKind);
+  cls.app->getty(cls.cls, classKind);
   const auto* kind = std::find_if(std::begin(kInstanceGroups), std::end(kInstanceGroups),
                                   [classKind](const instancegroup& g) { return g.classKind == classKind; });
   if (kind == std::end(kInstanceGroups)) return false;

@@ -23,7 +23,9 @@
 #include "library/appfmt.h"
 #include "library/classdir.h"
 #include "library/tests/libfixture.h"
+#include "library/objectinst.h"
 #include "library/tqiappfmt.h"
+#include "library/tqiappinst.h"
 #include "platform/tests/tempdir.h"
 
 namespace {
@@ -160,7 +162,7 @@ class DocClassOk : public libtest::libenginefx {
     info->setvalue(loc, v, 0);
     return fmtref{lib.get(), n};
   }
-  static constexpr fmtty kObjectClassType = 12;
+  static constexpr fmtty kObjectClassType = kFmtObject;
   std::unique_ptr<tqappfileStd> lib;
   fmtref marked, plain;
 };
@@ -177,6 +179,29 @@ TEST_F(DocClassOk, OnlyTheExactMarkerMarksAClass) {
     EXPECT_EQ(sMemberOk(500, item.get(), 0), walked);
     EXPECT_TRUE(sMemberOk(500, item.get(), 1));
   }
+}
+
+// An instance of a class kind that has no group of open instances on the
+// root (an object class): no link, the walk goes on member by member.
+TEST_F(DocClassOk, AnInstanceOfAnUnlinkedKindGivesNoLink) {
+  namespace fs = std::filesystem;
+  const fs::path folder = maketempdir("docinst-");
+  const fs::path page = folder / "insts.htm";
+  DGjumpLinkInfo jump = dgpagewithjumplink(page.string(), "insts");
+  std::ifstream before(page, std::ios::binary);
+  std::ostringstream written;
+  written << before.rdbuf();
+  auto* inst = new objectinst(marked, nullptr, nullptr);
+  std::unique_ptr<tqitemref> item(tqiAppinst::make(inst));
+  ASSERT_NE(item, nullptr);
+  EXPECT_FALSE(sLinkInstancesPage(page.string(), 2, 211, item.get(), jump));
+  item.reset();
+  delete inst;
+  std::ifstream after(page, std::ios::binary);
+  std::ostringstream now;
+  now << after.rdbuf();
+  EXPECT_EQ(now.str(), written.str());
+  fs::remove_all(folder);
 }
 
 }  // namespace
