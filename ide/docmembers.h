@@ -51,3 +51,20 @@ void sOutputProperties(DGfile& f, itemtype kind, const std::vector<short>& table
                        long depth, long commonPage);
 void sOutputMethods(DGfile& f, itemtype kind, const std::vector<short>& table, const DGinfoList* info, long depth,
                     long commonPage);
+
+struct fmtref;
+struct locptype;
+// The item's attribute read as text at loc; false when it does not answer.
+bool sReadAnum(tqitemref* item, short attribute, const locptype& loc, std::string& text);
+// Whether a class takes part in the documentation: its user information
+// reads exactly the marker of the documented classes.
+bool sClassOk(const fmtref& cls);
+// Whether a member of group attribute groupAnum gets a page of its own in
+// the walk (commonPage 0) or in a common or standard page family.
+bool sMemberOk(short groupAnum, tqitemref* member, long commonPage);
+// In place of walking the members of a group of instances: one link to
+// the page of the first documented open instance of the same class kind,
+// written as the group page's child links (page is its file). True when
+// the group page is complete.
+bool sLinkInstancesPage(const std::string& page, long depth, short groupAnum, tqitemref* first,
+                        DGjumpLinkInfo& jump);

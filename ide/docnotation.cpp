@@ -20,9 +20,11 @@
 #include "ide/docfunctions.h"
 #include "ide/docinfo.h"
 #include "ide/docmembers.h"
+#include "ide/docnames.h"
 #include "ide/docstate.h"
 #include "ide/docwriter.h"
 #include "ide/fnmgroups.h"
+#include "library/appfile.h"
 #include "library/applist.h"
 
 namespace {
@@ -38,6 +40,10 @@ constexpr short kNoChildren[] = {76, 80, 83};
 constexpr short kCommonItems[] = {146, 147, 153, 156, 157};
 constexpr short kNotWalked[] = {65, 76, 80, 83, 127};
 constexpr short kFirstMemberOnly[] = {123, 485, 532, 587, 686, 687, 689, 735, 736, 737, 738};
+// The groups of instances one link stands for.
+constexpr short kInstancesGroups[] = {211, 159};
+constexpr short kWindowInstanceGroups[] = {111, 118};
+constexpr fmtty kClassKindNoLink = 11;
 // Below this many folders the walk documents no more items.
 constexpr long kMostDepth = 8;
 constexpr itemtype kRootKind = 1;
@@ -67,18 +73,19 @@ std::vector<short> tableof(tqitemref* item) {
 
 // The item's attribute as text.
 std::string attributetext(tqitemref* item, short a, const locptype& loc) {
-  fldval v;
-  if (!item->value(a, 0, 0, loc, 127, 0, nullptr, 0, v, 0)) return {};
-  str255 t;
-  v.getchar(t, 0);
-  t.convcset(kCsetPlatform);
-  return std::string(t.view());
+  std::string text;
+  sReadAnum(item, a, loc, text);
+  return text;
 }
 
-// A member's name: its attribute 1, or for a member without one (a
-// background object) its ident.
-std::string membername(tqitemref* item, const locptype& loc) {
-  const std::string name = attributetext(item, attnums::kName, loc);
+// A member's name as the group at parentPath shows it, or for a member
+// without one its ident.
+std::string membername(tqitemref* item, const locptype& loc, const std::string& parentPath) {
+  locptype at = loc;
+  str255 path(parentPath.c_str(), kCsetPlatform), shown;
+  unsigned char numbered = 0;
+  sGetNameForGroupMember(at, item, path, shown, numbered);
+  const std::string name(shown.view());
   return name.empty() ? attributetext(item, attnums::kIdent, loc) : name;
 }
 
@@ -107,6 +114,20 @@ bool isobjectitem(tqitemref* item) {
   if (!t || t == attnums::attnum0) return false;
   attnums::ensureCounted(t);
   return t[0] > attnums::kCommonCount;
+}
+
+// Whether the members of group a of the item are instances that one link
+// stands for: a class's instances (not of a class of kind 11), or a
+// window instance's.
+bool isinstancesgroup(tqitemref* item, short a, const locptype& loc) {
+  if (item->kind() == itemkinds::kWndopenItem) return among(kWindowInstanceGroups, a);
+  if (!among(kInstancesGroups, a)) return false;
+  if (item->kind() != itemkinds::kAppfmtItem) return true;
+  locptype at = loc;
+  item->getLocp(at, 0);
+  fmtty type = 0;
+  if (at.app != nullptr && at.cls != 0) at.app->getty(at.cls - locptype::kClassBase, type);
+  return type != kClassKindNoLink;
 }
 
 std::string relativefile(const std::string& path, long commonPage) {
@@ -187,7 +208,7 @@ bool sWriteHtmlPage(long& commonPage, long depth, std::string& path, short anum,
                     tqitemref* item, tqitemref* parent, const std::vector<short>& table,
                     const std::string& notationFolder, DGfile& f, const DGparentFiles& parents,
                     DGjumpLinkInfo& jump) {
-  const std::string name = anum != 0 ? sGetAnumText(anum) : membername(item, loc);
+  const std::string name = anum != 0 ? sGetAnumText(anum) : membername(item, loc, path);
   if (path.empty())
     path = name;
   else if (commonPage < 1)
@@ -326,7 +347,7 @@ bool sWriteHtmlFileForItem(long commonPage, long depth, std::string& parentPath,
     const size_t last = file.rfind('/');
     const size_t before = last == std::string::npos ? last : file.rfind('/', last - 1);
     const std::string tail = before == std::string::npos ? dgfilename(file) : file.substr(before + 1);
-    const std::string name = anum != 0 ? sGetAnumText(anum) : membername(page.get(), loc);
+    const std::string name = anum != 0 ? sGetAnumText(anum) : membername(page.get(), loc, parentPath);
     sAddTableRowToList(kDGrowStandard, *parentRows, name,
                        sMakeChildrenJumpTargetLink(std::string(dgtext::kSameLevel) + tail), true);
   }
@@ -347,7 +368,12 @@ bool sWriteHtmlFileForItem(long commonPage, long depth, std::string& parentPath,
   bool ok = true;
   if (groupAnum != 0) {
     // A group: its first member stands for the kind of its members.
-    std::unique_ptr<tqitemref> member(firstmember(parent ? parent : item, groupAnum, loc));
+    tqitemref* owner = parent ? parent : item;
+    std::unique_ptr<tqitemref> member(firstmember(owner, groupAnum, loc));
+    // A group of instances links to one documented instance instead.
+    if (member && member->kind() != 0 && isinstancesgroup(owner, groupAnum, loc) &&
+        sLinkInstancesPage(file, depth, groupAnum, member.get(), jump))
+      return true;
     if (member && member->kind() != 0)
       ok = sWriteHtmlFileForItem(commonPage, depth + 1, path, 0, member.get(), page.get(), 0, notationFolder, parents,
                                  &children, nullptr);

@@ -37,6 +37,7 @@
 #include "ide/docstate.h"
 #include "ide/doctables.h"
 #include "ide/docwriter.h"
+#include "ide/tests/docpagefx.h"
 #include "platform/qfile.h"
 #include "platform/tests/tempdir.h"
 
@@ -207,13 +208,7 @@ TEST_F(DocGen, PageSkeletonAndTables) {
 
 TEST_F(DocGen, ChildLinksBlankAnEmptyJumpLink) {
   const fs::path p = folder / "g.htm";
-  DGfile f;
-  ASSERT_TRUE(sCreateHTMLfile(f, p.string(), "g", "g", false));
-  DGjumpLinkInfo jump;
-  jump.pos = f.pos();
-  sOutputJumpLink(f, kDGresChildren);
-  jump.length = f.pos() - jump.pos;
-  f.close();
+  const DGjumpLinkInfo jump = dgpagewithjumplink(p.string(), "g");
   DGtableRows none;
   sOutputChildLinks(p.string(), none, jump, kDGresChildren, true);
   const std::string text = readfile(p);

@@ -1,0 +1,95 @@
+// The documentation's stand-in notation items.
+
+#include "ide/docitems.h"
+
+#include "core/iface/itemkinds.h"
+#include "core/value/fldval.h"
+#include "engine/notation/attnums.h"
+#include "engine/notation/tqiroot.h"
+
+namespace {
+constexpr short kRead = 0;
+constexpr short kAttSelf = 0, kAttName = 1, kAttType = 4, kAttLength = 6;
+constexpr short kFieldInfoFirst = 4, kFieldInfoLast = 6;
+constexpr int32_t kNameLength = 255;
+constexpr short kDocgenSubtype = itemkinds::kDocgenItem;
+
+// The item's own attribute list: the common one.
+short* commontable() { return attnums::attnum0; }
+}  // namespace
+
+// ------------------------------------------------------------ tqiDocgen
+
+tqiDocgen::tqiDocgen(const strxxx& name, short* members, fccode* codes, tqitemref* parent, short attribute,
+                     int32_t* references)
+    : tqitemref(kDocgenItem, parent, attribute, commontable(), references), mMembers(members), mCodes(codes) {
+  mName.assign(name);
+}
+
+tqitemref* tqiDocgen::makegroup() { return tqiRoot::make(); }
+
+tqiDocgen* tqiDocgen::make(const strxxx& name, short* members, fccode* codes, tqitemref* parent, short attribute) {
+  if (parent == nullptr) parent = makegroup();
+  return new tqiDocgen(name, members, codes, parent, attribute, nullptr);
+}
+
+tqitemref* tqiDocgen::dup1(int32_t* references) const {
+  auto* copy = new tqiDocgen(mName, mMembers, mCodes, nullptr, anum(), references);
+  copy->mObject = mObject;
+  copyflags(copy);
+  return copy;
+}
+
+bool tqiDocgen::isequal(const locptype&, tqitemref* other) {
+  if (other == nullptr || liveident(other) == 0 || other->kind() != kind()) return false;
+  const auto* o = dynamic_cast<const tqiDocgen*>(other);
+  return o != nullptr && o->mName.view() == mName.view() && o->mMembers == mMembers && o->mCodes == mCodes &&
+         o->mObject == mObject;
+}
+
+bool tqiDocgen::value1(short a, short b, short c, valpasstype& vp, fldval& result) {
+  if (a == kAttSelf && b == kRead) {
+    result.setitemref(dup(nullptr), 1);
+    return true;
+  }
+  if (a == kAttName && c == 0) {
+    if (b == kRead && anum() == 0) {
+      result.setchar(mName, 0);
+      return true;
+    }
+    if (b >= kFieldInfoFirst && b <= kFieldInfoLast) {
+      finfotofval(b, kCharacter, 0, kNameLength, result);
+      return true;
+    }
+  }
+  if (a >= kAttType && a <= kAttLength && b == kRead) {
+    finfotofval(a, kItemref, kDocgenSubtype, 0, result);
+    return true;
+  }
+  return tqitemref::value1(a, b, c, vp, result);
+}
+
+// ------------------------------------------------------------ tqiDocgenExternalObject
+
+tqiDocgenExternalObject::tqiDocgenExternalObject(instExtObj* object, tqitemref* parent, short attribute,
+                                                 int32_t* references)
+    : tqitemref(kDocgenExternalObjectItem, parent, attribute, commontable(), references), mObject(object) {}
+
+tqitemref* tqiDocgenExternalObject::makegroup() { return tqiRoot::make(); }
+
+tqiDocgenExternalObject* tqiDocgenExternalObject::make(instExtObj* object, tqitemref* parent, short attribute) {
+  if (parent == nullptr) parent = makegroup();
+  return new tqiDocgenExternalObject(object, parent, attribute, nullptr);
+}
+
+tqitemref* tqiDocgenExternalObject::dup1(int32_t* references) const {
+  auto* copy = new tqiDocgenExternalObject(mObject, nullptr, anum(), references);
+  copyflags(copy);
+  return copy;
+}
+
+bool tqiDocgenExternalObject::isequal(const locptype&, tqitemref* other) {
+  if (other == nullptr || liveident(other) == 0 || other->kind() != kind()) return false;
+  const auto* o = dynamic_cast<const tqiDocgenExternalObject*>(other);
+  return o != nullptr && o->mObject == mObject;
+}
