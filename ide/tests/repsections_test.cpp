@@ -4,11 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
 #include "core/data/crbtype.h"
 #include "core/util/resources.h"
 #include "core/value/fldval.h"
+#include "ide/repmarker.h"
 #include "ide/repsections.h"
 #include "library/attval.h"
 #include "library/appfile.h"
@@ -297,6 +299,96 @@ TEST(ReportObjectInfo, TheTextsOfASectionsOptions) {
   setmeasureincm(true);
   REPfmtObjInfo::getSectionStartModeText(26, 1, 1000, t, 0);
   EXPECT_NE(text(t).find("2.540 " + res(5322)), std::string::npos) << text(t);
+}
+
+}  // namespace
+
+namespace {
+
+// Section marker bars: their names, summaries and parts.
+class SectionMarker : public libtest::libenginefx {
+ protected:
+  void SetUp() override {
+    libenginefx::SetUp();
+    lib = make("host.lbs");
+    int32_t cls = 0;
+    ASSERT_EQ(classdir(lib.get()).insert(str255("rep", kCsetNative), kFmtReport, cls), 0);
+    at = classloc(lib.get(), cls);
+  }
+  void TearDown() override {
+    lib->close();
+    lib.reset();
+    libenginefx::TearDown();
+  }
+  // A marker read from a section record of kind type with a print
+  // condition, a field name and ident 31.
+  repmarker marker(short type, const std::string& printIf, const char* fieldName, int32_t startMode = 0) {
+    short err = 0;
+    crbtype row(convrec::objectdef(), 0, 1, err);
+    EXPECT_EQ(err, 0);
+    row.setlong(2, 80);
+    row.setlong(22, type);
+    row.setlong(24, startMode);
+    fldval calc;
+    if (printIf.empty())
+      calc.setnull(fftCalculation, 1);
+    else
+      EXPECT_EQ(calc.toksetcalc(at, 1, kCsetNative, reinterpret_cast<const uchar*>(printIf.data()),
+                                static_cast<int32_t>(printIf.size())),
+                0);
+    row.putfval(11, calc);
+    repmarker m;
+    m.read(&row, at, str255(fieldName, kCsetNative), 31);
+    return m;
+  }
+  static std::string name(const repmarker& m) {
+    str255 t;
+    m.getSectionName(t);
+    return text(t);
+  }
+  std::unique_ptr<tqappfileStd> lib;
+  locptype at;
+};
+
+TEST_F(SectionMarker, NamesOfPositionAndSubtotalSections) {
+  auto with = [](std::string text, const std::string& part) {
+    const size_t at = text.find('$');
+    return at == std::string::npos ? text : text.replace(at, 1, part);
+  };
+  EXPECT_EQ(name(marker(26, "0", "tax")), "tax") << "a custom section shows its field's name alone";
+  EXPECT_EQ(name(marker(26, "", "tax")), with(res(5305), "tax"));
+  EXPECT_EQ(name(marker(26, "", "")), with(res(5305), "31")) << "no field name: the ident";
+  EXPECT_EQ(name(marker(26, "0", "")), with(res(5305), "31"));
+  repmarker sub = marker(20, "", "x");
+  EXPECT_EQ(name(sub), with(res(5306), "3"));
+  sub.setSectionName(str255("town", kCsetNative));
+  EXPECT_EQ(name(sub), with(res(5326), "town"));
+  repmarker heading = marker(5, "", "x");
+  heading.setSectionName(str255("town", kCsetNative));
+  EXPECT_EQ(name(heading), with(res(5325), "town"));
+  EXPECT_EQ(name(marker(13, "", "x")), res(5302)) << "other kinds keep their own name";
+}
+
+TEST_F(SectionMarker, TheSummaryJoinsTheOptionsThatSaySomething) {
+  inches unit;
+  EXPECT_EQ(marker(26, "", "p").summary(), res(5310)) << "nothing else to say";
+  EXPECT_EQ(marker(26, "0", "p").summary(), res(5333)) << "custom: no start mode, the custom text";
+  EXPECT_EQ(marker(13, "", "r").summary(), "") << "a record section with no options";
+  const std::string both = marker(26, "2>1", "p", 2).summary();
+  EXPECT_EQ(both.find(res(5312)) < both.find(", "), true) << both;
+  EXPECT_NE(both.find("2>1"), std::string::npos) << both;
+  EXPECT_EQ(marker(2, "", "h").summary(), res(5328)) << "a page heading on the first page";
+}
+
+TEST_F(SectionMarker, TheButtonLiesLeftOfTheNameBox) {
+  const struct {
+    int32_t h;
+    repmarker::part want;
+  } cases[] = {{0, repmarker::part::button},   {19, repmarker::part::button}, {20, repmarker::part::name},
+               {160, repmarker::part::name},   {161, repmarker::part::summary}};
+  for (const auto& c : cases) EXPECT_EQ(repmarker::hit(c.h), c.want) << c.h;
+  EXPECT_FALSE(marker(25, "", "end").hasbutton());
+  EXPECT_TRUE(marker(14, "", "sub").hasbutton());
 }
 
 }  // namespace
