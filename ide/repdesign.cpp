@@ -10,6 +10,7 @@
 #include <new>
 
 #include "core/data/crbtype.h"
+#include "core/iface/dmc.h"
 #include "core/util/keys.h"
 #include "engine/method/sqctype.h"
 #include "engine/notation/tqitemref.h"
@@ -158,6 +159,20 @@ void tqfRepDesigner::reload() {
           at.set(mClass);
           o.marker.read(record, at, text, o.ident);
           o.marker.setcollapsed(mCollapsed.isCollapsed(o.marker.sectiontype(), o.ident, 0));
+          // Subtotal headings and subtotals are named after their sort field.
+          const short type = o.marker.sectiontype();
+          const short level = type >= REPfmtObjInfo::kSubtotalHeadingFirst && type < REPfmtObjInfo::kRecord
+                                  ? static_cast<short>(type - 3)
+                              : type >= REPfmtObjInfo::kSubtotalFirst && type < REPfmtObjInfo::kPageFooter
+                                  ? static_cast<short>(23 - type)
+                                  : static_cast<short>(0);
+          if (level > 0) {
+            fldfnxn sort;
+            wrhead::getsort(*fmt, at, level, sort);
+            str255 field;
+            if (!sort.isempty1()) dmcGetname(sort, 0, field);
+            o.marker.setSectionName(field);
+          }
           o.marker.getSectionName(text);
         }
         o.name = std::string(text.view());
