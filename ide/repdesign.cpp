@@ -126,6 +126,7 @@ void tqfRepDesigner::showclass(const locptype& loc, const strxxx& name) {
       mTemp = true;
     }
   }
+  loadcollapsed();
   reload();
 }
 
@@ -187,6 +188,40 @@ void tqfRepDesigner::reload() {
                                  [&](int32_t i) { return i >= static_cast<int32_t>(mObjects.size()); }),
                   mSelected.end());
   inval(nullptr);
+}
+
+void tqfRepDesigner::loadcollapsed() {
+  mCollapsed = tCollapseInfo{};
+  classholder c(mClass);
+  crbtype* head = c.get() != nullptr ? wrhead::head(*c.get()) : nullptr;
+  fldval* v = nullptr;
+  if (head != nullptr) head->getfvalp(convrec::kHeadCollapse, v, 0);
+  if (v == nullptr || v->gettype() != kBinary) return;
+  uchar* p = nullptr;
+  int32_t n = 0;
+  hptrlock lock;
+  v->getbinary(p, n, lock);
+  if (p != nullptr && n > 0) mCollapsed.load(std::string(reinterpret_cast<const char*>(p), static_cast<size_t>(n)));
+}
+
+void tqfRepDesigner::savecollapsed() {
+  if (mClass.cls == 0) return;
+  // The kinds the class has; position sections are kept one by one.
+  uint32_t present = 0;
+  for (const object& o : mObjects)
+    if (o.section && o.marker.sectiontype() > 0 && o.marker.sectiontype() <= tCollapseInfo::kMostKind)
+      present |= 1u << o.marker.sectiontype();
+  const std::string data = mCollapsed.save(present);
+  {
+    classholder c(mClass);
+    crbtype* head = c.get() != nullptr ? wrhead::head(*c.get()) : nullptr;
+    if (head == nullptr) return;
+    fldval v;
+    v.setbinary(kBinary, reinterpret_cast<const uchar*>(data.data()), static_cast<int32_t>(data.size()), 0);
+    head->putfval(convrec::kHeadCollapse, v);
+    wrhead::headchanged(*c.get(), head, convrec::kHeadCollapse);
+  }
+  wrrec::store(mClass);
 }
 
 void tqfRepDesigner::setsettings(const FLDrepSettings& settings) {
@@ -424,6 +459,7 @@ bool tqfRepDesigner::mouse(HWNDstruct* hwnd, unsigned msg, qkey* key, qpoint* po
     if (o.marker.hasbutton() && repmarker::hit(point->h - client.left) == repmarker::part::button) {
       const bool collapse = !(o.marker.flags() & repmarker::kCollapsed);
       mCollapsed.doCollapse(o.marker.sectiontype(), o.ident, 0, collapse);
+      savecollapsed();
       mSelected.clear();
       reload();
       return true;

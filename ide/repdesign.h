@@ -116,6 +116,8 @@ class tqfRepDesigner : public tqfld {
   std::vector<int32_t> mLineTops;
   std::vector<int32_t> mSelected;
   FLDrepSettings mSettings;
-  // The sections collapsed, kept while the editor shows the class.
+  // The sections collapsed, as the class keeps them in its header.
   tCollapseInfo mCollapsed;
+  void loadcollapsed();
+  void savecollapsed();
 };

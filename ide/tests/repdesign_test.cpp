@@ -304,7 +304,8 @@ TEST_F(ReportDesigner, ObjectsStandOnTheirLinesInTheStoredUnits) {
 
 // The button at a section bar's left end collapses the section: its lines
 // up to the next bar take no room and their objects are hidden, until it
-// is clicked again. A click right of the button selects the section.
+// is clicked again; the class keeps the state. A click right of the
+// button selects the section.
 TEST_F(ReportDesigner, TheCollapseButtonHidesTheSectionsLines) {
   name("Invoice");
   ASSERT_EQ(designer->objects().size(), 3u);
@@ -331,9 +332,14 @@ TEST_F(ReportDesigner, TheCollapseButtonHidesTheSectionsLines) {
   GDIdeleteScreenDC(dc);
   GDIdeleteBitmap(page);
 
+  // The class keeps what is collapsed: shown again, it is as it was left.
+  name("Invoice");
+  EXPECT_TRUE(designer->objects()[2].hidden) << "kept in the class";
   clickat(10, 60);
   EXPECT_FALSE(designer->objects()[2].hidden);
   EXPECT_EQ(designer->linetop(7), 100);
+  name("Invoice");
+  EXPECT_FALSE(designer->objects()[2].hidden);
 }
 
 // 1146 lists the selected objects' values of the properties its
