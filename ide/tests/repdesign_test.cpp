@@ -86,6 +86,22 @@ class ReportDesigner : public roottest::rootfx {
     EXPECT_TRUE(field->udAttrib(&item, a, operation, 0, vp, result));
     return result;
   }
+  // The designer painted into a bitmap 400 wide and height high, which
+  // check looks at.
+  template <typename F>
+  void painted(int32_t height, F check) {
+    auto* page = GDIcreateBitmap(400, height, 32);
+    HDCstruct* dc = nullptr;
+    GDIcreateScreenDC(&dc);
+    GDIselectBitmap(dc, page);
+    WNDpaintStruct ps{};
+    ps.dc = dc;
+    designer->paint(designer->hwnd(), &ps);
+    check(dc);
+    GDIselectBitmap(dc, nullptr);
+    GDIdeleteScreenDC(dc);
+    GDIdeleteBitmap(page);
+  }
   void clickat(int32_t x, int32_t y, bool shift = false) {
     qkey k = makekey(static_cast<uchar>(0), shift ? 1 : 0, 0, 0);
     qpoint p{static_cast<int16_t>(y), static_cast<int16_t>(x)};
@@ -287,19 +303,11 @@ TEST_F(ReportDesigner, ObjectsStandOnTheirLinesInTheStoredUnits) {
   EXPECT_TRUE(designer->selected().empty()) << "right of the second field";
   // The picture matches: the paper white, the first field's frame black
   // at its own place.
-  auto* page = GDIcreateBitmap(400, 300, 32);
-  HDCstruct* dc = nullptr;
-  GDIcreateScreenDC(&dc);
-  GDIselectBitmap(dc, page);
-  WNDpaintStruct ps{};
-  ps.dc = dc;
-  designer->paint(designer->hwnd(), &ps);
-  EXPECT_EQ(GDIgetPixel(dc, 36, 35) & 0xFFFFFFu, 0x000000u) << "the frame's left edge";
-  EXPECT_EQ(GDIgetPixel(dc, 200, 35) & 0xFFFFFFu, 0xFFFFFFu) << "the paper";
-  EXPECT_EQ(GDIgetPixel(dc, 300, 69) & 0xFFFFFFu, GDIresolveColor(0x80000034) & 0xFFFFFFu) << "the marker's edge";
-  GDIselectBitmap(dc, nullptr);
-  GDIdeleteScreenDC(dc);
-  GDIdeleteBitmap(page);
+  painted(300, [](HDCstruct* dc) {
+    EXPECT_EQ(GDIgetPixel(dc, 36, 35) & 0xFFFFFFu, 0x000000u) << "the frame's left edge";
+    EXPECT_EQ(GDIgetPixel(dc, 200, 35) & 0xFFFFFFu, 0xFFFFFFu) << "the paper";
+    EXPECT_EQ(GDIgetPixel(dc, 300, 69) & 0xFFFFFFu, GDIresolveColor(0x80000034) & 0xFFFFFFu) << "the marker's edge";
+  });
 }
 
 // The button at a section bar's left end collapses the section: its lines
@@ -320,17 +328,9 @@ TEST_F(ReportDesigner, TheCollapseButtonHidesTheSectionsLines) {
   clickat(100, 70);
   EXPECT_TRUE(designer->selected().empty()) << "a hidden object is not hit";
 
-  auto* page = GDIcreateBitmap(400, 120, 32);
-  HDCstruct* dc = nullptr;
-  GDIcreateScreenDC(&dc);
-  GDIselectBitmap(dc, page);
-  WNDpaintStruct ps{};
-  ps.dc = dc;
-  designer->paint(designer->hwnd(), &ps);
-  EXPECT_TRUE(golden::matches(dc, "report_marker_collapsed", golden::tolerance{40, 300}));
-  GDIselectBitmap(dc, nullptr);
-  GDIdeleteScreenDC(dc);
-  GDIdeleteBitmap(page);
+  painted(120, [](HDCstruct* dc) {
+    EXPECT_TRUE(golden::matches(dc, "report_marker_collapsed", golden::tolerance{40, 300}));
+  });
 
   // The class keeps what is collapsed: shown again, it is as it was left.
   name("Invoice");
