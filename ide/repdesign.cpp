@@ -46,7 +46,7 @@ constexpr int32_t kKnobSize = 4;
 // The lines of the paper: an empty line's height, and a section marker's.
 constexpr int32_t kEmptyLineHeight = 12, kMarkerHeight = 16;
 // The last line an object may stand on.
-constexpr int32_t kLastLine = 999;
+constexpr int32_t kLastLine = 1000;
 // An object's offset below the top of its line, kept for objects other
 // than text and for floating text; the flag bit of floating objects.
 constexpr short kColOffset = 8;

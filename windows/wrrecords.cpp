@@ -412,7 +412,7 @@ constexpr int32_t kMostBorderStyle = 12;
 constexpr int32_t kLockBit = 6;
 // A height from -1 to -10 is a number of text lines.
 constexpr int32_t kMostLines = 10;
-constexpr int32_t kLastLine = 999;
+constexpr int32_t kLastLine = 1000;
 
 bool istext(int32_t type) { return type == 0 || type == 64 || type == 74; }
 
