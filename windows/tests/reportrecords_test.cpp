@@ -366,6 +366,8 @@ TEST_F(ReportRecords, ALineObjectsLengthsCountItsEndPoint) {
       EXPECT_EQ(std::stod(eval(target)), std::stod(c.value)) << target << " reads as given";
     }
   }
+  // Only text floats by choice: a line always keeps its offset.
+  check({{objs + ".1005.$floating", "1"}, {objs + ".1005.$floating.$canassign()", "0"}});
 }
 
 // A value read from another object of the same class while it is being
