@@ -36,17 +36,6 @@ locptype classloc(const fmtref& cls) {
   return at;
 }
 
-double number(lsttype* list, int32_t n, short column) {
-  fldval* v = nullptr;
-  list->getcvalp(n, column, v, 0);
-  if (v == nullptr || v->isnull()) return 0;
-  double x = 0;
-  short dp = 0;
-  uchar ok = 0;
-  v->getnum(x, dp, &ok);
-  return ok ? x : 0;
-}
-
 void putnumber(lsttype* list, int32_t n, short column, double x) {
   fldval v;
   v.setnum(x, 0);
@@ -68,10 +57,10 @@ void readline(appfmt& fmt, const locptype& at, short n, repsortfields::line& out
   out.upper = (b & kBitUpper) ? 1 : 0;
   out.newpage = (b & kBitNewPage) ? 1 : 0;
   out.subtotals = (b & kBitSubtotals) ? 1 : 0;
-  out.pageinterval = number(list, n, convrec::kSortPageInterval);
-  out.subinterval = number(list, n, convrec::kSortSubInterval);
-  out.pagestart = number(list, n, convrec::kSortPageStart);
-  out.substart = number(list, n, convrec::kSortSubStart);
+  out.pageinterval = wrhead::sortnumber(list, n, convrec::kSortPageInterval);
+  out.subinterval = wrhead::sortnumber(list, n, convrec::kSortSubInterval);
+  out.pagestart = wrhead::sortnumber(list, n, convrec::kSortPageStart);
+  out.substart = wrhead::sortnumber(list, n, convrec::kSortSubStart);
 }
 
 // The whole text as an integer or a number; false for anything else.
