@@ -10,6 +10,7 @@
 #include <new>
 
 #include "core/data/crbtype.h"
+#include "core/iface/dmc.h"
 #include "core/util/keys.h"
 #include "engine/method/sqctype.h"
 #include "engine/notation/tqitemref.h"
@@ -38,14 +39,14 @@ namespace {
 // Report records of section markers.
 constexpr int32_t kSectionType = 80;
 // The paper shown, and the area around it or without it; objects' frames
-// and their selection knobs; section lines.
+// and their selection knobs.
 constexpr uint32_t kPaperColour = 0xFFFFFF, kNoPaperColour = 0x80000036;
-constexpr uint32_t kFrameColour = 0x000000, kKnobColour = 0x000000, kSectionColour = 0x808080;
+constexpr uint32_t kFrameColour = 0x000000, kKnobColour = 0x000000;
 constexpr int32_t kKnobSize = 4;
 // The lines of the paper: an empty line's height, and a section marker's.
 constexpr int32_t kEmptyLineHeight = 12, kMarkerHeight = 16;
 // The last line an object may stand on.
-constexpr int32_t kLastLine = 999;
+constexpr int32_t kLastLine = 1000;
 // An object's offset below the top of its line, kept for objects other
 // than text and for floating text; the flag bit of floating objects.
 constexpr short kColOffset = 8;
@@ -125,6 +126,7 @@ void tqfRepDesigner::showclass(const locptype& loc, const strxxx& name) {
       mTemp = true;
     }
   }
+  loadcollapsed();
   reload();
 }
 
@@ -154,9 +156,25 @@ void tqfRepDesigner::reload() {
         str255 text;
         fmt->getfldname(n, text);
         if (o.section) {
-          str255 shown;
-          REPfmtObjInfo::getSectionName(static_cast<short>(record->getlong(convrec::kObjSection)), shown, &text);
-          text = shown;
+          locptype at;
+          at.set(mClass);
+          o.marker.read(record, at, text, o.ident);
+          o.marker.setcollapsed(mCollapsed.isCollapsed(o.marker.sectiontype(), o.ident, 0));
+          // Subtotal headings and subtotals are named after their sort field.
+          const short type = o.marker.sectiontype();
+          const short level = type >= REPfmtObjInfo::kSubtotalHeadingFirst && type < REPfmtObjInfo::kRecord
+                                  ? static_cast<short>(type - 3)
+                              : type >= REPfmtObjInfo::kSubtotalFirst && type < REPfmtObjInfo::kPageFooter
+                                  ? static_cast<short>(23 - type)
+                                  : static_cast<short>(0);
+          if (level > 0) {
+            fldfnxn sort;
+            wrhead::getsort(*fmt, at, level, sort);
+            str255 field;
+            if (!sort.isempty1()) dmcGetname(sort, 0, field);
+            o.marker.setSectionName(field);
+          }
+          o.marker.getSectionName(text);
         }
         o.name = std::string(text.view());
         mObjects.push_back(o);
@@ -170,6 +188,40 @@ void tqfRepDesigner::reload() {
                                  [&](int32_t i) { return i >= static_cast<int32_t>(mObjects.size()); }),
                   mSelected.end());
   inval(nullptr);
+}
+
+void tqfRepDesigner::loadcollapsed() {
+  mCollapsed = tCollapseInfo{};
+  classholder c(mClass);
+  crbtype* head = c.get() != nullptr ? wrhead::head(*c.get()) : nullptr;
+  fldval* v = nullptr;
+  if (head != nullptr) head->getfvalp(convrec::kHeadCollapse, v, 0);
+  if (v == nullptr || v->gettype() != kBinary) return;
+  uchar* p = nullptr;
+  int32_t n = 0;
+  hptrlock lock;
+  v->getbinary(p, n, lock);
+  if (p != nullptr && n > 0) mCollapsed.load(std::string(reinterpret_cast<const char*>(p), static_cast<size_t>(n)));
+}
+
+void tqfRepDesigner::savecollapsed() {
+  if (mClass.cls == 0) return;
+  // The kinds the class has; position sections are kept one by one.
+  uint32_t present = 0;
+  for (const object& o : mObjects)
+    if (o.section && o.marker.sectiontype() > 0 && o.marker.sectiontype() <= tCollapseInfo::kMostKind)
+      present |= 1u << o.marker.sectiontype();
+  const std::string data = mCollapsed.save(present);
+  {
+    classholder c(mClass);
+    crbtype* head = c.get() != nullptr ? wrhead::head(*c.get()) : nullptr;
+    if (head == nullptr) return;
+    fldval v;
+    v.setbinary(kBinary, reinterpret_cast<const uchar*>(data.data()), static_cast<int32_t>(data.size()), 0);
+    head->putfval(convrec::kHeadCollapse, v);
+    wrhead::headchanged(*c.get(), head, convrec::kHeadCollapse);
+  }
+  wrrec::store(mClass);
 }
 
 void tqfRepDesigner::setsettings(const FLDrepSettings& settings) {
@@ -206,12 +258,20 @@ void tqfRepDesigner::buildlines(appfmt& fmt) {
     }
     places.push_back(p);
   }
+  // The lines below a collapsed section up to the next marker are hidden.
+  std::vector<bool> hidden(heights.size(), false);
+  for (size_t i = 0; i < mObjects.size(); i++) {
+    if (!mObjects[i].section || !(mObjects[i].marker.flags() & repmarker::kCollapsed)) continue;
+    for (auto n = static_cast<size_t>(places[i].line) + 1; n < hidden.size() && !marked[n]; n++) hidden[n] = true;
+  }
   mLineTops.assign(1, 0);
   for (size_t n = 0; n < heights.size(); n++)
-    mLineTops.push_back(mLineTops.back() + (heights[n] > 0 || marked[n] ? heights[n] : kEmptyLineHeight));
+    mLineTops.push_back(mLineTops.back() +
+                        (hidden[n] ? 0 : heights[n] > 0 || marked[n] ? heights[n] : kEmptyLineHeight));
   for (size_t i = 0; i < mObjects.size(); i++) {
     object& o = mObjects[i];
     const placed& p = places[i];
+    o.hidden = !o.section && static_cast<size_t>(p.line) < hidden.size() && hidden[static_cast<size_t>(p.line)];
     const int32_t top = linetop(p.line) + p.offset;
     crbtype* record = o.section ? nullptr : wrrec::recordof(fmt, o.number, 0);
     const int32_t left = record != nullptr ? topixels(static_cast<int32_t>(record->getlong(convrec::kObjLeft))) : 0;
@@ -328,6 +388,7 @@ void tqfRepDesigner::groupselection() {
 int32_t tqfRepDesigner::objectat(const qpoint& p) const {
   for (auto i = static_cast<int32_t>(mObjects.size()) - 1; i >= 0; --i) {
     const object& o = mObjects[static_cast<size_t>(i)];
+    if (o.hidden) continue;
     // A section's marker line spans the paper.
     const bool across = o.section || (p.h >= o.rect.left && p.h <= o.rect.right);
     const bool inside = across && p.v >= o.rect.top && p.v <= o.rect.bottom;
@@ -390,6 +451,20 @@ bool tqfRepDesigner::mouse(HWNDstruct* hwnd, unsigned msg, qkey* key, qpoint* po
   if (msg != kWMlButtonDown || point == nullptr || !isActive()) return tqfld::mouse(hwnd, msg, key, point, mayRunMethods);
   const int32_t hit = objectat(*point);
   const bool extend = key != nullptr && key->isshift();
+  if (hit >= 0 && mObjects[static_cast<size_t>(hit)].section) {
+    // The collapse button at a bar's left end opens or closes its section.
+    object& o = mObjects[static_cast<size_t>(hit)];
+    qrect client;
+    WNDgetClientRect(hwnd, &client);
+    if (o.marker.hasbutton() && repmarker::hit(point->h - client.left) == repmarker::part::button) {
+      const bool collapse = !(o.marker.flags() & repmarker::kCollapsed);
+      mCollapsed.doCollapse(o.marker.sectiontype(), o.ident, 0, collapse);
+      savecollapsed();
+      mSelected.clear();
+      reload();
+      return true;
+    }
+  }
   if (hit < 0) {
     if (!extend) mSelected.clear();
   } else if (mObjects[static_cast<size_t>(hit)].section || sectionselected() || !extend) {
@@ -411,17 +486,15 @@ bool tqfRepDesigner::paint(HWNDstruct* hwnd, WNDpaintStruct* ps) {
   theme::fill(ps->dc, client, GDIresolveColor(mSettings.paper ? kPaperColour : kNoPaperColour));
   GDItextSpecStruct spec = textspec();
   GDIstartText(ps->dc, &spec);
-  const int32_t lineHeight = GDIfontPart(ps->dc, kFontPartHeight);
-  for (const object& o : mObjects) {
+  for (size_t i = 0; i < mObjects.size(); i++) {
+    const object& o = mObjects[i];
+    if (o.hidden) continue;
     const auto* text = reinterpret_cast<const uchar*>(o.name.data());
     const auto length = static_cast<int16_t>(std::min<size_t>(o.name.size(), INT16_MAX));
     if (o.section) {
-      // A section marker: its line across the paper, ruled at its foot,
-      // with its name.
-      theme::fill(ps->dc, qrect{o.rect.bottom, client.left, o.rect.bottom, client.right},
-                  GDIresolveColor(kSectionColour));
-      GDIsetTextColor(ps->dc, GDIresolveColor(kSectionColour));
-      GDIdrawText(ps->dc, client.left + kNameInset, o.rect.bottom - lineHeight, text, length, kJstLeft);
+      // A section marker: its bar across the paper.
+      const bool selected = std::find(mSelected.begin(), mSelected.end(), static_cast<int32_t>(i)) != mSelected.end();
+      o.marker.paint(ps->dc, qrect{o.rect.top, client.left, o.rect.bottom, client.right}, selected, false);
       continue;
     }
     theme::frame(ps->dc, o.rect, GDIresolveColor(kFrameColour));

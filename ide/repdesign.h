@@ -10,6 +10,8 @@
 
 #include "fields/tqfld.h"
 #include "fields/tqfrepfields.h"
+#include "ide/repcollapse.h"
+#include "ide/repmarker.h"
 #include "library/fmtref.h"
 
 class appfmt;
@@ -29,6 +31,10 @@ class tqfRepDesigner : public tqfld {
     // it belongs to (0: none).
     int32_t ident = 0;
     int32_t group = 0;
+    // A section's marker bar; an object under a collapsed section is
+    // hidden.
+    repmarker marker;
+    bool hidden = false;
   };
 
   explicit tqfRepDesigner(FLDcreateStruct* create);
@@ -110,4 +116,8 @@ class tqfRepDesigner : public tqfld {
   std::vector<int32_t> mLineTops;
   std::vector<int32_t> mSelected;
   FLDrepSettings mSettings;
+  // The sections collapsed, as the class keeps them in its header.
+  tCollapseInfo mCollapsed;
+  void loadcollapsed();
+  void savecollapsed();
 };

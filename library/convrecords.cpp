@@ -57,7 +57,7 @@ rdeftype* headdef() {
       case 3: return fftCalculation;
       case 4: case 5: case kHeadReportParms: case 56: return fftRowBuffer;
       case 7: case 14: case 24: case 27: case 40: return kList;
-      case 33: return kBinary;
+      case 33: case kHeadCollapse: return kBinary;
       // 41, 42 and 48: a remote form's key objects, by name.
       case 34: case kHeadToolbarName: case 41: case 42: case 48: return kCharacter;
       default: return kInteger;

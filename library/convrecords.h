@@ -71,6 +71,7 @@ enum : short {
   kHeadToolBar = 36,
   kHeadStatusBar = 37,
   kHeadToolbarName = 30, // the name of the toolbar class shown in the window
+  kHeadCollapse = 52,    // a report editor's collapsed sections (binary)
   kHeadColumns = 57,
 };
 

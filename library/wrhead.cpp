@@ -184,4 +184,15 @@ lsttype* sortslots(appfmt& fmt) { return slots(fmt); }
 
 void sortschanged(appfmt& fmt) { headchanged(fmt, head(fmt), kColSorts); }
 
+double sortnumber(lsttype* lines, int32_t line, short column) {
+  fldval* cell = nullptr;
+  lines->getcvalp(line, column, cell, 0);
+  if (cell == nullptr || cell->isnull()) return 0;
+  double x = 0;
+  short dp = 0;
+  uchar ok = 0;
+  cell->getnum(x, dp, &ok);
+  return ok ? x : 0;
+}
+
 }  // namespace wrhead

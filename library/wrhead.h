@@ -54,5 +54,8 @@ void removesort(appfmt& fmt, short n);
 lsttype* sortslots(appfmt& fmt);
 // Marks the sort slots (and with them the class) changed.
 void sortschanged(appfmt& fmt);
+// A number cell of a sort line (an interval or its start); 0 when it is
+// empty or holds no number.
+double sortnumber(lsttype* lines, int32_t line, short column);
 
 }  // namespace wrhead

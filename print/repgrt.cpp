@@ -12,6 +12,7 @@
 #include "library/appfmt.h"
 #include "library/convrecords.h"
 #include "library/inherit.h"
+#include "library/wrhead.h"
 #include "print/repobjs.h"
 #include "print/repparms.h"
 #include "windows/wrfmt.h"
@@ -28,18 +29,6 @@ constexpr uint32_t kOptionToFlags = 1u << 8;
 
 int32_t length(crbtype* p, short column) { return p ? repThouToUnits(p->getlong(column)) : 0; }
 bool isset(crbtype* p, short column) { return p && p->getlong(column) != 0; }
-
-// A number cell of a sort line; 0 when it is empty or holds no number.
-double number(lsttype* lines, int32_t line, short column) {
-  fldval* cell = nullptr;
-  lines->getcvalp(line, column, cell, 0);
-  if (cell == nullptr || cell->isnull()) return 0;
-  double x = 0;
-  short dp = 0;
-  uchar ok = 0;
-  cell->getnum(x, dp, &ok);
-  return ok ? x : 0;
-}
 
 }  // namespace
 
@@ -107,10 +96,10 @@ void wrfmt::setgrt(const fmtref& cls, crbtype* head, grttype& out) {
     item.upper = (b & 2) ? 1 : 0;
     item.newpage = (b & 4) ? 1 : 0;
     item.subtotals = (b & 8) ? 1 : 0;
-    item.pageinterval = number(lines, n, kSortPageInterval);
-    item.subinterval = number(lines, n, kSortSubInterval);
-    item.pagestart = number(lines, n, kSortPageStart);
-    item.substart = number(lines, n, kSortSubStart);
+    item.pageinterval = wrhead::sortnumber(lines, n, kSortPageInterval);
+    item.subinterval = wrhead::sortnumber(lines, n, kSortSubInterval);
+    item.pagestart = wrhead::sortnumber(lines, n, kSortPageStart);
+    item.substart = wrhead::sortnumber(lines, n, kSortSubStart);
   }
 }
 

@@ -412,7 +412,7 @@ constexpr int32_t kMostBorderStyle = 12;
 constexpr int32_t kLockBit = 6;
 // A height from -1 to -10 is a number of text lines.
 constexpr int32_t kMostLines = 10;
-constexpr int32_t kLastLine = 999;
+constexpr int32_t kLastLine = 1000;
 
 bool istext(int32_t type) { return type == 0 || type == 64 || type == 74; }
 
@@ -440,7 +440,7 @@ constexpr flagbit kFlags[] = {
     {446, 1, 0, true, {}, 0},    {448, 1, 2, false, {}, 0},  {452, 1, 5, false, {}, 0},
     {455, 1, 8, false, {}, 0},   {462, 1, 12, false, {}, 0}, {552, 1, 20, false, {}, 0},
     {553, 1, 21, false, {}, 0},  {554, 1, 22, false, {}, 0}, {555, 1, 23, false, {}, 0},
-    {556, 1, 24, false, {}, 0},  {557, 1, 25, false, {}, 0}, {565, 1, 26, false, {}, 0},
+    {556, 1, 24, false, {}, 0},  {557, 1, 25, false, {}, 0}, {565, 1, 26, false, {0, 64, 74}, 3},
     {563, 1, 27, false, {}, 0},  {780, 1, 28, false, {}, 0}, {471, 2, 2, false, {}, 0},
     {566, 2, 7, false, {0, 64, 74}, 3}, {567, 2, 8, true, {}, 0},
     {915, 2, 15, false, {0, 6, 14}, 3}, {1022, 2, 25, false, {}, 0}, {1071, 2, 27, false, {}, 0},
@@ -973,6 +973,7 @@ bool reportattrib(tqitemref* item, const fmtref& cls, short number, short a, sho
   for (const sectionattr& s : kSections)
     if (s.attribute == a) sect = &s;
   constexpr short kAttTotal = 535;
+  constexpr short kAttFloating = 565;
   constexpr short kAttBorder = 494;
   constexpr short kAttGroup = 722;
   constexpr short kAttLock = 723;
@@ -1026,6 +1027,11 @@ bool reportattrib(tqitemref* item, const fmtref& cls, short number, short a, sho
     if (flag != nullptr && a == 462) can = can && record->getlong(kColResolution) == 0;
     if (flag != nullptr && a == 780) can = can && (section == kFirstPageSection || section == kFooterSection);
     result.setlong(can ? 1 : 0);
+    return true;
+  }
+  // Only text floats by choice: every other object keeps its offset.
+  if (!takes && flag != nullptr && a == kAttFloating && b == kOpGet) {
+    result.setlong(1);
     return true;
   }
   if (!takes) return false;

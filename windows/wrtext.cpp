@@ -95,7 +95,9 @@ std::string breaks(crbtype* record) {
   const auto first = static_cast<int32_t>(record->getlong(kColBreak1));
   const auto second = static_cast<int32_t>(record->getlong(kColBreak2));
   if (first >= 0 && first <= 2) add(inserted(kStrFirstBreak + first, measure(record->getlong(kColCount1))));
-  if (second >= 0 && second <= 4) add(inserted(kStrSecondBreak + second, measure(record->getlong(kColCount2))));
+  // The start texts of the modes with a distance follow it.
+  if (second == 0) add(res(kStrSecondBreak));
+  if (second >= 1 && second <= 4) add(measure(record->getlong(kColCount2)) + " " + res(kStrSecondBreak + second));
   if (section == 13 && (record->getlong(convrec::kObjFlags) & kBitSectionExtra))
     add(inserted(kStrExtraBreak, measure(record->getlong(kColCount2))));
   return out;

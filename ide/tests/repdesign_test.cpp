@@ -17,7 +17,9 @@
 #include "ide/repdesign.h"
 #include "platform/gdi.h"
 #include "platform/hwnd.h"
+#include "platform/gdicolor.h"
 #include "platform/oswindow.h"
+#include "platform/tests/golden.h"
 #include "platform/tqwnd.h"
 #include "platform/wndevents.h"
 #include "print/pagesetup.h"
@@ -83,6 +85,22 @@ class ReportDesigner : public roottest::rootfx {
     fldval result;
     EXPECT_TRUE(field->udAttrib(&item, a, operation, 0, vp, result));
     return result;
+  }
+  // The designer painted into a bitmap 400 wide and height high, which
+  // check looks at.
+  template <typename F>
+  void painted(int32_t height, F check) {
+    auto* page = GDIcreateBitmap(400, height, 32);
+    HDCstruct* dc = nullptr;
+    GDIcreateScreenDC(&dc);
+    GDIselectBitmap(dc, page);
+    WNDpaintStruct ps{};
+    ps.dc = dc;
+    designer->paint(designer->hwnd(), &ps);
+    check(dc);
+    GDIselectBitmap(dc, nullptr);
+    GDIdeleteScreenDC(dc);
+    GDIdeleteBitmap(page);
   }
   void clickat(int32_t x, int32_t y, bool shift = false) {
     qkey k = makekey(static_cast<uchar>(0), shift ? 1 : 0, 0, 0);
@@ -285,19 +303,43 @@ TEST_F(ReportDesigner, ObjectsStandOnTheirLinesInTheStoredUnits) {
   EXPECT_TRUE(designer->selected().empty()) << "right of the second field";
   // The picture matches: the paper white, the first field's frame black
   // at its own place.
-  auto* page = GDIcreateBitmap(400, 300, 32);
-  HDCstruct* dc = nullptr;
-  GDIcreateScreenDC(&dc);
-  GDIselectBitmap(dc, page);
-  WNDpaintStruct ps{};
-  ps.dc = dc;
-  designer->paint(designer->hwnd(), &ps);
-  EXPECT_EQ(GDIgetPixel(dc, 36, 35) & 0xFFFFFFu, 0x000000u) << "the frame's left edge";
-  EXPECT_EQ(GDIgetPixel(dc, 200, 35) & 0xFFFFFFu, 0xFFFFFFu) << "the paper";
-  EXPECT_EQ(GDIgetPixel(dc, 300, 69) & 0xFFFFFFu, 0x808080u) << "the marker's rule";
-  GDIselectBitmap(dc, nullptr);
-  GDIdeleteScreenDC(dc);
-  GDIdeleteBitmap(page);
+  painted(300, [](HDCstruct* dc) {
+    EXPECT_EQ(GDIgetPixel(dc, 36, 35) & 0xFFFFFFu, 0x000000u) << "the frame's left edge";
+    EXPECT_EQ(GDIgetPixel(dc, 200, 35) & 0xFFFFFFu, 0xFFFFFFu) << "the paper";
+    EXPECT_EQ(GDIgetPixel(dc, 300, 69) & 0xFFFFFFu, GDIresolveColor(0x80000034) & 0xFFFFFFu) << "the marker's edge";
+  });
+}
+
+// The button at a section bar's left end collapses the section: its lines
+// up to the next bar take no room and their objects are hidden, until it
+// is clicked again; the class keeps the state. A click right of the
+// button selects the section.
+TEST_F(ReportDesigner, TheCollapseButtonHidesTheSectionsLines) {
+  name("Invoice");
+  ASSERT_EQ(designer->objects().size(), 3u);
+  EXPECT_EQ(designer->linetop(7), 100);
+  clickat(30, 60);
+  EXPECT_EQ(designer->selected(), (std::vector<int32_t>{1})) << "the name box selects";
+  clickat(10, 60);
+  EXPECT_TRUE(designer->selected().empty()) << "the button deselects";
+  EXPECT_TRUE(designer->objects()[2].hidden);
+  EXPECT_FALSE(designer->objects()[0].hidden) << "above the section";
+  EXPECT_EQ(designer->linetop(7), 70) << "lines 5 and 6 take no room";
+  clickat(100, 70);
+  EXPECT_TRUE(designer->selected().empty()) << "a hidden object is not hit";
+
+  painted(120, [](HDCstruct* dc) {
+    EXPECT_TRUE(golden::matches(dc, "report_marker_collapsed", golden::tolerance{40, 300}));
+  });
+
+  // The class keeps what is collapsed: shown again, it is as it was left.
+  name("Invoice");
+  EXPECT_TRUE(designer->objects()[2].hidden) << "kept in the class";
+  clickat(10, 60);
+  EXPECT_FALSE(designer->objects()[2].hidden);
+  EXPECT_EQ(designer->linetop(7), 100);
+  name("Invoice");
+  EXPECT_FALSE(designer->objects()[2].hidden);
 }
 
 // 1146 lists the selected objects' values of the properties its

@@ -283,7 +283,7 @@ TEST_F(ReportRecords, AttributesReadWhatTheyAreGiven) {
       {f + "$width", "3", "1", "3.000"},        {f + "$height", "1", "1", "1.000"},
       {f + "$fontsize", "10", "1", "10"},       {f + "$height", "-3", "1", "0.500"},
       {f + "$fontsize", "256", "0", "10"},      {f + "$linenumber", "7", "1", "7"},
-      {f + "$linenumber", "1000", "0", "7"},    {f + "$lineoffset", "0.25", "1", "0.250"},
+      {f + "$linenumber", "1001", "0", "7"},    {f + "$lineoffset", "0.25", "1", "0.250"},
       {f + "$floating", "0", "1", "0"},         {f + "$lineoffset", "0", "1", "0.000"},
       {f + "$backcolor", "255", "1", "255"},    {f + "$forecolor", "65280", "1", "65280"},
       {f + "$bordercolor", "1", "1", "1"},      {f + "$textcolor", "2", "1", "2"},
@@ -355,6 +355,8 @@ TEST_F(ReportRecords, ALineObjectsLengthsCountItsEndPoint) {
       {1005, "$height", "1", "1", convrec::kObjHeight, 71},   {1005, "$height", "0", "1", convrec::kObjHeight, -1},
       {1005, "$width", "31", "0", convrec::kObjWidth, -1001}, {1003, "$width", "3", "1", convrec::kObjWidth, 3000},
       {1003, "$height", "1", "1", convrec::kObjHeight, 72},   {1003, "$width", "-1", "0", convrec::kObjWidth, 3000},
+      // Report lines run from 0 to 1000.
+      {1003, "$linenumber", "1000", "1", convrec::kObjTop, 1000}, {1003, "$linenumber", "1001", "0", convrec::kObjTop, 1000},
   };
   for (const auto& c : cases) {
     const std::string target = objs + "." + std::to_string(c.ident) + "." + c.attribute;
@@ -364,6 +366,8 @@ TEST_F(ReportRecords, ALineObjectsLengthsCountItsEndPoint) {
       EXPECT_EQ(std::stod(eval(target)), std::stod(c.value)) << target << " reads as given";
     }
   }
+  // Only text floats by choice: a line always keeps its offset.
+  check({{objs + ".1005.$floating", "1"}, {objs + ".1005.$floating.$canassign()", "0"}});
 }
 
 // A value read from another object of the same class while it is being

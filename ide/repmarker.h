@@ -1,0 +1,66 @@
+#pragma once
+// The marker bar of one report section in the report class editor: what
+// it shows (the section's name, a line summing up its print options),
+// where a click falls on it (the collapse button, the name box, the
+// summary), and its drawing.
+
+#include <cstdint>
+#include <string>
+
+#include "core/text/strxxx.h"
+#include "platform/screen.h"
+#include "print/repfill.h"
+
+class crbtype;
+struct HDCstruct;
+struct locptype;
+
+class repmarker {
+ public:
+  // The bar's parts, across from its left edge.
+  static constexpr int32_t kButtonLeft = 2, kButtonRight = 19, kNameLeft = 20, kNameRight = 160, kSummaryLeft = 163;
+  enum class part { button, name, summary };
+  // Flags kept from the record and by the editor.
+  static constexpr uint8_t kFirstPage = 1, kRecSpacing = 2, kNarrow = 4, kCollapsed = 8, kFilled = 16;
+
+  // Reads the section record (type 80) of the class at loc: its kind, page
+  // and start modes with their distances, options, print height, fill and
+  // print condition. fieldName is the record's field name, ident its
+  // object ident (the name of a position section without one).
+  void read(crbtype* record, const locptype& loc, const strxxx& fieldName, int32_t ident);
+  // The name a subtotal heading, subtotal or position section is given
+  // (an empty one: none). For a position section it is its field name
+  // when the section is custom, else none.
+  void setSectionName(const strxxx& name);
+  void setPositionName();
+  // The text of the name box.
+  void getSectionName(str255& text) const;
+  // The summary of the print options, its parts joined by ", ".
+  std::string summary() const;
+  // Which part of the bar a horizontal position from its left falls in.
+  static part hit(int32_t h) { return h < kNameLeft ? part::button : h <= kNameRight ? part::name : part::summary; }
+  // Section kind 25 has no collapse button, fill, border or modes.
+  bool hasbutton() const { return mSectionType != kPlainSection; }
+  short sectiontype() const { return mSectionType; }
+  uint8_t flags() const { return mFlags; }
+  void setcollapsed(bool on) { mFlags = static_cast<uint8_t>(on ? mFlags | kCollapsed : mFlags & ~kCollapsed); }
+  const repfill& fill() const { return mFill; }
+
+  // Draws the bar in r (the text font already chosen): the button, the
+  // name box (selected: the selection's colour) and the summary.
+  void paint(HDCstruct* dc, const qrect& r, bool selected, bool inherited) const;
+
+ private:
+  static constexpr short kPlainSection = 25;
+  short mSectionType = 0;
+  short mPageMode = 0, mStartMode = 0;
+  int32_t mPageModeDistance = 0, mStartModeDistance = 0;
+  std::string mName;
+  bool mHasName = false;
+  str255 mPrintIf;
+  str255 mFieldName;
+  int32_t mIdent = 0;
+  int32_t mPrintHeight = 0;
+  repfill mFill;
+  uint8_t mFlags = 0;
+};
