@@ -673,9 +673,10 @@ uchar tqfld::finishCheck(tqwnd* top, uchar checkVisible, uchar sendEvents, uchar
     if (runs) {
       const int32_t userUnique = user ? user->uniqueid() : 0;
       doFirstEdwc(kEvBefore, now, first);
-      // What follows the event for the user field entered (its methods
-      // may have taken it away).
-      if (user && isValid(user, userUnique)) user->userEntered();
+      // What follows the event for the user field entered from a field of
+      // its own (its methods may have taken it away); entered itself, its
+      // own handling of the event did it.
+      if (user && user != now && isValid(user, userUnique)) user->userEntered();
     }
     return 1;
   }
