@@ -581,7 +581,8 @@ void tqfDataGrid::setControlState() {
   if (showNullText) spec.colour = cellIsNull ? kHighlightRowColour : 0x80000008;
   spec.justification = 0;
   if (userColumns) {
-    if (const sizeEntry* c = colSizes.findSize(currentCol - 1)) {
+    const int32_t column = vertical ? currentRow : currentCol - listColumnOffset;
+    if (const sizeEntry* c = colSizes.findSize(column - 1)) {
       if (c->textColour != kColourDefault) spec.colour = c->textColour;
       if (c->backColour != kColourDefault) back = c->backColour;
       spec.justification = static_cast<uchar>(c->justification);
@@ -852,8 +853,9 @@ intptr_t tqfDataGrid::WndProc(int32_t message, intptr_t wParam, intptr_t lParam)
 void tqfDataGrid::paintCell(HDCstruct* dc, qrect* cell, int32_t row, int32_t col, uchar isCurrent) {
   if (isCurrent || (fixedRows && row == 1 && !vertical)) return;
   const qrect r = *cell;
+  // The column's entry is that of its list column, as its kind is.
   const int32_t column = vertical ? row : col - listColumnOffset;
-  const sizeEntry* c = userColumns ? colSizes.findSize(col - 1) : nullptr;
+  const sizeEntry* c = userColumns ? colSizes.findSize(column - 1) : nullptr;
   const sizeEntry* rw = rowSizes.findSize(row - 1);
   uint32_t back = backcolour();
   if (c && c->backColour != kColourDefault) back = c->backColour;
@@ -877,8 +879,7 @@ void tqfDataGrid::paintCell(HDCstruct* dc, qrect* cell, int32_t row, int32_t col
     // A picture column: the picture at its own size at the cell's top
     // left; a binary column with a picture format by its alignment.
     const bool binary = v.gettype() == kBinary;
-    const sizeEntry* own = userColumns ? colSizes.findSize(column - 1) : nullptr;
-    drawPicture(dc, v, binary && own ? own->justification : 0, inside, own);
+    drawPicture(dc, v, binary && c ? c->justification : 0, inside, c);
     return;
   }
   std::string text = vtext(v);

@@ -431,6 +431,46 @@ TEST_F(Grid, TheDataGridShowsCellsByTheirColumnsType) {
   delete l;
 }
 
+// With the row-number column before the list's, a user column's colours
+// and its kind both follow the list column it describes.
+TEST_F(Grid, UserColumnSettingsFollowTheirListColumnPastTheRowNumbers) {
+  auto* g = made<tqfDataGrid>(qrect{10, 10, 189, 309}, kWSvScroll);
+  lsttype* l = fieldtest::emptylist({kCharacter, kCharacter});
+  qlist handle(l);
+  for (int32_t i = 1; i <= 3; i++) {
+    handle.insline(i, nullptr, 0);
+    fldval v;
+    v.setchar(kCsetPlatform, reinterpret_cast<const uchar*>("x"), 1, 0);
+    handle.putcval(i, 1, v);
+    handle.putcval(i, 2, v);
+  }
+  g->setList(l);
+  ASSERT_EQ(g->listColumnOffset, 1);
+  g->userColumns = 1;
+  constexpr uint32_t kRed = 0x0000FF, kGreen = 0x00FF00;
+  g->findUserDefinedCol(0).backColour = kRed;    // list column 1, grid column 2
+  g->findUserDefinedCol(1).backColour = kGreen;  // list column 2, grid column 3
+  g->findUserDefinedCol(1).enterable = 0;
+  g->setCurrentCell(2, 3, 1, 0);
+  g->inval(nullptr);
+  wndevents::updateWindows();
+  // Row 3 is not current: its cells are painted by the grid.
+  const auto shade = [&](int32_t col) {
+    const qrect cell = g->cellRect(3, col);
+    qpoint at{static_cast<int16_t>(cell.top + 3), static_cast<int16_t>(cell.left + 20)};
+    WNDmapWindowPoint(g->hwnd(), top->hwnd(), &at);
+    return wndfx::pixel(os, at.h, at.v);
+  };
+  EXPECT_EQ(shade(2), kRed) << "list column 1's red";
+  EXPECT_EQ(shade(3), kGreen) << "list column 2's green";
+  // The current cell's editor takes list column 2's settings: its colour
+  // and that it cannot be typed into.
+  EXPECT_EQ(g->currentEditor(), g->textEditor());
+  EXPECT_EQ(g->textEditor()->backcolour(), kGreen);
+  EXPECT_TRUE(g->textEditor()->isReadOnly());
+  delete l;
+}
+
 TEST_F(Grid, AutomaticRowHeightsGrowToTheTallestCellUpToItsMostLines) {
   auto* g = made<tqfDataGrid>(qrect{10, 10, 189, 309}, kWSvScroll);
   short err = 0;
