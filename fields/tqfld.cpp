@@ -292,6 +292,9 @@ class fieldframeworkevents : public fieldeventservice {
     // The field is left: when it refuses, its window comes back up.
     if (!doFieldEdwc(kEvAfter, current, nullptr) && tqwnd::isValid(w)) w->tofront(1, 0);
   }
+  void localmenu(tqfld* field, const int32_t (&record)[4]) override {
+    if (tqfld::isValid(field)) field->WndProc(record[0], 0, reinterpret_cast<intptr_t>(record));
+  }
 };
 
 const bool gInstalled = [] {

@@ -17,7 +17,9 @@
 #include "core/data/lsttype.h"
 #include "core/iface/dmc.h"
 #include "engine/calc/names.h"
+#include "engine/tqcmd.h"
 #include "fields/fldevent.h"
+#include "fields/fldhelps.h"
 #include "fields/stdfields.h"
 #include "fields/tests/fieldrecordfx.h"
 #include "fields/tests/pngfx.h"
@@ -631,6 +633,99 @@ TEST_F(Grid, AValueCellOpensTheValueWindowOrTheOwnersCommand) {
   handle.getcval(1, 3, kCharacter, 0, back);
   back.getchar(t, 0);
   EXPECT_EQ(std::string(t.view()), "edited");
+  delete l;
+}
+
+// A context menu's command reaches its field's window procedure with its
+// record while the field lives, and nothing once it has gone.
+TEST_F(Grid, AContextMenuCommandReachesItsFieldWhileItLives) {
+  struct hearing : tqfld {
+    using tqfld::tqfld;
+    intptr_t WndProc(int32_t message, intptr_t wParam, intptr_t lParam) override {
+      if (message == kMsgContextLine && lParam != 0) {
+        const auto* r = reinterpret_cast<const int32_t*>(lParam);
+        heard->push_back({r[0], r[1], r[2], r[3]});
+        return 1;
+      }
+      return tqfld::WndProc(message, wParam, lParam);
+    }
+    std::vector<std::vector<int32_t>>* heard = nullptr;
+  };
+  std::vector<std::vector<int32_t>> heard;
+  auto* f = made<hearing>(qrect{5, 5, 50, 50}, 0);
+  f->heard = &heard;
+  (new tqcLocmenu(f, 3500, 4, 7))->exec();
+  EXPECT_EQ(heard, (std::vector<std::vector<int32_t>>{{1031, 3500, 4, 7}}));
+  auto* gone = new tqcLocmenu(f, 1, 2, 3);
+  delete f;
+  gone->exec();
+  EXPECT_EQ(heard.size(), 1u) << "a field that has gone hears nothing";
+}
+
+// A cell editor's context menu with the value menu: the text editor that
+// may be typed into offers its edit lines and command 3500, a read-only
+// one or the drop list the cell menu alone; the line picked is carried out.
+TEST_F(Grid, CellEditorsOfferTheCellMenuWithTheValueMenu) {
+  struct cellpicker : fldeditmenuview {
+    int32_t popupcell(tqfld* f, const qpoint&, const FLDeditFlags* flags, bool& shown) override {
+      asked.push_back(f);
+      withedit.push_back(flags != nullptr);
+      shown = true;
+      return pick;
+    }
+    std::vector<tqfld*> asked;
+    std::vector<bool> withedit;
+    int32_t pick = 0;
+  } menu;
+  fldeditmenuview* const before = setfldeditmenuview(&menu);
+  auto* owner = made<gridowner>(qrect{5, 5, 194, 314}, 0);
+  FLDcreateStruct c = place(qrect{5, 5, 184, 304}, kWSvScroll);
+  c.parent = owner;
+  c.insertafter = nullptr;
+  c.parentwnd = owner->hwnd();
+  auto* g = new tqfDataGrid(&c);
+  ASSERT_TRUE(g->setup(&c));
+  lsttype* l = fieldtest::emptylist({kCharacter, kBoolean});
+  qlist handle(l);
+  handle.insline(1, nullptr, 0);
+  fldval v;
+  v.setchar(kCsetPlatform, reinterpret_cast<const uchar*>("text"), 4, 0);
+  handle.putcval(1, 1, v);
+  g->setList(l);
+  g->setCurrentCell(2, 2, 1, 0);
+  ASSERT_EQ(g->currentEditor(), g->textEditor());
+  FLDcontextMenuRequest request;
+  request.field = g->textEditor();
+  // Without the value menu the cell menu stays away.
+  g->valueMenu = 0;
+  (void)g->textEditor()->contextMenuRequest(request);
+  EXPECT_TRUE(menu.asked.empty());
+  g->valueMenu = 1;
+  menu.pick = tqfDataGrid::kCmdValue;
+  EXPECT_EQ(g->textEditor()->contextMenuRequest(request), kCtxFilled);
+  EXPECT_EQ(menu.withedit, std::vector<bool>{true}) << "an editor that may be typed into";
+  EXPECT_EQ(owner->heard, (std::vector<std::vector<int32_t>>{{tqfDataGrid::kCmdValue, 2, 2}}));
+  // An edit line picked is the editor's.
+  menu.pick = kCtxLineSelectAll;
+  EXPECT_EQ(g->textEditor()->contextMenuRequest(request), kCtxFilled);
+  EXPECT_EQ(g->textEditor()->sellast() - g->textEditor()->selfirst(), 4) << "all of the cell's text";
+  EXPECT_EQ(owner->heard.size(), 1u);
+  // Read-only, the cell menu alone.
+  g->textEditor()->setReadOnly(true);
+  menu.pick = tqfDataGrid::kCmdValue;
+  EXPECT_EQ(g->textEditor()->contextMenuRequest(request), kCtxFilled);
+  EXPECT_EQ(menu.withedit.back(), false);
+  g->textEditor()->setReadOnly(false);
+  // The boolean cell's drop list.
+  g->setCurrentCell(2, 3, 1, 0);
+  ASSERT_EQ(g->currentEditor(), g->dropList());
+  request.field = g->dropList();
+  menu.pick = 0;
+  EXPECT_EQ(g->dropList()->contextMenuRequest(request), kCtxFilled);
+  EXPECT_EQ(menu.asked.back(), g->dropList());
+  EXPECT_EQ(menu.withedit.back(), false);
+  EXPECT_EQ(owner->heard.size(), 2u) << "nothing picked, nothing run";
+  setfldeditmenuview(before);
   delete l;
 }
 
