@@ -53,6 +53,24 @@ inline bool xclick(OSwindow* os, int x, int y) {
   return true;
 }
 
+// The real X pointer moved over a point of a window's content (the server
+// sends the window its motion), then the events dispatched until the
+// window settles. False when the window is no X window.
+inline bool xmove(OSwindow* os, int x, int y) {
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (!SDL_GetWindowWMInfo(os->sdl(), &info) || info.subsystem != SDL_SYSWM_X11) return false;
+  Display* d = XOpenDisplay(nullptr);
+  if (d == nullptr) return false;
+  XWarpPointer(d, 0, info.info.x11.window, 0, 0, 0, 0, x, y);
+  XSync(d, False);
+  XCloseDisplay(d);
+  const uint32_t until = SDL_GetTicks() + 150;
+  while (SDL_GetTicks() < until) wndevents::dispatchEvents(10);
+  settle(os);
+  return true;
+}
+
 template <int32_t W, int32_t H>
 class OnTheDisplay : public textfieldfx<W, H> {
  protected:
