@@ -124,6 +124,8 @@ TEST_F(HeadedListOnTheDisplay, TheHeadingUnderThePointerIsHot) {
   WNDmapWindowPoint(f->hwnd(), top->hwnd(), &below);
   ASSERT_TRUE(fieldtest::xmove(os, below.h, below.v));
   EXPECT_EQ(f->hotcolumn(), -1);
+  // The pointer leaves the window, out of the way of the tests after.
+  ASSERT_TRUE(fieldtest::xmove(os, 600, 600));
 }
 
 // A string grid of three text columns.
