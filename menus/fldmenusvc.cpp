@@ -168,13 +168,8 @@ class cellmenus final : public fldeditmenuview {
       for (const editline& l : kEditLines) addline(menu, l.text, l.flag < 0 || flags->on[l.flag]);
       menu.addline(0, str255(), qkey{}, 0, 0, 0, 0);
     }
-    str255 text;
-    rstr(kCellMenuLineText, text);
-    int32_t id = 0, submenu = 0;
-    qkey key;
-    uchar style = 0;
-    qmenu::convrstr(0, text, id, key, style, submenu, nullptr);
-    menu.addline(kCellMenuCommand, text, qkey{}, 1, 0, 0, 0);
+    int32_t id = 0;
+    menu.addline(kCellMenuCommand, linetext(kCellMenuLineText, id), qkey{}, 1, 0, 0, 0);
     qpoint at = global;
     WNDmapWindowPoint(kHWNDscreen, field->hwnd(), &at);
     shown = true;
@@ -194,18 +189,20 @@ class cellmenus final : public fldeditmenuview {
                                             {168, FLDeditFlags::kCut},  {169, FLDeditFlags::kCopy},
                                             {170, FLDeditFlags::kPaste}, {171, FLDeditFlags::kClear},
                                             {0, -1},                    {173, FLDeditFlags::kSelectAll}};
-  static void addline(qmenu& menu, int32_t res, bool enabled) {
-    if (res == 0) {
-      menu.addline(0, str255(), qkey{}, 0, 0, 0, 0);
-      return;
-    }
+  // A line string's text, its id (when it carries one) in id.
+  static str255 linetext(int32_t res, int32_t& id) {
     str255 text;
     rstr(res, text);
-    int32_t id = 0, submenu = 0;
+    int32_t submenu = 0;
     qkey key;
     uchar style = 0;
     qmenu::convrstr(1, text, id, key, style, submenu, nullptr);
-    menu.addline(id, text, qkey{}, enabled ? 1 : 0, 0, 0, 0);
+    return text;
+  }
+  static void addline(qmenu& menu, int32_t res, bool enabled) {
+    int32_t id = 0;
+    const str255 text = res != 0 ? linetext(res, id) : str255();
+    menu.addline(id, text, qkey{}, res != 0 && enabled ? 1 : 0, 0, 0, 0);
   }
 };
 

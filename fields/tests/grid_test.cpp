@@ -577,6 +577,19 @@ class gridowner : public tqfld {
   std::vector<std::vector<int32_t>> heard;
 };
 
+// A data grid inside its owner at the place given, set up in the tests'
+// font; null when it cannot be set up.
+tqfDataGrid* ownedgrid(gridowner* owner, FLDcreateStruct c) {
+  c.parent = owner;
+  c.insertafter = nullptr;
+  c.parentwnd = owner->hwnd();
+  auto* g = new tqfDataGrid(&c);
+  g->setTextSpec(GDItextSpecStruct{fieldtest::sansfont(11), 0, 0, 0x000000});
+  if (g->setup(&c)) return g;
+  delete g;
+  return nullptr;
+}
+
 // A value window: it changes the value it is opened on.
 struct valuewindow {
   static bool open(tqfDataGrid*, const std::string&, fldval& value) {
@@ -593,13 +606,8 @@ struct valuewindow {
 // in the row's column.
 TEST_F(Grid, AValueCellOpensTheValueWindowOrTheOwnersCommand) {
   auto* owner = made<gridowner>(qrect{5, 5, 194, 314}, 0);
-  FLDcreateStruct c = place(qrect{5, 5, 184, 304}, kWSvScroll);
-  c.parent = owner;
-  c.insertafter = nullptr;
-  c.parentwnd = owner->hwnd();
-  auto* g = new tqfDataGrid(&c);
-  g->setTextSpec(GDItextSpecStruct{fieldtest::sansfont(11), 0, 0, 0x000000});
-  ASSERT_TRUE(g->setup(&c));
+  tqfDataGrid* const g = ownedgrid(owner, place(qrect{5, 5, 184, 304}, kWSvScroll));
+  ASSERT_NE(g, nullptr);
   lsttype* l = fieldtest::emptylist({kCharacter, kBinary, kCharacter});
   qlist handle(l);
   handle.insline(1, nullptr, 0);
@@ -679,12 +687,8 @@ TEST_F(Grid, CellEditorsOfferTheCellMenuWithTheValueMenu) {
   } menu;
   fldeditmenuview* const before = setfldeditmenuview(&menu);
   auto* owner = made<gridowner>(qrect{5, 5, 194, 314}, 0);
-  FLDcreateStruct c = place(qrect{5, 5, 184, 304}, kWSvScroll);
-  c.parent = owner;
-  c.insertafter = nullptr;
-  c.parentwnd = owner->hwnd();
-  auto* g = new tqfDataGrid(&c);
-  ASSERT_TRUE(g->setup(&c));
+  tqfDataGrid* const g = ownedgrid(owner, place(qrect{5, 5, 184, 304}, kWSvScroll));
+  ASSERT_NE(g, nullptr);
   lsttype* l = fieldtest::emptylist({kCharacter, kBoolean});
   qlist handle(l);
   handle.insline(1, nullptr, 0);
