@@ -19,6 +19,8 @@ uchar fieldeventservice::checkCurField(uchar, uchar, uchar) { return 0; }
 
 void fieldeventservice::refocus() {}
 
+void fieldeventservice::localmenu(tqfld*, const int32_t (&)[4]) {}
+
 namespace {
 serviceslot<fieldeventservice> gFieldEvents;
 }  // namespace

@@ -232,9 +232,9 @@ void tqcLocmenu::setparms(int32_t a, int32_t b, int32_t c) {
 }
 
 void tqcLocmenu::exec() {
-  // The menu goes to the field's window procedure while the field exists.
-  // There is no field layer yet, so no field can still be valid: the work
-  // is dropped, as for a field that has gone.
+  // The field framework delivers it while the field exists.
+  const int32_t record[4] = {kLocmenuMessage, parms[0], parms[1], parms[2]};
+  fieldevents().localmenu(field, record);
   delete this;
 }
 

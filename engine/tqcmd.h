@@ -224,6 +224,8 @@ class tqcModal : public tqcmd {
 // The context menu of a field.
 class tqcLocmenu : public tqcmd {
  public:
+  // The message its field hears (its record's first long too).
+  static constexpr int32_t kLocmenuMessage = 1031;
   tqcLocmenu(tqfld* field, int32_t a, int32_t b, int32_t c);
 
   void setparms(int32_t a, int32_t b, int32_t c) override;

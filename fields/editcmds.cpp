@@ -57,6 +57,11 @@ int32_t fldeditmenuview::popup(tqfld*, const qpoint&, const FLDeditFlags&, uchar
   return 0;
 }
 
+int32_t fldeditmenuview::popupcell(tqfld*, const qpoint&, const FLDeditFlags*, bool& shown) {
+  shown = false;
+  return 0;
+}
+
 namespace {
 serviceslot<fldeditmenuview> gEditMenuSlot;
 }  // namespace

@@ -53,7 +53,14 @@ class fldeditmenuview {
   virtual ~fldeditmenuview() = default;
   virtual int32_t popup(tqfld* field, const qpoint& global, const FLDeditFlags& flags, uchar withExtraLine,
                         bool& shown);
+  // A data grid cell's menu at a screen point: with the editor's flags
+  // the edit menu as above, a separator and the line of string 20651 for
+  // command 3500; without, the built-in cell menu 20650 (that one line).
+  // The edit line or the command picked, 0 for none.
+  virtual int32_t popupcell(tqfld* field, const qpoint& global, const FLDeditFlags* flags, bool& shown);
 };
+// The cell menu's number, its line's text and its command.
+inline constexpr int32_t kCellMenuNumber = 20650, kCellMenuLineText = 20651, kCellMenuCommand = 3500;
 fldeditmenuview* setfldeditmenuview(fldeditmenuview* view);
 fldeditmenuview& fldeditmenus();
 

@@ -160,8 +160,30 @@ uchar runedwc(tqcEdwc* event, const qkey* key, tqfld* keepOpen, int32_t wrapped,
 
 uchar doFirstEdwc(int32_t code, tqfld* field, bool first) {
   assert(code == kEvToTop || code == kEvBefore);
-  if (noedwc::active()) return 1;
-  return runedwc(new tqcEdwc(code, field, nullptr, nullptr), nullptr, field, 0, first ? 1 : 0);
+  // The field's own handling of being entered comes before its methods, as
+  // for a queued event: a command in the event's place runs instead of
+  // them (a field event of no code discards the event), one that passes
+  // through runs after them.
+  tqcmd* instead = nullptr;
+  if (code == kEvBefore && tqfld::isValid(field)) {
+    const int32_t unique = field->uniqueid();
+    field->sendEvent(kEvBefore, 0, makekey(), instead);
+    auto* carried = dynamic_cast<tqcFldCarry*>(instead);
+    if (instead != nullptr && (carried == nullptr || !carried->passThrough)) {
+      auto* event = dynamic_cast<tqcFld*>(instead);
+      if (event != nullptr && event->fccode == 0) delete instead;
+      else instead->exec();
+      return 0;
+    }
+    if (!tqfld::isValid(field, unique)) {
+      if (instead != nullptr) instead->exec();
+      return 0;
+    }
+  }
+  const uchar goes =
+      noedwc::active() ? 1 : runedwc(new tqcEdwc(code, field, nullptr, nullptr), nullptr, field, 0, first ? 1 : 0);
+  if (instead != nullptr) instead->exec();
+  return goes;
 }
 
 uchar doFieldEdwc(int32_t code, tqfld* field, const qkey* key, tqfld* keepOpen, short firstNumber,

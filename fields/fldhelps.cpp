@@ -51,7 +51,6 @@ constexpr unsigned kMsgContextMenu = 1036;
 // A context menu of two names: the second is meant with this flag.
 constexpr uchar kCtxSecondName = 0x01;
 // The theme's hot-tracking bit, and the repaint of a field that was hot.
-constexpr long kThemeHotTracking = 0x04;
 constexpr unsigned long kHotRedraw = kRDWframe | kRDWinvalidate;
 
 bool designing(const tqfld* f) { return (f->state(2) & tqfld::kState2Design) != 0; }

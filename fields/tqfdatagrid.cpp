@@ -14,8 +14,10 @@
 #include "core/util/resources.h"
 #include "core/value/fvbytes.h"
 #include "engine/notation/tqitemref.h"
+#include "engine/tqcmd.h"
 #include "fields/editcmds.h"
 #include "fields/fldevent.h"
+#include "fields/fldhelps.h"
 #include "fields/stdfields.h"
 #include "fields/tqfpicture.h"
 #include "fields/tqfpush.h"
@@ -84,7 +86,20 @@ bool tqfDataGridEdit::key(HWNDstruct* hwnd, unsigned msg, qkey* k, uchar mayRunM
   return tqfEditMul::key(hwnd, msg, k, mayRunMethods);
 }
 
+int32_t tqfDataGridEdit::contextMenuRequest(FLDcontextMenuRequest& request) {
+  if (!grid() || !mData->valueMenu) return tqfStringGridEdit::contextMenuRequest(request);
+  FLDeditFlags flags;
+  const bool typed = isActive() && !isReadOnly();
+  if (typed) editstate(flags);
+  return mData->cellMenu(this, request.point, typed ? &flags : nullptr) ? kCtxFilled : kCtxAskParent;
+}
+
 // ---------------------------------------------------------------- the drop list
+
+int32_t tqfDataGridDroplist::contextMenuRequest(FLDcontextMenuRequest& request) {
+  if (!grid() || !mData->valueMenu) return tqfStringGridDroplist::contextMenuRequest(request);
+  return mData->cellMenu(this, request.point, nullptr) ? kCtxFilled : kCtxAskParent;
+}
 
 tqfDataGridDroplist::tqfDataGridDroplist(FLDcreateStruct* create, tqfDataGrid* grid)
     : tqfStringGridDroplist(create, grid), mData(grid) {}
@@ -152,6 +167,12 @@ bool tqfDataGridPicture::key(HWNDstruct* hwnd, unsigned msg, qkey* k, uchar mayR
     }
   }
   return tqfPicture::key(hwnd, msg, k, mayRunMethods);
+}
+
+int32_t tqfDataGridPicture::contextMenuRequest(FLDcontextMenuRequest& request) {
+  tqfDataGrid* g = grid();
+  if (g == nullptr || !g->valueMenu) return tqfPicture::contextMenuRequest(request);
+  return g->cellMenu(this, request.point, nullptr) ? kCtxFilled : kCtxAskParent;
 }
 
 void tqfDataGridPicture::setFocus() {
@@ -581,7 +602,8 @@ void tqfDataGrid::setControlState() {
   if (showNullText) spec.colour = cellIsNull ? kHighlightRowColour : 0x80000008;
   spec.justification = 0;
   if (userColumns) {
-    if (const sizeEntry* c = colSizes.findSize(currentCol - 1)) {
+    const int32_t column = vertical ? currentRow : currentCol - listColumnOffset;
+    if (const sizeEntry* c = colSizes.findSize(column - 1)) {
       if (c->textColour != kColourDefault) spec.colour = c->textColour;
       if (c->backColour != kColourDefault) back = c->backColour;
       spec.justification = static_cast<uchar>(c->justification);
@@ -666,10 +688,21 @@ void tqfDataGrid::setControlData() {
 }
 
 void tqfDataGrid::runValueCommand() {
-  tqfld* const owner = parent();
-  if (owner == nullptr) return;
-  int32_t cell[2] = {currentCol, currentRow};
-  owner->WndProc(kMsgContextLine, kCmdValue, reinterpret_cast<intptr_t>(cell));
+  // As a context menu's command for the grid, which hands it to its owner.
+  (new tqcLocmenu(this, kCmdValue, currentCol, currentRow))->exec();
+}
+
+bool tqfDataGrid::cellMenu(tqfld* editor, const qpoint& point, const FLDeditFlags* edit) {
+  if (editor == nullptr) return false;
+  qpoint global = point;
+  if (editor->haswindow()) WNDmapWindowPoint(editor->hwnd(), kHWNDscreen, &global);
+  bool shown = false;
+  const int32_t unique = uniqueid();
+  const int32_t line = fldeditmenus().popupcell(editor, global, edit, shown);
+  if (!shown || !tqfld::isValid(this, unique)) return shown;
+  if (line == kCmdValue) runValueCommand();
+  else if (edit && line > 0) editor->WndProc(kMsgContextLine, 0, line);
+  return true;
 }
 
 void tqfDataGrid::setPictureData(fldval& value, int32_t kind) {
@@ -783,6 +816,16 @@ void tqfDataGrid::killFocus() {
 }
 
 intptr_t tqfDataGrid::WndProc(int32_t message, intptr_t wParam, intptr_t lParam) {
+  if (message == tqcLocmenu::kLocmenuMessage && lParam != 0) {
+    // Command 3500 of the cell menu: the owner hears it with the cell
+    // (column and row).
+    const auto* record = reinterpret_cast<const int32_t*>(lParam);
+    if (record[0] == tqcLocmenu::kLocmenuMessage && record[1] == kCmdValue) {
+      int32_t cell[2] = {record[2], record[3]};
+      tqfld* const owner = parent();
+      return owner ? owner->WndProc(kMsgContextLine, kCmdValue, reinterpret_cast<intptr_t>(cell)) : 0;
+    }
+  }
   if (message != kMsgCellEditor) return tqfStringGrid::WndProc(message, wParam, lParam);
   tqfld* e = currentEditor();
   switch (wParam) {
@@ -852,8 +895,9 @@ intptr_t tqfDataGrid::WndProc(int32_t message, intptr_t wParam, intptr_t lParam)
 void tqfDataGrid::paintCell(HDCstruct* dc, qrect* cell, int32_t row, int32_t col, uchar isCurrent) {
   if (isCurrent || (fixedRows && row == 1 && !vertical)) return;
   const qrect r = *cell;
+  // The column's entry is that of its list column, as its kind is.
   const int32_t column = vertical ? row : col - listColumnOffset;
-  const sizeEntry* c = userColumns ? colSizes.findSize(col - 1) : nullptr;
+  const sizeEntry* c = userColumns ? colSizes.findSize(column - 1) : nullptr;
   const sizeEntry* rw = rowSizes.findSize(row - 1);
   uint32_t back = backcolour();
   if (c && c->backColour != kColourDefault) back = c->backColour;
@@ -877,8 +921,7 @@ void tqfDataGrid::paintCell(HDCstruct* dc, qrect* cell, int32_t row, int32_t col
     // A picture column: the picture at its own size at the cell's top
     // left; a binary column with a picture format by its alignment.
     const bool binary = v.gettype() == kBinary;
-    const sizeEntry* own = userColumns ? colSizes.findSize(column - 1) : nullptr;
-    drawPicture(dc, v, binary && own ? own->justification : 0, inside, own);
+    drawPicture(dc, v, binary && c ? c->justification : 0, inside, c);
     return;
   }
   std::string text = vtext(v);

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "fields/editcmds.h"
 #include "fields/tqfpicture.h"
 #include "fields/tqfstrgrid.h"
 
@@ -33,6 +34,8 @@ class tqfDataGridPicture : public tqfPicture {
   // the cell (refused, the focus stays); a pasted or cleared picture sizes
   // its row again.
   void sendc(int32_t code, const qkey& key, tqcmd*& replacement) override;
+  // With the grid's value menu: the cell menu (20650).
+  int32_t contextMenuRequest(FLDcontextMenuRequest& request) override;
   tqfDataGrid* grid() const;
 
  private:
@@ -45,6 +48,10 @@ class tqfDataGridEdit : public tqfStringGridEdit {
   tqfDataGridEdit(FLDcreateStruct* create, tqfDataGrid* grid);
   bool key(HWNDstruct* hwnd, unsigned msg, qkey* key, uchar mayRunMethods) override;
   bool mouse(HWNDstruct* hwnd, unsigned msg, qkey* key, qpoint* point, uchar mayRunMethods) override;
+  // With the grid's value menu: an editor that may be typed into offers
+  // its edit menu and the line of command 3500, a read-only one the cell
+  // menu (20650).
+  int32_t contextMenuRequest(FLDcontextMenuRequest& request) override;
 
  private:
   tqfDataGrid* mData;
@@ -58,6 +65,8 @@ class tqfDataGridDroplist : public tqfStringGridDroplist {
  public:
   tqfDataGridDroplist(FLDcreateStruct* create, tqfDataGrid* grid);
   void drop(uchar open) override;
+  // With the grid's value menu: the cell menu (20650).
+  int32_t contextMenuRequest(FLDcontextMenuRequest& request) override;
 
  private:
   tqfDataGrid* mData;
@@ -99,11 +108,16 @@ class tqfDataGrid : public tqfStringGrid {
   // The owner (a value window) takes command 3500 for a cell: the value
   // menu offers it, and a binary or list cell opened runs it.
   uchar valueMenu = 0;
-  static constexpr int32_t kCmdValue = 3500;
+  static constexpr int32_t kCmdValue = kCellMenuCommand;
   // Command 3500 for the current cell: its owner (the grid's parent)
   // hears message 1031 with the command and the cell (the column and row
   // in a pair of longs).
   void runValueCommand();
+  // The cell menu of a cell editor (null: none) at a point of its window,
+  // with the editor's edit state when it offers its edit menu too: a line
+  // of the edit menu picked goes to the editor, command 3500 runs. False
+  // when no menu could show.
+  bool cellMenu(tqfld* editor, const qpoint& point, const FLDeditFlags* edit);
   // The value window the development environment gives: opened on a
   // named value, true when it changed it. Without one a value cell opens
   // as a list.

@@ -292,6 +292,9 @@ class fieldframeworkevents : public fieldeventservice {
     // The field is left: when it refuses, its window comes back up.
     if (!doFieldEdwc(kEvAfter, current, nullptr) && tqwnd::isValid(w)) w->tofront(1, 0);
   }
+  void localmenu(tqfld* field, const int32_t (&record)[4]) override {
+    if (tqfld::isValid(field)) field->WndProc(record[0], 0, reinterpret_cast<intptr_t>(record));
+  }
 };
 
 const bool gInstalled = [] {
@@ -673,9 +676,10 @@ uchar tqfld::finishCheck(tqwnd* top, uchar checkVisible, uchar sendEvents, uchar
     if (runs) {
       const int32_t userUnique = user ? user->uniqueid() : 0;
       doFirstEdwc(kEvBefore, now, first);
-      // What follows the event for the user field entered (its methods
-      // may have taken it away).
-      if (user && isValid(user, userUnique)) user->userEntered();
+      // What follows the event for the user field entered from a field of
+      // its own (its methods may have taken it away); entered itself, its
+      // own handling of the event did it.
+      if (user && user != now && isValid(user, userUnique)) user->userEntered();
     }
     return 1;
   }

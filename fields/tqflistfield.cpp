@@ -408,8 +408,14 @@ int32_t tqfListField::betweenLineFromPoint(const qpoint& p) {
 void tqfListField::setUpScrollRange(uchar redraw) {
   if (!haswindow()) return;
   const bool design = (state(2) & kState2Design) != 0;
-  WNDsetScrollRange(hwnd(), kBarVertical, 1, design ? 1 : std::max(lineCnt(), 1), pageUnits(1), redraw);
+  mRangeLines = lineCnt();
+  WNDsetScrollRange(hwnd(), kBarVertical, 1, design ? 1 : std::max(mRangeLines, 1), pageUnits(1), redraw);
   WNDsetScrollRange(hwnd(), kBarHorizontal, 1, design ? 1 : kHorizontalLines * lineheight(), pageUnits(0), redraw);
+}
+
+void tqfListField::followLineCount() {
+  if (!haswindow() || !mSaved.empty() || (state(2) & kState2Design)) return;
+  if (lineCnt() != mRangeLines) setUpScrollRange(1);
 }
 
 void tqfListField::scrollToLine(int32_t line, uchar toTop, uchar notify) {
@@ -526,6 +532,10 @@ void tqfListField::killFocus() {
 uint32_t tqfListField::WndProc(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, unsigned long lParam,
                                unsigned long extra) {
   switch (msg) {
+    case kWMpaint:
+      // Before painting begins: bringing the range in line may scroll.
+      followLineCount();
+      break;
     case kMsgRedrawAll:
       inval(nullptr);
       return 1;

@@ -116,6 +116,10 @@ class tqfListField : public tqfld {
   int32_t lineNumberFromPoint(const qpoint& p);
   int32_t betweenLineFromPoint(const qpoint& p);
   void setUpScrollRange(uchar redraw);
+  // The vertical range brought in line with the lines when they changed
+  // behind the field (a bound list a method filled), unless the bars'
+  // state is saved meanwhile.
+  void followLineCount();
   void scrollToLine(int32_t line, uchar toTop, uchar notify);
   // Lines first to last redrawn: invalidated (only those that show).
   void invalLines(int32_t first, int32_t last);
@@ -222,6 +226,8 @@ class tqfListField : public tqfld {
     long pos = 1, min = 1, max = 1, page = 1;
   };
   std::vector<scrollstate> mSaved;
+  // The line count the vertical range was last set for.
+  int32_t mRangeLines = 0;
   static std::string sSearch;
   static int32_t sLastSearched;
 };

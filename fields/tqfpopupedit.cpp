@@ -227,6 +227,10 @@ tqfPopupEditRich::tqfPopupEditRich(uchar rich, tqfld* target, const qrect& rect,
   settoolstate();
   sLastRichFld = this;
   sizeToData();
+  // The pop-up joins the group of windows current now (it goes with them).
+  if (tqfld* group = tqfld::smGroupField; group != nullptr && tqfld::isValid(group) && getwnd())
+    getwnd()->setgrpfld(group, 1);
+  sizeToData();
   if (tqwnd* w = getwnd()) w->tofront(0, 1);
   sendFieldEvent(kEvMakeCurrent, e, nullptr, nullptr, 0, 1);
 }

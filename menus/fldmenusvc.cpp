@@ -15,6 +15,8 @@
 #include "core/iface/openlibs.h"
 #include "core/value/fldval.h"
 #include "engine/notation/tqitemref.h"
+#include "core/util/resources.h"
+#include "fields/editcmds.h"
 #include "fields/fldhelps.h"
 #include "fields/tqfld.h"
 #include "fields/tqwfld.h"
@@ -151,7 +153,61 @@ class fieldmenus final : public fldmenuservice {
   }
 };
 
+// A data grid cell's menu: with the editor's edit state the lines of the
+// Edit menu it can run (their ids the context menu's line numbers) and a
+// separator first, then the line of string 20651 for command 3500.
+class cellmenus final : public fldeditmenuview {
+ public:
+  int32_t popupcell(tqfld* field, const qpoint& global, const FLDeditFlags* flags, bool& shown) override {
+    shown = false;
+    if (!tqfld::isValid(field) || !field->haswindow()) return 0;
+    qmenu menu;
+    menu.open(kCellMenuNumber, str255());
+    menu.clear();
+    if (flags) {
+      for (const editline& l : kEditLines) addline(menu, l.text, l.flag < 0 || flags->on[l.flag]);
+      menu.addline(0, str255(), qkey{}, 0, 0, 0, 0);
+    }
+    int32_t id = 0;
+    menu.addline(kCellMenuCommand, linetext(kCellMenuLineText, id), qkey{}, 1, 0, 0, 0);
+    qpoint at = global;
+    WNDmapWindowPoint(kHWNDscreen, field->hwnd(), &at);
+    shown = true;
+    const int32_t picked = menu.popup(field->hwnd(), at);
+    menu.close(0, 0);
+    return picked;
+  }
+
+ private:
+  // The Edit menu's strings of Undo, Cut, Copy, Paste, Clear and Select
+  // All with the edit state each needs (-1: a separator).
+  struct editline {
+    int32_t text;
+    int flag;
+  };
+  static constexpr editline kEditLines[] = {{166, FLDeditFlags::kUndo}, {0, -1},
+                                            {168, FLDeditFlags::kCut},  {169, FLDeditFlags::kCopy},
+                                            {170, FLDeditFlags::kPaste}, {171, FLDeditFlags::kClear},
+                                            {0, -1},                    {173, FLDeditFlags::kSelectAll}};
+  // A line string's text, its id (when it carries one) in id.
+  static str255 linetext(int32_t res, int32_t& id) {
+    str255 text;
+    rstr(res, text);
+    int32_t submenu = 0;
+    qkey key;
+    uchar style = 0;
+    qmenu::convrstr(1, text, id, key, style, submenu, nullptr);
+    return text;
+  }
+  static void addline(qmenu& menu, int32_t res, bool enabled) {
+    int32_t id = 0;
+    const str255 text = res != 0 ? linetext(res, id) : str255();
+    menu.addline(id, text, qkey{}, res != 0 && enabled ? 1 : 0, 0, 0, 0);
+  }
+};
+
 fieldmenus gFieldMenus;
-const bool kInstalled = (setfldmenuservice(&gFieldMenus), true);
+cellmenus gCellMenus;
+const bool kInstalled = (setfldmenuservice(&gFieldMenus), setfldeditmenuview(&gCellMenus), true);
 
 }  // namespace

@@ -238,6 +238,7 @@ int32_t GDIdrawHeadingButton(HDCstruct* dc, qrect* r, uint32_t, uint32_t, uint32
   b.state = stateOf(flags);
   b.value = (flags & kBtnSelected) ? 1 : 0;
   if (!(flags & (kBtnSortPart | kBtnNoSortUp))) b.adornment = theme::kAdornUpArrow;
+  if (flags & kBtnHot) b.adornment |= theme::kAdornHot;
   const qrgn saved = dc->clip;
   qrect button = *r;
   const bool header = b.kind == theme::kListHeader;

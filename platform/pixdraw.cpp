@@ -865,10 +865,23 @@ HBITMAP GDIsetAlphaLevel(HBITMAP b, int32_t level) {
   if (!out) return nullptr;
   if (out->depth != 32) return out;
   if (out->format != kPixRGBA) {
-    // An opaque image becomes one with alpha, every pixel at 255 first.
+    // Any other image becomes RGBA, each pixel keeping its own alpha
+    // (native words are Cairo's, premultiplied: the colour is taken back out).
     HPIXMAP rgba = GDIcreateBitmapEx(out->width, out->height, 32);
+    const GDIchannels at = GDIchannelsOf(out->format);
+    const bool premultiplied = out->format != kPixBGRA;
     for (int32_t y = 0; rgba && y < out->height; y++)
-      for (int32_t x = 0; x < out->width; x++) GDIsetPixelColour(*rgba, x, y, GDIpixelColour(*out, x, y), 255);
+      for (int32_t x = 0; x < out->width; x++) {
+        const uint8_t* p = out->pixels.data() + static_cast<size_t>(y) * static_cast<size_t>(out->rowbytes) +
+                           static_cast<size_t>(x) * 4;
+        const uint32_t a = p[at.a];
+        const auto straight = [&](int channel) {
+          if (!premultiplied) return uint32_t{p[channel]};
+          return a == 0 ? 0u : std::min(255u, (p[channel] * 255u + a / 2) / a);
+        };
+        const uint32_t colour = straight(at.r) | (straight(at.g) << 8) | (straight(at.b) << 16);
+        GDIsetPixelColour(*rgba, x, y, colour, static_cast<uint8_t>(a));
+      }
     GDIdeleteBitmap(out);
     out = rgba;
     if (!out) return nullptr;

@@ -92,7 +92,8 @@ void radioButton(HDCstruct* dc, const qrect& r, const button& b) {
 
 void bevelButton(HDCstruct* dc, const qrect& r, const button& b) {
   const bool down = b.state == kPressed || b.value;
-  fill(dc, r, down ? kFacePressed : kFace);
+  const bool hot = (b.adornment & kAdornHot) && b.state == kActive;
+  fill(dc, r, down ? kFacePressed : hot ? kFaceHot : kFace);
   frame(dc, r, edgeOf(b.state));
   if (!empty(inset(r, 1))) bevel(dc, inset(r, 1), down ? kEdgeInactive : 0xFFFFFF, down ? kFace : kEdgeInactive);
 }
@@ -117,7 +118,8 @@ void popupButton(HDCstruct* dc, const qrect& r, const button& b) {
 }
 
 void listHeader(HDCstruct* dc, const qrect& r, const button& b) {
-  fill(dc, r, b.state == kPressed ? kFacePressed : b.value ? 0xE0E0E0 : kHeader);
+  const bool hot = (b.adornment & kAdornHot) && b.state == kActive;
+  fill(dc, r, b.state == kPressed ? kFacePressed : b.value ? 0xE0E0E0 : hot ? kHeaderHot : kHeader);
   line(dc, r.right, r.top + 2, r.right, r.bottom - 2, kEdgeInactive);
   if ((b.adornment & kAdornUpArrow) && b.value) {
     const qrect ind{r.top + (r.bottom - r.top) / 2 - 3, r.right - 12, r.top + (r.bottom - r.top) / 2 + 2, r.right - 4};

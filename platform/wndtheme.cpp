@@ -317,7 +317,7 @@ long WNDgetThemeControlSize(HWNDstruct*, HDCstruct*, unsigned long, unsigned lon
   return 1;
 }
 
-long WNDgetThemeState(HWNDstruct*) { return 1; }
+long WNDgetThemeState(HWNDstruct*) { return kThemeDrawn | kThemeHotTracking; }
 
 void updateDrawerWindow(HWNDstruct* h) {
   // A drawer's content is the tree's own painting: it is painted again.

@@ -37,6 +37,9 @@ long WNDdrawThemeBackground(HWNDstruct* h, HDCstruct* dc, qrect* rect, unsigned 
 long WNDdrawSkin(HWNDstruct* h, HDCstruct* dc, const qrect* rect);
 long WNDdrawThemeControl(HWNDstruct* h, HDCstruct* dc, unsigned long type, unsigned long state, qrect* rect);
 long WNDgetThemeControlSize(HWNDstruct* h, HDCstruct* dc, unsigned long type, unsigned long state, qpoint* size);
+// The theme's state: it draws (kThemeDrawn) and it tracks the mouse over
+// buttons and headings (kThemeHotTracking), as desktop themes here do.
+inline constexpr long kThemeDrawn = 0x01, kThemeHotTracking = 0x04;
 long WNDgetThemeState(HWNDstruct* h);
 void updateDrawerWindow(HWNDstruct* h);
 // A pattern rotated so that row i is row (v + i) mod 8 and each row's bits
@@ -68,7 +71,7 @@ struct button {
 // The colours of the look.
 inline constexpr uint32_t kFace = 0xEEEEEE, kFaceHot = 0xF8F8F8, kFacePressed = 0xC4C4C4, kEdge = 0x8A8A8A, kEdgeInactive = 0xC8C8C8;
 inline constexpr uint32_t kTrack = 0xE4E4E4, kMark = 0x202020, kMarkInactive = 0xA0A0A0, kRing = 0xD08A3C;
-inline constexpr uint32_t kHeader = 0xF2F2F2, kMenuBar = 0xF4F4F4, kPane = 0xE9E9E9, kDrawer = 0xE0E0E0;
+inline constexpr uint32_t kHeader = 0xF2F2F2, kHeaderHot = 0xFAF0E6, kMenuBar = 0xF4F4F4, kPane = 0xE9E9E9, kDrawer = 0xE0E0E0;
 // Check boxes and radio buttons are squares of this side.
 inline constexpr int32_t kCheckSize = 14;
 

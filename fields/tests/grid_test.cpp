@@ -17,7 +17,9 @@
 #include "core/data/lsttype.h"
 #include "core/iface/dmc.h"
 #include "engine/calc/names.h"
+#include "engine/tqcmd.h"
 #include "fields/fldevent.h"
+#include "fields/fldhelps.h"
 #include "fields/stdfields.h"
 #include "fields/tests/fieldrecordfx.h"
 #include "fields/tests/pngfx.h"
@@ -431,6 +433,46 @@ TEST_F(Grid, TheDataGridShowsCellsByTheirColumnsType) {
   delete l;
 }
 
+// With the row-number column before the list's, a user column's colours
+// and its kind both follow the list column it describes.
+TEST_F(Grid, UserColumnSettingsFollowTheirListColumnPastTheRowNumbers) {
+  auto* g = made<tqfDataGrid>(qrect{10, 10, 189, 309}, kWSvScroll);
+  lsttype* l = fieldtest::emptylist({kCharacter, kCharacter});
+  qlist handle(l);
+  for (int32_t i = 1; i <= 3; i++) {
+    handle.insline(i, nullptr, 0);
+    fldval v;
+    v.setchar(kCsetPlatform, reinterpret_cast<const uchar*>("x"), 1, 0);
+    handle.putcval(i, 1, v);
+    handle.putcval(i, 2, v);
+  }
+  g->setList(l);
+  ASSERT_EQ(g->listColumnOffset, 1);
+  g->userColumns = 1;
+  constexpr uint32_t kRed = 0x0000FF, kGreen = 0x00FF00;
+  g->findUserDefinedCol(0).backColour = kRed;    // list column 1, grid column 2
+  g->findUserDefinedCol(1).backColour = kGreen;  // list column 2, grid column 3
+  g->findUserDefinedCol(1).enterable = 0;
+  g->setCurrentCell(2, 3, 1, 0);
+  g->inval(nullptr);
+  wndevents::updateWindows();
+  // Row 3 is not current: its cells are painted by the grid.
+  const auto shade = [&](int32_t col) {
+    const qrect cell = g->cellRect(3, col);
+    qpoint at{static_cast<int16_t>(cell.top + 3), static_cast<int16_t>(cell.left + 20)};
+    WNDmapWindowPoint(g->hwnd(), top->hwnd(), &at);
+    return wndfx::pixel(os, at.h, at.v);
+  };
+  EXPECT_EQ(shade(2), kRed) << "list column 1's red";
+  EXPECT_EQ(shade(3), kGreen) << "list column 2's green";
+  // The current cell's editor takes list column 2's settings: its colour
+  // and that it cannot be typed into.
+  EXPECT_EQ(g->currentEditor(), g->textEditor());
+  EXPECT_EQ(g->textEditor()->backcolour(), kGreen);
+  EXPECT_TRUE(g->textEditor()->isReadOnly());
+  delete l;
+}
+
 TEST_F(Grid, AutomaticRowHeightsGrowToTheTallestCellUpToItsMostLines) {
   auto* g = made<tqfDataGrid>(qrect{10, 10, 189, 309}, kWSvScroll);
   short err = 0;
@@ -535,6 +577,19 @@ class gridowner : public tqfld {
   std::vector<std::vector<int32_t>> heard;
 };
 
+// A data grid inside its owner at the place given, set up in the tests'
+// font; null when it cannot be set up.
+tqfDataGrid* ownedgrid(gridowner* owner, FLDcreateStruct c) {
+  c.parent = owner;
+  c.insertafter = nullptr;
+  c.parentwnd = owner->hwnd();
+  auto* g = new tqfDataGrid(&c);
+  g->setTextSpec(GDItextSpecStruct{fieldtest::sansfont(11), 0, 0, 0x000000});
+  if (g->setup(&c)) return g;
+  delete g;
+  return nullptr;
+}
+
 // A value window: it changes the value it is opened on.
 struct valuewindow {
   static bool open(tqfDataGrid*, const std::string&, fldval& value) {
@@ -551,13 +606,8 @@ struct valuewindow {
 // in the row's column.
 TEST_F(Grid, AValueCellOpensTheValueWindowOrTheOwnersCommand) {
   auto* owner = made<gridowner>(qrect{5, 5, 194, 314}, 0);
-  FLDcreateStruct c = place(qrect{5, 5, 184, 304}, kWSvScroll);
-  c.parent = owner;
-  c.insertafter = nullptr;
-  c.parentwnd = owner->hwnd();
-  auto* g = new tqfDataGrid(&c);
-  g->setTextSpec(GDItextSpecStruct{fieldtest::sansfont(11), 0, 0, 0x000000});
-  ASSERT_TRUE(g->setup(&c));
+  tqfDataGrid* const g = ownedgrid(owner, place(qrect{5, 5, 184, 304}, kWSvScroll));
+  ASSERT_NE(g, nullptr);
   lsttype* l = fieldtest::emptylist({kCharacter, kBinary, kCharacter});
   qlist handle(l);
   handle.insline(1, nullptr, 0);
@@ -591,6 +641,95 @@ TEST_F(Grid, AValueCellOpensTheValueWindowOrTheOwnersCommand) {
   handle.getcval(1, 3, kCharacter, 0, back);
   back.getchar(t, 0);
   EXPECT_EQ(std::string(t.view()), "edited");
+  delete l;
+}
+
+// A context menu's command reaches its field's window procedure with its
+// record while the field lives, and nothing once it has gone.
+TEST_F(Grid, AContextMenuCommandReachesItsFieldWhileItLives) {
+  struct hearing : tqfld {
+    using tqfld::tqfld;
+    intptr_t WndProc(int32_t message, intptr_t wParam, intptr_t lParam) override {
+      if (message == kMsgContextLine && lParam != 0) {
+        const auto* r = reinterpret_cast<const int32_t*>(lParam);
+        heard->push_back({r[0], r[1], r[2], r[3]});
+        return 1;
+      }
+      return tqfld::WndProc(message, wParam, lParam);
+    }
+    std::vector<std::vector<int32_t>>* heard = nullptr;
+  };
+  std::vector<std::vector<int32_t>> heard;
+  auto* f = made<hearing>(qrect{5, 5, 50, 50}, 0);
+  f->heard = &heard;
+  (new tqcLocmenu(f, 3500, 4, 7))->exec();
+  EXPECT_EQ(heard, (std::vector<std::vector<int32_t>>{{1031, 3500, 4, 7}}));
+  auto* gone = new tqcLocmenu(f, 1, 2, 3);
+  delete f;
+  gone->exec();
+  EXPECT_EQ(heard.size(), 1u) << "a field that has gone hears nothing";
+}
+
+// A cell editor's context menu with the value menu: the text editor that
+// may be typed into offers its edit lines and command 3500, a read-only
+// one or the drop list the cell menu alone; the line picked is carried out.
+TEST_F(Grid, CellEditorsOfferTheCellMenuWithTheValueMenu) {
+  struct cellpicker : fldeditmenuview {
+    int32_t popupcell(tqfld* f, const qpoint&, const FLDeditFlags* flags, bool& shown) override {
+      asked.push_back(f);
+      withedit.push_back(flags != nullptr);
+      shown = true;
+      return pick;
+    }
+    std::vector<tqfld*> asked;
+    std::vector<bool> withedit;
+    int32_t pick = 0;
+  } menu;
+  fldeditmenuview* const before = setfldeditmenuview(&menu);
+  auto* owner = made<gridowner>(qrect{5, 5, 194, 314}, 0);
+  tqfDataGrid* const g = ownedgrid(owner, place(qrect{5, 5, 184, 304}, kWSvScroll));
+  ASSERT_NE(g, nullptr);
+  lsttype* l = fieldtest::emptylist({kCharacter, kBoolean});
+  qlist handle(l);
+  handle.insline(1, nullptr, 0);
+  fldval v;
+  v.setchar(kCsetPlatform, reinterpret_cast<const uchar*>("text"), 4, 0);
+  handle.putcval(1, 1, v);
+  g->setList(l);
+  g->setCurrentCell(2, 2, 1, 0);
+  ASSERT_EQ(g->currentEditor(), g->textEditor());
+  FLDcontextMenuRequest request;
+  request.field = g->textEditor();
+  // Without the value menu the cell menu stays away.
+  g->valueMenu = 0;
+  (void)g->textEditor()->contextMenuRequest(request);
+  EXPECT_TRUE(menu.asked.empty());
+  g->valueMenu = 1;
+  menu.pick = tqfDataGrid::kCmdValue;
+  EXPECT_EQ(g->textEditor()->contextMenuRequest(request), kCtxFilled);
+  EXPECT_EQ(menu.withedit, std::vector<bool>{true}) << "an editor that may be typed into";
+  EXPECT_EQ(owner->heard, (std::vector<std::vector<int32_t>>{{tqfDataGrid::kCmdValue, 2, 2}}));
+  // An edit line picked is the editor's.
+  menu.pick = kCtxLineSelectAll;
+  EXPECT_EQ(g->textEditor()->contextMenuRequest(request), kCtxFilled);
+  EXPECT_EQ(g->textEditor()->sellast() - g->textEditor()->selfirst(), 4) << "all of the cell's text";
+  EXPECT_EQ(owner->heard.size(), 1u);
+  // Read-only, the cell menu alone.
+  g->textEditor()->setReadOnly(true);
+  menu.pick = tqfDataGrid::kCmdValue;
+  EXPECT_EQ(g->textEditor()->contextMenuRequest(request), kCtxFilled);
+  EXPECT_EQ(menu.withedit.back(), false);
+  g->textEditor()->setReadOnly(false);
+  // The boolean cell's drop list.
+  g->setCurrentCell(2, 3, 1, 0);
+  ASSERT_EQ(g->currentEditor(), g->dropList());
+  request.field = g->dropList();
+  menu.pick = 0;
+  EXPECT_EQ(g->dropList()->contextMenuRequest(request), kCtxFilled);
+  EXPECT_EQ(menu.asked.back(), g->dropList());
+  EXPECT_EQ(menu.withedit.back(), false);
+  EXPECT_EQ(owner->heard.size(), 2u) << "nothing picked, nothing run";
+  setfldeditmenuview(before);
   delete l;
 }
 

@@ -20,6 +20,7 @@
 #include "platform/tests/golden.h"
 #include "platform/textdraw.h"
 #include "platform/wndevents.h"
+#include "platform/wndtheme.h"
 
 namespace {
 
@@ -126,18 +127,12 @@ TEST_F(HeadedList, HeadingsArePressedAndColumnsResizedByTheMouse) {
   EXPECT_FALSE(f->columnat(2).flags & tqfHList::kCurrent);
 }
 
-// A headed list on a theme that tracks the mouse.
-class hotlist : public tqfHList {
- public:
-  using tqfHList::tqfHList;
-  bool needsHot() override { return true; }
-};
-
-// The heading under the mouse is hot, moving with it from heading to
-// heading and dropped when the mouse leaves the heading or presses; a
-// heading released inside stays hot.
+// The theme tracks the mouse: the heading under it is hot and drawn so,
+// moving with it from heading to heading and dropped when the mouse leaves
+// the heading or presses; a heading released inside stays hot.
 TEST_F(HeadedList, TheHeadingUnderTheMouseIsHot) {
-  auto* f = made<hotlist>(qrect{10, 10, 149, 289}, kWSvScroll);
+  ASSERT_TRUE(WNDgetThemeState(nullptr) & kThemeHotTracking);
+  auto* f = made<tqfHList>(qrect{10, 10, 149, 289}, kWSvScroll);
   f->setColumnNames("A,8+B,8+C+");
   for (int i = 1; i <= 5; i++) f->insertLine(0, "line " + std::to_string(i), 0);
   wndevents::updateWindows();
@@ -145,10 +140,22 @@ TEST_F(HeadedList, TheHeadingUnderTheMouseIsHot) {
   mouse(f, 4 * w, y, SDL_MOUSEMOTION, 1);
   EXPECT_EQ(f->hotcolumn(), 0);
   EXPECT_TRUE(WNDhasCapture(f->hwnd(), kCaptureMouse)) << "the heading holds the mouse while hot";
+  // The shade of a heading's face, just below its top.
+  const auto face = [&](int32_t x) {
+    wndevents::updateWindows();
+    qpoint at{3, static_cast<int16_t>(x)};
+    WNDmapWindowPoint(f->hwnd(), top->hwnd(), &at);
+    return wndfx::pixel(os, at.h, at.v);
+  };
+  EXPECT_EQ(face(12 * w), theme::kHeader);
   mouse(f, 12 * w, y, SDL_MOUSEMOTION, 1);
   EXPECT_EQ(f->hotcolumn(), 1);
+  EXPECT_EQ(face(12 * w), theme::kHeaderHot);
+  EXPECT_EQ(face(20 * w), theme::kHeader);
+  EXPECT_TRUE(golden::matches(os->backbuffer(), "hlist_hot_heading", golden::tolerance{8, 60}));
   mouse(f, 12 * w, f->headingheight() + 20, SDL_MOUSEMOTION, 1);
   EXPECT_EQ(f->hotcolumn(), -1) << "left for the lines";
+  EXPECT_EQ(face(12 * w), theme::kHeader);
   EXPECT_FALSE(WNDhasCapture(f->hwnd(), kCaptureMouse));
   mouse(f, 20 * w, y, SDL_MOUSEMOTION, 1);
   EXPECT_EQ(f->hotcolumn(), 2) << "the last heading";

@@ -275,6 +275,38 @@ TEST_F(ListField, AGridsRowPaintingKeepsTheScrollStateAndPointsFindLines) {
   EXPECT_EQ(line.getlong(), 22);
 }
 
+// A list the field shows but does not own, filled behind its back (as a
+// method fills a bound list in $construct): painted, the field's range
+// follows the lines, and again when they go.
+TEST_F(ListField, TheScrollRangeFollowsAListFilledBehindTheField) {
+  tqfListField* f = field();
+  qlist bound;
+  ASSERT_EQ(bound.clear(listText), 0);
+  f->setLocalList(bound, 0);
+  const auto range = [&] {
+    long first = 0, end = 0, page = 0;
+    WNDgetScrollRange(f->hwnd(), 1, &first, &end, &page);
+    return end;
+  };
+  wndevents::updateWindows();
+  const long none = range();
+  for (int32_t i = 1; i <= 40; i++) {
+    str255 t("a line", kCsetPlatform);
+    bound.insline(i, &t, 0);
+  }
+  f->inval(nullptr);
+  wndevents::updateWindows();
+  EXPECT_EQ(range(), 40);
+  f->scrollToLine(40, 0, 0);
+  EXPECT_GT(f->topline(), 1) << "the last lines can be scrolled to";
+  bound.empty();
+  f->inval(nullptr);
+  wndevents::updateWindows();
+  EXPECT_EQ(range(), none);
+  f->setLocalList(qlist(), 0);
+  bound = qnil;
+}
+
 TEST_F(ListField, AHundredThousandLinesScrollPaintingOnlyTheLinesThatShow) {
   tqfListField* f = field();
   fill(f, 100000);

@@ -83,6 +83,19 @@ TEST_F(PopupEditor, TheWindowGrowsWithTheLinesUpToTen) {
   EXPECT_EQ(ten.top, one.top);
 }
 
+// Opened while a group of windows is current, the pop-up's window is a
+// member of that group.
+TEST_F(PopupEditor, ThePopupJoinsTheCurrentGroup) {
+  tqfld* const group = made<tqfld>(qrect{5, 5, 15, 15}, 0);
+  tqfld* const was = tqfld::smGroupField;
+  tqfld::smGroupField = group;
+  tqfPopupEditRich* p = open(1, "grouped");
+  tqfld::smGroupField = was;
+  ASSERT_NE(p->getwnd(), nullptr);
+  EXPECT_EQ(p->getwnd()->grpfld, group);
+  EXPECT_TRUE(p->getwnd()->stateFlags & tqwnd::kStateMinor) << "a member, not the group's owner";
+}
+
 TEST_F(PopupEditor, TheSelectionWidensOverCalculations) {
   tqfPopupEditRich* p = open(1, "a [calc] b");
   tqfEdit* e = p->editor();

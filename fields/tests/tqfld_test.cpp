@@ -697,6 +697,27 @@ TEST(CurrentField, AWindowComingToTheTopTestsTheDesktopMode) {
   setgnumservice(before);
 }
 
+// Field events of the fields themselves, with no methods, for the
+// old-style completion of a library whose option is on; the service is
+// put back when it goes.
+struct ownfields : edwcservice {
+  tqfld* userfield(tqfld* f) override { return f; }
+  bool fieldvalid(tqfld* f, int32_t) override { return tqfld::isValid(f); }
+};
+struct oldstyle {
+  oldstyle() : was(setedwcservice(&events)) { lib.setoldedwcevents(1); }
+  ~oldstyle() { setedwcservice(was); }
+  ownfields events;
+  edwcservice* was;
+  tqappfile lib;
+};
+// A window instance of that library.
+struct oldtop : tqwfld {
+  explicit oldtop(tqappfile* l) : tqwfld(700), lib(l) {}
+  tqappfile* hostlibrary() const override { return lib; }
+  tqappfile* lib;
+};
+
 // A window's first to-top event and a field's first before-field event
 // carry number 1, which the old-style completion reads as kinds 11 and 1;
 // the window back on top, and its field current again, give 12 and 2.
@@ -710,19 +731,8 @@ TEST(CurrentField, TheFirstToTopAndBeforeEventsAreNumberOne) {
       seen.emplace_back(event.fccode, kind);
     return false;
   });
-  // Events are of the fields themselves, with no methods.
-  struct ownfields : edwcservice {
-    tqfld* userfield(tqfld* f) override { return f; }
-    bool fieldvalid(tqfld* f, int32_t) override { return tqfld::isValid(f); }
-  } events;
-  edwcservice* const wasevents = setedwcservice(&events);
-  tqappfile lib;
-  lib.setoldedwcevents(1);
-  struct oldtop : tqwfld {
-    explicit oldtop(tqappfile* l) : tqwfld(700), lib(l) {}
-    tqappfile* hostlibrary() const override { return lib; }
-    tqappfile* lib;
-  };
+  oldstyle old;
+  tqappfile& lib = old.lib;
   tqfld::setCurField(nullptr);
   auto* a = new oldtop(&lib);
   auto* b = new oldtop(&lib);
@@ -746,7 +756,51 @@ TEST(CurrentField, TheFirstToTopAndBeforeEventsAreNumberOne) {
   delete wa;
   delete wb;
   FLDsetoldedwc(before);
-  setedwcservice(wasevents);
+}
+
+// A field made current hears its before-field event in its own handling
+// before its methods; a command it puts in the event's place runs instead
+// of them.
+TEST(CurrentField, TheBeforeEventReachesTheFieldsOwnHandlingFirst) {
+  static std::vector<std::string> seen;
+  seen.clear();
+  const FLDoldedwcfn before = FLDsetoldedwc([](tqfld*, const tqcFld& event, edvarstype&) {
+    if (event.fccode == kEvBefore) seen.emplace_back("methods");
+    return false;
+  });
+  oldstyle old;
+  tqappfile& lib = old.lib;
+  // A field that may take the event's place with a plain command.
+  struct handling : tqfld {
+    explicit handling(FLDcreateStruct* c) : tqfld(c) {}
+    void sendc(int32_t code, const qkey& k, tqcmd*& replacement) override {
+      if (code == kEvBefore) seen.emplace_back(refuse ? "own, replaced" : "own");
+      if (code == kEvBefore && refuse) replacement = new tqcmd(kCmdListMenuBase + 1);
+      tqfld::sendc(code, k, replacement);
+    }
+    bool refuse = false;
+  };
+  for (const bool refuse : {false, true}) {
+    SCOPED_TRACE(refuse);
+    seen.clear();
+    tqfld::setCurField(nullptr);
+    auto* top = new oldtop(&lib);
+    FLDcreateStruct c;
+    c.parent = top;
+    c.fieldnumber = 1;
+    auto* f = new handling(&c);
+    f->refuse = refuse;
+    tqwnd* const w = frontwindow(top);
+    while (tqfld::checkCurField(0, 0, 1)) {
+    }
+    EXPECT_EQ(tqfld::smCurField, f);
+    const std::vector<std::string> expected =
+        refuse ? std::vector<std::string>{"own, replaced"} : std::vector<std::string>{"own", "methods"};
+    EXPECT_EQ(seen, expected);
+    delete top;
+    delete w;
+  }
+  FLDsetoldedwc(before);
 }
 
 // While a window of another program is on top no field has the focus;

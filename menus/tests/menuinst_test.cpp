@@ -18,6 +18,7 @@
 #include "engine/notation/tqitemref.h"
 #include "engine/tqcmd.h"
 #include "engine/tqcudmenu.h"
+#include "fields/editcmds.h"
 #include "fields/fldhelps.h"
 #include "fields/tqwfld.h"
 #include "library/convrecords.h"
@@ -218,32 +219,46 @@ TEST_F(MenuInstances, CommandsRemoveTheLastOrEveryUserMenu) {
 // field's library, or of the open library named before it, opens as an
 // unlisted instance; the line picked gives its command, Escape none; a
 // name of no menu class leaves the request to the parent.
+// A window of one field, shown offscreen.
+struct onefield {
+  onefield() {
+    WND_init();
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    FLDcreateStruct c;
+    c.port = os.get();
+    c.style = kWSvisible | kWSclipChildren;
+    c.rect = qrect{0, 0, 199, 299};
+    ok = top.setup(&c);
+    FLDcreateStruct f;
+    f.parent = &top;
+    f.fieldnumber = 1;
+    f.rect = qrect{10, 10, 29, 109};
+    field = new tqfld(&f);
+    ok = ok && field->setup(&f);
+    WNDshowTopLevel(os.get(), true);
+  }
+  std::unique_ptr<OSwindow> os = std::make_unique<OSwindow>(qrect{100, 100, 299, 399}, 0);
+  tqwfld top{700};
+  tqfld* field = nullptr;
+  bool ok = false;
+};
+
+// A key press queued for the menu's loop.
+void key(SDL_Keycode sym) {
+  SDL_Event e;
+  SDL_zero(e);
+  e.type = SDL_KEYDOWN;
+  e.key.keysym.sym = sym;
+  SDL_PushEvent(&e);
+}
+
 TEST_F(MenuInstances, AFieldsContextMenuIsAnInstanceOfItsMenuClass) {
   menuclass("edits", "", {{"'Cut'"}, {"'Paste'"}});
-  WND_init();
-  SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
-  auto os = std::make_unique<OSwindow>(qrect{100, 100, 299, 399}, 0);
-  tqwfld top(700);
-  FLDcreateStruct c;
-  c.port = os.get();
-  c.style = kWSvisible | kWSclipChildren;
-  c.rect = qrect{0, 0, 199, 299};
-  ASSERT_TRUE(top.setup(&c));
-  FLDcreateStruct f;
-  f.parent = &top;
-  f.fieldnumber = 1;
-  f.rect = qrect{10, 10, 29, 109};
-  auto* field = new tqfld(&f);
-  ASSERT_TRUE(field->setup(&f));
-  WNDshowTopLevel(os.get(), true);
+  onefield shown;
+  ASSERT_TRUE(shown.ok);
+  tqwfld& top = shown.top;
+  tqfld* const field = shown.field;
   tqfld::smLastContextMenu = field;
-  const auto key = [](SDL_Keycode sym) {
-    SDL_Event e;
-    SDL_zero(e);
-    e.type = SDL_KEYDOWN;
-    e.key.keysym.sym = sym;
-    SDL_PushEvent(&e);
-  };
 
   void* menu = nullptr;
   EXPECT_EQ(fldmenusvc().open(field, lib.get(), str255("nothing", kCsetNative), &top, menu), kCtxAskParent);
@@ -290,6 +305,37 @@ TEST_F(MenuInstances, AFieldsContextMenuIsAnInstanceOfItsMenuClass) {
   ASSERT_EQ(fldmenusvc().open(field, lib.get(), str255("edits", kCsetNative), &top, menu), kCtxOpened);
   fldmenusvc().close(menu);
   tqfld::smLastContextMenu = nullptr;
+  SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+}
+
+// A data grid cell's menu: the edit lines the editor can run, then the
+// line of command 3500; without the edit state that line alone.
+TEST_F(MenuInstances, ACellMenuOffersItsEditLinesAndTheValueLine) {
+  onefield shown;
+  ASSERT_TRUE(shown.ok);
+  tqfld* const field = shown.field;
+  qpoint global{20, 20};
+  WNDmapWindowPoint(field->hwnd(), kHWNDscreen, &global);
+  FLDeditFlags flags;
+  flags.on[FLDeditFlags::kSelectAll] = 1;
+  struct play {
+    const char* what;
+    bool edit;
+    std::vector<SDL_Keycode> keys;
+    int32_t picked;
+  };
+  const play plays[] = {
+      {"the first enabled line: Select All", true, {SDLK_DOWN, SDLK_RETURN}, kCtxLineSelectAll},
+      {"the last line: the value", true, {SDLK_END, SDLK_RETURN}, kCellMenuCommand},
+      {"read-only: the value line alone", false, {SDLK_DOWN, SDLK_DOWN, SDLK_RETURN}, kCellMenuCommand},
+      {"Escape", false, {SDLK_ESCAPE}, 0},
+  };
+  for (const play& p : plays) {
+    for (SDL_Keycode k : p.keys) key(k);
+    bool shown = false;
+    EXPECT_EQ(fldeditmenus().popupcell(field, global, p.edit ? &flags : nullptr, shown), p.picked) << p.what;
+    EXPECT_TRUE(shown) << p.what;
+  }
   SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
 }
 

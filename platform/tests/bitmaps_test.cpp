@@ -273,6 +273,35 @@ TEST(ImageHelpers, GrayTintAlphaAndColourReplacement) {
   for (HBITMAP b : {pm, g, none, full, faded}) GDIdeleteBitmap(b);
 }
 
+// A native image's own alpha survives the level: a half-covered pixel
+// (Cairo's premultiplied word) fades from its alpha, its colour straight.
+TEST(ImageHelpers, AlphaLevelKeepsANativeImagesOwnAlpha) {
+  HPIXMAP pm = GDIcreateBitmap(3, 1, 32);
+  ASSERT_EQ(pm->format, kPixNative);
+  const GDIchannels at = GDIchannelsOf(pm->format);
+  const auto put = [&](int32_t x, uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
+    uint8_t* p = pm->pixels.data() + static_cast<size_t>(x) * 4;
+    p[at.r] = r, p[at.g] = g, p[at.b] = b, p[at.a] = a;
+  };
+  put(0, 0xFF, 0x00, 0x00, 0xFF);  // opaque red
+  put(1, 0x80, 0x00, 0x40, 0x80);  // half-covered red-blue
+  put(2, 0x00, 0x00, 0x00, 0x00);  // clear
+  HBITMAP faded = GDIsetAlphaLevel(pm, 128);
+  ASSERT_NE(faded, nullptr);
+  struct want {
+    uint32_t colour;
+    int alpha;
+  };
+  const want wanted[] = {{0x0000FF, 126}, {0x8000FF, 63}, {0x000000, 0}};
+  for (int32_t x = 0; x < 3; x++) {
+    SCOPED_TRACE(x);
+    EXPECT_EQ(GDIpixelColour(*faded, x, 0), wanted[x].colour);
+    EXPECT_EQ(GDIpixelAlpha(*faded, x, 0), wanted[x].alpha);
+  }
+  GDIdeleteBitmap(faded);
+  GDIdeleteBitmap(pm);
+}
+
 // A masked copy, a stretched masked copy (the mask scaled with the image)
 // and a chiselled shape.
 TEST(Bitmaps, MaskedAndStretchedCopiesMatchTheirGoldenPicture) {

@@ -28,27 +28,54 @@ inline void settle(OSwindow* os) {
   }
 }
 
-// A real X click: a press and a release sent to a window's X window at a
-// point of its content by a connection of the test's own (as another
-// client's input arrives), then the events dispatched until the window
-// settles. False when the window is no X window.
-inline bool xclick(OSwindow* os, int x, int y) {
+// Events dispatched for a while (what the server sent arrives).
+inline void dispatchfor(uint32_t ms) {
+  const uint32_t until = SDL_GetTicks() + ms;
+  while (SDL_GetTicks() < until) wndevents::dispatchEvents(10);
+}
+
+// The real X pointer warped to a point of a window's content by a
+// connection of the test's own (as another client's input arrives), left
+// open for what it sends next; null when the window is no X window.
+inline Display* xpointerat(OSwindow* os, int x, int y, Window& w) {
   SDL_SysWMinfo info;
   SDL_VERSION(&info.version);
-  if (!SDL_GetWindowWMInfo(os->sdl(), &info) || info.subsystem != SDL_SYSWM_X11) return false;
+  if (!SDL_GetWindowWMInfo(os->sdl(), &info) || info.subsystem != SDL_SYSWM_X11) return nullptr;
   Display* d = XOpenDisplay(nullptr);
-  if (d == nullptr) return false;
-  const Window w = info.info.x11.window;
+  if (d == nullptr) return nullptr;
+  w = info.info.x11.window;
   XWarpPointer(d, 0, w, 0, 0, 0, 0, x, y);
   XSync(d, False);
+  return d;
+}
+
+// A real X click: a press and a release sent at a point of a window's
+// content, then the events dispatched until the window settles. False
+// when the window is no X window.
+inline bool xclick(OSwindow* os, int x, int y) {
+  Window w = 0;
+  Display* d = xpointerat(os, x, y, w);
+  if (d == nullptr) return false;
   for (int type : {ButtonPress, ButtonRelease}) {
     xreadback::sendbutton(d, w, type, x, y);
     XSync(d, False);
     // Each half reaches the window before the next is sent.
-    const uint32_t until = SDL_GetTicks() + 150;
-    while (SDL_GetTicks() < until) wndevents::dispatchEvents(10);
+    dispatchfor(150);
   }
   XCloseDisplay(d);
+  settle(os);
+  return true;
+}
+
+// The real X pointer moved over a point of a window's content (the server
+// sends the window its motion), then the events dispatched until the
+// window settles. False when the window is no X window.
+inline bool xmove(OSwindow* os, int x, int y) {
+  Window w = 0;
+  Display* d = xpointerat(os, x, y, w);
+  if (d == nullptr) return false;
+  XCloseDisplay(d);
+  dispatchfor(150);
   settle(os);
   return true;
 }

@@ -106,6 +106,28 @@ TEST_F(HeadedListOnTheDisplay, HeadingsAndLinesAreClickedAndKeyed) {
   shows("headed_list_focused");
 }
 
+// The real pointer over a heading makes it hot, drawn so on the server;
+// moved down to the lines, the heading is plain again.
+TEST_F(HeadedListOnTheDisplay, TheHeadingUnderThePointerIsHot) {
+  auto* f = made<tqfHList>(qrect{10, 10, 149, 289}, kWSvScroll);
+  f->setColumnNames("Name,10+Size,6+Kind+");
+  for (const char* l : {"alpha.txt\t12 KB\tText", "beta.png\t340 KB\tPicture"}) f->insertLine(0, l, 0);
+  f->setUpScrollRange(1);
+  fieldtest::settle(os);
+  const int32_t w = GDIcharWidth('W', &f->textspec());
+  qpoint at{static_cast<int16_t>(f->headingheight() / 2), static_cast<int16_t>(13 * w)};
+  WNDmapWindowPoint(f->hwnd(), top->hwnd(), &at);
+  ASSERT_TRUE(fieldtest::xmove(os, at.h, at.v));
+  EXPECT_EQ(f->hotcolumn(), 1) << "the Size heading";
+  shows("headed_list_hot");
+  qpoint below{static_cast<int16_t>(f->headingheight() + 20), static_cast<int16_t>(13 * w)};
+  WNDmapWindowPoint(f->hwnd(), top->hwnd(), &below);
+  ASSERT_TRUE(fieldtest::xmove(os, below.h, below.v));
+  EXPECT_EQ(f->hotcolumn(), -1);
+  // The pointer leaves the window, out of the way of the tests after.
+  ASSERT_TRUE(fieldtest::xmove(os, 600, 600));
+}
+
 // A string grid of three text columns.
 class textgrid : public tqfStringGrid {
  public:
