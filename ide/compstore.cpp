@@ -12,6 +12,8 @@
 #include "core/util/config.h"
 #include "core/util/resources.h"
 #include "core/value/fldval.h"
+#include "ide/classbrowser.h"
+#include "ide/classbrowserlib.h"
 #include "ide/repmod.h"
 #include "ide/wndmod.h"
 #include "library/appfile.h"
@@ -171,6 +173,36 @@ const std::vector<compStoreEntry>& compStoreFieldEntries() {
   return entries;
 }
 
+std::vector<const compStoreEntry*> compStoreClassEntries() {
+  // The kinds in the order of the store's class categories, and whether
+  // a kind is offered only with classes of every kind.
+  struct classrow {
+    int32_t kind;
+    bool allkinds;
+  };
+  static constexpr classrow kClassRows[] = {
+      {kFmtWindow, false}, {kFmtMenu, false}, {kFmtToolbar, false}, {kFmtReport, false}, {7, true},
+      {6, true},           {9, true},         {12, true},           {10, true},         {1, true},
+      {4, true},           {11, true},        {32, true},           {kFmtRemoteForm, false},
+  };
+  static const std::vector<compStoreEntry> entries = [] {
+    std::vector<compStoreEntry> out;
+    for (const classrow& r : kClassRows) {
+      compStoreEntry e;
+      e.classkind = r.kind;
+      e.name = cbrtypes::name(static_cast<fmtty>(r.kind));
+      e.iconid = cbrtypes::icon(static_cast<fmtty>(r.kind));
+      e.groups = kCSTgroupClasses;
+      out.push_back(std::move(e));
+    }
+    return out;
+  }();
+  std::vector<const compStoreEntry*> shown;
+  for (size_t i = 0; i < entries.size(); ++i)
+    if (!kClassRows[i].allkinds || tqfComponentStore::smShowZemraClasses) shown.push_back(&entries[i]);
+  return shown;
+}
+
 const compStoreEntry* compStoreEntryOfType(int32_t fieldtype) {
   for (const compStoreEntry& e : compStoreFieldEntries())
     if (e.fieldtype == fieldtype) return &e;
@@ -206,7 +238,21 @@ std::vector<const compStoreEntry*> tqfComponentStore::shownentries() const {
   const int32_t groups = mGroups == 0 ? kCSTallGroups : mGroups;
   for (const compStoreEntry& e : compStoreFieldEntries())
     if (e.groups & groups) out.push_back(&e);
+  if (groups & kCSTgroupClasses)
+    for (const compStoreEntry* e : compStoreClassEntries()) out.push_back(e);
   return out;
+}
+
+bool tqfComponentStore::makeclass(const compStoreEntry& entry, tqwfld* browser) {
+  if (entry.classkind == 0) return false;
+  auto* target = dynamic_cast<tqfClassBrowser*>(browser ? browser : mOwner);
+  if (target == nullptr || target->currentLib() == nullptr) return false;
+  // The browser comes forward to take the new class's name in place.
+  if (target->haswindow()) target->getwnd()->tofront(1, 1);
+  fmtref before = target->currentclass();
+  if (target->newclass(static_cast<fmtty>(entry.classkind)) != 0) return false;
+  const fmtref made = target->currentclass();
+  return made.cls != before.cls || made.app != before.app;
 }
 
 qrect tqfComponentStore::entryrect(int32_t n) const {
@@ -231,11 +277,6 @@ bool tqfComponentStore::paint(HWNDstruct* hwnd, WNDpaintStruct* ps) {
   WNDgetClientRect(hwnd, &client);
   theme::fill(ps->dc, client, dlgdraw::kBackground);
   const std::vector<const compStoreEntry*> shown = shownentries();
-  if (shown.empty()) {
-    // The classes category at the browser: the store offers the class
-    // kinds through the browser's new-class menu.
-    return true;
-  }
   for (size_t i = 0; i < shown.size(); ++i) {
     const qrect r = entryrect(static_cast<int32_t>(i));
     theme::fill(ps->dc, r, shown[i] == mPressed ? kTilePressed : kTileFill);
@@ -264,6 +305,10 @@ bool tqfComponentStore::mouse(HWNDstruct* hwnd, unsigned msg, qkey* key, qpoint*
     inval(nullptr);
     return true;
   }
+  if (msg == kWMlButtonDblClk) {
+    if (const compStoreEntry* e = entryat(*point)) makeclass(*e);
+    return true;
+  }
   if (msg == kWMmouseMove && mPressed != nullptr && !mDragging) {
     // Beyond a few pixels the press is a drag of its entry.
     if (std::abs(point->h - mPressAt.h) + std::abs(point->v - mPressAt.v) > 4) {
@@ -287,8 +332,12 @@ bool tqfComponentStore::mouse(HWNDstruct* hwnd, unsigned msg, qkey* key, qpoint*
         break;
       }
     }
-    if (target != nullptr && mPressed != nullptr && sDropHandler != nullptr)
+    if (target != nullptr && mPressed != nullptr && mPressed->classkind != 0) {
+      // A class entry dropped on a class browser makes a class there.
+      if (auto* browser = windowfieldof<tqfClassBrowser>(target)) makeclass(*mPressed, browser);
+    } else if (target != nullptr && mPressed != nullptr && sDropHandler != nullptr) {
       sDropHandler(target, screen, compStoreDragOf(*mPressed));
+    }
     return true;
   }
   return tqwfld::mouse(hwnd, msg, key, point, mayRunMethods);
