@@ -489,6 +489,45 @@ TEST_F(WindowClassEditor, AClickOnTheWindowsOwnAreaShowsTheClass) {
   delete gPropInspector;
 }
 
+// With the inspector in front, one click on a field of the design behind
+// brings the design forward and selects the field: the click is not spent
+// on bringing the window forward.
+TEST_F(WindowClassEditor, AClickOnTheDesignBehindTheInspectorSelects) {
+  stacksStart();
+  doPropertyInspector();
+  ASSERT_NE(gPropInspector, nullptr);
+  ASSERT_NE(tqwnd::topWindow(), editor->getwnd()) << "the inspector is in front";
+  const auto click = [&](int32_t x, int32_t y) {
+    for (const uint32_t type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
+      SDL_Event e;
+      SDL_zero(e);
+      e.type = type;
+      e.button.windowID = editor->getwnd()->window()->id();
+      e.button.button = SDL_BUTTON_LEFT;
+      e.button.clicks = 1;
+      e.button.x = x;
+      e.button.y = y;
+      SDL_PushEvent(&e);
+      wndevents::dispatchEvents(0);
+      for (int i = 0; i < 10; ++i) eventpass();
+    }
+  };
+  // The second field lies at 50 down, 40 across.
+  const qrect second = place(2);
+  click(60, 58);
+  EXPECT_EQ(tqwnd::topWindow(), editor->getwnd());
+  EXPECT_TRUE(editor->fieldof(2)->isdesignselected()) << second.left << "," << second.top;
+  EXPECT_FALSE(editor->fieldof(1)->isdesignselected());
+  ASSERT_EQ(gPropInspector->objects().size(), 1u) << "the inspector shows the field";
+  // Again behind the inspector, a click on another field moves the
+  // selection there at once.
+  gPropInspector->getwnd()->tofront(1, 1);
+  click(30, 20);
+  EXPECT_TRUE(editor->fieldof(1)->isdesignselected());
+  EXPECT_FALSE(editor->fieldof(2)->isdesignselected());
+  delete gPropInspector;
+}
+
 // The class's name and grid through the editor's attributes.
 TEST_F(WindowClassEditor, TheEditorAnswersTheClassNameAndTheGrid) {
   tqitemref item;
