@@ -14,6 +14,7 @@
 #include "core/data/finfotype.h"
 #include "core/data/lsttype.h"
 #include "core/iface/appsvc.h"
+#include "core/iface/dmc.h"
 #include "core/util/clipbd.h"
 #include "core/util/handle.h"
 #include "core/util/config.h"
@@ -21,6 +22,7 @@
 #include "core/util/resources.h"
 #include "engine/notation/attnums.h"
 #include "engine/notation/tqitemref.h"
+#include "engine/notation/valpass.h"
 #include "fields/fldhelps.h"
 #include "ide/classbrowser.h"
 #include "ide/compstore.h"
@@ -66,6 +68,9 @@ constexpr int32_t kResTabCaptions = 21200;
 // The clipboard format of copied properties and its messages.
 constexpr fmtty kClipProperties = 27;
 constexpr int32_t kMsgClipboardNotSet = 4065, kMsgBadPropertyList = 15016;
+// A value the object did not take; the kind of a calculation.
+constexpr int32_t kMsgNotAssigned = 5098;
+constexpr short kCalcKind = 1;
 constexpr uint32_t kSeparator = 0xC8C8C8, kGreyText = 0x8C8C8C;
 
 // The stored rectangle, else a column at the right edge of the screen.
@@ -98,6 +103,44 @@ bool ismethod(short n) {
 }
 
 // The item of object o's attribute n (owned by the caller), or null.
+// Assigns a value to an attribute item as the notation does, answering
+// whether the object took it (false: no one answered, or the answer was
+// false).
+bool assignto(tqitemref* att, const locptype& loc, fldval& value) {
+  tqitemref* resolved = nullptr;
+  tqitemref* chain = att;
+  if (!att->isresolved(0)) {
+    if (!att->resolve(loc, resolved, 1) || resolved == nullptr) {
+      delete resolved;
+      return false;
+    }
+    chain = resolved;
+  }
+  fldval* parms[1] = {&value};
+  fldval answer;
+  const bool taken =
+      chain->value(9, 0, 0, loc, valpasstype::kAnyType, 0, reinterpret_cast<uchar*>(parms), -1, answer, 0);
+  delete resolved;
+  // The answer's integer says whether the value was taken.
+  return taken && (answer.isnull() || answer.getlong() != 0);
+}
+
+// Why a value was refused: for a property whose value is a calculation,
+// the error of the text taken as one at the object's location; else the
+// refusal of a value.
+int32_t refusalof(const locptype& loc, int16_t kind, const fldval& value) {
+  if (kind == kPropKindCalculation && value.gettype() == kCharacter) {
+    str255 text;
+    fldval(value).getchar(text, 0);
+    handle tokens;
+    int32_t start = 0, length = 0;
+    const int16_t err = dmcTokcalc(loc, kCalcKind, text.cset(), text.chars(), text.len(), tokens, start, length);
+    tokens.alloc(0);
+    if (err != 0) return err;
+  }
+  return kMsgNotAssigned;
+}
+
 tqitemref* attitem(const tqfPropertyInspector::object& o, short n) {
   tqitemref* item = o.item->getitemref(0, 1);
   if (item == nullptr) return nullptr;
@@ -460,9 +503,11 @@ bool tqfPropertyInspector::assign(short anum, const fldval& value) {
     if (att == nullptr) continue;
     setrterror(0);
     fldval v(value);
-    att->setvalue(o.loc, v, 0);
+    const bool taken = assignto(att, o.loc, v);
     delete att;
-    if (const int32_t err = getrterror()) {
+    int32_t err = getrterror();
+    if (err == 0 && !taken) err = refusalof(o.loc, gGetPropsRow(anum).opcode, value);
+    if (err != 0) {
       str255 text;
       rstr(err, text);
       idedialog::message(static_cast<int32_t>(err), text);

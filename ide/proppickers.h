@@ -19,6 +19,8 @@ struct HWNDstruct;
 
 // The value kinds of the property rows that have a picker.
 inline constexpr int16_t kPropKindColour = 6, kPropKindPattern = 7, kPropKindLineStyle = 8;
+// A text or calculation: the value typed is taken as a calculation.
+inline constexpr int16_t kPropKindCalculation = 14;
 // The text of a true boolean value.
 inline constexpr int32_t kResTrueText = 3023;
 // A picker left without a choice.

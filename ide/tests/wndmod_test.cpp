@@ -48,6 +48,11 @@ constexpr int32_t kPushButton = 3, kListBox = 5;
 class designsvc : public appservice {
  public:
   bool isdevelopment() override { return true; }
+  // The messages shown (without a display), as number and text.
+  void oktext(int32_t message, const strxxx& text) override {
+    told.emplace_back(message, std::string(reinterpret_cast<const char*>(text.chars()), text.len()));
+  }
+  std::vector<std::pair<int32_t, std::string>> told;
 };
 
 class WindowClassEditor : public roottest::rootfx {
@@ -485,6 +490,27 @@ TEST_F(WindowClassEditor, AClickOnTheWindowsOwnAreaShowsTheClass) {
     v.setchar(str255(titles[selectedfirst].c_str(), kCsetNative), 0);
     ASSERT_TRUE(gPropInspector->assign(title->anum, v));
     EXPECT_EQ(run("set s to $clib.$classes.Form.$title").s, titles[selectedfirst]) << selectedfirst;
+  }
+  // Words without quotes are no calculation: the inspector says so with
+  // the calculation's error, and the title stays.
+  svc.told.clear();
+  for (const char* bare : {"Contacts", "Contact list"}) {
+    const propline* title = nullptr;
+    for (const propline& p : gPropInspector->alllines())
+      if (p.name == "$title") title = &p;
+    ASSERT_NE(title, nullptr);
+    fldval v;
+    v.setchar(str255(bare, kCsetNative), 0);
+    EXPECT_FALSE(gPropInspector->assign(title->anum, v)) << bare;
+    EXPECT_EQ(run("set s to $clib.$classes.Form.$title").s, "'Contacts'") << bare;
+  }
+  ASSERT_EQ(svc.told.size(), 2u) << "each refusal is told";
+  // The calculation's own error (a name not found), not the plain
+  // refusal of a value (5098).
+  for (const auto& [number, text] : svc.told) {
+    EXPECT_NE(number, 0);
+    EXPECT_NE(number, 5098);
+    EXPECT_FALSE(text.empty()) << number;
   }
   delete gPropInspector;
 }
