@@ -27,6 +27,7 @@
 #include "ide/classbrowser.h"
 #include "ide/compstore.h"
 #include "ide/designsel.h"
+#include "ide/ebrowser.h"
 #include "ide/propedit.h"
 #include "ide/proppickers.h"
 #include "ide/proptable.h"
@@ -70,6 +71,9 @@ constexpr fmtty kClipProperties = 27;
 constexpr int32_t kMsgClipboardNotSet = 4065, kMsgBadPropertyList = 15016;
 // A value the object did not take; the kind of a calculation.
 constexpr int32_t kMsgNotAssigned = 5098;
+// The screen less its reserved strips, from whose top the IDE browser's
+// pop-ups are placed.
+constexpr uint32_t kScreenUsableArea = kScreenLessTop | kScreenLessBottom | kScreenLessLeft | kScreenLessRight;
 constexpr short kCalcKind = 1;
 constexpr uint32_t kSeparator = 0xC8C8C8, kGreyText = 0x8C8C8C;
 
@@ -654,6 +658,18 @@ void tqfPropertyInspector::editcurrent() {
         assign(p.anum, v);
       }
     return;
+  }
+  if (isquorvel() && mObjects.size() == 1 && haswindow() && list->haswindow() &&
+      ebrowser::proppopupmethod(p.anum, str255(p.name.c_str(), kCsetNative)) != nullptr) {
+    // The edition's IDE browser shows its own pop-up below the line, from
+    // the top of the usable screen.
+    qrect cell = list->valuecell(list->current());
+    WNDmapWindowRect(list->hwnd(), kHWNDscreen, &cell);
+    qrect screen{};
+    GDIgetScreenRect(kScreenUsableArea, &screen);
+    if (ebrowser::proppopup(p.anum, str255(p.name.c_str(), kCsetNative), mObjects[0].item->getitemref(0, 1),
+                            cell.bottom - screen.top, cell.left, cell.bottom - cell.top + 1))
+      return;
   }
   const auto options = choicesfor(p);
   if (!options.empty() && haswindow()) {

@@ -11,17 +11,21 @@
 #include "app/qappn.h"
 #include "app/qbase.h"
 #include "app/tests/rootfixture.h"
+#include "ide/tests/browserfx.h"
+#include "ide/propinsp.h"
 #include "core/value/fldval.h"
 #include "engine/notation/tqirootprefs.h"
 #include "ide/ebrowser.h"
 #include "library/classdir.h"
+#include "platform/hwnd.h"
+#include "platform/screen.h"
 
 namespace {
 
-class IdeBrowserTool : public roottest::rootfx {
+class IdeBrowserTool : public browsertest::ClassBrowser {
  protected:
   void SetUp() override {
-    rootfx::SetUp();
+    ClassBrowser::SetUp();
     // Only the IDE's libraries install tools; the kind 8 tool is the
     // edition's.
     host->setidelibrary(1);
@@ -49,7 +53,7 @@ class IdeBrowserTool : public roottest::rootfx {
   void TearDown() override {
     qbase::cleanUpTools();
     qappn::setquorvel(wasEdition);
-    rootfx::TearDown();
+    ClassBrowser::TearDown();
   }
   void openbrowser() {
     run("make r refer to $root.$tasks.$add('Browser','b1')");
@@ -107,6 +111,30 @@ TEST_F(IdeBrowserTool, ThePropertyPopupsGoToTheirMethods) {
   EXPECT_TRUE(ebrowser::proppopup(956, str255("$events", kCsetNative), prefs.get(), 120, 110, 18));
   EXPECT_FALSE(ebrowser::proppopup(400, str255("$title", kCsetNative), prefs.get(), 120, 110, 18));
   EXPECT_EQ(log(), "$eb_proppopupevents $prefs 120 110 18;");
+}
+
+// In the edition, picking the data name of a field in the inspector asks
+// the browser for its pop-up: the field's item (its name logged), the line's bottom from the
+// top of the usable screen, the value column's left and the row height.
+TEST_F(IdeBrowserTool, TheInspectorsDataNameLineAsksTheBrowser) {
+  newclass("Win", kFmtWindow);
+  ASSERT_EQ(run("set n to isnull($clib.$classes.Win.$objs.$add(kEntry,10,20,22,120))").n, 0);
+  openbrowser();
+  run("set code to $root.$modes.$idecall(kIdeBrowser,1,$clib.$classes.Win.$objs.1.$ref,0,1)");
+  ASSERT_NE(gPropInspector, nullptr);
+  auto* list = dynamic_cast<tqfPropertyList*>(gPropInspector->findChild(tqfPropertyInspector::kList, 0, tqfld::kAnyLevel));
+  ASSERT_NE(list, nullptr);
+  const int32_t at = gPropInspector->lineof(443);
+  ASSERT_GT(at, 0) << "a field's data name is a property";
+  list->setcurrent(at);
+  qrect cell = list->valuecell(at);
+  WNDmapWindowRect(list->hwnd(), kHWNDscreen, &cell);
+  qrect screen{};
+  GDIgetScreenRect(kScreenLessTop | kScreenLessBottom | kScreenLessLeft | kScreenLessRight, &screen);
+  gPropInspector->editcurrent();
+  EXPECT_EQ(log(), "$eb_proppopupdataname win_kentry_1001 " + std::to_string(cell.bottom - screen.top) + " " +
+                       std::to_string(cell.left) + " " + std::to_string(cell.bottom - cell.top + 1) + ";");
+  delete gPropInspector;
 }
 
 TEST_F(IdeBrowserTool, ThePickFromTheBrowsersWindowIsItsAnswer) {
