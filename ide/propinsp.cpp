@@ -671,6 +671,25 @@ void tqfPropertyInspector::editcurrent() {
                             cell.bottom - screen.top, cell.left, cell.bottom - cell.top + 1))
       return;
   }
+  if ((p.anum == kAnumFormat || p.anum == kAnumInputMask) && !mObjects.empty() && haswindow()) {
+    // A format is picked from the library's tables of formats (of the
+    // field's format mode), or typed.
+    fldval mode;
+    const int32_t kind = p.anum == kAnumFormat && getvalue(0, kAnumFormatMode, mode) ? mode.getlong() : 0;
+    const auto formats = formatchoices(mObjects[0].library, p.anum, kind);
+    if (!formats.empty()) {
+      qrect cell = list->valuecell(list->current());
+      WNDmapWindowRect(list->hwnd(), hwnd(), &cell);
+      const int32_t picked = pickvalue(hwnd(), qpoint{cell.bottom, cell.left}, formats, p.value);
+      for (const auto& [text, entry] : formats)
+        if (entry == picked) {
+          fldval v;
+          v.setchar(str255(text.c_str(), kCsetPlatform), 0);
+          assign(p.anum, v);
+          return;
+        }
+    }
+  }
   const auto options = choicesfor(p);
   if (!options.empty() && haswindow()) {
     qrect cell = list->valuecell(list->current());

@@ -13,6 +13,8 @@
 #include "ide/proppickers.h"
 #include "ide/selobjwnd.h"
 #include "ide/tests/browserfx.h"
+#include "library/dformtab.h"
+#include "library/fmttables.h"
 
 namespace {
 
@@ -130,6 +132,45 @@ TEST_F(Inspector, TheSuperclassIsPickedFromTheObjectDialog) {
   EXPECT_EQ(std::string(supername.view()), "new window");
   EXPECT_NE(classnamed("new window 1"), 0) << "the name line was current, not assigned";
   if (tqwnd* w = tqfSelectObj::smSelectObj->getwnd()) w->wclose(0, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// A format line offers the library's formats of its mode, each entry that
+// is not empty, in the table's order; the mask line the input masks.
+TEST_F(Inspector, FormatLinesOfferTheLibrarysFormatsOfTheirMode) {
+  struct row {
+    short attribute;
+    int32_t mode;
+    short kind;  // the table's kind; 0 the date formats, -1 none
+  };
+  const row rows[] = {{kAnumFormat, kFormatModeNumber, 1},    {kAnumFormat, kFormatModeBoolean, 2},
+                      {kAnumFormat, kFormatModeCharacter, 3}, {kAnumInputMask, 0, 4},
+                      {kAnumFormat, kFormatModeDate, 0},      {kAnumFormat, 99, -1}};
+  // A mask changed in the library's copy is offered as it is now.
+  settablestr(lib, 4, 3, str255("000-0000", kCsetNative));
+  for (const row& r : rows) {
+    std::vector<std::pair<std::string, int32_t>> expected;
+    for (int32_t n = 1; r.kind >= 0 && n <= 30; ++n) {
+      str255 text;
+      if (r.kind == 0)
+        getdformval(lib, n, text, true, false);
+      else
+        gettablestr(lib, r.kind, static_cast<short>(n), text);
+      if (!text.empty()) expected.emplace_back(std::string(text.view()), n);
+    }
+    const auto got = formatchoices(lib, r.attribute, r.mode);
+    EXPECT_EQ(got, expected) << r.attribute << " " << r.mode;
+    if (r.kind > 0) {
+      EXPECT_FALSE(got.empty()) << r.kind;
+    }
+  }
+  const auto masks = formatchoices(lib, kAnumInputMask, 0);
+  ASSERT_GE(masks.size(), 3u);
+  EXPECT_EQ(masks[2], (std::pair<std::string, int32_t>{"000-0000", 3}));
+  EXPECT_TRUE(formatchoices(nullptr, kAnumFormat, kFormatModeNumber).empty());
 }
 
 }  // namespace
