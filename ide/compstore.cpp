@@ -443,8 +443,8 @@ void followComponentStore() {
 void tqfComponentStore::getWizardList(fldval& result, int32_t flags) {
   result.setnull(kList, 0);
   lsttype* list = result.getlist(0, 0, 0);
-  addcolumn(list, kLongint);
-  addcolumn(list, kLongint);
+  addcolumn(list, kInteger);
+  addcolumn(list, kInteger);
   addcolumn(list, kCharacter);
   if (gCSTlibrary == nullptr || gCSTlibrary->library() == nullptr) return;
   auto add = [&](int32_t command, str255 text) {
@@ -487,7 +487,7 @@ void sBuildWizardClassList(fldval& result, int32_t command, int32_t selector) {
   tqappfile* store = gCSTlibrary->library();
   result.setnull(kList, 0);
   lsttype* list = result.getlist(0, 0, 0);
-  for (const ffttype t : {ffttype{kLongint}, ffttype{kCharacter}, ffttype{kCharacter}, ffttype{kLongint}, ffttype{kLongint}, ffttype{kCharacter}}) addcolumn(list, t);
+  for (const ffttype t : {ffttype{kInteger}, ffttype{kCharacter}, ffttype{kCharacter}, ffttype{kInteger}, ffttype{kInteger}, ffttype{kCharacter}}) addcolumn(list, t);
   for (size_t i = 0; i < entries->size(); ++i) {
     const compObj& e = (*entries)[i];
     if (e.builtin) continue;
