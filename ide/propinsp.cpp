@@ -28,6 +28,7 @@
 #include "ide/compstore.h"
 #include "ide/designsel.h"
 #include "ide/ebrowser.h"
+#include "ide/iconpagestree.h"
 #include "ide/propedit.h"
 #include "ide/proppickers.h"
 #include "ide/proptable.h"
@@ -71,6 +72,8 @@ constexpr fmtty kClipProperties = 27;
 constexpr int32_t kMsgClipboardNotSet = 4065, kMsgBadPropertyList = 15016;
 // A value the object did not take; the kind of a calculation.
 constexpr int32_t kMsgNotAssigned = 5098;
+// The icon pages a class or tree list uses.
+constexpr short kAnumIconPages = 948;
 // The screen less its reserved strips, from whose top the IDE browser's
 // pop-ups are placed.
 constexpr uint32_t kScreenUsableArea = kScreenLessTop | kScreenLessBottom | kScreenLessLeft | kScreenLessRight;
@@ -670,6 +673,13 @@ void tqfPropertyInspector::editcurrent() {
     if (ebrowser::proppopup(p.anum, str255(p.name.c_str(), kCsetNative), mObjects[0].item->getitemref(0, 1),
                             cell.bottom - screen.top, cell.left, cell.bottom - cell.top + 1))
       return;
+  }
+  if (p.anum == kAnumIconPages && !mObjects.empty() && list->haswindow()) {
+    // The icon pages are ticked in a tree of their own below the line.
+    qrect cell = list->valuecell(list->current());
+    WNDmapWindowRect(list->hwnd(), kHWNDscreen, &cell);
+    new tqfIconPagesTreeLines(p.anum, mObjects[0].library, p.value, qpoint{cell.bottom + 1, cell.left});
+    return;
   }
   if ((p.anum == kAnumFormat || p.anum == kAnumInputMask) && !mObjects.empty() && haswindow()) {
     // A format is picked from the library's tables of formats (of the

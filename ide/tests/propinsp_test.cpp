@@ -15,6 +15,9 @@
 #include "ide/tests/browserfx.h"
 #include "library/dformtab.h"
 #include "library/fmttables.h"
+#include "ide/iconpagestree.h"
+#include "core/data/lsttype.h"
+#include "fields/nodeitem.h"
 
 namespace {
 
@@ -171,6 +174,61 @@ TEST_F(Inspector, FormatLinesOfferTheLibrarysFormatsOfTheirMode) {
   ASSERT_GE(masks.size(), 3u);
   EXPECT_EQ(masks[2], (std::pair<std::string, int32_t>{"000-0000", 3}));
   EXPECT_TRUE(formatchoices(nullptr, kAnumFormat, kFormatModeNumber).empty());
+}
+
+}  // namespace
+
+namespace {
+
+// The icon pages window shows each source with its pages, ticked from
+// the value; a click on a page's check mark ticks it; the ticked pages
+// are the lines assigned, and the window closes.
+TEST_F(Inspector, TheIconPagesWindowTicksPagesAndAssignsTheLines) {
+  run("set code to $root.$modes.$idecall(kIdeBrowser,1,$clib.$classes.Win.$ref,0,1)");
+  ASSERT_NE(gPropInspector, nullptr);
+  std::vector<iconpages::source> sources = {{iconpages::kLibrary, "shop", {{"Tools"}, {"Arrows"}}},
+                                            {iconpages::kProgramFile, "ZEMRAPIC", {{"Flags"}}}};
+  auto* w = new tqfIconPagesTreeLines(948, sources, "Arrows;", qpoint{100, 100});
+  ASSERT_NE(w->tree(), nullptr);
+  // Two sources and three pages, all shown.
+  EXPECT_EQ(w->tree()->countAllNodes(), 5);
+  nodeItem* arrows = w->tree()->findNodeByName(nullptr, "Arrows", true, false);
+  nodeItem* flags = w->tree()->findNodeByName(nullptr, "Flags", true, false);
+  ASSERT_NE(arrows, nullptr);
+  ASSERT_NE(flags, nullptr);
+  EXPECT_TRUE(arrows->nodeFlags & nodeItem::kIconChecked);
+  EXPECT_FALSE(flags->nodeFlags & nodeItem::kIconChecked);
+  // A click on the check mark of Flags.
+  w->getwnd()->tofront(1, 1);
+  wndevents::updateWindows();
+  int32_t line = 0;
+  for (int32_t n = 1; n <= 5 && line == 0; ++n)
+    if (w->tree()->nodeAt(n) == flags) line = n;
+  ASSERT_GT(line, 0);
+  const qrect box = w->tree()->getNodeIconBox(line, flags);
+  qpoint at{(box.top + box.bottom) / 2, (box.left + box.right) / 2};
+  EXPECT_TRUE(w->tree()->mouse(w->tree()->hwnd(), kWMlButtonDown, nullptr, &at, 1));
+  EXPECT_TRUE(flags->nodeFlags & nodeItem::kIconChecked);
+  const std::vector<std::pair<int32_t, std::string>> lines = {{iconpages::kLibrary, "Arrows"},
+                                                              {iconpages::kProgramFile, "Flags"}};
+  EXPECT_EQ(iconpages::ticked(w->sources()), lines);
+  fldval value;
+  iconpages::ticklist(w->sources(), value);
+  lsttype* list = value.getlist(0, 1, 0);
+  ASSERT_NE(list, nullptr);
+  ASSERT_EQ(list->linecnt(), 2);
+  fldval kind, name;
+  list->getcval(2, 1, kInteger, 0, kind);
+  list->getcval(2, 2, kCharacter, 0, name);
+  EXPECT_EQ(kind.getlong(), iconpages::kProgramFile);
+  str255 text;
+  name.getchar(text, 0);
+  EXPECT_EQ(std::string(text.view()), "Flags");
+  // Saved, the window goes.
+  tqwnd* window = w->getwnd();
+  EXPECT_TRUE(w->save());
+  runstacks();
+  for (tqwnd* each = nullptr; tqwnd::nextWindow(each);) EXPECT_NE(each, window);
 }
 
 }  // namespace
