@@ -152,6 +152,7 @@ constexpr int32_t kWindowStyle = tqwnd::kKindDocument | tqwnd::kStyleCloseBox;
 constexpr int32_t kResTitle = 21236;
 constexpr int32_t kWidth = 240, kHeight = 300;
 constexpr int32_t kTreeField = 1;
+constexpr int16_t kIndent = 18;
 // A page node's ident: its source's index times this, plus its own.
 constexpr int32_t kPerSource = 1000;
 
@@ -201,7 +202,11 @@ tqfIconPagesTreeLines::tqfIconPagesTreeLines(short attribute, std::vector<iconpa
   if (setupInWindow()) {
     const qrect client = idedialog::client(hwnd());
     FLDcreateStruct t = idedialog::child(this, kTreeField, tqfTreeList::kKind, client);
-    mTree = static_cast<tqfIconPagesTree*>(idedialog::place(new tqfIconPagesTree(&t, this), t));
+    auto* tree = new tqfIconPagesTree(&t, this);
+    // Each level indented past its parent's expand box and check mark.
+    tree->indent = kIndent;
+    tree->addHeadingColumn("", static_cast<int16_t>(client.right - client.left));
+    mTree = static_cast<tqfIconPagesTree*>(idedialog::place(tree, t));
   }
   load(value);
   getwnd()->tofront(1, 1);

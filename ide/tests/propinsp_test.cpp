@@ -18,6 +18,8 @@
 #include "ide/iconpagestree.h"
 #include "core/data/lsttype.h"
 #include "fields/nodeitem.h"
+#include "platform/oswindow.h"
+#include "platform/tests/golden.h"
 
 namespace {
 
@@ -209,6 +211,8 @@ TEST_F(Inspector, TheIconPagesWindowTicksPagesAndAssignsTheLines) {
   qpoint at{(box.top + box.bottom) / 2, (box.left + box.right) / 2};
   EXPECT_TRUE(w->tree()->mouse(w->tree()->hwnd(), kWMlButtonDown, nullptr, &at, 1));
   EXPECT_TRUE(flags->nodeFlags & nodeItem::kIconChecked);
+  wndevents::updateWindows();
+  EXPECT_TRUE(golden::matches(w->getwnd()->window()->backbuffer(), "icon_pages_window", golden::tolerance{8, 40}));
   const std::vector<std::pair<int32_t, std::string>> lines = {{iconpages::kLibrary, "Arrows"},
                                                               {iconpages::kProgramFile, "Flags"}};
   EXPECT_EQ(iconpages::ticked(w->sources()), lines);
