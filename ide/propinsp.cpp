@@ -29,6 +29,7 @@
 #include "ide/designsel.h"
 #include "ide/ebrowser.h"
 #include "ide/iconpagestree.h"
+#include "ide/shortcutedit.h"
 #include "ide/propedit.h"
 #include "ide/proppickers.h"
 #include "ide/proptable.h"
@@ -74,6 +75,8 @@ constexpr int32_t kMsgClipboardNotSet = 4065, kMsgBadPropertyList = 15016;
 constexpr int32_t kMsgNotAssigned = 5098;
 // The icon pages a class or tree list uses.
 constexpr short kAnumIconPages = 948;
+// A menu line's shortcut keys, its own and those of two other platforms.
+constexpr short kAnumShortcut = 900, kAnumShortcut2 = 901, kAnumShortcut3 = 984;
 // The screen less its reserved strips, from whose top the IDE browser's
 // pop-ups are placed.
 constexpr uint32_t kScreenUsableArea = kScreenLessTop | kScreenLessBottom | kScreenLessLeft | kScreenLessRight;
@@ -673,6 +676,13 @@ void tqfPropertyInspector::editcurrent() {
     if (ebrowser::proppopup(p.anum, str255(p.name.c_str(), kCsetNative), mObjects[0].item->getitemref(0, 1),
                             cell.bottom - screen.top, cell.left, cell.bottom - cell.top + 1))
       return;
+  }
+  if ((p.anum == kAnumShortcut || p.anum == kAnumShortcut2 || p.anum == kAnumShortcut3) && list->haswindow()) {
+    // The shortcut is the key pressed in a small window below the line.
+    qrect cell = list->valuecell(list->current());
+    WNDmapWindowRect(list->hwnd(), kHWNDscreen, &cell);
+    new tqfShortcut(p.anum, p.value, qpoint{cell.bottom + 1, cell.left});
+    return;
   }
   if (p.anum == kAnumIconPages && !mObjects.empty() && list->haswindow()) {
     // The icon pages are ticked in a tree of their own below the line.

@@ -16,6 +16,8 @@
 #include "library/dformtab.h"
 #include "library/fmttables.h"
 #include "ide/iconpagestree.h"
+#include "ide/shortcutedit.h"
+#include "core/util/keys.h"
 #include "core/data/lsttype.h"
 #include "fields/nodeitem.h"
 #include "platform/oswindow.h"
@@ -233,6 +235,41 @@ TEST_F(Inspector, TheIconPagesWindowTicksPagesAndAssignsTheLines) {
   EXPECT_TRUE(w->save());
   runstacks();
   for (tqwnd* each = nullptr; tqwnd::nextWindow(each);) EXPECT_NE(each, window);
+}
+
+}  // namespace
+
+namespace {
+
+// The shortcut window: a key that makes a shortcut shows as its text, any
+// other beeps and changes nothing, Delete empties it, Return assigns it.
+TEST_F(Inspector, TheShortcutWindowTakesTheKeyPressedAndAssignsIt) {
+  newclass("Menu", kFmtMenu);
+  ASSERT_EQ(run("set n to isnull($clib.$classes.Menu.$objs.$add('Open'))").n, 0);
+  run("set code to $root.$modes.$idecall(kIdeBrowser,1,$clib.$classes.Menu.$objs.1.$ref,0,1)");
+  ASSERT_NE(gPropInspector, nullptr);
+  ASSERT_NE(gPropInspector->anyline(tqfShortcut::kAnumMenuShortcut), nullptr) << "a menu line has a shortcut";
+  auto* w = new tqfShortcut(tqfShortcut::kAnumMenuShortcut, "", qpoint{100, 100});
+  qkey o = makekey('o', 0, 0, 1);
+  EXPECT_TRUE(w->takekey(o));
+  const std::string shown = w->text();
+  EXPECT_FALSE(shown.empty()) << "Control-O makes a shortcut";
+  w->getwnd()->tofront(1, 1);
+  wndevents::updateWindows();
+  EXPECT_TRUE(golden::matches(w->getwnd()->window()->backbuffer(), "shortcut_window", golden::tolerance{8, 40}));
+  qkey up = makekey(vkUp, 0, 0, 0);
+  EXPECT_TRUE(w->takekey(up));
+  EXPECT_EQ(w->text(), shown) << "an arrow makes none";
+  qkey del = makekey(vkDelete, 0, 0, 0);
+  EXPECT_TRUE(w->takekey(del));
+  EXPECT_EQ(w->text(), "");
+  EXPECT_TRUE(w->takekey(o));
+  qkey ret = makekey(vkReturn, 0, 0, 0);
+  EXPECT_TRUE(w->takekey(ret));
+  runstacks();
+  EXPECT_FALSE(run("set s to $clib.$classes.Menu.$objs.1.$shortcut").s.empty()) << "assigned";
+  EXPECT_EQ(gPropInspector->anyline(tqfShortcut::kAnumMenuShortcut)->value,
+            run("set s to $clib.$classes.Menu.$objs.1.$shortcut").s);
 }
 
 }  // namespace
