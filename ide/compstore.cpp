@@ -144,6 +144,13 @@ constexpr qrect kDefaultRect{60, 640, 60 + 459, 640 + 287};
 constexpr uint32_t kTileFill = 0xFAFAFA, kTileEdge = 0xA0A0A0, kTilePressed = 0xD6E4F5;
 constexpr int32_t kResTitle = 18931;
 
+// The class editors a double-clicked tile adds its field to, and the
+// point it is added at (a field is placed about the point, across it).
+constexpr int32_t kEditorWindow = 400, kEditorRemoteForm = 401;
+constexpr qpoint kAddedAt{20, 70};
+// What takes the store's drags (design mode's handler).
+compStoreDropHandler sDropHandler = nullptr;
+
 // The groups doComponentStore opened the store for last, and its guard.
 int32_t sLastGroups = 0;
 bool sRunning = false;
@@ -243,6 +250,20 @@ std::vector<const compStoreEntry*> tqfComponentStore::shownentries() const {
   return out;
 }
 
+bool tqfComponentStore::adddesigned(const compStoreEntry& entry) {
+  if (entry.classkind != 0 || sDropHandler == nullptr) return false;
+  // The frontmost window or remote form class editor takes it, near its
+  // top left corner; other windows are passed over.
+  for (tqwnd* w = nullptr; tqwnd::nextWindow(w);) {
+    if (!w->isvisible() || (w->gnum != kEditorWindow && w->gnum != kEditorRemoteForm)) continue;
+    if (w->wfld == nullptr || !w->wfld->haswindow()) return false;
+    qpoint at = kAddedAt;
+    WNDmapWindowPoint(w->wfld->hwnd(), kHWNDdesktop, &at);
+    return sDropHandler(w, at, compStoreDragOf(entry));
+  }
+  return false;
+}
+
 bool tqfComponentStore::makeclass(const compStoreEntry& entry, tqwfld* browser) {
   if (entry.classkind == 0) return false;
   auto* target = dynamic_cast<tqfClassBrowser*>(browser ? browser : mOwner);
@@ -286,10 +307,6 @@ bool tqfComponentStore::paint(HWNDstruct* hwnd, WNDpaintStruct* ps) {
   return true;
 }
 
-namespace {
-compStoreDropHandler sDropHandler = nullptr;
-}  // namespace
-
 compStoreDropHandler setCompStoreDropHandler(compStoreDropHandler handler) {
   const compStoreDropHandler before = sDropHandler;
   sDropHandler = handler;
@@ -306,7 +323,10 @@ bool tqfComponentStore::mouse(HWNDstruct* hwnd, unsigned msg, qkey* key, qpoint*
     return true;
   }
   if (msg == kWMlButtonDblClk) {
-    if (const compStoreEntry* e = entryat(*point)) makeclass(*e);
+    if (const compStoreEntry* e = entryat(*point)) {
+      if (e->classkind != 0) makeclass(*e);
+      else adddesigned(*e);
+    }
     return true;
   }
   if (msg == kWMmouseMove && mPressed != nullptr && !mDragging) {

@@ -7,8 +7,11 @@
 // component store library's (gCSTlibrary).
 //
 // The window shows a tile for each field and background object kind the
-// groups offer; a tile pressed and dragged onto another window is dropped
-// there by the handler design mode installs (compStoreDropHandler). Also
+// groups offer, and beside a class browser one for each class kind; a
+// tile pressed and dragged onto another window is dropped there by the
+// handler design mode installs (compStoreDropHandler), a class tile onto
+// a class browser makes a class; a double click adds the field to the
+// design in front or makes the class in the browser served. Also
 // the design context of the front window, opening and re-targeting the
 // store for an owner, the displayed groups (kept in the store's settings),
 // the lists of the wizard categories and of their model classes that the
@@ -128,6 +131,10 @@ class tqfComponentStore : public tqwfld {
   // class of its kind in the class browser the store serves (or the
   // browser given); true when a class was made.
   bool makeclass(const compStoreEntry& entry, tqwfld* browser = nullptr);
+  // Takes a field or object entry as a double click does: the frontmost
+  // window or remote form class editor gets the field near its top left
+  // corner; true when it was made.
+  bool adddesigned(const compStoreEntry& entry);
   bool paint(HWNDstruct* hwnd, WNDpaintStruct* ps) override;
   bool mouse(HWNDstruct* hwnd, unsigned msg, qkey* key, qpoint* point, uchar mayRunMethods) override;
 

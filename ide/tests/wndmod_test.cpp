@@ -263,6 +263,41 @@ TEST_F(WindowClassEditor, TheComponentStoresDragDropsANewField) {
   delete store;
 }
 
+// A double click on a store tile adds its field to the design in front,
+// near its top left corner.
+TEST_F(WindowClassEditor, ADoubleClickedStoreTileAddsItsField) {
+  editor->getwnd()->tofront(1, 1);
+  ASSERT_EQ(tqfComponentStore::open(editor, 23), 0);
+  tqfComponentStore* store = tqfComponentStore::find();
+  ASSERT_NE(store, nullptr);
+  const std::vector<const compStoreEntry*> shown = store->shownentries();
+  int32_t tile = -1;
+  for (size_t i = 0; i < shown.size(); ++i)
+    if (shown[i]->fieldtype == kPushButton) tile = static_cast<int32_t>(i);
+  ASSERT_GE(tile, 0);
+  const qrect r = store->entryrect(tile);
+  // The two clicks as the display sends them, the second a double click.
+  stacksStart();
+  for (const uint8_t clicks : {uint8_t{1}, uint8_t{2}})
+    for (const uint32_t type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
+      SDL_Event e;
+      SDL_zero(e);
+      e.type = type;
+      e.button.windowID = store->getwnd()->window()->id();
+      e.button.button = SDL_BUTTON_LEFT;
+      e.button.clicks = clicks;
+      e.button.x = r.left + 10;
+      e.button.y = r.top + 5;
+      SDL_PushEvent(&e);
+      wndevents::dispatchEvents(0);
+      for (int i = 0; i < 10; ++i) eventpass();
+    }
+  ASSERT_EQ(fieldcount(), 4);
+  EXPECT_EQ(place(4).top, 15);
+  EXPECT_EQ(place(4).left, 10);
+  delete store;
+}
+
 TEST_F(WindowClassEditor, CopyPasteCutAndDelete) {
   designsel::selectField(editor, editor->fieldof(2), true);
   ASSERT_TRUE(editor->copySelected());
