@@ -175,6 +175,12 @@ std::string valuetext(fldval& v) {
 tqfPropertyList::tqfPropertyList(FLDcreateStruct* create, tqfPropertyInspector* inspector)
     : tqfExplist(create), mInspector(inspector) {}
 
+qrect tqfPropertyList::valuecellonscreen(int32_t line) const {
+  qrect r = valuecell(line);
+  if (haswindow()) WNDmapWindowRect(hwnd(), kHWNDscreen, &r);
+  return r;
+}
+
 qrect tqfPropertyList::valuecell(int32_t line) const {
   qrect r = linerect(line);
   if (r.bottom < r.top) return r;
@@ -669,8 +675,7 @@ void tqfPropertyInspector::editcurrent() {
       ebrowser::proppopupmethod(p.anum, str255(p.name.c_str(), kCsetNative)) != nullptr) {
     // The edition's IDE browser shows its own pop-up below the line, from
     // the top of the usable screen.
-    qrect cell = list->valuecell(list->current());
-    WNDmapWindowRect(list->hwnd(), kHWNDscreen, &cell);
+    const qrect cell = list->valuecellonscreen(list->current());
     qrect screen{};
     GDIgetScreenRect(kScreenUsableArea, &screen);
     if (ebrowser::proppopup(p.anum, str255(p.name.c_str(), kCsetNative), mObjects[0].item->getitemref(0, 1),
@@ -679,15 +684,13 @@ void tqfPropertyInspector::editcurrent() {
   }
   if ((p.anum == kAnumShortcut || p.anum == kAnumShortcut2 || p.anum == kAnumShortcut3) && list->haswindow()) {
     // The shortcut is the key pressed in a small window below the line.
-    qrect cell = list->valuecell(list->current());
-    WNDmapWindowRect(list->hwnd(), kHWNDscreen, &cell);
+    const qrect cell = list->valuecellonscreen(list->current());
     new tqfShortcut(p.anum, p.value, qpoint{cell.bottom + 1, cell.left});
     return;
   }
   if (p.anum == kAnumIconPages && !mObjects.empty() && list->haswindow()) {
     // The icon pages are ticked in a tree of their own below the line.
-    qrect cell = list->valuecell(list->current());
-    WNDmapWindowRect(list->hwnd(), kHWNDscreen, &cell);
+    const qrect cell = list->valuecellonscreen(list->current());
     new tqfIconPagesTreeLines(p.anum, mObjects[0].library, p.value, qpoint{cell.bottom + 1, cell.left});
     return;
   }

@@ -108,6 +108,24 @@ class WindowClassEditor : public roottest::rootfx {
     return c.get() ? c->getownfldcnt() : -1;
   }
   crbtype* record(appfmt& fmt, short n) { return wrrec::recordof(fmt, n, 0); }
+  // A press and its let-go at a point of a window as the display sends
+  // them (clicks 2: the second click of a double click), with what they
+  // run.
+  static void click(tqwnd* window, int32_t x, int32_t y, uint8_t clicks = 1) {
+    for (const uint32_t type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
+      SDL_Event e;
+      SDL_zero(e);
+      e.type = type;
+      e.button.windowID = window->window()->id();
+      e.button.button = SDL_BUTTON_LEFT;
+      e.button.clicks = clicks;
+      e.button.x = x;
+      e.button.y = y;
+      SDL_PushEvent(&e);
+      wndevents::dispatchEvents(0);
+      for (int i = 0; i < 10; ++i) eventpass();
+    }
+  }
   std::string name(short n) {
     classholder c(ref());
     str255 s;
@@ -278,20 +296,7 @@ TEST_F(WindowClassEditor, ADoubleClickedStoreTileAddsItsField) {
   const qrect r = store->entryrect(tile);
   // The two clicks as the display sends them, the second a double click.
   stacksStart();
-  for (const uint8_t clicks : {uint8_t{1}, uint8_t{2}})
-    for (const uint32_t type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
-      SDL_Event e;
-      SDL_zero(e);
-      e.type = type;
-      e.button.windowID = store->getwnd()->window()->id();
-      e.button.button = SDL_BUTTON_LEFT;
-      e.button.clicks = clicks;
-      e.button.x = r.left + 10;
-      e.button.y = r.top + 5;
-      SDL_PushEvent(&e);
-      wndevents::dispatchEvents(0);
-      for (int i = 0; i < 10; ++i) eventpass();
-    }
+  for (const uint8_t clicks : {uint8_t{1}, uint8_t{2}}) click(store->getwnd(), r.left + 10, r.top + 5, clicks);
   ASSERT_EQ(fieldcount(), 4);
   EXPECT_EQ(place(4).top, 15);
   EXPECT_EQ(place(4).left, 10);
@@ -490,21 +495,7 @@ TEST_F(WindowClassEditor, AClickOnTheWindowsOwnAreaShowsTheClass) {
   // The inspector came to the front; a click brings the design forward.
   editor->getwnd()->tofront(1, 1);
   // The press and the let-go as the display sends them.
-  const auto empty = [&] {
-    for (const uint32_t type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
-      SDL_Event e;
-      SDL_zero(e);
-      e.type = type;
-      e.button.windowID = editor->getwnd()->window()->id();
-      e.button.button = SDL_BUTTON_LEFT;
-      e.button.clicks = 1;
-      e.button.x = 300;
-      e.button.y = 150;
-      SDL_PushEvent(&e);
-      wndevents::dispatchEvents(0);
-      for (int i = 0; i < 10; ++i) eventpass();
-    }
-  };
+  const auto empty = [&] { click(editor->getwnd(), 300, 150); };
   // The title is a calculation: a text in quotes.
   const std::string titles[] = {"'Contacts'", "'People'"};
   for (const bool selectedfirst : {true, false}) {
@@ -558,24 +549,9 @@ TEST_F(WindowClassEditor, AClickOnTheDesignBehindTheInspectorSelects) {
   doPropertyInspector();
   ASSERT_NE(gPropInspector, nullptr);
   ASSERT_NE(tqwnd::topWindow(), editor->getwnd()) << "the inspector is in front";
-  const auto click = [&](int32_t x, int32_t y) {
-    for (const uint32_t type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
-      SDL_Event e;
-      SDL_zero(e);
-      e.type = type;
-      e.button.windowID = editor->getwnd()->window()->id();
-      e.button.button = SDL_BUTTON_LEFT;
-      e.button.clicks = 1;
-      e.button.x = x;
-      e.button.y = y;
-      SDL_PushEvent(&e);
-      wndevents::dispatchEvents(0);
-      for (int i = 0; i < 10; ++i) eventpass();
-    }
-  };
   // The second field lies at 50 down, 40 across.
   const qrect second = place(2);
-  click(60, 58);
+  click(editor->getwnd(), 60, 58);
   EXPECT_EQ(tqwnd::topWindow(), editor->getwnd());
   EXPECT_TRUE(editor->fieldof(2)->isdesignselected()) << second.left << "," << second.top;
   EXPECT_FALSE(editor->fieldof(1)->isdesignselected());
@@ -583,7 +559,7 @@ TEST_F(WindowClassEditor, AClickOnTheDesignBehindTheInspectorSelects) {
   // Again behind the inspector, a click on another field moves the
   // selection there at once.
   gPropInspector->getwnd()->tofront(1, 1);
-  click(30, 20);
+  click(editor->getwnd(), 30, 20);
   EXPECT_TRUE(editor->fieldof(1)->isdesignselected());
   EXPECT_FALSE(editor->fieldof(2)->isdesignselected());
   delete gPropInspector;
