@@ -525,6 +525,24 @@ int32_t windowclick(pass& p, tqcmd*& out) {
   return kEnd;
 }
 
+// A press on a field being designed, in a window that was behind another
+// and has just come forward: the press is played again through the
+// field's window, whose design side now takes it (selecting or starting
+// a drag), with the let-go when the button is already up. False when the
+// window is still not in front.
+bool replaydesignpress(const tqcFld& e, tqfld* f) {
+  const bool left = e.message == static_cast<int16_t>(kWMlButtonDown);
+  if (!left && e.message != static_cast<int16_t>(kWMrButtonDown)) return false;
+  if (!f->haswindow() || clickwindow(tqwfld::windowOf(f)) != tqwnd::topWindow()) return false;
+  const int32_t self = f->uniqueid();
+  const bool down = WNDmouseLeftButtonDown();
+  HWNDstruct* const hwnd = f->hwnd();
+  const auto at = WNDpackPoint(e.point.v, e.point.h);
+  f->WndProc(hwnd, static_cast<unsigned>(e.message), 0, at, 1);
+  if (left && !down && tqfld::isValid(f, self) && WNDisValid(hwnd)) f->WndProc(hwnd, kWMlButtonUp, 0, at, 1);
+  return true;
+}
+
 // The window message of a mouse event's default action.
 unsigned mousemessage(int32_t code) {
   switch (code) {
@@ -571,6 +589,9 @@ int32_t defaultaction(pass& p, tqcmd*& out) {
         tqfld::smClickDiscardedUnq = 0;
       // A right click reaches a field that is not enabled as well: its
       // context menu still opens.
+      // A field being designed in a window the click brought forward
+      // takes the press as the design does.
+      if (f != nullptr && designed(f) && p.number == kFrontClick && replaydesignpress(e, f)) return kEnd;
       if (f == nullptr || (p.code == kEvLeftClick ? !usable(f) : designed(f))) return kEnd;
       if (p.code == kEvRightClick) {
         tqfld::checkCurField(1, 0, 1);

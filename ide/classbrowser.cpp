@@ -1037,7 +1037,7 @@ void tqfClassBrowser::wizardmenu(const qpoint& at) {
   if (!menu.open(kMenuClassContext, kMenuClassContext)) return;
   for (int32_t line = 1; line <= list->linecnt(); ++line) {
     fldval command, text;
-    list->getcval(line, 2, kLongint, 0, command);
+    list->getcval(line, 2, kInteger, 0, command);
     list->getcval(line, 3, kCharacter, 0, text);
     str255 t;
     text.getchar(t, 0);

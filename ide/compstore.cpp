@@ -12,6 +12,8 @@
 #include "core/util/config.h"
 #include "core/util/resources.h"
 #include "core/value/fldval.h"
+#include "ide/classbrowser.h"
+#include "ide/classbrowserlib.h"
 #include "ide/repmod.h"
 #include "ide/wndmod.h"
 #include "library/appfile.h"
@@ -142,6 +144,13 @@ constexpr qrect kDefaultRect{60, 640, 60 + 459, 640 + 287};
 constexpr uint32_t kTileFill = 0xFAFAFA, kTileEdge = 0xA0A0A0, kTilePressed = 0xD6E4F5;
 constexpr int32_t kResTitle = 18931;
 
+// The class editors a double-clicked tile adds its field to, and the
+// point it is added at (a field is placed about the point, across it).
+constexpr int32_t kEditorWindow = 400, kEditorRemoteForm = 401;
+constexpr qpoint kAddedAt{20, 70};
+// What takes the store's drags (design mode's handler).
+compStoreDropHandler sDropHandler = nullptr;
+
 // The groups doComponentStore opened the store for last, and its guard.
 int32_t sLastGroups = 0;
 bool sRunning = false;
@@ -169,6 +178,36 @@ const std::vector<compStoreEntry>& compStoreFieldEntries() {
     return out;
   }();
   return entries;
+}
+
+std::vector<const compStoreEntry*> compStoreClassEntries() {
+  // The kinds in the order of the store's class categories, and whether
+  // a kind is offered only with classes of every kind.
+  struct classrow {
+    int32_t kind;
+    bool allkinds;
+  };
+  static constexpr classrow kClassRows[] = {
+      {kFmtWindow, false}, {kFmtMenu, false}, {kFmtToolbar, false}, {kFmtReport, false}, {7, true},
+      {6, true},           {9, true},         {12, true},           {10, true},         {1, true},
+      {4, true},           {11, true},        {32, true},           {kFmtRemoteForm, false},
+  };
+  static const std::vector<compStoreEntry> entries = [] {
+    std::vector<compStoreEntry> out;
+    for (const classrow& r : kClassRows) {
+      compStoreEntry e;
+      e.classkind = r.kind;
+      e.name = cbrtypes::name(static_cast<fmtty>(r.kind));
+      e.iconid = cbrtypes::icon(static_cast<fmtty>(r.kind));
+      e.groups = kCSTgroupClasses;
+      out.push_back(std::move(e));
+    }
+    return out;
+  }();
+  std::vector<const compStoreEntry*> shown;
+  for (size_t i = 0; i < entries.size(); ++i)
+    if (!kClassRows[i].allkinds || tqfComponentStore::smShowZemraClasses) shown.push_back(&entries[i]);
+  return shown;
 }
 
 const compStoreEntry* compStoreEntryOfType(int32_t fieldtype) {
@@ -206,7 +245,35 @@ std::vector<const compStoreEntry*> tqfComponentStore::shownentries() const {
   const int32_t groups = mGroups == 0 ? kCSTallGroups : mGroups;
   for (const compStoreEntry& e : compStoreFieldEntries())
     if (e.groups & groups) out.push_back(&e);
+  if (groups & kCSTgroupClasses)
+    for (const compStoreEntry* e : compStoreClassEntries()) out.push_back(e);
   return out;
+}
+
+bool tqfComponentStore::adddesigned(const compStoreEntry& entry) {
+  if (entry.classkind != 0 || sDropHandler == nullptr) return false;
+  // The frontmost window or remote form class editor takes it, near its
+  // top left corner; other windows are passed over.
+  for (tqwnd* w = nullptr; tqwnd::nextWindow(w);) {
+    if (!w->isvisible() || (w->gnum != kEditorWindow && w->gnum != kEditorRemoteForm)) continue;
+    if (w->wfld == nullptr || !w->wfld->haswindow()) return false;
+    qpoint at = kAddedAt;
+    WNDmapWindowPoint(w->wfld->hwnd(), kHWNDdesktop, &at);
+    return sDropHandler(w, at, compStoreDragOf(entry));
+  }
+  return false;
+}
+
+bool tqfComponentStore::makeclass(const compStoreEntry& entry, tqwfld* browser) {
+  if (entry.classkind == 0) return false;
+  auto* target = dynamic_cast<tqfClassBrowser*>(browser ? browser : mOwner);
+  if (target == nullptr || target->currentLib() == nullptr) return false;
+  // The browser comes forward to take the new class's name in place.
+  if (target->haswindow()) target->getwnd()->tofront(1, 1);
+  fmtref before = target->currentclass();
+  if (target->newclass(static_cast<fmtty>(entry.classkind)) != 0) return false;
+  const fmtref made = target->currentclass();
+  return made.cls != before.cls || made.app != before.app;
 }
 
 qrect tqfComponentStore::entryrect(int32_t n) const {
@@ -231,11 +298,6 @@ bool tqfComponentStore::paint(HWNDstruct* hwnd, WNDpaintStruct* ps) {
   WNDgetClientRect(hwnd, &client);
   theme::fill(ps->dc, client, dlgdraw::kBackground);
   const std::vector<const compStoreEntry*> shown = shownentries();
-  if (shown.empty()) {
-    // The classes category at the browser: the store offers the class
-    // kinds through the browser's new-class menu.
-    return true;
-  }
   for (size_t i = 0; i < shown.size(); ++i) {
     const qrect r = entryrect(static_cast<int32_t>(i));
     theme::fill(ps->dc, r, shown[i] == mPressed ? kTilePressed : kTileFill);
@@ -244,10 +306,6 @@ bool tqfComponentStore::paint(HWNDstruct* hwnd, WNDpaintStruct* ps) {
   }
   return true;
 }
-
-namespace {
-compStoreDropHandler sDropHandler = nullptr;
-}  // namespace
 
 compStoreDropHandler setCompStoreDropHandler(compStoreDropHandler handler) {
   const compStoreDropHandler before = sDropHandler;
@@ -262,6 +320,13 @@ bool tqfComponentStore::mouse(HWNDstruct* hwnd, unsigned msg, qkey* key, qpoint*
     mPressAt = *point;
     mDragging = false;
     inval(nullptr);
+    return true;
+  }
+  if (msg == kWMlButtonDblClk) {
+    if (const compStoreEntry* e = entryat(*point)) {
+      if (e->classkind != 0) makeclass(*e);
+      else adddesigned(*e);
+    }
     return true;
   }
   if (msg == kWMmouseMove && mPressed != nullptr && !mDragging) {
@@ -287,8 +352,12 @@ bool tqfComponentStore::mouse(HWNDstruct* hwnd, unsigned msg, qkey* key, qpoint*
         break;
       }
     }
-    if (target != nullptr && mPressed != nullptr && sDropHandler != nullptr)
+    if (target != nullptr && mPressed != nullptr && mPressed->classkind != 0) {
+      // A class entry dropped on a class browser makes a class there.
+      if (auto* browser = windowfieldof<tqfClassBrowser>(target)) makeclass(*mPressed, browser);
+    } else if (target != nullptr && mPressed != nullptr && sDropHandler != nullptr) {
       sDropHandler(target, screen, compStoreDragOf(*mPressed));
+    }
     return true;
   }
   return tqwfld::mouse(hwnd, msg, key, point, mayRunMethods);
@@ -394,8 +463,8 @@ void followComponentStore() {
 void tqfComponentStore::getWizardList(fldval& result, int32_t flags) {
   result.setnull(kList, 0);
   lsttype* list = result.getlist(0, 0, 0);
-  addcolumn(list, kLongint);
-  addcolumn(list, kLongint);
+  addcolumn(list, kInteger);
+  addcolumn(list, kInteger);
   addcolumn(list, kCharacter);
   if (gCSTlibrary == nullptr || gCSTlibrary->library() == nullptr) return;
   auto add = [&](int32_t command, str255 text) {
@@ -438,7 +507,7 @@ void sBuildWizardClassList(fldval& result, int32_t command, int32_t selector) {
   tqappfile* store = gCSTlibrary->library();
   result.setnull(kList, 0);
   lsttype* list = result.getlist(0, 0, 0);
-  for (const ffttype t : {ffttype{kLongint}, ffttype{kCharacter}, ffttype{kCharacter}, ffttype{kLongint}, ffttype{kLongint}, ffttype{kCharacter}}) addcolumn(list, t);
+  for (const ffttype t : {ffttype{kInteger}, ffttype{kCharacter}, ffttype{kCharacter}, ffttype{kInteger}, ffttype{kInteger}, ffttype{kCharacter}}) addcolumn(list, t);
   for (size_t i = 0; i < entries->size(); ++i) {
     const compObj& e = (*entries)[i];
     if (e.builtin) continue;

@@ -7,8 +7,11 @@
 // component store library's (gCSTlibrary).
 //
 // The window shows a tile for each field and background object kind the
-// groups offer; a tile pressed and dragged onto another window is dropped
-// there by the handler design mode installs (compStoreDropHandler). Also
+// groups offer, and beside a class browser one for each class kind; a
+// tile pressed and dragged onto another window is dropped there by the
+// handler design mode installs (compStoreDropHandler), a class tile onto
+// a class browser makes a class; a double click adds the field to the
+// design in front or makes the class in the browser served. Also
 // the design context of the front window, opening and re-targeting the
 // store for an owner, the displayed groups (kept in the store's settings),
 // the lists of the wizard categories and of their model classes that the
@@ -38,6 +41,9 @@ struct compStoreEntry {
   std::string name;
   int32_t iconid = 0;
   int32_t groups = 0;
+  // A class entry (group 8): the class kind a new class is made of; 0
+  // for a field or object entry.
+  int32_t classkind = 0;
 };
 inline constexpr int32_t kCSTgroupWindowFields = 1, kCSTgroupBackground = 2, kCSTgroupRemoteForm = 16,
                          kCSTgroupReport = 64;
@@ -46,6 +52,11 @@ inline constexpr int32_t kCSTgroupWindowFields = 1, kCSTgroupBackground = 2, kCS
 const std::vector<compStoreEntry>& compStoreFieldEntries();
 // The entry of a field type (null: none).
 const compStoreEntry* compStoreEntryOfType(int32_t fieldtype);
+// The class kinds a new class is made of, one entry each in the store's
+// order of class categories (window, menu, toolbar, report, code, task,
+// ...); without classes of every kind only the window, report, menu,
+// toolbar and remote form kinds.
+std::vector<const compStoreEntry*> compStoreClassEntries();
 
 // The value a drag out of the store carries (drag type 51): the entry's
 // field type and kind; a drop onto a window class in design mode makes a
@@ -116,6 +127,14 @@ class tqfComponentStore : public tqwfld {
   // design mode's to take (see compStoreDrag).
   const compStoreEntry* pressed() const { return mPressed; }
   void setpressed(const compStoreEntry* entry) { mPressed = entry; }
+  // Takes an entry as a double click does: a class entry makes a new
+  // class of its kind in the class browser the store serves (or the
+  // browser given); true when a class was made.
+  bool makeclass(const compStoreEntry& entry, tqwfld* browser = nullptr);
+  // Takes a field or object entry as a double click does: the frontmost
+  // window or remote form class editor gets the field near its top left
+  // corner; true when it was made.
+  bool adddesigned(const compStoreEntry& entry);
   bool paint(HWNDstruct* hwnd, WNDpaintStruct* ps) override;
   bool mouse(HWNDstruct* hwnd, unsigned msg, qkey* key, qpoint* point, uchar mayRunMethods) override;
 

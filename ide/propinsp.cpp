@@ -14,6 +14,7 @@
 #include "core/data/finfotype.h"
 #include "core/data/lsttype.h"
 #include "core/iface/appsvc.h"
+#include "core/iface/dmc.h"
 #include "core/util/clipbd.h"
 #include "core/util/handle.h"
 #include "core/util/config.h"
@@ -21,10 +22,14 @@
 #include "core/util/resources.h"
 #include "engine/notation/attnums.h"
 #include "engine/notation/tqitemref.h"
+#include "engine/notation/valpass.h"
 #include "fields/fldhelps.h"
 #include "ide/classbrowser.h"
 #include "ide/compstore.h"
 #include "ide/designsel.h"
+#include "ide/ebrowser.h"
+#include "ide/iconpagestree.h"
+#include "ide/shortcutedit.h"
 #include "ide/propedit.h"
 #include "ide/proppickers.h"
 #include "ide/proptable.h"
@@ -66,6 +71,16 @@ constexpr int32_t kResTabCaptions = 21200;
 // The clipboard format of copied properties and its messages.
 constexpr fmtty kClipProperties = 27;
 constexpr int32_t kMsgClipboardNotSet = 4065, kMsgBadPropertyList = 15016;
+// A value the object did not take; the kind of a calculation.
+constexpr int32_t kMsgNotAssigned = 5098;
+// The icon pages a class or tree list uses.
+constexpr short kAnumIconPages = 948;
+// A menu line's shortcut keys, its own and those of two other platforms.
+constexpr short kAnumShortcut = 900, kAnumShortcut2 = 901, kAnumShortcut3 = 984;
+// The screen less its reserved strips, from whose top the IDE browser's
+// pop-ups are placed.
+constexpr uint32_t kScreenUsableArea = kScreenLessTop | kScreenLessBottom | kScreenLessLeft | kScreenLessRight;
+constexpr short kCalcKind = 1;
 constexpr uint32_t kSeparator = 0xC8C8C8, kGreyText = 0x8C8C8C;
 
 // The stored rectangle, else a column at the right edge of the screen.
@@ -98,6 +113,44 @@ bool ismethod(short n) {
 }
 
 // The item of object o's attribute n (owned by the caller), or null.
+// Assigns a value to an attribute item as the notation does, answering
+// whether the object took it (false: no one answered, or the answer was
+// false).
+bool assignto(tqitemref* att, const locptype& loc, fldval& value) {
+  tqitemref* resolved = nullptr;
+  tqitemref* chain = att;
+  if (!att->isresolved(0)) {
+    if (!att->resolve(loc, resolved, 1) || resolved == nullptr) {
+      delete resolved;
+      return false;
+    }
+    chain = resolved;
+  }
+  fldval* parms[1] = {&value};
+  fldval answer;
+  const bool taken =
+      chain->value(9, 0, 0, loc, valpasstype::kAnyType, 0, reinterpret_cast<uchar*>(parms), -1, answer, 0);
+  delete resolved;
+  // The answer's integer says whether the value was taken.
+  return taken && (answer.isnull() || answer.getlong() != 0);
+}
+
+// Why a value was refused: for a property whose value is a calculation,
+// the error of the text taken as one at the object's location; else the
+// refusal of a value.
+int32_t refusalof(const locptype& loc, int16_t kind, const fldval& value) {
+  if (kind == kPropKindCalculation && value.gettype() == kCharacter) {
+    str255 text;
+    fldval(value).getchar(text, 0);
+    handle tokens;
+    int32_t start = 0, length = 0;
+    const int16_t err = dmcTokcalc(loc, kCalcKind, text.cset(), text.chars(), text.len(), tokens, start, length);
+    tokens.alloc(0);
+    if (err != 0) return err;
+  }
+  return kMsgNotAssigned;
+}
+
 tqitemref* attitem(const tqfPropertyInspector::object& o, short n) {
   tqitemref* item = o.item->getitemref(0, 1);
   if (item == nullptr) return nullptr;
@@ -121,6 +174,12 @@ std::string valuetext(fldval& v) {
 
 tqfPropertyList::tqfPropertyList(FLDcreateStruct* create, tqfPropertyInspector* inspector)
     : tqfExplist(create), mInspector(inspector) {}
+
+qrect tqfPropertyList::valuecellonscreen(int32_t line) const {
+  qrect r = valuecell(line);
+  if (haswindow()) WNDmapWindowRect(hwnd(), kHWNDscreen, &r);
+  return r;
+}
 
 qrect tqfPropertyList::valuecell(int32_t line) const {
   qrect r = linerect(line);
@@ -460,9 +519,11 @@ bool tqfPropertyInspector::assign(short anum, const fldval& value) {
     if (att == nullptr) continue;
     setrterror(0);
     fldval v(value);
-    att->setvalue(o.loc, v, 0);
+    const bool taken = assignto(att, o.loc, v);
     delete att;
-    if (const int32_t err = getrterror()) {
+    int32_t err = getrterror();
+    if (err == 0 && !taken) err = refusalof(o.loc, gGetPropsRow(anum).opcode, value);
+    if (err != 0) {
       str255 text;
       rstr(err, text);
       idedialog::message(static_cast<int32_t>(err), text);
@@ -609,6 +670,48 @@ void tqfPropertyInspector::editcurrent() {
         assign(p.anum, v);
       }
     return;
+  }
+  if (isquorvel() && mObjects.size() == 1 && haswindow() && list->haswindow() &&
+      ebrowser::proppopupmethod(p.anum, str255(p.name.c_str(), kCsetNative)) != nullptr) {
+    // The edition's IDE browser shows its own pop-up below the line, from
+    // the top of the usable screen.
+    const qrect cell = list->valuecellonscreen(list->current());
+    qrect screen{};
+    GDIgetScreenRect(kScreenUsableArea, &screen);
+    if (ebrowser::proppopup(p.anum, str255(p.name.c_str(), kCsetNative), mObjects[0].item->getitemref(0, 1),
+                            cell.bottom - screen.top, cell.left, cell.bottom - cell.top + 1))
+      return;
+  }
+  if ((p.anum == kAnumShortcut || p.anum == kAnumShortcut2 || p.anum == kAnumShortcut3) && list->haswindow()) {
+    // The shortcut is the key pressed in a small window below the line.
+    const qrect cell = list->valuecellonscreen(list->current());
+    new tqfShortcut(p.anum, p.value, qpoint{cell.bottom + 1, cell.left});
+    return;
+  }
+  if (p.anum == kAnumIconPages && !mObjects.empty() && list->haswindow()) {
+    // The icon pages are ticked in a tree of their own below the line.
+    const qrect cell = list->valuecellonscreen(list->current());
+    new tqfIconPagesTreeLines(p.anum, mObjects[0].library, p.value, qpoint{cell.bottom + 1, cell.left});
+    return;
+  }
+  if ((p.anum == kAnumFormat || p.anum == kAnumInputMask) && !mObjects.empty() && haswindow()) {
+    // A format is picked from the library's tables of formats (of the
+    // field's format mode), or typed.
+    fldval mode;
+    const int32_t kind = p.anum == kAnumFormat && getvalue(0, kAnumFormatMode, mode) ? mode.getlong() : 0;
+    const auto formats = formatchoices(mObjects[0].library, p.anum, kind);
+    if (!formats.empty()) {
+      qrect cell = list->valuecell(list->current());
+      WNDmapWindowRect(list->hwnd(), hwnd(), &cell);
+      const int32_t picked = pickvalue(hwnd(), qpoint{cell.bottom, cell.left}, formats, p.value);
+      for (const auto& [text, entry] : formats)
+        if (entry == picked) {
+          fldval v;
+          v.setchar(str255(text.c_str(), kCsetPlatform), 0);
+          assign(p.anum, v);
+          return;
+        }
+    }
   }
   const auto options = choicesfor(p);
   if (!options.empty() && haswindow()) {

@@ -43,6 +43,8 @@ class tqfPropertyList : public tqfExplist {
   tqfPropertyList(FLDcreateStruct* create, tqfPropertyInspector* inspector);
   // The rectangle of a line's value (empty when not shown).
   qrect valuecell(int32_t line) const;
+  // The same on the screen.
+  qrect valuecellonscreen(int32_t line) const;
   bool paint(HWNDstruct* hwnd, WNDpaintStruct* ps) override;
   bool key(HWNDstruct* hwnd, unsigned msg, qkey* key, uchar mayRunMethods) override;
   // A double click edits the line once the click is over (the list is

@@ -11,6 +11,8 @@
 #include "core/util/palette.h"
 #include "core/util/resources.h"
 #include "ide/propinsp.h"
+#include "library/dformtab.h"
+#include "library/fmttables.h"
 #include "menus/qmenu.h"
 
 namespace {
@@ -36,6 +38,33 @@ std::string numbered(int32_t n, int32_t value) {
 }
 
 }  // namespace
+
+std::vector<std::pair<std::string, int32_t>> formatchoices(tqappfile* library, short attribute, int32_t mode) {
+  std::vector<std::pair<std::string, int32_t>> out;
+  if (library == nullptr) return out;
+  // The library's working copies, read when it opened.
+  if (attribute == kAnumFormat && mode == kFormatModeDate) {
+    for (int32_t n = 1; n <= kDformMax; ++n) {
+      str255 text;
+      getdformval(library, n, text, true, false);
+      if (!text.empty()) out.emplace_back(idedialog::platform(text), n);
+    }
+    return out;
+  }
+  // The tables by their kinds: number 1, boolean 2, text 3, masks 4.
+  short kind = 0;
+  if (attribute == kAnumInputMask) kind = 4;
+  else if (attribute == kAnumFormat && mode == kFormatModeNumber) kind = 1;
+  else if (attribute == kAnumFormat && mode == kFormatModeBoolean) kind = 2;
+  else if (attribute == kAnumFormat && mode == kFormatModeCharacter) kind = 3;
+  if (kind == 0) return out;
+  for (short n = 1; n <= kFormTableEntries; ++n) {
+    str255 text;
+    gettablestr(library, kind, n, text);
+    if (!text.empty()) out.emplace_back(idedialog::platform(text), n);
+  }
+  return out;
+}
 
 std::vector<std::pair<std::string, int32_t>> choicesfor(const propline& line) {
   std::vector<std::pair<std::string, int32_t>> out;

@@ -2,7 +2,8 @@
 // The value lists and pickers of the property inspector's current line:
 // the colour picker (the standard colours, the system choice "no colour"
 // and the colour numbers with red in bits 0 to 7), the pattern (0 to 15)
-// and line style (1 to 16) pickers, and the text a colour shows. A list is
+// and line style (1 to 16) pickers, the formats of a format line, and the
+// text a colour shows. A list is
 // a pop-up menu of its choices under the value; the choice is the value
 // assigned.
 
@@ -14,11 +15,14 @@
 #include "platform/screen.h"
 #include "platform/types.h"
 
+class tqappfile;
 struct propline;
 struct HWNDstruct;
 
 // The value kinds of the property rows that have a picker.
 inline constexpr int16_t kPropKindColour = 6, kPropKindPattern = 7, kPropKindLineStyle = 8;
+// A text or calculation: the value typed is taken as a calculation.
+inline constexpr int16_t kPropKindCalculation = 14;
 // The text of a true boolean value.
 inline constexpr int32_t kResTrueText = 3023;
 // A picker left without a choice.
@@ -28,6 +32,17 @@ inline constexpr int32_t kColourNone = static_cast<int32_t>(0x80000031);
 
 // The choices of a line: (text, value) pairs; empty for a line typed in.
 std::vector<std::pair<std::string, int32_t>> choicesfor(const propline& line);
+// The format attributes: a masked entry field's display format (its kind
+// by the format mode attribute) and its input mask.
+inline constexpr short kAnumFormat = 724, kAnumInputMask = 725, kAnumFormatMode = 726;
+// The format modes (the constants' numbers).
+inline constexpr int32_t kFormatModeCharacter = 21, kFormatModeBoolean = 22, kFormatModeDate = 23,
+                         kFormatModeNumber = 25;
+// The formats a format line offers from the library's tables, as (text,
+// entry) pairs, the empty entries left out: the input masks for the mask,
+// else the table of the format mode (number, boolean, date or character
+// formats); none for another mode or attribute.
+std::vector<std::pair<std::string, int32_t>> formatchoices(tqappfile* library, short attribute, int32_t mode);
 // The RGB (0xRRGGBB) a colour number shows as.
 uint32_t colourrgb(int32_t colour);
 // The text of a colour number: the standard colour's name, else its red,

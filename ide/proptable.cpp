@@ -16,7 +16,7 @@ namespace {
 // The value kinds the rows below use.
 constexpr int16_t kKindCharacter = Properties::kOpCharacter, kKindFieldOrder = 2,
                   kKindConstant = Properties::kOpConstants, kKindColour = 6, kKindPattern = 7, kKindLineStyle = 8,
-                  kKindSet = 9, kKindIcon = 10, kKindMenuIcon = 13, kKindCursor = 15;
+                  kKindSet = 9, kKindIcon = 10, kKindMenuIcon = 13, kKindCalculation = 14, kKindCursor = 15;
 // A group property: its sub-properties are those of the item it names.
 constexpr uchar kFlagGroup = 0x02;
 // A display flag some class-level rows carry.
@@ -46,6 +46,8 @@ const rows kRows[] = {
     {{417}, kKindPattern, 0, 0},
     {{281, 469, 487, 488, 489}, kKindLineStyle, 0, 0},
     {{440}, kKindFieldOrder, 0, 0},
+    // The window title: a calculation.
+    {{400}, kKindCalculation, 0, 0},
     // The group properties.
     {{74, 150}, kKindCharacter, kFlagGroup, 0},
     {{141, 164, 180, 723}, kKindCharacter, 0, kDisplay2000},

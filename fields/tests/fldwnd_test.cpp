@@ -486,7 +486,9 @@ TEST_F(FieldWindow, AFieldBeingDesignedGivesTheDesignSideItsMouseAndKeys) {
   EXPECT_EQ(design.keys, std::vector<int32_t>{1});
   EXPECT_FALSE(first->gettext() != "Hello") << "the key typed nothing";
 
-  // A plain window in front: a click is a click, a move the design side's.
+  // A plain window in front: a click is a window click, which brings the
+  // design forward and then gives the design side the press (and its
+  // let-go, the button being up by then); a move is the design side's.
   tqwfld plainfield(0);
   tqwnd plain(&plainfield, qrect{300, 300, 349, 349}, 0, 0);
   plainfield.setWind(&plain);
@@ -495,9 +497,11 @@ TEST_F(FieldWindow, AFieldBeingDesignedGivesTheDesignSideItsMouseAndKeys) {
   ASSERT_EQ(tqwnd::topWindow(), &plain);
   design.clicks.clear();
   WNDsendMessage(first->hwnd(), kWMlButtonDown, 0, at);
-  EXPECT_TRUE(design.clicks.empty()) << "the click goes on as a click";
+  EXPECT_EQ(tqwnd::topWindow(), wnd) << "the click brought the design forward";
+  EXPECT_EQ(design.clicks, (std::vector<std::pair<int32_t, unsigned>>{{1, kWMlButtonDown}, {1, kWMlButtonUp}}));
   WNDsendMessage(first->hwnd(), kWMmouseMove, 0, at);
-  EXPECT_EQ(design.clicks.size(), 1u);
+  EXPECT_EQ(design.clicks.size(), 3u);
+  plain.tofront(1, 1);
 
   // A window being designed in front: the field's own top field has it.
   tqwfld designedfield(700);

@@ -107,7 +107,7 @@ class ClassBrowser : public roottest::rootfx {
   static std::string status(tqfClassBrowser* b) { return b->status()->text(); }
   // A mouse event of the window layer at a point of an SDL window (the
   // buttons of state held through a move), dispatched with what it runs.
-  static void mouseat(uint32_t window, uint32_t type, int32_t x, int32_t y, uint32_t state = 0) {
+  static void mouseat(uint32_t window, uint32_t type, int32_t x, int32_t y, uint32_t state = 0, uint8_t clicks = 1) {
     SDL_Event e;
     SDL_zero(e);
     e.type = type;
@@ -119,7 +119,7 @@ class ClassBrowser : public roottest::rootfx {
     } else {
       e.button.windowID = window;
       e.button.button = SDL_BUTTON_LEFT;
-      e.button.clicks = 1;
+      e.button.clicks = clicks;
       e.button.x = x;
       e.button.y = y;
     }

@@ -409,8 +409,56 @@ TEST_F(ClassBrowser, TheStoreOffersEveryFieldKindWithItsDragValue) {
   store->getwnd()->tofront(1, 1);
   wndevents::updateWindows();
   EXPECT_TRUE(golden::matches(store->getwnd()->window()->backbuffer(), "component_store", golden::tolerance{8, 40}));
-  store->setCatGroup(kCSTcontextBrowser);
-  EXPECT_TRUE(store->shownentries().empty());
+}
+
+// Beside a browser of a library the store offers the class kinds: a
+// double click on one, or its tile dragged onto the browser, makes a
+// class of that kind there, named in place.
+TEST_F(ClassBrowser, TheStoreBesideABrowserMakesClassesOfItsKinds) {
+  tqfClassBrowser* b = classlist();
+  b->getwnd()->setwrect(qrect{40, 10, 40 + 379, 10 + 579}, 1);
+  ASSERT_EQ(tqfComponentStore::open(b, kCSTcontextBrowser), 0);
+  tqfComponentStore* store = tqfComponentStore::find();
+  ASSERT_NE(store, nullptr);
+  const std::vector<const compStoreEntry*> shown = store->shownentries();
+  ASSERT_EQ(shown.size(), compStoreClassEntries().size());
+  ASSERT_GE(shown.size(), 5u);
+  EXPECT_EQ(shown[0]->classkind, kFmtWindow) << "the window kind comes first";
+  for (const compStoreEntry* e : shown) {
+    EXPECT_NE(e->classkind, 0);
+    EXPECT_FALSE(e->name.empty());
+  }
+  store->getwnd()->setwrect(qrect{40, 640, 40 + 459, 640 + 287}, 1);
+  store->getwnd()->tofront(1, 1);
+  wndevents::updateWindows();
+  EXPECT_TRUE(golden::matches(store->getwnd()->window()->backbuffer(), "component_store_classes",
+                              golden::tolerance{8, 40}));
+  // A double click on the second tile (the menu kind).
+  const size_t before = names(b).size();
+  const qrect menu = store->entryrect(1);
+  const uint32_t id = store->getwnd()->window()->id();
+  mouseat(id, SDL_MOUSEBUTTONDOWN, menu.left + 10, menu.top + 5);
+  mouseat(id, SDL_MOUSEBUTTONUP, menu.left + 10, menu.top + 5);
+  mouseat(id, SDL_MOUSEBUTTONDOWN, menu.left + 10, menu.top + 5, 0, 2);
+  mouseat(id, SDL_MOUSEBUTTONUP, menu.left + 10, menu.top + 5);
+  ASSERT_EQ(names(b).size(), before + 1);
+  fmtref made = b->currentclass();
+  fmtty kind = 0;
+  made.app->getty(made.cls, kind);
+  EXPECT_EQ(kind, kFmtMenu);
+  b->endname(false);
+  // The first tile (the window kind) dragged onto the browser.
+  store->getwnd()->tofront(1, 1);
+  wndevents::updateWindows();
+  const qrect window = store->entryrect(0);
+  dragfrom(id, window.left + 10, window.top + 5, -300, 100);
+  ASSERT_EQ(names(b).size(), before + 2);
+  made = b->currentclass();
+  made.app->getty(made.cls, kind);
+  EXPECT_EQ(kind, kFmtWindow);
+  b->endname(false);
+  // A class entry at no browser makes nothing.
+  EXPECT_FALSE(store->makeclass(*shown[0], store));
 }
 
 // The component store type dialog from the browser: at the browser's

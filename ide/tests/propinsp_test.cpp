@@ -13,6 +13,15 @@
 #include "ide/proppickers.h"
 #include "ide/selobjwnd.h"
 #include "ide/tests/browserfx.h"
+#include "library/dformtab.h"
+#include "library/fmttables.h"
+#include "ide/iconpagestree.h"
+#include "ide/shortcutedit.h"
+#include "core/util/keys.h"
+#include "core/data/lsttype.h"
+#include "fields/nodeitem.h"
+#include "platform/oswindow.h"
+#include "platform/tests/golden.h"
 
 namespace {
 
@@ -130,6 +139,137 @@ TEST_F(Inspector, TheSuperclassIsPickedFromTheObjectDialog) {
   EXPECT_EQ(std::string(supername.view()), "new window");
   EXPECT_NE(classnamed("new window 1"), 0) << "the name line was current, not assigned";
   if (tqwnd* w = tqfSelectObj::smSelectObj->getwnd()) w->wclose(0, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// A format line offers the library's formats of its mode, each entry that
+// is not empty, in the table's order; the mask line the input masks.
+TEST_F(Inspector, FormatLinesOfferTheLibrarysFormatsOfTheirMode) {
+  struct row {
+    short attribute;
+    int32_t mode;
+    short kind;  // the table's kind; 0 the date formats, -1 none
+  };
+  const row rows[] = {{kAnumFormat, kFormatModeNumber, 1},    {kAnumFormat, kFormatModeBoolean, 2},
+                      {kAnumFormat, kFormatModeCharacter, 3}, {kAnumInputMask, 0, 4},
+                      {kAnumFormat, kFormatModeDate, 0},      {kAnumFormat, 99, -1}};
+  // A mask changed in the library's copy is offered as it is now.
+  settablestr(lib, 4, 3, str255("000-0000", kCsetNative));
+  for (const row& r : rows) {
+    std::vector<std::pair<std::string, int32_t>> expected;
+    for (int32_t n = 1; r.kind >= 0 && n <= 30; ++n) {
+      str255 text;
+      if (r.kind == 0)
+        getdformval(lib, n, text, true, false);
+      else
+        gettablestr(lib, r.kind, static_cast<short>(n), text);
+      if (!text.empty()) expected.emplace_back(std::string(text.view()), n);
+    }
+    const auto got = formatchoices(lib, r.attribute, r.mode);
+    EXPECT_EQ(got, expected) << r.attribute << " " << r.mode;
+    if (r.kind > 0) {
+      EXPECT_FALSE(got.empty()) << r.kind;
+    }
+  }
+  const auto masks = formatchoices(lib, kAnumInputMask, 0);
+  ASSERT_GE(masks.size(), 3u);
+  EXPECT_EQ(masks[2], (std::pair<std::string, int32_t>{"000-0000", 3}));
+  EXPECT_TRUE(formatchoices(nullptr, kAnumFormat, kFormatModeNumber).empty());
+}
+
+}  // namespace
+
+namespace {
+
+// The icon pages window shows each source with its pages, ticked from
+// the value; a click on a page's check mark ticks it; the ticked pages
+// are the lines assigned, and the window closes.
+TEST_F(Inspector, TheIconPagesWindowTicksPagesAndAssignsTheLines) {
+  run("set code to $root.$modes.$idecall(kIdeBrowser,1,$clib.$classes.Win.$ref,0,1)");
+  ASSERT_NE(gPropInspector, nullptr);
+  std::vector<iconpages::source> sources = {{iconpages::kLibrary, "shop", {{"Tools"}, {"Arrows"}}},
+                                            {iconpages::kProgramFile, "ZEMRAPIC", {{"Flags"}}}};
+  auto* w = new tqfIconPagesTreeLines(948, sources, "Arrows;", qpoint{100, 100});
+  ASSERT_NE(w->tree(), nullptr);
+  // Two sources and three pages, all shown.
+  EXPECT_EQ(w->tree()->countAllNodes(), 5);
+  nodeItem* arrows = w->tree()->findNodeByName(nullptr, "Arrows", true, false);
+  nodeItem* flags = w->tree()->findNodeByName(nullptr, "Flags", true, false);
+  ASSERT_NE(arrows, nullptr);
+  ASSERT_NE(flags, nullptr);
+  EXPECT_TRUE(arrows->nodeFlags & nodeItem::kIconChecked);
+  EXPECT_FALSE(flags->nodeFlags & nodeItem::kIconChecked);
+  // A click on the check mark of Flags.
+  w->getwnd()->tofront(1, 1);
+  wndevents::updateWindows();
+  int32_t line = 0;
+  for (int32_t n = 1; n <= 5 && line == 0; ++n)
+    if (w->tree()->nodeAt(n) == flags) line = n;
+  ASSERT_GT(line, 0);
+  const qrect box = w->tree()->getNodeIconBox(line, flags);
+  qpoint at{(box.top + box.bottom) / 2, (box.left + box.right) / 2};
+  EXPECT_TRUE(w->tree()->mouse(w->tree()->hwnd(), kWMlButtonDown, nullptr, &at, 1));
+  EXPECT_TRUE(flags->nodeFlags & nodeItem::kIconChecked);
+  wndevents::updateWindows();
+  EXPECT_TRUE(golden::matches(w->getwnd()->window()->backbuffer(), "icon_pages_window", golden::tolerance{8, 40}));
+  const std::vector<std::pair<int32_t, std::string>> lines = {{iconpages::kLibrary, "Arrows"},
+                                                              {iconpages::kProgramFile, "Flags"}};
+  EXPECT_EQ(iconpages::ticked(w->sources()), lines);
+  fldval value;
+  iconpages::ticklist(w->sources(), value);
+  lsttype* list = value.getlist(0, 1, 0);
+  ASSERT_NE(list, nullptr);
+  ASSERT_EQ(list->linecnt(), 2);
+  fldval kind, name;
+  list->getcval(2, 1, kInteger, 0, kind);
+  list->getcval(2, 2, kCharacter, 0, name);
+  EXPECT_EQ(kind.getlong(), iconpages::kProgramFile);
+  str255 text;
+  name.getchar(text, 0);
+  EXPECT_EQ(std::string(text.view()), "Flags");
+  // Saved, the window goes.
+  tqwnd* window = w->getwnd();
+  EXPECT_TRUE(w->save());
+  runstacks();
+  for (tqwnd* each = nullptr; tqwnd::nextWindow(each);) EXPECT_NE(each, window);
+}
+
+}  // namespace
+
+namespace {
+
+// The shortcut window: a key that makes a shortcut shows as its text, any
+// other beeps and changes nothing, Delete empties it, Return assigns it.
+TEST_F(Inspector, TheShortcutWindowTakesTheKeyPressedAndAssignsIt) {
+  newclass("Menu", kFmtMenu);
+  ASSERT_EQ(run("set n to isnull($clib.$classes.Menu.$objs.$add('Open'))").n, 0);
+  run("set code to $root.$modes.$idecall(kIdeBrowser,1,$clib.$classes.Menu.$objs.1.$ref,0,1)");
+  ASSERT_NE(gPropInspector, nullptr);
+  ASSERT_NE(gPropInspector->anyline(tqfShortcut::kAnumMenuShortcut), nullptr) << "a menu line has a shortcut";
+  auto* w = new tqfShortcut(tqfShortcut::kAnumMenuShortcut, "", qpoint{100, 100});
+  qkey o = makekey('o', 0, 0, 1);
+  EXPECT_TRUE(w->takekey(o));
+  const std::string shown = w->text();
+  EXPECT_FALSE(shown.empty()) << "Control-O makes a shortcut";
+  w->getwnd()->tofront(1, 1);
+  wndevents::updateWindows();
+  EXPECT_TRUE(golden::matches(w->getwnd()->window()->backbuffer(), "shortcut_window", golden::tolerance{8, 40}));
+  qkey up = makekey(vkUp, 0, 0, 0);
+  EXPECT_TRUE(w->takekey(up));
+  EXPECT_EQ(w->text(), shown) << "an arrow makes none";
+  qkey del = makekey(vkDelete, 0, 0, 0);
+  EXPECT_TRUE(w->takekey(del));
+  EXPECT_EQ(w->text(), "");
+  EXPECT_TRUE(w->takekey(o));
+  qkey ret = makekey(vkReturn, 0, 0, 0);
+  EXPECT_TRUE(w->takekey(ret));
+  runstacks();
+  EXPECT_FALSE(run("set s to $clib.$classes.Menu.$objs.1.$shortcut").s.empty()) << "assigned";
+  EXPECT_EQ(gPropInspector->anyline(tqfShortcut::kAnumMenuShortcut)->value,
+            run("set s to $clib.$classes.Menu.$objs.1.$shortcut").s);
 }
 
 }  // namespace

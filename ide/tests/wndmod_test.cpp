@@ -48,6 +48,11 @@ constexpr int32_t kPushButton = 3, kListBox = 5;
 class designsvc : public appservice {
  public:
   bool isdevelopment() override { return true; }
+  // The messages shown (without a display), as number and text.
+  void oktext(int32_t message, const strxxx& text) override {
+    told.emplace_back(message, std::string(reinterpret_cast<const char*>(text.chars()), text.len()));
+  }
+  std::vector<std::pair<int32_t, std::string>> told;
 };
 
 class WindowClassEditor : public roottest::rootfx {
@@ -103,6 +108,24 @@ class WindowClassEditor : public roottest::rootfx {
     return c.get() ? c->getownfldcnt() : -1;
   }
   crbtype* record(appfmt& fmt, short n) { return wrrec::recordof(fmt, n, 0); }
+  // A press and its let-go at a point of a window as the display sends
+  // them (clicks 2: the second click of a double click), with what they
+  // run.
+  static void click(tqwnd* window, int32_t x, int32_t y, uint8_t clicks = 1) {
+    for (const uint32_t type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
+      SDL_Event e;
+      SDL_zero(e);
+      e.type = type;
+      e.button.windowID = window->window()->id();
+      e.button.button = SDL_BUTTON_LEFT;
+      e.button.clicks = clicks;
+      e.button.x = x;
+      e.button.y = y;
+      SDL_PushEvent(&e);
+      wndevents::dispatchEvents(0);
+      for (int i = 0; i < 10; ++i) eventpass();
+    }
+  }
   std::string name(short n) {
     classholder c(ref());
     str255 s;
@@ -255,6 +278,28 @@ TEST_F(WindowClassEditor, TheComponentStoresDragDropsANewField) {
   // A drag from anywhere else is no new field.
   drag.sourcefield = editor->fieldof(1);
   EXPECT_EQ(tqfWndMod::storeFieldType(&drag), -1);
+  delete store;
+}
+
+// A double click on a store tile adds its field to the design in front,
+// near its top left corner.
+TEST_F(WindowClassEditor, ADoubleClickedStoreTileAddsItsField) {
+  editor->getwnd()->tofront(1, 1);
+  ASSERT_EQ(tqfComponentStore::open(editor, 23), 0);
+  tqfComponentStore* store = tqfComponentStore::find();
+  ASSERT_NE(store, nullptr);
+  const std::vector<const compStoreEntry*> shown = store->shownentries();
+  int32_t tile = -1;
+  for (size_t i = 0; i < shown.size(); ++i)
+    if (shown[i]->fieldtype == kPushButton) tile = static_cast<int32_t>(i);
+  ASSERT_GE(tile, 0);
+  const qrect r = store->entryrect(tile);
+  // The two clicks as the display sends them, the second a double click.
+  stacksStart();
+  for (const uint8_t clicks : {uint8_t{1}, uint8_t{2}}) click(store->getwnd(), r.left + 10, r.top + 5, clicks);
+  ASSERT_EQ(fieldcount(), 4);
+  EXPECT_EQ(place(4).top, 15);
+  EXPECT_EQ(place(4).left, 10);
   delete store;
 }
 
@@ -450,21 +495,7 @@ TEST_F(WindowClassEditor, AClickOnTheWindowsOwnAreaShowsTheClass) {
   // The inspector came to the front; a click brings the design forward.
   editor->getwnd()->tofront(1, 1);
   // The press and the let-go as the display sends them.
-  const auto empty = [&] {
-    for (const uint32_t type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
-      SDL_Event e;
-      SDL_zero(e);
-      e.type = type;
-      e.button.windowID = editor->getwnd()->window()->id();
-      e.button.button = SDL_BUTTON_LEFT;
-      e.button.clicks = 1;
-      e.button.x = 300;
-      e.button.y = 150;
-      SDL_PushEvent(&e);
-      wndevents::dispatchEvents(0);
-      for (int i = 0; i < 10; ++i) eventpass();
-    }
-  };
+  const auto empty = [&] { click(editor->getwnd(), 300, 150); };
   // The title is a calculation: a text in quotes.
   const std::string titles[] = {"'Contacts'", "'People'"};
   for (const bool selectedfirst : {true, false}) {
@@ -486,6 +517,51 @@ TEST_F(WindowClassEditor, AClickOnTheWindowsOwnAreaShowsTheClass) {
     ASSERT_TRUE(gPropInspector->assign(title->anum, v));
     EXPECT_EQ(run("set s to $clib.$classes.Form.$title").s, titles[selectedfirst]) << selectedfirst;
   }
+  // Words without quotes are no calculation: the inspector says so with
+  // the calculation's error, and the title stays.
+  svc.told.clear();
+  for (const char* bare : {"Contacts", "Contact list"}) {
+    const propline* title = nullptr;
+    for (const propline& p : gPropInspector->alllines())
+      if (p.name == "$title") title = &p;
+    ASSERT_NE(title, nullptr);
+    fldval v;
+    v.setchar(str255(bare, kCsetNative), 0);
+    EXPECT_FALSE(gPropInspector->assign(title->anum, v)) << bare;
+    EXPECT_EQ(run("set s to $clib.$classes.Form.$title").s, "'Contacts'") << bare;
+  }
+  ASSERT_EQ(svc.told.size(), 2u) << "each refusal is told";
+  // The calculation's own error (a name not found), not the plain
+  // refusal of a value (5098).
+  for (const auto& [number, text] : svc.told) {
+    EXPECT_NE(number, 0);
+    EXPECT_NE(number, 5098);
+    EXPECT_FALSE(text.empty()) << number;
+  }
+  delete gPropInspector;
+}
+
+// With the inspector in front, one click on a field of the design behind
+// brings the design forward and selects the field: the click is not spent
+// on bringing the window forward.
+TEST_F(WindowClassEditor, AClickOnTheDesignBehindTheInspectorSelects) {
+  stacksStart();
+  doPropertyInspector();
+  ASSERT_NE(gPropInspector, nullptr);
+  ASSERT_NE(tqwnd::topWindow(), editor->getwnd()) << "the inspector is in front";
+  // The second field lies at 50 down, 40 across.
+  const qrect second = place(2);
+  click(editor->getwnd(), 60, 58);
+  EXPECT_EQ(tqwnd::topWindow(), editor->getwnd());
+  EXPECT_TRUE(editor->fieldof(2)->isdesignselected()) << second.left << "," << second.top;
+  EXPECT_FALSE(editor->fieldof(1)->isdesignselected());
+  ASSERT_EQ(gPropInspector->objects().size(), 1u) << "the inspector shows the field";
+  // Again behind the inspector, a click on another field moves the
+  // selection there at once.
+  gPropInspector->getwnd()->tofront(1, 1);
+  click(editor->getwnd(), 30, 20);
+  EXPECT_TRUE(editor->fieldof(1)->isdesignselected());
+  EXPECT_FALSE(editor->fieldof(2)->isdesignselected());
   delete gPropInspector;
 }
 

@@ -1,7 +1,8 @@
 // The class browser on a real X display (the test command runs this
 // program under xvfb-run): the program is started in development mode on
 // a fresh copy of the example library; its class browser shows the
-// library, a double click goes down to the classes, the toolbar's New
+// library, a double click goes down to the classes (the component store
+// beside them offering the class kinds), the toolbar's New
 // class makes a class picked from the types whose name is typed in place,
 // the toolbar's Properties shows it in the inspector, whose description
 // is typed in place; what the X server shows is compared with golden
@@ -31,6 +32,9 @@ constexpr int kNewClassX = 125, kNewClassY = 14, kPropertiesX = 535;
 // The inspector: its title, the top of it the test looks at, and the
 // value of its second line (the description).
 constexpr const char* kInspectorTitle = "Property inspector";
+// The top of the component store beside the browser.
+constexpr const char* kStoreTitle = "Component store";
+constexpr int kStoreW = 280, kStoreH = 220;
 constexpr int kInspectorW = 250, kInspectorH = 150, kValueX = 160, kDescY = 75;
 
 class BrowserOnTheDisplay : public programfx {
@@ -103,6 +107,11 @@ TEST_F(BrowserOnTheDisplay, TheBrowserShowsTheLibraryMakesAndNamesAClass) {
   }
   Window classes = waitforwindow(kClassesTitle);
   ASSERT_NE(classes, 0u) << "Return did not show the classes";
+  // The component store stands beside a browser of a library, offering
+  // the class kinds to make.
+  Window store = waitforwindow(kStoreTitle);
+  ASSERT_NE(store, 0u) << "the component store did not show";
+  EXPECT_TRUE(settlesto(store, kStoreW, kStoreH, kStoreTitle, "component_store_browser", golden::tolerance{8, 80}));
   // The toolbar's New class pops the class types up; Down and Return take
   // one, whose name is typed in place.
   XSetInputFocus(display, classes, RevertToParent, CurrentTime);

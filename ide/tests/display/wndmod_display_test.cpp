@@ -3,7 +3,8 @@
 // sends move a field of the design on the grid, the arrow keys move it on,
 // a press on the window's own area and a drag around two fields select
 // them, and the screen read back from outside shows the design with its
-// grid, the knobs around the selection and the fields' names. Without a
+// grid, the knobs around the selection and the fields' names; one click
+// on the design behind the property inspector selects. Without a
 // display the tests fail: they are never skipped.
 
 #include <SDL2/SDL.h>
@@ -23,6 +24,7 @@
 #include "fields/tqfld.h"
 #include "fields/tqfpush.h"
 #include "ide/designsel.h"
+#include "ide/propinsp.h"
 #include "ide/tqcfmtref.h"
 #include "ide/wndmod.h"
 #include "library/inherit.h"
@@ -260,6 +262,35 @@ TEST_F(DesignOnTheDisplay, ARubberBandSelectsAndTheDesignIsDrawn) {
   ASSERT_NE(shot, nullptr);
   EXPECT_TRUE(golden::matches(shot, "design_window_selected", {48, 300}));
   cairo_surface_destroy(shot);
+}
+
+// With the property inspector in front, one press and release the X
+// server sends on a field of the design behind it brings the design
+// forward with the field selected.
+TEST_F(DesignOnTheDisplay, OneClickOnTheDesignBehindTheInspectorSelects) {
+  doPropertyInspector();
+  ASSERT_NE(gPropInspector, nullptr);
+  settle(400ms);
+  ASSERT_NE(tqwnd::topWindow(), editor->getwnd()) << "the inspector is in front";
+  cairo_surface_t* shot = nullptr;
+  play([&] {
+    xuser x;
+    XWarpPointer(x.d, 0, xwin, 0, 0, 0, 0, 30, 26);
+    XSync(x.d, False);
+    std::this_thread::sleep_for(100ms);
+    x.button(xwin, ButtonPress, 30, 26);
+    std::this_thread::sleep_for(60ms);
+    x.button(xwin, ButtonRelease, 30, 26);
+    std::this_thread::sleep_for(400ms);
+    shot = x.shot(xwin);
+  });
+  EXPECT_EQ(tqwnd::topWindow(), editor->getwnd());
+  EXPECT_TRUE(editor->fieldof(1)->isdesignselected());
+  EXPECT_FALSE(editor->fieldof(2)->isdesignselected());
+  ASSERT_NE(shot, nullptr);
+  EXPECT_TRUE(golden::matches(shot, "design_window_clicked_behind", {48, 300}));
+  cairo_surface_destroy(shot);
+  delete gPropInspector;
 }
 
 }  // namespace

@@ -1,0 +1,155 @@
+#pragma once
+// The parts of the multi-colour palette other than its cell tables: the
+// colour sample that shows and names the current colour (and, in pick
+// state, hands it back on a click), the sliders with the number fields
+// that mirror them, and the screen colour picker that magnifies the
+// screen around the mouse and takes the colour at its centre. Each keeps
+// a pointer to the palette it belongs to (colourpalette) and reports to
+// it.
+
+#include <cstdint>
+#include <string>
+
+#include "fields/tqfedit.h"
+#include "fields/tqfld.h"
+#include "platform/pixmap.h"
+#include "platform/types.h"
+
+class tqfColorSample;
+class tqfSlider;
+
+// What the parts ask of and tell their palette.
+class colourpalette {
+ public:
+  virtual ~colourpalette() = default;
+  // The palette's mode (1 to 5).
+  virtual int32_t mode() const = 0;
+  // Whether a click on the sample picks its colour (the sample then keeps
+  // its colour as it paints).
+  virtual bool pickonclick() const { return false; }
+  // The colour the current cell table shows at a cell (column, row from
+  // 1); false with no current table, or where the sample shows its base
+  // colour.
+  virtual bool tablecolour(int32_t column, int32_t row, int32_t& colour) {
+    (void)column;
+    (void)row;
+    (void)colour;
+    return false;
+  }
+  virtual void sliderchanged(tqfSlider* slider) { (void)slider; }
+  virtual void samplechanged() {}
+  // A user window's palette sends its click event.
+  virtual void clickevent() {}
+  // A click on the sample in pick state: a pop-up palette hands the colour
+  // back (and closes); a user window's palette sends its click.
+  virtual void picked(int32_t colour) { (void)colour; }
+  virtual tqfColorSample* sample() { return nullptr; }
+};
+
+// The texts of the sample: the text shown for a colour (pick state: the
+// pick text; a system colour: its constant's name; else red, green and
+// blue) and whether it is drawn black (the colour, as RGB, above
+// 0x808080) rather than white.
+std::string samplecolourtext(int32_t colour, bool pickstate);
+bool sampletextblack(int32_t colour);
+
+class tqfColorSample : public tqfld {
+ public:
+  static constexpr int32_t kKind = 1087;
+  static constexpr int32_t kWhite = 0xFFFFFF;
+  explicit tqfColorSample(FLDcreateStruct* create);
+  void setpalette(colourpalette* p) { mPalette = p; }
+  // Pick state: a click on the sample picks its colour.
+  void clickToPick(uchar on);
+  uchar pickstate() const { return mPickState; }
+  int32_t samplecolour() const { return mSampleColour; }
+  int32_t basecolour() const { return mBaseColour; }
+  void setsamplecolour(int32_t c) { mSampleColour = c; }
+  void setbasecolour(int32_t c) { mBaseColour = c; }
+  void setcell(int32_t column, int32_t row) {
+    mColumn = column;
+    mRow = row;
+  }
+  // The colour the sample shows now (as showCurrentColor paints it), and
+  // the sample's colour taken from it unless the palette picks on click.
+  int32_t showncolour();
+  bool paint(HWNDstruct* hwnd, WNDpaintStruct* ps) override;
+  bool mouse(HWNDstruct* hwnd, unsigned msg, qkey* key, qpoint* point, uchar mayRunMethods) override;
+
+ private:
+  int32_t mSampleColour = kWhite, mBaseColour = kWhite;
+  int32_t mColumn = 1, mRow = 1;
+  colourpalette* mPalette = nullptr;
+  uchar mPickState = 0;
+};
+
+class tqfEditEx;
+
+class tqfSlider : public tqfld {
+ public:
+  static constexpr int32_t kKind = 1088;
+  static constexpr int16_t kMin = 0, kMax = 255;
+  explicit tqfSlider(FLDcreateStruct* create);
+  void setpalette(colourpalette* p) { mPalette = p; }
+  void setedit(tqfEditEx* e) { mEdit = e; }
+  // The base setup, then the track from the client rectangle (4 pixels
+  // in at each side, 3 high about the middle) and the thumb at the value.
+  bool setup(FLDcreateStruct* create) override;
+  // The value clamped to 0..255, shown in the number field; a new value
+  // moves the thumb and, with notify, tells the palette; with click, the
+  // palette sends its click.
+  void setValue(int16_t v, uchar click, uchar notify);
+  // The value of a point along the track.
+  void setPos(const qpoint& p, uchar click);
+  int16_t value() const { return mValue; }
+  const qrect& thumb() const { return mThumb; }
+  const qrect& track() const { return mTrack; }
+  bool paint(HWNDstruct* hwnd, WNDpaintStruct* ps) override;
+  bool mouse(HWNDstruct* hwnd, unsigned msg, qkey* key, qpoint* point, uchar mayRunMethods) override;
+
+ private:
+  int16_t mValue = -1;
+  qrect mThumb{0, 0, -1, -1}, mTrack{0, 0, -1, -1};
+  colourpalette* mPalette = nullptr;
+  tqfEditEx* mEdit = nullptr;
+};
+
+// The number field beside a slider: Return, or leaving the field, sets
+// the slider to the number typed.
+class tqfEditEx : public tqfEdit {
+ public:
+  explicit tqfEditEx(FLDcreateStruct* create);
+  void setslider(tqfSlider* s) { mSlider = s; }
+  // The number typed goes to the slider.
+  void commit();
+  bool key(HWNDstruct* hwnd, unsigned msg, qkey* key, uchar mayRunMethods) override;
+
+ private:
+  tqfSlider* mSlider = nullptr;
+};
+
+// The screen colour picker: while it holds the mouse each move copies the
+// 15 by 15 screen pixels around the mouse, shows them magnified and takes
+// the centre colour as the sample's; a press hands the mouse back to the
+// palette.
+class tqfGetColor : public tqfld {
+ public:
+  static constexpr int32_t kKind = 1089;
+  static constexpr int32_t kGrab = 15;
+  explicit tqfGetColor(FLDcreateStruct* create);
+  ~tqfGetColor() override;
+  void setpalette(colourpalette* p) { mPalette = p; }
+  int32_t pickedcolour() const { return mPicked; }
+  // The magnified square at the centre of a client rectangle (the pixel
+  // the picked colour is read from lies 2 in from its top left).
+  static qrect centresquare(const qrect& client);
+  // The screen around a point (desktop coordinates) is taken.
+  void grabat(const qpoint& screen);
+  bool paint(HWNDstruct* hwnd, WNDpaintStruct* ps) override;
+  bool mouse(HWNDstruct* hwnd, unsigned msg, qkey* key, qpoint* point, uchar mayRunMethods) override;
+
+ private:
+  HBITMAP mBitmap = nullptr;
+  int32_t mPicked = 0;
+  colourpalette* mPalette = nullptr;
+};

@@ -1,0 +1,151 @@
+// The calls of the IDE browser tool: without the tool each call does
+// nothing; with a task of the host library installed as the browser (kinds
+// 8 and 9), its methods get the items and numbers in order and their
+// answers decide a design drop and give the picked item.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "app/qappn.h"
+#include "app/qbase.h"
+#include "app/tests/rootfixture.h"
+#include "ide/tests/browserfx.h"
+#include "ide/propinsp.h"
+#include "core/value/fldval.h"
+#include "engine/notation/tqirootprefs.h"
+#include "ide/ebrowser.h"
+#include "library/classdir.h"
+#include "platform/hwnd.h"
+#include "platform/screen.h"
+
+namespace {
+
+class IdeBrowserTool : public browsertest::ClassBrowser {
+ protected:
+  void SetUp() override {
+    ClassBrowser::SetUp();
+    // Only the IDE's libraries install tools; the kind 8 tool is the
+    // edition's.
+    host->setidelibrary(1);
+    wasEdition = qappn::quorvel;
+    qappn::setquorvel(1);
+    ASSERT_EQ(classdir(host.get()).insert(str255("Browser", kCsetNative), kFmtTask, browser), 0);
+    addvar(host.get(), browser, 121, "log", kCharacter);
+    storetext(host.get(), browser, 0, 0, "$construct",
+              "Do $root.$modes.$installtool(kIdeBrowser)\nDo $root.$modes.$installtool(kIdeTool8)");
+    // Allows a drop of an item onto one of the same name.
+    storetext(host.get(), browser, 0, 1, "$eb_candropondesign",
+              "set log to concat(log,'can ',t.$name,'<',s.$name,';')\nReturn t.$name=s.$name",
+              {{"t", kItemref}, {"s", kItemref}}, 2);
+    storetext(host.get(), browser, 0, 2, "$eb_dropondesign",
+              "set log to concat(log,'drop ',t.$name,' at ',v,',',h,';')",
+              {{"t", kItemref}, {"s", kItemref}, {"v", kInteger}, {"h", kInteger}}, 4);
+    short line = 3;
+    for (const char* m : {"$eb_proppopupdataname", "$eb_proppopupevents", "$eb_proppopuplistname"})
+      storetext(host.get(), browser, 0, line++, m,
+                std::string("set log to concat(log,'") + m + " ',f.$name,' ',b,' ',l,' ',r,';')",
+                {{"f", kItemref}, {"b", kInteger}, {"l", kInteger}, {"r", kInteger}}, 4);
+    storetext(host.get(), browser, 0, 6, "$v4_getref", "set log to concat(log,'ref ',x,',',y,';')\nReturn u",
+              {{"u", kItemref}, {"x", kInteger}, {"y", kInteger}, {"w", kItemref}}, 4);
+  }
+  void TearDown() override {
+    qbase::cleanUpTools();
+    qappn::setquorvel(wasEdition);
+    ClassBrowser::TearDown();
+  }
+  void openbrowser() {
+    run("make r refer to $root.$tasks.$add('Browser','b1')");
+    ASSERT_TRUE(ebrowser::present(ebrowser::kKindBrowser));
+    ASSERT_TRUE(ebrowser::present(ebrowser::kKindEdition));
+  }
+  std::string log() {
+    fldval v = classvalue(browser, 1);
+    return libtest::textval(v);
+  }
+  int32_t browser = 0;
+  uchar wasEdition = 0;
+};
+
+TEST_F(IdeBrowserTool, WithoutTheToolEveryCallDoesNothing) {
+  std::unique_ptr<tqitemref> prefs(tqiRootprefs::makegroup());
+  EXPECT_FALSE(ebrowser::present(ebrowser::kKindEdition));
+  EXPECT_FALSE(ebrowser::candropondesign(prefs.get(), prefs.get()));
+  ebrowser::dropondesign(prefs.get(), prefs.get(), 1, 2);
+  EXPECT_FALSE(ebrowser::proppopup(443, str255("$dataname", kCsetNative), prefs.get(), 1, 2, 3));
+  EXPECT_EQ(ebrowser::getref(prefs.get(), 1, 2, nullptr), nullptr);
+  EXPECT_EQ(log(), "");
+}
+
+TEST_F(IdeBrowserTool, TheBrowserDecidesTheDropAndGetsTheCallsInOrder) {
+  openbrowser();
+  std::unique_ptr<tqitemref> prefs(tqiRootprefs::makegroup());
+  std::unique_ptr<tqitemref> other(tqiRootprefs::makegroup());
+  EXPECT_TRUE(ebrowser::candropondesign(prefs.get(), other.get())) << "the same name: allowed";
+  ebrowser::dropondesign(prefs.get(), other.get(), 40, 70);
+  EXPECT_EQ(log(), "can $prefs<$prefs;drop $prefs at 40,70;");
+}
+
+// The property inspector's pop-ups by attribute (and the list name by a
+// component property's name); any other property has none.
+TEST_F(IdeBrowserTool, ThePropertyPopupsGoToTheirMethods) {
+  struct row {
+    short attribute;
+    const char* name;
+    const char* method;
+  };
+  const row rows[] = {{443, "$dataname", "$eb_proppopupdataname"},
+                      {956, "$events", "$eb_proppopupevents"},
+                      {435, "$listname", "$eb_proppopuplistname"},
+                      {2000, "$LISTNAME", "$eb_proppopuplistname"},
+                      {2000, "$listnames", nullptr},
+                      {400, "$title", nullptr}};
+  for (const row& r : rows) {
+    const char* got = ebrowser::proppopupmethod(r.attribute, str255(r.name, kCsetNative));
+    EXPECT_EQ(got == nullptr ? std::string() : std::string(got), r.method == nullptr ? std::string() : r.method)
+        << r.name;
+  }
+  openbrowser();
+  std::unique_ptr<tqitemref> prefs(tqiRootprefs::makegroup());
+  EXPECT_TRUE(ebrowser::proppopup(956, str255("$events", kCsetNative), prefs.get(), 120, 110, 18));
+  EXPECT_FALSE(ebrowser::proppopup(400, str255("$title", kCsetNative), prefs.get(), 120, 110, 18));
+  EXPECT_EQ(log(), "$eb_proppopupevents $prefs 120 110 18;");
+}
+
+// In the edition, picking the data name of a field in the inspector asks
+// the browser for its pop-up: the field's item (its name logged), the line's bottom from the
+// top of the usable screen, the value column's left and the row height.
+TEST_F(IdeBrowserTool, TheInspectorsDataNameLineAsksTheBrowser) {
+  newclass("Win", kFmtWindow);
+  ASSERT_EQ(run("set n to isnull($clib.$classes.Win.$objs.$add(kEntry,10,20,22,120))").n, 0);
+  openbrowser();
+  run("set code to $root.$modes.$idecall(kIdeBrowser,1,$clib.$classes.Win.$objs.1.$ref,0,1)");
+  ASSERT_NE(gPropInspector, nullptr);
+  auto* list = dynamic_cast<tqfPropertyList*>(gPropInspector->findChild(tqfPropertyInspector::kList, 0, tqfld::kAnyLevel));
+  ASSERT_NE(list, nullptr);
+  const int32_t at = gPropInspector->lineof(443);
+  ASSERT_GT(at, 0) << "a field's data name is a property";
+  list->setcurrent(at);
+  qrect cell = list->valuecell(at);
+  WNDmapWindowRect(list->hwnd(), kHWNDscreen, &cell);
+  qrect screen{};
+  GDIgetScreenRect(kScreenLessTop | kScreenLessBottom | kScreenLessLeft | kScreenLessRight, &screen);
+  gPropInspector->editcurrent();
+  EXPECT_EQ(log(), "$eb_proppopupdataname win_kentry_1001 " + std::to_string(cell.bottom - screen.top) + " " +
+                       std::to_string(cell.left) + " " + std::to_string(cell.bottom - cell.top + 1) + ";");
+  delete gPropInspector;
+}
+
+TEST_F(IdeBrowserTool, ThePickFromTheBrowsersWindowIsItsAnswer) {
+  openbrowser();
+  std::unique_ptr<tqitemref> prefs(tqiRootprefs::makegroup());
+  std::unique_ptr<tqitemref> got(ebrowser::getref(prefs.get(), 15, 25, nullptr));
+  ASSERT_NE(got, nullptr);
+  fldval name;
+  got->fullname(classloc(host.get(), browser), name, 0, 0, 1);
+  EXPECT_EQ(libtest::textval(name), "$root.$prefs");
+  EXPECT_EQ(log(), "ref 15,25;");
+}
+
+}  // namespace
