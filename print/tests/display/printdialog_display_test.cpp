@@ -141,6 +141,11 @@ TEST(PreviewOnTheDisplay, TheToolbarTakesARealClick) {
   const bool madeStacks = mainStack == nullptr;
   stacksStart();
   WND_init();
+  // SDL drops a click that it handles within 10 ms of the focus coming in;
+  // on a loaded machine the pointer's arrival and the click are handled in
+  // one pass however far apart they were sent, and the click is lost. What
+  // is tested here is the toolbar, not that rule.
+  SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
   ASSERT_TRUE(OSvideo());
   PRIopen();
   PRIdestParmStruct dest;
