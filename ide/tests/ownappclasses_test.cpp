@@ -19,6 +19,7 @@
 #include "core/data/finfotype.h"
 #include "engine/stacks.h"
 #include "ide/filemod.h"
+#include "ide/tests/classcompare.h"
 #include "ide/tests/editorfx.h"
 #include "library/appstore.h"
 #include "library/classdir.h"
@@ -35,36 +36,14 @@ struct contactfield {
 };
 constexpr contactfield kContact[] = {{"name", "40", true}, {"phone", "20", false}, {"city", "30", false}};
 
-// The class record's columns compared (the class number, 1, is the file's
-// number in each library; 6 and 7 are the dates made and last changed; 10
-// the check of the flags, made from the library's seed).
-struct column {
-  short number;
-  const char* what;
-  bool binary;
-};
-constexpr column kCompared[] = {{2, "name", false},          {3, "description", false},
-                                {4, "type", false},          {5, "flags", false},
-                                {8, "information 8", true},  {9, "superclass", true},
-                                {11, "class row", true},
-                                {12, "class row length", false}, {13, "design task", true},
-                                {14, "information 14", true}, {15, "information 15", true}};
-
-// Each compared column of class cls as stored, as text or bytes.
-std::vector<std::vector<uchar>> stored(tqappfileStd& lib, int32_t cls) {
-  std::vector<std::vector<uchar>> out;
-  if (lib.crbFindid(cls) != 21) return out;
-  for (const column& c : kCompared) {
-    fldval v;
-    lib.crbGetfval(c.number, v, 0);
-    if (c.binary) {
-      out.push_back(libtest::binval(v));
-    } else {
-      const std::string t = c.number == 2 || c.number == 3 ? libtest::textval(v) : std::to_string(v.getlong());
-      out.emplace_back(t.begin(), t.end());
-    }
-  }
-  return out;
+// The places of a class record that may differ: the dates it was made
+// and last changed, and the check of its flags (made from the library's
+// seed).
+const char* allowed(const classcompare::place& p) {
+  if (p.steps.size() != 1) return nullptr;
+  if (p.at(0, "record", 6) || p.at(0, "record", 7)) return "a date";
+  if (p.at(0, "record", 10)) return "the library's own check";
+  return nullptr;
 }
 
 class MadeInTheEditors : public editortest::editorfx<tqfMNewfilemod> {
@@ -119,12 +98,9 @@ TEST_F(MadeInTheEditors, TheFileClassIsTheLibraryInterfacesBytes) {
   }
   ASSERT_EQ(made->save(other, nullptr), 0);
 
-  const auto ours = stored(*host, cls);
-  const auto theirs = stored(*made, other);
-  ASSERT_EQ(ours.size(), std::size(kCompared));
-  ASSERT_EQ(theirs.size(), std::size(kCompared));
-  for (size_t i = 0; i < std::size(kCompared); i++)
-    EXPECT_EQ(ours[i], theirs[i]) << "column " << kCompared[i].number << ", " << kCompared[i].what;
+  classcompare::comparer compare(allowed);
+  const classcompare::outcome found = compare.classes(*host, *made);
+  EXPECT_TRUE(found.differ.empty()) << ::testing::PrintToString(found.differ);
   made->close();
 }
 
