@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,7 @@
 #include "core/value/fldval.h"
 #include "library/appfmt.h"
 #include "library/appstore.h"
+#include "library/convrecords.h"
 #include "library/tests/libfixture.h"
 
 namespace classcompare {
@@ -44,6 +46,27 @@ struct outcome {
   std::vector<std::string> skipped;  // those a rule allowed, and why
 };
 
+// The stored bytes of a value: a number's as its text, a calculation's
+// kind and tokens, every other value's stored form.
+inline std::vector<uchar> bytes(fldval& v) {
+  if (v.isnull()) return {};
+  if (v.gettype() == kInteger || v.gettype() == kNumber || v.gettype() == kBoolean) {
+    const std::string t = std::to_string(v.getlong());
+    return {t.begin(), t.end()};
+  }
+  if (v.gettype() == fftCalculation) {
+    short kind = 0;
+    uchar* p = nullptr;
+    int32_t n = 0;
+    hptrlock lock;
+    v.getcalc(kind, p, n, lock);
+    std::vector<uchar> out{static_cast<uchar>(kind >> 8), static_cast<uchar>(kind)};
+    if (p != nullptr && n > 0) out.insert(out.end(), p, p + n);
+    return out;
+  }
+  return libtest::binval(v);
+}
+
 // A rule: the reason a place may differ, or null when it may not.
 using rule = std::function<const char*(const place&)>;
 
@@ -51,19 +74,26 @@ class comparer {
  public:
   explicit comparer(rule allowed) : mAllowed(std::move(allowed)) {}
 
-  // Every class of ours against theirs of the same name (and the classes
-  // of theirs that ours lacks).
-  outcome classes(tqappfileStd& ours, tqappfileStd& theirs) {
+  // Every class of ours (those named only, when names are given) against
+  // theirs of the same name, and the classes of theirs that ours lacks.
+  outcome classes(tqappfileStd& ours, tqappfileStd& theirs, const std::vector<std::string>& only = {}) {
     mOut = {};
+    const auto wanted = [&](const std::string& name) {
+      return only.empty() || std::find(only.begin(), only.end(), name) != only.end();
+    };
     std::vector<std::string> names;
     ours.crbClear();
     while (ours.crbNext(1, 0) == 0)
-      if (ours.crbGetid() != tqappfileStd::kHeaderClass) names.push_back(columntext(ours, kName));
+      if (ours.crbGetid() != tqappfileStd::kHeaderClass && wanted(columntext(ours, kName)))
+        names.push_back(columntext(ours, kName));
     for (const std::string& name : names) one(ours, theirs, name);
+    for (const std::string& name : only)
+      if (std::find(names.begin(), names.end(), name) == names.end()) mOut.differ.push_back(name + ": not ours");
     theirs.crbClear();
     std::vector<std::string> theirnames;
     while (theirs.crbNext(1, 0) == 0)
-      if (theirs.crbGetid() != tqappfileStd::kHeaderClass) theirnames.push_back(columntext(theirs, kName));
+      if (theirs.crbGetid() != tqappfileStd::kHeaderClass && wanted(columntext(theirs, kName)))
+        theirnames.push_back(columntext(theirs, kName));
     for (const std::string& name : theirnames)
       if (std::find(names.begin(), names.end(), name) == names.end()) mOut.differ.push_back(name + ": only theirs");
     return mOut;
@@ -77,14 +107,12 @@ class comparer {
     lib.crbGetfval(column, v, 0);
     return libtest::textval(v);
   }
-  // The stored bytes of a value (text and numbers as their own bytes).
-  static std::vector<uchar> bytes(fldval& v) {
-    if (v.isnull()) return {};
-    if (v.gettype() == kInteger || v.gettype() == kNumber || v.gettype() == kBoolean) {
-      const std::string t = std::to_string(v.getlong());
-      return {t.begin(), t.end()};
-    }
-    return libtest::binval(v);
+  // Bytes as hex (the first 24).
+  static std::string shown(const std::vector<uchar>& v) {
+    static const char* const kHex = "0123456789abcdef";
+    std::string t;
+    for (size_t i = 0; i < v.size() && i < 24; i++) t += {kHex[v[i] >> 4], kHex[v[i] & 15]};
+    return v.size() > 24 ? t + "..." : t;
   }
 
   void differ(const place& p, const std::string& what) {
@@ -97,7 +125,10 @@ class comparer {
   // Class name in both: the class records' columns, the class row opened.
   void one(tqappfileStd& ours, tqappfileStd& theirs, const std::string& name) {
     place p{name, {}};
-    if (ours.crbFindname(str255(name.c_str(), kCsetNative)) != 21) return;
+    if (ours.crbFindname(str255(name.c_str(), kCsetNative)) != 21) {
+      mOut.differ.push_back(name + ": not found again");
+      return;
+    }
     std::vector<std::vector<uchar>> mine;
     for (short c = 1; c <= tqappfileStd::kColumns; c++) {
       fldval v;
@@ -165,6 +196,13 @@ class comparer {
       }
   }
 
+  // A field's or a background object's definition: column 5 of a line of
+  // the class row's fields (4) or background objects (8).
+  static bool isobject(const place& p) {
+    return p.at(0, "column", kFldColDefinition) && p.at(1, "line") &&
+           (p.at(2, "row", kFmtColFields) || p.at(2, "row", kFmtColBackground));
+  }
+
   void value(fldval& x, fldval& y, const place& p) {
     if (x.isnull() != y.isnull() || x.gettype() != y.gettype()) {
       differ(p, "is of type " + std::to_string(x.gettype()) + (x.isnull() ? " (null)" : "") + ", theirs " +
@@ -176,12 +214,14 @@ class comparer {
       lsttype* a = x.getlist(0, 1, 0);
       lsttype* b = y.getlist(0, 1, 0);
       if (a && b) return lists(*a, *b, p);
-    } else if (x.gettype() == fftRowBuffer) {
-      crbtype* a = x.getcrbptr(0);
-      crbtype* b = y.getcrbptr(0);
+    } else if (x.gettype() == fftRowBuffer && isobject(p)) {
+      // Copies the comparison owns, opened by the object record's columns.
+      std::unique_ptr<crbtype> a(x.getcrbptr(1, convrec::objectdef(), 0, 0));
+      std::unique_ptr<crbtype> b(y.getcrbptr(1, convrec::objectdef(), 0, 0));
       if (a && b) return rows(*a, *b, p, "column");
     }
-    if (bytes(x) != bytes(y)) differ(p, "differs");
+    const std::vector<uchar> a = bytes(x), b = bytes(y);
+    if (a != b) differ(p, "differs: " + shown(a) + ", theirs " + shown(b));
   }
 
   rule mAllowed;
