@@ -32,6 +32,10 @@
 //        start-up task setting names the class given (its task class is
 //        still Startup_Task, whose method shows "started"; the file class
 //        fruit is there too)
+//        makeexample --contacts <library path>: the contacts library the
+//        environment's own test makes in its editors, made here for the
+//        same description (the file class contact, the window class
+//        wContact, the start-up task), to compare the two class by class
 
 #include <unistd.h>
 
@@ -210,20 +214,33 @@ class besideplace {
   std::string mMade;
 };
 
-bool addfileclass(tqappfileStd& lib) {
+// A file class of those fields. With named indexes each index is named as
+// its field and keeps the field's whole length, as the file class editor
+// makes an index.
+bool addfileclass(tqappfileStd& lib, const char* name, const std::vector<filefield>& fields,
+                  bool namedindexes = false) {
   int32_t cls = 0;
-  if (short err = classdir(&lib).insert(nat("fruit"), kFmtFile, cls)) return fail("file class", err);
+  if (short err = classdir(&lib).insert(nat(name), kFmtFile, cls)) return fail("file class", err);
   short err = 0;
   filefmt fmt(fmtref{&lib, cls}, &err);
   if (err) return fail("file class record", err);
   short n = 0;
-  for (const filefield& f : kFruitFields) {
+  for (const filefield& f : fields) {
     fmt.setnum(++n);
     fmt.setname(nat(f.name));
-    fmt.setfinfo(field(f.type, f.length, f.indexed));
+    finfotype info = field(f.type, f.length, f.indexed);
+    if (f.indexed && namedindexes) info.indexlength = static_cast<int16_t>(f.length);
+    fmt.setfinfo(info);
+    if (f.indexed && namedindexes) {
+      fmt.setinum(fmt.getindfromxn(n));
+      fmt.setiname(nat(f.name));
+    }
   }
   if ((err = fmt.save(1))) return fail("saving the file class", err);
   return true;
+}
+bool addfileclass(tqappfileStd& lib) {
+  return addfileclass(lib, "fruit", std::vector<filefield>(std::begin(kFruitFields), std::end(kFruitFields)));
 }
 
 // The method text comes from the command line in UTF-8, but methods hold
@@ -801,6 +818,60 @@ bool make(const std::string& path, const std::string& data, bool minimal, bool f
 // no leak of this program's.
 extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
 
+// The contacts library: the file class contact (name, phone and city, an
+// index on name named as its field), the window class wContact (labels,
+// an entry field of each field, Previous, Next, New and Save buttons with
+// their click methods) and the start-up task opening the data file and
+// the window.
+const filefield kContactFields[] = {
+    {"name", kCharacter, 40, true}, {"phone", kCharacter, 20, false}, {"city", kCharacter, 30, false}};
+const windowfield kContactWindow[] = {
+    {"eName", kEntryField, "contact.name", 20, 150, 20, 120, nullptr},
+    {"ePhone", kEntryField, "contact.phone", 50, 150, 20, 120, nullptr},
+    {"eCity", kEntryField, "contact.city", 80, 150, 20, 120, nullptr},
+    {"bPrevious", kPushButton, "Previous", 120, 10, 20, 100,
+     "on event kEvClick\nprevious record\nbegin edit\nredraw fields"},
+    {"bNext", kPushButton, "Next", 120, 120, 20, 100, "on event kEvClick\nnext record\nbegin edit\nredraw fields"},
+    {"bNew", kPushButton, "New", 120, 230, 20, 100, "on event kEvClick\nbegin insert\nredraw fields"},
+    {"bSave", kPushButton, "Save", 120, 340, 20, 100,
+     "on event kEvClick\nsave records\nbegin edit\nredraw fields"},
+};
+const windowlabel kContactLabels[] = {{"Name", 20, 10, 20, 70}, {"Phone", 50, 10, 20, 70}, {"City", 80, 10, 20, 70}};
+const char* const kContactConstruct =
+    "open data file {contacts.df,contact}\nif flag false\ncreate data file {contacts.df,contact}\nend if\n"
+    "use main file {contact}\nfind first contact.name\nif flag true\nbegin edit\nelse\nbegin insert\nend if\n"
+    "open window wContact\nwait for entry\n";
+constexpr qrect kContactBounds{60, 80, 240, 380};
+
+bool makecontacts(const std::string& path) {
+  besideplace place(path);
+  tqappfileStd lib;
+  uchar converted = 0;
+  if (short err = lib.create(str255(place.made().c_str(), kCsetPlatform), filevref_struct{}, 0, converted))
+    return fail("creating the library", err);
+  if (!addfileclass(lib, "contact", std::vector<filefield>(std::begin(kContactFields), std::end(kContactFields)), true))
+    return false;
+  lib.buildlfarr();
+  int32_t task = 0;
+  if (short err = classdir(&lib).insert(nat(kTaskName), kFmtTask, task)) return fail("task class", err);
+  int32_t window = 0;
+  if (!addwindowclass(lib, "wContact", "Contacts", kContactBounds,
+                      std::vector<windowfield>(std::begin(kContactWindow), std::end(kContactWindow)), window, false,
+                      std::vector<windowlabel>(std::begin(kContactLabels), std::end(kContactLabels))))
+    return false;
+  // Its $destruct stays empty, as a task class the environment makes has
+  // one.
+  if (!addmethod(lib, task, 0, "$construct", kContactConstruct, {}) || !addmethod(lib, task, 1, "$destruct", "", {}))
+    return false;
+  fldval v;
+  v.setchar(nat(kTaskName), 0);
+  if (short err = lib.setmisc(kItemStartupTask, v, 1)) return fail("start-up task setting", err);
+  if (short err = lib.close()) return fail("closing the library", err);
+  return place.commit();
+}
+
+int contactsmode(const std::string& path) { return makecontacts(path) ? 0 : 1; }
+
 // --server <library> <folder> [item=value ...] [--threads]: the library of
 // the web server's tests, and the settings of a program folder: each item
 // of the configuration's group 0 given, the port text 1017 among them
@@ -895,7 +966,7 @@ int main(int argc, char** argv) {
                  "usage: makeexample <library> <data file> | --minimal <library> | --failing <library> | --closing "
                  "<library> | --reopening <library> | --method <library> <method text> | --startup <library> "
                  "<name> | --server <library> <folder> [item=value ...] [--threads] | --windows <library> <count> "
-                 "<fields>\n");
+                 "<fields> | --contacts <library>\n");
     return 2;
   }
   if (csetclass::initialise() != 0) return 1;
@@ -905,6 +976,11 @@ int main(int argc, char** argv) {
   stacksStart();
   if (argc == 5 && std::string(argv[1]) == "--windows") {
     const int status = windowsmode(argv[2], std::atoi(argv[3]), std::atoi(argv[4]));
+    stacksEnd();
+    return status;
+  }
+  if (argc == 3 && std::string(argv[1]) == "--contacts") {
+    const int status = contactsmode(argv[2]);
     stacksEnd();
     return status;
   }

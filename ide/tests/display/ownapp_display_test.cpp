@@ -9,12 +9,15 @@
 // methods and the start-up task's method typed into the method editor;
 // the IDE toolbar saves, the window class opened again takes its title in
 // the inspector, the File menu quits with its design still open (and
-// written), and the library then runs with --runtime, its start-up
-// task making the data file; its window adds two contacts, finds the
-// first again and changes it, and the next run finds them in name order.
-// The data file is then checked whole. Each step's window is compared
-// with its golden picture (the README's pictures in docs/ownapp/ are
-// copies).
+// written); the file class and the start-up task are then compared value
+// by value with those the library interface makes for the same
+// description. The library runs with --runtime, its start-up task making
+// the data file; its window adds two contacts, finds the first again and
+// changes it, and the next run finds them in name order. The data file is
+// then checked whole. Last, the library alone, copied into a folder of its
+// own with settings of its own, runs and stores a contact in a data file
+// of its own. Each step's window is compared with its golden picture (the
+// README's pictures in docs/ownapp/ are copies).
 
 #include <gtest/gtest.h>
 
@@ -26,6 +29,8 @@
 #include <thread>
 #include <vector>
 
+#include "core/text/csetclass.h"
+#include "ide/tests/classcompare.h"
 #include "platform/tests/display/xprogram.h"
 #include "platform/tests/golden.h"
 
@@ -104,17 +109,19 @@ class OwnApplication : public programfx {
     programfx::TearDown();
   }
 
-  // Starts the program in the test's folder with those arguments.
-  void start(const std::vector<std::string>& args) {
+  // Starts the program in the test's folder (or the one given) with those
+  // arguments.
+  void start(const std::vector<std::string>& args, const fs::path& in = {}) {
+    const fs::path at = in.empty() ? folder : in;
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    const fs::path errors = folder / "errors.txt";
+    const fs::path errors = at / "errors.txt";
     posix_spawn_file_actions_addopen(&actions, 2, errors.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
     std::vector<char*> argv{const_cast<char*>(ZEMRA_PROGRAM)};
     for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
     const fs::path here = fs::current_path();
-    fs::current_path(folder);
+    fs::current_path(at);
     ASSERT_EQ(posix_spawn(&child, ZEMRA_PROGRAM, &actions, nullptr, argv.data(), environ), 0);
     fs::current_path(here);
     posix_spawn_file_actions_destroy(&actions);
@@ -327,6 +334,50 @@ class OwnApplication : public programfx {
     keys(title, {letter});
   }
 
+  // The library as the environment wrote it, compared class by class with
+  // one the library interface makes for the same description (the
+  // example maker's contacts library). The window class is left out: the
+  // design gives a new field the defaults of its type (font, colours,
+  // frame, tab order) where the maker writes its own.
+  void sameclasses() {
+    const std::string made = (folder / "interface.lbs").string();
+    ASSERT_EQ(std::system((std::string(ZEMRA_MAKEEXAMPLE) + " --contacts " + made).c_str()), 0);
+    ASSERT_EQ(csetclass::initialise(), 0);
+    tqappfileStd ours, theirs;
+    uchar converted = 0;
+    ASSERT_EQ(ours.open(str255(library.c_str(), kCsetPlatform), filevref_struct{}, 0, 1, 0, converted), 0);
+    ASSERT_EQ(theirs.open(str255(made.c_str(), kCsetPlatform), filevref_struct{}, 0, 1, 0, converted), 0);
+    classcompare::comparer compare(allowed);
+    const classcompare::outcome found = compare.classes(ours, theirs, {"contact", "Startup_Task"});
+    EXPECT_TRUE(found.differ.empty()) << ::testing::PrintToString(found.differ);
+    ours.close();
+    theirs.close();
+  }
+  // What may differ: the dates a class was made and last changed, the
+  // check of its flags (made from each library's own seed), and the class
+  // row's stored length (its values are compared one by one).
+  static const char* allowed(const classcompare::place& p) {
+    if (p.steps.size() != 1) return nullptr;
+    if (p.at(0, "record", 6) || p.at(0, "record", 7)) return "a date";
+    if (p.at(0, "record", 10)) return "the library's own check";
+    if (p.at(0, "record", 12)) return "the class row's length";
+    return nullptr;
+  }
+
+  // A data file checked whole (its structure, records and indexes) by a
+  // library of its own.
+  void checkdata(const fs::path& data) {
+    const std::string reader = (folder / "reader.lbs").string();
+    const std::string method = "open data file {" + data.string() +
+                               ",contacts}\ncheck data (check structure,check records,check indexes)\n"
+                               "show message {sound:[#F]}";
+    ASSERT_EQ(std::system((std::string(ZEMRA_MAKEEXAMPLE) + " --method " + reader + " \"" + method + "\"").c_str()),
+              0);
+    const std::string checked =
+        output("env -u DISPLAY SDL_VIDEODRIVER=offscreen " + std::string(ZEMRA_PROGRAM) + " " + reader + " 2>&1");
+    EXPECT_NE(checked.find("sound:1"), std::string::npos) << data << ": " << checked;
+  }
+
   // --- the steps ---
 
   // Text typed into an entry field of the window at run time, in place
@@ -511,6 +562,7 @@ TEST_F(OwnApplication, MadeInTheEnvironmentAndRunAtRuntime) {
   // Quit from the File menu: the program ends, the library written.
   menuline(kMenuBar, kFileMenuX, kMenuBarY, Button1, XK_q);
   ASSERT_EQ(endstatus(std::chrono::milliseconds(10000)), 0) << "the program did not end when quit";
+  sameclasses();
 
   // The library at run time: its start-up task makes the data file and
   // opens the window, ready for a new record. Two contacts are added (New
@@ -542,16 +594,7 @@ TEST_F(OwnApplication, MadeInTheEnvironmentAndRunAtRuntime) {
   picture(kRuntimeWindow, "ownapp_10_next");
   close(kRuntimeWindow);
   EXPECT_EQ(endstatus(std::chrono::milliseconds(10000)), 0) << "the second run did not end with its window";
-  // The data file checked whole (its structure, records and indexes) by a
-  // library of its own.
-  const std::string reader = (folder / "reader.lbs").string();
-  const std::string method = "open data file {" + (folder / "contacts.df").string() +
-                             ",contacts}\ncheck data (check structure,check records,check indexes)\n"
-                             "show message {sound:[#F]}";
-  ASSERT_EQ(std::system((std::string(ZEMRA_MAKEEXAMPLE) + " --method " + reader + " \"" + method + "\"").c_str()), 0);
-  const std::string checked =
-      output("env -u DISPLAY SDL_VIDEODRIVER=offscreen " + std::string(ZEMRA_PROGRAM) + " " + reader + " 2>&1");
-  EXPECT_NE(checked.find("sound:1"), std::string::npos) << checked;
+  checkdata(folder / "contacts.df");
   // In the development environment the library opens with the class
   // browser at hand, and its start-up task opens the window.
   start({library});
@@ -560,6 +603,22 @@ TEST_F(OwnApplication, MadeInTheEnvironmentAndRunAtRuntime) {
   close(kRuntimeWindow);
   menuline(kMenuBar, kFileMenuX, kMenuBarY, Button1, XK_q);
   EXPECT_EQ(endstatus(std::chrono::milliseconds(10000)), 0) << "the program did not end when quit";
+  // The library alone, copied into a folder of its own with settings of
+  // its own, runs as a user who was handed it runs it: its start-up task
+  // makes the data file there and the window takes a new contact.
+  const fs::path fresh = folder / "handed";
+  fs::create_directories(fresh / "settings");
+  fs::copy_file(library, fresh / "contacts.lbs");
+  setenv("XDG_CONFIG_HOME", (fresh / "settings").c_str(), 1);
+  start({"--runtime", (fresh / "contacts.lbs").string()}, fresh);
+  ASSERT_NE(find(kRuntimeWindow), 0u) << "the copied library's window did not show";
+  const char* const third[] = {"Cy", "555 0303", "Oslo"};
+  for (int i = 0; i < 3; i++) entry(i, third[i]);
+  handclick(kRuntimeWindow, kButtonX[3], kButtonY);
+  close(kRuntimeWindow);
+  EXPECT_EQ(endstatus(std::chrono::milliseconds(10000)), 0) << "the copied library did not end with its window";
+  ASSERT_TRUE(fs::exists(fresh / "contacts.df")) << "the copied library made no data file of its own";
+  checkdata(fresh / "contacts.df");
 }
 
 }  // namespace
