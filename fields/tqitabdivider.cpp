@@ -45,20 +45,23 @@ locptype classat(const fmtref& ref) {
 // The grid a window class stores as field `field`, made without a window
 // from its record (sizes as designed) while the class is held; null when
 // the field is no complex grid. Its lines, once changed, are written back
-// into the record and the class is saved.
+// into the record and the class is saved. The record is the class's field
+// list's line buffer, which any later read of another line of the list
+// reloads: it is looked up again when written, never kept.
 class classgrid {
  public:
-  classgrid(const fmtref& ref, short field) : mRef(ref), mHolder(ref) {
-    appfmt* fmt = mHolder.get();
-    mRecord = fmt != nullptr ? sGetFldInfo(fmt, field) : nullptr;
-    if (mRecord == nullptr || mRecord->getlong(convrec::kObjType) != tqfComplexGrid::kFieldType) return;
+  classgrid(const fmtref& ref, short field) : mRef(ref), mHolder(ref), mField(field) {
+    crbtype* record = fieldrecord();
+    if (record == nullptr || record->getlong(convrec::kObjType) != tqfComplexGrid::kFieldType) return;
     FLDcreateStruct create;
     create.flags = 0x01;
-    mGrid.reset(tqfComplexGrid::makefld(mRecord, create, classat(ref)));
+    mGrid.reset(tqfComplexGrid::makefld(record, create, classat(ref)));
   }
   tqfComplexGrid* get() const { return mGrid.get(); }
   bool store() {
-    mGrid->saveFormat(mRecord);
+    crbtype* record = fieldrecord();
+    if (record == nullptr) return false;
+    mGrid->saveFormat(record);
     mHolder->setalt(kFmtColFields);
     tqappfileStd* lib = tqappfileStd::openstore(mRef.app);
     if (lib == nullptr || (!lib->istempfmt(mRef.cls) && lib->save(mRef.cls, nullptr) != 0)) return false;
@@ -67,9 +70,14 @@ class classgrid {
   }
 
  private:
+  crbtype* fieldrecord() {
+    appfmt* fmt = mHolder.get();
+    return fmt != nullptr ? sGetFldInfo(fmt, mField) : nullptr;
+  }
+
   fmtref mRef;
   classholder mHolder;
-  crbtype* mRecord = nullptr;
+  short mField;
   std::unique_ptr<tqfComplexGrid> mGrid;
 };
 
