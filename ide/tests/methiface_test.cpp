@@ -164,6 +164,7 @@ TEST_F(MethInterface, TheMethodManagerShowsTheInterface) {
   const std::string call = m->entries()[static_cast<size_t>(add - 1)].calltext();
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(copied.data()), static_cast<size_t>(copied.used())),
             "." + call);
+  copied.alloc(0);
   EXPECT_EQ(m->copytext(true), "$cinst." + call);
   // The panes hidden and shown again; the setup kept: single window mode
   // and the options are read by the next window.
