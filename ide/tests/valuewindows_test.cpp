@@ -22,6 +22,7 @@
 #include "ide/dbgsetcalc.h"
 #include "ide/fvalwindow.h"
 #include "fields/tqfpicture.h"
+#include "fields/tqfstatusbar.h"
 #include "ide/tqfvlist.h"
 #include "ide/tests/methfixture.h"
 #include "library/classdir.h"
@@ -349,6 +350,38 @@ TEST_F(ValueWindows, APictureShowsInItsPaneAndIsStored) {
   back.getbinary(data, n, lock);
   EXPECT_EQ(back.gettype(), kPicture);
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(data), static_cast<size_t>(n)), "other bytes");
+}
+
+// The status bar under the value names what the window shows and its
+// type, with the length only where one means something, and follows the
+// window to another variable and to a new size.
+TEST_F(ValueWindows, TheStatusBarNamesTheValueAndItsType) {
+  ASSERT_EQ(doFval(var("cv_s"), 0, 0, 0, 0, 0), 0);
+  tqfFvalDlg* w = front();
+  ASSERT_NE(w, nullptr);
+  struct shown {
+    const char* name;
+    const char* type;
+  };
+  for (const shown c : {shown{"cv_s", "Character   100"}, shown{"cv_b", "Binary"}, shown{"cv_n", "Integer   long"}}) {
+    w->setFnXn(var(c.name));
+    EXPECT_EQ(w->statustext(1), c.name);
+    EXPECT_EQ(w->statustext(2), c.type) << c.name;
+  }
+  // A new size: the bar stays along the bottom, under the value.
+  qrect place;
+  w->getwnd()->getwrect(place);
+  place.bottom = static_cast<int16_t>(place.bottom + 120);
+  w->getwnd()->setwrect(place, 1);
+  qrect client, bar, pane;
+  WNDgetClientRect(w->hwnd(), &client);
+  ASSERT_NE(w->statusbar(), nullptr);
+  WNDgetWindowRect(w->statusbar()->frameHwnd(), &bar);
+  WNDgetWindowRect(w->pane()->frameHwnd(), &pane);
+  // (Both rectangles in the same coordinates: the pane from the top.)
+  EXPECT_EQ(bar.bottom - pane.top, client.bottom - client.top);
+  EXPECT_EQ(bar.bottom - bar.top + 1, tqfFvalDlg::kStatusHeight);
+  EXPECT_EQ(pane.bottom + 1, bar.top);
 }
 
 TEST_F(ValueWindows, BinaryValuesInTheirEditor) {
