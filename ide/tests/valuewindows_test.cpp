@@ -570,7 +570,8 @@ TEST_F(ValueWindows, ScopeTabsAndInheritedVariables) {
 }
 
 // The full value of the current row in the value pane under the grid: it
-// follows the current row, and what is typed there is stored.
+// follows the current row, and what is typed there is stored; the status
+// bar follows the current row too.
 TEST_F(ValueWindows, TheVariableListShowsTheCurrentRowsFullValue) {
   fldfnxn n = var("cv_n");
   fldval v;
@@ -599,6 +600,13 @@ TEST_F(ValueWindows, TheVariableListShowsTheCurrentRowsFullValue) {
                               golden::tolerance{40, 800}));
   ASSERT_TRUE(list->grid()->setCurrentCell(2, tqfFldValuesGrid::kValueColumn));
   EXPECT_TRUE(pane->getref().equal(var("cv_s"), 0));
+  // The status bar names the current row and its type.
+  EXPECT_EQ(list->statustext(1), "cv_s");
+  EXPECT_EQ(list->statustext(2), "Character   100");
+  ASSERT_TRUE(list->grid()->setCurrentCell(5, tqfFldValuesGrid::kValueColumn));
+  EXPECT_EQ(list->statustext(1), "cv_b");
+  EXPECT_EQ(list->statustext(2), "Binary");
+  ASSERT_TRUE(list->grid()->setCurrentCell(2, tqfFldValuesGrid::kValueColumn));
   EXPECT_TRUE(list->command(21));
   EXPECT_FALSE(pane->isVisible(0));
 }
