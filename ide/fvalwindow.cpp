@@ -460,6 +460,16 @@ void statusof(fldfnxn& ref, str255& name, str255& type) {
     ffttext(info, ref.loc.app, type, 1, 1, info.type == kBinary ? 0 : 1, classname.empty() ? nullptr : &classname);
 }
 
+void tqfFvalDlg::savesettings() {
+  if (mWnd) {
+    qrect place{};
+    mWnd->getwrect(place);
+    CFGsetConfigRect(kValueSettings, place);
+  }
+  CFGsetConfigLong(kValueSettings, kItemReuse, mReuse);
+  CFGsave();
+}
+
 void tqfFvalDlg::updateStatusBar() {
   if (mStatus == nullptr || mPane == nullptr) return;
   fldfnxn r(mPane->getref());
@@ -520,6 +530,7 @@ int32_t tqfFvalDlg::command(int32_t number, int32_t line, const std::string& ans
   }
   switch (number) {
     case 10: mReuse = !mReuse; return 0;
+    case 11: savesettings(); return 0;
     case 20: mPane->setFnXn(ref, 1); return 0;
     case 1000: mPane->togglenull(); return 0;
     default: break;

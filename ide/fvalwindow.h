@@ -135,7 +135,8 @@ class tqfFvalDlg : public tqwfld {
   // Cell (line + 1, column + 1) of the list pane becomes current.
   void selectCell(int32_t line, int16_t column);
   // A command of the window's menu: 1-7 the variable's breakpoint lines,
-  // 10 reuse, 20 show again, 1000 the Null tool, 1001-1020 the binary
+  // 10 reuse, 11 store the settings (the place and reuse, which the next
+  // window opens with), 20 show again, 1000 the Null tool, 1001-1020 the binary
   // editor's; a list line command (3401-3408) on line (0: none). 0, or a
   // message number refused (the bell).
   int32_t command(int32_t number, int32_t line = 0, const std::string& answer = std::string());
@@ -157,6 +158,7 @@ class tqfFvalDlg : public tqwfld {
 
  private:
   void settitle();
+  void savesettings();
   // The value pane above the status bar, both across the window.
   void layout();
   tqfFval* mPane = nullptr;

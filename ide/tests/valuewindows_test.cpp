@@ -14,6 +14,7 @@
 #include "core/data/lsttype.h"
 #include "core/iface/clientsvc.h"
 #include "core/iface/dmc.h"
+#include "core/util/config.h"
 #include "data/dmcparms.h"
 #include "engine/calc/names.h"
 #include "engine/debugger.h"
@@ -382,6 +383,43 @@ TEST_F(ValueWindows, TheStatusBarNamesTheValueAndItsType) {
   EXPECT_EQ(bar.bottom - pane.top, client.bottom - client.top);
   EXPECT_EQ(bar.bottom - bar.top + 1, tqfFvalDlg::kStatusHeight);
   EXPECT_EQ(pane.bottom + 1, bar.top);
+}
+
+// The window's settings are stored only when asked: the next window opens
+// where it stood and with its reuse option.
+TEST_F(ValueWindows, StoredSettingsOpenTheNextWindow) {
+  ASSERT_EQ(doFval(var("cv_s"), 0, 0, 0, 0, 0), 0);
+  tqfFvalDlg* w = front();
+  ASSERT_NE(w, nullptr);
+  ASSERT_FALSE(w->getreuse());
+  qrect place;
+  w->getwnd()->getwrect(place);
+  place.left = static_cast<int16_t>(place.left + 40);
+  place.right = static_cast<int16_t>(place.right + 40);
+  w->getwnd()->setwrect(place, 1);
+  w->getwnd()->getwrect(place);
+  w->command(10);
+  // Not stored yet: a window made now has neither.
+  auto* unstored = new tqfFvalDlg(var("cv_n"), 0);
+  EXPECT_FALSE(unstored->getreuse());
+  qrect at;
+  unstored->getwnd()->getwrect(at);
+  EXPECT_NE(at.left, place.left);
+  unstored->wClose(0, 0);
+  w->command(11);
+  auto* next = new tqfFvalDlg(var("cv_n"), 0);
+  EXPECT_TRUE(next->getreuse());
+  next->getwnd()->getwrect(at);
+  EXPECT_EQ(at.left, place.left);
+  EXPECT_EQ(at.top, place.top);
+  // The later windows open as they did (an empty place is the default).
+  next->setreuse(false);
+  next->command(11);
+  CFGsetConfigRect(static_cast<CFGgroup>(10), qrect{0, 0, -1, -1});
+  auto* plain = new tqfFvalDlg(var("cv_s"), 0);
+  EXPECT_FALSE(plain->getreuse());
+  plain->getwnd()->getwrect(at);
+  EXPECT_NE(at.left, place.left);
 }
 
 TEST_F(ValueWindows, BinaryValuesInTheirEditor) {
