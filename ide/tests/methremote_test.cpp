@@ -94,12 +94,15 @@ class RemoteDebugger : public methfx {
 tqfRemoteDbg* sWindow = nullptr;
 int32_t sLine = 0;
 std::string sStatus;  // what the status bar said while the loop waited
+// Or at the window of this task (a Debug message of its client opened it).
+rtaskinst* sTask = nullptr;
 bool chooseline() {
-  if (sWindow && sLine) {
+  tqfRemoteDbg* w = sWindow ? sWindow : tqfRemoteDbg::oftask(sTask);
+  if (w && sLine) {
     const int32_t line = sLine;
     sLine = 0;
-    sStatus = sWindow->statustext();
-    sWindow->remotecommand(line, false);
+    sStatus = w->statustext();
+    w->remotecommand(line, false);
   }
   return true;
 }
@@ -336,19 +339,6 @@ TEST_F(RemoteDebugger, QuitWhileTheClientWaitsEndsTheWaitFirst) {
   EXPECT_TRUE(tqfRemoteDbg::cando(&other));
 }
 
-// The developer at the window a Debug message of the client opened: one
-// line of its menus, once.
-rtaskinst* sTask = nullptr;
-bool choosefortask() {
-  if (tqfRemoteDbg* w = tqfRemoteDbg::oftask(sTask); w && sLine) {
-    const int32_t line = sLine;
-    sLine = 0;
-    sStatus = w->statustext();
-    w->remotecommand(line, false);
-  }
-  return true;
-}
-
 // A Debug message of the client reaches the task's window: a break point
 // opens it on the client's stack and waits there; the reply gives the go
 // point, the breakpoint rows, the stack back and the new debug state. A
@@ -400,7 +390,7 @@ TEST_F(RemoteDebugger, AClientsDebugMessageWaitsInTheTasksWindow) {
   b.offset = lineoffset(0, 3);
   qdebugger::brkpts.push_back(b);
   sTask = task;
-  seteventpump(choosefortask);
+  seteventpump(chooseline);
   std::unique_ptr<lsttype> stack = stacklist({point(1, 2), point(2, 1)});
   // A break point, answered with a step: the window made for the task
   // said why the client stopped, and shows its method.
