@@ -282,6 +282,7 @@ tqfRemoteDbg* tqfRemoteDbg::oftask(const rtaskinst* task) {
 
 int32_t tqfRemoteDbg::stop(rtaskinst* task, lsttype* stack, int32_t previousOp, clientMethodPt& point) {
   mTask = task;
+  mTaskId = task ? task->ident() : 0;
   settitle();
   setStackList(stack);
   // (After the stack: showing its method shows the method's description.)
@@ -312,6 +313,12 @@ int32_t tqfRemoteDbg::evLoop(clientMethodPt& point) {
   }
   if (!wndstate::windowExists(serial)) return kOpEnd;
   mLoop = nullptr;
+  if (mTask && !appinst::isvalid(mTask, mTaskId, 1, 0)) {
+    // The task closed meanwhile: there is no client to go on.
+    mTask = nullptr;
+    setDebugStatus(0);
+    return kOpEnd;
+  }
   setDebugStatus(0);
   if (mSaved) {
     mainStack->push(mSaved.release());

@@ -135,6 +135,7 @@ class tqfRemoteDbg : public tqfMethodEditor {
   int32_t mStackLine = 0;
   lsttype* mStack = nullptr;
   rtaskinst* mTask = nullptr;
+  int32_t mTaskId = 0;  // the task's ident: it may close while the loop waits
   tqcmd* mLoop = nullptr;
   std::unique_ptr<tqcmd> mSaved;
   static inline int32_t sDebugOp = 0;

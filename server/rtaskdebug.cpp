@@ -77,8 +77,8 @@ void rtaskinst::execRemoteDebug(COMMmsgInfo* info, lsttype* request) {
   std::unique_ptr<lsttype> stack;
   rtaskinst* task = nullptr;
   int32_t taskid = 0;
-  bool pointsent = false;
-  for (int32_t line = 1; request && line <= request->linecnt() && !haveRemoteError(); ++line) {
+  bool pointsent = false, ended = false;
+  for (int32_t line = 1; request && line <= request->linecnt() && !haveRemoteError() && !ended; ++line) {
     const int32_t kind = wire::kind(request, line);
     if (kind == kParmConnection) {
       task = connArrClass::getConnectionTask(wire::getlong(request, line, 2), wire::getlong(request, line, 3), handler);
@@ -135,19 +135,22 @@ void rtaskinst::execRemoteDebug(COMMmsgInfo* info, lsttype* request) {
           if (debuggerui().stopkey()) task->debugState = kStateStopNext;
           break;
         }
-        task->busy = 1;
+        // Busy and in a message while the developer holds the client: a
+        // close asked for meanwhile waits for the reply.
+        task->busy = task->inMessage = 1;
         task->debugState = rdebug().breakpoint(task, request, line, stack.get(), reply.get());
         if (!appinst::isvalid(task, taskid, 1, 0)) {
           task = nullptr;
           handler.task = nullptr;
           break;
         }
-        task->busy = 0;
+        task->busy = task->inMessage = 0;
         if (task->debugState >= kStateGo && task->debugState < kStateEnd)
           tqfld::stdMessAll(kMsgValuesChanged, 0, 0);
         if (task->debugState == kStateEnd) {
           // The connection ends: the reply says so and nothing more.
           reply.reset(wire::newlist());
+          ended = true;
           break;
         }
         if (const int16_t err = rdebug().breakpoints(task, reply.get(), form)) setRemoteError(err);
@@ -173,5 +176,10 @@ void rtaskinst::execRemoteDebug(COMMmsgInfo* info, lsttype* request) {
     wire::setlong(reply.get(), r, 2, task->debugState);
   }
   task->sendResult(kMsgRDebug, info, reply.get());
-  if (task->debugState == kStateEnd) task->close(1, 0, 0);
+  // A close asked for while the developer held the client waited for the
+  // reply.
+  if (task->debugState == kStateEnd || task->closeDeferred) {
+    task->closeDeferred = 0;
+    task->close(1, 0, 0);
+  }
 }

@@ -96,9 +96,14 @@ int32_t sLine = 0;
 std::string sStatus;  // what the status bar said while the loop waited
 // Or at the window of this task (a Debug message of its client opened it).
 rtaskinst* sTask = nullptr;
+int sCloseFirst = 0;  // the task closes while it waits (1), or is asked to (2)
 bool chooseline() {
   tqfRemoteDbg* w = sWindow ? sWindow : tqfRemoteDbg::oftask(sTask);
   if (w && sLine) {
+    if (sCloseFirst) {
+      sTask->close(1, sCloseFirst == 2 ? 1 : 0, 0);
+      sCloseFirst = 0;
+    }
     const int32_t line = sLine;
     sLine = 0;
     sStatus = w->statustext();
@@ -439,6 +444,30 @@ TEST_F(RemoteDebugger, AClientsDebugMessageWaitsInTheTasksWindow) {
   lost.form = rform->formident + 7;
   std::tie(kind, reply) = send(request(113, lost, stack.get()).get());
   EXPECT_EQ(kind, 99);
+  // The task closing while its client waits ends the wait (the reply says
+  // the connection is gone); a close it is asked for comes after the
+  // reply.
+  const auto reopen = [&] {
+    ASSERT_EQ(rtaskinst::open(nullptr, fmtref{host.get(), rt}, nullptr, &task, nullptr, 0, 0, 0), 0);
+    taskid = task->ident();
+    sTask = task;
+    task->connection = connArrClass::newConnection(ref(rt), task, 1);
+    ASSERT_EQ(rforminst::open(task, fmtref{host.get(), form}, nullptr, rform, nullptr), 0);
+    asked = request(113, point(1, 2), stack.get());
+  };
+  sLine = 3001;
+  sCloseFirst = 1;
+  std::tie(kind, reply) = send(asked.get());
+  EXPECT_EQ(kind, 99);
+  EXPECT_FALSE(superinst::isvalid(task, taskid));
+  reopen();
+  sLine = 3001;
+  sCloseFirst = 2;
+  std::tie(kind, reply) = send(asked.get());
+  EXPECT_EQ(kind, kMsgRDebug);
+  EXPECT_EQ(wire::getlong(reply.get(), reply->linecnt(), 2), tqfRemoteDbg::kOpGo);
+  EXPECT_FALSE(superinst::isvalid(task, taskid));
+  reopen();
   // Ended: the reply says only so, and the task closes.
   sLine = 3421;
   std::tie(kind, reply) = send(asked.get());
