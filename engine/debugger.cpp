@@ -95,8 +95,6 @@ constexpr int32_t kCfgTraceMaximum = 1001;
 constexpr int32_t kDefaultTraceMaximum = 200;
 // The stop key: Command and Option with character code 8.
 constexpr int32_t kResPrivateLine = 2875;
-// Ticks between two polls of the event queue for the stop key.
-constexpr uint32_t kStopKeyPumpTicks = 20;
 // Window commands of the debug menu.
 constexpr int32_t kGnumTraceAlways = 1901, kGnumNewEditor = 1902, kGnumNoErrors = 1903, kGnumNoCommands = 1904,
                   kGnumNoStopKey = 1905, kGnumEditorOpt = 1906, kGnumReadOnly = 1907, kGnumSaveOpts = 1908,

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "core/data/fieldtext.h"
 #include "core/data/lsttype.h"
 #include "core/iface/appsvc.h"
 #include "core/iface/clientsvc.h"
@@ -21,6 +22,7 @@
 #include "fields/flddrag.h"
 #include "fields/tqfpicture.h"
 #include "fields/fldhelps.h"
+#include "fields/tqfstatusbar.h"
 #include "ide/methpanes.h"
 #include "ide/tqfvlist.h"
 #include "library/objectinst.h"
@@ -419,14 +421,65 @@ tqfFvalDlg::tqfFvalDlg(const fldfnxn& ref, int32_t origin, uchar modal, uchar no
   setupInWindow();
   qrect client;
   WNDgetClientRect(hwnd(), &client);
-  FLDcreateStruct c = panerecord(this, kPaneField, client, 0, 0);
+  qrect above = client, below = client;
+  above.bottom = static_cast<int16_t>(client.bottom - kStatusHeight);
+  below.top = static_cast<int16_t>(above.bottom + 1);
+  FLDcreateStruct c = panerecord(this, kPaneField, above, 0, 0);
   mPane = new tqfFval(&c, ref);
   const bool ok = mPane->setup(&c);
   (void)ok;
   mPane->makepanes();
+  FLDcreateStruct s = panerecord(this, kStatusField, below, 0, 0);
+  s.border = WNDborderStruct(0);
+  mStatus = new tqfStatusbar(&s);
+  if (mStatus->setup(&s)) mStatus->setPaneCount(2, kWidth / 2, tqfStatusbar::kNewPaneFlags | tqfStatusbar::kStretch);
   settitle();
+  updateStatusBar();
   mWnd->tofront(1, 1);
 }
+
+void tqfFvalDlg::layout() {
+  if (!haswindow() || mPane == nullptr || !mPane->haswindow()) return;
+  qrect client;
+  WNDgetClientRect(hwnd(), &client);
+  const int32_t width = client.right - client.left + 1;
+  const int32_t bar = client.bottom - kStatusHeight;
+  WNDmoveWindow(mPane->frameHwnd(), 0, 0, width, bar + 1, 1);
+  mPane->layout();
+  if (mStatus && mStatus->haswindow()) WNDmoveWindow(mStatus->frameHwnd(), 0, bar + 1, width, kStatusHeight, 1);
+}
+
+void statusof(fldfnxn& ref, str255& name, str255& type) {
+  name.clear();
+  type.clear();
+  str255 classname;
+  finfotype info;
+  if ((ref.fn != 0 || ref.item) && dmcGetname(ref, 1, name) && dmcGetftyp(ref, info, &classname) &&
+      info.type != fftNone)
+    // A binary field's length says nothing of its value.
+    ffttext(info, ref.loc.app, type, 1, 1, info.type == kBinary ? 0 : 1, classname.empty() ? nullptr : &classname);
+}
+
+void tqfFvalDlg::savesettings() {
+  if (mWnd) {
+    qrect place{};
+    mWnd->getwrect(place);
+    CFGsetConfigRect(kValueSettings, place);
+  }
+  CFGsetConfigLong(kValueSettings, kItemReuse, mReuse);
+  CFGsave();
+}
+
+void tqfFvalDlg::updateStatusBar() {
+  if (mStatus == nullptr || mPane == nullptr) return;
+  fldfnxn r(mPane->getref());
+  str255 name, type;
+  statusof(r, name, type);
+  mStatus->setText(1, std::string(name.view()), 0);
+  mStatus->setText(2, std::string(type.view()), 0);
+}
+
+std::string tqfFvalDlg::statustext(int16_t pane) const { return mStatus ? mStatus->getText(pane) : std::string(); }
 
 tqfFvalDlg::~tqfFvalDlg() { deleteownwindow(this); }
 
@@ -459,6 +512,7 @@ void tqfFvalDlg::settitle() {
 void tqfFvalDlg::setFnXn(const fldfnxn& ref) {
   if (mPane) mPane->setFnXn(ref, 1);
   settitle();
+  updateStatusBar();
   mWnd->tofront(1, 1);
 }
 
@@ -476,6 +530,7 @@ int32_t tqfFvalDlg::command(int32_t number, int32_t line, const std::string& ans
   }
   switch (number) {
     case 10: mReuse = !mReuse; return 0;
+    case 11: savesettings(); return 0;
     case 20: mPane->setFnXn(ref, 1); return 0;
     case 1000: mPane->togglenull(); return 0;
     default: break;
@@ -590,6 +645,14 @@ intptr_t tqfFvalDlg::WndProc(int32_t message, intptr_t wParam, intptr_t lParam) 
     }
   }
   return tqwfld::WndProc(message, wParam, lParam);
+}
+
+uint32_t tqfFvalDlg::WndProc(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, unsigned long lParam,
+                             unsigned long extra) {
+  const uint32_t answer = tqwfld::WndProc(hwnd, msg, wParam, lParam, extra);
+  // A window sized anew: the pane and the bar follow.
+  if (msg == kWMposChanged && hwnd == this->hwnd()) layout();
+  return answer;
 }
 
 tqfFvalDlg* tqfFvalDlg::ofwindow(tqwnd* w) { return windowfieldof<tqfFvalDlg>(w); }

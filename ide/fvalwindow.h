@@ -21,6 +21,7 @@
 class lsttype;
 class qmenu;
 class tqfPicture;
+class tqfStatusbar;
 class tqwnd;
 
 // A value as the value windows show it as text: converted to character,
@@ -112,8 +113,8 @@ class tqfFval : public tqfld {
 class tqfFvalDlg : public tqwfld {
  public:
   static constexpr int32_t kKind = 1940;
-  static constexpr int32_t kPaneField = 20;
-  static constexpr int32_t kWidth = 420, kHeight = 300;
+  static constexpr int32_t kPaneField = 20, kStatusField = 11;
+  static constexpr int32_t kWidth = 420, kHeight = 300, kStatusHeight = 22;
   // The list line menu's commands.
   enum : int32_t { kMakeCurrent = 3401, kToggleSelect = 3402, kInsertBefore = 3403, kAddAfter = 3404,
                    kDeleteLine = 3405, kClearLine = 3406, kEmptyList = 3407, kGotoLine = 3408 };
@@ -134,7 +135,8 @@ class tqfFvalDlg : public tqwfld {
   // Cell (line + 1, column + 1) of the list pane becomes current.
   void selectCell(int32_t line, int16_t column);
   // A command of the window's menu: 1-7 the variable's breakpoint lines,
-  // 10 reuse, 20 show again, 1000 the Null tool, 1001-1020 the binary
+  // 10 reuse, 11 store the settings (the place and reuse, which the next
+  // window opens with), 20 show again, 1000 the Null tool, 1001-1020 the binary
   // editor's; a list line command (3401-3408) on line (0: none). 0, or a
   // message number refused (the bell).
   int32_t command(int32_t number, int32_t line = 0, const std::string& answer = std::string());
@@ -144,11 +146,23 @@ class tqfFvalDlg : public tqwfld {
   static constexpr int32_t kLineMenu = 20397;
   bool linemenu(qmenu& menu, int32_t line);
   intptr_t WndProc(int32_t message, intptr_t wParam, intptr_t lParam) override;
+  uint32_t WndProc(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, unsigned long lParam,
+                   unsigned long extra) override;
+  using tqwfld::WndProc;
   static tqfFvalDlg* ofwindow(tqwnd* w);
+  // The status bar: pane 1 the shown reference's name with its file name,
+  // pane 2 its type with the length (none for binary fields).
+  void updateStatusBar();
+  std::string statustext(int16_t pane) const;
+  tqfStatusbar* statusbar() const { return mStatus; }
 
  private:
   void settitle();
+  void savesettings();
+  // The value pane above the status bar, both across the window.
+  void layout();
   tqfFval* mPane = nullptr;
+  tqfStatusbar* mStatus = nullptr;
   int32_t mOrigin = 0;
   uchar mReuse = 0;
   uchar mClosing = 0;
@@ -156,6 +170,10 @@ class tqfFvalDlg : public tqwfld {
   str255 mTitle;
   std::function<void(fldval&)> mWriteBack;
 };
+
+// The status bar texts of a reference: its name with its file name, and
+// its type with the length (none for binary fields) and class name.
+void statusof(fldfnxn& ref, str255& name, str255& type);
 
 // Marks a debugger window modal and waits in the event loop until it
 // closes; when nothing can bring events, the window stays open and the

@@ -27,6 +27,7 @@
 #include "platform/tqwnd.h"
 #include "server/rform.h"
 #include "server/rtask.h"
+#include "server/rtaskdebugview.h"
 
 namespace {
 
@@ -270,10 +271,18 @@ void tqfRemoteDbg::setIntBreakPt(bool callerLine) {
   if (mStack && mStackLine >= 1 && mStackLine < mStack->linecnt()) rowpoint(mStackLine + 1, mIntBreakPt, at);
 }
 
+tqfRemoteDbg* tqfRemoteDbg::oftask(const rtaskinst* task) {
+  if (task == nullptr) return nullptr;
+  for (tqwnd* w = nullptr; tqwnd::nextWindow(w);)
+    if (auto* d = dynamic_cast<tqfRemoteDbg*>(w->wfld); d && d->mTask == task) return d;
+  return nullptr;
+}
+
 // ---------------------------------------------------------------- the loop
 
 int32_t tqfRemoteDbg::stop(rtaskinst* task, lsttype* stack, int32_t previousOp, clientMethodPt& point) {
   mTask = task;
+  mTaskId = task ? task->ident() : 0;
   settitle();
   setStackList(stack);
   // (After the stack: showing its method shows the method's description.)
@@ -304,6 +313,12 @@ int32_t tqfRemoteDbg::evLoop(clientMethodPt& point) {
   }
   if (!wndstate::windowExists(serial)) return kOpEnd;
   mLoop = nullptr;
+  if (mTask && !appinst::isvalid(mTask, mTaskId, 1, 0)) {
+    // The task closed meanwhile: there is no client to go on.
+    mTask = nullptr;
+    setDebugStatus(0);
+    return kOpEnd;
+  }
   setDebugStatus(0);
   if (mSaved) {
     mainStack->push(mSaved.release());
@@ -416,3 +431,54 @@ intptr_t tqfRemoteDbg::WndProc(int32_t message, intptr_t wParam, intptr_t lParam
   if (debuggerline && remotecommand(static_cast<int32_t>(wParam), isshift())) return 1;
   return tqfMethodEditor::WndProc(message, wParam, lParam);
 }
+
+// ---------------------------------------------------------------- the server's requests
+
+namespace {
+
+// What the server's debugging requests reach: the task's window.
+class remoteanswers : public rdebugview {
+ public:
+  void tracepoint(rtaskinst* task, lsttype* request, int32_t line, lsttype* reply) override {
+    clientMethodPt p;
+    p.setFromList(request, line);
+    tqfRemoteDbg* window = tqfRemoteDbg::oftask(task);
+    if (window) window->setDebugStatus(0);
+    tqfRemoteDbg::setTracePt(window, task, p);
+    if (window) window->settitle();
+    p.addToList(reply, kRowPoint);
+  }
+  int32_t breakpoint(rtaskinst* task, lsttype* request, int32_t line, lsttype* stack, lsttype* reply) override {
+    clientMethodPt p;
+    p.setFromList(request, line);
+    seqpt at;
+    superinst* level = tqfRemoteDbg::conv(task, p, at);
+    if (level == nullptr) return tqfRemoteDbg::kOpGo;
+    tqfRemoteDbg* window = tqfRemoteDbg::oftask(task);
+    if (window == nullptr) {
+      window = new tqfRemoteDbg(fmtref{at.app, at.cls}, at.group, at.method);
+      if (window->getwnd() == nullptr) return tqfRemoteDbg::kOpGo;
+    } else if (tqwnd* w = window->getwnd()) {
+      w->tofront(1, 1);
+    }
+    window->setdebuginst(level);
+    const int32_t op = window->stop(task, stack, tqfRemoteDbg::debugOp(), p);
+    if (op != tqfRemoteDbg::kOpEnd) p.addToList(reply, kRowPoint);
+    return op;
+  }
+  int16_t breakpoints(rtaskinst* task, lsttype* reply, rforminst* form) override {
+    return tqfRemoteDbg::addBreakPts(tqfRemoteDbg::oftask(task), task, reply, form);
+  }
+
+ private:
+  // The reply row of the point the client goes on from.
+  static constexpr int32_t kRowPoint = 101;
+};
+
+const bool gInstalled = [] {
+  static remoteanswers answers;
+  setrdebugview(&answers);
+  return true;
+}();
+
+}  // namespace

@@ -66,6 +66,10 @@ class tqfRemoteDbg : public tqfMethodEditor {
   // A trace point of the client: into the trace log, shown in the window.
   static void setTracePt(tqfRemoteDbg* window, rtaskinst* task, const clientMethodPt& point);
 
+  // The debugger window tied to a task (null: none yet).
+  static tqfRemoteDbg* oftask(const rtaskinst* task);
+  rtaskinst* task() const { return mTask; }
+
   // The client stopped: the window shows the top of its stack as the go
   // point and waits for the developer; the operation chosen, point the
   // go point to go on from.
@@ -131,6 +135,7 @@ class tqfRemoteDbg : public tqfMethodEditor {
   int32_t mStackLine = 0;
   lsttype* mStack = nullptr;
   rtaskinst* mTask = nullptr;
+  int32_t mTaskId = 0;  // the task's ident: it may close while the loop waits
   tqcmd* mLoop = nullptr;
   std::unique_ptr<tqcmd> mSaved;
   static inline int32_t sDebugOp = 0;

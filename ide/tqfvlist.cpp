@@ -14,6 +14,7 @@
 #include "data/dmcparms.h"
 #include "engine/debugger.h"
 #include "engine/method/instfmt.h"
+#include "fields/tqfstatusbar.h"
 #include "ide/fvalwindow.h"
 #include "ide/methpanes.h"
 #include "core/util/resources.h"
@@ -49,7 +50,7 @@ constexpr int32_t kResHeadings = 20459;
 // Configuration item of the window's reuse option (group of the value
 // list window).
 constexpr int32_t kItemReuse = 1001, kItemFullValue = 1000;
-constexpr int32_t kPaneField = 2;
+constexpr int32_t kPaneField = 2, kStatusField = 11;
 
 bool ishash(int32_t fn) { return (fn >= kFnHash && fn <= kFnHashLast) || fn == kFnHashFloat; }
 
@@ -96,6 +97,13 @@ tqfVlist::tqfVlist(const fldfnxn& ref, uchar parameters) : tqwfld(kKind) {
     assert(ok);
     (void)ok;
     mPane->makepanes();
+    FLDcreateStruct b = panerecord(
+        this, kStatusField,
+        qrect{static_cast<int16_t>(client.bottom - tqfFvalDlg::kStatusHeight + 1), 0, client.bottom, client.right}, 0,
+        0);
+    b.border = WNDborderStruct(0);
+    mStatus = new tqfStatusbar(&b);
+    if (mStatus->setup(&b)) mStatus->setPaneCount(2, kWidth / 2, tqfStatusbar::kNewPaneFlags | tqfStatusbar::kStretch);
   }
   setFnXn(ref, parameters);
 }
@@ -115,8 +123,10 @@ void tqfVlist::layout() {
   if (mStrip && mStrip->haswindow()) mStrip->setVisible(strip);
   const int32_t top = strip ? kStripHeight : 0;
   const int32_t width = client.right - client.left + 1;
-  const int32_t bottom = client.bottom - (mFullValue ? kPaneHeight : 0);
+  const int32_t bar = client.bottom - tqfFvalDlg::kStatusHeight + 1;
+  const int32_t bottom = bar - 1 - (mFullValue ? kPaneHeight : 0);
   WNDmoveWindow(mGrid->frameHwnd(), 0, top, width, bottom - top + 1, 1);
+  if (mStatus && mStatus->haswindow()) WNDmoveWindow(mStatus->frameHwnd(), 0, bar, width, tqfFvalDlg::kStatusHeight, 1);
   if (mPane && mPane->haswindow()) {
     mPane->setVisible(mFullValue != 0);
     if (mFullValue) {
@@ -146,6 +156,30 @@ void tqfVlist::showrows() {
   }
   mGrid->refillcurrent();
   mGrid->inval(nullptr);
+  updateStatusBar();
+}
+
+void tqfVlist::updateStatusBar() {
+  if (mStatus == nullptr || mGrid == nullptr) return;
+  str255 name, type;
+  const std::vector<valuerow> all = rows();
+  const int32_t n = mGrid->currow() - 1;
+  if (n >= 1 && n <= static_cast<int32_t>(all.size())) {
+    fldfnxn ref(all[static_cast<size_t>(n - 1)].ref);
+    statusof(ref, name, type);
+  }
+  mStatus->setText(1, std::string(name.view()), 0);
+  mStatus->setText(2, std::string(type.view()), 0);
+}
+
+std::string tqfVlist::statustext(int16_t pane) const { return mStatus ? mStatus->getText(pane) : std::string(); }
+
+uint32_t tqfVlist::WndProc(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, unsigned long lParam,
+                           unsigned long extra) {
+  const uint32_t answer = tqwfld::WndProc(hwnd, msg, wParam, lParam, extra);
+  // A window sized anew: the grid, the pane and the bar follow.
+  if (msg == kWMposChanged && hwnd == this->hwnd()) layout();
+  return answer;
 }
 
 intptr_t tqfVlist::WndProc(int32_t message, intptr_t wParam, intptr_t lParam) {
@@ -603,7 +637,10 @@ void tqfFldValuesGrid::setControlState() {
 
 uchar tqfFldValuesGrid::setCurrentCell(int32_t row, int32_t col, uchar paint, uchar force) {
   const uchar moved = tqfStringGrid::setCurrentCell(row, col, paint, force);
-  if (moved) mList->setFullValueFnXn();
+  if (moved) {
+    mList->setFullValueFnXn();
+    mList->updateStatusBar();
+  }
   return moved;
 }
 

@@ -31,6 +31,7 @@ inline constexpr int32_t kResVlistFileTitle = 20048;
 
 class tqfVlist;
 class tqfFval;
+class tqfStatusbar;
 
 // The variable list's values grid: its rows' cells, the value column
 // edited in place. A value that cannot change in the grid (null, too
@@ -130,7 +131,14 @@ class tqfVlist : public tqwfld {
   // The grid shows the rows again.
   void showrows();
   tqfFldValuesGrid* grid() const { return mGrid; }
+  // The status bar: pane 1 the current row's name with its file name,
+  // pane 2 its type (both empty without a current row).
+  void updateStatusBar();
+  std::string statustext(int16_t pane) const;
   intptr_t WndProc(int32_t message, intptr_t wParam, intptr_t lParam) override;
+  uint32_t WndProc(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, unsigned long lParam,
+                   unsigned long extra) override;
+  using tqwfld::WndProc;
   // Losing the activation stores the pane's and the cell's edits; gaining
   // it shows the values again, the class variables in place of the local
   // variables of a method that has ended.
@@ -147,6 +155,7 @@ class tqfVlist : public tqwfld {
   fldfnxn mRef;
   tqfTabStrip* mStrip = nullptr;
   tqfFval* mPane = nullptr;
+  tqfStatusbar* mStatus = nullptr;
   uchar mFullValue = 0;
   int16_t mGroup = 1;  // the hash variables' group shown
   uchar mParameters = 0;

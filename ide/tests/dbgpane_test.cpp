@@ -600,18 +600,32 @@ TEST_F(DebuggerPane, LocalVariablesGiveWayWhenTheirMethodEnds) {
 
 // The stop key (Command and Option with backspace, as the display sends
 // it) stops a running method between lines with its message; with the
-// option that ignores it, the method runs on to its end.
+// option that ignores it, the method runs on to its end. A loop without
+// breakpoints runs in its fast form, where only the break test sees the
+// key: it looks at the queue once per 30 ticks, so each loop runs longer
+// than that (the first is ended by the key long before its end), and the
+// key must be in a started queue, as a window's key always is.
 TEST_F(DebuggerPane, TheStopKeyStopsARunningMethod) {
   const int32_t cls = add("Looper", kFmtCode);
   addvar(host.get(), cls, 121, "cv_i", kNumber);
-  storetext(host.get(), cls, 0, 0, "$loop", "for cv_i from 1 to 3000000 step 1\rend for");
+  // At least a second of turns, whatever the break test did just before.
+  constexpr int32_t kLongRun = 1000000000, kIgnoredRun = 100000000;
+  auto loop = [](int32_t end) { return "for cv_i from 1 to " + std::to_string(end) + " step 1\rend for"; };
+  storetext(host.get(), cls, 0, 0, "$long", loop(kLongRun));
+  storetext(host.get(), cls, 0, 1, "$ignored", loop(kIgnoredRun));
+  wndevents::startEvents();
   auto stopkey = [] {
     SDL_Event e;
     SDL_zero(e);
     e.type = SDL_KEYDOWN;
     e.key.keysym.sym = SDLK_BACKSPACE;
     e.key.keysym.mod = KMOD_LCTRL | KMOD_LALT;
-    SDL_PushEvent(&e);
+    ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
+  };
+  auto keyqueued = [] {
+    SDL_PumpEvents();
+    SDL_Event e;
+    return SDL_PeepEvents(&e, 1, SDL_PEEKEVENT, SDL_KEYDOWN, SDL_KEYDOWN) == 1;
   };
   fldfnxn i;
   locptype at;
@@ -627,16 +641,18 @@ TEST_F(DebuggerPane, TheStopKeyStopsARunningMethod) {
   mainStack->push(new tqcSeqn(ref(cls), 0, 0));
   ASSERT_TRUE(runstack()) << reached();
   EXPECT_EQ(std::string(qdebugger::dispstr.view()), "Stopped by the stop key");
-  EXPECT_LT(reached(), 3000000);
+  EXPECT_LT(reached(), kLongRun);
   qdebugger::command(kDbgStop, 0, 0, 0, nullptr);
   ASSERT_TRUE(mainStack->empty());
-  // Ignored with its option: the loop runs to its end.
+  // Ignored with its option: the break test takes the key out of the queue
+  // and the loop runs to its end.
   qdebugger::dbopts.noStopKey = 1;
   stopkey();
-  mainStack->push(new tqcSeqn(ref(cls), 0, 0));
+  mainStack->push(new tqcSeqn(ref(cls), 0, 1));
   EXPECT_FALSE(runstack());
   qdebugger::dbopts.noStopKey = 0;
-  EXPECT_EQ(reached(), 3000001);
+  EXPECT_EQ(reached(), kIgnoredRun + 1);
+  EXPECT_FALSE(keyqueued());
   SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
 }
 

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -18,11 +19,15 @@
 #include "engine/method/seqnrec.h"
 #include "engine/stacks.h"
 #include "engine/tqcseqn.h"
+#include "engine/tstack.h"
 #include "ide/methremote.h"
 #include "ide/tests/methfixture.h"
 #include "menus/qmenu.h"
 #include "server/rform.h"
 #include "server/rtask.h"
+#include "server/websettings.h"
+#include "core/value/fldval.h"
+#include "engine/calc/fnhost.h"
 
 namespace methtest {
 namespace {
@@ -89,12 +94,20 @@ class RemoteDebugger : public methfx {
 tqfRemoteDbg* sWindow = nullptr;
 int32_t sLine = 0;
 std::string sStatus;  // what the status bar said while the loop waited
+// Or at the window of this task (a Debug message of its client opened it).
+rtaskinst* sTask = nullptr;
+int sCloseFirst = 0;  // the task closes while it waits (1), or is asked to (2)
 bool chooseline() {
-  if (sWindow && sLine) {
+  tqfRemoteDbg* w = sWindow ? sWindow : tqfRemoteDbg::oftask(sTask);
+  if (w && sLine) {
+    if (sCloseFirst) {
+      sTask->close(1, sCloseFirst == 2 ? 1 : 0, 0);
+      sCloseFirst = 0;
+    }
     const int32_t line = sLine;
     sLine = 0;
-    sStatus = sWindow->statustext();
-    sWindow->remotecommand(line, false);
+    sStatus = w->statustext();
+    w->remotecommand(line, false);
   }
   return true;
 }
@@ -329,6 +342,142 @@ TEST_F(RemoteDebugger, QuitWhileTheClientWaitsEndsTheWaitFirst) {
   EXPECT_EQ(static_cast<tqcGnum*>(mainStack->top())->number, kGnumQuit);
   mainStack->forceclear();
   EXPECT_TRUE(tqfRemoteDbg::cando(&other));
+}
+
+// A Debug message of the client reaches the task's window: a break point
+// opens it on the client's stack and waits there; the reply gives the go
+// point, the breakpoint rows, the stack back and the new debug state. A
+// point naming no form of the task is an error; ending closes the task.
+TEST_F(RemoteDebugger, AClientsDebugMessageWaitsInTheTasksWindow) {
+  websettings allowed;
+  allowed.debugAllowed = true;
+  setWebSettings(allowed);
+  task->connection = connArrClass::newConnection(ref(rt), task, 1);
+  ASSERT_GE(task->connection, 0);
+  // Sends rows to the server as a message from this machine: the reply's
+  // kind and rows.
+  const auto send = [&](lsttype* request) {
+    fldval framed;
+    COMMmsgInfo info;
+    info.kind = kMsgDebug;
+    info.reply = &framed;
+    rtaskinst::clearRemoteError();
+    rtaskinst::execRemoteDebug(&info, request);
+    uchar* p = nullptr;
+    int32_t n = 0;
+    hptrlock lock;
+    framed.getbinary(p, n, lock);
+    std::pair<int32_t, std::unique_ptr<lsttype>> out{-1, nullptr};
+    if (n < 18) return out;
+    out.first = p[16] << 8 | p[17];
+    int16_t err = 0;
+    out.second.reset(wire::fromstored(p + 18, n - 18, err));
+    return out;
+  };
+  const auto request = [&](int32_t kind, const clientMethodPt& at, lsttype* stack) {
+    std::unique_ptr<lsttype> r(wire::newlist(7));
+    const int32_t c = wire::addrow(r.get(), kParmConnection);
+    wire::setlong(r.get(), c, 2, task->connection);
+    wire::setlong(r.get(), c, 3, task->token());
+    if (stack) {
+      std::unique_ptr<lsttype> copy = stacklist({point(1, 2), point(2, 1)});
+      wire::setlist(r.get(), wire::addrow(r.get(), 106), 2, copy.release());
+    }
+    EXPECT_EQ(at.addToList(r.get(), kind), 0);
+    return r;
+  };
+  const auto kinds = [](lsttype* list) {
+    std::vector<int32_t> out;
+    for (int32_t n = 1; list && n <= list->linecnt(); ++n) out.push_back(wire::kind(list, n));
+    return out;
+  };
+  seqpt b{host.get(), form, 0, 0};
+  b.offset = lineoffset(0, 3);
+  qdebugger::brkpts.push_back(b);
+  sTask = task;
+  seteventpump(chooseline);
+  std::unique_ptr<lsttype> stack = stacklist({point(1, 2), point(2, 1)});
+  // A break point, answered with a step: the window made for the task
+  // said why the client stopped, and shows its method.
+  sLine = 3002;
+  std::unique_ptr<lsttype> asked = request(113, point(1, 2), stack.get());
+  auto [kind, reply] = send(asked.get());
+  ASSERT_EQ(kind, kMsgRDebug);
+  tqfRemoteDbg* w = tqfRemoteDbg::oftask(task);
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(sStatus, "Stopped at a breakpoint");
+  EXPECT_EQ(std::string(w->gettitle().view()), "Web client of rtDbg: rfDbg");
+  EXPECT_EQ(w->nodename(w->currentnode()), "$clicked");
+  ASSERT_NE(reply, nullptr);
+  // The form's changed instance variables lead (kind 6), as in every reply.
+  std::vector<int32_t> rows = kinds(reply.get());
+  const auto first = std::find_if(rows.begin(), rows.end(), [](int32_t k) { return k != kParmInstVars; });
+  const auto at = static_cast<int32_t>(first - rows.begin()) + 1;
+  EXPECT_EQ(std::vector<int32_t>(first, rows.end()),
+            (std::vector<int32_t>{101, tqfRemoteDbg::kRowBreak, tqfRemoteDbg::kRowOptions, 106, kParmDebugState}));
+  EXPECT_EQ(wire::getlong(reply.get(), reply->linecnt(), 2), tqfRemoteDbg::kOpStep);
+  clientMethodPt p;
+  p.setFromList(reply.get(), at);
+  EXPECT_EQ(p, point(1, 2));
+  p.setFromList(reply.get(), at + 1);
+  EXPECT_EQ(p, point(1, 3));
+  // The stack goes back to the client.
+  fldval back = wire::get(reply.get(), at + 3, 2);
+  lsttype* sent = back.isnull() ? nullptr : back.getlist(0, 1, 0);
+  ASSERT_NE(sent, nullptr);
+  EXPECT_EQ(sent->linecnt(), 2);
+  // The next one stops by the step, in the same window.
+  sLine = 3001;
+  std::tie(kind, reply) = send(asked.get());
+  EXPECT_EQ(sStatus, "Single step");
+  EXPECT_EQ(tqfRemoteDbg::oftask(task), w);
+  EXPECT_EQ(wire::getlong(reply.get(), reply->linecnt(), 2), tqfRemoteDbg::kOpGo);
+  // The breakpoints asked for alone; a trace point goes into the trace log.
+  std::tie(kind, reply) = send(request(114, point(1, 1), nullptr).get());
+  EXPECT_EQ(kinds(reply.get()), (std::vector<int32_t>{tqfRemoteDbg::kRowBreak, tqfRemoteDbg::kRowOptions}));
+  traceClear();
+  std::tie(kind, reply) = send(request(112, point(1, 3), nullptr).get());
+  EXPECT_EQ(kinds(reply.get()), (std::vector<int32_t>{101, kParmDebugState}));
+  EXPECT_EQ(traceRows().size(), 1u);
+  // A point in a slot with no form.
+  clientMethodPt lost = point(1, 1);
+  lost.form = rform->formident + 7;
+  std::tie(kind, reply) = send(request(113, lost, stack.get()).get());
+  EXPECT_EQ(kind, 99);
+  // The task closing while its client waits ends the wait (the reply says
+  // the connection is gone); a close it is asked for comes after the
+  // reply.
+  const auto reopen = [&] {
+    ASSERT_EQ(rtaskinst::open(nullptr, fmtref{host.get(), rt}, nullptr, &task, nullptr, 0, 0, 0), 0);
+    taskid = task->ident();
+    sTask = task;
+    task->connection = connArrClass::newConnection(ref(rt), task, 1);
+    ASSERT_EQ(rforminst::open(task, fmtref{host.get(), form}, nullptr, rform, nullptr), 0);
+    asked = request(113, point(1, 2), stack.get());
+  };
+  sLine = 3001;
+  sCloseFirst = 1;
+  std::tie(kind, reply) = send(asked.get());
+  EXPECT_EQ(kind, 99);
+  EXPECT_FALSE(superinst::isvalid(task, taskid));
+  reopen();
+  sLine = 3001;
+  sCloseFirst = 2;
+  std::tie(kind, reply) = send(asked.get());
+  EXPECT_EQ(kind, kMsgRDebug);
+  EXPECT_EQ(wire::getlong(reply.get(), reply->linecnt(), 2), tqfRemoteDbg::kOpGo);
+  EXPECT_FALSE(superinst::isvalid(task, taskid));
+  reopen();
+  // Ended: the reply says only so, and the task closes.
+  sLine = 3421;
+  std::tie(kind, reply) = send(asked.get());
+  EXPECT_EQ(kinds(reply.get()), std::vector<int32_t>{kParmDebugState});
+  EXPECT_EQ(wire::getlong(reply.get(), 1, 2), tqfRemoteDbg::kOpEnd);
+  EXPECT_FALSE(superinst::isvalid(task, taskid));
+  task = nullptr;
+  sTask = nullptr;
+  qdebugger::brkpts.clear();
+  setWebSettings(websettings());
 }
 
 }  // namespace

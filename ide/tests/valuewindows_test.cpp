@@ -14,6 +14,7 @@
 #include "core/data/lsttype.h"
 #include "core/iface/clientsvc.h"
 #include "core/iface/dmc.h"
+#include "core/util/config.h"
 #include "data/dmcparms.h"
 #include "engine/calc/names.h"
 #include "engine/debugger.h"
@@ -22,6 +23,7 @@
 #include "ide/dbgsetcalc.h"
 #include "ide/fvalwindow.h"
 #include "fields/tqfpicture.h"
+#include "fields/tqfstatusbar.h"
 #include "ide/tqfvlist.h"
 #include "ide/tests/methfixture.h"
 #include "library/classdir.h"
@@ -351,6 +353,75 @@ TEST_F(ValueWindows, APictureShowsInItsPaneAndIsStored) {
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(data), static_cast<size_t>(n)), "other bytes");
 }
 
+// The status bar under the value names what the window shows and its
+// type, with the length only where one means something, and follows the
+// window to another variable and to a new size.
+TEST_F(ValueWindows, TheStatusBarNamesTheValueAndItsType) {
+  ASSERT_EQ(doFval(var("cv_s"), 0, 0, 0, 0, 0), 0);
+  tqfFvalDlg* w = front();
+  ASSERT_NE(w, nullptr);
+  struct shown {
+    const char* name;
+    const char* type;
+  };
+  for (const shown c : {shown{"cv_s", "Character   100"}, shown{"cv_b", "Binary"}, shown{"cv_n", "Integer   long"}}) {
+    w->setFnXn(var(c.name));
+    EXPECT_EQ(w->statustext(1), c.name);
+    EXPECT_EQ(w->statustext(2), c.type) << c.name;
+  }
+  // A new size: the bar stays along the bottom, under the value.
+  qrect place;
+  w->getwnd()->getwrect(place);
+  place.bottom = static_cast<int16_t>(place.bottom + 120);
+  w->getwnd()->setwrect(place, 1);
+  qrect client, bar, pane;
+  WNDgetClientRect(w->hwnd(), &client);
+  ASSERT_NE(w->statusbar(), nullptr);
+  WNDgetWindowRect(w->statusbar()->frameHwnd(), &bar);
+  WNDgetWindowRect(w->pane()->frameHwnd(), &pane);
+  // (Both rectangles in the same coordinates: the pane from the top.)
+  EXPECT_EQ(bar.bottom - pane.top, client.bottom - client.top);
+  EXPECT_EQ(bar.bottom - bar.top + 1, tqfFvalDlg::kStatusHeight);
+  EXPECT_EQ(pane.bottom + 1, bar.top);
+}
+
+// The window's settings are stored only when asked: the next window opens
+// where it stood and with its reuse option.
+TEST_F(ValueWindows, StoredSettingsOpenTheNextWindow) {
+  ASSERT_EQ(doFval(var("cv_s"), 0, 0, 0, 0, 0), 0);
+  tqfFvalDlg* w = front();
+  ASSERT_NE(w, nullptr);
+  ASSERT_FALSE(w->getreuse());
+  qrect place;
+  w->getwnd()->getwrect(place);
+  place.left = static_cast<int16_t>(place.left + 40);
+  place.right = static_cast<int16_t>(place.right + 40);
+  w->getwnd()->setwrect(place, 1);
+  w->getwnd()->getwrect(place);
+  w->command(10);
+  // Not stored yet: a window made now has neither.
+  auto* unstored = new tqfFvalDlg(var("cv_n"), 0);
+  EXPECT_FALSE(unstored->getreuse());
+  qrect at;
+  unstored->getwnd()->getwrect(at);
+  EXPECT_NE(at.left, place.left);
+  unstored->wClose(0, 0);
+  w->command(11);
+  auto* next = new tqfFvalDlg(var("cv_n"), 0);
+  EXPECT_TRUE(next->getreuse());
+  next->getwnd()->getwrect(at);
+  EXPECT_EQ(at.left, place.left);
+  EXPECT_EQ(at.top, place.top);
+  // The later windows open as they did (an empty place is the default).
+  next->setreuse(false);
+  next->command(11);
+  CFGsetConfigRect(static_cast<CFGgroup>(10), qrect{0, 0, -1, -1});
+  auto* plain = new tqfFvalDlg(var("cv_s"), 0);
+  EXPECT_FALSE(plain->getreuse());
+  plain->getwnd()->getwrect(at);
+  EXPECT_NE(at.left, place.left);
+}
+
 TEST_F(ValueWindows, BinaryValuesInTheirEditor) {
   fldfnxn b = var("cv_b");
   fldval v;
@@ -537,7 +608,8 @@ TEST_F(ValueWindows, ScopeTabsAndInheritedVariables) {
 }
 
 // The full value of the current row in the value pane under the grid: it
-// follows the current row, and what is typed there is stored.
+// follows the current row, and what is typed there is stored; the status
+// bar follows the current row too.
 TEST_F(ValueWindows, TheVariableListShowsTheCurrentRowsFullValue) {
   fldfnxn n = var("cv_n");
   fldval v;
@@ -566,6 +638,13 @@ TEST_F(ValueWindows, TheVariableListShowsTheCurrentRowsFullValue) {
                               golden::tolerance{40, 800}));
   ASSERT_TRUE(list->grid()->setCurrentCell(2, tqfFldValuesGrid::kValueColumn));
   EXPECT_TRUE(pane->getref().equal(var("cv_s"), 0));
+  // The status bar names the current row and its type.
+  EXPECT_EQ(list->statustext(1), "cv_s");
+  EXPECT_EQ(list->statustext(2), "Character   100");
+  ASSERT_TRUE(list->grid()->setCurrentCell(5, tqfFldValuesGrid::kValueColumn));
+  EXPECT_EQ(list->statustext(1), "cv_b");
+  EXPECT_EQ(list->statustext(2), "Binary");
+  ASSERT_TRUE(list->grid()->setCurrentCell(2, tqfFldValuesGrid::kValueColumn));
   EXPECT_TRUE(list->command(21));
   EXPECT_FALSE(pane->isVisible(0));
 }
