@@ -127,6 +127,8 @@ class tqfTabPane : public tqfld {
   int16_t rowheight() const { return mRowHeight; }
   uchar rowcount() const { return mRowCount; }
   int16_t firsttab() const { return mFirstTab; }
+  // The shown tab under the mouse where the theme tracks it, 0 for none.
+  int16_t hottab() const { return mHotTab; }
   int16_t leftedge() const { return mLeftEdge; }
   void doRecalc();
   void recalcTabWidth();
@@ -210,6 +212,13 @@ class tqfTabPane : public tqfld {
   void paintFrame(HDCstruct* dc);
   void paintButtons(HDCstruct* dc);
   uint32_t facecolour(uint32_t c) const;
+  // The face of a tab under the mouse, from the tabs' colour.
+  static uint32_t hotcolour(uint32_t colour);
+  // A move over the strip: the enabled tab under it becomes hot (the mouse
+  // held while it is), off the tabs none is; false when the move is not
+  // the hot tab's.
+  bool trackHotTab(HWNDstruct* h, const qpoint& p);
+  void dropHotTab();
   bool attribPanes(short attribute, short operation, valpasstype& params, tqitemref* item, fldval& result);
   // The panes as a list of caption, tool tip and icon (with page names,
   // a fourth column); the caller owns it.
