@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "core/data/finfotype.h"
@@ -333,7 +334,25 @@ TEST_F(ComplexFieldRecords, ATreeShowsTheObjectClassesAndFindsThem) {
   lib.setitemref(tqiAppfile::make(loc, host.get(), nullptr, 0), 1);
   excluded.setitemref(tqiAppfmt::make(loc, fmtref{host.get(), beta}, kFmtObject, nullptr, 0), 1);
   EXPECT_EQ(call({n(1), lib, n(0), n(0), excluded}).getlong(), 0);
-  EXPECT_NE(tree->findNodeByName(nullptr, "Alpha", true, false), nullptr);
+  nodeItem* alphaNode = tree->findNodeByName(nullptr, "Alpha", true, false);
+  ASSERT_NE(alphaNode, nullptr);
+  EXPECT_EQ(alphaNode->iconId, 0) << "no icons asked for";
+  // With icons: classes and their library show an object, the components'
+  // root a folder.
+  constexpr int32_t kObjectIcon = 1712, kFolderIcon = 1652;
+  call({n(1), lib, n(1), n(1), excluded});
+  alphaNode = tree->findNodeByName(nullptr, "Alpha", true, false);
+  ASSERT_NE(alphaNode, nullptr);
+  EXPECT_EQ(alphaNode->iconId, kObjectIcon);
+  ASSERT_NE(alphaNode->parentNode, nullptr);
+  EXPECT_EQ(alphaNode->parentNode->iconId, kObjectIcon) << "its library";
+  std::vector<int32_t> rootIcons;
+  for (const nodeItem* root : tree->tops()) rootIcons.push_back(root->iconId);
+  ASSERT_FALSE(rootIcons.empty());
+  EXPECT_EQ(rootIcons.front(), kObjectIcon) << "the entry for no class";
+  EXPECT_TRUE(std::all_of(rootIcons.begin(), rootIcons.end(),
+                          [](int32_t icon) { return icon == kObjectIcon || icon == kFolderIcon; }));
+  call({n(1), lib, n(0), n(0), excluded});
   EXPECT_EQ(tree->findNodeByName(nullptr, "Beta", true, false), nullptr) << "the class left out";
   const int32_t without = tree->countAllNodes();
   // With the first root: the entry for no class as well.
