@@ -258,7 +258,7 @@ void tqfTabPane::showPaneObjects() {
   if (BOBJarray* objects = bobjarray::contained(this, false))
     for (const auto& o : *objects) {
       const int16_t at = paneNumber(o.get());
-      const bool off = at != 0 && at != pane;
+      const bool off = at != 0 && at != pane && !isAllPanes(o.get());
       if (off == ((o->moreflags & tqbobj::kMoreOffPane) != 0)) continue;
       o->moreflags = static_cast<uchar>(off ? o->moreflags | tqbobj::kMoreOffPane : o->moreflags & ~tqbobj::kMoreOffPane);
       o->inval();
@@ -281,17 +281,35 @@ int16_t tqfTabPane::paneNumber(const tqbobj* object) const {
   return 0;
 }
 
-bool tqfTabPane::movetopane(tqbobj* object, int16_t pane) {
+tqfTabPane::bobjplacement* tqfTabPane::placed(const tqbobj* object) {
   const BOBJarray* objects = bobjarray::contained(this, false);
-  if (pane < 1 || pane > mPaneCount || !holdsbobj(objects, object)) return false;
+  if (!holdsbobj(objects, object)) return nullptr;
   // Records of objects no longer inside the pane go (their memory may
   // hold a new object).
   mPlacedBobjs.erase(std::remove_if(mPlacedBobjs.begin(), mPlacedBobjs.end(),
                                     [objects](const bobjplacement& p) { return !holdsbobj(objects, p.object); }),
                      mPlacedBobjs.end());
   const auto at = std::find_if(mPlacedBobjs.begin(), mPlacedBobjs.end(), [object](const bobjplacement& p) { return p.object == object; });
-  if (at == mPlacedBobjs.end()) mPlacedBobjs.push_back(bobjplacement{object, pane});
-  else at->pane = pane;
+  return at == mPlacedBobjs.end() ? nullptr : &*at;
+}
+
+bool tqfTabPane::movetopane(tqbobj* object, int16_t pane) {
+  if (pane < 1 || pane > mPaneCount || !holdsbobj(bobjarray::contained(this, false), object)) return false;
+  if (bobjplacement* at = placed(object)) at->pane = pane;
+  else mPlacedBobjs.push_back(bobjplacement{object, pane, false});
+  showPaneObjects();
+  return true;
+}
+
+bool tqfTabPane::isAllPanes(const tqbobj* object) const {
+  return std::any_of(mPlacedBobjs.begin(), mPlacedBobjs.end(),
+                     [object](const bobjplacement& p) { return p.object == object && p.everyPane; });
+}
+
+bool tqfTabPane::setAllPanes(tqbobj* object, bool on) {
+  bobjplacement* at = placed(object);
+  if (at == nullptr) return false;
+  at->everyPane = on;
   showPaneObjects();
   return true;
 }
@@ -302,6 +320,9 @@ void tqfTabPane::bobjFromRecord(tqbobj* object, crbtype* record) {
   int16_t pane = static_cast<int16_t>(link >> 16);
   if (pane < 1 || pane > mPaneCount) pane = mPaneCount;
   movetopane(object, pane);
+  // An object the all-panes list names is shown on every pane.
+  if (std::find(mAllPaneIdents.begin(), mAllPaneIdents.end(), object->ident) != mAllPaneIdents.end())
+    setAllPanes(object, true);
 }
 
 int32_t tqfTabPane::setPaneHidden(int16_t n, bool hide) {

@@ -185,9 +185,14 @@ class tqfTabPane : public tqfld {
   // from its record goes on the pane the record names (the last for a
   // pane beyond the count); the pane of an object (0 for none of the
   // pane's objects), or with pane it is moved there.
+  // The object's identifier must be set: the all-panes list names it.
   void bobjFromRecord(tqbobj* object, crbtype* record);
   int16_t paneNumber(const tqbobj* object) const;
   bool movetopane(tqbobj* object, int16_t pane);
+  // A background object on every pane keeps its pane as its home, where
+  // it stays when taken off; false for an object on no pane.
+  bool setAllPanes(tqbobj* object, bool on);
+  bool isAllPanes(const tqbobj* object) const;
 
  private:
   struct allpanes {
@@ -255,7 +260,11 @@ class tqfTabPane : public tqfld {
   struct bobjplacement {
     const tqbobj* object;
     int16_t pane;
+    bool everyPane;
   };
+  // The record of an object inside the pane (null: none), the records of
+  // objects gone dropped first.
+  bobjplacement* placed(const tqbobj* object);
   std::vector<bobjplacement> mPlacedBobjs;  // only those still inside the pane count  // read from the record, until the objects are made
   locptype mLoc;
 };
