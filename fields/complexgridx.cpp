@@ -13,6 +13,7 @@
 #include "engine/notation/tqitemref.h"
 #include "engine/notation/valpass.h"
 #include "fields/complexvals.h"
+#include "fields/editcmds.h"
 #include "fields/fieldedwc.h"
 #include "fields/flddrag.h"
 #include "fields/fldevent.h"
@@ -446,6 +447,11 @@ uint32_t tqfComplexGrid::WndProc(HWNDstruct* h, unsigned msg, unsigned long wPar
 
 intptr_t tqfComplexGrid::WndProc(int32_t message, intptr_t wParam, intptr_t lParam) {
   constexpr intptr_t kEditCommand = 2, kSelectAll = 6;
+  // The Edit menu offers Select All with multiple selection.
+  if (message == kMsgEditState && wParam == kEditStateOfEditMenu && lParam != 0) {
+    reinterpret_cast<FLDeditFlags*>(lParam)->on[FLDeditFlags::kSelectAll] = multiple() ? 1 : 0;
+    return 1;
+  }
   if (message != kMsgEditCommand || wParam != kEditCommand) return tqfListField::WndProc(message, wParam, lParam);
   if (lParam == kSelectAll && multiple()) {
     setAllSelected(1);

@@ -161,8 +161,9 @@ class tqfComplexGrid : public tqfListField, public tqfTable {
   bool scroll(HWNDstruct* hwnd, unsigned msg, unsigned long code, long position, uchar notify) override;
   uint32_t WndProc(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, unsigned long lParam,
                    unsigned long extra) override;
-  // The Edit menu's Select All selects every line with multiple selection
-  // and raises the grid's click; every Edit command counts as handled.
+  // The Edit menu's Select All is offered with multiple selection, and
+  // selects every line and raises the grid's click; every Edit command
+  // counts as handled.
   intptr_t WndProc(int32_t message, intptr_t wParam, intptr_t lParam) override;
   // The notices about fields and background objects added or removed
   // while the window runs (codes of kMsgContainer): 1 a field's place as

@@ -17,6 +17,7 @@
 #include "core/iface/dmc.h"
 #include "core/iface/dmvars.h"
 #include "core/iface/tqtrans.h"
+#include "fields/editcmds.h"
 #include "fields/stdfields.h"
 #include "fields/tblconvert.h"
 #include "fields/tests/fieldrecordfx.h"
@@ -611,13 +612,19 @@ TEST_F(ComplexGrid, TheLeastHeightHoldsOneRowAndSelectAllSelectsEveryLine) {
   WNDminMaxInfo limits;
   EXPECT_EQ(g->WndProc(g->hwnd(), kWMminMax, 0, reinterpret_cast<unsigned long>(&limits), 0), 0u);
   EXPECT_EQ(limits.mintrackv, frame + 22 + g->rowHeight() + 4);
-  // Select All.
+  // Select All, offered only with multiple selection.
   g->setFlag(6, false);
+  FLDeditFlags offered;
+  offered.on[FLDeditFlags::kSelectAll] = 1;
+  EXPECT_EQ(g->WndProc(kMsgEditState, kEditStateOfEditMenu, reinterpret_cast<intptr_t>(&offered)), 1);
+  EXPECT_FALSE(offered.on[FLDeditFlags::kSelectAll]);
   events.codes.clear();
   EXPECT_EQ(g->WndProc(tqfld::kMsgEditCommand, 2, 6), 1);
   EXPECT_FALSE(g->list().islinesel(1, 0)) << "one line at a time";
   EXPECT_TRUE(events.codes.empty());
   g->setoption(tqfListField::kMultipleSelect, true);
+  EXPECT_EQ(g->WndProc(kMsgEditState, kEditStateOfEditMenu, reinterpret_cast<intptr_t>(&offered)), 1);
+  EXPECT_TRUE(offered.on[FLDeditFlags::kSelectAll]);
   EXPECT_EQ(g->WndProc(tqfld::kMsgEditCommand, 2, 4), 1) << "copy is taken too";
   EXPECT_FALSE(g->list().islinesel(1, 0));
   EXPECT_EQ(g->WndProc(tqfld::kMsgEditCommand, 2, 6), 1);
