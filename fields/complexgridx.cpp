@@ -13,6 +13,7 @@
 #include "engine/notation/tqitemref.h"
 #include "engine/notation/valpass.h"
 #include "fields/complexvals.h"
+#include "fields/editcmds.h"
 #include "fields/fieldedwc.h"
 #include "fields/flddrag.h"
 #include "fields/fldevent.h"
@@ -40,6 +41,8 @@ constexpr uint32_t kRecHScroll = 0x2000, kRecVScroll = 0x4000, kRecMultiple = 0x
 constexpr short kBarVertical = 1, kBarHorizontal = 0;
 constexpr short kColFormat = 3;
 constexpr int32_t kExceptionRecord = 16;
+// The pixels a row takes beyond its height in the grid's least size.
+constexpr int32_t kRowSpare = 4;
 // A member paints itself for a row of the list (wParam: selected).
 constexpr unsigned kMsgPaintData = 1062;
 
@@ -414,6 +417,23 @@ uint32_t tqfComplexGrid::WndProc(HWNDstruct* h, unsigned msg, unsigned long wPar
     inval(nullptr);
     return done;
   }
+  if (msg == kMsgContainer && wParam != kContainerFromRecord)
+    return static_cast<uint32_t>(containerNotice(wParam, lParam, extra));
+  // The grid is never smaller than its header, its headings and one row
+  // with 4 pixels to spare.
+  if (msg == kWMminMax && h == hwnd()) {
+    const uint32_t done = tqfListField::WndProc(h, msg, wParam, lParam, extra);
+    if (auto* limits = reinterpret_cast<WNDminMaxInfo*>(lParam)) {
+      qrect outer, client;
+      WNDgetWindowRect(h, &outer);
+      WNDgetClientRect(h, &client);
+      const int32_t frame = (outer.bottom - outer.top) - (client.bottom - client.top);
+      limits->mintrackv = std::max(limits->mintrackv, frame + linestop() + mRowHeight + kRowSpare);
+    }
+    return done;
+  }
+  constexpr unsigned kMsgFieldQuiet = 1057;
+  if (msg == kMsgFieldQuiet) return 1;
   if (msg == kWMposChanged && h == hwnd()) {
     const uint32_t done = tqfListField::WndProc(h, msg, wParam, lParam, extra);
     setUpGridScroll(0);
@@ -423,6 +443,85 @@ uint32_t tqfComplexGrid::WndProc(HWNDstruct* h, unsigned msg, unsigned long wPar
     return done;
   }
   return tqfListField::WndProc(h, msg, wParam, lParam, extra);
+}
+
+intptr_t tqfComplexGrid::WndProc(int32_t message, intptr_t wParam, intptr_t lParam) {
+  constexpr intptr_t kEditCommand = 2, kSelectAll = 6;
+  // The Edit menu offers Select All with multiple selection.
+  if (message == kMsgEditState && wParam == kEditStateOfEditMenu && lParam != 0) {
+    reinterpret_cast<FLDeditFlags*>(lParam)->on[FLDeditFlags::kSelectAll] = multiple() ? 1 : 0;
+    return 1;
+  }
+  if (message != kMsgEditCommand || wParam != kEditCommand) return tqfListField::WndProc(message, wParam, lParam);
+  if (lParam == kSelectAll && multiple()) {
+    setAllSelected(1);
+    raiseFieldEvent(kEvClick, this, nullptr, nullptr, 0, 1);
+  }
+  return 1;
+}
+
+int32_t tqfComplexGrid::containerNotice(unsigned long code, unsigned long lParam, unsigned long extra) {
+  constexpr int32_t kNoPlace = kPartRows + 256, kInvalid = -1;
+  // A member's column is drawn anew when it stands in the rows.
+  const auto redrawn = [this](const tqfld* field) {
+    uchar part = 0;
+    int16_t column = 0;
+    if (field != nullptr && linkInfo(field, part, column) && part == kPartRows) invalColumn(column);
+  };
+  switch (code) {
+    case kContainerPlace: {
+      uchar part = 0;
+      int16_t column = 0;
+      const auto* field = reinterpret_cast<const tqfld*>(lParam);
+      return field != nullptr && linkInfo(field, part, column) && part != 0 ? part + column * 256 : kNoPlace;
+    }
+    case kContainerMayAdd: {
+      auto* record = reinterpret_cast<crbtype*>(extra);
+      if (record == nullptr) return 0;
+      const auto link = static_cast<uint32_t>(record->getlong(convrec::kObjLink));
+      const auto part = static_cast<uchar>((link >> 16) & (kPartHeader | kPartHeading | kPartRows));
+      const auto column = static_cast<int32_t>((link >> 24) & 0xFF);
+      // No grid in a grid; a field or background object only in a part,
+      // and in a column the grid has.
+      if (record->getlong(convrec::kObjType) == kFieldType || part == 0) return 0;
+      if ((part & (kPartRows | kPartHeading)) && column > gridLineCount() + 1) return 0;
+      return 1;
+    }
+    case kContainerObjectMade:
+      if (lParam != 0) {
+        redrawn(reinterpret_cast<const tqfld*>(lParam));
+        setUpGridScroll(1);
+      } else {
+        inval(nullptr);
+      }
+      return 1;
+    case kContainerPlacementCount:
+      return 2;
+    case kContainerPlacement: {
+      auto* values = reinterpret_cast<fldval*>(lParam);
+      if (values == nullptr) return kInvalid;
+      uchar ok = 0;
+      const int32_t part = values[0].getlong(kFirstPartConstant, kLastPartConstant, &ok);
+      const int32_t column = values[1].getlong();
+      if (!ok || (part != kPartHeader && part != kPartHeading && part != kPartRows) || column < 0 ||
+          column > gridLineCount() + 1)
+        return kInvalid;
+      return part + column * 256;
+    }
+    case kContainerChildGoes:
+      if (lParam != 0) redrawn(reinterpret_cast<const tqfld*>(lParam));
+      else inval(nullptr);
+      return 1;
+    default:
+      return static_cast<int32_t>(tqfListField::WndProc(hwnd(), kMsgContainer, code, lParam, extra));
+  }
+}
+
+void tqfComplexGrid::invalColumn(int16_t column) {
+  if (!haswindow()) return;
+  const qrect rows = rowsRect(), cell = cellRect(kPartRows, column, 1);
+  qrect band{rows.top, cell.left, rows.bottom, cell.right};
+  inval(&band);
 }
 
 tqfld* tqfComplexGrid::nextTabField(tqfld* from, uchar backward, uchar& stop) {
@@ -787,7 +886,7 @@ bool tqfComplexGrid::udChildAttrib(tqfld* child, tqitemref* item, short attribut
     case kAttMemberPart:
       if (operation != kOpGet) return false;
       if (attribute == kAttMemberColumn) result.setlong(column);
-      else result.setlong(kFirstPartConstant + (part == kPartHeader ? 0 : part == kPartHeading ? 1 : part == kPartRows ? 2 : 3));
+      else result.setconstant(kFirstPartConstant, kLastPartConstant, part);
       return true;
     case kAttRowElement: {
       // The member on a row: a row element of its own.

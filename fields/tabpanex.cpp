@@ -10,10 +10,12 @@
 #include "core/util/encodings.h"
 #include "engine/notation/tqitemref.h"
 #include "engine/notation/valpass.h"
+#include "fields/bobjarray.h"
 #include "fields/complexvals.h"
 #include "fields/fieldedwc.h"
 #include "fields/fldhelps.h"
 #include "fields/fldsave.h"
+#include "fields/tqbobj.h"
 #include "fields/tqibobj.h"
 #include "fields/stdfields.h"
 #include "fields/tqfpush.h"
@@ -170,11 +172,15 @@ void tqfTabPane::udSaveField(crbtype* row) {
     values[kSetClassPane - 1].setlong(std::max<int32_t>(1, values[kSetClassPane - 1].getlong()));
   dropGoneObjects();
   std::vector<uchar> ids;
-  for (const allpanes& a : mAllPanes) {
+  const auto listed = [&ids](int32_t ident) {
     uchar b[4];
-    ctoxlongC(a.object->fieldnumber(), b);
+    ctoxlongC(ident, b);
     ids.insert(ids.end(), b, b + 4);
-  }
+  };
+  for (const allpanes& a : mAllPanes) listed(a.object->fieldnumber());
+  if (const BOBJarray* objects = bobjarray::contained(this, false))
+    for (const auto& o : *objects)
+      if (isAllPanes(o.get())) listed(o->ident);
   values[kSetAllPanes - 1].setbinary(kBinary, ids.data(), static_cast<int32_t>(ids.size()), 0);
   FLDputrow(row, kColSettings, values);
 }
@@ -393,10 +399,12 @@ int32_t tqfTabPane::objectOnPanes(short attribute, tqitemref* item, valpasstype&
   if (item == nullptr || !item->getparmval(1, params, named)) return 0;
   int32_t v = 0;
   const bool change = paramlong(item, params, 2, v);
-  // A background object inside the pane has a pane (it is never put on
-  // every pane).
+  // A background object inside the pane stands on a pane or on every pane.
   if (auto* b = dynamic_cast<tqiBobj*>(named.getliveitem()); b && b->getobj()) {
-    if (attribute == 936) return 0;
+    if (attribute == 936) {
+      if (!change) return isAllPanes(b->getobj()) ? 1 : 0;
+      return setAllPanes(b->getobj(), (v & 0xFF) != 0) ? 1 : 0;
+    }
     if (!change) return paneNumber(b->getobj());
     return v >= 1 && v <= mPaneCount && movetopane(b->getobj(), static_cast<int16_t>(v)) ? 1 : 0;
   }

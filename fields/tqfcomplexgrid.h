@@ -161,7 +161,20 @@ class tqfComplexGrid : public tqfListField, public tqfTable {
   bool scroll(HWNDstruct* hwnd, unsigned msg, unsigned long code, long position, uchar notify) override;
   uint32_t WndProc(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, unsigned long lParam,
                    unsigned long extra) override;
-  using tqfListField::WndProc;
+  // The Edit menu's Select All is offered with multiple selection, and
+  // selects every line and raises the grid's click; every Edit command
+  // counts as handled.
+  intptr_t WndProc(int32_t message, intptr_t wParam, intptr_t lParam) override;
+  // The notices about fields and background objects added or removed
+  // while the window runs (codes of kMsgContainer): 1 a field's place as
+  // part + column * 256 (4 + 256 for none), 2 may the field of a record be
+  // added (never a complex grid, only into a part and a column the grid
+  // has), 3 and 6 a field added or going (its column drawn anew), 4 the
+  // two placement values a field added to a grid takes, 5 those values
+  // (lParam two values: a grid part constant and a column) as part +
+  // column * 256, -1 when either is not valid.
+  static constexpr unsigned long kContainerPlacementCount = 4, kContainerPlacement = 5;
+  int32_t containerNotice(unsigned long code, unsigned long lParam, unsigned long extra);
   bool ownsTabOrder() const override { return true; }
   // A drag that starts on a row and ends outside the grid brings the grid
   // back to that row; with rows entered directly the row follows the drag.
@@ -187,7 +200,7 @@ class tqfComplexGrid : public tqfListField, public tqfTable {
                      fldval& result) override;
   static constexpr short kAttMemberColumn = 291, kAttMemberPart = 472, kAttClearExceptions = 512,
                          kAttRowElement = 41;
-  static constexpr int32_t kFirstPartConstant = 360;
+  static constexpr int32_t kFirstPartConstant = 360, kLastPartConstant = 364;
 
  protected:
   void checkList1() override;
@@ -213,6 +226,8 @@ class tqfComplexGrid : public tqfListField, public tqfTable {
   std::vector<exception> rowExceptions(int32_t row) const;
   void putRowExceptions(int32_t row, const std::vector<exception>& given);
   void dropExceptionList();
+  // The rows area's band under grid column column, drawn anew.
+  void invalColumn(int16_t column);
   static bool decodeExceptions(const std::vector<uchar>& records, const std::vector<uchar>& data,
                                std::vector<exception>& out);
   void dropGoneMembers();

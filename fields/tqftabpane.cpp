@@ -60,6 +60,8 @@ void tqfTabPane::setDefaults() {
 
 bool tqfTabPane::setup(FLDcreateStruct* create) {
   if (!tqfld::setup(create)) return false;
+  // Its tabs light up under the mouse where the theme tracks it.
+  if (!isPage()) setNeedsHot(1);
   mPaneState |= kRecalc;
   if (mPaneCount > 0) {
     doRecalc();
@@ -256,7 +258,7 @@ void tqfTabPane::showPaneObjects() {
   if (BOBJarray* objects = bobjarray::contained(this, false))
     for (const auto& o : *objects) {
       const int16_t at = paneNumber(o.get());
-      const bool off = at != 0 && at != pane;
+      const bool off = at != 0 && at != pane && !isAllPanes(o.get());
       if (off == ((o->moreflags & tqbobj::kMoreOffPane) != 0)) continue;
       o->moreflags = static_cast<uchar>(off ? o->moreflags | tqbobj::kMoreOffPane : o->moreflags & ~tqbobj::kMoreOffPane);
       o->inval();
@@ -279,17 +281,35 @@ int16_t tqfTabPane::paneNumber(const tqbobj* object) const {
   return 0;
 }
 
-bool tqfTabPane::movetopane(tqbobj* object, int16_t pane) {
+tqfTabPane::bobjplacement* tqfTabPane::placed(const tqbobj* object) {
   const BOBJarray* objects = bobjarray::contained(this, false);
-  if (pane < 1 || pane > mPaneCount || !holdsbobj(objects, object)) return false;
+  if (!holdsbobj(objects, object)) return nullptr;
   // Records of objects no longer inside the pane go (their memory may
   // hold a new object).
   mPlacedBobjs.erase(std::remove_if(mPlacedBobjs.begin(), mPlacedBobjs.end(),
                                     [objects](const bobjplacement& p) { return !holdsbobj(objects, p.object); }),
                      mPlacedBobjs.end());
   const auto at = std::find_if(mPlacedBobjs.begin(), mPlacedBobjs.end(), [object](const bobjplacement& p) { return p.object == object; });
-  if (at == mPlacedBobjs.end()) mPlacedBobjs.push_back(bobjplacement{object, pane});
-  else at->pane = pane;
+  return at == mPlacedBobjs.end() ? nullptr : &*at;
+}
+
+bool tqfTabPane::movetopane(tqbobj* object, int16_t pane) {
+  if (pane < 1 || pane > mPaneCount || !holdsbobj(bobjarray::contained(this, false), object)) return false;
+  if (bobjplacement* at = placed(object)) at->pane = pane;
+  else mPlacedBobjs.push_back(bobjplacement{object, pane, false});
+  showPaneObjects();
+  return true;
+}
+
+bool tqfTabPane::isAllPanes(const tqbobj* object) const {
+  return std::any_of(mPlacedBobjs.begin(), mPlacedBobjs.end(),
+                     [object](const bobjplacement& p) { return p.object == object && p.everyPane; });
+}
+
+bool tqfTabPane::setAllPanes(tqbobj* object, bool on) {
+  bobjplacement* at = placed(object);
+  if (at == nullptr) return false;
+  at->everyPane = on;
   showPaneObjects();
   return true;
 }
@@ -300,6 +320,9 @@ void tqfTabPane::bobjFromRecord(tqbobj* object, crbtype* record) {
   int16_t pane = static_cast<int16_t>(link >> 16);
   if (pane < 1 || pane > mPaneCount) pane = mPaneCount;
   movetopane(object, pane);
+  // An object the all-panes list names is shown on every pane.
+  if (std::find(mAllPaneIdents.begin(), mAllPaneIdents.end(), object->ident) != mAllPaneIdents.end())
+    setAllPanes(object, true);
 }
 
 int32_t tqfTabPane::setPaneHidden(int16_t n, bool hide) {
@@ -745,6 +768,19 @@ int16_t tqfTabPane::tabAtPoint(const qpoint& p) {
 
 uint32_t tqfTabPane::facecolour(uint32_t c) const { return GDIresolveColor(c == kDefaultColour ? kFace : c); }
 
+uint32_t tqfTabPane::hotcolour(uint32_t colour) {
+  // The system's tab face gives the theme's hot face.
+  if (colour == kDefaultColour || (colour & 0x80000000u)) return theme::kFaceHot;
+  // A colour of the user's own: half way to white.
+  const uint32_t face = GDIresolveColor(colour);
+  uint32_t lit = 0;
+  for (int shift = 0; shift <= 16; shift += 8) {
+    const uint32_t c = (face >> shift) & 0xFF;
+    lit |= ((c + 0xFF) / 2) << shift;
+  }
+  return lit;
+}
+
 bool tqfTabPane::eraseBackGround(HWNDstruct* h, HDCstruct* dc) {
   (void)dc;
   return h == hwnd();
@@ -787,7 +823,8 @@ void tqfTabPane::paintTab(HDCstruct* dc, int16_t shown, bool current) {
     else vis.bottom += 3;
   }
   GDIintersectClipRect(dc, &vis);
-  const uint32_t face = facecolour(current ? mCurTabColor : mTabColor);
+  uint32_t face = facecolour(current ? mCurTabColor : mTabColor);
+  if (!current && shown == mHotTab) face = hotcolour(mTabColor);
   const uint32_t hi = GDIresolveColor(kHighlight), sh = GDIresolveColor(kShadow);
   if (mTabFlags & kIdeStyle) {
     theme::drawTab(dc, tab, current, bottom);
@@ -911,6 +948,12 @@ bool tqfTabPane::paint(HWNDstruct* h, WNDpaintStruct* ps) {
 bool tqfTabPane::mouse(HWNDstruct* h, unsigned msg, qkey* k, qpoint* point, uchar mayRunMethods) {
   if (point == nullptr || isPage() || (state(2) & kState2Design) || mPaneCount == 0)
     return tqfld::mouse(h, msg, k, point, mayRunMethods);
+  if (msg == kWMmouseMove && !(mPaneState & kTracking)) {
+    if (trackHotTab(h, *point)) return true;
+    return tqfld::mouse(h, msg, k, point, mayRunMethods);
+  }
+  // Anything but a move ends the hot tab.
+  dropHotTab();
   if (msg == kWMlButtonUp) {
     mAttribTab = 0;
     const bool pressed = (mPaneState & (kLeftPressed | kRightPressed | kTracking)) != 0;
@@ -947,6 +990,38 @@ bool tqfTabPane::mouse(HWNDstruct* h, unsigned msg, qkey* k, qpoint* point, ucha
   const int16_t tab = tabAtPoint(*point);
   if (tab && tab != mCurTab && canSelTab(getRealPaneNum(tab)) && mayRunMethods) selectByUser(tab);
   return true;
+}
+
+bool tqfTabPane::trackHotTab(HWNDstruct* h, const qpoint& p) {
+  if (h != hwnd() || (mPaneState & kRecalc)) return false;
+  const bool captured = WNDhasCapture(h, kCaptureMouse);
+  if (!captured && !needsHot()) return false;
+  const int16_t tab = tabAtPoint(p);
+  if (tab == 0 || !canSelTab(getRealPaneNum(tab))) {
+    // Off the tabs (or over a disabled one) nothing is hot.
+    if (mHotTab == 0 && !isHot()) return false;
+    dropHotTab();
+    return true;
+  }
+  if (!captured) {
+    WNDsetCapture(h, kCaptureMouse);
+    setHot(1);
+  }
+  if (tab != mHotTab) {
+    mHotTab = tab;
+    inval(nullptr);
+  }
+  return true;
+}
+
+void tqfTabPane::dropHotTab() {
+  const bool was = mHotTab != 0;
+  mHotTab = 0;
+  if (state(1) & kState1Hot) {
+    setHot(0);
+    if (haswindow() && WNDhasCapture(hwnd(), kCaptureMouse)) WNDreleaseCapture(kCaptureMouse);
+  }
+  if (was) inval(nullptr);
 }
 
 uchar tqfTabPane::buttonAt(const qpoint& p) {

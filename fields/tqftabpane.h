@@ -127,6 +127,8 @@ class tqfTabPane : public tqfld {
   int16_t rowheight() const { return mRowHeight; }
   uchar rowcount() const { return mRowCount; }
   int16_t firsttab() const { return mFirstTab; }
+  // The shown tab under the mouse where the theme tracks it, 0 for none.
+  int16_t hottab() const { return mHotTab; }
   int16_t leftedge() const { return mLeftEdge; }
   void doRecalc();
   void recalcTabWidth();
@@ -183,9 +185,14 @@ class tqfTabPane : public tqfld {
   // from its record goes on the pane the record names (the last for a
   // pane beyond the count); the pane of an object (0 for none of the
   // pane's objects), or with pane it is moved there.
+  // The object's identifier must be set: the all-panes list names it.
   void bobjFromRecord(tqbobj* object, crbtype* record);
   int16_t paneNumber(const tqbobj* object) const;
   bool movetopane(tqbobj* object, int16_t pane);
+  // A background object on every pane keeps its pane as its home, where
+  // it stays when taken off; false for an object on no pane.
+  bool setAllPanes(tqbobj* object, bool on);
+  bool isAllPanes(const tqbobj* object) const;
 
  private:
   struct allpanes {
@@ -210,6 +217,13 @@ class tqfTabPane : public tqfld {
   void paintFrame(HDCstruct* dc);
   void paintButtons(HDCstruct* dc);
   uint32_t facecolour(uint32_t c) const;
+  // The face of a tab under the mouse, from the tabs' colour.
+  static uint32_t hotcolour(uint32_t colour);
+  // A move over the strip: the enabled tab under it becomes hot (the mouse
+  // held while it is), off the tabs none is; false when the move is not
+  // the hot tab's.
+  bool trackHotTab(HWNDstruct* h, const qpoint& p);
+  void dropHotTab();
   bool attribPanes(short attribute, short operation, valpasstype& params, tqitemref* item, fldval& result);
   // The panes as a list of caption, tool tip and icon (with page names,
   // a fourth column); the caller owns it.
@@ -246,7 +260,11 @@ class tqfTabPane : public tqfld {
   struct bobjplacement {
     const tqbobj* object;
     int16_t pane;
+    bool everyPane;
   };
+  // The record of an object inside the pane (null: none), the records of
+  // objects gone dropped first.
+  bobjplacement* placed(const tqbobj* object);
   std::vector<bobjplacement> mPlacedBobjs;  // only those still inside the pane count  // read from the record, until the objects are made
   locptype mLoc;
 };

@@ -243,9 +243,10 @@ class tqfTreeList : public tqfListField {
   bool attribSettings(short attribute, short operation, valpasstype& params, tqitemref* item, fldval& result);
   bool attribMethods(short attribute, valpasstype& params, tqitemref* item, fldval& result);
   // The development environment's tree of object classes (method 247):
-  // 1 fills the tree, 2 finds a name's node, 0 gives a node's class name.
+  // 1 fills the tree (its nodes with their icons on request), 2 finds a
+  // name's node, 0 gives a node's class name.
   void objectTree(valpasstype& params, tqitemref* item, fldval& result);
-  void addObjectNodes(const EXTselNode& from, nodeItem* parent);
+  void addObjectNodes(const EXTselNode& from, nodeItem* parent, bool icons);
   // The nodes' line opened and made current (ancestors opened first).
   void showObjectNode(const EXTselNode* node);
   std::unique_ptr<EXTselectObjects> mObjects;

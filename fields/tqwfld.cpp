@@ -444,11 +444,13 @@ void makelevelbobjs(tqwfld& window, const fmtref& cls, int32_t level, const subw
     } else {
       object = container ? bobjarray::makeContained(container, record, cls.app, style)
                        : window.makebobj(record, cls.app, style);
-      // Inside a tab pane or page pane it stands on the pane its record names.
-      if (auto* panes = dynamic_cast<tqfTabPane*>(container); panes && object) panes->bobjFromRecord(object, record);
     }
     if (object == nullptr) continue;
     object->ident = c->getfldident(number);
+    // Inside a tab pane or page pane it stands on the pane its record names
+    // (or on every pane its list names).
+    if (auto* panes = dynamic_cast<tqfTabPane*>(container); panes && !(window.state(2) & tqfld::kState2Design))
+      panes->bobjFromRecord(object, record);
     object->recordnumber = recordnumber;
     object->inheritance = inheritance;
     fldval info;

@@ -298,12 +298,25 @@ nodeItem* paramnode(tqfTreeList* tree, tqitemref* item, valpasstype& params, sho
 
 }  // namespace
 
-void tqfTreeList::addObjectNodes(const EXTselNode& from, nodeItem* parent) {
+namespace {
+
+// The icon of a node of the object tree: the classes, their libraries and
+// the entry for no class show an object; the root of the components, their
+// objects, groups and statement entries a folder.
+int32_t objectNodeIcon(const EXTselNode& node) {
+  constexpr int32_t kObjectIcon = 1712, kFolderIcon = 1652;
+  const bool object = node.kind == kSelNoClass || node.kind == kSelClass || (node.kind == kSelLibrary && node.lib);
+  return object ? kObjectIcon : kFolderIcon;
+}
+
+}  // namespace
+
+void tqfTreeList::addObjectNodes(const EXTselNode& from, nodeItem* parent, bool icons) {
   for (const auto& c : from.children) {
     mObjectNodes.push_back(c.get());
-    nodeItem* made = addNewItem(c->text, static_cast<int32_t>(mObjectNodes.size()), 0, false, parent, 0, nullptr,
-                                nullptr, false);
-    if (made) addObjectNodes(*c, made);
+    nodeItem* made = addNewItem(c->text, static_cast<int32_t>(mObjectNodes.size()), icons ? objectNodeIcon(*c) : 0,
+                                false, parent, 0, nullptr, nullptr, false);
+    if (made) addObjectNodes(*c, made, icons);
   }
 }
 
@@ -336,7 +349,8 @@ void tqfTreeList::objectTree(valpasstype& params, tqitemref* item, fldval& resul
     case 1: {
       tqiAppfile* named = tqiAppfile::itemof(itemat(2));
       tqappfile* lib = named ? named->library() : nullptr;
-      int32_t withRoot = 0;
+      int32_t icons = 0, withRoot = 0;
+      paramlong(item, params, 3, icons);
       paramlong(item, params, 4, withRoot);
       auto* cls = dynamic_cast<tqiAppfmt*>(itemat(5));
       const fmtref excluded = cls ? cls->fref() : fmtref{};
@@ -350,9 +364,9 @@ void tqfTreeList::objectTree(valpasstype& params, tqitemref* item, fldval& resul
         for (const auto& top : tree.children) {
           if (top.get() == tree.children.front().get() && withRoot == 0) continue;
           mObjectNodes.push_back(top.get());
-          nodeItem* made = addNewItem(top->text, static_cast<int32_t>(mObjectNodes.size()), 0, false, nullptr, 0,
-                                      nullptr, nullptr, false);
-          if (made) addObjectNodes(*top, made);
+          nodeItem* made = addNewItem(top->text, static_cast<int32_t>(mObjectNodes.size()),
+                                      icons ? objectNodeIcon(*top) : 0, false, nullptr, 0, nullptr, nullptr, false);
+          if (made) addObjectNodes(*top, made, icons != 0);
         }
       }
       calcHorzScroll();

@@ -17,6 +17,7 @@
 #include "core/iface/dmc.h"
 #include "core/iface/dmvars.h"
 #include "core/iface/tqtrans.h"
+#include "fields/editcmds.h"
 #include "fields/stdfields.h"
 #include "fields/tblconvert.h"
 #include "fields/tests/fieldrecordfx.h"
@@ -26,6 +27,7 @@
 #include "fields/tqfedit.h"
 #include "fields/tqitabdivider.h"
 #include "fields/tqitabelem.h"
+#include "library/convrecords.h"
 #include "engine/notation/tqilist.h"
 #include "platform/tests/golden.h"
 #include "platform/wndevents.h"
@@ -264,7 +266,12 @@ TEST_F(ComplexGrid, RowExceptionsOverrideAMemberOnOneRowAndTravelAsAList) {
   EXPECT_TRUE(g->getException(1, name, 721, back));
   // The member's own notation: its column and part, its exceptions cleared.
   EXPECT_EQ(getlong(count, 291), 2);
-  EXPECT_EQ(getlong(count, 472), tqfComplexGrid::kFirstPartConstant + 2);
+  fldval part;
+  ASSERT_TRUE(get(count, 472, part));
+  uchar isconstant = 0;
+  EXPECT_EQ(part.getconstant(360, 364, &isconstant), 363) << "kGridRow";
+  EXPECT_TRUE(isconstant);
+  EXPECT_EQ(part.getlong(), tqfComplexGrid::kPartRows);
   fldval cleared;
   call(name, 512, 0, cleared);
   EXPECT_EQ(cleared.getlong(), 1);
@@ -526,6 +533,103 @@ TEST_F(ComplexGrid, RowElementsSetAMembersExceptionsOnTheirRow) {
   // Cleared through the element.
   EXPECT_EQ(itemcall(row3, tqiTabelem::kAttClear, 0).getlong(), 1);
   EXPECT_FALSE(g->getException(3, name, 721, back));
+}
+
+// Fields added while the window runs: the grid refuses a grid, a record
+// in no part and a column it does not have; it answers a member's place
+// and reads the two placement values of a field added to it.
+TEST_F(ComplexGrid, FieldsAddedWhileRunningAreOfferedToTheGrid) {
+  gridvars vars(5);
+  grid();
+  ASSERT_EQ(g->gridLineCount(), 2);
+  constexpr int32_t kEntry = 2, kLineObject = 70;
+  const auto link = [](uchar part, int32_t column) { return (column << 24) + (part << 16) + 7; };
+  struct offer {
+    int32_t type, link, answer;
+  } offers[] = {
+      {kEntry, link(tqfComplexGrid::kPartRows, 1), 1},
+      {kEntry, link(tqfComplexGrid::kPartRows, 3), 1},
+      {kEntry, link(tqfComplexGrid::kPartRows, 4), 0},
+      {kEntry, link(tqfComplexGrid::kPartHeading, 4), 0},
+      {kEntry, link(tqfComplexGrid::kPartHeader, 9), 1},
+      {kEntry, link(0, 1), 0},
+      {tqfComplexGrid::kFieldType, link(tqfComplexGrid::kPartRows, 1), 0},
+      {kLineObject, link(tqfComplexGrid::kPartHeading, 2), 1},
+  };
+  for (const offer& o : offers) {
+    short err = 0;
+    crbtype record(convrec::objectdef(), 0, 1, err);
+    ASSERT_EQ(err, 0);
+    record.setlong(convrec::kObjType, o.type);
+    record.setlong(convrec::kObjLink, o.link);
+    FMTcreateStruct create;
+    EXPECT_EQ(g->WndProc(g->hwnd(), tqfld::kMsgContainer, tqfld::kContainerMayAdd,
+                         reinterpret_cast<unsigned long>(&create), reinterpret_cast<unsigned long>(&record)),
+              static_cast<uint32_t>(o.answer))
+        << o.type << " " << std::hex << o.link;
+  }
+  EXPECT_EQ(g->containerNotice(tqfld::kContainerPlace, reinterpret_cast<unsigned long>(count), 0),
+            tqfComplexGrid::kPartRows + 2 * 256);
+  EXPECT_EQ(g->containerNotice(tqfld::kContainerPlace, 0, 0), tqfComplexGrid::kPartRows + 256) << "no member";
+  EXPECT_EQ(g->containerNotice(tqfComplexGrid::kContainerPlacementCount, 0, 0), 2);
+  struct placement {
+    short constant;  // 0: the number given instead
+    int32_t number, column, answer;
+  } placements[] = {
+      {363, 0, 2, tqfComplexGrid::kPartRows + 2 * 256},
+      {361, 0, 0, tqfComplexGrid::kPartHeader},
+      {362, 0, 3, tqfComplexGrid::kPartHeading + 3 * 256},
+      {0, 4, 1, tqfComplexGrid::kPartRows + 256},
+      {360, 0, 1, -1},
+      {363, 0, 4, -1},
+      {363, 0, -1, -1},
+      {0, 3, 1, -1},
+  };
+  for (const placement& p : placements) {
+    fldval values[2];
+    if (p.constant) values[0].setconstant(p.constant);
+    else values[0].setlong(p.number);
+    values[1].setlong(p.column);
+    EXPECT_EQ(g->containerNotice(tqfComplexGrid::kContainerPlacement, reinterpret_cast<unsigned long>(values), 0),
+              p.answer)
+        << p.constant << " " << p.number << " " << p.column;
+  }
+}
+
+// The grid's least height is its header and headings, one row and 4
+// pixels beside its frame; Select All selects every line only with
+// multiple selection and raises the grid's click.
+TEST_F(ComplexGrid, TheLeastHeightHoldsOneRowAndSelectAllSelectsEveryLine) {
+  gridvars vars(6);
+  grid();
+  g->setFlag(1, true);
+  g->setfmtlong(kTblHeadingHeight, 22);
+  qrect outer, client;
+  WNDgetWindowRect(g->hwnd(), &outer);
+  WNDgetClientRect(g->hwnd(), &client);
+  const int32_t frame = (outer.bottom - outer.top) - (client.bottom - client.top);
+  ASSERT_GT(frame, 0);
+  WNDminMaxInfo limits;
+  EXPECT_EQ(g->WndProc(g->hwnd(), kWMminMax, 0, reinterpret_cast<unsigned long>(&limits), 0), 0u);
+  EXPECT_EQ(limits.mintrackv, frame + 22 + g->rowHeight() + 4);
+  // Select All, offered only with multiple selection.
+  g->setFlag(6, false);
+  FLDeditFlags offered;
+  offered.on[FLDeditFlags::kSelectAll] = 1;
+  EXPECT_EQ(g->WndProc(kMsgEditState, kEditStateOfEditMenu, reinterpret_cast<intptr_t>(&offered)), 1);
+  EXPECT_FALSE(offered.on[FLDeditFlags::kSelectAll]);
+  events.codes.clear();
+  EXPECT_EQ(g->WndProc(tqfld::kMsgEditCommand, 2, 6), 1);
+  EXPECT_FALSE(g->list().islinesel(1, 0)) << "one line at a time";
+  EXPECT_TRUE(events.codes.empty());
+  g->setoption(tqfListField::kMultipleSelect, true);
+  EXPECT_EQ(g->WndProc(kMsgEditState, kEditStateOfEditMenu, reinterpret_cast<intptr_t>(&offered)), 1);
+  EXPECT_TRUE(offered.on[FLDeditFlags::kSelectAll]);
+  EXPECT_EQ(g->WndProc(tqfld::kMsgEditCommand, 2, 4), 1) << "copy is taken too";
+  EXPECT_FALSE(g->list().islinesel(1, 0));
+  EXPECT_EQ(g->WndProc(tqfld::kMsgEditCommand, 2, 6), 1);
+  for (int32_t line = 1; line <= 6; line++) EXPECT_TRUE(g->list().islinesel(line, 0)) << line;
+  EXPECT_EQ(events.codes, (std::vector<int32_t>{tqfListField::kEvClick}));
 }
 
 }  // namespace

@@ -537,4 +537,58 @@ TEST_F(TabPane, AHeldScrollButtonStepsTheTabsUntilTheLastShows) {
   EXPECT_GE(last, held);
 }
 
+// The theme tracks the mouse: the enabled tab under it is hot, drawn
+// lighter, and holds the mouse until it leaves the tabs; a disabled tab is
+// never hot, and a press ends it.
+TEST_F(TabPane, TheTabUnderTheMouseIsHot) {
+  ASSERT_TRUE(WNDgetThemeState(nullptr) & kThemeHotTracking);
+  tqfTabPane* t = panes(3);
+  t->setPaneDisabled(3, true);
+  wndevents::updateWindows();
+  qrect tab[4];
+  for (int16_t s = 1; s <= 3; s++) t->getTabRect(s, &tab[s], nullptr, nullptr, nullptr, nullptr);
+  // The face of a tab, just inside its left edge half way down.
+  const auto face = [&](int16_t s) {
+    wndevents::updateWindows();
+    qpoint at{static_cast<int16_t>((tab[s].top + tab[s].bottom) / 2), static_cast<int16_t>(tab[s].left + 4)};
+    WNDmapWindowPoint(t->hwnd(), top->hwnd(), &at);
+    return wndfx::pixel(os, at.h, at.v);
+  };
+  const uint32_t plain = face(2);
+  ASSERT_NE(plain, theme::kFaceHot);
+  const auto over = [&](int16_t s, int32_t dy = 0) {
+    mouse(t, tab[s].right - 4, (tab[s].top + tab[s].bottom) / 2 + dy, SDL_MOUSEMOTION);
+  };
+  over(2);
+  EXPECT_EQ(t->hottab(), 2);
+  EXPECT_TRUE(WNDhasCapture(t->hwnd(), kCaptureMouse)) << "the tab holds the mouse while hot";
+  EXPECT_EQ(face(2), theme::kFaceHot);
+  EXPECT_TRUE(golden::matches(os->backbuffer(), "tab_pane_hot_tab", golden::tolerance{8, 60}));
+  over(3);
+  EXPECT_EQ(t->hottab(), 0) << "a disabled tab is not hot";
+  EXPECT_FALSE(WNDhasCapture(t->hwnd(), kCaptureMouse));
+  EXPECT_EQ(face(2), plain);
+  over(2);
+  ASSERT_EQ(t->hottab(), 2);
+  over(2, 60);
+  EXPECT_EQ(t->hottab(), 0) << "left for the pane";
+  EXPECT_FALSE(WNDhasCapture(t->hwnd(), kCaptureMouse));
+  // The current tab is drawn as current, hot or not; a press ends the hot
+  // tab and selects as ever.
+  over(1);
+  EXPECT_EQ(t->hottab(), 1);
+  over(2);
+  mouse(t, tab[2].right - 4, (tab[2].top + tab[2].bottom) / 2, SDL_MOUSEBUTTONDOWN);
+  EXPECT_EQ(t->hottab(), 0);
+  mouse(t, tab[2].right - 4, (tab[2].top + tab[2].bottom) / 2, SDL_MOUSEBUTTONUP);
+  EXPECT_EQ(t->curtab(), 2);
+  EXPECT_FALSE(WNDhasCapture(t->hwnd(), kCaptureMouse));
+  // A tab colour of the user's own lights half way to white.
+  t->state(3) |= tqfld::kState3UserDefined;
+  assigntext(t, 833, "4210816");  // 0x404080
+  over(1);
+  ASSERT_EQ(t->hottab(), 1);
+  EXPECT_EQ(face(1), 0x9F9FBFu);
+}
+
 }  // namespace

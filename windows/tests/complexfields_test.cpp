@@ -7,10 +7,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "core/data/finfotype.h"
 #include "core/data/lsttype.h"
+#include "core/util/encodings.h"
 #include "engine/notation/group1.h"
 #include "engine/notation/tqiappfile.h"
 #include "engine/notation/valpass.h"
@@ -202,8 +204,21 @@ TEST_F(ComplexFieldRecords, BackgroundObjectsStandOnThePanesTheirRecordsName) {
   EXPECT_EQ(call(937, {first}), 1);
   EXPECT_EQ(call(937, {first, three}), 1);
   EXPECT_EQ(tabs->paneNumber(second), 3);
+  // 936 puts it on every pane, its pane kept as its home.
+  fldval yes, no;
+  yes.setlong(1);
+  no.setlong(0);
   EXPECT_EQ(call(936, {first}), 0);
-  EXPECT_EQ(call(936, {first, three}), 0);
+  EXPECT_EQ(call(936, {first, yes}), 1);
+  EXPECT_EQ(call(936, {first}), 1);
+  for (int16_t s = 1; s <= 3; s++) {
+    tabs->setTabPane(s, false);
+    EXPECT_TRUE(second->shown()) << "pane " << s;
+  }
+  EXPECT_EQ(tabs->paneNumber(second), 3);
+  EXPECT_EQ(call(936, {first, no}), 1);
+  tabs->setTabPane(1, false);
+  EXPECT_FALSE(second->shown()) << "back on its own pane";
   EXPECT_TRUE(tabs->movetopane(second, 1));
   std::unique_ptr<appfmt> saved = classdata(w);
   ASSERT_NE(saved, nullptr);
@@ -333,7 +348,25 @@ TEST_F(ComplexFieldRecords, ATreeShowsTheObjectClassesAndFindsThem) {
   lib.setitemref(tqiAppfile::make(loc, host.get(), nullptr, 0), 1);
   excluded.setitemref(tqiAppfmt::make(loc, fmtref{host.get(), beta}, kFmtObject, nullptr, 0), 1);
   EXPECT_EQ(call({n(1), lib, n(0), n(0), excluded}).getlong(), 0);
-  EXPECT_NE(tree->findNodeByName(nullptr, "Alpha", true, false), nullptr);
+  nodeItem* alphaNode = tree->findNodeByName(nullptr, "Alpha", true, false);
+  ASSERT_NE(alphaNode, nullptr);
+  EXPECT_EQ(alphaNode->iconId, 0) << "no icons asked for";
+  // With icons: classes and their library show an object, the components'
+  // root a folder.
+  constexpr int32_t kObjectIcon = 1712, kFolderIcon = 1652;
+  call({n(1), lib, n(1), n(1), excluded});
+  alphaNode = tree->findNodeByName(nullptr, "Alpha", true, false);
+  ASSERT_NE(alphaNode, nullptr);
+  EXPECT_EQ(alphaNode->iconId, kObjectIcon);
+  ASSERT_NE(alphaNode->parentNode, nullptr);
+  EXPECT_EQ(alphaNode->parentNode->iconId, kObjectIcon) << "its library";
+  std::vector<int32_t> rootIcons;
+  for (const nodeItem* root : tree->tops()) rootIcons.push_back(root->iconId);
+  ASSERT_FALSE(rootIcons.empty());
+  EXPECT_EQ(rootIcons.front(), kObjectIcon) << "the entry for no class";
+  EXPECT_TRUE(std::all_of(rootIcons.begin(), rootIcons.end(),
+                          [](int32_t icon) { return icon == kObjectIcon || icon == kFolderIcon; }));
+  call({n(1), lib, n(0), n(0), excluded});
   EXPECT_EQ(tree->findNodeByName(nullptr, "Beta", true, false), nullptr) << "the class left out";
   const int32_t without = tree->countAllNodes();
   // With the first root: the entry for no class as well.
@@ -374,6 +407,75 @@ TEST_F(ComplexFieldRecords, ATreeDragsAnItemThatNamesIt) {
   tree->dragDrop(tree->hwnd(), kMsgDragDrop, kDragSetType, reinterpret_cast<unsigned long>(&designed), 0);
   tree->state(2) &= static_cast<uchar>(~tqfld::kState2Design);
   EXPECT_NE(designed.getDragValue(0).gettype(), kItemref);
+}
+
+// The all-panes list of a tab pane names background objects too: one it
+// names is shown on every pane, and saving lists it again (and no longer
+// once it is taken off).
+TEST_F(ComplexFieldRecords, ABackgroundObjectTheListNamesIsOnEveryPane) {
+  constexpr short kSettings = 3, kSettingsCount = 10;
+  addback(1, kTabs | (2 << 16), 0, [](crbtype* r) {
+    r->setlong(convrec::kObjTop, 70);
+    r->setlong(convrec::kObjLeft, 40);
+    r->setlong(convrec::kObjHeight, 20);
+    r->setlong(convrec::kObjWidth, 60);
+  });
+  const auto allpanes = [](crbtype* tabsRecord) {
+    fldval list;
+    FLDgetrowvalue(tabsRecord, kSettings, kSettingsCount, list);
+    std::vector<int32_t> idents;
+    std::vector<uchar> bytes(static_cast<size_t>(list.isnull() ? 0 : list.getbinlen()));
+    int32_t got = 0;
+    if (!bytes.empty()) list.getbinary(static_cast<int32_t>(bytes.size()), bytes.data(), got);
+    for (int32_t at = 0; at + 4 <= got; at += 4) {
+      int32_t id = 0;
+      cfmxlongC(bytes.data() + at, id);
+      idents.push_back(id);
+    }
+    return idents;
+  };
+  {
+    classholder c(fmtref{host.get(), win});
+    crbtype* r = convrec::definitionrow(c->getfldcrb(kTabs, 0), kTabs, convrec::objectdef(), convrec::kObjColumns);
+    ASSERT_NE(r, nullptr);
+    std::vector<fldval> settings(kSettingsCount);
+    for (short k = 1; k <= kSettingsCount; k++) FLDgetrowvalue(r, kSettings, k, settings[static_cast<size_t>(k - 1)]);
+    uchar ident[4];
+    ctoxlongC(2001, ident);
+    settings[kSettingsCount - 1].setbinary(kBinary, ident, 4, 0);
+    FLDputrow(r, kSettings, settings);
+    c->setalt(kFmtColFields);
+    ASSERT_EQ(host->save(win, nullptr), 0);
+  }
+  tqfWndopen* w = open("w1");
+  ASSERT_NE(w, nullptr);
+  auto* tabs = dynamic_cast<tqfTabPane*>(w->fldfromnum(kTabs));
+  ASSERT_NE(tabs, nullptr);
+  const BOBJarray* inside = bobjarray::contained(tabs, false);
+  ASSERT_TRUE(inside != nullptr && inside->size() == 1u);
+  tqbobj* object = (*inside)[0].get();
+  EXPECT_EQ(object->ident, 2001);
+  EXPECT_TRUE(tabs->isAllPanes(object));
+  EXPECT_EQ(tabs->paneNumber(object), 2) << "its home";
+  for (int16_t s = 1; s <= 3; s++) {
+    tabs->setTabPane(s, false);
+    EXPECT_TRUE(object->shown()) << "pane " << s;
+  }
+  const auto savedTabs = [&](std::unique_ptr<appfmt>& saved) {
+    saved = classdata(w);
+    return saved ? convrec::definitionrow(saved->getfldcrb(kTabs, 0), kTabs, convrec::objectdef(), convrec::kObjColumns)
+                 : nullptr;
+  };
+  std::unique_ptr<appfmt> saved;
+  crbtype* record = savedTabs(saved);
+  ASSERT_NE(record, nullptr);
+  EXPECT_EQ(allpanes(record), (std::vector<int32_t>{2001}));
+  ASSERT_TRUE(tabs->setAllPanes(object, false));
+  tabs->setTabPane(1, false);
+  EXPECT_FALSE(object->shown());
+  record = savedTabs(saved);
+  ASSERT_NE(record, nullptr);
+  EXPECT_TRUE(allpanes(record).empty());
 }
 
 }  // namespace
