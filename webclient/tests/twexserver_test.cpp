@@ -35,6 +35,7 @@
 #include "platform/keyboard.h"
 #include "platform/tests/golden.h"
 #include "platform/tests/tempdir.h"
+#include "server/rtaskdebugview.h"
 #include "server/formcache.h"
 #include "server/rtask.h"
 #include "server/rtaskfmt.h"
@@ -805,6 +806,16 @@ class TwexClientMethods : public TwexServer {
 };
 
 TEST_F(TwexClientMethods, TheServersDebuggerStepsAClientMethodLineByLine) {
+  // The developer at the server's debugger, pressing Step at every stop
+  // (the environment's window would wait for a real one).
+  constexpr int32_t kStepNext = 2;  // the debug operation: stop before the next line
+  struct steppingview final : rdebugview {
+    int32_t breakpoint(rtaskinst*, lsttype*, int32_t, lsttype*, lsttype*) override { return kStepNext; }
+  } stepping;
+  struct installed {
+    rdebugview* was;
+    ~installed() { setrdebugview(was); }
+  } view{setrdebugview(&stepping)};
   websettings allowed;
   allowed.debugAllowed = true;
   setWebSettings(allowed);
