@@ -8,6 +8,7 @@
 #include "core/data/crbtype.h"
 #include "engine/notation/tqitemref.h"
 #include "engine/tqcfld.h"
+#include "fields/evcodes.h"
 #include "fields/fldevent.h"
 #include "fields/stdfields.h"
 #include "fields/tqfpush.h"
@@ -18,10 +19,6 @@
 
 namespace {
 
-constexpr int32_t kEvClick = 5;
-constexpr int32_t kEvPress = 110;
-constexpr int32_t kEvAfterClick = 116;
-constexpr int32_t kEvStandardCommand = 115;
 // How long a flashed press shows (ticks of 1/60 second).
 constexpr uint32_t kFlashTicks = 20;
 // No pattern: the area draws no background.

@@ -16,6 +16,7 @@
 #include "engine/tqcfld.h"
 #include "engine/tqcmd.h"
 #include "fields/editcmds.h"
+#include "fields/evcodes.h"
 #include "fields/fldevent.h"
 #include "fields/rowpaint.h"
 #include "fields/stdfields.h"
@@ -30,9 +31,6 @@ namespace {
 // The standard font slot of check boxes.
 constexpr int kCheckFont = 8;
 
-constexpr int32_t kEvClick = 5;
-constexpr int32_t kEvPress = 110;
-constexpr int32_t kEvRefresh = 3;
 constexpr int32_t kEvTabInto = 114;
 // The label colour of an inactive box (the system's grey text).
 constexpr uint32_t kInactiveText = 0x80000011;

@@ -13,6 +13,7 @@
 #include "core/iface/dmc.h"
 #include "data/dmcparms.h"
 #include "engine/notation/tqitemref.h"
+#include "fields/evcodes.h"
 #include "fields/flddrag.h"
 #include "fields/fldevent.h"
 #include "fields/stdfields.h"
@@ -23,8 +24,6 @@
 
 namespace {
 
-constexpr int32_t kEvRefresh = 3;
-constexpr int32_t kEvClick = 5;
 constexpr char kEscape = 27;
 // The drag mode that drags the field's data.
 constexpr uchar kDragModeData = 1;

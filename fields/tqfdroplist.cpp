@@ -16,6 +16,7 @@
 #include "core/data/qlist.h"
 #include "data/dmcparms.h"
 #include "engine/notation/tqitemref.h"
+#include "fields/evcodes.h"
 #include "fields/flddrag.h"
 #include "fields/fldevent.h"
 #include "fields/fldhelps.h"
@@ -46,12 +47,9 @@ constexpr int kDropFont = 3;
 // line of the list.
 constexpr int32_t kCurrentLineHash = 102;
 
-constexpr int32_t kEvClick = 5;
 // The drag mode that drags the field's data.
 constexpr uchar kDragModeData = 1;
-constexpr int32_t kEvRefresh = 3;
 
-constexpr int32_t kEvPress = 110;
 // Asked before the field is scrolled into view; sent before and after its
 // list changes.
 constexpr unsigned kMsgScrollIntoView = 1052, kMsgListChanging = 1060, kMsgListChanged = 1061;

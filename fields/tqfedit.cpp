@@ -25,6 +25,7 @@
 #include "engine/notation/tqitemref.h"
 #include "engine/tqcfld.h"
 #include "fields/editcmds.h"
+#include "fields/evcodes.h"
 #include "fields/flddrag.h"
 #include "fields/fieldedwc.h"
 #include "fields/fldevent.h"
@@ -81,8 +82,7 @@ constexpr short kOpIsCalc = 30;
 constexpr short kOpType = 4;
 constexpr short kOpSubtype = 5;
 constexpr short kOpLength = 6;
-// The click and double-click events of a field that cannot be edited.
-constexpr int32_t kEvClick = 5;
+// The double-click event of a field that cannot be edited (kEvClick its click).
 constexpr int32_t kEvFieldDoubleClick = 6;
 // The text a null value shows as.
 constexpr int32_t kNullTextResource = 25015;
@@ -100,9 +100,9 @@ constexpr int16_t kMsgDuplicate = 8207;
 constexpr int16_t kFirstMessage = 100;
 // The message of a copy the clipboard did not take.
 constexpr int32_t kMsgCannotCopy = 4065;
-// The causes of a leave: OK, Cancel, and the question whether the window
-// may close.
-constexpr int32_t kEvOK = 24, kEvCancel = 25, kEvCanClose = 42;
+// The cause of a leave besides OK and Cancel: the question whether the
+// window may close.
+constexpr int32_t kEvCanClose = 42;
 constexpr intptr_t kEditMenu = 2;
 
 enum : intptr_t { kUndo = 1, kCut = 2, kPaste = 3, kCopy = 4, kClear = 5, kSelectAll = 6 };

@@ -16,6 +16,7 @@
 #include "core/util/clipbd.h"
 #include "engine/notation/tqitemref.h"
 #include "fields/editcmds.h"
+#include "fields/evcodes.h"
 #include "fields/fieldedwc.h"
 #include "fields/fldevent.h"
 #include "fields/rowpaint.h"
@@ -34,7 +35,6 @@
 
 namespace {
 
-constexpr int32_t kEvClick = 5;
 constexpr int32_t kEvPictureDoubleClick = 6;
 constexpr uint32_t kStyleHScroll = 0x100000;
 constexpr uint32_t kStyleVScroll = 0x200000;

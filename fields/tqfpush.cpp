@@ -17,6 +17,7 @@
 #include "engine/notation/attnums.h"
 #include "engine/tqcfld.h"
 #include "fields/editcmds.h"
+#include "fields/evcodes.h"
 #include "fields/fldevent.h"
 #include "fields/fldhelps.h"
 #include "fields/rowpaint.h"
@@ -44,12 +45,6 @@ constexpr uint32_t kEmbossLight = 0x80000036;
 constexpr int32_t kCfgPulse = 1036;
 
 // The field events a button's click leads to.
-constexpr int32_t kEvPress = 110;
-constexpr int32_t kEvClick = 5;
-constexpr int32_t kEvAfterClick = 116;
-constexpr int32_t kEvOK = 24;
-constexpr int32_t kEvCancel = 25;
-constexpr int32_t kEvStandardCommand = 115;
 // The window messages a button acts on: its enabled state changed, its
 // text settings changed, measure the text again, and the field's place
 // in its parent asked.

@@ -16,6 +16,7 @@
 #include "core/iface/appsvc.h"
 #include "engine/notation/tqitemref.h"
 #include "engine/tqcfld.h"
+#include "fields/evcodes.h"
 #include "fields/fieldedwc.h"
 #include "fields/fldevent.h"
 #include "fields/stdfields.h"
@@ -40,7 +41,6 @@ constexpr unsigned kMsgColoursChanged = 1028, kMsgTextSpecChanged = 1029, kMsgDr
                    kMsgScrollToWhenFocused = 1052, kMsgLineAtPoint = 1041, kMsgInsetClient = 28677,
                    kMsgPaintBorder = 28678;
 constexpr int32_t kEditorScrollRange = 30000;
-constexpr int32_t kEvClick = 5;
 constexpr uchar kCreateDesign = 0x01;
 constexpr int32_t kSelectAll = 100000000;
 // The margins of cell text: heading cells and others.
