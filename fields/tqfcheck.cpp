@@ -12,6 +12,7 @@
 #include "core/iface/dmc.h"
 #include "core/iface/gmvars.h"
 #include "data/dmcparms.h"
+#include "engine/notation/attcodes.h"
 #include "engine/notation/tqitemref.h"
 #include "engine/tqcfld.h"
 #include "engine/tqcmd.h"
@@ -40,12 +41,7 @@ constexpr int32_t kFocusMargin = 2;
 // The gap between a state's icon and the text.
 constexpr int32_t kIconTextGap = 2;
 
-constexpr short kAttIcon = 250;
-constexpr short kAttDataName = 443;
-constexpr short kAttText = 444;
 constexpr short kAttNoInactiveLook = 461;
-constexpr short kAttAlign = 468;
-constexpr short kAttBorderKind = 494;
 constexpr short kAttValue = 500;
 // An icon id whose low 28 bits are 0 is no icon.
 constexpr int32_t kIconIdMask = 0x0FFFFFFF;

@@ -15,6 +15,7 @@
 #include "core/iface/dmsearch.h"
 #include "core/data/qlist.h"
 #include "data/dmcparms.h"
+#include "engine/notation/attcodes.h"
 #include "engine/notation/tqitemref.h"
 #include "fields/evcodes.h"
 #include "fields/flddrag.h"
@@ -80,7 +81,6 @@ constexpr short kAttValue = 500;
 constexpr short kAttDropped = 510;
 constexpr short kAttLineNumber = 622;
 constexpr short kAttDefaultLines = 743;
-constexpr short kAttHeight = 403;
 // The enter-data mode in which user fields only show their data.
 constexpr int32_t kEnterDataReadOnly = 2;
 // The least height; the room a drop list's lines leave beyond the frame.

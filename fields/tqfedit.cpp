@@ -22,6 +22,7 @@
 #include "data/dmclient.h"
 #include "data/dmcparms.h"
 #include "engine/method/findtable.h"
+#include "engine/notation/attcodes.h"
 #include "engine/notation/tqitemref.h"
 #include "engine/tqcfld.h"
 #include "fields/editcmds.h"
@@ -63,17 +64,14 @@ constexpr short kAttSelEnd = 502;
 constexpr short kAttLineCount = 503;
 constexpr short kAttLength = 504;
 constexpr short kAttAutoTab = 519;
-constexpr short kAttNoContextMenu = 1117;
 // The attributes of what the field shows, and the type questions of the
 // notation about a value.
-constexpr short kAttDataName = 443;
 constexpr short kAttContents = 500;
 constexpr short kAttPasswordChar = 727;
 // The field's calculation as text, and whether it is calculated; the
 // calculation kinds of a calculated field and of a plain one; the
 // notation's question whether an attribute's text is a calculation.
 constexpr short kAttCalculation = 444;
-constexpr short kAttCalculated = 448;
 constexpr short kCalcKindValidation = 1;
 constexpr short kCalcKindPlain = 0;
 // A text with calculations in square brackets.
@@ -130,8 +128,7 @@ constexpr intptr_t kAskOfEditMenu = 2;
 constexpr int32_t kKindMultiLine = 1030;
 // A masked field's kind: it never limits its input to the visible width.
 constexpr int32_t kKindMasked = 1029;
-// The attributes of horizontal scrolling and of right-to-left text.
-constexpr short kAttHScroll = 409;
+// The attribute of right-to-left text.
 constexpr short kAttRightToLeft = 1016;
 // The horizontal bar.
 constexpr short kBarHorizontal = 0;

@@ -12,6 +12,7 @@
 #include "core/data/qlist.h"
 #include "core/iface/calcsvc.h"
 #include "core/util/config.h"
+#include "engine/notation/attcodes.h"
 #include "engine/notation/tqitemref.h"
 #include "core/iface/tqtrans.h"
 #include "engine/notation/attnums.h"
@@ -667,19 +668,13 @@ void tqfUpush::udVisChanged() {
 
 namespace {
 
-constexpr short kAttHeight = 403;
 constexpr short kAttBackColour = 416;
 constexpr short kAttPattern = 417;
 constexpr short kAttForeColour = 464;
 constexpr short kAttFont = 465;
-constexpr short kAttAlign = 468;
-constexpr short kAttBorderKind = 494;
 constexpr short kAttStyle = 538;
 constexpr short kAttBorderColour = 720;
-constexpr short kAttBackTheme = 1019;
 constexpr short kAttTextColour = 721;
-constexpr short kAttText = 444;
-constexpr short kAttIcon = 250;
 constexpr short kAttActiveInEnterData = 456;
 constexpr short kAttActiveOutsideEnterData = 457;
 constexpr short kAttNeedsCurrentRecord = 458;

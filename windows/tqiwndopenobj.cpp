@@ -8,6 +8,7 @@
 #include "core/iface/appsvc.h"
 #include "core/iface/locptype.h"
 #include "core/text/strxxx.h"
+#include "engine/notation/attcodes.h"
 #include "engine/notation/attnums.h"
 #include "engine/notation/group1.h"
 #include "engine/notation/valpass.h"
@@ -32,7 +33,6 @@ constexpr short kBackGroup = 152;
 
 // The group of fields of a window or container.
 constexpr short kFieldsGroup = 151;
-constexpr short kAttName = 1;
 // The attribute an item names the current instance by.
 constexpr short kAttCurrentInstance = 77;
 

@@ -22,6 +22,7 @@
 #include "core/iface/appsvc.h"
 #include "core/iface/dmc.h"
 #include "core/iface/locptype.h"
+#include "engine/notation/attcodes.h"
 #include "engine/notation/tqitemref.h"
 #include "core/text/strxxx.h"
 #include "core/util/fldfnxn.h"
@@ -237,7 +238,7 @@ bool gridcolumnattrib(tqitemref* item, const fmtref& cls, short number, short a,
 // parameters (operation 50). Read or assigned as a value only a remote
 // form's component records have it: the events the object sends its
 // methods, kept with the component's values.
-constexpr short kAttEvents = 956, kOpEventList = 50;
+constexpr short kOpEventList = 50;
 
 bool eventsattrib(tqitemref* item, const fmtref& cls, short number, short a, short b, short c, valpasstype& vp,
                   fldval& result) {

@@ -10,6 +10,7 @@
 #include "core/value/fldval.h"
 #include "engine/method/classsight.h"
 #include "engine/method/datafiles.h"
+#include "engine/notation/attcodes.h"
 #include "engine/notation/attnums.h"
 #include "engine/notation/tqiappprefs.h"
 #include "engine/notation/rootsvc.h"
@@ -19,7 +20,6 @@
 
 namespace {
 
-constexpr short kAttName = 1;
 constexpr short kAttUserCanClose = 1038;
 // Whether the library's code may see the classes of other libraries that
 // are not marked always visible; kept in the library's header item that

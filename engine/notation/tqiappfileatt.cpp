@@ -13,6 +13,7 @@
 #include "core/text/number.h"
 #include "core/text/strxxx.h"
 #include "core/value/fldval.h"
+#include "engine/notation/attcodes.h"
 #include "engine/notation/rootsvc.h"
 #include "engine/notation/shellclasssvc.h"
 #include "engine/notation/tqiappfile.h"
@@ -24,7 +25,6 @@
 
 namespace {
 
-constexpr short kAttName = 1;
 constexpr short kAttLibrary = 21;
 constexpr short kAttAlwaysPrivate = 100;
 // Whether the library stays open when all are closed without force.
@@ -56,7 +56,6 @@ struct miscentry {
 };
 constexpr miscentry kMisc[] = {{917, 40}, {918, 41}, {919, 42}, {1041, 49}, {1091, 53}};
 constexpr short kAttBuiltinMark = 1041;
-constexpr short kAttUserInfo = 1091;
 
 short miscitem(short a) {
   for (const miscentry& e : kMisc)

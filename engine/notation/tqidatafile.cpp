@@ -27,6 +27,7 @@
 #include "data/tqslot.h"
 #include "engine/method/datafiles.h"
 #include "engine/method/instfmt.h"
+#include "engine/notation/attcodes.h"
 #include "engine/notation/attnums.h"
 #include "engine/notation/group1.h"
 #include "engine/notation/nottokens.h"
@@ -42,9 +43,6 @@ using namespace groupops;
 
 namespace {
 
-constexpr short kAttName = 1;
-constexpr short kAttGroup = 24;
-constexpr short kAttIdent = 25;
 constexpr short kAttCurrentData = 65;
 constexpr short kAttHeadData = 585;
 constexpr short kAttPath = 102;

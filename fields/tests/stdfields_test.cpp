@@ -21,6 +21,7 @@
 #include "core/data/qlist.h"
 #include "core/tests/qlists.h"
 #include "core/data/rdeftype.h"
+#include "engine/notation/attcodes.h"
 #include "fields/rowpaint.h"
 #include "core/iface/appsvc.h"
 #include "core/iface/dmc.h"
@@ -4711,7 +4712,6 @@ TEST_F(StandardFields, AFramelessButtonShowsItsParentAndPlacesItsTextByItsJustif
   }
   EXPECT_EQ(constants, (std::vector<int32_t>{730, 731, 734, 735, 736, 737, 738}));
   // Only the frameless style takes a background theme.
-  constexpr short kAttBackTheme = 1019;
   for (int32_t style : {tqfPush::kStyleNoFrame, tqfPush::kStyleSystem}) {
     bare->setbuttonstyle(style);
     fldval can;
