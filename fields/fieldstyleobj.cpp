@@ -29,7 +29,6 @@ constexpr short kOpGet = 0;
 constexpr short kOpAssign = 9;
 constexpr short kOpCanAssign = 10;
 constexpr short kOpList = 29;
-constexpr short kAttButtonStyle = 538;
 // The most background value and pattern a field keeps.
 constexpr int32_t kMostBackValue = 8;
 constexpr uint16_t kPatterns = 16;

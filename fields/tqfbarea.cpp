@@ -6,6 +6,7 @@
 #include <new>
 
 #include "core/data/crbtype.h"
+#include "engine/notation/attcodes.h"
 #include "engine/notation/tqitemref.h"
 #include "engine/tqcfld.h"
 #include "fields/evcodes.h"
@@ -24,9 +25,6 @@ constexpr uint32_t kFlashTicks = 20;
 // No pattern: the area draws no background.
 constexpr uint16_t kNoPattern = 15;
 
-constexpr short kAttActiveInEnterData = 456;
-constexpr short kAttActiveOutsideEnterData = 457;
-constexpr short kAttNeedsCurrentRecord = 458;
 constexpr short kAttNoInvert = 459;
 
 bool answer(fldval& result, bool on) {

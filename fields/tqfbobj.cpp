@@ -172,7 +172,6 @@ void tqfBobj::followobject() {
 bool tqfBobj::udAttrib(tqitemref* item, short attribute, short operation, short subItem, valpasstype& params,
                        fldval& result) {
   constexpr short kAttType = 441;
-  constexpr short kAttBackKind = 433;
   if (attribute == kAttBackKind && subItem == 0) {
     if (operation == kOpAssign) modified(1);
     return udAttribKind(item, operation, params, result);

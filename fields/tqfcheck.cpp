@@ -41,7 +41,6 @@ constexpr int32_t kFocusMargin = 2;
 // The gap between a state's icon and the text.
 constexpr int32_t kIconTextGap = 2;
 
-constexpr short kAttNoInactiveLook = 461;
 constexpr short kAttValue = 500;
 // An icon id whose low 28 bits are 0 is no icon.
 constexpr int32_t kIconIdMask = 0x0FFFFFFF;

@@ -78,7 +78,6 @@ constexpr int32_t kCheckRoom = 8;
 
 constexpr short kAttDropLinesOld = 410;
 constexpr short kAttValue = 500;
-constexpr short kAttDropped = 510;
 constexpr short kAttLineNumber = 622;
 constexpr short kAttDefaultLines = 743;
 // The enter-data mode in which user fields only show their data.
@@ -86,16 +85,13 @@ constexpr int32_t kEnterDataReadOnly = 2;
 // The least height; the room a drop list's lines leave beyond the frame.
 constexpr int32_t kLeastHeight = 4;
 constexpr int32_t kLinesMargin = 3;
-constexpr short kAttDropLines = 511;
 constexpr int32_t kMostDropLines = 50;
 // The line calculation: its column and attributes, and the notation's
 // question whether an attribute is a calculation.
 constexpr short kColLineCalc = 11;
-constexpr short kAttLineCalc = 436;
 constexpr short kAttLineCalcText = 444;
 constexpr short kAttListVariable = 443;
 constexpr short kAttReserved = 463;
-constexpr short kAttStyledText = 437;
 constexpr short kOpIsCalc = 30;
 // The kind of calculation a line's text is worked out by (an expression).
 constexpr short kCalcExpression = 1;

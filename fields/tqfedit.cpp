@@ -53,20 +53,14 @@ bool ofmainfile(const threadGMvars& gm, const fldfnxn& ref) {
 }
 
 // The notation attributes of the entry options.
-constexpr short kAttUniqueCheck = 451;
 constexpr short kAttFindOnEntry = 452;
 constexpr short kAttUpperCase = 453;
 constexpr short kAttNegativeAllowed = 454;
-constexpr short kAttZeroEmpty = 455;
 constexpr short kAttNullAsText = 471;
-constexpr short kAttSelStart = 501;
-constexpr short kAttSelEnd = 502;
 constexpr short kAttLineCount = 503;
 constexpr short kAttLength = 504;
-constexpr short kAttAutoTab = 519;
 // The attributes of what the field shows, and the type questions of the
 // notation about a value.
-constexpr short kAttContents = 500;
 constexpr short kAttPasswordChar = 727;
 // The field's calculation as text, and whether it is calculated; the
 // calculation kinds of a calculated field and of a plain one; the

@@ -49,20 +49,10 @@ constexpr short kAttNumber = 25;
 constexpr short kAttBottom = 439;
 constexpr short kAttBackColour = 416;
 constexpr short kAttForeColour = 464;
-constexpr short kAttUserNumber = 440;
 constexpr short kAttCurrent = 505;
-// The frame window and the field window, as integers.
-constexpr short kAttFrameWindow = 584;
-constexpr short kAttFieldWindow = 597;
 // The horizontal and vertical scroll positions.
 constexpr short kAttScrollPosH = 498;
 constexpr short kAttScrollPosV = 499;
-constexpr short kAttSelected = 507;
-constexpr short kAttDragMode = 508;
-constexpr short kAttDropFlags = 509;
-constexpr short kAttActive = 514;
-constexpr short kAttDragScope = 548;
-constexpr short kAttDragIcon = 549;
 constexpr short kAttProperty723 = 723;
 constexpr short kAttEnabledInDesign = 1015;
 constexpr short kAttNeverCurrent = 1107;
@@ -74,13 +64,11 @@ constexpr short kAttFieldType = 441;
 constexpr short kAttFont = 465;
 constexpr short kAttBorderColour = 720;
 constexpr short kAttTextColour = 721;
-constexpr short kAttContextMenu = 760;
 constexpr short kAttCursor = 880;
 constexpr short kAttDropCursor = 882;
 constexpr short kAttProperty903 = 903;
 constexpr short kAttProperty905 = 905;
 constexpr short kAttBackValue = 1019;
-constexpr short kAttSkin = 1054;
 constexpr short kAttIsField = 1090;
 // The field takes the text settings of the subwindow it shows in.
 constexpr short kAttSubwindowText = 537;

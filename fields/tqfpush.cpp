@@ -675,11 +675,7 @@ constexpr short kAttFont = 465;
 constexpr short kAttStyle = 538;
 constexpr short kAttBorderColour = 720;
 constexpr short kAttTextColour = 721;
-constexpr short kAttActiveInEnterData = 456;
-constexpr short kAttActiveOutsideEnterData = 457;
-constexpr short kAttNeedsCurrentRecord = 458;
 constexpr short kAttMode = 460;
-constexpr short kAttNoInactiveLook = 461;
 constexpr short kAttPickerValue = 500;
 // The description of the picker value.
 constexpr short kDescPickerValue = 1990;

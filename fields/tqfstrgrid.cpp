@@ -84,10 +84,10 @@ class cellmovecmd : public tqcFldCarry {
 };
 
 // Attributes.
-constexpr short kAttColsResizable = 267, kAttExtendList = 475, kAttWidths = 657, kAttCurrentCol = 717,
-                kAttCurrentRow = 718, kAttFixedCols = 739, kAttFixedRows = 740, kAttColWidth = 741, kAttRowHeight = 742,
-                kAttRowCount = 757, kAttColCount = 758, kAttColCountRO = 814, kAttRowCountRO = 815,
-                kAttLineColour = 902, kAttEndColour = 904, kAttEnterable = 965, kAttNoEditorMenu = 1117;
+constexpr short kAttColsResizable = 267, kAttExtendList = 475, kAttCurrentCol = 717, kAttCurrentRow = 718,
+                kAttFixedCols = 739, kAttFixedRows = 740, kAttColWidth = 741, kAttRowHeight = 742, kAttRowCount = 757,
+                kAttColCount = 758, kAttColCountRO = 814, kAttRowCountRO = 815, kAttLineColour = 902,
+                kAttEndColour = 904, kAttEnterable = 965, kAttNoEditorMenu = 1117;
 // Generic attributes the grid follows up: the border kind and two state
 // flags that change the room the cells have.
 constexpr short kAttState903 = 903, kAttState905 = 905;

@@ -226,8 +226,6 @@ namespace {
 // the number just above every field's (16384 plus their place). A number
 // between the two sides is on neither.
 constexpr int16_t kFirstObjectNumber = tqwfld::kMostUdNumber + 2;
-// The inspector's row of the user field number.
-constexpr short kAttUserNumber = 440;
 
 bool isobject(int16_t number) { return number >= kFirstObjectNumber; }
 bool isfield(int16_t number) { return number >= 1 && number <= tqwfld::kMostUdNumber; }

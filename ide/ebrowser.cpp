@@ -16,7 +16,6 @@ namespace ebrowser {
 
 namespace {
 
-constexpr short kAttListName = 435;
 
 // An item as a value passed to the browser (a copy, the value's own).
 fldval itemvalue(tqitemref* item) {

@@ -964,7 +964,7 @@ bool tqfWndMod::localCommand(int32_t command) {
 }
 
 bool tqfWndMod::udAttrib(tqitemref* item, short a, short op, short sub, valpasstype& vp, fldval& result) {
-  constexpr short kAttGridShown = 418, kAttSnapMoves = 419, kAttSnapSizes = 420, kAttGridH = 421, kAttGridV = 422;
+  constexpr short kAttGridShown = 418, kAttSnapMoves = 419, kAttSnapSizes = 420;
   constexpr short kOpGet = 0, kOpAssign = 9, kOpCanAssign = 10;
   constexpr int16_t kClassRename = 70;
   const bool ours = a == kAttName || (a >= kAttGridShown && a <= kAttGridV);

@@ -629,8 +629,6 @@ namespace {
 // Attributes of a sort slot: its field, its four flags (bits 0 to 3 of
 // the flags column) and its four interval values, each in its column.
 constexpr short kAttSortField = 443;
-// The report class's group of sort fields.
-constexpr short kAttSortGroup = 532;
 constexpr short kAttFirstFlag = 540;   // descending, ignore case, new page, subtotals
 constexpr short kAttLastFlag = 543;
 constexpr short kAttFirstInterval = 544;

@@ -33,7 +33,6 @@ constexpr short kAttFlag = 453;
 constexpr short kAttUnique = 590;
 constexpr short kAttSinglePart = 591;
 constexpr short kAttParts = 592;
-constexpr short kAttIndex = 595;
 constexpr short kAttLength = 596;
 constexpr short kAttIndexes = 581;
 constexpr short kItemrefSubtype = 9;

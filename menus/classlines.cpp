@@ -143,12 +143,10 @@ using linerecord = std::function<crbtype*()>;
 // Attributes of a menu line besides its name.
 constexpr short kAttCopy = 9;
 constexpr short kAttNumber = 440;
-constexpr short kAttChecked = 571;
 constexpr short kOpGet = 0;
 constexpr short kOpAssign = 9;
 constexpr short kOpCanAssign = 10;
 constexpr short kOpEventList = 50;
-constexpr short kAttDesigner = 1035;
 
 class classlines : public classobjects {
  public:

@@ -52,7 +52,6 @@ constexpr short kAttDockToo = 264;
 constexpr short kAttHideInactive = 450;
 constexpr short kDescHideInactive = 1982;
 constexpr short kAttType = 441;
-constexpr short kAttChecked = 571;
 constexpr short kAttFieldName = 443;
 constexpr short kAttTextPlatforms = 1105;
 // Attributes above this one may be methods of the tool.

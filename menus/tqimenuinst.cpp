@@ -44,10 +44,8 @@ constexpr short kOpGet = 0;
 constexpr short kOpAssign = 9;
 constexpr short kOpCanAssign = 10;
 
-constexpr short kAttChecked = 571;
 constexpr short kAttCascadeMenu = 572;
 constexpr short kAttCopyLine = 9;
-constexpr short kAttCascade = 574;
 // The numbers a line item answers besides the common ones.
 constexpr short kLineAnums[] = {kAttPosition, kAttText, kAttEnabled, kAttChecked, 576, 577, 467, kAttCascade,
                                 kAttAccess, 578, 759, kAttCascadeMenu, 250, 900, 901, 984};

@@ -40,7 +40,6 @@ constexpr short kAttPosition = 440;
 constexpr short kAttFieldType = 441;
 constexpr short kAttComponentLib = 861;
 constexpr short kAttComponentCtrl = 862;
-constexpr short kAttSendData = 132;
 constexpr short kAttCurField = 959;
 constexpr short kAttOpenURL = 964;
 constexpr short kAttTestWindow = 1136;

@@ -149,7 +149,7 @@ uint8_t webUdAttrib(HWNDstruct* window, const locptype*, int16_t attnum, int16_t
   tTWEXobj* obj = ext ? ext->object() : nullptr;
   if (!obj) return 0;
   constexpr int16_t kRead = 0;
-  constexpr int16_t kAttActive = 514, kAttForeColour = 464, kAttBackColour = 416, kAttTextColour = 721;
+  constexpr int16_t kAttForeColour = 464, kAttBackColour = 416, kAttTextColour = 721;
   int64_t* colour = attnum == kAttForeColour   ? &obj->look.foreColour
                     : attnum == kAttBackColour ? &obj->look.backColour
                     : attnum == kAttTextColour ? &obj->look.textColour

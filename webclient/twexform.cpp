@@ -49,7 +49,7 @@ constexpr short kPaneRowFlags = 1, kPaneRowPages = 8, kPaneRowAllPages = 10;
 constexpr int32_t kMethodAllPages = 936, kMethodPage = 937;
 // The attribute numbers of drag and drop: drag mode, the settings of
 // what an object takes, drag range and drag icon.
-constexpr int32_t kAttDragMode = 508, kAttDropSettings = 509, kAttDragRange = 548, kAttDragIcon = 549;
+constexpr int32_t kAttDropSettings = 509, kAttDragRange = 548;
 // The object row's drag icon.
 constexpr short kObjDragIcon = 48;
 // The object row's no-drop and drop cursors.

@@ -287,11 +287,6 @@ bool tqiWndopenobj::isequal(const locptype&, tqitemref* other) {
          obj->mField == mField && obj->mFieldUnique == mFieldUnique;
 }
 
-namespace {
-// A field's frame window and own window.
-constexpr short kAttFrameWindow = 584, kAttFieldWindow = 597;
-}  // namespace
-
 bool tqiWndopenobj::currentassign(bool current, short a, short b, short c, valpasstype& vp, tqitemref& item,
                                   fldval& result) {
   if (!current || a != attnums::kAssign || c != 0) return false;

@@ -70,9 +70,9 @@ constexpr short kAttMaximise = 823;
 constexpr short kAttMaximised = 1151;
 constexpr short kAttStatusBar = 804;
 constexpr short kAttEventMethod = 104, kAttInheritedOrder = 434, kAttDragSettings = 509;
-constexpr short kAttFrameWindow = 584, kAttClientWindow = 597, kAttPlatformWindow = 906;
+constexpr short kAttClientWindow = 597, kAttPlatformWindow = 906;
 constexpr short kAttMenuBarEdge = 654, kAttToolbarEdge = 655, kAttStatusBarEdge = 656;
-constexpr short kAttMinimiseIcon = 805, kAttMenuBar = 811, kAttToolbarPos = 812, kAttToolbarClass = 813;
+constexpr short kAttMinimiseIcon = 805, kAttToolbarPos = 812, kAttToolbarClass = 813;
 constexpr short kAttMenuBarStyle = 899, kAttUseSheets = 1092, kAttStatusBarPos = 1100;
 constexpr short kAttDrawer = 1121, kAttSheet = 1122;
 constexpr short kAttFlagA = 411, kAttFlagB = 412, kAttFlagD = 413, kAttNotFlagC = 414, kAttClassOption = 415;
@@ -102,8 +102,7 @@ constexpr short kAttRemoteForm = 1137;
 // The look and helps a window answers as any field does: its colours,
 // pattern and background theme, its skin, its help id and context menu,
 // and its border.
-constexpr short kAttFieldBack = 416, kAttFieldPattern = 417, kAttFieldFore = 464, kAttContextMenu = 760,
-                kAttSkin = 1054;
+constexpr short kAttFieldBack = 416, kAttFieldPattern = 417, kAttFieldFore = 464;
 constexpr short kAttBorderStyle = 494;
 // The style bits the window's own attributes read, and the kind
 // constants.

@@ -465,8 +465,7 @@ bool valueattrib(tqitemref* item, const fmtref& cls, short number, bool window, 
 
 // The font (465), justification (468), style constant (460), border or
 // button style (494, 538) and tab value (250) of object records.
-constexpr short kAttFontNumber = 465, kAttJustify = 468, kAttStyleConst = 460,
-                kAttBorderStyle = 494, kAttButtonStyle = 538, kAttTabValue = 250;
+constexpr short kAttJustify = 468, kAttStyleConst = 460, kAttBorderStyle = 494, kAttTabValue = 250;
 // Operations: the choices, and the font's name.
 constexpr short kOpFontName = 690;
 constexpr short kObjJustify = 18, kObjStyleConst = 10, kObjBorderStyle = 42, kObjTabValue = 43;

@@ -70,7 +70,6 @@ namespace wrobjattr {
 // marks the grid's row (its column 11) as having definitions. A setting of
 // a column without a line reads 0 (texts are refused) and an assignment
 // to it stores nothing.
-constexpr short kAttDesignColumn = 1005;
 struct gridcolumnatt {
   short attnum;
   short column;
@@ -311,7 +310,7 @@ bool componentnumberattrib(tqitemref* item, const fmtref& cls, short number, sho
 
 // A record's designer property (1035), kept in its column 61 as a class
 // keeps its own in its header: only classes of the designer kind hold it.
-constexpr short kAttDesigner = 1035, kObjDesigner = 61;
+constexpr short kObjDesigner = 61;
 
 bool designerattrib(tqitemref* item, const fmtref& cls, short number, short a, short b, short c, valpasstype& vp,
                     fldval& result) {
@@ -487,8 +486,7 @@ bool wholeattrib(tqitemref* item, const fmtref& cls, short number, short a, shor
 // holder an item.
 constexpr short kOpType = 4, kOpSubtype = 5, kOpLength = 6, kOpKind = 30;
 constexpr int32_t kDataNameLength = 255, kTextLength = 100000000;
-constexpr short kAttListName = 435, kAttListData = 432, kAttCalculation = 436, kAttFieldText = 579,
-                kAttPictureData = 445, kAttPrintIf = 1065;
+constexpr short kAttCalculation = 436, kAttPictureData = 445;
 
 bool typeattrib(const fmtref& cls, short number, short a, short b, short c, fldval& result) {
   if (c != 0 || (b != kOpType && b != kOpSubtype && b != kOpLength && b != kOpKind)) return false;

@@ -448,7 +448,6 @@ TEST_F(ClassComponents, AComponentIsAddedToARunningWindowByItsLibraryAndControl)
 // picture places it as a picture field does (986, in column 3 as a
 // picture keeps it); another component has no such setting.
 TEST_F(ClassComponents, APictureComponentPlacesItsPictureAsAPictureDoes) {
-  constexpr short kAttPictureAlign = 986;
   constexpr int32_t kShowsPicture = 2;
   ASSERT_EQ(settext(kGauge, 861, "SampleGauge"), 1);
   ASSERT_EQ(settext(kGauge, 862, "Gauge"), 1);

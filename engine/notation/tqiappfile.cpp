@@ -26,7 +26,6 @@ constexpr short kAttUserCanClose = 1038;
 // the class groups and calls read for the calling library (classsight.h).
 constexpr short kAttSeesInternal = 105;
 // The name of the library whose icons this library uses, header item 47.
-constexpr short kAttIconLibrary = 962;
 constexpr short kMiscIconLibrary = 47;
 constexpr short kAssign = 9;
 constexpr short kCanAssign = 10;

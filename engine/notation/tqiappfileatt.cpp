@@ -25,15 +25,12 @@
 
 namespace {
 
-constexpr short kAttLibrary = 21;
 constexpr short kAttAlwaysPrivate = 100;
 // Whether the library stays open when all are closed without force.
 constexpr short kAttKeepOpen = 101;
 // Whether the library's methods are kept from the debugger.
 constexpr short kAttNoDebug = 117;
-constexpr short kAttPath = 102;
 constexpr short kAttUser = 103;
-constexpr short kAttMultiUser = 114;
 constexpr short kAttSize = 180;
 constexpr short kAttUsed = 181;
 constexpr short kAttTask = 320;

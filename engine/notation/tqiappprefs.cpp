@@ -69,7 +69,6 @@ constexpr short kMiscInternalName = 30;
 constexpr short kAttDelimiter = 816;
 constexpr short kMiscDelimiter = 39;
 constexpr char kDefaultDelimiter = ';';
-constexpr short kAttIconLibrary = 962;
 constexpr short kAttWriteOnly = 1031;
 constexpr short kMiscWriteOnly = 48;
 constexpr short kAttHelpFile = 712;

@@ -45,8 +45,6 @@ namespace {
 
 constexpr short kAttCurrentData = 65;
 constexpr short kAttHeadData = 585;
-constexpr short kAttPath = 102;
-constexpr short kAttMultiUser = 114;
 constexpr short kAttSize = 180;
 constexpr short kAttFree = 181;
 constexpr short kAttSystem = 182;
@@ -60,7 +58,6 @@ constexpr short kAttAverage = 193;
 constexpr short kAttLargest = 194;
 constexpr short kAttDefinition = 195;
 constexpr short kAttUniqueLock = 196;
-constexpr short kAttAccessMask = 246;
 
 constexpr short kAssign = 9;
 constexpr short kCanAssign = 10;

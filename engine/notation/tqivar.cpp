@@ -35,7 +35,6 @@ namespace {
 constexpr short kAttValue = 0;
 constexpr short kAttMaxParms = 8;
 constexpr short kAttDefinition = 19;
-constexpr short kAttLibrary = 21;
 constexpr short kAttCando = 11;
 constexpr short kAttNumber = 25;
 // The totals a report keeps for a variable: count, sum to greatest.

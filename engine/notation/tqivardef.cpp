@@ -33,8 +33,6 @@ namespace {
 constexpr short kAttMethod = 18;
 constexpr short kAttDefinition = 19;
 constexpr short kAttClass = 20;
-constexpr short kAttLibrary = 21;
-constexpr short kAttAccessMask = 246;
 constexpr short kAttType = 441;
 constexpr short kAttSubtype = 600;
 constexpr short kAttLength = 601;
@@ -45,7 +43,6 @@ constexpr short kAttIndexed = 605;
 constexpr short kAttInitial = 606;
 constexpr short kAttSqlType = 607;
 constexpr short kAttCalculation = 444;
-constexpr short kAttIndex = 595;
 constexpr short kDescIndex = 1923;
 constexpr short kItemrefSubtype = 9;
 constexpr short kDescType = 1924;

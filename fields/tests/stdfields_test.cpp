@@ -2449,7 +2449,6 @@ void puttext(const std::string& text) {
 // paste, several characters at once) beeps and leaves the field's old value
 // whole, with or without the focus; what the mask takes goes in whole.
 TEST_F(StandardFields, AMaskRefusesAChangeWholeAndKeepsTheOldValue) {
-  constexpr short kAttContents = 500;
   const auto maskfield = [this](int32_t number, int32_t top, const char* mask, bool numbers) {
     FLDcreateStruct c = at(number, qrect{top, 10, top + 19, 150});
     auto* f = new tqfEditMask(&c);

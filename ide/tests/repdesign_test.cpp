@@ -232,7 +232,6 @@ TEST_F(ReportDesigner, TheSelectionIsLockedAndGroupedAsAWhole) {
 TEST_F(ReportDesigner, ADragWithTheCreationToolMakesOneObject) {
   name("Invoice");
   ASSERT_EQ(designer->objects().size(), 3u);
-  constexpr short kAttTool = 201;
   fldval entry;
   entry.setlong(0);
   attribute(kAttTool, tqfld::kOpAssign, &entry);

@@ -25,7 +25,6 @@ constexpr short kAttValue = 0;
 constexpr short kAttType = 4;
 constexpr short kAttLength = 6;
 constexpr short kAttCopy = 983;
-constexpr short kAttMakeSchema = 996;
 constexpr short kSessionsGroup = 1010;
 constexpr short kOpExists = 11;
 constexpr int32_t kNameLength = 255;

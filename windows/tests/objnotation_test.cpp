@@ -257,7 +257,7 @@ TEST_F(ObjectNotation, AGridsRecordFlagsAreFlags) {
 // line of height -1, no other type does; every record reads 10 as true;
 // none sits in a container or a complex grid.
 TEST_F(ObjectNotation, AReportsRecordsSayWhereTheySit) {
-  constexpr short kAttTen = 10, kAttTwoLines = 518, kAttContainerItem = 473, kAttGridPart = 472;
+  constexpr short kAttTen = 10;
   const int32_t rep = newclass("Rep", kFmtReport);
   const std::string objs = "$clib.$classes.Rep.$objs";
   // Heights in inches for the measurements, -1 the one line.

@@ -483,7 +483,7 @@ TEST_F(ObjectRows, TooltipClassNameHelpAndMenuOfARecord) {
 // kind a field's tooltip in the record's class is tokenised as: plain text
 // in a remote form class, a calculation in a window class.
 TEST_F(ObjectRows, ARecordsCalculationsTakeTheKindOfItsClasssTooltips) {
-  constexpr short kAttClassName = 539, kOpKindOfValue = 30;
+  constexpr short kOpKindOfValue = 30;
   const int32_t form = newclass("Form", kFmtRemoteForm);
   ASSERT_NE(form, 0);
   addfield(kFa, "fa", nullptr, 0, form);
