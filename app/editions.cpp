@@ -36,6 +36,7 @@
 #include "engine/stacks.h"
 #include "engine/tqcmd.h"
 #include "engine/tqcseqn.h"
+#include "fields/evcodes.h"
 #include "library/appfile.h"
 #include "library/appfmt.h"
 #include "library/appstore.h"
@@ -687,8 +688,6 @@ constexpr int32_t kButtonWidth = 96, kButtonHeight = 22;
 constexpr int32_t kMsgHeadKind = 24005, kMsgHeadName = 24006;
 constexpr int32_t kMsgRefresh = 24010, kMsgUpdate = 24011;
 constexpr uint32_t kHeadingBack = 0xDCDCDC;
-// The list's click (its field event 5).
-constexpr int32_t kEvClick = 5;
 
 std::string resourcetext(int32_t n) {
   str255 t;

@@ -22,6 +22,7 @@
 #include "app/firstlibs.h"
 #include "app/lookups.h"
 #include "app/prefs.h"
+#include "app/qrtime.h"
 #include "app/textfile.h"
 #include "app/timerseq.h"
 #include "core/data/crbtype.h"
@@ -77,8 +78,6 @@ constexpr int kMaxRenames = 99;
 constexpr int16_t kErrDataNameUsed = 25205;
 
 // Events the list runs at once.
-constexpr evcode kEvFirstLibrary = 32;
-constexpr evcode kEvLastLibrary = 33;
 constexpr evcode kEvFirstData = 34;
 constexpr evcode kEvLastData = 35;
 

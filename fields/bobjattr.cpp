@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <string>
 
+#include "engine/notation/attcodes.h"
 #include "engine/notation/attnums.h"
 #include "engine/notation/idesvc.h"
 #include "engine/notation/tqitemref.h"
@@ -27,13 +28,10 @@
 
 namespace {
 
-constexpr short kAttName = 1, kAttRedraw = 327, kAttTop = 401, kAttLeft = 402, kAttHeight = 403, kAttWidth = 404,
-                kAttBackColour = 416, kAttPattern = 417, kAttVisible = 446, kAttForeColour = 464,
-                kAttFontSize = 466, kAttTextColour = 721, kAttType = 441, kAttFloat = 470, kAttText = 444,
-                kAttLineColour = 720, kAttTextStyle = 467, kAttJustify = 468, kAttPicture = 445, kAttFont = 465,
-                kAttLineStyle = 469, kAttContainer = 473, kAttBorderStyle = 494, kAttCompLibrary = 861,
-                kAttCompControl = 862, kAttStyle = 887, kAttPictureCache = 930, kAttTiled = 1014,
-                kAttUserInfo = 1091;
+constexpr short kAttBackColour = 416, kAttPattern = 417, kAttForeColour = 464, kAttTextColour = 721, kAttType = 441,
+                kAttLineColour = 720, kAttJustify = 468, kAttPicture = 445, kAttFont = 465, kAttContainer = 473,
+                kAttBorderStyle = 494, kAttCompLibrary = 861, kAttCompControl = 862, kAttStyle = 887,
+                kAttPictureCache = 930, kAttTiled = 1014;
 // The data kinds a text object's and a label's texts are tokenised as.
 constexpr short kTextDataKind = 14, kLabelDataKind = 16;
 constexpr short kOpGet = 0, kOpAssign = 9, kOpCanAssign = 10, kOpList = 29, kOpText = 690;

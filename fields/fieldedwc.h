@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "core/value/fldval.h"
+#include "fields/evcodes.h"
 #include "platform/types.h"
 
 struct qkey;
@@ -25,8 +26,6 @@ uchar FLDneedsEvents(const tqfld* of, tqfld* field, short kind);
 // own bit counts).
 uchar FLDneedsEvents(const tqappfile* lib, tqfld* field, short kind);
 
-// The event of a window's close box.
-inline constexpr int32_t kEvCloseBox = 23;
 // The parameter of an after event that names the code it wraps, as the
 // event constant: the constant of code c is kEventConstantBase + c.
 inline constexpr short kParmWrapped = 2;

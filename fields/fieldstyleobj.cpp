@@ -11,6 +11,7 @@
 #include "core/iface/locptype.h"
 #include "core/text/strxxx.h"
 #include "core/value/fldval.h"
+#include "engine/notation/attcodes.h"
 #include "engine/notation/tqitemref.h"
 #include "engine/notation/valpass.h"
 #include "fields/fieldstyles.h"
@@ -28,9 +29,6 @@ constexpr short kOpGet = 0;
 constexpr short kOpAssign = 9;
 constexpr short kOpCanAssign = 10;
 constexpr short kOpList = 29;
-constexpr short kAttFieldStyle = 887;
-constexpr short kAttDataName = 443;
-constexpr short kAttButtonStyle = 538;
 // The most background value and pattern a field keeps.
 constexpr int32_t kMostBackValue = 8;
 constexpr uint16_t kPatterns = 16;

@@ -16,6 +16,7 @@
 #include "engine/tstack.h"
 #include "engine/method/gnum.h"
 #include "engine/tqcudmenu.h"
+#include "fields/evcodes.h"
 #include "fields/fieldedwc.h"
 #include "fields/flddrag.h"
 #include "fields/fldhelps.h"
@@ -313,7 +314,7 @@ bool tqcFldDropText::insert() {
 // ---------------------------------------------------------------- events made from other things
 
 tqcFld* makenotify(tqfld* field, int32_t code, const qkey* key, int32_t value) {
-  constexpr int32_t kEvClick = 5, kEvDoubleClick = 6;
+  constexpr int32_t kEvDoubleClick = 6;
   auto* e = new (std::nothrow) tqcFld(code, field, key, code == kEvClick || code == kEvDoubleClick ? value : 0);
   if (e != nullptr) e->mayrun = 1;
   return e;

@@ -21,6 +21,7 @@
 #include "engine/tqcfld.h"
 #include "engine/tqcudmenu.h"
 #include "fields/editcmds.h"
+#include "fields/evcodes.h"
 #include "fields/fieldedwc.h"
 #include "fields/flddrag.h"
 #include "fields/fldevent.h"
@@ -36,12 +37,11 @@
 namespace {
 
 // The codes the loop itself acts on.
-constexpr int32_t kEvClick = 5, kEvDoubleChoice = 6;
-constexpr int32_t kEvOK = 24, kEvCancel = 25, kEvTab = 26, kEvBackTab = 27;
-constexpr int32_t kEvTabAfterLast = 28, kEvTabBeforeFirst = 29, kEvMenuLine = 30, kEvStandardMenu = 31;
-constexpr int32_t kEvSentCommand = 37, kEvWindowDeactivated = 42, kEvGoCurrent = 108, kEvPress = 110;
-constexpr int32_t kEvDoublePress = 111, kEvMakeCurrent = 114, kEvStandardCommand = 115, kEvAfterClick = 116;
-constexpr int32_t kEvKeyClick = 117, kEvWrapsFirst = 121, kEvWrapsSecond = 122, kEvTabSelected = 43;
+constexpr int32_t kEvDoubleChoice = 6;
+constexpr int32_t kEvTab = 26, kEvBackTab = 27;
+constexpr int32_t kEvTabAfterLast = 28, kEvTabBeforeFirst = 29, kEvMenuLine = 30;
+constexpr int32_t kEvSentCommand = 37, kEvWindowDeactivated = 42, kEvGoCurrent = 108;
+constexpr int32_t kEvDoublePress = 111;
 // The last of the right-mouse events (14 to 17).
 constexpr int32_t kEvRightMouseLast = 17;
 // The last code whose event runs an event method.

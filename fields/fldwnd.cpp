@@ -21,6 +21,7 @@
 #include "engine/method/gnum.h"
 #include "engine/notation/tasksvc.h"
 #include "engine/stacks.h"
+#include "fields/evcodes.h"
 #include "library/appfile.h"
 #include "library/applist.h"
 #include "library/instance.h"
@@ -69,7 +70,6 @@ constexpr unsigned kMsgSystemDrop = 1071;
 constexpr unsigned kMsgContextMenu = 1036;
 constexpr unsigned long kDesignSnap = 19, kDesignAdjustRect = 26;
 constexpr unsigned kMsgScrollTip = 1055, kMsgTipArea = 1056;
-constexpr int32_t kEvScrollTip = 73;
 constexpr short kParmTipVertical = 25, kParmTipText = 26, kParmTipValue = 27;
 // The cursor over a field being designed, and the cursor numbers' place in
 // a field's cursor word.
@@ -1544,7 +1544,6 @@ bool tqfld::key(HWNDstruct*, unsigned msg, qkey* k, uchar mayRunMethods) {
       // A button pressed by its key flashes and is clicked: by escape as
       // by the mouse, by return or enter as a key's click, which leaves the
       // current field first. Neither makes the button current.
-      constexpr int32_t kEvClick = 5, kEvKeyClick = 117;
       button->hilite(1);
       raiseFieldEvent(escape ? kEvClick : kEvKeyClick, button, k, nullptr, 0, mayRunMethods);
       if (isValid(button)) button->hilite(0);

@@ -12,6 +12,7 @@
 #include "engine/notation/tqitemref.h"
 #include "engine/stacks.h"
 #include "engine/tqcfld.h"
+#include "fields/evcodes.h"
 #include "fields/flddrag.h"
 #include "fields/tqfcheck.h"
 #include "fields/fldevent.h"
@@ -21,9 +22,7 @@
 
 namespace {
 
-constexpr int32_t kEvClick = 10, kEvWndClickOld = 7,
-                  kEvMakeCurrent = 114, kEvStandardMenu = 31, kEvStandardCommand = 115, kEvWrapsFirst = 121,
-                  kEvWrapsSecond = 122;
+constexpr int32_t kEvWndClickOld = 7;
 constexpr int32_t kRadioKind = 1034, kSubwindowKind = 1051;
 // A window of this kind gives no completion for a window click.
 constexpr int32_t kNoClickWindowKind = 60;
@@ -92,7 +91,7 @@ bool wrappedcompletion(const tqcFld& event, int32_t wrapped, tqfld* field, tqfld
       code = 9;
       return true;
     }
-    case kEvClick:
+    case kEvLeftClick:
     case 119:
       if (field == nullptr || field->parent() == nullptr) {
         code = 33;
@@ -197,8 +196,8 @@ void setedwc(tqcFldCarry& event, int32_t code, tqwfld* window) {
       return;
     }
   if (code == 3) {
-    if (event.wrapped != kEvClick) {
-      event.wrapped = kEvClick;
+    if (event.wrapped != kEvLeftClick) {
+      event.wrapped = kEvLeftClick;
       event.point = qpoint{0, 0};
       event.key = qkey{};
     }
@@ -230,8 +229,8 @@ void setedwc(tqcFldCarry& event, int32_t code, tqwfld* window) {
                          : code < kCodeClickOther  ? kCodeClickInactive
                                                    : kCodeClickOther;
     tqfld* const f = numbered(code - base);
-    if (event.wrapped == kEvClick && (f == event.field || (f == nullptr && event.field == nullptr))) return;
-    event.wrapped = kEvClick;
+    if (event.wrapped == kEvLeftClick && (f == event.field || (f == nullptr && event.field == nullptr))) return;
+    event.wrapped = kEvLeftClick;
     event.setField(f);
     event.point = qpoint{0, 0};
     event.key = qkey{};

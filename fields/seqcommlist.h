@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "core/util/commlist.h"
+#include "fields/evcodes.h"
 #include "fields/tqflist.h"
 #include "platform/types.h"
 
@@ -23,7 +24,7 @@ class strxxx;
 class tqfSeqcommlist : public tqfList {
  public:
   // Field events the list takes (kind 3 events of its field).
-  static constexpr int32_t kEvClick = 5;
+  static constexpr int32_t kEvClick = ::kEvClick;
   static constexpr int32_t kEvDoubleClick = 6;
   static constexpr int32_t kEvKey = 21;
   // The kind of the event queued when the selection moved.

@@ -12,6 +12,7 @@
 #include "core/iface/locptype.h"
 #include "core/util/resources.h"
 #include "core/value/fldval.h"
+#include "engine/notation/attcodes.h"
 #include "engine/notation/attnums.h"
 #include "engine/notation/tqitemref.h"
 #include "engine/notation/valpass.h"
@@ -29,7 +30,7 @@ namespace {
 constexpr short kAttFieldType = 441, kAttComponentLib = 861, kAttComponentCtrl = 862;
 constexpr short kOpGet = 0, kOpCanAssign = 10;
 // Attributes whose values come from lists of their own.
-constexpr int16_t kAttBackKind = 433, kAttEdgeFloat = 470, kAttButtonStyle = 538, kAttListKind = 986;
+constexpr int16_t kAttEdgeFloat = 470, kAttListKind = 986;
 // The background kinds a custom property of 433 offers: texts 31116 to
 // 31121 and 31127, values 116 to 121 and 127.
 constexpr int32_t kBackKindTexts = 31000, kBackKindFirst = 116, kBackKindLast = 121, kBackKindLabel = 127;

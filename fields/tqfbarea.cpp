@@ -6,8 +6,10 @@
 #include <new>
 
 #include "core/data/crbtype.h"
+#include "engine/notation/attcodes.h"
 #include "engine/notation/tqitemref.h"
 #include "engine/tqcfld.h"
+#include "fields/evcodes.h"
 #include "fields/fldevent.h"
 #include "fields/stdfields.h"
 #include "fields/tqfpush.h"
@@ -18,18 +20,11 @@
 
 namespace {
 
-constexpr int32_t kEvClick = 5;
-constexpr int32_t kEvPress = 110;
-constexpr int32_t kEvAfterClick = 116;
-constexpr int32_t kEvStandardCommand = 115;
 // How long a flashed press shows (ticks of 1/60 second).
 constexpr uint32_t kFlashTicks = 20;
 // No pattern: the area draws no background.
 constexpr uint16_t kNoPattern = 15;
 
-constexpr short kAttActiveInEnterData = 456;
-constexpr short kAttActiveOutsideEnterData = 457;
-constexpr short kAttNeedsCurrentRecord = 458;
 constexpr short kAttNoInvert = 459;
 
 bool answer(fldval& result, bool on) {

@@ -2,6 +2,7 @@
 
 #include "fields/tqfbobj.h"
 
+#include "engine/notation/attcodes.h"
 #include "engine/notation/idesvc.h"
 #include "engine/notation/tqitemref.h"
 #include "engine/notation/valpass.h"
@@ -170,8 +171,7 @@ void tqfBobj::followobject() {
 
 bool tqfBobj::udAttrib(tqitemref* item, short attribute, short operation, short subItem, valpasstype& params,
                        fldval& result) {
-  constexpr short kAttName = 1, kAttType = 441, kAttTop = 401, kAttWidth = 404, kAttVisible = 446;
-  constexpr short kAttBackKind = 433, kAttFloat = 470;
+  constexpr short kAttType = 441;
   if (attribute == kAttBackKind && subItem == 0) {
     if (operation == kOpAssign) modified(1);
     return udAttribKind(item, operation, params, result);

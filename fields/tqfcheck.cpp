@@ -12,10 +12,12 @@
 #include "core/iface/dmc.h"
 #include "core/iface/gmvars.h"
 #include "data/dmcparms.h"
+#include "engine/notation/attcodes.h"
 #include "engine/notation/tqitemref.h"
 #include "engine/tqcfld.h"
 #include "engine/tqcmd.h"
 #include "fields/editcmds.h"
+#include "fields/evcodes.h"
 #include "fields/fldevent.h"
 #include "fields/rowpaint.h"
 #include "fields/stdfields.h"
@@ -30,9 +32,6 @@ namespace {
 // The standard font slot of check boxes.
 constexpr int kCheckFont = 8;
 
-constexpr int32_t kEvClick = 5;
-constexpr int32_t kEvPress = 110;
-constexpr int32_t kEvRefresh = 3;
 constexpr int32_t kEvTabInto = 114;
 // The label colour of an inactive box (the system's grey text).
 constexpr uint32_t kInactiveText = 0x80000011;
@@ -42,12 +41,6 @@ constexpr int32_t kFocusMargin = 2;
 // The gap between a state's icon and the text.
 constexpr int32_t kIconTextGap = 2;
 
-constexpr short kAttIcon = 250;
-constexpr short kAttDataName = 443;
-constexpr short kAttText = 444;
-constexpr short kAttNoInactiveLook = 461;
-constexpr short kAttAlign = 468;
-constexpr short kAttBorderKind = 494;
 constexpr short kAttValue = 500;
 // An icon id whose low 28 bits are 0 is no icon.
 constexpr int32_t kIconIdMask = 0x0FFFFFFF;

@@ -12,7 +12,9 @@
 #include "core/iface/clientsvc.h"
 #include "core/iface/dmc.h"
 #include "data/dmcparms.h"
+#include "engine/notation/attcodes.h"
 #include "engine/notation/tqitemref.h"
+#include "fields/evcodes.h"
 #include "fields/flddrag.h"
 #include "fields/fldevent.h"
 #include "fields/stdfields.h"
@@ -23,8 +25,6 @@
 
 namespace {
 
-constexpr int32_t kEvRefresh = 3;
-constexpr int32_t kEvClick = 5;
 constexpr char kEscape = 27;
 // The drag mode that drags the field's data.
 constexpr uchar kDragModeData = 1;
@@ -35,23 +35,8 @@ constexpr int32_t kEditGap = tqfDroplist::kButtonWidth + tqfDroplist::kButtonGap
 constexpr short kAttValue = 500;
 constexpr short kAttNone = 0;
 constexpr short kAttAlwaysOne = 10;
-constexpr short kAttHeight = 403;
-constexpr short kAttLineCalc = 436;
 constexpr short kAttListAndCalc = 444;
-constexpr short kAttMultiSelect = 463;
-constexpr short kAttDropped = 510;
-constexpr short kAttDropLines = 511;
-constexpr short kAttMask = 725;
 constexpr short kAttDefaultLines = 743;
-constexpr short kAttListName = 435;
-constexpr short kAttDataName = 443;
-constexpr short kAttHScroll = 409;
-constexpr short kAttUniqueCheck = 451;
-constexpr short kAttZeroEmpty = 455;
-constexpr short kAttSelStart = 501;
-constexpr short kAttSelEnd = 502;
-constexpr short kAttAutoTab = 519;
-constexpr short kAttNoContextMenu = 1117;
 constexpr short kOpIsCalc = 30;
 constexpr int32_t kMostDropLines = 50;
 constexpr short kColDropLines = 35;

@@ -13,6 +13,7 @@
 #include "core/iface/clientsvc.h"
 #include "core/util/resources.h"
 #include "core/value/fvbytes.h"
+#include "engine/notation/attcodes.h"
 #include "engine/notation/tqitemref.h"
 #include "engine/tqcmd.h"
 #include "fields/editcmds.h"
@@ -43,9 +44,8 @@ constexpr uint32_t kFlags2NullText = 0x4;
 constexpr short kTextCalcKind = 16;
 constexpr int32_t kDefaultDropLines = 5, kMostDropLines = 50;
 // Attributes.
-constexpr short kAttAutoHeight = 365, kAttHeadings = 366, kAttNullText = 471, kAttVertical = 495,
-                kAttDropLines = 511, kAttUserColumns = 997, kAttColWidth = 1004, kAttDesignColumn = 1005,
-                kAttMaxLines = 1114, kAttColJst = 998, kAttColKind = 999, kAttColPickList = 1000,
+constexpr short kAttAutoHeight = 365, kAttNullText = 471, kAttVertical = 495, kAttUserColumns = 997,
+                kAttColWidth = 1004, kAttMaxLines = 1114, kAttColJst = 998, kAttColKind = 999, kAttColPickList = 1000,
                 kAttColEnterable = 1001, kAttColBack = 1002, kAttColText = 1003, kAttColListColumn = 1006,
                 kAttColFormat = 1017, kAttColHeadBack = 1039, kAttColHeadText = 1040, kAttColSelectable = 1046,
                 kAttBinaryLength = 1169;

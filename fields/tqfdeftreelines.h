@@ -12,6 +12,7 @@
 #include <string>
 
 #include "core/data/qlist.h"
+#include "fields/evcodes.h"
 #include "fields/tqftreelist.h"
 
 class tqfDefTreeList : public tqfTreeList {
@@ -54,7 +55,7 @@ class tqfDefaultTreeLines : public tqfld {
  public:
   // The buttons' field numbers.
   enum : int32_t { kTree = 1, kNewLine = 2, kNewAtLevel = 3, kNewChild = 4, kDelete = 5, kClear = 6, kOk = 7, kCancel = 8 };
-  static constexpr int32_t kEvClick = 5, kEvToFront = 7;
+  static constexpr int32_t kEvClick = ::kEvClick, kEvToFront = 7;
 
   explicit tqfDefaultTreeLines(FLDcreateStruct* create);
   // Makes the tree and the buttons in the field's window, the tree showing

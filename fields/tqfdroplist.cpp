@@ -15,7 +15,9 @@
 #include "core/iface/dmsearch.h"
 #include "core/data/qlist.h"
 #include "data/dmcparms.h"
+#include "engine/notation/attcodes.h"
 #include "engine/notation/tqitemref.h"
+#include "fields/evcodes.h"
 #include "fields/flddrag.h"
 #include "fields/fldevent.h"
 #include "fields/fldhelps.h"
@@ -46,12 +48,9 @@ constexpr int kDropFont = 3;
 // line of the list.
 constexpr int32_t kCurrentLineHash = 102;
 
-constexpr int32_t kEvClick = 5;
 // The drag mode that drags the field's data.
 constexpr uchar kDragModeData = 1;
-constexpr int32_t kEvRefresh = 3;
 
-constexpr int32_t kEvPress = 110;
 // Asked before the field is scrolled into view; sent before and after its
 // list changes.
 constexpr unsigned kMsgScrollIntoView = 1052, kMsgListChanging = 1060, kMsgListChanged = 1061;
@@ -79,25 +78,20 @@ constexpr int32_t kCheckRoom = 8;
 
 constexpr short kAttDropLinesOld = 410;
 constexpr short kAttValue = 500;
-constexpr short kAttDropped = 510;
 constexpr short kAttLineNumber = 622;
 constexpr short kAttDefaultLines = 743;
-constexpr short kAttHeight = 403;
 // The enter-data mode in which user fields only show their data.
 constexpr int32_t kEnterDataReadOnly = 2;
 // The least height; the room a drop list's lines leave beyond the frame.
 constexpr int32_t kLeastHeight = 4;
 constexpr int32_t kLinesMargin = 3;
-constexpr short kAttDropLines = 511;
 constexpr int32_t kMostDropLines = 50;
 // The line calculation: its column and attributes, and the notation's
 // question whether an attribute is a calculation.
 constexpr short kColLineCalc = 11;
-constexpr short kAttLineCalc = 436;
 constexpr short kAttLineCalcText = 444;
 constexpr short kAttListVariable = 443;
 constexpr short kAttReserved = 463;
-constexpr short kAttStyledText = 437;
 constexpr short kOpIsCalc = 30;
 // The kind of calculation a line's text is worked out by (an expression).
 constexpr short kCalcExpression = 1;

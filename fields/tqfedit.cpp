@@ -22,9 +22,11 @@
 #include "data/dmclient.h"
 #include "data/dmcparms.h"
 #include "engine/method/findtable.h"
+#include "engine/notation/attcodes.h"
 #include "engine/notation/tqitemref.h"
 #include "engine/tqcfld.h"
 #include "fields/editcmds.h"
+#include "fields/evcodes.h"
 #include "fields/flddrag.h"
 #include "fields/fieldedwc.h"
 #include "fields/fldevent.h"
@@ -51,28 +53,19 @@ bool ofmainfile(const threadGMvars& gm, const fldfnxn& ref) {
 }
 
 // The notation attributes of the entry options.
-constexpr short kAttUniqueCheck = 451;
 constexpr short kAttFindOnEntry = 452;
 constexpr short kAttUpperCase = 453;
 constexpr short kAttNegativeAllowed = 454;
-constexpr short kAttZeroEmpty = 455;
 constexpr short kAttNullAsText = 471;
-constexpr short kAttSelStart = 501;
-constexpr short kAttSelEnd = 502;
 constexpr short kAttLineCount = 503;
 constexpr short kAttLength = 504;
-constexpr short kAttAutoTab = 519;
-constexpr short kAttNoContextMenu = 1117;
 // The attributes of what the field shows, and the type questions of the
 // notation about a value.
-constexpr short kAttDataName = 443;
-constexpr short kAttContents = 500;
 constexpr short kAttPasswordChar = 727;
 // The field's calculation as text, and whether it is calculated; the
 // calculation kinds of a calculated field and of a plain one; the
 // notation's question whether an attribute's text is a calculation.
 constexpr short kAttCalculation = 444;
-constexpr short kAttCalculated = 448;
 constexpr short kCalcKindValidation = 1;
 constexpr short kCalcKindPlain = 0;
 // A text with calculations in square brackets.
@@ -81,8 +74,7 @@ constexpr short kOpIsCalc = 30;
 constexpr short kOpType = 4;
 constexpr short kOpSubtype = 5;
 constexpr short kOpLength = 6;
-// The click and double-click events of a field that cannot be edited.
-constexpr int32_t kEvClick = 5;
+// The double-click event of a field that cannot be edited (kEvClick its click).
 constexpr int32_t kEvFieldDoubleClick = 6;
 // The text a null value shows as.
 constexpr int32_t kNullTextResource = 25015;
@@ -100,9 +92,9 @@ constexpr int16_t kMsgDuplicate = 8207;
 constexpr int16_t kFirstMessage = 100;
 // The message of a copy the clipboard did not take.
 constexpr int32_t kMsgCannotCopy = 4065;
-// The causes of a leave: OK, Cancel, and the question whether the window
-// may close.
-constexpr int32_t kEvOK = 24, kEvCancel = 25, kEvCanClose = 42;
+// The cause of a leave besides OK and Cancel: the question whether the
+// window may close.
+constexpr int32_t kEvCanClose = 42;
 constexpr intptr_t kEditMenu = 2;
 
 enum : intptr_t { kUndo = 1, kCut = 2, kPaste = 3, kCopy = 4, kClear = 5, kSelectAll = 6 };
@@ -130,8 +122,7 @@ constexpr intptr_t kAskOfEditMenu = 2;
 constexpr int32_t kKindMultiLine = 1030;
 // A masked field's kind: it never limits its input to the visible width.
 constexpr int32_t kKindMasked = 1029;
-// The attributes of horizontal scrolling and of right-to-left text.
-constexpr short kAttHScroll = 409;
+// The attribute of right-to-left text.
 constexpr short kAttRightToLeft = 1016;
 // The horizontal bar.
 constexpr short kBarHorizontal = 0;

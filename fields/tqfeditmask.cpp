@@ -21,6 +21,7 @@
 #include "core/util/keys.h"
 #include "core/util/resources.h"
 #include "core/text/editmask.h"
+#include "engine/notation/attcodes.h"
 #include "engine/notation/tqitemref.h"
 #include "fields/stdfields.h"
 #include "fields/tqfpush.h"
@@ -38,7 +39,6 @@ constexpr int32_t kCalcKind = 16;
 constexpr short kExtraFlags = 2;
 constexpr int32_t kFlagEmptyAllowed = 0x1;
 constexpr short kAttFormat = 724;
-constexpr short kAttMask = 725;
 constexpr short kAttMode = 726;
 constexpr short kAttEmptyAllowed = 927;
 // The field-type attribute a data type is described through.

@@ -11,6 +11,7 @@
 
 #include "core/util/keys.h"
 #include "engine/method/gnum.h"
+#include "engine/notation/attcodes.h"
 #include "engine/notation/tqitemref.h"
 #include "engine/stacks.h"
 #include "engine/tqcfld.h"
@@ -30,9 +31,6 @@ constexpr int32_t kInsetH = 2;
 constexpr short kBarHorizontal = 0, kBarVertical = 1;
 // The horizontal range: this many pixels in units of the widest character.
 constexpr int32_t kScrollSpan = 30000;
-constexpr short kAttHScroll = 409;
-constexpr short kAttFirstVisible = 503;
-constexpr short kAttLastVisible = 504;
 constexpr short kAttMultiLine = 518;
 // The Edit menu's commands (as the entry field numbers them).
 constexpr intptr_t kEditMenu = 2;

@@ -17,6 +17,7 @@
 #include "core/data/rdeftype.h"
 #include "core/util/keys.h"
 #include "core/value/fldval.h"
+#include "engine/notation/attcodes.h"
 #include "engine/notation/tqitemref.h"
 #include "engine/notation/valpass.h"
 #include "core/util/handle.h"
@@ -44,7 +45,7 @@ namespace {
 
 // The attributes the field answers itself.
 constexpr short kAttEnterableMode1 = 456, kAttEnterableMode0 = 457;
-constexpr short kAttLibraryName = 861, kAttComponentName = 862, kAttFormEvents = 956, kAttComponentData = 1090;
+constexpr short kAttLibraryName = 861, kAttFormEvents = 956, kAttComponentData = 1090;
 constexpr short kOpGet = tqfld::kOpGet, kOpAssign = tqfld::kOpAssign, kOpCanAssign = tqfld::kOpCanAssign;
 // Column 12 of the record: the enterable flags when bit 31 says they are
 // kept there.

@@ -10,6 +10,7 @@
 #include "core/data/lsttype.h"
 #include "engine/notation/tqifonttable.h"
 #include "engine/notation/tqitemref.h"
+#include "fields/evcodes.h"
 #include "fields/fldevent.h"
 #include "library/appfile.h"
 #include "platform/fontcache.h"
@@ -17,8 +18,6 @@
 
 namespace {
 
-constexpr int32_t kEvRefresh = 3;
-constexpr int32_t kEvClick = 5;
 constexpr int32_t kTableEntries = 16;
 constexpr short kAttValue = 500;
 constexpr short kAttFontTable = 743;

@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "core/data/crbtype.h"
+#include "engine/notation/attcodes.h"
 #include "engine/notation/tqitemref.h"
 #include "fields/tqfpush.h"
 #include "platform/fontcache.h"
@@ -39,13 +40,8 @@ constexpr unsigned kMsgAcknowledge = 1057;
 // field answers them -1) and which a box takes no part in.
 bool boxanswersnothing(unsigned long code) { return code == tqfld::kContainerPlace || code == 4 || code == 5; }
 
-constexpr short kAttHScroll = 409;
-constexpr short kAttVScroll = 410;
-constexpr short kAttText = 444;
 constexpr short kAttFont = 465;
 constexpr short kAttStyle = 467;
-constexpr short kAttLineStyle = 469;
-constexpr short kAttBorderKind = 494;
 constexpr short kAttBorderColour = 720;
 
 bool answer(fldval& result, bool on) {

@@ -12,6 +12,7 @@
 #include "core/data/finfotype.h"
 #include "core/data/lsttype.h"
 #include "core/data/rdeftype.h"
+#include "engine/notation/attcodes.h"
 #include "engine/notation/tqitemref.h"
 #include "fields/stdfields.h"
 #include "library/convrecords.h"
@@ -39,7 +40,7 @@ constexpr int16_t kSmallHeadingFont = 13;
 constexpr int32_t kSmallHeading = 17, kHeadingPad = 6;
 // The event parameter of a column number.
 constexpr short kParmColumn = 23;
-constexpr short kAttHeadings = 366, kAttWidths = 657, kAttColumnCount = 758;
+constexpr short kAttColumnCount = 758;
 constexpr int32_t kCellInset = 2;
 constexpr char kTab = '\t';
 // The colour of the heading text and the column lines.

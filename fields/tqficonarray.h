@@ -10,6 +10,7 @@
 
 #include "core/data/qlist.h"
 #include "core/iface/locptype.h"
+#include "fields/evcodes.h"
 #include "fields/tqfld.h"
 
 class crbtype;
@@ -136,7 +137,7 @@ class tqfIconArray : public tqfld {
     kSubEditEnd = 5,      // editing ended
     kSubClick = 6,        // the click notification: event 5
   };
-  static constexpr int32_t kEvClick = 5, kEvDouble = 6, kEvWillDelete = 63, kEvDeleted = 64, kEvMayEdit = 65,
+  static constexpr int32_t kEvClick = ::kEvClick, kEvDouble = 6, kEvWillDelete = 63, kEvDeleted = 64, kEvMayEdit = 65,
                            kEvApplyText = 66, kEvEditEnded = 67;
   static constexpr short kParmLine = 21, kParmText = 22;
   intptr_t WndProc(int32_t message, intptr_t wParam, intptr_t lParam) override;

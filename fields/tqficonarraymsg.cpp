@@ -10,6 +10,7 @@
 #include "core/data/crbtype.h"
 #include "core/data/lsttype.h"
 #include "core/util/keys.h"
+#include "engine/notation/attcodes.h"
 #include "engine/notation/tqitemref.h"
 #include "fields/editcmds.h"
 #include "fields/fieldedwc.h"
@@ -34,8 +35,8 @@ constexpr uint32_t kSetDeletable = 0x1, kSetSmall = 0x2, kSetLook97 = 0x4, kSetR
 constexpr int16_t kLeastTextWidth = 20, kMostEditChars = 255;
 constexpr short kAttShowText = 212, kAttLook97 = 272, kAttDeletable = 273, kAttSmall = 274, kAttRelayout = 275,
                 kAttEditChars = 276, kAttTextWidth = 277, kAttDropFeedback = 278, kAttEditCurrent = 279,
-                kAttDataName = 443, kAttMultiple = 463, kAttList = 500, kAttFirstSelected = 501,
-                kAttLastSelected = 502, kAttIconColumn = 1075, kAttTextColumn = 1076, kAttOverlayColumn = 1080;
+                kAttMultiple = 463, kAttList = 500, kAttFirstSelected = 501, kAttLastSelected = 502,
+                kAttIconColumn = 1075, kAttTextColumn = 1076, kAttOverlayColumn = 1080;
 constexpr unsigned kMsgTextSpecChanged = 1029, kMsgToolTip = 1035, kMsgLineAtPoint = 1041;
 constexpr unsigned long kTipFill = 1;
 constexpr unsigned kMsgRowChanging = 1058, kMsgRowChanged = 1059, kMsgRowsPainting = 1060, kMsgRowsPainted = 1061;

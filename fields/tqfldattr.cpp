@@ -17,6 +17,7 @@
 #include "core/iface/locptype.h"
 #include "core/text/number.h"
 #include "core/text/strxxx.h"
+#include "engine/notation/attcodes.h"
 #include "engine/notation/attnums.h"
 #include "engine/notation/rootsvc.h"
 #include "engine/notation/tqitemref.h"
@@ -40,65 +41,35 @@
 
 namespace {
 
-constexpr short kAttName = 1;
 // A name a field cannot take: longer than it keeps.
 constexpr int16_t kErrBadName = 1546;
 // The redraw of a renamed design field.
 constexpr unsigned long kRedrawNamed = 28;
 constexpr short kAttNumber = 25;
-constexpr short kAttTop = 401;
-constexpr short kAttLeft = 402;
-constexpr short kAttHeight = 403;
-constexpr short kAttWidth = 404;
 constexpr short kAttBottom = 439;
 constexpr short kAttBackColour = 416;
 constexpr short kAttForeColour = 464;
-constexpr short kAttUserNumber = 440;
 constexpr short kAttCurrent = 505;
-// The frame window and the field window, as integers.
-constexpr short kAttFrameWindow = 584;
-constexpr short kAttFieldWindow = 597;
 // The horizontal and vertical scroll positions.
 constexpr short kAttScrollPosH = 498;
 constexpr short kAttScrollPosV = 499;
-constexpr short kAttSelected = 507;
-constexpr short kAttDragMode = 508;
-constexpr short kAttDropFlags = 509;
-constexpr short kAttActive = 514;
-constexpr short kAttDragScope = 548;
-constexpr short kAttDragIcon = 549;
 constexpr short kAttProperty723 = 723;
 constexpr short kAttEnabledInDesign = 1015;
 constexpr short kAttNeverCurrent = 1107;
-constexpr short kAttTooltip = 262;
 constexpr short kAttPattern = 417;
 constexpr short kAttScrollH = 409;
 constexpr short kAttScrollV = 410;
 constexpr short kAttExStyle = 438;
 constexpr short kAttFieldType = 441;
 constexpr short kAttFont = 465;
-constexpr short kAttFontSize = 466;
-constexpr short kAttTextStyle = 467;
-constexpr short kAttAlign = 468;
-constexpr short kAttLineStyle = 469;
-constexpr short kAttFloat = 470;
-constexpr short kAttBorderKind = 494;
 constexpr short kAttBorderColour = 720;
 constexpr short kAttTextColour = 721;
-constexpr short kAttHelpId = 759;
-constexpr short kAttContextMenu = 760;
 constexpr short kAttCursor = 880;
 constexpr short kAttDropCursor = 882;
 constexpr short kAttProperty903 = 903;
 constexpr short kAttProperty905 = 905;
 constexpr short kAttBackValue = 1019;
-constexpr short kAttSkin = 1054;
-constexpr short kAttSkinMode = 1055;
 constexpr short kAttIsField = 1090;
-constexpr short kAttVisible = 446;
-constexpr short kAttEnabled = 506;
-constexpr short kAttUserInfo = 1091;
-constexpr short kAttDataName = 443;
 // The field takes the text settings of the subwindow it shows in.
 constexpr short kAttSubwindowText = 537;
 

@@ -21,6 +21,7 @@
 #include "engine/notation/notparse.h"
 #include "engine/notation/tqitemref.h"
 #include "engine/tqcfld.h"
+#include "fields/evcodes.h"
 #include "fields/fieldicons.h"
 #include "fields/fieldstyles.h"
 #include "fields/flddrag.h"
@@ -54,8 +55,6 @@ constexpr int16_t kBuiltinPlatforms = 4;
 // The description heading's text ends with three characters the grid
 // leaves off.
 constexpr size_t kHeadingTail = 3;
-// Field events.
-constexpr int32_t kEvClick = 5, kEvCloseBox = 23, kEvOk = 24, kEvCancel = 25;
 // Messages.
 constexpr int32_t kMsgSizeLimits = 72, kMsgLocalCommand = 1031, kMsgContextMenu = 1036,
                   kMsgMenuState = 1038, kMsgMenuCommand = 1039;
@@ -898,8 +897,8 @@ uint32_t tqfModStyles::WndProc(HWNDstruct* hwnd, unsigned msg, unsigned long wPa
 }
 
 void tqfModStyles::sendc(int32_t code, const qkey& key, tqcmd*& replacement) {
-  if (replacement == nullptr && (code == kEvOk || code == kEvCancel)) {
-    closeSave(code == kEvOk ? 1 : 0);
+  if (replacement == nullptr && (code == kEvOK || code == kEvCancel)) {
+    closeSave(code == kEvOK ? 1 : 0);
     replacement = nullevent();
     return;
   }
@@ -922,7 +921,7 @@ void tqfModStyles::sendp(tqfld* from, int32_t code, int32_t wrapped, const qkey&
       default: return;
     }
   }
-  if (code == kEvAfter && (wrapped == kEvOk || wrapped == kEvCloseBox || wrapped == kEvCancel)) {
+  if (code == kEvAfter && (wrapped == kEvOK || wrapped == kEvCloseBox || wrapped == kEvCancel)) {
     // The window closes: the event goes no further.
     replacement = nullevent();
     closeSave(wrapped == kEvCancel ? 0 : 1);
@@ -1031,8 +1030,8 @@ void tqfDeleteCustomStyles::deleteCustomStyles() {
 }
 
 void tqfDeleteCustomStyles::sendc(int32_t code, const qkey& key, tqcmd*& replacement) {
-  if (replacement == nullptr && (code == kEvOk || code == kEvCancel)) {
-    if (code == kEvOk) deleteCustomStyles();
+  if (replacement == nullptr && (code == kEvOK || code == kEvCancel)) {
+    if (code == kEvOK) deleteCustomStyles();
     replacement = nullevent();
     wClose(0, 0);
     return;

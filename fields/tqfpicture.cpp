@@ -12,10 +12,12 @@
 #include "core/iface/gmvars.h"
 #include "data/dmcparms.h"
 #include "engine/method/findtable.h"
+#include "engine/notation/attcodes.h"
 #include "engine/notation/attnums.h"
 #include "core/util/clipbd.h"
 #include "engine/notation/tqitemref.h"
 #include "fields/editcmds.h"
+#include "fields/evcodes.h"
 #include "fields/fieldedwc.h"
 #include "fields/fldevent.h"
 #include "fields/rowpaint.h"
@@ -34,7 +36,6 @@
 
 namespace {
 
-constexpr int32_t kEvClick = 5;
 constexpr int32_t kEvPictureDoubleClick = 6;
 constexpr uint32_t kStyleHScroll = 0x100000;
 constexpr uint32_t kStyleVScroll = 0x200000;
@@ -42,7 +43,6 @@ constexpr int32_t kScrollUnit = 8;
 // Alignment nibbles.
 constexpr int kAlignCentre = 1, kAlignEnd = 2;
 constexpr short kAttCalc = 436;
-constexpr short kAttCalculated = 448;
 constexpr short kAttNoScale = 462;
 constexpr short kAttPicture = 500;
 constexpr short kAttCache = 930;
@@ -51,7 +51,6 @@ constexpr short kAttAlignment = 986;
 constexpr short kAttKeepAspect = 987;
 constexpr short kAttScrollH = 409;
 constexpr short kAttScrollV = 410;
-constexpr short kAttDataName = 443;
 constexpr short kFirstAlignConst = 1088, kLastAlignConst = 1096;
 constexpr short kOpList = 29;
 // A value read as the type its column holds.

@@ -9,6 +9,7 @@
 #include "core/data/crbtype.h"
 #include "core/iface/dmc.h"
 #include "core/iface/dmrhooks.h"
+#include "engine/notation/attcodes.h"
 #include "engine/notation/attnums.h"
 #include "engine/notation/idesvc.h"
 #include "engine/notation/tqitemref.h"
@@ -30,13 +31,9 @@ constexpr uint32_t kPopupInactive = 0x10;
 constexpr uint32_t kInactiveText = 0x80000011;
 constexpr int32_t kTextIndent = 3;
 constexpr int16_t kBorderOwn = 255;
-constexpr short kAttMultiSelect = 463;
 constexpr short kAttListVariable = 443;
-constexpr short kAttContents = 500;
 constexpr short kAttScrollV = 410;
 constexpr short kAttFont = 465;
-constexpr short kAttAlign = 468;
-constexpr short kAttBorderKind = 494;
 constexpr short kAttTextColour = 721;
 // Border kinds whose measures a new kind sets: the shadow (its offsets
 // and colour) and the two bevels.

@@ -14,6 +14,7 @@
 #include "engine/notation/tqitemref.h"
 #include "engine/notation/valpass.h"
 #include "engine/tqcfld.h"
+#include "fields/evcodes.h"
 #include "fields/fieldedwc.h"
 #include "fields/fldevent.h"
 #include "fields/tqfselarray.h"
@@ -38,7 +39,6 @@ constexpr int32_t kConstStyleBase = 160, kConstJstBase = 170;
 constexpr uint32_t kFaceColour = 0xE0E0E0;
 constexpr int32_t kToolSize = 22, kToolbarMargin = 2, kToolbarHeight = kToolSize + 2 * tqfToolGroup::kToolMargin;
 // The event that makes the editor current as the pop-up opens.
-constexpr int32_t kEvMakeCurrent = 114;
 constexpr uint32_t kScreenUsable = kScreenAll | kScreenLessTop | kScreenLessBottom | kScreenLessLeft | kScreenLessRight;
 
 int32_t lineheightof(const GDItextSpecStruct& spec) {

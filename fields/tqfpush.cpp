@@ -12,11 +12,13 @@
 #include "core/data/qlist.h"
 #include "core/iface/calcsvc.h"
 #include "core/util/config.h"
+#include "engine/notation/attcodes.h"
 #include "engine/notation/tqitemref.h"
 #include "core/iface/tqtrans.h"
 #include "engine/notation/attnums.h"
 #include "engine/tqcfld.h"
 #include "fields/editcmds.h"
+#include "fields/evcodes.h"
 #include "fields/fldevent.h"
 #include "fields/fldhelps.h"
 #include "fields/rowpaint.h"
@@ -44,12 +46,6 @@ constexpr uint32_t kEmbossLight = 0x80000036;
 constexpr int32_t kCfgPulse = 1036;
 
 // The field events a button's click leads to.
-constexpr int32_t kEvPress = 110;
-constexpr int32_t kEvClick = 5;
-constexpr int32_t kEvAfterClick = 116;
-constexpr int32_t kEvOK = 24;
-constexpr int32_t kEvCancel = 25;
-constexpr int32_t kEvStandardCommand = 115;
 // The window messages a button acts on: its enabled state changed, its
 // text settings changed, measure the text again, and the field's place
 // in its parent asked.
@@ -672,24 +668,14 @@ void tqfUpush::udVisChanged() {
 
 namespace {
 
-constexpr short kAttHeight = 403;
 constexpr short kAttBackColour = 416;
 constexpr short kAttPattern = 417;
 constexpr short kAttForeColour = 464;
 constexpr short kAttFont = 465;
-constexpr short kAttAlign = 468;
-constexpr short kAttBorderKind = 494;
 constexpr short kAttStyle = 538;
 constexpr short kAttBorderColour = 720;
-constexpr short kAttBackTheme = 1019;
 constexpr short kAttTextColour = 721;
-constexpr short kAttText = 444;
-constexpr short kAttIcon = 250;
-constexpr short kAttActiveInEnterData = 456;
-constexpr short kAttActiveOutsideEnterData = 457;
-constexpr short kAttNeedsCurrentRecord = 458;
 constexpr short kAttMode = 460;
-constexpr short kAttNoInactiveLook = 461;
 constexpr short kAttPickerValue = 500;
 // The description of the picker value.
 constexpr short kDescPickerValue = 1990;

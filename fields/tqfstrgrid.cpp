@@ -14,8 +14,10 @@
 #include "core/data/lsttype.h"
 #include "core/data/rdeftype.h"
 #include "core/iface/appsvc.h"
+#include "engine/notation/attcodes.h"
 #include "engine/notation/tqitemref.h"
 #include "engine/tqcfld.h"
+#include "fields/evcodes.h"
 #include "fields/fieldedwc.h"
 #include "fields/fldevent.h"
 #include "fields/stdfields.h"
@@ -40,7 +42,6 @@ constexpr unsigned kMsgColoursChanged = 1028, kMsgTextSpecChanged = 1029, kMsgDr
                    kMsgScrollToWhenFocused = 1052, kMsgLineAtPoint = 1041, kMsgInsetClient = 28677,
                    kMsgPaintBorder = 28678;
 constexpr int32_t kEditorScrollRange = 30000;
-constexpr int32_t kEvClick = 5;
 constexpr uchar kCreateDesign = 0x01;
 constexpr int32_t kSelectAll = 100000000;
 // The margins of cell text: heading cells and others.
@@ -83,14 +84,13 @@ class cellmovecmd : public tqcFldCarry {
 };
 
 // Attributes.
-constexpr short kAttColsResizable = 267, kAttDataName = 443, kAttExtendList = 475, kAttWidths = 657,
-                kAttCurrentCol = 717, kAttCurrentRow = 718, kAttFixedCols = 739, kAttFixedRows = 740,
-                kAttColWidth = 741, kAttRowHeight = 742, kAttRowCount = 757, kAttColCount = 758,
-                kAttColCountRO = 814, kAttRowCountRO = 815, kAttLineColour = 902, kAttEndColour = 904,
-                kAttEnterable = 965, kAttNoEditorMenu = 1117;
+constexpr short kAttColsResizable = 267, kAttExtendList = 475, kAttCurrentCol = 717, kAttCurrentRow = 718,
+                kAttFixedCols = 739, kAttFixedRows = 740, kAttColWidth = 741, kAttRowHeight = 742, kAttRowCount = 757,
+                kAttColCount = 758, kAttColCountRO = 814, kAttRowCountRO = 815, kAttLineColour = 902,
+                kAttEndColour = 904, kAttEnterable = 965, kAttNoEditorMenu = 1117;
 // Generic attributes the grid follows up: the border kind and two state
 // flags that change the room the cells have.
-constexpr short kAttBorderKind = 494, kAttState903 = 903, kAttState905 = 905;
+constexpr short kAttState903 = 903, kAttState905 = 905;
 
 std::string platformtext(fldval& v) {
   str255 t;

@@ -15,6 +15,7 @@
 
 #include "core/data/qlist.h"
 #include "core/iface/locptype.h"
+#include "fields/evcodes.h"
 #include "fields/tqfld.h"
 
 class crbtype;
@@ -27,7 +28,7 @@ class tqfTabPane : public tqfld {
   static constexpr int32_t kKind = 1053, kPageKind = 1081;
   static constexpr int32_t kFieldType = 23, kPageFieldType = 27;
   static constexpr int16_t kMostPanes = 32;
-  static constexpr int32_t kEvTabSelected = 43;
+  static constexpr int32_t kEvTabSelected = ::kEvTabSelected;
   // mTabFlags.
   enum : uint32_t {
     kPosMask = 0x0000000F,

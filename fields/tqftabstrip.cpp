@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "core/data/crbtype.h"
+#include "engine/notation/attcodes.h"
 #include "engine/notation/tqitemref.h"
 #include "fields/fieldedwc.h"
 #include "fields/fldhelps.h"
@@ -58,7 +59,7 @@ constexpr short kAttSpare = 837;
 constexpr short kAttOverlap = 838;
 constexpr short kAttMargin = 839;
 constexpr short kAttCurrentTab = 864;
-constexpr short kAttFont = 465, kAttStyle = 467, kAttBorderKind = 494;
+constexpr short kAttFont = 465, kAttStyle = 467;
 
 uint32_t orDefault(uint32_t c, uint32_t def) { return c == tqfld::kColourDefault ? def : c; }
 

@@ -8,6 +8,7 @@
 
 #include "engine/notation/menusvc.h"
 #include "engine/stacks.h"
+#include "fields/evcodes.h"
 #include "fields/fldevent.h"
 #include "fields/fldhelps.h"
 #include "fields/linepen.h"
@@ -21,8 +22,6 @@
 
 namespace {
 
-constexpr int32_t kEvClick = 5;
-constexpr int32_t kEvPress = 10;
 constexpr unsigned kMsgToolTip = 1035;
 constexpr unsigned long kTipFill = 1;
 // The grip's two lines: shadow and light.
@@ -446,7 +445,7 @@ void tqfToolGroup::doEvent(tqfToolObj* tool, const qkey& key, uchar mayRunMethod
 }
 
 bool tqfToolGroup::isCatalogButtonDown(const tqcFld* event) {
-  if (event == nullptr || event->fccode != kEvPress || livefieldof(*event) == nullptr) return false;
+  if (event == nullptr || event->fccode != kEvLeftClick || livefieldof(*event) == nullptr) return false;
   auto* group = dynamic_cast<tqfToolGroup*>(event->field);
   if (group == nullptr || group->builtinNumber() != kViewGroup) return false;
   const tqfToolObj* const tool = group->getEveryToolControlFromPt(event->point);

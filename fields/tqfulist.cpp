@@ -7,6 +7,7 @@
 
 #include "core/data/crbtype.h"
 #include "core/data/lsttype.h"
+#include "engine/notation/attcodes.h"
 #include "engine/notation/tqitemref.h"
 #include "library/convrecords.h"
 #include "platform/textdraw.h"
@@ -16,8 +17,7 @@ namespace {
 constexpr short kObjFlags2 = 13;
 // The window style bits of the scroll bars.
 constexpr uint32_t kStyleHScroll = 0x100000, kStyleVScroll = 0x200000;
-constexpr short kAttStyledText = 437, kAttMultipleSelect = 463, kAttFirstSelected = 501, kAttLastSelected = 502,
-                kAttFirstVisible = 503, kAttLastVisible = 504, kAttExtraSpacing = 1085;
+constexpr short kAttMultipleSelect = 463, kAttFirstSelected = 501, kAttLastSelected = 502, kAttExtraSpacing = 1085;
 
 void putbit(uint32_t& word, uint32_t bit, bool on) { word = on ? word | bit : word & ~bit; }
 }  // namespace

@@ -11,6 +11,7 @@
 #include "core/iface/itemkinds.h"
 #include "core/iface/locptype.h"
 #include "core/value/fldval.h"
+#include "engine/notation/attcodes.h"
 #include "engine/notation/attnums.h"
 #include "engine/notation/group1.h"
 #include "engine/notation/nottokens.h"
@@ -25,7 +26,7 @@
 namespace {
 
 constexpr short kOpGet = 0, kOpAssign = 9, kOpCanAssign = 10, kOpCanRun = 11, kOpValues = 29;
-constexpr short kAttItem = 0, kAttName = 1, kAttDesc = 2, kAttGroup = 24, kAttIdent = 25, kAttFieldType = 1030;
+constexpr short kAttItem = 0, kAttFieldType = 1030;
 // The item itself assigned (a copy of another style or platform) and
 // whether it may be.
 constexpr short kAttSelfAssign = 9, kAttSelfCanAssign = 10;

@@ -11,6 +11,7 @@
 #include "core/data/crbtype.h"
 #include "core/iface/itemkinds.h"
 #include "core/iface/locptype.h"
+#include "engine/notation/attcodes.h"
 #include "engine/notation/attnums.h"
 #include "engine/notation/nottokens.h"
 #include "engine/notation/valpass.h"
@@ -286,7 +287,7 @@ bool tqiTabdivider::lineattrib(tqfComplexGrid* grid, short a, short b, valpassty
 }
 
 bool tqiTabdivider::ownattrib(short a, short b, short c, valpasstype& vp, fldval& result) {
-  constexpr short kGet = 0, kCanRun = 11, kAttGroup = 24, kAttNumber = 25;
+  constexpr short kGet = 0, kCanRun = 11, kAttNumber = 25;
   switch (a) {
     case 1:
       if (b != kGet) return false;

@@ -16,6 +16,7 @@
 #include "core/iface/dmc.h"
 #include "core/util/resources.h"
 #include "core/value/fldval.h"
+#include "engine/notation/attcodes.h"
 #include "engine/notation/attnums.h"
 #include "fields/fieldstyles.h"
 #include "ide/classprint.h"
@@ -77,7 +78,6 @@ constexpr int32_t kPropsLayout = 5140;
 // font, size, style, alignment, text colour, foreground, background,
 // pattern, background theme, border colour, border style.
 constexpr short kStylePropAtts[11] = {465, 466, 467, 468, 721, 464, 416, 417, 1019, 720, 494};
-constexpr short kAttName = 1, kAttDesc = 2, kAttIdent = 25;
 // The constants of alignments and of the built-in platforms (their value
 // is the platform number minus 1); added platforms are numbered from 100.
 constexpr short kFirstAlignment = 170, kLastAlignment = 179;

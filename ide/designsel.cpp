@@ -11,6 +11,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "engine/notation/attcodes.h"
 #include "engine/notation/tqitemref.h"
 #include "fields/flddrag.h"
 #include "fields/tqfruler.h"
@@ -94,7 +95,7 @@ namespace {
 
 // The inspector's rows of a selection's place: top, left, height, width,
 // and a report object's vertical place in its section.
-constexpr short kAttTop = 401, kAttLeft = 402, kAttHeight = 403, kAttWidth = 404, kAttReportTop = 1029;
+constexpr short kAttReportTop = 1029;
 
 // The selection has moved or been sized: the inspector shows its place
 // afresh, the height last and redrawn whatever it shows.
@@ -225,8 +226,6 @@ namespace {
 // the number just above every field's (16384 plus their place). A number
 // between the two sides is on neither.
 constexpr int16_t kFirstObjectNumber = tqwfld::kMostUdNumber + 2;
-// The inspector's row of the user field number.
-constexpr short kAttUserNumber = 440;
 
 bool isobject(int16_t number) { return number >= kFirstObjectNumber; }
 bool isfield(int16_t number) { return number >= 1 && number <= tqwfld::kMostUdNumber; }

@@ -4,12 +4,13 @@
 
 #include "core/iface/itemkinds.h"
 #include "core/value/fldval.h"
+#include "engine/notation/attcodes.h"
 #include "engine/notation/attnums.h"
 #include "engine/notation/tqiroot.h"
 
 namespace {
 constexpr short kRead = 0;
-constexpr short kAttSelf = 0, kAttName = 1, kAttType = 4, kAttLength = 6;
+constexpr short kAttSelf = 0, kAttType = 4, kAttLength = 6;
 constexpr short kFieldInfoFirst = 4, kFieldInfoLast = 6;
 constexpr int32_t kNameLength = 255;
 constexpr short kDocgenSubtype = itemkinds::kDocgenItem;

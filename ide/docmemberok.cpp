@@ -12,6 +12,7 @@
 #include "core/iface/locptype.h"
 #include "core/text/strxxx.h"
 #include "core/value/fldval.h"
+#include "engine/notation/attcodes.h"
 #include "engine/notation/attnums.h"
 #include "engine/notation/tqiroot.h"
 #include "engine/notation/tqitemref.h"
@@ -28,8 +29,6 @@
 
 namespace {
 
-constexpr short kAttUserInfo = 1091;
-constexpr short kAttName = 1;
 
 // The groups whose members are never, always or selectively documented.
 constexpr short kGroupAttributes = 27;

@@ -11,6 +11,7 @@
 #include "core/iface/itemkinds.h"
 #include "core/iface/locptype.h"
 #include "core/value/fldval.h"
+#include "engine/notation/attcodes.h"
 #include "engine/notation/tqitemref.h"
 #include "plugins/compmanager.h"
 #include "ide/docstate.h"
@@ -20,7 +21,7 @@ namespace {
 
 // The background objects' attributes: the object kind, and for a component
 // background object its component's text.
-constexpr short kAttBobjKind = 441, kAttComponentLibrary = 861, kAttComponentName = 862;
+constexpr short kAttBobjKind = 441;
 // The field types of component fields and objects.
 constexpr short kComponentField = 14, kComponentObject = 75;
 // The constants of the background-object kinds, and the component kind.

@@ -15,6 +15,7 @@
 #include "core/iface/locptype.h"
 #include "core/text/strxxx.h"
 #include "core/value/fldval.h"
+#include "engine/notation/attcodes.h"
 #include "engine/notation/attnums.h"
 #include "engine/notation/tqitemref.h"
 #include "ide/docfunctions.h"
@@ -35,7 +36,7 @@ constexpr short kDocGenRootProps[] = {63, 77, 89, 88, 64, 61, 1111, 62, 84, 86, 
 // (The second hash-variable family of other builds has no attribute here.)
 constexpr short kConstantsAnum = 71, kHashVars = 72, kSessions = 1010;
 // The events of an object, and the request that lists them.
-constexpr short kAttEvents = 956, kOpEventList = 50;
+constexpr short kOpEventList = 50;
 constexpr short kNoChildren[] = {76, 80, 83};
 constexpr short kCommonItems[] = {146, 147, 153, 156, 157};
 constexpr short kNotWalked[] = {65, 76, 80, 83, 127};

@@ -8,6 +8,7 @@
 
 #include "core/text/strxxx.h"
 #include "core/value/fldval.h"
+#include "engine/notation/attcodes.h"
 #include "engine/notation/shellclasssvc.h"
 #include "engine/notation/tqitemref.h"
 
@@ -15,7 +16,6 @@ namespace ebrowser {
 
 namespace {
 
-constexpr short kAttDataName = 443, kAttEvents = 956, kAttListName = 435;
 
 // An item as a value passed to the browser (a copy, the value's own).
 fldval itemvalue(tqitemref* item) {

@@ -10,6 +10,7 @@
 
 #include "core/util/keys.h"
 #include "engine/tqcfld.h"
+#include "fields/evcodes.h"
 #include "fields/fldevent.h"
 #include "fields/tqwfld.h"
 #include "platform/dlgdraw.h"
@@ -20,7 +21,6 @@ namespace {
 constexpr int32_t kButtonGap = 4;
 constexpr int32_t kButtonInset = 3;
 constexpr uint32_t kGreyText = 0x8C8C8C;
-constexpr int32_t kEvAfterClick = 116;
 
 bool tell(tqfld* field, int32_t what, int32_t line = 0) {
   expformfields* form = expformof(field);

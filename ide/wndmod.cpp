@@ -16,6 +16,7 @@
 #include "core/util/handle.h"
 #include "core/util/keys.h"
 #include "core/util/resources.h"
+#include "engine/notation/attcodes.h"
 #include "engine/notation/tqitemref.h"
 #include "fields/flddrag.h"
 #include "fields/tqfld.h"
@@ -963,8 +964,7 @@ bool tqfWndMod::localCommand(int32_t command) {
 }
 
 bool tqfWndMod::udAttrib(tqitemref* item, short a, short op, short sub, valpasstype& vp, fldval& result) {
-  constexpr short kAttName = 1, kAttGridShown = 418, kAttSnapMoves = 419, kAttSnapSizes = 420,
-                  kAttGridH = 421, kAttGridV = 422;
+  constexpr short kAttGridShown = 418, kAttSnapMoves = 419, kAttSnapSizes = 420;
   constexpr short kOpGet = 0, kOpAssign = 9, kOpCanAssign = 10;
   constexpr int16_t kClassRename = 70;
   const bool ours = a == kAttName || (a >= kAttGridShown && a <= kAttGridV);

@@ -7,6 +7,7 @@
 #include "core/data/rdeftype.h"
 #include "core/value/fldval.h"
 #include "engine/method/instfmt.h"
+#include "engine/notation/attcodes.h"
 #include "library/appfile.h"
 #include "engine/notation/valpass.h"
 #include "library/tqiappfmthooks.h"
@@ -20,9 +21,6 @@ constexpr short kHeadEditorData = 3;
 constexpr short kHeadEditor = 4;
 constexpr short kHeadColumns = 4;
 
-constexpr short kAttSelfContained = 921;
-constexpr short kAttEditor = 1012;
-constexpr short kAttEditorData = 1013;
 
 constexpr short kOpGet = 0;
 constexpr short kOpAssign = 9;

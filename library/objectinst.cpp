@@ -2,6 +2,7 @@
 // stored form, and the construction parameter they keep.
 
 #include "library/objectinst.h"
+#include "engine/notation/attcodes.h"
 #include "library/objectpools.h"
 
 #include <cstring>
@@ -32,10 +33,6 @@ namespace {
 
 // The attributes an object answers of its own.
 constexpr short kAttClass = 20;
-constexpr short kAttSelfContained = 921;
-constexpr short kAttEditorData = 1013;
-constexpr short kAttReference = 1132;
-constexpr short kAttMakeSchema = 996;
 
 // Whether the object class asks for its objects to run on copies of it.
 bool selfcontainedclass(const fmtref& cls) {

@@ -2,6 +2,7 @@
 // and their name and number.
 
 #include "library/tqiappfmtmember.h"
+#include "engine/notation/attcodes.h"
 #include "library/tqifilefmtindex.h"
 
 #include <cmath>
@@ -44,7 +45,6 @@ constexpr short kAttLines = 587;
 constexpr short kAttLineText = 444;
 // The description of the group's add methods.
 constexpr short kDescAddLine = 1918;
-constexpr short kAttGroup = 24;
 constexpr short kAttNumber = 25;
 // Method text that does not build: the text of 25208 names the reason.
 constexpr int32_t kErrMethodText = 25208;
@@ -584,7 +584,7 @@ bool tqiFilefmtindex::value1(short a, short b, short c, valpasstype& vp, fldval&
 
 template <>
 bool tqiWndFmtMenus::value1(short a, short b, short c, valpasstype& vp, fldval& result) {
-  constexpr short kAttMenuName = 444, kAttGroup = 24, kAttWindowMenus = 111;
+  constexpr short kAttMenuName = 444, kAttWindowMenus = 111;
   constexpr short kOpAssign = 9, kOpCanAssign = 10, kOpCanRun = 11;
   str255 name;
   if (c != 0 || !fmtref::isvalid(mRef) || !clsitem::wmenuname(mRef, mNumber, name))
@@ -629,8 +629,6 @@ namespace {
 // Attributes of a sort slot: its field, its four flags (bits 0 to 3 of
 // the flags column) and its four interval values, each in its column.
 constexpr short kAttSortField = 443;
-// The report class's group of sort fields.
-constexpr short kAttSortGroup = 532;
 constexpr short kAttFirstFlag = 540;   // descending, ignore case, new page, subtotals
 constexpr short kAttLastFlag = 543;
 constexpr short kAttFirstInterval = 544;

@@ -9,6 +9,7 @@
 
 #include "core/iface/locptype.h"
 #include "core/value/fldval.h"
+#include "engine/notation/attcodes.h"
 #include "engine/notation/attnums.h"
 #include "engine/notation/nottokens.h"
 #include "engine/notation/valpass.h"
@@ -33,7 +34,6 @@ constexpr short kKindQueryColumn = 83;
 constexpr short kAttSelf = 0;
 constexpr short kAttSelf2 = 19;
 constexpr short kAttMethods = 18;
-constexpr short kAttGroup = 24;
 constexpr short kOpCanRun = 11;
 
 // The further numbers of each object kind's table, after the common ones.

@@ -12,6 +12,7 @@
 #include "core/value/fldval.h"
 #include "engine/method/instfmt.h"
 #include "engine/method/seqnrec.h"
+#include "engine/notation/attcodes.h"
 #include "engine/notation/rootsvc.h"
 #include "engine/notation/valpass.h"
 #include "library/appfile.h"
@@ -26,10 +27,7 @@
 
 namespace {
 
-constexpr short kAttName = 1;
-constexpr short kAttDesc = 2;
 constexpr short kAttItself = 9;
-constexpr short kAttCanAssign = 10;
 constexpr short kAttClass = 20;
 constexpr short kAttOrder = 440;
 constexpr short kAttDefinitions = 492;

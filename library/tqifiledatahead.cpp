@@ -16,6 +16,7 @@
 #include "data/dmclient.h"
 #include "data/tqchan.h"
 #include "engine/method/datafiles.h"
+#include "engine/notation/attcodes.h"
 #include "engine/notation/attnums.h"
 #include "engine/notation/nottokens.h"
 #include "engine/notation/tqiappfile.h"
@@ -31,9 +32,7 @@
 
 namespace {
 
-constexpr short kAttName = 1;
 constexpr short kAttFile = 22;
-constexpr short kAttIdent = 25;
 constexpr short kAttDataMode = 580;
 constexpr short kAttDataFile = 585;
 constexpr short kAttSlot = 586;

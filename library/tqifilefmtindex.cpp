@@ -11,6 +11,7 @@
 #include "core/iface/locptype.h"
 #include "core/text/strxxx.h"
 #include "core/value/fldval.h"
+#include "engine/notation/attcodes.h"
 #include "engine/notation/attnums.h"
 #include "engine/notation/group1.h"
 #include "engine/notation/nottokens.h"
@@ -26,20 +27,12 @@ using namespace groupops;
 
 namespace {
 
-constexpr short kAttName = 1;
-constexpr short kAttDesc = 2;
-constexpr short kAttAssign = 9;
-constexpr short kAttCanAssign = 10;
-constexpr short kAttCanDo = 11;
 constexpr short kAttDefinition = 19;
-constexpr short kAttGroup = 24;
-constexpr short kAttIdent = 25;
 constexpr short kAttField = 443;
 constexpr short kAttFlag = 453;
 constexpr short kAttUnique = 590;
 constexpr short kAttSinglePart = 591;
 constexpr short kAttParts = 592;
-constexpr short kAttIndex = 595;
 constexpr short kAttLength = 596;
 constexpr short kAttIndexes = 581;
 constexpr short kItemrefSubtype = 9;

@@ -13,6 +13,7 @@
 #include "core/data/qlist.h"
 #include "core/iface/calcsvc.h"
 #include "core/iface/locptype.h"
+#include "engine/notation/attcodes.h"
 #include "engine/notation/tqitemref.h"
 #include "engine/notation/valpass.h"
 #include "core/text/strxxx.h"
@@ -140,19 +141,12 @@ void namefromtext(appfmt& fmt, short n, fldval& v) {
 using linerecord = std::function<crbtype*()>;
 
 // Attributes of a menu line besides its name.
-constexpr short kAttName = 1;
 constexpr short kAttCopy = 9;
 constexpr short kAttNumber = 440;
-constexpr short kAttText = 444;
-constexpr short kAttEnabled = 506;
-constexpr short kAttChecked = 571;
 constexpr short kOpGet = 0;
 constexpr short kOpAssign = 9;
 constexpr short kOpCanAssign = 10;
 constexpr short kOpEventList = 50;
-constexpr short kAttEvents = 956;
-constexpr short kAttUserInfo = 1091;
-constexpr short kAttDesigner = 1035;
 
 class classlines : public classobjects {
  public:

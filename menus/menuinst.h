@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 
+#include "fields/evcodes.h"
 #include "library/instance.h"
 #include "menus/qmenu.h"
 
@@ -160,5 +161,5 @@ class menuinst : public appinst {
 
 // The event code a chosen line sends, and the event parameter that holds
 // the line number.
-inline constexpr int32_t kEvMenuClick = 5;
+inline constexpr int32_t kEvMenuClick = kEvClick;
 inline constexpr short kEvParmMenuLine = 21;

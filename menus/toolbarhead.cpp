@@ -8,6 +8,7 @@
 #include "core/data/crbtype.h"
 #include "core/text/strxxx.h"
 #include "core/value/fldval.h"
+#include "engine/notation/attcodes.h"
 #include "engine/notation/tqitemref.h"
 #include "engine/notation/valpass.h"
 #include "library/appfmt.h"
@@ -25,8 +26,6 @@ constexpr short kOpCanAssign = 10;
 constexpr short kAttDraggable = 231;
 constexpr short kAttResizable = 236;
 constexpr short kAttOwner = 271;
-constexpr short kAttTitle = 400;
-constexpr short kAttAccess = 575;
 
 // The head column of attribute a, 0 for none.
 short headcolumn(short a) {

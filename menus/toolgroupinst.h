@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "fields/evcodes.h"
 #include "library/instance.h"
 
 class appfmt;
@@ -199,4 +200,4 @@ inline constexpr int32_t kToolBoxLeast = 40, kToolBoxMost = 450, kToolBoxDefault
 inline bool toolchooses(int32_t type) { return type >= kToolList && type <= kToolPatternPicker; }
 
 // The event code a clicked tool sends.
-inline constexpr int32_t kEvToolClick = 5;
+inline constexpr int32_t kEvToolClick = kEvClick;

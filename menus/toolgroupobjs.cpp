@@ -13,6 +13,7 @@
 #include "core/iface/locptype.h"
 #include "core/text/strxxx.h"
 #include "core/value/fldval.h"
+#include "engine/notation/attcodes.h"
 #include "engine/notation/attnums.h"
 #include "engine/notation/groupitem.h"
 #include "engine/notation/group1.h"
@@ -43,23 +44,14 @@ constexpr short kOpAssign = 9;
 constexpr short kOpCanAssign = 10;
 constexpr short kOpCanDo = 11;
 
-constexpr short kAttName = 1;
 constexpr short kAttCopy = 9;
 constexpr short kAttCopyNoted = 10;
-constexpr short kAttIdent = 25;
 constexpr short kAttTools = 151;
 constexpr short kAttDock = 233;
 constexpr short kAttDockToo = 264;
 constexpr short kAttHideInactive = 450;
 constexpr short kDescHideInactive = 1982;
-constexpr short kAttIcon = 250;
-constexpr short kAttTooltip = 262;
-constexpr short kAttWidth = 404;
 constexpr short kAttType = 441;
-constexpr short kAttText = 444;
-constexpr short kAttEnabled = 506;
-constexpr short kAttChecked = 571;
-constexpr short kAttAccess = 575;
 constexpr short kAttFieldName = 443;
 constexpr short kAttTextPlatforms = 1105;
 // Attributes above this one may be methods of the tool.

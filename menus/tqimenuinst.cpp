@@ -10,6 +10,7 @@
 #include "core/iface/locptype.h"
 #include "core/text/strxxx.h"
 #include "core/value/fldval.h"
+#include "engine/notation/attcodes.h"
 #include "engine/notation/groupitem.h"
 #include "engine/notation/attnums.h"
 #include "engine/notation/group1.h"
@@ -31,13 +32,9 @@
 
 namespace {
 
-constexpr short kAttIdent = 25;
 constexpr short kAttLines = 151;
-constexpr short kAttTitle = 400;
 constexpr short kAttPosition = 440;
 constexpr short kAttInstalled = 450;
-constexpr short kAttEnabled = 506;
-constexpr short kAttAccess = 575;
 constexpr short kAttDeferred = 1158;
 // The numbers a menu item answers besides an instance's.
 constexpr short kMenuAnums[] = {kAttPosition, kAttTitle, kAttEnabled, kAttLines, kAttInstalled, kAttAccess, 578, 759,
@@ -47,12 +44,8 @@ constexpr short kOpGet = 0;
 constexpr short kOpAssign = 9;
 constexpr short kOpCanAssign = 10;
 
-constexpr short kAttName = 1;
-constexpr short kAttText = 444;
-constexpr short kAttChecked = 571;
 constexpr short kAttCascadeMenu = 572;
 constexpr short kAttCopyLine = 9;
-constexpr short kAttCascade = 574;
 // The numbers a line item answers besides the common ones.
 constexpr short kLineAnums[] = {kAttPosition, kAttText, kAttEnabled, kAttChecked, 576, 577, 467, kAttCascade,
                                 kAttAccess, 578, 759, kAttCascadeMenu, 250, 900, 901, 984};
@@ -201,7 +194,6 @@ bool tqiMenuinst::value1(short a, short b, short c, valpasstype& vp, fldval& res
 
 namespace {
 constexpr short kAttMenusOfWindow = 111;
-constexpr short kAttGroup = 24;
 constexpr short kAttBarPosition = 440;
 constexpr short kOpCanRun = 11;
 }  // namespace

@@ -8,6 +8,7 @@
 
 #include "core/iface/locptype.h"
 #include "core/value/fldval.h"
+#include "engine/notation/attcodes.h"
 #include "engine/notation/attnums.h"
 #include "engine/notation/groupitem.h"
 #include "engine/notation/group1.h"
@@ -22,11 +23,8 @@
 
 namespace {
 constexpr short kAttItem = 0;
-constexpr short kAttName = 1;
 constexpr short kAttContainer = 19;
 constexpr short kAttClass = 20;
-constexpr short kAttGroup = 24;
-constexpr short kAttIdent = 25;
 constexpr short kAttTools = 151;
 constexpr short kAttMethods = 153;
 constexpr short kOpGet = 0;

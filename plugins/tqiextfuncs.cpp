@@ -12,6 +12,7 @@
 #include "core/text/machine.h"
 #include "core/text/strxxx.h"
 #include "core/value/fldval.h"
+#include "engine/notation/attcodes.h"
 #include "engine/notation/attnums.h"
 #include "engine/notation/group1.h"
 #include "engine/notation/tqiroot.h"
@@ -36,8 +37,6 @@ constexpr int kFuncsTableSize = 1 + attnums::kCommonCount + 1 + 1;
 constexpr int kObjTableSize = 1 + attnums::kCommonCount + 4 + 1;
 
 constexpr short kAttItself = 0;
-constexpr short kAttName = 1;
-constexpr short kAttGroup = 24;
 constexpr short kAttId = 25;
 constexpr short kAttNewPool = 982;
 // Attribute numbers above this one may be functions of a library.

@@ -10,6 +10,7 @@
 #include "core/data/finfotype.h"
 #include "core/data/rdeftype.h"
 #include "core/value/fldval.h"
+#include "engine/notation/attcodes.h"
 #include "engine/tstack.h"
 #include "library/appfile.h"
 #include "library/wsindex.h"
@@ -32,7 +33,6 @@ constexpr int32_t kResReservedPrefix = 849;
 constexpr short kAttTotalLimit = 945;
 constexpr short kAttIdleLimit = 946;
 constexpr short kAttMostUsers = 947;
-constexpr short kAttEditor = 1012;
 constexpr short kAttExplicitSend = 1145;
 constexpr short kAttWebService = 1161;
 constexpr short kOpGet = 0;

@@ -11,6 +11,7 @@
 #include "core/data/lsttype.h"
 #include "core/iface/locptype.h"
 #include "core/value/fldval.h"
+#include "engine/notation/attcodes.h"
 #include "engine/notation/attnums.h"
 #include "engine/notation/group1.h"
 #include "engine/notation/valpass.h"
@@ -33,19 +34,13 @@ constexpr short kOpCanAssign = 10;
 constexpr short kOpCanGroup = 11;
 
 constexpr short kAttItem = 0;
-constexpr short kAttName = 1;
-constexpr short kAttGroup = 24;
-constexpr short kAttIdent = 25;
 constexpr short kAttClose = 323;
 constexpr short kAttCanClose = 324;
-constexpr short kAttRedraw = 327;
 constexpr short kAttPosition = 440;
 constexpr short kAttFieldType = 441;
 constexpr short kAttComponentLib = 861;
 constexpr short kAttComponentCtrl = 862;
-constexpr short kAttSendData = 132;
 constexpr short kAttCurField = 959;
-constexpr short kAttShowMessage = 960;
 constexpr short kAttOpenURL = 964;
 constexpr short kAttTestWindow = 1136;
 constexpr short kDescSendData = 2001;

@@ -12,6 +12,7 @@
 #include "core/util/fldfnxn.h"
 #include "core/value/fldval.h"
 #include "engine/method/instfmt.h"
+#include "engine/notation/attcodes.h"
 #include "engine/notation/attnums.h"
 #include "engine/notation/tqiroot.h"
 #include "engine/notation/tqivar.h"
@@ -25,8 +26,6 @@
 namespace {
 
 constexpr short kAttItem = 0;
-constexpr short kAttGroup = 24;
-constexpr short kAttFindName = 40;
 constexpr short kAttFirstWindow = 76;
 constexpr short kAttWebServer = 1161;
 constexpr short kOpGet = 0;

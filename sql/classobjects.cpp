@@ -12,6 +12,7 @@
 
 #include "core/data/finfotype.h"
 #include "core/iface/locptype.h"
+#include "engine/notation/attcodes.h"
 #include "engine/notation/tqitemref.h"
 #include "core/text/strxxx.h"
 #include "core/util/handle.h"
@@ -304,11 +305,8 @@ constexpr int32_t kFirstColumnIdent = 32001;
 
 // Column attributes: the name, the description, the common attribute 10,
 // the column number, and the type, subtype and length.
-constexpr short kAttName = 1;
-constexpr short kAttDesc = 2;
 constexpr short kAttTen = 10;
 constexpr short kAttNumber = 440;
-constexpr short kAttUserInfo = 1091;
 constexpr short kAttCopyFrom = 9;
 constexpr short kAttPrimaryKey = 368;
 constexpr short kAttNoNulls = 603;

@@ -27,6 +27,7 @@
 #include "core/text/number.h"
 #include "core/text/strxxx.h"
 #include "engine/calc/tokens.h"
+#include "engine/notation/attcodes.h"
 #include "engine/notation/attnums.h"
 #include "engine/notation/nottokens.h"
 #include "webclient/twexapi.h"
@@ -154,7 +155,7 @@ constexpr int32_t kAttInstance = 77, kAttInstanceItem = 28, kAttTask = 79, kAttO
 // The message kind of a method of the form.
 constexpr int16_t kKindForm = 77;
 // The form item's methods the client answers itself.
-constexpr int32_t kAttRedraw = 327, kAttSetCurField = 959, kAttShowMessage = 960, kAttOpenUrl = 964;
+constexpr int32_t kAttSetCurField = 959, kAttOpenUrl = 964;
 // Attribute numbers lie below this.
 constexpr short kLastAttribute = 4000;
 

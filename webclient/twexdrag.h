@@ -10,13 +10,16 @@
 #include <cstdint>
 #include <string>
 
+#include "fields/fldevent.h"
+
 class FLDdragDrop;
 class tTWEXform;
 class tTWEXobj;
 
 namespace twexdrag {
 
-inline constexpr int32_t kEvDragStart = 13, kEvCanDrop = 51, kEvWillDrop = 50, kEvDrop = 18, kEvDragEnd = 83;
+using ::kEvCanDrop, ::kEvDragStart, ::kEvDrop, ::kEvWillDrop;
+inline constexpr int32_t kEvDragEnd = 83;
 // The state bits of a drag: the target changed or refused, the target is
 // new, the image shows, the target is highlighted, the mouse moved, the
 // right button ended it, it has finished.

@@ -21,6 +21,7 @@
 #include "core/iface/locptype.h"
 #include "core/util/keys.h"
 #include "core/value/fldval.h"
+#include "engine/notation/attcodes.h"
 #include "platform/fonts.h"
 #include "platform/hwnd.h"
 #include "platform/oswindow.h"
@@ -148,8 +149,7 @@ uint8_t webUdAttrib(HWNDstruct* window, const locptype*, int16_t attnum, int16_t
   tTWEXobj* obj = ext ? ext->object() : nullptr;
   if (!obj) return 0;
   constexpr int16_t kRead = 0;
-  constexpr int16_t kAttEnabled = 506, kAttActive = 514, kAttForeColour = 464, kAttBackColour = 416,
-                    kAttTextColour = 721;
+  constexpr int16_t kAttForeColour = 464, kAttBackColour = 416, kAttTextColour = 721;
   int64_t* colour = attnum == kAttForeColour   ? &obj->look.foreColour
                     : attnum == kAttBackColour ? &obj->look.backColour
                     : attnum == kAttTextColour ? &obj->look.textColour

@@ -18,6 +18,7 @@
 #include "core/text/strxxx.h"
 #include "core/util/fldfnxn.h"
 #include "core/util/handle.h"
+#include "engine/notation/attcodes.h"
 #include "fields/stdfields.h"
 #include "fields/tqfpush.h"
 #include "library/appfmt.h"
@@ -34,14 +35,10 @@ constexpr int32_t kFormMargin = 16;
 // The ivar description list: 1 name, 2 level, 3 type, 6 number in level.
 constexpr short kVarName = 1, kVarLevel = 2, kVarType = 3, kVarSubtype = 4, kVarNumberInLevel = 6;
 // Attributes the client keeps in its own members.
-// The attribute numbers of $text, $visible and $enabled.
-constexpr int32_t kAttText = 444, kAttVisible = 446, kAttEnabled = 506;
-// The attribute number of $tooltip.
-constexpr int32_t kAttTooltip = 262;
 // The attribute number of a page pane's current page, and of its scroll
 // bars and positions (horizontal, vertical).
 constexpr int32_t kAttCurrentPage = 865;
-constexpr int32_t kAttHScrollBar = 409, kAttVScrollBar = 410, kAttHScrollPos = 498, kAttVScrollPos = 499;
+constexpr int32_t kAttHScrollBar = 409, kAttVScrollBar = 410;
 // The field type of page panes, and the columns of their row (object row
 // column 3): the pages (a list, a line a page) and the idents of the
 // objects shown in every page (4 bytes each, most significant first).
@@ -52,13 +49,11 @@ constexpr short kPaneRowFlags = 1, kPaneRowPages = 8, kPaneRowAllPages = 10;
 constexpr int32_t kMethodAllPages = 936, kMethodPage = 937;
 // The attribute numbers of drag and drop: drag mode, the settings of
 // what an object takes, drag range and drag icon.
-constexpr int32_t kAttDragMode = 508, kAttDropSettings = 509, kAttDragRange = 548, kAttDragIcon = 549;
+constexpr int32_t kAttDropSettings = 509, kAttDragRange = 548;
 // The object row's drag icon.
 constexpr short kObjDragIcon = 48;
 // The object row's no-drop and drop cursors.
 constexpr short kObjNoDropCursor = 54, kObjDropCursor = 55;
-// The attribute number of $fieldstyle.
-constexpr int32_t kAttFieldStyle = 887;
 constexpr int32_t kVarGroupInstance = 126;
 constexpr int32_t kMaxObjects = 8192;
 

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "fields/evcodes.h"
 #include "platform/ostext.h"
 #include "webclient/twexdrag.h"
 #include "webclient/twexextobj.h"
@@ -18,7 +19,6 @@
 
 namespace {
 // The click event of a field (the field events' numbering).
-constexpr int32_t kEvClick = 5;
 constexpr int32_t kLeftButtonDown = 513, kLeftButtonUp = 514, kLeftButtonDouble = 515, kRightButtonDown = 516,
                   kMouseMove = 512;
 // The key record's kinds: a platform character or a virtual key, and

@@ -16,6 +16,7 @@
 #include "core/util/fldfnxn.h"
 #include "core/value/fldval.h"
 #include "engine/edmode.h"
+#include "engine/notation/attcodes.h"
 #include "engine/notation/attnums.h"
 #include "engine/notation/tqitemref.h"
 #include "engine/notation/valpass.h"
@@ -73,17 +74,14 @@ constexpr unsigned kMsgTextSpecChanged = 1029, kMsgMovedToParent = 1077;
 constexpr int32_t kBorderEdgeless11 = 11, kBorderEdgeless35 = 35;
 
 // Notation attributes.
-constexpr short kAttName = 1;
-constexpr short kAttFieldsGroup = 151, kAttBackGroup = 152, kAttRedraw = 327;
-constexpr short kAttDataName = 443, kAttParms = 444, kAttParms2 = 579;
+constexpr short kAttFieldsGroup = 151, kAttBackGroup = 152;
+constexpr short kAttParms = 444, kAttParms2 = 579;
 constexpr short kAttTransparent = 536, kAttClass = 539;
 constexpr short kAttKeepInstances = 1042, kAttKeepSize = 1087, kAttInstance = 1094;
-constexpr short kAttHScroll = 409, kAttVScroll = 410, kAttHScrollPos = 498, kAttVScrollPos = 499;
-constexpr short kAttBorderKind = 494;
 constexpr short kAttBackColour = 416, kAttPattern = 417, kAttForeColour = 464, kAttPen = 469;
-constexpr short kAttBorderColour = 720, kAttBackTheme = 1019;
+constexpr short kAttBorderColour = 720;
 // The text settings its fields that follow its text take from it too.
-constexpr short kAttFont = 465, kAttFontSize = 466, kAttTextStyle = 467, kAttTextColour = 721;
+constexpr short kAttFont = 465, kAttTextColour = 721;
 // What a transparent subwindow cannot take: scroll bars, border, colours
 // and pattern.
 constexpr short kOpaqueOnly[] = {kAttHScroll,    kAttVScroll, kAttHScrollPos, kAttVScrollPos, kAttBorderKind,

@@ -3,6 +3,7 @@
 // handler walk of their events, and the answers the field installs for
 // the method engine.
 
+#include "fields/evcodes.h"
 #include "windows/tqfwrfmt.h"
 
 #include <algorithm>
@@ -815,7 +816,7 @@ tqfld* tqfWrfmt::getNotationField(tqitemref* item) {
 namespace {
 // Whether a field takes being made current is asked as for event 114; the
 // event that makes it current carries 3 (its method may run).
-constexpr int32_t kEvMakeCurrent = 114, kSetCurrentByItem = 3;
+constexpr int32_t kSetCurrentByItem = 3;
 }  // namespace
 
 bool tqfWrfmt::makecurrent(tqitemref* item) {

@@ -2,6 +2,7 @@
 // unique number and field number), and the notation and attributes of
 // the fields it holds.
 
+#include "engine/notation/attcodes.h"
 #include "windows/tqfwrfmt.h"
 
 #include <algorithm>
@@ -84,9 +85,7 @@ namespace {
 // can); the attributes up to 59 are common to every item and never a
 // class's own.
 constexpr short kAttWhole = 9;
-constexpr short kAttCanAssign = 10;
 constexpr short kLastCommonAttribute = 59;
-constexpr short kAttRedraw = 327;
 constexpr short kAttContainer = 473;
 
 }  // namespace

@@ -5,6 +5,7 @@
 // (the fields' event handlers and default actions, redrawing the fields
 // that show a field or variable) in tqfwrevents.cpp.
 
+#include "fields/evcodes.h"
 #include "windows/tqfwrfmt.h"
 
 #include <algorithm>
@@ -771,7 +772,7 @@ bool tqfWrfmt::mouse(HWNDstruct* hwnd, unsigned msg, qkey* key, qpoint* point, u
   const bool own = hwnd != nullptr && hwnd == this->hwnd();
   if (!own || !isActive() || isReadOnly() || (state(2) & kState2Design))
     return tqwfld::mouse(hwnd, msg, key, point, mayRunMethods);
-  constexpr int32_t kEvFieldClick = 5, kEvFieldDoubleClick = 6;
+  constexpr int32_t kEvFieldClick = kEvClick, kEvFieldDoubleClick = 6;
   const qkey k = key ? *key : makekey();
   switch (msg) {
     case kWMlButtonDown:

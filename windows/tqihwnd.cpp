@@ -4,6 +4,7 @@
 #include "windows/tqihwnd.h"
 
 #include "core/value/fldval.h"
+#include "engine/notation/attcodes.h"
 #include "engine/notation/attnums.h"
 #include "fields/fldevent.h"
 #include "library/instance.h"
@@ -13,7 +14,6 @@
 
 namespace {
 
-constexpr short kAttTop = 401, kAttLeft = 402, kAttHeight = 403, kAttWidth = 404;
 constexpr short kAttClientLeft = 589, kAttClientTop = 593, kAttClientWidth = 594, kAttClientHeight = 608;
 constexpr short kOpGet = 0, kOpAssign = 9, kOpCanAssign = 10;
 // The screen's reserved strips at the top and at the left.

@@ -8,6 +8,7 @@
 #include "core/iface/appsvc.h"
 #include "core/iface/locptype.h"
 #include "core/text/strxxx.h"
+#include "engine/notation/attcodes.h"
 #include "engine/notation/attnums.h"
 #include "engine/notation/group1.h"
 #include "engine/notation/valpass.h"
@@ -32,7 +33,6 @@ constexpr short kBackGroup = 152;
 
 // The group of fields of a window or container.
 constexpr short kFieldsGroup = 151;
-constexpr short kAttName = 1;
 // The attribute an item names the current instance by.
 constexpr short kAttCurrentInstance = 77;
 
@@ -286,11 +286,6 @@ bool tqiWndopenobj::isequal(const locptype&, tqitemref* other) {
   return obj != nullptr && obj->mWindow == mWindow && obj->mWindowUnique == mWindowUnique &&
          obj->mField == mField && obj->mFieldUnique == mFieldUnique;
 }
-
-namespace {
-// A field's frame window and own window.
-constexpr short kAttFrameWindow = 584, kAttFieldWindow = 597;
-}  // namespace
 
 bool tqiWndopenobj::currentassign(bool current, short a, short b, short c, valpasstype& vp, tqitemref& item,
                                   fldval& result) {

@@ -16,6 +16,7 @@
 #include "core/iface/calcsvc.h"
 #include "core/iface/dmc.h"
 #include "core/iface/locptype.h"
+#include "engine/notation/attcodes.h"
 #include "engine/notation/tqitemref.h"
 #include "core/iface/tqtrans.h"
 #include "core/text/strxxx.h"
@@ -61,24 +62,17 @@ constexpr short kTitleCalc = 1;
 
 // The attributes.
 constexpr short kAttClassData = 154;
-constexpr short kAttTitle = 400;
-constexpr short kAttTop = 401;
-constexpr short kAttLeft = 402;
-constexpr short kAttHeight = 403;
-constexpr short kAttWidth = 404;
 constexpr short kAttMinimised = 427;
 constexpr short kAttStartField = 430;
-constexpr short kAttVisible = 446;
 constexpr short kAttShow = 821;
 constexpr short kAttMinimise = 822;
 constexpr short kAttMaximise = 823;
 constexpr short kAttMaximised = 1151;
 constexpr short kAttStatusBar = 804;
-constexpr short kAttRedraw = 327;
-constexpr short kAttEventMethod = 104, kAttInheritedOrder = 434, kAttFloat = 470, kAttDragSettings = 509;
-constexpr short kAttFrameWindow = 584, kAttClientWindow = 597, kAttPlatformWindow = 906;
+constexpr short kAttEventMethod = 104, kAttInheritedOrder = 434, kAttDragSettings = 509;
+constexpr short kAttClientWindow = 597, kAttPlatformWindow = 906;
 constexpr short kAttMenuBarEdge = 654, kAttToolbarEdge = 655, kAttStatusBarEdge = 656;
-constexpr short kAttMinimiseIcon = 805, kAttMenuBar = 811, kAttToolbarPos = 812, kAttToolbarClass = 813;
+constexpr short kAttMinimiseIcon = 805, kAttToolbarPos = 812, kAttToolbarClass = 813;
 constexpr short kAttMenuBarStyle = 899, kAttUseSheets = 1092, kAttStatusBarPos = 1100;
 constexpr short kAttDrawer = 1121, kAttSheet = 1122;
 constexpr short kAttFlagA = 411, kAttFlagB = 412, kAttFlagD = 413, kAttNotFlagC = 414, kAttClassOption = 415;
@@ -99,9 +93,6 @@ constexpr int32_t kToolbarFirstOption = 0x80, kToolbarSecondOption = 0x40, kTool
 // The window's shown and hidden events (of a drawer shown by notation).
 constexpr int32_t kEvWindowShown = 53, kEvWindowHidden = 52;
 constexpr short kAttKind = 405, kAttEnterDataFixed = 425, kAttModeless = 431;
-// The scroll bars and their positions, answered as a field's; a floating
-// window has none: it reads none (and position 0) and takes none.
-constexpr short kAttHScroll = 409, kAttVScroll = 410, kAttHScrollPos = 498, kAttVScrollPos = 499;
 // Two attributes a window takes without giving a value: the value asked
 // with stays as it came.
 constexpr short kAttNoValueFirst = 428, kAttNoValueSecond = 429;
@@ -111,8 +102,7 @@ constexpr short kAttRemoteForm = 1137;
 // The look and helps a window answers as any field does: its colours,
 // pattern and background theme, its skin, its help id and context menu,
 // and its border.
-constexpr short kAttFieldBack = 416, kAttFieldPattern = 417, kAttFieldFore = 464, kAttHelpId = 759,
-                kAttContextMenu = 760, kAttBackTheme = 1019, kAttSkin = 1054, kAttSkinMode = 1055;
+constexpr short kAttFieldBack = 416, kAttFieldPattern = 417, kAttFieldFore = 464;
 constexpr short kAttBorderStyle = 494;
 // The style bits the window's own attributes read, and the kind
 // constants.

@@ -13,6 +13,7 @@
 #include "core/data/crbtype.h"
 #include "core/iface/locptype.h"
 #include "core/value/fldval.h"
+#include "engine/notation/attcodes.h"
 #include "engine/notation/tqitemref.h"
 #include "fields/tqfld.h"
 #include "library/appfmt.h"
@@ -66,7 +67,6 @@ using wrrec::kComponentType;
 constexpr int32_t kPictureType = 6;
 
 // Attributes of a record besides its name and ident.
-constexpr short kAttName = 1;
 // A name a record cannot take: longer than it keeps.
 constexpr int16_t kErrBadName = 1546;
 constexpr short kAttNumber = 440;
@@ -74,14 +74,9 @@ constexpr short kAttType = 441;
 constexpr short kAttIsBack = 442;
 constexpr short kAttData = 443;
 // The field style a record takes (by name), kept by number in column 47.
-constexpr short kAttFieldStyle = 887;
 constexpr short kObjFieldStyle = 47;
 // The data name of an object record.
 constexpr short kObjData = 9;
-constexpr short kAttTop = 401;
-constexpr short kAttLeft = 402;
-constexpr short kAttHeight = 403;
-constexpr short kAttWidth = 404;
 constexpr short kOpGet = 0;
 constexpr short kOpAssign = 9;
 constexpr short kOpCanAssign = 10;
@@ -106,14 +101,13 @@ constexpr int32_t kBackObjectField = 19;
 // drag icon (549), a picture's entry name (931, pictures only, at most 15
 // characters), the group (722: the ident of another record, or none) and
 // the lock (723).
-constexpr short kAttAutoTab = 519, kAttDragIcon = 549, kAttPictureName = 931, kAttGroupOf = 722, kAttLocked = 723;
+constexpr short kAttPictureName = 931, kAttGroupOf = 722;
 
 constexpr int32_t kHeadedList = 30, kTreeList = 20, kStringGrid = 21, kDataGrid = 26, kTabStrip = 18,
                   kIconArray = 25, kCheckList = 22, kEntryType = 0, kPictureField = 6;
 
 constexpr uint32_t b(int n) { return 1u << n; }
 
-constexpr short kAttTooltip = 262, kAttClassName = 539;
 
 // Where a record sits and what it is: the item of the record that holds
 // it (473: none when it sits in the window itself, as a report's records
@@ -122,8 +116,7 @@ constexpr short kAttTooltip = 262, kAttClassName = 539;
 // two lines (518: in a window high enough for two lines of its font, in a
 // report not of the one line of height -1); 10 reads true, and 754 cannot
 // be assigned.
-constexpr short kAttSelfTrue = 10, kAttNoAssign = 754, kAttTwoLines = 518, kAttContainerItem = 473,
-                kAttGridPart = 472, kAttGridColumn = 291;
+constexpr short kAttSelfTrue = 10, kAttNoAssign = 754, kAttGridColumn = 291;
 constexpr short kFirstGridPart = 360, kLastGridPart = 364;
 
 constexpr short kAttColumnNames = 366, kAttTabTexts = 831, kAttObjectText = 444;

@@ -22,6 +22,7 @@
 #include "core/iface/appsvc.h"
 #include "core/iface/dmc.h"
 #include "core/iface/locptype.h"
+#include "engine/notation/attcodes.h"
 #include "engine/notation/tqitemref.h"
 #include "core/text/strxxx.h"
 #include "core/util/fldfnxn.h"
@@ -360,7 +361,7 @@ constexpr valueatt kValueAtts[] = {
     {417, kAttPattern, 20},    {469, kAttLine, 19},       {466, kAttSize, 16},          {467, kAttStyle, 17},
     {470, kAttEdgeFloat, 21},
 };
-constexpr short kAttPatternValue = 417, kAttPen = 469, kAttFontSize = 466, kAttTextStyle = 467, kAttFloat = 470;
+constexpr short kAttPatternValue = 417, kAttPen = 469;
 constexpr int32_t kMostPattern = 15, kMostPen = 16, kMostFontSize = 255, kMostTextStyle = 31;
 constexpr short kFirstStyleConstant = 160, kLastStyleConstant = 163;
 // A record locked against changes of its look: second flag word bit 6.
@@ -464,8 +465,7 @@ bool valueattrib(tqitemref* item, const fmtref& cls, short number, bool window, 
 
 // The font (465), justification (468), style constant (460), border or
 // button style (494, 538) and tab value (250) of object records.
-constexpr short kAttFontNumber = 465, kAttJustify = 468, kAttStyleConst = 460,
-                kAttBorderStyle = 494, kAttButtonStyle = 538, kAttTabValue = 250;
+constexpr short kAttJustify = 468, kAttStyleConst = 460, kAttBorderStyle = 494, kAttTabValue = 250;
 // Operations: the choices, and the font's name.
 constexpr short kOpFontName = 690;
 constexpr short kObjJustify = 18, kObjStyleConst = 10, kObjBorderStyle = 42, kObjTabValue = 43;
@@ -697,7 +697,6 @@ bool columnattrib(tqitemref* item, const fmtref& cls, short number, short a, sho
 // shows and takes only the values it can show.
 bool userinfo(tqitemref* item, const fmtref& cls, short number, short a, short b, short c, valpasstype& vp,
               fldval& result) {
-  constexpr short kAttUserInfo = 1091;
   if (a != kAttUserInfo || c != 0 || (b != kOpGet && b != kOpAssign && b != kOpCanAssign)) return false;
   classholder h(cls);
   if (h.get() == nullptr) return false;

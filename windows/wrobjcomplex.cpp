@@ -22,6 +22,7 @@
 #include "core/iface/appsvc.h"
 #include "core/iface/dmc.h"
 #include "core/iface/locptype.h"
+#include "engine/notation/attcodes.h"
 #include "engine/notation/tqitemref.h"
 #include "core/text/strxxx.h"
 #include "core/util/fldfnxn.h"
@@ -69,7 +70,6 @@ namespace wrobjattr {
 // marks the grid's row (its column 11) as having definitions. A setting of
 // a column without a line reads 0 (texts are refused) and an assignment
 // to it stores nothing.
-constexpr short kAttDesignColumn = 1005;
 struct gridcolumnatt {
   short attnum;
   short column;
@@ -237,7 +237,7 @@ bool gridcolumnattrib(tqitemref* item, const fmtref& cls, short number, short a,
 // parameters (operation 50). Read or assigned as a value only a remote
 // form's component records have it: the events the object sends its
 // methods, kept with the component's values.
-constexpr short kAttEvents = 956, kOpEventList = 50;
+constexpr short kOpEventList = 50;
 
 bool eventsattrib(tqitemref* item, const fmtref& cls, short number, short a, short b, short c, valpasstype& vp,
                   fldval& result) {
@@ -310,7 +310,7 @@ bool componentnumberattrib(tqitemref* item, const fmtref& cls, short number, sho
 
 // A record's designer property (1035), kept in its column 61 as a class
 // keeps its own in its header: only classes of the designer kind hold it.
-constexpr short kAttDesigner = 1035, kObjDesigner = 61;
+constexpr short kObjDesigner = 61;
 
 bool designerattrib(tqitemref* item, const fmtref& cls, short number, short a, short b, short c, valpasstype& vp,
                     fldval& result) {
@@ -486,8 +486,7 @@ bool wholeattrib(tqitemref* item, const fmtref& cls, short number, short a, shor
 // holder an item.
 constexpr short kOpType = 4, kOpSubtype = 5, kOpLength = 6, kOpKind = 30;
 constexpr int32_t kDataNameLength = 255, kTextLength = 100000000;
-constexpr short kAttListName = 435, kAttListData = 432, kAttCalculation = 436, kAttFieldText = 579,
-                kAttPictureData = 445, kAttPrintIf = 1065;
+constexpr short kAttCalculation = 436, kAttPictureData = 445;
 
 bool typeattrib(const fmtref& cls, short number, short a, short b, short c, fldval& result) {
   if (c != 0 || (b != kOpType && b != kOpSubtype && b != kOpLength && b != kOpKind)) return false;

@@ -22,6 +22,7 @@
 #include "core/iface/appsvc.h"
 #include "core/iface/dmc.h"
 #include "core/iface/locptype.h"
+#include "engine/notation/attcodes.h"
 #include "engine/notation/tqitemref.h"
 #include "core/text/strxxx.h"
 #include "core/util/fldfnxn.h"
@@ -89,12 +90,8 @@ constexpr short kHeadedFlags = 3, kTreeFlags = 15, kGridFlags = 14;
 // of the background objects.
 constexpr short kAttBackObjectKind = 433;
 constexpr short kFirstBackKind = 116, kLastBackKind = 121, kOtherBackKind = 127;
-// The name of a record's context menu, one of the library's menu classes.
-constexpr short kAttContextMenu = 760;
-// The names of an external component's library and control.
-constexpr short kAttComponentLibrary = 861, kAttComponentControl = 862;
-// A picture's placement in its field.
-constexpr short kAttPictureAlign = 986;
+// The name of an external component's control (its library kAttComponentLibrary).
+constexpr short kAttComponentControl = 862;
 const rowatt kRowAtts[] = {
     // Grids: their own settings, the selection, the column count (475).
     {739, {kStringGrid, kDataGrid}, false, 1, kRowLong, 0, false, 0, 0, 0},
@@ -556,8 +553,7 @@ bool calcattrib(tqitemref* item, const fmtref& cls, short number, short a, short
 // is 5), the two resolutions (column 63, the first in the high half: 0 or
 // 72 to 9600; a record with either sets its first flag bit 12), and the
 // subwindow style flag (kind 15 in column 44).
-constexpr short kAttDragMode = 508, kAttDragScope = 548, kAttDropFlags = 509, kAttDropHeight = 511,
-                kAttFirstResolution = 1067, kAttSecondResolution = 1068, kAttSubwindowStyle = 537;
+constexpr short kAttDropHeight = 511, kAttFirstResolution = 1067, kAttSecondResolution = 1068, kAttSubwindowStyle = 537;
 constexpr short kObjDragDrop = 34, kObjDropHeight = 35, kObjResolution = 63, kObjSubwindowStyle = 44;
 constexpr short kFirstDragMode = 331, kLastDragMode = 336, kLastChosenDragMode = 334, kLastFormDragMode = 332;
 constexpr int32_t kDefaultDropHeight = 5;

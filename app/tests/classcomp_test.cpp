@@ -12,6 +12,7 @@
 
 #include "app/tests/gaugecomponents.h"
 #include "core/data/crbtype.h"
+#include "engine/notation/attcodes.h"
 #include "library/convrecords.h"
 #include "fields/stdfields.h"
 #include "core/data/lsttype.h"
@@ -447,7 +448,6 @@ TEST_F(ClassComponents, AComponentIsAddedToARunningWindowByItsLibraryAndControl)
 // picture places it as a picture field does (986, in column 3 as a
 // picture keeps it); another component has no such setting.
 TEST_F(ClassComponents, APictureComponentPlacesItsPictureAsAPictureDoes) {
-  constexpr short kAttPictureAlign = 986;
   constexpr int32_t kShowsPicture = 2;
   ASSERT_EQ(settext(kGauge, 861, "SampleGauge"), 1);
   ASSERT_EQ(settext(kGauge, 862, "Gauge"), 1);
@@ -485,7 +485,7 @@ TEST_F(ClassComponents, APictureComponentPlacesItsPictureAsAPictureDoes) {
 // A component record is offered the styles of the library that suit its
 // component, and those tied to no field type: none first.
 TEST_F(ClassComponents, AComponentRecordIsOfferedTheStylesOfItsComponent) {
-  constexpr short kAttFieldStyle = 887, kOpList = 29;
+  constexpr short kOpList = 29;
   constexpr int16_t kPlatform = 4;
   ASSERT_EQ(settext(kGauge, 861, "SampleGauge"), 1);
   ASSERT_EQ(settext(kGauge, 862, "Gauge"), 1);

@@ -22,6 +22,7 @@
 #include "engine/calc/names.h"
 #include "engine/calc/tokens.h"
 #include "engine/method/instfmt.h"
+#include "engine/notation/attcodes.h"
 #include "engine/notation/attnums.h"
 #include "engine/notation/tqilist.h"
 #include "engine/notation/tqiroot.h"
@@ -687,9 +688,6 @@ bool objecthasmethod(tqitemref* parent, const std::vector<uchar>& chars) {
 }
 
 }  // namespace
-
-// The attribute by which an object answers a reference to itself.
-constexpr short kAttReference = 1132;
 
 bool notparse::answersreference(tqitemref* item) {
   if (item == nullptr || item->kind() != tqitemref::kPlainItem || item->anum() != kAttReference) return false;

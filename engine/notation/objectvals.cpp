@@ -11,6 +11,7 @@
 #include "core/iface/dmrhooks.h"
 #include "core/text/strxxx.h"
 #include "core/value/fldval.h"
+#include "engine/notation/attcodes.h"
 #include "engine/notation/attnums.h"
 #include "engine/notation/tqitemref.h"
 #include "library/instance.h"
@@ -22,9 +23,6 @@ namespace {
 // Attribute numbers up to this one are the common ones every item answers
 // itself; class methods never take them.
 constexpr short kLastCommonAnum = 59;
-constexpr short kAttCclass = 20;
-// A member asked for by name (a path's plain name after the holder).
-constexpr short kAttFindName = 40;
 constexpr short kOpCando = 11;
 constexpr short kOpAssign = 9;
 constexpr short kOpCanAssign = 10;

@@ -17,6 +17,7 @@
 #include "core/text/strxxx.h"
 #include "core/util/resources.h"
 #include "core/value/fldval.h"
+#include "engine/notation/attcodes.h"
 #include "engine/notation/attnums.h"
 #include "engine/notation/group1.h"
 #include "engine/notation/notparse.h"
@@ -45,7 +46,6 @@ constexpr short kFirstReportedError = 100;
 // The containers of an object: its method, class, library, open window
 // and instance ($cmethod, $cclass, $clib, $cwind, $cinst).
 constexpr short kAttCmethod = 18;
-constexpr short kAttCclass = 20;
 constexpr short kAttClib = 21;
 constexpr short kAttCwind = 23;
 constexpr short kAttCinst = 28;

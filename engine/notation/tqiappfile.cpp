@@ -10,6 +10,7 @@
 #include "core/value/fldval.h"
 #include "engine/method/classsight.h"
 #include "engine/method/datafiles.h"
+#include "engine/notation/attcodes.h"
 #include "engine/notation/attnums.h"
 #include "engine/notation/tqiappprefs.h"
 #include "engine/notation/rootsvc.h"
@@ -19,14 +20,12 @@
 
 namespace {
 
-constexpr short kAttName = 1;
 constexpr short kAttUserCanClose = 1038;
 // Whether the library's code may see the classes of other libraries that
 // are not marked always visible; kept in the library's header item that
 // the class groups and calls read for the calling library (classsight.h).
 constexpr short kAttSeesInternal = 105;
 // The name of the library whose icons this library uses, header item 47.
-constexpr short kAttIconLibrary = 962;
 constexpr short kMiscIconLibrary = 47;
 constexpr short kAssign = 9;
 constexpr short kCanAssign = 10;

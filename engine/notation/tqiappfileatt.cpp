@@ -13,6 +13,7 @@
 #include "core/text/number.h"
 #include "core/text/strxxx.h"
 #include "core/value/fldval.h"
+#include "engine/notation/attcodes.h"
 #include "engine/notation/rootsvc.h"
 #include "engine/notation/shellclasssvc.h"
 #include "engine/notation/tqiappfile.h"
@@ -24,16 +25,12 @@
 
 namespace {
 
-constexpr short kAttName = 1;
-constexpr short kAttLibrary = 21;
 constexpr short kAttAlwaysPrivate = 100;
 // Whether the library stays open when all are closed without force.
 constexpr short kAttKeepOpen = 101;
 // Whether the library's methods are kept from the debugger.
 constexpr short kAttNoDebug = 117;
-constexpr short kAttPath = 102;
 constexpr short kAttUser = 103;
-constexpr short kAttMultiUser = 114;
 constexpr short kAttSize = 180;
 constexpr short kAttUsed = 181;
 constexpr short kAttTask = 320;
@@ -56,7 +53,6 @@ struct miscentry {
 };
 constexpr miscentry kMisc[] = {{917, 40}, {918, 41}, {919, 42}, {1041, 49}, {1091, 53}};
 constexpr short kAttBuiltinMark = 1041;
-constexpr short kAttUserInfo = 1091;
 
 short miscitem(short a) {
   for (const miscentry& e : kMisc)

@@ -13,6 +13,7 @@
 #include "core/text/dates.h"
 #include "core/text/strxxx.h"
 #include "core/value/fldval.h"
+#include "engine/notation/attcodes.h"
 #include "engine/notation/attnums.h"
 #include "engine/notation/group1.h"
 #include "engine/notation/groupitem.h"
@@ -32,7 +33,6 @@ constexpr short kOpCanAssign = 10;
 constexpr short kOpCanRun = 11;
 constexpr short kOpPropertyList = 29;
 constexpr short kAttItem = 0;
-constexpr short kAttGroup = 24;
 
 // The preferences' own attributes, in their stored order.
 constexpr short kOwn[] = {680, 681, 682, 684, 685, 686, 687, 688, 689, 709, 692, 693, 694,  695,  696,  697,  698, 699,
@@ -69,7 +69,6 @@ constexpr short kMiscInternalName = 30;
 constexpr short kAttDelimiter = 816;
 constexpr short kMiscDelimiter = 39;
 constexpr char kDefaultDelimiter = ';';
-constexpr short kAttIconLibrary = 962;
 constexpr short kAttWriteOnly = 1031;
 constexpr short kMiscWriteOnly = 48;
 constexpr short kAttHelpFile = 712;

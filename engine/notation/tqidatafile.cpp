@@ -27,6 +27,7 @@
 #include "data/tqslot.h"
 #include "engine/method/datafiles.h"
 #include "engine/method/instfmt.h"
+#include "engine/notation/attcodes.h"
 #include "engine/notation/attnums.h"
 #include "engine/notation/group1.h"
 #include "engine/notation/nottokens.h"
@@ -42,13 +43,8 @@ using namespace groupops;
 
 namespace {
 
-constexpr short kAttName = 1;
-constexpr short kAttGroup = 24;
-constexpr short kAttIdent = 25;
 constexpr short kAttCurrentData = 65;
 constexpr short kAttHeadData = 585;
-constexpr short kAttPath = 102;
-constexpr short kAttMultiUser = 114;
 constexpr short kAttSize = 180;
 constexpr short kAttFree = 181;
 constexpr short kAttSystem = 182;
@@ -62,7 +58,6 @@ constexpr short kAttAverage = 193;
 constexpr short kAttLargest = 194;
 constexpr short kAttDefinition = 195;
 constexpr short kAttUniqueLock = 196;
-constexpr short kAttAccessMask = 246;
 
 constexpr short kAssign = 9;
 constexpr short kCanAssign = 10;

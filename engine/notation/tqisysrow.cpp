@@ -11,6 +11,7 @@
 #include "core/iface/locptype.h"
 #include "core/util/palette.h"
 #include "core/value/fldval.h"
+#include "engine/notation/attcodes.h"
 #include "engine/notation/attnums.h"
 #include "engine/notation/nottokens.h"
 #include "engine/notation/tqiappprefs.h"
@@ -24,11 +25,7 @@
 namespace {
 
 constexpr short kAttItem = 0;
-constexpr short kAttName = 1;
-constexpr short kAttGroup = 24;
-constexpr short kAttIdent = 25;
 constexpr short kAttColour = 691;
-constexpr short kAttText = 444;
 constexpr short kAttMapEntry = 701;
 constexpr short kOpGet = 0;
 constexpr short kOpDesc = 2;

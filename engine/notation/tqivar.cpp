@@ -3,6 +3,7 @@
 // before handing the rest to the list the variable holds.
 
 #include "engine/notation/tqivar.h"
+#include "engine/notation/attcodes.h"
 #include "library/appfile.h"
 #include "engine/notation/tqiappfile.h"
 #include "engine/notation/tqivardef.h"
@@ -32,15 +33,9 @@
 namespace {
 
 constexpr short kAttValue = 0;
-constexpr short kAttName = 1;
-constexpr short kAttDesc = 2;
 constexpr short kAttMaxParms = 8;
 constexpr short kAttDefinition = 19;
-constexpr short kAttLibrary = 21;
-constexpr short kAttAssign = 9;
-constexpr short kAttCanAssign = 10;
 constexpr short kAttCando = 11;
-constexpr short kAttGroup = 24;
 constexpr short kAttNumber = 25;
 // The totals a report keeps for a variable: count, sum to greatest.
 constexpr short kAttCount = 53;

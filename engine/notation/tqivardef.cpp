@@ -15,6 +15,7 @@
 #include "core/util/fldfnxn.h"
 #include "core/util/handle.h"
 #include "core/value/fldval.h"
+#include "engine/notation/attcodes.h"
 #include "engine/notation/attnums.h"
 #include "engine/notation/idesvc.h"
 #include "engine/notation/nottokens.h"
@@ -29,18 +30,9 @@
 
 namespace {
 
-constexpr short kAttName = 1;
-constexpr short kAttDesc = 2;
-constexpr short kAttAssign = 9;
-constexpr short kAttCanAssign = 10;
-constexpr short kAttCanDo = 11;
 constexpr short kAttMethod = 18;
 constexpr short kAttDefinition = 19;
 constexpr short kAttClass = 20;
-constexpr short kAttLibrary = 21;
-constexpr short kAttGroup = 24;
-constexpr short kAttIdent = 25;
-constexpr short kAttAccessMask = 246;
 constexpr short kAttType = 441;
 constexpr short kAttSubtype = 600;
 constexpr short kAttLength = 601;
@@ -50,9 +42,7 @@ constexpr short kAttParmNumber = 604;
 constexpr short kAttIndexed = 605;
 constexpr short kAttInitial = 606;
 constexpr short kAttSqlType = 607;
-constexpr short kAttUserInfo = 1091;
 constexpr short kAttCalculation = 444;
-constexpr short kAttIndex = 595;
 constexpr short kDescIndex = 1923;
 constexpr short kItemrefSubtype = 9;
 constexpr short kDescType = 1924;

@@ -14,6 +14,7 @@
 #include "core/iface/dmc.h"
 #include "core/util/designmove.h"
 #include "engine/calc/names.h"
+#include "engine/notation/attcodes.h"
 #include "engine/notation/idesvc.h"
 #include "engine/notation/tqitemref.h"
 #include "engine/notation/valpass.h"
@@ -979,7 +980,7 @@ TEST_F(DesignWindow, AWrappersWindowFollowsItsObjectsPlaceAndPen) {
   qrect before, after;
   line->getHwndRect(&before);
   const int32_t thin = line->object()->border.pen.width;
-  constexpr short kAttLineStyle = 469, kThickLine = 4;
+  constexpr short kThickLine = 4;
   ASSERT_TRUE(assign(line, kAttLineStyle, kThickLine));
   const int32_t thick = line->object()->border.pen.width;
   ASSERT_GT(thick, thin);

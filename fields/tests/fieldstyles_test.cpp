@@ -3,6 +3,7 @@
 // the older form in the library's miscellaneous values; a styled field saved
 // with its own values.
 
+#include "engine/notation/attcodes.h"
 #include "fields/fieldstyles.h"
 #include "fields/fldscale.h"
 #include "platform/gdihelpers.h"
@@ -1035,7 +1036,7 @@ TEST_F(FieldStyles, AFieldTakesTheCustomPropertiesThatNeedItsWindowWithIt) {
   ASSERT_NE(t, nullptr);
   constexpr int32_t kEntryFieldType = 0;
   ASSERT_EQ(t->setStyleFldType(line, kEntryFieldType, nm(""), nm("")), 1);
-  constexpr int16_t kAttHelpId = 759, kAttSkinMode = 1055, kAnyKind = 5;
+  constexpr int16_t kAnyKind = 5;
   constexpr short kFirstSkinMode = 1088, kLastSkinMode = 1098;
   constexpr int32_t kStyleHelp = 77, kStyleSkinMode = 2;
   fldval help, mode;
@@ -1162,7 +1163,7 @@ TEST_F(FieldStyles, ABackgroundObjectOfTheStylesKindTakesItsCustomProperties) {
   STYfieldstyles* t = onestyle(lib.get(), "Unseen", line);
   ASSERT_NE(t, nullptr);
   ASSERT_EQ(t->setStyleFldType(line, tqbobj::kRect, nm(""), nm("")), 1);
-  constexpr int16_t kAttVisible = 446, kAnyKind = 5;
+  constexpr int16_t kAnyKind = 5;
   fldval hidden;
   hidden.setlong(0);
   ASSERT_EQ(t->addCustomProp(line, kAttVisible, kAnyKind, &hidden), 1);

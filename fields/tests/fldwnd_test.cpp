@@ -26,6 +26,7 @@
 #include "core/text/machine.h"
 #include "engine/edvars.h"
 #include "engine/edwc.h"
+#include "engine/notation/attcodes.h"
 #include "engine/notation/tqitemref.h"
 #include "engine/notation/valpass.h"
 #include "engine/method/gnum.h"
@@ -1426,7 +1427,6 @@ TEST_F(FieldWindow, StatusEventsOfAUserField) {
 // tells its window, as the field's own switch does: a user field hears
 // that it is disabled, then enabled again.
 TEST_F(FieldWindow, AssigningActiveRaisesTheStatusEvents) {
-  constexpr short kAttActive = 514;
   second->state(3) |= tqfld::kState3UserDefined;
   second->state(5) |= tqfld::kState5StatusEvents;
   tqitemref item{tqitemref::kPlainItem, nullptr, 0};

@@ -21,6 +21,7 @@
 #include "core/data/qlist.h"
 #include "core/tests/qlists.h"
 #include "core/data/rdeftype.h"
+#include "engine/notation/attcodes.h"
 #include "fields/rowpaint.h"
 #include "core/iface/appsvc.h"
 #include "core/iface/dmc.h"
@@ -2448,7 +2449,6 @@ void puttext(const std::string& text) {
 // paste, several characters at once) beeps and leaves the field's old value
 // whole, with or without the focus; what the mask takes goes in whole.
 TEST_F(StandardFields, AMaskRefusesAChangeWholeAndKeepsTheOldValue) {
-  constexpr short kAttContents = 500;
   const auto maskfield = [this](int32_t number, int32_t top, const char* mask, bool numbers) {
     FLDcreateStruct c = at(number, qrect{top, 10, top + 19, 150});
     auto* f = new tqfEditMask(&c);
@@ -4711,7 +4711,6 @@ TEST_F(StandardFields, AFramelessButtonShowsItsParentAndPlacesItsTextByItsJustif
   }
   EXPECT_EQ(constants, (std::vector<int32_t>{730, 731, 734, 735, 736, 737, 738}));
   // Only the frameless style takes a background theme.
-  constexpr short kAttBackTheme = 1019;
   for (int32_t style : {tqfPush::kStyleNoFrame, tqfPush::kStyleSystem}) {
     bare->setbuttonstyle(style);
     fldval can;

@@ -16,6 +16,7 @@
 #include "core/iface/appsvc.h"
 #include "core/util/keys.h"
 #include "engine/tqcfld.h"
+#include "fields/evcodes.h"
 #include "fields/fieldicons.h"
 #include "fields/fieldstyles.h"
 #include "fields/flddrag.h"
@@ -42,8 +43,6 @@
 namespace {
 
 using libtest::nm;
-
-constexpr int32_t kEvClick = 5, kEvOk = 24, kEvCancel = 25;
 
 class StyleEditor : public libtest::libfx {
  protected:
@@ -478,7 +477,7 @@ TEST_F(StyleEditor, ButtonsAddStylesAndCancelPutsTheTableBack) {
   ASSERT_NE(editor, nullptr);
   delete event(tqfModStyles::kFieldNewStyle, kEvClick);
   tqcmd* ok = nullptr;
-  editor->sendc(kEvOk, makekey(), ok);
+  editor->sendc(kEvOK, makekey(), ok);
   delete ok;
   tqwnd::checkwclosed();
   EXPECT_EQ(tqfModStyles::find(lib.get()), nullptr);
@@ -637,7 +636,7 @@ TEST_F(StyleEditor, TheDialogDeletesCustomProperties) {
   dialog->findChild(tqfDeleteCustomStyles::kFieldSelectNone, 0, tqfld::kAnyLevel)->sendEvent(kEvClick, 0, makekey(), none);
   EXPECT_EQ(dialog->selected(), (std::vector<bool>{false, false, false}));
   dialog->selected()[1] = true;  // 538
-  dialog->sendc(kEvOk, makekey(), none);
+  dialog->sendc(kEvOK, makekey(), none);
   delete none;
   EXPECT_EQ(t->getcustomlist(1), (std::vector<std::pair<int16_t, int16_t>>{{470, 0}, {469, 0}}));
   fldval v;
@@ -649,7 +648,7 @@ TEST_F(StyleEditor, TheDialogDeletesCustomProperties) {
   auto* again = new tqfDeleteCustomStyles(editor, 1);
   std::fill(again->selected().begin(), again->selected().end(), true);
   none = nullptr;
-  again->sendc(kEvOk, makekey(), none);
+  again->sendc(kEvOK, makekey(), none);
   delete none;
   int32_t type = 0;
   EXPECT_EQ(t->getStyleFldType(1, type, nullptr, nullptr), 0) << "all went: no field type";

@@ -23,6 +23,7 @@
 #include "engine/notation/menusvc.h"
 #include "engine/stacks.h"
 #include "engine/tqcfld.h"
+#include "fields/evcodes.h"
 #include "fields/fldhelps.h"
 #include "fields/tqfcombo.h"
 #include "fields/tqfdroplist.h"
@@ -42,7 +43,6 @@
 
 namespace {
 
-constexpr int32_t kEvClick = 5;
 // Line styles counted from 1: the style of no pen.
 constexpr uint32_t kNoLineStyle = 16;
 

@@ -21,6 +21,7 @@
 #include "core/text/machine.h"
 #include "core/value/fldval.h"
 #include "engine/method/gnum.h"
+#include "engine/notation/attcodes.h"
 #include "engine/notation/tqitemref.h"
 #include "engine/notation/valpass.h"
 #include "engine/tqcfld.h"
@@ -174,7 +175,6 @@ TEST_F(WindowUndo, TheInspectorShowsAnUndoneAttribute) {
 // The old value of an attribute kept as a calculation goes back as the
 // text it was typed as, as a method would assign it.
 TEST_F(WindowUndo, AKeptCalculationIsAssignedBackAsItsText) {
-  constexpr short kAttTooltip = 262;
   tqfld* f = fields[0];
   // Texts are tokenised through the engine's name services.
   dmcservice* before = setdmcservice(namesdmcservice());

@@ -11,6 +11,7 @@
 
 #include "app/tests/rootfixture.h"
 #include "core/data/qlist.h"
+#include "engine/notation/attcodes.h"
 #include "engine/notation/tqitemref.h"
 #include "fields/tqfrepfields.h"
 #include "fields/tqwfld.h"
@@ -231,7 +232,6 @@ TEST_F(ReportDesigner, TheSelectionIsLockedAndGroupedAsAWhole) {
 TEST_F(ReportDesigner, ADragWithTheCreationToolMakesOneObject) {
   name("Invoice");
   ASSERT_EQ(designer->objects().size(), 3u);
-  constexpr short kAttTool = 201;
   fldval entry;
   entry.setlong(0);
   attribute(kAttTool, tqfld::kOpAssign, &entry);
@@ -353,7 +353,7 @@ TEST_F(ReportDesigner, ThePropertyListHasALinePerSelectedObject) {
   fldval on;
   on.setlong(1);
   attribute(569, tqfld::kOpAssign, &on);
-  constexpr short kAttLeft = 402, kAttLine = 550;
+  constexpr short kAttLine = 550;
   fldval left, line, plain;
   left.setitemref(new tqitemref(tqitemref::kPlainItem, nullptr, kAttLeft), 1);
   line.setitemref(new tqitemref(tqitemref::kPlainItem, nullptr, kAttLine), 1);

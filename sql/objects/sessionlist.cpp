@@ -12,6 +12,7 @@
 #include "core/text/strxxx.h"
 #include "core/util/resources.h"
 #include "core/value/fldval.h"
+#include "engine/notation/attcodes.h"
 #include "engine/notation/valpass.h"
 #include "library/objectinst.h"
 #include "library/tqiappinst.h"
@@ -21,13 +22,9 @@
 namespace {
 
 constexpr short kAttValue = 0;
-constexpr short kAttName = 1;
 constexpr short kAttType = 4;
 constexpr short kAttLength = 6;
-constexpr short kAttGroup = 24;
-constexpr short kAttIdent = 25;
 constexpr short kAttCopy = 983;
-constexpr short kAttMakeSchema = 996;
 constexpr short kSessionsGroup = 1010;
 constexpr short kOpExists = 11;
 constexpr int32_t kNameLength = 255;

@@ -10,6 +10,7 @@
 
 #include "core/text/strxxx.h"
 #include "core/value/fldval.h"
+#include "engine/notation/attcodes.h"
 #include "engine/notation/valpass.h"
 #include "core/text/machine.h"
 #include "engine/stacks.h"
@@ -26,7 +27,6 @@
 namespace {
 
 constexpr short kAttValue = 0;
-constexpr short kAttName = 1;
 constexpr short kAttBorrow = 920;
 constexpr short kAttBorrowRef = 1077;
 constexpr short kOpAssign = 9;

@@ -18,6 +18,7 @@
 #include "core/util/handle.h"
 #include "core/iface/dmc.h"
 #include "data/dmcparms.h"
+#include "engine/notation/attcodes.h"
 #include "engine/notation/tqilist.h"
 #include "engine/notation/tqitemref.h"
 #include "engine/notation/valpass.h"
@@ -42,7 +43,6 @@ constexpr short kLastCommon = 59;
 constexpr short kOpGet = 0;
 constexpr short kOpAssign = 9;
 constexpr short kOpCanAssign = 10;
-constexpr short kAttFindName = 40;
 constexpr short kMaxSessionName = 15;
 // A create names column of a sequence is described as this subtype.
 constexpr short kSequenceSubtype = 255;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/data/rdeftype.h"
+#include "engine/notation/attcodes.h"
 #include "engine/notation/tqitemref.h"
 #include "engine/notation/valpass.h"
 
@@ -182,7 +183,7 @@ TEST_F(EntryRecords, TheCalculationAndItsFlagAreAttributesOfTheField) {
     EXPECT_TRUE(edit->udAttrib(&item, a, operation, 0, vp, result)) << a << " " << operation;
     return result;
   };
-  constexpr short kAttCalculation = 444, kAttCalculated = 448, kOpIsCalc = 30;
+  constexpr short kAttCalculation = 444, kOpIsCalc = 30;
   str255 text;
   ask(kAttCalculation, tqfld::kOpGet, nullptr).getchar(text, 0);
   EXPECT_EQ(text.view(), "v<10");

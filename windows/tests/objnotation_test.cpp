@@ -13,6 +13,7 @@
 #include "core/data/finfotype.h"
 #include "core/data/lsttype.h"
 #include "core/data/qlist.h"
+#include "engine/notation/attcodes.h"
 #include "engine/notation/valpass.h"
 #include "fields/fieldstyles.h"
 #include "fields/fldhelps.h"
@@ -152,7 +153,7 @@ TEST_F(ObjectNotation, AComplexGridsPartGroupsAreItsGroups) {
 // cannot show (a number with decimals) reads as the "not shown" text and
 // cannot be assigned there; a method reads and assigns it as it is.
 TEST_F(ObjectNotation, TheInspectorSeesOnlyTheUserInfoItCanShow) {
-  constexpr short kAttUserInfo = 1091, kOpCanAssign = 10;
+  constexpr short kOpCanAssign = 10;
   fldval real, text;
   real.setnum(2.5, 1);
   text.setchar(str255("tag", kCsetNative), 0);
@@ -217,7 +218,6 @@ TEST_F(ObjectNotation, ATreeListKeepsItsDefaultLines) {
 // A text style is a style constant or a number below 32: a constant of
 // another group, whatever its value, is refused and the style stays.
 TEST_F(ObjectNotation, ATextStyleIsAStyleConstantOrANumber) {
-  constexpr short kAttTextStyle = 467;
   constexpr short kBold = 161, kEFright = 181;
   const struct {
     bool constant;
@@ -257,7 +257,7 @@ TEST_F(ObjectNotation, AGridsRecordFlagsAreFlags) {
 // line of height -1, no other type does; every record reads 10 as true;
 // none sits in a container or a complex grid.
 TEST_F(ObjectNotation, AReportsRecordsSayWhereTheySit) {
-  constexpr short kAttTen = 10, kAttTwoLines = 518, kAttContainerItem = 473, kAttGridPart = 472;
+  constexpr short kAttTen = 10;
   const int32_t rep = newclass("Rep", kFmtReport);
   const std::string objs = "$clib.$classes.Rep.$objs";
   // Heights in inches for the measurements, -1 the one line.
@@ -312,7 +312,6 @@ TEST_F(ObjectNotation, AnAddedRecordIsOfAFieldType) {
 // with values on the platform, a style tied to a field type only for
 // records of that type.
 TEST_F(ObjectNotation, TheStylesARecordCanTake) {
-  constexpr short kAttFieldStyle = 887;
   constexpr int16_t kPlatform = 4;
   STYfieldstyles* t = gSTYgetStyleTable(host.get());
   ASSERT_NE(t, nullptr);
@@ -452,7 +451,6 @@ TEST_F(ObjectNotation, TheInspectorShowsAfreshWhatAnAssignmentChangedToo) {
 // class, the record answers. A report editor is not asked for a record's
 // name, ident, type, text, section size and user information.
 TEST_F(ObjectNotation, AClassEditorsFieldAnswersFirst) {
-  constexpr short kAttTop = 401, kAttName = 1;
   constexpr int32_t kShown = 777;
   struct shownfield : tqfld {
     explicit shownfield(FLDcreateStruct* c) : tqfld(c) {}

@@ -17,6 +17,7 @@
 #include "core/data/lsttype.h"
 #include "core/util/resources.h"
 #include "core/data/rdeftype.h"
+#include "engine/notation/attcodes.h"
 #include "engine/notation/attnums.h"
 #include "engine/notation/valpass.h"
 #include "fields/stdfields.h"
@@ -482,7 +483,7 @@ TEST_F(ObjectRows, TooltipClassNameHelpAndMenuOfARecord) {
 // kind a field's tooltip in the record's class is tokenised as: plain text
 // in a remote form class, a calculation in a window class.
 TEST_F(ObjectRows, ARecordsCalculationsTakeTheKindOfItsClasssTooltips) {
-  constexpr short kAttTooltip = 262, kAttClassName = 539, kOpKindOfValue = 30;
+  constexpr short kOpKindOfValue = 30;
   const int32_t form = newclass("Form", kFmtRemoteForm);
   ASSERT_NE(form, 0);
   addfield(kFa, "fa", nullptr, 0, form);
