@@ -777,8 +777,15 @@ int16_t tqqtable::nextof(item& it, uchar lock, uchar breakAllowed) {
             it.row->recset(0), it.row->putsfval(-1, seq);
         }
         if (r < 0) {
-          if (first && !seq) setseekkey(it);
-          r = it.slot->find(first ? 4 : 2, mTrans, it.row, it.seekix, lock, nullptr, 0);
+          // A key of the sought field alone is the value's bytes as they
+          // stand: the find is given them rather than the row made to hold
+          // the value.
+          const bool given = first && !seq && it.seekix && it.seekix->index && it.wantn == kIntBytes &&
+                             it.seekix->index->intkeyof(it.seekfield);
+          if (given) it.row->recset(0);
+          else if (first && !seq) setseekkey(it);
+          r = it.slot->find(first ? 4 : 2, mTrans, it.row, it.seekix, lock, given ? it.want : nullptr,
+                            given ? static_cast<short>(it.wantn) : 0);
           if (r == 0 || r == tqindex::kExact) {
             uchar got[kFieldBytes];
             int32_t n = 0;
