@@ -779,13 +779,15 @@ int16_t tqqtable::nextof(item& it, uchar lock, uchar breakAllowed) {
         if (r < 0) {
           // A key of the sought field alone is the value's bytes as they
           // stand: the find is given them rather than the row made to hold
-          // the value.
+          // the value. The row is emptied only where the find reads no
+          // record into it (or to let go of a record it holds locked).
           const bool given = first && !seq && it.seekix && it.seekix->index && it.wantn == kIntBytes &&
                              it.seekix->index->intkeyof(it.seekfield);
-          if (given) it.row->recset(0);
-          else if (first && !seq) setseekkey(it);
+          if (given && it.row->lockowner()) it.row->recset(0);
+          else if (first && !seq && !given) setseekkey(it);
           r = it.slot->find(first ? 4 : 2, mTrans, it.row, it.seekix, lock, given ? it.want : nullptr,
                             given ? static_cast<short>(it.wantn) : 0);
+          if (given && r != 0 && r != tqindex::kExact) it.row->recset(0);
           if (r == 0 || r == tqindex::kExact) {
             uchar got[kFieldBytes];
             int32_t n = 0;
