@@ -704,7 +704,7 @@ void tqqtable::setseekkey(item& it) {
   }
 }
 
-int16_t tqqtable::nextof(item& it, uchar lock, uchar breakAllowed) {
+[[gnu::hot]] int16_t tqqtable::nextof(item& it, uchar lock, uchar breakAllowed) {
   if (it.ended) return kTabNoRecord;
   if (!it.isfile) {
     if (!it.atstart) {
