@@ -178,7 +178,7 @@ class engineside {
   // engine's INSERT would make a transaction per row).
   bool fill(const char* table, int32_t rows, int columns) {
     tqdbase* db = sqlexec::currentdbase();
-    std::unique_ptr<tqtrans> tr = sqlexec::newtrans();
+    auto tr = sqlexec::newtrans();
     str255 name(table, kCsetNative);
     tqslot* slot = db->getslot(tr.get(), name, 1, 1);
     if (!slot || tr->start(1)) return false;

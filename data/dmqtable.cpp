@@ -113,10 +113,17 @@ class seekvalues {
 
 }  // namespace
 
-// One item of the nested loop.
 // The values of a link whose records a query table keeps (beyond them an
 // inner file is sought by its index every time).
 constexpr size_t kSeekValuesKept = 100000;
+// Past this many values kept, a new value is kept only while at least one
+// seek in kSeekRepeatShare was answered from the values kept: a join whose
+// values do not repeat stops paying for keeping them, and the values kept
+// go on showing whether they start to repeat.
+constexpr size_t kSeekValuesProbed = 1024;
+constexpr size_t kSeekRepeatShare = 16;
+
+// One item of the nested loop.
 
 struct tqqtable::item {
   short source = 0;
@@ -150,6 +157,7 @@ struct tqqtable::item {
   seekvalues seekpos;
   const std::vector<filptr>* replay = nullptr;  // the records of the value sought now, when known
   size_t replayat = 0;
+  size_t replays = 0;  // seeks answered from the values kept
   std::vector<filptr> found;  // the records found so far for the value sought now
   uchar recording = 0;
   std::vector<int> checks;  // links decided here
@@ -679,6 +687,12 @@ bool tqqtable::linksok(const item& it) {
   return true;
 }
 
+bool tqqtable::keepsvalue(const item& it) {
+  const size_t kept = it.seekpos.size();
+  if (kept >= kSeekValuesKept) return false;
+  return kept < kSeekValuesProbed || it.replays * kSeekRepeatShare >= kept;
+}
+
 void tqqtable::setseekkey(item& it) {
   it.row->recset(0);
   if (it.seekfield < 0) {
@@ -690,7 +704,7 @@ void tqqtable::setseekkey(item& it) {
   }
 }
 
-int16_t tqqtable::nextof(item& it, uchar lock, uchar breakAllowed) {
+[[gnu::hot]] int16_t tqqtable::nextof(item& it, uchar lock, uchar breakAllowed) {
   if (it.ended) return kTabNoRecord;
   if (!it.isfile) {
     if (!it.atstart) {
@@ -726,7 +740,8 @@ int16_t tqqtable::nextof(item& it, uchar lock, uchar breakAllowed) {
         it.replay = it.seekpos.find(it.want, it.wantn);
         it.replayat = 0;
         it.found.clear();
-        it.recording = !it.replay && it.seekpos.size() < kSeekValuesKept;
+        if (it.replay) ++it.replays;
+        it.recording = !it.replay && keepsvalue(it);
       }
       if (it.seek >= 0 && it.replay) {
         r = it.replayat < it.replay->size() ? it.slot->readrec(mTrans, it.row, (*it.replay)[it.replayat++], lock)
@@ -762,8 +777,17 @@ int16_t tqqtable::nextof(item& it, uchar lock, uchar breakAllowed) {
             it.row->recset(0), it.row->putsfval(-1, seq);
         }
         if (r < 0) {
-          if (first && !seq) setseekkey(it);
-          r = it.slot->find(first ? 4 : 2, mTrans, it.row, it.seekix, lock, nullptr, 0);
+          // A key of the sought field alone is the value's bytes as they
+          // stand: the find is given them rather than the row made to hold
+          // the value. The row is emptied only where the find reads no
+          // record into it (or to let go of a record it holds locked).
+          const bool given = first && !seq && it.seekix && it.seekix->index && it.wantn == kIntBytes &&
+                             it.seekix->index->intkeyof(it.seekfield);
+          if (given && it.row->lockowner()) it.row->recset(0);
+          else if (first && !seq && !given) setseekkey(it);
+          r = it.slot->find(first ? 4 : 2, mTrans, it.row, it.seekix, lock, given ? it.want : nullptr,
+                            given ? static_cast<short>(it.wantn) : 0);
+          if (given && r != 0 && r != tqindex::kExact) it.row->recset(0);
           if (r == 0 || r == tqindex::kExact) {
             uchar got[kFieldBytes];
             int32_t n = 0;

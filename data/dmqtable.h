@@ -192,6 +192,8 @@ class tqqtable final : public tqtable {
   // Puts the value a seek looks for into the sought file's empty row, as
   // the key of its index.
   void setseekkey(item& it);
+  // Whether the records found for the value sought now are to be kept.
+  static bool keepsvalue(const item& it);
   void restart(size_t k);
   int16_t conds(item& it);
   // The search's part of an item: its state array from the outer item,

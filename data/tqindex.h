@@ -83,6 +83,7 @@ class tqindex {
   // The longest key an index can work with: two entries of it fit a block.
   static constexpr short kMaxKey = 248;
   static constexpr short kSeqKeyLen = 4;  // a key of the record sequence alone
+  static constexpr short kIntKeyLen = 5;  // a 32-bit integer with its marker
   // Answers.
   static constexpr int16_t kExact = 21;
   static constexpr int16_t kNone = 22;
@@ -279,6 +280,23 @@ class tqindex {
   void setdirrec(const filptr& p) { mDirrec = p; }
   const filptr& root() const { return mRoot; }
   short keylen() const { return mKeylen; }
+  // Whether the key is one 32-bit integer field of the row, in ascending
+  // order with its marker, alone or followed by the record's sequence
+  // number: its first bytes are then the field's as an equality reads them
+  // (see crbtype::intkeyitem), and a find given them alone seeks the
+  // field's first entry of the value (the sequence number left 0).
+  bool intkeyof(short field) const {
+    const short n = mKeydef.getitemcount();
+    if (n < 1 || n > 2 || mKeylen != kIntKeyLen + (n == 2 ? kSeqKeyLen : 0)) return false;
+    const cdefitem& it = mKeydef.item(1);
+    if (it.field != field || it.type != dftLong || it.len != kIntKeyLen || it.offset != 0 || it.descending ||
+        it.last || it.raw || it.calc || it.row)
+      return false;
+    if (n == 1) return true;
+    const cdefitem& seq = mKeydef.item(2);
+    return seq.field == -1 && seq.last && seq.len == kSeqKeyLen && seq.offset == kIntKeyLen && !seq.descending &&
+           !seq.calc && !seq.row;
+  }
   short entlen() const { return mEntlen; }
   short epb() const { return mEpb; }
   short splitsetting() const { return mSplit; }

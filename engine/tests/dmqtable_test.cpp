@@ -130,6 +130,49 @@ TEST_F(QueryTable, ConditionsAndLinksGiveTheBruteForceJoin) {
   dmDisposetable(t);
 }
 
+TEST_F(QueryTable, AnIntegerLinkMissingPastTheLastKeyGivesTheNullRecord) {
+  // Groups 0..59 sought among amounts -10..39 of the indexed amount: the
+  // groups past 39 lie beyond the index's last key.
+  additems(300, 60);
+  short err = 0;
+  crbtype other(tr.get(), items, err, nullptr);
+  ASSERT_EQ(err, 0);
+  other.setrowkind(0);
+  dmqtableparms p;
+  p.files = {{irow.get(), 0}, {&other, 1}};
+  p.autoconnect = 0;
+  p.links = {{0, kGrp, 1, kAmount}};
+  tqtable* t = nullptr;
+  ASSERT_EQ(dmBuildqtable(tr.get(), p, t), 0);
+  EXPECT_TRUE(static_cast<tqqtable*>(t)->seeks(1));
+  pairs got;
+  int16_t r = dmFetch(t, 0, 0, 0);
+  for (; r == 0; r = dmFetch(t, 2, 0, 0)) {
+    got.emplace_back(irow->getsfval(-1), other.hasrecord() ? other.getsfval(-1) : 0);
+    if (other.hasrecord()) {
+      EXPECT_EQ(other.getlong(kAmount), irow->getlong(kGrp));
+    } else {
+      fldval v;
+      other.getfval(kAmount, 127, 255, v);
+      EXPECT_TRUE(v.isnull());
+    }
+  }
+  EXPECT_EQ(r, kTabNoRecord);
+  pairs want;
+  for (const item& a : itemlist) {
+    bool any = false;
+    for (const item& b : itemlist)
+      if (b.amount == a.grp) {
+        want.emplace_back(a.seq, b.seq);
+        any = true;
+      }
+    if (!any) want.emplace_back(a.seq, 0);
+  }
+  EXPECT_TRUE(std::any_of(itemlist.begin(), itemlist.end(), [](const item& a) { return a.grp > 39; }));
+  EXPECT_EQ(sorted(got), sorted(want));
+  dmDisposetable(t);
+}
+
 TEST_F(QueryTable, ALinkKeepsTheRecordsOfAValueAndSeeksAgainWhenOneGoes) {
   additems(200);
   short err = 0;
