@@ -60,7 +60,6 @@ constexpr int16_t kClipKindText = 0;
 constexpr int16_t kClipKindPicture = 1;
 constexpr uchar kSetClipOk = 0;
 constexpr uchar kSetClipFailed = 1;
-constexpr int32_t kMiscJavaConversion = 58;
 constexpr uint32_t kBoxMessage = 0;
 constexpr uint32_t kBoxYesNo = 1;
 constexpr uint32_t kBoxNoYes = 2;
@@ -388,8 +387,7 @@ uint8_t doECO_reloadLibData(strxxx& name) {
 
 uint8_t doECO_convKnownBeanhall(tqappfile* lib, int32_t& setting) {
   if (!lib || !tqappfile::isvalid(lib)) return 0;
-  fldval v;
-  setting = lib->getmisc(kMiscJavaConversion, v) == 0 ? (v.getlong(nullptr) & 0xff) : 0;
+  setting = lib->convertknownjavaobjects() ? 1 : 0;
   return 1;
 }
 

@@ -16,6 +16,7 @@
 #include "core/iface/dmc.h"
 #include "core/iface/dmsearch.h"
 #include "core/iface/locptype.h"
+#include "core/iface/objectview.h"
 #include "core/iface/tqtrans.h"
 #include "core/text/csetclass.h"
 #include "core/text/machine.h"
@@ -377,12 +378,15 @@ objectinst* doFval_getObjRef(fldval* v) {
   objectref* ref = v->getobjref(0);
   return ref ? v->getobjectinst() : nullptr;
 }
+// A new reference to the live instance (a value holding the instance is
+// no reference, and would give none).
 void doFval_setObjRef(fldval* v, objectinst* inst) {
   if (!v) return;
-  fldval holder;
-  holder.setobject(inst, 0);
-  objectref* ref = holder.getobjref(1);
-  v->setobjref(ref, 1);
+  objectref* ref = inst ? objects().makeref(inst, 1) : nullptr;
+  if (ref)
+    v->setobjref(ref, 1);
+  else
+    v->setnull(fftObjectReference, 0);
 }
 uint8_t doFval_setConstant3(fldval* v, strxxx& s) { return v && v->setconstant(s) ? 1 : 0; }
 

@@ -26,11 +26,6 @@ const ECOmethodEvent kStaticFuncs[] = {{kAddClasses, 7000, kTypeInteger, 2, kAdd
 std::unique_ptr<autoManager> sRegistry;
 int sLoads = 0;
 
-std::string textOf(EXTfldval& v) {
-  str255 t;
-  v.getChar(t);
-  return std::string(reinterpret_cast<const char*>(t.chars()), t.len());
-}
 std::string posix(const std::string& path) {
   if (path.find('/') != std::string::npos || path.find(':') == std::string::npos) return path;
   str255 hfs(path.c_str()), out;

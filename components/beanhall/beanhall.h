@@ -19,9 +19,9 @@ inline constexpr int32_t kFirstClass = 4096;
 inline constexpr int32_t kKindWebServices = 3, kKindClients = 4;
 // Errors of the library, as the runtime reports them.
 enum : int32_t {
-  kErrNoObject = -50, kErrNoMethod = -51, kErrBadArgument = -52, kErrNoResultClass = -53, kErrNoSession = -54,
-  kErrNoJVM = -55, kErrNoClass = -56, kErrOutsideFolder = -57, kErrNoClassesFound = -58, kErrWrongType = -59,
-  kErrJava = -114,
+  kErrNoObject = -50, kErrNoMethod = -51, kErrBadArgument = -52, kErrNoResultClass = -53, kErrNoJVM = -54,
+  kErrNoSession = -55, kErrNoClass = -56, kErrOutsideFolder = -57, kErrNoClassesFound = -58, kErrWrongType = -59,
+  kErrJVMStart = -111, kErrJava = -114,
 };
 
 // One class of the cache: identifier, name, flags and group (the system's
@@ -39,8 +39,16 @@ struct classrow {
 // The session of the program's Java bridge, and its error as the runtime's.
 intptr_t session();
 void endOwnSession();
-void reportJavaError(intptr_t s, int32_t code);
 void reportError(int32_t code, const std::string& text);
+// The code of a call as the runtime's error, with the library's text of
+// that number (the bridge's own text when res is 0 and it has one); 1, a
+// success, with no text.
+int32_t reportResult(intptr_t s, int32_t code, int32_t res);
+// No session: -55 while the Java virtual machine runs, else -54.
+int32_t reportNoSession();
+// The library's text of that number; a value's text.
+std::string resText(int32_t res);
+std::string textOf(EXTfldval& v);
 
 class cacheManager {
  public:
@@ -91,19 +99,28 @@ struct jmethod {
   std::string published;
   bool isStatic = false;
   char result = 'V';
+  // The result's declared class is one the bridge always turns into a
+  // value (a boxed primitive).
+  bool converted = false;
   std::string params;
-  // The library's own methods of every object have no Java name: 'd' the
-  // date constructor, 'v' the value method, 'e' the error method.
+  // The library's own methods of every object have no Java name: 'c' the
+  // constructor, 'd' the date constructor, 'v' the value method, 'e' the
+  // error method.
   char own = 0;
 };
 
+// How results become values: 0 as objects, 1 as values where the bridge
+// converts them, 2 as the calling library prefers.
+inline constexpr int32_t kConvertAsLibrary = 2;
+
 // The objects of the program that hold Java objects: the Java object's
-// handle (shared by copies), the class, and the two properties.
+// handle (shared by copies; 0 until a constructor runs), the class, and
+// the two properties.
 struct jcontainer {
   int32_t classId = 0;
   intptr_t handle = 0;
   uint8_t passThrough = 0;
-  int32_t conversion = 0;
+  int32_t conversion = kConvertAsLibrary;
 };
 
 class autoManager {

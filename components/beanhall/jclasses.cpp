@@ -42,18 +42,18 @@ int rank(const classrow& r) {
   return 3;
 }
 
-std::string resText(int32_t res) {
-  str255 t;
-  RESloadString(gInstLib, res, t);
-  return std::string(reinterpret_cast<const char*>(t.chars()), t.len());
-}
-
 std::string lower(std::string s) {
   std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
   return s;
 }
 
 }  // namespace
+
+std::string resText(int32_t res) {
+  str255 t;
+  RESloadString(gInstLib, res, t);
+  return std::string(reinterpret_cast<const char*>(t.chars()), t.len());
+}
 
 std::string cacheManager::javaFolder() {
   str255 folder;

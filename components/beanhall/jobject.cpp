@@ -22,12 +22,31 @@ const char* const kGroupNames[] = {"add", "remove", "first", "next", "count", "i
                                    "findname", "addbefore", "addafter"};
 // The library's own methods of every Java object, after the Java ones.
 constexpr int32_t kResDateClass = 3500, kResDateMethod = 3501, kResValueMethod = 3502, kResErrorMethod = 3504;
-constexpr int32_t kResNoValue = 9010;
+// Texts of the failures of a call.
+constexpr int32_t kResNoValue = 9000, kResNotValueArray = 9001, kResNestedArray = 9002, kResElement = 9003,
+                  kResNoList = 9004, kResNoOverload = 9005, kResNoJVM = 9007, kResNoSession = 9008,
+                  kResNoClass = 9009;
+// The bridge's code of a Java exception, and the code the runtime gets.
+constexpr int32_t kBridgeFailed = -1;
+// The published name of the constructors: "createobject" after the
+// published names' leading character.
+constexpr char kConstructorName[] = "createobject";
 
 intptr_t sAdopt = 0;  // the handle a result's new object instance takes
 // The result of the last Java call or of the last failure: 1 for
 // success, else the error's code.
 int32_t sLastCode = 0;
+
+// The type a method is published with: an object's, or a value's the
+// bridge always converts; a list for an array of values; else no fixed
+// type, since the object's conversion decides whether a value or an
+// object comes back.
+int32_t typeOfKind(char kind);
+int32_t resultType(const jmethod& m) {
+  if (m.own) return m.own == 'e' ? kTypeInteger : kTypeNone;
+  if (m.result == 'O' || m.converted) return typeOfKind(m.result);
+  return m.result == 'A' ? kTypeList : kTypeNone;
+}
 
 int32_t typeOfKind(char kind) {
   switch (kind) {
@@ -45,11 +64,6 @@ int32_t typeOfKind(char kind) {
   }
 }
 
-std::string resText(int32_t res) {
-  str255 t;
-  RESloadString(gInstLib, res, t);
-  return std::string(reinterpret_cast<const char*>(t.chars()), t.len());
-}
 // A method's name from its text: what stands before the description.
 std::string resName(int32_t res) {
   const std::string t = resText(res);
@@ -79,12 +93,38 @@ void reportError(int32_t code, const std::string& text) {
   ECOsetError(code, &t);
 }
 
-void reportJavaError(intptr_t s, int32_t code) {
-  EXTfldval text;
-  JPIgetLastErrorText(s, &text);
+std::string textOf(EXTfldval& v) {
   str255 t;
-  text.getChar(t);
-  reportError(code, std::string(reinterpret_cast<const char*>(t.chars()), t.len()));
+  v.getChar(t);
+  return std::string(reinterpret_cast<const char*>(t.chars()), t.len());
+}
+
+int32_t reportResult(intptr_t s, int32_t code, int32_t res) {
+  std::string text;
+  if (res > 0 && code != 1) {
+    text = resText(res);
+  } else if (code != 1 && s > 0) {
+    EXTfldval t;
+    if (code == kErrJava || code == kErrJVMStart) JPIgetLastJVMErrorText(s, &t);
+    text = textOf(t);
+    if (text.empty()) {
+      JPIgetLastErrorText(s, &t);
+      text = textOf(t);
+    }
+  }
+  // A call the Java side refused (it threw, or had no such method) is the
+  // runtime's Java error. A success is the error method's answer only: the
+  // runtime's error stays as it was.
+  if (code == kBridgeFailed) code = kErrJava;
+  if (code == 1)
+    sLastCode = code;
+  else
+    reportError(code, text);
+  return code;
+}
+
+int32_t reportNoSession() {
+  return JPIisJVMrunning() ? reportResult(0, kErrNoSession, kResNoSession) : reportResult(0, kErrNoJVM, kResNoJVM);
 }
 
 arglist::arglist() : mList(kListStandard) {
@@ -157,12 +197,12 @@ const std::vector<jmethod>* autoManager::methodsOf(int32_t classId) {
   if (auto it = mMethods.find(classId); it != mMethods.end()) return &it->second;
   const intptr_t s = session();
   if (!s) {
-    reportError(JPIisJVMrunning() ? kErrNoJVM : kErrNoSession, "no Java session");
+    reportNoSession();
     return nullptr;
   }
   const intptr_t k = classHandle(classId);
   if (!k) {
-    reportError(kErrNoClass, "the Java class could not be loaded");
+    reportResult(s, kErrNoClass, kResNoClass);
     return nullptr;
   }
   jhelper lister(s, "JavaCore.listmethods");
@@ -170,7 +210,7 @@ const std::vector<jmethod>* autoManager::methodsOf(int32_t classId) {
   args.addHandle(k);
   EXTfldval listing;
   if (!lister.object() || !lister.call("listAllMethods1", args, listing)) {
-    reportJavaError(s, kErrNoClass);
+    reportResult(s, kErrNoClass, 0);
     return nullptr;
   }
   std::vector<jmethod> out;
@@ -189,9 +229,11 @@ const std::vector<jmethod>* autoManager::methodsOf(int32_t classId) {
     m.javaName = text.substr(0, a);
     m.isStatic = text[a + 1] == '1';
     m.result = text[b + 1];
+    m.converted = c > b + 2 && text[b + 2] == '*';
     m.params = text.substr(c + 1);
     const bool clashes = std::find(std::begin(kGroupNames), std::end(kGroupNames), m.javaName) != std::end(kGroupNames);
     m.published = std::string("$") + (clashes ? "j" : "") + m.javaName;
+    if (m.published.compare(1, std::string::npos, kConstructorName) == 0) m.own = 'c';
     out.push_back(m);
   }
   delete list;
@@ -226,7 +268,7 @@ intptr_t publishMethods(EXTCompInfo* eci, int32_t classId) {
   if (!methods) return 0;
   std::vector<ECOnamedMethod> rows;
   for (const jmethod& m : *methods) {
-    ECOnamedMethod row{m.id, m.published, typeOfKind(m.result), 0, 0, {}};
+    ECOnamedMethod row{m.id, m.published, resultType(m), 0, 0, {}};
     if (m.own == 'd') {
       // The date constructor takes one date.
       row.params.push_back({"zemradate", kTypeDate, 0, 0});
@@ -254,22 +296,14 @@ jcontainer* containerOf(EXTCompInfo* eci, objectinst* object) {
                 : nullptr;
 }
 
-// A new object instance: the Java object made by the constructor of no
-// arguments, or the one a result hands over.
+// A new object instance: no Java object until a constructor of the class
+// runs, or the one a result hands over.
 intptr_t objConstruct(EXTCompInfo* eci, objectinst* object) {
   if (!object || containerOf(eci, object)) return 1;
   auto* c = new jcontainer;
   c->classId = eci->compid;
-  if (sAdopt) {
-    c->handle = sAdopt;
-    sAdopt = 0;
-  } else if (const intptr_t k = registry().classHandle(c->classId)) {
-    const intptr_t s = session();
-    if (JPIconstructJavaObject(s, k, &c->handle) != 1) {
-      c->handle = 0;
-      reportJavaError(s, kErrNoObject);
-    }
-  }
+  c->handle = sAdopt;
+  sAdopt = 0;
   registry().hold(c->handle);
   ECOinsertNVObject(ECOlibInstance(eci), reinterpret_cast<uintptr_t>(object), c);
   return 1;
@@ -363,7 +397,7 @@ bool addArgument(EXTCompInfo* eci, arglist& args, EXTfldval& v) {
     case kTypeBinary: args.add(v, "[BYTE"); return true;
     case kTypeObject:
     case kTypeObjectRef: {
-      jcontainer* c = containerOf(eci, v.getObjInst(0));
+      jcontainer* c = containerOf(eci, type == kTypeObjectRef ? v.getObjRef() : v.getObjInst(0));
       if (!c || !c->handle) return false;
       args.addHandle(c->handle);
       return true;
@@ -372,23 +406,10 @@ bool addArgument(EXTCompInfo* eci, arglist& args, EXTfldval& v) {
   }
 }
 
-// A result the bridge converts (a text, a number, a boolean, a character):
-// its value, and the Java object let go.
-bool valueOf(intptr_t s, intptr_t handle, EXTfldval& out) {
-  EXTfldval name;
-  JPIgetClassName(s, handle, &name);
-  str255 n;
-  name.getChar(n);
-  const std::string cls(reinterpret_cast<const char*>(n.chars()), n.len());
-  if (!JPIisPrimitive(s, handle) && cls != "java.lang.String") return false;
-  JPIgetObjectValue(s, handle, &out, false);
-  intptr_t h = handle;
-  JPIdisposeJavaObject(s, &h);
-  return true;
-}
-
-// A Java object a call answered as a new object instance of its class.
-bool wrapObject(EXTCompInfo* eci, intptr_t s, intptr_t handle, EXTfldval& out) {
+// A Java object a call answered as a new object instance of its class:
+// the value holds the instance, or for a line of a list a reference to it
+// (a line keeps the instance itself, not a copy made from its bytes).
+bool wrapObject(EXTCompInfo* eci, intptr_t s, intptr_t handle, EXTfldval& out, bool asReference = false) {
   EXTfldval className;
   JPIgetClassName(s, handle, &className);
   str255 n;
@@ -397,8 +418,6 @@ bool wrapObject(EXTCompInfo* eci, intptr_t s, intptr_t handle, EXTfldval& out) {
   if (!id) {
     intptr_t h = handle;
     JPIdisposeJavaObject(s, &h);
-    reportError(kErrNoResultClass, "the result's class is not one of the library's: " +
-                                       std::string(reinterpret_cast<const char*>(n.chars()), n.len()));
     return false;
   }
   // The new instance's construct message takes the handle over.
@@ -414,7 +433,10 @@ bool wrapObject(EXTCompInfo* eci, intptr_t s, intptr_t handle, EXTfldval& out) {
     return false;
   }
   if (!inst) return false;
-  out.setObjInst(inst, 1);
+  if (asReference)
+    out.setObjRef(inst);
+  else
+    out.setObjInst(inst, 1);
   return true;
 }
 
@@ -432,10 +454,8 @@ intptr_t constructFromDate(EXTCompInfo* eci, jcontainer& c) {
   v.getDate(d, 0);
   const intptr_t s = session();
   const intptr_t k = registry().classHandle(c.classId);
-  if (!s || !k) {
-    reportError(kErrNoSession, "no Java session");
-    return 0;
-  }
+  if (!s) return reportNoSession(), 0;
+  if (!k) return reportResult(s, kErrNoClass, kResNoClass), 0;
   std::vector<int32_t> items = {d.year - 1900, d.month - 1, d.day};
   if (d.hastime) items.insert(items.end(), {d.hour, d.minute, d.hasseconds ? d.second : 0});
   arglist args;
@@ -446,7 +466,7 @@ intptr_t constructFromDate(EXTCompInfo* eci, jcontainer& c) {
   }
   intptr_t made = 0;
   if (JPIconstructJavaObject(s, k, args.list(), &made) != 1) {
-    reportJavaError(s, kErrJava);
+    reportResult(s, kErrJava, 0);
     return 0;
   }
   registry().release(c.handle);
@@ -475,6 +495,128 @@ intptr_t valueMethod(EXTCompInfo* eci, jcontainer& c, intptr_t s) {
   return 1;
 }
 
+// An array a call answered as a list of one column: an object of its
+// class for each element, a list again for an element that is an array,
+// an empty line for a null one. The array and, on a failure, the elements
+// not yet taken are let go.
+bool listFromArray(EXTCompInfo* eci, intptr_t s, intptr_t array, EXTfldval& out) {
+  EXTqlist elements(kListStandard);
+  const int32_t status = JPIcreateObjectsFromArray(s, array, &elements);
+  intptr_t gone = array;
+  JPIdisposeJavaObject(s, &gone);
+  if (status != 1 || elements.rowCnt() == 0) {
+    reportResult(s, kErrBadArgument, kResNoList);
+    return false;
+  }
+  EXTqlist made(kListStandard);
+  made.addCol(kTypeNone, kNoSubtype, 0, nullptr);
+  for (int32_t r = 1; r <= elements.rowCnt(); ++r) {
+    EXTfldval cell, item;
+    elements.getColVal(r, 1, cell);
+    const intptr_t element = cell.getLong();
+    const bool nested = element > 0 && JPIisArray(s, element);
+    if (element > 0 && !(nested ? listFromArray(eci, s, element, item) : wrapObject(eci, s, element, item, true))) {
+      for (int32_t rest = r + 1; rest <= elements.rowCnt(); ++rest) {
+        elements.getColVal(rest, 1, cell);
+        intptr_t h = cell.getLong();
+        if (h > 0) JPIdisposeJavaObject(s, &h);
+      }
+      reportResult(s, kErrBadArgument, nested ? kResNestedArray : kResElement);
+      return false;
+    }
+      if (element <= 0) item.setNull(kTypeObjectRef, 0);
+    made.putColVal(made.insertRow(0, nullptr, 0), 1, item);
+  }
+  out.setList(&made, 0);
+  return true;
+}
+
+// The arguments of the call, from parameter 1 on; false (and the error
+// reported) for a value Java cannot take.
+bool callArguments(EXTCompInfo* eci, arglist& args) {
+  const int16_t count = ECOgetParamCount(eci);
+  for (int16_t n = 1; n <= count; ++n) {
+    tag_EXTParamInfo* p = ECOfindParamNum(eci, n);
+    if (!p || !p->value) continue;
+    EXTfldval v(p->value);
+    if (!addArgument(eci, args, v)) {
+      reportError(kErrBadArgument, "an argument of a kind Java cannot take");
+      return false;
+    }
+  }
+  return true;
+}
+
+// A constructor of the class: the Java object made from the arguments,
+// in place of any the object held (its copies keep theirs).
+intptr_t constructJavaObject(EXTCompInfo* eci, jcontainer& c) {
+  const intptr_t s = session();
+  if (!s) return reportNoSession(), 0;
+  const intptr_t k = registry().classHandle(c.classId);
+  if (!k) return reportResult(s, kErrNoClass, kResNoClass), 0;
+  arglist args;
+  if (!callArguments(eci, args)) return 0;
+  registry().release(c.handle);
+  c.handle = 0;
+  intptr_t made = 0;
+  const int32_t status = JPIconstructJavaObject(s, k, args.list(), &made);
+  reportResult(s, status, 0);
+  if (status != 1) return 0;
+  c.handle = made;
+  registry().hold(made);
+  return 1;
+}
+
+// Whether a call's result comes back as a value of the program: always
+// when the bridge converts its class; never for an object; else when the
+// object's conversion asks (at 2, the calling library's preference).
+bool asValue(EXTCompInfo* eci, const jcontainer& c, const jmethod& m) {
+  if (m.converted) return true;
+  if (m.result == 'O') return false;
+  int32_t conversion = c.conversion;
+  if (conversion == kConvertAsLibrary) {
+    conversion = 0;
+    if (eci->calling) ECOconvKnownBeanhall(ECOgetApp(eci->calling), conversion);
+  }
+  return conversion != 0;
+}
+
+// A Java method: on the object, or on the class while the object holds
+// no Java object (or the method is static). Its result as a value, an
+// object of the result's class, or for an array a list of them.
+intptr_t callJavaMethod(EXTCompInfo* eci, jcontainer& c, const jmethod& m) {
+  const intptr_t s = session();
+  if (!s) return reportNoSession(), 0;
+  const bool onClass = m.isStatic || !c.handle;
+  const intptr_t target = onClass ? registry().classHandle(c.classId) : c.handle;
+  if (!target) return reportResult(s, kErrNoClass, kResNoClass), 0;
+  arglist args;
+  if (!callArguments(eci, args)) return 0;
+  str255 name(m.javaName.c_str());
+  int32_t thrown = 0;
+  EXTfldval result;
+  if (m.result == 'V' || asValue(eci, c, m)) {
+    const bool pass = c.passThrough != 0;
+    const int32_t status = onClass ? JPIcallStaticJavaMethod(s, target, name, args.list(), &result, &thrown, pass)
+                                   : JPIcallJavaMethod(s, target, name, args.list(), &result, &thrown, pass);
+    if (reportResult(s, status < 0 ? status : 1, 0) != 1) return 0;
+    if (m.result != 'V') ECOaddParam(eci, &result, 0, 0, 0, kParmResult);
+    return 1;
+  }
+  intptr_t made = 0;
+  const int32_t status = JPIcallJavaMethodKeep(s, target, name, args.list(), &made, &thrown, onClass);
+  if (reportResult(s, status < 0 ? status : 1, 0) != 1) return 0;
+  if (made <= 0) return 1;
+  if (JPIisArray(s, made)) {
+    // The list, or an empty value when an element failed.
+    listFromArray(eci, s, made, result);
+    ECOaddParam(eci, &result, 0, 0, 0, kParmResult);
+  } else if (wrapObject(eci, s, made, result)) {
+    ECOaddParam(eci, &result, 0, 0, 0, kParmResult);
+  }
+  return 1;
+}
+
 }  // namespace
 
 intptr_t invokeMethod(EXTCompInfo* eci, jcontainer& c) {
@@ -485,53 +627,19 @@ intptr_t invokeMethod(EXTCompInfo* eci, jcontainer& c) {
   // A number the class does not publish: nothing to call, nothing to report.
   if (it == methods->end()) return 0;
   const jmethod& m = *it;
-  const intptr_t s = session();
-  EXTfldval result;
-  if (m.own == 'd') return constructFromDate(eci, c);
-  if (m.own == 'v') return valueMethod(eci, c, s);
-  if (m.own) {
-    // The library's own error method: the last call's result code.
-    result.setLong(sLastCode);
-    ECOaddParam(eci, &result, 0, 0, 0, kParmResult);
-    return 1;
-  }
-  if (!m.isStatic && !c.handle) {
-    reportError(kErrNoObject, "the object holds no Java object");
-    return 0;
-  }
-  arglist args;
-  const int16_t count = ECOgetParamCount(eci);
-  for (int16_t n = 1; n <= count; ++n) {
-    tag_EXTParamInfo* p = ECOfindParamNum(eci, n);
-    if (!p || !p->value) continue;
-    EXTfldval v(p->value);
-    if (!addArgument(eci, args, v)) {
-      reportError(kErrBadArgument, "an argument of a kind Java cannot take");
-      return 0;
+  switch (m.own) {
+    case 'c': return constructJavaObject(eci, c);
+    case 'd': return constructFromDate(eci, c);
+    case 'v': return valueMethod(eci, c, session());
+    case 'e': {
+      // The library's own error method: the last call's result code.
+      EXTfldval result;
+      result.setLong(sLastCode);
+      ECOaddParam(eci, &result, 0, 0, 0, kParmResult);
+      return 1;
     }
+    default: return callJavaMethod(eci, c, m);
   }
-  str255 name(m.javaName.c_str());
-  int32_t thrown = 0;
-  const intptr_t target = m.isStatic ? registry().classHandle(c.classId) : c.handle;
-  if (m.result == 'O') {
-    intptr_t made = 0;
-    if (JPIcallJavaMethodKeep(s, target, name, args.list(), &made, &thrown, m.isStatic) < 0) {
-      reportJavaError(s, kErrJava);
-      return 0;
-    }
-    if (made && !valueOf(s, made, result) && !wrapObject(eci, s, made, result)) return 0;
-  } else {
-    const bool pass = c.passThrough != 0;
-    const int32_t status = m.isStatic ? JPIcallStaticJavaMethod(s, target, name, args.list(), &result, &thrown, pass)
-                                      : JPIcallJavaMethod(s, target, name, args.list(), &result, &thrown, pass);
-    if (status < 0) {
-      reportJavaError(s, kErrJava);
-      return 0;
-    }
-  }
-  sLastCode = 1;
-  if (m.result != 'V') ECOaddParam(eci, &result, 0, 0, 0, kParmResult);
-  return 1;
 }
 
 intptr_t propertyAttrib(uint32_t message, EXTCompInfo* eci, jcontainer& c) {

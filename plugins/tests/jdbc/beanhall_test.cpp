@@ -1,9 +1,10 @@
 // The Java objects library from method text: a java.util.ArrayList and an
 // object of a class of the tests' archive made as object variables, their
 // overloaded methods called with each kind of argument, objects passed and
-// given back, an exception as the runtime's error; the class cache written
-// at the last unload, read at the next start, and built again from Java
-// when the file is damaged.
+// given back, results as values or objects as the conversion asks, an
+// exception as the runtime's error; the class cache written at the last
+// unload, read at the next start, and built again from Java when the file
+// is damaged.
 
 #include <filesystem>
 #include <fstream>
@@ -39,6 +40,8 @@ class Beanhall : public roottest::rootfx {
     saved = gEXTCompManager;
     start();
     rootfx::SetUp();
+    // Results of the classes the bridge knows come back as values.
+    host->setconvertknownjavaobjects(1);
   }
   void TearDown() override {
     rootfx::TearDown();
@@ -57,15 +60,23 @@ class Beanhall : public roottest::rootfx {
     gEXTCompManager = nullptr;
   }
   fs::path cache() const { return prog->dir / "java" / "jcache1.dat"; }
+  // Method text with object variables of those classes, each first made
+  // by its constructor of no arguments unless construct is false.
   roottest::vars withObjects(const std::string& text,
-                             std::vector<std::pair<const char*, const char*>> classes = {{"a", kArrayList}}) {
+                             std::vector<std::pair<const char*, const char*>> classes = {{"a", kArrayList}},
+                             bool construct = true) {
     std::vector<std::pair<const char*, ffttype>> locals;
-    for (const auto& c : classes) locals.push_back({c.first, kObject});
+    std::string made;
+    for (const auto& c : classes) {
+      locals.push_back({c.first, kObject});
+      if (construct) made += std::string("do ") + c.first + ".$createobject()\n";
+    }
     locals.push_back({"x", kInteger});
     locals.push_back({"l", kList});
     locals.push_back({"t", kDate});
     locals.push_back({"b", kBoolean});
-    return runin(runner(), text, locals, classes);
+    locals.push_back({"w", kCharacter});
+    return runin(runner(), made + text, locals, classes);
   }
 
   std::unique_ptr<enginetest::progfolder> prog;
@@ -73,14 +84,18 @@ class Beanhall : public roottest::rootfx {
 };
 
 // A list of the platform made by the library: elements of each kind added,
-// counted and read back.
+// counted and read back (an element is an Object in Java: it comes back
+// as an object, whose value the value method gives).
 TEST_F(Beanhall, AnArrayListTakesAndGivesBackValues) {
+  std::string readBack;
+  for (int k = 0; k < 4; ++k)
+    readBack += "set e to a.$get(" + std::to_string(k) + ")\ndo e.$javavalue(w)\nset s to concat(s,'/',w)\n";
   const roottest::vars v = withObjects(
       "do a.$jadd('apple')\ndo a.$jadd(42)\ndo a.$jadd(0.5)\ndo a.$jadd(kTrue)\n"
-      "set n to a.$size()\nset s to concat(a.$get(0),'/',a.$get(1),'/',a.$get(2),'/',a.$get(3))\n"
-      "set msg to a.$tostring()");
+      "set n to a.$size()\n" + readBack + "set msg to a.$tostring()",
+      {{"a", kArrayList}, {"e", kStringBuilder}}, true);
   EXPECT_EQ(v.n, 4);
-  EXPECT_EQ(v.s, "apple/42/0.5/yes");
+  EXPECT_EQ(v.s, "/apple/42/0.5/yes");
   EXPECT_EQ(v.msg, "[apple, 42, 0.5, true]");
 }
 
@@ -126,14 +141,15 @@ TEST_F(Beanhall, ObjectResultsAreObjectsOfTheirClass) {
 }
 
 // The object's two properties read back as integers: the pass-through
-// flag 1 for any value other than 0, the conversion mode as it was set.
+// flag 1 for any value other than 0, the conversion mode as it was set
+// (2, as the library prefers, at first).
 TEST_F(Beanhall, ThePropertiesReadAsIntegers) {
   const roottest::vars v = withObjects(
       "set s to concat(c.$passthrough,'/',c.$conversion)\n"
       "set c.$passthrough to 5\nset c.$conversion to 1\n"
       "set msg to concat(c.$passthrough,'/',c.$conversion,'/',c.$twice(3))",
       {{"c", kCounter}});
-  EXPECT_EQ(v.s, "0/0");
+  EXPECT_EQ(v.s, "0/2");
   EXPECT_EQ(v.msg, "1/1/6") << "a call still answers with pass-through on";
 }
 
@@ -186,8 +202,9 @@ TEST_F(Beanhall, ADateObjectIsMadeFromAProgramDate) {
 
 // A list argument is a Java array of its values' kind, and the kind of
 // the array chooses the overload: integers, numbers, booleans, objects of
-// one class, objects of several, lists of lists. A list without lines, or
-// one of texts, is no array Java takes.
+// one class, objects of several (references to them, as an array result
+// gives them), lists of lists. A list without lines, or one of texts, is
+// no array Java takes.
 TEST_F(Beanhall, ListArgumentsAreArraysOfTheirKind) {
   const roottest::vars v = withObjects(
       "do l.$define(x)\ndo l.$add(3)\ndo l.$add(4)\nset s to c.$sum(l)\n"
@@ -195,14 +212,76 @@ TEST_F(Beanhall, ListArgumentsAreArraysOfTheirKind) {
       "do l.$define()\ndo l.$cols.$add('f',kNumber,kFloatdp)\ndo l.$add(0.5)\ndo l.$add(0.25)\n"
       "set s to concat(s,',',c.$sum(l))\n"
       "do l.$define(b)\ndo l.$add(kTrue)\ndo l.$add(kFalse)\ndo l.$add(kTrue)\nset s to concat(s,',',c.$sum(l))\n"
-      "do l.$define(d)\ndo l.$add(d)\ndo l.$add(e)\n"
-      "set s to concat(s,',',c.$sum(l))\ndo l.$add(a)\nset s to concat(s,',',c.$sum(l))\n"
+      "set d.$conversion to 0\nset l to d.$pair()\n"
+      "set s to concat(s,',',c.$sum(l))\nset l to d.$both()\nset s to concat(s,',',c.$sum(l))\n"
       "do l.$define(x)\nset msg to c.$sum(l)\nset code to #ERRCODE\n"
       "do l.$define(msg)\ndo l.$add('one')\nset msg to c.$sum(l)\nset n to #ERRCODE",
       {{"a", kArrayList}, {"c", kCounter}, {"d", kCounter}, {"e", kCounter}});
-  EXPECT_EQ(v.s, "int[]:7,int[][]:14,double[]:0.75,boolean[]:2,Counter[]:2,Object[]:3");
+  EXPECT_EQ(v.s, "int[]:7,int[][]:14,double[]:0.75,boolean[]:2,Counter[]:2,Object[]:2");
   EXPECT_EQ(v.code, -52) << "a list without lines";
   EXPECT_EQ(v.n, -52) << "a list of texts";
+}
+
+// An object holds no Java object until a constructor of its class runs:
+// before that a call goes to the class (a static method answers, any
+// other is the runtime's Java error) and the value method answers -50. A
+// constructor takes arguments, and run again makes a new Java object in
+// place of the old.
+TEST_F(Beanhall, TheJavaObjectIsMadeOnlyByAConstructor) {
+  const roottest::vars v = withObjects(
+      "set n to c.$twice(4)\nset x to c.$total()\nset code to #ERRCODE\nset msg to #ERRTEXT\n"
+      "set x to c.$javavalue(w)\nset s to concat(x,'/',c.$javaerror())\n"
+      "do c.$createobject(5)\ndo c.$jadd(2)\nset s to concat(s,'/',c.$total())\n"
+      "do c.$createobject()\nset s to concat(s,'/',c.$total(),'/',c.$javaerror())",
+      {{"c", kCounter}}, false);
+  EXPECT_EQ(v.n, 8) << "a static method on the class";
+  EXPECT_EQ(v.code, -114);
+  EXPECT_NE(v.msg.find("total is not static"), std::string::npos) << v.msg;
+  EXPECT_EQ(v.s, "-50/-114/7/0/1");
+}
+
+// How a result comes back: as a value when the object's conversion is 1,
+// or 2 with the calling library preferring values; as an object of its
+// class (whose value the value method gives) when it is 0, or 2 with the
+// library preferring objects. A boxed primitive is a value whatever the
+// conversion; a result Java declares as an Object is an object whatever
+// it is.
+TEST_F(Beanhall, TheConversionDecidesWhetherResultsAreValuesOrObjects) {
+  struct conversioncase {
+    int conversion;
+    bool libraryPrefersValues;
+    bool values;
+  };
+  const conversioncase cases[] = {{0, true, false}, {1, false, true}, {2, true, true}, {2, false, false}};
+  for (const conversioncase& k : cases) {
+    host->setconvertknownjavaobjects(k.libraryPrefersValues ? 1 : 0);
+    const roottest::vars v = withObjects(
+        "set c.$conversion to " + std::to_string(k.conversion) +
+            "\nset s to concat(c.$jadd(5),'/',c.$twice(3),'/',c.$boxed(4))\n"
+            "set e to c.$jadd(6)\nset n to e.$javavalue(w)\nset msg to w\n"
+            "do a.$jadd('pea')\nset s to concat(s,'/',a.$get(0))\n"
+            "set l to c.$digits()\nset code to l.$linecount",
+        {{"a", kArrayList}, {"c", kCounter}, {"e", kStringBuilder}});
+    const std::string at = "conversion " + std::to_string(k.conversion) + (k.libraryPrefersValues ? " values" : "");
+    EXPECT_EQ(v.s, k.values ? "int/6/4/" : "//4/") << at;
+    EXPECT_EQ(v.msg, k.values ? "" : "int") << at << ": the value of the object a text came back as";
+    EXPECT_EQ(v.code, 3) << at << ": three values or three objects";
+  }
+}
+
+// An array of objects with the conversion off is a list of one reference
+// for each element, reaching the element's own Java object; an element
+// that is an array is a list again, a null one an empty line.
+TEST_F(Beanhall, AnArrayOfObjectsIsAListOfReferences) {
+  const roottest::vars v = withObjects(
+      "set c.$conversion to 0\nset l to c.$mixed()\nset n to l.$linecount\n"
+      "set l.$line to 1\nset code to l.C1.$total()\nset l.$line to 2\nset s to l.C1.$linecount\n"
+      "set l.$line to 3\nset x to l.C1.$javavalue(w)\nset msg to concat(w,'/',isnull(l.4.C1))",
+      {{"c", kCounter}});
+  EXPECT_EQ(v.n, 4);
+  EXPECT_EQ(v.code, 1) << "the first element's own Counter";
+  EXPECT_EQ(v.s, "2") << "the nested array";
+  EXPECT_EQ(v.msg, "x/1");
 }
 
 // The class cache: written at the last unload, read at the next start

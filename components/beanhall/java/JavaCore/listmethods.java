@@ -1,8 +1,10 @@
 // The Java objects library's helper that describes a class's public
 // methods, one text each: its published name, whether it is static, its
-// result's kind, and its parameters' kinds, separated by tabs.
+// result's kind, and its parameters' kinds, separated by tabs. The class's
+// public constructors are one entry named "createobject".
 package JavaCore;
 
+import java.lang.reflect.Constructor;
 import java.lang.reflect.Method;
 import java.lang.reflect.Modifier;
 import java.util.ArrayList;
@@ -30,6 +32,22 @@ public final class listmethods {
     return 'O';
   }
 
+  // Whether the bridge turns an object of the class into a value of the
+  // program whatever the object's conversion asks: the boxed primitives.
+  static boolean converted(Class<?> t) {
+    return t == Integer.class || t == Short.class || t == Byte.class || t == Long.class || t == Double.class
+        || t == Float.class || t == Boolean.class || t == Character.class;
+  }
+
+  static String describe(String name, boolean isStatic, Class<?> result, Class<?>[] params) {
+    StringBuilder b = new StringBuilder(name).append('\t');
+    b.append(isStatic ? '1' : '0').append('\t').append(kind(result));
+    if (converted(result)) b.append('*');
+    b.append('\t');
+    for (Class<?> p : params) b.append(kind(p));
+    return b.toString();
+  }
+
   // The methods of the class, by name; methods of one name and number of
   // parameters are one entry (the dispatcher chooses among them by the
   // arguments), whose kinds are the first one's.
@@ -42,12 +60,14 @@ public final class listmethods {
       if (had == null || m.toString().compareTo(had.toString()) < 0) byName.put(key, m);
     }
     List<Object> out = new ArrayList<>();
-    for (Method m : byName.values()) {
-      StringBuilder b = new StringBuilder(m.getName()).append('\t');
-      b.append(Modifier.isStatic(m.getModifiers()) ? '1' : '0').append('\t').append(kind(m.getReturnType())).append('\t');
-      for (Class<?> p : m.getParameterTypes()) b.append(kind(p));
-      out.add(b.toString());
-    }
+    // The constructors as one entry that takes as many arguments as the
+    // longest (the dispatcher chooses by the arguments given).
+    Constructor<?> longest = null;
+    for (Constructor<?> c : cls.getConstructors())
+      if (longest == null || c.getParameterCount() > longest.getParameterCount()) longest = c;
+    if (longest != null) out.add(describe("createobject", false, void.class, longest.getParameterTypes()));
+    for (Method m : byName.values())
+      out.add(describe(m.getName(), Modifier.isStatic(m.getModifiers()), m.getReturnType(), m.getParameterTypes()));
     return out.toArray();
   }
 }

@@ -1,5 +1,6 @@
 // A class of the Java objects tests' archive: overloads of each argument
-// kind and of arrays, a static method, an object argument and result, and an exception.
+// kind and of arrays, a static method, an object argument and result, a
+// boxed result, an array of objects and arrays, and an exception.
 package beantest;
 
 public class Counter {
@@ -27,5 +28,9 @@ public class Counter {
   public Counter copy() { Counter c = new Counter(); c.total = total; return c; }
   public static int twice(int n) { return 2 * n; }
   public int[] digits() { return new int[] {3, 1, 4}; }
+  public Integer boxed(int n) { return n; }
+  public Object[] mixed() { return new Object[] {new Counter(1), new int[] {7, 8}, "x", null}; }
+  public Counter[] pair() { return new Counter[] {new Counter(1), new Counter(2)}; }
+  public Object[] both() { return new Object[] {new Counter(3), new StringBuilder("x")}; }
   public void fail(String why) { throw new IllegalStateException(why); }
 }
