@@ -159,6 +159,14 @@ char* longToStr(int32_t n, char* dst);
 char* ulongToStr(uint32_t n, char* dst);
 char* ulongToHexStr(uint32_t n, int16_t digits, char* dst);
 int16_t checkdp(int16_t ref, extcode_table t);
+// String index of the external's string list listId (the lines
+// "string <list> <index> = text" of the table beside its module) into buf
+// as a counted string of at most size - 1 characters, made a C string
+// unless keepCounted; empty when there is no such string. Answers buf.
+char* GetResourceZstr(char* buf, int16_t size, int16_t listId, int16_t index, int16_t keepCounted);
+// The folder whose table GetResourceZstr reads in place of the module's
+// own (empty: the module's again), for tests.
+void SetResourceFolder(const char* folder);
 
 // ---------------------------------------------------------------- memory
 // A memory handle: the address of the block's pointer (the form value

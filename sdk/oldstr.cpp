@@ -1,9 +1,17 @@
 // The old-style support library's string, number, memory, date, list
 // reference and atom routines.
 
+#include <dlfcn.h>
+
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <fstream>
+#include <map>
+#include <mutex>
+#include <sstream>
+#include <string>
 #include <utility>
 
 #include "sdk/oldlib.h"
@@ -173,6 +181,74 @@ int16_t checkdp(int16_t ref, extcode_table t) {
   GetFldVal(ref, kXCString, 50, text, t);
   const char* dot = std::strchr(text, '.');
   return static_cast<int16_t>(dot ? std::strlen(dot + 1) : 0);
+}
+
+namespace {
+
+constexpr char kStringTable[] = "Externals.strings";
+constexpr char kStringKind[] = "string";
+constexpr int kCountedMax = 255;
+
+std::mutex sResourceMutex;
+std::string sResourceFolder;
+bool sResourcesRead = false;
+std::map<std::pair<int, int>, std::string> sResources;
+
+// The folder of the module this library is linked into: the bundle's.
+std::string moduleFolder() {
+  Dl_info info{};
+  if (!dladdr(reinterpret_cast<void*>(&GetResourceZstr), &info) || !info.dli_fname) return "";
+  const std::string path = info.dli_fname;
+  const size_t slash = path.rfind('/');
+  return slash == std::string::npos ? "." : path.substr(0, slash);
+}
+
+// The "string <list> <index> = text" lines of the table; the table's other
+// lines are the program's.
+void readResources() {
+  sResources.clear();
+  const std::string folder = sResourceFolder.empty() ? moduleFolder() : sResourceFolder;
+  std::ifstream in(folder + "/" + kStringTable);
+  std::string line;
+  while (std::getline(in, line)) {
+    std::istringstream words(line);
+    std::string kind, eq;
+    int list = 0, index = 0;
+    if (!(words >> kind >> list >> index >> eq) || kind != kStringKind || eq != "=") continue;
+    std::string text;
+    std::getline(words, text);
+    const size_t from = text.find_first_not_of(" \t");
+    text = from == std::string::npos ? std::string() : text.substr(from);
+    while (!text.empty() && (text.back() == '\r' || text.back() == ' ')) text.pop_back();
+    sResources[{list, index}] = text;
+  }
+  sResourcesRead = true;
+}
+
+}  // namespace
+
+void SetResourceFolder(const char* folder) {
+  std::lock_guard lock(sResourceMutex);
+  sResourceFolder = folder ? folder : "";
+  sResourcesRead = false;
+}
+
+char* GetResourceZstr(char* buf, int16_t size, int16_t listId, int16_t index, int16_t keepCounted) {
+  if (!buf || size <= 0) return buf;
+  std::string text;
+  {
+    std::lock_guard lock(sResourceMutex);
+    if (!sResourcesRead) readResources();
+    const auto it = sResources.find({listId, index});
+    if (it != sResources.end()) text = it->second;
+  }
+  // A counted string holds 255 characters at most, and buf size - 1.
+  size_t n = std::min<size_t>(text.size(), kCountedMax);
+  if (n + 1 > static_cast<size_t>(size)) n = static_cast<size_t>(size) - 1;
+  buf[0] = static_cast<char>(n);
+  std::memcpy(buf + 1, text.data(), n);
+  if (!keepCounted) ZMp2cstr(reinterpret_cast<unsigned char*>(buf));
+  return buf;
 }
 
 // ---------------------------------------------------------------- memory

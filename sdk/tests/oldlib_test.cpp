@@ -2,6 +2,10 @@
 // wrappers' conversions and argument orders, the error message format,
 // and the string, number, memory and counted-string routines.
 
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -250,4 +254,52 @@ TEST(OldLibrary, CommandsAndTheWorkingMessage) {
   std::memcpy(out, "zzzzzz", 7);
   CHRcopyQcharStringToAscii("ab", out);
   EXPECT_STREQ(out, "abzzzz") << "no NUL written";
+}
+
+// The external's string lists: the "string <list> <index> = text" lines
+// of the table beside its module (the program's lines left alone), as a C
+// string or kept counted, cut to the buffer's size less one; an entry the
+// table lacks, or a table missing, gives an empty string.
+TEST(OldLibrary, StringListEntriesFromTheExternalsTable) {
+  char folder[] = "/tmp/oldlibresXXXXXX";
+  ASSERT_NE(mkdtemp(folder), nullptr);
+  const std::string table = std::string(folder) + "/Externals.strings";
+  FILE* f = std::fopen(table.c_str(), "w");
+  ASSERT_NE(f, nullptr);
+  std::fputs("command 6400 = NoOp\nstring 10130 1 = Listen(session, port):status\r\n"
+             "string 10130 2 =   padded  \nstring 12080 1 = another list\nstring 10130 x = not a line\n",
+             f);
+  std::fclose(f);
+  SetResourceFolder(folder);
+  struct entrycase {
+    int16_t list, index, size, keepCounted;
+    const char* text;
+  };
+  const entrycase cases[] = {
+      {10130, 1, 100, 0, "Listen(session, port):status"},
+      {10130, 2, 100, 0, "padded"},
+      {12080, 1, 100, 0, "another list"},
+      {10130, 1, 7, 0, "Listen"},  // six characters and the NUL
+      {10130, 3, 100, 0, ""},
+      {6400, 0, 100, 0, ""},  // the program's command lines are no strings
+  };
+  for (const entrycase& c : cases) {
+    char buf[256];
+    std::memset(buf, 'X', sizeof buf);
+    EXPECT_EQ(GetResourceZstr(buf, c.size, c.list, c.index, c.keepCounted), buf);
+    EXPECT_EQ(std::string(buf), c.text) << c.list << "/" << c.index << " in " << c.size;
+  }
+  char counted[256] = {};
+  GetResourceZstr(counted, 5, 10130, 1, 1);
+  EXPECT_EQ(counted[0], 4);
+  EXPECT_EQ(std::string(counted + 1, 4), "List") << "kept counted";
+  char untouched[4] = {'a', 'b', 'c', 0};
+  GetResourceZstr(untouched, 0, 10130, 1, 0);
+  EXPECT_STREQ(untouched, "abc") << "a buffer of no size is left alone";
+  std::remove(table.c_str());
+  SetResourceFolder(folder);
+  char gone[16] = "x";
+  EXPECT_STREQ(GetResourceZstr(gone, sizeof gone, 10130, 1, 0), "") << "no table";
+  SetResourceFolder(nullptr);
+  rmdir(folder);
 }
