@@ -19,46 +19,14 @@
 
 #include "components/serialport/serialdev.h"
 #include "components/serialport/xport.h"
+#include "plugins/tests/ptypair.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using namespace serialport;
 
-class pty {
- public:
-  pty() {
-    char name[256] = {};
-    if (openpty(&master, &slave, name, nullptr, nullptr) == 0) path = name;
-    fcntl(master, F_SETFL, fcntl(master, F_GETFL) | O_NONBLOCK);
-    // The far end raw too, so that bytes pass unchanged.
-    termios t{};
-    tcgetattr(master, &t);
-    cfmakeraw(&t);
-    tcsetattr(master, TCSANOW, &t);
-  }
-  ~pty() {
-    if (master >= 0) close(master);
-    if (slave >= 0) close(slave);
-  }
-  std::vector<uint8_t> drain() {
-    std::vector<uint8_t> out;
-    uint8_t buffer[4096];
-    for (int idle = 0; idle < 20;) {
-      const ssize_t n = read(master, buffer, sizeof buffer);
-      if (n > 0) {
-        out.insert(out.end(), buffer, buffer + n);
-        idle = 0;
-      } else {
-        ++idle;
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-      }
-    }
-    return out;
-  }
-  int master = -1, slave = -1;
-  std::string path;
-};
+using pty = plugintest::ptypair;
 
 std::vector<uint8_t> pattern(size_t n) {
   std::vector<uint8_t> out(n);

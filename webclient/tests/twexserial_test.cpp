@@ -4,9 +4,6 @@
 // event 8; several ports of one object each with its own settings; an
 // event the client cannot take sent again; the stop keys.
 
-#include <fcntl.h>
-#include <pty.h>
-#include <termios.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -21,6 +18,7 @@
 #include "core/text/strxxx.h"
 #include "core/value/fldval.h"
 #include "platform/hwnd.h"
+#include "plugins/tests/ptypair.h"
 #include "sdk/extcomp.h"
 #include "webclient/twexextlib.h"
 #include "webclient/twexextobj.h"
@@ -72,42 +70,18 @@ std::string bytesOf(fldval v) {
   return std::string(reinterpret_cast<const char*>(buffer), static_cast<size_t>(n));
 }
 
-class pty {
+// The far end of a port's line: what the port wrote, and bytes for it to
+// read.
+class pty : public plugintest::ptypair {
  public:
-  pty() {
-    char name[256] = {};
-    if (openpty(&master, &slave, name, nullptr, nullptr) == 0) path = name;
-    fcntl(master, F_SETFL, fcntl(master, F_GETFL) | O_NONBLOCK);
-    termios t{};
-    tcgetattr(master, &t);
-    cfmakeraw(&t);
-    tcsetattr(master, TCSANOW, &t);
-  }
-  ~pty() {
-    close(master);
-    close(slave);
-  }
   std::string readAll() {
-    std::string out;
-    char buffer[256];
-    for (int idle = 0; idle < 10;) {
-      const ssize_t n = read(master, buffer, sizeof buffer);
-      if (n > 0) {
-        out.append(buffer, static_cast<size_t>(n));
-        idle = 0;
-      } else {
-        ++idle;
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-      }
-    }
-    return out;
+    const std::vector<uint8_t> bytes = drain();
+    return std::string(bytes.begin(), bytes.end());
   }
   void write(const std::string& bytes) {
     ASSERT_EQ(::write(master, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
-  int master = -1, slave = -1;
-  std::string path;
 };
 
 class TwexSerialPort : public ::testing::Test {
