@@ -125,8 +125,8 @@ ZEMRA_EXPORT intptr_t beanhallProc(HWNDstruct* window, uint32_t message, uintptr
     case kCompCanAssign:
     case kCompGetProperty: {
       jcontainer* c = containerOf(eci, reinterpret_cast<objectinst*>(lParam));
-      if (!c) return message == kCompCallMethod ? staticMethod(eci) & 0xFF : 0;
-      return message == kCompCallMethod ? invokeMethod(eci, *c) : propertyAttrib(message, eci, *c);
+      if (!c || !c->proxy) return message == kCompCallMethod ? staticMethod(eci) & 0xFF : 0;
+      return message == kCompCallMethod ? invokeMethod(eci, *c->proxy) : propertyAttrib(message, eci, *c->proxy);
     }
     case kCompLoadFlags:
       loadRegistry();

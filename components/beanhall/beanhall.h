@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -113,14 +114,24 @@ struct jmethod {
 // converts them, 2 as the calling library prefers.
 inline constexpr int32_t kConvertAsLibrary = 2;
 
-// The objects of the program that hold Java objects: the Java object's
-// handle (shared by copies; 0 until a constructor runs), the class, and
-// the two properties.
-struct jcontainer {
+// The proxy of a Java object: its handle (0 until a constructor runs),
+// the class, and the two properties. Copies of an object instance share
+// it; the Java object goes with the last of them.
+struct jproxy {
+  jproxy() = default;
+  jproxy(const jproxy&) = delete;
+  jproxy& operator=(const jproxy&) = delete;
+  ~jproxy();
+  // The proxy's Java object from now on (0: none), the one before let go.
+  void take(intptr_t made);
   int32_t classId = 0;
   intptr_t handle = 0;
   uint8_t passThrough = 0;
   int32_t conversion = kConvertAsLibrary;
+};
+// What an object instance of a Java class keeps: its share of the proxy.
+struct jcontainer {
+  std::shared_ptr<jproxy> proxy;
 };
 
 class autoManager {
@@ -149,8 +160,8 @@ intptr_t objConstruct(EXTCompInfo* eci, objectinst* object);
 intptr_t objDestruct(EXTCompInfo* eci, objectinst* object, uintptr_t gone);
 void objCopy(EXTCompInfo* eci, const EXTobjectCopy* pair);
 void objShare(EXTCompInfo* eci, const EXTsqlObjectCopy* pair, bool deleting);
-intptr_t invokeMethod(EXTCompInfo* eci, jcontainer& c);
-intptr_t propertyAttrib(uint32_t message, EXTCompInfo* eci, jcontainer& c);
+intptr_t invokeMethod(EXTCompInfo* eci, jproxy& c);
+intptr_t propertyAttrib(uint32_t message, EXTCompInfo* eci, jproxy& c);
 jcontainer* containerOf(EXTCompInfo* eci, objectinst* object);
 intptr_t publishMethods(EXTCompInfo* eci, int32_t classId);
 

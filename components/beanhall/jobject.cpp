@@ -296,36 +296,40 @@ jcontainer* containerOf(EXTCompInfo* eci, objectinst* object) {
                 : nullptr;
 }
 
+jproxy::~jproxy() { take(0); }
+
+void jproxy::take(intptr_t made) {
+  registry().release(handle);
+  handle = made;
+  registry().hold(handle);
+}
+
 // A new object instance: no Java object until a constructor of the class
 // runs, or the one a result hands over.
 intptr_t objConstruct(EXTCompInfo* eci, objectinst* object) {
   if (!object || containerOf(eci, object)) return 1;
-  auto* c = new jcontainer;
-  c->classId = eci->compid;
-  c->handle = sAdopt;
+  auto* c = new jcontainer{std::make_shared<jproxy>()};
+  c->proxy->classId = eci->compid;
+  c->proxy->take(sAdopt);
   sAdopt = 0;
-  registry().hold(c->handle);
   ECOinsertNVObject(ECOlibInstance(eci), reinterpret_cast<uintptr_t>(object), c);
   return 1;
 }
 
 intptr_t objDestruct(EXTCompInfo* eci, objectinst* object, uintptr_t gone) {
   if (gone != 1 || !object) return 1;
-  auto* c = static_cast<jcontainer*>(ECOremoveNVObject(ECOlibInstance(eci), reinterpret_cast<uintptr_t>(object)));
-  if (c) registry().release(c->handle);
-  delete c;
+  delete static_cast<jcontainer*>(ECOremoveNVObject(ECOlibInstance(eci), reinterpret_cast<uintptr_t>(object)));
   return 1;
 }
 
-// A copy shares the Java object of its source.
+// A copy shares the proxy of its source: a constructor run on either
+// makes the Java object of both.
 void objCopy(EXTCompInfo* eci, const EXTobjectCopy* pair) {
   if (!pair) return;
   jcontainer* from = containerOf(eci, pair->source);
   jcontainer* to = containerOf(eci, pair->copy);
   if (!from || !to || from == to) return;
-  registry().release(to->handle);
-  *to = *from;
-  registry().hold(to->handle);
+  to->proxy = from->proxy;
 }
 
 // A copy of an object that shares its binding (the library's objects are
@@ -336,16 +340,12 @@ void objShare(EXTCompInfo* eci, const EXTsqlObjectCopy* pair, bool deleting) {
   const intptr_t lib = ECOlibInstance(eci);
   const auto key = reinterpret_cast<uintptr_t>(pair->copy);
   if (deleting) {
-    auto* c = static_cast<jcontainer*>(ECOremoveNVObject(lib, key));
-    if (c) registry().release(c->handle);
-    delete c;
+    delete static_cast<jcontainer*>(ECOremoveNVObject(lib, key));
     return;
   }
   jcontainer* owner = containerOf(eci, pair->owner);
   if (!owner || containerOf(eci, pair->copy)) return;
-  auto* c = new jcontainer(*owner);
-  registry().hold(c->handle);
-  ECOinsertNVObject(lib, key, c);
+  ECOinsertNVObject(lib, key, new jcontainer{owner->proxy});
 }
 
 namespace {
@@ -398,8 +398,8 @@ bool addArgument(EXTCompInfo* eci, arglist& args, EXTfldval& v) {
     case kTypeObject:
     case kTypeObjectRef: {
       jcontainer* c = containerOf(eci, type == kTypeObjectRef ? v.getObjRef() : v.getObjInst(0));
-      if (!c || !c->handle) return false;
-      args.addHandle(c->handle);
+      if (!c || !c->proxy || !c->proxy->handle) return false;
+      args.addHandle(c->proxy->handle);
       return true;
     }
     default: return false;
@@ -443,7 +443,7 @@ bool wrapObject(EXTCompInfo* eci, intptr_t s, intptr_t handle, EXTfldval& out, b
 // The object made from a date: the Java constructor of year - 1900,
 // month - 1 and day, and hour, minute and second when the date has a time.
 // Anything but a date as the argument leaves the object as it is.
-intptr_t constructFromDate(EXTCompInfo* eci, jcontainer& c) {
+intptr_t constructFromDate(EXTCompInfo* eci, jproxy& c) {
   tag_EXTParamInfo* p = ECOfindParamNum(eci, 1);
   if (!p || !p->value) return 1;
   EXTfldval v(p->value);
@@ -469,16 +469,14 @@ intptr_t constructFromDate(EXTCompInfo* eci, jcontainer& c) {
     reportResult(s, kErrJava, 0);
     return 0;
   }
-  registry().release(c.handle);
-  c.handle = made;
-  registry().hold(made);
+  c.take(made);
   return 1;
 }
 
 // The value method: the Java object's value into the variable of
 // parameter 1, the code as the result (-51 without the variable, -50
 // without a Java object).
-intptr_t valueMethod(EXTCompInfo* eci, jcontainer& c, intptr_t s) {
+intptr_t valueMethod(EXTCompInfo* eci, jproxy& c, intptr_t s) {
   tag_EXTParamInfo* p = ECOfindParamNum(eci, 1);
   int32_t code = kErrNoMethod;
   if (p && p->value) {
@@ -549,28 +547,26 @@ bool callArguments(EXTCompInfo* eci, arglist& args) {
 
 // A constructor of the class: the Java object made from the arguments,
 // in place of any the object held (its copies keep theirs).
-intptr_t constructJavaObject(EXTCompInfo* eci, jcontainer& c) {
+intptr_t constructJavaObject(EXTCompInfo* eci, jproxy& c) {
   const intptr_t s = session();
   if (!s) return reportNoSession(), 0;
   const intptr_t k = registry().classHandle(c.classId);
   if (!k) return reportResult(s, kErrNoClass, kResNoClass), 0;
   arglist args;
   if (!callArguments(eci, args)) return 0;
-  registry().release(c.handle);
-  c.handle = 0;
+  c.take(0);
   intptr_t made = 0;
   const int32_t status = JPIconstructJavaObject(s, k, args.list(), &made);
   reportResult(s, status, 0);
   if (status != 1) return 0;
-  c.handle = made;
-  registry().hold(made);
+  c.take(made);
   return 1;
 }
 
 // Whether a call's result comes back as a value of the program: always
 // when the bridge converts its class; never for an object; else when the
 // object's conversion asks (at 2, the calling library's preference).
-bool asValue(EXTCompInfo* eci, const jcontainer& c, const jmethod& m) {
+bool asValue(EXTCompInfo* eci, const jproxy& c, const jmethod& m) {
   if (m.converted) return true;
   if (m.result == 'O') return false;
   int32_t conversion = c.conversion;
@@ -584,7 +580,7 @@ bool asValue(EXTCompInfo* eci, const jcontainer& c, const jmethod& m) {
 // A Java method: on the object, or on the class while the object holds
 // no Java object (or the method is static). Its result as a value, an
 // object of the result's class, or for an array a list of them.
-intptr_t callJavaMethod(EXTCompInfo* eci, jcontainer& c, const jmethod& m) {
+intptr_t callJavaMethod(EXTCompInfo* eci, jproxy& c, const jmethod& m) {
   const intptr_t s = session();
   if (!s) return reportNoSession(), 0;
   const bool onClass = m.isStatic || !c.handle;
@@ -619,7 +615,7 @@ intptr_t callJavaMethod(EXTCompInfo* eci, jcontainer& c, const jmethod& m) {
 
 }  // namespace
 
-intptr_t invokeMethod(EXTCompInfo* eci, jcontainer& c) {
+intptr_t invokeMethod(EXTCompInfo* eci, jproxy& c) {
   const int32_t id = eci->parms ? eci->parms->id : 0;
   const std::vector<jmethod>* methods = registry().methodsOf(c.classId);
   if (!methods) return 0;
@@ -642,7 +638,7 @@ intptr_t invokeMethod(EXTCompInfo* eci, jcontainer& c) {
   }
 }
 
-intptr_t propertyAttrib(uint32_t message, EXTCompInfo* eci, jcontainer& c) {
+intptr_t propertyAttrib(uint32_t message, EXTCompInfo* eci, jproxy& c) {
   const int32_t id = eci->parms ? eci->parms->id : 0;
   if (id != kPropPassThrough && id != kPropConversion) return 0;
   if (message == kCompCanAssign) return 1;

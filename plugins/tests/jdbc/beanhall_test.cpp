@@ -240,6 +240,19 @@ TEST_F(Beanhall, TheJavaObjectIsMadeOnlyByAConstructor) {
   EXPECT_EQ(v.s, "-50/-114/7/0/1");
 }
 
+// A copy of an object shares its proxy: what one does the other sees, a
+// constructor run on the copy makes the original's Java object too, and
+// the properties are the same.
+TEST_F(Beanhall, ACopySharesTheJavaObjectAndItsProperties) {
+  const roottest::vars v = withObjects(
+      "do c.$createobject(4)\nset d to c\ndo d.$jadd(3)\nset n to c.$total()\n"
+      "do d.$createobject(10)\nset code to c.$total()\nset c.$passthrough to 1\nset s to d.$passthrough",
+      {{"c", kCounter}, {"d", kCounter}}, false);
+  EXPECT_EQ(v.n, 7);
+  EXPECT_EQ(v.code, 10) << "the copy's constructor made the original's Java object";
+  EXPECT_EQ(v.s, "1");
+}
+
 // How a result comes back: as a value when the object's conversion is 1,
 // or 2 with the calling library preferring values; as an object of its
 // class (whose value the value method gives) when it is 0, or 2 with the
