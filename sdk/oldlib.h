@@ -167,6 +167,13 @@ char* GetResourceZstr(char* buf, int16_t size, int16_t listId, int16_t index, in
 // The folder whose table GetResourceZstr reads in place of the module's
 // own (empty: the module's again), for tests.
 void SetResourceFolder(const char* folder);
+// Whether the key of that key code (the keyboard's position numbers, 0 to
+// 127: 0 the A key, 53 Escape, 56 shift) is down now, as the X server's
+// key map has it; false without an X display.
+bool KEYDOWN(int16_t keyCode);
+// The first top-level window of the X display, from the front, whose title
+// is name (its X window number); null when none is, or without a display.
+void* windowbyname(const char* name);
 
 // ---------------------------------------------------------------- memory
 // A memory handle: the address of the block's pointer (the form value

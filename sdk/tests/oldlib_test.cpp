@@ -303,3 +303,11 @@ TEST(OldLibrary, StringListEntriesFromTheExternalsTable) {
   SetResourceFolder(nullptr);
   rmdir(folder);
 }
+
+// Without an X display no key is down and no window found; a key code no
+// key has is never down.
+TEST(OldLibrary, KeysAndWindowsWithoutADisplay) {
+  unsetenv("DISPLAY");
+  for (const int16_t code : {0, 53, 56, 127, -1, 128, 52}) EXPECT_FALSE(KEYDOWN(code)) << code;
+  EXPECT_EQ(windowbyname("any"), nullptr);
+}
