@@ -6,6 +6,8 @@
 
 #include <unistd.h>
 
+#include <cairo.h>
+
 #include <chrono>
 #include <memory>
 #include <string>
@@ -17,6 +19,7 @@
 #include "core/data/lsttype.h"
 #include "core/text/strxxx.h"
 #include "core/value/fldval.h"
+#include "platform/gdicolor.h"
 #include "platform/hwnd.h"
 #include "plugins/tests/ptypair.h"
 #include "sdk/extcomp.h"
@@ -163,6 +166,28 @@ TEST_F(TwexSerialPort, TheLibraryDescribesThePortControl) {
   EXPECT_TRUE(lib->getParameterName(2000, kEvError, 2, param));
   EXPECT_EQ(param, "errorcode");
   EXPECT_FALSE(lib->getEventName(2000, 9, name)) << "eight events";
+}
+
+// At run time the object's window is an empty rectangle filled in the
+// text colour it sets, system colour 45: every pixel that colour.
+TEST_F(TwexSerialPort, TheWindowPaintsAnEmptyFilledRectangle) {
+  constexpr uint32_t kSystemColour = 45, kGreen = 0x33AA33;  // the same in either byte order
+  const uint32_t was = GDIgetSysColor(kSystemColour);
+  GDIsetSysColor(kSystemColour, kGreen);
+  cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, obj.width, obj.height);
+  cairo_t* cr = cairo_create(s);
+  ext->paint(cr);
+  cairo_destroy(cr);
+  cairo_surface_flush(s);
+  GDIsetSysColor(kSystemColour, was);
+  int others = 0;
+  for (int y = 0; y < obj.height; ++y) {
+    const auto* row =
+        reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(s) + y * cairo_image_surface_get_stride(s));
+    for (int x = 0; x < obj.width; ++x) others += (row[x] & 0xFFFFFF) != kGreen;
+  }
+  EXPECT_EQ(others, 0);
+  cairo_surface_destroy(s);
 }
 
 // A port opened by its path, written and read: the write's end with the
