@@ -55,10 +55,9 @@ class PictureList : public windowstest::fieldsfx {
     ASSERT_NE(window, nullptr);
     field = dynamic_cast<tqfListExtComp*>(window->fldfromnum(kField));
     ASSERT_NE(field, nullptr) << "a component building on the list field is that list field";
-    // The lines came after the field was set up, and a list field's scroll
-    // range does not follow a bound list filled by $construct (the plain
-    // list field's neither): set up again.
-    field->setUpScrollRange(0);
+    // The lines came after the field was set up: its scroll range follows
+    // them when the opened window is first painted.
+    ASSERT_NE(picture(), nullptr);
     // The separator rows in green, the lines' colours plain.
     run("set " + kPl + ".$backcolor to " + std::to_string(kGreen) + "\nset " + kPl + ".$linecolor to " +
         std::to_string(kRed) + "\nset " + kPl + ".$selectedcolor to " + std::to_string(kBlue));
