@@ -101,14 +101,22 @@ measure() {
   local pair=$1 side=$2; shift 2
   local start end
   reset "$pair"
+  times > "$work/before.txt"
   start=${EPOCHREALTIME/./}
   "$@" > /dev/null 2>&1 || true
   end=${EPOCHREALTIME/./}
+  times > "$work/after.txt"
   reset "$pair"
   /usr/bin/time -v -o "$work/time.txt" "$@" > /dev/null 2>&1 || true
+  # The shell's times: its own line, then its children's (user and system,
+  # as 0m0.012s); the command's CPU time is the change in the second.
   awk -v l="$pair" -v s="$side" -v w=$((end - start)) '
-    /User time/ { u = $NF } /System time/ { y = $NF } /Maximum resident/ { m = $NF }
-    END { printf "%s %s %.2f %.1f %s\n", l, s, w / 1000, (u + y) * 1000, m }' "$work/time.txt"
+    function secs(t,   m) { m = t; sub(/m.*/, "", m); sub(/^[0-9]+m/, "", t); sub(/s$/, "", t); return m * 60 + t }
+    FILENAME ~ /before/ && FNR == 2 { c0 = secs($1) + secs($2) }
+    FILENAME ~ /after/ && FNR == 2 { c1 = secs($1) + secs($2) }
+    /Maximum resident/ { m = $NF }
+    END { printf "%s %s %.2f %.2f %s\n", l, s, w / 1000, (c1 - c0) * 1000, m }' \
+    "$work/before.txt" "$work/after.txt" "$work/time.txt"
 }
 ours() {
   case $1 in
@@ -144,7 +152,7 @@ done | awk '
     for (x = 1; x <= 4; x++) {
       p = order[x]; o = p SUBSEP "ours"; q = p SUBSEP "peer"; m = n[o]
       for (i = 1; i <= m; i++) r[i] = w[o, i] / w[q, i]
-      printf "%-8s rounds %d  wall ms ours %.2f peer %.2f  ratio %.2f (median round %.2f)  cpu ms ours %.1f peer %.1f  peak kB ours %d peer %d\n",
+      printf "%-8s rounds %d  wall ms ours %.2f peer %.2f  ratio %.2f (median round %.2f)  cpu ms ours %.2f peer %.2f  peak kB ours %d peer %d\n",
              p, m, wall[o] / m, wall[q] / m, wall[o] / wall[q], median(r, m), cpu[o] / m, cpu[q] / m, peak[o], peak[q]
     }
   }'
