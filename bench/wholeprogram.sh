@@ -23,12 +23,20 @@
 #            and running 10,000 INSERT statements, each its own transaction,
 #            with synchronous=OFF (neither syncs; both keep their journal).
 #            Every round starts without the file, on both sides.
-# Each side's wall time (ms), CPU time (ms) and peak resident memory (kB)
-# come from /usr/bin/time -v; the ratio is ours over the peer's, of the
-# summed wall times and of the median round.
+# The whole script runs pinned to one CPU, so both sides start from the
+# same shell the same way. Each side's wall time (ms) is taken by the shell
+# around the command itself (fork, exec and run, as a user starting it from
+# a shell pays); its CPU time (ms) and peak resident memory (kB) come from
+# /usr/bin/time -v over a second run of the same command, so that the
+# helper programs' own start-up is never counted in the times compared.
+# The ratio is ours over the peer's, of the summed wall times and of the
+# median round.
 # Usage: bench/wholeprogram.sh <build dir> [rounds] [cpu]
 set -eu
 build=$(cd "$1" && pwd) rounds=${2:-10} cpu=${3:-0}
+if [[ -z ${WHOLEPROGRAM_PINNED:-} ]]; then
+  WHOLEPROGRAM_PINNED=1 exec taskset -c "$cpu" bash "$0" "$@"
+fi
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 export XDG_CONFIG_HOME="$work/config"
@@ -79,24 +87,43 @@ end for"
   for ((i = 1; i <= 10000; i++)); do echo "INSERT INTO fruit VALUES('n$i', $i);"; done
 } > "$work/inserts.sql"
 
-# One timed run: label, side, then the command. Prints
-# "label side wall_ms cpu_ms peak_kb".
+# What each pair starts from before every run of a side: the inserts
+# begin without their file.
+reset() {
+  case $1 in
+    inserts) rm -f "$work/inserts.df" "$work/inserts.db" ;;
+  esac
+}
+
+# One timed run: pair, side, then the command. Prints
+# "pair side wall_us cpu_ms peak_kb".
 measure() {
-  local label=$1 side=$2; shift 2
+  local pair=$1 side=$2; shift 2
   local start end
-  start=$(date +%s%N)
-  /usr/bin/time -v -o "$work/time.txt" taskset -c "$cpu" "$@" > /dev/null 2>&1 || true
-  end=$(date +%s%N)
-  awk -v l="$label" -v s="$side" -v w=$(( (end - start) / 1000 )) '
-    /User time/ { u = $NF } /System time/ { y = $NF } /Maximum resident/ { m = $NF }
-    END { printf "%s %s %.1f %.1f %s\n", l, s, w / 1000, (u + y) * 1000, m }' "$work/time.txt"
+  reset "$pair"
+  times > "$work/before.txt"
+  start=${EPOCHREALTIME/./}
+  "$@" > /dev/null 2>&1 || true
+  end=${EPOCHREALTIME/./}
+  times > "$work/after.txt"
+  reset "$pair"
+  /usr/bin/time -v -o "$work/time.txt" "$@" > /dev/null 2>&1 || true
+  # The shell's times: its own line, then its children's (user and system,
+  # as 0m0.012s); the command's CPU time is the change in the second.
+  awk -v l="$pair" -v s="$side" -v w=$((end - start)) '
+    function secs(t,   m) { m = t; sub(/m.*/, "", m); sub(/^[0-9]+m/, "", t); sub(/s$/, "", t); return m * 60 + t }
+    FILENAME ~ /before/ && FNR == 2 { c0 = secs($1) + secs($2) }
+    FILENAME ~ /after/ && FNR == 2 { c1 = secs($1) + secs($2) }
+    /Maximum resident/ { m = $NF }
+    END { printf "%s %s %.2f %.2f %s\n", l, s, w / 1000, (c1 - c0) * 1000, m }' \
+    "$work/before.txt" "$work/after.txt" "$work/time.txt"
 }
 ours() {
   case $1 in
     startup) measure startup ours "$zemra" "$work/minimal.lbs" ;;
     example) measure example ours "$zemra" "$work/example.lbs" ;;
     find) measure find ours "$zemra" "$work/find.lbs" ;;
-    inserts) rm -f "$work/inserts.df"; measure inserts ours "$zemra" "$work/inserts.lbs" ;;
+    inserts) measure inserts ours "$zemra" "$work/inserts.lbs" ;;
   esac
 }
 peer() {
@@ -104,7 +131,7 @@ peer() {
     startup) measure startup peer lua5.4 -e 'io.stderr:write("started\n")' ;;
     example) measure example peer lua5.4 "$work/example.lua" ;;
     find) measure find peer lua5.4 "$work/example.lua" ;;
-    inserts) rm -f "$work/inserts.db"; measure inserts peer sqlite3 "$work/inserts.db" ".read $work/inserts.sql" ;;
+    inserts) measure inserts peer sqlite3 "$work/inserts.db" ".read $work/inserts.sql" ;;
   esac
 }
 for pair in startup example find inserts; do
@@ -125,7 +152,7 @@ done | awk '
     for (x = 1; x <= 4; x++) {
       p = order[x]; o = p SUBSEP "ours"; q = p SUBSEP "peer"; m = n[o]
       for (i = 1; i <= m; i++) r[i] = w[o, i] / w[q, i]
-      printf "%-8s rounds %d  wall ms ours %.1f peer %.1f  ratio %.2f (median round %.2f)  cpu ms ours %.1f peer %.1f  peak kB ours %d peer %d\n",
+      printf "%-8s rounds %d  wall ms ours %.2f peer %.2f  ratio %.2f (median round %.2f)  cpu ms ours %.2f peer %.2f  peak kB ours %d peer %d\n",
              p, m, wall[o] / m, wall[q] / m, wall[o] / wall[q], median(r, m), cpu[o] / m, cpu[q] / m, peak[o], peak[q]
     }
   }'

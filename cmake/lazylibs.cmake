@@ -23,60 +23,59 @@ target_link_libraries(zemra_lazyheaders INTERFACE ${CMAKE_DL_LIBS})
 # the function up, stores its address in the slot and jumps there with the
 # caller's registers as they were. Written for x86-64 only: elsewhere the
 # libraries are linked as usual (zemra_lazy_libraries is then false).
-set(zemra_lazy_libraries FALSE)
-set(zemra_lazyuse zemra_lazylibs)
-set(zemra_lazy_sources "")
-if(NOT CMAKE_SYSTEM_PROCESSOR MATCHES "^(x86_64|AMD64|amd64)$")
-  return()
-endif()
-enable_language(ASM)
-set(list_file ${CMAKE_SOURCE_DIR}/platform/lazylibs.txt)
-set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${list_file})
-file(STRINGS ${list_file} lines)
+#
+# zemra_lazy_entry_points(<list file> <folder> <variable>): makes the
+# entry points of the libraries and functions <list file> names, the table
+# as <folder>/platform/lazylibs_table.inc (read by platform/lazylibs.cpp)
+# and the code as <folder>/platform/lazylibs.S, whose path goes into
+# <variable>.
+function(zemra_lazy_entry_points list_file folder variable)
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${list_file})
+  file(STRINGS ${list_file} lines)
 
-set(libraries "")
-set(entries "")
-set(entry_points "")
-set(stubs "")
-set(slots "")
-set(library -1)
-set(index 0)
-foreach(line IN LISTS lines)
-  if(line STREQUAL "" OR line MATCHES "^#")
-    continue()
-  endif()
-  if(line MATCHES "^library (.+)$")
-    math(EXPR library "${library} + 1")
-    string(APPEND libraries "    \"${CMAKE_MATCH_1}\",\n")
-    continue()
-  endif()
-  if(library LESS 0 OR NOT line MATCHES "^[A-Za-z_][A-Za-z0-9_]*$")
-    message(FATAL_ERROR "${list_file}: \"${line}\" is neither a library line nor a function name under one")
-  endif()
-  math(EXPR offset "${index} * 8")
-  string(APPEND entries "    {${library}, \"${line}\"},\n")
-  string(APPEND entry_points
-         "  .globl ${line}\n  .hidden ${line}\n  .type ${line}, @function\n${line}:\n  jmp *zemra_lazy_slots+${offset}(%rip)\n")
-  string(APPEND stubs "zemra_lazy_stub_${index}:\n  pushq $${index}\n  jmp zemra_lazy_common\n")
-  string(APPEND slots "  .quad zemra_lazy_stub_${index}\n")
-  math(EXPR index "${index} + 1")
-endforeach()
+  set(libraries "")
+  set(entries "")
+  set(entry_points "")
+  set(stubs "")
+  set(slots "")
+  set(library -1)
+  set(index 0)
+  foreach(line IN LISTS lines)
+    if(line STREQUAL "" OR line MATCHES "^#")
+      continue()
+    endif()
+    if(line MATCHES "^library (.+)$")
+      math(EXPR library "${library} + 1")
+      string(APPEND libraries "    \"${CMAKE_MATCH_1}\",\n")
+      continue()
+    endif()
+    if(library LESS 0 OR NOT line MATCHES "^[A-Za-z_][A-Za-z0-9_]*$")
+      message(FATAL_ERROR "${list_file}: \"${line}\" is neither a library line nor a function name under one")
+    endif()
+    math(EXPR offset "${index} * 8")
+    string(APPEND entries "    {${library}, \"${line}\"},\n")
+    string(APPEND entry_points
+           "  .globl ${line}\n  .hidden ${line}\n  .type ${line}, @function\n${line}:\n  jmp *zemra_lazy_slots+${offset}(%rip)\n")
+    string(APPEND stubs "zemra_lazy_stub_${index}:\n  pushq $${index}\n  jmp zemra_lazy_common\n")
+    string(APPEND slots "  .quad zemra_lazy_stub_${index}\n")
+    math(EXPR index "${index} + 1")
+  endforeach()
 
-set(generated ${CMAKE_BINARY_DIR}/generated/platform)
-file(MAKE_DIRECTORY ${generated})
-file(CONFIGURE OUTPUT ${generated}/lazylibs_table.inc CONTENT
-"// Made by platform/lazylibs.cmake from platform/lazylibs.txt: the libraries
-// the program loads on first use and the functions it calls in each.
+  set(generated ${folder}/platform)
+  file(MAKE_DIRECTORY ${generated})
+  file(CONFIGURE OUTPUT ${generated}/lazylibs_table.inc CONTENT
+  "// Made by cmake/lazylibs.cmake from ${list_file}: the libraries
+// loaded on first use and the functions called in each.
 constexpr const char* kLazyLibraries[] = {
 ${libraries}};
 constexpr lazyentry kLazyEntries[] = {
 ${entries}};
 ")
-# The common stub keeps the argument registers (and %rax, the vector
-# register count of a call with variable arguments) across the lookup, so
-# the function gets the call exactly as the caller made it.
-file(CONFIGURE OUTPUT ${generated}/lazylibs.S @ONLY CONTENT
-"// Made by platform/lazylibs.cmake from platform/lazylibs.txt: entry points
+  # The common stub keeps the argument registers (and %rax, the vector
+  # register count of a call with variable arguments) across the lookup, so
+  # the function gets the call exactly as the caller made it.
+  file(CONFIGURE OUTPUT ${generated}/lazylibs.S @ONLY CONTENT
+  "// Made by cmake/lazylibs.cmake from ${list_file}: entry points
 // that load their library on first use.
   .text
 ${entry_points}
@@ -134,6 +133,42 @@ zemra_lazy_slots:
 ${slots}
   .section .note.GNU-stack,\"\",@progbits
 ")
-set(zemra_lazy_sources ${generated}/lazylibs.S)
+  set(${variable} ${generated}/lazylibs.S PARENT_SCOPE)
+endfunction()
+
+# zemra_bundle_lazy_libraries(<bundle> <list file> <libraries...>): a
+# plug-in bundle that calls the <libraries> (imported targets) only through
+# the functions <list file> names, each loaded on its first call, as the
+# program loads its own (the same loader, platform/lazylibs.cpp and
+# platform/syslib.cpp, compiled into the bundle with a table of its own): a
+# start that loads the bundle but never uses it loads none of them. Linked
+# as usual where the program links its own libraries as usual.
+function(zemra_bundle_lazy_libraries bundle list_file)
+  if(NOT zemra_lazy_libraries)
+    target_link_libraries(${bundle} PRIVATE ${ARGN})
+    return()
+  endif()
+  set(folder ${CMAKE_BINARY_DIR}/generated/bundles/${bundle})
+  zemra_lazy_entry_points(${list_file} ${folder} entry_points)
+  target_sources(${bundle} PRIVATE ${entry_points} ${CMAKE_SOURCE_DIR}/platform/lazylibs.cpp
+                                   ${CMAKE_SOURCE_DIR}/platform/syslib.cpp)
+  target_include_directories(${bundle} BEFORE PRIVATE ${folder})
+  target_compile_definitions(${bundle} PRIVATE ZEMRA_LAZY_LIBRARIES)
+  foreach(library IN LISTS ARGN)
+    target_include_directories(${bundle} SYSTEM PRIVATE
+                               $<TARGET_PROPERTY:${library},INTERFACE_INCLUDE_DIRECTORIES>)
+    target_compile_options(${bundle} PRIVATE $<TARGET_PROPERTY:${library},INTERFACE_COMPILE_OPTIONS>)
+  endforeach()
+  target_link_libraries(${bundle} PRIVATE ${CMAKE_DL_LIBS})
+endfunction()
+
+set(zemra_lazy_libraries FALSE)
+set(zemra_lazyuse zemra_lazylibs)
+set(zemra_lazy_sources "")
+if(NOT CMAKE_SYSTEM_PROCESSOR MATCHES "^(x86_64|AMD64|amd64)$")
+  return()
+endif()
+enable_language(ASM)
+zemra_lazy_entry_points(${CMAKE_SOURCE_DIR}/platform/lazylibs.txt ${CMAKE_BINARY_DIR}/generated zemra_lazy_sources)
 set(zemra_lazy_libraries TRUE)
 set(zemra_lazyuse zemra_lazyheaders)

@@ -184,6 +184,10 @@ mysqlparam nextMysqlParam(std::string& text) {
 
 class tqfMySqlStatementObj;
 
+// Whether a connection handle has been made since the module was loaded:
+// the client library is loaded and started by the first.
+bool sClientStarted = false;
+
 // ---------------------------------------------------------------- session
 
 class tqfMySqlDAMObj : public tqfDAMbaseObj {
@@ -274,6 +278,7 @@ class tqfMySqlDAMObj : public tqfDAMbaseObj {
   // (they belong to the session, not to one connection of it).
   void openHandle() {
     mConn = mysql_init(nullptr);
+    sClientStarted = true;
     ++mGeneration;
     mError.conn = mConn;
     mUsed = false;
@@ -1564,7 +1569,11 @@ ZEMRA_EXPORT intptr_t MySqlObjProc(HWNDstruct* window, uint32_t message, uintptr
   }
   // The client library's own state, made by the first connection handle,
   // goes before the module and the library are unloaded; a later load
-  // makes it again.
-  if (message == kCompUnload) mysql_library_end();
+  // makes it again. A module that never made a handle never loaded the
+  // library (it loads on first call) and leaves it unloaded.
+  if (message == kCompUnload && sClientStarted) {
+    mysql_library_end();
+    sClientStarted = false;
+  }
   return DAMentryProc(kTables, window, message, wParam, lParam, eci);
 }
