@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "core/data/lsttype.h"
+#include "core/data/qlist.h"
 #include "core/data/wirelist.h"
 #include "core/iface/locptype.h"
 #include "core/util/keys.h"
@@ -71,6 +72,31 @@ EXTcallbacks webFvalTable() {
   return twexOwnTable(table, filled, cbgroup::fval, kFVALslots,
                       {{kFvalGetField, reinterpret_cast<void*>(static_cast<extslot::FvalGetField>(&webGetField))},
                        {kFvalGetField2, reinterpret_cast<void*>(static_cast<extslot::FvalGetField2>(&webGetFieldAt))}});
+}
+
+// The list services: the program's, with a pointer that names no live
+// list refused (the component's handle then has no list and every member
+// answers its neutral result), and a list rebuilt from bytes that cannot
+// be read made an empty standard list (the error still told).
+qlist* webQlistConstruct(lsttype* list) {
+  if (list && !lsttype::isvalid(list)) return nullptr;
+  auto program = reinterpret_cast<extslot::QlistConstruct>(cbtable(cbgroup::qlist)[kQlistConstruct]);
+  return program ? program(list) : nullptr;
+}
+
+qlist* webQlistConstruct2(uint8_t* data, int32_t length, int16_t* error) {
+  auto program = reinterpret_cast<extslot::QlistConstruct2>(cbtable(cbgroup::qlist)[kQlistConstruct2]);
+  qlist* made = program ? program(data, length, error) : nullptr;
+  if (made && !made->getlist()) made->clear(listVariable);
+  return made;
+}
+
+EXTcallbacks webQlistTable() {
+  static void* table[kQLISTslots] = {};
+  static bool filled = false;
+  return twexOwnTable(table, filled, cbgroup::qlist, kQLISTslots,
+                      {{kQlistConstruct, reinterpret_cast<void*>(&webQlistConstruct)},
+                       {kQlistConstruct2, reinterpret_cast<void*>(&webQlistConstruct2)}});
 }
 
 EXTcallbacks webEcoTable() {
@@ -297,6 +323,7 @@ void tTWEXextObj::fillCallBlock(EXTCompInfo& info, tTWEXinst*, tTWEXextObj*, int
   info.eco = webEcoTable();
   info.hwnd = webHwndTable();
   info.fval = webFvalTable();
+  info.qlist = webQlistTable();
   info.qfile = twexFileTable();
 }
 
