@@ -20,6 +20,7 @@
 #include "core/util/handle.h"
 #include "engine/notation/attcodes.h"
 #include "fields/stdfields.h"
+#include "fields/tqfld.h"
 #include "fields/tqfpush.h"
 #include "library/appfmt.h"
 #include "library/convrecords.h"
@@ -32,6 +33,10 @@
 namespace {
 
 constexpr int32_t kFormMargin = 16;
+// The least size of a form's area.
+constexpr int32_t kLeastWidth = 200, kLeastHeight = 120;
+// The object row's floating setting or docking position.
+constexpr short kObjFloat = 21;
 // The ivar description list: 1 name, 2 level, 3 type, 6 number in level.
 constexpr short kVarName = 1, kVarLevel = 2, kVarType = 3, kVarSubtype = 4, kVarNumberInLevel = 6;
 // Attributes the client keeps in its own members.
@@ -168,6 +173,7 @@ void tTWEXobj::setProperty(const fldval& which, const fldval& value) {
     case kAttDropSettings: dropSettings = static_cast<uint32_t>(v.getlong()); break;
     case kAttDragRange: dragRange = v.getlong() & 0xFF; break;
     case kAttDragIcon: dragIcon = v.getlong(); break;
+    case kAttFloat: setFloating(static_cast<uint32_t>(v.getlong())); break;
     case kAttFieldStyle: {
       // A new style: the look starts again from the object's own.
       fieldStyle = v.getlong();
@@ -210,6 +216,7 @@ bool tTWEXobj::getProperty(int32_t attribute, fldval& out) const {
     case kAttDropSettings: out.setlong(static_cast<int32_t>(dropSettings)); return true;
     case kAttDragRange: out.setlong(dragRange); return true;
     case kAttDragIcon: out.setlong(dragIcon); return true;
+    case kAttFloat: out.setlong(static_cast<int32_t>(floating())); return true;
     default: break;
   }
   const auto it = properties.find("#" + std::to_string(attribute));
@@ -219,6 +226,51 @@ bool tTWEXobj::getProperty(int32_t attribute, fldval& out) const {
 }
 
 tTWEXobj::tTWEXobj() = default;
+
+void tTWEXobj::setFloating(uint32_t setting) {
+  if (setting & kDockBits) {
+    // A background object has no window to dock.
+    if (background()) return;
+    dockPosition = setting & kDockBits;
+    floatEdges = 0;
+    return;
+  }
+  dockPosition = 0;
+  floatEdges = tqfld::convQfltToFloat(setting);
+}
+
+uint32_t tTWEXobj::floating() const { return dockPosition ? dockPosition : tqfld::convFloatToQflt(floatEdges); }
+
+void tTWEXobj::floatBy(int32_t dx, int32_t dy) {
+  if ((dx == 0 && dy == 0) || dockPosition) return;
+  const int32_t right = left + width, bottom = top + height;
+  const int32_t newLeft = left + (floatEdges & kFloatLeft ? dx : 0), newRight = right + (floatEdges & kFloatRight ? dx : 0);
+  const int32_t newTop = top + (floatEdges & kFloatTop ? dy : 0), newBottom = bottom + (floatEdges & kFloatBottom ? dy : 0);
+  const int32_t movedX = newLeft - left, movedY = newTop - top;
+  const int32_t grewX = (newRight - newLeft) - width, grewY = (newBottom - newTop) - height;
+  left = newLeft;
+  top = newTop;
+  width = std::max(newRight - newLeft, 0);
+  height = std::max(newBottom - newTop, 0);
+  if (kind != kTWEXobjPagePane || !form) return;
+  // A pane's objects lie in its pages: they go where it goes, then follow
+  // its growth.
+  for (const auto& o : form->objects()) {
+    if (o->parent != this) continue;
+    o->shiftBy(movedX, movedY);
+    o->floatBy(grewX, grewY);
+  }
+  setScrollRanges();
+}
+
+void tTWEXobj::shiftBy(int32_t dx, int32_t dy) {
+  if (dx == 0 && dy == 0) return;
+  left += dx;
+  top += dy;
+  if (kind != kTWEXobjPagePane || !form) return;
+  for (const auto& o : form->objects())
+    if (o->parent == this) o->shiftBy(dx, dy);
+}
 
 bool tTWEXobj::canSendEvent(int32_t event) const {
   return std::find(events.begin(), events.end(), event) != events.end();
@@ -331,11 +383,22 @@ int32_t tTWEXform::construct(const uchar* classData, int32_t length, lsttype* va
     mWidth = std::max(mWidth, o->left + o->width + kFormMargin);
     mHeight = std::max(mHeight, o->top + o->height + kFormMargin);
   }
-  mWidth = std::max(mWidth, 200);
-  mHeight = std::max(mHeight, 120);
+  mWidth = std::max(mWidth, kLeastWidth);
+  mHeight = std::max(mHeight, kLeastHeight);
   for (auto& o : mObjects) o->setScrollRanges();
   constructComponents();
   return 0;
+}
+
+void tTWEXform::resize(int32_t width, int32_t height) {
+  width = std::max(width, kLeastWidth);
+  height = std::max(height, kLeastHeight);
+  const int32_t dx = width - mWidth, dy = height - mHeight;
+  if (dx == 0 && dy == 0) return;
+  mWidth = width;
+  mHeight = height;
+  for (auto& o : mObjects)
+    if (!o->parent) o->floatBy(dx, dy);
 }
 
 void tTWEXform::constructComponents() {
@@ -372,6 +435,7 @@ int32_t tTWEXform::addObjects(lsttype* fields, int32_t kind) {
     obj->tooltip = textColumn(rec, convrec::kObjTooltip);
     const int32_t link = rec->getlong(convrec::kObjLink);
     obj->fieldStyle = rec->getlong(convrec::kObjFieldStyle);
+    obj->setFloating(static_cast<uint32_t>(rec->getlong(kObjFloat)));
     // A web component's library and control.
     constexpr short kObjLibrary = 45, kObjControl = 46;
     const std::string library = textColumn(rec, kObjLibrary), control = textColumn(rec, kObjControl);

@@ -108,6 +108,23 @@ class tTWEXobj {
   // Scrolls the panes above with scroll bars until the object shows (the
   // focus moved to it).
   void scrollToView();
+  // Floating and docking (the object row's column 21): the edges that
+  // follow the growth of the object's container (kFloat* bits), or the
+  // docking position of a docked object (bits 4 to 15; 0: not docked),
+  // which does not float.
+  static constexpr uint8_t kFloatLeft = 0x1, kFloatRight = 0x2, kFloatTop = 0x4, kFloatBottom = 0x8;
+  static constexpr uint32_t kDockBits = 0xFFF0;
+  uint8_t floatEdges = 0;
+  uint32_t dockPosition = 0;
+  // Takes the setting of column 21 or of attribute 470 (a docking position
+  // or the form's floating setting), and answers it back.
+  void setFloating(uint32_t setting);
+  uint32_t floating() const;
+  // The container grew by dx, dy: the edges that follow it move (the
+  // objects a page pane holds follow the pane in turn).
+  void floatBy(int32_t dx, int32_t dy);
+  // Moves the object (and what a page pane holds) by dx, dy.
+  void shiftBy(int32_t dx, int32_t dy);
   // A pane's client area (form pixels, unscrolled): its rectangle less the
   // scroll bars it shows.
   static constexpr int32_t kScrollBarWidth = 12;
@@ -187,6 +204,9 @@ class tTWEXform {
   tTWEXobj* objectAt(int32_t x, int32_t y) const;
   int32_t width() const { return mWidth; }
   int32_t height() const { return mHeight; }
+  // The host's area for the form changed size: the form takes it (never
+  // below the least size) and its floating objects follow.
+  void resize(int32_t width, int32_t height);
   const std::string& title() const { return mTitle; }
   // The form's own properties the server set ("#n" or a name).
   std::map<std::string, std::string> properties;

@@ -365,6 +365,105 @@ TEST_F(TwexPagePane, APagePaneShowsTheObjectsOfItsCurrentPage) {
   close();
 }
 
+// Objects whose edges follow the form's area as the host makes it larger:
+// the object row's setting read, a page pane's objects going with it.
+TEST_F(TwexPagePane, FloatingObjectsFollowTheFormAsItGrows) {
+  constexpr short kMover = 7;
+  constexpr int32_t kMovesAcross = 2, kGrowsDown = 4;  // the form's own floating settings
+  fieldmaker::addfieldin(*tqappfileStd::openstore(shop), kMover, "mover", nullptr, 0, form, 0, 0, 0, [&](crbtype* r) {
+    r->setlong(convrec::kObjLeft, 200);
+    r->setlong(convrec::kObjTop, 20);
+    r->setlong(convrec::kObjWidth, 40);
+    r->setlong(convrec::kObjHeight, 24);
+    r->setlong(21, kMovesAcross);
+  });
+  ASSERT_TRUE(open()) << client->lastMessage();
+  tTWEXform* f = client->inst()->currentForm();
+  tTWEXobj* mover = f->findObject(kMover);
+  tTWEXobj* pane = f->findObject(kPane);
+  tTWEXobj* onPage = f->findObject(kOnFirst);
+  ASSERT_TRUE(mover && pane && onPage);
+  fldval setting;
+  ASSERT_TRUE(mover->getProperty(470, setting));
+  EXPECT_EQ(setting.getlong(), kMovesAcross) << "the row's setting answered back";
+  const auto set = [](tTWEXobj* o, int32_t value) {
+    fldval which, v;
+    which.setlong(470);
+    v.setlong(value);
+    o->setProperty(which, v);
+  };
+  set(pane, 1 | kGrowsDown);  // right and bottom edges follow
+  set(onPage, kMovesAcross);
+  const int32_t w = f->width(), h = f->height();
+  f->resize(w + 30, h + 20);
+  EXPECT_EQ(f->width(), w + 30);
+  EXPECT_EQ(f->height(), h + 20);
+  const struct {
+    const char* what;
+    const tTWEXobj* o;
+    int32_t left, top, width, height;
+  } cases[] = {{"moved across", mover, 230, 20, 40, 24},
+               {"the pane grown", pane, 20, 140, 230, 90},
+               {"its object following the pane's growth", onPage, 70, 160, 140, 24},
+               {"a field that does not float", f->findObject(kNameField), 20, 20, 160, 24}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(c.o->left, c.left) << c.what;
+    EXPECT_EQ(c.o->top, c.top) << c.what;
+    EXPECT_EQ(c.o->width, c.width) << c.what;
+    EXPECT_EQ(c.o->height, c.height) << c.what;
+  }
+  f->resize(w + 30, h + 20);
+  EXPECT_EQ(mover->left, 230) << "the same size again moves nothing";
+  f->resize(1, 1);
+  EXPECT_EQ(f->width(), 200) << "never below the least size";
+  EXPECT_EQ(mover->left, 230 + 200 - (w + 30));
+  close();
+}
+
+// The floating settings (column 21, attribute 470) as edges and back,
+// docking positions for objects with windows only, and what the edges do.
+TEST(TwexFloating, SettingsBecomeEdgesAndDockedObjectsStayPut) {
+  using o = tTWEXobj;
+  const struct {
+    uint32_t setting;
+    bool background;
+    uint8_t edges;
+    uint32_t dock, answer;
+  } cases[] = {{0, false, 0, 0, 0},
+               {1, false, o::kFloatRight, 0, 1},
+               {2, false, o::kFloatLeft | o::kFloatRight, 0, 2},
+               {3, false, o::kFloatRight, 0, 1},  // stretching wins over moving
+               {4, false, o::kFloatBottom, 0, 4},
+               {8, false, o::kFloatTop | o::kFloatBottom, 0, 8},
+               {2 | 4, true, o::kFloatLeft | o::kFloatRight | o::kFloatBottom, 0, 6},
+               {0x20, false, 0, 0x20, 0x20},
+               {0x8000, false, 0, 0x8000, 0x8000},
+               {0x20, true, o::kFloatRight, 0, 1}};  // a background object keeps its edges
+  for (const auto& c : cases) {
+    tTWEXobj obj;
+    obj.number = c.background ? tTWEXobj::kFirstBackgroundNumber + 1 : 1;
+    obj.setFloating(1);
+    obj.setFloating(c.setting);
+    EXPECT_EQ(obj.floatEdges, c.edges) << c.setting;
+    EXPECT_EQ(obj.dockPosition, c.dock) << c.setting;
+    EXPECT_EQ(obj.floating(), c.answer) << c.setting;
+  }
+  const struct {
+    uint32_t setting;
+    int32_t dx, dy, left, top, width, height;
+  } moves[] = {{2, 30, 0, 40, 10, 50, 20},  {1, 30, 0, 10, 10, 80, 20}, {8, 0, 15, 10, 25, 50, 20},
+               {4, 0, -25, 10, 10, 50, 0}, {0x20, 30, 30, 10, 10, 50, 20}, {0, 30, 30, 10, 10, 50, 20}};
+  for (const auto& m : moves) {
+    tTWEXobj obj;
+    obj.left = 10, obj.top = 10, obj.width = 50, obj.height = 20;
+    obj.setFloating(m.setting);
+    obj.floatBy(m.dx, m.dy);
+    EXPECT_EQ(std::vector<int32_t>({obj.left, obj.top, obj.width, obj.height}),
+              std::vector<int32_t>({m.left, m.top, m.width, m.height}))
+        << m.setting << " by " << m.dx << "," << m.dy;
+  }
+}
+
 TEST_F(TwexPagePane, ADropPassesThroughAnObjectToTheContainerBehindIt) {
   ASSERT_TRUE(open()) << client->lastMessage();
   tTWEXinst* inst = client->inst();
