@@ -37,6 +37,8 @@ constexpr int32_t kFormMargin = 16;
 constexpr int32_t kLeastWidth = 200, kLeastHeight = 120;
 // The object row's floating setting or docking position.
 constexpr short kObjFloat = 21;
+// A field line's class level: the high 16 bits of its inherited column.
+constexpr int kLevelShift = 16;
 // The ivar description list: 1 name, 2 level, 3 type, 6 number in level.
 constexpr short kVarName = 1, kVarLevel = 2, kVarType = 3, kVarSubtype = 4, kVarNumberInLevel = 6;
 // Attributes the client keeps in its own members.
@@ -416,7 +418,16 @@ void tTWEXform::refreshComponents(const std::string& ivarName) {
 
 int32_t tTWEXform::addObjects(lsttype* fields, int32_t kind) {
   std::vector<std::pair<tTWEXobj*, int32_t>> links;
+  // A container number counts from the first line of its class level's
+  // run of fields: each run starts the count again.
+  int32_t runOffset = 0, runLevel = -1;
   for (int32_t line = 1; line <= fields->linecnt(); ++line) {
+    const int32_t level = static_cast<int32_t>(static_cast<uint32_t>(wire::getlong(fields, line, kFldColInherited)) >>
+                                               kLevelShift);
+    if (kind == kTWEXobjField && level != runLevel) {
+      runLevel = level;
+      runOffset = line - 1;
+    }
     if (mObjects.size() >= kMaxObjects) return kTWEXunknownReply;
     fldval def = wire::get(fields, line, kFldColDefinition);
     if (def.isnull() || def.gettype() == fftNone) continue;
@@ -451,18 +462,24 @@ int32_t tTWEXform::addObjects(lsttype* fields, int32_t kind) {
     rec = nullptr;  // the record stands for nothing once another line is read
     if (obj->width < 0 || obj->height < 0 || obj->width > 32767 || obj->height > 32767) return kTWEXunknownReply;
     obj->ident = wire::getlong(fields, line, kFldColIdent);
+    obj->classLevel = level;
+    obj->levelOffset = kind == kTWEXobjField ? runOffset : 0;
     obj->name = wire::text(fields, line, kFldColName);
-    // The form's own variables come first in the server's numbering.
-    if (group == kVarGroupInstance)
-      if (ivar* v = findIvar(var); v && v->level == 0) obj->dataName = v->name;
+    // The form's own variables come first in the server's numbering; an
+    // inherited object names a variable of its own class level.
+    if (group == kVarGroupInstance) {
+      ivar* v = level == 0 ? findIvar(var) : findIvar(level, var);
+      if (v && v->level == level) obj->dataName = v->name;
+    }
     if (!library.empty() || !control.empty()) obj->ext = std::make_unique<tTWEXextObj>(obj.get(), library, control);
     links.emplace_back(obj.get(), link);
     mObjects.push_back(std::move(obj));
   }
   for (auto& [obj, link] : links) {
     if (link == 0) continue;
-    // The container's number, and in a page pane the page.
-    tTWEXobj* container = findObject(link & 0xFFFF);
+    // The container's number in the object's own class level, and in a
+    // page pane the page.
+    tTWEXobj* container = findContainer(obj->classLevel, link & 0xFFFF);
     if (!container || container == obj) return kTWEXformNotOpen;
     obj->parent = container;
     obj->page = container->kind == kTWEXobjPagePane ? (link >> 16) & 0xFFFF : 0;
@@ -504,6 +521,12 @@ void tTWEXform::readPagePane(tTWEXobj& obj, crbtype* rec) {
   for (size_t at = 0; at + 4 <= bytes.size(); at += 4)
     obj.allPageIdents.push_back(static_cast<int32_t>(static_cast<uint32_t>(bytes[at]) << 24 | bytes[at + 1] << 16 |
                                                      bytes[at + 2] << 8 | bytes[at + 3]));
+}
+
+tTWEXobj* tTWEXform::findContainer(int32_t level, int32_t number) const {
+  for (auto& o : mObjects)
+    if (!o->background() && o->classLevel == level && o->number - o->levelOffset == number) return o.get();
+  return nullptr;
 }
 
 tTWEXobj* tTWEXform::findObject(int32_t number) const {

@@ -49,6 +49,11 @@ class tTWEXobj {
   tTWEXobj* parent = nullptr;  // the container field, null for the form itself
   int32_t number = 0;          // the field's number in the class (16384 up: background)
   int32_t ident = 0;
+  // The level of the class that owns the object in the form's chain of
+  // superclasses (0: the form's own), and for a field the number of lines
+  // before its level's run in the field list (its number less this is the
+  // number containers are named by).
+  int32_t classLevel = 0, levelOffset = 0;
   int32_t kind = kTWEXobjField;
   int32_t type = kTWEXtypeEntry;
   int32_t left = 0, top = 0, width = 0, height = 0;  // in the form
@@ -200,6 +205,8 @@ class tTWEXform {
   const std::vector<std::unique_ptr<tTWEXobj>>& objects() const { return mObjects; }
   tTWEXobj* findObject(int32_t number) const;
   tTWEXobj* findObjectByName(const std::string& name) const;
+  // The field of a class level that an object row's container number names.
+  tTWEXobj* findContainer(int32_t level, int32_t number) const;
   // The front-most visible field at a point of the form.
   tTWEXobj* objectAt(int32_t x, int32_t y) const;
   int32_t width() const { return mWidth; }

@@ -420,6 +420,64 @@ TEST_F(TwexPagePane, FloatingObjectsFollowTheFormAsItGrows) {
   close();
 }
 
+// A form with a page pane whose superclass holds another with a field on
+// it: each field's container number counts in its own class level's lines
+// (the superclass's come first in the list), so both land on their panes.
+TEST_F(TwexPagePane, FieldsFindTheirContainersInTheirOwnClassLevel) {
+  constexpr int32_t kPagePaneType = 27;
+  constexpr short kBasePane = 1, kBaseField = 2;
+  const int32_t base = shopclass("rfBase", kFmtRemoteForm);
+  addvar(shop, base, 126, "basevar", kCharacter);
+  fieldmaker::addfieldin(*tqappfileStd::openstore(shop), kBasePane, "basepane", nullptr, 0, base, kPagePaneType, 0, 0,
+                         [&](crbtype* r) {
+                           r->setlong(convrec::kObjLeft, 20);
+                           r->setlong(convrec::kObjTop, 140);
+                           r->setlong(convrec::kObjWidth, 200);
+                           r->setlong(convrec::kObjHeight, 70);
+                           lsttype* pages = wire::newlist(1);
+                           wire::addrow(pages, 0);
+                           lsttype* row = wire::newlist(8);
+                           wire::addrow(row, 0);
+                           wire::setlist(row, 1, 8, pages);
+                           row->setrow(1);
+                           fldval v;
+                           v.setlist(row, 1, 1);
+                           r->putfval(convrec::kObjStyle, v);
+                         });
+  fieldmaker::addfieldin(*tqappfileStd::openstore(shop), kBaseField, "basefield", nullptr, 0, base, 0, 0, 0,
+                         [&](crbtype* r) {
+                           r->setlong(convrec::kObjLeft, 40);
+                           r->setlong(convrec::kObjTop, 160);
+                           r->setlong(convrec::kObjWidth, 140);
+                           r->setlong(convrec::kObjHeight, 24);
+                           r->setlong(convrec::kObjLink, kBasePane + (1 << 16));
+                           const locptype at = classloc(shop, base);
+                           fldfnxn ref;
+                           ASSERT_TRUE(ref.setfromname(at, 126, str255("basevar", kCsetNative)));
+                           r->setfnxn(convrec::kObjDataName, at, ref);
+                         });
+  fldval super;
+  super.setchar(str255("rfBase", kCsetNative), 0);
+  ASSERT_EQ(classdir(tqappfileStd::openstore(shop)).setinfo(form, 9, super), 0);
+  ASSERT_TRUE(open()) << client->lastMessage();
+  tTWEXform* f = client->inst()->currentForm();
+  tTWEXobj* pane = f->findObjectByName("basepane");
+  tTWEXobj* onPane = f->findObjectByName("basefield");
+  ASSERT_TRUE(pane && onPane);
+  EXPECT_EQ(pane->classLevel, 1);
+  EXPECT_EQ(onPane->classLevel, 1);
+  EXPECT_EQ(onPane->parent, pane);
+  EXPECT_EQ(onPane->page, 1);
+  EXPECT_EQ(onPane->dataName, "basevar") << "its variable is its own class's";
+  tTWEXobj* ownPane = f->findObjectByName("pages");
+  ASSERT_NE(ownPane, nullptr);
+  EXPECT_EQ(ownPane->classLevel, 0);
+  EXPECT_EQ(ownPane->number, kPane + 2) << "after the superclass's two lines";
+  for (const char* name : {"first", "second"}) EXPECT_EQ(f->findObjectByName(name)->parent, ownPane) << name;
+  EXPECT_EQ(f->findObjectByName("customer")->parent, nullptr);
+  close();
+}
+
 // The floating settings (column 21, attribute 470) as edges and back,
 // docking positions for objects with windows only, and what the edges do.
 TEST(TwexFloating, SettingsBecomeEdgesAndDockedObjectsStayPut) {
