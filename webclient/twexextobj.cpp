@@ -187,7 +187,7 @@ uint8_t webUdAttrib(HWNDstruct* window, const locptype*, int16_t attnum, int16_t
       return 1;
     }
     fldval which;
-    which.setlong(attnum == kAttActive ? kAttEnabled : attnum);
+    which.setlong(attnum);
     obj->setProperty(which, v);
     return 1;
   }
@@ -197,7 +197,7 @@ uint8_t webUdAttrib(HWNDstruct* window, const locptype*, int16_t attnum, int16_t
     return 1;
   }
   if (attnum == kAttEnabled || attnum == kAttActive) {
-    value.setlong(obj->enabled ? 1 : 0);
+    value.setlong((attnum == kAttEnabled ? obj->enabled : obj->active) ? 1 : 0);
     return 1;
   }
   return obj->getProperty(attnum, value) ? 1 : 0;
@@ -271,7 +271,7 @@ class tTWEXextObj::procAdapter : public WNDprocClass {
     tTWEXobj* obj = mOwner->object();
     tTWEXinst* inst = obj && obj->form ? obj->form->inst() : nullptr;
     switch (code) {
-      case kCtlActiveEnterable: return obj && obj->enabled ? 1 : 0;
+      case kCtlActiveEnterable: return obj && obj->effectivelyActive() ? 1 : 0;
       case kCtlHasFocus: return inst && inst->curField() == obj ? 1 : 0;
       case kCtlIsTop: return 1;
       default: return 0;  // never in design, no IDE, not selected

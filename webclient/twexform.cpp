@@ -37,6 +37,10 @@ constexpr int32_t kFormMargin = 16;
 constexpr int32_t kLeastWidth = 200, kLeastHeight = 120;
 // The object row's floating setting or docking position.
 constexpr short kObjFloat = 21;
+// The object row's flags: column 12 hidden and disabled, column 13
+// inactive.
+constexpr uint32_t kObjHidden = 0x1, kObjDisabled = 0x2, kObjInactive = 0x200;
+constexpr short kObjFlagsB = 13;
 // A field line's class level: the high 16 bits of its inherited column.
 constexpr int kLevelShift = 16;
 // The ivar description list: 1 name, 2 level, 3 type, 6 number in level.
@@ -144,6 +148,9 @@ void tTWEXobj::setProperty(const fldval& which, const fldval& value) {
     case kAttText: text = textOf(v); break;
     case kAttEnabled: enabled = v.getlong() != 0; break;
     case kAttVisible: visible = v.getlong() != 0; break;
+    case kAttActive:
+      if (!background()) active = v.getlong() != 0;
+      break;
     case kAttTooltip: tooltip = textOf(v); break;
     case kAttCurrentPage:
       if (kind == kTWEXobjPagePane) {
@@ -199,6 +206,7 @@ bool tTWEXobj::getProperty(int32_t attribute, fldval& out) const {
     case kAttTooltip: textValue(tooltip); return true;
     case kAttEnabled: out.setbool(enabled ? kBoolTrue : kBoolFalse, 0); return true;
     case kAttVisible: out.setbool(visible ? kBoolTrue : kBoolFalse, 0); return true;
+    case kAttActive: out.setbool(active && !background() ? kBoolTrue : kBoolFalse, 0); return true;
     case kAttCurrentPage:
       if (kind != kTWEXobjPagePane) break;
       out.setlong(currentPage);
@@ -281,7 +289,7 @@ bool tTWEXobj::canSendEvent(int32_t event) const {
 bool tTWEXobj::effectivelyActive() const {
   if (background()) return false;
   for (const tTWEXobj* o = this; o; o = o->parent)
-    if (!o->enabled) return false;
+    if (!o->enabled || !o->active) return false;
   return true;
 }
 
@@ -447,6 +455,11 @@ int32_t tTWEXform::addObjects(lsttype* fields, int32_t kind) {
     const int32_t link = rec->getlong(convrec::kObjLink);
     obj->fieldStyle = rec->getlong(convrec::kObjFieldStyle);
     obj->setFloating(static_cast<uint32_t>(rec->getlong(kObjFloat)));
+    // Hidden and disabled as designed; inactive (objects with windows only).
+    const auto flags = static_cast<uint32_t>(rec->getlong(convrec::kObjFlags));
+    obj->visible = !(flags & kObjHidden);
+    obj->enabled = !(flags & kObjDisabled);
+    obj->active = kind != kTWEXobjBackground && !(static_cast<uint32_t>(rec->getlong(kObjFlagsB)) & kObjInactive);
     // A web component's library and control.
     constexpr short kObjLibrary = 45, kObjControl = 46;
     const std::string library = textColumn(rec, kObjLibrary), control = textColumn(rec, kObjControl);

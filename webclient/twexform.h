@@ -61,7 +61,9 @@ class tTWEXobj {
   std::string dataName;  // the instance variable the object shows, empty: none
   std::string text;      // what a field without data, a button or a label shows
   std::string tooltip;   // the tip shown while the mouse rests on it
-  bool enabled = true, visible = true;
+  // Enabled, and active (taking the mouse and keys: never for a background
+  // object), as the object row or the server set them.
+  bool enabled = true, visible = true, active = true;
   // The page of the page pane that holds the object (0: not in one), and
   // for a page pane its pages, the current one and the objects (by
   // ident) shown in every page.
@@ -155,8 +157,8 @@ class tTWEXobj {
   bool canSendEvent(int32_t event) const;
   // The values of its component's properties the class keeps (id, value).
   std::vector<std::pair<int32_t, fldval>> storedProperties;
-  // Its own enabled state and that of every container (never for a
-  // background object).
+  // Its own enabled and active states and those of every container
+  // (never for a background object).
   bool effectivelyActive() const;
   // The field style the object row names (0: none), and the look its
   // style gave: -1 (or empty) where the object keeps its own.
@@ -176,7 +178,7 @@ class tTWEXobj {
 
   bool background() const { return number >= kFirstBackgroundNumber; }
   bool contains(int32_t x, int32_t y) const { return x >= left && y >= top && x < left + width && y < top + height; }
-  bool canFocus() const { return kind == kTWEXobjField && enabled && visible && onShownPage(); }
+  bool canFocus() const { return kind == kTWEXobjField && visible && effectivelyActive() && onShownPage(); }
   // What the object shows now (its variable's value, else its text).
   std::string shown() const;
   // Sets a property the server sent (number, or name when text).

@@ -420,6 +420,60 @@ TEST_F(TwexPagePane, FloatingObjectsFollowTheFormAsItGrows) {
   close();
 }
 
+// Objects hidden, disabled or inactive as the class made them: the object
+// row's flags read; an inactive object, or one in an inactive pane, takes
+// no click and never becomes the current field.
+TEST_F(TwexPagePane, ObjectsKeepTheStatesTheirClassGaveThem) {
+  constexpr short kHidden = 7, kDisabled = 8, kInactive = 9;
+  const struct {
+    short number;
+    const char* name;
+    int32_t flagsA, flagsB, top;
+  } made[] = {{kHidden, "hidden", 0x1, 0, 20}, {kDisabled, "disabled", 0x2, 0, 60}, {kInactive, "inactive", 0, 0x200, 100}};
+  for (const auto& m : made)
+    fieldmaker::addfieldin(*tqappfileStd::openstore(shop), m.number, m.name, nullptr, 0, form, 0, 0, 0,
+                           [&](crbtype* r) {
+                             r->setlong(convrec::kObjLeft, 240);
+                             r->setlong(convrec::kObjTop, m.top);
+                             r->setlong(convrec::kObjWidth, 100);
+                             r->setlong(convrec::kObjHeight, 24);
+                             r->setlong(convrec::kObjFlags, r->getlong(convrec::kObjFlags) | m.flagsA);
+                             r->setlong(13, r->getlong(13) | m.flagsB);
+                           });
+  ASSERT_TRUE(open()) << client->lastMessage();
+  tTWEXinst* inst = client->inst();
+  tTWEXform* f = inst->currentForm();
+  const struct {
+    short number;
+    bool visible, enabled, active, focus;
+  } cases[] = {{kNameField, true, true, true, true},
+               {kHidden, false, true, true, false},
+               {kDisabled, true, false, true, false},
+               {kInactive, true, true, false, false}};
+  for (const auto& c : cases) {
+    tTWEXobj* o = f->findObject(c.number);
+    ASSERT_NE(o, nullptr) << c.number;
+    EXPECT_EQ(o->visible, c.visible) << o->name;
+    EXPECT_EQ(o->enabled, c.enabled) << o->name;
+    EXPECT_EQ(o->active, c.active) << o->name;
+    EXPECT_EQ(o->canFocus(), c.focus) << o->name;
+    fldval active;
+    ASSERT_TRUE(o->getProperty(514, active));
+    EXPECT_EQ(active.getlong() != 0, c.active) << o->name;
+  }
+  EXPECT_FALSE(inst->click(250, 110)) << "an inactive field takes no click";
+  tTWEXobj* onPage = f->findObject(kOnFirst);
+  EXPECT_TRUE(onPage->canFocus());
+  fldval which, no;
+  which.setlong(514);
+  no.setlong(0);
+  f->findObject(kPane)->setProperty(which, no);
+  EXPECT_FALSE(onPage->canFocus()) << "its pane is inactive";
+  EXPECT_FALSE(inst->click(50, 170));
+  EXPECT_NE(inst->curField(), onPage);
+  close();
+}
+
 // A form with a page pane whose superclass holds another with a field on
 // it: each field's container number counts in its own class level's lines
 // (the superclass's come first in the list), so both land on their panes.
