@@ -1572,6 +1572,76 @@ TEST_F(TwexClientMethods, AnItemReferenceToAnObjectNamesItUntilItsFormCloses) {
   EXPECT_EQ(kept->object(), nullptr);
 }
 
+// The form item's requests: the communication time-out (never below 60
+// seconds, the host keeping it), the objects group's members by name, by
+// ident, first and next, and the form's own methods asked as attributes.
+TEST_F(TwexClientMethods, TheFormItemAnswersItsRequests) {
+  greet("set answer to customer", true);
+  ASSERT_TRUE(open()) << client->lastMessage();
+  tTWEXinst* inst = client->inst();
+  tTWEXform* f = inst->currentForm();
+  fldval formRef;
+  ASSERT_TRUE(inst->executor()->getObjectRef(formRef, f, nullptr));
+  tqitemref* item = formRef.getliveitem();
+  ASSERT_NE(item, nullptr);
+  const locptype here{};
+  // A request with its parameters as values.
+  const auto ask = [&](short attribute, short op, std::vector<fldval> params, fldval& result) {
+    std::vector<fldval*> array;
+    for (auto& p : params) array.push_back(&p);
+    valpasstype vp(item, here, reinterpret_cast<uchar*>(array.data()), -static_cast<int32_t>(array.size()));
+    if (array.empty()) vp = valpasstype(item, here, nullptr, 0);
+    return item->value1(attribute, op, 0, vp, result);
+  };
+  const auto number = [](int32_t n) {
+    fldval v;
+    v.setlong(n);
+    return v;
+  };
+  const auto text = [](const char* t) {
+    fldval v;
+    v.setchar(str255(t, kCsetNative), 0);
+    return v;
+  };
+  fldval r;
+  for (const auto& [set, kept] : {std::pair{30, 60}, std::pair{90, 90}, std::pair{60, 60}}) {
+    ASSERT_TRUE(ask(946, 9, {number(set)}, r)) << set;
+    EXPECT_EQ(client->timeout(), kept) << set;
+    ASSERT_TRUE(ask(946, 0, {}, r));
+    EXPECT_EQ(r.getlong(), kept);
+  }
+  ASSERT_TRUE(ask(946, 10, {}, r));
+  EXPECT_EQ(r.getlong(), 1) << "the time-out may be assigned";
+
+  tTWEXobj* answer = f->findObject(kAnswerField);
+  tTWEXobj* first = f->findObject(kNameField);
+  const auto named = [&](fldval& v) {
+    tqiForminst* found = tqiForminst::of(v);
+    return found ? found->object() : nullptr;
+  };
+  ASSERT_TRUE(ask(151, 40, {text("ANSWER")}, r));
+  EXPECT_EQ(named(r), answer) << "by name, ignoring case";
+  ASSERT_TRUE(ask(151, 41, {number(answer->ident)}, r));
+  EXPECT_EQ(named(r), answer);
+  EXPECT_TRUE(r.getliveitem()->bynumber()) << "found by ident, named by ident";
+  ASSERT_TRUE(ask(151, 42, {}, r));
+  EXPECT_EQ(named(r), first);
+  fldval firstRef = r;
+  ASSERT_TRUE(ask(151, 47, {firstRef}, r));
+  EXPECT_EQ(named(r), f->findObject(kGreetButton));
+  ask(151, 40, {text("nosuch")}, r);
+  EXPECT_EQ(named(r), nullptr) << "no such object";
+  ask(152, 40, {text("answer")}, r);
+  EXPECT_EQ(named(r), nullptr) << "the group with background objects is not searched by name";
+
+  ASSERT_TRUE(ask(960, 0, {text("Parcel sent"), text("Shop")}, r));
+  EXPECT_EQ(client->lastMessage(), "Parcel sent");
+  EXPECT_EQ(client->lastTitle(), "Shop");
+  ASSERT_TRUE(ask(959, 0, {text("answer")}, r));
+  EXPECT_EQ(inst->curField(), answer);
+  close();
+}
+
 // ---------------------------------------------------------------- drag and drop
 
 // The greet button dragged onto the answer field: both objects' event
