@@ -28,6 +28,9 @@
 #include "engine/method/sqctype.h"
 #include "engine/notation/tqitemref.h"
 #include "fields/flddrag.h"
+#include "icons/iconcrb.h"
+#include "icons/iconstore.h"
+#include "library/inherit.h"
 #include "fields/stdfields.h"
 #include "library/convrecords.h"
 #include "platform/cursor.h"
@@ -51,9 +54,12 @@
 #include "webclient/twexexec.h"
 #include "webclient/twexrecord.h"
 #include "webclient/twexform.h"
+#include "webclient/twexicons.h"
 #include "webclient/twexitems.h"
 #include "windows/tests/windowsfx.h"
+#include "windows/iconpages.h"
 #include "windows/wrcomp.h"
+#include "windows/wrprops.h"
 
 namespace {
 
@@ -471,6 +477,84 @@ TEST_F(TwexPagePane, ObjectsKeepTheStatesTheirClassGaveThem) {
   EXPECT_FALSE(onPage->canFocus()) << "its pane is inactive";
   EXPECT_FALSE(inst->click(50, 170));
   EXPECT_NE(inst->curField(), onPage);
+  close();
+}
+
+// The icon pages a form's class names travel with the form: the page of
+// the library's icon table with its icons, counted by the form.
+class libraryiconpages : public wrprops::iconpageview {
+ public:
+  explicit libraryiconpages(pagedZemraPic* store) : mStore(store) {}
+  pagedZemraPic* pages(int32_t source, tqappfile*, const std::string&) override {
+    return source == 0 ? mStore : nullptr;
+  }
+
+ private:
+  pagedZemraPic* mStore;
+};
+
+TEST_F(TwexServer, TheIconPagesTheClassNamesReachTheClient) {
+  tqappfileStd* lib = tqappfileStd::openstore(shop);
+  pagedZemraPic store(gGetIconTable(lib));
+  int32_t shapes = 0, spare = 0;
+  const uchar bytes[6] = {0, 5, 1, 1, 1, 1};
+  fldval pic;
+  pic.setbinary(kPicture, bytes, 6, 0);
+  const str255 shapesName("Shapes", kCsetNative), spareName("Spare", kCsetNative);
+  ASSERT_EQ(store.insertPage(&shapesName, shapes, &pic, 1, 0), 0);
+  ASSERT_EQ(store.insertPage(&spareName, spare, &pic, 1, 0), 0);
+  constexpr int32_t kSquare = 1601, kCircle = 1602;
+  // Positions count from 1 in a library's table.
+  store.insertLookup(1, 0, kSquare, shapes, 1, nullptr, 1, 0, 0);
+  store.insertLookup(2, 0, kCircle, shapes, 4, nullptr, 1, 0, 0);
+  libraryiconpages view(&store);
+  struct installed {
+    wrprops::iconpageview* before;
+    ~installed() { wrprops::seticonpageview(before); }
+  } keep{wrprops::seticonpageview(&view)};
+  {
+    classholder cls(fmtref{shop, form});
+    ASSERT_NE(cls.get(), nullptr);
+    qlist pages;
+    ASSERT_EQ(pages.clear(listVariable), 0);
+    finfotype kind, name;
+    kind.type = kInteger;
+    name.type = kCharacter;
+    name.length = 255;
+    ASSERT_EQ(pages.addcol(1, kind, nullptr), 1);
+    ASSERT_EQ(pages.addcol(2, name, nullptr), 2);
+    // The library's "Shapes" and a page no store holds.
+    for (const auto& [source, page] : {std::pair{0, "Shapes"}, std::pair{1, "Nowhere"}}) {
+      const int32_t line = pages.insline(0, nullptr, 0);
+      fldval v;
+      v.setlong(source);
+      pages.putcval(line, 1, v);
+      v.setchar(str255(page, kCsetNative), 0);
+      pages.putcval(line, 2, v);
+    }
+    fldval list;
+    list.setlist(pages.getlist(), 1, 0);
+    ASSERT_TRUE(wrprops::seticonpageslist(*cls.get(), list));
+    ASSERT_EQ(cls->save(1), 0);
+  }
+  ASSERT_TRUE(open()) << client->lastMessage();
+  tTWEXiconPages& icons = client->inst()->iconPages();
+  ASSERT_EQ(icons.pageCount(), 1u) << "the page no store holds is left out, the spare page not named";
+  tTWEXform* f = client->inst()->currentForm();
+  ASSERT_EQ(f->iconPages.size(), 1u);
+  const tTWEXiconPages::page* page = f->iconPages[0];
+  EXPECT_EQ(page->id, shapes);
+  EXPECT_EQ(page->kind, 1) << "the library's own icons";
+  EXPECT_EQ(page->forms, 1);
+  EXPECT_EQ(page->entries[0].id, kSquare);
+  EXPECT_EQ(page->entries[3].id, kCircle);
+  EXPECT_EQ(page->entries[3].defaultSize, 2);
+  EXPECT_EQ(page->entries[1].id, 0);
+  tTWEXiconPages::reference square = icons.find(kSquare);
+  EXPECT_EQ(square.at, page);
+  EXPECT_EQ(square.position, 0);
+  icons.release(square);
+  EXPECT_EQ(icons.find(9999).at, nullptr);
   close();
 }
 
