@@ -13,6 +13,7 @@
 #include <vector>
 
 class lsttype;
+typedef struct _cairo cairo_t;
 
 // A rectangle with inclusive right and bottom (the empty one is 0, 0, -1, -1).
 struct twexrect {
@@ -57,6 +58,11 @@ class tTWEXiconPages {
     twexrect bounds;
     int16_t references = 0, forms = 0;
     bool isNew = true;
+    // The picture decoded on first drawing: premultiplied ARGB words, rows
+    // from the top (empty until then, or when it cannot be read).
+    std::vector<uint32_t> image;
+    int32_t imageWidth = 0, imageHeight = 0;
+    bool decoded = false;
   };
   // What an icon reference holds: its page (null: none), the entry's id,
   // position, default size, original size and flags.
@@ -92,6 +98,12 @@ class tTWEXiconPages {
   static twexrect place(const twexrect& destination, int32_t width, int32_t height, int32_t horizontal,
                         int32_t vertical);
   static uint32_t transparentColour(const reference& r);
+  // Draws an icon at a size (its default when the page holds no such
+  // size) with its top left at (x, y): its cell of the page's picture,
+  // the page's transparent colour left out unless the icon is drawn
+  // without its mask, at half strength when disabled. False when the
+  // reference has no page or the page's picture cannot be read.
+  static bool draw(cairo_t* cr, const reference& r, int32_t size, double x, double y, bool disabled = false);
 
  private:
   page* findPage(int32_t id, int16_t kind, const std::string& name);

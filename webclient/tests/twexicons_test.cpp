@@ -3,7 +3,11 @@
 // cells of a page's picture and the placing of an icon, and pages that
 // come with a form reach it through the reply.
 
+#include <cairo.h>
+
+#include <cstring>
 #include <memory>
+#include <vector>
 
 #include "core/data/lsttype.h"
 #include "core/data/wirelist.h"
@@ -91,6 +95,103 @@ TEST(TwexIcons, CellsAndPlacesOfIcons) {
   pages::reference none;
   EXPECT_EQ(pages::transparentColour(none), 0xFFFFFFu);
   EXPECT_EQ(pages::rect(none, pages::kSizeSmall), twexrect{});
+}
+
+// A page picture of small icons as PNG bytes: white, with icon 1's cell
+// (x 16 to 31) a red square of 8 pixels at (4, 4) in it and the page's
+// green in its top-left pixel.
+std::vector<uchar> smallPage() {
+  cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 320, 16);
+  cairo_t* cr = cairo_create(s);
+  cairo_set_source_rgb(cr, 1, 1, 1);
+  cairo_paint(cr);
+  cairo_set_source_rgb(cr, 1, 0, 0);
+  cairo_rectangle(cr, 16 + 4, 4, 8, 8);
+  cairo_fill(cr);
+  cairo_set_source_rgb(cr, 0, 0xCC / 255.0, 0);
+  cairo_rectangle(cr, 16, 0, 1, 1);
+  cairo_fill(cr);
+  cairo_destroy(cr);
+  std::vector<uchar> png;
+  cairo_surface_write_to_png_stream(
+      s,
+      [](void* out, const unsigned char* data, unsigned int n) {
+        auto* bytes = static_cast<std::vector<uchar>*>(out);
+        bytes->insert(bytes->end(), data, data + n);
+        return CAIRO_STATUS_SUCCESS;
+      },
+      &png);
+  cairo_surface_destroy(s);
+  return png;
+}
+
+// The colour of a pixel of an ARGB surface, without alpha.
+uint32_t pixel(cairo_surface_t* s, int x, int y) {
+  cairo_surface_flush(s);
+  const auto* row = cairo_image_surface_get_data(s) + y * cairo_image_surface_get_stride(s);
+  uint32_t word = 0;
+  std::memcpy(&word, row + 4 * x, sizeof word);
+  return word & 0xFFFFFF;
+}
+
+// An icon drawn from its page's picture: its cell only, the page's
+// transparent colour left out (white, or green with flag 0x20) unless the
+// icon is drawn without its mask; a page whose picture is no picture
+// draws nothing.
+TEST(TwexIcons, AnIconIsDrawnFromItsCellWithoutItsTransparentColour) {
+  const std::vector<uchar> png = smallPage();
+  const struct {
+    const char* what;
+    uint32_t flags;
+    int32_t iconFlags;
+    uint32_t corner, edge;  // the cell's top-left pixel and (1, 1)
+  } cases[] = {{"white transparent", pages::kFlagSmall, 0, 0x00CC00, 0x0000FF},
+               {"green transparent", pages::kFlagSmall | pages::kFlagGreenTransparent, 0, 0x0000FF, 0xFFFFFF},
+               {"drawn without its mask", pages::kFlagSmall, 1, 0x00CC00, 0xFFFFFF}};
+  for (const auto& c : cases) {
+    pages m;
+    std::unique_ptr<lsttype> list(wire::newlist(6));
+    const int32_t row = wire::addrow(list.get(), 10);
+    wire::setlong(list.get(), row, 2, static_cast<int32_t>(c.flags));
+    wire::setbinary(list.get(), row, 3, png.data(), static_cast<int32_t>(png.size()));
+    lsttype* lookup = wire::newlist(5);
+    wire::addrow(lookup, 0);
+    const int32_t icon = wire::addrow(lookup, 77);  // position 1
+    wire::setlong(lookup, icon, 2, pages::kSizeSmall);
+    wire::setlong(lookup, icon, 4, c.iconFlags);
+    wire::setlist(list.get(), row, 4, lookup);
+    wire::setlong(list.get(), row, 5, 1);
+    m.addPages(list.get());
+    pages::reference r = m.find(77);
+    ASSERT_NE(r.at, nullptr) << c.what;
+    cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 40, 24);
+    cairo_t* cr = cairo_create(s);
+    cairo_set_source_rgb(cr, 0, 0, 1);  // a blue ground shows where nothing is drawn
+    cairo_paint(cr);
+    EXPECT_TRUE(pages::draw(cr, r, pages::kSizeSmall, 2, 3)) << c.what;
+    cairo_destroy(cr);
+    EXPECT_EQ(pixel(s, 2, 3), c.corner) << c.what;
+    EXPECT_EQ(pixel(s, 3, 4), c.edge) << c.what;
+    EXPECT_EQ(pixel(s, 2 + 5, 3 + 5), 0xFF0000u) << c.what << ": the red square";
+    EXPECT_EQ(pixel(s, 2 + 16, 3 + 5), 0x0000FFu) << c.what << ": nothing past the cell";
+    cairo_surface_destroy(s);
+    m.release(r);
+  }
+  pages m;
+  std::unique_ptr<lsttype> list(wire::newlist(6));
+  addpage(list.get(), 11, pages::kFlagSmall, 1, {5});
+  const uchar junk[] = {1, 2, 3};
+  wire::setbinary(list.get(), 1, 3, junk, sizeof junk);
+  m.addPages(list.get());
+  pages::reference r = m.find(5);
+  ASSERT_NE(r.at, nullptr);
+  cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 20, 20);
+  cairo_t* cr = cairo_create(s);
+  EXPECT_FALSE(pages::draw(cr, r, pages::kSizeSmall, 0, 0)) << "a picture that cannot be read";
+  EXPECT_FALSE(pages::draw(cr, pages::reference{}, pages::kSizeSmall, 0, 0)) << "no page";
+  cairo_destroy(cr);
+  cairo_surface_destroy(s);
+  m.release(r);
 }
 
 }  // namespace
