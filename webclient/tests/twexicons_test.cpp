@@ -11,6 +11,7 @@
 
 #include "core/data/lsttype.h"
 #include "core/data/wirelist.h"
+#include "webclient/tests/iconpage.h"
 #include "webclient/twexicons.h"
 
 namespace {
@@ -97,34 +98,6 @@ TEST(TwexIcons, CellsAndPlacesOfIcons) {
   EXPECT_EQ(pages::rect(none, pages::kSizeSmall), twexrect{});
 }
 
-// A page picture of small icons as PNG bytes: white, with icon 1's cell
-// (x 16 to 31) a red square of 8 pixels at (4, 4) in it and the page's
-// green in its top-left pixel.
-std::vector<uchar> smallPage() {
-  cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 320, 16);
-  cairo_t* cr = cairo_create(s);
-  cairo_set_source_rgb(cr, 1, 1, 1);
-  cairo_paint(cr);
-  cairo_set_source_rgb(cr, 1, 0, 0);
-  cairo_rectangle(cr, 16 + 4, 4, 8, 8);
-  cairo_fill(cr);
-  cairo_set_source_rgb(cr, 0, 0xCC / 255.0, 0);
-  cairo_rectangle(cr, 16, 0, 1, 1);
-  cairo_fill(cr);
-  cairo_destroy(cr);
-  std::vector<uchar> png;
-  cairo_surface_write_to_png_stream(
-      s,
-      [](void* out, const unsigned char* data, unsigned int n) {
-        auto* bytes = static_cast<std::vector<uchar>*>(out);
-        bytes->insert(bytes->end(), data, data + n);
-        return CAIRO_STATUS_SUCCESS;
-      },
-      &png);
-  cairo_surface_destroy(s);
-  return png;
-}
-
 // The colour of a pixel of an ARGB surface, without alpha.
 uint32_t pixel(cairo_surface_t* s, int x, int y) {
   cairo_surface_flush(s);
@@ -139,7 +112,7 @@ uint32_t pixel(cairo_surface_t* s, int x, int y) {
 // icon is drawn without its mask; a page whose picture is no picture
 // draws nothing.
 TEST(TwexIcons, AnIconIsDrawnFromItsCellWithoutItsTransparentColour) {
-  const std::vector<uchar> png = smallPage();
+  const std::vector<uchar> png = webclienttest::smallIconPage();
   const struct {
     const char* what;
     uint32_t flags;

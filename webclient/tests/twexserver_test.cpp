@@ -51,6 +51,7 @@
 #include "webclient/twexextlib.h"
 #include "webclient/twexextobj.h"
 #include "webclient/tests/gridfield.h"
+#include "webclient/tests/iconpage.h"
 #include "webclient/twexexec.h"
 #include "webclient/twexrecord.h"
 #include "webclient/twexform.h"
@@ -1798,6 +1799,61 @@ TEST_F(TwexDragDrop, AButtonDroppedOnAFieldRunsTheirEventsOnTheClient) {
   EXPECT_EQ(shown(kNameField), " 13 50 83");
   EXPECT_EQ(shown(kAnswerField), " 51:greet 51:greet 18:greet");
   EXPECT_EQ(inst->sentMessages(), sent) << "drag and drop never reach the server";
+  close();
+}
+
+// A source with a drag icon its form's icon pages hold shows the icon at
+// the mouse: alone, left of it and centred on it; with a dragged text,
+// before the text. Without the icon on a page the outline shows instead.
+TEST_F(TwexDragDrop, TheSourcesDragIconShowsAtTheMouse) {
+  ASSERT_TRUE(ready()) << client->lastMessage();
+  const freecursor cursor;
+  tTWEXinst* inst = client->inst();
+  constexpr int32_t kIcon = 7001;
+  {
+    const std::vector<uchar> png = webclienttest::smallIconPage();
+    std::unique_ptr<lsttype> list(wire::newlist(6));
+    const int32_t row = wire::addrow(list.get(), 40);
+    wire::setlong(list.get(), row, 2, static_cast<int32_t>(tTWEXiconPages::kFlagSmall));
+    wire::setbinary(list.get(), row, 3, png.data(), static_cast<int32_t>(png.size()));
+    lsttype* lookup = wire::newlist(5);
+    wire::addrow(lookup, 0);
+    wire::setlong(lookup, wire::addrow(lookup, kIcon), 2, tTWEXiconPages::kSizeSmall);
+    wire::setlist(list.get(), row, 4, lookup);
+    wire::setlong(list.get(), row, 5, 1);
+    inst->iconPages().addPages(list.get());
+    inst->currentForm()->iconPages = inst->iconPages().newForm();
+  }
+  tTWEXobj* button = inst->currentForm()->findObject(kGreetButton);
+  // Reddish where the half-strength red square lies, the form's grey else.
+  const auto red = [&](int x, int y) {
+    cairo_surface_t* s = picture(inst->currentForm());
+    cairo_surface_flush(s);
+    uint32_t word = 0;
+    std::memcpy(&word, cairo_image_surface_get_data(s) + y * cairo_image_surface_get_stride(s) + 4 * x, sizeof word);
+    cairo_surface_destroy(s);
+    const int r = (word >> 16) & 0xFF, g = (word >> 8) & 0xFF;
+    return r - g > 60;
+  };
+  const struct {
+    int32_t icon;
+    bool shown;
+  } cases[] = {{kIcon, true}, {kIcon + 1, false}};
+  for (const auto& c : cases) {
+    button->dragIcon = c.icon;
+    ASSERT_TRUE(inst->click(30, 70));
+    ASSERT_TRUE(inst->mouseDrag(120, 40));
+    // The 16-pixel icon's cell from (120 - 16 - 3, 40 - 8); its square 4
+    // pixels in.
+    EXPECT_EQ(red(101 + 6, 32 + 6), c.shown) << c.icon;
+    EXPECT_FALSE(red(101 + 1, 32 + 1)) << "the page's white is left out";
+    if (c.shown) {
+      cairo_surface_t* s = picture(inst->currentForm());
+      EXPECT_TRUE(golden::matches(s, "webclient_drag_icon", {8, 40}));
+      cairo_surface_destroy(s);
+    }
+    EXPECT_TRUE(inst->mouseUp(120, 40));
+  }
   close();
 }
 
