@@ -14,6 +14,7 @@
 
 #include "core/data/lsttype.h"
 #include "core/data/wirelist.h"
+#include "platform/pixdraw.h"
 #include "platform/pixmap.h"
 #include "platform/storedpict.h"
 
@@ -307,4 +308,43 @@ bool tTWEXiconPages::draw(cairo_t* cr, const reference& r, int32_t size, double 
   cairo_restore(cr);
   cairo_surface_destroy(s);
   return true;
+}
+
+GDIcursor* tTWEXiconPages::makeCursor(int32_t cursorId) {
+  constexpr uint32_t kBuiltInBits = 0x00FFFFFF;
+  constexpr int32_t kCursorPositions = 4, kCursorBand = 32, kCursorSize = 16;
+  // A colour screen takes each cursor's colour variant (1 of 0 to 3).
+  constexpr int32_t kColourVariant = 1;
+  if ((static_cast<uint32_t>(cursorId) & kBuiltInBits) == 0) return nullptr;
+  reference r = find(cursorId);
+  page* p = r.at;
+  GDIcursor* made = nullptr;
+  if (p && (p->flags & kFlagCursors) && decode(*p)) {
+    int32_t position = 0;
+    for (int32_t i = 0; i < kCursorPositions; ++i)
+      if (p->entries[static_cast<size_t>(i)].id == (cursorId & kIdBits)) position = i;
+    const int32_t left = kColourVariant * kCursorSize, top = kCursorBand * position;
+    if (left + kCursorSize <= p->imageWidth && top + kCursorSize <= p->imageHeight) {
+      HBITMAP image = GDIcreateBitmap(kCursorSize, kCursorSize, 32);
+      for (int32_t y = 0; y < kCursorSize; ++y)
+        for (int32_t x = 0; x < kCursorSize; ++x) {
+          const uint32_t word = p->image[static_cast<size_t>(top + y) * static_cast<size_t>(p->imageWidth) +
+                                         static_cast<size_t>(left + x)];
+          GDIsetPixelColour(*image, x, y, word & kColourBits);
+        }
+      HBITMAP mask = GDImakeMask(image, transparentColour(r));
+      // A hot spot holds the vertical place in its high half.
+      const std::vector<int32_t>& spots = p->entries[static_cast<size_t>(position)].hotSpots;
+      qpoint hot{0, 0};
+      if (spots.size() == static_cast<size_t>(kCursorPositions)) {
+        const auto spot = static_cast<uint32_t>(spots[static_cast<size_t>(kColourVariant)]);
+        hot = qpoint{static_cast<int16_t>(spot >> 16), static_cast<int16_t>(spot & 0xFFFF)};
+      }
+      made = GDIcreateCursor(spots.empty() ? nullptr : &hot, image, mask);
+      GDIdeleteBitmap(mask);
+      GDIdeleteBitmap(image);
+    }
+  }
+  release(r);
+  return made;
 }

@@ -14,6 +14,7 @@
 
 class lsttype;
 typedef struct _cairo cairo_t;
+struct GDIcursor;
 
 // A rectangle with inclusive right and bottom (the empty one is 0, 0, -1, -1).
 struct twexrect {
@@ -104,6 +105,13 @@ class tTWEXiconPages {
   // without its mask, at half strength when disabled. False when the
   // reference has no page or the page's picture cannot be read.
   static bool draw(cairo_t* cr, const reference& r, int32_t size, double x, double y, bool disabled = false);
+  // A new 16 x 16 colour cursor (the caller's, freed with
+  // GDIdeleteCursor) of a library cursor id from a cursor page: the last
+  // of the page's first four positions holding the id, its colour
+  // variant's cell, the page's transparent colour outside the mask and
+  // that variant's hot spot. Null for a built-in cursor (low 24 bits 0),
+  // an id no cursor page holds, or a picture that cannot be read.
+  GDIcursor* makeCursor(int32_t cursorId);
 
  private:
   page* findPage(int32_t id, int16_t kind, const std::string& name);

@@ -36,6 +36,8 @@
 #include "platform/cursor.h"
 #include "platform/fonts.h"
 #include "platform/keyboard.h"
+#include "platform/pixdraw.h"
+#include "platform/pixmap.h"
 #include "platform/tests/golden.h"
 #include "platform/tests/tempdir.h"
 #include "server/rtaskdebugview.h"
@@ -1890,7 +1892,7 @@ TEST_F(TwexDragDrop, ASourcesOwnStandardCursorsShowOffAndOverATarget) {
       {0, 0, FLDdragDrop::kStandardNoDrop, kCursorArrow},
       {uint32_t{stdcursor::kWatch} << kStandard, uint32_t{stdcursor::kCross} << kStandard, stdcursor::kWatch,
        stdcursor::kCross},
-      {0x00001234, 0x00005678, FLDdragDrop::kStandardNoDrop, kCursorArrow},  // library cursors: none here
+      {0x00001234, 0x00005678, FLDdragDrop::kStandardNoDrop, kCursorArrow},  // library cursors no page holds
   };
   for (const auto& c : cases) {
     button->noDropCursor = c.noDrop;
@@ -1902,6 +1904,49 @@ TEST_F(TwexDragDrop, ASourcesOwnStandardCursorsShowOffAndOverATarget) {
     EXPECT_EQ(doGetCursor(), c.over) << c.drop;
     EXPECT_TRUE(inst->mouseUp(70, 112));
   }
+  close();
+}
+
+// A library cursor of the source: made from its instance's cursor page
+// (the colour variant's cell, its hot spot) while the drag is off a
+// target; one no page holds leaves the drag's own cursor.
+TEST_F(TwexDragDrop, ASourcesLibraryCursorComesFromItsCursorPage) {
+  ASSERT_TRUE(ready()) << client->lastMessage();
+  const freecursor cursor;
+  tTWEXinst* inst = client->inst();
+  constexpr int32_t kOwnCursor = 0x1234, kMissingCursor = 0x5678;
+  {
+    const std::vector<uchar> png = webclienttest::cursorPage();
+    std::unique_ptr<lsttype> list(wire::newlist(6));
+    const int32_t row = wire::addrow(list.get(), 41);
+    wire::setlong(list.get(), row, 2, static_cast<int32_t>(tTWEXiconPages::kFlagCursors));
+    wire::setbinary(list.get(), row, 3, png.data(), static_cast<int32_t>(png.size()));
+    lsttype* lookup = wire::newlist(5);
+    const int32_t e = wire::addrow(lookup, kOwnCursor);
+    // Hot spots of variants 0 to 3, the vertical place in the high half.
+    const uchar spots[16] = {0, 1, 0, 1, 0, 3, 0, 5, 0, 6, 0, 6, 0, 7, 0, 7};
+    wire::setbinary(lookup, e, 5, spots, sizeof spots);
+    wire::setlist(list.get(), row, 4, lookup);
+    wire::setlong(list.get(), row, 5, 1);
+    inst->iconPages().addPages(list.get());
+    inst->currentForm()->iconPages = inst->iconPages().newForm();
+  }
+  tTWEXobj* button = inst->currentForm()->findObject(kGreetButton);
+  button->noDropCursor = kOwnCursor;
+  button->dropCursor = kMissingCursor;
+  ASSERT_TRUE(inst->click(30, 70));
+  ASSERT_TRUE(inst->mouseDrag(120, 40));
+  const intptr_t made = doGetCursor();
+  ASSERT_GT(made, stdcursor::kLast) << "a made cursor";
+  const auto* c = reinterpret_cast<const GDIcursor*>(made);
+  EXPECT_EQ(c->hot.v, 3);
+  EXPECT_EQ(c->hot.h, 5) << "the colour variant's hot spot";
+  ASSERT_NE(c->pixmap, nullptr);
+  EXPECT_EQ(GDIpixelColour(*c->pixmap, 6, 6) & 0xFFFFFF, 0xFF0000u) << "the red square of its cell";
+  EXPECT_TRUE(inst->mouseDrag(70, 112));
+  EXPECT_EQ(doGetCursor(), kCursorArrow) << "the drop cursor no page holds: the drag's own";
+  EXPECT_TRUE(inst->mouseUp(70, 112));
+  EXPECT_EQ(doGetCursor(), kCursorArrow);
   close();
 }
 
