@@ -35,6 +35,7 @@
 #include "library/convrecords.h"
 #include "platform/cursor.h"
 #include "platform/fonts.h"
+#include "platform/gdi.h"
 #include "platform/keyboard.h"
 #include "platform/pixdraw.h"
 #include "platform/pixmap.h"
@@ -902,6 +903,98 @@ TEST_F(TwexGrid, AComponentFindsTheFormsVariablesByName) {
   ASSERT_EQ(v, &answer->value);
   EXPECT_TRUE(answer->altered) << "a variable a component may write goes with the next event";
   EXPECT_EQ(named(nullptr, name, 0), nullptr) << "no component called";
+  close();
+}
+
+// The picture services a component gets: icon references on its form's
+// icon pages (measured, drawn into a context, placed by justification)
+// and cursor references (built-in numbers and cursors made from a cursor
+// page); an id no page holds measures empty and draws nothing.
+TEST_F(TwexGrid, AComponentDrawsIconsAndMakesCursorsFromTheFormsPages) {
+  ASSERT_TRUE(open()) << client->lastMessage();
+  tTWEXinst* inst = client->inst();
+  constexpr int32_t kIcon = 77, kCursor = 0x4321;
+  {
+    std::unique_ptr<lsttype> list(wire::newlist(6));
+    const struct {
+      int32_t page, id;
+      uint32_t flags;
+      std::vector<uchar> picture;
+      int32_t position;
+    } pages[] = {{50, kIcon, tTWEXiconPages::kFlagSmall, webclienttest::smallIconPage(), 1},
+                 {51, kCursor, tTWEXiconPages::kFlagCursors, webclienttest::cursorPage(), 0}};
+    for (const auto& p : pages) {
+      const int32_t row = wire::addrow(list.get(), p.page);
+      wire::setlong(list.get(), row, 2, static_cast<int32_t>(p.flags));
+      wire::setbinary(list.get(), row, 3, p.picture.data(), static_cast<int32_t>(p.picture.size()));
+      lsttype* lookup = wire::newlist(5);
+      for (int32_t at = 0; at <= p.position; ++at)
+        wire::setlong(lookup, wire::addrow(lookup, at == p.position ? p.id : 0), 2, tTWEXiconPages::kSizeSmall);
+      wire::setlist(list.get(), row, 4, lookup);
+      wire::setlong(list.get(), row, 5, 1);
+    }
+    inst->iconPages().addPages(list.get());
+    inst->currentForm()->iconPages = inst->iconPages().newForm();
+  }
+  tTWEXextObj* grid = inst->currentForm()->findObject(kGrid)->ext.get();
+  ASSERT_TRUE(grid && grid->loaded());
+  EXTCompInfo info(nullptr, nullptr, nullptr, 0);
+  tTWEXextObj::fillCallBlock(info, inst, grid, grid->controlId());
+  const auto slot = [&](int n) { return info.bmp[n]; };
+  auto getBMP = reinterpret_cast<extslot::BmpGetBMP>(slot(kBmpGetBMP));
+  auto destruct = reinterpret_cast<extslot::BmpDestruct>(slot(kBmpDestruct));
+  auto picId = reinterpret_cast<extslot::BmpGetPicId>(slot(kBmpGetPicId));
+  auto getRect = reinterpret_cast<extslot::BmpGetRect>(slot(kBmpGetRect));
+  auto hasSize = reinterpret_cast<extslot::BmpHasSize>(slot(kBmpHasSize));
+  auto draw = reinterpret_cast<extslot::BmpDraw>(slot(kBmpDraw));
+  ASSERT_TRUE(getBMP && destruct && picId && getRect && hasSize && draw);
+
+  BMPref* icon = getBMP(kIcon, 0, grid->window());
+  EXPECT_EQ(picId(icon), kIcon);
+  qrect r{};
+  getRect(icon, &r, tTWEXiconPages::kSizeSmall);
+  EXPECT_EQ(r.right - r.left + 1, 16);
+  EXPECT_EQ(r.bottom - r.top + 1, 16);
+  EXPECT_EQ(hasSize(icon, tTWEXiconPages::kSizeSmall), 1);
+  EXPECT_EQ(hasSize(icon, tTWEXiconPages::kSizeExtraLarge), 0) << "the page holds small icons only";
+  cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 40, 40);
+  HDCstruct* dc = GDIcreateSurfaceDC(kHDCport, s);
+  qrect into{0, 0, 39, 39};
+  draw(icon, dc, &into, tTWEXiconPages::kSizeSmall, 0, 0, 2, 2, 0, 0);  // centred
+  GDIdeleteSurfaceDC(dc);
+  cairo_surface_flush(s);
+  const auto at = [&](int x, int y) {
+    uint32_t word = 0;
+    std::memcpy(&word, cairo_image_surface_get_data(s) + y * cairo_image_surface_get_stride(s) + 4 * x, sizeof word);
+    return word & 0xFFFFFF;
+  };
+  // The 16-pixel icon centred in 40: from 12; its square 4 to 11 in.
+  EXPECT_EQ(at(12 + 6, 12 + 6), 0xFF0000u);
+  EXPECT_EQ(at(12 + 1, 12 + 1), 0u) << "the page's white left out";
+  cairo_surface_destroy(s);
+  destruct(icon);
+  BMPref* missing = getBMP(9999, 0, grid->window());
+  getRect(missing, &r, tTWEXiconPages::kSizeSmall);
+  EXPECT_LT(r.right, r.left) << "no page holds it: empty";
+  EXPECT_EQ(hasSize(missing, tTWEXiconPages::kSizeSmall), 0);
+  destruct(missing);
+  EXPECT_EQ(picId(missing), 0) << "a freed reference is known no more";
+
+  auto cursConstruct = reinterpret_cast<extslot::BmpCursConstruct>(slot(kBmpCursConstruct));
+  auto cursDestruct = reinterpret_cast<extslot::BmpCursDestruct>(slot(kBmpCursDestruct));
+  auto getCursor = reinterpret_cast<extslot::BmpCursGetCursor>(slot(kBmpCursGetCursor));
+  auto cursorId = reinterpret_cast<extslot::BmpCursGetCursorId>(slot(kBmpCursGetCursorId));
+  ASSERT_TRUE(cursConstruct && cursDestruct && getCursor && cursorId);
+  CURref* own = cursConstruct(kCursor, 0, grid->window());
+  EXPECT_EQ(cursorId(own), kCursor);
+  void* first = getCursor(own);
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(GDIpixelColour(*static_cast<GDIcursor*>(first)->pixmap, 6, 6) & 0xFFFFFF, 0xFF0000u);
+  EXPECT_NE(getCursor(own), nullptr) << "made anew";
+  cursDestruct(own);
+  CURref* builtIn = cursConstruct(static_cast<int32_t>(stdcursor::kCross << 24), 0, grid->window());
+  EXPECT_EQ(reinterpret_cast<intptr_t>(getCursor(builtIn)), stdcursor::kCross);
+  cursDestruct(builtIn);
   close();
 }
 
