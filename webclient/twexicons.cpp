@@ -290,7 +290,8 @@ bool tTWEXiconPages::draw(cairo_t* cr, const reference& r, int32_t size, double 
     return false;
   const uint32_t transparent = transparentColour(r);
   const bool masked = !(r.flags & kIconNoMask);
-  const int stride = cairo_format_stride_for_width(CAIRO_FORMAT_ARGB32, c.width());
+  // (Rows of 32-bit pixels are already aligned as Cairo wants them.)
+  const int stride = c.width() * static_cast<int>(sizeof(uint32_t));
   std::vector<uint32_t> cellPixels(static_cast<size_t>(stride / 4) * static_cast<size_t>(c.height()));
   for (int32_t row = 0; row < c.height(); ++row)
     for (int32_t col = 0; col < c.width(); ++col) {

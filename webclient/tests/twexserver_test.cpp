@@ -998,6 +998,58 @@ TEST_F(TwexGrid, AComponentDrawsIconsAndMakesCursorsFromTheFormsPages) {
   close();
 }
 
+// A column of icon cells shows the icon whose number each cell holds, by
+// the form's icon pages; a number no page holds shows as the cell's value.
+TEST_F(TwexGrid, AnIconColumnShowsTheIconsItsCellsNumber) {
+  ASSERT_TRUE(open()) << client->lastMessage();
+  tTWEXinst* inst = client->inst();
+  constexpr int32_t kPearsQty = 5;  // the pears' quantity: an icon of the page
+  {
+    const std::vector<uchar> png = webclienttest::smallIconPage();
+    std::unique_ptr<lsttype> list(wire::newlist(6));
+    const int32_t row = wire::addrow(list.get(), 60);
+    wire::setlong(list.get(), row, 2, static_cast<int32_t>(tTWEXiconPages::kFlagSmall));
+    wire::setbinary(list.get(), row, 3, png.data(), static_cast<int32_t>(png.size()));
+    lsttype* lookup = wire::newlist(5);
+    wire::addrow(lookup, 0);
+    wire::setlong(lookup, wire::addrow(lookup, kPearsQty), 2, tTWEXiconPages::kSizeSmall);
+    wire::setlist(list.get(), row, 4, lookup);
+    wire::setlong(list.get(), row, 5, 1);
+    inst->iconPages().addPages(list.get());
+    inst->currentForm()->iconPages = inst->iconPages().newForm();
+  }
+  tTWEXform* f = inst->currentForm();
+  tTWEXextObj* grid = f->findObject(kGrid)->ext.get();
+  ASSERT_TRUE(grid && grid->loaded());
+  const auto set = [&](int16_t id, int32_t n) {
+    fldval v;
+    v.setlong(n);
+    EXPECT_TRUE(grid->setProperty(id, v)) << id;
+  };
+  set(-739, 0);   // no fixed column: the quantity is column 2
+  set(-1005, 2);  // the column properties are the quantity's
+  set(-999, 3);   // icon cells
+  // Reddish where the icon's red square lies.
+  const auto red = [&](int x, int y) {
+    cairo_surface_t* s = picture(f);
+    cairo_surface_flush(s);
+    uint32_t word = 0;
+    std::memcpy(&word, cairo_image_surface_get_data(s) + y * cairo_image_surface_get_stride(s) + 4 * x, sizeof word);
+    cairo_surface_destroy(s);
+    return ((word >> 16) & 0xFF) > 200 && ((word >> 8) & 0xFF) < 80;
+  };
+  // Column 2 starts at 110; the pears' row (3) at 174, the apples' at 157.
+  bool pears = false, apples = false;
+  for (int dy = 2; dy < 14 && !pears; ++dy) pears = red(110 + 1 + 6, 174 + dy);
+  for (int dy = 2; dy < 14 && !apples; ++dy) apples = red(110 + 1 + 6, 157 + dy);
+  EXPECT_TRUE(pears) << "the pears' icon";
+  EXPECT_FALSE(apples) << "the apples' 3 names no icon of the page";
+  cairo_surface_t* s = picture(f);
+  EXPECT_TRUE(golden::matches(s, "webclient_grid_icons", {8, 40}));
+  cairo_surface_destroy(s);
+  close();
+}
+
 TEST_F(TwexGrid, ADropListColumnTakesItsChoicesFromTheListItsPickerNames) {
   ASSERT_TRUE(open()) << client->lastMessage();
   tTWEXinst* inst = client->inst();
