@@ -281,10 +281,24 @@ bool decode(tTWEXiconPages::page& p) {
 
 }  // namespace
 
-bool tTWEXiconPages::draw(cairo_t* cr, const reference& r, int32_t size, double x, double y, bool disabled) {
+bool tTWEXiconPages::draw(cairo_t* cr, const reference& r, int32_t size, double x, double y, bool disabled,
+                          int32_t mode) {
   if (!cr || !r.at || !decode(*r.at)) return false;
   const page& p = *r.at;
-  const twexrect c = cell(p, r.position, drawnSize(r, size));
+  int32_t position = r.position;
+  if (p.flags & kFlagModes) {
+    constexpr int32_t kLastMode = 3;
+    if (!disabled) {
+      if (mode >= 1 && mode <= kLastMode) position += mode;
+    } else if (mode == 0 || mode == 1) {
+      // The disabled variants carry their own look.
+      position += mode == 0 ? 2 : 4;
+      disabled = false;
+    } else if (mode <= kLastMode) {
+      position += mode;
+    }
+  }
+  const twexrect c = cell(p, position, drawnSize(r, size));
   if (c.width() <= 0 || c.height() <= 0 || c.left < 0 || c.top < 0 || c.right >= p.imageWidth ||
       c.bottom >= p.imageHeight)
     return false;

@@ -104,7 +104,11 @@ class tTWEXiconPages {
   // the page's transparent colour left out unless the icon is drawn
   // without its mask, at half strength when disabled. False when the
   // reference has no page or the page's picture cannot be read.
-  static bool draw(cairo_t* cr, const reference& r, int32_t size, double x, double y, bool disabled = false);
+  // On a page with mode variants (kFlagModes) the mode picks the variant
+  // after the icon's position: modes 1 to 3 the next three; disabled, mode
+  // 0 the second and mode 1 the fourth, both drawn at full strength.
+  static bool draw(cairo_t* cr, const reference& r, int32_t size, double x, double y, bool disabled = false,
+                   int32_t mode = 0);
   // A new 16 x 16 colour cursor (the caller's, freed with
   // GDIdeleteCursor) of a library cursor id from a cursor page: the last
   // of the page's first four positions holding the id, its colour

@@ -167,4 +167,42 @@ TEST(TwexIcons, AnIconIsDrawnFromItsCellWithoutItsTransparentColour) {
   m.release(r);
 }
 
+// On a page with mode variants the mode picks the cell after the icon's
+// position; a disabled icon's modes 0 and 1 take variants with their own
+// look, drawn at full strength, its modes 2 and 3 keep the disabled look.
+TEST(TwexIcons, ModesPickTheVariantsAfterAnIcon) {
+  // The red square in cell 3 only; the icon at position 1.
+  const std::vector<uchar> png = webclienttest::pagePicture(320, 16, 48 + 4, 4, 0);
+  pages m;
+  std::unique_ptr<lsttype> list(wire::newlist(6));
+  const int32_t row = wire::addrow(list.get(), 12);
+  wire::setlong(list.get(), row, 2, static_cast<int32_t>(pages::kFlagSmall | pages::kFlagModes));
+  wire::setbinary(list.get(), row, 3, png.data(), static_cast<int32_t>(png.size()));
+  lsttype* lookup = wire::newlist(5);
+  wire::addrow(lookup, 0);
+  wire::setlong(lookup, wire::addrow(lookup, 88), 2, pages::kSizeSmall);
+  wire::setlist(list.get(), row, 4, lookup);
+  wire::setlong(list.get(), row, 5, 1);
+  m.addPages(list.get());
+  pages::reference r = m.find(88);
+  ASSERT_NE(r.at, nullptr);
+  const struct {
+    int32_t mode;
+    bool disabled;
+    uint32_t red;  // the red channel at the square's middle over black
+  } cases[] = {{0, false, 0}, {2, false, 255}, {1, false, 0}, {0, true, 255}, {2, true, 128}, {1, true, 0}};
+  for (const auto& c : cases) {
+    cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 20, 20);
+    cairo_t* cr = cairo_create(s);
+    cairo_set_source_rgb(cr, 0, 0, 0);
+    cairo_paint(cr);
+    EXPECT_TRUE(pages::draw(cr, r, pages::kSizeSmall, 0, 0, c.disabled, c.mode));
+    cairo_destroy(cr);
+    const uint32_t got = pixel(s, 8, 8) >> 16;
+    EXPECT_NEAR(static_cast<double>(got), static_cast<double>(c.red), 2) << "mode " << c.mode << " disabled " << c.disabled;
+    cairo_surface_destroy(s);
+  }
+  m.release(r);
+}
+
 }  // namespace
