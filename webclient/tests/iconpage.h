@@ -1,11 +1,14 @@
 #pragma once
-// Icon page pictures for the web client's tests, as PNG bytes: small
-// icons only, and cursors, each with one icon to find by its pixels.
+// Icon pages for the web client's tests: pictures as PNG bytes (small
+// icons only, and cursors, each with one icon to find by its pixels) and
+// the rows of a page list as the server sends them.
 
 #include <cairo.h>
 
 #include <vector>
 
+#include "core/data/lsttype.h"
+#include "core/data/wirelist.h"
 #include "platform/types.h"
 
 namespace webclienttest {
@@ -45,5 +48,26 @@ inline std::vector<uchar> smallIconPage() { return pagePicture(320, 16, 16 + 4, 
 // cursor 0's colour variant (x 16 to 31, y 0 to 15) holding the red
 // square at (4, 4).
 inline std::vector<uchar> cursorPage() { return pagePicture(96, 128, 16 + 4, 4, 0); }
+
+// Adds a page of the library's own icons to an icon page list as the
+// server sends it: the page's id, flags and picture, and one icon at a
+// position (small by default), with its flags and, when given, its 16
+// bytes of hot spots.
+inline void addIconPageRow(lsttype* list, int32_t page, uint32_t flags, const std::vector<uchar>& picture,
+                           int32_t position, int32_t icon, int32_t iconFlags = 0,
+                           const std::vector<uchar>& spots = {}) {
+  constexpr int32_t kSmall = 1, kLibraryKind = 1;
+  const int32_t row = wire::addrow(list, page);
+  wire::setlong(list, row, 2, static_cast<int32_t>(flags));
+  wire::setbinary(list, row, 3, picture.data(), static_cast<int32_t>(picture.size()));
+  lsttype* lookup = wire::newlist(5);
+  for (int32_t at = 0; at < position; ++at) wire::addrow(lookup, 0);
+  const int32_t e = wire::addrow(lookup, icon);
+  wire::setlong(lookup, e, 2, kSmall);
+  wire::setlong(lookup, e, 4, iconFlags);
+  if (!spots.empty()) wire::setbinary(lookup, e, 5, spots.data(), static_cast<int32_t>(spots.size()));
+  wire::setlist(list, row, 4, lookup);
+  wire::setlong(list, row, 5, kLibraryKind);
+}
 
 }  // namespace webclienttest

@@ -124,16 +124,7 @@ TEST(TwexIcons, AnIconIsDrawnFromItsCellWithoutItsTransparentColour) {
   for (const auto& c : cases) {
     pages m;
     std::unique_ptr<lsttype> list(wire::newlist(6));
-    const int32_t row = wire::addrow(list.get(), 10);
-    wire::setlong(list.get(), row, 2, static_cast<int32_t>(c.flags));
-    wire::setbinary(list.get(), row, 3, png.data(), static_cast<int32_t>(png.size()));
-    lsttype* lookup = wire::newlist(5);
-    wire::addrow(lookup, 0);
-    const int32_t icon = wire::addrow(lookup, 77);  // position 1
-    wire::setlong(lookup, icon, 2, pages::kSizeSmall);
-    wire::setlong(lookup, icon, 4, c.iconFlags);
-    wire::setlist(list.get(), row, 4, lookup);
-    wire::setlong(list.get(), row, 5, 1);
+    webclienttest::addIconPageRow(list.get(), 10, c.flags, png, 1, 77, c.iconFlags);
     m.addPages(list.get());
     pages::reference r = m.find(77);
     ASSERT_NE(r.at, nullptr) << c.what;
@@ -175,14 +166,7 @@ TEST(TwexIcons, ModesPickTheVariantsAfterAnIcon) {
   const std::vector<uchar> png = webclienttest::pagePicture(320, 16, 48 + 4, 4, 0);
   pages m;
   std::unique_ptr<lsttype> list(wire::newlist(6));
-  const int32_t row = wire::addrow(list.get(), 12);
-  wire::setlong(list.get(), row, 2, static_cast<int32_t>(pages::kFlagSmall | pages::kFlagModes));
-  wire::setbinary(list.get(), row, 3, png.data(), static_cast<int32_t>(png.size()));
-  lsttype* lookup = wire::newlist(5);
-  wire::addrow(lookup, 0);
-  wire::setlong(lookup, wire::addrow(lookup, 88), 2, pages::kSizeSmall);
-  wire::setlist(list.get(), row, 4, lookup);
-  wire::setlong(list.get(), row, 5, 1);
+  webclienttest::addIconPageRow(list.get(), 12, pages::kFlagSmall | pages::kFlagModes, png, 1, 88);
   m.addPages(list.get());
   pages::reference r = m.find(88);
   ASSERT_NE(r.at, nullptr);

@@ -153,6 +153,12 @@ class TwexServer : public webtest::webfx {
     client->stop([&] { serve([&] { return client->poll(); }, 1); });
     client.reset();
   }
+  // Icon pages the current form takes, as if its reply had brought them.
+  void givePages(lsttype* list) {
+    tTWEXinst* inst = client->inst();
+    inst->iconPages().addPages(list);
+    inst->currentForm()->iconPages = inst->iconPages().newForm();
+  }
   static cairo_surface_t* picture(tTWEXform* f) {
     cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, f->width(), f->height());
     cairo_t* cr = cairo_create(s);
@@ -293,25 +299,7 @@ class TwexPagePane : public TwexServer {
   void SetUp() override {
     TwexServer::SetUp();
     if (HasFatalFailure()) return;
-    constexpr int32_t kPagePaneType = 27;
-    fieldmaker::addfieldin(*tqappfileStd::openstore(shop), kPane, "pages", nullptr, 0, form, kPagePaneType, 0, 0,
-                           [&](crbtype* r) {
-                             r->setlong(convrec::kObjLeft, 20);
-                             r->setlong(convrec::kObjTop, 140);
-                             r->setlong(convrec::kObjWidth, 200);
-                             r->setlong(convrec::kObjHeight, 70);
-                             // The pane's row: column 8 the pages, a line each.
-                             lsttype* pages = wire::newlist(1);
-                             wire::addrow(pages, 0);
-                             wire::addrow(pages, 0);
-                             lsttype* row = wire::newlist(8);
-                             wire::addrow(row, 0);
-                             wire::setlist(row, 1, 8, pages);
-                             row->setrow(1);
-                             fldval v;
-                             v.setlist(row, 1, 1);
-                             r->putfval(convrec::kObjStyle, v);
-                           });
+    addPagePane(form, kPane, "pages", 2);
     for (const auto& [n, page, name] : {std::tuple{kOnFirst, 1, "first"}, std::tuple{kOnSecond, 2, "second"}})
       fieldmaker::addfieldin(*tqappfileStd::openstore(shop), n, name, nullptr, 0, form, 0, 0, 0, [&](crbtype* r) {
         r->setlong(convrec::kObjLeft, 40);
@@ -322,6 +310,27 @@ class TwexPagePane : public TwexServer {
       });
   }
   static constexpr short kPane = 4, kOnFirst = 5, kOnSecond = 6;
+  // A page pane of a class at (20, 140), 200 by 70, with its pages: the
+  // pane's row holds the pages in column 8, a line each.
+  void addPagePane(int32_t cls, short number, const char* name, int pageCount) {
+    constexpr int32_t kPagePaneType = 27;
+    fieldmaker::addfieldin(*tqappfileStd::openstore(shop), number, name, nullptr, 0, cls, kPagePaneType, 0, 0,
+                           [&](crbtype* r) {
+                             r->setlong(convrec::kObjLeft, 20);
+                             r->setlong(convrec::kObjTop, 140);
+                             r->setlong(convrec::kObjWidth, 200);
+                             r->setlong(convrec::kObjHeight, 70);
+                             lsttype* pages = wire::newlist(1);
+                             for (int i = 0; i < pageCount; ++i) wire::addrow(pages, 0);
+                             lsttype* row = wire::newlist(8);
+                             wire::addrow(row, 0);
+                             wire::setlist(row, 1, 8, pages);
+                             row->setrow(1);
+                             fldval v;
+                             v.setlist(row, 1, 1);
+                             r->putfval(convrec::kObjStyle, v);
+                           });
+  }
 };
 
 TEST_F(TwexPagePane, APagePaneShowsTheObjectsOfItsCurrentPage) {
@@ -566,26 +575,10 @@ TEST_F(TwexServer, TheIconPagesTheClassNamesReachTheClient) {
 // it: each field's container number counts in its own class level's lines
 // (the superclass's come first in the list), so both land on their panes.
 TEST_F(TwexPagePane, FieldsFindTheirContainersInTheirOwnClassLevel) {
-  constexpr int32_t kPagePaneType = 27;
   constexpr short kBasePane = 1, kBaseField = 2;
   const int32_t base = shopclass("rfBase", kFmtRemoteForm);
   addvar(shop, base, 126, "basevar", kCharacter);
-  fieldmaker::addfieldin(*tqappfileStd::openstore(shop), kBasePane, "basepane", nullptr, 0, base, kPagePaneType, 0, 0,
-                         [&](crbtype* r) {
-                           r->setlong(convrec::kObjLeft, 20);
-                           r->setlong(convrec::kObjTop, 140);
-                           r->setlong(convrec::kObjWidth, 200);
-                           r->setlong(convrec::kObjHeight, 70);
-                           lsttype* pages = wire::newlist(1);
-                           wire::addrow(pages, 0);
-                           lsttype* row = wire::newlist(8);
-                           wire::addrow(row, 0);
-                           wire::setlist(row, 1, 8, pages);
-                           row->setrow(1);
-                           fldval v;
-                           v.setlist(row, 1, 1);
-                           r->putfval(convrec::kObjStyle, v);
-                         });
+  addPagePane(base, kBasePane, "basepane", 1);
   fieldmaker::addfieldin(*tqappfileStd::openstore(shop), kBaseField, "basefield", nullptr, 0, base, 0, 0, 0,
                          [&](crbtype* r) {
                            r->setlong(convrec::kObjLeft, 40);
@@ -923,18 +916,8 @@ TEST_F(TwexGrid, AComponentDrawsIconsAndMakesCursorsFromTheFormsPages) {
       int32_t position;
     } pages[] = {{50, kIcon, tTWEXiconPages::kFlagSmall, webclienttest::smallIconPage(), 1},
                  {51, kCursor, tTWEXiconPages::kFlagCursors, webclienttest::cursorPage(), 0}};
-    for (const auto& p : pages) {
-      const int32_t row = wire::addrow(list.get(), p.page);
-      wire::setlong(list.get(), row, 2, static_cast<int32_t>(p.flags));
-      wire::setbinary(list.get(), row, 3, p.picture.data(), static_cast<int32_t>(p.picture.size()));
-      lsttype* lookup = wire::newlist(5);
-      for (int32_t at = 0; at <= p.position; ++at)
-        wire::setlong(lookup, wire::addrow(lookup, at == p.position ? p.id : 0), 2, tTWEXiconPages::kSizeSmall);
-      wire::setlist(list.get(), row, 4, lookup);
-      wire::setlong(list.get(), row, 5, 1);
-    }
-    inst->iconPages().addPages(list.get());
-    inst->currentForm()->iconPages = inst->iconPages().newForm();
+    for (const auto& p : pages) webclienttest::addIconPageRow(list.get(), p.page, p.flags, p.picture, p.position, p.id);
+    givePages(list.get());
   }
   tTWEXextObj* grid = inst->currentForm()->findObject(kGrid)->ext.get();
   ASSERT_TRUE(grid && grid->loaded());
@@ -1005,18 +988,10 @@ TEST_F(TwexGrid, AnIconColumnShowsTheIconsItsCellsNumber) {
   tTWEXinst* inst = client->inst();
   constexpr int32_t kPearsQty = 5;  // the pears' quantity: an icon of the page
   {
-    const std::vector<uchar> png = webclienttest::smallIconPage();
     std::unique_ptr<lsttype> list(wire::newlist(6));
-    const int32_t row = wire::addrow(list.get(), 60);
-    wire::setlong(list.get(), row, 2, static_cast<int32_t>(tTWEXiconPages::kFlagSmall));
-    wire::setbinary(list.get(), row, 3, png.data(), static_cast<int32_t>(png.size()));
-    lsttype* lookup = wire::newlist(5);
-    wire::addrow(lookup, 0);
-    wire::setlong(lookup, wire::addrow(lookup, kPearsQty), 2, tTWEXiconPages::kSizeSmall);
-    wire::setlist(list.get(), row, 4, lookup);
-    wire::setlong(list.get(), row, 5, 1);
-    inst->iconPages().addPages(list.get());
-    inst->currentForm()->iconPages = inst->iconPages().newForm();
+    webclienttest::addIconPageRow(list.get(), 60, tTWEXiconPages::kFlagSmall, webclienttest::smallIconPage(), 1,
+                                  kPearsQty);
+    givePages(list.get());
   }
   tTWEXform* f = inst->currentForm();
   tTWEXextObj* grid = f->findObject(kGrid)->ext.get();
@@ -1958,18 +1933,9 @@ TEST_F(TwexDragDrop, TheSourcesDragIconShowsAtTheMouse) {
   tTWEXinst* inst = client->inst();
   constexpr int32_t kIcon = 7001;
   {
-    const std::vector<uchar> png = webclienttest::smallIconPage();
     std::unique_ptr<lsttype> list(wire::newlist(6));
-    const int32_t row = wire::addrow(list.get(), 40);
-    wire::setlong(list.get(), row, 2, static_cast<int32_t>(tTWEXiconPages::kFlagSmall));
-    wire::setbinary(list.get(), row, 3, png.data(), static_cast<int32_t>(png.size()));
-    lsttype* lookup = wire::newlist(5);
-    wire::addrow(lookup, 0);
-    wire::setlong(lookup, wire::addrow(lookup, kIcon), 2, tTWEXiconPages::kSizeSmall);
-    wire::setlist(list.get(), row, 4, lookup);
-    wire::setlong(list.get(), row, 5, 1);
-    inst->iconPages().addPages(list.get());
-    inst->currentForm()->iconPages = inst->iconPages().newForm();
+    webclienttest::addIconPageRow(list.get(), 40, tTWEXiconPages::kFlagSmall, webclienttest::smallIconPage(), 1, kIcon);
+    givePages(list.get());
   }
   tTWEXobj* button = inst->currentForm()->findObject(kGreetButton);
   // Reddish where the half-strength red square lies, the form's grey else.
@@ -2061,20 +2027,12 @@ TEST_F(TwexDragDrop, ASourcesLibraryCursorComesFromItsCursorPage) {
   tTWEXinst* inst = client->inst();
   constexpr int32_t kOwnCursor = 0x1234, kMissingCursor = 0x5678;
   {
-    const std::vector<uchar> png = webclienttest::cursorPage();
     std::unique_ptr<lsttype> list(wire::newlist(6));
-    const int32_t row = wire::addrow(list.get(), 41);
-    wire::setlong(list.get(), row, 2, static_cast<int32_t>(tTWEXiconPages::kFlagCursors));
-    wire::setbinary(list.get(), row, 3, png.data(), static_cast<int32_t>(png.size()));
-    lsttype* lookup = wire::newlist(5);
-    const int32_t e = wire::addrow(lookup, kOwnCursor);
     // Hot spots of variants 0 to 3, the vertical place in the high half.
-    const uchar spots[16] = {0, 1, 0, 1, 0, 3, 0, 5, 0, 6, 0, 6, 0, 7, 0, 7};
-    wire::setbinary(lookup, e, 5, spots, sizeof spots);
-    wire::setlist(list.get(), row, 4, lookup);
-    wire::setlong(list.get(), row, 5, 1);
-    inst->iconPages().addPages(list.get());
-    inst->currentForm()->iconPages = inst->iconPages().newForm();
+    const std::vector<uchar> spots = {0, 1, 0, 1, 0, 3, 0, 5, 0, 6, 0, 6, 0, 7, 0, 7};
+    webclienttest::addIconPageRow(list.get(), 41, tTWEXiconPages::kFlagCursors, webclienttest::cursorPage(), 0,
+                                  kOwnCursor, 0, spots);
+    givePages(list.get());
   }
   tTWEXobj* button = inst->currentForm()->findObject(kGreetButton);
   button->noDropCursor = kOwnCursor;
