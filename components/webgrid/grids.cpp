@@ -1036,16 +1036,18 @@ void tqfDataGrid::drawPicture(HDCstruct* dc, const qrect& r, EXTfldval& value) {
   GDIdeleteHPIXMAP(picture);
 }
 
-bool tqfDataGrid::drawIcon(HDCstruct* dc, const qrect& r, int32_t iconId, int32_t alignment) {
+bool tqfDataGrid::drawIcon(HDCstruct* dc, const qrect& r, int32_t iconId, int32_t alignment, int32_t mode,
+                           bool disabled) {
   if (iconId == 0) return false;
   EXTBMPref icon(iconId);
   qrect size{0, 0, -1, -1};
   icon.getRect(&size, kPicSizeNone);
   if (size.right < size.left || size.bottom < size.top) return false;
-  // Inside the grid lines, centred from top to bottom.
+  // Inside the grid lines, centred from top to bottom, untinted.
   constexpr int32_t kCentred = 2;
+  constexpr uint32_t kNoTint = 0xFFFFFFFFu;
   qrect inside{r.top, r.left + 1, r.bottom - 1, r.right - 1};
-  icon.draw(dc, &inside, kPicSizeNone, 0, false, 0, true, alignment, kCentred);
+  icon.draw(dc, &inside, kPicSizeNone, mode, disabled, kNoTint, true, alignment, kCentred);
   return true;
 }
 
@@ -1085,6 +1087,11 @@ void tqfDataGrid::paintCell(HDCstruct* dc, qrect* r, int32_t row, int32_t col, b
     EXTfldval v;
     const int32_t lr = listRow(row), lc = listColumn(col);
     if (mList && lr >= 1 && lr <= mList->rowCnt()) mList->getColVal(lr, static_cast<int16_t>(lc), v);
+    // The check box icon of the form's pages (mode 1 checked), else a box
+    // drawn here.
+    constexpr int32_t kCentred = 2;
+    const bool checked = !v.isNull() && v.getBool() == 2, greyed = v.isNull() || !enterable(col);
+    if (drawIcon(dc, *r, kCheckBoxIcon, kCentred, checked ? kCheckedMode : 0, greyed)) return;
     const int32_t cx = (r->left + r->right) / 2, cy = (r->top + r->bottom) / 2;
     qrect box{cy - kCheckSize / 2, cx - kCheckSize / 2, cy + kCheckSize / 2 - 1, cx + kCheckSize / 2 - 1};
     fill(dc, box, kColourWindow);

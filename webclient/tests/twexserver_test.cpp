@@ -1025,6 +1025,47 @@ TEST_F(TwexGrid, AnIconColumnShowsTheIconsItsCellsNumber) {
   close();
 }
 
+// Boolean cells shown as check boxes take the check box icon of the
+// form's pages: its checked variant (mode 1) for a true cell.
+TEST_F(TwexGrid, CheckBoxCellsShowTheCheckBoxIconOfTheFormsPages) {
+  storetext(shop, form, 0, 0, "$construct",
+            "do stock.$cols.$add('fruit',kCharacter,kSimplechar,20)\n"
+            "do stock.$cols.$add('qty',kInteger,0)\ndo stock.$cols.$add('ripe',kBoolean)\n"
+            "do stock.$add('apples',3,kTrue)\ndo stock.$add('pears',5,kFalse)\nset answer to 'waiting'",
+            {{"prow", kList}});
+  ASSERT_TRUE(open()) << client->lastMessage();
+  {
+    // Mode variants: the unchecked box at position 1 (white), the checked
+    // one after it holding the red square.
+    std::unique_ptr<lsttype> list(wire::newlist(6));
+    webclienttest::addIconPageRow(list.get(), 61, tTWEXiconPages::kFlagSmall | tTWEXiconPages::kFlagModes,
+                                  webclienttest::pagePicture(320, 16, 32 + 4, 4, 0), 1, 206);
+    givePages(list.get());
+  }
+  tTWEXform* f = client->inst()->currentForm();
+  tTWEXextObj* grid = f->findObject(kGrid)->ext.get();
+  ASSERT_TRUE(grid && grid->loaded());
+  for (const auto& [id, n] : {std::pair{-739, 0}, std::pair{7, 1}}) {  // no fixed column; check boxes
+    fldval v;
+    v.setlong(n);
+    EXPECT_TRUE(grid->setProperty(id, v)) << id;
+  }
+  cairo_surface_t* s = picture(f);
+  cairo_surface_flush(s);
+  const auto red = [&](int x, int y) {
+    uint32_t word = 0;
+    std::memcpy(&word, cairo_image_surface_get_data(s) + y * cairo_image_surface_get_stride(s) + 4 * x, sizeof word);
+    return ((word >> 16) & 0xFF) > 200 && ((word >> 8) & 0xFF) < 80;
+  };
+  // Column 3 from 200 (its middle at 245): the apples' row from 157, the
+  // pears' from 174.
+  EXPECT_TRUE(red(245, 157 + 8)) << "the apples are ripe: the checked box";
+  EXPECT_FALSE(red(245, 174 + 8)) << "the pears' box is unchecked";
+  EXPECT_TRUE(golden::matches(s, "webclient_grid_checkboxes", {8, 40}));
+  cairo_surface_destroy(s);
+  close();
+}
+
 TEST_F(TwexGrid, ADropListColumnTakesItsChoicesFromTheListItsPickerNames) {
   ASSERT_TRUE(open()) << client->lastMessage();
   tTWEXinst* inst = client->inst();
