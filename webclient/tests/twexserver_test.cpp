@@ -31,6 +31,7 @@
 #include "icons/iconcrb.h"
 #include "icons/iconstore.h"
 #include "library/inherit.h"
+#include "library/wrhead.h"
 #include "fields/stdfields.h"
 #include "library/convrecords.h"
 #include "platform/cursor.h"
@@ -493,7 +494,8 @@ TEST_F(TwexPagePane, ObjectsKeepTheStatesTheirClassGaveThem) {
   close();
 }
 
-// The icon pages a form's class names travel with the form: the page of
+// The icon pages a form's class and its superclass name travel with the
+// form (the list form and the older block form): the page of
 // the library's icon table with its icons, counted by the form.
 class libraryiconpages : public wrprops::iconpageview {
  public:
@@ -506,7 +508,7 @@ class libraryiconpages : public wrprops::iconpageview {
   pagedZemraPic* mStore;
 };
 
-TEST_F(TwexServer, TheIconPagesTheClassNamesReachTheClient) {
+TEST_F(TwexServer, TheIconPagesTheClassAndItsSuperclassNameReachTheClient) {
   tqappfileStd* lib = tqappfileStd::openstore(shop);
   pagedZemraPic store(gGetIconTable(lib));
   int32_t shapes = 0, spare = 0;
@@ -550,12 +552,35 @@ TEST_F(TwexServer, TheIconPagesTheClassNamesReachTheClient) {
     ASSERT_TRUE(wrprops::seticonpageslist(*cls.get(), list));
     ASSERT_EQ(cls->save(1), 0);
   }
+  // The superclass names the spare page in the older block form: a source
+  // bit (1 the library) and the page's id, most significant byte first.
+  const int32_t base = shopclass("rfIconBase", kFmtRemoteForm);
+  {
+    classholder cls(fmtref{shop, base});
+    ASSERT_NE(cls.get(), nullptr);
+    const auto id = static_cast<uint32_t>(spare);
+    const uchar block[5] = {1, static_cast<uchar>(id >> 24), static_cast<uchar>(id >> 16), static_cast<uchar>(id >> 8),
+                            static_cast<uchar>(id)};
+    fldval bin;
+    bin.setbinary(kBinary, block, sizeof block, 0);
+    crbtype* h = wrhead::head(*cls.get());
+    ASSERT_NE(h, nullptr);
+    h->putfval(wrprops::kColIconPages, bin);
+    ASSERT_EQ(cls->save(1), 0);
+  }
+  fldval super;
+  super.setchar(str255("rfIconBase", kCsetNative), 0);
+  ASSERT_EQ(classdir(tqappfileStd::openstore(shop)).setinfo(form, 9, super), 0);
   ASSERT_TRUE(open()) << client->lastMessage();
   tTWEXiconPages& icons = client->inst()->iconPages();
-  ASSERT_EQ(icons.pageCount(), 1u) << "the page no store holds is left out, the spare page not named";
+  ASSERT_EQ(icons.pageCount(), 2u) << "the class's page and its superclass's; the page no store holds left out";
   tTWEXform* f = client->inst()->currentForm();
-  ASSERT_EQ(f->iconPages.size(), 1u);
-  const tTWEXiconPages::page* page = f->iconPages[0];
+  ASSERT_EQ(f->iconPages.size(), 2u);
+  std::vector<int32_t> ids;
+  for (const tTWEXiconPages::page* p : f->iconPages) ids.push_back(p->id);
+  EXPECT_NE(std::find(ids.begin(), ids.end(), spare), ids.end()) << "the superclass's page";
+  const tTWEXiconPages::page* page = *std::find_if(f->iconPages.begin(), f->iconPages.end(),
+                                                   [&](const tTWEXiconPages::page* p) { return p->id == shapes; });
   EXPECT_EQ(page->id, shapes);
   EXPECT_EQ(page->kind, 1) << "the library's own icons";
   EXPECT_EQ(page->forms, 1);
