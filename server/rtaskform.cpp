@@ -6,24 +6,33 @@
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <memory>
 
 #include "core/data/crbtype.h"
 #include "core/data/lsttype.h"
+#include "core/data/qlist.h"
 #include "core/text/strxxx.h"
 #include "core/util/handle.h"
 #include "engine/method/instfmt.h"
 #include "fields/fieldstyles.h"
+#include "icons/iconstore.h"
 #include "library/appfile.h"
 #include "library/applist.h"
+#include "library/appfmt.h"
 #include "library/fonttab.h"
+#include "library/inherit.h"
+#include "library/wrhead.h"
 #include "server/formcache.h"
 #include "server/rform.h"
 #include "server/rtask.h"
 #include "server/tqiremoteformopen.h"
 #include "server/webtext.h"
 #include "server/wirelist.h"
+#include "windows/iconpages.h"
+#include "windows/wrprops.h"
 
 namespace {
 
@@ -121,6 +130,134 @@ short styleslot(uchar letter) {
   }
 }
 
+// ---------------------------------------------------------------- icon pages
+
+// The classes whose icon pages a form takes: its own and at most nine
+// superclasses.
+constexpr int kMostIconClasses = 10;
+// Where a page comes from: the source of a class's list form (0 the
+// library, 1 and 2 the program's icon files, 3 a user icon file) and the
+// kind the client is told (its bit).
+constexpr int32_t kSourceUser = 3;
+constexpr int32_t kKindOfSource[] = {1, 2, 4, 8};
+constexpr uchar kBlockSourceBits = 0x0F;
+constexpr int32_t kBlockEntry = 5;
+// A page whose picture may carry an alpha channel.
+constexpr int32_t kPageAlpha = 0x200;
+// The page list's and a page's icon list's columns.
+constexpr short kPageColumns = 6, kIconColumns = 5;
+
+// The id of a store's page by name (ignoring case), 0 when none.
+int32_t pageidof(pagedZemraPic* store, const str255& name) {
+  qlist pages;
+  if (pages.clear(listText) != 0) return 0;
+  store->buildPageList(pages, 0, 0, 1);
+  lsttype* list = pages.getlist();
+  for (int32_t line = 1; list && line <= list->linecnt(); ++line) {
+    str255 text;
+    int32_t id = 0;
+    list->getline(line, &text, id);
+    if (text.compare(name, 1) == 0) {
+      pages = qnil;
+      return id;
+    }
+  }
+  pages = qnil;
+  return 0;
+}
+
+// One row of the page list for a page of a store; false (nothing added)
+// when the page cannot be fetched.
+bool addiconpage(lsttype* out, pagedZemraPic* store, int32_t pageid, int32_t source, const std::string& file,
+                 bool alpha) {
+  BMPpagerow row;
+  if (!store || pageid == 0 || store->fetchPage(pageid, row) != kIconFound) return false;
+  BMPlookup entries[kIconCells];
+  store->fetchIconIdArray(pageid, entries);
+  lsttype* icons = wire::newlist(kIconColumns);
+  for (const BMPlookup& e : entries) {
+    const int32_t line = wire::addrow(icons, e.id);
+    wire::setlong(icons, line, 2, e.defsize);
+    wire::setlong(icons, line, 3, static_cast<int32_t>((static_cast<uint32_t>(static_cast<uint16_t>(e.width)) << 16) |
+                                                        static_cast<uint16_t>(e.height)));
+    wire::setlong(icons, line, 4, e.options);
+    if (!e.hashotspots) continue;
+    iconpoint points[4];
+    for (int i = 0; i < 4; ++i) points[i] = {e.hotspots[i][1], e.hotspots[i][0]};
+    fldval hot;
+    makeHotSpotsFval(&hot, points);
+    wire::set(icons, line, 5, hot);
+  }
+  const std::vector<uchar>& picture = alpha && (row.flags & kPageAlpha) && !row.alpha.empty() ? row.alpha : row.picture;
+  const int32_t line = wire::addrow(out, pageid);
+  wire::setlong(out, line, 2, row.flags);
+  wire::setbinary(out, line, 3, picture.data(), static_cast<int32_t>(picture.size()));
+  wire::setlist(out, line, 4, icons);
+  wire::setlong(out, line, 5, kKindOfSource[source]);
+  if (source == kSourceUser) wire::settext(out, line, 6, file);
+  return true;
+}
+
+// The pages one class names, in either of its stored forms.
+void addclasspages(lsttype* out, appfmt& fmt, bool alpha) {
+  crbtype* h = wrhead::head(fmt);
+  if (!h) return;
+  wrprops::iconpageview& view = wrprops::geticonpageview();
+  tqappfile* lib = fmt.getfref().app;
+  fldval* held = nullptr;
+  h->getfvalp(wrprops::kColIconPages, held, 0);
+  if (!held || held->isnull()) return;
+  if (held->gettype() == kList) {
+    lsttype* list = held->getlist(0, 1, 0);
+    for (int32_t line = 1; list && line <= list->linecnt(); ++line) {
+      const int32_t source = wire::getlong(list, line, 1);
+      if (source < 0 || source > kSourceUser) continue;
+      fldval cell = wire::get(list, line, 2);
+      str255 name;
+      cell.getchar(name, 0);
+      std::string text(name.view()), file;
+      if (source == kSourceUser) {
+        const size_t dot = text.find('.');
+        if (dot == std::string::npos) continue;
+        file = text.substr(0, dot);
+        text = text.substr(dot + 1);
+      }
+      pagedZemraPic* store = view.pages(source, lib, file);
+      const str255 page(text.c_str(), kCsetNative);
+      if (store) addiconpage(out, store, pageidof(store, page), source, file, alpha);
+    }
+    return;
+  }
+  if (held->gettype() != kBinary) return;
+  // The older block: a source bit and a big-endian page id per entry.
+  const std::vector<uchar> block = appfmt::binaryof(held);
+  for (size_t at = 0; at + kBlockEntry <= block.size(); at += kBlockEntry) {
+    const uchar bits = block[at] & kBlockSourceBits;
+    const auto* found = std::find(std::begin(kKindOfSource), std::end(kKindOfSource), bits);
+    const auto source = static_cast<int32_t>(found - std::begin(kKindOfSource));
+    if (found == std::end(kKindOfSource) || source == kSourceUser) continue;
+    const auto id = static_cast<int32_t>(uint32_t{block[at + 1]} << 24 | uint32_t{block[at + 2]} << 16 |
+                                         uint32_t{block[at + 3]} << 8 | uint32_t{block[at + 4]});
+    addiconpage(out, view.pages(source, lib, {}), id, source, {}, alpha);
+  }
+}
+
+// The icon pages of the form's class and its superclasses, the class first.
+lsttype* iconpages(const fmtref& formClass, bool alpha) {
+  lsttype* out = wire::newlist(kPageColumns);
+  fmtref cls = formClass;
+  for (int depth = 0; depth < kMostIconClasses && cls.app && cls.cls; ++depth) {
+    {
+      classholder held(cls);
+      if (appfmt* fmt = held.get()) addclasspages(out, *fmt, alpha);
+    }
+    fmtref next;
+    if (!cls.app->getsuperclass(cls.cls, next, nullptr) || (next.app == cls.app && next.cls == cls.cls)) break;
+    cls = next;
+  }
+  return out;
+}
+
 // One line of a list piece: -kind when the client's copy is current, else
 // the cached list or the one built (and then cached).
 template <typename Build>
@@ -161,9 +298,9 @@ void rtaskinst::addFormToResult(rforminst* form, const fmtref& formClass, uchar 
     copy->dup(l);
     return copy;
   });
-  // Line 4: the icon pages (none listed by the class are sent).
+  // Line 4: the icon pages the class and its superclasses name.
   listline(reply, 4, kParmIconPages, cache, clientDates, alphaIcons ? kCacheIconsAlpha : kCacheIcons,
-           [] { return wire::newlist(6); });
+           [&] { return iconpages(formClass, alphaIcons != 0); });
   // Line 5: the style table of the platform.
   listline(reply, 5, kParmStyles, cache, clientDates, styleslot(platform), [&]() -> lsttype* {
     if (!formClass.app) return nullptr;

@@ -12,6 +12,7 @@
 #include "core/value/fldval.h"
 #include "webclient/twexcache.h"
 #include "webclient/twexform.h"
+#include "webclient/twexnav.h"
 
 namespace {
 
@@ -306,5 +307,9 @@ void TWEX_setBundleRef(int32_t kind, void* ref) {
 }
 
 void* TWEX_getBundleRef(int32_t kind) { return kind >= 1 && kind <= kBundleKinds ? gBundleRefs[kind - 1] : nullptr; }
+
+FILE* TWEX_openFileUsingFSRef(const twexFileRef* ref, const char* mode) { return FSRef_fopen(ref, mode); }
+
+int32_t TWEX_closeFile(FILE* stream) { return stream ? std::fclose(stream) : EOF; }
 
 }  // extern "C"

@@ -4,6 +4,7 @@
 // the forms, objects, properties and methods through.
 
 #include <cstdint>
+#include <cstdio>
 #include <string>
 
 #include "webclient/twexform.h"
@@ -14,6 +15,7 @@ class fldval;
 class tTWEXform;
 class tTWEXobj;
 struct method_pt;
+struct twexFileRef;
 
 extern "C" {
 void TWEX_InitInstance();
@@ -98,4 +100,9 @@ int32_t TWEX_isFatClient();
 // References the host registers by kind (1 to 3); other kinds give null.
 void TWEX_setBundleRef(int32_t kind, void* ref);
 void* TWEX_getBundleRef(int32_t kind);
+// A C stream on the file a component's file reference names (null when it
+// cannot be opened), and its close (0, or EOF when it fails; a null stream
+// is EOF).
+FILE* TWEX_openFileUsingFSRef(const twexFileRef* ref, const char* mode);
+int32_t TWEX_closeFile(FILE* stream);
 }

@@ -33,6 +33,7 @@
 #include "webclient/twexapi.h"
 #include "webclient/twexform.h"
 #include "webclient/twexinst.h"
+#include "webclient/twexitems.h"
 #include "webclient/twexseqn.h"
 
 namespace twexec {
@@ -1254,46 +1255,50 @@ std::u32string urlParameter(fldval& v) {
   return twexHostString(std::string(platform.view()));
 }
 
-// The methods of the form item the client answers itself: a message, the
-// current field, a redraw, an address opened; any other name gives an
-// empty value.
-int32_t builtinMethod(const location& loc, const std::string& name, std::vector<fldval>& values, fldval& out) {
+}  // namespace
+
+bool twexFormMethod(tTWEXform* form, int32_t attribute, std::vector<fldval>& values, fldval& out) {
   const auto text = [&](size_t i) {
     str255 platform(i < values.size() ? textOf(values[i]).c_str() : "", kCsetNative);
     platform.convcset(kCsetPlatform);
     return twexHostString(std::string(platform.view()));
   };
-  switch (attributeNamed(name)) {
+  if (!form) return false;
+  switch (attribute) {
     case kAttShowMessage: {
       const std::u32string message = text(0), title = text(1);
-      TWEX_ShowMessage(loc.form, values.size() > 1 ? title.c_str() : nullptr, message.c_str());
+      TWEX_ShowMessage(form, values.size() > 1 ? title.c_str() : nullptr, message.c_str());
       out.setlong(1);
-      return 0;
+      return true;
     }
     case kAttSetCurField: {
       tTWEXobj* obj = nullptr;
       if (!values.empty() && values[0].gettype() == kCharacter)
-        obj = loc.form->findObjectByName(textOf(values[0]));
+        obj = form->findObjectByName(textOf(values[0]));
+      else if (tqiForminst* item = values.empty() ? nullptr : tqiForminst::of(values[0]))
+        obj = item->form() == form ? item->object() : nullptr;
       else if (!values.empty())
-        obj = TWEX_FindObject(loc.form, 0, integer(values[0]), nullptr);
-      out.setbool(obj && TWEX_SetCurField(loc.form, obj) ? kBoolTrue : kBoolFalse, 0);
-      return 0;
+        obj = TWEX_FindObject(form, 0, integer(values[0]), nullptr);
+      out.setbool(obj && TWEX_SetCurField(form, obj) ? kBoolTrue : kBoolFalse, 0);
+      return true;
     }
     case kAttRedraw:
-      TWEX_Redraw(loc.form, nullptr, values.empty() ? 1 : integer(values[0]), values.size() > 1 ? integer(values[1]) : 0);
+      TWEX_Redraw(form, nullptr, values.empty() ? 1 : integer(values[0]), values.size() > 1 ? integer(values[1]) : 0);
       out.setlong(1);
-      return 0;
+      return true;
     case kAttOpenUrl: {
       fldval none;
       std::u32string parts[3];
       for (size_t i = 0; i < 3; ++i) parts[i] = urlParameter(i < values.size() ? values[i] : none);
-      TWEX_RedirectClient(loc.form, parts[0].c_str(), parts[1].c_str(), parts[2].c_str());
+      TWEX_RedirectClient(form, parts[0].c_str(), parts[1].c_str(), parts[2].c_str());
       out.setlong(1);
-      return 0;
+      return true;
     }
-    default: return 0;
+    default: return false;
   }
 }
+
+namespace {
 
 // A method of the form called inside a calculation: pushed on the running
 // stack and run at once, its return value the result. A method the client
@@ -1318,7 +1323,11 @@ int32_t callMethod(const location& loc, const compiled::call& call, fldval& out)
   s->name = call.name;
   s->callDepth = depth;
   s->messageCall = true;
-  if (!s->findMethod(true)) return builtinMethod(loc, call.name, values, out);
+  // Any other name gives an empty value.
+  if (!s->findMethod(true)) {
+    twexFormMethod(loc.form, attributeNamed(call.name), values, out);
+    return 0;
+  }
   s->setParameters(values, false);
   tqcSeqn* target = s.get();
   stack->push(s.release());

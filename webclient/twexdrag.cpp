@@ -18,8 +18,10 @@
 #include "fields/flddrag.h"
 #include "platform/cursor.h"
 #include "platform/keyboard.h"
+#include "platform/pixdraw.h"
 #include "webclient/twexexec.h"
 #include "webclient/twexform.h"
+#include "webclient/twexicons.h"
 #include "webclient/twexinst.h"
 
 namespace {
@@ -31,17 +33,11 @@ constexpr int32_t kDragModePassOnFirst = 3, kDragModePassOnLast = 4;
 constexpr int32_t kMoveDown = 3, kMoveAcross = 4;
 // The cursors over an object that takes the drop and elsewhere, unless
 // the source names standard cursors of its own (the number in the high
-// byte; the client has no library cursors).
+// byte, or a library cursor of its cursor pages).
 constexpr intptr_t kDropCursor = kCursorArrow, kNoDropCursor = FLDdragDrop::kStandardNoDrop;
 constexpr int kCursorShift = 24;
 constexpr uint32_t kStandardCursorLimit = 28;
 
-intptr_t dragCursor(const tTWEXobj* source, bool over) {
-  const uint32_t id = source ? (over ? source->dropCursor : source->noDropCursor) : 0;
-  const uint32_t number = id >> kCursorShift;
-  if (id != 0 && (id & 0x00FFFFFF) == 0 && number < kStandardCursorLimit) return static_cast<intptr_t>(number);
-  return over ? kDropCursor : kNoDropCursor;
-}
 // The event parameters of a drag, by the names the system gives event
 // parameters (resource 29100 + the parameter's number).
 constexpr int32_t kParmNameBase = 29100;
@@ -80,7 +76,45 @@ struct dragstate {
   // A hover with the Control key held: the drag's image and cursor are
   // put away until the key comes up.
   bool hovering = false;
+  // The cursor last made from the source's library cursor (null: none).
+  GDIcursor* cursor = nullptr;
 };
+
+// Lets go of a made cursor, the arrow shown first when it is the one up
+// (one the cursor hook keeps up is never freed under it).
+void dropCursor(dragstate& s) {
+  if (!s.cursor) return;
+  const auto up = [&] { return doGetCursor() == reinterpret_cast<intptr_t>(s.cursor); };
+  if (up()) doSetCursor(kCursorArrow);
+  if (!up()) GDIdeleteCursor(s.cursor);
+  s.cursor = nullptr;
+}
+
+// The cursor a drag shows off and over a target: the source's own,
+// standard (the number in the high byte) or from its instance's cursor
+// pages, else the drag's defaults. A library cursor is made anew each
+// time, the one made before let go.
+intptr_t dragCursor(dragstate& s, bool over) {
+  const tTWEXobj* source = s.source;
+  const uint32_t id = source ? (over ? source->dropCursor : source->noDropCursor) : 0;
+  const uint32_t number = id >> kCursorShift;
+  if (id != 0 && (id & 0x00FFFFFF) == 0 && number < kStandardCursorLimit) return static_cast<intptr_t>(number);
+  if (id != 0 && s.inst && tTWEXinst::isValid(s.inst)) {
+    if (GDIcursor* made = s.inst->iconPages().makeCursor(static_cast<int32_t>(id))) {
+      const intptr_t handle = reinterpret_cast<intptr_t>(made);
+      doSetCursor(handle);
+      if (doGetCursor() != handle) {
+        // The cursor may not change now: the one up stays.
+        GDIdeleteCursor(made);
+        return doGetCursor();
+      }
+      if (s.cursor) GDIdeleteCursor(s.cursor);
+      s.cursor = made;
+      return handle;
+    }
+  }
+  return over ? kDropCursor : kNoDropCursor;
+}
 
 // Automatic scrolling: the band inside a pane's edges, and the time
 // between steps (7 ticks of a 60th of a second).
@@ -188,6 +222,7 @@ void showWarning() {
 
 void forget() {
   dragstate& s = st();
+  dropCursor(s);
   s.drag.reset();
   s.source = s.target = s.scrolling = nullptr;
   s.bits = 0;
@@ -303,7 +338,7 @@ bool moved(tTWEXform* form, int32_t x, int32_t y) {
     s.bits |= kNewTarget | kHighlighted;
     s.target = candidate;
   }
-  doSetCursor(dragCursor(s.source, candidate != nullptr));
+  doSetCursor(dragCursor(s, candidate != nullptr));
   s.bits |= kImageShown;
   return true;
 }

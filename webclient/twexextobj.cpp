@@ -14,22 +14,27 @@
 #include <algorithm>
 #include <cctype>
 #include <map>
+#include <set>
 #include <vector>
 
 #include "core/data/lsttype.h"
+#include "core/data/qlist.h"
 #include "core/data/wirelist.h"
 #include "core/iface/locptype.h"
 #include "core/util/keys.h"
 #include "core/value/fldval.h"
 #include "engine/notation/attcodes.h"
 #include "platform/fonts.h"
+#include "platform/gdi.h"
 #include "platform/hwnd.h"
+#include "platform/pixdraw.h"
 #include "platform/oswindow.h"
 #include "plugins/cbtables.h"
 #include "webclient/twexapi.h"
 #include "webclient/twexeditmenu.h"
 #include "webclient/twexextlib.h"
 #include "webclient/twexform.h"
+#include "webclient/twexicons.h"
 #include "webclient/twexinst.h"
 #include "webclient/twexnav.h"
 
@@ -73,6 +78,31 @@ EXTcallbacks webFvalTable() {
                        {kFvalGetField2, reinterpret_cast<void*>(static_cast<extslot::FvalGetField2>(&webGetFieldAt))}});
 }
 
+// The list services: the program's, with a pointer that names no live
+// list refused (the component's handle then has no list and every member
+// answers its neutral result), and a list rebuilt from bytes that cannot
+// be read made an empty standard list (the error still told).
+qlist* webQlistConstruct(lsttype* list) {
+  if (list && !lsttype::isvalid(list)) return nullptr;
+  auto program = reinterpret_cast<extslot::QlistConstruct>(cbtable(cbgroup::qlist)[kQlistConstruct]);
+  return program ? program(list) : nullptr;
+}
+
+qlist* webQlistConstruct2(uint8_t* data, int32_t length, int16_t* error) {
+  auto program = reinterpret_cast<extslot::QlistConstruct2>(cbtable(cbgroup::qlist)[kQlistConstruct2]);
+  qlist* made = program ? program(data, length, error) : nullptr;
+  if (made && !made->getlist()) made->clear(listVariable);
+  return made;
+}
+
+EXTcallbacks webQlistTable() {
+  static void* table[kQLISTslots] = {};
+  static bool filled = false;
+  return twexOwnTable(table, filled, cbgroup::qlist, kQLISTslots,
+                      {{kQlistConstruct, reinterpret_cast<void*>(&webQlistConstruct)},
+                       {kQlistConstruct2, reinterpret_cast<void*>(&webQlistConstruct2)}});
+}
+
 EXTcallbacks webEcoTable() {
   static void* table[kECOslots] = {};
   static bool filled = false;
@@ -97,6 +127,139 @@ EXTcallbacks webHwndTable() {
 tTWEXextObj*& currentObject() {
   static tTWEXextObj* current = nullptr;
   return current;
+}
+
+// The picture services: icon and cursor references on the client
+// instance's icon pages (the instance of the component window's form).
+// A reference is the framework's own record, known while it lives; one
+// that outlives its instance draws nothing and frees only itself.
+struct webpicture {
+  tTWEXinst* inst = nullptr;
+  int32_t id = 0;
+  tTWEXiconPages::reference icon;
+  GDIcursor* cursor = nullptr;  // the cursor made last (cursor references)
+};
+
+std::set<webpicture*>& livePictures() {
+  static std::set<webpicture*> all;
+  return all;
+}
+
+webpicture* knownPicture(void* r) {
+  auto* p = static_cast<webpicture*>(r);
+  return livePictures().count(p) ? p : nullptr;
+}
+
+tTWEXinst* instOfWindow(HWNDstruct* window) {
+  tTWEXextObj* ext = tTWEXextObj::fromWindow(window);
+  if (!ext) ext = currentObject();
+  tTWEXobj* obj = ext ? ext->object() : nullptr;
+  tTWEXinst* inst = obj && obj->form ? obj->form->inst() : nullptr;
+  return inst && tTWEXinst::isValid(inst) ? inst : nullptr;
+}
+
+// The reference's icon while its instance lives (null page else).
+const tTWEXiconPages::reference& iconOf(const webpicture& p) {
+  static const tTWEXiconPages::reference none;
+  return tTWEXinst::isValid(p.inst) ? p.icon : none;
+}
+
+webpicture* newPicture(int32_t id, HWNDstruct* window, bool cursor) {
+  auto* p = new webpicture;
+  p->inst = instOfWindow(window);
+  p->id = id;
+  if (p->inst && !cursor) p->icon = p->inst->iconPages().find(id);
+  livePictures().insert(p);
+  return p;
+}
+
+void freePicture(void* r) {
+  webpicture* p = knownPicture(r);
+  if (!p) return;
+  livePictures().erase(p);
+  if (tTWEXinst::isValid(p->inst)) p->inst->iconPages().release(p->icon);
+  if (p->cursor) GDIdeleteCursor(p->cursor);
+  delete p;
+}
+
+BMPref* webGetBMP(int32_t id, int32_t, HWNDstruct* window) {
+  return reinterpret_cast<BMPref*>(newPicture(id, window, false));
+}
+void webBmpDestruct(BMPref* r) { freePicture(r); }
+int32_t webBmpGetPicId(BMPref* r) {
+  const webpicture* p = knownPicture(r);
+  return p ? p->id : 0;
+}
+void webBmpGetRect(BMPref* r, qrect* out, int32_t size) {
+  if (!out) return;
+  const webpicture* p = knownPicture(r);
+  const twexrect a = p ? tTWEXiconPages::rect(iconOf(*p), size) : twexrect{};
+  *out = qrect{a.top, a.left, a.bottom, a.right};
+}
+uint8_t webBmpHasSize(BMPref* r, int32_t size) {
+  const webpicture* p = knownPicture(r);
+  return p && iconOf(*p).at && tTWEXiconPages::drawnSize(iconOf(*p), size) == size ? 1 : 0;
+}
+uint8_t webBmpHasMode(BMPref* r, int32_t) {
+  const webpicture* p = knownPicture(r);
+  return p && iconOf(*p).at ? 1 : 0;
+}
+uint32_t webBmpTransColor(BMPref* r) {
+  const webpicture* p = knownPicture(r);
+  return p ? tTWEXiconPages::transparentColour(iconOf(*p)) : tTWEXiconPages::transparentColour({});
+}
+// Draws the icon into the rectangle of a context, placed by the
+// justifications (0 left or top, 1 right or bottom, 2 centre).
+void webBmpDraw(BMPref* r, HDCstruct* dc, qrect* rect, int32_t size, int32_t mode, uint8_t disabled, int32_t hjst,
+                int32_t vjst, uint32_t, uint8_t) {
+  const webpicture* p = knownPicture(r);
+  if (!p || !rect || !GDIisValidDC(dc) || !iconOf(*p).at) return;
+  const twexrect icon = tTWEXiconPages::rect(iconOf(*p), size);
+  const twexrect at = tTWEXiconPages::place(twexrect{rect->left, rect->top, rect->right, rect->bottom}, icon.width(),
+                                            icon.height(), hjst, vjst);
+  dc->doCheckCGContext();
+  if (tTWEXiconPages::draw(dc->cr, iconOf(*p), size, at.left, at.top, disabled != 0, mode)) dc->noteChange();
+}
+
+CURref* webCursConstruct(int32_t id, int32_t, HWNDstruct* window) {
+  return reinterpret_cast<CURref*>(newPicture(id, window, true));
+}
+void webCursDestruct(CURref* r) { freePicture(r); }
+// The cursor of the reference, made anew each time (the one made before
+// let go): a built-in cursor's number (the id's high byte when its low 24
+// bits are 0), else one made from a cursor page; 0 when none.
+void* webCursGetCursor(CURref* r) {
+  constexpr uint32_t kBuiltInBits = 0x00FFFFFF;
+  constexpr int kBuiltInShift = 24;
+  webpicture* p = knownPicture(r);
+  if (!p) return nullptr;
+  if ((static_cast<uint32_t>(p->id) & kBuiltInBits) == 0)
+    return reinterpret_cast<void*>(static_cast<intptr_t>(p->id >> kBuiltInShift));
+  if (p->cursor) GDIdeleteCursor(p->cursor);
+  p->cursor = tTWEXinst::isValid(p->inst) ? p->inst->iconPages().makeCursor(p->id) : nullptr;
+  return p->cursor;
+}
+int32_t webCursGetCursorId(CURref* r) {
+  const webpicture* p = knownPicture(r);
+  return p ? p->id : 0;
+}
+
+EXTcallbacks webBmpTable() {
+  static void* table[kBMPslots] = {};
+  static bool filled = false;
+  return twexOwnTable(table, filled, cbgroup::bmp, kBMPslots,
+                      {{kBmpGetBMP, reinterpret_cast<void*>(&webGetBMP)},
+                       {kBmpDestruct, reinterpret_cast<void*>(&webBmpDestruct)},
+                       {kBmpGetPicId, reinterpret_cast<void*>(&webBmpGetPicId)},
+                       {kBmpGetRect, reinterpret_cast<void*>(&webBmpGetRect)},
+                       {kBmpHasSize, reinterpret_cast<void*>(&webBmpHasSize)},
+                       {kBmpHasMode, reinterpret_cast<void*>(&webBmpHasMode)},
+                       {kBmpTransColor, reinterpret_cast<void*>(&webBmpTransColor)},
+                       {kBmpDraw, reinterpret_cast<void*>(&webBmpDraw)},
+                       {kBmpCursConstruct, reinterpret_cast<void*>(&webCursConstruct)},
+                       {kBmpCursDestruct, reinterpret_cast<void*>(&webCursDestruct)},
+                       {kBmpCursGetCursor, reinterpret_cast<void*>(&webCursGetCursor)},
+                       {kBmpCursGetCursorId, reinterpret_cast<void*>(&webCursGetCursorId)}});
 }
 
 // The component data of every object of the form that a component changed
@@ -161,7 +324,7 @@ uint8_t webUdAttrib(HWNDstruct* window, const locptype*, int16_t attnum, int16_t
       return 1;
     }
     fldval which;
-    which.setlong(attnum == kAttActive ? kAttEnabled : attnum);
+    which.setlong(attnum);
     obj->setProperty(which, v);
     return 1;
   }
@@ -171,7 +334,7 @@ uint8_t webUdAttrib(HWNDstruct* window, const locptype*, int16_t attnum, int16_t
     return 1;
   }
   if (attnum == kAttEnabled || attnum == kAttActive) {
-    value.setlong(obj->enabled ? 1 : 0);
+    value.setlong((attnum == kAttEnabled ? obj->enabled : obj->active) ? 1 : 0);
     return 1;
   }
   return obj->getProperty(attnum, value) ? 1 : 0;
@@ -245,7 +408,7 @@ class tTWEXextObj::procAdapter : public WNDprocClass {
     tTWEXobj* obj = mOwner->object();
     tTWEXinst* inst = obj && obj->form ? obj->form->inst() : nullptr;
     switch (code) {
-      case kCtlActiveEnterable: return obj && obj->enabled ? 1 : 0;
+      case kCtlActiveEnterable: return obj && obj->effectivelyActive() ? 1 : 0;
       case kCtlHasFocus: return inst && inst->curField() == obj ? 1 : 0;
       case kCtlIsTop: return 1;
       default: return 0;  // never in design, no IDE, not selected
@@ -297,6 +460,8 @@ void tTWEXextObj::fillCallBlock(EXTCompInfo& info, tTWEXinst*, tTWEXextObj*, int
   info.eco = webEcoTable();
   info.hwnd = webHwndTable();
   info.fval = webFvalTable();
+  info.qlist = webQlistTable();
+  info.bmp = webBmpTable();
   info.qfile = twexFileTable();
 }
 

@@ -20,6 +20,7 @@
 #include "core/util/handle.h"
 #include "engine/notation/attcodes.h"
 #include "fields/stdfields.h"
+#include "fields/tqfld.h"
 #include "fields/tqfpush.h"
 #include "library/appfmt.h"
 #include "library/convrecords.h"
@@ -32,6 +33,16 @@
 namespace {
 
 constexpr int32_t kFormMargin = 16;
+// The least size of a form's area.
+constexpr int32_t kLeastWidth = 200, kLeastHeight = 120;
+// The object row's floating setting or docking position.
+constexpr short kObjFloat = 21;
+// The object row's flags: column 12 hidden and disabled, column 13
+// inactive.
+constexpr uint32_t kObjHidden = 0x1, kObjDisabled = 0x2, kObjInactive = 0x200;
+constexpr short kObjFlagsB = 13;
+// A field line's class level: the high 16 bits of its inherited column.
+constexpr int kLevelShift = 16;
 // The ivar description list: 1 name, 2 level, 3 type, 6 number in level.
 constexpr short kVarName = 1, kVarLevel = 2, kVarType = 3, kVarSubtype = 4, kVarNumberInLevel = 6;
 // Attributes the client keeps in its own members.
@@ -137,6 +148,9 @@ void tTWEXobj::setProperty(const fldval& which, const fldval& value) {
     case kAttText: text = textOf(v); break;
     case kAttEnabled: enabled = v.getlong() != 0; break;
     case kAttVisible: visible = v.getlong() != 0; break;
+    case kAttActive:
+      if (!background()) active = v.getlong() != 0;
+      break;
     case kAttTooltip: tooltip = textOf(v); break;
     case kAttCurrentPage:
       if (kind == kTWEXobjPagePane) {
@@ -168,6 +182,7 @@ void tTWEXobj::setProperty(const fldval& which, const fldval& value) {
     case kAttDropSettings: dropSettings = static_cast<uint32_t>(v.getlong()); break;
     case kAttDragRange: dragRange = v.getlong() & 0xFF; break;
     case kAttDragIcon: dragIcon = v.getlong(); break;
+    case kAttFloat: setFloating(static_cast<uint32_t>(v.getlong())); break;
     case kAttFieldStyle: {
       // A new style: the look starts again from the object's own.
       fieldStyle = v.getlong();
@@ -191,6 +206,7 @@ bool tTWEXobj::getProperty(int32_t attribute, fldval& out) const {
     case kAttTooltip: textValue(tooltip); return true;
     case kAttEnabled: out.setbool(enabled ? kBoolTrue : kBoolFalse, 0); return true;
     case kAttVisible: out.setbool(visible ? kBoolTrue : kBoolFalse, 0); return true;
+    case kAttActive: out.setbool(active && !background() ? kBoolTrue : kBoolFalse, 0); return true;
     case kAttCurrentPage:
       if (kind != kTWEXobjPagePane) break;
       out.setlong(currentPage);
@@ -210,6 +226,7 @@ bool tTWEXobj::getProperty(int32_t attribute, fldval& out) const {
     case kAttDropSettings: out.setlong(static_cast<int32_t>(dropSettings)); return true;
     case kAttDragRange: out.setlong(dragRange); return true;
     case kAttDragIcon: out.setlong(dragIcon); return true;
+    case kAttFloat: out.setlong(static_cast<int32_t>(floating())); return true;
     default: break;
   }
   const auto it = properties.find("#" + std::to_string(attribute));
@@ -220,6 +237,51 @@ bool tTWEXobj::getProperty(int32_t attribute, fldval& out) const {
 
 tTWEXobj::tTWEXobj() = default;
 
+void tTWEXobj::setFloating(uint32_t setting) {
+  if (setting & kDockBits) {
+    // A background object has no window to dock.
+    if (background()) return;
+    dockPosition = setting & kDockBits;
+    floatEdges = 0;
+    return;
+  }
+  dockPosition = 0;
+  floatEdges = tqfld::convQfltToFloat(setting);
+}
+
+uint32_t tTWEXobj::floating() const { return dockPosition ? dockPosition : tqfld::convFloatToQflt(floatEdges); }
+
+void tTWEXobj::floatBy(int32_t dx, int32_t dy) {
+  if ((dx == 0 && dy == 0) || dockPosition) return;
+  const int32_t right = left + width, bottom = top + height;
+  const int32_t newLeft = left + (floatEdges & kFloatLeft ? dx : 0), newRight = right + (floatEdges & kFloatRight ? dx : 0);
+  const int32_t newTop = top + (floatEdges & kFloatTop ? dy : 0), newBottom = bottom + (floatEdges & kFloatBottom ? dy : 0);
+  const int32_t movedX = newLeft - left, movedY = newTop - top;
+  const int32_t grewX = (newRight - newLeft) - width, grewY = (newBottom - newTop) - height;
+  left = newLeft;
+  top = newTop;
+  width = std::max(newRight - newLeft, 0);
+  height = std::max(newBottom - newTop, 0);
+  if (kind != kTWEXobjPagePane || !form) return;
+  // A pane's objects lie in its pages: they go where it goes, then follow
+  // its growth.
+  for (const auto& o : form->objects()) {
+    if (o->parent != this) continue;
+    o->shiftBy(movedX, movedY);
+    o->floatBy(grewX, grewY);
+  }
+  setScrollRanges();
+}
+
+void tTWEXobj::shiftBy(int32_t dx, int32_t dy) {
+  if (dx == 0 && dy == 0) return;
+  left += dx;
+  top += dy;
+  if (kind != kTWEXobjPagePane || !form) return;
+  for (const auto& o : form->objects())
+    if (o->parent == this) o->shiftBy(dx, dy);
+}
+
 bool tTWEXobj::canSendEvent(int32_t event) const {
   return std::find(events.begin(), events.end(), event) != events.end();
 }
@@ -227,7 +289,7 @@ bool tTWEXobj::canSendEvent(int32_t event) const {
 bool tTWEXobj::effectivelyActive() const {
   if (background()) return false;
   for (const tTWEXobj* o = this; o; o = o->parent)
-    if (!o->enabled) return false;
+    if (!o->enabled || !o->active) return false;
   return true;
 }
 
@@ -331,11 +393,22 @@ int32_t tTWEXform::construct(const uchar* classData, int32_t length, lsttype* va
     mWidth = std::max(mWidth, o->left + o->width + kFormMargin);
     mHeight = std::max(mHeight, o->top + o->height + kFormMargin);
   }
-  mWidth = std::max(mWidth, 200);
-  mHeight = std::max(mHeight, 120);
+  mWidth = std::max(mWidth, kLeastWidth);
+  mHeight = std::max(mHeight, kLeastHeight);
   for (auto& o : mObjects) o->setScrollRanges();
   constructComponents();
   return 0;
+}
+
+void tTWEXform::resize(int32_t width, int32_t height) {
+  width = std::max(width, kLeastWidth);
+  height = std::max(height, kLeastHeight);
+  const int32_t dx = width - mWidth, dy = height - mHeight;
+  if (dx == 0 && dy == 0) return;
+  mWidth = width;
+  mHeight = height;
+  for (auto& o : mObjects)
+    if (!o->parent) o->floatBy(dx, dy);
 }
 
 void tTWEXform::constructComponents() {
@@ -353,7 +426,16 @@ void tTWEXform::refreshComponents(const std::string& ivarName) {
 
 int32_t tTWEXform::addObjects(lsttype* fields, int32_t kind) {
   std::vector<std::pair<tTWEXobj*, int32_t>> links;
+  // A container number counts from the first line of its class level's
+  // run of fields: each run starts the count again.
+  int32_t runOffset = 0, runLevel = -1;
   for (int32_t line = 1; line <= fields->linecnt(); ++line) {
+    const int32_t level = static_cast<int32_t>(static_cast<uint32_t>(wire::getlong(fields, line, kFldColInherited)) >>
+                                               kLevelShift);
+    if (kind == kTWEXobjField && level != runLevel) {
+      runLevel = level;
+      runOffset = line - 1;
+    }
     if (mObjects.size() >= kMaxObjects) return kTWEXunknownReply;
     fldval def = wire::get(fields, line, kFldColDefinition);
     if (def.isnull() || def.gettype() == fftNone) continue;
@@ -372,6 +454,12 @@ int32_t tTWEXform::addObjects(lsttype* fields, int32_t kind) {
     obj->tooltip = textColumn(rec, convrec::kObjTooltip);
     const int32_t link = rec->getlong(convrec::kObjLink);
     obj->fieldStyle = rec->getlong(convrec::kObjFieldStyle);
+    obj->setFloating(static_cast<uint32_t>(rec->getlong(kObjFloat)));
+    // Hidden and disabled as designed; inactive (objects with windows only).
+    const auto flags = static_cast<uint32_t>(rec->getlong(convrec::kObjFlags));
+    obj->visible = !(flags & kObjHidden);
+    obj->enabled = !(flags & kObjDisabled);
+    obj->active = kind != kTWEXobjBackground && !(static_cast<uint32_t>(rec->getlong(kObjFlagsB)) & kObjInactive);
     // A web component's library and control.
     constexpr short kObjLibrary = 45, kObjControl = 46;
     const std::string library = textColumn(rec, kObjLibrary), control = textColumn(rec, kObjControl);
@@ -387,18 +475,24 @@ int32_t tTWEXform::addObjects(lsttype* fields, int32_t kind) {
     rec = nullptr;  // the record stands for nothing once another line is read
     if (obj->width < 0 || obj->height < 0 || obj->width > 32767 || obj->height > 32767) return kTWEXunknownReply;
     obj->ident = wire::getlong(fields, line, kFldColIdent);
+    obj->classLevel = level;
+    obj->levelOffset = kind == kTWEXobjField ? runOffset : 0;
     obj->name = wire::text(fields, line, kFldColName);
-    // The form's own variables come first in the server's numbering.
-    if (group == kVarGroupInstance)
-      if (ivar* v = findIvar(var); v && v->level == 0) obj->dataName = v->name;
+    // The form's own variables come first in the server's numbering; an
+    // inherited object names a variable of its own class level.
+    if (group == kVarGroupInstance) {
+      ivar* v = level == 0 ? findIvar(var) : findIvar(level, var);
+      if (v && v->level == level) obj->dataName = v->name;
+    }
     if (!library.empty() || !control.empty()) obj->ext = std::make_unique<tTWEXextObj>(obj.get(), library, control);
     links.emplace_back(obj.get(), link);
     mObjects.push_back(std::move(obj));
   }
   for (auto& [obj, link] : links) {
     if (link == 0) continue;
-    // The container's number, and in a page pane the page.
-    tTWEXobj* container = findObject(link & 0xFFFF);
+    // The container's number in the object's own class level, and in a
+    // page pane the page.
+    tTWEXobj* container = findContainer(obj->classLevel, link & 0xFFFF);
     if (!container || container == obj) return kTWEXformNotOpen;
     obj->parent = container;
     obj->page = container->kind == kTWEXobjPagePane ? (link >> 16) & 0xFFFF : 0;
@@ -440,6 +534,12 @@ void tTWEXform::readPagePane(tTWEXobj& obj, crbtype* rec) {
   for (size_t at = 0; at + 4 <= bytes.size(); at += 4)
     obj.allPageIdents.push_back(static_cast<int32_t>(static_cast<uint32_t>(bytes[at]) << 24 | bytes[at + 1] << 16 |
                                                      bytes[at + 2] << 8 | bytes[at + 3]));
+}
+
+tTWEXobj* tTWEXform::findContainer(int32_t level, int32_t number) const {
+  for (auto& o : mObjects)
+    if (!o->background() && o->classLevel == level && o->number - o->levelOffset == number) return o.get();
+  return nullptr;
 }
 
 tTWEXobj* tTWEXform::findObject(int32_t number) const {

@@ -49,6 +49,11 @@ class tTWEXobj {
   tTWEXobj* parent = nullptr;  // the container field, null for the form itself
   int32_t number = 0;          // the field's number in the class (16384 up: background)
   int32_t ident = 0;
+  // The level of the class that owns the object in the form's chain of
+  // superclasses (0: the form's own), and for a field the number of lines
+  // before its level's run in the field list (its number less this is the
+  // number containers are named by).
+  int32_t classLevel = 0, levelOffset = 0;
   int32_t kind = kTWEXobjField;
   int32_t type = kTWEXtypeEntry;
   int32_t left = 0, top = 0, width = 0, height = 0;  // in the form
@@ -56,7 +61,9 @@ class tTWEXobj {
   std::string dataName;  // the instance variable the object shows, empty: none
   std::string text;      // what a field without data, a button or a label shows
   std::string tooltip;   // the tip shown while the mouse rests on it
-  bool enabled = true, visible = true;
+  // Enabled, and active (taking the mouse and keys: never for a background
+  // object), as the object row or the server set them.
+  bool enabled = true, visible = true, active = true;
   // The page of the page pane that holds the object (0: not in one), and
   // for a page pane its pages, the current one and the objects (by
   // ident) shown in every page.
@@ -108,6 +115,23 @@ class tTWEXobj {
   // Scrolls the panes above with scroll bars until the object shows (the
   // focus moved to it).
   void scrollToView();
+  // Floating and docking (the object row's column 21): the edges that
+  // follow the growth of the object's container (kFloat* bits), or the
+  // docking position of a docked object (bits 4 to 15; 0: not docked),
+  // which does not float.
+  static constexpr uint8_t kFloatLeft = 0x1, kFloatRight = 0x2, kFloatTop = 0x4, kFloatBottom = 0x8;
+  static constexpr uint32_t kDockBits = 0xFFF0;
+  uint8_t floatEdges = 0;
+  uint32_t dockPosition = 0;
+  // Takes the setting of column 21 or of attribute 470 (a docking position
+  // or the form's floating setting), and answers it back.
+  void setFloating(uint32_t setting);
+  uint32_t floating() const;
+  // The container grew by dx, dy: the edges that follow it move (the
+  // objects a page pane holds follow the pane in turn).
+  void floatBy(int32_t dx, int32_t dy);
+  // Moves the object (and what a page pane holds) by dx, dy.
+  void shiftBy(int32_t dx, int32_t dy);
   // A pane's client area (form pixels, unscrolled): its rectangle less the
   // scroll bars it shows.
   static constexpr int32_t kScrollBarWidth = 12;
@@ -133,8 +157,8 @@ class tTWEXobj {
   bool canSendEvent(int32_t event) const;
   // The values of its component's properties the class keeps (id, value).
   std::vector<std::pair<int32_t, fldval>> storedProperties;
-  // Its own enabled state and that of every container (never for a
-  // background object).
+  // Its own enabled and active states and those of every container
+  // (never for a background object).
   bool effectivelyActive() const;
   // The field style the object row names (0: none), and the look its
   // style gave: -1 (or empty) where the object keeps its own.
@@ -154,7 +178,7 @@ class tTWEXobj {
 
   bool background() const { return number >= kFirstBackgroundNumber; }
   bool contains(int32_t x, int32_t y) const { return x >= left && y >= top && x < left + width && y < top + height; }
-  bool canFocus() const { return kind == kTWEXobjField && enabled && visible && onShownPage(); }
+  bool canFocus() const { return kind == kTWEXobjField && visible && effectivelyActive() && onShownPage(); }
   // What the object shows now (its variable's value, else its text).
   std::string shown() const;
   // Sets a property the server sent (number, or name when text).
@@ -183,10 +207,15 @@ class tTWEXform {
   const std::vector<std::unique_ptr<tTWEXobj>>& objects() const { return mObjects; }
   tTWEXobj* findObject(int32_t number) const;
   tTWEXobj* findObjectByName(const std::string& name) const;
+  // The field of a class level that an object row's container number names.
+  tTWEXobj* findContainer(int32_t level, int32_t number) const;
   // The front-most visible field at a point of the form.
   tTWEXobj* objectAt(int32_t x, int32_t y) const;
   int32_t width() const { return mWidth; }
   int32_t height() const { return mHeight; }
+  // The host's area for the form changed size: the form takes it (never
+  // below the least size) and its floating objects follow.
+  void resize(int32_t width, int32_t height);
   const std::string& title() const { return mTitle; }
   // The form's own properties the server set ("#n" or a name).
   std::map<std::string, std::string> properties;

@@ -10,8 +10,13 @@
 #include <cctype>
 #include <cstring>
 
+#include <cairo.h>
+
 #include "core/data/lsttype.h"
 #include "core/data/wirelist.h"
+#include "platform/pixdraw.h"
+#include "platform/pixmap.h"
+#include "platform/storedpict.h"
 
 namespace {
 
@@ -87,6 +92,9 @@ void tTWEXiconPages::load(page& p, lsttype* lookup, const std::vector<uint8_t>& 
       for (size_t i = 0; i < 4; ++i) e.hotSpots.push_back(static_cast<int32_t>(be32(spots.data() + 4 * i)));
   }
   p.picture = picture;
+  // A reloaded page is decoded again when next drawn.
+  p.image.clear();
+  p.decoded = false;
   p.bounds = pictureBounds(picture);
 }
 
@@ -232,4 +240,126 @@ twexrect tTWEXiconPages::place(const twexrect& d, int32_t width, int32_t height,
 
 uint32_t tTWEXiconPages::transparentColour(const reference& r) {
   return r.at && (r.at->flags & kFlagGreenTransparent) ? 0x00CC00u : 0xFFFFFFu;
+}
+
+namespace {
+
+// An icon drawn without its mask: bit 0 of its flags.
+constexpr int32_t kIconNoMask = 0x1;
+constexpr double kDisabledAlpha = 0.5;
+constexpr uint32_t kOpaque = 0xFF000000u, kColourBits = 0x00FFFFFFu;
+
+// The page's picture as premultiplied ARGB words, once.
+bool decode(tTWEXiconPages::page& p) {
+  if (p.decoded) return !p.image.empty();
+  p.decoded = true;
+  HPIXMAP pm = p.picture.empty() ? nullptr
+                                 : GDIpixmapOfPicture(p.picture.data(), static_cast<int32_t>(p.picture.size()), false);
+  if (!pm) return false;
+  if (pm->depth == 32 && pm->width > 0 && pm->height > 0) {
+    p.imageWidth = pm->width;
+    p.imageHeight = pm->height;
+    p.image.resize(static_cast<size_t>(pm->width) * static_cast<size_t>(pm->height));
+    for (int32_t y = 0; y < pm->height; ++y)
+      for (int32_t x = 0; x < pm->width; ++x) {
+        const uint8_t* at = pm->pixels.data() + static_cast<size_t>(y) * static_cast<size_t>(pm->rowbytes) + 4 * x;
+        uint32_t word = 0;
+        if (pm->format == kPixRGBA || pm->format == kPixBGRA) {
+          const bool rgba = pm->format == kPixRGBA;
+          const uint32_t a = at[3];
+          const uint32_t r = rgba ? at[0] : at[2], g = at[1], b = rgba ? at[2] : at[0];
+          word = a << 24 | (r * a / 255) << 16 | (g * a / 255) << 8 | (b * a / 255);
+        } else {
+          std::memcpy(&word, at, sizeof word);
+        }
+        p.image[static_cast<size_t>(y) * static_cast<size_t>(pm->width) + static_cast<size_t>(x)] = word;
+      }
+  }
+  GDIdeleteBitmap(pm);
+  return !p.image.empty();
+}
+
+}  // namespace
+
+bool tTWEXiconPages::draw(cairo_t* cr, const reference& r, int32_t size, double x, double y, bool disabled,
+                          int32_t mode) {
+  if (!cr || !r.at || !decode(*r.at)) return false;
+  const page& p = *r.at;
+  int32_t position = r.position;
+  if (p.flags & kFlagModes) {
+    constexpr int32_t kLastMode = 3;
+    if (!disabled) {
+      if (mode >= 1 && mode <= kLastMode) position += mode;
+    } else if (mode == 0 || mode == 1) {
+      // The disabled variants carry their own look.
+      position += mode == 0 ? 2 : 4;
+      disabled = false;
+    } else if (mode <= kLastMode) {
+      position += mode;
+    }
+  }
+  const twexrect c = cell(p, position, drawnSize(r, size));
+  if (c.width() <= 0 || c.height() <= 0 || c.left < 0 || c.top < 0 || c.right >= p.imageWidth ||
+      c.bottom >= p.imageHeight)
+    return false;
+  const uint32_t transparent = transparentColour(r);
+  const bool masked = !(r.flags & kIconNoMask);
+  // (Rows of 32-bit pixels are already aligned as Cairo wants them.)
+  const int stride = c.width() * static_cast<int>(sizeof(uint32_t));
+  std::vector<uint32_t> cellPixels(static_cast<size_t>(stride / 4) * static_cast<size_t>(c.height()));
+  for (int32_t row = 0; row < c.height(); ++row)
+    for (int32_t col = 0; col < c.width(); ++col) {
+      uint32_t word = p.image[static_cast<size_t>(c.top + row) * static_cast<size_t>(p.imageWidth) +
+                              static_cast<size_t>(c.left + col)];
+      if (masked && (word & kOpaque) == kOpaque && (word & kColourBits) == transparent) word = 0;
+      cellPixels[static_cast<size_t>(row) * static_cast<size_t>(stride / 4) + static_cast<size_t>(col)] = word;
+    }
+  cairo_surface_t* s = cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(cellPixels.data()),
+                                                           CAIRO_FORMAT_ARGB32, c.width(), c.height(), stride);
+  cairo_save(cr);
+  cairo_set_source_surface(cr, s, x, y);
+  if (disabled) cairo_paint_with_alpha(cr, kDisabledAlpha);
+  else cairo_paint(cr);
+  cairo_restore(cr);
+  cairo_surface_destroy(s);
+  return true;
+}
+
+GDIcursor* tTWEXiconPages::makeCursor(int32_t cursorId) {
+  constexpr uint32_t kBuiltInBits = 0x00FFFFFF;
+  constexpr int32_t kCursorPositions = 4, kCursorBand = 32, kCursorSize = 16;
+  // A colour screen takes each cursor's colour variant (1 of 0 to 3).
+  constexpr int32_t kColourVariant = 1;
+  if ((static_cast<uint32_t>(cursorId) & kBuiltInBits) == 0) return nullptr;
+  reference r = find(cursorId);
+  page* p = r.at;
+  GDIcursor* made = nullptr;
+  if (p && (p->flags & kFlagCursors) && decode(*p)) {
+    int32_t position = 0;
+    for (int32_t i = 0; i < kCursorPositions; ++i)
+      if (p->entries[static_cast<size_t>(i)].id == (cursorId & kIdBits)) position = i;
+    const int32_t left = kColourVariant * kCursorSize, top = kCursorBand * position;
+    if (left + kCursorSize <= p->imageWidth && top + kCursorSize <= p->imageHeight) {
+      HBITMAP image = GDIcreateBitmap(kCursorSize, kCursorSize, 32);
+      for (int32_t y = 0; y < kCursorSize; ++y)
+        for (int32_t x = 0; x < kCursorSize; ++x) {
+          const uint32_t word = p->image[static_cast<size_t>(top + y) * static_cast<size_t>(p->imageWidth) +
+                                         static_cast<size_t>(left + x)];
+          GDIsetPixelColour(*image, x, y, word & kColourBits);
+        }
+      HBITMAP mask = GDImakeMask(image, transparentColour(r));
+      // A hot spot holds the vertical place in its high half.
+      const std::vector<int32_t>& spots = p->entries[static_cast<size_t>(position)].hotSpots;
+      qpoint hot{0, 0};
+      if (spots.size() == static_cast<size_t>(kCursorPositions)) {
+        const auto spot = static_cast<uint32_t>(spots[static_cast<size_t>(kColourVariant)]);
+        hot = qpoint{static_cast<int16_t>(spot >> 16), static_cast<int16_t>(spot & 0xFFFF)};
+      }
+      made = GDIcreateCursor(spots.empty() ? nullptr : &hot, image, mask);
+      GDIdeleteBitmap(mask);
+      GDIdeleteBitmap(image);
+    }
+  }
+  release(r);
+  return made;
 }

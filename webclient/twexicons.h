@@ -13,6 +13,8 @@
 #include <vector>
 
 class lsttype;
+typedef struct _cairo cairo_t;
+struct GDIcursor;
 
 // A rectangle with inclusive right and bottom (the empty one is 0, 0, -1, -1).
 struct twexrect {
@@ -57,6 +59,11 @@ class tTWEXiconPages {
     twexrect bounds;
     int16_t references = 0, forms = 0;
     bool isNew = true;
+    // The picture decoded on first drawing: premultiplied ARGB words, rows
+    // from the top (empty until then, or when it cannot be read).
+    std::vector<uint32_t> image;
+    int32_t imageWidth = 0, imageHeight = 0;
+    bool decoded = false;
   };
   // What an icon reference holds: its page (null: none), the entry's id,
   // position, default size, original size and flags.
@@ -92,6 +99,23 @@ class tTWEXiconPages {
   static twexrect place(const twexrect& destination, int32_t width, int32_t height, int32_t horizontal,
                         int32_t vertical);
   static uint32_t transparentColour(const reference& r);
+  // Draws an icon at a size (its default when the page holds no such
+  // size) with its top left at (x, y): its cell of the page's picture,
+  // the page's transparent colour left out unless the icon is drawn
+  // without its mask, at half strength when disabled. False when the
+  // reference has no page or the page's picture cannot be read.
+  // On a page with mode variants (kFlagModes) the mode picks the variant
+  // after the icon's position: modes 1 to 3 the next three; disabled, mode
+  // 0 the second and mode 1 the fourth, both drawn at full strength.
+  static bool draw(cairo_t* cr, const reference& r, int32_t size, double x, double y, bool disabled = false,
+                   int32_t mode = 0);
+  // A new 16 x 16 colour cursor (the caller's, freed with
+  // GDIdeleteCursor) of a library cursor id from a cursor page: the last
+  // of the page's first four positions holding the id, its colour
+  // variant's cell, the page's transparent colour outside the mask and
+  // that variant's hot spot. Null for a built-in cursor (low 24 bits 0),
+  // an id no cursor page holds, or a picture that cannot be read.
+  GDIcursor* makeCursor(int32_t cursorId);
 
  private:
   page* findPage(int32_t id, int16_t kind, const std::string& name);

@@ -38,7 +38,7 @@ constexpr virtualkey kVirtualKeys[] = {
 // A web component of the current form that takes the mouse at a point.
 tTWEXobj* componentAt(tTWEXform* form, int32_t x, int32_t y) {
   tTWEXobj* obj = form ? form->objectAt(x, y) : nullptr;
-  return obj && obj->ext && obj->ext->loaded() && obj->enabled ? obj : nullptr;
+  return obj && obj->ext && obj->ext->loaded() && obj->effectivelyActive() ? obj : nullptr;
 }
 
 void put32(std::vector<uchar>& b, size_t at, int32_t v) {
@@ -83,7 +83,7 @@ bool tTWEXinst::click(int32_t x, int32_t y) {
   if (mFormsDisabled) return false;  // the server's debugger has the client
   tTWEXform* form = currentForm();
   tTWEXobj* obj = form ? form->objectAt(x, y) : nullptr;
-  if (!obj || !obj->enabled) return false;
+  if (!obj || !obj->effectivelyActive()) return false;
   if (obj->scrollBarClick(x, y)) return true;
   // An object that can be dragged keeps the click until the drag ends.
   if (!waiting() && twexdrag::buttonDown(obj, x, y)) return true;

@@ -3,18 +3,36 @@
 
 #include "webclient/twexitems.h"
 
+#include <strings.h>
+
+#include <algorithm>
+#include <iterator>
+
 #include "core/iface/locptype.h"
 #include "core/text/strxxx.h"
 #include "core/value/fldval.h"
 #include "webclient/twexform.h"
+#include "webclient/twexapi.h"
 #include "webclient/twexinst.h"
+#include "webclient/twexseqn.h"
 
 namespace {
 
 // Attributes the item answers itself: a reference to the same item, and
 // three constant answers.
 constexpr short kAttSelf = 0, kAttIsClient = 132, kAttNone1 = 323, kAttNone2 = 324;
-constexpr short kOpGet = 0;
+// The communication time-out (seconds, never below kLeastTimeout), and the
+// objects group with background objects as well.
+constexpr short kAttTimeout = 946, kAttObjectsAll = 152;
+constexpr int32_t kLeastTimeout = 60;
+// The form's methods the client answers itself.
+constexpr short kFormMethods[] = {327, 959, 960, 964};
+// Requests: get, assign, may it be assigned; a group's member by name, by
+// ident, the first one and the one after another.
+constexpr short kOpGet = 0, kOpAssign = 9, kOpCanAssign = 10;
+constexpr short kOpByName = 40, kOpByIdent = 41, kOpFirst = 42, kOpNext = 47;
+
+std::string parameterText(fldval v) { return twexValueText(v); }
 
 }  // namespace
 
@@ -60,7 +78,95 @@ bool tqiForminst::isequal(const locptype& loc, tqitemref* other) {
          tqitemref::isequal(loc, other);
 }
 
+std::vector<fldval> tqiForminst::parameters(valpasstype& vp) {
+  std::vector<fldval> values;
+  for (short i = 1, n = getparmcount(vp); i <= n; ++i) {
+    values.emplace_back();
+    if (!getparmval(i, vp, values.back())) values.back().setnull(kCharacter, 0);
+  }
+  return values;
+}
+
+bool tqiForminst::objectsGroup(short a, short b, valpasstype& vp, fldval& result) {
+  tTWEXform* f = form();
+  tTWEXobj* here = object();
+  const bool all = a == kAttObjectsAll;
+  // A member of the group: fields first, then (all) background objects;
+  // an object's item holds only the objects it contains.
+  const auto member = [&](const tTWEXobj& o) { return (all || !o.background()) && (!here || o.parent == here); };
+  std::vector<fldval> values = parameters(vp);
+  tTWEXobj* found = nullptr;
+  switch (b) {
+    case kOpByName:
+      if (all || values.empty()) return false;
+      for (const auto& o : f->objects())
+        if (member(*o) && !o->name.empty() && strcasecmp(o->name.c_str(), parameterText(values[0]).c_str()) == 0) {
+          found = o.get();
+          break;
+        }
+      break;
+    case kOpByIdent:
+      if (values.empty()) return false;
+      for (const auto& o : f->objects())
+        if (member(*o) && o->ident == values[0].getlong()) {
+          found = o.get();
+          break;
+        }
+      break;
+    case kOpFirst:
+    case kOpNext: {
+      if (here) return false;
+      tTWEXobj* after = nullptr;
+      if (b == kOpNext) {
+        tqiForminst* from = values.empty() ? nullptr : of(values[0]);
+        after = from && from->form() == f ? from->object() : nullptr;
+        if (!after) return false;
+      }
+      bool past = after == nullptr;
+      for (const auto& o : f->objects()) {
+        if (!past) {
+          past = o.get() == after;
+          continue;
+        }
+        if (member(*o)) {
+          found = o.get();
+          break;
+        }
+      }
+      break;
+    }
+    default: return false;
+  }
+  if (!found) return false;
+  tqiForminst* item = make(f, found, 0, nullptr, 0);
+  if (b == kOpByIdent) item->setbynumber(1);
+  result.setitemref(item, 1);
+  return true;
+}
+
 bool tqiForminst::value1(short a, short b, short c, valpasstype& vp, fldval& result) {
+  if (c == 0 && form()) {
+    tTWEXform* f = form();
+    if (a == kAttTimeout) {
+      switch (b) {
+        case kOpGet: result.setlong(TWEX_GetCommsTimeout(f)); return true;
+        case kOpAssign: {
+          fldval v;
+          if (!getparmval(1, vp, v)) return false;
+          TWEX_SetCommsTimeout(f, std::max(static_cast<int32_t>(v.getlong()), kLeastTimeout));
+          result.setlong(1);
+          return true;
+        }
+        case kOpCanAssign: result.setlong(1); return true;
+        default: break;
+      }
+    }
+    if (b == kOpGet && !mObjectNumber && std::find(std::begin(kFormMethods), std::end(kFormMethods), a) != std::end(kFormMethods)) {
+      std::vector<fldval> values = parameters(vp);
+      if (twexec::twexFormMethod(f, a, values, result)) return true;
+    }
+    if ((a == kAttObjects || a == kAttObjectsAll) && b != kOpGet && objectsGroup(a, b, vp, result)) return true;
+  }
   if (c == 0 && b == kOpGet && form()) {
     switch (a) {
       case kAttSelf: {

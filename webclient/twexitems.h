@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "engine/notation/tqitemref.h"
 
@@ -45,6 +46,11 @@ class tqiForminst : public tqitemref {
   static std::string serverNotation(tqitemref* leaf);
 
  private:
+  // The parameters of a request, evaluated (a missing one null).
+  std::vector<fldval> parameters(valpasstype& vp);
+  // A member of the objects group (151; 152 with background objects) by
+  // name, by ident, the first or the next one: false when none is found.
+  bool objectsGroup(short a, short b, valpasstype& vp, fldval& result);
   tTWEXinst* mInst;
   int32_t mFormNumber;
   int32_t mObjectNumber;  // 0: the form itself

@@ -6,6 +6,7 @@
 
 #include "webclient/twexnav.h"
 
+#include <cstring>
 #include <string>
 
 #include "platform/navigate.h"
@@ -151,3 +152,15 @@ EXTcallbacks twexFileTable() {
   return twexOwnTable(table, filled, cbgroup::qfile, kQFILEslots,
                       {{kFileNavigate, reinterpret_cast<void*>(static_cast<extslot::FileNavigate>(&navigateSlot))}});
 }
+
+FILE* FSRef_fopen(const twexFileRef* ref, const char* mode) {
+  if (!ref || !mode) return nullptr;
+  // A path fills the reference at most up to its last byte, the zero.
+  const size_t length = strnlen(ref->path, sizeof ref->path);
+  if (length == 0 || length == sizeof ref->path) return nullptr;
+  return std::fopen(ref->path, mode);
+}
+
+FILE* FSp_fopen(const void*, const char*) { return nullptr; }
+
+FILE* FSRefParentAndFilename_fopen(const twexFileRef*, const char32_t*, const char*) { return nullptr; }

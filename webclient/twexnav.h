@@ -8,7 +8,9 @@
 // component kit's (twexNavRecord mirrors it field for field). Paths in the
 // record are the program's colon paths; a folder ends with ":".
 
+#include <cstddef>
 #include <cstdint>
+#include <cstdio>
 
 #include "core/text/strxxx.h"
 #include "sdk/extcomp.h"
@@ -56,3 +58,19 @@ int16_t twexNavigate(int32_t kind, void* record);
 // The file services of web components: the program's, with the dialog
 // driver above.
 EXTcallbacks twexFileTable();
+
+// A component's file reference, as the component kit lays it out: the
+// zero-terminated platform path of a file or folder.
+inline constexpr size_t kTWEXfileRefLength = 1024;
+struct twexFileRef {
+  char path[kTWEXfileRefLength];
+};
+
+// Files web components open by file reference: the reference's path
+// opened with the C library in the mode (null when the reference holds no
+// path or the file cannot be opened). Opening by an old-style file
+// specification or by a folder's reference and a file name is not
+// supported: both answer null.
+FILE* FSRef_fopen(const twexFileRef* ref, const char* mode);
+FILE* FSp_fopen(const void* spec, const char* mode);
+FILE* FSRefParentAndFilename_fopen(const twexFileRef* folder, const char32_t* name, const char* mode);

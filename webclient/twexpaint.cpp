@@ -8,11 +8,14 @@
 #include <cairo.h>
 #include <pango/pangocairo.h>
 
+#include <algorithm>
+
 #include "fields/flddrag.h"
 #include "platform/ostext.h"
 #include "webclient/twexdrag.h"
 #include "webclient/twexextobj.h"
 #include "webclient/twexform.h"
+#include "webclient/twexicons.h"
 #include "webclient/twexinst.h"
 
 namespace {
@@ -168,6 +171,10 @@ void paintObject(cairo_t* cr, const tTWEXobj& o, bool current) {
 // The drag image's place from the mouse when it shows a text, its
 // opacity, and the frame of a target that takes the drop.
 constexpr int32_t kDragTextOffset = 8, kDragTextWidth = 600;
+// A drag icon alone sits this far left of the mouse; a text begins this
+// far right of the icon. Icon ids name their icon in the low 28 bits.
+constexpr int32_t kDragIconGap = 3, kDragIconTextGap = 4;
+constexpr int32_t kIconIdBits = 0x0FFFFFFF;
 constexpr double kDragImageAlpha = 127 / 255.0, kTargetFrame = 2;
 
 }  // namespace
@@ -187,10 +194,31 @@ void tTWEXform::paintDrag(cairo_t* cr) const {
   int32_t x = 0, y = 0;
   twexdrag::point(x, y);
   cairo_push_group(cr);
-  if (const std::string text = twexdrag::imageText(); !text.empty()) {
-    // The dragged text beside the mouse.
+  // The source's drag icon (its page's size for the id), when the form's
+  // icon pages hold it.
+  tTWEXiconPages::reference icon;
+  twexrect iconRect;
+  if (mInst && (source->dragIcon & kIconIdBits)) {
+    icon = mInst->iconPages().find(source->dragIcon & kIconIdBits);
+    iconRect = tTWEXiconPages::rect(icon, tTWEXiconPages::getBmpSize(source->dragIcon));
+    if (!icon.at || iconRect.width() <= 0) mInst->iconPages().release(icon);
+  }
+  const std::string text = twexdrag::imageText();
+  if (icon.at && text.empty()) {
+    // An icon alone sits left of the mouse, centred on it.
+    tTWEXiconPages::draw(cr, icon, tTWEXiconPages::getBmpSize(source->dragIcon), x - iconRect.width() - kDragIconGap,
+                         y - (iconRect.height() + 1) / 2);
+  } else if (!text.empty()) {
+    // The dragged text beside the mouse, after the icon when there is one.
+    int32_t left = x + kDragTextOffset;
+    if (icon.at) {
+      const int32_t textTop = y + kDragTextOffset, lineHeight = kFontPixels + kDragTextOffset;
+      tTWEXiconPages::draw(cr, icon, tTWEXiconPages::getBmpSize(source->dragIcon), left,
+                           textTop + std::max(lineHeight - iconRect.height(), 0) / 2);
+      left += iconRect.width() + kDragIconTextGap;
+    }
     tTWEXobj image;
-    image.left = x + kDragTextOffset;
+    image.left = left;
     image.top = y + kDragTextOffset;
     image.width = kDragTextWidth;
     image.height = kFontPixels + kDragTextOffset;
@@ -207,6 +235,7 @@ void tTWEXform::paintDrag(cairo_t* cr) const {
   }
   cairo_pop_group_to_source(cr);
   cairo_paint_with_alpha(cr, kDragImageAlpha);
+  if (icon.at) mInst->iconPages().release(icon);
 }
 
 void tTWEXform::paint(cairo_t* cr) const {

@@ -131,6 +131,12 @@ void setText(fldval& v, const std::string& native);
 void keep(fldval& to, const fldval& from);
 // Whether function n is one the client evaluates.
 bool clientFunction(int32_t n);
+
+// The methods of a form the client answers itself, by attribute number: a
+// message (960), the current field (959: an object by name, by ident or
+// by item reference), a redraw (327) and an address opened (964); false
+// for any other number or without a form.
+bool twexFormMethod(tTWEXform* form, int32_t attribute, std::vector<fldval>& values, fldval& out);
 // The shared settings the hash variables hold.
 struct settings {
   int32_t decimalPlaces = 12;

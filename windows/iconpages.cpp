@@ -50,6 +50,8 @@ bool haspage(pagedZemraPic* store, const std::string& page) {
 
 iconpageview* seticonpageview(iconpageview* view) { return viewslot().set(view); }
 
+iconpageview& geticonpageview() { return viewslot().get(); }
+
 bool blockpagestext(appfmt& fmt, std::string& text) {
   text.clear();
   crbtype* h = wrhead::head(fmt);

@@ -39,6 +39,8 @@ class iconpageview {
   }
 };
 iconpageview* seticonpageview(iconpageview* view);
+// The installed view, else the built-in one (which knows of no pages).
+iconpageview& geticonpageview();
 
 // The text form of the block form (5-byte entries: a source byte, 1 the
 // library, 2 and 4 the program's icon files, and a big-endian page id):

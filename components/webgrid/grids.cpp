@@ -857,7 +857,7 @@ bool tqfDataGrid::validateAndStoreCellData() {
   invalCell(mCurRow, mCurCol);
   const int32_t lr = listRow(mCurRow), lc = listColumn(mCurCol);
   if (!store || !mList || lc < 1 || lc > mList->colCnt() || lr < 1 || lr > mList->rowCnt()) return false;
-  if (mUserDefinedCols && columnRecord(mCurCol).cellType == 3) return false;
+  if (mUserDefinedCols && columnRecord(mCurCol).cellType == kCellTypeIcon) return false;
   // The text becomes a value of the column's own type.
   EXTfldval value;
   std::vector<uint8_t> text = e.text();
@@ -1036,6 +1036,21 @@ void tqfDataGrid::drawPicture(HDCstruct* dc, const qrect& r, EXTfldval& value) {
   GDIdeleteHPIXMAP(picture);
 }
 
+bool tqfDataGrid::drawIcon(HDCstruct* dc, const qrect& r, int32_t iconId, int32_t alignment, int32_t mode,
+                           bool disabled) {
+  if (iconId == 0) return false;
+  EXTBMPref icon(iconId);
+  qrect size{0, 0, -1, -1};
+  icon.getRect(&size, kPicSizeNone);
+  if (size.right < size.left || size.bottom < size.top) return false;
+  // Inside the grid lines, centred from top to bottom, untinted.
+  constexpr int32_t kCentred = 2;
+  constexpr uint32_t kNoTint = 0xFFFFFFFFu;
+  qrect inside{r.top, r.left + 1, r.bottom - 1, r.right - 1};
+  icon.draw(dc, &inside, kPicSizeNone, mode, disabled, kNoTint, true, alignment, kCentred);
+  return true;
+}
+
 void tqfDataGrid::sendClickEvent(bool single) {
   EXTfldval params[2];
   getCellData(mCurRow, mCurCol, params[0]);
@@ -1053,6 +1068,14 @@ void tqfDataGrid::paintCell(HDCstruct* dc, qrect* r, int32_t row, int32_t col, b
   if (hilite && mHasFocus) back = kColourHighlight, text = kColourHighlightText;
   fill(dc, *r, back);
   gridLines(dc, *r, mGridLineColor);
+  if (cellTypeOf(col) == kCellTypeIcon) {
+    // An icon cell: the icon whose number the cell holds (none: the
+    // cell as its type shows it).
+    EXTfldval v;
+    const int32_t lr = listRow(row), lc = listColumn(col);
+    if (mList && lr >= 1 && lr <= mList->rowCnt()) mList->getColVal(lr, static_cast<int16_t>(lc), v);
+    if (drawIcon(dc, *r, v.isNull() ? 0 : v.getLong(), rec ? rec->alignment : 0)) return;
+  }
   if (columnType(col) == kExtTypePicture) {
     EXTfldval v;
     const int32_t lr = listRow(row), lc = listColumn(col);
@@ -1064,6 +1087,11 @@ void tqfDataGrid::paintCell(HDCstruct* dc, qrect* r, int32_t row, int32_t col, b
     EXTfldval v;
     const int32_t lr = listRow(row), lc = listColumn(col);
     if (mList && lr >= 1 && lr <= mList->rowCnt()) mList->getColVal(lr, static_cast<int16_t>(lc), v);
+    // The check box icon of the form's pages (mode 1 checked), else a box
+    // drawn here.
+    constexpr int32_t kCentred = 2;
+    const bool checked = !v.isNull() && v.getBool() == 2, greyed = v.isNull() || !enterable(col);
+    if (drawIcon(dc, *r, kCheckBoxIcon, kCentred, checked ? kCheckedMode : 0, greyed)) return;
     const int32_t cx = (r->left + r->right) / 2, cy = (r->top + r->bottom) / 2;
     qrect box{cy - kCheckSize / 2, cx - kCheckSize / 2, cy + kCheckSize / 2 - 1, cx + kCheckSize / 2 - 1};
     fill(dc, box, kColourWindow);

@@ -597,6 +597,13 @@ class tqfDataGrid : public tqfStringGrid {
   void dropListFinished() override;
   // A picture value drawn at its own size into a cell.
   void drawPicture(HDCstruct* dc, const qrect& r, EXTfldval& value);
+  // An icon drawn into a cell at its default size by an alignment, in a
+  // mode and disabled or not: an icon cell's (cell type kCellTypeIcon),
+  // or the check box of a boolean cell (mode kCheckedMode when checked).
+  // False (nothing drawn) for icon 0 or one the form's pages do not hold.
+  static constexpr int32_t kCellTypeIcon = 3, kCheckBoxIcon = 206, kCheckedMode = 1;
+  bool drawIcon(HDCstruct* dc, const qrect& r, int32_t iconId, int32_t alignment, int32_t mode = 0,
+                bool disabled = false);
   // The current cell's click (or double click) event; a key moving the
   // selected row is its click.
   void sendClickEvent(bool single);

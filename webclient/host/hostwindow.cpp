@@ -46,6 +46,9 @@ bool hostwindow::handle(const SDL_Event& e) {
     case SDL_WINDOWEVENT:
       if (e.window.event == SDL_WINDOWEVENT_CLOSE) return false;
       if (e.window.event == SDL_WINDOWEVENT_EXPOSED && mWindow) mWindow->present();
+      // A window made larger or smaller: the form's floating objects follow.
+      if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED && mInst && mInst->currentForm())
+        mInst->currentForm()->resize(e.window.data1, e.window.data2);
       break;
     case SDL_MOUSEMOTION:
       if ((e.motion.state & SDL_BUTTON_LMASK) && mInst->mouseDrag(e.motion.x, e.motion.y)) break;

@@ -23,7 +23,7 @@ namespace {
 constexpr char kMarker[] = "ZEMRA_TWEX";
 constexpr size_t kReplyHeader = 18;
 constexpr uint32_t kMaxReply = 256u << 20;
-constexpr int kTimeoutMs = 60000;
+constexpr int kMsPerSecond = 1000;
 
 void put32(std::string& s, uint32_t v) {
   for (int shift = 24; shift >= 0; shift -= 8) s.push_back(static_cast<char>(v >> shift));
@@ -98,7 +98,8 @@ bool webhost::parse(const std::string& url, std::string& server,
 }
 
 int32_t webhost::exchange(const std::string& server, int32_t kind, const uchar* body, int32_t length,
-                          std::string& replyData, std::string& error) {
+                          std::string& replyData, std::string& error, int32_t timeoutSeconds) {
+  const int timeoutMs = std::max(timeoutSeconds, 1) * kMsPerSecond;
   std::string frame;
   put32(frame, static_cast<uint32_t>(23 + std::max(length, 0)));
   frame += kMarker;
@@ -125,7 +126,7 @@ int32_t webhost::exchange(const std::string& server, int32_t kind, const uchar* 
     size_t n = 0;
     rc = curl_easy_send(curl, frame.data() + sent, frame.size() - sent, &n);
     if (rc == CURLE_AGAIN) {
-      rc = waitSocket(sock, true, kTimeoutMs) ? CURLE_OK : CURLE_OPERATION_TIMEDOUT;
+      rc = waitSocket(sock, true, timeoutMs) ? CURLE_OK : CURLE_OPERATION_TIMEDOUT;
       continue;
     }
     sent += n;
@@ -135,7 +136,7 @@ int32_t webhost::exchange(const std::string& server, int32_t kind, const uchar* 
     size_t n = 0;
     rc = curl_easy_recv(curl, buf, sizeof buf, &n);
     if (rc == CURLE_AGAIN) {
-      rc = waitSocket(sock, false, kTimeoutMs) ? CURLE_OK : CURLE_OPERATION_TIMEDOUT;
+      rc = waitSocket(sock, false, timeoutMs) ? CURLE_OK : CURLE_OPERATION_TIMEDOUT;
       continue;
     }
     if (rc != CURLE_OK || n == 0) break;
@@ -179,9 +180,9 @@ webhost::~webhost() {
 
 void webhost::stop(const std::function<void()>& between) {
   if (mStopping) return;
-  settle(kTimeoutMs, between);
+  settle(mTimeout * kMsPerSecond, between);
   TWEX_Disconnect(mInst);
-  settle(kTimeoutMs, between);
+  settle(mTimeout * kMsPerSecond, between);
   mStopping = true;
 }
 
@@ -223,9 +224,10 @@ int32_t webhost::carry(int32_t message, const uchar* body, int32_t length) {
     std::lock_guard<std::mutex> g(mLock);
     mDone = false;
   }
-  mWorker = std::thread([this, message, copy = std::move(copy)] {
+  mWorker = std::thread([this, message, copy = std::move(copy), seconds = mTimeout] {
     std::string data, error;
-    const int32_t kind = exchange(mServer, message, copy.data(), static_cast<int32_t>(copy.size()), data, error);
+    const int32_t kind =
+        exchange(mServer, message, copy.data(), static_cast<int32_t>(copy.size()), data, error, seconds);
     std::lock_guard<std::mutex> g(mLock);
     mReplyKind = kind;
     mReply = kind < 0 ? error : data;
@@ -246,6 +248,14 @@ int32_t webhost::host(int32_t message, const uchar* body, int32_t length) {
       if (url.rfind("http://", 0) == 0 || url.rfind("https://", 0) == 0) mRedirect = url;
       return 1;
     }
+    // The framework reads and sets the time-out through a 32-bit value.
+    case eTWEXhostGetTimeout:
+      if (body && length >= static_cast<int32_t>(sizeof mTimeout))
+        std::memcpy(const_cast<uchar*>(body), &mTimeout, sizeof mTimeout);
+      return 1;
+    case eTWEXhostSetTimeout:
+      if (body && length >= static_cast<int32_t>(sizeof mTimeout)) std::memcpy(&mTimeout, body, sizeof mTimeout);
+      return 1;
     case eTWEXhostLocale: {
       // The body is the framework's buffer of 32-bit characters to fill.
       const char* lang = std::getenv("LANG");

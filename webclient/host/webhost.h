@@ -61,8 +61,12 @@ class webhost {
 
   // One frame exchanged with the server over a connection of its own:
   // the reply's kind (-1 when none came) and its data.
+  // A reply that does not come within the time-out (seconds) ends it.
+  static constexpr int32_t kDefaultTimeout = 60;
   static int32_t exchange(const std::string& server, int32_t kind, const uchar* body, int32_t length,
-                          std::string& replyData, std::string& error);
+                          std::string& replyData, std::string& error, int32_t timeoutSeconds = kDefaultTimeout);
+  // The time-out of the host's exchanges, as the framework set it.
+  int32_t timeout() const { return mTimeout; }
 
  private:
   static int32_t comm(tTWEXinst* inst, int32_t message, const uchar* body, int32_t length, void* user, uchar flag,
@@ -78,6 +82,7 @@ class webhost {
   std::string mRedirect;
   int32_t mSize[2] = {0, 0};
   int32_t mSent = 0;
+  int32_t mTimeout = kDefaultTimeout;
   std::thread mWorker;
   std::mutex mLock;
   std::condition_variable mArrived;

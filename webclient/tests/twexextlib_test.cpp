@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "core/data/lsttype.h"
+#include "core/data/qlist.h"
 #include "core/data/wirelist.h"
 #include "platform/tests/tempdir.h"
 #include "webclient/twexextlib.h"
@@ -164,3 +165,79 @@ TEST_F(TwexExtLib, AnObjectOfAMissingLibraryDrawsItsPlaceholder) {
 }
 
 }  // namespace
+
+// The list services a component gets: a handle on a pointer that is no
+// live list holds nothing (every member answers its neutral result), and
+// bytes that are no stored list still give an empty standard list.
+TEST(TwexComponentLists, AHandleOnNoLiveListHoldsNothing) {
+  EXTCompInfo info(nullptr, nullptr, nullptr, 0);
+  tTWEXextObj::fillCallBlock(info, nullptr, nullptr, 0);
+  auto construct = reinterpret_cast<extslot::QlistConstruct>(info.qlist[kQlistConstruct]);
+  auto destruct = reinterpret_cast<extslot::QlistDestruct>(info.qlist[kQlistDestruct]);
+  auto count = reinterpret_cast<extslot::QlistCount>(info.qlist[kQlistLineCnt]);
+  ASSERT_TRUE(construct && destruct && count);
+
+  lsttype* live = wire::newlist(1);
+  wire::addrow(live, 7);
+  wire::addrow(live, 8);
+  lsttype* freed = wire::newlist(1);
+  delete freed;
+  int notAList = 0;
+  const struct {
+    const char* what;
+    lsttype* list;
+    bool handle;
+  } cases[] = {{"a live list", live, true},
+               {"a freed list", freed, false},
+               {"memory that is no list", reinterpret_cast<lsttype*>(&notAList), false}};
+  for (const auto& c : cases) {
+    qlist* q = construct(c.list);
+    EXPECT_EQ(q != nullptr, c.handle) << c.what;
+    if (q) {
+      EXPECT_EQ(count(q), 2) << c.what;
+      destruct(q);
+    }
+  }
+  qlist* fresh = construct(nullptr);
+  ASSERT_NE(fresh, nullptr) << "no list asked for: a handle that makes its own";
+  destruct(fresh);
+  delete live;
+}
+
+TEST(TwexComponentLists, BytesThatAreNoListGiveAnEmptyStandardList) {
+  EXTCompInfo info(nullptr, nullptr, nullptr, 0);
+  tTWEXextObj::fillCallBlock(info, nullptr, nullptr, 0);
+  auto fromBytes = reinterpret_cast<extslot::QlistConstruct2>(info.qlist[kQlistConstruct2]);
+  auto destruct = reinterpret_cast<extslot::QlistDestruct>(info.qlist[kQlistDestruct]);
+  ASSERT_TRUE(fromBytes && destruct);
+
+  lsttype* source = wire::newlist(1);
+  wire::addrow(source, 42);
+  std::vector<uint8_t> stored(static_cast<size_t>(source->getdisklen(0)));
+  source->todisk(stored.data(), 0);
+  delete source;
+  std::vector<uint8_t> damaged(stored.begin(), stored.begin() + static_cast<std::ptrdiff_t>(stored.size() / 2));
+  uint8_t junk[] = {0xff, 0x00, 0x13, 0x7f, 0x01};
+  const struct {
+    const char* what;
+    uint8_t* data;
+    int32_t length;
+    bool fails;
+    int32_t lines;
+  } cases[] = {{"a stored list", stored.data(), static_cast<int32_t>(stored.size()), false, 1},
+               {"half of one", damaged.data(), static_cast<int32_t>(damaged.size()), true, 0},
+               {"bytes of nothing", junk, static_cast<int32_t>(sizeof junk), true, 0},
+               {"no bytes", nullptr, 0, true, 0}};
+  for (const auto& c : cases) {
+    int16_t error = 0;
+    qlist* q = fromBytes(c.data, c.length, &error);
+    ASSERT_NE(q, nullptr) << c.what;
+    EXPECT_EQ(error != 0, c.fails) << c.what << ": " << error;
+    lsttype* made = q->getlist();
+    ASSERT_NE(made, nullptr) << c.what << ": a list in every case";
+    EXPECT_EQ(made->getltyp(), listVariable) << c.what;
+    EXPECT_EQ(made->linecnt(), c.lines) << c.what;
+    *q = qnil;  // the list made goes with its handle
+    destruct(q);
+  }
+}

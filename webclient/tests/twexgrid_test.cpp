@@ -237,7 +237,15 @@ TEST_F(TwexGridObject, ThePropertyServiceReadsAndSetsTheObjectsAttributes) {
   EXPECT_EQ(obj.dragMode, 2) << "an attribute of the object";
   ASSERT_EQ(read(508, n), 1);
   EXPECT_EQ(n, 2);
+  // Active (514) and enabled (506) are states of their own.
   EXPECT_EQ(set(514, 0), 1);
+  EXPECT_FALSE(obj.active);
+  EXPECT_TRUE(obj.enabled);
+  ASSERT_EQ(read(514, n), 1);
+  EXPECT_EQ(n, 0);
+  ASSERT_EQ(read(506, n), 1);
+  EXPECT_EQ(n, 1);
+  EXPECT_EQ(set(506, 0), 1);
   EXPECT_FALSE(obj.enabled);
   ASSERT_EQ(read(506, n), 1);
   EXPECT_EQ(n, 0);

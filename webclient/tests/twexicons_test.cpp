@@ -3,10 +3,15 @@
 // cells of a page's picture and the placing of an icon, and pages that
 // come with a form reach it through the reply.
 
+#include <cairo.h>
+
+#include <cstring>
 #include <memory>
+#include <vector>
 
 #include "core/data/lsttype.h"
 #include "core/data/wirelist.h"
+#include "webclient/tests/iconpage.h"
 #include "webclient/twexicons.h"
 
 namespace {
@@ -91,6 +96,97 @@ TEST(TwexIcons, CellsAndPlacesOfIcons) {
   pages::reference none;
   EXPECT_EQ(pages::transparentColour(none), 0xFFFFFFu);
   EXPECT_EQ(pages::rect(none, pages::kSizeSmall), twexrect{});
+}
+
+// The colour of a pixel of an ARGB surface, without alpha.
+uint32_t pixel(cairo_surface_t* s, int x, int y) {
+  cairo_surface_flush(s);
+  const auto* row = cairo_image_surface_get_data(s) + y * cairo_image_surface_get_stride(s);
+  uint32_t word = 0;
+  std::memcpy(&word, row + 4 * x, sizeof word);
+  return word & 0xFFFFFF;
+}
+
+// An icon drawn from its page's picture: its cell only, the page's
+// transparent colour left out (white, or green with flag 0x20) unless the
+// icon is drawn without its mask; a page whose picture is no picture
+// draws nothing.
+TEST(TwexIcons, AnIconIsDrawnFromItsCellWithoutItsTransparentColour) {
+  const std::vector<uchar> png = webclienttest::smallIconPage();
+  const struct {
+    const char* what;
+    uint32_t flags;
+    int32_t iconFlags;
+    uint32_t corner, edge;  // the cell's top-left pixel and (1, 1)
+  } cases[] = {{"white transparent", pages::kFlagSmall, 0, 0x00CC00, 0x0000FF},
+               {"green transparent", pages::kFlagSmall | pages::kFlagGreenTransparent, 0, 0x0000FF, 0xFFFFFF},
+               {"drawn without its mask", pages::kFlagSmall, 1, 0x00CC00, 0xFFFFFF}};
+  for (const auto& c : cases) {
+    pages m;
+    std::unique_ptr<lsttype> list(wire::newlist(6));
+    webclienttest::addIconPageRow(list.get(), 10, c.flags, png, 1, 77, c.iconFlags);
+    m.addPages(list.get());
+    pages::reference r = m.find(77);
+    ASSERT_NE(r.at, nullptr) << c.what;
+    cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 40, 24);
+    cairo_t* cr = cairo_create(s);
+    cairo_set_source_rgb(cr, 0, 0, 1);  // a blue ground shows where nothing is drawn
+    cairo_paint(cr);
+    EXPECT_TRUE(pages::draw(cr, r, pages::kSizeSmall, 2, 3)) << c.what;
+    cairo_destroy(cr);
+    EXPECT_EQ(pixel(s, 2, 3), c.corner) << c.what;
+    EXPECT_EQ(pixel(s, 3, 4), c.edge) << c.what;
+    EXPECT_EQ(pixel(s, 2 + 5, 3 + 5), 0xFF0000u) << c.what << ": the red square";
+    EXPECT_EQ(pixel(s, 2 + 16, 3 + 5), 0x0000FFu) << c.what << ": nothing past the cell";
+    cairo_surface_destroy(s);
+    m.release(r);
+  }
+  pages m;
+  std::unique_ptr<lsttype> list(wire::newlist(6));
+  addpage(list.get(), 11, pages::kFlagSmall, 1, {5});
+  const uchar junk[] = {1, 2, 3};
+  wire::setbinary(list.get(), 1, 3, junk, sizeof junk);
+  m.addPages(list.get());
+  pages::reference r = m.find(5);
+  ASSERT_NE(r.at, nullptr);
+  cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 20, 20);
+  cairo_t* cr = cairo_create(s);
+  EXPECT_FALSE(pages::draw(cr, r, pages::kSizeSmall, 0, 0)) << "a picture that cannot be read";
+  EXPECT_FALSE(pages::draw(cr, pages::reference{}, pages::kSizeSmall, 0, 0)) << "no page";
+  cairo_destroy(cr);
+  cairo_surface_destroy(s);
+  m.release(r);
+}
+
+// On a page with mode variants the mode picks the cell after the icon's
+// position; a disabled icon's modes 0 and 1 take variants with their own
+// look, drawn at full strength, its modes 2 and 3 keep the disabled look.
+TEST(TwexIcons, ModesPickTheVariantsAfterAnIcon) {
+  // The red square in cell 3 only; the icon at position 1.
+  const std::vector<uchar> png = webclienttest::pagePicture(320, 16, 48 + 4, 4, 0);
+  pages m;
+  std::unique_ptr<lsttype> list(wire::newlist(6));
+  webclienttest::addIconPageRow(list.get(), 12, pages::kFlagSmall | pages::kFlagModes, png, 1, 88);
+  m.addPages(list.get());
+  pages::reference r = m.find(88);
+  ASSERT_NE(r.at, nullptr);
+  const struct {
+    int32_t mode;
+    bool disabled;
+    uint32_t red;  // the red channel at the square's middle over black
+  } cases[] = {{0, false, 0}, {2, false, 255}, {1, false, 0}, {0, true, 255}, {2, true, 128}, {1, true, 0}};
+  for (const auto& c : cases) {
+    cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 20, 20);
+    cairo_t* cr = cairo_create(s);
+    cairo_set_source_rgb(cr, 0, 0, 0);
+    cairo_paint(cr);
+    EXPECT_TRUE(pages::draw(cr, r, pages::kSizeSmall, 0, 0, c.disabled, c.mode));
+    cairo_destroy(cr);
+    const uint32_t got = pixel(s, 8, 8) >> 16;
+    EXPECT_NEAR(static_cast<double>(got), static_cast<double>(c.red), 2) << "mode " << c.mode << " disabled " << c.disabled;
+    cairo_surface_destroy(s);
+  }
+  m.release(r);
 }
 
 }  // namespace

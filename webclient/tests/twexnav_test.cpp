@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -173,3 +174,54 @@ TEST_F(TwexNav, CancelledRefusedAndFilteredChoicesLeaveTheRecord) {
 }
 
 }  // namespace
+
+namespace {
+
+twexFileRef refTo(const std::string& path) {
+  twexFileRef ref{};
+  std::strncpy(ref.path, path.c_str(), sizeof ref.path - 1);
+  return ref;
+}
+
+}  // namespace
+
+TEST(TwexFileRef, AComponentOpensTheFileItsReferenceNames) {
+  const std::string folder = maketempdir("twexfileref");
+  const std::string path = folder + "/notes.txt";
+  twexFileRef ref = refTo(path);
+  FILE* out = TWEX_openFileUsingFSRef(&ref, "w");
+  ASSERT_NE(out, nullptr) << "a reference to a new file opens it for writing";
+  std::fputs("kept", out);
+  EXPECT_EQ(TWEX_closeFile(out), 0);
+  FILE* in = TWEX_openFileUsingFSRef(&ref, "r");
+  ASSERT_NE(in, nullptr);
+  char text[16] = {};
+  EXPECT_EQ(std::fread(text, 1, sizeof text - 1, in), 4u);
+  EXPECT_STREQ(text, "kept");
+  EXPECT_EQ(TWEX_closeFile(in), 0);
+  EXPECT_EQ(TWEX_closeFile(nullptr), EOF);
+  std::filesystem::remove_all(folder);
+}
+
+TEST(TwexFileRef, ReferencesThatNameNoFileOpenNothing) {
+  const std::string folder = maketempdir("twexfileref");
+  twexFileRef missing = refTo(folder + "/nosuch.txt");
+  twexFileRef empty{};
+  twexFileRef unended;
+  std::memset(unended.path, 'a', sizeof unended.path);  // no zero: no path
+  const struct {
+    const char* what;
+    const twexFileRef* ref;
+    const char* mode;
+  } cases[] = {{"a missing file read", &missing, "r"},
+               {"an empty reference", &empty, "w"},
+               {"a reference without its end", &unended, "w"},
+               {"no reference", nullptr, "r"},
+               {"no mode", &missing, nullptr}};
+  for (const auto& c : cases) EXPECT_EQ(TWEX_openFileUsingFSRef(c.ref, c.mode), nullptr) << c.what;
+  twexFileRef home = refTo(folder);
+  EXPECT_EQ(FSp_fopen(&home, "w"), nullptr) << "old-style specifications are not supported";
+  EXPECT_EQ(FSRefParentAndFilename_fopen(&home, U"made.txt", "w"), nullptr);
+  EXPECT_FALSE(std::filesystem::exists(folder + "/made.txt"));
+  std::filesystem::remove_all(folder);
+}

@@ -28,11 +28,18 @@
 #include "engine/method/sqctype.h"
 #include "engine/notation/tqitemref.h"
 #include "fields/flddrag.h"
+#include "icons/iconcrb.h"
+#include "icons/iconstore.h"
+#include "library/inherit.h"
+#include "library/wrhead.h"
 #include "fields/stdfields.h"
 #include "library/convrecords.h"
 #include "platform/cursor.h"
 #include "platform/fonts.h"
+#include "platform/gdi.h"
 #include "platform/keyboard.h"
+#include "platform/pixdraw.h"
+#include "platform/pixmap.h"
 #include "platform/tests/golden.h"
 #include "platform/tests/tempdir.h"
 #include "server/rtaskdebugview.h"
@@ -48,12 +55,16 @@
 #include "webclient/twexextlib.h"
 #include "webclient/twexextobj.h"
 #include "webclient/tests/gridfield.h"
+#include "webclient/tests/iconpage.h"
 #include "webclient/twexexec.h"
 #include "webclient/twexrecord.h"
 #include "webclient/twexform.h"
+#include "webclient/twexicons.h"
 #include "webclient/twexitems.h"
 #include "windows/tests/windowsfx.h"
+#include "windows/iconpages.h"
 #include "windows/wrcomp.h"
+#include "windows/wrprops.h"
 
 namespace {
 
@@ -142,6 +153,12 @@ class TwexServer : public webtest::webfx {
   void close() {
     client->stop([&] { serve([&] { return client->poll(); }, 1); });
     client.reset();
+  }
+  // Icon pages the current form takes, as if its reply had brought them.
+  void givePages(lsttype* list) {
+    tTWEXinst* inst = client->inst();
+    inst->iconPages().addPages(list);
+    inst->currentForm()->iconPages = inst->iconPages().newForm();
   }
   static cairo_surface_t* picture(tTWEXform* f) {
     cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, f->width(), f->height());
@@ -283,25 +300,7 @@ class TwexPagePane : public TwexServer {
   void SetUp() override {
     TwexServer::SetUp();
     if (HasFatalFailure()) return;
-    constexpr int32_t kPagePaneType = 27;
-    fieldmaker::addfieldin(*tqappfileStd::openstore(shop), kPane, "pages", nullptr, 0, form, kPagePaneType, 0, 0,
-                           [&](crbtype* r) {
-                             r->setlong(convrec::kObjLeft, 20);
-                             r->setlong(convrec::kObjTop, 140);
-                             r->setlong(convrec::kObjWidth, 200);
-                             r->setlong(convrec::kObjHeight, 70);
-                             // The pane's row: column 8 the pages, a line each.
-                             lsttype* pages = wire::newlist(1);
-                             wire::addrow(pages, 0);
-                             wire::addrow(pages, 0);
-                             lsttype* row = wire::newlist(8);
-                             wire::addrow(row, 0);
-                             wire::setlist(row, 1, 8, pages);
-                             row->setrow(1);
-                             fldval v;
-                             v.setlist(row, 1, 1);
-                             r->putfval(convrec::kObjStyle, v);
-                           });
+    addPagePane(form, kPane, "pages", 2);
     for (const auto& [n, page, name] : {std::tuple{kOnFirst, 1, "first"}, std::tuple{kOnSecond, 2, "second"}})
       fieldmaker::addfieldin(*tqappfileStd::openstore(shop), n, name, nullptr, 0, form, 0, 0, 0, [&](crbtype* r) {
         r->setlong(convrec::kObjLeft, 40);
@@ -312,6 +311,27 @@ class TwexPagePane : public TwexServer {
       });
   }
   static constexpr short kPane = 4, kOnFirst = 5, kOnSecond = 6;
+  // A page pane of a class at (20, 140), 200 by 70, with its pages: the
+  // pane's row holds the pages in column 8, a line each.
+  void addPagePane(int32_t cls, short number, const char* name, int pageCount) {
+    constexpr int32_t kPagePaneType = 27;
+    fieldmaker::addfieldin(*tqappfileStd::openstore(shop), number, name, nullptr, 0, cls, kPagePaneType, 0, 0,
+                           [&](crbtype* r) {
+                             r->setlong(convrec::kObjLeft, 20);
+                             r->setlong(convrec::kObjTop, 140);
+                             r->setlong(convrec::kObjWidth, 200);
+                             r->setlong(convrec::kObjHeight, 70);
+                             lsttype* pages = wire::newlist(1);
+                             for (int i = 0; i < pageCount; ++i) wire::addrow(pages, 0);
+                             lsttype* row = wire::newlist(8);
+                             wire::addrow(row, 0);
+                             wire::setlist(row, 1, 8, pages);
+                             row->setrow(1);
+                             fldval v;
+                             v.setlist(row, 1, 1);
+                             r->putfval(convrec::kObjStyle, v);
+                           });
+  }
 };
 
 TEST_F(TwexPagePane, APagePaneShowsTheObjectsOfItsCurrentPage) {
@@ -363,6 +383,303 @@ TEST_F(TwexPagePane, APagePaneShowsTheObjectsOfItsCurrentPage) {
   EXPECT_TRUE(first->canFocus()) << "moved to the page shown";
   EXPECT_FALSE(pane->callPaneMethod(444, first, nullptr, result)) << "another method is not the pane's";
   close();
+}
+
+// Objects whose edges follow the form's area as the host makes it larger:
+// the object row's setting read, a page pane's objects going with it.
+TEST_F(TwexPagePane, FloatingObjectsFollowTheFormAsItGrows) {
+  constexpr short kMover = 7;
+  constexpr int32_t kMovesAcross = 2, kGrowsDown = 4;  // the form's own floating settings
+  fieldmaker::addfieldin(*tqappfileStd::openstore(shop), kMover, "mover", nullptr, 0, form, 0, 0, 0, [&](crbtype* r) {
+    r->setlong(convrec::kObjLeft, 200);
+    r->setlong(convrec::kObjTop, 20);
+    r->setlong(convrec::kObjWidth, 40);
+    r->setlong(convrec::kObjHeight, 24);
+    r->setlong(21, kMovesAcross);
+  });
+  ASSERT_TRUE(open()) << client->lastMessage();
+  tTWEXform* f = client->inst()->currentForm();
+  tTWEXobj* mover = f->findObject(kMover);
+  tTWEXobj* pane = f->findObject(kPane);
+  tTWEXobj* onPage = f->findObject(kOnFirst);
+  ASSERT_TRUE(mover && pane && onPage);
+  fldval setting;
+  ASSERT_TRUE(mover->getProperty(470, setting));
+  EXPECT_EQ(setting.getlong(), kMovesAcross) << "the row's setting answered back";
+  const auto set = [](tTWEXobj* o, int32_t value) {
+    fldval which, v;
+    which.setlong(470);
+    v.setlong(value);
+    o->setProperty(which, v);
+  };
+  set(pane, 1 | kGrowsDown);  // right and bottom edges follow
+  set(onPage, kMovesAcross);
+  const int32_t w = f->width(), h = f->height();
+  f->resize(w + 30, h + 20);
+  EXPECT_EQ(f->width(), w + 30);
+  EXPECT_EQ(f->height(), h + 20);
+  const struct {
+    const char* what;
+    const tTWEXobj* o;
+    int32_t left, top, width, height;
+  } cases[] = {{"moved across", mover, 230, 20, 40, 24},
+               {"the pane grown", pane, 20, 140, 230, 90},
+               {"its object following the pane's growth", onPage, 70, 160, 140, 24},
+               {"a field that does not float", f->findObject(kNameField), 20, 20, 160, 24}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(c.o->left, c.left) << c.what;
+    EXPECT_EQ(c.o->top, c.top) << c.what;
+    EXPECT_EQ(c.o->width, c.width) << c.what;
+    EXPECT_EQ(c.o->height, c.height) << c.what;
+  }
+  f->resize(w + 30, h + 20);
+  EXPECT_EQ(mover->left, 230) << "the same size again moves nothing";
+  f->resize(1, 1);
+  EXPECT_EQ(f->width(), 200) << "never below the least size";
+  EXPECT_EQ(mover->left, 230 + 200 - (w + 30));
+  close();
+}
+
+// Objects hidden, disabled or inactive as the class made them: the object
+// row's flags read; an inactive object, or one in an inactive pane, takes
+// no click and never becomes the current field.
+TEST_F(TwexPagePane, ObjectsKeepTheStatesTheirClassGaveThem) {
+  constexpr short kHidden = 7, kDisabled = 8, kInactive = 9;
+  const struct {
+    short number;
+    const char* name;
+    int32_t flagsA, flagsB, top;
+  } made[] = {{kHidden, "hidden", 0x1, 0, 20}, {kDisabled, "disabled", 0x2, 0, 60}, {kInactive, "inactive", 0, 0x200, 100}};
+  for (const auto& m : made)
+    fieldmaker::addfieldin(*tqappfileStd::openstore(shop), m.number, m.name, nullptr, 0, form, 0, 0, 0,
+                           [&](crbtype* r) {
+                             r->setlong(convrec::kObjLeft, 240);
+                             r->setlong(convrec::kObjTop, m.top);
+                             r->setlong(convrec::kObjWidth, 100);
+                             r->setlong(convrec::kObjHeight, 24);
+                             r->setlong(convrec::kObjFlags, r->getlong(convrec::kObjFlags) | m.flagsA);
+                             r->setlong(13, r->getlong(13) | m.flagsB);
+                           });
+  ASSERT_TRUE(open()) << client->lastMessage();
+  tTWEXinst* inst = client->inst();
+  tTWEXform* f = inst->currentForm();
+  const struct {
+    short number;
+    bool visible, enabled, active, focus;
+  } cases[] = {{kNameField, true, true, true, true},
+               {kHidden, false, true, true, false},
+               {kDisabled, true, false, true, false},
+               {kInactive, true, true, false, false}};
+  for (const auto& c : cases) {
+    tTWEXobj* o = f->findObject(c.number);
+    ASSERT_NE(o, nullptr) << c.number;
+    EXPECT_EQ(o->visible, c.visible) << o->name;
+    EXPECT_EQ(o->enabled, c.enabled) << o->name;
+    EXPECT_EQ(o->active, c.active) << o->name;
+    EXPECT_EQ(o->canFocus(), c.focus) << o->name;
+    fldval active;
+    ASSERT_TRUE(o->getProperty(514, active));
+    EXPECT_EQ(active.getlong() != 0, c.active) << o->name;
+  }
+  EXPECT_FALSE(inst->click(250, 110)) << "an inactive field takes no click";
+  tTWEXobj* onPage = f->findObject(kOnFirst);
+  EXPECT_TRUE(onPage->canFocus());
+  fldval which, no;
+  which.setlong(514);
+  no.setlong(0);
+  f->findObject(kPane)->setProperty(which, no);
+  EXPECT_FALSE(onPage->canFocus()) << "its pane is inactive";
+  EXPECT_FALSE(inst->click(50, 170));
+  EXPECT_NE(inst->curField(), onPage);
+  close();
+}
+
+// The icon pages a form's class and its superclass name travel with the
+// form (the list form and the older block form): the page of
+// the library's icon table with its icons, counted by the form.
+class libraryiconpages : public wrprops::iconpageview {
+ public:
+  explicit libraryiconpages(pagedZemraPic* store) : mStore(store) {}
+  pagedZemraPic* pages(int32_t source, tqappfile*, const std::string&) override {
+    return source == 0 ? mStore : nullptr;
+  }
+
+ private:
+  pagedZemraPic* mStore;
+};
+
+TEST_F(TwexServer, TheIconPagesTheClassAndItsSuperclassNameReachTheClient) {
+  tqappfileStd* lib = tqappfileStd::openstore(shop);
+  pagedZemraPic store(gGetIconTable(lib));
+  int32_t shapes = 0, spare = 0;
+  const uchar bytes[6] = {0, 5, 1, 1, 1, 1};
+  fldval pic;
+  pic.setbinary(kPicture, bytes, 6, 0);
+  const str255 shapesName("Shapes", kCsetNative), spareName("Spare", kCsetNative);
+  ASSERT_EQ(store.insertPage(&shapesName, shapes, &pic, 1, 0), 0);
+  ASSERT_EQ(store.insertPage(&spareName, spare, &pic, 1, 0), 0);
+  constexpr int32_t kSquare = 1601, kCircle = 1602;
+  // Positions count from 1 in a library's table.
+  store.insertLookup(1, 0, kSquare, shapes, 1, nullptr, 1, 0, 0);
+  store.insertLookup(2, 0, kCircle, shapes, 4, nullptr, 1, 0, 0);
+  libraryiconpages view(&store);
+  struct installed {
+    wrprops::iconpageview* before;
+    ~installed() { wrprops::seticonpageview(before); }
+  } keep{wrprops::seticonpageview(&view)};
+  {
+    classholder cls(fmtref{shop, form});
+    ASSERT_NE(cls.get(), nullptr);
+    qlist pages;
+    ASSERT_EQ(pages.clear(listVariable), 0);
+    finfotype kind, name;
+    kind.type = kInteger;
+    name.type = kCharacter;
+    name.length = 255;
+    ASSERT_EQ(pages.addcol(1, kind, nullptr), 1);
+    ASSERT_EQ(pages.addcol(2, name, nullptr), 2);
+    // The library's "Shapes" and a page no store holds.
+    for (const auto& [source, page] : {std::pair{0, "Shapes"}, std::pair{1, "Nowhere"}}) {
+      const int32_t line = pages.insline(0, nullptr, 0);
+      fldval v;
+      v.setlong(source);
+      pages.putcval(line, 1, v);
+      v.setchar(str255(page, kCsetNative), 0);
+      pages.putcval(line, 2, v);
+    }
+    fldval list;
+    list.setlist(pages.getlist(), 1, 0);
+    ASSERT_TRUE(wrprops::seticonpageslist(*cls.get(), list));
+    ASSERT_EQ(cls->save(1), 0);
+  }
+  // The superclass names the spare page in the older block form: a source
+  // bit (1 the library) and the page's id, most significant byte first.
+  const int32_t base = shopclass("rfIconBase", kFmtRemoteForm);
+  {
+    classholder cls(fmtref{shop, base});
+    ASSERT_NE(cls.get(), nullptr);
+    const auto id = static_cast<uint32_t>(spare);
+    const uchar block[5] = {1, static_cast<uchar>(id >> 24), static_cast<uchar>(id >> 16), static_cast<uchar>(id >> 8),
+                            static_cast<uchar>(id)};
+    fldval bin;
+    bin.setbinary(kBinary, block, sizeof block, 0);
+    crbtype* h = wrhead::head(*cls.get());
+    ASSERT_NE(h, nullptr);
+    h->putfval(wrprops::kColIconPages, bin);
+    ASSERT_EQ(cls->save(1), 0);
+  }
+  fldval super;
+  super.setchar(str255("rfIconBase", kCsetNative), 0);
+  ASSERT_EQ(classdir(tqappfileStd::openstore(shop)).setinfo(form, 9, super), 0);
+  ASSERT_TRUE(open()) << client->lastMessage();
+  tTWEXiconPages& icons = client->inst()->iconPages();
+  ASSERT_EQ(icons.pageCount(), 2u) << "the class's page and its superclass's; the page no store holds left out";
+  tTWEXform* f = client->inst()->currentForm();
+  ASSERT_EQ(f->iconPages.size(), 2u);
+  std::vector<int32_t> ids;
+  for (const tTWEXiconPages::page* p : f->iconPages) ids.push_back(p->id);
+  EXPECT_NE(std::find(ids.begin(), ids.end(), spare), ids.end()) << "the superclass's page";
+  const tTWEXiconPages::page* page = *std::find_if(f->iconPages.begin(), f->iconPages.end(),
+                                                   [&](const tTWEXiconPages::page* p) { return p->id == shapes; });
+  EXPECT_EQ(page->id, shapes);
+  EXPECT_EQ(page->kind, 1) << "the library's own icons";
+  EXPECT_EQ(page->forms, 1);
+  EXPECT_EQ(page->entries[0].id, kSquare);
+  EXPECT_EQ(page->entries[3].id, kCircle);
+  EXPECT_EQ(page->entries[3].defaultSize, 2);
+  EXPECT_EQ(page->entries[1].id, 0);
+  tTWEXiconPages::reference square = icons.find(kSquare);
+  EXPECT_EQ(square.at, page);
+  EXPECT_EQ(square.position, 0);
+  icons.release(square);
+  EXPECT_EQ(icons.find(9999).at, nullptr);
+  close();
+}
+
+// A form with a page pane whose superclass holds another with a field on
+// it: each field's container number counts in its own class level's lines
+// (the superclass's come first in the list), so both land on their panes.
+TEST_F(TwexPagePane, FieldsFindTheirContainersInTheirOwnClassLevel) {
+  constexpr short kBasePane = 1, kBaseField = 2;
+  const int32_t base = shopclass("rfBase", kFmtRemoteForm);
+  addvar(shop, base, 126, "basevar", kCharacter);
+  addPagePane(base, kBasePane, "basepane", 1);
+  fieldmaker::addfieldin(*tqappfileStd::openstore(shop), kBaseField, "basefield", nullptr, 0, base, 0, 0, 0,
+                         [&](crbtype* r) {
+                           r->setlong(convrec::kObjLeft, 40);
+                           r->setlong(convrec::kObjTop, 160);
+                           r->setlong(convrec::kObjWidth, 140);
+                           r->setlong(convrec::kObjHeight, 24);
+                           r->setlong(convrec::kObjLink, kBasePane + (1 << 16));
+                           const locptype at = classloc(shop, base);
+                           fldfnxn ref;
+                           ASSERT_TRUE(ref.setfromname(at, 126, str255("basevar", kCsetNative)));
+                           r->setfnxn(convrec::kObjDataName, at, ref);
+                         });
+  fldval super;
+  super.setchar(str255("rfBase", kCsetNative), 0);
+  ASSERT_EQ(classdir(tqappfileStd::openstore(shop)).setinfo(form, 9, super), 0);
+  ASSERT_TRUE(open()) << client->lastMessage();
+  tTWEXform* f = client->inst()->currentForm();
+  tTWEXobj* pane = f->findObjectByName("basepane");
+  tTWEXobj* onPane = f->findObjectByName("basefield");
+  ASSERT_TRUE(pane && onPane);
+  EXPECT_EQ(pane->classLevel, 1);
+  EXPECT_EQ(onPane->classLevel, 1);
+  EXPECT_EQ(onPane->parent, pane);
+  EXPECT_EQ(onPane->page, 1);
+  EXPECT_EQ(onPane->dataName, "basevar") << "its variable is its own class's";
+  tTWEXobj* ownPane = f->findObjectByName("pages");
+  ASSERT_NE(ownPane, nullptr);
+  EXPECT_EQ(ownPane->classLevel, 0);
+  EXPECT_EQ(ownPane->number, kPane + 2) << "after the superclass's two lines";
+  for (const char* name : {"first", "second"}) EXPECT_EQ(f->findObjectByName(name)->parent, ownPane) << name;
+  EXPECT_EQ(f->findObjectByName("customer")->parent, nullptr);
+  close();
+}
+
+// The floating settings (column 21, attribute 470) as edges and back,
+// docking positions for objects with windows only, and what the edges do.
+TEST(TwexFloating, SettingsBecomeEdgesAndDockedObjectsStayPut) {
+  using o = tTWEXobj;
+  const struct {
+    uint32_t setting;
+    bool background;
+    uint8_t edges;
+    uint32_t dock, answer;
+  } cases[] = {{0, false, 0, 0, 0},
+               {1, false, o::kFloatRight, 0, 1},
+               {2, false, o::kFloatLeft | o::kFloatRight, 0, 2},
+               {3, false, o::kFloatRight, 0, 1},  // stretching wins over moving
+               {4, false, o::kFloatBottom, 0, 4},
+               {8, false, o::kFloatTop | o::kFloatBottom, 0, 8},
+               {2 | 4, true, o::kFloatLeft | o::kFloatRight | o::kFloatBottom, 0, 6},
+               {0x20, false, 0, 0x20, 0x20},
+               {0x8000, false, 0, 0x8000, 0x8000},
+               {0x20, true, o::kFloatRight, 0, 1}};  // a background object keeps its edges
+  for (const auto& c : cases) {
+    tTWEXobj obj;
+    obj.number = c.background ? tTWEXobj::kFirstBackgroundNumber + 1 : 1;
+    obj.setFloating(1);
+    obj.setFloating(c.setting);
+    EXPECT_EQ(obj.floatEdges, c.edges) << c.setting;
+    EXPECT_EQ(obj.dockPosition, c.dock) << c.setting;
+    EXPECT_EQ(obj.floating(), c.answer) << c.setting;
+  }
+  const struct {
+    uint32_t setting;
+    int32_t dx, dy, left, top, width, height;
+  } moves[] = {{2, 30, 0, 40, 10, 50, 20},  {1, 30, 0, 10, 10, 80, 20}, {8, 0, 15, 10, 25, 50, 20},
+               {4, 0, -25, 10, 10, 50, 0}, {0x20, 30, 30, 10, 10, 50, 20}, {0, 30, 30, 10, 10, 50, 20}};
+  for (const auto& m : moves) {
+    tTWEXobj obj;
+    obj.left = 10, obj.top = 10, obj.width = 50, obj.height = 20;
+    obj.setFloating(m.setting);
+    obj.floatBy(m.dx, m.dy);
+    EXPECT_EQ(std::vector<int32_t>({obj.left, obj.top, obj.width, obj.height}),
+              std::vector<int32_t>({m.left, m.top, m.width, m.height}))
+        << m.setting << " by " << m.dx << "," << m.dy;
+  }
 }
 
 TEST_F(TwexPagePane, ADropPassesThroughAnObjectToTheContainerBehindIt) {
@@ -604,6 +921,173 @@ TEST_F(TwexGrid, AComponentFindsTheFormsVariablesByName) {
   ASSERT_EQ(v, &answer->value);
   EXPECT_TRUE(answer->altered) << "a variable a component may write goes with the next event";
   EXPECT_EQ(named(nullptr, name, 0), nullptr) << "no component called";
+  close();
+}
+
+// The picture services a component gets: icon references on its form's
+// icon pages (measured, drawn into a context, placed by justification)
+// and cursor references (built-in numbers and cursors made from a cursor
+// page); an id no page holds measures empty and draws nothing.
+TEST_F(TwexGrid, AComponentDrawsIconsAndMakesCursorsFromTheFormsPages) {
+  ASSERT_TRUE(open()) << client->lastMessage();
+  tTWEXinst* inst = client->inst();
+  constexpr int32_t kIcon = 77, kCursor = 0x4321;
+  {
+    std::unique_ptr<lsttype> list(wire::newlist(6));
+    const struct {
+      int32_t page, id;
+      uint32_t flags;
+      std::vector<uchar> picture;
+      int32_t position;
+    } pages[] = {{50, kIcon, tTWEXiconPages::kFlagSmall, webclienttest::smallIconPage(), 1},
+                 {51, kCursor, tTWEXiconPages::kFlagCursors, webclienttest::cursorPage(), 0}};
+    for (const auto& p : pages) webclienttest::addIconPageRow(list.get(), p.page, p.flags, p.picture, p.position, p.id);
+    givePages(list.get());
+  }
+  tTWEXextObj* grid = inst->currentForm()->findObject(kGrid)->ext.get();
+  ASSERT_TRUE(grid && grid->loaded());
+  EXTCompInfo info(nullptr, nullptr, nullptr, 0);
+  tTWEXextObj::fillCallBlock(info, inst, grid, grid->controlId());
+  const auto slot = [&](int n) { return info.bmp[n]; };
+  auto getBMP = reinterpret_cast<extslot::BmpGetBMP>(slot(kBmpGetBMP));
+  auto destruct = reinterpret_cast<extslot::BmpDestruct>(slot(kBmpDestruct));
+  auto picId = reinterpret_cast<extslot::BmpGetPicId>(slot(kBmpGetPicId));
+  auto getRect = reinterpret_cast<extslot::BmpGetRect>(slot(kBmpGetRect));
+  auto hasSize = reinterpret_cast<extslot::BmpHasSize>(slot(kBmpHasSize));
+  auto draw = reinterpret_cast<extslot::BmpDraw>(slot(kBmpDraw));
+  ASSERT_TRUE(getBMP && destruct && picId && getRect && hasSize && draw);
+
+  BMPref* icon = getBMP(kIcon, 0, grid->window());
+  EXPECT_EQ(picId(icon), kIcon);
+  qrect r{};
+  getRect(icon, &r, tTWEXiconPages::kSizeSmall);
+  EXPECT_EQ(r.right - r.left + 1, 16);
+  EXPECT_EQ(r.bottom - r.top + 1, 16);
+  EXPECT_EQ(hasSize(icon, tTWEXiconPages::kSizeSmall), 1);
+  EXPECT_EQ(hasSize(icon, tTWEXiconPages::kSizeExtraLarge), 0) << "the page holds small icons only";
+  cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 40, 40);
+  HDCstruct* dc = GDIcreateSurfaceDC(kHDCport, s);
+  qrect into{0, 0, 39, 39};
+  draw(icon, dc, &into, tTWEXiconPages::kSizeSmall, 0, 0, 2, 2, 0, 0);  // centred
+  GDIdeleteSurfaceDC(dc);
+  cairo_surface_flush(s);
+  const auto at = [&](int x, int y) {
+    uint32_t word = 0;
+    std::memcpy(&word, cairo_image_surface_get_data(s) + y * cairo_image_surface_get_stride(s) + 4 * x, sizeof word);
+    return word & 0xFFFFFF;
+  };
+  // The 16-pixel icon centred in 40: from 12; its square 4 to 11 in.
+  EXPECT_EQ(at(12 + 6, 12 + 6), 0xFF0000u);
+  EXPECT_EQ(at(12 + 1, 12 + 1), 0u) << "the page's white left out";
+  cairo_surface_destroy(s);
+  destruct(icon);
+  BMPref* missing = getBMP(9999, 0, grid->window());
+  getRect(missing, &r, tTWEXiconPages::kSizeSmall);
+  EXPECT_LT(r.right, r.left) << "no page holds it: empty";
+  EXPECT_EQ(hasSize(missing, tTWEXiconPages::kSizeSmall), 0);
+  destruct(missing);
+  EXPECT_EQ(picId(missing), 0) << "a freed reference is known no more";
+
+  auto cursConstruct = reinterpret_cast<extslot::BmpCursConstruct>(slot(kBmpCursConstruct));
+  auto cursDestruct = reinterpret_cast<extslot::BmpCursDestruct>(slot(kBmpCursDestruct));
+  auto getCursor = reinterpret_cast<extslot::BmpCursGetCursor>(slot(kBmpCursGetCursor));
+  auto cursorId = reinterpret_cast<extslot::BmpCursGetCursorId>(slot(kBmpCursGetCursorId));
+  ASSERT_TRUE(cursConstruct && cursDestruct && getCursor && cursorId);
+  CURref* own = cursConstruct(kCursor, 0, grid->window());
+  EXPECT_EQ(cursorId(own), kCursor);
+  void* first = getCursor(own);
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(GDIpixelColour(*static_cast<GDIcursor*>(first)->pixmap, 6, 6) & 0xFFFFFF, 0xFF0000u);
+  EXPECT_NE(getCursor(own), nullptr) << "made anew";
+  cursDestruct(own);
+  CURref* builtIn = cursConstruct(static_cast<int32_t>(stdcursor::kCross << 24), 0, grid->window());
+  EXPECT_EQ(reinterpret_cast<intptr_t>(getCursor(builtIn)), stdcursor::kCross);
+  cursDestruct(builtIn);
+  close();
+}
+
+// A column of icon cells shows the icon whose number each cell holds, by
+// the form's icon pages; a number no page holds shows as the cell's value.
+TEST_F(TwexGrid, AnIconColumnShowsTheIconsItsCellsNumber) {
+  ASSERT_TRUE(open()) << client->lastMessage();
+  tTWEXinst* inst = client->inst();
+  constexpr int32_t kPearsQty = 5;  // the pears' quantity: an icon of the page
+  {
+    std::unique_ptr<lsttype> list(wire::newlist(6));
+    webclienttest::addIconPageRow(list.get(), 60, tTWEXiconPages::kFlagSmall, webclienttest::smallIconPage(), 1,
+                                  kPearsQty);
+    givePages(list.get());
+  }
+  tTWEXform* f = inst->currentForm();
+  tTWEXextObj* grid = f->findObject(kGrid)->ext.get();
+  ASSERT_TRUE(grid && grid->loaded());
+  const auto set = [&](int16_t id, int32_t n) {
+    fldval v;
+    v.setlong(n);
+    EXPECT_TRUE(grid->setProperty(id, v)) << id;
+  };
+  set(-739, 0);   // no fixed column: the quantity is column 2
+  set(-1005, 2);  // the column properties are the quantity's
+  set(-999, 3);   // icon cells
+  // Reddish where the icon's red square lies.
+  const auto red = [&](int x, int y) {
+    cairo_surface_t* s = picture(f);
+    cairo_surface_flush(s);
+    uint32_t word = 0;
+    std::memcpy(&word, cairo_image_surface_get_data(s) + y * cairo_image_surface_get_stride(s) + 4 * x, sizeof word);
+    cairo_surface_destroy(s);
+    return ((word >> 16) & 0xFF) > 200 && ((word >> 8) & 0xFF) < 80;
+  };
+  // Column 2 starts at 110; the pears' row (3) at 174, the apples' at 157.
+  bool pears = false, apples = false;
+  for (int dy = 2; dy < 14 && !pears; ++dy) pears = red(110 + 1 + 6, 174 + dy);
+  for (int dy = 2; dy < 14 && !apples; ++dy) apples = red(110 + 1 + 6, 157 + dy);
+  EXPECT_TRUE(pears) << "the pears' icon";
+  EXPECT_FALSE(apples) << "the apples' 3 names no icon of the page";
+  cairo_surface_t* s = picture(f);
+  EXPECT_TRUE(golden::matches(s, "webclient_grid_icons", {8, 40}));
+  cairo_surface_destroy(s);
+  close();
+}
+
+// Boolean cells shown as check boxes take the check box icon of the
+// form's pages: its checked variant (mode 1) for a true cell.
+TEST_F(TwexGrid, CheckBoxCellsShowTheCheckBoxIconOfTheFormsPages) {
+  storetext(shop, form, 0, 0, "$construct",
+            "do stock.$cols.$add('fruit',kCharacter,kSimplechar,20)\n"
+            "do stock.$cols.$add('qty',kInteger,0)\ndo stock.$cols.$add('ripe',kBoolean)\n"
+            "do stock.$add('apples',3,kTrue)\ndo stock.$add('pears',5,kFalse)\nset answer to 'waiting'",
+            {{"prow", kList}});
+  ASSERT_TRUE(open()) << client->lastMessage();
+  {
+    // Mode variants: the unchecked box at position 1 (white), the checked
+    // one after it holding the red square.
+    std::unique_ptr<lsttype> list(wire::newlist(6));
+    webclienttest::addIconPageRow(list.get(), 61, tTWEXiconPages::kFlagSmall | tTWEXiconPages::kFlagModes,
+                                  webclienttest::pagePicture(320, 16, 32 + 4, 4, 0), 1, 206);
+    givePages(list.get());
+  }
+  tTWEXform* f = client->inst()->currentForm();
+  tTWEXextObj* grid = f->findObject(kGrid)->ext.get();
+  ASSERT_TRUE(grid && grid->loaded());
+  for (const auto& [id, n] : {std::pair{-739, 0}, std::pair{7, 1}}) {  // no fixed column; check boxes
+    fldval v;
+    v.setlong(n);
+    EXPECT_TRUE(grid->setProperty(id, v)) << id;
+  }
+  cairo_surface_t* s = picture(f);
+  cairo_surface_flush(s);
+  const auto red = [&](int x, int y) {
+    uint32_t word = 0;
+    std::memcpy(&word, cairo_image_surface_get_data(s) + y * cairo_image_surface_get_stride(s) + 4 * x, sizeof word);
+    return ((word >> 16) & 0xFF) > 200 && ((word >> 8) & 0xFF) < 80;
+  };
+  // Column 3 from 200 (its middle at 245): the apples' row from 157, the
+  // pears' from 174.
+  EXPECT_TRUE(red(245, 157 + 8)) << "the apples are ripe: the checked box";
+  EXPECT_FALSE(red(245, 174 + 8)) << "the pears' box is unchecked";
+  EXPECT_TRUE(golden::matches(s, "webclient_grid_checkboxes", {8, 40}));
+  cairo_surface_destroy(s);
   close();
 }
 
@@ -1361,6 +1845,76 @@ TEST_F(TwexClientMethods, AnItemReferenceToAnObjectNamesItUntilItsFormCloses) {
   EXPECT_EQ(kept->object(), nullptr);
 }
 
+// The form item's requests: the communication time-out (never below 60
+// seconds, the host keeping it), the objects group's members by name, by
+// ident, first and next, and the form's own methods asked as attributes.
+TEST_F(TwexClientMethods, TheFormItemAnswersItsRequests) {
+  greet("set answer to customer", true);
+  ASSERT_TRUE(open()) << client->lastMessage();
+  tTWEXinst* inst = client->inst();
+  tTWEXform* f = inst->currentForm();
+  fldval formRef;
+  ASSERT_TRUE(inst->executor()->getObjectRef(formRef, f, nullptr));
+  tqitemref* item = formRef.getliveitem();
+  ASSERT_NE(item, nullptr);
+  const locptype here{};
+  // A request with its parameters as values.
+  const auto ask = [&](short attribute, short op, std::vector<fldval> params, fldval& result) {
+    std::vector<fldval*> array;
+    for (auto& p : params) array.push_back(&p);
+    valpasstype vp(item, here, reinterpret_cast<uchar*>(array.data()), -static_cast<int32_t>(array.size()));
+    if (array.empty()) vp = valpasstype(item, here, nullptr, 0);
+    return item->value1(attribute, op, 0, vp, result);
+  };
+  const auto number = [](int32_t n) {
+    fldval v;
+    v.setlong(n);
+    return v;
+  };
+  const auto text = [](const char* t) {
+    fldval v;
+    v.setchar(str255(t, kCsetNative), 0);
+    return v;
+  };
+  fldval r;
+  for (const auto& [set, kept] : {std::pair{30, 60}, std::pair{90, 90}, std::pair{60, 60}}) {
+    ASSERT_TRUE(ask(946, 9, {number(set)}, r)) << set;
+    EXPECT_EQ(client->timeout(), kept) << set;
+    ASSERT_TRUE(ask(946, 0, {}, r));
+    EXPECT_EQ(r.getlong(), kept);
+  }
+  ASSERT_TRUE(ask(946, 10, {}, r));
+  EXPECT_EQ(r.getlong(), 1) << "the time-out may be assigned";
+
+  tTWEXobj* answer = f->findObject(kAnswerField);
+  tTWEXobj* first = f->findObject(kNameField);
+  const auto named = [&](fldval& v) {
+    tqiForminst* found = tqiForminst::of(v);
+    return found ? found->object() : nullptr;
+  };
+  ASSERT_TRUE(ask(151, 40, {text("ANSWER")}, r));
+  EXPECT_EQ(named(r), answer) << "by name, ignoring case";
+  ASSERT_TRUE(ask(151, 41, {number(answer->ident)}, r));
+  EXPECT_EQ(named(r), answer);
+  EXPECT_TRUE(r.getliveitem()->bynumber()) << "found by ident, named by ident";
+  ASSERT_TRUE(ask(151, 42, {}, r));
+  EXPECT_EQ(named(r), first);
+  fldval firstRef = r;
+  ASSERT_TRUE(ask(151, 47, {firstRef}, r));
+  EXPECT_EQ(named(r), f->findObject(kGreetButton));
+  ask(151, 40, {text("nosuch")}, r);
+  EXPECT_EQ(named(r), nullptr) << "no such object";
+  ask(152, 40, {text("answer")}, r);
+  EXPECT_EQ(named(r), nullptr) << "the group with background objects is not searched by name";
+
+  ASSERT_TRUE(ask(960, 0, {text("Parcel sent"), text("Shop")}, r));
+  EXPECT_EQ(client->lastMessage(), "Parcel sent");
+  EXPECT_EQ(client->lastTitle(), "Shop");
+  ASSERT_TRUE(ask(959, 0, {text("answer")}, r));
+  EXPECT_EQ(inst->curField(), answer);
+  close();
+}
+
 // ---------------------------------------------------------------- drag and drop
 
 // The greet button dragged onto the answer field: both objects' event
@@ -1436,6 +1990,52 @@ TEST_F(TwexDragDrop, AButtonDroppedOnAFieldRunsTheirEventsOnTheClient) {
   close();
 }
 
+// A source with a drag icon its form's icon pages hold shows the icon at
+// the mouse: alone, left of it and centred on it; with a dragged text,
+// before the text. Without the icon on a page the outline shows instead.
+TEST_F(TwexDragDrop, TheSourcesDragIconShowsAtTheMouse) {
+  ASSERT_TRUE(ready()) << client->lastMessage();
+  const freecursor cursor;
+  tTWEXinst* inst = client->inst();
+  constexpr int32_t kIcon = 7001;
+  {
+    std::unique_ptr<lsttype> list(wire::newlist(6));
+    webclienttest::addIconPageRow(list.get(), 40, tTWEXiconPages::kFlagSmall, webclienttest::smallIconPage(), 1, kIcon);
+    givePages(list.get());
+  }
+  tTWEXobj* button = inst->currentForm()->findObject(kGreetButton);
+  // Reddish where the half-strength red square lies, the form's grey else.
+  const auto red = [&](int x, int y) {
+    cairo_surface_t* s = picture(inst->currentForm());
+    cairo_surface_flush(s);
+    uint32_t word = 0;
+    std::memcpy(&word, cairo_image_surface_get_data(s) + y * cairo_image_surface_get_stride(s) + 4 * x, sizeof word);
+    cairo_surface_destroy(s);
+    const int r = (word >> 16) & 0xFF, g = (word >> 8) & 0xFF;
+    return r - g > 60;
+  };
+  const struct {
+    int32_t icon;
+    bool shown;
+  } cases[] = {{kIcon, true}, {kIcon + 1, false}};
+  for (const auto& c : cases) {
+    button->dragIcon = c.icon;
+    ASSERT_TRUE(inst->click(30, 70));
+    ASSERT_TRUE(inst->mouseDrag(120, 40));
+    // The 16-pixel icon's cell from (120 - 16 - 3, 40 - 8); its square 4
+    // pixels in.
+    EXPECT_EQ(red(101 + 6, 32 + 6), c.shown) << c.icon;
+    EXPECT_FALSE(red(101 + 1, 32 + 1)) << "the page's white is left out";
+    if (c.shown) {
+      cairo_surface_t* s = picture(inst->currentForm());
+      EXPECT_TRUE(golden::matches(s, "webclient_drag_icon", {8, 40}));
+      cairo_surface_destroy(s);
+    }
+    EXPECT_TRUE(inst->mouseUp(120, 40));
+  }
+  close();
+}
+
 TEST_F(TwexDragDrop, HoldingControlPutsTheDragsImageAwayUntilItComesUp) {
   ASSERT_TRUE(ready()) << client->lastMessage();
   const freecursor cursor;
@@ -1469,7 +2069,7 @@ TEST_F(TwexDragDrop, ASourcesOwnStandardCursorsShowOffAndOverATarget) {
       {0, 0, FLDdragDrop::kStandardNoDrop, kCursorArrow},
       {uint32_t{stdcursor::kWatch} << kStandard, uint32_t{stdcursor::kCross} << kStandard, stdcursor::kWatch,
        stdcursor::kCross},
-      {0x00001234, 0x00005678, FLDdragDrop::kStandardNoDrop, kCursorArrow},  // library cursors: none here
+      {0x00001234, 0x00005678, FLDdragDrop::kStandardNoDrop, kCursorArrow},  // library cursors no page holds
   };
   for (const auto& c : cases) {
     button->noDropCursor = c.noDrop;
@@ -1481,6 +2081,41 @@ TEST_F(TwexDragDrop, ASourcesOwnStandardCursorsShowOffAndOverATarget) {
     EXPECT_EQ(doGetCursor(), c.over) << c.drop;
     EXPECT_TRUE(inst->mouseUp(70, 112));
   }
+  close();
+}
+
+// A library cursor of the source: made from its instance's cursor page
+// (the colour variant's cell, its hot spot) while the drag is off a
+// target; one no page holds leaves the drag's own cursor.
+TEST_F(TwexDragDrop, ASourcesLibraryCursorComesFromItsCursorPage) {
+  ASSERT_TRUE(ready()) << client->lastMessage();
+  const freecursor cursor;
+  tTWEXinst* inst = client->inst();
+  constexpr int32_t kOwnCursor = 0x1234, kMissingCursor = 0x5678;
+  {
+    std::unique_ptr<lsttype> list(wire::newlist(6));
+    // Hot spots of variants 0 to 3, the vertical place in the high half.
+    const std::vector<uchar> spots = {0, 1, 0, 1, 0, 3, 0, 5, 0, 6, 0, 6, 0, 7, 0, 7};
+    webclienttest::addIconPageRow(list.get(), 41, tTWEXiconPages::kFlagCursors, webclienttest::cursorPage(), 0,
+                                  kOwnCursor, 0, spots);
+    givePages(list.get());
+  }
+  tTWEXobj* button = inst->currentForm()->findObject(kGreetButton);
+  button->noDropCursor = kOwnCursor;
+  button->dropCursor = kMissingCursor;
+  ASSERT_TRUE(inst->click(30, 70));
+  ASSERT_TRUE(inst->mouseDrag(120, 40));
+  const intptr_t made = doGetCursor();
+  ASSERT_GT(made, stdcursor::kLast) << "a made cursor";
+  const auto* c = reinterpret_cast<const GDIcursor*>(made);
+  EXPECT_EQ(c->hot.v, 3);
+  EXPECT_EQ(c->hot.h, 5) << "the colour variant's hot spot";
+  ASSERT_NE(c->pixmap, nullptr);
+  EXPECT_EQ(GDIpixelColour(*c->pixmap, 6, 6) & 0xFFFFFF, 0xFF0000u) << "the red square of its cell";
+  EXPECT_TRUE(inst->mouseDrag(70, 112));
+  EXPECT_EQ(doGetCursor(), kCursorArrow) << "the drop cursor no page holds: the drag's own";
+  EXPECT_TRUE(inst->mouseUp(70, 112));
+  EXPECT_EQ(doGetCursor(), kCursorArrow);
   close();
 }
 
