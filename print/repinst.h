@@ -43,5 +43,8 @@ class repinst : public appinst {
 
  private:
   friend class tqprintRep;
+  // The run's own methods (770 to 778, 787) and its first-page property
+  // (780); false for any other attribute.
+  bool runmethod(tqitemref* item, short attnum, short op, valpasstype& block, fldval& result);
   tqprintRep* mRun;  // the owner; null once the run let go
 };

@@ -27,6 +27,7 @@ constexpr short kTotalSum = 615;
 constexpr short kTotalGreatest = 618;
 constexpr short kAssign = 9;
 constexpr short kCanAssign = 10;
+constexpr short kCanRun = 11;
 
 // Attribute numbers.
 enum : short {
@@ -43,9 +44,20 @@ enum : short {
   kAttExportFormat = 529,
   kAttWidePages = 534,
   kAttRightMargin = 568,
+  kAttPrintRecord = 770,
+  kAttEndPrint = 771,
+  kAttPrintTotals = 772,
+  kAttPrintSection = 773,
+  kAttAccumulate = 774,
+  kAttCheckBreak = 775,
+  kAttStartPage = 776,
+  kAttEndPage = 777,
+  kAttEjectPage = 778,
   kAttEjectPages = 779,
+  kAttFirstPage = 780,
   kAttPageNumber = 781,
   kAttRecordCount = 788,
+  kAttSkipSection = 787,
   kAttAreaWidth = 790,
   kAttAreaHeight = 791,
   kAttPageCount = 797,
@@ -59,7 +71,9 @@ constexpr short kReportAnums[] = {
     kAttColumns,   kAttColumnWidth,  kAttExport,       kAttExportFormat,  kAttWidePages,  kAttRightMargin,
     kAttEjectPages, kAttPageNumber,  kAttRecordCount, kAttAreaWidth,    kAttAreaHeight,    kAttPageCount,  kAttCallOnExport,
     kAttClassPageSetup, kAttDevice,  134,         165,              166,               167,            170,
-    178,           179,              1119,             1120,              1152};
+    178,           179,              1119,             1120,              1152,
+    kAttPrintRecord, kAttEndPrint, kAttPrintTotals, kAttPrintSection, kAttAccumulate, kAttCheckBreak,
+    kAttStartPage, kAttEndPage, kAttEjectPage, kAttFirstPage, kAttSkipSection};
 
 // The largest margin, column width or record spacing: 30 inches.
 constexpr int32_t kMaxMeasure = 762000;
@@ -127,7 +141,77 @@ bool parm1(tqitemref* item, valpasstype& block, fldval& value) {
   return item != nullptr && item->getparmval(1, block, value);
 }
 
+// Parameter 1 as a section constant of a kind 1 to 26; 0 when it is none.
+short sectionparm(tqitemref* item, valpasstype& block) {
+  fldval v;
+  if (!parm1(item, block, v)) return 0;
+  uchar ok = 0;
+  const int32_t kind = v.getlong(tqprintRep::kSectionFirst, tqprintRep::kSectionLast, &ok);
+  return ok && kind >= kSecHeading && kind <= kSecPositioned ? static_cast<short>(kind) : 0;
+}
+
 }  // namespace
+
+bool repinst::runmethod(tqitemref* item, short attnum, short op, valpasstype& block, fldval& result) {
+  tqprintRep* const run = mRun;
+  const bool method = (attnum >= kAttPrintRecord && attnum <= kAttEjectPage) || attnum == kAttSkipSection;
+  if (!method && attnum != kAttFirstPage) return false;
+  if (attnum == kAttFirstPage) {
+    if (op != kRead && op != kCanAssign) return false;
+    result.setlong(op == kRead ? 1 : 0);
+    return true;
+  }
+  if (op == kCanRun) {
+    result.setlong(1);
+    return true;
+  }
+  if (op != kRead) return false;
+  // Asked for as a value rather than called, a method does nothing.
+  const bool called = item->hasparms(block);
+  const auto answer = [&result](bool b) {
+    result.setlong(b ? 1 : 0);
+    return true;
+  };
+  if (!called) return answer(false);
+  // What prints starts the job as the first record would.
+  if (attnum != kAttEndPrint && attnum != kAttAccumulate && attnum != kAttCheckBreak && attnum != kAttSkipSection)
+    run->startjob();
+  switch (attnum) {
+    case kAttPrintRecord: return answer(run->printrecord(0));
+    case kAttEndPrint: run->endprint(0); return answer(true);
+    case kAttPrintTotals: {
+      const short kind = sectionparm(item, block);
+      return answer(kind != 0 && run->printtotals(kind, 0));
+    }
+    case kAttPrintSection: {
+      const short kind = sectionparm(item, block);
+      if (kind != 0) run->printsection(kind, 0, block.builtinonly() ? 0 : 1, 0);
+      return answer(kind != 0);
+    }
+    case kAttAccumulate: {
+      const short kind = item->getparmcount(block) == 0 ? static_cast<short>(kSecRecord) : sectionparm(item, block);
+      if (kind != 0) run->accumulate(kind, 0);
+      return answer(kind != 0);
+    }
+    case kAttCheckBreak: {
+      const short kind = run->checkbreak(0);
+      if (kind != 0) result.setconstant(tqprintRep::kSectionFirst, tqprintRep::kSectionLast, kind);
+      else result.setlong(0);
+      return true;
+    }
+    case kAttStartPage:
+    case kAttEndPage:
+    case kAttEjectPage: {
+      fldval v;
+      const int32_t page = parm1(item, block, v) ? v.getlong() : 0;
+      if (attnum == kAttStartPage) return answer(run->startpage(page, 0));
+      if (attnum == kAttEndPage) return answer(run->endpage(page, 0));
+      return answer(run->ejectpage(page, 0));
+    }
+    case kAttSkipSection: run->setskipsection(); return answer(true);
+    default: return false;
+  }
+}
 
 short* tqiRepinst::attnum0() {
   // Built once, then only read by the items of every thread.
@@ -138,6 +222,7 @@ short* tqiRepinst::attnum0() {
 bool repinst::attrib(tqitemref* item, short attnum, short op, short sub, valpasstype& block, fldval& result) {
   tqprintRep* const run = mRun;
   if (run == nullptr || sub != 0 || item == nullptr) return appinst::attrib(item, attnum, op, sub, block, result);
+  if (runmethod(item, attnum, op, block, result)) return true;
   const bool jobStarted = (run->clientFlags & tqprint::kStarted) != 0;
   grttype& p = run->mParms;
   fldval value;

@@ -273,12 +273,15 @@ bool tqprintRep::stoprecords(int32_t* ended) {
   return false;
 }
 
+void tqprintRep::startjob() {
+  if (clientFlags & kStarted) return;
+  str255 title(mParms.title);
+  if (const int32_t r = tqprint::start(&title, (mParms.flags & grttype::kDialog) != 0)) seterror(r);
+}
+
 bool tqprintRep::printrecord(uchar runMethods, int32_t* ended) {
   if (!isvalid(this)) return false;
-  if (!(clientFlags & kStarted)) {
-    str255 title(mParms.title);
-    if (const int32_t r = tqprint::start(&title, (mParms.flags & grttype::kDialog) != 0)) seterror(r);
-  }
+  startjob();
   if (!iscancelled()) {
     checkRecalc();
     if (mError == 0) mError = static_cast<int32_t>(PRIgetError(jobParms.job));

@@ -38,6 +38,8 @@ struct totentry {
 
 class tqprintRep : public tqprint {
  public:
+  // The predefined constants of the section kinds.
+  static constexpr short kSectionFirst = 200, kSectionLast = 229;
   // Makes a run of cls printing to dest with the parameters parms and its
   // instance named name (null: the instance layer names it); with
   // construct, runs the instance's construction with the tokenised
@@ -70,6 +72,9 @@ class tqprintRep : public tqprint {
   // the run ends here (an error, a cancelled job, an export that failed),
   // false with the converted error of its end in *ended (when given).
   bool printrecord(uchar runMethods, int32_t* ended = nullptr);
+  // Starts the job when it has not started yet (the first record, or a
+  // section or page a method prints first); an error is the run's.
+  void startjob();
   // Prints the section of kind (or the marker ident with kind 0); true
   // when it was printed.
   bool printsection(short kind, int32_t ident, uchar runMethods, uchar testCondition);
@@ -230,8 +235,6 @@ class tqprintRep : public tqprint {
   // The instance's method attnum with a section kind as a section
   // constant: true when it ran and answered true.
   bool customkind(short attnum, short kind);
-  // The predefined constants of the section kinds.
-  static constexpr short kSectionFirst = 200, kSectionLast = 229;
   // An object's own method that prints (or exports) it, a section
   // marker's that prints its section: true when it did.
   static constexpr short kMsgPrintObject = 789;

@@ -1946,6 +1946,40 @@ TEST_F(ReportPrint, MethodsPrintReportsThroughTheReportCommands) {
   EXPECT_EQ(runasmethod("print record\nset n to #F"), 0);
 }
 
+// A running report's own methods from method text: it prints a record
+// or a section by its constant (the first starting the job) and ends;
+// called without parentheses or given no section, a method does nothing
+// and answers false, and a report that printed nothing writes nothing.
+TEST_F(ReportPrint, MethodsCallTheRunningReportsOwnMethods) {
+  records({"'East','Bath',10", "'West','York',5"});
+  objects({sec(1, kSecRecord), txt(2, 0, 800, "Line"), sec(3, kSecTotals), txt(4, 0, 800, "End"),
+           sec(5, kSecEnd)});
+  store(settings({{convrec::kParmCopies, 1}, {convrec::kParmFromList, 1}}, fldfnxn(), ref("lst"), {}));
+  setcurrentreport(threadGMvars::current(), fmtref{});
+  const std::string sales = "$root.$reports.Sales";
+  const struct {
+    const char* what;
+    std::string text;
+    double answered;
+    std::vector<std::string> expect;
+  } cases[] = {
+      {"a section", "set n to " + sales + ".$printsection(kTotals)", 1, {"End", "End"}},
+      {"a record, twice", "set n to " + sales + ".$printrecord()+" + sales + ".$printrecord()", 2,
+       {"Line", "Line", "End"}},
+      {"no section", "set n to " + sales + ".$printsection(99)+" + sales + ".$printtotals(kNoSection)", 0, {}},
+      {"not called", "set n to " + sales + ".$printrecord", 0, {}},
+      {"the end", "set n to " + sales + ".$printrecord()+" + sales + ".$endprint()\nset n to n+isnull(" + sales + ")",
+       3, {"Line", "End"}},
+      {"no break", "set n to " + sales + ".$checkbreak()+" + sales + ".$firstpage", 1, {}},
+  };
+  for (const auto& c : cases) {
+    textfile(20, 40, kPaged);
+    EXPECT_EQ(runasmethod("use report class Sales\nstart report\n" + c.text), c.answered) << c.what;
+    PRIcloseDevice(kDevTextFile);
+    EXPECT_EQ(slurp(out), joined(c.expect)) << c.what;
+  }
+}
+
 // A disk file the job cannot be written to fails the report where the
 // method sees it: a report printed there stops the method with the print
 // error of the file, as any refused print does, and the records of one
