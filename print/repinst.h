@@ -40,6 +40,13 @@ class repinst : public appinst {
   bool attrib(tqitemref* item, short attnum, short op, short sub, valpasstype& block, fldval& result) override;
 
   tqprintRep* run() const { return mRun; }
+  // The group of the run's sort fields (532; print/tqirepinstsort.cpp):
+  // item is the instance's item, a its attribute, b the operation, c the
+  // question.
+  bool sorts(tqitemref* item, short a, short b, short c, valpasstype& vp, fldval& result);
+  // Attribute a of sort field number (the field 443, the switches 540 to
+  // 543); false when it is none of them.
+  bool sortattrib(tqitemref* item, short number, short a, short b, short c, valpasstype& vp, fldval& result);
 
  private:
   friend class tqprintRep;

@@ -16,6 +16,7 @@
 #include "print/prioutput.h"
 #include "print/repinst.h"
 #include "print/tqirepinst.h"
+#include "print/tqirepinstsort.h"
 #include "print/tqprintrep.h"
 
 namespace {
@@ -73,7 +74,7 @@ constexpr short kReportAnums[] = {
     kAttClassPageSetup, kAttDevice,  134,         165,              166,               167,            170,
     178,           179,              1119,             1120,              1152,
     kAttPrintRecord, kAttEndPrint, kAttPrintTotals, kAttPrintSection, kAttAccumulate, kAttCheckBreak,
-    kAttStartPage, kAttEndPage, kAttEjectPage, kAttFirstPage, kAttSkipSection};
+    kAttStartPage, kAttEndPage, kAttEjectPage, kAttFirstPage, kAttSkipSection, tqiRepinstsort::kAttSorts};
 
 // The largest margin, column width or record spacing: 30 inches.
 constexpr int32_t kMaxMeasure = 762000;
@@ -221,7 +222,9 @@ short* tqiRepinst::attnum0() {
 
 bool repinst::attrib(tqitemref* item, short attnum, short op, short sub, valpasstype& block, fldval& result) {
   tqprintRep* const run = mRun;
-  if (run == nullptr || sub != 0 || item == nullptr) return appinst::attrib(item, attnum, op, sub, block, result);
+  if (run == nullptr || item == nullptr) return appinst::attrib(item, attnum, op, sub, block, result);
+  if (attnum == tqiRepinstsort::kAttSorts) return sorts(item, attnum, op, sub, block, result);
+  if (sub != 0) return appinst::attrib(item, attnum, op, sub, block, result);
   if (runmethod(item, attnum, op, block, result)) return true;
   const bool jobStarted = (run->clientFlags & tqprint::kStarted) != 0;
   grttype& p = run->mParms;

@@ -1980,6 +1980,67 @@ TEST_F(ReportPrint, MethodsCallTheRunningReportsOwnMethods) {
   }
 }
 
+// A running report's sort fields from method text: added at the end or
+// before and after one, found, walked, their field and switches read and
+// set, removed; no more than nine.
+TEST_F(ReportPrint, TheRunningReportsSortFieldsAnswerAsAGroup) {
+  records({"'East','Bath',10"});
+  objects({sec(1, kSecRecord), txt(2, 0, 800, "Line"), sec(3, kSecEnd)});
+  store(settings({{convrec::kParmCopies, 1}, {convrec::kParmFromList, 1}}, fldfnxn(), ref("lst"), {}));
+  setcurrentreport(threadGMvars::current(), fmtref{});
+  const std::string sorts = "$root.$reports.Sales.$sorts";
+  const auto ask = [&](const std::string& text) {
+    return runasmethod("use report class Sales\nstart report\n" + text);
+  };
+  EXPECT_EQ(ask("set n to " + sorts + ".$add('lst.city').$ident+" + sorts + ".$add('lst.region').$ident*10"), 21);
+  EXPECT_EQ(ask("set n to " + sorts + ".$add('lst.city').$ident\nset n to " + sorts + ".$addbefore(" + sorts +
+                ".1,'lst.region').$ident*10+" + sorts + ".$count\nif " + sorts + ".2.$fieldname='lst.city'\nset n to n+100"
+                "\nend if"),
+            112);
+  EXPECT_EQ(ask("set n to " + sorts + ".$add('lst.city').$ident\nset n to n+" + sorts + ".$addafter(" + sorts +
+                ".1,'lst.region').$ident*10+" + sorts + ".$next(" + sorts + ".1).$ident*100"),
+            221);
+  EXPECT_EQ(ask("set n to " + sorts + ".$add('lst.city').$descending.$assign(1)+" + sorts + ".1.$descending*10+" +
+                sorts + ".1.$subtotals*100"),
+            11);
+  EXPECT_EQ(ask("set n to isnull(" + sorts + ".$first())+isnull(" + sorts + ".$findident(12))*10"), 11);
+  EXPECT_EQ(ask("set n to " + sorts + ".$add('lst.city').$ident\nset n to " + sorts + ".$remove(" + sorts +
+                ".1)*10+" + sorts + ".$count*100+" + sorts + ".$remove(" + sorts + ".1)"),
+            10);
+  std::string nine;
+  for (int i = 0; i < 9; ++i) nine += "set n to " + sorts + ".$add('lst.city').$ident\n";
+  EXPECT_EQ(ask(nine + "set n to n+isnull(" + sorts + ".$add('lst.region'))*10+" + sorts + ".$add.$cando*100"), 119);
+}
+
+// Sort fields a report's construction changes are the run's own: it keeps
+// them when it starts rather than taking the method's report parameters.
+TEST_F(ReportPrint, SortFieldsTheReportSetsItselfAreKeptWhenItStarts) {
+  objects({sec(1, kSecRecord), fld(2, 0, 800, "lst.city"), sec(3, kSecSubtotal1), txt(4, 0, 800, "--"),
+           sec(5, kSecEnd)});
+  const std::string sorts = "$cinst.$sorts";
+  const struct {
+    const char* what;
+    std::string construct;
+    std::vector<std::string> expect;
+  } cases[] = {
+      {"as the parameters say", "", {"Bath", "Ely", "--", "York", "--"}},
+      {"removed", "\nset city to " + sorts + ".$remove(" + sorts + ".1)", {"Bath", "York", "Ely"}},
+      {"the city first",
+       "\nset city to " + sorts + ".$addbefore(" + sorts + ".1,'lst.city').$subtotals.$assign(1)\nset city to " +
+           sorts + ".2.$subtotals.$assign(0)",
+       {"Bath", "--", "Ely", "--", "York", "--"}},
+  };
+  for (const auto& c : cases) {
+    storetext(host.get(), rep, 0, 0, "$construct",
+              "set city to lst.$define(region,city,amount)\nset city to lst.$add('East','Bath',10)\n"
+              "set city to lst.$add('West','York',5)\nset city to lst.$add('East','Ely',7)" +
+                  c.construct);
+    textfile(20, 40, kPaged);
+    fromlist(true);
+    EXPECT_EQ(print(), joined(c.expect)) << c.what;
+  }
+}
+
 // A disk file the job cannot be written to fails the report where the
 // method sees it: a report printed there stops the method with the print
 // error of the file, as any refused print does, and the records of one
