@@ -53,5 +53,7 @@ class repinst : public appinst {
   // The run's own methods (770 to 778, 787) and its first-page property
   // (780); false for any other attribute.
   bool runmethod(tqitemref* item, short attnum, short op, valpasstype& block, fldval& result);
+  // The job setup dialog (322) for the run's job, which it starts.
+  bool jobsetup(valpasstype& block, short op, tqitemref* item, fldval& result);
   tqprintRep* mRun;  // the owner; null once the run let go
 };

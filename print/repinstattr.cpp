@@ -7,12 +7,16 @@
 #include <memory>
 
 #include "engine/notation/tqitemref.h"
+#include "core/iface/dmc.h"
 #include "core/value/fldval.h"
 #include "engine/notation/pagesvc.h"
 #include "engine/notation/tqidevice.h"
 #include "engine/notation/valpass.h"
 #include "library/fonttab.h"
 #include "print/pagesetup.h"
+#include "print/pricurdest.h"
+#include "print/prisetupdlg.h"
+#include "print/prijob.h"
 #include "print/prioutput.h"
 #include "print/repinst.h"
 #include "print/tqirepinst.h"
@@ -59,6 +63,8 @@ enum : short {
   kAttPageNumber = 781,
   kAttRecordCount = 788,
   kAttSkipSection = 787,
+  kAttRecordSource = 798,
+  kAttJobSetup = 322,
   kAttAreaWidth = 790,
   kAttAreaHeight = 791,
   kAttPageCount = 797,
@@ -74,7 +80,8 @@ constexpr short kReportAnums[] = {
     kAttClassPageSetup, kAttDevice,  134,         165,              166,               167,            170,
     178,           179,              1119,             1120,              1152,
     kAttPrintRecord, kAttEndPrint, kAttPrintTotals, kAttPrintSection, kAttAccumulate, kAttCheckBreak,
-    kAttStartPage, kAttEndPage, kAttEjectPage, kAttFirstPage, kAttSkipSection, tqiRepinstsort::kAttSorts};
+    kAttStartPage, kAttEndPage, kAttEjectPage, kAttFirstPage, kAttSkipSection, tqiRepinstsort::kAttSorts,
+    kAttRecordSource, kAttJobSetup};
 
 // The largest margin, column width or record spacing: 30 inches.
 constexpr int32_t kMaxMeasure = 762000;
@@ -153,6 +160,28 @@ short sectionparm(tqitemref* item, valpasstype& block) {
 
 }  // namespace
 
+bool repinst::jobsetup(valpasstype& block, short op, tqitemref* item, fldval& result) {
+  tqprintRep* const run = mRun;
+  if (run->clientFlags & tqprint::kStarted) return false;
+  if (op == kCanRun) {
+    result.setlong(1);
+    return true;
+  }
+  if (op != kRead) return false;
+  fldval always;
+  const bool asked = item->getparmval(1, block, always) && always.getlong() != 0;
+  if (run->destParms.mDevice != kDevPrinter && !asked) {
+    result.setlong(1);
+    return true;
+  }
+  run->startjob();
+  uchar accepted = 0;
+  uint32_t err = run->job() != nullptr ? xPRIopenJobSetupDialog(run->job(), &accepted) : kPriErrBadJob;
+  if (err != 0) gPriDoError(err);
+  result.setlong(err == 0 && accepted ? 1 : 0);
+  return true;
+}
+
 bool repinst::runmethod(tqitemref* item, short attnum, short op, valpasstype& block, fldval& result) {
   tqprintRep* const run = mRun;
   const bool method = (attnum >= kAttPrintRecord && attnum <= kAttEjectPage) || attnum == kAttSkipSection;
@@ -226,6 +255,19 @@ bool repinst::attrib(tqitemref* item, short attnum, short op, short sub, valpass
   if (attnum == tqiRepinstsort::kAttSorts) return sorts(item, attnum, op, sub, block, result);
   if (sub != 0) return appinst::attrib(item, attnum, op, sub, block, result);
   if (runmethod(item, attnum, op, block, result)) return true;
+  if (attnum == kAttJobSetup) return jobsetup(block, op, item, result);
+  if (attnum == kAttRecordSource && (op == kRead || (op >= 4 && op <= 6))) {
+    if (op != kRead) {
+      item->finfotofval(op, kCharacter, 0, 255, result);
+      return true;
+    }
+    str255 name;
+    grttype& parms = run->mParms;
+    fldfnxn& source = (parms.flags & grttype::kFromList) ? parms.mainlist : parms.mainfile;
+    if (!source.isempty1()) dmcGetname(source, 1, name);
+    result.setchar(name, 0);
+    return true;
+  }
   const bool jobStarted = (run->clientFlags & tqprint::kStarted) != 0;
   grttype& p = run->mParms;
   fldval value;

@@ -2012,6 +2012,23 @@ TEST_F(ReportPrint, TheRunningReportsSortFieldsAnswerAsAGroup) {
   EXPECT_EQ(ask(nine + "set n to n+isnull(" + sorts + ".$add('lst.region'))*10+" + sorts + ".$add.$cando*100"), 119);
 }
 
+// A running report names the list it prints from; its job setup dialog
+// opens only for the printer unless asked for any destination, and then
+// on the job it starts (nobody answers here: it is cancelled).
+TEST_F(ReportPrint, TheRunningReportNamesItsSourceAndOffersItsJobSetup) {
+  records({"'East','Bath',10"});
+  objects({sec(1, kSecRecord), txt(2, 0, 800, "Line"), sec(3, kSecEnd)});
+  store(settings({{convrec::kParmCopies, 1}, {convrec::kParmFromList, 1}}, fldfnxn(), ref("lst"), {}));
+  setcurrentreport(threadGMvars::current(), fmtref{});
+  textfile(20, 40, kPaged);
+  const std::string sales = "$root.$reports.Sales";
+  EXPECT_EQ(runasmethod("use report class Sales\nstart report\nset n to " + sales + ".$jobsetup(kFalse)+" + sales +
+                        ".$jobsetup.$cando*10+" + sales + ".$jobsetup(kTrue)*100\nif " + sales +
+                        ".$recordsource='lst'\nset n to n+1000\nend if"),
+            1011);
+  PRIcloseDevice(kDevTextFile);
+}
+
 // Sort fields a report's construction changes are the run's own: it keeps
 // them when it starts rather than taking the method's report parameters.
 TEST_F(ReportPrint, SortFieldsTheReportSetsItselfAreKeptWhenItStarts) {
