@@ -47,6 +47,17 @@ class repinst : public appinst {
   // Attribute a of sort field number (the field 443, the switches 540 to
   // 543); false when it is none of them.
   bool sortattrib(tqitemref* item, short number, short a, short b, short c, valpasstype& vp, fldval& result);
+  // The group of the run's objects (151; print/tqirepinstobj.cpp), and
+  // attribute a of the object of identifier ident (false when the run does
+  // not answer it).
+  bool objs(tqitemref* item, short a, short b, short c, valpasstype& vp, fldval& result);
+  bool objattrib(tqitemref* item, int32_t ident, short a, short b, short c, valpasstype& vp, fldval& result);
+  // A new item of the run's object of index index (null: none).
+  tqitemref* objectitem(int32_t index);
+  // For attribute 782 the item of the section being printed, for 783 that
+  // of the object whose print method runs; null for none or another
+  // attribute.
+  tqitemref* currentobject(short anum);
 
  private:
   friend class tqprintRep;

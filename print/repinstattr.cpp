@@ -20,6 +20,7 @@
 #include "print/prioutput.h"
 #include "print/repinst.h"
 #include "print/tqirepinst.h"
+#include "print/tqirepinstobj.h"
 #include "print/tqirepinstsort.h"
 #include "print/tqprintrep.h"
 
@@ -64,6 +65,8 @@ enum : short {
   kAttRecordCount = 788,
   kAttSkipSection = 787,
   kAttRecordSource = 798,
+  kAttSectionObject = 782,
+  kAttMethodObject = 783,
   kAttJobSetup = 322,
   kAttAreaWidth = 790,
   kAttAreaHeight = 791,
@@ -81,7 +84,7 @@ constexpr short kReportAnums[] = {
     178,           179,              1119,             1120,              1152,
     kAttPrintRecord, kAttEndPrint, kAttPrintTotals, kAttPrintSection, kAttAccumulate, kAttCheckBreak,
     kAttStartPage, kAttEndPage, kAttEjectPage, kAttFirstPage, kAttSkipSection, tqiRepinstsort::kAttSorts,
-    kAttRecordSource, kAttJobSetup};
+    kAttRecordSource, kAttJobSetup, kAttSectionObject, kAttMethodObject, tqiRepinstobj::kAttObjs};
 
 // The largest margin, column width or record spacing: 30 inches.
 constexpr int32_t kMaxMeasure = 762000;
@@ -182,6 +185,14 @@ bool repinst::jobsetup(valpasstype& block, short op, tqitemref* item, fldval& re
   return true;
 }
 
+tqitemref* repinst::currentobject(short anum) {
+  if (mRun == nullptr) return nullptr;
+  // The section being printed, the object whose print method runs.
+  if (anum == kAttSectionObject) return objectitem(mRun->mCurMarker);
+  if (anum == kAttMethodObject) return objectitem(mRun->mMethodObject);
+  return nullptr;
+}
+
 bool repinst::runmethod(tqitemref* item, short attnum, short op, valpasstype& block, fldval& result) {
   tqprintRep* const run = mRun;
   const bool method = (attnum >= kAttPrintRecord && attnum <= kAttEjectPage) || attnum == kAttSkipSection;
@@ -253,9 +264,22 @@ bool repinst::attrib(tqitemref* item, short attnum, short op, short sub, valpass
   tqprintRep* const run = mRun;
   if (run == nullptr || item == nullptr) return appinst::attrib(item, attnum, op, sub, block, result);
   if (attnum == tqiRepinstsort::kAttSorts) return sorts(item, attnum, op, sub, block, result);
+  if (attnum == tqiRepinstobj::kAttObjs) return objs(item, attnum, op, sub, block, result);
+  if (attnum == kAttSectionObject || attnum == kAttMethodObject) {
+    // The section being printed, the object whose print method runs: the
+    // item itself, or what is asked of it further on.
+    std::unique_ptr<tqitemref> object(currentobject(attnum));
+    if (op == kRead && sub == 0) {
+      const bool made = object != nullptr;
+      result.setitemref(object.release(), made ? 1 : 0);
+      return true;
+    }
+    return object != nullptr && object->value1(op, sub, 0, block, result);
+  }
   if (sub != 0) return appinst::attrib(item, attnum, op, sub, block, result);
   if (runmethod(item, attnum, op, block, result)) return true;
   if (attnum == kAttJobSetup) return jobsetup(block, op, item, result);
+
   if (attnum == kAttRecordSource && (op == kRead || (op >= 4 && op <= 6))) {
     if (op != kRead) {
       item->finfotofval(op, kCharacter, 0, 255, result);

@@ -128,6 +128,7 @@ short repobjects::read(const fmtref& cls, const locptype& loc) {
     wrinfotype o;
     o.ident = c->getfldident(n);
     o.field = n;
+    c->getfldname(n, o.name);
     o.type = static_cast<short>(r->getlong(convrec::kObjType));
     o.line = static_cast<short>(r->getlong(kColLine));
     o.left = r->getlong(convrec::kObjLeft);

@@ -78,6 +78,7 @@ enum : short {
 struct wrinfotype {
   int32_t ident = 0;
   short field = 0;  // the class's field number of the object
+  str255 name;      // the object's name in the class (empty: none)
   short type = 0;
   short line = 0;
   int32_t offset = 0;  // floating: points below the line's top

@@ -5,6 +5,8 @@
 
 #include "print/tqprintrep.h"
 
+#include <utility>
+
 #include "core/data/lsttype.h"
 #include "core/data/qlist.h"
 #include "core/iface/gmvars.h"
@@ -477,6 +479,8 @@ bool tqprintRep::customattrib(int32_t object, short attnum, fldval** parms, shor
   ++busyCount;
   fldval scratch;
   bool ran = false;
+  // The object whose method runs, for the instance's attribute 783.
+  const int32_t outer = std::exchange(mMethodObject, attnum == kMsgPrintObject ? object : 0);
   {
     settrans scope(*mTrans);
     ran = mInstance->customattrib(nullptr, field, nullptr, attnum, &mInstance->getloc(),
@@ -484,6 +488,7 @@ bool tqprintRep::customattrib(int32_t object, short attnum, fldval** parms, shor
                                   result != nullptr ? result : &scratch);
   }
   if (!tqprint::isvalid(this)) return true;
+  mMethodObject = outer;
   --busyCount;
   checkRecalc();
   return ran;

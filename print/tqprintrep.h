@@ -91,6 +91,9 @@ class tqprintRep : public tqprint {
   static bool isvalid(const tqprintRep* run);
   // Steps to the next report run of the chain (from null: the first).
   static bool next(tqprintRep*& run);
+  // Whether its own start has run (it then prints its own objects).
+  bool started() const { return mStarted; }
+  const repobjects& objects() const { return mObjs; }
   int32_t getpcount() const { return mPage; }
   int32_t getreccount() const { return mRecCount; }
   void setskipsection() { mSkipSection = true; }
@@ -299,6 +302,7 @@ class tqprintRep : public tqprint {
   int32_t mFixedHeight = 0;
   short mStartedKind = 0, mCurKind = 0, mPrevKind = 0, mPrintKind = 0;
   int32_t mCurMarker = 0;  // the object index of the current section; 0 none
+  int32_t mMethodObject = 0;  // the object index whose print method runs; 0 none
   short mCurPageMode = 0;
   bool mCreated = false;
   // The current section's fill: open from its start to its end (through

@@ -2029,6 +2029,46 @@ TEST_F(ReportPrint, TheRunningReportNamesItsSourceAndOffersItsJobSetup) {
   PRIcloseDevice(kDevTextFile);
 }
 
+// A running report's objects from method text: found by identifier,
+// walked in line order, each answering its type, data name and geometry
+// in inches; before the run starts they are its class's.
+TEST_F(ReportPrint, TheRunningReportsObjectsAnswerAsAGroup) {
+  records({"'East','Bath',10"});
+  objects({sec(1, kSecRecord), fld(2, 200, 800, "lst.city"), sec(3, kSecEnd)});
+  store(settings({{convrec::kParmCopies, 1}, {convrec::kParmFromList, 1}}, fldfnxn(), ref("lst"), {}));
+  setcurrentreport(threadGMvars::current(), fmtref{});
+  textfile(20, 40, kPaged);
+  const std::string objs = "$root.$reports.Sales.$objs";
+  const std::string field = objs + ".$next(" + objs + ".$first())";
+  const struct {
+    std::string calc;
+    double expect;
+  } cases[] = {
+      {objs + ".$count", 3},
+      {objs + ".$first().$fieldtype", kRepSection},
+      {"(" + field + ".$fieldname='lst.city')+" + field + ".$left*10+" + field + ".$width*100", 83},
+      {"isnull(" + objs + ".$findident(999))+isnull(" + objs + ".$next(" + objs + ".$next(" + field + ")))*10", 11},
+      {objs + ".$findident(" + field + ".$ident).$fieldname='lst.city'", 1},
+  };
+  for (const auto& c : cases) EXPECT_EQ(runasmethod("use report class Sales\nstart report\nset n to " + c.calc), c.expect) << c.calc;
+  PRIcloseDevice(kDevTextFile);
+}
+
+// While an object's own print method runs, the report names it and the
+// section being printed, and the object answers the value it prints.
+TEST_F(ReportPrint, AnObjectsPrintMethodSeesItselfAndItsSection) {
+  addvar(host.get(), rep, 121, "probe", kCharacter);
+  records({"'East','Bath',10", "'West','York',5"});
+  objects({sec(1, kSecRecord), fld(2, 0, 800, "lst.city"), txt(3, 0, 3600, "[probe]"), sec(4, kSecEnd)});
+  storetext(host.get(), rep, 2, 0, "$print",
+            "set probe to concat($cinst.$curobject.$value,'/',val,'/',$cinst.$curobject.$fieldname,'/',"
+            "$cinst.$cursection.$fieldtype)\nReturn kFalse",
+            {{"where", kList}, {"val", kCharacter}}, 2);
+  textfile(20, 40, kPaged);
+  fromlist(false);
+  EXPECT_EQ(print(), joined({"Bath", "Bath/Bath/lst.city/80", "York", "York/York/lst.city/80"}));
+}
+
 // Sort fields a report's construction changes are the run's own: it keeps
 // them when it starts rather than taking the method's report parameters.
 TEST_F(ReportPrint, SortFieldsTheReportSetsItselfAreKeptWhenItStarts) {

@@ -1,0 +1,270 @@
+// The objects of a running report from notation: the object item and the
+// instance's group of them (found by name or identifier, walked in line
+// order), over the objects the run prints (read from its class afresh
+// until the run starts), with each object's name, type, data name,
+// geometry in centimetres or inches and the value it prints.
+
+#include "print/tqirepinstobj.h"
+
+#include <string>
+#include <vector>
+
+#include "core/iface/dmc.h"
+#include "core/iface/itemkinds.h"
+#include "core/iface/locptype.h"
+#include "core/value/fldval.h"
+#include "engine/notation/attcodes.h"
+#include "engine/notation/attnums.h"
+#include "engine/notation/group1.h"
+#include "engine/notation/nottokens.h"
+#include "engine/notation/valpass.h"
+#include "print/pagesetup.h"
+#include "print/prijob.h"
+#include "print/prirecords.h"
+#include "print/repinst.h"
+#include "print/repobjs.h"
+#include "print/tqirepinst.h"
+#include "print/tqprintrep.h"
+
+using namespace groupops;
+
+namespace {
+
+constexpr short kOpRead = 0, kOpCanAssign = 10, kOpCanRun = 11;
+constexpr short kAttItemCopy = 19;
+constexpr short kAttType = 441;
+constexpr short kAttValue = 796;
+constexpr short kMeasurePlaces = 3;
+// A report has at most this many lines.
+constexpr int32_t kMostLines = 1000;
+constexpr int32_t kPointsPerInch = 72;
+constexpr int32_t kThousandths = 1000;
+
+bool isinfo(short b) { return b >= 4 && b <= 6; }
+
+tqitemref* makegroup(repinst* inst) {
+  tqiRepinst* owner = tqiRepinst::make(inst, nullptr, 0);
+  return owner->makeattitem(inst->getloc(), tqiRepinstobj::kAttObjs, 0);
+}
+
+// A length in thousandths of an inch as a measure in centimetres or inches.
+void measure(int32_t thousandths, fldval& result) {
+  double x = 0;
+  PRIconvToCMorINCH(thousandths, x);
+  result.setnum(x, kMeasurePlaces);
+}
+
+int32_t thousandthsOfUnits(int32_t units) { return (units * 10 + 127) / 254; }
+
+}  // namespace
+
+tqiRepinstobj::tqiRepinstobj(repinst* inst, int32_t unique, int32_t ident, tqitemref* parent, short attnum,
+                             int32_t* check)
+    : tqitemref(itemkinds::kRepinstobjItem, parent, attnum, attnum0(), check),
+      mInst(inst),
+      mUnique(unique),
+      mIdent(ident) {}
+
+tqiRepinstobj* tqiRepinstobj::make(repinst* inst, int32_t ident, tqitemref* parent, short attnum) {
+  const int32_t unique = superinst::isvalid(inst) ? inst->ident() : 0;
+  if (parent == nullptr && unique != 0) parent = makegroup(inst);
+  return new tqiRepinstobj(inst, unique, ident, parent, attnum, nullptr);
+}
+
+tqiRepinstobj* tqiRepinstobj::of(tqitemref* item, const repinst* inst) {
+  auto* obj = dynamic_cast<tqiRepinstobj*>(item);
+  return obj != nullptr && obj->instance() != nullptr && obj->instance() == inst ? obj : nullptr;
+}
+
+short* tqiRepinstobj::attnum0() {
+  static std::vector<short> t = attnums::classtable({789, kAttValue, kAttType, kAttLeft, kAttHeight, kAttWidth,
+                                                     kAttDataName});
+  return t.data();
+}
+
+repinst* tqiRepinstobj::instance() const {
+  return mUnique != 0 && superinst::isvalid(mInst, mUnique) ? mInst : nullptr;
+}
+
+tqitemref* tqiRepinstobj::dup1(int32_t* check) const {
+  return new tqiRepinstobj(mInst, mUnique, mIdent, nullptr, anum(), check);
+}
+
+bool tqiRepinstobj::isequal(const locptype&, tqitemref* other) {
+  const auto* o = dynamic_cast<const tqiRepinstobj*>(other);
+  return o != nullptr && o->mInst == mInst && o->mIdent == mIdent;
+}
+
+bool tqiRepinstobj::token1(const locptype& loc, int32_t capacity, uchar* buf, int32_t& len) {
+  if (anum() != 0 || !bynumber()) return tqitemref::token1(loc, capacity, buf, len);
+  return nottokens::addtoken(loc, capacity, buf, len, ntyIdent, mIdent, implied(), bynumber());
+}
+
+bool tqiRepinstobj::value1(short a, short b, short c, valpasstype& vp, fldval& result) {
+  repinst* inst = instance();
+  if ((a == 0 || a == kAttItemCopy) && b == kOpRead) {
+    result.setitemref(inst != nullptr ? make(inst, mIdent, nullptr, 0) : nullptr, inst != nullptr ? 1 : 0);
+    return true;
+  }
+  if (a == 0 && isinfo(b)) {
+    finfotofval(b, kItemref, static_cast<short>(itemkinds::kRepinstobjItem), 0, result);
+    return true;
+  }
+  if (a == kAttGroup && c == 0 && (b == kOpRead || b == kOpCanRun) && inst != nullptr) {
+    if (b == kOpCanRun) {
+      result.setlong(1);
+    } else if (tqitemref* group = findparent(kAttObjs, kAttObjs)) {
+      result.setitemref(group, 0);
+    } else {
+      result.setitemref(makegroup(inst), 1);
+    }
+    return true;
+  }
+  if (a == kAttIdent && (b == kOpRead || (b == kOpCanRun && c == 0))) {
+    result.setlong(b == kOpRead ? (mIdent & 0xFFFF) : 1);
+    return true;
+  }
+  if (inst != nullptr && inst->objattrib(this, mIdent, a, b, c, vp, result)) return true;
+  return tqitemref::value1(a, b, c, vp, result);
+}
+
+// ---------------------------------------------------------------- the run's side
+
+namespace {
+
+// The objects a run prints: its own once it has started, else its class's
+// as they stand now.
+class runobjects {
+ public:
+  runobjects(tqprintRep* run, const locptype& at) : mRun(run) {
+    if (!run->started()) mFresh.read(run->getclass(), at);
+  }
+  const repobjects& get() const { return mRun->started() ? mRun->objects() : mFresh; }
+
+ private:
+  tqprintRep* mRun;
+  repobjects mFresh;
+};
+
+}  // namespace
+
+tqitemref* repinst::objectitem(int32_t index) {
+  tqprintRep* run = mRun;
+  if (run == nullptr || index < 1 || index > run->mObjs.count()) return nullptr;
+  return tqiRepinstobj::make(this, run->mObjs.objs[static_cast<size_t>(index)].ident, nullptr, 0);
+}
+
+bool repinst::objattrib(tqitemref* item, int32_t ident, short a, short b, short c, valpasstype&,
+                        fldval& result) {
+  tqprintRep* run = mRun;
+  if (run == nullptr || c != 0) return false;
+  runobjects objects(run, getloc());
+  const repobjects& objs = objects.get();
+  const int32_t index = objs.findident(ident);
+  if (index == 0) return false;
+  const wrinfotype& o = objs.objs[static_cast<size_t>(index)];
+  if (b == kOpCanAssign && (a == kAttName || a == kAttType || a == kAttDataName || a == kAttLeft ||
+                            a == kAttHeight || a == kAttWidth || a == kAttValue)) {
+    result.setlong(0);
+    return true;
+  }
+  if (a == kAttDataName && isinfo(b)) {
+    item->finfotofval(b, kCharacter, 0, 255, result);
+    return true;
+  }
+  if (b != kOpRead) return false;
+  switch (a) {
+    case kAttName:
+      if (item->anum() != 0) return false;
+      if (!o.name.empty()) result.setchar(o.name, 0);
+      else result.setchar(str255(std::to_string(ident).c_str(), kCsetNative), 0);
+      return true;
+    case kAttType: result.setlong(o.type); return true;
+    case kAttDataName: {
+      str255 name;
+      fldfnxn data = o.data;
+      if (!data.isempty1()) dmcGetname(data, 1, name);
+      result.setchar(name, 0);
+      return true;
+    }
+    case kAttLeft: measure(o.left, result); return true;
+    case kAttWidth: measure(o.width, result); return true;
+    case kAttHeight: {
+      if (o.issection()) {
+        // The lines of the section: from the one after the marker's up to
+        // the first of no height.
+        int64_t units = 0;
+        for (int32_t line = o.line + 1; line <= kMostLines && line < static_cast<int32_t>(run->mLineHeights.size());
+             ++line) {
+          const int32_t h = run->mLineHeights[static_cast<size_t>(line)];
+          if (h == 0) break;
+          units += h;
+        }
+        measure(thousandthsOfUnits(static_cast<int32_t>(units)), result);
+      } else if (o.height < 0) {
+        // That many lines of the object's font.
+        const int32_t line = o.hasfont ? PRItextHeight(nullptr, o.font) : 0;
+        measure(thousandthsOfUnits(-o.height * line), result);
+      } else {
+        measure(o.height * kThousandths / kPointsPerInch, result);
+      }
+      return true;
+    }
+    case kAttValue: {
+      // What the run prints for it; nothing before the run has started.
+      if (run->mStarted && o.isdata()) run->getf(index, 1, result);
+      else result.setchar(str255(), 0);
+      return true;
+    }
+    default: return false;
+  }
+}
+
+bool repinst::objs(tqitemref* item, short a, short b, short c, valpasstype& vp, fldval& result) {
+  tqprintRep* run = mRun;
+  const auto common = [&] {
+    item->group1(static_cast<short>(itemkinds::kRepinstobjItem), 0, 1, 0, a, b, c, vp, result);
+    return true;
+  };
+  if (b == kOpGroup && c == 0) {
+    result.setitemref(makegroup(this), 1);
+    return true;
+  }
+  if (c != 0 || run == nullptr) return common();
+  runobjects objects(run, getloc());
+  const repobjects& objs = objects.get();
+  int32_t index = 0;
+  switch (b) {
+    case kOpFindName: {
+      str255 name;
+      fldval v;
+      if (item->getparmval(1, vp, v)) v.getchar(name, 0);
+      for (int32_t i = 1; i <= objs.count() && index == 0 && !name.empty(); ++i)
+        if (objs.objs[static_cast<size_t>(i)].name.compare(name, 1) == 0) index = i;
+      break;
+    }
+    case kOpFindNumber: {
+      fldval v;
+      index = item->getparmval(1, vp, v) ? objs.findident(v.getlong()) : 0;
+      break;
+    }
+    case kOpFirst: index = objs.count() >= 1 ? 1 : 0; break;
+    case kOpNext: {
+      fldval holder;
+      item->getparmval(1, vp, holder);
+      const tqiRepinstobj* m = tqiRepinstobj::of(holder.getliveitem(), this);
+      const int32_t at = m != nullptr ? objs.findident(m->ident()) : 0;
+      index = at != 0 && at < objs.count() ? at + 1 : 0;
+      break;
+    }
+    default: break;
+  }
+  if (index == 0) return common();
+  tqitemref* group = vp.item != nullptr ? vp.item->findparent(tqiRepinstobj::kAttObjs, tqiRepinstobj::kAttObjs)
+                                        : nullptr;
+  tqiRepinstobj* made = tqiRepinstobj::make(this, objs.objs[static_cast<size_t>(index)].ident,
+                                            group != nullptr ? group->dup(nullptr) : makegroup(this), 0);
+  if (b == kOpFindNumber) made->setbynumber(1);
+  result.setitemref(made, 1);
+  return true;
+}
