@@ -58,6 +58,10 @@ class repinst : public appinst {
   // of the object whose print method runs; null for none or another
   // attribute.
   tqitemref* currentobject(short anum);
+  // The run's current position (784) and the top left (785) and bottom
+  // right (786) of the last section it printed, and their parts
+  // (print/reppos.h): what is asked of them, and changes kept.
+  bool position(tqitemref* item, short attnum, short op, short sub, valpasstype& block, fldval& result);
 
  private:
   friend class tqprintRep;

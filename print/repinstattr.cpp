@@ -19,6 +19,7 @@
 #include "print/prijob.h"
 #include "print/prioutput.h"
 #include "print/repinst.h"
+#include "print/reppos.h"
 #include "print/tqirepinst.h"
 #include "print/tqirepinstobj.h"
 #include "print/tqirepinstsort.h"
@@ -66,6 +67,9 @@ enum : short {
   kAttSkipSection = 787,
   kAttRecordSource = 798,
   kAttSectionObject = 782,
+  kAttPosition = 784,
+  kAttSectionStart = 785,
+  kAttSectionEnd = 786,
   kAttMethodObject = 783,
   kAttJobSetup = 322,
   kAttAreaWidth = 790,
@@ -84,7 +88,8 @@ constexpr short kReportAnums[] = {
     178,           179,              1119,             1120,              1152,
     kAttPrintRecord, kAttEndPrint, kAttPrintTotals, kAttPrintSection, kAttAccumulate, kAttCheckBreak,
     kAttStartPage, kAttEndPage, kAttEjectPage, kAttFirstPage, kAttSkipSection, tqiRepinstsort::kAttSorts,
-    kAttRecordSource, kAttJobSetup, kAttSectionObject, kAttMethodObject, tqiRepinstobj::kAttObjs};
+    kAttRecordSource, kAttJobSetup, kAttSectionObject, kAttMethodObject, tqiRepinstobj::kAttObjs, kAttPosition,
+    kAttSectionStart, kAttSectionEnd};
 
 // The largest margin, column width or record spacing: 30 inches.
 constexpr int32_t kMaxMeasure = 762000;
@@ -132,21 +137,6 @@ class runpagesetup final : public pagesetupservice {
   PRIpageSetup* mSetup;  // the run's; null when it has none
 };
 
-// A measure of the report parameters (print units, 25,400 to the inch)
-// in the user's centimetres or inches, and back (false when it does not
-// fit a measure at all). The page setup's own conversion works in
-// thousandths of an inch, too coarse for these.
-double unitstocmorinch(int32_t units) {
-  const double inches = units / 25400.0;
-  return measureincm() ? inches * 2.54 : inches;
-}
-bool cmorinchtounits(double x, int32_t& units) {
-  const double v = (measureincm() ? x / 2.54 : x) * 25400.0;
-  if (!std::isfinite(v) || std::fabs(v) >= 2.0e9) return false;
-  units = static_cast<int32_t>(std::lround(v));
-  return true;
-}
-
 // Parameter 1 of an assignment; false without one.
 bool parm1(tqitemref* item, valpasstype& block, fldval& value) {
   return item != nullptr && item->getparmval(1, block, value);
@@ -182,6 +172,46 @@ bool repinst::jobsetup(valpasstype& block, short op, tqitemref* item, fldval& re
   uint32_t err = run->job() != nullptr ? xPRIopenJobSetupDialog(run->job(), &accepted) : kPriErrBadJob;
   if (err != 0) gPriDoError(err);
   result.setlong(err == 0 && accepted ? 1 : 0);
+  return true;
+}
+
+bool repinst::position(tqitemref* item, short attnum, short op, short sub, valpasstype& block, fldval& result) {
+  tqprintRep* const run = mRun;
+  // The current position, or a corner of the last section as a point.
+  qpripos& kept = attnum == kAttPosition ? run->mCurLine : run->mLastSection;
+  qpripos start = kept;
+  if (attnum != kAttPosition) {
+    const int32_t x = attnum == kAttSectionStart ? kept.rect.left : kept.rect.right;
+    const int32_t y = attnum == kAttSectionStart ? kept.rect.top : kept.rect.bottom;
+    start.rect = qprirect(x, y, x, y);
+  }
+  reportpos at(run, start);
+  bool convert = false;
+  if (!at.attrib(item, op, sub, 0, block, result, &convert)) return false;
+  // Every part counts (equality of positions leaves out the pages of some
+  // modes).
+  const qpripos& now = at.pos;
+  if (now.kind == start.kind && now.section == start.section && now.page == start.page &&
+      now.rect.left == start.rect.left && now.rect.top == start.rect.top && now.rect.right == start.rect.right &&
+      now.rect.bottom == start.rect.bottom)
+    return true;
+  if (convert) {
+    // Given in the older form: back to the mode the run keeps.
+    at.pos.section = kept.section;
+    if (run->job() == nullptr || PRIconvPos(run->job(), &at.pos, kept.kind) != 0) {
+      result.setlong(0);
+      return true;
+    }
+  }
+  if (attnum == kAttPosition) {
+    kept = at.pos;
+  } else if (attnum == kAttSectionStart) {
+    kept.rect.left = at.pos.rect.left;
+    kept.rect.top = at.pos.rect.top;
+  } else {
+    kept.rect.right = at.pos.rect.left;
+    kept.rect.bottom = at.pos.rect.top;
+  }
   return true;
 }
 
@@ -265,6 +295,8 @@ bool repinst::attrib(tqitemref* item, short attnum, short op, short sub, valpass
   if (run == nullptr || item == nullptr) return appinst::attrib(item, attnum, op, sub, block, result);
   if (attnum == tqiRepinstsort::kAttSorts) return sorts(item, attnum, op, sub, block, result);
   if (attnum == tqiRepinstobj::kAttObjs) return objs(item, attnum, op, sub, block, result);
+  if (attnum == kAttPosition || attnum == kAttSectionStart || attnum == kAttSectionEnd)
+    return position(item, attnum, op, sub, block, result);
   if (attnum == kAttSectionObject || attnum == kAttMethodObject) {
     // The section being printed, the object whose print method runs: the
     // item itself, or what is asked of it further on.
@@ -317,7 +349,7 @@ bool repinst::attrib(tqitemref* item, short attnum, short op, short sub, valpass
   }
   if (measure != nullptr) {
     switch (op) {
-      case kRead: result.setnum(unitstocmorinch(*measure), kMeasurePlaces); return true;
+      case kRead: result.setnum(PRIunitsToCMorINCH(*measure), kMeasurePlaces); return true;
       case kCanAssign: result.setlong(1); return true;
       case kAssign: {
         double x = 0;
@@ -328,7 +360,7 @@ bool repinst::attrib(tqitemref* item, short attnum, short op, short sub, valpass
           value.getnum(x, places, &ok);
         }
         int32_t units = -1;
-        if (ok && !cmorinchtounits(x, units)) ok = 0;
+        if (ok && !PRIunitsFromCMorINCH(x, units)) ok = 0;
         const bool took = ok && units >= 0 && units <= kMaxMeasure && !(attnum == kAttColumnWidth && run->mStarted);
         if (took) *measure = units;
         result.setlong(took ? 1 : 0);
@@ -342,7 +374,7 @@ bool repinst::attrib(tqitemref* item, short attnum, short op, short sub, valpass
     switch (op) {
       case kRead: {
         const qprirect& r = run->mPageTop.rect;
-        result.setnum(unitstocmorinch(attnum == kAttAreaWidth ? r.width() : r.height()), kMeasurePlaces);
+        result.setnum(PRIunitsToCMorINCH(attnum == kAttAreaWidth ? r.width() : r.height()), kMeasurePlaces);
         return true;
       }
       case kAssign: case kCanAssign: result.setlong(0); return true;

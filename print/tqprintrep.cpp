@@ -22,6 +22,7 @@
 #include "print/prijob.h"
 #include "print/prioutput.h"
 #include "print/repinst.h"
+#include "print/reppos.h"
 #include "print/tqirepinst.h"
 
 namespace {
@@ -421,40 +422,7 @@ bool tqprintRep::hasprintmethod(int32_t object) {
   return known != 0;
 }
 
-void tqprintRep::positionrow(const qpripos& pos, fldval& out) {
-  constexpr short kColumns = 9;
-  qlist row;
-  out.setnull(kList, 0);
-  if (row.clear(listVariable) != 0) return;
-  for (short col = 1; col <= kColumns; ++col) {
-    finfotype type;
-    type.type = col == 1 ? kItemref : kInteger;
-    if (row.addcol(col, type, nullptr) != col) {
-      row = qnil;
-      return;
-    }
-  }
-  if (row.insline(0, nullptr, 0) != 1) {
-    row = qnil;
-    return;
-  }
-  lsttype* list = row.getlist();
-  fldval item;
-  if (mInstance != nullptr)
-    item.setitemref(tqiRepinst::make(mInstance, nullptr, 0), 1);
-  else
-    item.setnull(kItemref, 0);
-  list->putcval(1, 1, item);
-  const int32_t cells[] = {pos.kind,     pos.section,       pos.page.v,         pos.page.h,
-                           pos.rect.top, pos.rect.left,     pos.rect.height(),  pos.rect.width()};
-  for (short col = 2; col <= kColumns; ++col) {
-    fldval v;
-    v.setlong(cells[col - 2]);
-    list->putcval(1, col, v);
-  }
-  list->setrow(1);
-  out.setlist(list, 1, 1);
-}
+void tqprintRep::positionrow(const qpripos& pos, fldval& out) { reportpos(this, pos).get(out); }
 
 void tqprintRep::lendtransaction(ttrans* scope) {
   if (scope == nullptr) {

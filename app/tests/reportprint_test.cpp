@@ -2069,6 +2069,36 @@ TEST_F(ReportPrint, AnObjectsPrintMethodSeesItselfAndItsSection) {
   EXPECT_EQ(print(), joined({"Bath", "Bath/Bath/lst.city/80", "York", "York/York/lst.city/80"}));
 }
 
+// A running report's positions from method text: the parts of its
+// current position read in inches, moved and changed, its mode refusing a
+// constant that is none; a corner of the last section it printed changed.
+TEST_F(ReportPrint, TheRunningReportsPositionsAreRowsWithParts) {
+  records({"'East','Bath',10"});
+  objects({sec(1, kSecRecord), txt(2, 0, 800, "Line"), sec(3, kSecEnd)});
+  store(settings({{convrec::kParmCopies, 1}, {convrec::kParmFromList, 1}}, fldfnxn(), ref("lst"), {}));
+  setcurrentreport(threadGMvars::current(), fmtref{});
+  const std::string sales = "$root.$reports.Sales";
+  const std::string pos = sales + ".$position";
+  const struct {
+    std::string text;
+    double expect;
+  } cases[] = {
+      {"set n to " + pos + ".$posmode", 6},
+      {"set n to " + pos + ".$top.$assign(2)*10+" + pos + ".$top", 12},
+      {"set n to " + pos + ".$left\nset n to " + pos + ".$moveby(0.5,0)*100+(" + pos + ".$left-n)*10", 105},
+      {"set n to " + pos + ".$height.$assign(0.25)+" + pos + ".$height*4", 2},
+      {"set n to " + pos + ".$vpage.$assign(3)*10+" + pos + ".$vpage", 13},
+      {"set n to " + sales + ".$sectionstart.$top.$assign(1)*10+" + sales + ".$sectionstart.$top", 11},
+      {"set n to " + pos + ".$posmode.$assign(99)", 0},
+  };
+  for (const auto& c : cases) {
+    textfile(20, 40, kPaged);
+    EXPECT_NEAR(runasmethod("use report class Sales\nstart report\nprint record\n" + c.text), c.expect, 1e-3) << c.text;
+    PRIcloseDevice(kDevTextFile);
+  }
+  PRIcloseDevice(kDevTextFile);
+}
+
 // Sort fields a report's construction changes are the run's own: it keeps
 // them when it starts rather than taking the method's report parameters.
 TEST_F(ReportPrint, SortFieldsTheReportSetsItselfAreKeptWhenItStarts) {

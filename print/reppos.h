@@ -1,0 +1,52 @@
+#pragma once
+// A report position: a print position tied to the report run whose job
+// gives it meaning. Methods see it as a one-line row of nine columns (the
+// run's instance, the mode, section, both page numbers, top, left, height
+// and width) and reach its parts by attribute; measures read and assigned
+// in centimetres or inches as the application measures.
+
+#include <cstdint>
+
+#include "print/prirecords.h"
+
+class fldval;
+class lsttype;
+class tqitemref;
+class tqprintRep;
+class valpasstype;
+
+// Print units (25,400 to the inch) as centimetres or inches, and back
+// (false for a value no measure can hold).
+double PRIunitsToCMorINCH(int32_t units);
+bool PRIunitsFromCMorINCH(double x, int32_t& units);
+
+class reportpos {
+ public:
+  // The attributes of a position.
+  static constexpr short kAttRow = 0, kAttInstance = 28, kAttMode = 197, kAttFirstPage = 198, kAttSecondPage = 199,
+                         kAttSection = 200, kAttTop = 401, kAttLeft = 402, kAttHeight = 403, kAttWidth = 404,
+                         kAttOldPage = 611, kAttOldLeft = 612, kAttOldTop = 613, kAttOffset = 614;
+
+  reportpos() = default;
+  reportpos(tqprintRep* r, const qpripos& p) : run(r), pos(p) {}
+
+  // Ties the position to another run.
+  void setrep(tqprintRep* r) { run = r; }
+  // The position moved across by h and down by v.
+  bool offset(int32_t h, int32_t v);
+  // The position in the older form (content or printable area of a page)
+  // on the run's job; false when that cannot be had.
+  bool convToOld(qpripos& out) const;
+  // The row form as a new row value.
+  void get(fldval& out) const;
+  // Reads the row form from the current line of the list a value holds
+  // (line 1 of a row); false when it holds none or the row is not one.
+  bool set(fldval& value);
+  // Attribute a (operation b, question c) of the position: true when
+  // answered. convert, when given, is set when the position now holds the
+  // older form and must be converted back by the caller.
+  bool attrib(tqitemref* item, short a, short b, short c, valpasstype& vp, fldval& result, bool* convert);
+
+  tqprintRep* run = nullptr;
+  qpripos pos;
+};
