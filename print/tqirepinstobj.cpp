@@ -42,11 +42,6 @@ constexpr int32_t kThousandths = 1000;
 
 bool isinfo(short b) { return b >= 4 && b <= 6; }
 
-tqitemref* makegroup(repinst* inst) {
-  tqiRepinst* owner = tqiRepinst::make(inst, nullptr, 0);
-  return owner->makeattitem(inst->getloc(), tqiRepinstobj::kAttObjs, 0);
-}
-
 // A length in thousandths of an inch as a measure in centimetres or inches.
 void measure(int32_t thousandths, fldval& result) {
   double x = 0;
@@ -60,14 +55,12 @@ int32_t thousandthsOfUnits(int32_t units) { return (units * 10 + 127) / 254; }
 
 tqiRepinstobj::tqiRepinstobj(repinst* inst, int32_t unique, int32_t ident, tqitemref* parent, short attnum,
                              int32_t* check)
-    : tqitemref(itemkinds::kRepinstobjItem, parent, attnum, attnum0(), check),
-      mInst(inst),
-      mUnique(unique),
+    : tqiRepinstmember(itemkinds::kRepinstobjItem, inst, unique, parent, attnum, attnum0(), check),
       mIdent(ident) {}
 
 tqiRepinstobj* tqiRepinstobj::make(repinst* inst, int32_t ident, tqitemref* parent, short attnum) {
-  const int32_t unique = superinst::isvalid(inst) ? inst->ident() : 0;
-  if (parent == nullptr && unique != 0) parent = makegroup(inst);
+  const int32_t unique = uniqueof(inst);
+  if (parent == nullptr && unique != 0) parent = makegroup(inst, kAttObjs);
   return new tqiRepinstobj(inst, unique, ident, parent, attnum, nullptr);
 }
 
@@ -80,10 +73,6 @@ short* tqiRepinstobj::attnum0() {
   static std::vector<short> t = attnums::classtable({789, kAttValue, kAttType, kAttLeft, kAttHeight, kAttWidth,
                                                      kAttDataName});
   return t.data();
-}
-
-repinst* tqiRepinstobj::instance() const {
-  return mUnique != 0 && superinst::isvalid(mInst, mUnique) ? mInst : nullptr;
 }
 
 tqitemref* tqiRepinstobj::dup1(int32_t* check) const {
@@ -110,16 +99,7 @@ bool tqiRepinstobj::value1(short a, short b, short c, valpasstype& vp, fldval& r
     finfotofval(b, kItemref, static_cast<short>(itemkinds::kRepinstobjItem), 0, result);
     return true;
   }
-  if (a == kAttGroup && c == 0 && (b == kOpRead || b == kOpCanRun) && inst != nullptr) {
-    if (b == kOpCanRun) {
-      result.setlong(1);
-    } else if (tqitemref* group = findparent(kAttObjs, kAttObjs)) {
-      result.setitemref(group, 0);
-    } else {
-      result.setitemref(makegroup(inst), 1);
-    }
-    return true;
-  }
+  if (a == kAttGroup && c == 0 && group(kAttObjs, b, result)) return true;
   if (a == kAttIdent && (b == kOpRead || (b == kOpCanRun && c == 0))) {
     result.setlong(b == kOpRead ? (mIdent & 0xFFFF) : 1);
     return true;
@@ -227,7 +207,7 @@ bool repinst::objs(tqitemref* item, short a, short b, short c, valpasstype& vp, 
     return true;
   };
   if (b == kOpGroup && c == 0) {
-    result.setitemref(makegroup(this), 1);
+    result.setitemref(tqiRepinstobj::makegroup(this, tqiRepinstobj::kAttObjs), 1);
     return true;
   }
   if (c != 0 || run == nullptr) return common();
@@ -260,10 +240,8 @@ bool repinst::objs(tqitemref* item, short a, short b, short c, valpasstype& vp, 
     default: break;
   }
   if (index == 0) return common();
-  tqitemref* group = vp.item != nullptr ? vp.item->findparent(tqiRepinstobj::kAttObjs, tqiRepinstobj::kAttObjs)
-                                        : nullptr;
   tqiRepinstobj* made = tqiRepinstobj::make(this, objs.objs[static_cast<size_t>(index)].ident,
-                                            group != nullptr ? group->dup(nullptr) : makegroup(this), 0);
+                                            tqiRepinstmember::memberparent(this, tqiRepinstobj::kAttObjs, vp), 0);
   if (b == kOpFindNumber) made->setbynumber(1);
   result.setitemref(made, 1);
   return true;

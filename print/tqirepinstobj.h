@@ -7,11 +7,11 @@
 
 #include <cstdint>
 
-#include "engine/notation/tqitemref.h"
+#include "print/tqirepinstmember.h"
 
 class repinst;
 
-class tqiRepinstobj : public tqitemref {
+class tqiRepinstobj : public tqiRepinstmember {
  public:
   // The group of objects (attribute 151 of a report instance).
   static constexpr short kAttObjs = 151;
@@ -29,13 +29,9 @@ class tqiRepinstobj : public tqitemref {
   bool value1(short a, short b, short c, valpasstype& vp, fldval& result) override;
   bool token1(const locptype& loc, int32_t capacity, uchar* buf, int32_t& len) override;
 
-  // The instance while it is alive, else null.
-  repinst* instance() const;
   int32_t ident() const { return mIdent; }
 
  private:
   tqiRepinstobj(repinst* inst, int32_t unique, int32_t ident, tqitemref* parent, short attnum, int32_t* check);
-  repinst* mInst;
-  int32_t mUnique;
   int32_t mIdent;
 };

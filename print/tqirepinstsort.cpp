@@ -34,11 +34,6 @@ constexpr short kOneParameter = 257;
 
 bool isinfo(short b) { return b >= 4 && b <= 6; }
 
-tqitemref* makegroup(repinst* inst) {
-  tqiRepinst* owner = tqiRepinst::make(inst, nullptr, 0);
-  return owner->makeattitem(inst->getloc(), tqiRepinstsort::kAttSorts, 0);
-}
-
 // The switch of a sort field attribute 540 to 543 stands for.
 uchar& switchof(stflditem& item, short a) {
   switch (a - tqiRepinstsort::kAttFirstSwitch) {
@@ -53,14 +48,12 @@ uchar& switchof(stflditem& item, short a) {
 
 tqiRepinstsort::tqiRepinstsort(repinst* inst, int32_t unique, short number, tqitemref* parent, short attnum,
                                int32_t* ident)
-    : tqitemref(itemkinds::kRepinstsortItem, parent, attnum, attnum0(), ident),
-      mInst(inst),
-      mUnique(unique),
+    : tqiRepinstmember(itemkinds::kRepinstsortItem, inst, unique, parent, attnum, attnum0(), ident),
       mNumber(number) {}
 
 tqiRepinstsort* tqiRepinstsort::make(repinst* inst, short number, tqitemref* parent, short attnum) {
-  const int32_t unique = superinst::isvalid(inst) ? inst->ident() : 0;
-  if (parent == nullptr && unique != 0) parent = makegroup(inst);
+  const int32_t unique = uniqueof(inst);
+  if (parent == nullptr && unique != 0) parent = makegroup(inst, kAttSorts);
   return new tqiRepinstsort(inst, unique, number, parent, attnum, nullptr);
 }
 
@@ -72,10 +65,6 @@ tqiRepinstsort* tqiRepinstsort::of(tqitemref* item, const repinst* inst) {
 short* tqiRepinstsort::attnum0() {
   static std::vector<short> t = attnums::classtable({kAttField, 540, 541, 542, 543});
   return t.data();
-}
-
-repinst* tqiRepinstsort::instance() const {
-  return mUnique != 0 && superinst::isvalid(mInst, mUnique) ? mInst : nullptr;
 }
 
 tqitemref* tqiRepinstsort::dup1(int32_t* ident) const {
@@ -105,16 +94,7 @@ bool tqiRepinstsort::value1(short a, short b, short c, valpasstype& vp, fldval& 
     result.setchar(str255(std::to_string(mNumber).c_str(), kCsetNative), 0);
     return true;
   }
-  if (a == kAttGroup && c == 0 && (b == kOpRead || b == kOpCanRun) && inst != nullptr) {
-    if (b == kOpCanRun) {
-      result.setlong(1);
-    } else if (tqitemref* group = findparent(kAttSorts, kAttSorts)) {
-      result.setitemref(group, 0);
-    } else {
-      result.setitemref(makegroup(inst), 1);
-    }
-    return true;
-  }
+  if (a == kAttGroup && c == 0 && group(kAttSorts, b, result)) return true;
   if (a == kAttIdent && (b == kOpRead || (b == kOpCanRun && c == 0))) {
     result.setlong(b == kOpRead ? mNumber : 1);
     return true;
@@ -180,7 +160,7 @@ bool repinst::sorts(tqitemref* item, short a, short b, short c, valpasstype& vp,
     return true;
   };
   if (b == kOpGroup && c == 0) {
-    result.setitemref(makegroup(this), 1);
+    result.setitemref(tqiRepinstsort::makegroup(this, tqiRepinstsort::kAttSorts), 1);
     return true;
   }
   if (b >= kOpAdd && b <= kOpAddAfter && c == kOpCanRun) {
@@ -246,10 +226,8 @@ bool repinst::sorts(tqitemref* item, short a, short b, short c, valpasstype& vp,
     default: break;
   }
   if (n == 0) return common();
-  tqitemref* group = vp.item != nullptr ? vp.item->findparent(tqiRepinstsort::kAttSorts, tqiRepinstsort::kAttSorts)
-                                        : nullptr;
   tqiRepinstsort* made =
-      tqiRepinstsort::make(this, n, group != nullptr ? group->dup(nullptr) : makegroup(this), 0);
+      tqiRepinstsort::make(this, n, tqiRepinstmember::memberparent(this, tqiRepinstsort::kAttSorts, vp), 0);
   if (b == kOpFindNumber) made->setbynumber(1);
   result.setitemref(made, 1);
   return true;

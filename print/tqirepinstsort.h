@@ -6,11 +6,11 @@
 
 #include <cstdint>
 
-#include "engine/notation/tqitemref.h"
+#include "print/tqirepinstmember.h"
 
 class repinst;
 
-class tqiRepinstsort : public tqitemref {
+class tqiRepinstsort : public tqiRepinstmember {
  public:
   // The group of sort fields (attribute 532 of a report instance) and the
   // attributes of a sort field: the field and its switches.
@@ -31,13 +31,9 @@ class tqiRepinstsort : public tqitemref {
   bool value1(short a, short b, short c, valpasstype& vp, fldval& result) override;
   bool token1(const locptype& loc, int32_t capacity, uchar* buf, int32_t& len) override;
 
-  // The instance while it is alive, else null.
-  repinst* instance() const;
   short number() const { return mNumber; }
 
  private:
   tqiRepinstsort(repinst* inst, int32_t unique, short number, tqitemref* parent, short attnum, int32_t* ident);
-  repinst* mInst;
-  int32_t mUnique;
   short mNumber;
 };

@@ -388,6 +388,13 @@ class ReportPrint : public roottest::rootfx {
     ASSERT_EQ(to.app->save(to.cls, nullptr), 0);
   }
 
+  // The class's stored settings print one copy from its list, and no
+  // class is the current report class: a method names the class it starts.
+  void storedfromlist() {
+    store(settings({{convrec::kParmCopies, 1}, {convrec::kParmFromList, 1}}, fldfnxn(), ref("lst"), {}));
+    setcurrentreport(threadGMvars::current(), fmtref{});
+  }
+
   // Runs method text as a method that its class's construction calls, so
   // that what its commands change for the method is undone when it ends;
   // the value of its class variable n afterwards.
@@ -1954,8 +1961,7 @@ TEST_F(ReportPrint, MethodsCallTheRunningReportsOwnMethods) {
   records({"'East','Bath',10", "'West','York',5"});
   objects({sec(1, kSecRecord), txt(2, 0, 800, "Line"), sec(3, kSecTotals), txt(4, 0, 800, "End"),
            sec(5, kSecEnd)});
-  store(settings({{convrec::kParmCopies, 1}, {convrec::kParmFromList, 1}}, fldfnxn(), ref("lst"), {}));
-  setcurrentreport(threadGMvars::current(), fmtref{});
+  storedfromlist();
   const std::string sales = "$root.$reports.Sales";
   const struct {
     const char* what;
@@ -1986,8 +1992,7 @@ TEST_F(ReportPrint, MethodsCallTheRunningReportsOwnMethods) {
 TEST_F(ReportPrint, TheRunningReportsSortFieldsAnswerAsAGroup) {
   records({"'East','Bath',10"});
   objects({sec(1, kSecRecord), txt(2, 0, 800, "Line"), sec(3, kSecEnd)});
-  store(settings({{convrec::kParmCopies, 1}, {convrec::kParmFromList, 1}}, fldfnxn(), ref("lst"), {}));
-  setcurrentreport(threadGMvars::current(), fmtref{});
+  storedfromlist();
   const std::string sorts = "$root.$reports.Sales.$sorts";
   const auto ask = [&](const std::string& text) {
     return runasmethod("use report class Sales\nstart report\n" + text);
@@ -2018,8 +2023,7 @@ TEST_F(ReportPrint, TheRunningReportsSortFieldsAnswerAsAGroup) {
 TEST_F(ReportPrint, TheRunningReportNamesItsSourceAndOffersItsJobSetup) {
   records({"'East','Bath',10"});
   objects({sec(1, kSecRecord), txt(2, 0, 800, "Line"), sec(3, kSecEnd)});
-  store(settings({{convrec::kParmCopies, 1}, {convrec::kParmFromList, 1}}, fldfnxn(), ref("lst"), {}));
-  setcurrentreport(threadGMvars::current(), fmtref{});
+  storedfromlist();
   textfile(20, 40, kPaged);
   const std::string sales = "$root.$reports.Sales";
   EXPECT_EQ(runasmethod("use report class Sales\nstart report\nset n to " + sales + ".$jobsetup(kFalse)+" + sales +
@@ -2035,8 +2039,7 @@ TEST_F(ReportPrint, TheRunningReportNamesItsSourceAndOffersItsJobSetup) {
 TEST_F(ReportPrint, TheRunningReportsObjectsAnswerAsAGroup) {
   records({"'East','Bath',10"});
   objects({sec(1, kSecRecord), fld(2, 200, 800, "lst.city"), sec(3, kSecEnd)});
-  store(settings({{convrec::kParmCopies, 1}, {convrec::kParmFromList, 1}}, fldfnxn(), ref("lst"), {}));
-  setcurrentreport(threadGMvars::current(), fmtref{});
+  storedfromlist();
   textfile(20, 40, kPaged);
   const std::string objs = "$root.$reports.Sales.$objs";
   const std::string field = objs + ".$next(" + objs + ".$first())";
@@ -2075,8 +2078,7 @@ TEST_F(ReportPrint, AnObjectsPrintMethodSeesItselfAndItsSection) {
 TEST_F(ReportPrint, TheRunningReportsPositionsAreRowsWithParts) {
   records({"'East','Bath',10"});
   objects({sec(1, kSecRecord), txt(2, 0, 800, "Line"), sec(3, kSecEnd)});
-  store(settings({{convrec::kParmCopies, 1}, {convrec::kParmFromList, 1}}, fldfnxn(), ref("lst"), {}));
-  setcurrentreport(threadGMvars::current(), fmtref{});
+  storedfromlist();
   const std::string sales = "$root.$reports.Sales";
   const std::string pos = sales + ".$position";
   const struct {
