@@ -190,11 +190,7 @@ bool repinst::position(tqitemref* item, short attnum, short op, short sub, valpa
   if (!at.attrib(item, op, sub, 0, block, result, &convert)) return false;
   // Every part counts (equality of positions leaves out the pages of some
   // modes).
-  const qpripos& now = at.pos;
-  if (now.kind == start.kind && now.section == start.section && now.page == start.page &&
-      now.rect.left == start.rect.left && now.rect.top == start.rect.top && now.rect.right == start.rect.right &&
-      now.rect.bottom == start.rect.bottom)
-    return true;
+  if (reportpos::same(at.pos, start)) return true;
   if (convert) {
     // Given in the older form: back to the mode the run keeps.
     at.pos.section = kept.section;

@@ -11,6 +11,7 @@
 #include "core/data/lsttype.h"
 #include "core/data/qlist.h"
 #include "core/value/fldval.h"
+#include "engine/notation/reportsvc.h"
 #include "engine/notation/tqitemref.h"
 #include "library/fonttab.h"
 #include "print/prijob.h"
@@ -85,23 +86,38 @@ void reportpos::get(fldval& out) const {
   if (inst != nullptr) item.setitemref(tqiRepinst::make(inst, nullptr, 0), 1);
   else item.setnull(kItemref, 0);
   list->putcval(1, 1, item);
+  put(list, 1);
+  list->setrow(1);
+  // The lines of a list of this role answer as positions.
+  list->setrole(reportservice::kPositionRole);
+  out.setlist(list, 1, 1);
+}
+
+void reportpos::put(lsttype* list, int32_t line) const {
   const int32_t cells[] = {pos.kind,     pos.section,   pos.page.v,        pos.page.h,
                            pos.rect.top, pos.rect.left, pos.rect.height(), pos.rect.width()};
-  for (short col = 2; col <= kColumns; ++col) {
+  for (short col = 2; col <= kColumns && col <= list->colcnt(); ++col) {
     fldval v;
     v.setlong(cells[col - 2]);
-    list->putcval(1, col, v);
+    list->putcval(line, col, v);
   }
-  list->setrow(1);
-  out.setlist(list, 1, 1);
+}
+
+bool reportpos::same(const qpripos& a, const qpripos& b) {
+  return a.kind == b.kind && a.section == b.section && a.page == b.page && a.rect.left == b.rect.left &&
+         a.rect.top == b.rect.top && a.rect.right == b.rect.right && a.rect.bottom == b.rect.bottom;
 }
 
 bool reportpos::set(fldval& value) {
   if (value.gettype() != kList) return false;
   lsttype* list = value.getlist(0, 1, 0);
   if (list == nullptr) return false;
-  const int32_t line = list->isrow() ? 1 : list->curline();
-  if (line < 1 || line > list->linecnt() || list->colcnt() < kLeastColumns) return false;
+  return set(list, list->isrow() ? 1 : list->curline());
+}
+
+bool reportpos::set(lsttype* list, int32_t line) {
+  if (list == nullptr || line < 1 || line > (list->isrow() ? 1 : list->linecnt()) || list->colcnt() < kLeastColumns)
+    return false;
   const int32_t mode = cellint(list, line, 2);
   if (mode < 0 || mode > kLastMode) return false;
   fldval first;

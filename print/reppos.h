@@ -42,6 +42,12 @@ class reportpos {
   // Reads the row form from the current line of the list a value holds
   // (line 1 of a row); false when it holds none or the row is not one.
   bool set(fldval& value);
+  // Reads the row form from a line of a list (false when the line is none
+  // or holds no position), and writes it back there (columns 2 to 9).
+  bool set(lsttype* list, int32_t line);
+  void put(lsttype* list, int32_t line) const;
+  // Whether two positions are the same in every part.
+  static bool same(const qpripos& a, const qpripos& b);
   // Attribute a (operation b, question c) of the position: true when
   // answered. convert, when given, is set when the position now holds the
   // older form and must be converted back by the caller.

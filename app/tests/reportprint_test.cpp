@@ -2101,6 +2101,22 @@ TEST_F(ReportPrint, TheRunningReportsPositionsAreRowsWithParts) {
   PRIcloseDevice(kDevTextFile);
 }
 
+// The place an object's print method is given is a report position: its
+// parts read and changed in inches through the row (a new left keeps the
+// width).
+TEST_F(ReportPrint, APrintMethodsPlaceAnswersItsParts) {
+  addvar(host.get(), rep, 121, "probe", kCharacter);
+  records({"'East','Bath',10"});
+  objects({sec(1, kSecRecord), fld(2, 500, 800, "lst.city"), txt(3, 0, 3600, "[probe]"), sec(4, kSecEnd)});
+  storetext(host.get(), rep, 2, 0, "$print",
+            "set probe to concat(where.$posmode,'/',where.$left,'/',where.$width,'/')\n"
+            "Do where.$left.$assign(1.5)\nset probe to concat(probe,where.$left,'/',where.$width)\nReturn kFalse",
+            {{"where", kList}, {"val", kCharacter}}, 2);
+  textfile(20, 40, kPaged);
+  fromlist(false);
+  EXPECT_EQ(print(), joined({"     Bath", "kPosSection/0.5000/0.8000/1.5000/0.8000"}));
+}
+
 // Sort fields a report's construction changes are the run's own: it keeps
 // them when it starts rather than taking the method's report parameters.
 TEST_F(ReportPrint, SortFieldsTheReportSetsItselfAreKeptWhenItStarts) {
