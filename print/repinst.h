@@ -52,6 +52,9 @@ class repinst : public appinst {
   // not answer it).
   bool objs(tqitemref* item, short a, short b, short c, valpasstype& vp, fldval& result);
   bool objattrib(tqitemref* item, int32_t ident, short a, short b, short c, valpasstype& vp, fldval& result);
+  // Prints (or exports) the run's object of index index where and with
+  // what the parameters say (789); its answer in result.
+  bool printobject(tqitemref* item, int32_t index, valpasstype& vp, fldval& result);
   // A new item of the run's object of index index (null: none).
   tqitemref* objectitem(int32_t index);
   // For attribute 782 the item of the section being printed, for 783 that

@@ -22,6 +22,7 @@
 #include "print/prijob.h"
 #include "print/prirecords.h"
 #include "print/repinst.h"
+#include "print/reppos.h"
 #include "print/repobjs.h"
 #include "print/tqirepinst.h"
 #include "print/tqprintrep.h"
@@ -34,6 +35,8 @@ constexpr short kOpRead = 0, kOpCanAssign = 10, kOpCanRun = 11;
 constexpr short kAttItemCopy = 19;
 constexpr short kAttType = 441;
 constexpr short kAttValue = 796;
+// The object printed (or exported) where a method says, with a value.
+constexpr short kAttPrint = 789;
 constexpr short kMeasurePlaces = 3;
 // A report has at most this many lines.
 constexpr int32_t kMostLines = 1000;
@@ -70,7 +73,7 @@ tqiRepinstobj* tqiRepinstobj::of(tqitemref* item, const repinst* inst) {
 }
 
 short* tqiRepinstobj::attnum0() {
-  static std::vector<short> t = attnums::classtable({789, kAttValue, kAttType, kAttLeft, kAttHeight, kAttWidth,
+  static std::vector<short> t = attnums::classtable({kAttPrint, kAttValue, kAttType, kAttLeft, kAttHeight, kAttWidth,
                                                      kAttDataName});
   return t.data();
 }
@@ -134,7 +137,38 @@ tqitemref* repinst::objectitem(int32_t index) {
   return tqiRepinstobj::make(this, run->mObjs.objs[static_cast<size_t>(index)].ident, nullptr, 0);
 }
 
-bool repinst::objattrib(tqitemref* item, int32_t ident, short a, short b, short c, valpasstype&,
+bool repinst::printobject(tqitemref* item, int32_t index, valpasstype& vp, fldval& result) {
+  tqprintRep* run = mRun;
+  const wrinfotype& o = run->mObjs.objs[static_cast<size_t>(index)];
+  fldval value;
+  if (run->exporting()) {
+    // A section exports its fields; a field needs the value it exports.
+    const bool done = o.issection() || item->getparmcount(vp) >= 2;
+    if (o.issection()) run->expSection(index);
+    else if (done && item->getparmval(2, vp, value)) run->expField(0, value);
+    result.setlong(done ? 1 : 0);
+    return true;
+  }
+  if (!item->hasparms(vp)) {
+    result.setlong(0);
+    return true;
+  }
+  if (o.issection()) {
+    result.setlong(run->print1section(index, 0, 0) ? 1 : 0);
+    return true;
+  }
+  // Where it prints: the position the method gives, else the current
+  // line; what: the value given, else its own.
+  reportpos at(run, run->mCurLine);
+  fldval where;
+  if (item->getparmval(1, vp, where)) at.set(where);
+  if (item->getparmcount(vp) < 2 || !item->getparmval(2, vp, value)) run->getf(index, 1, value);
+  run->addfield(index, value, at.pos);
+  result.setlong(1);
+  return true;
+}
+
+bool repinst::objattrib(tqitemref* item, int32_t ident, short a, short b, short c, valpasstype& vp,
                         fldval& result) {
   tqprintRep* run = mRun;
   if (run == nullptr || c != 0) return false;
@@ -153,6 +187,8 @@ bool repinst::objattrib(tqitemref* item, int32_t ident, short a, short b, short 
     return true;
   }
   if (b != kOpRead) return false;
+  // Printing needs the run's own objects.
+  if (a == kAttPrint) return run->started() && printobject(item, index, vp, result);
   switch (a) {
     case kAttName:
       if (item->anum() != 0) return false;

@@ -2117,6 +2117,20 @@ TEST_F(ReportPrint, APrintMethodsPlaceAnswersItsParts) {
   EXPECT_EQ(print(), joined({"     Bath", "kPosSection/0.5000/0.8000/1.5000/0.8000"}));
 }
 
+// An object's print method prints the object itself where and with what
+// it says; called without parentheses, it prints nothing.
+TEST_F(ReportPrint, AnObjectPrintsItselfWhereItsMethodSays) {
+  records({"'East','Bath',10", "'West','York',5"});
+  objects({sec(1, kSecRecord), fld(2, 0, 800, "lst.city"), sec(3, kSecEnd)});
+  storetext(host.get(), rep, 2, 0, "$print",
+            "Do where.$left.$assign(0.3)\nset val to $cinst.$curobject.$print(where,concat(val,'!'))+"
+            "$cinst.$curobject.$print\nReturn kTrue",
+            {{"where", kList}, {"val", kCharacter}}, 2);
+  textfile(20, 40, kPaged);
+  fromlist(false);
+  EXPECT_EQ(print(), joined({"   Bath!", "   York!"}));
+}
+
 // Sort fields a report's construction changes are the run's own: it keeps
 // them when it starts rather than taking the method's report parameters.
 TEST_F(ReportPrint, SortFieldsTheReportSetsItselfAreKeptWhenItStarts) {
