@@ -200,6 +200,11 @@ void repobjects::readPagePicture(crbtype* head) {
   pictV = row->getlong(kPictColV);
 }
 
+void repobjects::leaveout(const std::vector<int32_t>& idents) {
+  for (int32_t ident : idents)
+    if (const int32_t at = findident(ident)) objs.erase(objs.begin() + at);
+}
+
 int32_t repobjects::findident(int32_t ident) const {
   for (size_t i = 1; i < objs.size(); ++i)
     if (objs[i].ident == ident) return static_cast<int32_t>(i);

@@ -138,6 +138,8 @@ class repobjects {
   bool hasPagePicture = false;
   fldval pagePicture;
   int32_t pictAlign = 0, pictHres = 72, pictVres = 72, pictH = 0, pictV = 0;
+  // Leaves out the objects of these identifiers.
+  void leaveout(const std::vector<int32_t>& idents);
   // The index of an object by ident; 0 when none.
   int32_t findident(int32_t ident) const;
   int32_t count() const { return static_cast<int32_t>(objs.size()) - 1; }

@@ -119,8 +119,10 @@ namespace {
 // as they stand now.
 class runobjects {
  public:
-  runobjects(tqprintRep* run, const locptype& at) : mRun(run) {
-    if (!run->started()) mFresh.read(run->getclass(), at);
+  runobjects(tqprintRep* run, const locptype& at, const std::vector<int32_t>& removed) : mRun(run) {
+    if (run->started()) return;
+    mFresh.read(run->getclass(), at);
+    mFresh.leaveout(removed);
   }
   const repobjects& get() const { return mRun->started() ? mRun->objects() : mFresh; }
 
@@ -172,7 +174,7 @@ bool repinst::objattrib(tqitemref* item, int32_t ident, short a, short b, short 
                         fldval& result) {
   tqprintRep* run = mRun;
   if (run == nullptr || c != 0) return false;
-  runobjects objects(run, getloc());
+  runobjects objects(run, getloc(), run->mRemovedObjects);
   const repobjects& objs = objects.get();
   const int32_t index = objs.findident(ident);
   if (index == 0) return false;
@@ -247,7 +249,7 @@ bool repinst::objs(tqitemref* item, short a, short b, short c, valpasstype& vp, 
     return true;
   }
   if (c != 0 || run == nullptr) return common();
-  runobjects objects(run, getloc());
+  runobjects objects(run, getloc(), run->mRemovedObjects);
   const repobjects& objs = objects.get();
   int32_t index = 0;
   switch (b) {
@@ -265,6 +267,17 @@ bool repinst::objs(tqitemref* item, short a, short b, short c, valpasstype& vp, 
       break;
     }
     case kOpFirst: index = objs.count() >= 1 ? 1 : 0; break;
+    case kOpRemove: {
+      // Only before the run starts: its objects are read then, and the
+      // removed ones left out.
+      fldval holder;
+      item->getparmval(1, vp, holder);
+      const tqiRepinstobj* m = tqiRepinstobj::of(holder.getliveitem(), this);
+      const bool removed = m != nullptr && !run->started() && objs.findident(m->ident()) != 0;
+      if (removed) run->mRemovedObjects.push_back(m->ident());
+      result.setlong(removed ? 1 : 0);
+      return true;
+    }
     case kOpNext: {
       fldval holder;
       item->getparmval(1, vp, holder);

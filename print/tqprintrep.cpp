@@ -184,6 +184,7 @@ int16_t tqprintRep::start() {
   mAcc.push_back(std::move(count));
   for (int32_t& s : mSections) s = 0;
   if (const short err = mObjs.read(owner, instloc())) return err;
+  mObjs.leaveout(mRemovedObjects);
   mCallPrintOnExport = mObjs.callPrintOnExport;
   const bool noTotals = (mParms.flags & grttype::kNoTotals) != 0;
   short kind = 0;

@@ -303,6 +303,8 @@ class tqprintRep : public tqprint {
   short mStartedKind = 0, mCurKind = 0, mPrevKind = 0, mPrintKind = 0;
   int32_t mCurMarker = 0;  // the object index of the current section; 0 none
   int32_t mMethodObject = 0;  // the object index whose print method runs; 0 none
+  // Objects a method removed before the run started: left out of its own.
+  std::vector<int32_t> mRemovedObjects;
   short mCurPageMode = 0;
   bool mCreated = false;
   // The current section's fill: open from its start to its end (through

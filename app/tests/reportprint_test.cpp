@@ -2131,6 +2131,24 @@ TEST_F(ReportPrint, AnObjectPrintsItselfWhereItsMethodSays) {
   EXPECT_EQ(print(), joined({"   Bath!", "   York!"}));
 }
 
+// An object the report's construction removes does not print, and the
+// group counts one fewer; removing an object it does not have removes
+// nothing.
+TEST_F(ReportPrint, AnObjectRemovedBeforeTheRunStartsDoesNotPrint) {
+  addvar(host.get(), rep, 121, "probe", kCharacter);
+  objects({sec(1, kSecRecord), fld(2, 0, 800, "lst.city"), txt(2, 1000, 800, "gone"), txt(3, 0, 800, "[probe]"),
+           sec(4, kSecEnd)});
+  const std::string objs = "$cinst.$objs";
+  const std::string third = objs + ".$next(" + objs + ".$next(" + objs + ".$first()))";
+  storetext(host.get(), rep, 0, 0, "$construct",
+            "set city to lst.$define(region,city,amount)\nset city to lst.$add('East','Bath',10)\n"
+            "set probe to " + objs + ".$remove(" + third + ")\n"
+            "set probe to concat(probe," + objs + ".$count," + objs + ".$remove(" + objs + ".$findident(99)))");
+  textfile(20, 40, kPaged);
+  fromlist(false);
+  EXPECT_EQ(print(), joined({"Bath", "140"}));
+}
+
 // Sort fields a report's construction changes are the run's own: it keeps
 // them when it starts rather than taking the method's report parameters.
 TEST_F(ReportPrint, SortFieldsTheReportSetsItselfAreKeptWhenItStarts) {
