@@ -18,6 +18,11 @@ repinst* tqiRepinstmember::instance() const {
   return mUnique != 0 && superinst::isvalid(mInst, mUnique) ? mInst : nullptr;
 }
 
+tqitemref* tqiRepinstmember::parentfor(repinst* inst, tqitemref* parent, short groupanum, int32_t& unique) {
+  unique = uniqueof(inst);
+  return parent == nullptr && unique != 0 ? makegroup(inst, groupanum) : parent;
+}
+
 tqitemref* tqiRepinstmember::makegroup(repinst* inst, short groupanum) {
   tqiRepinst* owner = tqiRepinst::make(inst, nullptr, 0);
   return owner->makeattitem(inst->getloc(), groupanum, 0);

@@ -21,6 +21,17 @@ class tqiRepinstmember : public tqitemref {
   static tqitemref* memberparent(repinst* inst, short groupanum, valpasstype& vp);
 
  protected:
+  // The member item an item is when it is of class T and its instance is
+  // inst and alive; else null.
+  template <class T>
+  static T* memberof(tqitemref* item, const repinst* inst) {
+    auto* m = dynamic_cast<T*>(item);
+    return m != nullptr && m->instance() != nullptr && m->instance() == inst ? m : nullptr;
+  }
+  // The parent a new member of inst gets: the one given, else (while the
+  // instance is alive) its group groupanum; unique receives the
+  // instance's unique number.
+  static tqitemref* parentfor(repinst* inst, tqitemref* parent, short groupanum, int32_t& unique);
   tqiRepinstmember(itemtype kind, repinst* inst, int32_t unique, tqitemref* parent, short attnum, short* table,
                    int32_t* check);
   // The instance's unique number while it is alive, else 0.

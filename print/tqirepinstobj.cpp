@@ -62,14 +62,13 @@ tqiRepinstobj::tqiRepinstobj(repinst* inst, int32_t unique, int32_t ident, tqite
       mIdent(ident) {}
 
 tqiRepinstobj* tqiRepinstobj::make(repinst* inst, int32_t ident, tqitemref* parent, short attnum) {
-  const int32_t unique = uniqueof(inst);
-  if (parent == nullptr && unique != 0) parent = makegroup(inst, kAttObjs);
+  int32_t unique = 0;
+  parent = parentfor(inst, parent, kAttObjs, unique);
   return new tqiRepinstobj(inst, unique, ident, parent, attnum, nullptr);
 }
 
 tqiRepinstobj* tqiRepinstobj::of(tqitemref* item, const repinst* inst) {
-  auto* obj = dynamic_cast<tqiRepinstobj*>(item);
-  return obj != nullptr && obj->instance() != nullptr && obj->instance() == inst ? obj : nullptr;
+  return memberof<tqiRepinstobj>(item, inst);
 }
 
 short* tqiRepinstobj::attnum0() {

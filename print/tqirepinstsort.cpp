@@ -52,14 +52,13 @@ tqiRepinstsort::tqiRepinstsort(repinst* inst, int32_t unique, short number, tqit
       mNumber(number) {}
 
 tqiRepinstsort* tqiRepinstsort::make(repinst* inst, short number, tqitemref* parent, short attnum) {
-  const int32_t unique = uniqueof(inst);
-  if (parent == nullptr && unique != 0) parent = makegroup(inst, kAttSorts);
+  int32_t unique = 0;
+  parent = parentfor(inst, parent, kAttSorts, unique);
   return new tqiRepinstsort(inst, unique, number, parent, attnum, nullptr);
 }
 
 tqiRepinstsort* tqiRepinstsort::of(tqitemref* item, const repinst* inst) {
-  auto* sort = dynamic_cast<tqiRepinstsort*>(item);
-  return sort != nullptr && sort->instance() != nullptr && sort->instance() == inst ? sort : nullptr;
+  return memberof<tqiRepinstsort>(item, inst);
 }
 
 short* tqiRepinstsort::attnum0() {
