@@ -74,13 +74,20 @@ void reportpos::get(fldval& out) const {
   qlist row;
   out.setnull(kList, 0);
   if (row.clear(listVariable) != 0) return;
+  lsttype* list = row.getlist();
+  make(list);
+  out.setlist(list, 1, 1);
+}
+
+void reportpos::make(lsttype* list) const {
+  list->clear(listVariable);
   for (short col = 1; col <= kColumns; ++col) {
     finfotype type;
     type.type = col == 1 ? kItemref : kInteger;
-    if (row.addcol(col, type, nullptr) != col) return;
+    if (list->addcol(col, type, nullptr) != col) return;
   }
-  if (row.insline(0, nullptr, 0) != 1) return;
-  lsttype* list = row.getlist();
+  int32_t line = 0;
+  if (list->insline(line) != 0 || line != 1) return;
   fldval item;
   repinst* inst = tqprintRep::isvalid(run) ? run->instance() : nullptr;
   if (inst != nullptr) item.setitemref(tqiRepinst::make(inst, nullptr, 0), 1);
@@ -90,7 +97,35 @@ void reportpos::get(fldval& out) const {
   list->setrow(1);
   // The lines of a list of this role answer as positions.
   list->setrole(reportservice::kPositionRole);
-  out.setlist(list, 1, 1);
+}
+
+bool reportpos::set(tqitemref* item, valpasstype& vp) {
+  const short count = item->getparmcount(vp);
+  if (count < 1) return false;
+  fldval first;
+  item->getparmval(1, vp, first);
+  auto* owner = dynamic_cast<tqiAppinst*>(first.getliveitem());
+  auto* inst = owner != nullptr ? dynamic_cast<repinst*>(owner->level()) : nullptr;
+  if (inst == nullptr || inst->run() == nullptr) return false;
+  int32_t whole[4] = {};
+  int32_t measures[4] = {};
+  for (short i = 2; i <= count && i <= kColumns; ++i) {
+    fldval v;
+    if (!item->getparmval(i, vp, v)) continue;
+    if (i <= 5) whole[i - 2] = v.getlong();
+    else if (!PRIunitsFromCMorINCH(numof(v), measures[i - 6])) return false;
+  }
+  // The second page number is the page down, the first the page across.
+  const int32_t mode = whole[0], down = whole[2], across = whole[3];
+  if (mode < 0 || mode > kLastMode || down < 0 || across < 0 || (mode != 0 && (down == 0 || across == 0)))
+    return false;
+  run = inst->run();
+  pos.kind = static_cast<ePRIpos>(mode);
+  pos.section = whole[1];
+  pos.page.v = static_cast<int16_t>(down);
+  pos.page.h = static_cast<int16_t>(across);
+  pos.rect = qprirect(measures[1], measures[0], measures[1] + measures[3] - 1, measures[0] + measures[2] - 1);
+  return true;
 }
 
 void reportpos::put(lsttype* list, int32_t line) const {

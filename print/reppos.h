@@ -23,6 +23,8 @@ bool PRIunitsFromCMorINCH(double x, int32_t& units);
 class reportpos {
  public:
   // The attributes of a position.
+  // The row attribute that sets a position from its parameters.
+  static constexpr short kAttSetPosition = 610;
   static constexpr short kAttRow = 0, kAttInstance = 28, kAttMode = 197, kAttFirstPage = 198, kAttSecondPage = 199,
                          kAttSection = 200, kAttTop = 401, kAttLeft = 402, kAttHeight = 403, kAttWidth = 404,
                          kAttOldPage = 611, kAttOldLeft = 612, kAttOldTop = 613, kAttOffset = 614;
@@ -37,8 +39,16 @@ class reportpos {
   // The position in the older form (content or printable area of a page)
   // on the run's job; false when that cannot be had.
   bool convToOld(qpripos& out) const;
-  // The row form as a new row value.
+  // The row form as a new row value, and written into a list, which
+  // becomes a row of the nine columns holding it.
   void get(fldval& out) const;
+  void make(lsttype* list) const;
+  // Takes a position from the parameters of a call (1 a report instance
+  // of a run, then mode, section, both page numbers, top, left, height and
+  // width): false, and nothing changed, unless the instance has a run, the
+  // mode is 0 to 6, the pages are not below 0 and, for a mode but 0, not
+  // 0 either.
+  bool set(tqitemref* item, valpasstype& vp);
   // Reads the row form from the current line of the list a value holds
   // (line 1 of a row); false when it holds none or the row is not one.
   bool set(fldval& value);

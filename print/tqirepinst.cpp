@@ -39,6 +39,15 @@ class printreports final : public reportservice {
   bool positionattrib(lsttype* list, int32_t row, tqitemref* item, short a, short b, short c, valpasstype& vp,
                       fldval& result) override {
     reportpos at;
+    if (a == reportpos::kAttSetPosition) {
+      // Any line takes a position made from the parameters.
+      constexpr short kOpRead = 0;
+      if (b != kOpRead || c != 0) return false;
+      const bool made = at.set(item, vp);
+      if (made) at.make(list);
+      result.setlong(made ? 1 : 0);
+      return true;
+    }
     if (!at.set(list, row)) return false;
     const qpripos before = at.pos;
     if (!at.attrib(item, a, b, c, vp, result, nullptr)) return false;

@@ -2149,6 +2149,34 @@ TEST_F(ReportPrint, AnObjectRemovedBeforeTheRunStartsDoesNotPrint) {
   EXPECT_EQ(print(), joined({"Bath", "140"}));
 }
 
+// Any line becomes a report position made from the parameters: the
+// report, mode, section, pages, top, left, height and width; a mode other
+// than 0 needs both pages, and the first parameter must be a report.
+TEST_F(ReportPrint, ALineBecomesAPositionMadeFromParameters) {
+  records({"'East','Bath',10"});
+  objects({sec(1, kSecRecord), txt(2, 0, 800, "Line"), sec(3, kSecEnd)});
+  storedfromlist();
+  const std::string sales = "$root.$reports.Sales";
+  const struct {
+    std::string text;
+    double expect;
+  } cases[] = {
+      {"set n to lst.1.$setposition(" + sales + ",1,0,1,1,0.5,1,0.25,2)*1000+lst.$left+lst.$width*10+lst.$vpage*100",
+       1121},
+      {"set n to lst.1.$setposition(" + sales + ",1,0,0,1)", 0},
+      {"set n to lst.1.$setposition(" + sales + ",0,0,0,0)", 1},
+      {"set n to lst.1.$setposition($clib,0)+lst.1.$setposition(" + sales + ",7,0,1,1)", 0},
+  };
+  for (const auto& c : cases) {
+    textfile(20, 40, kPaged);
+    EXPECT_NEAR(runasmethod("use report class Sales\nstart report\nprint record\nset s to lst.$define(s)\n"
+                            "set s to lst.$add('x')\n" + c.text),
+                c.expect, 1e-3)
+        << c.text;
+    PRIcloseDevice(kDevTextFile);
+  }
+}
+
 // Sort fields a report's construction changes are the run's own: it keeps
 // them when it starts rather than taking the method's report parameters.
 TEST_F(ReportPrint, SortFieldsTheReportSetsItselfAreKeptWhenItStarts) {

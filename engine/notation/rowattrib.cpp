@@ -252,8 +252,10 @@ bool listnotation::rowattrib(tqitemref* item, lsttype* list, int32_t row, short 
   }
   if (list->getltyp() == listSmart && smartrowattrib(item, list, row, 0, a, b, c, vp, result)) return true;
   // Report positions belong to the report engine, which keeps its print
-  // positions in lists of their own role.
-  return list->getrole() == reportservice::kPositionRole &&
+  // positions in lists of their own role; any line takes one made from
+  // the parameters of 610.
+  constexpr short kSetPosition = 610;
+  return (a == kSetPosition || list->getrole() == reportservice::kPositionRole) &&
          reportruns().positionattrib(list, row, item, a, b, c, vp, result);
 }
 
