@@ -11,6 +11,7 @@
 #include "core/iface/itemkinds.h"
 #include "core/iface/locptype.h"
 #include "core/value/fldval.h"
+#include "data/dmcparms.h"
 #include "engine/notation/attcodes.h"
 #include "engine/notation/attnums.h"
 #include "engine/notation/group1.h"
@@ -19,6 +20,7 @@
 #include "engine/notation/valpass.h"
 #include "fields/complexvals.h"
 #include "fields/fieldstyles.h"
+#include "fields/fldfonts.h"
 #include "platform/fonts.h"
 #include "library/appfile.h"
 #include "library/tqiappinst.h"
@@ -31,6 +33,10 @@ constexpr short kAttItem = 0, kAttFieldType = 1030;
 // whether it may be.
 constexpr short kAttSelfAssign = 9, kAttSelfCanAssign = 10;
 constexpr short kAttLibStyles = 123, kAttPlatforms = 886, kAttCopyInto = 1168;
+// A field's property dropped on a style becomes one of its custom properties.
+constexpr short kAttAddProp = 44;
+// Asked of a custom property's value: the name of the font it numbers.
+constexpr short kOpFontName = 690;
 constexpr short kAttJust = 468, kAttFurther = 1138;
 // The built-in platforms' constants (values: the platform less 1), and
 // the justification constants a style offers.
@@ -95,12 +101,29 @@ T* parmitem(tqitemref& item, valpasstype& vp, fldval& holder, itemtype kind) {
   return it != nullptr && it->kind() == kind ? dynamic_cast<T*>(it) : nullptr;
 }
 
+// The built-in field property the style carries whose name is text; 0
+// for none.
+int16_t builtinprop(STYfieldstyles& styles, int32_t line, const strxxx& text) {
+  for (const auto& [number, kind] : styles.getcustomlist(line)) {
+    if (number <= 0) continue;
+    str255 name;
+    attnums::getanumtext(number, name);
+    if (name.compare(text, 1) == 0) return number;
+  }
+  return 0;
+}
+
 // The item a field reference parameter holds: read through the reference,
 // else by evaluating the parameter.
 tqitemref* referred(tqitemref& item, valpasstype& vp, fldval& holder) {
   fldfnxn ref;
   if (!item.getparmfnxn(1, vp, ref) || ref.isempty1()) return nullptr;
-  if (!item.getparmval(1, vp, holder) || holder.gettype() != kItemref) return nullptr;
+  // The variable's own value (a reference kept as a reference), else the
+  // parameter's.
+  fldval* stored = nullptr;
+  if (dmcGetfvalp(ref, stored) && stored != nullptr && stored->gettype() == kItemref) holder = *stored;
+  else if (!item.getparmval(1, vp, holder)) return nullptr;
+  if (holder.gettype() != kItemref) return nullptr;
   return holder.getliveitem();
 }
 
@@ -298,6 +321,17 @@ bool tqiAppfmtstyles::copyinto(STYfieldstyles* styles, int32_t line, valpasstype
   return true;
 }
 
+bool tqiAppfmtstyles::addprop(STYfieldstyles* styles, int32_t line, valpasstype& vp, fldval& result) {
+  // No reference to a property: nothing happens and no answer is set.
+  fldval holder;
+  tqitemref* property = referred(*this, vp, holder);
+  if (property == nullptr) return true;
+  const uchar added = styles->canAddCustomProp(line, property) ? styles->addCustomProp(line, property) : 0;
+  if (added) styles->save();
+  result.setlong(added);
+  return true;
+}
+
 bool tqiAppfmtstyles::token1(const locptype& loc, int32_t capacity, uchar* buf, int32_t& len) {
   if (anum() != 0) return tqitemref::token1(loc, capacity, buf, len);
   const int32_t n = kind() == itemkinds::kAppfmtstylesattrsItem ? static_cast<const tqiAppfmtstylesattrs*>(this)->platform()
@@ -313,6 +347,11 @@ bool tqiAppfmtstyles::value1(short a, short b, short c, valpasstype& vp, fldval&
   if (a == kAttPlatforms && (c == 0 || c == kOpCanRun) && find(styles, line)) return platforms(styles, b, c, vp, result);
   if (c != 0 || !find(styles, line)) return tqitemref::value1(a, b, c, vp, result);
   if (a == kAttCopyInto && b == kOpGet && hasparms(vp)) return copyinto(styles, line, vp, result);
+  if (a == kAttAddProp && b == kOpCanRun) {
+    result.setlong(1);
+    return true;
+  }
+  if (a == kAttAddProp && b == kOpGet) return addprop(styles, line, vp, result);
   if (a == kAttSelfCanAssign) {
     result.setlong(1);
     return true;
@@ -444,23 +483,16 @@ bool tqiAppfmtstylesattrs::componentatt1(const fldval& name, short a, short, val
   fldval named = name;
   str255 text;
   named.getchar(text, 0);
-  const int16_t number = styles->getExtPropertyNumber(line, text);
+  // A component's property by its name, else a field's built-in one.
+  int16_t number = styles->getExtPropertyNumber(line, text);
+  if (number == 0) number = builtinprop(*styles, line, text);
   if (number == 0) return false;
-  STYstyleProps* entry = nullptr;
-  const bool has = styles->findCustomProp(line, number, entry) != 0;
-  switch (a) {
-    case kOpGet: return has && styles->getCustomProp(line, mPlatform, number, &result) != 0;
-    case kOpAssign: {
-      fldval v;
-      if (!has || !getparmval(1, vp, v) || !styles->setCustomProp(line, mPlatform, number, &v)) return false;
-      styles->save();
-      result.setlong(1);
-      return true;
-    }
-    case kOpCanAssign: result.setlong(has ? 1 : 0); return true;
-    case kOpCanRun: result.setlong(0); return true;
-    default: return false;
+  if (a == kOpCanRun) {
+    result.setlong(0);
+    return true;
   }
+  if (a != kOpGet && a != kOpAssign && a != kOpCanAssign) return false;
+  return customprop(styles, line, number, a, vp, result);
 }
 
 bool tqiAppfmtstylesattrs::value1(short a, short b, short c, valpasstype& vp, fldval& result) {
@@ -563,5 +595,32 @@ bool tqiAppfmtstylesattrs::value1(short a, short b, short c, valpasstype& vp, fl
       return true;
     }
   }
+  if (!value && a != kAttName && customprop(styles, line, a, b, vp, result)) return true;
   return tqitemref::value1(a, b, c, vp, result);
+}
+
+bool tqiAppfmtstylesattrs::customprop(STYfieldstyles* styles, int32_t line, short a, short b, valpasstype& vp,
+                                      fldval& result) {
+  STYstyleProps* entry = nullptr;
+  const bool has = styles->findCustomProp(line, a, entry) != 0;
+  switch (b) {
+    case kOpGet: return has && styles->getCustomProp(line, mPlatform, a, &result) != 0;
+    case kOpAssign: {
+      fldval v;
+      if (!has || !getparmval(1, vp, v) || !styles->setCustomProp(line, mPlatform, a, &v)) return false;
+      styles->save();
+      result.setlong(1);
+      return true;
+    }
+    case kOpCanAssign: result.setlong(has ? 1 : 0); return true;
+    case kOpValues: return has && styles->getCustomPropList(line, mPlatform, a, &result) != 0;
+    case kOpFontName: {
+      fldval v;
+      if (!has || !styles->getCustomProp(line, mPlatform, a, &v)) return false;
+      const std::string name = fldfonts::fontname(mLib, v.getlong());
+      result.setchar(str255(name.c_str(), kCsetNative), 0);
+      return true;
+    }
+    default: return false;
+  }
 }

@@ -53,6 +53,8 @@ class tqiAppfmtstyles : public tqitemref {
   bool platforms(STYfieldstyles* styles, short b, short c, valpasstype& vp, fldval& result);
   // Copies the style into the library an item names (1168).
   bool copyinto(STYfieldstyles* styles, int32_t line, valpasstype& vp, fldval& result);
+  // Adds the property of a field a reference names as a custom property (44).
+  bool addprop(STYfieldstyles* styles, int32_t line, valpasstype& vp, fldval& result);
 };
 
 class tqiAppfmtstylesattrs : public tqiAppfmtstyles {
@@ -79,5 +81,9 @@ class tqiAppfmtstylesattrs : public tqiAppfmtstyles {
  private:
   tqiAppfmtstylesattrs(tqappfile* lib, int32_t style, int16_t platform, tqitemref* parent, short attnum,
                        int32_t* ident);
+  // A custom property the style carries, by its number: read (0),
+  // assigned (9), whether it may be (10), its values (29), the font its
+  // value numbers (690); false when it does not answer.
+  bool customprop(STYfieldstyles* styles, int32_t line, short a, short b, valpasstype& vp, fldval& result);
   int16_t mPlatform;
 };

@@ -15,6 +15,7 @@
 #include "core/util/resources.h"
 #include "core/value/fldval.h"
 #include "library/fonttab.h"
+#include "print/paptable.h"
 #include "print/pridriver.h"
 #include "print/prijob.h"
 
@@ -24,17 +25,6 @@ namespace {
 constexpr int16_t kErrRange = 8400;
 // The names of the row's columns, in item order.
 constexpr int32_t kFirstColumnName = 8401;
-
-struct paper {
-  int32_t number;
-  int32_t width;
-  int32_t height;
-};
-// Paper sizes in thousandths of an inch. The papers are numbered as the
-// platform print layer numbers its papers (1 letter, 5 legal, 9 A4 and so
-// on), so that a paper code stored in a row means the same paper there.
-constexpr paper kPapers[] = {{1, 8500, 11000},  {3, 11000, 17000}, {5, 8500, 14000},  {7, 7250, 10500},
-                             {8, 11693, 16535}, {9, 8258, 11675},  {11, 5827, 8268}, {34, 6929, 9843}};
 
 // The lengths a page may have: a tenth of an inch to a hundred inches.
 constexpr int32_t kLeastLength = 100;
@@ -46,19 +36,14 @@ std::mutex gLock;
 int gOpenCount = 0;
 PRIpageSetup gCurrent;
 
-const paper* findpaper(int32_t number) {
-  for (const paper& p : kPapers)
-    if (p.number == number) return &p;
-  return nullptr;
-}
-
-// 2 mm in thousandths of an inch (rounded down).
-constexpr int32_t kPaperMatch = 78;
+// Print units (micrometres) and the setup's thousandths of an inch.
+int32_t thousandthsOf(int32_t units) { return static_cast<int32_t>((int64_t{units} * 10 + 127) / 254); }
+int32_t unitsOf(int32_t thousandths) { return static_cast<int32_t>(int64_t{thousandths} * 254 / 10); }
 
 bool inrange(int32_t code, int32_t v) {
   switch (code) {
     case kPageOrientation: return v >= 1 && v <= 4;
-    case kPagePaper: return v == kPaperOther || findpaper(v) != nullptr;
+    case kPagePaper: return v == kPaperOther || ixPRIgetWinPaperSize(v, nullptr, nullptr);
     case kPageWidth:
     case kPageHeight: return v >= kLeastLength && v <= kMostLength;
     case kPageScale: return v >= 1 && v <= kMostScale;
@@ -92,9 +77,10 @@ bool setnumber(PRIpageSetup& s, int32_t code, int32_t v) {
   if (!item || !inrange(code, v)) return false;
   *item = v;
   if (code == kPagePaper) {
-    if (const paper* p = findpaper(v)) {
-      s.width = p->width;
-      s.height = p->height;
+    const PRIpaperSize p = PRIpaperEntry(v);
+    if (v != kPaperOther) {
+      s.width = thousandthsOf(p.width);
+      s.height = thousandthsOf(p.length);
     }
   } else if (code == kPageWidth || code == kPageHeight) {
     s.paper = kPaperOther;
@@ -118,8 +104,14 @@ DMRcolumnDefn sRowDefn[] = {
 }  // namespace
 
 void PRIopen() {
-  std::lock_guard<std::mutex> hold(gLock);
-  ++gOpenCount;
+  {
+    std::lock_guard<std::mutex> hold(gLock);
+    ++gOpenCount;
+  }
+  // The first opening fills the current page setup from the current
+  // printer's driver.
+  static std::once_flag filled;
+  std::call_once(filled, ixPRIreadPageSetupDefaults);
 }
 
 void PRIclose() {
@@ -175,14 +167,7 @@ int16_t xPRIgetPaperDimensions(const PRIpageSetup* setup, int32_t (&paper)[4], i
   return 0;
 }
 
-int32_t PRIpaperOfSize(int32_t width, int32_t height) {
-  int32_t best = kPaperOther, bestw = kPaperMatch + 1, besth = kPaperMatch + 1;
-  for (const paper& p : kPapers) {
-    const int32_t dw = std::abs(p.width - width), dh = std::abs(p.height - height);
-    if (dw < bestw && dh < besth) best = p.number, bestw = dw, besth = dh;
-  }
-  return best;
-}
+int32_t PRIpaperOfSize(int32_t width, int32_t height) { return PRIpaperOfUnits(unitsOf(width), unitsOf(height)); }
 
 int16_t PRIgetPageSetup(void*, PRIpageSetup*& setup) {
   std::lock_guard<std::mutex> hold(gLock);
@@ -311,11 +296,13 @@ int16_t PRIpageSetupFromCRB(fldval& row, PRIpageSetup*& setup) {
   }
   // A paper of the table has its own size: a row that gives another size
   // names a paper of no constant.
-  if (const paper* p = findpaper(made->paper)) {
+  if (made->paper != kPaperOther) {
+    const PRIpaperSize p = PRIpaperEntry(made->paper);
+    const int32_t width = thousandthsOf(p.width), height = thousandthsOf(p.length);
     if (!sizegiven) {
-      made->width = p->width;
-      made->height = p->height;
-    } else if (made->width != p->width || made->height != p->height) {
+      made->width = width;
+      made->height = height;
+    } else if (made->width != width || made->height != height) {
       made->paper = kPaperOther;
     }
   }
@@ -477,9 +464,10 @@ bool PRIsetRowPageSetupItem(crbtype* row, int32_t code, int32_t value) {
     putrowlong(row, kFieldScale2, value);
     flags |= kPageScale | kFlagScale2;
   } else if (code == kPagePaper) {
-    if (const paper* p = findpaper(value)) {
-      putrowlong(row, kFieldLength, p->height);
-      putrowlong(row, kFieldWidth, p->width);
+    if (value != kPaperOther) {
+      const PRIpaperSize p = PRIpaperEntry(value);
+      putrowlong(row, kFieldLength, thousandthsOf(p.length));
+      putrowlong(row, kFieldWidth, thousandthsOf(p.width));
     }
     flags |= kPageWidth | kPageHeight;
   } else if (code == kPageWidth || code == kPageHeight) {

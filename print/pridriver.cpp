@@ -14,6 +14,7 @@
 #include "core/value/fldval.h"
 #include "platform/cupsdests.h"
 #include "print/pagesetup.h"
+#include "print/paptable.h"
 #include "print/prijob.h"
 
 namespace {
@@ -26,6 +27,8 @@ struct mediaCache {
   std::mutex lock;
   std::map<std::string, std::vector<CUPSmedia>> byprinter;
   std::map<std::string, std::vector<CUPSresolution>> resolutions;
+  // A printer's default medium: one entry, none when it tells none.
+  std::map<std::string, std::vector<CUPSmedia>> defaults;
 };
 mediaCache& cache() {
   static mediaCache c;
@@ -72,9 +75,25 @@ void PRIforgetPrinterMedia() {
   std::lock_guard<std::mutex> hold(c.lock);
   c.byprinter.clear();
   c.resolutions.clear();
+  c.defaults.clear();
 }
 
 namespace {
+
+// The default medium of a printer (empty: the default one), asked once:
+// false when the printer is unknown or tells none.
+bool askDefaultMedium(const std::string& printer, std::vector<CUPSmedia>& told) {
+  CUPSmedia m;
+  if (!CUPSdefaultMedia(printer, m)) return false;
+  told.push_back(m);
+  return true;
+}
+bool defaultMediumOf(const std::string& printer, CUPSmedia& medium) {
+  const std::vector<CUPSmedia> told = askedOnce(cache().defaults, printer, askDefaultMedium);
+  if (told.empty()) return false;
+  medium = told.front();
+  return true;
+}
 
 // The printer's resolutions, asked once (an empty name: the default
 // printer).
@@ -128,7 +147,7 @@ bool applyOptions(PRIpageSetup& s, const PRIoptions& options) {
       int32_t w = 0, l = 0;
       if (!CUPSmediaSize(value, w, l)) return false;
       const int32_t width = toThousandths(w), height = toThousandths(l);
-      const int32_t paper = PRIpaperOfSize(width, height);
+      const int32_t paper = PRIpaperOfUnits(w * kUnitsPerCupsUnit, l * kUnitsPerCupsUnit);
       if (paper != kPaperOther) {
         PRIsetPageSetupItem(&s, kPagePaper, paper);
       } else if (!PRIsetPageSetupItem(&s, kPageWidth, width) || !PRIsetPageSetupItem(&s, kPageHeight, height)) {
@@ -177,8 +196,41 @@ uint32_t ixPRIsetDriverRes(PRIpageSetup& setup) {
 
 uint32_t ixPRInewDriverInfo(PRIpageSetup& setup) {
   setup.drv = PRIdrvInfo();
+  CUPSmedia medium;
+  if (!setup.printer.empty() && !defaultMediumOf(std::string(setup.printer.view()), medium)) {
+    // The printer's driver gives no page format: the record holds nothing.
+    setup.drv.signature = 0;
+    return kPriErrNoDefaults;
+  }
   setup.drv.signature = kDrvCarb;
   return ixPRIsetDriverRes(setup);
+}
+
+bool PRIprinterDefaults(PRIpageSetup& setup) {
+  CUPSmedia medium;
+  if (!defaultMediumOf(std::string(setup.printer.view()), medium)) return false;
+  setup.orientation = 1;
+  setup.scale = 100;
+  setup.copies = 1;
+  const int32_t paper = PRIpaperOfUnits(medium.width * kUnitsPerCupsUnit, medium.length * kUnitsPerCupsUnit);
+  if (paper != kPaperOther) return PRIsetPageSetupItem(&setup, kPagePaper, paper);
+  return PRIsetPageSetupItem(&setup, kPageWidth, toThousandths(medium.width)) &&
+         PRIsetPageSetupItem(&setup, kPageHeight, toThousandths(medium.length));
+}
+
+void ixPRIreadPageSetupDefaults() {
+  PRIpageSetup* current = nullptr;
+  PRIgetPageSetup(nullptr, current);
+  PRIpageSetup made = *current;
+  PRIdestroyPageSetup(current);
+  if (ixPRInewDriverInfo(made) == 0 && PRIprinterDefaults(made)) PRIsetPageSetup(&made);
+}
+
+int16_t xPRIsetPageSetupDefaults() {
+  PRIopen();
+  ixPRIreadPageSetupDefaults();
+  PRIclose();
+  return 0;
 }
 
 uint32_t ixPRIvalidateDriverInfo(PRIpageSetup& setup) {

@@ -38,12 +38,27 @@ bool sPrSigOK(uint32_t signature);
 // current (dots per inch).
 int32_t PRIbestResolution(const std::vector<CUPSresolution>& offered, int32_t current);
 // Makes the setup's driver information anew for its printer (the default
-// one when it names none): the signature and the resolution.
+// one when it names none): the signature and the resolution; 19, and the
+// information holding nothing, when the setup names a printer whose
+// defaults cannot be had.
 uint32_t ixPRInewDriverInfo(PRIpageSetup& setup);
+// The default print settings of a printer named in a setup cannot be made
+// (CUPS does not know the printer).
+inline constexpr uint32_t kPriErrNoDefaults = 19;
 // Chooses the printing resolution from what the setup's printer offers.
 uint32_t ixPRIsetDriverRes(PRIpageSetup& setup);
 // Valid information is kept; other information is made new.
 uint32_t ixPRIvalidateDriverInfo(PRIpageSetup& setup);
+// The items a new page of the setup's printer (the default one when it
+// names none) starts with: its default medium (a paper of the table when
+// one matches, else its own size), portrait, full size, one copy; false,
+// and the setup unchanged, when the printer tells no default medium.
+bool PRIprinterDefaults(PRIpageSetup& setup);
+// Makes the current page setup's driver information anew and takes its
+// printer's defaults; a printer that tells none leaves the setup as it was.
+// The first form opens printing around it, the second expects it open.
+int16_t xPRIsetPageSetupDefaults();
+void ixPRIreadPageSetupDefaults();
 
 // The CUPS options a job of the setup is printed with: the print settings
 // (copies, resolution) and the page format (paper by its standard name,

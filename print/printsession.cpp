@@ -105,8 +105,9 @@ void PRIreadSession(const PRIprintSession& session, PRIpageSetup& setup, bool ac
 }
 
 const std::vector<int32_t>& PRIpaperChoices() {
-  // Letter, legal, A4, A5, tabloid, A3.
-  static const std::vector<int32_t> papers{1, 5, 9, 11, 3, 8};
+  // Letter, legal, A4, A5, tabloid, A3. A4 is the entry of 210 by 297 mm
+  // (10): the printer's A4 medium matches it rather than the smaller 9.
+  static const std::vector<int32_t> papers{1, 5, 10, 11, 3, 8};
   return papers;
 }
 

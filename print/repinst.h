@@ -40,8 +40,38 @@ class repinst : public appinst {
   bool attrib(tqitemref* item, short attnum, short op, short sub, valpasstype& block, fldval& result) override;
 
   tqprintRep* run() const { return mRun; }
+  // The group of the run's sort fields (532; print/tqirepinstsort.cpp):
+  // item is the instance's item, a its attribute, b the operation, c the
+  // question.
+  bool sorts(tqitemref* item, short a, short b, short c, valpasstype& vp, fldval& result);
+  // Attribute a of sort field number (the field 443, the switches 540 to
+  // 543); false when it is none of them.
+  bool sortattrib(tqitemref* item, short number, short a, short b, short c, valpasstype& vp, fldval& result);
+  // The group of the run's objects (151; print/tqirepinstobj.cpp), and
+  // attribute a of the object of identifier ident (false when the run does
+  // not answer it).
+  bool objs(tqitemref* item, short a, short b, short c, valpasstype& vp, fldval& result);
+  bool objattrib(tqitemref* item, int32_t ident, short a, short b, short c, valpasstype& vp, fldval& result);
+  // Prints (or exports) the run's object of index index where and with
+  // what the parameters say (789); its answer in result.
+  bool printobject(tqitemref* item, int32_t index, valpasstype& vp, fldval& result);
+  // A new item of the run's object of index index (null: none).
+  tqitemref* objectitem(int32_t index);
+  // For attribute 782 the item of the section being printed, for 783 that
+  // of the object whose print method runs; null for none or another
+  // attribute.
+  tqitemref* currentobject(short anum);
+  // The run's current position (784) and the top left (785) and bottom
+  // right (786) of the last section it printed, and their parts
+  // (print/reppos.h): what is asked of them, and changes kept.
+  bool position(tqitemref* item, short attnum, short op, short sub, valpasstype& block, fldval& result);
 
  private:
   friend class tqprintRep;
+  // The run's own methods (770 to 778, 787) and its first-page property
+  // (780); false for any other attribute.
+  bool runmethod(tqitemref* item, short attnum, short op, valpasstype& block, fldval& result);
+  // The job setup dialog (322) for the run's job, which it starts.
+  bool jobsetup(valpasstype& block, short op, tqitemref* item, fldval& result);
   tqprintRep* mRun;  // the owner; null once the run let go
 };

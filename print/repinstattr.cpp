@@ -7,15 +7,22 @@
 #include <memory>
 
 #include "engine/notation/tqitemref.h"
+#include "core/iface/dmc.h"
 #include "core/value/fldval.h"
 #include "engine/notation/pagesvc.h"
 #include "engine/notation/tqidevice.h"
 #include "engine/notation/valpass.h"
 #include "library/fonttab.h"
 #include "print/pagesetup.h"
+#include "print/pricurdest.h"
+#include "print/prisetupdlg.h"
+#include "print/prijob.h"
 #include "print/prioutput.h"
 #include "print/repinst.h"
+#include "print/reppos.h"
 #include "print/tqirepinst.h"
+#include "print/tqirepinstobj.h"
+#include "print/tqirepinstsort.h"
 #include "print/tqprintrep.h"
 
 namespace {
@@ -27,6 +34,7 @@ constexpr short kTotalSum = 615;
 constexpr short kTotalGreatest = 618;
 constexpr short kAssign = 9;
 constexpr short kCanAssign = 10;
+constexpr short kCanRun = 11;
 
 // Attribute numbers.
 enum : short {
@@ -43,9 +51,27 @@ enum : short {
   kAttExportFormat = 529,
   kAttWidePages = 534,
   kAttRightMargin = 568,
+  kAttPrintRecord = 770,
+  kAttEndPrint = 771,
+  kAttPrintTotals = 772,
+  kAttPrintSection = 773,
+  kAttAccumulate = 774,
+  kAttCheckBreak = 775,
+  kAttStartPage = 776,
+  kAttEndPage = 777,
+  kAttEjectPage = 778,
   kAttEjectPages = 779,
+  kAttFirstPage = 780,
   kAttPageNumber = 781,
   kAttRecordCount = 788,
+  kAttSkipSection = 787,
+  kAttRecordSource = 798,
+  kAttSectionObject = 782,
+  kAttPosition = 784,
+  kAttSectionStart = 785,
+  kAttSectionEnd = 786,
+  kAttMethodObject = 783,
+  kAttJobSetup = 322,
   kAttAreaWidth = 790,
   kAttAreaHeight = 791,
   kAttPageCount = 797,
@@ -59,7 +85,11 @@ constexpr short kReportAnums[] = {
     kAttColumns,   kAttColumnWidth,  kAttExport,       kAttExportFormat,  kAttWidePages,  kAttRightMargin,
     kAttEjectPages, kAttPageNumber,  kAttRecordCount, kAttAreaWidth,    kAttAreaHeight,    kAttPageCount,  kAttCallOnExport,
     kAttClassPageSetup, kAttDevice,  134,         165,              166,               167,            170,
-    178,           179,              1119,             1120,              1152};
+    178,           179,              1119,             1120,              1152,
+    kAttPrintRecord, kAttEndPrint, kAttPrintTotals, kAttPrintSection, kAttAccumulate, kAttCheckBreak,
+    kAttStartPage, kAttEndPage, kAttEjectPage, kAttFirstPage, kAttSkipSection, tqiRepinstsort::kAttSorts,
+    kAttRecordSource, kAttJobSetup, kAttSectionObject, kAttMethodObject, tqiRepinstobj::kAttObjs, kAttPosition,
+    kAttSectionStart, kAttSectionEnd};
 
 // The largest margin, column width or record spacing: 30 inches.
 constexpr int32_t kMaxMeasure = 762000;
@@ -107,27 +137,148 @@ class runpagesetup final : public pagesetupservice {
   PRIpageSetup* mSetup;  // the run's; null when it has none
 };
 
-// A measure of the report parameters (print units, 25,400 to the inch)
-// in the user's centimetres or inches, and back (false when it does not
-// fit a measure at all). The page setup's own conversion works in
-// thousandths of an inch, too coarse for these.
-double unitstocmorinch(int32_t units) {
-  const double inches = units / 25400.0;
-  return measureincm() ? inches * 2.54 : inches;
-}
-bool cmorinchtounits(double x, int32_t& units) {
-  const double v = (measureincm() ? x / 2.54 : x) * 25400.0;
-  if (!std::isfinite(v) || std::fabs(v) >= 2.0e9) return false;
-  units = static_cast<int32_t>(std::lround(v));
-  return true;
-}
-
 // Parameter 1 of an assignment; false without one.
 bool parm1(tqitemref* item, valpasstype& block, fldval& value) {
   return item != nullptr && item->getparmval(1, block, value);
 }
 
+// Parameter 1 as a section constant of a kind 1 to 26; 0 when it is none.
+short sectionparm(tqitemref* item, valpasstype& block) {
+  fldval v;
+  if (!parm1(item, block, v)) return 0;
+  uchar ok = 0;
+  const int32_t kind = v.getlong(tqprintRep::kSectionFirst, tqprintRep::kSectionLast, &ok);
+  return ok && kind >= kSecHeading && kind <= kSecPositioned ? static_cast<short>(kind) : 0;
+}
+
 }  // namespace
+
+bool repinst::jobsetup(valpasstype& block, short op, tqitemref* item, fldval& result) {
+  tqprintRep* const run = mRun;
+  if (run->clientFlags & tqprint::kStarted) return false;
+  if (op == kCanRun) {
+    result.setlong(1);
+    return true;
+  }
+  if (op != kRead) return false;
+  fldval always;
+  const bool asked = item->getparmval(1, block, always) && always.getlong() != 0;
+  if (run->destParms.mDevice != kDevPrinter && !asked) {
+    result.setlong(1);
+    return true;
+  }
+  run->startjob();
+  uchar accepted = 0;
+  uint32_t err = run->job() != nullptr ? xPRIopenJobSetupDialog(run->job(), &accepted) : kPriErrBadJob;
+  if (err != 0) gPriDoError(err);
+  result.setlong(err == 0 && accepted ? 1 : 0);
+  return true;
+}
+
+bool repinst::position(tqitemref* item, short attnum, short op, short sub, valpasstype& block, fldval& result) {
+  tqprintRep* const run = mRun;
+  // The current position, or a corner of the last section as a point.
+  qpripos& kept = attnum == kAttPosition ? run->mCurLine : run->mLastSection;
+  qpripos start = kept;
+  if (attnum != kAttPosition) {
+    const int32_t x = attnum == kAttSectionStart ? kept.rect.left : kept.rect.right;
+    const int32_t y = attnum == kAttSectionStart ? kept.rect.top : kept.rect.bottom;
+    start.rect = qprirect(x, y, x, y);
+  }
+  reportpos at(run, start);
+  bool convert = false;
+  if (!at.attrib(item, op, sub, 0, block, result, &convert)) return false;
+  // Every part counts (equality of positions leaves out the pages of some
+  // modes).
+  if (reportpos::same(at.pos, start)) return true;
+  if (convert) {
+    // Given in the older form: back to the mode the run keeps.
+    at.pos.section = kept.section;
+    if (run->job() == nullptr || PRIconvPos(run->job(), &at.pos, kept.kind) != 0) {
+      result.setlong(0);
+      return true;
+    }
+  }
+  if (attnum == kAttPosition) {
+    kept = at.pos;
+  } else if (attnum == kAttSectionStart) {
+    kept.rect.left = at.pos.rect.left;
+    kept.rect.top = at.pos.rect.top;
+  } else {
+    kept.rect.right = at.pos.rect.left;
+    kept.rect.bottom = at.pos.rect.top;
+  }
+  return true;
+}
+
+tqitemref* repinst::currentobject(short anum) {
+  if (mRun == nullptr) return nullptr;
+  // The section being printed, the object whose print method runs.
+  if (anum == kAttSectionObject) return objectitem(mRun->mCurMarker);
+  if (anum == kAttMethodObject) return objectitem(mRun->mMethodObject);
+  return nullptr;
+}
+
+bool repinst::runmethod(tqitemref* item, short attnum, short op, valpasstype& block, fldval& result) {
+  tqprintRep* const run = mRun;
+  const bool method = (attnum >= kAttPrintRecord && attnum <= kAttEjectPage) || attnum == kAttSkipSection;
+  if (!method && attnum != kAttFirstPage) return false;
+  if (attnum == kAttFirstPage) {
+    if (op != kRead && op != kCanAssign) return false;
+    result.setlong(op == kRead ? 1 : 0);
+    return true;
+  }
+  if (op == kCanRun) {
+    result.setlong(1);
+    return true;
+  }
+  if (op != kRead) return false;
+  // Asked for as a value rather than called, a method does nothing.
+  const bool called = item->hasparms(block);
+  const auto answer = [&result](bool b) {
+    result.setlong(b ? 1 : 0);
+    return true;
+  };
+  if (!called) return answer(false);
+  // What prints starts the job as the first record would.
+  if (attnum != kAttEndPrint && attnum != kAttAccumulate && attnum != kAttCheckBreak && attnum != kAttSkipSection)
+    run->startjob();
+  switch (attnum) {
+    case kAttPrintRecord: return answer(run->printrecord(0));
+    case kAttEndPrint: run->endprint(0); return answer(true);
+    case kAttPrintTotals: {
+      const short kind = sectionparm(item, block);
+      return answer(kind != 0 && run->printtotals(kind, 0));
+    }
+    case kAttPrintSection: {
+      const short kind = sectionparm(item, block);
+      if (kind != 0) run->printsection(kind, 0, block.builtinonly() ? 0 : 1, 0);
+      return answer(kind != 0);
+    }
+    case kAttAccumulate: {
+      const short kind = item->getparmcount(block) == 0 ? static_cast<short>(kSecRecord) : sectionparm(item, block);
+      if (kind != 0) run->accumulate(kind, 0);
+      return answer(kind != 0);
+    }
+    case kAttCheckBreak: {
+      const short kind = run->checkbreak(0);
+      if (kind != 0) result.setconstant(tqprintRep::kSectionFirst, tqprintRep::kSectionLast, kind);
+      else result.setlong(0);
+      return true;
+    }
+    case kAttStartPage:
+    case kAttEndPage:
+    case kAttEjectPage: {
+      fldval v;
+      const int32_t page = parm1(item, block, v) ? v.getlong() : 0;
+      if (attnum == kAttStartPage) return answer(run->startpage(page, 0));
+      if (attnum == kAttEndPage) return answer(run->endpage(page, 0));
+      return answer(run->ejectpage(page, 0));
+    }
+    case kAttSkipSection: run->setskipsection(); return answer(true);
+    default: return false;
+  }
+}
 
 short* tqiRepinst::attnum0() {
   // Built once, then only read by the items of every thread.
@@ -137,7 +288,38 @@ short* tqiRepinst::attnum0() {
 
 bool repinst::attrib(tqitemref* item, short attnum, short op, short sub, valpasstype& block, fldval& result) {
   tqprintRep* const run = mRun;
-  if (run == nullptr || sub != 0 || item == nullptr) return appinst::attrib(item, attnum, op, sub, block, result);
+  if (run == nullptr || item == nullptr) return appinst::attrib(item, attnum, op, sub, block, result);
+  if (attnum == tqiRepinstsort::kAttSorts) return sorts(item, attnum, op, sub, block, result);
+  if (attnum == tqiRepinstobj::kAttObjs) return objs(item, attnum, op, sub, block, result);
+  if (attnum == kAttPosition || attnum == kAttSectionStart || attnum == kAttSectionEnd)
+    return position(item, attnum, op, sub, block, result);
+  if (attnum == kAttSectionObject || attnum == kAttMethodObject) {
+    // The section being printed, the object whose print method runs: the
+    // item itself, or what is asked of it further on.
+    std::unique_ptr<tqitemref> object(currentobject(attnum));
+    if (op == kRead && sub == 0) {
+      const bool made = object != nullptr;
+      result.setitemref(object.release(), made ? 1 : 0);
+      return true;
+    }
+    return object != nullptr && object->value1(op, sub, 0, block, result);
+  }
+  if (sub != 0) return appinst::attrib(item, attnum, op, sub, block, result);
+  if (runmethod(item, attnum, op, block, result)) return true;
+  if (attnum == kAttJobSetup) return jobsetup(block, op, item, result);
+
+  if (attnum == kAttRecordSource && (op == kRead || (op >= 4 && op <= 6))) {
+    if (op != kRead) {
+      item->finfotofval(op, kCharacter, 0, 255, result);
+      return true;
+    }
+    str255 name;
+    grttype& parms = run->mParms;
+    fldfnxn& source = (parms.flags & grttype::kFromList) ? parms.mainlist : parms.mainfile;
+    if (!source.isempty1()) dmcGetname(source, 1, name);
+    result.setchar(name, 0);
+    return true;
+  }
   const bool jobStarted = (run->clientFlags & tqprint::kStarted) != 0;
   grttype& p = run->mParms;
   fldval value;
@@ -163,7 +345,7 @@ bool repinst::attrib(tqitemref* item, short attnum, short op, short sub, valpass
   }
   if (measure != nullptr) {
     switch (op) {
-      case kRead: result.setnum(unitstocmorinch(*measure), kMeasurePlaces); return true;
+      case kRead: result.setnum(PRIunitsToCMorINCH(*measure), kMeasurePlaces); return true;
       case kCanAssign: result.setlong(1); return true;
       case kAssign: {
         double x = 0;
@@ -174,7 +356,7 @@ bool repinst::attrib(tqitemref* item, short attnum, short op, short sub, valpass
           value.getnum(x, places, &ok);
         }
         int32_t units = -1;
-        if (ok && !cmorinchtounits(x, units)) ok = 0;
+        if (ok && !PRIunitsFromCMorINCH(x, units)) ok = 0;
         const bool took = ok && units >= 0 && units <= kMaxMeasure && !(attnum == kAttColumnWidth && run->mStarted);
         if (took) *measure = units;
         result.setlong(took ? 1 : 0);
@@ -188,7 +370,7 @@ bool repinst::attrib(tqitemref* item, short attnum, short op, short sub, valpass
     switch (op) {
       case kRead: {
         const qprirect& r = run->mPageTop.rect;
-        result.setnum(unitstocmorinch(attnum == kAttAreaWidth ? r.width() : r.height()), kMeasurePlaces);
+        result.setnum(PRIunitsToCMorINCH(attnum == kAttAreaWidth ? r.width() : r.height()), kMeasurePlaces);
         return true;
       }
       case kAssign: case kCanAssign: result.setlong(0); return true;

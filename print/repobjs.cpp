@@ -128,6 +128,7 @@ short repobjects::read(const fmtref& cls, const locptype& loc) {
     wrinfotype o;
     o.ident = c->getfldident(n);
     o.field = n;
+    c->getfldname(n, o.name);
     o.type = static_cast<short>(r->getlong(convrec::kObjType));
     o.line = static_cast<short>(r->getlong(kColLine));
     o.left = r->getlong(convrec::kObjLeft);
@@ -197,6 +198,11 @@ void repobjects::readPagePicture(crbtype* head) {
   pictVres = row->getlong(kPictColVres);
   pictH = row->getlong(kPictColH);
   pictV = row->getlong(kPictColV);
+}
+
+void repobjects::leaveout(const std::vector<int32_t>& idents) {
+  for (int32_t ident : idents)
+    if (const int32_t at = findident(ident)) objs.erase(objs.begin() + at);
 }
 
 int32_t repobjects::findident(int32_t ident) const {

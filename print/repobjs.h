@@ -78,6 +78,7 @@ enum : short {
 struct wrinfotype {
   int32_t ident = 0;
   short field = 0;  // the class's field number of the object
+  str255 name;      // the object's name in the class (empty: none)
   short type = 0;
   short line = 0;
   int32_t offset = 0;  // floating: points below the line's top
@@ -137,6 +138,8 @@ class repobjects {
   bool hasPagePicture = false;
   fldval pagePicture;
   int32_t pictAlign = 0, pictHres = 72, pictVres = 72, pictH = 0, pictV = 0;
+  // Leaves out the objects of these identifiers.
+  void leaveout(const std::vector<int32_t>& idents);
   // The index of an object by ident; 0 when none.
   int32_t findident(int32_t ident) const;
   int32_t count() const { return static_cast<int32_t>(objs.size()) - 1; }

@@ -7,6 +7,7 @@
 #include "library/instance.h"
 #include "library/instlib.h"
 #include "print/repinst.h"
+#include "print/reppos.h"
 #include "print/tqprintrep.h"
 
 tqiRepinst::tqiRepinst(appinst* inst, tqitemref* parent, short attnum, int32_t* ident)
@@ -34,6 +35,25 @@ class printreports final : public reportservice {
   }
   tqitemref* makeitem(appinst* inst, tqitemref* parent, short attnum) override {
     return tqiRepinst::make(inst, parent, attnum);
+  }
+  bool positionattrib(lsttype* list, int32_t row, tqitemref* item, short a, short b, short c, valpasstype& vp,
+                      fldval& result) override {
+    reportpos at;
+    if (a == reportpos::kAttSetPosition) {
+      // Any line takes a position made from the parameters.
+      constexpr short kOpRead = 0;
+      if (b != kOpRead || c != 0) return false;
+      const bool made = at.set(item, vp);
+      if (made) at.make(list);
+      result.setlong(made ? 1 : 0);
+      return true;
+    }
+    if (!at.set(list, row)) return false;
+    const qpripos before = at.pos;
+    if (!at.attrib(item, a, b, c, vp, result, nullptr)) return false;
+    constexpr short kOpAssign = 9;
+    if (b == kOpAssign || !reportpos::same(at.pos, before)) at.put(list, row);
+    return true;
   }
 };
 

@@ -5,6 +5,8 @@
 
 #include "print/tqprintrep.h"
 
+#include <utility>
+
 #include "core/data/lsttype.h"
 #include "core/data/qlist.h"
 #include "core/iface/gmvars.h"
@@ -20,6 +22,7 @@
 #include "print/prijob.h"
 #include "print/prioutput.h"
 #include "print/repinst.h"
+#include "print/reppos.h"
 #include "print/tqirepinst.h"
 
 namespace {
@@ -181,6 +184,7 @@ int16_t tqprintRep::start() {
   mAcc.push_back(std::move(count));
   for (int32_t& s : mSections) s = 0;
   if (const short err = mObjs.read(owner, instloc())) return err;
+  mObjs.leaveout(mRemovedObjects);
   mCallPrintOnExport = mObjs.callPrintOnExport;
   const bool noTotals = (mParms.flags & grttype::kNoTotals) != 0;
   short kind = 0;
@@ -273,12 +277,15 @@ bool tqprintRep::stoprecords(int32_t* ended) {
   return false;
 }
 
+void tqprintRep::startjob() {
+  if (clientFlags & kStarted) return;
+  str255 title(mParms.title);
+  if (const int32_t r = tqprint::start(&title, (mParms.flags & grttype::kDialog) != 0)) seterror(r);
+}
+
 bool tqprintRep::printrecord(uchar runMethods, int32_t* ended) {
   if (!isvalid(this)) return false;
-  if (!(clientFlags & kStarted)) {
-    str255 title(mParms.title);
-    if (const int32_t r = tqprint::start(&title, (mParms.flags & grttype::kDialog) != 0)) seterror(r);
-  }
+  startjob();
   if (!iscancelled()) {
     checkRecalc();
     if (mError == 0) mError = static_cast<int32_t>(PRIgetError(jobParms.job));
@@ -416,40 +423,7 @@ bool tqprintRep::hasprintmethod(int32_t object) {
   return known != 0;
 }
 
-void tqprintRep::positionrow(const qpripos& pos, fldval& out) {
-  constexpr short kColumns = 9;
-  qlist row;
-  out.setnull(kList, 0);
-  if (row.clear(listVariable) != 0) return;
-  for (short col = 1; col <= kColumns; ++col) {
-    finfotype type;
-    type.type = col == 1 ? kItemref : kInteger;
-    if (row.addcol(col, type, nullptr) != col) {
-      row = qnil;
-      return;
-    }
-  }
-  if (row.insline(0, nullptr, 0) != 1) {
-    row = qnil;
-    return;
-  }
-  lsttype* list = row.getlist();
-  fldval item;
-  if (mInstance != nullptr)
-    item.setitemref(tqiRepinst::make(mInstance, nullptr, 0), 1);
-  else
-    item.setnull(kItemref, 0);
-  list->putcval(1, 1, item);
-  const int32_t cells[] = {pos.kind,     pos.section,       pos.page.v,         pos.page.h,
-                           pos.rect.top, pos.rect.left,     pos.rect.height(),  pos.rect.width()};
-  for (short col = 2; col <= kColumns; ++col) {
-    fldval v;
-    v.setlong(cells[col - 2]);
-    list->putcval(1, col, v);
-  }
-  list->setrow(1);
-  out.setlist(list, 1, 1);
-}
+void tqprintRep::positionrow(const qpripos& pos, fldval& out) { reportpos(this, pos).get(out); }
 
 void tqprintRep::lendtransaction(ttrans* scope) {
   if (scope == nullptr) {
@@ -474,6 +448,8 @@ bool tqprintRep::customattrib(int32_t object, short attnum, fldval** parms, shor
   ++busyCount;
   fldval scratch;
   bool ran = false;
+  // The object whose method runs, for the instance's attribute 783.
+  const int32_t outer = std::exchange(mMethodObject, attnum == kMsgPrintObject ? object : 0);
   {
     settrans scope(*mTrans);
     ran = mInstance->customattrib(nullptr, field, nullptr, attnum, &mInstance->getloc(),
@@ -481,6 +457,7 @@ bool tqprintRep::customattrib(int32_t object, short attnum, fldval** parms, shor
                                   result != nullptr ? result : &scratch);
   }
   if (!tqprint::isvalid(this)) return true;
+  mMethodObject = outer;
   --busyCount;
   checkRecalc();
   return ran;

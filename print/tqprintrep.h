@@ -38,6 +38,8 @@ struct totentry {
 
 class tqprintRep : public tqprint {
  public:
+  // The predefined constants of the section kinds.
+  static constexpr short kSectionFirst = 200, kSectionLast = 229;
   // Makes a run of cls printing to dest with the parameters parms and its
   // instance named name (null: the instance layer names it); with
   // construct, runs the instance's construction with the tokenised
@@ -70,6 +72,9 @@ class tqprintRep : public tqprint {
   // the run ends here (an error, a cancelled job, an export that failed),
   // false with the converted error of its end in *ended (when given).
   bool printrecord(uchar runMethods, int32_t* ended = nullptr);
+  // Starts the job when it has not started yet (the first record, or a
+  // section or page a method prints first); an error is the run's.
+  void startjob();
   // Prints the section of kind (or the marker ident with kind 0); true
   // when it was printed.
   bool printsection(short kind, int32_t ident, uchar runMethods, uchar testCondition);
@@ -86,6 +91,9 @@ class tqprintRep : public tqprint {
   static bool isvalid(const tqprintRep* run);
   // Steps to the next report run of the chain (from null: the first).
   static bool next(tqprintRep*& run);
+  // Whether its own start has run (it then prints its own objects).
+  bool started() const { return mStarted; }
+  const repobjects& objects() const { return mObjs; }
   int32_t getpcount() const { return mPage; }
   int32_t getreccount() const { return mRecCount; }
   void setskipsection() { mSkipSection = true; }
@@ -230,8 +238,6 @@ class tqprintRep : public tqprint {
   // The instance's method attnum with a section kind as a section
   // constant: true when it ran and answered true.
   bool customkind(short attnum, short kind);
-  // The predefined constants of the section kinds.
-  static constexpr short kSectionFirst = 200, kSectionLast = 229;
   // An object's own method that prints (or exports) it, a section
   // marker's that prints its section: true when it did.
   static constexpr short kMsgPrintObject = 789;
@@ -296,6 +302,9 @@ class tqprintRep : public tqprint {
   int32_t mFixedHeight = 0;
   short mStartedKind = 0, mCurKind = 0, mPrevKind = 0, mPrintKind = 0;
   int32_t mCurMarker = 0;  // the object index of the current section; 0 none
+  int32_t mMethodObject = 0;  // the object index whose print method runs; 0 none
+  // Objects a method removed before the run started: left out of its own.
+  std::vector<int32_t> mRemovedObjects;
   short mCurPageMode = 0;
   bool mCreated = false;
   // The current section's fill: open from its start to its end (through

@@ -388,6 +388,13 @@ class ReportPrint : public roottest::rootfx {
     ASSERT_EQ(to.app->save(to.cls, nullptr), 0);
   }
 
+  // The class's stored settings print one copy from its list, and no
+  // class is the current report class: a method names the class it starts.
+  void storedfromlist() {
+    store(settings({{convrec::kParmCopies, 1}, {convrec::kParmFromList, 1}}, fldfnxn(), ref("lst"), {}));
+    setcurrentreport(threadGMvars::current(), fmtref{});
+  }
+
   // Runs method text as a method that its class's construction calls, so
   // that what its commands change for the method is undone when it ends;
   // the value of its class variable n afterwards.
@@ -1944,6 +1951,259 @@ TEST_F(ReportPrint, MethodsPrintReportsThroughTheReportCommands) {
   }
   // With no report running, printing a record fails by the flag.
   EXPECT_EQ(runasmethod("print record\nset n to #F"), 0);
+}
+
+// A running report's own methods from method text: it prints a record
+// or a section by its constant (the first starting the job) and ends;
+// called without parentheses or given no section, a method does nothing
+// and answers false, and a report that printed nothing writes nothing.
+TEST_F(ReportPrint, MethodsCallTheRunningReportsOwnMethods) {
+  records({"'East','Bath',10", "'West','York',5"});
+  objects({sec(1, kSecRecord), txt(2, 0, 800, "Line"), sec(3, kSecTotals), txt(4, 0, 800, "End"),
+           sec(5, kSecEnd)});
+  storedfromlist();
+  const std::string sales = "$root.$reports.Sales";
+  const struct {
+    const char* what;
+    std::string text;
+    double answered;
+    std::vector<std::string> expect;
+  } cases[] = {
+      {"a section", "set n to " + sales + ".$printsection(kTotals)", 1, {"End", "End"}},
+      {"a record, twice", "set n to " + sales + ".$printrecord()+" + sales + ".$printrecord()", 2,
+       {"Line", "Line", "End"}},
+      {"no section", "set n to " + sales + ".$printsection(99)+" + sales + ".$printtotals(kNoSection)", 0, {}},
+      {"not called", "set n to " + sales + ".$printrecord", 0, {}},
+      {"the end", "set n to " + sales + ".$printrecord()+" + sales + ".$endprint()\nset n to n+isnull(" + sales + ")",
+       3, {"Line", "End"}},
+      {"no break", "set n to " + sales + ".$checkbreak()+" + sales + ".$firstpage", 1, {}},
+  };
+  for (const auto& c : cases) {
+    textfile(20, 40, kPaged);
+    EXPECT_EQ(runasmethod("use report class Sales\nstart report\n" + c.text), c.answered) << c.what;
+    PRIcloseDevice(kDevTextFile);
+    EXPECT_EQ(slurp(out), joined(c.expect)) << c.what;
+  }
+}
+
+// A running report's sort fields from method text: added at the end or
+// before and after one, found, walked, their field and switches read and
+// set, removed; no more than nine.
+TEST_F(ReportPrint, TheRunningReportsSortFieldsAnswerAsAGroup) {
+  records({"'East','Bath',10"});
+  objects({sec(1, kSecRecord), txt(2, 0, 800, "Line"), sec(3, kSecEnd)});
+  storedfromlist();
+  const std::string sorts = "$root.$reports.Sales.$sorts";
+  const auto ask = [&](const std::string& text) {
+    return runasmethod("use report class Sales\nstart report\n" + text);
+  };
+  EXPECT_EQ(ask("set n to " + sorts + ".$add('lst.city').$ident+" + sorts + ".$add('lst.region').$ident*10"), 21);
+  EXPECT_EQ(ask("set n to " + sorts + ".$add('lst.city').$ident\nset n to " + sorts + ".$addbefore(" + sorts +
+                ".1,'lst.region').$ident*10+" + sorts + ".$count\nif " + sorts + ".2.$fieldname='lst.city'\nset n to n+100"
+                "\nend if"),
+            112);
+  EXPECT_EQ(ask("set n to " + sorts + ".$add('lst.city').$ident\nset n to n+" + sorts + ".$addafter(" + sorts +
+                ".1,'lst.region').$ident*10+" + sorts + ".$next(" + sorts + ".1).$ident*100"),
+            221);
+  EXPECT_EQ(ask("set n to " + sorts + ".$add('lst.city').$descending.$assign(1)+" + sorts + ".1.$descending*10+" +
+                sorts + ".1.$subtotals*100"),
+            11);
+  EXPECT_EQ(ask("set n to isnull(" + sorts + ".$first())+isnull(" + sorts + ".$findident(12))*10"), 11);
+  EXPECT_EQ(ask("set n to " + sorts + ".$add('lst.city').$ident\nset n to " + sorts + ".$remove(" + sorts +
+                ".1)*10+" + sorts + ".$count*100+" + sorts + ".$remove(" + sorts + ".1)"),
+            10);
+  std::string nine;
+  for (int i = 0; i < 9; ++i) nine += "set n to " + sorts + ".$add('lst.city').$ident\n";
+  EXPECT_EQ(ask(nine + "set n to n+isnull(" + sorts + ".$add('lst.region'))*10+" + sorts + ".$add.$cando*100"), 119);
+}
+
+// A running report names the list it prints from; its job setup dialog
+// opens only for the printer unless asked for any destination, and then
+// on the job it starts (nobody answers here: it is cancelled).
+TEST_F(ReportPrint, TheRunningReportNamesItsSourceAndOffersItsJobSetup) {
+  records({"'East','Bath',10"});
+  objects({sec(1, kSecRecord), txt(2, 0, 800, "Line"), sec(3, kSecEnd)});
+  storedfromlist();
+  textfile(20, 40, kPaged);
+  const std::string sales = "$root.$reports.Sales";
+  EXPECT_EQ(runasmethod("use report class Sales\nstart report\nset n to " + sales + ".$jobsetup(kFalse)+" + sales +
+                        ".$jobsetup.$cando*10+" + sales + ".$jobsetup(kTrue)*100\nif " + sales +
+                        ".$recordsource='lst'\nset n to n+1000\nend if"),
+            1011);
+  PRIcloseDevice(kDevTextFile);
+}
+
+// A running report's objects from method text: found by identifier,
+// walked in line order, each answering its type, data name and geometry
+// in inches; before the run starts they are its class's.
+TEST_F(ReportPrint, TheRunningReportsObjectsAnswerAsAGroup) {
+  records({"'East','Bath',10"});
+  objects({sec(1, kSecRecord), fld(2, 200, 800, "lst.city"), sec(3, kSecEnd)});
+  storedfromlist();
+  textfile(20, 40, kPaged);
+  const std::string objs = "$root.$reports.Sales.$objs";
+  const std::string field = objs + ".$next(" + objs + ".$first())";
+  const struct {
+    std::string calc;
+    double expect;
+  } cases[] = {
+      {objs + ".$count", 3},
+      {objs + ".$first().$fieldtype", kRepSection},
+      {"(" + field + ".$fieldname='lst.city')+" + field + ".$left*10+" + field + ".$width*100", 83},
+      {"isnull(" + objs + ".$findident(999))+isnull(" + objs + ".$next(" + objs + ".$next(" + field + ")))*10", 11},
+      {objs + ".$findident(" + field + ".$ident).$fieldname='lst.city'", 1},
+  };
+  for (const auto& c : cases) EXPECT_EQ(runasmethod("use report class Sales\nstart report\nset n to " + c.calc), c.expect) << c.calc;
+  PRIcloseDevice(kDevTextFile);
+}
+
+// While an object's own print method runs, the report names it and the
+// section being printed, and the object answers the value it prints.
+TEST_F(ReportPrint, AnObjectsPrintMethodSeesItselfAndItsSection) {
+  addvar(host.get(), rep, 121, "probe", kCharacter);
+  records({"'East','Bath',10", "'West','York',5"});
+  objects({sec(1, kSecRecord), fld(2, 0, 800, "lst.city"), txt(3, 0, 3600, "[probe]"), sec(4, kSecEnd)});
+  storetext(host.get(), rep, 2, 0, "$print",
+            "set probe to concat($cinst.$curobject.$value,'/',val,'/',$cinst.$curobject.$fieldname,'/',"
+            "$cinst.$cursection.$fieldtype)\nReturn kFalse",
+            {{"where", kList}, {"val", kCharacter}}, 2);
+  textfile(20, 40, kPaged);
+  fromlist(false);
+  EXPECT_EQ(print(), joined({"Bath", "Bath/Bath/lst.city/80", "York", "York/York/lst.city/80"}));
+}
+
+// A running report's positions from method text: the parts of its
+// current position read in inches, moved and changed, its mode refusing a
+// constant that is none; a corner of the last section it printed changed.
+TEST_F(ReportPrint, TheRunningReportsPositionsAreRowsWithParts) {
+  records({"'East','Bath',10"});
+  objects({sec(1, kSecRecord), txt(2, 0, 800, "Line"), sec(3, kSecEnd)});
+  storedfromlist();
+  const std::string sales = "$root.$reports.Sales";
+  const std::string pos = sales + ".$position";
+  const struct {
+    std::string text;
+    double expect;
+  } cases[] = {
+      {"set n to " + pos + ".$posmode", 6},
+      {"set n to " + pos + ".$top.$assign(2)*10+" + pos + ".$top", 12},
+      {"set n to " + pos + ".$left\nset n to " + pos + ".$moveby(0.5,0)*100+(" + pos + ".$left-n)*10", 105},
+      {"set n to " + pos + ".$height.$assign(0.25)+" + pos + ".$height*4", 2},
+      {"set n to " + pos + ".$vpage.$assign(3)*10+" + pos + ".$vpage", 13},
+      {"set n to " + sales + ".$sectionstart.$top.$assign(1)*10+" + sales + ".$sectionstart.$top", 11},
+      {"set n to " + pos + ".$posmode.$assign(99)", 0},
+  };
+  for (const auto& c : cases) {
+    textfile(20, 40, kPaged);
+    EXPECT_NEAR(runasmethod("use report class Sales\nstart report\nprint record\n" + c.text), c.expect, 1e-3) << c.text;
+    PRIcloseDevice(kDevTextFile);
+  }
+  PRIcloseDevice(kDevTextFile);
+}
+
+// The place an object's print method is given is a report position: its
+// parts read and changed in inches through the row (a new left keeps the
+// width).
+TEST_F(ReportPrint, APrintMethodsPlaceAnswersItsParts) {
+  addvar(host.get(), rep, 121, "probe", kCharacter);
+  records({"'East','Bath',10"});
+  objects({sec(1, kSecRecord), fld(2, 500, 800, "lst.city"), txt(3, 0, 3600, "[probe]"), sec(4, kSecEnd)});
+  storetext(host.get(), rep, 2, 0, "$print",
+            "set probe to concat(where.$posmode,'/',where.$left,'/',where.$width,'/')\n"
+            "Do where.$left.$assign(1.5)\nset probe to concat(probe,where.$left,'/',where.$width)\nReturn kFalse",
+            {{"where", kList}, {"val", kCharacter}}, 2);
+  textfile(20, 40, kPaged);
+  fromlist(false);
+  EXPECT_EQ(print(), joined({"     Bath", "kPosSection/0.5000/0.8000/1.5000/0.8000"}));
+}
+
+// An object's print method prints the object itself where and with what
+// it says; called without parentheses, it prints nothing.
+TEST_F(ReportPrint, AnObjectPrintsItselfWhereItsMethodSays) {
+  records({"'East','Bath',10", "'West','York',5"});
+  objects({sec(1, kSecRecord), fld(2, 0, 800, "lst.city"), sec(3, kSecEnd)});
+  storetext(host.get(), rep, 2, 0, "$print",
+            "Do where.$left.$assign(0.3)\nset val to $cinst.$curobject.$print(where,concat(val,'!'))+"
+            "$cinst.$curobject.$print\nReturn kTrue",
+            {{"where", kList}, {"val", kCharacter}}, 2);
+  textfile(20, 40, kPaged);
+  fromlist(false);
+  EXPECT_EQ(print(), joined({"   Bath!", "   York!"}));
+}
+
+// An object the report's construction removes does not print, and the
+// group counts one fewer; removing an object it does not have removes
+// nothing.
+TEST_F(ReportPrint, AnObjectRemovedBeforeTheRunStartsDoesNotPrint) {
+  addvar(host.get(), rep, 121, "probe", kCharacter);
+  objects({sec(1, kSecRecord), fld(2, 0, 800, "lst.city"), txt(2, 1000, 800, "gone"), txt(3, 0, 800, "[probe]"),
+           sec(4, kSecEnd)});
+  const std::string objs = "$cinst.$objs";
+  const std::string third = objs + ".$next(" + objs + ".$next(" + objs + ".$first()))";
+  storetext(host.get(), rep, 0, 0, "$construct",
+            "set city to lst.$define(region,city,amount)\nset city to lst.$add('East','Bath',10)\n"
+            "set probe to " + objs + ".$remove(" + third + ")\n"
+            "set probe to concat(probe," + objs + ".$count," + objs + ".$remove(" + objs + ".$findident(99)))");
+  textfile(20, 40, kPaged);
+  fromlist(false);
+  EXPECT_EQ(print(), joined({"Bath", "140"}));
+}
+
+// Any line becomes a report position made from the parameters: the
+// report, mode, section, pages, top, left, height and width; a mode other
+// than 0 needs both pages, and the first parameter must be a report.
+TEST_F(ReportPrint, ALineBecomesAPositionMadeFromParameters) {
+  records({"'East','Bath',10"});
+  objects({sec(1, kSecRecord), txt(2, 0, 800, "Line"), sec(3, kSecEnd)});
+  storedfromlist();
+  const std::string sales = "$root.$reports.Sales";
+  const struct {
+    std::string text;
+    double expect;
+  } cases[] = {
+      {"set n to lst.1.$setposition(" + sales + ",1,0,1,1,0.5,1,0.25,2)*1000+lst.$left+lst.$width*10+lst.$vpage*100",
+       1121},
+      {"set n to lst.1.$setposition(" + sales + ",1,0,0,1)", 0},
+      {"set n to lst.1.$setposition(" + sales + ",0,0,0,0)", 1},
+      {"set n to lst.1.$setposition($clib,0)+lst.1.$setposition(" + sales + ",7,0,1,1)", 0},
+  };
+  for (const auto& c : cases) {
+    textfile(20, 40, kPaged);
+    EXPECT_NEAR(runasmethod("use report class Sales\nstart report\nprint record\nset s to lst.$define(s)\n"
+                            "set s to lst.$add('x')\n" + c.text),
+                c.expect, 1e-3)
+        << c.text;
+    PRIcloseDevice(kDevTextFile);
+  }
+}
+
+// Sort fields a report's construction changes are the run's own: it keeps
+// them when it starts rather than taking the method's report parameters.
+TEST_F(ReportPrint, SortFieldsTheReportSetsItselfAreKeptWhenItStarts) {
+  objects({sec(1, kSecRecord), fld(2, 0, 800, "lst.city"), sec(3, kSecSubtotal1), txt(4, 0, 800, "--"),
+           sec(5, kSecEnd)});
+  const std::string sorts = "$cinst.$sorts";
+  const struct {
+    const char* what;
+    std::string construct;
+    std::vector<std::string> expect;
+  } cases[] = {
+      {"as the parameters say", "", {"Bath", "Ely", "--", "York", "--"}},
+      {"removed", "\nset city to " + sorts + ".$remove(" + sorts + ".1)", {"Bath", "York", "Ely"}},
+      {"the city first",
+       "\nset city to " + sorts + ".$addbefore(" + sorts + ".1,'lst.city').$subtotals.$assign(1)\nset city to " +
+           sorts + ".2.$subtotals.$assign(0)",
+       {"Bath", "--", "Ely", "--", "York", "--"}},
+  };
+  for (const auto& c : cases) {
+    storetext(host.get(), rep, 0, 0, "$construct",
+              "set city to lst.$define(region,city,amount)\nset city to lst.$add('East','Bath',10)\n"
+              "set city to lst.$add('West','York',5)\nset city to lst.$add('East','Ely',7)" +
+                  c.construct);
+    textfile(20, 40, kPaged);
+    fromlist(true);
+    EXPECT_EQ(print(), joined(c.expect)) << c.what;
+  }
 }
 
 // A disk file the job cannot be written to fails the report where the

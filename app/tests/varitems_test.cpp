@@ -57,6 +57,21 @@ TEST_F(VarItems, BinaryPartsNeedARowOfAFile) {
   gm.errcode = 0;
 }
 
+// A constant cannot be assigned, a variable can; a reference variable
+// that refers to itself is followed no further than 20 steps; a level
+// past the end of the chain is an empty reference.
+TEST_F(VarItems, ConstantsAndEndlessReferenceChains) {
+  const std::vector<askcase> cases = {
+      {"kTrue.$canassign", "0"},
+      {"$classvars.code.$canassign", "1"},
+  };
+  for (const askcase& c : cases) EXPECT_EQ(run("set s to " + c.calc).s, c.expect) << c.calc;
+  const vars v = run("make r refer to $classvars.r\nset n to $classvars.r.$refdepth\n"
+                     "set s to isnull($classvars.r.$itself(30))");
+  EXPECT_EQ(v.n, 20);
+  EXPECT_EQ(v.s, "1");
+}
+
 // A reference variable refers to an item one step away.
 TEST_F(VarItems, AReferenceIsOneStepAway) {
   const vars v = run("make r refer to $clib\nset n to $classvars.r.$refdepth\nset s to r.$name");

@@ -72,6 +72,10 @@ short* getanumattnum(short anum) {
     case 572:
     case 983:
     case 1007:
+    // A running report's current section and object: which object it is
+    // is known only when the path runs.
+    case 782:
+    case 783:
       return attnumall0;
     case 151:
       return attnumObjsextra;

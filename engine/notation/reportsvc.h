@@ -1,8 +1,8 @@
 #pragma once
 // What the root's group of open reports needs of the print engine: opening
 // a report instance of a report class (which starts its report run),
-// finishing the run of an open one, and the notation item of a report
-// instance. A file of its own because the print engine sits above the
+// finishing the run of an open one, the notation item of a report
+// instance, and the attributes of the report positions it keeps in lists. A file of its own because the print engine sits above the
 // notation core and installs its answers here (setreportservice).
 //
 // The built-in answers say there are no report runs: nothing opens
@@ -13,7 +13,10 @@
 #include "platform/types.h"
 
 class appinst;
+class fldval;
+class lsttype;
 class strxxx;
+class valpasstype;
 class tqitemref;
 struct fmtref;
 struct locptype;
@@ -34,6 +37,12 @@ class reportservice {
   // owns), at attribute number attnum; null (parent freed) while none can
   // be made.
   virtual tqitemref* makeitem(appinst* inst, tqitemref* parent, short attnum);
+  // Attribute a (operation b, question c) of the report position line row
+  // of list holds (a list of role kPositionRole); false when not handled.
+  virtual bool positionattrib(lsttype* list, int32_t row, tqitemref* item, short a, short b, short c,
+                              valpasstype& vp, fldval& result);
+  // The role of a list that holds report positions.
+  static constexpr short kPositionRole = 1;
 };
 
 reportservice* setreportservice(reportservice* service);

@@ -95,6 +95,9 @@ int16_t reportservice::open(const fmtref&, strxxx*, const locptype*, uchar*, int
   return kErrCmdUnavailable;
 }
 bool reportservice::finish(appinst*) { return false; }
+bool reportservice::positionattrib(lsttype*, int32_t, tqitemref*, short, short, short, valpasstype&, fldval&) {
+  return false;
+}
 tqitemref* reportservice::makeitem(appinst*, tqitemref* parent, short) {
   delete parent;
   return nullptr;

@@ -19,6 +19,7 @@
 #include "core/value/fldval.h"
 #include "data/dmcparms.h"
 #include "engine/notation/attnums.h"
+#include "engine/notation/reportsvc.h"
 #include "engine/notation/tqihistory.h"
 #include "engine/notation/tqilist.h"
 #include "engine/notation/valpass.h"
@@ -250,10 +251,12 @@ bool listnotation::rowattrib(tqitemref* item, lsttype* list, int32_t row, short 
     }
   }
   if (list->getltyp() == listSmart && smartrowattrib(item, list, row, 0, a, b, c, vp, result)) return true;
-  // Report positions (610, and every request on a list of role 1) belong to
-  // the report engine, which keeps its print positions in lists; until it
-  // exists nothing answers them.
-  return false;
+  // Report positions belong to the report engine, which keeps its print
+  // positions in lists of their own role; any line takes one made from
+  // the parameters of 610.
+  constexpr short kSetPosition = 610;
+  return (a == kSetPosition || list->getrole() == reportservice::kPositionRole) &&
+         reportruns().positionattrib(list, row, item, a, b, c, vp, result);
 }
 
 // ---------------------------------------------------------------- the row item

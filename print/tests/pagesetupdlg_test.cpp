@@ -100,7 +100,7 @@ TEST(PageSetupPapers, PaperCodesBringTheSizesOfTheirTable) {
       {1, true, 8500, 11000},   // letter, as the default has it
       {5, true, 8500, 14000},   // legal
       {8, true, 11693, 16535},  // A3
-      {2, false, 11693, 16535}, // no paper of the table
+      {70, false, 11693, 16535}, // no paper of the table
       {0, false, 11693, 16535},
   };
   PRIpageSetup s;

@@ -213,6 +213,60 @@ TEST_F(Cups, JobsCarryCopiesAndTheChosenResolution) {
   EXPECT_NE(attributes.find("printer-resolution (resolution) = 600dpi"), std::string::npos) << attributes;
 }
 
+// A new page of a printer starts as its driver says: the test printer's
+// default medium is US letter, portrait, at full size, one copy; the
+// current setup takes those defaults from the printer it names. A printer
+// the server does not know has no defaults: error 19, and driver
+// information that holds nothing.
+TEST_F(Cups, PageSetupDefaultsComeFromThePrintersDriver) {
+  PRIpageSetup setup;
+  setup.printer.set(printer.c_str(), kCsetNative);
+  ASSERT_TRUE(PRIsetPageSetupItem(&setup, kPagePaper, 8));
+  setup.orientation = 2;
+  setup.scale = 50;
+  setup.copies = 3;
+  ASSERT_TRUE(PRIprinterDefaults(setup));
+  EXPECT_EQ(setup.paper, 1);
+  EXPECT_EQ(setup.width, 8500);
+  EXPECT_EQ(setup.height, 11000);
+  EXPECT_EQ(setup.orientation, 1);
+  EXPECT_EQ(setup.scale, 100);
+  EXPECT_EQ(setup.copies, 1);
+
+  PRIpageSetup* kept = nullptr;
+  ASSERT_EQ(PRIgetPageSetup(nullptr, kept), 0);
+  PRIpageSetup a3 = *kept;
+  a3.printer.set(printer.c_str(), kCsetNative);
+  ASSERT_TRUE(PRIsetPageSetupItem(&a3, kPagePaper, 8));
+  a3.drv.signature = 0;
+  ASSERT_EQ(PRIsetPageSetup(&a3), 0);
+  EXPECT_EQ(xPRIsetPageSetupDefaults(), 0);
+  PRIpageSetup* now = nullptr;
+  ASSERT_EQ(PRIgetPageSetup(nullptr, now), 0);
+  EXPECT_EQ(now->paper, 1);
+  EXPECT_EQ(now->drv.signature, kDrvCarb);
+  EXPECT_EQ(now->drv.hres, 600);
+  PRIdestroyPageSetup(now);
+
+  PRIpageSetup unknown;
+  unknown.printer.set("nosuchprinter", kCsetNative);
+  ASSERT_TRUE(PRIsetPageSetupItem(&unknown, kPagePaper, 8));
+  EXPECT_EQ(ixPRInewDriverInfo(unknown), kPriErrNoDefaults);
+  EXPECT_FALSE(sPrSigOK(unknown.drv.signature));
+  fldval stored;
+  EXPECT_EQ(xPRIflattenDriverInfo(&unknown, &stored), static_cast<int16_t>(kPriErrBadDriver));
+  EXPECT_FALSE(PRIprinterDefaults(unknown));
+  EXPECT_EQ(unknown.paper, 8);
+  // Nor does the current setup change when its printer is unknown.
+  ASSERT_EQ(PRIsetPageSetup(&unknown), 0);
+  EXPECT_EQ(xPRIsetPageSetupDefaults(), 0);
+  ASSERT_EQ(PRIgetPageSetup(nullptr, now), 0);
+  EXPECT_EQ(now->paper, 8);
+  PRIdestroyPageSetup(now);
+  ASSERT_EQ(PRIsetPageSetup(kept), 0);
+  PRIdestroyPageSetup(kept);
+}
+
 // A printer the server does not know: the job ends with an
 // operating-system error and leaves no spool file.
 TEST_F(Cups, UnknownPrinterIsAnErrorAndLeavesNothing) {

@@ -13,6 +13,7 @@
 #include "core/value/fldval.h"
 #include "platform/cupsdests.h"
 #include "print/pagesetup.h"
+#include "print/paptable.h"
 #include "print/pridriver.h"
 #include "print/prijob.h"
 
@@ -61,7 +62,7 @@ class StoredDriverInfo : public ::testing::Test {
 
 TEST_F(StoredDriverInfo, ItemsComeBackFromTheStoredForm) {
   PRIpageSetup s;
-  ASSERT_TRUE(PRIsetPageSetupItem(&s, kPagePaper, 9));  // A4
+  ASSERT_TRUE(PRIsetPageSetupItem(&s, kPagePaper, 10));  // A4
   s.orientation = 2;
   s.scale = 80;
   s.copies = 3;
@@ -82,7 +83,7 @@ TEST_F(StoredDriverInfo, ItemsComeBackFromTheStoredForm) {
 
   PRIpageSetup read;  // letter, portrait, 100 %, one copy
   ASSERT_EQ(xPRIunflattenDriverInfo(&read, &v), 0);
-  EXPECT_EQ(read.paper, 9) << "a paper within 2 mm of the table's takes its entry";
+  EXPECT_EQ(read.paper, 10) << "a paper within 2 mm of the table's takes its entry";
   EXPECT_EQ(read.width, s.width);
   EXPECT_EQ(read.height, s.height);
   EXPECT_EQ(read.orientation, 2);
@@ -132,6 +133,53 @@ TEST_F(StoredDriverInfo, DamagedFormsAreRefusedAndChangeNothing) {
   int32_t size = 7;
   EXPECT_EQ(xPRIgetFlattDriverInfoSize(&empty, &size), static_cast<int16_t>(kPriErrBadDriver));
   EXPECT_EQ(size, 0);
+}
+
+// A measured paper takes the closest entry within 2 mm on both sides: a
+// real A4 matches the smaller entry 9 first, then entry 10 closer on both
+// sides; 2 mm off every entry is a paper of its own size.
+TEST(PaperTable, AMeasuredPaperTakesTheClosestEntry) {
+  const struct {
+    int32_t width, length, code;
+  } rows[] = {
+      {209903, 297039, 10},  // 595 by 842 points
+      {209760, 296540, 9},
+      {211999, 297000, 10},
+      {212000, 297000, kPaperOther},
+      {210000, 299000, kPaperOther},
+      {215900, 279400, 1},  // letter's first code, not its later copies
+      {176000, 125000, 35},
+      {100000, 150000, kPaperOther},
+      {0, 0, kPaperOther},
+  };
+  for (const auto& r : rows) EXPECT_EQ(PRIpaperOfUnits(r.width, r.length), r.code) << r.width << " x " << r.length;
+}
+
+// A code names a paper when it is 1 to 255 and its entry has both sides;
+// outside that range the sizes are entry 0's (letter).
+TEST(PaperTable, TheSizesOfACode) {
+  const struct {
+    int32_t code;
+    bool named;
+    int32_t width, length;
+  } rows[] = {
+      {9, true, 209760, 296540},  {10, true, 210000, 297000}, {255, true, 209761, 305011},
+      {69, false, 0, 0},          {251, false, 0, 0},         {0, false, 215900, 279400},
+      {256, false, 215900, 279400}, {-1, false, 215900, 279400}, {kPaperOther, false, 215900, 279400},
+  };
+  for (const auto& r : rows) {
+    int32_t width = -1, length = -1;
+    EXPECT_EQ(ixPRIgetWinPaperSize(r.code, &width, &length), r.named) << r.code;
+    EXPECT_EQ(width, r.width) << r.code;
+    EXPECT_EQ(length, r.length) << r.code;
+  }
+  // A page setup takes only named papers, in its own thousandths of an inch.
+  PRIpageSetup s;
+  EXPECT_TRUE(PRIsetPageSetupItem(&s, kPagePaper, 66));  // A2
+  EXPECT_EQ(s.width, 16535);
+  EXPECT_EQ(s.height, 23386);
+  EXPECT_FALSE(PRIsetPageSetupItem(&s, kPagePaper, 69));
+  EXPECT_EQ(s.paper, 66);
 }
 
 // The line a stored setup's driver list is read from: the last of this

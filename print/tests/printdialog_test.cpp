@@ -90,7 +90,7 @@ TEST_F(PrintDialog, TheSessionCarriesTheSetupAndComesBack) {
   // An accepted page setup takes the page format the panes left; a
   // cancelled one does not; the page range goes to the stack's destination.
   PRIpageSetup a4;
-  ASSERT_TRUE(PRIsetPageSetupItem(&a4, kPagePaper, 9));
+  ASSERT_TRUE(PRIsetPageSetupItem(&a4, kPagePaper, 10));
   a4.orientation = 2;
   PRIprintSession panes;
   PRIfillSession(panes, a4, true);
@@ -99,7 +99,7 @@ TEST_F(PrintDialog, TheSessionCarriesTheSetupAndComesBack) {
   PRIreadSession(panes, letter, false, true);
   EXPECT_EQ(letter.paper, 1);
   PRIreadSession(panes, letter, true, true);
-  EXPECT_EQ(letter.paper, 9);
+  EXPECT_EQ(letter.paper, 10);
   EXPECT_EQ(letter.orientation, 2);
   EXPECT_EQ(gPriCurDest().mPageRange.view(), "2-5");
 }
@@ -138,7 +138,7 @@ TEST_F(PrintDialog, ThePageSetupDialogTakesWhatTheWindowChose) {
   uchar accepted = 0;
   ASSERT_EQ(xPRIopenPageSetupDialog(&setup, &accepted), 0u);
   EXPECT_EQ(accepted, 1);
-  EXPECT_EQ(setup.paper, 9);
+  EXPECT_EQ(setup.paper, 10);
   EXPECT_EQ(setup.orientation, 2);
   EXPECT_EQ(setup.copies, 2);
   // Escape: nothing changes.

@@ -1,0 +1,296 @@
+// The objects of a running report from notation: the object item and the
+// instance's group of them (found by name or identifier, walked in line
+// order), over the objects the run prints (read from its class afresh
+// until the run starts), with each object's name, type, data name,
+// geometry in centimetres or inches and the value it prints.
+
+#include "print/tqirepinstobj.h"
+
+#include <string>
+#include <vector>
+
+#include "core/iface/dmc.h"
+#include "core/iface/itemkinds.h"
+#include "core/iface/locptype.h"
+#include "core/value/fldval.h"
+#include "engine/notation/attcodes.h"
+#include "engine/notation/attnums.h"
+#include "engine/notation/group1.h"
+#include "engine/notation/nottokens.h"
+#include "engine/notation/valpass.h"
+#include "print/pagesetup.h"
+#include "print/prijob.h"
+#include "print/prirecords.h"
+#include "print/repinst.h"
+#include "print/reppos.h"
+#include "print/repobjs.h"
+#include "print/tqirepinst.h"
+#include "print/tqprintrep.h"
+
+using namespace groupops;
+
+namespace {
+
+constexpr short kOpRead = 0, kOpCanAssign = 10, kOpCanRun = 11;
+constexpr short kAttItemCopy = 19;
+constexpr short kAttType = 441;
+constexpr short kAttValue = 796;
+// The object printed (or exported) where a method says, with a value.
+constexpr short kAttPrint = 789;
+constexpr short kMeasurePlaces = 3;
+// A report has at most this many lines.
+constexpr int32_t kMostLines = 1000;
+constexpr int32_t kPointsPerInch = 72;
+constexpr int32_t kThousandths = 1000;
+
+bool isinfo(short b) { return b >= 4 && b <= 6; }
+
+// A length in thousandths of an inch as a measure in centimetres or inches.
+void measure(int32_t thousandths, fldval& result) {
+  double x = 0;
+  PRIconvToCMorINCH(thousandths, x);
+  result.setnum(x, kMeasurePlaces);
+}
+
+int32_t thousandthsOfUnits(int32_t units) { return (units * 10 + 127) / 254; }
+
+}  // namespace
+
+tqiRepinstobj::tqiRepinstobj(repinst* inst, int32_t unique, int32_t ident, tqitemref* parent, short attnum,
+                             int32_t* check)
+    : tqiRepinstmember(itemkinds::kRepinstobjItem, inst, unique, parent, attnum, attnum0(), check),
+      mIdent(ident) {}
+
+tqiRepinstobj* tqiRepinstobj::make(repinst* inst, int32_t ident, tqitemref* parent, short attnum) {
+  int32_t unique = 0;
+  parent = parentfor(inst, parent, kAttObjs, unique);
+  return new tqiRepinstobj(inst, unique, ident, parent, attnum, nullptr);
+}
+
+tqiRepinstobj* tqiRepinstobj::of(tqitemref* item, const repinst* inst) {
+  return memberof<tqiRepinstobj>(item, inst);
+}
+
+short* tqiRepinstobj::attnum0() {
+  static std::vector<short> t = attnums::classtable({kAttPrint, kAttValue, kAttType, kAttLeft, kAttHeight, kAttWidth,
+                                                     kAttDataName});
+  return t.data();
+}
+
+tqitemref* tqiRepinstobj::dup1(int32_t* check) const {
+  return new tqiRepinstobj(mInst, mUnique, mIdent, nullptr, anum(), check);
+}
+
+bool tqiRepinstobj::isequal(const locptype&, tqitemref* other) {
+  const auto* o = dynamic_cast<const tqiRepinstobj*>(other);
+  return o != nullptr && o->mInst == mInst && o->mIdent == mIdent;
+}
+
+bool tqiRepinstobj::token1(const locptype& loc, int32_t capacity, uchar* buf, int32_t& len) {
+  if (anum() != 0 || !bynumber()) return tqitemref::token1(loc, capacity, buf, len);
+  return nottokens::addtoken(loc, capacity, buf, len, ntyIdent, mIdent, implied(), bynumber());
+}
+
+bool tqiRepinstobj::value1(short a, short b, short c, valpasstype& vp, fldval& result) {
+  repinst* inst = instance();
+  if ((a == 0 || a == kAttItemCopy) && b == kOpRead) {
+    result.setitemref(inst != nullptr ? make(inst, mIdent, nullptr, 0) : nullptr, inst != nullptr ? 1 : 0);
+    return true;
+  }
+  if (a == 0 && isinfo(b)) {
+    finfotofval(b, kItemref, static_cast<short>(itemkinds::kRepinstobjItem), 0, result);
+    return true;
+  }
+  if (a == kAttGroup && c == 0 && group(kAttObjs, b, result)) return true;
+  if (a == kAttIdent && (b == kOpRead || (b == kOpCanRun && c == 0))) {
+    result.setlong(b == kOpRead ? (mIdent & 0xFFFF) : 1);
+    return true;
+  }
+  if (inst != nullptr && inst->objattrib(this, mIdent, a, b, c, vp, result)) return true;
+  return tqitemref::value1(a, b, c, vp, result);
+}
+
+// ---------------------------------------------------------------- the run's side
+
+namespace {
+
+// The objects a run prints: its own once it has started, else its class's
+// as they stand now.
+class runobjects {
+ public:
+  runobjects(tqprintRep* run, const locptype& at, const std::vector<int32_t>& removed) : mRun(run) {
+    if (run->started()) return;
+    mFresh.read(run->getclass(), at);
+    mFresh.leaveout(removed);
+  }
+  const repobjects& get() const { return mRun->started() ? mRun->objects() : mFresh; }
+
+ private:
+  tqprintRep* mRun;
+  repobjects mFresh;
+};
+
+}  // namespace
+
+tqitemref* repinst::objectitem(int32_t index) {
+  tqprintRep* run = mRun;
+  if (run == nullptr || index < 1 || index > run->mObjs.count()) return nullptr;
+  return tqiRepinstobj::make(this, run->mObjs.objs[static_cast<size_t>(index)].ident, nullptr, 0);
+}
+
+bool repinst::printobject(tqitemref* item, int32_t index, valpasstype& vp, fldval& result) {
+  tqprintRep* run = mRun;
+  const wrinfotype& o = run->mObjs.objs[static_cast<size_t>(index)];
+  fldval value;
+  if (run->exporting()) {
+    // A section exports its fields; a field needs the value it exports.
+    const bool done = o.issection() || item->getparmcount(vp) >= 2;
+    if (o.issection()) run->expSection(index);
+    else if (done && item->getparmval(2, vp, value)) run->expField(0, value);
+    result.setlong(done ? 1 : 0);
+    return true;
+  }
+  if (!item->hasparms(vp)) {
+    result.setlong(0);
+    return true;
+  }
+  if (o.issection()) {
+    result.setlong(run->print1section(index, 0, 0) ? 1 : 0);
+    return true;
+  }
+  // Where it prints: the position the method gives, else the current
+  // line; what: the value given, else its own.
+  reportpos at(run, run->mCurLine);
+  fldval where;
+  if (item->getparmval(1, vp, where)) at.set(where);
+  if (item->getparmcount(vp) < 2 || !item->getparmval(2, vp, value)) run->getf(index, 1, value);
+  run->addfield(index, value, at.pos);
+  result.setlong(1);
+  return true;
+}
+
+bool repinst::objattrib(tqitemref* item, int32_t ident, short a, short b, short c, valpasstype& vp,
+                        fldval& result) {
+  tqprintRep* run = mRun;
+  if (run == nullptr || c != 0) return false;
+  runobjects objects(run, getloc(), run->mRemovedObjects);
+  const repobjects& objs = objects.get();
+  const int32_t index = objs.findident(ident);
+  if (index == 0) return false;
+  const wrinfotype& o = objs.objs[static_cast<size_t>(index)];
+  if (b == kOpCanAssign && (a == kAttName || a == kAttType || a == kAttDataName || a == kAttLeft ||
+                            a == kAttHeight || a == kAttWidth || a == kAttValue)) {
+    result.setlong(0);
+    return true;
+  }
+  if (a == kAttDataName && isinfo(b)) {
+    item->finfotofval(b, kCharacter, 0, 255, result);
+    return true;
+  }
+  if (b != kOpRead) return false;
+  // Printing needs the run's own objects.
+  if (a == kAttPrint) return run->started() && printobject(item, index, vp, result);
+  switch (a) {
+    case kAttName:
+      if (item->anum() != 0) return false;
+      if (!o.name.empty()) result.setchar(o.name, 0);
+      else result.setchar(str255(std::to_string(ident).c_str(), kCsetNative), 0);
+      return true;
+    case kAttType: result.setlong(o.type); return true;
+    case kAttDataName: {
+      str255 name;
+      fldfnxn data = o.data;
+      if (!data.isempty1()) dmcGetname(data, 1, name);
+      result.setchar(name, 0);
+      return true;
+    }
+    case kAttLeft: measure(o.left, result); return true;
+    case kAttWidth: measure(o.width, result); return true;
+    case kAttHeight: {
+      if (o.issection()) {
+        // The lines of the section: from the one after the marker's up to
+        // the first of no height.
+        int64_t units = 0;
+        for (int32_t line = o.line + 1; line <= kMostLines && line < static_cast<int32_t>(run->mLineHeights.size());
+             ++line) {
+          const int32_t h = run->mLineHeights[static_cast<size_t>(line)];
+          if (h == 0) break;
+          units += h;
+        }
+        measure(thousandthsOfUnits(static_cast<int32_t>(units)), result);
+      } else if (o.height < 0) {
+        // That many lines of the object's font.
+        const int32_t line = o.hasfont ? PRItextHeight(nullptr, o.font) : 0;
+        measure(thousandthsOfUnits(-o.height * line), result);
+      } else {
+        measure(o.height * kThousandths / kPointsPerInch, result);
+      }
+      return true;
+    }
+    case kAttValue: {
+      // What the run prints for it; nothing before the run has started.
+      if (run->mStarted && o.isdata()) run->getf(index, 1, result);
+      else result.setchar(str255(), 0);
+      return true;
+    }
+    default: return false;
+  }
+}
+
+bool repinst::objs(tqitemref* item, short a, short b, short c, valpasstype& vp, fldval& result) {
+  tqprintRep* run = mRun;
+  const auto common = [&] {
+    item->group1(static_cast<short>(itemkinds::kRepinstobjItem), 0, 1, 0, a, b, c, vp, result);
+    return true;
+  };
+  if (b == kOpGroup && c == 0) {
+    result.setitemref(tqiRepinstobj::makegroup(this, tqiRepinstobj::kAttObjs), 1);
+    return true;
+  }
+  if (c != 0 || run == nullptr) return common();
+  runobjects objects(run, getloc(), run->mRemovedObjects);
+  const repobjects& objs = objects.get();
+  int32_t index = 0;
+  switch (b) {
+    case kOpFindName: {
+      str255 name;
+      fldval v;
+      if (item->getparmval(1, vp, v)) v.getchar(name, 0);
+      for (int32_t i = 1; i <= objs.count() && index == 0 && !name.empty(); ++i)
+        if (objs.objs[static_cast<size_t>(i)].name.compare(name, 1) == 0) index = i;
+      break;
+    }
+    case kOpFindNumber: {
+      fldval v;
+      index = item->getparmval(1, vp, v) ? objs.findident(v.getlong()) : 0;
+      break;
+    }
+    case kOpFirst: index = objs.count() >= 1 ? 1 : 0; break;
+    case kOpRemove: {
+      // Only before the run starts: its objects are read then, and the
+      // removed ones left out.
+      fldval holder;
+      item->getparmval(1, vp, holder);
+      const tqiRepinstobj* m = tqiRepinstobj::of(holder.getliveitem(), this);
+      const bool removed = m != nullptr && !run->started() && objs.findident(m->ident()) != 0;
+      if (removed) run->mRemovedObjects.push_back(m->ident());
+      result.setlong(removed ? 1 : 0);
+      return true;
+    }
+    case kOpNext: {
+      fldval holder;
+      item->getparmval(1, vp, holder);
+      const tqiRepinstobj* m = tqiRepinstobj::of(holder.getliveitem(), this);
+      const int32_t at = m != nullptr ? objs.findident(m->ident()) : 0;
+      index = at != 0 && at < objs.count() ? at + 1 : 0;
+      break;
+    }
+    default: break;
+  }
+  if (index == 0) return common();
+  tqiRepinstobj* made = tqiRepinstobj::make(this, objs.objs[static_cast<size_t>(index)].ident,
+                                            tqiRepinstmember::memberparent(this, tqiRepinstobj::kAttObjs, vp), 0);
+  if (b == kOpFindNumber) made->setbynumber(1);
+  result.setitemref(made, 1);
+  return true;
+}
