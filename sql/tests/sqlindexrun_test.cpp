@@ -129,6 +129,54 @@ TEST_F(IndexRun, EveryIndexAgreesWithTheScanThroughALongRandomRun) {
   }
 }
 
+// Shapes a long random run reaches seldom, each made on purpose: runs of
+// one key over several blocks, deletes that empty blocks in the middle and
+// at the right edge, and then a copy of about 400 rows that reads the index
+// it writes (through the key, so through a search of each copied value).
+struct shapecase {
+  const char* name;
+  std::vector<std::string> statements;
+};
+
+TEST_F(IndexRun, EqualKeysOverBlocksDeletesAndABulkCopyKeepTheIndexWhole) {
+  const shapecase cases[] = {
+      {"one key over many blocks, the middle deleted, copied back",
+       {"INSERT INTO t SELECT k + 1000, v, s FROM t WHERE v = 7",
+        "DELETE FROM t WHERE k BETWEEN 300 AND 700", "DELETE FROM t WHERE k BETWEEN 1100 AND 1500",
+        "INSERT INTO t SELECT k + 3000, v, s FROM t WHERE v = 7 AND k < 1200"}},
+      {"equal keys then near keys on both sides of each run",
+       {"UPDATE t SET v = 6 WHERE k BETWEEN 200 AND 260", "UPDATE t SET v = 8 WHERE k BETWEEN 261 AND 300",
+        "INSERT INTO t SELECT k + 1000, v + 1, s FROM t WHERE v BETWEEN 6 AND 8",
+        "DELETE FROM t WHERE v = 7", "INSERT INTO t SELECT k + 5000, 7, s FROM t WHERE v BETWEEN 6 AND 9"}},
+      {"the right edge emptied, then keys past every other",
+       {"INSERT INTO t SELECT k + 1000, k, s FROM t WHERE v = 7", "DELETE FROM t WHERE v > 500",
+        "INSERT INTO t SELECT k + 5000, v + 10000, s FROM t WHERE v >= 100"}},
+      {"all but a few deleted, then a copy of the rest many times over",
+       {"DELETE FROM t WHERE k > 5", "INSERT INTO t SELECT k + 10, v, s FROM t WHERE v = 7",
+        "INSERT INTO t SELECT k + 20, v, s FROM t WHERE v >= 0", "INSERT INTO t SELECT k + 40, v, s FROM t WHERE v = 7",
+        "INSERT INTO t SELECT k + 80, v, s FROM t WHERE v = 7", "INSERT INTO t SELECT k + 160, v, s FROM t WHERE v = 7",
+        "INSERT INTO t SELECT k + 320, v, s FROM t WHERE v = 7"}},
+      {"deletes of every other row, then copies into the holes",
+       {"DELETE FROM t WHERE k BETWEEN 1 AND 1000 AND k / 2 * 2 = k",
+        "INSERT INTO t SELECT k + 1, v, s FROM t WHERE v = 7 AND k < 800",
+        "UPDATE t SET v = 7 WHERE v = 7 AND k > 900"}},
+  };
+  for (const shapecase& c : cases) {
+    SCOPED_TRACE(c.name);
+    ok("CREATE TABLE t (k INTEGER, v INTEGER, s CHAR(20))");
+    ok("CREATE INDEX tv ON t (v)");
+    ok("CREATE INDEX ts ON t (s)");
+    for (int i = 1; i <= 1000; ++i) ok("INSERT INTO t VALUES ([][], 7, [][])", {num(i), text("s" + std::to_string(i % 3))});
+    for (const std::string& sql : c.statements) {
+      const result r = run(sql);
+      ASSERT_EQ(r.code, 0) << sql;
+      compare(sql);
+      ASSERT_EQ(check(), 0) << sql;
+    }
+    ok("DROP TABLE t");
+  }
+}
+
 // A child key raised above its subtree's last key, short of the next
 // subtree's first: every record is found at its own key and a walk meets
 // every key in order, but a search for a value between them stops past a
