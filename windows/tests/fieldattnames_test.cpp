@@ -1,7 +1,8 @@
-// A string grid's own settings answer by name from method text: each name
-// finds its attribute in the window class's object and in the open grid,
-// and the open grid's sizes, counts, current cell and colours are read
-// and assigned by name.
+// Field settings that answer by name from method text: a string grid's
+// own settings, each name finding its attribute in the window class's
+// object and in the open grid (its sizes, counts, current cell and
+// colours read and assigned by name), and the text in view of an open
+// entry field.
 
 #include <string>
 
@@ -14,7 +15,7 @@ using namespace windowstest;
 constexpr short kGrid = 9;
 constexpr int32_t kStringGridType = 21;
 
-class GridAttNames : public fieldsfx {
+class FieldAttNames : public fieldsfx {
  protected:
   void SetUp() override {
     fieldsfx::SetUp();
@@ -29,7 +30,7 @@ class GridAttNames : public fieldsfx {
   }
 };
 
-TEST_F(GridAttNames, AStringGridsSettingsAnswerByName) {
+TEST_F(FieldAttNames, AStringGridsSettingsAnswerByName) {
   // The class's object: the grid's design settings.
   const std::string cls = "$clib.$windowclasses.Win.$objs.sg";
   for (const char* name : {"$autoextend", "$fixedcolumns", "$fixedrows", "$defaultcolumnwidth", "$defaultrowheight",
@@ -67,6 +68,23 @@ TEST_F(GridAttNames, AStringGridsSettingsAnswerByName) {
       {grid + ".$defaultcolumnwidth.$assign(50)", "1"},
       {grid + ".$columnwidths.$assign('40,60')", "1"},
       {"mid(" + grid + ".$columnwidths,1,6)", "40,60,"},
+  });
+}
+
+// The first and last positions in view: a field of one line shows its
+// whole text, from position 1 to its length.
+TEST_F(FieldAttNames, AnEntryFieldNamesTheTextInView) {
+  tqfWndopen* w = open("w1");
+  ASSERT_NE(w, nullptr);
+  tqfld* fa = w->fldfromnum(kFa);
+  ASSERT_NE(fa, nullptr);
+  ASSERT_TRUE(fa->setData(str255("123456", kCsetNative), 0));
+  const std::string field = "$root.$windows.w1.$objs.fa";
+  runall({
+      {field + ".$firstvisible.$name", "$firstvisible"},
+      {field + ".$lastvisible.$name", "$lastvisible"},
+      {field + ".$firstvisible", "1"},
+      {field + ".$lastvisible", "6"},
   });
 }
 
