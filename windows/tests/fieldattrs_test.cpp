@@ -1174,11 +1174,14 @@ TEST_F(FieldAttributes, AStringGridsSettingsAnswerByName) {
   constexpr short kGrid = 9;
   constexpr int32_t kStringGridType = 21;
   addfield(kGrid, "sg", nullptr, 0, 0, kStringGridType);
+  // Each name finds its attribute in the item.
+  const auto named = [&](const std::string& item, std::initializer_list<const char*> names) {
+    for (const char* name : names) runall({{item + "." + name + ".$name", name}});
+  };
   // The class's object: the grid's design settings.
   const std::string cls = "$clib.$windowclasses.Win.$objs.sg";
-  for (const char* name : {"$autoextend", "$fixedcolumns", "$fixedrows", "$defaultcolumnwidth", "$defaultrowheight",
-                           "$columncount", "$gridlinecolour", "$secondgridcolour"})
-    runall({{cls + "." + name + ".$name", name}});
+  named(cls, {"$autoextend", "$fixedcolumns", "$fixedrows", "$defaultcolumnwidth", "$defaultrowheight", "$columncount",
+              "$gridlinecolour", "$secondgridcolour"});
   runall({
       {cls + ".$columncount.$assign(4)", "1"},
       {cls + ".$fixedrows.$assign(1)", "1"},
@@ -1192,9 +1195,8 @@ TEST_F(FieldAttributes, AStringGridsSettingsAnswerByName) {
   // The open grid: its sizes, its current cell and its widths.
   ASSERT_NE(open("w1"), nullptr);
   const std::string grid = "$root.$windows.w1.$objs.sg";
-  for (const char* name : {"$autoextend", "$columnwidths", "$currentcolumn", "$currentrow", "$fixedcolumns",
-                           "$fixedrows", "$defaultcolumnwidth", "$defaultrowheight"})
-    runall({{grid + "." + name + ".$name", name}});
+  named(grid, {"$autoextend", "$columnwidths", "$currentcolumn", "$currentrow", "$fixedcolumns", "$fixedrows",
+               "$defaultcolumnwidth", "$defaultrowheight"});
   runall({
       // The class's settings reach the grid the window opens with.
       {grid + ".$fixedrows", "1"},
