@@ -1233,4 +1233,38 @@ TEST_F(FieldAttributes, AnEntryFieldNamesTheTextInView) {
   });
 }
 
+// A tab strip's colours, edge, overlap and margin answer by name in the
+// class's object and in the open strip, which opens with the class's
+// overlap and margin.
+TEST_F(FieldAttributes, ATabStripsSettingsAnswerByName) {
+  constexpr short kStrip = 9;
+  constexpr int32_t kTabStripType = 18;
+  addfield(kStrip, "ts", nullptr, 0, 0, kTabStripType);
+  const char* names[] = {"$currenttabcolour", "$tabcolour", "$currenttabtextcolour", "$tabtextcolour",
+                         "$showedge",         "$taboverlap", "$tabmargin"};
+  const std::string cls = "$clib.$windowclasses.Win.$objs.ts";
+  for (const char* name : names) runall({{cls + "." + name + ".$name", name}});
+  runall({
+      {cls + ".$taboverlap.$assign(7)", "1"},
+      {cls + ".$tabmargin.$assign(12)", "1"},
+      {cls + ".$tabtextcolour.$assign(255)", "1"},
+      {cls + ".$taboverlap", "7"},
+      {cls + ".$tabmargin", "12"},
+      {cls + ".$tabtextcolour", "255"},
+  });
+  ASSERT_NE(open("w1"), nullptr);
+  const std::string strip = "$root.$windows.w1.$objs.ts";
+  for (const char* name : names) runall({{strip + "." + name + ".$name", name}});
+  runall({
+      {strip + ".$taboverlap", "7"},
+      {strip + ".$tabmargin", "12"},
+      {strip + ".$showedge.$assign(kFalse)", "1"},
+      {strip + ".$showedge", "0"},
+      {strip + ".$currenttabcolour.$assign(65280)", "1"},
+      {strip + ".$currenttabcolour", "65280"},
+      {strip + ".$tabtextcolour.$assign(255)", "1"},
+      {strip + ".$tabtextcolour", "255"},
+  });
+}
+
 }  // namespace
