@@ -91,6 +91,13 @@ class FieldAttributes : public fieldsfx {
   void runall(std::initializer_list<step> steps) {
     for (const step& s : steps) EXPECT_EQ(run("set s to " + s.expr).s, s.expected) << s.expr;
   }
+  // A field of a field type (21 a string grid, 18 a tab strip), named name,
+  // as record 9 of the window class.
+  void addtyped(const char* name, int32_t type) { addfield(9, name, nullptr, 0, 0, type); }
+  // Each name finds its attribute in the item.
+  void named(const std::string& item, std::initializer_list<const char*> names) {
+    for (const char* name : names) runall({{item + "." + name + ".$name", name}});
+  }
 };
 
 // The group finds its fields by name (case ignored) and walks them; a
@@ -1171,13 +1178,7 @@ TEST_F(FieldAttributes, AnEntryFieldsSettingsAnswerByName) {
 // attribute in the window class's object and in the open grid, and the
 // grid's sizes, current cell and widths are read and assigned by name.
 TEST_F(FieldAttributes, AStringGridsSettingsAnswerByName) {
-  constexpr short kGrid = 9;
-  constexpr int32_t kStringGridType = 21;
-  addfield(kGrid, "sg", nullptr, 0, 0, kStringGridType);
-  // Each name finds its attribute in the item.
-  const auto named = [&](const std::string& item, std::initializer_list<const char*> names) {
-    for (const char* name : names) runall({{item + "." + name + ".$name", name}});
-  };
+  addtyped("sg", 21);
   // The class's object: the grid's design settings.
   const std::string cls = "$clib.$windowclasses.Win.$objs.sg";
   named(cls, {"$autoextend", "$fixedcolumns", "$fixedrows", "$defaultcolumnwidth", "$defaultrowheight", "$columncount",
@@ -1237,13 +1238,11 @@ TEST_F(FieldAttributes, AnEntryFieldNamesTheTextInView) {
 // class's object and in the open strip, which opens with the class's
 // overlap and margin.
 TEST_F(FieldAttributes, ATabStripsSettingsAnswerByName) {
-  constexpr short kStrip = 9;
-  constexpr int32_t kTabStripType = 18;
-  addfield(kStrip, "ts", nullptr, 0, 0, kTabStripType);
-  const char* names[] = {"$currenttabcolour", "$tabcolour", "$currenttabtextcolour", "$tabtextcolour",
-                         "$showedge",         "$taboverlap", "$tabmargin"};
+  addtyped("ts", 18);
+  const auto names = {"$currenttabcolour", "$tabcolour", "$currenttabtextcolour", "$tabtextcolour",
+                      "$showedge",         "$taboverlap", "$tabmargin"};
   const std::string cls = "$clib.$windowclasses.Win.$objs.ts";
-  for (const char* name : names) runall({{cls + "." + name + ".$name", name}});
+  named(cls, names);
   runall({
       {cls + ".$taboverlap.$assign(7)", "1"},
       {cls + ".$tabmargin.$assign(12)", "1"},
@@ -1254,7 +1253,7 @@ TEST_F(FieldAttributes, ATabStripsSettingsAnswerByName) {
   });
   ASSERT_NE(open("w1"), nullptr);
   const std::string strip = "$root.$windows.w1.$objs.ts";
-  for (const char* name : names) runall({{strip + "." + name + ".$name", name}});
+  named(strip, names);
   runall({
       {strip + ".$taboverlap", "7"},
       {strip + ".$tabmargin", "12"},
