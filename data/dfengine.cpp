@@ -228,13 +228,18 @@ short tqtrans::finish(uchar write, uchar keepPrepared, uchar flush) {
         reread = true;
       }
       // Slots with changes that did not reach the disk read back what the
-      // disk holds.
+      // disk holds, and so do their indexes: an index keeps its root, its
+      // block count and the path of its last change in memory, and after
+      // a rollback they may name blocks the disk never had (a root made
+      // for an index that was empty) or leaves as they were before the
+      // rollback took them back (the next key past every other would go
+      // onto a leaf that is no longer the last).
       for (tqslot* s = db->slots; s; s = s->next()) {
         if (!s->changed() && !failed) continue;
         s->clearchanged();
         const short pending = mErr;
         mErr = 0;
-        s->readslot(this, 1, 0);
+        if (s->readslot(this, 1, 0)) s->readindexes(this, 0);
         mErr = 0;
         seterr(pending, 1);
         reread = true;

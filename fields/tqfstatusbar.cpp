@@ -12,6 +12,7 @@
 #include "core/text/number.h"
 #include "core/util/resources.h"
 #include "core/util/service.h"
+#include "engine/notation/attnums.h"
 #include "engine/notation/idesvc.h"
 #include "engine/notation/tqitemref.h"
 #include "fields/fldhelps.h"
@@ -49,7 +50,7 @@ constexpr int32_t kFirstFlagName = 24710;
 constexpr uint32_t kFlagOfName[] = {0x40000000, 0x40000001, 0x40000002, 16, 128};
 constexpr int32_t kCalcKind = 16;
 
-constexpr short kAttHeight = 404, kAttWidth = 896;
+constexpr short kAttWidthOld = attnums::kWidth, kAttWidth = 896;
 constexpr short kAttEdgeOld = 449, kAttEdge = 897;
 constexpr short kAttBorderOld = 494, kAttBorder = 898;
 constexpr short kAttStretch = 802;
@@ -854,7 +855,7 @@ uint32_t tqfStatusbar::WndProc(HWNDstruct* h, unsigned msg, unsigned long wParam
 bool tqfStatusbar::udAttrib(tqitemref* item, short attribute, short operation, short subItem, valpasstype& params,
                             fldval& result) {
   const bool design = (state(2) & kState2Design) != 0;
-  const bool own = attribute == kAttHeight || attribute == kAttWidth || attribute == kAttEdgeOld ||
+  const bool own = attribute == kAttWidthOld || attribute == kAttWidth || attribute == kAttEdgeOld ||
                    attribute == kAttEdge || attribute == kAttBorderOld || attribute == kAttBorder ||
                    attribute == kAttStretch || attribute == kAttGroup || attribute == kAttPaneCount ||
                    attribute == kAttHelpPane || attribute == kAttSeparator;
@@ -892,7 +893,7 @@ bool tqfStatusbar::udAttrib(tqitemref* item, short attribute, short operation, s
   pane& s = mPanes[static_cast<size_t>(mActivePane - 1)];
   const uint32_t group = (s.flags & kGroupMask) >> kGroupShift;
   switch (attribute) {
-    case kAttHeight:
+    case kAttWidthOld:
     case kAttWidth:
       if (operation == kOpGet) {
         result.setlong(s.width);

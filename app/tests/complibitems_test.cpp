@@ -57,6 +57,8 @@ TEST_F(ComplibItems, TheLibraryAndItsControls) {
       {kGauge + ".$ident", "2000"},
       {kGauge + ".$group.$count", "2"},
       {kControls + ".$makelist($ref.$name).$linecount", "2"},
+      {kControls + ".$makelist($ref.$name).$count", "2"},
+      {kControls + ".$makelist($ref.$name).$makelist($ref.C1).$linecount", "2"},
       {kControls + ".$findname.$cando", "1"},
       {kControls + ".$first.$cando", "1"},
       {kControls + ".$next.$cando", "1"},

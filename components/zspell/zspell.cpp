@@ -228,7 +228,7 @@ ZEMRA_EXPORT intptr_t ZSPELLWndProc(HWNDstruct* window, uint32_t message, uintpt
     case kCompUnload:
       delete gObjSpll;
       gObjSpll = nullptr;
-      return 1;
+      break;
     case kCompCallMethod: {
       if (!gObjSpll) return 0;
       if (tObjSpllBase* object = find(eci, lParam)) object->methodCall(eci);

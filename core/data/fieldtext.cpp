@@ -82,7 +82,8 @@ int32_t ffttext(const finfotype& info, tqappfile* library, strxxx& text, uchar w
   if (info.type == kObject && withsubtype && classname && !classname->empty()) {
     full.concat('\\', kCsetNative);
     full.concat(*classname);
-  } else if (withlength && info.needsfln()) {
+  } else if (withlength && info.needsfln() && info.length > 0) {
+    // (A length of 0 is none given, as a binary variable has: nothing to show.)
     str15 digits;
     stri(info.length, digits);
     full.concat('\\', kCsetNative);

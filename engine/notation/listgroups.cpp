@@ -34,14 +34,23 @@ constexpr short kConstUnselected = 1066;
 
 bool istrue(fldval& v) { return v.getlong() != 0; }
 
+// Whether both items stand on list values: a line or column of a list value
+// refers to a copy of the value of its own (a value item is copied with
+// each item made from it), so its path never reaches the list itself.
+bool bothvalues(const tqitemref* item, const tqitemref* target) {
+  const tqitemref* up = target->validparent();
+  return item->kind() == tqitemref::kValueItem && up != nullptr && up->kind() == tqitemref::kValueItem;
+}
+
 // Parameter i when it is an item reference to an item of a kind whose path
-// reaches list: the item (owned by the value); else null.
+// reaches list (or, for a list value, an item of that kind of a list
+// value): the item (owned by the value); else null.
 tqitemref* parmitem(tqitemref* item, short i, valpasstype& vp, lsttype* list, itemtype kind, fldval& holder) {
   item->getparmval(i, vp, holder);
   if (holder.gettype() != kItemref) return nullptr;
   tqitemref* target = holder.getliveitem();
   if (target == nullptr || target->kind() != kind) return nullptr;
-  if (listnotation::getlstptr(target, nullptr, 0, 0, 0) != list) return nullptr;
+  if (listnotation::getlstptr(target, nullptr, 0, 0, 0) != list && !bothvalues(item, target)) return nullptr;
   return target;
 }
 

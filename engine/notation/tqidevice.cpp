@@ -10,6 +10,7 @@
 #include "core/util/service.h"
 #include "core/value/fldval.h"
 #include "core/value/fvbytes.h"
+#include "engine/notation/attcodes.h"
 #include "engine/notation/attnums.h"
 #include "engine/notation/devicesvc.h"
 #include "engine/notation/tqiroot.h"
@@ -51,15 +52,12 @@ printdeviceservice& printdevices() { return slot().get(); }
 namespace {
 
 constexpr short kRead = 0;
-constexpr short kAttAssign = 9;
-constexpr short kAttCanAssign = 10;
 constexpr short kCanAssign = 10;
 constexpr short kCanDo = 11;
 // The methods that read and set a plug-in device's parameters.
 constexpr short kAttGetParm = 909;
 constexpr short kAttSetParm = 910;
 // The device's information and the methods that use it.
-constexpr short kAttText = 400;
 constexpr short kAttValue = 250;
 constexpr short kAttAvailable = 446;
 constexpr short kAttOpen = 820;
@@ -69,11 +67,10 @@ constexpr short kAttCharDevice = 129;
 constexpr short kAttMustBeOpen = 130;
 constexpr short kAttPaged = 923;
 constexpr short kAttSendText = 131;
-constexpr short kAttSendData = 132;
 constexpr short kAttFlush = 133;
 constexpr short kDescOpen = 1989;
 constexpr short kTextMax = 31;
-constexpr short kOwn[] = {kAttText,   kAttValue,    kAttAvailable, kAttOpen,     kAttClose,    kAttIsOpen,   kAttCharDevice,
+constexpr short kOwn[] = {kAttTitle,  kAttValue,    kAttAvailable, kAttOpen,     kAttClose,    kAttIsOpen,   kAttCharDevice,
                           kAttMustBeOpen, kAttPaged, kAttSendText,  kAttSendData, kAttFlush,   kAttGetParm,  kAttSetParm};
 
 // The read-only flag each information attribute reads.
@@ -233,7 +230,7 @@ bool tqiDevice::value1(short a, short b, short c, valpasstype& vp, fldval& resul
     case kAttCharDevice:
     case kAttMustBeOpen:
     case kAttPaged:
-    case kAttText:
+    case kAttTitle:
     case kAttValue:
     case kAttAvailable:
       if (c == 0 && information(a, b, vp, result)) return true;
@@ -277,20 +274,20 @@ bool tqiDevice::information(short a, short b, valpasstype& vp, fldval& result) {
     result.setlong(1);
     return true;
   }
-  if (a == kAttText && b >= 4 && b <= 6) {
+  if (a == kAttTitle && b >= 4 && b <= 6) {
     finfotofval(b, kCharacter, 0, 255, result);
     return true;
   }
   fldval given;
   switch (b) {
     case kRead:
-      if (a == kAttText) result.setchar(info.mName, 0);
+      if (a == kAttTitle) result.setchar(info.mName, 0);
       else if (a == kAttValue) result.setlong(info.mValue1);
       else result.setbool((info.mFlags2 & PRIdeviceInfoStruct::kAvailable) != 0 ? kBoolTrue : kBoolFalse, 0);
       return true;
     case kAttAssign:
       getparmval(1, vp, given);
-      if (a == kAttText) {
+      if (a == kAttTitle) {
         str255 text;
         if (!given.isnull()) given.getchar(text, 0);
         // An empty name leaves the device as it is, and answers nothing.

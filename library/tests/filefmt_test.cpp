@@ -579,6 +579,8 @@ TEST_F(FileClasses, TypeTexts) {
       {typed(kList, 1), 1, 1, 1, 3033, before(3033) + "   " + after(3033)},
       {typed(kItemref), 1, 0, 0, 3029, res(3029)},
       {typed(kBinary, 0, 500), 1, 0, 0, 3025, res(3025)},
+      {typed(kBinary, 0, 500), 1, 1, 1, 3025, res(3025) + "   500"},
+      {typed(kBinary, 0, 0), 1, 1, 1, 3025, res(3025)},  // no length given: none shown
       {typed(99), 1, 0, 0, 3025, res(3025)},
       {typed(fftNone), 1, 1, 1, 0, ""},
   };

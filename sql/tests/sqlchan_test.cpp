@@ -122,6 +122,27 @@ TEST_F(Channels, WorkNotCommittedGoesWithAFailureOrTheLogoff) {
   EXPECT_TRUE(lines("lst").empty());
 }
 
+// Work thrown away leaves the table's indexes as the file holds them: an
+// index that was empty before the work, and got its first entries in it,
+// still finds the rows added after (its root, made in the work, went with
+// the work; every lookup through the index answered "index damaged").
+TEST_F(Channels, AnIndexFindsItsRowsAfterTheWorkIsThrownAway) {
+  const char* ends[] = {"sql rollback", "sql 478 {INSERT INTO nowhere VALUES (2)}"};
+  for (const char* end : ends) {
+    SCOPED_TRACE(end);
+    ok("sql auto commit (by rows)\nsql 478 {DROP TABLE t}\nsql 478 {CREATE TABLE t (n INTEGER, s CHAR(40))}\n"
+       "sql 478 {CREATE INDEX tn ON t (n)}\nsql auto commit (by columns)");
+    for (int i = 1; i <= 12; ++i) ok("sql 478 {INSERT INTO t VALUES (" + std::to_string(i) + ", 'thrown away')}");
+    run(end);
+    ok("sql 478 {INSERT INTO t VALUES (1478, 'kept')}\nsql commit\n"
+       "sql 478 {SELECT s FROM t WHERE n = 1478}\nuse list lst\nset list columns s\n"
+       "sql retrieve to list {lst} (replace)");
+    EXPECT_EQ(lines("lst"), (std::vector<std::string>{"kept"}));
+    ok("sql 478 {SELECT COUNT(*) FROM t WHERE n >= 0}\nsql set result fields {k}\nsql fetch");
+    EXPECT_EQ(number("k"), 1);
+  }
+}
+
 TEST_F(Channels, AnotherSessionIsRefusedWhileTheWorkIsOpen) {
   ok("sql auto commit (by columns)\nsql 478 {INSERT INTO t VALUES (1, 'open')}");
   for (const char* line : {"sql 478 {INSERT INTO t VALUES (2, 'other')}", "sql 478 {SELECT s FROM t}"}) {

@@ -129,6 +129,155 @@ TEST_F(IndexRun, EveryIndexAgreesWithTheScanThroughALongRandomRun) {
   }
 }
 
+// Shapes a long random run reaches seldom, each made on purpose: runs of
+// one key over several blocks, deletes that empty blocks in the middle and
+// at the right edge, and then a copy of about 400 rows that reads the index
+// it writes (through the key, so through a search of each copied value).
+struct shapecase {
+  const char* name;
+  std::vector<std::string> statements;
+};
+
+TEST_F(IndexRun, EqualKeysOverBlocksDeletesAndABulkCopyKeepTheIndexWhole) {
+  const shapecase cases[] = {
+      {"one key over many blocks, the middle deleted, copied back",
+       {"INSERT INTO t SELECT k + 1000, v, s FROM t WHERE v = 7",
+        "DELETE FROM t WHERE k BETWEEN 300 AND 700", "DELETE FROM t WHERE k BETWEEN 1100 AND 1500",
+        "INSERT INTO t SELECT k + 3000, v, s FROM t WHERE v = 7 AND k < 1200"}},
+      {"equal keys then near keys on both sides of each run",
+       {"UPDATE t SET v = 6 WHERE k BETWEEN 200 AND 260", "UPDATE t SET v = 8 WHERE k BETWEEN 261 AND 300",
+        "INSERT INTO t SELECT k + 1000, v + 1, s FROM t WHERE v BETWEEN 6 AND 8",
+        "DELETE FROM t WHERE v = 7", "INSERT INTO t SELECT k + 5000, 7, s FROM t WHERE v BETWEEN 6 AND 9"}},
+      {"the right edge emptied, then keys past every other",
+       {"INSERT INTO t SELECT k + 1000, k, s FROM t WHERE v = 7", "DELETE FROM t WHERE v > 500",
+        "INSERT INTO t SELECT k + 5000, v + 10000, s FROM t WHERE v >= 100"}},
+      {"all but a few deleted, then a copy of the rest many times over",
+       {"DELETE FROM t WHERE k > 5", "INSERT INTO t SELECT k + 10, v, s FROM t WHERE v = 7",
+        "INSERT INTO t SELECT k + 20, v, s FROM t WHERE v >= 0", "INSERT INTO t SELECT k + 40, v, s FROM t WHERE v = 7",
+        "INSERT INTO t SELECT k + 80, v, s FROM t WHERE v = 7", "INSERT INTO t SELECT k + 160, v, s FROM t WHERE v = 7",
+        "INSERT INTO t SELECT k + 320, v, s FROM t WHERE v = 7"}},
+      {"deletes of every other row, then copies into the holes",
+       {"DELETE FROM t WHERE k BETWEEN 1 AND 1000 AND k / 2 * 2 = k",
+        "INSERT INTO t SELECT k + 1, v, s FROM t WHERE v = 7 AND k < 800",
+        "UPDATE t SET v = 7 WHERE v = 7 AND k > 900"}},
+  };
+  for (const shapecase& c : cases) {
+    SCOPED_TRACE(c.name);
+    ok("CREATE TABLE t (k INTEGER, v INTEGER, s CHAR(20))");
+    ok("CREATE INDEX tv ON t (v)");
+    ok("CREATE INDEX ts ON t (s)");
+    for (int i = 1; i <= 1000; ++i) ok("INSERT INTO t VALUES ([][], 7, [][])", {num(i), text("s" + std::to_string(i % 3))});
+    for (const std::string& sql : c.statements) {
+      const result r = run(sql);
+      ASSERT_EQ(r.code, 0) << sql;
+      compare(sql);
+      ASSERT_EQ(check(), 0) << sql;
+    }
+    ok("DROP TABLE t");
+  }
+}
+
+// Work ended by a rollback (asked for, or made by a statement that fails
+// while automatic commit is off) takes back every change of its
+// statements, and the indexes must then be as the file holds them: a root
+// made for an index that was empty is gone, and a leaf that keys past
+// every other went onto is as it was. Lookups after it answered 1262
+// while a plain scan saw every row.
+struct rollbackcase {
+  const char* name;
+  int before;      // rows committed first, keys 3, 6, 9, ...
+  int added;       // rows the work adds, keys past every other
+  bool failing;    // a duplicate ends the work (else a rollback)
+};
+
+TEST_F(IndexRun, AnIndexIsAsTheFileHoldsItAfterWorkIsRolledBack) {
+  const rollbackcase cases[] = {
+      {"an empty index, the work ended by a failing statement", 0, 15, true},
+      {"an empty index, the work rolled back", 0, 15, false},
+      {"an empty index, the work past one block", 0, 300, false},
+      {"keys past every other on the last leaf", 400, 60, false},
+      {"keys past every other, a failing statement", 400, 300, true},
+  };
+  for (const rollbackcase& c : cases) {
+    SCOPED_TRACE(c.name);
+    ok("CREATE TABLE t (k INTEGER, v INTEGER, s CHAR(20))");
+    ok("CREATE UNIQUE INDEX tk ON t (k)");
+    ok("CREATE INDEX tv ON t (v)");
+    for (int i = 1; i <= c.before; ++i) ok("INSERT INTO t VALUES ([][], [][], 'p')", {num(i), num(i * 3)});
+    ASSERT_EQ(sqlsetautocommit(0), 0);
+    for (int i = 1; i <= c.added; ++i)
+      ok("INSERT INTO t VALUES ([][], [][], 'w')", {num(100000 + i), num(100000 + i)});
+    if (c.failing)
+      EXPECT_EQ(run("INSERT INTO t VALUES (100001, 5, 'again')").code, 1279);
+    else
+      EXPECT_EQ(sqlendwork(false), 0);
+    // The work after it: keys past every other again, then lookups.
+    for (int i = 1; i <= 20; ++i) ok("INSERT INTO t VALUES ([][], [][], 'n')", {num(200000 + i), num(200000 + i)});
+    EXPECT_EQ(sqlendwork(true), 0);
+    ASSERT_EQ(sqlsetautocommit(1), 0);
+    const std::string total = std::to_string(c.before + 20);
+    EXPECT_EQ(run("SELECT COUNT(*) FROM t WHERE v >= 0").data, (rowset{{total}}));
+    EXPECT_EQ(run("SELECT COUNT(*) FROM t WHERE k >= 0").data, (rowset{{total}}));
+    EXPECT_EQ(run("SELECT COUNT(*) FROM t WHERE v = 200007").data, (rowset{{"1"}}));
+    EXPECT_EQ(run("SELECT COUNT(*) FROM t WHERE v = 100001").data, (rowset{{"0"}}));
+    compare("after the work");
+    EXPECT_EQ(check(), 0);
+    ok("DROP TABLE t");
+  }
+}
+
+// The long run again with automatic commit off: the statements share work
+// that is committed or rolled back at random, and a statement that fails
+// (a key the unique index holds already) throws the open work away.
+TEST_F(IndexRun, IndexesAgreeWithTheScanThroughRandomWorkCommittedAndRolledBack) {
+  ok("CREATE TABLE t (k INTEGER, v INTEGER, s CHAR(20))");
+  ok("CREATE UNIQUE INDEX tk ON t (k)");
+  ok("CREATE INDEX tv ON t (v)");
+  std::mt19937 rng(103);
+  auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+  auto n = [](int x) { return std::to_string(x); };
+  ASSERT_EQ(sqlsetautocommit(0), 0);
+  int nextk = 1;
+  int failed = 0;
+  int rolledback = 0;
+  for (int i = 1; i <= 4000; ++i) {
+    if (pick(0, 39) == 0) {
+      const bool commit = pick(0, 1) != 0;
+      EXPECT_EQ(sqlendwork(commit), 0);
+      if (!commit) ++rolledback;
+    }
+    const int v = pick(0, 3) ? pick(0, 60) * 50 : pick(0, 3000);
+    const int kind = pick(0, 99);
+    std::string sql;
+    if (kind < 35) {
+      sql = "INSERT INTO t VALUES (" + n(pick(0, 4) ? nextk++ : pick(0, nextk)) + ", " + n(v) + ", 's" +
+            n(pick(0, 9)) + "')";
+    } else if (kind < 50) {
+      sql = "INSERT INTO t SELECT k + " + n(pick(0, 1) ? 100000 + pick(0, 100000) : pick(1, 300)) + ", v + " +
+            n(pick(-3, 3)) + ", s FROM t WHERE v BETWEEN " + n(v) + " AND " + n(v + pick(0, 1500));
+    } else if (kind < 65) {
+      sql = "UPDATE t SET v = " + n(pick(0, 3000)) + " WHERE v BETWEEN " + n(v) + " AND " + n(v + pick(0, 100));
+    } else if (kind < 72) {
+      sql = "UPDATE t SET k = k + " + n(pick(-50, 50)) + " WHERE v BETWEEN " + n(v) + " AND " + n(v + pick(0, 400));
+    } else {
+      sql = "DELETE FROM t WHERE v BETWEEN " + n(v) + " AND " + n(v + pick(0, 300));
+    }
+    const result r = run(sql);
+    ASSERT_TRUE(r.code == 0 || r.code == 1279) << "statement " << i << ": " << sql << " answered " << r.code;
+    if (r.code) ++failed;
+    if (i % 100) continue;
+    // The work is ended first: the check takes the file's data lock.
+    EXPECT_EQ(sqlendwork(true), 0);
+    compare("after statement " + std::to_string(i) + ": " + sql);
+    ASSERT_EQ(check(), 0) << "after statement " << i;
+    if (HasFailure()) return;
+  }
+  // The run met what it is for.
+  EXPECT_GT(failed, 100);
+  EXPECT_GT(rolledback, 20);
+  ASSERT_EQ(sqlsetautocommit(1), 0);
+}
+
 // A child key raised above its subtree's last key, short of the next
 // subtree's first: every record is found at its own key and a walk meets
 // every key in order, but a search for a value between them stops past a

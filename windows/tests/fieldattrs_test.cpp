@@ -91,6 +91,13 @@ class FieldAttributes : public fieldsfx {
   void runall(std::initializer_list<step> steps) {
     for (const step& s : steps) EXPECT_EQ(run("set s to " + s.expr).s, s.expected) << s.expr;
   }
+  // A field of a field type (21 a string grid, 18 a tab strip), named name,
+  // as record 9 of the window class.
+  void addtyped(const char* name, int32_t type) { addfield(9, name, nullptr, 0, 0, type); }
+  // Each name finds its attribute in the item.
+  void named(const std::string& item, std::initializer_list<const char*> names) {
+    for (const char* name : names) runall({{item + "." + name + ".$name", name}});
+  }
 };
 
 // The group finds its fields by name (case ignored) and walks them; a
@@ -1164,6 +1171,98 @@ TEST_F(FieldAttributes, AnEntryFieldsSettingsAnswerByName) {
       {field + ".$selstart.$assign(2)", "1"},
       {field + ".$selstart", "2"},
       {field + ".$selend", "4"},
+  });
+}
+
+// A string grid's own settings answer by name: each name finds its
+// attribute in the window class's object and in the open grid, and the
+// grid's sizes, current cell and widths are read and assigned by name.
+TEST_F(FieldAttributes, AStringGridsSettingsAnswerByName) {
+  addtyped("sg", 21);
+  // The class's object: the grid's design settings.
+  const std::string cls = "$clib.$windowclasses.Win.$objs.sg";
+  named(cls, {"$autoextend", "$fixedcolumns", "$fixedrows", "$defaultcolumnwidth", "$defaultrowheight", "$columncount",
+              "$gridlinecolour", "$secondgridcolour"});
+  runall({
+      {cls + ".$columncount.$assign(4)", "1"},
+      {cls + ".$fixedrows.$assign(1)", "1"},
+      {cls + ".$defaultrowheight.$assign(22)", "1"},
+      {cls + ".$gridlinecolour.$assign(255)", "1"},
+      {cls + ".$columncount", "4"},
+      {cls + ".$fixedrows", "1"},
+      {cls + ".$defaultrowheight", "22"},
+      {cls + ".$gridlinecolour", "255"},
+  });
+  // The open grid: its sizes, its current cell and its widths.
+  ASSERT_NE(open("w1"), nullptr);
+  const std::string grid = "$root.$windows.w1.$objs.sg";
+  named(grid, {"$autoextend", "$columnwidths", "$currentcolumn", "$currentrow", "$fixedcolumns", "$fixedrows",
+               "$defaultcolumnwidth", "$defaultrowheight"});
+  runall({
+      // The class's settings reach the grid the window opens with.
+      {grid + ".$fixedrows", "1"},
+      {grid + ".$defaultrowheight", "22"},
+      // A current cell within the counts is taken; one past them is not.
+      {grid + ".$currentrow.$assign(3)", "1"},
+      {grid + ".$currentcolumn.$assign(2)", "1"},
+      {grid + ".$currentrow", "3"},
+      {grid + ".$currentcolumn", "2"},
+      {grid + ".$currentrow.$assign(99)", "1"},
+      {grid + ".$currentrow", "3"},
+      {grid + ".$autoextend.$assign(kTrue)", "1"},
+      {grid + ".$autoextend", "1"},
+      {grid + ".$defaultcolumnwidth.$assign(50)", "1"},
+      {grid + ".$columnwidths.$assign('40,60')", "1"},
+      {"mid(" + grid + ".$columnwidths,1,6)", "40,60,"},
+  });
+}
+
+// The first and last positions in view: a field of one line shows its
+// whole text, from position 1 to its length.
+TEST_F(FieldAttributes, AnEntryFieldNamesTheTextInView) {
+  tqfWndopen* w = open("w1");
+  ASSERT_NE(w, nullptr);
+  tqfld* fa = w->fldfromnum(kFa);
+  ASSERT_NE(fa, nullptr);
+  ASSERT_TRUE(fa->setData(str255("123456", kCsetNative), 0));
+  const std::string field = "$root.$windows.w1.$objs.fa";
+  runall({
+      {field + ".$firstvisible.$name", "$firstvisible"},
+      {field + ".$lastvisible.$name", "$lastvisible"},
+      {field + ".$firstvisible", "1"},
+      {field + ".$lastvisible", "6"},
+  });
+}
+
+// A tab strip's colours, edge, overlap and margin answer by name in the
+// class's object and in the open strip, which opens with the class's
+// overlap and margin.
+TEST_F(FieldAttributes, ATabStripsSettingsAnswerByName) {
+  addtyped("ts", 18);
+  const auto names = {"$currenttabcolour", "$tabcolour", "$currenttabtextcolour", "$tabtextcolour",
+                      "$showedge",         "$taboverlap", "$tabmargin"};
+  const std::string cls = "$clib.$windowclasses.Win.$objs.ts";
+  named(cls, names);
+  runall({
+      {cls + ".$taboverlap.$assign(7)", "1"},
+      {cls + ".$tabmargin.$assign(12)", "1"},
+      {cls + ".$tabtextcolour.$assign(255)", "1"},
+      {cls + ".$taboverlap", "7"},
+      {cls + ".$tabmargin", "12"},
+      {cls + ".$tabtextcolour", "255"},
+  });
+  ASSERT_NE(open("w1"), nullptr);
+  const std::string strip = "$root.$windows.w1.$objs.ts";
+  named(strip, names);
+  runall({
+      {strip + ".$taboverlap", "7"},
+      {strip + ".$tabmargin", "12"},
+      {strip + ".$showedge.$assign(kFalse)", "1"},
+      {strip + ".$showedge", "0"},
+      {strip + ".$currenttabcolour.$assign(65280)", "1"},
+      {strip + ".$currenttabcolour", "65280"},
+      {strip + ".$tabtextcolour.$assign(255)", "1"},
+      {strip + ".$tabtextcolour", "255"},
   });
 }
 
