@@ -24,6 +24,7 @@
 #include "fields/tqfedit.h"
 #include "fields/tqfld.h"
 #include "fields/tqwfld.h"
+#include "menus/mbarwindow.h"
 #include "engine/stacks.h"
 #include "engine/tqcfld.h"
 #include "engine/tqcmd.h"
@@ -323,7 +324,57 @@ uchar sheetDamenu(uchar on) {
   return was;
 }
 
+// The File and Edit menus follow the current field before the user opens a
+// menu of the bar (a press on the bar, F10, Alt with a letter), as every
+// time the menus are tracked.
+void menusFollowField() {
+  doFileMenuUpdate();
+  tqfld::updateEditMenu(nullptr);
+}
+
+bool opensBar(const SDL_Event& e) {
+  const menubarwindow* bar = menubarwindow::current();
+  if (bar == nullptr) return false;
+  if (e.type == SDL_MOUSEBUTTONDOWN) return e.button.button == SDL_BUTTON_LEFT && e.button.windowID == bar->oswindow()->id();
+  if (e.type != SDL_KEYDOWN) return false;
+  return e.key.keysym.sym == SDLK_F10 || (e.key.keysym.mod & KMOD_ALT) != 0;
+}
+
+wndevents::previewproc gBarPreview = nullptr;
+bool barPreview(const SDL_Event& e) {
+  if (opensBar(e)) menusFollowField();
+  return gBarPreview != nullptr && gBarPreview(e);
+}
+
+// A click on the menu bar while code runs opens its menu at once, with the
+// menus in their data-access state while they are tracked; the line picked
+// runs as it would from the bar.
+bool menuBarClick(const SDL_MouseButtonEvent& b) {
+  menubarwindow* bar = menubarwindow::current();
+  if (bar == nullptr || b.windowID != bar->oswindow()->id()) return false;
+  const int32_t title = b.button == SDL_BUTTON_LEFT ? bar->titleatlocal(qpoint{b.y, b.x}) : -1;
+  if (title < 0) return true;
+  menusFollowField();
+  const uchar was = sheetDamenu(1);
+  tqcmd* picked = bar->track(title, false);
+  sheetDamenu(was);
+  menubarwindow::run(picked);
+  return true;
+}
+
+// A method thread's break test: whether its stack was asked to stop.
+bool threadStackStops() {
+  tqcSstack* stack = tqcSstack::getStackForCurrentThread();
+  return stack != nullptr && stack->isThreaded() && stack->isslowclear() != 0;
+}
+
 }  // namespace
+
+void startMenuBarEvents() {
+  if (menubarwindow::current() == nullptr || gBarPreview != nullptr) return;
+  gBarPreview = wndevents::setpreviewproc(barPreview);
+  setmenubarclick(menuBarClick);
+}
 
 bool unhandledKey(const qkey& key) {
   const bool helpkey = key.getvchar() == kHelpVirtualKey ||
@@ -356,4 +407,5 @@ void startDeskEvents() {
   wndevents::setpreviewproc(desktopPreview);
   msgsheet::setbell(bellp);
   tqwnd::setDamenuProc(sheetDamenu);
+  setthreadbreak(threadStackStops);
 }

@@ -93,6 +93,37 @@ TEST_F(WorkMessage, ItsCancelButtonBreaksTheRunningCodeWhileItIsOnTop) {
   EXPECT_EQ(workcancelwindow(), nullptr);
 }
 
+void pushKey(SDL_Keycode sym) {
+  SDL_Event e;
+  SDL_zero(e);
+  e.type = SDL_KEYDOWN;
+  e.key.keysym.sym = sym;
+  SDL_PushEvent(&e);
+}
+
+int32_t queuedKeys() {
+  SDL_PumpEvents();
+  return SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_KEYDOWN, SDL_KEYDOWN);
+}
+
+TEST_F(WorkMessage, WhileItsCancelButtonShowsKeysTypedMeanwhileGo) {
+  const str255 text("Sorting the list", kCsetNative);
+  // Without a Cancel button a key typed while code runs stays for later.
+  workopen(0, 0, &text);
+  pushKey(SDLK_x);
+  EXPECT_FALSE(test(1));
+  EXPECT_EQ(queuedKeys(), 1);
+  SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+  // With one, the key is the user's answer to the message: it goes, and is
+  // no break.
+  workopen(1, 0, &text);
+  ASSERT_NE(workcancelwindow(), nullptr);
+  pushKey(SDLK_x);
+  EXPECT_FALSE(test(1));
+  EXPECT_EQ(queuedKeys(), 0);
+  EXPECT_EQ(cancdone, 0);
+}
+
 TEST_F(WorkMessage, WithoutBreakingAllowedItHasNoCancelButton) {
   const str255 text("Checking the data", kCsetNative);
   workopen(0, 0, &text);
