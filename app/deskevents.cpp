@@ -2,7 +2,8 @@
 // and typed text go to the key window, or become key events of the top
 // window when no window takes them; Command-~ steps through the windows;
 // the close box, moves, resizes, minimising and zooming of a window become
-// its window events on the current stack; the tasks hear when the program
+// its window events on the current stack; the desktop's quit request (and
+// the main window closed) quits as the Quit line does; the tasks hear when the program
 // comes to the front or goes to the background; the help key is the
 // machine's; the primary selection stands for the desktop's text
 // services on the current entry field.
@@ -25,6 +26,7 @@
 #include "fields/tqfld.h"
 #include "fields/tqwfld.h"
 #include "menus/mbarwindow.h"
+#include "engine/method/gnum.h"
 #include "engine/stacks.h"
 #include "engine/tqcfld.h"
 #include "engine/tqcmd.h"
@@ -174,6 +176,12 @@ void pushEvent(evcode code, tqwnd* w, int32_t a, int32_t b) {
 }
 
 void onFrame(OSwindow* os, wndevents::frameevent what, int32_t a, int32_t b) {
+  // The program's main window closed from the desktop is the program quit.
+  const menubarwindow* bar = menubarwindow::current();
+  if (what == wndevents::frameevent::close && bar != nullptr && bar->oswindow() == os) {
+    quitRequest();
+    return;
+  }
   tqwnd* w = tqwnd::ofOSwindow(os);
   if (!w || w->isclosing()) return;
   using fe = wndevents::frameevent;
@@ -370,6 +378,10 @@ bool threadStackStops() {
 
 }  // namespace
 
+void quitRequest() {
+  if (gstack != nullptr) gstack->queue(new tqcGnum(kGnumQuit));
+}
+
 void startMenuBarEvents() {
   if (menubarwindow::current() == nullptr || gBarPreview != nullptr) return;
   gBarPreview = wndevents::setpreviewproc(barPreview);
@@ -403,6 +415,7 @@ void startDeskEvents() {
   wndevents::setkeyproc(onKey);
   wndevents::settextproc(onText);
   wndevents::setframeproc(onFrame);
+  wndevents::setquitproc(quitRequest);
   wndevents::setswitchproc(onSwitch);
   wndevents::setpreviewproc(desktopPreview);
   msgsheet::setbell(bellp);

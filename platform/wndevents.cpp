@@ -37,6 +37,7 @@ std::once_flag gEventsOnce;
 keyproc gKeyProc = nullptr;
 textproc gTextProc = nullptr;
 frameproc gFrameProc = nullptr;
+quitproc gQuitProc = nullptr;
 switchproc gSwitchProc = nullptr;
 previewproc gPreviewProc = nullptr;
 handlersproc gHandlersProc = nullptr;
@@ -286,6 +287,8 @@ textproc settextproc(textproc proc) { return std::exchange(gTextProc, proc); }
 
 frameproc setframeproc(frameproc proc) { return std::exchange(gFrameProc, proc); }
 
+quitproc setquitproc(quitproc proc) { return std::exchange(gQuitProc, proc); }
+
 switchproc setswitchproc(switchproc proc) { return std::exchange(gSwitchProc, proc); }
 
 previewproc setpreviewproc(previewproc proc) { return std::exchange(gPreviewProc, proc); }
@@ -394,6 +397,9 @@ void dispatch(const SDL_Event& e) {
       break;
     case SDL_WINDOWEVENT:
       windowEvent(e.window);
+      break;
+    case SDL_QUIT:
+      if (gQuitProc) gQuitProc();
       break;
     default:
       break;
