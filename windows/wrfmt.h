@@ -60,6 +60,14 @@ class wrfmt : public appfmt {
   // Parameter 1 of a notation request: through its item, else from the
   // request's array of values.
   using appfmt::parm1;
+  // The object record of record number (background objects from 16385),
+  // read through the class's record definition. For reading, null for a
+  // number the class does not hold; for writing, the line is positioned
+  // for update so that changes stay in the list, and with extend the list
+  // is first lengthened to hold it (without, null for a number the class
+  // does not hold). listcrb does the same for any view of the class.
+  crbtype* getlistcrb(short number, uchar write, uchar extend) { return listcrb(*this, number, write, extend); }
+  static crbtype* listcrb(appfmt& fmt, short number, uchar write, uchar extend);
 
   // Installs the makers through which the class record factory builds this
   // view for window and report classes.

@@ -14,6 +14,7 @@
 #include "engine/notation/attcodes.h"
 #include "engine/notation/valpass.h"
 #include "library/classdir.h"
+#include "library/convrecords.h"
 #include "library/inherit.h"
 #include "library/tqiappfmt.h"
 #include "library/tqiappfmthooks.h"
@@ -250,6 +251,32 @@ TEST_F(ClassHeader, TheClassViewOfEachKindAnswersItsHeaderAndItsRecords) {
   // A plain class record keeps no object records.
   appfmt plain;
   EXPECT_FALSE(plain.objattrib(nullptr, kFa, kAttName, kGet, 0, none, nothing));
+}
+
+// The view's object records by number: a reader and a plain writer find
+// only the records the class holds; a writer that extends lengthens the
+// list, and what it writes stays in the class.
+TEST_F(ClassHeader, TheViewGivesItsRecordsForReadingAndForWriting) {
+  classholder held(fmtref{host.get(), win});
+  auto* view = dynamic_cast<wrfmt*>(held.get());
+  ASSERT_NE(view, nullptr);
+  const short count = view->getownfldcnt();
+  ASSERT_GE(count, kInner);
+  crbtype* fa = view->getlistcrb(kFa, 0, 0);
+  ASSERT_NE(fa, nullptr);
+  const short past = static_cast<short>(count + 3);
+  EXPECT_EQ(view->getlistcrb(past, 0, 0), nullptr);
+  EXPECT_EQ(view->getlistcrb(past, 1, 0), nullptr);
+  EXPECT_EQ(view->getownfldcnt(), count) << "a writer that does not extend adds no records";
+  EXPECT_EQ(view->getlistcrb(kFirstBackground + 1, 0, 0), nullptr) << "the class has no background objects";
+  crbtype* added = view->getlistcrb(past, 1, 1);
+  ASSERT_NE(added, nullptr);
+  EXPECT_EQ(view->getownfldcnt(), past);
+  // A change made through a writer is read back by the next reader.
+  crbtype* inner = view->getlistcrb(kInner, 1, 0);
+  ASSERT_NE(inner, nullptr);
+  inner->setlong(convrec::kObjTop, 77);
+  EXPECT_EQ(view->getlistcrb(kInner, 0, 0)->getlong(convrec::kObjTop), 77);
 }
 
 TEST_F(ClassHeader, AnInheritedPropertyIsNotAssigned) {
