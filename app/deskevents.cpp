@@ -25,6 +25,7 @@
 #include "fields/tqfedit.h"
 #include "fields/tqfld.h"
 #include "fields/tqwfld.h"
+#include "menus/dockwindow.h"
 #include "menus/mbarwindow.h"
 #include "engine/method/gnum.h"
 #include "engine/stacks.h"
@@ -36,6 +37,7 @@
 #include "platform/msgsheet.h"
 #include "platform/ostext.h"
 #include "platform/oswindow.h"
+#include "platform/screen.h"
 #include "platform/tqwnd.h"
 #include "platform/userbreak.h"
 #include "platform/wndborder.h"
@@ -370,6 +372,15 @@ bool menuBarClick(const SDL_MouseButtonEvent& b) {
   return true;
 }
 
+// The main window follows the menu bar hidden or shown, and the toolbars
+// docked below it follow the strip.
+void showMenuBar(bool show) {
+  menubarwindow* bar = menubarwindow::current();
+  if (bar == nullptr) return;
+  WNDshowTopLevel(bar->oswindow(), show);
+  dockwindow::refresh();
+}
+
 // A method thread's break test: whether its stack was asked to stop.
 bool threadStackStops() {
   tqcSstack* stack = tqcSstack::getStackForCurrentThread();
@@ -386,6 +397,9 @@ void startMenuBarEvents() {
   if (menubarwindow::current() == nullptr || gBarPreview != nullptr) return;
   gBarPreview = wndevents::setpreviewproc(barPreview);
   setmenubarclick(menuBarClick);
+  setmenubarshowproc(showMenuBar);
+  // Opened in full-screen mode, the bar is hidden from the start.
+  if (!IsMenuBarVisible()) showMenuBarWindow(false);
 }
 
 bool unhandledKey(const qkey& key) {

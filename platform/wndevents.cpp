@@ -322,8 +322,11 @@ void processSwitch(bool toBackground) {
   if (toBackground) {
     RTdeferAppActivate::smAppActivateOccurred = 0;
     tqwnd::appDeactivate();
+    // In full-screen mode the other programs see the menu bar.
+    if (getFullScreenMode()) hideMenuBar(0, 0);
   } else {
     if (RTdeferAppActivate::checkDeferred()) return;
+    if (getFullScreenMode()) hideMenuBar(1, 0);
     tqwnd::appActivate();
     donotify(false);
     // Nothing paints while code runs: the windows are brought up to date
