@@ -366,8 +366,10 @@ bool menuBarClick(const SDL_MouseButtonEvent& b) {
   if (title < 0) return true;
   menusFollowField();
   const uchar was = sheetDamenu(1);
+  const intptr_t cursor = doGetCursor();
   tqcmd* picked = bar->track(title, false);
   sheetDamenu(was);
+  if (!gDoNotSetCursor) doSetCursor(cursor);
   menubarwindow::run(picked);
   return true;
 }

@@ -11,6 +11,7 @@
 #include <csignal>
 #include <vector>
 
+#include "platform/cursor.h"
 #include "platform/evloop.h"
 #include "platform/locale.h"
 #include "platform/oswindow.h"
@@ -33,6 +34,8 @@ bool sBusy = false;
 // this many other events are handled each time.
 constexpr uint32_t kTestTicks = 30;
 constexpr int32_t kMostEvents = 20;
+// The second watch cursor: while it shows, the test leaves it.
+constexpr intptr_t kOtherWatch = 4;
 // The keys looked at in one test for the break key.
 constexpr int32_t kMostKeys = 64;
 
@@ -61,6 +64,24 @@ std::atomic<stopkeyproc> sStopKeyHook{nullptr};
 
 bool isBreakKey(const SDL_KeyboardEvent& k) {
   return (k.keysym.mod & (KMOD_CTRL | KMOD_GUI)) != 0 && (k.keysym.sym == SDLK_PERIOD || k.keysym.sym == SDLK_KP_PERIOD);
+}
+
+// While code runs the watch shows, unless the working message shows its
+// Cancel button or the environment asked to leave the cursor alone; the
+// cursor it replaced comes back when the machine is idle again (unless
+// something else was shown meanwhile). Main thread only.
+intptr_t sCursorBefore = 0;
+void showWatch() {
+  if (gDoNotSetCursor || workcancelwindow() != nullptr) return;
+  const intptr_t now = doGetCursor();
+  if (now == stdcursor::kWatch || now == kOtherWatch) return;
+  sCursorBefore = now;
+  doSetCursor(stdcursor::kWatch);
+}
+void putBackCursor() {
+  if (sCursorBefore == 0) return;
+  if (doGetCursor() == stdcursor::kWatch) doSetCursor(sCursorBefore);
+  sCursorBefore = 0;
 }
 
 std::atomic<menubarclickproc> sMenuBarClick{nullptr};
@@ -169,6 +190,7 @@ bool testesc(uchar breakAllowed, uchar noUpdate) {
     if (screen(breakAllowed, cancel)) return breakAllowed && cancel;
   }
   setbusy(1);
+  showWatch();
   const uint32_t now = TickCount();
   if (sLastTest == 0 || now - sLastTest > kTestTicks) {
     sLastTest = now;
@@ -214,7 +236,10 @@ void setworkcancel(tqwnd* window, const qrect& button, hiliteproc hilite) {
 tqwnd* workcancelwindow() { return tqwnd::isValid(sWorkWindow) ? sWorkWindow : nullptr; }
 
 void setbusy(uchar busy) {
-  if (sBusy != (busy != 0)) sBusy = busy != 0;
+  if (sBusy != (busy != 0)) {
+    sBusy = busy != 0;
+    if (!busy) putBackCursor();
+  }
   if (!busy) cancdone = 0;
 }
 

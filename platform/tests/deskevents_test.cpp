@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/cursor.h"
 #include "platform/evloop.h"
 #include "platform/hwnd.h"
 #include "platform/locale.h"
@@ -140,6 +141,26 @@ TEST_F(Desk, TheFirstClickWhileCodeRunsOpensTheMenuBarAtOnce) {
   SDL_PumpEvents();
   EXPECT_EQ(SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP), 0);
   setmenubarclick(was);
+}
+
+TEST_F(Desk, TheWatchShowsWhileCodeRunsAndTheCursorComesBackAfter) {
+  doSetCursor(stdcursor::kIBeam);
+  EXPECT_FALSE(testesc(0, 1));
+  EXPECT_EQ(doGetCursor(), stdcursor::kWatch);
+  EXPECT_FALSE(testesc(0, 1));
+  setbusy(0);
+  EXPECT_EQ(doGetCursor(), stdcursor::kIBeam);
+  // Where the environment asked to leave the cursor alone it stays.
+  gDoNotSetCursor = 1;
+  EXPECT_FALSE(testesc(0, 1));
+  EXPECT_EQ(doGetCursor(), stdcursor::kIBeam);
+  gDoNotSetCursor = 0;
+  // A cursor shown meanwhile by the running code is not taken back.
+  EXPECT_FALSE(testesc(0, 1));
+  doSetCursor(stdcursor::kCross);
+  setbusy(0);
+  EXPECT_EQ(doGetCursor(), stdcursor::kCross);
+  doSetCursor(kCursorArrow);
 }
 
 std::atomic<bool> gStackStops{false};
