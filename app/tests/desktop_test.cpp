@@ -15,6 +15,7 @@
 #include "app/copyright.h"
 #include "app/workwind.h"
 #include "core/text/strxxx.h"
+#include "menus/tests/sdlevents.h"
 #include "platform/hwnd.h"
 #include "platform/oswindow.h"
 #include "platform/tests/tempdir.h"
@@ -94,10 +95,7 @@ TEST_F(WorkMessage, ItsCancelButtonBreaksTheRunningCodeWhileItIsOnTop) {
 }
 
 void pushKey(SDL_Keycode sym) {
-  SDL_Event e;
-  SDL_zero(e);
-  e.type = SDL_KEYDOWN;
-  e.key.keysym.sym = sym;
+  SDL_Event e = menutest::key(sym);
   SDL_PushEvent(&e);
 }
 
