@@ -21,6 +21,9 @@
 #include "platform/types.h"
 
 class linktabtype;
+class tqfld;
+struct FMTcreateStruct;
+struct wrenclosure;
 class crbtype;
 class fldval;
 class grttype;
@@ -68,6 +71,18 @@ class wrfmt : public appfmt {
   // does not hold). listcrb does the same for any view of the class.
   crbtype* getlistcrb(short number, uchar write, uchar extend) { return listcrb(*this, number, write, extend); }
   static crbtype* listcrb(appfmt& fmt, short number, uchar write, uchar extend);
+
+  // The field of an object record of class cls, of the field class its
+  // field type names (a subwindow's its own), made with the creation
+  // record at loc; the nesting a complex grid cannot hold (a complex grid or
+  // subwindow below more than 999 fields, a complex grid in one, a string
+  // or data grid in one) and a subwindow that cannot show its class give a
+  // read-only entry field in its place and the error number (0: none),
+  // whose message the caller gives it once it took its record. within: the
+  // class's containers that hold the record, counted before the fields
+  // above the creation record's parent.
+  static int16_t makefld(tqfld*& field, FMTcreateStruct& create, const locptype& loc, crbtype* record,
+                         const fmtref& cls, const wrenclosure& within);
 
   // Installs the makers through which the class record factory builds this
   // view for window and report classes.
