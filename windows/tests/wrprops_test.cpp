@@ -846,7 +846,7 @@ TEST_F(ClassProperties, TheBackgroundPictureKeepsItsResolutionsInRange) {
   empty.setempty(kBinary, 0);
   EXPECT_EQ(assign(1072, empty), 1);
   EXPECT_EQ(get(1072).getbinlen(), 0);
-  wrprops::backpicture p = wrprops::getbackpicture(fmt);
+  wrprops::tWHBackPicture p = wrprops::getbackpicture(fmt);
   p.mode = wrprops::kModeFixedAll;
   wrprops::setbackpicture(fmt, p);
   fldval can;
