@@ -436,7 +436,7 @@ tqfld* tqfWrfmt::make1fld(appfmt& fmt, short n, int32_t ident, crbtype* record, 
   return f;
 }
 
-void tqfWrfmt::makefields(const locptype& loc) {
+void tqfWrfmt::makeFields(const locptype& loc) {
   // No event method runs until every field is made and in its container.
   noedwc making;
   classholder c(mRef);
