@@ -2,7 +2,8 @@
 // and typed text go to the key window, or become key events of the top
 // window when no window takes them; Command-~ steps through the windows;
 // the close box, moves, resizes, minimising and zooming of a window become
-// its window events on the current stack; the tasks hear when the program
+// its window events on the current stack; the desktop's quit request (and
+// the main window closed) quits as the Quit line does; the tasks hear when the program
 // comes to the front or goes to the background; the help key is the
 // machine's; the primary selection stands for the desktop's text
 // services on the current entry field.
@@ -24,6 +25,9 @@
 #include "fields/tqfedit.h"
 #include "fields/tqfld.h"
 #include "fields/tqwfld.h"
+#include "menus/dockwindow.h"
+#include "menus/mbarwindow.h"
+#include "engine/method/gnum.h"
 #include "engine/stacks.h"
 #include "engine/tqcfld.h"
 #include "engine/tqcmd.h"
@@ -33,6 +37,7 @@
 #include "platform/msgsheet.h"
 #include "platform/ostext.h"
 #include "platform/oswindow.h"
+#include "platform/screen.h"
 #include "platform/tqwnd.h"
 #include "platform/userbreak.h"
 #include "platform/wndborder.h"
@@ -173,6 +178,12 @@ void pushEvent(evcode code, tqwnd* w, int32_t a, int32_t b) {
 }
 
 void onFrame(OSwindow* os, wndevents::frameevent what, int32_t a, int32_t b) {
+  // The program's main window closed from the desktop is the program quit.
+  const menubarwindow* bar = menubarwindow::current();
+  if (what == wndevents::frameevent::close && bar != nullptr && bar->oswindow() == os) {
+    quitRequest();
+    return;
+  }
   tqwnd* w = tqwnd::ofOSwindow(os);
   if (!w || w->isclosing()) return;
   using fe = wndevents::frameevent;
@@ -323,7 +334,75 @@ uchar sheetDamenu(uchar on) {
   return was;
 }
 
+// The File and Edit menus follow the current field before the user opens a
+// menu of the bar (a press on the bar, F10, Alt with a letter), as every
+// time the menus are tracked.
+void menusFollowField() {
+  doFileMenuUpdate();
+  tqfld::updateEditMenu(nullptr);
+}
+
+bool opensBar(const SDL_Event& e) {
+  const menubarwindow* bar = menubarwindow::current();
+  if (bar == nullptr) return false;
+  if (e.type == SDL_MOUSEBUTTONDOWN) return e.button.button == SDL_BUTTON_LEFT && e.button.windowID == bar->oswindow()->id();
+  if (e.type != SDL_KEYDOWN) return false;
+  return e.key.keysym.sym == SDLK_F10 || (e.key.keysym.mod & KMOD_ALT) != 0;
+}
+
+wndevents::previewproc gBarPreview = nullptr;
+bool barPreview(const SDL_Event& e) {
+  if (opensBar(e)) menusFollowField();
+  return gBarPreview != nullptr && gBarPreview(e);
+}
+
+// A click on the menu bar while code runs opens its menu at once, with the
+// menus in their data-access state while they are tracked; the line picked
+// runs as it would from the bar.
+bool menuBarClick(const SDL_MouseButtonEvent& b) {
+  menubarwindow* bar = menubarwindow::current();
+  if (bar == nullptr || b.windowID != bar->oswindow()->id()) return false;
+  const int32_t title = b.button == SDL_BUTTON_LEFT ? bar->titleatlocal(qpoint{b.y, b.x}) : -1;
+  if (title < 0) return true;
+  menusFollowField();
+  const uchar was = sheetDamenu(1);
+  const intptr_t cursor = doGetCursor();
+  tqcmd* picked = bar->track(title, false);
+  sheetDamenu(was);
+  if (!gDoNotSetCursor) doSetCursor(cursor);
+  menubarwindow::run(picked);
+  return true;
+}
+
+// The main window follows the menu bar hidden or shown, and the toolbars
+// docked below it follow the strip.
+void showMenuBar(bool show) {
+  menubarwindow* bar = menubarwindow::current();
+  if (bar == nullptr) return;
+  WNDshowTopLevel(bar->oswindow(), show);
+  dockwindow::refresh();
+}
+
+// A method thread's break test: whether its stack was asked to stop.
+bool threadStackStops() {
+  tqcSstack* stack = tqcSstack::getStackForCurrentThread();
+  return stack != nullptr && stack->isThreaded() && stack->isslowclear() != 0;
+}
+
 }  // namespace
+
+void quitRequest() {
+  if (gstack != nullptr) gstack->queue(new tqcGnum(kGnumQuit));
+}
+
+void startMenuBarEvents() {
+  if (menubarwindow::current() == nullptr || gBarPreview != nullptr) return;
+  gBarPreview = wndevents::setpreviewproc(barPreview);
+  setmenubarclick(menuBarClick);
+  setmenubarshowproc(showMenuBar);
+  // Opened in full-screen mode, the bar is hidden from the start.
+  if (!IsMenuBarVisible()) showMenuBarWindow(false);
+}
 
 bool unhandledKey(const qkey& key) {
   const bool helpkey = key.getvchar() == kHelpVirtualKey ||
@@ -352,8 +431,10 @@ void startDeskEvents() {
   wndevents::setkeyproc(onKey);
   wndevents::settextproc(onText);
   wndevents::setframeproc(onFrame);
+  wndevents::setquitproc(quitRequest);
   wndevents::setswitchproc(onSwitch);
   wndevents::setpreviewproc(desktopPreview);
   msgsheet::setbell(bellp);
   tqwnd::setDamenuProc(sheetDamenu);
+  setthreadbreak(threadStackStops);
 }

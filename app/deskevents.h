@@ -6,6 +6,14 @@
 
 // Installs the key, text and frame procedures of the event layer.
 void startDeskEvents();
+// Once the main window shows the menu bar: the File and Edit menus follow
+// the current field before a menu opens, and a click on the bar while code
+// runs opens its menu at once.
+void startMenuBarEvents();
+// The desktop's request to quit (and the main window closed from the
+// desktop): the quit command, which asks the close questions, is queued to
+// run when the current command ends.
+void quitRequest();
 
 struct qkey;
 // The machine's handling of a key no window took: the help key (F1, or

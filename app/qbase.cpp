@@ -99,7 +99,10 @@ void buildmenubar(bool development) {
   installmenulayer();
   qmenu::mbardraw(0);
   // With a display the menu bar shows in the program's main window.
-  if (OSdisplay()) menubarwindow::open();
+  if (OSdisplay()) {
+    menubarwindow::open();
+    startMenuBarEvents();
+  }
 }
 
 // The program's own file types (resource texts 60 to 74, 77, 10679 and

@@ -193,6 +193,9 @@ class appfmt {
   // 10 can assign): true when answered. The class kinds that keep header
   // attributes answer; the base answers none.
   virtual bool headattrib(tqitemref*, short, short, short, valpasstype&, fldval&) { return false; }
+  // An attribute of object record n of the class (same operations): true
+  // when answered. The class kinds that keep object records answer.
+  virtual bool objattrib(tqitemref*, short, short, short, short, valpasstype&, fldval&) { return false; }
 
   // Builds the object of a class type around a stand-alone row or another
   // object's row. error is 1109 first, 1 for a type that is not a class

@@ -54,6 +54,9 @@ bool OSvideo() {
   // The program handles its own signals: SDL must not turn an interrupt
   // into a quit event of its own.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  // Nor the last window closed: the program's main window closed is its
+  // quit request, a document window closed is only that.
+  SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
   if (SDL_WasInit(SDL_INIT_VIDEO) == 0 && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
   // The back buffers are copied straight into the windows, only what
   // changed. Left to itself, SDL shows each copy through a GL texture: the

@@ -1,10 +1,12 @@
 // Screen geometry without a window layer: the default main screen, the strips
-// reserved at its edges (atomic, one per edge), and rectangle intersection.
+// reserved at its edges (atomic, one per edge), the menu bar's strip and
+// whether it is hidden, and rectangle intersection.
 
 #include "platform/screen.h"
 
 #include <algorithm>
 #include <atomic>
+#include <utility>
 
 namespace {
 // The reserved strips, indexes 1 to 4 (index 0 unused).
@@ -14,12 +16,29 @@ std::atomic<uchar> gFullScreenMode{0};
 // The height of the strip the program's main window (its menu bar) takes
 // at the top of the main screen; 0 while it is not shown.
 std::atomic<int32_t> sMenuBarStrip{0};
+// 1 while the menu bar is hidden (full-screen mode in the front).
+std::atomic<uchar> sMenuBarHidden{0};
+// What shows and hides the menu bar's window (main thread).
+menubarshowproc sMenuBarShow = nullptr;
 // The main screen's top left corner: (0, 0) but where a test places it.
 std::atomic<int32_t> sMainTop{0}, sMainLeft{0};
 }  // namespace
 
 uchar getFullScreenMode() { return gFullScreenMode.load(); }
-void setFullScreenMode(uchar mode) { gFullScreenMode.store(mode); }
+
+void setFullScreenMode(uchar mode) {
+  if (mode == gFullScreenMode.load()) return;
+  hideMenuBar(mode != 0 ? 1 : 0, 1);
+  gFullScreenMode.store(mode);
+}
+
+menubarshowproc setmenubarshowproc(menubarshowproc proc) { return std::exchange(sMenuBarShow, proc); }
+
+void setMenuBarHidden(uchar hidden) { sMenuBarHidden.store(hidden != 0 ? 1 : 0); }
+
+void showMenuBarWindow(bool show) {
+  if (sMenuBarShow) sMenuBarShow(show);
+}
 
 void doGetMainScreen(qrect* r) {
   const int32_t top = sMainTop.load(), left = sMainLeft.load();
@@ -37,11 +56,19 @@ void doGetAllScreens(qrect* r) {
   r->left = std::min(r->left, 0);
 }
 
-bool IsMenuBarVisible() { return sMenuBarStrip.load() > 0 && gFullScreenMode.load() == 0; }
+bool IsMenuBarVisible() { return sMenuBarStrip.load() > 0 && sMenuBarHidden.load() == 0; }
 
 int32_t GetThemeMenuBarHeight() { return IsMenuBarVisible() ? sMenuBarStrip.load() : 0; }
 
-void setMenuBarStrip(int32_t height) { sMenuBarStrip.store(std::max(height, 0)); }
+void setMenuBarStrip(int32_t height) {
+  sMenuBarStrip.store(std::max(height, 0));
+  // A bar that opens in full-screen mode opens hidden.
+  if (height > 0 && gFullScreenMode.load() != 0 && sMenuBarHidden.load() == 0) {
+    sMenuBarHidden.store(1);
+    showMenuBarWindow(false);
+  }
+}
+
 
 void GDIgetScreenRect(uint32_t flags, qrect* r) {
   if (flags & kScreenAll)

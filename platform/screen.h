@@ -67,8 +67,20 @@ bool IsMenuBarVisible();
 // The strip the program's main window (its menu bar) takes at the top of
 // the main screen: set when it opens, 0 when it closes (none until then).
 void setMenuBarStrip(int32_t height);
-// Full-screen mode: the menu bar's strip is left out of the screen's
-// working area while it is off.
+// Full-screen mode: the menu bar is hidden (and the windows move up into
+// its strip) while the program is in the front; changing the mode hides
+// or shows it at once.
 uchar getFullScreenMode();
 void setFullScreenMode(uchar mode);
+// Hides (hide 1) a menu bar that shows, or shows (0) one that is hidden;
+// otherwise nothing. With adjust the windows move by the bar's height and
+// the toolbars are laid out again. The menu bar's window follows through
+// the procedure the shell installs (null: only the strip follows; answers
+// the one it replaces).
+void hideMenuBar(uchar hide, uchar adjust);
+using menubarshowproc = void (*)(bool show);
+menubarshowproc setmenubarshowproc(menubarshowproc proc);
+// What hideMenuBar does to the strip and the window alone.
+void setMenuBarHidden(uchar hidden);
+void showMenuBarWindow(bool show);
 int32_t GetThemeMenuBarHeight();

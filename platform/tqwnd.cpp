@@ -1068,6 +1068,19 @@ void tqwnd::floatWindows() {
   }
 }
 
+void hideMenuBar(uchar hide, uchar adjust) {
+  if (IsMenuBarVisible() != (hide != 0)) return;
+  const int32_t before = GetThemeMenuBarHeight();
+  setMenuBarHidden(hide);
+  showMenuBarWindow(hide == 0);
+  if (!adjust) return;
+  // The windows move up into the strip the bar left, or down out of the
+  // one it takes again; the working area follows.
+  const int32_t moved = GetThemeMenuBarHeight() - before;
+  tqwnd::adjustWindows(1, static_cast<short>(GDIgetScreenRestriction(1) - moved));
+  tqwnd::getWorkingRect(tqwnd::smCurrentWorkingRect);
+}
+
 void tqwnd::adjustWindows(short edge, short oldSize) {
   floatWindows();
   const std::vector<tqwnd*> all = windows();

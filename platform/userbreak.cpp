@@ -9,7 +9,9 @@
 
 #include <atomic>
 #include <csignal>
+#include <vector>
 
+#include "platform/cursor.h"
 #include "platform/evloop.h"
 #include "platform/locale.h"
 #include "platform/oswindow.h"
@@ -32,6 +34,10 @@ bool sBusy = false;
 // this many other events are handled each time.
 constexpr uint32_t kTestTicks = 30;
 constexpr int32_t kMostEvents = 20;
+// The second watch cursor: while it shows, the test leaves it.
+constexpr intptr_t kOtherWatch = 4;
+// The keys looked at in one test for the break key.
+constexpr int32_t kMostKeys = 64;
 
 // Only what a signal handler may do: the signal's number and the loop's
 // quit request are stored (the loop looks at it within 20 ms).
@@ -60,31 +66,83 @@ bool isBreakKey(const SDL_KeyboardEvent& k) {
   return (k.keysym.mod & (KMOD_CTRL | KMOD_GUI)) != 0 && (k.keysym.sym == SDLK_PERIOD || k.keysym.sym == SDLK_KP_PERIOD);
 }
 
+// While code runs the watch shows, unless the working message shows its
+// Cancel button or the environment asked to leave the cursor alone; the
+// cursor it replaced comes back when the machine is idle again (unless
+// something else was shown meanwhile). Main thread only.
+intptr_t sCursorBefore = 0;
+void showWatch() {
+  if (gDoNotSetCursor || workcancelwindow() != nullptr) return;
+  const intptr_t now = doGetCursor();
+  if (now == stdcursor::kWatch || now == kOtherWatch) return;
+  sCursorBefore = now;
+  doSetCursor(stdcursor::kWatch);
+}
+void putBackCursor() {
+  if (sCursorBefore == 0) return;
+  if (doGetCursor() == stdcursor::kWatch) doSetCursor(sCursorBefore);
+  sCursorBefore = 0;
+}
+
+std::atomic<menubarclickproc> sMenuBarClick{nullptr};
+std::atomic<threadbreakproc> sThreadBreak{nullptr};
+
+// The keys typed while code runs, in turn until they are marked for going:
+// the break key marks them (and the break), the debugger's stop key marks
+// them once the debugger saw it, and any other key marks them while the
+// working message shows its Cancel button. Without one, keys typed ahead
+// stay for the code that runs next. True when they were marked.
+bool lookAtKeys() {
+  const bool cancel = workcancelwindow() != nullptr;
+  std::vector<SDL_Event> keys(kMostKeys);
+  const int32_t n = SDL_PeepEvents(keys.data(), kMostKeys, SDL_PEEKEVENT, SDL_KEYDOWN, SDL_KEYDOWN);
+  bool marked = false;
+  for (int32_t i = 0; i < n && !marked; i++) {
+    const SDL_KeyboardEvent& k = keys[static_cast<size_t>(i)].key;
+    if (isBreakKey(k)) {
+      cancdone = 1;
+      marked = true;
+    } else if (isStopKey(k)) {
+      if (const stopkeyproc hook = sStopKeyHook.load()) hook();
+      marked = true;
+    } else if (cancel) {
+      marked = true;
+    }
+  }
+  if (marked) SDL_FlushEvents(SDL_KEYDOWN, SDL_TEXTEDITING_EXT);
+  return marked;
+}
+
+// The first click decides what becomes of the clicks made while code runs:
+// on the working message's Cancel button it marks a break, on the menu bar
+// the menus are tracked at once; the others go.
+void lookAtClicks() {
+  SDL_Event e;
+  if (SDL_PeepEvents(&e, 1, SDL_PEEKEVENT, SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONDOWN) != 1) {
+    SDL_FlushEvent(SDL_MOUSEBUTTONUP);
+    return;
+  }
+  SDL_FlushEvents(SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP);
+  if (e.button.button == SDL_BUTTON_LEFT && onCancelButton(e.button)) {
+    cancdone = 1;
+    return;
+  }
+  if (const menubarclickproc bar = sMenuBarClick.load()) (void)bar(e.button);
+}
+
 // Looks at what the user did while code runs: the break key stops it,
-// other keys and clicks in windows are dropped, window events are handled.
+// clicks in windows are dropped, window events are handled.
 void lookAtQueue(uchar noUpdate) {
   // Before SDL is in use no key or click can be waiting.
   if (!wndevents::eventsInUse()) return;
   SDL_PumpEvents();
   SDL_Event e;
-  // Keys: a break key marks the break; every key typed meanwhile goes.
-  bool sawKeys = false;
-  while (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_KEYDOWN, SDL_TEXTINPUT) == 1) {
-    sawKeys = true;
-    if (e.type == SDL_KEYDOWN && isBreakKey(e.key)) cancdone = 1;
-    // The debugger's stop key is the debugger's, not dropped unseen.
-    if (e.type == SDL_KEYDOWN && isStopKey(e.key))
-      if (const stopkeyproc hook = sStopKeyHook.load()) hook();
+  if (lookAtKeys()) sLastTest = 0;
+  const bool sawClicks = SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP) > 0;
+  if (sawClicks) {
+    lookAtClicks();
+    sLastTest = 0;
   }
-  if (sawKeys) sLastTest = 0;
-  // Clicks go, the button's release with them; a click on the working
-  // message's Cancel button is a break.
-  bool sawClicks = false;
-  while (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP) == 1) {
-    sawClicks = true;
-    if (e.type == SDL_MOUSEBUTTONDOWN && e.button.button == SDL_BUTTON_LEFT && onCancelButton(e.button)) cancdone = 1;
-  }
-  if (sawClicks) sLastTest = 0;
   // The windows' own events (exposure, moves) are handled.
   for (int32_t n = 0; n < kMostEvents && SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_WINDOWEVENT, SDL_WINDOWEVENT) == 1; n++)
     wndevents::dispatch(e);
@@ -120,18 +178,23 @@ bool testesc(uchar breakAllowed, uchar noUpdate) {
   if (gDoNotDoTestEsc || gNoEscTest) return false;
   // A procedure that stands for the user answers each test itself.
   if (const breaktestproc proc = userbreakstate::proc.load()) return breakAllowed && proc(breakAllowed);
+  // A method thread never looks at events: its stack's own request to
+  // stop answers (or the terminal's interrupt).
+  if (!onMainThread()) {
+    const threadbreakproc thread = sThreadBreak.load();
+    return (thread != nullptr && thread()) || (breakAllowed && userbreakstate::interrupted);
+  }
   if (userbreakstate::interrupted) cancdone = 1;
-  if (const screenbreakproc screen = userbreakstate::screen.load(); screen && !cancdone && onMainThread()) {
+  if (const screenbreakproc screen = userbreakstate::screen.load(); screen && !cancdone) {
     uchar cancel = 0;
     if (screen(breakAllowed, cancel)) return breakAllowed && cancel;
   }
-  if (onMainThread()) {
-    setbusy(1);
-    const uint32_t now = TickCount();
-    if (sLastTest == 0 || now - sLastTest > kTestTicks) {
-      sLastTest = now;
-      lookAtQueue(noUpdate);
-    }
+  setbusy(1);
+  showWatch();
+  const uint32_t now = TickCount();
+  if (sLastTest == 0 || now - sLastTest > kTestTicks) {
+    sLastTest = now;
+    lookAtQueue(noUpdate);
   }
   if (!breakAllowed || !cancdone) return false;
   // The interrupt stays: the program ends once the method has stopped.
@@ -158,6 +221,10 @@ bool timedesc(uchar breakAllowed, int32_t ticks, uchar noUpdate) {
 
 void setbreaktest(breaktestproc proc) { userbreakstate::proc = proc; }
 
+menubarclickproc setmenubarclick(menubarclickproc proc) { return sMenuBarClick.exchange(proc); }
+
+threadbreakproc setthreadbreak(threadbreakproc proc) { return sThreadBreak.exchange(proc); }
+
 screenbreakproc setscreenbreaktest(screenbreakproc proc) { return userbreakstate::screen.exchange(proc); }
 
 void setworkcancel(tqwnd* window, const qrect& button, hiliteproc hilite) {
@@ -169,7 +236,10 @@ void setworkcancel(tqwnd* window, const qrect& button, hiliteproc hilite) {
 tqwnd* workcancelwindow() { return tqwnd::isValid(sWorkWindow) ? sWorkWindow : nullptr; }
 
 void setbusy(uchar busy) {
-  if (sBusy != (busy != 0)) sBusy = busy != 0;
+  if (sBusy != (busy != 0)) {
+    sBusy = busy != 0;
+    if (!busy) putBackCursor();
+  }
   if (!busy) cancdone = 0;
 }
 

@@ -3,8 +3,10 @@
 // now and then whether the user wants to break off the running method.
 //
 // On the main thread the test looks at SDL's queue at most every 30 ticks:
-// Control-period (Command-period) marks a break, other keys and clicks
-// typed meanwhile are dropped, and the windows' own events are handled. An
+// Control-period (Command-period) marks a break and drops the keys typed
+// meanwhile (other keys stay unless the working message shows its Cancel
+// button), clicks go (one on the menu bar opens its menu at once), and the
+// windows' own events are handled. A method thread asks its own stack. An
 // interrupt from the terminal (Ctrl-C) marks a break too and asks the
 // event loop to end, so that a method in an endless loop stops and the
 // program closes its files. A test installs a procedure that stands for
@@ -89,6 +91,17 @@ inline bool breaktestdue() {
 using hiliteproc = void (*)();
 void setworkcancel(tqwnd* window, const qrect& button, hiliteproc hilite = nullptr);
 tqwnd* workcancelwindow();
+
+// A click on the menu bar while code runs: the click is taken from the
+// queue and the menus are tracked at once (installed by the shell; null:
+// such a click goes as the others). Answers whether the click was on it.
+using menubarclickproc = bool (*)(const SDL_MouseButtonEvent& click);
+menubarclickproc setmenubarclick(menubarclickproc proc);
+// What the test answers on a method thread, which never looks at events:
+// whether that thread's stack was asked to stop (installed by the method
+// layer above; null: never).
+using threadbreakproc = bool (*)();
+threadbreakproc setthreadbreak(threadbreakproc proc);
 
 // While set (a window paints), no user-break test is made: the answer is
 // no. Main thread only.

@@ -37,6 +37,7 @@ std::once_flag gEventsOnce;
 keyproc gKeyProc = nullptr;
 textproc gTextProc = nullptr;
 frameproc gFrameProc = nullptr;
+quitproc gQuitProc = nullptr;
 switchproc gSwitchProc = nullptr;
 previewproc gPreviewProc = nullptr;
 handlersproc gHandlersProc = nullptr;
@@ -286,6 +287,8 @@ textproc settextproc(textproc proc) { return std::exchange(gTextProc, proc); }
 
 frameproc setframeproc(frameproc proc) { return std::exchange(gFrameProc, proc); }
 
+quitproc setquitproc(quitproc proc) { return std::exchange(gQuitProc, proc); }
+
 switchproc setswitchproc(switchproc proc) { return std::exchange(gSwitchProc, proc); }
 
 previewproc setpreviewproc(previewproc proc) { return std::exchange(gPreviewProc, proc); }
@@ -319,8 +322,11 @@ void processSwitch(bool toBackground) {
   if (toBackground) {
     RTdeferAppActivate::smAppActivateOccurred = 0;
     tqwnd::appDeactivate();
+    // In full-screen mode the other programs see the menu bar.
+    if (getFullScreenMode()) hideMenuBar(0, 0);
   } else {
     if (RTdeferAppActivate::checkDeferred()) return;
+    if (getFullScreenMode()) hideMenuBar(1, 0);
     tqwnd::appActivate();
     donotify(false);
     // Nothing paints while code runs: the windows are brought up to date
@@ -394,6 +400,9 @@ void dispatch(const SDL_Event& e) {
       break;
     case SDL_WINDOWEVENT:
       windowEvent(e.window);
+      break;
+    case SDL_QUIT:
+      if (gQuitProc) gQuitProc();
       break;
     default:
       break;

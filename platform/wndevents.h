@@ -82,6 +82,11 @@ textproc settextproc(textproc proc);
 enum class frameevent { close, moved, resized, minimised, restored, zoomed };
 using frameproc = void (*)(OSwindow* w, frameevent what, int32_t a, int32_t b);
 frameproc setframeproc(frameproc proc);
+// The desktop asks the program to quit (the session ends, or the user
+// quits it from the desktop's own controls): installed above, which asks
+// the close questions first; null: the request is not heard.
+using quitproc = void (*)();
+quitproc setquitproc(quitproc proc);
 // The program going to the background (no window of it has the focus any
 // more) or coming back: the window manager hides and shows its palettes,
 // and the code above tells its tasks (installed above; null: nothing more).

@@ -6,15 +6,15 @@
 #include "core/data/crbtype.h"
 #include "windows/wrlink.h"
 
-rformfmt::rformfmt(handle& h, tqappfile* app, short* error) : appfmt(h, app, kFmtRemoteForm, error) {
+rformfmt::rformfmt(handle& h, tqappfile* app, short* error) : wrfmt(h, app, kFmtRemoteForm, error) {
   if (error == nullptr || *error == 0) setType();
 }
 
-rformfmt::rformfmt(appfmt& other, uchar, short* error) : appfmt(other, 0, error) {
+rformfmt::rformfmt(appfmt& other, uchar, short* error) : wrfmt(other, 0, error) {
   if (error == nullptr || *error == 0) setType();
 }
 
-rformfmt::rformfmt(crbtype* row, uchar, tqappfile* app, uchar, short* error) : appfmt(row, 0, app, error) {
+rformfmt::rformfmt(crbtype* row, uchar, tqappfile* app, uchar, short* error) : wrfmt(row, 0, app, error) {
   if (error == nullptr || *error == 0) setType();
 }
 
@@ -25,7 +25,6 @@ void rformfmt::setType() {
   setalt(kFmtColType);
 }
 
-short rformfmt::applylinktab(linktabtype& table, uchar) { return wrapplylinktab(*this, table); }
 
 void rformfmt::install() {
   appfmt::setmaker(kFmtRemoteForm,

@@ -1,13 +1,11 @@
 #pragma once
-// The view of a remote form class's record: the layout of a window class's
+// The view of a remote form class's record: a window class's view of the
 // record, marked as a remote form class (its type column holds 33) when it
 // is opened as one. The remote forms' object notation is in wrfmtobjs.cpp.
 
-#include "library/appfmt.h"
+#include "windows/wrfmt.h"
 
-class linktabtype;
-
-class rformfmt : public appfmt {
+class rformfmt : public wrfmt {
  public:
   // From a class record held in a handle (an empty handle gets a new
   // record), from another view's record, and from a class row (never
@@ -18,9 +16,6 @@ class rformfmt : public appfmt {
 
   // Marks the class record as a remote form class.
   void setType();
-  // The table reaches the references of the class's records as a window
-  // class's, then its methods.
-  short applylinktab(linktabtype& table, uchar flag) override;
 
   // Installs the makers through which the class record factory builds this
   // view for remote form classes.

@@ -343,7 +343,7 @@ void tqfSubwindow::init(const strxxx& name) {
     mWidthChange = this->width() - width;
     mHeightChange = this->height() - height;
   }
-  makefields(mInst->getloc());
+  makeFields(mInst->getloc());
   mWidthChange = mHeightChange = 0;
 }
 

@@ -72,6 +72,7 @@
 #include "platform/wndtheme.h"
 #include "platform/tqwnd.h"
 #include "windows/tqfsubwin.h"
+#include "windows/wrfmt.h"
 #include "windows/tqiwndopen.h"
 #include "windows/tqiwndopenobj.h"
 #include "windows/wndopen.h"
@@ -146,7 +147,7 @@ bool componenttype(int32_t type) {
 // library and component its record names); the types whose class is not
 // built yet are plain fields. A push button's text is the record's
 // object data, a calculation evaluated at loc.
-tqfld* makefield(crbtype* record, FLDcreateStruct& create, const locptype& loc) {
+tqfld* fieldoftype(crbtype* record, FLDcreateStruct& create, const locptype& loc) {
   const int32_t type = record ? static_cast<int32_t>(record->getlong(convrec::kObjType)) : -1;
   const auto flags = record ? static_cast<uint32_t>(record->getlong(convrec::kObjFlags)) : 0u;
   if (type == kTypeEntry || type == kTypeMultiLine) {
@@ -285,6 +286,22 @@ void sizetolines(tqfld* f, crbtype* record, tqappfile* lib, bool design, int32_t
 
 }  // namespace
 
+int16_t wrfmt::makefld(tqfld*& field, FMTcreateStruct& create, const locptype& loc, crbtype* record,
+                       const fmtref& cls, const wrenclosure& within) {
+  field = nullptr;
+  const int32_t type = record != nullptr ? static_cast<int32_t>(record->getlong(convrec::kObjType)) : -1;
+  int16_t failed = nestingerror(type, create.parent, within);
+  if (failed == 0 && type == tqfSubwindow::kFieldType)
+    failed = tqfSubwindow::makefld(cls, record, create, loc, field);
+  else if (failed == 0)
+    field = fieldoftype(record, create, loc);
+  // A field nested where it cannot stand, or a subwindow that names no
+  // class it can show: a read-only field with the message of its error
+  // stands in its place.
+  if (failed != 0) field = new tqfEdit(&create);
+  return failed;
+}
+
 std::vector<wrenclosure> tqfWrfmt::enclosures(appfmt& fmt, const std::vector<short>& in) {
   // The records' types first: reading a record makes its line the list's
   // current one.
@@ -321,17 +338,8 @@ tqfld* tqfWrfmt::make1fld(appfmt& fmt, short n, int32_t ident, crbtype* record, 
     enclosing = sub->enclosingstyle();
     create.inherited = &enclosing;
   }
-  // A field nested where it cannot stand, or a subwindow that names no
-  // class it can show: a read-only field with the message of its error
-  // stands in its place.
   tqfld* f = nullptr;
-  const int32_t type = record != nullptr ? static_cast<int32_t>(record->getlong(convrec::kObjType)) : -1;
-  int16_t failed = nestingerror(type, parent, within);
-  if (failed == 0 && type == tqfSubwindow::kFieldType)
-    failed = tqfSubwindow::makefld(mRef, record, create, loc, f);
-  else if (failed == 0)
-    f = makefield(record, create, loc);
-  if (failed != 0) f = new tqfEdit(&create);
+  const int16_t failed = wrfmt::makefld(f, create, loc, record, mRef, within);
   // The class the field comes from (its level's, for an inherited one):
   // its library's font and style tables are the ones the record's numbers
   // index, its scaling is the one its place takes, and the class editor
@@ -428,7 +436,7 @@ tqfld* tqfWrfmt::make1fld(appfmt& fmt, short n, int32_t ident, crbtype* record, 
   return f;
 }
 
-void tqfWrfmt::makefields(const locptype& loc) {
+void tqfWrfmt::makeFields(const locptype& loc) {
   // No event method runs until every field is made and in its container.
   noedwc making;
   classholder c(mRef);

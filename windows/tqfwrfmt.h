@@ -81,7 +81,7 @@ class tqfWrfmt : public tqwfld {
   // Makes the fields of the class's field list (line n: user field number
   // n), their data names read at loc. Records the field list does not
   // hold, and a class that cannot be read, make none.
-  void makefields(const locptype& loc);
+  void makeFields(const locptype& loc);
   // The container of each record of a class's field list (index n: record
   // n; 0: the window itself), as the open window places its fields: a link
   // to no record, to itself, or one that would put a field inside itself

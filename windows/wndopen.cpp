@@ -122,7 +122,7 @@ void tqfWndopen::opendesign(const locptype& loc, int32_t style) {
   state(2) |= kState2Design;
   setWind(new tqwnd(this, classrect(getfref()), style, 0));
   setupclient();
-  makefields(loc);
+  makeFields(loc);
   initfromclass();
 }
 
@@ -131,7 +131,7 @@ void tqfWndopen::rebuilddesign(const locptype& loc) {
   for (tqfld* f = firstchild(); f != nullptr; f = f->nextsibling())
     if (f->state(3) & kState3UserDefined) made.push_back(f);
   for (tqfld* f : made) delete f;
-  makefields(loc);
+  makeFields(loc);
 }
 
 appinst* tqfWndopen::getwinst() const { return mInst; }
@@ -590,7 +590,7 @@ int16_t tqfWndopen::doOpenCommand(const locptype& loc, tqcSstack* stack, short o
 
   wndinst* inst = window->mInst;
   const int32_t ident = inst->ident();
-  window->makefields(inst->getloc());
+  window->makeFields(inst->getloc());
   window->initfromclass();
   window->applyskin(loc.app);
   building.reset();

@@ -1,5 +1,10 @@
 #pragma once
-// What the window and report class view computes from its records: the
+// The view of a window or report class's record that the class record
+// factory builds for those kinds (and, through rformfmt, remote forms):
+// its header attributes and the attributes of its object records as the
+// class notation asks them, the link-table work that reaches every
+// reference the class holds, and the default names of its records. Also
+// what it computes from its records: the
 // class an object's class calculation names; its pictures brought into
 // the shared format; and for converting the class
 // records of older libraries: the pixel rectangle that an object record of
@@ -10,11 +15,15 @@
 
 #include <cstdint>
 
+#include "library/appfmt.h"
 #include "platform/fonts.h"
 #include "platform/screen.h"
 #include "platform/types.h"
 
-class appfmt;
+class linktabtype;
+class tqfld;
+struct FMTcreateStruct;
+struct wrenclosure;
 class crbtype;
 class fldval;
 class grttype;
@@ -22,8 +31,63 @@ struct fmtref;
 struct locptype;
 class tqappfile;
 
-class wrfmt {
+class wrfmt : public appfmt {
  public:
+  wrfmt(handle& h, tqappfile* app, fmtty type, short* error) : appfmt(h, app, type, error) {}
+  wrfmt(appfmt& other, uchar flag, short* error) : appfmt(other, flag, error) {}
+  wrfmt(crbtype* row, uchar owns, tqappfile* app, short* error) : appfmt(row, owns, app, error) {}
+
+  // Passes through the table the title calculation (a report: its main
+  // file, the list its records come from and its sort fields), and of every object
+  // record its data name, object data, tooltip, a list field's row
+  // reference (type 11) and a subwindow's class calculation (type 13);
+  // each is stored back only when the table may change the class and it
+  // changed. Then the class's methods. The methods' result.
+  short applylinktab(linktabtype& table, uchar flag) override;
+  // A header attribute of the class by number (the title, bounds, kind and
+  // style, colours, grid, report settings, menus, toolbars and the rest):
+  // read (0), assigned (9), can be assigned (10) and the notation's other
+  // operations on it; true when answered. An assignment changes the class
+  // in memory; the class item writes it back to the library.
+  bool headattrib(tqitemref* item, short attnum, short op, short sub, valpasstype& params,
+                  fldval& result) override;
+  // Attribute attnum of object record n of the class (a window's field, a
+  // report's object or section; background objects from 16385), answered
+  // as the class's object items answer it.
+  bool objattrib(tqitemref* item, short n, short attnum, short op, short sub, valpasstype& params,
+                 fldval& result) override;
+  // The base of a record's default name: the class's, "_" and the name of
+  // the record's field type (an external component: its component's name
+  // up to " component"), made a name; the class's alone without a record.
+  void getdefaultnamebase(short n, strxxx& out) override;
+  // Parameter 1 of a notation request: through its item, else from the
+  // request's array of values.
+  using appfmt::parm1;
+  // The object record of record number (background objects from 16385),
+  // read through the class's record definition. For reading, null for a
+  // number the class does not hold; for writing, the line is positioned
+  // for update so that changes stay in the list, and with extend the list
+  // is first lengthened to hold it (without, null for a number the class
+  // does not hold). listcrb does the same for any view of the class.
+  crbtype* getlistcrb(short number, uchar write, uchar extend) { return listcrb(*this, number, write, extend); }
+  static crbtype* listcrb(appfmt& fmt, short number, uchar write, uchar extend);
+
+  // The field of an object record of class cls, of the field class its
+  // field type names (a subwindow's its own), made with the creation
+  // record at loc; the nesting a complex grid cannot hold (a complex grid or
+  // subwindow below more than 999 fields, a complex grid in one, a string
+  // or data grid in one) and a subwindow that cannot show its class give a
+  // read-only entry field in its place and the error number (0: none),
+  // whose message the caller gives it once it took its record. within: the
+  // class's containers that hold the record, counted before the fields
+  // above the creation record's parent.
+  static int16_t makefld(tqfld*& field, FMTcreateStruct& create, const locptype& loc, crbtype* record,
+                         const fmtref& cls, const wrenclosure& within);
+
+  // Installs the makers through which the class record factory builds this
+  // view for window and report classes.
+  static void install();
+
   // The class that an object's class calculation (column 28 of its record)
   // names at a location: the calculation is evaluated there and its text
   // looked up as the name of a class of type. An empty text gives an empty

@@ -978,6 +978,18 @@ class remoteformrecords : public formatrecords {
   }
 };
 
+}  // namespace
+
+bool wrfmt::objattrib(tqitemref* item, short n, short a, short b, short c, valpasstype& vp, fldval& result) {
+  classobjects* objects = getclassobjects(getfmtty());
+  if (objects == nullptr || getfref().app == nullptr || getfref().cls <= 0) return false;
+  if (n <= kFirstBackground) return objects->objattrib(item, getfref(), n, a, b, c, vp, result);
+  classobjects* back = objects->background();
+  return back != nullptr && back->objattrib(item, getfref(), static_cast<short>(n - kFirstBackground), a, b, c, vp, result);
+}
+
+namespace {
+
 const bool kInstalled = [] {
   static backrecords windowback;
   static formatrecords windowfields(&windowback, true);
@@ -987,7 +999,7 @@ const bool kInstalled = [] {
   setclassobjects(kFmtReport, &reportobjects);
   setclassobjects(kFmtRemoteForm, &remoteformfields);
   rformfmt::install();
-  wrclassfmt::install();
+  wrfmt::install();
   return true;
 }();
 

@@ -237,7 +237,7 @@ bool fixjst(crbtype* record, bool report, bool force) {
   return true;
 }
 
-static void getreportinfo(crbtype* record, wrinfo& info, bool withAllowed) {
+static void getreportinfo(crbtype* record, wrinfotype& info, bool withAllowed) {
   if (fixesjust(info.type)) fixjst(record, true, false);
   const auto w1 = static_cast<uint32_t>(record->getlong(convrec::kObjFlags));
   const auto w2 = static_cast<uint32_t>(record->getlong(kColFlags2));
@@ -266,8 +266,8 @@ static void getreportinfo(crbtype* record, wrinfo& info, bool withAllowed) {
   if (info.type == kRepSection) sectionallowed(info.allowed, info.sectiontype, info.break1, info.break2);
 }
 
-void getwrinfo(crbtype* record, wrinfo& info, bool withAllowed, bool report, const locptype* loc) {
-  info = wrinfo{};
+void getwrinfo(crbtype* record, wrinfotype& info, bool withAllowed, bool report, const locptype* loc) {
+  info = wrinfotype{};
   if (record == nullptr) return;
   info.type = static_cast<short>(record->getlong(convrec::kObjType));
   info.top = record->getlong(convrec::kObjTop);
@@ -332,7 +332,7 @@ void setmainfile(appfmt& fmt, const fldfnxn& dataname) {
 
 // Step 5 for report records: the flag words, the floating offset, a
 // section's settings and the ad-hoc value.
-void putreportflags(crbtype* record, const wrinfo& stored, wrinfo& info, uint32_t& w1, uint32_t& w2, wrchanges& out) {
+void putreportflags(crbtype* record, const wrinfotype& stored, wrinfotype& info, uint32_t& w1, uint32_t& w2, wrchanges& out) {
   putbit(w1, kBitHidden, info.opt(kRepOptHidden));
   if (info.type == kEntry || info.type == kRepType64) {
     putbit(w1, kBitFloating, info.opt(kRepOptFloating));
@@ -357,7 +357,7 @@ void putreportflags(crbtype* record, const wrinfo& stored, wrinfo& info, uint32_
 }
 
 // Step 5 for window records.
-void putwindowflags(crbtype* record, const wrinfo& stored, wrinfo& info, uint32_t& w1, uint32_t& w2, wrchanges& out) {
+void putwindowflags(crbtype* record, const wrinfotype& stored, wrinfotype& info, uint32_t& w1, uint32_t& w2, wrchanges& out) {
   putbit(w1, kBitHidden, info.opt(kOptHidden));
   putbit(w1, kBitBit3, info.opt(kOptBit3));
   putbit(w2, kSecondBit9, info.opt(kOptSecond9));
@@ -381,7 +381,7 @@ void putwindowflags(crbtype* record, const wrinfo& stored, wrinfo& info, uint32_
 
 }  // namespace
 
-void getwrinfo(appfmt& fmt, short n, wrinfo& info, bool withAllowed) {
+void getwrinfo(appfmt& fmt, short n, wrinfotype& info, bool withAllowed) {
   const locptype at = classloc(fmt);
   crbtype* record = recordof(fmt, n, 0);
   const bool report = fmt.getfmtty() == kFmtReport;
@@ -390,7 +390,7 @@ void getwrinfo(appfmt& fmt, short n, wrinfo& info, bool withAllowed) {
   if (oldjust) fmt.setalt(kFmtColFields);
 }
 
-wrchanges setwrinfo(appfmt& fmt, short n, wrinfo& info, bool reopen, bool listed) {
+wrchanges setwrinfo(appfmt& fmt, short n, wrinfotype& info, bool reopen, bool listed) {
   wrchanges out;
   const std::string before = listed ? wrtext::gettext(fmt, n, wrtext::kTextList) : std::string();
   crbtype* record = heldrecord(fmt, n, 1);
@@ -399,7 +399,7 @@ wrchanges setwrinfo(appfmt& fmt, short n, wrinfo& info, bool reopen, bool listed
   const locptype at = classloc(fmt);
   const short calculatedoption = report ? kRepOptCalculated : kOptCalculated;
   fmt.setalt(n > kFirstBackground ? kFmtColBackground : kFmtColFields);
-  wrinfo stored;
+  wrinfotype stored;
   getwrinfo(record, stored, false, report, &at);
   // A new type, or always a window's entry field: stored, and every
   // out-flag set; then the calculated option follows the type's kind of

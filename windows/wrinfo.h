@@ -19,7 +19,7 @@ struct locptype;
 
 namespace wrrec {
 
-struct wrinfo {
+struct wrinfotype {
   short type = 0;
   int32_t top = 0, left = 0, height = 0, width = 0;  // a line: its end less its start
   short typenumber = 0;                             // column 10 (types 3 and 4)
@@ -43,12 +43,12 @@ struct wrinfo {
 // data name read at loc when one is given; a null record gives type 0 and
 // no options. Reading a report record whose justification is the old 3
 // makes it option 63 in the record.
-void getwrinfo(crbtype* record, wrinfo& info, bool withAllowed, bool report = false, const locptype* loc = nullptr);
+void getwrinfo(crbtype* record, wrinfotype& info, bool withAllowed, bool report = false, const locptype* loc = nullptr);
 
 // The properties of record number n of class fmt (background objects from
 // 16385), its data name read in the class's location; an old report
 // justification made option 63 marks the class changed.
-void getwrinfo(appfmt& fmt, short n, wrinfo& info, bool withAllowed);
+void getwrinfo(appfmt& fmt, short n, wrinfotype& info, bool withAllowed);
 
 // The stored attributes of a record by kind (1 to 15): the record column
 // each is kept in (0 for none), whether a kind applies to a record of a
@@ -75,7 +75,7 @@ struct wrchanges {
 // once (a push button's new data name is then redrawn); listed: the
 // caller shows the record in a list whose text a new data name may change
 // (the record is then redrawn when it does).
-wrchanges setwrinfo(appfmt& fmt, short n, wrinfo& info, bool reopen = false, bool listed = false);
+wrchanges setwrinfo(appfmt& fmt, short n, wrinfotype& info, bool reopen = false, bool listed = false);
 
 // The object data of record n: its kind (the field type's when it is
 // empty) and its bytes; storing data of a kind (a copy), the class marked

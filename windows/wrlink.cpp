@@ -30,6 +30,7 @@
 #include "library/convrecords.h"
 #include "library/wrhead.h"
 #include "windows/tqfsubwin.h"
+#include "windows/wrfmt.h"
 #include "windows/wrprops.h"
 #include "windows/wrrecords.h"
 
@@ -255,7 +256,7 @@ short wrapplylinktab(appfmt& fmt, linktabtype& table) {
   return instfmt(ref).applylinktab(table, 1);
 }
 
-short wrclassfmt::applylinktab(linktabtype& table, uchar) { return wrapplylinktab(*this, table); }
+short wrfmt::applylinktab(linktabtype& table, uchar) { return wrapplylinktab(*this, table); }
 
 namespace {
 // The two kinds of external component.
@@ -265,7 +266,7 @@ constexpr short kColComponentName = 46;
 constexpr int32_t kStrComponentWord = 16726;
 }  // namespace
 
-void wrclassfmt::getdefaultnamebase(short n, strxxx& out) {
+void wrfmt::getdefaultnamebase(short n, strxxx& out) {
   appfmt::getdefaultnamebase(n, out);
   // A view made from the class's bytes alone knows its name from the
   // library.
@@ -300,18 +301,18 @@ void wrclassfmt::getdefaultnamebase(short n, strxxx& out) {
   out = joined;
 }
 
-void wrclassfmt::install() {
+void wrfmt::install() {
   appfmt::setmaker(kFmtWindow, {[](handle& h, tqappfile* app, short* error) {
-                                  return buildview<wrclassfmt>(error, h, app, static_cast<fmtty>(kFmtWindow));
+                                  return buildview<wrfmt>(error, h, app, static_cast<fmtty>(kFmtWindow));
                                 },
                                 [](appfmt& other, short* error) {
-                                  return buildview<wrclassfmt>(error, other, static_cast<uchar>(0));
+                                  return buildview<wrfmt>(error, other, static_cast<uchar>(0));
                                 }});
   appfmt::setmaker(kFmtReport, {[](handle& h, tqappfile* app, short* error) {
-                                  return buildview<wrclassfmt>(error, h, app, static_cast<fmtty>(kFmtReport));
+                                  return buildview<wrfmt>(error, h, app, static_cast<fmtty>(kFmtReport));
                                 },
                                 [](appfmt& other, short* error) {
-                                  return buildview<wrclassfmt>(error, other, static_cast<uchar>(0));
+                                  return buildview<wrfmt>(error, other, static_cast<uchar>(0));
                                 }});
 }
 

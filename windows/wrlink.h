@@ -1,9 +1,8 @@
 #pragma once
-// The view of a window or report class's record that the class record
-// factory builds for those kinds: a class record whose link-table work
-// (when variables are renumbered or moved, file classes renumbered or
-// collected) reaches every reference the class holds, not only its
-// methods.
+// What the views of window, report and remote form classes share for the
+// class record factory and the link-table work: the builder of a view,
+// the link-table work that reaches every reference the class holds (not
+// only its methods), and variables carried with a copied record.
 
 #include <new>
 #include <utility>
@@ -11,29 +10,6 @@
 #include "library/appfmt.h"
 
 class linktabtype;
-
-class wrclassfmt : public appfmt {
- public:
-  wrclassfmt(handle& h, tqappfile* app, fmtty type, short* error) : appfmt(h, app, type, error) {}
-  wrclassfmt(appfmt& other, uchar flag, short* error) : appfmt(other, flag, error) {}
-
-  // Passes through the table the title calculation (a report: its main
-  // file, the list its records come from and its sort fields), and of every object
-  // record its data name, object data, tooltip, a list field's row
-  // reference (type 11) and a subwindow's class calculation (type 13);
-  // each is stored back only when the table may change the class and it
-  // changed. Then the class's methods. The methods' result.
-  short applylinktab(linktabtype& table, uchar flag) override;
-
-  // The base of a record's default name: the class's, "_" and the name of
-  // the record's field type (an external component: its component's name
-  // up to " component"), made a name; the class's alone without a record.
-  void getdefaultnamebase(short n, strxxx& out) override;
-
-  // Installs the makers through which the class record factory builds this
-  // view for window and report classes.
-  static void install();
-};
 
 // Builds a view of class View from args, or answers null with the
 // construction's error (out of memory: kErrClassNoMemory): the makers of

@@ -40,6 +40,7 @@
 #include "library/tqiappfmtmember.h"
 #include "library/wrhead.h"
 #include "windows/iconpages.h"
+#include "windows/wrfmt.h"
 #include "windows/wrpagesetup.h"
 #include "windows/wrprops.h"
 #include "windows/wrrecords.h"
@@ -128,7 +129,7 @@ locptype classloc(appfmt& fmt) {
   return at;
 }
 
-bool parm(valpasstype& vp, fldval& v) { return vp.item != nullptr && vp.item->getparmval(1, vp, v); }
+bool parm(valpasstype& vp, fldval& v) { return wrfmt::parm1(vp.item, vp, v); }
 
 // The first steps of an attribute that can always be assigned: "can it be
 // assigned" is answered yes, and an assignment reads the value to assign
@@ -1119,12 +1120,19 @@ bool headattrib(appfmt& fmt, short a, short b, short c, valpasstype& vp, fldval&
 
 bool answerhead(const fmtref& cls, short a, short b, short c, valpasstype& vp, fldval& result) {
   classholder held(cls);
-  if (held.get() == nullptr) return false;
-  if (!headattrib(*held.get(), a, b, c, vp, result)) return false;
+  if (held.get() == nullptr || !held->headattrib(vp.item, a, b, c, vp, result)) return false;
   // A change the library did not keep is not reported as made.
   if ((b == kOpAssign || b == groupops::kOpAdd) && result.getlong() != 0 && !wrrec::store(cls)) result.setlong(0);
   return true;
 }
+
+}  // namespace
+
+bool wrfmt::headattrib(tqitemref*, short a, short b, short c, valpasstype& vp, fldval& result) {
+  return ::headattrib(*this, a, b, c, vp, result);
+}
+
+namespace {
 
 // The three class kinds of the window format answer alike.
 const bool gInstalled = (setheadattribanswer(kFmtWindow, &answerhead), setheadattribanswer(kFmtRemoteForm, &answerhead),

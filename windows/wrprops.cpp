@@ -725,8 +725,8 @@ void bytesof(fldval& v, std::vector<uchar>& out) {
 
 }  // namespace
 
-backpicture getbackpicture(appfmt& fmt) {
-  backpicture p;
+tWHBackPicture getbackpicture(appfmt& fmt) {
+  tWHBackPicture p;
   crbtype* h = wrhead::head(fmt);
   crbtype* row = h ? picturerow(h, 0) : nullptr;
   if (row == nullptr) return p;
@@ -743,7 +743,7 @@ backpicture getbackpicture(appfmt& fmt) {
   return p;
 }
 
-void setbackpicture(appfmt& fmt, const backpicture& p) {
+void setbackpicture(appfmt& fmt, const tWHBackPicture& p) {
   crbtype* h = wrhead::head(fmt);
   crbtype* row = h ? picturerow(h, 1) : nullptr;
   if (row == nullptr) return;
@@ -763,7 +763,7 @@ bool backpictureattrib(appfmt& fmt, short a, short op, fldval* value, fldval& re
   const bool resolution = a == kAttPicHres || a == kAttPicVres;
   const bool length = a == kAttPicLength1 || a == kAttPicLength2;
   if (a != kAttPicMode && a != kAttPicData && !resolution && !length) return false;
-  backpicture p = getbackpicture(fmt);
+  tWHBackPicture p = getbackpicture(fmt);
   const bool fixedAll = (p.mode & kModeFixedAll) != 0;
   const bool assignable = a == kAttPicMode || a == kAttPicData || (resolution && !fixedAll) ||
                           (length && !fixedAll && !(p.mode & kModeFixedLengths));

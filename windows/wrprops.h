@@ -244,14 +244,14 @@ void setUseSheetsFlag(appfmt& fmt, bool on);
 inline constexpr short kColBackPicture = 56;
 inline constexpr int32_t kLeastDpi = 72, kMostDpi = 9600;
 inline constexpr int32_t kModeFixedAll = 0x40, kModeFixedLengths = 0x80;
-struct backpicture {
+struct tWHBackPicture {
   int32_t mode = 0;
   int32_t hres = kLeastDpi, vres = kLeastDpi;
   int32_t length1 = 0, length2 = 0;
   std::vector<uchar> data;
 };
-backpicture getbackpicture(appfmt& fmt);
-void setbackpicture(appfmt& fmt, const backpicture& picture);
+tWHBackPicture getbackpicture(appfmt& fmt);
+void setbackpicture(appfmt& fmt, const tWHBackPicture& picture);
 // The picture's notation: its mode (986), resolutions (1067, 1068), data
 // (1072) and lengths (1073, 1074); false for any other attribute or
 // operation. An assignment is kept by fmt, the class marked changed.

@@ -41,6 +41,7 @@
 #include "plugins/compmanager.h"
 #include "windows/tqfsubwin.h"
 #include "windows/wrcomp.h"
+#include "windows/wrfmt.h"
 #include "windows/wrprops.h"
 
 namespace wrrec {
@@ -60,15 +61,19 @@ constexpr int32_t kTypeText = kFirstBackgroundType, kLineType = 70, kTypeTextObj
                   kTypeAdhocLine = 81;
 }  // namespace
 
-crbtype* recordof(appfmt& fmt, short n, uchar forChange) {
-  const int32_t line = n >= kFirstBackground ? n - kFirstBackground : n;
-  return convrec::definitionrow(fmt.getfldcrb(n, forChange), line, convrec::objectdef(), convrec::kObjColumns);
+crbtype* recordof(appfmt& fmt, short n, uchar forChange) { return wrfmt::listcrb(fmt, n, forChange, forChange); }
+
+crbtype* heldrecord(appfmt& fmt, short n, uchar forChange) { return wrfmt::listcrb(fmt, n, forChange, 0); }
+
+}  // namespace wrrec
+
+crbtype* wrfmt::listcrb(appfmt& fmt, short number, uchar write, uchar extend) {
+  if (write && !extend && fmt.getfldcrb(number, 0) == nullptr) return nullptr;
+  const int32_t line = number >= kFirstBackground ? number - kFirstBackground : number;
+  return convrec::definitionrow(fmt.getfldcrb(number, write), line, convrec::objectdef(), convrec::kObjColumns);
 }
 
-crbtype* heldrecord(appfmt& fmt, short n, uchar forChange) {
-  if (forChange && fmt.getfldcrb(n, 0) == nullptr) return nullptr;
-  return recordof(fmt, n, forChange);
-}
+namespace wrrec {
 
 bool setgroup(appfmt& fmt, short n, int64_t id) {
   crbtype* head = wrhead::head(fmt);

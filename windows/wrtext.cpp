@@ -233,7 +233,7 @@ std::string reportletters(appfmt& fmt, short n, crbtype* record, int32_t type) {
     for (auto [p, b] : {std::pair{3, 5}, {4, 21}, {5, 22}, {6, 23}, {7, 8}, {8, 24}, {9, 25}}) l.add(p, l.bit(b));
     l.add(18, l.second(2));
     l.add(19, l.second(7));
-    wrrec::wrinfo info;
+    wrrec::wrinfotype info;
     wrrec::getwrinfo(fmt, n, info, false);
     l.add(20, !info.opt(kOptNoLineHeight) && record->getlong(convrec::kObjHeight) == -1);
     constexpr int kTotalLetters[] = {2, 21, 22, 23, 24};

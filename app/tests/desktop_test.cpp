@@ -15,6 +15,7 @@
 #include "app/copyright.h"
 #include "app/workwind.h"
 #include "core/text/strxxx.h"
+#include "menus/tests/sdlevents.h"
 #include "platform/hwnd.h"
 #include "platform/oswindow.h"
 #include "platform/tests/tempdir.h"
@@ -91,6 +92,34 @@ TEST_F(WorkMessage, ItsCancelButtonBreaksTheRunningCodeWhileItIsOnTop) {
   workshut();
   EXPECT_EQ(workwindow(), nullptr);
   EXPECT_EQ(workcancelwindow(), nullptr);
+}
+
+void pushKey(SDL_Keycode sym) {
+  SDL_Event e = menutest::key(sym);
+  SDL_PushEvent(&e);
+}
+
+int32_t queuedKeys() {
+  SDL_PumpEvents();
+  return SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_KEYDOWN, SDL_KEYDOWN);
+}
+
+TEST_F(WorkMessage, WhileItsCancelButtonShowsKeysTypedMeanwhileGo) {
+  const str255 text("Sorting the list", kCsetNative);
+  // Without a Cancel button a key typed while code runs stays for later.
+  workopen(0, 0, &text);
+  pushKey(SDLK_x);
+  EXPECT_FALSE(test(1));
+  EXPECT_EQ(queuedKeys(), 1);
+  SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+  // With one, the key is the user's answer to the message: it goes, and is
+  // no break.
+  workopen(1, 0, &text);
+  ASSERT_NE(workcancelwindow(), nullptr);
+  pushKey(SDLK_x);
+  EXPECT_FALSE(test(1));
+  EXPECT_EQ(queuedKeys(), 0);
+  EXPECT_EQ(cancdone, 0);
 }
 
 TEST_F(WorkMessage, WithoutBreakingAllowedItHasNoCancelButton) {

@@ -22,6 +22,7 @@
 
 #include "app/copyright.h"
 #include "app/datadialog.h"
+#include "app/deskevents.h"
 #include "app/firstlibs.h"
 #include "app/help.h"
 #include "app/prefs.h"
@@ -74,6 +75,9 @@
 #include "platform/qfile.h"
 #include "platform/screen.h"
 #include "platform/tqwnd.h"
+#include "platform/wndevents.h"
+
+#include <SDL2/SDL.h>
 #include "plugins/compmanager.h"
 #include "plugins/cstlibrary.h"
 #include "print/pricurdest.h"
@@ -841,6 +845,22 @@ TEST_F(Shell, QuitClosesTheLibrariesAndEndsTheEventLoop) {
   };
   EXPECT_TRUE(evloop::run(work));
   EXPECT_EQ(passes, 0);
+}
+
+TEST_F(Shell, TheDesktopsQuitRequestQuitsAsTheQuitLineDoes) {
+  ASSERT_NE(open(newlib("deskquit.lbs")), nullptr);
+  const wndevents::quitproc was = wndevents::setquitproc(quitRequest);
+  SDL_Event e;
+  SDL_zero(e);
+  e.type = SDL_QUIT;
+  wndevents::dispatch(e);
+  EXPECT_NE(gFirstApp(), nullptr) << "the request only queues the quit";
+  ASSERT_FALSE(gstack->empty());
+  eventloop(nullptr);
+  EXPECT_EQ(gFirstApp(), nullptr);
+  EXPECT_TRUE(evloop::quitasked());
+  EXPECT_TRUE(evloop::run(evloop::callbacks{}));
+  wndevents::setquitproc(was);
 }
 
 // A library whose start-up task refuses to close stays open when asked,

@@ -66,6 +66,29 @@ class Inherit : public inhfx {
     auto it = store.values.find({cls, attribute});
     return it == store.values.end() ? -1 : it->second;
   }
+  // The title of a window class (400), which its own view answers: read
+  // from a view, and assigned and saved through one.
+  static std::string titleof(appfmt& cls) {
+    fldval v;
+    valpasstype none(nullptr, locptype{}, nullptr, valpasstype::kEmptyList);
+    if (!cls.headattrib(nullptr, kTitle, 0, 0, none, v)) return "(none)";
+    str255 text;
+    v.getchar(text, 0);
+    return std::string(text.view());
+  }
+  void settitle(int32_t cls, const char* text) {
+    classholder held(ref(cls));
+    ASSERT_NE(held.get(), nullptr);
+    fldval v;
+    v.setchar(str255(text, kCsetNative), 0);
+    fldval* parms[] = {&v};
+    valpasstype given(nullptr, locptype{}, reinterpret_cast<uchar*>(parms), -1);
+    fldval result;
+    ASSERT_TRUE(held->headattrib(nullptr, kTitle, kAssign, 0, given, result));
+    ASSERT_EQ(result.getlong(), 1);
+    ASSERT_EQ(lib->save(cls, nullptr), 0);
+  }
+  static constexpr short kTitle = 400, kAssign = 9;
   valuestore store;
   inheritservice* previous = nullptr;
 };
@@ -120,11 +143,13 @@ TEST_F(Inherit, TheInheritedListAddsRemovesAnd1095Drops212) {
   EXPECT_EQ(w->getinherited(), (std::vector<short>{212, 400, 160}));
   // Column 18 holds them as big-endian 16-bit numbers in the order added.
   EXPECT_EQ(appfmt::binaryof(w->getfvalp(kFmtColInherited, 0)), (std::vector<uchar>{0, 212, 1, 144, 0, 160}));
-  // Already there: unchanged, and the value is still loaded.
-  store.values[{base, 400}] = 7;
+  // Already there: unchanged, and the value is still loaded (a window
+  // class's title by its own view, not through the notation).
+  settitle(base, "\"seven\"");
   EXPECT_TRUE(w->setInherited(400, 1, 1));
   EXPECT_EQ(w->getinherited(), (std::vector<short>{212, 400, 160}));
-  EXPECT_EQ(value(sub, 400), 7);
+  EXPECT_EQ(titleof(*w.get()), "\"seven\"");
+  EXPECT_EQ(value(sub, 400), -1);
   w->setInherited(400, 0, 0);
   EXPECT_EQ(w->getinherited(), (std::vector<short>{212, 160}));
   EXPECT_FALSE(w->isInherited(400));
@@ -186,12 +211,12 @@ TEST_F(Inherit, ValuesComeFromTheFirstLevelThatDoesNotInherit) {
   // One attribute at a time, only when the class inherits it.
   store.values[{a, 160}] = 5;
   store.values[{b, 122}] = 23;
-  store.values[{a, 400}] = 8;
+  settitle(a, "\"eight\"");
   hc->loadInherited(160, 0);
   hc->loadInherited(400, 0);
   EXPECT_EQ(value(c, 160), 5);
   EXPECT_EQ(value(c, 122), 22);
-  EXPECT_EQ(value(c, 400), -1);
+  EXPECT_NE(titleof(*hc.get()), "\"eight\"");
   // A changed class stays changed.
   hc->setalt(kFmtColHeader);
   hc->loadInherited(0, 0);
@@ -205,7 +230,7 @@ TEST_F(Inherit, ValuesComeFromTheFirstLevelThatDoesNotInherit) {
   classholder hn(ref(addclass("wNew", kFmtWindow, "wA")));
   hn->initInherited();
   EXPECT_EQ(hn->getinherited(), listof(appfmt::inheritedAttributes(kFmtWindow)));
-  EXPECT_EQ(value(hn->getfref().cls, 400), 8);
+  EXPECT_EQ(titleof(*hn.get()), "\"eight\"");
   // Without a superclass nothing is loaded.
   store.assigned.clear();
   classholder ha(ref(a));

@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/cursor.h"
 #include "platform/evloop.h"
 #include "platform/hwnd.h"
 #include "platform/locale.h"
@@ -81,6 +82,105 @@ TEST_F(Desk, TheBreakKeyStopsCodeOnlyWhereABreakIsAllowed) {
   cancdone = 1;
   setbusy(0);
   EXPECT_FALSE(testesc(1, 1));
+}
+
+TEST_F(Desk, KeysTypedAheadStayWhenNoBreakKeyComes) {
+  // Without the working message's Cancel button, keys typed while code
+  // runs are the user's type-ahead for what comes next.
+  pushKey(SDLK_a, 0);
+  pushKey(SDLK_b, KMOD_LSHIFT);
+  EXPECT_FALSE(testesc(1, 1));
+  EXPECT_EQ(cancdone, 0);
+  SDL_PumpEvents();
+  EXPECT_EQ(SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_KEYDOWN, SDL_KEYDOWN), 2);
+  // A break key behind them takes them all.
+  pushKey(SDLK_PERIOD, KMOD_LGUI);
+  SDL_Delay(kPastThrottleMs);
+  EXPECT_TRUE(testesc(1, 1));
+  SDL_PumpEvents();
+  EXPECT_EQ(SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_KEYDOWN, SDL_KEYUP), 0);
+}
+
+void pushClick(Uint32 window, Uint8 button, int32_t x, int32_t y) {
+  SDL_Event e;
+  SDL_zero(e);
+  e.type = SDL_MOUSEBUTTONDOWN;
+  e.button.windowID = window;
+  e.button.button = button;
+  e.button.x = x;
+  e.button.y = y;
+  SDL_PushEvent(&e);
+  e.type = SDL_MOUSEBUTTONUP;
+  SDL_PushEvent(&e);
+}
+
+std::vector<SDL_MouseButtonEvent> gBarClicks;
+constexpr Uint32 kBarWindow = 77;
+
+TEST_F(Desk, TheFirstClickWhileCodeRunsOpensTheMenuBarAtOnce) {
+  gBarClicks.clear();
+  const menubarclickproc was = setmenubarclick([](const SDL_MouseButtonEvent& b) {
+    gBarClicks.push_back(b);
+    return b.windowID == kBarWindow;
+  });
+  // The click on the bar is taken from the queue before the bar tracks it;
+  // the clicks behind it go.
+  pushClick(kBarWindow, SDL_BUTTON_LEFT, 30, 5);
+  pushClick(3, SDL_BUTTON_LEFT, 10, 10);
+  EXPECT_FALSE(testesc(1, 1));
+  ASSERT_EQ(gBarClicks.size(), 1u);
+  EXPECT_EQ(gBarClicks[0].windowID, kBarWindow);
+  EXPECT_EQ(gBarClicks[0].x, 30);
+  SDL_PumpEvents();
+  EXPECT_EQ(SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP), 0);
+  // A click elsewhere is no break and is dropped as well.
+  SDL_Delay(kPastThrottleMs);
+  pushClick(3, SDL_BUTTON_LEFT, 10, 10);
+  EXPECT_FALSE(testesc(1, 1));
+  EXPECT_EQ(cancdone, 0);
+  SDL_PumpEvents();
+  EXPECT_EQ(SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP), 0);
+  setmenubarclick(was);
+}
+
+TEST_F(Desk, TheWatchShowsWhileCodeRunsAndTheCursorComesBackAfter) {
+  doSetCursor(stdcursor::kIBeam);
+  EXPECT_FALSE(testesc(0, 1));
+  EXPECT_EQ(doGetCursor(), stdcursor::kWatch);
+  EXPECT_FALSE(testesc(0, 1));
+  setbusy(0);
+  EXPECT_EQ(doGetCursor(), stdcursor::kIBeam);
+  // Where the environment asked to leave the cursor alone it stays.
+  gDoNotSetCursor = 1;
+  EXPECT_FALSE(testesc(0, 1));
+  EXPECT_EQ(doGetCursor(), stdcursor::kIBeam);
+  gDoNotSetCursor = 0;
+  // A cursor shown meanwhile by the running code is not taken back.
+  EXPECT_FALSE(testesc(0, 1));
+  doSetCursor(stdcursor::kCross);
+  setbusy(0);
+  EXPECT_EQ(doGetCursor(), stdcursor::kCross);
+  doSetCursor(kCursorArrow);
+}
+
+std::atomic<bool> gStackStops{false};
+
+TEST_F(Desk, AMethodThreadAsksItsOwnStackAndLeavesTheMainBreakAlone) {
+  const threadbreakproc was = setthreadbreak([] { return gStackStops.load(); });
+  cancdone = 1;  // the main thread's break, not yet reported
+  bool first = true, second = false;
+  std::thread([&] {
+    first = testesc(1, 1);
+    gStackStops = true;
+    // The stack's request stops it whether or not the caller allows a break.
+    second = testesc(0, 1);
+  }).join();
+  EXPECT_FALSE(first);
+  EXPECT_TRUE(second);
+  EXPECT_EQ(cancdone, 1) << "a thread must not take the main thread's break";
+  EXPECT_TRUE(testesc(1, 1));
+  gStackStops = false;
+  setthreadbreak(was);
 }
 
 TEST_F(Desk, TheTimedTestLooksOnlyAfterItsInterval) {

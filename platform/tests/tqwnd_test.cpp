@@ -10,6 +10,7 @@
 #include "platform/oswindow.h"
 #include "platform/screen.h"
 #include "platform/tqwnd.h"
+#include "platform/wndevents.h"
 
 namespace {
 
@@ -240,6 +241,50 @@ TEST(Placement, WindowsFloatWithTheWorkingArea) {
   GDIrestrictScreenRect(4, was);
   tqwnd::floatWindows();
   tqwnd::setToolbarProc(old);
+}
+
+}  // namespace
+
+namespace {
+
+std::vector<bool> gBarShown;
+
+// Full-screen mode hides the menu bar while the program is in the front:
+// the windows move up into its strip and back, the bar's window follows,
+// and the same mode asked twice does nothing more.
+TEST(Placement, FullScreenModeHidesTheMenuBarAndTheWindowsTakeItsStrip) {
+  constexpr int32_t kBar = 24;
+  gBarShown.clear();
+  const menubarshowproc oldshow = setmenubarshowproc([](bool show) { gBarShown.push_back(show); });
+  setMenuBarStrip(kBar);
+  ASSERT_TRUE(IsMenuBarVisible());
+  tqwnd w(nullptr, qrect{100, 50, 199, 349}, 0, 0);
+  qrect r;
+  setFullScreenMode(1);
+  EXPECT_FALSE(IsMenuBarVisible());
+  EXPECT_EQ(GetThemeMenuBarHeight(), 0);
+  w.getwrect(r);
+  EXPECT_EQ(r.top, 100 - kBar);
+  setFullScreenMode(1);
+  hideMenuBar(1, 1);
+  w.getwrect(r);
+  EXPECT_EQ(r.top, 100 - kBar) << "a hidden bar is not hidden again";
+  EXPECT_EQ(gBarShown, std::vector<bool>{false});
+  // In the background the other programs see it; back in front it goes
+  // again; the windows stay where they are.
+  wndevents::processSwitch(true);
+  EXPECT_TRUE(IsMenuBarVisible());
+  wndevents::processSwitch(false);
+  EXPECT_FALSE(IsMenuBarVisible());
+  w.getwrect(r);
+  EXPECT_EQ(r.top, 100 - kBar);
+  setFullScreenMode(0);
+  EXPECT_TRUE(IsMenuBarVisible());
+  w.getwrect(r);
+  EXPECT_EQ(r.top, 100);
+  EXPECT_EQ(gBarShown, (std::vector<bool>{false, true, false, true}));
+  setMenuBarStrip(0);
+  setmenubarshowproc(oldshow);
 }
 
 }  // namespace

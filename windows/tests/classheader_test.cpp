@@ -1,5 +1,6 @@
 // What window, report and remote form classes answer alike through their
-// class items, the rows of one kind only, the report settings a window
+// class items and through the class view the record factory builds, the
+// rows of one kind only, the report settings a window
 // class reads as zero, and an inherited property that cannot be assigned.
 
 #include <gtest/gtest.h>
@@ -10,20 +11,26 @@
 #include <utility>
 #include <vector>
 
+#include "engine/notation/attcodes.h"
 #include "engine/notation/valpass.h"
 #include "library/classdir.h"
+#include "library/convrecords.h"
 #include "library/inherit.h"
 #include "library/tqiappfmt.h"
 #include "library/tqiappfmthooks.h"
 #include "library/tests/libfixture.h"
 #include "library/wrhead.h"
+#include "windows/rformfmt.h"
 #include "windows/tests/windowsfx.h"
+#include "windows/wrfmt.h"
 #include "windows/wrprops.h"
 
 namespace {
 
 using libtest::numparm;
 using libtest::textparm;
+using windowstest::kFa;
+using windowstest::kInner;
 
 class ClassHeader : public windowstest::fieldsfx {
  protected:
@@ -198,6 +205,80 @@ TEST_F(ClassHeader, AWindowClassReadsTheReportSettingsAsZero) {
 // A subclass's inherited property cannot be assigned through its item: the
 // answer is 0 and the class keeps the value; one it does not inherit is
 // assigned.
+// The view the class record factory builds for each kind answers the
+// header and the object records itself, also without a notation item (the
+// value to assign then comes from the request's values).
+TEST_F(ClassHeader, TheClassViewOfEachKindAnswersItsHeaderAndItsRecords) {
+  constexpr short kGet = 0, kAssign = 9, kHeight = 403;
+  const locptype loc;
+  valpasstype none(nullptr, loc, nullptr, valpasstype::kEmptyList);
+  for (const kindof& k : kinds()) {
+    SCOPED_TRACE(k.name);
+    classholder held(fmtref{host.get(), k.cls});
+    ASSERT_NE(dynamic_cast<wrfmt*>(held.get()), nullptr);
+    EXPECT_EQ(dynamic_cast<rformfmt*>(held.get()) != nullptr, k.type == kFmtRemoteForm);
+    fldval height = numparm(140);
+    fldval* parms[] = {&height};
+    valpasstype given(nullptr, loc, reinterpret_cast<uchar*>(parms), -1);
+    fldval result;
+    ASSERT_TRUE(held->headattrib(nullptr, kHeight, kAssign, 0, given, result));
+    EXPECT_EQ(result.getlong(), 1);
+    fldval read;
+    ASSERT_TRUE(held->headattrib(nullptr, kHeight, kGet, 0, none, read));
+    EXPECT_EQ(read.getlong(), 140);
+    // A further common attribute applied to the request is not the
+    // header's to answer.
+    EXPECT_FALSE(held->headattrib(nullptr, kHeight, kGet, 1, none, read));
+    // Without an assigned value nothing changes.
+    valpasstype empty(nullptr, loc, nullptr, valpasstype::kEmptyList);
+    fldval refused;
+    held->headattrib(nullptr, kHeight, kAssign, 0, empty, refused);
+    EXPECT_EQ(refused.getlong(), 0);
+    ASSERT_TRUE(held->headattrib(nullptr, kHeight, kGet, 0, none, read));
+    EXPECT_EQ(read.getlong(), 140);
+  }
+  // The window class's records by number: a field, a field inside a
+  // container; a number it does not hold answers nothing.
+  classholder win(fmtref{host.get(), this->win});
+  ASSERT_NE(win.get(), nullptr);
+  for (const auto& [n, name] : {std::pair<short, const char*>{kFa, "fa"}, {kInner, "inner"}}) {
+    fldval got;
+    ASSERT_TRUE(win->objattrib(nullptr, n, kAttName, kGet, 0, none, got)) << name;
+    EXPECT_EQ(text(got), name);
+  }
+  fldval nothing;
+  EXPECT_FALSE(win->objattrib(nullptr, 90, kAttName, kGet, 0, none, nothing));
+  // A plain class record keeps no object records.
+  appfmt plain;
+  EXPECT_FALSE(plain.objattrib(nullptr, kFa, kAttName, kGet, 0, none, nothing));
+}
+
+// The view's object records by number: a reader and a plain writer find
+// only the records the class holds; a writer that extends lengthens the
+// list, and what it writes stays in the class.
+TEST_F(ClassHeader, TheViewGivesItsRecordsForReadingAndForWriting) {
+  classholder held(fmtref{host.get(), win});
+  auto* view = dynamic_cast<wrfmt*>(held.get());
+  ASSERT_NE(view, nullptr);
+  const short count = view->getownfldcnt();
+  ASSERT_GE(count, kInner);
+  crbtype* fa = view->getlistcrb(kFa, 0, 0);
+  ASSERT_NE(fa, nullptr);
+  const short past = static_cast<short>(count + 3);
+  EXPECT_EQ(view->getlistcrb(past, 0, 0), nullptr);
+  EXPECT_EQ(view->getlistcrb(past, 1, 0), nullptr);
+  EXPECT_EQ(view->getownfldcnt(), count) << "a writer that does not extend adds no records";
+  EXPECT_EQ(view->getlistcrb(kFirstBackground + 1, 0, 0), nullptr) << "the class has no background objects";
+  crbtype* added = view->getlistcrb(past, 1, 1);
+  ASSERT_NE(added, nullptr);
+  EXPECT_EQ(view->getownfldcnt(), past);
+  // A change made through a writer is read back by the next reader.
+  crbtype* inner = view->getlistcrb(kInner, 1, 0);
+  ASSERT_NE(inner, nullptr);
+  inner->setlong(convrec::kObjTop, 77);
+  EXPECT_EQ(view->getlistcrb(kInner, 0, 0)->getlong(convrec::kObjTop), 77);
+}
+
 TEST_F(ClassHeader, AnInheritedPropertyIsNotAssigned) {
   const int32_t sub = newclass("Sub", kFmtWindow);
   fldval super = textparm("Win");

@@ -133,7 +133,7 @@ TEST_F(FieldTypes, ABackgroundRecordAmongTheFieldsIsItsObjectInDesign) {
   addfield(kLine, "line", nullptr, 0, 0, 70);
   tqfWrfmt top(tqfWndopen::kKind, fmtref{host.get(), win});
   top.state(2) |= tqfld::kState2Design;
-  top.makefields(classloc(host.get(), win));
+  top.makeFields(classloc(host.get(), win));
   auto* line = dynamic_cast<tqfBobj*>(top.fldfromnum(kLine));
   ASSERT_NE(line, nullptr);
   EXPECT_EQ(line->kind(), tqfBobj::kKind) << "a field record's object";
@@ -150,7 +150,7 @@ TEST_F(FieldTypes, ABackgroundRecordAmongTheFieldsIsItsObjectInDesign) {
 TEST_F(FieldTypes, ARenumberedFieldsRecordFollowsItInTheClass) {
   auto design = [&](tqfWrfmt& top) {
     top.state(2) |= tqfld::kState2Design;
-    top.makefields(classloc(host.get(), win));
+    top.makeFields(classloc(host.get(), win));
   };
   auto order = [&] {
     classholder c(fmtref{host.get(), win});
@@ -240,7 +240,7 @@ TEST_F(FieldTypes, APartOfAFieldIsNamedAsTheField) {
 TEST_F(FieldTypes, AFieldWithoutAnOpenWindowIsNamedByNothing) {
   tqfWrfmt top(tqfWndopen::kKind, fmtref{host.get(), win});
   const locptype loc = classloc(host.get(), win);
-  top.makefields(loc);
+  top.makeFields(loc);
   tqfld* const fa = top.fldfromnum(kFa);
   ASSERT_NE(fa, nullptr);
   ASSERT_EQ(dynamic_cast<tqfWndopen*>(top.getWndopenField(0)), nullptr);
@@ -488,7 +488,7 @@ TEST_F(FieldTypes, TheFieldsOfAReadOnlyClassSaySoInDesign) {
   const auto flagged = [&](bool design) {
     tqfWrfmt top(tqfWndopen::kKind, fmtref{host.get(), win});
     if (design) top.state(2) |= tqfld::kState2Design;
-    top.makefields(classloc(host.get(), win));
+    top.makeFields(classloc(host.get(), win));
     std::set<bool> seen;
     for (tqfld* at = nullptr; top.belowChild(at, 1, 0);)
       if (at->state(3) & tqfld::kState3UserDefined) seen.insert((at->state(5) & tqfld::kState5ReadOnlyClass) != 0);

@@ -107,7 +107,7 @@ class ContainedObjects : public fieldsfx {
   void design(tqfWrfmt& top, OSwindow& os) {
     ASSERT_TRUE(ondesktop(top, os));
     top.state(2) |= tqfld::kState2Design;
-    top.makefields(classloc(host.get(), win));
+    top.makeFields(classloc(host.get(), win));
   }
   // The design field of background object n under top; null when none.
   static tqfBobj* designfield(tqfld& top, short n) {

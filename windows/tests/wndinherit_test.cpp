@@ -304,7 +304,7 @@ TEST_F(InheritedWindow, TheClassEditorShowsSuperclassFieldsAndSavesItsOwn) {
   order(0);
   tqfWrfmt top(tqfWndopen::kKind, fmtref{host.get(), sub});
   top.state(2) |= tqfld::kState2Design;
-  top.makefields(classloc(host.get(), sub));
+  top.makeFields(classloc(host.get(), sub));
   const auto field = [&](const std::string& name) -> tqfld* {
     for (tqfld* at = nullptr; top.belowChild(at, 1, 0);) {
       str255 got;
@@ -366,7 +366,7 @@ TEST_F(InheritedWindow, RenumberingAnOwnFieldInTheSubclassMovesItsRecordThere) {
   {
     tqfWrfmt top(tqfWndopen::kKind, fmtref{host.get(), sub});
     top.state(2) |= tqfld::kState2Design;
-    top.makefields(classloc(host.get(), sub));
+    top.makeFields(classloc(host.get(), sub));
     tqfld* sa = nullptr;
     tqfld* fa = nullptr;
     for (tqfld* at = nullptr; top.belowChild(at, 1, 0);) {
@@ -435,7 +435,7 @@ TEST_F(InheritedWindow, AnInheritedFieldTakesItsFontStyleAndReadOnlyStateFromIts
   {
     tqfWrfmt top(tqfWndopen::kKind, fmtref{host.get(), sub});
     top.state(2) |= tqfld::kState2Design;
-    top.makefields(classloc(host.get(), sub));
+    top.makeFields(classloc(host.get(), sub));
     std::map<std::string, tqfld*> shown;
     for (tqfld* at = nullptr; top.belowChild(at, 1, 0);) {
       str255 name;

@@ -846,7 +846,7 @@ TEST_F(ClassProperties, TheBackgroundPictureKeepsItsResolutionsInRange) {
   empty.setempty(kBinary, 0);
   EXPECT_EQ(assign(1072, empty), 1);
   EXPECT_EQ(get(1072).getbinlen(), 0);
-  wrprops::backpicture p = wrprops::getbackpicture(fmt);
+  wrprops::tWHBackPicture p = wrprops::getbackpicture(fmt);
   p.mode = wrprops::kModeFixedAll;
   wrprops::setbackpicture(fmt, p);
   fldval can;
@@ -1192,7 +1192,7 @@ TEST_F(ClassProperties, RecordFlagsReadAndWriteAsNumberedOptions) {
     r->setlong(convrec::kObjWidth, 80);
   });
   classholder cls(fmtref{host.get(), win});
-  wrrec::wrinfo e;
+  wrrec::wrinfotype e;
   wrrec::getwrinfo(*cls.get(), kEntryField, e, true);
   EXPECT_TRUE(e.opt(18) && e.opt(31) && e.opt(34));
   EXPECT_FALSE(e.opt(17) || e.opt(26) || e.opt(28));
@@ -1222,7 +1222,7 @@ TEST_F(ClassProperties, RecordFlagsReadAndWriteAsNumberedOptions) {
 
   // A push button: bits 9 to 11 as 33 to 35, its type number; a new
   // setting redraws nothing it need not.
-  wrrec::wrinfo b;
+  wrrec::wrinfotype b;
   wrrec::getwrinfo(*cls.get(), kButton, b, true);
   EXPECT_TRUE(b.opt(33) && !b.opt(34) && b.opt(35) && b.opt(31));
   EXPECT_EQ(b.typenumber, 4);
@@ -1237,7 +1237,7 @@ TEST_F(ClassProperties, RecordFlagsReadAndWriteAsNumberedOptions) {
   EXPECT_EQ(r->getlong(10), 2);
 
   // A line: its end point as height and width, and back.
-  wrrec::wrinfo l;
+  wrrec::wrinfotype l;
   wrrec::getwrinfo(*cls.get(), kLineObject, l, true);
   EXPECT_EQ(l.height, 40);
   EXPECT_EQ(l.width, 60);
@@ -1617,10 +1617,10 @@ TEST_F(ClassProperties, ARecordsDataNameIsWrittenWithItsProperties) {
   addfield(kEntryField, "e", "v", 0, 0, 0);
   addfield(kButton, "b", nullptr, 0, 0, 3);
   classholder cls(fmtref{host.get(), win});
-  wrrec::wrinfo e;
+  wrrec::wrinfotype e;
   wrrec::getwrinfo(*cls.get(), kEntryField, e, false);
   EXPECT_NE(e.dataname.fn, 0);
-  wrrec::wrinfo b;
+  wrrec::wrinfotype b;
   wrrec::getwrinfo(*cls.get(), kButton, b, false);
   EXPECT_EQ(b.dataname.fn, 0);
   wrrec::wrchanges c = wrrec::setwrinfo(*cls.get(), kButton, b, true);
@@ -1629,7 +1629,7 @@ TEST_F(ClassProperties, ARecordsDataNameIsWrittenWithItsProperties) {
   c = wrrec::setwrinfo(*cls.get(), kButton, b, false);
   EXPECT_TRUE(c.changed);
   EXPECT_FALSE(c.look);
-  wrrec::wrinfo again;
+  wrrec::wrinfotype again;
   wrrec::getwrinfo(*cls.get(), kButton, again, false);
   EXPECT_TRUE(again.dataname.equal(e.dataname, 1));
   again.dataname = fldfnxn();
@@ -1651,7 +1651,7 @@ TEST_F(ClassProperties, ReportRecordFlagsReadAndWriteAsTheirOwnOptions) {
     r->setlong(24, 2);
   });
   classholder cls(fmtref{host.get(), report});
-  wrrec::wrinfo f;
+  wrrec::wrinfotype f;
   wrrec::getwrinfo(*cls.get(), kField, f, true);
   EXPECT_TRUE(f.opt(12) && f.opt(63) && !f.opt(17)) << "hidden, and the old justification";
   EXPECT_TRUE((f.allowed & 22) && (f.allowed & 63) && !(f.allowed & 26));
@@ -1689,13 +1689,13 @@ TEST_F(ClassProperties, ReportRecordFlagsReadAndWriteAsTheirOwnOptions) {
       {kBreakSection, {30, 31, 33, 34}, {32, 35, 36}},
   };
   for (const sectionrow& row : rows) {
-    wrrec::wrinfo s;
+    wrrec::wrinfotype s;
     wrrec::getwrinfo(*cls.get(), row.n, s, true);
     for (short a : row.allowed) EXPECT_TRUE(s.allowed & a) << row.n << ": " << a;
     for (short a : row.refused) EXPECT_FALSE(s.allowed & a) << row.n << ": " << a;
   }
   // A section written spans the page; a new section type rebuilds it.
-  wrrec::wrinfo s;
+  wrrec::wrinfotype s;
   wrrec::getwrinfo(*cls.get(), kSection, s, true);
   s.left = 15;
   s.sectiontype = 25;
@@ -2131,12 +2131,12 @@ TEST_F(ClassProperties, ARecordsTextsForTheDesignToolsFollowItsKind) {
 
   // A new data name: the listed record with no name of its own redraws; a
   // named one keeps its text and is not redrawn.
-  wrrec::wrinfo e;
+  wrrec::wrinfotype e;
   wrrec::getwrinfo(*cls.get(), 7, e, false);
   e.dataname = classvar("w");
   EXPECT_TRUE(wrrec::setwrinfo(*cls.get(), 7, e, false, true).look);
   EXPECT_EQ(wrtext::gettext(*cls.get(), 7, wrtext::kTextList), "w");
-  wrrec::wrinfo named;
+  wrrec::wrinfotype named;
   wrrec::getwrinfo(*cls.get(), 10, named, false);
   named.dataname = classvar("w");
   const wrrec::wrchanges c = wrrec::setwrinfo(*cls.get(), 10, named, false, true);
@@ -2265,7 +2265,7 @@ TEST_F(ClassProperties, ARecordsObjectDataReadsAndWritesByKind) {
   // record made.
   const short count = cls->getownfldcnt();
   EXPECT_FALSE(wrrec::getwrdata(*cls.get(), 99, kind, bytes));
-  wrrec::wrinfo none;
+  wrrec::wrinfotype none;
   EXPECT_FALSE(wrrec::setwrinfo(*cls.get(), 99, none).changed);
   EXPECT_FALSE(wrrec::setwrdata(*cls.get(), 99, 0, stored));
   EXPECT_EQ(cls->getownfldcnt(), count);
