@@ -58,9 +58,6 @@
 
 using listcmd::setflag;
 
-uchar gAutoPublish = 1;
-uchar gSubscriberUpdates = 1;
-
 namespace {
 
 // An edition file: a mark, the kind of its value (text or picture), then
@@ -136,7 +133,7 @@ bool giveborder(tqfld* fld, int32_t placement);
 // library has a publisher (the hook is installed only then, so that a
 // write costs nothing otherwise). The editions live on the main thread.
 void publish(fldfnxn& ref) {
-  if (!gAutoPublish || !onMainThread()) return;
+  if (!grtime().autopublish || !onMainThread()) return;
   for (auto& [lib, ed] : editions())
     if (ed->publishers()) ed->autopublish(ref);
 }
@@ -211,7 +208,7 @@ void tqedition::pollsubscribers() {
 }
 
 bool tqedition::checksubscribes() {
-  if (!gSubscriberUpdates || !mNeedsCheck) return false;
+  if (!grtime().subscriberupdates || !mNeedsCheck) return false;
   for (const auto& r : mRecords) {
     if (!r->needsupdate) continue;
     r->needsupdate = 0;
@@ -419,8 +416,8 @@ constexpr int32_t kTermSubscriber = 135;
 
 int16_t editionTerm(const locptype& loc, tqcSstack*, int32_t term, int32_t value, unsigned char*, int32_t) {
   if (!editionof(loc.app)) return 1;
-  if (term == kTermAutoPublish) gAutoPublish = value != 0 ? 1 : 0;
-  if (term == kTermSubscriber) gSubscriberUpdates = value != 0 ? 1 : 0;
+  if (term == kTermAutoPublish) grtime().autopublish = value != 0 ? 1 : 0;
+  if (term == kTermSubscriber) grtime().subscriberupdates = value != 0 ? 1 : 0;
   return 0;
 }
 
@@ -505,10 +502,10 @@ int16_t sqcEditionCommand(sqctype& line, const locptype& loc, tqcSstack*) {
     case 131: return makerecord(line, loc, ed, 1);
     case 127: return selectrecords(line, loc, ed, 0);
     case 133: return selectrecords(line, loc, ed, 1);
-    case 129: return setswitch(loc, kTermAutoPublish, gAutoPublish, 0);
-    case 130: return setswitch(loc, kTermAutoPublish, gAutoPublish, 1);
-    case 135: return setswitch(loc, kTermSubscriber, gSubscriberUpdates, 0);
-    case 136: return setswitch(loc, kTermSubscriber, gSubscriberUpdates, 1);
+    case 129: return setswitch(loc, kTermAutoPublish, grtime().autopublish, 0);
+    case 130: return setswitch(loc, kTermAutoPublish, grtime().autopublish, 1);
+    case 135: return setswitch(loc, kTermSubscriber, grtime().subscriberupdates, 0);
+    case 136: return setswitch(loc, kTermSubscriber, grtime().subscriberupdates, 1);
     default:
       setflag(false);
       return 0;

@@ -108,9 +108,6 @@ std::string defaultname(tqappfile* lib, edrectype type, const fldfnxn& field);
 bool isaeventsavail(tqappfile* lib);
 void editionopened(tqappfile* lib);
 void editionclosing(tqappfile* lib);
-// The runtime's switches (both on at start).
-extern uchar gAutoPublish;
-extern uchar gSubscriberUpdates;
 
 // The editions folder, made (mode 0700) when missing; empty when there is
 // no home for it.

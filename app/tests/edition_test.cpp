@@ -18,6 +18,7 @@
 #include "app/editionfmt.h"
 #include "app/editions.h"
 #include "app/qmain.h"
+#include "app/qrtime.h"
 #include "core/iface/appsvc.h"
 #include "core/iface/clientsvc.h"
 #include "core/iface/dmc.h"
@@ -57,7 +58,6 @@ class Editions : public libtest::libenginefx {
     const char* before = std::getenv("XDG_DATA_HOME");
     kept = before ? before : "";
     ::setenv("XDG_DATA_HOME", path("data").c_str(), 1);
-    gAutoPublish = gSubscriberUpdates = 1;
   }
   void TearDown() override {
     ::setenv("XDG_DATA_HOME", kept.c_str(), 1);
@@ -146,7 +146,7 @@ TEST_F(Editions, APublishedEditionReachesASubscriberInAnotherCopy) {
   EXPECT_TRUE(waitfor("#S2", "first price")) << aetest::value("#S2");
   // With subscriber updates off a new edition waits; on again, it arrives.
   run(lib, "subscriber updates off");
-  EXPECT_EQ(gSubscriberUpdates, 0);
+  EXPECT_EQ(grtime().subscriberupdates, 0);
   othercopy(startuplib("pub2.lbs", "set #S1 to 'second price'\nedition 125 #S1 {prices}"));
   for (int k = 0; k < 40; ++k) {
     editionspass();
@@ -192,9 +192,31 @@ TEST_F(Editions, SelectingRecordsAndNamesThatLeaveTheFolder) {
   // Auto-publish: the switch and its reversal at the end of a reversible
   // block.
   run(lib, "auto publish off");
-  EXPECT_EQ(gAutoPublish, 0);
+  EXPECT_EQ(grtime().autopublish, 0);
   run(lib, "auto publish on\nundoable block\nauto publish off\nend undoable block");
-  EXPECT_EQ(gAutoPublish, 1) << "put back when the block's method ended";
+  EXPECT_EQ(grtime().autopublish, 1) << "put back when the block's method ended";
+}
+
+// The two switches are the runtime's, on when it is made; they are the
+// modes item's $publish and $subscribe, read and assigned by name.
+TEST_F(Editions, TheSwitchesAreTheModesItemsPublishAndSubscribe) {
+  EXPECT_EQ(grtime().autopublish, 1);
+  EXPECT_EQ(grtime().subscriberupdates, 1);
+  tqappfile* lib = openlib("modes.lbs");
+  ASSERT_NE(lib, nullptr);
+  for (const char* v : {"#1", "#2", "#3", "#4"}) aetest::put(v, "");
+  setrterror(0);
+  for (const char* line : {"auto publish off", "set #1 to $root.$modes.$publish", "set #2 to $root.$modes.$subscribe",
+                           "set #3 to $root.$modes.$subscribe.$assign(0)"}) {
+    run(lib, line);
+    EXPECT_EQ(getrterror(), 0) << line;
+  }
+  EXPECT_EQ(aetest::value("#1"), "0");
+  EXPECT_EQ(aetest::value("#2"), "1");
+  EXPECT_EQ(aetest::value("#3"), "1");
+  EXPECT_EQ(grtime().subscriberupdates, 0) << "assigned through the modes item";
+  run(lib, "set #4 to $root.$modes.$publish.$assign(1)");
+  EXPECT_EQ(grtime().autopublish, 1);
 }
 
 // A value written is published at once; one written while an import
@@ -457,7 +479,7 @@ TEST_F(Editions, TheEditionsWindowsButtonsAndClicks) {
   };
   tqeditionrec* sub = editionof(lib)->records()[1].get();
   // Update now on the publisher's line writes what the field holds now.
-  gAutoPublish = 0;
+  grtime().autopublish = 0;
   aetest::put("#S1", "second");
   EXPECT_EQ(editionscurrent(), 0);
   EXPECT_EQ(editionspress(kEditionsUpdate), 0);
