@@ -460,8 +460,21 @@ int16_t setswitch(const locptype& loc, int32_t term, uchar& value, uchar on) {
   return 0;
 }
 
+// A field published into (subscribed to) the edition of a name (empty: the
+// library's and the field's): a publisher writes the edition at once, a
+// subscriber reads one that is there. 0 or an error.
+int16_t addfieldedition(tqedition* ed, tqappfile* lib, const fldfnxn& field, const std::string& given,
+                        uchar subscriber) {
+  const std::string name = given.empty() ? defaultname(lib, kEdField, field) : given;
+  if (editionpath(name).empty()) return kErrEditionName;
+  tqeditionrec* rec = ed->addsection(kEdField, subscriber, 0, field, name);
+  if (!subscriber) return writeedition(name, rec->field);
+  if (::access(editionpath(name).c_str(), F_OK) == 0) ed->setneedsupdate(rec);
+  return 0;
+}
+
 // 125 and 131: a field published into (subscribed to) the edition of a
-// name; the publisher writes the edition at once.
+// name.
 int16_t makerecord(sqctype& line, const locptype& loc, tqedition* ed, uchar subscriber) {
   fldval editionname;
   if (line.evalsqs(0, loc, editionname) != 0) return kErrEditionName;
@@ -474,17 +487,8 @@ int16_t makerecord(sqctype& line, const locptype& loc, tqedition* ed, uchar subs
     setflag(false);
     return 0;
   }
-  // No name: the library's and the field's.
-  const std::string name = n.len() > 0
-                               ? std::string(reinterpret_cast<const char*>(n.chars()), static_cast<size_t>(n.len()))
-                               : defaultname(loc.app, kEdField, field);
-  if (editionpath(name).empty()) return kErrEditionName;
-  tqeditionrec* rec = ed->addsection(kEdField, subscriber, 0, field, name);
-  if (!subscriber) {
-    if (const int16_t e = writeedition(name, rec->field)) return e;
-  } else if (!editionpath(name).empty() && ::access(editionpath(name).c_str(), F_OK) == 0) {
-    ed->setneedsupdate(rec);
-  }
+  const std::string name(reinterpret_cast<const char*>(n.chars()), static_cast<size_t>(n.len()));
+  if (const int16_t e = addfieldedition(ed, loc.app, field, name, subscriber)) return e;
   setflag(true);
   return 0;
 }
@@ -550,7 +554,18 @@ int16_t doEdition(int32_t gnum) {
       ed->setneedsupdate(rec);
       return 0;
     case kGnumEditionPublish:
-    case kGnumEditionSubscribe: return 0;
+    case kGnumEditionSubscribe: {
+      // The field publishes (subscribes to) the edition of its default
+      // name, unless it does already; a refused name or a failed write
+      // is the bell.
+      const uchar subscriber = gnum == kGnumEditionSubscribe ? 1 : 0;
+      for (const auto& r : ed->records())
+        if (!r->inactive && r->type == kEdField && r->subscriber == subscriber && samefield(r->field, field)) return 0;
+      if (addfieldedition(ed, field.loc.app ? field.loc.app : grtime().topapp(), field, {}, subscriber) != 0) return 1;
+      rebuildlist();
+      editionsetmenu();
+      return 0;
+    }
     default: return 1;
   }
 }

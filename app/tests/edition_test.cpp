@@ -386,12 +386,15 @@ TEST_F(Editions, TheTablesNameHeldByAnotherClass) {
 }
 
 // The edition menu items follow the record of the field that has the
-// focus: no field or a field without a record, a publisher, a subscriber.
+// focus: no field or a field without a record, a publisher, a subscriber;
+// the first two make a field a publisher or subscriber of the edition of
+// its default name.
 TEST_F(Editions, TheMenuItemsFollowTheCurrentFieldsRecord) {
   tqappfile* lib = openlib("menus.lbs");
   ASSERT_NE(lib, nullptr);
   aetest::put("#S1", "published");
   aetest::put("#S2", "");
+  aetest::put("#S4", "fourth");
   run(lib, "edition 125 #S1 {menus-pub}\nedition 131 #S2 {menus-pub}");
   const auto ref = [&](const char* name) { return named(lib, name); };
   tqfld field(nullptr);
@@ -404,7 +407,8 @@ TEST_F(Editions, TheMenuItemsFollowTheCurrentFieldsRecord) {
   } rows[] = {
       {"", 130, 1, 0, 1},    {"", 132, 1, 0, 1},    {"#S1", 130, 0, 0, 0}, {"#S1", 131, 0, 0, 0},
       {"#S1", 132, 0, 0, 0}, {"#S1", 133, 0, 0, 1}, {"#S2", 132, 0, 1, 0}, {"#S2", 133, 0, 0, 0},
-      {"#S3", 132, 1, 0, 1}, {"#S3", 131, 0, 0, 0}, {"#S3", 133, 0, 0, 1}, {"#S1", 134, 0, 0, 1},
+      {"#S3", 132, 1, 0, 1}, {"#S3", 133, 0, 0, 1}, {"#S3", 131, 0, 0, 0}, {"#S3", 133, 0, 0, 0},
+      {"#S4", 130, 0, 0, 0}, {"#S4", 130, 0, 0, 0}, {"#S1", 134, 0, 0, 1},
   };
   for (const auto& r : rows) {
     if (*r.name) field.setdataname(ref(r.name));
@@ -418,6 +422,17 @@ TEST_F(Editions, TheMenuItemsFollowTheCurrentFieldsRecord) {
     }
     EXPECT_EQ(doEdition(r.gnum), r.command) << r.name << " " << r.gnum;
   }
+  // 131 made #S1 and #S3 subscribers of the editions of their default
+  // names, 130 made #S4 a publisher of its own, once.
+  const auto& recs = editionof(lib)->records();
+  ASSERT_EQ(recs.size(), 5u);
+  EXPECT_EQ(recs[2]->subscriber, 1);
+  EXPECT_EQ(recs[2]->edition, "menus.lbs-#S1");
+  EXPECT_EQ(recs[3]->subscriber, 1);
+  EXPECT_EQ(recs[3]->edition, "menus.lbs-#S3");
+  EXPECT_EQ(recs[4]->subscriber, 0);
+  EXPECT_EQ(recs[4]->edition, "menus.lbs-#S4");
+  EXPECT_EQ(editionbytes("menus.lbs-#S4"), "ZEDNTfourth");
   // 133 on the subscriber marks it to read its edition.
   field.setdataname(ref("#S2"));
   tqeditionrec* sub = editionof(lib)->records()[1].get();
@@ -429,7 +444,7 @@ TEST_F(Editions, TheMenuItemsFollowTheCurrentFieldsRecord) {
   EXPECT_EQ(editionitemtext(), "Publisher Options...");
   field.setdataname(ref("#S2"));
   EXPECT_EQ(editionitemtext(), "Subscriber Options...");
-  field.setdataname(ref("#S3"));
+  field.setdataname(ref("#S5"));
   EXPECT_EQ(editionitemtext(), "");
   tqfld::smCurField = nullptr;
 }
@@ -518,16 +533,21 @@ TEST_F(Editions, TheEditMenusEditionLinesFollowTheCurrentField) {
   run(lib, "edition 125 #S1 {menu-pub}\nedition 131 #S2 {menu-pub}");
   qmenu edit;
   ASSERT_TRUE(edit.open(kMenuEdit, int32_t{0}));
-  for (int32_t id : {130, 131, 132})
-    ASSERT_GT(edit.addline(id, str255(("line " + std::to_string(id)).c_str(), kCsetNative), qkey{}, 0, 0, 0, 0), 0);
+  // The standard Edit menu has the edition lines.
+  for (const auto& [id, text] : {std::pair<int32_t, const char*>{130, "Create publisher..."},
+                                 {131, "Subscribe to..."}, {132, "Publisher Options..."}, {133, "Get edition now"}}) {
+    str255 t;
+    edit.gettext(id, t);
+    EXPECT_EQ(std::string(t.view()), text) << id;
+  }
   tqfld field(nullptr);
   tqfld::smCurField = &field;
   const struct {
     const char* name;  // empty: no current field's name
     bool publish, subscribe, state;
-    const char* text;  // of line 132
+    const char* text;  // of line 132 (null: as it was)
   } rows[] = {
-      {"", false, false, false, "line 132"},
+      {"", false, false, false, nullptr},
       {"#S1", false, true, true, "Publisher Options..."},
       {"#S2", true, false, true, "Subscriber Options..."},
       {"#S3", true, true, false, "Subscriber Options..."},
@@ -540,10 +560,11 @@ TEST_F(Editions, TheEditMenusEditionLinesFollowTheCurrentField) {
     EXPECT_EQ(edit.isenabled(132), r.state) << r.name;
     str255 text;
     edit.gettext(132, text);
-    EXPECT_EQ(std::string(text.view()), r.text) << r.name;
+    if (r.text) {
+      EXPECT_EQ(std::string(text.view()), r.text) << r.name;
+    }
   }
   tqfld::smCurField = nullptr;
-  for (int32_t id : {130, 131, 132}) edit.delline(id);
   edit.close();
 }
 
