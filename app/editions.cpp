@@ -700,6 +700,8 @@ constexpr int32_t kButtonWidth = 96, kButtonHeight = 22;
 constexpr int32_t kMsgHeadKind = 24005, kMsgHeadName = 24006;
 constexpr int32_t kMsgRefresh = 24010, kMsgUpdate = 24011;
 constexpr uint32_t kHeadingBack = 0xDCDCDC;
+// The least width of the first column, in zero digits (two more are added).
+constexpr int32_t kStopZeros = 15;
 
 std::string resourcetext(int32_t n) {
   str255 t;
@@ -746,7 +748,7 @@ class editionsproc final : public paintproc {
   }
   std::vector<std::string> lines;
   int32_t current = -1;
-  int32_t stop = 120;  // where the field's name starts
+  int32_t stop = 0;  // where the field's name starts
 };
 
 struct editionswindow {
@@ -768,9 +770,25 @@ tqeditionrec* currentrecord() {
 
 }  // namespace
 
+int32_t editionsnamestop(const std::vector<std::string>& names) {
+  const int32_t zero = std::max(1, dlgdraw::textwidth("0"));
+  int32_t widest = dlgdraw::textwidth(std::string(kStopZeros, '0'));
+  for (const std::string& n : names) widest = std::max(widest, dlgdraw::textwidth(n));
+  const int32_t chars = (widest + 2 * zero) / zero;
+  int32_t kinds = 0;
+  for (int32_t kind : {kMsgPublisher, kMsgSubscriber}) kinds = std::max(kinds, dlgdraw::textwidth(resourcetext(kind)));
+  return std::max(chars * zero, kinds + 2 * zero);
+}
+
+int32_t editionsshownstop() { return sEditions.proc.stop; }
+
 void rebuildlist() {
   if (!tqwnd::isValid(sEditions.window)) return;
   sEditions.proc.lines = editionslines();
+  std::vector<std::string> names;
+  for (const std::string& line : sEditions.proc.lines)
+    names.push_back(line.substr(std::min(line.size(), line.find('\t') + 1)));
+  sEditions.proc.stop = editionsnamestop(names);
   // The current line stays, within the new count and at least line 1.
   const int32_t n = static_cast<int32_t>(sEditions.proc.lines.size());
   sEditions.proc.current = n == 0 ? -1 : std::clamp(sEditions.proc.current, 0, n - 1);

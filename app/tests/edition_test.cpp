@@ -466,6 +466,17 @@ TEST_F(Editions, TheEditionsWindowListsTheRecords) {
   ASSERT_EQ(editionsshown().size(), 2u);
   EXPECT_EQ(editionsshown()[0], "Publisher\t#S1");
   EXPECT_EQ(editionsshown()[1], "Subscriber\t#S2");
+  // The field's name starts where the first column's width in zeros puts
+  // it: fifteen zeros at least, else the widest name, two zeros more.
+  const int32_t zero = dlgdraw::textwidth("0");
+  ASSERT_GT(zero, 0);
+  EXPECT_EQ(editionsshownstop(), editionsnamestop({"#S1", "#S2"}));
+  EXPECT_EQ(editionsnamestop({}), 17 * zero);
+  EXPECT_EQ(editionsnamestop({"#S1"}), 17 * zero);
+  const std::string longname = "a field name far wider than fifteen zeros";
+  const int32_t wide = dlgdraw::textwidth(longname);
+  ASSERT_GT(wide, 15 * zero);
+  EXPECT_EQ(editionsnamestop({"#S1", longname}), (wide + 2 * zero) / zero * zero);
   EXPECT_EQ(tqcGnum(kGnumOpenEditions).run(), 0) << "brought to the front, not opened twice";
   EXPECT_TRUE(golden::matches(editionswindowof()->window()->backbuffer(), "editions_window", golden::tolerance{8, 60}));
   delete editionswindowof();
