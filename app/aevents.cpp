@@ -6,6 +6,7 @@
 
 #include "app/aevents.h"
 
+#include <cstdio>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -39,6 +40,7 @@
 #include "engine/tqcseqn.h"
 #include "fields/fldevent.h"
 #include "platform/evloop.h"
+#include "platform/ostext.h"
 #include "platform/pngglue.h"
 #include "platform/storedpict.h"
 #include "platform/oswindow.h"
@@ -677,6 +679,16 @@ int16_t settarget(sqctype& line, const locptype& loc, tqedition* ed) {
   return 0;
 }
 
+// Documents another program took to open (or print) are no longer this
+// copy's to run: the terminal is told which program has them.
+void handednotice(const std::vector<std::string>& paths, const std::string& target, bool open) {
+  if (target.empty() || target == door().name()) return;
+  for (const std::string& path : paths)
+    std::fprintf(stderr, "zemra: handed %s to %s to %s\n",
+                 ostext::macRomanToUtf8(reinterpret_cast<const unsigned char*>(path.data()), path.size()).c_str(),
+                 target.c_str(), open ? "open" : "print");
+}
+
 // 139 and 148: an event sent, the reply taken.
 int16_t sendevent(sqctype& line, const locptype& loc, tqedition* ed) {
   setrterror(0);
@@ -689,6 +701,7 @@ int16_t sendevent(sqctype& line, const locptype& loc, tqedition* ed) {
   const short n = static_cast<short>(sqsitemcount(line) - 1);
   aeevent ev;
   std::string target = recipients::currentname();
+  std::vector<std::string> handed;  // the documents of an open or print event
   bool tocurrent = true;
   bool sendquit = false;
   auto need = [&](short k) { return n >= k; };
@@ -737,7 +750,9 @@ int16_t sendevent(sqctype& line, const locptype& loc, tqedition* ed) {
         aedesc files = aedesc::list();
         for (short k = 1; k <= n; ++k) {
           const std::string path = itemtext(line, loc, k);
-          if (!path.empty()) files.items.push_back(aedesc::text(path));
+          if (path.empty()) continue;
+          files.items.push_back(aedesc::text(path));
+          handed.push_back(path);
         }
         ev.params.put(kDirect, std::move(files));
         break;
@@ -794,6 +809,7 @@ int16_t sendevent(sqctype& line, const locptype& loc, tqedition* ed) {
       dmcPutfval(ret, empty);
     }
   }
+  if (result == 0 && !handed.empty()) handednotice(handed, target, number == 5);
   setflag(result == 0);
   return result == 3 ? 3 : 0;
 }

@@ -11,6 +11,7 @@
 #include <atomic>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <thread>
 
@@ -243,6 +244,55 @@ TEST_F(AppleEvents, ASecondCopySendsAnEventAndGetsTheReply) {
   second.join();
   EXPECT_EQ(status, 0) << out;
   EXPECT_EQ(aetest::value("#S2"), "from the first copy") << "the value went there and back";
+}
+
+// A second copy hands a library to this one with an open-documents event:
+// it says so on its error stream, naming the library and the copy that
+// took it, and this copy queues the library to open.
+TEST_F(AppleEvents, ACopyThatHandsALibraryToAnotherSaysSo) {
+  const std::string program = aetest::program();
+  ASSERT_TRUE(std::filesystem::exists(program)) << program;
+  make("first.lbs")->close();
+  make("handed.lbs")->close();
+  tqappfile* first = nullptr;
+  ASSERT_EQ(app->openapp(first, nm(path("first.lbs")), filevref_struct{}, 0, 0, 0, nullptr, nullptr, 0, 0, 0), 0);
+  {
+    auto lib = make("giver.lbs");
+    int32_t cls = 0;
+    ASSERT_EQ(classdir(lib.get()).insert(str255("Startup_Task", kCsetNative), kFmtTask, cls), 0);
+    storetext(lib.get(), cls, 0, 0, "$construct",
+              "app event 138 " + aevents::door().name() + "\n"
+              "send app event {5 ('" + path("handed.lbs") + "')}\n"
+              "app event 138\n"
+              "send app event {5 ('" + path("handed.lbs") + "')}");
+    fldval v;
+    v.setchar(str255("Startup_Task", kCsetNative), 0);
+    ASSERT_EQ(lib->setmisc(36, v, 1), 0);
+    lib->close();
+  }
+  const int32_t queued = queuedapps();
+  std::atomic<bool> done{false};
+  std::string out;
+  int status = -1;
+  const std::string errors = path("giver.err");
+  std::thread second([&] {
+    out = runcommand("( '" + program + "' '" + path("giver.lbs") + "' 2>'" + errors + "' )", &status);
+    done = true;
+  });
+  while (!done) {
+    aevents::pump();
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  second.join();
+  EXPECT_EQ(status, 0) << out;
+  std::ifstream in(errors);
+  const std::string said((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(said, "zemra: handed " + path("handed.lbs") + " to " + aevents::door().name() + " to open\n")
+      << "once, on the error stream; nothing for the same event it sent itself";
+  EXPECT_EQ(out.find("handed"), std::string::npos) << out;
+  eventloop(nullptr);
+  EXPECT_EQ(queuedapps(), queued + 1) << "this copy took the library";
+  while (queuedapps() > queued) doFirstappn(*app);
 }
 
 }  // namespace
