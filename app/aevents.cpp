@@ -39,12 +39,18 @@
 #include "engine/tqcmd.h"
 #include "engine/tqcseqn.h"
 #include "fields/fldevent.h"
+#include "ide/classbrowser.h"
 #include "platform/evloop.h"
 #include "platform/ostext.h"
 #include "platform/pngglue.h"
 #include "platform/storedpict.h"
 #include "platform/oswindow.h"
 #include "platform/tqwnd.h"
+#include "print/pagesetup.h"
+#include "print/pricurdest.h"
+#include "print/prioutput.h"
+#include "print/prisave.h"
+#include "print/pritextdev.h"
 #include "server/taskinst.h"
 
 using listcmd::setflag;
@@ -103,6 +109,31 @@ class tqcOpendoc : public tqcmd {
   uchar mPrint, mOther, mData;
 };
 
+// Opens a saved report file handed over: its job goes to the screen, or
+// with print to the printer; an error is shown as the print layer shows
+// its errors.
+class tqcOpenrep : public tqcmd {
+ public:
+  static constexpr int32_t kKind = kCmdOpenrep;
+  tqcOpenrep(const str255& path, uchar toscreen) : tqcmd(kKind), mPath(path), mToScreen(toscreen) {}
+  void exec() override {
+    PRIopen();
+    PRIdestParmStruct dest = gPriCurDest();
+    dest.mDevice = mToScreen ? kDevScreen : kDevPrinter;
+    PRIparmStruct parms;
+    parms.dest = &dest;
+    const uint32_t err = PRIloadJob(&parms, PRIospath(mPath.view()));
+    PRIclose();
+    gPriDoError(err);
+    delete this;
+  }
+  tqcmd* dup() const override { return new (std::nothrow) tqcOpenrep(mPath, mToScreen); }
+
+ private:
+  str255 mPath;
+  uchar mToScreen;
+};
+
 bool contains(const std::string& upper, const char* part) { return upper.find(part) != std::string::npos; }
 
 }  // namespace
@@ -138,6 +169,8 @@ int16_t opdoc(const aeevent& ev, uchar print) {
     std::string upper(path);
     for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     const str255 p(path.c_str(), kCsetPlatform);
+    // Each document handed over says whether the program comes to the
+    // front: a report being printed leaves it behind.
     if (contains(upper, ".LBS") || contains(upper, ".LBR")) {
       gstack->push(new tqcOpendoc(p, filevref_struct{}, print, 0, 0));
       front = true;
@@ -145,6 +178,9 @@ int16_t opdoc(const aeevent& ev, uchar print) {
       if (rtflag0) continue;  // runtime-only: no data files
       gstack->push(new tqcOpendoc(p, filevref_struct{}, print, 0, 1));
       front = true;
+    } else if (const size_t rep = upper.find(".REP"); rep != std::string::npos && rep > 0) {
+      gstack->push(new tqcOpenrep(p, print ? 0 : 1));
+      front = !print;
     }
   }
   if (front) bringtofront();
@@ -166,6 +202,10 @@ int16_t quitev(const aeevent&, aereply&) {
 }
 
 int16_t reopen(const aeevent&, aereply&) {
+  // With nothing open in the development environment a library browser
+  // opens.
+  if (!rtflag0 && OSvideo() && !tqwnd::isValid(tqwnd::topWindow()) && !tqhelp::runtimeonly())
+    tqfClassBrowser::newLibraryBrowser();
   taskinst::pushZemraEvent(kEvReopen, 1);
   return 0;
 }

@@ -38,6 +38,11 @@
 #include "library/tests/fileclass.h"
 #include "library/tests/libfixture.h"
 #include "app/tests/aefixture.h"
+#include "app/tests/savedjob.h"
+#include "ide/classbrowser.h"
+#include "ide/compstore.h"
+#include "print/pridevices.h"
+#include "print/priscreen.h"
 #include "platform/pixmap.h"
 #include "platform/pngglue.h"
 #include "platform/storedpict.h"
@@ -164,11 +169,37 @@ TEST_F(AppleEvents, CoreEventsOpenALibraryAndQueueTheQuit) {
   EXPECT_EQ(gdbus("aevt", "quit", "{}"), "(0, '', <('null', @ay [])>)\n");
   EXPECT_FALSE(gstack->empty()) << "the quit waits in the queue";
   gstack->clear(nullptr, nullptr, 0, 0);
+  // Reopen with no window open in the development environment opens a
+  // library browser; with one open, nothing more.
+  ASSERT_TRUE(OSvideo());
+  ASSERT_EQ(tqwnd::topWindow(), nullptr);
   EXPECT_EQ(gdbus("aevt", "rapp", "{}"), "(0, '', <('null', @ay [])>)\n");
+  EXPECT_EQ(tqwnd::topWindow(), nullptr) << "running the libraries alone, nothing opens";
+  const uchar runtime = rtflag0;
+  const int16_t mode = app->desktopmode;
+  rtflag0 = 0;
+  app->desktopmode = 4;
+  EXPECT_EQ(gdbus("aevt", "rapp", "{}"), "(0, '', <('null', @ay [])>)\n");
+  tqwnd* browser = tqwnd::topWindow();
+  ASSERT_NE(browser, nullptr);
+  EXPECT_EQ(browser->gnum, kGnumLibraryBrowser);
+  const auto windows = [] {
+    std::vector<tqwnd*> open;
+    for (tqwnd* v = nullptr; tqwnd::nextWindow(v);) open.push_back(v);
+    return open;
+  };
+  const std::vector<tqwnd*> opened = windows();
+  EXPECT_EQ(gdbus("aevt", "rapp", "{}"), "(0, '', <('null', @ay [])>)\n");
+  EXPECT_EQ(windows(), opened);
+  // The browser, and the component store beside it, go as their fields go.
+  while (tqfClassBrowser::smBrowserList) delete tqfClassBrowser::smBrowserList;
+  while (tqwnd* store = tqwnd::findWindowOfgnum(tqfComponentStore::kKind)) delete store->wfld;
+  EXPECT_TRUE(windows().empty());
+  rtflag0 = runtime;
+  app->desktopmode = mode;
   EXPECT_EQ(gdbus("zzzz", "none", "{}"), "(-1708, '', <('null', @ay [])>)\n");
   // Open application brings the program's front window forward with the
   // keys.
-  ASSERT_TRUE(OSvideo());
   auto* w = new tqwnd(nullptr, qrect{50, 50, 149, 249}, tqwnd::kKindDocument, 0);
   w->tofront(1, 1);
   const int32_t asked = w->window()->focusrequests();
@@ -244,6 +275,47 @@ TEST_F(AppleEvents, ASecondCopySendsAnEventAndGetsTheReply) {
   second.join();
   EXPECT_EQ(status, 0) << out;
   EXPECT_EQ(aetest::value("#S2"), "from the first copy") << "the value went there and back";
+}
+
+// Saved report files handed over: opened, the job goes to the screen and
+// the program comes to the front; printed, it stays behind, and a file
+// that holds no job is an error shown, not a job.
+TEST_F(AppleEvents, ReportFilesHandedOverGoToTheScreenOrThePrinter) {
+  ASSERT_TRUE(OSvideo());
+  make("first.lbs")->close();
+  tqappfile* first = nullptr;
+  ASSERT_EQ(app->openapp(first, nm(path("first.lbs")), filevref_struct{}, 0, 0, 0, nullptr, nullptr, 0, 0, 0), 0);
+  const std::string saved = path("sales.rep"), broken = path("broken.REP");
+  ASSERT_TRUE(savedjob::write(saved, "handed over"));
+  std::ofstream(broken, std::ios::binary) << "not a job";
+  auto* w = new tqwnd(nullptr, qrect{50, 50, 149, 249}, tqwnd::kKindDocument, 0);
+  w->tofront(1, 1);
+  const int32_t asked = w->window()->focusrequests();
+  setrterror(0);
+  EXPECT_EQ(gdbus("aevt", "pdoc", "{'----': <['" + broken + "']>}"), "(0, '', <('null', @ay [])>)\n");
+  EXPECT_EQ(w->window()->focusrequests(), asked) << "a report being printed leaves the program behind";
+  eventloop(nullptr);
+  EXPECT_NE(getrterror(), 0) << "no job in the file";
+  EXPECT_FALSE(PRIisDeviceOpen(kDevPrinter));
+  setrterror(0);
+  EXPECT_EQ(gdbus("aevt", "odoc", "{'----': <['" + saved + "']>}"), "(0, '', <('null', @ay [])>)\n");
+  EXPECT_EQ(w->window()->focusrequests(), asked + 1);
+  eventloop(nullptr);
+  EXPECT_EQ(getrterror(), 0);
+  // The job is on the screen: a window more, the preview's.
+  std::vector<tqwnd*> made;
+  for (tqwnd* v = nullptr; tqwnd::nextWindow(v);)
+    if (v != w) made.push_back(v);
+  ASSERT_EQ(made.size(), 1u);
+  auto* preview = dynamic_cast<PRItqfScreen*>(made.front()->wfld);
+  ASSERT_NE(preview, nullptr);
+  // Its device closing takes the preview and the job with it.
+  PRIoutputScreen* screen = preview->device();
+  ASSERT_NE(screen, nullptr);
+  screen->close();
+  delete screen;
+  EXPECT_FALSE(tqwnd::isValid(made.front()));
+  delete w;
 }
 
 // A second copy hands a library to this one with an open-documents event:
