@@ -6,6 +6,7 @@
 
 #include "app/aevents.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -43,6 +44,7 @@
 #include "platform/evloop.h"
 #include "platform/ostext.h"
 #include "platform/pngglue.h"
+#include "platform/qfile.h"
 #include "platform/storedpict.h"
 #include "platform/oswindow.h"
 #include "platform/tqwnd.h"
@@ -262,6 +264,18 @@ int16_t scripttext(const aeevent& ev, std::string& text) {
     v.getchar(kCsetPlatform, p, n, lock, 0);
     text.assign(reinterpret_cast<const char*>(p), static_cast<size_t>(n));
     return 0;
+  }
+  if (direct->type == aetype::kFileRef) {
+    // A script file: its whole contents, read through the file layer.
+    qfile file;
+    if (direct->data.empty() || direct->data.size() > 255 ||
+        file.open(std::string_view(direct->data), filevref_struct{}, 1, 0) != 0)
+      return kAEErrNotHandled;
+    const int32_t length = file.getlength();
+    text.resize(static_cast<size_t>(std::max(length, 0)));
+    const int16_t read = length > 0 ? file.read(text.data(), 0, length) : 0;
+    file.close();
+    return read == 0 ? 0 : kAEErrNotHandled;
   }
   if (!direct->astext(text)) return kAEErrNotHandled;
   return 0;

@@ -136,6 +136,30 @@ TEST_F(AppleEvents, AScriptRunsAndItsFaultsComeBackInTheReply) {
   const std::string bad = gdbus("misc", "dosc", "{'----': <'set #S2 to (('>}");
   EXPECT_EQ(bad.rfind("(-1, '", 0), 0u) << bad;
   EXPECT_EQ(aetest::value("#S2"), "ran");
+  // A file reference: the file's lines are the script; a file that is
+  // not there is refused.
+  aetest::put("#S3", "");
+  std::ofstream(path("script.txt"), std::ios::binary) << "set #S2 to 'read from the file'\nset #S3 to 'its second line'";
+  EXPECT_EQ(gdbus("misc", "dosc", "{'----': <('fsrf', '" + path("script.txt") + "')>}"),
+            "(0, '', <('null', @ay [])>)\n");
+  EXPECT_EQ(aetest::value("#S2"), "read from the file");
+  EXPECT_EQ(aetest::value("#S3"), "its second line");
+  EXPECT_EQ(gdbus("misc", "dosc", "{'----': <('fsrf', '" + path("none.txt") + "')>}"),
+            "(-1708, '', <('null', @ay [])>)\n");
+  EXPECT_EQ(aetest::value("#S2"), "read from the file");
+}
+
+// The target of a library's events is a program's name, never a path: a
+// name with a colon is error 1275 and leaves the target as it was.
+TEST_F(AppleEvents, ATargetNameWithAColonIsRefused) {
+  int32_t cls = 0;
+  tqappfile* lib = workerlib("colon.lbs", "app event 138 {a:b}", cls);
+  ASSERT_NE(lib, nullptr);
+  const std::string before = editionof(lib)->target();
+  setrterror(0);
+  aetest::construct(lib, cls);
+  EXPECT_EQ(getrterror() % 100000, aevents::kErrBadTarget);
+  EXPECT_EQ(editionof(lib)->target(), before);
 }
 
 TEST_F(AppleEvents, CoreEventsOpenALibraryAndQueueTheQuit) {
