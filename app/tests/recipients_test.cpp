@@ -25,8 +25,10 @@
 #include "library/instance.h"
 #include "library/tests/libfixture.h"
 #include "app/tests/aefixture.h"
+#include "server/browser.h"
 #include "platform/busdoor.h"
 #include "platform/dlgdraw.h"
+#include "platform/navigate.h"
 #include "platform/oswindow.h"
 #include "platform/pixmap.h"
 #include "platform/pngglue.h"
@@ -200,8 +202,41 @@ TEST_F(Recipients, FinderOperationsAreFileOperationsOrRefused) {
   EXPECT_TRUE(std::filesystem::exists(file + " copy"));
   EXPECT_EQ(run("send finder event {4 ('" + file + "')}"), 0);
   EXPECT_TRUE(std::filesystem::is_symlink(file + " alias"));
-  // About, restart and shut down have no counterpart: refused, nothing run.
-  for (int op : {1, 10, 12}) EXPECT_EQ(run("send finder event {" + std::to_string(op) + "}") % 100000, 3318) << op;
+  // About, restart, shut down and empty trash have no counterpart:
+  // refused, nothing run.
+  for (int op : {1, 9, 10, 12}) EXPECT_EQ(run("send finder event {" + std::to_string(op) + "}") % 100000, 3318) << op;
+  // Open and reveal hand the file, or its folder, to the desktop's opener
+  // as an argument; a file that is not there is refused.
+  static std::vector<std::vector<std::string>> started;
+  started.clear();
+  setBrowserLauncher([](const std::vector<std::string>& argv) {
+    started.push_back(argv);
+    return true;
+  });
+  EXPECT_EQ(run("send finder event {5 ('" + file + "')}"), 0);
+  EXPECT_EQ(run("send finder event {7 ('" + file + "')}"), 0);
+  EXPECT_EQ(run("send finder event {5 ('" + path("gone.txt") + "')}") % 100000, 3319);
+  EXPECT_EQ(started, (std::vector<std::vector<std::string>>{{"xdg-open", file}, {"xdg-open", std::filesystem::path(file).parent_path().string()}}));
+  // Without files the user chooses them: the dialog is titled with the
+  // operation's word; cancelling does nothing.
+  static std::string title;
+  static std::string chosen;
+  chosen = file;
+  setnavanswer([](const navshown& shown, std::vector<std::string>& out) {
+    title = shown.info->title;
+    if (chosen.empty()) return false;
+    out.push_back(chosen);
+    return true;
+  });
+  started.clear();
+  EXPECT_EQ(run("send finder event {5}"), 0);
+  EXPECT_EQ(title, "Open Files");
+  chosen.clear();
+  EXPECT_EQ(run("send finder event {4}"), 0);
+  EXPECT_EQ(title, "Make Alias");
+  EXPECT_EQ(started, (std::vector<std::vector<std::string>>{{"xdg-open", file}}));
+  setnavanswer(nullptr);
+  setBrowserLauncher(nullptr);
 }
 
 }  // namespace
