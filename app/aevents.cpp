@@ -27,6 +27,7 @@
 #include "core/iface/dmc.h"
 #include "core/iface/locptype.h"
 #include "core/util/fldfnxn.h"
+#include "core/util/resources.h"
 #include "core/value/fldval.h"
 #include "data/dmcparms.h"
 #include "engine/method/clipfield.h"
@@ -39,6 +40,7 @@
 #include "engine/stacks.h"
 #include "engine/tqcmd.h"
 #include "engine/tqcseqn.h"
+#include "library/applist.h"
 #include "fields/fldevent.h"
 #include "ide/classbrowser.h"
 #include "platform/evloop.h"
@@ -73,6 +75,14 @@ constexpr uint32_t kName = fourcc("name");
 constexpr int32_t kGnumQuit = 9;
 constexpr short kEvReopen = 1125;
 constexpr int32_t kMsgPrintedLibrary = 24052;
+constexpr int32_t kMsgNoLibraryForDocument = 24054;
+constexpr int32_t kGnumDataFile = 52;
+// The resource strings whose first four characters are the file types of
+// libraries, data files, other documents and saved reports; the type of a
+// class record file; the type of a text with no characters.
+constexpr short kResLibraryType = 62, kResDataType = 63, kResOtherType = 64, kResReportType = 74;
+constexpr uint32_t kClassRecordType = fourcc("Q2$R");
+constexpr uint32_t kNoType = fourcc("    ");
 constexpr int16_t kNoMemory = 1109;
 // How long a sent event waits for its reply (the platform's default).
 constexpr int kSendTimeoutMs = 60000;
@@ -100,6 +110,16 @@ class tqcOpendoc : public tqcmd {
     } else if (!mOther) {
       grtime().queueopenapp(mPath, mFolder, 0, 0, 1, 1);
       if (mPrint) mess(kMsgPrintedLibrary, 0);
+    } else if (!gFirstApp()) {
+      mess(kMsgNoLibraryForDocument, 0);
+    } else if (mPrint && !grtime().dataopen && !mRetried) {
+      // Printing wants a data file: command 52 runs first, then this
+      // again, once (a user who opens none is not asked over and over).
+      if (auto* again = new (std::nothrow) tqcOpendoc(mPath, mFolder, mPrint, mOther, mData)) {
+        again->mRetried = 1;
+        gstack->push(again);
+        gstack->push(new tqcGnum(kGnumDataFile));
+      }
     }
     delete this;
   }
@@ -109,6 +129,7 @@ class tqcOpendoc : public tqcmd {
   str255 mPath;
   filevref_struct mFolder;
   uchar mPrint, mOther, mData;
+  uchar mRetried = 0;  // the retry after command 52
 };
 
 // Opens a saved report file handed over: its job goes to the screen, or
@@ -171,16 +192,25 @@ int16_t opdoc(const aeevent& ev, uchar print) {
     std::string upper(path);
     for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     const str255 p(path.c_str(), kCsetPlatform);
+    // The file's type, where it was given one, tells its kind first; the
+    // name's extension otherwise.
+    uint32_t creator = 0, type = 0;
+    qfile::getCreatorAndFileType(path, filevref_struct{}, creator, type);
+    const auto typed = [type](short res) { return type != 0 && type != kNoType && type == getFinderType(res); };
     // Each document handed over says whether the program comes to the
     // front: a report being printed leaves it behind.
-    if (contains(upper, ".LBS") || contains(upper, ".LBR")) {
+    if (typed(kResLibraryType) || contains(upper, ".LBS") || contains(upper, ".LBR")) {
       gstack->push(new tqcOpendoc(p, filevref_struct{}, print, 0, 0));
       front = true;
-    } else if (contains(upper, ".DF1")) {
+    } else if (typed(kResDataType) || contains(upper, ".DF1")) {
       if (rtflag0) continue;  // runtime-only: no data files
       gstack->push(new tqcOpendoc(p, filevref_struct{}, print, 0, 1));
       front = true;
-    } else if (const size_t rep = upper.find(".REP"); rep != std::string::npos && rep > 0) {
+    } else if (typed(kResOtherType) || type == kClassRecordType) {
+      gstack->push(new tqcOpendoc(p, filevref_struct{}, print, 1, 0));
+      front = true;
+    } else if (const size_t rep = upper.find(".REP");
+               typed(kResReportType) || (rep != std::string::npos && rep > 0)) {
       gstack->push(new tqcOpenrep(p, print ? 0 : 1));
       front = !print;
     }

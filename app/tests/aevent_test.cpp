@@ -43,6 +43,8 @@
 #include "ide/compstore.h"
 #include "print/pridevices.h"
 #include "print/priscreen.h"
+#include "platform/navigate.h"
+#include "platform/qfile.h"
 #include "platform/pixmap.h"
 #include "platform/pngglue.h"
 #include "platform/storedpict.h"
@@ -299,6 +301,49 @@ TEST_F(AppleEvents, ASecondCopySendsAnEventAndGetsTheReply) {
   second.join();
   EXPECT_EQ(status, 0) << out;
   EXPECT_EQ(aetest::value("#S2"), "from the first copy") << "the value went there and back";
+}
+
+// Documents handed over are told apart by their file types first: a file
+// typed as a library opens as one whatever its name; a class record file
+// is another document, which needs an open library, and to print one the
+// data file is asked for first, once, and the printing tried once more.
+TEST_F(AppleEvents, DocumentsAreToldApartByTheirTypes) {
+  make("first.lbs")->close();
+  tqappfile* first = nullptr;
+  ASSERT_EQ(app->openapp(first, nm(path("first.lbs")), filevref_struct{}, 0, 0, 0, nullptr, nullptr, 0, 0, 0), 0);
+  make("typed")->close();
+  const auto settype = [](const std::string& file, uint32_t type) {
+    qfile::FInfo info;
+    info.fdType = type;
+    return qfile::sSetFInfo(file, filevref_struct{}, info);
+  };
+  if (settype(path("typed"), getFinderType(62)) != 0) GTEST_SKIP() << "no extended attributes here";
+  const int32_t queued = queuedapps();
+  EXPECT_EQ(gdbus("aevt", "odoc", "{'----': <['" + path("typed") + "']>}"), "(0, '', <('null', @ay [])>)\n");
+  eventloop(nullptr);
+  EXPECT_EQ(queuedapps(), queued + 1) << "opened as the library its type says";
+  while (queuedapps() > queued) doFirstappn(*app);
+  std::ofstream(path("order.rec"), std::ios::binary) << "class";
+  ASSERT_EQ(settype(path("order.rec"), fourcc("Q2$R")), 0);
+  // Printing it with no data file open: the data file dialog once.
+  static int asked;
+  asked = 0;
+  setnavanswer([](const navshown&, std::vector<std::string>&) {
+    ++asked;
+    return false;
+  });
+  EXPECT_EQ(gdbus("aevt", "pdoc", "{'----': <['" + path("order.rec") + "']>}"), "(0, '', <('null', @ay [])>)\n");
+  for (int k = 0; k < 5; ++k) eventloop(nullptr);
+  EXPECT_EQ(asked, 1) << "the user who opens no data file is not asked again";
+  EXPECT_TRUE(gstack->empty());
+  setnavanswer(nullptr);
+  // With no library open the document is refused with a message.
+  app->closeallapp(1, 1);
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(gdbus("aevt", "odoc", "{'----': <['" + path("order.rec") + "']>}"), "(0, '', <('null', @ay [])>)\n");
+  eventloop(nullptr);
+  const std::string said = testing::internal::GetCapturedStderr();
+  EXPECT_NE(said.find("(24054)"), std::string::npos) << said;
 }
 
 // Saved report files handed over: opened, the job goes to the screen and
