@@ -600,8 +600,9 @@ std::vector<std::string> editionslines() {
 namespace {
 
 // The border window's procedure: it paints nothing of its own (the window
-// layer draws the border); the background is the outermost containing
-// field's.
+// layer draws the border); its background, the gap between the border
+// and the field, is erased as the outermost field containing the field's
+// window erases its own.
 class editionborder final : public WNDprocClass {
  public:
   uint32_t WndProc(HWNDstruct* h, unsigned msg, unsigned long wParam, unsigned long lParam, unsigned long) override {
@@ -609,6 +610,16 @@ class editionborder final : public WNDprocClass {
       WNDpaintStruct ps;
       WNDbeginPaint(h, &ps);
       WNDendPaint(h, &ps);
+      return 1;
+    }
+    if (msg == kWMeraseBkgnd) {
+      tqfld* outer = tqfld::fromHwnd(WNDgetParent(h));
+      auto* dc = reinterpret_cast<HDCstruct*>(wParam);
+      if (outer == nullptr || dc == nullptr) return static_cast<uint32_t>(DefWindowProc(h, msg, wParam, lParam));
+      while (outer->parent()) outer = outer->parent();
+      qrect r;
+      WNDgetClientRect(h, &r);
+      outer->eraseBackGroundRect(h, dc, r);
       return 1;
     }
     return static_cast<uint32_t>(DefWindowProc(h, msg, wParam, lParam));
@@ -633,7 +644,11 @@ bool giveborder(tqfld* fld, int32_t placement) {
   pen.pattern = rec->subscriber ? kPatternSubscriber : kPatternPublisher;
   pen.colour = 0;
   WNDborderStruct border(kBorderStyle, pen);
-  return fld->setExBorder(&sBorder, &border, placement);
+  // The border window takes the field's rectangle in by the border's
+  // width and then out by the inset: out by the width once more, and by
+  // the placement's gap, puts the border around the field with that gap
+  // of the window's background between them.
+  return fld->setExBorder(&sBorder, &border, 2 * kBorderWidth + placement);
 }
 
 }  // namespace

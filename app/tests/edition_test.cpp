@@ -5,9 +5,11 @@
 // their reversal; edition names that would leave the folder are refused.
 
 #include <SDL2/SDL.h>
+#include <cairo.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -44,6 +46,7 @@
 #include "platform/tests/golden.h"
 #include "platform/tests/privatebus.h"
 #include "platform/tqwnd.h"
+#include "platform/wndevents.h"
 
 namespace {
 
@@ -580,8 +583,9 @@ TEST_F(Editions, TheEditMenusEditionLinesFollowTheCurrentField) {
 }
 
 // A field named by an active edition record gets the edition border when
-// it gets the focus: a publisher's pattern or a subscriber's; the first
-// active record decides; a field without a record gets none.
+// it gets the focus: a publisher's pattern or a subscriber's, drawn around
+// the field with a gap of the window's background; the first active
+// record decides; a field without a record gets none.
 TEST_F(Editions, AFieldWithARecordGetsTheEditionBorder) {
   ASSERT_TRUE(OSvideo());
   tqappfile* lib = openlib("border.lbs");
@@ -633,6 +637,37 @@ TEST_F(Editions, AFieldWithARecordGetsTheEditionBorder) {
       EXPECT_TRUE(WNDisWindowVisible(field->exborder())) << "shown while the field has the focus";
     }
   }
+  // Drawn: the border's pattern in a ring three wide around the field, a
+  // gap of the window's background between them; the subscriber's
+  // pattern is not the publisher's.
+  top.setBackgroundFill(0, 0, 0x3060C0);
+  const auto ring = [&](tqfld* field) {
+    tqfld::setCurField(field);
+    tqfld::setFocusField(field);
+    editionfocus();
+    WNDinvalidateRect(top.hwnd(), nullptr);
+    WNDupdateWindow(top.hwnd());
+    wndevents::updateWindows();
+    cairo_surface_t* surface = os->backbuffer();
+    cairo_surface_flush(surface);
+    const auto at = [&](int32_t x, int32_t y) {
+      const auto* row = reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(surface) +
+                                                          y * cairo_image_surface_get_stride(surface));
+      return row[x] & 0xFFFFFF;
+    };
+    qrect r{};
+    field->getHwndRect(&r);
+    const uint32_t back = at(250, 190);
+    EXPECT_EQ(at(r.left - 1, r.top + 5), back) << "the gap";
+    EXPECT_EQ(at(r.left - 3, r.top - 3), back) << "the gap's corner";
+    EXPECT_EQ(at(r.left - 7, r.top + 5), back) << "outside the border";
+    std::vector<uint32_t> drawn;
+    for (int32_t x = r.left - 6; x <= r.right + 6; ++x)
+      for (int32_t y = r.top - 6; y <= r.top - 4; ++y) drawn.push_back(at(x, y));
+    EXPECT_NE(std::count(drawn.begin(), drawn.end(), back), static_cast<long>(drawn.size())) << "the border shows";
+    return drawn;
+  };
+  EXPECT_NE(ring(fields[0]), ring(fields[1])) << "a publisher's pattern and a subscriber's";
   // A record made for the focused field borders it at once.
   tqfld* last = tqfld::smCurField;
   ed->addsection(kEdField, 0, 0, ref("#S3"), "border-c");
