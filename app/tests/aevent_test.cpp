@@ -64,10 +64,15 @@ class AppleEvents : public aetest::shellfx {
     const std::string cmd = "gdbus call --session --dest " + aevents::door().name() +
                             " --object-path /org/zemra/Zemra --method org.zemra.Events.Event " + evclass + " " +
                             evid + " \"" + params + "\"";
+    return pumped(cmd);
+  }
+  // Runs a command while the test's main loop runs the door's calls (the
+  // command may be another copy of the program calling this one).
+  static std::string pumped(const std::string& cmd, int* status = nullptr) {
     std::atomic<bool> done{false};
     std::string out;
     std::thread caller([&] {
-      out = runcommand(cmd);
+      out = runcommand(cmd, status);
       done = true;
     });
     while (!done) {
@@ -274,31 +279,11 @@ TEST_F(AppleEvents, ASecondCopySendsAnEventAndGetsTheReply) {
   aetest::put("#S2", "");
   // The second copy's start-up task: make this copy the target, read its
   // #S1 into the second copy's own #S1 and set this copy's #S2 from that.
-  {
-    auto lib = make("second.lbs");
-    int32_t cls = 0;
-    ASSERT_EQ(classdir(lib.get()).insert(str255("Startup_Task", kCsetNative), kFmtTask, cls), 0);
-    storetext(lib.get(), cls, 0, 0, "$construct",
-              "app event 138 " + aevents::door().name() + "\n"
-              "ask app event {1 ('#S1')} into #S1\n"
-              "send app event {3 ('#S2',#S1)}");
-    fldval v;
-    v.setchar(str255("Startup_Task", kCsetNative), 0);
-    ASSERT_EQ(lib->setmisc(36, v, 1), 0);
-    lib->close();
-  }
-  std::atomic<bool> done{false};
-  std::string out;
+  startuplib("second.lbs", "app event 138 " + aevents::door().name() + "\n"
+                           "ask app event {1 ('#S1')} into #S1\n"
+                           "send app event {3 ('#S2',#S1)}");
   int status = -1;
-  std::thread second([&] {
-    out = runcommand("'" + program + "' '" + path("second.lbs") + "'", &status);
-    done = true;
-  });
-  while (!done) {
-    aevents::pump();
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  }
-  second.join();
+  const std::string out = pumped("'" + program + "' '" + path("second.lbs") + "'", &status);
   EXPECT_EQ(status, 0) << out;
   EXPECT_EQ(aetest::value("#S2"), "from the first copy") << "the value went there and back";
 }
@@ -397,34 +382,14 @@ TEST_F(AppleEvents, ACopyThatHandsALibraryToAnotherSaysSo) {
   make("handed.lbs")->close();
   tqappfile* first = nullptr;
   ASSERT_EQ(app->openapp(first, nm(path("first.lbs")), filevref_struct{}, 0, 0, 0, nullptr, nullptr, 0, 0, 0), 0);
-  {
-    auto lib = make("giver.lbs");
-    int32_t cls = 0;
-    ASSERT_EQ(classdir(lib.get()).insert(str255("Startup_Task", kCsetNative), kFmtTask, cls), 0);
-    storetext(lib.get(), cls, 0, 0, "$construct",
-              "app event 138 " + aevents::door().name() + "\n"
-              "send app event {5 ('" + path("handed.lbs") + "')}\n"
-              "app event 138\n"
-              "send app event {5 ('" + path("handed.lbs") + "')}");
-    fldval v;
-    v.setchar(str255("Startup_Task", kCsetNative), 0);
-    ASSERT_EQ(lib->setmisc(36, v, 1), 0);
-    lib->close();
-  }
+  startuplib("giver.lbs", "app event 138 " + aevents::door().name() + "\n"
+                          "send app event {5 ('" + path("handed.lbs") + "')}\n"
+                          "app event 138\n"
+                          "send app event {5 ('" + path("handed.lbs") + "')}");
   const int32_t queued = queuedapps();
-  std::atomic<bool> done{false};
-  std::string out;
   int status = -1;
   const std::string errors = path("giver.err");
-  std::thread second([&] {
-    out = runcommand("( '" + program + "' '" + path("giver.lbs") + "' 2>'" + errors + "' )", &status);
-    done = true;
-  });
-  while (!done) {
-    aevents::pump();
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  }
-  second.join();
+  const std::string out = pumped("( '" + program + "' '" + path("giver.lbs") + "' 2>'" + errors + "' )", &status);
   EXPECT_EQ(status, 0) << out;
   std::ifstream in(errors);
   const std::string said((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());

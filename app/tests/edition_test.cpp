@@ -52,7 +52,7 @@ namespace {
 
 using libtest::nm;
 
-class Editions : public libtest::libenginefx {
+class Editions : public aetest::withstartup<libtest::libenginefx> {
  protected:
   void SetUp() override {
     libenginefx::SetUp();
@@ -68,18 +68,6 @@ class Editions : public libtest::libenginefx {
     app.reset();
     threadGMvars::current().curtask = nullptr;
     libenginefx::TearDown();
-  }
-  // A library with a start-up task that runs text.
-  std::string startuplib(const std::string& name, const std::string& text) {
-    auto lib = make(name);
-    int32_t cls = 0;
-    EXPECT_EQ(classdir(lib.get()).insert(str255("Startup_Task", kCsetNative), kFmtTask, cls), 0);
-    storetext(lib.get(), cls, 0, 0, "$construct", text);
-    fldval v;
-    v.setchar(str255("Startup_Task", kCsetNative), 0);
-    EXPECT_EQ(lib->setmisc(36, v, 1), 0);
-    lib->close();
-    return path(name);
   }
   // A new library, opened in the program (null when it does not open).
   tqappfile* openlib(const std::string& name) {
