@@ -289,7 +289,8 @@ TEST_F(AppleEvents, ASecondCopySendsAnEventAndGetsTheReply) {
 }
 
 // Documents handed over are told apart by their file types first: a file
-// typed as a library opens as one whatever its name; a class record file
+// typed as a library opens as one whatever its name (one printed says to
+// print from its own menus); a class record file
 // is another document, which needs an open library, and to print one the
 // data file is asked for first, once, and the printing tried once more.
 TEST_F(AppleEvents, DocumentsAreToldApartByTheirTypes) {
@@ -308,6 +309,17 @@ TEST_F(AppleEvents, DocumentsAreToldApartByTheirTypes) {
   eventloop(nullptr);
   EXPECT_EQ(queuedapps(), queued + 1) << "opened as the library its type says";
   while (queuedapps() > queued) doFirstappn(*app);
+  // A library to print opens, and the user is told to print from its menus.
+  make("toprint.lbs")->close();
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(gdbus("aevt", "pdoc", "{'----': <['" + path("toprint.lbs") + "']>}"), "(0, '', <('null', @ay [])>)\n");
+  eventloop(nullptr);
+  const std::string printed = testing::internal::GetCapturedStderr();
+  EXPECT_NE(printed.find("(24052)"), std::string::npos) << printed;
+  while (queuedapps() > queued) doFirstappn(*app);
+  bool opened = false;
+  for (tqappfile* l = gFirstApp(); l; l = l->getnextapp()) opened = opened || l->getinternalname().view() == "toprint";
+  EXPECT_TRUE(opened);
   std::ofstream(path("order.rec"), std::ios::binary) << "class";
   ASSERT_EQ(settype(path("order.rec"), fourcc("Q2$R")), 0);
   // Printing it with no data file open: the data file dialog once.
