@@ -66,6 +66,15 @@ class AppleEvents : public aetest::shellfx {
                             evid + " \"" + params + "\"";
     return pumped(cmd);
   }
+  // Runs the queued work, then whether a library of that internal name is
+  // open (opened at once, or queued until the start-up was done).
+  bool opened(const char* name) {
+    eventloop(nullptr);
+    while (queuedapps() > 0) doFirstappn(*app);
+    for (tqappfile* l = gFirstApp(); l; l = l->getnextapp())
+      if (l->getinternalname().view() == name) return true;
+    return false;
+  }
   // Runs a command while the test's main loop runs the door's calls (the
   // command may be another copy of the program calling this one).
   static std::string pumped(const std::string& cmd, int* status = nullptr) {
@@ -304,11 +313,8 @@ TEST_F(AppleEvents, DocumentsAreToldApartByTheirTypes) {
     return qfile::sSetFInfo(file, filevref_struct{}, info);
   };
   if (settype(path("typed"), getFinderType(62)) != 0) GTEST_SKIP() << "no extended attributes here";
-  const int32_t queued = queuedapps();
   EXPECT_EQ(gdbus("aevt", "odoc", "{'----': <['" + path("typed") + "']>}"), "(0, '', <('null', @ay [])>)\n");
-  eventloop(nullptr);
-  EXPECT_EQ(queuedapps(), queued + 1) << "opened as the library its type says";
-  while (queuedapps() > queued) doFirstappn(*app);
+  EXPECT_TRUE(opened("typed")) << "opened as the library its type says";
   // A library to print opens, and the user is told to print from its menus.
   make("toprint.lbs")->close();
   testing::internal::CaptureStderr();
@@ -316,10 +322,7 @@ TEST_F(AppleEvents, DocumentsAreToldApartByTheirTypes) {
   eventloop(nullptr);
   const std::string printed = testing::internal::GetCapturedStderr();
   EXPECT_NE(printed.find("(24052)"), std::string::npos) << printed;
-  while (queuedapps() > queued) doFirstappn(*app);
-  bool opened = false;
-  for (tqappfile* l = gFirstApp(); l; l = l->getnextapp()) opened = opened || l->getinternalname().view() == "toprint";
-  EXPECT_TRUE(opened);
+  EXPECT_TRUE(opened("toprint"));
   std::ofstream(path("order.rec"), std::ios::binary) << "class";
   ASSERT_EQ(settype(path("order.rec"), fourcc("Q2$R")), 0);
   // Printing it with no data file open: the data file dialog once.
@@ -398,7 +401,6 @@ TEST_F(AppleEvents, ACopyThatHandsALibraryToAnotherSaysSo) {
                           "send app event {5 ('" + path("handed.lbs") + "')}\n"
                           "app event 138\n"
                           "send app event {5 ('" + path("handed.lbs") + "')}");
-  const int32_t queued = queuedapps();
   int status = -1;
   const std::string errors = path("giver.err");
   const std::string out = pumped("( '" + program + "' '" + path("giver.lbs") + "' 2>'" + errors + "' )", &status);
@@ -408,9 +410,7 @@ TEST_F(AppleEvents, ACopyThatHandsALibraryToAnotherSaysSo) {
   EXPECT_EQ(said, "zemra: handed " + path("handed.lbs") + " to " + aevents::door().name() + " to open\n")
       << "once, on the error stream; nothing for the same event it sent itself";
   EXPECT_EQ(out.find("handed"), std::string::npos) << out;
-  eventloop(nullptr);
-  EXPECT_EQ(queuedapps(), queued + 1) << "this copy took the library";
-  while (queuedapps() > queued) doFirstappn(*app);
+  EXPECT_TRUE(opened("handed")) << "this copy took the library";
 }
 
 }  // namespace
