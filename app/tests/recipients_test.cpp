@@ -20,6 +20,10 @@
 #include "core/data/lsttype.h"
 #include "core/iface/appsvc.h"
 #include "core/iface/gmvars.h"
+#include "core/value/fldval.h"
+#include "core/iface/dmvars.h"
+#include "core/iface/dmc.h"
+#include "core/iface/clientsvc.h"
 #include "library/appfile.h"
 #include "library/classdir.h"
 #include "library/instance.h"
@@ -121,6 +125,55 @@ TEST_F(Recipients, TheDialogListsThisUsersProgramsOnTheBus) {
   EXPECT_EQ(run("remove recipient nobody") % 100000, 3306);
   EXPECT_EQ(run("remove recipient other one"), 0);
   EXPECT_EQ(names(), std::vector<std::string>{"ZEMRA"});
+}
+
+// The recipients listed into the current list: a line each after its
+// own lines, name and program; no current list, or a full one, is an
+// error.
+TEST_F(Recipients, TheRecipientsAreListedIntoTheCurrentList) {
+  const auto lines = [] {
+    fldfnxn ref;
+    EXPECT_TRUE(tqclientsvc::findname(locptype{}, str255("#L1", kCsetNative), ref, 0));
+    fldval v;
+    std::vector<std::string> out;
+    if (dmcGetfval(ref, kList, 0, v) != 0) return out;
+    lsttype* list = v.getlist(0, 1, 0);
+    for (int32_t line = 1; list && line <= list->linecnt(); ++line) {
+      std::string row;
+      for (short col = 1; col <= list->colcnt(); ++col) {
+        fldval c;
+        list->getcval(line, col, kCharacter, 255, c);
+        str255 t;
+        c.getchar(t, 0);
+        row += (col > 1 ? "|" : "") + std::string(t.view());
+      }
+      out.push_back(row);
+    }
+    return out;
+  };
+  recipients::recipient other;
+  other.name = "OTHERONE";
+  other.appname = "zemra";
+  other.address = "org.zemra.Zemra.other";
+  recipients::add(other);
+  threadDMvars::current().curlist = fldfnxn();
+  EXPECT_EQ(run("list recipients") % 100000, 8178);
+  EXPECT_EQ(run("set #S3 to $root.$modes.$curlist.$assign(#L1)\nset list columns #S1,#S2\nlist recipients"), 0);
+  EXPECT_EQ(lines(), (std::vector<std::string>{"ZEMRA|Zemra", "OTHERONE|zemra"}));
+  // Held to three lines, the list takes one more and is then full.
+  {
+    fldfnxn ref;
+    ASSERT_TRUE(tqclientsvc::findname(locptype{}, str255("#L1", kCsetNative), ref, 0));
+    fldval v;
+    ASSERT_EQ(dmcGetfval(ref, kList, 0, v), 0);
+    lsttype* list = v.getlist(0, 1, 0);
+    ASSERT_NE(list, nullptr);
+    list->setlinemax(3);
+    ASSERT_EQ(dmcPutfval(ref, v), 0);
+  }
+  EXPECT_EQ(run("set #S3 to $root.$modes.$curlist.$assign(#L1)\nlist recipients") % 100000, 8187);
+  EXPECT_EQ(lines().size(), 3u);
+  threadDMvars::current().curlist = fldfnxn();
 }
 
 // A press of the mouse at the middle of a dialog's field, as the window
