@@ -167,6 +167,8 @@ tqeditionrec* tqedition::addsection(edrectype type, uchar subscriber, uchar inac
   if (!inactive && tqfld::isValid(tqfld::smCurField) && tqfld::smCurField->udGetFnXn(focused) &&
       samefield(focused, made->field))
     giveborder(tqfld::smCurField, kPlaceAtOnce);
+  // An open editions window lists it.
+  if (!mLoading) rebuildlist();
   return made;
 }
 
@@ -324,6 +326,8 @@ void editionclosing(tqappfile* lib) {
     if (const int16_t r = it->second->saveeditions(); r >= 100) showmessage(r);
   editions().erase(it);
   publishersmaybegone();
+  // An open editions window no longer lists the library's records.
+  rebuildlist();
 }
 
 std::string editionsfolder() {
@@ -449,6 +453,7 @@ int16_t selectrecords(sqctype& line, const locptype& loc, tqedition* ed, uchar s
     if (r->selected) any = true;
   }
   setflag(any);
+  rebuildlist();
   return 0;
 }
 

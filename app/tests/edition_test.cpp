@@ -453,8 +453,7 @@ TEST_F(Editions, TheEditionsWindowListsTheRecords) {
   aetest::put("#S1", "one");
   aetest::put("#S2", "");
   run(lib, "edition 125 #S1 {win-a}\nedition 131 #S2 {win-b}");
-  rebuildlist();
-  ASSERT_EQ(editionsshown().size(), 2u);
+  ASSERT_EQ(editionsshown().size(), 2u) << "the open window lists the records as they are made";
   EXPECT_EQ(editionsshown()[0], "Publisher\t#S1");
   EXPECT_EQ(editionsshown()[1], "Subscriber\t#S2");
   // The field's name starts where the first column's width in zeros puts
@@ -470,6 +469,9 @@ TEST_F(Editions, TheEditionsWindowListsTheRecords) {
   EXPECT_EQ(editionsnamestop({"#S1", longname}), (wide + 2 * zero) / zero * zero);
   EXPECT_EQ(tqcGnum(kGnumOpenEditions).run(), 0) << "brought to the front, not opened twice";
   EXPECT_TRUE(golden::matches(editionswindowof()->window()->backbuffer(), "editions_window", golden::tolerance{8, 60}));
+  // The library closes: its records leave the window's list.
+  ASSERT_TRUE(app->closeapp(lib, 0));
+  EXPECT_TRUE(editionsshown().empty());
   delete editionswindowof();
 }
 
