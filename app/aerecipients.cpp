@@ -6,7 +6,9 @@
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
+#include <string>
 #include <system_error>
+#include <vector>
 
 #include "app/aeobjects.h"
 #include "app/aevents.h"
@@ -25,6 +27,9 @@
 #include "engine/method/linerefs.h"
 #include "engine/method/sqclist.h"
 #include "engine/method/sqctype.h"
+#include "server/browser.h"
+#include "platform/navigate.h"
+#include "platform/ostext.h"
 #include "platform/oswindow.h"
 #include "platform/xthread.h"
 
@@ -204,6 +209,10 @@ constexpr int16_t kErrBadWordEvent = 3304;
 constexpr int16_t kErrNoWordField = 3315;
 constexpr int16_t kErrNotSupportedHere = 3318;
 constexpr int16_t kErrFinderFailed = 3319;
+// The Finder operations done here, the last number, and the words of the
+// file operations (542 for duplicate, on by number).
+constexpr int32_t kFinderDuplicate = 3, kFinderAlias = 4, kFinderOpen = 5, kFinderReveal = 7, kFinderLast = 13;
+constexpr int32_t kResFinderVerbs = 542;
 constexpr int16_t kErrNoObject = 3310;
 constexpr int16_t kErrNotHandledThere = 3311;
 constexpr int16_t kErrNoCurrentList = 8178;
@@ -252,30 +261,52 @@ int16_t listrecipients() {
   return dmcPutfval(ref, v);
 }
 
+// The files of a file operation: its parameters, or with none those the
+// user chooses (the file dialog titled with the operation's word); the
+// system's paths. 0, or the dialog's error.
+int16_t operationfiles(int32_t number, sqctype& line, const locptype& loc, short n, std::vector<std::string>& files) {
+  for (short k = 1; k <= n; ++k) {
+    const std::string path = itemtext(line, loc, k);
+    files.push_back(ostext::macRomanToUtf8(reinterpret_cast<const unsigned char*>(path.data()), path.size()));
+  }
+  if (n > 0) return 0;
+  str255 verb;
+  rstr(kResFinderVerbs + number - kFinderDuplicate, verb);
+  tXNavInfo info;
+  info.title = std::string(verb.view()) + (number == kFinderAlias ? " Alias" : " Files");
+  info.flags = tXNavInfo::kNavSeveral;
+  if (const int16_t e = XNavigate(kNavChooseObject, info, 0)) return e;
+  if (info.flags & tXNavInfo::kNavConfirmed) files = info.list;
+  return 0;
+}
+
 // 158: Finder operations. Those that name files are done on the files
-// themselves where that is safe (duplicate, alias); the others have no
-// counterpart here and are refused. No script text is ever built.
+// themselves where that is safe: duplicate and alias beside each file,
+// open and reveal through the desktop's opener (the file, or the folder
+// that holds it), started with its arguments, never through a shell. The
+// others have no counterpart here and are refused. No script text is
+// ever built.
 int16_t finderop(int32_t number, sqctype& line, const locptype& loc, short n) {
   std::error_code ec;
-  switch (number) {
-    case 3:  // duplicate: "name copy" beside each file
-    case 4:  // make alias: "name alias" beside each file, a symbolic link
-      if (n < 1) return kErrNotSupportedHere;  // the choose dialog has no window here
-      for (short k = 1; k <= n; ++k) {
-        const std::string path = itemtext(line, loc, k);
-        if (path.empty() || path[0] != '/') return kErrFinderFailed;
-        std::string target = path + (number == 3 ? " copy" : " alias");
-        if (std::filesystem::exists(target, ec)) return kErrFinderFailed;
-        if (number == 3) std::filesystem::copy(path, target, std::filesystem::copy_options::recursive, ec);
-        else std::filesystem::create_symlink(path, target, ec);
-        if (ec) return kErrFinderFailed;
-      }
-      return 0;
-    case 1: case 2: case 5: case 6: case 7: case 8: case 9: case 10: case 11: case 12: case 13:
-      return kErrNotSupportedHere;
-    default:
-      return 0;
+  if (number != kFinderDuplicate && number != kFinderAlias && number != kFinderOpen && number != kFinderReveal)
+    return number >= 1 && number <= kFinderLast ? kErrNotSupportedHere : 0;
+  std::vector<std::string> files;
+  if (const int16_t e = operationfiles(number, line, loc, n, files)) return e;
+  for (const std::string& path : files) {
+    if (path.empty() || path[0] != '/') return kErrFinderFailed;
+    if (number == kFinderOpen || number == kFinderReveal) {
+      if (!std::filesystem::exists(path, ec)) return kErrFinderFailed;
+      const std::string opened = number == kFinderOpen ? path : std::filesystem::path(path).parent_path().string();
+      if (!startProgram({"xdg-open", opened})) return kErrFinderFailed;
+      continue;
+    }
+    const std::string target = path + (number == kFinderDuplicate ? " copy" : " alias");
+    if (std::filesystem::exists(target, ec)) return kErrFinderFailed;
+    if (number == kFinderDuplicate) std::filesystem::copy(path, target, std::filesystem::copy_options::recursive, ec);
+    else std::filesystem::create_symlink(path, target, ec);
+    if (ec) return kErrFinderFailed;
   }
+  return 0;
 }
 
 // Maps the platform's answers of the recipient commands.

@@ -6,6 +6,8 @@
 
 #include "app/aevents.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -25,6 +27,7 @@
 #include "core/iface/dmc.h"
 #include "core/iface/locptype.h"
 #include "core/util/fldfnxn.h"
+#include "core/util/resources.h"
 #include "core/value/fldval.h"
 #include "data/dmcparms.h"
 #include "engine/method/clipfield.h"
@@ -37,12 +40,21 @@
 #include "engine/stacks.h"
 #include "engine/tqcmd.h"
 #include "engine/tqcseqn.h"
+#include "library/applist.h"
 #include "fields/fldevent.h"
+#include "ide/classbrowser.h"
 #include "platform/evloop.h"
+#include "platform/ostext.h"
 #include "platform/pngglue.h"
+#include "platform/qfile.h"
 #include "platform/storedpict.h"
 #include "platform/oswindow.h"
 #include "platform/tqwnd.h"
+#include "print/pagesetup.h"
+#include "print/pricurdest.h"
+#include "print/prioutput.h"
+#include "print/prisave.h"
+#include "print/pritextdev.h"
 #include "server/taskinst.h"
 
 using listcmd::setflag;
@@ -63,6 +75,14 @@ constexpr uint32_t kName = fourcc("name");
 constexpr int32_t kGnumQuit = 9;
 constexpr short kEvReopen = 1125;
 constexpr int32_t kMsgPrintedLibrary = 24052;
+constexpr int32_t kMsgNoLibraryForDocument = 24054;
+constexpr int32_t kGnumDataFile = 52;
+// The resource strings whose first four characters are the file types of
+// libraries, data files, other documents and saved reports; the type of a
+// class record file; the type of a text with no characters.
+constexpr short kResLibraryType = 62, kResDataType = 63, kResOtherType = 64, kResReportType = 74;
+constexpr uint32_t kClassRecordType = fourcc("Q2$R");
+constexpr uint32_t kNoType = fourcc("    ");
 constexpr int16_t kNoMemory = 1109;
 // How long a sent event waits for its reply (the platform's default).
 constexpr int kSendTimeoutMs = 60000;
@@ -90,6 +110,16 @@ class tqcOpendoc : public tqcmd {
     } else if (!mOther) {
       grtime().queueopenapp(mPath, mFolder, 0, 0, 1, 1);
       if (mPrint) mess(kMsgPrintedLibrary, 0);
+    } else if (!gFirstApp()) {
+      mess(kMsgNoLibraryForDocument, 0);
+    } else if (mPrint && !grtime().dataopen && !mRetried) {
+      // Printing wants a data file: command 52 runs first, then this
+      // again, once (a user who opens none is not asked over and over).
+      if (auto* again = new (std::nothrow) tqcOpendoc(mPath, mFolder, mPrint, mOther, mData)) {
+        again->mRetried = 1;
+        gstack->push(again);
+        gstack->push(new tqcGnum(kGnumDataFile));
+      }
     }
     delete this;
   }
@@ -99,6 +129,32 @@ class tqcOpendoc : public tqcmd {
   str255 mPath;
   filevref_struct mFolder;
   uchar mPrint, mOther, mData;
+  uchar mRetried = 0;  // the retry after command 52
+};
+
+// Opens a saved report file handed over: its job goes to the screen, or
+// with print to the printer; an error is shown as the print layer shows
+// its errors.
+class tqcOpenrep : public tqcmd {
+ public:
+  static constexpr int32_t kKind = kCmdOpenrep;
+  tqcOpenrep(const str255& path, uchar toscreen) : tqcmd(kKind), mPath(path), mToScreen(toscreen) {}
+  void exec() override {
+    PRIopen();
+    PRIdestParmStruct dest = gPriCurDest();
+    dest.mDevice = mToScreen ? kDevScreen : kDevPrinter;
+    PRIparmStruct parms;
+    parms.dest = &dest;
+    const uint32_t err = PRIloadJob(&parms, PRIospath(mPath.view()));
+    PRIclose();
+    gPriDoError(err);
+    delete this;
+  }
+  tqcmd* dup() const override { return new (std::nothrow) tqcOpenrep(mPath, mToScreen); }
+
+ private:
+  str255 mPath;
+  uchar mToScreen;
 };
 
 bool contains(const std::string& upper, const char* part) { return upper.find(part) != std::string::npos; }
@@ -136,13 +192,27 @@ int16_t opdoc(const aeevent& ev, uchar print) {
     std::string upper(path);
     for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     const str255 p(path.c_str(), kCsetPlatform);
-    if (contains(upper, ".LBS") || contains(upper, ".LBR")) {
+    // The file's type, where it was given one, tells its kind first; the
+    // name's extension otherwise.
+    uint32_t creator = 0, type = 0;
+    qfile::getCreatorAndFileType(path, filevref_struct{}, creator, type);
+    const auto typed = [type](short res) { return type != 0 && type != kNoType && type == getFinderType(res); };
+    // Each document handed over says whether the program comes to the
+    // front: a report being printed leaves it behind.
+    if (typed(kResLibraryType) || contains(upper, ".LBS") || contains(upper, ".LBR")) {
       gstack->push(new tqcOpendoc(p, filevref_struct{}, print, 0, 0));
       front = true;
-    } else if (contains(upper, ".DF1")) {
+    } else if (typed(kResDataType) || contains(upper, ".DF1")) {
       if (rtflag0) continue;  // runtime-only: no data files
       gstack->push(new tqcOpendoc(p, filevref_struct{}, print, 0, 1));
       front = true;
+    } else if (typed(kResOtherType) || type == kClassRecordType) {
+      gstack->push(new tqcOpendoc(p, filevref_struct{}, print, 1, 0));
+      front = true;
+    } else if (const size_t rep = upper.find(".REP");
+               typed(kResReportType) || (rep != std::string::npos && rep > 0)) {
+      gstack->push(new tqcOpenrep(p, print ? 0 : 1));
+      front = !print;
     }
   }
   if (front) bringtofront();
@@ -164,6 +234,10 @@ int16_t quitev(const aeevent&, aereply&) {
 }
 
 int16_t reopen(const aeevent&, aereply&) {
+  // With nothing open in the development environment a library browser
+  // opens.
+  if (!rtflag0 && OSvideo() && !tqwnd::isValid(tqwnd::topWindow()) && !tqhelp::runtimeonly())
+    tqfClassBrowser::newLibraryBrowser();
   taskinst::pushZemraEvent(kEvReopen, 1);
   return 0;
 }
@@ -220,6 +294,18 @@ int16_t scripttext(const aeevent& ev, std::string& text) {
     v.getchar(kCsetPlatform, p, n, lock, 0);
     text.assign(reinterpret_cast<const char*>(p), static_cast<size_t>(n));
     return 0;
+  }
+  if (direct->type == aetype::kFileRef) {
+    // A script file: its whole contents, read through the file layer.
+    qfile file;
+    if (direct->data.empty() || direct->data.size() > 255 ||
+        file.open(std::string_view(direct->data), filevref_struct{}, 1, 0) != 0)
+      return kAEErrNotHandled;
+    const int32_t length = file.getlength();
+    text.resize(static_cast<size_t>(std::max(length, 0)));
+    const int16_t read = length > 0 ? file.read(text.data(), 0, length) : 0;
+    file.close();
+    return read == 0 ? 0 : kAEErrNotHandled;
   }
   if (!direct->astext(text)) return kAEErrNotHandled;
   return 0;
@@ -677,6 +763,16 @@ int16_t settarget(sqctype& line, const locptype& loc, tqedition* ed) {
   return 0;
 }
 
+// Documents another program took to open (or print) are no longer this
+// copy's to run: the terminal is told which program has them.
+void handednotice(const std::vector<std::string>& paths, const std::string& target, bool open) {
+  if (target.empty() || target == door().name()) return;
+  for (const std::string& path : paths)
+    std::fprintf(stderr, "zemra: handed %s to %s to %s\n",
+                 ostext::macRomanToUtf8(reinterpret_cast<const unsigned char*>(path.data()), path.size()).c_str(),
+                 target.c_str(), open ? "open" : "print");
+}
+
 // 139 and 148: an event sent, the reply taken.
 int16_t sendevent(sqctype& line, const locptype& loc, tqedition* ed) {
   setrterror(0);
@@ -689,6 +785,7 @@ int16_t sendevent(sqctype& line, const locptype& loc, tqedition* ed) {
   const short n = static_cast<short>(sqsitemcount(line) - 1);
   aeevent ev;
   std::string target = recipients::currentname();
+  std::vector<std::string> handed;  // the documents of an open or print event
   bool tocurrent = true;
   bool sendquit = false;
   auto need = [&](short k) { return n >= k; };
@@ -737,7 +834,9 @@ int16_t sendevent(sqctype& line, const locptype& loc, tqedition* ed) {
         aedesc files = aedesc::list();
         for (short k = 1; k <= n; ++k) {
           const std::string path = itemtext(line, loc, k);
-          if (!path.empty()) files.items.push_back(aedesc::text(path));
+          if (path.empty()) continue;
+          files.items.push_back(aedesc::text(path));
+          handed.push_back(path);
         }
         ev.params.put(kDirect, std::move(files));
         break;
@@ -794,6 +893,7 @@ int16_t sendevent(sqctype& line, const locptype& loc, tqedition* ed) {
       dmcPutfval(ret, empty);
     }
   }
+  if (result == 0 && !handed.empty()) handednotice(handed, target, number == 5);
   setflag(result == 0);
   return result == 3 ? 3 : 0;
 }

@@ -58,9 +58,6 @@
 
 using listcmd::setflag;
 
-uchar gAutoPublish = 1;
-uchar gSubscriberUpdates = 1;
-
 namespace {
 
 // An edition file: a mark, the kind of its value (text or picture), then
@@ -136,7 +133,7 @@ bool giveborder(tqfld* fld, int32_t placement);
 // library has a publisher (the hook is installed only then, so that a
 // write costs nothing otherwise). The editions live on the main thread.
 void publish(fldfnxn& ref) {
-  if (!gAutoPublish || !onMainThread()) return;
+  if (!grtime().autopublish || !onMainThread()) return;
   for (auto& [lib, ed] : editions())
     if (ed->publishers()) ed->autopublish(ref);
 }
@@ -170,6 +167,8 @@ tqeditionrec* tqedition::addsection(edrectype type, uchar subscriber, uchar inac
   if (!inactive && tqfld::isValid(tqfld::smCurField) && tqfld::smCurField->udGetFnXn(focused) &&
       samefield(focused, made->field))
     giveborder(tqfld::smCurField, kPlaceAtOnce);
+  // An open editions window lists it.
+  if (!mLoading) rebuildlist();
   return made;
 }
 
@@ -211,7 +210,7 @@ void tqedition::pollsubscribers() {
 }
 
 bool tqedition::checksubscribes() {
-  if (!gSubscriberUpdates || !mNeedsCheck) return false;
+  if (!grtime().subscriberupdates || !mNeedsCheck) return false;
   for (const auto& r : mRecords) {
     if (!r->needsupdate) continue;
     r->needsupdate = 0;
@@ -327,6 +326,8 @@ void editionclosing(tqappfile* lib) {
     if (const int16_t r = it->second->saveeditions(); r >= 100) showmessage(r);
   editions().erase(it);
   publishersmaybegone();
+  // An open editions window no longer lists the library's records.
+  rebuildlist();
 }
 
 std::string editionsfolder() {
@@ -419,8 +420,8 @@ constexpr int32_t kTermSubscriber = 135;
 
 int16_t editionTerm(const locptype& loc, tqcSstack*, int32_t term, int32_t value, unsigned char*, int32_t) {
   if (!editionof(loc.app)) return 1;
-  if (term == kTermAutoPublish) gAutoPublish = value != 0 ? 1 : 0;
-  if (term == kTermSubscriber) gSubscriberUpdates = value != 0 ? 1 : 0;
+  if (term == kTermAutoPublish) grtime().autopublish = value != 0 ? 1 : 0;
+  if (term == kTermSubscriber) grtime().subscriberupdates = value != 0 ? 1 : 0;
   return 0;
 }
 
@@ -452,6 +453,7 @@ int16_t selectrecords(sqctype& line, const locptype& loc, tqedition* ed, uchar s
     if (r->selected) any = true;
   }
   setflag(any);
+  rebuildlist();
   return 0;
 }
 
@@ -463,8 +465,21 @@ int16_t setswitch(const locptype& loc, int32_t term, uchar& value, uchar on) {
   return 0;
 }
 
+// A field published into (subscribed to) the edition of a name (empty: the
+// library's and the field's): a publisher writes the edition at once, a
+// subscriber reads one that is there. 0 or an error.
+int16_t addfieldedition(tqedition* ed, tqappfile* lib, const fldfnxn& field, const std::string& given,
+                        uchar subscriber) {
+  const std::string name = given.empty() ? defaultname(lib, kEdField, field) : given;
+  if (editionpath(name).empty()) return kErrEditionName;
+  tqeditionrec* rec = ed->addsection(kEdField, subscriber, 0, field, name);
+  if (!subscriber) return writeedition(name, rec->field);
+  if (::access(editionpath(name).c_str(), F_OK) == 0) ed->setneedsupdate(rec);
+  return 0;
+}
+
 // 125 and 131: a field published into (subscribed to) the edition of a
-// name; the publisher writes the edition at once.
+// name.
 int16_t makerecord(sqctype& line, const locptype& loc, tqedition* ed, uchar subscriber) {
   fldval editionname;
   if (line.evalsqs(0, loc, editionname) != 0) return kErrEditionName;
@@ -477,17 +492,8 @@ int16_t makerecord(sqctype& line, const locptype& loc, tqedition* ed, uchar subs
     setflag(false);
     return 0;
   }
-  // No name: the library's and the field's.
-  const std::string name = n.len() > 0
-                               ? std::string(reinterpret_cast<const char*>(n.chars()), static_cast<size_t>(n.len()))
-                               : defaultname(loc.app, kEdField, field);
-  if (editionpath(name).empty()) return kErrEditionName;
-  tqeditionrec* rec = ed->addsection(kEdField, subscriber, 0, field, name);
-  if (!subscriber) {
-    if (const int16_t e = writeedition(name, rec->field)) return e;
-  } else if (!editionpath(name).empty() && ::access(editionpath(name).c_str(), F_OK) == 0) {
-    ed->setneedsupdate(rec);
-  }
+  const std::string name(reinterpret_cast<const char*>(n.chars()), static_cast<size_t>(n.len()));
+  if (const int16_t e = addfieldedition(ed, loc.app, field, name, subscriber)) return e;
   setflag(true);
   return 0;
 }
@@ -505,10 +511,10 @@ int16_t sqcEditionCommand(sqctype& line, const locptype& loc, tqcSstack*) {
     case 131: return makerecord(line, loc, ed, 1);
     case 127: return selectrecords(line, loc, ed, 0);
     case 133: return selectrecords(line, loc, ed, 1);
-    case 129: return setswitch(loc, kTermAutoPublish, gAutoPublish, 0);
-    case 130: return setswitch(loc, kTermAutoPublish, gAutoPublish, 1);
-    case 135: return setswitch(loc, kTermSubscriber, gSubscriberUpdates, 0);
-    case 136: return setswitch(loc, kTermSubscriber, gSubscriberUpdates, 1);
+    case 129: return setswitch(loc, kTermAutoPublish, grtime().autopublish, 0);
+    case 130: return setswitch(loc, kTermAutoPublish, grtime().autopublish, 1);
+    case 135: return setswitch(loc, kTermSubscriber, grtime().subscriberupdates, 0);
+    case 136: return setswitch(loc, kTermSubscriber, grtime().subscriberupdates, 1);
     default:
       setflag(false);
       return 0;
@@ -553,7 +559,18 @@ int16_t doEdition(int32_t gnum) {
       ed->setneedsupdate(rec);
       return 0;
     case kGnumEditionPublish:
-    case kGnumEditionSubscribe: return 0;
+    case kGnumEditionSubscribe: {
+      // The field publishes (subscribes to) the edition of its default
+      // name, unless it does already; a refused name or a failed write
+      // is the bell.
+      const uchar subscriber = gnum == kGnumEditionSubscribe ? 1 : 0;
+      for (const auto& r : ed->records())
+        if (!r->inactive && r->type == kEdField && r->subscriber == subscriber && samefield(r->field, field)) return 0;
+      if (addfieldedition(ed, field.loc.app ? field.loc.app : grtime().topapp(), field, {}, subscriber) != 0) return 1;
+      rebuildlist();
+      editionsetmenu();
+      return 0;
+    }
     default: return 1;
   }
 }
@@ -588,8 +605,9 @@ std::vector<std::string> editionslines() {
 namespace {
 
 // The border window's procedure: it paints nothing of its own (the window
-// layer draws the border); the background is the outermost containing
-// field's.
+// layer draws the border); its background, the gap between the border
+// and the field, is erased as the outermost field containing the field's
+// window erases its own.
 class editionborder final : public WNDprocClass {
  public:
   uint32_t WndProc(HWNDstruct* h, unsigned msg, unsigned long wParam, unsigned long lParam, unsigned long) override {
@@ -597,6 +615,16 @@ class editionborder final : public WNDprocClass {
       WNDpaintStruct ps;
       WNDbeginPaint(h, &ps);
       WNDendPaint(h, &ps);
+      return 1;
+    }
+    if (msg == kWMeraseBkgnd) {
+      tqfld* outer = tqfld::fromHwnd(WNDgetParent(h));
+      auto* dc = reinterpret_cast<HDCstruct*>(wParam);
+      if (outer == nullptr || dc == nullptr) return static_cast<uint32_t>(DefWindowProc(h, msg, wParam, lParam));
+      while (outer->parent()) outer = outer->parent();
+      qrect r;
+      WNDgetClientRect(h, &r);
+      outer->eraseBackGroundRect(h, dc, r);
       return 1;
     }
     return static_cast<uint32_t>(DefWindowProc(h, msg, wParam, lParam));
@@ -621,7 +649,11 @@ bool giveborder(tqfld* fld, int32_t placement) {
   pen.pattern = rec->subscriber ? kPatternSubscriber : kPatternPublisher;
   pen.colour = 0;
   WNDborderStruct border(kBorderStyle, pen);
-  return fld->setExBorder(&sBorder, &border, placement);
+  // The border window takes the field's rectangle in by the border's
+  // width and then out by the inset: out by the width once more, and by
+  // the placement's gap, puts the border around the field with that gap
+  // of the window's background between them.
+  return fld->setExBorder(&sBorder, &border, 2 * kBorderWidth + placement);
 }
 
 }  // namespace
@@ -688,6 +720,8 @@ constexpr int32_t kButtonWidth = 96, kButtonHeight = 22;
 constexpr int32_t kMsgHeadKind = 24005, kMsgHeadName = 24006;
 constexpr int32_t kMsgRefresh = 24010, kMsgUpdate = 24011;
 constexpr uint32_t kHeadingBack = 0xDCDCDC;
+// The least width of the first column, in zero digits (two more are added).
+constexpr int32_t kStopZeros = 15;
 
 std::string resourcetext(int32_t n) {
   str255 t;
@@ -734,7 +768,7 @@ class editionsproc final : public paintproc {
   }
   std::vector<std::string> lines;
   int32_t current = -1;
-  int32_t stop = 120;  // where the field's name starts
+  int32_t stop = 0;  // where the field's name starts
 };
 
 struct editionswindow {
@@ -756,9 +790,25 @@ tqeditionrec* currentrecord() {
 
 }  // namespace
 
+int32_t editionsnamestop(const std::vector<std::string>& names) {
+  const int32_t zero = std::max(1, dlgdraw::textwidth("0"));
+  int32_t widest = dlgdraw::textwidth(std::string(kStopZeros, '0'));
+  for (const std::string& n : names) widest = std::max(widest, dlgdraw::textwidth(n));
+  const int32_t chars = (widest + 2 * zero) / zero;
+  int32_t kinds = 0;
+  for (int32_t kind : {kMsgPublisher, kMsgSubscriber}) kinds = std::max(kinds, dlgdraw::textwidth(resourcetext(kind)));
+  return std::max(chars * zero, kinds + 2 * zero);
+}
+
+int32_t editionsshownstop() { return sEditions.proc.stop; }
+
 void rebuildlist() {
   if (!tqwnd::isValid(sEditions.window)) return;
   sEditions.proc.lines = editionslines();
+  std::vector<std::string> names;
+  for (const std::string& line : sEditions.proc.lines)
+    names.push_back(line.substr(std::min(line.size(), line.find('\t') + 1)));
+  sEditions.proc.stop = editionsnamestop(names);
   // The current line stays, within the new count and at least line 1.
   const int32_t n = static_cast<int32_t>(sEditions.proc.lines.size());
   sEditions.proc.current = n == 0 ? -1 : std::clamp(sEditions.proc.current, 0, n - 1);

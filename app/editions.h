@@ -108,9 +108,6 @@ std::string defaultname(tqappfile* lib, edrectype type, const fldfnxn& field);
 bool isaeventsavail(tqappfile* lib);
 void editionopened(tqappfile* lib);
 void editionclosing(tqappfile* lib);
-// The runtime's switches (both on at start).
-extern uchar gAutoPublish;
-extern uchar gSubscriberUpdates;
 
 // The editions folder, made (mode 0700) when missing; empty when there is
 // no home for it.
@@ -174,6 +171,13 @@ int32_t editionscurrent();
 // its edition, a publisher writes it). 0, or 1 when there is no record
 // to act on.
 inline constexpr int32_t kEditionsList = 1, kEditionsRefresh = 11, kEditionsUpdate = 12;
+// Where the second column (the field's name) starts in the list, from the
+// first column's left: as many widths of the digit zero as the wider of
+// fifteen zeros and the widest name, with two zeros more, take (and
+// never less than the widest kind of record with them). The open window's
+// stop, for the names it shows, is editionsshownstop().
+int32_t editionsnamestop(const std::vector<std::string>& names);
+int32_t editionsshownstop();
 // Where the list (1) and the buttons stand in the window.
 qrect editionsfieldrect(int32_t field);
 int16_t editionspress(int32_t field);

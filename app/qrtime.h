@@ -115,7 +115,10 @@ class qrtime : public qbuild {
   menuinst* stdmenu105 = nullptr;
   edvarstype edvars;
   uchar damenu = 0;
-  uchar edition1 = 1, edition2 = 1;
+  // The edition switches: auto-publish and subscriber updates (both on
+  // when the object is made and again when the modes are reset).
+  uchar autopublish = 1, subscriberupdates = 1;
+  void resetmodes();
   uchar aevent1 = 0, aevent2 = 1;
   uchar lastcurrec = 0;
   void* edmoderef = nullptr;

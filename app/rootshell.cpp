@@ -63,6 +63,8 @@ constexpr short kCursorLock = 672;
 constexpr short kBrowserTool = qbase::kBrowserTool;
 // The preference that has exports write nulls as empty values.
 constexpr short kExportNullsAsEmpty = 677;
+// The runtime's edition switches as flags of the modes item.
+constexpr short kModeAutoPublish = 668, kModeSubscriberUpdates = 669;
 // Object classes are the classes that name their editor.
 constexpr short kObjectClass = 11;
 
@@ -236,6 +238,12 @@ class shellroot final : public rootshellservice,
     app->prefs.setString(item, value);
     return true;
   }
+  // The runtime's auto-publish and subscriber-update switches.
+  static uchar* editionswitch(short anum) {
+    if (anum == kModeAutoPublish) return &grtime().autopublish;
+    if (anum == kModeSubscriberUpdates) return &grtime().subscriberupdates;
+    return nullptr;
+  }
   // Flags of the application object that no configuration item keeps:
   // they last as long as the object (a new one starts with them off).
   bool getappflag(short anum, uchar& on) override {
@@ -243,6 +251,10 @@ class shellroot final : public rootshellservice,
     // Exports write empty values for nulls: the exporter's own switch.
     if (anum == kExportNullsAsEmpty) {
       on = tqexport::mExportNullsAsEmpty ? 1 : 0;
+      return true;
+    }
+    if (uchar* sw = editionswitch(anum)) {
+      on = *sw;
       return true;
     }
     qappn* app = qappn::shell();
@@ -254,6 +266,10 @@ class shellroot final : public rootshellservice,
   bool setappflag(short anum, uchar on) override {
     if (anum == kExportNullsAsEmpty) {
       tqexport::mExportNullsAsEmpty = on != 0;
+      return true;
+    }
+    if (uchar* sw = editionswitch(anum)) {
+      *sw = on ? 1 : 0;
       return true;
     }
     qappn* app = qappn::shell();

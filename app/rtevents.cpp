@@ -144,6 +144,13 @@ void qrtime::started() {
 
 // ---------------------------------------------------------------- 32 and 33
 
+void qrtime::resetmodes() {
+  setedwcoption(true);
+  autopublish = subscriberupdates = 1;
+  aevent2 = 1;
+  aevent1 = 0;
+}
+
 void qrtime::firstlibrary() {
   rebuildbuiltinmenus();
   // The development environment's View menu, unless a library menu stands
@@ -153,10 +160,7 @@ void qrtime::firstlibrary() {
     view.open(kMenuView, static_cast<int32_t>(0));
     view.install(kMenuView);
   }
-  setedwcoption(true);
-  edition1 = edition2 = 1;
-  aevent2 = 1;
-  aevent1 = 0;
+  resetmodes();
   lastcurrec = 0;
   // Lookups still open from before close now, rather than being forgotten
   // with their files left open.

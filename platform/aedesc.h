@@ -36,6 +36,7 @@ inline constexpr uint32_t kObject = fourcc("obj ");
 inline constexpr uint32_t kPict = fourcc("PICT");
 inline constexpr uint32_t kProperty = fourcc("prop");
 inline constexpr uint32_t kAny = fourcc("****");
+inline constexpr uint32_t kFileRef = fourcc("fsrf");  // a file by its path (platform text)
 }  // namespace aetype
 
 // Keywords of event parameters and of object specifiers' records.

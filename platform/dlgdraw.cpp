@@ -107,6 +107,8 @@ std::vector<std::string> wraplines(const std::string& t, int32_t width, int16_t 
   return lines;
 }
 
+int32_t textwidth(const std::string& t, int16_t size, uchar style) { return measurer(size, style).width(t); }
+
 int32_t lineheight(int16_t size, uchar style) { return measurer(size, style).height(); }
 
 void button(HDCstruct* dc, const qrect& r, const std::string& label, bool isdefault, bool pressed) {

@@ -26,6 +26,9 @@ void text(HDCstruct* dc, int32_t x, int32_t top, const std::string& t, int16_t s
 // dialog font of that size and style: at the spaces between words, a word
 // wider than the width alone on its line and cut where it must be.
 std::vector<std::string> wraplines(const std::string& t, int32_t width, int16_t size = kFontSize, uchar style = 0);
+// The width of a text in the platform set in the dialog font of that size
+// and style.
+int32_t textwidth(const std::string& t, int16_t size = kFontSize, uchar style = 0);
 // The height of a line of the dialog font of that size and style.
 int32_t lineheight(int16_t size = kFontSize, uchar style = 0);
 // A push button with its label centred (isdefault: the default button's

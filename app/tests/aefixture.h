@@ -60,9 +60,27 @@ inline std::string program() {
   return (std::filesystem::path(std::string(self, static_cast<size_t>(n))).parent_path() / "zemra").string();
 }
 
+// A fixture that makes libraries whose start-up task runs text (for
+// another copy of the program to run); startuplib answers the path.
+template <class Fx>
+class withstartup : public Fx {
+ protected:
+  std::string startuplib(const std::string& name, const std::string& text) {
+    auto lib = this->make(name);
+    int32_t cls = 0;
+    EXPECT_EQ(classdir(lib.get()).insert(str255("Startup_Task", kCsetNative), kFmtTask, cls), 0);
+    this->storetext(lib.get(), cls, 0, 0, "$construct", text);
+    fldval v;
+    v.setchar(str255("Startup_Task", kCsetNative), 0);
+    EXPECT_EQ(lib->setmisc(36, v, 1), 0);
+    lib->close();
+    return this->path(name);
+  }
+};
+
 // The application object on a bus of the test's own, with the event layer
 // started; libraries made in the test's folder.
-class shellfx : public libtest::libenginefx {
+class shellfx : public withstartup<libtest::libenginefx> {
  protected:
   void SetUp() override {
     libenginefx::SetUp();

@@ -11,6 +11,7 @@
 #include <atomic>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <thread>
 
@@ -37,6 +38,13 @@
 #include "library/tests/fileclass.h"
 #include "library/tests/libfixture.h"
 #include "app/tests/aefixture.h"
+#include "app/tests/savedjob.h"
+#include "ide/classbrowser.h"
+#include "ide/compstore.h"
+#include "print/pridevices.h"
+#include "print/priscreen.h"
+#include "platform/navigate.h"
+#include "platform/qfile.h"
 #include "platform/pixmap.h"
 #include "platform/pngglue.h"
 #include "platform/storedpict.h"
@@ -56,10 +64,24 @@ class AppleEvents : public aetest::shellfx {
     const std::string cmd = "gdbus call --session --dest " + aevents::door().name() +
                             " --object-path /org/zemra/Zemra --method org.zemra.Events.Event " + evclass + " " +
                             evid + " \"" + params + "\"";
+    return pumped(cmd);
+  }
+  // Runs the queued work, then whether a library of that internal name is
+  // open (opened at once, or queued until the start-up was done).
+  bool opened(const char* name) {
+    eventloop(nullptr);
+    while (queuedapps() > 0) doFirstappn(*app);
+    for (tqappfile* l = gFirstApp(); l; l = l->getnextapp())
+      if (l->getinternalname().view() == name) return true;
+    return false;
+  }
+  // Runs a command while the test's main loop runs the door's calls (the
+  // command may be another copy of the program calling this one).
+  static std::string pumped(const std::string& cmd, int* status = nullptr) {
     std::atomic<bool> done{false};
     std::string out;
     std::thread caller([&] {
-      out = runcommand(cmd);
+      out = runcommand(cmd, status);
       done = true;
     });
     while (!done) {
@@ -130,6 +152,30 @@ TEST_F(AppleEvents, AScriptRunsAndItsFaultsComeBackInTheReply) {
   const std::string bad = gdbus("misc", "dosc", "{'----': <'set #S2 to (('>}");
   EXPECT_EQ(bad.rfind("(-1, '", 0), 0u) << bad;
   EXPECT_EQ(aetest::value("#S2"), "ran");
+  // A file reference: the file's lines are the script; a file that is
+  // not there is refused.
+  aetest::put("#S3", "");
+  std::ofstream(path("script.txt"), std::ios::binary) << "set #S2 to 'read from the file'\nset #S3 to 'its second line'";
+  EXPECT_EQ(gdbus("misc", "dosc", "{'----': <('fsrf', '" + path("script.txt") + "')>}"),
+            "(0, '', <('null', @ay [])>)\n");
+  EXPECT_EQ(aetest::value("#S2"), "read from the file");
+  EXPECT_EQ(aetest::value("#S3"), "its second line");
+  EXPECT_EQ(gdbus("misc", "dosc", "{'----': <('fsrf', '" + path("none.txt") + "')>}"),
+            "(-1708, '', <('null', @ay [])>)\n");
+  EXPECT_EQ(aetest::value("#S2"), "read from the file");
+}
+
+// The target of a library's events is a program's name, never a path: a
+// name with a colon is error 1275 and leaves the target as it was.
+TEST_F(AppleEvents, ATargetNameWithAColonIsRefused) {
+  int32_t cls = 0;
+  tqappfile* lib = workerlib("colon.lbs", "app event 138 {a:b}", cls);
+  ASSERT_NE(lib, nullptr);
+  const std::string before = editionof(lib)->target();
+  setrterror(0);
+  aetest::construct(lib, cls);
+  EXPECT_EQ(getrterror() % 100000, aevents::kErrBadTarget);
+  EXPECT_EQ(editionof(lib)->target(), before);
 }
 
 TEST_F(AppleEvents, CoreEventsOpenALibraryAndQueueTheQuit) {
@@ -163,11 +209,37 @@ TEST_F(AppleEvents, CoreEventsOpenALibraryAndQueueTheQuit) {
   EXPECT_EQ(gdbus("aevt", "quit", "{}"), "(0, '', <('null', @ay [])>)\n");
   EXPECT_FALSE(gstack->empty()) << "the quit waits in the queue";
   gstack->clear(nullptr, nullptr, 0, 0);
+  // Reopen with no window open in the development environment opens a
+  // library browser; with one open, nothing more.
+  ASSERT_TRUE(OSvideo());
+  ASSERT_EQ(tqwnd::topWindow(), nullptr);
   EXPECT_EQ(gdbus("aevt", "rapp", "{}"), "(0, '', <('null', @ay [])>)\n");
+  EXPECT_EQ(tqwnd::topWindow(), nullptr) << "running the libraries alone, nothing opens";
+  const uchar runtime = rtflag0;
+  const int16_t mode = app->desktopmode;
+  rtflag0 = 0;
+  app->desktopmode = 4;
+  EXPECT_EQ(gdbus("aevt", "rapp", "{}"), "(0, '', <('null', @ay [])>)\n");
+  tqwnd* browser = tqwnd::topWindow();
+  ASSERT_NE(browser, nullptr);
+  EXPECT_EQ(browser->gnum, kGnumLibraryBrowser);
+  const auto windows = [] {
+    std::vector<tqwnd*> open;
+    for (tqwnd* v = nullptr; tqwnd::nextWindow(v);) open.push_back(v);
+    return open;
+  };
+  const std::vector<tqwnd*> opened = windows();
+  EXPECT_EQ(gdbus("aevt", "rapp", "{}"), "(0, '', <('null', @ay [])>)\n");
+  EXPECT_EQ(windows(), opened);
+  // The browser, and the component store beside it, go as their fields go.
+  while (tqfClassBrowser::smBrowserList) delete tqfClassBrowser::smBrowserList;
+  while (tqwnd* store = tqwnd::findWindowOfgnum(tqfComponentStore::kKind)) delete store->wfld;
+  EXPECT_TRUE(windows().empty());
+  rtflag0 = runtime;
+  app->desktopmode = mode;
   EXPECT_EQ(gdbus("zzzz", "none", "{}"), "(-1708, '', <('null', @ay [])>)\n");
   // Open application brings the program's front window forward with the
   // keys.
-  ASSERT_TRUE(OSvideo());
   auto* w = new tqwnd(nullptr, qrect{50, 50, 149, 249}, tqwnd::kKindDocument, 0);
   w->tofront(1, 1);
   const int32_t asked = w->window()->focusrequests();
@@ -216,33 +288,129 @@ TEST_F(AppleEvents, ASecondCopySendsAnEventAndGetsTheReply) {
   aetest::put("#S2", "");
   // The second copy's start-up task: make this copy the target, read its
   // #S1 into the second copy's own #S1 and set this copy's #S2 from that.
-  {
-    auto lib = make("second.lbs");
-    int32_t cls = 0;
-    ASSERT_EQ(classdir(lib.get()).insert(str255("Startup_Task", kCsetNative), kFmtTask, cls), 0);
-    storetext(lib.get(), cls, 0, 0, "$construct",
-              "app event 138 " + aevents::door().name() + "\n"
-              "ask app event {1 ('#S1')} into #S1\n"
-              "send app event {3 ('#S2',#S1)}");
-    fldval v;
-    v.setchar(str255("Startup_Task", kCsetNative), 0);
-    ASSERT_EQ(lib->setmisc(36, v, 1), 0);
-    lib->close();
-  }
-  std::atomic<bool> done{false};
-  std::string out;
+  startuplib("second.lbs", "app event 138 " + aevents::door().name() + "\n"
+                           "ask app event {1 ('#S1')} into #S1\n"
+                           "send app event {3 ('#S2',#S1)}");
   int status = -1;
-  std::thread second([&] {
-    out = runcommand("'" + program + "' '" + path("second.lbs") + "'", &status);
-    done = true;
-  });
-  while (!done) {
-    aevents::pump();
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  }
-  second.join();
+  const std::string out = pumped("'" + program + "' '" + path("second.lbs") + "'", &status);
   EXPECT_EQ(status, 0) << out;
   EXPECT_EQ(aetest::value("#S2"), "from the first copy") << "the value went there and back";
+}
+
+// Documents handed over are told apart by their file types first: a file
+// typed as a library opens as one whatever its name (one printed says to
+// print from its own menus); a class record file
+// is another document, which needs an open library, and to print one the
+// data file is asked for first, once, and the printing tried once more.
+TEST_F(AppleEvents, DocumentsAreToldApartByTheirTypes) {
+  make("first.lbs")->close();
+  tqappfile* first = nullptr;
+  ASSERT_EQ(app->openapp(first, nm(path("first.lbs")), filevref_struct{}, 0, 0, 0, nullptr, nullptr, 0, 0, 0), 0);
+  make("typed")->close();
+  const auto settype = [](const std::string& file, uint32_t type) {
+    qfile::FInfo info;
+    info.fdType = type;
+    return qfile::sSetFInfo(file, filevref_struct{}, info);
+  };
+  if (settype(path("typed"), getFinderType(62)) != 0) GTEST_SKIP() << "no extended attributes here";
+  EXPECT_EQ(gdbus("aevt", "odoc", "{'----': <['" + path("typed") + "']>}"), "(0, '', <('null', @ay [])>)\n");
+  EXPECT_TRUE(opened("typed")) << "opened as the library its type says";
+  // A library to print opens, and the user is told to print from its menus.
+  make("toprint.lbs")->close();
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(gdbus("aevt", "pdoc", "{'----': <['" + path("toprint.lbs") + "']>}"), "(0, '', <('null', @ay [])>)\n");
+  eventloop(nullptr);
+  const std::string printed = testing::internal::GetCapturedStderr();
+  EXPECT_NE(printed.find("(24052)"), std::string::npos) << printed;
+  EXPECT_TRUE(opened("toprint"));
+  std::ofstream(path("order.rec"), std::ios::binary) << "class";
+  ASSERT_EQ(settype(path("order.rec"), fourcc("Q2$R")), 0);
+  // Printing it with no data file open: the data file dialog once.
+  static int asked;
+  asked = 0;
+  setnavanswer([](const navshown&, std::vector<std::string>&) {
+    ++asked;
+    return false;
+  });
+  EXPECT_EQ(gdbus("aevt", "pdoc", "{'----': <['" + path("order.rec") + "']>}"), "(0, '', <('null', @ay [])>)\n");
+  for (int k = 0; k < 5; ++k) eventloop(nullptr);
+  EXPECT_EQ(asked, 1) << "the user who opens no data file is not asked again";
+  EXPECT_TRUE(gstack->empty());
+  setnavanswer(nullptr);
+  // With no library open the document is refused with a message.
+  app->closeallapp(1, 1);
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(gdbus("aevt", "odoc", "{'----': <['" + path("order.rec") + "']>}"), "(0, '', <('null', @ay [])>)\n");
+  eventloop(nullptr);
+  const std::string said = testing::internal::GetCapturedStderr();
+  EXPECT_NE(said.find("(24054)"), std::string::npos) << said;
+}
+
+// Saved report files handed over: opened, the job goes to the screen and
+// the program comes to the front; printed, it stays behind, and a file
+// that holds no job is an error shown, not a job.
+TEST_F(AppleEvents, ReportFilesHandedOverGoToTheScreenOrThePrinter) {
+  ASSERT_TRUE(OSvideo());
+  make("first.lbs")->close();
+  tqappfile* first = nullptr;
+  ASSERT_EQ(app->openapp(first, nm(path("first.lbs")), filevref_struct{}, 0, 0, 0, nullptr, nullptr, 0, 0, 0), 0);
+  const std::string saved = path("sales.rep"), broken = path("broken.REP");
+  ASSERT_TRUE(savedjob::write(saved, "handed over"));
+  std::ofstream(broken, std::ios::binary) << "not a job";
+  auto* w = new tqwnd(nullptr, qrect{50, 50, 149, 249}, tqwnd::kKindDocument, 0);
+  w->tofront(1, 1);
+  const int32_t asked = w->window()->focusrequests();
+  setrterror(0);
+  EXPECT_EQ(gdbus("aevt", "pdoc", "{'----': <['" + broken + "']>}"), "(0, '', <('null', @ay [])>)\n");
+  EXPECT_EQ(w->window()->focusrequests(), asked) << "a report being printed leaves the program behind";
+  eventloop(nullptr);
+  EXPECT_NE(getrterror(), 0) << "no job in the file";
+  EXPECT_FALSE(PRIisDeviceOpen(kDevPrinter));
+  setrterror(0);
+  EXPECT_EQ(gdbus("aevt", "odoc", "{'----': <['" + saved + "']>}"), "(0, '', <('null', @ay [])>)\n");
+  EXPECT_EQ(w->window()->focusrequests(), asked + 1);
+  eventloop(nullptr);
+  EXPECT_EQ(getrterror(), 0);
+  // The job is on the screen: a window more, the preview's.
+  std::vector<tqwnd*> made;
+  for (tqwnd* v = nullptr; tqwnd::nextWindow(v);)
+    if (v != w) made.push_back(v);
+  ASSERT_EQ(made.size(), 1u);
+  auto* preview = dynamic_cast<PRItqfScreen*>(made.front()->wfld);
+  ASSERT_NE(preview, nullptr);
+  // Its device closing takes the preview and the job with it.
+  PRIoutputScreen* screen = preview->device();
+  ASSERT_NE(screen, nullptr);
+  screen->close();
+  delete screen;
+  EXPECT_FALSE(tqwnd::isValid(made.front()));
+  delete w;
+}
+
+// A second copy hands a library to this one with an open-documents event:
+// it says so on its error stream, naming the library and the copy that
+// took it, and this copy queues the library to open.
+TEST_F(AppleEvents, ACopyThatHandsALibraryToAnotherSaysSo) {
+  const std::string program = aetest::program();
+  ASSERT_TRUE(std::filesystem::exists(program)) << program;
+  make("first.lbs")->close();
+  make("handed.lbs")->close();
+  tqappfile* first = nullptr;
+  ASSERT_EQ(app->openapp(first, nm(path("first.lbs")), filevref_struct{}, 0, 0, 0, nullptr, nullptr, 0, 0, 0), 0);
+  startuplib("giver.lbs", "app event 138 " + aevents::door().name() + "\n"
+                          "send app event {5 ('" + path("handed.lbs") + "')}\n"
+                          "app event 138\n"
+                          "send app event {5 ('" + path("handed.lbs") + "')}");
+  int status = -1;
+  const std::string errors = path("giver.err");
+  const std::string out = pumped("( '" + program + "' '" + path("giver.lbs") + "' 2>'" + errors + "' )", &status);
+  EXPECT_EQ(status, 0) << out;
+  std::ifstream in(errors);
+  const std::string said((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(said, "zemra: handed " + path("handed.lbs") + " to " + aevents::door().name() + " to open\n")
+      << "once, on the error stream; nothing for the same event it sent itself";
+  EXPECT_EQ(out.find("handed"), std::string::npos) << out;
+  EXPECT_TRUE(opened("handed")) << "this copy took the library";
 }
 
 }  // namespace

@@ -5,9 +5,11 @@
 // their reversal; edition names that would leave the folder are refused.
 
 #include <SDL2/SDL.h>
+#include <cairo.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -18,6 +20,7 @@
 #include "app/editionfmt.h"
 #include "app/editions.h"
 #include "app/qmain.h"
+#include "app/qrtime.h"
 #include "core/iface/appsvc.h"
 #include "core/iface/clientsvc.h"
 #include "core/iface/dmc.h"
@@ -43,12 +46,13 @@
 #include "platform/tests/golden.h"
 #include "platform/tests/privatebus.h"
 #include "platform/tqwnd.h"
+#include "platform/wndevents.h"
 
 namespace {
 
 using libtest::nm;
 
-class Editions : public libtest::libenginefx {
+class Editions : public aetest::withstartup<libtest::libenginefx> {
  protected:
   void SetUp() override {
     libenginefx::SetUp();
@@ -57,7 +61,6 @@ class Editions : public libtest::libenginefx {
     const char* before = std::getenv("XDG_DATA_HOME");
     kept = before ? before : "";
     ::setenv("XDG_DATA_HOME", path("data").c_str(), 1);
-    gAutoPublish = gSubscriberUpdates = 1;
   }
   void TearDown() override {
     ::setenv("XDG_DATA_HOME", kept.c_str(), 1);
@@ -65,18 +68,6 @@ class Editions : public libtest::libenginefx {
     app.reset();
     threadGMvars::current().curtask = nullptr;
     libenginefx::TearDown();
-  }
-  // A library with a start-up task that runs text.
-  std::string startuplib(const std::string& name, const std::string& text) {
-    auto lib = make(name);
-    int32_t cls = 0;
-    EXPECT_EQ(classdir(lib.get()).insert(str255("Startup_Task", kCsetNative), kFmtTask, cls), 0);
-    storetext(lib.get(), cls, 0, 0, "$construct", text);
-    fldval v;
-    v.setchar(str255("Startup_Task", kCsetNative), 0);
-    EXPECT_EQ(lib->setmisc(36, v, 1), 0);
-    lib->close();
-    return path(name);
   }
   // A new library, opened in the program (null when it does not open).
   tqappfile* openlib(const std::string& name) {
@@ -146,7 +137,7 @@ TEST_F(Editions, APublishedEditionReachesASubscriberInAnotherCopy) {
   EXPECT_TRUE(waitfor("#S2", "first price")) << aetest::value("#S2");
   // With subscriber updates off a new edition waits; on again, it arrives.
   run(lib, "subscriber updates off");
-  EXPECT_EQ(gSubscriberUpdates, 0);
+  EXPECT_EQ(grtime().subscriberupdates, 0);
   othercopy(startuplib("pub2.lbs", "set #S1 to 'second price'\nedition 125 #S1 {prices}"));
   for (int k = 0; k < 40; ++k) {
     editionspass();
@@ -192,9 +183,31 @@ TEST_F(Editions, SelectingRecordsAndNamesThatLeaveTheFolder) {
   // Auto-publish: the switch and its reversal at the end of a reversible
   // block.
   run(lib, "auto publish off");
-  EXPECT_EQ(gAutoPublish, 0);
+  EXPECT_EQ(grtime().autopublish, 0);
   run(lib, "auto publish on\nundoable block\nauto publish off\nend undoable block");
-  EXPECT_EQ(gAutoPublish, 1) << "put back when the block's method ended";
+  EXPECT_EQ(grtime().autopublish, 1) << "put back when the block's method ended";
+}
+
+// The two switches are the runtime's, on when it is made; they are the
+// modes item's $publish and $subscribe, read and assigned by name.
+TEST_F(Editions, TheSwitchesAreTheModesItemsPublishAndSubscribe) {
+  EXPECT_EQ(grtime().autopublish, 1);
+  EXPECT_EQ(grtime().subscriberupdates, 1);
+  tqappfile* lib = openlib("modes.lbs");
+  ASSERT_NE(lib, nullptr);
+  for (const char* v : {"#1", "#2", "#3", "#4"}) aetest::put(v, "");
+  setrterror(0);
+  for (const char* line : {"auto publish off", "set #1 to $root.$modes.$publish", "set #2 to $root.$modes.$subscribe",
+                           "set #3 to $root.$modes.$subscribe.$assign(0)"}) {
+    run(lib, line);
+    EXPECT_EQ(getrterror(), 0) << line;
+  }
+  EXPECT_EQ(aetest::value("#1"), "0");
+  EXPECT_EQ(aetest::value("#2"), "1");
+  EXPECT_EQ(aetest::value("#3"), "1");
+  EXPECT_EQ(grtime().subscriberupdates, 0) << "assigned through the modes item";
+  run(lib, "set #4 to $root.$modes.$publish.$assign(1)");
+  EXPECT_EQ(grtime().autopublish, 1);
 }
 
 // A value written is published at once; one written while an import
@@ -364,12 +377,15 @@ TEST_F(Editions, TheTablesNameHeldByAnotherClass) {
 }
 
 // The edition menu items follow the record of the field that has the
-// focus: no field or a field without a record, a publisher, a subscriber.
+// focus: no field or a field without a record, a publisher, a subscriber;
+// the first two make a field a publisher or subscriber of the edition of
+// its default name.
 TEST_F(Editions, TheMenuItemsFollowTheCurrentFieldsRecord) {
   tqappfile* lib = openlib("menus.lbs");
   ASSERT_NE(lib, nullptr);
   aetest::put("#S1", "published");
   aetest::put("#S2", "");
+  aetest::put("#S4", "fourth");
   run(lib, "edition 125 #S1 {menus-pub}\nedition 131 #S2 {menus-pub}");
   const auto ref = [&](const char* name) { return named(lib, name); };
   tqfld field(nullptr);
@@ -382,7 +398,8 @@ TEST_F(Editions, TheMenuItemsFollowTheCurrentFieldsRecord) {
   } rows[] = {
       {"", 130, 1, 0, 1},    {"", 132, 1, 0, 1},    {"#S1", 130, 0, 0, 0}, {"#S1", 131, 0, 0, 0},
       {"#S1", 132, 0, 0, 0}, {"#S1", 133, 0, 0, 1}, {"#S2", 132, 0, 1, 0}, {"#S2", 133, 0, 0, 0},
-      {"#S3", 132, 1, 0, 1}, {"#S3", 131, 0, 0, 0}, {"#S3", 133, 0, 0, 1}, {"#S1", 134, 0, 0, 1},
+      {"#S3", 132, 1, 0, 1}, {"#S3", 133, 0, 0, 1}, {"#S3", 131, 0, 0, 0}, {"#S3", 133, 0, 0, 0},
+      {"#S4", 130, 0, 0, 0}, {"#S4", 130, 0, 0, 0}, {"#S1", 134, 0, 0, 1},
   };
   for (const auto& r : rows) {
     if (*r.name) field.setdataname(ref(r.name));
@@ -396,6 +413,17 @@ TEST_F(Editions, TheMenuItemsFollowTheCurrentFieldsRecord) {
     }
     EXPECT_EQ(doEdition(r.gnum), r.command) << r.name << " " << r.gnum;
   }
+  // 131 made #S1 and #S3 subscribers of the editions of their default
+  // names, 130 made #S4 a publisher of its own, once.
+  const auto& recs = editionof(lib)->records();
+  ASSERT_EQ(recs.size(), 5u);
+  EXPECT_EQ(recs[2]->subscriber, 1);
+  EXPECT_EQ(recs[2]->edition, "menus.lbs-#S1");
+  EXPECT_EQ(recs[3]->subscriber, 1);
+  EXPECT_EQ(recs[3]->edition, "menus.lbs-#S3");
+  EXPECT_EQ(recs[4]->subscriber, 0);
+  EXPECT_EQ(recs[4]->edition, "menus.lbs-#S4");
+  EXPECT_EQ(editionbytes("menus.lbs-#S4"), "ZEDNTfourth");
   // 133 on the subscriber marks it to read its edition.
   field.setdataname(ref("#S2"));
   tqeditionrec* sub = editionof(lib)->records()[1].get();
@@ -407,7 +435,7 @@ TEST_F(Editions, TheMenuItemsFollowTheCurrentFieldsRecord) {
   EXPECT_EQ(editionitemtext(), "Publisher Options...");
   field.setdataname(ref("#S2"));
   EXPECT_EQ(editionitemtext(), "Subscriber Options...");
-  field.setdataname(ref("#S3"));
+  field.setdataname(ref("#S5"));
   EXPECT_EQ(editionitemtext(), "");
   tqfld::smCurField = nullptr;
 }
@@ -425,12 +453,25 @@ TEST_F(Editions, TheEditionsWindowListsTheRecords) {
   aetest::put("#S1", "one");
   aetest::put("#S2", "");
   run(lib, "edition 125 #S1 {win-a}\nedition 131 #S2 {win-b}");
-  rebuildlist();
-  ASSERT_EQ(editionsshown().size(), 2u);
+  ASSERT_EQ(editionsshown().size(), 2u) << "the open window lists the records as they are made";
   EXPECT_EQ(editionsshown()[0], "Publisher\t#S1");
   EXPECT_EQ(editionsshown()[1], "Subscriber\t#S2");
+  // The field's name starts where the first column's width in zeros puts
+  // it: fifteen zeros at least, else the widest name, two zeros more.
+  const int32_t zero = dlgdraw::textwidth("0");
+  ASSERT_GT(zero, 0);
+  EXPECT_EQ(editionsshownstop(), editionsnamestop({"#S1", "#S2"}));
+  EXPECT_EQ(editionsnamestop({}), 17 * zero);
+  EXPECT_EQ(editionsnamestop({"#S1"}), 17 * zero);
+  const std::string longname = "a field name far wider than fifteen zeros";
+  const int32_t wide = dlgdraw::textwidth(longname);
+  ASSERT_GT(wide, 15 * zero);
+  EXPECT_EQ(editionsnamestop({"#S1", longname}), (wide + 2 * zero) / zero * zero);
   EXPECT_EQ(tqcGnum(kGnumOpenEditions).run(), 0) << "brought to the front, not opened twice";
   EXPECT_TRUE(golden::matches(editionswindowof()->window()->backbuffer(), "editions_window", golden::tolerance{8, 60}));
+  // The library closes: its records leave the window's list.
+  ASSERT_TRUE(app->closeapp(lib, 0));
+  EXPECT_TRUE(editionsshown().empty());
   delete editionswindowof();
 }
 
@@ -457,7 +498,7 @@ TEST_F(Editions, TheEditionsWindowsButtonsAndClicks) {
   };
   tqeditionrec* sub = editionof(lib)->records()[1].get();
   // Update now on the publisher's line writes what the field holds now.
-  gAutoPublish = 0;
+  grtime().autopublish = 0;
   aetest::put("#S1", "second");
   EXPECT_EQ(editionscurrent(), 0);
   EXPECT_EQ(editionspress(kEditionsUpdate), 0);
@@ -496,16 +537,21 @@ TEST_F(Editions, TheEditMenusEditionLinesFollowTheCurrentField) {
   run(lib, "edition 125 #S1 {menu-pub}\nedition 131 #S2 {menu-pub}");
   qmenu edit;
   ASSERT_TRUE(edit.open(kMenuEdit, int32_t{0}));
-  for (int32_t id : {130, 131, 132})
-    ASSERT_GT(edit.addline(id, str255(("line " + std::to_string(id)).c_str(), kCsetNative), qkey{}, 0, 0, 0, 0), 0);
+  // The standard Edit menu has the edition lines.
+  for (const auto& [id, text] : {std::pair<int32_t, const char*>{130, "Create publisher..."},
+                                 {131, "Subscribe to..."}, {132, "Publisher Options..."}, {133, "Get edition now"}}) {
+    str255 t;
+    edit.gettext(id, t);
+    EXPECT_EQ(std::string(t.view()), text) << id;
+  }
   tqfld field(nullptr);
   tqfld::smCurField = &field;
   const struct {
     const char* name;  // empty: no current field's name
     bool publish, subscribe, state;
-    const char* text;  // of line 132
+    const char* text;  // of line 132 (null: as it was)
   } rows[] = {
-      {"", false, false, false, "line 132"},
+      {"", false, false, false, nullptr},
       {"#S1", false, true, true, "Publisher Options..."},
       {"#S2", true, false, true, "Subscriber Options..."},
       {"#S3", true, true, false, "Subscriber Options..."},
@@ -518,16 +564,18 @@ TEST_F(Editions, TheEditMenusEditionLinesFollowTheCurrentField) {
     EXPECT_EQ(edit.isenabled(132), r.state) << r.name;
     str255 text;
     edit.gettext(132, text);
-    EXPECT_EQ(std::string(text.view()), r.text) << r.name;
+    if (r.text) {
+      EXPECT_EQ(std::string(text.view()), r.text) << r.name;
+    }
   }
   tqfld::smCurField = nullptr;
-  for (int32_t id : {130, 131, 132}) edit.delline(id);
   edit.close();
 }
 
 // A field named by an active edition record gets the edition border when
-// it gets the focus: a publisher's pattern or a subscriber's; the first
-// active record decides; a field without a record gets none.
+// it gets the focus: a publisher's pattern or a subscriber's, drawn around
+// the field with a gap of the window's background; the first active
+// record decides; a field without a record gets none.
 TEST_F(Editions, AFieldWithARecordGetsTheEditionBorder) {
   ASSERT_TRUE(OSvideo());
   tqappfile* lib = openlib("border.lbs");
@@ -579,6 +627,37 @@ TEST_F(Editions, AFieldWithARecordGetsTheEditionBorder) {
       EXPECT_TRUE(WNDisWindowVisible(field->exborder())) << "shown while the field has the focus";
     }
   }
+  // Drawn: the border's pattern in a ring three wide around the field, a
+  // gap of the window's background between them; the subscriber's
+  // pattern is not the publisher's.
+  top.setBackgroundFill(0, 0, 0x3060C0);
+  const auto ring = [&](tqfld* field) {
+    tqfld::setCurField(field);
+    tqfld::setFocusField(field);
+    editionfocus();
+    WNDinvalidateRect(top.hwnd(), nullptr);
+    WNDupdateWindow(top.hwnd());
+    wndevents::updateWindows();
+    cairo_surface_t* surface = os->backbuffer();
+    cairo_surface_flush(surface);
+    const auto at = [&](int32_t x, int32_t y) {
+      const auto* row = reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(surface) +
+                                                          y * cairo_image_surface_get_stride(surface));
+      return row[x] & 0xFFFFFF;
+    };
+    qrect r{};
+    field->getHwndRect(&r);
+    const uint32_t back = at(250, 190);
+    EXPECT_EQ(at(r.left - 1, r.top + 5), back) << "the gap";
+    EXPECT_EQ(at(r.left - 3, r.top - 3), back) << "the gap's corner";
+    EXPECT_EQ(at(r.left - 7, r.top + 5), back) << "outside the border";
+    std::vector<uint32_t> drawn;
+    for (int32_t x = r.left - 6; x <= r.right + 6; ++x)
+      for (int32_t y = r.top - 6; y <= r.top - 4; ++y) drawn.push_back(at(x, y));
+    EXPECT_NE(std::count(drawn.begin(), drawn.end(), back), static_cast<long>(drawn.size())) << "the border shows";
+    return drawn;
+  };
+  EXPECT_NE(ring(fields[0]), ring(fields[1])) << "a publisher's pattern and a subscriber's";
   // A record made for the focused field borders it at once.
   tqfld* last = tqfld::smCurField;
   ed->addsection(kEdField, 0, 0, ref("#S3"), "border-c");

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/tests/rootfixture.h"
+#include "app/tests/savedjob.h"
 #include "core/data/lsttype.h"
 #include "engine/method/gnum.h"
 #include "platform/navigate.h"
@@ -72,30 +73,8 @@ TEST_F(PrintCommands, TopWindowPrintsToTheDestination) {
 
 TEST_F(PrintCommands, DiskReportPrintsTheSavedJob) {
   // A saved job of one line of text.
-  PRIopen();
-  PRIdestParmStruct disk;
-  PRIinitDestinationParms(&disk);
-  disk.mDevice = kDevDisk;
   const std::string file = dir + "/job.rep";
-  disk.mDiskFile.set(file.c_str(), kCsetNative);
-  class none final : public PRIprocClass {
-   public:
-    int32_t PriProc(PRIjobStruct*, uint32_t, uintptr_t, void*) override { return 0; }
-  } owner;
-  PRIparmStruct parms;
-  parms.owner = &owner;
-  parms.dest = &disk;
-  ASSERT_EQ(PRIstartJob(&parms), 0u);
-  ASSERT_EQ(PRIstartPage(parms.job), 0u);
-  fldval v;
-  v.setchar(str255("saved text", kCsetNative), 0);
-  PRIobjectStruct o;
-  o.kind = kPriText;
-  o.value = &v;
-  o.pos = qpripos(kPosContent, qpripage{1, 1}, qprirect(0, 0, 2540 * 12 - 1, 4232));
-  ASSERT_EQ(PRIaddObject(parms.job, &o), 0u);
-  ASSERT_EQ(PRIendJob(parms.job), 0u);
-  PRIclose();
+  ASSERT_TRUE(savedjob::write(file, "saved text"));
 
   PRIdestParmStruct& d = gPriCurDest();
   PRIinitDestinationParms(&d);

@@ -20,13 +20,19 @@
 #include "core/data/lsttype.h"
 #include "core/iface/appsvc.h"
 #include "core/iface/gmvars.h"
+#include "core/value/fldval.h"
+#include "core/iface/dmvars.h"
+#include "core/iface/dmc.h"
+#include "core/iface/clientsvc.h"
 #include "library/appfile.h"
 #include "library/classdir.h"
 #include "library/instance.h"
 #include "library/tests/libfixture.h"
 #include "app/tests/aefixture.h"
+#include "server/browser.h"
 #include "platform/busdoor.h"
 #include "platform/dlgdraw.h"
+#include "platform/navigate.h"
 #include "platform/oswindow.h"
 #include "platform/pixmap.h"
 #include "platform/pngglue.h"
@@ -121,6 +127,55 @@ TEST_F(Recipients, TheDialogListsThisUsersProgramsOnTheBus) {
   EXPECT_EQ(names(), std::vector<std::string>{"ZEMRA"});
 }
 
+// The recipients listed into the current list: a line each after its
+// own lines, name and program; no current list, or a full one, is an
+// error.
+TEST_F(Recipients, TheRecipientsAreListedIntoTheCurrentList) {
+  const auto lines = [] {
+    fldfnxn ref;
+    EXPECT_TRUE(tqclientsvc::findname(locptype{}, str255("#L1", kCsetNative), ref, 0));
+    fldval v;
+    std::vector<std::string> out;
+    if (dmcGetfval(ref, kList, 0, v) != 0) return out;
+    lsttype* list = v.getlist(0, 1, 0);
+    for (int32_t line = 1; list && line <= list->linecnt(); ++line) {
+      std::string row;
+      for (short col = 1; col <= list->colcnt(); ++col) {
+        fldval c;
+        list->getcval(line, col, kCharacter, 255, c);
+        str255 t;
+        c.getchar(t, 0);
+        row += (col > 1 ? "|" : "") + std::string(t.view());
+      }
+      out.push_back(row);
+    }
+    return out;
+  };
+  recipients::recipient other;
+  other.name = "OTHERONE";
+  other.appname = "zemra";
+  other.address = "org.zemra.Zemra.other";
+  recipients::add(other);
+  threadDMvars::current().curlist = fldfnxn();
+  EXPECT_EQ(run("list recipients") % 100000, 8178);
+  EXPECT_EQ(run("set #S3 to $root.$modes.$curlist.$assign(#L1)\nset list columns #S1,#S2\nlist recipients"), 0);
+  EXPECT_EQ(lines(), (std::vector<std::string>{"ZEMRA|Zemra", "OTHERONE|zemra"}));
+  // Held to three lines, the list takes one more and is then full.
+  {
+    fldfnxn ref;
+    ASSERT_TRUE(tqclientsvc::findname(locptype{}, str255("#L1", kCsetNative), ref, 0));
+    fldval v;
+    ASSERT_EQ(dmcGetfval(ref, kList, 0, v), 0);
+    lsttype* list = v.getlist(0, 1, 0);
+    ASSERT_NE(list, nullptr);
+    list->setlinemax(3);
+    ASSERT_EQ(dmcPutfval(ref, v), 0);
+  }
+  EXPECT_EQ(run("set #S3 to $root.$modes.$curlist.$assign(#L1)\nlist recipients") % 100000, 8187);
+  EXPECT_EQ(lines().size(), 3u);
+  threadDMvars::current().curlist = fldfnxn();
+}
+
 // A press of the mouse at the middle of a dialog's field, as the window
 // layer gets it.
 void clickfield(recipientdialog& d, int32_t field, int clicks = 1) {
@@ -200,8 +255,41 @@ TEST_F(Recipients, FinderOperationsAreFileOperationsOrRefused) {
   EXPECT_TRUE(std::filesystem::exists(file + " copy"));
   EXPECT_EQ(run("send finder event {4 ('" + file + "')}"), 0);
   EXPECT_TRUE(std::filesystem::is_symlink(file + " alias"));
-  // About, restart and shut down have no counterpart: refused, nothing run.
-  for (int op : {1, 10, 12}) EXPECT_EQ(run("send finder event {" + std::to_string(op) + "}") % 100000, 3318) << op;
+  // About, restart, shut down and empty trash have no counterpart:
+  // refused, nothing run.
+  for (int op : {1, 9, 10, 12}) EXPECT_EQ(run("send finder event {" + std::to_string(op) + "}") % 100000, 3318) << op;
+  // Open and reveal hand the file, or its folder, to the desktop's opener
+  // as an argument; a file that is not there is refused.
+  static std::vector<std::vector<std::string>> started;
+  started.clear();
+  setBrowserLauncher([](const std::vector<std::string>& argv) {
+    started.push_back(argv);
+    return true;
+  });
+  EXPECT_EQ(run("send finder event {5 ('" + file + "')}"), 0);
+  EXPECT_EQ(run("send finder event {7 ('" + file + "')}"), 0);
+  EXPECT_EQ(run("send finder event {5 ('" + path("gone.txt") + "')}") % 100000, 3319);
+  EXPECT_EQ(started, (std::vector<std::vector<std::string>>{{"xdg-open", file}, {"xdg-open", std::filesystem::path(file).parent_path().string()}}));
+  // Without files the user chooses them: the dialog is titled with the
+  // operation's word; cancelling does nothing.
+  static std::string title;
+  static std::string chosen;
+  chosen = file;
+  setnavanswer([](const navshown& shown, std::vector<std::string>& out) {
+    title = shown.info->title;
+    if (chosen.empty()) return false;
+    out.push_back(chosen);
+    return true;
+  });
+  started.clear();
+  EXPECT_EQ(run("send finder event {5}"), 0);
+  EXPECT_EQ(title, "Open Files");
+  chosen.clear();
+  EXPECT_EQ(run("send finder event {4}"), 0);
+  EXPECT_EQ(title, "Make Alias");
+  EXPECT_EQ(started, (std::vector<std::vector<std::string>>{{"xdg-open", file}}));
+  setnavanswer(nullptr);
+  setBrowserLauncher(nullptr);
 }
 
 }  // namespace

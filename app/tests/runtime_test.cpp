@@ -994,8 +994,12 @@ TEST_F(Runtime, FirstAndLastLibrary) {
   // A method may have turned the enter-data option off; the first library
   // starts with it on again, the switch the commands read.
   setedwcoption(false);
+  // So too the edition switches, both on again.
+  rt().autopublish = rt().subscriberupdates = 0;
   event(kEvFirstLibrary);
   EXPECT_TRUE(edwcoption());
+  EXPECT_EQ(rt().autopublish, 1);
+  EXPECT_EQ(rt().subscriberupdates, 1);
   EXPECT_EQ(rt().getbuildmd(), 0);
   // The first library's first built-in list is the main thread's current
   // list, the one the list hash variables read.

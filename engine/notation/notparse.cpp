@@ -26,6 +26,7 @@
 #include "engine/notation/attnums.h"
 #include "engine/notation/tqilist.h"
 #include "engine/notation/tqiroot.h"
+#include "engine/notation/unlisted.h"
 #include "engine/notation/tqiunres.h"
 #include "engine/notation/valpass.h"
 #include "engine/parmlist.h"
@@ -730,8 +731,10 @@ tqitemref* notparse::findfromname(tqitemref*& parent, const locptype& loc, fldva
         found = dmrMakeCustomatt(parent, chars.data(), static_cast<int32_t>(chars.size()));
     } else {
       const short* table = parent->attnumtable();
-      const short anum =
-          table ? attnums::findatt(kCsetNative, chars.data(), static_cast<int32_t>(chars.size()), table) : 0;
+      short anum = table ? attnums::findatt(kCsetNative, chars.data(), static_cast<int32_t>(chars.size()), table) : 0;
+      // Names the item answers though its list leaves them out.
+      if (const short* unlisted = anum == 0 ? unlistedattnums(parent->kind()) : nullptr)
+        anum = attnums::findatt(kCsetNative, chars.data(), static_cast<int32_t>(chars.size()), unlisted);
       if (anum != 0) found = parent->makeattitem1(loc, anum);
       // The task current when a path is built (the built-in task, or any
       // other) need not be the one current when it runs: a name no

@@ -21,6 +21,7 @@
 #include "engine/notation/tqiappfile.h"
 #include "engine/notation/tqiroot.h"
 #include "engine/notation/tqivar.h"
+#include "engine/notation/unlisted.h"
 #include "engine/notation/valpass.h"
 #include "library/appfile.h"
 #include "library/applist.h"
@@ -154,6 +155,14 @@ bool classattr(short b, short type, fmtref& current, tqitemref& item, valpasstyp
 }  // namespace
 
 short tqiRootmodes::attnum0[kTableSize] = {0};
+
+const short* unlistedattnums(itemtype kind) {
+  if (kind != itemkinds::kRootmodesItem) return nullptr;
+  static short table[] = {0, kModePublish, kModeSubscribe, 0};
+  static const bool counted = (attnums::countAndSortAnums(table), true);
+  (void)counted;
+  return table;
+}
 
 tqiRootmodes::tqiRootmodes(tqitemref* parent, short attnum, int32_t* check)
     : tqitemref(kRootmodesItem, parent, attnum, filledtable(), check) {}

@@ -26,6 +26,7 @@
 #include "engine/notation/nottokens.h"
 #include "engine/notation/shellclasssvc.h"
 #include "engine/notation/tqivar.h"
+#include "engine/notation/unlisted.h"
 #include "engine/notation/valpass.h"
 #include "platform/errors.h"
 
@@ -361,6 +362,11 @@ tqitemref *tqitemref::makeattitem(const locptype &loc, short anum,
         found = true;
         break;
       }
+    // Or one the item answers though its list leaves it out.
+    const short *unlisted = found ? nullptr : unlistedattnums(mKind);
+    for (const short *t = unlisted ? unlisted + 1 : nullptr; t != nullptr && *t != 0; ++t)
+      if (*t == anum)
+        found = true;
     if (!found)
       return nullptr;
   }

@@ -192,7 +192,7 @@ TEST_F(Menus, TheApplicationMenuAndTheStandardMenusOfTheCatalogue) {
   int32_t id = 0;
   std::vector<int32_t> ids;
   while (edit.nextline(id)) ids.push_back(id);
-  EXPECT_EQ(ids, (std::vector<int32_t>{1, 2, 3, 4, 5, 6, 65}));
+  EXPECT_EQ(ids, (std::vector<int32_t>{1, 2, 3, 4, 5, 6, 65, 130, 131, 132, 133}));
   // find gives the first standard menu that has the line.
   qmenu found;
   ASSERT_TRUE(found.find(65));
