@@ -39,6 +39,7 @@
 #include "platform/wndevents.h"
 #include "windows/wndopen.h"
 #include "windows/wrrecords.h"
+#include "windows/wrprops.h"
 
 namespace {
 
@@ -377,6 +378,34 @@ TEST_F(WindowClassEditor, TheDesignIsStoredAndOpensAsTheSameWindow) {
   EXPECT_EQ(r.right - r.left + 1, 81);
   run("close all windows");
   editor = nullptr;
+}
+
+// The design window takes the class's boxes, so that storing the design
+// (which writes its window's style into the class) keeps the class's
+// style word: a new class (close box, resizable, modeless enter data) and
+// one with a zoom box that is not resizable.
+TEST_F(WindowClassEditor, StoringTheDesignKeepsTheClassesWindowStyle) {
+  const auto style = [&] {
+    classholder c(ref());
+    int32_t word = 0;
+    uint32_t flags = 0;
+    wrprops::getwsty(*c.get(), word, flags);
+    return word;
+  };
+  const int32_t made = style();
+  EXPECT_EQ(made, 0x2300) << "a new window class's style";
+  for (const int32_t given : {made, int32_t{0x2500}}) {
+    delete tqfWndMod::find(ref());
+    {
+      classholder c(ref());
+      ASSERT_TRUE(wrprops::setwsty(*c.get(), given, 0));
+    }
+    ASSERT_EQ(tqcFmtref(kEditWindow, ref()).run(), 0);
+    editor = tqfWndMod::find(ref());
+    ASSERT_NE(editor, nullptr);
+    ASSERT_EQ(editor->dosave(1), 0);
+    EXPECT_EQ(style(), given) << std::hex << given;
+  }
 }
 
 TEST_F(WindowClassEditor, RevertForgetsChangesNotStored) {
