@@ -422,6 +422,17 @@ const windowfield kFruitWindow[] = {
 const windowlabel kFruitLabels[] = {
     {"Name", 23, 20, 16, 64}, {"Amount", 55, 20, 16, 64}, {"Code", 55, 162, 16, 44}, {"Kind", 115, 20, 16, 64}};
 
+// The field (or variable) a window field shows, by its name.
+bool putdataname(crbtype& record, const locptype& at, const char* name) {
+  fldfnxn data;
+  int32_t errpos = 0, errlen = 0;
+  const str255 shown = nat(name);
+  if (data.setfromname(at, kCsetNative, shown.chars(), shown.len(), errpos, errlen, 0) != 0)
+    return fail("the field a window field shows", 0);
+  record.setfnxn(convrec::kObjDataName, at, data);
+  return true;
+}
+
 bool addwindowfield(tqappfileStd& lib, int32_t cls, short n, const windowfield& f) {
   const fmtref ref{&lib, cls};
   classholder c(ref);
@@ -454,12 +465,7 @@ bool addwindowfield(tqappfileStd& lib, int32_t cls, short n, const windowfield& 
     record->setlong(kColJustification, kCentred);
     record->setlong(convrec::kObjFlags, kActiveInEnterData | kActiveOutsideEnterData);
   } else {
-    fldfnxn data;
-    int32_t errpos = 0, errlen = 0;
-    const str255 name = nat(f.data);
-    if (data.setfromname(at, kCsetNative, name.chars(), name.len(), errpos, errlen, 0) != 0)
-      return fail("the field a window field shows", 0);
-    record->setfnxn(9, at, data);
+    if (!putdataname(*record, at, f.data)) return false;
     if (f.text && !puttext(kColText, f.text)) return fail("a field's text", 0);
     record->setlong(kColJustification, f.justification);
     if (f.mask && !putcalc(kColMask, tqfEditMask::storedform(&lib, f.mask, tqfEditMask::kMaskTable), kCalcMask))
@@ -605,13 +611,8 @@ bool adddesignedwindow(tqappfileStd& lib, const char* name, const char* title, c
       fmt.udMethod(n, n);
       if (f.type == kPushButton) {
         if (!designtext(*record, at, f.type, f.data)) return false;
-      } else {
-        fldfnxn data;
-        int32_t errpos = 0, errlen = 0;
-        const str255 shown = nat(f.data);
-        if (data.setfromname(at, kCsetNative, shown.chars(), shown.len(), errpos, errlen, 0) != 0)
-          return fail("the field a window field shows", 0);
-        record->setfnxn(convrec::kObjDataName, at, data);
+      } else if (!putdataname(*record, at, f.data)) {
+        return false;
       }
     }
     fmt.setalt(kFmtColFields);
