@@ -352,6 +352,13 @@ class tqfMethodEditor : public tqfMmenumod, public methpaneowner {
   // deleted moves those after it; a deleted line's breakpoint goes).
   void movemarks();
   bool paneKey(tqfld* pane, const qkey& key) override;
+  // A variable's row of the grid dragged and let go: on a tab of the
+  // scope tab strip other than the current one it changes scope (task
+  // variables cannot); on another parameter's row while the parameters
+  // show it moves there; on the debugger's watch grid it is watched (a
+  // name the grid shows already, or one not valid here, beeps). Nothing
+  // while the editor is read-only.
+  void paneDrop(tqfld* pane, int32_t row, const qpoint& screen) override;
   // A reference to variable index (1-based) of the scope shown: where the
   // debugger shows a method of this class, in that run; else at the
   // editor's location. False for no such variable.

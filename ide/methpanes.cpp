@@ -5,6 +5,7 @@
 #include "ide/methpanes.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <mutex>
 #include <vector>
@@ -568,10 +569,37 @@ tqfVarsGrid::tqfVarsGrid(FLDcreateStruct* create, methpaneowner* owner)
 }
 
 bool tqfVarsGrid::mouse(HWNDstruct* hwnd, unsigned msg, qkey* key, qpoint* point, uchar mayRunMethods) {
+  if (point != nullptr && mDragRow != 0 && msg == kWMmouseMove) {
+    if (!mDragging && std::abs(point->h - mPressAt.h) + std::abs(point->v - mPressAt.v) > kDragDistance) {
+      mDragging = true;
+      WNDsetCapture(hwnd, kCaptureMouse);
+    }
+    return true;
+  }
+  if (point != nullptr && msg == kWMlButtonUp && mDragRow != 0) {
+    const int32_t row = mDragRow;
+    const bool dropped = mDragging;
+    mDragRow = 0;
+    mDragging = false;
+    if (dropped) {
+      WNDreleaseCapture(kCaptureMouse);
+      qpoint screen = *point;
+      WNDmapWindowPoint(hwnd, kHWNDdesktop, &screen);
+      if (mOwner != nullptr) mOwner->paneDrop(this, row, screen);
+      return true;
+    }
+  }
   if ((msg != kWMlButtonDown && msg != kWMlButtonDblClk) || point == nullptr)
     return tqfStringGrid::mouse(hwnd, msg, key, point, mayRunMethods);
   int32_t row = 0, column = 0;
+  mDragRow = 0;
   if (!findCell(point, &column, &row)) return true;
+  // A variable's row (not the headings, not the blank row last) may be
+  // dragged.
+  if (msg == kWMlButtonDown && row > kHeadingRows && row < rowCount) {
+    mDragRow = row;
+    mPressAt = *point;
+  }
   setCurrentCell(row, column);
   inval(nullptr);
   if (msg == kWMlButtonDblClk && mOwner != nullptr) mOwner->paneCell(this, row, static_cast<short>(column));

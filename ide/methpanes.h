@@ -69,6 +69,13 @@ class methpaneowner {
     (void)key;
     return false;
   }
+  // Row `row` of a grid pane was dragged and let go at a point of the
+  // screen.
+  virtual void paneDrop(tqfld* pane, int32_t row, const qpoint& screen) {
+    (void)pane;
+    (void)row;
+    (void)screen;
+  }
 };
 
 // A list pane that tells its owner the line the user made current.
@@ -237,7 +244,8 @@ class tqfMmodTabStrip : public tqfTabStrip {
 
 // The variable grid: six columns (#, name, type, subtype, initial value,
 // description), the heading row, a row per variable, the blank row that
-// declares one.
+// declares one. A variable's row pressed and moved a few pixels is
+// dragged: where it is let go goes to the owner (paneDrop).
 class tqfVarsGrid : public tqfStringGrid {
  public:
   static constexpr int32_t kKind = 22301;
@@ -263,9 +271,18 @@ class tqfVarsGrid : public tqfStringGrid {
                    unsigned long extra) override;
   using tqfStringGrid::WndProc;
 
+  // The pixels the mouse moves with the button down before a press is a
+  // drag.
+  static constexpr int32_t kDragDistance = 4;
+
  private:
   methpaneowner* mOwner;
   std::vector<bool> mInherited;  // by grid row
+  // The variable's row a press may drag (0: none), where it was pressed,
+  // and whether it is being dragged.
+  int32_t mDragRow = 0;
+  qpoint mPressAt{0, 0};
+  bool mDragging = false;
 };
 
 // The cell editor of the variable grid: an entry over the cell edited.

@@ -882,6 +882,36 @@ TEST_F(DebuggerPane, TheWindowSetupIsKeptForTheNextEditor) {
 
 // A watched variable deleted from the variable pane is watched no more:
 // its row leaves the watch grid.
+// A variable dragged from the variable grid onto the watch grid is
+// watched; dragged there again (the grid shows it) it only beeps.
+TEST_F(DebuggerPane, AVariableDraggedOntoTheWatchGridIsWatched) {
+  const int32_t cls = counter();
+  addvar(host.get(), cls, 121, "cv_w", kInteger);
+  tqfMethodEditor* e = open(cls, 0);
+  tqfWatchGrid* watch = e->debugpane()->watchgrid();
+  watch->setautomatic(false);
+  e->showtab(2);
+  int32_t index = 0;
+  for (int32_t i = 1; i <= e->variablecount(); ++i)
+    if (e->variablecell(i, tqfVarsGrid::kColName) == "cv_w") index = i;
+  ASSERT_GT(index, 0);
+  ASSERT_TRUE(watch->names().empty());
+  tqfVarsGrid* grid = e->varsgrid();
+  qrect client;
+  WNDgetClientRect(watch->hwnd(), &client);
+  const qpoint onwatch = gridpoint(grid, watch, qpoint{client.bottom / 2, client.right / 2});
+  drag(grid, rowpoint(grid, index), onwatch);
+  EXPECT_EQ(watch->names(), std::vector<std::string>{"cv_w"});
+  fldfnxn ref;
+  ASSERT_TRUE(e->variableref(index, ref));
+  vbrkpttype entry;
+  EXPECT_TRUE(qdebugger::getvbrkpt(ref, entry) && entry.watched);
+  drag(grid, rowpoint(grid, index), onwatch);
+  EXPECT_EQ(watch->names(), std::vector<std::string>{"cv_w"});
+  EXPECT_TRUE(qdebugger::getvbrkpt(ref, entry) && entry.watched);
+  watch->setautomatic(true);
+}
+
 TEST_F(DebuggerPane, ADeletedVariableLeavesTheWatchGrid) {
   const int32_t cls = counter();
   addvar(host.get(), cls, 121, "cv_w", kInteger);

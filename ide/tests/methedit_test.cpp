@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -760,6 +761,54 @@ TEST_F(MethEditor, VariablesOverriddenInheritedReorderedAndRemoved) {
   EXPECT_TRUE(inheritedrow(indexof("cv_shared")));
 }
 
+
+// A variable's row dragged with the mouse: onto
+// another parameter's row it moves there; onto the local variables' tab
+// a parameter becomes a local variable; onto its own row, or a press that
+// hardly moves, nothing; a task variable dropped on another tab stays.
+TEST_F(MethEditor, AVariableDraggedOntoARowOrATab) {
+  const int32_t cls = add("Dragged", kFmtTask);
+  addvar(host.get(), cls, 125, "tv_kept", kInteger);
+  storetext(host.get(), cls, 0, 0, "$m", "return 1");
+  tqfMethodEditor* e = open(cls);
+  ASSERT_NE(e, nullptr);
+  tqfVarsGrid* grid = e->varsgrid();
+  ASSERT_NE(grid, nullptr);
+  const auto rowpoint = [&](int32_t index) { return methfx::rowpoint(grid, index); };
+  const auto tabpoint = [&](int32_t tab) {
+    qrect r;
+    e->tabstrip()->getTabRect(tab, &r);
+    return gridpoint(grid, e->tabstrip(), qpoint{(r.top + r.bottom) / 2, (r.left + r.right) / 2});
+  };
+  const auto drag = [&](qpoint from, qpoint to) { methfx::drag(grid, from, to); };
+  const auto shown = [&] {
+    std::vector<std::string> out;
+    for (int32_t i = 1; i <= e->variablecount(); ++i) out.push_back(e->variablecell(i, tqfVarsGrid::kColName));
+    return out;
+  };
+  e->showtab(5);
+  for (const char* p : {"pa", "pb", "pc", "pd"}) ASSERT_EQ(e->addvariable(p), 0);
+  // Parameter 3 of 4 onto the first parameter's row.
+  drag(rowpoint(3), rowpoint(1));
+  EXPECT_EQ(shown(), (std::vector<std::string>{"pc", "pa", "pb", "pd"}));
+  drag(rowpoint(2), rowpoint(2));
+  const qpoint nudged{rowpoint(4).v - tqfVarsGrid::kDragDistance / 2, rowpoint(4).h};
+  drag(rowpoint(4), nudged);
+  EXPECT_EQ(shown(), (std::vector<std::string>{"pc", "pa", "pb", "pd"}));
+  // Onto the local variables' tab, which then shows.
+  drag(rowpoint(2), tabpoint(4));
+  EXPECT_EQ(e->currenttab(), 4);
+  const std::vector<std::string> locals = shown();
+  EXPECT_NE(std::find(locals.begin(), locals.end(), "pa"), locals.end());
+  e->showtab(5);
+  EXPECT_EQ(shown(), (std::vector<std::string>{"pc", "pb", "pd"}));
+  // Task variables do not change scope by a drop.
+  e->showtab(1);
+  ASSERT_EQ(shown(), (std::vector<std::string>{"tv_kept"}));
+  drag(rowpoint(1), tabpoint(2));
+  EXPECT_EQ(e->currenttab(), 1);
+  EXPECT_EQ(shown(), (std::vector<std::string>{"tv_kept"}));
+}
 
 // Undo puts the class back as it was before the last change, a second
 // undo is the redo; the File and Edit menus' commands reach the editor.
