@@ -123,6 +123,10 @@ class tqfMethodEditor : public tqfMmenumod, public methpaneowner {
   int16_t deleteline(short n);
   int16_t moveline(short from, short to);
   const seqnrec1& methodrecord() const { return mMethodRecord; }
+  // The window made active: the current method read again from the class
+  // (a method or another editor may have changed it meanwhile) and shown
+  // at its line; nothing while it holds changes of its own not stored.
+  void activated();
   // The undo copy: the class as it was before the last change (one copy,
   // no history); undo puts it back and keeps what it replaced, so a second
   // undo is the redo. False when there is nothing to undo.

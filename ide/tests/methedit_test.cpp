@@ -810,6 +810,23 @@ TEST_F(MethEditor, AVariableDraggedOntoARowOrATab) {
   EXPECT_EQ(shown(), (std::vector<std::string>{"tv_kept"}));
 }
 
+// Made active again, the editor shows its method as the class holds it
+// now (changed elsewhere meanwhile) at the line it was on.
+TEST_F(MethEditor, ActivatedItShowsTheMethodAsTheClassHoldsIt) {
+  const int32_t cls = sums();
+  tqfMethodEditor* e = open(cls, 0);
+  ASSERT_NE(e, nullptr);
+  e->setcf1(2);
+  WNDsendMessage(e->hwnd(), kWMncActivate, 0, 0);
+  storetext(host.get(), cls, 0, 0, "$first", "set cv_n to 5\nset cv_n to cv_n+1\nReturn cv_n");
+  EXPECT_EQ(e->linecount(), 2) << "shown as it was while inactive";
+  WNDsendMessage(e->hwnd(), kWMncActivate, 1, 0);
+  EXPECT_EQ(e->linecount(), 3);
+  EXPECT_EQ(e->linetext(1), "set cv_n to 5");
+  EXPECT_EQ(e->currentline(), 2);
+  EXPECT_EQ(e->nodename(e->currentnode()), "$first");
+}
+
 // Undo puts the class back as it was before the last change, a second
 // undo is the redo; the File and Edit menus' commands reach the editor.
 TEST_F(MethEditor, UndoIsOneCopyAndRedoesAsASecondUndo) {
