@@ -191,6 +191,10 @@ class tqfMethodEditor : public tqfMmenumod, public methpaneowner {
   int32_t variablecount() const;
   std::string variablecell(int32_t index, short column) const;
   bool isinheritedvariable(int32_t index) const;
+  // The class that defines variable index (this class for its own); the
+  // task class whose variables the class uses (none without one).
+  fmtref variableowner(int32_t index) const;
+  fmtref taskclass() const;
   // Declares a variable of the scope shown (empty name: the default name,
   // numbered until free): 0, 1547 a name in use, 1594 no such scope.
   int16_t addvariable(const std::string& name);

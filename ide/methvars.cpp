@@ -273,6 +273,18 @@ bool tqfMethodEditor::isinheritedvariable(int32_t index) const {
   return index >= 1 && index <= variablecount() && mVars[static_cast<size_t>(index - 1)].inherited;
 }
 
+fmtref tqfMethodEditor::variableowner(int32_t index) const {
+  if (index < 1 || index > variablecount()) return fmtref{};
+  const fmtref& owner = mVars[static_cast<size_t>(index - 1)].owner;
+  return fmtref::isvalid(owner) ? owner : mRef;
+}
+
+fmtref tqfMethodEditor::taskclass() const {
+  fmtref task;
+  if (tqappfile::isvalid(mRef.app)) mRef.app->gettvarsfref(mRef.cls, task);
+  return task;
+}
+
 bool tqfMethodEditor::checkVariableName(std::string& name, bool autonumber) const {
   std::replace(name.begin(), name.end(), ' ', '_');
   if (name.empty()) return false;

@@ -827,6 +827,55 @@ TEST_F(MethEditor, ActivatedItShowsTheMethodAsTheClassHoldsIt) {
   EXPECT_EQ(e->nodename(e->currentnode()), "$first");
 }
 
+// The variable menu opens the method editor of the class that defines an
+// inherited variable (for an own one the line is off), and of the task
+// class whose variables the class uses (off for a class with none): the
+// line above the last is the task class's, passed over while it is off.
+TEST_F(MethEditor, TheVariableMenuOpensTheDefiningAndTheTaskClass) {
+  const int32_t base = add("Vbase", kFmtObject);
+  addvar(host.get(), base, 121, "cv_shared", kInteger);
+  const int32_t sub = add("Vsub", kFmtObject);
+  setsuper(sub, "Vbase");
+  addvar(host.get(), sub, 121, "cv_own", kInteger);
+  const int32_t task = add("Vtask", kFmtTask);
+  tqfMethodEditor* e = open(sub);
+  ASSERT_NE(e, nullptr);
+  e->showtab(2);
+  int32_t shared = 0, own = 0;
+  for (int32_t i = 1; i <= e->variablecount(); ++i) {
+    if (e->variablecell(i, tqfVarsGrid::kColName) == "cv_shared") shared = i;
+    if (e->variablecell(i, tqfVarsGrid::kColName) == "cv_own") own = i;
+  }
+  ASSERT_GT(shared, 0);
+  ASSERT_GT(own, 0);
+  EXPECT_TRUE(sameclass(e->variableowner(shared), ref(base)));
+  EXPECT_TRUE(sameclass(e->variableowner(own), ref(sub)));
+  EXPECT_FALSE(fmtref::isvalid(e->taskclass()));
+  // The menu of a row, its line above the last picked.
+  const auto pickonrow = [&](int32_t index) {
+    const qrect cell = e->varsgrid()->cellRect(index + tqfVarsGrid::kHeadingRows, tqfVarsGrid::kColName);
+    FLDcontextMenuRequest request;
+    request.point = qpoint{static_cast<int16_t>(cell.top + 3), static_cast<int16_t>(cell.left + 3)};
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    for (SDL_Keycode k : {SDLK_END, SDLK_UP, SDLK_RETURN}) pushkey(k);
+    EXPECT_EQ(e->varsgrid()->contextMenuRequest(request), kCtxFilled);
+    return tqfMethodEditor::ofwindow(tqwnd::topWindow());
+  };
+  tqfMethodEditor* opened = pickonrow(shared);
+  ASSERT_NE(opened, nullptr);
+  EXPECT_TRUE(sameclass(opened->getfref(), ref(base)));
+  // With a task class named for its variables, on the own variable.
+  fldval name;
+  name.setchar(nm("Vtask"), 0);
+  ASSERT_EQ(classdir(host.get()).setinfo(sub, 13, name), 0);
+  ASSERT_TRUE(sameclass(e->taskclass(), ref(task)));
+  opened->getwnd()->tofront(1, 1);
+  e->getwnd()->tofront(1, 1);
+  opened = pickonrow(own);
+  ASSERT_NE(opened, nullptr);
+  EXPECT_TRUE(sameclass(opened->getfref(), ref(task)));
+}
+
 // Undo puts the class back as it was before the last change, a second
 // undo is the redo; the File and Edit menus' commands reach the editor.
 TEST_F(MethEditor, UndoIsOneCopyAndRedoesAsASecondUndo) {
