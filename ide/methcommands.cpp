@@ -21,6 +21,7 @@
 #include "ide/methedit.h"
 #include "ide/optclick.h"
 #include "ide/methexpand.h"
+#include "ide/methfontsdlg.h"
 #include "ide/methmanager.h"
 #include "ide/methunused.h"
 #include "ide/methstore.h"
@@ -295,6 +296,7 @@ const std::map<int32_t, handler>& handlers() {
       {2258, cutmethods},
       {2259, [](tqfMethodEditor& e) { copymethods(e); }},
       {2260, pastemethods},
+      {2262, [](tqfMethodEditor& e) { tqfMethodEditorFonts::openFontsDialog(&e); }},
       {8000, newafter},
       {8001, [](tqfMethodEditor& e) { e.deletemethod(e.currentnode(), 1); }},
       {8003, overridemethod},

@@ -309,6 +309,12 @@ class tqfMethodEditor : public tqfMmenumod, public methpaneowner {
   // 1104/1023, the entry and the variables 1107/1103, the debugger's value
   // windows 1115/1116. A missing name or a size of 0 is the second
   // standard font's; useDefault gives that one.
+  struct fontsetting {
+    short name, size;
+  };
+  enum : int { kListFont = 0, kLinesFont = 1, kPaletteFont = 2, kEntryFont = 3, kValueFont = 4, kFontSettings = 5 };
+  static constexpr fontsetting kFonts[kFontSettings] = {
+      {1105, 1024}, {1106, 1025}, {1104, 1023}, {1107, 1103}, {1115, 1116}};
   static void getFont(short nameItem, short sizeItem, str255& name, short& size, uchar useDefault);
   static void saveFont(short nameItem, short sizeItem, const strxxx& name, short size);
   // Applies a font to a field (nothing when it has it already); with

@@ -19,6 +19,10 @@
 #include "fields/fldhelps.h"
 #include "engine/method/instfmt.h"
 #include "ide/methexpand.h"
+#include "fields/fldevent.h"
+#include "fields/tqfedit.h"
+#include "fields/tqffontcombo.h"
+#include "ide/methfontsdlg.h"
 #include "ide/methpanes.h"
 #include "ide/methunused.h"
 #include "menus/menumsg.h"
@@ -874,6 +878,63 @@ TEST_F(MethEditor, TheVariableMenuOpensTheDefiningAndTheTaskClass) {
   opened = pickonrow(own);
   ASSERT_NE(opened, nullptr);
   EXPECT_TRUE(sameclass(opened->getfref(), ref(task)));
+}
+
+// The fonts dialog (command 2262): each row shows its stored setting (the
+// standard font where none is stored) and a sample in it; the default
+// button shows the standard font and stores nothing; OK stores every row
+// and applies them to the editor; Cancel stores nothing.
+TEST_F(MethEditor, TheFontsDialogShowsStoresAndAppliesTheSettings) {
+  using fonts = tqfMethodEditorFonts;
+  const auto& setting = [](int row) { return tqfMethodEditor::kFonts[row]; };
+  tqfMethodEditor* e = open(sums());
+  ASSERT_NE(e, nullptr);
+  str255 standard;
+  short standardsize = 0;
+  // (The standard font is a theme font: its size may be 0, the theme's.)
+  tqfMethodEditor::getFont(setting(0).name, setting(0).size, standard, standardsize, 1);
+  constexpr short lines = 14, palette = 12;
+  tqfMethodEditor::saveFont(setting(1).name, setting(1).size, str255("DejaVu Sans Mono", kCsetNative), lines);
+  ASSERT_TRUE(e->command(2262));
+  fonts* d = fonts::open();
+  ASSERT_NE(d, nullptr);
+  EXPECT_EQ(d->fontbox(0)->entrytext(), std::string(standard.view()));
+  EXPECT_EQ(d->sizebox(0)->size(), standardsize);
+  EXPECT_EQ(d->fontbox(1)->entrytext(), "DejaVu Sans Mono");
+  EXPECT_EQ(d->sizebox(1)->size(), lines);
+  EXPECT_EQ(d->sample(1)->textspec().font.size, lines);
+  wndevents::updateWindows();
+  EXPECT_TRUE(golden::matches(d->getwnd()->window()->backbuffer(), "method_fonts_dialog", golden::tolerance{40, 800}));
+  // The default button: every row the standard font, nothing stored.
+  d->clicked(fonts::kDefault);
+  EXPECT_EQ(d->fontbox(1)->entrytext(), std::string(standard.view()));
+  EXPECT_EQ(d->sample(1)->textspec().font.size, standardsize);
+  int32_t stored = 0;
+  CFGgetConfigLong(cfgMethodEditor, setting(1).size, stored, 0);
+  EXPECT_EQ(stored, lines);
+  // A size chosen for the palette row shows in its sample.
+  d->sizebox(tqfMethodEditor::kPaletteFont)->setSize(palette);
+  qkey none{};
+  tqcmd* replacement = nullptr;
+  d->sendp(d->sizebox(tqfMethodEditor::kPaletteFont), kEvAfter, 0, none, replacement);
+  EXPECT_EQ(d->sample(tqfMethodEditor::kPaletteFont)->textspec().font.size, palette);
+  // OK: stored, applied to the editor, the dialog gone.
+  d->clicked(fonts::kOK);
+  EXPECT_EQ(fonts::open(), nullptr);
+  CFGgetConfigLong(cfgMethodEditor, setting(tqfMethodEditor::kPaletteFont).size, stored, 0);
+  EXPECT_EQ(stored, palette);
+  CFGgetConfigLong(cfgMethodEditor, setting(1).size, stored, 0);
+  EXPECT_EQ(stored, standardsize);
+  EXPECT_EQ(e->palette()->textspec().font.size, palette);
+  // Cancel: a change shown is not stored.
+  ASSERT_TRUE(e->command(2262));
+  d = fonts::open();
+  ASSERT_NE(d, nullptr);
+  d->sizebox(tqfMethodEditor::kPaletteFont)->setSize(standardsize);
+  d->clicked(fonts::kCancel);
+  EXPECT_EQ(fonts::open(), nullptr);
+  CFGgetConfigLong(cfgMethodEditor, setting(tqfMethodEditor::kPaletteFont).size, stored, 0);
+  EXPECT_EQ(stored, palette);
 }
 
 // Undo puts the class back as it was before the last change, a second
