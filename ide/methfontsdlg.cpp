@@ -12,6 +12,7 @@
 #include "fields/fldevent.h"
 #include "fields/tqfedit.h"
 #include "fields/tqffontcombo.h"
+#include "ide/idedialog.h"
 #include "ide/methedit.h"
 #include "ide/methpanes.h"
 #include "platform/fonts.h"
@@ -32,28 +33,17 @@ constexpr int32_t kHeight = kMargin * 3 + kRowHeight * tqfMethodEditorFonts::kRo
 constexpr int32_t kResRowLabels = 22360, kResTitle = 22365, kResDefault = 22366, kResSample = 22367, kResOK = 22368,
                   kResCancel = 22355;
 
-std::string res(int32_t n) {
-  str255 s;
-  rstr(n, s);
-  return std::string(s.view());
-}
-
 }  // namespace
-
-void tqfFontsButton::buttNotify(const qkey& key, uchar mayRunMethods) {
-  tqfPush::buttNotify(key, mayRunMethods);
-  if (mDialog != nullptr) mDialog->clicked(fieldnumber());
-}
 
 tqfMethodEditorFonts::tqfMethodEditorFonts(tqfMethodEditor* editor) : tqwfld(kKind), mEditor(editor) {
   auto* w = new tqwnd(this, qrect{0, 0, kHeight - 1, kWidth - 1}, kDocumentStyle, 0);
   setWind(w);
-  w->settitle(res(kResTitle));
+  w->settitle(idedialog::text(kResTitle));
   if (editor != nullptr) w->setgrpfld(editor, 1);
   setupInWindow();
   setBackgroundFill(0, 0, kDialogFill);
   const auto at = [this](int32_t number, const qrect& r) { return panerecord(this, number, r, 0); };
-  const GDItextSpecStruct font{qfnt{11, xFONTgetFontNumber("DejaVu Sans"), 0, 0, 0}, 0, 0, 0x000000};
+  const GDItextSpecStruct font = idedialog::textspec();
   for (int32_t row = 0; row < kRows; ++row) {
     const int32_t top = kMargin + row * kRowHeight, bottom = top + kBoxHeight - 1;
     int32_t left = kMargin;
@@ -66,7 +56,7 @@ tqfMethodEditorFonts::tqfMethodEditorFonts(tqfMethodEditor* editor) : tqwfld(kKi
       label->setTextSpec(font);
       label->setBackgroundFill(0, 0, kDialogFill);
       label->setup(&c);
-      label->settext(res(kResRowLabels + row));
+      label->settext(idedialog::text(kResRowLabels + row));
       label->setReadOnly(true);
       left += kLabelWidth + kMargin;
     }
@@ -90,7 +80,7 @@ tqfMethodEditorFonts::tqfMethodEditorFonts(tqfMethodEditor* editor) : tqwfld(kKi
       FLDcreateStruct c = at(samplefield(number), qrect{top, left, bottom, left + kSampleWidth - 1});
       mSamples[row] = new tqfEdit(&c);
       mSamples[row]->setup(&c);
-      mSamples[row]->settext(res(kResSample));
+      mSamples[row]->settext(idedialog::text(kResSample));
       mSamples[row]->setReadOnly(true);
     }
   }
@@ -103,8 +93,8 @@ tqfMethodEditorFonts::tqfMethodEditorFonts(tqfMethodEditor* editor) : tqwfld(kKi
     FLDcreateStruct c = at(b.number, qrect{top, left, top + kBoxHeight - 1, left + kButtonWidth - 1});
     c.kind = tqfPush::kKind;
     c.border = WNDborderStruct(0);
-    auto* f = new tqfFontsButton(&c, this);
-    f->setlabel(res(b.text));
+    auto* f = new tqfPaneButton(&c, [this](int32_t n) { clicked(n); });
+    f->setlabel(idedialog::text(b.text));
     f->setTextSpec(font);
     f->setup(&c);
   }

@@ -8,24 +8,12 @@
 #include <cstdint>
 #include <string>
 
-#include "fields/tqfpush.h"
 #include "fields/tqwfld.h"
 
 class tqfEdit;
 class tqfFontComboBox;
 class tqfFontSizeComboBox;
 class tqfMethodEditor;
-class tqfMethodEditorFonts;
-
-// A button of the dialog: its click goes to the dialog.
-class tqfFontsButton : public tqfPush {
- public:
-  tqfFontsButton(FLDcreateStruct* create, tqfMethodEditorFonts* dialog) : tqfPush(create), mDialog(dialog) {}
-  void buttNotify(const qkey& key, uchar mayRunMethods) override;
-
- private:
-  tqfMethodEditorFonts* mDialog;
-};
 
 class tqfMethodEditorFonts : public tqwfld {
  public:

@@ -560,6 +560,11 @@ namespace {
 constexpr int32_t kTextMargin = 3;
 }  // namespace
 
+void tqfPaneButton::buttNotify(const qkey& key, uchar mayRunMethods) {
+  tqfPush::buttNotify(key, mayRunMethods);
+  if (mClicked) mClicked(fieldnumber());
+}
+
 // ---------------------------------------------------------------- the variable grid
 
 tqfVarsGrid::tqfVarsGrid(FLDcreateStruct* create, methpaneowner* owner)

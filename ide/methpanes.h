@@ -10,11 +10,13 @@
 // once and on the main thread: the editor is the window's top field.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "fields/tqfedit.h"
 #include "fields/tqflistfield.h"
+#include "fields/tqfpush.h"
 #include "fields/tqfstrgrid.h"
 #include "fields/tqftabstrip.h"
 
@@ -76,6 +78,18 @@ class methpaneowner {
     (void)row;
     (void)screen;
   }
+};
+
+// A push button of the editor's dialogs: its click goes to the dialog,
+// with the button's number.
+class tqfPaneButton : public tqfPush {
+ public:
+  tqfPaneButton(FLDcreateStruct* create, std::function<void(int32_t)> clicked)
+      : tqfPush(create), mClicked(std::move(clicked)) {}
+  void buttNotify(const qkey& key, uchar mayRunMethods) override;
+
+ private:
+  std::function<void(int32_t)> mClicked;
 };
 
 // A list pane that tells its owner the line the user made current.

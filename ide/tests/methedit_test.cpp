@@ -766,10 +766,10 @@ TEST_F(MethEditor, VariablesOverriddenInheritedReorderedAndRemoved) {
 }
 
 
-// A variable's row dragged with the mouse: onto
-// another parameter's row it moves there; onto the local variables' tab
-// a parameter becomes a local variable; onto its own row, or a press that
-// hardly moves, nothing; a task variable dropped on another tab stays.
+// A variable's row dragged with the mouse: onto another parameter's row
+// it moves there; onto the local variables' tab a parameter becomes a
+// local variable; onto its own row, or a press that hardly moves,
+// nothing; a task variable dropped on another tab stays.
 TEST_F(MethEditor, AVariableDraggedOntoARowOrATab) {
   const int32_t cls = add("Dragged", kFmtTask);
   addvar(host.get(), cls, 125, "tv_kept", kInteger);
