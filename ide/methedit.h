@@ -373,6 +373,9 @@ class tqfMethodEditor : public tqfMmenumod, public methpaneowner {
   // name the grid shows already, or one not valid here, beeps). Nothing
   // while the editor is read-only.
   void paneDrop(tqfld* pane, int32_t row, const qpoint& screen) override;
+  // While a variable is dragged over a tab it may move to, that tab shows
+  // as current (the variables shown stay); elsewhere the pane's own.
+  void paneDragOver(tqfld* pane, int32_t row, const qpoint& screen) override;
   // A reference to variable index (1-based) of the scope shown: where the
   // debugger shows a method of this class, in that run; else at the
   // editor's location. False for no such variable.

@@ -548,6 +548,22 @@ std::string tqfMethPalette::leadingwords(const std::string& name) {
 tqfMmodTabStrip::tqfMmodTabStrip(FLDcreateStruct* create, methpaneowner* owner)
     : tqfTabStrip(create), mOwner(owner) {}
 
+void tqfMmodTabStrip::showdragtab(int32_t tab, int32_t own) {
+  const int32_t shown = tab > 0 ? tab : own;
+  if (shown == getCurrentTab()) return;
+  setcurrentquiet(shown);
+  inval(nullptr);
+}
+
+int32_t tqfMmodTabStrip::tabat(const qpoint& at) {
+  for (int32_t tab = 1; tab <= tabcount(); ++tab) {
+    qrect r;
+    getTabRect(tab, &r);
+    if (at.h >= r.left && at.h <= r.right && at.v >= r.top && at.v <= r.bottom) return tab;
+  }
+  return 0;
+}
+
 bool tqfMmodTabStrip::mouse(HWNDstruct* hwnd, unsigned msg, qkey* key, qpoint* point, uchar mayRunMethods) {
   const int32_t before = getCurrentTab();
   const bool done = tqfTabStrip::mouse(hwnd, msg, key, point, mayRunMethods);
@@ -578,6 +594,11 @@ bool tqfVarsGrid::mouse(HWNDstruct* hwnd, unsigned msg, qkey* key, qpoint* point
     if (!mDragging && std::abs(point->h - mPressAt.h) + std::abs(point->v - mPressAt.v) > kDragDistance) {
       mDragging = true;
       WNDsetCapture(hwnd, kCaptureMouse);
+    }
+    if (mDragging && mOwner != nullptr) {
+      qpoint screen = *point;
+      WNDmapWindowPoint(hwnd, kHWNDdesktop, &screen);
+      mOwner->paneDragOver(this, mDragRow, screen);
     }
     return true;
   }

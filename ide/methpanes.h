@@ -71,8 +71,13 @@ class methpaneowner {
     (void)key;
     return false;
   }
-  // Row `row` of a grid pane was dragged and let go at a point of the
-  // screen.
+  // Row `row` of a grid pane is being dragged over a point of the screen
+  // (paneDragOver), or was let go there (paneDrop).
+  virtual void paneDragOver(tqfld* pane, int32_t row, const qpoint& screen) {
+    (void)pane;
+    (void)row;
+    (void)screen;
+  }
   virtual void paneDrop(tqfld* pane, int32_t row, const qpoint& screen) {
     (void)pane;
     (void)row;
@@ -251,6 +256,12 @@ class tqfMmodTabStrip : public tqfTabStrip {
   static constexpr int16_t kFirstTabLeft = 25;
   tqfMmodTabStrip(FLDcreateStruct* create, methpaneowner* owner);
   bool mouse(HWNDstruct* hwnd, unsigned msg, qkey* key, qpoint* point, uchar mayRunMethods) override;
+  // While a variable is dragged over it the tab under the mouse shows as
+  // current, the pane still showing its own tab's variables; 0 shows the
+  // pane's tab again.
+  void showdragtab(int32_t tab, int32_t own);
+  // The tab at a point of the strip (0: none).
+  int32_t tabat(const qpoint& at);
 
  private:
   methpaneowner* mOwner;
@@ -259,7 +270,8 @@ class tqfMmodTabStrip : public tqfTabStrip {
 // The variable grid: six columns (#, name, type, subtype, initial value,
 // description), the heading row, a row per variable, the blank row that
 // declares one. A variable's row pressed and moved a few pixels is
-// dragged: where it is let go goes to the owner (paneDrop).
+// dragged: where it goes and is let go goes to the owner (paneDragOver,
+// paneDrop).
 class tqfVarsGrid : public tqfStringGrid {
  public:
   static constexpr int32_t kKind = 22301;

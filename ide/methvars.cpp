@@ -570,19 +570,24 @@ bool pointon(tqfld* field, const qpoint& screen, qpoint& at) {
 
 }  // namespace
 
+void tqfMethodEditor::paneDragOver(tqfld* pane, int32_t row, const qpoint& screen) {
+  const int32_t index = row - tqfVarsGrid::kHeadingRows;
+  if (pane != mVarsGrid || mTabStrip == nullptr) return;
+  qpoint at;
+  const bool movable = !mReadOnly && mScope != kScopeTask && index >= 1 && index <= variablecount();
+  mTabStrip->showdragtab(movable && pointon(mTabStrip, screen, at) ? mTabStrip->tabat(at) : 0, mTab);
+}
+
 void tqfMethodEditor::paneDrop(tqfld* pane, int32_t row, const qpoint& screen) {
   const int32_t index = row - tqfVarsGrid::kHeadingRows;
+  if (mTabStrip != nullptr) mTabStrip->showdragtab(0, mTab);
   if (pane != mVarsGrid || mReadOnly || index < 1 || index > variablecount()) return;
   qpoint at;
   if (pointon(mTabStrip, screen, at)) {
-    for (int32_t tab = 1; tab <= mTabStrip->tabcount(); ++tab) {
-      qrect r;
-      mTabStrip->getTabRect(tab, &r);
-      if (at.h < r.left || at.h > r.right || at.v < r.top || at.v > r.bottom || tab == mTab) continue;
-      if (mScope == kScopeTask) bellp();
-      else varScopeChange(index, tab);
-      return;
-    }
+    const int32_t tab = mTabStrip->tabat(at);
+    if (tab == 0 || tab == mTab) return;
+    if (mScope == kScopeTask) bellp();
+    else varScopeChange(index, tab);
     return;
   }
   if (pointon(mVarsGrid, screen, at)) {

@@ -767,9 +767,10 @@ TEST_F(MethEditor, VariablesOverriddenInheritedReorderedAndRemoved) {
 
 
 // A variable's row dragged with the mouse: onto another parameter's row
-// it moves there; onto the local variables' tab a parameter becomes a
-// local variable; onto its own row, or a press that hardly moves,
-// nothing; a task variable dropped on another tab stays.
+// it moves there; over a tab the strip shows that tab; onto the local
+// variables' tab a parameter becomes a local variable; onto its own row,
+// or a press that hardly moves, nothing; a task variable dropped on
+// another tab stays.
 TEST_F(MethEditor, AVariableDraggedOntoARowOrATab) {
   const int32_t cls = add("Dragged", kFmtTask);
   addvar(host.get(), cls, 125, "tv_kept", kInteger);
@@ -799,6 +800,21 @@ TEST_F(MethEditor, AVariableDraggedOntoARowOrATab) {
   const qpoint nudged{rowpoint(4).v - tqfVarsGrid::kDragDistance / 2, rowpoint(4).h};
   drag(rowpoint(4), nudged);
   EXPECT_EQ(shown(), (std::vector<std::string>{"pc", "pa", "pb", "pd"}));
+  // Over a tab the strip shows it as current, the parameters still shown;
+  // back over the grid the strip shows their tab again.
+  {
+    HWNDstruct* h = grid->hwnd();
+    const qpoint from = rowpoint(2), over = tabpoint(4);
+    WNDsendMessage(h, kWMlButtonDown, 0, WNDpackPoint(from.v, from.h));
+    WNDsendMessage(h, kWMmouseMove, 0, WNDpackPoint(over.v, over.h));
+    EXPECT_EQ(e->tabstrip()->getCurrentTab(), 4);
+    EXPECT_EQ(e->currenttab(), 5);
+    EXPECT_EQ(shown(), (std::vector<std::string>{"pc", "pa", "pb", "pd"}));
+    WNDsendMessage(h, kWMmouseMove, 0, WNDpackPoint(from.v, from.h));
+    EXPECT_EQ(e->tabstrip()->getCurrentTab(), 5);
+    WNDsendMessage(h, kWMlButtonUp, 0, WNDpackPoint(from.v, from.h));
+    EXPECT_EQ(shown(), (std::vector<std::string>{"pc", "pa", "pb", "pd"}));
+  }
   // Onto the local variables' tab, which then shows.
   drag(rowpoint(2), tabpoint(4));
   EXPECT_EQ(e->currenttab(), 4);
@@ -809,6 +825,10 @@ TEST_F(MethEditor, AVariableDraggedOntoARowOrATab) {
   // Task variables do not change scope by a drop.
   e->showtab(1);
   ASSERT_EQ(shown(), (std::vector<std::string>{"tv_kept"}));
+  WNDsendMessage(grid->hwnd(), kWMlButtonDown, 0, WNDpackPoint(rowpoint(1).v, rowpoint(1).h));
+  WNDsendMessage(grid->hwnd(), kWMmouseMove, 0, WNDpackPoint(tabpoint(2).v, tabpoint(2).h));
+  EXPECT_EQ(e->tabstrip()->getCurrentTab(), 1) << "no tab offers itself to a task variable";
+  WNDsendMessage(grid->hwnd(), kWMlButtonUp, 0, WNDpackPoint(tabpoint(2).v, tabpoint(2).h));
   drag(rowpoint(1), tabpoint(2));
   EXPECT_EQ(e->currenttab(), 1);
   EXPECT_EQ(shown(), (std::vector<std::string>{"tv_kept"}));
