@@ -8,6 +8,7 @@
 
 #include <SDL.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -349,6 +350,48 @@ TEST_F(WindowClassEditor, NumbersAndRenumbering) {
   EXPECT_EQ(name(1), third);
   EXPECT_EQ(editor->fieldof(1)->udnumber(), 1);
   EXPECT_EQ(place(1).top, 90);
+}
+
+// The selected fields numbered from a number in reading order, by rows
+// (top, then left) or by columns (left, then top), each name going with
+// its field; a first number below 1 or numbers past the highest are
+// refused and change nothing.
+TEST_F(WindowClassEditor, TheSelectionIsNumberedInReadingOrder) {
+  ASSERT_EQ(editor->newField(kPushButton, qrect{13, 200, 32, 280}, true), 4);
+  struct numbering {
+    bool byRows;
+    std::vector<int32_t> lefts;  // of fields 1 to 4 afterwards
+  };
+  // Fields 2 (50, 40), 3 (90, 60) and 4 (13, 200) from 1; field 1 (13,
+  // 27) makes room.
+  const numbering cases[] = {{true, {200, 40, 60, 27}}, {false, {40, 60, 200, 27}}};
+  for (const numbering& c : cases) {
+    std::vector<tqfld*> chosen;
+    for (int16_t n = 1; n <= 4; ++n)
+      if (place(n).left != 27) chosen.push_back(editor->fieldof(n));
+    for (int16_t n = 1; n <= 4; ++n) designsel::selectField(editor, editor->fieldof(n), false);
+    for (tqfld* f : chosen) designsel::selectField(editor, f, true);
+    std::map<int32_t, std::string> names;
+    for (int16_t n = 1; n <= 4; ++n) names[place(n).left] = name(n);
+    ASSERT_TRUE(designsel::setUdNumberSelected(editor, 1, c.byRows)) << c.byRows;
+    editor->dosave(0);
+    for (int16_t n = 1; n <= 4; ++n) {
+      EXPECT_EQ(place(n).left, c.lefts[static_cast<size_t>(n - 1)]) << c.byRows << " field " << n;
+      EXPECT_EQ(name(n), names[place(n).left]) << "the name goes with its field";
+    }
+    // Put back in the order made for the next case.
+    for (int16_t n = 1; n <= 4; ++n) designsel::selectField(editor, editor->fieldof(n), false);
+    const int32_t made[] = {27, 40, 60, 200};
+    for (int16_t k = 1; k <= 4; ++k)
+      for (int16_t n = 1; n <= 4; ++n)
+        if (place(n).left == made[k - 1]) {
+          ASSERT_TRUE(designsel::setUdNumber(editor, editor->fieldof(n), k));
+        }
+  }
+  for (int16_t n = 2; n <= 4; ++n) designsel::selectField(editor, editor->fieldof(n), true);
+  EXPECT_FALSE(designsel::setUdNumberSelected(editor, 0, true));
+  EXPECT_FALSE(designsel::setUdNumberSelected(editor, 3, true)) << "3 to 5 is past the highest, 4";
+  for (int16_t n = 1; n <= 4; ++n) EXPECT_EQ(place(n).left, (std::vector<int32_t>{27, 40, 60, 200})[n - 1]);
 }
 
 TEST_F(WindowClassEditor, TheDesignIsStoredAndOpensAsTheSameWindow) {
