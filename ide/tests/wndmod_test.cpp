@@ -38,6 +38,9 @@
 #include "platform/tests/golden.h"
 #include "platform/tqwnd.h"
 #include "platform/wndevents.h"
+#include "ide/fieldorder.h"
+#include "fields/tqfcheck.h"
+#include "fields/tqfedit.h"
 #include "windows/wndopen.h"
 #include "windows/wrrecords.h"
 #include "windows/wrprops.h"
@@ -392,6 +395,40 @@ TEST_F(WindowClassEditor, TheSelectionIsNumberedInReadingOrder) {
   EXPECT_FALSE(designsel::setUdNumberSelected(editor, 0, true));
   EXPECT_FALSE(designsel::setUdNumberSelected(editor, 3, true)) << "3 to 5 is past the highest, 4";
   for (int16_t n = 1; n <= 4; ++n) EXPECT_EQ(place(n).left, (std::vector<int32_t>{27, 40, 60, 200})[n - 1]);
+}
+
+// The field-order window opens for two or more selected fields only,
+// showing the lowest of their numbers and numbering down the columns;
+// OK along the rows (the box unticked) numbers them from the number
+// typed; Cancel changes nothing.
+TEST_F(WindowClassEditor, TheFieldOrderWindowNumbersTheSelection) {
+  ASSERT_EQ(editor->newField(kPushButton, qrect{13, 200, 32, 280}, true), 4);
+  const auto lefts = [&] {
+    std::vector<int32_t> out;
+    for (int16_t n = 1; n <= 4; ++n) out.push_back(place(n).left);
+    return out;
+  };
+  for (int16_t n = 1; n <= 4; ++n) designsel::selectField(editor, editor->fieldof(n), false);
+  designsel::selectField(editor, editor->fieldof(2), true);
+  EXPECT_EQ(tqfFieldOrder::open(editor, qpoint{100, 100}), nullptr) << "one field selected";
+  for (int16_t n = 3; n <= 4; ++n) designsel::selectField(editor, editor->fieldof(n), true);
+  tqfFieldOrder* order = tqfFieldOrder::open(editor, qpoint{100, 100});
+  ASSERT_NE(order, nullptr);
+  EXPECT_EQ(order->firstnumber()->gettext(), "2");
+  EXPECT_TRUE(order->bycolumns()->isChecked());
+  wndevents::updateWindows();
+  EXPECT_TRUE(golden::matches(order->getwnd()->window()->backbuffer(), "field_order_window", golden::tolerance{40, 400}));
+  order->clicked(tqfFieldOrder::kCancel);
+  wndevents::updateWindows();
+  EXPECT_EQ(lefts(), (std::vector<int32_t>{27, 40, 60, 200}));
+  order = tqfFieldOrder::open(editor, qpoint{100, 100});
+  ASSERT_NE(order, nullptr);
+  order->firstnumber()->settext("1");
+  order->bycolumns()->check(0);
+  order->clicked(tqfFieldOrder::kOK);
+  wndevents::updateWindows();
+  editor->dosave(0);
+  EXPECT_EQ(lefts(), (std::vector<int32_t>{200, 40, 60, 27}));
 }
 
 TEST_F(WindowClassEditor, TheDesignIsStoredAndOpensAsTheSameWindow) {
