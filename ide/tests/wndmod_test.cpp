@@ -38,6 +38,7 @@
 #include "platform/tests/golden.h"
 #include "platform/tqwnd.h"
 #include "platform/wndevents.h"
+#include "engine/notation/attcodes.h"
 #include "ide/fieldorder.h"
 #include "fields/tqfcheck.h"
 #include "fields/tqfedit.h"
@@ -429,6 +430,25 @@ TEST_F(WindowClassEditor, TheFieldOrderWindowNumbersTheSelection) {
   wndevents::updateWindows();
   editor->dosave(0);
   EXPECT_EQ(lefts(), (std::vector<int32_t>{200, 40, 60, 27}));
+  // The inspector's number line opens it for the fields it shows.
+  ASSERT_EQ(doPropertyInspector(), 0);
+  for (int16_t n = 1; n <= 4; ++n) designsel::selectField(editor, editor->fieldof(n), n <= 2);
+  ASSERT_NE(gPropInspector, nullptr);
+  ASSERT_EQ(gPropInspector->objects().size(), 2u);
+  int32_t line = 0;
+  for (const uchar tab : gPropInspector->tabs()) {
+    gPropInspector->settab(tab);
+    if ((line = gPropInspector->lineof(kAttUserNumber)) > 0) break;
+  }
+  ASSERT_GT(line, 0) << "the number line";
+  auto* list = dynamic_cast<tqfPropertyList*>(gPropInspector->findChild(tqfPropertyInspector::kList, 0, tqfld::kAnyLevel));
+  ASSERT_NE(list, nullptr);
+  list->setcurrent(line);
+  gPropInspector->editcurrent();
+  tqwnd* opened = tqwnd::findWindowOfgnum(tqfFieldOrder::kKind);
+  ASSERT_NE(opened, nullptr) << "the field-order window";
+  opened->wclose(0, 0);
+  delete gPropInspector;
 }
 
 TEST_F(WindowClassEditor, TheDesignIsStoredAndOpensAsTheSameWindow) {
