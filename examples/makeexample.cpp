@@ -41,6 +41,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <tuple>
@@ -72,6 +73,7 @@
 #include "fields/tqbobj.h"
 #include "fields/tqfeditmask.h"
 #include "windows/wrprops.h"
+#include "windows/wrrecords.h"
 #include "server/rtaskfmt.h"
 #include "sql/schemafmt.h"
 #include "platform/osstring.h"
@@ -281,7 +283,7 @@ void saybuildfault(tqappfileStd& lib, int32_t cls, const char* method, const str
 }
 
 bool addmethodof(tqappfileStd& lib, int32_t cls, short group, short m, const char* name, const std::string& text,
-                 const std::vector<local>& locals) {
+                 const std::vector<local>& locals, bool asnew = false) {
   std::string t = platformtext(text);
   for (char& ch : t)
     if (ch == '\n') ch = '\r';
@@ -321,6 +323,9 @@ bool addmethodof(tqappfileStd& lib, int32_t cls, short group, short m, const cha
   built.getseqnrec1(0, 0, rec);
   instfmt::release(temp);
   instfmt view(ref);
+  // A method made new takes the next empty slot and its order position,
+  // as the method editor's new method does.
+  if (asnew && view.findempty(group) != m) return fail("a new method's place", m);
   while (view.getscnt(group) <= m)
     if (view.insert(group, view.getscnt(group)) < 0) return fail("method", 0);
   view.setsqnum(group, m);
@@ -417,6 +422,17 @@ const windowfield kFruitWindow[] = {
 const windowlabel kFruitLabels[] = {
     {"Name", 23, 20, 16, 64}, {"Amount", 55, 20, 16, 64}, {"Code", 55, 162, 16, 44}, {"Kind", 115, 20, 16, 64}};
 
+// The field (or variable) a window field shows, by its name.
+bool putdataname(crbtype& record, const locptype& at, const char* name) {
+  fldfnxn data;
+  int32_t errpos = 0, errlen = 0;
+  const str255 shown = nat(name);
+  if (data.setfromname(at, kCsetNative, shown.chars(), shown.len(), errpos, errlen, 0) != 0)
+    return fail("the field a window field shows", 0);
+  record.setfnxn(convrec::kObjDataName, at, data);
+  return true;
+}
+
 bool addwindowfield(tqappfileStd& lib, int32_t cls, short n, const windowfield& f) {
   const fmtref ref{&lib, cls};
   classholder c(ref);
@@ -449,12 +465,7 @@ bool addwindowfield(tqappfileStd& lib, int32_t cls, short n, const windowfield& 
     record->setlong(kColJustification, kCentred);
     record->setlong(convrec::kObjFlags, kActiveInEnterData | kActiveOutsideEnterData);
   } else {
-    fldfnxn data;
-    int32_t errpos = 0, errlen = 0;
-    const str255 name = nat(f.data);
-    if (data.setfromname(at, kCsetNative, name.chars(), name.len(), errpos, errlen, 0) != 0)
-      return fail("the field a window field shows", 0);
-    record->setfnxn(9, at, data);
+    if (!putdataname(*record, at, f.data)) return false;
     if (f.text && !puttext(kColText, f.text)) return fail("a field's text", 0);
     record->setlong(kColJustification, f.justification);
     if (f.mask && !putcalc(kColMask, tqfEditMask::storedform(&lib, f.mask, tqfEditMask::kMaskTable), kCalcMask))
@@ -538,6 +549,82 @@ bool addwindowclass(tqappfileStd& lib, const char* name, const char* title, cons
     ++n;
     if (f.event == nullptr) continue;
     if (!addmethodof(lib, cls, n, 0, "$event", f.event, f.locals ? *f.locals : std::vector<local>{})) return false;
+  }
+  return true;
+}
+
+// A window class made as the design makes one, for the same description:
+// the defaults of a new window class (its title, style, colours and its
+// first method), then each object as design mode adds it, in the order the
+// user adds them (the labels first): the next ident of the class, the
+// values a new object of its type starts with, its place and size, then
+// what the user gives it (a label's and a button's text as plain text, a
+// field's name and the field it shows); a field's methods stay its own,
+// and its click method is made as the method editor makes a new one.
+constexpr int32_t kTypeText = 64;
+bool designobject(appfmt& fmt, const locptype& at, short n, int32_t type, const qrect& place) {
+  fmt.setfldident(n, wrrec::newident(fmt));
+  crbtype* record = wrrec::recordof(fmt, n, 1);
+  if (record == nullptr) return fail("window object record", 0);
+  wrrec::setdefaultfieldvalues(*record, type, 0, place, at, false);
+  return true;
+}
+bool designtext(crbtype& record, const locptype& at, int32_t type, const char* text) {
+  fldval calc;
+  if (calc.toksetcalc(at, wrrec::defaultkind(record, type), kCsetNative, reinterpret_cast<const uchar*>(text),
+                      static_cast<int32_t>(std::strlen(text))))
+    return fail("an object's text", 0);
+  record.putfval(convrec::kObjData, calc);
+  return true;
+}
+// Top, left, height and width as a rectangle whose right and bottom are
+// inside it.
+qrect inclusive(int32_t top, int32_t left, int32_t height, int32_t width) {
+  return qrect{top, left, top + height - 1, left + width - 1};
+}
+
+bool adddesignedwindow(tqappfileStd& lib, const char* name, const char* title, const qrect& bounds,
+                       const std::vector<windowlabel>& labels, const std::vector<windowfield>& fields, int32_t& cls) {
+  if (short err = classdir(&lib).insert(nat(name), kFmtWindow, cls)) return fail("window class", err);
+  const fmtref ref{&lib, cls};
+  locptype at;
+  at.set(ref);
+  {
+    classholder c(ref);
+    if (c.get() == nullptr) return fail("window class record", 0);
+    appfmt& fmt = *c.get();
+    if (!wrprops::initnewwindow(fmt) || !wrprops::setwbnd(fmt, bounds)) return fail("a new window class", 0);
+    if (wrprops::toksetwtitle(fmt, at, nat(title)) != 0) return fail("window title", 0);
+    for (const windowlabel& l : labels) {
+      const auto n = static_cast<short>(kFirstBackground + fmt.getbfldcnt() + 1);
+      if (fmt.getfldcrb(n, 1) == nullptr ||
+          !designobject(fmt, at, n, kTypeText, inclusive(l.top, l.left, l.height, l.width)) ||
+          !designtext(*wrrec::recordof(fmt, n, 1), at, kTypeText, l.text))
+        return false;
+    }
+    for (const windowfield& f : fields) {
+      const short n = fmt.insertfld(0);
+      if (n == 0 || !designobject(fmt, at, n, f.type, inclusive(f.top, f.left, f.height, f.width)))
+        return fail("window field", 0);
+      crbtype* record = wrrec::recordof(fmt, n, 1);
+      fmt.setfldname(n, nat(f.name));
+      fmt.udMethod(n, n);
+      if (f.type == kPushButton) {
+        if (!designtext(*record, at, f.type, f.data)) return false;
+      } else if (!putdataname(*record, at, f.data)) {
+        return false;
+      }
+    }
+    fmt.setalt(kFmtColFields);
+    fmt.setalt(kFmtColBackground);
+  }
+  if (short err = lib.save(cls, nullptr)) return fail("saving the window class", err);
+  short n = 0;
+  for (const windowfield& f : fields) {
+    ++n;
+    if (f.event == nullptr) continue;
+    if (!addmethodof(lib, cls, n, 0, "$event", f.event, f.locals ? *f.locals : std::vector<local>{}, true))
+      return false;
   }
   return true;
 }
@@ -841,7 +928,9 @@ const char* const kContactConstruct =
     "open data file {contacts.df,contact}\nif flag false\ncreate data file {contacts.df,contact}\nend if\n"
     "use main file {contact}\nfind first contact.name\nif flag true\nbegin edit\nelse\nbegin insert\nend if\n"
     "open window wContact\nwait for entry\n";
-constexpr qrect kContactBounds{60, 80, 240, 380};
+// The window keeps the place a new class takes: the user does not move
+// or size it.
+constexpr qrect kContactBounds = wrprops::kDefaultBounds;
 
 bool makecontacts(const std::string& path) {
   besideplace place(path);
@@ -855,9 +944,9 @@ bool makecontacts(const std::string& path) {
   int32_t task = 0;
   if (short err = classdir(&lib).insert(nat(kTaskName), kFmtTask, task)) return fail("task class", err);
   int32_t window = 0;
-  if (!addwindowclass(lib, "wContact", "Contacts", kContactBounds,
-                      std::vector<windowfield>(std::begin(kContactWindow), std::end(kContactWindow)), window, false,
-                      std::vector<windowlabel>(std::begin(kContactLabels), std::end(kContactLabels))))
+  if (!adddesignedwindow(lib, "wContact", "'Contacts'", kContactBounds,
+                         std::vector<windowlabel>(std::begin(kContactLabels), std::end(kContactLabels)),
+                         std::vector<windowfield>(std::begin(kContactWindow), std::end(kContactWindow)), window))
     return false;
   // Its $destruct stays empty, as a task class the environment makes has
   // one.

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <tuple>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -303,6 +304,46 @@ bool setUdNumber(tqwfld* top, tqfld* field, int16_t number) {
     repaint(field, design);
   }
   gPropertyInspectorUpdateAnum(kAttUserNumber);
+  return true;
+}
+
+bool setUdNumberSelected(tqwfld* top, int16_t first, bool byRows) {
+  if (top == nullptr || first < 1) return false;
+  std::vector<tqfld*> objects, fields;
+  int16_t highest = 0;
+  for (tqfld* at = nullptr; top->belowChild(at, 1, 0);) {
+    const int16_t n = at->udnumber();
+    if (isfield(n)) highest = std::max(highest, n);
+    if (selected(at)) (isobject(n) ? objects : fields).push_back(at);
+  }
+  for (tqfld* o : objects) selectField(top, o, false);
+  const bool design = (top->state(2) & tqfld::kState2Design) != 0;
+  for (tqfld* f : fields)
+    if (f->classlevel() != 0 || (design && f->lookslocked()) || !isfield(f->udnumber())) return false;
+  const auto count = static_cast<int32_t>(fields.size());
+  const int32_t last = first + count - 1;
+  if (count == 0 || last > highest) return false;
+  struct spot {
+    tqfld* field;
+    int32_t top, left;
+  };
+  std::vector<spot> order;
+  for (tqfld* f : fields) {
+    qrect r;
+    f->getHwndRect(&r);
+    order.push_back(spot{f, r.top, r.left});
+  }
+  std::stable_sort(order.begin(), order.end(), [byRows](const spot& a, const spot& b) {
+    return byRows ? std::tie(a.top, a.left) < std::tie(b.top, b.left) : std::tie(a.left, a.top) < std::tie(b.left, b.top);
+  });
+  const bool anyabove = std::any_of(fields.begin(), fields.end(), [last](tqfld* f) { return f->udnumber() > last; });
+  if (!anyabove) {
+    for (int32_t k = count - 1; k >= 0; --k)
+      setUdNumber(top, order[static_cast<size_t>(k)].field, static_cast<int16_t>(first + k));
+  } else {
+    for (int32_t k = 0; k < count; ++k)
+      setUdNumber(top, order[static_cast<size_t>(k)].field, static_cast<int16_t>(first + k));
+  }
   return true;
 }
 

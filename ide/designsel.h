@@ -60,6 +60,15 @@ tqfld* oneSelected(const tqwfld* top);
 // sides), one a superclass defines, or in a design window one that is
 // locked.
 bool setUdNumber(tqwfld* top, tqfld* field, int16_t number);
+// Numbers the selected fields of top's design first, first + 1, ... in
+// reading order: by their tops, then lefts (byRows), else by their lefts,
+// then tops; background objects leave the selection. Each takes its
+// number through setUdNumber, from the last upwards when none of them has
+// a number above the last it takes, else from the first, so that the
+// fields between keep their order. False, nothing changed, for a first
+// below 1, a selected field that is locked, or numbers past the window's
+// highest.
+bool setUdNumberSelected(tqwfld* top, int16_t first, bool byRows);
 
 }  // namespace designsel
 

@@ -21,6 +21,7 @@
 #include "ide/methedit.h"
 #include "ide/optclick.h"
 #include "ide/methexpand.h"
+#include "ide/methfontsdlg.h"
 #include "ide/methmanager.h"
 #include "ide/methunused.h"
 #include "ide/methstore.h"
@@ -295,6 +296,7 @@ const std::map<int32_t, handler>& handlers() {
       {2258, cutmethods},
       {2259, [](tqfMethodEditor& e) { copymethods(e); }},
       {2260, pastemethods},
+      {2262, [](tqfMethodEditor& e) { tqfMethodEditorFonts::openFontsDialog(&e); }},
       {8000, newafter},
       {8001, [](tqfMethodEditor& e) { e.deletemethod(e.currentnode(), 1); }},
       {8003, overridemethod},
@@ -338,6 +340,8 @@ bool variablecommand(tqfMethodEditor& e, int32_t number, int32_t index) {
     case 8003: if (row) e.overridevariable(index); return true;
     case 8005: if (row) e.inheritvariable(index); return true;
     case 8007: tqfDeleteSelectedVariables::deleteSelectedVariables(&e, false); return true;
+    case 8004: if (row) openMethodEditor(e.variableowner(index), 0, -1); return true;
+    case 8006: openMethodEditor(e.taskclass(), 0, -1); return true;
     default: return false;
   }
 }
@@ -350,6 +354,10 @@ bool enabledvariablecommand(tqfMethodEditor& e, int32_t number, int32_t index) {
     case 8000: case 8007: return writable;
     case 8001: case 8005: return writable && row && !inherited;
     case 8003: return writable && inherited;
+    // The class that defines the variable, when it is not this one; the
+    // task class, when the class has one of its own.
+    case 8004: return row && fmtref::isvalid(e.variableowner(index)) && !sameclass(e.variableowner(index), e.getfref());
+    case 8006: return fmtref::isvalid(e.taskclass()) && !sameclass(e.taskclass(), e.getfref());
     default: return false;
   }
 }

@@ -1359,9 +1359,20 @@ uint32_t tqfMethodEditor::WndProc(HWNDstruct* hwnd, unsigned msg, unsigned long 
   // A window sized anew: the panes follow.
   if (msg == kWMposChanged && hwnd == this->hwnd()) layout();
   // A window that stops being the active one keeps its method in the
-  // class.
-  if (msg == kWMncActivate && wParam == 0 && hwnd == this->hwnd()) dosave(0);
+  // class; made active again it shows the method as the class holds it.
+  if (msg == kWMncActivate && hwnd == this->hwnd()) {
+    if (wParam == 0) dosave(0);
+    else activated();
+  }
   return answer;
+}
+
+void tqfMethodEditor::activated() {
+  // A method changed here and not yet written into the class is kept.
+  if (mCurrentNode <= 0 || mMethodChanged || !tqappfile::isvalid(mRef.app)) return;
+  const short line = mCurrentLine;
+  const short node = dlist0(mCurrentNode);
+  setcf0(node, line);
 }
 
 intptr_t tqfMethodEditor::WndProc(int32_t message, intptr_t wParam, intptr_t lParam) {

@@ -123,6 +123,10 @@ class tqfMethodEditor : public tqfMmenumod, public methpaneowner {
   int16_t deleteline(short n);
   int16_t moveline(short from, short to);
   const seqnrec1& methodrecord() const { return mMethodRecord; }
+  // The window made active: the current method read again from the class
+  // (a method or another editor may have changed it meanwhile) and shown
+  // at its line; nothing while it holds changes of its own not stored.
+  void activated();
   // The undo copy: the class as it was before the last change (one copy,
   // no history); undo puts it back and keeps what it replaced, so a second
   // undo is the redo. False when there is nothing to undo.
@@ -187,6 +191,10 @@ class tqfMethodEditor : public tqfMmenumod, public methpaneowner {
   int32_t variablecount() const;
   std::string variablecell(int32_t index, short column) const;
   bool isinheritedvariable(int32_t index) const;
+  // The class that defines variable index (this class for its own); the
+  // task class whose variables the class uses (none without one).
+  fmtref variableowner(int32_t index) const;
+  fmtref taskclass() const;
   // Declares a variable of the scope shown (empty name: the default name,
   // numbered until free): 0, 1547 a name in use, 1594 no such scope.
   int16_t addvariable(const std::string& name);
@@ -301,6 +309,12 @@ class tqfMethodEditor : public tqfMmenumod, public methpaneowner {
   // 1104/1023, the entry and the variables 1107/1103, the debugger's value
   // windows 1115/1116. A missing name or a size of 0 is the second
   // standard font's; useDefault gives that one.
+  struct fontsetting {
+    short name, size;
+  };
+  enum : int { kListFont = 0, kLinesFont = 1, kPaletteFont = 2, kEntryFont = 3, kValueFont = 4, kFontSettings = 5 };
+  static constexpr fontsetting kFonts[kFontSettings] = {
+      {1105, 1024}, {1106, 1025}, {1104, 1023}, {1107, 1103}, {1115, 1116}};
   static void getFont(short nameItem, short sizeItem, str255& name, short& size, uchar useDefault);
   static void saveFont(short nameItem, short sizeItem, const strxxx& name, short size);
   // Applies a font to a field (nothing when it has it already); with
@@ -352,6 +366,16 @@ class tqfMethodEditor : public tqfMmenumod, public methpaneowner {
   // deleted moves those after it; a deleted line's breakpoint goes).
   void movemarks();
   bool paneKey(tqfld* pane, const qkey& key) override;
+  // A variable's row of the grid dragged and let go: on a tab of the
+  // scope tab strip other than the current one it changes scope (task
+  // variables cannot); on another parameter's row while the parameters
+  // show it moves there; on the debugger's watch grid it is watched (a
+  // name the grid shows already, or one not valid here, beeps). Nothing
+  // while the editor is read-only.
+  void paneDrop(tqfld* pane, int32_t row, const qpoint& screen) override;
+  // While a variable is dragged over a tab it may move to, that tab shows
+  // as current (the variables shown stay); elsewhere the pane's own.
+  void paneDragOver(tqfld* pane, int32_t row, const qpoint& screen) override;
   // A reference to variable index (1-based) of the scope shown: where the
   // debugger shows a method of this class, in that run; else at the
   // editor's location. False for no such variable.

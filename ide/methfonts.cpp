@@ -14,11 +14,6 @@
 
 namespace {
 
-// The font settings by pane (name item, size item).
-constexpr short kListName = 1105, kListSize = 1024;
-constexpr short kLinesName = 1106, kLinesSize = 1025;
-constexpr short kPaletteName = 1104, kPaletteSize = 1023;
-constexpr short kEntryName = 1107, kEntrySize = 1103;
 // The standard font slot of the default.
 constexpr int kDefaultSlot = 1;
 // The smallest height of an entry field.
@@ -80,13 +75,14 @@ void tqfMethodEditor::setFont(tqfld* field, const strxxx& name, short size, ucha
 void tqfMethodEditor::loadFonts() {
   str255 name;
   short size = 0;
-  getFont(kListName, kListSize, name, size, 0);
+  const auto read = [&](int setting) { getFont(kFonts[setting].name, kFonts[setting].size, name, size, 0); };
+  read(kListFont);
   setFont(mProcsList, name, size, 0);
-  getFont(kLinesName, kLinesSize, name, size, 0);
+  read(kLinesFont);
   setFont(mCommsList, name, size, 0);
-  getFont(kPaletteName, kPaletteSize, name, size, 0);
+  read(kPaletteFont);
   setFont(mPalette, name, size, 0);
-  getFont(kEntryName, kEntrySize, name, size, 0);
+  read(kEntryFont);
   setFont(mEntry, name, size, 0);
   setFont(mVarsGrid, name, size, 0);
   setFont(mCellEdit, name, size, 0);

@@ -5,6 +5,7 @@
 #include "ide/methpanes.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <mutex>
 #include <vector>
@@ -547,6 +548,22 @@ std::string tqfMethPalette::leadingwords(const std::string& name) {
 tqfMmodTabStrip::tqfMmodTabStrip(FLDcreateStruct* create, methpaneowner* owner)
     : tqfTabStrip(create), mOwner(owner) {}
 
+void tqfMmodTabStrip::showdragtab(int32_t tab, int32_t own) {
+  const int32_t shown = tab > 0 ? tab : own;
+  if (shown == getCurrentTab()) return;
+  setcurrentquiet(shown);
+  inval(nullptr);
+}
+
+int32_t tqfMmodTabStrip::tabat(const qpoint& at) {
+  for (int32_t tab = 1; tab <= tabcount(); ++tab) {
+    qrect r;
+    getTabRect(tab, &r);
+    if (at.h >= r.left && at.h <= r.right && at.v >= r.top && at.v <= r.bottom) return tab;
+  }
+  return 0;
+}
+
 bool tqfMmodTabStrip::mouse(HWNDstruct* hwnd, unsigned msg, qkey* key, qpoint* point, uchar mayRunMethods) {
   const int32_t before = getCurrentTab();
   const bool done = tqfTabStrip::mouse(hwnd, msg, key, point, mayRunMethods);
@@ -559,6 +576,11 @@ namespace {
 constexpr int32_t kTextMargin = 3;
 }  // namespace
 
+void tqfPaneButton::buttNotify(const qkey& key, uchar mayRunMethods) {
+  tqfPush::buttNotify(key, mayRunMethods);
+  if (mClicked) mClicked(fieldnumber());
+}
+
 // ---------------------------------------------------------------- the variable grid
 
 tqfVarsGrid::tqfVarsGrid(FLDcreateStruct* create, methpaneowner* owner)
@@ -568,10 +590,42 @@ tqfVarsGrid::tqfVarsGrid(FLDcreateStruct* create, methpaneowner* owner)
 }
 
 bool tqfVarsGrid::mouse(HWNDstruct* hwnd, unsigned msg, qkey* key, qpoint* point, uchar mayRunMethods) {
+  if (point != nullptr && mDragRow != 0 && msg == kWMmouseMove) {
+    if (!mDragging && std::abs(point->h - mPressAt.h) + std::abs(point->v - mPressAt.v) > kDragDistance) {
+      mDragging = true;
+      WNDsetCapture(hwnd, kCaptureMouse);
+    }
+    if (mDragging && mOwner != nullptr) {
+      qpoint screen = *point;
+      WNDmapWindowPoint(hwnd, kHWNDdesktop, &screen);
+      mOwner->paneDragOver(this, mDragRow, screen);
+    }
+    return true;
+  }
+  if (point != nullptr && msg == kWMlButtonUp && mDragRow != 0) {
+    const int32_t row = mDragRow;
+    const bool dropped = mDragging;
+    mDragRow = 0;
+    mDragging = false;
+    if (dropped) {
+      WNDreleaseCapture(kCaptureMouse);
+      qpoint screen = *point;
+      WNDmapWindowPoint(hwnd, kHWNDdesktop, &screen);
+      if (mOwner != nullptr) mOwner->paneDrop(this, row, screen);
+      return true;
+    }
+  }
   if ((msg != kWMlButtonDown && msg != kWMlButtonDblClk) || point == nullptr)
     return tqfStringGrid::mouse(hwnd, msg, key, point, mayRunMethods);
   int32_t row = 0, column = 0;
+  mDragRow = 0;
   if (!findCell(point, &column, &row)) return true;
+  // A variable's row (not the headings, not the blank row last) may be
+  // dragged.
+  if (msg == kWMlButtonDown && row > kHeadingRows && row < rowCount) {
+    mDragRow = row;
+    mPressAt = *point;
+  }
   setCurrentCell(row, column);
   inval(nullptr);
   if (msg == kWMlButtonDblClk && mOwner != nullptr) mOwner->paneCell(this, row, static_cast<short>(column));

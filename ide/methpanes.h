@@ -10,11 +10,13 @@
 // once and on the main thread: the editor is the window's top field.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "fields/tqfedit.h"
 #include "fields/tqflistfield.h"
+#include "fields/tqfpush.h"
 #include "fields/tqfstrgrid.h"
 #include "fields/tqftabstrip.h"
 
@@ -69,6 +71,30 @@ class methpaneowner {
     (void)key;
     return false;
   }
+  // Row `row` of a grid pane is being dragged over a point of the screen
+  // (paneDragOver), or was let go there (paneDrop).
+  virtual void paneDragOver(tqfld* pane, int32_t row, const qpoint& screen) {
+    (void)pane;
+    (void)row;
+    (void)screen;
+  }
+  virtual void paneDrop(tqfld* pane, int32_t row, const qpoint& screen) {
+    (void)pane;
+    (void)row;
+    (void)screen;
+  }
+};
+
+// A push button of the editor's dialogs: its click goes to the dialog,
+// with the button's number.
+class tqfPaneButton : public tqfPush {
+ public:
+  tqfPaneButton(FLDcreateStruct* create, std::function<void(int32_t)> clicked)
+      : tqfPush(create), mClicked(std::move(clicked)) {}
+  void buttNotify(const qkey& key, uchar mayRunMethods) override;
+
+ private:
+  std::function<void(int32_t)> mClicked;
 };
 
 // A list pane that tells its owner the line the user made current.
@@ -230,6 +256,12 @@ class tqfMmodTabStrip : public tqfTabStrip {
   static constexpr int16_t kFirstTabLeft = 25;
   tqfMmodTabStrip(FLDcreateStruct* create, methpaneowner* owner);
   bool mouse(HWNDstruct* hwnd, unsigned msg, qkey* key, qpoint* point, uchar mayRunMethods) override;
+  // While a variable is dragged over it the tab under the mouse shows as
+  // current, the pane still showing its own tab's variables; 0 shows the
+  // pane's tab again.
+  void showdragtab(int32_t tab, int32_t own);
+  // The tab at a point of the strip (0: none).
+  int32_t tabat(const qpoint& at);
 
  private:
   methpaneowner* mOwner;
@@ -237,7 +269,9 @@ class tqfMmodTabStrip : public tqfTabStrip {
 
 // The variable grid: six columns (#, name, type, subtype, initial value,
 // description), the heading row, a row per variable, the blank row that
-// declares one.
+// declares one. A variable's row pressed and moved a few pixels is
+// dragged: where it goes and is let go goes to the owner (paneDragOver,
+// paneDrop).
 class tqfVarsGrid : public tqfStringGrid {
  public:
   static constexpr int32_t kKind = 22301;
@@ -263,9 +297,18 @@ class tqfVarsGrid : public tqfStringGrid {
                    unsigned long extra) override;
   using tqfStringGrid::WndProc;
 
+  // The pixels the mouse moves with the button down before a press is a
+  // drag.
+  static constexpr int32_t kDragDistance = 4;
+
  private:
   methpaneowner* mOwner;
   std::vector<bool> mInherited;  // by grid row
+  // The variable's row a press may drag (0: none), where it was pressed,
+  // and whether it is being dragged.
+  int32_t mDragRow = 0;
+  qpoint mPressAt{0, 0};
+  bool mDragging = false;
 };
 
 // The cell editor of the variable grid: an entry over the cell edited.

@@ -33,11 +33,6 @@ std::string res(int32_t n) {
 
 }  // namespace
 
-void tqfUnusedButton::buttNotify(const qkey& key, uchar mayRunMethods) {
-  tqfPush::buttNotify(key, mayRunMethods);
-  if (mDialog != nullptr) mDialog->clicked(fieldnumber());
-}
-
 tqfDeleteSelectedVariables::tqfDeleteSelectedVariables(tqfMethodEditor* editor) : tqwfld(kKind), mEditor(editor) {
   // Over the variable grid's top left corner.
   qrect place{0, 0, kHeight - 1, kWidth - 1};
@@ -75,7 +70,7 @@ tqfDeleteSelectedVariables::tqfDeleteSelectedVariables(tqfMethodEditor* editor) 
     FLDcreateStruct c = at(b.number, qrect{top, left, top + kButtonHeight - 1, left + width - 1});
     c.kind = tqfPush::kKind;
     c.border = WNDborderStruct(0);
-    auto* f = new tqfUnusedButton(&c, this);
+    auto* f = new tqfPaneButton(&c, [this](int32_t n) { clicked(n); });
     f->setlabel(res(b.text));
     f->setTextSpec(font);
     f->setup(&c);

@@ -16,16 +16,6 @@
 class tqfMethodEditor;
 class tqfDeleteSelectedVariables;
 
-// A button of the dialog: its click goes to the dialog.
-class tqfUnusedButton : public tqfPush {
- public:
-  tqfUnusedButton(FLDcreateStruct* create, tqfDeleteSelectedVariables* dialog) : tqfPush(create), mDialog(dialog) {}
-  void buttNotify(const qkey& key, uchar mayRunMethods) override;
-
- private:
-  tqfDeleteSelectedVariables* mDialog;
-};
-
 class tqfDeleteSelectedVariables : public tqwfld {
  public:
   static constexpr int32_t kKind = 220;

@@ -19,6 +19,8 @@
 #include "engine/method/instfmt.h"
 #include "fields/tqfstatusbar.h"
 #include "engine/debugger.h"
+#include "ide/dbgpane.h"
+#include "ide/dbgwatch.h"
 #include "ide/methedit.h"
 #include "ide/methstore.h"
 #include "ide/methunused.h"
@@ -269,6 +271,18 @@ bool tqfMethodEditor::ownvariable(int32_t index) const {
 
 bool tqfMethodEditor::isinheritedvariable(int32_t index) const {
   return index >= 1 && index <= variablecount() && mVars[static_cast<size_t>(index - 1)].inherited;
+}
+
+fmtref tqfMethodEditor::variableowner(int32_t index) const {
+  if (index < 1 || index > variablecount()) return fmtref{};
+  const fmtref& owner = mVars[static_cast<size_t>(index - 1)].owner;
+  return fmtref::isvalid(owner) ? owner : mRef;
+}
+
+fmtref tqfMethodEditor::taskclass() const {
+  fmtref task;
+  if (tqappfile::isvalid(mRef.app)) mRef.app->gettvarsfref(mRef.cls, task);
+  return task;
 }
 
 bool tqfMethodEditor::checkVariableName(std::string& name, bool autonumber) const {
@@ -539,6 +553,61 @@ int16_t tqfMethodEditor::moveParam(int32_t from, int32_t to) {
     def->setparmno(n, static_cast<short>(position), flags);
   }
   return putscope(def, owned);
+}
+
+namespace {
+
+// A point of the screen in a field's own coordinates, when it lies on the
+// field.
+bool pointon(tqfld* field, const qpoint& screen, qpoint& at) {
+  if (field == nullptr || !field->haswindow()) return false;
+  at = screen;
+  WNDmapWindowPoint(kHWNDdesktop, field->hwnd(), &at);
+  qrect client;
+  WNDgetClientRect(field->hwnd(), &client);
+  return at.h >= client.left && at.h <= client.right && at.v >= client.top && at.v <= client.bottom;
+}
+
+}  // namespace
+
+void tqfMethodEditor::paneDragOver(tqfld* pane, int32_t row, const qpoint& screen) {
+  const int32_t index = row - tqfVarsGrid::kHeadingRows;
+  if (pane != mVarsGrid || mTabStrip == nullptr) return;
+  qpoint at;
+  const bool movable = !mReadOnly && mScope != kScopeTask && index >= 1 && index <= variablecount();
+  mTabStrip->showdragtab(movable && pointon(mTabStrip, screen, at) ? mTabStrip->tabat(at) : 0, mTab);
+}
+
+void tqfMethodEditor::paneDrop(tqfld* pane, int32_t row, const qpoint& screen) {
+  const int32_t index = row - tqfVarsGrid::kHeadingRows;
+  if (mTabStrip != nullptr) mTabStrip->showdragtab(0, mTab);
+  if (pane != mVarsGrid || mReadOnly || index < 1 || index > variablecount()) return;
+  qpoint at;
+  if (pointon(mTabStrip, screen, at)) {
+    const int32_t tab = mTabStrip->tabat(at);
+    if (tab == 0 || tab == mTab) return;
+    if (mScope == kScopeTask) bellp();
+    else varScopeChange(index, tab);
+    return;
+  }
+  if (pointon(mVarsGrid, screen, at)) {
+    int32_t column = 0, onto = 0;
+    if (!mParams || !mVarsGrid->findCell(&at, &column, &onto)) return;
+    const int32_t target = onto - tqfVarsGrid::kHeadingRows;
+    if (target >= 1 && target <= variablecount() && target != index) moveParam(index, target);
+    return;
+  }
+  tqfWatchGrid* watch = mDebugPane != nullptr ? mDebugPane->watchgrid() : nullptr;
+  if (!pointon(watch, screen, at)) return;
+  const std::string name = lower(variablecell(index, tqfVarsGrid::kColName));
+  fldfnxn ref;
+  const std::vector<std::string> shown = watch->names();
+  if (std::any_of(shown.begin(), shown.end(), [&](const std::string& n) { return lower(n) == name; }) ||
+      !variableref(index, ref)) {
+    bellp();
+    return;
+  }
+  qdebugger::selfldmenu(kWatchLine, nullptr, ref);
 }
 
 int16_t tqfMethodEditor::varScopeChange(int32_t index, int32_t tab) {

@@ -30,6 +30,8 @@
 #include "ide/ebrowser.h"
 #include "ide/iconpagestree.h"
 #include "ide/shortcutedit.h"
+#include "ide/fieldorder.h"
+#include "engine/notation/attcodes.h"
 #include "ide/propedit.h"
 #include "ide/proppickers.h"
 #include "ide/proptable.h"
@@ -687,6 +689,17 @@ void tqfPropertyInspector::editcurrent() {
     const qrect cell = list->valuecellonscreen(list->current());
     new tqfShortcut(p.anum, p.value, qpoint{cell.bottom + 1, cell.left});
     return;
+  }
+  if (p.anum == kAttUserNumber && mObjects.size() > 1 && list->haswindow()) {
+    // Several fields of a design numbered at once, in reading order from a
+    // number: a small window below the line (none for fewer than two
+    // selected).
+    for (tqwnd* w = nullptr; tqwnd::nextWindow(w);)
+      if (w->wfld != nullptr && static_cast<void*>(w->wfld) == mOwner &&
+          (w->gnum == kEditWindow || w->gnum == kEditRemoteForm)) {
+        const qrect cell = list->valuecellonscreen(list->current());
+        if (tqfFieldOrder::open(w->wfld, qpoint{cell.bottom + 1, cell.left}) != nullptr) return;
+      }
   }
   if (p.anum == kAnumIconPages && !mObjects.empty() && list->haswindow()) {
     // The icon pages are ticked in a tree of their own below the line.

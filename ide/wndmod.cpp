@@ -44,6 +44,10 @@ namespace {
 constexpr int16_t kErrClassPrivate = 1551;
 // The editors are document windows with a close box.
 constexpr int32_t kDocumentStyle = 0x100;
+// The boxes of a class's window its design window takes too: the design
+// writes its window's style back into the class, and sizing the design
+// window sizes the class.
+constexpr int32_t kDesignedBoxes = tqwnd::kStyleResizable | tqwnd::kStyleZoomBox | tqwnd::kStyleCollapse;
 constexpr int32_t kTitleWindow = 4000, kTitleRemoteForm = 4110;
 // Field types from this one on are background objects.
 constexpr int32_t kFirstBackgroundType = 64;
@@ -82,6 +86,17 @@ bool locked(tqfld* f) { return f->lookslocked() || f->classlevel() != 0; }
 
 // The fields of the design under parent, a container's before those it
 // holds.
+// The style the design window of a class opens with: a document window
+// (the user closes the design) with the class's own boxes.
+int32_t designstyle(const fmtref& cls) {
+  classholder c(cls);
+  if (c.get() == nullptr) return kDocumentStyle;
+  int32_t style = 0;
+  uint32_t flags = 0;
+  wrprops::getwsty(*c.get(), style, flags);
+  return kDocumentStyle | (style & kDesignedBoxes);
+}
+
 void walk(tqfld* parent, std::vector<tqfld*>& out) {
   for (tqfld* f = parent->firstchild(); f != nullptr; f = f->nextsibling()) {
     if (!(f->state(3) & tqfld::kState3UserDefined)) continue;
@@ -101,7 +116,7 @@ tqfWndMod::tqfWndMod(const fmtref& cls, int32_t kind) : tqfWndopen(kind, cls), m
     classholder c(cls);
     if (c.get() != nullptr) applyheader(tqfWrfmt::classhead(*c.get()));
   }
-  opendesign(mLoc, kDocumentStyle);
+  opendesign(mLoc, designstyle(cls));
   settitle();
   {
     classholder c(cls);

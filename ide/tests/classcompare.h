@@ -2,7 +2,8 @@
 // Two libraries' classes compared value by value as they are stored: each
 // class of one found by name in the other, the columns of its class record
 // compared, and its class row opened into its columns, lists, rows and
-// nested rows down to the bytes of each value. Each difference is told by
+// nested rows (a window's or report's header row among them) down to the
+// bytes of each value. Each difference is told by
 // where it lies ("wContact: row 4 line 2 column 5 column 11"); a rule
 // skips the places that may differ, and the differences it skips are kept
 // apart so the test can say what it left out.
@@ -158,6 +159,7 @@ class comparer {
         appfmt::fmtcrb(rb.data(), static_cast<int32_t>(rb.size()), b) != 0) {
       differ(p, "does not open");
     } else {
+      mHeaded = a->getlong(kFmtColType) == kFmtWindow || a->getlong(kFmtColType) == kFmtReport;
       rows(*a, *b, p, "row");
     }
     delete a;
@@ -203,6 +205,9 @@ class comparer {
            (p.at(2, "row", kFmtColFields) || p.at(2, "row", kFmtColBackground));
   }
 
+  // The header row of a window or report class: column 3 of its class row.
+  bool isheader(const place& p) const { return mHeaded && p.steps.size() == 2 && p.at(0, "row", kFmtColHeader); }
+
   void value(fldval& x, fldval& y, const place& p) {
     if (x.isnull() != y.isnull() || x.gettype() != y.gettype()) {
       differ(p, "is of type " + std::to_string(x.gettype()) + (x.isnull() ? " (null)" : "") + ", theirs " +
@@ -219,6 +224,10 @@ class comparer {
       std::unique_ptr<crbtype> a(x.getcrbptr(1, convrec::objectdef(), 0, 0));
       std::unique_ptr<crbtype> b(y.getcrbptr(1, convrec::objectdef(), 0, 0));
       if (a && b) return rows(*a, *b, p, "column");
+    } else if (x.gettype() == fftRowBuffer && isheader(p)) {
+      std::unique_ptr<crbtype> a(x.getcrbptr(1, convrec::headdef(), 0, 0));
+      std::unique_ptr<crbtype> b(y.getcrbptr(1, convrec::headdef(), 0, 0));
+      if (a && b) return rows(*a, *b, p, "column");
     }
     const std::vector<uchar> a = bytes(x), b = bytes(y);
     if (a != b) differ(p, "differs: " + shown(a) + ", theirs " + shown(b));
@@ -226,6 +235,7 @@ class comparer {
 
   rule mAllowed;
   outcome mOut;
+  bool mHeaded = false;  // the class compared has a window's or report's header
 };
 
 }  // namespace classcompare

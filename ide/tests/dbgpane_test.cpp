@@ -81,6 +81,19 @@ class DebuggerPane : public methfx {
     mainStack->push(new tqcSeqn(ref(cls), 0, 3));
     return runstack() ? e : nullptr;
   }
+  // The editor of counter() with a class variable cv_w, its class
+  // variables shown and the watch grid in watched mode: the variable's
+  // index (0 when it does not show).
+  int32_t watchable(tqfMethodEditor*& e) {
+    const int32_t cls = counter();
+    addvar(host.get(), cls, 121, "cv_w", kInteger);
+    e = open(cls, 0);
+    e->debugpane()->watchgrid()->setautomatic(false);
+    e->showtab(2);
+    for (int32_t i = 1; i <= e->variablecount(); ++i)
+      if (e->variablecell(i, tqfVarsGrid::kColName) == "cv_w") return i;
+    return 0;
+  }
   // The line the editor makes current, and the method it shows.
   static std::pair<std::string, short> at(tqfMethodEditor* e) { return {e->nodename(e->currentnode()), e->currentline()}; }
 };
@@ -880,19 +893,37 @@ TEST_F(DebuggerPane, TheWindowSetupIsKeptForTheNextEditor) {
   CFGsetConfigArray(cfgMethodEditor, tqfMethodEditor::kItemVarColumns, none, tqfVarsGrid::kColumns + 1);
 }
 
+// A variable dragged from the variable grid onto the watch grid is
+// watched; dragged there again (the grid shows it) it only beeps.
+TEST_F(DebuggerPane, AVariableDraggedOntoTheWatchGridIsWatched) {
+  tqfMethodEditor* e = nullptr;
+  const int32_t index = watchable(e);
+  ASSERT_GT(index, 0);
+  tqfWatchGrid* watch = e->debugpane()->watchgrid();
+  ASSERT_TRUE(watch->names().empty());
+  tqfVarsGrid* grid = e->varsgrid();
+  qrect client;
+  WNDgetClientRect(watch->hwnd(), &client);
+  const qpoint onwatch = gridpoint(grid, watch, qpoint{client.bottom / 2, client.right / 2});
+  drag(grid, rowpoint(grid, index), onwatch);
+  EXPECT_EQ(watch->names(), std::vector<std::string>{"cv_w"});
+  fldfnxn ref;
+  ASSERT_TRUE(e->variableref(index, ref));
+  vbrkpttype entry;
+  EXPECT_TRUE(qdebugger::getvbrkpt(ref, entry) && entry.watched);
+  drag(grid, rowpoint(grid, index), onwatch);
+  EXPECT_EQ(watch->names(), std::vector<std::string>{"cv_w"});
+  EXPECT_TRUE(qdebugger::getvbrkpt(ref, entry) && entry.watched);
+  watch->setautomatic(true);
+}
+
 // A watched variable deleted from the variable pane is watched no more:
 // its row leaves the watch grid.
 TEST_F(DebuggerPane, ADeletedVariableLeavesTheWatchGrid) {
-  const int32_t cls = counter();
-  addvar(host.get(), cls, 121, "cv_w", kInteger);
-  tqfMethodEditor* e = open(cls, 0);
-  tqfWatchGrid* watch = e->debugpane()->watchgrid();
-  watch->setautomatic(false);
-  e->showtab(2);
-  int32_t index = 0;
-  for (int32_t i = 1; i <= e->variablecount(); ++i)
-    if (e->variablecell(i, tqfVarsGrid::kColName) == "cv_w") index = i;
+  tqfMethodEditor* e = nullptr;
+  const int32_t index = watchable(e);
   ASSERT_GT(index, 0);
+  tqfWatchGrid* watch = e->debugpane()->watchgrid();
   fldfnxn ref;
   ASSERT_TRUE(e->variableref(index, ref));
   qdebugger::selfldmenu(3466, nullptr, ref);

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,10 @@
 #include "fields/fldhelps.h"
 #include "engine/method/instfmt.h"
 #include "ide/methexpand.h"
+#include "fields/fldevent.h"
+#include "fields/tqfedit.h"
+#include "fields/tqffontcombo.h"
+#include "ide/methfontsdlg.h"
 #include "ide/methpanes.h"
 #include "ide/methunused.h"
 #include "menus/menumsg.h"
@@ -760,6 +765,197 @@ TEST_F(MethEditor, VariablesOverriddenInheritedReorderedAndRemoved) {
   EXPECT_TRUE(inheritedrow(indexof("cv_shared")));
 }
 
+
+// A variable's row dragged with the mouse: onto another parameter's row
+// it moves there; over a tab the strip shows that tab; onto the local
+// variables' tab a parameter becomes a local variable; onto its own row,
+// or a press that hardly moves, nothing; a task variable dropped on
+// another tab stays.
+TEST_F(MethEditor, AVariableDraggedOntoARowOrATab) {
+  const int32_t cls = add("Dragged", kFmtTask);
+  addvar(host.get(), cls, 125, "tv_kept", kInteger);
+  storetext(host.get(), cls, 0, 0, "$m", "return 1");
+  tqfMethodEditor* e = open(cls);
+  ASSERT_NE(e, nullptr);
+  tqfVarsGrid* grid = e->varsgrid();
+  ASSERT_NE(grid, nullptr);
+  const auto rowpoint = [&](int32_t index) { return methfx::rowpoint(grid, index); };
+  const auto tabpoint = [&](int32_t tab) {
+    qrect r;
+    e->tabstrip()->getTabRect(tab, &r);
+    return gridpoint(grid, e->tabstrip(), qpoint{(r.top + r.bottom) / 2, (r.left + r.right) / 2});
+  };
+  const auto drag = [&](qpoint from, qpoint to) { methfx::drag(grid, from, to); };
+  const auto shown = [&] {
+    std::vector<std::string> out;
+    for (int32_t i = 1; i <= e->variablecount(); ++i) out.push_back(e->variablecell(i, tqfVarsGrid::kColName));
+    return out;
+  };
+  e->showtab(5);
+  for (const char* p : {"pa", "pb", "pc", "pd"}) ASSERT_EQ(e->addvariable(p), 0);
+  // Parameter 3 of 4 onto the first parameter's row.
+  drag(rowpoint(3), rowpoint(1));
+  EXPECT_EQ(shown(), (std::vector<std::string>{"pc", "pa", "pb", "pd"}));
+  drag(rowpoint(2), rowpoint(2));
+  const qpoint nudged{rowpoint(4).v - tqfVarsGrid::kDragDistance / 2, rowpoint(4).h};
+  drag(rowpoint(4), nudged);
+  EXPECT_EQ(shown(), (std::vector<std::string>{"pc", "pa", "pb", "pd"}));
+  // Over a tab the strip shows it as current, the parameters still shown;
+  // back over the grid the strip shows their tab again.
+  {
+    HWNDstruct* h = grid->hwnd();
+    const qpoint from = rowpoint(2), over = tabpoint(4);
+    WNDsendMessage(h, kWMlButtonDown, 0, WNDpackPoint(from.v, from.h));
+    WNDsendMessage(h, kWMmouseMove, 0, WNDpackPoint(over.v, over.h));
+    EXPECT_EQ(e->tabstrip()->getCurrentTab(), 4);
+    EXPECT_EQ(e->currenttab(), 5);
+    EXPECT_EQ(shown(), (std::vector<std::string>{"pc", "pa", "pb", "pd"}));
+    WNDsendMessage(h, kWMmouseMove, 0, WNDpackPoint(from.v, from.h));
+    EXPECT_EQ(e->tabstrip()->getCurrentTab(), 5);
+    WNDsendMessage(h, kWMlButtonUp, 0, WNDpackPoint(from.v, from.h));
+    EXPECT_EQ(shown(), (std::vector<std::string>{"pc", "pa", "pb", "pd"}));
+  }
+  // Onto the local variables' tab, which then shows.
+  drag(rowpoint(2), tabpoint(4));
+  EXPECT_EQ(e->currenttab(), 4);
+  const std::vector<std::string> locals = shown();
+  EXPECT_NE(std::find(locals.begin(), locals.end(), "pa"), locals.end());
+  e->showtab(5);
+  EXPECT_EQ(shown(), (std::vector<std::string>{"pc", "pb", "pd"}));
+  // Task variables do not change scope by a drop.
+  e->showtab(1);
+  ASSERT_EQ(shown(), (std::vector<std::string>{"tv_kept"}));
+  WNDsendMessage(grid->hwnd(), kWMlButtonDown, 0, WNDpackPoint(rowpoint(1).v, rowpoint(1).h));
+  WNDsendMessage(grid->hwnd(), kWMmouseMove, 0, WNDpackPoint(tabpoint(2).v, tabpoint(2).h));
+  EXPECT_EQ(e->tabstrip()->getCurrentTab(), 1) << "no tab offers itself to a task variable";
+  WNDsendMessage(grid->hwnd(), kWMlButtonUp, 0, WNDpackPoint(tabpoint(2).v, tabpoint(2).h));
+  drag(rowpoint(1), tabpoint(2));
+  EXPECT_EQ(e->currenttab(), 1);
+  EXPECT_EQ(shown(), (std::vector<std::string>{"tv_kept"}));
+}
+
+// Made active again, the editor shows its method as the class holds it
+// now (changed elsewhere meanwhile) at the line it was on.
+TEST_F(MethEditor, ActivatedItShowsTheMethodAsTheClassHoldsIt) {
+  const int32_t cls = sums();
+  tqfMethodEditor* e = open(cls, 0);
+  ASSERT_NE(e, nullptr);
+  e->setcf1(2);
+  WNDsendMessage(e->hwnd(), kWMncActivate, 0, 0);
+  storetext(host.get(), cls, 0, 0, "$first", "set cv_n to 5\nset cv_n to cv_n+1\nReturn cv_n");
+  EXPECT_EQ(e->linecount(), 2) << "shown as it was while inactive";
+  WNDsendMessage(e->hwnd(), kWMncActivate, 1, 0);
+  EXPECT_EQ(e->linecount(), 3);
+  EXPECT_EQ(e->linetext(1), "set cv_n to 5");
+  EXPECT_EQ(e->currentline(), 2);
+  EXPECT_EQ(e->nodename(e->currentnode()), "$first");
+}
+
+// The variable menu opens the method editor of the class that defines an
+// inherited variable (for an own one the line is off), and of the task
+// class whose variables the class uses (off for a class with none): the
+// line above the last is the task class's, passed over while it is off.
+TEST_F(MethEditor, TheVariableMenuOpensTheDefiningAndTheTaskClass) {
+  const int32_t base = add("Vbase", kFmtObject);
+  addvar(host.get(), base, 121, "cv_shared", kInteger);
+  const int32_t sub = add("Vsub", kFmtObject);
+  setsuper(sub, "Vbase");
+  addvar(host.get(), sub, 121, "cv_own", kInteger);
+  const int32_t task = add("Vtask", kFmtTask);
+  tqfMethodEditor* e = open(sub);
+  ASSERT_NE(e, nullptr);
+  e->showtab(2);
+  int32_t shared = 0, own = 0;
+  for (int32_t i = 1; i <= e->variablecount(); ++i) {
+    if (e->variablecell(i, tqfVarsGrid::kColName) == "cv_shared") shared = i;
+    if (e->variablecell(i, tqfVarsGrid::kColName) == "cv_own") own = i;
+  }
+  ASSERT_GT(shared, 0);
+  ASSERT_GT(own, 0);
+  EXPECT_TRUE(sameclass(e->variableowner(shared), ref(base)));
+  EXPECT_TRUE(sameclass(e->variableowner(own), ref(sub)));
+  EXPECT_FALSE(fmtref::isvalid(e->taskclass()));
+  // The menu of a row, its line above the last picked.
+  const auto pickonrow = [&](int32_t index) {
+    const qrect cell = e->varsgrid()->cellRect(index + tqfVarsGrid::kHeadingRows, tqfVarsGrid::kColName);
+    FLDcontextMenuRequest request;
+    request.point = qpoint{static_cast<int16_t>(cell.top + 3), static_cast<int16_t>(cell.left + 3)};
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    for (SDL_Keycode k : {SDLK_END, SDLK_UP, SDLK_RETURN}) pushkey(k);
+    EXPECT_EQ(e->varsgrid()->contextMenuRequest(request), kCtxFilled);
+    return tqfMethodEditor::ofwindow(tqwnd::topWindow());
+  };
+  tqfMethodEditor* opened = pickonrow(shared);
+  ASSERT_NE(opened, nullptr);
+  EXPECT_TRUE(sameclass(opened->getfref(), ref(base)));
+  // With a task class named for its variables, on the own variable.
+  fldval name;
+  name.setchar(nm("Vtask"), 0);
+  ASSERT_EQ(classdir(host.get()).setinfo(sub, 13, name), 0);
+  ASSERT_TRUE(sameclass(e->taskclass(), ref(task)));
+  opened->getwnd()->tofront(1, 1);
+  e->getwnd()->tofront(1, 1);
+  opened = pickonrow(own);
+  ASSERT_NE(opened, nullptr);
+  EXPECT_TRUE(sameclass(opened->getfref(), ref(task)));
+}
+
+// The fonts dialog (command 2262): each row shows its stored setting (the
+// standard font where none is stored) and a sample in it; the default
+// button shows the standard font and stores nothing; OK stores every row
+// and applies them to the editor; Cancel stores nothing.
+TEST_F(MethEditor, TheFontsDialogShowsStoresAndAppliesTheSettings) {
+  using fonts = tqfMethodEditorFonts;
+  const auto& setting = [](int row) { return tqfMethodEditor::kFonts[row]; };
+  tqfMethodEditor* e = open(sums());
+  ASSERT_NE(e, nullptr);
+  str255 standard;
+  short standardsize = 0;
+  // (The standard font is a theme font: its size may be 0, the theme's.)
+  tqfMethodEditor::getFont(setting(0).name, setting(0).size, standard, standardsize, 1);
+  constexpr short lines = 14, palette = 12;
+  tqfMethodEditor::saveFont(setting(1).name, setting(1).size, str255("DejaVu Sans Mono", kCsetNative), lines);
+  ASSERT_TRUE(e->command(2262));
+  fonts* d = fonts::open();
+  ASSERT_NE(d, nullptr);
+  EXPECT_EQ(d->fontbox(0)->entrytext(), std::string(standard.view()));
+  EXPECT_EQ(d->sizebox(0)->size(), standardsize);
+  EXPECT_EQ(d->fontbox(1)->entrytext(), "DejaVu Sans Mono");
+  EXPECT_EQ(d->sizebox(1)->size(), lines);
+  EXPECT_EQ(d->sample(1)->textspec().font.size, lines);
+  wndevents::updateWindows();
+  EXPECT_TRUE(golden::matches(d->getwnd()->window()->backbuffer(), "method_fonts_dialog", golden::tolerance{40, 800}));
+  // The default button: every row the standard font, nothing stored.
+  d->clicked(fonts::kDefault);
+  EXPECT_EQ(d->fontbox(1)->entrytext(), std::string(standard.view()));
+  EXPECT_EQ(d->sample(1)->textspec().font.size, standardsize);
+  int32_t stored = 0;
+  CFGgetConfigLong(cfgMethodEditor, setting(1).size, stored, 0);
+  EXPECT_EQ(stored, lines);
+  // A size chosen for the palette row shows in its sample.
+  d->sizebox(tqfMethodEditor::kPaletteFont)->setSize(palette);
+  qkey none{};
+  tqcmd* replacement = nullptr;
+  d->sendp(d->sizebox(tqfMethodEditor::kPaletteFont), kEvAfter, 0, none, replacement);
+  EXPECT_EQ(d->sample(tqfMethodEditor::kPaletteFont)->textspec().font.size, palette);
+  // OK: stored, applied to the editor, the dialog gone.
+  d->clicked(fonts::kOK);
+  EXPECT_EQ(fonts::open(), nullptr);
+  CFGgetConfigLong(cfgMethodEditor, setting(tqfMethodEditor::kPaletteFont).size, stored, 0);
+  EXPECT_EQ(stored, palette);
+  CFGgetConfigLong(cfgMethodEditor, setting(1).size, stored, 0);
+  EXPECT_EQ(stored, standardsize);
+  EXPECT_EQ(e->palette()->textspec().font.size, palette);
+  // Cancel: a change shown is not stored.
+  ASSERT_TRUE(e->command(2262));
+  d = fonts::open();
+  ASSERT_NE(d, nullptr);
+  d->sizebox(tqfMethodEditor::kPaletteFont)->setSize(standardsize);
+  d->clicked(fonts::kCancel);
+  EXPECT_EQ(fonts::open(), nullptr);
+  CFGgetConfigLong(cfgMethodEditor, setting(tqfMethodEditor::kPaletteFont).size, stored, 0);
+  EXPECT_EQ(stored, palette);
+}
 
 // Undo puts the class back as it was before the last change, a second
 // undo is the redo; the File and Edit menus' commands reach the editor.

@@ -16,6 +16,7 @@
 #include "engine/stacks.h"
 #include "engine/tqcseqn.h"
 #include "ide/methedit.h"
+#include "ide/methpanes.h"
 #include "ide/tqcfmtref.h"
 #include "library/classdir.h"
 #include "library/classeditors.h"
@@ -80,6 +81,28 @@ class methfx : public roottest::rootfx {
     return n;
   }
   fmtref ref(int32_t cls) const { return fmtref{host.get(), cls}; }
+  // The middle of variable index's name cell in the variable grid (the
+  // grid's rectangles count rows and columns from 0).
+  static qpoint rowpoint(tqfVarsGrid* grid, int32_t index) {
+    const qrect r = grid->shownCellRect(index + tqfVarsGrid::kHeadingRows - 1, tqfVarsGrid::kColName - 1);
+    return qpoint{(r.top + r.bottom) / 2, (r.left + r.right) / 2};
+  }
+  // A point of another pane in the grid's coordinates.
+  static qpoint gridpoint(tqfVarsGrid* grid, tqfld* pane, const qpoint& at) {
+    qpoint p = at;
+    WNDmapWindowPoint(pane->hwnd(), grid->hwnd(), &p);
+    return p;
+  }
+  // A press in the grid, the mouse moved with the button down and let go
+  // (the grid has the mouse while the button is down, so the points are
+  // in its coordinates).
+  static void drag(tqfVarsGrid* grid, const qpoint& from, const qpoint& to) {
+    HWNDstruct* h = grid->hwnd();
+    WNDsendMessage(h, kWMlButtonDown, 0, WNDpackPoint(from.v, from.h));
+    WNDsendMessage(h, kWMmouseMove, 0, WNDpackPoint((from.v + to.v) / 2, (from.h + to.h) / 2));
+    WNDsendMessage(h, kWMmouseMove, 0, WNDpackPoint(to.v, to.h));
+    WNDsendMessage(h, kWMlButtonUp, 0, WNDpackPoint(to.v, to.h));
+  }
   // The method editor the class commands open on the class (group 0).
   tqfMethodEditor* open(int32_t cls, short method = -1) {
     EXPECT_EQ(classeditors().editmethod(ref(cls), 0, method), 0);

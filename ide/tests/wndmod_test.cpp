@@ -8,6 +8,7 @@
 
 #include <SDL.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -37,8 +38,13 @@
 #include "platform/tests/golden.h"
 #include "platform/tqwnd.h"
 #include "platform/wndevents.h"
+#include "engine/notation/attcodes.h"
+#include "ide/fieldorder.h"
+#include "fields/tqfcheck.h"
+#include "fields/tqfedit.h"
 #include "windows/wndopen.h"
 #include "windows/wrrecords.h"
+#include "windows/wrprops.h"
 
 namespace {
 
@@ -350,6 +356,101 @@ TEST_F(WindowClassEditor, NumbersAndRenumbering) {
   EXPECT_EQ(place(1).top, 90);
 }
 
+// The selected fields numbered from a number in reading order, by rows
+// (top, then left) or by columns (left, then top), each name going with
+// its field; a first number below 1 or numbers past the highest are
+// refused and change nothing.
+TEST_F(WindowClassEditor, TheSelectionIsNumberedInReadingOrder) {
+  ASSERT_EQ(editor->newField(kPushButton, qrect{13, 200, 32, 280}, true), 4);
+  struct numbering {
+    bool byRows;
+    std::vector<int32_t> lefts;  // of fields 1 to 4 afterwards
+  };
+  // Fields 2 (50, 40), 3 (90, 60) and 4 (13, 200) from 1; field 1 (13,
+  // 27) makes room.
+  const numbering cases[] = {{true, {200, 40, 60, 27}}, {false, {40, 60, 200, 27}}};
+  for (const numbering& c : cases) {
+    std::vector<tqfld*> chosen;
+    for (int16_t n = 1; n <= 4; ++n)
+      if (place(n).left != 27) chosen.push_back(editor->fieldof(n));
+    for (int16_t n = 1; n <= 4; ++n) designsel::selectField(editor, editor->fieldof(n), false);
+    for (tqfld* f : chosen) designsel::selectField(editor, f, true);
+    std::map<int32_t, std::string> names;
+    for (int16_t n = 1; n <= 4; ++n) names[place(n).left] = name(n);
+    ASSERT_TRUE(designsel::setUdNumberSelected(editor, 1, c.byRows)) << c.byRows;
+    editor->dosave(0);
+    for (int16_t n = 1; n <= 4; ++n) {
+      EXPECT_EQ(place(n).left, c.lefts[static_cast<size_t>(n - 1)]) << c.byRows << " field " << n;
+      EXPECT_EQ(name(n), names[place(n).left]) << "the name goes with its field";
+    }
+    // Put back in the order made for the next case.
+    for (int16_t n = 1; n <= 4; ++n) designsel::selectField(editor, editor->fieldof(n), false);
+    const int32_t made[] = {27, 40, 60, 200};
+    for (int16_t k = 1; k <= 4; ++k)
+      for (int16_t n = 1; n <= 4; ++n)
+        if (place(n).left == made[k - 1]) {
+          ASSERT_TRUE(designsel::setUdNumber(editor, editor->fieldof(n), k));
+        }
+  }
+  for (int16_t n = 2; n <= 4; ++n) designsel::selectField(editor, editor->fieldof(n), true);
+  EXPECT_FALSE(designsel::setUdNumberSelected(editor, 0, true));
+  EXPECT_FALSE(designsel::setUdNumberSelected(editor, 3, true)) << "3 to 5 is past the highest, 4";
+  for (int16_t n = 1; n <= 4; ++n) EXPECT_EQ(place(n).left, (std::vector<int32_t>{27, 40, 60, 200})[n - 1]);
+}
+
+// The field-order window opens for two or more selected fields only,
+// showing the lowest of their numbers and numbering down the columns;
+// OK along the rows (the box unticked) numbers them from the number
+// typed; Cancel changes nothing.
+TEST_F(WindowClassEditor, TheFieldOrderWindowNumbersTheSelection) {
+  ASSERT_EQ(editor->newField(kPushButton, qrect{13, 200, 32, 280}, true), 4);
+  const auto lefts = [&] {
+    std::vector<int32_t> out;
+    for (int16_t n = 1; n <= 4; ++n) out.push_back(place(n).left);
+    return out;
+  };
+  for (int16_t n = 1; n <= 4; ++n) designsel::selectField(editor, editor->fieldof(n), false);
+  designsel::selectField(editor, editor->fieldof(2), true);
+  EXPECT_EQ(tqfFieldOrder::open(editor, qpoint{100, 100}), nullptr) << "one field selected";
+  for (int16_t n = 3; n <= 4; ++n) designsel::selectField(editor, editor->fieldof(n), true);
+  tqfFieldOrder* order = tqfFieldOrder::open(editor, qpoint{100, 100});
+  ASSERT_NE(order, nullptr);
+  EXPECT_EQ(order->firstnumber()->gettext(), "2");
+  EXPECT_TRUE(order->bycolumns()->isChecked());
+  wndevents::updateWindows();
+  EXPECT_TRUE(golden::matches(order->getwnd()->window()->backbuffer(), "field_order_window", golden::tolerance{40, 400}));
+  order->clicked(tqfFieldOrder::kCancel);
+  wndevents::updateWindows();
+  EXPECT_EQ(lefts(), (std::vector<int32_t>{27, 40, 60, 200}));
+  order = tqfFieldOrder::open(editor, qpoint{100, 100});
+  ASSERT_NE(order, nullptr);
+  order->firstnumber()->settext("1");
+  order->bycolumns()->check(0);
+  order->clicked(tqfFieldOrder::kOK);
+  wndevents::updateWindows();
+  editor->dosave(0);
+  EXPECT_EQ(lefts(), (std::vector<int32_t>{200, 40, 60, 27}));
+  // The inspector's number line opens it for the fields it shows.
+  ASSERT_EQ(doPropertyInspector(), 0);
+  for (int16_t n = 1; n <= 4; ++n) designsel::selectField(editor, editor->fieldof(n), n <= 2);
+  ASSERT_NE(gPropInspector, nullptr);
+  ASSERT_EQ(gPropInspector->objects().size(), 2u);
+  int32_t line = 0;
+  for (const uchar tab : gPropInspector->tabs()) {
+    gPropInspector->settab(tab);
+    if ((line = gPropInspector->lineof(kAttUserNumber)) > 0) break;
+  }
+  ASSERT_GT(line, 0) << "the number line";
+  auto* list = dynamic_cast<tqfPropertyList*>(gPropInspector->findChild(tqfPropertyInspector::kList, 0, tqfld::kAnyLevel));
+  ASSERT_NE(list, nullptr);
+  list->setcurrent(line);
+  gPropInspector->editcurrent();
+  tqwnd* opened = tqwnd::findWindowOfgnum(tqfFieldOrder::kKind);
+  ASSERT_NE(opened, nullptr) << "the field-order window";
+  opened->wclose(0, 0);
+  delete gPropInspector;
+}
+
 TEST_F(WindowClassEditor, TheDesignIsStoredAndOpensAsTheSameWindow) {
   designsel::selectField(editor, editor->fieldof(3), true);
   editor->moveSelected(10, 30, false);
@@ -377,6 +478,34 @@ TEST_F(WindowClassEditor, TheDesignIsStoredAndOpensAsTheSameWindow) {
   EXPECT_EQ(r.right - r.left + 1, 81);
   run("close all windows");
   editor = nullptr;
+}
+
+// The design window takes the class's boxes, so that storing the design
+// (which writes its window's style into the class) keeps the class's
+// style word: a new class (close box, resizable, modeless enter data) and
+// one with a zoom box that is not resizable.
+TEST_F(WindowClassEditor, StoringTheDesignKeepsTheClassesWindowStyle) {
+  const auto style = [&] {
+    classholder c(ref());
+    int32_t word = 0;
+    uint32_t flags = 0;
+    wrprops::getwsty(*c.get(), word, flags);
+    return word;
+  };
+  const int32_t made = style();
+  EXPECT_EQ(made, 0x2300) << "a new window class's style";
+  for (const int32_t given : {made, int32_t{0x2500}}) {
+    delete tqfWndMod::find(ref());
+    {
+      classholder c(ref());
+      ASSERT_TRUE(wrprops::setwsty(*c.get(), given, 0));
+    }
+    ASSERT_EQ(tqcFmtref(kEditWindow, ref()).run(), 0);
+    editor = tqfWndMod::find(ref());
+    ASSERT_NE(editor, nullptr);
+    ASSERT_EQ(editor->dosave(1), 0);
+    EXPECT_EQ(style(), given) << std::hex << given;
+  }
 }
 
 TEST_F(WindowClassEditor, RevertForgetsChangesNotStored) {

@@ -9,18 +9,19 @@
 // methods and the start-up task's method typed into the method editor;
 // the IDE toolbar saves, the window class opened again takes its title in
 // the inspector, the File menu quits with its design still open (and
-// written); the file class and the start-up task are then compared value
-// by value with those the library interface makes for the same
-// description. The library runs with --runtime, its start-up task making
-// the data file; its window adds two contacts, finds the first again and
-// changes it, and the next run finds them in name order. The data file is
-// then checked whole. Last, the library alone, copied into a folder of its
+// written); the file class, the window class and the start-up task are
+// then compared value by value with those the library interface makes for
+// the same description. The library runs with --runtime, its start-up
+// task making the data file; its window adds two contacts, finds the
+// first again and changes it, and the next run finds them in name order.
+// The data file is then checked whole. Last, the library alone, copied into a folder of its
 // own with settings of its own, runs and stores a contact in a data file
 // of its own. Each step's window is compared with its golden picture (the
 // README's pictures in docs/ownapp/ are copies).
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <fstream>
@@ -336,9 +337,8 @@ class OwnApplication : public programfx {
 
   // The library as the environment wrote it, compared class by class with
   // one the library interface makes for the same description (the
-  // example maker's contacts library). The window class is left out: the
-  // design gives a new field the defaults of its type (font, colours,
-  // frame, tab order) where the maker writes its own.
+  // example maker's contacts library, its window made as design mode
+  // makes one).
   void sameclasses() {
     const std::string made = (folder / "interface.lbs").string();
     ASSERT_EQ(std::system((std::string(ZEMRA_MAKEEXAMPLE) + " --contacts " + made).c_str()), 0);
@@ -348,19 +348,45 @@ class OwnApplication : public programfx {
     ASSERT_EQ(ours.open(str255(library.c_str(), kCsetPlatform), filevref_struct{}, 0, 1, 0, converted), 0);
     ASSERT_EQ(theirs.open(str255(made.c_str(), kCsetPlatform), filevref_struct{}, 0, 1, 0, converted), 0);
     classcompare::comparer compare(allowed);
-    const classcompare::outcome found = compare.classes(ours, theirs, {"contact", "Startup_Task"});
+    const classcompare::outcome found = compare.classes(ours, theirs, {"contact", "Startup_Task", "wContact"});
     EXPECT_TRUE(found.differ.empty()) << ::testing::PrintToString(found.differ);
+    // Each kind of difference the rule allows is there: the rule skips
+    // what the design writes, not a class left uncompared.
+    for (const char* why : {"a date", "the design's grid", "colours as shown", "the class's superclass part"})
+      EXPECT_TRUE(std::any_of(found.skipped.begin(), found.skipped.end(),
+                              [&](const std::string& s) { return s.find(why) != std::string::npos; }))
+          << why;
     ours.close();
     theirs.close();
   }
-  // What may differ: the dates a class was made and last changed, the
-  // check of its flags (made from each library's own seed), and the class
-  // row's stored length (its values are compared one by one).
+  // What may differ. In the class record: the dates a class was made and
+  // last changed, the check of its flags (made from each library's own
+  // seed), and the class row's stored length (its values are compared one
+  // by one). In a window class: the grid design mode keeps in its header;
+  // the window's and each object's colours, which design mode writes as
+  // the window and its fields show them (the default colour as the system
+  // colour it stands for) and marks so (an object's column 13); and the
+  // superclass part, which design mode writes as zeros for none and the
+  // interface leaves empty.
   static const char* allowed(const classcompare::place& p) {
-    if (p.steps.size() != 1) return nullptr;
-    if (p.at(0, "record", 6) || p.at(0, "record", 7)) return "a date";
-    if (p.at(0, "record", 10)) return "the library's own check";
-    if (p.at(0, "record", 12)) return "the class row's length";
+    constexpr short kHeader = 3, kFields = 4, kBackground = 8, kSuperInfo = 19, kDefinition = 5;
+    constexpr short kGrid = 4, kColour = 12, kColour2 = 18;
+    if (p.steps.size() == 1) {
+      if (p.at(0, "record", 6) || p.at(0, "record", 7)) return "a date";
+      if (p.at(0, "record", 10)) return "the library's own check";
+      if (p.at(0, "record", 12)) return "the class row's length";
+      return nullptr;
+    }
+    if (p.cls != "wContact") return nullptr;
+    if (p.steps.size() == 2 && p.at(0, "row", kSuperInfo)) return "the class's superclass part";
+    if (p.steps.size() == 3 && p.at(1, "row", kHeader)) {
+      if (p.at(0, "column", kGrid)) return "the design's grid";
+      if (p.at(0, "column", kColour) || p.at(0, "column", kColour2)) return "colours as shown";
+    }
+    if (p.steps.size() == 5 && (p.at(3, "row", kFields) || p.at(3, "row", kBackground)) &&
+        p.at(1, "column", kDefinition))
+      for (const short c : {13, 14, 15, 31, 32})
+        if (p.at(0, "column", c)) return "colours as shown";
     return nullptr;
   }
 
