@@ -47,6 +47,11 @@ GDItextSpecStruct editspec() { return dockwindow::toolspec(); }
 
 tooleditwindow::tooleditwindow(std::unique_ptr<tooleditor> editor, const qpoint& at)
     : mEditor(std::move(editor)), mAt(at) {
+  readoptions();
+  refresh();
+}
+
+void tooleditwindow::readoptions() {
   int32_t v = 0;
   CFGgetConfigLong(cfgToolbarClassEditor, kKeyText, v, 1);
   mOptions.text = v != 0;
@@ -54,10 +59,16 @@ tooleditwindow::tooleditwindow(std::unique_ptr<tooleditor> editor, const qpoint&
   mOptions.large = v != 0;
   CFGgetConfigLong(cfgToolbarClassEditor, kKeySelective, v, 0);
   mOptions.selective = v != 0;
+}
+
+tooleditwindow::tooleditwindow(std::unique_ptr<tooleditor> editor, HWNDstruct* host, sizedproc sized)
+    : mEditor(std::move(editor)), mHost(host), mSized(std::move(sized)) {
+  readoptions();
   refresh();
 }
 
 tooleditwindow::~tooleditwindow() {
+  if (mHost != nullptr) return;
   HWNDstruct* const h = mHwnd;
   mHwnd = nullptr;
   if (WNDisValid(h)) WNDdestroyWindow(h);
@@ -95,68 +106,91 @@ void tooleditwindow::layout() {
 
 void tooleditwindow::refresh() {
   layout();
-  const qrect r{mAt.v, mAt.h, mAt.v + mHeight - 1, mAt.h + mWidth - 1};
-  // While a grip is dragged the window stays (it holds the mouse): the
-  // tool shows its width within it.
-  const bool resized = mOS != nullptr && (mOS->bounds().right != r.right || mOS->bounds().bottom != r.bottom);
-  if (mOS == nullptr || (resized && mGripTool == 0)) {
-    HWNDstruct* const h = mHwnd;
-    mHwnd = nullptr;
-    if (WNDisValid(h)) WNDdestroyWindow(h);
+  if (mHost != nullptr) {
+    mHwnd = mHost;
+    if (mSized) mSized(mWidth, mHeight);
+    if (WNDisValid(mHost)) WNDinvalidateRect(mHost, nullptr);
+    return;
+  }
+  if (mOS == nullptr) {
+    const qrect r{mAt.v, mAt.h, mAt.v + mHeight - 1, mAt.h + mWidth - 1};
     mOS = std::make_unique<OSwindow>(r, 0);
     qrect local{0, 0, mHeight - 1, mWidth - 1};
     WNDborderStruct none;
     mHwnd = doCreateWindow(nullptr, mOS.get(), kWSvisible, 0, this, &local, &none);
     WNDshowTopLevel(mOS.get(), true);
+  } else if (mGripTool == 0 && (mOS->width() != mWidth || mOS->height() != mHeight)) {
+    // The window stays where it is now (it may have been moved since it
+    // opened) and takes the tools' size; while a grip is dragged it keeps
+    // its size (it holds the mouse) and the tool shows its width within.
+    const qrect b = mOS->bounds();
+    mOS->setbounds(qrect{b.top, b.left, b.top + mHeight - 1, b.left + mWidth - 1});
+    if (WNDisValid(mHwnd)) WNDmoveWindow(mHwnd, 0, 0, mWidth, mHeight, 1);
   }
   if (WNDisValid(mHwnd)) WNDinvalidateRect(mHwnd, nullptr);
 }
 
 bool tooleditwindow::take(const SDL_Event& e) {
   if (mOS == nullptr) return false;
-  if (mGripTool != 0 && e.type == SDL_MOUSEMOTION && e.motion.windowID == mOS->id()) {
-    mWidening = std::clamp(mWidening + e.motion.x - mGripFrom, kToolBoxLeast, kToolBoxMost);
-    mGripFrom = e.motion.x;
-    refresh();
-    return true;
-  }
-  if (mGripTool != 0 && e.type == SDL_MOUSEBUTTONUP && e.button.windowID == mOS->id()) {
-    const int32_t unique = mGripTool, width = mWidening;
-    mGripTool = mWidening = 0;
-    if (!mEditor->setwidth(unique, width)) bellp();
-    refresh();
-    return true;
-  }
-  if (e.type == SDL_MOUSEBUTTONDOWN && e.button.windowID == mOS->id()) {
-    int32_t picked = 0;
-    for (size_t k = 0; k < mRects.size(); k++) {
-      const qrect& r = mRects[k];
-      if (e.button.x >= r.left && e.button.x <= r.right && e.button.y >= r.top && e.button.y <= r.bottom)
-        picked = mEditor->tools()[k].unique;
-    }
-    // The grip of the selected tool that holds a field, when the class
-    // defines it, starts a drag of its width.
-    if (e.button.button == SDL_BUTTON_LEFT && picked != 0 && picked == mEditor->selected()) {
-      for (size_t k = 0; k < mRects.size(); k++) {
-        const tooleditor::tool& t = mEditor->tools()[k];
-        if (t.unique != picked || t.inherited || !toolholdsfield(t.type) || e.button.x <= mRects[k].right - kGrip)
-          continue;
-        mGripTool = picked;
-        mGripFrom = e.button.x;
-        mWidening = mRects[k].right - mRects[k].left + 1;
-        return true;
-      }
-    }
-    mEditor->select(picked);
-    refresh();
-    if (e.button.button == SDL_BUTTON_RIGHT) contextmenu(qpoint{e.button.y, e.button.x});
-    return true;
-  }
+  if (mGripTool != 0 && e.type == SDL_MOUSEMOTION && e.motion.windowID == mOS->id()) return drag(e.motion.x);
+  if (mGripTool != 0 && e.type == SDL_MOUSEBUTTONUP && e.button.windowID == mOS->id()) return release();
+  if (e.type == SDL_MOUSEBUTTONDOWN && e.button.windowID == mOS->id())
+    return press(qpoint{e.button.y, e.button.x}, e.button.button == SDL_BUTTON_RIGHT);
   if (e.type != SDL_KEYDOWN || e.key.windowID != mOS->id()) return false;
   switch (e.key.keysym.sym) {
-    case SDLK_LEFT: mEditor->selectprevious(); break;
-    case SDLK_RIGHT: mEditor->selectnext(); break;
-    case SDLK_DELETE: {
+    case SDLK_LEFT: return key(editkey::previous);
+    case SDLK_RIGHT: return key(editkey::next);
+    case SDLK_DELETE: return key(editkey::erase);
+    default: return false;
+  }
+}
+
+bool tooleditwindow::drag(int32_t x) {
+  if (mGripTool == 0) return false;
+  mWidening = std::clamp(mWidening + x - mGripFrom, kToolBoxLeast, kToolBoxMost);
+  mGripFrom = x;
+  refresh();
+  return true;
+}
+
+bool tooleditwindow::release() {
+  if (mGripTool == 0) return false;
+  const int32_t unique = mGripTool, width = mWidening;
+  mGripTool = mWidening = 0;
+  if (!mEditor->setwidth(unique, width)) bellp();
+  refresh();
+  return true;
+}
+
+bool tooleditwindow::press(const qpoint& at, bool right) {
+  int32_t picked = 0;
+  for (size_t k = 0; k < mRects.size(); k++) {
+    const qrect& r = mRects[k];
+    if (at.h >= r.left && at.h <= r.right && at.v >= r.top && at.v <= r.bottom) picked = mEditor->tools()[k].unique;
+  }
+  // The grip of the selected tool that holds a field, when the class
+  // defines it, starts a drag of its width.
+  if (!right && picked != 0 && picked == mEditor->selected()) {
+    for (size_t k = 0; k < mRects.size(); k++) {
+      const tooleditor::tool& t = mEditor->tools()[k];
+      if (t.unique != picked || t.inherited || !toolholdsfield(t.type) || at.h <= mRects[k].right - kGrip) continue;
+      mGripTool = picked;
+      mGripFrom = at.h;
+      mWidening = mRects[k].right - mRects[k].left + 1;
+      return true;
+    }
+  }
+  mEditor->select(picked);
+  refresh();
+  if (right) contextmenu(at);
+  return true;
+}
+
+bool tooleditwindow::key(editkey k) {
+  switch (k) {
+    case editkey::previous: mEditor->selectprevious(); break;
+    case editkey::next: mEditor->selectnext(); break;
+    case editkey::erase: {
       // The tool after it is selected next, if there is one.
       const auto& tools = mEditor->tools();
       const auto at = std::find_if(tools.begin(), tools.end(),
@@ -169,10 +203,26 @@ bool tooleditwindow::take(const SDL_Event& e) {
       mEditor->select(after);
       break;
     }
-    default: return false;
   }
   refresh();
   return true;
+}
+
+int32_t tooleditwindow::insertplace(const qpoint& at) const {
+  const auto& tools = mEditor->tools();
+  for (size_t k = 0; k < tools.size() && k < mRects.size(); k++)
+    if (!tools[k].inherited && mRects[k].right > at.h) return static_cast<int32_t>(k + 1);
+  return static_cast<int32_t>(tools.size() + 1);
+}
+
+qpoint tooleditwindow::onscreen(const qpoint& at) const {
+  if (mOS != nullptr) {
+    const qrect b = mOS->bounds();
+    return qpoint{b.top + at.v, b.left + at.h};
+  }
+  qpoint global = at;
+  if (WNDisValid(mHwnd)) WNDmapWindowPoint(mHwnd, kHWNDscreen, &global);
+  return global;
 }
 
 void tooleditwindow::contextmenu(const qpoint& at) {
@@ -197,8 +247,7 @@ void tooleditwindow::contextmenu(const qpoint& at) {
   menu.enable(kCmdDelete, selected != nullptr && !selected->inherited ? 1 : 0);
   menu.enable(kCmdSuperclass, selected != nullptr && selected->inherited ? 1 : 0);
   menu.sethier(kMenuOptions, options);
-  const qrect b = mOS->bounds();
-  const menupick pick = trackmenu(nullptr, qpoint{b.top + at.v, b.left + at.h}, menu.index(), false, nullptr, -1);
+  const menupick pick = trackmenu(nullptr, onscreen(at), menu.index(), false, nullptr, -1);
   const mhantype* picked = qmenu::record(pick.record);
   const int32_t id = picked != nullptr && pick.line > 0 ? picked->lines[static_cast<size_t>(pick.line)].id : 0;
   menu.close();

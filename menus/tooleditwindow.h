@@ -6,6 +6,7 @@
 // selected tool when the class defines it. The selected tool that holds a
 // field is widened or narrowed by dragging its right edge (its grip).
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -24,20 +25,45 @@ class tooleditwindow final : public paintedwindow {
 
   // A window at the screen point at showing the editor's class.
   tooleditwindow(std::unique_ptr<tooleditor> editor, const qpoint& at);
+  // The design toolbar drawn in a window of the environment's (host, the
+  // class editor's window): the window's field paints it (draw) and hands
+  // it its presses and keys; sized hears the size the tools need after
+  // every change.
+  using sizedproc = std::function<void(int32_t width, int32_t height)>;
+  tooleditwindow(std::unique_ptr<tooleditor> editor, HWNDstruct* host, sizedproc sized);
   ~tooleditwindow();
 
   tooleditor& editor() { return *mEditor; }
   OSwindow* oswindow() const { return mOS.get(); }
   // Each tool's rectangle in the window, in the editor's order.
   const std::vector<qrect>& rects() const { return mRects; }
-  // The window made again after a change (its size follows the tools).
+  // The tools laid out again after a change: the window keeps its place
+  // and takes the size the tools need (made only the first time).
   void refresh();
+  // The width and height the tools need.
+  int32_t width() const { return mWidth; }
+  int32_t height() const { return mHeight; }
+  // The place (from 1) of a tool dropped at a point of the window: that
+  // of the first tool of the class whose right edge lies past the point,
+  // else one past the last tool.
+  int32_t insertplace(const qpoint& at) const;
+  // Paints the design toolbar into a host's drawing context.
+  void draw(HDCstruct* dc, const qrect& client) { paint(dc, client); }
   // A press, move, release or key of the window: true when it was the
   // window's. A right press selects the tool under it and opens the
   // context menu there; a press on the grip of the selected tool that
   // holds a field drags its width (kept within kToolBoxLeast to
   // kToolBoxMost, shown as it goes) and the release stores it.
   bool take(const SDL_Event& e);
+  // The same input by the window's own coordinates, as a host hands it
+  // on: a press (the right button or the left), the mouse moved to x
+  // while a grip is dragged, the button let go, and the keys that step
+  // the selection and delete the selected tool. True when taken.
+  bool press(const qpoint& at, bool right);
+  bool drag(int32_t x);
+  bool release();
+  enum class editkey { previous, next, erase };
+  bool key(editkey k);
   // The grip: the right kGrip pixels of a tool that holds a field.
   static constexpr int32_t kGrip = 4;
   // The width a drag of the grip shows (0: none goes on).
@@ -69,9 +95,16 @@ class tooleditwindow final : public paintedwindow {
 
  private:
   void layout();
+  // The display options from the configuration.
+  void readoptions();
   void paint(HDCstruct* dc, const qrect& client) override;
+  // The screen point of a point of the window.
+  qpoint onscreen(const qpoint& at) const;
   std::unique_ptr<tooleditor> mEditor;
   std::unique_ptr<OSwindow> mOS;
+  // Hosted: the host's window (not the editor's to destroy) and its sizer.
+  HWNDstruct* mHost = nullptr;
+  sizedproc mSized;
   std::vector<qrect> mRects;
   qpoint mAt;
   int32_t mWidth = 0, mHeight = kHeight;

@@ -182,8 +182,8 @@ TEST_F(ToolEditor, TheEditorsWindowSelectsAndDeletesByMouseAndKeys) {
   ASSERT_EQ(w.editor().tools().size(), 4u);
   EXPECT_EQ(w.editor().selected(), w.editor().tools()[2].unique) << "the tool after it";
   EXPECT_EQ(w.rects().size(), 4u);
-  // A press on no tool selects the class (the window was made again, as
-  // wide as its tools).
+  // A press on no tool selects the class (the window, now as wide as its
+  // tools).
   w.take(menutest::button(SDL_MOUSEBUTTONDOWN, w.oswindow()->id(), 1, 1));
   EXPECT_EQ(w.editor().selected(), 0);
 }
@@ -416,6 +416,38 @@ TEST_F(ToolEditor, ARightPressOpensTheContextMenu) {
   EXPECT_EQ(w.editor().selected(), 1001);
   EXPECT_FALSE(w.options().text);
   SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+}
+
+// A change lays the tools out again in the same window, where the user
+// moved it, at the size they need; a drop's place is that of the first
+// tool of the class whose right edge lies past the point.
+TEST_F(ToolEditor, AChangeKeepsTheWindowWhereItWasMoved) {
+  WND_init();
+  std::unique_ptr<tooleditor> e;
+  ASSERT_EQ(tooleditor::open(sub, e), 0);
+  tooleditwindow w(std::move(e), qpoint{100, 100});
+  OSwindow* const os = w.oswindow();
+  os->move(300, 200);
+  const int32_t before = os->width();
+  ASSERT_NE(w.editor().inserttool(99, kToolButton), 0);
+  ASSERT_NE(w.editor().inserttool(99, kToolButton), 0);
+  w.refresh();
+  EXPECT_EQ(w.oswindow(), os) << "the same window";
+  EXPECT_EQ((std::pair<int32_t, int32_t>{os->bounds().left, os->bounds().top}), (std::pair<int32_t, int32_t>{300, 200}));
+  EXPECT_GT(os->width(), before);
+  EXPECT_EQ(os->width(), w.width());
+  // Go and Stop are inherited, Extra and the two buttons the class's own.
+  const auto& r = w.rects();
+  ASSERT_EQ(r.size(), 5u);
+  struct drop {
+    const char* what;
+    int32_t x;
+    int32_t place;
+  };
+  const drop drops[] = {{"on an inherited tool: before the first own", r[0].left + 1, 3},
+                        {"on the second own tool", r[3].left + 1, 4},
+                        {"past the last", r[4].right + 10, 6}};
+  for (const drop& d : drops) EXPECT_EQ(w.insertplace(qpoint{10, d.x}), d.place) << d.what;
 }
 
 }  // namespace

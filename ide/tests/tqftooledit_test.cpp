@@ -1,0 +1,154 @@
+// The toolbar class editor's window: a toolbar class opens in it through
+// the class-editor command, once; the window grows with the tools; presses
+// and keys reach the design toolbar; the File menu's lines follow whether
+// the class changed and carry its name; a revert drops what was not saved;
+// a component dropped lands where the point says.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "core/util/keys.h"
+#include "ide/tests/editorfx.h"
+#include "ide/tqcfmtref.h"
+#include "ide/tqftooledit.h"
+#include "library/appfile.h"
+#include "library/appfmt.h"
+#include "library/inherit.h"
+#include "menus/menumsg.h"
+#include "menus/toolgroupinst.h"
+#include "menus/tooleditwindow.h"
+#include "platform/hwnd.h"
+#include "platform/tqwnd.h"
+
+namespace {
+
+class ToolbarClassEditor : public editortest::editorfx<tqfToolEdit> {
+ protected:
+  void SetUp() override {
+    editorfx::SetUp();
+    openeditor("Tools", kFmtToolbar, kEditToolbar);
+  }
+  tooleditor& design() { return editor->design()->editor(); }
+  // Adds count tools of type at the end.
+  void add(int count, int32_t type = kToolButton) {
+    for (int i = 0; i < count; i++) ASSERT_NE(design().inserttool(999, type), 0);
+    editor->design()->refresh();
+  }
+  int32_t windowwidth() {
+    qrect r;
+    editor->getwnd()->getwrect(r);
+    return r.right - r.left + 1;
+  }
+  static constexpr int32_t kMsgMenuState = 1038, kMsgMenuRun = 1039;
+};
+
+TEST_F(ToolbarClassEditor, AToolbarClassOpensInTheToolbarEditorOnce) {
+  EXPECT_EQ(editor->getwnd()->gnum, kEditToolbar);
+  ASSERT_NE(editor->design(), nullptr);
+  EXPECT_EQ(design().cls().cls, cls);
+  const int32_t windows = tqwnd::count();
+  ASSERT_EQ(tqcFmtref(kEditToolbar, ref()).run(), 0);
+  EXPECT_EQ(tqfToolEdit::find(ref()), editor);
+  EXPECT_EQ(tqwnd::count(), windows) << "the open editor comes to the front";
+  // A private class (nobody logged on) is refused with the class
+  // command's error.
+  const fmtref mine{host.get(), newclass("Mine", kFmtToolbar)};
+  host->setcuruser(-1);
+  ASSERT_TRUE(mine.isprivate());
+  EXPECT_EQ(tqcFmtref(kEditToolbar, mine).run(), 101) << "the message of 1551 is ready";
+  host->setcuruser(0);
+  EXPECT_EQ(tqfToolEdit::find(mine), nullptr);
+}
+
+// The window keeps the width it opened with until the tools need more;
+// then it is kRightRoom wider than they are.
+TEST_F(ToolbarClassEditor, TheWindowGrowsWithItsTools) {
+  const int32_t opened = windowwidth();
+  EXPECT_EQ(opened, tqfToolEdit::kLeastWidth);
+  add(1);
+  EXPECT_EQ(windowwidth(), opened) << "one tool fits";
+  add(12);
+  ASSERT_GT(editor->design()->width() + tqfToolEdit::kRightRoom, opened);
+  EXPECT_EQ(windowwidth(), editor->design()->width() + tqfToolEdit::kRightRoom);
+}
+
+// A press selects the tool under it, the arrows step, forward delete
+// deletes; a read-only editor beeps and keeps the tool.
+TEST_F(ToolbarClassEditor, PressesAndKeysReachTheDesign) {
+  add(3);
+  const auto rects = editor->design()->rects();
+  ASSERT_EQ(rects.size(), 3u);
+  qkey none = makekey(static_cast<uchar>(0), 0, 0, 0);
+  qpoint at{rects[1].top + 3, rects[1].left + 3};
+  editor->mouse(editor->hwnd(), kWMlButtonDown, &none, &at, 1);
+  EXPECT_EQ(design().selected(), design().tools()[1].unique);
+  EXPECT_TRUE(press(editor, vkRight));
+  EXPECT_EQ(design().selected(), design().tools()[2].unique);
+  editor->setreadonly(true);
+  EXPECT_TRUE(press(editor, vkDelete));
+  EXPECT_EQ(design().tools().size(), 3u) << "read-only";
+  editor->setreadonly(false);
+  EXPECT_TRUE(press(editor, vkDelete));
+  EXPECT_EQ(design().tools().size(), 2u);
+  EXPECT_FALSE(press(editor, vkUp)) << "other keys are not the design's";
+}
+
+// Save and revert while the class has changes not stored (the design's
+// own changes are stored as they are made); print and properties always;
+// the lines name the class. Save stores the class; revert asks first and
+// drops the changes made since.
+TEST_F(ToolbarClassEditor, TheFileMenuFollowsTheClassesChanges) {
+  auto state = [&] {
+    FLDfileState s;
+    EXPECT_EQ(editor->WndProc(kMsgMenuState, 1, reinterpret_cast<intptr_t>(&s)), 1);
+    return s;
+  };
+  add(2);
+  FLDfileState s = state();
+  EXPECT_EQ(s.flags, FLDfileState::kPrint | FLDfileState::kProperties) << "the new tools are stored";
+  EXPECT_EQ(std::string(s.save.view()), "Save toolbar Tools");
+  EXPECT_EQ(std::string(s.print.view()), "Print toolbar Tools...");
+  EXPECT_EQ(std::string(s.revert.view()), "Revert toolbar Tools");
+  // A tool deleted from the class held by the library, not stored.
+  auto unstored = [&] {
+    classholder c(ref());
+    ASSERT_NE(c.get(), nullptr);
+    ASSERT_TRUE(c->deletefld(1));
+    c->setalt(kFmtColFields);
+    host->setaltered(cls, 1);
+  };
+  unstored();
+  EXPECT_EQ(state().flags, FLDfileState::kSave | FLDfileState::kRevert | FLDfileState::kPrint |
+                               FLDfileState::kProperties);
+  ASSERT_EQ(editor->WndProc(kMsgMenuRun, 1, 1), 1);
+  EXPECT_FALSE(host->isaltered(cls));
+  EXPECT_EQ(state().flags, FLDfileState::kPrint | FLDfileState::kProperties);
+  unstored();
+  ASSERT_EQ(editor->WndProc(kMsgMenuRun, 1, 3), 1);
+  EXPECT_EQ(svc.asked, std::vector<int32_t>{4002}) << "the designer agreed first";
+  EXPECT_FALSE(host->isaltered(cls));
+  EXPECT_EQ(design().tools().size(), 1u) << "the class as stored: the first deletion saved, the second dropped";
+  EXPECT_EQ(editor->design()->rects().size(), 1u);
+  EXPECT_EQ(editor->WndProc(kMsgMenuRun, 1, 9), 0) << "no such command";
+}
+
+// A dropped component becomes a tool before the first tool of the class
+// whose right edge lies past the point, or past the last one, selected.
+TEST_F(ToolbarClassEditor, ADroppedComponentLandsWhereThePointSays) {
+  add(2);
+  const auto rects = editor->design()->rects();
+  ASSERT_EQ(rects.size(), 2u);
+  ASSERT_TRUE(editor->dropcomponent(kToolDropList, qpoint{10, rects[0].left + 2}));
+  ASSERT_EQ(design().tools().size(), 3u);
+  EXPECT_EQ(design().tools()[0].type, kToolDropList);
+  EXPECT_EQ(design().selected(), design().tools()[0].unique);
+  ASSERT_TRUE(editor->dropcomponent(kToolSeparator, qpoint{10, 2000}));
+  EXPECT_EQ(design().tools().back().type, kToolSeparator);
+  EXPECT_FALSE(editor->dropcomponent(kToolPatternPicker + 1, qpoint{10, 2})) << "no such tool";
+  editor->setreadonly(true);
+  EXPECT_FALSE(editor->dropcomponent(kToolButton, qpoint{10, 2}));
+  EXPECT_EQ(design().tools().size(), 4u);
+}
+
+}  // namespace
