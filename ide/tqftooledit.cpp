@@ -147,7 +147,8 @@ bool tqfToolEdit::mouse(HWNDstruct*, unsigned msg, qkey*, qpoint* point, uchar) 
   switch (msg) {
     case kWMlButtonDown:
     case kWMrButtonDown:
-      if (mDesign->press(*point, msg == kWMrButtonDown) && mDesign->widening() != 0 && haswindow())
+      if (mDesign->press(*point, msg == kWMrButtonDown) && (mDesign->widening() != 0 || mDesign->moving() != 0) &&
+          haswindow())
         WNDsetCapture(hwnd(), kCaptureMouse);
       return true;
     case kWMmouseMove: mDesign->drag(point->h); return true;

@@ -7,6 +7,8 @@
 #include <SDL2/SDL.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <utility>
 
 #include "core/iface/appsvc.h"
 #include "core/util/config.h"
@@ -132,8 +134,15 @@ void tooleditwindow::refresh() {
 
 bool tooleditwindow::take(const SDL_Event& e) {
   if (mOS == nullptr) return false;
-  if (mGripTool != 0 && e.type == SDL_MOUSEMOTION && e.motion.windowID == mOS->id()) return drag(e.motion.x);
-  if (mGripTool != 0 && e.type == SDL_MOUSEBUTTONUP && e.button.windowID == mOS->id()) return release();
+  const bool dragging = mGripTool != 0 || mMoveTool != 0;
+  if (dragging && e.type == SDL_MOUSEMOTION && e.motion.windowID == mOS->id()) {
+    mMoveAt = qpoint{e.motion.y, e.motion.x};
+    return drag(e.motion.x);
+  }
+  if (dragging && e.type == SDL_MOUSEBUTTONUP && e.button.windowID == mOS->id()) {
+    mMoveAt = qpoint{e.button.y, e.button.x};
+    return release();
+  }
   if (e.type == SDL_MOUSEBUTTONDOWN && e.button.windowID == mOS->id())
     return press(qpoint{e.button.y, e.button.x}, e.button.button == SDL_BUTTON_RIGHT);
   if (e.type != SDL_KEYDOWN || e.key.windowID != mOS->id()) return false;
@@ -146,6 +155,10 @@ bool tooleditwindow::take(const SDL_Event& e) {
 }
 
 bool tooleditwindow::drag(int32_t x) {
+  if (mMoveTool != 0) {
+    mMoveAt.h = x;
+    return true;
+  }
   if (mGripTool == 0) return false;
   mWidening = std::clamp(mWidening + x - mGripFrom, kToolBoxLeast, kToolBoxMost);
   mGripFrom = x;
@@ -154,6 +167,21 @@ bool tooleditwindow::drag(int32_t x) {
 }
 
 bool tooleditwindow::release() {
+  if (mMoveTool != 0) {
+    const int32_t unique = std::exchange(mMoveTool, 0);
+    if (std::abs(mMoveAt.h - mMoveFrom.h) <= kMoveSlop) return true;
+    // The place before the tool itself or just past it leaves it where
+    // it is.
+    const int32_t place = insertplace(mMoveAt);
+    const auto& tools = mEditor->tools();
+    const auto at = std::find_if(tools.begin(), tools.end(), [&](const tooleditor::tool& t) { return t.unique == unique; });
+    const auto from = static_cast<int32_t>(at - tools.begin()) + 1;
+    if (at == tools.end() || place == from || place == from + 1) return true;
+    if (!mEditor->movetool(unique, place)) bellp();
+    mEditor->select(unique);
+    refresh();
+    return true;
+  }
   if (mGripTool == 0) return false;
   const int32_t unique = mGripTool, width = mWidening;
   mGripTool = mWidening = 0;
@@ -177,6 +205,13 @@ bool tooleditwindow::press(const qpoint& at, bool right) {
       mGripTool = picked;
       mGripFrom = at.h;
       mWidening = mRects[k].right - mRects[k].left + 1;
+      return true;
+    }
+    const auto t = std::find_if(mEditor->tools().begin(), mEditor->tools().end(),
+                                [&](const tooleditor::tool& x) { return x.unique == picked; });
+    if (t != mEditor->tools().end() && !t->inherited) {
+      mMoveTool = picked;
+      mMoveFrom = mMoveAt = at;
       return true;
     }
   }

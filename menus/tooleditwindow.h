@@ -53,7 +53,10 @@ class tooleditwindow final : public paintedwindow {
   // window's. A right press selects the tool under it and opens the
   // context menu there; a press on the grip of the selected tool that
   // holds a field drags its width (kept within kToolBoxLeast to
-  // kToolBoxMost, shown as it goes) and the release stores it.
+  // kToolBoxMost, shown as it goes) and the release stores it; a press
+  // elsewhere on the selected tool of the class drags it, and a release
+  // more than kMoveSlop pixels away moves it to the place there
+  // (insertplace).
   bool take(const SDL_Event& e);
   // The same input by the window's own coordinates, as a host hands it
   // on: a press (the right button or the left), the mouse moved to x
@@ -66,6 +69,9 @@ class tooleditwindow final : public paintedwindow {
   bool key(editkey k);
   // The grip: the right kGrip pixels of a tool that holds a field.
   static constexpr int32_t kGrip = 4;
+  static constexpr int32_t kMoveSlop = 3;
+  // The tool being dragged to another place (0: none).
+  int32_t moving() const { return mMoveTool; }
   // The width a drag of the grip shows (0: none goes on).
   int32_t widening() const { return mWidening; }
 
@@ -114,4 +120,8 @@ class tooleditwindow final : public paintedwindow {
   // A drag of a grip: the tool's unique ident, where it started and the
   // width shown.
   int32_t mGripTool = 0, mGripFrom = 0, mWidening = 0;
+  // A drag of the selected tool of the class: its unique ident, where the
+  // press was and where the mouse is now.
+  int32_t mMoveTool = 0;
+  qpoint mMoveFrom{0, 0}, mMoveAt{0, 0};
 };

@@ -450,4 +450,44 @@ TEST_F(ToolEditor, AChangeKeepsTheWindowWhereItWasMoved) {
   for (const drop& d : drops) EXPECT_EQ(w.insertplace(qpoint{10, d.x}), d.place) << d.what;
 }
 
+// A press on the selected tool of the class and a release further on
+// moves the tool to the place there; a release within a few pixels, or
+// an inherited tool, moves nothing.
+TEST_F(ToolEditor, DraggingTheSelectedToolMovesIt) {
+  WND_init();
+  std::unique_ptr<tooleditor> e;
+  ASSERT_EQ(tooleditor::open(sub, e), 0);
+  ASSERT_NE(e->inserttool(99, kToolButton), 0);
+  ASSERT_NE(e->inserttool(99, kToolCheck), 0);
+  tooleditwindow w(std::move(e), qpoint{100, 100});
+  const uint32_t id = w.oswindow()->id();
+  auto types = [&] {
+    std::vector<int32_t> out;
+    for (const tooleditor::tool& t : w.editor().tools()) out.push_back(t.type);
+    return out;
+  };
+  auto dragged = [&](size_t from, int32_t tox) {
+    const qrect r = w.rects()[from];
+    const int32_t y = r.top + 3, x = r.left + 3;
+    w.take(menutest::button(SDL_MOUSEBUTTONDOWN, id, x, y));  // selects it
+    w.take(menutest::button(SDL_MOUSEBUTTONUP, id, x, y));
+    w.take(menutest::button(SDL_MOUSEBUTTONDOWN, id, x, y));
+    w.take(menutest::motion(id, tox, y));
+    w.take(menutest::button(SDL_MOUSEBUTTONUP, id, tox, y));
+  };
+  const int32_t extra = 1001;
+  ASSERT_EQ(w.editor().tools()[2].unique, extra);
+  const std::vector<int32_t> before = types();
+  dragged(2, w.rects()[2].left + 3 + tooleditwindow::kMoveSlop);
+  EXPECT_EQ(types(), before) << "within the slop";
+  dragged(2, w.rects().back().right + 20);
+  EXPECT_EQ(w.editor().tools().back().unique, extra) << "past the last tool: the end";
+  EXPECT_EQ(w.editor().selected(), extra);
+  EXPECT_EQ(types(), (std::vector<int32_t>{kToolButton, kToolButton, kToolButton, kToolCheck, kToolButton}));
+  dragged(0, w.rects().back().right + 20);
+  EXPECT_EQ(w.editor().tools()[0].inherited, true);
+  EXPECT_EQ(w.editor().tools().back().unique, extra) << "an inherited tool stays";
+  EXPECT_EQ(w.moving(), 0);
+}
+
 }  // namespace
