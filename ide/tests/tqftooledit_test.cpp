@@ -19,6 +19,9 @@
 #include "menus/toolgroupinst.h"
 #include "menus/tooleditwindow.h"
 #include "platform/hwnd.h"
+#include "platform/oswindow.h"
+#include "platform/tests/golden.h"
+#include "platform/wndevents.h"
 #include "platform/tqwnd.h"
 
 namespace {
@@ -83,6 +86,10 @@ TEST_F(ToolbarClassEditor, PressesAndKeysReachTheDesign) {
   qpoint at{rects[1].top + 3, rects[1].left + 3};
   editor->mouse(editor->hwnd(), kWMlButtonDown, &none, &at, 1);
   EXPECT_EQ(design().selected(), design().tools()[1].unique);
+  // The design toolbar in the editor's window, the second tool framed.
+  wndevents::updateWindows();
+  EXPECT_TRUE(golden::matches(editor->getwnd()->window()->backbuffer(), "toolbar_class_editor",
+                              golden::tolerance{8, 40}));
   EXPECT_TRUE(press(editor, vkRight));
   EXPECT_EQ(design().selected(), design().tools()[2].unique);
   editor->setreadonly(true);
