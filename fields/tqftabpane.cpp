@@ -414,6 +414,14 @@ int16_t tqfTabPane::paneNumber(tqfld* object) const {
   return 0;
 }
 
+void tqfTabPane::forgetChild(const tqfld* child) {
+  mPlaced.erase(std::remove_if(mPlaced.begin(), mPlaced.end(), [child](const placement& p) { return p.object == child; }),
+                mPlaced.end());
+  mAllPanes.erase(
+      std::remove_if(mAllPanes.begin(), mAllPanes.end(), [child](const allpanes& a) { return a.object == child; }),
+      mAllPanes.end());
+}
+
 void tqfTabPane::movetopane(tqfld* object, int16_t pane) {
   if (!tqfld::isValid(object) || pane < 1 || pane > mPaneCount) return;
   for (allpanes& a : mAllPanes)
@@ -1108,6 +1116,16 @@ uint32_t tqfTabPane::WndProc(HWNDstruct* h, unsigned msg, unsigned long wParam, 
     childFromRecord(reinterpret_cast<tqfld*>(lParam), reinterpret_cast<crbtype*>(extra));
     return 1;
   }
+  // A field made in the tab pane while the window runs, or moved into it
+  // by a drop, stands on the current pane; one that goes is forgotten.
+  if (msg == kMsgContainer && (wParam == kContainerObjectMade || wParam == kContainerChildGoes) && lParam != 0) {
+    auto* child = reinterpret_cast<tqfld*>(lParam);
+    if (wParam == kContainerChildGoes) forgetChild(child);
+    else if (child->parent() == this && paneNumber(child) == 0) movetopane(child, currentPane());
+    return 1;
+  }
+  // Fields dropped on the tab pane go onto its current pane.
+  if (msg == kMsgDesign && wParam == kDesignTakesFields) return 1;
   if (msg == kWMtimer && wParam == kRepeatTimer && h == hwnd()) {
     repeatStep(h);
     return 0;
