@@ -414,6 +414,23 @@ int16_t tqfTabPane::paneNumber(tqfld* object) const {
   return 0;
 }
 
+void tqfTabPane::leastSize(WNDminMaxInfo& info) {
+  constexpr int32_t kLeastPaneWidth = 50, kTabsHeight = 50;
+  dropGoneObjects();
+  int32_t widest = 0, highest = 0;
+  for (int16_t pane = 1; pane <= mPaneCount; pane++) {
+    std::vector<HWNDstruct*> fields;
+    for (const placement& p : mPlaced)
+      if ((p.pane == pane || isAllPanes(p.object)) && p.object->haswindow()) fields.push_back(p.object->frameHwnd());
+    int32_t w = 0, h = 0;
+    WNDgetMinimumSizeWith(hwnd(), fields, w, h);
+    widest = std::max(widest, w);
+    highest = std::max(highest, h);
+  }
+  info.mintrackh = widest != 0 ? widest : kLeastPaneWidth;
+  info.mintrackv = highest + (isPage() ? 0 : kTabsHeight);
+}
+
 void tqfTabPane::forgetChild(const tqfld* child) {
   mPlaced.erase(std::remove_if(mPlaced.begin(), mPlaced.end(), [child](const placement& p) { return p.object == child; }),
                 mPlaced.end());
@@ -1126,6 +1143,11 @@ uint32_t tqfTabPane::WndProc(HWNDstruct* h, unsigned msg, unsigned long wParam, 
   }
   // Fields dropped on the tab pane go onto its current pane.
   if (msg == kMsgDesign && wParam == kDesignTakesFields) return 1;
+  if (msg == kWMminMax && h == hwnd() && lParam != 0 && mPaneCount > 0) {
+    const uint32_t done = tqfld::WndProc(h, msg, wParam, lParam, extra);
+    leastSize(*reinterpret_cast<WNDminMaxInfo*>(lParam));
+    return done;
+  }
   if (msg == kWMtimer && wParam == kRepeatTimer && h == hwnd()) {
     repeatStep(h);
     return 0;

@@ -193,6 +193,34 @@ TEST_F(TabPane, AFieldMovedOntoTheTabPaneStandsOnItsCurrentPane) {
   EXPECT_TRUE(moved->isVisible(0));
 }
 
+// The least size holds the fields of every pane: a field of another pane
+// whose right edge follows the tab pane's keeps it as wide as when that
+// pane is shown; a tab pane adds the room of its tabs, a page pane not.
+TEST_F(TabPane, TheLeastSizeHoldsTheFieldsOfEveryPane) {
+  for (const bool page : {false, true}) {
+    SCOPED_TRACE(page ? "page pane" : "tab pane");
+    tqfTabPane* t = panes(2, qrect{10, 10, 209, 309}, page);
+    tqfld* wide = onpane(t, 2, qrect{60, 20, 79, 269});
+    WNDsetFloat(wide->frameHwnd(), 2);
+    const auto least = [&] {
+      WNDminMaxInfo info;
+      WNDsendMessage(t->hwnd(), kWMminMax, 0, reinterpret_cast<unsigned long>(&info));
+      return std::pair<int32_t, int32_t>{info.mintrackh, info.mintrackv};
+    };
+    ASSERT_FALSE(wide->isVisible(0));
+    const auto hidden = least();
+    t->setTabPane(2, false);
+    ASSERT_TRUE(wide->isVisible(0));
+    WNDminMaxInfo shown;
+    WNDgetMinMaxInfo(t->hwnd(), &shown);
+    EXPECT_EQ(hidden.first, shown.mintrackh) << "as wide as with its pane shown";
+    EXPECT_GT(hidden.first, 300 - 250) << "the margin right of the field and the field's own least width";
+    EXPECT_EQ(least(), hidden);
+    EXPECT_EQ(hidden.second, shown.mintrackv + (page ? 0 : 50));
+    delete t;
+  }
+}
+
 TEST_F(TabPane, EachPaneShowsItsOwnFieldsAndTheFieldsOnEveryPane) {
   tqfTabPane* t = panes(3);
   tqfld* a = onpane(t, 1, qrect{60, 20, 79, 119});
