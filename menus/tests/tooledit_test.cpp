@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -47,6 +48,15 @@ class ToolEditor : public libtest::InstFieldFixture {
     tools(base, {"Go", "Stop"}, 1001);
     sub = addclass("More", kFmtToolbar, "Tools");
     tools(sub, {"Extra"}, 1001);
+  }
+  // The editor's window on the subclass, tools of the types added at
+  // its end (null when the editor did not open).
+  std::unique_ptr<tooleditwindow> editwindow(std::initializer_list<int32_t> types) {
+    WND_init();
+    std::unique_ptr<tooleditor> e;
+    if (tooleditor::open(sub, e) != 0) return nullptr;
+    for (int32_t type : types) EXPECT_NE(e->inserttool(99, type), 0);
+    return std::make_unique<tooleditwindow>(std::move(e), qpoint{100, 100});
   }
   // Tools of a class named names, idents from first, each a button.
   void tools(const fmtref& cls, const std::vector<std::string>& names, int32_t first) {
@@ -454,12 +464,9 @@ TEST_F(ToolEditor, AChangeKeepsTheWindowWhereItWasMoved) {
 // moves the tool to the place there; a release within a few pixels, or
 // an inherited tool, moves nothing.
 TEST_F(ToolEditor, DraggingTheSelectedToolMovesIt) {
-  WND_init();
-  std::unique_ptr<tooleditor> e;
-  ASSERT_EQ(tooleditor::open(sub, e), 0);
-  ASSERT_NE(e->inserttool(99, kToolButton), 0);
-  ASSERT_NE(e->inserttool(99, kToolCheck), 0);
-  tooleditwindow w(std::move(e), qpoint{100, 100});
+  const std::unique_ptr<tooleditwindow> made = editwindow({kToolButton, kToolCheck});
+  ASSERT_NE(made, nullptr);
+  tooleditwindow& w = *made;
   const uint32_t id = w.oswindow()->id();
   auto types = [&] {
     std::vector<int32_t> out;

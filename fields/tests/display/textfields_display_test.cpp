@@ -16,9 +16,13 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <thread>
+
+#include <X11/keysym.h>
 #include <vector>
 
 #include "fields/tests/textfieldfx.h"
+#include "fields/tqfedit.h"
 #include "fields/tqfeditmultrans.h"
 #include "core/data/finfotype.h"
 #include "core/data/lsttype.h"
@@ -54,6 +58,89 @@ class MultiLineOnTheDisplay : public OnTheDisplay<260, 160> {
   }
 };
 using HeadedListOnTheDisplay = OnTheDisplay<300, 160>;
+
+using EntryOnTheDisplay = OnTheDisplay<300, 200>;
+
+// What the X server shows of a window's place on the screen (a menu
+// popped up over it included).
+cairo_surface_t* screenshot(Display* d, const qrect& r) {
+  const int w = r.right - r.left + 1, h = r.bottom - r.top + 1;
+  XImage* img = XGetImage(d, DefaultRootWindow(d), r.left, r.top, static_cast<unsigned>(w), static_cast<unsigned>(h),
+                          AllPlanes, ZPixmap);
+  if (img == nullptr) return nullptr;
+  cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h);
+  cairo_surface_flush(s);
+  auto* data = cairo_image_surface_get_data(s);
+  const int stride = cairo_image_surface_get_stride(s);
+  for (int y = 0; y < h; y++)
+    for (int x = 0; x < w; x++)
+      reinterpret_cast<uint32_t*>(data + y * stride)[x] = static_cast<uint32_t>(XGetPixel(img, x, y)) & 0xFFFFFF;
+  cairo_surface_mark_dirty(s);
+  XDestroyImage(img);
+  return s;
+}
+
+// A right click in an entry field shows its edit menu over the window;
+// End and Return pick its last line, Select All, which the field does.
+TEST_F(EntryOnTheDisplay, ARightClickShowsTheEditMenuAndALineRuns) {
+  auto* f = made<tqfEdit>(qrect{20, 10, 39, 229}, 0);
+  f->settext("a right click shows the menu");
+  f->setSelection(3, 3);
+  focus(f);
+  settle(os);
+  // SDL keeps a click that comes just after the window took the focus.
+  SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+  Window xw = 0;
+  Display* d = fieldtest::xpointerat(os, 40, 30, xw);
+  ASSERT_NE(d, nullptr);
+  cairo_surface_t* shot = nullptr;
+  // While the menu is open another client reads the screen and presses
+  // the keys.
+  std::thread user([&] {
+    Display* keys = XOpenDisplay(nullptr);
+    if (keys == nullptr) return;
+    std::this_thread::sleep_for(std::chrono::milliseconds(700));
+    shot = screenshot(keys, os->bounds());
+    for (KeySym sym : {XK_End, XK_Return}) {
+      XEvent e{};
+      e.xkey.display = keys;
+      e.xkey.window = xw;
+      e.xkey.root = DefaultRootWindow(keys);
+      e.xkey.keycode = XKeysymToKeycode(keys, sym);
+      e.xkey.same_screen = True;
+      for (int type : {KeyPress, KeyRelease}) {
+        e.xkey.type = type;
+        XSendEvent(keys, xw, True, type == KeyPress ? KeyPressMask : KeyReleaseMask, &e);
+      }
+      XFlush(keys);
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    XCloseDisplay(keys);
+  });
+  for (int type : {ButtonPress, ButtonRelease}) {
+    XEvent e{};
+    e.xbutton.type = type;
+    e.xbutton.display = d;
+    e.xbutton.window = xw;
+    e.xbutton.root = DefaultRootWindow(d);
+    e.xbutton.x = 40;
+    e.xbutton.y = 30;
+    e.xbutton.button = Button3;
+    e.xbutton.same_screen = True;
+    e.xbutton.state = type == ButtonRelease ? Button3Mask : 0;
+    XSendEvent(d, xw, True, type == ButtonPress ? ButtonPressMask : ButtonReleaseMask, &e);
+    XSync(d, False);
+    // The press opens the menu, whose loop runs until Return.
+    fieldtest::dispatchfor(type == ButtonPress ? 2000 : 150);
+  }
+  user.join();
+  XCloseDisplay(d);
+  EXPECT_EQ(f->selfirst(), 0);
+  EXPECT_EQ(f->sellast(), static_cast<int32_t>(f->gettext().size())) << "Select All";
+  ASSERT_NE(shot, nullptr);
+  EXPECT_TRUE(golden::matches(shot, "entry_edit_menu", golden::tolerance{8, 60}));
+  cairo_surface_destroy(shot);
+}
 
 TEST_F(MultiLineOnTheDisplay, TypedLinesAreShownAndReadBack) {
   auto* f = made<tqfEditMulTrans>(qrect{10, 10, 129, 229}, kWSvScroll);
