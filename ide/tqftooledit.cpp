@@ -33,6 +33,8 @@ constexpr int32_t kMsgMenuState = 1038, kMsgMenuRun = 1039, kMsgLocalCommand = 1
 constexpr intptr_t kFileMenu = 1;
 constexpr int32_t kResSave = 6070, kResPrint = 6071, kResRevert = 6072, kResRevertQuestion = 4002;
 enum : int32_t { kFileSave = 1, kFilePrint, kFileRevert, kFileProperties };
+// The key that opens methods (F8).
+constexpr vchar kKeyMethods = static_cast<vchar>(vkF1 + 7);
 
 }  // namespace
 
@@ -151,6 +153,16 @@ bool tqfToolEdit::mouse(HWNDstruct*, unsigned msg, qkey*, qpoint* point, uchar) 
           haswindow())
         WNDsetCapture(hwnd(), kCaptureMouse);
       return true;
+    case kWMlButtonDblClk:
+      // On a tool its methods, elsewhere the class's.
+      if (const int32_t tool = mDesign->toolat(*point); tool != 0) {
+        mDesign->editor().select(tool);
+        mDesign->refresh();
+        mDesign->openmethods(true);
+      } else {
+        mDesign->openmethods(false);
+      }
+      return true;
     case kWMmouseMove: mDesign->drag(point->h); return true;
     case kWMlButtonUp:
       if (mDesign->release() && haswindow() && WNDhasCapture(hwnd(), kCaptureMouse))
@@ -162,6 +174,13 @@ bool tqfToolEdit::mouse(HWNDstruct*, unsigned msg, qkey*, qpoint* point, uchar) 
 
 bool tqfToolEdit::key(HWNDstruct*, unsigned msg, qkey* k, uchar) {
   if (msg != kWMkeyDown || k == nullptr || mDesign == nullptr) return false;
+  if (k->getvchar() == kKeyMethods) {
+    // Shift with it: the selected tool's methods (a beep for none or a
+    // separator); alone the class's.
+    if (!k->isshift()) mDesign->openmethods(false);
+    else if (!mDesign->openmethods(true)) bellp();
+    return true;
+  }
   switch (k->getvchar()) {
     case vkLeft: return mDesign->key(tooleditwindow::editkey::previous);
     case vkRight: return mDesign->key(tooleditwindow::editkey::next);
@@ -171,6 +190,11 @@ bool tqfToolEdit::key(HWNDstruct*, unsigned msg, qkey* k, uchar) {
         return true;
       }
       return mDesign->key(tooleditwindow::editkey::erase);
+    case vkReturn:
+    case vkEnter:
+      // The selected tool's methods, or the class's with none selected.
+      mDesign->openmethods(mDesign->editor().selected() != 0);
+      return true;
     default: return false;
   }
 }

@@ -190,12 +190,32 @@ bool tooleditwindow::release() {
   return true;
 }
 
-bool tooleditwindow::press(const qpoint& at, bool right) {
+int32_t tooleditwindow::toolat(const qpoint& at) const {
   int32_t picked = 0;
-  for (size_t k = 0; k < mRects.size(); k++) {
+  for (size_t k = 0; k < mRects.size() && k < mEditor->tools().size(); k++) {
     const qrect& r = mRects[k];
     if (at.h >= r.left && at.h <= r.right && at.v >= r.top && at.v <= r.bottom) picked = mEditor->tools()[k].unique;
   }
+  return picked;
+}
+
+bool tooleditwindow::openmethods(bool ofTool) {
+  if (!ofTool) {
+    fmtref(mEditor->cls()).dofcmd(kClassMethods, nullptr);
+    return true;
+  }
+  const auto& tools = mEditor->tools();
+  const auto t = std::find_if(tools.begin(), tools.end(),
+                              [&](const tooleditor::tool& x) { return x.unique == mEditor->selected() && x.unique != 0; });
+  fmtref owner;
+  short number = 0;
+  if (t == tools.end() || t->type == kToolSeparator || !mEditor->definedin(owner, number)) return false;
+  owner.dofcmd(kClassMethods, nullptr, number);
+  return true;
+}
+
+bool tooleditwindow::press(const qpoint& at, bool right) {
+  const int32_t picked = toolat(at);
   // The grip of the selected tool that holds a field, when the class
   // defines it, starts a drag of its width.
   if (!right && picked != 0 && picked == mEditor->selected()) {
@@ -300,10 +320,9 @@ void tooleditwindow::command(int32_t id) {
     case kCmdInstall: cls.dofcmd(kClassInstall, nullptr); break;
     case kCmdClose: cls.dofcmd(kClassClose, nullptr); break;
     case kCmdToolMethods:
-      if (tool) owner.dofcmd(kClassMethods, nullptr, number);
-      else bellp();
+      if (!openmethods(true)) bellp();
       break;
-    case kCmdClassMethods: cls.dofcmd(kClassMethods, nullptr); break;
+    case kCmdClassMethods: openmethods(false); break;
     case kCmdProperties: {
       tqcmd* properties = new tqcGnum(kGnumShowProperties);
       properties->exec();  // consumed

@@ -98,6 +98,12 @@ class tooleditwindow final : public paintedwindow {
   // 1000 to 1002 switch the options.
   void command(int32_t id);
   static constexpr int32_t kMenuContext = 4138, kMenuOptions = 23010;
+  // Opens the methods of the selected tool (nothing for a separator or
+  // with no tool selected) or, without ofTool, of the class; true when
+  // methods were opened.
+  bool openmethods(bool ofTool);
+  // The tool under a point of the window (0: none).
+  int32_t toolat(const qpoint& at) const;
 
  private:
   void layout();

@@ -101,6 +101,63 @@ TEST_F(ToolbarClassEditor, PressesAndKeysReachTheDesign) {
   EXPECT_FALSE(press(editor, vkUp)) << "other keys are not the design's";
 }
 
+// Return opens the selected tool's methods (a separator's: none), or the
+// class's with nothing selected; F8 the class's, shift-F8 the tool's; a
+// double click on a tool its methods, elsewhere the class's. The editor's
+// local commands (message 1031) are the design's.
+TEST_F(ToolbarClassEditor, KeysAndDoubleClicksOpenMethods) {
+  add(1);
+  add(1, kToolSeparator);
+  const auto methodsopen = [&] {
+    int n = 0;
+    for (tqwnd* w = nullptr; tqwnd::nextWindow(w);)
+      if (w->gnum == kEditMethods && classofwindow(w).cls == cls) n++;
+    return n;
+  };
+  const auto closemethods = [&] {
+    for (tqfFmtref* at = nullptr; next(at, ref(), 0, 1);) {
+      at->close();
+      at = nullptr;
+    }
+  };
+  const int32_t button = design().tools()[0].unique, separator = design().tools()[1].unique;
+  const auto f8 = static_cast<vchar>(vkF1 + 7);
+  struct play {
+    const char* what;
+    int32_t selected;
+    vchar key;
+    bool shift;
+    int opened;
+  } const plays[] = {
+      {"Return on a button", button, vkReturn, false, 1}, {"Enter with none: the class's", 0, vkEnter, false, 1},
+      {"Return on a separator", separator, vkReturn, false, 0}, {"F8: the class's", separator, f8, false, 1},
+      {"shift-F8 on a button", button, f8, true, 1},   {"shift-F8 on a separator", separator, f8, true, 0},
+  };
+  for (const play& p : plays) {
+    closemethods();
+    ASSERT_EQ(methodsopen(), 0) << p.what;
+    design().select(p.selected);
+    EXPECT_TRUE(press(editor, p.key, p.shift)) << p.what;
+    EXPECT_EQ(methodsopen(), p.opened) << p.what;
+  }
+  closemethods();
+  const auto rects = editor->design()->rects();
+  qkey none = makekey(static_cast<uchar>(0), 0, 0, 0);
+  qpoint on{rects[0].top + 3, rects[0].left + 3}, off{rects[0].top + 3, rects[1].right + 30};
+  editor->mouse(editor->hwnd(), kWMlButtonDblClk, &none, &on, 1);
+  EXPECT_EQ(design().selected(), button);
+  EXPECT_EQ(methodsopen(), 1);
+  closemethods();
+  editor->mouse(editor->hwnd(), kWMlButtonDblClk, &none, &off, 1);
+  EXPECT_EQ(methodsopen(), 1) << "the class's";
+  closemethods();
+  // Local command 1000 switches the design toolbar's text off.
+  ASSERT_TRUE(editor->design()->options().text);
+  int32_t command = 1000;
+  EXPECT_EQ(editor->WndProc(1031, 0, reinterpret_cast<intptr_t>(&command)), 1);
+  EXPECT_FALSE(editor->design()->options().text);
+}
+
 // Save and revert while the class has changes not stored (the design's
 // own changes are stored as they are made); print and properties always;
 // the lines name the class. Save stores the class; revert asks first and
