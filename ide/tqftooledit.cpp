@@ -77,6 +77,18 @@ int16_t tqfToolEdit::dosave(uchar store) {
   return mRef.app->save(mRef.cls, nullptr);
 }
 
+void tqfToolEdit::redraw(tqappfile*, int32_t) {
+  if (mDesign == nullptr || mRedrawing) return;
+  mRedrawing = true;
+  tooleditor& editor = mDesign->editor();
+  const int32_t selected = editor.selected();
+  editor.rebuild();
+  editor.select(0);
+  editor.select(selected);
+  mDesign->refresh();
+  mRedrawing = false;
+}
+
 // ---------------------------------------------------------------- the File menu
 
 void tqfToolEdit::filestate(FLDfileState& state) const {
@@ -105,11 +117,8 @@ bool tqfToolEdit::filecommand(int32_t command) {
       if (!noyesText(kResRevertQuestion, question, 1)) return false;
       // The changes not saved go; the design shows the class as stored.
       mRef.app->release(mRef.cls);
-      if (mDesign) {
-        mDesign->editor().rebuild();
-        mDesign->editor().select(0);
-        mDesign->refresh();
-      }
+      if (mDesign) mDesign->editor().select(0);
+      redraw(mRef.app, mRef.cls);
       return true;
     }
     case kFileProperties: {

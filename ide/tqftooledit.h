@@ -40,6 +40,9 @@ class tqfToolEdit final : public tqfFmtref {
   bool dropcomponent(int32_t tooltype, const qpoint& at);
 
   int16_t dosave(uchar store) override;
+  // The class changed (here or elsewhere): the design shows it again,
+  // the selection kept while its tool is still there.
+  void redraw(tqappfile* app, int32_t cls) override;
   bool paint(HWNDstruct* hwnd, WNDpaintStruct* ps) override;
   bool mouse(HWNDstruct* hwnd, unsigned msg, qkey* key, qpoint* point, uchar mayRunMethods) override;
   bool key(HWNDstruct* hwnd, unsigned msg, qkey* key, uchar mayRunMethods) override;
@@ -51,5 +54,6 @@ class tqfToolEdit final : public tqfFmtref {
   // never below the width it opened with.
   void sizewindow(int32_t width, int32_t height);
   std::unique_ptr<tooleditwindow> mDesign;
+  bool mRedrawing = false;
   int32_t mOpenedWidth = kLeastWidth;
 };

@@ -197,6 +197,35 @@ TEST_F(ToolbarClassEditor, TheFileMenuFollowsTheClassesChanges) {
   EXPECT_EQ(editor->WndProc(kMsgMenuRun, 1, 9), 0) << "no such command";
 }
 
+// A change made to the class elsewhere (its editors told) shows in the
+// design, the selection kept while its tool is there.
+TEST_F(ToolbarClassEditor, AChangeMadeElsewhereShowsInTheDesign) {
+  add(2);
+  design().select(design().tools()[1].unique);
+  const int32_t selected = design().selected();
+  {
+    classholder c(ref());
+    ASSERT_NE(c.get(), nullptr);
+    c->setfldname(1, s("Renamed"));
+    c->setalt(kFmtColFields);
+  }
+  ASSERT_EQ(host->save(cls, nullptr), 0);
+  ASSERT_NE(design().tools()[0].name, "Renamed");
+  ref().redrawmods(1);
+  EXPECT_EQ(design().tools()[0].name, "Renamed");
+  EXPECT_EQ(design().selected(), selected);
+  {
+    classholder c(ref());
+    ASSERT_TRUE(c->deletefld(2));
+    c->setalt(kFmtColFields);
+  }
+  ASSERT_EQ(host->save(cls, nullptr), 0);
+  ref().redrawmods(1);
+  EXPECT_EQ(design().tools().size(), 1u);
+  EXPECT_EQ(design().selected(), 0) << "its tool went";
+  EXPECT_EQ(editor->design()->rects().size(), 1u);
+}
+
 // A dropped component becomes a tool before the first tool of the class
 // whose right edge lies past the point, or past the last one, selected.
 TEST_F(ToolbarClassEditor, ADroppedComponentLandsWhereThePointSays) {
