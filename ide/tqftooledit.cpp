@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "core/iface/appsvc.h"
+#include "core/util/config.h"
 #include "core/util/keys.h"
 #include "core/util/resources.h"
 #include "engine/method/gnum.h"
@@ -43,12 +44,22 @@ tqfToolEdit::tqfToolEdit(const fmtref& cls) : tqfFmtref(kKind, kDocumentStyle, 0
   if (mRegError == 0) mRegError = tooleditor::open(cls, editor);
   str255 name;
   if (cls.app != nullptr) cls.app->getname(cls.cls, name);
-  setupownwindow(qrect{kOpensAt.v, kOpensAt.h, kOpensAt.v + tooleditwindow::kHeight + 2 * kMargin - 1,
-                       kOpensAt.h + kLeastWidth - 1},
-                 name);
+  // Where the window setup was last saved, else the default place; its
+  // width is the least the window keeps.
+  qrect place{kOpensAt.v, kOpensAt.h, kOpensAt.v + tooleditwindow::kHeight + 2 * kMargin - 1,
+              kOpensAt.h + kLeastWidth - 1};
+  CFGgetConfigRect(cfgToolbarClassEditor, place);
+  mOpenedWidth = std::max(place.right - place.left + 1, kLeastWidth);
+  place.right = place.left + mOpenedWidth - 1;
+  setupownwindow(place, name);
   if (editor == nullptr) return;
-  mDesign = std::make_unique<tooleditwindow>(std::move(editor), hwnd(),
-                                             [this](int32_t width, int32_t height) { sizewindow(width, height); });
+  mDesign = std::make_unique<tooleditwindow>(
+      std::move(editor), hwnd(), [this](int32_t width, int32_t height) { sizewindow(width, height); },
+      [this] {
+        qrect r;
+        getwnd()->getwrect(r);
+        CFGsetConfigRect(cfgToolbarClassEditor, r);
+      });
 }
 
 tqfToolEdit::~tqfToolEdit() {

@@ -63,8 +63,9 @@ void tooleditwindow::readoptions() {
   mOptions.selective = v != 0;
 }
 
-tooleditwindow::tooleditwindow(std::unique_ptr<tooleditor> editor, HWNDstruct* host, sizedproc sized)
-    : mEditor(std::move(editor)), mHost(host), mSized(std::move(sized)) {
+tooleditwindow::tooleditwindow(std::unique_ptr<tooleditor> editor, HWNDstruct* host, sizedproc sized,
+                               std::function<void()> saved)
+    : mEditor(std::move(editor)), mHost(host), mSized(std::move(sized)), mSaved(std::move(saved)) {
   readoptions();
   refresh();
 }
@@ -332,6 +333,7 @@ void tooleditwindow::command(int32_t id) {
       CFGsetConfigLong(cfgToolbarClassEditor, kKeyText, mOptions.text ? 1 : 0);
       CFGsetConfigLong(cfgToolbarClassEditor, kKeyLarge, mOptions.large ? 1 : 0);
       CFGsetConfigLong(cfgToolbarClassEditor, kKeySelective, mOptions.selective ? 1 : 0);
+      if (mSaved) mSaved();
       CFGsave();
       break;
     case kCmdSuperclass:

@@ -30,7 +30,10 @@ class tooleditwindow final : public paintedwindow {
   // it its presses and keys; sized hears the size the tools need after
   // every change.
   using sizedproc = std::function<void(int32_t width, int32_t height)>;
-  tooleditwindow(std::unique_ptr<tooleditor> editor, HWNDstruct* host, sizedproc sized);
+  // saved, when given, keeps the host window's place as the window
+  // setup is saved (command 6).
+  tooleditwindow(std::unique_ptr<tooleditor> editor, HWNDstruct* host, sizedproc sized,
+                 std::function<void()> saved = nullptr);
   ~tooleditwindow();
 
   tooleditor& editor() { return *mEditor; }
@@ -117,6 +120,7 @@ class tooleditwindow final : public paintedwindow {
   // Hosted: the host's window (not the editor's to destroy) and its sizer.
   HWNDstruct* mHost = nullptr;
   sizedproc mSized;
+  std::function<void()> mSaved;
   std::vector<qrect> mRects;
   qpoint mAt;
   int32_t mWidth = 0, mHeight = kHeight;

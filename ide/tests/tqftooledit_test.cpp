@@ -7,7 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
+#include "core/util/config.h"
 #include "core/util/keys.h"
 #include "ide/tests/editorfx.h"
 #include "ide/tqcfmtref.h"
@@ -30,6 +32,8 @@ class ToolbarClassEditor : public editortest::editorfx<tqfToolEdit> {
  protected:
   void SetUp() override {
     editorfx::SetUp();
+    // No window setup saved by an earlier test.
+    CFGsetConfigRect(cfgToolbarClassEditor, qrect{0, 0, 0, 0});
     openeditor("Tools", kFmtToolbar, kEditToolbar);
   }
   tooleditor& design() { return editor->design()->editor(); }
@@ -224,6 +228,28 @@ TEST_F(ToolbarClassEditor, AChangeMadeElsewhereShowsInTheDesign) {
   EXPECT_EQ(design().tools().size(), 1u);
   EXPECT_EQ(design().selected(), 0) << "its tool went";
   EXPECT_EQ(editor->design()->rects().size(), 1u);
+}
+
+// Saving the window setup (local command 6) keeps the window's place; the
+// next editor opens there, and keeps at least that width.
+TEST_F(ToolbarClassEditor, TheSavedWindowSetupPlacesTheNextEditor) {
+  qrect r;
+  editor->getwnd()->getwrect(r);
+  const qrect moved{r.top + 40, r.left + 30, r.bottom + 40, r.left + 30 + 400 - 1};
+  editor->getwnd()->setwrect(moved, 1);
+  int32_t save = 6;
+  ASSERT_EQ(editor->WndProc(1031, 0, reinterpret_cast<intptr_t>(&save)), 1);
+  delete editor;
+  editor = nullptr;
+  ASSERT_EQ(tqcFmtref(kEditToolbar, ref()).run(), 0);
+  editor = tqfToolEdit::find(ref());
+  ASSERT_NE(editor, nullptr);
+  editor->getwnd()->getwrect(r);
+  EXPECT_EQ((std::vector<int32_t>{r.top, r.left, r.right - r.left + 1}),
+            (std::vector<int32_t>{moved.top, moved.left, 400}));
+  add(1);
+  editor->getwnd()->getwrect(r);
+  EXPECT_EQ(r.right - r.left + 1, 400) << "one tool needs less than the saved width";
 }
 
 // A dropped component becomes a tool before the first tool of the class
