@@ -166,6 +166,7 @@ bool tqfToolEdit::paint(HWNDstruct*, WNDpaintStruct* ps) {
 
 bool tqfToolEdit::mouse(HWNDstruct*, unsigned msg, qkey*, qpoint* point, uchar) {
   if (mDesign == nullptr || point == nullptr) return true;
+  mDesign->setreadonly(mReadOnly);
   switch (msg) {
     case kWMlButtonDown:
     case kWMrButtonDown:
@@ -194,6 +195,7 @@ bool tqfToolEdit::mouse(HWNDstruct*, unsigned msg, qkey*, qpoint* point, uchar) 
 
 bool tqfToolEdit::key(HWNDstruct*, unsigned msg, qkey* k, uchar) {
   if (msg != kWMkeyDown || k == nullptr || mDesign == nullptr) return false;
+  mDesign->setreadonly(mReadOnly);
   if (k->getvchar() == kKeyMethods) {
     // Shift with it: the selected tool's methods (a beep for none or a
     // separator); alone the class's.
@@ -204,12 +206,7 @@ bool tqfToolEdit::key(HWNDstruct*, unsigned msg, qkey* k, uchar) {
   switch (k->getvchar()) {
     case vkLeft: return mDesign->key(tooleditwindow::editkey::previous);
     case vkRight: return mDesign->key(tooleditwindow::editkey::next);
-    case vkDelete:
-      if (mReadOnly) {
-        bellp();
-        return true;
-      }
-      return mDesign->key(tooleditwindow::editkey::erase);
+    case vkDelete: return mDesign->key(tooleditwindow::editkey::erase);
     case vkReturn:
     case vkEnter:
       // The selected tool's methods, or the class's with none selected.
@@ -226,6 +223,7 @@ intptr_t tqfToolEdit::WndProc(int32_t message, intptr_t wParam, intptr_t lParam)
   }
   if (message == kMsgMenuRun && wParam == kFileMenu) return filecommand(static_cast<int32_t>(lParam)) ? 1 : 0;
   if (message == kMsgLocalCommand && lParam != 0 && mDesign != nullptr) {
+    mDesign->setreadonly(mReadOnly);
     mDesign->command(*reinterpret_cast<const int32_t*>(lParam));
     return 1;
   }

@@ -219,7 +219,7 @@ bool tooleditwindow::press(const qpoint& at, bool right) {
   const int32_t picked = toolat(at);
   // The grip of the selected tool that holds a field, when the class
   // defines it, starts a drag of its width.
-  if (!right && picked != 0 && picked == mEditor->selected()) {
+  if (!right && !mReadOnly && picked != 0 && picked == mEditor->selected()) {
     for (size_t k = 0; k < mRects.size(); k++) {
       const tooleditor::tool& t = mEditor->tools()[k];
       if (t.unique != picked || t.inherited || !toolholdsfield(t.type) || at.h <= mRects[k].right - kGrip) continue;
@@ -247,6 +247,10 @@ bool tooleditwindow::key(editkey k) {
     case editkey::previous: mEditor->selectprevious(); break;
     case editkey::next: mEditor->selectnext(); break;
     case editkey::erase: {
+      if (mReadOnly) {
+        bellp();
+        return true;
+      }
       // The tool after it is selected next, if there is one.
       const auto& tools = mEditor->tools();
       const auto at = std::find_if(tools.begin(), tools.end(),
@@ -300,7 +304,7 @@ void tooleditwindow::contextmenu(const qpoint& at) {
     menu.setid(kCmdInstall, kCmdClose);
   }
   menu.enable(kCmdToolMethods, selected != nullptr && selected->type != kToolSeparator ? 1 : 0);
-  menu.enable(kCmdDelete, selected != nullptr && !selected->inherited ? 1 : 0);
+  menu.enable(kCmdDelete, selected != nullptr && !selected->inherited && !mReadOnly ? 1 : 0);
   menu.enable(kCmdSuperclass, selected != nullptr && selected->inherited ? 1 : 0);
   menu.sethier(kMenuOptions, options);
   const menupick pick = trackmenu(nullptr, onscreen(at), menu.index(), false, nullptr, -1);
@@ -344,7 +348,7 @@ void tooleditwindow::command(int32_t id) {
       const tooleditor::tool* selected = nullptr;
       for (const tooleditor::tool& t : mEditor->tools())
         if (t.unique == mEditor->selected() && t.unique != 0) selected = &t;
-      if (selected == nullptr || selected->inherited) {
+      if (selected == nullptr || selected->inherited || mReadOnly) {
         bellp();
         break;
       }

@@ -73,6 +73,10 @@ class tooleditwindow final : public paintedwindow {
   // The grip: the right kGrip pixels of a tool that holds a field.
   static constexpr int32_t kGrip = 4;
   static constexpr int32_t kMoveSlop = 3;
+  // A read-only editor changes nothing: no tool is deleted, widened or
+  // moved (a beep), and the context menu offers no delete.
+  void setreadonly(bool on) { mReadOnly = on; }
+  bool readonly() const { return mReadOnly; }
   // The tool being dragged to another place (0: none).
   int32_t moving() const { return mMoveTool; }
   // The width a drag of the grip shows (0: none goes on).
@@ -118,6 +122,7 @@ class tooleditwindow final : public paintedwindow {
   std::unique_ptr<tooleditor> mEditor;
   std::unique_ptr<OSwindow> mOS;
   // Hosted: the host's window (not the editor's to destroy) and its sizer.
+  bool mReadOnly = false;
   HWNDstruct* mHost = nullptr;
   sizedproc mSized;
   std::function<void()> mSaved;

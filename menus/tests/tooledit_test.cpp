@@ -497,4 +497,31 @@ TEST_F(ToolEditor, DraggingTheSelectedToolMovesIt) {
   EXPECT_EQ(w.moving(), 0);
 }
 
+// A read-only editor deletes, widens and moves nothing.
+TEST_F(ToolEditor, AReadOnlyEditorChangesNoTool) {
+  const std::unique_ptr<tooleditwindow> made = editwindow({kToolDropList, kToolButton});
+  ASSERT_NE(made, nullptr);
+  tooleditwindow& w = *made;
+  w.setreadonly(true);
+  const uint32_t id = w.oswindow()->id();
+  const qrect drop = w.rects()[3];
+  const int32_t y = drop.top + 3;
+  w.take(menutest::button(SDL_MOUSEBUTTONDOWN, id, drop.left + 3, y));
+  w.take(menutest::button(SDL_MOUSEBUTTONUP, id, drop.left + 3, y));
+  ASSERT_EQ(w.editor().selected(), w.editor().tools()[3].unique);
+  const int32_t width = drop.right - drop.left;
+  // The grip, then a drag of the tool itself.
+  w.take(menutest::button(SDL_MOUSEBUTTONDOWN, id, drop.right - 1, y));
+  w.take(menutest::motion(id, drop.right + 60, y));
+  w.take(menutest::button(SDL_MOUSEBUTTONUP, id, drop.right + 60, y));
+  w.take(menutest::button(SDL_MOUSEBUTTONDOWN, id, drop.left + 3, y));
+  w.take(menutest::motion(id, w.rects().back().right + 20, y));
+  w.take(menutest::button(SDL_MOUSEBUTTONUP, id, w.rects().back().right + 20, y));
+  EXPECT_EQ(w.rects()[3].right - w.rects()[3].left, width);
+  EXPECT_EQ(w.editor().tools()[3].type, kToolDropList) << "not moved";
+  EXPECT_TRUE(w.key(tooleditwindow::editkey::erase));
+  w.command(10);
+  EXPECT_EQ(w.editor().tools().size(), 5u);
+}
+
 }  // namespace
