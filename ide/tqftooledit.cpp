@@ -6,6 +6,7 @@
 #include "ide/tqftooledit.h"
 
 #include <algorithm>
+#include <memory>
 #include <utility>
 
 #include "core/iface/appsvc.h"
@@ -14,7 +15,11 @@
 #include "core/util/resources.h"
 #include "engine/method/gnum.h"
 #include "ide/fmtprint.h"
+#include "ide/propinsp.h"
 #include "library/appfile.h"
+#include "library/appfmt.h"
+#include "library/tqiappfmt.h"
+#include "library/tqiappfmtobj.h"
 #include "menus/menumsg.h"
 #include "menus/tooledit.h"
 #include "menus/toolgroupinst.h"
@@ -141,6 +146,21 @@ bool tqfToolEdit::filecommand(int32_t command) {
   }
 }
 
+void tqfToolEdit::showselection(bool always) {
+  if (mDesign == nullptr || gPropInspector == nullptr) return;
+  const tooleditor& editor = mDesign->editor();
+  if (!always && editor.selected() == mShownSelection) return;
+  mShownSelection = editor.selected();
+  locptype loc;
+  loc.setfref(mRef.app, 0);
+  fmtref owner;
+  short number = 0;
+  std::unique_ptr<tqitemref> item;
+  if (editor.definedin(owner, number)) item.reset(tqiAppfmtobj::make(loc, owner, kFmtToolbar, number, 0, nullptr, 0));
+  else item.reset(tqiAppfmt::make(loc, mRef, kFmtToolbar, nullptr, 0));
+  if (item != nullptr) doPropInspector(loc, this, mRef.app, item.get(), 1);
+}
+
 // ---------------------------------------------------------------- drops
 
 bool tqfToolEdit::dropcomponent(int32_t tooltype, const qpoint& at) {
@@ -151,6 +171,7 @@ bool tqfToolEdit::dropcomponent(int32_t tooltype, const qpoint& at) {
   editor.select(made);
   mDesign->refresh();
   bringtofront();
+  showselection();
   return true;
 }
 
@@ -166,6 +187,13 @@ bool tqfToolEdit::paint(HWNDstruct*, WNDpaintStruct* ps) {
 
 bool tqfToolEdit::mouse(HWNDstruct*, unsigned msg, qkey*, qpoint* point, uchar) {
   if (mDesign == nullptr || point == nullptr) return true;
+  const bool done = designmouse(msg, *point);
+  showselection();
+  return done;
+}
+
+bool tqfToolEdit::designmouse(unsigned msg, const qpoint& at) {
+  const qpoint* point = &at;
   mDesign->setreadonly(mReadOnly);
   switch (msg) {
     case kWMlButtonDown:
@@ -195,6 +223,13 @@ bool tqfToolEdit::mouse(HWNDstruct*, unsigned msg, qkey*, qpoint* point, uchar) 
 
 bool tqfToolEdit::key(HWNDstruct*, unsigned msg, qkey* k, uchar) {
   if (msg != kWMkeyDown || k == nullptr || mDesign == nullptr) return false;
+  const bool done = designkey(*k);
+  showselection();
+  return done;
+}
+
+bool tqfToolEdit::designkey(const qkey& key) {
+  const qkey* k = &key;
   mDesign->setreadonly(mReadOnly);
   if (k->getvchar() == kKeyMethods) {
     // Shift with it: the selected tool's methods (a beep for none or a

@@ -50,10 +50,19 @@ class tqfToolEdit final : public tqfFmtref {
   intptr_t WndProc(int32_t message, intptr_t wParam, intptr_t lParam) override;
 
  private:
+  // The property inspector, while it is open, shows what is selected:
+  // the class with no tool selected, else the selected tool's object in
+  // the class that defines it. Only when the selection changed since it
+  // was last shown (unless always).
+  void showselection(bool always = false);
+  // The presses and keys the design takes.
+  bool designmouse(unsigned msg, const qpoint& at);
+  bool designkey(const qkey& key);
   // The window's client size: the tools' width and kRightRoom past it,
   // never below the width it opened with.
   void sizewindow(int32_t width, int32_t height);
   std::unique_ptr<tooleditwindow> mDesign;
   bool mRedrawing = false;
+  int32_t mShownSelection = -1;
   int32_t mOpenedWidth = kLeastWidth;
 };

@@ -12,6 +12,7 @@
 #include "core/util/config.h"
 #include "core/util/keys.h"
 #include "ide/tests/editorfx.h"
+#include "ide/propinsp.h"
 #include "ide/tqcfmtref.h"
 #include "ide/tqftooledit.h"
 #include "library/appfile.h"
@@ -250,6 +251,31 @@ TEST_F(ToolbarClassEditor, TheSavedWindowSetupPlacesTheNextEditor) {
   add(1);
   editor->getwnd()->getwrect(r);
   EXPECT_EQ(r.right - r.left + 1, 400) << "one tool needs less than the saved width";
+}
+
+// While the property inspector is open it shows what is selected: the
+// class with no tool selected, else the selected tool's object.
+TEST_F(ToolbarClassEditor, TheInspectorShowsTheSelection) {
+  add(2);
+  ASSERT_EQ(doPropertyInspector(), 0);
+  ASSERT_NE(gPropInspector, nullptr);
+  const auto shown = [] {
+    return gPropInspector->objects().size() == 1 ? std::string(gPropInspector->objects()[0].name.view())
+                                                 : std::string("(none)");
+  };
+  const auto rects = editor->design()->rects();
+  qkey none = makekey(static_cast<uchar>(0), 0, 0, 0);
+  qpoint on{rects[1].top + 3, rects[1].left + 3}, off{rects[1].top + 3, rects[1].right + 30};
+  editor->mouse(editor->hwnd(), kWMlButtonDown, &none, &on, 1);
+  const std::string tool = shown();
+  EXPECT_NE(tool.find("$objs"), std::string::npos) << tool;
+  EXPECT_EQ(gPropertyInspectorGetLastOwner(), editor);
+  EXPECT_TRUE(press(editor, vkLeft));
+  EXPECT_NE(shown(), tool) << "the first tool now";
+  editor->mouse(editor->hwnd(), kWMlButtonDown, &none, &off, 1);
+  EXPECT_EQ(shown().find("$objs"), std::string::npos) << "the class: " << shown();
+  EXPECT_NE(shown().find("Tools"), std::string::npos) << shown();
+  delete gPropInspector;
 }
 
 // A dropped component becomes a tool before the first tool of the class
