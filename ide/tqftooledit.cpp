@@ -155,8 +155,11 @@ void tqfToolEdit::showselection(bool always) {
   loc.setfref(mRef.app, 0);
   fmtref owner;
   short number = 0;
+  // An inherited tool cannot be changed here: the inspector is given no
+  // item of the superclass that defines it, and shows the class.
+  const bool own = editor.definedin(owner, number) && owner.app == mRef.app && owner.cls == mRef.cls;
   std::unique_ptr<tqitemref> item;
-  if (editor.definedin(owner, number)) item.reset(tqiAppfmtobj::make(loc, owner, kFmtToolbar, number, 0, nullptr, 0));
+  if (own) item.reset(tqiAppfmtobj::make(loc, owner, kFmtToolbar, number, 0, nullptr, 0));
   else item.reset(tqiAppfmt::make(loc, mRef, kFmtToolbar, nullptr, 0));
   if (item != nullptr) doPropInspector(loc, this, mRef.app, item.get(), 1);
 }

@@ -51,9 +51,9 @@ class tqfToolEdit final : public tqfFmtref {
 
  private:
   // The property inspector, while it is open, shows what is selected:
-  // the class with no tool selected, else the selected tool's object in
-  // the class that defines it. Only when the selection changed since it
-  // was last shown (unless always).
+  // the class with no tool selected (or an inherited one, which cannot be
+  // changed here), else the selected tool's object. Only when the
+  // selection changed since it was last shown (unless always).
   void showselection(bool always = false);
   // The presses and keys the design takes.
   bool designmouse(unsigned msg, const qpoint& at);

@@ -254,7 +254,8 @@ TEST_F(ToolbarClassEditor, TheSavedWindowSetupPlacesTheNextEditor) {
 }
 
 // While the property inspector is open it shows what is selected: the
-// class with no tool selected, else the selected tool's object.
+// class with no tool selected, else the selected tool's object; a tool
+// a superclass defines is not offered for change (the class shows).
 TEST_F(ToolbarClassEditor, TheInspectorShowsTheSelection) {
   add(2);
   ASSERT_EQ(doPropertyInspector(), 0);
@@ -275,6 +276,21 @@ TEST_F(ToolbarClassEditor, TheInspectorShowsTheSelection) {
   editor->mouse(editor->hwnd(), kWMlButtonDown, &none, &off, 1);
   EXPECT_EQ(shown().find("$objs"), std::string::npos) << "the class: " << shown();
   EXPECT_NE(shown().find("Tools"), std::string::npos) << shown();
+  // A subclass's editor: its inherited tools show the subclass.
+  const fmtref sub{host.get(), newclass("More", kFmtToolbar)};
+  run("Do $clib.$classes.More.$superclass.$assign('Tools')");
+  ASSERT_EQ(tqcFmtref(kEditToolbar, sub).run(), 0);
+  tqfToolEdit* more = tqfToolEdit::find(sub);
+  ASSERT_NE(more, nullptr);
+  ASSERT_FALSE(more->design()->editor().tools().empty());
+  ASSERT_TRUE(more->design()->editor().tools()[0].inherited);
+  const auto subrects = more->design()->rects();
+  qpoint inherited{subrects[0].top + 3, subrects[0].left + 3};
+  more->mouse(more->hwnd(), kWMlButtonDown, &none, &inherited, 1);
+  EXPECT_EQ(more->design()->editor().selected(), more->design()->editor().tools()[0].unique);
+  EXPECT_EQ(shown().find("$objs"), std::string::npos) << shown();
+  EXPECT_NE(shown().find("More"), std::string::npos) << shown();
+  delete more;
   delete gPropInspector;
 }
 
