@@ -61,25 +61,6 @@ using HeadedListOnTheDisplay = OnTheDisplay<300, 160>;
 
 using EntryOnTheDisplay = OnTheDisplay<300, 200>;
 
-// What the X server shows of a window's place on the screen (a menu
-// popped up over it included).
-cairo_surface_t* screenshot(Display* d, const qrect& r) {
-  const int w = r.right - r.left + 1, h = r.bottom - r.top + 1;
-  XImage* img = XGetImage(d, DefaultRootWindow(d), r.left, r.top, static_cast<unsigned>(w), static_cast<unsigned>(h),
-                          AllPlanes, ZPixmap);
-  if (img == nullptr) return nullptr;
-  cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h);
-  cairo_surface_flush(s);
-  auto* data = cairo_image_surface_get_data(s);
-  const int stride = cairo_image_surface_get_stride(s);
-  for (int y = 0; y < h; y++)
-    for (int x = 0; x < w; x++)
-      reinterpret_cast<uint32_t*>(data + y * stride)[x] = static_cast<uint32_t>(XGetPixel(img, x, y)) & 0xFFFFFF;
-  cairo_surface_mark_dirty(s);
-  XDestroyImage(img);
-  return s;
-}
-
 // A right click in an entry field shows its edit menu over the window;
 // End and Return pick its last line, Select All, which the field does.
 TEST_F(EntryOnTheDisplay, ARightClickShowsTheEditMenuAndALineRuns) {
@@ -100,35 +81,16 @@ TEST_F(EntryOnTheDisplay, ARightClickShowsTheEditMenuAndALineRuns) {
     Display* keys = XOpenDisplay(nullptr);
     if (keys == nullptr) return;
     std::this_thread::sleep_for(std::chrono::milliseconds(700));
-    shot = screenshot(keys, os->bounds());
+    const qrect r = os->bounds();
+    shot = xreadback::image(keys, DefaultRootWindow(keys), r.left, r.top, r.right - r.left + 1, r.bottom - r.top + 1);
     for (KeySym sym : {XK_End, XK_Return}) {
-      XEvent e{};
-      e.xkey.display = keys;
-      e.xkey.window = xw;
-      e.xkey.root = DefaultRootWindow(keys);
-      e.xkey.keycode = XKeysymToKeycode(keys, sym);
-      e.xkey.same_screen = True;
-      for (int type : {KeyPress, KeyRelease}) {
-        e.xkey.type = type;
-        XSendEvent(keys, xw, True, type == KeyPress ? KeyPressMask : KeyReleaseMask, &e);
-      }
-      XFlush(keys);
+      xreadback::sendkey(keys, xw, sym);
       std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
     XCloseDisplay(keys);
   });
   for (int type : {ButtonPress, ButtonRelease}) {
-    XEvent e{};
-    e.xbutton.type = type;
-    e.xbutton.display = d;
-    e.xbutton.window = xw;
-    e.xbutton.root = DefaultRootWindow(d);
-    e.xbutton.x = 40;
-    e.xbutton.y = 30;
-    e.xbutton.button = Button3;
-    e.xbutton.same_screen = True;
-    e.xbutton.state = type == ButtonRelease ? Button3Mask : 0;
-    XSendEvent(d, xw, True, type == ButtonPress ? ButtonPressMask : ButtonReleaseMask, &e);
+    xreadback::sendbutton(d, xw, type, 40, 30, Button3);
     XSync(d, False);
     // The press opens the menu, whose loop runs until Return.
     fieldtest::dispatchfor(type == ButtonPress ? 2000 : 150);
