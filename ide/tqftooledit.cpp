@@ -69,6 +69,8 @@ tqfToolEdit::tqfToolEdit(const fmtref& cls) : tqfFmtref(kKind, kDocumentStyle, 0
 
 tqfToolEdit::~tqfToolEdit() {
   if (mRegError == 0) dosave(1);
+  // What the inspector shows for the editor goes with it.
+  gPropertyInspectorClearAll(this);
   mDesign.reset();
 }
 

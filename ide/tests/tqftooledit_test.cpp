@@ -291,6 +291,7 @@ TEST_F(ToolbarClassEditor, TheInspectorShowsTheSelection) {
   EXPECT_EQ(shown().find("$objs"), std::string::npos) << shown();
   EXPECT_NE(shown().find("More"), std::string::npos) << shown();
   delete more;
+  EXPECT_EQ(shown(), "(none)") << "a closed editor's selection is no longer shown";
   delete gPropInspector;
 }
 
