@@ -19,7 +19,7 @@ uchar fieldeventservice::checkCurField(uchar, uchar, uchar) { return 0; }
 
 void fieldeventservice::refocus() {}
 
-void fieldeventservice::localmenu(tqfld*, const int32_t (&)[4]) {}
+void fieldeventservice::localmenu(tqfld*, int32_t, const int32_t (&)[4]) {}
 
 namespace {
 serviceslot<fieldeventservice> gFieldEvents;

@@ -98,11 +98,12 @@ class fieldeventservice {
   // (its after event); when that is refused its window comes back to the
   // front (built-in: there is no current field, nothing happens).
   virtual void refocus();
-  // A context menu's command for a field: while the field exists its
-  // window procedure hears message 1031 with the record (the code 1031 and
-  // the command's three parameters); built-in: there are no fields, the
-  // command is dropped.
-  virtual void localmenu(tqfld* field, const int32_t (&record)[4]);
+  // A context menu's command for a field: while the field exists and
+  // still has the unique id its window procedure hears message 1031 with
+  // the record (the code 1031 and the command's three parameters) as
+  // lParam and tqcLocmenu::kLocmenuRecord as wParam; built-in: there are
+  // no fields, the command is dropped.
+  virtual void localmenu(tqfld* field, int32_t unique, const int32_t (&record)[4]);
 };
 
 // Installs the field-event service (null: the built-in one); answers the

@@ -223,7 +223,8 @@ tqcmd* tqcModal::dup() const { return new tqcModal(serial, savedAltstack); }
 
 // ---------------------------------------------------------------- context menu
 
-tqcLocmenu::tqcLocmenu(tqfld* f, int32_t a, int32_t b, int32_t c) : tqcmd(kCmdLocmenu), field(f), parms{a, b, c} {}
+tqcLocmenu::tqcLocmenu(tqfld* f, int32_t a, int32_t b, int32_t c)
+    : tqcmd(kCmdLocmenu), field(f), unique(f && tqcFld::smUniqueOf ? tqcFld::smUniqueOf(f) : 0), parms{a, b, c} {}
 
 void tqcLocmenu::setparms(int32_t a, int32_t b, int32_t c) {
   parms[0] = a;
@@ -234,11 +235,15 @@ void tqcLocmenu::setparms(int32_t a, int32_t b, int32_t c) {
 void tqcLocmenu::exec() {
   // The field framework delivers it while the field exists.
   const int32_t record[4] = {kLocmenuMessage, parms[0], parms[1], parms[2]};
-  fieldevents().localmenu(field, record);
+  fieldevents().localmenu(field, unique, record);
   delete this;
 }
 
-tqcmd* tqcLocmenu::dup() const { return new tqcLocmenu(field, parms[0], parms[1], parms[2]); }
+tqcmd* tqcLocmenu::dup() const {
+  auto* copy = new tqcLocmenu(field, parms[0], parms[1], parms[2]);
+  copy->unique = unique;
+  return copy;
+}
 
 // ---------------------------------------------------------------- Java start
 

@@ -221,11 +221,15 @@ class tqcModal : public tqcmd {
   tqcModal(int32_t windowSerial, tqcStack* saved);
 };
 
-// The context menu of a field.
+// The context menu of a field: made for the field as it is now (its
+// unique id kept), it reaches the field only while that field lives, never
+// a new field made where a gone one was.
 class tqcLocmenu : public tqcmd {
  public:
   // The message its field hears (its record's first long too).
   static constexpr int32_t kLocmenuMessage = 1031;
+  // The wParam of that message when lParam is the command's record.
+  static constexpr intptr_t kLocmenuRecord = 1;
   tqcLocmenu(tqfld* field, int32_t a, int32_t b, int32_t c);
 
   void setparms(int32_t a, int32_t b, int32_t c) override;
@@ -233,6 +237,8 @@ class tqcLocmenu : public tqcmd {
   tqcmd* dup() const override;
 
   tqfld* field;
+  // The field's unique id when the command was made (0: no field).
+  int32_t unique;
   int32_t parms[3];
 };
 

@@ -381,6 +381,11 @@ void tqfComplexGrid::sendc(int32_t code, const qkey& key, tqcmd*& replacement) {
 bool tqfComplexGrid::dragDrop(HWNDstruct* h, unsigned msg, unsigned long wParam, unsigned long lParam,
                               uchar mayRunMethods) {
   auto* drag = reinterpret_cast<FLDdragDrop*>(lParam);
+  // While the window runs a field dragged to move or duplicate it lands
+  // in the grid only when its rows are entered directly.
+  if (msg == kMsgDragDrop && wParam == kDragCanDrop && !(state(2) & kState2Design) && !entersRows() &&
+      FLDdragDrop::isValid(drag) && tqfld::isValid(drag->sourcefield) && movesfields(drag->sourcefield->udDragMode()))
+    return false;
   if (msg == kMsgDragDrop && !(state(2) & kState2Design)) {
     if (wParam == kDragStarted) {
       mDragRow = mDataRow;
@@ -406,6 +411,8 @@ uint32_t tqfComplexGrid::WndProc(HWNDstruct* h, unsigned msg, unsigned long wPar
     childFromRecord(reinterpret_cast<tqfld*>(lParam), reinterpret_cast<crbtype*>(extra));
     return 1;
   }
+  // The grid takes fields dropped into its cells.
+  if (msg == kMsgDesign && wParam == kDesignTakesFields) return 1;
   // The system colours (1028) or the field's font (1029) changed: the
   // members are placed again and everything is drawn anew.
   constexpr unsigned kMsgColoursChanged = 1028, kMsgFontChanged = 1029;
@@ -509,8 +516,16 @@ int32_t tqfComplexGrid::containerNotice(unsigned long code, unsigned long lParam
       return part + column * 256;
     }
     case kContainerChildGoes:
-      if (lParam != 0) redrawn(reinterpret_cast<const tqfld*>(lParam));
-      else inval(nullptr);
+      if (lParam != 0) {
+        // A member that goes (or is moved out by a drop) is placed no more.
+        const auto* going = reinterpret_cast<const tqfld*>(lParam);
+        redrawn(going);
+        mMembers.erase(std::remove_if(mMembers.begin(), mMembers.end(),
+                                      [going](const member& m) { return m.field == going; }),
+                       mMembers.end());
+      } else {
+        inval(nullptr);
+      }
       return 1;
     default:
       return static_cast<int32_t>(tqfListField::WndProc(hwnd(), kMsgContainer, code, lParam, extra));

@@ -10,6 +10,7 @@
 #include "engine/method/handlers.h"
 #include "engine/stacks.h"
 #include "engine/tqcfld.h"
+#include "engine/tqcmd.h"
 #include "fields/tqfld.h"
 #include "fields/tqwfld.h"
 
@@ -51,6 +52,12 @@ int16_t doEditEvent(int32_t code, tqfld* field) {
 // ---------------------------------------------------------------- the edit context menu
 
 bool cancopylink(const fldfnxn&) { return false; }
+
+int32_t contextlineof(intptr_t wParam, intptr_t lParam) {
+  if (wParam != tqcLocmenu::kLocmenuRecord) return static_cast<int32_t>(lParam);
+  const auto* record = reinterpret_cast<const int32_t*>(lParam);
+  return record != nullptr && record[0] == tqcLocmenu::kLocmenuMessage ? record[1] : 0;
+}
 
 int32_t fldeditmenuview::popup(tqfld*, const qpoint&, const FLDeditFlags&, uchar, bool& shown) {
   shown = false;

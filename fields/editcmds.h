@@ -42,12 +42,16 @@ enum : int32_t {
   kCtxLineExtra,
 };
 inline constexpr int32_t kMsgContextLine = 1031;
+// The line message 1031 carries: lParam itself, or, when wParam marks
+// lParam as a context-menu command's record, the record's first parameter.
+int32_t contextlineof(intptr_t wParam, intptr_t lParam);
 
 // The menus layer's side of the default edit context menu, installed at
 // start-up: it shows the menu (resource 19900, with the seventh line of
 // string 19909 after a separator when asked) at a screen point, its lines
 // enabled as the flags say, and answers the line chosen. Until one is
 // installed no menu can show: shown stays false.
+inline constexpr int32_t kEditMenuNumber = 19900, kEditMenuExtraLine = 19909;
 class fldeditmenuview {
  public:
   virtual ~fldeditmenuview() = default;

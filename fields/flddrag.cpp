@@ -37,11 +37,9 @@
 namespace {
 
 // Drag modes that move and duplicate fields.
-constexpr uchar kModeMove = 3, kModeDuplicate = 4;
-// The message a field's window gets when a drop moved it into another;
-// the design message's question whether a field holds other fields.
+constexpr uchar kModeMove = tqfld::kDragMovesField, kModeDuplicate = tqfld::kDragDuplicatesField;
+// The message a field's window gets when a drop moved it into another.
 constexpr unsigned kMsgMovedToParent = 1077;
-constexpr unsigned long kDesignTakesFields = 17;
 // Drag scopes: the same task, the same class host; other non-zero scopes
 // the same window.
 constexpr uchar kScopeTask = 1, kScopeHost = 3;
@@ -1091,9 +1089,15 @@ bool tqfld::moveDroppedFields(FLDdragDrop* drag) {
       if (tqfld* named = nullptr; flddesignsvc().abovefield(this, field, named) && (!named || named->mParent == this))
         above = named;
       if (above == field) above = field->mPrev;
+      // The container it leaves forgets it; the one it enters places it as
+      // a child made in it.
+      if (tqfld* from = field->mParent; from && from->haswindow())
+        WNDsendMessage(from->hwnd(), kMsgContainer, kContainerChildGoes, reinterpret_cast<unsigned long>(field));
       field->remove();
       field->insert(this, above);
       WNDsetParent(frame, mHwnd);
+      if (isValid(field) && mParent != nullptr)
+        WNDsendMessage(mHwnd, kMsgContainer, kContainerObjectMade, reinterpret_cast<unsigned long>(field));
       if (HWNDstruct* behind = above ? above->frameHwnd() : nullptr; WNDisValid(behind))
         WNDsetWindowPos(frame, behind, 0, 0, 0, 0, kSWPnoMove | kSWPnoSize | kSWPnoRedraw);
       WNDsendMessage(frame, kMsgMovedToParent, 0, 0);

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <new>
 #include <tuple>
 #include <utility>
@@ -25,6 +26,7 @@
 #include "engine/notation/attcodes.h"
 #include "engine/notation/tqitemref.h"
 #include "engine/tqcfld.h"
+#include "engine/tqcmd.h"
 #include "fields/editcmds.h"
 #include "fields/evcodes.h"
 #include "fields/flddrag.h"
@@ -1253,8 +1255,9 @@ intptr_t tqfEdit::WndProc(int32_t message, intptr_t wParam, intptr_t lParam) {
     case kMsgContextLine: {
       // The context menu's lines: Undo, Cut, Copy, Paste, Clear, Select All.
       static constexpr intptr_t kCommandOfLine[] = {0, kUndo, kCut, kCopy, kPaste, kClear, kSelectAll};
-      if (lParam < kCtxLineUndo || lParam > kCtxLineSelectAll) return tqfld::WndProc(message, wParam, lParam);
-      editcommand(kCommandOfLine[lParam]);
+      const int32_t line = contextlineof(wParam, lParam);
+      if (line < kCtxLineUndo || line > kCtxLineSelectAll) return tqfld::WndProc(message, wParam, lParam);
+      editcommand(kCommandOfLine[line]);
       return 1;
     }
     case kMsgEditState:
@@ -1322,10 +1325,17 @@ int32_t tqfEdit::contextMenuRequest(FLDcontextMenuRequest& request) {
   editstate(flags);
   qpoint global = request.point;
   if (haswindow()) WNDmapWindowPoint(hwnd(), kHWNDscreen, &global);
+  // The menu's command, made for the field as it is before the menu
+  // shows: a line picked reaches it only while it is still this field.
+  auto command = std::make_unique<tqcLocmenu>(this, 0, 0, 0);
+  const uchar withextra = kind() == kKindMultiLine ? 1 : 0;
   bool shown = false;
-  const int32_t line = fldeditmenus().popup(this, global, flags, kind() == kKindMultiLine, shown);
+  const int32_t line = fldeditmenus().popup(this, global, flags, withextra, shown);
   if (!shown) return kCtxAskParent;
-  if (line > 0) WndProc(kMsgContextLine, 0, line);
+  if (line > 0) {
+    command->setparms(line, 0, 0);
+    command.release()->exec();
+  }
   return kCtxFilled;
 }
 

@@ -967,19 +967,20 @@ void tqfEditMul::sendc(int32_t code, const qkey& key, tqcmd*& replacement) {
 intptr_t tqfEditMul::WndProc(int32_t message, intptr_t wParam, intptr_t lParam) {
   const bool command = message == kMsgEditCommand && wParam == kEditMenu;
   const bool context = message == kMsgContextLine;
-  if (context && lParam == kCtxLineExtra) {
+  const int32_t line = context ? contextlineof(wParam, lParam) : 0;
+  if (context && line == kCtxLineExtra) {
     // The multi-line menu's seventh line: the built-in Paste From File.
     constexpr int32_t kPasteFromFile = 65;
     if (gstack) gstack->push(new (std::nothrow) tqcGnum(kPasteFromFile));
     return 1;
   }
-  if ((command && lParam == kCmdUndo) || (context && lParam == kCtxLineUndo)) {
+  if ((command && lParam == kCmdUndo) || (context && line == kCtxLineUndo)) {
     undoLines();
     return 1;
   }
   // The commands that change the text take their undo point with the lines.
   const bool changes = (command && (lParam == kCmdCut || lParam == kCmdPaste || lParam == kCmdClear)) ||
-                       (context && (lParam == kCtxLineCut || lParam == kCtxLinePaste || lParam == kCtxLineClear));
+                       (context && (line == kCtxLineCut || line == kCtxLinePaste || line == kCtxLineClear));
   const std::vector<lineentry> before = changes ? mLines : std::vector<lineentry>();
   const intptr_t answer = tqfEdit::WndProc(message, wParam, lParam);
   if (command || context) {

@@ -132,6 +132,8 @@ uint32_t tqfScrollBox::WndProc(HWNDstruct* h, unsigned msg, unsigned long wParam
     return 1;
   }
   if (msg == kMsgAcknowledge) return 1;
+  // Fields dropped on the box go into it.
+  if (msg == kMsgDesign && wParam == kDesignTakesFields) return 1;
   if (msg == kMsgContainer) {
     // An object made inside a scroll box widens what it scrolls over; a
     // child may always be made, and its removal needs nothing.

@@ -22,6 +22,7 @@
 #include "engine/method/gnum.h"
 #include "engine/stacks.h"
 #include "engine/tqcfld.h"
+#include "engine/tqcmd.h"
 #include "fields/editcmds.h"
 #include "fields/extpalette.h"
 #include "fields/fieldedwc.h"
@@ -292,8 +293,9 @@ class fieldframeworkevents : public fieldeventservice {
     // The field is left: when it refuses, its window comes back up.
     if (!doFieldEdwc(kEvAfter, current, nullptr) && tqwnd::isValid(w)) w->tofront(1, 0);
   }
-  void localmenu(tqfld* field, const int32_t (&record)[4]) override {
-    if (tqfld::isValid(field)) field->WndProc(record[0], 0, reinterpret_cast<intptr_t>(record));
+  void localmenu(tqfld* field, int32_t unique, const int32_t (&record)[4]) override {
+    if (tqfld::isValid(field, unique))
+      field->WndProc(record[0], tqcLocmenu::kLocmenuRecord, reinterpret_cast<intptr_t>(record));
   }
 };
 

@@ -502,6 +502,9 @@ class tqfld : public WNDprocClass {
   // Design code 24: the field shows what it shows in design (its number)
   // afresh.
   static constexpr unsigned long kDesignRepaint = 24;
+  // Design code 17: does the field take fields dropped into it (a
+  // container answers 1; a plain field 0).
+  static constexpr unsigned long kDesignTakesFields = 17;
   // Design codes of the selection and its knobs: the rectangle the knobs
   // go around (3, a line's end points), a move or resize (6) and the
   // outline it draws on the way (7), both with a DSGNmoveSizeInfoStruct;
@@ -927,6 +930,9 @@ class tqfld : public WNDprocClass {
   // The mode a drag from the field has: its own, but a field selected
   // outside design moves (with option down: duplicates) the selection.
   uchar udDragMode() const;
+  // The drag modes that move the field itself and that duplicate it.
+  static constexpr uchar kDragMovesField = 3, kDragDuplicatesField = 4;
+  static bool movesfields(uchar mode) { return mode == kDragMovesField || mode == kDragDuplicatesField; }
   void setdragmode(uchar mode) { mDragMode = mode; }
   // The icon the field's drags show (0: none).
   int32_t dragicon() const { return mDragIcon; }

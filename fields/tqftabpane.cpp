@@ -414,6 +414,31 @@ int16_t tqfTabPane::paneNumber(tqfld* object) const {
   return 0;
 }
 
+void tqfTabPane::leastSize(WNDminMaxInfo& info) {
+  constexpr int32_t kLeastPaneWidth = 50, kTabsHeight = 50;
+  dropGoneObjects();
+  int32_t widest = 0, highest = 0;
+  for (int16_t pane = 1; pane <= mPaneCount; pane++) {
+    std::vector<HWNDstruct*> fields;
+    for (const placement& p : mPlaced)
+      if ((p.pane == pane || isAllPanes(p.object)) && p.object->haswindow()) fields.push_back(p.object->frameHwnd());
+    int32_t w = 0, h = 0;
+    WNDgetMinimumSizeWith(hwnd(), fields, w, h);
+    widest = std::max(widest, w);
+    highest = std::max(highest, h);
+  }
+  info.mintrackh = widest != 0 ? widest : kLeastPaneWidth;
+  info.mintrackv = highest + (isPage() ? 0 : kTabsHeight);
+}
+
+void tqfTabPane::forgetChild(const tqfld* child) {
+  mPlaced.erase(std::remove_if(mPlaced.begin(), mPlaced.end(), [child](const placement& p) { return p.object == child; }),
+                mPlaced.end());
+  mAllPanes.erase(
+      std::remove_if(mAllPanes.begin(), mAllPanes.end(), [child](const allpanes& a) { return a.object == child; }),
+      mAllPanes.end());
+}
+
 void tqfTabPane::movetopane(tqfld* object, int16_t pane) {
   if (!tqfld::isValid(object) || pane < 1 || pane > mPaneCount) return;
   for (allpanes& a : mAllPanes)
@@ -1107,6 +1132,21 @@ uint32_t tqfTabPane::WndProc(HWNDstruct* h, unsigned msg, unsigned long wParam, 
   if (msg == kMsgContainer && wParam == kContainerFromRecord) {
     childFromRecord(reinterpret_cast<tqfld*>(lParam), reinterpret_cast<crbtype*>(extra));
     return 1;
+  }
+  // A field made in the tab pane while the window runs, or moved into it
+  // by a drop, stands on the current pane; one that goes is forgotten.
+  if (msg == kMsgContainer && (wParam == kContainerObjectMade || wParam == kContainerChildGoes) && lParam != 0) {
+    auto* child = reinterpret_cast<tqfld*>(lParam);
+    if (wParam == kContainerChildGoes) forgetChild(child);
+    else if (child->parent() == this && paneNumber(child) == 0) movetopane(child, currentPane());
+    return 1;
+  }
+  // Fields dropped on the tab pane go onto its current pane.
+  if (msg == kMsgDesign && wParam == kDesignTakesFields) return 1;
+  if (msg == kWMminMax && h == hwnd() && lParam != 0 && mPaneCount > 0) {
+    const uint32_t done = tqfld::WndProc(h, msg, wParam, lParam, extra);
+    leastSize(*reinterpret_cast<WNDminMaxInfo*>(lParam));
+    return done;
   }
   if (msg == kWMtimer && wParam == kRepeatTimer && h == hwnd()) {
     repeatStep(h);

@@ -209,6 +209,12 @@ class tqfTabPane : public tqfld {
   // Shows the objects of the current pane (and those on every pane),
   // hides the others.
   void showPaneObjects();
+  // A child that leaves the tab pane stands on no pane any more.
+  void forgetChild(const tqfld* child);
+  // The least size (message 72) holds the fields of every pane, not only
+  // the current one's: the largest pane's least width and height, and
+  // for a tab pane the room of its tabs.
+  void leastSize(WNDminMaxInfo& info);
   // A dialog pane's fields, made from its window resource when it is shown
   // and deleted when it is left (a user's pane keeps its own).
   void loadPaneFields(int16_t pane);

@@ -21,6 +21,7 @@
 #include "ide/schemamod.h"
 #include "ide/srchmod.h"
 #include "ide/tqffmtref.h"
+#include "ide/tqftooledit.h"
 #include "ide/tqfmmenumod.h"
 #include "ide/tqfvlist.h"
 #include "ide/wndmod.h"
@@ -40,7 +41,6 @@
 namespace {
 
 constexpr intptr_t kCursorWatch = 3;
-constexpr int32_t kDocumentStyle = 0x100;
 constexpr int16_t kErrClassPrivate = 1551;
 constexpr int16_t kErrNoSuchClass = 230;
 
@@ -53,36 +53,6 @@ constexpr int32_t kEditCode = 10100;
 constexpr int32_t kEditTable = 10102;
 constexpr int32_t kEditObject = 10103;
 constexpr int32_t kMenuTitleBar = 684;
-
-// The title resource of a class editor (0: the editor makes its own).
-int32_t titleresource(int32_t kind) {
-  switch (kind) {
-    case kEditWindow: return 4000;
-    case kEditRemoteForm: return 4110;
-    case kEditReport: return 5000;
-    default: return 0;
-  }
-}
-
-// Opens the class editor of kind kind on cls, or brings the one open on
-// it to the front: 0, 101 for a private class, or the error of reading the
-// class.
-int16_t openeditor(int32_t kind, const fmtref& cls) {
-  if (cls.isprivate()) return cls.fcmderr(kErrClassPrivate);
-  tqfFmtref* open = nullptr;
-  while (next(open, cls, 1, 0)) {
-    if (open->fldkind() != kind) continue;
-    open->getwnd()->tofront(1, 1);
-    return 0;
-  }
-  auto* editor = new tqfFmtref(kind, kDocumentStyle, titleresource(kind), cls);
-  if (const int16_t err = editor->regerror()) {
-    delete editor;
-    return err;
-  }
-  editor->getwnd()->tofront(1, 1);
-  return 0;
-}
 
 }  // namespace
 
@@ -127,7 +97,7 @@ int16_t tqcFmtref::run() {
     case kEditQuery:
       return tqfQueryMod::open(cref);
     case kEditToolbar:
-      return openeditor(number, cref);
+      return tqfToolEdit::open(cref);
     case kPrintReport: {
       // The report state starts afresh, so the run takes the settings the
       // class stores; it prints on the destination the command carries for

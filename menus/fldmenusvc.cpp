@@ -153,11 +153,30 @@ class fieldmenus final : public fldmenuservice {
   }
 };
 
-// A data grid cell's menu: with the editor's edit state the lines of the
+// An entry field's edit context menu: the lines of menu 19900 (Undo,
+// Cut, Copy, Paste, Clear, Select All), each enabled as the field's edit
+// state says, and for a multi-line field a separator and the line of
+// string 19909, enabled while the field is editable. And a data grid
+// cell's menu: with the editor's edit state the lines of the
 // Edit menu it can run (their ids the context menu's line numbers) and a
 // separator first, then the line of string 20651 for command 3500.
-class cellmenus final : public fldeditmenuview {
+class editmenus final : public fldeditmenuview {
  public:
+  int32_t popup(tqfld* field, const qpoint& global, const FLDeditFlags& flags, uchar withExtraLine,
+                bool& shown) override {
+    shown = false;
+    if (!tqfld::isValid(field) || !field->haswindow()) return 0;
+    qmenu menu;
+    menu.open(kEditMenuNumber, kEditMenuNumber);
+    for (const lineflag& l : kLineFlags) menu.enable(l.line, flags.on[l.flag]);
+    if (withExtraLine) {
+      menu.addline(0, str255(), qkey{}, 0, 0, 0, 0);
+      int32_t id = 0;
+      menu.addline(kCtxLineExtra, linetext(kEditMenuExtraLine, id), qkey{}, flags.on[FLDeditFlags::kEditable], 0,
+                   0, 0);
+    }
+    return popupover(menu, field, global, shown);
+  }
   int32_t popupcell(tqfld* field, const qpoint& global, const FLDeditFlags* flags, bool& shown) override {
     shown = false;
     if (!tqfld::isValid(field) || !field->haswindow()) return 0;
@@ -170,6 +189,22 @@ class cellmenus final : public fldeditmenuview {
     }
     int32_t id = 0;
     menu.addline(kCellMenuCommand, linetext(kCellMenuLineText, id), qkey{}, 1, 0, 0, 0);
+    return popupover(menu, field, global, shown);
+  }
+
+ private:
+  // The context menu's lines and the edit state each needs, in line order.
+  struct lineflag {
+    int32_t line;
+    int flag;
+  };
+  static constexpr lineflag kLineFlags[] = {
+      {kCtxLineUndo, FLDeditFlags::kUndo},   {kCtxLineCut, FLDeditFlags::kCut},
+      {kCtxLineCopy, FLDeditFlags::kCopy},   {kCtxLinePaste, FLDeditFlags::kPaste},
+      {kCtxLineClear, FLDeditFlags::kClear}, {kCtxLineSelectAll, FLDeditFlags::kSelectAll}};
+  // Pops menu up over the field's window at a screen point and closes it:
+  // the id of the line picked.
+  static int32_t popupover(qmenu& menu, tqfld* field, const qpoint& global, bool& shown) {
     qpoint at = global;
     WNDmapWindowPoint(kHWNDscreen, field->hwnd(), &at);
     shown = true;
@@ -177,8 +212,6 @@ class cellmenus final : public fldeditmenuview {
     menu.close(0, 0);
     return picked;
   }
-
- private:
   // The Edit menu's strings of Undo, Cut, Copy, Paste, Clear and Select
   // All with the edit state each needs (-1: a separator).
   struct editline {
@@ -207,7 +240,7 @@ class cellmenus final : public fldeditmenuview {
 };
 
 fieldmenus gFieldMenus;
-cellmenus gCellMenus;
-const bool kInstalled = (setfldmenuservice(&gFieldMenus), setfldeditmenuview(&gCellMenus), true);
+editmenus gEditMenus;
+const bool kInstalled = (setfldmenuservice(&gFieldMenus), setfldeditmenuview(&gEditMenus), true);
 
 }  // namespace

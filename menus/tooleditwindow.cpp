@@ -7,6 +7,8 @@
 #include <SDL2/SDL.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <utility>
 
 #include "core/iface/appsvc.h"
 #include "core/util/config.h"
@@ -47,6 +49,11 @@ GDItextSpecStruct editspec() { return dockwindow::toolspec(); }
 
 tooleditwindow::tooleditwindow(std::unique_ptr<tooleditor> editor, const qpoint& at)
     : mEditor(std::move(editor)), mAt(at) {
+  readoptions();
+  refresh();
+}
+
+void tooleditwindow::readoptions() {
   int32_t v = 0;
   CFGgetConfigLong(cfgToolbarClassEditor, kKeyText, v, 1);
   mOptions.text = v != 0;
@@ -54,10 +61,17 @@ tooleditwindow::tooleditwindow(std::unique_ptr<tooleditor> editor, const qpoint&
   mOptions.large = v != 0;
   CFGgetConfigLong(cfgToolbarClassEditor, kKeySelective, v, 0);
   mOptions.selective = v != 0;
+}
+
+tooleditwindow::tooleditwindow(std::unique_ptr<tooleditor> editor, HWNDstruct* host, sizedproc sized,
+                               std::function<void()> saved)
+    : mEditor(std::move(editor)), mHost(host), mSized(std::move(sized)), mSaved(std::move(saved)) {
+  readoptions();
   refresh();
 }
 
 tooleditwindow::~tooleditwindow() {
+  if (mHost != nullptr) return;
   HWNDstruct* const h = mHwnd;
   mHwnd = nullptr;
   if (WNDisValid(h)) WNDdestroyWindow(h);
@@ -95,68 +109,148 @@ void tooleditwindow::layout() {
 
 void tooleditwindow::refresh() {
   layout();
-  const qrect r{mAt.v, mAt.h, mAt.v + mHeight - 1, mAt.h + mWidth - 1};
-  // While a grip is dragged the window stays (it holds the mouse): the
-  // tool shows its width within it.
-  const bool resized = mOS != nullptr && (mOS->bounds().right != r.right || mOS->bounds().bottom != r.bottom);
-  if (mOS == nullptr || (resized && mGripTool == 0)) {
-    HWNDstruct* const h = mHwnd;
-    mHwnd = nullptr;
-    if (WNDisValid(h)) WNDdestroyWindow(h);
+  if (mHost != nullptr) {
+    mHwnd = mHost;
+    if (mSized) mSized(mWidth, mHeight);
+    if (WNDisValid(mHost)) WNDinvalidateRect(mHost, nullptr);
+    return;
+  }
+  if (mOS == nullptr) {
+    const qrect r{mAt.v, mAt.h, mAt.v + mHeight - 1, mAt.h + mWidth - 1};
     mOS = std::make_unique<OSwindow>(r, 0);
     qrect local{0, 0, mHeight - 1, mWidth - 1};
     WNDborderStruct none;
     mHwnd = doCreateWindow(nullptr, mOS.get(), kWSvisible, 0, this, &local, &none);
     WNDshowTopLevel(mOS.get(), true);
+  } else if (mGripTool == 0 && (mOS->width() != mWidth || mOS->height() != mHeight)) {
+    // The window stays where it is now (it may have been moved since it
+    // opened) and takes the tools' size; while a grip is dragged it keeps
+    // its size (it holds the mouse) and the tool shows its width within.
+    const qrect b = mOS->bounds();
+    mOS->setbounds(qrect{b.top, b.left, b.top + mHeight - 1, b.left + mWidth - 1});
+    if (WNDisValid(mHwnd)) WNDmoveWindow(mHwnd, 0, 0, mWidth, mHeight, 1);
   }
   if (WNDisValid(mHwnd)) WNDinvalidateRect(mHwnd, nullptr);
 }
 
 bool tooleditwindow::take(const SDL_Event& e) {
   if (mOS == nullptr) return false;
-  if (mGripTool != 0 && e.type == SDL_MOUSEMOTION && e.motion.windowID == mOS->id()) {
-    mWidening = std::clamp(mWidening + e.motion.x - mGripFrom, kToolBoxLeast, kToolBoxMost);
-    mGripFrom = e.motion.x;
-    refresh();
-    return true;
+  const bool dragging = mGripTool != 0 || mMoveTool != 0;
+  if (dragging && e.type == SDL_MOUSEMOTION && e.motion.windowID == mOS->id()) {
+    mMoveAt = qpoint{e.motion.y, e.motion.x};
+    return drag(e.motion.x);
   }
-  if (mGripTool != 0 && e.type == SDL_MOUSEBUTTONUP && e.button.windowID == mOS->id()) {
-    const int32_t unique = mGripTool, width = mWidening;
-    mGripTool = mWidening = 0;
-    if (!mEditor->setwidth(unique, width)) bellp();
-    refresh();
-    return true;
+  if (dragging && e.type == SDL_MOUSEBUTTONUP && e.button.windowID == mOS->id()) {
+    mMoveAt = qpoint{e.button.y, e.button.x};
+    return release();
   }
-  if (e.type == SDL_MOUSEBUTTONDOWN && e.button.windowID == mOS->id()) {
-    int32_t picked = 0;
-    for (size_t k = 0; k < mRects.size(); k++) {
-      const qrect& r = mRects[k];
-      if (e.button.x >= r.left && e.button.x <= r.right && e.button.y >= r.top && e.button.y <= r.bottom)
-        picked = mEditor->tools()[k].unique;
-    }
-    // The grip of the selected tool that holds a field, when the class
-    // defines it, starts a drag of its width.
-    if (e.button.button == SDL_BUTTON_LEFT && picked != 0 && picked == mEditor->selected()) {
-      for (size_t k = 0; k < mRects.size(); k++) {
-        const tooleditor::tool& t = mEditor->tools()[k];
-        if (t.unique != picked || t.inherited || !toolholdsfield(t.type) || e.button.x <= mRects[k].right - kGrip)
-          continue;
-        mGripTool = picked;
-        mGripFrom = e.button.x;
-        mWidening = mRects[k].right - mRects[k].left + 1;
-        return true;
-      }
-    }
-    mEditor->select(picked);
-    refresh();
-    if (e.button.button == SDL_BUTTON_RIGHT) contextmenu(qpoint{e.button.y, e.button.x});
-    return true;
-  }
+  if (e.type == SDL_MOUSEBUTTONDOWN && e.button.windowID == mOS->id())
+    return press(qpoint{e.button.y, e.button.x}, e.button.button == SDL_BUTTON_RIGHT);
   if (e.type != SDL_KEYDOWN || e.key.windowID != mOS->id()) return false;
   switch (e.key.keysym.sym) {
-    case SDLK_LEFT: mEditor->selectprevious(); break;
-    case SDLK_RIGHT: mEditor->selectnext(); break;
-    case SDLK_DELETE: {
+    case SDLK_LEFT: return key(editkey::previous);
+    case SDLK_RIGHT: return key(editkey::next);
+    case SDLK_DELETE: return key(editkey::erase);
+    default: return false;
+  }
+}
+
+bool tooleditwindow::drag(int32_t x) {
+  if (mMoveTool != 0) {
+    mMoveAt.h = x;
+    return true;
+  }
+  if (mGripTool == 0) return false;
+  mWidening = std::clamp(mWidening + x - mGripFrom, kToolBoxLeast, kToolBoxMost);
+  mGripFrom = x;
+  refresh();
+  return true;
+}
+
+bool tooleditwindow::release() {
+  if (mMoveTool != 0) {
+    const int32_t unique = std::exchange(mMoveTool, 0);
+    if (std::abs(mMoveAt.h - mMoveFrom.h) <= kMoveSlop) return true;
+    // The place before the tool itself or just past it leaves it where
+    // it is.
+    const int32_t place = insertplace(mMoveAt);
+    const auto& tools = mEditor->tools();
+    const auto at = std::find_if(tools.begin(), tools.end(), [&](const tooleditor::tool& t) { return t.unique == unique; });
+    const auto from = static_cast<int32_t>(at - tools.begin()) + 1;
+    if (at == tools.end() || place == from || place == from + 1) return true;
+    if (!mEditor->movetool(unique, place)) bellp();
+    mEditor->select(unique);
+    refresh();
+    return true;
+  }
+  if (mGripTool == 0) return false;
+  const int32_t unique = mGripTool, width = mWidening;
+  mGripTool = mWidening = 0;
+  if (!mEditor->setwidth(unique, width)) bellp();
+  refresh();
+  return true;
+}
+
+int32_t tooleditwindow::toolat(const qpoint& at) const {
+  int32_t picked = 0;
+  for (size_t k = 0; k < mRects.size() && k < mEditor->tools().size(); k++) {
+    const qrect& r = mRects[k];
+    if (at.h >= r.left && at.h <= r.right && at.v >= r.top && at.v <= r.bottom) picked = mEditor->tools()[k].unique;
+  }
+  return picked;
+}
+
+bool tooleditwindow::openmethods(bool ofTool) {
+  if (!ofTool) {
+    fmtref(mEditor->cls()).dofcmd(kClassMethods, nullptr);
+    return true;
+  }
+  const auto& tools = mEditor->tools();
+  const auto t = std::find_if(tools.begin(), tools.end(),
+                              [&](const tooleditor::tool& x) { return x.unique == mEditor->selected() && x.unique != 0; });
+  fmtref owner;
+  short number = 0;
+  if (t == tools.end() || t->type == kToolSeparator || !mEditor->definedin(owner, number)) return false;
+  owner.dofcmd(kClassMethods, nullptr, number);
+  return true;
+}
+
+bool tooleditwindow::press(const qpoint& at, bool right) {
+  const int32_t picked = toolat(at);
+  // The grip of the selected tool that holds a field, when the class
+  // defines it, starts a drag of its width.
+  if (!right && !mReadOnly && picked != 0 && picked == mEditor->selected()) {
+    for (size_t k = 0; k < mRects.size(); k++) {
+      const tooleditor::tool& t = mEditor->tools()[k];
+      if (t.unique != picked || t.inherited || !toolholdsfield(t.type) || at.h <= mRects[k].right - kGrip) continue;
+      mGripTool = picked;
+      mGripFrom = at.h;
+      mWidening = mRects[k].right - mRects[k].left + 1;
+      return true;
+    }
+    const auto t = std::find_if(mEditor->tools().begin(), mEditor->tools().end(),
+                                [&](const tooleditor::tool& x) { return x.unique == picked; });
+    if (t != mEditor->tools().end() && !t->inherited) {
+      mMoveTool = picked;
+      mMoveFrom = mMoveAt = at;
+      return true;
+    }
+  }
+  mEditor->select(picked);
+  refresh();
+  if (right) contextmenu(at);
+  return true;
+}
+
+bool tooleditwindow::key(editkey k) {
+  switch (k) {
+    case editkey::previous: mEditor->selectprevious(); break;
+    case editkey::next: mEditor->selectnext(); break;
+    case editkey::erase: {
+      if (mReadOnly) {
+        bellp();
+        return true;
+      }
       // The tool after it is selected next, if there is one.
       const auto& tools = mEditor->tools();
       const auto at = std::find_if(tools.begin(), tools.end(),
@@ -169,10 +263,26 @@ bool tooleditwindow::take(const SDL_Event& e) {
       mEditor->select(after);
       break;
     }
-    default: return false;
   }
   refresh();
   return true;
+}
+
+int32_t tooleditwindow::insertplace(const qpoint& at) const {
+  const auto& tools = mEditor->tools();
+  for (size_t k = 0; k < tools.size() && k < mRects.size(); k++)
+    if (!tools[k].inherited && mRects[k].right > at.h) return static_cast<int32_t>(k + 1);
+  return static_cast<int32_t>(tools.size() + 1);
+}
+
+qpoint tooleditwindow::onscreen(const qpoint& at) const {
+  if (mOS != nullptr) {
+    const qrect b = mOS->bounds();
+    return qpoint{b.top + at.v, b.left + at.h};
+  }
+  qpoint global = at;
+  if (WNDisValid(mHwnd)) WNDmapWindowPoint(mHwnd, kHWNDscreen, &global);
+  return global;
 }
 
 void tooleditwindow::contextmenu(const qpoint& at) {
@@ -194,11 +304,10 @@ void tooleditwindow::contextmenu(const qpoint& at) {
     menu.setid(kCmdInstall, kCmdClose);
   }
   menu.enable(kCmdToolMethods, selected != nullptr && selected->type != kToolSeparator ? 1 : 0);
-  menu.enable(kCmdDelete, selected != nullptr && !selected->inherited ? 1 : 0);
+  menu.enable(kCmdDelete, selected != nullptr && !selected->inherited && !mReadOnly ? 1 : 0);
   menu.enable(kCmdSuperclass, selected != nullptr && selected->inherited ? 1 : 0);
   menu.sethier(kMenuOptions, options);
-  const qrect b = mOS->bounds();
-  const menupick pick = trackmenu(nullptr, qpoint{b.top + at.v, b.left + at.h}, menu.index(), false, nullptr, -1);
+  const menupick pick = trackmenu(nullptr, onscreen(at), menu.index(), false, nullptr, -1);
   const mhantype* picked = qmenu::record(pick.record);
   const int32_t id = picked != nullptr && pick.line > 0 ? picked->lines[static_cast<size_t>(pick.line)].id : 0;
   menu.close();
@@ -216,10 +325,9 @@ void tooleditwindow::command(int32_t id) {
     case kCmdInstall: cls.dofcmd(kClassInstall, nullptr); break;
     case kCmdClose: cls.dofcmd(kClassClose, nullptr); break;
     case kCmdToolMethods:
-      if (tool) owner.dofcmd(kClassMethods, nullptr, number);
-      else bellp();
+      if (!openmethods(true)) bellp();
       break;
-    case kCmdClassMethods: cls.dofcmd(kClassMethods, nullptr); break;
+    case kCmdClassMethods: openmethods(false); break;
     case kCmdProperties: {
       tqcmd* properties = new tqcGnum(kGnumShowProperties);
       properties->exec();  // consumed
@@ -229,6 +337,7 @@ void tooleditwindow::command(int32_t id) {
       CFGsetConfigLong(cfgToolbarClassEditor, kKeyText, mOptions.text ? 1 : 0);
       CFGsetConfigLong(cfgToolbarClassEditor, kKeyLarge, mOptions.large ? 1 : 0);
       CFGsetConfigLong(cfgToolbarClassEditor, kKeySelective, mOptions.selective ? 1 : 0);
+      if (mSaved) mSaved();
       CFGsave();
       break;
     case kCmdSuperclass:
@@ -239,7 +348,7 @@ void tooleditwindow::command(int32_t id) {
       const tooleditor::tool* selected = nullptr;
       for (const tooleditor::tool& t : mEditor->tools())
         if (t.unique == mEditor->selected() && t.unique != 0) selected = &t;
-      if (selected == nullptr || selected->inherited) {
+      if (selected == nullptr || selected->inherited || mReadOnly) {
         bellp();
         break;
       }

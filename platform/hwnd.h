@@ -455,6 +455,10 @@ HWNDstruct* WNDnextWindowComponent(HWNDstruct* parent, HWNDstruct* after, unsign
 void WNDremoveWindowComponents(HWNDstruct* parent, unsigned long bits);
 long WNDchangeComponentId(HWNDstruct* child, unsigned long id);
 void WNDgetMinMaxInfo(HWNDstruct* h, WNDminMaxInfo* info);
+// The minimum width and height of h as WNDgetMinMaxInfo works them out,
+// counting the children given (shown or not) in place of its shown ones.
+void WNDgetMinimumSizeWith(HWNDstruct* h, const std::vector<HWNDstruct*>& children, int32_t& width,
+                           int32_t& height);
 void WNDdoToolbarSwitchMode(HWNDstruct* root);
 bool WNDgetGrowBoxRect(HWNDstruct* h, qrect* r);
 // The default size of a component kind; 0 for a value that is not one.

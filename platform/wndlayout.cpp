@@ -290,8 +290,9 @@ long WNDchangeComponentId(HWNDstruct* child, unsigned long id) {
 
 namespace {
 
-// The minimum size of h from its scroll bars, frame and children.
-void minOf(HWNDstruct* h, HWNDstruct* excluded, int32_t& minw, int32_t& minh) {
+// The minimum size of h from its scroll bars, frame and the children
+// given.
+void minOfChildren(HWNDstruct* h, const std::vector<HWNDstruct*>& kids, int32_t& minw, int32_t& minh) {
   const bool large = (h->exstyle & kWSEsizeBox) != 0;
   minw = (h->style & kWSvScroll) ? (large ? kBarMinimumLarge : kBarMinimum) : kPlainMinimum;
   minh = (h->style & kWShScroll) ? (large ? kBarMinimumLarge : kBarMinimum) : kPlainMinimum;
@@ -299,9 +300,6 @@ void minOf(HWNDstruct* h, HWNDstruct* excluded, int32_t& minw, int32_t& minh) {
   minh += (h->wrect.bottom - h->wrect.top) - (h->crect.bottom - h->crect.top);
   const int32_t pw = h->wrect.right - h->wrect.left, ph = h->wrect.bottom - h->wrect.top;
   int32_t needw = 0, needh = 0, keptw = 0, kepth = 0;
-  std::vector<HWNDstruct*> kids;
-  for (HWNDstruct* c = h->child; c; c = c->next)
-    if ((c->style & kWSvisible) && c != excluded) kids.push_back(c);
   for (HWNDstruct* c : kids) {
     if (!WNDisValid(c)) continue;
     WNDminMaxInfo info;
@@ -335,7 +333,25 @@ void minOf(HWNDstruct* h, HWNDstruct* excluded, int32_t& minw, int32_t& minh) {
   minh = std::max(minh + kepth, needh);
 }
 
+// The minimum size of h from its scroll bars, frame and shown children.
+void minOf(HWNDstruct* h, HWNDstruct* excluded, int32_t& minw, int32_t& minh) {
+  std::vector<HWNDstruct*> kids;
+  for (HWNDstruct* c = h->child; c; c = c->next)
+    if ((c->style & kWSvisible) && c != excluded) kids.push_back(c);
+  minOfChildren(h, kids, minw, minh);
+}
+
 }  // namespace
+
+void WNDgetMinimumSizeWith(HWNDstruct* h, const std::vector<HWNDstruct*>& children, int32_t& width,
+                           int32_t& height) {
+  width = height = 0;
+  if (!WNDisValid(h)) return;
+  const bool nested = gMinMaxNested;
+  gMinMaxNested = true;
+  minOfChildren(h, children, width, height);
+  gMinMaxNested = nested;
+}
 
 void WNDgetMinMaxInfo(HWNDstruct* h, WNDminMaxInfo* info) {
   if (!info) return;

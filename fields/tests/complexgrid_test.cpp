@@ -23,6 +23,7 @@
 #include "fields/tests/fieldrecordfx.h"
 #include "fields/tests/gridvarsfx.h"
 #include "fields/tests/textfieldfx.h"
+#include "fields/flddrag.h"
 #include "fields/tqfcomplexgrid.h"
 #include "fields/tqfedit.h"
 #include "fields/tqitabdivider.h"
@@ -594,6 +595,41 @@ TEST_F(ComplexGrid, FieldsAddedWhileRunningAreOfferedToTheGrid) {
               p.answer)
         << p.constant << " " << p.number << " " << p.column;
   }
+}
+
+// The grid takes fields; while the window runs a field dragged to move
+// it may land in it only when its rows are entered directly, and a
+// member that goes is placed no more.
+TEST_F(ComplexGrid, AMovedFieldLandsOnlyInAGridWhoseRowsAreEntered) {
+  gridvars vars(5);
+  grid();
+  EXPECT_EQ(WNDsendMessage(g->hwnd(), tqfld::kMsgDesign, tqfld::kDesignTakesFields, 0), 1u);
+  tqfld* moved = made<tqfld>(qrect{255, 10, 259, 50}, 0);
+  moved->state(3) |= tqfld::kState3UserDefined;
+  FLDdragDrop drag;
+  drag.sourcefield = moved;
+  const auto candrop = [&] {
+    return g->dragDrop(g->hwnd(), kMsgDragDrop, kDragCanDrop, reinterpret_cast<unsigned long>(&drag), 1);
+  };
+  struct play {
+    const char* what;
+    uchar mode;
+    bool entered, drops;
+  } const plays[] = {
+      {"moved, rows as a list", tqfld::kDragMovesField, false, false},
+      {"duplicated, rows as a list", tqfld::kDragDuplicatesField, false, false},
+      {"moved, rows entered", tqfld::kDragMovesField, true, true},
+  };
+  for (const play& p : plays) {
+    moved->setdragmode(p.mode);
+    g->setFlag(6, p.entered);
+    EXPECT_EQ(candrop(), p.drops) << p.what;
+  }
+  ASSERT_EQ(g->membercount(), 2u);
+  EXPECT_EQ(g->WndProc(g->hwnd(), tqfld::kMsgContainer, tqfld::kContainerChildGoes,
+                       reinterpret_cast<unsigned long>(count), 0),
+            1u);
+  EXPECT_EQ(g->membercount(), 1u);
 }
 
 // The grid's least height is its header and headings, one row and 4

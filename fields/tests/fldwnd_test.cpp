@@ -3153,6 +3153,9 @@ TEST_F(FieldWindow, ARightClickOpensTheContextMenuOfTheFieldOrAbove) {
   fldmenuservice* before = setfldmenuservice(&view);
   top->contextMenu(str255("mMain,mDesign", kCsetNative));
   second->contextMenu(str255("mNone", kCsetNative));
+  // The entry field's own edit menu stays away, so that the window field
+  // above is asked.
+  second->setnocontextmenu(1);
   events.log.clear();
   const intptr_t cursorBefore = doSetCursor(stdcursor::kIBeam);
   ASSERT_EQ(doGetCursor(), stdcursor::kIBeam);

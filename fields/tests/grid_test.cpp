@@ -9,6 +9,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -668,6 +670,22 @@ TEST_F(Grid, AContextMenuCommandReachesItsFieldWhileItLives) {
   delete f;
   gone->exec();
   EXPECT_EQ(heard.size(), 1u) << "a field that has gone hears nothing";
+  // A new field made where a gone one was is not the field the command
+  // was made for, nor is it for a copy of the command.
+  auto* first = new hearing(nullptr);
+  first->heard = &heard;
+  auto* stale = new tqcLocmenu(first, 4, 5, 6);
+  std::unique_ptr<tqcmd> copy(stale->dup());
+  first->~hearing();
+  auto* again = new (first) hearing(nullptr);
+  again->heard = &heard;
+  ASSERT_TRUE(tqfld::isValid(again));
+  stale->exec();
+  copy.release()->exec();
+  EXPECT_EQ(heard.size(), 1u) << "the field in the gone one's place hears nothing";
+  (new tqcLocmenu(again, 8, 9, 10))->exec();
+  EXPECT_EQ(heard.back(), (std::vector<int32_t>{1031, 8, 9, 10}));
+  delete again;
 }
 
 // A cell editor's context menu with the value menu: the text editor that

@@ -951,6 +951,10 @@ TEST_F(StandardFields, AScrollBoxScrollsOverItsChildrensExtent) {
   for (const auto& n : notices) EXPECT_EQ(group->WndProc(group->hwnd(), 1043, n.code, 0, 0), n.answer) << n.code;
   WNDgetScrollRange(group->hwnd(), 0, &first, &last, &page);
   EXPECT_EQ(last, before);
+  // Both take fields dropped on them; an entry field does not.
+  for (tqfld* f : std::initializer_list<tqfld*>{box, group, far})
+    EXPECT_EQ(WNDsendMessage(f->hwnd(), tqfld::kMsgDesign, tqfld::kDesignTakesFields, 0), f == far ? 0u : 1u)
+        << f->kind();
 }
 
 TEST_F(StandardFields, TabStripsFromTextAndTheirGeometry) {

@@ -156,6 +156,71 @@ TEST_F(TabPane, TabsThatDoNotFitTakeRowsThatAreFilledAcross) {
   EXPECT_EQ(p->paneRect().top, 0);
 }
 
+// A field dragged to move it at run time may land on a tab pane (the tab
+// pane takes fields, a plain field does not); dropped there it moves into
+// the tab pane and stands on the current pane, shown with it only. Moved
+// out again, the tab pane lets it be.
+TEST_F(TabPane, AFieldMovedOntoTheTabPaneStandsOnItsCurrentPane) {
+  tqfTabPane* t = panes(2, qrect{10, 10, 150, 200});
+  FLDcreateStruct c = place(qrect{170, 220, 189, 300}, 0);
+  auto* moved = new tqfld(&c);
+  ASSERT_TRUE(moved->setup(&c));
+  moved->setdragmode(tqfld::kDragMovesField);
+  EXPECT_EQ(WNDsendMessage(t->hwnd(), tqfld::kMsgDesign, tqfld::kDesignTakesFields, 0), 1u);
+  EXPECT_EQ(WNDsendMessage(moved->hwnd(), tqfld::kMsgDesign, tqfld::kDesignTakesFields, 0), 0u);
+  FLDdragDrop drag;
+  drag.sourcefield = moved;
+  drag.start = qpoint{0, 0};
+  drag.current = qpoint{-110, -150};
+  const auto dd = [&](tqfld* target, unsigned long code) {
+    return target->dragDrop(target->hwnd(), kMsgDragDrop, code, reinterpret_cast<unsigned long>(&drag), 1);
+  };
+  ASSERT_TRUE(dd(t, kDragCanDrop));
+  ASSERT_TRUE(dd(t, kDragMoveFields));
+  EXPECT_EQ(moved->parent(), t);
+  EXPECT_EQ(t->paneNumber(moved), 1);
+  EXPECT_TRUE(moved->isVisible(0));
+  t->setTabPane(2, false);
+  EXPECT_FALSE(moved->isVisible(0)) << "the first pane's";
+  t->setTabPane(1, false);
+  // Back out onto the window: no pane holds it any more.
+  drag.start = qpoint{0, 0};
+  drag.current = qpoint{110, 150};
+  ASSERT_TRUE(dd(top, kDragMoveFields));
+  EXPECT_EQ(moved->parent(), top);
+  EXPECT_EQ(t->paneNumber(moved), 0);
+  t->setTabPane(2, false);
+  EXPECT_TRUE(moved->isVisible(0));
+}
+
+// The least size holds the fields of every pane: a field of another pane
+// whose right edge follows the tab pane's keeps it as wide as when that
+// pane is shown; a tab pane adds the room of its tabs, a page pane not.
+TEST_F(TabPane, TheLeastSizeHoldsTheFieldsOfEveryPane) {
+  for (const bool page : {false, true}) {
+    SCOPED_TRACE(page ? "page pane" : "tab pane");
+    tqfTabPane* t = panes(2, qrect{10, 10, 209, 309}, page);
+    tqfld* wide = onpane(t, 2, qrect{60, 20, 79, 269});
+    WNDsetFloat(wide->frameHwnd(), 2);
+    const auto least = [&] {
+      WNDminMaxInfo info;
+      WNDsendMessage(t->hwnd(), kWMminMax, 0, reinterpret_cast<unsigned long>(&info));
+      return std::pair<int32_t, int32_t>{info.mintrackh, info.mintrackv};
+    };
+    ASSERT_FALSE(wide->isVisible(0));
+    const auto hidden = least();
+    t->setTabPane(2, false);
+    ASSERT_TRUE(wide->isVisible(0));
+    WNDminMaxInfo shown;
+    WNDgetMinMaxInfo(t->hwnd(), &shown);
+    EXPECT_EQ(hidden.first, shown.mintrackh) << "as wide as with its pane shown";
+    EXPECT_GT(hidden.first, 300 - 250) << "the margin right of the field and the field's own least width";
+    EXPECT_EQ(least(), hidden);
+    EXPECT_EQ(hidden.second, shown.mintrackv + (page ? 0 : 50));
+    delete t;
+  }
+}
+
 TEST_F(TabPane, EachPaneShowsItsOwnFieldsAndTheFieldsOnEveryPane) {
   tqfTabPane* t = panes(3);
   tqfld* a = onpane(t, 1, qrect{60, 20, 79, 119});

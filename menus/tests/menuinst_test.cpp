@@ -20,6 +20,7 @@
 #include "engine/tqcudmenu.h"
 #include "fields/editcmds.h"
 #include "fields/fldhelps.h"
+#include "fields/tqfedit.h"
 #include "fields/tqwfld.h"
 #include "library/convrecords.h"
 #include "library/inherit.h"
@@ -220,8 +221,10 @@ TEST_F(MenuInstances, CommandsRemoveTheLastOrEveryUserMenu) {
 // unlisted instance; the line picked gives its command, Escape none; a
 // name of no menu class leaves the request to the parent.
 // A window of one field, shown offscreen.
+tqfld* plainfield(FLDcreateStruct* c) { return new tqfld(c); }
+
 struct onefield {
-  onefield() {
+  explicit onefield(tqfld* (*make)(FLDcreateStruct*) = plainfield) {
     WND_init();
     SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
     FLDcreateStruct c;
@@ -233,7 +236,7 @@ struct onefield {
     f.parent = &top;
     f.fieldnumber = 1;
     f.rect = qrect{10, 10, 29, 109};
-    field = new tqfld(&f);
+    field = make(&f);
     ok = ok && field->setup(&f);
     WNDshowTopLevel(os.get(), true);
   }
@@ -336,6 +339,70 @@ TEST_F(MenuInstances, ACellMenuOffersItsEditLinesAndTheValueLine) {
     EXPECT_EQ(fldeditmenus().popupcell(field, global, p.edit ? &flags : nullptr, shown), p.picked) << p.what;
     EXPECT_TRUE(shown) << p.what;
   }
+  SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+}
+
+// An entry field's edit menu: Undo, Cut, Copy, Paste, Clear and Select
+// All in that order, each enabled by its edit state, and after a separator
+// the seventh line, enabled while the field is editable, when asked for.
+TEST_F(MenuInstances, AnEntryFieldsEditMenuOffersTheLinesItsFieldCanRun) {
+  qmenu built;
+  built.open(kEditMenuNumber, kEditMenuNumber);
+  std::vector<int32_t> ids;
+  for (int32_t id = 0; built.nextline(id);) ids.push_back(id);
+  built.close(0, 0);
+  EXPECT_EQ(ids, (std::vector<int32_t>{kCtxLineUndo, kCtxLineCut, kCtxLineCopy, kCtxLinePaste, kCtxLineClear,
+                                       kCtxLineSelectAll}));
+  onefield shown;
+  ASSERT_TRUE(shown.ok);
+  qpoint global{20, 20};
+  WNDmapWindowPoint(shown.field->hwnd(), kHWNDscreen, &global);
+  using F = FLDeditFlags;
+  struct play {
+    const char* what;
+    std::vector<int> on;
+    uchar extra;
+    std::vector<SDL_Keycode> keys;
+    int32_t picked;
+  };
+  const play plays[] = {
+      {"the first enabled line", {F::kCopy, F::kClear}, 0, {SDLK_DOWN, SDLK_RETURN}, kCtxLineCopy},
+      {"the last line: Select All", {F::kUndo, F::kSelectAll, F::kEditable}, 0, {SDLK_END, SDLK_RETURN},
+       kCtxLineSelectAll},
+      {"the seventh line after Select All", {F::kSelectAll, F::kEditable}, 1, {SDLK_END, SDLK_RETURN}, kCtxLineExtra},
+      {"the seventh line needs an editable field", {F::kPaste}, 1, {SDLK_END, SDLK_RETURN}, kCtxLinePaste},
+      {"Escape", {F::kUndo}, 0, {SDLK_ESCAPE}, 0},
+  };
+  for (const play& p : plays) {
+    F flags;
+    for (int on : p.on) flags.on[on] = 1;
+    for (SDL_Keycode k : p.keys) key(k);
+    bool opened = false;
+    EXPECT_EQ(fldeditmenus().popup(shown.field, global, flags, p.extra, opened), p.picked) << p.what;
+    EXPECT_TRUE(opened) << p.what;
+  }
+  SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+}
+
+// A right click in an entry field opens its edit menu, and the line
+// picked is carried out on the field: Select All selects the whole text.
+TEST_F(MenuInstances, ARightClickInAnEntryFieldOpensItsEditMenu) {
+  onefield shown([](FLDcreateStruct* c) -> tqfld* { return new tqfEdit(c); });
+  ASSERT_TRUE(shown.ok);
+  auto* edit = static_cast<tqfEdit*>(shown.field);
+  edit->settext("hello world");
+  edit->setSelection(3, 3);
+  ASSERT_TRUE(edit->editable());
+  key(SDLK_END);
+  key(SDLK_RETURN);
+  EXPECT_EQ(edit->doContextMenu(edit->hwnd(), qpoint{5, 5}, 0), 1) << "a menu was shown";
+  EXPECT_EQ(edit->selfirst(), 0);
+  EXPECT_EQ(edit->sellast(), 11);
+  // Escape picks nothing: the selection stays.
+  edit->setSelection(3, 3);
+  key(SDLK_ESCAPE);
+  EXPECT_EQ(edit->doContextMenu(edit->hwnd(), qpoint{5, 5}, 0), 1);
+  EXPECT_EQ(edit->sellast(), 3);
   SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
 }
 

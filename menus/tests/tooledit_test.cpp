@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -47,6 +48,15 @@ class ToolEditor : public libtest::InstFieldFixture {
     tools(base, {"Go", "Stop"}, 1001);
     sub = addclass("More", kFmtToolbar, "Tools");
     tools(sub, {"Extra"}, 1001);
+  }
+  // The editor's window on the subclass, tools of the types added at
+  // its end (null when the editor did not open).
+  std::unique_ptr<tooleditwindow> editwindow(std::initializer_list<int32_t> types) {
+    WND_init();
+    std::unique_ptr<tooleditor> e;
+    if (tooleditor::open(sub, e) != 0) return nullptr;
+    for (int32_t type : types) EXPECT_NE(e->inserttool(99, type), 0);
+    return std::make_unique<tooleditwindow>(std::move(e), qpoint{100, 100});
   }
   // Tools of a class named names, idents from first, each a button.
   void tools(const fmtref& cls, const std::vector<std::string>& names, int32_t first) {
@@ -182,8 +192,8 @@ TEST_F(ToolEditor, TheEditorsWindowSelectsAndDeletesByMouseAndKeys) {
   ASSERT_EQ(w.editor().tools().size(), 4u);
   EXPECT_EQ(w.editor().selected(), w.editor().tools()[2].unique) << "the tool after it";
   EXPECT_EQ(w.rects().size(), 4u);
-  // A press on no tool selects the class (the window was made again, as
-  // wide as its tools).
+  // A press on no tool selects the class (the window, now as wide as its
+  // tools).
   w.take(menutest::button(SDL_MOUSEBUTTONDOWN, w.oswindow()->id(), 1, 1));
   EXPECT_EQ(w.editor().selected(), 0);
 }
@@ -416,6 +426,102 @@ TEST_F(ToolEditor, ARightPressOpensTheContextMenu) {
   EXPECT_EQ(w.editor().selected(), 1001);
   EXPECT_FALSE(w.options().text);
   SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+}
+
+// A change lays the tools out again in the same window, where the user
+// moved it, at the size they need; a drop's place is that of the first
+// tool of the class whose right edge lies past the point.
+TEST_F(ToolEditor, AChangeKeepsTheWindowWhereItWasMoved) {
+  WND_init();
+  std::unique_ptr<tooleditor> e;
+  ASSERT_EQ(tooleditor::open(sub, e), 0);
+  tooleditwindow w(std::move(e), qpoint{100, 100});
+  OSwindow* const os = w.oswindow();
+  os->move(300, 200);
+  const int32_t before = os->width();
+  ASSERT_NE(w.editor().inserttool(99, kToolButton), 0);
+  ASSERT_NE(w.editor().inserttool(99, kToolButton), 0);
+  w.refresh();
+  EXPECT_EQ(w.oswindow(), os) << "the same window";
+  EXPECT_EQ((std::pair<int32_t, int32_t>{os->bounds().left, os->bounds().top}), (std::pair<int32_t, int32_t>{300, 200}));
+  EXPECT_GT(os->width(), before);
+  EXPECT_EQ(os->width(), w.width());
+  // Go and Stop are inherited, Extra and the two buttons the class's own.
+  const auto& r = w.rects();
+  ASSERT_EQ(r.size(), 5u);
+  struct drop {
+    const char* what;
+    int32_t x;
+    int32_t place;
+  };
+  const drop drops[] = {{"on an inherited tool: before the first own", r[0].left + 1, 3},
+                        {"on the second own tool", r[3].left + 1, 4},
+                        {"past the last", r[4].right + 10, 6}};
+  for (const drop& d : drops) EXPECT_EQ(w.insertplace(qpoint{10, d.x}), d.place) << d.what;
+}
+
+// A press on the selected tool of the class and a release further on
+// moves the tool to the place there; a release within a few pixels, or
+// an inherited tool, moves nothing.
+TEST_F(ToolEditor, DraggingTheSelectedToolMovesIt) {
+  const std::unique_ptr<tooleditwindow> made = editwindow({kToolButton, kToolCheck});
+  ASSERT_NE(made, nullptr);
+  tooleditwindow& w = *made;
+  const uint32_t id = w.oswindow()->id();
+  auto types = [&] {
+    std::vector<int32_t> out;
+    for (const tooleditor::tool& t : w.editor().tools()) out.push_back(t.type);
+    return out;
+  };
+  auto dragged = [&](size_t from, int32_t tox) {
+    const qrect r = w.rects()[from];
+    const int32_t y = r.top + 3, x = r.left + 3;
+    w.take(menutest::button(SDL_MOUSEBUTTONDOWN, id, x, y));  // selects it
+    w.take(menutest::button(SDL_MOUSEBUTTONUP, id, x, y));
+    w.take(menutest::button(SDL_MOUSEBUTTONDOWN, id, x, y));
+    w.take(menutest::motion(id, tox, y));
+    w.take(menutest::button(SDL_MOUSEBUTTONUP, id, tox, y));
+  };
+  const int32_t extra = 1001;
+  ASSERT_EQ(w.editor().tools()[2].unique, extra);
+  const std::vector<int32_t> before = types();
+  dragged(2, w.rects()[2].left + 3 + tooleditwindow::kMoveSlop);
+  EXPECT_EQ(types(), before) << "within the slop";
+  dragged(2, w.rects().back().right + 20);
+  EXPECT_EQ(w.editor().tools().back().unique, extra) << "past the last tool: the end";
+  EXPECT_EQ(w.editor().selected(), extra);
+  EXPECT_EQ(types(), (std::vector<int32_t>{kToolButton, kToolButton, kToolButton, kToolCheck, kToolButton}));
+  dragged(0, w.rects().back().right + 20);
+  EXPECT_EQ(w.editor().tools()[0].inherited, true);
+  EXPECT_EQ(w.editor().tools().back().unique, extra) << "an inherited tool stays";
+  EXPECT_EQ(w.moving(), 0);
+}
+
+// A read-only editor deletes, widens and moves nothing.
+TEST_F(ToolEditor, AReadOnlyEditorChangesNoTool) {
+  const std::unique_ptr<tooleditwindow> made = editwindow({kToolDropList, kToolButton});
+  ASSERT_NE(made, nullptr);
+  tooleditwindow& w = *made;
+  w.setreadonly(true);
+  const uint32_t id = w.oswindow()->id();
+  const qrect drop = w.rects()[3];
+  const int32_t y = drop.top + 3;
+  w.take(menutest::button(SDL_MOUSEBUTTONDOWN, id, drop.left + 3, y));
+  w.take(menutest::button(SDL_MOUSEBUTTONUP, id, drop.left + 3, y));
+  ASSERT_EQ(w.editor().selected(), w.editor().tools()[3].unique);
+  const int32_t width = drop.right - drop.left;
+  // The grip, then a drag of the tool itself.
+  w.take(menutest::button(SDL_MOUSEBUTTONDOWN, id, drop.right - 1, y));
+  w.take(menutest::motion(id, drop.right + 60, y));
+  w.take(menutest::button(SDL_MOUSEBUTTONUP, id, drop.right + 60, y));
+  w.take(menutest::button(SDL_MOUSEBUTTONDOWN, id, drop.left + 3, y));
+  w.take(menutest::motion(id, w.rects().back().right + 20, y));
+  w.take(menutest::button(SDL_MOUSEBUTTONUP, id, w.rects().back().right + 20, y));
+  EXPECT_EQ(w.rects()[3].right - w.rects()[3].left, width);
+  EXPECT_EQ(w.editor().tools()[3].type, kToolDropList) << "not moved";
+  EXPECT_TRUE(w.key(tooleditwindow::editkey::erase));
+  w.command(10);
+  EXPECT_EQ(w.editor().tools().size(), 5u);
 }
 
 }  // namespace

@@ -16,9 +16,13 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <thread>
+
+#include <X11/keysym.h>
 #include <vector>
 
 #include "fields/tests/textfieldfx.h"
+#include "fields/tqfedit.h"
 #include "fields/tqfeditmultrans.h"
 #include "core/data/finfotype.h"
 #include "core/data/lsttype.h"
@@ -54,6 +58,51 @@ class MultiLineOnTheDisplay : public OnTheDisplay<260, 160> {
   }
 };
 using HeadedListOnTheDisplay = OnTheDisplay<300, 160>;
+
+using EntryOnTheDisplay = OnTheDisplay<300, 200>;
+
+// A right click in an entry field shows its edit menu over the window;
+// End and Return pick its last line, Select All, which the field does.
+TEST_F(EntryOnTheDisplay, ARightClickShowsTheEditMenuAndALineRuns) {
+  auto* f = made<tqfEdit>(qrect{20, 10, 39, 229}, 0);
+  f->settext("a right click shows the menu");
+  f->setSelection(3, 3);
+  focus(f);
+  settle(os);
+  // SDL keeps a click that comes just after the window took the focus.
+  SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+  Window xw = 0;
+  Display* d = fieldtest::xpointerat(os, 40, 30, xw);
+  ASSERT_NE(d, nullptr);
+  cairo_surface_t* shot = nullptr;
+  // While the menu is open another client reads the screen and presses
+  // the keys.
+  std::thread user([&] {
+    Display* keys = XOpenDisplay(nullptr);
+    if (keys == nullptr) return;
+    std::this_thread::sleep_for(std::chrono::milliseconds(700));
+    const qrect r = os->bounds();
+    shot = xreadback::image(keys, DefaultRootWindow(keys), r.left, r.top, r.right - r.left + 1, r.bottom - r.top + 1);
+    for (KeySym sym : {XK_End, XK_Return}) {
+      xreadback::sendkey(keys, xw, sym);
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    XCloseDisplay(keys);
+  });
+  for (int type : {ButtonPress, ButtonRelease}) {
+    xreadback::sendbutton(d, xw, type, 40, 30, Button3);
+    XSync(d, False);
+    // The press opens the menu, whose loop runs until Return.
+    fieldtest::dispatchfor(type == ButtonPress ? 2000 : 150);
+  }
+  user.join();
+  XCloseDisplay(d);
+  EXPECT_EQ(f->selfirst(), 0);
+  EXPECT_EQ(f->sellast(), static_cast<int32_t>(f->gettext().size())) << "Select All";
+  ASSERT_NE(shot, nullptr);
+  EXPECT_TRUE(golden::matches(shot, "entry_edit_menu", golden::tolerance{8, 60}));
+  cairo_surface_destroy(shot);
+}
 
 TEST_F(MultiLineOnTheDisplay, TypedLinesAreShownAndReadBack) {
   auto* f = made<tqfEditMulTrans>(qrect{10, 10, 129, 229}, kWSvScroll);

@@ -36,6 +36,8 @@
 #include <X11/Xutil.h>
 #include <X11/keysym.h>
 
+#include "platform/tests/display/xreadback.h"
+
 namespace {
 
 using namespace std::chrono_literals;
@@ -54,17 +56,7 @@ struct xsender {
     if (d) XCloseDisplay(d);
   }
   void button(Window w, int type, int x, int y) const {
-    XEvent e{};
-    e.xbutton.type = type;
-    e.xbutton.display = d;
-    e.xbutton.window = w;
-    e.xbutton.root = DefaultRootWindow(d);
-    e.xbutton.x = x;
-    e.xbutton.y = y;
-    e.xbutton.button = Button1;
-    e.xbutton.same_screen = True;
-    e.xbutton.state = type == ButtonRelease ? Button1Mask : 0;
-    XSendEvent(d, w, True, type == ButtonPress ? ButtonPressMask : ButtonReleaseMask, &e);
+    xreadback::sendbutton(d, w, type, x, y);
     XFlush(d);
   }
   // The pointer goes there first: the platform takes a button's place
@@ -76,33 +68,11 @@ struct xsender {
     button(w, ButtonPress, x, y);
     button(w, ButtonRelease, x, y);
   }
-  void key(Window w, KeySym sym) const {
-    XEvent e{};
-    e.xkey.display = d;
-    e.xkey.window = w;
-    e.xkey.root = DefaultRootWindow(d);
-    e.xkey.keycode = XKeysymToKeycode(d, sym);
-    e.xkey.same_screen = True;
-    for (int type : {KeyPress, KeyRelease}) {
-      e.xkey.type = type;
-      XSendEvent(d, w, True, type == KeyPress ? KeyPressMask : KeyReleaseMask, &e);
-    }
-    XFlush(d);
-  }
+  void key(Window w, KeySym sym) const { xreadback::sendkey(d, w, sym); }
   // A part of the screen as the X server shows it (the top left).
   cairo_surface_t* shot(int left = 0, int top = 0) const {
-    XImage* img = XGetImage(d, DefaultRootWindow(d), left, top, kShotW, kShotH, AllPlanes, ZPixmap);
-    cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, kShotW, kShotH);
-    if (img == nullptr) return s;
-    cairo_surface_flush(s);
-    auto* data = cairo_image_surface_get_data(s);
-    const int stride = cairo_image_surface_get_stride(s);
-    for (int y = 0; y < kShotH; y++)
-      for (int x = 0; x < kShotW; x++)
-        reinterpret_cast<uint32_t*>(data + y * stride)[x] = static_cast<uint32_t>(XGetPixel(img, x, y)) & 0xFFFFFF;
-    cairo_surface_mark_dirty(s);
-    XDestroyImage(img);
-    return s;
+    cairo_surface_t* s = xreadback::image(d, DefaultRootWindow(d), left, top, kShotW, kShotH);
+    return s != nullptr ? s : cairo_image_surface_create(CAIRO_FORMAT_RGB24, kShotW, kShotH);
   }
 };
 

@@ -29,6 +29,8 @@
 #include <X11/Xutil.h>
 #include <X11/keysym.h>
 
+#include "platform/tests/display/xsend.h"
+
 extern char** environ;
 
 namespace xprogram {
@@ -252,18 +254,7 @@ class programfx : public ::testing::Test {
   // A key pressed and let go at a window, over a connection, with the
   // modifiers held (Shift for a capital).
   static void sendkey(Display* d, Window w, KeySym sym, unsigned int state = 0) {
-    XEvent e{};
-    e.xkey.display = d;
-    e.xkey.window = w;
-    e.xkey.root = DefaultRootWindow(d);
-    e.xkey.keycode = XKeysymToKeycode(d, sym);
-    e.xkey.state = state;
-    e.xkey.same_screen = True;
-    for (int type : {KeyPress, KeyRelease}) {
-      e.xkey.type = type;
-      XSendEvent(d, w, True, type == KeyPress ? KeyPressMask : KeyReleaseMask, &e);
-    }
-    XFlush(d);
+    xreadback::sendkey(d, w, sym, state);
   }
   // A key pressed and let go while the window has the input focus.
   void key(Window w, KeySym sym) {

@@ -1,8 +1,8 @@
 #pragma once
 // What the X server shows of a top-level window, read back as an image
 // surface (null when the window is not an X11 one), the pixels in which
-// it differs from another surface, and a button sent to an X window, for
-// the display tests.
+// it differs from another surface, and a button or key sent to an X
+// window, for the display tests.
 
 #include <SDL2/SDL.h>
 #include <cairo.h>
@@ -15,16 +15,14 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include "platform/tests/display/xsend.h"
+
 namespace xreadback {
 
-inline cairo_surface_t* readback(OSwindow* os, int w, int h) {
-  SDL_SysWMinfo info;
-  SDL_VERSION(&info.version);
-  if (!SDL_GetWindowWMInfo(os->sdl(), &info) || info.subsystem != SDL_SYSWM_X11) return nullptr;
-  Display* d = info.info.x11.display;
-  XSync(d, False);
-  XImage* img = XGetImage(d, info.info.x11.window, 0, 0, static_cast<unsigned>(w), static_cast<unsigned>(h), AllPlanes,
-                          ZPixmap);
+// w by h pixels of an X window from (x, y) as the server shows them
+// (null when they cannot be read).
+inline cairo_surface_t* image(Display* d, Window win, int x0, int y0, int w, int h) {
+  XImage* img = XGetImage(d, win, x0, y0, static_cast<unsigned>(w), static_cast<unsigned>(h), AllPlanes, ZPixmap);
   if (!img) return nullptr;
   cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h);
   cairo_surface_flush(s);
@@ -38,9 +36,18 @@ inline cairo_surface_t* readback(OSwindow* os, int w, int h) {
   return s;
 }
 
-// A press or release of the first button at a point of an X window, sent
-// over a connection as another client's input arrives.
-inline void sendbutton(Display* d, Window w, int type, int x, int y) {
+inline cairo_surface_t* readback(OSwindow* os, int w, int h) {
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (!SDL_GetWindowWMInfo(os->sdl(), &info) || info.subsystem != SDL_SYSWM_X11) return nullptr;
+  Display* d = info.info.x11.display;
+  XSync(d, False);
+  return image(d, info.info.x11.window, 0, 0, w, h);
+}
+
+// A press or release of a button (the first unless named) at a point of
+// an X window, sent over a connection as another client's input arrives.
+inline void sendbutton(Display* d, Window w, int type, int x, int y, unsigned button = Button1) {
   XEvent e{};
   e.xbutton.type = type;
   e.xbutton.display = d;
@@ -48,11 +55,12 @@ inline void sendbutton(Display* d, Window w, int type, int x, int y) {
   e.xbutton.root = DefaultRootWindow(d);
   e.xbutton.x = x;
   e.xbutton.y = y;
-  e.xbutton.button = Button1;
+  e.xbutton.button = button;
   e.xbutton.same_screen = True;
-  e.xbutton.state = type == ButtonRelease ? Button1Mask : 0;
+  e.xbutton.state = type == ButtonRelease ? (Button1Mask << (button - Button1)) : 0;
   XSendEvent(d, w, True, type == ButtonPress ? ButtonPressMask : ButtonReleaseMask, &e);
 }
+
 
 // The pixels of w by h whose colours differ between two surfaces.
 inline int differing(cairo_surface_t* a, cairo_surface_t* b, int w, int h) {

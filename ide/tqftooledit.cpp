@@ -1,0 +1,271 @@
+// The toolbar class editor's window: the design toolbar of the menus layer
+// drawn in it and handed its presses and keys, the window sized to the
+// tools, the File menu's lines and commands, and new tools placed where a
+// component lands.
+
+#include "ide/tqftooledit.h"
+
+#include <algorithm>
+#include <memory>
+#include <utility>
+
+#include "core/iface/appsvc.h"
+#include "core/util/config.h"
+#include "core/util/keys.h"
+#include "core/util/resources.h"
+#include "engine/method/gnum.h"
+#include "ide/fmtprint.h"
+#include "ide/propinsp.h"
+#include "library/appfile.h"
+#include "library/appfmt.h"
+#include "library/tqiappfmt.h"
+#include "library/tqiappfmtobj.h"
+#include "menus/menumsg.h"
+#include "menus/tooledit.h"
+#include "menus/toolgroupinst.h"
+#include "menus/tooleditwindow.h"
+#include "platform/hwnd.h"
+#include "platform/tqwnd.h"
+
+namespace {
+
+constexpr int32_t kDocumentStyle = 0x100;
+// Where the window opens, and the room above and below the tools.
+constexpr qpoint kOpensAt{90, 140};
+constexpr int32_t kMargin = 8;
+// The File menu's messages and their kind, its texts and the question
+// before a revert.
+constexpr int32_t kMsgMenuState = 1038, kMsgMenuRun = 1039, kMsgLocalCommand = 1031;
+constexpr intptr_t kFileMenu = 1;
+constexpr int32_t kResSave = 6070, kResPrint = 6071, kResRevert = 6072, kResRevertQuestion = 4002;
+enum : int32_t { kFileSave = 1, kFilePrint, kFileRevert, kFileProperties };
+// The key that opens methods (F8).
+constexpr vchar kKeyMethods = static_cast<vchar>(vkF1 + 7);
+
+}  // namespace
+
+tqfToolEdit::tqfToolEdit(const fmtref& cls) : tqfFmtref(kKind, kDocumentStyle, 0, cls) {
+  std::unique_ptr<tooleditor> editor;
+  if (mRegError == 0) mRegError = tooleditor::open(cls, editor);
+  str255 name;
+  if (cls.app != nullptr) cls.app->getname(cls.cls, name);
+  // Where the window setup was last saved, else the default place; its
+  // width is the least the window keeps.
+  qrect place{kOpensAt.v, kOpensAt.h, kOpensAt.v + tooleditwindow::kHeight + 2 * kMargin - 1,
+              kOpensAt.h + kLeastWidth - 1};
+  CFGgetConfigRect(cfgToolbarClassEditor, place);
+  mOpenedWidth = std::max(place.right - place.left + 1, kLeastWidth);
+  place.right = place.left + mOpenedWidth - 1;
+  setupownwindow(place, name);
+  if (editor == nullptr) return;
+  mDesign = std::make_unique<tooleditwindow>(
+      std::move(editor), hwnd(), [this](int32_t width, int32_t height) { sizewindow(width, height); },
+      [this] {
+        qrect r;
+        getwnd()->getwrect(r);
+        CFGsetConfigRect(cfgToolbarClassEditor, r);
+      });
+}
+
+tqfToolEdit::~tqfToolEdit() {
+  if (mRegError == 0) dosave(1);
+  // What the inspector shows for the editor goes with it.
+  gPropertyInspectorClearAll(this);
+  mDesign.reset();
+}
+
+int16_t tqfToolEdit::open(const fmtref& cls) { return openclasseditor<tqfToolEdit>(cls); }
+
+tqfToolEdit* tqfToolEdit::find(const fmtref& cls) { return findclasseditor<tqfToolEdit>(cls); }
+
+void tqfToolEdit::sizewindow(int32_t width, int32_t height) {
+  tqwnd* const w = getwnd();
+  if (w == nullptr) return;
+  qrect r;
+  w->getwrect(r);
+  const int32_t wide = std::max(mOpenedWidth, width + kRightRoom);
+  const int32_t high = height + 2 * kMargin;
+  if (r.right - r.left + 1 == wide && r.bottom - r.top + 1 == high) return;
+  w->setwrect(qrect{r.top, r.left, r.top + high - 1, r.left + wide - 1}, 1);
+  if (haswindow()) WNDmoveWindow(hwnd(), 0, 0, wide, high, 1);
+}
+
+int16_t tqfToolEdit::dosave(uchar store) {
+  if (!store || !tqappfile::isvalid(mRef.app)) return 0;
+  return mRef.app->save(mRef.cls, nullptr);
+}
+
+void tqfToolEdit::redraw(tqappfile*, int32_t) {
+  if (mDesign == nullptr || mRedrawing) return;
+  mRedrawing = true;
+  tooleditor& editor = mDesign->editor();
+  const int32_t selected = editor.selected();
+  editor.rebuild();
+  editor.select(0);
+  editor.select(selected);
+  mDesign->refresh();
+  mRedrawing = false;
+}
+
+// ---------------------------------------------------------------- the File menu
+
+void tqfToolEdit::filestate(FLDfileState& state) const {
+  str255 name;
+  if (tqappfile::isvalid(mRef.app)) {
+    mRef.app->getname(mRef.cls, name);
+    if (mRef.app->isaltered(mRef.cls)) state.flags |= FLDfileState::kSave | FLDfileState::kRevert;
+  }
+  state.flags |= FLDfileState::kPrint | FLDfileState::kProperties;
+  const std::pair<int32_t, str255*> texts[] = {{kResSave, &state.save}, {kResPrint, &state.print},
+                                                {kResRevert, &state.revert}};
+  for (const auto& [res, text] : texts) {
+    rstr(res, *text);
+    text->insertstr(name);
+  }
+}
+
+bool tqfToolEdit::filecommand(int32_t command) {
+  if (!tqappfile::isvalid(mRef.app)) return false;
+  switch (command) {
+    case kFileSave: return dosave(1) == 0;
+    case kFilePrint: return fmtprint::print(mRef, this, 0);
+    case kFileRevert: {
+      str255 question;
+      rstr(kResRevertQuestion, question);
+      if (!noyesText(kResRevertQuestion, question, 1)) return false;
+      // The changes not saved go; the design shows the class as stored.
+      mRef.app->release(mRef.cls);
+      if (mDesign) mDesign->editor().select(0);
+      redraw(mRef.app, mRef.cls);
+      return true;
+    }
+    case kFileProperties: {
+      tqcmd* properties = new tqcGnum(kGnumShowProperties);
+      properties->exec();  // consumed
+      return true;
+    }
+    default: return false;
+  }
+}
+
+void tqfToolEdit::showselection(bool always) {
+  if (mDesign == nullptr || gPropInspector == nullptr) return;
+  const tooleditor& editor = mDesign->editor();
+  if (!always && editor.selected() == mShownSelection) return;
+  mShownSelection = editor.selected();
+  locptype loc;
+  loc.setfref(mRef.app, 0);
+  fmtref owner;
+  short number = 0;
+  // An inherited tool cannot be changed here: the inspector is given no
+  // item of the superclass that defines it, and shows the class.
+  const bool own = editor.definedin(owner, number) && owner.app == mRef.app && owner.cls == mRef.cls;
+  std::unique_ptr<tqitemref> item;
+  if (own) item.reset(tqiAppfmtobj::make(loc, owner, kFmtToolbar, number, 0, nullptr, 0));
+  else item.reset(tqiAppfmt::make(loc, mRef, kFmtToolbar, nullptr, 0));
+  if (item != nullptr) doPropInspector(loc, this, mRef.app, item.get(), 1);
+}
+
+// ---------------------------------------------------------------- drops
+
+bool tqfToolEdit::dropcomponent(int32_t tooltype, const qpoint& at) {
+  if (mDesign == nullptr || mReadOnly || tooltype < kToolSeparator || tooltype > kToolPatternPicker) return false;
+  tooleditor& editor = mDesign->editor();
+  const int32_t made = editor.inserttool(mDesign->insertplace(at), tooltype);
+  if (made == 0) return false;
+  editor.select(made);
+  mDesign->refresh();
+  bringtofront();
+  showselection();
+  return true;
+}
+
+// ---------------------------------------------------------------- the window
+
+bool tqfToolEdit::paint(HWNDstruct*, WNDpaintStruct* ps) {
+  if (ps == nullptr || ps->dc == nullptr || mDesign == nullptr) return true;
+  qrect client;
+  WNDgetClientRect(hwnd(), &client);
+  mDesign->draw(ps->dc, client);
+  return true;
+}
+
+bool tqfToolEdit::mouse(HWNDstruct*, unsigned msg, qkey*, qpoint* point, uchar) {
+  if (mDesign == nullptr || point == nullptr) return true;
+  const bool done = designmouse(msg, *point);
+  showselection();
+  return done;
+}
+
+bool tqfToolEdit::designmouse(unsigned msg, const qpoint& at) {
+  const qpoint* point = &at;
+  mDesign->setreadonly(mReadOnly);
+  switch (msg) {
+    case kWMlButtonDown:
+    case kWMrButtonDown:
+      if (mDesign->press(*point, msg == kWMrButtonDown) && (mDesign->widening() != 0 || mDesign->moving() != 0) &&
+          haswindow())
+        WNDsetCapture(hwnd(), kCaptureMouse);
+      return true;
+    case kWMlButtonDblClk:
+      // On a tool its methods, elsewhere the class's.
+      if (const int32_t tool = mDesign->toolat(*point); tool != 0) {
+        mDesign->editor().select(tool);
+        mDesign->refresh();
+        mDesign->openmethods(true);
+      } else {
+        mDesign->openmethods(false);
+      }
+      return true;
+    case kWMmouseMove: mDesign->drag(point->h); return true;
+    case kWMlButtonUp:
+      if (mDesign->release() && haswindow() && WNDhasCapture(hwnd(), kCaptureMouse))
+        WNDreleaseCapture(kCaptureMouse);
+      return true;
+    default: return true;
+  }
+}
+
+bool tqfToolEdit::key(HWNDstruct*, unsigned msg, qkey* k, uchar) {
+  if (msg != kWMkeyDown || k == nullptr || mDesign == nullptr) return false;
+  const bool done = designkey(*k);
+  showselection();
+  return done;
+}
+
+bool tqfToolEdit::designkey(const qkey& key) {
+  const qkey* k = &key;
+  mDesign->setreadonly(mReadOnly);
+  if (k->getvchar() == kKeyMethods) {
+    // Shift with it: the selected tool's methods (a beep for none or a
+    // separator); alone the class's.
+    if (!k->isshift()) mDesign->openmethods(false);
+    else if (!mDesign->openmethods(true)) bellp();
+    return true;
+  }
+  switch (k->getvchar()) {
+    case vkLeft: return mDesign->key(tooleditwindow::editkey::previous);
+    case vkRight: return mDesign->key(tooleditwindow::editkey::next);
+    case vkDelete: return mDesign->key(tooleditwindow::editkey::erase);
+    case vkReturn:
+    case vkEnter:
+      // The selected tool's methods, or the class's with none selected.
+      mDesign->openmethods(mDesign->editor().selected() != 0);
+      return true;
+    default: return false;
+  }
+}
+
+intptr_t tqfToolEdit::WndProc(int32_t message, intptr_t wParam, intptr_t lParam) {
+  if (message == kMsgMenuState && wParam == kFileMenu && lParam != 0) {
+    filestate(*reinterpret_cast<FLDfileState*>(lParam));
+    return 1;
+  }
+  if (message == kMsgMenuRun && wParam == kFileMenu) return filecommand(static_cast<int32_t>(lParam)) ? 1 : 0;
+  if (message == kMsgLocalCommand && lParam != 0 && mDesign != nullptr) {
+    mDesign->setreadonly(mReadOnly);
+    mDesign->command(*reinterpret_cast<const int32_t*>(lParam));
+    return 1;
+  }
+  return tqfFmtref::WndProc(message, wParam, lParam);
+}
