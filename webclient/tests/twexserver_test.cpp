@@ -61,6 +61,7 @@
 #include "webclient/twexform.h"
 #include "webclient/twexicons.h"
 #include "webclient/twexitems.h"
+#include "webclient/twexlocale.h"
 #include "windows/tests/windowsfx.h"
 #include "windows/iconpages.h"
 #include "windows/wrcomp.h"
@@ -1454,6 +1455,55 @@ TEST_F(TwexClientMethods, LoopsAndConditionsRunOnTheClient) {
   greetAnn();
   EXPECT_EQ(client->inst()->currentForm()->findObject(kAnswerField)->shown(),
             std::to_string(now.tm_mday) + "." + std::to_string(now.tm_mon + 1) + "." + std::to_string(now.tm_year + 1900));
+  close();
+}
+
+TEST_F(TwexClientMethods, TheModifierVariablesTellOfTheKeysHeldWhenTheEventStarted) {
+  const char* method =
+      "set answer to concat(pick(#SHIFT,'0','1'),pick(#CONTROL,'0','1'),pick(#CONTROL2,'0','1'),"
+      "pick(#OPTION,'0','1'),pick(#OPTION2,'0','1'))";
+  // The modifiers held while the button is clicked, and what the method shows.
+  const struct {
+    bool shift, command, option;
+    const char* shown;
+  } cases[] = {
+      {false, false, false, "00000"},
+      {true, false, false, "10000"},
+      {false, true, false, "01100"},
+      {false, false, true, "00011"},
+      {true, true, true, "11111"},
+  };
+  for (const auto& c : cases) {
+    greet(method, true);
+    ASSERT_TRUE(open()) << client->lastMessage();
+    tTWEXinst* inst = client->inst();
+    ASSERT_TRUE(inst->click(30, 30));
+    inst->typeText("Ann");
+    setkeystate(kKeyShift, c.shift);
+    setkeystate(kKeyControl, c.command);
+    setkeystate(kKeyOption, c.option);
+    EXPECT_TRUE(inst->click(30, 70));
+    for (const keybits k : {kKeyShift, kKeyControl, kKeyOption}) setkeystate(k, false);
+    EXPECT_EQ(inst->currentForm()->findObject(kAnswerField)->shown(), c.shown) << c.shift << c.command << c.option;
+    close();
+  }
+}
+
+TEST_F(TwexClientMethods, TheFormatVariablesHoldTheClientsFormatTexts) {
+  // Each click shows the three texts, then sets them for the next.
+  greet("set answer to concat(#DATEFMT1,'|',#DATEFMT2,'|',#DATEFMT3)\nset #DATEFMT1 to 'Y-M-D'\n"
+        "set #DATEFMT2 to 'H:N'\nset #DATEFMT3 to 'D.M.Y H:N'",
+        true);
+  ASSERT_TRUE(open()) << client->lastMessage();
+  // The locale's texts, made when the client connected.
+  const twexec::LOCformats before = twexec::locFormats();
+  ASSERT_FALSE(before.dforms.empty());
+  EXPECT_EQ(greetAnn(), 0);
+  tTWEXobj* answer = client->inst()->currentForm()->findObject(kAnswerField);
+  EXPECT_EQ(answer->shown(), before.dforms + "|" + before.tforms + "|" + before.dtforms);
+  EXPECT_EQ(greetAnn(false), 0);
+  EXPECT_EQ(answer->shown(), "Y-M-D|H:N|D.M.Y H:N") << "what the first click assigned";
+  EXPECT_EQ(twexec::locFormats().tforms, "H:N") << "the client's own format data changed";
   close();
 }
 
