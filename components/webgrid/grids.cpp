@@ -700,10 +700,14 @@ void tqfDataGrid::setCurrentControl() {
   tqfBaseFld* chosen = mTextEdit;
   if (mDropListEdit && mCurRow > mFixedRows && mCurRow <= mRows) {
     const int32_t type = columnType(mCurCol);
-    if ((type == kExtTypeBoolean && !mCheckBoxes) || (type == kExtTypeList && !mRowSelect)) chosen = mDropListEdit;
+    if (type == kExtTypeBoolean || (type == kExtTypeList && !mRowSelect)) chosen = mDropListEdit;
+    mDropListEdit->mCheckBoxMode = type == kExtTypeBoolean && mCheckBoxes;
     switch (cellTypeOf(mCurCol)) {
       case 1: chosen = mComboEdit; break;
-      case 2: chosen = mDropListEdit; break;
+      case 2:
+        chosen = mDropListEdit;
+        mDropListEdit->mCheckBoxMode = 0;
+        break;
       default: break;
     }
   }
@@ -755,7 +759,8 @@ void tqfDataGrid::setControlData() {
   if (mList && lr >= 1 && lr <= mList->rowCnt() && lc >= 1 && lc <= mList->colCnt())
     mList->getColVal(lr, static_cast<int16_t>(lc), cell);
   const int32_t type = columnType(mCurCol);
-  editor->mDisabled = !enterable(mCurCol) || mRowSelect;
+  // A check box with no value is read-only.
+  editor->mDisabled = !enterable(mCurCol) || mRowSelect || (editor == mDropListEdit && mDropListEdit->mCheckBoxMode && cell.isNull());
   editor->mChoiceChanged = false;
   EXTqlist choices(kListStandard);
   if (type == kExtTypeBoolean && cellType != 1 && cellType != 2) {
@@ -902,6 +907,8 @@ bool tqfDataGrid::toggleCheck(int32_t row, int32_t col) {
   mList->putColVal(lr, static_cast<int16_t>(lc), flipped);
   mModifiedState = 2;
   sGenerateClickEvent = true;
+  // The current cell's check box editor shows the value toggled.
+  if (row == mCurRow && col == mCurCol && choosing()) setControlData();
   invalCell(row, col);
   return true;
 }
@@ -939,6 +946,9 @@ intptr_t tqfDataGrid::mouse(HWNDstruct* hwnd, uint32_t msg, EXTwndKey* key, qpoi
   const bool onCell = partAt(*pt) == gridpart::cells && findCell(*pt, col, row);
   const bool same = onCell && row == mCurRow && col == mCurCol;
   sGenerateClickEvent = false;
+  // The current cell's check box takes its own clicks, and sends their event.
+  if (same && mCurrentControl == mDropListEdit && mDropListEdit->mCheckBoxMode)
+    return mDropListEdit->mouse(hwnd, msg, key, pt);
   const intptr_t r = tqfGrid::mouse(hwnd, msg, key, pt);
   if (onCell) {
     if (mCheckBoxes && toggleCheck(row, col)) {
@@ -1051,6 +1061,21 @@ bool tqfDataGrid::drawIcon(HDCstruct* dc, const qrect& r, int32_t iconId, int32_
   return true;
 }
 
+void tqfDataGrid::drawCheckBox(HDCstruct* dc, const qrect& r, bool checked, bool greyed) {
+  // The check box icon of the form's pages (mode 1 checked).
+  constexpr int32_t kCentred = 2;
+  if (drawIcon(dc, r, kCheckBoxIcon, kCentred, checked ? kCheckedMode : 0, greyed)) return;
+  const int32_t cx = (r.left + r.right) / 2, cy = (r.top + r.bottom) / 2;
+  qrect box{cy - kCheckSize / 2, cx - kCheckSize / 2, cy + kCheckSize / 2 - 1, cx + kCheckSize / 2 - 1};
+  fill(dc, box, kColourWindow);
+  GDIsetTextColor(dc, GDIgetRealColor(greyed ? kColourGridLine : kColourWindowText));
+  GDIframeRect(dc, &box);
+  if (checked) {
+    qrect mark{box.top + 2, box.left + 2, box.bottom - 2, box.right - 2};
+    GDIfillRect(dc, &mark, GDIgetStockBrush(0));
+  }
+}
+
 void tqfDataGrid::sendClickEvent(bool single) {
   EXTfldval params[2];
   getCellData(mCurRow, mCurCol, params[0]);
@@ -1087,20 +1112,7 @@ void tqfDataGrid::paintCell(HDCstruct* dc, qrect* r, int32_t row, int32_t col, b
     EXTfldval v;
     const int32_t lr = listRow(row), lc = listColumn(col);
     if (mList && lr >= 1 && lr <= mList->rowCnt()) mList->getColVal(lr, static_cast<int16_t>(lc), v);
-    // The check box icon of the form's pages (mode 1 checked), else a box
-    // drawn here.
-    constexpr int32_t kCentred = 2;
-    const bool checked = !v.isNull() && v.getBool() == 2, greyed = v.isNull() || !enterable(col);
-    if (drawIcon(dc, *r, kCheckBoxIcon, kCentred, checked ? kCheckedMode : 0, greyed)) return;
-    const int32_t cx = (r->left + r->right) / 2, cy = (r->top + r->bottom) / 2;
-    qrect box{cy - kCheckSize / 2, cx - kCheckSize / 2, cy + kCheckSize / 2 - 1, cx + kCheckSize / 2 - 1};
-    fill(dc, box, kColourWindow);
-    GDIsetTextColor(dc, GDIgetRealColor(v.isNull() || !enterable(col) ? kColourGridLine : kColourWindowText));
-    GDIframeRect(dc, &box);
-    if (!v.isNull() && v.getBool() == 2) {
-      qrect mark{box.top + 2, box.left + 2, box.bottom - 2, box.right - 2};
-      GDIfillRect(dc, &mark, GDIgetStockBrush(0));
-    }
+    drawCheckBox(dc, *r, !v.isNull() && v.getBool() == 2, v.isNull() || !enterable(col));
     return;
   }
   EXTfldval v;

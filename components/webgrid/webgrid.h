@@ -513,12 +513,15 @@ class tqfDataGridEdit : public tqfStringGridEdit {
   bool modified = false;
 };
 
-// The data grid's drop list: the editor of boolean cells (without check
-// boxes), list-valued cells and drop-list columns.
+// The data grid's drop list: the editor of boolean cells, list-valued
+// cells and drop-list columns. In check-box mode (a boolean cell of a grid
+// with check boxes) it is drawn as the check box and a click toggles it.
 class tqfDataGridDroplist : public tqfStringGridDroplist {
  public:
   tqfDataGridDroplist(HWNDstruct* hwnd, tqfDataGrid* grid);
   void killFocus() override;
+  void paintBox(HDCstruct* dc) override;
+  intptr_t mouse(HWNDstruct* hwnd, uint32_t msg, EXTwndKey* key, qpoint* pt) override;
   tqfDataGrid* mDataGrid;
   uint8_t mCheckBoxMode = 0;
 };
@@ -604,6 +607,9 @@ class tqfDataGrid : public tqfStringGrid {
   static constexpr int32_t kCellTypeIcon = 3, kCheckBoxIcon = 206, kCheckedMode = 1;
   bool drawIcon(HDCstruct* dc, const qrect& r, int32_t iconId, int32_t alignment, int32_t mode = 0,
                 bool disabled = false);
+  // A boolean's check box inside r: the check box icon, else a box drawn
+  // here.
+  void drawCheckBox(HDCstruct* dc, const qrect& r, bool checked, bool greyed);
   // The current cell's click (or double click) event; a key moving the
   // selected row is its click.
   void sendClickEvent(bool single);

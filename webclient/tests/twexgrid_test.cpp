@@ -331,6 +331,51 @@ TEST_F(TwexGridObject, CheckBoxesToggleBooleanCells) {
   EXPECT_EQ(cell(1, 3), "no") << "and ada no longer";
 }
 
+// The current boolean cell is the drop list's check-box mode: drawn as a
+// box in a frame, not highlighted, and toggled by its own clicks.
+TEST_F(TwexGridObject, TheCurrentCheckBoxIsTheDropListsCheckBoxMode) {
+  set(kCheckBoxes, 1);
+  set(kFixedCols, 0);
+  click(2, 3);
+  EXPECT_EQ(cell(1, 3), "no") << "the click that entered ada's cell toggled it";
+  // The middle of the cell's left half: the editor's white, where a
+  // highlighted cell is filled.
+  const auto inside = [&] {
+    cairo_surface_t* s = painted();
+    const auto* px = reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(s) +
+                                                       (kRowHeight + kRowHeight / 2) * cairo_image_surface_get_stride(s)) +
+                     2 * kColWidth + 10;
+    const uint32_t rgb = *px & 0xFFFFFF;
+    cairo_surface_destroy(s);
+    return rgb;
+  };
+  EXPECT_EQ(inside(), 0xFFFFFFu) << "the editor, not the highlight";
+  EXPECT_TRUE(paintedAs("webgrid_checkbox_editor")) << "ada's box unchecked in its frame";
+  // Clicks and double clicks on the current box toggle it each time.
+  const struct {
+    uint32_t message;
+    const char* paid;
+  } clicks[] = {{kButtonDown, "yes"}, {kButtonDown, "no"}, {kDouble, "yes"}};
+  fldval data;
+  for (const auto& c : clicks) {
+    click(2, 3, c.message);
+    EXPECT_EQ(ext->getData(data), 2) << "toggled: the list changed";
+    EXPECT_EQ(cell(1, 3), c.paid) << c.message;
+    EXPECT_EQ(prop(kCurRow), 2);
+  }
+  // A column that cannot be entered: its box is consumed but stays.
+  fldval column;
+  column.setlong(3);
+  ASSERT_TRUE(ext->setProperty(kPropColumn, column));
+  set(kColumnEnterable, 0);
+  click(3, 1);
+  click(2, 3);
+  click(2, 3);
+  EXPECT_EQ(ext->getData(data), 1);
+  EXPECT_EQ(cell(1, 3), "yes") << "nothing toggled";
+  EXPECT_TRUE(paintedAs("webgrid_checkbox_greyed")) << "ada's box checked and greyed";
+}
+
 TEST_F(TwexGridObject, AColumnBorderDragsButNeverBelowItsSmallestWidth) {
   // The border between the first and the second data column, in the
   // heading row (the first column is the fixed one and does not drag).

@@ -1092,6 +1092,46 @@ TEST_F(TwexGrid, CheckBoxCellsShowTheCheckBoxIconOfTheFormsPages) {
   close();
 }
 
+// Check boxes toggled in the grid reach the server's list with their
+// click events: the click that enters a cell, and the current box's own.
+TEST_F(TwexGrid, ToggledCheckBoxesReachTheServersList) {
+  constexpr short kBoxGrid = 5;
+  storetext(shop, form, 0, 0, "$construct",
+            "do stock.$cols.$add('fruit',kCharacter,kSimplechar,20)\n"
+            "do stock.$cols.$add('qty',kInteger,0)\ndo stock.$cols.$add('ripe',kBoolean)\n"
+            "do stock.$add('apples',3,kTrue)\ndo stock.$add('pears',5,kFalse)\nset answer to 'waiting'",
+            {{"prow", kList}});
+  // Wide enough for its three columns: a click never scrolls it.
+  webclienttest::addGridField(*tqappfileStd::openstore(shop), form, classloc(shop, form), kBoxGrid, 20, 240, 280, 90,
+                              "stock", [](crbtype* r) {
+                                lsttype* events = wire::newlist(1);
+                                wire::addrow(events, -5);
+                                std::vector<fldval> row(2);
+                                row[0].setlong(0);
+                                row[1].setlist(events, 1, 0);
+                                FLDputrow(r, convrec::kObjComponentData, row);
+                                fldval n;
+                                n.setlong(0);
+                                wrcomp::setstored(*r, -739, n);  // no fixed column
+                                n.setlong(1);
+                                wrcomp::setstored(*r, 7, n);  // check boxes
+                              });
+  storetext(shop, form, kBoxGrid, 0, "$event", "set answer to concat(stock.1.ripe,'/',stock.2.ripe)");
+  ASSERT_TRUE(open()) << client->lastMessage();
+  tTWEXinst* inst = client->inst();
+  tTWEXform* f = inst->currentForm();
+  // The pears' ripe cell: row 3, column 3 of the grid.
+  const int32_t x = 20 + 2 * kColWidth + kColWidth / 2, y = 240 + 2 * kRowHeight + kRowHeight / 2;
+  for (const char* shown : {"yes/yes", "yes/no", "yes/yes"}) {
+    const int64_t before = inst->sentMessages();
+    ASSERT_TRUE(inst->click(x, y));
+    EXPECT_EQ(inst->sentMessages() - before, 1) << "the click event, with the list";
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(f->findObject(kAnswerField)->shown(), shown);
+  }
+  close();
+}
+
 TEST_F(TwexGrid, ADropListColumnTakesItsChoicesFromTheListItsPickerNames) {
   ASSERT_TRUE(open()) << client->lastMessage();
   tTWEXinst* inst = client->inst();
