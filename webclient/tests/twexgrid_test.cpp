@@ -16,6 +16,7 @@
 #include "core/util/fldfnxn.h"
 #include "core/data/wirelist.h"
 #include "core/text/strxxx.h"
+#include "platform/hwnd.h"
 #include "platform/pixmap.h"
 #include "platform/storedpict.h"
 #include "platform/tests/golden.h"
@@ -731,6 +732,25 @@ TEST_F(TwexGridObject, ARightClickInTheOpenEditorShowsItsEditMenu) {
   vkey(kVkDown);
   EXPECT_EQ(cell(1, 2), "30") << "pasted";
   setTwexEditMenuPick(before);
+}
+
+TEST_F(TwexGridObject, TheCursorPropertysCursorIsShownOverTheWindow) {
+  const auto shown = [&] { return reinterpret_cast<intptr_t>(WNDgetWindowCursor(ext->window())); };
+  ASSERT_NE(ext->window(), nullptr);
+  const intptr_t before = shown();
+  // The property's value, and the cursor the window shows after it.
+  const struct {
+    int32_t set;
+    intptr_t shown;
+  } cases[] = {
+      {5, 5},
+      {28, 5},  // a library cursor the form's pages do not hold: none made, the last stays
+      {2, 2},
+  };
+  for (const auto& c : cases) {
+    set(kCursor, c.set);
+    EXPECT_EQ(shown(), c.shown) << c.set << " (before: " << before << ")";
+  }
 }
 
 TEST_F(TwexGridObject, TheCursorPropertyKeepsBuiltInCursorsInItsHighByte) {
