@@ -161,6 +161,15 @@ class TwexServer : public webtest::webfx {
     inst->iconPages().addPages(list);
     inst->currentForm()->iconPages = inst->iconPages().newForm();
   }
+  // The cursor free to change while a test runs (the program serving the
+  // form holds it while it starts), held again after.
+  struct freecursor {
+    cursorhook kept = WNDcanSetCursor;
+    freecursor() { WNDcanSetCursor = nullptr; }
+    ~freecursor() { WNDcanSetCursor = kept; }
+    freecursor(const freecursor&) = delete;
+    freecursor& operator=(const freecursor&) = delete;
+  };
   static cairo_surface_t* picture(tTWEXform* f) {
     cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, f->width(), f->height());
     cairo_t* cr = cairo_create(s);
@@ -1132,6 +1141,28 @@ TEST_F(TwexGrid, ToggledCheckBoxesReachTheServersList) {
   close();
 }
 
+// A component's cursor property shows while the mouse rests over it, and
+// the arrow again once the mouse leaves it.
+TEST_F(TwexGrid, TheMouseOverAComponentShowsItsCursor) {
+  ASSERT_TRUE(open()) << client->lastMessage();
+  tTWEXinst* inst = client->inst();
+  tTWEXextObj* grid = inst->currentForm()->findObject(kGrid)->ext.get();
+  ASSERT_TRUE(grid && grid->loaded());
+  const freecursor free;
+  doSetCursor(kCursorArrow);
+  int64_t ms = 0;
+  inst->mouseMoved(cellX(2), cellY(2), ms += 10);
+  EXPECT_EQ(doGetCursor(), kCursorArrow) << "a grid without a cursor of its own";
+  fldval cursor;
+  cursor.setlong(stdcursor::kIBeam);
+  ASSERT_TRUE(grid->setProperty(-880, cursor));
+  inst->mouseMoved(cellX(2), cellY(3), ms += 10);
+  EXPECT_EQ(doGetCursor(), stdcursor::kIBeam) << "the grid's cursor over it";
+  inst->mouseMoved(5, 5, ms += 10);
+  EXPECT_EQ(doGetCursor(), kCursorArrow) << "off the grid";
+  close();
+}
+
 TEST_F(TwexGrid, ADropListColumnTakesItsChoicesFromTheListItsPickerNames) {
   ASSERT_TRUE(open()) << client->lastMessage();
   tTWEXinst* inst = client->inst();
@@ -2040,15 +2071,6 @@ class TwexDragDrop : public TwexClientMethods {
     client->inst()->currentForm()->findObject(object)->setProperty(which, v);
   }
   std::string shown(short object) { return client->inst()->currentForm()->findObject(object)->shown(); }
-  // The cursor free to change while a test runs (the program serving the
-  // form holds it while it starts), held again after.
-  struct freecursor {
-    cursorhook kept = WNDcanSetCursor;
-    freecursor() { WNDcanSetCursor = nullptr; }
-    ~freecursor() { WNDcanSetCursor = kept; }
-    freecursor(const freecursor&) = delete;
-    freecursor& operator=(const freecursor&) = delete;
-  };
 };
 
 TEST_F(TwexDragDrop, AButtonDroppedOnAFieldRunsTheirEventsOnTheClient) {
