@@ -66,6 +66,7 @@ enum : int32_t {
   kHashTicks = 118,
   kHashDateTimeFormat = 121,
   kHashError = 124,
+  kHashNull = 126,
 };
 // The subtypes of the current date and of the current date and time.
 constexpr short kDateSubtype = 1, kDateTimeSubtype = 6;
@@ -392,6 +393,7 @@ void hashValue(const location& loc, int32_t item, fldval& out) {
     case kHashError:
       out.setlong(stack && stack->lineCounter == 0 ? stack->lastError : 0);
       return;
+    case kHashNull: out.setnull(kCharacter, 0); return;
     default: emptyText(out); return;
   }
 }

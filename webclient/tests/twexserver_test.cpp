@@ -1499,6 +1499,7 @@ TEST_F(TwexClientMethods, LoopsAndConditionsRunOnTheClient) {
       {"set answer to unicode('A',1,kTrue)", "U+41"},
       // Passing the message: no built-in handling, no superclass level.
       {"set #F to 1\nset answer to #F", "yes"},
+      {"set answer to concat(pick(isnull(#NULL),'n','y'),pick(isnull(#PI),'n','y'),pick(isnull(#TICKS),'n','y'))", "ynn"},
       {"set answer to concat(encode('Ann','k'),'/',decode(encode('Ann')))", "acd9d9/Ann"},
       // The number layer's mathematics, angles in degrees.
       {"set answer to concat(sqrt(16),'/',pow(2,10),'/',mod(-7,3),'/',int(sin(30)*100+0.5),'/',factorial(5))",
