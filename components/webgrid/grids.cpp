@@ -682,17 +682,51 @@ bool tqfDataGrid::getCellPickerList(EXTfldval& value, int32_t col) {
   return true;
 }
 
-void tqfDataGrid::fitRowToPicture() {
-  if (!mMultiLineCells || mCurRow <= mFixedRows || columnType(mCurCol) != kExtTypePicture) return;
+int32_t tqfDataGrid::pictureHeight(int32_t row, int32_t col) {
   EXTfldval v;
-  const int32_t lr = listRow(mCurRow), lc = listColumn(mCurCol);
-  if (!mList || lr < 1 || lr > mList->rowCnt() || lc < 1 || lc > mList->colCnt()) return;
+  const int32_t lr = listRow(row), lc = listColumn(col);
+  if (!mList || lr < 1 || lr > mList->rowCnt() || lc < 1 || lc > mList->colCnt()) return 0;
   mList->getColVal(lr, static_cast<int16_t>(lc), v);
-  if (v.isNull()) return;
+  if (v.isNull()) return 0;
   qrect bounds;
   GDIpictGetBounds(v, &bounds);
-  const int32_t height = std::min(bounds.bottom - bounds.top + 1, kMaxPictureRow);
+  return std::clamp(bounds.bottom - bounds.top + 1, 0, kMaxPictureRow);
+}
+
+void tqfDataGrid::fitRowToPicture() {
+  if (!mMultiLineCells || mCurRow <= mFixedRows || columnType(mCurCol) != kExtTypePicture) return;
+  const int32_t height = pictureHeight(mCurRow, mCurCol);
   if (height > getCellHeight(mCurRow - 1)) setCellHeight(mCurRow - 1, height, true);
+}
+
+namespace {
+constexpr int32_t kEditorFrame = 2;
+}  // namespace
+
+int32_t tqfDataGrid::linesHeight(int32_t lines) const {
+  // (Two pixels more than the lines, and two for the frame the editor is
+  // drawn in.)
+  int32_t h = mFontHeight * std::min(lines, kMaxEditorLines);
+  if (h >= 2) h += 2 + kEditorFrame;
+  return h;
+}
+
+int32_t tqfDataGrid::getRowMaxHt(int32_t row, bool skipCurrentColumn) {
+  int32_t need = mRowHeight;
+  if (row <= mFixedRows || !mMultiLineCells || row > mRows) return need;
+  for (int32_t col = 1; col <= mCols; ++col) {
+    if (skipCurrentColumn && col == mCurCol) continue;
+    const int32_t type = columnType(col);
+    if (type == kExtTypePicture) {
+      need = std::max(need, pictureHeight(row, col));
+    } else if (type == kExtTypeCharacter || type == kExtTypeItemref) {
+      EXTfldval v;
+      getCellData(row, col, v);
+      const std::string t = textOf(v);
+      need = std::max(need, linesHeight(1 + static_cast<int32_t>(std::count(t.begin(), t.end(), '\r'))));
+    }
+  }
+  return need;
 }
 
 void tqfDataGrid::setCurrentControl() {
@@ -721,18 +755,11 @@ void tqfDataGrid::setCurrentControl() {
   setControlData();
 }
 
-namespace {
-constexpr int32_t kEditorFrame = 2;
-}  // namespace
-
 void tqfDataGrid::fitRowToEditor() {
   tqfDataGridEdit& e = *mTextEdit;
   const int32_t lines = e.lineCount();
-  // (Two pixels more than the lines, and two for the frame the editor is
-  // drawn in.)
-  int32_t h = e.mLineHeight * std::min(lines, kMaxEditorLines);
-  if (h >= 2) h += 2 + kEditorFrame;
-  const int32_t need = std::max(h, mRowHeight);
+  // Never lower than the row's other cells need.
+  const int32_t need = std::max(linesHeight(lines), getRowMaxHt(mCurRow, true));
   // Past the fifth line the editor shows the lines up to its caret.
   const int32_t top = std::max(0, e.caretLine() - (kMaxEditorLines - 1));
   e.scrollTo(0, lines < kMaxEditorLines ? 0 : top * e.mLineHeight, 1);

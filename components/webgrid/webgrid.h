@@ -582,6 +582,14 @@ class tqfDataGrid : public tqfStringGrid {
   // that is higher (at most 200 pixels).
   static constexpr int32_t kMaxPictureRow = 200;
   void fitRowToPicture();
+  // The height of a cell's picture (at most 200 pixels), 0 without one.
+  int32_t pictureHeight(int32_t row, int32_t col);
+  // The height a cell of so many lines of text needs (lines past five scroll).
+  int32_t linesHeight(int32_t lines) const;
+  // With multi-line cells: the height the row's cells need (their
+  // pictures and lines of text), the current column's left out when asked;
+  // never below the default row height.
+  int32_t getRowMaxHt(int32_t row, bool skipCurrentColumn);
   tqfDroplist* chooser() const { return static_cast<tqfDroplist*>(mCurrentControl); }
   void setCurrentControl();
   // Lays the drop list or combo box over the inside of the current cell.

@@ -625,6 +625,26 @@ TEST_F(TwexGridObject, PictureCellsShowTheirPicturesAtTheirOwnSize) {
   }
 }
 
+TEST_F(TwexGridObject, TypingInAMultiLineRowKeepsItAsHighAsItsPicture) {
+  // Ada's row: her name and a picture 60 pixels high, both columns
+  // enterable cells.
+  ext->setData(pictureList(20, 60));
+  set(kFixedCols, 0);
+  set(kMultiLine, 1);
+  click(2, 2);
+  ASSERT_EQ(rowHeight(1), 60) << "the row grew to the picture";
+  click(2, 1);
+  type("x");
+  EXPECT_EQ(rowHeight(1), 60) << "one line of text needs less than the picture beside it";
+  // Lines past the picture's height grow the row; fewer give it back to
+  // the picture, never lower.
+  for (int i = 0; i < 4; ++i) vkey(kVkReturn);
+  const int32_t fiveLines = rowHeight(1);
+  EXPECT_GT(fiveLines, 60) << "five lines are higher than the picture";
+  for (int i = 0; i < 4; ++i) vkey(30);  // Backspace
+  EXPECT_EQ(rowHeight(1), 60);
+}
+
 TEST_F(TwexGridObject, PageKeysHomeAndEndMoveRowsOnlyWhileRowsAreSelected) {
   const struct {
     uint8_t vk;
