@@ -10,6 +10,9 @@
 
 using namespace extslot;
 
+// The program's cursor, known here only by address.
+struct GDIcursor;
+
 namespace {
 
 template <class F>
@@ -199,6 +202,10 @@ void WNDredrawWindow(HWNDstruct* window, qrect* rect, uint32_t flags) {
 int16_t WNDsetCursor(int16_t code) {
   auto f = slot<int16_t (*)(int16_t)>(gHWNDcallbacks, kHwndSetCursor1);
   return f ? f(code) : 0;
+}
+void WNDsetWindowCursor(HWNDstruct* window, void* cursor) {
+  if (auto f = slot<void (*)(HWNDstruct*, GDIcursor*)>(gHWNDcallbacks, kHwndSetWindowCursor))
+    f(window, static_cast<GDIcursor*>(cursor));
 }
 
 // ---------------------------------------------------------------- drawing

@@ -86,6 +86,9 @@ void WNDredrawWindow(HWNDstruct* window, qrect* rect, uint32_t flags);
 // answer is the code it had.
 inline constexpr int16_t kWNDcursorArrow = 1;
 int16_t WNDsetCursor(int16_t code);
+// The cursor shown over a window: what a cursor reference's getCursor
+// answers (a standard cursor by its code, or one the program made).
+void WNDsetWindowCursor(HWNDstruct* window, void* cursor);
 
 // The base of a window procedure a plug-in puts in front of a window's
 // own: one virtual function, as the window layer's procedures have, so

@@ -26,6 +26,7 @@
 #include "core/text/dates.h"
 #include "core/text/number.h"
 #include "core/text/strxxx.h"
+#include "core/util/keys.h"
 #include "engine/calc/tokens.h"
 #include "engine/notation/attcodes.h"
 #include "engine/notation/attnums.h"
@@ -34,6 +35,7 @@
 #include "webclient/twexform.h"
 #include "webclient/twexinst.h"
 #include "webclient/twexitems.h"
+#include "webclient/twexlocale.h"
 #include "webclient/twexseqn.h"
 
 namespace twexec {
@@ -49,18 +51,22 @@ constexpr size_t kNumberStack = 32;
 enum : int32_t {
   kHashDate = 63,
   kHashShift = 88,
-  kHashOption = 89,
-  kHashOption2 = 90,
-  kHashCommand = 91,
-  kHashCommand2 = 92,
+  kHashCommand = 89,
+  kHashCommand2 = 90,
+  kHashOption = 91,
+  kHashOption2 = 92,
   kHashNow = 100,
   kHashFlag = 101,
+  kHashDateFormat = 109,
+  kHashTimeFormat = 110,
   kHashPi = 113,
   kHashDecimals = 114,
   kHashAngle = 115,
   kHashRate = 116,
   kHashTicks = 118,
+  kHashDateTimeFormat = 121,
   kHashError = 124,
+  kHashNull = 126,
 };
 // The subtypes of the current date and of the current date and time.
 constexpr short kDateSubtype = 1, kDateTimeSubtype = 6;
@@ -319,6 +325,23 @@ void constantValue(int32_t item, fldval& out) {
   out.setlong(static_cast<int32_t>(std::strtol(d.c_str(), nullptr, 10)));
 }
 
+// The modifier of the running event's key a hash variable tells of (the
+// key's own bits).
+bool modifierHeld(const location& loc, int32_t item) {
+  static const std::map<int32_t, uint16_t> bits = {
+      {kHashShift, qkey::kShift},     {kHashCommand, qkey::kControl}, {kHashCommand2, qkey::kControl},
+      {kHashOption, qkey::kOption},   {kHashOption2, qkey::kOption},
+  };
+  const tqcStack* stack = loc.stack();
+  return stack && stack->event && (stack->event->key & bits.at(item)) != 0;
+}
+
+// The format text a hash variable holds.
+std::string& formatText(int32_t item) {
+  LOCformats& f = changeLocFormats();
+  return item == kHashDateFormat ? f.dforms : item == kHashTimeFormat ? f.tforms : f.dtforms;
+}
+
 void hashValue(const location& loc, int32_t item, fldval& out) {
   tqcStack* stack = loc.stack();
   const settings& s = hashSettings();
@@ -347,7 +370,15 @@ void hashValue(const location& loc, int32_t item, fldval& out) {
     case kHashOption:
     case kHashOption2:
     case kHashCommand:
-    case kHashCommand2: out.setbool(kBoolFalse, 0); return;
+    case kHashCommand2: out.setlong(modifierHeld(loc, item) ? 1 : 0); return;
+    case kHashDateFormat:
+    case kHashTimeFormat:
+    case kHashDateTimeFormat: {
+      str255 text(formatText(item).c_str(), kCsetNative);
+      fldval::convdfstr(text, 1);
+      out.setchar(text, 0);
+      return;
+    }
     case kHashPi: out.setnum(3.141592653589793, 15); return;
     case kHashDecimals: out.setlong(s.decimalPlaces); return;
     case kHashAngle: out.setbool(s.angleRadians ? kBoolTrue : kBoolFalse, 0); return;
@@ -362,6 +393,7 @@ void hashValue(const location& loc, int32_t item, fldval& out) {
     case kHashError:
       out.setlong(stack && stack->lineCounter == 0 ? stack->lastError : 0);
       return;
+    case kHashNull: out.setnull(kCharacter, 0); return;
     default: emptyText(out); return;
   }
 }
@@ -373,6 +405,9 @@ void putHash(const location& loc, int32_t item, fldval& v) {
     case kHashFlag:
       if (stack) stack->flag = truth(v) ? 1 : 0;
       return;
+    case kHashDateFormat:
+    case kHashTimeFormat:
+    case kHashDateTimeFormat: formatText(item) = textOf(v); return;
     case kHashDecimals: s.decimalPlaces = std::clamp(v.getlong(nullptr), -20, 20); return;
     case kHashAngle: s.angleRadians = v.getbool(nullptr) == kBoolTrue; return;
     case kHashRate: {

@@ -20,6 +20,7 @@
 #include "core/data/finfotype.h"
 #include "core/data/rdeftype.h"
 #include "core/text/strxxx.h"
+#include "core/util/keys.h"
 #include "webclient/twexform.h"
 #include "webclient/twexinst.h"
 #include "webclient/twexitems.h"
@@ -98,6 +99,7 @@ intptr_t startEvent(tTWEXexecInfo& info, twexec::execstate& st) {
   if (!m) return 0;
   auto* stack = new twexec::tqcStack(&st);
   stack->event = std::make_unique<twexec::tqcEdwc>(form, info.object, info.event, info.eventName, info.eventParams);
+  stack->event->key = static_cast<uint16_t>(info.key);
   auto first = std::make_unique<twexec::tqcSeqn>(stack, form, at);
   first->kind = control || !at ? 77 : 89;
   first->number = control ? kControlMethod : kEventMethod;
@@ -363,6 +365,7 @@ bool tTWEXexec::startEvent(tTWEXform* form, tTWEXobj* object, int32_t event, con
   mInfo.event = event;
   mInfo.eventName = name;
   mInfo.eventParams = params;
+  mInfo.key = makekey().flags;
   mInfo.discarded = 0;
   const bool ran = call(kExecStartEvent) == 1;
   discarded = mInfo.discarded != 0;

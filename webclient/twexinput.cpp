@@ -8,6 +8,8 @@
 #include <memory>
 
 #include "fields/evcodes.h"
+#include "platform/cursor.h"
+#include "platform/hwnd.h"
 #include "platform/ostext.h"
 #include "webclient/twexdrag.h"
 #include "webclient/twexextobj.h"
@@ -127,6 +129,18 @@ bool tTWEXinst::rightButton(int32_t x, int32_t y) {
   tTWEXobj* obj = componentAt(currentForm(), x, y);
   if (!obj || waiting()) return false;
   return obj->ext->mouse(kRightButtonDown, x - obj->shownLeft(), y - obj->shownTop());
+}
+
+void tTWEXinst::hoverCursor(int32_t x, int32_t y) {
+  const tTWEXobj* obj = componentAt(currentForm(), x, y);
+  GDIcursor* own = obj && obj->ext->window() ? WNDgetWindowCursor(obj->ext->window()) : nullptr;
+  if (own) {
+    doSetCursor(reinterpret_cast<intptr_t>(own));
+    mHoverCursor = true;
+  } else if (mHoverCursor) {
+    doSetCursor(kCursorArrow);
+    mHoverCursor = false;
+  }
 }
 
 bool tTWEXinst::mouseDrag(int32_t x, int32_t y) {

@@ -155,6 +155,9 @@ class tTWEXinst {
   // the right button (which drops nothing).
   bool mouseUp(int32_t x, int32_t y);
   bool mouseDrag(int32_t x, int32_t y);
+  // The mouse resting over a point: over a web component whose window has
+  // a cursor of its own, that cursor; elsewhere the arrow again.
+  void hoverCursor(int32_t x, int32_t y);
   bool rightButton(int32_t x, int32_t y);
   bool doubleClick(int32_t x, int32_t y);
 
@@ -304,6 +307,7 @@ class tTWEXinst {
   };
   // The web component object the left button went down on.
   tTWEXobj* mPressed = nullptr;
+  bool mHoverCursor = false;  // a component's own cursor shows
   // The button down on an object: its focus, its component's click or its
   // click event.
   bool press(tTWEXobj* obj, int32_t x, int32_t y);

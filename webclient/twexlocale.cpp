@@ -85,6 +85,7 @@ LOCdata& locData() {
 }
 
 const LOCformats& locFormats() { return formats(); }
+LOCformats& changeLocFormats() { return formats(); }
 
 void LOCdata::clear() {
   for (auto& item : mItems) item.clear();

@@ -44,5 +44,7 @@ void LOCinitialise();
 void LOCterminate();
 LOCdata& locData();
 const LOCformats& locFormats();
+// The format data for a client method's assignments to the format texts.
+LOCformats& changeLocFormats();
 
 }  // namespace twexec

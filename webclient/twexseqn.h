@@ -162,6 +162,7 @@ class tqcEdwc {
   int32_t code;
   std::string name;
   std::vector<parm> parms;
+  uint16_t key = 0;   // the modifier bits of the key the event started with
   uchar discard = 0;  // 2: a handler discarded the event
   bool passOn = true;
   bool handled = false;

@@ -51,6 +51,7 @@ bool tTWEXinst::mouseMoved(int32_t x, int32_t y, int64_t nowMs) {
   mTip.x = x;
   mTip.y = y;
   mTip.lastMs = nowMs;
+  hoverCursor(x, y);
   tTWEXform* form = currentForm();
   tTWEXobj* obj = form ? form->objectAt(x, y) : nullptr;
   bool changed = false;

@@ -85,6 +85,9 @@ intptr_t tqfBaseFld::udAttrib(uint32_t msg, uintptr_t, intptr_t, EXTCompInfo* ec
   if (id >= 0 && id < kBuiltInCursors) id <<= kCursorShift;
   mCursor = std::make_unique<EXTCURref>(id, 0, mApp);
   mCursorId = id;
+  // Outside design mode the window shows it, when there is one.
+  if (!mDesign)
+    if (void* shape = mCursor->getCursor()) WNDsetWindowCursor(mHwnd, shape);
   inval();
   return 1;
 }

@@ -569,6 +569,38 @@ void tqfDataGridDroplist::killFocus() {
   inval();
 }
 
+namespace {
+// The lines of a boolean's two texts: true, then false.
+constexpr int32_t kTrueLine = 1, kFalseLine = 2;
+}  // namespace
+
+void tqfDataGridDroplist::paintBox(HDCstruct* dc) {
+  if (!mCheckBoxMode) {
+    tqfStringGridDroplist::paintBox(dc);
+    return;
+  }
+  const bool checked = currentLine() >= 1 && getListColumn(currentLine()) == mDataGrid->mTrueText;
+  mDataGrid->drawCheckBox(dc, mBox, checked, mDisabled || !mActive);
+}
+
+intptr_t tqfDataGridDroplist::mouse(HWNDstruct* hwnd, uint32_t msg, EXTwndKey* key, qpoint* pt) {
+  if (!mCheckBoxMode || (msg != kMsgLButtonDown && msg != kMsgLButtonDouble))
+    return tqfStringGridDroplist::mouse(hwnd, msg, key, pt);
+  // Consumed whether or not the box may change.
+  if (mDisabled || !mActive) return 1;
+  const int32_t line = currentLine() == kTrueLine ? kFalseLine : kTrueLine;
+  setCurrentLine(line);
+  mChoiceChanged = true;
+  mDataGrid->storeChoice();
+  EXTfldval params[2];
+  params[0].setBool(line == kTrueLine ? 2 : 1);
+  params[1].setLong(mDataGrid->listRow(mDataGrid->mCurRow));
+  mDataGrid->mModifiedState = 2;
+  ECOsendEvent(mDataGrid->frameHwnd(), kEventClick, params, 2, kExtEventQueue);
+  inval();
+  return 1;
+}
+
 
 tqfDataGridEdit::tqfDataGridEdit(HWNDstruct* hwnd, tqfDataGrid* grid) : tqfStringGridEdit(hwnd, grid), mDataGrid(grid) {
   mMultiLine = 1;

@@ -682,17 +682,51 @@ bool tqfDataGrid::getCellPickerList(EXTfldval& value, int32_t col) {
   return true;
 }
 
-void tqfDataGrid::fitRowToPicture() {
-  if (!mMultiLineCells || mCurRow <= mFixedRows || columnType(mCurCol) != kExtTypePicture) return;
+int32_t tqfDataGrid::pictureHeight(int32_t row, int32_t col) {
   EXTfldval v;
-  const int32_t lr = listRow(mCurRow), lc = listColumn(mCurCol);
-  if (!mList || lr < 1 || lr > mList->rowCnt() || lc < 1 || lc > mList->colCnt()) return;
+  const int32_t lr = listRow(row), lc = listColumn(col);
+  if (!mList || lr < 1 || lr > mList->rowCnt() || lc < 1 || lc > mList->colCnt()) return 0;
   mList->getColVal(lr, static_cast<int16_t>(lc), v);
-  if (v.isNull()) return;
+  if (v.isNull()) return 0;
   qrect bounds;
   GDIpictGetBounds(v, &bounds);
-  const int32_t height = std::min(bounds.bottom - bounds.top + 1, kMaxPictureRow);
+  return std::clamp(bounds.bottom - bounds.top + 1, 0, kMaxPictureRow);
+}
+
+void tqfDataGrid::fitRowToPicture() {
+  if (!mMultiLineCells || mCurRow <= mFixedRows || columnType(mCurCol) != kExtTypePicture) return;
+  const int32_t height = pictureHeight(mCurRow, mCurCol);
   if (height > getCellHeight(mCurRow - 1)) setCellHeight(mCurRow - 1, height, true);
+}
+
+namespace {
+constexpr int32_t kEditorFrame = 2;
+}  // namespace
+
+int32_t tqfDataGrid::linesHeight(int32_t lines) const {
+  // (Two pixels more than the lines, and two for the frame the editor is
+  // drawn in.)
+  int32_t h = mFontHeight * std::min(lines, kMaxEditorLines);
+  if (h >= 2) h += 2 + kEditorFrame;
+  return h;
+}
+
+int32_t tqfDataGrid::getRowMaxHt(int32_t row, bool skipCurrentColumn) {
+  int32_t need = mRowHeight;
+  if (row <= mFixedRows || !mMultiLineCells || row > mRows) return need;
+  for (int32_t col = 1; col <= mCols; ++col) {
+    if (skipCurrentColumn && col == mCurCol) continue;
+    const int32_t type = columnType(col);
+    if (type == kExtTypePicture) {
+      need = std::max(need, pictureHeight(row, col));
+    } else if (type == kExtTypeCharacter || type == kExtTypeItemref) {
+      EXTfldval v;
+      getCellData(row, col, v);
+      const std::string t = textOf(v);
+      need = std::max(need, linesHeight(1 + static_cast<int32_t>(std::count(t.begin(), t.end(), '\r'))));
+    }
+  }
+  return need;
 }
 
 void tqfDataGrid::setCurrentControl() {
@@ -700,10 +734,14 @@ void tqfDataGrid::setCurrentControl() {
   tqfBaseFld* chosen = mTextEdit;
   if (mDropListEdit && mCurRow > mFixedRows && mCurRow <= mRows) {
     const int32_t type = columnType(mCurCol);
-    if ((type == kExtTypeBoolean && !mCheckBoxes) || (type == kExtTypeList && !mRowSelect)) chosen = mDropListEdit;
+    if (type == kExtTypeBoolean || (type == kExtTypeList && !mRowSelect)) chosen = mDropListEdit;
+    mDropListEdit->mCheckBoxMode = type == kExtTypeBoolean && mCheckBoxes;
     switch (cellTypeOf(mCurCol)) {
       case 1: chosen = mComboEdit; break;
-      case 2: chosen = mDropListEdit; break;
+      case 2:
+        chosen = mDropListEdit;
+        mDropListEdit->mCheckBoxMode = 0;
+        break;
       default: break;
     }
   }
@@ -717,18 +755,11 @@ void tqfDataGrid::setCurrentControl() {
   setControlData();
 }
 
-namespace {
-constexpr int32_t kEditorFrame = 2;
-}  // namespace
-
 void tqfDataGrid::fitRowToEditor() {
   tqfDataGridEdit& e = *mTextEdit;
   const int32_t lines = e.lineCount();
-  // (Two pixels more than the lines, and two for the frame the editor is
-  // drawn in.)
-  int32_t h = e.mLineHeight * std::min(lines, kMaxEditorLines);
-  if (h >= 2) h += 2 + kEditorFrame;
-  const int32_t need = std::max(h, mRowHeight);
+  // Never lower than the row's other cells need.
+  const int32_t need = std::max(linesHeight(lines), getRowMaxHt(mCurRow, true));
   // Past the fifth line the editor shows the lines up to its caret.
   const int32_t top = std::max(0, e.caretLine() - (kMaxEditorLines - 1));
   e.scrollTo(0, lines < kMaxEditorLines ? 0 : top * e.mLineHeight, 1);
@@ -755,7 +786,8 @@ void tqfDataGrid::setControlData() {
   if (mList && lr >= 1 && lr <= mList->rowCnt() && lc >= 1 && lc <= mList->colCnt())
     mList->getColVal(lr, static_cast<int16_t>(lc), cell);
   const int32_t type = columnType(mCurCol);
-  editor->mDisabled = !enterable(mCurCol) || mRowSelect;
+  // A check box with no value is read-only.
+  editor->mDisabled = !enterable(mCurCol) || mRowSelect || (editor == mDropListEdit && mDropListEdit->mCheckBoxMode && cell.isNull());
   editor->mChoiceChanged = false;
   EXTqlist choices(kListStandard);
   if (type == kExtTypeBoolean && cellType != 1 && cellType != 2) {
@@ -902,6 +934,8 @@ bool tqfDataGrid::toggleCheck(int32_t row, int32_t col) {
   mList->putColVal(lr, static_cast<int16_t>(lc), flipped);
   mModifiedState = 2;
   sGenerateClickEvent = true;
+  // The current cell's check box editor shows the value toggled.
+  if (row == mCurRow && col == mCurCol && choosing()) setControlData();
   invalCell(row, col);
   return true;
 }
@@ -939,6 +973,9 @@ intptr_t tqfDataGrid::mouse(HWNDstruct* hwnd, uint32_t msg, EXTwndKey* key, qpoi
   const bool onCell = partAt(*pt) == gridpart::cells && findCell(*pt, col, row);
   const bool same = onCell && row == mCurRow && col == mCurCol;
   sGenerateClickEvent = false;
+  // The current cell's check box takes its own clicks, and sends their event.
+  if (same && mCurrentControl == mDropListEdit && mDropListEdit->mCheckBoxMode)
+    return mDropListEdit->mouse(hwnd, msg, key, pt);
   const intptr_t r = tqfGrid::mouse(hwnd, msg, key, pt);
   if (onCell) {
     if (mCheckBoxes && toggleCheck(row, col)) {
@@ -1051,6 +1088,21 @@ bool tqfDataGrid::drawIcon(HDCstruct* dc, const qrect& r, int32_t iconId, int32_
   return true;
 }
 
+void tqfDataGrid::drawCheckBox(HDCstruct* dc, const qrect& r, bool checked, bool greyed) {
+  // The check box icon of the form's pages (mode 1 checked).
+  constexpr int32_t kCentred = 2;
+  if (drawIcon(dc, r, kCheckBoxIcon, kCentred, checked ? kCheckedMode : 0, greyed)) return;
+  const int32_t cx = (r.left + r.right) / 2, cy = (r.top + r.bottom) / 2;
+  qrect box{cy - kCheckSize / 2, cx - kCheckSize / 2, cy + kCheckSize / 2 - 1, cx + kCheckSize / 2 - 1};
+  fill(dc, box, kColourWindow);
+  GDIsetTextColor(dc, GDIgetRealColor(greyed ? kColourGridLine : kColourWindowText));
+  GDIframeRect(dc, &box);
+  if (checked) {
+    qrect mark{box.top + 2, box.left + 2, box.bottom - 2, box.right - 2};
+    GDIfillRect(dc, &mark, GDIgetStockBrush(0));
+  }
+}
+
 void tqfDataGrid::sendClickEvent(bool single) {
   EXTfldval params[2];
   getCellData(mCurRow, mCurCol, params[0]);
@@ -1087,20 +1139,7 @@ void tqfDataGrid::paintCell(HDCstruct* dc, qrect* r, int32_t row, int32_t col, b
     EXTfldval v;
     const int32_t lr = listRow(row), lc = listColumn(col);
     if (mList && lr >= 1 && lr <= mList->rowCnt()) mList->getColVal(lr, static_cast<int16_t>(lc), v);
-    // The check box icon of the form's pages (mode 1 checked), else a box
-    // drawn here.
-    constexpr int32_t kCentred = 2;
-    const bool checked = !v.isNull() && v.getBool() == 2, greyed = v.isNull() || !enterable(col);
-    if (drawIcon(dc, *r, kCheckBoxIcon, kCentred, checked ? kCheckedMode : 0, greyed)) return;
-    const int32_t cx = (r->left + r->right) / 2, cy = (r->top + r->bottom) / 2;
-    qrect box{cy - kCheckSize / 2, cx - kCheckSize / 2, cy + kCheckSize / 2 - 1, cx + kCheckSize / 2 - 1};
-    fill(dc, box, kColourWindow);
-    GDIsetTextColor(dc, GDIgetRealColor(v.isNull() || !enterable(col) ? kColourGridLine : kColourWindowText));
-    GDIframeRect(dc, &box);
-    if (!v.isNull() && v.getBool() == 2) {
-      qrect mark{box.top + 2, box.left + 2, box.bottom - 2, box.right - 2};
-      GDIfillRect(dc, &mark, GDIgetStockBrush(0));
-    }
+    drawCheckBox(dc, *r, !v.isNull() && v.getBool() == 2, v.isNull() || !enterable(col));
     return;
   }
   EXTfldval v;

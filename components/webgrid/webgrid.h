@@ -513,12 +513,15 @@ class tqfDataGridEdit : public tqfStringGridEdit {
   bool modified = false;
 };
 
-// The data grid's drop list: the editor of boolean cells (without check
-// boxes), list-valued cells and drop-list columns.
+// The data grid's drop list: the editor of boolean cells, list-valued
+// cells and drop-list columns. In check-box mode (a boolean cell of a grid
+// with check boxes) it is drawn as the check box and a click toggles it.
 class tqfDataGridDroplist : public tqfStringGridDroplist {
  public:
   tqfDataGridDroplist(HWNDstruct* hwnd, tqfDataGrid* grid);
   void killFocus() override;
+  void paintBox(HDCstruct* dc) override;
+  intptr_t mouse(HWNDstruct* hwnd, uint32_t msg, EXTwndKey* key, qpoint* pt) override;
   tqfDataGrid* mDataGrid;
   uint8_t mCheckBoxMode = 0;
 };
@@ -579,6 +582,14 @@ class tqfDataGrid : public tqfStringGrid {
   // that is higher (at most 200 pixels).
   static constexpr int32_t kMaxPictureRow = 200;
   void fitRowToPicture();
+  // The height of a cell's picture (at most 200 pixels), 0 without one.
+  int32_t pictureHeight(int32_t row, int32_t col);
+  // The height a cell of so many lines of text needs (lines past five scroll).
+  int32_t linesHeight(int32_t lines) const;
+  // With multi-line cells: the height the row's cells need (their
+  // pictures and lines of text), the current column's left out when asked;
+  // never below the default row height.
+  int32_t getRowMaxHt(int32_t row, bool skipCurrentColumn);
   tqfDroplist* chooser() const { return static_cast<tqfDroplist*>(mCurrentControl); }
   void setCurrentControl();
   // Lays the drop list or combo box over the inside of the current cell.
@@ -604,6 +615,9 @@ class tqfDataGrid : public tqfStringGrid {
   static constexpr int32_t kCellTypeIcon = 3, kCheckBoxIcon = 206, kCheckedMode = 1;
   bool drawIcon(HDCstruct* dc, const qrect& r, int32_t iconId, int32_t alignment, int32_t mode = 0,
                 bool disabled = false);
+  // A boolean's check box inside r: the check box icon, else a box drawn
+  // here.
+  void drawCheckBox(HDCstruct* dc, const qrect& r, bool checked, bool greyed);
   // The current cell's click (or double click) event; a key moving the
   // selected row is its click.
   void sendClickEvent(bool single);

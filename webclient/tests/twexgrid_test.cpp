@@ -16,6 +16,7 @@
 #include "core/util/fldfnxn.h"
 #include "core/data/wirelist.h"
 #include "core/text/strxxx.h"
+#include "platform/hwnd.h"
 #include "platform/pixmap.h"
 #include "platform/storedpict.h"
 #include "platform/tests/golden.h"
@@ -331,6 +332,51 @@ TEST_F(TwexGridObject, CheckBoxesToggleBooleanCells) {
   EXPECT_EQ(cell(1, 3), "no") << "and ada no longer";
 }
 
+// The current boolean cell is the drop list's check-box mode: drawn as a
+// box in a frame, not highlighted, and toggled by its own clicks.
+TEST_F(TwexGridObject, TheCurrentCheckBoxIsTheDropListsCheckBoxMode) {
+  set(kCheckBoxes, 1);
+  set(kFixedCols, 0);
+  click(2, 3);
+  EXPECT_EQ(cell(1, 3), "no") << "the click that entered ada's cell toggled it";
+  // The middle of the cell's left half: the editor's white, where a
+  // highlighted cell is filled.
+  const auto inside = [&] {
+    cairo_surface_t* s = painted();
+    const auto* px = reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(s) +
+                                                       (kRowHeight + kRowHeight / 2) * cairo_image_surface_get_stride(s)) +
+                     2 * kColWidth + 10;
+    const uint32_t rgb = *px & 0xFFFFFF;
+    cairo_surface_destroy(s);
+    return rgb;
+  };
+  EXPECT_EQ(inside(), 0xFFFFFFu) << "the editor, not the highlight";
+  EXPECT_TRUE(paintedAs("webgrid_checkbox_editor")) << "ada's box unchecked in its frame";
+  // Clicks and double clicks on the current box toggle it each time.
+  const struct {
+    uint32_t message;
+    const char* paid;
+  } clicks[] = {{kButtonDown, "yes"}, {kButtonDown, "no"}, {kDouble, "yes"}};
+  fldval data;
+  for (const auto& c : clicks) {
+    click(2, 3, c.message);
+    EXPECT_EQ(ext->getData(data), 2) << "toggled: the list changed";
+    EXPECT_EQ(cell(1, 3), c.paid) << c.message;
+    EXPECT_EQ(prop(kCurRow), 2);
+  }
+  // A column that cannot be entered: its box is consumed but stays.
+  fldval column;
+  column.setlong(3);
+  ASSERT_TRUE(ext->setProperty(kPropColumn, column));
+  set(kColumnEnterable, 0);
+  click(3, 1);
+  click(2, 3);
+  click(2, 3);
+  EXPECT_EQ(ext->getData(data), 1);
+  EXPECT_EQ(cell(1, 3), "yes") << "nothing toggled";
+  EXPECT_TRUE(paintedAs("webgrid_checkbox_greyed")) << "ada's box checked and greyed";
+}
+
 TEST_F(TwexGridObject, AColumnBorderDragsButNeverBelowItsSmallestWidth) {
   // The border between the first and the second data column, in the
   // heading row (the first column is the fixed one and does not drag).
@@ -579,6 +625,26 @@ TEST_F(TwexGridObject, PictureCellsShowTheirPicturesAtTheirOwnSize) {
   }
 }
 
+TEST_F(TwexGridObject, TypingInAMultiLineRowKeepsItAsHighAsItsPicture) {
+  // Ada's row: her name and a picture 60 pixels high, both columns
+  // enterable cells.
+  ext->setData(pictureList(20, 60));
+  set(kFixedCols, 0);
+  set(kMultiLine, 1);
+  click(2, 2);
+  ASSERT_EQ(rowHeight(1), 60) << "the row grew to the picture";
+  click(2, 1);
+  type("x");
+  EXPECT_EQ(rowHeight(1), 60) << "one line of text needs less than the picture beside it";
+  // Lines past the picture's height grow the row; fewer give it back to
+  // the picture, never lower.
+  for (int i = 0; i < 4; ++i) vkey(kVkReturn);
+  const int32_t fiveLines = rowHeight(1);
+  EXPECT_GT(fiveLines, 60) << "five lines are higher than the picture";
+  for (int i = 0; i < 4; ++i) vkey(30);  // Backspace
+  EXPECT_EQ(rowHeight(1), 60);
+}
+
 TEST_F(TwexGridObject, PageKeysHomeAndEndMoveRowsOnlyWhileRowsAreSelected) {
   const struct {
     uint8_t vk;
@@ -686,6 +752,25 @@ TEST_F(TwexGridObject, ARightClickInTheOpenEditorShowsItsEditMenu) {
   vkey(kVkDown);
   EXPECT_EQ(cell(1, 2), "30") << "pasted";
   setTwexEditMenuPick(before);
+}
+
+TEST_F(TwexGridObject, TheCursorPropertysCursorIsShownOverTheWindow) {
+  const auto shown = [&] { return reinterpret_cast<intptr_t>(WNDgetWindowCursor(ext->window())); };
+  ASSERT_NE(ext->window(), nullptr);
+  const intptr_t before = shown();
+  // The property's value, and the cursor the window shows after it.
+  const struct {
+    int32_t set;
+    intptr_t shown;
+  } cases[] = {
+      {5, 5},
+      {28, 5},  // a library cursor the form's pages do not hold: none made, the last stays
+      {2, 2},
+  };
+  for (const auto& c : cases) {
+    set(kCursor, c.set);
+    EXPECT_EQ(shown(), c.shown) << c.set << " (before: " << before << ")";
+  }
 }
 
 TEST_F(TwexGridObject, TheCursorPropertyKeepsBuiltInCursorsInItsHighByte) {

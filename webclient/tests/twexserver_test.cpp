@@ -61,6 +61,7 @@
 #include "webclient/twexform.h"
 #include "webclient/twexicons.h"
 #include "webclient/twexitems.h"
+#include "webclient/twexlocale.h"
 #include "windows/tests/windowsfx.h"
 #include "windows/iconpages.h"
 #include "windows/wrcomp.h"
@@ -160,6 +161,15 @@ class TwexServer : public webtest::webfx {
     inst->iconPages().addPages(list);
     inst->currentForm()->iconPages = inst->iconPages().newForm();
   }
+  // The cursor free to change while a test runs (the program serving the
+  // form holds it while it starts), held again after.
+  struct freecursor {
+    cursorhook kept = WNDcanSetCursor;
+    freecursor() { WNDcanSetCursor = nullptr; }
+    ~freecursor() { WNDcanSetCursor = kept; }
+    freecursor(const freecursor&) = delete;
+    freecursor& operator=(const freecursor&) = delete;
+  };
   static cairo_surface_t* picture(tTWEXform* f) {
     cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, f->width(), f->height());
     cairo_t* cr = cairo_create(s);
@@ -1091,6 +1101,68 @@ TEST_F(TwexGrid, CheckBoxCellsShowTheCheckBoxIconOfTheFormsPages) {
   close();
 }
 
+// Check boxes toggled in the grid reach the server's list with their
+// click events: the click that enters a cell, and the current box's own.
+TEST_F(TwexGrid, ToggledCheckBoxesReachTheServersList) {
+  constexpr short kBoxGrid = 5;
+  storetext(shop, form, 0, 0, "$construct",
+            "do stock.$cols.$add('fruit',kCharacter,kSimplechar,20)\n"
+            "do stock.$cols.$add('qty',kInteger,0)\ndo stock.$cols.$add('ripe',kBoolean)\n"
+            "do stock.$add('apples',3,kTrue)\ndo stock.$add('pears',5,kFalse)\nset answer to 'waiting'",
+            {{"prow", kList}});
+  // Wide enough for its three columns: a click never scrolls it.
+  webclienttest::addGridField(*tqappfileStd::openstore(shop), form, classloc(shop, form), kBoxGrid, 20, 240, 280, 90,
+                              "stock", [](crbtype* r) {
+                                lsttype* events = wire::newlist(1);
+                                wire::addrow(events, -5);
+                                std::vector<fldval> row(2);
+                                row[0].setlong(0);
+                                row[1].setlist(events, 1, 0);
+                                FLDputrow(r, convrec::kObjComponentData, row);
+                                fldval n;
+                                n.setlong(0);
+                                wrcomp::setstored(*r, -739, n);  // no fixed column
+                                n.setlong(1);
+                                wrcomp::setstored(*r, 7, n);  // check boxes
+                              });
+  storetext(shop, form, kBoxGrid, 0, "$event", "set answer to concat(stock.1.ripe,'/',stock.2.ripe)");
+  ASSERT_TRUE(open()) << client->lastMessage();
+  tTWEXinst* inst = client->inst();
+  tTWEXform* f = inst->currentForm();
+  // The pears' ripe cell: row 3, column 3 of the grid.
+  const int32_t x = 20 + 2 * kColWidth + kColWidth / 2, y = 240 + 2 * kRowHeight + kRowHeight / 2;
+  for (const char* shown : {"yes/yes", "yes/no", "yes/yes"}) {
+    const int64_t before = inst->sentMessages();
+    ASSERT_TRUE(inst->click(x, y));
+    EXPECT_EQ(inst->sentMessages() - before, 1) << "the click event, with the list";
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(f->findObject(kAnswerField)->shown(), shown);
+  }
+  close();
+}
+
+// A component's cursor property shows while the mouse rests over it, and
+// the arrow again once the mouse leaves it.
+TEST_F(TwexGrid, TheMouseOverAComponentShowsItsCursor) {
+  ASSERT_TRUE(open()) << client->lastMessage();
+  tTWEXinst* inst = client->inst();
+  tTWEXextObj* grid = inst->currentForm()->findObject(kGrid)->ext.get();
+  ASSERT_TRUE(grid && grid->loaded());
+  const freecursor free;
+  doSetCursor(kCursorArrow);
+  int64_t ms = 0;
+  inst->mouseMoved(cellX(2), cellY(2), ms += 10);
+  EXPECT_EQ(doGetCursor(), kCursorArrow) << "a grid without a cursor of its own";
+  fldval cursor;
+  cursor.setlong(stdcursor::kIBeam);
+  ASSERT_TRUE(grid->setProperty(-880, cursor));
+  inst->mouseMoved(cellX(2), cellY(3), ms += 10);
+  EXPECT_EQ(doGetCursor(), stdcursor::kIBeam) << "the grid's cursor over it";
+  inst->mouseMoved(5, 5, ms += 10);
+  EXPECT_EQ(doGetCursor(), kCursorArrow) << "off the grid";
+  close();
+}
+
 TEST_F(TwexGrid, ADropListColumnTakesItsChoicesFromTheListItsPickerNames) {
   ASSERT_TRUE(open()) << client->lastMessage();
   tTWEXinst* inst = client->inst();
@@ -1427,6 +1499,7 @@ TEST_F(TwexClientMethods, LoopsAndConditionsRunOnTheClient) {
       {"set answer to unicode('A',1,kTrue)", "U+41"},
       // Passing the message: no built-in handling, no superclass level.
       {"set #F to 1\nset answer to #F", "yes"},
+      {"set answer to concat(pick(isnull(#NULL),'n','y'),pick(isnull(#PI),'n','y'),pick(isnull(#TICKS),'n','y'))", "ynn"},
       {"set answer to concat(encode('Ann','k'),'/',decode(encode('Ann')))", "acd9d9/Ann"},
       // The number layer's mathematics, angles in degrees.
       {"set answer to concat(sqrt(16),'/',pow(2,10),'/',mod(-7,3),'/',int(sin(30)*100+0.5),'/',factorial(5))",
@@ -1454,6 +1527,55 @@ TEST_F(TwexClientMethods, LoopsAndConditionsRunOnTheClient) {
   greetAnn();
   EXPECT_EQ(client->inst()->currentForm()->findObject(kAnswerField)->shown(),
             std::to_string(now.tm_mday) + "." + std::to_string(now.tm_mon + 1) + "." + std::to_string(now.tm_year + 1900));
+  close();
+}
+
+TEST_F(TwexClientMethods, TheModifierVariablesTellOfTheKeysHeldWhenTheEventStarted) {
+  const char* method =
+      "set answer to concat(pick(#SHIFT,'0','1'),pick(#CONTROL,'0','1'),pick(#CONTROL2,'0','1'),"
+      "pick(#OPTION,'0','1'),pick(#OPTION2,'0','1'))";
+  // The modifiers held while the button is clicked, and what the method shows.
+  const struct {
+    bool shift, command, option;
+    const char* shown;
+  } cases[] = {
+      {false, false, false, "00000"},
+      {true, false, false, "10000"},
+      {false, true, false, "01100"},
+      {false, false, true, "00011"},
+      {true, true, true, "11111"},
+  };
+  for (const auto& c : cases) {
+    greet(method, true);
+    ASSERT_TRUE(open()) << client->lastMessage();
+    tTWEXinst* inst = client->inst();
+    ASSERT_TRUE(inst->click(30, 30));
+    inst->typeText("Ann");
+    setkeystate(kKeyShift, c.shift);
+    setkeystate(kKeyControl, c.command);
+    setkeystate(kKeyOption, c.option);
+    EXPECT_TRUE(inst->click(30, 70));
+    for (const keybits k : {kKeyShift, kKeyControl, kKeyOption}) setkeystate(k, false);
+    EXPECT_EQ(inst->currentForm()->findObject(kAnswerField)->shown(), c.shown) << c.shift << c.command << c.option;
+    close();
+  }
+}
+
+TEST_F(TwexClientMethods, TheFormatVariablesHoldTheClientsFormatTexts) {
+  // Each click shows the three texts, then sets them for the next.
+  greet("set answer to concat(#DATEFMT1,'|',#DATEFMT2,'|',#DATEFMT3)\nset #DATEFMT1 to 'Y-M-D'\n"
+        "set #DATEFMT2 to 'H:N'\nset #DATEFMT3 to 'D.M.Y H:N'",
+        true);
+  ASSERT_TRUE(open()) << client->lastMessage();
+  // The locale's texts, made when the client connected.
+  const twexec::LOCformats before = twexec::locFormats();
+  ASSERT_FALSE(before.dforms.empty());
+  EXPECT_EQ(greetAnn(), 0);
+  tTWEXobj* answer = client->inst()->currentForm()->findObject(kAnswerField);
+  EXPECT_EQ(answer->shown(), before.dforms + "|" + before.tforms + "|" + before.dtforms);
+  EXPECT_EQ(greetAnn(false), 0);
+  EXPECT_EQ(answer->shown(), "Y-M-D|H:N|D.M.Y H:N") << "what the first click assigned";
+  EXPECT_EQ(twexec::locFormats().tforms, "H:N") << "the client's own format data changed";
   close();
 }
 
@@ -1950,15 +2072,6 @@ class TwexDragDrop : public TwexClientMethods {
     client->inst()->currentForm()->findObject(object)->setProperty(which, v);
   }
   std::string shown(short object) { return client->inst()->currentForm()->findObject(object)->shown(); }
-  // The cursor free to change while a test runs (the program serving the
-  // form holds it while it starts), held again after.
-  struct freecursor {
-    cursorhook kept = WNDcanSetCursor;
-    freecursor() { WNDcanSetCursor = nullptr; }
-    ~freecursor() { WNDcanSetCursor = kept; }
-    freecursor(const freecursor&) = delete;
-    freecursor& operator=(const freecursor&) = delete;
-  };
 };
 
 TEST_F(TwexDragDrop, AButtonDroppedOnAFieldRunsTheirEventsOnTheClient) {
