@@ -2101,6 +2101,53 @@ TEST_F(ReportPrint, TheRunningReportsPositionsAreRowsWithParts) {
   PRIcloseDevice(kDevTextFile);
 }
 
+// A change to the current position holds from one statement to the next,
+// down as well as across, however it is made.
+TEST_F(ReportPrint, TheCurrentPositionKeepsAChangeBetweenStatements) {
+  records({"'East','Bath',10"});
+  objects({sec(1, kSecRecord), txt(2, 0, 800, "Line"), sec(3, kSecEnd)});
+  storedfromlist();
+  const std::string pos = "$root.$reports.Sales.$position";
+  const struct {
+    std::string text;
+    double expect;
+  } cases[] = {
+      {"set n to " + pos + ".$top*1000\nDo " + pos + ".$moveby(0,0.5)\nset n to " + pos + ".$top*1000-n", 500},
+      {"Do " + pos + ".$moveby(0,0.5)\nDo " + pos + ".$moveby(0,0.5)\nset n to " + pos + ".$top", 1},
+      {"set n to " + pos + ".$left*1000\nDo " + pos + ".$moveby(0.5,0)\nset n to " + pos + ".$left*1000-n", 500},
+      {"Do " + pos + ".$top.$assign(2)\nset n to " + pos + ".$top", 2},
+      {"Do " + pos + ".$top.$assign(2)\nDo " + pos + ".$moveby(0,1)\nset n to " + pos + ".$top", 3},
+      {"Do " + pos + ".$height.$assign(0.25)\nset n to " + pos + ".$height*4", 1},
+  };
+  for (const auto& c : cases) {
+    textfile(20, 40, kPaged);
+    EXPECT_NEAR(runasmethod("use report class Sales\nstart report\nprint record\n" + c.text), c.expect, 1e-3) << c.text;
+    PRIcloseDevice(kDevTextFile);
+  }
+}
+
+// Inside a print method too, on a section below the page's top: each
+// change holds into the next statement, and the older form (from the
+// content's top) and the section's own form stay one place.
+TEST_F(ReportPrint, APrintMethodsChangesToThePositionHold) {
+  addvar(host.get(), rep, 121, "probe", kCharacter);
+  records({"'East','Bath',10", "'West','York',5"});
+  objects({sec(1, kSecRecord), fld(2, 0, 800, "lst.city"), txt(3, 0, 9000, "[probe]"), sec(4, kSecEnd)});
+  const std::string pos = "$cinst.$position";
+  storetext(host.get(), rep, 2, 0, "$print",
+            "set probe to concat(" + pos + ".$top,'/')\nDo " + pos + ".$moveby(0,0.5)\n"
+            "set probe to concat(probe," + pos + ".$top,'/')\nDo " + pos + ".$moveby(0.5,0)\n"
+            "set probe to concat(probe," + pos + ".$left,'/')\nDo " + pos + ".$top.$assign(1)\n"
+            "set val to " + pos + ".$oldtop-" + pos + ".$top\nDo " + pos + ".$oldtop.$assign(2)\n"
+            "set probe to concat(probe," + pos + ".$oldtop,'/',abs(" + pos + ".$oldtop-" + pos +
+                ".$top-val)<0.001)\nReturn kFalse",
+            {{"where", kList}, {"val", kCharacter}}, 2);
+  textfile(200, 100, kPaged);
+  fromlist(false);
+  EXPECT_EQ(print(), joined({"Bath", "", "", "", "", "", "", "", "", "", "", "", "",
+                             "     0.0000/0.5000/0.5000/2.0000/1", "York"}));
+}
+
 // The place an object's print method is given is a report position: its
 // parts read and changed in inches through the row (a new left keeps the
 // width).
