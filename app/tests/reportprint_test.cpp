@@ -2196,6 +2196,75 @@ TEST_F(ReportPrint, AnObjectRemovedBeforeTheRunStartsDoesNotPrint) {
   EXPECT_EQ(print(), joined({"Bath", "140"}));
 }
 
+// Once the run has started its methods change its own objects between
+// sections: a copy of a field moved down to the next line prints there
+// from the next record on, a field removed prints no more; while a print
+// method runs nothing is added.
+TEST_F(ReportPrint, ARunsOwnObjectsAreAddedMovedAndRemovedBetweenSections) {
+  records({"'East','Bath',10", "'West','York',5"});
+  objects({sec(1, kSecRecord), txt(2, 0, 800, "City"), txt(3, 2000, 800, "Line"), sec(4, kSecEnd)});
+  storedfromlist();
+  const std::string objs = "$root.$reports.Sales.$objs";
+  const std::string city = objs + ".$next(" + objs + ".$first())";
+  const struct {
+    std::string text;
+    std::string expect;
+  } cases[] = {
+      {"set n to " + objs + ".$add(" + city + ").$vertpos.$assign(0.2)",
+       joined({"City", "                    Line", "City", "City                Line"})},
+      {"set n to " + objs + ".$remove(" + city + ")", joined({"City", "                    Line", "                    Line"})},
+  };
+  for (const auto& c : cases) {
+    textfile(20, 60, kPaged);
+    runasmethod("use report class Sales\nstart report\nprint record\n" + c.text + "\nprint record\nend report");
+    PRIcloseDevice(kDevTextFile);
+    EXPECT_EQ(slurp(out), c.expect) << c.text;
+  }
+  // Made from a type with its line, left, height (here two lines of its
+  // font) and width; placed down its section; refused before the run has
+  // started, and for a type the run cannot print.
+  const std::string made = objs + ".$add(kBackText,3,1,-2,0.5)";
+  const std::string text = objs + ".$next(" + city + ")";
+  const struct {
+    std::string text;
+    double expect;
+  } reads[] = {
+      {"set n to " + made + ".$fieldtype+" + objs + ".$count*100", 564},
+      {"set n to " + made + ".$left*10+" + objs + ".$findident(" + made + ".$ident).$width*100", 60},
+      {"set n to " + text + ".$vertpos*6+" + text + ".$vertpos.$assign(0)*10+" + text + ".$vertpos.$cando*100", 101},
+      {"set n to " + text + ".$vertpos.$assign(0.25)\nset n to " + text + ".$vertpos*100", 25},
+      {"set n to " + text + ".$vertpos.$assign(-1)+" + objs + ".$first().$vertpos.$assign(0)\nset n to " + text +
+           ".$vertpos*6",
+       1},
+      {"set n to isnull(" + objs + ".$add(kBackText,0))+isnull(" + objs + ".$add(kCheckbox,2))*10+" + objs +
+           ".$add.$cando*100",
+       111},
+  };
+  for (const auto& c : reads) {
+    textfile(20, 60, kPaged);
+    EXPECT_NEAR(runasmethod("use report class Sales\nstart report\nprint record\n" + c.text), c.expect, 1e-3) << c.text;
+    PRIcloseDevice(kDevTextFile);
+  }
+  textfile(20, 60, kPaged);
+  EXPECT_EQ(runasmethod("use report class Sales\nstart report\nset n to isnull(" + made + ")"), 1);
+  PRIcloseDevice(kDevTextFile);
+}
+
+// While an object's print method runs, the objects of its section stay as
+// they are: nothing is added or removed.
+TEST_F(ReportPrint, APrintMethodLeavesTheRunsObjectsAsTheyAre) {
+  addvar(host.get(), rep, 121, "probe", kCharacter);
+  records({"'East','Bath',10", "'West','York',5"});
+  objects({sec(1, kSecRecord), fld(2, 0, 800, "lst.city"), txt(3, 0, 3600, "[probe]"), sec(4, kSecEnd)});
+  storetext(host.get(), rep, 2, 0, "$print",
+            "set probe to concat(isnull($cinst.$objs.$add(kBackText,2,1)),$cinst.$objs.$remove($cinst.$curobject),"
+            "$cinst.$objs.$count)\nReturn kFalse",
+            {{"where", kList}, {"val", kCharacter}}, 2);
+  textfile(20, 40, kPaged);
+  fromlist(false);
+  EXPECT_EQ(print(), joined({"Bath", "104", "York", "104"}));
+}
+
 // Any line becomes a report position made from the parameters: the
 // report, mode, section, pages, top, left, height and width; a mode other
 // than 0 needs both pages, and the first parameter must be a report.
