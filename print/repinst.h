@@ -59,6 +59,9 @@ class repinst : public appinst {
   // Adds an object to the run's own (a copy of one of them, or a type with
   // its line, left, height and width); false when it cannot be added.
   bool addobject(tqitemref* item, short op, valpasstype& vp, fldval& result);
+  // Copies another of the run's objects over the one at index; false when
+  // it cannot.
+  bool copyover(int32_t index, valpasstype& vp, tqitemref* item);
   // An object's place down its section, read and assigned.
   bool vertpos(const repobjects& objs, int32_t index, short b, valpasstype& vp, tqitemref* item, fldval& result);
   // A new item of the run's object of index index (null: none).

@@ -265,6 +265,22 @@ bool repinst::vertpos(const repobjects& objs, int32_t index, short b, valpasstyp
   return true;
 }
 
+bool repinst::copyover(int32_t index, valpasstype& vp, tqitemref* item) {
+  tqprintRep* run = mRun;
+  fldval v;
+  if (!item->getparmval(1, vp, v)) return false;
+  const tqiRepinstobj* from = tqiRepinstobj::of(v.getliveitem(), this);
+  const int32_t source = from != nullptr ? run->mObjs.findident(from->ident()) : 0;
+  if (source == index) return source != 0;
+  if (source == 0 || !run->canchangeobjects()) return false;
+  // This object becomes the other's copy, keeping its own identifier.
+  wrinfotype copy = run->mObjs.objs[static_cast<size_t>(source)];
+  copy.ident = run->mObjs.objs[static_cast<size_t>(index)].ident;
+  run->removeobject(index);
+  run->placeobject(std::move(copy), 0, false);
+  return true;
+}
+
 bool repinst::objattrib(tqitemref* item, int32_t ident, short a, short b, short c, valpasstype& vp,
                         fldval& result) {
   tqprintRep* run = mRun;
@@ -275,6 +291,10 @@ bool repinst::objattrib(tqitemref* item, int32_t ident, short a, short b, short 
   if (index == 0) return false;
   const wrinfotype& o = objs.objs[static_cast<size_t>(index)];
   if (a == kAttVertPos) return vertpos(objs, index, b, vp, item, result);
+  if (a == kAttAssign && b == kOpRead) {
+    result.setlong(copyover(index, vp, item) ? 1 : 0);
+    return true;
+  }
   if (b == kOpCanAssign && (a == kAttName || a == kAttType || a == kAttDataName || a == kAttLeft ||
                             a == kAttHeight || a == kAttWidth || a == kAttValue)) {
     result.setlong(0);

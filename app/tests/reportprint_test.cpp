@@ -2197,9 +2197,9 @@ TEST_F(ReportPrint, AnObjectRemovedBeforeTheRunStartsDoesNotPrint) {
 }
 
 // Once the run has started its methods change its own objects between
-// sections: a copy of a field moved down to the next line prints there
-// from the next record on, a field removed prints no more; while a print
-// method runs nothing is added.
+// sections: a copy of a text moved down to the next line prints there
+// from the next record on, a text removed prints no more, a text copied
+// over another prints in its place instead.
 TEST_F(ReportPrint, ARunsOwnObjectsAreAddedMovedAndRemovedBetweenSections) {
   records({"'East','Bath',10", "'West','York',5"});
   objects({sec(1, kSecRecord), txt(2, 0, 800, "City"), txt(3, 2000, 800, "Line"), sec(4, kSecEnd)});
@@ -2213,6 +2213,7 @@ TEST_F(ReportPrint, ARunsOwnObjectsAreAddedMovedAndRemovedBetweenSections) {
       {"set n to " + objs + ".$add(" + city + ").$vertpos.$assign(0.2)",
        joined({"City", "                    Line", "City", "City                Line"})},
       {"set n to " + objs + ".$remove(" + city + ")", joined({"City", "                    Line", "                    Line"})},
+      {"set n to " + objs + ".$next(" + city + ").$assign(" + city + ")", joined({"City", "                    Line", "City"})},
   };
   for (const auto& c : cases) {
     textfile(20, 60, kPaged);
@@ -2230,6 +2231,9 @@ TEST_F(ReportPrint, ARunsOwnObjectsAreAddedMovedAndRemovedBetweenSections) {
     double expect;
   } reads[] = {
       {"set n to " + made + ".$fieldtype+" + objs + ".$count*100", 564},
+      {"set n to " + city + ".$assign(" + city + ")+" + city + ".$assign(5)*10+" + objs + ".$next(" + city +
+           ").$assign(" + city + ")*100+" + objs + ".$next(" + city + ").$left*1000",
+       101},
       {"set n to " + made + ".$left*10+" + objs + ".$findident(" + made + ".$ident).$width*100", 60},
       {"set n to " + text + ".$vertpos*6+" + text + ".$vertpos.$assign(0)*10+" + text + ".$vertpos.$cando*100", 101},
       {"set n to " + text + ".$vertpos.$assign(0.25)\nset n to " + text + ".$vertpos*100", 25},
