@@ -95,7 +95,6 @@ int32_t blockstart(const std::vector<int32_t>& heights, int32_t line) {
 // The farthest down an object may be placed: 30 inches.
 constexpr int32_t kMostDown = 762000;
 
-
 }  // namespace
 
 tqiRepinstobj::tqiRepinstobj(repinst* inst, int32_t unique, int32_t ident, tqitemref* parent, short attnum,
@@ -114,8 +113,8 @@ tqiRepinstobj* tqiRepinstobj::of(tqitemref* item, const repinst* inst) {
 }
 
 short* tqiRepinstobj::attnum0() {
-  static std::vector<short> t = attnums::classtable({kAttPrint, kAttVertPos, kAttValue, kAttType, kAttLeft, kAttHeight, kAttWidth,
-                                                     kAttDataName});
+  static std::vector<short> t = attnums::classtable({kAttPrint, kAttVertPos, kAttValue, kAttType, kAttLeft,
+                                                     kAttHeight, kAttWidth, kAttDataName});
   return t.data();
 }
 
