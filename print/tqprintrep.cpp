@@ -263,7 +263,9 @@ void tqprintRep::mapsections() {
   }
 }
 
-bool tqprintRep::canchangeobjects() const { return mStarted && mCurMarker == 0 && mMethodObject == 0; }
+bool tqprintRep::canchangeobjects() const {
+  return mStarted && mCurMarker == 0 && mMethodObject == 0 && mSectionsHeld == 0;
+}
 
 void tqprintRep::objectschanged(bool layout) {
   // Indexes into the objects moved: the sections are found again and the

@@ -86,8 +86,8 @@ class tqprintRep : public tqprint {
   // Runs a pending recalculation; true while the run has no error.
   bool checkRecalc();
   // The run's own objects changed once it has started, between sections
-  // (while one prints, or an object's print method runs, they stay as they
-  // are): an object removed, or one placed in line order (beside near,
+  // (while one prints, an object's print method runs, or a page header or
+  // footer prints inside a section, they stay as they are): an object removed, or one placed in line order (beside near,
   // after it or before, when it is on near's line), given a new identifier;
   // its index, 0 when refused. A layout change measures the lines again.
   bool canchangeobjects() const;
@@ -315,6 +315,8 @@ class tqprintRep : public tqprint {
   short mStartedKind = 0, mCurKind = 0, mPrevKind = 0, mPrintKind = 0;
   int32_t mCurMarker = 0;  // the object index of the current section; 0 none
   int32_t mMethodObject = 0;  // the object index whose print method runs; 0 none
+  // Sections put aside while a page header or footer prints inside them.
+  int32_t mSectionsHeld = 0;
   // Objects a method removed before the run started: left out of its own.
   std::vector<int32_t> mRemovedObjects;
   short mCurPageMode = 0;
