@@ -9,6 +9,7 @@
 #include "library/instance.h"
 
 class tqprintRep;
+class repobjects;
 
 // "a report instance of that name is already open"
 inline constexpr int16_t kErrReportNameUsed = 1579;
@@ -55,6 +56,14 @@ class repinst : public appinst {
   // Prints (or exports) the run's object of index index where and with
   // what the parameters say (789); its answer in result.
   bool printobject(tqitemref* item, int32_t index, valpasstype& vp, fldval& result);
+  // Adds an object to the run's own (a copy of one of them, or a type with
+  // its line, left, height and width); false when it cannot be added.
+  bool addobject(tqitemref* item, short op, valpasstype& vp, fldval& result);
+  // Copies another of the run's objects over the one at index; false when
+  // it cannot.
+  bool copyover(int32_t index, valpasstype& vp, tqitemref* item);
+  // An object's place down its section, read and assigned.
+  bool vertpos(const repobjects& objs, int32_t index, short b, valpasstype& vp, tqitemref* item, fldval& result);
   // A new item of the run's object of index index (null: none).
   tqitemref* objectitem(int32_t index);
   // For attribute 782 the item of the section being printed, for 783 that

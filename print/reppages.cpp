@@ -48,6 +48,7 @@ class REPsaveSectionInfo {
     // open stays in the job as it is.
     run->mFillOpen = run->mFillCreated = false;
     ++run->mFillSection;
+    ++run->mSectionsHeld;
   }
   ~REPsaveSectionInfo() {
     mRun->mColumn = mColumn;
@@ -67,6 +68,7 @@ class REPsaveSectionInfo {
     mRun->mFillCreated = mFillCreated;
     mRun->mSectionFill = mFill;
     --mRun->mFillSection;
+    --mRun->mSectionsHeld;
   }
   REPsaveSectionInfo(const REPsaveSectionInfo&) = delete;
   REPsaveSectionInfo& operator=(const REPsaveSectionInfo&) = delete;

@@ -6,6 +6,8 @@
 
 #include "print/tqirepinstobj.h"
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -31,12 +33,13 @@ using namespace groupops;
 
 namespace {
 
-constexpr short kOpRead = 0, kOpCanAssign = 10, kOpCanRun = 11;
+constexpr short kOpRead = 0, kOpAssign = 9, kOpCanAssign = 10, kOpCanRun = 11;
 constexpr short kAttItemCopy = 19;
 constexpr short kAttType = 441;
 constexpr short kAttValue = 796;
 // The object printed (or exported) where a method says, with a value.
 constexpr short kAttPrint = 789;
+constexpr short kAttVertPos = 795;
 constexpr short kMeasurePlaces = 3;
 // A report has at most this many lines.
 constexpr int32_t kMostLines = 1000;
@@ -53,6 +56,44 @@ void measure(int32_t thousandths, fldval& result) {
 }
 
 int32_t thousandthsOfUnits(int32_t units) { return (units * 10 + 127) / 254; }
+
+// The object type constants, and the types a run can print that a method
+// may add (neither section markers, which need their kind, nor components).
+constexpr short kFirstTypeConst = 87, kLastTypeConst = 129;
+bool knowntype(int32_t type) {
+  return type == kRepField || type == kRepPictureField || type == kRepText || type == kRepFieldNoWrap ||
+         (type >= kRepRoundRect && type <= kRepBorder);
+}
+
+double numof(fldval& v) {
+  double x = 0;
+  short places = 0;
+  v.getnum(x, places);
+  return x;
+}
+
+// A height given as a measure in points; from -10 up to 0, that many
+// lines of the object's font (a negative height).
+constexpr double kLeastLines = -10;
+int32_t objectheight(double given) {
+  if (given < 0 && given >= kLeastLines) return static_cast<int32_t>(std::lround(given));
+  int32_t thousandths = 0;
+  PRIconvFromCMorINCH(given, thousandths);
+  return (thousandths * kPointsPerInch + kThousandths / 2) / kThousandths;
+}
+
+// Print units (25,400 to the inch) as points.
+int32_t unitsToPoints(int32_t units) { return static_cast<int32_t>(std::lround(units * kPointsPerInch / 25400.0)); }
+
+// The first line of the block an object's line lies in: the lines back to
+// one of no height (a section marker's).
+int32_t blockstart(const std::vector<int32_t>& heights, int32_t line) {
+  while (line > 1 && heights[static_cast<size_t>(line - 1)] != 0) --line;
+  return line;
+}
+
+// The farthest down an object may be placed: 30 inches.
+constexpr int32_t kMostDown = 762000;
 
 }  // namespace
 
@@ -72,8 +113,8 @@ tqiRepinstobj* tqiRepinstobj::of(tqitemref* item, const repinst* inst) {
 }
 
 short* tqiRepinstobj::attnum0() {
-  static std::vector<short> t = attnums::classtable({kAttPrint, kAttValue, kAttType, kAttLeft, kAttHeight, kAttWidth,
-                                                     kAttDataName});
+  static std::vector<short> t = attnums::classtable({kAttPrint, kAttVertPos, kAttValue, kAttType, kAttLeft,
+                                                     kAttHeight, kAttWidth, kAttDataName});
   return t.data();
 }
 
@@ -169,6 +210,76 @@ bool repinst::printobject(tqitemref* item, int32_t index, valpasstype& vp, fldva
   return true;
 }
 
+// An object's place down its section: the heights of the lines above it
+// in its block, and a floating object's offset; assigned, it moves to the
+// line that holds the place and floats there, and the assignment answers
+// false (as it always has).
+bool repinst::vertpos(const repobjects& objs, int32_t index, short b, valpasstype& vp, tqitemref* item,
+                      fldval& result) {
+  tqprintRep* run = mRun;
+  const std::vector<int32_t>& heights = run->mLineHeights;
+  const wrinfotype& o = objs.objs[static_cast<size_t>(index)];
+  const int32_t line = std::clamp<int32_t>(o.line, 1, kMostLines);
+  if (b == kOpRead) {
+    int64_t units = 0;
+    for (int32_t l = blockstart(heights, line); l < line; ++l) units += heights[static_cast<size_t>(l)];
+    if (o.opt(kOptFloating)) units += repPointsToUnits(o.offset);
+    result.setnum(PRIunitsToCMorINCH(static_cast<int32_t>(units)), kMeasurePlaces);
+    return true;
+  }
+  if (isinfo(b)) {
+    tqitemref::finfotofval(b, kNumber, kMeasurePlaces, 0, result);
+    return true;
+  }
+  if (b == kOpCanAssign) {
+    result.setlong(1);
+    return true;
+  }
+  if (b != kOpAssign) return false;
+  result.setlong(0);
+  fldval v;
+  int32_t place = 0;
+  if (o.issection() || !run->canchangeobjects() || !item->getparmval(1, vp, v) ||
+      !PRIunitsFromCMorINCH(numof(v), place) || place < 0 || place > kMostDown)
+    return true;
+  int64_t above = 0;
+  for (int32_t l = blockstart(heights, line); l <= kMostLines; ++l) {
+    const int32_t h = heights[static_cast<size_t>(l)];
+    if (h == 0) break;
+    if (above + h > place) {
+      wrinfotype moved = o;
+      moved.options.set(kOptFloating);
+      moved.offset = unitsToPoints(static_cast<int32_t>(place - above));
+      if (moved.line == l) {
+        run->mObjs.objs[static_cast<size_t>(index)] = std::move(moved);
+        return true;
+      }
+      moved.line = static_cast<short>(l);
+      run->removeobject(index);
+      run->placeobject(std::move(moved), 0, false);
+      return true;
+    }
+    above += h;
+  }
+  return true;
+}
+
+bool repinst::copyover(int32_t index, valpasstype& vp, tqitemref* item) {
+  tqprintRep* run = mRun;
+  fldval v;
+  if (!item->getparmval(1, vp, v)) return false;
+  const tqiRepinstobj* from = tqiRepinstobj::of(v.getliveitem(), this);
+  const int32_t source = from != nullptr ? run->mObjs.findident(from->ident()) : 0;
+  if (source == index) return source != 0;
+  if (source == 0 || !run->canchangeobjects()) return false;
+  // This object becomes the other's copy, keeping its own identifier.
+  wrinfotype copy = run->mObjs.objs[static_cast<size_t>(source)];
+  copy.ident = run->mObjs.objs[static_cast<size_t>(index)].ident;
+  run->removeobject(index);
+  run->placeobject(std::move(copy), 0, false);
+  return true;
+}
+
 bool repinst::objattrib(tqitemref* item, int32_t ident, short a, short b, short c, valpasstype& vp,
                         fldval& result) {
   tqprintRep* run = mRun;
@@ -178,6 +289,11 @@ bool repinst::objattrib(tqitemref* item, int32_t ident, short a, short b, short 
   const int32_t index = objs.findident(ident);
   if (index == 0) return false;
   const wrinfotype& o = objs.objs[static_cast<size_t>(index)];
+  if (a == kAttVertPos) return vertpos(objs, index, b, vp, item, result);
+  if (a == kAttAssign && b == kOpRead) {
+    result.setlong(copyover(index, vp, item) ? 1 : 0);
+    return true;
+  }
   if (b == kOpCanAssign && (a == kAttName || a == kAttType || a == kAttDataName || a == kAttLeft ||
                             a == kAttHeight || a == kAttWidth || a == kAttValue)) {
     result.setlong(0);
@@ -247,7 +363,12 @@ bool repinst::objs(tqitemref* item, short a, short b, short c, valpasstype& vp, 
     result.setitemref(tqiRepinstobj::makegroup(this, tqiRepinstobj::kAttObjs), 1);
     return true;
   }
+  if (b >= kOpAdd && b <= kOpAddAfter && c == kOpCanRun) {
+    result.setlong(1);
+    return true;
+  }
   if (c != 0 || run == nullptr) return common();
+  if (b >= kOpAdd && b <= kOpAddAfter) return addobject(item, b, vp, result) || common();
   runobjects objects(run, getloc(), run->mRemovedObjects);
   const repobjects& objs = objects.get();
   int32_t index = 0;
@@ -267,13 +388,15 @@ bool repinst::objs(tqitemref* item, short a, short b, short c, valpasstype& vp, 
     }
     case kOpFirst: index = objs.count() >= 1 ? 1 : 0; break;
     case kOpRemove: {
-      // Only before the run starts: its objects are read then, and the
-      // removed ones left out.
+      // Before the run starts its objects are read then, and the removed
+      // ones left out; once started, from its own.
       fldval holder;
       item->getparmval(1, vp, holder);
       const tqiRepinstobj* m = tqiRepinstobj::of(holder.getliveitem(), this);
-      const bool removed = m != nullptr && !run->started() && objs.findident(m->ident()) != 0;
+      const int32_t at = m != nullptr ? objs.findident(m->ident()) : 0;
+      bool removed = at != 0 && !run->started();
       if (removed) run->mRemovedObjects.push_back(m->ident());
+      else if (at != 0) removed = run->removeobject(at);
       result.setlong(removed ? 1 : 0);
       return true;
     }
@@ -292,5 +415,55 @@ bool repinst::objs(tqitemref* item, short a, short b, short c, valpasstype& vp, 
                                             tqiRepinstmember::memberparent(this, tqiRepinstobj::kAttObjs, vp), 0);
   if (b == kOpFindNumber) made->setbynumber(1);
   result.setitemref(made, 1);
+  return true;
+}
+
+bool repinst::addobject(tqitemref* item, short op, valpasstype& vp, fldval& result) {
+  tqprintRep* run = mRun;
+  if (!run->canchangeobjects()) return false;
+  // Beside a reference object (before or after it), else in line order.
+  short first = 1;
+  int32_t near = 0;
+  if (op != kOpAdd) {
+    fldval holder;
+    item->getparmval(1, vp, holder);
+    const tqiRepinstobj* m = tqiRepinstobj::of(holder.getliveitem(), this);
+    near = m != nullptr ? run->mObjs.findident(m->ident()) : 0;
+    first = 2;
+  }
+  fldval v;
+  if (!item->getparmval(first, vp, v)) return false;
+  wrinfotype o;
+  if (const tqiRepinstobj* from = tqiRepinstobj::of(v.getliveitem(), this)) {
+    // A copy of another of the run's objects.
+    const int32_t at = run->mObjs.findident(from->ident());
+    if (at == 0) return false;
+    o = run->mObjs.objs[static_cast<size_t>(at)];
+  } else {
+    uchar ok = 0;
+    const int32_t type = v.getlong(kFirstTypeConst, kLastTypeConst, &ok);
+    if (!ok || !knowntype(type)) return false;
+    o.type = static_cast<short>(type);
+    // Then line, left, height and width; those missing are 0.
+    double measures[3] = {};
+    fldval line;
+    if (item->getparmval(static_cast<short>(first + 1), vp, line)) o.line = static_cast<short>(line.getlong());
+    for (short k = 0; k < 3; ++k) {
+      fldval m;
+      if (item->getparmval(static_cast<short>(first + 2 + k), vp, m)) measures[k] = numof(m);
+    }
+    if (o.line < 1 || o.line > kMostLines) return false;
+    int32_t left = 0, width = 0;
+    PRIconvFromCMorINCH(measures[0], left);
+    PRIconvFromCMorINCH(measures[2], width);
+    o.left = left;
+    o.width = width;
+    o.height = objectheight(measures[1]);
+  }
+  const int32_t at = run->placeobject(std::move(o), near, op == kOpAddAfter);
+  if (at == 0) return false;
+  result.setitemref(tqiRepinstobj::make(this, run->mObjs.objs[static_cast<size_t>(at)].ident,
+                                         tqiRepinstmember::memberparent(this, tqiRepinstobj::kAttObjs, vp), 0),
+                    1);
   return true;
 }

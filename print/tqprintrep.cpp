@@ -5,6 +5,7 @@
 
 #include "print/tqprintrep.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "core/data/lsttype.h"
@@ -182,22 +183,15 @@ int16_t tqprintRep::start() {
   count.count = true;
   count.ref.set(locptype{}, kFnHash, 62);
   mAcc.push_back(std::move(count));
-  for (int32_t& s : mSections) s = 0;
   if (const short err = mObjs.read(owner, instloc())) return err;
   mObjs.leaveout(mRemovedObjects);
   mCallPrintOnExport = mObjs.callPrintOnExport;
-  const bool noTotals = (mParms.flags & grttype::kNoTotals) != 0;
+  mapsections();
   short kind = 0;
   for (int32_t i = 1; i <= mObjs.count(); ++i) {
     const wrinfotype& o = mObjs.objs[static_cast<size_t>(i)];
     if (o.issection()) {
       if (o.section > kSecPositioned) continue;
-      if (o.section < kSecPositioned && mSections[o.section] == 0 &&
-          !(noTotals && istotals(o.section))) {
-        mSections[o.section] = i;
-        if (o.section == kSecRecord) mRecordSpacing = o.opt(kOptRecordSpacing);
-        if (o.section == kSecFooter) mFooterOnPage1 = o.opt(kOptFirstPage);
-      }
       if (o.section == kSecEnd) break;
       if (o.section != kSecPositioned) kind = o.section;
       continue;
@@ -223,18 +217,6 @@ int16_t tqprintRep::start() {
       }
     }
   }
-  // A subtotal kind without a section of its own prints the next higher
-  // one that has one, or the totals section.
-  for (short k = kSecSubtotal1; k >= kSecSubtotal9; --k) {
-    if (mSections[k] != 0) continue;
-    for (short up = static_cast<short>(k + 1); up <= kSecSubtotal1 + 1; ++up) {
-      const short at = up > kSecSubtotal1 ? static_cast<short>(kSecTotals) : up;
-      if (mSections[at] != 0) {
-        mSections[k] = mSections[at];
-        break;
-      }
-    }
-  }
   for (short& s : mBreakSlot) s = 0;
   mSlots = 0;
   if (!(mParms.flags & grttype::kExport)) {
@@ -252,6 +234,74 @@ int16_t tqprintRep::start() {
   }
   mRecalc = false;
   return 0;
+}
+
+void tqprintRep::mapsections() {
+  for (int32_t& s : mSections) s = 0;
+  const bool noTotals = (mParms.flags & grttype::kNoTotals) != 0;
+  for (int32_t i = 1; i <= mObjs.count(); ++i) {
+    const wrinfotype& o = mObjs.objs[static_cast<size_t>(i)];
+    if (!o.issection() || o.section > kSecPositioned) continue;
+    if (o.section < kSecPositioned && mSections[o.section] == 0 && !(noTotals && istotals(o.section))) {
+      mSections[o.section] = i;
+      if (o.section == kSecRecord) mRecordSpacing = o.opt(kOptRecordSpacing);
+      if (o.section == kSecFooter) mFooterOnPage1 = o.opt(kOptFirstPage);
+    }
+    if (o.section == kSecEnd) break;
+  }
+  // A subtotal kind without a section of its own prints the next higher
+  // one that has one, or the totals section.
+  for (short k = kSecSubtotal1; k >= kSecSubtotal9; --k) {
+    if (mSections[k] != 0) continue;
+    for (short up = static_cast<short>(k + 1); up <= kSecSubtotal1 + 1; ++up) {
+      const short at = up > kSecSubtotal1 ? static_cast<short>(kSecTotals) : up;
+      if (mSections[at] != 0) {
+        mSections[k] = mSections[at];
+        break;
+      }
+    }
+  }
+}
+
+bool tqprintRep::canchangeobjects() const {
+  return mStarted && mCurMarker == 0 && mMethodObject == 0 && mSectionsHeld == 0;
+}
+
+void tqprintRep::objectschanged(bool layout) {
+  // Indexes into the objects moved: the sections are found again and the
+  // objects' own print methods asked again.
+  mapsections();
+  mPrintMethods.clear();
+  if (layout) calcyht(0);
+}
+
+bool tqprintRep::removeobject(int32_t index) {
+  if (!canchangeobjects() || index < 1 || index > mObjs.count()) return false;
+  const bool section = mObjs.objs[static_cast<size_t>(index)].issection();
+  mObjs.objs.erase(mObjs.objs.begin() + index);
+  objectschanged(section);
+  return true;
+}
+
+int32_t tqprintRep::placeobject(wrinfotype o, int32_t near, bool after) {
+  if (!canchangeobjects()) return 0;
+  // In line order: beside the object near when it is on the same line,
+  // else after the last object of a line above or the same.
+  int32_t at = 1;
+  const bool beside = near >= 1 && near <= mObjs.count() && mObjs.objs[static_cast<size_t>(near)].line == o.line;
+  if (beside) {
+    at = after ? near + 1 : near;
+  } else {
+    while (at <= mObjs.count() && mObjs.objs[static_cast<size_t>(at)].line <= o.line) ++at;
+  }
+  if (o.ident == 0 || mObjs.findident(o.ident) != 0) {
+    int32_t ident = 0;
+    for (int32_t i = 1; i <= mObjs.count(); ++i) ident = std::max(ident, mObjs.objs[static_cast<size_t>(i)].ident);
+    o.ident = ident + 1;
+  }
+  mObjs.objs.insert(mObjs.objs.begin() + at, std::move(o));
+  objectschanged(true);
+  return at;
 }
 
 bool tqprintRep::checkRecalc() {

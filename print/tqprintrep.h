@@ -85,6 +85,15 @@ class tqprintRep : public tqprint {
   int32_t endprint(uchar runMethods);
   // Runs a pending recalculation; true while the run has no error.
   bool checkRecalc();
+  // The run's own objects changed once it has started, between sections
+  // (while one prints, an object's print method runs, or a page header or
+  // footer prints inside a section, they stay as they are): an object removed, or one placed in line order (beside near,
+  // after it or before, when it is on near's line), given a new identifier;
+  // its index, 0 when refused. A layout change measures the lines again.
+  bool canchangeobjects() const;
+  bool removeobject(int32_t index);
+  int32_t placeobject(wrinfotype o, int32_t near, bool after);
+  void objectschanged(bool layout);
   int16_t recalc();
 
   // Whether run names a live report run.
@@ -190,6 +199,9 @@ class tqprintRep : public tqprint {
   void createSection(uchar fitOnPage, uchar growDown);
   bool print1section(int32_t marker, uchar newSection, uchar runMethods);
   void calcyht(short start);
+  // Finds the first marker of each section kind (and the sections that
+  // subtotal kinds without one print).
+  void mapsections();
   int32_t secHeight(short kind, int32_t marker, int32_t page);
   bool evalSectionCalc(int32_t marker);
   bool inCurSection(int32_t object);
@@ -303,6 +315,8 @@ class tqprintRep : public tqprint {
   short mStartedKind = 0, mCurKind = 0, mPrevKind = 0, mPrintKind = 0;
   int32_t mCurMarker = 0;  // the object index of the current section; 0 none
   int32_t mMethodObject = 0;  // the object index whose print method runs; 0 none
+  // Sections put aside while a page header or footer prints inside them.
+  int32_t mSectionsHeld = 0;
   // Objects a method removed before the run started: left out of its own.
   std::vector<int32_t> mRemovedObjects;
   short mCurPageMode = 0;

@@ -2101,6 +2101,53 @@ TEST_F(ReportPrint, TheRunningReportsPositionsAreRowsWithParts) {
   PRIcloseDevice(kDevTextFile);
 }
 
+// A change to the current position holds from one statement to the next,
+// down as well as across, however it is made.
+TEST_F(ReportPrint, TheCurrentPositionKeepsAChangeBetweenStatements) {
+  records({"'East','Bath',10"});
+  objects({sec(1, kSecRecord), txt(2, 0, 800, "Line"), sec(3, kSecEnd)});
+  storedfromlist();
+  const std::string pos = "$root.$reports.Sales.$position";
+  const struct {
+    std::string text;
+    double expect;
+  } cases[] = {
+      {"set n to " + pos + ".$top*1000\nDo " + pos + ".$moveby(0,0.5)\nset n to " + pos + ".$top*1000-n", 500},
+      {"Do " + pos + ".$moveby(0,0.5)\nDo " + pos + ".$moveby(0,0.5)\nset n to " + pos + ".$top", 1},
+      {"set n to " + pos + ".$left*1000\nDo " + pos + ".$moveby(0.5,0)\nset n to " + pos + ".$left*1000-n", 500},
+      {"Do " + pos + ".$top.$assign(2)\nset n to " + pos + ".$top", 2},
+      {"Do " + pos + ".$top.$assign(2)\nDo " + pos + ".$moveby(0,1)\nset n to " + pos + ".$top", 3},
+      {"Do " + pos + ".$height.$assign(0.25)\nset n to " + pos + ".$height*4", 1},
+  };
+  for (const auto& c : cases) {
+    textfile(20, 40, kPaged);
+    EXPECT_NEAR(runasmethod("use report class Sales\nstart report\nprint record\n" + c.text), c.expect, 1e-3) << c.text;
+    PRIcloseDevice(kDevTextFile);
+  }
+}
+
+// Inside a print method too, on a section below the page's top: each
+// change holds into the next statement, and the older form (from the
+// content's top) and the section's own form stay one place.
+TEST_F(ReportPrint, APrintMethodsChangesToThePositionHold) {
+  addvar(host.get(), rep, 121, "probe", kCharacter);
+  records({"'East','Bath',10", "'West','York',5"});
+  objects({sec(1, kSecRecord), fld(2, 0, 800, "lst.city"), txt(3, 0, 9000, "[probe]"), sec(4, kSecEnd)});
+  const std::string pos = "$cinst.$position";
+  storetext(host.get(), rep, 2, 0, "$print",
+            "set probe to concat(" + pos + ".$top,'/')\nDo " + pos + ".$moveby(0,0.5)\n"
+            "set probe to concat(probe," + pos + ".$top,'/')\nDo " + pos + ".$moveby(0.5,0)\n"
+            "set probe to concat(probe," + pos + ".$left,'/')\nDo " + pos + ".$top.$assign(1)\n"
+            "set val to " + pos + ".$oldtop-" + pos + ".$top\nDo " + pos + ".$oldtop.$assign(2)\n"
+            "set probe to concat(probe," + pos + ".$oldtop,'/',abs(" + pos + ".$oldtop-" + pos +
+                ".$top-val)<0.001)\nReturn kFalse",
+            {{"where", kList}, {"val", kCharacter}}, 2);
+  textfile(200, 100, kPaged);
+  fromlist(false);
+  EXPECT_EQ(print(), joined({"Bath", "", "", "", "", "", "", "", "", "", "", "", "",
+                             "     0.0000/0.5000/0.5000/2.0000/1", "York"}));
+}
+
 // The place an object's print method is given is a report position: its
 // parts read and changed in inches through the row (a new left keeps the
 // width).
@@ -2147,6 +2194,79 @@ TEST_F(ReportPrint, AnObjectRemovedBeforeTheRunStartsDoesNotPrint) {
   textfile(20, 40, kPaged);
   fromlist(false);
   EXPECT_EQ(print(), joined({"Bath", "140"}));
+}
+
+// Once the run has started its methods change its own objects between
+// sections: a copy of a text moved down to the next line prints there
+// from the next record on, a text removed prints no more, a text copied
+// over another prints in its place instead.
+TEST_F(ReportPrint, ARunsOwnObjectsAreAddedMovedAndRemovedBetweenSections) {
+  records({"'East','Bath',10", "'West','York',5"});
+  objects({sec(1, kSecRecord), txt(2, 0, 800, "City"), txt(3, 2000, 800, "Line"), sec(4, kSecEnd)});
+  storedfromlist();
+  const std::string objs = "$root.$reports.Sales.$objs";
+  const std::string city = objs + ".$next(" + objs + ".$first())";
+  const struct {
+    std::string text;
+    std::string expect;
+  } cases[] = {
+      {"set n to " + objs + ".$add(" + city + ").$vertpos.$assign(0.2)",
+       joined({"City", "                    Line", "City", "City                Line"})},
+      {"set n to " + objs + ".$remove(" + city + ")", joined({"City", "                    Line", "                    Line"})},
+      {"set n to " + objs + ".$next(" + city + ").$assign(" + city + ")", joined({"City", "                    Line", "City"})},
+  };
+  for (const auto& c : cases) {
+    textfile(20, 60, kPaged);
+    runasmethod("use report class Sales\nstart report\nprint record\n" + c.text + "\nprint record\nend report");
+    PRIcloseDevice(kDevTextFile);
+    EXPECT_EQ(slurp(out), c.expect) << c.text;
+  }
+  // Made from a type with its line, left, height (here two lines of its
+  // font) and width; placed down its section; refused before the run has
+  // started, and for a type the run cannot print.
+  const std::string made = objs + ".$add(kBackText,3,1,-2,0.5)";
+  const std::string text = objs + ".$next(" + city + ")";
+  const struct {
+    std::string text;
+    double expect;
+  } reads[] = {
+      {"set n to " + made + ".$fieldtype+" + objs + ".$count*100", 564},
+      {"set n to " + city + ".$assign(" + city + ")+" + city + ".$assign(5)*10+" + objs + ".$next(" + city +
+           ").$assign(" + city + ")*100+" + objs + ".$next(" + city + ").$left*1000",
+       101},
+      {"set n to " + made + ".$left*10+" + objs + ".$findident(" + made + ".$ident).$width*100", 60},
+      {"set n to " + text + ".$vertpos*6+" + text + ".$vertpos.$assign(0)*10+" + text + ".$vertpos.$cando*100", 101},
+      {"set n to " + text + ".$vertpos.$assign(0.25)\nset n to " + text + ".$vertpos*100", 25},
+      {"set n to " + text + ".$vertpos.$assign(-1)+" + objs + ".$first().$vertpos.$assign(0)\nset n to " + text +
+           ".$vertpos*6",
+       1},
+      {"set n to isnull(" + objs + ".$add(kBackText,0))+isnull(" + objs + ".$add(kCheckbox,2))*10+" + objs +
+           ".$add.$cando*100",
+       111},
+  };
+  for (const auto& c : reads) {
+    textfile(20, 60, kPaged);
+    EXPECT_NEAR(runasmethod("use report class Sales\nstart report\nprint record\n" + c.text), c.expect, 1e-3) << c.text;
+    PRIcloseDevice(kDevTextFile);
+  }
+  textfile(20, 60, kPaged);
+  EXPECT_EQ(runasmethod("use report class Sales\nstart report\nset n to isnull(" + made + ")"), 1);
+  PRIcloseDevice(kDevTextFile);
+}
+
+// While an object's print method runs, the objects of its section stay as
+// they are: nothing is added or removed.
+TEST_F(ReportPrint, APrintMethodLeavesTheRunsObjectsAsTheyAre) {
+  addvar(host.get(), rep, 121, "probe", kCharacter);
+  records({"'East','Bath',10", "'West','York',5"});
+  objects({sec(1, kSecRecord), fld(2, 0, 800, "lst.city"), txt(3, 0, 3600, "[probe]"), sec(4, kSecEnd)});
+  storetext(host.get(), rep, 2, 0, "$print",
+            "set probe to concat(isnull($cinst.$objs.$add(kBackText,2,1)),$cinst.$objs.$remove($cinst.$curobject),"
+            "$cinst.$objs.$count)\nReturn kFalse",
+            {{"where", kList}, {"val", kCharacter}}, 2);
+  textfile(20, 40, kPaged);
+  fromlist(false);
+  EXPECT_EQ(print(), joined({"Bath", "104", "York", "104"}));
 }
 
 // Any line becomes a report position made from the parameters: the
