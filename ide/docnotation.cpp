@@ -370,9 +370,10 @@ bool sWriteHtmlFileForItem(long commonPage, long depth, std::string& parentPath,
   }
   bool ok = true;
   if (groupAnum != 0) {
-    // A group: its first member stands for the kind of its members.
+    // A group: its first documented member stands for the kind of its
+    // members.
     tqitemref* owner = parent ? parent : item;
-    std::unique_ptr<tqitemref> member(firstmember(owner, groupAnum, loc));
+    std::unique_ptr<tqitemref> member(sFirstDocumentedMember(owner, groupAnum, loc, commonPage));
     // A group of instances links to one documented instance instead.
     if (member && member->kind() != 0 && isinstancesgroup(owner, groupAnum, loc) &&
         sLinkInstancesPage(file, depth, groupAnum, member.get(), jump))
