@@ -594,6 +594,14 @@ TEST_F(ValueWindows, ScopeTabsAndInheritedVariables) {
   v.setchar(str255("from the superclass", kCsetNative), 0);
   ASSERT_EQ(dmcPutfval(s, v), 0);
   EXPECT_EQ(list->rows()[2].value, "from the superclass");
+  // The editor of a cell takes its row's colour: the inherited colour on
+  // the rows of inherited variables.
+  for (const auto& [row, inherited] : {std::pair{2, false}, std::pair{3, false}, std::pair{4, true}}) {
+    ASSERT_TRUE(list->grid()->setCurrentCell(row, 1));
+    ASSERT_NE(list->grid()->celleditor(), nullptr);
+    EXPECT_EQ(list->grid()->celleditor()->textspec().colour,
+              inherited ? tqfld::inheritedColour() : 0x80000008u) << row;
+  }
   // The menu's field lines act on the current row: keep its range.
   ASSERT_TRUE(list->grid()->setCurrentCell(4, tqfFldValuesGrid::kValueColumn));
   EXPECT_TRUE(list->command(5));
