@@ -105,9 +105,25 @@ std::string tqfFldDataGrid::lineheading(int32_t n) const {
   return t;
 }
 
+std::string tqfFldDataGrid::columnheading(int32_t n) {
+  lsttype* shown = list().getlist();
+  if (shown == nullptr || shown->getrole() != kReportPositionRole) return {};
+  if (n < 1 || n > kReportPositionColumns) return {};
+  str255 name;
+  rstr(kResReportPositionColumns + n, name);
+  return std::string(name.view());
+}
+
 void tqfFldDataGrid::getCellData(int32_t row, int32_t col, fldval& out) {
   if (!vertical && col == 1 && row > 1 && mList != nullptr) {
     out.setchar(str255(lineheading(row - 1).c_str(), kCsetNative), 255);
+    return;
+  }
+  // The rows the report engine keeps positions in name their nine columns
+  // themselves.
+  const bool heading = vertical ? col == 1 : fixedRows && row == 1;
+  if (lsttype* shown = list().getlist(); heading && shown && shown->getrole() == kReportPositionRole) {
+    out.setchar(str255(columnheading(vertical ? row : col - listColumnOffset).c_str(), kCsetPlatform), 255);
     return;
   }
   tqfDataGrid::getCellData(row, col, out);

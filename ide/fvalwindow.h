@@ -51,6 +51,13 @@ class tqfFldDataGrid : public tqfDataGrid {
   void getCellData(int32_t row, int32_t col, fldval& out) override;
   // The line-number column's text of list line n.
   std::string lineheading(int32_t n) const;
+  // The heading of column n of a list of report positions (its nine
+  // columns' own names); empty for any other list or column.
+  std::string columnheading(int32_t n);
+  // The list role the report engine gives its position rows, and their
+  // columns' names (the resource before the first).
+  static constexpr short kReportPositionRole = 1;
+  static constexpr int32_t kReportPositionColumns = 9, kResReportPositionColumns = 20743;
   // Opens the value of grid cell (row, col) in a modal value window named
   // after the variable, the line and the column; what the window leaves
   // goes back into the cell. An object cell cannot be opened (20648).

@@ -220,6 +220,43 @@ TEST_F(ValueWindows, TextValuesAreShownChangedAndStored) {
   EXPECT_EQ(text("cv_s"), "");
 }
 
+// A list of report positions heads its nine columns with their own names
+// whatever its columns are called; any other list with its columns' names.
+TEST_F(ValueWindows, ReportPositionRowsNameTheirColumns) {
+  fldfnxn l = var("cv_l");
+  short err = 0;
+  auto* fresh = new lsttype(listVariable, static_cast<crbtype*>(nullptr), err);
+  for (short c = 1; c <= 9; ++c) {
+    finfotype info;
+    info.type = kNumber;
+    str255 name(("c" + std::to_string(c)).c_str(), kCsetNative);
+    fresh->addcol(c, info, nullptr);
+    ASSERT_EQ(fresh->setcol(c, nullptr, &name), 0);
+  }
+  int32_t line = 0;
+  fresh->insline(line);
+  fldval lv;
+  lv.setlist(fresh, 1, 0);
+  ASSERT_EQ(dmcPutfval(l, lv), 0);
+  const std::string names[] = {"Report", "Section", "Position", "Mode", "Line", "Page", "Top", "Height", "Flags"};
+  for (const short role : {0, 1}) {
+    qlistFromFnxn(l)->setrole(role);
+    ASSERT_EQ(doFval(l, 0, 0, 0, 0, 0), 0);
+    tqfFvalDlg* w = front();
+    ASSERT_EQ(w->pane()->currentpane(), tqfFval::kListPane);
+    tqfFldDataGrid* grid = w->pane()->listpane();
+    for (int32_t c = 1; c <= 9; ++c) {
+      fldval v;
+      grid->getCellData(1, c + 1, v);
+      str255 t;
+      v.getchar(t, 0);
+      t.convcset(kCsetPlatform);
+      EXPECT_EQ(std::string(t.view()), role ? names[c - 1] : "c" + std::to_string(c)) << role << " " << c;
+    }
+    EXPECT_EQ(grid->columnheading(10), "");
+  }
+}
+
 TEST_F(ValueWindows, ListsShowInTheGridWithTheirLineCommands) {
   fldfnxn l = var("cv_l");
   lsttype* list = qlistFromFnxn(l);
