@@ -257,6 +257,39 @@ TEST_F(ValueWindows, ReportPositionRowsNameTheirColumns) {
   }
 }
 
+// Menu line 24 turns qualified column names off and on (a variable's
+// column is headed with its name either way: only file fields carry a
+// class name); the window stores the setting.
+TEST_F(ValueWindows, QualifiedColumnNamesFollowMenuLine24) {
+  fldfnxn l = var("cv_l");
+  short err = 0;
+  auto* fresh = new lsttype(listVariable, static_cast<crbtype*>(nullptr), err);
+  fldfnxn n = var("cv_n");
+  finfotype info;
+  info.type = kNumber;
+  short col = 1;
+  ASSERT_EQ(fresh->addcol(col, n, info, nullptr, nullptr, 0), 0);
+  int32_t line = 0;
+  fresh->insline(line);
+  fldval lv;
+  lv.setlist(fresh, 1, 0);
+  ASSERT_EQ(dmcPutfval(l, lv), 0);
+  ASSERT_EQ(doFval(l, 0, 0, 0, 0, 0), 0);
+  tqfFvalDlg* w = front();
+  ASSERT_EQ(w->pane()->currentpane(), tqfFval::kListPane);
+  tqfFldDataGrid* grid = w->pane()->listpane();
+  EXPECT_TRUE(w->pane()->qualifiednames());
+  EXPECT_EQ(grid->columnheading(1), "cv_n");
+  w->command(tqfFvalDlg::kQualifiedNamesLine, 0);
+  EXPECT_FALSE(w->pane()->qualifiednames());
+  EXPECT_EQ(grid->columnheading(1), "cv_n");
+  EXPECT_EQ(grid->columnheading(2), "");
+  w->command(11, 0);
+  int32_t stored = -1;
+  CFGgetConfigLong(static_cast<CFGgroup>(10), 1003, stored, -1);
+  EXPECT_EQ(stored, 0);
+}
+
 TEST_F(ValueWindows, ListsShowInTheGridWithTheirLineCommands) {
   fldfnxn l = var("cv_l");
   lsttype* list = qlistFromFnxn(l);
