@@ -160,6 +160,16 @@ class ValueWindows : public methfx {
     return gValueText(v);
   }
   static tqfFvalDlg* front() { return tqfFvalDlg::ofwindow(tqwnd::topWindow()); }
+  // Gives the list variable cv_l the list (which it then owns) and shows
+  // it in a value window: the window, or null when it shows no list.
+  tqfFvalDlg* showlist(lsttype* list) {
+    fldfnxn l = var("cv_l");
+    fldval lv;
+    lv.setlist(list, 1, 0);
+    if (dmcPutfval(l, lv) != 0 || doFval(l, 0, 0, 0, 0, 0) != 0) return nullptr;
+    tqfFvalDlg* w = front();
+    return w && w->pane()->currentpane() == tqfFval::kListPane ? w : nullptr;
+  }
   int32_t cls = 0;
 };
 
@@ -223,7 +233,6 @@ TEST_F(ValueWindows, TextValuesAreShownChangedAndStored) {
 // A list of report positions heads its nine columns with their own names
 // whatever its columns are called; any other list with its columns' names.
 TEST_F(ValueWindows, ReportPositionRowsNameTheirColumns) {
-  fldfnxn l = var("cv_l");
   short err = 0;
   auto* fresh = new lsttype(listVariable, static_cast<crbtype*>(nullptr), err);
   for (short c = 1; c <= 9; ++c) {
@@ -235,16 +244,13 @@ TEST_F(ValueWindows, ReportPositionRowsNameTheirColumns) {
   }
   int32_t line = 0;
   fresh->insline(line);
-  fldval lv;
-  lv.setlist(fresh, 1, 0);
-  ASSERT_EQ(dmcPutfval(l, lv), 0);
+  tqfFvalDlg* w = showlist(fresh);
+  ASSERT_NE(w, nullptr);
+  tqfFldDataGrid* grid = w->pane()->listpane();
   const std::string names[] = {"Report", "Section", "Position", "Mode", "Line", "Page", "Top", "Height", "Flags"};
   for (const short role : {0, 1}) {
+    fldfnxn l = var("cv_l");
     qlistFromFnxn(l)->setrole(role);
-    ASSERT_EQ(doFval(l, 0, 0, 0, 0, 0), 0);
-    tqfFvalDlg* w = front();
-    ASSERT_EQ(w->pane()->currentpane(), tqfFval::kListPane);
-    tqfFldDataGrid* grid = w->pane()->listpane();
     for (int32_t c = 1; c <= 9; ++c) {
       fldval v;
       grid->getCellData(1, c + 1, v);
@@ -261,7 +267,6 @@ TEST_F(ValueWindows, ReportPositionRowsNameTheirColumns) {
 // column is headed with its name either way: only file fields carry a
 // class name); the window stores the setting.
 TEST_F(ValueWindows, QualifiedColumnNamesFollowMenuLine24) {
-  fldfnxn l = var("cv_l");
   short err = 0;
   auto* fresh = new lsttype(listVariable, static_cast<crbtype*>(nullptr), err);
   fldfnxn n = var("cv_n");
@@ -271,12 +276,8 @@ TEST_F(ValueWindows, QualifiedColumnNamesFollowMenuLine24) {
   ASSERT_EQ(fresh->addcol(col, n, info, nullptr, nullptr, 0), 0);
   int32_t line = 0;
   fresh->insline(line);
-  fldval lv;
-  lv.setlist(fresh, 1, 0);
-  ASSERT_EQ(dmcPutfval(l, lv), 0);
-  ASSERT_EQ(doFval(l, 0, 0, 0, 0, 0), 0);
-  tqfFvalDlg* w = front();
-  ASSERT_EQ(w->pane()->currentpane(), tqfFval::kListPane);
+  tqfFvalDlg* w = showlist(fresh);
+  ASSERT_NE(w, nullptr);
   tqfFldDataGrid* grid = w->pane()->listpane();
   EXPECT_TRUE(w->pane()->qualifiednames());
   EXPECT_EQ(grid->columnheading(1), "cv_n");
