@@ -23,6 +23,7 @@
 #include "ide/docwriter.h"
 #include "library/appfile.h"
 #include "library/fmtref.h"
+#include "library/instlib.h"
 #include "library/instance.h"
 #include "library/tqiappfmt.h"
 #include "library/tqiappinst.h"
@@ -162,6 +163,20 @@ bool sLinkInstancesPage(const std::string& page, long depth, short, tqitemref* f
   sAddTableRowToList(kDGrowStandard, rows, dgres(kResInstancesLink, dgres(kindText)), link, true);
   sOutputChildLinks(page, rows, jump, kDGresChildren, true);
   return true;
+}
+
+tqitemref* sFirstDocumentedMember(tqitemref* owner, short groupAnum, const locptype& loc, long commonPage) {
+  std::unique_ptr<tqitemref> base(owner->dup(nullptr));
+  std::unique_ptr<tqitemref> group(base ? base->makeattitem(loc, groupAnum, 0) : nullptr);
+  if (!group) return nullptr;
+  base.release();  // the group owns its chain
+  // Without the documentation's library open, whatever is open is
+  // documented: the first member stands for its group.
+  const bool rules = findlibrary(str255(std::string(dgtext::kDocGen).c_str(), kCsetPlatform)) != nullptr;
+  for (std::unique_ptr<tqitemref> member(nextof(group.get(), nullptr, loc)); member;
+       member.reset(nextof(group.get(), member.get(), loc)))
+    if (!rules || sMemberOk(groupAnum, member.get(), commonPage)) return member.release();
+  return nullptr;
 }
 
 bool sReadAnum(tqitemref* item, short attribute, const locptype& loc, std::string& text) {

@@ -62,6 +62,10 @@ bool sClassOk(const fmtref& cls);
 // Whether a member of group attribute groupAnum gets a page of its own in
 // the walk (commonPage 0) or in a common or standard page family.
 bool sMemberOk(short groupAnum, tqitemref* member, long commonPage);
+// The first member of the owner's group groupAnum that gets a page (owned
+// by the caller), or null. While the documentation's own library is open
+// the rules above choose it; otherwise the first member does.
+tqitemref* sFirstDocumentedMember(tqitemref* owner, short groupAnum, const locptype& loc, long commonPage);
 // In place of walking the members of a group of instances: one link to
 // the page of the first documented open instance of the same class kind,
 // written as the group page's child links (page is its file). True when

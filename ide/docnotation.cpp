@@ -22,6 +22,7 @@
 #include "ide/docinfo.h"
 #include "ide/docmembers.h"
 #include "ide/docnames.h"
+#include "ide/docsessions.h"
 #include "ide/docstate.h"
 #include "ide/docwriter.h"
 #include "ide/fnmgroups.h"
@@ -354,7 +355,8 @@ bool sWriteHtmlFileForItem(long commonPage, long depth, std::string& parentPath,
   }
   DGtableRows children;
   sSetParentFileNameForLevel(parents, dgfilename(file), depth + 1);
-  if (among(kNoChildren, anum) || anum == kSessions) {
+  if (anum == kSessions) return sBuildSessionPages(depth + 1, path, page.get(), notationFolder, file, parents, jump);
+  if (among(kNoChildren, anum)) {
     sOutputChildLinks(file, children, jump, kDGresChildren, true);
     return true;
   }
@@ -368,9 +370,10 @@ bool sWriteHtmlFileForItem(long commonPage, long depth, std::string& parentPath,
   }
   bool ok = true;
   if (groupAnum != 0) {
-    // A group: its first member stands for the kind of its members.
+    // A group: its first documented member stands for the kind of its
+    // members.
     tqitemref* owner = parent ? parent : item;
-    std::unique_ptr<tqitemref> member(firstmember(owner, groupAnum, loc));
+    std::unique_ptr<tqitemref> member(sFirstDocumentedMember(owner, groupAnum, loc, commonPage));
     // A group of instances links to one documented instance instead.
     if (member && member->kind() != 0 && isinstancesgroup(owner, groupAnum, loc) &&
         sLinkInstancesPage(file, depth, groupAnum, member.get(), jump))
@@ -395,7 +398,7 @@ bool sWriteHtmlFileForItem(long commonPage, long depth, std::string& parentPath,
       if (a <= attnums::kLastCommon || among(kNotWalked, a) || sIsMethod(a)) continue;
       if (commonPage == 0 && among(kCommonItems, a)) continue;
       if (dgstate().walked.count(a)) continue;
-      const bool family = a == kConstantsAnum || a == kHashVars;
+      const bool family = a == kConstantsAnum || a == kHashVars || a == kSessions;
       if (!family && isgroup(page.get(), a, loc)) {
         // A group without members is documented wherever it is met, until
         // one with members documents the kind of its members.
@@ -424,38 +427,25 @@ bool sWriteHtmlFileForItem(long commonPage, long depth, std::string& parentPath,
   return ok;
 }
 
-bool sBuildStandardPages(const std::string& notationFolder) {
-  struct standardpage {
-    int32_t title;
-    std::vector<short> members;
-  };
-  std::vector<standardpage> pages(3);
-  pages[0].title = kDGresStandardProperties;
-  pages[1].title = kDGresStandardMethods;
-  pages[2].title = kDGresStandardGroupMethods;
-  for (short n = 1; n <= attnums::kLargestAnum; n++) {
-    if (sIsStandardProperty(n)) pages[0].members.push_back(n);
-    if (sIsStandardMethod(n)) pages[1].members.push_back(n);
-    if (sIsStandardGroupMethod(n)) pages[2].members.push_back(n);
-  }
+std::vector<short> dgitemtable(tqitemref* item) { return tableof(item); }
+
+bool sWriteStandardPage(int32_t title, const DGmemberTexts& members, const std::string& notationFolder) {
   const std::string folder = notationFolder + "/" + dglower(dgres(kDGresStandardFolder));
   struct stat sb {};
   if (::stat(folder.c_str(), &sb) != 0 && !sCreateDirectory(folder, kDGresFolderMade)) return false;
   DGstate& st = dgstate();
+  std::string name = dgres(title);
+  gEscapeFileName(name);
+  DGfile f;
   st.buildingStandardPage = 1;
-  bool ok = true;
-  for (const standardpage& p : pages) {
-    std::string name = dgres(p.title);
-    gEscapeFileName(name);
-    DGfile f;
-    if (!(ok = sCreateHTMLfile(f, folder + "/" + dglower(name) + std::string(dgtext::kHtm), dgres(p.title),
-                               dgres(p.title), false)))
-      break;
+  const bool ok =
+      sCreateHTMLfile(f, folder + "/" + dglower(name) + std::string(dgtext::kHtm), dgres(title), dgres(title), false);
+  if (ok) {
     sStartPara(f);
     sEscapeAndWriteToHtml(f, dgres(kResStandardIntro), -1, false);
     sEndPara(f);
     DGtableRows rows;
-    for (short n : p.members) sAddTableRowToList(kDGrowControl, rows, sGetAnumText(n), sGetAnumDesc(n), false);
+    for (const auto& [name, desc] : members) sAddTableRowToList(kDGrowControl, rows, name, desc, false);
     st.buildingStandardPage = 0;
     sStartTable(f, 0, 0, "2", true, 0);
     st.buildingStandardPage = 1;
@@ -465,4 +455,26 @@ bool sBuildStandardPages(const std::string& notationFolder) {
   }
   st.buildingStandardPage = 0;
   return ok;
+}
+
+bool sBuildStandardPages(const std::string& notationFolder) {
+  struct standardpage {
+    int32_t title;
+    DGmemberTexts members;
+  };
+  std::vector<standardpage> pages(3);
+  pages[0].title = kDGresStandardProperties;
+  pages[1].title = kDGresStandardMethods;
+  pages[2].title = kDGresStandardGroupMethods;
+  for (short n = 1; n <= attnums::kLargestAnum; n++) {
+    const bool property = sIsStandardProperty(n), method = sIsStandardMethod(n), group = sIsStandardGroupMethod(n);
+    if (!property && !method && !group) continue;
+    const std::pair<std::string, std::string> texts(sGetAnumText(n), sGetAnumDesc(n));
+    if (property) pages[0].members.push_back(texts);
+    if (method) pages[1].members.push_back(texts);
+    if (group) pages[2].members.push_back(texts);
+  }
+  for (const standardpage& p : pages)
+    if (!sWriteStandardPage(p.title, p.members, notationFolder)) return false;
+  return true;
 }

@@ -4,7 +4,9 @@
 // the pages below it), the constants pages, and the standard pages that
 // describe once the members every item shares.
 
+#include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "ide/docfolders.h"
@@ -19,5 +21,12 @@ bool sWriteHtmlFileForItem(long commonPage, long depth, std::string& parentPath,
                            DGparentFiles& parents, DGtableRows* parentRows, std::string* fileOut);
 // The standard pages (properties, methods, group methods, events).
 bool sBuildStandardPages(const std::string& notationFolder);
+// Members by name and description.
+using DGmemberTexts = std::vector<std::pair<std::string, std::string>>;
+// One standard page: the members under the title (a resource number), in
+// the standard folder of the notation folder.
+bool sWriteStandardPage(int32_t title, const DGmemberTexts& members, const std::string& notationFolder);
+// The attribute numbers of an item's table, in order.
+std::vector<short> dgitemtable(tqitemref* item);
 // The constant groups that have pages, by catalogue order: (group, names).
 std::vector<std::pair<std::string, std::vector<std::pair<std::string, short>>>> dgconstantgroups();

@@ -3,7 +3,52 @@
 
 #include "ide/farfound.h"
 
+#include <algorithm>
+#include <iterator>
+#include <memory>
+
+#include "core/iface/appsvc.h"
+#include "core/iface/locptype.h"
+#include "core/text/strxxx.h"
 #include "engine/notation/tqitemref.h"
+#include "ide/propinsp.h"
+#include "ide/tqfmmenumod.h"
+#include "library/appfile.h"
+#include "library/appfmt.h"
+#include "library/recentclasses.h"
+#include "library/tqiappfmt.h"
+#include "library/tqiappfmtobj.h"
+
+namespace {
+
+constexpr short kCmdOpenClass = 60;
+// The class kinds whose methods also go on the list of method classes.
+constexpr fmtty kSecondRecentKinds[] = {kFmtWindow, kFmtReport, kFmtMenu, kFmtToolbar, kFmtRemoteForm};
+// The class kinds whose properties the property inspector shows.
+constexpr fmtty kInspectedKinds[] = {kFmtFile,   kFmtSearch, kFmtTask,  kFmtCode,       kFmtSchema,
+                                     kFmtTable,  kFmtObject, kFmtQuery, kFmtRemoteTask, kFmtFolder};
+// The part code of an element's user information, by class kind.
+constexpr int32_t kUserInfoPart = 4, kQueryUserInfoPart = 5;
+
+template <size_t N>
+bool among(const fmtty (&table)[N], fmtty v) {
+  return std::find(std::begin(table), std::end(table), v) != std::end(table);
+}
+
+// Shows item in the property inspector (the inspector keeps a copy).
+void inspect(const fmtref& cls, tqitemref* item) {
+  std::unique_ptr<tqitemref> own(item);
+  if (!own) return;
+  locptype loc;
+  loc.setfref(cls.app, cls.cls);
+  doPropInspector(loc, nullptr, cls.app, own.get(), 1);
+}
+
+void openclass(fmtref cls) {
+  if (const int16_t err = cls.dofcmd(kCmdOpenClass, nullptr); err != 0) messText(err, str255(), 0);
+}
+
+}  // namespace
 
 FARfoundItem::FARfoundItem(const FARfoundItem& other) { *this = other; }
 
@@ -54,4 +99,38 @@ void FARfoundItem::setSearchClass(const fmtref& cls) {
   zero();
   classref = cls;
   library = cls.app;
+}
+
+void FARfoundItem::openForEdit() const {
+  if (!*this || !tqappfile::isvalid(classref.app)) return;
+  fmtref cls = classref;
+  fmtty type{};
+  cls.app->getty(cls.cls, type);
+  locptype loc;
+  loc.setfref(cls.app, cls.cls);
+  if (inmethods) {
+    setRecmenu(kRecDesign, cls);
+    if (among(kSecondRecentKinds, type)) setRecmenu(kRecMethods, cls);
+    if (method >= 0 && (done & kDoneVariables)) {
+      doMenumod(cls, static_cast<short>(owner), static_cast<short>(method));
+    } else {
+      doMenumod(cls, str255(), str255());
+    }
+    return;
+  }
+  if (done & kDoneClassProps) {
+    const bool userinfo = (position == kUserInfoPart && (type == kFmtFile || type == kFmtSchema)) ||
+                          (position == kQueryUserInfoPart && type == kFmtQuery);
+    if (userinfo && element > 0) {
+      inspect(cls, tqiAppfmtobj::make(loc, cls, type, static_cast<short>(element), 0, nullptr, 0));
+      return;
+    }
+    openclass(cls);
+    return;
+  }
+  if (among(kInspectedKinds, type)) {
+    inspect(cls, tqiAppfmt::make(loc, cls, type, nullptr, 0));
+    return;
+  }
+  openclass(cls);
 }

@@ -54,6 +54,12 @@ class FARfoundItem {
   void zero();
   // zero, then the class and its library.
   void setSearchClass(const fmtref& cls);
+  // Opens the editor that shows the place: the method editor for a hit in
+  // the variables and methods, the property inspector for the properties
+  // of a class of the kinds without an editor of their own and for a
+  // column's or file field's user information, else the class's editor.
+  // Nothing for no class or a library that is no longer open.
+  void openForEdit() const;
   // True when no class is named.
   bool operator!() const { return !fmtref::isvalid(classref) || classref.cls == 0; }
 

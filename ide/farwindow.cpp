@@ -15,6 +15,8 @@
 #include "core/text/machine.h"
 #include "core/util/config.h"
 #include "core/util/resources.h"
+#include "core/data/cdeftype.h"
+#include "core/data/lsttype.h"
 #include "ide/farlog.h"
 #include "library/appfile.h"
 #include "library/applist.h"
@@ -28,6 +30,7 @@ FARseqsvarstype* seqsvars = nullptr;
 namespace {
 
 constexpr int32_t kMsgNoFindText = 2869;
+constexpr int32_t kMsgClearLog = 15905;
 constexpr int32_t kMsgTooManyWindows = 22275;
 constexpr int32_t kMaxWindows = 31;
 constexpr qrect kDefaultRect{90, 120, 90 + 379, 120 + 559};
@@ -309,7 +312,41 @@ void tqfFindAndReplace::libraryRenamed() {
   if (haswindow()) inval(nullptr);
 }
 
+void tqfFindAndReplace::doLogCommand(short command) {
+  if (gFALlogList == nullptr) return;
+  lsttype& log = *gFALlogList;
+  switch (command) {
+    case kCmdClearLog:
+      if (noyesText(kMsgClearLog, str255(), 0)) FALclearLogList();
+      break;
+    case kCmdDeleteLogLines:
+      for (int32_t line = log.linecnt(); line >= 1; --line)
+        if (log.islinesel(line, 0)) log.delline(line);
+      log.setcurline(0);
+      break;
+    case kCmdSortLogByOrder: {
+      cdeftype byorder(&log, kFALcolSeq, 0, 0);
+      log.sort(byorder, 0);
+      break;
+    }
+    case kCmdSortLogByKind: {
+      cdeftype bykind(&log, kFALcolKind, 0, 0);
+      bykind.additem(&log, kFALcolSeq, 0, 0);
+      log.sort(bykind, 0);
+      break;
+    }
+    default:
+      return;
+  }
+  if (haswindow()) inval(nullptr);
+}
+
 void tqfFindAndReplace::doLocMenu(short command) {
+  if (command == kCmdClearLog || command == kCmdDeleteLogLines || command == kCmdSortLogByOrder ||
+      command == kCmdSortLogByKind) {
+    doLogCommand(command);
+    return;
+  }
   if (command != kCmdSaveSettings) return;
   qrect r{};
   window->getwrect(r);

@@ -44,6 +44,10 @@ class tqfFindAndReplace : public tqwfld {
   };
   // Window commands.
   static constexpr short kCmdSaveSettings = 1012;
+  // Commands of the log: clear it (after asking), delete the selected
+  // lines, sort by the order of finding, sort by kind of place.
+  static constexpr short kCmdClearLog = 1101, kCmdDeleteLogLines = 1103, kCmdSortLogByOrder = 1104,
+                         kCmdSortLogByKind = 1105;
   // Configuration items of group 35.
   static constexpr int32_t kItemOptions = 3000;
   static constexpr int32_t kItemTabPane = 4000;
@@ -96,8 +100,10 @@ class tqfFindAndReplace : public tqwfld {
   // Replace all with the box of the log lines on: a targeted replacement at
   // each selected log line's hit, under a header of its own and one summary.
   void replaceAtLog();
-  // Window commands (1012: save the settings).
+  // Window commands (1012: save the settings, and the log's commands).
   void doLocMenu(short command);
+  // One of the log's commands; the window is drawn again.
+  void doLogCommand(short command);
   // The window's drawing and its clicks (ide/farpaint.cpp): the two texts,
   // the option boxes, the action buttons and the log.
   bool paint(HWNDstruct* hwnd, WNDpaintStruct* ps) override;

@@ -45,7 +45,7 @@ constexpr int32_t kResLineLines = 20398, kResDeselect = 20409;
 constexpr int32_t kFnConstants = 123;
 // The value window's settings (configuration group 10): reuse.
 constexpr CFGgroup kValueSettings = static_cast<CFGgroup>(10);
-constexpr int32_t kItemReuse = 1000;
+constexpr int32_t kItemReuse = 1000, kItemQualifiedNames = 1003;
 // The hash variables that cannot change.
 constexpr int32_t kReadOnlyHash[] = {61, 62, 63, 81, 86, 87, 88, 89, 90, 91, 92, 93, 100,
                                      104, 111, 112, 113, 117, 118, 123, 126, 240};
@@ -105,12 +105,40 @@ std::string tqfFldDataGrid::lineheading(int32_t n) const {
   return t;
 }
 
+std::string tqfFldDataGrid::columnheading(int32_t n) {
+  lsttype* shown = list().getlist();
+  if (shown == nullptr) return {};
+  str255 name;
+  if (shown->getrole() == kReportPositionRole) {
+    if (n < 1 || n > kReportPositionColumns) return {};
+    rstr(kResReportPositionColumns + n, name);
+  } else {
+    if (n < 1 || n > shown->colcnt()) return {};
+    shown->getcol(static_cast<short>(n), mPane && mPane->qualifiednames() ? 1 : 0, name);
+    name.convcset(kCsetPlatform);
+  }
+  return std::string(name.view());
+}
+
 void tqfFldDataGrid::getCellData(int32_t row, int32_t col, fldval& out) {
   if (!vertical && col == 1 && row > 1 && mList != nullptr) {
     out.setchar(str255(lineheading(row - 1).c_str(), kCsetNative), 255);
     return;
   }
+  // The rows the report engine keeps positions in name their nine columns
+  // themselves; qualified names carry their class name.
+  const bool heading = vertical ? col == 1 : fixedRows && row == 1;
+  if (lsttype* shown = list().getlist();
+      heading && shown && (shown->getrole() == kReportPositionRole || (mPane && mPane->qualifiednames()))) {
+    out.setchar(str255(columnheading(vertical ? row : col - listColumnOffset).c_str(), kCsetPlatform), 255);
+    return;
+  }
   tqfDataGrid::getCellData(row, col, out);
+}
+
+void tqfFval::setqualifiednames(bool on) {
+  mQualified = on;
+  if (mList && mList->haswindow()) mList->inval(nullptr);
 }
 
 bool tqfFldDataGrid::opencell(int32_t row, int32_t col) {
@@ -428,6 +456,9 @@ tqfFvalDlg::tqfFvalDlg(const fldfnxn& ref, int32_t origin, uchar modal, uchar no
   mPane = new tqfFval(&c, ref);
   const bool ok = mPane->setup(&c);
   (void)ok;
+  int32_t qualified = 1;
+  CFGgetConfigLong(kValueSettings, kItemQualifiedNames, qualified, 1);
+  mPane->setqualifiednames(qualified != 0);
   mPane->makepanes();
   FLDcreateStruct s = panerecord(this, kStatusField, below, 0, 0);
   s.border = WNDborderStruct(0);
@@ -467,6 +498,7 @@ void tqfFvalDlg::savesettings() {
     CFGsetConfigRect(kValueSettings, place);
   }
   CFGsetConfigLong(kValueSettings, kItemReuse, mReuse);
+  if (mPane) CFGsetConfigLong(kValueSettings, kItemQualifiedNames, mPane->qualifiednames() ? 1 : 0);
   CFGsave();
 }
 
@@ -532,6 +564,7 @@ int32_t tqfFvalDlg::command(int32_t number, int32_t line, const std::string& ans
     case 10: mReuse = !mReuse; return 0;
     case 11: savesettings(); return 0;
     case 20: mPane->setFnXn(ref, 1); return 0;
+    case kQualifiedNamesLine: mPane->setqualifiednames(!mPane->qualifiednames()); return 0;
     case 1000: mPane->togglenull(); return 0;
     default: break;
   }

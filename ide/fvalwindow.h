@@ -51,6 +51,14 @@ class tqfFldDataGrid : public tqfDataGrid {
   void getCellData(int32_t row, int32_t col, fldval& out) override;
   // The line-number column's text of list line n.
   std::string lineheading(int32_t n) const;
+  // The heading of column n: a list of report positions names its nine
+  // columns itself (empty beyond them); with qualified names on, any
+  // other list's column names carry their class (file) name.
+  std::string columnheading(int32_t n);
+  // The list role the report engine gives its position rows, and their
+  // columns' names (the resource before the first).
+  static constexpr short kReportPositionRole = 1;
+  static constexpr int32_t kReportPositionColumns = 9, kResReportPositionColumns = 20743;
   // Opens the value of grid cell (row, col) in a modal value window named
   // after the variable, the line and the column; what the window leaves
   // goes back into the cell. An object cell cannot be opened (20648).
@@ -93,6 +101,9 @@ class tqfFval : public tqfld {
   bool readonly() const;
   tqfEdit* textpane() const { return mText; }
   tqfFldDataGrid* listpane() const { return mList; }
+  // Whether the list pane's column headings carry their class (file) name.
+  bool qualifiednames() const { return mQualified; }
+  void setqualifiednames(bool on);
   tqfFldvalBinary* binarypane() const { return mBinary; }
   tqfPicture* picturepane() const { return mPicture; }
 
@@ -108,6 +119,7 @@ class tqfFval : public tqfld {
   std::string mPictureShown;  // the picture's bytes as shown, to tell a change
   bool mNull = false;
   bool mToggling = false;  // a Null tool click is being handled
+  bool mQualified = true;
 };
 
 class tqfFvalDlg : public tqwfld {
@@ -115,6 +127,8 @@ class tqfFvalDlg : public tqwfld {
   static constexpr int32_t kKind = 1940;
   static constexpr int32_t kPaneField = 20, kStatusField = 11;
   static constexpr int32_t kWidth = 420, kHeight = 300, kStatusHeight = 22;
+  // The window menu's line that turns qualified column names on or off.
+  static constexpr int32_t kQualifiedNamesLine = 24;
   // The list line menu's commands.
   enum : int32_t { kMakeCurrent = 3401, kToggleSelect = 3402, kInsertBefore = 3403, kAddAfter = 3404,
                    kDeleteLine = 3405, kClearLine = 3406, kEmptyList = 3407, kGotoLine = 3408 };

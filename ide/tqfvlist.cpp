@@ -32,6 +32,8 @@ constexpr intptr_t kCursorWatch = 3;
 constexpr int32_t kDocumentStyle = 0x100;
 constexpr int32_t kWidth = 430, kHeight = 260;
 constexpr int32_t kGridField = 1, kGridColumns = 5;
+// The editor's text colour on the rows of the class's own variables.
+constexpr uint32_t kOwnRowTextColour = 0x80000008;
 constexpr int32_t kStripField = 3, kStripHeight = 20;
 constexpr uint32_t kWindowBack = 0xF0F0F0;
 // The tab texts: the scopes of a class, the groups of hash variables.
@@ -629,7 +631,13 @@ tqfFldValuesGrid::tqfFldValuesGrid(FLDcreateStruct* create, tqfVlist* list)
 void tqfFldValuesGrid::setControlState() {
   tqfStringGrid::setControlState();
   tqfStringGridEdit* e = celleditor();
-  if (e == nullptr || currentCol != kValueColumn) return;
+  if (e == nullptr) return;
+  // The editor takes the colour of its row: inherited variables in the
+  // inherited colour.
+  GDItextSpecStruct spec = e->textspec();
+  spec.colour = inheritedrow(currentRow, mList->inheritedstart()) ? inheritedColour() : kOwnRowTextColour;
+  e->setTextSpec(spec);
+  if (currentCol != kValueColumn) return;
   const std::vector<tqfVlist::valuerow> all = mList->rows();
   const int32_t n = currentRow - 1;
   if (n < 1 || n > static_cast<int32_t>(all.size()) || all[static_cast<size_t>(n - 1)].readonly) e->setReadOnly(1);

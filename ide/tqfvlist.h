@@ -50,6 +50,11 @@ class tqfFldValuesGrid : public tqfStringGrid {
   // A move of the current cell also shows its row in the value pane.
   using tqfStringGrid::setCurrentCell;
   uchar setCurrentCell(int32_t row, int32_t col, uchar paint, uchar force) override;
+  // Whether a row of the grid shows an inherited variable, with the list's
+  // inherited start.
+  static bool inheritedrow(int32_t row, int32_t inheritedStart) {
+    return inheritedStart >= 0 && row - 2 >= inheritedStart;
+  }
 
  private:
   tqfVlist* mList;

@@ -11,9 +11,12 @@
 #include <string>
 #include <utility>
 
+#include "app/tests/rootfixture.h"
 #include "core/iface/itemkinds.h"
 #include "core/text/csetclass.h"
+#include "engine/notation/attcodes.h"
 #include "engine/notation/attnums.h"
+#include "engine/notation/tqiroot.h"
 #include "ide/docmembers.h"
 #include "ide/docstate.h"
 #include "ide/doctables.h"
@@ -21,6 +24,7 @@
 #include "ide/tests/docfakeitem.h"
 #include "ide/tests/docpagefx.h"
 #include "library/appfmt.h"
+#include "library/applist.h"
 #include "library/classdir.h"
 #include "library/tests/libfixture.h"
 #include "library/objectinst.h"
@@ -202,6 +206,53 @@ TEST_F(DocClassOk, AnInstanceOfAnUnlinkedKindGivesNoLink) {
   now << after.rdbuf();
   EXPECT_EQ(now.str(), written.str());
   fs::remove_all(folder);
+}
+
+}  // namespace
+
+namespace {
+
+// Which member of a group the walk documents: while the documentation's
+// library is open, the first one the rules take; without it, the first.
+class DocFirstMember : public roottest::rootfx {
+ protected:
+  void TearDown() override {
+    gSetFirstApp(saved);
+    host->setnextapp(nullptr);
+    if (doclib) doclib->close();
+    doclib.reset();
+    rootfx::TearDown();
+  }
+  std::string documentedlibrary() {
+    // In the context of the first open library, as the walk asks.
+    locptype loc;
+    if (tqappfile* first = gFirstApp()) loc.setfref(first, 0);
+    std::unique_ptr<tqitemref> root(tqiRoot::make());
+    std::unique_ptr<tqitemref> member(sFirstDocumentedMember(root.get(), kLibs, loc, 0));
+    std::string name;
+    if (member) sReadAnum(member.get(), kAttName, loc, name);
+    return name;
+  }
+  static constexpr short kLibs = 68;
+  std::unique_ptr<tqappfileStd> doclib;
+  tqappfile* saved = nullptr;
+};
+
+TEST_F(DocFirstMember, TheRulesChooseOnlyWhileTheDocumentationLibraryIsOpen) {
+  // The open libraries, as the program keeps them; the fixture's own
+  // first: alone, it stands for the group.
+  saved = gFirstApp();
+  gSetFirstApp(host.get());
+  EXPECT_EQ(documentedlibrary(), "host");
+  // With the documentation's library open too, the other one is refused.
+  doclib = make("LIB.lbs");
+  ASSERT_TRUE(doclib && doclib->isopen());
+  host->setnextapp(doclib.get());
+  EXPECT_EQ(documentedlibrary(), "LIB");
+  host->setnextapp(nullptr);
+  doclib->close();
+  doclib.reset();
+  EXPECT_EQ(documentedlibrary(), "host");
 }
 
 }  // namespace

@@ -160,6 +160,16 @@ class ValueWindows : public methfx {
     return gValueText(v);
   }
   static tqfFvalDlg* front() { return tqfFvalDlg::ofwindow(tqwnd::topWindow()); }
+  // Gives the list variable cv_l the list (which it then owns) and shows
+  // it in a value window: the window, or null when it shows no list.
+  tqfFvalDlg* showlist(lsttype* list) {
+    fldfnxn l = var("cv_l");
+    fldval lv;
+    lv.setlist(list, 1, 0);
+    if (dmcPutfval(l, lv) != 0 || doFval(l, 0, 0, 0, 0, 0) != 0) return nullptr;
+    tqfFvalDlg* w = front();
+    return w && w->pane()->currentpane() == tqfFval::kListPane ? w : nullptr;
+  }
   int32_t cls = 0;
 };
 
@@ -218,6 +228,67 @@ TEST_F(ValueWindows, TextValuesAreShownChangedAndStored) {
   dmcGetfval(s, fftAnyChar, 255, back);
   EXPECT_FALSE(back.isnull());
   EXPECT_EQ(text("cv_s"), "");
+}
+
+// A list of report positions heads its nine columns with their own names
+// whatever its columns are called; any other list with its columns' names.
+TEST_F(ValueWindows, ReportPositionRowsNameTheirColumns) {
+  short err = 0;
+  auto* fresh = new lsttype(listVariable, static_cast<crbtype*>(nullptr), err);
+  for (short c = 1; c <= 9; ++c) {
+    finfotype info;
+    info.type = kNumber;
+    str255 name(("c" + std::to_string(c)).c_str(), kCsetNative);
+    fresh->addcol(c, info, nullptr);
+    ASSERT_EQ(fresh->setcol(c, nullptr, &name), 0);
+  }
+  int32_t line = 0;
+  fresh->insline(line);
+  tqfFvalDlg* w = showlist(fresh);
+  ASSERT_NE(w, nullptr);
+  tqfFldDataGrid* grid = w->pane()->listpane();
+  const std::string names[] = {"Report", "Section", "Position", "Mode", "Line", "Page", "Top", "Height", "Flags"};
+  for (const short role : {0, 1}) {
+    fldfnxn l = var("cv_l");
+    qlistFromFnxn(l)->setrole(role);
+    for (int32_t c = 1; c <= 9; ++c) {
+      fldval v;
+      grid->getCellData(1, c + 1, v);
+      str255 t;
+      v.getchar(t, 0);
+      t.convcset(kCsetPlatform);
+      EXPECT_EQ(std::string(t.view()), role ? names[c - 1] : "c" + std::to_string(c)) << role << " " << c;
+    }
+    EXPECT_EQ(grid->columnheading(10), "");
+  }
+}
+
+// Menu line 24 turns qualified column names off and on (a variable's
+// column is headed with its name either way: only file fields carry a
+// class name); the window stores the setting.
+TEST_F(ValueWindows, QualifiedColumnNamesFollowMenuLine24) {
+  short err = 0;
+  auto* fresh = new lsttype(listVariable, static_cast<crbtype*>(nullptr), err);
+  fldfnxn n = var("cv_n");
+  finfotype info;
+  info.type = kNumber;
+  short col = 1;
+  ASSERT_EQ(fresh->addcol(col, n, info, nullptr, nullptr, 0), 0);
+  int32_t line = 0;
+  fresh->insline(line);
+  tqfFvalDlg* w = showlist(fresh);
+  ASSERT_NE(w, nullptr);
+  tqfFldDataGrid* grid = w->pane()->listpane();
+  EXPECT_TRUE(w->pane()->qualifiednames());
+  EXPECT_EQ(grid->columnheading(1), "cv_n");
+  w->command(tqfFvalDlg::kQualifiedNamesLine, 0);
+  EXPECT_FALSE(w->pane()->qualifiednames());
+  EXPECT_EQ(grid->columnheading(1), "cv_n");
+  EXPECT_EQ(grid->columnheading(2), "");
+  w->command(11, 0);
+  int32_t stored = -1;
+  CFGgetConfigLong(static_cast<CFGgroup>(10), 1003, stored, -1);
+  EXPECT_EQ(stored, 0);
 }
 
 TEST_F(ValueWindows, ListsShowInTheGridWithTheirLineCommands) {
@@ -594,6 +665,14 @@ TEST_F(ValueWindows, ScopeTabsAndInheritedVariables) {
   v.setchar(str255("from the superclass", kCsetNative), 0);
   ASSERT_EQ(dmcPutfval(s, v), 0);
   EXPECT_EQ(list->rows()[2].value, "from the superclass");
+  // The editor of a cell takes its row's colour: the inherited colour on
+  // the rows of inherited variables.
+  for (const auto& [row, inherited] : {std::pair{2, false}, std::pair{3, false}, std::pair{4, true}}) {
+    ASSERT_TRUE(list->grid()->setCurrentCell(row, 1));
+    ASSERT_NE(list->grid()->celleditor(), nullptr);
+    EXPECT_EQ(list->grid()->celleditor()->textspec().colour,
+              inherited ? tqfld::inheritedColour() : 0x80000008u) << row;
+  }
   // The menu's field lines act on the current row: keep its range.
   ASSERT_TRUE(list->grid()->setCurrentCell(4, tqfFldValuesGrid::kValueColumn));
   EXPECT_TRUE(list->command(5));

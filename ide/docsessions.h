@@ -1,0 +1,20 @@
+#pragma once
+// The documentation's pages of SQL sessions and their statements: sessions
+// exist only while a session object lives, so sample objects held in the
+// class variables of a class of the documentation library stand for them.
+
+#include <string>
+
+#include "ide/docfolders.h"
+#include "ide/doctables.h"
+
+class tqitemref;
+
+// Below the page of the root's sessions (page, whose notation path is
+// path): for each session object among the class variables of the sample
+// class, a session page and a statement page; for the chosen one also the
+// standard pages of a module's sessions and statements. The sessions are
+// registered for the pages only. False when a page could not be written
+// or a session made no statement (which ends the walk).
+bool sBuildSessionPages(long depth, const std::string& path, tqitemref* parent, const std::string& notationFolder,
+                        const std::string& page, DGparentFiles& parents, DGjumpLinkInfo& jump);

@@ -1,0 +1,165 @@
+// The documentation's session pages: sample session objects of the built-in
+// SQL module held in the class variables of the documentation library's
+// session class get a session page and a statement page each, only the
+// chosen one adds the standard pages of sessions and statements, and none
+// stays registered after the run.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "core/data/crbtype.h"
+#include "core/value/fldval.h"
+#include "data/vartables.h"
+#include "ide/docgen.h"
+#include "library/appfmt.h"
+#include "library/classdir.h"
+#include "library/objectinst.h"
+#include "plugins/tests/damfixture.h"
+#include "sql/objects/sessionlist.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string readfile(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::ostringstream all;
+  all << in.rdbuf();
+  return all.str();
+}
+
+// The pages of a run whose file names hold text, relative to the notation
+// folder.
+std::vector<std::string> pagesnamed(const fs::path& notation, const std::string& text) {
+  std::vector<std::string> out;
+  for (const auto& e : fs::recursive_directory_iterator(notation))
+    if (e.is_regular_file() && e.path().filename().string().find(text) != std::string::npos)
+      out.push_back(fs::relative(e.path(), notation).string());
+  return out;
+}
+
+class DocSessions : public damtest::bundlefx {
+ protected:
+  void SetUp() override {
+    loadbundle("ZMSQLDAM", "docsessions");
+    fs::create_directories(prog->dir / "docs");
+    std::ofstream(prog->dir / "docs" / "index.htm") << "<html></html>";
+  }
+  void TearDown() override {
+    if (lib) lib->close();
+    lib.reset();
+    bundlefx::TearDown();
+  }
+  // The documentation library with its session class, whose class
+  // variables are the given names: those of sessions hold a session object
+  // of the built-in module, the others a number or no object.
+  void sessionclass(const std::vector<std::string>& sessions) {
+    lib = make("LIB.lbs");
+    int32_t cls = 0;
+    ASSERT_EQ(classdir(lib.get()).insert(str255("docSessions", kCsetNative), kFmtObject, cls), 0);
+    addvar(lib.get(), cls, 121, "count", kNumber);
+    addvar(lib.get(), cls, 121, "nothing", kObject);
+    for (const std::string& name : sessions) addvar(lib.get(), cls, 121, name.c_str(), kObject);
+    crbtype* row = vtGetcrb(classloc(lib.get(), cls), 121);
+    ASSERT_NE(row, nullptr);
+    for (short n = 3; n < static_cast<short>(3 + sessions.size()); n++) {
+      objectinst* session = objectinst::makeexternal(str255(".ZMSQLDAM.ZMSQLSESS", kCsetNative));
+      ASSERT_NE(session, nullptr);
+      fldval* v = nullptr;
+      row->getfvalp(n, v, 1);
+      ASSERT_NE(v, nullptr);
+      v->setobject(session, 1);
+    }
+  }
+  fs::path run() {
+    const std::string out = gDocumentationGenerator("", 0);
+    EXPECT_FALSE(out.empty());
+    return fs::path(out) / "notation";
+  }
+  std::unique_ptr<tqappfileStd> lib;
+};
+
+// Each session object among the class variables gets its two pages,
+// linked from the sessions page; the standard pages of sessions and
+// statements, with what the module declares, come only with the chosen
+// session. Variables holding no session object add nothing.
+TEST_F(DocSessions, EachSampleSessionGetsASessionAndAStatementPage) {
+  struct {
+    std::vector<std::string> sessions;
+    bool standard;
+  } cases[] = {{{"zmsql", "second"}, true}, {{"second"}, false}};
+  for (const auto& c : cases) {
+    sessionclass(c.sessions);
+    const fs::path notation = run();
+    const std::string list = readfile(notation / "root" / "sessions.htm");
+    for (const std::string& name : c.sessions) {
+      for (const std::string& page : {name, name + "(statement)"}) {
+        EXPECT_TRUE(fs::exists(notation / "root" / "sessions" / (page + ".htm"))) << page;
+        EXPECT_NE(list.find("<a href=\"./sessions/" + page + ".htm#contents\">" + page + "</a>"), std::string::npos)
+            << page;
+      }
+    }
+    EXPECT_EQ(pagesnamed(notation / "root" / "sessions", "").size(), 2 * c.sessions.size());
+    const fs::path standard = notation / "standard";
+    const struct {
+      const char* file;
+      const char* member;
+    } pages[] = {{"standard_session_properties.htm", "<td>$autobegintran</td>"},
+                 {"standard_session_methods.htm", "<td>$begin</td>"},
+                 {"standard_statement_properties.htm", "<td>$batchsize</td>"},
+                 {"standard_statement_methods.htm", "<td>$execute</td>"}};
+    for (const auto& p : pages) {
+      EXPECT_EQ(fs::exists(standard / p.file), c.standard) << p.file;
+      if (c.standard) {
+        EXPECT_NE(readfile(standard / p.file).find(p.member), std::string::npos) << p.file;
+      }
+    }
+    // The pages every item shares are there either way.
+    EXPECT_TRUE(fs::exists(standard / "standard_properties.htm"));
+    // None of the sample sessions stays registered.
+    EXPECT_EQ(tqSessionList::firstSession(), 0);
+    lib->close();
+    lib.reset();
+    fs::remove_all(prog->dir / "docs" / "reference1");
+    fs::remove(path("LIB.lbs"));
+  }
+}
+
+// A sample whose name a live session already has is passed over, and the
+// live session keeps its place in the list.
+TEST_F(DocSessions, ANameInUseIsPassedOver) {
+  objectinst* live = objectinst::makeexternal(str255(".ZMSQLDAM.ZMSQLSESS", kCsetNative));
+  ASSERT_NE(live, nullptr);
+  fldval holder;
+  holder.setobject(live, 1);
+  const int32_t ident = tqSessionList::addSession(live, str255("SECOND", kCsetNative));
+  ASSERT_NE(ident, 0);
+  sessionclass({"zmsql", "second"});
+  const fs::path notation = run();
+  EXPECT_TRUE(fs::exists(notation / "root" / "sessions" / "zmsql.htm"));
+  EXPECT_FALSE(fs::exists(notation / "root" / "sessions" / "second.htm"));
+  EXPECT_FALSE(fs::exists(notation / "root" / "sessions" / "second(statement).htm"));
+  EXPECT_EQ(tqSessionList::firstSession(), ident);
+  EXPECT_EQ(tqSessionList::nextSession(ident), 0);
+  tqSessionList::removeSession(str255("SECOND", kCsetNative));
+}
+
+// Without the session class the sessions page has no links below it, and
+// the run goes on to the other pages.
+TEST_F(DocSessions, WithoutTheSessionClassTheSessionsPageStandsAlone) {
+  const fs::path notation = run();
+  const std::string list = readfile(notation / "root" / "sessions.htm");
+  EXPECT_NE(list.find("<h1>$root.$sessions</h1>"), std::string::npos);
+  EXPECT_EQ(list.find("./sessions/"), std::string::npos);
+  EXPECT_FALSE(fs::exists(notation / "root" / "sessions"));
+  EXPECT_FALSE(fs::exists(notation / "standard" / "standard_session_properties.htm"));
+  EXPECT_TRUE(fs::exists(notation.parent_path() / "functions"));
+  EXPECT_TRUE(fs::exists(notation.parent_path() / "commands"));
+}
+
+}  // namespace
