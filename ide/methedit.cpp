@@ -623,7 +623,50 @@ void tqfMethodEditor::showline(short line) {
     mEntry->setReadOnly(!editable() || mCurrentLine == 0);
     mEntry->inval(nullptr);
   }
+  sqctype shown;
+  if (mCurrentLine >= 1 && mCurrentLine <= linecount()) mMethodRecord.getsqc(mCurrentLine, shown);
+  const bool inherited = mCurrentNode > 0 && isinherited(mCurrentNode);
+  if (tqappfile::isvalid(mRef.app)) {
+    methstore::linecontext run(mRef, mMethodRecord);
+    mPane.setflds(shown, run.loc(), lineeditable(), inherited);
+  }
   if (mDebugPane) mDebugPane->lineShown();
+}
+
+bool tqfMethodEditor::lineeditable() const {
+  return editable() && mCurrentLine >= 1 && mMethodRecord.sqro[mCurrentLine] == 0;
+}
+
+void tqfMethodEditor::pickcommand(short command) {
+  mPane.csqcset(command, 0, false, true, lineeditable(), mCurrentNode > 0 && isinherited(mCurrentNode));
+}
+
+int16_t tqfMethodEditor::storefields() {
+  if (!lineeditable()) {
+    bellp();
+    return 1;
+  }
+  const short n = mCurrentLine;
+  seqnrec1 work = mMethodRecord;
+  sqctype1 line;
+  if (n <= linecount()) work.getsqc(n, line);
+  int32_t errstart = 0, errend = 0;
+  int16_t err = 0;
+  {
+    methstore::linecontext run(mRef, work);
+    err = mPane.getflds(line, run.loc(), errstart, errend);
+  }
+  std::string message;
+  if (err != 0) {
+    // The calculation's fault and where it starts in the calculation.
+    str255 why;
+    errortext(err, why);
+    message = text255(why) + " (" + std::to_string(errstart + 1) + ")";
+  } else {
+    uchar changed = 0;
+    err = work.setsqc(n, line, changed);
+  }
+  return takework(work, err, message, static_cast<short>(std::min<int>(n + 1, kMaxMethodLines)));
 }
 
 void tqfMethodEditor::refuse(int16_t code, const std::string& text) {

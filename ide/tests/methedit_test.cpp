@@ -18,6 +18,8 @@
 #include "fields/editcmds.h"
 #include "fields/fldhelps.h"
 #include "engine/method/instfmt.h"
+#include "engine/method/sqcnums.h"
+#include "ide/methentry.h"
 #include "ide/methexpand.h"
 #include "fields/fldevent.h"
 #include "fields/tqfedit.h"
@@ -1429,6 +1431,193 @@ TEST_F(MethEditor, OwnersOfMethodsInAClassWithFields) {
   e->paneLine(e->procslist(), 1, false);
   EXPECT_EQ(e->getgroup(), 0);
   EXPECT_EQ(e->nodename(e->currentnode()), "$construct");
+}
+
+// The command number the palette lists under a name.
+uint16_t paletted(const std::string& name) {
+  for (const auto& [n, cmd] : tqfMethPalette::commands())
+    if (n == name) return cmd;
+  ADD_FAILURE() << name;
+  return 0;
+}
+
+// The entry's slots follow the current line: the command's controls with
+// their labels and values; changed and stored with Return they make the
+// line anew, which the program then runs.
+TEST_F(MethEditor, TheEntrySlotsFillFromTheLineAndStoreIt) {
+  const int32_t cls = sums();
+  tqfMethodEditor* e = open(cls);
+  ASSERT_NE(e, nullptr);
+  methentrypane& pane = e->entrypane();
+  e->setcf1(3);
+  ASSERT_EQ(e->storeline("Queue scroll (Down) {x}"), 0);
+  e->setcf1(3);
+  EXPECT_EQ(pane.command(), kSqcQueueScroll);
+  EXPECT_EQ(pane.usedslots(), (std::vector<short>{5, 11, 23, 24, 25, 26, 31}));
+  EXPECT_EQ(pane.at(5).label, "field and amount");
+  EXPECT_EQ(pane.at(5).text, "x");
+  EXPECT_EQ(pane.at(11).label, "by page");
+  EXPECT_FALSE(pane.at(11).checked);
+  EXPECT_EQ(pane.at(23).label, "up");
+  EXPECT_FALSE(pane.at(23).checked);
+  EXPECT_TRUE(pane.at(24).checked);
+  // Another direction, by page, another field and a comment.
+  pane.at(24).checked = false;
+  pane.at(25).checked = true;
+  pane.at(11).checked = true;
+  pane.at(5).text = "y";
+  pane.at(31).text = "sideways";
+  ASSERT_EQ(e->storefields(), 0);
+  EXPECT_EQ(e->currentline(), 4);
+  const std::string stored = e->linetext(3);
+  for (const char* part : {"left", "by page", "{y}", "sideways"}) EXPECT_NE(stored.find(part), std::string::npos) << stored;
+  EXPECT_EQ(stored.find("down"), std::string::npos) << stored;
+  e->setcf1(3);
+  EXPECT_TRUE(pane.at(25).checked);
+  EXPECT_FALSE(pane.at(24).checked);
+  EXPECT_TRUE(pane.at(11).checked);
+  EXPECT_EQ(pane.at(31).text, "sideways");
+  // A line made in the slots alone: picking Return in the palette on the
+  // line after the last, its calculation typed.
+  e->setcf1(static_cast<short>(e->linecount() + 1));
+  e->pickcommand(paletted("return"));
+  ASSERT_FALSE(pane.usedslots().empty());
+  EXPECT_EQ(pane.usedslots().front(), 5);
+  pane.at(5).text = "cv_n+41";
+  ASSERT_EQ(e->storefields(), 0);
+  EXPECT_EQ(e->linetext(4), "return cv_n+41");
+  // Line 2's Return is now line 5's turn: the first Return is taken out.
+  ASSERT_EQ(e->deleteline(2), 0);
+  ASSERT_EQ(e->dosave(1), 0);
+  EXPECT_EQ(runmethod(cls, 0), "42");
+}
+
+// Picking another command keeps the values when it lays out its controls
+// as the one shown does, and empties them when not; moving to line 0
+// leaves no slot, and an inherited method shows none and stores nothing.
+TEST_F(MethEditor, TheEntrySlotsKeepOrEmptyTheirValues) {
+  const int32_t cls = sums();
+  tqfMethodEditor* e = open(cls);
+  ASSERT_NE(e, nullptr);
+  methentrypane& pane = e->entrypane();
+  e->setcf1(3);
+  ASSERT_EQ(e->storeline("Queue scroll (Down) {x}"), 0);
+  e->setcf1(3);
+  pane.at(31).text = "kept";
+  e->pickcommand(kSqcQueuePathScroll);
+  EXPECT_EQ(pane.command(), kSqcQueuePathScroll);
+  EXPECT_EQ(pane.at(5).text, "x");
+  EXPECT_TRUE(pane.at(24).checked);
+  EXPECT_EQ(pane.at(31).text, "kept");
+  e->pickcommand(paletted("return"));
+  EXPECT_EQ(pane.at(5).text, "");
+  EXPECT_FALSE(pane.at(24).used);
+  EXPECT_EQ(pane.at(31).text, "kept");  // the comment stays when a command is picked
+  // Picking the first command again starts its radio buttons at the first.
+  e->pickcommand(kSqcQueueScroll);
+  EXPECT_TRUE(pane.at(23).checked);
+  EXPECT_FALSE(pane.at(24).checked);
+  e->setcf1(0);
+  EXPECT_TRUE(pane.usedslots().empty());
+  EXPECT_EQ(e->storefields(), 1);
+  // An inherited method: no slot at all, not even the comment.
+  const int32_t sub = add("SubSums", kFmtCode);
+  setsuper(sub, "Sums");
+  tqfMethodEditor* s = open(sub);
+  ASSERT_NE(s, nullptr);
+  ASSERT_GE(s->nodecount(), 1);
+  s->setcf0(1);
+  ASSERT_TRUE(s->isinherited(s->currentnode()));
+  s->setcf1(1);
+  EXPECT_TRUE(s->entrypane().usedslots().empty());
+  EXPECT_EQ(s->storefields(), 1);
+}
+
+// A calculation that does not tokenise is refused with its reason and
+// where it goes wrong; the method stays as it was.
+TEST_F(MethEditor, TheEntrySlotsRefuseABadCalculation) {
+  const int32_t cls = sums();
+  tqfMethodEditor* e = open(cls);
+  ASSERT_NE(e, nullptr);
+  e->setcf1(2);
+  const std::vector<uchar> before(e->methodrecord().bytes(), e->methodrecord().bytes() + e->methodrecord().getsize());
+  e->entrypane().at(5).text = "cv_n+(";
+  EXPECT_NE(e->storefields(), 0);
+  EXPECT_FALSE(e->lasterror().empty());
+  EXPECT_NE(e->lasterror().find("("), std::string::npos) << e->lasterror();
+  EXPECT_EQ(e->statustext(), e->lasterror());
+  const std::vector<uchar> after(e->methodrecord().bytes(), e->methodrecord().bytes() + e->methodrecord().getsize());
+  EXPECT_EQ(after, before);
+  EXPECT_EQ(e->currentline(), 2);
+  EXPECT_EQ(e->changecount(), 0);
+}
+
+// An operand that is a number in a range takes an integer within it, a
+// calculation in square brackets (the closing one added when missing),
+// and leaves a number outside the range as the line had it.
+TEST_F(MethEditor, TheEntryReadsANumberOperand) {
+  const int32_t cls = sums();
+  tqfMethodEditor* e = open(cls);
+  ASSERT_NE(e, nullptr);
+  methentrypane& pane = e->entrypane();
+  e->setcf1(3);
+  e->pickcommand(kSqcUseTimerMethod);
+  ASSERT_TRUE(pane.at(6).used);
+  ASSERT_EQ(pane.info().opkind, sqcinfo::kOpNumber);
+  struct typed {
+    const char* text;
+    const char* shown;
+  } const cases[] = {{"45", "45"}, {"[cv_n*2", "[cv_n*2]"}, {"40000", "[cv_n*2]"}, {"30000", "30000"}, {"-1", "30000"}};
+  for (const typed& c : cases) {
+    SCOPED_TRACE(c.text);
+    ASSERT_EQ(pane.command(), kSqcUseTimerMethod);
+    pane.at(6).text = c.text;
+    ASSERT_EQ(e->storefields(), 0);
+    e->setcf1(3);
+    EXPECT_EQ(pane.at(6).text, c.shown);
+  }
+}
+
+// The pickers' fixed choices, the class types a class list admits, the
+// closing bracket added and the type-ahead rule.
+TEST(MethEntry, ChoicesTypesBracketsAndTypeAhead) {
+  const std::vector<methchoice> consts = loadResourceList(methentrypane::kConstTexts + 1);
+  ASSERT_GE(consts.size(), 5u);
+  EXPECT_EQ(consts[0].text, "none");
+  EXPECT_EQ(consts[0].value, 0);
+  EXPECT_EQ(consts[4].text, "previous");
+  EXPECT_EQ(consts[4].value, 4);
+  EXPECT_TRUE(loadResourceList(0x7ffffff0).empty());
+
+  struct kindtype {
+    short kind, type;
+    bool in;
+  } const types[] = {{38, 1, false}, {38, 4, false}, {38, 9, false}, {38, 12, false}, {38, 2, true},
+                     {39, 9, true},  {39, 10, true}, {39, 12, true},  {39, 2, false},  {30, 5, true},
+                     {30, 13, false}, {30, 0, false}, {5, 5, false}};
+  for (const kindtype& c : types) EXPECT_EQ(testtype(c.kind, c.type), c.in) << c.kind << " " << c.type;
+
+  struct bracket {
+    const char* in;
+    const char* out;
+  } const brackets[] = {{"[[a", "[[a]"}, {"[a]", "[a]"}, {"a]", "a]"}, {"", ""}, {"[a][b", "[a][b]"}};
+  for (const bracket& c : brackets) {
+    std::string t = c.in;
+    applyEndSqBrack(t);
+    EXPECT_EQ(t, c.out) << c.in;
+  }
+
+  struct search {
+    const char* row;
+    std::vector<std::string> words;
+    bool found;
+  } const searches[] = {
+      {"  Window\tclass wMain", {"window", "main"}, true},
+      {"wMain window", {"window"}, false},
+      {"OK message", {"ok", "", "mess"}, true},
+      {"OK message", {"ok", "box"}, false},
+  };
+  for (const search& c : searches) EXPECT_EQ(listmatches(c.row, c.words), c.found) << c.row;
 }
 
 }  // namespace

@@ -1,0 +1,290 @@
+// The command entry pane's slots: set up for a command from its command
+// information record, filled from a method line and read back into it;
+// the fixed choice lists of its pickers and their type-ahead rule.
+
+#include "ide/methentry.h"
+
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+
+#include "core/iface/clientsvc.h"
+#include "core/iface/dmc.h"
+#include "core/util/fldfnxn.h"
+#include "core/util/handle.h"
+#include "core/util/resources.h"
+#include "core/value/fldval.h"
+#include "library/appfmt.h"
+
+namespace {
+
+// Calculation kind of an operand in square brackets, and of a text operand.
+constexpr short kBracketKind = 1, kTextKind = 0;
+// The command whose calculation keeps its leading blanks.
+constexpr short kKeepsBlanks = 488;
+
+std::string text(const strxxx& s) { return std::string(s.view()); }
+
+std::string text(fldval& v) {
+  uchar* p = nullptr;
+  int32_t len = 0;
+  hptrlock lock;
+  v.getchar(kCsetNative, p, len, lock, 0);
+  return len > 0 ? std::string(reinterpret_cast<const char*>(p), static_cast<size_t>(len)) : std::string();
+}
+
+std::string trim(const std::string& s) {
+  const size_t a = s.find_first_not_of(' ');
+  if (a == std::string::npos) return std::string();
+  return s.substr(a, s.find_last_not_of(' ') - a + 1);
+}
+
+// The option flag a check-box slot stands for (0: not a check box).
+short flagof(short s) {
+  if (s >= 8 && s <= 11) return static_cast<short>(s - 7);
+  if (s == 29 || s == 30) return static_cast<short>(s - 28);
+  if (s >= 32 && s <= 35) return static_cast<short>(s - 27);
+  return 0;
+}
+
+bool isradio(short s) { return s >= methentrypane::kRadioFirst && s <= methentrypane::kRadioLast; }
+
+// The list slots whose kinds must be equal for two layouts to be alike.
+bool islistslot(short s) { return (s >= 12 && s <= 15) || (s >= 17 && s <= 22) || s == 36 || s == 37; }
+
+int16_t tokenise(const locptype& loc, short kind, const std::string& t, handle& tokens, int32_t& errstart,
+                 int32_t& errend) {
+  int32_t errlen = 0;
+  const int16_t err = dmcTokcalc(loc, kind, kCsetNative, reinterpret_cast<const uchar*>(t.data()),
+                                 static_cast<int32_t>(t.size()), tokens, errstart, errlen);
+  errend = errstart + errlen;
+  return err;
+}
+
+}  // namespace
+
+void applyEndSqBrack(std::string& t) {
+  int32_t open = 0;
+  for (const char c : t) open += c == '[' ? 1 : c == ']' ? -1 : 0;
+  if (open > 0) t += ']';
+}
+
+bool testtype(short kind, short type) {
+  if (!appfmt::isclass(static_cast<fmtty>(type)) || type == 13) return false;
+  switch (kind) {
+    case 38: return type != 1 && type != 4 && type != 9 && type != 12;
+    case 39: return type == 9 || type == 10 || type == 12;
+    case 30: return true;
+    default: return false;
+  }
+}
+
+std::vector<methchoice> loadResourceList(int32_t first) {
+  std::vector<methchoice> rows;
+  for (int32_t n = first;; ++n) {
+    str255 s;
+    rstr(n, s);
+    if (s.view().empty()) break;
+    std::string t = text(s);
+    if (const size_t tilde = t.find('~'); tilde != std::string::npos) t.erase(0, tilde + 1);
+    str255 cut(t.c_str(), kCsetNative);
+    const int32_t value = getrstrnumber(cut);
+    rows.push_back(methchoice{text(cut), value});
+  }
+  return rows;
+}
+
+bool listmatches(const std::string& row, const std::vector<std::string>& words) {
+  auto norm = [](std::string s) {
+    std::erase(s, '\t');
+    s = trim(s);
+    for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return s;
+  };
+  const std::string r = norm(row);
+  bool first = true;
+  for (const std::string& w : words) {
+    const std::string n = norm(w);
+    if (n.empty()) continue;
+    const size_t at = r.find(n);
+    if (at == std::string::npos || (first && at != 0)) return false;
+    first = false;
+  }
+  return true;
+}
+
+bool methentrypane::samelayout(const sqcinfo& a, const sqcinfo& b) {
+  if (a.valid != b.valid) return false;
+  for (short s = 0; s < sqcinfo::kPlaces; ++s) {
+    if ((a.places[s] != 0) != (b.places[s] != 0)) return false;
+    if (islistslot(s) && a.places[s] != b.places[s]) return false;
+  }
+  return a.parmkind == b.parmkind && a.opkind == b.opkind && a.opmin == b.opmin && a.opmax == b.opmax;
+}
+
+std::vector<short> methentrypane::usedslots() const {
+  std::vector<short> out;
+  for (short s = kFirstSlot; s <= kLastSlot; ++s)
+    if (mSlots[s].used) out.push_back(s);
+  return out;
+}
+
+bool methentrypane::csqcset(short command, int32_t extid, bool force, bool keep, bool editable, bool readonly) {
+  const bool sameext = command != sqcinfo::kExternal || extid == mExtId;
+  if (!force && command == mCommand && sameext && editable == mEditable) return true;
+  sqcinfo next;
+  next.set(command, extid);
+  bool same = false;
+  if (keep && !readonly && editable && mCommand >= 0) {
+    sqcinfo old;
+    old.set(mCommand, 0);
+    same = samelayout(old, next);
+  }
+  mInfo = next;
+  mCommand = command;
+  mExtId = extid;
+  mEditable = editable;
+  for (short s = kFirstSlot; s <= kLastSlot; ++s) {
+    slot& sl = mSlots[s];
+    sl.used = !readonly && (mInfo.places[s] > 0 || (s == kComment && command > 0));
+    if (!sl.used) {
+      sl = slot{};
+      continue;
+    }
+    setupslot(s, !same);
+  }
+  if (!keep) mSlots[kComment].text.clear();
+  return same;
+}
+
+void methentrypane::setupslot(short s, bool fresh) {
+  slot& sl = mSlots[s];
+  const int32_t item = mInfo.places[s];
+  if (s <= kOp2) {
+    str255 l;
+    rstr(item, l);
+    sl.label = text(l);
+  } else if (s == kComment) {
+    str255 l;
+    rstr(kCommentLabel, l);
+    sl.label = text(l);
+  }
+  if (flagof(s) != 0 || isradio(s)) {
+    str255 l, tip;
+    sqctype::readCheckOrRadioText(item, l);
+    sqctype::readCheckOrRadioDescription(item, tip);
+    sl.label = text(l);
+    sl.tip = text(tip);
+    // A check box or radio button without a text is not shown.
+    if (sl.label.empty()) {
+      sl = slot{};
+      return;
+    }
+  }
+  if (s == kConstList) mConsts = loadResourceList(kConstTexts + 1);
+  if (!fresh) return;
+  if (s != kComment) sl.text.clear();
+  sl.checked = s == kRadioFirst;  // the first radio button is the default
+  sl.current = 0;
+}
+
+void methentrypane::setflds(sqctype& line, const locptype& loc, bool editable, bool readonly) {
+  const short command = static_cast<short>(line.getsqc());
+  const int32_t extid = command == sqcinfo::kExternal ? line.getextcommid(loc) : 0;
+  csqcset(command, extid, false, false, editable, readonly);
+  if (mSlots[kComment].used) {
+    fldval comment;
+    line.getinlinecomment(loc, comment);
+    mSlots[kComment].text = text(comment);
+  }
+  for (short s = kFirstSlot; s <= kLastSlot; ++s) {
+    slot& sl = mSlots[s];
+    if (!sl.used) {
+      if (s <= kOp2) sl.text.clear();
+      continue;
+    }
+    if (s <= kOp2) {
+      str255 t;
+      line.getpstr(loc, s, t, &mInfo);
+      sl.text = text(t);
+      if (s == kCalc && command != kKeepsBlanks) sl.text = trim(sl.text);
+    } else if (const short f = flagof(s); f != 0) {
+      sl.checked = line.sqfl(f);
+    } else if (isradio(s)) {
+      sl.checked = line.sqfd(loc) == s;
+    } else if (s == kConstList) {
+      const int32_t value = line.sqfd(loc);
+      sl.current = 0;
+      for (size_t n = 0; n < mConsts.size(); ++n)
+        if (mConsts[n].value == value) {
+          sl.current = static_cast<int32_t>(n + 1);
+          break;
+        }
+    }
+  }
+}
+
+int16_t methentrypane::getflds(sqctype1& line, const locptype& loc, int32_t& errstart, int32_t& errend) {
+  errstart = errend = 0;
+  if (mCommand < 0) return 0;
+  if (line.getsqc() != static_cast<uint16_t>(mCommand)) line = sqctype1(static_cast<uint16_t>(mCommand));
+  if (mCommand == 0) return 0;
+  int16_t fault = 0;
+  for (short s = kFirstSlot; s <= kLastSlot; ++s) {
+    const slot& sl = mSlots[s];
+    if (!sl.used) continue;
+    if (s == kCalc) {
+      if (sl.text.empty()) {
+        line.setsqs(0, mInfo.parmkind, nullptr, 0);
+      } else if (const int16_t err =
+                     line.toksqs(0, loc, mInfo.parmkind, kCsetNative, reinterpret_cast<const uchar*>(sl.text.data()),
+                                 static_cast<int32_t>(sl.text.size()), errstart, errend);
+                 err != 0 && fault == 0) {
+        fault = err;
+      }
+    } else if (s == kOp1 || s == kOp2) {
+      const bool first = s == kOp1;
+      std::string t = sl.text;
+      int32_t value = 0;
+      const auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), value);
+      if (mInfo.opkind == sqcinfo::kOpNumber && ec == std::errc() && end == t.data() + t.size() && !t.empty() &&
+          value >= mInfo.opmin && value <= mInfo.opmax) {
+        first ? line.setsqfd(value) : line.setsqfd2(value);
+      } else if (mInfo.opkind == sqcinfo::kOpNumber || mInfo.opkind == sqcinfo::kOpCalc) {
+        short kind = kTextKind;
+        if (mInfo.opkind == sqcinfo::kOpNumber) {
+          // An integer outside the range, or anything not in brackets, is
+          // left as the line had it.
+          if (t.size() < 3 || t.front() != '[') continue;
+          if (t.back() != ']') t += ']';
+          t = t.substr(1, t.size() - 2);
+          kind = kBracketKind;
+        } else {
+          applyEndSqBrack(t);
+        }
+        handle tokens;
+        int32_t a = 0, b = 0;
+        if (tokenise(loc, kind, t, tokens, a, b) != 0) continue;
+        first ? line.setsqfd(kind, tokens.data(), tokens.used()) : line.setsqfd2(kind, tokens.data(), tokens.used());
+      } else {
+        fldfnxn ref;
+        if (!t.empty() && tqclientsvc::findname(loc, str255(t.c_str(), kCsetNative), ref, 0))
+          first ? line.setsqfd(loc, ref) : line.setsqfd2(loc, ref);
+      }
+    } else if (const short f = flagof(s); f != 0) {
+      sl.checked ? line.setsqfl(f) : line.clrsqfl(f);
+    } else if (isradio(s)) {
+      if (sl.checked) line.setsqfd(s);
+    } else if (s == kConstList) {
+      line.setsqfd(sl.current >= 1 && sl.current <= static_cast<int32_t>(mConsts.size())
+                       ? mConsts[static_cast<size_t>(sl.current - 1)].value
+                       : 0);
+    }
+  }
+  if (mSlots[kComment].used) {
+    const std::string& c = mSlots[kComment].text;
+    line.setinlinecomment(loc, reinterpret_cast<const uchar*>(c.data()), static_cast<int32_t>(c.size()));
+  }
+  if (mCommand == sqcinfo::kExternal) line.setextcommid(loc, mExtId);
+  return fault;
+}

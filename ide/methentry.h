@@ -1,0 +1,88 @@
+#pragma once
+// The command entry pane of the method editor as slots: one slot per
+// control the command information record names (5 to 38), set up for the
+// line's command (which slots a command uses, their labels, and whether
+// the values stay when another command of the same layout is chosen),
+// filled from a method line and read back into it; and the fixed choice
+// lists its pickers offer, with the type-ahead rule they search by.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "core/iface/locptype.h"
+#include "engine/method/sqcinfo.h"
+#include "engine/method/sqctype.h"
+
+// Appends one "]" when the text opens more square brackets than it closes.
+void applyEndSqBrack(std::string& text);
+
+// Whether a class type belongs to class list kind 30, 38 or 39.
+bool testtype(short kind, short type);
+
+// A row of a fixed choice list: its text and the number it stands for.
+struct methchoice {
+  std::string text;
+  int32_t value = 0;
+};
+// The rows of consecutive string resources from first on, up to the first
+// empty one: the text after the first "~", less its trailing number, which
+// becomes the row's value.
+std::vector<methchoice> loadResourceList(int32_t first);
+// The type-ahead rule of the pickers: every non-empty word occurs in the
+// row (tabs removed, blanks stripped, letters compared upper-cased) and
+// the first one starts it.
+bool listmatches(const std::string& row, const std::vector<std::string>& words);
+
+class methentrypane {
+ public:
+  static constexpr short kFirstSlot = 5, kLastSlot = 38;
+  static constexpr short kCalc = 5, kOp1 = 6, kOp2 = 7, kComment = 31, kConstList = 17;
+  static constexpr short kRadioFirst = 23, kRadioLast = 26;
+  static constexpr int32_t kLabelBase = 900;  // a slot's label: 900 + the slot
+  static constexpr int32_t kCommentLabel = 931;
+  static constexpr int32_t kConstTexts = 20460;  // choice n of list 17 is text 20460 + n
+  static constexpr int32_t kMaxCalc = 32000;
+  static constexpr int32_t kMaxOperand = 255;
+
+  struct slot {
+    bool used = false;
+    std::string label;  // a label, check box or radio button's text
+    std::string tip;    // a check box or radio button's description
+    std::string text;   // an edit field's text
+    bool checked = false;
+    int32_t current = 0;  // a numbered list's current row (0: none)
+  };
+
+  // Sets the pane up for a command (extid: the external command's id for
+  // 510): nothing unless forced or the command or the current line's
+  // editability changed; with keep, and a command of the same layout as
+  // the one shown, the values stay. editable: the current line can be
+  // changed; readonly: the list shows an inherited method (no slot is
+  // used, not even the comment). Whether the values were kept.
+  bool csqcset(short command, int32_t extid, bool force, bool keep, bool editable, bool readonly);
+  // Fills the slots from a line (set up for its command first).
+  void setflds(sqctype& line, const locptype& loc, bool editable, bool readonly);
+  // Reads the slots into a line (cleared and given the pane's command when
+  // it has another): 0, or the error of a calculation that does not
+  // tokenise with its range (the line then keeps what it had there).
+  int16_t getflds(sqctype1& line, const locptype& loc, int32_t& errstart, int32_t& errend);
+  // Two records lay their controls out alike.
+  static bool samelayout(const sqcinfo& a, const sqcinfo& b);
+
+  short command() const { return mCommand; }
+  const sqcinfo& info() const { return mInfo; }
+  slot& at(short s) { return mSlots[s]; }
+  const slot& at(short s) const { return mSlots[s]; }
+  // The slots used, in order.
+  std::vector<short> usedslots() const;
+
+ private:
+  void setupslot(short s, bool fresh);
+  short mCommand = -1;
+  int32_t mExtId = 0;
+  bool mEditable = false;
+  sqcinfo mInfo;
+  slot mSlots[kLastSlot + 1];
+  std::vector<methchoice> mConsts;  // list 17's rows
+};
