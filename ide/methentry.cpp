@@ -14,7 +14,12 @@
 #include "core/util/handle.h"
 #include "core/util/resources.h"
 #include "core/value/fldval.h"
+#include "app/menunames.h"
+#include "library/appfile.h"
+#include "library/appstore.h"
 #include "library/appfmt.h"
+#include "library/applist.h"
+#include "library/classdir.h"
 
 namespace {
 
@@ -113,6 +118,50 @@ bool listmatches(const std::string& row, const std::vector<std::string>& words) 
   return true;
 }
 
+namespace {
+
+// The built-in menus a menu list of a kind ends with: all of them (kind
+// 5), one (26: 103; 27 and 34: 105), or none.
+constexpr int32_t kMenuPrompts = 103, kMenuOptions = 105;
+
+void addlibrary(std::vector<methclassrow>& rows, tqappfile* lib, short kind, bool own) {
+  const bool menus = kind == 26 || kind == 27 || kind == 34;
+  const bool admitted = kind == 30 || kind == 38 || kind == 39;
+  fmtty only = static_cast<fmtty>(kind);
+  if (menus) only = kFmtMenu;
+  if (kind == 35) only = kFmtToolbar;
+  const std::string prefix = own ? std::string() : std::string(lib->getinternalname().view()) + ".";
+  auto* store = dynamic_cast<tqappfileStd*>(lib);
+  if (store == nullptr) return;
+  classdir dir(store);
+  int32_t n = 0;
+  str255 name;
+  fmtty type = kFmtNone;
+  const uchar internal = own ? 1 : 0;
+  while (admitted ? dir.next(n, &name, type, internal, internal) : dir.next(n, only, &name, internal, internal)) {
+    if (n == 0) break;
+    if (admitted && !testtype(kind, static_cast<short>(type))) continue;
+    rows.push_back(methclassrow{prefix + std::string(name.view()), fmtref{lib, n}});
+  }
+}
+
+}  // namespace
+
+std::vector<methclassrow> formatlist(tqappfile* library, short kind) {
+  std::vector<methclassrow> rows;
+  if (library == nullptr || !sqcinfo::isformattype(kind)) return rows;
+  addlibrary(rows, library, kind, true);
+  for (tqappfile* lib = nullptr; gNextApp(lib);)
+    if (lib != library) addlibrary(rows, lib, kind, false);
+  fmtref menu{};
+  str255 name;
+  while ((kind == kFmtMenu || kind == 26 || kind == 27 || kind == 34) && nextmenuname(nullptr, menu, &name, 0, 0)) {
+    const int32_t only = kind == 26 ? kMenuPrompts : kind == kFmtMenu ? 0 : kMenuOptions;
+    if (only == 0 || menu.cls == only) rows.push_back(methclassrow{std::string(name.view()), menu});
+  }
+  return rows;
+}
+
 bool methentrypane::samelayout(const sqcinfo& a, const sqcinfo& b) {
   if (a.valid != b.valid) return false;
   for (short s = 0; s < sqcinfo::kPlaces; ++s) {
@@ -183,9 +232,49 @@ void methentrypane::setupslot(short s, bool fresh) {
   }
   if (s == kConstList) mConsts = loadResourceList(kConstTexts + 1);
   if (!fresh) return;
+  loadlist(s);
   if (s != kComment) sl.text.clear();
   sl.checked = s == kRadioFirst;  // the first radio button is the default
   sl.current = 0;
+}
+
+void methentrypane::loadlist(short s) {
+  slot& sl = mSlots[s];
+  sl.rows.clear();
+  if (s == 12 || s == 13) {
+    for (const methclassrow& r : formatlist(mLibrary, static_cast<short>(mInfo.places[s]))) sl.rows.push_back(r.text);
+  } else if (s == kConstList) {
+    for (const methchoice& c : mConsts) sl.rows.push_back(c.text);
+  }
+  sl.selected.assign(sl.rows.size(), false);
+}
+
+void methentrypane::showchoice(short s) {
+  slot& sl = mSlots[s];
+  const std::string& calc = mSlots[kCalc].text;
+  auto find = [&sl](const std::string& t) {
+    const auto at = std::find(sl.rows.begin(), sl.rows.end(), t);
+    return at == sl.rows.end() ? 0 : static_cast<int32_t>(at - sl.rows.begin() + 1);
+  };
+  if (s == 13) {
+    // Every row named by a part of the text, split at the separators.
+    sl.current = 0;
+    sl.selected.assign(sl.rows.size(), false);
+    size_t from = 0;
+    while (from <= calc.size()) {
+      const size_t end = std::min(calc.find_first_of(",;", from), calc.size());
+      if (const int32_t n = find(trim(calc.substr(from, end - from))); n > 0) sl.selected[static_cast<size_t>(n - 1)] = true;
+      from = end + 1;
+    }
+    return;
+  }
+  sl.current = find(calc);
+  if (sl.current != 0 || s != 12) return;
+  // The class name alone: before a "/" or "(" the command allows.
+  size_t cut = std::string::npos;
+  if (mInfo.picksep & 1) cut = calc.find('/');
+  if (mInfo.picksep & 2) cut = std::min(cut, calc.find('('));
+  if (cut != std::string::npos && cut > 0) sl.current = find(trim(calc.substr(0, cut)));
 }
 
 void methentrypane::setflds(sqctype& line, const locptype& loc, bool editable, bool readonly) {
@@ -212,6 +301,8 @@ void methentrypane::setflds(sqctype& line, const locptype& loc, bool editable, b
       sl.checked = line.sqfl(f);
     } else if (isradio(s)) {
       sl.checked = line.sqfd(loc) == s;
+    } else if (s == 12 || s == 13 || s == 36) {
+      showchoice(s);
     } else if (s == kConstList) {
       const int32_t value = line.sqfd(loc);
       sl.current = 0;

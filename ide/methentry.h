@@ -13,6 +13,9 @@
 #include "core/iface/locptype.h"
 #include "engine/method/sqcinfo.h"
 #include "engine/method/sqctype.h"
+#include "library/fmtref.h"
+
+class tqappfile;
 
 // Appends one "]" when the text opens more square brackets than it closes.
 void applyEndSqBrack(std::string& text);
@@ -34,6 +37,18 @@ std::vector<methchoice> loadResourceList(int32_t first);
 // the first one starts it.
 bool listmatches(const std::string& row, const std::vector<std::string>& words);
 
+// A row of a class list: the text shown and the class.
+struct methclassrow {
+  std::string text;
+  fmtref cls;
+};
+// The class list of a kind for a library: its classes of the kind, then
+// those of every other open library (shown with their library's prefix);
+// a menu list ends with the built-in menus (kind 5 all, 26 menu 103, 27
+// and 34 menu 105). Kinds 26, 27, 34 list menus, 35 tool bars, 30, 38
+// and 39 the types testtype admits, another kind that class type.
+std::vector<methclassrow> formatlist(tqappfile* library, short kind);
+
 class methentrypane {
  public:
   static constexpr short kFirstSlot = 5, kLastSlot = 38;
@@ -51,8 +66,12 @@ class methentrypane {
     std::string tip;    // a check box or radio button's description
     std::string text;   // an edit field's text
     bool checked = false;
-    int32_t current = 0;  // a numbered list's current row (0: none)
+    int32_t current = 0;  // a list's current row (0: none)
+    std::vector<std::string> rows;  // a list's rows
+    std::vector<bool> selected;     // the rows chosen in a list of several
   };
+  // The library whose classes the class lists show.
+  void setlibrary(tqappfile* library) { mLibrary = library; }
 
   // Sets the pane up for a command (extid: the external command's id for
   // 510): nothing unless forced or the command or the current line's
@@ -79,6 +98,11 @@ class methentrypane {
 
  private:
   void setupslot(short s, bool fresh);
+  void loadlist(short s);
+  // The class list's current row (12, 36) or chosen rows (13) from the
+  // calculation's text.
+  void showchoice(short s);
+  tqappfile* mLibrary = nullptr;
   short mCommand = -1;
   int32_t mExtId = 0;
   bool mEditable = false;

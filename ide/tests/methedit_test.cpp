@@ -1578,6 +1578,54 @@ TEST_F(MethEditor, TheEntryReadsANumberOperand) {
   }
 }
 
+// The class lists: a kind's classes of the library, menu lists ending
+// with the built-in menus, the admitting kinds keeping to their types;
+// the pane's class picker shows the class its line names.
+TEST_F(MethEditor, TheClassListsOfTheEntry) {
+  const int32_t cls = sums();
+  add("wMain", kFmtWindow);
+  add("mFile", kFmtMenu);
+  add("fData", kFmtFile);
+  add("sData", kFmtSchema);
+  add("tData", kFmtTable);
+  add("qData", kFmtQuery);
+  add("sFind", kFmtSearch);
+  auto names = [this](short kind) {
+    std::vector<std::string> out;
+    for (const methclassrow& r : formatlist(host.get(), kind)) out.push_back(r.text);
+    return out;
+  };
+  auto has = [](const std::vector<std::string>& v, const char* n) { return std::find(v.begin(), v.end(), n) != v.end(); };
+  const std::vector<std::string> menus = names(kFmtMenu);
+  ASSERT_GE(menus.size(), 2u);
+  EXPECT_EQ(menus.front(), "mFile");
+  EXPECT_GT(menus.size(), 2u);  // the built-in menus follow
+  const std::vector<methclassrow> prompts = formatlist(host.get(), 26);
+  ASSERT_EQ(prompts.size(), 2u);
+  EXPECT_EQ(prompts[0].text, "mFile");
+  EXPECT_EQ(prompts[1].cls.app, nullptr);
+  EXPECT_EQ(prompts[1].cls.cls, 103);
+  const std::vector<std::string> k38 = names(38), k39 = names(39);
+  for (const char* n : {"wMain", "mFile", "tData", "Sums"}) EXPECT_TRUE(has(k38, n)) << n;
+  for (const char* n : {"fData", "sData", "qData", "sFind"}) EXPECT_FALSE(has(k38, n)) << n;
+  EXPECT_EQ(k39, (std::vector<std::string>{"qData", "sData", "tData"}));
+  EXPECT_EQ(names(kFmtFile), (std::vector<std::string>{"fData"}));
+  EXPECT_TRUE(names(13).empty());
+  // The file class picker of a line naming a file class.
+  tqfMethodEditor* e = open(cls);
+  ASSERT_NE(e, nullptr);
+  methentrypane& pane = e->entrypane();
+  e->setcf1(3);
+  e->pickcommand(kSqcDeleteData);
+  ASSERT_TRUE(pane.at(12).used);
+  EXPECT_EQ(pane.at(12).rows, (std::vector<std::string>{"fData"}));
+  pane.at(5).text = "fData";
+  ASSERT_EQ(e->storefields(), 0);
+  e->setcf1(3);
+  EXPECT_EQ(pane.command(), kSqcDeleteData);
+  EXPECT_EQ(pane.at(12).current, 1);
+}
+
 // The pickers' fixed choices, the class types a class list admits, the
 // closing bracket added and the type-ahead rule.
 TEST(MethEntry, ChoicesTypesBracketsAndTypeAhead) {
