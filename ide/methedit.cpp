@@ -1279,6 +1279,7 @@ void tqfMethodEditor::paneLine(tqfld* pane, int32_t line, bool twice) {
       return;
     }
     const int32_t command = mPalette->getLineValue(line);
+    pickcommand(static_cast<short>(command));
     for (const auto& [name, number] : tqfMethPalette::commands()) {
       if (number != command) continue;
       const std::string words = tqfMethPalette::leadingwords(name) + " ";

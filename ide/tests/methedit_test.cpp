@@ -1504,7 +1504,13 @@ TEST_F(MethEditor, TheEntrySlotsKeepOrEmptyTheirValues) {
   ASSERT_EQ(e->storeline("Queue scroll (Down) {x}"), 0);
   e->setcf1(3);
   pane.at(31).text = "kept";
-  e->pickcommand(kSqcQueuePathScroll);
+  // Picked in the palette, as a user clicks its line.
+  tqfMethPalette* palette = e->palette();
+  int32_t row = 0;
+  for (int32_t n = 1; n <= palette->lineCnt(); ++n)
+    if (palette->getLineValue(n) == kSqcQueuePathScroll) row = n;
+  ASSERT_GT(row, 0);
+  e->paneLine(palette, row, false);
   EXPECT_EQ(pane.command(), kSqcQueuePathScroll);
   EXPECT_EQ(pane.at(5).text, "x");
   EXPECT_TRUE(pane.at(24).checked);
