@@ -15,6 +15,8 @@
 #include "core/util/resources.h"
 #include "core/value/fldval.h"
 #include "app/menunames.h"
+#include "app/menuref.h"
+#include "engine/method/instfmt.h"
 #include "library/appfile.h"
 #include "library/appstore.h"
 #include "library/appfmt.h"
@@ -160,6 +162,78 @@ std::vector<methclassrow> formatlist(tqappfile* library, short kind) {
     if (only == 0 || menu.cls == only) rows.push_back(methclassrow{std::string(name.view()), menu});
   }
   return rows;
+}
+
+namespace {
+
+constexpr int32_t kFirstStdMenu = 101, kLastStdMenu = 117;
+constexpr const char* kEntryIndent = "     ";
+constexpr const char* kClassMore = "...";
+
+struct seqnwalk {
+  short flags;
+  fmtref expanded;
+  bool all;
+  std::vector<methseqnrow> rows;
+
+  bool shortrows() const { return (flags & (kSeqnCode | kSeqnRemote)) != 0; }
+  fmtty listed() const {
+    if (flags & kSeqnCode) return kFmtCode;
+    if (flags & kSeqnRemote) return kFmtRemoteTask;
+    return kFmtMenu;
+  }
+  void addclass(const fmtref& cls, const std::string& name, fmtty type) {
+    const bool stdmenu = cls.app == nullptr;
+    const bool shown = stdmenu ? (flags & kSeqnStdMenus) != 0
+                               : (flags & (kSeqnLines | kSeqnCode | kSeqnRemote)) != 0 &&
+                                     (shortrows() || type == kFmtMenu);
+    if (!shown) return;
+    rows.push_back(methseqnrow{name + kClassMore, cls});
+    if (!all && !(expanded.app == cls.app && expanded.cls == cls.cls)) return;
+    short line = -1, ref = 0;
+    str255 text;
+    while (nextmenulinetext((flags & kSeqnLines) ? 1 : 0, cls, line, text, ref)) {
+      const std::string t(text.view());
+      if (t.empty() && !(shortrows() && ref > 0)) continue;
+      if (stdmenu && line == 0 && !(flags & kSeqnStdLineZero)) continue;
+      const int32_t number = stdmenu ? ref : line;
+      const std::string shownrow = shortrows() ? kEntryIndent + t
+                                               : kEntryIndent + std::to_string(number) + "   " + t;
+      rows.push_back(methseqnrow{shownrow, cls, line, number});
+    }
+  }
+  void addlibrary(tqappfile* lib, const fmtref& start, bool own) {
+    auto* store = dynamic_cast<tqappfileStd*>(lib);
+    if (store == nullptr) return;
+    const std::string prefix = own ? std::string() : std::string(lib->getinternalname().view()) + ".";
+    classdir dir(store);
+    int32_t n = 0;
+    str255 name;
+    const uchar internal = own ? 1 : 0;
+    while (dir.next(n, listed(), &name, internal, internal) && n != 0)
+      if (!(own && n == start.cls)) addclass(fmtref{lib, n}, prefix + std::string(name.view()), listed());
+  }
+};
+
+}  // namespace
+
+std::vector<methseqnrow> seqnlist(const fmtref& start, short flags, const fmtref& expanded, bool all) {
+  seqnwalk walk{flags, expanded, all, {}};
+  auto* store = dynamic_cast<tqappfileStd*>(start.app);
+  if (store == nullptr) return {};
+  str255 name;
+  classdir dir(store);
+  dir.getname(start.cls, name);
+  const auto type = static_cast<fmtty>(instfmt(start).gettype());
+  const bool startlisted = !((flags & kSeqnCode) && type != kFmtCode) && !((flags & kSeqnRemote) && type != kFmtRemoteTask);
+  if (startlisted) walk.addclass(start, std::string(name.view()), type);
+  walk.addlibrary(start.app, start, true);
+  for (tqappfile* lib = nullptr; gNextApp(lib);)
+    if (lib != start.app) walk.addlibrary(lib, start, false);
+  fmtref menu{};
+  while (nextmenuname(nullptr, menu, &name, 0, 0))
+    if (menu.cls >= kFirstStdMenu && menu.cls <= kLastStdMenu && !name.view().empty()) walk.addclass(menu, std::string(name.view()), kFmtMenu);
+  return walk.rows;
 }
 
 bool methentrypane::samelayout(const sqcinfo& a, const sqcinfo& b) {

@@ -49,6 +49,26 @@ struct methclassrow {
 // and 39 the types testtype admits, another kind that class type.
 std::vector<methclassrow> formatlist(tqappfile* library, short kind);
 
+// A row of the class-and-entry list: a class row (position and number
+// -1) or one of its menu lines or methods.
+struct methseqnrow {
+  std::string text;
+  fmtref cls;
+  int32_t position = -1, number = -1;
+};
+// The flags of the class-and-entry list.
+enum : short {
+  kSeqnLines = 1,       // the entries are menu lines, else methods
+  kSeqnCode = 2,        // code classes
+  kSeqnStdMenus = 4,    // the built-in menus' rows too
+  kSeqnStdLineZero = 8, // with a built-in menu's line 0
+  kSeqnRemote = 16,     // remote tasks and their web-service methods
+};
+// The rows of the class-and-entry list from a start class of a library:
+// a row per class, followed by its entries when it is the expanded class
+// (or every class when all is set, as a search walks them).
+std::vector<methseqnrow> seqnlist(const fmtref& start, short flags, const fmtref& expanded, bool all = false);
+
 class methentrypane {
  public:
   static constexpr short kFirstSlot = 5, kLastSlot = 38;

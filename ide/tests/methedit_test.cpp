@@ -1632,6 +1632,48 @@ TEST_F(MethEditor, TheClassListsOfTheEntry) {
   EXPECT_EQ(pane.at(12).current, 1);
 }
 
+// The class-and-entry list: the start class first, then the library's
+// other classes of the listed type, then the built-in menus; only the
+// expanded class shows its entries, every class while a search walks.
+TEST_F(MethEditor, TheClassAndEntryList) {
+  const int32_t cls = sums();
+  const int32_t other = add("Other", kFmtCode);
+  storetext(host.get(), other, 0, 0, "$run", "return 1");
+  add("wMain", kFmtWindow);
+  auto texts = [](const std::vector<methseqnrow>& rows) {
+    std::vector<std::string> out;
+    for (const methseqnrow& r : rows) out.push_back(r.text);
+    return out;
+  };
+  const std::vector<methseqnrow> code = seqnlist(ref(cls), kSeqnCode, ref(cls));
+  EXPECT_EQ(texts(code), (std::vector<std::string>{"Sums...", "     $first", "     $second", "Other..."}));
+  EXPECT_EQ(code[0].position, -1);
+  EXPECT_EQ(code[2].cls.cls, cls);
+  EXPECT_EQ(code[2].number, code[2].position);
+  EXPECT_EQ(texts(seqnlist(ref(cls), kSeqnCode, fmtref{}, true)),
+            (std::vector<std::string>{"Sums...", "     $first", "     $second", "Other...", "     $run"}));
+  // A window is no code class: it does not start the list.
+  EXPECT_EQ(texts(seqnlist(ref(add("wSecond", kFmtWindow)), kSeqnCode, fmtref{})),
+            (std::vector<std::string>{"Other...", "Sums..."}));
+  // Menu lines: the built-in menus come last.
+  const std::vector<methseqnrow> menus = seqnlist(ref(cls), kSeqnLines | kSeqnStdMenus, fmtref{nullptr, 103});
+  ASSERT_FALSE(menus.empty());
+  size_t first = 0;
+  while (first < menus.size() && menus[first].cls.cls != 103) ++first;
+  ASSERT_LT(first + 1, menus.size());
+  EXPECT_EQ(menus[first].position, -1);
+  EXPECT_NE(menus[first + 1].position, 0);
+  EXPECT_EQ(menus[first + 1].text.rfind("     ", 0), 0u);
+  // A built-in menu's entries stand for its commands (11000 + the command).
+  for (size_t n = first + 1; n < menus.size() && menus[n].cls.cls == 103; ++n) {
+    EXPECT_GT(menus[n].number, 11000) << menus[n].text;
+    EXPECT_NE(menus[n].text.find(std::to_string(menus[n].number)), std::string::npos);
+  }
+  // A menu that has no name is not listed.
+  for (const methseqnrow& r : menus) EXPECT_NE(r.text, "...");
+  EXPECT_TRUE(texts(seqnlist(ref(cls), kSeqnLines, fmtref{})).empty());
+}
+
 // The pickers' fixed choices, the class types a class list admits, the
 // closing bracket added and the type-ahead rule.
 TEST(MethEntry, ChoicesTypesBracketsAndTypeAhead) {
