@@ -628,7 +628,7 @@ void tqfMethodEditor::showline(short line) {
   const bool inherited = mCurrentNode > 0 && isinherited(mCurrentNode);
   if (tqappfile::isvalid(mRef.app)) {
     methstore::linecontext run(mRef, mMethodRecord);
-    mPane.setlibrary(mRef.app);
+    mPane.setclass(mRef);
     mPane.setflds(shown, run.loc(), lineeditable(), inherited);
   }
   if (mDebugPane) mDebugPane->lineShown();

@@ -317,6 +317,10 @@ void methentrypane::loadlist(short s) {
   sl.rows.clear();
   if (s == 12 || s == 13) {
     for (const methclassrow& r : formatlist(mLibrary, static_cast<short>(mInfo.places[s]))) sl.rows.push_back(r.text);
+  } else if (s == 14 || s == 15) {
+    std::vector<methseqnrow>& rows = mSeqn[s - 14];
+    rows = seqnlist(mClass, static_cast<short>(mInfo.places[s]), fmtref{});
+    for (const methseqnrow& r : rows) sl.rows.push_back(r.text);
   } else if (s == kConstList) {
     for (const methchoice& c : mConsts) sl.rows.push_back(c.text);
   }
@@ -351,6 +355,44 @@ void methentrypane::showchoice(short s) {
   if (cut != std::string::npos && cut > 0) sl.current = find(trim(calc.substr(0, cut)));
 }
 
+namespace {
+// The commands whose line calls a method: their picker shows the method.
+constexpr short kCallingCommands[] = {72, 76, 86, 92, 290, 468, 469, 497, 1838, 1846};
+constexpr int32_t kStdLineFirst = 11000;  // a built-in menu line's number is above it
+}  // namespace
+
+void methentrypane::showfrefline(short s, sqctype& line, const locptype& loc) {
+  slot& sl = mSlots[s];
+  std::vector<methseqnrow>& rows = mSeqn[s - 14];
+  const auto flags = static_cast<short>(mInfo.places[s]);
+  fmtref cls{};
+  short number = -1;
+  int16_t err = 0;
+  if (std::find(std::begin(kCallingCommands), std::end(kCallingCommands), mCommand) != std::end(kCallingCommands))
+    err = line.getcallfrefline(mClass, loc, cls, number);
+  else
+    err = line.getfrefline2(0, mClass, loc, cls, number, 1, (flags & kSeqnLines) ? 1 : 0, 0, 0, 0);
+  sl.current = 0;
+  if (err != 0 || number < 0 || cls.app == nullptr) {
+    rows = seqnlist(mClass, flags, fmtref{});
+  } else {
+    rows = seqnlist(mClass, flags, cls);
+    // The entry by its number for a built-in menu line, else its position;
+    // the class's own row when none is.
+    for (size_t n = 0; n < rows.size(); ++n) {
+      const methseqnrow& r = rows[n];
+      if (r.cls.app != cls.app || r.cls.cls != cls.cls) continue;
+      if (sl.current == 0) sl.current = static_cast<int32_t>(n + 1);
+      if ((number >= kStdLineFirst ? r.number : r.position) == number) {
+        sl.current = static_cast<int32_t>(n + 1);
+        break;
+      }
+    }
+  }
+  sl.rows.clear();
+  for (const methseqnrow& r : rows) sl.rows.push_back(r.text);
+}
+
 void methentrypane::setflds(sqctype& line, const locptype& loc, bool editable, bool readonly) {
   const short command = static_cast<short>(line.getsqc());
   const int32_t extid = command == sqcinfo::kExternal ? line.getextcommid(loc) : 0;
@@ -377,6 +419,8 @@ void methentrypane::setflds(sqctype& line, const locptype& loc, bool editable, b
       sl.checked = line.sqfd(loc) == s;
     } else if (s == 12 || s == 13 || s == 36) {
       showchoice(s);
+    } else if (s == 14 || s == 15) {
+      showfrefline(s, line, loc);
     } else if (s == kConstList) {
       const int32_t value = line.sqfd(loc);
       sl.current = 0;

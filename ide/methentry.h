@@ -92,6 +92,13 @@ class methentrypane {
   };
   // The library whose classes the class lists show.
   void setlibrary(tqappfile* library) { mLibrary = library; }
+  // The class edited: the class-and-entry lists start with it.
+  void setclass(const fmtref& cls) {
+    mClass = cls;
+    mLibrary = cls.app;
+  }
+  // A class-and-entry list's rows, with the class it shows expanded.
+  const std::vector<methseqnrow>& seqnrows(short s) const { return s == 14 ? mSeqn[0] : mSeqn[1]; }
 
   // Sets the pane up for a command (extid: the external command's id for
   // 510): nothing unless forced or the command or the current line's
@@ -122,7 +129,11 @@ class methentrypane {
   // The class list's current row (12, 36) or chosen rows (13) from the
   // calculation's text.
   void showchoice(short s);
+  // The class-and-entry list shows the class and entry the line names.
+  void showfrefline(short s, sqctype& line, const locptype& loc);
   tqappfile* mLibrary = nullptr;
+  fmtref mClass{};
+  std::vector<methseqnrow> mSeqn[2];  // lists 14 and 15
   short mCommand = -1;
   int32_t mExtId = 0;
   bool mEditable = false;

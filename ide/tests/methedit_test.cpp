@@ -1671,6 +1671,31 @@ TEST_F(MethEditor, TheClassAndEntryList) {
   }
   // A menu that has no name is not listed.
   for (const methseqnrow& r : menus) EXPECT_NE(r.text, "...");
+  // The picker of a line that calls a method shows that method.
+  tqfMethodEditor* e = open(cls);
+  ASSERT_NE(e, nullptr);
+  methentrypane& pane = e->entrypane();
+  e->setcf1(3);
+  e->pickcommand(kSqcUseTimerMethod);
+  ASSERT_TRUE(pane.at(15).used);
+  EXPECT_EQ(pane.at(15).rows, texts(seqnlist(ref(cls), kSeqnCode, fmtref{})));
+  for (const char* called : {"$second", "Other/$run"}) {
+    SCOPED_TRACE(called);
+    pane.at(5).text = called;
+    pane.at(6).text = "10";
+    ASSERT_EQ(e->storefields(), 0);
+    e->setcf1(3);
+    const std::vector<methseqnrow>& rows = pane.seqnrows(15);
+    ASSERT_GT(pane.at(15).current, 0);
+    const std::string name = std::string(called).substr(std::string(called).find('$'));
+    EXPECT_EQ(rows[static_cast<size_t>(pane.at(15).current - 1)].text, "     " + name);
+  }
+  // A method no class has: the list shows no class open and no row.
+  pane.at(5).text = "Other/$none";
+  ASSERT_EQ(e->storefields(), 0);
+  e->setcf1(3);
+  EXPECT_EQ(pane.at(15).current, 0);
+  EXPECT_EQ(pane.at(15).rows, texts(seqnlist(ref(cls), kSeqnCode, fmtref{})));
   EXPECT_TRUE(texts(seqnlist(ref(cls), kSeqnLines, fmtref{})).empty());
 }
 
