@@ -22,6 +22,9 @@
 #include "library/appfmt.h"
 #include "library/applist.h"
 #include "library/classdir.h"
+#include "library/memberlist.h"
+#include "core/text/machine.h"
+#include "engine/notation/attnums.h"
 
 namespace {
 
@@ -234,6 +237,64 @@ std::vector<methseqnrow> seqnlist(const fmtref& start, short flags, const fmtref
   while (nextmenuname(nullptr, menu, &name, 0, 0))
     if (menu.cls >= kFirstStdMenu && menu.cls <= kLastStdMenu && !name.view().empty()) walk.addclass(menu, std::string(name.view()), kFmtMenu);
   return walk.rows;
+}
+
+namespace {
+
+constexpr short kGroupField = 89, kGroupClass = 77, kGroupSuper = 79;
+
+locptype classloc(const fmtref& cls) {
+  locptype loc;
+  loc.app = cls.app;
+  loc.cls = cls.cls + locptype::kClassBase;
+  return loc;
+}
+
+// The names of a method list's entries.
+std::vector<std::string> listnames(instMVlist* list) {
+  std::vector<std::string> out;
+  if (list == nullptr) return out;
+  for (int32_t n = 1; n <= list->linecnt(); ++n) {
+    str255 name;
+    list->getName(n, name);
+    out.emplace_back(name.view());
+  }
+  delete list;
+  return out;
+}
+
+}  // namespace
+
+std::vector<methnamerow> methodnames(const fmtref& cls, short field, short expanded, bool all) {
+  std::vector<methnamerow> rows;
+  if (!tqappfile::isvalid(cls.app)) return rows;
+  const locptype loc = classloc(cls);
+  int32_t index = 0;
+  for (const std::string& name : listnames(instMVlist::makeLocalMethodsList(loc, field, 0)))
+    if (!name.empty()) rows.push_back(methnamerow{name, 0, ++index});
+  std::vector<short> groups;
+  if (field != 0) groups.push_back(kGroupField);
+  groups.push_back(kGroupClass);
+  groups.push_back(kGroupSuper);
+  for (const short group : groups) {
+    str255 att;
+    attnums::getanumtext(group, att);
+    const std::string groupname(att.view());
+    rows.push_back(methnamerow{groupname + kClassMore, group, 0});
+    if (!all && group != expanded) continue;
+    std::vector<std::string> names;
+    if (group == kGroupSuper) {
+      fmtref super{};
+      if (cls.app->getsuperclass(cls.cls, super, nullptr) && tqappfile::isvalid(super.app))
+        names = listnames(instMVlist::makeMethodsList(classloc(super), 0, 1, 0, nullptr, 0, 0));
+    } else {
+      names = listnames(instMVlist::makeMethodsList(loc, group == kGroupField ? field : 0, 1, 0, nullptr, 0, 0));
+    }
+    index = 0;
+    for (const std::string& name : names)
+      rows.push_back(methnamerow{kEntryIndent + groupname + static_cast<char>(sepch) + name, group, ++index});
+  }
+  return rows;
 }
 
 bool methentrypane::samelayout(const sqcinfo& a, const sqcinfo& b) {

@@ -69,6 +69,21 @@ enum : short {
 // (or every class when all is set, as a search walks them).
 std::vector<methseqnrow> seqnlist(const fmtref& start, short flags, const fmtref& expanded, bool all = false);
 
+// A row of the method-name list: a group row (index 0) or a method of
+// its group (index from 1).
+struct methnamerow {
+  std::string text;
+  short group = 0;
+  int32_t index = 0;
+};
+// The method-name list of a class and field (0: none): the methods of
+// group 0 (the field's own, or the class's) by name, then the groups of
+// the field's methods with those inherited (89, with a field), of the
+// class methods (77) and of the superclass's (79), each a group row
+// followed by its methods when it is the expanded group (or every group
+// when all is set).
+std::vector<methnamerow> methodnames(const fmtref& cls, short field, short expanded, bool all = false);
+
 class methentrypane {
  public:
   static constexpr short kFirstSlot = 5, kLastSlot = 38;

@@ -19,6 +19,8 @@
 #include "fields/fldhelps.h"
 #include "engine/method/instfmt.h"
 #include "engine/method/sqcnums.h"
+#include "core/text/machine.h"
+#include "engine/notation/attnums.h"
 #include "ide/methentry.h"
 #include "ide/methexpand.h"
 #include "fields/fldevent.h"
@@ -1697,6 +1699,41 @@ TEST_F(MethEditor, TheClassAndEntryList) {
   EXPECT_EQ(pane.at(15).current, 0);
   EXPECT_EQ(pane.at(15).rows, texts(seqnlist(ref(cls), kSeqnCode, fmtref{})));
   EXPECT_TRUE(texts(seqnlist(ref(cls), kSeqnLines, fmtref{})).empty());
+}
+
+// The method-name list: the class's own methods by name, then a row per
+// group, the expanded group followed by its methods under the group's
+// name.
+TEST_F(MethEditor, TheMethodNameList) {
+  sums();
+  const int32_t sub = add("Sub", kFmtCode);
+  setsuper(sub, "Sums");
+  storetext(host.get(), sub, 0, 0, "$own", "return 3");
+  auto groupname = [](short group) {
+    str255 t;
+    attnums::getanumtext(group, t);
+    return std::string(t.view());
+  };
+  const std::string classes = groupname(77), supers = groupname(79);
+  ASSERT_FALSE(classes.empty());
+  auto texts = [](const std::vector<methnamerow>& rows) {
+    std::vector<std::string> out;
+    for (const methnamerow& r : rows) out.push_back(r.text);
+    return out;
+  };
+  EXPECT_EQ(texts(methodnames(ref(sub), 0, 0)), (std::vector<std::string>{"$own", classes + "...", supers + "..."}));
+  const std::string sep(1, static_cast<char>(sepch));
+  const std::vector<methnamerow> super = methodnames(ref(sub), 0, 79);
+  EXPECT_EQ(texts(super), (std::vector<std::string>{"$own", classes + "...", supers + "...", "     " + supers + sep + "$first",
+                                                    "     " + supers + sep + "$second"}));
+  EXPECT_EQ(super[4].group, 79);
+  EXPECT_EQ(super[4].index, 2);
+  EXPECT_EQ(super[2].index, 0);
+  // Every group open, as a search walks them: the class's own and
+  // inherited methods under the class methods' group.
+  const std::vector<std::string> all = texts(methodnames(ref(sub), 0, 0, true));
+  for (const char* n : {"$own", "$first"})
+    EXPECT_NE(std::find(all.begin(), all.end(), "     " + classes + sep + std::string(n)), all.end()) << n;
 }
 
 // The pickers' fixed choices, the class types a class list admits, the
