@@ -241,7 +241,9 @@ std::vector<methseqnrow> seqnlist(const fmtref& start, short flags, const fmtref
 
 namespace {
 
-constexpr short kGroupField = 89, kGroupClass = 77, kGroupSuper = 79;
+// The groups by the notation attribute that names them: the method's
+// field, the class's instance and the superclass.
+constexpr short kGroupField = 89, kGroupClass = attnums::kCinst, kGroupSuper = attnums::kInherited;
 
 locptype classloc(const fmtref& cls) {
   locptype loc;
@@ -295,6 +297,21 @@ std::vector<methnamerow> methodnames(const fmtref& cls, short field, short expan
       rows.push_back(methnamerow{kEntryIndent + groupname + static_cast<char>(sepch) + name, group, ++index});
   }
   return rows;
+}
+
+int32_t listsearch(const std::vector<std::string>& rows, const std::vector<std::string>& words, int32_t current,
+                   bool backwards, bool fromcurrent) {
+  const auto count = static_cast<int32_t>(rows.size());
+  auto matches = [&](int32_t n) { return listmatches(rows[static_cast<size_t>(n - 1)], words); };
+  if (backwards) {
+    for (int32_t n = std::min(current, count + 1) - 1; n >= 1; --n)
+      if (matches(n)) return n;
+    return 0;
+  }
+  const int32_t from = fromcurrent ? std::max(current, 1) : 1;
+  for (int32_t n = from; n <= count; ++n)
+    if (matches(n)) return n;
+  return 0;
 }
 
 bool methentrypane::samelayout(const sqcinfo& a, const sqcinfo& b) {
@@ -382,6 +399,9 @@ void methentrypane::loadlist(short s) {
     std::vector<methseqnrow>& rows = mSeqn[s - 14];
     rows = seqnlist(mClass, static_cast<short>(mInfo.places[s]), fmtref{});
     for (const methseqnrow& r : rows) sl.rows.push_back(r.text);
+  } else if (s == 37) {
+    mNames = methodnames(mClass, 0, 0);
+    for (const methnamerow& r : mNames) sl.rows.push_back(r.text);
   } else if (s == kConstList) {
     for (const methchoice& c : mConsts) sl.rows.push_back(c.text);
   }
@@ -454,6 +474,37 @@ void methentrypane::showfrefline(short s, sqctype& line, const locptype& loc) {
   for (const methseqnrow& r : rows) sl.rows.push_back(r.text);
 }
 
+void methentrypane::showdomethod(sqctype& line, const locptype& loc) {
+  slot& sl = mSlots[37];
+  short objatt = 0, methatt = 0;
+  fldval name;
+  uchar* parms = nullptr;
+  int32_t parmlen = 0;
+  hptrlock lock;
+  sl.current = 0;
+  if (line.getDoMethod(0, loc, objatt, methatt, name, parms, parmlen, lock) != 0) return;
+  std::string method = text(name);
+  if (methatt != 0) {
+    str255 att;
+    attnums::getanumtext(methatt, att);
+    method = std::string(att.view());
+  }
+  std::string wanted = method;
+  if (objatt != 0) {
+    str255 att;
+    attnums::getanumtext(objatt, att);
+    wanted = std::string(att.view()) + static_cast<char>(sepch) + method;
+  }
+  mNames = methodnames(mClass, 0, objatt);
+  sl.rows.clear();
+  for (const methnamerow& r : mNames) sl.rows.push_back(r.text);
+  for (size_t n = 0; n < mNames.size(); ++n)
+    if (mNames[n].group == objatt && mNames[n].index > 0 && trim(mNames[n].text) == wanted) {
+      sl.current = static_cast<int32_t>(n + 1);
+      break;
+    }
+}
+
 void methentrypane::setflds(sqctype& line, const locptype& loc, bool editable, bool readonly) {
   const short command = static_cast<short>(line.getsqc());
   const int32_t extid = command == sqcinfo::kExternal ? line.getextcommid(loc) : 0;
@@ -482,6 +533,8 @@ void methentrypane::setflds(sqctype& line, const locptype& loc, bool editable, b
       showchoice(s);
     } else if (s == 14 || s == 15) {
       showfrefline(s, line, loc);
+    } else if (s == 37) {
+      showdomethod(line, loc);
     } else if (s == kConstList) {
       const int32_t value = line.sqfd(loc);
       sl.current = 0;

@@ -36,6 +36,11 @@ std::vector<methchoice> loadResourceList(int32_t first);
 // row (tabs removed, blanks stripped, letters compared upper-cased) and
 // the first one starts it.
 bool listmatches(const std::string& row, const std::vector<std::string>& words);
+// Type-ahead in a list's rows: forwards the first match after the current
+// row (from the start unless fromcurrent; the current row itself when it
+// matches), backwards the last match before it. The row from 1, or 0.
+int32_t listsearch(const std::vector<std::string>& rows, const std::vector<std::string>& words, int32_t current,
+                   bool backwards, bool fromcurrent);
 
 // A row of a class list: the text shown and the class.
 struct methclassrow {
@@ -78,8 +83,9 @@ struct methnamerow {
 };
 // The method-name list of a class and field (0: none): the methods of
 // group 0 (the field's own, or the class's) by name, then the groups of
-// the field's methods with those inherited (89, with a field), of the
-// class methods (77) and of the superclass's (79), each a group row
+// the field's methods with those inherited ($methodfield, with a field),
+// of the class methods ($cinst) and of the superclass's ($inherited),
+// each a group row
 // followed by its methods when it is the expanded group (or every group
 // when all is set).
 std::vector<methnamerow> methodnames(const fmtref& cls, short field, short expanded, bool all = false);
@@ -114,6 +120,7 @@ class methentrypane {
   }
   // A class-and-entry list's rows, with the class it shows expanded.
   const std::vector<methseqnrow>& seqnrows(short s) const { return s == 14 ? mSeqn[0] : mSeqn[1]; }
+  const std::vector<methnamerow>& namerows() const { return mNames; }
 
   // Sets the pane up for a command (extid: the external command's id for
   // 510): nothing unless forced or the command or the current line's
@@ -149,6 +156,9 @@ class methentrypane {
   tqappfile* mLibrary = nullptr;
   fmtref mClass{};
   std::vector<methseqnrow> mSeqn[2];  // lists 14 and 15
+  std::vector<methnamerow> mNames;     // list 37
+  // The method-name list shows the method a Do line reaches.
+  void showdomethod(sqctype& line, const locptype& loc);
   short mCommand = -1;
   int32_t mExtId = 0;
   bool mEditable = false;

@@ -1714,7 +1714,8 @@ TEST_F(MethEditor, TheMethodNameList) {
     attnums::getanumtext(group, t);
     return std::string(t.view());
   };
-  const std::string classes = groupname(77), supers = groupname(79);
+  const std::string classes = groupname(attnums::kCinst), supers = groupname(attnums::kInherited);
+  EXPECT_EQ(classes, "$cinst");
   ASSERT_FALSE(classes.empty());
   auto texts = [](const std::vector<methnamerow>& rows) {
     std::vector<std::string> out;
@@ -1723,14 +1724,28 @@ TEST_F(MethEditor, TheMethodNameList) {
   };
   EXPECT_EQ(texts(methodnames(ref(sub), 0, 0)), (std::vector<std::string>{"$own", classes + "...", supers + "..."}));
   const std::string sep(1, static_cast<char>(sepch));
-  const std::vector<methnamerow> super = methodnames(ref(sub), 0, 79);
+  const std::vector<methnamerow> super = methodnames(ref(sub), 0, attnums::kInherited);
   EXPECT_EQ(texts(super), (std::vector<std::string>{"$own", classes + "...", supers + "...", "     " + supers + sep + "$first",
                                                     "     " + supers + sep + "$second"}));
-  EXPECT_EQ(super[4].group, 79);
+  EXPECT_EQ(super[4].group, attnums::kInherited);
   EXPECT_EQ(super[4].index, 2);
   EXPECT_EQ(super[2].index, 0);
   // Every group open, as a search walks them: the class's own and
   // inherited methods under the class methods' group.
+  // A Do line's picker: the method it reaches, in its group.
+  tqfMethodEditor* e = open(sub);
+  ASSERT_NE(e, nullptr);
+  e->setcf1(static_cast<short>(e->linecount() + 1));
+  for (const char* line : {"do $cinst.$own", "do $own"}) {
+    SCOPED_TRACE(line);
+    ASSERT_EQ(e->storeline(line), 0);
+    e->setcf1(static_cast<short>(e->linecount()));
+    ASSERT_TRUE(e->entrypane().at(37).used);
+    const int32_t current = e->entrypane().at(37).current;
+    ASSERT_GT(current, 0);
+    EXPECT_NE(e->entrypane().at(37).rows[static_cast<size_t>(current - 1)].find("$own"), std::string::npos);
+    e->setcf1(static_cast<short>(e->linecount() + 1));
+  }
   const std::vector<std::string> all = texts(methodnames(ref(sub), 0, 0, true));
   for (const char* n : {"$own", "$first"})
     EXPECT_NE(std::find(all.begin(), all.end(), "     " + classes + sep + std::string(n)), all.end()) << n;
@@ -1776,6 +1791,20 @@ TEST(MethEntry, ChoicesTypesBracketsAndTypeAhead) {
       {"OK message", {"ok", "box"}, false},
   };
   for (const search& c : searches) EXPECT_EQ(listmatches(c.row, c.words), c.found) << c.row;
+  // Type-ahead over a list's rows.
+  const std::vector<std::string> rows = {"Sums...", "     $first", "Other...", "     $fill", "     $first"};
+  struct typed {
+    std::vector<std::string> words;
+    int32_t current;
+    bool backwards, fromcurrent;
+    int32_t found;
+  } const typeahead[] = {
+      {{"$fi"}, 0, false, false, 2},  {{"$fi"}, 2, false, true, 2},  {{"$fi"}, 3, false, true, 4},
+      {{"$fi", "st"}, 3, false, true, 5}, {{"$fi"}, 4, true, true, 2}, {{"$fi"}, 2, true, true, 0},
+      {{"other"}, 5, false, true, 0}, {{"other"}, 5, false, false, 3},
+  };
+  for (const typed& c : typeahead)
+    EXPECT_EQ(listsearch(rows, c.words, c.current, c.backwards, c.fromcurrent), c.found) << c.words[0] << " " << c.current;
 }
 
 }  // namespace
