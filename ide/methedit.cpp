@@ -601,6 +601,8 @@ void tqfMethodEditor::setcf1(short line) {
   // The text typed into the line left is stored first; a text that does
   // not build keeps the line current, refused.
   if (line != mCurrentLine && commitentry() != 0) return;
+  // So are the slots' values changed on the line left.
+  if (line != mCurrentLine && lineeditable() && mPane.changed() && mPane.command() > 0 && storefields() != 0) return;
   showline(line);
 }
 

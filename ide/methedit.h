@@ -94,8 +94,9 @@ class tqfMethodEditor : public tqfMmenumod, public methpaneowner {
   void dlist1(short first, short last, short current);
   // Makes line current (0: none; beyond the last line: the line after it,
   // where a typed line is appended); the entry line shows its text. A text
-  // typed into the line left is stored first: when it does not build the
-  // line stays current, refused (Escape gives the text up).
+  // typed into the line left is stored first, or else the values changed
+  // in the entry's slots: when it does not build the line stays current,
+  // refused (Escape gives the text up).
   void setcf1(short line);
   // Stores the entry's text as the current line when it was changed: 0,
   // or the refusal.

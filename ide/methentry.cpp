@@ -545,7 +545,22 @@ void methentrypane::setflds(sqctype& line, const locptype& loc, bool editable, b
         }
     }
   }
+  mFilled = snapshot();
 }
+
+methentrypane::filled methentrypane::snapshot() const {
+  filled f;
+  f.command = mCommand;
+  for (const slot& sl : mSlots) {
+    f.texts.push_back(sl.text);
+    f.checks.push_back(sl.checked);
+    f.currents.push_back(sl.current);
+    f.selections.push_back(sl.selected);
+  }
+  return f;
+}
+
+bool methentrypane::changed() const { return !(snapshot() == mFilled); }
 
 int16_t methentrypane::getflds(sqctype1& line, const locptype& loc, int32_t& errstart, int32_t& errend) {
   errstart = errend = 0;

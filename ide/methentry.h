@@ -135,6 +135,9 @@ class methentrypane {
   // it has another): 0, or the error of a calculation that does not
   // tokenise with its range (the line then keeps what it had there).
   int16_t getflds(sqctype1& line, const locptype& loc, int32_t& errstart, int32_t& errend);
+  // Whether a value was changed, or another command picked, since the
+  // slots were last filled from a line.
+  bool changed() const;
   // Two records lay their controls out alike.
   static bool samelayout(const sqcinfo& a, const sqcinfo& b);
 
@@ -164,5 +167,15 @@ class methentrypane {
   bool mEditable = false;
   sqcinfo mInfo;
   slot mSlots[kLastSlot + 1];
+  // The values as filled from the line, for changed().
+  struct filled {
+    short command = -1;
+    std::vector<std::string> texts;
+    std::vector<bool> checks;
+    std::vector<int32_t> currents;
+    std::vector<std::vector<bool>> selections;
+    bool operator==(const filled&) const = default;
+  } mFilled;
+  filled snapshot() const;
   std::vector<methchoice> mConsts;  // list 17's rows
 };

@@ -1479,6 +1479,26 @@ TEST_F(MethEditor, TheEntrySlotsFillFromTheLineAndStoreIt) {
   EXPECT_FALSE(pane.at(24).checked);
   EXPECT_TRUE(pane.at(11).checked);
   EXPECT_EQ(pane.at(31).text, "sideways");
+  // Values changed in the slots are stored when another line is made
+  // current; moving on without a change stores nothing.
+  e->setcf1(3);
+  const int32_t changes = e->changecount();
+  e->setcf1(1);
+  EXPECT_EQ(e->changecount(), changes);
+  e->setcf1(3);
+  pane.at(5).text = "z";
+  e->setcf1(1);
+  EXPECT_EQ(e->changecount(), changes + 1);
+  EXPECT_NE(e->linetext(3).find("{z}"), std::string::npos) << e->linetext(3);
+  EXPECT_EQ(e->currentline(), 1);
+  // A calculation that does not tokenise keeps the line current, refused.
+  e->setcf1(2);
+  pane.at(5).text = "cv_n+(";
+  e->setcf1(1);
+  EXPECT_EQ(e->currentline(), 2);
+  EXPECT_EQ(e->linetext(2), "return cv_n");
+  EXPECT_FALSE(e->lasterror().empty());
+  pane.at(5).text = "cv_n";
   // A line made in the slots alone: picking Return in the palette on the
   // line after the last, its calculation typed.
   e->setcf1(static_cast<short>(e->linecount() + 1));
