@@ -1300,6 +1300,12 @@ void tqfMethodEditor::paneEntered(tqfld* pane, const std::string& entered) {
   // A copy: the field that holds the text may go (an in-place editor closes).
   const std::string text = entered;
   if (pane == mEntry) {
+    // The line's text as it stands with values changed in the slots: the
+    // slots make the line.
+    if (mPane.changed() && mPane.command() > 0 && text == linetext(mCurrentLine)) {
+      storefields();
+      return;
+    }
     if (text.empty() && mCurrentLine > linecount()) {
       bellp();
       return;

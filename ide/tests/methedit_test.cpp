@@ -1499,6 +1499,20 @@ TEST_F(MethEditor, TheEntrySlotsFillFromTheLineAndStoreIt) {
   EXPECT_EQ(e->linetext(2), "return cv_n");
   EXPECT_FALSE(e->lasterror().empty());
   pane.at(5).text = "cv_n";
+  // Return in the entry, its text as the line has it, stores the slots;
+  // Escape gives their values up.
+  e->setcf1(3);
+  tqfld::setCurField(e->entry());
+  tqfld::setFocusField(e->entry());
+  pane.at(11).checked = false;
+  returnkey();
+  EXPECT_EQ(e->currentline(), 4);
+  EXPECT_EQ(e->linetext(3).find("by page"), std::string::npos) << e->linetext(3);
+  e->setcf1(3);
+  pane.at(5).text = "w";
+  e->paneEscaped(e->entry());
+  EXPECT_EQ(pane.at(5).text, "z");
+  EXPECT_FALSE(pane.changed());
   // A line made in the slots alone: picking Return in the palette on the
   // line after the last, its calculation typed.
   e->setcf1(static_cast<short>(e->linecount() + 1));
