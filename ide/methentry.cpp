@@ -14,8 +14,6 @@
 #include "core/util/handle.h"
 #include "core/util/resources.h"
 #include "core/value/fldval.h"
-#include "app/menunames.h"
-#include "app/menuref.h"
 #include "engine/method/instfmt.h"
 #include "library/appfile.h"
 #include "library/appstore.h"
@@ -25,6 +23,7 @@
 #include "library/memberlist.h"
 #include "core/text/machine.h"
 #include "engine/notation/attnums.h"
+#include "ide/methmenus.h"
 
 namespace {
 
@@ -125,6 +124,18 @@ bool listmatches(const std::string& row, const std::vector<std::string>& words) 
 
 namespace {
 
+// The next built-in menu and its name; false at the end, or without the
+// program's view of the menus.
+bool nextmenu(fmtref& menu, str255& name) {
+  const methmenuview& v = methmenus();
+  return v.nextmenuname != nullptr && v.nextmenuname(nullptr, menu, &name, 0, 0);
+}
+
+bool nextline(uchar lines, const fmtref& menu, short& line, strxxx& text, short& ref) {
+  const methmenuview& v = methmenus();
+  return v.nextmenulinetext != nullptr && v.nextmenulinetext(lines, menu, line, text, ref);
+}
+
 // The built-in menus a menu list of a kind ends with: all of them (kind
 // 5), one (26: 103; 27 and 34: 105), or none.
 constexpr int32_t kMenuPrompts = 103, kMenuOptions = 105;
@@ -160,7 +171,7 @@ std::vector<methclassrow> formatlist(tqappfile* library, short kind) {
     if (lib != library) addlibrary(rows, lib, kind, false);
   fmtref menu{};
   str255 name;
-  while ((kind == kFmtMenu || kind == 26 || kind == 27 || kind == 34) && nextmenuname(nullptr, menu, &name, 0, 0)) {
+  while ((kind == kFmtMenu || kind == 26 || kind == 27 || kind == 34) && nextmenu(menu, name)) {
     const int32_t only = kind == 26 ? kMenuPrompts : kind == kFmtMenu ? 0 : kMenuOptions;
     if (only == 0 || menu.cls == only) rows.push_back(methclassrow{std::string(name.view()), menu});
   }
@@ -195,7 +206,7 @@ struct seqnwalk {
     if (!all && !(expanded.app == cls.app && expanded.cls == cls.cls)) return;
     short line = -1, ref = 0;
     str255 text;
-    while (nextmenulinetext((flags & kSeqnLines) ? 1 : 0, cls, line, text, ref)) {
+    while (nextline((flags & kSeqnLines) ? 1 : 0, cls, line, text, ref)) {
       const std::string t(text.view());
       if (t.empty() && !(shortrows() && ref > 0)) continue;
       if (stdmenu && line == 0 && !(flags & kSeqnStdLineZero)) continue;
@@ -234,7 +245,7 @@ std::vector<methseqnrow> seqnlist(const fmtref& start, short flags, const fmtref
   for (tqappfile* lib = nullptr; gNextApp(lib);)
     if (lib != start.app) walk.addlibrary(lib, start, false);
   fmtref menu{};
-  while (nextmenuname(nullptr, menu, &name, 0, 0))
+  while (nextmenu(menu, name))
     if (menu.cls >= kFirstStdMenu && menu.cls <= kLastStdMenu && !name.view().empty()) walk.addclass(menu, std::string(name.view()), kFmtMenu);
   return walk.rows;
 }
