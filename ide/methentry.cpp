@@ -21,6 +21,8 @@
 #include "library/applist.h"
 #include "library/classdir.h"
 #include "library/memberlist.h"
+#include "print/portlist.h"
+#include "core/data/qlist.h"
 #include "core/text/machine.h"
 #include "engine/notation/attnums.h"
 #include "ide/methmenus.h"
@@ -401,11 +403,42 @@ void methentrypane::setupslot(short s, bool fresh) {
   sl.current = 0;
 }
 
+namespace {
+// List kinds of the pickers 12 and 13 that are no class lists.
+constexpr int32_t kKindResourceList = 28, kKindPorts = 29, kKindClassTypes = 31;
+constexpr int32_t kFirstResourceChoice = 10001;
+// The first texts of the event lists 18 to 22.
+constexpr short kEventListFirst = 18, kEventListLast = 22;
+constexpr int32_t kEventLists[] = {24101, 24301, 24151, 24201, 24251};
+}  // namespace
+
 void methentrypane::loadlist(short s) {
   slot& sl = mSlots[s];
   sl.rows.clear();
-  if (s == 12 || s == 13) {
-    for (const methclassrow& r : formatlist(mLibrary, static_cast<short>(mInfo.places[s]))) sl.rows.push_back(r.text);
+  const int32_t kind = mInfo.places[s];
+  if ((s == 12 || s == 13) && kind == kKindResourceList) {
+    for (const methchoice& c : loadResourceList(kFirstResourceChoice)) sl.rows.push_back(c.text);
+  } else if ((s == 12 || s == 13) && kind == kKindPorts) {
+    qlist ports;
+    gBuildPortList(ports, 0);
+    for (int32_t n = 1; n <= ports.linecnt(); ++n) {
+      str255 t;
+      ports.getline(n, &t);
+      sl.rows.emplace_back(t.view());
+    }
+  } else if ((s == 12 || s == 13) && kind == kKindClassTypes) {
+    fmtty type = kFmtNone;
+    while (appfmt::nextty(type, 0)) {
+      str255 t;
+      appfmt::gettyname(type, 0, 0, t);
+      sl.rows.emplace_back(t.view());
+    }
+  } else if (s == 12 || s == 13) {
+    for (const methclassrow& r : formatlist(mLibrary, static_cast<short>(kind))) sl.rows.push_back(r.text);
+  } else if (s >= kEventListFirst && s <= kEventListLast) {
+    std::vector<methchoice>& rows = mEvents[s - kEventListFirst];
+    rows = loadResourceList(kEventLists[s - kEventListFirst]);
+    for (const methchoice& c : rows) sl.rows.push_back(c.text);
   } else if (s == 14 || s == 15) {
     std::vector<methseqnrow>& rows = mSeqn[s - 14];
     rows = seqnlist(mClass, static_cast<short>(mInfo.places[s]), fmtref{});
@@ -546,6 +579,24 @@ void methentrypane::setflds(sqctype& line, const locptype& loc, bool editable, b
       showfrefline(s, line, loc);
     } else if (s == 37) {
       showdomethod(line, loc);
+    } else if (s >= kEventListFirst && s <= kEventListLast) {
+      // The event the line names, read as its list reads it.
+      int32_t event = 0;
+      int16_t err = 1;
+      switch (s) {
+        case 18: err = line.getaeventref(loc, event); break;
+        case 19: err = line.GetAEventNum(loc, event); break;
+        case 20: err = line.GetFinderEventRef(loc, event); break;
+        case 21: err = line.GetDataBaseEventRef(loc, event); break;
+        default: err = line.GetWServEventRef(loc, event); break;
+      }
+      sl.current = 0;
+      const std::vector<methchoice>& rows = mEvents[s - kEventListFirst];
+      for (size_t n = 0; err == 0 && n < rows.size(); ++n)
+        if (rows[n].value == event) {
+          sl.current = static_cast<int32_t>(n + 1);
+          break;
+        }
     } else if (s == kConstList) {
       const int32_t value = line.sqfd(loc);
       sl.current = 0;

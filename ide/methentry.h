@@ -178,4 +178,5 @@ class methentrypane {
   } mFilled;
   filled snapshot() const;
   std::vector<methchoice> mConsts;  // list 17's rows
+  std::vector<methchoice> mEvents[5];  // lists 18 to 22
 };

@@ -1653,6 +1653,22 @@ TEST_F(MethEditor, TheClassListsOfTheEntry) {
   EXPECT_EQ(k39, (std::vector<std::string>{"qData", "sData", "tData"}));
   EXPECT_EQ(names(kFmtFile), (std::vector<std::string>{"fData"}));
   EXPECT_TRUE(names(13).empty());
+  // The fixed lists of the pickers: the export formats, the class types.
+  {
+    tqfMethodEditor* e = open(cls);
+    ASSERT_NE(e, nullptr);
+    e->setcf1(3);
+    e->pickcommand(kSqcSetExportFormat);
+    std::vector<std::string> formats;
+    for (const methchoice& c : loadResourceList(10001)) formats.push_back(c.text);
+    EXPECT_EQ(e->entrypane().at(12).rows, formats);
+    EXPECT_EQ(formats.front(), "delimited");
+    e->pickcommand(kSqcNewClass);
+    const std::vector<std::string>& types = e->entrypane().at(12).rows;
+    str255 window;
+    appfmt::gettyname(kFmtWindow, 0, 0, window);
+    EXPECT_NE(std::find(types.begin(), types.end(), std::string(window.view())), types.end());
+  }
   // The file class picker of a line naming a file class.
   tqfMethodEditor* e = open(cls);
   ASSERT_NE(e, nullptr);
