@@ -53,6 +53,21 @@ class MethEditor : public methfx {
     storetext(host.get(), cls, 0, 1, "$second", "return 2");
     return cls;
   }
+  // The editor on sums() (its class in cls) with a line 3 that scrolls a
+  // field, current.
+  tqfMethodEditor* scrollline(int32_t& cls) {
+    cls = sums();
+    tqfMethodEditor* e = open(cls);
+    if (e == nullptr) return nullptr;
+    e->setcf1(3);
+    EXPECT_EQ(e->storeline("Queue scroll (Down) {x}"), 0);
+    e->setcf1(3);
+    return e;
+  }
+  // The current method's record as stored bytes.
+  static std::vector<uchar> recordbytes(tqfMethodEditor& e) {
+    return std::vector<uchar>(e.methodrecord().bytes(), e.methodrecord().bytes() + e.methodrecord().getsize());
+  }
   void setsuper(int32_t cls, const std::string& super) {
     fldval v;
     v.setchar(nm(super), 0);
@@ -1435,6 +1450,14 @@ TEST_F(MethEditor, OwnersOfMethodsInAClassWithFields) {
   EXPECT_EQ(e->nodename(e->currentnode()), "$construct");
 }
 
+// The texts of a picker's rows.
+template <class row>
+std::vector<std::string> texts(const std::vector<row>& rows) {
+  std::vector<std::string> out;
+  for (const row& r : rows) out.push_back(r.text);
+  return out;
+}
+
 // The command number the palette lists under a name.
 uint16_t paletted(const std::string& name) {
   for (const auto& [n, cmd] : tqfMethPalette::commands())
@@ -1447,13 +1470,10 @@ uint16_t paletted(const std::string& name) {
 // their labels and values; changed and stored with Return they make the
 // line anew, which the program then runs.
 TEST_F(MethEditor, TheEntrySlotsFillFromTheLineAndStoreIt) {
-  const int32_t cls = sums();
-  tqfMethodEditor* e = open(cls);
+  int32_t cls = 0;
+  tqfMethodEditor* e = scrollline(cls);
   ASSERT_NE(e, nullptr);
   methentrypane& pane = e->entrypane();
-  e->setcf1(3);
-  ASSERT_EQ(e->storeline("Queue scroll (Down) {x}"), 0);
-  e->setcf1(3);
   EXPECT_EQ(pane.command(), kSqcQueueScroll);
   EXPECT_EQ(pane.usedslots(), (std::vector<short>{5, 11, 23, 24, 25, 26, 31}));
   EXPECT_EQ(pane.at(5).label, "field and amount");
@@ -1532,13 +1552,10 @@ TEST_F(MethEditor, TheEntrySlotsFillFromTheLineAndStoreIt) {
 // as the one shown does, and empties them when not; moving to line 0
 // leaves no slot, and an inherited method shows none and stores nothing.
 TEST_F(MethEditor, TheEntrySlotsKeepOrEmptyTheirValues) {
-  const int32_t cls = sums();
-  tqfMethodEditor* e = open(cls);
+  int32_t cls = 0;
+  tqfMethodEditor* e = scrollline(cls);
   ASSERT_NE(e, nullptr);
   methentrypane& pane = e->entrypane();
-  e->setcf1(3);
-  ASSERT_EQ(e->storeline("Queue scroll (Down) {x}"), 0);
-  e->setcf1(3);
   pane.at(31).text = "kept";
   // Picked in the palette, as a user clicks its line.
   tqfMethPalette* palette = e->palette();
@@ -1582,14 +1599,13 @@ TEST_F(MethEditor, TheEntrySlotsRefuseABadCalculation) {
   tqfMethodEditor* e = open(cls);
   ASSERT_NE(e, nullptr);
   e->setcf1(2);
-  const std::vector<uchar> before(e->methodrecord().bytes(), e->methodrecord().bytes() + e->methodrecord().getsize());
+  const std::vector<uchar> before = recordbytes(*e);
   e->entrypane().at(5).text = "cv_n+(";
   EXPECT_NE(e->storefields(), 0);
   EXPECT_FALSE(e->lasterror().empty());
   EXPECT_NE(e->lasterror().find("("), std::string::npos) << e->lasterror();
   EXPECT_EQ(e->statustext(), e->lasterror());
-  const std::vector<uchar> after(e->methodrecord().bytes(), e->methodrecord().bytes() + e->methodrecord().getsize());
-  EXPECT_EQ(after, before);
+  EXPECT_EQ(recordbytes(*e), before);
   EXPECT_EQ(e->currentline(), 2);
   EXPECT_EQ(e->changecount(), 0);
 }
@@ -1632,11 +1648,7 @@ TEST_F(MethEditor, TheClassListsOfTheEntry) {
   add("tData", kFmtTable);
   add("qData", kFmtQuery);
   add("sFind", kFmtSearch);
-  auto names = [this](short kind) {
-    std::vector<std::string> out;
-    for (const methclassrow& r : formatlist(host.get(), kind)) out.push_back(r.text);
-    return out;
-  };
+  auto names = [this](short kind) { return texts(formatlist(host.get(), kind)); };
   auto has = [](const std::vector<std::string>& v, const char* n) { return std::find(v.begin(), v.end(), n) != v.end(); };
   const std::vector<std::string> menus = names(kFmtMenu);
   ASSERT_GE(menus.size(), 2u);
@@ -1659,8 +1671,7 @@ TEST_F(MethEditor, TheClassListsOfTheEntry) {
     ASSERT_NE(e, nullptr);
     e->setcf1(3);
     e->pickcommand(kSqcSetExportFormat);
-    std::vector<std::string> formats;
-    for (const methchoice& c : loadResourceList(10001)) formats.push_back(c.text);
+    const std::vector<std::string> formats = texts(loadResourceList(10001));
     EXPECT_EQ(e->entrypane().at(12).rows, formats);
     EXPECT_EQ(formats.front(), "delimited");
     e->pickcommand(kSqcNewClass);
@@ -1692,11 +1703,6 @@ TEST_F(MethEditor, TheClassAndEntryList) {
   const int32_t other = add("Other", kFmtCode);
   storetext(host.get(), other, 0, 0, "$run", "return 1");
   add("wMain", kFmtWindow);
-  auto texts = [](const std::vector<methseqnrow>& rows) {
-    std::vector<std::string> out;
-    for (const methseqnrow& r : rows) out.push_back(r.text);
-    return out;
-  };
   const std::vector<methseqnrow> code = seqnlist(ref(cls), kSeqnCode, ref(cls));
   EXPECT_EQ(texts(code), (std::vector<std::string>{"Sums...", "     $first", "     $second", "Other..."}));
   EXPECT_EQ(code[0].position, -1);
@@ -1767,11 +1773,6 @@ TEST_F(MethEditor, TheMethodNameList) {
   const std::string classes = groupname(attnums::kCinst), supers = groupname(attnums::kInherited);
   EXPECT_EQ(classes, "$cinst");
   ASSERT_FALSE(classes.empty());
-  auto texts = [](const std::vector<methnamerow>& rows) {
-    std::vector<std::string> out;
-    for (const methnamerow& r : rows) out.push_back(r.text);
-    return out;
-  };
   EXPECT_EQ(texts(methodnames(ref(sub), 0, 0)), (std::vector<std::string>{"$own", classes + "...", supers + "..."}));
   const std::string sep(1, static_cast<char>(sepch));
   const std::vector<methnamerow> super = methodnames(ref(sub), 0, attnums::kInherited);
