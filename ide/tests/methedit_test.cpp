@@ -64,6 +64,14 @@ class MethEditor : public methfx {
     e->setcf1(3);
     return e;
   }
+  // The editor on cls with command picked for its line 3.
+  tqfMethodEditor* pickedon(int32_t cls, uint16_t command) {
+    tqfMethodEditor* e = open(cls);
+    if (e == nullptr) return nullptr;
+    e->setcf1(3);
+    e->pickcommand(static_cast<short>(command));
+    return e;
+  }
   // The current method's record as stored bytes.
   static std::vector<uchar> recordbytes(tqfMethodEditor& e) {
     return std::vector<uchar>(e.methodrecord().bytes(), e.methodrecord().bytes() + e.methodrecord().getsize());
@@ -1615,11 +1623,9 @@ TEST_F(MethEditor, TheEntrySlotsRefuseABadCalculation) {
 // and leaves a number outside the range as the line had it.
 TEST_F(MethEditor, TheEntryReadsANumberOperand) {
   const int32_t cls = sums();
-  tqfMethodEditor* e = open(cls);
+  tqfMethodEditor* e = pickedon(cls, kSqcUseTimerMethod);
   ASSERT_NE(e, nullptr);
   methentrypane& pane = e->entrypane();
-  e->setcf1(3);
-  e->pickcommand(kSqcUseTimerMethod);
   ASSERT_TRUE(pane.at(6).used);
   ASSERT_EQ(pane.info().opkind, sqcinfo::kOpNumber);
   struct typed {
@@ -1667,10 +1673,8 @@ TEST_F(MethEditor, TheClassListsOfTheEntry) {
   EXPECT_TRUE(names(13).empty());
   // The fixed lists of the pickers: the export formats, the class types.
   {
-    tqfMethodEditor* e = open(cls);
+    tqfMethodEditor* e = pickedon(cls, kSqcSetExportFormat);
     ASSERT_NE(e, nullptr);
-    e->setcf1(3);
-    e->pickcommand(kSqcSetExportFormat);
     const std::vector<std::string> formats = texts(loadResourceList(10001));
     EXPECT_EQ(e->entrypane().at(12).rows, formats);
     EXPECT_EQ(formats.front(), "delimited");
@@ -1681,11 +1685,9 @@ TEST_F(MethEditor, TheClassListsOfTheEntry) {
     EXPECT_NE(std::find(types.begin(), types.end(), std::string(window.view())), types.end());
   }
   // The file class picker of a line naming a file class.
-  tqfMethodEditor* e = open(cls);
+  tqfMethodEditor* e = pickedon(cls, kSqcDeleteData);
   ASSERT_NE(e, nullptr);
   methentrypane& pane = e->entrypane();
-  e->setcf1(3);
-  e->pickcommand(kSqcDeleteData);
   ASSERT_TRUE(pane.at(12).used);
   EXPECT_EQ(pane.at(12).rows, (std::vector<std::string>{"fData"}));
   pane.at(5).text = "fData";
@@ -1730,11 +1732,9 @@ TEST_F(MethEditor, TheClassAndEntryList) {
   // A menu that has no name is not listed.
   for (const methseqnrow& r : menus) EXPECT_NE(r.text, "...");
   // The picker of a line that calls a method shows that method.
-  tqfMethodEditor* e = open(cls);
+  tqfMethodEditor* e = pickedon(cls, kSqcUseTimerMethod);
   ASSERT_NE(e, nullptr);
   methentrypane& pane = e->entrypane();
-  e->setcf1(3);
-  e->pickcommand(kSqcUseTimerMethod);
   ASSERT_TRUE(pane.at(15).used);
   EXPECT_EQ(pane.at(15).rows, texts(seqnlist(ref(cls), kSeqnCode, fmtref{})));
   for (const char* called : {"$second", "Other/$run"}) {
