@@ -460,12 +460,14 @@ void methentrypane::showchoice(short s) {
     return at == sl.rows.end() ? 0 : static_cast<int32_t>(at - sl.rows.begin() + 1);
   };
   if (s == 13) {
-    // Every row named by a part of the text, split at the separators.
+    // Every row named by a part of the text, split at the parameter
+    // separator (and at "," whatever the separator).
     sl.current = 0;
     sl.selected.assign(sl.rows.size(), false);
+    const std::string separators{static_cast<char>(fsch), ','};
     size_t from = 0;
     while (from <= calc.size()) {
-      const size_t end = std::min(calc.find_first_of(",;", from), calc.size());
+      const size_t end = std::min(calc.find_first_of(separators, from), calc.size());
       if (const int32_t n = find(trim(calc.substr(from, end - from))); n > 0) sl.selected[static_cast<size_t>(n - 1)] = true;
       from = end + 1;
     }

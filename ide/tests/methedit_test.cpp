@@ -1695,6 +1695,20 @@ TEST_F(MethEditor, TheClassListsOfTheEntry) {
   e->setcf1(3);
   EXPECT_EQ(pane.command(), kSqcDeleteData);
   EXPECT_EQ(pane.at(12).current, 1);
+  // A picker of several classes chooses every class the text names.
+  add("fMore", kFmtFile);
+  e->setcf1(4);
+  e->pickcommand(kSqcBindFiles);
+  ASSERT_TRUE(pane.at(13).used);
+  ASSERT_EQ(pane.at(13).rows, (std::vector<std::string>{"fData", "fMore"}));
+  for (const char* named : {"fData,fMore", "fMore"}) {
+    SCOPED_TRACE(named);
+    pane.at(5).text = named;
+    ASSERT_EQ(e->storefields(), 0);
+    e->setcf1(4);
+    EXPECT_EQ(pane.at(13).selected, (std::vector<bool>{std::string(named) != "fMore", true}));
+    EXPECT_EQ(pane.at(13).current, 0);
+  }
 }
 
 // The class-and-entry list: the start class first, then the library's
