@@ -601,6 +601,8 @@ void tqfMethodEditor::setcf1(short line) {
   // The text typed into the line left is stored first; a text that does
   // not build keeps the line current, refused.
   if (line != mCurrentLine && commitentry() != 0) return;
+  // So are the slots' values changed on the line left.
+  if (line != mCurrentLine && lineeditable() && mPane.changed() && mPane.command() > 0 && storefields() != 0) return;
   showline(line);
 }
 
@@ -623,7 +625,51 @@ void tqfMethodEditor::showline(short line) {
     mEntry->setReadOnly(!editable() || mCurrentLine == 0);
     mEntry->inval(nullptr);
   }
+  sqctype shown;
+  if (mCurrentLine >= 1 && mCurrentLine <= linecount()) mMethodRecord.getsqc(mCurrentLine, shown);
+  const bool inherited = mCurrentNode > 0 && isinherited(mCurrentNode);
+  if (tqappfile::isvalid(mRef.app)) {
+    methstore::linecontext run(mRef, mMethodRecord);
+    mPane.setclass(mRef);
+    mPane.setflds(shown, run.loc(), lineeditable(), inherited);
+  }
   if (mDebugPane) mDebugPane->lineShown();
+}
+
+bool tqfMethodEditor::lineeditable() const {
+  return editable() && mCurrentLine >= 1 && mMethodRecord.sqro[mCurrentLine] == 0;
+}
+
+void tqfMethodEditor::pickcommand(short command) {
+  mPane.csqcset(command, 0, false, true, lineeditable(), mCurrentNode > 0 && isinherited(mCurrentNode));
+}
+
+int16_t tqfMethodEditor::storefields() {
+  if (!lineeditable()) {
+    bellp();
+    return 1;
+  }
+  const short n = mCurrentLine;
+  seqnrec1 work = mMethodRecord;
+  sqctype1 line;
+  if (n <= linecount()) work.getsqc(n, line);
+  int32_t errstart = 0, errend = 0;
+  int16_t err = 0;
+  {
+    methstore::linecontext run(mRef, work);
+    err = mPane.getflds(line, run.loc(), errstart, errend);
+  }
+  std::string message;
+  if (err != 0) {
+    // The calculation's fault and where it starts in the calculation.
+    str255 why;
+    errortext(err, why);
+    message = text255(why) + " (" + std::to_string(errstart + 1) + ")";
+  } else {
+    uchar changed = 0;
+    err = work.setsqc(n, line, changed);
+  }
+  return takework(work, err, message, static_cast<short>(std::min<int>(n + 1, kMaxMethodLines)));
 }
 
 void tqfMethodEditor::refuse(int16_t code, const std::string& text) {
@@ -1235,6 +1281,7 @@ void tqfMethodEditor::paneLine(tqfld* pane, int32_t line, bool twice) {
       return;
     }
     const int32_t command = mPalette->getLineValue(line);
+    pickcommand(static_cast<short>(command));
     for (const auto& [name, number] : tqfMethPalette::commands()) {
       if (number != command) continue;
       const std::string words = tqfMethPalette::leadingwords(name) + " ";
@@ -1253,6 +1300,12 @@ void tqfMethodEditor::paneEntered(tqfld* pane, const std::string& entered) {
   // A copy: the field that holds the text may go (an in-place editor closes).
   const std::string text = entered;
   if (pane == mEntry) {
+    // The line's text as it stands with values changed in the slots: the
+    // slots make the line.
+    if (mPane.changed() && mPane.command() > 0 && text == linetext(mCurrentLine)) {
+      storefields();
+      return;
+    }
     if (text.empty() && mCurrentLine > linecount()) {
       bellp();
       return;

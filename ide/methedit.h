@@ -28,6 +28,7 @@
 #include "engine/method/seqnrec.h"
 #include "core/util/handle.h"
 #include "engine/method/sqctype.h"
+#include "ide/methentry.h"
 #include "ide/methpanes.h"
 #include "ide/tqfmmenumod.h"
 
@@ -93,13 +94,26 @@ class tqfMethodEditor : public tqfMmenumod, public methpaneowner {
   void dlist1(short first, short last, short current);
   // Makes line current (0: none; beyond the last line: the line after it,
   // where a typed line is appended); the entry line shows its text. A text
-  // typed into the line left is stored first: when it does not build the
-  // line stays current, refused (Escape gives the text up).
+  // typed into the line left is stored first, or else the values changed
+  // in the entry's slots: when it does not build the line stays current,
+  // refused (Escape gives the text up).
   void setcf1(short line);
   // Stores the entry's text as the current line when it was changed: 0,
   // or the refusal.
   int16_t commitentry();
   short currentline() const { return mCurrentLine; }
+  // The command entry's slots, filled from the current line whenever a
+  // line becomes current.
+  methentrypane& entrypane() { return mPane; }
+  // A command picked in the palette: the slots set up for it, the values
+  // kept when its layout is the one shown.
+  void pickcommand(short command);
+  // Return in the entry's slots: they are read into the current line (a
+  // new line after the last when the current line is beyond it), which is
+  // stored, the next line current: 0; or the refusal of a calculation
+  // that does not tokenise (its text and position in the status bar), the
+  // method unchanged; the bell (1) for a line that cannot change.
+  int16_t storefields();
   short linecount() const;
   std::string linetext(short n);
   // Stores text typed as the current line (a new line after the last when
@@ -445,6 +459,8 @@ class tqfMethodEditor : public tqfMmenumod, public methpaneowner {
   void refuse(int16_t code, const std::string& text);
   // Shows line current in the command list and its text in the entry.
   void showline(short line);
+  // Whether the current line can change: an editable method's line from 1.
+  bool lineeditable() const;
   void loadvariables();
   // Whether index is an own variable of the scope shown that can change
   // (the bell when not).
@@ -493,6 +509,7 @@ class tqfMethodEditor : public tqfMmenumod, public methpaneowner {
   tqfProcslist* mProcsList = nullptr;
   tqfCommslist* mCommsList = nullptr;
   tqfMethEntry* mEntry = nullptr;
+  methentrypane mPane;
   tqfMethPalette* mPalette = nullptr;
   tqfMmodTabStrip* mTabStrip = nullptr;
   tqfVarsGrid* mVarsGrid = nullptr;

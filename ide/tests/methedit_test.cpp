@@ -18,6 +18,10 @@
 #include "fields/editcmds.h"
 #include "fields/fldhelps.h"
 #include "engine/method/instfmt.h"
+#include "engine/method/sqcnums.h"
+#include "core/text/machine.h"
+#include "engine/notation/attnums.h"
+#include "ide/methentry.h"
 #include "ide/methexpand.h"
 #include "fields/fldevent.h"
 #include "fields/tqfedit.h"
@@ -48,6 +52,29 @@ class MethEditor : public methfx {
     storetext(host.get(), cls, 0, 0, "$first", "set cv_n to 1\nReturn cv_n");
     storetext(host.get(), cls, 0, 1, "$second", "return 2");
     return cls;
+  }
+  // The editor on sums() (its class in cls) with a line 3 that scrolls a
+  // field, current.
+  tqfMethodEditor* scrollline(int32_t& cls) {
+    cls = sums();
+    tqfMethodEditor* e = open(cls);
+    if (e == nullptr) return nullptr;
+    e->setcf1(3);
+    EXPECT_EQ(e->storeline("Queue scroll (Down) {x}"), 0);
+    e->setcf1(3);
+    return e;
+  }
+  // The editor on cls with command picked for its line 3.
+  tqfMethodEditor* pickedon(int32_t cls, uint16_t command) {
+    tqfMethodEditor* e = open(cls);
+    if (e == nullptr) return nullptr;
+    e->setcf1(3);
+    e->pickcommand(static_cast<short>(command));
+    return e;
+  }
+  // The current method's record as stored bytes.
+  static std::vector<uchar> recordbytes(tqfMethodEditor& e) {
+    return std::vector<uchar>(e.methodrecord().bytes(), e.methodrecord().bytes() + e.methodrecord().getsize());
   }
   void setsuper(int32_t cls, const std::string& super) {
     fldval v;
@@ -1429,6 +1456,420 @@ TEST_F(MethEditor, OwnersOfMethodsInAClassWithFields) {
   e->paneLine(e->procslist(), 1, false);
   EXPECT_EQ(e->getgroup(), 0);
   EXPECT_EQ(e->nodename(e->currentnode()), "$construct");
+}
+
+// The texts of a picker's rows.
+template <class row>
+std::vector<std::string> texts(const std::vector<row>& rows) {
+  std::vector<std::string> out;
+  for (const row& r : rows) out.push_back(r.text);
+  return out;
+}
+
+// The command number the palette lists under a name.
+uint16_t paletted(const std::string& name) {
+  for (const auto& [n, cmd] : tqfMethPalette::commands())
+    if (n == name) return cmd;
+  ADD_FAILURE() << name;
+  return 0;
+}
+
+// The entry's slots follow the current line: the command's controls with
+// their labels and values; changed and stored with Return they make the
+// line anew, which the program then runs.
+TEST_F(MethEditor, TheEntrySlotsFillFromTheLineAndStoreIt) {
+  int32_t cls = 0;
+  tqfMethodEditor* e = scrollline(cls);
+  ASSERT_NE(e, nullptr);
+  methentrypane& pane = e->entrypane();
+  EXPECT_EQ(pane.command(), kSqcQueueScroll);
+  EXPECT_EQ(pane.usedslots(), (std::vector<short>{5, 11, 23, 24, 25, 26, 31}));
+  EXPECT_EQ(pane.at(5).label, "field and amount");
+  EXPECT_EQ(pane.at(5).text, "x");
+  EXPECT_EQ(pane.at(11).label, "by page");
+  EXPECT_FALSE(pane.at(11).checked);
+  EXPECT_EQ(pane.at(23).label, "up");
+  EXPECT_FALSE(pane.at(23).checked);
+  EXPECT_TRUE(pane.at(24).checked);
+  // Another direction, by page, another field and a comment.
+  pane.at(24).checked = false;
+  pane.at(25).checked = true;
+  pane.at(11).checked = true;
+  pane.at(5).text = "y";
+  pane.at(31).text = "sideways";
+  ASSERT_EQ(e->storefields(), 0);
+  EXPECT_EQ(e->currentline(), 4);
+  const std::string stored = e->linetext(3);
+  for (const char* part : {"left", "by page", "{y}", "sideways"}) EXPECT_NE(stored.find(part), std::string::npos) << stored;
+  EXPECT_EQ(stored.find("down"), std::string::npos) << stored;
+  e->setcf1(3);
+  EXPECT_TRUE(pane.at(25).checked);
+  EXPECT_FALSE(pane.at(24).checked);
+  EXPECT_TRUE(pane.at(11).checked);
+  EXPECT_EQ(pane.at(31).text, "sideways");
+  // Values changed in the slots are stored when another line is made
+  // current; moving on without a change stores nothing.
+  e->setcf1(3);
+  const int32_t changes = e->changecount();
+  e->setcf1(1);
+  EXPECT_EQ(e->changecount(), changes);
+  e->setcf1(3);
+  pane.at(5).text = "z";
+  e->setcf1(1);
+  EXPECT_EQ(e->changecount(), changes + 1);
+  EXPECT_NE(e->linetext(3).find("{z}"), std::string::npos) << e->linetext(3);
+  EXPECT_EQ(e->currentline(), 1);
+  // A calculation that does not tokenise keeps the line current, refused.
+  e->setcf1(2);
+  pane.at(5).text = "cv_n+(";
+  e->setcf1(1);
+  EXPECT_EQ(e->currentline(), 2);
+  EXPECT_EQ(e->linetext(2), "return cv_n");
+  EXPECT_FALSE(e->lasterror().empty());
+  pane.at(5).text = "cv_n";
+  // Return in the entry, its text as the line has it, stores the slots;
+  // Escape gives their values up.
+  e->setcf1(3);
+  tqfld::setCurField(e->entry());
+  tqfld::setFocusField(e->entry());
+  pane.at(11).checked = false;
+  returnkey();
+  EXPECT_EQ(e->currentline(), 4);
+  EXPECT_EQ(e->linetext(3).find("by page"), std::string::npos) << e->linetext(3);
+  e->setcf1(3);
+  pane.at(5).text = "w";
+  e->paneEscaped(e->entry());
+  EXPECT_EQ(pane.at(5).text, "z");
+  EXPECT_FALSE(pane.changed());
+  // A line made in the slots alone: picking Return in the palette on the
+  // line after the last, its calculation typed.
+  e->setcf1(static_cast<short>(e->linecount() + 1));
+  e->pickcommand(paletted("return"));
+  ASSERT_FALSE(pane.usedslots().empty());
+  EXPECT_EQ(pane.usedslots().front(), 5);
+  pane.at(5).text = "cv_n+41";
+  ASSERT_EQ(e->storefields(), 0);
+  EXPECT_EQ(e->linetext(4), "return cv_n+41");
+  // Line 2's Return is now line 5's turn: the first Return is taken out.
+  ASSERT_EQ(e->deleteline(2), 0);
+  ASSERT_EQ(e->dosave(1), 0);
+  EXPECT_EQ(runmethod(cls, 0), "42");
+}
+
+// Picking another command keeps the values when it lays out its controls
+// as the one shown does, and empties them when not; moving to line 0
+// leaves no slot, and an inherited method shows none and stores nothing.
+TEST_F(MethEditor, TheEntrySlotsKeepOrEmptyTheirValues) {
+  int32_t cls = 0;
+  tqfMethodEditor* e = scrollline(cls);
+  ASSERT_NE(e, nullptr);
+  methentrypane& pane = e->entrypane();
+  pane.at(31).text = "kept";
+  // Picked in the palette, as a user clicks its line.
+  tqfMethPalette* palette = e->palette();
+  int32_t row = 0;
+  for (int32_t n = 1; n <= palette->lineCnt(); ++n)
+    if (palette->getLineValue(n) == kSqcQueuePathScroll) row = n;
+  ASSERT_GT(row, 0);
+  e->paneLine(palette, row, false);
+  EXPECT_EQ(pane.command(), kSqcQueuePathScroll);
+  EXPECT_EQ(pane.at(5).text, "x");
+  EXPECT_TRUE(pane.at(24).checked);
+  EXPECT_EQ(pane.at(31).text, "kept");
+  e->pickcommand(paletted("return"));
+  EXPECT_EQ(pane.at(5).text, "");
+  EXPECT_FALSE(pane.at(24).used);
+  EXPECT_EQ(pane.at(31).text, "kept");  // the comment stays when a command is picked
+  // Picking the first command again starts its radio buttons at the first.
+  e->pickcommand(kSqcQueueScroll);
+  EXPECT_TRUE(pane.at(23).checked);
+  EXPECT_FALSE(pane.at(24).checked);
+  e->setcf1(0);
+  EXPECT_TRUE(pane.usedslots().empty());
+  EXPECT_EQ(e->storefields(), 1);
+  // An inherited method: no slot at all, not even the comment.
+  const int32_t sub = add("SubSums", kFmtCode);
+  setsuper(sub, "Sums");
+  tqfMethodEditor* s = open(sub);
+  ASSERT_NE(s, nullptr);
+  ASSERT_GE(s->nodecount(), 1);
+  s->setcf0(1);
+  ASSERT_TRUE(s->isinherited(s->currentnode()));
+  s->setcf1(1);
+  EXPECT_TRUE(s->entrypane().usedslots().empty());
+  EXPECT_EQ(s->storefields(), 1);
+}
+
+// A calculation that does not tokenise is refused with its reason and
+// where it goes wrong; the method stays as it was.
+TEST_F(MethEditor, TheEntrySlotsRefuseABadCalculation) {
+  const int32_t cls = sums();
+  tqfMethodEditor* e = open(cls);
+  ASSERT_NE(e, nullptr);
+  e->setcf1(2);
+  const std::vector<uchar> before = recordbytes(*e);
+  e->entrypane().at(5).text = "cv_n+(";
+  EXPECT_NE(e->storefields(), 0);
+  EXPECT_FALSE(e->lasterror().empty());
+  EXPECT_NE(e->lasterror().find("("), std::string::npos) << e->lasterror();
+  EXPECT_EQ(e->statustext(), e->lasterror());
+  EXPECT_EQ(recordbytes(*e), before);
+  EXPECT_EQ(e->currentline(), 2);
+  EXPECT_EQ(e->changecount(), 0);
+}
+
+// An operand that is a number in a range takes an integer within it, a
+// calculation in square brackets (the closing one added when missing),
+// and leaves a number outside the range as the line had it.
+TEST_F(MethEditor, TheEntryReadsANumberOperand) {
+  const int32_t cls = sums();
+  tqfMethodEditor* e = pickedon(cls, kSqcUseTimerMethod);
+  ASSERT_NE(e, nullptr);
+  methentrypane& pane = e->entrypane();
+  ASSERT_TRUE(pane.at(6).used);
+  ASSERT_EQ(pane.info().opkind, sqcinfo::kOpNumber);
+  struct typed {
+    const char* text;
+    const char* shown;
+  } const cases[] = {{"45", "45"}, {"[cv_n*2", "[cv_n*2]"}, {"40000", "[cv_n*2]"}, {"30000", "30000"}, {"-1", "30000"}};
+  for (const typed& c : cases) {
+    SCOPED_TRACE(c.text);
+    ASSERT_EQ(pane.command(), kSqcUseTimerMethod);
+    pane.at(6).text = c.text;
+    ASSERT_EQ(e->storefields(), 0);
+    e->setcf1(3);
+    EXPECT_EQ(pane.at(6).text, c.shown);
+  }
+}
+
+// The class lists: a kind's classes of the library, menu lists ending
+// with the built-in menus, the admitting kinds keeping to their types;
+// the pane's class picker shows the class its line names.
+TEST_F(MethEditor, TheClassListsOfTheEntry) {
+  const int32_t cls = sums();
+  add("wMain", kFmtWindow);
+  add("mFile", kFmtMenu);
+  add("fData", kFmtFile);
+  add("sData", kFmtSchema);
+  add("tData", kFmtTable);
+  add("qData", kFmtQuery);
+  add("sFind", kFmtSearch);
+  auto names = [this](short kind) { return texts(formatlist(host.get(), kind)); };
+  auto has = [](const std::vector<std::string>& v, const char* n) { return std::find(v.begin(), v.end(), n) != v.end(); };
+  const std::vector<std::string> menus = names(kFmtMenu);
+  ASSERT_GE(menus.size(), 2u);
+  EXPECT_EQ(menus.front(), "mFile");
+  EXPECT_GT(menus.size(), 2u);  // the built-in menus follow
+  const std::vector<methclassrow> prompts = formatlist(host.get(), 26);
+  ASSERT_EQ(prompts.size(), 2u);
+  EXPECT_EQ(prompts[0].text, "mFile");
+  EXPECT_EQ(prompts[1].cls.app, nullptr);
+  EXPECT_EQ(prompts[1].cls.cls, 103);
+  const std::vector<std::string> k38 = names(38), k39 = names(39);
+  for (const char* n : {"wMain", "mFile", "tData", "Sums"}) EXPECT_TRUE(has(k38, n)) << n;
+  for (const char* n : {"fData", "sData", "qData", "sFind"}) EXPECT_FALSE(has(k38, n)) << n;
+  EXPECT_EQ(k39, (std::vector<std::string>{"qData", "sData", "tData"}));
+  EXPECT_EQ(names(kFmtFile), (std::vector<std::string>{"fData"}));
+  EXPECT_TRUE(names(13).empty());
+  // The fixed lists of the pickers: the export formats, the class types.
+  {
+    tqfMethodEditor* e = pickedon(cls, kSqcSetExportFormat);
+    ASSERT_NE(e, nullptr);
+    const std::vector<std::string> formats = texts(loadResourceList(10001));
+    EXPECT_EQ(e->entrypane().at(12).rows, formats);
+    EXPECT_EQ(formats.front(), "delimited");
+    e->pickcommand(kSqcNewClass);
+    const std::vector<std::string>& types = e->entrypane().at(12).rows;
+    str255 window;
+    appfmt::gettyname(kFmtWindow, 0, 0, window);
+    EXPECT_NE(std::find(types.begin(), types.end(), std::string(window.view())), types.end());
+  }
+  // The file class picker of a line naming a file class.
+  tqfMethodEditor* e = pickedon(cls, kSqcDeleteData);
+  ASSERT_NE(e, nullptr);
+  methentrypane& pane = e->entrypane();
+  ASSERT_TRUE(pane.at(12).used);
+  EXPECT_EQ(pane.at(12).rows, (std::vector<std::string>{"fData"}));
+  pane.at(5).text = "fData";
+  ASSERT_EQ(e->storefields(), 0);
+  e->setcf1(3);
+  EXPECT_EQ(pane.command(), kSqcDeleteData);
+  EXPECT_EQ(pane.at(12).current, 1);
+  // A picker of several classes chooses every class the text names.
+  add("fMore", kFmtFile);
+  e->setcf1(4);
+  e->pickcommand(kSqcBindFiles);
+  ASSERT_TRUE(pane.at(13).used);
+  ASSERT_EQ(pane.at(13).rows, (std::vector<std::string>{"fData", "fMore"}));
+  for (const char* named : {"fData,fMore", "fMore"}) {
+    SCOPED_TRACE(named);
+    pane.at(5).text = named;
+    ASSERT_EQ(e->storefields(), 0);
+    e->setcf1(4);
+    EXPECT_EQ(pane.at(13).selected, (std::vector<bool>{std::string(named) != "fMore", true}));
+    EXPECT_EQ(pane.at(13).current, 0);
+  }
+}
+
+// The class-and-entry list: the start class first, then the library's
+// other classes of the listed type, then the built-in menus; only the
+// expanded class shows its entries, every class while a search walks.
+TEST_F(MethEditor, TheClassAndEntryList) {
+  const int32_t cls = sums();
+  const int32_t other = add("Other", kFmtCode);
+  storetext(host.get(), other, 0, 0, "$run", "return 1");
+  add("wMain", kFmtWindow);
+  const std::vector<methseqnrow> code = seqnlist(ref(cls), kSeqnCode, ref(cls));
+  EXPECT_EQ(texts(code), (std::vector<std::string>{"Sums...", "     $first", "     $second", "Other..."}));
+  EXPECT_EQ(code[0].position, -1);
+  EXPECT_EQ(code[2].cls.cls, cls);
+  EXPECT_EQ(code[2].number, code[2].position);
+  EXPECT_EQ(texts(seqnlist(ref(cls), kSeqnCode, fmtref{}, true)),
+            (std::vector<std::string>{"Sums...", "     $first", "     $second", "Other...", "     $run"}));
+  // A window is no code class: it does not start the list.
+  EXPECT_EQ(texts(seqnlist(ref(add("wSecond", kFmtWindow)), kSeqnCode, fmtref{})),
+            (std::vector<std::string>{"Other...", "Sums..."}));
+  // Menu lines: the built-in menus come last.
+  const std::vector<methseqnrow> menus = seqnlist(ref(cls), kSeqnLines | kSeqnStdMenus, fmtref{nullptr, 103});
+  ASSERT_FALSE(menus.empty());
+  size_t first = 0;
+  while (first < menus.size() && menus[first].cls.cls != 103) ++first;
+  ASSERT_LT(first + 1, menus.size());
+  EXPECT_EQ(menus[first].position, -1);
+  EXPECT_NE(menus[first + 1].position, 0);
+  EXPECT_EQ(menus[first + 1].text.rfind("     ", 0), 0u);
+  // A built-in menu's entries stand for its commands (11000 + the command).
+  for (size_t n = first + 1; n < menus.size() && menus[n].cls.cls == 103; ++n) {
+    EXPECT_GT(menus[n].number, 11000) << menus[n].text;
+    EXPECT_NE(menus[n].text.find(std::to_string(menus[n].number)), std::string::npos);
+  }
+  // A menu that has no name is not listed.
+  for (const methseqnrow& r : menus) EXPECT_NE(r.text, "...");
+  // The picker of a line that calls a method shows that method.
+  tqfMethodEditor* e = pickedon(cls, kSqcUseTimerMethod);
+  ASSERT_NE(e, nullptr);
+  methentrypane& pane = e->entrypane();
+  ASSERT_TRUE(pane.at(15).used);
+  EXPECT_EQ(pane.at(15).rows, texts(seqnlist(ref(cls), kSeqnCode, fmtref{})));
+  for (const char* called : {"$second", "Other/$run"}) {
+    SCOPED_TRACE(called);
+    pane.at(5).text = called;
+    pane.at(6).text = "10";
+    ASSERT_EQ(e->storefields(), 0);
+    e->setcf1(3);
+    const std::vector<methseqnrow>& rows = pane.seqnrows(15);
+    ASSERT_GT(pane.at(15).current, 0);
+    const std::string name = std::string(called).substr(std::string(called).find('$'));
+    EXPECT_EQ(rows[static_cast<size_t>(pane.at(15).current - 1)].text, "     " + name);
+  }
+  // A method no class has: the list shows no class open and no row.
+  pane.at(5).text = "Other/$none";
+  ASSERT_EQ(e->storefields(), 0);
+  e->setcf1(3);
+  EXPECT_EQ(pane.at(15).current, 0);
+  EXPECT_EQ(pane.at(15).rows, texts(seqnlist(ref(cls), kSeqnCode, fmtref{})));
+  EXPECT_TRUE(texts(seqnlist(ref(cls), kSeqnLines, fmtref{})).empty());
+}
+
+// The method-name list: the class's own methods by name, then a row per
+// group, the expanded group followed by its methods under the group's
+// name.
+TEST_F(MethEditor, TheMethodNameList) {
+  sums();
+  const int32_t sub = add("Sub", kFmtCode);
+  setsuper(sub, "Sums");
+  storetext(host.get(), sub, 0, 0, "$own", "return 3");
+  auto groupname = [](short group) {
+    str255 t;
+    attnums::getanumtext(group, t);
+    return std::string(t.view());
+  };
+  const std::string classes = groupname(attnums::kCinst), supers = groupname(attnums::kInherited);
+  EXPECT_EQ(classes, "$cinst");
+  ASSERT_FALSE(classes.empty());
+  EXPECT_EQ(texts(methodnames(ref(sub), 0, 0)), (std::vector<std::string>{"$own", classes + "...", supers + "..."}));
+  const std::string sep(1, static_cast<char>(sepch));
+  const std::vector<methnamerow> super = methodnames(ref(sub), 0, attnums::kInherited);
+  EXPECT_EQ(texts(super), (std::vector<std::string>{"$own", classes + "...", supers + "...", "     " + supers + sep + "$first",
+                                                    "     " + supers + sep + "$second"}));
+  EXPECT_EQ(super[4].group, attnums::kInherited);
+  EXPECT_EQ(super[4].index, 2);
+  EXPECT_EQ(super[2].index, 0);
+  // Every group open, as a search walks them: the class's own and
+  // inherited methods under the class methods' group.
+  // A Do line's picker: the method it reaches, in its group.
+  tqfMethodEditor* e = open(sub);
+  ASSERT_NE(e, nullptr);
+  e->setcf1(static_cast<short>(e->linecount() + 1));
+  for (const char* line : {"do $cinst.$own", "do $own"}) {
+    SCOPED_TRACE(line);
+    ASSERT_EQ(e->storeline(line), 0);
+    e->setcf1(static_cast<short>(e->linecount()));
+    ASSERT_TRUE(e->entrypane().at(37).used);
+    const int32_t current = e->entrypane().at(37).current;
+    ASSERT_GT(current, 0);
+    EXPECT_NE(e->entrypane().at(37).rows[static_cast<size_t>(current - 1)].find("$own"), std::string::npos);
+    e->setcf1(static_cast<short>(e->linecount() + 1));
+  }
+  const std::vector<std::string> all = texts(methodnames(ref(sub), 0, 0, true));
+  for (const char* n : {"$own", "$first"})
+    EXPECT_NE(std::find(all.begin(), all.end(), "     " + classes + sep + std::string(n)), all.end()) << n;
+}
+
+// The pickers' fixed choices, the class types a class list admits, the
+// closing bracket added and the type-ahead rule.
+TEST(MethEntry, ChoicesTypesBracketsAndTypeAhead) {
+  const std::vector<methchoice> consts = loadResourceList(methentrypane::kConstTexts + 1);
+  ASSERT_GE(consts.size(), 5u);
+  EXPECT_EQ(consts[0].text, "none");
+  EXPECT_EQ(consts[0].value, 0);
+  EXPECT_EQ(consts[4].text, "previous");
+  EXPECT_EQ(consts[4].value, 4);
+  EXPECT_TRUE(loadResourceList(0x7ffffff0).empty());
+
+  struct kindtype {
+    short kind, type;
+    bool in;
+  } const types[] = {{38, 1, false}, {38, 4, false}, {38, 9, false}, {38, 12, false}, {38, 2, true},
+                     {39, 9, true},  {39, 10, true}, {39, 12, true},  {39, 2, false},  {30, 5, true},
+                     {30, 13, false}, {30, 0, false}, {5, 5, false}};
+  for (const kindtype& c : types) EXPECT_EQ(testtype(c.kind, c.type), c.in) << c.kind << " " << c.type;
+
+  struct bracket {
+    const char* in;
+    const char* out;
+  } const brackets[] = {{"[[a", "[[a]"}, {"[a]", "[a]"}, {"a]", "a]"}, {"", ""}, {"[a][b", "[a][b]"}};
+  for (const bracket& c : brackets) {
+    std::string t = c.in;
+    applyEndSqBrack(t);
+    EXPECT_EQ(t, c.out) << c.in;
+  }
+
+  struct search {
+    const char* row;
+    std::vector<std::string> words;
+    bool found;
+  } const searches[] = {
+      {"  Window\tclass wMain", {"window", "main"}, true},
+      {"wMain window", {"window"}, false},
+      {"OK message", {"ok", "", "mess"}, true},
+      {"OK message", {"ok", "box"}, false},
+  };
+  for (const search& c : searches) EXPECT_EQ(listmatches(c.row, c.words), c.found) << c.row;
+  // Type-ahead over a list's rows.
+  const std::vector<std::string> rows = {"Sums...", "     $first", "Other...", "     $fill", "     $first"};
+  struct typed {
+    std::vector<std::string> words;
+    int32_t current;
+    bool backwards, fromcurrent;
+    int32_t found;
+  } const typeahead[] = {
+      {{"$fi"}, 0, false, false, 2},  {{"$fi"}, 2, false, true, 2},  {{"$fi"}, 3, false, true, 4},
+      {{"$fi", "st"}, 3, false, true, 5}, {{"$fi"}, 4, true, true, 2}, {{"$fi"}, 2, true, true, 0},
+      {{"other"}, 5, false, true, 0}, {{"other"}, 5, false, false, 3},
+  };
+  for (const typed& c : typeahead)
+    EXPECT_EQ(listsearch(rows, c.words, c.current, c.backwards, c.fromcurrent), c.found) << c.words[0] << " " << c.current;
 }
 
 }  // namespace
