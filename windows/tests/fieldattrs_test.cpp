@@ -13,6 +13,7 @@
 #include "engine/notation/valpass.h"
 #include "fields/tqfld.h"
 #include "fields/tqfpush.h"
+#include "fields/tqftabpane.h"
 #include "library/fonttab.h"
 #include "library/tqiappinst.h"
 #include "platform/fontmetrics.h"
@@ -1263,6 +1264,80 @@ TEST_F(FieldAttributes, ATabStripsSettingsAnswerByName) {
       {strip + ".$currenttabcolour", "65280"},
       {strip + ".$tabtextcolour.$assign(255)", "1"},
       {strip + ".$tabtextcolour", "255"},
+  });
+}
+
+// A tab pane's panes, tabs and the objects on its panes answer by name: its
+// settings in the class's object and in the open field, where the pane
+// count, the current tab's caption, tool tip and icon, all captions at
+// once, the tabs' place, style and switches are read and assigned, and its
+// methods show and enable panes and place objects on them.
+TEST_F(FieldAttributes, ATabPanesPanesAndTabsAnswerByName) {
+  addtyped("tp", tqfTabPane::kFieldType);
+  addfield(10, "onpane", nullptr, 9 | (1 << 16), 0);
+  named("$clib.$windowclasses.Win.$objs.tp",
+        {"$panecount", "$tabcaption", "$tabposition", "$tabstyle", "$showicons", "$tabstakefocus", "$multirow",
+         "$iconsonly", "$tabiconid", "$tabtooltip", "$currentpane", "$tabcaptions", "$tabtooltips"});
+  ASSERT_NE(open("w1"), nullptr);
+  const std::string tp = "$root.$windows.w1.$objs.tp";
+  named(tp, {"$panecount", "$tabcaption", "$tabposition", "$tabstyle", "$showicons", "$tabstakefocus", "$multirow",
+             "$iconsonly", "$tabiconid", "$tabtooltip", "$currentpane", "$tabcaptions", "$tabtooltips", "$showpane",
+             "$ispaneshown", "$enablepane", "$ispaneenabled", "$onallpanes", "$objectpane"});
+  const std::string cr = "chr(13)";
+  runall({
+      {tp + ".$panecount.$assign(3)", "1"},
+      {tp + ".$panecount", "3"},
+      // Beyond the most panes the count stays.
+      {tp + ".$panecount.$assign(33)", "0"},
+      {tp + ".$panecount", "3"},
+      {tp + ".$tabcaptions.$assign(concat('One'," + cr + ",'Two'," + cr + ",'Three'))", "1"},
+      {tp + ".$tabcaptions", run("set s to concat('One'," + cr + ",'Two'," + cr + ",'Three'," + cr + ")").s},
+      {tp + ".$currentpane.$assign(2)", "1"},
+      {tp + ".$currentpane", "2"},
+      {tp + ".$currenttab", "2"},
+      {tp + ".$tabcaption", "Two"},
+      {tp + ".$tabcaption.$assign('Second')", "1"},
+      {tp + ".$tabtooltip.$assign('the second pane')", "1"},
+      {tp + ".$tabiconid.$assign(1712)", "1"},
+      {tp + ".$tabcaption", "Second"},
+      {tp + ".$tabtooltip", "the second pane"},
+      {tp + ".$tabiconid", "1712"},
+      {"pos('the second pane'," + tp + ".$tabtooltips)", "2"},
+      {tp + ".$tabposition.$assign(1)", "1"},
+      {tp + ".$tabposition", "1"},
+      {tp + ".$tabposition.$assign(2)", "0"},
+      {tp + ".$tabstyle.$assign(2)", "1"},
+      {tp + ".$tabstyle", "2"},
+      {tp + ".$tabstyle.$assign(5)", "0"},
+      {tp + ".$tabstyle", "2"},
+      {tp + ".$showicons.$assign(kTrue)", "1"},
+      {tp + ".$showicons", "1"},
+      {tp + ".$tabstakefocus.$assign(kTrue)", "1"},
+      {tp + ".$tabstakefocus", "1"},
+      // Icons only is for a single row of tabs.
+      {tp + ".$multirow", "1"},
+      {tp + ".$iconsonly.$canassign()", "0"},
+      {tp + ".$multirow.$assign(kFalse)", "1"},
+      {tp + ".$iconsonly.$canassign()", "1"},
+      {tp + ".$iconsonly.$assign(kTrue)", "1"},
+      {tp + ".$iconsonly", "1"},
+      // The pane methods: a pane that is not there is refused.
+      {tp + ".$showpane(3,kFalse)", "1"},
+      {tp + ".$ispaneshown(3)", "0"},
+      {tp + ".$ispaneshown(1)", "1"},
+      {tp + ".$enablepane(1,kFalse)", "1"},
+      {tp + ".$ispaneenabled(1)", "0"},
+      {tp + ".$ispaneenabled(2)", "1"},
+      {tp + ".$showpane(4,kTrue)", "0"},
+      {tp + ".$enablepane(0,kTrue)", "0"},
+      // The object in the tab pane moves to the second pane, not past the
+      // last, and then stands on every pane.
+      {tp + ".$objectpane(" + tp + ".$objs.onpane,2)", "1"},
+      {tp + ".$objectpane(" + tp + ".$objs.onpane)", "2"},
+      {tp + ".$objectpane(" + tp + ".$objs.onpane,4)", "0"},
+      {tp + ".$onallpanes(" + tp + ".$objs.onpane)", "0"},
+      {tp + ".$onallpanes(" + tp + ".$objs.onpane,kTrue)", "1"},
+      {tp + ".$onallpanes(" + tp + ".$objs.onpane)", "1"},
   });
 }
 
