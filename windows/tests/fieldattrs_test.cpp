@@ -12,6 +12,7 @@
 #include "core/data/qlist.h"
 #include "engine/notation/valpass.h"
 #include "fields/tqfld.h"
+#include "fields/tqfdatagrid.h"
 #include "fields/tqfpush.h"
 #include "fields/tqftabpane.h"
 #include "library/fonttab.h"
@@ -1338,6 +1339,62 @@ TEST_F(FieldAttributes, ATabPanesPanesAndTabsAnswerByName) {
       {tp + ".$onallpanes(" + tp + ".$objs.onpane)", "0"},
       {tp + ".$onallpanes(" + tp + ".$objs.onpane,kTrue)", "1"},
       {tp + ".$onallpanes(" + tp + ".$objs.onpane)", "1"},
+  });
+}
+
+// A data grid's settings and the settings of its design column answer by
+// name in the class's object; the open grid answers its row heights, user
+// columns, lines per cell, binary display and headings by name.
+TEST_F(FieldAttributes, ADataGridsSettingsAnswerByName) {
+  addtyped("dg", tqfDataGrid::kFieldType);
+  const std::string cls = "$clib.$windowclasses.Win.$objs.dg";
+  const auto gridnames = {"$autorowheight", "$columnnames", "$usercolumns", "$maxcelllines", "$showbinarylength"};
+  named(cls, gridnames);
+  named(cls, {"$designcolumn", "$columnjst", "$columnkind", "$columnpicklist", "$columnenterable", "$columnbackcolour",
+              "$columntextcolour", "$designcolumnwidth", "$columnlistcolumn", "$columnformat", "$headingbackcolour",
+              "$headingtextcolour", "$columnselectable"});
+  runall({
+      {cls + ".$usercolumns.$assign(1)", "1"},
+      {cls + ".$usercolumns", "1"},
+      // The column settings are the design column's own.
+      {cls + ".$designcolumn.$assign(2)", "1"},
+      {cls + ".$columnjst.$assign(1)", "1"},
+      {cls + ".$columnpicklist.$assign('choices')", "1"},
+      {cls + ".$columnformat.$assign('0.00')", "1"},
+      {cls + ".$headingtextcolour.$assign(255)", "1"},
+      {cls + ".$designcolumnwidth.$assign(80)", "1"},
+      {cls + ".$designcolumn", "2"},
+      {cls + ".$columnjst", "1"},
+      {cls + ".$columnpicklist", "choices"},
+      {cls + ".$columnformat", "0.00"},
+      {cls + ".$headingtextcolour", "255"},
+      {cls + ".$designcolumnwidth", "80"},
+      {cls + ".$designcolumn.$assign(1)", "1"},
+      {cls + ".$columnjst", "0"},
+      {cls + ".$columnpicklist", ""},
+      // Lines per cell are kept from 2 to 100.
+      {cls + ".$maxcelllines.$assign(1)", "1"},
+      {cls + ".$maxcelllines", "2"},
+      {cls + ".$maxcelllines.$assign(500)", "1"},
+      {cls + ".$maxcelllines", "100"},
+      {cls + ".$autorowheight.$assign(kTrue)", "1"},
+      {cls + ".$showbinarylength.$assign(kTrue)", "1"},
+  });
+  ASSERT_NE(open("w1"), nullptr);
+  const std::string grid = "$root.$windows.w1.$objs.dg";
+  named(grid, gridnames);
+  runall({
+      // The class's settings reach the grid the window opens with.
+      {grid + ".$usercolumns", "1"},
+      {grid + ".$maxcelllines", "100"},
+      {grid + ".$autorowheight", "1"},
+      {grid + ".$showbinarylength", "1"},
+      {grid + ".$maxcelllines.$assign(0)", "1"},
+      {grid + ".$maxcelllines", "2"},
+      {grid + ".$columnnames.$assign('Name,Town')", "1"},
+      {grid + ".$columnnames", "Name,Town"},
+      {grid + ".$usercolumns.$assign(0)", "1"},
+      {grid + ".$usercolumns", "0"},
   });
 }
 
