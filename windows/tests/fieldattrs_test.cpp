@@ -15,6 +15,7 @@
 #include "fields/tqfdatagrid.h"
 #include "fields/tqfpush.h"
 #include "fields/tqftabpane.h"
+#include "fields/tqftreelist.h"
 #include "library/fonttab.h"
 #include "library/tqiappinst.h"
 #include "platform/fontmetrics.h"
@@ -1277,11 +1278,11 @@ TEST_F(FieldAttributes, ATabPanesPanesAndTabsAnswerByName) {
   addtyped("tp", tqfTabPane::kFieldType);
   addfield(10, "onpane", nullptr, 9 | (1 << 16), 0);
   named("$clib.$windowclasses.Win.$objs.tp",
-        {"$panecount", "$tabcaption", "$tabposition", "$tabstyle", "$showicons", "$tabstakefocus", "$multirow",
+        {"$panecount", "$tabcaption", "$tabposition", "$tabstyle", "$tabicons", "$tabstakefocus", "$multirow",
          "$iconsonly", "$tabiconid", "$tabtooltip", "$currentpane", "$tabcaptions", "$tabtooltips"});
   ASSERT_NE(open("w1"), nullptr);
   const std::string tp = "$root.$windows.w1.$objs.tp";
-  named(tp, {"$panecount", "$tabcaption", "$tabposition", "$tabstyle", "$showicons", "$tabstakefocus", "$multirow",
+  named(tp, {"$panecount", "$tabcaption", "$tabposition", "$tabstyle", "$tabicons", "$tabstakefocus", "$multirow",
              "$iconsonly", "$tabiconid", "$tabtooltip", "$currentpane", "$tabcaptions", "$tabtooltips", "$showpane",
              "$ispaneshown", "$enablepane", "$ispaneenabled", "$onallpanes", "$objectpane"});
   const std::string cr = "chr(13)";
@@ -1311,8 +1312,8 @@ TEST_F(FieldAttributes, ATabPanesPanesAndTabsAnswerByName) {
       {tp + ".$tabstyle", "2"},
       {tp + ".$tabstyle.$assign(5)", "0"},
       {tp + ".$tabstyle", "2"},
-      {tp + ".$showicons.$assign(kTrue)", "1"},
-      {tp + ".$showicons", "1"},
+      {tp + ".$tabicons.$assign(kTrue)", "1"},
+      {tp + ".$tabicons", "1"},
       {tp + ".$tabstakefocus.$assign(kTrue)", "1"},
       {tp + ".$tabstakefocus", "1"},
       // Icons only is for a single row of tabs.
@@ -1351,8 +1352,8 @@ TEST_F(FieldAttributes, ADataGridsSettingsAnswerByName) {
   const auto gridnames = {"$autorowheight", "$columnnames", "$usercolumns", "$maxcelllines", "$showbinarylength"};
   named(cls, gridnames);
   named(cls, {"$designcolumn", "$columnjst", "$columnkind", "$columnpicklist", "$columnenterable", "$columnbackcolour",
-              "$columntextcolour", "$designcolumnwidth", "$columnlistcolumn", "$columnformat", "$headingbackcolour",
-              "$headingtextcolour", "$columnselectable"});
+              "$columntextcolour", "$designcolumnwidth", "$columnlistcolumn", "$columnformat", "$columnheadbackcolour",
+              "$columnheadtextcolour", "$columnselectable"});
   runall({
       {cls + ".$usercolumns.$assign(1)", "1"},
       {cls + ".$usercolumns", "1"},
@@ -1361,13 +1362,13 @@ TEST_F(FieldAttributes, ADataGridsSettingsAnswerByName) {
       {cls + ".$columnjst.$assign(1)", "1"},
       {cls + ".$columnpicklist.$assign('choices')", "1"},
       {cls + ".$columnformat.$assign('0.00')", "1"},
-      {cls + ".$headingtextcolour.$assign(255)", "1"},
+      {cls + ".$columnheadtextcolour.$assign(255)", "1"},
       {cls + ".$designcolumnwidth.$assign(80)", "1"},
       {cls + ".$designcolumn", "2"},
       {cls + ".$columnjst", "1"},
       {cls + ".$columnpicklist", "choices"},
       {cls + ".$columnformat", "0.00"},
-      {cls + ".$headingtextcolour", "255"},
+      {cls + ".$columnheadtextcolour", "255"},
       {cls + ".$designcolumnwidth", "80"},
       {cls + ".$designcolumn.$assign(1)", "1"},
       {cls + ".$columnjst", "0"},
@@ -1395,6 +1396,58 @@ TEST_F(FieldAttributes, ADataGridsSettingsAnswerByName) {
       {grid + ".$columnnames", "Name,Town"},
       {grid + ".$usercolumns.$assign(0)", "1"},
       {grid + ".$usercolumns", "0"},
+  });
+}
+
+// A tree list's settings answer by name in the class's object and in the
+// open list: each one assigned on the open list reads back, a mode outside
+// its constants is refused, and the default lines and current node are not
+// assigned at run time.
+TEST_F(FieldAttributes, ATreeListsSettingsAnswerByName) {
+  addtyped("tl", tqfTreeList::kFieldType);
+  named("$clib.$windowclasses.Win.$objs.tl",
+        {"$showcolumnlines", "$resizablecolumns", "$boldheading", "$headingbackcolour", "$headingtextcolour",
+         "$styledtext", "$showicons", "$expandboxposition", "$expandboxicon", "$defaulticon", "$treeleftmargin",
+         "$indent", "$extralinespacing", "$treedefaultlines", "$iconhilitemode", "$hideheading", "$hilitewholerow",
+         "$hotmode"});
+  ASSERT_NE(open("w1"), nullptr);
+  const std::string tl = "$root.$windows.w1.$objs.tl";
+  const struct {
+    const char* name;
+    const char* assigned;
+    const char* answer;
+    const char* reads;
+  } cases[] = {
+      {"$showcolumnlines", "kTrue", "1", "1"},
+      {"$resizablecolumns", "kTrue", "1", "1"},
+      {"$boldheading", "kTrue", "1", "1"},
+      {"$headingbackcolour", "255", "1", "255"},
+      {"$headingtextcolour", "65280", "1", "65280"},
+      {"$styledtext", "kTrue", "1", "1"},
+      {"$showicons", "kTrue", "1", "1"},
+      {"$expandboxposition", "2", "1", "2"},
+      {"$treeleftmargin", "6", "1", "6"},
+      {"$indent", "24", "1", "24"},
+      {"$extralinespacing", "3", "1", "3"},
+      {"$iconhilitemode", "1", "1", "1"},
+      {"$hideheading", "kTrue", "1", "1"},
+      {"$hilitewholerow", "kTrue", "1", "1"},
+      {"$columnalignmode", "2", "1", "2"},
+      {"$columnalignmode", "5", "0", "2"},
+      {"$hotmode", "3", "1", "3"},
+      {"$hotmode", "-1", "0", "3"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    runall({
+        {tl + "." + c.name + ".$name", c.name},
+        {tl + "." + c.name + ".$assign(" + c.assigned + ")", c.answer},
+        {tl + "." + c.name, c.reads},
+    });
+  }
+  runall({
+      {tl + ".$treedefaultlines.$canassign()", "0"},
+      {tl + ".$currentnode.$canassign()", "0"},
   });
 }
 
