@@ -13,6 +13,7 @@
 #include "engine/notation/valpass.h"
 #include "fields/tqfld.h"
 #include "fields/tqfdatagrid.h"
+#include "fields/tqficonarray.h"
 #include "fields/tqfpush.h"
 #include "fields/tqftabpane.h"
 #include "fields/tqftreelist.h"
@@ -1449,6 +1450,39 @@ TEST_F(FieldAttributes, ATreeListsSettingsAnswerByName) {
       {tl + ".$treedefaultlines.$canassign()", "0"},
       {tl + ".$currentnode.$canassign()", "0"},
   });
+}
+
+// An icon array's settings answer by name in the class's object and in the
+// open array, where each assigned reads back: the text width is at least
+// 20 and the characters typed in place at most 255.
+TEST_F(FieldAttributes, AnIconArraysSettingsAnswerByName) {
+  addtyped("ia", tqfIconArray::kFieldType);
+  const auto names = {"$deletable", "$smallicons", "$relayoutonresize", "$maxeditchars", "$textwidth"};
+  named("$clib.$windowclasses.Win.$objs.ia", names);
+  ASSERT_NE(open("w1"), nullptr);
+  const std::string ia = "$root.$windows.w1.$objs.ia";
+  named(ia, names);
+  const struct {
+    const char* name;
+    const char* assigned;
+    const char* answer;
+    const char* reads;
+  } cases[] = {
+      {"$deletable", "kFalse", "1", "0"},
+      {"$smallicons", "kTrue", "1", "1"},
+      {"$relayoutonresize", "kTrue", "1", "1"},
+      {"$maxeditchars", "40", "1", "40"},
+      {"$maxeditchars", "1000", "1", "255"},
+      {"$textwidth", "64", "1", "64"},
+      {"$textwidth", "19", "0", "64"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.name) + " " + c.assigned);
+    runall({
+        {ia + "." + c.name + ".$assign(" + c.assigned + ")", c.answer},
+        {ia + "." + c.name, c.reads},
+    });
+  }
 }
 
 }  // namespace
