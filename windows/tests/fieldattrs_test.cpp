@@ -12,6 +12,7 @@
 #include "core/data/qlist.h"
 #include "engine/notation/valpass.h"
 #include "fields/tqfld.h"
+#include "fields/tqfcomplexgrid.h"
 #include "fields/tqfdatagrid.h"
 #include "fields/tqficonarray.h"
 #include "fields/tqfpush.h"
@@ -1481,6 +1482,61 @@ TEST_F(FieldAttributes, AnIconArraysSettingsAnswerByName) {
     runall({
         {ia + "." + c.name + ".$assign(" + c.assigned + ")", c.answer},
         {ia + "." + c.name, c.reads},
+    });
+  }
+}
+
+// A complex grid's areas answer by name in the class's object and in the
+// open grid: each area shown or not, its sizes (a row height of 0 and a
+// size past 32767 refused), line styles, colours, the resize mode and the
+// row heading's selection.
+TEST_F(FieldAttributes, AComplexGridsAreasAnswerByName) {
+  addtyped("cg", tqfComplexGrid::kFieldType);
+  const auto names = {"$showheader",         "$showheading",         "$showrowheading",   "$headerheight",
+                      "$headingheight",      "$rowheadingwidth",     "$rowheight",        "$headerlinestyle",
+                      "$headinglinestyle",   "$rowheadinglinestyle", "$rowheadinglinecolour", "$rowlinestyle",
+                      "$headerborder",       "$headingborder",       "$rowheadingborder", "$rowsborder",
+                      "$headingfillcolour",  "$rowheadingfillcolour", "$resizemode",      "$headerresizable",
+                      "$rowheadingselects"};
+  const std::string cls = "$clib.$windowclasses.Win.$objs.cg";
+  runall({
+      {cls + ".$headerheight.$assign(40)", "1"},
+      {cls + ".$rowheadingselects.$assign(kTrue)", "1"},
+      {cls + ".$headerheight", "40"},
+      {cls + ".$rowheadingselects", "1"},
+  });
+  ASSERT_NE(open("w1"), nullptr);
+  const std::string cg = "$root.$windows.w1.$objs.cg";
+  named(cg, names);
+  const struct {
+    const char* name;
+    const char* assigned;
+    const char* answer;
+    const char* reads;
+  } cases[] = {
+      {"$showheader", "kTrue", "1", "1"},
+      {"$showheading", "kFalse", "1", "0"},
+      {"$showrowheading", "kTrue", "1", "1"},
+      {"$headerheight", "30", "1", "30"},
+      {"$headerheight", "32768", "0", "30"},
+      {"$headingheight", "18", "1", "18"},
+      {"$headingheight", "-1", "0", "18"},
+      {"$rowheadingwidth", "25", "1", "25"},
+      {"$rowheight", "22", "1", "22"},
+      {"$rowheight", "0", "0", "22"},
+      {"$rowlinestyle", "3", "1", "3"},
+      {"$rowheadinglinecolour", "255", "1", "255"},
+      {"$rowheadingfillcolour", "65280", "1", "65280"},
+      {"$resizemode", "2", "1", "2"},
+      {"$resizemode", "0", "1", "0"},
+      {"$headerresizable", "kFalse", "1", "0"},
+      {"$rowheadingselects", "kTrue", "1", "1"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.name) + " " + c.assigned);
+    runall({
+        {cg + "." + c.name + ".$assign(" + c.assigned + ")", c.answer},
+        {cg + "." + c.name, c.reads},
     });
   }
 }
