@@ -1539,6 +1539,14 @@ TEST_F(FieldAttributes, AComplexGridsAreasAnswerByName) {
         {cg + "." + c.name, c.reads},
     });
   }
+  // The settings kept for single rows: cleared for every row, and for no
+  // row below 0.
+  runall({
+      {cg + ".$exceptions.$name", "$exceptions"},
+      {cg + ".$exceptions.$canassign()", "1"},
+      {cg + ".$clearexceptions(0)", "1"},
+      {cg + ".$clearexceptions(-1)", "0"},
+  });
 }
 
 }  // namespace
