@@ -16,6 +16,7 @@
 #include "fields/tqfdatagrid.h"
 #include "fields/tqficonarray.h"
 #include "fields/tqfpush.h"
+#include "fields/tqfrepfields.h"
 #include "fields/tqftabpane.h"
 #include "fields/tqftreelist.h"
 #include "library/fonttab.h"
@@ -1546,6 +1547,32 @@ TEST_F(FieldAttributes, AComplexGridsAreasAnswerByName) {
       {cg + ".$exceptions.$canassign()", "1"},
       {cg + ".$clearexceptions(0)", "1"},
       {cg + ".$clearexceptions(-1)", "0"},
+  });
+}
+
+// A report design field's display settings answer by name in the open
+// field: the rulers, narrow sections and the connections column's width
+// (at least 4); no tool is chosen until one is, and attributes go to the
+// field itself until they are sent to its selected objects.
+TEST_F(FieldAttributes, AReportDesignFieldsSettingsAnswerByName) {
+  addtyped("rd", tqfURepMod::kType);
+  ASSERT_NE(open("w1"), nullptr);
+  const std::string rd = "$root.$windows.w1.$objs.rd";
+  named(rd, {"$designtool", "$sortfields", "$pagesetupdialog", "$showrulers", "$narrowsections", "$connectionswidth",
+             "$applytoselected"});
+  runall({
+      {rd + ".$designtool", ""},
+      {rd + ".$designtool.$canassign()", "1"},
+      {rd + ".$showrulers.$assign(kTrue)", "1"},
+      {rd + ".$showrulers", "1"},
+      {rd + ".$narrowsections.$assign(kTrue)", "1"},
+      {rd + ".$narrowsections", "1"},
+      {rd + ".$connectionswidth.$assign(120)", "1"},
+      {rd + ".$connectionswidth", "120"},
+      {rd + ".$connectionswidth.$assign(1)", "1"},
+      {rd + ".$connectionswidth", "4"},
+      {rd + ".$applytoselected", "0"},
+      {rd + ".$applytoselected.$canassign()", "1"},
   });
 }
 
