@@ -1404,8 +1404,9 @@ TEST_F(FieldAttributes, ADataGridsSettingsAnswerByName) {
 
 // A tree list's settings answer by name in the class's object and in the
 // open list: each one assigned on the open list reads back, a mode outside
-// its constants is refused, and the default lines and current node are not
-// assigned at run time.
+// its constants is refused, the default lines and current node are not
+// assigned at run time, and a column's own alignment is set from the second
+// column to the last.
 TEST_F(FieldAttributes, ATreeListsSettingsAnswerByName) {
   addtyped("tl", tqfTreeList::kFieldType);
   named("$clib.$windowclasses.Win.$objs.tl",
@@ -1451,6 +1452,17 @@ TEST_F(FieldAttributes, ATreeListsSettingsAnswerByName) {
   runall({
       {tl + ".$treedefaultlines.$canassign()", "0"},
       {tl + ".$currentnode.$canassign()", "0"},
+      // A column's own alignment, from the second column to the last.
+      {tl + ".$colcount.$assign(3)", "1"},
+      {tl + ".$setcolumnalign(2,kRightJst)", "1"},
+      {tl + ".$columnalign(2)", "1"},
+      {tl + ".$setcolumnalign(3,kCenterJst)", "1"},
+      {tl + ".$columnalign(3)", "2"},
+      {tl + ".$setcolumnalign(1,kRightJst)", "0"},
+      {tl + ".$setcolumnalign(4,kRightJst)", "0"},
+      {tl + ".$setcolumnalign(2,3)", "0"},
+      {tl + ".$columnalign(2)", "1"},
+      {tl + ".$columnalign(4)", "0"},
   });
 }
 
