@@ -104,6 +104,23 @@ class FieldAttributes : public fieldsfx {
   void named(const std::string& item, std::initializer_list<const char*> names) {
     for (const char* name : names) runall({{item + "." + name + ".$name", name}});
   }
+  // Each setting of the item assigned by name gives its answer, and the
+  // setting then reads as given.
+  struct setting {
+    const char* name;
+    const char* assigned;
+    const char* answer;
+    const char* reads;
+  };
+  void assignall(const std::string& item, std::initializer_list<setting> settings) {
+    for (const setting& c : settings) {
+      SCOPED_TRACE(std::string(c.name) + " " + c.assigned);
+      runall({
+          {item + "." + c.name + ".$assign(" + c.assigned + ")", c.answer},
+          {item + "." + c.name, c.reads},
+      });
+    }
+  }
 };
 
 // The group finds its fields by name (case ignored) and walks them; a
@@ -1416,12 +1433,7 @@ TEST_F(FieldAttributes, ATreeListsSettingsAnswerByName) {
          "$hotmode"});
   ASSERT_NE(open("w1"), nullptr);
   const std::string tl = "$root.$windows.w1.$objs.tl";
-  const struct {
-    const char* name;
-    const char* assigned;
-    const char* answer;
-    const char* reads;
-  } cases[] = {
+  assignall(tl, {
       {"$showcolumnlines", "kTrue", "1", "1"},
       {"$resizablecolumns", "kTrue", "1", "1"},
       {"$boldheading", "kTrue", "1", "1"},
@@ -1440,15 +1452,7 @@ TEST_F(FieldAttributes, ATreeListsSettingsAnswerByName) {
       {"$columnalignmode", "5", "0", "2"},
       {"$hotmode", "3", "1", "3"},
       {"$hotmode", "-1", "0", "3"},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    runall({
-        {tl + "." + c.name + ".$name", c.name},
-        {tl + "." + c.name + ".$assign(" + c.assigned + ")", c.answer},
-        {tl + "." + c.name, c.reads},
-    });
-  }
+  });
   runall({
       {tl + ".$treedefaultlines.$canassign()", "0"},
       {tl + ".$currentnode.$canassign()", "0"},
@@ -1476,12 +1480,7 @@ TEST_F(FieldAttributes, AnIconArraysSettingsAnswerByName) {
   ASSERT_NE(open("w1"), nullptr);
   const std::string ia = "$root.$windows.w1.$objs.ia";
   named(ia, names);
-  const struct {
-    const char* name;
-    const char* assigned;
-    const char* answer;
-    const char* reads;
-  } cases[] = {
+  assignall(ia, {
       {"$deletable", "kFalse", "1", "0"},
       {"$smallicons", "kTrue", "1", "1"},
       {"$relayoutonresize", "kTrue", "1", "1"},
@@ -1489,14 +1488,7 @@ TEST_F(FieldAttributes, AnIconArraysSettingsAnswerByName) {
       {"$maxeditchars", "1000", "1", "255"},
       {"$textwidth", "64", "1", "64"},
       {"$textwidth", "19", "0", "64"},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(std::string(c.name) + " " + c.assigned);
-    runall({
-        {ia + "." + c.name + ".$assign(" + c.assigned + ")", c.answer},
-        {ia + "." + c.name, c.reads},
-    });
-  }
+  });
 }
 
 // A complex grid's areas answer by name in the class's object and in the
@@ -1521,12 +1513,7 @@ TEST_F(FieldAttributes, AComplexGridsAreasAnswerByName) {
   ASSERT_NE(open("w1"), nullptr);
   const std::string cg = "$root.$windows.w1.$objs.cg";
   named(cg, names);
-  const struct {
-    const char* name;
-    const char* assigned;
-    const char* answer;
-    const char* reads;
-  } cases[] = {
+  assignall(cg, {
       {"$showheader", "kTrue", "1", "1"},
       {"$showheading", "kFalse", "1", "0"},
       {"$showrowheading", "kTrue", "1", "1"},
@@ -1544,14 +1531,7 @@ TEST_F(FieldAttributes, AComplexGridsAreasAnswerByName) {
       {"$resizemode", "0", "1", "0"},
       {"$headerresizable", "kFalse", "1", "0"},
       {"$rowheadingselects", "kTrue", "1", "1"},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(std::string(c.name) + " " + c.assigned);
-    runall({
-        {cg + "." + c.name + ".$assign(" + c.assigned + ")", c.answer},
-        {cg + "." + c.name, c.reads},
-    });
-  }
+  });
   // The settings kept for single rows: cleared for every row, and for no
   // row below 0.
   runall({
