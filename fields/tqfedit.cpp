@@ -59,8 +59,6 @@ constexpr short kAttFindOnEntry = 452;
 constexpr short kAttUpperCase = 453;
 constexpr short kAttNegativeAllowed = 454;
 constexpr short kAttNullAsText = 471;
-constexpr short kAttLineCount = 503;
-constexpr short kAttLength = 504;
 // The attributes of what the field shows, and the type questions of the
 // notation about a value.
 constexpr short kAttPasswordChar = 727;
@@ -201,12 +199,12 @@ bool tqfEdit::optionattrib(tqitemref* item, short attribute, short operation, va
     case kAttAutoTab: now = mAutoTab; break;
     case kAttSelStart: now = mFirst; break;
     case kAttSelEnd: now = mLast; break;
-    case kAttLineCount:
-      // A single line; the base assigns.
+    case kAttFirstVisible:
+      // A single line, all of it in view; the base assigns.
       if (operation != kOpGet) return false;
       now = 1;
       break;
-    case kAttLength:
+    case kAttLastVisible:
       if (operation != kOpGet) return false;
       now = static_cast<int32_t>(mText.size());
       break;

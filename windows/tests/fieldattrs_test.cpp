@@ -12,7 +12,13 @@
 #include "core/data/qlist.h"
 #include "engine/notation/valpass.h"
 #include "fields/tqfld.h"
+#include "fields/tqfcomplexgrid.h"
+#include "fields/tqfdatagrid.h"
+#include "fields/tqficonarray.h"
 #include "fields/tqfpush.h"
+#include "fields/tqfrepfields.h"
+#include "fields/tqftabpane.h"
+#include "fields/tqftreelist.h"
 #include "library/fonttab.h"
 #include "library/tqiappinst.h"
 #include "platform/fontmetrics.h"
@@ -97,6 +103,23 @@ class FieldAttributes : public fieldsfx {
   // Each name finds its attribute in the item.
   void named(const std::string& item, std::initializer_list<const char*> names) {
     for (const char* name : names) runall({{item + "." + name + ".$name", name}});
+  }
+  // Each setting of the item assigned by name gives its answer, and the
+  // setting then reads as given.
+  struct setting {
+    const char* name;
+    const char* assigned;
+    const char* answer;
+    const char* reads;
+  };
+  void assignall(const std::string& item, std::initializer_list<setting> settings) {
+    for (const setting& c : settings) {
+      SCOPED_TRACE(std::string(c.name) + " " + c.assigned);
+      runall({
+          {item + "." + c.name + ".$assign(" + c.assigned + ")", c.answer},
+          {item + "." + c.name, c.reads},
+      });
+    }
   }
 };
 
@@ -1263,6 +1286,285 @@ TEST_F(FieldAttributes, ATabStripsSettingsAnswerByName) {
       {strip + ".$currenttabcolour", "65280"},
       {strip + ".$tabtextcolour.$assign(255)", "1"},
       {strip + ".$tabtextcolour", "255"},
+  });
+}
+
+// A tab pane's panes, tabs and the objects on its panes answer by name: its
+// settings in the class's object and in the open field, where the pane
+// count, the current tab's caption, tool tip and icon, all captions at
+// once, the tabs' place, style and switches are read and assigned, and its
+// methods show and enable panes and place objects on them.
+TEST_F(FieldAttributes, ATabPanesPanesAndTabsAnswerByName) {
+  addtyped("tp", tqfTabPane::kFieldType);
+  addfield(10, "onpane", nullptr, 9 | (1 << 16), 0);
+  named("$clib.$windowclasses.Win.$objs.tp",
+        {"$panecount", "$tabcaption", "$tabposition", "$tabstyle", "$tabicons", "$tabstakefocus", "$multirow",
+         "$iconsonly", "$tabiconid", "$tabtooltip", "$currentpane", "$tabcaptions", "$tabtooltips"});
+  ASSERT_NE(open("w1"), nullptr);
+  const std::string tp = "$root.$windows.w1.$objs.tp";
+  named(tp, {"$panecount", "$tabcaption", "$tabposition", "$tabstyle", "$tabicons", "$tabstakefocus", "$multirow",
+             "$iconsonly", "$tabiconid", "$tabtooltip", "$currentpane", "$tabcaptions", "$tabtooltips", "$showpane",
+             "$ispaneshown", "$enablepane", "$ispaneenabled", "$onallpanes", "$objectpane"});
+  const std::string cr = "chr(13)";
+  runall({
+      {tp + ".$panecount.$assign(3)", "1"},
+      {tp + ".$panecount", "3"},
+      // Beyond the most panes the count stays.
+      {tp + ".$panecount.$assign(33)", "0"},
+      {tp + ".$panecount", "3"},
+      {tp + ".$tabcaptions.$assign(concat('One'," + cr + ",'Two'," + cr + ",'Three'))", "1"},
+      {tp + ".$tabcaptions", run("set s to concat('One'," + cr + ",'Two'," + cr + ",'Three'," + cr + ")").s},
+      {tp + ".$currentpane.$assign(2)", "1"},
+      {tp + ".$currentpane", "2"},
+      {tp + ".$currenttab", "2"},
+      {tp + ".$tabcaption", "Two"},
+      {tp + ".$tabcaption.$assign('Second')", "1"},
+      {tp + ".$tabtooltip.$assign('the second pane')", "1"},
+      {tp + ".$tabiconid.$assign(1712)", "1"},
+      {tp + ".$tabcaption", "Second"},
+      {tp + ".$tabtooltip", "the second pane"},
+      {tp + ".$tabiconid", "1712"},
+      {"pos('the second pane'," + tp + ".$tabtooltips)", "2"},
+      {tp + ".$tabposition.$assign(1)", "1"},
+      {tp + ".$tabposition", "1"},
+      {tp + ".$tabposition.$assign(2)", "0"},
+      {tp + ".$tabstyle.$assign(2)", "1"},
+      {tp + ".$tabstyle", "2"},
+      {tp + ".$tabstyle.$assign(5)", "0"},
+      {tp + ".$tabstyle", "2"},
+      {tp + ".$tabicons.$assign(kTrue)", "1"},
+      {tp + ".$tabicons", "1"},
+      {tp + ".$tabstakefocus.$assign(kTrue)", "1"},
+      {tp + ".$tabstakefocus", "1"},
+      // Icons only is for a single row of tabs.
+      {tp + ".$multirow", "1"},
+      {tp + ".$iconsonly.$canassign()", "0"},
+      {tp + ".$multirow.$assign(kFalse)", "1"},
+      {tp + ".$iconsonly.$canassign()", "1"},
+      {tp + ".$iconsonly.$assign(kTrue)", "1"},
+      {tp + ".$iconsonly", "1"},
+      // The pane methods: a pane that is not there is refused.
+      {tp + ".$showpane(3,kFalse)", "1"},
+      {tp + ".$ispaneshown(3)", "0"},
+      {tp + ".$ispaneshown(1)", "1"},
+      {tp + ".$enablepane(1,kFalse)", "1"},
+      {tp + ".$ispaneenabled(1)", "0"},
+      {tp + ".$ispaneenabled(2)", "1"},
+      {tp + ".$showpane(4,kTrue)", "0"},
+      {tp + ".$enablepane(0,kTrue)", "0"},
+      // The object in the tab pane moves to the second pane, not past the
+      // last, and then stands on every pane.
+      {tp + ".$objectpane(" + tp + ".$objs.onpane,2)", "1"},
+      {tp + ".$objectpane(" + tp + ".$objs.onpane)", "2"},
+      {tp + ".$objectpane(" + tp + ".$objs.onpane,4)", "0"},
+      {tp + ".$onallpanes(" + tp + ".$objs.onpane)", "0"},
+      {tp + ".$onallpanes(" + tp + ".$objs.onpane,kTrue)", "1"},
+      {tp + ".$onallpanes(" + tp + ".$objs.onpane)", "1"},
+  });
+}
+
+// A data grid's settings and the settings of its design column answer by
+// name in the class's object; the open grid answers its row heights, user
+// columns, lines per cell, binary display and headings by name.
+TEST_F(FieldAttributes, ADataGridsSettingsAnswerByName) {
+  addtyped("dg", tqfDataGrid::kFieldType);
+  const std::string cls = "$clib.$windowclasses.Win.$objs.dg";
+  const auto gridnames = {"$autorowheight", "$columnnames", "$usercolumns", "$maxcelllines", "$showbinarylength"};
+  named(cls, gridnames);
+  named(cls, {"$designcolumn", "$columnjst", "$columnkind", "$columnpicklist", "$columnenterable", "$columnbackcolour",
+              "$columntextcolour", "$designcolumnwidth", "$columnlistcolumn", "$columnformat", "$columnheadbackcolour",
+              "$columnheadtextcolour", "$columnselectable"});
+  runall({
+      {cls + ".$usercolumns.$assign(1)", "1"},
+      {cls + ".$usercolumns", "1"},
+      // The column settings are the design column's own.
+      {cls + ".$designcolumn.$assign(2)", "1"},
+      {cls + ".$columnjst.$assign(1)", "1"},
+      {cls + ".$columnpicklist.$assign('choices')", "1"},
+      {cls + ".$columnformat.$assign('0.00')", "1"},
+      {cls + ".$columnheadtextcolour.$assign(255)", "1"},
+      {cls + ".$designcolumnwidth.$assign(80)", "1"},
+      {cls + ".$designcolumn", "2"},
+      {cls + ".$columnjst", "1"},
+      {cls + ".$columnpicklist", "choices"},
+      {cls + ".$columnformat", "0.00"},
+      {cls + ".$columnheadtextcolour", "255"},
+      {cls + ".$designcolumnwidth", "80"},
+      {cls + ".$designcolumn.$assign(1)", "1"},
+      {cls + ".$columnjst", "0"},
+      {cls + ".$columnpicklist", ""},
+      // Lines per cell are kept from 2 to 100.
+      {cls + ".$maxcelllines.$assign(1)", "1"},
+      {cls + ".$maxcelllines", "2"},
+      {cls + ".$maxcelllines.$assign(500)", "1"},
+      {cls + ".$maxcelllines", "100"},
+      {cls + ".$autorowheight.$assign(kTrue)", "1"},
+      {cls + ".$showbinarylength.$assign(kTrue)", "1"},
+  });
+  ASSERT_NE(open("w1"), nullptr);
+  const std::string grid = "$root.$windows.w1.$objs.dg";
+  named(grid, gridnames);
+  runall({
+      // The class's settings reach the grid the window opens with.
+      {grid + ".$usercolumns", "1"},
+      {grid + ".$maxcelllines", "100"},
+      {grid + ".$autorowheight", "1"},
+      {grid + ".$showbinarylength", "1"},
+      {grid + ".$maxcelllines.$assign(0)", "1"},
+      {grid + ".$maxcelllines", "2"},
+      {grid + ".$columnnames.$assign('Name,Town')", "1"},
+      {grid + ".$columnnames", "Name,Town"},
+      {grid + ".$usercolumns.$assign(0)", "1"},
+      {grid + ".$usercolumns", "0"},
+  });
+}
+
+// A tree list's settings answer by name in the class's object and in the
+// open list: each one assigned on the open list reads back, a mode outside
+// its constants is refused, the default lines and current node are not
+// assigned at run time, and a column's own alignment is set from the second
+// column to the last.
+TEST_F(FieldAttributes, ATreeListsSettingsAnswerByName) {
+  addtyped("tl", tqfTreeList::kFieldType);
+  named("$clib.$windowclasses.Win.$objs.tl",
+        {"$showcolumnlines", "$resizablecolumns", "$boldheading", "$headingbackcolour", "$headingtextcolour",
+         "$styledtext", "$showicons", "$expandboxposition", "$expandboxicon", "$defaulticon", "$treeleftmargin",
+         "$indent", "$extralinespacing", "$treedefaultlines", "$iconhilitemode", "$hideheading", "$hilitewholerow",
+         "$hotmode"});
+  ASSERT_NE(open("w1"), nullptr);
+  const std::string tl = "$root.$windows.w1.$objs.tl";
+  assignall(tl, {
+      {"$showcolumnlines", "kTrue", "1", "1"},
+      {"$resizablecolumns", "kTrue", "1", "1"},
+      {"$boldheading", "kTrue", "1", "1"},
+      {"$headingbackcolour", "255", "1", "255"},
+      {"$headingtextcolour", "65280", "1", "65280"},
+      {"$styledtext", "kTrue", "1", "1"},
+      {"$showicons", "kTrue", "1", "1"},
+      {"$expandboxposition", "2", "1", "2"},
+      {"$treeleftmargin", "6", "1", "6"},
+      {"$indent", "24", "1", "24"},
+      {"$extralinespacing", "3", "1", "3"},
+      {"$iconhilitemode", "1", "1", "1"},
+      {"$hideheading", "kTrue", "1", "1"},
+      {"$hilitewholerow", "kTrue", "1", "1"},
+      {"$columnalignmode", "2", "1", "2"},
+      {"$columnalignmode", "5", "0", "2"},
+      {"$hotmode", "3", "1", "3"},
+      {"$hotmode", "-1", "0", "3"},
+  });
+  runall({
+      {tl + ".$treedefaultlines.$canassign()", "0"},
+      {tl + ".$currentnode.$canassign()", "0"},
+      // A column's own alignment, from the second column to the last.
+      {tl + ".$colcount.$assign(3)", "1"},
+      {tl + ".$setcolumnalign(2,kRightJst)", "1"},
+      {tl + ".$columnalign(2)", "1"},
+      {tl + ".$setcolumnalign(3,kCenterJst)", "1"},
+      {tl + ".$columnalign(3)", "2"},
+      {tl + ".$setcolumnalign(1,kRightJst)", "0"},
+      {tl + ".$setcolumnalign(4,kRightJst)", "0"},
+      {tl + ".$setcolumnalign(2,3)", "0"},
+      {tl + ".$columnalign(2)", "1"},
+      {tl + ".$columnalign(4)", "0"},
+  });
+}
+
+// An icon array's settings answer by name in the class's object and in the
+// open array, where each assigned reads back: the text width is at least
+// 20 and the characters typed in place at most 255.
+TEST_F(FieldAttributes, AnIconArraysSettingsAnswerByName) {
+  addtyped("ia", tqfIconArray::kFieldType);
+  const auto names = {"$deletable", "$smallicons", "$relayoutonresize", "$maxeditchars", "$textwidth"};
+  named("$clib.$windowclasses.Win.$objs.ia", names);
+  ASSERT_NE(open("w1"), nullptr);
+  const std::string ia = "$root.$windows.w1.$objs.ia";
+  named(ia, names);
+  assignall(ia, {
+      {"$deletable", "kFalse", "1", "0"},
+      {"$smallicons", "kTrue", "1", "1"},
+      {"$relayoutonresize", "kTrue", "1", "1"},
+      {"$maxeditchars", "40", "1", "40"},
+      {"$maxeditchars", "1000", "1", "255"},
+      {"$textwidth", "64", "1", "64"},
+      {"$textwidth", "19", "0", "64"},
+  });
+}
+
+// A complex grid's areas answer by name in the class's object and in the
+// open grid: each area shown or not, its sizes (a row height of 0 and a
+// size past 32767 refused), line styles, colours, the resize mode and the
+// row heading's selection.
+TEST_F(FieldAttributes, AComplexGridsAreasAnswerByName) {
+  addtyped("cg", tqfComplexGrid::kFieldType);
+  const auto names = {"$showheader",         "$showheading",         "$showrowheading",   "$headerheight",
+                      "$headingheight",      "$rowheadingwidth",     "$rowheight",        "$headerlinestyle",
+                      "$headinglinestyle",   "$rowheadinglinestyle", "$rowheadinglinecolour", "$rowlinestyle",
+                      "$headerborder",       "$headingborder",       "$rowheadingborder", "$rowsborder",
+                      "$headingfillcolour",  "$rowheadingfillcolour", "$resizemode",      "$headerresizable",
+                      "$rowheadingselects"};
+  const std::string cls = "$clib.$windowclasses.Win.$objs.cg";
+  runall({
+      {cls + ".$headerheight.$assign(40)", "1"},
+      {cls + ".$rowheadingselects.$assign(kTrue)", "1"},
+      {cls + ".$headerheight", "40"},
+      {cls + ".$rowheadingselects", "1"},
+  });
+  ASSERT_NE(open("w1"), nullptr);
+  const std::string cg = "$root.$windows.w1.$objs.cg";
+  named(cg, names);
+  assignall(cg, {
+      {"$showheader", "kTrue", "1", "1"},
+      {"$showheading", "kFalse", "1", "0"},
+      {"$showrowheading", "kTrue", "1", "1"},
+      {"$headerheight", "30", "1", "30"},
+      {"$headerheight", "32768", "0", "30"},
+      {"$headingheight", "18", "1", "18"},
+      {"$headingheight", "-1", "0", "18"},
+      {"$rowheadingwidth", "25", "1", "25"},
+      {"$rowheight", "22", "1", "22"},
+      {"$rowheight", "0", "0", "22"},
+      {"$rowlinestyle", "3", "1", "3"},
+      {"$rowheadinglinecolour", "255", "1", "255"},
+      {"$rowheadingfillcolour", "65280", "1", "65280"},
+      {"$resizemode", "2", "1", "2"},
+      {"$resizemode", "0", "1", "0"},
+      {"$headerresizable", "kFalse", "1", "0"},
+      {"$rowheadingselects", "kTrue", "1", "1"},
+  });
+  // The settings kept for single rows: cleared for every row, and for no
+  // row below 0.
+  runall({
+      {cg + ".$exceptions.$name", "$exceptions"},
+      {cg + ".$exceptions.$canassign()", "1"},
+      {cg + ".$clearexceptions(0)", "1"},
+      {cg + ".$clearexceptions(-1)", "0"},
+  });
+}
+
+// A report design field's display settings answer by name in the open
+// field: the rulers, narrow sections and the connections column's width
+// (at least 4); no tool is chosen until one is, and attributes go to the
+// field itself until they are sent to its selected objects.
+TEST_F(FieldAttributes, AReportDesignFieldsSettingsAnswerByName) {
+  addtyped("rd", tqfURepMod::kType);
+  ASSERT_NE(open("w1"), nullptr);
+  const std::string rd = "$root.$windows.w1.$objs.rd";
+  named(rd, {"$designtool", "$sortfields", "$pagesetupdialog", "$showrulers", "$narrowsections", "$connectionswidth",
+             "$applytoselected"});
+  runall({
+      {rd + ".$designtool", ""},
+      {rd + ".$designtool.$canassign()", "1"},
+      {rd + ".$showrulers.$assign(kTrue)", "1"},
+      {rd + ".$showrulers", "1"},
+      {rd + ".$narrowsections.$assign(kTrue)", "1"},
+      {rd + ".$narrowsections", "1"},
+      {rd + ".$connectionswidth.$assign(120)", "1"},
+      {rd + ".$connectionswidth", "120"},
+      {rd + ".$connectionswidth.$assign(1)", "1"},
+      {rd + ".$connectionswidth", "4"},
+      {rd + ".$applytoselected", "0"},
+      {rd + ".$applytoselected.$canassign()", "1"},
   });
 }
 
