@@ -29,15 +29,13 @@ inline std::string value(const std::string& v) {
   return out + "}";
 }
 
-// The driver manager, unixODBC's installer library (which drivers built for
-// unixODBC, the SQLite one among them, need) and the module loader it uses
-// keep settings in memory they never give back when they are unloaded: the
-// driver manager unloads the driver, and the others with it, at each
-// disconnect (and goes itself with the classic module), so every
-// connection would lose that memory again. Once loaded they stay for the
-// rest of the run.
+// unixODBC's installer library (which drivers built for unixODBC, the
+// SQLite one among them, need) and the module loader it uses keep their
+// settings in memory they never give back: the driver manager unloads the
+// driver, and them with it, at each disconnect, so every connection would
+// lose that memory again. Once loaded they stay for the rest of the run.
 inline void keepDriverLibraries() {
-  for (const char* name : {"libiodbc.so.2", "libodbcinst.so.2", "libltdl.so.7"})
+  for (const char* name : {"libodbcinst.so.2", "libltdl.so.7"})
     if (void* library = ::dlopen(name, RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE)) ::dlclose(library);
 }
 
