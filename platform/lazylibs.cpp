@@ -29,16 +29,38 @@ struct lazyentry {
 constexpr size_t kLibraryCount = sizeof kLazyLibraries / sizeof kLazyLibraries[0];
 constexpr size_t kEntryCount = sizeof kLazyEntries / sizeof kLazyEntries[0];
 
+qsyslib* makeloaders() {
+  auto* made = static_cast<qsyslib*>(::operator new(sizeof(qsyslib) * kLibraryCount));
+  for (size_t i = 0; i < kLibraryCount; i++) new (&made[i]) qsyslib(kLazyLibraries[i]);
+  return made;
+}
+
+#if defined(ZEMRA_COMPONENT_SIDE)
+// In a plug-in bundle the loaders go with the module: they are given back
+// when it is unloaded (which may happen many times in a run), while the
+// libraries they opened stay loaded.
+struct loaderset {
+  qsyslib* made = makeloaders();
+  loaderset() = default;
+  loaderset(const loaderset&) = delete;
+  loaderset& operator=(const loaderset&) = delete;
+  ~loaderset() {
+    for (size_t i = 0; i < kLibraryCount; i++) made[i].~qsyslib();
+    ::operator delete(made);
+  }
+};
+qsyslib& libraryof(size_t library) {
+  static loaderset loaders;
+  return loaders.made[library];
+}
+#else
 // One loader per library, made on first use; they live for the whole run
 // (their functions are called until the end).
 qsyslib& libraryof(size_t library) {
-  static qsyslib* loaders = [] {
-    auto* made = static_cast<qsyslib*>(::operator new(sizeof(qsyslib) * kLibraryCount));
-    for (size_t i = 0; i < kLibraryCount; i++) new (&made[i]) qsyslib(kLazyLibraries[i]);
-    return made;
-  }();
+  static qsyslib* loaders = makeloaders();
   return loaders[library];
 }
+#endif
 
 // A call that cannot be made ends the program: the caller cannot go on
 // without the function, and the reason must reach the user.

@@ -368,6 +368,7 @@ bool tqfODBCDAMObj::connect(const std::string& dsn, const std::string& user, con
     std::string d = unicodeText(dsn).convToAPI(), u = unicodeText(user).convToAPI(),
                 p = unicodeText(password).convToAPI();
     const bool r = ok(SQLConnect(mDbc, arg(d), arglen(d), arg(u), arglen(u), arg(p), arglen(p)));
+    odbcconn::keepDriverLibraries();
     std::fill(p.begin(), p.end(), '\0');
     return r;
   }
@@ -408,6 +409,7 @@ bool tqfODBCDAMObj::connect(const std::string& dsn, const std::string& user, con
   SQLSMALLINT outLength = 0;
   const bool r = ok(SQLDriverConnect(mDbc, nullptr, sqltext(text), SQL_NTS, out, sizeof out, &outLength,
                                      SQL_DRIVER_NOPROMPT));
+  odbcconn::keepDriverLibraries();
   wipe(text);
   std::memset(out, 0, sizeof out);
   return r;

@@ -359,6 +359,7 @@ int32_t connect(DamChannel& ch, const mpxlogon& rec) {
   std::string password = rec.password ? rec.password : "";
   if (!source.empty() && !user.empty() && !c.usefiledsn && ch.defaultdb.empty() && !c.useprogname) {
     const SQLRETURN r = SQLConnect(dbc, sqlchars(source), SQL_NTS, sqlchars(user), SQL_NTS, sqlchars(password), SQL_NTS);
+    odbcconn::keepDriverLibraries();
     if (ok(r) || !password.empty()) {
       wipe(password);
       return ok(r) ? kDone : kFailed;
@@ -370,6 +371,7 @@ int32_t connect(DamChannel& ch, const mpxlogon& rec) {
   SQLSMALLINT outlength = 0;
   const SQLRETURN r = SQLDriverConnect(dbc, nullptr, sqlchars(text), SQL_NTS, out, kConnOutMax, &outlength,
                                        c.useprompt ? SQL_DRIVER_COMPLETE_REQUIRED : SQL_DRIVER_NOPROMPT);
+  odbcconn::keepDriverLibraries();
   wipe(text);
   std::memset(out, 0, sizeof out);
   return ok(r) ? kDone : kFailed;

@@ -11,16 +11,35 @@
 
 namespace xext {
 
+// The context and its two providers, given back with the external's
+// module: an external is loaded and unloaded many times in a run, and each
+// load makes a context of its own. The providers are unloaded first (the
+// legacy one holds a context of its own that only its unloading frees).
+class cryptoproviders {
+ public:
+  cryptoproviders() : mContext(OSSL_LIB_CTX_new()) {
+    if (mContext) mDefault = OSSL_PROVIDER_load(mContext, "default");
+    if (mDefault) mLegacy = OSSL_PROVIDER_load(mContext, "legacy");
+  }
+  ~cryptoproviders() {
+    if (mLegacy) OSSL_PROVIDER_unload(mLegacy);
+    if (mDefault) OSSL_PROVIDER_unload(mDefault);
+    OSSL_LIB_CTX_free(mContext);
+  }
+  cryptoproviders(const cryptoproviders&) = delete;
+  cryptoproviders& operator=(const cryptoproviders&) = delete;
+  // Null unless both providers loaded.
+  OSSL_LIB_CTX* context() const { return mLegacy ? mContext : nullptr; }
+
+ private:
+  OSSL_LIB_CTX* mContext;
+  OSSL_PROVIDER* mDefault = nullptr;
+  OSSL_PROVIDER* mLegacy = nullptr;
+};
+
 OSSL_LIB_CTX* cryptocontext() {
-  static OSSL_LIB_CTX* context = [] {
-    OSSL_LIB_CTX* c = OSSL_LIB_CTX_new();
-    if (c && (!OSSL_PROVIDER_load(c, "default") || !OSSL_PROVIDER_load(c, "legacy"))) {
-      OSSL_LIB_CTX_free(c);
-      c = nullptr;
-    }
-    return c;
-  }();
-  return context;
+  static const cryptoproviders providers;
+  return providers.context();
 }
 
 namespace {
