@@ -2072,6 +2072,24 @@ TEST_F(ReportPrint, AnObjectsPrintMethodSeesItselfAndItsSection) {
   EXPECT_EQ(print(), joined({"Bath", "Bath/Bath/lst.city/80", "York", "York/York/lst.city/80"}));
 }
 
+// An object's print method reads its own place down its section and the
+// section's own through the running report: a field on the block's second
+// line sits one text line (a sixth of an inch, to the nearest print unit)
+// down, its section at the top.
+TEST_F(ReportPrint, AnObjectsPrintMethodReadsItsPlaceAndItsSections) {
+  addvar(host.get(), rep, 121, "probe", kCharacter);
+  records({"'East','Bath',10"});
+  objects({sec(1, kSecRecord), txt(2, 0, 800, "City"), fld(3, 0, 800, "lst.city"), txt(4, 0, 3600, "[probe]"),
+           sec(5, kSecEnd)});
+  storetext(host.get(), rep, 3, 0, "$print",
+            "set probe to concat('at ',($cinst.$curobject.$vertpos*6>0.999),' ',($cinst.$curobject.$vertpos*6<1.001),"
+            "'/',$cinst.$cursection.$vertpos*6,'/',isnull($cinst.$curobject.$vertpos))\nReturn kFalse",
+            {{"where", kList}, {"val", kCharacter}}, 2);
+  textfile(20, 40, kPaged);
+  fromlist(false);
+  EXPECT_EQ(print(), joined({"City", "Bath", "at 1 1/0/0"}));
+}
+
 // A running report's positions from method text: the parts of its
 // current position read in inches, moved and changed, its mode refusing a
 // constant that is none; a corner of the last section it printed changed.
