@@ -362,6 +362,19 @@ bool tqiWndopenobj::value1(short a, short b, short c, valpasstype& vp, fldval& r
   return tqitemref::value1(a, b, c, vp, result);
 }
 
+void tqiWndopenobj::name1(const locptype& loc, fldval& name, uchar& separate, uchar& check, uchar opt) {
+  tqfld* const field = getsvar() ? getfld() : nullptr;
+  // A subwindow field answers its name as a window of its own does.
+  if (anum() != 0 || field == nullptr || namesinstance() || dynamic_cast<tqfWrfmt*>(field) != nullptr) {
+    tqitemref::name1(loc, name, separate, check, opt);
+    return;
+  }
+  separate = 1;
+  check = 1;
+  valpasstype vp(this, loc, nullptr, 0);
+  field->tqfld::udAttrib(this, kAttName, tqfld::kOpGet, 0, vp, name);
+}
+
 bool tqiWndopenobj::hascustomatt(superinst** inst, seqpt* where, uchar flag) {
   // Asked only whether names that are no attribute's may follow: a field
   // takes them all, as its methods, its component's or its list's.

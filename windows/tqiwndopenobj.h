@@ -71,6 +71,10 @@ class tqiWndopenobj : public tqitemref {
   // The item itself (0), its type (4 to 6), the field's name (1), and what
   // the field answers of its own attributes.
   bool value1(short a, short b, short c, valpasstype& vp, fldval& result) override;
+  // A path names the field by the name its window keeps for it, even
+  // while the field sends its attributes on to other objects (a report
+  // design field to its selection).
+  void name1(const locptype& loc, fldval& name, uchar& separate, uchar& check, uchar opt) override;
   // Names that are no attribute's are the field's methods: with flag 0
   // the window's instance and the field's number in its class (where
   // group), with flag set the instance a subwindow shows (its class

@@ -1568,4 +1568,24 @@ TEST_F(FieldAttributes, AReportDesignFieldsSettingsAnswerByName) {
   });
 }
 
+// Sending a report design field's attributes to its selected objects and
+// back: the field still names and answers the setting itself, and once it
+// is false again its own settings answer as before.
+TEST_F(FieldAttributes, AReportDesignFieldAnswersAfterApplyToSelectedTurnsOff) {
+  addtyped("rd", tqfURepMod::kType);
+  ASSERT_NE(open("w1"), nullptr);
+  const std::string rd = "$root.$windows.w1.$objs.rd";
+  runall({
+      {rd + ".$showrulers.$assign(kTrue)", "1"},
+      {rd + ".$applytoselected.$assign(kTrue)", "1"},
+      {rd + ".$applytoselected", "1"},
+      {rd + ".$applytoselected.$name", "$applytoselected"},
+      {rd + ".$applytoselected.$assign(kFalse)", "1"},
+      {rd + ".$applytoselected", "0"},
+      {rd + ".$showrulers", "1"},
+      {rd + ".$connectionswidth.$assign(120)", "1"},
+      {rd + ".$connectionswidth", "120"},
+  });
+}
+
 }  // namespace
