@@ -91,8 +91,6 @@ constexpr short kReportAnums[] = {
     kAttRecordSource, kAttJobSetup, kAttSectionObject, kAttMethodObject, tqiRepinstobj::kAttObjs, kAttPosition,
     kAttSectionStart, kAttSectionEnd};
 
-// The largest margin, column width or record spacing: 30 inches.
-constexpr int32_t kMaxMeasure = 762000;
 constexpr short kMeasurePlaces = 3;
 constexpr int16_t kMaxCopies = 999;
 constexpr int16_t kMaxColumns = 99;
@@ -357,7 +355,7 @@ bool repinst::attrib(tqitemref* item, short attnum, short op, short sub, valpass
         }
         int32_t units = -1;
         if (ok && !PRIunitsFromCMorINCH(x, units)) ok = 0;
-        const bool took = ok && units >= 0 && units <= kMaxMeasure && !(attnum == kAttColumnWidth && run->mStarted);
+        const bool took = ok && units >= 0 && units <= kPRImostMeasure && !(attnum == kAttColumnWidth && run->mStarted);
         if (took) *measure = units;
         result.setlong(took ? 1 : 0);
         return true;

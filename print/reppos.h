@@ -19,6 +19,10 @@ class valpasstype;
 // (false for a value no measure can hold).
 double PRIunitsToCMorINCH(int32_t units);
 bool PRIunitsFromCMorINCH(double x, int32_t& units);
+// The farthest any report measure reaches, in print units: 30 inches (a
+// margin, column width or spacing, a row of columns, an object's place
+// down its section).
+constexpr int32_t kPRImostMeasure = 762000;
 
 class reportpos {
  public:

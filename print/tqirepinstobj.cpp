@@ -92,9 +92,6 @@ int32_t blockstart(const std::vector<int32_t>& heights, int32_t line) {
   return line;
 }
 
-// The farthest down an object may be placed: 30 inches.
-constexpr int32_t kMostDown = 762000;
-
 }  // namespace
 
 tqiRepinstobj::tqiRepinstobj(repinst* inst, int32_t unique, int32_t ident, tqitemref* parent, short attnum,
@@ -240,7 +237,7 @@ bool repinst::vertpos(const repobjects& objs, int32_t index, short b, valpasstyp
   fldval v;
   int32_t place = 0;
   if (o.issection() || !run->canchangeobjects() || !item->getparmval(1, vp, v) ||
-      !PRIunitsFromCMorINCH(numof(v), place) || place < 0 || place > kMostDown)
+      !PRIunitsFromCMorINCH(numof(v), place) || place < 0 || place > kPRImostMeasure)
     return true;
   int64_t above = 0;
   for (int32_t l = blockstart(heights, line); l <= kMostLines; ++l) {

@@ -33,7 +33,6 @@ constexpr int16_t kErrConstructFailed = 1;
 // A recalculation error is kept in the own-layer form.
 constexpr int32_t kOwnError = 0x40000000;
 constexpr int32_t kMinColumnWidth = 5000;
-constexpr int32_t kMaxRowWidth = 762000;
 // The instance's methods a run calls.
 constexpr short kMsgPrintRecord = 770;
 constexpr short kMsgEndPrint = 771;
@@ -87,8 +86,8 @@ tqprintRep::tqprintRep(int16_t& err, const fmtref& cls, PRIdestParmStruct* dest,
     destParms.mFlags2 |= kDestExport;
   } else {
     if (mParms.colwidth < kMinColumnWidth) mParms.colwidth = kMinColumnWidth;
-    if (mParms.ncolumns > kMaxRowWidth / mParms.colwidth)
-      mParms.ncolumns = static_cast<int16_t>(kMaxRowWidth / mParms.colwidth);
+    if (mParms.ncolumns > kPRImostMeasure / mParms.colwidth)
+      mParms.ncolumns = static_cast<int16_t>(kPRImostMeasure / mParms.colwidth);
     if (mParms.ncolumns == 0) mParms.flags &= static_cast<uchar>(~grttype::kColumns);
   }
   loadPageSetup(true);
