@@ -669,16 +669,7 @@ TEST_F(TabPane, TheTabPositionIsAConstantOfItsGroup) {
     EXPECT_TRUE(ok) << "answered as a constant of the group";
     return n;
   };
-  const auto put = [&](fldval given) {
-    tqitemref item(tqitemref::kPlainItem, nullptr, 0);
-    locptype loc;
-    fldval* parms[1] = {&given};
-    valpasstype vp(&item, loc, reinterpret_cast<uchar*>(parms), -1);
-    vp.location = &loc;
-    fldval result;
-    EXPECT_TRUE(t->udAttrib(&item, 842, tqfld::kOpAssign, 0, vp, result));
-    return result.getlong();
-  };
+  const auto put = [&](fldval given) { return assignanswer(t, 842, given); };
   const auto constant = [](short n) {
     fldval v;
     v.setconstant(n, n, n == 680 || n == 675 ? 1 : 0);
