@@ -34,6 +34,8 @@ enum : short {
 };
 constexpr uint32_t kDefaultColour = 0x80000031u;
 constexpr int32_t kMostCaption = 255;
+// The tab position constants: tabs along the top (value 0), the bottom (1).
+constexpr short kFirstTabPosConstant = 679, kLastTabPosConstant = 680;
 constexpr size_t kMostPageName = 80;
 constexpr char kCR = 13;
 
@@ -285,14 +287,23 @@ bool tqfTabPane::attribPanes(short attribute, short operation, valpasstype& para
       (attribute == 841 ? rec->caption : rec->tooltip) = paramtext(item, params, 1).substr(0, kMostCaption);
       if (attribute == 841) recalc();
       return answer(1);
-    case 842:
-      if (get) return answer((mTabFlags & kPosBottom) ? 1 : 0);
+    case 842: {
+      // Kept as a bit, given and taken as a constant of the tab position
+      // group (its value 0 top, 1 bottom).
+      if (get) {
+        result.setconstant(kFirstTabPosConstant, kLastTabPosConstant, (mTabFlags & kPosBottom) ? 1 : 0);
+        return true;
+      }
       if (can) return answer(1);
-      paramlong(item, params, 1, v);
-      if (v != 0 && v != 1) return answer(0);
+      fldval given;
+      uchar ok = 0;
+      if (item != nullptr && item->getparmval(1, params, given))
+        v = given.getlong(kFirstTabPosConstant, kLastTabPosConstant, &ok);
+      if (!ok) return answer(0);
       mTabFlags = v ? mTabFlags | kPosBottom : mTabFlags & ~kPosBottom;
       recalc();
       return answer(1);
+    }
     case 843: {
       if (get) {
         const uint32_t shape = mTabFlags & kShapeMask;

@@ -78,13 +78,14 @@ tqfTabStrip::tqfTabStrip(FLDcreateStruct* create) : tqfld(kKind, create) {
   setDefaults();
 }
 
-// Drawn over the parent's background, in the tab font, with every colour
-// the strip's own default; the field base's defaults are not taken.
+// Drawn over the parent's background, in the tab font; the field base's
+// defaults are not taken. The four tab colours start as the strip's own
+// defaults and are left alone here: a record's colours, read before the
+// record's look is applied, must survive it.
 void tqfTabStrip::setDefaults() {
   state(1) |= kState1ParentBackground;
   takedefaulttext(kTabFont, 0, kColourDefault);
   setBackgroundFill(kTabPattern, forecolour(), backcolour());
-  mSelectedFill = mUnselectedFill = mSelectedText = mUnselectedText = kColourDefault;
 }
 
 void tqfTabStrip::setFlags() {

@@ -2286,6 +2286,28 @@ TEST_F(StandardFields, ARecordThatKeepsTheDefaultsLeavesEachClasssOwnLook) {
   }
 }
 
+// A tab strip's four tab colours come from its record and stay when the
+// record's look is applied after the strip is made.
+TEST_F(StandardFields, ATabStripKeepsItsRecordsTabColours) {
+  notation n;
+  FLDcreateStruct c1 = at(1, qrect{10, 10, 35, 300});
+  auto* stored = styled(new tqfUTabStrip(&c1), c1);
+  const uint32_t colours[] = {0x112233, 0x445566, 0x778899, 0xAABBCC};
+  for (short i = 0; i < 4; i++)
+    ASSERT_EQ(n.assign(stored, static_cast<short>(832 + i), notation::number(static_cast<int32_t>(colours[i]))), 1);
+  short err = 0;
+  crbtype row(convrec::objectdef(), 0, 1, err);
+  ASSERT_EQ(err, 0);
+  ASSERT_TRUE(FLDsaveStandardField(stored, &row));
+  FLDcreateStruct c2 = at(2, qrect{40, 10, 65, 300});
+  std::unique_ptr<tqfld> opened(FLDmakeStandardField(tqfUTabStrip::kType, &row, c2, locptype{}));
+  ASSERT_NE(opened, nullptr);
+  opened->applyrecord(&row, nullptr, locptype{}, nullptr);
+  for (short i = 0; i < 4; i++)
+    EXPECT_EQ(static_cast<uint32_t>(n.get(opened.get(), static_cast<short>(832 + i)).getlong()), colours[i])
+        << "attribute " << 832 + i;
+}
+
 TEST_F(StandardFields, AUserPictureStoresItsEditsAndFlagsAChange) {
   FLDcreateStruct c = at(1, qrect{10, 10, 109, 109});
   tqfUpicture* pic = tqfUpicture::makefld(nullptr, c, locptype{});

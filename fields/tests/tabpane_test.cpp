@@ -656,4 +656,48 @@ TEST_F(TabPane, TheTabUnderTheMouseIsHot) {
   EXPECT_EQ(face(1), 0x9F9FBFu);
 }
 
+// The tab position is a constant of its group both ways; a number stands
+// for the constant of that value, and a value outside the group or another
+// group's constant is refused and changes nothing.
+TEST_F(TabPane, TheTabPositionIsAConstantOfItsGroup) {
+  tqfTabPane* t = panes(2);
+  const auto position = [&]() {
+    fldval got;
+    EXPECT_TRUE(get(t, 842, got));
+    uchar ok = 0;
+    const short n = got.getconstant(679, 680, &ok);
+    EXPECT_TRUE(ok) << "answered as a constant of the group";
+    return n;
+  };
+  const auto put = [&](fldval given) { return assignanswer(t, 842, given); };
+  const auto constant = [](short n) {
+    fldval v;
+    v.setconstant(n, n, n == 680 || n == 675 ? 1 : 0);
+    return v;
+  };
+  EXPECT_EQ(position(), 679);
+  EXPECT_EQ(put(constant(680)), 1);
+  EXPECT_EQ(position(), 680);
+  EXPECT_NE(t->tabflags() & tqfTabPane::kPosBottom, 0u);
+  fldval outside;
+  outside.setlong(5);
+  const struct {
+    const char* what;
+    fldval value;
+  } refused[] = {{"a number outside the group", outside}, {"another group's constant", constant(675)}};
+  for (const auto& k : refused) {
+    EXPECT_EQ(put(k.value), 0) << k.what;
+    EXPECT_EQ(position(), 680) << k.what;
+  }
+  fldval name;
+  name.setchar(str255("kTabsTop", kCsetPlatform), 0);
+  EXPECT_EQ(put(name), 1) << "the constant's name";
+  EXPECT_EQ(position(), 679);
+  EXPECT_EQ(t->tabflags() & tqfTabPane::kPosBottom, 0u);
+  fldval one;
+  one.setlong(1);
+  EXPECT_EQ(put(one), 1) << "a number for the constant of its value";
+  EXPECT_EQ(position(), 680);
+}
+
 }  // namespace

@@ -171,7 +171,9 @@ class textfieldfx : public fieldwindowfx<enterwindow> {
     given.setchar(kCsetPlatform, reinterpret_cast<const uchar*>(value.data()), static_cast<int32_t>(value.size()), 0);
     assign(f, attribute, given);
   }
-  void assign(tqfld* f, short attribute, fldval& given) {
+  void assign(tqfld* f, short attribute, fldval& given) { assignanswer(f, attribute, given); }
+  // The field's answer to the assignment (1 taken, 0 refused).
+  int32_t assignanswer(tqfld* f, short attribute, fldval& given) {
     tqitemref item(tqitemref::kPlainItem, nullptr, 0);
     locptype loc;
     fldval* parms[1] = {&given};
@@ -179,6 +181,7 @@ class textfieldfx : public fieldwindowfx<enterwindow> {
     vp.location = &loc;
     fldval result;
     EXPECT_TRUE(f->udAttrib(&item, attribute, tqfld::kOpAssign, 0, vp, result)) << attribute;
+    return result.getlong();
   }
   eventcodes events;
 };

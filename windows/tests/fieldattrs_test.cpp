@@ -1326,7 +1326,7 @@ TEST_F(FieldAttributes, ATabPanesPanesAndTabsAnswerByName) {
       {tp + ".$tabiconid", "1712"},
       {"pos('the second pane'," + tp + ".$tabtooltips)", "2"},
       {tp + ".$tabposition.$assign(1)", "1"},
-      {tp + ".$tabposition", "1"},
+      {tp + ".$tabposition", "kTabsBottom"},
       {tp + ".$tabposition.$assign(2)", "0"},
       {tp + ".$tabstyle.$assign(2)", "1"},
       {tp + ".$tabstyle", "2"},
