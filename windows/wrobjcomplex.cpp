@@ -971,10 +971,9 @@ bool gridformatattrib(tqitemref* item, const fmtref& cls, short number, short a,
     result.setlong(1);
     return true;
   }
-  if (b != kOpGet && b != kOpAssign) {
-    result.setlong(0);
-    return true;
-  }
+  // Other operations (the attribute's name among them) are the general
+  // lookup's.
+  if (b != kOpGet && b != kOpAssign) return false;
   appfmt& fmt = held.fmt();
   crbtype* record = held.record();
   const auto flags = static_cast<uint32_t>(rowcolumn(*record, kTblFlags).getlong());

@@ -1504,6 +1504,8 @@ TEST_F(FieldAttributes, AComplexGridsAreasAnswerByName) {
                       "$headingfillcolour",  "$rowheadingfillcolour", "$resizemode",      "$headerresizable",
                       "$rowheadingselects"};
   const std::string cls = "$clib.$windowclasses.Win.$objs.cg";
+  // The class object's settings answer their names as the open grid's do.
+  named(cls, names);
   runall({
       {cls + ".$headerheight.$assign(40)", "1"},
       {cls + ".$rowheadingselects.$assign(kTrue)", "1"},
