@@ -456,6 +456,27 @@ TEST_P(OdbcClassic, ChannelsShareTheirConnection) {
   EXPECT_EQ(value("SELECT sum(n) FROM oc_s"), "4") << "the first is still logged on";
 }
 
+// A load given back while its connection is open, shared by two channels:
+// the connection is logged off and freed first, so the environment goes
+// and with it the load's record; the channels, still the host's, are left
+// without a connection and close as ever.
+TEST_P(OdbcClassic, AnUnloadClosesTheConnectionsStillOpen) {
+  ok(start());
+  void* second = nullptr;
+  ASSERT_EQ(direct(kMpxOpen, curChan->context, &second), 0);
+  ASSERT_NE(second, nullptr);
+  ASSERT_EQ(value("SELECT 6 * 7"), "42");
+  EXPECT_EQ(direct(kMpxUnload, nullptr), 0) << "the environment is freed once the connection is";
+  EXPECT_EQ(group()->external->global, 0) << "the load's record is gone";
+  const char* text = "SELECT 1";
+  mpxprepare p;
+  p.text = text;
+  p.length = static_cast<int16_t>(std::strlen(text));
+  EXPECT_NE(direct(kMpxPrepare, &p, &second), 0) << "no connection is left to prepare on";
+  EXPECT_EQ(direct(kMpxClose, nullptr, &second), 0);
+  EXPECT_EQ(second, nullptr);
+}
+
 // Session commands: their exact answers, and the settings they leave
 // (read back as server parameters).
 TEST_P(OdbcClassic, SessionCommandsAndServerParameters) {
