@@ -51,7 +51,7 @@ tqfListExtComp::tqfListExtComp(FLDcreateStruct* create, const locptype& loc, EXT
 }
 
 tqfListExtComp::~tqfListExtComp() {
-  destruct();
+  destruct(hwnd());
   if (mLoaded)
     if (EXTCompItem* item = component()) item->unload(0);
   live().erase(this);
@@ -83,18 +83,23 @@ void tqfListExtComp::construct() {
   callcomponent(kCompConstruct, 1, 0);
 }
 
-void tqfListExtComp::destruct() {
+void tqfListExtComp::destruct(HWNDstruct* window) {
   if (!mConstructed) return;
   mConstructed = false;
-  callcomponent(kCompDestruct, 1, 0);
+  callcomponent(window, kCompDestruct, 1, 0);
 }
 
 intptr_t tqfListExtComp::callcomponent(uint32_t message, uintptr_t wParam, intptr_t lParam, fldval* parameter) {
+  return callcomponent(hwnd(), message, wParam, lParam, parameter);
+}
+
+intptr_t tqfListExtComp::callcomponent(HWNDstruct* window, uint32_t message, uintptr_t wParam, intptr_t lParam,
+                                       fldval* parameter) {
   EXTCompItem* item = component();
-  if (!item || !hwnd()) return 0;
+  if (!item || !window) return 0;
   EXTCompInfo info(item, &mLoc, &mLoc, mCompId);
   if (parameter) info.pushFldVal(mLoc, 1, parameter);
-  return item->call(hwnd(), message, wParam, lParam, &info);
+  return item->call(window, message, wParam, lParam, &info);
 }
 
 uint32_t tqfListExtComp::WndProc(HWNDstruct* window, unsigned msg, unsigned long wParam, unsigned long lParam,
@@ -112,7 +117,7 @@ uint32_t tqfListExtComp::WndProc(HWNDstruct* window, unsigned msg, unsigned long
   // The call may have closed the window and with it the field.
   if (!tqfld::isValid(this, unique)) return static_cast<uint32_t>(answer);
   mExtra = was;
-  if (msg == kWMdestroy) destruct();
+  if (msg == kWMdestroy) destruct(window);
   return static_cast<uint32_t>(answer);
 }
 

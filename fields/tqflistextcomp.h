@@ -63,8 +63,12 @@ class tqfListExtComp : public tqfUList {
   tqfListExtComp(FLDcreateStruct* create, const locptype& loc, EXTCompItem* item, int32_t compid, uint8_t kind,
                  const std::string& library, const std::string& component);
   intptr_t callcomponent(uint32_t message, uintptr_t wParam, intptr_t lParam, fldval* parameter = nullptr);
+  intptr_t callcomponent(HWNDstruct* window, uint32_t message, uintptr_t wParam, intptr_t lParam,
+                         fldval* parameter = nullptr);
   void construct();
-  void destruct();
+  // The component's objects are filed under the field's window, which the
+  // list's own handling of its destruction has already let go of.
+  void destruct(HWNDstruct* window);
   intptr_t control(uintptr_t code, intptr_t lParam, bool& answered);
 
   static std::set<const tqfListExtComp*>& live();

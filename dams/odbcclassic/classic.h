@@ -20,6 +20,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -70,9 +71,12 @@ inline constexpr int32_t kMaxBatch = 100;
 // Statements may name at most this many procedure parameters.
 inline constexpr int kMaxProcParams = 255;
 
+struct DamChannel;
+
 // One load of the module (messages 21 to 22).
 struct DamGlobal {
   SQLHENV env = SQL_NULL_HENV;
+  std::set<DamChannel*> channels;            // every channel open on the load's connections
   mpxconvtable convtable = nullptr;          // the host's type table call-back, called after a logon
   const mpxcallbacks* callbacks = nullptr;   // the host's call-back table
   std::string appname;                       // at most 80 characters; shared by every session
@@ -91,8 +95,6 @@ struct srvtype {
   int32_t maxsize = 0;      // negative when the type takes no creation parameters
   bool isunsigned = false;
 };
-
-struct DamChannel;
 
 // One connection, shared by the channels opened on it.
 struct DamConnection {

@@ -249,13 +249,32 @@ int32_t doLoad(mpxcallblock& block, const mpxstart* start) {
   return kDone;
 }
 
+// A connection still open when its load ends is logged off and its handle
+// freed, so that the environment can go; its channels, still the host's,
+// are left without a connection or a load.
+void closeConnection(DamChannel& ch) {
+  if (loggedOn(ch)) DoLogoff(ch);
+  if (ch.env && ch.env->dbc) {
+    SQLFreeConnect(ch.env->dbc);
+    ch.env->dbc = SQL_NULL_HDBC;
+  }
+  if (ch.env) ch.env->global = nullptr;
+}
+
+// The load's record goes whatever the environment answers: a load given
+// back is never called again, so kept state would only be lost.
 int32_t doUnload(mpxcallblock& block) {
   auto* g = reinterpret_cast<DamGlobal*>(block.global);
   if (!g) return kDone;
-  if (g->env && !ok(SQLFreeEnv(g->env))) return kFailed;
+  const std::set<DamChannel*> open = g->channels;
+  // A statement still running or with rows to fetch would keep its
+  // connection from ending.
+  for (DamChannel* ch : open) freeStmt(*ch);
+  for (DamChannel* ch : open) closeConnection(*ch);
+  const bool freed = !g->env || ok(SQLFreeEnv(g->env));
   delete g;
   block.global = 0;
-  return kDone;
+  return freed ? kDone : kFailed;
 }
 
 int32_t doOpen(void** slot, mpxcallblock& block, DamChannel* reference) {
@@ -285,6 +304,7 @@ int32_t doOpen(void** slot, mpxcallblock& block, DamChannel* reference) {
     ch->env->global = g;
     ch->usequalifiers = true;
   }
+  if (ch->env->global) ch->env->global->channels.insert(ch);
   *slot = ch;
   return kDone;
 }
@@ -292,6 +312,7 @@ int32_t doOpen(void** slot, mpxcallblock& block, DamChannel* reference) {
 int32_t doClose(void** slot) {
   auto* ch = static_cast<DamChannel*>(*slot);
   int32_t answer = kDone;
+  if (ch->env && ch->env->global) ch->env->global->channels.erase(ch);
   if (ch->prev || ch->next) {
     if (ch->prev) ch->prev->next = ch->next;
     if (ch->next) ch->next->prev = ch->prev;

@@ -126,11 +126,11 @@ class OdbcClassic : public chanfx, public ::testing::WithParamInterface<source> 
     direct(kMpxInfo, &i, slot);
     return {i.third, i.message};
   }
-  int32_t prepare(const char* text) {
+  int32_t prepare(const char* text, void** slot = nullptr) {
     mpxprepare p;
     p.text = text;
     p.length = static_cast<int16_t>(std::strlen(text));
-    return direct(kMpxPrepare, &p);
+    return direct(kMpxPrepare, &p, slot);
   }
   bool pg() const { return GetParam().server; }
   // The one value of a query, fetched into a character variable.
@@ -445,15 +445,28 @@ TEST_P(OdbcClassic, ChannelsShareTheirConnection) {
   void* second = nullptr;
   ASSERT_EQ(direct(kMpxOpen, curChan->context, &second), 0);
   ASSERT_NE(second, nullptr);
-  const char* text = "INSERT INTO oc_s VALUES (4)";
-  mpxprepare p;
-  p.text = text;
-  p.length = static_cast<int16_t>(std::strlen(text));
-  ASSERT_EQ(direct(kMpxPrepare, &p, &second), 0) << "the second channel is logged on";
+  ASSERT_EQ(prepare("INSERT INTO oc_s VALUES (4)", &second), 0) << "the second channel is logged on";
   ASSERT_EQ(direct(kMpxExecute, nullptr, &second), 0);
   EXPECT_EQ(direct(kMpxClose, nullptr, &second), 0);
   EXPECT_EQ(second, nullptr);
   EXPECT_EQ(value("SELECT sum(n) FROM oc_s"), "4") << "the first is still logged on";
+}
+
+// A load given back while its connection is open, shared by two channels:
+// the connection is logged off and freed first, so the environment goes
+// and with it the load's record; the channels, still the host's, are left
+// without a connection and close as ever.
+TEST_P(OdbcClassic, AnUnloadClosesTheConnectionsStillOpen) {
+  ok(start());
+  void* second = nullptr;
+  ASSERT_EQ(direct(kMpxOpen, curChan->context, &second), 0);
+  ASSERT_NE(second, nullptr);
+  ASSERT_EQ(value("SELECT 6 * 7"), "42");
+  EXPECT_EQ(direct(kMpxUnload, nullptr), 0) << "the environment is freed once the connection is";
+  EXPECT_EQ(group()->external->global, 0) << "the load's record is gone";
+  EXPECT_NE(prepare("SELECT 1", &second), 0) << "no connection is left to prepare on";
+  EXPECT_EQ(direct(kMpxClose, nullptr, &second), 0);
+  EXPECT_EQ(second, nullptr);
 }
 
 // Session commands: their exact answers, and the settings they leave
