@@ -427,6 +427,10 @@ class tqindex {
   // The search and the walk to an end with their retries, leaving the error
   // of a failure pending (the public forms take it back when none was
   // pending before: they answer through a null position).
+  // Runs one walk of the index (true when it ended) again while the file
+  // allows another try; no position when it cannot be walked.
+  template <typename Walk>
+  void retried(tqtrans* trans, filptr& pos, uchar*& data, Walk walk);
   void findind0(tqtrans* trans, const uchar* key, filptr& pos, uchar*& data);
   void fstlst0(uchar first, tqtrans* trans, filptr& pos, uchar*& data);
   // What a read through a stand-in gives: no block, as damage (false).

@@ -185,24 +185,22 @@ void tqindex::findind(tqtrans* trans, const uchar* searchkey, filptr& pos, uchar
   if (clean) trans->clearerr();
 }
 
-void tqindex::findind0(tqtrans* trans, const uchar* searchkey, filptr& pos, uchar*& data) {
+template <typename Walk>
+void tqindex::retried(tqtrans* trans, filptr& pos, uchar*& data, Walk walk) {
   indexop op(this, trans);
   short tries = 0;
-  if (!op.ok) {
-    clearpath();
-    pos = filptr{};
-    data = nullptr;
-    return;
-  }
-  for (;;) {
-    if (descend(trans, searchkey, pos, data)) return;
-    if (!tryagain(trans, tries)) {
-      clearpath();
-      pos = filptr{};
-      data = nullptr;
-      return;
+  if (op.ok)
+    for (;;) {
+      if (walk()) return;
+      if (!tryagain(trans, tries)) break;
     }
-  }
+  clearpath();
+  pos = filptr{};
+  data = nullptr;
+}
+
+void tqindex::findind0(tqtrans* trans, const uchar* searchkey, filptr& pos, uchar*& data) {
+  retried(trans, pos, data, [&] { return descend(trans, searchkey, pos, data); });
 }
 
 bool tqindex::findind(tqtrans* trans, const uchar* searchkey, filptr& record, uchar& found, uchar firstonly,
@@ -261,23 +259,7 @@ void tqindex::fstlstind(uchar first, tqtrans* trans, filptr& pos, uchar*& data) 
 }
 
 void tqindex::fstlst0(uchar first, tqtrans* trans, filptr& pos, uchar*& data) {
-  indexop op(this, trans);
-  short tries = 0;
-  if (!op.ok) {
-    clearpath();
-    pos = filptr{};
-    data = nullptr;
-    return;
-  }
-  for (;;) {
-    if (fstlst1(first, trans, pos, data)) return;
-    if (!tryagain(trans, tries)) {
-      clearpath();
-      pos = filptr{};
-      data = nullptr;
-      return;
-    }
-  }
+  retried(trans, pos, data, [&] { return fstlst1(first, trans, pos, data); });
 }
 
 bool tqindex::nxtprvind(uchar forward, tqtrans* trans, filptr& pos, uchar*& data) {
