@@ -69,8 +69,8 @@ struct twexFileRef {
 // Files web components open by file reference: the reference's path
 // opened with the C library in the mode (null when the reference holds no
 // path or the file cannot be opened). Opening by an old-style file
-// specification or by a folder's reference and a file name is not
-// supported: both answer null.
+// record or by a folder's reference and a file name is not supported:
+// both answer null.
 FILE* FSRef_fopen(const twexFileRef* ref, const char* mode);
 FILE* FSp_fopen(const void* spec, const char* mode);
 FILE* FSRefParentAndFilename_fopen(const twexFileRef* folder, const char32_t* name, const char* mode);
