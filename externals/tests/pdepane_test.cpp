@@ -104,3 +104,95 @@ TEST(PrintPane, SetupModeAndThePageFormat) {
   EXPECT_EQ(q.Initialize(&none, kPane), pde::kNoTicket);
   EXPECT_EQ(pde::pane().Initialize(nullptr, kPane), pde::kNoContext);
 }
+
+namespace {
+
+pde::dialog printdialog() {
+  pde::dialog d;
+  d.pane = kPane;
+  d.printButton.bounds = {420, 400, 440, 480};
+  d.pdfButton.bounds = {420, 20, 440, 80};
+  d.previewButton.bounds = {420, 90, 440, 170};
+  d.panelMenu = {"Copies & Pages", "Layout", "Output Options", "Output Options 2", "Zemra"};
+  d.title = "Print";
+  return d;
+}
+
+}  // namespace
+
+// The print dialog around the pane, for each mode and destination.
+TEST(PrintPane, TheDialogIsAdaptedToItsMode) {
+  struct row {
+    bool setup;
+    const char* dest;  // nullptr: no item
+    bool printShown, pdfAndPreviewShown, destinationEnabled;
+    const char* title;
+  };
+  const row rows[] = {
+      {false, nullptr, true, true, false, "Print"},
+      {false, "PRINTER", true, true, false, "Print"},
+      {false, "PostScript", true, false, false, "Print"},
+      {true, nullptr, false, false, true, "Print Setup"},
+      {true, "PDF", false, false, true, "Print Setup"},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(std::string(r.setup ? "setup " : "normal ") + (r.dest ? r.dest : "(none)"));
+    pde::session s = texts();
+    if (r.setup) s.setboolean(pde::kSetup, true);
+    if (r.dest) s.settext(pde::kDest, r.dest);
+    pde::dialog d = printdialog();
+    pde::pane p;
+    ASSERT_EQ(p.Initialize(&s, d), pde::kNoError);
+    EXPECT_EQ(d.printButton.visible, r.printShown);
+    EXPECT_EQ(d.pdfButton.visible, r.pdfAndPreviewShown);
+    EXPECT_EQ(d.previewButton.visible, r.pdfAndPreviewShown);
+    EXPECT_EQ(p.destinationGroup.enabled, r.destinationEnabled);
+    EXPECT_EQ(d.title, r.title);
+    EXPECT_EQ(d.panelMenu, (std::vector<std::string>{"Copies & Pages", "Layout", "Output Options 2", "Zemra"}))
+        << "only the first output panel goes";
+    EXPECT_EQ(p.ok.visible, r.setup);
+    EXPECT_EQ(p.pageSetup.visible, r.setup);
+    EXPECT_EQ(p.command(pde::kPageSetupCommand), r.setup) << "the Page Setup command exists in setup mode only";
+    EXPECT_FALSE(p.command(0x7072696Eu)) << "other commands are the dialog's";
+    if (!r.setup) continue;
+    EXPECT_EQ(p.ok.title, "OK");
+    EXPECT_EQ(p.ok.bounds.left, 400);
+    EXPECT_EQ(p.ok.bounds.right, 480) << "the OK button takes the Print button's place";
+    EXPECT_EQ(p.pageSetup.bounds.left, 20);
+    EXPECT_EQ(p.pageSetup.bounds.right, 105) << "the PDF button's place, 25 wider";
+    // The window drawn again keeps the program's title, until the pane ends.
+    d.title = "Print";
+    p.titleevent();
+    EXPECT_EQ(d.title, "Print Setup");
+    p.Terminate();
+    d.title = "Print";
+    p.titleevent();
+    EXPECT_EQ(d.title, "Print") << "no title handling after the pane ended";
+  }
+}
+
+TEST(PrintPane, TheOutputPathAndThePageFormatKeepTheirLimits) {
+  pde::session s = texts();
+  s.setboolean(pde::kSetup, true);
+  pde::pane p;
+  ASSERT_EQ(p.Initialize(&s, kPane), pde::kNoError);
+  EXPECT_FALSE(p.clickbrowse()) << "Browse starts disabled";
+  p.clickdestination(pde::kPDF);
+  EXPECT_TRUE(p.clickbrowse());
+  // A path of 255 characters is kept; a longer one would be cut to another
+  // file's name, so it changes nothing.
+  const std::string folder = "Disk:" + std::string(240, 'f');
+  ASSERT_TRUE(p.saved(folder, std::string(255 - folder.size() - 1, 'n')));
+  const std::string kept = s.text(pde::kDestName);
+  EXPECT_EQ(kept.size(), 255u);
+  EXPECT_FALSE(p.saved(folder, std::string(255 - folder.size(), 'n')));
+  EXPECT_EQ(s.text(pde::kDestName), kept);
+  // The sheet edits the session's format, or the defaults without one.
+  EXPECT_EQ(p.pageformat(), "");
+  s.setdata(pde::kPageFormat, "");
+  EXPECT_EQ(p.pageformat(), "");
+  p.pagesetupdone(true, std::string("fmt\0x", 5));
+  EXPECT_EQ(p.pageformat(), std::string("fmt\0x", 5)) << "the flattened bytes as they are";
+  p.Terminate();
+  EXPECT_FALSE(p.saved("Disk", "late.pdf"));
+}

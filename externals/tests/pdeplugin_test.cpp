@@ -113,7 +113,8 @@ TEST_F(PDEPlugin, EveryOperationWithoutAContextAnswersNoContext) {
   ASSERT_NE(e, nullptr);
   const pde::extensiontable& t = *e->table;
   pde::session s;
-  const pde::rect parent{0, 0, 300, 500};
+  pde::dialog parent;
+  parent.pane = {0, 0, 300, 500};
   uint32_t flags = 9;
   std::vector<std::string>* titles = nullptr;
   std::vector<std::string>* summaries = nullptr;
@@ -130,6 +131,7 @@ TEST_F(PDEPlugin, EveryOperationWithoutAContextAnswersNoContext) {
   ASSERT_EQ(t.Prologue(&context, nullptr, nullptr, nullptr, nullptr, nullptr), pde::kNoError);
   ASSERT_NE(context, nullptr);
   EXPECT_EQ(t.Initialize(context, &flags, 0, &parent, nullptr), pde::kNoContext);
+  EXPECT_EQ(t.Initialize(context, &flags, 0, nullptr, &s), pde::kNoContext);
   EXPECT_EQ(t.Sync(context, nullptr, false), pde::kNoContext);
   EXPECT_EQ(t.Initialize(context, &flags, 0, &parent, &s), pde::kNoTicket);
   EXPECT_EQ(t.Sync(context, &s, false), pde::kNoTicket);
@@ -167,7 +169,8 @@ TEST_F(PDEPlugin, ADialogsRunWritesTheChoicesBack) {
   s.settext(pde::kEdit, "2-4");
   s.settext(pde::kDest, "postscript");
   s.setnumber(pde::kTicket, 31);
-  const pde::rect parent{10, 0, 310, 480};
+  pde::dialog parent;
+  parent.pane = {10, 0, 310, 480};
   uint32_t flags = 7;
   ASSERT_EQ(t.Initialize(context, &flags, 0, &parent, &s), pde::kNoError);
   EXPECT_EQ(flags, 0u);

@@ -6,12 +6,16 @@
 
 #include <strings.h>
 
+#include <algorithm>
+
 namespace pde {
 
 namespace {
 
 constexpr size_t kMaxText = 255;
 constexpr size_t kMaxProposedName = 40;
+constexpr int kPageSetupWidening = 25;
+constexpr const char kOutputPanel[] = "Output";
 
 rect at(int top, int left, int bottom, int right) {
   return rect{static_cast<int16_t>(top), static_cast<int16_t>(left), static_cast<int16_t>(bottom),
@@ -75,10 +79,17 @@ void pane::build(const rect& p) {
 }
 
 int32_t pane::Initialize(session* s, const rect& parent) {
+  mOwnDialog = dialog{};
+  mOwnDialog.pane = parent;
+  return Initialize(s, mOwnDialog);
+}
+
+int32_t pane::Initialize(session* s, dialog& parent) {
   mDest = kPrinter;
   if (!s) return kNoContext;
   mSession = s;
-  build(parent);
+  mDialog = &parent;
+  build(parent.pane);
   const std::string edit = s->text(kEdit);
   selectionText.title = edit;
   selectionRadio.value = edit.empty() ? 1 : 2;
@@ -90,19 +101,40 @@ int32_t pane::Initialize(session* s, const rect& parent) {
   }
   const int32_t written = Sync(false);
   const int32_t read = Sync(true);
-  const item* setup = s->find(kSetup);
+  adaptdialog();
+  return read != kNoError ? read : written;
+}
+
+// The dialog's panel menu loses its own output panel (the first item whose
+// text begins with "Output"); then normal mode keeps the output fixed, and
+// setup mode puts an OK button in place of Print and a Page Setup button in
+// place of PDF, and gives the dialog the program's title.
+void pane::adaptdialog() {
+  dialog& d = *mDialog;
+  const auto output = std::find_if(d.panelMenu.begin(), d.panelMenu.end(),
+                                   [](const std::string& text) { return text.starts_with(kOutputPanel); });
+  if (output != d.panelMenu.end()) d.panelMenu.erase(output);
+  const item* setup = mSession->find(kSetup);
   mSetup = setup && setup->type == item::boolean && setup->flag;
-  if (mSetup) {
-    ok = control{s->text(kOK), {}};
-    pageSetup = control{s->text(kPSB), {}};
-    mDialogTitle = s->text(kDTT);
-    hidePDFandPreview = true;
-  } else {
+  if (!mSetup) {
     ok.visible = pageSetup.visible = false;
     hidePDFandPreview = mDest != kPrinter;
     destinationGroup.enabled = false;
+    if (hidePDFandPreview) d.pdfButton.visible = d.previewButton.visible = false;
+    return;
   }
-  return read != kNoError ? read : written;
+  d.printButton.visible = false;
+  ok = control{mSession->text(kOK), d.printButton.bounds};
+  pageSetup = control{mSession->text(kPSB), d.pdfButton.bounds};
+  pageSetup.bounds.right = static_cast<int16_t>(pageSetup.bounds.right + kPageSetupWidening);
+  d.pdfButton.visible = d.previewButton.visible = false;
+  hidePDFandPreview = true;
+  mDialogTitle = mSession->text(kDTT);
+  d.title = mDialogTitle;
+}
+
+void pane::titleevent() {
+  if (mSession && mSetup && mDialog) mDialog->title = mDialogTitle;
 }
 
 int32_t pane::Sync(bool reinitialize) {
@@ -145,6 +177,7 @@ int32_t pane::Terminate() {
   const int16_t d = destinationRadio.value;
   mSession->settext(kDest, d == kPDF ? "PDF" : d == kPostScript ? "POSTSCRIPT" : "PRINTER");
   mSession = nullptr;
+  mDialog = nullptr;
   return kNoError;
 }
 
@@ -180,8 +213,16 @@ std::string pane::proposedname(std::string* folder) const {
   return name.size() < kMaxProposedName ? name : std::string();
 }
 
-void pane::saved(const std::string& folderpath, const std::string& name) {
-  if (mSession) mSession->settext(kDestName, folderpath + ":" + name);
+bool pane::saved(const std::string& folderpath, const std::string& name) {
+  const std::string path = folderpath + ":" + name;
+  if (!mSession || path.size() > kMaxText) return false;
+  mSession->settext(kDestName, path);
+  return true;
+}
+
+std::string pane::pageformat() const {
+  const item* i = mSession ? mSession->find(kPageFormat) : nullptr;
+  return i && i->type == item::data ? i->bytes : std::string();
 }
 
 void pane::pagesetupdone(bool accepted, const std::string& flattened) {

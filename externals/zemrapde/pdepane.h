@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <vector>
 
 namespace pde {
 
@@ -76,6 +77,20 @@ struct control {
 
 enum destination : int16_t { kPrinter = 1, kPDF = 2, kPostScript = 3 };
 
+// The print dialog the pane sits in, as the dialog describes itself: the
+// pane's bounds, its own Print, PDF and Preview buttons, the texts of its
+// panel menu and its title. The pane hides buttons, drops the menu's own
+// output panel and retitles the dialog in setup mode.
+struct dialog {
+  rect pane;
+  control printButton, pdfButton, previewButton;
+  std::vector<std::string> panelMenu;
+  std::string title;
+};
+
+// The command of the Page Setup button.
+inline constexpr uint32_t kPageSetupCommand = 0x70616765u;  // 'page'
+
 class pane {
  public:
   // What Prologue gives the print dialog.
@@ -85,6 +100,7 @@ class pane {
   // The panel built inside the parent pane's bounds from the session's
   // items; then the ticket written and read back; then normal or setup mode.
   int32_t Initialize(session* s, const rect& parent);
+  int32_t Initialize(session* s, dialog& parent);
   int32_t Sync(bool reinitialize);
   int32_t GetSummaryText(std::string& title, std::string& summary);
   // The choices written back to the session.
@@ -97,10 +113,22 @@ class pane {
   void settext(const std::string& text) { selectionText.title = text; }
   // The name the save dialog proposes and the folder it opens in.
   std::string proposedname(std::string* folder = nullptr) const;
+  // A click on Browse: whether the save dialog runs.
+  bool clickbrowse() const { return browse.enabled; }
   // The save dialog's choice: the folder's full path, a colon, the name.
-  void saved(const std::string& folderpath, const std::string& name);
+  // A path longer than a session text holds is refused and changes nothing
+  // (cut short it would name another file).
+  bool saved(const std::string& folderpath, const std::string& name);
+  // A command of the dialog: the Page Setup button's is handled (the page
+  // setup sheet runs on the format pageformat() gives), others are not.
+  bool command(uint32_t id) const { return mSetup && id == kPageSetupCommand; }
+  // The format the page setup sheet edits: the session's, or empty for the
+  // print system's defaults.
+  std::string pageformat() const;
   // The page setup sheet ended: an accepted format replaces the session's.
   void pagesetupdone(bool accepted, const std::string& flattened);
+  // The dialog's window was drawn again: its title in setup mode.
+  void titleevent();
 
   bool setupmode() const { return mSetup; }
   int16_t dest() const { return mDest; }
@@ -116,7 +144,10 @@ class pane {
 
  private:
   void build(const rect& p);
+  void adaptdialog();
   session* mSession = nullptr;
+  dialog mOwnDialog;
+  dialog* mDialog = nullptr;
   int16_t mDest = kPrinter;
   bool mSetup = false;
   std::string mDialogTitle;

@@ -47,7 +47,7 @@ int32_t Prologue(pane** context, uint32_t* creator, std::string* kind, std::stri
   return kNoError;
 }
 
-int32_t Initialize(pane* context, uint32_t* flags, uint32_t, const rect* parent, session* s) {
+int32_t Initialize(pane* context, uint32_t* flags, uint32_t, dialog* parent, session* s) {
   if (!context || !s || !parent) return kNoContext;
   const int32_t result = context->Initialize(s, *parent);
   if (flags) *flags = 0;

@@ -2,7 +2,7 @@
 // The print dialog extension as a plug-in: the factory the bundle exports,
 // the instance with its reference-counting interface, and the extension
 // interface whose ten operations run the pane (pdepane.h) for a print dialog.
-// Both sides are built by the same compiler: the session, the pane's bounds
+// Both sides are built by the same compiler: the session, the dialog
 // and the summary lists cross as the C++ types of pdepane.h.
 
 #include <cstdint>
@@ -80,7 +80,7 @@ struct extensiontable {
   int32_t (*GetAPIVersion)(extension* self, apiversion* version) = nullptr;
   int32_t (*Prologue)(pane** context, uint32_t* creator, std::string* kind, std::string* title, uint32_t* width,
                       uint32_t* height) = nullptr;
-  int32_t (*Initialize)(pane* context, uint32_t* flags, uint32_t reference, const rect* parent, session* s) = nullptr;
+  int32_t (*Initialize)(pane* context, uint32_t* flags, uint32_t reference, dialog* parent, session* s) = nullptr;
   int32_t (*Sync)(pane* context, session* s, bool reinitialize) = nullptr;
   // The lists are made here and handed to the caller, which deletes them.
   int32_t (*GetSummaryText)(pane* context, std::vector<std::string>** titles,
