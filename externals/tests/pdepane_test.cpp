@@ -196,3 +196,25 @@ TEST(PrintPane, TheOutputPathAndThePageFormatKeepTheirLimits) {
   p.Terminate();
   EXPECT_FALSE(p.saved("Disk", "late.pdf"));
 }
+
+// Session texts are held to 255 bytes without cutting a character in two.
+TEST(PrintPane, ALongTextIsCutAtACharacter) {
+  pde::session s;
+  const std::string two = "\xC3\xA9";  // one character of two bytes
+  struct row {
+    std::string text;
+    size_t kept;
+  };
+  const row rows[] = {
+      {std::string(255, 'a'), 255},
+      {std::string(256, 'a'), 255},
+      {std::string(254, 'a') + two, 254},  // the character's second byte would be the 256th
+      {std::string(253, 'a') + two + "b", 255},
+  };
+  for (const row& r : rows) {
+    s.settext(pde::kRS1, r.text);
+    const std::string held = s.text(pde::kRS1);
+    EXPECT_EQ(held.size(), r.kept);
+    EXPECT_EQ(held, r.text.substr(0, r.kept));
+  }
+}

@@ -24,6 +24,15 @@ rect at(int top, int left, int bottom, int right) {
 
 bool same(const std::string& a, const char* b) { return strcasecmp(a.c_str(), b) == 0; }
 
+// A session text as the pane holds it: at most 255 bytes, cut before a
+// character that would not fit whole (texts are UTF-8).
+std::string cut(const std::string& text) {
+  if (text.size() <= kMaxText) return text;
+  size_t n = kMaxText;
+  while (n > 0 && (static_cast<unsigned char>(text[n]) & 0xC0) == 0x80) --n;
+  return text.substr(0, n);
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------- the session
@@ -57,7 +66,7 @@ const item* session::find(const std::string& key) const {
 }
 std::string session::text(const std::string& key) const {
   const item* i = find(key);
-  return i && i->type == item::text ? i->bytes.substr(0, kMaxText) : std::string();
+  return i && i->type == item::text ? cut(i->bytes) : std::string();
 }
 
 // ---------------------------------------------------------------- the panel
@@ -203,7 +212,7 @@ std::string pane::proposedname(std::string* folder) const {
   if (folder) folder->clear();
   const item* i = mSession ? mSession->find(kDestName) : nullptr;
   if (!i || i->type != item::text) return mDest == kPDF ? "output.pdf" : mDest == kPostScript ? "output.ps" : "";
-  const std::string path = i->bytes.substr(0, kMaxText);
+  const std::string path = cut(i->bytes);
   const size_t colon = path.size() > 1 ? path.rfind(':') : std::string::npos;
   std::string name = path;
   if (colon != std::string::npos && colon >= 1) {
