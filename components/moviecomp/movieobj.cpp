@@ -28,6 +28,7 @@ constexpr uint32_t kMsgTextSample = 1280;
 constexpr int32_t kTextEvent = 1;
 // The playbin flag that plays the text streams.
 constexpr guint kPlayText = 0x4;
+constexpr int32_t kFindCaseSensitive = 1, kFindBackwards = 2, kFindWrap = 4;
 constexpr uint32_t kTextInk = 0xFFFFFF, kTextBack = 0x000000;
 constexpr int32_t kTextBand = 16;
 constexpr uint32_t kTimerId = 102, kTimerMs = 100;
@@ -102,6 +103,23 @@ bool writeFile(const std::string& path, const uint8_t* bytes, size_t length) {
     return false;
   }
   return true;
+}
+
+// A text sample's text, without the line feeds and zero bytes that end it.
+bool textOf(GstBuffer* buffer, std::string& text) {
+  GstMapInfo map;
+  if (!gst_buffer_map(buffer, &map, GST_MAP_READ)) return false;
+  text.assign(reinterpret_cast<const char*>(map.data), map.size);
+  gst_buffer_unmap(buffer, &map);
+  while (!text.empty() && (text.back() == 0 || text.back() == '\n')) text.pop_back();
+  return true;
+}
+
+std::string casefolded(const std::string& text) {
+  gchar* folded = g_utf8_casefold(text.c_str(), static_cast<gssize>(text.size()));
+  std::string out = folded ? folded : text;
+  g_free(folded);
+  return out;
 }
 
 }  // namespace
@@ -316,11 +334,8 @@ void tqfMovieObject::pullText() {
   if (!mTextSink) return;
   while (GstSample* sample = gst_app_sink_try_pull_sample(GST_APP_SINK(mTextSink), 0)) {
     GstBuffer* buffer = gst_sample_get_buffer(sample);
-    GstMapInfo map;
-    if (buffer && gst_buffer_map(buffer, &map, GST_MAP_READ)) {
-      std::string text(reinterpret_cast<const char*>(map.data), map.size);
-      gst_buffer_unmap(buffer, &map);
-      while (!text.empty() && (text.back() == 0 || text.back() == '\n')) text.pop_back();
+    std::string text;
+    if (buffer && textOf(buffer, text)) {
       mTextEnd = GST_BUFFER_PTS_IS_VALID(buffer) && GST_BUFFER_DURATION_IS_VALID(buffer)
                      ? static_cast<nanos>(GST_BUFFER_PTS(buffer) + GST_BUFFER_DURATION(buffer))
                      : position() + kSecond;
@@ -330,6 +345,75 @@ void tqfMovieObject::pullText() {
     }
     gst_sample_unref(sample);
   }
+}
+
+bool tqfMovieObject::readTextSamples(std::vector<textsample>& out) const {
+  out.clear();
+  gchar* uri = nullptr;
+  if (mPipeline) g_object_get(mPipeline, "current-uri", &uri, nullptr);
+  if (!uri) return false;
+  // The file's URI is escaped, so it stands quoted in the description as it
+  // is; streams other than text are left undecoded and unlinked.
+  const std::string description = std::string("uridecodebin uri=\"") + uri +
+                                  "\" caps=text/x-raw expose-all-streams=false ! appsink name=text sync=false";
+  g_free(uri);
+  GError* error = nullptr;
+  GstElement* pipeline = gst_parse_launch(description.c_str(), &error);
+  if (error) g_error_free(error);
+  GstElement* sink = pipeline ? gst_bin_get_by_name(GST_BIN(pipeline), "text") : nullptr;
+  if (!sink) {
+    if (pipeline) gst_object_unref(pipeline);
+    return false;
+  }
+  const bool started = gst_element_set_state(pipeline, GST_STATE_PLAYING) != GST_STATE_CHANGE_FAILURE;
+  // The stream's end (or a stall) gives no more samples.
+  while (GstSample* sample = started ? gst_app_sink_try_pull_sample(GST_APP_SINK(sink), kStateWait) : nullptr) {
+    GstBuffer* buffer = gst_sample_get_buffer(sample);
+    textsample t;
+    if (buffer && GST_BUFFER_PTS_IS_VALID(buffer) && textOf(buffer, t.text)) {
+      t.start = static_cast<nanos>(GST_BUFFER_PTS(buffer));
+      out.push_back(std::move(t));
+    }
+    gst_sample_unref(sample);
+  }
+  gst_object_unref(sink);
+  gst_element_set_state(pipeline, GST_STATE_NULL);
+  gst_object_unref(pipeline);
+  std::stable_sort(out.begin(), out.end(), [](const textsample& a, const textsample& b) { return a.start < b.start; });
+  return started;
+}
+
+bool tqfMovieObject::findText(const std::string& text, int32_t options, nanos from, nanos& found) const {
+  if (!loaded() || !(mediaKinds() & kKindText) || text.empty()) return false;
+  std::vector<textsample> samples;
+  if (!readTextSamples(samples)) return false;
+  const bool exact = (options & kFindCaseSensitive) != 0;
+  const std::string wanted = exact ? text : casefolded(text);
+  const auto holds = [&](const textsample& t) {
+    return (exact ? t.text : casefolded(t.text)).find(wanted) != std::string::npos;
+  };
+  // The samples in the order the search meets them: from the start time on
+  // (the sample starting there included), then round the end when asked.
+  std::vector<const textsample*> order;
+  const auto ahead = [&](const textsample& t) { return (options & kFindBackwards) ? t.start <= from : t.start >= from; };
+  const auto add = [&](bool first) {
+    if (options & kFindBackwards) {
+      for (auto it = samples.rbegin(); it != samples.rend(); ++it)
+        if (ahead(*it) == first) order.push_back(&*it);
+    } else {
+      for (const textsample& t : samples)
+        if (ahead(t) == first) order.push_back(&t);
+    }
+  };
+  add(true);
+  if (options & kFindWrap) add(false);
+  for (const textsample* t : order) {
+    if (holds(*t)) {
+      found = t->start;
+      return true;
+    }
+  }
+  return false;
 }
 
 intptr_t tqfMovieObject::setTextTrack(int32_t length, const char* text) {
@@ -809,7 +893,31 @@ intptr_t tqfMovieObject::methodSupport(EXTCompInfo* eci) {
         mSelDuration = second ? EXTfldval(second->value).getLong() * kSecond : 0;
       }
       break;
-    default: break;  // editing movie data and text samples: not on this platform
+    case 218:
+      if (first) {
+        str255 text;
+        EXTfldval(first->value).getChar(text);
+        tag_EXTParamInfo* second = param(eci, 2);
+        tag_EXTParamInfo* third = param(eci, 3);
+        const int32_t options = second ? EXTfldval(second->value).getLong() : 0;
+        nanos from = position();
+        if (third) {
+          datestamptype d;
+          EXTfldval(third->value).getDate(d, 6);
+          from = toMovieTime(d, kSecond);
+        }
+        nanos found = 0;
+        EXTfldval result;
+        if (findText(std::string(reinterpret_cast<const char*>(text.chars()), text.len()), options, from, found)) {
+          getTime(found, result);
+        } else {
+          const datestamptype none{};
+          result.setDate(none, 6);
+        }
+        addResult(eci, result);
+      }
+      break;
+    default: break;  // cutting, copying and pasting movie data and replacing text samples: not here
   }
   WNDinvalidateRect(mWindow, nullptr);
   return 1;

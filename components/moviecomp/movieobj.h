@@ -77,6 +77,16 @@ class tqfMovieObject {
   std::string pathOf(const strxxx& text) const;
   // The text track: samples taken from its sink as the movie plays.
   void pullText();
+  // Method 218: the start of the nearest text sample holding the text, from
+  // a time on (options: 1 case-sensitive, 2 backwards, 4 round the end).
+  bool findText(const std::string& text, int32_t options, nanos from, nanos& found) const;
+  struct textsample {
+    nanos start = 0;
+    std::string text;
+  };
+  // Every sample of the text track, read through a pipeline of its own that
+  // decodes the text stream alone.
+  bool readTextSamples(std::vector<textsample>& out) const;
   void showTextTrack();
 
   // Stored switches of boolean properties.

@@ -1,8 +1,10 @@
 // The movie field as a field of an open window, playing the test video
 // made at build time (three seconds, ten frames a second, 160 by 120):
 // loading, its properties, stepping, positioning, playing and pausing, a
-// frame as a picture and as painted, the scaling modes and saving.
+// frame as a picture and as painted, the scaling modes, saving and the text
+// track: its samples as events and finding a text in them.
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
@@ -47,6 +49,12 @@ class Movie : public plugintest::compfieldfx {
     if (field->WndProc(15, 0, 0) != 1) return out;
     for (int32_t y = 0; y < 120; ++y)
       for (int32_t x = 0; x < 160; ++x) out.push_back(pixel(x, y));
+    return out;
+  }
+  // The frame above the text band.
+  std::vector<uint32_t> picture() {
+    std::vector<uint32_t> out = row();
+    out.resize(std::min<size_t>(out.size(), 160 * 100));
     return out;
   }
 };
@@ -205,6 +213,59 @@ TEST_F(Movie, TextSamplesReachTheEventMethodAsTheMoviePlays) {
   const int32_t events = classvalue(win, 2).getlong();
   EXPECT_EQ(events, (before * 100 + 11) * 100 + 11) << "'Hello there' and 'Second line'";
   EXPECT_TRUE(drawn);
+}
+
+// Finding a text in the text track gives the start of the sample holding
+// it, searched from the current time or a given one, forwards or back,
+// with or without case and round the end; a text not found, or a movie
+// without a text track, gives an empty time. Each time found is checked by
+// the frame the movie shows at it.
+TEST_F(Movie, FindingATextGivesTheStartOfItsSample) {
+  run("do " + path + ".$loadmovie('" + std::string(ZEMRA_TEST_TEXTMOVIE) + "')");
+  ASSERT_EQ(get("$movieloaded"), "yes");
+  // The frame at a time in tenths of a second (ten frames a second), above
+  // the band where the text samples are drawn.
+  const auto at = [&](int frames) {
+    run("set " + path + ".$playaction to kMovieToStart\ndo " + path + ".$stepforward(" + std::to_string(frames) + ")");
+    return picture();
+  };
+  const std::vector<uint32_t> none = at(0), hello = at(2), second = at(15);
+  ASSERT_NE(none, hello);
+  ASSERT_NE(none, second);
+  ASSERT_NE(hello, second);
+  // Searched from the time in tenths, the movie is sent to the time found:
+  // which frame it shows.
+  const std::string second_ = path + ".$findtext('second')";
+  const auto find = [&](const std::string& args, int frames) -> std::string {
+    at(frames);
+    run("do " + path + ".$settime(" + path + ".$findtext(" + args + "))");
+    const std::vector<uint32_t> shown = picture();
+    return shown == none ? "none" : shown == hello ? "hello" : shown == second ? "second" : "another";
+  };
+  struct search {
+    std::string args;
+    int frames;
+    const char* expected;
+  };
+  const search rows[] = {
+      {"'hello'", 0, "hello"},       {"'LINE'", 0, "second"},      {"'Second',1", 0, "second"},
+      {"'second',1", 0, "none"},     {"'e'", 10, "second"},        {"'hello'", 10, "none"},
+      {"'hello',4", 10, "hello"},    {"'second'", 15, "second"},   {"'second',2", 15, "second"},
+      {"'line',2", 10, "none"},      {"'e',2", 20, "second"},      {"'Hello',3", 20, "hello"},
+      {"'hello',3", 20, "none"},     {"'second',6", 10, "second"}, {"'hello',6", 10, "hello"},
+      {"'nowhere',4", 10, "none"},
+      // From a time given: the second sample's start, which counts itself.
+      {"'e',0," + second_, 0, "second"}, {"'hello',0," + second_, 0, "none"},
+  };
+  for (const search& r : rows) {
+    SCOPED_TRACE(r.args + " from " + std::to_string(r.frames));
+    EXPECT_EQ(find(r.args, r.frames), r.expected);
+  }
+  load();
+  const std::vector<uint32_t> start = at(0);
+  at(5);
+  run("do " + path + ".$settime(" + path + ".$findtext('hello',4))");
+  EXPECT_EQ(picture(), start) << "no text track: an empty time";
 }
 
 }  // namespace
