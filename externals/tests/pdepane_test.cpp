@@ -4,21 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include "externals/tests/pdetexts.h"
 #include "externals/zemrapde/pdepane.h"
 
 namespace {
 
-pde::session texts() {
-  pde::session s;
-  s.settext(pde::kRS1, "All");
-  s.settext(pde::kRS2, "Selection ");
-  s.settext(pde::kRS3, "Print");
-  s.settext(pde::kOK, "OK");
-  s.settext(pde::kPSB, "Page Setup...");
-  s.settext(pde::kDTT, "Print Setup");
-  s.setnumber(pde::kTicket, 7);
-  return s;
-}
+using pdetest::texts;
 
 const pde::rect kPane{100, 20, 400, 520};
 

@@ -7,6 +7,7 @@
 
 #include <memory>
 
+#include "externals/tests/pdetexts.h"
 #include "externals/zemrapde/pdeplugin.h"
 
 namespace {
@@ -30,8 +31,23 @@ class PDEPlugin : public ::testing::Test {
     return static_cast<pde::extension*>(result);
   }
 
+  // An instance and its extension interface, as the print dialog opens them.
+  void open() {
+    mInstance = make();
+    ASSERT_NE(mInstance, nullptr);
+    mExtension = extension(mInstance);
+    ASSERT_NE(mExtension, nullptr);
+  }
+  void close() {
+    mExtension->table->Release(&mExtension);
+    EXPECT_EQ(mExtension, nullptr);
+    EXPECT_EQ(mInstance->table->Release(mInstance), 0u);
+  }
+
   void* mBundle = nullptr;
   pde::factoryfunction mFactory = nullptr;
+  pde::instance* mInstance = nullptr;
+  pde::extension* mExtension = nullptr;
 };
 
 TEST_F(PDEPlugin, TheFactoryMakesAnInstanceOnlyForThePrintDialogType) {
@@ -107,11 +123,8 @@ TEST_F(PDEPlugin, TheExtensionInterfaceIsCountedAndGivesItsVersion) {
 }
 
 TEST_F(PDEPlugin, EveryOperationWithoutAContextAnswersNoContext) {
-  pde::instance* i = make();
-  ASSERT_NE(i, nullptr);
-  pde::extension* e = extension(i);
-  ASSERT_NE(e, nullptr);
-  const pde::extensiontable& t = *e->table;
+  ASSERT_NO_FATAL_FAILURE(open());
+  const pde::extensiontable& t = *mExtension->table;
   pde::session s;
   pde::dialog parent;
   parent.pane = {0, 0, 300, 500};
@@ -138,18 +151,14 @@ TEST_F(PDEPlugin, EveryOperationWithoutAContextAnswersNoContext) {
   s.setnumber(pde::kTicket, 0);
   EXPECT_EQ(t.Sync(context, &s, true), pde::kNoTicket) << "a ticket reference of 0 is none";
   EXPECT_EQ(t.Terminate(context, 0), pde::kNoError);
-  e->table->Release(&e);
-  i->table->Release(i);
+  close();
 }
 
 // A print dialog's whole run: the program's texts and choices in, the user's
 // choices out.
 TEST_F(PDEPlugin, ADialogsRunWritesTheChoicesBack) {
-  pde::instance* i = make();
-  ASSERT_NE(i, nullptr);
-  pde::extension* e = extension(i);
-  ASSERT_NE(e, nullptr);
-  const pde::extensiontable& t = *e->table;
+  ASSERT_NO_FATAL_FAILURE(open());
+  const pde::extensiontable& t = *mExtension->table;
 
   pde::pane* context = nullptr;
   uint32_t creator = 0, width = 0, height = 0;
@@ -162,13 +171,9 @@ TEST_F(PDEPlugin, ADialogsRunWritesTheChoicesBack) {
   EXPECT_EQ(width, 100u);
   EXPECT_EQ(height, 288u);
 
-  pde::session s;
-  s.settext(pde::kRS1, "All pages");
-  s.settext(pde::kRS2, "Pages ");
-  s.settext(pde::kRS3, "Print");
+  pde::session s = pdetest::texts();
   s.settext(pde::kEdit, "2-4");
   s.settext(pde::kDest, "postscript");
-  s.setnumber(pde::kTicket, 31);
   pde::dialog parent;
   parent.pane = {10, 0, 310, 480};
   uint32_t flags = 7;
@@ -185,7 +190,7 @@ TEST_F(PDEPlugin, ADialogsRunWritesTheChoicesBack) {
   ASSERT_NE(titles, nullptr);
   ASSERT_NE(summaries, nullptr);
   EXPECT_EQ(*titles, std::vector<std::string>{"Print"});
-  EXPECT_EQ(*summaries, std::vector<std::string>{"Pages 2-4"});
+  EXPECT_EQ(*summaries, std::vector<std::string>{"Selection 2-4"});
 
   // The user goes back to all pages; the ticket follows at the next sync,
   // and a sync that reads the ticket sets the choice from it.
@@ -203,9 +208,7 @@ TEST_F(PDEPlugin, ADialogsRunWritesTheChoicesBack) {
   EXPECT_EQ(s.text(pde::kDest), "PDF");
   EXPECT_EQ(s.text(pde::kEdit), "2-4") << "an emptied field leaves the program's text";
 
-  e->table->Release(&e);
-  EXPECT_EQ(e, nullptr);
-  EXPECT_EQ(i->table->Release(i), 0u);
+  close();
 }
 
 }  // namespace
