@@ -209,3 +209,31 @@ TEST(PrintPane, ALongTextIsCutAtACharacter) {
     EXPECT_EQ(held, r.text.substr(0, r.kept));
   }
 }
+
+// The summary of a selection: the selection's title and the text, the title
+// alone when both together are too long, nothing without a title.
+TEST(PrintPane, TheSummaryOfASelection) {
+  struct row {
+    bool title;
+    std::string text, summary;
+  };
+  const row rows[] = {
+      {true, "7", "Selection 7"},
+      {true, std::string(245, 'p'), "Selection " + std::string(245, 'p')},
+      {true, std::string(246, 'p'), "Selection "},
+      {false, "7", ""},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.text.size());
+    pde::session s = texts();
+    if (!r.title) s.remove(pde::kRS2);
+    pde::pane p;
+    ASSERT_EQ(p.Initialize(&s, kPane), pde::kNoError);
+    p.typed();
+    p.settext(r.text);
+    std::string title, summary;
+    EXPECT_EQ(p.GetSummaryText(title, summary), pde::kNoError);
+    EXPECT_EQ(summary, r.summary);
+    EXPECT_EQ(p.selectionRadio.value, 2);
+  }
+}

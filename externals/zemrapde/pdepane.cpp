@@ -170,6 +170,8 @@ int32_t pane::GetSummaryText(std::string& title, std::string& summary) {
     const std::string& text = selectionText.title;
     if (text.empty() || text.size() > kMaxText) {
       selectionRadio.value = 1;
+    } else if (!mSession->has(kRS2)) {
+      summary.clear();  // no title for a selection: no summary either
     } else {
       summary = start.size() + text.size() <= kMaxText ? start + text : start;
     }
