@@ -917,7 +917,15 @@ intptr_t tqfMovieObject::methodSupport(EXTCompInfo* eci) {
         addResult(eci, result);
       }
       break;
-    default: break;  // cutting, copying and pasting movie data and replacing text samples: not here
+    case 219:
+      // A text sample cannot be replaced in the movie here: none was added.
+      if (first) {
+        EXTfldval added;
+        setBool(added, false);
+        addResult(eci, added);
+      }
+      break;
+    default: break;  // cutting, copying and pasting movie data: not here
   }
   WNDinvalidateRect(mWindow, nullptr);
   return 1;

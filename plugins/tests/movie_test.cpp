@@ -261,6 +261,9 @@ TEST_F(Movie, FindingATextGivesTheStartOfItsSample) {
     SCOPED_TRACE(r.args + " from " + std::to_string(r.frames));
     EXPECT_EQ(find(r.args, r.frames), r.expected);
   }
+  // Its samples cannot be replaced here, and the method says so.
+  EXPECT_EQ(run("set s to " + path + ".$settracktext('Other')").s, "no");
+  EXPECT_EQ(find("'hello'", 0), "hello") << "the sample is as it was";
   load();
   const std::vector<uint32_t> start = at(0);
   at(5);
