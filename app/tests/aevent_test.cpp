@@ -183,6 +183,13 @@ TEST_F(AppleEvents, ATargetNameWithAColonIsRefused) {
 }
 
 TEST_F(AppleEvents, CoreEventsOpenALibraryAndQueueTheQuit) {
+  // The copy's start-up is not complete yet (an earlier run of the test
+  // completed it), and is as it was afterwards.
+  struct startupdone {
+    const uchar was = firstappndone;
+    ~startupdone() { firstappndone = was; }
+  } keep;
+  firstappndone = 0;
   const std::string lib = path("opened.lbs");
   make("opened.lbs")->close();
   // Before any library is open the core events are refused.
