@@ -481,6 +481,10 @@ TEST_F(Editions, TheEditionsWindowListsTheRecords) {
   EXPECT_EQ(list->fieldnumber(), kEditionsList);
   EXPECT_TRUE(editionsshown().empty());
   EXPECT_EQ(editionscurrent(), -1);
+  EXPECT_EQ(editionspress(kEditionsUpdate), 1) << "no record to act on";
+  clickeditions(list->hwnd(), qpoint{40, 40}, false);
+  clickeditions(editionsbutton(kEditionsRefresh)->hwnd(), qpoint{5, 5}, false);
+  EXPECT_TRUE(editionsshown().empty());
   aetest::put("#S1", "one");
   aetest::put("#S2", "");
   run(lib, "edition 125 #S1 {win-a}\nedition 131 #S2 {win-b}");
