@@ -189,6 +189,16 @@ TEST_F(Editions, SelectingRecordsAndNamesThatLeaveTheFolder) {
   EXPECT_EQ(grtime().autopublish, 0);
   run(lib, "auto publish on\nundoable block\nauto publish off\nend undoable block");
   EXPECT_EQ(grtime().autopublish, 1) << "put back when the block's method ended";
+  // Subscriber updates the same way; the switch sets the flag.
+  run(lib, "subscriber updates on\nundoable block\nsubscriber updates off\nend undoable block");
+  EXPECT_EQ(grtime().subscriberupdates, 1) << "put back when the block's method ended";
+  aetest::put("#1", "");
+  aetest::put("#2", "");
+  run(lib, "edition 128\nset #1 to #F\nsubscriber updates off\nset #2 to #F");
+  EXPECT_EQ(aetest::value("#1"), "0") << "a command of the group that does nothing clears the flag";
+  EXPECT_EQ(aetest::value("#2"), "1");
+  EXPECT_EQ(grtime().subscriberupdates, 0) << "outside a block nothing puts it back";
+  run(lib, "subscriber updates on");
 }
 
 // The two switches are the runtime's, on when it is made; they are the
