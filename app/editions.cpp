@@ -727,6 +727,8 @@ constexpr int32_t kStopZeros = 15;
 // edge, the list grows with its right and bottom edges.
 constexpr uchar kButtonFloat = 0x3, kListFloat = 0x2 | 0x8;
 constexpr int32_t kListBorder = 2;
+// The buttons' standard font (the second one, the small system font).
+constexpr int kButtonFontSlot = 2;
 
 std::string resourcetext(int32_t n) {
   str255 t;
@@ -836,9 +838,10 @@ tqfEditions::tqfEditions() : tqwfld(kKind) {
     made->setlabel(resourcetext(text));
     tqfld* placed = idedialog::place(made, b);
     if (placed != nullptr) {
-      GDItextSpecStruct centred = idedialog::textspec();
+      GDItextSpecStruct centred = placed->textspec();
       centred.justification = kJstCentre;
       placed->setTextSpec(centred);
+      placed->takestandardfont(kButtonFontSlot);
     }
     (number == kEditionsRefresh ? mRefresh : mUpdate) = placed;
   }

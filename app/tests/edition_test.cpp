@@ -36,6 +36,7 @@
 #include "fields/tqwfld.h"
 #include "platform/cursor.h"
 #include "platform/dlgdraw.h"
+#include "platform/fonts.h"
 #include "platform/hwnd.h"
 #include "platform/keyboard.h"
 #include "library/appfile.h"
@@ -556,6 +557,8 @@ TEST_F(Editions, TheEditionsWindowsFieldsFollowItsSize) {
   EXPECT_EQ(refresh->fieldnumber(), kEditionsRefresh);
   EXPECT_EQ(update->fieldnumber(), kEditionsUpdate);
   EXPECT_EQ(WNDgetFloat(update->hwnd()), 3u);
+  EXPECT_EQ(WNDgetFloat(refresh->hwnd()), 3u);
+  EXPECT_TRUE(update->textspec().font == xFONTstandardFont(2)) << "the buttons take the second standard font";
   const qrect button = placeof(update->hwnd()), list = placeof(editionslist()->hwnd());
   qrect w;
   editionswindowof()->getwrect(w);
