@@ -25,6 +25,7 @@
 #include "core/iface/appsvc.h"
 #include "core/iface/clientsvc.h"
 #include "core/iface/dmc.h"
+#include "core/iface/gmvars.h"
 #include "core/iface/locptype.h"
 #include "core/util/fldfnxn.h"
 #include "core/util/resources.h"
@@ -76,6 +77,7 @@ constexpr int32_t kGnumQuit = 9;
 constexpr short kEvReopen = 1125;
 constexpr int32_t kMsgPrintedLibrary = 24052;
 constexpr int32_t kMsgNoLibraryForDocument = 24054;
+constexpr int32_t kMsgTargetWithColon = 3320;
 constexpr int32_t kGnumDataFile = 52;
 // The resource strings whose first four characters are the file types of
 // libraries, data files, other documents and saved reports; the type of a
@@ -917,7 +919,14 @@ int16_t sqcAeventCommand(sqctype& line, const locptype& loc, tqcSstack*) {
   }
   if (line.sqc == 138) {
     fldval v;
-    if (line.evalsqs(0, loc, v) == 0 && platformtext(v).find(':') != std::string::npos) return kErrBadTarget;
+    if (line.evalsqs(0, loc, v) == 0 && platformtext(v).find(':') != std::string::npos) {
+      // The code is the file layer's refusal of a remote name; its text
+      // says what is wrong with a target's name.
+      str255 text;
+      rstr(kMsgTargetWithColon, text);
+      threadGMvars::current().seterror(kErrBadTarget, text);
+      return kErrBadTarget;
+    }
     return settarget(line, loc, ed);
   }
   return sendevent(line, loc, ed);

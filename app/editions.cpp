@@ -20,7 +20,6 @@
 
 #include "app/aevents.h"
 #include "app/editionfmt.h"
-#include "app/paintproc.h"
 #include "app/qrtime.h"
 #include "core/iface/clientsvc.h"
 #include "core/iface/dmc.h"
@@ -43,18 +42,22 @@
 #include "library/classdir.h"
 #include "library/systable.h"
 #include "menus/qmenu.h"
+#include "fields/tqfhlist.h"
 #include "fields/tqfld.h"
+#include "fields/tqwfld.h"
+#include "ide/idedialog.h"
+#include "ide/methpanes.h"
 #include "platform/cursor.h"
 #include "platform/dlgdraw.h"
 #include "platform/hwnd.h"
 #include "platform/oswindow.h"
 #include "platform/qfile.h"
+#include "platform/textdraw.h"
 #include "platform/tqwnd.h"
 #include "platform/wndevents.h"
-#include "platform/wndtheme.h"
+#include "windows/ownwindow.h"
 #include "platform/xthread.h"
 
-#include <SDL2/SDL.h>
 
 using listcmd::setflag;
 
@@ -714,14 +717,18 @@ void editionfocus() {
 
 namespace {
 
-constexpr int32_t kEditionsWindow = 1912;
-constexpr int32_t kWinWidth = 420, kWinHeight = 260, kMargin = 10, kHeadTop = 8, kListTop = 28;
+constexpr int32_t kWinWidth = 420, kWinHeight = 260, kMargin = 10;
 constexpr int32_t kButtonWidth = 96, kButtonHeight = 22;
 constexpr int32_t kMsgHeadKind = 24005, kMsgHeadName = 24006;
 constexpr int32_t kMsgRefresh = 24010, kMsgUpdate = 24011;
-constexpr uint32_t kHeadingBack = 0xDCDCDC;
 // The least width of the first column, in zero digits (two more are added).
 constexpr int32_t kStopZeros = 15;
+// How the fields follow the window's size: the buttons move with its right
+// edge, the list grows with its right and bottom edges.
+constexpr uchar kButtonFloat = 0x3, kListFloat = 0x2 | 0x8;
+constexpr int32_t kListBorder = 2;
+// The buttons' standard font (the second one, the small system font).
+constexpr int kButtonFontSlot = 2;
 
 std::string resourcetext(int32_t n) {
   str255 t;
@@ -729,63 +736,144 @@ std::string resourcetext(int32_t n) {
   return std::string(t.view());
 }
 
+// The buttons stand along the top right, the list below them fills the
+// rest of the window.
 qrect buttonrect(int32_t field) {
-  const int32_t top = kWinHeight - kMargin - kButtonHeight;
   const int32_t right = kWinWidth - kMargin - 1;
   const int32_t left = field == kEditionsUpdate ? right - kButtonWidth + 1 : right - 2 * kButtonWidth - kMargin + 1;
-  return qrect{top, left, top + kButtonHeight - 1, left + kButtonWidth - 1};
+  return qrect{kMargin, left, kMargin + kButtonHeight - 1, left + kButtonWidth - 1};
 }
 
-qrect listrect() { return qrect{kListTop, kMargin, kWinHeight - 2 * kMargin - kButtonHeight, kWinWidth - kMargin - 1}; }
+qrect listrect() { return qrect{2 * kMargin + kButtonHeight, kMargin, kWinHeight - kMargin - 1, kWinWidth - kMargin - 1}; }
 
-class editionsproc final : public paintproc {
+class tqfEditions;
+
+// The editions window's list: a click on a line (event 5) goes to the
+// window, with whether the option key was down.
+class tqfEditionsList final : public tqfHList {
  public:
-  uint32_t WndProc(HWNDstruct* h, unsigned msg, unsigned long wParam, unsigned long lParam, unsigned long x) override {
-    if (msg == kWMlButtonDown || msg == kWMlButtonDblClk) {
-      const qpoint at = WNDunpackPoint(lParam);
-      editionsclick(at.h, at.v, (SDL_GetModState() & KMOD_ALT) != 0);
-      return 0;
-    }
-    return paintproc::WndProc(h, msg, wParam, lParam, x);
-  }
-  void paint(HDCstruct* dc) override {
-    theme::fill(dc, qrect{0, 0, kWinHeight - 1, kWinWidth - 1}, dlgdraw::kBackground);
-    const qrect list = listrect();
-    theme::fill(dc, qrect{kHeadTop, list.left, kListTop - 1, list.right}, kHeadingBack);
-    dlgdraw::text(dc, list.left + 4, kHeadTop + 1, resourcetext(kMsgHeadKind));
-    dlgdraw::text(dc, list.left + 4 + stop, kHeadTop + 1, resourcetext(kMsgHeadName));
-    dlgdraw::listbox(dc, list, {}, 0, -1, false);
-    for (size_t k = 0; k < lines.size(); ++k) {
-      const qrect row = dlgdraw::listrow(list, static_cast<int32_t>(k), 0);
-      if (row.bottom > list.bottom) break;
-      if (static_cast<int32_t>(k) == current) theme::fill(dc, row, dlgdraw::kSelection);
-      const size_t tab = lines[k].find('\t');
-      dlgdraw::text(dc, row.left + 4, row.top + 1, lines[k].substr(0, tab));
-      if (tab != std::string::npos) dlgdraw::text(dc, row.left + 4 + stop, row.top + 1, lines[k].substr(tab + 1));
-    }
-    dlgdraw::button(dc, buttonrect(kEditionsRefresh), resourcetext(kMsgRefresh), false);
-    dlgdraw::button(dc, buttonrect(kEditionsUpdate), resourcetext(kMsgUpdate), false);
-  }
-  std::vector<std::string> lines;
-  int32_t current = -1;
-  int32_t stop = 0;  // where the field's name starts
+  tqfEditionsList(FLDcreateStruct* create, tqfEditions* owner) : tqfHList(create), mOwner(owner) {}
+  bool mouse(HWNDstruct* hwnd, unsigned msg, qkey* key, qpoint* point, uchar mayRunMethods) override;
+
+ private:
+  tqfEditions* mOwner;
 };
 
-struct editionswindow {
-  tqwnd* window = nullptr;
-  HWNDstruct* root = nullptr;
-  editionsproc proc;
+// The editions window (window number 1912): the headed list of the top
+// library's records (field 1) and the buttons Refresh (11) and Update now
+// (12). Standard message 11 builds its list again.
+class tqfEditions final : public tqwfld {
+ public:
+  static constexpr int32_t kKind = 1912;
+  tqfEditions();
+  ~tqfEditions() override { deleteownwindow(this); }
+  void windowDeleted() override {
+    if (tqwnd* w = getwnd(); tqwnd::isValid(w) && w->wfld == this) w->wfld = nullptr;
+    tqwfld::windowDeleted();
+    delete this;
+  }
+  intptr_t WndProc(int32_t message, intptr_t wParam, intptr_t lParam) override {
+    if (message == kStdMessage + kStdObjectChanged) {
+      rebuild();
+      return 1;
+    }
+    return tqwfld::WndProc(message, wParam, lParam);
+  }
+  using tqwfld::WndProc;
+  // The list built again from the records: the current line kept (within
+  // the new count, at least line 1), the first column as wide as the names
+  // need, one redraw at the end.
+  void rebuild();
+  // Event 5 on the list: a press of Update now unless option is down on
+  // a subscriber's line.
+  void listclicked(bool option);
+  tqfHList* list() const { return mList; }
+  tqfld* button(int32_t number) const { return number == kEditionsRefresh ? mRefresh : mUpdate; }
+  int32_t stop() const { return mStop; }
+
+ private:
+  tqfHList* mList = nullptr;
+  tqfld* mRefresh = nullptr;
+  tqfld* mUpdate = nullptr;
+  int32_t mStop = 0;
 };
-editionswindow sEditions;
+
+tqfEditions* openeditions() { return findwindowfield<tqfEditions>(); }
 
 // The record of the current line, while it still belongs to the top
 // library's edition object.
 tqeditionrec* currentrecord() {
   tqedition* ed = editionof(grtime().topapp());
-  const int32_t line = sEditions.proc.current;
+  const int32_t line = editionscurrent();
   if (!ed || line < 0 || line >= static_cast<int32_t>(ed->records().size())) return nullptr;
   tqeditionrec* rec = ed->records()[static_cast<size_t>(line)].get();
   return ed->validrec(rec) ? rec : nullptr;
+}
+
+bool tqfEditionsList::mouse(HWNDstruct* hwnd, unsigned msg, qkey* key, qpoint* point, uchar mayRunMethods) {
+  const bool done = tqfHList::mouse(hwnd, msg, key, point, mayRunMethods);
+  if (msg == kWMlButtonDown && point != nullptr && lineNumberFromPoint(*point) > 0)
+    mOwner->listclicked(key != nullptr && key->isoption());
+  return done;
+}
+
+tqfEditions::tqfEditions() : tqwfld(kKind) {
+  setWind(new tqwnd(this, qrect{0, 0, kWinHeight - 1, kWinWidth - 1},
+                    tqwnd::kKindDocument | tqwnd::kStyleCloseBox | tqwnd::kStyleResizable, 0));
+  tqwnd* const w = getwnd();
+  w->gnum = kKind;
+  w->centreWindow();
+  w->settitle(resourcetext(kMsgEditionsTitle));
+  if (!setupInWindow()) return;
+  setBackgroundFill(0, 0, dlgdraw::kBackground);
+  FLDcreateStruct l = idedialog::child(this, kEditionsList, tqfHList::kKind, listrect(), kListBorder);
+  l.exstyle |= kListFloat;
+  auto* list = new tqfEditionsList(&l, this);
+  list->setheadingclickable(false);
+  mList = static_cast<tqfHList*>(idedialog::place(list, l));
+  for (const auto& [number, text] : {std::pair{kEditionsRefresh, kMsgRefresh}, std::pair{kEditionsUpdate, kMsgUpdate}}) {
+    FLDcreateStruct b = idedialog::child(this, number, tqfPush::kKind, buttonrect(number));
+    b.exstyle |= kButtonFloat;
+    auto* made = new tqfPaneButton(&b, [](int32_t clicked) { editionspress(clicked); });
+    made->setlabel(resourcetext(text));
+    tqfld* placed = idedialog::place(made, b);
+    if (placed != nullptr) {
+      GDItextSpecStruct centred = placed->textspec();
+      centred.justification = kJstCentre;
+      placed->setTextSpec(centred);
+      placed->takestandardfont(kButtonFontSlot);
+    }
+    (number == kEditionsRefresh ? mRefresh : mUpdate) = placed;
+  }
+}
+
+void tqfEditions::rebuild() {
+  if (mList == nullptr) return;
+  const std::vector<std::string> lines = editionslines();
+  std::vector<std::string> names;
+  for (const std::string& line : lines) names.push_back(line.substr(std::min(line.size(), line.find('\t') + 1)));
+  mStop = editionsnamestop(names);
+  qrect client;
+  WNDgetClientRect(mList->hwnd(), &client);
+  mList->setColumnNames("");
+  mList->addHeadingColumn(resourcetext(kMsgHeadKind), static_cast<int16_t>(mStop));
+  mList->addHeadingColumn(resourcetext(kMsgHeadName), static_cast<int16_t>(std::max(client.right - client.left + 1 - mStop, 0)));
+  const int32_t keep = mList->curLine();
+  mList->setMode(1, 0, 0);
+  mList->clear();
+  for (size_t k = 0; k < lines.size(); ++k)
+    mList->insertLine(static_cast<int32_t>(k) + 1, lines[k], static_cast<int32_t>(k));
+  const auto count = static_cast<int32_t>(lines.size());
+  if (count > 0) mList->setcline(std::clamp(keep, 1, count), 0, 1, 0);
+  mList->setMode(0, 0, 0);
+  mList->inval(nullptr);
+  wndevents::updateWindows();
+}
+
+void tqfEditions::listclicked(bool option) {
+  const tqeditionrec* rec = currentrecord();
+  static_assert(kEvClick == 5);
+  if (!(option && rec && rec->subscriber)) editionspress(kEditionsUpdate);
 }
 
 }  // namespace
@@ -800,20 +888,13 @@ int32_t editionsnamestop(const std::vector<std::string>& names) {
   return std::max(chars * zero, kinds + 2 * zero);
 }
 
-int32_t editionsshownstop() { return sEditions.proc.stop; }
+int32_t editionsshownstop() {
+  const tqfEditions* w = openeditions();
+  return w ? w->stop() : 0;
+}
 
 void rebuildlist() {
-  if (!tqwnd::isValid(sEditions.window)) return;
-  sEditions.proc.lines = editionslines();
-  std::vector<std::string> names;
-  for (const std::string& line : sEditions.proc.lines)
-    names.push_back(line.substr(std::min(line.size(), line.find('\t') + 1)));
-  sEditions.proc.stop = editionsnamestop(names);
-  // The current line stays, within the new count and at least line 1.
-  const int32_t n = static_cast<int32_t>(sEditions.proc.lines.size());
-  sEditions.proc.current = n == 0 ? -1 : std::clamp(sEditions.proc.current, 0, n - 1);
-  WNDinvalidateRect(sEditions.root, nullptr);
-  wndevents::updateWindows();
+  if (tqfEditions* w = openeditions()) w->WndProc(tqfld::kStdMessage + tqfld::kStdObjectChanged, 0, 0);
 }
 
 int16_t editionspress(int32_t field) {
@@ -835,48 +916,44 @@ int16_t editionspress(int32_t field) {
   return writeedition(rec->edition, rec->field);
 }
 
-void editionsclick(int32_t x, int32_t y, bool option) {
-  for (int32_t field : {kEditionsRefresh, kEditionsUpdate})
-    if (dlgdraw::inside(buttonrect(field), x, y)) {
-      editionspress(field);
-      return;
-    }
-  const int32_t row = dlgdraw::listhit(listrect(), static_cast<int32_t>(sEditions.proc.lines.size()), 0, x, y);
-  if (row < 0) return;
-  sEditions.proc.current = row;
-  WNDinvalidateRect(sEditions.root, nullptr);
-  // The click is a press of Update now, unless the option key is down on
-  // a subscriber.
-  const tqeditionrec* rec = currentrecord();
-  static_assert(kEvClick == 5);
-  if (!(option && rec && rec->subscriber)) editionspress(kEditionsUpdate);
-  wndevents::updateWindows();
-}
-
 int16_t doOpeneditions() {
-  if (!onMainThread() || !OSvideo()) {
-    sEditions.proc.lines = editionslines();
-    return 0;
-  }
-  if (!tqwnd::isValid(sEditions.window)) {
+  if (!onMainThread() || !OSvideo()) return 0;
+  tqfEditions* w = openeditions();
+  if (w == nullptr) {
     WND_init();
-    auto* w = new tqwnd(nullptr, qrect{0, 0, kWinHeight - 1, kWinWidth - 1},
-                        tqwnd::kKindDocument | tqwnd::kStyleCloseBox, 0);
-    w->gnum = kEditionsWindow;
-    w->centreWindow();
-    qrect client{0, 0, kWinHeight - 1, kWinWidth - 1};
-    sEditions.root = doCreateWindow(nullptr, w->window(), kWSvisible, 0, &sEditions.proc, &client, nullptr);
-    sEditions.window = w;
-    sEditions.proc.current = 0;
-    w->settitle(resourcetext(kMsgEditionsTitle));
+    w = new tqfEditions();
   }
-  sEditions.window->tofront(1, 1);
+  w->getwnd()->tofront(1, 1);
+  // Blocks the main stack queued for the window are armed now it is open.
+  if (mainStack != nullptr) mainStack->clearblockwaunq(w->getwnd());
   rebuildlist();
   return 0;
 }
 
-tqwnd* editionswindowof() { return tqwnd::isValid(sEditions.window) ? sEditions.window : nullptr; }
-HWNDstruct* editionswindowroot() { return editionswindowof() ? sEditions.root : nullptr; }
-const std::vector<std::string>& editionsshown() { return sEditions.proc.lines; }
-int32_t editionscurrent() { return sEditions.proc.current; }
+tqwnd* editionswindowof() {
+  tqfEditions* w = openeditions();
+  return w ? w->getwnd() : nullptr;
+}
+HWNDstruct* editionswindowroot() {
+  tqfEditions* w = openeditions();
+  return w ? w->hwnd() : nullptr;
+}
+tqfHList* editionslist() {
+  tqfEditions* w = openeditions();
+  return w ? w->list() : nullptr;
+}
+tqfld* editionsbutton(int32_t number) {
+  tqfEditions* w = openeditions();
+  return w && (number == kEditionsRefresh || number == kEditionsUpdate) ? w->button(number) : nullptr;
+}
+std::vector<std::string> editionsshown() {
+  std::vector<std::string> lines;
+  if (tqfHList* list = editionslist())
+    for (int32_t k = 1; k <= list->lineCnt(); ++k) lines.push_back(list->getLine(k));
+  return lines;
+}
+int32_t editionscurrent() {
+  tqfHList* list = editionslist();
+  return list && list->lineCnt() > 0 ? list->curLine() - 1 : -1;
+}
 qrect editionsfieldrect(int32_t field) { return field == kEditionsList ? listrect() : buttonrect(field); }

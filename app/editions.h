@@ -27,6 +27,7 @@ class tqappfile;
 class tqcSstack;
 class tqwnd;
 class tqfld;
+class tqfHList;
 struct HWNDstruct;
 struct locptype;
 
@@ -160,30 +161,30 @@ std::vector<std::string> editionslines();
 // brought to the front; 0. rebuildlist() refreshes it when it is open.
 int16_t doOpeneditions();
 void rebuildlist();
-// The open editions window (null when closed), its root, the lines it
+// The open editions window (null when closed), its window field's own
+// window, its list (field 1) and buttons (11, 12), the lines the list
 // shows and its current line (0-based; -1 none).
 tqwnd* editionswindowof();
 HWNDstruct* editionswindowroot();
-const std::vector<std::string>& editionsshown();
+tqfHList* editionslist();
+tqfld* editionsbutton(int32_t number);
+std::vector<std::string> editionsshown();
 int32_t editionscurrent();
 // Its buttons: Refresh (11: every edition file looked at again, under the
 // watch cursor) and Update now (12: the current line's subscriber reads
 // its edition, a publisher writes it). 0, or 1 when there is no record
-// to act on.
+// to act on. A click on a line of the list is a press of Update now,
+// unless option is down on a subscriber's line.
 inline constexpr int32_t kEditionsList = 1, kEditionsRefresh = 11, kEditionsUpdate = 12;
-// Where the second column (the field's name) starts in the list, from the
-// first column's left: as many widths of the digit zero as the wider of
-// fifteen zeros and the widest name, with two zeros more, take (and
-// never less than the widest kind of record with them). The open window's
-// stop, for the names it shows, is editionsshownstop().
+// The width of the list's first column (the field's name starts past it):
+// as many widths of the digit zero as the wider of fifteen zeros and the
+// widest name, with two zeros more, take (and never less than the widest
+// kind of record with them). The open window's width, for the names it
+// shows, is editionsshownstop().
 int32_t editionsnamestop(const std::vector<std::string>& names);
 int32_t editionsshownstop();
-// Where the list (1) and the buttons stand in the window.
+// Where the list (1) and the buttons stand in the window when it opens.
 qrect editionsfieldrect(int32_t field);
 int16_t editionspress(int32_t field);
-// A click at client coordinates: a button is pressed; a line becomes the
-// current line and is a press of Update now, unless option is down on a
-// subscriber's line.
-void editionsclick(int32_t x, int32_t y, bool option);
 
 inline constexpr int16_t kErrEditionName = 1201;

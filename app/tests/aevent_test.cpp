@@ -166,7 +166,9 @@ TEST_F(AppleEvents, AScriptRunsAndItsFaultsComeBackInTheReply) {
 }
 
 // The target of a library's events is a program's name, never a path: a
-// name with a colon is error 1275 and leaves the target as it was.
+// name with a colon is error 1275, shown with a text about the name (not
+// the file layer's about remote data files), and leaves the target as it
+// was.
 TEST_F(AppleEvents, ATargetNameWithAColonIsRefused) {
   int32_t cls = 0;
   tqappfile* lib = workerlib("colon.lbs", "app event 138 {a:b}", cls);
@@ -175,10 +177,19 @@ TEST_F(AppleEvents, ATargetNameWithAColonIsRefused) {
   setrterror(0);
   aetest::construct(lib, cls);
   EXPECT_EQ(getrterror() % 100000, aevents::kErrBadTarget);
+  EXPECT_EQ(std::string(threadGMvars::current().errtext.view()),
+            "an event's target is a program's name, which has no colon");
   EXPECT_EQ(editionof(lib)->target(), before);
 }
 
 TEST_F(AppleEvents, CoreEventsOpenALibraryAndQueueTheQuit) {
+  // The copy's start-up is not complete yet (an earlier run of the test
+  // completed it), and is as it was afterwards.
+  struct startupdone {
+    const uchar was = firstappndone;
+    ~startupdone() { firstappndone = was; }
+  } keep;
+  firstappndone = 0;
   const std::string lib = path("opened.lbs");
   make("opened.lbs")->close();
   // Before any library is open the core events are refused.

@@ -30,11 +30,15 @@
 #include "core/value/fldval.h"
 #include "data/dmcparms.h"
 #include "engine/method/gnum.h"
+#include "engine/stacks.h"
+#include "fields/tqfhlist.h"
 #include "fields/tqfld.h"
 #include "fields/tqwfld.h"
 #include "platform/cursor.h"
 #include "platform/dlgdraw.h"
+#include "platform/fonts.h"
 #include "platform/hwnd.h"
+#include "platform/keyboard.h"
 #include "library/appfile.h"
 #include "library/classdir.h"
 #include "library/systable.h"
@@ -186,6 +190,16 @@ TEST_F(Editions, SelectingRecordsAndNamesThatLeaveTheFolder) {
   EXPECT_EQ(grtime().autopublish, 0);
   run(lib, "auto publish on\nundoable block\nauto publish off\nend undoable block");
   EXPECT_EQ(grtime().autopublish, 1) << "put back when the block's method ended";
+  // Subscriber updates the same way; the switch sets the flag.
+  run(lib, "subscriber updates on\nundoable block\nsubscriber updates off\nend undoable block");
+  EXPECT_EQ(grtime().subscriberupdates, 1) << "put back when the block's method ended";
+  aetest::put("#1", "");
+  aetest::put("#2", "");
+  run(lib, "edition 128\nset #1 to #F\nsubscriber updates off\nset #2 to #F");
+  EXPECT_EQ(aetest::value("#1"), "0") << "a command of the group that does nothing clears the flag";
+  EXPECT_EQ(aetest::value("#2"), "1");
+  EXPECT_EQ(grtime().subscriberupdates, 0) << "outside a block nothing puts it back";
+  run(lib, "subscriber updates on");
 }
 
 // The two switches are the runtime's, on when it is made; they are the
@@ -440,8 +454,31 @@ TEST_F(Editions, TheMenuItemsFollowTheCurrentFieldsRecord) {
   tqfld::smCurField = nullptr;
 }
 
-// The editions window (command 1912) lists the top library's records, and
-// an empty list keeps working.
+// A click of the left button (with option down when asked) at a point of
+// a field of the editions window, through the window's event queue.
+void clickeditions(HWNDstruct* field, qpoint at, bool option) {
+  WNDmapWindowPoint(field, kHWNDport, &at);
+  setkeystate(kKeyOption, option);
+  for (const uint32_t type : {uint32_t{SDL_MOUSEBUTTONDOWN}, uint32_t{SDL_MOUSEBUTTONUP}}) {
+    SDL_Event e;
+    SDL_zero(e);
+    e.type = type;
+    e.button.windowID = editionswindowof()->window()->id();
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+    e.button.clicks = 1;
+    e.button.x = at.h;
+    e.button.y = at.v;
+    SDL_PushEvent(&e);
+  }
+  wndevents::dispatchEvents(0);
+  for (int k = 0; k < 3; ++k) eventloop(nullptr);
+  setkeystate(kKeyOption, false);
+}
+
+// The editions window (command 1912) is a window of fields: a headed list
+// (field 1) of the top library's records and two buttons; an empty list
+// keeps working.
 TEST_F(Editions, TheEditionsWindowListsTheRecords) {
   ASSERT_TRUE(OSvideo());
   tqappfile* lib = openlib("win.lbs");
@@ -449,6 +486,15 @@ TEST_F(Editions, TheEditionsWindowListsTheRecords) {
   EXPECT_EQ(tqcGnum(kGnumOpenEditions).run(), 0);
   ASSERT_NE(editionswindowof(), nullptr);
   EXPECT_EQ(editionswindowof()->gnum, 1912);
+  tqfHList* list = editionslist();
+  ASSERT_NE(list, nullptr);
+  EXPECT_EQ(list->kind(), tqfHList::kKind);
+  EXPECT_EQ(list->fieldnumber(), kEditionsList);
+  EXPECT_TRUE(editionsshown().empty());
+  EXPECT_EQ(editionscurrent(), -1);
+  EXPECT_EQ(editionspress(kEditionsUpdate), 1) << "no record to act on";
+  clickeditions(list->hwnd(), qpoint{40, 40}, false);
+  clickeditions(editionsbutton(kEditionsRefresh)->hwnd(), qpoint{5, 5}, false);
   EXPECT_TRUE(editionsshown().empty());
   aetest::put("#S1", "one");
   aetest::put("#S2", "");
@@ -456,22 +502,76 @@ TEST_F(Editions, TheEditionsWindowListsTheRecords) {
   ASSERT_EQ(editionsshown().size(), 2u) << "the open window lists the records as they are made";
   EXPECT_EQ(editionsshown()[0], "Publisher\t#S1");
   EXPECT_EQ(editionsshown()[1], "Subscriber\t#S2");
+  ASSERT_EQ(list->columnCount(), 2);
+  EXPECT_EQ(list->columnat(0).name, "Edition");
+  EXPECT_EQ(list->columnat(1).name, "Field");
   // The field's name starts where the first column's width in zeros puts
   // it: fifteen zeros at least, else the widest name, two zeros more.
   const int32_t zero = dlgdraw::textwidth("0");
   ASSERT_GT(zero, 0);
   EXPECT_EQ(editionsshownstop(), editionsnamestop({"#S1", "#S2"}));
+  EXPECT_EQ(list->bound(1), editionsshownstop());
   EXPECT_EQ(editionsnamestop({}), 17 * zero);
   EXPECT_EQ(editionsnamestop({"#S1"}), 17 * zero);
   const std::string longname = "a field name far wider than fifteen zeros";
   const int32_t wide = dlgdraw::textwidth(longname);
   ASSERT_GT(wide, 15 * zero);
   EXPECT_EQ(editionsnamestop({"#S1", longname}), (wide + 2 * zero) / zero * zero);
+  // Standard message 11 builds the list again from the records, keeping
+  // the current line.
+  list->setcline(2, 0, 0, 0);
+  const std::string stale = "stale\tline";
+  list->putLine(2, &stale, 1);
+  ASSERT_EQ(editionsshown()[1], stale);
+  tqfld::stdMessAll(tqfld::kStdObjectChanged, 0, 0);
+  ASSERT_EQ(editionsshown().size(), 2u);
+  EXPECT_EQ(editionsshown()[1], "Subscriber\t#S2");
+  EXPECT_EQ(editionscurrent(), 1);
+  list->setcline(1, 0, 0, 0);
   EXPECT_EQ(tqcGnum(kGnumOpenEditions).run(), 0) << "brought to the front, not opened twice";
+  EXPECT_EQ(editionscurrent(), 0);
   EXPECT_TRUE(golden::matches(editionswindowof()->window()->backbuffer(), "editions_window", golden::tolerance{8, 60}));
   // The library closes: its records leave the window's list.
   ASSERT_TRUE(app->closeapp(lib, 0));
   EXPECT_TRUE(editionsshown().empty());
+  EXPECT_EQ(editionscurrent(), -1);
+  delete editionswindowof();
+  EXPECT_EQ(editionswindowof(), nullptr);
+}
+
+// The buttons move with the window's right edge, the list grows with it.
+TEST_F(Editions, TheEditionsWindowsFieldsFollowItsSize) {
+  ASSERT_TRUE(OSvideo());
+  ASSERT_NE(openlib("float.lbs"), nullptr);
+  EXPECT_EQ(tqcGnum(kGnumOpenEditions).run(), 0);
+  ASSERT_NE(editionswindowof(), nullptr);
+  const auto placeof = [](HWNDstruct* h) {
+    qrect r;
+    WNDgetWindowRect(h, &r);
+    return r;
+  };
+  tqfld* refresh = editionsbutton(kEditionsRefresh);
+  tqfld* update = editionsbutton(kEditionsUpdate);
+  ASSERT_NE(refresh, nullptr);
+  ASSERT_NE(update, nullptr);
+  EXPECT_EQ(refresh->fieldnumber(), kEditionsRefresh);
+  EXPECT_EQ(update->fieldnumber(), kEditionsUpdate);
+  EXPECT_EQ(WNDgetFloat(update->hwnd()), 3u);
+  EXPECT_EQ(WNDgetFloat(refresh->hwnd()), 3u);
+  EXPECT_TRUE(update->textspec().font == xFONTstandardFont(2)) << "the buttons take the second standard font";
+  const qrect button = placeof(update->hwnd()), list = placeof(editionslist()->hwnd());
+  qrect w;
+  editionswindowof()->getwrect(w);
+  w.right += 60;
+  w.bottom += 40;
+  editionswindowof()->setwrect(w, 1);
+  const qrect movedbutton = placeof(update->hwnd()), grownlist = placeof(editionslist()->hwnd());
+  EXPECT_EQ(movedbutton.left, button.left + 60);
+  EXPECT_EQ(movedbutton.top, button.top);
+  EXPECT_EQ(movedbutton.right - movedbutton.left, button.right - button.left);
+  EXPECT_EQ(grownlist.left, list.left);
+  EXPECT_EQ(grownlist.right, list.right + 60);
+  EXPECT_EQ(grownlist.bottom, list.bottom + 40);
   delete editionswindowof();
 }
 
@@ -488,31 +588,35 @@ TEST_F(Editions, TheEditionsWindowsButtonsAndClicks) {
   run(lib, "edition 125 #S1 {btn-pub}\nedition 131 #S2 {btn-sub}");
   ASSERT_EQ(getrterror(), 0);
   EXPECT_EQ(tqcGnum(kGnumOpenEditions).run(), 0);
-  ASSERT_NE(editionswindowroot(), nullptr);
+  ASSERT_NE(editionslist(), nullptr);
   const std::string folder = path("data") + "/zemra/editions/";
-  const auto click = [&](int32_t line, bool option) {
-    const qrect row = dlgdraw::listrow(editionsfieldrect(kEditionsList), line, 0);
-    SDL_SetModState(option ? KMOD_LALT : KMOD_NONE);
-    WNDsendMessage(editionswindowroot(), kWMlButtonDown, 0, WNDpackPoint(row.top + 3, row.left + 10));
-    SDL_SetModState(KMOD_NONE);
+  const auto clickline = [&](int32_t line, bool option) {
+    const qrect row = editionslist()->getLineRect(line + 1);
+    clickeditions(editionslist()->hwnd(), qpoint{row.top + 3, row.left + 10}, option);
   };
   tqeditionrec* sub = editionof(lib)->records()[1].get();
-  // Update now on the publisher's line writes what the field holds now.
+  // Update now writes what the publisher's field holds now.
   grtime().autopublish = 0;
   aetest::put("#S1", "second");
   EXPECT_EQ(editionscurrent(), 0);
-  EXPECT_EQ(editionspress(kEditionsUpdate), 0);
+  HWNDstruct* update = editionsbutton(kEditionsUpdate)->hwnd();
+  clickeditions(update, qpoint{5, 5}, false);
   EXPECT_EQ(editionbytes("btn-pub"), "ZEDNTsecond");
   {
     std::ofstream out(folder + "btn-sub", std::ios::binary);
     out << "ZEDNTfrom the file";
   }
-  click(1, true);
+  clickline(1, true);
   EXPECT_EQ(editionscurrent(), 1);
   EXPECT_EQ(sub->needsupdate, 0) << "the option key keeps a subscriber's click from reading";
-  click(1, false);
+  clickline(1, false);
   EXPECT_EQ(sub->needsupdate, 1);
   EXPECT_TRUE(waitfor("#S2", "from the file")) << aetest::value("#S2");
+  // A click on the publisher's line writes its edition again.
+  aetest::put("#S1", "third");
+  clickline(0, true);
+  EXPECT_EQ(editionscurrent(), 0);
+  EXPECT_EQ(editionbytes("btn-pub"), "ZEDNTthird") << "option keeps only a subscriber from its update";
   // Refresh: a changed file marks its subscriber without waiting for the
   // main loop's look.
   {
@@ -520,10 +624,10 @@ TEST_F(Editions, TheEditionsWindowsButtonsAndClicks) {
     out << "ZEDNTchanged again";
   }
   EXPECT_EQ(sub->needsupdate, 0);
-  const qrect refresh = editionsfieldrect(kEditionsRefresh);
-  WNDsendMessage(editionswindowroot(), kWMlButtonDown, 0, WNDpackPoint(refresh.top + 5, refresh.left + 5));
+  clickeditions(editionsbutton(kEditionsRefresh)->hwnd(), qpoint{5, 5}, false);
   EXPECT_EQ(sub->needsupdate, 1);
   EXPECT_EQ(doGetCursor(), kCursorArrow) << "the watch goes when the look is done";
+  EXPECT_EQ(editionspress(kEditionsList), 1) << "only the two buttons are pressed";
   delete editionswindowof();
 }
 

@@ -4,6 +4,7 @@
 // the library options, commands queued with what they own, and test value
 // merging through operation 134.
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -509,6 +510,52 @@ TEST_F(RootIde, TheHelpMenuListsTheLibrariesAndTheirLinesShowTheirHelp) {
   menu.close();
   mhanreset();
   qbase::cleanUpTools();
+}
+
+// More libraries with help lines than the Help menu holds: it lists the
+// first 100 in the lines' sorted order (not the order they opened in), and
+// the one left out has no line number.
+TEST_F(RootIde, TheHelpMenuHoldsAtMostAHundredLibraries) {
+  constexpr int kLibraries = 101;
+  std::vector<tqappfile*> libs;
+  for (int k = kLibraries - 1; k >= 0; --k) {
+    char name[8];
+    std::snprintf(name, sizeof name, "L%03d", k);
+    tqappfile* lib = nullptr;
+    const std::string path = newlib(std::string(name) + ".lbs");
+    ASSERT_EQ(app->openapp(lib, str255(path.c_str(), kCsetPlatform), filevref_struct{}, 0, 0, 0, nullptr, nullptr, 0,
+                           0, 0),
+              0)
+        << name;
+    fldval prop;
+    prop.setchar(str255((std::string(name) + ";" + name).c_str(), kCsetNative), 0);
+    ASSERT_EQ(lib->setmisc(37, prop, 1), 0);
+    libs.push_back(lib);
+  }
+  mhanreset();
+  qmenu menu;
+  ASSERT_TRUE(menu.open(kMenuHelp, static_cast<int32_t>(0)));
+  menu.rebuild();
+  mhantype* r = qmenu::record(menu.index());
+  ASSERT_EQ(r->linecount(), 100 + 2) << "the library lines, the separator and the last line";
+  for (int16_t i = 1; i <= 100; ++i) {
+    char expected[8];
+    std::snprintf(expected, sizeof expected, "L%03d", i - 1);
+    EXPECT_EQ(r->lines[i].id, 29079 + i);
+    str255 text;
+    menu.gettext(r->lines[i].id, text);
+    EXPECT_EQ(std::string(text.view()), expected) << i;
+  }
+  EXPECT_EQ(r->lines[101].id, 0);
+  EXPECT_EQ(r->lines[102].id, 29051);
+  // libs runs from L100 down to L000.
+  EXPECT_EQ(libs.front()->gethelpmenuid(), 0) << "the 101st in sorted order has no line";
+  EXPECT_EQ(libs[1]->gethelpmenuid(), 29179);
+  EXPECT_EQ(libs.back()->gethelpmenuid(), 29080);
+  menu.close();
+  mhanreset();
+  for (tqappfile* lib : libs) app->closeapp(lib, 0);
+  app->sweepclosed(1);
 }
 
 // A library's help file changed through its preferences rebuilds the help
