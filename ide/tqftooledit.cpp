@@ -39,6 +39,9 @@ constexpr int32_t kMsgMenuState = 1038, kMsgMenuRun = 1039, kMsgLocalCommand = 1
 constexpr intptr_t kFileMenu = 1;
 constexpr int32_t kResSave = 6070, kResPrint = 6071, kResRevert = 6072, kResRevertQuestion = 4002;
 enum : int32_t { kFileSave = 1, kFilePrint, kFileRevert, kFileProperties };
+// The note shown before a first editor opens, the caption of its box that
+// stops it, and the setting that the box sets.
+constexpr int32_t kMsgOpening = 5052, kResDontShowAgain = 15024, kCfgNoOpeningNote = 1003;
 // The key that opens methods (F8).
 constexpr vchar kKeyMethods = static_cast<vchar>(vkF1 + 7);
 
@@ -74,7 +77,22 @@ tqfToolEdit::~tqfToolEdit() {
   mDesign.reset();
 }
 
-int16_t tqfToolEdit::open(const fmtref& cls) { return openclasseditor<tqfToolEdit>(cls); }
+int16_t tqfToolEdit::open(const fmtref& cls) {
+  if (!cls.isprivate() && find(cls) == nullptr) opening();
+  return openclasseditor<tqfToolEdit>(cls);
+}
+
+void tqfToolEdit::opening() {
+  int32_t quiet = 0;
+  CFGgetConfigLong(cfgToolbarClassEditor, kCfgNoOpeningNote, quiet, 0);
+  if (quiet != 0) return;
+  // Whatever the answer, the editor opens; only the box counts.
+  bool ticked = false;
+  str255 note;
+  rstr(kMsgOpening, note);
+  noyesBox(kMsgOpening, note, 0, kResDontShowAgain, ticked);
+  if (ticked) CFGsetConfigLong(cfgToolbarClassEditor, kCfgNoOpeningNote, 1);
+}
 
 tqfToolEdit* tqfToolEdit::find(const fmtref& cls) { return findclasseditor<tqfToolEdit>(cls); }
 

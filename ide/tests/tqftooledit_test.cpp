@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/util/config.h"
@@ -35,6 +36,8 @@ class ToolbarClassEditor : public editortest::editorfx<tqfToolEdit> {
     editorfx::SetUp();
     // No window setup saved by an earlier test.
     CFGsetConfigRect(cfgToolbarClassEditor, qrect{0, 0, 0, 0});
+    // The note before the first editor was stopped (one test shows it).
+    CFGsetConfigLong(cfgToolbarClassEditor, kNoOpeningNote, 1);
     openeditor("Tools", kFmtToolbar, kEditToolbar);
   }
   tooleditor& design() { return editor->design()->editor(); }
@@ -49,6 +52,20 @@ class ToolbarClassEditor : public editortest::editorfx<tqfToolEdit> {
     return r.right - r.left + 1;
   }
   static constexpr int32_t kMsgMenuState = 1038, kMsgMenuRun = 1039;
+  static constexpr int32_t kNoOpeningNote = 1003;
+};
+
+// The designer's answers to a question with the box that stops it: the
+// questions asked with their box captions, the box ticked or not.
+class boxsvc final : public editortest::designsvc {
+ public:
+  bool noyesbox(int32_t message, const strxxx&, uchar, int32_t boxtext, bool& ticked) override {
+    boxes.emplace_back(message, boxtext);
+    ticked = tick;
+    return false;
+  }
+  std::vector<std::pair<int32_t, int32_t>> boxes;
+  bool tick = false;
 };
 
 TEST_F(ToolbarClassEditor, AToolbarClassOpensInTheToolbarEditorOnce) {
@@ -67,6 +84,37 @@ TEST_F(ToolbarClassEditor, AToolbarClassOpensInTheToolbarEditorOnce) {
   EXPECT_EQ(tqcFmtref(kEditToolbar, mine).run(), 101) << "the message of 1551 is ready";
   host->setcuruser(0);
   EXPECT_EQ(tqfToolEdit::find(mine), nullptr);
+}
+
+// Before an editor opens the designer reads note 5052 with its box; the
+// answer does not matter, the editor opens. The box once ticked, the note
+// is not shown again; an editor already open comes forward without it.
+TEST_F(ToolbarClassEditor, TheOpeningNoteShowsUntilItsBoxIsTicked) {
+  boxsvc notes;
+  setappservice(&notes);
+  CFGsetConfigLong(cfgToolbarClassEditor, kNoOpeningNote, 0);
+  const fmtref second{host.get(), newclass("Second", kFmtToolbar)};
+  ASSERT_EQ(tqcFmtref(kEditToolbar, second).run(), 0);
+  ASSERT_NE(tqfToolEdit::find(second), nullptr) << "opened although the answer was no";
+  const std::vector<std::pair<int32_t, int32_t>> once{{5052, 15024}};
+  EXPECT_EQ(notes.boxes, once);
+  ASSERT_EQ(tqcFmtref(kEditToolbar, second).run(), 0);
+  EXPECT_EQ(notes.boxes, once) << "the open editor came forward without the note";
+  delete tqfToolEdit::find(second);
+  int32_t quiet = -1;
+  CFGgetConfigLong(cfgToolbarClassEditor, kNoOpeningNote, quiet, -1);
+  EXPECT_EQ(quiet, 0) << "the box was left clear";
+  // Ticked this time: shown, then never again.
+  notes.tick = true;
+  ASSERT_EQ(tqcFmtref(kEditToolbar, second).run(), 0);
+  delete tqfToolEdit::find(second);
+  ASSERT_EQ(notes.boxes.size(), 2u);
+  CFGgetConfigLong(cfgToolbarClassEditor, kNoOpeningNote, quiet, -1);
+  EXPECT_EQ(quiet, 1);
+  ASSERT_EQ(tqcFmtref(kEditToolbar, second).run(), 0);
+  EXPECT_EQ(notes.boxes.size(), 2u) << "not shown again";
+  delete tqfToolEdit::find(second);
+  setappservice(&svc);
 }
 
 // The window keeps the width it opened with until the tools need more;
