@@ -58,6 +58,9 @@ class tqfToolEdit final : public tqfFmtref {
   // changed here), else the selected tool's object. Only when the
   // selection changed since it was last shown (unless always).
   void showselection(bool always = false);
+  // The IDE browser's events pop-up of the selected tool (the context
+  // menu's events line); a superclass's tool is refused with a message.
+  void showevents();
   // The presses and keys the design takes.
   bool designmouse(unsigned msg, const qpoint& at);
   bool designkey(const qkey& key);

@@ -10,20 +10,26 @@
 #include <utility>
 #include <vector>
 
+#include "app/qappn.h"
+#include "app/qbase.h"
 #include "core/util/config.h"
+#include "core/util/resources.h"
 #include "core/util/keys.h"
 #include "ide/tests/editorfx.h"
+#include "ide/ebrowser.h"
 #include "ide/propinsp.h"
 #include "ide/tqcfmtref.h"
 #include "ide/tqftooledit.h"
 #include "library/appfile.h"
 #include "library/appfmt.h"
+#include "library/classdir.h"
 #include "library/inherit.h"
 #include "menus/menumsg.h"
 #include "menus/toolgroupinst.h"
 #include "menus/tooleditwindow.h"
 #include "platform/hwnd.h"
 #include "platform/oswindow.h"
+#include "platform/screen.h"
 #include "platform/tests/golden.h"
 #include "platform/wndevents.h"
 #include "platform/tqwnd.h"
@@ -114,6 +120,85 @@ TEST_F(ToolbarClassEditor, TheOpeningNoteShowsUntilItsBoxIsTicked) {
   ASSERT_EQ(tqcFmtref(kEditToolbar, second).run(), 0);
   EXPECT_EQ(notes.boxes.size(), 2u) << "not shown again";
   delete tqfToolEdit::find(second);
+  setappservice(&svc);
+}
+
+// A Quorvel class's events line asks the IDE browser for the events
+// pop-up of the selected tool's object; a superclass's tool is refused
+// with message 22566 and the browser is not asked.
+class quorveldesign final : public editortest::designsvc {
+ public:
+  bool isquorvel() override { return true; }
+};
+
+TEST_F(ToolbarClassEditor, TheEventsLineAsksTheBrowserForTheToolsPopup) {
+  quorveldesign quorvel;
+  setappservice(&quorvel);
+  host->setidelibrary(1);
+  const uchar wasquorvel = qappn::quorvel;
+  qappn::setquorvel(1);
+  int32_t browser = 0;
+  ASSERT_EQ(classdir(host.get()).insert(s("Browser"), kFmtTask, browser), 0);
+  addvar(host.get(), browser, 121, "log", kCharacter);
+  storetext(host.get(), browser, 0, 0, "$construct", "Do $root.$modes.$installtool(kIdeTool8)");
+  storetext(host.get(), browser, 0, 1, "$eb_proppopupevents",
+            "set log to concat(log,f.$name,' ',b,',',l,';')",
+            {{"f", kItemref}, {"b", kInteger}, {"l", kInteger}, {"r", kInteger}}, 4);
+  run("make r refer to $root.$tasks.$add('Browser','b1')");
+  ASSERT_TRUE(ebrowser::present(ebrowser::kKindEdition));
+  const auto log = [&] {
+    fldval v = classvalue(browser, 1);
+    return libtest::textval(v);
+  };
+  const auto events = [](tqfToolEdit* e) {
+    const int32_t command = 11;
+    return e->WndProc(1031, 0, reinterpret_cast<intptr_t>(&command));
+  };
+
+  str255 basename;
+  rstr(22506, basename);
+  newclass(std::string(basename.view()).c_str(), kFmtToolbar);
+  const fmtref quick{host.get(), newclass("Quick", kFmtToolbar)};
+  run("Do $clib.$classes.Quick.$superclass.$assign('" + std::string(basename.view()) + "')");
+  ASSERT_TRUE(quick.isQUorvelClass());
+  ASSERT_EQ(tqcFmtref(kEditToolbar, quick).run(), 0);
+  tqfToolEdit* q = tqfToolEdit::find(quick);
+  ASSERT_NE(q, nullptr);
+  const int32_t tool = q->design()->editor().inserttool(999, kToolButton);
+  ASSERT_NE(tool, 0);
+  q->design()->refresh();
+  q->design()->editor().select(tool);
+  const std::string name = q->design()->editor().selectedtool()->name;
+  // Under the tool's bottom left corner, from the top of the usable screen.
+  const qrect r = q->design()->rects().back();
+  qpoint corner{r.bottom, r.left};
+  WNDmapWindowPoint(q->hwnd(), kHWNDscreen, &corner);
+  qrect usable{};
+  GDIgetScreenRect(kScreenLessTop | kScreenLessBottom | kScreenLessLeft | kScreenLessRight, &usable);
+  const std::string asked =
+      name + " " + std::to_string(corner.v - usable.top) + "," + std::to_string(corner.h) + ";";
+  ASSERT_GT(corner.v - usable.top, 0);
+  events(q);
+  EXPECT_EQ(log(), asked) << "the tool's object, under the tool";
+  EXPECT_TRUE(quorvel.shown.empty());
+  delete q;
+
+  // The fixture's class gives the subclass its tool.
+  add(1);
+  const fmtref sub{host.get(), newclass("More", kFmtToolbar)};
+  run("Do $clib.$classes.More.$superclass.$assign('Tools')");
+  ASSERT_EQ(tqcFmtref(kEditToolbar, sub).run(), 0);
+  tqfToolEdit* more = tqfToolEdit::find(sub);
+  ASSERT_NE(more, nullptr);
+  ASSERT_TRUE(more->design()->editor().tools()[0].inherited);
+  more->design()->editor().select(more->design()->editor().tools()[0].unique);
+  events(more);
+  EXPECT_EQ(quorvel.shown, std::vector<int32_t>{22566});
+  EXPECT_EQ(log(), asked) << "the browser was not asked";
+  delete more;
+  qbase::cleanUpTools();
+  qappn::setquorvel(wasquorvel);
+  host->setidelibrary(0);
   setappservice(&svc);
 }
 
