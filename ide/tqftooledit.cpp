@@ -14,6 +14,7 @@
 #include "core/util/keys.h"
 #include "core/util/resources.h"
 #include "engine/method/gnum.h"
+#include "ide/compstore.h"
 #include "ide/ebrowser.h"
 #include "ide/fmtprint.h"
 #include "ide/propinsp.h"
@@ -47,6 +48,24 @@ constexpr int32_t kMsgInheritedEvents = 22566;
 constexpr int32_t kMsgOpening = 5052, kResDontShowAgain = 15024, kCfgNoOpeningNote = 1003;
 // The key that opens methods (F8).
 constexpr vchar kKeyMethods = static_cast<vchar>(vkF1 + 7);
+
+}  // namespace
+
+namespace {
+
+// The store's toolbar components, let go over a toolbar class editor, make
+// tools where they land; other drags go to the handler installed before.
+compStoreDropHandler sOtherStoreDrops = nullptr;
+bool droptool(tqwnd* target, const qpoint& desktop, const compStoreDrag& drag) {
+  auto* editor = target != nullptr ? dynamic_cast<tqfToolEdit*>(target->wfld) : nullptr;
+  if (editor == nullptr) return sOtherStoreDrops != nullptr && sOtherStoreDrops(target, desktop, drag);
+  if (drag.fieldkind != kCSTtoolKind || compStoreEntryOfDrag(drag) == nullptr || !editor->haswindow()) return false;
+  qpoint at = desktop;
+  WNDmapWindowPoint(kHWNDdesktop, editor->hwnd(), &at);
+  return editor->dropcomponent(drag.fieldtype, at);
+}
+
+const bool kTakesToolDrops = (sOtherStoreDrops = setCompStoreDropHandler(droptool), true);
 
 }  // namespace
 

@@ -16,6 +16,7 @@
 #include "core/util/resources.h"
 #include "core/util/keys.h"
 #include "ide/tests/editorfx.h"
+#include "ide/compstore.h"
 #include "ide/ebrowser.h"
 #include "ide/propinsp.h"
 #include "ide/tqcfmtref.h"
@@ -446,4 +447,53 @@ TEST_F(ToolbarClassEditor, ADroppedComponentLandsWhereThePointSays) {
   EXPECT_EQ(design().tools().size(), 4u);
 }
 
+// The component store serving the editor offers the toolbar components,
+// one per tool type and nothing else; a tile dragged from it and let go
+// over the editor makes that tool where it lands; one let go elsewhere, or
+// over a read-only editor, makes none.
+TEST_F(ToolbarClassEditor, AToolDraggedFromTheStoreLandsInTheEditor) {
+  add(2);
+  editor->getwnd()->setwrect(qrect{100, 40, 100 + 80, 40 + 399}, 1);
+  editor->getwnd()->tofront(1, 1);
+  ASSERT_EQ(tqfComponentStore::open(editor, 32), 0);
+  tqfComponentStore* store = tqfComponentStore::find();
+  ASSERT_NE(store, nullptr);
+  store->getwnd()->setwrect(qrect{300, 640, 300 + 459, 640 + 287}, 1);
+  const std::vector<const compStoreEntry*> shown = store->shownentries();
+  ASSERT_EQ(shown.size(), static_cast<size_t>(kToolPatternPicker + 1));
+  for (int32_t type = kToolSeparator; type <= kToolPatternPicker; ++type) {
+    const compStoreEntry* e = shown[static_cast<size_t>(type)];
+    EXPECT_EQ(e->fieldtype, type);
+    EXPECT_FALSE(e->name.empty()) << type;
+    EXPECT_EQ(compStoreEntryOfDrag(compStoreDragOf(*e)), e);
+  }
+  ASSERT_NE(compStoreEntryOfType(kToolDropList), nullptr);
+  EXPECT_NE(compStoreEntryOfType(kToolDropList)->fieldkind, kCSTtoolKind) << "field type 6 is still a field";
+  // Drags a tile to a point of the desktop and lets it go there.
+  qkey none = makekey(static_cast<uchar>(0), 0, 0, 0);
+  const auto drag = [&](int32_t type, qpoint desktop) {
+    const qrect tile = store->entryrect(type);
+    qpoint at{tile.top + 5, tile.left + 10};
+    store->mouse(store->hwnd(), kWMlButtonDown, &none, &at, 1);
+    WNDmapWindowPoint(kHWNDdesktop, store->hwnd(), &desktop);
+    store->mouse(store->hwnd(), kWMmouseMove, &none, &desktop, 1);
+    store->mouse(store->hwnd(), kWMlButtonUp, &none, &desktop, 1);
+  };
+  // Onto the first tool: the new one goes before it, selected.
+  const qrect first = editor->design()->rects()[0];
+  qpoint onfirst{first.top + 3, first.left + 2};
+  WNDmapWindowPoint(editor->hwnd(), kHWNDdesktop, &onfirst);
+  drag(kToolCombo, onfirst);
+  ASSERT_EQ(design().tools().size(), 3u);
+  EXPECT_EQ(design().tools()[0].type, kToolCombo);
+  EXPECT_EQ(design().selected(), design().tools()[0].unique);
+  // Over no editor: nothing.
+  drag(kToolButton, qpoint{10, 1200});
+  EXPECT_EQ(design().tools().size(), 3u);
+  // A read-only editor takes none.
+  editor->setreadonly(true);
+  drag(kToolButton, onfirst);
+  EXPECT_EQ(design().tools().size(), 3u);
+  delete store;
+}
 }  // namespace
