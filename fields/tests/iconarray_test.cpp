@@ -191,9 +191,69 @@ TEST_F(IconArray, ClicksAndKeysSelectEntriesAndBlocksOfTheGrid) {
   EXPECT_EQ(f->list().curline(), 20);
   key(vkUp, 1);
   EXPECT_EQ(selected(), (std::vector<int32_t>{13, 20}));
-  // A click in no entry leaves nothing selected.
+  // A click in no entry of an array that shows no texts changes nothing
+  // (a rubber band starts only where texts show).
   click(f, 6 * 28 + 5, 2 * 28 + 20);
+  EXPECT_EQ(selected(), (std::vector<int32_t>{13, 20}));
+}
+
+// A multiple-selection array showing its texts: a press on white space
+// deselects all and the band dragged from it selects the entries it
+// covers (from the middle of each icon to its right edge), dropping those
+// it leaves again; a press on a selected entry keeps the others until the
+// release; a control-click toggles at the release and a deselected line
+// stays current.
+TEST_F(IconArray, TheRubberBandAndThePressesThatWaitForTheRelease) {
+  tqfIconArray* f = field(qrect{10, 10, 159, 289});
+  f->setarrayflags(tqfIconArray::kMultiSelect);
+  f->settextwidth(60);
+  f->setSmallIconView(1);
+  f->setList(lines(12), 1, 1, 2);
+  focus(f);
+  const auto selected = [&] {
+    std::vector<int32_t> out;
+    for (int32_t i = 1; i <= f->lineCount(); i++)
+      if (f->isselected(i)) out.push_back(i);
+    return out;
+  };
+  // The grid's cells and where a band must reach to take an entry.
+  const int32_t columns = f->columncount();
+  ASSERT_GE(columns, 2) << "two entries a row at least";
+  const auto line = [&](int32_t row, int32_t col) { return col + row * columns + 1; };
+  qrect e1, i1, t1, e2, i2, t2;
+  f->getEntryRectangles(0, 0, e1, i1, t1);
+  f->getEntryRectangles(1, 1, e2, i2, t2);
+  f->selectAllLines(false);
+  f->selectLine(line(2, 0), true);
+  ASSERT_EQ(selected(), (std::vector<int32_t>{line(2, 0)}));
+  // Press left of the first icon, drag past the second row's second icon.
+  mouse(f, i1.left - 4, i1.top - 1, SDL_MOUSEBUTTONDOWN);
+  EXPECT_TRUE(f->bandselecting());
+  EXPECT_TRUE(selected().empty()) << "the press deselects all";
+  mouse(f, i2.right + 1, (i2.top + i2.bottom) / 2 + 1, SDL_MOUSEMOTION);
+  EXPECT_EQ(selected(), (std::vector<int32_t>{line(0, 0), line(0, 1), line(1, 0), line(1, 1)}));
+  // Back short of the second column's icons' right edge: they go again.
+  mouse(f, i2.right - 2, (i2.top + i2.bottom) / 2 + 1, SDL_MOUSEMOTION);
+  EXPECT_EQ(selected(), (std::vector<int32_t>{line(0, 0), line(1, 0)}));
+  EXPECT_TRUE(f->includeLineInDragSelection(f->bandrect(), 1, 0));
+  EXPECT_FALSE(f->includeLineInDragSelection(f->bandrect(), 1, 1));
+  mouse(f, i2.right - 2, (i2.top + i2.bottom) / 2 + 1, SDL_MOUSEBUTTONUP);
+  EXPECT_FALSE(f->bandselecting());
+  EXPECT_EQ(selected(), (std::vector<int32_t>{line(0, 0), line(1, 0)}));
+
+  // A press on a selected entry's icon keeps the other selected until the
+  // release, which leaves it alone.
+  const int32_t iconx = (i1.left + i1.right) / 2, icony = (i1.top + i1.bottom) / 2;
+  mouse(f, iconx, icony, SDL_MOUSEBUTTONDOWN);
+  EXPECT_EQ(selected(), (std::vector<int32_t>{line(0, 0), line(1, 0)}));
+  mouse(f, iconx, icony, SDL_MOUSEBUTTONUP);
+  EXPECT_EQ(selected(), (std::vector<int32_t>{line(0, 0)}));
+  // A control-click on it: deselected at the release, and still current.
+  mouse(f, iconx, icony, SDL_MOUSEBUTTONDOWN, 1, kControl);
+  EXPECT_EQ(selected(), (std::vector<int32_t>{line(0, 0)})) << "not before the release";
+  mouse(f, iconx, icony, SDL_MOUSEBUTTONUP, 1, kControl);
   EXPECT_TRUE(selected().empty());
+  EXPECT_EQ(f->list().curline(), line(0, 0));
 }
 
 }  // namespace
