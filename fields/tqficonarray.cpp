@@ -10,6 +10,7 @@
 #include "core/data/lsttype.h"
 #include "core/util/keys.h"
 #include "fields/fldevent.h"
+#include "fields/fldtip.h"
 #include "fields/tqfeditlistcol.h"
 #include "fields/tqflistfield.h"
 #include "fields/tqwfld.h"
@@ -24,6 +25,10 @@ namespace {
 constexpr short kBarHorizontal = 0, kBarVertical = 1;
 // The rubber band's frame.
 constexpr uint32_t kBandColour = 0x3A6FC8;
+// The flat look's borders (the window layer's sunken and raised single
+// lines) and the fill of a pressed entry.
+constexpr int16_t kBorderSunken = 9, kBorderRaised = 10;
+constexpr uint32_t kPressedFill = 0xD8D8D8;
 // Cell sizes: a large entry with text is the text height and this much
 // square; without text this square (the flat look's a little larger).
 constexpr int32_t kLargeExtra = 60, kLargeCell = 48, kLargeCell97 = 50;
@@ -275,7 +280,13 @@ bool tqfIconArray::paint(HWNDstruct* hwnd, WNDpaintStruct* ps) {
         q->right += client.left;
       }
       const bool selected = isselected(line) || line == mOverMouseLine;
-      drawEntryIcon(ps->dc, line, icon, selected);
+      if ((mArrayFlags & kLook97) && !(mViewFlags & kShowText)) {
+        qrect frame = (mViewFlags & kSingleRow) ? icon : entry;
+        draw97buttonFrame(ps->dc, frame, selected, line == mHotLine);
+        // A pressed entry's icon sits a pixel lower and further right.
+        if (selected) icon = qrect{icon.top + 1, icon.left + 1, icon.bottom + 1, icon.right + 1};
+      }
+      drawEntryIcon(ps->dc, line, icon, selected && !(mArrayFlags & kLook97));
       // The in-place editor covers the text of the line it edits.
       if ((mViewFlags & kShowText) && line != mEditLine) drawEntryText(ps->dc, line, text, selected);
     }
@@ -355,6 +366,19 @@ void tqfIconArray::showcurrent() {
 bool tqfIconArray::mouse(HWNDstruct* hwnd, unsigned msg, qkey* k, qpoint* point, uchar mayRunMethods) {
   constexpr unsigned kWMlButtonDouble = 515;
   const bool own = hwnd == this->hwnd();
+  if (mTracking97) {
+    if (own && haswindow() && WNDhasCapture(this->hwnd(), kCaptureMouse)) {
+      if (continue97tracking(msg, point)) return true;
+    } else {
+      mTracking97 = false;
+      hilite97(0);
+    }
+  }
+  if (msg == kWMmouseMove && own && point && (mArrayFlags & kLook97) && !(mViewFlags & kShowText) && haswindow() &&
+      !WNDhasCapture(this->hwnd(), kCaptureMouse) && !(state(2) & kState2Design)) {
+    start97Tracking(*point);
+    return true;
+  }
   if ((msg == kWMlButtonDown || msg == kWMlButtonDouble) && own) clearEditTimer();
   if (msg == kWMmouseMove && point && own && WNDhasCapture(this->hwnd(), kCaptureMouse)) {
     processMouseMove(*point, k, mayRunMethods);
@@ -427,6 +451,70 @@ bool tqfIconArray::mouse(HWNDstruct* hwnd, unsigned msg, qkey* k, qpoint* point,
   showcurrent();
   notifyClick(k, point, msg, mayRunMethods);
   return true;
+}
+
+void tqfIconArray::start97Tracking(const qpoint& at) {
+  WNDsetCapture(hwnd(), kCaptureMouse);
+  setHot(1);
+  mTracking97 = true;
+  mTrackPoint = at;
+  mHotLine = 0;
+  int32_t row = 0, col = 0;
+  hilite97(getListEntryFromPoint(at, row, col, false));
+}
+
+void tqfIconArray::stop97Tracking() {
+  if (haswindow() && WNDhasCapture(hwnd(), kCaptureMouse)) WNDreleaseCapture(kCaptureMouse);
+  setHot(0);
+  mTracking97 = false;
+  hilite97(0);
+}
+
+bool tqfIconArray::continue97tracking(unsigned msg, const qpoint* at) {
+  constexpr unsigned kWMidle = 0;
+  if (msg == kWMmouseMove || msg == kWMidle) {
+    if (at == nullptr || (at->h == mTrackPoint.h && at->v == mTrackPoint.v)) return true;
+    const bool inside = at->h >= 0 && at->v >= 0 && at->h < clientwidth() && at->v < clientheight();
+    // Over the field, and no other window in front of it there.
+    qpoint screen = *at;
+    WNDmapWindowPoint(hwnd(), kHWNDscreen, &screen);
+    HWNDstruct* under = nullptr;
+    unsigned short hit = 0;
+    const bool ours = xWNDgetWindowFromPt(&under, &hit, &screen, 0) && under == hwnd();
+    if (!inside || !ours) {
+      stop97Tracking();
+      return true;
+    }
+    mTrackPoint = *at;
+    int32_t row = 0, col = 0;
+    hilite97(getListEntryFromPoint(*at, row, col, false));
+    return true;
+  }
+  // A press ends the tracking and is handled as usual.
+  if (msg == kWMlButtonDown || msg == 515 || msg == kWMrButtonDown) {
+    stop97Tracking();
+    return false;
+  }
+  return true;
+}
+
+void tqfIconArray::hilite97(int32_t line) {
+  const int32_t old = mHotLine;
+  mHotLine = line;
+  if (old != 0 && old != line) drawSingleEntry(old);
+  if (line != 0 && line != old) {
+    FLDtip::checkClose(kWMmouseMove);
+    drawSingleEntry(line);
+  }
+}
+
+void tqfIconArray::draw97buttonFrame(HDCstruct* dc, qrect& frame, bool pressed, bool hot) {
+  if (pressed || hot) {
+    WNDborderStruct border(pressed ? kBorderSunken : kBorderRaised);
+    WNDpaintBorder(hwnd(), dc, &frame, &border);
+    doInsetBorderRect(hwnd(), &frame, &border, 0);
+  }
+  theme::fill(dc, frame, pressed && !hot ? kPressedFill : theme::kFace);
 }
 
 void tqfIconArray::notifyClick(qkey* k, qpoint* at, unsigned msg, uchar mayRunMethods) {

@@ -169,6 +169,10 @@ class tqfIconArray : public tqfld {
   // before its text's end); its rectangle in list coordinates, drawn in
   // the field while it is on.
   bool bandselecting() const { return mBandSelecting; }
+  // The flat look without texts tracks the mouse: the entry under it is
+  // hot (drawn raised; a selected entry sunken) while the field holds the
+  // mouse, until it leaves the field or a button goes down (0: none).
+  int32_t hotline() const { return mHotLine; }
   const qrect& bandrect() const { return mBandRect; }
   // Whether the band covers the entry at a 0-based row and column.
   bool includeLineInDragSelection(const qrect& band, int32_t row, int32_t col) const;
@@ -219,6 +223,17 @@ class tqfIconArray : public tqfld {
   // the release (selected instead at the first move), and a press on a
   // selected entry, alone selected at the release unless the press drags.
   int32_t mPendingToggleLine = 0, mPendingSoleLine = 0;
+  bool mTracking97 = false;
+  int32_t mHotLine = 0;
+  qpoint mTrackPoint{0, 0};
+  void start97Tracking(const qpoint& at);
+  // A message while tracking: true when it was the tracking's alone.
+  bool continue97tracking(unsigned msg, const qpoint* at);
+  void stop97Tracking();
+  void hilite97(int32_t line);
+  // The flat look's frame of an entry: sunken when pressed, else raised
+  // when hot; the frame inset by it.
+  void draw97buttonFrame(HDCstruct* dc, qrect& frame, bool pressed, bool hot);
   bool mBandSelecting = false, mBandHidden = false;
   qpoint mBandAnchor{0, 0};
   qrect mBandRect{0, 0, 0, 0};

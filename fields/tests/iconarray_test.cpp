@@ -197,6 +197,39 @@ TEST_F(IconArray, ClicksAndKeysSelectEntriesAndBlocksOfTheGrid) {
   EXPECT_EQ(selected(), (std::vector<int32_t>{13, 20}));
 }
 
+// The flat look without texts: the entry under the mouse is hot, drawn
+// raised while the field holds the mouse; the selected one sunken with
+// its icon a pixel lower and further right. Leaving the field or a press
+// ends the tracking and lets the mouse go.
+TEST_F(IconArray, TheFlatLookTracksTheEntryUnderTheMouse) {
+  fieldtest::squares pictures;
+  tqfIconArray* f = field(qrect{10, 10, 89, 209});
+  f->setBackgroundFill(0, 0, 0xFFFFFF);
+  f->setarrayflags(tqfIconArray::kLook97);
+  f->setLargeIconView(0);
+  f->setList(lines(3), 1, 1, 2);
+  f->list().setcurline(1);
+  const int32_t cell = f->cellwidth();
+  ASSERT_GT(cell, 0);
+  mouse(f, cell + cell / 2, 20, SDL_MOUSEMOTION);
+  EXPECT_EQ(f->hotline(), 2);
+  EXPECT_TRUE(WNDhasCapture(f->hwnd(), kCaptureMouse));
+  wndevents::updateWindows();
+  EXPECT_TRUE(golden::matches(os->backbuffer(), "icon_array_flat_hot", golden::tolerance{8, 60}));
+  mouse(f, 2 * cell + cell / 2, 20, SDL_MOUSEMOTION);
+  EXPECT_EQ(f->hotline(), 3);
+  mouse(f, 5, 150, SDL_MOUSEMOTION);  // below the field
+  EXPECT_EQ(f->hotline(), 0);
+  EXPECT_FALSE(WNDhasCapture(f->hwnd(), kCaptureMouse));
+  // Back over it, then a press: the press selects as ever and ends it.
+  mouse(f, cell + cell / 2, 20, SDL_MOUSEMOTION);
+  EXPECT_EQ(f->hotline(), 2);
+  click(f, cell + cell / 2, 20);
+  EXPECT_EQ(f->hotline(), 0);
+  EXPECT_EQ(f->list().curline(), 2);
+  EXPECT_FALSE(WNDhasCapture(f->hwnd(), kCaptureMouse));
+}
+
 // A multiple-selection array showing its texts: a press on white space
 // deselects all and the band dragged from it selects the entries it
 // covers (from the middle of each icon to its right edge), dropping those
