@@ -40,7 +40,7 @@ constexpr int16_t kSmallHeadingFont = 13;
 constexpr int32_t kSmallHeading = 17, kHeadingPad = 6;
 // The event parameter of a column number.
 constexpr short kParmColumn = 23;
-constexpr short kAttColumnCount = 758;
+constexpr short kAttColumnCount = 758, kAttColumnsShown = 1101, kAttColumnsHideable = 1102;
 constexpr int32_t kCellInset = 2;
 constexpr char kTab = '\t';
 // The colour of the heading text and the column lines.
@@ -57,6 +57,11 @@ std::vector<std::string> split(const std::string& s, char sep) {
   for (size_t at; (at = s.find(sep, from)) != std::string::npos; from = at + 1) out.push_back(s.substr(from, at - from));
   out.push_back(s.substr(from));
   return out;
+}
+// An item of a list of column settings, its blanks stripped.
+std::string trimmed(const std::string& s) {
+  const size_t first = s.find_first_not_of(' ');
+  return first == std::string::npos ? std::string() : s.substr(first, s.find_last_not_of(' ') - first + 1);
 }
 }  // namespace
 
@@ -142,6 +147,90 @@ int32_t tqfHList::columnatx(int32_t x) const {
   for (int32_t k = 0; k <= last; k++)
     if (mBounds[static_cast<size_t>(k)] < x && x <= mBounds[static_cast<size_t>(k + 1)]) return k;
   return last;
+}
+
+std::string tqfHList::visibilitytext() const {
+  std::string out;
+  for (const column& c : mColumns) out += std::string(out.empty() ? "" : ",") + ((c.flags & kVisible) ? "1" : "0");
+  return out;
+}
+
+bool tqfHList::setvisibilitytext(const std::string& text) {
+  if (text == visibilitytext()) return true;
+  const std::string before = visibilitytext();
+  bool ok = true;
+  if (text.empty()) {
+    for (int32_t k = 0; k < columnCount(); k++) setColVis(k, true);
+  } else {
+    const std::vector<std::string> items = split(text, ',');
+    for (size_t k = 0; k < items.size() && static_cast<int32_t>(k) < columnCount(); k++) {
+      const std::string item = trimmed(items[k]);
+      if (item.empty()) continue;
+      if (item != "1" && item != "0") {
+        ok = false;
+        break;
+      }
+      setColVis(static_cast<int32_t>(k), item == "1");
+    }
+  }
+  if (visibilitytext() != before) colVisChanged();
+  return ok;
+}
+
+std::string tqfHList::hideabletext() const {
+  std::string out;
+  for (int32_t k = 0; k < columnCount(); k++)
+    if (mColumns[static_cast<size_t>(k)].flags & kHideable) out += (out.empty() ? "" : ",") + std::to_string(k + 1);
+  return out;
+}
+
+bool tqfHList::sethideabletext(const std::string& text) {
+  if (text == hideabletext()) return true;
+  std::vector<uchar> kept;
+  for (column& c : mColumns) {
+    kept.push_back(c.flags & kHideable);
+    c.flags &= static_cast<uchar>(~kHideable);
+  }
+  const auto restore = [&] {
+    for (size_t k = 0; k < mColumns.size(); k++)
+      mColumns[k].flags = static_cast<uchar>((mColumns[k].flags & ~kHideable) | kept[k]);
+    return false;
+  };
+  if (text.empty()) return true;
+  for (const std::string& raw : split(text, ',')) {
+    const std::string item = trimmed(raw);
+    if (item.empty() || item.find_first_not_of("0123456789") != std::string::npos || item.size() > 4) return restore();
+    const int32_t n = std::atoi(item.c_str());
+    if (n < 1 || n > columnCount() || mColumns[static_cast<size_t>(n - 1)].name.empty()) return restore();
+    mColumns[static_cast<size_t>(n - 1)].flags |= kHideable;
+  }
+  return true;
+}
+
+bool tqfHList::togglecolumn(int32_t number) {
+  if (number < 1 || number > columnCount() || !(mColumns[static_cast<size_t>(number - 1)].flags & kHideable))
+    return false;
+  const int32_t k = number - 1;
+  setColVis(k, !(mColumns[static_cast<size_t>(k)].flags & kVisible));
+  colVisChanged();
+  return true;
+}
+
+int32_t tqfHList::contextMenuRequest(FLDcontextMenuRequest& request) {
+  const bool onheading = !mHeadingHidden && request.point.v >= 0 && request.point.v < mHeadingHeight;
+  const bool any = std::any_of(mColumns.begin(), mColumns.end(), [](const column& c) { return c.flags & kHideable; });
+  if (!onheading || !any || !haswindow()) return tqfListField::contextMenuRequest(request);
+  std::vector<fldmenuservice::menuline> lines;
+  for (int32_t k = 0; k < columnCount(); k++) {
+    const column& c = mColumns[static_cast<size_t>(k)];
+    if (c.name.empty()) continue;
+    lines.push_back(fldmenuservice::menuline{k + 1, c.name, (c.flags & kHideable) != 0, (c.flags & kVisible) != 0});
+  }
+  bool opened = false;
+  const int32_t picked = fldmenusvc().popuplines(kMenuColumns, hwnd(), request.point, lines, opened);
+  if (!opened) return tqfListField::contextMenuRequest(request);
+  if (picked != 0) togglecolumn(picked);
+  return kCtxNone;
 }
 
 void tqfHList::setColVis(int32_t k, bool visible) {
@@ -718,8 +807,38 @@ void tqfHList::udSaveField(crbtype* row) {
 
 // ---------------------------------------------------------------- notation
 
+bool tqfHList::columnsattrib(tqitemref* item, short attribute, short operation, valpasstype& params, fldval& result) {
+  const bool shown = attribute == kAttColumnsShown;
+  if (operation == kOpGet) {
+    const std::string text = shown ? visibilitytext() : hideabletext();
+    result.setchar(kCsetPlatform, reinterpret_cast<const uchar*>(text.data()), static_cast<int32_t>(text.size()), 0);
+    return true;
+  }
+  if (operation == kOpCanAssign) {
+    result.setlong(1);
+    return true;
+  }
+  if (operation != kOpAssign) return tqfListField::udAttrib(item, attribute, operation, 0, params, result);
+  fldval v;
+  if (item == nullptr || !item->getparmval(1, params, v)) return false;
+  std::string given;
+  if (v.gettype() == kCharacter) {
+    str255 text;
+    v.getchar(text, 0);
+    if (text.cset() != kCsetPlatform) text.convcset(kCsetPlatform);
+    given.assign(text.view());
+  }
+  // A value that is no text shows every column (and marks none).
+  const bool ok = shown ? setvisibilitytext(given) : sethideabletext(given);
+  result.setlong(ok ? 1 : 0);
+  return true;
+}
+
 bool tqfHList::udAttrib(tqitemref* item, short attribute, short operation, short subItem, valpasstype& params,
                         fldval& result) {
+  if (subItem == 0 && (attribute == kAttColumnsShown || attribute == kAttColumnsHideable) &&
+      !(state(2) & kState2Design))
+    return columnsattrib(item, attribute, operation, params, result);
   if (subItem != 0 || (attribute != kAttHeadings && attribute != kAttWidths && attribute != kAttColumnCount))
     return tqfListField::udAttrib(item, attribute, operation, subItem, params, result);
   if (operation == kOpGet) {

@@ -13,6 +13,8 @@
 
 class crbtype;
 
+struct FLDcontextMenuRequest;
+
 class tqfHList : public tqfListField {
  public:
   static constexpr int32_t kKind = 1082;
@@ -76,6 +78,24 @@ class tqfHList : public tqfListField {
   // the heading holding the mouse until it leaves.
   int32_t hotcolumn() const { return mHotColumn; }
   void setColVis(int32_t k, bool visible);
+  // The columns' visibility as "1" and "0" joined by ","; set from such a
+  // text (an empty item leaves its column, an empty text shows all):
+  // false at an item neither 1 nor 0, the columns before it changed.
+  std::string visibilitytext() const;
+  bool setvisibilitytext(const std::string& text);
+  // The numbers (from 1) of the columns the user may hide, joined by ",";
+  // set from such a text, each a column with a heading: false, the marks
+  // as they were, for an empty item, a bad number or a column without one.
+  std::string hideabletext() const;
+  bool sethideabletext(const std::string& text);
+  // The column menu: a right click on the heading of a list with columns
+  // the user may hide lists every named column (checked while shown, the
+  // hideable ones enabled); the line chosen shows or hides its column.
+  int32_t contextMenuRequest(FLDcontextMenuRequest& request) override;
+  static constexpr int32_t kMenuColumns = 25040;
+  // A line of the column menu chosen: its column (from 1) hidden or shown
+  // again; false for no column the user may hide.
+  bool togglecolumn(int32_t number);
   void setColumnJst(int32_t k, uchar jst);
   // The sort indicator on column k (-1: none), pointing the other way when
   // reversed.
@@ -127,6 +147,8 @@ class tqfHList : public tqfListField {
   void drawSingleLine(HDCstruct* dc, const qrect& r, int32_t line, bool hilite) override;
 
  private:
+  // Attributes 1101 (the columns shown) and 1102 (those the user may hide).
+  bool columnsattrib(tqitemref* item, short attribute, short operation, valpasstype& params, fldval& result);
   // From the widths to the boundaries, then the scroll range and a redraw.
   void colVisChanged();
   int32_t scrolloffset() const;

@@ -6,6 +6,8 @@
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include <string>
 #include <vector>
 
@@ -345,6 +347,97 @@ TEST_F(HeadedList, ACellWhoseTextDoesNotFitTipsItsWholeText) {
   off.v = y;
   f->WndProc(f->hwnd(), 1035, 1, reinterpret_cast<unsigned long>(&off), 0);
   EXPECT_NE(std::string(off.text.view()), "a very long file name.txt");
+}
+
+// Which columns show (1101) and which the user may hide (1102), as
+// texts of the columns in order; then the column menu a right click on the
+// heading opens: every named column, checked while shown, the hideable
+// ones enabled; the line chosen hides or shows its column, its width kept.
+class columnmenu final : public fldmenuservice {
+ public:
+  int32_t popuplines(int32_t resno, HWNDstruct*, const qpoint&, const std::vector<menuline>& given,
+                     bool& opened) override {
+    menu = resno;
+    lines = given;
+    opened = true;
+    return pick;
+  }
+  int32_t menu = 0, pick = 0;
+  std::vector<menuline> lines;
+};
+
+TEST_F(HeadedList, ColumnsShowAndHideThroughTheirAttributesAndTheColumnMenu) {
+  tqfHList* f = field("Name,8+Town,8+,5+Phone,8+");
+  ASSERT_EQ(f->columnCount(), 4);
+  const auto setattr = [&](short attribute, const char* text) {
+    fldval given;
+    given.setchar(kCsetPlatform, reinterpret_cast<const uchar*>(text), static_cast<int32_t>(std::strlen(text)), 0);
+    return assignanswer(f, attribute, given);
+  };
+  EXPECT_EQ(gettext(f, 1101), "1,1,1,1");
+  struct row {
+    short attribute;
+    const char* given;
+    int32_t answer;
+    const char* shown;
+    const char* hideable;
+  };
+  const row rows[] = {
+      {1101, "1, 0", 1, "1,0,1,1", ""},
+      {1101, ",,0", 1, "1,0,0,1", ""},
+      {1101, "1,x,1", 0, "1,0,0,1", ""},  // stops at the letter
+      {1101, "0,1,x", 0, "0,1,0,1", ""},  // what came before it stays
+      {1101, "", 1, "1,1,1,1", ""},       // an empty text shows all
+      {1102, "1, 4", 1, "1,1,1,1", "1,4"},
+      {1102, "3", 0, "1,1,1,1", "1,4"},  // no heading: the marks stay
+      {1102, "2,9", 0, "1,1,1,1", "1,4"},
+      {1102, "2,,4", 0, "1,1,1,1", "1,4"},
+      {1102, "2", 1, "1,1,1,1", "2"},
+      {1102, "1,2,4", 1, "1,1,1,1", "1,2,4"},
+  };
+  for (const row& r : rows) {
+    EXPECT_EQ(setattr(r.attribute, r.given), r.answer) << r.attribute << " " << r.given;
+    EXPECT_EQ(gettext(f, 1101), r.shown) << r.given;
+    EXPECT_EQ(gettext(f, 1102), r.hideable) << r.given;
+  }
+  const int32_t townwidth = f->columnat(1).width;
+
+  columnmenu menus;
+  fldmenuservice* const before = setfldmenuservice(&menus);
+  FLDcontextMenuRequest onheading;
+  onheading.field = f;
+  onheading.point = qpoint{5, 60};
+  menus.pick = 2;
+  EXPECT_EQ(f->contextMenuRequest(onheading), kCtxNone);
+  EXPECT_EQ(menus.menu, tqfHList::kMenuColumns);
+  ASSERT_EQ(menus.lines.size(), 3u) << "the column without a heading is not listed";
+  EXPECT_EQ(menus.lines[1].id, 2);
+  EXPECT_EQ(menus.lines[1].text, "Town");
+  EXPECT_TRUE(menus.lines[1].checked);
+  EXPECT_TRUE(menus.lines[1].enabled);
+  EXPECT_EQ(gettext(f, 1101), "1,0,1,1") << "Town hidden";
+  EXPECT_EQ(f->bound(2), f->bound(1)) << "it takes no room";
+  EXPECT_EQ(f->contextMenuRequest(onheading), kCtxNone);
+  EXPECT_FALSE(menus.lines[1].checked);
+  EXPECT_EQ(gettext(f, 1101), "1,1,1,1");
+  EXPECT_EQ(f->columnat(1).width, townwidth) << "shown again at its width";
+  // A column the user may not hide is listed disabled and changes nothing.
+  ASSERT_EQ(setattr(1102, "1"), 1);
+  menus.pick = 2;
+  f->contextMenuRequest(onheading);
+  EXPECT_FALSE(menus.lines[1].enabled);
+  EXPECT_EQ(gettext(f, 1101), "1,1,1,1");
+  // Below the heading the lines' own menu goes on; so it does with no
+  // column the user may hide.
+  menus.menu = 0;
+  FLDcontextMenuRequest online = onheading;
+  online.point = qpoint{static_cast<int16_t>(f->headingheight() + 5), 60};
+  f->contextMenuRequest(online);
+  EXPECT_EQ(menus.menu, 0);
+  ASSERT_EQ(setattr(1102, ""), 1);
+  f->contextMenuRequest(onheading);
+  EXPECT_EQ(menus.menu, 0);
+  setfldmenuservice(before);
 }
 
 }  // namespace
