@@ -41,6 +41,13 @@ constexpr int32_t kSmallHeading = 17, kHeadingPad = 6;
 // The event parameter of a column number.
 constexpr short kParmColumn = 23;
 constexpr short kAttColumnCount = 758, kAttColumnsShown = 1101, kAttColumnsHideable = 1102;
+// The column count outside design too, a column's alignment and setting
+// it (methods, the alignments as constants of their group), the sort
+// indicator (a method).
+constexpr short kAttColumnCountAlways = 623, kAttColumnAlign = 598, kAttSetColumnAlign = 599, kAttSortIndicator = 1104;
+constexpr short kFirstJstConstant = 170, kLastJstConstant = 172;
+// The default width a column takes.
+constexpr int32_t kLeastDefaultWidth = 5, kMostDefaultWidth = 500;
 constexpr int32_t kCellInset = 2;
 constexpr char kTab = '\t';
 // The colour of the heading text and the column lines.
@@ -807,6 +814,142 @@ void tqfHList::udSaveField(crbtype* row) {
 
 // ---------------------------------------------------------------- notation
 
+namespace {
+
+// A setting of the headed list answered by number: its value as a number,
+// and taking one (false: refused, nothing changed).
+struct hlistsetting {
+  short attribute;
+  int32_t (*get)(const tqfHList&);
+  bool (*set)(tqfHList&, int32_t);
+};
+
+}  // namespace
+
+bool tqfHList::settingsattrib(tqitemref* item, short attribute, short operation, valpasstype& params,
+                              fldval& result) {
+  static const hlistsetting kSettings[] = {
+      {266, [](const tqfHList& f) { return f.mColumnLines ? 1 : 0; },
+       [](tqfHList& f, int32_t v) { f.mColumnLines = v != 0; f.inval(nullptr); return true; }},
+      {267, [](const tqfHList& f) { return f.mUserSizable ? 1 : 0; },
+       [](tqfHList& f, int32_t v) { f.mUserSizable = v != 0; return true; }},
+      {268, [](const tqfHList& f) { return f.mBoldHeading ? 1 : 0; },
+       [](tqfHList& f, int32_t v) { f.mBoldHeading = v != 0; f.invalheading(); return true; }},
+      {269, [](const tqfHList& f) { return f.mHeadingClickable ? 1 : 0; },
+       [](tqfHList& f, int32_t v) { f.mHeadingClickable = v != 0; f.invalheading(); return true; }},
+      // Values above 255 become 255; 0 and below leave the cells uneditable.
+      {276, [](const tqfHList& f) { return static_cast<int32_t>(f.mMaxEditChars); },
+       [](tqfHList& f, int32_t v) {
+         f.mMaxEditChars = static_cast<int16_t>(std::clamp<int32_t>(v, INT16_MIN, 255));
+         return true;
+       }},
+      {287, [](const tqfHList& f) { return static_cast<int32_t>(f.mHeadingColour); },
+       [](tqfHList& f, int32_t v) { f.mHeadingColour = static_cast<uint32_t>(v); f.invalheading(); return true; }},
+      {741, [](const tqfHList& f) { return static_cast<int32_t>(f.mDefaultWidth); },
+       [](tqfHList& f, int32_t v) {
+         if (v < kLeastDefaultWidth || v > kMostDefaultWidth) return false;
+         f.mDefaultWidth = static_cast<int16_t>(v);
+         return true;
+       }},
+      {818, [](const tqfHList& f) { return static_cast<int32_t>(f.mHeadingTextColour); },
+       [](tqfHList& f, int32_t v) { f.mHeadingTextColour = static_cast<uint32_t>(v); f.invalheading(); return true; }},
+      {993, [](const tqfHList& f) { return f.mHeadingHidden ? 1 : 0; },
+       [](tqfHList& f, int32_t v) {
+         f.mHeadingHidden = v != 0;
+         f.setUpScrollRange(1);
+         f.inval(nullptr);
+         return true;
+       }},
+      {1084, [](const tqfHList& f) { return (f.options() & kRowLines) ? 1 : 0; },
+       [](tqfHList& f, int32_t v) { f.setRowLines(v != 0); return true; }},
+      {1103, [](const tqfHList& f) { return f.mNoCellTips ? 1 : 0; },
+       [](tqfHList& f, int32_t v) { f.mNoCellTips = v != 0; return true; }},
+  };
+  const auto number = [&](short n, int32_t& v) {
+    fldval given;
+    if (item == nullptr || !item->getparmval(n, params, given)) return false;
+    v = given.getlong();
+    return true;
+  };
+  for (const hlistsetting& s : kSettings) {
+    if (s.attribute != attribute) continue;
+    if (operation == kOpGet) result.setlong(s.get(*this));
+    else if (operation == kOpCanAssign) result.setlong(1);
+    else if (operation == kOpAssign) {
+      int32_t v = 0;
+      if (!number(1, v)) return false;
+      modified(1);
+      result.setlong(s.set(*this, v) ? 1 : 0);
+    } else {
+      return false;
+    }
+    return true;
+  }
+  switch (attribute) {
+    case kAttColumnCountAlways:
+      // The column count, also outside design.
+      if (operation == kOpGet) result.setlong(columnCount());
+      else if (operation == kOpCanAssign) result.setlong(1);
+      else if (operation == kOpAssign) {
+        int32_t n = 0;
+        if (!number(1, n)) return false;
+        if (n < 1 || n > kMostColumns) {
+          result.setlong(0);
+          return true;
+        }
+        modified(1);
+        while (columnCount() > n) mColumns.pop_back();
+        while (columnCount() < n) addHeadingColumn(std::string(), mDefaultWidth);
+        colVisChanged();
+        result.setlong(1);
+      } else {
+        return false;
+      }
+      return true;
+    case kAttColumnAlign: {
+      if (operation != kOpGet) return false;
+      int32_t c = 0;
+      if (!number(1, c) || c < 1 || c > columnCount()) {
+        result.setlong(0);
+        return true;
+      }
+      const uchar jst = mColumnJst[static_cast<size_t>(c - 1)];
+      result.setconstant(kFirstJstConstant, kLastJstConstant, jst == kJstOwn ? textspec().justification : jst);
+      return true;
+    }
+    case kAttSetColumnAlign: {
+      if (operation != kOpGet) return false;
+      int32_t c = 0;
+      fldval given;
+      uchar ok = 0;
+      int32_t jst = 0;
+      if (number(1, c) && item->getparmval(2, params, given)) jst = given.getlong(kFirstJstConstant, kLastJstConstant, &ok);
+      if (!ok || c < 1 || c > columnCount()) {
+        result.setlong(0);
+        return true;
+      }
+      setColumnJst(c - 1, static_cast<uchar>(jst));
+      inval(nullptr);
+      result.setlong(1);
+      return true;
+    }
+    case kAttSortIndicator: {
+      if (operation != kOpGet) return false;
+      int32_t c = 0, reversed = 0;
+      number(1, c);
+      if (c > 0) number(2, reversed);
+      if (c < 0 || c > columnCount()) {
+        result.setlong(0);
+        return true;
+      }
+      setSortColumn(c - 1, reversed != 0);
+      result.setlong(1);
+      return true;
+    }
+    default: return false;
+  }
+}
+
 bool tqfHList::columnsattrib(tqitemref* item, short attribute, short operation, valpasstype& params, fldval& result) {
   const bool shown = attribute == kAttColumnsShown;
   if (operation == kOpGet) {
@@ -839,6 +982,7 @@ bool tqfHList::udAttrib(tqitemref* item, short attribute, short operation, short
   if (subItem == 0 && (attribute == kAttColumnsShown || attribute == kAttColumnsHideable) &&
       !(state(2) & kState2Design))
     return columnsattrib(item, attribute, operation, params, result);
+  if (subItem == 0 && settingsattrib(item, attribute, operation, params, result)) return true;
   if (subItem != 0 || (attribute != kAttHeadings && attribute != kAttWidths && attribute != kAttColumnCount))
     return tqfListField::udAttrib(item, attribute, operation, subItem, params, result);
   if (operation == kOpGet) {

@@ -147,6 +147,12 @@ class tqfHList : public tqfListField {
   void drawSingleLine(HDCstruct* dc, const qrect& r, int32_t line, bool hilite) override;
 
  private:
+  // The settings answered by number (column and row lines, sizable and
+  // clickable headings, their boldness and colours, the editor's most
+  // characters, the default width, the hidden heading, tips, the column
+  // count outside design), and the methods 598/599 (a column's alignment)
+  // and 1104 (the sort indicator): false for any other attribute.
+  bool settingsattrib(tqitemref* item, short attribute, short operation, valpasstype& params, fldval& result);
   // Attributes 1101 (the columns shown) and 1102 (those the user may hide).
   bool columnsattrib(tqitemref* item, short attribute, short operation, valpasstype& params, fldval& result);
   // From the widths to the boundaries, then the scroll range and a redraw.

@@ -440,4 +440,68 @@ TEST_F(HeadedList, ColumnsShowAndHideThroughTheirAttributesAndTheColumnMenu) {
   setfldmenuservice(before);
 }
 
+// The settings a headed list answers by number: each assigned reads
+// back, the editor's most characters are kept below 256 and cut to 255
+// above, a default width outside 5 to 500 is refused; the column count
+// changes outside design too; the methods give and set a column's
+// alignment (as constants 170 to 172) and the sort indicator.
+TEST_F(HeadedList, ItsSettingsAndMethodsAnswerByNumber) {
+  tqfHList* f = field("Name,8+Town,8+Phone,8+");
+  const auto setlong = [&](short attribute, int32_t value) {
+    fldval given;
+    given.setlong(value);
+    return assignanswer(f, attribute, given);
+  };
+  struct row {
+    short attribute;
+    int32_t given, answer, reads;
+  };
+  const row rows[] = {
+      {266, 0, 1, 0},     {266, 1, 1, 1},      {267, 0, 1, 0},    {268, 1, 1, 1},     {269, 0, 1, 0},
+      {276, 40, 1, 40},   {276, 0, 1, 0},      {276, -3, 1, -3},  {276, 900, 1, 255}, {287, 0xFF, 1, 0xFF},
+      {741, 80, 1, 80},   {741, 4, 0, 80},     {741, 501, 0, 80}, {741, 500, 1, 500}, {818, 0xFF00, 1, 0xFF00},
+      {993, 1, 1, 1},     {993, 0, 1, 0},      {1084, 1, 1, 1},   {1103, 1, 1, 1},    {623, 5, 1, 5},
+      {623, 0, 0, 5},     {623, 2, 1, 2},
+  };
+  for (const row& r : rows) {
+    EXPECT_EQ(setlong(r.attribute, r.given), r.answer) << r.attribute << " " << r.given;
+    EXPECT_EQ(getlong(f, r.attribute), r.reads) << r.attribute << " " << r.given;
+  }
+  EXPECT_EQ(f->columnCount(), 2);
+
+  // 599 sets column 2 right-aligned (the second constant of the group);
+  // 598 reads it; a column out of range, or no constant of the group,
+  // answers 0.
+  fldval two, right, bad;
+  two.setlong(2);
+  right.setconstant(170, 172, 1);
+  bad.setlong(7);
+  EXPECT_EQ(fieldtest::callnumber(f, 599, {two, right}), 1);
+  fldval got;
+  {
+    tqitemref item(tqitemref::kPlainItem, nullptr, 0);
+    locptype loc;
+    fldval* parms[1] = {&two};
+    valpasstype vp(&item, loc, reinterpret_cast<uchar*>(parms), -1);
+    vp.location = &loc;
+    ASSERT_TRUE(f->udAttrib(&item, 598, tqfld::kOpGet, 0, vp, got));
+  }
+  uchar ok = 0;
+  EXPECT_EQ(got.getlong(170, 172, &ok), 1);
+  EXPECT_TRUE(ok);
+  fldval three;
+  three.setlong(3);
+  EXPECT_EQ(fieldtest::callnumber(f, 599, {three, right}), 0) << "only two columns now";
+  EXPECT_EQ(fieldtest::callnumber(f, 599, {two, bad}), 0);
+  // 1104: column 2 reversed, then none; a column past the count refused.
+  fldval one, zero;
+  one.setlong(1);
+  zero.setlong(0);
+  EXPECT_EQ(fieldtest::callnumber(f, 1104, {two, one}), 1);
+  EXPECT_EQ(f->sortcolumn(), 1);
+  EXPECT_EQ(fieldtest::callnumber(f, 1104, {zero}), 1);
+  EXPECT_EQ(f->sortcolumn(), -1);
+  EXPECT_EQ(fieldtest::callnumber(f, 1104, {three}), 0);
+}
+
 }  // namespace
