@@ -17,6 +17,7 @@
 #include "fields/stdfields.h"
 #include "library/convrecords.h"
 #include "fields/fieldedwc.h"
+#include "fields/fldevent.h"
 #include "fields/fldhelps.h"
 #include "fields/tqfeditlistcol.h"
 #include "platform/fontcache.h"
@@ -386,11 +387,25 @@ bool tqfHList::paint(HWNDstruct* hwnd, WNDpaintStruct* ps) {
     client.top += linestop();
     if (client.top <= client.bottom) eraseBackGroundRect(hwnd, ps->dc, client);
   }
-  return tqfListField::paint(hwnd, ps);
+  const bool painted = tqfListField::paint(hwnd, ps);
+  if (mBandSelecting && mBandShown) {
+    // The band in the window: content coordinates less the scrolls.
+    const int32_t dy = linestop() - (topline() - 1) * lineheight(), dx = -scrolloffset();
+    theme::frame(ps->dc, qrect{mBandRect.top + dy, mBandRect.left + dx, mBandRect.bottom + dy, mBandRect.right + dx},
+                 GDIresolveColor(kRuleColour));
+  }
+  return painted;
 }
 
 void tqfHList::drawSingleLine(HDCstruct* dc, const qrect& r, int32_t line, bool hilite) {
-  if (hilite) theme::fill(dc, r, GDIresolveColor(kHiliteColour));
+  // With a selection column only its text shows the line selected.
+  const bool onecolumn = mSelectColumn > 0 && mSelectColumn <= columnCount();
+  if (hilite && onecolumn && line <= lineCnt()) {
+    const qrect t = getOneColRect(line);
+    if (t.right > t.left) theme::fill(dc, qrect{r.top, r.left + t.left, r.bottom, r.left + t.right}, GDIresolveColor(kHiliteColour));
+  } else if (hilite) {
+    theme::fill(dc, r, GDIresolveColor(kHiliteColour));
+  }
   const std::string text = line <= lineCnt() ? getLine(line) : std::string();
   const GDItextSpecStruct& spec = textspec();
   const FontInfo info = xFONTgetFontInfo(spec.font, spec.style);
@@ -412,6 +427,7 @@ void tqfHList::drawSingleLine(HDCstruct* dc, const qrect& r, int32_t line, bool 
       const int32_t w = GDItextWidth(p, n, &spec);
       x = jst == kJstRight ? right - kCellInset - w + 1 : left + (right - left + 1 - w) / 2;
     }
+    if (onecolumn) GDIsetTextColor(dc, GDIresolveColor(hilite && k + 1 == mSelectColumn ? hiliteTextColor() : spec.colour));
     qrect clip{r.top, std::max(left, 0), r.bottom, right};
     qrect saved{};
     GDIgetClipRect(dc, &saved);
@@ -575,7 +591,102 @@ bool tqfHList::mouse(HWNDstruct* hwnd, unsigned msg, qkey* key, qpoint* point, u
   if (!mHeadingHidden && point->v < mHeadingHeight && !(state(2) & kState2Design) &&
       headingmouse(msg, key, *point, mayRunMethods))
     return true;
+  if (bandmouse(msg, key, *point, mayRunMethods)) return true;
   return tqfListField::mouse(hwnd, msg, key, point, mayRunMethods);
+}
+
+void tqfHList::setselectcolumn(int32_t column) {
+  if (column == mSelectColumn) return;
+  mSelectColumn = std::max<int32_t>(column, 0);
+  inval(nullptr);
+}
+
+qpoint tqfHList::tocontent(const qpoint& p) const {
+  const int32_t v = p.v - linestop() + (topline() - 1) * lineheight();
+  return qpoint{static_cast<int16_t>(std::clamp<int32_t>(v, INT16_MIN, INT16_MAX)),
+                static_cast<int16_t>(std::clamp<int32_t>(p.h + scrolloffset(), INT16_MIN, INT16_MAX))};
+}
+
+qrect tqfHList::getOneColRect(int32_t line) {
+  const int32_t h = lineheight();
+  qrect r{(line - 1) * h, 0, line * h - 1, 0};
+  if (mSelectColumn < 1 || mSelectColumn > columnCount()) return r;
+  r.left = mBounds[static_cast<size_t>(mSelectColumn - 1)];
+  const std::vector<std::string> cells = split(line >= 1 && line <= lineCnt() ? getLine(line) : std::string(), kTab);
+  const std::string cell =
+      static_cast<size_t>(mSelectColumn - 1) < cells.size() ? cells[static_cast<size_t>(mSelectColumn - 1)] : std::string();
+  if (cell.empty()) {
+    r.right = r.left;
+    return r;
+  }
+  const int32_t w = GDItextWidth(reinterpret_cast<const uchar*>(cell.data()), static_cast<int16_t>(cell.size()), &textspec());
+  r.right = std::min(r.left + w + 4, mBounds[static_cast<size_t>(mSelectColumn)] - 1);
+  return r;
+}
+
+bool tqfHList::qualifies(int32_t line, const qrect& band) {
+  const qrect t = getOneColRect(line);
+  if (t.right <= t.left || band.left > t.left || band.right < t.right) return false;
+  constexpr int32_t kReach = 2;
+  const bool spans = band.top <= t.top && band.bottom >= t.bottom;
+  const bool fromabove = band.top < t.top && band.bottom >= t.top + kReach - 1;
+  const bool frombelow = band.bottom > t.bottom && band.top <= t.bottom - kReach + 1;
+  return spans || fromabove || frombelow;
+}
+
+bool tqfHList::bandmouse(unsigned msg, qkey* key, const qpoint& p, uchar mayRunMethods) {
+  if (mBandSelecting && WNDhasCapture(hwnd(), kCaptureMouse) && (msg == kWMmouseMove || msg == kWMlButtonUp)) {
+    if (msg == kWMlButtonUp) {
+      WNDreleaseCapture(kCaptureMouse);
+      mBandSelecting = mBandShown = false;
+      inval(nullptr);
+      // The click event, at once.
+      if (mayRunMethods) raiseFieldEvent(kEvClick, this, key, nullptr, 0, mayRunMethods);
+      return true;
+    }
+    const qpoint at = tocontent(p);
+    const qrect old = mBandRect;
+    const bool wasShown = mBandShown;
+    mBandRect = qrect{std::min(mBandOrigin.v, at.v), std::min(mBandOrigin.h, at.h), std::max(mBandOrigin.v, at.v),
+                      std::max(mBandOrigin.h, at.h)};
+    if (!wasShown || mBandRect.top != old.top || mBandRect.left != old.left || mBandRect.bottom != old.bottom ||
+        mBandRect.right != old.right) {
+      const int32_t h = std::max(lineheight(), 1);
+      const auto lineat = [&](int32_t y) { return std::clamp(y / h + 1, 1, std::max(lineCnt(), 1)); };
+      const int32_t first = lineat(std::min(old.top, mBandRect.top)), last = lineat(std::max(old.bottom, mBandRect.bottom));
+      int32_t lastSelected = 0;
+      for (int32_t line = first; line <= last && line <= lineCnt(); line++) {
+        const bool now = qualifies(line, mBandRect);
+        if (wasShown && !now && qualifies(line, old) && isLineSelected(line)) selectLine(line, 0);
+        if (now) {
+          if (!isLineSelected(line)) selectLine(line, 1);
+          lastSelected = line;
+        }
+      }
+      if (lastSelected != 0) setcline(lastSelected, 1, 0, 0);
+      inval(nullptr);
+    }
+    mBandShown = true;
+    return true;
+  }
+  if (msg != kWMlButtonDown || mSelectColumn < 1 || mSelectColumn > columnCount() || !multiple() ||
+      (state(2) & kState2Design) || p.v < linestop() || isReadOnly())
+    return false;
+  const qpoint at = tocontent(p);
+  const int32_t line = lineNumberFromPoint(p);
+  if (line >= 1) {
+    const qrect t = getOneColRect(line);
+    if (at.h >= t.left && at.h <= t.right && t.right > t.left) return false;
+  }
+  // Outside the pressed line's text in the selection column: a band.
+  mBandSelecting = true;
+  mBandShown = false;
+  mBandOrigin = at;
+  mBandRect = qrect{at.v, at.h, at.v, at.h};
+  WNDsetCapture(hwnd(), kCaptureMouse);
+  setAllSelected(0);
+  inval(nullptr);
+  return true;
 }
 
 bool tqfHList::scroll(HWNDstruct* hwnd, unsigned msg, unsigned long code, long position, uchar notify) {
@@ -864,6 +975,8 @@ bool tqfHList::settingsattrib(tqitemref* item, short attribute, short operation,
        [](tqfHList& f, int32_t v) { f.setRowLines(v != 0); return true; }},
       {1103, [](const tqfHList& f) { return f.mNoCellTips ? 1 : 0; },
        [](tqfHList& f, int32_t v) { f.mNoCellTips = v != 0; return true; }},
+      {1086, [](const tqfHList& f) { return f.mSelectColumn; },
+       [](tqfHList& f, int32_t v) { f.setselectcolumn(v); return true; }},
   };
   const auto number = [&](short n, int32_t& v) {
     fldval given;

@@ -135,6 +135,22 @@ class tqfHList : public tqfListField {
                    unsigned long extra) override;
   void setnocelltips(bool on) { mNoCellTips = on; }
 
+  // --- the selection column and the rubber band ---
+  // With a selection column (from 1; 0 none, attribute 1086) only that
+  // column's text shows a line selected. In a list of several selected
+  // lines a press outside the pressed line's text there starts a rubber
+  // band: every line is deselected, and dragging selects the lines whose
+  // text there lies across inside the band, the band spanning it or
+  // reaching two pixels into it; the release runs the click event.
+  int32_t selectcolumn() const { return mSelectColumn; }
+  void setselectcolumn(int32_t column);
+  // The selection column's text of a line in content coordinates (the
+  // lines from the first one's top, the columns from the first column's
+  // left): as wide as the text and 4 more, within its column.
+  qrect getOneColRect(int32_t line);
+  bool bandselecting() const { return mBandSelecting; }
+  const qrect& bandrect() const { return mBandRect; }
+
   bool paint(HWNDstruct* hwnd, WNDpaintStruct* ps) override;
   bool mouse(HWNDstruct* hwnd, unsigned msg, qkey* key, qpoint* point, uchar mayRunMethods) override;
   bool scroll(HWNDstruct* hwnd, unsigned msg, unsigned long code, long position, uchar notify) override;
@@ -194,6 +210,15 @@ class tqfHList : public tqfListField {
   uint32_t mHeadingColour = 0x80000033, mHeadingTextColour = 0x80000031;
   int16_t mMaxEditChars = 255;
   bool mBoldHeading = false, mNoCellTips = false;
+  int32_t mSelectColumn = 0;
+  bool mBandSelecting = false, mBandShown = false;
+  qpoint mBandOrigin{0, 0};
+  qrect mBandRect{0, 0, 0, 0};
+  // A point of the window in content coordinates.
+  qpoint tocontent(const qpoint& p) const;
+  // The band's press, move and release; true when taken.
+  bool bandmouse(unsigned msg, qkey* key, const qpoint& p, uchar mayRunMethods);
+  bool qualifies(int32_t line, const qrect& band);
   // The most lines the editor grows to.
   static constexpr int16_t kEditLines = 5;
 };

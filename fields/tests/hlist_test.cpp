@@ -504,4 +504,58 @@ TEST_F(HeadedList, ItsSettingsAndMethodsAnswerByNumber) {
   EXPECT_EQ(fieldtest::callnumber(f, 1104, {three}), 0);
 }
 
+// With a selection column only that column's text shows a line selected;
+// a press beside that text in a list of several selected lines starts a
+// rubber band that deselects all and selects the lines whose text there
+// lies across inside it, the band reaching two pixels into them; the
+// release ends it with the click event. A press on the text selects as
+// ever.
+TEST_F(HeadedList, ASelectionColumnsRubberBandSelectsTheLinesItCovers) {
+  tqfHList* f = field("Name,10+Size,6+");
+  for (const char* l : {"ab\t1", "cd\t2", "ef\t3", "gh\t4", "ij\t5"}) f->insertLine(0, l, 0);
+  f->setoption(tqfListField::kMultipleSelect, true);
+  f->setUpScrollRange(1);
+  fldval one;
+  one.setlong(1);
+  assign(f, 1086, one);
+  EXPECT_EQ(getlong(f, 1086), 1);
+  focus(f);
+  const auto selected = [&] {
+    std::vector<int32_t> out;
+    for (int32_t i = 1; i <= f->lineCnt(); i++)
+      if (f->isLineSelected(i)) out.push_back(i);
+    return out;
+  };
+  const int32_t h = f->lineheight(), top = f->headingheight();
+  const qrect text1 = f->getOneColRect(1);
+  ASSERT_GT(text1.right, text1.left);
+  EXPECT_LT(text1.right, f->bound(1) - 10) << "a short text leaves room beside it";
+  const int32_t beside = text1.right + 6;
+  // Press beside line 1's text, drag left past it and down into line 3.
+  events.codes.clear();
+  mouse(f, beside, top + h / 2, SDL_MOUSEBUTTONDOWN);
+  EXPECT_TRUE(f->bandselecting());
+  EXPECT_TRUE(selected().empty());
+  mouse(f, 0, top + 2 * h + h / 2, SDL_MOUSEMOTION);
+  EXPECT_EQ(selected(), (std::vector<int32_t>{1, 2, 3}));
+  EXPECT_EQ(f->shownCurLine(), 3);
+  // Only a pixel into line 3: it goes again.
+  mouse(f, 0, top + 2 * h, SDL_MOUSEMOTION);
+  EXPECT_EQ(selected(), (std::vector<int32_t>{1, 2}));
+  // Not wide enough to hold line 2's text: none.
+  mouse(f, text1.right - 3, top + 2 * h + h / 2, SDL_MOUSEMOTION);
+  EXPECT_TRUE(selected().empty());
+  mouse(f, 0, top + 1 * h + h / 2, SDL_MOUSEMOTION);
+  mouse(f, 0, top + 1 * h + h / 2, SDL_MOUSEBUTTONUP);
+  EXPECT_FALSE(f->bandselecting());
+  EXPECT_EQ(selected(), (std::vector<int32_t>{1, 2}));
+  EXPECT_EQ(events.codes, (std::vector<int32_t>{5}));
+  wndevents::updateWindows();
+  EXPECT_TRUE(golden::matches(os->backbuffer(), "hlist_select_column", golden::tolerance{8, 60}));
+  // A press on line 4's text in that column selects it alone.
+  click(f, text1.left + 3, top + 3 * h + h / 2);
+  EXPECT_FALSE(f->bandselecting());
+  EXPECT_EQ(selected(), (std::vector<int32_t>{4}));
+}
+
 }  // namespace
