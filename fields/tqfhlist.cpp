@@ -47,6 +47,8 @@ constexpr short kAttColumnCount = 758, kAttColumnsShown = 1101, kAttColumnsHidea
 // indicator (a method).
 constexpr short kAttColumnCountAlways = 623, kAttColumnAlign = 598, kAttSetColumnAlign = 599, kAttSortIndicator = 1104;
 constexpr short kFirstJstConstant = 170, kLastJstConstant = 172;
+// The methods giving a cell's text and opening its editor.
+constexpr short kAttCellText = 265, kAttEditCell = 279;
 // The default width a column takes.
 constexpr int32_t kLeastDefaultWidth = 5, kMostDefaultWidth = 500;
 constexpr int32_t kCellInset = 2;
@@ -1044,6 +1046,44 @@ bool tqfHList::settingsattrib(tqitemref* item, short attribute, short operation,
       setColumnJst(c - 1, static_cast<uchar>(jst));
       inval(nullptr);
       result.setlong(1);
+      return true;
+    }
+    case kAttCellText: {
+      if (operation == kOpCanAssign) {
+        result.setlong(0);
+        return true;
+      }
+      if (operation != kOpGet) return false;
+      int32_t line = shownCurLine(), column = 1, strip = 1;
+      number(1, line);
+      number(2, column);
+      number(3, strip);
+      std::string text;
+      if (line >= 1 && line <= lineCnt() && column >= 1 && column <= lastVisibleColumn() + 1) {
+        text = celltext(line, column);
+        if (strip != 0) text = tqfListField::stripEscapes(text);
+      }
+      result.setchar(kCsetPlatform, reinterpret_cast<const uchar*>(text.data()), static_cast<int32_t>(text.size()), 0);
+      return true;
+    }
+    case kAttEditCell: {
+      if (operation == kOpCanAssign) {
+        result.setlong(0);
+        return true;
+      }
+      if (operation != kOpGet) return false;
+      int32_t column = 1, current = 0;
+      number(1, column);
+      number(2, current);
+      if (current != 0 && tqfld::smCurField != this) {
+        setCurField(this);
+        checkCurField(0, 0, 0);
+      }
+      const int32_t line = shownCurLine();
+      const bool ok = mMaxEditChars > 0 && tqfld::smCurField == this && line >= 1 &&
+                      (!multiple() || isLineSelected(line)) && column >= 1 && column <= lastVisibleColumn() + 1 &&
+                      editText(line, column);
+      result.setlong(ok ? 1 : 0);
       return true;
     }
     case kAttSortIndicator: {

@@ -167,7 +167,8 @@ class tqfHList : public tqfListField {
   // clickable headings, their boldness and colours, the editor's most
   // characters, the default width, the hidden heading, tips, the column
   // count outside design), and the methods 598/599 (a column's alignment)
-  // and 1104 (the sort indicator): false for any other attribute.
+  // and 1104 (the sort indicator), 265 (a cell's text) and 279 (a cell's
+  // editor opened on the current line): false for any other attribute.
   bool settingsattrib(tqitemref* item, short attribute, short operation, valpasstype& params, fldval& result);
   // Attributes 1101 (the columns shown) and 1102 (those the user may hide).
   bool columnsattrib(tqitemref* item, short attribute, short operation, valpasstype& params, fldval& result);

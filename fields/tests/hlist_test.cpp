@@ -558,4 +558,50 @@ TEST_F(HeadedList, ASelectionColumnsRubberBandSelectsTheLinesItCovers) {
   EXPECT_EQ(selected(), (std::vector<int32_t>{4}));
 }
 
+// Method 265 gives a cell's text (the current line and column 1 by
+// default; escapes stripped unless asked not to; empty past the last
+// visible column); 279 opens the editor on the current line's cell, only
+// for the current field, or after making the field current when asked.
+TEST_F(HeadedList, ACellsTextAndEditorThroughItsMethods) {
+  auto* f = made<editinglist>(qrect{10, 10, 149, 289}, kWSvScroll);
+  f->setColumnNames("Name,6+Size,6+Kind+");
+  for (const char* l : {"alpha.txt\t12 KB\tText", "beta.png\t340 KB\tPicture"}) f->insertLine(0, l, 0);
+  f->setcline(2, 0, 0, 0);
+  const auto text = [&](std::vector<fldval> parameters) {
+    tqitemref item(tqitemref::kPlainItem, nullptr, 0);
+    locptype loc;
+    std::vector<fldval*> pointers;
+    for (fldval& v : parameters) pointers.push_back(&v);
+    valpasstype vp(&item, loc, reinterpret_cast<uchar*>(pointers.data()), -static_cast<int32_t>(pointers.size()));
+    vp.location = &loc;
+    fldval result;
+    EXPECT_TRUE(f->udAttrib(&item, 265, tqfld::kOpGet, 0, vp, result));
+    str255 s;
+    result.getchar(s, 0);
+    return std::string(s.view());
+  };
+  const auto n = [](int32_t v) {
+    fldval x;
+    x.setlong(v);
+    return x;
+  };
+  EXPECT_EQ(text({}), "beta.png");
+  EXPECT_EQ(text({n(1), n(3)}), "Text");
+  EXPECT_EQ(text({n(1), n(4)}), "") << "past the last column";
+  EXPECT_EQ(text({n(3), n(1)}), "") << "no such line";
+  // 279: not the current field, nothing; asked to become it, the editor
+  // opens over the current line's cell.
+  tqfld::setCurField(nullptr);
+  EXPECT_EQ(fieldtest::callnumber(f, 279, {n(2)}), 0);
+  EXPECT_EQ(tqfEditListColumn::open(), nullptr);
+  EXPECT_EQ(fieldtest::callnumber(f, 279, {n(2), n(1)}), 1);
+  ASSERT_NE(tqfEditListColumn::open(), nullptr);
+  EXPECT_EQ(tqfEditListColumn::open()->gettext(), "340 KB");
+  EXPECT_EQ(f->editline(), 2);
+  EXPECT_EQ(f->editcolumn(), 2);
+  key(vkEscape);
+  EXPECT_EQ(tqfEditListColumn::open(), nullptr);
+  EXPECT_EQ(fieldtest::callnumber(f, 279, {n(9)}), 0) << "no such column";
+}
+
 }  // namespace
