@@ -49,6 +49,13 @@ constexpr short kAttColumnCountAlways = 623, kAttColumnAlign = 598, kAttSetColum
 constexpr short kFirstJstConstant = 170, kLastJstConstant = 172;
 // The methods giving a cell's text and opening its editor.
 constexpr short kAttCellText = 265, kAttEditCell = 279;
+// Where the columns' alignments apply (constants 1070 to 1073), and a
+// heading's own style bits (a method).
+constexpr short kAttJstMode = 914, kAttHeadingStyle = 952;
+constexpr short kFirstJstModeConstant = 1070, kLastJstModeConstant = 1073;
+constexpr uint8_t kHeadingStyleBits = 0x07;
+// The heading text colour that stands for the field's text colour.
+constexpr uint32_t kDefaultHeadingText = 0x80000031;
 // The default width a column takes.
 constexpr int32_t kLeastDefaultWidth = 5, kMostDefaultWidth = 500;
 constexpr int32_t kCellInset = 2;
@@ -333,14 +340,21 @@ void tqfHList::drawHeadingButton(HDCstruct* dc, qrect r, int32_t k) {
   qrect button = r;
   GDIdrawHeadingButton(dc, &button, 0, 0, flags);
   if (c == nullptr || c->name.empty()) return;
-  const GDItextSpecStruct& spec = textspec();
+  // The heading font: the field's, bold for a bold heading, with the
+  // column's own style bits; in the heading's text colour (the field's
+  // for the default).
+  GDItextSpecStruct spec = textspec();
+  spec.style = static_cast<uint8_t>(spec.style | (mBoldHeading ? kStyleBold : 0) | c->headingStyle);
+  if (mHeadingTextColour != kDefaultHeadingText) spec.colour = mHeadingTextColour;
+  GDIstartText(dc, &spec);
   qrect area{r.top, r.left + kCellInset, r.bottom, r.right - kCellInset};
   // The indicator takes 20 pixels at the right of a wide enough heading.
   if (!(flags & kHeadNoIndicator) && area.right - area.left > 30) area.right -= 20;
   const FontInfo info = xFONTgetFontInfo(spec.font, spec.style);
   const int32_t th = info.ascent + info.descent + info.leading;
   const uchar own = mColumnJst[static_cast<size_t>(k)];
-  const qjst jst = own == kJstOwn ? spec.justification : own;
+  const bool aligns = mJstMode == kAlignBoth || mJstMode == kAlignHeadingOnly;
+  const qjst jst = own == kJstOwn || !aligns ? spec.justification : own;
   const auto* text = reinterpret_cast<const uchar*>(c->name.data());
   const auto n = static_cast<int16_t>(c->name.size());
   const int32_t tw = GDItextWidth(text, n, &spec);
@@ -353,6 +367,7 @@ void tqfHList::drawHeadingButton(HDCstruct* dc, qrect r, int32_t k) {
   GDIsetTextColor(dc, GDIresolveColor(spec.colour));
   GDIdrawText(dc, x, r.top + (r.bottom - r.top + 1 - th) / 2, text, n, kJstLeft);
   GDIsetClipRect(dc, &saved);
+  GDIendText(dc, &spec);
 }
 
 void tqfHList::paintHeading(HWNDstruct* hwnd, HDCstruct* dc) {
@@ -421,7 +436,8 @@ void tqfHList::drawSingleLine(HDCstruct* dc, const qrect& r, int32_t line, bool 
     const std::string& cell = cells[static_cast<size_t>(k)];
     if (right < left || cell.empty()) continue;
     const uchar own = mColumnJst[static_cast<size_t>(k)];
-    const qjst jst = own == kJstOwn ? spec.justification : own;
+    const bool aligns = mJstMode == kAlignBoth || mJstMode == kAlignLinesOnly;
+    const qjst jst = own == kJstOwn || !aligns ? spec.justification : own;
     const auto* p = reinterpret_cast<const uchar*>(cell.data());
     const auto n = static_cast<int16_t>(cell.size());
     int32_t x = left + kCellInset;
@@ -1045,6 +1061,45 @@ bool tqfHList::settingsattrib(tqitemref* item, short attribute, short operation,
       }
       setColumnJst(c - 1, static_cast<uchar>(jst));
       inval(nullptr);
+      result.setlong(1);
+      return true;
+    }
+    case kAttJstMode: {
+      if (operation == kOpGet) {
+        result.setconstant(kFirstJstModeConstant, kLastJstModeConstant, mJstMode);
+      } else if (operation == kOpCanAssign) {
+        result.setlong(1);
+      } else if (operation == kOpAssign) {
+        fldval given;
+        uchar ok = 0;
+        int32_t mode = 0;
+        if (item != nullptr && item->getparmval(1, params, given))
+          mode = given.getlong(kFirstJstModeConstant, kLastJstModeConstant, &ok);
+        if (ok && mode != mJstMode) {
+          modified(1);
+          mJstMode = static_cast<uchar>(mode);
+          inval(nullptr);
+        }
+        result.setlong(ok ? 1 : 0);
+      } else {
+        return false;
+      }
+      return true;
+    }
+    case kAttHeadingStyle: {
+      if (operation != kOpGet) return false;
+      int32_t c = 0, bits = 0;
+      if (!number(1, c) || c < 1 || c > columnCount()) {
+        result.setlong(0);
+        return true;
+      }
+      column& col = mColumns[static_cast<size_t>(c - 1)];
+      if (!number(2, bits)) {
+        result.setlong(col.headingStyle);
+        return true;
+      }
+      col.headingStyle = static_cast<uchar>(bits & kHeadingStyleBits);
+      invalheading();
       result.setlong(1);
       return true;
     }

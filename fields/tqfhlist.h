@@ -37,6 +37,8 @@ class tqfHList : public tqfListField {
     int16_t width = 0;
     int16_t savedWidth = 0;
     uchar flags = kVisible;
+    // Style bits its heading adds (1 bold, 2 italic, 4 underline).
+    uchar headingStyle = 0;
   };
   // Column flags: pressed, the current heading, visible, user-hideable.
   static constexpr uchar kPressed = 1, kCurrent = 2, kVisible = 4, kHideable = 8;
@@ -168,7 +170,8 @@ class tqfHList : public tqfListField {
   // characters, the default width, the hidden heading, tips, the column
   // count outside design), and the methods 598/599 (a column's alignment)
   // and 1104 (the sort indicator), 265 (a cell's text) and 279 (a cell's
-  // editor opened on the current line): false for any other attribute.
+  // editor opened on the current line), 914 (where the columns' alignments
+  // apply) and 952 (a heading's style): false for any other attribute.
   bool settingsattrib(tqitemref* item, short attribute, short operation, valpasstype& params, fldval& result);
   // Attributes 1101 (the columns shown) and 1102 (those the user may hide).
   bool columnsattrib(tqitemref* item, short attribute, short operation, valpasstype& params, fldval& result);
@@ -212,6 +215,10 @@ class tqfHList : public tqfListField {
   int16_t mMaxEditChars = 255;
   bool mBoldHeading = false, mNoCellTips = false;
   int32_t mSelectColumn = 0;
+  // Where the columns' own alignments apply: heading and lines, the lines
+  // only, the heading only, neither.
+  enum : uchar { kAlignBoth = 0, kAlignLinesOnly = 1, kAlignHeadingOnly = 2, kAlignNeither = 3 };
+  uchar mJstMode = kAlignBoth;
   bool mBandSelecting = false, mBandShown = false;
   qpoint mBandOrigin{0, 0};
   qrect mBandRect{0, 0, 0, 0};

@@ -604,4 +604,47 @@ TEST_F(HeadedList, ACellsTextAndEditorThroughItsMethods) {
   EXPECT_EQ(fieldtest::callnumber(f, 279, {n(9)}), 0) << "no such column";
 }
 
+// Where the columns' alignments apply (914, constants 1070 to 1073) and a
+// heading's own style (952): the heading drawn bold, in its text colour,
+// with a column's italic and the alignments applied to the heading only.
+TEST_F(HeadedList, TheHeadingsLookFollowsItsSettings) {
+  tqfHList* f = field("Name,8+Size,8+Kind,8+");
+  for (const char* l : {"alpha\t12\tText", "beta\t340\tPicture"}) f->insertLine(0, l, 0);
+  fldval mode;
+  mode.setconstant(1070, 1073, 2);
+  EXPECT_EQ(assignanswer(f, 914, mode), 1);
+  fldval got;
+  ASSERT_TRUE(get(f, 914, got));
+  uchar ok = 0;
+  EXPECT_EQ(got.getlong(1070, 1073, &ok), 2);
+  EXPECT_TRUE(ok);
+  fldval bad;
+  bad.setlong(9);
+  EXPECT_EQ(assignanswer(f, 914, bad), 0);
+  ASSERT_TRUE(get(f, 914, got));
+  EXPECT_EQ(got.getlong(1070, 1073, &ok), 2) << "kept";
+  const auto n = [](int32_t v) {
+    fldval x;
+    x.setlong(v);
+    return x;
+  };
+  EXPECT_EQ(fieldtest::callnumber(f, 952, {n(2), n(0x0A)}), 1);
+  EXPECT_EQ(fieldtest::callnumber(f, 952, {n(2)}), 2) << "the low three bits kept";
+  EXPECT_EQ(fieldtest::callnumber(f, 952, {n(4), n(1)}), 0) << "no fourth column";
+  EXPECT_EQ(fieldtest::callnumber(f, 952, {}), 0);
+  // Right-aligned second column: the heading follows, the lines do not.
+  fldval two, right;
+  two.setlong(2);
+  right.setconstant(170, 172, 1);
+  EXPECT_EQ(fieldtest::callnumber(f, 599, {two, right}), 1);
+  fldval on;
+  on.setlong(1);
+  assign(f, 268, on);
+  fldval colour;
+  colour.setlong(0x0000C0);
+  assign(f, 818, colour);
+  wndevents::updateWindows();
+  EXPECT_TRUE(golden::matches(os->backbuffer(), "hlist_heading_look", golden::tolerance{8, 60}));
+}
+
 }  // namespace
