@@ -1016,6 +1016,11 @@ bool tqfHList::settingsattrib(tqitemref* item, short attribute, short operation,
     }
     return true;
   }
+  // The cell methods cannot be assigned.
+  if (operation == kOpCanAssign && (attribute == kAttCellText || attribute == kAttEditCell)) {
+    result.setlong(0);
+    return true;
+  }
   switch (attribute) {
     case kAttColumnCountAlways:
       // The column count, also outside design.
@@ -1104,10 +1109,6 @@ bool tqfHList::settingsattrib(tqitemref* item, short attribute, short operation,
       return true;
     }
     case kAttCellText: {
-      if (operation == kOpCanAssign) {
-        result.setlong(0);
-        return true;
-      }
       if (operation != kOpGet) return false;
       int32_t line = shownCurLine(), column = 1, strip = 1;
       number(1, line);
@@ -1122,10 +1123,6 @@ bool tqfHList::settingsattrib(tqitemref* item, short attribute, short operation,
       return true;
     }
     case kAttEditCell: {
-      if (operation == kOpCanAssign) {
-        result.setlong(0);
-        return true;
-      }
       if (operation != kOpGet) return false;
       int32_t column = 1, current = 0;
       number(1, column);

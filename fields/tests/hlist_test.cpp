@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "fields/tests/textfieldfx.h"
@@ -477,15 +478,7 @@ TEST_F(HeadedList, ItsSettingsAndMethodsAnswerByNumber) {
   right.setconstant(170, 172, 1);
   bad.setlong(7);
   EXPECT_EQ(fieldtest::callnumber(f, 599, {two, right}), 1);
-  fldval got;
-  {
-    tqitemref item(tqitemref::kPlainItem, nullptr, 0);
-    locptype loc;
-    fldval* parms[1] = {&two};
-    valpasstype vp(&item, loc, reinterpret_cast<uchar*>(parms), -1);
-    vp.location = &loc;
-    ASSERT_TRUE(f->udAttrib(&item, 598, tqfld::kOpGet, 0, vp, got));
-  }
+  fldval got = fieldtest::callvalue(f, 598, {two});
   uchar ok = 0;
   EXPECT_EQ(got.getlong(170, 172, &ok), 1);
   EXPECT_TRUE(ok);
@@ -568,14 +561,7 @@ TEST_F(HeadedList, ACellsTextAndEditorThroughItsMethods) {
   for (const char* l : {"alpha.txt\t12 KB\tText", "beta.png\t340 KB\tPicture"}) f->insertLine(0, l, 0);
   f->setcline(2, 0, 0, 0);
   const auto text = [&](std::vector<fldval> parameters) {
-    tqitemref item(tqitemref::kPlainItem, nullptr, 0);
-    locptype loc;
-    std::vector<fldval*> pointers;
-    for (fldval& v : parameters) pointers.push_back(&v);
-    valpasstype vp(&item, loc, reinterpret_cast<uchar*>(pointers.data()), -static_cast<int32_t>(pointers.size()));
-    vp.location = &loc;
-    fldval result;
-    EXPECT_TRUE(f->udAttrib(&item, 265, tqfld::kOpGet, 0, vp, result));
+    fldval result = fieldtest::callvalue(f, 265, std::move(parameters));
     str255 s;
     result.getchar(s, 0);
     return std::string(s.view());

@@ -36,6 +36,13 @@ class IconArray : public fieldtest::textfieldfx<300, 200> {
     EXPECT_TRUE(f->setup(&c));
     return f;
   }
+  // The lines selected, in order.
+  static std::vector<int32_t> selectedlines(tqfIconArray* f) {
+    std::vector<int32_t> out;
+    for (int32_t i = 1; i <= f->lineCount(); i++)
+      if (f->isselected(i)) out.push_back(i);
+    return out;
+  }
   // A list of n lines: an icon id (1700 + n) and a text.
   static qlist lines(int32_t n) {
     short err = 0;
@@ -158,12 +165,7 @@ TEST_F(IconArray, ClicksAndKeysSelectEntriesAndBlocksOfTheGrid) {
   f->setSmallIconView(0);  // 28-pixel cells: 7 columns
   f->setList(lines(20), 1, 1, 2);
   focus(f);
-  const auto selected = [&] {
-    std::vector<int32_t> out;
-    for (int32_t i = 1; i <= f->lineCount(); i++)
-      if (f->isselected(i)) out.push_back(i);
-    return out;
-  };
+  const auto selected = [f] { return selectedlines(f); };
   // Line 2 (row 0, column 1), then shift-click line 10 (row 1, column 2):
   // the block of the grid between them.
   events.codes.clear();
@@ -243,12 +245,7 @@ TEST_F(IconArray, TheRubberBandAndThePressesThatWaitForTheRelease) {
   f->setSmallIconView(1);
   f->setList(lines(12), 1, 1, 2);
   focus(f);
-  const auto selected = [&] {
-    std::vector<int32_t> out;
-    for (int32_t i = 1; i <= f->lineCount(); i++)
-      if (f->isselected(i)) out.push_back(i);
-    return out;
-  };
+  const auto selected = [f] { return selectedlines(f); };
   // The grid's cells and where a band must reach to take an entry.
   const int32_t columns = f->columncount();
   ASSERT_GE(columns, 2) << "two entries a row at least";
