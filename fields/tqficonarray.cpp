@@ -16,6 +16,7 @@
 #include "fields/tqwfld.h"
 #include "platform/fontmetrics.h"
 #include "platform/gdi.h"
+#include "platform/gdibuttons.h"
 #include "platform/gdicolor.h"
 #include "platform/wndtheme.h"
 #include "platform/hwnd.h"
@@ -29,6 +30,9 @@ constexpr uint32_t kBandColour = 0x3A6FC8;
 // lines) and the fill of a pressed entry.
 constexpr int16_t kBorderSunken = 9, kBorderRaised = 10;
 constexpr uint32_t kPressedFill = 0xD8D8D8;
+// The heading painter's flags for the icon's button with texts: a list
+// heading without sort indicator.
+constexpr uint32_t kHeadingPlain = 0x20 | 0x400;
 // Cell sizes: a large entry with text is the text height and this much
 // square; without text this square (the flat look's a little larger).
 constexpr int32_t kLargeExtra = 60, kLargeCell = 48, kLargeCell97 = 50;
@@ -280,7 +284,12 @@ bool tqfIconArray::paint(HWNDstruct* hwnd, WNDpaintStruct* ps) {
         q->right += client.left;
       }
       const bool selected = isselected(line) || line == mOverMouseLine;
-      if ((mArrayFlags & kLook97) && !(mViewFlags & kShowText)) {
+      if ((mArrayFlags & kLook97) && (mViewFlags & kShowText)) {
+        // With texts the icon stands on a heading button that never looks
+        // pressed: the selection shows in the text alone.
+        qrect frame = icon;
+        GDIdrawHeadingButton(ps->dc, &frame, 0, 0, kHeadingPlain);
+      } else if (mArrayFlags & kLook97) {
         qrect frame = (mViewFlags & kSingleRow) ? icon : entry;
         draw97buttonFrame(ps->dc, frame, selected, line == mHotLine);
         // A pressed entry's icon sits a pixel lower and further right.

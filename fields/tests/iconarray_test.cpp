@@ -232,6 +232,21 @@ TEST_F(IconArray, TheFlatLookTracksTheEntryUnderTheMouse) {
   EXPECT_FALSE(WNDhasCapture(f->hwnd(), kCaptureMouse));
 }
 
+// The flat look with texts: each icon stands on a heading button and the
+// selection shows in the text alone.
+TEST_F(IconArray, TheFlatLookWithTextsPutsIconsOnHeadingButtons) {
+  fieldtest::squares pictures;
+  tqfIconArray* f = field(qrect{10, 10, 89, 289});
+  f->setBackgroundFill(0, 0, 0xFFFFFF);
+  f->setarrayflags(tqfIconArray::kLook97);
+  f->settextwidth(70);
+  f->setSmallIconView(1);
+  f->setList(lines(4), 1, 1, 2);
+  f->list().setcurline(2);
+  wndevents::updateWindows();
+  EXPECT_TRUE(golden::matches(os->backbuffer(), "icon_array_flat_texts", golden::tolerance{8, 60}));
+}
+
 // A multiple-selection array showing its texts: a press on white space
 // deselects all and the band dragged from it selects the entries it
 // covers (from the middle of each icon to its right edge), dropping those
