@@ -642,6 +642,44 @@ qrect tqfHList::getOneColRect(int32_t line) {
   return r;
 }
 
+qpoint tqfHList::bandscroll(const qpoint& p) {
+  qrect client;
+  WNDgetClientRect(hwnd(), &client);
+  const int32_t top = client.top + linestop();
+  qpoint q = p;
+  long v = 1, h = 1;
+  WNDgetScrollPos(hwnd(), kBarVertical, &v);
+  WNDgetScrollPos(hwnd(), kBarHorizontal, &h);
+  const int32_t row = std::max(lineheight(), 1), unit = std::max(scrollunit(0), 1);
+  long nv = v, nh = h;
+  // Beyond an edge the list scrolls towards the pointer, a step or more;
+  // the point stands a pixel past that edge.
+  if (q.v < top) {
+    nv -= std::max(1, (top - q.v) / row);
+    q.v = static_cast<int16_t>(top - 1);
+  } else if (q.v > client.bottom) {
+    nv += std::max(1, (q.v - client.bottom) / row);
+    q.v = static_cast<int16_t>(client.bottom + 1);
+  }
+  if (q.h < client.left) {
+    nh -= std::max(1, (client.left - q.h) / unit);
+    q.h = static_cast<int16_t>(client.left - 1);
+  } else if (q.h > client.right) {
+    nh += std::max(1, (q.h - client.right) / unit);
+    q.h = static_cast<int16_t>(client.right + 1);
+  }
+  const auto clamped = [this](short bar, long pos) {
+    long lo = 1, hi = 1, page = 0;
+    WNDgetScrollRange(hwnd(), bar, &lo, &hi, &page);
+    return std::clamp(pos, std::max(lo, 1L), std::max({hi, lo, 1L}));
+  };
+  nv = clamped(kBarVertical, nv);
+  nh = clamped(kBarHorizontal, nh);
+  if (nv != v) scroll(hwnd(), kWMvScroll, kSBthumbPosition, nv, 1);
+  if (nh != h) scroll(hwnd(), kWMhScroll, kSBthumbPosition, nh, 1);
+  return q;
+}
+
 bool tqfHList::qualifies(int32_t line, const qrect& band) {
   const qrect t = getOneColRect(line);
   if (t.right <= t.left || band.left > t.left || band.right < t.right) return false;
@@ -662,7 +700,7 @@ bool tqfHList::bandmouse(unsigned msg, qkey* key, const qpoint& p, uchar mayRunM
       if (mayRunMethods) raiseFieldEvent(kEvClick, this, key, nullptr, 0, mayRunMethods);
       return true;
     }
-    const qpoint at = tocontent(p);
+    const qpoint at = tocontent(bandscroll(p));
     const qrect old = mBandRect;
     const bool wasShown = mBandShown;
     mBandRect = qrect{std::min(mBandOrigin.v, at.v), std::min(mBandOrigin.h, at.h), std::max(mBandOrigin.v, at.v),

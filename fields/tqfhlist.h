@@ -227,6 +227,9 @@ class tqfHList : public tqfListField {
   // The band's press, move and release; true when taken.
   bool bandmouse(unsigned msg, qkey* key, const qpoint& p, uchar mayRunMethods);
   bool qualifies(int32_t line, const qrect& band);
+  // A band dragged past the list's edges scrolls it; the point held a
+  // pixel outside.
+  qpoint bandscroll(const qpoint& p);
   // The most lines the editor grows to.
   static constexpr int16_t kEditLines = 5;
 };

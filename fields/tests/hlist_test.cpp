@@ -633,4 +633,30 @@ TEST_F(HeadedList, TheHeadingsLookFollowsItsSettings) {
   EXPECT_TRUE(golden::matches(os->backbuffer(), "hlist_heading_look", golden::tolerance{8, 60}));
 }
 
+// A band dragged below the list scrolls it a row or more at a time and
+// takes in the lines that come into view.
+TEST_F(HeadedList, ABandDraggedPastTheBottomScrollsTheList) {
+  tqfHList* f = field("Name,10+Size,6+");
+  for (int i = 1; i <= 30; i++) f->insertLine(0, "n" + std::to_string(i) + "\t" + std::to_string(i), 0);
+  f->setoption(tqfListField::kMultipleSelect, true);
+  f->setUpScrollRange(1);
+  f->setselectcolumn(1);
+  focus(f);
+  const int32_t h = f->lineheight(), top = f->headingheight();
+  // Far enough right to hold the widest text across.
+  const int32_t beside = f->bound(1) - 3;
+  ASSERT_GT(beside, f->getOneColRect(30).right);
+  const int32_t before = f->topline();
+  mouse(f, beside, top + h / 2, SDL_MOUSEBUTTONDOWN);
+  mouse(f, 0, 140 + 3 * h, SDL_MOUSEMOTION);  // well below the field
+  EXPECT_GT(f->topline(), before) << "scrolled down";
+  int32_t last = 0;
+  for (int32_t i = 1; i <= f->lineCnt(); i++)
+    if (f->isLineSelected(i)) last = i;
+  EXPECT_GT(last, 140 / h) << "lines past the first page taken in";
+  EXPECT_TRUE(f->isLineSelected(1));
+  mouse(f, 0, 140 + 3 * h, SDL_MOUSEBUTTONUP);
+  EXPECT_FALSE(f->bandselecting());
+}
+
 }  // namespace
