@@ -456,9 +456,12 @@ bool tqfIconArray::mouse(HWNDstruct* hwnd, unsigned msg, qkey* k, qpoint* point,
       tqfEditListColumn::commit record{line, 0, std::string()};
       mPendingEditLine = WndProc(kMsgArray, kSubMayEdit, reinterpret_cast<intptr_t>(&record)) ? line : 0;
     }
+    // Its click is told at the release.
+    return true;
   }
   showcurrent();
-  notifyClick(k, point, msg, mayRunMethods);
+  // A user window's array tells of the click once, at the release.
+  if (!userfield()) notifyClick(k, point, msg, mayRunMethods);
   return true;
 }
 
@@ -582,7 +585,7 @@ void tqfIconArray::processMouseMove(const qpoint& at, qkey* k, uchar mayRunMetho
     mPendingToggleLine = 0;
     showcurrent();
     qpoint p = at;
-    notifyClick(k, &p, kWMmouseMove, mayRunMethods);
+    if (!userfield()) notifyClick(k, &p, kWMmouseMove, mayRunMethods);
   }
   if (!mBandSelecting || mCellWidth <= 0 || mCellHeight <= 0) return;
   // Past the client area the view scrolls a cell or more towards the
@@ -652,9 +655,12 @@ void tqfIconArray::processMouseUp(qkey* k, qpoint* at, uchar mayRunMethods) {
     if (!mEditArmed) mPendingEditLine = 0;
     return;
   }
+  // Other arrays tell of each change as it is made here; a user window's
+  // once, whatever happened.
+  const bool user = userfield();
   if (mPendingToggleLine) {
     controlClickSelect();
-    notifyClick(k, at, kWMlButtonUp, mayRunMethods);
+    if (!user) notifyClick(k, at, kWMlButtonUp, mayRunMethods);
   }
   if (mPendingSoleLine) {
     const int32_t line = mPendingSoleLine;
@@ -662,12 +668,14 @@ void tqfIconArray::processMouseUp(qkey* k, qpoint* at, uchar mayRunMethods) {
     if (mArrayFlags & kMultiSelect) selectAllLines(false);
     selectLine(line, true);
     showcurrent();
+    if (!user) notifyClick(k, at, kWMlButtonUp, mayRunMethods);
   }
   if (mBandSelecting) {
     mBandSelecting = mBandHidden = false;
     inval(nullptr);
-    notifyClick(k, at, kWMlButtonUp, mayRunMethods);
+    if (!user) notifyClick(k, at, kWMlButtonUp, mayRunMethods);
   }
+  if (user) notifyClick(k, at, kWMlButtonUp, mayRunMethods);
 }
 
 void tqfIconArray::clearEditTimer() {

@@ -351,6 +351,30 @@ TEST_F(IconArrayMessages, DeleteRemovesTheSelectedEntriesAndSelectsTheLowest) {
   EXPECT_EQ(f->lineCount(), 4);
 }
 
+// A user window's array tells of a click once, at the release, whatever
+// the press did; a press on white space of it too.
+TEST_F(IconArrayMessages, AUserArrayTellsOfAClickAtTheRelease) {
+  userarray* f = user(4);
+  focus(f);
+  int32_t row = 0, col = 0;
+  qrect entry, icon, text;
+  ASSERT_TRUE(f->zeroBasedRowColFromLineNumber(2, row, col));
+  f->getEntryRectangles(row, col, entry, icon, text);
+  const int32_t x = (icon.left + icon.right) / 2, y = (icon.top + icon.bottom) / 2;
+  const auto clicks = [&] { return std::count(codes.codes.begin(), codes.codes.end(), tqfIconArray::kEvClick); };
+  codes.codes.clear();
+  mouse(f, x, y, SDL_MOUSEBUTTONDOWN);
+  EXPECT_EQ(f->list().curline(), 2) << "selected at the press";
+  EXPECT_EQ(clicks(), 0);
+  mouse(f, x, y, SDL_MOUSEBUTTONUP);
+  EXPECT_EQ(clicks(), 1);
+  // A press on white space changes nothing and still tells at the release.
+  mouse(f, 170, 170, SDL_MOUSEBUTTONDOWN);
+  mouse(f, 170, 170, SDL_MOUSEBUTTONUP);
+  EXPECT_EQ(clicks(), 2);
+  EXPECT_EQ(f->list().curline(), 2);
+}
+
 TEST_F(IconArrayMessages, AUserArrayAsksBeforeDeletingAndEditingAndAppliesTheText) {
   userarray* f = user(4);
   f->selectLine(2, true);
