@@ -89,6 +89,15 @@ bool asknoyestext(int32_t message, const strxxx& text, uchar icon) {
   return false;
 }
 
+bool asknoyesbox(int32_t message, const strxxx& text, uchar icon, int32_t boxtext, bool& ticked) {
+  ticked = false;
+  if (sAnswer || !OSdisplay()) return asknoyestext(message, text, icon);
+  str255 shown;
+  if (text.empty()) rstr(message, shown);
+  else shown.set(text);
+  return messwindbox(kMessYesNo, shown, icon, boxtext, ticked);
+}
+
 bool askmessage(short kind, const strxxx& title, const strxxx& text, std::FILE* out) {
   return askmessage(kind, title, std::string(text.view()), out);
 }

@@ -95,6 +95,10 @@ bool asknoyes(int32_t message, uchar icon);
 // it was made from, which the test seam is asked with): that text is the
 // question shown; an empty one shows the message's own.
 bool asknoyestext(int32_t message, const strxxx& text, uchar icon);
+// The same with the check box that stops the question (its caption the
+// text of message boxtext) under it; ticked: the user ticked it. Without a
+// display, or through the test seam, nothing is ticked.
+bool asknoyesbox(int32_t message, const strxxx& text, uchar icon, int32_t boxtext, bool& ticked);
 // With a display the user reads and answers a drawn message box (kind 0
 // OK, 1 yes/no, 2 no/yes; of a long text the first 255 characters); answers
 // whether one was shown, and in answer whether the user said yes (false for

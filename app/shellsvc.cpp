@@ -30,6 +30,9 @@ class shellservice final : public appservice {
   bool noyestext(int32_t message, const strxxx& text, uchar icon) override {
     return asknoyestext(message, text, icon);
   }
+  bool noyesbox(int32_t message, const strxxx& text, uchar icon, int32_t boxtext, bool& ticked) override {
+    return asknoyesbox(message, text, icon, boxtext, ticked);
+  }
   // With a display a message is a drawn box; without one it goes to the
   // standard error stream.
   void oktext(int32_t, const strxxx& text) override {

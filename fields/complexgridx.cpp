@@ -134,6 +134,8 @@ bool tqfComplexGrid::paint(HWNDstruct* h, WNDpaintStruct* ps) {
     drawRule(dc, r, kTblHeadingLine, 0, false);
     drawGridLines(dc, r, 2);
   }
+  if (getFlag(0)) paintCellBobjs(dc, kPartHeader, 0, headerRect());
+  if (getFlag(1)) paintCellBobjs(dc, kPartHeading, 0, qrect{headingRect().top, 0, headingRect().bottom, headingRect().right});
   // The rows: each visible line painted through the members, but the row
   // whose members stand in their windows.
   int32_t first = 0, last = 0;
@@ -159,6 +161,7 @@ bool tqfComplexGrid::paint(HWNDstruct* h, WNDpaintStruct* ps) {
       drawRule(dc, head, kTblRowHeadLine, static_cast<uint32_t>(fmtlong(kTblRowHeadColour)), true);
       drawRule(dc, head, kTblRowsLine, 0, false);
     }
+    paintCellBobjs(dc, kPartRows, row, qrect{band.top, rowHeadRect().left, band.bottom, rows.right});
     if (!(enters && row == mRowsRow)) paintRow(dc, row, band, selected);
     // A selected row is highlighted over what its members painted.
     if (selected) {

@@ -31,6 +31,11 @@ void fldmenuservice::fielditem(void*, fldval& item) { item.setempty(kCharacter, 
 tqcmd* fldmenuservice::popup(void*, const qpoint&) { return nullptr; }
 void fldmenuservice::close(void*) {}
 tqcmd* fldmenuservice::menubarkey(const qkey&) { return nullptr; }
+int32_t fldmenuservice::popuplines(int32_t, HWNDstruct*, const qpoint&, const std::vector<menuline>&, bool& opened) {
+  opened = false;
+  return 0;
+}
+
 int32_t fldmenuservice::popupresource(int32_t, HWNDstruct*, const qpoint&, const strxxx*, const std::vector<int32_t>&,
                                       std::vector<std::string>* shown, bool& opened) {
   if (shown) shown->clear();

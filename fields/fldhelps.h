@@ -82,6 +82,17 @@ class fldmenuservice {
   virtual int32_t popupresource(int32_t resno, HWNDstruct* hwnd, const qpoint& at, const strxxx* insert,
                                 const std::vector<int32_t>& insertinto, std::vector<std::string>* shown,
                                 bool& opened);
+  // Pops up a menu of the title of resource resno with the lines given
+  // (their ids, texts, enabled and checked states) at a point of hwnd: the
+  // id of the line picked, 0 when none was or no menu could open; opened
+  // says whether it did.
+  struct menuline {
+    int32_t id = 0;
+    std::string text;
+    bool enabled = true, checked = false;
+  };
+  virtual int32_t popuplines(int32_t resno, HWNDstruct* hwnd, const qpoint& at, const std::vector<menuline>& lines,
+                             bool& opened);
   // The command of the menu bar's line whose key is key (the caller runs
   // it and owns it); null when no line of the bar has it, and until the
   // menus layer is installed.

@@ -17,10 +17,12 @@
 #include "engine/notation/tqitemref.h"
 #include "engine/notation/valpass.h"
 #include "library/convrecords.h"
+#include "fields/bobjarray.h"
 #include "fields/fieldedwc.h"
 #include "fields/tqfpush.h"
 #include "fields/linestyle.h"
 #include "fields/tblconvert.h"
+#include "fields/tqbobj.h"
 #include "platform/gdicolor.h"
 #include "platform/hwnd.h"
 #include "platform/wndtheme.h"
@@ -377,6 +379,92 @@ void tqfComplexGrid::childFromRecord(tqfld* child, crbtype* record) {
   const auto width = static_cast<int32_t>(record->getlong(convrec::kObjWidth));
   const auto height = static_cast<int32_t>(record->getlong(convrec::kObjHeight));
   addMember(child, which, column, qrect{top, left, top + height - 1, left + width - 1});
+}
+
+const tqfComplexGrid::cellbobj* tqfComplexGrid::cellbobjof(const tqbobj* object) const {
+  // Only objects the window still holds inside the grid count.
+  const BOBJarray* held = bobjarray::contained(this, false);
+  if (held == nullptr || object == nullptr ||
+      std::none_of(held->begin(), held->end(), [object](const std::unique_ptr<tqbobj>& o) { return o.get() == object; }))
+    return nullptr;
+  for (const cellbobj& c : mCellBobjs)
+    if (c.object == object) return &c;
+  return nullptr;
+}
+
+bool tqfComplexGrid::bobjFromRecord(tqbobj* object, crbtype* record) {
+  if (object == nullptr || record == nullptr) return false;
+  const auto link = static_cast<uint32_t>(record->getlong(convrec::kObjLink));
+  const auto part = static_cast<uchar>((link >> 16) & 0xFF);
+  const auto column = static_cast<int16_t>((link >> 24) & 0xFF);
+  const uchar which = (part & kPartRows) ? kPartRows : (part & kPartHeading) ? kPartHeading : (part & kPartHeader) ? kPartHeader : 0;
+  // The grid draws it; the window's painting of contained objects passes
+  // it over.
+  object->moreflags |= tqbobj::kMoreOffPane;
+  // In no cell (an old grid's object below its first row, or a column
+  // past the grid's): not drawn, its link kept for saving.
+  const bool placed = which != 0 && !((which & (kPartRows | kPartHeading)) && column > gridLineCount() + 1);
+  // Made as if its record's place were in the window's coordinates: the
+  // distance from there to the record's place is the same on every side.
+  const int32_t dv = static_cast<int32_t>(record->getlong(convrec::kObjTop)) - object->rect.top;
+  const int32_t dh = static_cast<int32_t>(record->getlong(convrec::kObjLeft)) - object->rect.left;
+  const qrect made = object->rect;
+  const qrect inCell{made.top + dv, made.left + dh, made.bottom + dv, made.right + dh};
+  mCellBobjs.erase(std::remove_if(mCellBobjs.begin(), mCellBobjs.end(),
+                                  [object](const cellbobj& c) { return c.object == object; }),
+                   mCellBobjs.end());
+  if (placed) mCellBobjs.push_back(cellbobj{object, which, which == kPartHeader ? int16_t{0} : column, inCell, made});
+  else mCellBobjs.push_back(cellbobj{object, part, column, inCell, made});
+  inval(nullptr);
+  return placed;
+}
+
+bool tqfComplexGrid::cellbobjplace(const tqbobj* object, qrect& inCell) const {
+  const cellbobj* c = cellbobjof(object);
+  if (c == nullptr) return false;
+  inCell = c->inCell;
+  return true;
+}
+
+int32_t tqfComplexGrid::cellbobjlink(const tqbobj* object) const {
+  const cellbobj* c = cellbobjof(object);
+  return c == nullptr ? 0 : (static_cast<int32_t>(c->column) << 24) | (static_cast<int32_t>(c->part) << 16);
+}
+
+tqfComplexGrid::savedplace::savedplace(tqfComplexGrid& grid, tqbobj& object) : mObject(object), mBefore(object.rect) {
+  if (const cellbobj* c = grid.cellbobjof(&object)) {
+    object.rect = c->made;
+    mHeld = true;
+  }
+}
+
+tqfComplexGrid::savedplace::~savedplace() {
+  if (mHeld) mObject.rect = mBefore;
+}
+
+void tqfComplexGrid::paintCellBobjs(HDCstruct* dc, uchar part, int32_t row, const qrect& clip) {
+  for (const cellbobj& c : mCellBobjs) {
+    if (c.part != part || cellbobjof(c.object) == nullptr || (c.object->moreflags & tqbobj::kMoreHidden)) continue;
+    const qrect cell = cellRect(c.part, c.column, row == 0 ? 1 : row);
+    const qrect cut{std::max(clip.top, cell.top), std::max(clip.left, cell.left), std::min(clip.bottom, cell.bottom),
+                    std::min(clip.right, cell.right)};
+    if (cut.bottom < cut.top || cut.right < cut.left) continue;
+    // Its place in the cell, less the distance the object's painting moves
+    // it for the grid's scroll (the cell has it already).
+    qrect scrolled{0, 0, 0, 0};
+    tqbobj::offsetForScroll(c.object->window, scrolled);
+    const qrect before = c.object->rect;
+    c.object->rect = qrect{cell.top + c.inCell.top - scrolled.top, cell.left + c.inCell.left - scrolled.left,
+                           cell.top + c.inCell.bottom - scrolled.top, cell.left + c.inCell.right - scrolled.left};
+    qrect kept{};
+    GDIgetClipRect(dc, &kept);
+    GDIsetClipRect(dc, &cut);
+    c.object->moreflags = static_cast<uchar>(c.object->moreflags & ~tqbobj::kMoreOffPane);
+    c.object->paint(dc);
+    c.object->moreflags |= tqbobj::kMoreOffPane;
+    GDIsetClipRect(dc, &kept);
+    c.object->rect = before;
+  }
 }
 
 void tqfComplexGrid::placeMembers(uchar part, int32_t row) {

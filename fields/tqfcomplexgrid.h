@@ -25,6 +25,7 @@
 #include "fields/tqftable.h"
 
 class FLDrecordStore;
+class tqbobj;
 
 class tqfComplexGrid : public tqfListField, public tqfTable {
  public:
@@ -100,6 +101,32 @@ class tqfComplexGrid : public tqfListField, public tqfTable {
   bool linkInfo(const tqfld* field, uchar& part, int16_t& column) const;
   void childFromRecord(tqfld* child, crbtype* record);
   size_t membercount() const { return mMembers.size(); }
+  // Background objects in cells: an object of the window made inside the
+  // grid stands in the cell its record's link names (part and column, as
+  // a member's), its place kept relative to that cell as the class stores
+  // it; a row cell's objects are drawn on every row. The grid draws them
+  // (hidden from the window's own painting of contained objects); false
+  // when the link names no cell (the object stays hidden).
+  bool bobjFromRecord(tqbobj* object, crbtype* record);
+  size_t cellbobjcount() const { return mCellBobjs.size(); }
+  // The object's place in its cell, and its link bits (column × 2^24 +
+  // part × 2^16; 0 for an object the grid does not hold).
+  bool cellbobjplace(const tqbobj* object, qrect& inCell) const;
+  int32_t cellbobjlink(const tqbobj* object) const;
+  // While it lives, an object of the grid has the rectangle it was made
+  // with, so that saving it writes its place in its cell.
+  class savedplace {
+   public:
+    savedplace(tqfComplexGrid& grid, tqbobj& object);
+    ~savedplace();
+    savedplace(const savedplace&) = delete;
+    savedplace& operator=(const savedplace&) = delete;
+
+   private:
+    tqbobj& mObject;
+    qrect mBefore;
+    bool mHeld = false;
+  };
 
   // --- the list and rows ---
   void setdatalist(const fldfnxn& name) { mDataName.set1(name); }
@@ -246,6 +273,18 @@ class tqfComplexGrid : public tqfListField, public tqfTable {
   std::unique_ptr<crbtype> mFormat;
   std::vector<gridline> mLines;  // the grid lines, then the sentinel
   std::vector<member> mMembers;
+  struct cellbobj {
+    tqbobj* object;
+    uchar part;
+    int16_t column;
+    qrect inCell;
+    qrect made;  // its rectangle as made, which saving turns back into inCell
+  };
+  std::vector<cellbobj> mCellBobjs;
+  // The objects of a part drawn in its cells on a row (heading and header
+  // cells ignore the row), within clip.
+  void paintCellBobjs(HDCstruct* dc, uchar part, int32_t row, const qrect& clip);
+  const cellbobj* cellbobjof(const tqbobj* object) const;
   // The exception list, attached to the grid's list, which keeps it line
   // for line with itself (inserts, deletes, sorts); owned.
   exclsttype* mExc = nullptr;

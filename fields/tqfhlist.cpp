@@ -17,6 +17,7 @@
 #include "fields/stdfields.h"
 #include "library/convrecords.h"
 #include "fields/fieldedwc.h"
+#include "fields/fldevent.h"
 #include "fields/fldhelps.h"
 #include "fields/tqfeditlistcol.h"
 #include "platform/fontcache.h"
@@ -40,7 +41,23 @@ constexpr int16_t kSmallHeadingFont = 13;
 constexpr int32_t kSmallHeading = 17, kHeadingPad = 6;
 // The event parameter of a column number.
 constexpr short kParmColumn = 23;
-constexpr short kAttColumnCount = 758;
+constexpr short kAttColumnCount = 758, kAttColumnsShown = 1101, kAttColumnsHideable = 1102;
+// The column count outside design too, a column's alignment and setting
+// it (methods, the alignments as constants of their group), the sort
+// indicator (a method).
+constexpr short kAttColumnCountAlways = 623, kAttColumnAlign = 598, kAttSetColumnAlign = 599, kAttSortIndicator = 1104;
+constexpr short kFirstJstConstant = 170, kLastJstConstant = 172;
+// The methods giving a cell's text and opening its editor.
+constexpr short kAttCellText = 265, kAttEditCell = 279;
+// Where the columns' alignments apply (constants 1070 to 1073), and a
+// heading's own style bits (a method).
+constexpr short kAttJstMode = 914, kAttHeadingStyle = 952;
+constexpr short kFirstJstModeConstant = 1070, kLastJstModeConstant = 1073;
+constexpr uint8_t kHeadingStyleBits = 0x07;
+// The heading text colour that stands for the field's text colour.
+constexpr uint32_t kDefaultHeadingText = 0x80000031;
+// The default width a column takes.
+constexpr int32_t kLeastDefaultWidth = 5, kMostDefaultWidth = 500;
 constexpr int32_t kCellInset = 2;
 constexpr char kTab = '\t';
 // The colour of the heading text and the column lines.
@@ -57,6 +74,11 @@ std::vector<std::string> split(const std::string& s, char sep) {
   for (size_t at; (at = s.find(sep, from)) != std::string::npos; from = at + 1) out.push_back(s.substr(from, at - from));
   out.push_back(s.substr(from));
   return out;
+}
+// An item of a list of column settings, its blanks stripped.
+std::string trimmed(const std::string& s) {
+  const size_t first = s.find_first_not_of(' ');
+  return first == std::string::npos ? std::string() : s.substr(first, s.find_last_not_of(' ') - first + 1);
 }
 }  // namespace
 
@@ -142,6 +164,90 @@ int32_t tqfHList::columnatx(int32_t x) const {
   for (int32_t k = 0; k <= last; k++)
     if (mBounds[static_cast<size_t>(k)] < x && x <= mBounds[static_cast<size_t>(k + 1)]) return k;
   return last;
+}
+
+std::string tqfHList::visibilitytext() const {
+  std::string out;
+  for (const column& c : mColumns) out += std::string(out.empty() ? "" : ",") + ((c.flags & kVisible) ? "1" : "0");
+  return out;
+}
+
+bool tqfHList::setvisibilitytext(const std::string& text) {
+  if (text == visibilitytext()) return true;
+  const std::string before = visibilitytext();
+  bool ok = true;
+  if (text.empty()) {
+    for (int32_t k = 0; k < columnCount(); k++) setColVis(k, true);
+  } else {
+    const std::vector<std::string> items = split(text, ',');
+    for (size_t k = 0; k < items.size() && static_cast<int32_t>(k) < columnCount(); k++) {
+      const std::string item = trimmed(items[k]);
+      if (item.empty()) continue;
+      if (item != "1" && item != "0") {
+        ok = false;
+        break;
+      }
+      setColVis(static_cast<int32_t>(k), item == "1");
+    }
+  }
+  if (visibilitytext() != before) colVisChanged();
+  return ok;
+}
+
+std::string tqfHList::hideabletext() const {
+  std::string out;
+  for (int32_t k = 0; k < columnCount(); k++)
+    if (mColumns[static_cast<size_t>(k)].flags & kHideable) out += (out.empty() ? "" : ",") + std::to_string(k + 1);
+  return out;
+}
+
+bool tqfHList::sethideabletext(const std::string& text) {
+  if (text == hideabletext()) return true;
+  std::vector<uchar> kept;
+  for (column& c : mColumns) {
+    kept.push_back(c.flags & kHideable);
+    c.flags &= static_cast<uchar>(~kHideable);
+  }
+  const auto restore = [&] {
+    for (size_t k = 0; k < mColumns.size(); k++)
+      mColumns[k].flags = static_cast<uchar>((mColumns[k].flags & ~kHideable) | kept[k]);
+    return false;
+  };
+  if (text.empty()) return true;
+  for (const std::string& raw : split(text, ',')) {
+    const std::string item = trimmed(raw);
+    if (item.empty() || item.find_first_not_of("0123456789") != std::string::npos || item.size() > 4) return restore();
+    const int32_t n = std::atoi(item.c_str());
+    if (n < 1 || n > columnCount() || mColumns[static_cast<size_t>(n - 1)].name.empty()) return restore();
+    mColumns[static_cast<size_t>(n - 1)].flags |= kHideable;
+  }
+  return true;
+}
+
+bool tqfHList::togglecolumn(int32_t number) {
+  if (number < 1 || number > columnCount() || !(mColumns[static_cast<size_t>(number - 1)].flags & kHideable))
+    return false;
+  const int32_t k = number - 1;
+  setColVis(k, !(mColumns[static_cast<size_t>(k)].flags & kVisible));
+  colVisChanged();
+  return true;
+}
+
+int32_t tqfHList::contextMenuRequest(FLDcontextMenuRequest& request) {
+  const bool onheading = !mHeadingHidden && request.point.v >= 0 && request.point.v < mHeadingHeight;
+  const bool any = std::any_of(mColumns.begin(), mColumns.end(), [](const column& c) { return c.flags & kHideable; });
+  if (!onheading || !any || !haswindow()) return tqfListField::contextMenuRequest(request);
+  std::vector<fldmenuservice::menuline> lines;
+  for (int32_t k = 0; k < columnCount(); k++) {
+    const column& c = mColumns[static_cast<size_t>(k)];
+    if (c.name.empty()) continue;
+    lines.push_back(fldmenuservice::menuline{k + 1, c.name, (c.flags & kHideable) != 0, (c.flags & kVisible) != 0});
+  }
+  bool opened = false;
+  const int32_t picked = fldmenusvc().popuplines(kMenuColumns, hwnd(), request.point, lines, opened);
+  if (!opened) return tqfListField::contextMenuRequest(request);
+  if (picked != 0) togglecolumn(picked);
+  return kCtxNone;
 }
 
 void tqfHList::setColVis(int32_t k, bool visible) {
@@ -234,14 +340,21 @@ void tqfHList::drawHeadingButton(HDCstruct* dc, qrect r, int32_t k) {
   qrect button = r;
   GDIdrawHeadingButton(dc, &button, 0, 0, flags);
   if (c == nullptr || c->name.empty()) return;
-  const GDItextSpecStruct& spec = textspec();
+  // The heading font: the field's, bold for a bold heading, with the
+  // column's own style bits; in the heading's text colour (the field's
+  // for the default).
+  GDItextSpecStruct spec = textspec();
+  spec.style = static_cast<uint8_t>(spec.style | (mBoldHeading ? kStyleBold : 0) | c->headingStyle);
+  if (mHeadingTextColour != kDefaultHeadingText) spec.colour = mHeadingTextColour;
+  GDIstartText(dc, &spec);
   qrect area{r.top, r.left + kCellInset, r.bottom, r.right - kCellInset};
   // The indicator takes 20 pixels at the right of a wide enough heading.
   if (!(flags & kHeadNoIndicator) && area.right - area.left > 30) area.right -= 20;
   const FontInfo info = xFONTgetFontInfo(spec.font, spec.style);
   const int32_t th = info.ascent + info.descent + info.leading;
   const uchar own = mColumnJst[static_cast<size_t>(k)];
-  const qjst jst = own == kJstOwn ? spec.justification : own;
+  const bool aligns = mJstMode == kAlignBoth || mJstMode == kAlignHeadingOnly;
+  const qjst jst = own == kJstOwn || !aligns ? spec.justification : own;
   const auto* text = reinterpret_cast<const uchar*>(c->name.data());
   const auto n = static_cast<int16_t>(c->name.size());
   const int32_t tw = GDItextWidth(text, n, &spec);
@@ -254,6 +367,7 @@ void tqfHList::drawHeadingButton(HDCstruct* dc, qrect r, int32_t k) {
   GDIsetTextColor(dc, GDIresolveColor(spec.colour));
   GDIdrawText(dc, x, r.top + (r.bottom - r.top + 1 - th) / 2, text, n, kJstLeft);
   GDIsetClipRect(dc, &saved);
+  GDIendText(dc, &spec);
 }
 
 void tqfHList::paintHeading(HWNDstruct* hwnd, HDCstruct* dc) {
@@ -290,11 +404,25 @@ bool tqfHList::paint(HWNDstruct* hwnd, WNDpaintStruct* ps) {
     client.top += linestop();
     if (client.top <= client.bottom) eraseBackGroundRect(hwnd, ps->dc, client);
   }
-  return tqfListField::paint(hwnd, ps);
+  const bool painted = tqfListField::paint(hwnd, ps);
+  if (mBandSelecting && mBandShown) {
+    // The band in the window: content coordinates less the scrolls.
+    const int32_t dy = linestop() - (topline() - 1) * lineheight(), dx = -scrolloffset();
+    theme::frame(ps->dc, qrect{mBandRect.top + dy, mBandRect.left + dx, mBandRect.bottom + dy, mBandRect.right + dx},
+                 GDIresolveColor(kRuleColour));
+  }
+  return painted;
 }
 
 void tqfHList::drawSingleLine(HDCstruct* dc, const qrect& r, int32_t line, bool hilite) {
-  if (hilite) theme::fill(dc, r, GDIresolveColor(kHiliteColour));
+  // With a selection column only its text shows the line selected.
+  const bool onecolumn = mSelectColumn > 0 && mSelectColumn <= columnCount();
+  if (hilite && onecolumn && line <= lineCnt()) {
+    const qrect t = getOneColRect(line);
+    if (t.right > t.left) theme::fill(dc, qrect{r.top, r.left + t.left, r.bottom, r.left + t.right}, GDIresolveColor(kHiliteColour));
+  } else if (hilite) {
+    theme::fill(dc, r, GDIresolveColor(kHiliteColour));
+  }
   const std::string text = line <= lineCnt() ? getLine(line) : std::string();
   const GDItextSpecStruct& spec = textspec();
   const FontInfo info = xFONTgetFontInfo(spec.font, spec.style);
@@ -308,7 +436,8 @@ void tqfHList::drawSingleLine(HDCstruct* dc, const qrect& r, int32_t line, bool 
     const std::string& cell = cells[static_cast<size_t>(k)];
     if (right < left || cell.empty()) continue;
     const uchar own = mColumnJst[static_cast<size_t>(k)];
-    const qjst jst = own == kJstOwn ? spec.justification : own;
+    const bool aligns = mJstMode == kAlignBoth || mJstMode == kAlignLinesOnly;
+    const qjst jst = own == kJstOwn || !aligns ? spec.justification : own;
     const auto* p = reinterpret_cast<const uchar*>(cell.data());
     const auto n = static_cast<int16_t>(cell.size());
     int32_t x = left + kCellInset;
@@ -316,6 +445,7 @@ void tqfHList::drawSingleLine(HDCstruct* dc, const qrect& r, int32_t line, bool 
       const int32_t w = GDItextWidth(p, n, &spec);
       x = jst == kJstRight ? right - kCellInset - w + 1 : left + (right - left + 1 - w) / 2;
     }
+    if (onecolumn) GDIsetTextColor(dc, GDIresolveColor(hilite && k + 1 == mSelectColumn ? hiliteTextColor() : spec.colour));
     qrect clip{r.top, std::max(left, 0), r.bottom, right};
     qrect saved{};
     GDIgetClipRect(dc, &saved);
@@ -479,7 +609,140 @@ bool tqfHList::mouse(HWNDstruct* hwnd, unsigned msg, qkey* key, qpoint* point, u
   if (!mHeadingHidden && point->v < mHeadingHeight && !(state(2) & kState2Design) &&
       headingmouse(msg, key, *point, mayRunMethods))
     return true;
+  if (bandmouse(msg, key, *point, mayRunMethods)) return true;
   return tqfListField::mouse(hwnd, msg, key, point, mayRunMethods);
+}
+
+void tqfHList::setselectcolumn(int32_t column) {
+  if (column == mSelectColumn) return;
+  mSelectColumn = std::max<int32_t>(column, 0);
+  inval(nullptr);
+}
+
+qpoint tqfHList::tocontent(const qpoint& p) const {
+  const int32_t v = p.v - linestop() + (topline() - 1) * lineheight();
+  return qpoint{static_cast<int16_t>(std::clamp<int32_t>(v, INT16_MIN, INT16_MAX)),
+                static_cast<int16_t>(std::clamp<int32_t>(p.h + scrolloffset(), INT16_MIN, INT16_MAX))};
+}
+
+qrect tqfHList::getOneColRect(int32_t line) {
+  const int32_t h = lineheight();
+  qrect r{(line - 1) * h, 0, line * h - 1, 0};
+  if (mSelectColumn < 1 || mSelectColumn > columnCount()) return r;
+  r.left = mBounds[static_cast<size_t>(mSelectColumn - 1)];
+  const std::vector<std::string> cells = split(line >= 1 && line <= lineCnt() ? getLine(line) : std::string(), kTab);
+  const std::string cell =
+      static_cast<size_t>(mSelectColumn - 1) < cells.size() ? cells[static_cast<size_t>(mSelectColumn - 1)] : std::string();
+  if (cell.empty()) {
+    r.right = r.left;
+    return r;
+  }
+  const int32_t w = GDItextWidth(reinterpret_cast<const uchar*>(cell.data()), static_cast<int16_t>(cell.size()), &textspec());
+  r.right = std::min(r.left + w + 4, mBounds[static_cast<size_t>(mSelectColumn)] - 1);
+  return r;
+}
+
+qpoint tqfHList::bandscroll(const qpoint& p) {
+  qrect client;
+  WNDgetClientRect(hwnd(), &client);
+  const int32_t top = client.top + linestop();
+  qpoint q = p;
+  long v = 1, h = 1;
+  WNDgetScrollPos(hwnd(), kBarVertical, &v);
+  WNDgetScrollPos(hwnd(), kBarHorizontal, &h);
+  const int32_t row = std::max(lineheight(), 1), unit = std::max(scrollunit(0), 1);
+  long nv = v, nh = h;
+  // Beyond an edge the list scrolls towards the pointer, a step or more;
+  // the point stands a pixel past that edge.
+  if (q.v < top) {
+    nv -= std::max(1, (top - q.v) / row);
+    q.v = static_cast<int16_t>(top - 1);
+  } else if (q.v > client.bottom) {
+    nv += std::max(1, (q.v - client.bottom) / row);
+    q.v = static_cast<int16_t>(client.bottom + 1);
+  }
+  if (q.h < client.left) {
+    nh -= std::max(1, (client.left - q.h) / unit);
+    q.h = static_cast<int16_t>(client.left - 1);
+  } else if (q.h > client.right) {
+    nh += std::max(1, (q.h - client.right) / unit);
+    q.h = static_cast<int16_t>(client.right + 1);
+  }
+  const auto clamped = [this](short bar, long pos) {
+    long lo = 1, hi = 1, page = 0;
+    WNDgetScrollRange(hwnd(), bar, &lo, &hi, &page);
+    return std::clamp(pos, std::max(lo, 1L), std::max({hi, lo, 1L}));
+  };
+  nv = clamped(kBarVertical, nv);
+  nh = clamped(kBarHorizontal, nh);
+  if (nv != v) scroll(hwnd(), kWMvScroll, kSBthumbPosition, nv, 1);
+  if (nh != h) scroll(hwnd(), kWMhScroll, kSBthumbPosition, nh, 1);
+  return q;
+}
+
+bool tqfHList::qualifies(int32_t line, const qrect& band) {
+  const qrect t = getOneColRect(line);
+  if (t.right <= t.left || band.left > t.left || band.right < t.right) return false;
+  constexpr int32_t kReach = 2;
+  const bool spans = band.top <= t.top && band.bottom >= t.bottom;
+  const bool fromabove = band.top < t.top && band.bottom >= t.top + kReach - 1;
+  const bool frombelow = band.bottom > t.bottom && band.top <= t.bottom - kReach + 1;
+  return spans || fromabove || frombelow;
+}
+
+bool tqfHList::bandmouse(unsigned msg, qkey* key, const qpoint& p, uchar mayRunMethods) {
+  if (mBandSelecting && WNDhasCapture(hwnd(), kCaptureMouse) && (msg == kWMmouseMove || msg == kWMlButtonUp)) {
+    if (msg == kWMlButtonUp) {
+      WNDreleaseCapture(kCaptureMouse);
+      mBandSelecting = mBandShown = false;
+      inval(nullptr);
+      // The click event, at once.
+      if (mayRunMethods) raiseFieldEvent(kEvClick, this, key, nullptr, 0, mayRunMethods);
+      return true;
+    }
+    const qpoint at = tocontent(bandscroll(p));
+    const qrect old = mBandRect;
+    const bool wasShown = mBandShown;
+    mBandRect = qrect{std::min(mBandOrigin.v, at.v), std::min(mBandOrigin.h, at.h), std::max(mBandOrigin.v, at.v),
+                      std::max(mBandOrigin.h, at.h)};
+    if (!wasShown || mBandRect.top != old.top || mBandRect.left != old.left || mBandRect.bottom != old.bottom ||
+        mBandRect.right != old.right) {
+      const int32_t h = std::max(lineheight(), 1);
+      const auto lineat = [&](int32_t y) { return std::clamp(y / h + 1, 1, std::max(lineCnt(), 1)); };
+      const int32_t first = lineat(std::min(old.top, mBandRect.top)), last = lineat(std::max(old.bottom, mBandRect.bottom));
+      int32_t lastSelected = 0;
+      for (int32_t line = first; line <= last && line <= lineCnt(); line++) {
+        const bool now = qualifies(line, mBandRect);
+        if (wasShown && !now && qualifies(line, old) && isLineSelected(line)) selectLine(line, 0);
+        if (now) {
+          if (!isLineSelected(line)) selectLine(line, 1);
+          lastSelected = line;
+        }
+      }
+      if (lastSelected != 0) setcline(lastSelected, 1, 0, 0);
+      inval(nullptr);
+    }
+    mBandShown = true;
+    return true;
+  }
+  if (msg != kWMlButtonDown || mSelectColumn < 1 || mSelectColumn > columnCount() || !multiple() ||
+      (state(2) & kState2Design) || p.v < linestop() || isReadOnly())
+    return false;
+  const qpoint at = tocontent(p);
+  const int32_t line = lineNumberFromPoint(p);
+  if (line >= 1) {
+    const qrect t = getOneColRect(line);
+    if (at.h >= t.left && at.h <= t.right && t.right > t.left) return false;
+  }
+  // Outside the pressed line's text in the selection column: a band.
+  mBandSelecting = true;
+  mBandShown = false;
+  mBandOrigin = at;
+  mBandRect = qrect{at.v, at.h, at.v, at.h};
+  WNDsetCapture(hwnd(), kCaptureMouse);
+  setAllSelected(0);
+  inval(nullptr);
+  return true;
 }
 
 bool tqfHList::scroll(HWNDstruct* hwnd, unsigned msg, unsigned long code, long position, uchar notify) {
@@ -718,8 +981,251 @@ void tqfHList::udSaveField(crbtype* row) {
 
 // ---------------------------------------------------------------- notation
 
+namespace {
+
+// A setting of the headed list answered by number: its value as a number,
+// and taking one (false: refused, nothing changed).
+struct hlistsetting {
+  short attribute;
+  int32_t (*get)(const tqfHList&);
+  bool (*set)(tqfHList&, int32_t);
+};
+
+}  // namespace
+
+bool tqfHList::settingsattrib(tqitemref* item, short attribute, short operation, valpasstype& params,
+                              fldval& result) {
+  static const hlistsetting kSettings[] = {
+      {266, [](const tqfHList& f) { return f.mColumnLines ? 1 : 0; },
+       [](tqfHList& f, int32_t v) { f.mColumnLines = v != 0; f.inval(nullptr); return true; }},
+      {267, [](const tqfHList& f) { return f.mUserSizable ? 1 : 0; },
+       [](tqfHList& f, int32_t v) { f.mUserSizable = v != 0; return true; }},
+      {268, [](const tqfHList& f) { return f.mBoldHeading ? 1 : 0; },
+       [](tqfHList& f, int32_t v) { f.mBoldHeading = v != 0; f.invalheading(); return true; }},
+      {269, [](const tqfHList& f) { return f.mHeadingClickable ? 1 : 0; },
+       [](tqfHList& f, int32_t v) { f.mHeadingClickable = v != 0; f.invalheading(); return true; }},
+      // Values above 255 become 255; 0 and below leave the cells uneditable.
+      {276, [](const tqfHList& f) { return static_cast<int32_t>(f.mMaxEditChars); },
+       [](tqfHList& f, int32_t v) {
+         f.mMaxEditChars = static_cast<int16_t>(std::clamp<int32_t>(v, INT16_MIN, 255));
+         return true;
+       }},
+      {287, [](const tqfHList& f) { return static_cast<int32_t>(f.mHeadingColour); },
+       [](tqfHList& f, int32_t v) { f.mHeadingColour = static_cast<uint32_t>(v); f.invalheading(); return true; }},
+      {741, [](const tqfHList& f) { return static_cast<int32_t>(f.mDefaultWidth); },
+       [](tqfHList& f, int32_t v) {
+         if (v < kLeastDefaultWidth || v > kMostDefaultWidth) return false;
+         f.mDefaultWidth = static_cast<int16_t>(v);
+         return true;
+       }},
+      {818, [](const tqfHList& f) { return static_cast<int32_t>(f.mHeadingTextColour); },
+       [](tqfHList& f, int32_t v) { f.mHeadingTextColour = static_cast<uint32_t>(v); f.invalheading(); return true; }},
+      {993, [](const tqfHList& f) { return f.mHeadingHidden ? 1 : 0; },
+       [](tqfHList& f, int32_t v) {
+         f.mHeadingHidden = v != 0;
+         f.setUpScrollRange(1);
+         f.inval(nullptr);
+         return true;
+       }},
+      {1084, [](const tqfHList& f) { return (f.options() & kRowLines) ? 1 : 0; },
+       [](tqfHList& f, int32_t v) { f.setRowLines(v != 0); return true; }},
+      {1103, [](const tqfHList& f) { return f.mNoCellTips ? 1 : 0; },
+       [](tqfHList& f, int32_t v) { f.mNoCellTips = v != 0; return true; }},
+      {1086, [](const tqfHList& f) { return f.mSelectColumn; },
+       [](tqfHList& f, int32_t v) { f.setselectcolumn(v); return true; }},
+  };
+  const auto number = [&](short n, int32_t& v) {
+    fldval given;
+    if (item == nullptr || !item->getparmval(n, params, given)) return false;
+    v = given.getlong();
+    return true;
+  };
+  for (const hlistsetting& s : kSettings) {
+    if (s.attribute != attribute) continue;
+    if (operation == kOpGet) result.setlong(s.get(*this));
+    else if (operation == kOpCanAssign) result.setlong(1);
+    else if (operation == kOpAssign) {
+      int32_t v = 0;
+      if (!number(1, v)) return false;
+      modified(1);
+      result.setlong(s.set(*this, v) ? 1 : 0);
+    } else {
+      return false;
+    }
+    return true;
+  }
+  // The cell methods cannot be assigned.
+  if (operation == kOpCanAssign && (attribute == kAttCellText || attribute == kAttEditCell)) {
+    result.setlong(0);
+    return true;
+  }
+  switch (attribute) {
+    case kAttColumnCountAlways:
+      // The column count, also outside design.
+      if (operation == kOpGet) result.setlong(columnCount());
+      else if (operation == kOpCanAssign) result.setlong(1);
+      else if (operation == kOpAssign) {
+        int32_t n = 0;
+        if (!number(1, n)) return false;
+        if (n < 1 || n > kMostColumns) {
+          result.setlong(0);
+          return true;
+        }
+        modified(1);
+        while (columnCount() > n) mColumns.pop_back();
+        while (columnCount() < n) addHeadingColumn(std::string(), mDefaultWidth);
+        colVisChanged();
+        result.setlong(1);
+      } else {
+        return false;
+      }
+      return true;
+    case kAttColumnAlign: {
+      if (operation != kOpGet) return false;
+      int32_t c = 0;
+      if (!number(1, c) || c < 1 || c > columnCount()) {
+        result.setlong(0);
+        return true;
+      }
+      const uchar jst = mColumnJst[static_cast<size_t>(c - 1)];
+      result.setconstant(kFirstJstConstant, kLastJstConstant, jst == kJstOwn ? textspec().justification : jst);
+      return true;
+    }
+    case kAttSetColumnAlign: {
+      if (operation != kOpGet) return false;
+      int32_t c = 0;
+      fldval given;
+      uchar ok = 0;
+      int32_t jst = 0;
+      if (number(1, c) && item->getparmval(2, params, given)) jst = given.getlong(kFirstJstConstant, kLastJstConstant, &ok);
+      if (!ok || c < 1 || c > columnCount()) {
+        result.setlong(0);
+        return true;
+      }
+      setColumnJst(c - 1, static_cast<uchar>(jst));
+      inval(nullptr);
+      result.setlong(1);
+      return true;
+    }
+    case kAttJstMode: {
+      if (operation == kOpGet) {
+        result.setconstant(kFirstJstModeConstant, kLastJstModeConstant, mJstMode);
+      } else if (operation == kOpCanAssign) {
+        result.setlong(1);
+      } else if (operation == kOpAssign) {
+        fldval given;
+        uchar ok = 0;
+        int32_t mode = 0;
+        if (item != nullptr && item->getparmval(1, params, given))
+          mode = given.getlong(kFirstJstModeConstant, kLastJstModeConstant, &ok);
+        if (ok && mode != mJstMode) {
+          modified(1);
+          mJstMode = static_cast<uchar>(mode);
+          inval(nullptr);
+        }
+        result.setlong(ok ? 1 : 0);
+      } else {
+        return false;
+      }
+      return true;
+    }
+    case kAttHeadingStyle: {
+      if (operation != kOpGet) return false;
+      int32_t c = 0, bits = 0;
+      if (!number(1, c) || c < 1 || c > columnCount()) {
+        result.setlong(0);
+        return true;
+      }
+      column& col = mColumns[static_cast<size_t>(c - 1)];
+      if (!number(2, bits)) {
+        result.setlong(col.headingStyle);
+        return true;
+      }
+      col.headingStyle = static_cast<uchar>(bits & kHeadingStyleBits);
+      invalheading();
+      result.setlong(1);
+      return true;
+    }
+    case kAttCellText: {
+      if (operation != kOpGet) return false;
+      int32_t line = shownCurLine(), column = 1, strip = 1;
+      number(1, line);
+      number(2, column);
+      number(3, strip);
+      std::string text;
+      if (line >= 1 && line <= lineCnt() && column >= 1 && column <= lastVisibleColumn() + 1) {
+        text = celltext(line, column);
+        if (strip != 0) text = tqfListField::stripEscapes(text);
+      }
+      result.setchar(kCsetPlatform, reinterpret_cast<const uchar*>(text.data()), static_cast<int32_t>(text.size()), 0);
+      return true;
+    }
+    case kAttEditCell: {
+      if (operation != kOpGet) return false;
+      int32_t column = 1, current = 0;
+      number(1, column);
+      number(2, current);
+      if (current != 0 && tqfld::smCurField != this) {
+        setCurField(this);
+        checkCurField(0, 0, 0);
+      }
+      const int32_t line = shownCurLine();
+      const bool ok = mMaxEditChars > 0 && tqfld::smCurField == this && line >= 1 &&
+                      (!multiple() || isLineSelected(line)) && column >= 1 && column <= lastVisibleColumn() + 1 &&
+                      editText(line, column);
+      result.setlong(ok ? 1 : 0);
+      return true;
+    }
+    case kAttSortIndicator: {
+      if (operation != kOpGet) return false;
+      int32_t c = 0, reversed = 0;
+      number(1, c);
+      if (c > 0) number(2, reversed);
+      if (c < 0 || c > columnCount()) {
+        result.setlong(0);
+        return true;
+      }
+      setSortColumn(c - 1, reversed != 0);
+      result.setlong(1);
+      return true;
+    }
+    default: return false;
+  }
+}
+
+bool tqfHList::columnsattrib(tqitemref* item, short attribute, short operation, valpasstype& params, fldval& result) {
+  const bool shown = attribute == kAttColumnsShown;
+  if (operation == kOpGet) {
+    const std::string text = shown ? visibilitytext() : hideabletext();
+    result.setchar(kCsetPlatform, reinterpret_cast<const uchar*>(text.data()), static_cast<int32_t>(text.size()), 0);
+    return true;
+  }
+  if (operation == kOpCanAssign) {
+    result.setlong(1);
+    return true;
+  }
+  if (operation != kOpAssign) return tqfListField::udAttrib(item, attribute, operation, 0, params, result);
+  fldval v;
+  if (item == nullptr || !item->getparmval(1, params, v)) return false;
+  std::string given;
+  if (v.gettype() == kCharacter) {
+    str255 text;
+    v.getchar(text, 0);
+    if (text.cset() != kCsetPlatform) text.convcset(kCsetPlatform);
+    given.assign(text.view());
+  }
+  // A value that is no text shows every column (and marks none).
+  const bool ok = shown ? setvisibilitytext(given) : sethideabletext(given);
+  result.setlong(ok ? 1 : 0);
+  return true;
+}
+
 bool tqfHList::udAttrib(tqitemref* item, short attribute, short operation, short subItem, valpasstype& params,
                         fldval& result) {
+  if (subItem == 0 && (attribute == kAttColumnsShown || attribute == kAttColumnsHideable) &&
+      !(state(2) & kState2Design))
+    return columnsattrib(item, attribute, operation, params, result);
+  if (subItem == 0 && settingsattrib(item, attribute, operation, params, result)) return true;
   if (subItem != 0 || (attribute != kAttHeadings && attribute != kAttWidths && attribute != kAttColumnCount))
     return tqfListField::udAttrib(item, attribute, operation, subItem, params, result);
   if (operation == kOpGet) {

@@ -13,6 +13,8 @@
 
 class crbtype;
 
+struct FLDcontextMenuRequest;
+
 class tqfHList : public tqfListField {
  public:
   static constexpr int32_t kKind = 1082;
@@ -35,6 +37,8 @@ class tqfHList : public tqfListField {
     int16_t width = 0;
     int16_t savedWidth = 0;
     uchar flags = kVisible;
+    // Style bits its heading adds (1 bold, 2 italic, 4 underline).
+    uchar headingStyle = 0;
   };
   // Column flags: pressed, the current heading, visible, user-hideable.
   static constexpr uchar kPressed = 1, kCurrent = 2, kVisible = 4, kHideable = 8;
@@ -76,6 +80,24 @@ class tqfHList : public tqfListField {
   // the heading holding the mouse until it leaves.
   int32_t hotcolumn() const { return mHotColumn; }
   void setColVis(int32_t k, bool visible);
+  // The columns' visibility as "1" and "0" joined by ","; set from such a
+  // text (an empty item leaves its column, an empty text shows all):
+  // false at an item neither 1 nor 0, the columns before it changed.
+  std::string visibilitytext() const;
+  bool setvisibilitytext(const std::string& text);
+  // The numbers (from 1) of the columns the user may hide, joined by ",";
+  // set from such a text, each a column with a heading: false, the marks
+  // as they were, for an empty item, a bad number or a column without one.
+  std::string hideabletext() const;
+  bool sethideabletext(const std::string& text);
+  // The column menu: a right click on the heading of a list with columns
+  // the user may hide lists every named column (checked while shown, the
+  // hideable ones enabled); the line chosen shows or hides its column.
+  int32_t contextMenuRequest(FLDcontextMenuRequest& request) override;
+  static constexpr int32_t kMenuColumns = 25040;
+  // A line of the column menu chosen: its column (from 1) hidden or shown
+  // again; false for no column the user may hide.
+  bool togglecolumn(int32_t number);
   void setColumnJst(int32_t k, uchar jst);
   // The sort indicator on column k (-1: none), pointing the other way when
   // reversed.
@@ -115,6 +137,22 @@ class tqfHList : public tqfListField {
                    unsigned long extra) override;
   void setnocelltips(bool on) { mNoCellTips = on; }
 
+  // --- the selection column and the rubber band ---
+  // With a selection column (from 1; 0 none, attribute 1086) only that
+  // column's text shows a line selected. In a list of several selected
+  // lines a press outside the pressed line's text there starts a rubber
+  // band: every line is deselected, and dragging selects the lines whose
+  // text there lies across inside the band, the band spanning it or
+  // reaching two pixels into it; the release runs the click event.
+  int32_t selectcolumn() const { return mSelectColumn; }
+  void setselectcolumn(int32_t column);
+  // The selection column's text of a line in content coordinates (the
+  // lines from the first one's top, the columns from the first column's
+  // left): as wide as the text and 4 more, within its column.
+  qrect getOneColRect(int32_t line);
+  bool bandselecting() const { return mBandSelecting; }
+  const qrect& bandrect() const { return mBandRect; }
+
   bool paint(HWNDstruct* hwnd, WNDpaintStruct* ps) override;
   bool mouse(HWNDstruct* hwnd, unsigned msg, qkey* key, qpoint* point, uchar mayRunMethods) override;
   bool scroll(HWNDstruct* hwnd, unsigned msg, unsigned long code, long position, uchar notify) override;
@@ -127,6 +165,16 @@ class tqfHList : public tqfListField {
   void drawSingleLine(HDCstruct* dc, const qrect& r, int32_t line, bool hilite) override;
 
  private:
+  // The settings answered by number (column and row lines, sizable and
+  // clickable headings, their boldness and colours, the editor's most
+  // characters, the default width, the hidden heading, tips, the column
+  // count outside design), and the methods 598/599 (a column's alignment)
+  // and 1104 (the sort indicator), 265 (a cell's text) and 279 (a cell's
+  // editor opened on the current line), 914 (where the columns' alignments
+  // apply) and 952 (a heading's style): false for any other attribute.
+  bool settingsattrib(tqitemref* item, short attribute, short operation, valpasstype& params, fldval& result);
+  // Attributes 1101 (the columns shown) and 1102 (those the user may hide).
+  bool columnsattrib(tqitemref* item, short attribute, short operation, valpasstype& params, fldval& result);
   // From the widths to the boundaries, then the scroll range and a redraw.
   void colVisChanged();
   int32_t scrolloffset() const;
@@ -166,6 +214,22 @@ class tqfHList : public tqfListField {
   uint32_t mHeadingColour = 0x80000033, mHeadingTextColour = 0x80000031;
   int16_t mMaxEditChars = 255;
   bool mBoldHeading = false, mNoCellTips = false;
+  int32_t mSelectColumn = 0;
+  // Where the columns' own alignments apply: heading and lines, the lines
+  // only, the heading only, neither.
+  enum : uchar { kAlignBoth = 0, kAlignLinesOnly = 1, kAlignHeadingOnly = 2, kAlignNeither = 3 };
+  uchar mJstMode = kAlignBoth;
+  bool mBandSelecting = false, mBandShown = false;
+  qpoint mBandOrigin{0, 0};
+  qrect mBandRect{0, 0, 0, 0};
+  // A point of the window in content coordinates.
+  qpoint tocontent(const qpoint& p) const;
+  // The band's press, move and release; true when taken.
+  bool bandmouse(unsigned msg, qkey* key, const qpoint& p, uchar mayRunMethods);
+  bool qualifies(int32_t line, const qrect& band);
+  // A band dragged past the list's edges scrolls it; the point held a
+  // pixel outside.
+  qpoint bandscroll(const qpoint& p);
   // The most lines the editor grows to.
   static constexpr int16_t kEditLines = 5;
 };

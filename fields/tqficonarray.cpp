@@ -10,11 +10,13 @@
 #include "core/data/lsttype.h"
 #include "core/util/keys.h"
 #include "fields/fldevent.h"
+#include "fields/fldtip.h"
 #include "fields/tqfeditlistcol.h"
 #include "fields/tqflistfield.h"
 #include "fields/tqwfld.h"
 #include "platform/fontmetrics.h"
 #include "platform/gdi.h"
+#include "platform/gdibuttons.h"
 #include "platform/gdicolor.h"
 #include "platform/wndtheme.h"
 #include "platform/hwnd.h"
@@ -22,6 +24,15 @@
 
 namespace {
 constexpr short kBarHorizontal = 0, kBarVertical = 1;
+// The rubber band's frame.
+constexpr uint32_t kBandColour = 0x3A6FC8;
+// The flat look's borders (the window layer's sunken and raised single
+// lines) and the fill of a pressed entry.
+constexpr int16_t kBorderSunken = 9, kBorderRaised = 10;
+constexpr uint32_t kPressedFill = 0xD8D8D8;
+// The heading painter's flags for the icon's button with texts: a list
+// heading without sort indicator.
+constexpr uint32_t kHeadingPlain = 0x20 | 0x400;
 // Cell sizes: a large entry with text is the text height and this much
 // square; without text this square (the flat look's a little larger).
 constexpr int32_t kLargeExtra = 60, kLargeCell = 48, kLargeCell97 = 50;
@@ -273,10 +284,29 @@ bool tqfIconArray::paint(HWNDstruct* hwnd, WNDpaintStruct* ps) {
         q->right += client.left;
       }
       const bool selected = isselected(line) || line == mOverMouseLine;
-      drawEntryIcon(ps->dc, line, icon, selected);
+      if ((mArrayFlags & kLook97) && (mViewFlags & kShowText)) {
+        // With texts the icon stands on a heading button that never looks
+        // pressed: the selection shows in the text alone.
+        qrect frame = icon;
+        GDIdrawHeadingButton(ps->dc, &frame, 0, 0, kHeadingPlain);
+      } else if (mArrayFlags & kLook97) {
+        qrect frame = (mViewFlags & kSingleRow) ? icon : entry;
+        draw97buttonFrame(ps->dc, frame, selected, line == mHotLine);
+        // A pressed entry's icon sits a pixel lower and further right.
+        if (selected) icon = qrect{icon.top + 1, icon.left + 1, icon.bottom + 1, icon.right + 1};
+      }
+      drawEntryIcon(ps->dc, line, icon, selected && !(mArrayFlags & kLook97));
       // The in-place editor covers the text of the line it edits.
       if ((mViewFlags & kShowText) && line != mEditLine) drawEntryText(ps->dc, line, text, selected);
     }
+  }
+  if (mBandSelecting && !mBandHidden) {
+    qrect band = toclient(mBandRect);
+    band.top += client.top;
+    band.bottom += client.top;
+    band.left += client.left;
+    band.right += client.left;
+    theme::frame(ps->dc, band, kBandColour);
   }
   return true;
 }
@@ -344,18 +374,31 @@ void tqfIconArray::showcurrent() {
 
 bool tqfIconArray::mouse(HWNDstruct* hwnd, unsigned msg, qkey* k, qpoint* point, uchar mayRunMethods) {
   constexpr unsigned kWMlButtonDouble = 515;
-  if ((msg == kWMlButtonDown || msg == kWMlButtonDouble) && hwnd == this->hwnd()) clearEditTimer();
-  if (msg == kWMmouseMove && mPendingEditLine && point && !mEditArmed &&
-      (std::abs(point->h - mDownPoint.h) > kDragSlop || std::abs(point->v - mDownPoint.v) > kDragSlop))
-    mPendingEditLine = 0;
-  if (msg == kWMlButtonUp && mPendingEditLine && haswindow()) {
-    // The edit delay: the editor opens a third of a second after the
-    // release, unless something else happens first.
-    mEditArmed = WNDsetTimer(this->hwnd(), kEditTimer, kEditDelayMs, nullptr) != 0;
-    if (!mEditArmed) mPendingEditLine = 0;
+  const bool own = hwnd == this->hwnd();
+  if (mTracking97) {
+    if (own && haswindow() && WNDhasCapture(this->hwnd(), kCaptureMouse)) {
+      if (continue97tracking(msg, point)) return true;
+    } else {
+      mTracking97 = false;
+      hilite97(0);
+    }
+  }
+  if (msg == kWMmouseMove && own && point && (mArrayFlags & kLook97) && !(mViewFlags & kShowText) && haswindow() &&
+      !WNDhasCapture(this->hwnd(), kCaptureMouse) && !(state(2) & kState2Design)) {
+    start97Tracking(*point);
     return true;
   }
-  if (msg == kWMlButtonDouble && point && hwnd == this->hwnd() && !(state(2) & kState2Design)) {
+  if ((msg == kWMlButtonDown || msg == kWMlButtonDouble) && own) clearEditTimer();
+  if (msg == kWMmouseMove && point && own && WNDhasCapture(this->hwnd(), kCaptureMouse)) {
+    processMouseMove(*point, k, mayRunMethods);
+    return true;
+  }
+  if (msg == kWMlButtonUp && own && (WNDhasCapture(this->hwnd(), kCaptureMouse) || mPendingEditLine)) {
+    processMouseUp(k, point, mayRunMethods);
+    return true;
+  }
+  if (msg == kWMlButtonDouble && point && own && !(state(2) & kState2Design)) {
+    mPendingSoleLine = 0;
     // A double click on a selected entry opens it.
     int32_t row = 0, col = 0;
     const int32_t line = getListEntryFromPoint(*point, row, col, false);
@@ -365,41 +408,274 @@ bool tqfIconArray::mouse(HWNDstruct* hwnd, unsigned msg, qkey* k, qpoint* point,
     }
     return true;
   }
-  if (msg != kWMlButtonDown || point == nullptr || hwnd != this->hwnd() || (state(2) & kState2Design))
+  if (msg != kWMlButtonDown || point == nullptr || !own || (state(2) & kState2Design))
     return tqfld::mouse(hwnd, msg, k, point, mayRunMethods);
   if (isReadOnly()) return true;
   mKeyShiftAnchor = 0;
+  mDownPoint = *point;
+  if (haswindow()) WNDsetCapture(this->hwnd(), kCaptureMouse);
   int32_t row = 0, col = 0;
   const int32_t line = getListEntryFromPoint(*point, row, col, false);
   const bool multi = (mArrayFlags & kMultiSelect) != 0;
+  const bool control = k && k->iscontrol(), shift = k && k->isshift(), modifier = control || shift;
   const int32_t before = mList.curline();
-  // A plain click on a selected entry's text may edit it after a delay.
-  if (line && isselected(line) && (k == nullptr || (!k->isshift() && !k->iscontrol())) && (mViewFlags & kShowText)) {
-    qrect entry, icon, text;
-    getEntryRectangles(row, col, entry, icon, text);
-    if (point->h >= text.left && point->h <= text.right && point->v >= text.top && point->v <= text.bottom) {
-      tqfEditListColumn::commit record{line, 0, std::string()};
-      mPendingEditLine = WndProc(kMsgArray, kSubMayEdit, reinterpret_cast<intptr_t>(&record)) ? line : 0;
-      mDownPoint = *point;
-    }
+  qrect entry, icon, text;
+  if (line) getEntryRectangles(row, col, entry, icon, text);
+  // White space: a rubber band, or nothing.
+  if (line == 0 || ((mViewFlags & kShowText) && checkIfInWhiteSpace(line, text, icon, *point))) {
+    startDragSelection(*point, modifier);
+    return true;
   }
-  if (line == 0) {
+  const bool wasSelected = isselected(line);
+  if (multi && modifier) {
+    if (control) {
+      // Toggled at the release, or selected when the press drags.
+      mPendingToggleLine = line;
+      mShiftAnchor = 0;
+      return true;
+    }
+    if (mShiftAnchor == 0) mShiftAnchor = before > 0 ? before : 0;
     selectAllLines(false);
-  } else if (multi && k && k->iscontrol()) {
-    selectLine(line, !isselected(line));
-    mShiftAnchor = line;
-  } else if (multi && k && k->isshift()) {
-    if (mShiftAnchor == 0) mShiftAnchor = before > 0 ? before : line;
-    selectAllLines(false);
-    selectRangeOfEntries(mShiftAnchor, line);
-  } else {
-    if (multi && !isselected(line)) selectAllLines(false);
+    if (mShiftAnchor == 0) {
+      selectLine(line, true);
+      mShiftAnchor = line;
+    } else {
+      selectRangeOfEntries(mShiftAnchor, line);
+    }
+  } else if (!wasSelected) {
+    if (multi) selectAllLines(false);
     selectLine(line, true);
     mShiftAnchor = line;
+  } else {
+    // The others stay selected until the release, so that all of them can
+    // be dragged; a plain press on the text may edit it after a delay.
+    mPendingSoleLine = line;
+    mShiftAnchor = line;
+    if (!modifier && (mViewFlags & kShowText) && point->h >= text.left && point->h <= text.right &&
+        point->v >= text.top && point->v <= text.bottom) {
+      tqfEditListColumn::commit record{line, 0, std::string()};
+      mPendingEditLine = WndProc(kMsgArray, kSubMayEdit, reinterpret_cast<intptr_t>(&record)) ? line : 0;
+    }
+    // Its click is told at the release.
+    return true;
   }
   showcurrent();
-  if (mayRunMethods) raiseFieldEvent(tqfListField::kEvClick, this, k, point, static_cast<int16_t>(msg), mayRunMethods);
+  // A user window's array tells of the click once, at the release.
+  if (!userfield()) notifyClick(k, point, msg, mayRunMethods);
   return true;
+}
+
+void tqfIconArray::start97Tracking(const qpoint& at) {
+  WNDsetCapture(hwnd(), kCaptureMouse);
+  setHot(1);
+  mTracking97 = true;
+  mTrackPoint = at;
+  mHotLine = 0;
+  int32_t row = 0, col = 0;
+  hilite97(getListEntryFromPoint(at, row, col, false));
+}
+
+void tqfIconArray::stop97Tracking() {
+  if (haswindow() && WNDhasCapture(hwnd(), kCaptureMouse)) WNDreleaseCapture(kCaptureMouse);
+  setHot(0);
+  mTracking97 = false;
+  hilite97(0);
+}
+
+bool tqfIconArray::continue97tracking(unsigned msg, const qpoint* at) {
+  constexpr unsigned kWMidle = 0;
+  if (msg == kWMmouseMove || msg == kWMidle) {
+    if (at == nullptr || (at->h == mTrackPoint.h && at->v == mTrackPoint.v)) return true;
+    const bool inside = at->h >= 0 && at->v >= 0 && at->h < clientwidth() && at->v < clientheight();
+    // Over the field, and no other window in front of it there.
+    qpoint screen = *at;
+    WNDmapWindowPoint(hwnd(), kHWNDscreen, &screen);
+    HWNDstruct* under = nullptr;
+    unsigned short hit = 0;
+    const bool ours = xWNDgetWindowFromPt(&under, &hit, &screen, 0) && under == hwnd();
+    if (!inside || !ours) {
+      stop97Tracking();
+      return true;
+    }
+    mTrackPoint = *at;
+    int32_t row = 0, col = 0;
+    hilite97(getListEntryFromPoint(*at, row, col, false));
+    return true;
+  }
+  // A press ends the tracking and is handled as usual.
+  if (msg == kWMlButtonDown || msg == 515 || msg == kWMrButtonDown) {
+    stop97Tracking();
+    return false;
+  }
+  return true;
+}
+
+void tqfIconArray::hilite97(int32_t line) {
+  const int32_t old = mHotLine;
+  mHotLine = line;
+  if (old != 0 && old != line) drawSingleEntry(old);
+  if (line != 0 && line != old) {
+    FLDtip::checkClose(kWMmouseMove);
+    drawSingleEntry(line);
+  }
+}
+
+void tqfIconArray::draw97buttonFrame(HDCstruct* dc, qrect& frame, bool pressed, bool hot) {
+  if (pressed || hot) {
+    WNDborderStruct border(pressed ? kBorderSunken : kBorderRaised);
+    WNDpaintBorder(hwnd(), dc, &frame, &border);
+    doInsetBorderRect(hwnd(), &frame, &border, 0);
+  }
+  theme::fill(dc, frame, pressed && !hot ? kPressedFill : theme::kFace);
+}
+
+void tqfIconArray::notifyClick(qkey* k, qpoint* at, unsigned msg, uchar mayRunMethods) {
+  if (mayRunMethods) raiseFieldEvent(tqfListField::kEvClick, this, k, at, static_cast<int16_t>(msg), mayRunMethods);
+}
+
+qpoint tqfIconArray::tolist(const qpoint& at) const {
+  const int32_t h = at.h + (scrollpos(kBarHorizontal) - 1) * std::max(scrollunit(0), 1);
+  const int32_t v = at.v + (scrollpos(kBarVertical) - 1) * std::max(scrollunit(1), 1);
+  return qpoint{static_cast<int16_t>(v), static_cast<int16_t>(h)};
+}
+
+qrect tqfIconArray::toclient(const qrect& r) const {
+  const int32_t dh = (scrollpos(kBarHorizontal) - 1) * std::max(scrollunit(0), 1);
+  const int32_t dv = (scrollpos(kBarVertical) - 1) * std::max(scrollunit(1), 1);
+  return qrect{r.top - dv, r.left - dh, r.bottom - dv, r.right - dh};
+}
+
+bool tqfIconArray::startDragSelection(const qpoint& at, bool modifier) {
+  if (!(mArrayFlags & kMultiSelect) || modifier || !(mViewFlags & kShowText)) return false;
+  mShiftAnchor = 0;
+  mBandSelecting = mBandHidden = true;
+  mBandAnchor = tolist(at);
+  mBandRect = qrect{0, 0, 0, 0};
+  selectAllLines(false);
+  if (haswindow()) WNDupdateWindow(hwnd());
+  return true;
+}
+
+bool tqfIconArray::includeLineInDragSelection(const qrect& band, int32_t row, int32_t col) const {
+  qrect entry, icon, text;
+  getEntryRectangles(row, col, entry, icon, text);
+  if (mViewFlags & kSmallIcons) {
+    const int32_t mx = icon.left + (icon.right - icon.left + 1) / 2;
+    const int32_t my = icon.bottom - (icon.bottom - icon.top + 1) / 2;
+    return band.left <= mx && band.top <= my && band.right >= icon.right && band.bottom >= my;
+  }
+  const int32_t a = icon.left + (icon.right - icon.left + 1) / 3;
+  const int32_t b = text.right - (text.right - text.left + 1) / 3;
+  const int32_t m = text.bottom - (text.bottom - text.top + 1) / 2;
+  return band.left <= a && band.top <= icon.bottom && band.right >= b && band.bottom >= m;
+}
+
+void tqfIconArray::processMouseMove(const qpoint& at, qkey* k, uchar mayRunMethods) {
+  if (std::abs(at.h - mDownPoint.h) > kDragSlop || std::abs(at.v - mDownPoint.v) > kDragSlop) {
+    if (!mEditArmed) mPendingEditLine = 0;
+    if (mPendingSoleLine) {
+      selectAllLines(false);
+      selectLine(mPendingSoleLine, true);
+      mPendingSoleLine = 0;
+    }
+  }
+  if (mPendingToggleLine) {
+    // A control-click that drags selects rather than toggles.
+    selectLine(mPendingToggleLine, true);
+    mPendingToggleLine = 0;
+    showcurrent();
+    qpoint p = at;
+    if (!userfield()) notifyClick(k, &p, kWMmouseMove, mayRunMethods);
+  }
+  if (!mBandSelecting || mCellWidth <= 0 || mCellHeight <= 0) return;
+  // Past the client area the view scrolls a cell or more towards the
+  // pointer.
+  qpoint p = at;
+  const int32_t width = clientwidth(), height = clientheight();
+  int32_t dh = 0, dv = 0;
+  if (p.h < 0) dh = -std::max(1, -p.h / mCellWidth);
+  else if (p.h >= width) dh = std::max(1, (p.h - width + 1) / mCellWidth);
+  if (p.v < 0) dv = -std::max(1, -p.v / mCellHeight);
+  else if (p.v >= height) dv = std::max(1, (p.v - height + 1) / mCellHeight);
+  if ((dh != 0 || dv != 0) && haswindow()) {
+    p.h = static_cast<int16_t>(std::clamp<int32_t>(p.h, -1, width));
+    p.v = static_cast<int16_t>(std::clamp<int32_t>(p.v, -1, height));
+    const int32_t col = std::clamp(scrollpos(kBarHorizontal) + dh, 1, std::max<int32_t>(mColumnCount, 1));
+    const int32_t row = std::clamp(scrollpos(kBarVertical) + dv, 1, std::max(rowCount(), 1));
+    if (col != scrollpos(kBarHorizontal)) scroll(hwnd(), kWMhScroll, kSBthumbPosition, col, 1);
+    if (row != scrollpos(kBarVertical)) scroll(hwnd(), kWMvScroll, kSBthumbPosition, row, 1);
+  }
+  const qpoint to = tolist(p);
+  const qrect old = mBandRect;
+  const bool wasShown = !mBandHidden;
+  mBandRect = qrect{std::min(mBandAnchor.v, to.v), std::min(mBandAnchor.h, to.h), std::max(mBandAnchor.v, to.v),
+                    std::max(mBandAnchor.h, to.h)};
+  if (mBandRect.top != old.top || mBandRect.left != old.left || mBandRect.bottom != old.bottom ||
+      mBandRect.right != old.right) {
+    // The cells under the old band and the new one: those the band left
+    // are deselected, those it reached selected.
+    const int32_t top = std::min(old.top, mBandRect.top), bottom = std::max(old.bottom, mBandRect.bottom);
+    const int32_t left = std::min(old.left, mBandRect.left), right = std::max(old.right, mBandRect.right);
+    const int32_t lastcol = std::min<int32_t>(right / mCellWidth, mColumnCount - 1);
+    for (int32_t r = std::max(0, top / mCellHeight); r <= bottom / mCellHeight; r++)
+      for (int32_t c = std::max(0, left / mCellWidth); c <= lastcol; c++) {
+        const int32_t line = c + r * mColumnCount + 1;
+        if (line > lineCount()) continue;
+        const bool inNew = includeLineInDragSelection(mBandRect, r, c);
+        if (wasShown && !inNew && includeLineInDragSelection(old, r, c)) selectLine(line, false);
+        else if (inNew && !isselected(line)) selectLine(line, true);
+      }
+    inval(nullptr);
+  }
+  mBandHidden = false;
+}
+
+void tqfIconArray::controlClickSelect() {
+  const int32_t line = mPendingToggleLine;
+  mPendingToggleLine = 0;
+  if (line < 1 || line > lineCount()) return;
+  const bool was = isselected(line);
+  if (was && mList.curline() != line) {
+    // A deselected line stays current.
+    const int32_t old = mList.curline();
+    mList.setcurline(line);
+    drawSingleEntry(old);
+  }
+  selectLine(line, !was);
+  showcurrent();
+}
+
+void tqfIconArray::processMouseUp(qkey* k, qpoint* at, uchar mayRunMethods) {
+  if (haswindow() && WNDhasCapture(hwnd(), kCaptureMouse)) WNDreleaseCapture(kCaptureMouse);
+  if (mPendingEditLine && haswindow()) {
+    // The edit delay: the editor opens a third of a second after the
+    // release, unless something else happens first.
+    mPendingSoleLine = 0;
+    mEditArmed = WNDsetTimer(hwnd(), kEditTimer, kEditDelayMs, nullptr) != 0;
+    if (!mEditArmed) mPendingEditLine = 0;
+    return;
+  }
+  // Other arrays tell of each change as it is made here; a user window's
+  // once, whatever happened.
+  const bool user = userfield();
+  if (mPendingToggleLine) {
+    controlClickSelect();
+    if (!user) notifyClick(k, at, kWMlButtonUp, mayRunMethods);
+  }
+  if (mPendingSoleLine) {
+    const int32_t line = mPendingSoleLine;
+    mPendingSoleLine = 0;
+    if (mArrayFlags & kMultiSelect) selectAllLines(false);
+    selectLine(line, true);
+    showcurrent();
+    if (!user) notifyClick(k, at, kWMlButtonUp, mayRunMethods);
+  }
+  if (mBandSelecting) {
+    mBandSelecting = mBandHidden = false;
+    inval(nullptr);
+    if (!user) notifyClick(k, at, kWMlButtonUp, mayRunMethods);
+  }
+  if (user) notifyClick(k, at, kWMlButtonUp, mayRunMethods);
 }
 
 void tqfIconArray::clearEditTimer() {

@@ -162,6 +162,20 @@ class tqfIconArray : public tqfld {
   bool dragDrop(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, unsigned long lParam,
                 uchar mayRunMethods) override;
   int32_t overmouseline() const { return mOverMouseLine; }
+  // The rubber band: a press on white space of a multiple-selection array
+  // that shows its texts deselects all, and dragging selects the entries
+  // the band covers (a small view's entry from the middle of its icon to
+  // its right edge, a large view's from a third into its icon to a third
+  // before its text's end); its rectangle in list coordinates, drawn in
+  // the field while it is on.
+  bool bandselecting() const { return mBandSelecting; }
+  // The flat look without texts tracks the mouse: the entry under it is
+  // hot (drawn raised; a selected entry sunken) while the field holds the
+  // mouse, until it leaves the field or a button goes down (0: none).
+  int32_t hotline() const { return mHotLine; }
+  const qrect& bandrect() const { return mBandRect; }
+  // Whether the band covers the entry at a 0-based row and column.
+  bool includeLineInDragSelection(const qrect& band, int32_t row, int32_t col) const;
   // The edit delay: a plain click on a selected entry's text that may be
   // edited arms it at the release; it ends in the editor after a third of
   // a second (kEditTimer), and a click, double click or key cancels it.
@@ -205,6 +219,34 @@ class tqfIconArray : public tqfld {
   qpoint mDownPoint{0, 0};
   static constexpr int32_t kDragSlop = 3;
   locptype mLoc;
+  // Between a press and its release: a control-click's line, toggled at
+  // the release (selected instead at the first move), and a press on a
+  // selected entry, alone selected at the release unless the press drags.
+  int32_t mPendingToggleLine = 0, mPendingSoleLine = 0;
+  bool mTracking97 = false;
+  int32_t mHotLine = 0;
+  qpoint mTrackPoint{0, 0};
+  void start97Tracking(const qpoint& at);
+  // A message while tracking: true when it was the tracking's alone.
+  bool continue97tracking(unsigned msg, const qpoint* at);
+  void stop97Tracking();
+  void hilite97(int32_t line);
+  // The flat look's frame of an entry: sunken when pressed, else raised
+  // when hot; the frame inset by it.
+  void draw97buttonFrame(HDCstruct* dc, qrect& frame, bool pressed, bool hot);
+  bool mBandSelecting = false, mBandHidden = false;
+  qpoint mBandAnchor{0, 0};
+  qrect mBandRect{0, 0, 0, 0};
+  // A point of the client area in list coordinates, and a rectangle of
+  // list coordinates in the client area's.
+  qpoint tolist(const qpoint& at) const;
+  qrect toclient(const qrect& r) const;
+  bool startDragSelection(const qpoint& at, bool modifier);
+  void processMouseMove(const qpoint& at, qkey* k, uchar mayRunMethods);
+  void processMouseUp(qkey* k, qpoint* at, uchar mayRunMethods);
+  void controlClickSelect();
+  // The click notification (event 5 through the field's events).
+  void notifyClick(qkey* k, qpoint* at, unsigned msg, uchar mayRunMethods);
   bool userfield() const { return (state(3) & kState3UserDefined) != 0 && !(state(2) & kState2Design); }
   // The selected entries deleted (sub-code 0).
   void deleteSelected();

@@ -16,6 +16,7 @@
 #include "fields/bobjmake.h"
 #include "fields/tqbobj.h"
 #include "fields/tqfbobj.h"
+#include "fields/tqfcomplexgrid.h"
 #include "fields/tqftabpane.h"
 #include "fields/wfldlistview.h"
 #include "library/appfmt.h"
@@ -451,6 +452,9 @@ void makelevelbobjs(tqwfld& window, const fmtref& cls, int32_t level, const subw
     // (or on every pane its list names).
     if (auto* panes = dynamic_cast<tqfTabPane*>(container); panes && !(window.state(2) & tqfld::kState2Design))
       panes->bobjFromRecord(object, record);
+    // Inside a complex grid it stands in the cell its record names.
+    if (auto* grid = dynamic_cast<tqfComplexGrid*>(container); grid && !(window.state(2) & tqfld::kState2Design))
+      grid->bobjFromRecord(object, record);
     object->recordnumber = recordnumber;
     object->inheritance = inheritance;
     fldval info;

@@ -18,6 +18,7 @@
 #include "ide/wndmod.h"
 #include "library/appfile.h"
 #include "library/appfmt.h"
+#include "menus/toolgroupinst.h"
 #include "platform/dlgdraw.h"
 #include "platform/hwnd.h"
 #include "platform/tqwnd.h"
@@ -137,6 +138,8 @@ constexpr entryrow kEntryRows[] = {
     {73, 1064, 18930},
 };
 constexpr int32_t kFirstBackgroundType = 64;
+// The names of the toolbar components, from that of the separator on.
+constexpr int32_t kResFirstToolName = 6073;
 // The entries' cells in the window: a grid of named tiles.
 constexpr int32_t kTileWidth = 130, kTileHeight = 24, kTileGap = 4, kMargin = 6;
 constexpr int32_t kWindowStyle = tqwnd::kKindDocument | tqwnd::kStyleCloseBox;
@@ -173,6 +176,24 @@ const std::vector<compStoreEntry>& compStoreFieldEntries() {
       // The icons of the entries follow the kinds' numbers.
       e.iconid = 1800 + (background ? r.fieldtype : r.fieldtype % 64);
       e.groups = background ? kCSTgroupBackground | kCSTgroupReport : kCSTgroupWindowFields | kCSTgroupRemoteForm;
+      out.push_back(std::move(e));
+    }
+    return out;
+  }();
+  return entries;
+}
+
+const std::vector<compStoreEntry>& compStoreToolEntries() {
+  static const std::vector<compStoreEntry> entries = [] {
+    std::vector<compStoreEntry> out;
+    for (int32_t type = kToolSeparator; type <= kToolPatternPicker; ++type) {
+      compStoreEntry e;
+      e.fieldtype = type;
+      e.fieldkind = kCSTtoolKind;
+      str255 name;
+      rstr(kResFirstToolName + type, name, kCsetPlatform);
+      e.name.assign(name.view());
+      e.groups = kCSTgroupToolbar;
       out.push_back(std::move(e));
     }
     return out;
@@ -225,6 +246,11 @@ compStoreDrag compStoreDragOf(const compStoreEntry& entry) {
 
 const compStoreEntry* compStoreEntryOfDrag(const compStoreDrag& drag) {
   if (drag.dragtype != compStoreDrag::kDragType) return nullptr;
+  if (drag.fieldkind == kCSTtoolKind) {
+    for (const compStoreEntry& e : compStoreToolEntries())
+      if (e.fieldtype == drag.fieldtype) return &e;
+    return nullptr;
+  }
   const compStoreEntry* e = compStoreEntryOfType(drag.fieldtype);
   return e && e->fieldkind == drag.fieldkind ? e : nullptr;
 }
@@ -245,13 +271,16 @@ std::vector<const compStoreEntry*> tqfComponentStore::shownentries() const {
   const int32_t groups = mGroups == 0 ? kCSTallGroups : mGroups;
   for (const compStoreEntry& e : compStoreFieldEntries())
     if (e.groups & groups) out.push_back(&e);
+  if (groups & kCSTgroupToolbar)
+    for (const compStoreEntry& e : compStoreToolEntries()) out.push_back(&e);
   if (groups & kCSTgroupClasses)
     for (const compStoreEntry* e : compStoreClassEntries()) out.push_back(e);
   return out;
 }
 
 bool tqfComponentStore::adddesigned(const compStoreEntry& entry) {
-  if (entry.classkind != 0 || sDropHandler == nullptr) return false;
+  // A tool goes only where it is dragged to.
+  if (entry.classkind != 0 || entry.fieldkind == kCSTtoolKind || sDropHandler == nullptr) return false;
   // The frontmost window or remote form class editor takes it, near its
   // top left corner; other windows are passed over.
   for (tqwnd* w = nullptr; tqwnd::nextWindow(w);) {

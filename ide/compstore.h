@@ -47,6 +47,10 @@ struct compStoreEntry {
 };
 inline constexpr int32_t kCSTgroupWindowFields = 1, kCSTgroupBackground = 2, kCSTgroupRemoteForm = 16,
                          kCSTgroupReport = 64;
+// The toolbar components (group 32): one entry per tool type, its field
+// type the tool type and its kind kCSTtoolKind (the design tool group's).
+inline constexpr int32_t kCSTgroupToolbar = 32, kCSTtoolKind = 1068;
+const std::vector<compStoreEntry>& compStoreToolEntries();
 // Every field and background object kind the program builds, in the
 // store's order.
 const std::vector<compStoreEntry>& compStoreFieldEntries();

@@ -14,6 +14,8 @@
 #include "core/util/keys.h"
 #include "core/util/resources.h"
 #include "engine/method/gnum.h"
+#include "ide/compstore.h"
+#include "ide/ebrowser.h"
 #include "ide/fmtprint.h"
 #include "ide/propinsp.h"
 #include "library/appfile.h"
@@ -25,6 +27,7 @@
 #include "menus/toolgroupinst.h"
 #include "menus/tooleditwindow.h"
 #include "platform/hwnd.h"
+#include "platform/screen.h"
 #include "platform/tqwnd.h"
 
 namespace {
@@ -39,8 +42,30 @@ constexpr int32_t kMsgMenuState = 1038, kMsgMenuRun = 1039, kMsgLocalCommand = 1
 constexpr intptr_t kFileMenu = 1;
 constexpr int32_t kResSave = 6070, kResPrint = 6071, kResRevert = 6072, kResRevertQuestion = 4002;
 enum : int32_t { kFileSave = 1, kFilePrint, kFileRevert, kFileProperties };
+// The note shown before a first editor opens, the caption of its box that
+// stops it, and the setting that the box sets.
+constexpr int32_t kMsgInheritedEvents = 22566;
+constexpr int32_t kMsgOpening = 5052, kResDontShowAgain = 15024, kCfgNoOpeningNote = 1003;
 // The key that opens methods (F8).
 constexpr vchar kKeyMethods = static_cast<vchar>(vkF1 + 7);
+
+}  // namespace
+
+namespace {
+
+// The store's toolbar components, let go over a toolbar class editor, make
+// tools where they land; other drags go to the handler installed before.
+compStoreDropHandler sOtherStoreDrops = nullptr;
+bool droptool(tqwnd* target, const qpoint& desktop, const compStoreDrag& drag) {
+  auto* editor = target != nullptr ? dynamic_cast<tqfToolEdit*>(target->wfld) : nullptr;
+  if (editor == nullptr) return sOtherStoreDrops != nullptr && sOtherStoreDrops(target, desktop, drag);
+  if (drag.fieldkind != kCSTtoolKind || compStoreEntryOfDrag(drag) == nullptr || !editor->haswindow()) return false;
+  qpoint at = desktop;
+  WNDmapWindowPoint(kHWNDdesktop, editor->hwnd(), &at);
+  return editor->dropcomponent(drag.fieldtype, at);
+}
+
+const bool kTakesToolDrops = (sOtherStoreDrops = setCompStoreDropHandler(droptool), true);
 
 }  // namespace
 
@@ -65,6 +90,7 @@ tqfToolEdit::tqfToolEdit(const fmtref& cls) : tqfFmtref(kKind, kDocumentStyle, 0
         getwnd()->getwrect(r);
         CFGsetConfigRect(cfgToolbarClassEditor, r);
       });
+  mDesign->setevents([this] { showevents(); });
 }
 
 tqfToolEdit::~tqfToolEdit() {
@@ -74,7 +100,22 @@ tqfToolEdit::~tqfToolEdit() {
   mDesign.reset();
 }
 
-int16_t tqfToolEdit::open(const fmtref& cls) { return openclasseditor<tqfToolEdit>(cls); }
+int16_t tqfToolEdit::open(const fmtref& cls) {
+  if (!cls.isprivate() && find(cls) == nullptr) opening();
+  return openclasseditor<tqfToolEdit>(cls);
+}
+
+void tqfToolEdit::opening() {
+  int32_t quiet = 0;
+  CFGgetConfigLong(cfgToolbarClassEditor, kCfgNoOpeningNote, quiet, 0);
+  if (quiet != 0) return;
+  // Whatever the answer, the editor opens; only the box counts.
+  bool ticked = false;
+  str255 note;
+  rstr(kMsgOpening, note);
+  noyesBox(kMsgOpening, note, 0, kResDontShowAgain, ticked);
+  if (ticked) CFGsetConfigLong(cfgToolbarClassEditor, kCfgNoOpeningNote, 1);
+}
 
 tqfToolEdit* tqfToolEdit::find(const fmtref& cls) { return findclasseditor<tqfToolEdit>(cls); }
 
@@ -164,6 +205,35 @@ void tqfToolEdit::showselection(bool always) {
   if (own) item.reset(tqiAppfmtobj::make(loc, owner, kFmtToolbar, number, 0, nullptr, 0));
   else item.reset(tqiAppfmt::make(loc, mRef, kFmtToolbar, nullptr, 0));
   if (item != nullptr) doPropInspector(loc, this, mRef.app, item.get(), 1);
+}
+
+void tqfToolEdit::showevents() {
+  fmtref owner;
+  short number = 0;
+  const tooleditor& editor = mDesign->editor();
+  if (!editor.definedin(owner, number) || number == 0) return;
+  // A superclass's tool has its events set in that class.
+  if (owner.app != mRef.app || owner.cls != mRef.cls) {
+    str255 text;
+    rstr(kMsgInheritedEvents, text);
+    okText(kMsgInheritedEvents, text);
+    return;
+  }
+  locptype loc;
+  loc.setfref(mRef.app, 0);
+  const std::unique_ptr<tqitemref> item(tqiAppfmtobj::make(loc, owner, kFmtToolbar, number, 0, nullptr, 0));
+  // The browser's pop-up shows below the tool, from the top of the usable
+  // screen.
+  const auto& tools = editor.tools();
+  const auto at = std::find_if(tools.begin(), tools.end(),
+                               [&](const tooleditor::tool& t) { return t.unique == editor.selected(); });
+  const auto k = static_cast<size_t>(at - tools.begin());
+  qrect r = k < mDesign->rects().size() ? mDesign->rects()[k] : qrect{0, 0, 0, 0};
+  qpoint corner{r.bottom, r.left};
+  if (haswindow()) WNDmapWindowPoint(hwnd(), kHWNDscreen, &corner);
+  qrect screen{};
+  GDIgetScreenRect(kScreenLessTop | kScreenLessBottom | kScreenLessLeft | kScreenLessRight, &screen);
+  ebrowser::popupevents(item.get(), corner.v - screen.top, corner.h);
 }
 
 // ---------------------------------------------------------------- drops

@@ -50,11 +50,17 @@ class tqfToolEdit final : public tqfFmtref {
   intptr_t WndProc(int32_t message, intptr_t wParam, intptr_t lParam) override;
 
  private:
+  // Before an editor is made: the note about the editor, with its box that
+  // stops it being shown again, unless that box was once ticked.
+  static void opening();
   // The property inspector, while it is open, shows what is selected:
   // the class with no tool selected (or an inherited one, which cannot be
   // changed here), else the selected tool's object. Only when the
   // selection changed since it was last shown (unless always).
   void showselection(bool always = false);
+  // The IDE browser's events pop-up of the selected tool (the context
+  // menu's events line); a superclass's tool is refused with a message.
+  void showevents();
   // The presses and keys the design takes.
   bool designmouse(unsigned msg, const qpoint& at);
   bool designkey(const qkey& key);

@@ -899,14 +899,17 @@ int16_t tqfWndMod::dropStoreTile(int32_t type, const qpoint& desktop) {
 
 namespace {
 
-// The store's drags, let go over a window class editor, make its fields.
+// The store's drags, let go over a window class editor, make its fields;
+// those over other windows go to the handler installed before.
+compStoreDropHandler sOtherStoreDrops = nullptr;
 bool dropfromstore(tqwnd* target, const qpoint& desktop, const compStoreDrag& drag) {
   tqfWndMod* editor = tqfWndMod::ofwindow(target);
-  if (editor == nullptr || compStoreEntryOfDrag(drag) == nullptr) return false;
+  if (editor == nullptr) return sOtherStoreDrops != nullptr && sOtherStoreDrops(target, desktop, drag);
+  if (compStoreEntryOfDrag(drag) == nullptr || drag.fieldkind == kCSTtoolKind) return false;
   return editor->dropStoreTile(drag.fieldtype, desktop) != 0;
 }
 
-const bool kTakesStoreDrops = (setCompStoreDropHandler(dropfromstore), true);
+const bool kTakesStoreDrops = (sOtherStoreDrops = setCompStoreDropHandler(dropfromstore), true);
 
 }  // namespace
 

@@ -125,6 +125,20 @@ class fieldmenus final : public fldmenuservice {
     if (menuinst* inst = live(menu)) inst->close(1, 0, 0);
   }
 
+  int32_t popuplines(int32_t resno, HWNDstruct* hwnd, const qpoint& at, const std::vector<menuline>& lines,
+                     bool& opened) override {
+    qmenu menu;
+    opened = !lines.empty() && menu.open(resno, resno);
+    if (!opened) {
+      menu.close(0, 0);
+      return 0;
+    }
+    for (const menuline& l : lines)
+      menu.addline(l.id, str255(l.text.c_str(), kCsetPlatform), qkey(), l.enabled ? 1 : 0, l.checked ? 1 : 0, 0, 0);
+    const int32_t picked = menu.popup(hwnd, at);
+    menu.close(0, 0);
+    return picked;
+  }
   int32_t popupresource(int32_t resno, HWNDstruct* hwnd, const qpoint& at, const strxxx* insert,
                         const std::vector<int32_t>& insertinto, std::vector<std::string>* shown,
                         bool& opened) override {

@@ -90,8 +90,11 @@ std::unique_ptr<tqwnd> dialogwindow(const strxxx& title, const qpoint& size) {
 
 }  // namespace
 
-bool messwind(int16_t kind, const strxxx& title, int32_t msgno, const strxxx* text, uchar iconkind, int16_t bell,
-              uchar withcancel, tqwnd* parent) {
+namespace {
+
+// A message, with a check box under its text when box names its caption.
+bool showmessage(int16_t kind, const strxxx& title, int32_t msgno, const strxxx* text, uchar iconkind, int16_t bell,
+                 uchar withcancel, tqwnd* parent, const char* box, bool* ticked) {
   if (gHwndInPaint()) return false;
   gCancelled = false;
   str255 whole;
@@ -109,6 +112,7 @@ bool messwind(int16_t kind, const strxxx& title, int32_t msgno, const strxxx* te
   const std::string b2 = caption(kind == kMessOk && withcancel ? kLocCancel : kLocNo);
   const std::string b3 = caption(kLocCancel);
   info.setButtonText(b1.c_str(), b2.c_str(), b3.c_str());
+  if (box != nullptr) info.setCheckBox(box, ticked);
   const int16_t outer = gShowing;
   gShowing = kind;
   // A tip closes as for a press; the captures wait for the answer.
@@ -129,6 +133,21 @@ bool messwind(int16_t kind, const strxxx& title, int32_t msgno, const strxxx* te
   gCancelled = button == 3;
   gShowing = outer;
   return kind == kMessNoYes ? button == 2 : button == 1;
+}
+
+}  // namespace
+
+bool messwind(int16_t kind, const strxxx& title, int32_t msgno, const strxxx* text, uchar iconkind, int16_t bell,
+              uchar withcancel, tqwnd* parent) {
+  return showmessage(kind, title, msgno, text, iconkind, bell, withcancel, parent, nullptr, nullptr);
+}
+
+bool messwindbox(int16_t kind, const strxxx& text, uchar iconkind, int32_t boxtext, bool& ticked) {
+  str255 caption;
+  rstr(boxtext, caption);
+  const std::string box(caption.view());
+  ticked = false;
+  return showmessage(kind, str255(), 0, &text, iconkind, 0, 0, nullptr, box.c_str(), &ticked);
 }
 
 bool messcancelled() { return gCancelled; }

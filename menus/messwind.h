@@ -23,6 +23,10 @@ enum : int16_t { kMessOk = 0, kMessYesNo = 1, kMessNoYes = 2 };
 // are let go by the windows holding them, which get them back after.
 bool messwind(int16_t kind, const strxxx& title, int32_t msgno, const strxxx* text, uchar iconkind, int16_t bell,
               uchar withcancel, tqwnd* parent);
+// The same for a message with a check box under its text (its caption the
+// text of message boxtext), shown as a dialog of its own: ticked says
+// whether the user left it ticked (it starts clear).
+bool messwindbox(int16_t kind, const strxxx& text, uchar iconkind, int32_t boxtext, bool& ticked);
 // Whether the last message was left with its Cancel button.
 bool messcancelled();
 // The kind of the message on show (-1: none); a message shown from inside

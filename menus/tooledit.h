@@ -48,6 +48,12 @@ class tooleditor {
   // The selection: nothing happens for the ident already selected; an
   // ident no tool has selects the class.
   int32_t selected() const { return mSelected; }
+  // The selected tool (null: none, the class is selected).
+  const tool* selectedtool() const {
+    for (const tool& t : mTools)
+      if (t.unique == mSelected && t.unique != 0) return &t;
+    return nullptr;
+  }
   void select(int32_t unique);
   // The arrow keys: the tool before (the last with none selected) and the
   // one after (the first).

@@ -33,7 +33,7 @@ constexpr int32_t kPad = 8, kGap = 4, kEdgeRoom = 6, kTop = 5, kLeast = 36, kSep
 constexpr uint32_t kText = 0x000000, kInherited = 0x909090, kBack = 0xF4F4F4;
 // The context menu's lines (their commands) and the options menu's.
 constexpr int32_t kCmdInstall = 1, kCmdClose = 2, kCmdToolMethods = 4, kCmdClassMethods = 5, kCmdSave = 6,
-                  kCmdProperties = 8, kCmdSuperclass = 9, kCmdDelete = 10;
+                  kCmdProperties = 8, kCmdSuperclass = 9, kCmdDelete = 10, kCmdEvents = 11;
 constexpr int32_t kLineText = 1000, kLineLarge = 1001, kLineSelective = 1002;
 // The configuration keys of the options, the text of the close line and
 // the question before a tool is deleted.
@@ -285,17 +285,13 @@ qpoint tooleditwindow::onscreen(const qpoint& at) const {
   return global;
 }
 
-void tooleditwindow::contextmenu(const qpoint& at) {
-  const tooleditor::tool* selected = nullptr;
-  for (const tooleditor::tool& t : mEditor->tools())
-    if (t.unique == mEditor->selected() && t.unique != 0) selected = &t;
-  qmenu options;
-  if (!options.open(kMenuOptions, kMenuOptions)) return;
+bool tooleditwindow::fillcontextmenu(qmenu& menu, qmenu& options) const {
+  const tooleditor::tool* const selected = mEditor->selectedtool();
+  if (!options.open(kMenuOptions, kMenuOptions)) return false;
   options.check(kLineText, mOptions.text ? 1 : 0);
   options.check(kLineLarge, mOptions.large ? 1 : 0);
   options.check(kLineSelective, mOptions.selective ? 1 : 0);
-  qmenu menu;
-  if (!menu.open(kMenuContext, kMenuContext)) return;
+  if (!menu.open(kMenuContext, kMenuContext)) return false;
   // While an instance of the class is open the first line closes it.
   if (toolgroupinst::find(mEditor->cls(), 0) != nullptr) {
     str255 close;
@@ -306,7 +302,19 @@ void tooleditwindow::contextmenu(const qpoint& at) {
   menu.enable(kCmdToolMethods, selected != nullptr && selected->type != kToolSeparator ? 1 : 0);
   menu.enable(kCmdDelete, selected != nullptr && !selected->inherited && !mReadOnly ? 1 : 0);
   menu.enable(kCmdSuperclass, selected != nullptr && selected->inherited ? 1 : 0);
+  if (!mEditor->cls().isQUorvelClass()) menu.delline(kCmdEvents);
+  else menu.enable(kCmdEvents, selected != nullptr && selected->type != kToolSeparator ? 1 : 0);
   menu.sethier(kMenuOptions, options);
+  return true;
+}
+
+void tooleditwindow::contextmenu(const qpoint& at) {
+  qmenu options, menu;
+  if (!fillcontextmenu(menu, options)) {
+    menu.close();
+    options.close();
+    return;
+  }
   const menupick pick = trackmenu(nullptr, onscreen(at), menu.index(), false, nullptr, -1);
   const mhantype* picked = qmenu::record(pick.record);
   const int32_t id = picked != nullptr && pick.line > 0 ? picked->lines[static_cast<size_t>(pick.line)].id : 0;
@@ -345,9 +353,7 @@ void tooleditwindow::command(int32_t id) {
       else bellp();
       break;
     case kCmdDelete: {
-      const tooleditor::tool* selected = nullptr;
-      for (const tooleditor::tool& t : mEditor->tools())
-        if (t.unique == mEditor->selected() && t.unique != 0) selected = &t;
+      const tooleditor::tool* const selected = mEditor->selectedtool();
       if (selected == nullptr || selected->inherited || mReadOnly) {
         bellp();
         break;
@@ -362,6 +368,12 @@ void tooleditwindow::command(int32_t id) {
                                    [&](const tooleditor::tool& t) { return t.unique == mEditor->selected(); });
       const int32_t after = std::next(at) != tools.end() ? std::next(at)->unique : 0;
       if (mEditor->deletetool(at->unique)) mEditor->select(after);
+      break;
+    }
+    case kCmdEvents: {
+      const tooleditor::tool* const selected = mEditor->selectedtool();
+      if (selected == nullptr || selected->type == kToolSeparator || !mEvents) bellp();
+      else mEvents();
       break;
     }
     case kLineText: mOptions.text = !mOptions.text; break;

@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "menus/paintedwindow.h"
@@ -15,6 +16,7 @@
 #include "platform/types.h"
 
 class OSwindow;
+class qmenu;
 union SDL_Event;
 
 class tooleditwindow final : public paintedwindow {
@@ -96,13 +98,20 @@ class tooleditwindow final : public paintedwindow {
   // tool of this class, open superclass for an inherited one; close in
   // place of install while an instance is open), the options checked as
   // they are; the line chosen runs its command.
+  // A Quorvel class's menu also has the events line (for a tool that is
+  // no separator), which runs the events proc when one is set.
   void contextmenu(const qpoint& at);
+  // The context menu and its options menu opened and set as they show
+  // (false when a menu could not be opened); the caller closes them.
+  bool fillcontextmenu(qmenu& menu, qmenu& options) const;
+  void setevents(std::function<void()> proc) { mEvents = std::move(proc); }
   // The commands of the menu's lines: 1 installs the toolbar, 2 closes its
   // instances, 4 opens the selected tool's methods, 5 the class's, 6
   // saves the options in the configuration, 9 opens the class that
   // defines a selected inherited tool, 10 deletes the selected tool once
   // the user agrees, 8 shows the properties of what is being designed,
-  // 1000 to 1002 switch the options.
+  // 11 the events of the selected tool (a beep without a tool that has
+  // them, or without an events proc), 1000 to 1002 switch the options.
   void command(int32_t id);
   static constexpr int32_t kMenuContext = 4138, kMenuOptions = 23010;
   // Opens the methods of the selected tool (nothing for a separator or
@@ -126,6 +135,7 @@ class tooleditwindow final : public paintedwindow {
   HWNDstruct* mHost = nullptr;
   sizedproc mSized;
   std::function<void()> mSaved;
+  std::function<void()> mEvents;
   std::vector<qrect> mRects;
   qpoint mAt;
   int32_t mWidth = 0, mHeight = kHeight;

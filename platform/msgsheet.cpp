@@ -36,13 +36,16 @@ constexpr long kFlashMs = 133;
 
 // The message's buttons are this far below the last line of its text.
 constexpr int32_t kTextToButtons = 13;
+// A check box stands this far below the text, its row this high, its
+// caption this far right of the box.
+constexpr int32_t kTextToCheckBox = 10, kCheckBoxRow = 18, kCheckBoxGap = 6;
 
 // Where a message's lines and buttons go: the message and the explanation
 // cut into lines of the sheet's width, the explanation's top, the buttons'
 // top and the sheet's height (as it is for short texts, or taller).
 struct sheetlayout {
   std::vector<std::string> message, explanation;
-  int32_t explanationtop = kExplanationTop, buttontop = 0, height = kHeight;
+  int32_t explanationtop = kExplanationTop, checkboxtop = 0, buttontop = 0, height = kHeight;
 };
 
 sheetlayout layoutof(const message_sheet_info_struct& info) {
@@ -55,7 +58,12 @@ sheetlayout layoutof(const message_sheet_info_struct& info) {
   if (l.message.size() > 1) l.explanationtop = std::max(kExplanationTop, messageend + kMessageTop - boldline / 2);
   const int32_t textend =
       l.explanation.empty() ? messageend : l.explanationtop + static_cast<int32_t>(l.explanation.size()) * line;
-  l.buttontop = std::max(kHeight - kMargin - kButtonHeight, textend + kTextToButtons);
+  int32_t above = textend;
+  if (info.checkbox) {
+    l.checkboxtop = textend + kTextToCheckBox;
+    above = l.checkboxtop + kCheckBoxRow;
+  }
+  l.buttontop = std::max(kHeight - kMargin - kButtonHeight, above + kTextToButtons);
   l.height = l.buttontop + kButtonHeight + kMargin;
   return l;
 }
@@ -79,6 +87,15 @@ class sheet {
   std::string label(int32_t button) const;
   qrect buttonrect(int32_t button) const;
   int32_t buttonat(int32_t x, int32_t y) const;
+  // The check box with its caption (empty without one), and ticking it.
+  qrect checkboxrect() const;
+  void tick() {
+    if (mInfo.ticked == nullptr) return;
+    *mInfo.ticked = !*mInfo.ticked;
+    if (!WNDisValid(mRoot)) return;
+    WNDinvalidateRect(mRoot, nullptr);
+    wndevents::updateWindows();
+  }
   void finish(int32_t button) {
     mResult = button == 0 ? kNoButton : button - 1;
     tqwnd::sheetExitModalLoop(mWindow);
@@ -160,6 +177,13 @@ int32_t sheet::buttonat(int32_t x, int32_t y) const {
   return 0;
 }
 
+qrect sheet::checkboxrect() const {
+  if (mInfo.checkbox == nullptr || mInfo.ticked == nullptr) return qrect{0, 0, -1, -1};
+  const int32_t top = mLayout.checkboxtop + (kCheckBoxRow - theme::kCheckSize) / 2;
+  const int32_t wide = theme::kCheckSize + kCheckBoxGap + dlgdraw::textwidth(mInfo.checkbox);
+  return qrect{top, kMargin, top + theme::kCheckSize - 1, kMargin + std::min(wide, kWidth - 2 * kMargin) - 1};
+}
+
 void sheet::paint(HDCstruct* dc) {
   theme::fill(dc, qrect{0, 0, mLayout.height - 1, kWidth - 1}, dlgdraw::kBackground);
   const int32_t boldline = dlgdraw::lineheight(kMessageSize, kBold), line = dlgdraw::lineheight();
@@ -172,6 +196,13 @@ void sheet::paint(HDCstruct* dc) {
   for (const std::string& l : mLayout.explanation) {
     dlgdraw::text(dc, kMargin, top, l);
     top += line;
+  }
+  if (const qrect box = checkboxrect(); box.right >= box.left) {
+    theme::button check;
+    check.kind = theme::kCheck;
+    check.value = *mInfo.ticked ? 1 : 0;
+    theme::drawButton(dc, qrect{box.top, box.left, box.bottom, box.left + theme::kCheckSize - 1}, check);
+    dlgdraw::text(dc, box.left + theme::kCheckSize + kCheckBoxGap, box.top, mInfo.checkbox);
   }
   const int32_t def = msgsheet::defaultButton(mInfo.style);
   for (int32_t b = 1; b <= mButtons; b++) dlgdraw::button(dc, buttonrect(b), label(b), b == def, b == mFlash);
@@ -188,6 +219,8 @@ bool sheet::filter(const SDL_Event& e, void* data) {
       } else if (k == SDLK_RETURN || k == SDLK_KP_ENTER) {
         self.flash(msgsheet::defaultButton(self.mInfo.style));
         self.finish(msgsheet::defaultButton(self.mInfo.style));
+      } else if (k == SDLK_SPACE) {
+        self.tick();
       }
       return true;
     }
@@ -198,8 +231,9 @@ bool sheet::filter(const SDL_Event& e, void* data) {
     case SDL_MOUSEBUTTONDOWN:
       // Its own presses choose a button; the loop rings for the others.
       if (e.button.windowID != self.mWindow->window()->id()) return false;
-      if (e.button.button == SDL_BUTTON_LEFT)
-        if (const int32_t b = self.buttonat(e.button.x, e.button.y)) self.finish(b);
+      if (e.button.button != SDL_BUTTON_LEFT) return true;
+      if (const int32_t b = self.buttonat(e.button.x, e.button.y)) self.finish(b);
+      else if (dlgdraw::inside(self.checkboxrect(), e.button.x, e.button.y)) self.tick();
       return true;
     default:
       return false;

@@ -2,7 +2,8 @@
 // Message sheets: a message with up to three buttons shown as a sheet on a
 // window (a modal window of our own over the parent's top edge: Linux has
 // no sheets), run in its own modal loop until a button, Return or Enter
-// (the default button), Escape or Command-period (no button) ends it.
+// (the default button), Escape or Command-period (no button) ends it. A
+// sheet may carry a check box, ticked by a click or the space bar.
 
 #include <cstdint>
 #include <string>
@@ -31,6 +32,12 @@ struct message_sheet_info_struct {
     button2 = b2;
     button3 = b3;
   }
+  // A check box under the texts with its caption (null: none); ticked
+  // holds its state, the one it shows at first and the user's choice after.
+  void setCheckBox(const char* caption, bool* state) {
+    checkbox = caption;
+    ticked = state;
+  }
   eSheetStyle style;
   unsigned char icon;  // 0: a plain message, else stop (style 0) or caution
   unsigned char bell;  // sound the bell when it shows
@@ -41,6 +48,8 @@ struct message_sheet_info_struct {
   const char* button1 = nullptr;
   const char* button2 = nullptr;
   const char* button3 = nullptr;
+  const char* checkbox = nullptr;
+  bool* ticked = nullptr;
 };
 
 namespace msgsheet {

@@ -35,6 +35,7 @@
 #include "engine/notation/valpass.h"
 #include "fields/fldsave.h"
 #include "fields/tqfstatusbar.h"
+#include "fields/tqfcomplexgrid.h"
 #include "fields/tqftabpane.h"
 #include "fields/tqftoolbar.h"
 #include "fields/wfldlistview.h"
@@ -418,6 +419,15 @@ void tqfWndopen::savebackground(appfmt& copy, const std::vector<tqfld*>& order) 
     const BOBJarray* inside = bobjarray::contained(order[k], false);
     if (inside == nullptr) continue;
     const auto link = static_cast<int32_t>(k + 1);
+    // Inside a complex grid the link names the object's cell, its place
+    // relative to it.
+    if (auto* grid = dynamic_cast<tqfComplexGrid*>(order[k])) {
+      for (const auto& o : *inside) {
+        const tqfComplexGrid::savedplace place(*grid, *o);
+        bobjarray::saveBobj(copy, *o, link | grid->cellbobjlink(o.get()));
+      }
+      continue;
+    }
     auto* panes = dynamic_cast<tqfTabPane*>(order[k]);
     if (panes == nullptr) {
       bobjarray::saveBobjs(copy, *inside, link);

@@ -16,6 +16,10 @@ bool appservice::isquorvel() { return false; }
 bool appservice::edwcoption() { return true; }
 bool appservice::noyes(int32_t, uchar) { return false; }
 bool appservice::noyestext(int32_t message, const strxxx&, uchar icon) { return noyes(message, icon); }
+bool appservice::noyesbox(int32_t message, const strxxx& text, uchar icon, int32_t, bool& ticked) {
+  ticked = false;
+  return noyestext(message, text, icon);
+}
 void appservice::oktext(int32_t, const strxxx&) {}
 void appservice::messtext(int32_t, const strxxx&, uchar) {}
 void appservice::helpstring(const strxxx&) {}
@@ -56,6 +60,9 @@ bool isquorvel() { return service().isquorvel(); }
 bool appedwcoption() { return service().edwcoption(); }
 bool noyesWithIcon(int32_t message, uchar icon) { return service().noyes(message, icon); }
 bool noyesText(int32_t message, const strxxx& text, uchar icon) { return service().noyestext(message, text, icon); }
+bool noyesBox(int32_t message, const strxxx& text, uchar icon, int32_t boxtext, bool& ticked) {
+  return service().noyesbox(message, text, icon, boxtext, ticked);
+}
 void okText(int32_t message, const strxxx& text) { service().oktext(message, text); }
 void messText(int32_t message, const strxxx& text, uchar beep) { service().messtext(message, text, beep); }
 void helpString(const strxxx& text) { service().helpstring(text); }

@@ -42,6 +42,10 @@ class appservice {
   // The same question with its text made by the caller (message: the
   // number it was made from); the built-in answer asks noyes(message).
   virtual bool noyestext(int32_t message, const strxxx& text, uchar icon);
+  // The same question with a check box under it that stops it being asked
+  // again (its caption the text of message boxtext); ticked says whether
+  // the user ticked it. The built-in one asks noyestext, ticking nothing.
+  virtual bool noyesbox(int32_t message, const strxxx& text, uchar icon, int32_t boxtext, bool& ticked);
   // Shows a message to the user (message: the number its text was made
   // from); the built-in one shows nothing.
   virtual void oktext(int32_t message, const strxxx& text);
@@ -105,6 +109,7 @@ bool isquorvel();
 bool appedwcoption();
 bool noyesWithIcon(int32_t message, uchar icon);
 bool noyesText(int32_t message, const strxxx& text, uchar icon);
+bool noyesBox(int32_t message, const strxxx& text, uchar icon, int32_t boxtext, bool& ticked);
 void okText(int32_t message, const strxxx& text);
 void messText(int32_t message, const strxxx& text, uchar beep);
 bool usrMessageWindow(short kind, const strxxx& title, const strxxx& text, uchar caution, uchar icon, uchar bell);

@@ -17,6 +17,8 @@
 #include "core/iface/dmc.h"
 #include "core/iface/dmvars.h"
 #include "core/iface/tqtrans.h"
+#include "fields/bobjarray.h"
+#include "fields/bobjmake.h"
 #include "fields/editcmds.h"
 #include "fields/stdfields.h"
 #include "fields/tblconvert.h"
@@ -24,6 +26,7 @@
 #include "fields/tests/gridvarsfx.h"
 #include "fields/tests/textfieldfx.h"
 #include "fields/flddrag.h"
+#include "fields/tqbobj.h"
 #include "fields/tqfcomplexgrid.h"
 #include "fields/tqfedit.h"
 #include "fields/tqitabdivider.h"
@@ -319,6 +322,62 @@ TEST_F(ComplexGrid, AGridIsDrawnWithItsHeadingsRowsAndGridLines) {
 }  // namespace
 
 namespace {
+
+// A background object in a row cell is drawn on every visible row at its
+// place in the cell, and one in the header cell once; the window's own
+// painting of contained objects does not draw them where they were made.
+TEST_F(ComplexGrid, ABackgroundObjectInACellIsDrawnOnEveryRow) {
+  gridvars vars(4);
+  grid(qrect{10, 10, 209, 309});
+  g->setFlag(0, true);
+  g->setfmtlong(kTblHeaderHeight, 24);
+  g->WndProc(g->hwnd(), kWMposChanged, 0, 0, 0);
+  constexpr uint32_t kRed = 0x1010E0, kBlue = 0xD03010;
+  const auto object = [&](int32_t link, uint32_t colour, int32_t top, int32_t left) {
+    short err = 0;
+    auto record = std::make_unique<crbtype>(convrec::objectdef(), 0, 1, err);
+    EXPECT_EQ(err, 0);
+    record->setlong(convrec::kObjType, tqbobj::kRect);
+    record->setlong(convrec::kObjLink, link);
+    record->setlong(convrec::kObjTop, top);
+    record->setlong(convrec::kObjLeft, left);
+    record->setlong(convrec::kObjHeight, 6);
+    record->setlong(convrec::kObjWidth, 6);
+    record->setlong(convrec::kObjForeground, static_cast<int32_t>(colour));
+    record->setlong(convrec::kObjBackground, static_cast<int32_t>(colour));
+    record->setlong(bobjrec::kColPattern, 1);
+    tqbobj* made = bobjarray::makeContained(g, record.get(), nullptr);
+    EXPECT_NE(made, nullptr);
+    EXPECT_TRUE(g->bobjFromRecord(made, record.get()));
+  };
+  // Right of the name member in column 1's row cell (which it does not
+  // cover), and in the header.
+  object((tqfComplexGrid::kPartRows << 16) | (1 << 24), kRed, 4, 114);
+  object(tqfComplexGrid::kPartHeader << 16, kBlue, 8, 150);
+  g->inval(nullptr);
+  wndevents::updateWindows();
+  cairo_surface_t* shot = os->backbuffer();
+  cairo_surface_flush(shot);
+  const auto colourat = [&](const qrect& cellInGrid, int32_t dv, int32_t dh) {
+    qpoint p{static_cast<int16_t>(cellInGrid.top + dv), static_cast<int16_t>(cellInGrid.left + dh)};
+    WNDmapWindowPoint(g->hwnd(), top->hwnd(), &p);
+    const auto* row = cairo_image_surface_get_data(shot) + p.v * cairo_image_surface_get_stride(shot);
+    return reinterpret_cast<const uint32_t*>(row)[p.h] & 0xFFFFFF;
+  };
+  // Colours are 0x00BBGGRR; the picture's pixels 0x00RRGGBB.
+  const auto onscreen = [](uint32_t c) { return ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF); };
+  const uint32_t red = onscreen(kRed), blue = onscreen(kBlue);
+  for (int32_t row = 1; row <= 3; row++) {
+    const qrect cell = g->cellRect(tqfComplexGrid::kPartRows, 1, row);
+    EXPECT_EQ(colourat(cell, 6, 116), red) << "row " << row;
+    EXPECT_NE(colourat(cell, 6, 124), red) << "past its right edge, row " << row;
+  }
+  const qrect header = g->cellRect(tqfComplexGrid::kPartHeader, 0, 1);
+  EXPECT_EQ(colourat(header, 10, 152), blue);
+  // Where it was made (its record's place taken as the grid window's):
+  // nothing of it.
+  EXPECT_NE(colourat(qrect{0, 0, 0, 0}, 6, 116), red);
+}
 
 TEST_F(ComplexGrid, GridLinesAndRowDividersAreDraggedWithinTheirLimits) {
   gridvars vars(10);

@@ -6,7 +6,10 @@
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "fields/tests/textfieldfx.h"
@@ -345,6 +348,315 @@ TEST_F(HeadedList, ACellWhoseTextDoesNotFitTipsItsWholeText) {
   off.v = y;
   f->WndProc(f->hwnd(), 1035, 1, reinterpret_cast<unsigned long>(&off), 0);
   EXPECT_NE(std::string(off.text.view()), "a very long file name.txt");
+}
+
+// Which columns show (1101) and which the user may hide (1102), as
+// texts of the columns in order; then the column menu a right click on the
+// heading opens: every named column, checked while shown, the hideable
+// ones enabled; the line chosen hides or shows its column, its width kept.
+class columnmenu final : public fldmenuservice {
+ public:
+  int32_t popuplines(int32_t resno, HWNDstruct*, const qpoint&, const std::vector<menuline>& given,
+                     bool& opened) override {
+    menu = resno;
+    lines = given;
+    opened = true;
+    return pick;
+  }
+  int32_t menu = 0, pick = 0;
+  std::vector<menuline> lines;
+};
+
+TEST_F(HeadedList, ColumnsShowAndHideThroughTheirAttributesAndTheColumnMenu) {
+  tqfHList* f = field("Name,8+Town,8+,5+Phone,8+");
+  ASSERT_EQ(f->columnCount(), 4);
+  const auto setattr = [&](short attribute, const char* text) {
+    fldval given;
+    given.setchar(kCsetPlatform, reinterpret_cast<const uchar*>(text), static_cast<int32_t>(std::strlen(text)), 0);
+    return assignanswer(f, attribute, given);
+  };
+  EXPECT_EQ(gettext(f, 1101), "1,1,1,1");
+  struct row {
+    short attribute;
+    const char* given;
+    int32_t answer;
+    const char* shown;
+    const char* hideable;
+  };
+  const row rows[] = {
+      {1101, "1, 0", 1, "1,0,1,1", ""},
+      {1101, ",,0", 1, "1,0,0,1", ""},
+      {1101, "1,x,1", 0, "1,0,0,1", ""},  // stops at the letter
+      {1101, "0,1,x", 0, "0,1,0,1", ""},  // what came before it stays
+      {1101, "", 1, "1,1,1,1", ""},       // an empty text shows all
+      {1102, "1, 4", 1, "1,1,1,1", "1,4"},
+      {1102, "3", 0, "1,1,1,1", "1,4"},  // no heading: the marks stay
+      {1102, "2,9", 0, "1,1,1,1", "1,4"},
+      {1102, "2,,4", 0, "1,1,1,1", "1,4"},
+      {1102, "2", 1, "1,1,1,1", "2"},
+      {1102, "1,2,4", 1, "1,1,1,1", "1,2,4"},
+  };
+  for (const row& r : rows) {
+    EXPECT_EQ(setattr(r.attribute, r.given), r.answer) << r.attribute << " " << r.given;
+    EXPECT_EQ(gettext(f, 1101), r.shown) << r.given;
+    EXPECT_EQ(gettext(f, 1102), r.hideable) << r.given;
+  }
+  const int32_t townwidth = f->columnat(1).width;
+
+  columnmenu menus;
+  fldmenuservice* const before = setfldmenuservice(&menus);
+  FLDcontextMenuRequest onheading;
+  onheading.field = f;
+  onheading.point = qpoint{5, 60};
+  menus.pick = 2;
+  EXPECT_EQ(f->contextMenuRequest(onheading), kCtxNone);
+  EXPECT_EQ(menus.menu, tqfHList::kMenuColumns);
+  ASSERT_EQ(menus.lines.size(), 3u) << "the column without a heading is not listed";
+  EXPECT_EQ(menus.lines[1].id, 2);
+  EXPECT_EQ(menus.lines[1].text, "Town");
+  EXPECT_TRUE(menus.lines[1].checked);
+  EXPECT_TRUE(menus.lines[1].enabled);
+  EXPECT_EQ(gettext(f, 1101), "1,0,1,1") << "Town hidden";
+  EXPECT_EQ(f->bound(2), f->bound(1)) << "it takes no room";
+  EXPECT_EQ(f->contextMenuRequest(onheading), kCtxNone);
+  EXPECT_FALSE(menus.lines[1].checked);
+  EXPECT_EQ(gettext(f, 1101), "1,1,1,1");
+  EXPECT_EQ(f->columnat(1).width, townwidth) << "shown again at its width";
+  // A column the user may not hide is listed disabled and changes nothing.
+  ASSERT_EQ(setattr(1102, "1"), 1);
+  menus.pick = 2;
+  f->contextMenuRequest(onheading);
+  EXPECT_FALSE(menus.lines[1].enabled);
+  EXPECT_EQ(gettext(f, 1101), "1,1,1,1");
+  // Below the heading the lines' own menu goes on; so it does with no
+  // column the user may hide.
+  menus.menu = 0;
+  FLDcontextMenuRequest online = onheading;
+  online.point = qpoint{static_cast<int16_t>(f->headingheight() + 5), 60};
+  f->contextMenuRequest(online);
+  EXPECT_EQ(menus.menu, 0);
+  ASSERT_EQ(setattr(1102, ""), 1);
+  f->contextMenuRequest(onheading);
+  EXPECT_EQ(menus.menu, 0);
+  setfldmenuservice(before);
+}
+
+// The settings a headed list answers by number: each assigned reads
+// back, the editor's most characters are kept below 256 and cut to 255
+// above, a default width outside 5 to 500 is refused; the column count
+// changes outside design too; the methods give and set a column's
+// alignment (as constants 170 to 172) and the sort indicator.
+TEST_F(HeadedList, ItsSettingsAndMethodsAnswerByNumber) {
+  tqfHList* f = field("Name,8+Town,8+Phone,8+");
+  const auto setlong = [&](short attribute, int32_t value) {
+    fldval given;
+    given.setlong(value);
+    return assignanswer(f, attribute, given);
+  };
+  struct row {
+    short attribute;
+    int32_t given, answer, reads;
+  };
+  const row rows[] = {
+      {266, 0, 1, 0},     {266, 1, 1, 1},      {267, 0, 1, 0},    {268, 1, 1, 1},     {269, 0, 1, 0},
+      {276, 40, 1, 40},   {276, 0, 1, 0},      {276, -3, 1, -3},  {276, 900, 1, 255}, {287, 0xFF, 1, 0xFF},
+      {741, 80, 1, 80},   {741, 4, 0, 80},     {741, 501, 0, 80}, {741, 500, 1, 500}, {818, 0xFF00, 1, 0xFF00},
+      {993, 1, 1, 1},     {993, 0, 1, 0},      {1084, 1, 1, 1},   {1103, 1, 1, 1},    {623, 5, 1, 5},
+      {623, 0, 0, 5},     {623, 2, 1, 2},
+  };
+  for (const row& r : rows) {
+    EXPECT_EQ(setlong(r.attribute, r.given), r.answer) << r.attribute << " " << r.given;
+    EXPECT_EQ(getlong(f, r.attribute), r.reads) << r.attribute << " " << r.given;
+  }
+  EXPECT_EQ(f->columnCount(), 2);
+
+  // 599 sets column 2 right-aligned (the second constant of the group);
+  // 598 reads it; a column out of range, or no constant of the group,
+  // answers 0.
+  fldval two, right, bad;
+  two.setlong(2);
+  right.setconstant(170, 172, 1);
+  bad.setlong(7);
+  EXPECT_EQ(fieldtest::callnumber(f, 599, {two, right}), 1);
+  fldval got = fieldtest::callvalue(f, 598, {two});
+  uchar ok = 0;
+  EXPECT_EQ(got.getlong(170, 172, &ok), 1);
+  EXPECT_TRUE(ok);
+  fldval three;
+  three.setlong(3);
+  EXPECT_EQ(fieldtest::callnumber(f, 599, {three, right}), 0) << "only two columns now";
+  EXPECT_EQ(fieldtest::callnumber(f, 599, {two, bad}), 0);
+  // 1104: column 2 reversed, then none; a column past the count refused.
+  fldval one, zero;
+  one.setlong(1);
+  zero.setlong(0);
+  EXPECT_EQ(fieldtest::callnumber(f, 1104, {two, one}), 1);
+  EXPECT_EQ(f->sortcolumn(), 1);
+  EXPECT_EQ(fieldtest::callnumber(f, 1104, {zero}), 1);
+  EXPECT_EQ(f->sortcolumn(), -1);
+  EXPECT_EQ(fieldtest::callnumber(f, 1104, {three}), 0);
+}
+
+// With a selection column only that column's text shows a line selected;
+// a press beside that text in a list of several selected lines starts a
+// rubber band that deselects all and selects the lines whose text there
+// lies across inside it, the band reaching two pixels into them; the
+// release ends it with the click event. A press on the text selects as
+// ever.
+TEST_F(HeadedList, ASelectionColumnsRubberBandSelectsTheLinesItCovers) {
+  tqfHList* f = field("Name,10+Size,6+");
+  for (const char* l : {"ab\t1", "cd\t2", "ef\t3", "gh\t4", "ij\t5"}) f->insertLine(0, l, 0);
+  f->setoption(tqfListField::kMultipleSelect, true);
+  f->setUpScrollRange(1);
+  fldval one;
+  one.setlong(1);
+  assign(f, 1086, one);
+  EXPECT_EQ(getlong(f, 1086), 1);
+  focus(f);
+  const auto selected = [&] {
+    std::vector<int32_t> out;
+    for (int32_t i = 1; i <= f->lineCnt(); i++)
+      if (f->isLineSelected(i)) out.push_back(i);
+    return out;
+  };
+  const int32_t h = f->lineheight(), top = f->headingheight();
+  const qrect text1 = f->getOneColRect(1);
+  ASSERT_GT(text1.right, text1.left);
+  EXPECT_LT(text1.right, f->bound(1) - 10) << "a short text leaves room beside it";
+  const int32_t beside = text1.right + 6;
+  // Press beside line 1's text, drag left past it and down into line 3.
+  events.codes.clear();
+  mouse(f, beside, top + h / 2, SDL_MOUSEBUTTONDOWN);
+  EXPECT_TRUE(f->bandselecting());
+  EXPECT_TRUE(selected().empty());
+  mouse(f, 0, top + 2 * h + h / 2, SDL_MOUSEMOTION);
+  EXPECT_EQ(selected(), (std::vector<int32_t>{1, 2, 3}));
+  EXPECT_EQ(f->shownCurLine(), 3);
+  // Only a pixel into line 3: it goes again.
+  mouse(f, 0, top + 2 * h, SDL_MOUSEMOTION);
+  EXPECT_EQ(selected(), (std::vector<int32_t>{1, 2}));
+  // Not wide enough to hold line 2's text: none.
+  mouse(f, text1.right - 3, top + 2 * h + h / 2, SDL_MOUSEMOTION);
+  EXPECT_TRUE(selected().empty());
+  mouse(f, 0, top + 1 * h + h / 2, SDL_MOUSEMOTION);
+  mouse(f, 0, top + 1 * h + h / 2, SDL_MOUSEBUTTONUP);
+  EXPECT_FALSE(f->bandselecting());
+  EXPECT_EQ(selected(), (std::vector<int32_t>{1, 2}));
+  EXPECT_EQ(events.codes, (std::vector<int32_t>{5}));
+  wndevents::updateWindows();
+  EXPECT_TRUE(golden::matches(os->backbuffer(), "hlist_select_column", golden::tolerance{8, 60}));
+  // A press on line 4's text in that column selects it alone.
+  click(f, text1.left + 3, top + 3 * h + h / 2);
+  EXPECT_FALSE(f->bandselecting());
+  EXPECT_EQ(selected(), (std::vector<int32_t>{4}));
+}
+
+// Method 265 gives a cell's text (the current line and column 1 by
+// default; escapes stripped unless asked not to; empty past the last
+// visible column); 279 opens the editor on the current line's cell, only
+// for the current field, or after making the field current when asked.
+TEST_F(HeadedList, ACellsTextAndEditorThroughItsMethods) {
+  auto* f = made<editinglist>(qrect{10, 10, 149, 289}, kWSvScroll);
+  f->setColumnNames("Name,6+Size,6+Kind+");
+  for (const char* l : {"alpha.txt\t12 KB\tText", "beta.png\t340 KB\tPicture"}) f->insertLine(0, l, 0);
+  f->setcline(2, 0, 0, 0);
+  const auto text = [&](std::vector<fldval> parameters) {
+    fldval result = fieldtest::callvalue(f, 265, std::move(parameters));
+    str255 s;
+    result.getchar(s, 0);
+    return std::string(s.view());
+  };
+  const auto n = [](int32_t v) {
+    fldval x;
+    x.setlong(v);
+    return x;
+  };
+  EXPECT_EQ(text({}), "beta.png");
+  EXPECT_EQ(text({n(1), n(3)}), "Text");
+  EXPECT_EQ(text({n(1), n(4)}), "") << "past the last column";
+  EXPECT_EQ(text({n(3), n(1)}), "") << "no such line";
+  // 279: not the current field, nothing; asked to become it, the editor
+  // opens over the current line's cell.
+  tqfld::setCurField(nullptr);
+  EXPECT_EQ(fieldtest::callnumber(f, 279, {n(2)}), 0);
+  EXPECT_EQ(tqfEditListColumn::open(), nullptr);
+  EXPECT_EQ(fieldtest::callnumber(f, 279, {n(2), n(1)}), 1);
+  ASSERT_NE(tqfEditListColumn::open(), nullptr);
+  EXPECT_EQ(tqfEditListColumn::open()->gettext(), "340 KB");
+  EXPECT_EQ(f->editline(), 2);
+  EXPECT_EQ(f->editcolumn(), 2);
+  key(vkEscape);
+  EXPECT_EQ(tqfEditListColumn::open(), nullptr);
+  EXPECT_EQ(fieldtest::callnumber(f, 279, {n(9)}), 0) << "no such column";
+}
+
+// Where the columns' alignments apply (914, constants 1070 to 1073) and a
+// heading's own style (952): the heading drawn bold, in its text colour,
+// with a column's italic and the alignments applied to the heading only.
+TEST_F(HeadedList, TheHeadingsLookFollowsItsSettings) {
+  tqfHList* f = field("Name,8+Size,8+Kind,8+");
+  for (const char* l : {"alpha\t12\tText", "beta\t340\tPicture"}) f->insertLine(0, l, 0);
+  fldval mode;
+  mode.setconstant(1070, 1073, 2);
+  EXPECT_EQ(assignanswer(f, 914, mode), 1);
+  fldval got;
+  ASSERT_TRUE(get(f, 914, got));
+  uchar ok = 0;
+  EXPECT_EQ(got.getlong(1070, 1073, &ok), 2);
+  EXPECT_TRUE(ok);
+  fldval bad;
+  bad.setlong(9);
+  EXPECT_EQ(assignanswer(f, 914, bad), 0);
+  ASSERT_TRUE(get(f, 914, got));
+  EXPECT_EQ(got.getlong(1070, 1073, &ok), 2) << "kept";
+  const auto n = [](int32_t v) {
+    fldval x;
+    x.setlong(v);
+    return x;
+  };
+  EXPECT_EQ(fieldtest::callnumber(f, 952, {n(2), n(0x0A)}), 1);
+  EXPECT_EQ(fieldtest::callnumber(f, 952, {n(2)}), 2) << "the low three bits kept";
+  EXPECT_EQ(fieldtest::callnumber(f, 952, {n(4), n(1)}), 0) << "no fourth column";
+  EXPECT_EQ(fieldtest::callnumber(f, 952, {}), 0);
+  // Right-aligned second column: the heading follows, the lines do not.
+  fldval two, right;
+  two.setlong(2);
+  right.setconstant(170, 172, 1);
+  EXPECT_EQ(fieldtest::callnumber(f, 599, {two, right}), 1);
+  fldval on;
+  on.setlong(1);
+  assign(f, 268, on);
+  fldval colour;
+  colour.setlong(0x0000C0);
+  assign(f, 818, colour);
+  wndevents::updateWindows();
+  EXPECT_TRUE(golden::matches(os->backbuffer(), "hlist_heading_look", golden::tolerance{8, 60}));
+}
+
+// A band dragged below the list scrolls it a row or more at a time and
+// takes in the lines that come into view.
+TEST_F(HeadedList, ABandDraggedPastTheBottomScrollsTheList) {
+  tqfHList* f = field("Name,10+Size,6+");
+  for (int i = 1; i <= 30; i++) f->insertLine(0, "n" + std::to_string(i) + "\t" + std::to_string(i), 0);
+  f->setoption(tqfListField::kMultipleSelect, true);
+  f->setUpScrollRange(1);
+  f->setselectcolumn(1);
+  focus(f);
+  const int32_t h = f->lineheight(), top = f->headingheight();
+  // Far enough right to hold the widest text across.
+  const int32_t beside = f->bound(1) - 3;
+  ASSERT_GT(beside, f->getOneColRect(30).right);
+  const int32_t before = f->topline();
+  mouse(f, beside, top + h / 2, SDL_MOUSEBUTTONDOWN);
+  mouse(f, 0, 140 + 3 * h, SDL_MOUSEMOTION);  // well below the field
+  EXPECT_GT(f->topline(), before) << "scrolled down";
+  int32_t last = 0;
+  for (int32_t i = 1; i <= f->lineCnt(); i++)
+    if (f->isLineSelected(i)) last = i;
+  EXPECT_GT(last, 140 / h) << "lines past the first page taken in";
+  EXPECT_TRUE(f->isLineSelected(1));
+  mouse(f, 0, 140 + 3 * h, SDL_MOUSEBUTTONUP);
+  EXPECT_FALSE(f->bandselecting());
 }
 
 }  // namespace

@@ -36,6 +36,13 @@ class IconArray : public fieldtest::textfieldfx<300, 200> {
     EXPECT_TRUE(f->setup(&c));
     return f;
   }
+  // The lines selected, in order.
+  static std::vector<int32_t> selectedlines(tqfIconArray* f) {
+    std::vector<int32_t> out;
+    for (int32_t i = 1; i <= f->lineCount(); i++)
+      if (f->isselected(i)) out.push_back(i);
+    return out;
+  }
   // A list of n lines: an icon id (1700 + n) and a text.
   static qlist lines(int32_t n) {
     short err = 0;
@@ -158,12 +165,7 @@ TEST_F(IconArray, ClicksAndKeysSelectEntriesAndBlocksOfTheGrid) {
   f->setSmallIconView(0);  // 28-pixel cells: 7 columns
   f->setList(lines(20), 1, 1, 2);
   focus(f);
-  const auto selected = [&] {
-    std::vector<int32_t> out;
-    for (int32_t i = 1; i <= f->lineCount(); i++)
-      if (f->isselected(i)) out.push_back(i);
-    return out;
-  };
+  const auto selected = [f] { return selectedlines(f); };
   // Line 2 (row 0, column 1), then shift-click line 10 (row 1, column 2):
   // the block of the grid between them.
   events.codes.clear();
@@ -191,9 +193,112 @@ TEST_F(IconArray, ClicksAndKeysSelectEntriesAndBlocksOfTheGrid) {
   EXPECT_EQ(f->list().curline(), 20);
   key(vkUp, 1);
   EXPECT_EQ(selected(), (std::vector<int32_t>{13, 20}));
-  // A click in no entry leaves nothing selected.
+  // A click in no entry of an array that shows no texts changes nothing
+  // (a rubber band starts only where texts show).
   click(f, 6 * 28 + 5, 2 * 28 + 20);
+  EXPECT_EQ(selected(), (std::vector<int32_t>{13, 20}));
+}
+
+// The flat look without texts: the entry under the mouse is hot, drawn
+// raised while the field holds the mouse; the selected one sunken with
+// its icon a pixel lower and further right. Leaving the field or a press
+// ends the tracking and lets the mouse go.
+TEST_F(IconArray, TheFlatLookTracksTheEntryUnderTheMouse) {
+  fieldtest::squares pictures;
+  tqfIconArray* f = field(qrect{10, 10, 89, 209});
+  f->setBackgroundFill(0, 0, 0xFFFFFF);
+  f->setarrayflags(tqfIconArray::kLook97);
+  f->setLargeIconView(0);
+  f->setList(lines(3), 1, 1, 2);
+  f->list().setcurline(1);
+  const int32_t cell = f->cellwidth();
+  ASSERT_GT(cell, 0);
+  mouse(f, cell + cell / 2, 20, SDL_MOUSEMOTION);
+  EXPECT_EQ(f->hotline(), 2);
+  EXPECT_TRUE(WNDhasCapture(f->hwnd(), kCaptureMouse));
+  wndevents::updateWindows();
+  EXPECT_TRUE(golden::matches(os->backbuffer(), "icon_array_flat_hot", golden::tolerance{8, 60}));
+  mouse(f, 2 * cell + cell / 2, 20, SDL_MOUSEMOTION);
+  EXPECT_EQ(f->hotline(), 3);
+  mouse(f, 5, 150, SDL_MOUSEMOTION);  // below the field
+  EXPECT_EQ(f->hotline(), 0);
+  EXPECT_FALSE(WNDhasCapture(f->hwnd(), kCaptureMouse));
+  // Back over it, then a press: the press selects as ever and ends it.
+  mouse(f, cell + cell / 2, 20, SDL_MOUSEMOTION);
+  EXPECT_EQ(f->hotline(), 2);
+  click(f, cell + cell / 2, 20);
+  EXPECT_EQ(f->hotline(), 0);
+  EXPECT_EQ(f->list().curline(), 2);
+  EXPECT_FALSE(WNDhasCapture(f->hwnd(), kCaptureMouse));
+}
+
+// The flat look with texts: each icon stands on a heading button and the
+// selection shows in the text alone.
+TEST_F(IconArray, TheFlatLookWithTextsPutsIconsOnHeadingButtons) {
+  fieldtest::squares pictures;
+  tqfIconArray* f = field(qrect{10, 10, 89, 289});
+  f->setBackgroundFill(0, 0, 0xFFFFFF);
+  f->setarrayflags(tqfIconArray::kLook97);
+  f->settextwidth(70);
+  f->setSmallIconView(1);
+  f->setList(lines(4), 1, 1, 2);
+  f->list().setcurline(2);
+  wndevents::updateWindows();
+  EXPECT_TRUE(golden::matches(os->backbuffer(), "icon_array_flat_texts", golden::tolerance{8, 60}));
+}
+
+// A multiple-selection array showing its texts: a press on white space
+// deselects all and the band dragged from it selects the entries it
+// covers (from the middle of each icon to its right edge), dropping those
+// it leaves again; a press on a selected entry keeps the others until the
+// release; a control-click toggles at the release and a deselected line
+// stays current.
+TEST_F(IconArray, TheRubberBandAndThePressesThatWaitForTheRelease) {
+  tqfIconArray* f = field(qrect{10, 10, 159, 289});
+  f->setarrayflags(tqfIconArray::kMultiSelect);
+  f->settextwidth(60);
+  f->setSmallIconView(1);
+  f->setList(lines(12), 1, 1, 2);
+  focus(f);
+  const auto selected = [f] { return selectedlines(f); };
+  // The grid's cells and where a band must reach to take an entry.
+  const int32_t columns = f->columncount();
+  ASSERT_GE(columns, 2) << "two entries a row at least";
+  const auto line = [&](int32_t row, int32_t col) { return col + row * columns + 1; };
+  qrect e1, i1, t1, e2, i2, t2;
+  f->getEntryRectangles(0, 0, e1, i1, t1);
+  f->getEntryRectangles(1, 1, e2, i2, t2);
+  f->selectAllLines(false);
+  f->selectLine(line(2, 0), true);
+  ASSERT_EQ(selected(), (std::vector<int32_t>{line(2, 0)}));
+  // Press left of the first icon, drag past the second row's second icon.
+  mouse(f, i1.left - 4, i1.top - 1, SDL_MOUSEBUTTONDOWN);
+  EXPECT_TRUE(f->bandselecting());
+  EXPECT_TRUE(selected().empty()) << "the press deselects all";
+  mouse(f, i2.right + 1, (i2.top + i2.bottom) / 2 + 1, SDL_MOUSEMOTION);
+  EXPECT_EQ(selected(), (std::vector<int32_t>{line(0, 0), line(0, 1), line(1, 0), line(1, 1)}));
+  // Back short of the second column's icons' right edge: they go again.
+  mouse(f, i2.right - 2, (i2.top + i2.bottom) / 2 + 1, SDL_MOUSEMOTION);
+  EXPECT_EQ(selected(), (std::vector<int32_t>{line(0, 0), line(1, 0)}));
+  EXPECT_TRUE(f->includeLineInDragSelection(f->bandrect(), 1, 0));
+  EXPECT_FALSE(f->includeLineInDragSelection(f->bandrect(), 1, 1));
+  mouse(f, i2.right - 2, (i2.top + i2.bottom) / 2 + 1, SDL_MOUSEBUTTONUP);
+  EXPECT_FALSE(f->bandselecting());
+  EXPECT_EQ(selected(), (std::vector<int32_t>{line(0, 0), line(1, 0)}));
+
+  // A press on a selected entry's icon keeps the other selected until the
+  // release, which leaves it alone.
+  const int32_t iconx = (i1.left + i1.right) / 2, icony = (i1.top + i1.bottom) / 2;
+  mouse(f, iconx, icony, SDL_MOUSEBUTTONDOWN);
+  EXPECT_EQ(selected(), (std::vector<int32_t>{line(0, 0), line(1, 0)}));
+  mouse(f, iconx, icony, SDL_MOUSEBUTTONUP);
+  EXPECT_EQ(selected(), (std::vector<int32_t>{line(0, 0)}));
+  // A control-click on it: deselected at the release, and still current.
+  mouse(f, iconx, icony, SDL_MOUSEBUTTONDOWN, 1, kControl);
+  EXPECT_EQ(selected(), (std::vector<int32_t>{line(0, 0)})) << "not before the release";
+  mouse(f, iconx, icony, SDL_MOUSEBUTTONUP, 1, kControl);
   EXPECT_TRUE(selected().empty());
+  EXPECT_EQ(f->list().curline(), line(0, 0));
 }
 
 }  // namespace
@@ -244,6 +349,30 @@ TEST_F(IconArrayMessages, DeleteRemovesTheSelectedEntriesAndSelectsTheLowest) {
   f->noDelete = 1;
   key(vkDelete);
   EXPECT_EQ(f->lineCount(), 4);
+}
+
+// A user window's array tells of a click once, at the release, whatever
+// the press did; a press on white space of it too.
+TEST_F(IconArrayMessages, AUserArrayTellsOfAClickAtTheRelease) {
+  userarray* f = user(4);
+  focus(f);
+  int32_t row = 0, col = 0;
+  qrect entry, icon, text;
+  ASSERT_TRUE(f->zeroBasedRowColFromLineNumber(2, row, col));
+  f->getEntryRectangles(row, col, entry, icon, text);
+  const int32_t x = (icon.left + icon.right) / 2, y = (icon.top + icon.bottom) / 2;
+  const auto clicks = [&] { return std::count(codes.codes.begin(), codes.codes.end(), tqfIconArray::kEvClick); };
+  codes.codes.clear();
+  mouse(f, x, y, SDL_MOUSEBUTTONDOWN);
+  EXPECT_EQ(f->list().curline(), 2) << "selected at the press";
+  EXPECT_EQ(clicks(), 0);
+  mouse(f, x, y, SDL_MOUSEBUTTONUP);
+  EXPECT_EQ(clicks(), 1);
+  // A press on white space changes nothing and still tells at the release.
+  mouse(f, 170, 170, SDL_MOUSEBUTTONDOWN);
+  mouse(f, 170, 170, SDL_MOUSEBUTTONUP);
+  EXPECT_EQ(clicks(), 2);
+  EXPECT_EQ(f->list().curline(), 2);
 }
 
 TEST_F(IconArrayMessages, AUserArrayAsksBeforeDeletingAndEditingAndAppliesTheText) {

@@ -10,6 +10,7 @@
 
 #include <initializer_list>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/data/finfotype.h"
@@ -187,18 +188,22 @@ class textfieldfx : public fieldwindowfx<enterwindow> {
 };
 
 // A method of a field (attribute asked with kOpGet) called with the
-// parameters: its number, or none where it gives no answer.
-inline int32_t callnumber(tqfld* f, short attribute, std::vector<fldval> parameters, int32_t none = -1) {
+// parameters: its value (result as given where it gives no answer).
+inline fldval callvalue(tqfld* f, short attribute, std::vector<fldval> parameters, fldval result = fldval()) {
   tqitemref item(tqitemref::kPlainItem, nullptr, 0);
   locptype loc;
   std::vector<fldval*> pointers;
   for (fldval& v : parameters) pointers.push_back(&v);
   valpasstype vp(&item, loc, reinterpret_cast<uchar*>(pointers.data()), -static_cast<int32_t>(pointers.size()));
   vp.location = &loc;
+  EXPECT_TRUE(f->udAttrib(&item, attribute, tqfld::kOpGet, 0, vp, result)) << attribute;
+  return result;
+}
+// The same answering its number, or none where it gives no answer.
+inline int32_t callnumber(tqfld* f, short attribute, std::vector<fldval> parameters, int32_t none = -1) {
   fldval result;
   result.setlong(none);
-  EXPECT_TRUE(f->udAttrib(&item, attribute, tqfld::kOpGet, 0, vp, result)) << attribute;
-  return result.getlong();
+  return callvalue(f, attribute, std::move(parameters), result).getlong();
 }
 
 // An item naming a field, as the window layer's view gives it (copies

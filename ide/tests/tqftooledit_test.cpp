@@ -7,22 +7,30 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "app/qappn.h"
+#include "app/qbase.h"
 #include "core/util/config.h"
+#include "core/util/resources.h"
 #include "core/util/keys.h"
 #include "ide/tests/editorfx.h"
+#include "ide/compstore.h"
+#include "ide/ebrowser.h"
 #include "ide/propinsp.h"
 #include "ide/tqcfmtref.h"
 #include "ide/tqftooledit.h"
 #include "library/appfile.h"
 #include "library/appfmt.h"
+#include "library/classdir.h"
 #include "library/inherit.h"
 #include "menus/menumsg.h"
 #include "menus/toolgroupinst.h"
 #include "menus/tooleditwindow.h"
 #include "platform/hwnd.h"
 #include "platform/oswindow.h"
+#include "platform/screen.h"
 #include "platform/tests/golden.h"
 #include "platform/wndevents.h"
 #include "platform/tqwnd.h"
@@ -35,6 +43,8 @@ class ToolbarClassEditor : public editortest::editorfx<tqfToolEdit> {
     editorfx::SetUp();
     // No window setup saved by an earlier test.
     CFGsetConfigRect(cfgToolbarClassEditor, qrect{0, 0, 0, 0});
+    // The note before the first editor was stopped (one test shows it).
+    CFGsetConfigLong(cfgToolbarClassEditor, kNoOpeningNote, 1);
     openeditor("Tools", kFmtToolbar, kEditToolbar);
   }
   tooleditor& design() { return editor->design()->editor(); }
@@ -49,6 +59,20 @@ class ToolbarClassEditor : public editortest::editorfx<tqfToolEdit> {
     return r.right - r.left + 1;
   }
   static constexpr int32_t kMsgMenuState = 1038, kMsgMenuRun = 1039;
+  static constexpr int32_t kNoOpeningNote = 1003;
+};
+
+// The designer's answers to a question with the box that stops it: the
+// questions asked with their box captions, the box ticked or not.
+class boxsvc final : public editortest::designsvc {
+ public:
+  bool noyesbox(int32_t message, const strxxx&, uchar, int32_t boxtext, bool& ticked) override {
+    boxes.emplace_back(message, boxtext);
+    ticked = tick;
+    return false;
+  }
+  std::vector<std::pair<int32_t, int32_t>> boxes;
+  bool tick = false;
 };
 
 TEST_F(ToolbarClassEditor, AToolbarClassOpensInTheToolbarEditorOnce) {
@@ -67,6 +91,116 @@ TEST_F(ToolbarClassEditor, AToolbarClassOpensInTheToolbarEditorOnce) {
   EXPECT_EQ(tqcFmtref(kEditToolbar, mine).run(), 101) << "the message of 1551 is ready";
   host->setcuruser(0);
   EXPECT_EQ(tqfToolEdit::find(mine), nullptr);
+}
+
+// Before an editor opens the designer reads note 5052 with its box; the
+// answer does not matter, the editor opens. The box once ticked, the note
+// is not shown again; an editor already open comes forward without it.
+TEST_F(ToolbarClassEditor, TheOpeningNoteShowsUntilItsBoxIsTicked) {
+  boxsvc notes;
+  setappservice(&notes);
+  CFGsetConfigLong(cfgToolbarClassEditor, kNoOpeningNote, 0);
+  const fmtref second{host.get(), newclass("Second", kFmtToolbar)};
+  ASSERT_EQ(tqcFmtref(kEditToolbar, second).run(), 0);
+  ASSERT_NE(tqfToolEdit::find(second), nullptr) << "opened although the answer was no";
+  const std::vector<std::pair<int32_t, int32_t>> once{{5052, 15024}};
+  EXPECT_EQ(notes.boxes, once);
+  ASSERT_EQ(tqcFmtref(kEditToolbar, second).run(), 0);
+  EXPECT_EQ(notes.boxes, once) << "the open editor came forward without the note";
+  delete tqfToolEdit::find(second);
+  int32_t quiet = -1;
+  CFGgetConfigLong(cfgToolbarClassEditor, kNoOpeningNote, quiet, -1);
+  EXPECT_EQ(quiet, 0) << "the box was left clear";
+  // Ticked this time: shown, then never again.
+  notes.tick = true;
+  ASSERT_EQ(tqcFmtref(kEditToolbar, second).run(), 0);
+  delete tqfToolEdit::find(second);
+  ASSERT_EQ(notes.boxes.size(), 2u);
+  CFGgetConfigLong(cfgToolbarClassEditor, kNoOpeningNote, quiet, -1);
+  EXPECT_EQ(quiet, 1);
+  ASSERT_EQ(tqcFmtref(kEditToolbar, second).run(), 0);
+  EXPECT_EQ(notes.boxes.size(), 2u) << "not shown again";
+  delete tqfToolEdit::find(second);
+  setappservice(&svc);
+}
+
+// A Quorvel class's events line asks the IDE browser for the events
+// pop-up of the selected tool's object; a superclass's tool is refused
+// with message 22566 and the browser is not asked.
+class quorveldesign final : public editortest::designsvc {
+ public:
+  bool isquorvel() override { return true; }
+};
+
+TEST_F(ToolbarClassEditor, TheEventsLineAsksTheBrowserForTheToolsPopup) {
+  quorveldesign quorvel;
+  setappservice(&quorvel);
+  host->setidelibrary(1);
+  const uchar wasquorvel = qappn::quorvel;
+  qappn::setquorvel(1);
+  int32_t browser = 0;
+  ASSERT_EQ(classdir(host.get()).insert(s("Browser"), kFmtTask, browser), 0);
+  addvar(host.get(), browser, 121, "log", kCharacter);
+  storetext(host.get(), browser, 0, 0, "$construct", "Do $root.$modes.$installtool(kIdeTool8)");
+  storetext(host.get(), browser, 0, 1, "$eb_proppopupevents",
+            "set log to concat(log,f.$name,' ',b,',',l,';')",
+            {{"f", kItemref}, {"b", kInteger}, {"l", kInteger}, {"r", kInteger}}, 4);
+  run("make r refer to $root.$tasks.$add('Browser','b1')");
+  ASSERT_TRUE(ebrowser::present(ebrowser::kKindEdition));
+  const auto log = [&] {
+    fldval v = classvalue(browser, 1);
+    return libtest::textval(v);
+  };
+  const auto events = [](tqfToolEdit* e) {
+    const int32_t command = 11;
+    return e->WndProc(1031, 0, reinterpret_cast<intptr_t>(&command));
+  };
+
+  str255 basename;
+  rstr(22506, basename);
+  newclass(std::string(basename.view()).c_str(), kFmtToolbar);
+  const fmtref quick{host.get(), newclass("Quick", kFmtToolbar)};
+  run("Do $clib.$classes.Quick.$superclass.$assign('" + std::string(basename.view()) + "')");
+  ASSERT_TRUE(quick.isQUorvelClass());
+  ASSERT_EQ(tqcFmtref(kEditToolbar, quick).run(), 0);
+  tqfToolEdit* q = tqfToolEdit::find(quick);
+  ASSERT_NE(q, nullptr);
+  const int32_t tool = q->design()->editor().inserttool(999, kToolButton);
+  ASSERT_NE(tool, 0);
+  q->design()->refresh();
+  q->design()->editor().select(tool);
+  const std::string name = q->design()->editor().selectedtool()->name;
+  // Under the tool's bottom left corner, from the top of the usable screen.
+  const qrect r = q->design()->rects().back();
+  qpoint corner{r.bottom, r.left};
+  WNDmapWindowPoint(q->hwnd(), kHWNDscreen, &corner);
+  qrect usable{};
+  GDIgetScreenRect(kScreenLessTop | kScreenLessBottom | kScreenLessLeft | kScreenLessRight, &usable);
+  const std::string asked =
+      name + " " + std::to_string(corner.v - usable.top) + "," + std::to_string(corner.h) + ";";
+  ASSERT_GT(corner.v - usable.top, 0);
+  events(q);
+  EXPECT_EQ(log(), asked) << "the tool's object, under the tool";
+  EXPECT_TRUE(quorvel.shown.empty());
+  delete q;
+
+  // The fixture's class gives the subclass its tool.
+  add(1);
+  const fmtref sub{host.get(), newclass("More", kFmtToolbar)};
+  run("Do $clib.$classes.More.$superclass.$assign('Tools')");
+  ASSERT_EQ(tqcFmtref(kEditToolbar, sub).run(), 0);
+  tqfToolEdit* more = tqfToolEdit::find(sub);
+  ASSERT_NE(more, nullptr);
+  ASSERT_TRUE(more->design()->editor().tools()[0].inherited);
+  more->design()->editor().select(more->design()->editor().tools()[0].unique);
+  events(more);
+  EXPECT_EQ(quorvel.shown, std::vector<int32_t>{22566});
+  EXPECT_EQ(log(), asked) << "the browser was not asked";
+  delete more;
+  qbase::cleanUpTools();
+  qappn::setquorvel(wasquorvel);
+  host->setidelibrary(0);
+  setappservice(&svc);
 }
 
 // The window keeps the width it opened with until the tools need more;
@@ -313,4 +447,53 @@ TEST_F(ToolbarClassEditor, ADroppedComponentLandsWhereThePointSays) {
   EXPECT_EQ(design().tools().size(), 4u);
 }
 
+// The component store serving the editor offers the toolbar components,
+// one per tool type and nothing else; a tile dragged from it and let go
+// over the editor makes that tool where it lands; one let go elsewhere, or
+// over a read-only editor, makes none.
+TEST_F(ToolbarClassEditor, AToolDraggedFromTheStoreLandsInTheEditor) {
+  add(2);
+  editor->getwnd()->setwrect(qrect{100, 40, 100 + 80, 40 + 399}, 1);
+  editor->getwnd()->tofront(1, 1);
+  ASSERT_EQ(tqfComponentStore::open(editor, 32), 0);
+  tqfComponentStore* store = tqfComponentStore::find();
+  ASSERT_NE(store, nullptr);
+  store->getwnd()->setwrect(qrect{300, 640, 300 + 459, 640 + 287}, 1);
+  const std::vector<const compStoreEntry*> shown = store->shownentries();
+  ASSERT_EQ(shown.size(), static_cast<size_t>(kToolPatternPicker + 1));
+  for (int32_t type = kToolSeparator; type <= kToolPatternPicker; ++type) {
+    const compStoreEntry* e = shown[static_cast<size_t>(type)];
+    EXPECT_EQ(e->fieldtype, type);
+    EXPECT_FALSE(e->name.empty()) << type;
+    EXPECT_EQ(compStoreEntryOfDrag(compStoreDragOf(*e)), e);
+  }
+  ASSERT_NE(compStoreEntryOfType(kToolDropList), nullptr);
+  EXPECT_NE(compStoreEntryOfType(kToolDropList)->fieldkind, kCSTtoolKind) << "field type 6 is still a field";
+  // Drags a tile to a point of the desktop and lets it go there.
+  qkey none = makekey(static_cast<uchar>(0), 0, 0, 0);
+  const auto drag = [&](int32_t type, qpoint desktop) {
+    const qrect tile = store->entryrect(type);
+    qpoint at{tile.top + 5, tile.left + 10};
+    store->mouse(store->hwnd(), kWMlButtonDown, &none, &at, 1);
+    WNDmapWindowPoint(kHWNDdesktop, store->hwnd(), &desktop);
+    store->mouse(store->hwnd(), kWMmouseMove, &none, &desktop, 1);
+    store->mouse(store->hwnd(), kWMlButtonUp, &none, &desktop, 1);
+  };
+  // Onto the first tool: the new one goes before it, selected.
+  const qrect first = editor->design()->rects()[0];
+  qpoint onfirst{first.top + 3, first.left + 2};
+  WNDmapWindowPoint(editor->hwnd(), kHWNDdesktop, &onfirst);
+  drag(kToolCombo, onfirst);
+  ASSERT_EQ(design().tools().size(), 3u);
+  EXPECT_EQ(design().tools()[0].type, kToolCombo);
+  EXPECT_EQ(design().selected(), design().tools()[0].unique);
+  // Over no editor: nothing.
+  drag(kToolButton, qpoint{10, 1200});
+  EXPECT_EQ(design().tools().size(), 3u);
+  // A read-only editor takes none.
+  editor->setreadonly(true);
+  drag(kToolButton, onfirst);
+  EXPECT_EQ(design().tools().size(), 3u);
+  delete store;
+}
 }  // namespace

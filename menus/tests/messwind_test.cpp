@@ -66,6 +66,25 @@ TEST_F(MessageBoxes, ReturnAndEscapeAnswerByKind) {
   EXPECT_EQ(tqwnd::modalSheetParent(), nullptr);
 }
 
+// A question with the box that stops it: the box starts clear, the
+// space bar ticks it, and the answer and the box come back apart.
+TEST_F(MessageBoxes, AQuestionWithItsBoxAnswersBoth) {
+  const str255 text("Go on?", kCsetNative);
+  bool ticked = true;
+  push(key(SDLK_ESCAPE));
+  EXPECT_FALSE(messwindbox(kMessYesNo, text, 0, 15024, ticked));
+  EXPECT_FALSE(ticked) << "it starts clear";
+  push(key(SDLK_SPACE));
+  push(key(SDLK_RETURN));
+  EXPECT_TRUE(messwindbox(kMessYesNo, text, 0, 15024, ticked));
+  EXPECT_TRUE(ticked);
+  push(key(SDLK_SPACE));
+  push(key(SDLK_ESCAPE));
+  EXPECT_FALSE(messwindbox(kMessYesNo, text, 0, 15024, ticked));
+  EXPECT_TRUE(ticked) << "ticked and left with no";
+  EXPECT_EQ(tqwnd::modalSheetParent(), nullptr);
+}
+
 TEST_F(MessageBoxes, NothingToEndTheWaitAnswersNo) {
   const str255 title, text("Go on?", kCsetNative);
   EXPECT_FALSE(messwind(kMessYesNo, title, 0, &text, 0, 0, 0, nullptr));

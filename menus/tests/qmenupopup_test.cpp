@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "fields/fldhelps.h"
 #include "menus/qmenu.h"
 #include "menus/tests/sdlevents.h"
 #include "platform/hwnd.h"
@@ -125,6 +126,25 @@ TEST_F(MenuPopup, AMenuWithoutLinesOrWindowShowsNothing) {
   ASSERT_TRUE(empty.open(kMenu + 100, kMenu + 100));
   EXPECT_EQ(empty.popup(root, kAt), 0);
   empty.close(0, 0);
+}
+
+// A menu of lines given by the field asking (a headed list's columns):
+// the keys pass over the disabled line, the line chosen answers its id;
+// with no lines no menu opens.
+TEST_F(MenuPopup, AFieldsOwnLinesPopUpUnderTheTitleOfTheirMenu) {
+  const std::vector<fldmenuservice::menuline> lines{
+      {1, "Name", true, true}, {2, "Town", false, true}, {4, "Phone", true, false}};
+  // A menu that is only a title in the resources.
+  constexpr int32_t kTitleOnly = kMenu + 50;
+  texts[kTitleOnly] = "columns";
+  bool opened = false;
+  push(key(SDLK_DOWN));
+  push(key(SDLK_DOWN));
+  push(key(SDLK_RETURN));
+  EXPECT_EQ(fldmenusvc().popuplines(kTitleOnly, root, kAt, lines, opened), 4);
+  EXPECT_TRUE(opened);
+  EXPECT_EQ(fldmenusvc().popuplines(kTitleOnly, root, kAt, {}, opened), 0);
+  EXPECT_FALSE(opened);
 }
 
 }  // namespace

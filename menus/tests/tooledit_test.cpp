@@ -17,12 +17,15 @@
 #include <vector>
 
 #include "core/data/crbtype.h"
+#include "core/iface/appsvc.h"
+#include "core/util/resources.h"
 #include "engine/method/instfmt.h"
 #include "library/appfmt.h"
 #include "library/classdir.h"
 #include "library/convrecords.h"
 #include "library/inherit.h"
 #include "library/tests/instfieldfixture.h"
+#include "menus/qmenu.h"
 #include "menus/toolgroupinst.h"
 #include "menus/tests/menufixture.h"
 #include "menus/tests/sdlevents.h"
@@ -405,6 +408,66 @@ TEST_F(ToolEditor, TheContextMenusCommands) {
   else unsetenv("XDG_CONFIG_HOME");
   std::error_code ec;
   std::filesystem::remove_all(config, ec);
+}
+
+// The events line of the context menu: a Quorvel class's menu has it,
+// enabled for a selected tool that is no separator, and its command runs
+// the events proc (a beep for a separator or no selection); any other
+// class's menu has no such line.
+class quorvelsvc final : public appservice {
+ public:
+  bool isquorvel() override { return on; }
+  bool on = true;
+};
+
+TEST_F(ToolEditor, TheEventsLineIsForQuorvelClassesAndRunsItsProc) {
+  WND_init();
+  quorvelsvc quorvel;
+  appservice* const before = setappservice(&quorvel);
+  str255 basename;
+  rstr(22506, basename);
+  addclass(std::string(basename.view()).c_str(), kFmtToolbar);
+  const fmtref mine = addclass("Mine", kFmtToolbar, std::string(basename.view()).c_str());
+  tools(mine, {"Own"}, 3001);
+  ASSERT_TRUE(mine.isQUorvelClass());
+  std::unique_ptr<tooleditor> e;
+  ASSERT_EQ(tooleditor::open(mine, e), 0);
+  const int32_t gap = e->inserttool(99, kToolSeparator);
+  ASSERT_NE(gap, 0);
+  tooleditwindow w(std::move(e), qpoint{100, 100});
+  int calls = 0;
+  w.setevents([&calls] { calls++; });
+  const auto eventsline = [&w](bool& enabled) {
+    qmenu menu, options;
+    EXPECT_TRUE(w.fillcontextmenu(menu, options));
+    str255 text;
+    menu.gettext(11, text);
+    enabled = menu.isenabled(11);
+    menu.close();
+    options.close();
+    return std::string(text.view());
+  };
+  bool enabled = true;
+  EXPECT_FALSE(eventsline(enabled).empty());
+  EXPECT_FALSE(enabled) << "nothing selected";
+  w.command(11);
+  EXPECT_EQ(calls, 0);
+  w.editor().select(3001);
+  EXPECT_FALSE(eventsline(enabled).empty());
+  EXPECT_TRUE(enabled);
+  w.command(11);
+  EXPECT_EQ(calls, 1);
+  w.editor().select(gap);
+  eventsline(enabled);
+  EXPECT_FALSE(enabled) << "a separator has no events";
+  w.command(11);
+  EXPECT_EQ(calls, 1);
+  // Outside Quorvel mode the class is no Quorvel class: no events line.
+  quorvel.on = false;
+  w.editor().select(3001);
+  EXPECT_EQ(eventsline(enabled), "");
+  setappservice(before);
+  qmenu::checkdispose();
 }
 
 // The menu pops up on a right press, which selects the tool under it; the

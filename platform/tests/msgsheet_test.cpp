@@ -10,6 +10,7 @@
 #include "platform/hwnd.h"
 #include "platform/msgsheet.h"
 #include "platform/dlgdraw.h"
+#include "platform/tests/golden.h"
 #include "platform/oswindow.h"
 #include "platform/tqwnd.h"
 #include "platform/wndevents.h"
@@ -148,6 +149,74 @@ TEST_F(MessageSheet, ALongTextTakesLinesAndTheSheetGrowsForThem) {
   pushClick(sheet, 300, 85);
   pushClick(sheet, 300, tall.v - 14 - 11);
   EXPECT_EQ(openMessageSheet(*parent, longone), 0);
+}
+
+// A check box under the texts: the sheet grows by its row, a click on
+// the box or on its caption and the space bar tick and clear it, and the
+// state is left where the user put it, also when the sheet went without a
+// button.
+TEST_F(MessageSheet, ACheckBoxIsTickedByClicksAndTheSpaceBar) {
+  bool ticked = false;
+  message_sheet_info_struct info(kSheetOkCancel, "Save changes?", "They are lost otherwise.", 0, 0, 0);
+  info.setCheckBox("Do not show this message again", &ticked);
+  const int32_t textend = 38 + dlgdraw::lineheight();
+  const int32_t boxrow = textend + 10, buttons = boxrow + 18 + 13;
+  EXPECT_EQ(msgsheet::size(info).v, buttons + 22 + 14);
+  EXPECT_EQ(msgsheet::size(info).h, 360);
+  const auto nextID = [] {
+    OSwindow probe(qrect{0, 0, 9, 9}, 0);
+    return probe.id() + 1;
+  };
+  pushKey(SDLK_SPACE);
+  pushKey(SDLK_SPACE);
+  pushKey(SDLK_SPACE);
+  pushKey(SDLK_RETURN);
+  EXPECT_EQ(openMessageSheet(*parent, info), 0);
+  EXPECT_TRUE(ticked) << "three presses of the space bar";
+  // The box is 14 pixels square at the left margin, centred in its row.
+  const int32_t boxmiddle = boxrow + 9;
+  uint32_t sheet = nextID();
+  pushClick(sheet, 20, boxmiddle);        // the box
+  pushClick(sheet, 14 + 14 + 6 + 20, boxmiddle);  // its caption
+  pushClick(sheet, 20, boxmiddle);        // the box again
+  pushClick(sheet, 340, boxmiddle);       // past the caption: nothing
+  pushKey(SDLK_ESCAPE);
+  EXPECT_EQ(openMessageSheet(*parent, info), -1);
+  EXPECT_FALSE(ticked) << "three clicks from ticked, one beside the caption";
+  // The buttons moved down under the box's row.
+  sheet = nextID();
+  pushClick(sheet, 20, boxmiddle);
+  pushClick(sheet, 300, buttons + 11);
+  EXPECT_EQ(openMessageSheet(*parent, info), 0);
+  EXPECT_TRUE(ticked);
+}
+
+// The sheet as drawn, its box ticked: a click on the parent rings the
+// bell, which takes the picture of the sheet on show.
+cairo_surface_t* gShot = nullptr;
+TEST_F(MessageSheet, ATickedCheckBoxIsDrawnUnderTheTexts) {
+  bool ticked = false;
+  message_sheet_info_struct info(kSheetOkCancel, "Save changes?", "They are lost otherwise.", 1, 0, 0);
+  info.setCheckBox("Do not show this message again", &ticked);
+  msgsheet::setbell([] {
+    tqwnd* shown = tqwnd::modalSheetParent()->modalSheet;
+    cairo_surface_t* b = shown->window()->backbuffer();
+    cairo_surface_flush(b);
+    const int w = cairo_image_surface_get_width(b), h = cairo_image_surface_get_height(b);
+    gShot = cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h);
+    cairo_t* cr = cairo_create(gShot);
+    cairo_set_source_surface(cr, b, 0, 0);
+    cairo_paint(cr);
+    cairo_destroy(cr);
+  });
+  pushKey(SDLK_SPACE);
+  pushClick(parent->window()->id(), 10, 10);
+  pushKey(SDLK_RETURN);
+  EXPECT_EQ(openMessageSheet(*parent, info), 0);
+  ASSERT_NE(gShot, nullptr);
+  EXPECT_TRUE(golden::matches(gShot, "sheet_check_box", golden::tolerance{8, 60}));
+  cairo_surface_destroy(gShot);
+  gShot = nullptr;
 }
 
 // A sheet's own modal loop: its clicks reach it, a click elsewhere rings

@@ -232,6 +232,76 @@ TEST_F(ComplexFieldRecords, BackgroundObjectsStandOnThePanesTheirRecordsName) {
   EXPECT_EQ(links, (std::vector<int32_t>{1, 3}));
 }
 
+// Background objects inside a complex grid stand in the cells their
+// records' links name, their places relative to the cell as the class
+// keeps them; the window's own painting of contained objects passes them
+// over (the grid draws them in their cells), one whose link names no cell
+// is not drawn, and saving gives every record back its link and its place
+// in its cell.
+TEST_F(ComplexFieldRecords, BackgroundObjectsStandInTheCellsTheirRecordsName) {
+  const auto at = [](int32_t top, int32_t left) {
+    return [top, left](crbtype* r) {
+      r->setlong(convrec::kObjTop, top);
+      r->setlong(convrec::kObjLeft, left);
+      r->setlong(convrec::kObjHeight, 10);
+      r->setlong(convrec::kObjWidth, 20);
+    };
+  };
+  constexpr int32_t kRowCell = (tqfComplexGrid::kPartRows << 16) | (1 << 24);
+  constexpr int32_t kHeaderCell = tqfComplexGrid::kPartHeader << 16;
+  constexpr int32_t kNoCell = 16 << 16;
+  addback(1, kGrid | kRowCell, 0, at(2, 5));
+  addback(2, kGrid | kHeaderCell, 0, at(3, 40));
+  addback(3, kGrid | kNoCell, 0, at(4, 6));
+  tqfWndopen* w = open("w1");
+  ASSERT_NE(w, nullptr);
+  auto* grid = dynamic_cast<tqfComplexGrid*>(w->fldfromnum(kGrid));
+  ASSERT_NE(grid, nullptr);
+  const BOBJarray* inside = bobjarray::contained(grid, false);
+  ASSERT_NE(inside, nullptr);
+  ASSERT_EQ(inside->size(), 3u);
+  EXPECT_EQ(grid->cellbobjcount(), 3u);
+  qrect place{};
+  ASSERT_TRUE(grid->cellbobjplace((*inside)[0].get(), place));
+  EXPECT_EQ(place.top, 2);
+  EXPECT_EQ(place.left, 5);
+  EXPECT_EQ(place.bottom, 11);
+  EXPECT_EQ(place.right, 24);
+  ASSERT_TRUE(grid->cellbobjplace((*inside)[1].get(), place));
+  EXPECT_EQ(place.left, 40);
+  EXPECT_EQ(grid->cellbobjlink((*inside)[0].get()), kRowCell);
+  EXPECT_EQ(grid->cellbobjlink((*inside)[1].get()), kHeaderCell);
+  EXPECT_EQ(grid->cellbobjlink((*inside)[2].get()), kNoCell);
+  for (const auto& o : *inside) EXPECT_FALSE(o->shown()) << "the grid draws them, not the window";
+  tqbobj stranger;
+  EXPECT_FALSE(grid->cellbobjplace(&stranger, place));
+  EXPECT_EQ(grid->cellbobjlink(&stranger), 0);
+  std::unique_ptr<appfmt> saved = classdata(w);
+  ASSERT_NE(saved, nullptr);
+  ASSERT_EQ(saved->getbfldcnt(), 3);
+  struct kept {
+    int32_t link, top, left;
+  };
+  std::vector<kept> records;
+  for (short n = 1; n <= saved->getbfldcnt(); n++) {
+    crbtype* r = convrec::definitionrow(saved->getfldcrb(static_cast<short>(kFirstBackground + n), 0), n,
+                                        convrec::objectdef(), convrec::kObjColumns);
+    ASSERT_NE(r, nullptr);
+    records.push_back(kept{static_cast<int32_t>(r->getlong(convrec::kObjLink)) & ~0xFFFF,
+                           static_cast<int32_t>(r->getlong(convrec::kObjTop)),
+                           static_cast<int32_t>(r->getlong(convrec::kObjLeft))});
+  }
+  EXPECT_EQ(records[0].link, kRowCell);
+  EXPECT_EQ(records[0].top, 2);
+  EXPECT_EQ(records[0].left, 5);
+  EXPECT_EQ(records[1].link, kHeaderCell);
+  EXPECT_EQ(records[1].top, 3);
+  EXPECT_EQ(records[1].left, 40);
+  EXPECT_EQ(records[2].link, kNoCell);
+  EXPECT_EQ(records[2].left, 6);
+  for (const auto& o : *inside) EXPECT_FALSE(o->shown()) << "saving left them as they were";
+}
+
 // A library that scales its windows shows a complex grid's sizes and
 // grid lines scaled (heights by the vertical factor, the row heading's
 // width and the lines' positions by the horizontal one), and saving the
