@@ -4,8 +4,11 @@
 // that only close a block pass; any other command stops the method with
 // an error, so that no line is passed over as if it had run.
 
+#include <strings.h>
+
 #include <algorithm>
 #include <cmath>
+#include <string_view>
 
 #include "core/text/strxxx.h"
 #include "engine/method/linerefs.h"
@@ -13,6 +16,7 @@
 #include "webclient/twexapi.h"
 #include "webclient/twexform.h"
 #include "webclient/twexinst.h"
+#include "webclient/twexlocale.h"
 #include "webclient/twexseqn.h"
 
 namespace twexec {
@@ -30,6 +34,8 @@ constexpr short kKindEventList = 43, kKindDoMethod = 44;
 constexpr int16_t kKindClass = 0, kKindForm = 77, kKindObject = 89, kKindClientForm = 66;
 constexpr int32_t kTextBase = 31100;
 constexpr uint16_t kLastCommand = 1999;
+// The start of a Do method target that names a subform's method.
+constexpr std::string_view kObjsPrefix = "$objs";
 
 // Flow errors.
 enum : int32_t {
@@ -198,29 +204,68 @@ int32_t sqcQuit(sqcline& line, const location& loc, tqcStack&) {
   return quit ? kRunEnded : kRunOn;
 }
 
+// The target of a Do method line: the message's kind, number and name,
+// read from the stored reference or (kind 0) the name a calculation
+// yields. False when the line names no target.
+bool doTarget(const location& loc, short kind, const uchar* tokens, int32_t len, int16_t& mkind, short& method,
+              std::string& methodName, uchar& hasParms, int32_t& error) {
+  short tkind = 0;
+  int32_t off = 0, tlen = 0;
+  if (!getlinetarget(kind, tokens, len, tkind, off, tlen, hasParms)) return false;
+  if (tkind != kKindDoMethod) {
+    // A calculated target names a method of the class: it is only looked
+    // up among the class's methods, never run as code.
+    fldval v;
+    if ((error = evaluate(loc, tkind, tokens + off, tlen, v)) != 0) return false;
+    mkind = kKindClass;
+    method = 0;
+    methodName = textOf(v);
+    return true;
+  }
+  short objAttr = 0;
+  str255 name;
+  if (!decodeDoMethod(tokens + off, tlen, objAttr, method, name)) return false;
+  mkind = objAttr;
+  methodName = std::string(name.view());
+  return true;
+}
+
+// A "$objs" target ("$objs", the separator, a subform's name, the
+// separator, a public method's name): the error it raises. A malformed
+// one gives 25156 and a method name without "$" 25158; a well-formed one
+// gives 25156 as well, for the client draws a subform as its frame and
+// holds no form of its own whose method it could run.
+int32_t objsTarget(const std::string& name) {
+  const size_t first = kObjsPrefix.size() + 1;
+  const size_t second = name.find(locFormats().sepch, first);
+  if (second == std::string::npos || second == first || second + 1 >= name.size()) return kErrBadObjsTarget;
+  return name[second + 1] == '$' ? kErrBadObjsTarget : kErrNoDollar;
+}
+
+bool isObjsTarget(const std::string& name) {
+  return name.size() > kObjsPrefix.size() && strncasecmp(name.c_str(), kObjsPrefix.data(), kObjsPrefix.size()) == 0 &&
+         name[kObjsPrefix.size()] == locFormats().sepch;
+}
+
 int32_t sqcDoMethod(sqcline& line, const location& loc, tqcStack& stack) {
   stack.flag = 0;
   short kind = 0;
   const uchar* tokens = nullptr;
   int32_t len = 0;
   line.parameter(0, kind, tokens, len);
-  short tkind = 0;
-  int32_t off = 0, tlen = 0;
+  int16_t mkind = 0;
+  short method = 0;
+  std::string methodName;
   uchar hasParms = 0;
-  if (!getlinetarget(kind, tokens, len, tkind, off, tlen, hasParms)) return kRunOn;
-  // A calculated target would make the method's text from data: the
-  // client takes only the stored reference.
-  if (tkind != kKindDoMethod) return kErrNotOnClient;
-  short objAttr = 0, method = 0;
-  str255 name;
-  if (!decodeDoMethod(tokens + off, tlen, objAttr, method, name)) return kRunOn;
-  std::string methodName(name.view());
-  int16_t mkind = objAttr;
+  int32_t error = 0;
+  if (!doTarget(loc, kind, tokens, len, mkind, method, methodName, hasParms, error)) return error;
   if (mkind == kKindObject && !loc.object) return kRunOn;
   if (method == 0 && methodName.empty()) return kRunOn;
   if (mkind != kKindClass && method == 0 && methodName[0] != '$') return kErrNoDollar;
   tTWEXform* form = loc.form;
   tTWEXobj* object = loc.object;
+  if ((mkind == kKindClass || mkind == kKindForm) && method == 0 && isObjsTarget(methodName))
+    return objsTarget(methodName);
   if (mkind == kKindClientForm) {
     object = nullptr;
     mkind = kKindForm;

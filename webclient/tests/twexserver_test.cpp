@@ -23,9 +23,11 @@
 #include "core/iface/locptype.h"
 #include "core/data/finfotype.h"
 #include "core/util/fldfnxn.h"
+#include "core/util/resources.h"
 #include "engine/calc/names.h"
 #include "engine/method/instfmt.h"
 #include "engine/method/sqctype.h"
+#include "engine/tstack.h"
 #include "engine/notation/tqitemref.h"
 #include "fields/flddrag.h"
 #include "icons/iconcrb.h"
@@ -1872,6 +1874,49 @@ TEST_F(TwexClientMethods, AFieldReferenceParameterChangesTheCallersVariable) {
   EXPECT_EQ(client->inst()->currentForm()->findObject(kAnswerField)->shown(), "6/7")
       << "the reference parameter wrote through, the value parameter did not";
   close();
+}
+
+TEST_F(TwexClientMethods, ADoMethodTargetCalculatedOnTheClientNamesAMethodOfTheClass) {
+  storetext(shop, form, 0, 3, "$twice", "return p*2", {{"p", kInteger}}, 1);
+  instfmt(fmtref{shop, form}).setClientExec(0, 3, true);
+  // The name the calculation yields is looked up among the class's
+  // methods, run on the client with its parameters.
+  EXPECT_EQ(shownAfterGreet("set s to '$tw'\ndo [s]ice (21) into count\nset answer to count", {{"s", kCharacter}}), "42");
+  // A name the class lacks is called on the server, which lacks it too.
+  greet("set s to '$nosuch'\ndo [s] (21) into count\nset answer to concat('after ',count)", true, {{"s", kCharacter}});
+  ASSERT_TRUE(open()) << client->lastMessage();
+  EXPECT_EQ(greetAnn(false), 1) << "the call went to the server";
+  close();
+}
+
+TEST_F(TwexClientMethods, ADoMethodTargetOfASubformsMethodIsCheckedOnTheClient) {
+  const struct {
+    const char* target;
+    int32_t code;
+  } cases[] = {
+      {"$objs.greet", 25156},         // no second separator
+      {"$objs.greet.", 25156},        // an empty method name
+      {"$objs..$event", 25156},       // an empty subform name
+      {"$objs.greet.event", 25158},   // a public method's name lacks its "$"
+      {"$objs.nosuch.$event", 25156}, // the client holds no subform of that name
+      {"$OBJS.greet.$event", 25156},  // the greet button is no subform
+  };
+  for (const auto& c : cases) {
+    greet(std::string("set answer to 'before'\nset s to '") + c.target + "'\ndo [s]\nset answer to 'after'", true,
+          {{"s", kCharacter}});
+    ASSERT_TRUE(open()) << client->lastMessage();
+    traceClear();
+    EXPECT_EQ(greetAnn(false), 1) << c.target << ": the error was reported";
+    EXPECT_EQ(client->inst()->currentForm()->findObject(kAnswerField)->shown(), "before") << c.target;
+    ASSERT_TRUE(settle());
+    str255 text;
+    rstr(c.code, text);
+    const std::vector<std::string> lines = traceLines();
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(),
+                            [&](const std::string& l) { return l.find(std::string(text.view())) != std::string::npos; }))
+        << c.target << " reports " << c.code;
+    close();
+  }
 }
 
 TEST_F(TwexClientMethods, TheFormItemsOwnMethodsRunOnTheClient) {
