@@ -216,16 +216,22 @@ bool readNotation(const location& loc, const uchar* p, int32_t end, int32_t& pos
       return false;
     }
   }
-  if (name.empty()) return false;
+  // The form's own item.
+  if (name.empty()) {
+    if (owner != kAttInstance || objects || !loc.form) return false;
+    pos = at;
+    out = {kGroupItem, 0};
+    return true;
+  }
   pos = at;
   if (owner == kAttTask) {
     out = {kGroupTask, 0};
     return !objects;
   }
   if (objects) {
-    tTWEXobj* obj = loc.form && attribute ? loc.form->findObjectByName(name) : nullptr;
+    tTWEXobj* obj = loc.form ? loc.form->findObjectByName(name) : nullptr;
     if (!obj) return false;
-    out = {kGroupProperty, attribute, obj};
+    out = {attribute ? kGroupProperty : kGroupItem, attribute, obj};
     return true;
   }
   int32_t column = 0, level = 0;
@@ -471,6 +477,12 @@ void getValue(const location& loc, const varref& ref, fldval& out) {
     case kGroupProperty:
       if (ref.object && ref.object->getProperty(ref.item, out)) return;
       break;
+    case kGroupItem:
+      if (loc.form) {
+        out.setitemref(tqiForminst::make(loc.form, ref.object, 0, nullptr, ref.object ? 0 : tqiForminst::kAttForm), 1);
+        return;
+      }
+      break;
     default: break;
   }
   emptyText(out);
@@ -508,6 +520,7 @@ int32_t putValue(const location& loc, const varref& ref, fldval& value) {
         ref.object->setProperty(which, v);
       }
       return 0;
+    case kGroupItem: return kErrNotOnClient;
     default: return 0;  // no storage on the client
   }
 }

@@ -744,7 +744,19 @@ int32_t sqcMessage(sqcline& line, const location& loc, tqcStack& stack) {
   return kRunOn;
 }
 
-int32_t sqcSetReference(sqcline&, const location&, tqcStack&) { return kErrNotOnClient; }
+// Set reference: an item reference variable made to refer to the item its
+// calculation designates (the form, one of its objects, or what another
+// reference variable refers to). A value that is no item cannot be
+// referred to.
+int32_t sqcSetReference(sqcline& line, const location& loc, tqcStack&) {
+  varref target;
+  line.field(1, loc, target);
+  if (target.empty()) return kRunOn;
+  fldval v;
+  if (const int32_t e = line.evalParameter(0, loc, v)) return e;
+  if (v.gettype() != kItemref || !v.getliveitem() || typeOf(loc, target) != kItemref) return kErrNoReference;
+  return putValue(loc, target, v);
+}
 
 // The message passing commands: the message the current method received
 // (the nearest execution called as a message, else the stack's event), its

@@ -96,11 +96,16 @@ struct varref {
 };
 // The executor's own group of object properties reached by notation.
 inline constexpr int32_t kGroupProperty = -2;
+// The item of the form ("$cinst") or of one of its objects
+// ("$cinst.$objs.name") reached by notation: read, an item reference to
+// it; never assigned on the client.
+inline constexpr int32_t kGroupItem = -3;
 
 // A variable reference of a calculation stream: the two-byte form (group
 // below 128 with its top bit set, item up to 255), the seven-byte form
 // (127, group, item), or a notation path that names a plain variable of
-// the instance or the task ("$cinst.name", "$ctask.name"). pos advances
+// the instance or the task ("$cinst.name", "$ctask.name"), a property of
+// an object or the item of the form or an object. pos advances
 // past it; false when the bytes are too short, another token starts there
 // or the path names anything else.
 bool readRef(const location& loc, const uchar* p, int32_t end, int32_t& pos, varref& out);

@@ -1919,6 +1919,37 @@ TEST_F(TwexClientMethods, ADoMethodTargetOfASubformsMethodIsCheckedOnTheClient) 
   }
 }
 
+TEST_F(TwexClientMethods, AReferenceVariableIsMadeToReferToAnObjectOnTheClient) {
+  // Referred to, the object becomes the current field through the
+  // reference; a second reference made from the first names it too.
+  greet("make r refer to $cinst.$objs.answer\nmake q refer to r\nset answer to $cinst.$setcurfield(q)", true,
+        {{"r", kItemref}, {"q", kItemref}});
+  ASSERT_TRUE(open()) << client->lastMessage();
+  EXPECT_EQ(greetAnn(false), 0);
+  tTWEXform* f = client->inst()->currentForm();
+  EXPECT_EQ(f->findObject(kAnswerField)->shown(), "yes");
+  EXPECT_EQ(client->inst()->curField(), f->findObject(kAnswerField));
+  close();
+  // What designates no item, or a variable that cannot hold a reference,
+  // stops the method with 25201.
+  for (const auto& [text, local] : {std::pair{"make r refer to customer", kItemref},
+                                    std::pair{"make r refer to $cinst.$objs.answer", kInteger}}) {
+    greet(std::string("set answer to 'before'\n") + text + "\nset answer to 'after'", true, {{"r", local}});
+    ASSERT_TRUE(open()) << client->lastMessage();
+    traceClear();
+    EXPECT_EQ(greetAnn(false), 1) << text << ": the error was reported";
+    EXPECT_EQ(client->inst()->currentForm()->findObject(kAnswerField)->shown(), "before") << text;
+    ASSERT_TRUE(settle());
+    str255 expected;
+    rstr(25201, expected);
+    const std::vector<std::string> lines = traceLines();
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(),
+                            [&](const std::string& l) { return l.find(std::string(expected.view())) != std::string::npos; }))
+        << text;
+    close();
+  }
+}
+
 TEST_F(TwexClientMethods, TheFormItemsOwnMethodsRunOnTheClient) {
   greet("set count to $cinst.$showmessage(concat('Hello ',customer),'Shop')\n"
         "set count to count+$cinst.$setcurfield('answer')\n"
