@@ -1348,16 +1348,13 @@ bool twexFormMethod(tTWEXform* form, int32_t attribute, std::vector<fldval>& val
 
 namespace {
 
-// A method of the form called inside a calculation: pushed on the running
-// stack and run at once, its return value the result. A method the client
-// does not have gives an empty value (a calculation cannot wait for the
-// server).
+// A method of the form called inside a calculation: run at once, its
+// return value the result. A method the client does not have gives an
+// empty value, or the answer of the form item's own method of that name
+// (a calculation cannot wait for the server).
 int32_t callMethod(const location& loc, const compiled::call& call, fldval& out) {
   emptyText(out);
-  tqcStack* stack = loc.stack();
-  if (!stack || !loc.form) return 0;
-  const int32_t depth = loc.exec->callDepth + 1;
-  if (depth > tqcSeqn::kMaxCallDepth) return kErrNoMemory;
+  if (!loc.stack() || !loc.form) return 0;
   std::vector<fldval> values;
   const short count = getparmlistcount(call.parameters.data(), static_cast<int32_t>(call.parameters.size()));
   for (short n = 1; n <= count; ++n) {
@@ -1366,16 +1363,28 @@ int32_t callMethod(const location& loc, const compiled::call& call, fldval& out)
                                static_cast<int32_t>(call.parameters.size()), values.back());
     if (e) return e;
   }
-  auto s = std::make_unique<tqcSeqn>(stack, loc.form, nullptr);
-  s->kind = kKindForm;
-  s->name = call.name;
+  bool found = false;
+  const int32_t e = runAtOnce(loc, {loc.form, nullptr, kKindForm, 0, call.name}, values, found, out);
+  if (!found && !e) twexFormMethod(loc.form, attributeNamed(call.name), values, out);
+  return e;
+}
+
+}  // namespace
+
+int32_t runAtOnce(const location& loc, const message& m, const std::vector<fldval>& values, bool& found, fldval& out) {
+  found = false;
+  tqcStack* stack = loc.stack();
+  if (!stack || !m.form) return 0;
+  const int32_t depth = loc.exec->callDepth + 1;
+  if (depth > tqcSeqn::kMaxCallDepth) return kErrNoMemory;
+  auto s = std::make_unique<tqcSeqn>(stack, m.form, m.object);
+  s->kind = m.kind;
+  s->number = m.number;
+  s->name = m.name;
   s->callDepth = depth;
   s->messageCall = true;
-  // Any other name gives an empty value.
-  if (!s->findMethod(true)) {
-    twexFormMethod(loc.form, attributeNamed(call.name), values, out);
-    return 0;
-  }
+  if (!s->findMethod(true)) return 0;
+  found = true;
   s->setParameters(values, false);
   tqcSeqn* target = s.get();
   stack->push(s.release());
@@ -1383,8 +1392,6 @@ int32_t callMethod(const location& loc, const compiled::call& call, fldval& out)
   out.makemine1();
   return 0;
 }
-
-}  // namespace
 
 void compile(const location& loc, compiled& c) {
   c.made = true;

@@ -16,6 +16,7 @@
 #include "webclient/twexapi.h"
 #include "webclient/twexform.h"
 #include "webclient/twexinst.h"
+#include "webclient/twexitems.h"
 #include "webclient/twexlocale.h"
 #include "webclient/twexseqn.h"
 
@@ -32,6 +33,7 @@ constexpr uint16_t kSqcOkMessage = 140, kSqcYesNo = 141, kSqcNoYes = 142, kSqcBe
 constexpr short kParmListCalcs = 62;
 constexpr short kKindEventList = 43, kKindDoMethod = 44;
 constexpr int16_t kKindClass = 0, kKindForm = 77, kKindObject = 89, kKindClientForm = 66;
+constexpr int16_t kKindCinst = 28, kKindCwind = 23;
 constexpr int32_t kTextBase = 31100;
 constexpr uint16_t kLastCommand = 1999;
 // The start of a Do method target that names a subform's method.
@@ -225,7 +227,8 @@ bool doTarget(const location& loc, short kind, const uchar* tokens, int32_t len,
   short objAttr = 0;
   str255 name;
   if (!decodeDoMethod(tokens + off, tlen, objAttr, method, name)) return false;
-  mkind = objAttr;
+  // "$cinst" and "$cwind" name the same as the instance and its window.
+  mkind = objAttr == kKindCinst ? kKindForm : objAttr == kKindCwind ? kKindClientForm : objAttr;
   methodName = std::string(name.view());
   return true;
 }
@@ -758,11 +761,40 @@ int32_t sqcSetReference(sqcline& line, const location& loc, tqcStack&) {
   return putValue(loc, target, v);
 }
 
+// The message sent on to the item a line's calculation designates (the
+// form or one of its objects): the client method of the item that answers
+// the message's number (or, when it has one, its name) runs at once with
+// the message's parameters, and its value goes to the line's field and
+// back as the current method's value. An item that is none of the
+// client's, or that has no such method, takes nothing.
+int32_t sendTo(sqcline& line, const location& loc, tqcStack& stack, message m, const std::vector<fldval>& params) {
+  fldval v;
+  if (const int32_t e = line.evalParameter(0, loc, v)) return e;
+  const tqiForminst* item = tqiForminst::of(v);
+  m.form = item ? item->form() : nullptr;
+  if (!m.form || (item->isObjectItem() && !item->object())) return kRunOn;
+  m.object = item->object();
+  m.kind = m.object ? kKindObject : kKindForm;
+  if (!m.name.empty()) m.number = 0;
+  fldval value;
+  bool found = false;
+  if (const int32_t e = runAtOnce(loc, m, params, found, value)) return e;
+  if (!found || stack.errorSlot) return kRunOn;
+  varref field;
+  line.field(1, loc, field);
+  if (!field.empty())
+    if (const int32_t e = putValue(loc, field, value)) return e;
+  tqcSeqn* s = loc.exec;
+  if (s && s->returnValue) keep(*s->returnValue, value);
+  if (s && !s->returnField.empty() && s->caller) putValue(s->caller->loc, s->returnField, value);
+  stack.flag = 1;
+  return kRunOn;
+}
+
 // The message passing commands: the message the current method received
 // (the nearest execution called as a message, else the stack's event), its
-// built-in handling (357: none on the client), passed to a redirected item
-// (358: item references are not carried out by the client) or to the next
-// class level's method of the same message (472).
+// built-in handling (357: none on the client), sent on to an item (358)
+// or to the next class level's method of the same message (472).
 int32_t sqcPassMessage(sqcline& line, const location& loc, tqcStack& stack) {
   stack.flag = 0;
   const tqcSeqn* from = loc.exec;
@@ -785,7 +817,7 @@ int32_t sqcPassMessage(sqcline& line, const location& loc, tqcStack& stack) {
   if (stack.errorSlot) return kRunOn;
   switch (line.command()) {
     case kSqcPassMessage: return kRunOn;
-    case kSqcRedirect: return kErrNotOnClient;
+    case kSqcRedirect: return sendTo(line, loc, stack, {nullptr, nullptr, 0, number, name}, params);
     default: break;
   }
   auto next = std::make_unique<tqcSeqn>(&stack, loc.form, loc.object);

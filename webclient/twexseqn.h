@@ -137,6 +137,20 @@ void keep(fldval& to, const fldval& from);
 // Whether function n is one the client evaluates.
 bool clientFunction(int32_t n);
 
+// A message to a method of the client: the form and object it goes to,
+// its kind (77 the form's, 89 the object's), number and name.
+struct message {
+  tTWEXform* form = nullptr;
+  tTWEXobj* object = nullptr;
+  int16_t kind = 0, number = 0;
+  std::string name;
+};
+// Runs the client method a message finds at once, on the stack of the
+// method running at loc, with the values as its parameters: found tells
+// whether the client has it (none runs when not), out its return value.
+// 0, or an error code.
+int32_t runAtOnce(const location& loc, const message& m, const std::vector<fldval>& values, bool& found, fldval& out);
+
 // The methods of a form the client answers itself, by attribute number: a
 // message (960), the current field (959: an object by name, by ident or
 // by item reference), a redraw (327) and an address opened (964); false

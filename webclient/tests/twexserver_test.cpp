@@ -1882,6 +1882,8 @@ TEST_F(TwexClientMethods, ADoMethodTargetCalculatedOnTheClientNamesAMethodOfTheC
   // The name the calculation yields is looked up among the class's
   // methods, run on the client with its parameters.
   EXPECT_EQ(shownAfterGreet("set s to '$tw'\ndo [s]ice (21) into count\nset answer to count", {{"s", kCharacter}}), "42");
+  // "$cinst" names the instance: its method runs on the client too.
+  EXPECT_EQ(shownAfterGreet("do $cinst.$twice(4) into count\nset answer to count"), "8");
   // A name the class lacks is called on the server, which lacks it too.
   greet("set s to '$nosuch'\ndo [s] (21) into count\nset answer to concat('after ',count)", true, {{"s", kCharacter}});
   ASSERT_TRUE(open()) << client->lastMessage();
@@ -1947,6 +1949,30 @@ TEST_F(TwexClientMethods, AReferenceVariableIsMadeToReferToAnObjectOnTheClient) 
                             [&](const std::string& l) { return l.find(std::string(expected.view())) != std::string::npos; }))
         << text;
     close();
+  }
+}
+
+TEST_F(TwexClientMethods, AMessageIsSentOnToAnObjectsMethodOnTheClient) {
+  // The event goes on to the answer field's own event method, with the
+  // event's parameters.
+  storetext(shop, form, kAnswerField, 0, "$event", "set answer to concat('forwarded ',evcode)");
+  instfmt(fmtref{shop, form}).setClientExec(kAnswerField, 0, true);
+  EXPECT_EQ(shownAfterGreet("send to $cinst.$objs.answer\nset customer to 'sent'"), "forwarded 5");
+  // A named message goes to the object's method of that name, its value
+  // back to the line's field and to the method that got the message.
+  const char* flagged = "\nif flag true\nset answer to concat(n,' set')\nelse\nset answer to 'clear'\nend if";
+  storetext(shop, form, 0, 3, "$relay", std::string("send to $cinst.$objs.answer into n") + flagged,
+            {{"p", kInteger}, {"n", kInteger}}, 1);
+  instfmt(fmtref{shop, form}).setClientExec(0, 3, true);
+  storetext(shop, form, kAnswerField, 1, "$relay", "Return p*3", {{"p", kInteger}}, 1);
+  instfmt(fmtref{shop, form}).setClientExec(kAnswerField, 1, true);
+  EXPECT_EQ(shownAfterGreet("set count to $cinst.$relay(5)\nset answer to concat(answer,'/',count)"), "15 set/15");
+  // An object without the method, and what designates no item, take
+  // nothing: the flag stays clear and the method goes on.
+  for (const char* target : {"$cinst.$objs.customer", "customer"}) {
+    storetext(shop, form, 0, 3, "$relay", std::string("send to ") + target + " into n" + flagged,
+              {{"p", kInteger}, {"n", kInteger}}, 1);
+    EXPECT_EQ(shownAfterGreet("do $cinst.$relay(5)"), "clear") << target;
   }
 }
 
