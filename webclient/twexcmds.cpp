@@ -35,6 +35,8 @@ constexpr short kKindEventList = 43, kKindDoMethod = 44;
 constexpr int16_t kKindClass = 0, kKindForm = 77, kKindObject = 89, kKindClientForm = 66;
 constexpr int16_t kKindCinst = 28, kKindCwind = 23;
 constexpr int32_t kTextBase = 31100;
+// The trace message of a call inside a calculation that was not run.
+constexpr int32_t kTextDroppedCall = 2013;
 constexpr uint16_t kLastCommand = 1999;
 // The start of a Do method target that names a subform's method.
 constexpr std::string_view kObjsPrefix = "$objs";
@@ -286,7 +288,12 @@ int32_t sqcDoMethod(sqcline& line, const location& loc, tqcStack& stack) {
   s->name = methodName;
   if (mkind == kKindClass) s->firstGroup = s->lastGroup = loc.group;
   const bool found = s->findMethod(true);
-  if (!found && stack.depth >= 2) return kRunOn;
+  // Inside a calculation a call cannot wait for the server: it is dropped,
+  // and the debugger tells of it.
+  if (!found && stack.depth >= 2) {
+    if (qdebugger* d = stack.state->debugger.get(); d && loc.exec) d->traceMessage(*loc.exec, kTextDroppedCall);
+    return kRunOn;
+  }
   if (hasParms) {
     std::vector<fldval> values;
     std::vector<varref> refs;

@@ -318,6 +318,12 @@ class qdebugger {
   void getStackList(fldval& out, tqcSeqn& s);
   // Commands 388 to 391 and 486.
   int32_t sqcDebug(uint16_t command, sqcline& line, const location& loc);
+  // A trace message of the framework's texts for an execution. It goes
+  // once no method runs (sendTraces): the server's answer halts the
+  // executor, and a method inside a calculation cannot wait for it.
+  void traceMessage(tqcSeqn& s, int32_t text);
+  // Sends the first trace message kept; the rest follow the answer.
+  void sendTraces();
   // A stack goes: the mode is run again.
   void stackGone() { setExecMode(kModeRun); }
   static method_pt pointOf(tqcSeqn& s);
@@ -332,6 +338,11 @@ class qdebugger {
   std::vector<breakpoint> breakpoints;  // newest first
   int32_t stoppedSeq = 0, stepTarget = 0;
   bool skipNext = false, optionOne = false, optionTwo = false, traceOn = false;
+  struct trace {
+    method_pt point;
+    std::string text;
+  };
+  std::vector<trace> traces;  // kept until no method runs
 
  private:
   tqcSeqn* findExecution(int32_t seq);

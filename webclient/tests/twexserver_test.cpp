@@ -1432,6 +1432,43 @@ TEST_F(TwexClientMethods, TheServersDebuggerStepsAClientMethodLineByLine) {
   setWebSettings(websettings());
 }
 
+TEST_F(TwexClientMethods, ACallDroppedInsideACalculationIsTracedOnceTheMethodsEnd) {
+  websettings allowed;
+  allowed.debugAllowed = true;
+  setWebSettings(allowed);
+  // $twice, run inside the calculation, calls $total, which only the
+  // server has: the call cannot wait for it, so it is dropped.
+  storetext(shop, form, 0, 3, "$twice", "do $total (21) into p\nreturn p*2", {{"p", kInteger}}, 1);
+  instfmt(fmtref{shop, form}).setClientExec(0, 3, true);
+  greet("set answer to concat('x',$cinst.$twice(3))", true);
+  ASSERT_TRUE(open()) << client->lastMessage();
+  tTWEXinst* inst = client->inst();
+  str255 expected;
+  rstr(kTWEXresBase + 2013, expected);
+  for (const bool debugging : {false, true}) {
+    inst->setDebugMode(debugging);
+    // The server debugging the client: the debugger made, set to run.
+    if (debugging) inst->executor()->debugSetExecMode(0);
+    traceClear();
+    const int64_t before = inst->sentMessages();
+    EXPECT_TRUE(inst->click(30, 70));
+    EXPECT_EQ(inst->currentForm()->findObject(kAnswerField)->shown(), "x6") << "the calculation ran to its end";
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(inst->resultCode(), 0) << client->lastMessage();
+    const std::vector<std::string> lines = traceLines();
+    const bool traced = std::any_of(lines.begin(), lines.end(), [&](const std::string& l) {
+      return l.find(std::string(expected.view())) != std::string::npos;
+    });
+    // Debugging, the request for breakpoints and the trace go; else
+    // nothing (no debugger is made outside debug mode).
+    EXPECT_EQ(inst->sentMessages() - before, debugging ? 2 : 0) << debugging;
+    EXPECT_EQ(traced, debugging);
+    EXPECT_FALSE(inst->formsDisabled());
+  }
+  close();
+  setWebSettings(websettings());
+}
+
 TEST_F(TwexClientMethods, OutsideDebugModeOnlyTheMethodsOwnReportsGo) {
   greet("set answer to 'done'", true);
   ASSERT_TRUE(open()) << client->lastMessage();
