@@ -31,6 +31,7 @@
 #include "engine/notation/attcodes.h"
 #include "engine/notation/attnums.h"
 #include "engine/notation/nottokens.h"
+#include "engine/notation/valpass.h"
 #include "webclient/twexapi.h"
 #include "webclient/twexform.h"
 #include "webclient/twexinst.h"
@@ -185,10 +186,59 @@ int32_t attributeNamed(const std::string& name) {
 // or the task and a variable by name ("$cinst.name", "$ctask.name"), or an
 // object of the instance and one of its properties
 // ("$cinst.$objs.name.$text"). Any other path is not carried out.
+// A path from a variable that holds an item reference to one attribute of
+// the item ("ref.$text"), its tokens after the hidden root: the variable's
+// name, then the attribute by number or by name.
+bool readThrough(const location& loc, const uchar* p, int32_t end, int32_t& at, int32_t left, varref& out) {
+  if (left != 2) return false;
+  std::string names[2];
+  int32_t number = 0;
+  for (int32_t i = 0; i < 2; ++i) {
+    ntytype kind = 0;
+    uchar hidden = 0, byident = 0;
+    int32_t dpos = 0, dlen = 0;
+    if (!nottokens::nexttoken(locptype{}, p, at, end, kind, hidden, byident, dpos, dlen) || hidden) return false;
+    if (i == 1 && kind == ntyAttnum) {
+      if (!nottokens::getnumber(p + dpos, dlen, 0, number)) return false;
+    } else if (kind == ntyName || kind == ntyUnresName || (i == 1 && kind == ntyCustomAtt)) {
+      names[i].assign(reinterpret_cast<const char*>(p + dpos), static_cast<size_t>(dlen));
+    } else {
+      return false;
+    }
+  }
+  // A name the path's writer could not place is a built-in attribute's,
+  // or not carried out here.
+  if (number == 0) number = attributeNamed(names[1]);
+  varref via;
+  if (number <= 0 || !findName(loc, names[0], via) || (via.group != kGroupLocal && via.group != kGroupInstance) ||
+      typeOf(loc, via) != kItemref)
+    return false;
+  out = {kGroupThrough, number};
+  out.viaGroup = via.group;
+  out.viaItem = via.item;
+  out.viaLevel = via.level;
+  return true;
+}
+
 bool readNotation(const location& loc, const uchar* p, int32_t end, int32_t& pos, varref& out) {
   if (end - pos < nottokens::kChainHeader || p[pos] != nottokens::kChainMarker) return false;
   const int32_t count = p[pos + 2];
   int32_t at = pos + nottokens::kChainHeader;
+  // After the hidden root, a name that is no notation root is a variable.
+  {
+    int32_t next = at;
+    ntytype kind = 0;
+    uchar hidden = 0, byident = 0;
+    int32_t dpos = 0, dlen = 0;
+    if (count == 3 && nottokens::nexttoken(locptype{}, p, next, end, kind, hidden, byident, dpos, dlen) && hidden) {
+      int32_t after = next;
+      if (nottokens::nexttoken(locptype{}, p, after, end, kind, hidden, byident, dpos, dlen) && kind == ntyName) {
+        if (!readThrough(loc, p, end, next, count - 1, out)) return false;
+        pos = next;
+        return true;
+      }
+    }
+  }
   int32_t owner = 0, attribute = 0;
   bool objects = false;
   std::string name;
@@ -444,6 +494,27 @@ const tqcSeqn::chain* chainOf(const location& loc, const varref& ref) {
 
 }  // namespace
 
+namespace {
+
+// Requests of an item: get a value, assign one.
+constexpr short kOpGet = 0, kOpAssign = 9;
+
+// A request of the attribute of what a reference variable refers to,
+// with the value given (assign): false when it refers to no item of the
+// client's or the item declines.
+bool askThrough(const location& loc, const varref& ref, short op, fldval* given, fldval& out) {
+  varref via{ref.viaGroup, ref.viaItem, nullptr, ref.viaLevel};
+  fldval held;
+  getValue(loc, via, held);
+  tqiForminst* item = tqiForminst::of(held);
+  if (!item || !item->form()) return false;
+  fldval* parms[1] = {given};
+  valpasstype vp(item, locptype{}, given ? reinterpret_cast<uchar*>(parms) : nullptr, given ? -1 : 0);
+  return item->value1(static_cast<short>(ref.item), op, 0, vp, out);
+}
+
+}  // namespace
+
 void getValue(const location& loc, const varref& ref, fldval& out) {
   switch (ref.group) {
     case kGroupLocal:
@@ -483,6 +554,9 @@ void getValue(const location& loc, const varref& ref, fldval& out) {
         return;
       }
       break;
+    case kGroupThrough:
+      if (askThrough(loc, ref, kOpGet, nullptr, out)) return;
+      break;
     default: break;
   }
   emptyText(out);
@@ -521,6 +595,11 @@ int32_t putValue(const location& loc, const varref& ref, fldval& value) {
       }
       return 0;
     case kGroupItem: return kErrNotOnClient;
+    case kGroupThrough: {
+      fldval done;
+      askThrough(loc, ref, kOpAssign, &v, done);
+      return 0;
+    }
     default: return 0;  // no storage on the client
   }
 }

@@ -92,6 +92,8 @@ struct varref {
   int32_t item = 0;
   tTWEXobj* object = nullptr;
   int32_t level = -1;  // an instance variable found by name: its class level
+  // An attribute reached through a reference variable: the variable.
+  int32_t viaGroup = 0, viaItem = 0, viaLevel = -1;
   bool empty() const { return group == 0; }
 };
 // The executor's own group of object properties reached by notation.
@@ -100,6 +102,9 @@ inline constexpr int32_t kGroupProperty = -2;
 // ("$cinst.$objs.name") reached by notation: read, an item reference to
 // it; never assigned on the client.
 inline constexpr int32_t kGroupItem = -3;
+// An attribute (item) of what a reference variable (via) refers to
+// ("ref.$text"): asked of and assigned to that item.
+inline constexpr int32_t kGroupThrough = -4;
 
 // A variable reference of a calculation stream: the two-byte form (group
 // below 128 with its top bit set, item up to 255), the seven-byte form

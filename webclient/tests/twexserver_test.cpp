@@ -60,6 +60,7 @@
 #include "webclient/tests/iconpage.h"
 #include "webclient/twexexec.h"
 #include "webclient/twexrecord.h"
+#include "webclient/twexseqn.h"
 #include "webclient/twexform.h"
 #include "webclient/twexicons.h"
 #include "webclient/twexitems.h"
@@ -1852,6 +1853,27 @@ TEST_F(TwexClientMethods, AClientMethodSetsPropertiesOfTheFormsObjects) {
   close();
 }
 
+TEST_F(TwexClientMethods, AReferenceVariableReachesThePropertiesOfWhatItRefersTo) {
+  greet("make r refer to $cinst.$objs.greet\nmake a refer to $cinst.$objs.answer\n"
+        "set r.$text to concat('hi ',customer)\nset a.$enabled to kFalse\nset customer to concat(r.$text,'!')",
+        true, {{"r", kItemref}, {"a", kItemref}});
+  ASSERT_TRUE(open()) << client->lastMessage();
+  tTWEXinst* inst = client->inst();
+  EXPECT_EQ(greetAnn(), 0);
+  tTWEXform* f = inst->currentForm();
+  EXPECT_EQ(f->findObject(kGreetButton)->shown(), "hi Ann");
+  EXPECT_FALSE(f->findObject(kAnswerField)->enabled);
+  EXPECT_EQ(f->findObject(kNameField)->shown(), "hi Ann!") << "a property read back through the reference";
+  close();
+  // A path through a variable that holds no reference is not carried out.
+  greet("set answer to 'before'\nset answer to customer.$text", true);
+  ASSERT_TRUE(open()) << client->lastMessage();
+  EXPECT_EQ(greetAnn(false), 1) << "reported";
+  EXPECT_EQ(client->inst()->currentForm()->findObject(kAnswerField)->shown(), "before");
+  ASSERT_TRUE(settle());
+  close();
+}
+
 TEST_F(TwexClientMethods, TheCoreDataComeFromTheCacheWhenTheServerSaysTheyAreCurrent) {
   greet("set answer to concat('hello ',customer)", true);
   for (int run = 0; run < 2; ++run) {
@@ -2167,6 +2189,48 @@ TEST_F(TwexClientMethods, TheFormItemAnswersItsRequests) {
   EXPECT_EQ(named(r), nullptr) << "no such object";
   ask(152, 40, {text("answer")}, r);
   EXPECT_EQ(named(r), nullptr) << "the group with background objects is not searched by name";
+
+  // Every request of the field information tells of an item reference.
+  for (const short op : {short{0}, short{9}}) {
+    ASSERT_TRUE(ask(4, op, {}, r));
+    EXPECT_EQ(r.getlong(), kItemref) << op;
+  }
+  ASSERT_TRUE(ask(5, 0, {}, r));
+  EXPECT_EQ(r.getlong(), 0);
+  // An object is a member of the form's objects group, which finds it by
+  // name; the form is a member of no group of the client's.
+  fldval answerRef;
+  ASSERT_TRUE(ask(151, 40, {text("answer")}, answerRef));
+  tqitemref* answerItem = answerRef.getliveitem();
+  ASSERT_NE(answerItem, nullptr);
+  const auto askOf = [&](tqitemref* of, short attribute, short op, std::vector<fldval> params, fldval& result) {
+    std::vector<fldval*> array;
+    for (auto& p : params) array.push_back(&p);
+    valpasstype vp(of, here, array.empty() ? nullptr : reinterpret_cast<uchar*>(array.data()),
+                   -static_cast<int32_t>(array.size()));
+    return of->value1(attribute, op, 0, vp, result);
+  };
+  fldval group;
+  ASSERT_TRUE(askOf(answerItem, 24, 0, {}, group));
+  tqitemref* groupItem = group.getliveitem();
+  ASSERT_NE(groupItem, nullptr);
+  EXPECT_EQ(groupItem->anum(), 151);
+  ASSERT_TRUE(askOf(groupItem, 151, 40, {text("greet")}, r));
+  EXPECT_EQ(named(r), f->findObject(kGreetButton)) << "the group is the form's";
+  // The object's properties: asked, assigned (the result whether it took
+  // the value) and assignable.
+  ASSERT_TRUE(askOf(answerItem, 506, 9, {number(0)}, r));
+  EXPECT_TRUE(twexec::truth(r));
+  EXPECT_FALSE(answer->enabled);
+  ASSERT_TRUE(askOf(answerItem, 506, 0, {}, r));
+  EXPECT_FALSE(twexec::truth(r));
+  ASSERT_TRUE(askOf(answerItem, 506, 10, {}, r));
+  EXPECT_EQ(r.getlong(), 1);
+  ASSERT_TRUE(askOf(answerItem, 506, 9, {number(1)}, r));
+  EXPECT_TRUE(answer->enabled);
+  // The form takes no property from an item.
+  ASSERT_TRUE(ask(506, 9, {number(0)}, r));
+  EXPECT_FALSE(twexec::truth(r));
 
   ASSERT_TRUE(ask(960, 0, {text("Parcel sent"), text("Shop")}, r));
   EXPECT_EQ(client->lastMessage(), "Parcel sent");
