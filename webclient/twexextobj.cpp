@@ -42,7 +42,7 @@ namespace {
 
 // The window message of painting, and the control codes a component asks
 // its window (message 1025 with wParam 30000 up).
-constexpr uint32_t kMsgPaint = 15, kMsgKeyDown = 256, kMsgFocus = 28681;
+constexpr uint32_t kMsgPaint = 15, kMsgSetCursor = 32, kMsgKeyDown = 256, kMsgFocus = 28681;
 constexpr uintptr_t kFirstControlCode = 30000;
 // Standard events a component sends under their negated numbers.
 constexpr int32_t kStandardClick = -5, kStandardDoubleClick = -6;
@@ -667,6 +667,11 @@ bool tTWEXextObj::mouse(uint32_t message, int32_t x, int32_t y) {
   if (!mWindow || !loaded()) return false;
   WNDsendMessage(mWindow, message, 0, WNDpackPoint(y, x));
   return true;
+}
+
+bool tTWEXextObj::setCursorAt(int32_t x, int32_t y) {
+  if (!mWindow || !loaded()) return false;
+  return WNDsendMessage(mWindow, kMsgSetCursor, 0, WNDpackPoint(y, x)) != 0;
 }
 
 bool tTWEXextObj::hasCapture() const { return mWindow && WNDhasCapture(mWindow, kCaptureMouse); }

@@ -249,6 +249,9 @@ class tqfGrid : public tqfBaseFld {
   bool findCell(const qpoint& pt, int32_t& col, int32_t& row) const;
   bool findFixedCell(const qpoint& pt, int32_t& row, int32_t& col) const;
   bool findCellEdge(const qpoint& pt, int32_t& col) const;
+  // A column border the user may drag there: with the column-resize flag
+  // or in design mode.
+  bool onDraggableBorder(const qpoint& pt, int32_t& col) const;
   gridpart partAt(const qpoint& pt) const;
   void checkScrollToView();
   // Scrolls by a scroll bar code (0 back one, 1 on one, 2 and 3 a page, 4 and 5 to pos, 6 top, 7 bottom).

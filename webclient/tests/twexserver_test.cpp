@@ -1166,6 +1166,41 @@ TEST_F(TwexGrid, TheMouseOverAComponentShowsItsCursor) {
   close();
 }
 
+// Resting on a column border the grid lets the user drag, the mouse shows
+// the border's cursor.
+TEST_F(TwexGrid, TheMouseOnADraggableColumnBorderShowsTheBordersCursor) {
+  ASSERT_TRUE(open()) << client->lastMessage();
+  tTWEXinst* inst = client->inst();
+  tTWEXextObj* grid = inst->currentForm()->findObject(kGrid)->ext.get();
+  ASSERT_TRUE(grid && grid->loaded());
+  const freecursor free;
+  doSetCursor(kCursorArrow);
+  int64_t ms = 0;
+  const int32_t heading = cellY(1), border = 20 + 2 * kColWidth - 1;
+  const struct {
+    int32_t x, y;
+    intptr_t shown;
+    const char* where;
+  } cases[] = {
+      {border, heading, stdcursor::kResizeH, "a data column's border"},
+      {cellX(2), heading, kCursorArrow, "inside a heading"},
+      {border + 1, heading, stdcursor::kResizeH, "within two pixels"},
+      {20 + kColWidth - 1, heading, kCursorArrow, "the fixed column's border"},
+      {border, cellY(2), kCursorArrow, "the same x among the cells"},
+  };
+  for (const auto& c : cases) {
+    inst->mouseMoved(c.x, c.y, ms += 10);
+    EXPECT_EQ(doGetCursor(), c.shown) << c.where;
+  }
+  // With the headings not taking the mouse, no border drags.
+  fldval off;
+  off.setlong(0);
+  ASSERT_TRUE(grid->setProperty(-267, off));
+  inst->mouseMoved(border, heading, ms += 10);
+  EXPECT_EQ(doGetCursor(), kCursorArrow);
+  close();
+}
+
 TEST_F(TwexGrid, ADropListColumnTakesItsChoicesFromTheListItsPickerNames) {
   ASSERT_TRUE(open()) << client->lastMessage();
   tTWEXinst* inst = client->inst();
