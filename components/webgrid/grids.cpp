@@ -516,7 +516,36 @@ void tqfDataGrid::getCellData(int32_t row, int32_t col, EXTfldval& value) {
     value.setChar(reinterpret_cast<uint8_t*>(const_cast<char*>(t.data())), static_cast<int32_t>(t.size()));
     return;
   }
+  if (columnType(col) == kExtTypeDate && mDateFormat) {
+    EXTfldval v;
+    mList->getColVal(lr, static_cast<int16_t>(lc), v);
+    if (dateText(v, mDateFormat - kFirstDateFormat, value)) return;
+  }
   mList->getColVal(lr, static_cast<int16_t>(lc), kExtTypeCharacter, 0, value);
+}
+
+bool tqfDataGrid::dateText(EXTfldval& date, int32_t kind, EXTfldval& out) {
+  std::string format;
+  int16_t subtype = 0;
+  gGetFormatAndDp(format, kind, subtype);
+  auto exchange = ECOslot<extslot::EcoSetDTformat>(gECOcallbacks, kEcoSetDTformat);
+  if (format.empty() || !exchange) return false;
+  // The date in the format's subtype, as text while the runtime's format
+  // of that subtype is the display format; the format set back after.
+  datestamptype stamp{};
+  uint8_t ok = 0;
+  date.getDate(stamp, subtype, &ok);
+  if (!ok) return false;
+  EXTfldval converted;
+  converted.setDate(stamp, subtype);
+  const std::string codes = programDateCodes(format);
+  str80 shown(static_cast<int32_t>(codes.size()), codes.c_str());
+  exchange(shown, subtype);
+  str255 text;
+  converted.getChar(text);
+  exchange(shown, subtype);
+  out.setChar(text);
+  return true;
 }
 
 intptr_t tqfDataGrid::udAttrib(uint32_t msg, uintptr_t wParam, intptr_t lParam, EXTCompInfo* eci) {

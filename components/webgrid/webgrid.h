@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "components/webgrid/dateformats.h"
 #include "sdk/zemrasdk.h"
 
 // Frees a list the grid made or copied for itself: its handle alone does
@@ -552,6 +553,9 @@ class tqfDataGrid : public tqfStringGrid {
   int32_t listColumn(int32_t col) const;
   int32_t listRow(int32_t row) const { return row - mFixedRows; }
   int32_t columnType(int32_t col) const;
+  // A date cell's text in the display format of a kind (gGetFormat):
+  // false when there is none or the value is no date.
+  bool dateText(EXTfldval& date, int32_t kind, EXTfldval& out);
   sizeEntry& columnRecord(int32_t col);
   bool enterable(int32_t col);
   // Opens the editor on the current cell with its text (or the typed

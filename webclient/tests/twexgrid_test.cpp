@@ -377,6 +377,63 @@ TEST_F(TwexGridObject, TheCurrentCheckBoxIsTheDropListsCheckBoxMode) {
   EXPECT_TRUE(paintedAs("webgrid_checkbox_greyed")) << "ada's box checked and greyed";
 }
 
+// Dates show in the display format property 4016 names, built from the
+// system's settings (the C locale's here); without one, as the list's
+// text of them.
+TEST_F(TwexGridObject, DateCellsShowInTheDisplayFormatTheGridIsGiven) {
+  lsttype* list = wire::newlist(0);
+  for (const auto& [name, type] : {std::pair{"name", kCharacter}, std::pair{"due", kDate}}) {
+    finfotype info;
+    info.type = type;
+    if (type == kDate) info.subtype = 7;  // a date and time
+    fldfnxn none;
+    str255 n(name, kCsetNative);
+    short col = static_cast<short>(list->colcnt() + 1);
+    list->addcol(col, none, info, nullptr, &n, 1);
+  }
+  int32_t line = 0;
+  list->insline(line);
+  fldval v;
+  v.setchar(str255("ada", kCsetNative), 0);
+  list->putcval(line, 1, v);
+  datestamptype due{};
+  due.year = 2027;
+  due.month = 1;
+  due.day = 2;
+  due.hour = 13;
+  due.minute = 45;
+  due.hasdate = due.hastime = 1;
+  v.setdate(due, 7);
+  list->putcval(line, 2, v);
+  fldval data;
+  data.setlist(list, 1, 0);
+  ext->setData(data);
+  fldval widths;
+  widths.setchar(str255("90,250", kCsetNative), 0);
+  ASSERT_TRUE(ext->setProperty(kWidths, widths));
+  obj.width = 340;
+  obj.height = 2 * kRowHeight + 2;
+  const struct {
+    int32_t format;
+    const char* golden;
+  } cases[] = {
+      {20001, "webgrid_date_time"},
+      {20002, "webgrid_date_short"},
+      {20005, "webgrid_date_long_time"},
+      {0, "webgrid_date_plain"},
+  };
+  for (const auto& c : cases) {
+    set(4016, c.format);
+    EXPECT_EQ(prop(4016), c.format);
+    cairo_surface_t* shown = painted();
+    EXPECT_TRUE(golden::matches(shown, c.golden, {8, 40})) << c.format;
+    cairo_surface_destroy(shown);
+  }
+  fldval bad;
+  bad.setlong(20006);
+  EXPECT_FALSE(ext->setProperty(4016, bad)) << "no such format";
+}
+
 TEST_F(TwexGridObject, AColumnBorderDragsButNeverBelowItsSmallestWidth) {
   // The border between the first and the second data column, in the
   // heading row (the first column is the fixed one and does not drag).
