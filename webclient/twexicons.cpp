@@ -14,8 +14,10 @@
 
 #include "core/data/lsttype.h"
 #include "core/data/wirelist.h"
+#include "platform/gdicolor.h"
 #include "platform/pixdraw.h"
 #include "platform/pixmap.h"
+#include "platform/sharedpict.h"
 #include "platform/storedpict.h"
 
 namespace {
@@ -92,6 +94,8 @@ void tTWEXiconPages::load(page& p, lsttype* lookup, const std::vector<uint8_t>& 
       for (size_t i = 0; i < 4; ++i) e.hotSpots.push_back(static_cast<int32_t>(be32(spots.data() + 4 * i)));
   }
   p.picture = picture;
+  // The picture's marker colours become the system's colours.
+  if (p.flags & kFlagMarkers) GDIreplaceMarkerColours(p.picture.data(), static_cast<int32_t>(p.picture.size()));
   // A reloaded page is decoded again when next drawn.
   p.image.clear();
   p.decoded = false;
@@ -246,8 +250,45 @@ namespace {
 
 // An icon drawn without its mask: bit 0 of its flags.
 constexpr int32_t kIconNoMask = 0x1;
-constexpr double kDisabledAlpha = 0.5;
 constexpr uint32_t kOpaque = 0xFF000000u, kColourBits = 0x00FFFFFFu;
+// The system colour of the disabled look's shape (its shadow is white).
+constexpr uint32_t kChiselShade = 16;
+constexpr uint8_t kHalfAlpha = 128;
+
+// The colour (0x00BBGGRR) of a premultiplied ARGB word.
+uint32_t colourOf(uint32_t word) {
+  const uint32_t a = word >> 24;
+  if (a == 0) return 0;
+  const auto part = [&](int shift) { return std::min<uint32_t>(255, ((word >> shift) & 0xFF) * 255 / a); };
+  return part(16) | part(8) << 8 | part(0) << 16;
+}
+
+void setRgb(cairo_t* cr, uint32_t bgr) {
+  cairo_set_source_rgb(cr, (bgr & 0xFF) / 255.0, ((bgr >> 8) & 0xFF) / 255.0, ((bgr >> 16) & 0xFF) / 255.0);
+}
+
+// The disabled look of a cell: its dark shape (the drawing layer's
+// silhouette rule: not the transparent colour, not light) in the shade
+// colour over a white copy one pixel down and right.
+void drawChiselled(cairo_t* cr, const std::vector<uint32_t>& pixels, int width, int height, uint32_t transparent,
+                   double x, double y) {
+  const int stride = cairo_format_stride_for_width(CAIRO_FORMAT_A8, width);
+  std::vector<unsigned char> shape(static_cast<size_t>(stride) * static_cast<size_t>(height), 0);
+  for (int row = 0; row < height; ++row)
+    for (int col = 0; col < width; ++col) {
+      const uint32_t word = pixels[static_cast<size_t>(row) * static_cast<size_t>(width) + static_cast<size_t>(col)];
+      if ((word >> 24) >= kHalfAlpha && GDIchiselBlack(colourOf(word), transparent))
+        shape[static_cast<size_t>(row) * static_cast<size_t>(stride) + static_cast<size_t>(col)] = 0xFF;
+    }
+  cairo_surface_t* mask = cairo_image_surface_create_for_data(shape.data(), CAIRO_FORMAT_A8, width, height, stride);
+  cairo_save(cr);
+  setRgb(cr, 0xFFFFFF);
+  cairo_mask_surface(cr, mask, x + 1, y + 1);
+  setRgb(cr, GDIgetSysColor(kChiselShade) & kColourBits);
+  cairo_mask_surface(cr, mask, x, y);
+  cairo_restore(cr);
+  cairo_surface_destroy(mask);
+}
 
 // The page's picture as premultiplied ARGB words, once.
 bool decode(tTWEXiconPages::page& p) {
@@ -314,12 +355,15 @@ bool tTWEXiconPages::draw(cairo_t* cr, const reference& r, int32_t size, double 
       if (masked && (word & kOpaque) == kOpaque && (word & kColourBits) == transparent) word = 0;
       cellPixels[static_cast<size_t>(row) * static_cast<size_t>(stride / 4) + static_cast<size_t>(col)] = word;
     }
+  if (disabled) {
+    drawChiselled(cr, cellPixels, c.width(), c.height(), transparent, x, y);
+    return true;
+  }
   cairo_surface_t* s = cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(cellPixels.data()),
                                                            CAIRO_FORMAT_ARGB32, c.width(), c.height(), stride);
   cairo_save(cr);
   cairo_set_source_surface(cr, s, x, y);
-  if (disabled) cairo_paint_with_alpha(cr, kDisabledAlpha);
-  else cairo_paint(cr);
+  cairo_paint(cr);
   cairo_restore(cr);
   cairo_surface_destroy(s);
   return true;
