@@ -507,7 +507,10 @@ bool askThrough(const location& loc, const varref& ref, short op, fldval* given,
   fldval held;
   getValue(loc, via, held);
   tqiForminst* item = tqiForminst::of(held);
-  if (!item || !item->form()) return false;
+  if (!item || !item->form()) {
+    if (execstate* st = loc.state()) st->unsetItemMet = true;
+    return false;
+  }
   fldval* parms[1] = {given};
   valpasstype vp(item, locptype{}, given ? reinterpret_cast<uchar*>(parms) : nullptr, given ? -1 : 0);
   return item->value1(static_cast<short>(ref.item), op, 0, vp, out);

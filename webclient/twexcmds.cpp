@@ -185,10 +185,15 @@ int32_t sqcCalculate(sqcline& line, const location& loc, tqcStack& stack) {
     double x = 0;
     if (runNumber(loc, c, x) && storeNumber(*into, x)) return kRunOn;
   }
+  // A reference that refers to nothing, met in the calculation or as the
+  // variable assigned, stops the line (the first form only).
+  const bool checked = line.command() == kCmdCalculate;
+  if (checked) stack.state->unsetItemMet = false;
   fldval v;
   if (const int32_t e = run(loc, c, v)) return e;
-  if (!target.empty()) return putValue(loc, target, v);
-  return kRunOn;
+  const int32_t stored = target.empty() ? int32_t{kRunOn} : putValue(loc, target, v);
+  if (checked && stack.state->unsetItemMet) return kErrUnsetItem;
+  return stored;
 }
 
 int32_t sqcQuit(sqcline& line, const location& loc, tqcStack&) {

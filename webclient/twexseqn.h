@@ -365,6 +365,9 @@ struct execstate {
   uchar lastFlag = 0;
   // The debugger, made by the first debugger request.
   std::unique_ptr<qdebugger> debugger;
+  // Set when a calculation met a reference variable that refers to
+  // nothing (Calculate clears it first and then answers 1282).
+  bool unsetItemMet = false;
 };
 // The core data the server sent: constants, event parameter names and
 // hash variable names (null until it arrived).

@@ -1900,13 +1900,35 @@ TEST_F(TwexClientMethods, AReferenceVariableReachesThePropertiesOfWhatItRefersTo
   EXPECT_FALSE(f->findObject(kAnswerField)->enabled);
   EXPECT_EQ(f->findObject(kNameField)->shown(), "hi Ann!") << "a property read back through the reference";
   close();
-  // A path through a variable that holds no reference is not carried out.
-  greet("set answer to 'before'\nset answer to customer.$text", true);
-  ASSERT_TRUE(open()) << client->lastMessage();
-  EXPECT_EQ(greetAnn(false), 1) << "reported";
-  EXPECT_EQ(client->inst()->currentForm()->findObject(kAnswerField)->shown(), "before");
-  ASSERT_TRUE(settle());
-  close();
+  // A path through a variable of another type is not carried out; one
+  // through a reference that refers to nothing stops the method with 1282
+  // once the line has assigned what it got (nothing), read or assigned.
+  const struct {
+    const char* line;
+    int32_t code;
+    const char* shown;
+  } cases[] = {
+      {"set answer to customer.$text", 0, "before"},
+      {"set answer to r.$text", 1282, ""},
+      {"set r.$text to 'x'", 1282, "before"},
+  };
+  for (const auto& c : cases) {
+    greet(std::string("set answer to 'before'\n") + c.line + "\nset answer to 'after'", true, {{"r", kItemref}});
+    ASSERT_TRUE(open()) << client->lastMessage();
+    traceClear();
+    EXPECT_EQ(greetAnn(false), 1) << c.line << ": reported";
+    EXPECT_EQ(client->inst()->currentForm()->findObject(kAnswerField)->shown(), c.shown) << c.line;
+    ASSERT_TRUE(settle());
+    if (c.code) {
+      str255 expected;
+      rstr(c.code, expected);
+      const std::vector<std::string> lines = traceLines();
+      EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&](const std::string& l) {
+        return l.find(std::string(expected.view())) != std::string::npos;
+      })) << c.line;
+    }
+    close();
+  }
 }
 
 TEST_F(TwexClientMethods, TheCoreDataComeFromTheCacheWhenTheServerSaysTheyAreCurrent) {
