@@ -160,8 +160,8 @@ namespace {
 
 // Attributes of the notation items a plain variable path passes.
 constexpr int32_t kAttInstance = 77, kAttInstanceItem = 28, kAttTask = 79, kAttObjects = 151;
-// The message kind of a method of the form.
-constexpr int16_t kKindForm = 77;
+// The message kinds of a method of the form and of one of its objects.
+constexpr int16_t kKindForm = 77, kKindObject = 89;
 // The form item's methods the client answers itself.
 constexpr int32_t kAttSetCurField = 959, kAttOpenUrl = 964;
 // Attribute numbers lie below this.
@@ -1226,6 +1226,8 @@ class compiler {
     bool instance = false;
     std::string name;
     std::vector<uchar> list;
+    varref via;
+    bool called = false;
     for (int32_t i = 0; i < count; ++i) {
       ntytype kind = 0;
       uchar hidden = 0, byident = 0;
@@ -1233,7 +1235,14 @@ class compiler {
       if (!nottokens::nexttoken(locptype{}, p, at, end, kind, hidden, byident, dpos, dlen)) return false;
       int32_t number = 0;
       if (hidden && i == 0) continue;
-      if (!instance) {
+      if (!instance && kind == ntyName) {
+        // A reference variable: the method is of what it refers to.
+        const std::string var(reinterpret_cast<const char*>(p + dpos), static_cast<size_t>(dlen));
+        if (!findName(mLoc, var, via) || (via.group != kGroupLocal && via.group != kGroupInstance) ||
+            typeOf(mLoc, via) != kItemref)
+          return false;
+        instance = true;
+      } else if (!instance) {
         if (kind != ntyAttnum || !nottokens::getnumber(p + dpos, dlen, 0, number) ||
             (number != kAttInstance && number != kAttInstanceItem))
           return false;
@@ -1242,16 +1251,19 @@ class compiler {
         name.assign(reinterpret_cast<const char*>(p + dpos), static_cast<size_t>(dlen));
       } else if (!name.empty() && list.empty() && kind == ntyUnresPlist && i == count - 1) {
         list.assign(p + dpos, p + dpos + dlen);
+        called = true;
       } else {
         return false;
       }
     }
-    if (name.size() < 2 || name[0] != '$') return false;
+    // Through a reference only a call with its parentheses is a method's:
+    // a bare name is a property of what it refers to.
+    if (name.size() < 2 || name[0] != '$' || (!via.empty() && !called)) return false;
     take();
     calcstep s;
     s.op = 'c';
     s.index = static_cast<int32_t>(mOut.calls.size());
-    mOut.calls.push_back({name, std::move(list)});
+    mOut.calls.push_back({name, std::move(list), via});
     mOut.steps.push_back(s);
     return true;
   }
@@ -1445,9 +1457,23 @@ int32_t callMethod(const location& loc, const compiled::call& call, fldval& out)
                                static_cast<int32_t>(call.parameters.size()), values.back());
     if (e) return e;
   }
+  // Through a reference: the form or the object it refers to.
+  tTWEXform* form = loc.form;
+  tTWEXobj* object = nullptr;
+  if (!call.via.empty()) {
+    fldval held;
+    getValue(loc, call.via, held);
+    const tqiForminst* item = tqiForminst::of(held);
+    form = item ? item->form() : nullptr;
+    object = form ? item->object() : nullptr;
+    if (!form || (item->isObjectItem() && !object)) {
+      if (execstate* st = loc.state()) st->unsetItemMet = true;
+      return 0;
+    }
+  }
   bool found = false;
-  const int32_t e = runAtOnce(loc, {loc.form, nullptr, kKindForm, 0, call.name}, values, found, out);
-  if (!found && !e) twexFormMethod(loc.form, attributeNamed(call.name), values, out);
+  const int32_t e = runAtOnce(loc, {form, object, object ? kKindObject : kKindForm, 0, call.name}, values, found, out);
+  if (!found && !e && !object) twexFormMethod(form, attributeNamed(call.name), values, out);
   return e;
 }
 

@@ -405,10 +405,12 @@ struct compiled {
   std::vector<calcstep> steps;
   std::vector<fldval> constants;
   // Methods of the form the steps call ('c'), by name with their
-  // parameter lists.
+  // parameter lists; through a reference variable (via), methods of what
+  // it refers to.
   struct call {
     std::string name;
     std::vector<uchar> parameters;
+    varref via;
   };
   std::vector<call> calls;
   bool numeric = false;

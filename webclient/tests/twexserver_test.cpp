@@ -1931,6 +1931,36 @@ TEST_F(TwexClientMethods, AReferenceVariableReachesThePropertiesOfWhatItRefersTo
   }
 }
 
+TEST_F(TwexClientMethods, AReferenceVariableCallsTheMethodsOfWhatItRefersTo) {
+  // The answer field's own method, and the form's, called through
+  // references to them; the form's own methods as well.
+  storetext(shop, form, kAnswerField, 1, "$triple", "Return p*3", {{"p", kInteger}}, 1);
+  instfmt(fmtref{shop, form}).setClientExec(kAnswerField, 1, true);
+  storetext(shop, form, 0, 3, "$twice", "Return p*2", {{"p", kInteger}}, 1);
+  instfmt(fmtref{shop, form}).setClientExec(0, 3, true);
+  greet("make a refer to $cinst.$objs.answer\nmake f refer to $cinst\n"
+        "set count to a.$triple(5)+f.$twice(4)\nset answer to concat(count,'/',f.$setcurfield('answer'))",
+        true, {{"a", kItemref}, {"f", kItemref}});
+  ASSERT_TRUE(open()) << client->lastMessage();
+  tTWEXinst* inst = client->inst();
+  EXPECT_EQ(greetAnn(), 0);
+  tTWEXform* f = inst->currentForm();
+  EXPECT_EQ(f->findObject(kAnswerField)->shown(), "23/yes");
+  EXPECT_EQ(inst->curField(), f->findObject(kAnswerField));
+  close();
+  // An object without the method gives nothing; a reference to nothing
+  // stops the method with 1282.
+  EXPECT_EQ(shownAfterGreet("make a refer to $cinst.$objs.greet\nset answer to concat('<',a.$triple(5),'>')",
+                            {{"a", kItemref}}),
+            "<>");
+  greet("set answer to 'before'\nset answer to a.$triple(5)\nset answer to 'after'", true, {{"a", kItemref}});
+  ASSERT_TRUE(open()) << client->lastMessage();
+  EXPECT_EQ(greetAnn(false), 1) << "reported";
+  EXPECT_NE(client->inst()->currentForm()->findObject(kAnswerField)->shown(), "after");
+  ASSERT_TRUE(settle());
+  close();
+}
+
 TEST_F(TwexClientMethods, TheCoreDataComeFromTheCacheWhenTheServerSaysTheyAreCurrent) {
   greet("set answer to concat('hello ',customer)", true);
   for (int run = 0; run < 2; ++run) {
