@@ -995,6 +995,18 @@ bool tqfDataGrid::setCurrentCell(int32_t row, int32_t col, bool redraw, bool for
 }
 
 intptr_t tqfDataGrid::mouse(HWNDstruct* hwnd, uint32_t msg, EXTwndKey* key, qpoint* pt) {
+  if (msg == kMsgLButtonUp) {
+    // The current picture cell's click comes with the button going up
+    // over it, when it went down there too.
+    const bool pressed = mPictureDown;
+    mPictureDown = false;
+    int32_t col = 0, row = 0;
+    if (pressed && partAt(*pt) == gridpart::cells && findCell(*pt, col, row) && row == mCurRow && col == mCurCol) {
+      tqfGrid::mouse(hwnd, msg, key, pt);
+      sendClickEvent(true);
+      return 1;
+    }
+  }
   if (msg != kMsgLButtonDown && msg != kMsgLButtonDouble) return tqfGrid::mouse(hwnd, msg, key, pt);
   // A dropped list takes the click: a line chosen, or the list closed.
   if (choosing() && chooser()->mOpen) return chooser()->mouse(hwnd, kMsgLButtonDown, key, pt);
@@ -1014,8 +1026,9 @@ intptr_t tqfDataGrid::mouse(HWNDstruct* hwnd, uint32_t msg, EXTwndKey* key, qpoi
     } else if (msg == kMsgLButtonDouble || same) {
       if (!editing()) startEdit(nullptr, 0);
     }
-    // A click on the current picture cell is the cell's click.
-    if (same && msg == kMsgLButtonDown && columnType(col) == kExtTypePicture) sGenerateClickEvent = true;
+    // A click on the current picture cell is the cell's click, sent when
+    // the button goes up.
+    mPictureDown = same && msg == kMsgLButtonDown && row > mFixedRows && columnType(col) == kExtTypePicture;
     if (sGenerateClickEvent || msg == kMsgLButtonDouble) {
       sGenerateClickEvent = false;
       sendClickEvent(msg != kMsgLButtonDouble);

@@ -644,6 +644,8 @@ class tqfDataGrid : public tqfStringGrid {
   uint8_t mCheckBoxes = 0;
   int32_t mDateFormat = 0;
   uint8_t mPictureOption = 0;
+  // The button went down on the current picture cell.
+  bool mPictureDown = false;
   ~tqfDataGrid() override;
 };
 

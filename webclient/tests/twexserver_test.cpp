@@ -1104,6 +1104,51 @@ TEST_F(TwexGrid, CheckBoxCellsShowTheCheckBoxIconOfTheFormsPages) {
   close();
 }
 
+// A click on the current picture cell reaches the server with the button
+// going up over the cell; the click that made the cell current sends none.
+TEST_F(TwexGrid, TheCurrentPictureCellsClickGoesWithTheButtonUp) {
+  constexpr short kPictureGrid = 5;
+  storetext(shop, form, 0, 0, "$construct",
+            "do stock.$cols.$add('fruit',kCharacter,kSimplechar,20)\ndo stock.$cols.$add('photo',kPicture)\n"
+            "do stock.$add('apples')\nset answer to 'waiting'",
+            {{"prow", kList}});
+  webclienttest::addGridField(*tqappfileStd::openstore(shop), form, classloc(shop, form), kPictureGrid, 20, 240, 280, 90,
+                              "stock", [](crbtype* r) {
+                                lsttype* events = wire::newlist(1);
+                                wire::addrow(events, -5);
+                                std::vector<fldval> row(2);
+                                row[0].setlong(0);
+                                row[1].setlist(events, 1, 0);
+                                FLDputrow(r, convrec::kObjComponentData, row);
+                                fldval n;
+                                n.setlong(0);
+                                wrcomp::setstored(*r, -739, n);  // no fixed column
+                              });
+  storetext(shop, form, kPictureGrid, 0, "$event", "on event kEvClick\nset answer to concat('clicked ',stock.1.fruit)");
+  ASSERT_TRUE(open()) << client->lastMessage();
+  tTWEXinst* inst = client->inst();
+  tTWEXform* f = inst->currentForm();
+  // The apples' photo: row 2, column 2 of the grid.
+  const int32_t x = 20 + kColWidth + kColWidth / 2, y = 240 + kRowHeight + kRowHeight / 2;
+  ASSERT_TRUE(inst->click(x, y));
+  inst->mouseUp(x, y);
+  ASSERT_TRUE(settle());
+  ASSERT_EQ(f->findObject(kAnswerField)->shown(), "waiting") << "entering the cell is no click of it";
+  const int64_t before = inst->sentMessages();
+  ASSERT_TRUE(inst->click(x, y));
+  EXPECT_EQ(inst->sentMessages(), before) << "nothing goes with the button down";
+  inst->mouseUp(x, y);
+  EXPECT_EQ(inst->sentMessages() - before, 1) << "the click event goes with the button up";
+  ASSERT_TRUE(settle());
+  EXPECT_EQ(f->findObject(kAnswerField)->shown(), "clicked apples");
+  // Released elsewhere, the press is no click.
+  const int64_t again = inst->sentMessages();
+  ASSERT_TRUE(inst->click(x, y));
+  inst->mouseUp(x - kColWidth, y);
+  EXPECT_EQ(inst->sentMessages(), again);
+  close();
+}
+
 // Check boxes toggled in the grid reach the server's list with their
 // click events: the click that enters a cell, and the current box's own.
 TEST_F(TwexGrid, ToggledCheckBoxesReachTheServersList) {
