@@ -524,27 +524,61 @@ void tqfDataGrid::getCellData(int32_t row, int32_t col, EXTfldval& value) {
   mList->getColVal(lr, static_cast<int16_t>(lc), kExtTypeCharacter, 0, value);
 }
 
+namespace {
+
+// The runtime's date format of a subtype made a display format while the
+// scope lasts (the conversions between dates and text then use it), and
+// set back after; inactive when the format is empty or the framework
+// cannot exchange formats.
+class displayFormat {
+ public:
+  displayFormat(int32_t kind, int16_t& subtype) {
+    std::string format;
+    gGetFormatAndDp(format, kind, subtype);
+    mSubtype = subtype;
+    mExchange = format.empty() ? nullptr : ECOslot<extslot::EcoSetDTformat>(gECOcallbacks, kEcoSetDTformat);
+    if (!mExchange) return;
+    const std::string codes = programDateCodes(format);
+    mKept = str80(static_cast<int32_t>(codes.size()), codes.c_str());
+    mExchange(mKept, mSubtype);
+  }
+  ~displayFormat() {
+    if (mExchange) mExchange(mKept, mSubtype);
+  }
+  displayFormat(const displayFormat&) = delete;
+  displayFormat& operator=(const displayFormat&) = delete;
+  bool active() const { return mExchange != nullptr; }
+
+ private:
+  extslot::EcoSetDTformat mExchange = nullptr;
+  str80 mKept;
+  int16_t mSubtype = 0;
+};
+
+}  // namespace
+
 bool tqfDataGrid::dateText(EXTfldval& date, int32_t kind, EXTfldval& out) {
-  std::string format;
   int16_t subtype = 0;
-  gGetFormatAndDp(format, kind, subtype);
-  auto exchange = ECOslot<extslot::EcoSetDTformat>(gECOcallbacks, kEcoSetDTformat);
-  if (format.empty() || !exchange) return false;
-  // The date in the format's subtype, as text while the runtime's format
-  // of that subtype is the display format; the format set back after.
+  const displayFormat shown(kind, subtype);
+  if (!shown.active()) return false;
+  // The date in the format's subtype, as text in the display format.
   datestamptype stamp{};
   uint8_t ok = 0;
   date.getDate(stamp, subtype, &ok);
   if (!ok) return false;
   EXTfldval converted;
   converted.setDate(stamp, subtype);
-  const std::string codes = programDateCodes(format);
-  str80 shown(static_cast<int32_t>(codes.size()), codes.c_str());
-  exchange(shown, subtype);
   str255 text;
   converted.getChar(text);
-  exchange(shown, subtype);
   out.setChar(text);
+  return true;
+}
+
+bool tqfDataGrid::dateOfText(EXTfldval& text, int32_t kind) {
+  int16_t subtype = 0;
+  const displayFormat shown(kind, subtype);
+  if (!shown.active()) return false;
+  text.conv(kExtTypeDate, subtype);
   return true;
 }
 
@@ -926,6 +960,8 @@ bool tqfDataGrid::validateAndStoreCellData() {
   int32_t type = 0;
   int16_t subtype = 0;
   mList->getColType(static_cast<int16_t>(lc), type, subtype);
+  // A date typed as the cell shows it is read in its display format.
+  if (type == kExtTypeDate && mDateFormat) dateOfText(value, mDateFormat - kFirstDateFormat);
   if (type != kExtTypeCharacter && type != 0) value.conv(type, subtype);
   mList->putColVal(lr, static_cast<int16_t>(lc), value);
   mModifiedState = 2;

@@ -556,6 +556,8 @@ class tqfDataGrid : public tqfStringGrid {
   // A date cell's text in the display format of a kind (gGetFormat):
   // false when there is none or the value is no date.
   bool dateText(EXTfldval& date, int32_t kind, EXTfldval& out);
+  // The text of a date cell read as a date in that display format.
+  bool dateOfText(EXTfldval& text, int32_t kind);
   sizeEntry& columnRecord(int32_t col);
   bool enterable(int32_t col);
   // Opens the editor on the current cell with its text (or the typed

@@ -432,6 +432,13 @@ TEST_F(TwexGridObject, DateCellsShowInTheDisplayFormatTheGridIsGiven) {
   fldval bad;
   bad.setlong(20006);
   EXPECT_FALSE(ext->setProperty(4016, bad)) << "no such format";
+  // A date typed into the cell is read in the format it shows: month,
+  // day and year in the C locale's short date.
+  set(4016, 20002);
+  click(2, 2);
+  type("03/04/28");
+  click(2, 1);
+  EXPECT_EQ(cell(1, 2).substr(0, 10), "04/03/2028") << "the list's own text of the date, day first";
 }
 
 TEST_F(TwexGridObject, AColumnBorderDragsButNeverBelowItsSmallestWidth) {
