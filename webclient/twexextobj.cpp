@@ -211,14 +211,14 @@ uint32_t webBmpTransColor(BMPref* r) {
 // Draws the icon into the rectangle of a context, placed by the
 // justifications (0 left or top, 1 right or bottom, 2 centre).
 void webBmpDraw(BMPref* r, HDCstruct* dc, qrect* rect, int32_t size, int32_t mode, uint8_t disabled, int32_t hjst,
-                int32_t vjst, uint32_t, uint8_t) {
+                int32_t vjst, uint32_t colour, uint8_t) {
   const webpicture* p = knownPicture(r);
   if (!p || !rect || !GDIisValidDC(dc) || !iconOf(*p).at) return;
   const twexrect icon = tTWEXiconPages::rect(iconOf(*p), size);
   const twexrect at = tTWEXiconPages::place(twexrect{rect->left, rect->top, rect->right, rect->bottom}, icon.width(),
                                             icon.height(), hjst, vjst);
   dc->doCheckCGContext();
-  if (tTWEXiconPages::draw(dc->cr, iconOf(*p), size, at.left, at.top, disabled != 0, mode)) dc->noteChange();
+  if (tTWEXiconPages::draw(dc->cr, iconOf(*p), size, at.left, at.top, disabled != 0, mode, colour)) dc->noteChange();
 }
 
 CURref* webCursConstruct(int32_t id, int32_t, HWNDstruct* window) {

@@ -263,6 +263,15 @@ uint32_t colourOf(uint32_t word) {
   return part(16) | part(8) << 8 | part(0) << 16;
 }
 
+// A premultiplied ARGB word highlighted in a colour (the drawing layer's
+// highlighting), its alpha kept.
+uint32_t hilited(uint32_t word, uint32_t colour) {
+  const uint32_t a = word >> 24;
+  const uint32_t c = GDIhilitedColour(colourOf(word), colour);
+  const auto part = [&](int shift) { return ((c >> shift) & 0xFF) * a / 255; };
+  return a << 24 | part(0) << 16 | part(8) << 8 | part(16);
+}
+
 void setRgb(cairo_t* cr, uint32_t bgr) {
   cairo_set_source_rgb(cr, (bgr & 0xFF) / 255.0, ((bgr >> 8) & 0xFF) / 255.0, ((bgr >> 16) & 0xFF) / 255.0);
 }
@@ -323,7 +332,7 @@ bool decode(tTWEXiconPages::page& p) {
 }  // namespace
 
 bool tTWEXiconPages::draw(cairo_t* cr, const reference& r, int32_t size, double x, double y, bool disabled,
-                          int32_t mode) {
+                          int32_t mode, uint32_t tint) {
   if (!cr || !r.at || !decode(*r.at)) return false;
   const page& p = *r.at;
   int32_t position = r.position;
@@ -353,6 +362,7 @@ bool tTWEXiconPages::draw(cairo_t* cr, const reference& r, int32_t size, double 
       uint32_t word = p.image[static_cast<size_t>(c.top + row) * static_cast<size_t>(p.imageWidth) +
                               static_cast<size_t>(c.left + col)];
       if (masked && (word & kOpaque) == kOpaque && (word & kColourBits) == transparent) word = 0;
+      if (tint != kNoTint && !disabled && word) word = hilited(word, tint);
       cellPixels[static_cast<size_t>(row) * static_cast<size_t>(stride / 4) + static_cast<size_t>(col)] = word;
     }
   if (disabled) {

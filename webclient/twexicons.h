@@ -106,9 +106,11 @@ class tTWEXiconPages {
   // reference has no page or the page's picture cannot be read.
   // On a page with mode variants (kFlagModes) the mode picks the variant
   // after the icon's position: modes 1 to 3 the next three; disabled, mode
-  // 0 the second and mode 1 the fourth, both drawn at full strength.
+  // 0 the second and mode 1 the fourth, drawn as they are. A tint other
+  // than kNoTint highlights the icon's pixels in that colour.
+  static constexpr uint32_t kNoTint = 0xFFFFFFFFu;
   static bool draw(cairo_t* cr, const reference& r, int32_t size, double x, double y, bool disabled = false,
-                   int32_t mode = 0);
+                   int32_t mode = 0, uint32_t tint = kNoTint);
   // A new 16 x 16 colour cursor (the caller's, freed with
   // GDIdeleteCursor) of a library cursor id from a cursor page: the last
   // of the page's first four positions holding the id, its colour

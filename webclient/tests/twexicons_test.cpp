@@ -226,6 +226,37 @@ TEST(TwexIcons, ADisabledIconIsDrawnChiselled) {
   m.release(r);
 }
 
+// A tint highlights the icon's own pixels: half way to black in a colour,
+// half way to white in plain white; the page's transparent white stays
+// untouched, and no tint leaves the icon as it is.
+TEST(TwexIcons, ATintHighlightsTheIconsPixels) {
+  pages m;
+  std::unique_ptr<lsttype> list(wire::newlist(6));
+  webclienttest::addIconPageRow(list.get(), 12, pages::kFlagSmall, webclienttest::smallIconPage(), 1, 77);
+  m.addPages(list.get());
+  pages::reference r = m.find(77);
+  ASSERT_NE(r.at, nullptr);
+  const struct {
+    uint32_t tint;
+    uint32_t square;  // the red square's middle (0x00RRGGBB)
+  } cases[] = {{pages::kNoTint, 0xFF0000}, {0x0000FF, 0x7F0000}, {0xFFFFFF, 0xFF7F7F}};
+  for (const auto& c : cases) {
+    cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 20, 20);
+    cairo_t* cr = cairo_create(s);
+    cairo_set_source_rgb(cr, 0, 0, 1);
+    cairo_paint(cr);
+    ASSERT_TRUE(pages::draw(cr, r, pages::kSizeSmall, 0, 0, false, 0, c.tint));
+    cairo_destroy(cr);
+    const uint32_t got = pixel(s, 8, 8);
+    for (const int shift : {0, 8, 16})
+      EXPECT_NEAR(static_cast<double>(got >> shift & 0xFF), static_cast<double>(c.square >> shift & 0xFF), 2)
+          << std::hex << c.tint << " channel " << shift;
+    EXPECT_EQ(pixel(s, 2, 2), 0x0000FFu) << "the transparent white is not tinted";
+    cairo_surface_destroy(s);
+  }
+  m.release(r);
+}
+
 // A page that asks for it takes the system's colours for the marker
 // colours of its picture's colour table; another keeps them.
 TEST(TwexIcons, MarkerColoursBecomeTheSystemsOnPagesThatAskForThem) {

@@ -981,7 +981,7 @@ TEST_F(TwexGrid, AComponentDrawsIconsAndMakesCursorsFromTheFormsPages) {
   cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 40, 40);
   HDCstruct* dc = GDIcreateSurfaceDC(kHDCport, s);
   qrect into{0, 0, 39, 39};
-  draw(icon, dc, &into, tTWEXiconPages::kSizeSmall, 0, 0, 2, 2, 0, 0);  // centred
+  draw(icon, dc, &into, tTWEXiconPages::kSizeSmall, 0, 0, 2, 2, tTWEXiconPages::kNoTint, 0);  // centred, untinted
   GDIdeleteSurfaceDC(dc);
   cairo_surface_flush(s);
   const auto at = [&](int x, int y) {
