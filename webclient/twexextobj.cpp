@@ -220,6 +220,31 @@ void webBmpDraw(BMPref* r, HDCstruct* dc, qrect* rect, int32_t size, int32_t mod
   dc->doCheckCGContext();
   if (tTWEXiconPages::draw(dc->cr, iconOf(*p), size, at.left, at.top, disabled != 0, mode, colour)) dc->noteChange();
 }
+// The icon's mask into the rectangle, placed as an icon is drawn.
+void webBmpDrawMask(BMPref* r, HDCstruct* dc, qrect* rect, int32_t size, int32_t mode, int32_t hjst, int32_t vjst,
+                    uint8_t) {
+  const webpicture* p = knownPicture(r);
+  if (!p || !rect || !GDIisValidDC(dc) || !iconOf(*p).at) return;
+  const twexrect icon = tTWEXiconPages::rect(iconOf(*p), size);
+  const twexrect at = tTWEXiconPages::place(twexrect{rect->left, rect->top, rect->right, rect->bottom}, icon.width(),
+                                            icon.height(), hjst, vjst);
+  dc->doCheckCGContext();
+  if (tTWEXiconPages::drawMask(dc->cr, iconOf(*p), size, at.left, at.top, mode)) dc->noteChange();
+}
+// New bitmaps of the icon: over a colour (the page's transparent colour
+// when none is given), and its mask.
+void* webBmpCopyImage2(BMPref* r, int32_t size, uint32_t colour) {
+  const webpicture* p = knownPicture(r);
+  return p ? tTWEXiconPages::copyImage(iconOf(*p), size, colour) : nullptr;
+}
+void* webBmpCopyImage(BMPref* r, int32_t size) {
+  const webpicture* p = knownPicture(r);
+  return p ? webBmpCopyImage2(r, size, tTWEXiconPages::transparentColour(iconOf(*p))) : nullptr;
+}
+void* webBmpCopyMask(BMPref* r, int32_t size) {
+  const webpicture* p = knownPicture(r);
+  return p ? tTWEXiconPages::copyMask(iconOf(*p), size) : nullptr;
+}
 
 CURref* webCursConstruct(int32_t id, int32_t, HWNDstruct* window) {
   return reinterpret_cast<CURref*>(newPicture(id, window, true));
@@ -256,6 +281,10 @@ EXTcallbacks webBmpTable() {
                        {kBmpHasMode, reinterpret_cast<void*>(&webBmpHasMode)},
                        {kBmpTransColor, reinterpret_cast<void*>(&webBmpTransColor)},
                        {kBmpDraw, reinterpret_cast<void*>(&webBmpDraw)},
+                       {kBmpDrawMask, reinterpret_cast<void*>(&webBmpDrawMask)},
+                       {kBmpCopyImage, reinterpret_cast<void*>(&webBmpCopyImage)},
+                       {kBmpCopyImage2, reinterpret_cast<void*>(&webBmpCopyImage2)},
+                       {kBmpCopyMask, reinterpret_cast<void*>(&webBmpCopyMask)},
                        {kBmpCursConstruct, reinterpret_cast<void*>(&webCursConstruct)},
                        {kBmpCursDestruct, reinterpret_cast<void*>(&webCursDestruct)},
                        {kBmpCursGetCursor, reinterpret_cast<void*>(&webCursGetCursor)},

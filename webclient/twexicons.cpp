@@ -272,6 +272,12 @@ uint32_t hilited(uint32_t word, uint32_t colour) {
   return a << 24 | part(0) << 16 | part(8) << 8 | part(16);
 }
 
+// A pixel of a cell that belongs to the icon: at least half opaque.
+bool inMask(const tTWEXiconPages::cellImage& c, int32_t col, int32_t row) {
+  return (c.pixels[static_cast<size_t>(row) * static_cast<size_t>(c.width) + static_cast<size_t>(col)] >> 24) >=
+         kHalfAlpha;
+}
+
 void setRgb(cairo_t* cr, uint32_t bgr) {
   cairo_set_source_rgb(cr, (bgr & 0xFF) / 255.0, ((bgr >> 8) & 0xFF) / 255.0, ((bgr >> 16) & 0xFF) / 255.0);
 }
@@ -331,12 +337,33 @@ bool decode(tTWEXiconPages::page& p) {
 
 }  // namespace
 
+bool tTWEXiconPages::cellPixels(const reference& r, int32_t size, int32_t position, cellImage& out) {
+  if (!r.at || !decode(*r.at)) return false;
+  const page& p = *r.at;
+  const twexrect c = cell(p, position, drawnSize(r, size));
+  if (c.width() <= 0 || c.height() <= 0 || c.left < 0 || c.top < 0 || c.right >= p.imageWidth ||
+      c.bottom >= p.imageHeight)
+    return false;
+  const uint32_t transparent = transparentColour(r);
+  const bool masked = !(r.flags & kIconNoMask);
+  out.width = c.width();
+  out.height = c.height();
+  out.pixels.assign(static_cast<size_t>(out.width) * static_cast<size_t>(out.height), 0);
+  for (int32_t row = 0; row < c.height(); ++row)
+    for (int32_t col = 0; col < c.width(); ++col) {
+      uint32_t word = p.image[static_cast<size_t>(c.top + row) * static_cast<size_t>(p.imageWidth) +
+                              static_cast<size_t>(c.left + col)];
+      if (masked && (word & kOpaque) == kOpaque && (word & kColourBits) == transparent) word = 0;
+      out.pixels[static_cast<size_t>(row) * static_cast<size_t>(out.width) + static_cast<size_t>(col)] = word;
+    }
+  return true;
+}
+
 bool tTWEXiconPages::draw(cairo_t* cr, const reference& r, int32_t size, double x, double y, bool disabled,
                           int32_t mode, uint32_t tint) {
-  if (!cr || !r.at || !decode(*r.at)) return false;
-  const page& p = *r.at;
+  if (!cr || !r.at) return false;
   int32_t position = r.position;
-  if (p.flags & kFlagModes) {
+  if (r.at->flags & kFlagModes) {
     constexpr int32_t kLastMode = 3;
     if (!disabled) {
       if (mode >= 1 && mode <= kLastMode) position += mode;
@@ -348,35 +375,68 @@ bool tTWEXiconPages::draw(cairo_t* cr, const reference& r, int32_t size, double 
       position += mode;
     }
   }
-  const twexrect c = cell(p, position, drawnSize(r, size));
-  if (c.width() <= 0 || c.height() <= 0 || c.left < 0 || c.top < 0 || c.right >= p.imageWidth ||
-      c.bottom >= p.imageHeight)
-    return false;
-  const uint32_t transparent = transparentColour(r);
-  const bool masked = !(r.flags & kIconNoMask);
-  // (Rows of 32-bit pixels are already aligned as Cairo wants them.)
-  const int stride = c.width() * static_cast<int>(sizeof(uint32_t));
-  std::vector<uint32_t> cellPixels(static_cast<size_t>(stride / 4) * static_cast<size_t>(c.height()));
-  for (int32_t row = 0; row < c.height(); ++row)
-    for (int32_t col = 0; col < c.width(); ++col) {
-      uint32_t word = p.image[static_cast<size_t>(c.top + row) * static_cast<size_t>(p.imageWidth) +
-                              static_cast<size_t>(c.left + col)];
-      if (masked && (word & kOpaque) == kOpaque && (word & kColourBits) == transparent) word = 0;
-      if (tint != kNoTint && !disabled && word) word = hilited(word, tint);
-      cellPixels[static_cast<size_t>(row) * static_cast<size_t>(stride / 4) + static_cast<size_t>(col)] = word;
-    }
+  cellImage c;
+  if (!cellPixels(r, size, position, c)) return false;
   if (disabled) {
-    drawChiselled(cr, cellPixels, c.width(), c.height(), transparent, x, y);
+    drawChiselled(cr, c.pixels, c.width, c.height, transparentColour(r), x, y);
     return true;
   }
-  cairo_surface_t* s = cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(cellPixels.data()),
-                                                           CAIRO_FORMAT_ARGB32, c.width(), c.height(), stride);
+  if (tint != kNoTint)
+    for (uint32_t& word : c.pixels)
+      if (word) word = hilited(word, tint);
+  // (Rows of 32-bit pixels are already aligned as Cairo wants them.)
+  cairo_surface_t* s = cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(c.pixels.data()),
+                                                           CAIRO_FORMAT_ARGB32, c.width, c.height,
+                                                           c.width * static_cast<int>(sizeof(uint32_t)));
   cairo_save(cr);
   cairo_set_source_surface(cr, s, x, y);
   cairo_paint(cr);
   cairo_restore(cr);
   cairo_surface_destroy(s);
   return true;
+}
+
+bool tTWEXiconPages::drawMask(cairo_t* cr, const reference& r, int32_t size, double x, double y, int32_t mode) {
+  int32_t position = r.position;
+  if (r.at && (r.at->flags & kFlagModes) && mode >= 1 && mode <= 3) position += mode;
+  cellImage c;
+  if (!cr || !cellPixels(r, size, position, c)) return false;
+  // The mask as a one-bit bitmap draws: black where the icon is, white
+  // around it.
+  cairo_save(cr);
+  for (int32_t row = 0; row < c.height; ++row)
+    for (int32_t col = 0; col < c.width; ++col) {
+      const bool set = inMask(c, col, row);
+      cairo_set_source_rgb(cr, set ? 0 : 1, set ? 0 : 1, set ? 0 : 1);
+      cairo_rectangle(cr, x + col, y + row, 1, 1);
+      cairo_fill(cr);
+    }
+  cairo_restore(cr);
+  return true;
+}
+
+HPIXMAP tTWEXiconPages::copyImage(const reference& r, int32_t size, uint32_t colour) {
+  cellImage c;
+  if (!cellPixels(r, size, r.position, c)) return nullptr;
+  HPIXMAP out = GDIcreateBitmap(c.width, c.height, 32);
+  if (!out) return nullptr;
+  // The colour, with the icon over it.
+  for (int32_t row = 0; row < c.height; ++row)
+    for (int32_t col = 0; col < c.width; ++col) {
+      const uint32_t word = c.pixels[static_cast<size_t>(row) * static_cast<size_t>(c.width) + static_cast<size_t>(col)];
+      GDIsetPixelColour(*out, col, row, inMask(c, col, row) ? colourOf(word) : colour & kColourBits);
+    }
+  return out;
+}
+
+HPIXMAP tTWEXiconPages::copyMask(const reference& r, int32_t size) {
+  cellImage c;
+  if (!cellPixels(r, size, r.position, c)) return nullptr;
+  HPIXMAP out = GDIcreateBitmap(c.width, c.height, 1);
+  if (!out) return nullptr;
+  for (int32_t row = 0; row < c.height; ++row)
+    for (int32_t col = 0; col < c.width; ++col) GDIsetMaskBit(*out, col, row, inMask(c, col, row));
+  return out;
 }
 
 GDIcursor* tTWEXiconPages::makeCursor(int32_t cursorId) {

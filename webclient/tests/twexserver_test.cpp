@@ -993,8 +993,46 @@ TEST_F(TwexGrid, AComponentDrawsIconsAndMakesCursorsFromTheFormsPages) {
   EXPECT_EQ(at(12 + 6, 12 + 6), 0xFF0000u);
   EXPECT_EQ(at(12 + 1, 12 + 1), 0u) << "the page's white left out";
   cairo_surface_destroy(s);
+  // Its mask drawn: black where the icon is, white around it.
+  auto drawMask = reinterpret_cast<extslot::BmpDrawMask>(slot(kBmpDrawMask));
+  auto copyImage = reinterpret_cast<extslot::BmpCopy>(slot(kBmpCopyImage));
+  auto copyImage2 = reinterpret_cast<extslot::BmpCopyImage2>(slot(kBmpCopyImage2));
+  auto copyMask = reinterpret_cast<extslot::BmpCopy>(slot(kBmpCopyMask));
+  ASSERT_TRUE(drawMask && copyImage && copyImage2 && copyMask);
+  s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 40, 40);
+  {
+    cairo_t* blue = cairo_create(s);
+    cairo_set_source_rgb(blue, 0, 0, 1);
+    cairo_paint(blue);
+    cairo_destroy(blue);
+  }
+  dc = GDIcreateSurfaceDC(kHDCport, s);
+  drawMask(icon, dc, &into, tTWEXiconPages::kSizeSmall, 0, 0, 0, 0);  // at the top left
+  GDIdeleteSurfaceDC(dc);
+  cairo_surface_flush(s);
+  EXPECT_EQ(at(6, 6), 0u) << "the icon's square in the mask";
+  EXPECT_EQ(at(1, 1), 0xFFFFFFu) << "around it";
+  EXPECT_EQ(at(20, 20), 0x0000FFu) << "nothing drawn past the icon";
+  cairo_surface_destroy(s);
+  // Copies of the icon's size: over a colour (the page's transparent
+  // colour when none), and the mask.
+  for (const auto& [made, back] : {std::pair{static_cast<HPIXMAP>(copyImage2(icon, 1, 0x00FF00)), 0x00FF00u},
+                                   std::pair{static_cast<HPIXMAP>(copyImage(icon, 1)), 0xFFFFFFu}}) {
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(made->width, 16);
+    EXPECT_EQ(GDIpixelColour(*made, 6, 6) & 0xFFFFFF, 0x0000FFu) << "the red square (0x00BBGGRR)";
+    EXPECT_EQ(GDIpixelColour(*made, 1, 1) & 0xFFFFFF, back);
+    GDIdeleteBitmap(made);
+  }
+  HPIXMAP mask = static_cast<HPIXMAP>(copyMask(icon, 1));
+  ASSERT_NE(mask, nullptr);
+  EXPECT_EQ(mask->depth, 1);
+  EXPECT_EQ(GDIpixelColour(*mask, 6, 6) & 0xFFFFFF, 0u) << "set where the icon is";
+  EXPECT_EQ(GDIpixelColour(*mask, 1, 1) & 0xFFFFFF, 0xFFFFFFu);
+  GDIdeleteBitmap(mask);
   destruct(icon);
   BMPref* missing = getBMP(9999, 0, grid->window());
+  EXPECT_EQ(copyMask(missing, 1), nullptr) << "no page, no copy";
   getRect(missing, &r, tTWEXiconPages::kSizeSmall);
   EXPECT_LT(r.right, r.left) << "no page holds it: empty";
   EXPECT_EQ(hasSize(missing, tTWEXiconPages::kSizeSmall), 0);
