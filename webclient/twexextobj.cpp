@@ -208,28 +208,32 @@ uint32_t webBmpTransColor(BMPref* r) {
   const webpicture* p = knownPicture(r);
   return p ? tTWEXiconPages::transparentColour(iconOf(*p)) : tTWEXiconPages::transparentColour({});
 }
-// Draws the icon into the rectangle of a context, placed by the
-// justifications (0 left or top, 1 right or bottom, 2 centre).
+// The icon of a reference placed in the rectangle of a context by the
+// justifications (0 left or top, 1 right or bottom, 2 centre): where it
+// goes, or null when there is nothing to draw.
+const webpicture* placeIcon(BMPref* r, HDCstruct* dc, const qrect* rect, int32_t size, int32_t hjst, int32_t vjst,
+                            twexrect& at) {
+  const webpicture* p = knownPicture(r);
+  if (!p || !rect || !GDIisValidDC(dc) || !iconOf(*p).at) return nullptr;
+  const twexrect icon = tTWEXiconPages::rect(iconOf(*p), size);
+  at = tTWEXiconPages::place(twexrect{rect->left, rect->top, rect->right, rect->bottom}, icon.width(), icon.height(),
+                             hjst, vjst);
+  dc->doCheckCGContext();
+  return p;
+}
+// Draws the icon, placed so.
 void webBmpDraw(BMPref* r, HDCstruct* dc, qrect* rect, int32_t size, int32_t mode, uint8_t disabled, int32_t hjst,
                 int32_t vjst, uint32_t colour, uint8_t) {
-  const webpicture* p = knownPicture(r);
-  if (!p || !rect || !GDIisValidDC(dc) || !iconOf(*p).at) return;
-  const twexrect icon = tTWEXiconPages::rect(iconOf(*p), size);
-  const twexrect at = tTWEXiconPages::place(twexrect{rect->left, rect->top, rect->right, rect->bottom}, icon.width(),
-                                            icon.height(), hjst, vjst);
-  dc->doCheckCGContext();
-  if (tTWEXiconPages::draw(dc->cr, iconOf(*p), size, at.left, at.top, disabled != 0, mode, colour)) dc->noteChange();
+  twexrect at;
+  if (const webpicture* p = placeIcon(r, dc, rect, size, hjst, vjst, at))
+    if (tTWEXiconPages::draw(dc->cr, iconOf(*p), size, at.left, at.top, disabled != 0, mode, colour)) dc->noteChange();
 }
-// The icon's mask into the rectangle, placed as an icon is drawn.
+// The icon's mask, placed as the icon is.
 void webBmpDrawMask(BMPref* r, HDCstruct* dc, qrect* rect, int32_t size, int32_t mode, int32_t hjst, int32_t vjst,
                     uint8_t) {
-  const webpicture* p = knownPicture(r);
-  if (!p || !rect || !GDIisValidDC(dc) || !iconOf(*p).at) return;
-  const twexrect icon = tTWEXiconPages::rect(iconOf(*p), size);
-  const twexrect at = tTWEXiconPages::place(twexrect{rect->left, rect->top, rect->right, rect->bottom}, icon.width(),
-                                            icon.height(), hjst, vjst);
-  dc->doCheckCGContext();
-  if (tTWEXiconPages::drawMask(dc->cr, iconOf(*p), size, at.left, at.top, mode)) dc->noteChange();
+  twexrect at;
+  if (const webpicture* p = placeIcon(r, dc, rect, size, hjst, vjst, at))
+    if (tTWEXiconPages::drawMask(dc->cr, iconOf(*p), size, at.left, at.top, mode)) dc->noteChange();
 }
 // New bitmaps of the icon: over a colour (the page's transparent colour
 // when none is given), and its mask.

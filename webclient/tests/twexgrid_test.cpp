@@ -149,6 +149,25 @@ class TwexGridObject : public ::testing::Test {
         return wire::getlong(list, line, 3);
     return kRowHeight;
   }
+  // An empty list of columns of these names, types and subtypes.
+  struct column {
+    const char* name;
+    ffttype type;
+    short subtype;
+  };
+  static lsttype* columns(std::initializer_list<column> all) {
+    lsttype* list = wire::newlist(0);
+    for (const column& c : all) {
+      finfotype info;
+      info.type = c.type;
+      info.subtype = c.subtype;
+      fldfnxn none;
+      str255 n(c.name, kCsetNative);
+      short col = static_cast<short>(list->colcnt() + 1);
+      list->addcol(col, none, info, nullptr, &n, 1);
+    }
+    return list;
+  }
   // A list of one row: a name and a red stored picture of a size.
   static fldval pictureList(int32_t width, int32_t height) {
     cairo_surface_t* red = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
@@ -170,15 +189,7 @@ class TwexGridObject : public ::testing::Test {
     const bool stored = pixels && GDIpixmapToColorShared(pixels, png, true, GDIgetMacColorTable(8));
     if (pixels) GDIdeleteHPIXMAP(pixels);
     EXPECT_TRUE(stored) << "a stored picture made of the PNG";
-    lsttype* list = wire::newlist(0);
-    for (const auto& [name, type] : {std::pair{"name", kCharacter}, std::pair{"picture", kPicture}}) {
-      finfotype info;
-      info.type = type;
-      fldfnxn none;
-      str255 n(name, kCsetNative);
-      short col = static_cast<short>(list->colcnt() + 1);
-      list->addcol(col, none, info, nullptr, &n, 1);
-    }
+    lsttype* list = columns({{"name", kCharacter, 0}, {"picture", kPicture, 0}});
     int32_t line = 0;
     list->insline(line);
     fldval v;
@@ -381,16 +392,7 @@ TEST_F(TwexGridObject, TheCurrentCheckBoxIsTheDropListsCheckBoxMode) {
 // system's settings (the C locale's here); without one, as the list's
 // text of them.
 TEST_F(TwexGridObject, DateCellsShowInTheDisplayFormatTheGridIsGiven) {
-  lsttype* list = wire::newlist(0);
-  for (const auto& [name, type] : {std::pair{"name", kCharacter}, std::pair{"due", kDate}}) {
-    finfotype info;
-    info.type = type;
-    if (type == kDate) info.subtype = 7;  // a date and time
-    fldfnxn none;
-    str255 n(name, kCsetNative);
-    short col = static_cast<short>(list->colcnt() + 1);
-    list->addcol(col, none, info, nullptr, &n, 1);
-  }
+  lsttype* list = columns({{"name", kCharacter, 0}, {"due", kDate, 7}});  // a date and time
   int32_t line = 0;
   list->insline(line);
   fldval v;

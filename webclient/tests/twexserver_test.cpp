@@ -866,6 +866,26 @@ class TwexGrid : public TwexServer {
     tTWEXextLibManager::setFolder(std::string());
   }
   static constexpr short kGrid = 4;
+  // A second grid on the stock list below the first, wide enough for its
+  // three columns (a click never scrolls it), without a fixed column and
+  // asking for click events, with check boxes or without.
+  void clickGrid(short n, bool checkBoxes) {
+    webclienttest::addGridField(*tqappfileStd::openstore(shop), form, classloc(shop, form), n, 20, 240, 280, 90, "stock",
+                                [&](crbtype* r) {
+                                  lsttype* events = wire::newlist(1);
+                                  wire::addrow(events, -5);
+                                  std::vector<fldval> row(2);
+                                  row[0].setlong(0);
+                                  row[1].setlist(events, 1, 0);
+                                  FLDputrow(r, convrec::kObjComponentData, row);
+                                  fldval v;
+                                  v.setlong(0);
+                                  wrcomp::setstored(*r, -739, v);  // no fixed column
+                                  if (!checkBoxes) return;
+                                  v.setlong(1);
+                                  wrcomp::setstored(*r, 7, v);
+                                });
+  }
   // The middle of a cell of the grid (rows and columns from 1, the
   // heading row and the fixed column included) in the form.
   static int32_t cellX(int32_t col) { return 20 + (col - 1) * kColWidth + kColWidth / 2; }
@@ -1150,18 +1170,7 @@ TEST_F(TwexGrid, TheCurrentPictureCellsClickGoesWithTheButtonUp) {
             "do stock.$cols.$add('fruit',kCharacter,kSimplechar,20)\ndo stock.$cols.$add('photo',kPicture)\n"
             "do stock.$add('apples')\nset answer to 'waiting'",
             {{"prow", kList}});
-  webclienttest::addGridField(*tqappfileStd::openstore(shop), form, classloc(shop, form), kPictureGrid, 20, 240, 280, 90,
-                              "stock", [](crbtype* r) {
-                                lsttype* events = wire::newlist(1);
-                                wire::addrow(events, -5);
-                                std::vector<fldval> row(2);
-                                row[0].setlong(0);
-                                row[1].setlist(events, 1, 0);
-                                FLDputrow(r, convrec::kObjComponentData, row);
-                                fldval n;
-                                n.setlong(0);
-                                wrcomp::setstored(*r, -739, n);  // no fixed column
-                              });
+  clickGrid(kPictureGrid, false);
   storetext(shop, form, kPictureGrid, 0, "$event", "on event kEvClick\nset answer to concat('clicked ',stock.1.fruit)");
   ASSERT_TRUE(open()) << client->lastMessage();
   tTWEXinst* inst = client->inst();
@@ -1196,21 +1205,7 @@ TEST_F(TwexGrid, ToggledCheckBoxesReachTheServersList) {
             "do stock.$cols.$add('qty',kInteger,0)\ndo stock.$cols.$add('ripe',kBoolean)\n"
             "do stock.$add('apples',3,kTrue)\ndo stock.$add('pears',5,kFalse)\nset answer to 'waiting'",
             {{"prow", kList}});
-  // Wide enough for its three columns: a click never scrolls it.
-  webclienttest::addGridField(*tqappfileStd::openstore(shop), form, classloc(shop, form), kBoxGrid, 20, 240, 280, 90,
-                              "stock", [](crbtype* r) {
-                                lsttype* events = wire::newlist(1);
-                                wire::addrow(events, -5);
-                                std::vector<fldval> row(2);
-                                row[0].setlong(0);
-                                row[1].setlist(events, 1, 0);
-                                FLDputrow(r, convrec::kObjComponentData, row);
-                                fldval n;
-                                n.setlong(0);
-                                wrcomp::setstored(*r, -739, n);  // no fixed column
-                                n.setlong(1);
-                                wrcomp::setstored(*r, 7, n);  // check boxes
-                              });
+  clickGrid(kBoxGrid, true);
   storetext(shop, form, kBoxGrid, 0, "$event", "set answer to concat(stock.1.ripe,'/',stock.2.ripe)");
   ASSERT_TRUE(open()) << client->lastMessage();
   tTWEXinst* inst = client->inst();
