@@ -498,6 +498,8 @@ namespace {
 
 // Requests of an item: get a value, assign one.
 constexpr short kOpGet = 0, kOpAssign = 9;
+// Attributes from this number on may be a client method's.
+constexpr int32_t kFirstMethodAttribute = 60;
 
 // A request of the attribute of what a reference variable refers to,
 // with the value given (assign): false when it refers to no item of the
@@ -510,6 +512,24 @@ bool askThrough(const location& loc, const varref& ref, short op, fldval* given,
   if (!item || !item->form()) {
     if (execstate* st = loc.state()) st->unsetItemMet = true;
     return false;
+  }
+  // A client method of the object or form that stands for the attribute
+  // answers first (attribute numbers below 60 name none), run at once
+  // with the value assigned as its parameter.
+  if (ref.item >= kFirstMethodAttribute && loc.stack()) {
+    tTWEXobj* object = item->object();
+    std::vector<fldval> values;
+    if (given) values.push_back(*given);
+    // By the attribute's number, else by its name.
+    str255 name;
+    attnums::getanumtext(static_cast<short>(ref.item), name);
+    const int16_t kind = object ? kKindObject : kKindForm;
+    for (const message& m : {message{item->form(), object, kind, static_cast<int16_t>(ref.item), std::string()},
+                             message{item->form(), object, kind, 0, std::string(name.view())}}) {
+      bool found = false;
+      if (m.number == 0 && m.name.empty()) continue;
+      if (runAtOnce(loc, m, values, found, out) == 0 && found) return true;
+    }
   }
   fldval* parms[1] = {given};
   valpasstype vp(item, locptype{}, given ? reinterpret_cast<uchar*>(parms) : nullptr, given ? -1 : 0);

@@ -2009,6 +2009,27 @@ TEST_F(TwexClientMethods, AReferenceVariableReachesThePropertiesOfWhatItRefersTo
   }
 }
 
+TEST_F(TwexClientMethods, AnObjectsClientMethodStandsForTheAttributeOfItsName) {
+  // Read, the method's value; assigned, the method gets the value.
+  storetext(shop, form, kAnswerField, 1, "$tooltip", "set customer to concat('got ',p)\nReturn 'from the method'",
+            {{"p", kCharacter}}, 1);
+  instfmt(fmtref{shop, form}).setClientExec(kAnswerField, 1, true);
+  // Attributes numbered below 60 are never a method's.
+  storetext(shop, form, kAnswerField, 2, "$name", "Return 'from the method'", {}, 0);
+  instfmt(fmtref{shop, form}).setClientExec(kAnswerField, 2, true);
+  greet("make a refer to $cinst.$objs.answer\nset a.$tooltip to 'x'\nset answer to concat(customer,'/',a.$tooltip)\n"
+        "set customer to a.$name",
+        true, {{"a", kItemref}});
+  ASSERT_TRUE(open()) << client->lastMessage();
+  tTWEXinst* inst = client->inst();
+  EXPECT_EQ(greetAnn(false), 0);
+  tTWEXform* f = inst->currentForm();
+  EXPECT_EQ(f->findObject(kAnswerField)->shown(), "got x/from the method");
+  EXPECT_TRUE(f->findObject(kAnswerField)->tooltip.empty()) << "the property itself untouched";
+  EXPECT_NE(f->findObject(kNameField)->shown(), "from the method");
+  close();
+}
+
 TEST_F(TwexClientMethods, AReferenceVariableCallsTheMethodsOfWhatItRefersTo) {
   // The answer field's own method, and the form's, called through
   // references to them; the form's own methods as well.
