@@ -109,7 +109,9 @@ void emptyText(fldval& out) { out.setchar(qnil, 0); }
 
 std::string textOf(fldval v) {
   if (v.isnull()) return std::string();
-  if (v.gettype() != kCharacter && !v.ctoCharacter(0, 1)) return std::string();
+  // A zero is "0" in a calculation's text, as on the server (only fields
+  // may show it empty).
+  if (v.gettype() != kCharacter && !v.ctoCharacter(0, 0)) return std::string();
   uchar* p = nullptr;
   int32_t n = 0;
   hptrlock lock;

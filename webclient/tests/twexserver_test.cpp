@@ -1767,6 +1767,18 @@ TEST_F(TwexClientMethods, AMethodTheClientLacksIsCalledOnTheServer) {
   close();
 }
 
+// Zero is "0" in a calculation's text on the client as on the server.
+TEST_F(TwexClientMethods, AZeroInACalculationsTextIsZeroOnBothSides) {
+  for (const bool onClient : {true, false}) {
+    greet("set count to 0\nset answer to concat('n',0,'/',count,'/',1-1,'/',len(0))", onClient);
+    ASSERT_TRUE(open()) << client->lastMessage();
+    EXPECT_EQ(greetAnn(false), onClient ? 0 : 1);
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(client->inst()->currentForm()->findObject(kAnswerField)->shown(), "n0/0/0/1") << onClient;
+    close();
+  }
+}
+
 TEST_F(TwexClientMethods, WhatTheClientDoesNotCarryOutStopsTheMethodAndIsReportedOnce) {
   const struct {
     const char* text;
