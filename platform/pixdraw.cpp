@@ -507,8 +507,12 @@ void GDIhiliteBitmap(HDCstruct* dc, HBITMAP mask, const qrect* srcp, qrect* dstp
     return;
   }
   GDIplaceRect(src, *dstp, false);
+  eachmasked(dc, mask, src, *dstp, [colour](uint32_t c) { return GDIhilitedColour(c, colour); });
+}
+
+uint32_t GDIhilitedColour(uint32_t pixel, uint32_t colour) {
   const uint32_t veil = (colour & 0xFFFFFF) == 0xFFFFFF && !(colour & kSysColorBit) ? 0xFFFFFF : 0x000000;
-  eachmasked(dc, mask, src, *dstp, [veil](uint32_t c) { return blend(veil, c, 128); });
+  return blend(veil, pixel, 128);
 }
 
 GDIcursor* GDIcreateCursor(const qpoint* hot, HBITMAP image, HBITMAP mask) {

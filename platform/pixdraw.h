@@ -55,6 +55,9 @@ int32_t GDImaskTableBuilds();
 void GDIdrawBitmapChisel(HDCstruct* dc, HBITMAP shape, const qrect* source, qrect* destination, bool stretch);
 // Darkens (about half brightness) or veils (half white for the colour
 // 0xFFFFFF, else half black) the masked area; null mask: the rectangle.
+// One pixel (0x00BBGGRR) as the highlighting in a colour leaves it: half
+// way to white for plain white, else half way to black.
+uint32_t GDIhilitedColour(uint32_t pixel, uint32_t colour);
 void GDIhiliteBitmap(HDCstruct* dc, HBITMAP mask, const qrect* source, qrect* destination, uint32_t colour,
                      bool darken);
 

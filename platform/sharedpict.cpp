@@ -1,9 +1,12 @@
-// Byte order of the shared colour picture header.
+// Byte order of the shared colour picture header, and the system colours
+// put in for the marker colours of a colour picture's table.
 
 #include "platform/sharedpict.h"
 
 #include <bit>
 #include <cstring>
+
+#include "platform/gdicolor.h"
 
 namespace {
 
@@ -119,6 +122,44 @@ bool GDIexpandRuns(const uint8_t* in, int32_t inlength, int32_t expected, std::v
       if (made + count > expected || at >= inlength) return false;
       std::memset(o + made, in[at++], static_cast<size_t>(count));
       made += count;
+    }
+  }
+  return true;
+}
+
+bool GDIreplaceMarkerColours(uint8_t* picture, int32_t length) {
+  if (!picture || length < 64 || picture[1] != kPictKindColour) return false;
+  SharedColorPicture pm;
+  std::memcpy(&pm, picture + kPictHeader, sizeof pm);
+  SwapPixmap(pm);
+  if (pm.ctSize == 0) return true;
+  struct marker {
+    uint16_t red, green, blue;
+    int sys;
+  };
+  static constexpr marker kMarkers[] = {
+      {0x3333, 0x9999, 0x6666, 8},  {0x6666, 0x6666, 0xCCCC, 5},  {0x9999, 0x6666, 0x0000, 53},
+      {0xCCCC, 0x3333, 0x6666, 52}, {0xFFFF, 0x0000, 0xCCCC, 51},
+  };
+  // Entries hold four 16-bit words (value, red, green, blue) after an 8-byte
+  // table head. Only entries inside both the table and the picture's bytes
+  // are looked at: a short table is never read past its end.
+  constexpr int32_t kTable = kPictBody + 8;
+  int32_t entries = (pm.ctSize - 8) / 8;
+  const int32_t fit = (length - kTable) / 8;
+  if (entries > fit) entries = fit;
+  if (entries > 256) entries = 256;
+  auto word = [](const uint8_t* p) { return static_cast<uint16_t>(p[0] << 8 | p[1]); };
+  for (int32_t e = entries - 1; e >= 1; --e) {
+    uint8_t* entry = picture + kTable + e * 8;
+    for (const marker& m : kMarkers) {
+      if (word(entry + 2) != m.red || word(entry + 4) != m.green || word(entry + 6) != m.blue) continue;
+      const uint32_t rgb = GDIgetSysColor(static_cast<uint32_t>(m.sys));
+      uint8_t parts[3] = {static_cast<uint8_t>(rgb), static_cast<uint8_t>(rgb >> 8), static_cast<uint8_t>(rgb >> 16)};
+      // Pure white would vanish against white backgrounds.
+      if (parts[0] == 0xFF && parts[1] == 0xFF && parts[2] == 0xFF) parts[0] = parts[1] = parts[2] = 0xEE;
+      for (int c = 0; c < 3; ++c) entry[2 + 2 * c] = entry[3 + 2 * c] = parts[c];
+      break;
     }
   }
   return true;

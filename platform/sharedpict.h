@@ -48,6 +48,12 @@ struct GDIcolourHeader {
   void write(uint8_t* picture) const;
 };
 
+// Puts the system colours (3D face, shadow and highlight, window, window
+// text) in for the five marker colours of a kind 5 picture's colour table
+// (entries 255 down to 1; entry 0 stays); a system colour of pure white
+// goes in as 0xEEEE grey. False when the bytes hold no kind 5 picture.
+bool GDIreplaceMarkerColours(uint8_t* picture, int32_t length);
+
 // The run-length compression of pixel data: runs, each opened by a control
 // byte n: 0-127 copy the next n + 1 bytes; 129-255 repeat the next byte
 // 257 - n times; 128 ends. Compressing fails when the stream would be

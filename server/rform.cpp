@@ -553,7 +553,9 @@ bool rforminst::showError(short field, fldval& error, fldval& detail) {
   str255 given, text;
   if (about != nullptr) given.set(wire::text(about, 1, 2).c_str(), kCsetNative);
   rstr(code, text);
-  text.insertstr(given);
+  // A text of the client's goes where the code's text takes one; without
+  // one the code's text stands as it is (its "$" may be its own).
+  if (!given.empty()) text.insertstr(given);
   threadCritical crit;
   traceMethodError(text, &level->getfref(), owner, number, wire::getlong(call, 1, 6));
   if (!idetools().tracewindowopen() && mainStack != nullptr) mainStack->push(new tqcGnum(kGnumTraceWindow));

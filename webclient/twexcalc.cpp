@@ -31,6 +31,7 @@
 #include "engine/notation/attcodes.h"
 #include "engine/notation/attnums.h"
 #include "engine/notation/nottokens.h"
+#include "engine/notation/valpass.h"
 #include "webclient/twexapi.h"
 #include "webclient/twexform.h"
 #include "webclient/twexinst.h"
@@ -108,7 +109,9 @@ void emptyText(fldval& out) { out.setchar(qnil, 0); }
 
 std::string textOf(fldval v) {
   if (v.isnull()) return std::string();
-  if (v.gettype() != kCharacter && !v.ctoCharacter(0, 1)) return std::string();
+  // A zero is "0" in a calculation's text, as on the server (only fields
+  // may show it empty).
+  if (v.gettype() != kCharacter && !v.ctoCharacter(0, 0)) return std::string();
   uchar* p = nullptr;
   int32_t n = 0;
   hptrlock lock;
@@ -159,8 +162,8 @@ namespace {
 
 // Attributes of the notation items a plain variable path passes.
 constexpr int32_t kAttInstance = 77, kAttInstanceItem = 28, kAttTask = 79, kAttObjects = 151;
-// The message kind of a method of the form.
-constexpr int16_t kKindForm = 77;
+// The message kinds of a method of the form and of one of its objects.
+constexpr int16_t kKindForm = 77, kKindObject = 89;
 // The form item's methods the client answers itself.
 constexpr int32_t kAttSetCurField = 959, kAttOpenUrl = 964;
 // Attribute numbers lie below this.
@@ -185,10 +188,59 @@ int32_t attributeNamed(const std::string& name) {
 // or the task and a variable by name ("$cinst.name", "$ctask.name"), or an
 // object of the instance and one of its properties
 // ("$cinst.$objs.name.$text"). Any other path is not carried out.
+// A path from a variable that holds an item reference to one attribute of
+// the item ("ref.$text"), its tokens after the hidden root: the variable's
+// name, then the attribute by number or by name.
+bool readThrough(const location& loc, const uchar* p, int32_t end, int32_t& at, int32_t left, varref& out) {
+  if (left != 2) return false;
+  std::string names[2];
+  int32_t number = 0;
+  for (int32_t i = 0; i < 2; ++i) {
+    ntytype kind = 0;
+    uchar hidden = 0, byident = 0;
+    int32_t dpos = 0, dlen = 0;
+    if (!nottokens::nexttoken(locptype{}, p, at, end, kind, hidden, byident, dpos, dlen) || hidden) return false;
+    if (i == 1 && kind == ntyAttnum) {
+      if (!nottokens::getnumber(p + dpos, dlen, 0, number)) return false;
+    } else if (kind == ntyName || kind == ntyUnresName || (i == 1 && kind == ntyCustomAtt)) {
+      names[i].assign(reinterpret_cast<const char*>(p + dpos), static_cast<size_t>(dlen));
+    } else {
+      return false;
+    }
+  }
+  // A name the path's writer could not place is a built-in attribute's,
+  // or not carried out here.
+  if (number == 0) number = attributeNamed(names[1]);
+  varref via;
+  if (number <= 0 || !findName(loc, names[0], via) || (via.group != kGroupLocal && via.group != kGroupInstance) ||
+      typeOf(loc, via) != kItemref)
+    return false;
+  out = {kGroupThrough, number};
+  out.viaGroup = via.group;
+  out.viaItem = via.item;
+  out.viaLevel = via.level;
+  return true;
+}
+
 bool readNotation(const location& loc, const uchar* p, int32_t end, int32_t& pos, varref& out) {
   if (end - pos < nottokens::kChainHeader || p[pos] != nottokens::kChainMarker) return false;
   const int32_t count = p[pos + 2];
   int32_t at = pos + nottokens::kChainHeader;
+  // After the hidden root, a name that is no notation root is a variable.
+  {
+    int32_t next = at;
+    ntytype kind = 0;
+    uchar hidden = 0, byident = 0;
+    int32_t dpos = 0, dlen = 0;
+    if (count == 3 && nottokens::nexttoken(locptype{}, p, next, end, kind, hidden, byident, dpos, dlen) && hidden) {
+      int32_t after = next;
+      if (nottokens::nexttoken(locptype{}, p, after, end, kind, hidden, byident, dpos, dlen) && kind == ntyName) {
+        if (!readThrough(loc, p, end, next, count - 1, out)) return false;
+        pos = next;
+        return true;
+      }
+    }
+  }
   int32_t owner = 0, attribute = 0;
   bool objects = false;
   std::string name;
@@ -216,16 +268,22 @@ bool readNotation(const location& loc, const uchar* p, int32_t end, int32_t& pos
       return false;
     }
   }
-  if (name.empty()) return false;
+  // The form's own item.
+  if (name.empty()) {
+    if (owner != kAttInstance || objects || !loc.form) return false;
+    pos = at;
+    out = {kGroupItem, 0};
+    return true;
+  }
   pos = at;
   if (owner == kAttTask) {
     out = {kGroupTask, 0};
     return !objects;
   }
   if (objects) {
-    tTWEXobj* obj = loc.form && attribute ? loc.form->findObjectByName(name) : nullptr;
+    tTWEXobj* obj = loc.form ? loc.form->findObjectByName(name) : nullptr;
     if (!obj) return false;
-    out = {kGroupProperty, attribute, obj};
+    out = {attribute ? kGroupProperty : kGroupItem, attribute, obj};
     return true;
   }
   int32_t column = 0, level = 0;
@@ -438,6 +496,50 @@ const tqcSeqn::chain* chainOf(const location& loc, const varref& ref) {
 
 }  // namespace
 
+namespace {
+
+// Requests of an item: get a value, assign one.
+constexpr short kOpGet = 0, kOpAssign = 9;
+// Attributes from this number on may be a client method's.
+constexpr int32_t kFirstMethodAttribute = 60;
+
+// A request of the attribute of what a reference variable refers to,
+// with the value given (assign): false when it refers to no item of the
+// client's or the item declines.
+bool askThrough(const location& loc, const varref& ref, short op, fldval* given, fldval& out) {
+  varref via{ref.viaGroup, ref.viaItem, nullptr, ref.viaLevel};
+  fldval held;
+  getValue(loc, via, held);
+  tqiForminst* item = tqiForminst::of(held);
+  if (!item || !item->form()) {
+    if (execstate* st = loc.state()) st->unsetItemMet = true;
+    return false;
+  }
+  // A client method of the object or form that stands for the attribute
+  // answers first (attribute numbers below 60 name none), run at once
+  // with the value assigned as its parameter.
+  if (ref.item >= kFirstMethodAttribute && loc.stack()) {
+    tTWEXobj* object = item->object();
+    std::vector<fldval> values;
+    if (given) values.push_back(*given);
+    // By the attribute's number, else by its name.
+    str255 name;
+    attnums::getanumtext(static_cast<short>(ref.item), name);
+    const int16_t kind = object ? kKindObject : kKindForm;
+    for (const message& m : {message{item->form(), object, kind, static_cast<int16_t>(ref.item), std::string()},
+                             message{item->form(), object, kind, 0, std::string(name.view())}}) {
+      bool found = false;
+      if (m.number == 0 && m.name.empty()) continue;
+      if (runAtOnce(loc, m, values, found, out) == 0 && found) return true;
+    }
+  }
+  fldval* parms[1] = {given};
+  valpasstype vp(item, locptype{}, given ? reinterpret_cast<uchar*>(parms) : nullptr, given ? -1 : 0);
+  return item->value1(static_cast<short>(ref.item), op, 0, vp, out);
+}
+
+}  // namespace
+
 void getValue(const location& loc, const varref& ref, fldval& out) {
   switch (ref.group) {
     case kGroupLocal:
@@ -470,6 +572,15 @@ void getValue(const location& loc, const varref& ref, fldval& out) {
     case kGroupHash: hashValue(loc, ref.item, out); return;
     case kGroupProperty:
       if (ref.object && ref.object->getProperty(ref.item, out)) return;
+      break;
+    case kGroupItem:
+      if (loc.form) {
+        out.setitemref(tqiForminst::make(loc.form, ref.object, 0, nullptr, ref.object ? 0 : tqiForminst::kAttForm), 1);
+        return;
+      }
+      break;
+    case kGroupThrough:
+      if (askThrough(loc, ref, kOpGet, nullptr, out)) return;
       break;
     default: break;
   }
@@ -508,6 +619,12 @@ int32_t putValue(const location& loc, const varref& ref, fldval& value) {
         ref.object->setProperty(which, v);
       }
       return 0;
+    case kGroupItem: return kErrNotOnClient;
+    case kGroupThrough: {
+      fldval done;
+      askThrough(loc, ref, kOpAssign, &v, done);
+      return 0;
+    }
     default: return 0;  // no storage on the client
   }
 }
@@ -1131,6 +1248,8 @@ class compiler {
     bool instance = false;
     std::string name;
     std::vector<uchar> list;
+    varref via;
+    bool called = false;
     for (int32_t i = 0; i < count; ++i) {
       ntytype kind = 0;
       uchar hidden = 0, byident = 0;
@@ -1138,7 +1257,14 @@ class compiler {
       if (!nottokens::nexttoken(locptype{}, p, at, end, kind, hidden, byident, dpos, dlen)) return false;
       int32_t number = 0;
       if (hidden && i == 0) continue;
-      if (!instance) {
+      if (!instance && kind == ntyName) {
+        // A reference variable: the method is of what it refers to.
+        const std::string var(reinterpret_cast<const char*>(p + dpos), static_cast<size_t>(dlen));
+        if (!findName(mLoc, var, via) || (via.group != kGroupLocal && via.group != kGroupInstance) ||
+            typeOf(mLoc, via) != kItemref)
+          return false;
+        instance = true;
+      } else if (!instance) {
         if (kind != ntyAttnum || !nottokens::getnumber(p + dpos, dlen, 0, number) ||
             (number != kAttInstance && number != kAttInstanceItem))
           return false;
@@ -1147,16 +1273,19 @@ class compiler {
         name.assign(reinterpret_cast<const char*>(p + dpos), static_cast<size_t>(dlen));
       } else if (!name.empty() && list.empty() && kind == ntyUnresPlist && i == count - 1) {
         list.assign(p + dpos, p + dpos + dlen);
+        called = true;
       } else {
         return false;
       }
     }
-    if (name.size() < 2 || name[0] != '$') return false;
+    // Through a reference only a call with its parentheses is a method's:
+    // a bare name is a property of what it refers to.
+    if (name.size() < 2 || name[0] != '$' || (!via.empty() && !called)) return false;
     take();
     calcstep s;
     s.op = 'c';
     s.index = static_cast<int32_t>(mOut.calls.size());
-    mOut.calls.push_back({name, std::move(list)});
+    mOut.calls.push_back({name, std::move(list), via});
     mOut.steps.push_back(s);
     return true;
   }
@@ -1335,16 +1464,13 @@ bool twexFormMethod(tTWEXform* form, int32_t attribute, std::vector<fldval>& val
 
 namespace {
 
-// A method of the form called inside a calculation: pushed on the running
-// stack and run at once, its return value the result. A method the client
-// does not have gives an empty value (a calculation cannot wait for the
-// server).
+// A method of the form called inside a calculation: run at once, its
+// return value the result. A method the client does not have gives an
+// empty value, or the answer of the form item's own method of that name
+// (a calculation cannot wait for the server).
 int32_t callMethod(const location& loc, const compiled::call& call, fldval& out) {
   emptyText(out);
-  tqcStack* stack = loc.stack();
-  if (!stack || !loc.form) return 0;
-  const int32_t depth = loc.exec->callDepth + 1;
-  if (depth > tqcSeqn::kMaxCallDepth) return kErrNoMemory;
+  if (!loc.stack() || !loc.form) return 0;
   std::vector<fldval> values;
   const short count = getparmlistcount(call.parameters.data(), static_cast<int32_t>(call.parameters.size()));
   for (short n = 1; n <= count; ++n) {
@@ -1353,16 +1479,42 @@ int32_t callMethod(const location& loc, const compiled::call& call, fldval& out)
                                static_cast<int32_t>(call.parameters.size()), values.back());
     if (e) return e;
   }
-  auto s = std::make_unique<tqcSeqn>(stack, loc.form, nullptr);
-  s->kind = kKindForm;
-  s->name = call.name;
+  // Through a reference: the form or the object it refers to.
+  tTWEXform* form = loc.form;
+  tTWEXobj* object = nullptr;
+  if (!call.via.empty()) {
+    fldval held;
+    getValue(loc, call.via, held);
+    const tqiForminst* item = tqiForminst::of(held);
+    form = item ? item->form() : nullptr;
+    object = form ? item->object() : nullptr;
+    if (!form || (item->isObjectItem() && !object)) {
+      if (execstate* st = loc.state()) st->unsetItemMet = true;
+      return 0;
+    }
+  }
+  bool found = false;
+  const int32_t e = runAtOnce(loc, {form, object, object ? kKindObject : kKindForm, 0, call.name}, values, found, out);
+  if (!found && !e && !object) twexFormMethod(form, attributeNamed(call.name), values, out);
+  return e;
+}
+
+}  // namespace
+
+int32_t runAtOnce(const location& loc, const message& m, const std::vector<fldval>& values, bool& found, fldval& out) {
+  found = false;
+  tqcStack* stack = loc.stack();
+  if (!stack || !m.form) return 0;
+  const int32_t depth = loc.exec->callDepth + 1;
+  if (depth > tqcSeqn::kMaxCallDepth) return kErrNoMemory;
+  auto s = std::make_unique<tqcSeqn>(stack, m.form, m.object);
+  s->kind = m.kind;
+  s->number = m.number;
+  s->name = m.name;
   s->callDepth = depth;
   s->messageCall = true;
-  // Any other name gives an empty value.
-  if (!s->findMethod(true)) {
-    twexFormMethod(loc.form, attributeNamed(call.name), values, out);
-    return 0;
-  }
+  if (!s->findMethod(true)) return 0;
+  found = true;
   s->setParameters(values, false);
   tqcSeqn* target = s.get();
   stack->push(s.release());
@@ -1370,8 +1522,6 @@ int32_t callMethod(const location& loc, const compiled::call& call, fldval& out)
   out.makemine1();
   return 0;
 }
-
-}  // namespace
 
 void compile(const location& loc, compiled& c) {
   c.made = true;

@@ -4,8 +4,11 @@
 // that only close a block pass; any other command stops the method with
 // an error, so that no line is passed over as if it had run.
 
+#include <strings.h>
+
 #include <algorithm>
 #include <cmath>
+#include <string_view>
 
 #include "core/text/strxxx.h"
 #include "engine/method/linerefs.h"
@@ -13,6 +16,8 @@
 #include "webclient/twexapi.h"
 #include "webclient/twexform.h"
 #include "webclient/twexinst.h"
+#include "webclient/twexitems.h"
+#include "webclient/twexlocale.h"
 #include "webclient/twexseqn.h"
 
 namespace twexec {
@@ -28,8 +33,13 @@ constexpr uint16_t kSqcOkMessage = 140, kSqcYesNo = 141, kSqcNoYes = 142, kSqcBe
 constexpr short kParmListCalcs = 62;
 constexpr short kKindEventList = 43, kKindDoMethod = 44;
 constexpr int16_t kKindClass = 0, kKindForm = 77, kKindObject = 89, kKindClientForm = 66;
+constexpr int16_t kKindCinst = 28, kKindCwind = 23;
 constexpr int32_t kTextBase = 31100;
+// The trace message of a call inside a calculation that was not run.
+constexpr int32_t kTextDroppedCall = 2013;
 constexpr uint16_t kLastCommand = 1999;
+// The start of a Do method target that names a subform's method.
+constexpr std::string_view kObjsPrefix = "$objs";
 
 // Flow errors.
 enum : int32_t {
@@ -175,10 +185,15 @@ int32_t sqcCalculate(sqcline& line, const location& loc, tqcStack& stack) {
     double x = 0;
     if (runNumber(loc, c, x) && storeNumber(*into, x)) return kRunOn;
   }
+  // A reference that refers to nothing, met in the calculation or as the
+  // variable assigned, stops the line (the first form only).
+  const bool checked = line.command() == kCmdCalculate;
+  if (checked) stack.state->unsetItemMet = false;
   fldval v;
   if (const int32_t e = run(loc, c, v)) return e;
-  if (!target.empty()) return putValue(loc, target, v);
-  return kRunOn;
+  const int32_t stored = target.empty() ? int32_t{kRunOn} : putValue(loc, target, v);
+  if (checked && stack.state->unsetItemMet) return kErrUnsetItem;
+  return stored;
 }
 
 int32_t sqcQuit(sqcline& line, const location& loc, tqcStack&) {
@@ -198,29 +213,69 @@ int32_t sqcQuit(sqcline& line, const location& loc, tqcStack&) {
   return quit ? kRunEnded : kRunOn;
 }
 
+// The target of a Do method line: the message's kind, number and name,
+// read from the stored reference or (kind 0) the name a calculation
+// yields. False when the line names no target.
+bool doTarget(const location& loc, short kind, const uchar* tokens, int32_t len, int16_t& mkind, short& method,
+              std::string& methodName, uchar& hasParms, int32_t& error) {
+  short tkind = 0;
+  int32_t off = 0, tlen = 0;
+  if (!getlinetarget(kind, tokens, len, tkind, off, tlen, hasParms)) return false;
+  if (tkind != kKindDoMethod) {
+    // A calculated target names a method of the class: it is only looked
+    // up among the class's methods, never run as code.
+    fldval v;
+    if ((error = evaluate(loc, tkind, tokens + off, tlen, v)) != 0) return false;
+    mkind = kKindClass;
+    method = 0;
+    methodName = textOf(v);
+    return true;
+  }
+  short objAttr = 0;
+  str255 name;
+  if (!decodeDoMethod(tokens + off, tlen, objAttr, method, name)) return false;
+  // "$cinst" and "$cwind" name the same as the instance and its window.
+  mkind = objAttr == kKindCinst ? kKindForm : objAttr == kKindCwind ? kKindClientForm : objAttr;
+  methodName = std::string(name.view());
+  return true;
+}
+
+// A "$objs" target ("$objs", the separator, a subform's name, the
+// separator, a public method's name): the error it raises. A malformed
+// one gives 25156 and a method name without "$" 25158; a well-formed one
+// gives 25156 as well, for the client draws a subform as its frame and
+// holds no form of its own whose method it could run.
+int32_t objsTarget(const std::string& name) {
+  const size_t first = kObjsPrefix.size() + 1;
+  const size_t second = name.find(locFormats().sepch, first);
+  if (second == std::string::npos || second == first || second + 1 >= name.size()) return kErrBadObjsTarget;
+  return name[second + 1] == '$' ? kErrBadObjsTarget : kErrNoDollar;
+}
+
+bool isObjsTarget(const std::string& name) {
+  return name.size() > kObjsPrefix.size() && strncasecmp(name.c_str(), kObjsPrefix.data(), kObjsPrefix.size()) == 0 &&
+         name[kObjsPrefix.size()] == locFormats().sepch;
+}
+
 int32_t sqcDoMethod(sqcline& line, const location& loc, tqcStack& stack) {
   stack.flag = 0;
   short kind = 0;
   const uchar* tokens = nullptr;
   int32_t len = 0;
   line.parameter(0, kind, tokens, len);
-  short tkind = 0;
-  int32_t off = 0, tlen = 0;
+  int16_t mkind = 0;
+  short method = 0;
+  std::string methodName;
   uchar hasParms = 0;
-  if (!getlinetarget(kind, tokens, len, tkind, off, tlen, hasParms)) return kRunOn;
-  // A calculated target would make the method's text from data: the
-  // client takes only the stored reference.
-  if (tkind != kKindDoMethod) return kErrNotOnClient;
-  short objAttr = 0, method = 0;
-  str255 name;
-  if (!decodeDoMethod(tokens + off, tlen, objAttr, method, name)) return kRunOn;
-  std::string methodName(name.view());
-  int16_t mkind = objAttr;
+  int32_t error = 0;
+  if (!doTarget(loc, kind, tokens, len, mkind, method, methodName, hasParms, error)) return error;
   if (mkind == kKindObject && !loc.object) return kRunOn;
   if (method == 0 && methodName.empty()) return kRunOn;
   if (mkind != kKindClass && method == 0 && methodName[0] != '$') return kErrNoDollar;
   tTWEXform* form = loc.form;
   tTWEXobj* object = loc.object;
+  if ((mkind == kKindClass || mkind == kKindForm) && method == 0 && isObjsTarget(methodName))
+    return objsTarget(methodName);
   if (mkind == kKindClientForm) {
     object = nullptr;
     mkind = kKindForm;
@@ -238,7 +293,12 @@ int32_t sqcDoMethod(sqcline& line, const location& loc, tqcStack& stack) {
   s->name = methodName;
   if (mkind == kKindClass) s->firstGroup = s->lastGroup = loc.group;
   const bool found = s->findMethod(true);
-  if (!found && stack.depth >= 2) return kRunOn;
+  // Inside a calculation a call cannot wait for the server: it is dropped,
+  // and the debugger tells of it.
+  if (!found && stack.depth >= 2) {
+    if (qdebugger* d = stack.state->debugger.get(); d && loc.exec) d->traceMessage(*loc.exec, kTextDroppedCall);
+    return kRunOn;
+  }
   if (hasParms) {
     std::vector<fldval> values;
     std::vector<varref> refs;
@@ -699,13 +759,54 @@ int32_t sqcMessage(sqcline& line, const location& loc, tqcStack& stack) {
   return kRunOn;
 }
 
-int32_t sqcSetReference(sqcline&, const location&, tqcStack&) { return kErrNotOnClient; }
+// Set reference: an item reference variable made to refer to the item its
+// calculation designates (the form, one of its objects, or what another
+// reference variable refers to). A value that is no item cannot be
+// referred to.
+int32_t sqcSetReference(sqcline& line, const location& loc, tqcStack&) {
+  varref target;
+  line.field(1, loc, target);
+  if (target.empty()) return kRunOn;
+  fldval v;
+  if (const int32_t e = line.evalParameter(0, loc, v)) return e;
+  if (v.gettype() != kItemref || !v.getliveitem() || typeOf(loc, target) != kItemref) return kErrNoReference;
+  return putValue(loc, target, v);
+}
+
+// The message sent on to the item a line's calculation designates (the
+// form or one of its objects): the client method of the item that answers
+// the message's number (or, when it has one, its name) runs at once with
+// the message's parameters, and its value goes to the line's field and
+// back as the current method's value. An item that is none of the
+// client's, or that has no such method, takes nothing.
+int32_t sendTo(sqcline& line, const location& loc, tqcStack& stack, message m, const std::vector<fldval>& params) {
+  fldval v;
+  if (const int32_t e = line.evalParameter(0, loc, v)) return e;
+  const tqiForminst* item = tqiForminst::of(v);
+  m.form = item ? item->form() : nullptr;
+  if (!m.form || (item->isObjectItem() && !item->object())) return kRunOn;
+  m.object = item->object();
+  m.kind = m.object ? kKindObject : kKindForm;
+  if (!m.name.empty()) m.number = 0;
+  fldval value;
+  bool found = false;
+  if (const int32_t e = runAtOnce(loc, m, params, found, value)) return e;
+  if (!found || stack.errorSlot) return kRunOn;
+  varref field;
+  line.field(1, loc, field);
+  if (!field.empty())
+    if (const int32_t e = putValue(loc, field, value)) return e;
+  tqcSeqn* s = loc.exec;
+  if (s && s->returnValue) keep(*s->returnValue, value);
+  if (s && !s->returnField.empty() && s->caller) putValue(s->caller->loc, s->returnField, value);
+  stack.flag = 1;
+  return kRunOn;
+}
 
 // The message passing commands: the message the current method received
 // (the nearest execution called as a message, else the stack's event), its
-// built-in handling (357: none on the client), passed to a redirected item
-// (358: item references are not carried out by the client) or to the next
-// class level's method of the same message (472).
+// built-in handling (357: none on the client), sent on to an item (358)
+// or to the next class level's method of the same message (472).
 int32_t sqcPassMessage(sqcline& line, const location& loc, tqcStack& stack) {
   stack.flag = 0;
   const tqcSeqn* from = loc.exec;
@@ -728,7 +829,7 @@ int32_t sqcPassMessage(sqcline& line, const location& loc, tqcStack& stack) {
   if (stack.errorSlot) return kRunOn;
   switch (line.command()) {
     case kSqcPassMessage: return kRunOn;
-    case kSqcRedirect: return kErrNotOnClient;
+    case kSqcRedirect: return sendTo(line, loc, stack, {nullptr, nullptr, 0, number, name}, params);
     default: break;
   }
   auto next = std::make_unique<tqcSeqn>(&stack, loc.form, loc.object);

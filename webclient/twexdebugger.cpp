@@ -12,6 +12,7 @@
 #include "engine/method/sqcnums.h"
 #include "webclient/twexapi.h"
 #include "webclient/twexexec.h"
+#include "webclient/twexinst.h"
 #include "webclient/twexseqn.h"
 
 namespace twexec {
@@ -217,6 +218,20 @@ void qdebugger::getBreakpoints(tTWEXform* form) {
   p.form = form;
   TWEX_InitMethodPt(&p, nullptr);
   report(p, kDebugBreakpoints, nullptr);
+}
+
+void qdebugger::traceMessage(tqcSeqn& s, int32_t text) {
+  if (!on) return;
+  traces.push_back({pointOf(s), twexText(text)});
+}
+
+void qdebugger::sendTraces() {
+  if (traces.empty()) return;
+  trace t = std::move(traces.front());
+  traces.erase(traces.begin());
+  fldval text;
+  setText(text, t.text);
+  report(t.point, kDebugTracePoint, &text);
 }
 
 int32_t qdebugger::sqcDebug(uint16_t command, sqcline& line, const location& loc) {

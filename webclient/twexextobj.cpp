@@ -42,7 +42,7 @@ namespace {
 
 // The window message of painting, and the control codes a component asks
 // its window (message 1025 with wParam 30000 up).
-constexpr uint32_t kMsgPaint = 15, kMsgKeyDown = 256, kMsgFocus = 28681;
+constexpr uint32_t kMsgPaint = 15, kMsgSetCursor = 32, kMsgKeyDown = 256, kMsgFocus = 28681;
 constexpr uintptr_t kFirstControlCode = 30000;
 // Standard events a component sends under their negated numbers.
 constexpr int32_t kStandardClick = -5, kStandardDoubleClick = -6;
@@ -208,17 +208,46 @@ uint32_t webBmpTransColor(BMPref* r) {
   const webpicture* p = knownPicture(r);
   return p ? tTWEXiconPages::transparentColour(iconOf(*p)) : tTWEXiconPages::transparentColour({});
 }
-// Draws the icon into the rectangle of a context, placed by the
-// justifications (0 left or top, 1 right or bottom, 2 centre).
-void webBmpDraw(BMPref* r, HDCstruct* dc, qrect* rect, int32_t size, int32_t mode, uint8_t disabled, int32_t hjst,
-                int32_t vjst, uint32_t, uint8_t) {
+// The icon of a reference placed in the rectangle of a context by the
+// justifications (0 left or top, 1 right or bottom, 2 centre): where it
+// goes, or null when there is nothing to draw.
+const webpicture* placeIcon(BMPref* r, HDCstruct* dc, const qrect* rect, int32_t size, int32_t hjst, int32_t vjst,
+                            twexrect& at) {
   const webpicture* p = knownPicture(r);
-  if (!p || !rect || !GDIisValidDC(dc) || !iconOf(*p).at) return;
+  if (!p || !rect || !GDIisValidDC(dc) || !iconOf(*p).at) return nullptr;
   const twexrect icon = tTWEXiconPages::rect(iconOf(*p), size);
-  const twexrect at = tTWEXiconPages::place(twexrect{rect->left, rect->top, rect->right, rect->bottom}, icon.width(),
-                                            icon.height(), hjst, vjst);
+  at = tTWEXiconPages::place(twexrect{rect->left, rect->top, rect->right, rect->bottom}, icon.width(), icon.height(),
+                             hjst, vjst);
   dc->doCheckCGContext();
-  if (tTWEXiconPages::draw(dc->cr, iconOf(*p), size, at.left, at.top, disabled != 0, mode)) dc->noteChange();
+  return p;
+}
+// Draws the icon, placed so.
+void webBmpDraw(BMPref* r, HDCstruct* dc, qrect* rect, int32_t size, int32_t mode, uint8_t disabled, int32_t hjst,
+                int32_t vjst, uint32_t colour, uint8_t) {
+  twexrect at;
+  if (const webpicture* p = placeIcon(r, dc, rect, size, hjst, vjst, at))
+    if (tTWEXiconPages::draw(dc->cr, iconOf(*p), size, at.left, at.top, disabled != 0, mode, colour)) dc->noteChange();
+}
+// The icon's mask, placed as the icon is.
+void webBmpDrawMask(BMPref* r, HDCstruct* dc, qrect* rect, int32_t size, int32_t mode, int32_t hjst, int32_t vjst,
+                    uint8_t) {
+  twexrect at;
+  if (const webpicture* p = placeIcon(r, dc, rect, size, hjst, vjst, at))
+    if (tTWEXiconPages::drawMask(dc->cr, iconOf(*p), size, at.left, at.top, mode)) dc->noteChange();
+}
+// New bitmaps of the icon: over a colour (the page's transparent colour
+// when none is given), and its mask.
+void* webBmpCopyImage2(BMPref* r, int32_t size, uint32_t colour) {
+  const webpicture* p = knownPicture(r);
+  return p ? tTWEXiconPages::copyImage(iconOf(*p), size, colour) : nullptr;
+}
+void* webBmpCopyImage(BMPref* r, int32_t size) {
+  const webpicture* p = knownPicture(r);
+  return p ? webBmpCopyImage2(r, size, tTWEXiconPages::transparentColour(iconOf(*p))) : nullptr;
+}
+void* webBmpCopyMask(BMPref* r, int32_t size) {
+  const webpicture* p = knownPicture(r);
+  return p ? tTWEXiconPages::copyMask(iconOf(*p), size) : nullptr;
 }
 
 CURref* webCursConstruct(int32_t id, int32_t, HWNDstruct* window) {
@@ -256,6 +285,10 @@ EXTcallbacks webBmpTable() {
                        {kBmpHasMode, reinterpret_cast<void*>(&webBmpHasMode)},
                        {kBmpTransColor, reinterpret_cast<void*>(&webBmpTransColor)},
                        {kBmpDraw, reinterpret_cast<void*>(&webBmpDraw)},
+                       {kBmpDrawMask, reinterpret_cast<void*>(&webBmpDrawMask)},
+                       {kBmpCopyImage, reinterpret_cast<void*>(&webBmpCopyImage)},
+                       {kBmpCopyImage2, reinterpret_cast<void*>(&webBmpCopyImage2)},
+                       {kBmpCopyMask, reinterpret_cast<void*>(&webBmpCopyMask)},
                        {kBmpCursConstruct, reinterpret_cast<void*>(&webCursConstruct)},
                        {kBmpCursDestruct, reinterpret_cast<void*>(&webCursDestruct)},
                        {kBmpCursGetCursor, reinterpret_cast<void*>(&webCursGetCursor)},
@@ -667,6 +700,11 @@ bool tTWEXextObj::mouse(uint32_t message, int32_t x, int32_t y) {
   if (!mWindow || !loaded()) return false;
   WNDsendMessage(mWindow, message, 0, WNDpackPoint(y, x));
   return true;
+}
+
+bool tTWEXextObj::setCursorAt(int32_t x, int32_t y) {
+  if (!mWindow || !loaded()) return false;
+  return WNDsendMessage(mWindow, kMsgSetCursor, 0, WNDpackPoint(y, x)) != 0;
 }
 
 bool tTWEXextObj::hasCapture() const { return mWindow && WNDhasCapture(mWindow, kCaptureMouse); }

@@ -59,6 +59,9 @@ class tTWEXextObj {
   // object and keys while it has the focus.
   void paint(_cairo* cr);
   bool mouse(uint32_t message, int32_t x, int32_t y);
+  // The mouse rests at a point of the window: true when the component set
+  // the cursor itself there (a border it drags, say).
+  bool setCursorAt(int32_t x, int32_t y);
   bool key(uint8_t character, uint16_t flags);
   void focus(bool on);
   bool loaded() const;

@@ -14,8 +14,10 @@
 
 #include "core/data/lsttype.h"
 #include "core/data/wirelist.h"
+#include "platform/gdicolor.h"
 #include "platform/pixdraw.h"
 #include "platform/pixmap.h"
+#include "platform/sharedpict.h"
 #include "platform/storedpict.h"
 
 namespace {
@@ -92,6 +94,8 @@ void tTWEXiconPages::load(page& p, lsttype* lookup, const std::vector<uint8_t>& 
       for (size_t i = 0; i < 4; ++i) e.hotSpots.push_back(static_cast<int32_t>(be32(spots.data() + 4 * i)));
   }
   p.picture = picture;
+  // The picture's marker colours become the system's colours.
+  if (p.flags & kFlagMarkers) GDIreplaceMarkerColours(p.picture.data(), static_cast<int32_t>(p.picture.size()));
   // A reloaded page is decoded again when next drawn.
   p.image.clear();
   p.decoded = false;
@@ -246,8 +250,60 @@ namespace {
 
 // An icon drawn without its mask: bit 0 of its flags.
 constexpr int32_t kIconNoMask = 0x1;
-constexpr double kDisabledAlpha = 0.5;
 constexpr uint32_t kOpaque = 0xFF000000u, kColourBits = 0x00FFFFFFu;
+// The system colour of the disabled look's shape (its shadow is white).
+constexpr uint32_t kChiselShade = 16;
+constexpr uint8_t kHalfAlpha = 128;
+
+// The colour (0x00BBGGRR) of a premultiplied ARGB word.
+uint32_t colourOf(uint32_t word) {
+  const uint32_t a = word >> 24;
+  if (a == 0) return 0;
+  const auto part = [&](int shift) { return std::min<uint32_t>(255, ((word >> shift) & 0xFF) * 255 / a); };
+  return part(16) | part(8) << 8 | part(0) << 16;
+}
+
+// A premultiplied ARGB word highlighted in a colour (the drawing layer's
+// highlighting), its alpha kept.
+uint32_t hilited(uint32_t word, uint32_t colour) {
+  const uint32_t a = word >> 24;
+  const uint32_t c = GDIhilitedColour(colourOf(word), colour);
+  const auto part = [&](int shift) { return ((c >> shift) & 0xFF) * a / 255; };
+  return a << 24 | part(0) << 16 | part(8) << 8 | part(16);
+}
+
+// A pixel of a cell that belongs to the icon: at least half opaque.
+bool inMask(const tTWEXiconPages::cellImage& c, int32_t col, int32_t row) {
+  return (c.pixels[static_cast<size_t>(row) * static_cast<size_t>(c.width) + static_cast<size_t>(col)] >> 24) >=
+         kHalfAlpha;
+}
+
+void setRgb(cairo_t* cr, uint32_t bgr) {
+  cairo_set_source_rgb(cr, (bgr & 0xFF) / 255.0, ((bgr >> 8) & 0xFF) / 255.0, ((bgr >> 16) & 0xFF) / 255.0);
+}
+
+// The disabled look of a cell: its dark shape (the drawing layer's
+// silhouette rule: not the transparent colour, not light) in the shade
+// colour over a white copy one pixel down and right.
+void drawChiselled(cairo_t* cr, const std::vector<uint32_t>& pixels, int width, int height, uint32_t transparent,
+                   double x, double y) {
+  const int stride = cairo_format_stride_for_width(CAIRO_FORMAT_A8, width);
+  std::vector<unsigned char> shape(static_cast<size_t>(stride) * static_cast<size_t>(height), 0);
+  for (int row = 0; row < height; ++row)
+    for (int col = 0; col < width; ++col) {
+      const uint32_t word = pixels[static_cast<size_t>(row) * static_cast<size_t>(width) + static_cast<size_t>(col)];
+      if ((word >> 24) >= kHalfAlpha && GDIchiselBlack(colourOf(word), transparent))
+        shape[static_cast<size_t>(row) * static_cast<size_t>(stride) + static_cast<size_t>(col)] = 0xFF;
+    }
+  cairo_surface_t* mask = cairo_image_surface_create_for_data(shape.data(), CAIRO_FORMAT_A8, width, height, stride);
+  cairo_save(cr);
+  setRgb(cr, 0xFFFFFF);
+  cairo_mask_surface(cr, mask, x + 1, y + 1);
+  setRgb(cr, GDIgetSysColor(kChiselShade) & kColourBits);
+  cairo_mask_surface(cr, mask, x, y);
+  cairo_restore(cr);
+  cairo_surface_destroy(mask);
+}
 
 // The page's picture as premultiplied ARGB words, once.
 bool decode(tTWEXiconPages::page& p) {
@@ -281,12 +337,33 @@ bool decode(tTWEXiconPages::page& p) {
 
 }  // namespace
 
-bool tTWEXiconPages::draw(cairo_t* cr, const reference& r, int32_t size, double x, double y, bool disabled,
-                          int32_t mode) {
-  if (!cr || !r.at || !decode(*r.at)) return false;
+bool tTWEXiconPages::cellPixels(const reference& r, int32_t size, int32_t position, cellImage& out) {
+  if (!r.at || !decode(*r.at)) return false;
   const page& p = *r.at;
+  const twexrect c = cell(p, position, drawnSize(r, size));
+  if (c.width() <= 0 || c.height() <= 0 || c.left < 0 || c.top < 0 || c.right >= p.imageWidth ||
+      c.bottom >= p.imageHeight)
+    return false;
+  const uint32_t transparent = transparentColour(r);
+  const bool masked = !(r.flags & kIconNoMask);
+  out.width = c.width();
+  out.height = c.height();
+  out.pixels.assign(static_cast<size_t>(out.width) * static_cast<size_t>(out.height), 0);
+  for (int32_t row = 0; row < c.height(); ++row)
+    for (int32_t col = 0; col < c.width(); ++col) {
+      uint32_t word = p.image[static_cast<size_t>(c.top + row) * static_cast<size_t>(p.imageWidth) +
+                              static_cast<size_t>(c.left + col)];
+      if (masked && (word & kOpaque) == kOpaque && (word & kColourBits) == transparent) word = 0;
+      out.pixels[static_cast<size_t>(row) * static_cast<size_t>(out.width) + static_cast<size_t>(col)] = word;
+    }
+  return true;
+}
+
+bool tTWEXiconPages::draw(cairo_t* cr, const reference& r, int32_t size, double x, double y, bool disabled,
+                          int32_t mode, uint32_t tint) {
+  if (!cr || !r.at) return false;
   int32_t position = r.position;
-  if (p.flags & kFlagModes) {
+  if (r.at->flags & kFlagModes) {
     constexpr int32_t kLastMode = 3;
     if (!disabled) {
       if (mode >= 1 && mode <= kLastMode) position += mode;
@@ -298,31 +375,68 @@ bool tTWEXiconPages::draw(cairo_t* cr, const reference& r, int32_t size, double 
       position += mode;
     }
   }
-  const twexrect c = cell(p, position, drawnSize(r, size));
-  if (c.width() <= 0 || c.height() <= 0 || c.left < 0 || c.top < 0 || c.right >= p.imageWidth ||
-      c.bottom >= p.imageHeight)
-    return false;
-  const uint32_t transparent = transparentColour(r);
-  const bool masked = !(r.flags & kIconNoMask);
+  cellImage c;
+  if (!cellPixels(r, size, position, c)) return false;
+  if (disabled) {
+    drawChiselled(cr, c.pixels, c.width, c.height, transparentColour(r), x, y);
+    return true;
+  }
+  if (tint != kNoTint)
+    for (uint32_t& word : c.pixels)
+      if (word) word = hilited(word, tint);
   // (Rows of 32-bit pixels are already aligned as Cairo wants them.)
-  const int stride = c.width() * static_cast<int>(sizeof(uint32_t));
-  std::vector<uint32_t> cellPixels(static_cast<size_t>(stride / 4) * static_cast<size_t>(c.height()));
-  for (int32_t row = 0; row < c.height(); ++row)
-    for (int32_t col = 0; col < c.width(); ++col) {
-      uint32_t word = p.image[static_cast<size_t>(c.top + row) * static_cast<size_t>(p.imageWidth) +
-                              static_cast<size_t>(c.left + col)];
-      if (masked && (word & kOpaque) == kOpaque && (word & kColourBits) == transparent) word = 0;
-      cellPixels[static_cast<size_t>(row) * static_cast<size_t>(stride / 4) + static_cast<size_t>(col)] = word;
-    }
-  cairo_surface_t* s = cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(cellPixels.data()),
-                                                           CAIRO_FORMAT_ARGB32, c.width(), c.height(), stride);
+  cairo_surface_t* s = cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(c.pixels.data()),
+                                                           CAIRO_FORMAT_ARGB32, c.width, c.height,
+                                                           c.width * static_cast<int>(sizeof(uint32_t)));
   cairo_save(cr);
   cairo_set_source_surface(cr, s, x, y);
-  if (disabled) cairo_paint_with_alpha(cr, kDisabledAlpha);
-  else cairo_paint(cr);
+  cairo_paint(cr);
   cairo_restore(cr);
   cairo_surface_destroy(s);
   return true;
+}
+
+bool tTWEXiconPages::drawMask(cairo_t* cr, const reference& r, int32_t size, double x, double y, int32_t mode) {
+  int32_t position = r.position;
+  if (r.at && (r.at->flags & kFlagModes) && mode >= 1 && mode <= 3) position += mode;
+  cellImage c;
+  if (!cr || !cellPixels(r, size, position, c)) return false;
+  // The mask as a one-bit bitmap draws: black where the icon is, white
+  // around it.
+  cairo_save(cr);
+  for (int32_t row = 0; row < c.height; ++row)
+    for (int32_t col = 0; col < c.width; ++col) {
+      const bool set = inMask(c, col, row);
+      cairo_set_source_rgb(cr, set ? 0 : 1, set ? 0 : 1, set ? 0 : 1);
+      cairo_rectangle(cr, x + col, y + row, 1, 1);
+      cairo_fill(cr);
+    }
+  cairo_restore(cr);
+  return true;
+}
+
+HPIXMAP tTWEXiconPages::copyImage(const reference& r, int32_t size, uint32_t colour) {
+  cellImage c;
+  if (!cellPixels(r, size, r.position, c)) return nullptr;
+  HPIXMAP out = GDIcreateBitmap(c.width, c.height, 32);
+  if (!out) return nullptr;
+  // The colour, with the icon over it.
+  for (int32_t row = 0; row < c.height; ++row)
+    for (int32_t col = 0; col < c.width; ++col) {
+      const uint32_t word = c.pixels[static_cast<size_t>(row) * static_cast<size_t>(c.width) + static_cast<size_t>(col)];
+      GDIsetPixelColour(*out, col, row, inMask(c, col, row) ? colourOf(word) : colour & kColourBits);
+    }
+  return out;
+}
+
+HPIXMAP tTWEXiconPages::copyMask(const reference& r, int32_t size) {
+  cellImage c;
+  if (!cellPixels(r, size, r.position, c)) return nullptr;
+  HPIXMAP out = GDIcreateBitmap(c.width, c.height, 1);
+  if (!out) return nullptr;
+  for (int32_t row = 0; row < c.height; ++row)
+    for (int32_t col = 0; col < c.width; ++col) GDIsetMaskBit(*out, col, row, inMask(c, col, row));
+  return out;
 }
 
 GDIcursor* tTWEXiconPages::makeCursor(int32_t cursorId) {

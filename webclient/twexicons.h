@@ -15,6 +15,7 @@
 class lsttype;
 typedef struct _cairo cairo_t;
 struct GDIcursor;
+struct HPIXMAPstruct;
 
 // A rectangle with inclusive right and bottom (the empty one is 0, 0, -1, -1).
 struct twexrect {
@@ -106,9 +107,27 @@ class tTWEXiconPages {
   // reference has no page or the page's picture cannot be read.
   // On a page with mode variants (kFlagModes) the mode picks the variant
   // after the icon's position: modes 1 to 3 the next three; disabled, mode
-  // 0 the second and mode 1 the fourth, both drawn at full strength.
+  // 0 the second and mode 1 the fourth, drawn as they are. A tint other
+  // than kNoTint highlights the icon's pixels in that colour.
+  static constexpr uint32_t kNoTint = 0xFFFFFFFFu;
   static bool draw(cairo_t* cr, const reference& r, int32_t size, double x, double y, bool disabled = false,
-                   int32_t mode = 0);
+                   int32_t mode = 0, uint32_t tint = kNoTint);
+  // The icon's mask drawn at x, y: black where the icon is, white around
+  // it (the mode picks a variant as for drawing, with no disabled look).
+  static bool drawMask(cairo_t* cr, const reference& r, int32_t size, double x, double y, int32_t mode = 0);
+  // New bitmaps of the icon's size (the caller frees them with
+  // GDIdeleteBitmap; null without a page): the icon over a colour
+  // (0x00BBGGRR), and its one-bit mask.
+  static HPIXMAPstruct* copyImage(const reference& r, int32_t size, uint32_t colour);
+  static HPIXMAPstruct* copyMask(const reference& r, int32_t size);
+  // The pixels of an icon's cell at a size and position, premultiplied
+  // ARGB rows from the top, the transparent colour cleared unless the
+  // icon has no mask.
+  struct cellImage {
+    int32_t width = 0, height = 0;
+    std::vector<uint32_t> pixels;
+  };
+  static bool cellPixels(const reference& r, int32_t size, int32_t position, cellImage& out);
   // A new 16 x 16 colour cursor (the caller's, freed with
   // GDIdeleteCursor) of a library cursor id from a cursor page: the last
   // of the page's first four positions holding the id, its colour

@@ -133,6 +133,10 @@ bool tTWEXinst::rightButton(int32_t x, int32_t y) {
 
 void tTWEXinst::hoverCursor(int32_t x, int32_t y) {
   const tTWEXobj* obj = componentAt(currentForm(), x, y);
+  if (obj && obj->ext->setCursorAt(x - obj->shownLeft(), y - obj->shownTop())) {
+    mHoverCursor = true;
+    return;
+  }
   GDIcursor* own = obj && obj->ext->window() ? WNDgetWindowCursor(obj->ext->window()) : nullptr;
   if (own) {
     doSetCursor(reinterpret_cast<intptr_t>(own));

@@ -27,6 +27,9 @@ constexpr short kAttTimeout = 946, kAttObjectsAll = 152;
 constexpr int32_t kLeastTimeout = 60;
 // The form's methods the client answers itself.
 constexpr short kFormMethods[] = {327, 959, 960, 964};
+// The field information of an item reference value (type, subtype,
+// length), and the group an object is a member of.
+constexpr short kAttType = 4, kAttLength = 6, kAttMemberOf = 24;
 // Requests: get, assign, may it be assigned; a group's member by name, by
 // ident, the first one and the one after another.
 constexpr short kOpGet = 0, kOpAssign = 9, kOpCanAssign = 10;
@@ -144,7 +147,33 @@ bool tqiForminst::objectsGroup(short a, short b, valpasstype& vp, fldval& result
   return true;
 }
 
+bool tqiForminst::builtinattrib(short a, short b, valpasstype& vp, fldval& result) {
+  tTWEXform* f = form();
+  tTWEXobj* obj = object();
+  if (mObjectNumber && !obj) return false;
+  switch (b) {
+    case kOpAssign: {
+      fldval v;
+      if (!getparmval(1, vp, v)) return false;
+      if (v.gettype() == fftConstant) v.setlong(v.getlong(nullptr));
+      result.setbool(TWEX_SetProperty(f, obj, a, &v) ? kBoolTrue : kBoolFalse, 0);
+      return true;
+    }
+    case kOpCanAssign: result.setlong(1); return true;
+    case kOpGet:
+      // An object answers its own properties as client methods read them;
+      // the form those the server sent.
+      if (obj) return obj->getProperty(a, result);
+      return TWEX_GetProperty(f, nullptr, a, &result) == 1;
+    default: return false;
+  }
+}
+
 bool tqiForminst::value1(short a, short b, short c, valpasstype& vp, fldval& result) {
+  if (a >= kAttType && a <= kAttLength && form()) {
+    finfotofval(a, kItemref, 0, 0, result);
+    return true;
+  }
   if (c == 0 && form()) {
     tTWEXform* f = form();
     if (a == kAttTimeout) {
@@ -166,6 +195,12 @@ bool tqiForminst::value1(short a, short b, short c, valpasstype& vp, fldval& res
       if (twexec::twexFormMethod(f, a, values, result)) return true;
     }
     if ((a == kAttObjects || a == kAttObjectsAll) && b != kOpGet && objectsGroup(a, b, vp, result)) return true;
+    // An object is a member of its form's objects group.
+    if (a == kAttMemberOf && b == kOpGet && mObjectNumber && object()) {
+      tqiForminst* top = new tqiForminst(f, nullptr, 0, nullptr, kAttForm, nullptr);
+      result.setitemref(new tqiForminst(f, nullptr, mLevel, top, kAttObjects, nullptr), 1);
+      return true;
+    }
   }
   if (c == 0 && b == kOpGet && form()) {
     switch (a) {
@@ -181,6 +216,7 @@ bool tqiForminst::value1(short a, short b, short c, valpasstype& vp, fldval& res
       default: break;
     }
   }
+  if (c == 0 && form() && a != kAttObjects && a != kAttObjectsAll && builtinattrib(a, b, vp, result)) return true;
   return tqitemref::value1(a, b, c, vp, result);
 }
 

@@ -51,6 +51,10 @@ class tqiForminst : public tqitemref {
   // A member of the objects group (151; 152 with background objects) by
   // name, by ident, the first or the next one: false when none is found.
   bool objectsGroup(short a, short b, valpasstype& vp, fldval& result);
+  // A property of the object (or the form) asked for, assigned (the result
+  // whether it took the value) or asked whether it may be: false when the
+  // item declines.
+  bool builtinattrib(short a, short b, valpasstype& vp, fldval& result);
   tTWEXinst* mInst;
   int32_t mFormNumber;
   int32_t mObjectNumber;  // 0: the form itself

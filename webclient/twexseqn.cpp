@@ -643,6 +643,7 @@ void tqcStack::runMethods(execstate& state, tqcStack* given, uchar* discarded) {
     if (next) ++i;
   }
   state.running = false;
+  if (state.debugger && !state.waiting && !state.halted) state.debugger->sendTraces();
 }
 
 }  // namespace twexec

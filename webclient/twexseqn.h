@@ -92,15 +92,25 @@ struct varref {
   int32_t item = 0;
   tTWEXobj* object = nullptr;
   int32_t level = -1;  // an instance variable found by name: its class level
+  // An attribute reached through a reference variable: the variable.
+  int32_t viaGroup = 0, viaItem = 0, viaLevel = -1;
   bool empty() const { return group == 0; }
 };
 // The executor's own group of object properties reached by notation.
 inline constexpr int32_t kGroupProperty = -2;
+// The item of the form ("$cinst") or of one of its objects
+// ("$cinst.$objs.name") reached by notation: read, an item reference to
+// it; never assigned on the client.
+inline constexpr int32_t kGroupItem = -3;
+// An attribute (item) of what a reference variable (via) refers to
+// ("ref.$text"): asked of and assigned to that item.
+inline constexpr int32_t kGroupThrough = -4;
 
 // A variable reference of a calculation stream: the two-byte form (group
 // below 128 with its top bit set, item up to 255), the seven-byte form
 // (127, group, item), or a notation path that names a plain variable of
-// the instance or the task ("$cinst.name", "$ctask.name"). pos advances
+// the instance or the task ("$cinst.name", "$ctask.name"), a property of
+// an object or the item of the form or an object. pos advances
 // past it; false when the bytes are too short, another token starts there
 // or the path names anything else.
 bool readRef(const location& loc, const uchar* p, int32_t end, int32_t& pos, varref& out);
@@ -131,6 +141,20 @@ void setText(fldval& v, const std::string& native);
 void keep(fldval& to, const fldval& from);
 // Whether function n is one the client evaluates.
 bool clientFunction(int32_t n);
+
+// A message to a method of the client: the form and object it goes to,
+// its kind (77 the form's, 89 the object's), number and name.
+struct message {
+  tTWEXform* form = nullptr;
+  tTWEXobj* object = nullptr;
+  int16_t kind = 0, number = 0;
+  std::string name;
+};
+// Runs the client method a message finds at once, on the stack of the
+// method running at loc, with the values as its parameters: found tells
+// whether the client has it (none runs when not), out its return value.
+// 0, or an error code.
+int32_t runAtOnce(const location& loc, const message& m, const std::vector<fldval>& values, bool& found, fldval& out);
 
 // The methods of a form the client answers itself, by attribute number: a
 // message (960), the current field (959: an object by name, by ident or
@@ -299,6 +323,12 @@ class qdebugger {
   void getStackList(fldval& out, tqcSeqn& s);
   // Commands 388 to 391 and 486.
   int32_t sqcDebug(uint16_t command, sqcline& line, const location& loc);
+  // A trace message of the framework's texts for an execution. It goes
+  // once no method runs (sendTraces): the server's answer halts the
+  // executor, and a method inside a calculation cannot wait for it.
+  void traceMessage(tqcSeqn& s, int32_t text);
+  // Sends the first trace message kept; the rest follow the answer.
+  void sendTraces();
   // A stack goes: the mode is run again.
   void stackGone() { setExecMode(kModeRun); }
   static method_pt pointOf(tqcSeqn& s);
@@ -313,6 +343,11 @@ class qdebugger {
   std::vector<breakpoint> breakpoints;  // newest first
   int32_t stoppedSeq = 0, stepTarget = 0;
   bool skipNext = false, optionOne = false, optionTwo = false, traceOn = false;
+  struct trace {
+    method_pt point;
+    std::string text;
+  };
+  std::vector<trace> traces;  // kept until no method runs
 
  private:
   tqcSeqn* findExecution(int32_t seq);
@@ -330,6 +365,9 @@ struct execstate {
   uchar lastFlag = 0;
   // The debugger, made by the first debugger request.
   std::unique_ptr<qdebugger> debugger;
+  // Set when a calculation met a reference variable that refers to
+  // nothing (Calculate clears it first and then answers 1282).
+  bool unsetItemMet = false;
 };
 // The core data the server sent: constants, event parameter names and
 // hash variable names (null until it arrived).
@@ -367,10 +405,12 @@ struct compiled {
   std::vector<calcstep> steps;
   std::vector<fldval> constants;
   // Methods of the form the steps call ('c'), by name with their
-  // parameter lists.
+  // parameter lists; through a reference variable (via), methods of what
+  // it refers to.
   struct call {
     std::string name;
     std::vector<uchar> parameters;
+    varref via;
   };
   std::vector<call> calls;
   bool numeric = false;

@@ -209,6 +209,10 @@ bool tqfGrid::findCellEdge(const qpoint& pt, int32_t& col) const {
   return false;
 }
 
+bool tqfGrid::onDraggableBorder(const qpoint& pt, int32_t& col) const {
+  return (mColResize || mDesign) && findCellEdge(pt, col);
+}
+
 void tqfGrid::checkList() {
   if (!mList || mDesign) return;
   mRows = mList->rowCnt();
@@ -457,7 +461,7 @@ intptr_t tqfGrid::mouse(HWNDstruct*, uint32_t msg, EXTwndKey*, qpoint* pt) {
   const gridpart part = partAt(*pt);
   if (part != gridpart::cells) {
     int32_t col = 0;
-    if (part == gridpart::top && (mColResize || mDesign) && findCellEdge(*pt, col)) {
+    if (onDraggableBorder(*pt, col)) {
       WNDsetCursor(kCursorColumnBorder);
       cellsChanging();
       sMouseTracking = true;
@@ -493,6 +497,17 @@ intptr_t tqfGrid::WndProc(HWNDstruct* hwnd, uint32_t msg, uintptr_t wParam, intp
       return 0;
     case kMsgNotify:
       return notify(wParam);
+    case kMsgSetCursor: {
+      // Over a column border that drags, the border's cursor; else the
+      // window's own.
+      qpoint pt;
+      pt.v = static_cast<int16_t>(static_cast<uintptr_t>(lParam) & 0xFFFF);
+      pt.h = static_cast<int16_t>((static_cast<uintptr_t>(lParam) >> 16) & 0xFFFF);
+      int32_t col = 0;
+      if (!onDraggableBorder(pt, col)) return tqfBaseFld::WndProc(hwnd, msg, wParam, lParam, eci);
+      WNDsetCursor(kCursorColumnBorder);
+      return 1;
+    }
     default:
       return tqfBaseFld::WndProc(hwnd, msg, wParam, lParam, eci);
   }

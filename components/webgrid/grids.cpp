@@ -516,7 +516,70 @@ void tqfDataGrid::getCellData(int32_t row, int32_t col, EXTfldval& value) {
     value.setChar(reinterpret_cast<uint8_t*>(const_cast<char*>(t.data())), static_cast<int32_t>(t.size()));
     return;
   }
+  if (columnType(col) == kExtTypeDate && mDateFormat) {
+    EXTfldval v;
+    mList->getColVal(lr, static_cast<int16_t>(lc), v);
+    if (dateText(v, mDateFormat - kFirstDateFormat, value)) return;
+  }
   mList->getColVal(lr, static_cast<int16_t>(lc), kExtTypeCharacter, 0, value);
+}
+
+namespace {
+
+// The runtime's date format of a subtype made a display format while the
+// scope lasts (the conversions between dates and text then use it), and
+// set back after; inactive when the format is empty or the framework
+// cannot exchange formats.
+class displayFormat {
+ public:
+  displayFormat(int32_t kind, int16_t& subtype) {
+    std::string format;
+    gGetFormatAndDp(format, kind, subtype);
+    mSubtype = subtype;
+    mExchange = format.empty() ? nullptr : ECOslot<extslot::EcoSetDTformat>(gECOcallbacks, kEcoSetDTformat);
+    if (!mExchange) return;
+    const std::string codes = programDateCodes(format);
+    mKept = str80(static_cast<int32_t>(codes.size()), codes.c_str());
+    mExchange(mKept, mSubtype);
+  }
+  ~displayFormat() {
+    if (mExchange) mExchange(mKept, mSubtype);
+  }
+  displayFormat(const displayFormat&) = delete;
+  displayFormat& operator=(const displayFormat&) = delete;
+  bool active() const { return mExchange != nullptr; }
+
+ private:
+  extslot::EcoSetDTformat mExchange = nullptr;
+  str80 mKept;
+  int16_t mSubtype = 0;
+};
+
+}  // namespace
+
+bool tqfDataGrid::dateText(EXTfldval& date, int32_t kind, EXTfldval& out) {
+  int16_t subtype = 0;
+  const displayFormat shown(kind, subtype);
+  if (!shown.active()) return false;
+  // The date in the format's subtype, as text in the display format.
+  datestamptype stamp{};
+  uint8_t ok = 0;
+  date.getDate(stamp, subtype, &ok);
+  if (!ok) return false;
+  EXTfldval converted;
+  converted.setDate(stamp, subtype);
+  str255 text;
+  converted.getChar(text);
+  out.setChar(text);
+  return true;
+}
+
+bool tqfDataGrid::dateOfText(EXTfldval& text, int32_t kind) {
+  int16_t subtype = 0;
+  const displayFormat shown(kind, subtype);
+  if (!shown.active()) return false;
+  text.conv(kExtTypeDate, subtype);
+  return true;
 }
 
 intptr_t tqfDataGrid::udAttrib(uint32_t msg, uintptr_t wParam, intptr_t lParam, EXTCompInfo* eci) {
@@ -897,6 +960,8 @@ bool tqfDataGrid::validateAndStoreCellData() {
   int32_t type = 0;
   int16_t subtype = 0;
   mList->getColType(static_cast<int16_t>(lc), type, subtype);
+  // A date typed as the cell shows it is read in its display format.
+  if (type == kExtTypeDate && mDateFormat) dateOfText(value, mDateFormat - kFirstDateFormat);
   if (type != kExtTypeCharacter && type != 0) value.conv(type, subtype);
   mList->putColVal(lr, static_cast<int16_t>(lc), value);
   mModifiedState = 2;
@@ -966,6 +1031,18 @@ bool tqfDataGrid::setCurrentCell(int32_t row, int32_t col, bool redraw, bool for
 }
 
 intptr_t tqfDataGrid::mouse(HWNDstruct* hwnd, uint32_t msg, EXTwndKey* key, qpoint* pt) {
+  if (msg == kMsgLButtonUp) {
+    // The current picture cell's click comes with the button going up
+    // over it, when it went down there too.
+    const bool pressed = mPictureDown;
+    mPictureDown = false;
+    int32_t col = 0, row = 0;
+    if (pressed && partAt(*pt) == gridpart::cells && findCell(*pt, col, row) && row == mCurRow && col == mCurCol) {
+      tqfGrid::mouse(hwnd, msg, key, pt);
+      sendClickEvent(true);
+      return 1;
+    }
+  }
   if (msg != kMsgLButtonDown && msg != kMsgLButtonDouble) return tqfGrid::mouse(hwnd, msg, key, pt);
   // A dropped list takes the click: a line chosen, or the list closed.
   if (choosing() && chooser()->mOpen) return chooser()->mouse(hwnd, kMsgLButtonDown, key, pt);
@@ -985,8 +1062,9 @@ intptr_t tqfDataGrid::mouse(HWNDstruct* hwnd, uint32_t msg, EXTwndKey* key, qpoi
     } else if (msg == kMsgLButtonDouble || same) {
       if (!editing()) startEdit(nullptr, 0);
     }
-    // A click on the current picture cell is the cell's click.
-    if (same && msg == kMsgLButtonDown && columnType(col) == kExtTypePicture) sGenerateClickEvent = true;
+    // A click on the current picture cell is the cell's click, sent when
+    // the button goes up.
+    mPictureDown = same && msg == kMsgLButtonDown && row > mFixedRows && columnType(col) == kExtTypePicture;
     if (sGenerateClickEvent || msg == kMsgLButtonDouble) {
       sGenerateClickEvent = false;
       sendClickEvent(msg != kMsgLButtonDouble);

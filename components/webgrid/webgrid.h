@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "components/webgrid/dateformats.h"
 #include "sdk/zemrasdk.h"
 
 // Frees a list the grid made or copied for itself: its handle alone does
@@ -249,6 +250,9 @@ class tqfGrid : public tqfBaseFld {
   bool findCell(const qpoint& pt, int32_t& col, int32_t& row) const;
   bool findFixedCell(const qpoint& pt, int32_t& row, int32_t& col) const;
   bool findCellEdge(const qpoint& pt, int32_t& col) const;
+  // A column border the user may drag there: with the column-resize flag
+  // or in design mode.
+  bool onDraggableBorder(const qpoint& pt, int32_t& col) const;
   gridpart partAt(const qpoint& pt) const;
   void checkScrollToView();
   // Scrolls by a scroll bar code (0 back one, 1 on one, 2 and 3 a page, 4 and 5 to pos, 6 top, 7 bottom).
@@ -549,6 +553,11 @@ class tqfDataGrid : public tqfStringGrid {
   int32_t listColumn(int32_t col) const;
   int32_t listRow(int32_t row) const { return row - mFixedRows; }
   int32_t columnType(int32_t col) const;
+  // A date cell's text in the display format of a kind (gGetFormat):
+  // false when there is none or the value is no date.
+  bool dateText(EXTfldval& date, int32_t kind, EXTfldval& out);
+  // The text of a date cell read as a date in that display format.
+  bool dateOfText(EXTfldval& text, int32_t kind);
   sizeEntry& columnRecord(int32_t col);
   bool enterable(int32_t col);
   // Opens the editor on the current cell with its text (or the typed
@@ -637,6 +646,8 @@ class tqfDataGrid : public tqfStringGrid {
   uint8_t mCheckBoxes = 0;
   int32_t mDateFormat = 0;
   uint8_t mPictureOption = 0;
+  // The button went down on the current picture cell.
+  bool mPictureDown = false;
   ~tqfDataGrid() override;
 };
 

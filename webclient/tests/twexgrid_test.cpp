@@ -149,6 +149,25 @@ class TwexGridObject : public ::testing::Test {
         return wire::getlong(list, line, 3);
     return kRowHeight;
   }
+  // An empty list of columns of these names, types and subtypes.
+  struct column {
+    const char* name;
+    ffttype type;
+    short subtype;
+  };
+  static lsttype* columns(std::initializer_list<column> all) {
+    lsttype* list = wire::newlist(0);
+    for (const column& c : all) {
+      finfotype info;
+      info.type = c.type;
+      info.subtype = c.subtype;
+      fldfnxn none;
+      str255 n(c.name, kCsetNative);
+      short col = static_cast<short>(list->colcnt() + 1);
+      list->addcol(col, none, info, nullptr, &n, 1);
+    }
+    return list;
+  }
   // A list of one row: a name and a red stored picture of a size.
   static fldval pictureList(int32_t width, int32_t height) {
     cairo_surface_t* red = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
@@ -170,15 +189,7 @@ class TwexGridObject : public ::testing::Test {
     const bool stored = pixels && GDIpixmapToColorShared(pixels, png, true, GDIgetMacColorTable(8));
     if (pixels) GDIdeleteHPIXMAP(pixels);
     EXPECT_TRUE(stored) << "a stored picture made of the PNG";
-    lsttype* list = wire::newlist(0);
-    for (const auto& [name, type] : {std::pair{"name", kCharacter}, std::pair{"picture", kPicture}}) {
-      finfotype info;
-      info.type = type;
-      fldfnxn none;
-      str255 n(name, kCsetNative);
-      short col = static_cast<short>(list->colcnt() + 1);
-      list->addcol(col, none, info, nullptr, &n, 1);
-    }
+    lsttype* list = columns({{"name", kCharacter, 0}, {"picture", kPicture, 0}});
     int32_t line = 0;
     list->insline(line);
     fldval v;
@@ -375,6 +386,61 @@ TEST_F(TwexGridObject, TheCurrentCheckBoxIsTheDropListsCheckBoxMode) {
   EXPECT_EQ(ext->getData(data), 1);
   EXPECT_EQ(cell(1, 3), "yes") << "nothing toggled";
   EXPECT_TRUE(paintedAs("webgrid_checkbox_greyed")) << "ada's box checked and greyed";
+}
+
+// Dates show in the display format property 4016 names, built from the
+// system's settings (the C locale's here); without one, as the list's
+// text of them.
+TEST_F(TwexGridObject, DateCellsShowInTheDisplayFormatTheGridIsGiven) {
+  lsttype* list = columns({{"name", kCharacter, 0}, {"due", kDate, 7}});  // a date and time
+  int32_t line = 0;
+  list->insline(line);
+  fldval v;
+  v.setchar(str255("ada", kCsetNative), 0);
+  list->putcval(line, 1, v);
+  datestamptype due{};
+  due.year = 2027;
+  due.month = 1;
+  due.day = 2;
+  due.hour = 13;
+  due.minute = 45;
+  due.hasdate = due.hastime = 1;
+  v.setdate(due, 7);
+  list->putcval(line, 2, v);
+  fldval data;
+  data.setlist(list, 1, 0);
+  ext->setData(data);
+  fldval widths;
+  widths.setchar(str255("90,250", kCsetNative), 0);
+  ASSERT_TRUE(ext->setProperty(kWidths, widths));
+  obj.width = 340;
+  obj.height = 2 * kRowHeight + 2;
+  const struct {
+    int32_t format;
+    const char* golden;
+  } cases[] = {
+      {20001, "webgrid_date_time"},
+      {20002, "webgrid_date_short"},
+      {20005, "webgrid_date_long_time"},
+      {0, "webgrid_date_plain"},
+  };
+  for (const auto& c : cases) {
+    set(4016, c.format);
+    EXPECT_EQ(prop(4016), c.format);
+    cairo_surface_t* shown = painted();
+    EXPECT_TRUE(golden::matches(shown, c.golden, {8, 40})) << c.format;
+    cairo_surface_destroy(shown);
+  }
+  fldval bad;
+  bad.setlong(20006);
+  EXPECT_FALSE(ext->setProperty(4016, bad)) << "no such format";
+  // A date typed into the cell is read in the format it shows: month,
+  // day and year in the C locale's short date.
+  set(4016, 20002);
+  click(2, 2);
+  type("03/04/28");
+  click(2, 1);
+  EXPECT_EQ(cell(1, 2).substr(0, 10), "04/03/2028") << "the list's own text of the date, day first";
 }
 
 TEST_F(TwexGridObject, AColumnBorderDragsButNeverBelowItsSmallestWidth) {

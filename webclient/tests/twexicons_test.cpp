@@ -11,12 +11,16 @@
 
 #include "core/data/lsttype.h"
 #include "core/data/wirelist.h"
+#include "platform/gdicolor.h"
 #include "webclient/tests/iconpage.h"
 #include "webclient/twexicons.h"
 
 namespace {
 
 using pages = tTWEXiconPages;
+
+// The system colour the disabled look's shape is drawn in.
+constexpr uint32_t kChiselShade = 16;
 
 // A page row: id, flags, kind, and the icon ids of its first positions.
 void addpage(lsttype* list, int32_t id, uint32_t flags, int32_t kind, std::vector<int32_t> icons) {
@@ -160,7 +164,7 @@ TEST(TwexIcons, AnIconIsDrawnFromItsCellWithoutItsTransparentColour) {
 
 // On a page with mode variants the mode picks the cell after the icon's
 // position; a disabled icon's modes 0 and 1 take variants with their own
-// look, drawn at full strength, its modes 2 and 3 keep the disabled look.
+// look, drawn as they are, its modes 2 and 3 keep the disabled look.
 TEST(TwexIcons, ModesPickTheVariantsAfterAnIcon) {
   // The red square in cell 3 only; the icon at position 1.
   const std::vector<uchar> png = webclienttest::pagePicture(320, 16, 48 + 4, 4, 0);
@@ -174,7 +178,12 @@ TEST(TwexIcons, ModesPickTheVariantsAfterAnIcon) {
     int32_t mode;
     bool disabled;
     uint32_t red;  // the red channel at the square's middle over black
-  } cases[] = {{0, false, 0}, {2, false, 255}, {1, false, 0}, {0, true, 255}, {2, true, 128}, {1, true, 0}};
+  } cases[] = {{0, false, 0},
+               {2, false, 255},
+               {1, false, 0},
+               {0, true, 255},
+               {2, true, GDIgetSysColor(kChiselShade) & 0xFF},  // the disabled look's shade
+               {1, true, 0}};
   for (const auto& c : cases) {
     cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 20, 20);
     cairo_t* cr = cairo_create(s);
@@ -187,6 +196,106 @@ TEST(TwexIcons, ModesPickTheVariantsAfterAnIcon) {
     cairo_surface_destroy(s);
   }
   m.release(r);
+}
+
+// Disabled, an icon shows its dark shape in the shade colour over a white
+// copy one pixel down and right; its light and transparent pixels show
+// nothing.
+TEST(TwexIcons, ADisabledIconIsDrawnChiselled) {
+  pages m;
+  std::unique_ptr<lsttype> list(wire::newlist(6));
+  webclienttest::addIconPageRow(list.get(), 12, pages::kFlagSmall | pages::kFlagGreenTransparent,
+                                webclienttest::smallIconPage(), 1, 77);
+  m.addPages(list.get());
+  pages::reference r = m.find(77);
+  ASSERT_NE(r.at, nullptr);
+  cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 20, 20);
+  cairo_t* cr = cairo_create(s);
+  cairo_set_source_rgb(cr, 0, 0, 0);
+  cairo_paint(cr);
+  ASSERT_TRUE(pages::draw(cr, r, pages::kSizeSmall, 0, 0, true, 0));
+  cairo_destroy(cr);
+  // The red square lies at 4 to 11 of the cell.
+  const uint32_t shade = GDIgetSysColor(kChiselShade) & 0xFFFFFF;
+  const uint32_t rgb = pixel(s, 8, 8);
+  EXPECT_EQ((rgb >> 16 & 0xFF) | (rgb & 0xFF00) | (rgb & 0xFF) << 16, shade) << "the shape in the shade colour";
+  EXPECT_EQ(pixel(s, 12, 12), 0xFFFFFFu) << "its white copy one pixel down and right";
+  EXPECT_EQ(pixel(s, 2, 2), 0u) << "the page's white is no part of the shape";
+  EXPECT_EQ(pixel(s, 0, 0), 0u) << "nor its transparent green";
+  cairo_surface_destroy(s);
+  m.release(r);
+}
+
+// A tint highlights the icon's own pixels: half way to black in a colour,
+// half way to white in plain white; the page's transparent white stays
+// untouched, and no tint leaves the icon as it is.
+TEST(TwexIcons, ATintHighlightsTheIconsPixels) {
+  pages m;
+  std::unique_ptr<lsttype> list(wire::newlist(6));
+  webclienttest::addIconPageRow(list.get(), 12, pages::kFlagSmall, webclienttest::smallIconPage(), 1, 77);
+  m.addPages(list.get());
+  pages::reference r = m.find(77);
+  ASSERT_NE(r.at, nullptr);
+  const struct {
+    uint32_t tint;
+    uint32_t square;  // the red square's middle (0x00RRGGBB)
+  } cases[] = {{pages::kNoTint, 0xFF0000}, {0x0000FF, 0x7F0000}, {0xFFFFFF, 0xFF7F7F}};
+  for (const auto& c : cases) {
+    cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 20, 20);
+    cairo_t* cr = cairo_create(s);
+    cairo_set_source_rgb(cr, 0, 0, 1);
+    cairo_paint(cr);
+    ASSERT_TRUE(pages::draw(cr, r, pages::kSizeSmall, 0, 0, false, 0, c.tint));
+    cairo_destroy(cr);
+    const uint32_t got = pixel(s, 8, 8);
+    for (const int shift : {0, 8, 16})
+      EXPECT_NEAR(static_cast<double>(got >> shift & 0xFF), static_cast<double>(c.square >> shift & 0xFF), 2)
+          << std::hex << c.tint << " channel " << shift;
+    EXPECT_EQ(pixel(s, 2, 2), 0x0000FFu) << "the transparent white is not tinted";
+    cairo_surface_destroy(s);
+  }
+  m.release(r);
+}
+
+// A page that asks for it takes the system's colours for the marker
+// colours of its picture's colour table; another keeps them.
+TEST(TwexIcons, MarkerColoursBecomeTheSystemsOnPagesThatAskForThem) {
+  // A kind 5 picture of 4 by 1 pixels: the 16-byte header, the 40-byte
+  // record (the colour table's size 22 bytes in), the table's 8-byte head
+  // and its entries of value, red, green and blue words.
+  const uint16_t table[][3] = {{0xCCCC, 0x3333, 0x6666}, {0xCCCC, 0x3333, 0x6666}, {0x1234, 0x5678, 0x9ABC}};
+  constexpr size_t kTable = 64, kEntries = 3;
+  std::vector<uchar> picture(kTable + 8 * kEntries + 4, 0);
+  const auto put = [&](size_t at, uint16_t v) {
+    picture[at] = static_cast<uchar>(v >> 8);
+    picture[at + 1] = static_cast<uchar>(v);
+  };
+  picture[1] = 5;
+  put(16, 40);
+  put(16 + 22, static_cast<uint16_t>(8 * kEntries + 8));
+  for (size_t e = 0; e < kEntries; ++e)
+    for (size_t c = 0; c < 3; ++c) put(kTable + 8 * e + 2 + 2 * c, table[e][c]);
+  const uint32_t was = GDIgetSysColor(52);
+  GDIsetSysColor(52, 0x336699);
+  for (const bool asked : {true, false}) {
+    pages m;
+    std::unique_ptr<lsttype> list(wire::newlist(6));
+    webclienttest::addIconPageRow(list.get(), 12, pages::kFlagSmall | (asked ? uint32_t{pages::kFlagMarkers} : 0u), picture, 1,
+                                  77);
+    m.addPages(list.get());
+    pages::reference r = m.find(77);
+    ASSERT_NE(r.at, nullptr);
+    const std::vector<uint8_t>& got = r.at->picture;
+    const auto word = [&](size_t at) { return static_cast<uint16_t>(got[at] << 8 | got[at + 1]); };
+    EXPECT_EQ(word(kTable + 2), 0xCCCC) << "entry 0 is never changed";
+    // The system colour 0x00BBGGRR, each part widened to 16 bits.
+    EXPECT_EQ(word(kTable + 8 + 2), asked ? 0x9999 : 0xCCCC) << asked;
+    EXPECT_EQ(word(kTable + 8 + 4), asked ? 0x6666 : 0x3333) << asked;
+    EXPECT_EQ(word(kTable + 8 + 6), asked ? 0x3333 : 0x6666) << asked;
+    EXPECT_EQ(word(kTable + 16 + 2), 0x1234) << "no marker";
+    m.release(r);
+  }
+  GDIsetSysColor(52, was);
 }
 
 }  // namespace

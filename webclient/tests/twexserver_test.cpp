@@ -23,9 +23,11 @@
 #include "core/iface/locptype.h"
 #include "core/data/finfotype.h"
 #include "core/util/fldfnxn.h"
+#include "core/util/resources.h"
 #include "engine/calc/names.h"
 #include "engine/method/instfmt.h"
 #include "engine/method/sqctype.h"
+#include "engine/tstack.h"
 #include "engine/notation/tqitemref.h"
 #include "fields/flddrag.h"
 #include "icons/iconcrb.h"
@@ -58,6 +60,7 @@
 #include "webclient/tests/iconpage.h"
 #include "webclient/twexexec.h"
 #include "webclient/twexrecord.h"
+#include "webclient/twexseqn.h"
 #include "webclient/twexform.h"
 #include "webclient/twexicons.h"
 #include "webclient/twexitems.h"
@@ -863,6 +866,26 @@ class TwexGrid : public TwexServer {
     tTWEXextLibManager::setFolder(std::string());
   }
   static constexpr short kGrid = 4;
+  // A second grid on the stock list below the first, wide enough for its
+  // three columns (a click never scrolls it), without a fixed column and
+  // asking for click events, with check boxes or without.
+  void clickGrid(short n, bool checkBoxes) {
+    webclienttest::addGridField(*tqappfileStd::openstore(shop), form, classloc(shop, form), n, 20, 240, 280, 90, "stock",
+                                [&](crbtype* r) {
+                                  lsttype* events = wire::newlist(1);
+                                  wire::addrow(events, -5);
+                                  std::vector<fldval> row(2);
+                                  row[0].setlong(0);
+                                  row[1].setlist(events, 1, 0);
+                                  FLDputrow(r, convrec::kObjComponentData, row);
+                                  fldval v;
+                                  v.setlong(0);
+                                  wrcomp::setstored(*r, -739, v);  // no fixed column
+                                  if (!checkBoxes) return;
+                                  v.setlong(1);
+                                  wrcomp::setstored(*r, 7, v);
+                                });
+  }
   // The middle of a cell of the grid (rows and columns from 1, the
   // heading row and the fixed column included) in the form.
   static int32_t cellX(int32_t col) { return 20 + (col - 1) * kColWidth + kColWidth / 2; }
@@ -978,7 +1001,7 @@ TEST_F(TwexGrid, AComponentDrawsIconsAndMakesCursorsFromTheFormsPages) {
   cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 40, 40);
   HDCstruct* dc = GDIcreateSurfaceDC(kHDCport, s);
   qrect into{0, 0, 39, 39};
-  draw(icon, dc, &into, tTWEXiconPages::kSizeSmall, 0, 0, 2, 2, 0, 0);  // centred
+  draw(icon, dc, &into, tTWEXiconPages::kSizeSmall, 0, 0, 2, 2, tTWEXiconPages::kNoTint, 0);  // centred, untinted
   GDIdeleteSurfaceDC(dc);
   cairo_surface_flush(s);
   const auto at = [&](int x, int y) {
@@ -990,8 +1013,46 @@ TEST_F(TwexGrid, AComponentDrawsIconsAndMakesCursorsFromTheFormsPages) {
   EXPECT_EQ(at(12 + 6, 12 + 6), 0xFF0000u);
   EXPECT_EQ(at(12 + 1, 12 + 1), 0u) << "the page's white left out";
   cairo_surface_destroy(s);
+  // Its mask drawn: black where the icon is, white around it.
+  auto drawMask = reinterpret_cast<extslot::BmpDrawMask>(slot(kBmpDrawMask));
+  auto copyImage = reinterpret_cast<extslot::BmpCopy>(slot(kBmpCopyImage));
+  auto copyImage2 = reinterpret_cast<extslot::BmpCopyImage2>(slot(kBmpCopyImage2));
+  auto copyMask = reinterpret_cast<extslot::BmpCopy>(slot(kBmpCopyMask));
+  ASSERT_TRUE(drawMask && copyImage && copyImage2 && copyMask);
+  s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 40, 40);
+  {
+    cairo_t* blue = cairo_create(s);
+    cairo_set_source_rgb(blue, 0, 0, 1);
+    cairo_paint(blue);
+    cairo_destroy(blue);
+  }
+  dc = GDIcreateSurfaceDC(kHDCport, s);
+  drawMask(icon, dc, &into, tTWEXiconPages::kSizeSmall, 0, 0, 0, 0);  // at the top left
+  GDIdeleteSurfaceDC(dc);
+  cairo_surface_flush(s);
+  EXPECT_EQ(at(6, 6), 0u) << "the icon's square in the mask";
+  EXPECT_EQ(at(1, 1), 0xFFFFFFu) << "around it";
+  EXPECT_EQ(at(20, 20), 0x0000FFu) << "nothing drawn past the icon";
+  cairo_surface_destroy(s);
+  // Copies of the icon's size: over a colour (the page's transparent
+  // colour when none), and the mask.
+  for (const auto& [made, back] : {std::pair{static_cast<HPIXMAP>(copyImage2(icon, 1, 0x00FF00)), 0x00FF00u},
+                                   std::pair{static_cast<HPIXMAP>(copyImage(icon, 1)), 0xFFFFFFu}}) {
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(made->width, 16);
+    EXPECT_EQ(GDIpixelColour(*made, 6, 6) & 0xFFFFFF, 0x0000FFu) << "the red square (0x00BBGGRR)";
+    EXPECT_EQ(GDIpixelColour(*made, 1, 1) & 0xFFFFFF, back);
+    GDIdeleteBitmap(made);
+  }
+  HPIXMAP mask = static_cast<HPIXMAP>(copyMask(icon, 1));
+  ASSERT_NE(mask, nullptr);
+  EXPECT_EQ(mask->depth, 1);
+  EXPECT_EQ(GDIpixelColour(*mask, 6, 6) & 0xFFFFFF, 0u) << "set where the icon is";
+  EXPECT_EQ(GDIpixelColour(*mask, 1, 1) & 0xFFFFFF, 0xFFFFFFu);
+  GDIdeleteBitmap(mask);
   destruct(icon);
   BMPref* missing = getBMP(9999, 0, grid->window());
+  EXPECT_EQ(copyMask(missing, 1), nullptr) << "no page, no copy";
   getRect(missing, &r, tTWEXiconPages::kSizeSmall);
   EXPECT_LT(r.right, r.left) << "no page holds it: empty";
   EXPECT_EQ(hasSize(missing, tTWEXiconPages::kSizeSmall), 0);
@@ -1101,6 +1162,40 @@ TEST_F(TwexGrid, CheckBoxCellsShowTheCheckBoxIconOfTheFormsPages) {
   close();
 }
 
+// A click on the current picture cell reaches the server with the button
+// going up over the cell; the click that made the cell current sends none.
+TEST_F(TwexGrid, TheCurrentPictureCellsClickGoesWithTheButtonUp) {
+  constexpr short kPictureGrid = 5;
+  storetext(shop, form, 0, 0, "$construct",
+            "do stock.$cols.$add('fruit',kCharacter,kSimplechar,20)\ndo stock.$cols.$add('photo',kPicture)\n"
+            "do stock.$add('apples')\nset answer to 'waiting'",
+            {{"prow", kList}});
+  clickGrid(kPictureGrid, false);
+  storetext(shop, form, kPictureGrid, 0, "$event", "on event kEvClick\nset answer to concat('clicked ',stock.1.fruit)");
+  ASSERT_TRUE(open()) << client->lastMessage();
+  tTWEXinst* inst = client->inst();
+  tTWEXform* f = inst->currentForm();
+  // The apples' photo: row 2, column 2 of the grid.
+  const int32_t x = 20 + kColWidth + kColWidth / 2, y = 240 + kRowHeight + kRowHeight / 2;
+  ASSERT_TRUE(inst->click(x, y));
+  inst->mouseUp(x, y);
+  ASSERT_TRUE(settle());
+  ASSERT_EQ(f->findObject(kAnswerField)->shown(), "waiting") << "entering the cell is no click of it";
+  const int64_t before = inst->sentMessages();
+  ASSERT_TRUE(inst->click(x, y));
+  EXPECT_EQ(inst->sentMessages(), before) << "nothing goes with the button down";
+  inst->mouseUp(x, y);
+  EXPECT_EQ(inst->sentMessages() - before, 1) << "the click event goes with the button up";
+  ASSERT_TRUE(settle());
+  EXPECT_EQ(f->findObject(kAnswerField)->shown(), "clicked apples");
+  // Released elsewhere, the press is no click.
+  const int64_t again = inst->sentMessages();
+  ASSERT_TRUE(inst->click(x, y));
+  inst->mouseUp(x - kColWidth, y);
+  EXPECT_EQ(inst->sentMessages(), again);
+  close();
+}
+
 // Check boxes toggled in the grid reach the server's list with their
 // click events: the click that enters a cell, and the current box's own.
 TEST_F(TwexGrid, ToggledCheckBoxesReachTheServersList) {
@@ -1110,21 +1205,7 @@ TEST_F(TwexGrid, ToggledCheckBoxesReachTheServersList) {
             "do stock.$cols.$add('qty',kInteger,0)\ndo stock.$cols.$add('ripe',kBoolean)\n"
             "do stock.$add('apples',3,kTrue)\ndo stock.$add('pears',5,kFalse)\nset answer to 'waiting'",
             {{"prow", kList}});
-  // Wide enough for its three columns: a click never scrolls it.
-  webclienttest::addGridField(*tqappfileStd::openstore(shop), form, classloc(shop, form), kBoxGrid, 20, 240, 280, 90,
-                              "stock", [](crbtype* r) {
-                                lsttype* events = wire::newlist(1);
-                                wire::addrow(events, -5);
-                                std::vector<fldval> row(2);
-                                row[0].setlong(0);
-                                row[1].setlist(events, 1, 0);
-                                FLDputrow(r, convrec::kObjComponentData, row);
-                                fldval n;
-                                n.setlong(0);
-                                wrcomp::setstored(*r, -739, n);  // no fixed column
-                                n.setlong(1);
-                                wrcomp::setstored(*r, 7, n);  // check boxes
-                              });
+  clickGrid(kBoxGrid, true);
   storetext(shop, form, kBoxGrid, 0, "$event", "set answer to concat(stock.1.ripe,'/',stock.2.ripe)");
   ASSERT_TRUE(open()) << client->lastMessage();
   tTWEXinst* inst = client->inst();
@@ -1160,6 +1241,41 @@ TEST_F(TwexGrid, TheMouseOverAComponentShowsItsCursor) {
   EXPECT_EQ(doGetCursor(), stdcursor::kIBeam) << "the grid's cursor over it";
   inst->mouseMoved(5, 5, ms += 10);
   EXPECT_EQ(doGetCursor(), kCursorArrow) << "off the grid";
+  close();
+}
+
+// Resting on a column border the grid lets the user drag, the mouse shows
+// the border's cursor.
+TEST_F(TwexGrid, TheMouseOnADraggableColumnBorderShowsTheBordersCursor) {
+  ASSERT_TRUE(open()) << client->lastMessage();
+  tTWEXinst* inst = client->inst();
+  tTWEXextObj* grid = inst->currentForm()->findObject(kGrid)->ext.get();
+  ASSERT_TRUE(grid && grid->loaded());
+  const freecursor free;
+  doSetCursor(kCursorArrow);
+  int64_t ms = 0;
+  const int32_t heading = cellY(1), border = 20 + 2 * kColWidth - 1;
+  const struct {
+    int32_t x, y;
+    intptr_t shown;
+    const char* where;
+  } cases[] = {
+      {border, heading, stdcursor::kResizeH, "a data column's border"},
+      {cellX(2), heading, kCursorArrow, "inside a heading"},
+      {border + 1, heading, stdcursor::kResizeH, "within two pixels"},
+      {20 + kColWidth - 1, heading, kCursorArrow, "the fixed column's border"},
+      {border, cellY(2), kCursorArrow, "the same x among the cells"},
+  };
+  for (const auto& c : cases) {
+    inst->mouseMoved(c.x, c.y, ms += 10);
+    EXPECT_EQ(doGetCursor(), c.shown) << c.where;
+  }
+  // With the headings not taking the mouse, no border drags.
+  fldval off;
+  off.setlong(0);
+  ASSERT_TRUE(grid->setProperty(-267, off));
+  inst->mouseMoved(border, heading, ms += 10);
+  EXPECT_EQ(doGetCursor(), kCursorArrow);
   close();
 }
 
@@ -1430,6 +1546,43 @@ TEST_F(TwexClientMethods, TheServersDebuggerStepsAClientMethodLineByLine) {
   setWebSettings(websettings());
 }
 
+TEST_F(TwexClientMethods, ACallDroppedInsideACalculationIsTracedOnceTheMethodsEnd) {
+  websettings allowed;
+  allowed.debugAllowed = true;
+  setWebSettings(allowed);
+  // $twice, run inside the calculation, calls $total, which only the
+  // server has: the call cannot wait for it, so it is dropped.
+  storetext(shop, form, 0, 3, "$twice", "do $total (21) into p\nreturn p*2", {{"p", kInteger}}, 1);
+  instfmt(fmtref{shop, form}).setClientExec(0, 3, true);
+  greet("set answer to concat('x',$cinst.$twice(3))", true);
+  ASSERT_TRUE(open()) << client->lastMessage();
+  tTWEXinst* inst = client->inst();
+  str255 expected;
+  rstr(kTWEXresBase + 2013, expected);
+  for (const bool debugging : {false, true}) {
+    inst->setDebugMode(debugging);
+    // The server debugging the client: the debugger made, set to run.
+    if (debugging) inst->executor()->debugSetExecMode(0);
+    traceClear();
+    const int64_t before = inst->sentMessages();
+    EXPECT_TRUE(inst->click(30, 70));
+    EXPECT_EQ(inst->currentForm()->findObject(kAnswerField)->shown(), "x6") << "the calculation ran to its end";
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(inst->resultCode(), 0) << client->lastMessage();
+    const std::vector<std::string> lines = traceLines();
+    const bool traced = std::any_of(lines.begin(), lines.end(), [&](const std::string& l) {
+      return l.find(std::string(expected.view())) != std::string::npos;
+    });
+    // Debugging, the request for breakpoints and the trace go; else
+    // nothing (no debugger is made outside debug mode).
+    EXPECT_EQ(inst->sentMessages() - before, debugging ? 2 : 0) << debugging;
+    EXPECT_EQ(traced, debugging);
+    EXPECT_FALSE(inst->formsDisabled());
+  }
+  close();
+  setWebSettings(websettings());
+}
+
 TEST_F(TwexClientMethods, OutsideDebugModeOnlyTheMethodsOwnReportsGo) {
   greet("set answer to 'done'", true);
   ASSERT_TRUE(open()) << client->lastMessage();
@@ -1612,6 +1765,18 @@ TEST_F(TwexClientMethods, AMethodTheClientLacksIsCalledOnTheServer) {
   ASSERT_TRUE(settle());
   EXPECT_EQ(inst->currentForm()->findObject(kAnswerField)->shown(), "42") << "its result came back to the method";
   close();
+}
+
+// Zero is "0" in a calculation's text on the client as on the server.
+TEST_F(TwexClientMethods, AZeroInACalculationsTextIsZeroOnBothSides) {
+  for (const bool onClient : {true, false}) {
+    greet("set count to 0\nset answer to concat('n',0,'/',count,'/',1-1,'/',len(0))", onClient);
+    ASSERT_TRUE(open()) << client->lastMessage();
+    EXPECT_EQ(greetAnn(false), onClient ? 0 : 1);
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(client->inst()->currentForm()->findObject(kAnswerField)->shown(), "n0/0/0/1") << onClient;
+    close();
+  }
 }
 
 TEST_F(TwexClientMethods, WhatTheClientDoesNotCarryOutStopsTheMethodAndIsReportedOnce) {
@@ -1813,6 +1978,100 @@ TEST_F(TwexClientMethods, AClientMethodSetsPropertiesOfTheFormsObjects) {
   close();
 }
 
+TEST_F(TwexClientMethods, AReferenceVariableReachesThePropertiesOfWhatItRefersTo) {
+  greet("make r refer to $cinst.$objs.greet\nmake a refer to $cinst.$objs.answer\n"
+        "set r.$text to concat('hi ',customer)\nset a.$enabled to kFalse\nset customer to concat(r.$text,'!')",
+        true, {{"r", kItemref}, {"a", kItemref}});
+  ASSERT_TRUE(open()) << client->lastMessage();
+  tTWEXinst* inst = client->inst();
+  EXPECT_EQ(greetAnn(), 0);
+  tTWEXform* f = inst->currentForm();
+  EXPECT_EQ(f->findObject(kGreetButton)->shown(), "hi Ann");
+  EXPECT_FALSE(f->findObject(kAnswerField)->enabled);
+  EXPECT_EQ(f->findObject(kNameField)->shown(), "hi Ann!") << "a property read back through the reference";
+  close();
+  // A path through a variable of another type is not carried out; one
+  // through a reference that refers to nothing stops the method with 1282
+  // once the line has assigned what it got (nothing), read or assigned.
+  const struct {
+    const char* line;
+    int32_t code;
+    const char* shown;
+  } cases[] = {
+      {"set answer to customer.$text", 0, "before"},
+      {"set answer to r.$text", 1282, ""},
+      {"set r.$text to 'x'", 1282, "before"},
+  };
+  for (const auto& c : cases) {
+    greet(std::string("set answer to 'before'\n") + c.line + "\nset answer to 'after'", true, {{"r", kItemref}});
+    ASSERT_TRUE(open()) << client->lastMessage();
+    traceClear();
+    EXPECT_EQ(greetAnn(false), 1) << c.line << ": reported";
+    EXPECT_EQ(client->inst()->currentForm()->findObject(kAnswerField)->shown(), c.shown) << c.line;
+    ASSERT_TRUE(settle());
+    if (c.code) {
+      str255 expected;
+      rstr(c.code, expected);
+      const std::vector<std::string> lines = traceLines();
+      EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&](const std::string& l) {
+        return l.find(std::string(expected.view())) != std::string::npos;
+      })) << c.line;
+    }
+    close();
+  }
+}
+
+TEST_F(TwexClientMethods, AnObjectsClientMethodStandsForTheAttributeOfItsName) {
+  // Read, the method's value; assigned, the method gets the value.
+  storetext(shop, form, kAnswerField, 1, "$tooltip", "set customer to concat('got ',p)\nReturn 'from the method'",
+            {{"p", kCharacter}}, 1);
+  instfmt(fmtref{shop, form}).setClientExec(kAnswerField, 1, true);
+  // Attributes numbered below 60 are never a method's.
+  storetext(shop, form, kAnswerField, 2, "$name", "Return 'from the method'", {}, 0);
+  instfmt(fmtref{shop, form}).setClientExec(kAnswerField, 2, true);
+  greet("make a refer to $cinst.$objs.answer\nset a.$tooltip to 'x'\nset answer to concat(customer,'/',a.$tooltip)\n"
+        "set customer to a.$name",
+        true, {{"a", kItemref}});
+  ASSERT_TRUE(open()) << client->lastMessage();
+  tTWEXinst* inst = client->inst();
+  EXPECT_EQ(greetAnn(false), 0);
+  tTWEXform* f = inst->currentForm();
+  EXPECT_EQ(f->findObject(kAnswerField)->shown(), "got x/from the method");
+  EXPECT_TRUE(f->findObject(kAnswerField)->tooltip.empty()) << "the property itself untouched";
+  EXPECT_NE(f->findObject(kNameField)->shown(), "from the method");
+  close();
+}
+
+TEST_F(TwexClientMethods, AReferenceVariableCallsTheMethodsOfWhatItRefersTo) {
+  // The answer field's own method, and the form's, called through
+  // references to them; the form's own methods as well.
+  storetext(shop, form, kAnswerField, 1, "$triple", "Return p*3", {{"p", kInteger}}, 1);
+  instfmt(fmtref{shop, form}).setClientExec(kAnswerField, 1, true);
+  storetext(shop, form, 0, 3, "$twice", "Return p*2", {{"p", kInteger}}, 1);
+  instfmt(fmtref{shop, form}).setClientExec(0, 3, true);
+  greet("make a refer to $cinst.$objs.answer\nmake f refer to $cinst\n"
+        "set count to a.$triple(5)+f.$twice(4)\nset answer to concat(count,'/',f.$setcurfield('answer'))",
+        true, {{"a", kItemref}, {"f", kItemref}});
+  ASSERT_TRUE(open()) << client->lastMessage();
+  tTWEXinst* inst = client->inst();
+  EXPECT_EQ(greetAnn(), 0);
+  tTWEXform* f = inst->currentForm();
+  EXPECT_EQ(f->findObject(kAnswerField)->shown(), "23/yes");
+  EXPECT_EQ(inst->curField(), f->findObject(kAnswerField));
+  close();
+  // An object without the method gives nothing; a reference to nothing
+  // stops the method with 1282.
+  EXPECT_EQ(shownAfterGreet("make a refer to $cinst.$objs.greet\nset answer to concat('<',a.$triple(5),'>')",
+                            {{"a", kItemref}}),
+            "<>");
+  greet("set answer to 'before'\nset answer to a.$triple(5)\nset answer to 'after'", true, {{"a", kItemref}});
+  ASSERT_TRUE(open()) << client->lastMessage();
+  EXPECT_EQ(greetAnn(false), 1) << "reported";
+  EXPECT_NE(client->inst()->currentForm()->findObject(kAnswerField)->shown(), "after");
+  ASSERT_TRUE(settle());
+  close();
+}
+
 TEST_F(TwexClientMethods, TheCoreDataComeFromTheCacheWhenTheServerSaysTheyAreCurrent) {
   greet("set answer to concat('hello ',customer)", true);
   for (int run = 0; run < 2; ++run) {
@@ -1872,6 +2131,106 @@ TEST_F(TwexClientMethods, AFieldReferenceParameterChangesTheCallersVariable) {
   EXPECT_EQ(client->inst()->currentForm()->findObject(kAnswerField)->shown(), "6/7")
       << "the reference parameter wrote through, the value parameter did not";
   close();
+}
+
+TEST_F(TwexClientMethods, ADoMethodTargetCalculatedOnTheClientNamesAMethodOfTheClass) {
+  storetext(shop, form, 0, 3, "$twice", "return p*2", {{"p", kInteger}}, 1);
+  instfmt(fmtref{shop, form}).setClientExec(0, 3, true);
+  // The name the calculation yields is looked up among the class's
+  // methods, run on the client with its parameters.
+  EXPECT_EQ(shownAfterGreet("set s to '$tw'\ndo [s]ice (21) into count\nset answer to count", {{"s", kCharacter}}), "42");
+  // "$cinst" names the instance: its method runs on the client too.
+  EXPECT_EQ(shownAfterGreet("do $cinst.$twice(4) into count\nset answer to count"), "8");
+  // A name the class lacks is called on the server, which lacks it too.
+  greet("set s to '$nosuch'\ndo [s] (21) into count\nset answer to concat('after ',count)", true, {{"s", kCharacter}});
+  ASSERT_TRUE(open()) << client->lastMessage();
+  EXPECT_EQ(greetAnn(false), 1) << "the call went to the server";
+  close();
+}
+
+TEST_F(TwexClientMethods, ADoMethodTargetOfASubformsMethodIsCheckedOnTheClient) {
+  const struct {
+    const char* target;
+    int32_t code;
+  } cases[] = {
+      {"$objs.greet", 25156},         // no second separator
+      {"$objs.greet.", 25156},        // an empty method name
+      {"$objs..$event", 25156},       // an empty subform name
+      {"$objs.greet.event", 25158},   // a public method's name lacks its "$"
+      {"$objs.nosuch.$event", 25156}, // the client holds no subform of that name
+      {"$OBJS.greet.$event", 25156},  // the greet button is no subform
+  };
+  for (const auto& c : cases) {
+    greet(std::string("set answer to 'before'\nset s to '") + c.target + "'\ndo [s]\nset answer to 'after'", true,
+          {{"s", kCharacter}});
+    ASSERT_TRUE(open()) << client->lastMessage();
+    traceClear();
+    EXPECT_EQ(greetAnn(false), 1) << c.target << ": the error was reported";
+    EXPECT_EQ(client->inst()->currentForm()->findObject(kAnswerField)->shown(), "before") << c.target;
+    ASSERT_TRUE(settle());
+    str255 text;
+    rstr(c.code, text);
+    const std::vector<std::string> lines = traceLines();
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(),
+                            [&](const std::string& l) { return l.find(std::string(text.view())) != std::string::npos; }))
+        << c.target << " reports " << c.code;
+    close();
+  }
+}
+
+TEST_F(TwexClientMethods, AReferenceVariableIsMadeToReferToAnObjectOnTheClient) {
+  // Referred to, the object becomes the current field through the
+  // reference; a second reference made from the first names it too.
+  greet("make r refer to $cinst.$objs.answer\nmake q refer to r\nset answer to $cinst.$setcurfield(q)", true,
+        {{"r", kItemref}, {"q", kItemref}});
+  ASSERT_TRUE(open()) << client->lastMessage();
+  EXPECT_EQ(greetAnn(false), 0);
+  tTWEXform* f = client->inst()->currentForm();
+  EXPECT_EQ(f->findObject(kAnswerField)->shown(), "yes");
+  EXPECT_EQ(client->inst()->curField(), f->findObject(kAnswerField));
+  close();
+  // What designates no item, or a variable that cannot hold a reference,
+  // stops the method with 25201.
+  for (const auto& [text, local] : {std::pair{"make r refer to customer", kItemref},
+                                    std::pair{"make r refer to $cinst.$objs.answer", kInteger}}) {
+    greet(std::string("set answer to 'before'\n") + text + "\nset answer to 'after'", true, {{"r", local}});
+    ASSERT_TRUE(open()) << client->lastMessage();
+    traceClear();
+    EXPECT_EQ(greetAnn(false), 1) << text << ": the error was reported";
+    EXPECT_EQ(client->inst()->currentForm()->findObject(kAnswerField)->shown(), "before") << text;
+    ASSERT_TRUE(settle());
+    str255 expected;
+    rstr(25201, expected);
+    const std::vector<std::string> lines = traceLines();
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(),
+                            [&](const std::string& l) { return l.find(std::string(expected.view())) != std::string::npos; }))
+        << text;
+    close();
+  }
+}
+
+TEST_F(TwexClientMethods, AMessageIsSentOnToAnObjectsMethodOnTheClient) {
+  // The event goes on to the answer field's own event method, with the
+  // event's parameters.
+  storetext(shop, form, kAnswerField, 0, "$event", "set answer to concat('forwarded ',evcode)");
+  instfmt(fmtref{shop, form}).setClientExec(kAnswerField, 0, true);
+  EXPECT_EQ(shownAfterGreet("send to $cinst.$objs.answer\nset customer to 'sent'"), "forwarded 5");
+  // A named message goes to the object's method of that name, its value
+  // back to the line's field and to the method that got the message.
+  const char* flagged = "\nif flag true\nset answer to concat(n,' set')\nelse\nset answer to 'clear'\nend if";
+  storetext(shop, form, 0, 3, "$relay", std::string("send to $cinst.$objs.answer into n") + flagged,
+            {{"p", kInteger}, {"n", kInteger}}, 1);
+  instfmt(fmtref{shop, form}).setClientExec(0, 3, true);
+  storetext(shop, form, kAnswerField, 1, "$relay", "Return p*3", {{"p", kInteger}}, 1);
+  instfmt(fmtref{shop, form}).setClientExec(kAnswerField, 1, true);
+  EXPECT_EQ(shownAfterGreet("set count to $cinst.$relay(5)\nset answer to concat(answer,'/',count)"), "15 set/15");
+  // An object without the method, and what designates no item, take
+  // nothing: the flag stays clear and the method goes on.
+  for (const char* target : {"$cinst.$objs.customer", "customer"}) {
+    storetext(shop, form, 0, 3, "$relay", std::string("send to ") + target + " into n" + flagged,
+              {{"p", kInteger}, {"n", kInteger}}, 1);
+    EXPECT_EQ(shownAfterGreet("do $cinst.$relay(5)"), "clear") << target;
+  }
 }
 
 TEST_F(TwexClientMethods, TheFormItemsOwnMethodsRunOnTheClient) {
@@ -2028,6 +2387,48 @@ TEST_F(TwexClientMethods, TheFormItemAnswersItsRequests) {
   EXPECT_EQ(named(r), nullptr) << "no such object";
   ask(152, 40, {text("answer")}, r);
   EXPECT_EQ(named(r), nullptr) << "the group with background objects is not searched by name";
+
+  // Every request of the field information tells of an item reference.
+  for (const short op : {short{0}, short{9}}) {
+    ASSERT_TRUE(ask(4, op, {}, r));
+    EXPECT_EQ(r.getlong(), kItemref) << op;
+  }
+  ASSERT_TRUE(ask(5, 0, {}, r));
+  EXPECT_EQ(r.getlong(), 0);
+  // An object is a member of the form's objects group, which finds it by
+  // name; the form is a member of no group of the client's.
+  fldval answerRef;
+  ASSERT_TRUE(ask(151, 40, {text("answer")}, answerRef));
+  tqitemref* answerItem = answerRef.getliveitem();
+  ASSERT_NE(answerItem, nullptr);
+  const auto askOf = [&](tqitemref* of, short attribute, short op, std::vector<fldval> params, fldval& result) {
+    std::vector<fldval*> array;
+    for (auto& p : params) array.push_back(&p);
+    valpasstype vp(of, here, array.empty() ? nullptr : reinterpret_cast<uchar*>(array.data()),
+                   -static_cast<int32_t>(array.size()));
+    return of->value1(attribute, op, 0, vp, result);
+  };
+  fldval group;
+  ASSERT_TRUE(askOf(answerItem, 24, 0, {}, group));
+  tqitemref* groupItem = group.getliveitem();
+  ASSERT_NE(groupItem, nullptr);
+  EXPECT_EQ(groupItem->anum(), 151);
+  ASSERT_TRUE(askOf(groupItem, 151, 40, {text("greet")}, r));
+  EXPECT_EQ(named(r), f->findObject(kGreetButton)) << "the group is the form's";
+  // The object's properties: asked, assigned (the result whether it took
+  // the value) and assignable.
+  ASSERT_TRUE(askOf(answerItem, 506, 9, {number(0)}, r));
+  EXPECT_TRUE(twexec::truth(r));
+  EXPECT_FALSE(answer->enabled);
+  ASSERT_TRUE(askOf(answerItem, 506, 0, {}, r));
+  EXPECT_FALSE(twexec::truth(r));
+  ASSERT_TRUE(askOf(answerItem, 506, 10, {}, r));
+  EXPECT_EQ(r.getlong(), 1);
+  ASSERT_TRUE(askOf(answerItem, 506, 9, {number(1)}, r));
+  EXPECT_TRUE(answer->enabled);
+  // The form takes no property from an item.
+  ASSERT_TRUE(ask(506, 9, {number(0)}, r));
+  EXPECT_FALSE(twexec::truth(r));
 
   ASSERT_TRUE(ask(960, 0, {text("Parcel sent"), text("Shop")}, r));
   EXPECT_EQ(client->lastMessage(), "Parcel sent");
