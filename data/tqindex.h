@@ -527,11 +527,11 @@ class tqindex {
   // looked at before anything is checked (a search whose key lies outside
   // them costs nothing more); fingerholds tells whether they and the path
   // still hold; fromfinger puts the path back for a descent that goes on
-  // from the block.
+  // from the block and gives the entry the kept descent ended at there.
   void keepfinger(bool edge);
   filptr fingerblock(const uchar*& data, short& count) const;
   bool fingerholds(tqtrans* trans);
-  void fromfinger(bool& edge);
+  short fromfinger(bool& edge);
   // One walk to the first or last entry without retry.
   bool fstlst1(uchar first, tqtrans* trans, filptr& pos, uchar*& data);
   // Whether the header read is one this index can work with.
@@ -727,17 +727,20 @@ class tqindex {
   // index read last, a search for a key past that block's first entry and
   // not past its last passes the same blocks to it (every key before the
   // block lies at or before its first entry, and the block's last entry is
-  // the key its parent holds for it), so it starts there. Probes in rising
-  // key order (a join on an indexed key) meet one leaf many times in a row.
+  // the key its parent holds for it), so it starts there, and in the block
+  // from the entry the kept descent ended at. The path is a matter of the
+  // blocks' bytes alone (the other process's writes raise the generation).
+  // Probes in rising key order (a join on an indexed key) meet one leaf
+  // many times in a row.
   struct finger {
     short depth = 0;  // blocks above the one the descent ended in; 0: none
     bool edge = false;
     uint32_t changes = 0;
     uint32_t forgets = 0;
-    uint32_t epoch = 0;
     int32_t generation = 0;
     filptr root;
     filptr last;  // the block the descent ended in
+    short near = -1;  // the entry it ended at there (-1: past the last)
     filptr path[kMaxDepth];
   };
   finger mFinger;

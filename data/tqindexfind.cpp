@@ -117,12 +117,15 @@ bool tqindex::descend(tqtrans* trans, const uchar* searchkey, filptr& pos, uchar
     if (nine) return keyorder::ninecompare(flat.head(entry), entry[8], wanthead, wantlast) < 0;
     return (plain ? flat.compare(entry, want) : mKeydef.compare(entry, searchkey, 0, 0)) < 0;
   };
+  // The entry the last search ended at in the block it starts from, when
+  // that is the finger's: the key usually lies at it or a few entries on.
+  short near = -1;
   {
     const uchar* fd = nullptr;
     short fn = 0;
     const filptr from = fingerblock(fd, fn);
     if (!isnullptr(from) && before(fd + kEntryStart) && !before(fd + lastoff(fn)) && fingerholds(trans)) {
-      fromfinger(edge);
+      near = fromfinger(edge);
       blk = from;
     }
   }
@@ -135,14 +138,34 @@ bool tqindex::descend(tqtrans* trans, const uchar* searchkey, filptr& pos, uchar
       mReadErr = 0;
       return false;
     }
+    // Entries below low lie before the key, those from high on do not.
     short low = 0;
     short high = n;
+    if (near >= 0 && near < n) {
+      // From the entry near on, one step and then steps that double, to
+      // the first entry not before the key.
+      const auto at = [&](short k) { return d + kEntryStart + k * mEntlen; };
+      if (before(at(near))) {
+        low = static_cast<short>(near + 1);
+        for (short probe = low, step = 1; probe < high; step = static_cast<short>(step * 2)) {
+          if (!before(at(probe))) {
+            high = probe;
+            break;
+          }
+          low = static_cast<short>(probe + 1);
+          probe = static_cast<short>(low + step);
+        }
+      } else {
+        high = near;
+      }
+    }
+    near = -1;
     if (nine) {
       // The commonest key, read as one number and a last byte.
       const uchar* first = d + kEntryStart;
       const int32_t step = mEntlen;
-      uint32_t lo = 0;
-      uint32_t hi = static_cast<uint32_t>(n);
+      uint32_t lo = static_cast<uint32_t>(low);
+      uint32_t hi = static_cast<uint32_t>(high);
       while (lo < hi) {
         const uint32_t mid = (lo + hi) >> 1;
         const uchar* entry = first + static_cast<int32_t>(mid) * step;
@@ -203,11 +226,12 @@ void tqindex::keepfinger(bool edge) {
   const short above = static_cast<short>(mDepth - 1);
   std::copy(mPath, mPath + above, mFinger.path);
   mFinger.last = blockof(mPath[above]);
+  const short off = mPath[above].offset;
+  mFinger.near = off == -1 ? -1 : static_cast<short>((off - kEntryStart) / mEntlen);
   mFinger.edge = edge;
   mFinger.root = mRoot;
   mFinger.changes = man->changes();
   mFinger.forgets = man->forgets();
-  mFinger.epoch = tqdmanager::markepoch();
   mFinger.generation = db->generation();
   mFinger.depth = above;
 }
@@ -228,7 +252,7 @@ bool tqindex::fingerholds(tqtrans* trans) {
   tqdbase* db = dbase();
   const tqdmanager* man = db ? db->manager() : nullptr;
   if (!man || mFinger.changes != man->changes() || mFinger.forgets != man->forgets() ||
-      mFinger.epoch != tqdmanager::markepoch() || mFinger.generation != db->generation() ||
+      mFinger.generation != db->generation() ||
       mFinger.root.segment != mRoot.segment || mFinger.root.block != mRoot.block || trans->geterr()) {
     mFinger.depth = 0;
     return false;
@@ -241,10 +265,11 @@ bool tqindex::fingerholds(tqtrans* trans) {
   return xlongat(mLast.data) == mNumber;
 }
 
-void tqindex::fromfinger(bool& edge) {
+short tqindex::fromfinger(bool& edge) {
   std::copy(mFinger.path, mFinger.path + mFinger.depth, mPath);
   mDepth = mFinger.depth;
   edge = mFinger.edge;
+  return mFinger.near;
 }
 
 void tqindex::findind(tqtrans* trans, const uchar* searchkey, filptr& pos, uchar*& data) {
