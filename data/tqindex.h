@@ -521,6 +521,17 @@ class tqindex {
                   bool& full);
   // One search of a key without retry; false when a block could not be read.
   bool descend(tqtrans* trans, const uchar* key, filptr& pos, uchar*& data);
+  // The start of a search below the root (see mFinger): keepfinger keeps
+  // the path above the block a descent just ended in; fingerblock gives
+  // that block with its bytes and entry count as this index last read them,
+  // looked at before anything is checked (a search whose key lies outside
+  // them costs nothing more); fingerholds tells whether they and the path
+  // still hold; fromfinger puts the path back for a descent that goes on
+  // from the block and gives the entry the kept descent ended at there.
+  void keepfinger(bool edge);
+  filptr fingerblock(const uchar*& data, short& count) const;
+  bool fingerholds(tqtrans* trans);
+  short fromfinger(bool& edge);
   // One walk to the first or last entry without retry.
   bool fstlst1(uchar first, tqtrans* trans, filptr& pos, uchar*& data);
   // Whether the header read is one this index can work with.
@@ -710,4 +721,27 @@ class tqindex {
   // once another process's writes raised it, the path is not stepped from
   // and the header is read again.
   int32_t mSeenGen = -1;
+  // The path of the last descent that ended below the root, with what made
+  // it hold: while no cached block has changed or been forgotten since, the
+  // file is held still and the block it ended in is still the one this
+  // index read last, a search for a key past that block's first entry and
+  // not past its last passes the same blocks to it (every key before the
+  // block lies at or before its first entry, and the block's last entry is
+  // the key its parent holds for it), so it starts there, and in the block
+  // from the entry the kept descent ended at. The path is a matter of the
+  // blocks' bytes alone (the other process's writes raise the generation).
+  // Probes in rising key order (a join on an indexed key) meet one leaf
+  // many times in a row.
+  struct finger {
+    short depth = 0;  // blocks above the one the descent ended in; 0: none
+    bool edge = false;
+    uint32_t changes = 0;
+    uint32_t forgets = 0;
+    int32_t generation = 0;
+    filptr root;
+    filptr last;  // the block the descent ended in
+    short near = -1;  // the entry it ended at there (-1: past the last)
+    filptr path[kMaxDepth];
+  };
+  finger mFinger;
 };

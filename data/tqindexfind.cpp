@@ -111,6 +111,24 @@ bool tqindex::descend(tqtrans* trans, const uchar* searchkey, filptr& pos, uchar
   // The pointer form is the file's, for every block of the walk.
   const uchar form = ptrform();
   bool edge = true;
+  // Whether an entry lies before the search key, as the searches of the
+  // blocks below tell it.
+  const auto before = [&](const uchar* entry) {
+    if (nine) return keyorder::ninecompare(flat.head(entry), entry[8], wanthead, wantlast) < 0;
+    return (plain ? flat.compare(entry, want) : mKeydef.compare(entry, searchkey, 0, 0)) < 0;
+  };
+  // The entry the last search ended at in the block it starts from, when
+  // that is the finger's: the key usually lies at it or a few entries on.
+  short near = -1;
+  {
+    const uchar* fd = nullptr;
+    short fn = 0;
+    const filptr from = fingerblock(fd, fn);
+    if (!isnullptr(from) && before(fd + kEntryStart) && !before(fd + lastoff(fn)) && fingerholds(trans)) {
+      near = fromfinger(edge);
+      blk = from;
+    }
+  }
   for (;;) {
     uchar* d = nullptr;
     short n = 0;
@@ -120,14 +138,34 @@ bool tqindex::descend(tqtrans* trans, const uchar* searchkey, filptr& pos, uchar
       mReadErr = 0;
       return false;
     }
+    // Entries below low lie before the key, those from high on do not.
     short low = 0;
     short high = n;
+    if (near >= 0 && near < n) {
+      // From the entry near on, one step and then steps that double, to
+      // the first entry not before the key.
+      const auto at = [&](short k) { return d + kEntryStart + k * mEntlen; };
+      if (before(at(near))) {
+        low = static_cast<short>(near + 1);
+        for (short probe = low, step = 1; probe < high; step = static_cast<short>(step * 2)) {
+          if (!before(at(probe))) {
+            high = probe;
+            break;
+          }
+          low = static_cast<short>(probe + 1);
+          probe = static_cast<short>(low + step);
+        }
+      } else {
+        high = near;
+      }
+    }
+    near = -1;
     if (nine) {
       // The commonest key, read as one number and a last byte.
       const uchar* first = d + kEntryStart;
       const int32_t step = mEntlen;
-      uint32_t lo = 0;
-      uint32_t hi = static_cast<uint32_t>(n);
+      uint32_t lo = static_cast<uint32_t>(low);
+      uint32_t hi = static_cast<uint32_t>(high);
       while (lo < hi) {
         const uint32_t mid = (lo + hi) >> 1;
         const uchar* entry = first + static_cast<int32_t>(mid) * step;
@@ -169,6 +207,7 @@ bool tqindex::descend(tqtrans* trans, const uchar* searchkey, filptr& pos, uchar
       pos = filptr{blk.segment, off, blk.block};
       data = d;
       mAtEdge = edge;
+      keepfinger(edge);
       return true;
     }
     if (off != -1 && off != lastoff(n)) edge = false;
@@ -177,6 +216,60 @@ bool tqindex::descend(tqtrans* trans, const uchar* searchkey, filptr& pos, uchar
     tqdmanager::keepread(d);
     blk = blockof(next);
   }
+}
+
+void tqindex::keepfinger(bool edge) {
+  mFinger.depth = 0;
+  tqdbase* db = dbase();
+  const tqdmanager* man = db ? db->manager() : nullptr;
+  if (mDepth < 2 || !man) return;
+  const short above = static_cast<short>(mDepth - 1);
+  std::copy(mPath, mPath + above, mFinger.path);
+  mFinger.last = blockof(mPath[above]);
+  const short off = mPath[above].offset;
+  mFinger.near = off == -1 ? -1 : static_cast<short>((off - kEntryStart) / mEntlen);
+  mFinger.edge = edge;
+  mFinger.root = mRoot;
+  mFinger.changes = man->changes();
+  mFinger.forgets = man->forgets();
+  mFinger.generation = db->generation();
+  mFinger.depth = above;
+}
+
+filptr tqindex::fingerblock(const uchar*& data, short& count) const {
+  if (mFinger.depth == 0 || !mLast.data || mLast.block.segment != mFinger.last.segment ||
+      mLast.block.block != mFinger.last.block)
+    return filptr{};
+  // Bytes of a cache entry that may hold another block by now: only
+  // looked at, and their count kept inside the block.
+  data = mLast.data;
+  count = static_cast<short>(xwordat(data + 4));
+  if (count <= 0 || count > mEpb) return filptr{};
+  return mFinger.last;
+}
+
+bool tqindex::fingerholds(tqtrans* trans) {
+  tqdbase* db = dbase();
+  const tqdmanager* man = db ? db->manager() : nullptr;
+  if (!man || mFinger.changes != man->changes() || mFinger.forgets != man->forgets() ||
+      mFinger.generation != db->generation() ||
+      mFinger.root.segment != mRoot.segment || mFinger.root.block != mRoot.block || trans->geterr()) {
+    mFinger.depth = 0;
+    return false;
+  }
+  // The block as this index read it last, or no start from it.
+  if (lastheld(trans, db, man, mFinger.last) != 1) {
+    mReadErr = 0;
+    return false;
+  }
+  return xlongat(mLast.data) == mNumber;
+}
+
+short tqindex::fromfinger(bool& edge) {
+  std::copy(mFinger.path, mFinger.path + mFinger.depth, mPath);
+  mDepth = mFinger.depth;
+  edge = mFinger.edge;
+  return mFinger.near;
 }
 
 void tqindex::findind(tqtrans* trans, const uchar* searchkey, filptr& pos, uchar*& data) {

@@ -2166,3 +2166,82 @@ TEST_F(FindFile, AKeyARecordReadDidNotUseIsStillThatRecordsKey) {
   EXPECT_NE(f.find(4, kCode, codekey(20)), tqindex::kExact) << "c's old entry is gone";
   for (tqindex* ix = f.slot->indexes(); ix; ix = ix->next()) EXPECT_FALSE(ix->damaged());
 }
+
+// Probes in rising key order, as a join on an indexed key makes them, meet
+// the same leaf many times in a row and start from it: each must find what
+// a search from the root finds, the first record of a key among equal keys
+// that straddle leaves, a next step from it must go on in the index's
+// order, and records inserted or deleted between the probes (by this
+// opening or by another process's) must be seen.
+TEST_F(FindFile, ProbesInRisingKeyOrderFindWhatASearchFromTheRootFinds) {
+  for (const bool shared : {false, true}) {
+    SCOPED_TRACE(shared ? "shared with another opening" : "this opening alone");
+    dfile& f = newfile(shared ? "probe2.df1" : "probe1.df1", man.get(), client, false);
+    model m;
+    // The records in the code index's order: code, then sequence number.
+    std::set<std::pair<int32_t, int32_t>> order;
+    // Codes 0, 0, 0, 2, 2, 2, 4 ...: runs of three equal keys (some across
+    // leaves) with the odd codes missing, stored in one transaction.
+    f.tr->start(1);
+    for (int32_t i = 0; i < 3000; ++i) {
+      const thing t{"x", (i / 3) * 2};
+      f.put(t);
+      ASSERT_EQ(f.slot->insert(f.tr.get(), f.row.get(), 1, 0), 0);
+      m.recs[f.row->seqno()] = t;
+      order.emplace(t.code, f.row->seqno());
+    }
+    ASSERT_EQ(f.tr->finish(1, 0, 0), 0);
+    std::unique_ptr<dfile> other = shared ? share(f) : nullptr;
+    if (shared) {
+      ASSERT_NE(other, nullptr);
+    }
+    dfile& changer = shared ? *other : f;
+    std::mt19937 rng(7);
+    // One probe of a code, checked against the model, and now and then a
+    // step on from the record found.
+    const auto probe = [&](int32_t code) {
+      const auto first = order.lower_bound({code, 0});
+      const int16_t r = f.find(4, kCode, codekey(code));
+      if (first == order.end()) {
+        EXPECT_EQ(r, tqindex::kNone) << code;
+        return;
+      }
+      ASSERT_EQ(r, first->first == code ? tqindex::kExact : 0) << code;
+      EXPECT_EQ(f.row->seqno(), first->second) << code;
+      if (rng() % 3 == 0 && std::next(first) != order.end()) {
+        ASSERT_EQ(f.find(2, kCode), 0) << code;
+        EXPECT_EQ(f.row->seqno(), std::next(first)->second) << code;
+      }
+    };
+    for (int32_t code = -1; code <= 2002; ++code) {
+      // Now and then records of the code probed next come (enough to split
+      // its leaf) or one of this code goes.
+      if (code % 97 == 0) {
+        changer.tr->start(1);
+        for (int k = 0; k < 60; ++k) {
+          changer.put(thing{"new", code + 1});
+          ASSERT_EQ(changer.slot->insert(changer.tr.get(), changer.row.get(), 1, 0), 0);
+          m.recs[changer.row->seqno()] = thing{"new", code + 1};
+          order.emplace(code + 1, changer.row->seqno());
+        }
+        ASSERT_EQ(changer.tr->finish(1, 0, 0), 0);
+      } else if (code % 89 == 0) {
+        const auto victim = order.lower_bound({code, 0});
+        if (victim != order.end() && victim->first == code) {
+          ASSERT_TRUE(changer.locate(victim->second));
+          changer.tr->start(1);
+          ASSERT_EQ(changer.slot->deleet(changer.tr.get(), changer.row.get(), 1), 0);
+          ASSERT_EQ(changer.tr->finish(1, 0, 0), 0);
+          m.recs.erase(victim->second);
+          order.erase(victim);
+        }
+      }
+      probe(code);
+      // Now and then a probe back a little, or the same code again.
+      if (rng() % 4 == 0) probe(code - static_cast<int32_t>(rng() % 12));
+    }
+    other.reset();
+    check(f, m, false);
+    for (tqindex* ix = f.slot->indexes(); ix; ix = ix->next()) EXPECT_FALSE(ix->damaged());
+  }
+}
