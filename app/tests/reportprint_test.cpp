@@ -2103,7 +2103,9 @@ TEST_F(ReportPrint, TheRunningReportsPositionsAreRowsWithParts) {
     std::string text;
     double expect;
   } cases[] = {
-      {"set n to " + pos + ".$posmode", 6},
+      // Its section printed and gone, the position is in the job's mode.
+      {"set n to " + pos + ".$posmode", 0},
+      {"set n to " + pos + ".$posmode.$assign(kPosContent)*10+" + pos + ".$posmode", 13},
       {"set n to " + pos + ".$top.$assign(2)*10+" + pos + ".$top", 12},
       {"set n to " + pos + ".$left\nset n to " + pos + ".$moveby(0.5,0)*100+(" + pos + ".$left-n)*10", 105},
       {"set n to " + pos + ".$height.$assign(0.25)+" + pos + ".$height*4", 2},
@@ -3241,3 +3243,29 @@ TEST_F(ReportPrint, TheExportClassListFillsTheFieldListFromARecordSection) {
 }
 
 }  // namespace
+
+// Once a section has printed, the current position is a place in the job
+// (its section is gone): the older form's top and left read and take new
+// values at the top level, a line (a sixth of an inch) down the page.
+TEST_F(ReportPrint, TheCurrentPositionOutlivesTheSectionItWasIn) {
+  records({"'East','Bath',10"});
+  objects({sec(1, kSecRecord), txt(2, 0, 800, "Line"), sec(3, kSecEnd)});
+  storedfromlist();
+  const std::string pos = "$root.$reports.Sales.$position";
+  const struct {
+    std::string text;
+    double expect;
+  } cases[] = {
+      {"set n to " + pos + ".$oldtop*6", 1},
+      {"set n to " + pos + ".$oldleft+" + pos + ".$posmode*10+" + pos + ".$section*100", 0},
+      {"set n to " + pos + ".$top*6+" + pos + ".$oldpage*10", 11},
+      {"set n to " + pos + ".$oldtop.$assign(2)*100+" + pos + ".$oldtop*10+" + pos + ".$top", 122},
+      {"set n to " + pos + ".$oldleft.$assign(1.5)*100+" + pos + ".$oldleft*10+" + pos + ".$left*10", 130},
+  };
+  for (const auto& c : cases) {
+    textfile(20, 40, kPaged);
+    EXPECT_NEAR(runasmethod("use report class Sales\nstart report\nprint record\n" + c.text), c.expect, 2e-3)
+        << c.text;
+    PRIcloseDevice(kDevTextFile);
+  }
+}
