@@ -10,6 +10,7 @@
 
 class tqprintRep;
 class repobjects;
+struct wrinfotype;
 
 // "a report instance of that name is already open"
 inline constexpr int16_t kErrReportNameUsed = 1579;
@@ -59,9 +60,13 @@ class repinst : public appinst {
   // Adds an object to the run's own (a copy of one of them, or a type with
   // its line, left, height and width); false when it cannot be added.
   bool addobject(tqitemref* item, short op, valpasstype& vp, fldval& result);
-  // Copies another of the run's objects over the one at index; false when
-  // it cannot.
+  // Copies another of the run's objects, or an object of a report class's
+  // design, over the one at index; false when it cannot.
   bool copyover(int32_t index, valpasstype& vp, tqitemref* item);
+  // The object a value names to copy: one of the run's own (its index in
+  // at), or an object of a report class's design (at 0); false for
+  // anything else.
+  bool sourceobject(fldval& v, wrinfotype& out, int32_t& at);
   // An object's place down its section, read and assigned.
   bool vertpos(const repobjects& objs, int32_t index, short b, valpasstype& vp, tqitemref* item, fldval& result);
   // A new item of the run's object of index index (null: none).

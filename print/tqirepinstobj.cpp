@@ -20,6 +20,8 @@
 #include "engine/notation/group1.h"
 #include "engine/notation/nottokens.h"
 #include "engine/notation/valpass.h"
+#include "library/appfmt.h"
+#include "library/tqiappfmtobj.h"
 #include "print/pagesetup.h"
 #include "print/prijob.h"
 #include "print/prirecords.h"
@@ -261,16 +263,40 @@ bool repinst::vertpos(const repobjects& objs, int32_t index, short b, valpasstyp
   return true;
 }
 
+bool repinst::sourceobject(fldval& v, wrinfotype& out, int32_t& at) {
+  tqprintRep* run = mRun;
+  at = 0;
+  tqitemref* item = v.getliveitem();
+  if (const tqiRepinstobj* from = tqiRepinstobj::of(item, this)) {
+    at = run->mObjs.findident(from->ident());
+    if (at == 0) return false;
+    out = run->mObjs.objs[static_cast<size_t>(at)];
+    return true;
+  }
+  auto* design = dynamic_cast<tqiAppfmtobj*>(item);
+  if (design == nullptr || design->fmttype() != kFmtReport || design->isback()) return false;
+  repobjects cls;
+  if (cls.read(design->fref(), getloc()) != 0) return false;
+  const int32_t found = cls.findident(design->objident());
+  if (found == 0) return false;
+  out = std::move(cls.objs[static_cast<size_t>(found)]);
+  // An object of another class brings none of that class's methods: its
+  // field number would name a field of this one.
+  const fmtref& own = run->getclass();
+  if (design->fref().app != own.app || design->fref().cls != own.cls) out.field = 0;
+  return true;
+}
+
 bool repinst::copyover(int32_t index, valpasstype& vp, tqitemref* item) {
   tqprintRep* run = mRun;
   fldval v;
   if (!item->getparmval(1, vp, v)) return false;
-  const tqiRepinstobj* from = tqiRepinstobj::of(v.getliveitem(), this);
-  const int32_t source = from != nullptr ? run->mObjs.findident(from->ident()) : 0;
-  if (source == index) return source != 0;
-  if (source == 0 || !run->canchangeobjects()) return false;
+  wrinfotype copy;
+  int32_t source = 0;
+  if (!sourceobject(v, copy, source)) return false;
+  if (source == index) return true;
+  if (!run->canchangeobjects()) return false;
   // This object becomes the other's copy, keeping its own identifier.
-  wrinfotype copy = run->mObjs.objs[static_cast<size_t>(source)];
   copy.ident = run->mObjs.objs[static_cast<size_t>(index)].ident;
   run->removeobject(index);
   run->placeobject(std::move(copy), 0, false);
@@ -431,11 +457,11 @@ bool repinst::addobject(tqitemref* item, short op, valpasstype& vp, fldval& resu
   fldval v;
   if (!item->getparmval(first, vp, v)) return false;
   wrinfotype o;
-  if (const tqiRepinstobj* from = tqiRepinstobj::of(v.getliveitem(), this)) {
-    // A copy of another of the run's objects.
-    const int32_t at = run->mObjs.findident(from->ident());
-    if (at == 0) return false;
-    o = run->mObjs.objs[static_cast<size_t>(at)];
+  int32_t source = 0;
+  if (sourceobject(v, o, source)) {
+    // A copy of another of the run's objects, or of a class's object.
+  } else if (v.getliveitem() != nullptr) {
+    return false;
   } else {
     uchar ok = 0;
     const int32_t type = v.getlong(kFirstTypeConst, kLastTypeConst, &ok);

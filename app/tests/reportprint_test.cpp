@@ -2274,6 +2274,60 @@ TEST_F(ReportPrint, ARunsOwnObjectsAreAddedMovedAndRemovedBetweenSections) {
   PRIcloseDevice(kDevTextFile);
 }
 
+// An object of a report class's design, of this class or another, is
+// added to the run or copied over one of its objects; one of a window
+// class or the class object itself is refused.
+TEST_F(ReportPrint, ARunTakesObjectsFromAReportClassDesign) {
+  records({"'East','Bath',10", "'West','York',5"});
+  objects({sec(1, kSecRecord), txt(2, 0, 800, "City"), txt(3, 2000, 800, "Line"), sec(4, kSecEnd)});
+  int32_t other = 0;
+  ASSERT_EQ(classdir(host.get()).insert(str255("Other", kCsetNative), kFmtReport, other), 0);
+  objects(host.get(), other, {sec(1, kSecRecord), txt(2, 1000, 800, "Extra"), sec(3, kSecEnd)});
+  int32_t window = 0;
+  ASSERT_EQ(classdir(host.get()).insert(str255("Win", kCsetNative), kFmtWindow, window), 0);
+  objects(host.get(), window, {txt(1, 0, 800, "Label")});
+  storedfromlist();
+  const std::string objs = "$root.$reports.Sales.$objs";
+  const std::string extra = "$clib.$classes.Other.$objs.$findident(1002)";
+  const std::string city = objs + ".$next(" + objs + ".$first())";
+  const struct {
+    std::string text;
+    std::string expect;
+  } cases[] = {
+      {"set n to " + objs + ".$add(" + extra + ").$fieldtype",
+       joined({"City", "                    Line", "City      Extra", "                    Line"})},
+      {"set n to " + objs + ".$next(" + city + ").$assign(" + extra + ")",
+       joined({"City", "                    Line", "City      Extra"})},
+      // Removed from the run, the class's own object comes back from its
+      // design.
+      {"Do " + objs + ".$remove(" + city + ")\nset n to " + objs + ".$add($clib.$classes.Sales.$objs.$findident(1002))",
+       joined({"City", "                    Line", "City", "                    Line"})},
+  };
+  for (const auto& c : cases) {
+    textfile(20, 60, kPaged);
+    runasmethod("use report class Sales\nstart report\nprint record\n" + c.text + "\nprint record\nend report");
+    PRIcloseDevice(kDevTextFile);
+    EXPECT_EQ(slurp(out), c.expect) << c.text;
+  }
+  const struct {
+    std::string text;
+    double expect;
+  } reads[] = {
+      {"set n to " + objs + ".$add(" + extra + ").$fieldtype+" + objs + ".$count*100", 564},
+      {"set n to " + objs + ".$next(" + city + ").$assign(" + extra + ")+" + objs + ".$next(" + city +
+           ").$left*10",
+       11},
+      {"set n to isnull(" + objs + ".$add($clib.$classes.Win.$objs.$first()))+isnull(" + objs +
+           ".$add($clib.$classes.Other))*10+" + city + ".$assign($clib.$classes.Win.$objs.$first())*100",
+       11},
+  };
+  for (const auto& c : reads) {
+    textfile(20, 60, kPaged);
+    EXPECT_NEAR(runasmethod("use report class Sales\nstart report\nprint record\n" + c.text), c.expect, 1e-3) << c.text;
+    PRIcloseDevice(kDevTextFile);
+  }
+}
+
 // While an object's print method runs, the objects of its section stay as
 // they are: nothing is added or removed.
 TEST_F(ReportPrint, APrintMethodLeavesTheRunsObjectsAsTheyAre) {
