@@ -5,6 +5,7 @@
 // instances of the running system.
 
 #include <cstdint>
+#include <string>
 
 #include "library/instance.h"
 
@@ -67,6 +68,14 @@ class repinst : public appinst {
   // at), or an object of a report class's design (at 0); false for
   // anything else.
   bool sourceobject(fldval& v, wrinfotype& out, int32_t& at);
+  // A property of the component behind the run's object of identifier
+  // ident, by name (when given) or by attribute number (minus its line):
+  // false when the object is no component object or its component has no
+  // such property. Assignments change the run's own objects only.
+  bool componentattrib(tqitemref* item, int32_t ident, const std::string* name, short a, short op, valpasstype& vp,
+                       fldval& result);
+  // Whether the run's object of identifier ident is a component object.
+  bool iscomponent(int32_t ident);
   // An object's place down its section, read and assigned.
   bool vertpos(const repobjects& objs, int32_t index, short b, valpasstype& vp, tqitemref* item, fldval& result);
   // A new item of the run's object of index index (null: none).

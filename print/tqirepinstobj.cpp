@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "core/data/crbtype.h"
 #include "core/iface/dmc.h"
 #include "core/iface/itemkinds.h"
 #include "core/iface/locptype.h"
@@ -22,6 +23,8 @@
 #include "engine/notation/valpass.h"
 #include "library/appfmt.h"
 #include "library/tqiappfmtobj.h"
+#include "fields/tqfextcomp.h"
+#include "windows/wrcomp.h"
 #include "print/pagesetup.h"
 #include "print/prijob.h"
 #include "print/prirecords.h"
@@ -112,8 +115,9 @@ tqiRepinstobj* tqiRepinstobj::of(tqitemref* item, const repinst* inst) {
 }
 
 short* tqiRepinstobj::attnum0() {
-  static std::vector<short> t = attnums::classtable({kAttPrint, kAttVertPos, kAttValue, kAttType, kAttLeft,
-                                                     kAttHeight, kAttWidth, kAttDataName});
+  static std::vector<short> t =
+      attnums::classtable({kAttPrint, kAttVertPos, kAttValue, kAttType, kAttLeft, kAttHeight, kAttWidth,
+                           kAttDataName, kAttComponentLibrary, kAttComponentName});
   return t.data();
 }
 
@@ -148,6 +152,20 @@ bool tqiRepinstobj::value1(short a, short b, short c, valpasstype& vp, fldval& r
   }
   if (inst != nullptr && inst->objattrib(this, mIdent, a, b, c, vp, result)) return true;
   return tqitemref::value1(a, b, c, vp, result);
+}
+
+bool tqiRepinstobj::hascustomatt(superinst** inst, seqpt* where, uchar flag) {
+  repinst* owner = instance();
+  if (flag != 0 || owner == nullptr || !owner->iscomponent(mIdent)) return false;
+  if (inst) *inst = nullptr;
+  if (where) *where = seqpt{};
+  return true;
+}
+
+bool tqiRepinstobj::componentatt1(const fldval& name, short a, short, valpasstype& vp, fldval& result) {
+  repinst* owner = instance();
+  const std::string text = wrcomp::platformtext(name);
+  return owner != nullptr && owner->componentattrib(this, mIdent, &text, 0, a, vp, result);
 }
 
 // ---------------------------------------------------------------- the run's side
@@ -303,10 +321,41 @@ bool repinst::copyover(int32_t index, valpasstype& vp, tqitemref* item) {
   return true;
 }
 
+bool repinst::iscomponent(int32_t ident) {
+  tqprintRep* run = mRun;
+  if (run == nullptr) return false;
+  runobjects objects(run, getloc(), run->mRemovedObjects);
+  const repobjects& objs = objects.get();
+  const int32_t index = objs.findident(ident);
+  return index != 0 && objs.objs[static_cast<size_t>(index)].component.get() != nullptr;
+}
+
+bool repinst::componentattrib(tqitemref* item, int32_t ident, const std::string* name, short a, short op,
+                              valpasstype& vp, fldval& result) {
+  tqprintRep* run = mRun;
+  if (run == nullptr) return false;
+  runobjects objects(run, getloc(), run->mRemovedObjects);
+  const repobjects& objs = objects.get();
+  const int32_t index = objs.findident(ident);
+  crbtype* record = index != 0 ? objs.objs[static_cast<size_t>(index)].component.get() : nullptr;
+  if (record == nullptr) return false;
+  // Before the run starts its objects are read from its class afresh:
+  // a value assigned then would be lost.
+  fldval given;
+  const bool assigning = op == kOpAssign;
+  if (assigning && (!run->started() || !item->getparmval(1, vp, given))) {
+    result.setlong(0);
+    return true;
+  }
+  return wrcomp::recordattrib(*record, run->getclass().app, true, name, a, op, assigning ? &given : nullptr, result);
+}
+
 bool repinst::objattrib(tqitemref* item, int32_t ident, short a, short b, short c, valpasstype& vp,
                         fldval& result) {
   tqprintRep* run = mRun;
   if (run == nullptr || c != 0) return false;
+  // A component's property by number, as the property inspector asks.
+  if (a < 0) return componentattrib(item, ident, nullptr, a, b, vp, result);
   runobjects objects(run, getloc(), run->mRemovedObjects);
   const repobjects& objs = objects.get();
   const int32_t index = objs.findident(ident);
@@ -336,6 +385,15 @@ bool repinst::objattrib(tqitemref* item, int32_t ident, short a, short b, short 
       else result.setchar(str255(std::to_string(ident).c_str(), kCsetNative), 0);
       return true;
     case kAttType: result.setlong(o.type); return true;
+    case kAttComponentLibrary:
+    case kAttComponentName: {
+      // The component library and control a component object names.
+      crbtype* record = o.component.get();
+      if (record == nullptr) return false;
+      record->getfval(a == kAttComponentLibrary ? tqfBaseExtcomp::kColLibrary : tqfBaseExtcomp::kColComponent,
+                      kCharacter, 0, result);
+      return true;
+    }
     case kAttDataName: {
       str255 name;
       fldfnxn data = o.data;
@@ -465,15 +523,24 @@ bool repinst::addobject(tqitemref* item, short op, valpasstype& vp, fldval& resu
   } else {
     uchar ok = 0;
     const int32_t type = v.getlong(kFirstTypeConst, kLastTypeConst, &ok);
-    if (!ok || !knowntype(type)) return false;
+    if (!ok || (!knowntype(type) && type != kRepComponentField)) return false;
     o.type = static_cast<short>(type);
+    // A component object names its library and control first.
+    short next = static_cast<short>(first + 1);
+    if (type == kRepComponentField) {
+      fldval library, control;
+      if (!item->getparmval(next, vp, library) || !item->getparmval(static_cast<short>(next + 1), vp, control))
+        return false;
+      o.component.name(library, control);
+      next = static_cast<short>(next + 2);
+    }
     // Then line, left, height and width; those missing are 0.
     double measures[3] = {};
     fldval line;
-    if (item->getparmval(static_cast<short>(first + 1), vp, line)) o.line = static_cast<short>(line.getlong());
+    if (item->getparmval(next, vp, line)) o.line = static_cast<short>(line.getlong());
     for (short k = 0; k < 3; ++k) {
       fldval m;
-      if (item->getparmval(static_cast<short>(first + 2 + k), vp, m)) measures[k] = numof(m);
+      if (item->getparmval(static_cast<short>(next + 1 + k), vp, m)) measures[k] = numof(m);
     }
     if (o.line < 1 || o.line > kMostLines) return false;
     int32_t left = 0, width = 0;

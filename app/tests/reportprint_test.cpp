@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "app/storedpict.h"
+#include "app/tests/gaugecomponents.h"
 #include "app/tests/rootfixture.h"
 #include "core/data/cdeftype.h"
 #include "core/data/lsttype.h"
@@ -37,6 +38,7 @@
 #include "engine/method/datafiles.h"
 #include "engine/method/dispatch.h"
 #include "engine/method/reportclass.h"
+#include "fields/tqfextcomp.h"
 #include "library/appfmt.h"
 #include "library/classdir.h"
 #include "library/convrecords.h"
@@ -50,6 +52,8 @@
 #include "platform/pixmap.h"
 #include "platform/qfile.h"
 #include "platform/serialports.h"
+#include "plugins/compindex.h"
+#include "plugins/compmanager.h"
 #include "print/pagesetup.h"
 #include "print/portlist.h"
 #include "print/pricurdest.h"
@@ -57,10 +61,12 @@
 #include "print/prioutput.h"
 #include "print/prisave.h"
 #include "print/repinst.h"
+#include "print/tqirepinstobj.h"
 #include "print/repobjs.h"
 #include "print/repparms.h"
 #include "print/repprint.h"
 #include "print/tqprintrep.h"
+#include "windows/wrcomp.h"
 #include "windows/wrfmt.h"
 #include "windows/wrprops.h"
 
@@ -85,6 +91,11 @@ struct object {
   const char* format = nullptr;  // fields: the display format
   int32_t formatmode = 0;
   std::vector<std::pair<short, int32_t>> columns;  // further columns of the record as stored
+  // Component objects: the library and control, and the values kept for
+  // property ids.
+  const char* library = nullptr;
+  const char* control = nullptr;
+  std::vector<std::pair<int32_t, int32_t>> stored;
 };
 
 object sec(short line, short kind, std::vector<short> options = {}, short pagemode = 0, int32_t keep = 0) {
@@ -246,6 +257,18 @@ class ReportPrint : public roottest::rootfx {
         ASSERT_EQ(v.toksetcalc(at, kind, kCsetNative, reinterpret_cast<const uchar*>(t.data()), static_cast<int32_t>(t.size())), 0)
             << t;
         record->putfval(convrec::kObjData, v);
+      }
+      if (o.library) {
+        fldval library, control;
+        library.setchar(str255(o.library, kCsetNative), 0);
+        control.setchar(str255(o.control, kCsetNative), 0);
+        record->putfval(tqfBaseExtcomp::kColLibrary, library);
+        record->putfval(tqfBaseExtcomp::kColComponent, control);
+        for (const auto& [id, value] : o.stored) {
+          fldval v;
+          v.setlong(value);
+          wrcomp::setstored(*record, id, v);
+        }
       }
       fldval nested;
       nested.setcrbptr(record, 1);
@@ -2326,6 +2349,99 @@ TEST_F(ReportPrint, ARunTakesObjectsFromAReportClassDesign) {
     EXPECT_NEAR(runasmethod("use report class Sales\nstart report\nprint record\n" + c.text), c.expect, 1e-3) << c.text;
     PRIcloseDevice(kDevTextFile);
   }
+}
+
+// A component object of a running report, added by its library and
+// control or read from its class, answers its component's properties by
+// name (and by number, as the property inspector asks) from the run's own
+// copy of it: an assigned value holds for that run alone, a copy of the
+// object keeps its own values, and the component refuses what it refuses
+// at design time.
+TEST_F(ReportPrint, ARunsComponentObjectsAnswerTheirComponentsProperties) {
+  apptest::gaugecomponents components{"reportcomp"};
+  components.install();
+  records({"'East','Bath',10"});
+  // The class's component object names the gauge and keeps a maximum
+  // (the gauge's property 2).
+  object gauged;
+  gauged.type = kRepComponentField;
+  gauged.line = 2;
+  gauged.left = 1000;
+  gauged.width = 500;
+  gauged.height = 20;
+  gauged.library = "SampleGauge";
+  gauged.control = "Gauge";
+  gauged.stored = {{2, 80}};
+  objects({sec(1, kSecRecord), txt(2, 0, 800, "City"), gauged, sec(4, kSecEnd)});
+  storedfromlist();
+  const std::string objs = "$root.$reports.Sales.$objs";
+  const std::string gauge = objs + ".$findident(1003)";
+  const std::string made = objs + ".$add(kComponent,'SampleGauge','Gauge',3,1,0.25,1)";
+  // What is added takes the next identifier.
+  const std::string added = objs + ".$findident(1005)";
+  const struct {
+    std::string text;
+    double expect;
+  } cases[] = {
+      {"set n to " + gauge + ".$gaugemax", 80},
+      {"set n to (" + gauge + ".$componentlib='SampleGauge')+(" + gauge + ".$componentctrl='Gauge')*10", 11},
+      {"set n to " + gauge + ".$gaugemax.$assign(250)*1000+" + gauge + ".$gaugemax", 1250},
+      {"set n to (" + gauge + ".$caption.$assign('fuel')=1)+(" + gauge + ".$caption='fuel')*10", 11},
+      {"set n to " + made + ".$gaugemax.$assign(40)*1000+" + added + ".$gaugemax*10+" + added + ".$fieldtype", 1414},
+      {"Do " + gauge + ".$gaugemax.$assign(60)\nset n to " + objs + ".$add(" + gauge + ").$gaugemax.$assign(90)\nset n to " +
+           gauge + ".$gaugemax*1000+" + added + ".$gaugemax",
+       60090},
+      // The gauge refuses a maximum of 0 and below.
+      {"set n to " + gauge + ".$gaugemax.$assign(0)*1000+" + gauge + ".$gaugemax", 80},
+      {"set n to isnull(" + objs + ".$add(kComponent,'SampleGauge'))", 1},
+  };
+  for (const auto& c : cases) {
+    textfile(20, 60, kPaged);
+    EXPECT_NEAR(runasmethod("use report class Sales\nstart report\nprint record\n" + c.text), c.expect, 1e-3) << c.text;
+    PRIcloseDevice(kDevTextFile);
+  }
+  // Each run starts from the class's values; before the run starts they
+  // are read but not assigned.
+  textfile(20, 60, kPaged);
+  EXPECT_EQ(runasmethod("use report class Sales\nstart report\nset n to " + gauge + ".$gaugemax.$assign(250)*1000+" +
+                        gauge + ".$gaugemax"),
+            80);
+  PRIcloseDevice(kDevTextFile);
+  // A name the component does not have is no property of the object.
+  textfile(20, 60, kPaged);
+  const vars unknown = run("use report class Sales\nstart report\nprint record\nset s to 'kept'\nset s to " + gauge +
+                           ".$nosuch\nset msg to #ERRTEXT");
+  PRIcloseDevice(kDevTextFile);
+  EXPECT_EQ(unknown.s, "");
+  EXPECT_NE(unknown.msg.find("$nosuch: no method or property"), std::string::npos) << unknown.msg;
+  // By number, as the property inspector asks: minus the property's line.
+  int16_t att = 0;
+  {
+    wrcomp::binding bound;
+    ASSERT_TRUE(wrcomp::findcomponent("SampleGauge", "Gauge", bound));
+    ASSERT_TRUE(bound.item->load());
+    bound.item->buildRamIndex(bound.element);
+    att = bound.element->index()->findAttnum("$gaugemax");
+  }
+  ASSERT_LT(att, 0);
+  textfile(20, 60, kPaged);
+  repinst* inst = nullptr;
+  ASSERT_EQ(repinst::open(fmtref{host.get(), rep}, nullptr, 0, nullptr, nullptr, 0, &inst), 0);
+  tqprintRep* run = nullptr;
+  ASSERT_TRUE(tqprintRep::next(run));
+  {
+    std::unique_ptr<tqitemref> item(tqiRepinstobj::make(inst, 1003, nullptr, 0));
+    const locptype at = classloc(host.get(), rep);
+    valpasstype vp(item.get(), at, nullptr, valpasstype::kEmptyList);
+    fldval result;
+    ASSERT_TRUE(item->value1(att, 0, 0, vp, result));
+    EXPECT_EQ(result.getlong(), 80);
+    fldval again;
+    ASSERT_TRUE(item->value1(static_cast<short>(att - 10000), 0, 0, vp, again));
+    EXPECT_EQ(again.getlong(), 80) << "that less 10000 is the same line";
+  }
+  run->endprint(0);
+  PRIcloseDevice(kDevTextFile);
 }
 
 // While an object's print method runs, the objects of its section stay as
