@@ -76,6 +76,11 @@ class repinst : public appinst {
                        fldval& result);
   // Whether the run's object of identifier ident is a component object.
   bool iscomponent(int32_t ident);
+  // A new left, width, height or type (a constant of a type the run
+  // prints) for the run's object at index: false, nothing changed, before
+  // the run starts or while it prints a section, for a section marker or a
+  // component object, or for a value out of range.
+  bool reshape(int32_t index, short a, valpasstype& vp, tqitemref* item);
   // An object's place down its section, read and assigned.
   bool vertpos(const repobjects& objs, int32_t index, short b, valpasstype& vp, tqitemref* item, fldval& result);
   // A new item of the run's object of index index (null: none).

@@ -350,6 +350,31 @@ bool repinst::componentattrib(tqitemref* item, int32_t ident, const std::string*
   return wrcomp::recordattrib(*record, run->getclass().app, true, name, a, op, assigning ? &given : nullptr, result);
 }
 
+bool repinst::reshape(int32_t index, short a, valpasstype& vp, tqitemref* item) {
+  tqprintRep* run = mRun;
+  fldval v;
+  if (!run->canchangeobjects() || !item->getparmval(1, vp, v)) return false;
+  wrinfotype& o = run->mObjs.objs[static_cast<size_t>(index)];
+  // Section markers keep their place and kind, component objects their
+  // component.
+  if (o.issection() || o.component.get() != nullptr) return false;
+  if (a == kAttType) {
+    uchar ok = 0;
+    const int32_t type = v.getlong(kFirstTypeConst, kLastTypeConst, &ok);
+    if (!ok || !knowntype(type)) return false;
+    o.type = static_cast<short>(type);
+  } else if (a == kAttHeight) {
+    o.height = objectheight(numof(v));
+  } else {
+    int32_t thousandths = 0;
+    PRIconvFromCMorINCH(numof(v), thousandths);
+    if (thousandths < 0 || repThouToUnits(thousandths) > kPRImostMeasure) return false;
+    (a == kAttLeft ? o.left : o.width) = thousandths;
+  }
+  run->objectschanged(true);
+  return true;
+}
+
 bool repinst::objattrib(tqitemref* item, int32_t ident, short a, short b, short c, valpasstype& vp,
                         fldval& result) {
   tqprintRep* run = mRun;
@@ -366,9 +391,13 @@ bool repinst::objattrib(tqitemref* item, int32_t ident, short a, short b, short 
     result.setlong(copyover(index, vp, item) ? 1 : 0);
     return true;
   }
-  if (b == kOpCanAssign && (a == kAttName || a == kAttType || a == kAttDataName || a == kAttLeft ||
-                            a == kAttHeight || a == kAttWidth || a == kAttValue)) {
-    result.setlong(0);
+  const bool shape = a == kAttLeft || a == kAttWidth || a == kAttHeight || a == kAttType;
+  if (b == kOpCanAssign && (shape || a == kAttName || a == kAttDataName || a == kAttValue)) {
+    result.setlong(shape && run->started() && !o.issection() && o.component.get() == nullptr ? 1 : 0);
+    return true;
+  }
+  if (b == kOpAssign && shape) {
+    result.setlong(reshape(index, a, vp, item) ? 1 : 0);
     return true;
   }
   if (a == kAttDataName && isinfo(b)) {

@@ -2297,6 +2297,54 @@ TEST_F(ReportPrint, ARunsOwnObjectsAreAddedMovedAndRemovedBetweenSections) {
   PRIcloseDevice(kDevTextFile);
 }
 
+// Once the run has started, its objects take a new left, width, height
+// or type between sections, for the rest of the run; section markers and
+// out-of-range values are refused, and before the run starts nothing is
+// taken.
+TEST_F(ReportPrint, ARunsObjectsTakeANewPlaceSizeAndType) {
+  records({"'East','Bath',10", "'West','York',5"});
+  objects({sec(1, kSecRecord), txt(2, 0, 800, "City"), txt(3, 2000, 800, "Line"), sec(4, kSecEnd)});
+  storedfromlist();
+  const std::string objs = "$root.$reports.Sales.$objs";
+  const std::string city = objs + ".$findident(1002)", line = objs + ".$findident(1003)";
+  const struct {
+    std::string text;
+    std::string expect;
+  } cases[] = {
+      {"set n to " + city + ".$left.$assign(1)", joined({"City", "                    Line", "          City",
+                                                           "                    Line"})},
+      {"set n to " + line + ".$fieldtype.$assign(kBackRect)", joined({"City", "                    Line", "City"})},
+  };
+  for (const auto& c : cases) {
+    textfile(20, 60, kPaged);
+    runasmethod("use report class Sales\nstart report\nprint record\n" + c.text + "\nprint record\nend report");
+    PRIcloseDevice(kDevTextFile);
+    EXPECT_EQ(slurp(out), c.expect) << c.text;
+  }
+  const struct {
+    std::string text;
+    double expect;
+  } reads[] = {
+      {"set n to " + city + ".$left.$canassign*100+" + city + ".$left.$assign(1.5)*10+" + city + ".$left*10", 125},
+      {"set n to " + city + ".$width.$assign(0.25)*10+" + city + ".$width*4", 11},
+      {"set n to " + city + ".$height.$assign(0.5)*10+" + city + ".$height*6", 13},
+      {"set n to " + city + ".$fieldtype.$assign(kBackOval)*100+" + city + ".$fieldtype", 169},
+      {"set n to " + city + ".$width.$assign(40)+" + city + ".$fieldtype.$assign(kCheckbox)*10+" + objs +
+           ".$first().$left.$assign(1)*100+" + objs + ".$first().$left.$canassign*1000",
+       0},
+  };
+  for (const auto& c : reads) {
+    textfile(20, 60, kPaged);
+    EXPECT_NEAR(runasmethod("use report class Sales\nstart report\nprint record\n" + c.text), c.expect, 1e-3) << c.text;
+    PRIcloseDevice(kDevTextFile);
+  }
+  textfile(20, 60, kPaged);
+  EXPECT_EQ(runasmethod("use report class Sales\nstart report\nset n to " + city + ".$left.$assign(1)*10+" + city +
+                        ".$left.$canassign"),
+            0);
+  PRIcloseDevice(kDevTextFile);
+}
+
 // An object of a report class's design, of this class or another, is
 // added to the run or copied over one of its objects; one of a window
 // class or the class object itself is refused.
