@@ -228,6 +228,9 @@ bool tqfZemraPicEditor::askpath(bool save, int32_t prompt, std::string& path) {
   path = info.path;
   if (!path.empty() && path.back() != '/') path += '/';
   path += info.name;
+  // A new file named without an extension takes the icon files' own, so
+  // that the open dialog lists it again.
+  if (save && !info.name.empty() && info.name.find('.') == std::string::npos) path += idedialog::text(kFileFilter);
   return true;
 }
 

@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <iterator>
+#include <string>
 #include <vector>
 
 #include "core/util/config.h"
@@ -21,6 +23,7 @@
 #include "ide/tests/iconeditfx.h"
 #include "platform/clipboard.h"
 #include "platform/cursor.h"
+#include "platform/navigate.h"
 #include "platform/tests/golden.h"
 
 namespace {
@@ -311,6 +314,44 @@ TEST_F(IconEditor, ALibrarysIconTableIsEditedAsAFileIs) {
   editor->closeIconFile();
   EXPECT_FALSE(editor->needsApp(lib.get()));
   lib->close();
+}
+
+// A file made through the dialog with a name of no extension takes the
+// icon files' own, so the open dialog lists it and opens it again; a name
+// with an extension keeps it.
+std::string gNavName;
+std::vector<std::string> gNavListed;
+bool answerNav(const navshown& shown, std::vector<std::string>& chosen) {
+  gNavListed.clear();
+  for (const navitem& item : shown.items) gNavListed.push_back(item.name);
+  if (shown.kind == kNavOpen) {
+    for (const navitem& item : shown.items)
+      if (item.name == gNavName) chosen.push_back(shown.folder + item.name);
+    return !chosen.empty();
+  }
+  chosen.push_back(shown.folder + gNavName);
+  return true;
+}
+
+TEST_F(IconEditor, AFileMadeThroughTheDialogOpensThroughItAgain) {
+  setnavanswer(answerNav);
+  const std::string before = std::filesystem::current_path().string();
+  std::filesystem::current_path(folder);
+  gNavName = "mine";
+  ASSERT_EQ(editor->newIconFile(""), 0);
+  EXPECT_TRUE(std::filesystem::exists(path("mine.df1")));
+  EXPECT_FALSE(std::filesystem::exists(path("mine")));
+  editor->closeIconFile();
+  gNavName = "mine.df1";
+  ASSERT_EQ(editor->openIconFile(""), 0);
+  EXPECT_EQ(editor->getTitle(), "Icon editor - mine.df1");
+  editor->closeIconFile();
+  gNavName = "other.DF1";
+  ASSERT_EQ(editor->newIconFile(""), 0);
+  EXPECT_TRUE(std::filesystem::exists(path("other.DF1")));
+  editor->closeIconFile();
+  std::filesystem::current_path(before);
+  setnavanswer(nullptr);
 }
 
 TEST_F(IconEditor, RecentFilesReopenAndGoneFilesLeaveTheList) {
