@@ -266,8 +266,11 @@ int16_t tqfZemraPicEditor::openIconFile(const std::string& given, bool quiet) {
   if (err == kCancelled) {
     err = 1;
   } else if (err == 0) {
-    rebuildPicPageList();
+    // The large sample first, then the first page shown in a size it
+    // holds (choosing the sample after it left a 16 and 32 page on the
+    // 48 view, drawn empty).
     setCurrentSample(kViewLarge, true);
+    rebuildPicPageList();
     setTitle();
   } else if (!quiet) {
     idedialog::message(kMsgCannotOpen, str255(idedialog::text(kMsgCannotOpen).c_str(), kCsetPlatform));

@@ -98,6 +98,28 @@ TEST_F(IconEditor, PixelsAreDrawnErasedAndUndone) {
   EXPECT_EQ(pagepixel(2, 3), red());
 }
 
+// A file opened again shows its first page in a size the page holds:
+// 16 when it holds 16, else 32, with what was drawn on it.
+TEST_F(IconEditor, AnOpenedFileShowsItsFirstPageInASizeItHolds) {
+  tool(kTool + tqfPicView::kPencil);
+  colour(kRedIndex);
+  click(editor->view(), pixel(3, 3).first, pixel(3, 3).second);
+  tool(tqfZemraPicEditor::kCmdSave);
+  editor->closeIconFile(false);
+  ASSERT_EQ(editor->openIconFile(path("ICONS.DF1")), 0);
+  EXPECT_EQ(editor->currentpage(), 1);
+  EXPECT_EQ(editor->pagemode(), kViewSmall);
+  EXPECT_EQ(pagepixel(3, 3), red());
+  // A page of 32-pixel icons only.
+  editor->doLocMenu(tqfZemraPicEditor::kCmdHolds32);
+  editor->doLocMenu(tqfZemraPicEditor::kCmdHolds16);
+  ASSERT_FALSE(editor->state(tqfZemraPicEditor::kCmdHolds16).checked);
+  tool(tqfZemraPicEditor::kCmdSave);
+  editor->closeIconFile(false);
+  ASSERT_EQ(editor->openIconFile(path("ICONS.DF1")), 0);
+  EXPECT_EQ(editor->pagemode(), kViewMedium);
+}
+
 TEST_F(IconEditor, SizesAndPagesChangeAndThePageIsStored) {
   // The page also holds 32-pixel icons; the view shows them.
   editor->doLocMenu(tqfZemraPicEditor::kCmdHolds32);
