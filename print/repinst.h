@@ -76,6 +76,11 @@ class repinst : public appinst {
                        fldval& result);
   // Whether the run's object of identifier ident is a component object.
   bool iscomponent(int32_t ident);
+  // A switch of the run's object at index (its numbered option, read
+  // inverted when asked), read, asked whether it may be assigned, and
+  // assigned between sections once the run has started when it changes.
+  bool optionattrib(short option, bool inverted, bool changes, int32_t index, const wrinfotype& o, short b,
+                    valpasstype& vp, tqitemref* item, fldval& result);
   // A new left, width, height or type (a constant of a type the run
   // prints) for the run's object at index: false, nothing changed, before
   // the run starts or while it prints a section, for a section marker or a

@@ -62,6 +62,36 @@ void measure(int32_t thousandths, fldval& result) {
 
 int32_t thousandthsOfUnits(int32_t units) { return (units * 10 + 127) / 254; }
 
+// An object's line, its offset below the line's top while floating, and a
+// section marker's kind, page mode and its distance, start mode and its
+// distance.
+constexpr short kAttLine = 550, kAttLineOffset = 551, kAttSectionType = 558, kAttPageMode = 559,
+                kAttPageDistance = 560, kAttStartMode = 561, kAttStartDistance = 562;
+
+// The switches of an object as the run's numbered options (inverted: the
+// attribute is true while the option is off), and whether a method may
+// turn them while the run prints (totals and record spacing are set up
+// when it starts; a repeated value needs the one before).
+struct optionatt {
+  short attribute;
+  short option;
+  bool inverted;
+  bool changes;
+};
+constexpr optionatt kOptionAtts[] = {
+    {552, kOptTotalled, false, false},      {553, kOptNoRepeat, false, false},
+    {554, kOptSuppressLine, false, true},   {555, kOptSuppressSection, false, true},
+    {556, kOptParentheses, false, true},    {557, kOptThousands, false, true},
+    {563, kOptRecordSpacing, false, false}, {565, kOptFloating, false, true},
+    {566, kOptSlides, false, true},         {567, kOptFixedWidth, true, true},
+};
+
+const optionatt* optionof(short a) {
+  for (const optionatt& o : kOptionAtts)
+    if (o.attribute == a) return &o;
+  return nullptr;
+}
+
 // The object type constants, and the types a run can print that a method
 // may add (neither section markers, which need their kind, nor components).
 constexpr short kFirstTypeConst = 87, kLastTypeConst = 129;
@@ -117,7 +147,9 @@ tqiRepinstobj* tqiRepinstobj::of(tqitemref* item, const repinst* inst) {
 short* tqiRepinstobj::attnum0() {
   static std::vector<short> t =
       attnums::classtable({kAttPrint, kAttVertPos, kAttValue, kAttType, kAttLeft, kAttHeight, kAttWidth,
-                           kAttDataName, kAttComponentLibrary, kAttComponentName});
+                           kAttDataName, kAttComponentLibrary, kAttComponentName, kAttLine, kAttLineOffset,
+                           kAttSectionType, kAttPageMode, kAttPageDistance, kAttStartMode, kAttStartDistance,
+                           552, 553, 554, 555, 556, 557, 563, 565, 566, 567});
   return t.data();
 }
 
@@ -350,6 +382,32 @@ bool repinst::componentattrib(tqitemref* item, int32_t ident, const std::string*
   return wrcomp::recordattrib(*record, run->getclass().app, true, name, a, op, assigning ? &given : nullptr, result);
 }
 
+bool repinst::optionattrib(short option, bool inverted, bool switchable, int32_t index, const wrinfotype& o, short b,
+                           valpasstype& vp, tqitemref* item, fldval& result) {
+  tqprintRep* run = mRun;
+  const bool changes = switchable && !o.issection() && o.component.get() == nullptr;
+  if (b == kOpRead) {
+    result.setlong(o.opt(option) != inverted ? 1 : 0);
+    return true;
+  }
+  if (b == kOpCanAssign) {
+    result.setlong(changes && run->started() ? 1 : 0);
+    return true;
+  }
+  if (b != kOpAssign) return false;
+  fldval v;
+  const bool done = changes && run->canchangeobjects() && item->getparmval(1, vp, v);
+  if (done) {
+    wrinfotype& own = run->mObjs.objs[static_cast<size_t>(index)];
+    own.options.set(static_cast<size_t>(option), (v.getlong() != 0) != inverted);
+    // A floating object that stops floating sits at its line's top.
+    if (option == kOptFloating && !own.opt(kOptFloating)) own.offset = 0;
+    run->objectschanged(true);
+  }
+  result.setlong(done ? 1 : 0);
+  return true;
+}
+
 bool repinst::reshape(int32_t index, short a, valpasstype& vp, tqitemref* item) {
   tqprintRep* run = mRun;
   fldval v;
@@ -391,6 +449,8 @@ bool repinst::objattrib(tqitemref* item, int32_t ident, short a, short b, short 
     result.setlong(copyover(index, vp, item) ? 1 : 0);
     return true;
   }
+  if (const optionatt* opt = optionof(a))
+    return optionattrib(opt->option, opt->inverted, opt->changes, index, o, b, vp, item, result);
   const bool shape = a == kAttLeft || a == kAttWidth || a == kAttHeight || a == kAttType;
   if (b == kOpCanAssign && (shape || a == kAttName || a == kAttDataName || a == kAttValue)) {
     result.setlong(shape && run->started() && !o.issection() && o.component.get() == nullptr ? 1 : 0);
@@ -414,6 +474,19 @@ bool repinst::objattrib(tqitemref* item, int32_t ident, short a, short b, short 
       else result.setchar(str255(std::to_string(ident).c_str(), kCsetNative), 0);
       return true;
     case kAttType: result.setlong(o.type); return true;
+    case kAttLine: result.setlong(o.line); return true;
+    case kAttLineOffset: measure(o.offset * kThousandths / kPointsPerInch, result); return true;
+    case kAttSectionType:
+    case kAttPageMode:
+    case kAttStartMode:
+      if (!o.issection()) return false;
+      result.setlong(a == kAttSectionType ? o.section : a == kAttPageMode ? o.pagemode : o.posmode);
+      return true;
+    case kAttPageDistance:
+    case kAttStartDistance:
+      if (!o.issection()) return false;
+      measure(a == kAttPageDistance ? o.keep : o.posoffset, result);
+      return true;
     case kAttComponentLibrary:
     case kAttComponentName: {
       // The component library and control a component object names.

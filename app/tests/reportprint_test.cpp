@@ -2345,6 +2345,61 @@ TEST_F(ReportPrint, ARunsObjectsTakeANewPlaceSizeAndType) {
   PRIcloseDevice(kDevTextFile);
 }
 
+// A running report's objects answer their line, their switches and, for a
+// section marker, its kind and page and start settings; the switches the
+// run reads as it prints are turned between sections for the rest of the
+// run, those it sets up when it starts are not.
+TEST_F(ReportPrint, ARunsObjectsAnswerAndTurnTheirSwitches) {
+  records({"'East','Bath',1234567", "'West','',7654321"});
+  objects({sec(1, kSecRecord), fld(2, 0, 800, "lst.city"), fld(3, 0, 1000, "lst.amount", {kOptTotalled}),
+           sec(4, kSecEnd)});
+  const std::string objs = "$cinst.$objs";
+  const std::string city = objs + ".$findident(1002)", amount = objs + ".$findident(1003)";
+  // Turned by the report's own record method before the second record.
+  const struct {
+    std::string attribute;
+    std::string expect;
+  } cases[] = {
+      {city + ".$skipemptyline", joined({"Bath", "1234567", "7654321"})},
+      {amount + ".$thousands", joined({"Bath", "1234567", "", "7,654,321"})},
+  };
+  for (const auto& c : cases) {
+    storetext(host.get(), rep, 0, 1, "$printrecord",
+              "if lst.city=''\nif " + c.attribute + ".$assign(1)\nend if\nend if\nReturn kFalse");
+    textfile(20, 60, kPaged);
+    fromlist(false);
+    EXPECT_EQ(doRepprint(1, fmtref{host.get(), rep}, 0, 0, nullptr, 1, nullptr, nullptr, 0), 0);
+    PRIcloseDevice(kDevTextFile);
+    EXPECT_EQ(slurp(out), c.expect) << c.attribute;
+  }
+  storetext(host.get(), rep, 0, 1, "$printrecord", "Return kFalse");
+  storedfromlist();
+  const std::string running = "$root.$reports.Sales.$objs";
+  const std::string field = running + ".$findident(1002)", number = running + ".$findident(1003)";
+  const struct {
+    std::string text;
+    double expect;
+  } reads[] = {
+      {"set n to " + field + ".$linenumber*100+" + running + ".$first().$sectiontype*1000+" + field +
+           ".$floating*10+" + field + ".$widthfromcontent",
+       13201},
+      {"set n to " + number + ".$totalled+" + number + ".$thousands*10+" + number + ".$totalled.$canassign*100+" +
+           number + ".$totalled.$assign(0)*1000+" + number + ".$thousands.$canassign*10000",
+       10001},
+      {"set n to " + field + ".$floating.$assign(1)*10+" + field + ".$floating+isnull(" + field +
+           ".$sectiontype)*100",
+       111},
+      {"set n to " + running + ".$first().$pagemode+" + running + ".$first().$skipemptyline.$assign(1)*10+" + field +
+           ".$lineoffset*100",
+       0},
+  };
+  for (const auto& c : reads) {
+    textfile(20, 60, kPaged);
+    EXPECT_NEAR(runasmethod("use report class Sales\nstart report\nprint record\n" + c.text), c.expect, 1e-3) << c.text;
+    PRIcloseDevice(kDevTextFile);
+  }
+}
+
 // An object of a report class's design, of this class or another, is
 // added to the run or copied over one of its objects; one of a window
 // class or the class object itself is refused.
