@@ -437,6 +437,23 @@ class ReportPrint : public roottest::rootfx {
     return x;
   }
 
+  // Method text run once the run of report class Sales has started and
+  // printed a record, to a text file of pages of 20 lines of chars
+  // characters: the value of n afterwards.
+  double afterrecord(const std::string& text, int16_t chars = 60) {
+    textfile(20, chars, kPaged);
+    const double n = runasmethod("use report class Sales\nstart report\nprint record\n" + text);
+    PRIcloseDevice(kDevTextFile);
+    return n;
+  }
+  // What the run prints for two records with method text run between them.
+  std::string printedaround(const std::string& text) {
+    textfile(20, 60, kPaged);
+    runasmethod("use report class Sales\nstart report\nprint record\n" + text + "\nprint record\nend report");
+    PRIcloseDevice(kDevTextFile);
+    return slurp(out);
+  }
+
   // A library of its own, opened by the application with its data file:
   // the file class things (t_name, indexed, and t_qty) and the report
   // class Stock, which has no objects yet.
@@ -2126,9 +2143,16 @@ TEST_F(ReportPrint, TheRunningReportsPositionsAreRowsWithParts) {
     std::string text;
     double expect;
   } cases[] = {
-      // Its section printed and gone, the position is in the job's mode.
+      // Its section printed and gone, the position is a place in the job:
+      // the older form's top (a line, a sixth of an inch, down the page)
+      // and left read and take new values.
       {"set n to " + pos + ".$posmode", 0},
       {"set n to " + pos + ".$posmode.$assign(kPosContent)*10+" + pos + ".$posmode", 13},
+      {"set n to " + pos + ".$oldtop*6", 1},
+      {"set n to " + pos + ".$oldleft+" + pos + ".$section*100", 0},
+      {"set n to " + pos + ".$top*6+" + pos + ".$oldpage*10", 11},
+      {"set n to " + pos + ".$oldtop.$assign(2)*100+" + pos + ".$oldtop*10+" + pos + ".$top", 122},
+      {"set n to " + pos + ".$oldleft.$assign(1.5)*100+" + pos + ".$oldleft*10+" + pos + ".$left*10", 130},
       {"set n to " + pos + ".$top.$assign(2)*10+" + pos + ".$top", 12},
       {"set n to " + pos + ".$left\nset n to " + pos + ".$moveby(0.5,0)*100+(" + pos + ".$left-n)*10", 105},
       {"set n to " + pos + ".$height.$assign(0.25)+" + pos + ".$height*4", 2},
@@ -2315,12 +2339,7 @@ TEST_F(ReportPrint, ARunsObjectsTakeANewPlaceSizeAndType) {
                                                            "                    Line"})},
       {"set n to " + line + ".$fieldtype.$assign(kBackRect)", joined({"City", "                    Line", "City"})},
   };
-  for (const auto& c : cases) {
-    textfile(20, 60, kPaged);
-    runasmethod("use report class Sales\nstart report\nprint record\n" + c.text + "\nprint record\nend report");
-    PRIcloseDevice(kDevTextFile);
-    EXPECT_EQ(slurp(out), c.expect) << c.text;
-  }
+  for (const auto& c : cases) EXPECT_EQ(printedaround(c.text), c.expect) << c.text;
   const struct {
     std::string text;
     double expect;
@@ -2333,11 +2352,7 @@ TEST_F(ReportPrint, ARunsObjectsTakeANewPlaceSizeAndType) {
            ".$first().$left.$assign(1)*100+" + objs + ".$first().$left.$canassign*1000",
        0},
   };
-  for (const auto& c : reads) {
-    textfile(20, 60, kPaged);
-    EXPECT_NEAR(runasmethod("use report class Sales\nstart report\nprint record\n" + c.text), c.expect, 1e-3) << c.text;
-    PRIcloseDevice(kDevTextFile);
-  }
+  for (const auto& c : reads) EXPECT_NEAR(afterrecord(c.text), c.expect, 1e-3) << c.text;
   textfile(20, 60, kPaged);
   EXPECT_EQ(runasmethod("use report class Sales\nstart report\nset n to " + city + ".$left.$assign(1)*10+" + city +
                         ".$left.$canassign"),
@@ -2393,11 +2408,7 @@ TEST_F(ReportPrint, ARunsObjectsAnswerAndTurnTheirSwitches) {
            ".$lineoffset*100",
        0},
   };
-  for (const auto& c : reads) {
-    textfile(20, 60, kPaged);
-    EXPECT_NEAR(runasmethod("use report class Sales\nstart report\nprint record\n" + c.text), c.expect, 1e-3) << c.text;
-    PRIcloseDevice(kDevTextFile);
-  }
+  for (const auto& c : reads) EXPECT_NEAR(afterrecord(c.text), c.expect, 1e-3) << c.text;
 }
 
 // An object of a report class's design, of this class or another, is
@@ -2429,12 +2440,7 @@ TEST_F(ReportPrint, ARunTakesObjectsFromAReportClassDesign) {
       {"Do " + objs + ".$remove(" + city + ")\nset n to " + objs + ".$add($clib.$classes.Sales.$objs.$findident(1002))",
        joined({"City", "                    Line", "City", "                    Line"})},
   };
-  for (const auto& c : cases) {
-    textfile(20, 60, kPaged);
-    runasmethod("use report class Sales\nstart report\nprint record\n" + c.text + "\nprint record\nend report");
-    PRIcloseDevice(kDevTextFile);
-    EXPECT_EQ(slurp(out), c.expect) << c.text;
-  }
+  for (const auto& c : cases) EXPECT_EQ(printedaround(c.text), c.expect) << c.text;
   const struct {
     std::string text;
     double expect;
@@ -2447,11 +2453,7 @@ TEST_F(ReportPrint, ARunTakesObjectsFromAReportClassDesign) {
            ".$add($clib.$classes.Other))*10+" + city + ".$assign($clib.$classes.Win.$objs.$first())*100",
        11},
   };
-  for (const auto& c : reads) {
-    textfile(20, 60, kPaged);
-    EXPECT_NEAR(runasmethod("use report class Sales\nstart report\nprint record\n" + c.text), c.expect, 1e-3) << c.text;
-    PRIcloseDevice(kDevTextFile);
-  }
+  for (const auto& c : reads) EXPECT_NEAR(afterrecord(c.text), c.expect, 1e-3) << c.text;
 }
 
 // A component object of a running report, added by its library and
@@ -2498,11 +2500,7 @@ TEST_F(ReportPrint, ARunsComponentObjectsAnswerTheirComponentsProperties) {
       {"set n to " + gauge + ".$gaugemax.$assign(0)*1000+" + gauge + ".$gaugemax", 80},
       {"set n to isnull(" + objs + ".$add(kComponent,'SampleGauge'))", 1},
   };
-  for (const auto& c : cases) {
-    textfile(20, 60, kPaged);
-    EXPECT_NEAR(runasmethod("use report class Sales\nstart report\nprint record\n" + c.text), c.expect, 1e-3) << c.text;
-    PRIcloseDevice(kDevTextFile);
-  }
+  for (const auto& c : cases) EXPECT_NEAR(afterrecord(c.text), c.expect, 1e-3) << c.text;
   // Each run starts from the class's values; before the run starts they
   // are read but not assigned.
   textfile(20, 60, kPaged);
@@ -3516,29 +3514,3 @@ TEST_F(ReportPrint, TheExportClassListFillsTheFieldListFromARecordSection) {
 }
 
 }  // namespace
-
-// Once a section has printed, the current position is a place in the job
-// (its section is gone): the older form's top and left read and take new
-// values at the top level, a line (a sixth of an inch) down the page.
-TEST_F(ReportPrint, TheCurrentPositionOutlivesTheSectionItWasIn) {
-  records({"'East','Bath',10"});
-  objects({sec(1, kSecRecord), txt(2, 0, 800, "Line"), sec(3, kSecEnd)});
-  storedfromlist();
-  const std::string pos = "$root.$reports.Sales.$position";
-  const struct {
-    std::string text;
-    double expect;
-  } cases[] = {
-      {"set n to " + pos + ".$oldtop*6", 1},
-      {"set n to " + pos + ".$oldleft+" + pos + ".$posmode*10+" + pos + ".$section*100", 0},
-      {"set n to " + pos + ".$top*6+" + pos + ".$oldpage*10", 11},
-      {"set n to " + pos + ".$oldtop.$assign(2)*100+" + pos + ".$oldtop*10+" + pos + ".$top", 122},
-      {"set n to " + pos + ".$oldleft.$assign(1.5)*100+" + pos + ".$oldleft*10+" + pos + ".$left*10", 130},
-  };
-  for (const auto& c : cases) {
-    textfile(20, 40, kPaged);
-    EXPECT_NEAR(runasmethod("use report class Sales\nstart report\nprint record\n" + c.text), c.expect, 2e-3)
-        << c.text;
-    PRIcloseDevice(kDevTextFile);
-  }
-}
