@@ -62,6 +62,13 @@ void measure(int32_t thousandths, fldval& result) {
 
 int32_t thousandthsOfUnits(int32_t units) { return (units * 10 + 127) / 254; }
 
+// The parameters adding an object takes (before or after another, one
+// more): an object to copy, or a type with a component's library and
+// control, the line, left, height and width; least in the low byte,
+// most in the high one. A path resolved as it runs checks its call
+// against them.
+constexpr short kAddParameters = (7 << 8) | 1;
+
 // An object's line, its offset below the line's top while floating, and a
 // section marker's kind, page mode and its distance, start mode and its
 // distance.
@@ -539,7 +546,7 @@ bool repinst::objattrib(tqitemref* item, int32_t ident, short a, short b, short 
 bool repinst::objs(tqitemref* item, short a, short b, short c, valpasstype& vp, fldval& result) {
   tqprintRep* run = mRun;
   const auto common = [&] {
-    item->group1(static_cast<short>(itemkinds::kRepinstobjItem), 0, 1, 0, a, b, c, vp, result);
+    item->group1(static_cast<short>(itemkinds::kRepinstobjItem), kAddParameters, 1, 0, a, b, c, vp, result);
     return true;
   };
   if (b == kOpGroup && c == 0) {

@@ -2344,6 +2344,11 @@ TEST_F(ReportPrint, ARunsObjectsTakeANewPlaceSizeAndType) {
     std::string text;
     double expect;
   } reads[] = {
+      // A do line resolves its path as it runs, and takes the parameters
+      // adding takes.
+      {"Do " + objs + ".$add(kBackText,3,1,-2,0.5)\nDo " + objs + ".$add(" + city + ")\nset n to " + objs +
+           ".$count",
+       6},
       {"set n to " + city + ".$left.$canassign*100+" + city + ".$left.$assign(1.5)*10+" + city + ".$left*10", 125},
       {"set n to " + city + ".$width.$assign(0.25)*10+" + city + ".$width*4", 11},
       {"set n to " + city + ".$height.$assign(0.5)*10+" + city + ".$height*6", 13},
