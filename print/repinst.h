@@ -76,6 +76,8 @@ class repinst : public appinst {
                        fldval& result);
   // Whether the run's object of identifier ident is a component object.
   bool iscomponent(int32_t ident);
+  // The methods group of the class's field behind the run's object o.
+  bool fieldmethods(const wrinfotype& o, short b, short c, valpasstype& vp, fldval& result);
   // A switch of the run's object at index (its numbered option, read
   // inverted when asked), read, asked whether it may be assigned, and
   // assigned between sections once the run has started when it changes.

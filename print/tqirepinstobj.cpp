@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -72,6 +73,8 @@ constexpr short kAddParameters = (7 << 8) | 1;
 // An object's line, its offset below the line's top while floating, and a
 // section marker's kind, page mode and its distance, start mode and its
 // distance.
+// The methods group of the class's field behind an object.
+constexpr short kAttMethods = 153;
 constexpr short kAttLine = 550, kAttLineOffset = 551, kAttSectionType = 558, kAttPageMode = 559,
                 kAttPageDistance = 560, kAttStartMode = 561, kAttStartDistance = 562;
 
@@ -154,9 +157,9 @@ tqiRepinstobj* tqiRepinstobj::of(tqitemref* item, const repinst* inst) {
 short* tqiRepinstobj::attnum0() {
   static std::vector<short> t =
       attnums::classtable({kAttPrint, kAttVertPos, kAttValue, kAttType, kAttLeft, kAttHeight, kAttWidth,
-                           kAttDataName, kAttComponentLibrary, kAttComponentName, kAttLine, kAttLineOffset,
-                           kAttSectionType, kAttPageMode, kAttPageDistance, kAttStartMode, kAttStartDistance,
-                           552, 553, 554, 555, 556, 557, 563, 565, 566, 567});
+                           kAttDataName, kAttComponentLibrary, kAttComponentName, kAttMethods, kAttLine,
+                           kAttLineOffset, kAttSectionType, kAttPageMode, kAttPageDistance, kAttStartMode,
+                           kAttStartDistance, 552, 553, 554, 555, 556, 557, 563, 565, 566, 567});
   return t.data();
 }
 
@@ -389,6 +392,15 @@ bool repinst::componentattrib(tqitemref* item, int32_t ident, const std::string*
   return wrcomp::recordattrib(*record, run->getclass().app, true, name, a, op, assigning ? &given : nullptr, result);
 }
 
+bool repinst::fieldmethods(const wrinfotype& o, short b, short c, valpasstype& vp, fldval& result) {
+  // The methods of the class's field the object was read from; an object
+  // of another class, or none the run made, has none here.
+  if (o.field <= 0) return false;
+  std::unique_ptr<tqitemref> field(
+      tqiAppfmtobj::make(getloc(), mRun->getclass(), kFmtReport, o.field, 0, nullptr, 0));
+  return field != nullptr && field->value1(kAttMethods, b, c, vp, result);
+}
+
 bool repinst::optionattrib(short option, bool inverted, bool switchable, int32_t index, const wrinfotype& o, short b,
                            valpasstype& vp, tqitemref* item, fldval& result) {
   tqprintRep* run = mRun;
@@ -456,6 +468,7 @@ bool repinst::objattrib(tqitemref* item, int32_t ident, short a, short b, short 
     result.setlong(copyover(index, vp, item) ? 1 : 0);
     return true;
   }
+  if (a == kAttMethods) return fieldmethods(o, b, c, vp, result);
   if (const optionatt* opt = optionof(a))
     return optionattrib(opt->option, opt->inverted, opt->changes, index, o, b, vp, item, result);
   const bool shape = a == kAttLeft || a == kAttWidth || a == kAttHeight || a == kAttType;

@@ -2393,6 +2393,8 @@ TEST_F(ReportPrint, ARunsObjectsAnswerAndTurnTheirSwitches) {
     EXPECT_EQ(slurp(out), c.expect) << c.attribute;
   }
   storetext(host.get(), rep, 0, 1, "$printrecord", "Return kFalse");
+  // The city's field has a method of its own, the amount's none.
+  storetext(host.get(), rep, 2, 0, "$print", "Return kFalse", {{"where", kList}, {"val", kCharacter}}, 2);
   storedfromlist();
   const std::string running = "$root.$reports.Sales.$objs";
   const std::string field = running + ".$findident(1002)", number = running + ".$findident(1003)";
@@ -2400,6 +2402,9 @@ TEST_F(ReportPrint, ARunsObjectsAnswerAndTurnTheirSwitches) {
     std::string text;
     double expect;
   } reads[] = {
+      {"set n to " + field + ".$methods.$count*10+" + number + ".$methods.$count+(" + field +
+           ".$methods.$first().$name='$print')*100",
+       110},
       {"set n to " + field + ".$linenumber*100+" + running + ".$first().$sectiontype*1000+" + field +
            ".$floating*10+" + field + ".$widthfromcontent",
        13201},
