@@ -74,8 +74,10 @@ class repinst : public appinst {
   // such property. Assignments change the run's own objects only.
   bool componentattrib(tqitemref* item, int32_t ident, const std::string* name, short a, short op, valpasstype& vp,
                        fldval& result);
-  // Whether the run's object of identifier ident is a component object.
-  bool iscomponent(int32_t ident);
+  // The class's field number of the run's object of identifier ident (0:
+  // none, an object the run made or another class gave it), and whether it
+  // is a component object.
+  short objectfield(int32_t ident, bool& component);
   // The methods group of the class's field behind the run's object o.
   bool fieldmethods(const wrinfotype& o, short b, short c, valpasstype& vp, fldval& result);
   // A switch of the run's object at index (its numbered option, read

@@ -198,10 +198,23 @@ bool tqiRepinstobj::value1(short a, short b, short c, valpasstype& vp, fldval& r
 
 bool tqiRepinstobj::hascustomatt(superinst** inst, seqpt* where, uchar flag) {
   repinst* owner = instance();
-  if (flag != 0 || owner == nullptr || !owner->iscomponent(mIdent)) return false;
-  if (inst) *inst = nullptr;
-  if (where) *where = seqpt{};
-  return true;
+  if (flag != 0 || owner == nullptr) return false;
+  // Asked without an instance: any object may have them.
+  if (inst == nullptr) return true;
+  // The methods of the object's field in the report's class, else those
+  // of its component.
+  bool component = false;
+  const short field = owner->objectfield(mIdent, component);
+  *inst = field != 0 ? owner : nullptr;
+  if (where) {
+    *where = seqpt{};
+    if (field != 0) {
+      where->app = owner->getfref().app;
+      where->cls = owner->getfref().cls;
+      where->group = field;
+    }
+  }
+  return field != 0 || component;
 }
 
 bool tqiRepinstobj::componentatt1(const fldval& name, short a, short, valpasstype& vp, fldval& result) {
@@ -363,13 +376,17 @@ bool repinst::copyover(int32_t index, valpasstype& vp, tqitemref* item) {
   return true;
 }
 
-bool repinst::iscomponent(int32_t ident) {
+short repinst::objectfield(int32_t ident, bool& component) {
   tqprintRep* run = mRun;
-  if (run == nullptr) return false;
+  component = false;
+  if (run == nullptr) return 0;
   runobjects objects(run, getloc(), run->mRemovedObjects);
   const repobjects& objs = objects.get();
   const int32_t index = objs.findident(ident);
-  return index != 0 && objs.objs[static_cast<size_t>(index)].component.get() != nullptr;
+  if (index == 0) return 0;
+  const wrinfotype& o = objs.objs[static_cast<size_t>(index)];
+  component = o.component.get() != nullptr;
+  return o.field;
 }
 
 bool repinst::componentattrib(tqitemref* item, int32_t ident, const std::string* name, short a, short op,

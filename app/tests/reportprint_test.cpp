@@ -2393,8 +2393,10 @@ TEST_F(ReportPrint, ARunsObjectsAnswerAndTurnTheirSwitches) {
     EXPECT_EQ(slurp(out), c.expect) << c.attribute;
   }
   storetext(host.get(), rep, 0, 1, "$printrecord", "Return kFalse");
-  // The city's field has a method of its own, the amount's none.
+  // The city's field has methods of its own, the amount's none; a method
+  // of the field is called through the run's object.
   storetext(host.get(), rep, 2, 0, "$print", "Return kFalse", {{"where", kList}, {"val", kCharacter}}, 2);
+  storetext(host.get(), rep, 2, 1, "$twice", "Return p*2", {{"p", kNumber}}, 1);
   storedfromlist();
   const std::string running = "$root.$reports.Sales.$objs";
   const std::string field = running + ".$findident(1002)", number = running + ".$findident(1003)";
@@ -2404,7 +2406,8 @@ TEST_F(ReportPrint, ARunsObjectsAnswerAndTurnTheirSwitches) {
   } reads[] = {
       {"set n to " + field + ".$methods.$count*10+" + number + ".$methods.$count+(" + field +
            ".$methods.$first().$name='$print')*100",
-       110},
+       120},
+      {"set n to " + field + ".$twice(21)", 42},
       {"set n to " + field + ".$linenumber*100+" + running + ".$first().$sectiontype*1000+" + field +
            ".$floating*10+" + field + ".$widthfromcontent",
        13201},
