@@ -69,6 +69,8 @@ int32_t thousandthsOfUnits(int32_t units) { return (units * 10 + 127) / 254; }
 // most in the high one. A path resolved as it runs checks its call
 // against them.
 constexpr short kAddParameters = (7 << 8) | 1;
+// The description of adding an object.
+constexpr short kDescAddObject = 1910;
 
 // An object's line, its offset below the line's top while floating, and a
 // section marker's kind, page mode and its distance, start mode and its
@@ -576,7 +578,8 @@ bool repinst::objattrib(tqitemref* item, int32_t ident, short a, short b, short 
 bool repinst::objs(tqitemref* item, short a, short b, short c, valpasstype& vp, fldval& result) {
   tqprintRep* run = mRun;
   const auto common = [&] {
-    item->group1(static_cast<short>(itemkinds::kRepinstobjItem), kAddParameters, 1, 0, a, b, c, vp, result);
+    item->group1(static_cast<short>(itemkinds::kRepinstobjItem), kAddParameters, 1,
+                 b >= kOpAdd && b <= kOpAddAfter ? kDescAddObject : 0, a, b, c, vp, result);
     return true;
   };
   if (b == kOpGroup && c == 0) {

@@ -2424,6 +2424,21 @@ TEST_F(ReportPrint, ARunsObjectsAnswerAndTurnTheirSwitches) {
   for (const auto& c : reads) EXPECT_NEAR(afterrecord(c.text), c.expect, 1e-3) << c.text;
 }
 
+// Adding to the run's objects describes itself and the parameters it
+// takes.
+TEST_F(ReportPrint, AddingARunsObjectDescribesItsParameters) {
+  records({"'East','Bath',10"});
+  objects({sec(1, kSecRecord), txt(2, 0, 800, "City"), sec(3, kSecEnd)});
+  storedfromlist();
+  textfile(20, 60, kPaged);
+  const std::string objs = "$root.$reports.Sales.$objs";
+  const vars v = run("use report class Sales\nstart report\nset s to " + objs + ".$add.$desc\nset n to " + objs +
+                     ".$add.$minparms+" + objs + ".$add.$maxparms*10+" + objs + ".$addafter.$minparms*100");
+  PRIcloseDevice(kDevTextFile);
+  EXPECT_EQ(v.s, "adds an object at the end ($add(type,top,left,height,width))");
+  EXPECT_EQ(v.n, 271);
+}
+
 // An object of a report class's design, of this class or another, is
 // added to the run or copied over one of its objects; one of a window
 // class or the class object itself is refused.
