@@ -356,8 +356,16 @@ bool answerNav(const navshown& shown, std::vector<std::string>& chosen) {
 }
 
 TEST_F(IconEditor, AFileMadeThroughTheDialogOpensThroughItAgain) {
+  // The dialogs start in the current folder: the test's own while it runs,
+  // and no answers left behind however it ends.
+  struct restore {
+    std::filesystem::path before = std::filesystem::current_path();
+    ~restore() {
+      std::filesystem::current_path(before);
+      setnavanswer(nullptr);
+    }
+  } restored;
   setnavanswer(answerNav);
-  const std::string before = std::filesystem::current_path().string();
   std::filesystem::current_path(folder);
   gNavName = "mine";
   ASSERT_EQ(editor->newIconFile(""), 0);
@@ -372,8 +380,6 @@ TEST_F(IconEditor, AFileMadeThroughTheDialogOpensThroughItAgain) {
   ASSERT_EQ(editor->newIconFile(""), 0);
   EXPECT_TRUE(std::filesystem::exists(path("other.DF1")));
   editor->closeIconFile();
-  std::filesystem::current_path(before);
-  setnavanswer(nullptr);
 }
 
 TEST_F(IconEditor, RecentFilesReopenAndGoneFilesLeaveTheList) {
