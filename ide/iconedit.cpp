@@ -228,6 +228,9 @@ bool tqfZemraPicEditor::askpath(bool save, int32_t prompt, std::string& path) {
   path = info.path;
   if (!path.empty() && path.back() != '/') path += '/';
   path += info.name;
+  // A new file named without an extension takes the icon files' own, so
+  // that the open dialog lists it again.
+  if (save && !info.name.empty() && info.name.find('.') == std::string::npos) path += idedialog::text(kFileFilter);
   return true;
 }
 
@@ -263,8 +266,11 @@ int16_t tqfZemraPicEditor::openIconFile(const std::string& given, bool quiet) {
   if (err == kCancelled) {
     err = 1;
   } else if (err == 0) {
-    rebuildPicPageList();
+    // The large sample first, then the first page shown in a size it
+    // holds (choosing the sample after it left a 16 and 32 page on the
+    // 48 view, drawn empty).
     setCurrentSample(kViewLarge, true);
+    rebuildPicPageList();
     setTitle();
   } else if (!quiet) {
     idedialog::message(kMsgCannotOpen, str255(idedialog::text(kMsgCannotOpen).c_str(), kCsetPlatform));

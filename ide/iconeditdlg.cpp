@@ -85,6 +85,8 @@ void tqfIconDialog::buttons() {
     auto* b = new tqfExpbutton(&c);
     b->setlabel(idedialog::text(n == kOK ? kResOK : kResCancel));
     idedialog::place(b, c);
+    // Return presses OK and Escape Cancel.
+    setButton(b, n == kOK ? 1 : 2);
   }
 }
 

@@ -5,11 +5,13 @@
 // instances of the running system.
 
 #include <cstdint>
+#include <string>
 
 #include "library/instance.h"
 
 class tqprintRep;
 class repobjects;
+struct wrinfotype;
 
 // "a report instance of that name is already open"
 inline constexpr int16_t kErrReportNameUsed = 1579;
@@ -59,9 +61,35 @@ class repinst : public appinst {
   // Adds an object to the run's own (a copy of one of them, or a type with
   // its line, left, height and width); false when it cannot be added.
   bool addobject(tqitemref* item, short op, valpasstype& vp, fldval& result);
-  // Copies another of the run's objects over the one at index; false when
-  // it cannot.
+  // Copies another of the run's objects, or an object of a report class's
+  // design, over the one at index; false when it cannot.
   bool copyover(int32_t index, valpasstype& vp, tqitemref* item);
+  // The object a value names to copy: one of the run's own (its index in
+  // at), or an object of a report class's design (at 0); false for
+  // anything else.
+  bool sourceobject(fldval& v, wrinfotype& out, int32_t& at);
+  // A property of the component behind the run's object of identifier
+  // ident, by name (when given) or by attribute number (minus its line):
+  // false when the object is no component object or its component has no
+  // such property. Assignments change the run's own objects only.
+  bool componentattrib(tqitemref* item, int32_t ident, const std::string* name, short a, short op, valpasstype& vp,
+                       fldval& result);
+  // The class's field number of the run's object of identifier ident (0:
+  // none, an object the run made or another class gave it), and whether it
+  // is a component object.
+  short objectfield(int32_t ident, bool& component);
+  // The methods group of the class's field behind the run's object o.
+  bool fieldmethods(const wrinfotype& o, short b, short c, valpasstype& vp, fldval& result);
+  // A switch of the run's object at index (its numbered option, read
+  // inverted when asked), read, asked whether it may be assigned, and
+  // assigned between sections once the run has started when it changes.
+  bool optionattrib(short option, bool inverted, bool changes, int32_t index, const wrinfotype& o, short b,
+                    valpasstype& vp, tqitemref* item, fldval& result);
+  // A new left, width, height or type (a constant of a type the run
+  // prints) for the run's object at index: false, nothing changed, before
+  // the run starts or while it prints a section, for a section marker or a
+  // component object, or for a value out of range.
+  bool reshape(int32_t index, short a, valpasstype& vp, tqitemref* item);
   // An object's place down its section, read and assigned.
   bool vertpos(const repobjects& objs, int32_t index, short b, valpasstype& vp, tqitemref* item, fldval& result);
   // A new item of the run's object of index index (null: none).

@@ -9,10 +9,12 @@
 #include "core/data/lsttype.h"
 #include "core/iface/locptype.h"
 #include "core/value/fldval.h"
+#include "fields/tqfextcomp.h"
 #include "library/appfmt.h"
 #include "library/attval.h"
 #include "library/convrecords.h"
 #include "library/inherit.h"
+#include "platform/errors.h"
 #include "windows/wrprops.h"
 
 namespace {
@@ -110,6 +112,37 @@ int32_t repThouToUnits(int32_t thou) {
   return static_cast<int32_t>(v < 0 ? v - 0.5 : v + 0.5);
 }
 
+repcomponent::repcomponent() = default;
+repcomponent::~repcomponent() = default;
+repcomponent::repcomponent(repcomponent&& other) noexcept = default;
+repcomponent& repcomponent::operator=(repcomponent&& other) noexcept = default;
+
+repcomponent::repcomponent(const repcomponent& other) { keep(other.get()); }
+
+repcomponent& repcomponent::operator=(const repcomponent& other) {
+  if (this != &other) keep(other.get());
+  return *this;
+}
+
+void repcomponent::keep(crbtype* record) {
+  mRecord.reset();
+  if (record == nullptr) return;
+  short err = 0;
+  auto copy = std::make_unique<crbtype>(record, err);
+  if (err != 0) merror();
+  mRecord = std::move(copy);
+}
+
+void repcomponent::name(fldval library, fldval control) {
+  short err = 0;
+  auto made = std::make_unique<crbtype>(convrec::objectdef(), 0, 1, err);
+  if (err != 0) merror();
+  made->setlong(convrec::kObjType, kRepComponentField);
+  made->putfval(tqfBaseExtcomp::kColLibrary, library);
+  made->putfval(tqfBaseExtcomp::kColComponent, control);
+  mRecord = std::move(made);
+}
+
 short repobjects::read(const fmtref& cls, const locptype& loc) {
   objs.clear();
   objs.emplace_back();
@@ -172,6 +205,7 @@ short repobjects::read(const fmtref& cls, const locptype& loc) {
     if (o.issection() && o.section != kSecPositioned) o.hasfill = getSectionFillInfo(r, plain, o.fill);
     if (o.isshape()) getShapeFill(r, o.fill);
     o.offset = o.opt(kOptFloating) ? r->getlong(kColOffset) : 0;
+    if (o.type == kRepComponentField || o.type == kRepComponent) o.component.keep(r);
     read.push_back(std::move(o));
   }
   // Line order; on one line the section marker first.

@@ -6,6 +6,7 @@
 
 #include <bitset>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "core/text/strxxx.h"
@@ -75,6 +76,27 @@ enum : short {
   kOptWraps = 63,
 };
 
+// An external component object's own record (its library, control and
+// the property values it keeps): each copy of the object takes a copy of
+// it, so a value changed on one copy leaves the others as they were.
+class repcomponent {
+ public:
+  repcomponent();
+  repcomponent(const repcomponent& other);
+  repcomponent& operator=(const repcomponent& other);
+  repcomponent(repcomponent&& other) noexcept;
+  repcomponent& operator=(repcomponent&& other) noexcept;
+  ~repcomponent();
+  // Keeps a copy of a class's record of the object.
+  void keep(crbtype* record);
+  // Keeps a new record naming a component library and a control.
+  void name(fldval library, fldval control);
+  crbtype* get() const { return mRecord.get(); }
+
+ private:
+  std::unique_ptr<crbtype> mRecord;
+};
+
 struct wrinfotype {
   int32_t ident = 0;
   short field = 0;  // the class's field number of the object
@@ -109,6 +131,8 @@ struct wrinfotype {
   // (hasfill); shapes: their fill, colours and pen.
   bool hasfill = false;
   repfill fill;
+  // External component objects.
+  repcomponent component;
 
   bool opt(short n) const { return n > 0 && n < 256 && options.test(static_cast<size_t>(n)); }
   bool issection() const { return type == kRepSection; }

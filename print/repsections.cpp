@@ -246,6 +246,9 @@ void tqprintRep::endSection(short nextKind) {
       mHeaderArea.rect.bottom = mHeaderArea.rect.top + h - 1;
     }
   }
+  // The current position outlives its section: it becomes a place in the
+  // job before the job forgets the section it was measured from.
+  if (mCreated && mCurLine.kind == kPosSection && mCurLine.section == ident) PRIconvPos(job, &mCurLine, kPosJob);
   if (mCreated) PRIdeleteSection(job, ident);
   // A positioned section that follows takes its place from this one's
   // position, which is the last section's from here on.

@@ -8,9 +8,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "core/data/crbtype.h"
 #include "core/iface/dmc.h"
 #include "core/iface/itemkinds.h"
 #include "core/iface/locptype.h"
@@ -20,6 +22,10 @@
 #include "engine/notation/group1.h"
 #include "engine/notation/nottokens.h"
 #include "engine/notation/valpass.h"
+#include "library/appfmt.h"
+#include "library/tqiappfmtobj.h"
+#include "fields/tqfextcomp.h"
+#include "windows/wrcomp.h"
 #include "print/pagesetup.h"
 #include "print/prijob.h"
 #include "print/prirecords.h"
@@ -56,6 +62,47 @@ void measure(int32_t thousandths, fldval& result) {
 }
 
 int32_t thousandthsOfUnits(int32_t units) { return (units * 10 + 127) / 254; }
+
+// The parameters adding an object takes (before or after another, one
+// more): an object to copy, or a type with a component's library and
+// control, the line, left, height and width; least in the low byte,
+// most in the high one. A path resolved as it runs checks its call
+// against them.
+constexpr short kAddParameters = (7 << 8) | 1;
+// The description of adding an object.
+constexpr short kDescAddObject = 1910;
+
+// An object's line, its offset below the line's top while floating, and a
+// section marker's kind, page mode and its distance, start mode and its
+// distance.
+// The methods group of the class's field behind an object.
+constexpr short kAttMethods = 153;
+constexpr short kAttLine = 550, kAttLineOffset = 551, kAttSectionType = 558, kAttPageMode = 559,
+                kAttPageDistance = 560, kAttStartMode = 561, kAttStartDistance = 562;
+
+// The switches of an object as the run's numbered options (inverted: the
+// attribute is true while the option is off), and whether a method may
+// turn them while the run prints (totals and record spacing are set up
+// when it starts; a repeated value needs the one before).
+struct optionatt {
+  short attribute;
+  short option;
+  bool inverted;
+  bool changes;
+};
+constexpr optionatt kOptionAtts[] = {
+    {552, kOptTotalled, false, false},      {553, kOptNoRepeat, false, false},
+    {554, kOptSuppressLine, false, true},   {555, kOptSuppressSection, false, true},
+    {556, kOptParentheses, false, true},    {557, kOptThousands, false, true},
+    {563, kOptRecordSpacing, false, false}, {565, kOptFloating, false, true},
+    {566, kOptSlides, false, true},         {567, kOptFixedWidth, true, true},
+};
+
+const optionatt* optionof(short a) {
+  for (const optionatt& o : kOptionAtts)
+    if (o.attribute == a) return &o;
+  return nullptr;
+}
 
 // The object type constants, and the types a run can print that a method
 // may add (neither section markers, which need their kind, nor components).
@@ -110,8 +157,11 @@ tqiRepinstobj* tqiRepinstobj::of(tqitemref* item, const repinst* inst) {
 }
 
 short* tqiRepinstobj::attnum0() {
-  static std::vector<short> t = attnums::classtable({kAttPrint, kAttVertPos, kAttValue, kAttType, kAttLeft,
-                                                     kAttHeight, kAttWidth, kAttDataName});
+  static std::vector<short> t =
+      attnums::classtable({kAttPrint, kAttVertPos, kAttValue, kAttType, kAttLeft, kAttHeight, kAttWidth,
+                           kAttDataName, kAttComponentLibrary, kAttComponentName, kAttMethods, kAttLine,
+                           kAttLineOffset, kAttSectionType, kAttPageMode, kAttPageDistance, kAttStartMode,
+                           kAttStartDistance, 552, 553, 554, 555, 556, 557, 563, 565, 566, 567});
   return t.data();
 }
 
@@ -146,6 +196,33 @@ bool tqiRepinstobj::value1(short a, short b, short c, valpasstype& vp, fldval& r
   }
   if (inst != nullptr && inst->objattrib(this, mIdent, a, b, c, vp, result)) return true;
   return tqitemref::value1(a, b, c, vp, result);
+}
+
+bool tqiRepinstobj::hascustomatt(superinst** inst, seqpt* where, uchar flag) {
+  repinst* owner = instance();
+  if (flag != 0 || owner == nullptr) return false;
+  // Asked without an instance: any object may have them.
+  if (inst == nullptr) return true;
+  // The methods of the object's field in the report's class, else those
+  // of its component.
+  bool component = false;
+  const short field = owner->objectfield(mIdent, component);
+  *inst = field != 0 ? owner : nullptr;
+  if (where) {
+    *where = seqpt{};
+    if (field != 0) {
+      where->app = owner->getfref().app;
+      where->cls = owner->getfref().cls;
+      where->group = field;
+    }
+  }
+  return field != 0 || component;
+}
+
+bool tqiRepinstobj::componentatt1(const fldval& name, short a, short, valpasstype& vp, fldval& result) {
+  repinst* owner = instance();
+  const std::string text = wrcomp::platformtext(name);
+  return owner != nullptr && owner->componentattrib(this, mIdent, &text, 0, a, vp, result);
 }
 
 // ---------------------------------------------------------------- the run's side
@@ -261,19 +338,136 @@ bool repinst::vertpos(const repobjects& objs, int32_t index, short b, valpasstyp
   return true;
 }
 
+bool repinst::sourceobject(fldval& v, wrinfotype& out, int32_t& at) {
+  tqprintRep* run = mRun;
+  at = 0;
+  tqitemref* item = v.getliveitem();
+  if (const tqiRepinstobj* from = tqiRepinstobj::of(item, this)) {
+    at = run->mObjs.findident(from->ident());
+    if (at == 0) return false;
+    out = run->mObjs.objs[static_cast<size_t>(at)];
+    return true;
+  }
+  auto* design = dynamic_cast<tqiAppfmtobj*>(item);
+  if (design == nullptr || design->fmttype() != kFmtReport || design->isback()) return false;
+  repobjects cls;
+  if (cls.read(design->fref(), getloc()) != 0) return false;
+  const int32_t found = cls.findident(design->objident());
+  if (found == 0) return false;
+  out = std::move(cls.objs[static_cast<size_t>(found)]);
+  // An object of another class brings none of that class's methods: its
+  // field number would name a field of this one.
+  const fmtref& own = run->getclass();
+  if (design->fref().app != own.app || design->fref().cls != own.cls) out.field = 0;
+  return true;
+}
+
 bool repinst::copyover(int32_t index, valpasstype& vp, tqitemref* item) {
   tqprintRep* run = mRun;
   fldval v;
   if (!item->getparmval(1, vp, v)) return false;
-  const tqiRepinstobj* from = tqiRepinstobj::of(v.getliveitem(), this);
-  const int32_t source = from != nullptr ? run->mObjs.findident(from->ident()) : 0;
-  if (source == index) return source != 0;
-  if (source == 0 || !run->canchangeobjects()) return false;
+  wrinfotype copy;
+  int32_t source = 0;
+  if (!sourceobject(v, copy, source)) return false;
+  if (source == index) return true;
+  if (!run->canchangeobjects()) return false;
   // This object becomes the other's copy, keeping its own identifier.
-  wrinfotype copy = run->mObjs.objs[static_cast<size_t>(source)];
   copy.ident = run->mObjs.objs[static_cast<size_t>(index)].ident;
   run->removeobject(index);
   run->placeobject(std::move(copy), 0, false);
+  return true;
+}
+
+short repinst::objectfield(int32_t ident, bool& component) {
+  tqprintRep* run = mRun;
+  component = false;
+  if (run == nullptr) return 0;
+  runobjects objects(run, getloc(), run->mRemovedObjects);
+  const repobjects& objs = objects.get();
+  const int32_t index = objs.findident(ident);
+  if (index == 0) return 0;
+  const wrinfotype& o = objs.objs[static_cast<size_t>(index)];
+  component = o.component.get() != nullptr;
+  return o.field;
+}
+
+bool repinst::componentattrib(tqitemref* item, int32_t ident, const std::string* name, short a, short op,
+                              valpasstype& vp, fldval& result) {
+  tqprintRep* run = mRun;
+  if (run == nullptr) return false;
+  runobjects objects(run, getloc(), run->mRemovedObjects);
+  const repobjects& objs = objects.get();
+  const int32_t index = objs.findident(ident);
+  crbtype* record = index != 0 ? objs.objs[static_cast<size_t>(index)].component.get() : nullptr;
+  if (record == nullptr) return false;
+  // Before the run starts its objects are read from its class afresh:
+  // a value assigned then would be lost.
+  fldval given;
+  const bool assigning = op == kOpAssign;
+  if (assigning && (!run->started() || !item->getparmval(1, vp, given))) {
+    result.setlong(0);
+    return true;
+  }
+  return wrcomp::recordattrib(*record, run->getclass().app, true, name, a, op, assigning ? &given : nullptr, result);
+}
+
+bool repinst::fieldmethods(const wrinfotype& o, short b, short c, valpasstype& vp, fldval& result) {
+  // The methods of the class's field the object was read from; an object
+  // of another class, or none the run made, has none here.
+  if (o.field <= 0) return false;
+  std::unique_ptr<tqitemref> field(
+      tqiAppfmtobj::make(getloc(), mRun->getclass(), kFmtReport, o.field, 0, nullptr, 0));
+  return field != nullptr && field->value1(kAttMethods, b, c, vp, result);
+}
+
+bool repinst::optionattrib(short option, bool inverted, bool switchable, int32_t index, const wrinfotype& o, short b,
+                           valpasstype& vp, tqitemref* item, fldval& result) {
+  tqprintRep* run = mRun;
+  const bool changes = switchable && !o.issection() && o.component.get() == nullptr;
+  if (b == kOpRead) {
+    result.setlong(o.opt(option) != inverted ? 1 : 0);
+    return true;
+  }
+  if (b == kOpCanAssign) {
+    result.setlong(changes && run->started() ? 1 : 0);
+    return true;
+  }
+  if (b != kOpAssign) return false;
+  fldval v;
+  const bool done = changes && run->canchangeobjects() && item->getparmval(1, vp, v);
+  if (done) {
+    wrinfotype& own = run->mObjs.objs[static_cast<size_t>(index)];
+    own.options.set(static_cast<size_t>(option), (v.getlong() != 0) != inverted);
+    // A floating object that stops floating sits at its line's top.
+    if (option == kOptFloating && !own.opt(kOptFloating)) own.offset = 0;
+    run->objectschanged(true);
+  }
+  result.setlong(done ? 1 : 0);
+  return true;
+}
+
+bool repinst::reshape(int32_t index, short a, valpasstype& vp, tqitemref* item) {
+  tqprintRep* run = mRun;
+  fldval v;
+  if (!run->canchangeobjects() || !item->getparmval(1, vp, v)) return false;
+  wrinfotype& o = run->mObjs.objs[static_cast<size_t>(index)];
+  // Section markers keep their place and kind, component objects their
+  // component.
+  if (o.issection() || o.component.get() != nullptr) return false;
+  if (a == kAttType) {
+    uchar ok = 0;
+    const int32_t type = v.getlong(kFirstTypeConst, kLastTypeConst, &ok);
+    if (!ok || !knowntype(type)) return false;
+    o.type = static_cast<short>(type);
+  } else if (a == kAttHeight) {
+    o.height = objectheight(numof(v));
+  } else {
+    int32_t thousandths = 0;
+    PRIconvFromCMorINCH(numof(v), thousandths);
+    if (thousandths < 0 || repThouToUnits(thousandths) > kPRImostMeasure) return false;
+    (a == kAttLeft ? o.left : o.width) = thousandths;
+  }
+  run->objectschanged(true);
   return true;
 }
 
@@ -281,6 +475,8 @@ bool repinst::objattrib(tqitemref* item, int32_t ident, short a, short b, short 
                         fldval& result) {
   tqprintRep* run = mRun;
   if (run == nullptr || c != 0) return false;
+  // A component's property by number, as the property inspector asks.
+  if (a < 0) return componentattrib(item, ident, nullptr, a, b, vp, result);
   runobjects objects(run, getloc(), run->mRemovedObjects);
   const repobjects& objs = objects.get();
   const int32_t index = objs.findident(ident);
@@ -291,9 +487,16 @@ bool repinst::objattrib(tqitemref* item, int32_t ident, short a, short b, short 
     result.setlong(copyover(index, vp, item) ? 1 : 0);
     return true;
   }
-  if (b == kOpCanAssign && (a == kAttName || a == kAttType || a == kAttDataName || a == kAttLeft ||
-                            a == kAttHeight || a == kAttWidth || a == kAttValue)) {
-    result.setlong(0);
+  if (a == kAttMethods) return fieldmethods(o, b, c, vp, result);
+  if (const optionatt* opt = optionof(a))
+    return optionattrib(opt->option, opt->inverted, opt->changes, index, o, b, vp, item, result);
+  const bool shape = a == kAttLeft || a == kAttWidth || a == kAttHeight || a == kAttType;
+  if (b == kOpCanAssign && (shape || a == kAttName || a == kAttDataName || a == kAttValue)) {
+    result.setlong(shape && run->started() && !o.issection() && o.component.get() == nullptr ? 1 : 0);
+    return true;
+  }
+  if (b == kOpAssign && shape) {
+    result.setlong(reshape(index, a, vp, item) ? 1 : 0);
     return true;
   }
   if (a == kAttDataName && isinfo(b)) {
@@ -310,6 +513,28 @@ bool repinst::objattrib(tqitemref* item, int32_t ident, short a, short b, short 
       else result.setchar(str255(std::to_string(ident).c_str(), kCsetNative), 0);
       return true;
     case kAttType: result.setlong(o.type); return true;
+    case kAttLine: result.setlong(o.line); return true;
+    case kAttLineOffset: measure(o.offset * kThousandths / kPointsPerInch, result); return true;
+    case kAttSectionType:
+    case kAttPageMode:
+    case kAttStartMode:
+      if (!o.issection()) return false;
+      result.setlong(a == kAttSectionType ? o.section : a == kAttPageMode ? o.pagemode : o.posmode);
+      return true;
+    case kAttPageDistance:
+    case kAttStartDistance:
+      if (!o.issection()) return false;
+      measure(a == kAttPageDistance ? o.keep : o.posoffset, result);
+      return true;
+    case kAttComponentLibrary:
+    case kAttComponentName: {
+      // The component library and control a component object names.
+      crbtype* record = o.component.get();
+      if (record == nullptr) return false;
+      record->getfval(a == kAttComponentLibrary ? tqfBaseExtcomp::kColLibrary : tqfBaseExtcomp::kColComponent,
+                      kCharacter, 0, result);
+      return true;
+    }
     case kAttDataName: {
       str255 name;
       fldfnxn data = o.data;
@@ -353,7 +578,8 @@ bool repinst::objattrib(tqitemref* item, int32_t ident, short a, short b, short 
 bool repinst::objs(tqitemref* item, short a, short b, short c, valpasstype& vp, fldval& result) {
   tqprintRep* run = mRun;
   const auto common = [&] {
-    item->group1(static_cast<short>(itemkinds::kRepinstobjItem), 0, 1, 0, a, b, c, vp, result);
+    item->group1(static_cast<short>(itemkinds::kRepinstobjItem), kAddParameters, 1,
+                 b >= kOpAdd && b <= kOpAddAfter ? kDescAddObject : 0, a, b, c, vp, result);
     return true;
   };
   if (b == kOpGroup && c == 0) {
@@ -431,23 +657,32 @@ bool repinst::addobject(tqitemref* item, short op, valpasstype& vp, fldval& resu
   fldval v;
   if (!item->getparmval(first, vp, v)) return false;
   wrinfotype o;
-  if (const tqiRepinstobj* from = tqiRepinstobj::of(v.getliveitem(), this)) {
-    // A copy of another of the run's objects.
-    const int32_t at = run->mObjs.findident(from->ident());
-    if (at == 0) return false;
-    o = run->mObjs.objs[static_cast<size_t>(at)];
+  int32_t source = 0;
+  if (sourceobject(v, o, source)) {
+    // A copy of another of the run's objects, or of a class's object.
+  } else if (v.getliveitem() != nullptr) {
+    return false;
   } else {
     uchar ok = 0;
     const int32_t type = v.getlong(kFirstTypeConst, kLastTypeConst, &ok);
-    if (!ok || !knowntype(type)) return false;
+    if (!ok || (!knowntype(type) && type != kRepComponentField)) return false;
     o.type = static_cast<short>(type);
+    // A component object names its library and control first.
+    short next = static_cast<short>(first + 1);
+    if (type == kRepComponentField) {
+      fldval library, control;
+      if (!item->getparmval(next, vp, library) || !item->getparmval(static_cast<short>(next + 1), vp, control))
+        return false;
+      o.component.name(library, control);
+      next = static_cast<short>(next + 2);
+    }
     // Then line, left, height and width; those missing are 0.
     double measures[3] = {};
     fldval line;
-    if (item->getparmval(static_cast<short>(first + 1), vp, line)) o.line = static_cast<short>(line.getlong());
+    if (item->getparmval(next, vp, line)) o.line = static_cast<short>(line.getlong());
     for (short k = 0; k < 3; ++k) {
       fldval m;
-      if (item->getparmval(static_cast<short>(first + 2 + k), vp, m)) measures[k] = numof(m);
+      if (item->getparmval(static_cast<short>(next + 1 + k), vp, m)) measures[k] = numof(m);
     }
     if (o.line < 1 || o.line > kMostLines) return false;
     int32_t left = 0, width = 0;

@@ -29,6 +29,11 @@ class tqiRepinstobj : public tqiRepinstmember {
   bool value1(short a, short b, short c, valpasstype& vp, fldval& result) override;
   bool token1(const locptype& loc, int32_t capacity, uchar* buf, int32_t& len) override;
 
+  // An external component object answers its component's properties by
+  // name, from the values the run's own copy of it keeps.
+  bool hascustomatt(superinst** inst = nullptr, seqpt* where = nullptr, uchar flag = 0) override;
+  bool componentatt1(const fldval& name, short a, short b, valpasstype& vp, fldval& result) override;
+
   int32_t ident() const { return mIdent; }
 
  private:

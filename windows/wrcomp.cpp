@@ -5,6 +5,7 @@
 
 #include "windows/wrcomp.h"
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -319,9 +320,12 @@ struct designmessage {
 // value the record keeps: whether it may be assigned, each assignment
 // (it may refuse the value) and each read (it may answer in its place);
 // it gives the list of a property's possible values.
-bool designrequest(appfmt& fmt, short n, const std::string* name, int32_t attnum, short op, const fldval* given,
-                   fldval& result, tqiAppfmtobj* keeper) {
-  crbtype* record = wrrec::heldrecord(fmt, n, 0);
+// The request on a record: fonts are entries of lib's font table (its
+// report table when report is set); writable gives the record to store an
+// assigned value in (null: it cannot be stored).
+bool recordrequest(crbtype* record, const std::function<crbtype*()>& writable, tqappfile* lib, bool report,
+                   const std::string* name, int32_t attnum, short op, const fldval* given, fldval& result,
+                   tqiAppfmtobj* keeper) {
   binding b;
   if (record == nullptr || !loadExtAttrib(*record, b, keeper)) return false;
   int32_t line = 0, id = 0;
@@ -330,7 +334,6 @@ bool designrequest(appfmt& fmt, short n, const std::string* name, int32_t attnum
   // table (its report table for a report's objects).
   const bool font = (b.item->getDataType(line, 0, 0, nullptr, nullptr, b.element->index()->table()) &
                      kExtFontProperty) != 0;
-  const bool report = fmt.getfmtty() == kFmtReport;
   switch (op) {
     case kOpGet: {
       fldval v;
@@ -342,7 +345,7 @@ bool designrequest(appfmt& fmt, short n, const std::string* name, int32_t attnum
       result = v;
       result.makemine1();
       if (font && result.gettype() != kCharacter) {
-        const std::string named = wrprops::libraryfont(fmt.getfref().app, report, static_cast<int32_t>(result.getlong()));
+        const std::string named = wrprops::libraryfont(lib, report, static_cast<int32_t>(result.getlong()));
         result.setchar(str255(named.c_str(), kCsetNative), 0);
       }
       return true;
@@ -365,16 +368,15 @@ bool designrequest(appfmt& fmt, short n, const std::string* name, int32_t attnum
       if (given == nullptr) return false;
       result.setlong(0);
       if (designmessage(b, *record, kCompDesignSet, id, given).answer != 0) return true;
-      record = wrrec::recordof(fmt, n, 1);
+      record = writable();
       if (record == nullptr) return false;
       setstored(*record, id, *given);
-      fmt.setalt(n > kFirstBackground ? kFmtColBackground : kFmtColFields);
       result.setlong(1);
       return true;
     }
     case kOpList: {
       if (font) {
-        wrprops::libraryfonts(result, fmt.getfref().app, report);
+        wrprops::libraryfonts(result, lib, report);
         return true;
       }
       designmessage asked(b, *record, kCompValueList, id, nullptr);
@@ -388,7 +390,23 @@ bool designrequest(appfmt& fmt, short n, const std::string* name, int32_t attnum
   }
 }
 
+bool designrequest(appfmt& fmt, short n, const std::string* name, int32_t attnum, short op, const fldval* given,
+                   fldval& result, tqiAppfmtobj* keeper) {
+  const auto writable = [&]() -> crbtype* {
+    crbtype* record = wrrec::recordof(fmt, n, 1);
+    if (record != nullptr) fmt.setalt(n > kFirstBackground ? kFmtColBackground : kFmtColFields);
+    return record;
+  };
+  return recordrequest(wrrec::heldrecord(fmt, n, 0), writable, fmt.getfref().app, fmt.getfmtty() == kFmtReport,
+                       name, attnum, op, given, result, keeper);
+}
+
 }  // namespace
+
+bool recordattrib(crbtype& record, tqappfile* lib, bool report, const std::string* name, int32_t attnum, short op,
+                  const fldval* given, fldval& result) {
+  return recordrequest(&record, [&] { return &record; }, lib, report, name, attnum, op, given, result, nullptr);
+}
 
 intptr_t consent(const binding& b, crbtype& record, uint32_t message, const fldval* value, fldval* back,
                  bool* gave) {

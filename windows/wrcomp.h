@@ -20,6 +20,7 @@ class crbtype;
 class fldval;
 class tqfld;
 class tqiAppfmtobj;
+class tqappfile;
 struct locptype;
 
 namespace wrcomp {
@@ -76,6 +77,12 @@ bool designattrib(appfmt& fmt, short n, const std::string& name, short op, const
 // property in the component's list (-10000 - line too).
 bool designattrib(appfmt& fmt, short n, int32_t attnum, short op, const fldval* given, fldval& result,
                   tqiAppfmtobj* keeper = nullptr);
+// The same on a record a caller keeps as its own (a running report's
+// copy of its object), by name (when given) or attribute number: fonts
+// name entries of lib's font table (its report table when report is set);
+// an assigned value is stored in the record.
+bool recordattrib(crbtype& record, tqappfile* lib, bool report, const std::string* name, int32_t attnum, short op,
+                  const fldval* given, fldval& result);
 
 // A design-time message to the component of a record about none of its
 // own properties (one of the class's attributes): read (with the value

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "app/storedpict.h"
+#include "app/tests/gaugecomponents.h"
 #include "app/tests/rootfixture.h"
 #include "core/data/cdeftype.h"
 #include "core/data/lsttype.h"
@@ -37,6 +38,7 @@
 #include "engine/method/datafiles.h"
 #include "engine/method/dispatch.h"
 #include "engine/method/reportclass.h"
+#include "fields/tqfextcomp.h"
 #include "library/appfmt.h"
 #include "library/classdir.h"
 #include "library/convrecords.h"
@@ -50,6 +52,8 @@
 #include "platform/pixmap.h"
 #include "platform/qfile.h"
 #include "platform/serialports.h"
+#include "plugins/compindex.h"
+#include "plugins/compmanager.h"
 #include "print/pagesetup.h"
 #include "print/portlist.h"
 #include "print/pricurdest.h"
@@ -57,10 +61,12 @@
 #include "print/prioutput.h"
 #include "print/prisave.h"
 #include "print/repinst.h"
+#include "print/tqirepinstobj.h"
 #include "print/repobjs.h"
 #include "print/repparms.h"
 #include "print/repprint.h"
 #include "print/tqprintrep.h"
+#include "windows/wrcomp.h"
 #include "windows/wrfmt.h"
 #include "windows/wrprops.h"
 
@@ -85,6 +91,11 @@ struct object {
   const char* format = nullptr;  // fields: the display format
   int32_t formatmode = 0;
   std::vector<std::pair<short, int32_t>> columns;  // further columns of the record as stored
+  // Component objects: the library and control, and the values kept for
+  // property ids.
+  const char* library = nullptr;
+  const char* control = nullptr;
+  std::vector<std::pair<int32_t, int32_t>> stored;
 };
 
 object sec(short line, short kind, std::vector<short> options = {}, short pagemode = 0, int32_t keep = 0) {
@@ -246,6 +257,18 @@ class ReportPrint : public roottest::rootfx {
         ASSERT_EQ(v.toksetcalc(at, kind, kCsetNative, reinterpret_cast<const uchar*>(t.data()), static_cast<int32_t>(t.size())), 0)
             << t;
         record->putfval(convrec::kObjData, v);
+      }
+      if (o.library) {
+        fldval library, control;
+        library.setchar(str255(o.library, kCsetNative), 0);
+        control.setchar(str255(o.control, kCsetNative), 0);
+        record->putfval(tqfBaseExtcomp::kColLibrary, library);
+        record->putfval(tqfBaseExtcomp::kColComponent, control);
+        for (const auto& [id, value] : o.stored) {
+          fldval v;
+          v.setlong(value);
+          wrcomp::setstored(*record, id, v);
+        }
       }
       fldval nested;
       nested.setcrbptr(record, 1);
@@ -412,6 +435,23 @@ class ReportPrint : public roottest::rootfx {
     short dp = 0;
     v.getnum(x, dp);
     return x;
+  }
+
+  // Method text run once the run of report class Sales has started and
+  // printed a record, to a text file of pages of 20 lines of chars
+  // characters: the value of n afterwards.
+  double afterrecord(const std::string& text, int16_t chars = 60) {
+    textfile(20, chars, kPaged);
+    const double n = runasmethod("use report class Sales\nstart report\nprint record\n" + text);
+    PRIcloseDevice(kDevTextFile);
+    return n;
+  }
+  // What the run prints for two records with method text run between them.
+  std::string printedaround(const std::string& text) {
+    textfile(20, 60, kPaged);
+    runasmethod("use report class Sales\nstart report\nprint record\n" + text + "\nprint record\nend report");
+    PRIcloseDevice(kDevTextFile);
+    return slurp(out);
   }
 
   // A library of its own, opened by the application with its data file:
@@ -2103,7 +2143,16 @@ TEST_F(ReportPrint, TheRunningReportsPositionsAreRowsWithParts) {
     std::string text;
     double expect;
   } cases[] = {
-      {"set n to " + pos + ".$posmode", 6},
+      // Its section printed and gone, the position is a place in the job:
+      // the older form's top (a line, a sixth of an inch, down the page)
+      // and left read and take new values.
+      {"set n to " + pos + ".$posmode", 0},
+      {"set n to " + pos + ".$posmode.$assign(kPosContent)*10+" + pos + ".$posmode", 13},
+      {"set n to " + pos + ".$oldtop*6", 1},
+      {"set n to " + pos + ".$oldleft+" + pos + ".$section*100", 0},
+      {"set n to " + pos + ".$top*6+" + pos + ".$oldpage*10", 11},
+      {"set n to " + pos + ".$oldtop.$assign(2)*100+" + pos + ".$oldtop*10+" + pos + ".$top", 122},
+      {"set n to " + pos + ".$oldleft.$assign(1.5)*100+" + pos + ".$oldleft*10+" + pos + ".$left*10", 130},
       {"set n to " + pos + ".$top.$assign(2)*10+" + pos + ".$top", 12},
       {"set n to " + pos + ".$left\nset n to " + pos + ".$moveby(0.5,0)*100+(" + pos + ".$left-n)*10", 105},
       {"set n to " + pos + ".$height.$assign(0.25)+" + pos + ".$height*4", 2},
@@ -2269,6 +2318,258 @@ TEST_F(ReportPrint, ARunsOwnObjectsAreAddedMovedAndRemovedBetweenSections) {
   }
   textfile(20, 60, kPaged);
   EXPECT_EQ(runasmethod("use report class Sales\nstart report\nset n to isnull(" + made + ")"), 1);
+  PRIcloseDevice(kDevTextFile);
+}
+
+// Once the run has started, its objects take a new left, width, height
+// or type between sections, for the rest of the run; section markers and
+// out-of-range values are refused, and before the run starts nothing is
+// taken.
+TEST_F(ReportPrint, ARunsObjectsTakeANewPlaceSizeAndType) {
+  records({"'East','Bath',10", "'West','York',5"});
+  objects({sec(1, kSecRecord), txt(2, 0, 800, "City"), txt(3, 2000, 800, "Line"), sec(4, kSecEnd)});
+  storedfromlist();
+  const std::string objs = "$root.$reports.Sales.$objs";
+  const std::string city = objs + ".$findident(1002)", line = objs + ".$findident(1003)";
+  const struct {
+    std::string text;
+    std::string expect;
+  } cases[] = {
+      {"set n to " + city + ".$left.$assign(1)", joined({"City", "                    Line", "          City",
+                                                           "                    Line"})},
+      {"set n to " + line + ".$fieldtype.$assign(kBackRect)", joined({"City", "                    Line", "City"})},
+  };
+  for (const auto& c : cases) EXPECT_EQ(printedaround(c.text), c.expect) << c.text;
+  const struct {
+    std::string text;
+    double expect;
+  } reads[] = {
+      // A do line resolves its path as it runs, and takes the parameters
+      // adding takes.
+      {"Do " + objs + ".$add(kBackText,3,1,-2,0.5)\nDo " + objs + ".$add(" + city + ")\nset n to " + objs +
+           ".$count",
+       6},
+      {"set n to " + city + ".$left.$canassign*100+" + city + ".$left.$assign(1.5)*10+" + city + ".$left*10", 125},
+      {"set n to " + city + ".$width.$assign(0.25)*10+" + city + ".$width*4", 11},
+      {"set n to " + city + ".$height.$assign(0.5)*10+" + city + ".$height*6", 13},
+      {"set n to " + city + ".$fieldtype.$assign(kBackOval)*100+" + city + ".$fieldtype", 169},
+      {"set n to " + city + ".$width.$assign(40)+" + city + ".$fieldtype.$assign(kCheckbox)*10+" + objs +
+           ".$first().$left.$assign(1)*100+" + objs + ".$first().$left.$canassign*1000",
+       0},
+  };
+  for (const auto& c : reads) EXPECT_NEAR(afterrecord(c.text), c.expect, 1e-3) << c.text;
+  textfile(20, 60, kPaged);
+  EXPECT_EQ(runasmethod("use report class Sales\nstart report\nset n to " + city + ".$left.$assign(1)*10+" + city +
+                        ".$left.$canassign"),
+            0);
+  PRIcloseDevice(kDevTextFile);
+}
+
+// A running report's objects answer their line, their switches and, for a
+// section marker, its kind and page and start settings; the switches the
+// run reads as it prints are turned between sections for the rest of the
+// run, those it sets up when it starts are not.
+TEST_F(ReportPrint, ARunsObjectsAnswerAndTurnTheirSwitches) {
+  records({"'East','Bath',1234567", "'West','',7654321"});
+  objects({sec(1, kSecRecord), fld(2, 0, 800, "lst.city"), fld(3, 0, 1000, "lst.amount", {kOptTotalled}),
+           sec(4, kSecEnd)});
+  const std::string objs = "$cinst.$objs";
+  const std::string city = objs + ".$findident(1002)", amount = objs + ".$findident(1003)";
+  // Turned by the report's own record method before the second record.
+  const struct {
+    std::string attribute;
+    std::string expect;
+  } cases[] = {
+      {city + ".$skipemptyline", joined({"Bath", "1234567", "7654321"})},
+      {amount + ".$thousands", joined({"Bath", "1234567", "", "7,654,321"})},
+  };
+  for (const auto& c : cases) {
+    storetext(host.get(), rep, 0, 1, "$printrecord",
+              "if lst.city=''\nif " + c.attribute + ".$assign(1)\nend if\nend if\nReturn kFalse");
+    textfile(20, 60, kPaged);
+    fromlist(false);
+    EXPECT_EQ(doRepprint(1, fmtref{host.get(), rep}, 0, 0, nullptr, 1, nullptr, nullptr, 0), 0);
+    PRIcloseDevice(kDevTextFile);
+    EXPECT_EQ(slurp(out), c.expect) << c.attribute;
+  }
+  storetext(host.get(), rep, 0, 1, "$printrecord", "Return kFalse");
+  // The city's field has methods of its own, the amount's none; a method
+  // of the field is called through the run's object.
+  storetext(host.get(), rep, 2, 0, "$print", "Return kFalse", {{"where", kList}, {"val", kCharacter}}, 2);
+  storetext(host.get(), rep, 2, 1, "$twice", "Return p*2", {{"p", kNumber}}, 1);
+  storedfromlist();
+  const std::string running = "$root.$reports.Sales.$objs";
+  const std::string field = running + ".$findident(1002)", number = running + ".$findident(1003)";
+  const struct {
+    std::string text;
+    double expect;
+  } reads[] = {
+      {"set n to " + field + ".$methods.$count*10+" + number + ".$methods.$count+(" + field +
+           ".$methods.$first().$name='$print')*100",
+       120},
+      {"set n to " + field + ".$twice(21)", 42},
+      {"set n to " + field + ".$linenumber*100+" + running + ".$first().$sectiontype*1000+" + field +
+           ".$floating*10+" + field + ".$widthfromcontent",
+       13201},
+      {"set n to " + number + ".$totalled+" + number + ".$thousands*10+" + number + ".$totalled.$canassign*100+" +
+           number + ".$totalled.$assign(0)*1000+" + number + ".$thousands.$canassign*10000",
+       10001},
+      {"set n to " + field + ".$floating.$assign(1)*10+" + field + ".$floating+isnull(" + field +
+           ".$sectiontype)*100",
+       111},
+      {"set n to " + running + ".$first().$pagemode+" + running + ".$first().$skipemptyline.$assign(1)*10+" + field +
+           ".$lineoffset*100",
+       0},
+  };
+  for (const auto& c : reads) EXPECT_NEAR(afterrecord(c.text), c.expect, 1e-3) << c.text;
+}
+
+// Adding to the run's objects describes itself and the parameters it
+// takes.
+TEST_F(ReportPrint, AddingARunsObjectDescribesItsParameters) {
+  records({"'East','Bath',10"});
+  objects({sec(1, kSecRecord), txt(2, 0, 800, "City"), sec(3, kSecEnd)});
+  storedfromlist();
+  textfile(20, 60, kPaged);
+  const std::string objs = "$root.$reports.Sales.$objs";
+  const vars v = run("use report class Sales\nstart report\nset s to " + objs + ".$add.$desc\nset n to " + objs +
+                     ".$add.$minparms+" + objs + ".$add.$maxparms*10+" + objs + ".$addafter.$minparms*100");
+  PRIcloseDevice(kDevTextFile);
+  EXPECT_EQ(v.s, "adds an object at the end ($add(type,top,left,height,width))");
+  EXPECT_EQ(v.n, 271);
+}
+
+// An object of a report class's design, of this class or another, is
+// added to the run or copied over one of its objects; one of a window
+// class or the class object itself is refused.
+TEST_F(ReportPrint, ARunTakesObjectsFromAReportClassDesign) {
+  records({"'East','Bath',10", "'West','York',5"});
+  objects({sec(1, kSecRecord), txt(2, 0, 800, "City"), txt(3, 2000, 800, "Line"), sec(4, kSecEnd)});
+  int32_t other = 0;
+  ASSERT_EQ(classdir(host.get()).insert(str255("Other", kCsetNative), kFmtReport, other), 0);
+  objects(host.get(), other, {sec(1, kSecRecord), txt(2, 1000, 800, "Extra"), sec(3, kSecEnd)});
+  int32_t window = 0;
+  ASSERT_EQ(classdir(host.get()).insert(str255("Win", kCsetNative), kFmtWindow, window), 0);
+  objects(host.get(), window, {txt(1, 0, 800, "Label")});
+  storedfromlist();
+  const std::string objs = "$root.$reports.Sales.$objs";
+  const std::string extra = "$clib.$classes.Other.$objs.$findident(1002)";
+  const std::string city = objs + ".$next(" + objs + ".$first())";
+  const struct {
+    std::string text;
+    std::string expect;
+  } cases[] = {
+      {"set n to " + objs + ".$add(" + extra + ").$fieldtype",
+       joined({"City", "                    Line", "City      Extra", "                    Line"})},
+      {"set n to " + objs + ".$next(" + city + ").$assign(" + extra + ")",
+       joined({"City", "                    Line", "City      Extra"})},
+      // Removed from the run, the class's own object comes back from its
+      // design.
+      {"Do " + objs + ".$remove(" + city + ")\nset n to " + objs + ".$add($clib.$classes.Sales.$objs.$findident(1002))",
+       joined({"City", "                    Line", "City", "                    Line"})},
+  };
+  for (const auto& c : cases) EXPECT_EQ(printedaround(c.text), c.expect) << c.text;
+  const struct {
+    std::string text;
+    double expect;
+  } reads[] = {
+      {"set n to " + objs + ".$add(" + extra + ").$fieldtype+" + objs + ".$count*100", 564},
+      {"set n to " + objs + ".$next(" + city + ").$assign(" + extra + ")+" + objs + ".$next(" + city +
+           ").$left*10",
+       11},
+      {"set n to isnull(" + objs + ".$add($clib.$classes.Win.$objs.$first()))+isnull(" + objs +
+           ".$add($clib.$classes.Other))*10+" + city + ".$assign($clib.$classes.Win.$objs.$first())*100",
+       11},
+  };
+  for (const auto& c : reads) EXPECT_NEAR(afterrecord(c.text), c.expect, 1e-3) << c.text;
+}
+
+// A component object of a running report, added by its library and
+// control or read from its class, answers its component's properties by
+// name (and by number, as the property inspector asks) from the run's own
+// copy of it: an assigned value holds for that run alone, a copy of the
+// object keeps its own values, and the component refuses what it refuses
+// at design time.
+TEST_F(ReportPrint, ARunsComponentObjectsAnswerTheirComponentsProperties) {
+  apptest::gaugecomponents components{"reportcomp"};
+  components.install();
+  records({"'East','Bath',10"});
+  // The class's component object names the gauge and keeps a maximum
+  // (the gauge's property 2).
+  object gauged;
+  gauged.type = kRepComponentField;
+  gauged.line = 2;
+  gauged.left = 1000;
+  gauged.width = 500;
+  gauged.height = 20;
+  gauged.library = "SampleGauge";
+  gauged.control = "Gauge";
+  gauged.stored = {{2, 80}};
+  objects({sec(1, kSecRecord), txt(2, 0, 800, "City"), gauged, sec(4, kSecEnd)});
+  storedfromlist();
+  const std::string objs = "$root.$reports.Sales.$objs";
+  const std::string gauge = objs + ".$findident(1003)";
+  const std::string made = objs + ".$add(kComponent,'SampleGauge','Gauge',3,1,0.25,1)";
+  // What is added takes the next identifier.
+  const std::string added = objs + ".$findident(1005)";
+  const struct {
+    std::string text;
+    double expect;
+  } cases[] = {
+      {"set n to " + gauge + ".$gaugemax", 80},
+      {"set n to (" + gauge + ".$componentlib='SampleGauge')+(" + gauge + ".$componentctrl='Gauge')*10", 11},
+      {"set n to " + gauge + ".$gaugemax.$assign(250)*1000+" + gauge + ".$gaugemax", 1250},
+      {"set n to (" + gauge + ".$caption.$assign('fuel')=1)+(" + gauge + ".$caption='fuel')*10", 11},
+      {"set n to " + made + ".$gaugemax.$assign(40)*1000+" + added + ".$gaugemax*10+" + added + ".$fieldtype", 1414},
+      {"Do " + gauge + ".$gaugemax.$assign(60)\nset n to " + objs + ".$add(" + gauge + ").$gaugemax.$assign(90)\nset n to " +
+           gauge + ".$gaugemax*1000+" + added + ".$gaugemax",
+       60090},
+      // The gauge refuses a maximum of 0 and below.
+      {"set n to " + gauge + ".$gaugemax.$assign(0)*1000+" + gauge + ".$gaugemax", 80},
+      {"set n to isnull(" + objs + ".$add(kComponent,'SampleGauge'))", 1},
+  };
+  for (const auto& c : cases) EXPECT_NEAR(afterrecord(c.text), c.expect, 1e-3) << c.text;
+  // Each run starts from the class's values; before the run starts they
+  // are read but not assigned.
+  textfile(20, 60, kPaged);
+  EXPECT_EQ(runasmethod("use report class Sales\nstart report\nset n to " + gauge + ".$gaugemax.$assign(250)*1000+" +
+                        gauge + ".$gaugemax"),
+            80);
+  PRIcloseDevice(kDevTextFile);
+  // A name the component does not have is no property of the object.
+  textfile(20, 60, kPaged);
+  const vars unknown = run("use report class Sales\nstart report\nprint record\nset s to 'kept'\nset s to " + gauge +
+                           ".$nosuch\nset msg to #ERRTEXT");
+  PRIcloseDevice(kDevTextFile);
+  EXPECT_EQ(unknown.s, "");
+  EXPECT_NE(unknown.msg.find("$nosuch: no method or property"), std::string::npos) << unknown.msg;
+  // By number, as the property inspector asks: minus the property's line.
+  int16_t att = 0;
+  {
+    wrcomp::binding bound;
+    ASSERT_TRUE(wrcomp::findcomponent("SampleGauge", "Gauge", bound));
+    ASSERT_TRUE(bound.item->load());
+    bound.item->buildRamIndex(bound.element);
+    att = bound.element->index()->findAttnum("$gaugemax");
+  }
+  ASSERT_LT(att, 0);
+  textfile(20, 60, kPaged);
+  repinst* inst = nullptr;
+  ASSERT_EQ(repinst::open(fmtref{host.get(), rep}, nullptr, 0, nullptr, nullptr, 0, &inst), 0);
+  tqprintRep* run = nullptr;
+  ASSERT_TRUE(tqprintRep::next(run));
+  {
+    std::unique_ptr<tqitemref> item(tqiRepinstobj::make(inst, 1003, nullptr, 0));
+    const locptype at = classloc(host.get(), rep);
+    valpasstype vp(item.get(), at, nullptr, valpasstype::kEmptyList);
+    fldval result;
+    ASSERT_TRUE(item->value1(att, 0, 0, vp, result));
+    EXPECT_EQ(result.getlong(), 80);
+    fldval again;
+    ASSERT_TRUE(item->value1(static_cast<short>(att - 10000), 0, 0, vp, again));
+    EXPECT_EQ(again.getlong(), 80) << "that less 10000 is the same line";
+  }
+  run->endprint(0);
   PRIcloseDevice(kDevTextFile);
 }
 

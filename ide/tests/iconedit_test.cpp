@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <iterator>
+#include <string>
 #include <vector>
 
 #include "core/util/config.h"
@@ -21,6 +23,7 @@
 #include "ide/tests/iconeditfx.h"
 #include "platform/clipboard.h"
 #include "platform/cursor.h"
+#include "platform/navigate.h"
 #include "platform/tests/golden.h"
 
 namespace {
@@ -93,6 +96,28 @@ TEST_F(IconEditor, PixelsAreDrawnErasedAndUndone) {
   EXPECT_EQ(pagepixel(15, 15), blue());
   EXPECT_EQ(pagepixel(16, 0), kIconWhite);  // the next cell
   EXPECT_EQ(pagepixel(2, 3), red());
+}
+
+// A file opened again shows its first page in a size the page holds:
+// 16 when it holds 16, else 32, with what was drawn on it.
+TEST_F(IconEditor, AnOpenedFileShowsItsFirstPageInASizeItHolds) {
+  tool(kTool + tqfPicView::kPencil);
+  colour(kRedIndex);
+  click(editor->view(), pixel(3, 3).first, pixel(3, 3).second);
+  tool(tqfZemraPicEditor::kCmdSave);
+  editor->closeIconFile(false);
+  ASSERT_EQ(editor->openIconFile(path("ICONS.DF1")), 0);
+  EXPECT_EQ(editor->currentpage(), 1);
+  EXPECT_EQ(editor->pagemode(), kViewSmall);
+  EXPECT_EQ(pagepixel(3, 3), red());
+  // A page of 32-pixel icons only.
+  editor->doLocMenu(tqfZemraPicEditor::kCmdHolds32);
+  editor->doLocMenu(tqfZemraPicEditor::kCmdHolds16);
+  ASSERT_FALSE(editor->state(tqfZemraPicEditor::kCmdHolds16).checked);
+  tool(tqfZemraPicEditor::kCmdSave);
+  editor->closeIconFile(false);
+  ASSERT_EQ(editor->openIconFile(path("ICONS.DF1")), 0);
+  EXPECT_EQ(editor->pagemode(), kViewMedium);
 }
 
 TEST_F(IconEditor, SizesAndPagesChangeAndThePageIsStored) {
@@ -311,6 +336,50 @@ TEST_F(IconEditor, ALibrarysIconTableIsEditedAsAFileIs) {
   editor->closeIconFile();
   EXPECT_FALSE(editor->needsApp(lib.get()));
   lib->close();
+}
+
+// A file made through the dialog with a name of no extension takes the
+// icon files' own, so the open dialog lists it and opens it again; a name
+// with an extension keeps it.
+std::string gNavName;
+std::vector<std::string> gNavListed;
+bool answerNav(const navshown& shown, std::vector<std::string>& chosen) {
+  gNavListed.clear();
+  for (const navitem& item : shown.items) gNavListed.push_back(item.name);
+  if (shown.kind == kNavOpen) {
+    for (const navitem& item : shown.items)
+      if (item.name == gNavName) chosen.push_back(shown.folder + item.name);
+    return !chosen.empty();
+  }
+  chosen.push_back(shown.folder + gNavName);
+  return true;
+}
+
+TEST_F(IconEditor, AFileMadeThroughTheDialogOpensThroughItAgain) {
+  // The dialogs start in the current folder: the test's own while it runs,
+  // and no answers left behind however it ends.
+  struct restore {
+    std::filesystem::path before = std::filesystem::current_path();
+    ~restore() {
+      std::filesystem::current_path(before);
+      setnavanswer(nullptr);
+    }
+  } restored;
+  setnavanswer(answerNav);
+  std::filesystem::current_path(folder);
+  gNavName = "mine";
+  ASSERT_EQ(editor->newIconFile(""), 0);
+  EXPECT_TRUE(std::filesystem::exists(path("mine.df1")));
+  EXPECT_FALSE(std::filesystem::exists(path("mine")));
+  editor->closeIconFile();
+  gNavName = "mine.df1";
+  ASSERT_EQ(editor->openIconFile(""), 0);
+  EXPECT_EQ(editor->getTitle(), "Icon editor - mine.df1");
+  editor->closeIconFile();
+  gNavName = "other.DF1";
+  ASSERT_EQ(editor->newIconFile(""), 0);
+  EXPECT_TRUE(std::filesystem::exists(path("other.DF1")));
+  editor->closeIconFile();
 }
 
 TEST_F(IconEditor, RecentFilesReopenAndGoneFilesLeaveTheList) {

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/util/keys.h"
 #include "ide/expfields.h"
 #include "ide/iconeditdlg.h"
 #include "ide/tests/iconeditfx.h"
@@ -54,6 +55,22 @@ TEST_F(IconDialogs, PagesAreMadeAndRenamed) {
   EXPECT_TRUE(rename->accept());
   EXPECT_EQ(editor->pagelist()->lines()[1].first, "Picture");
   EXPECT_EQ(editor->pagelist()->lines()[1].second, 2);
+}
+
+// Return in a dialog's entry presses OK, Escape presses Cancel.
+TEST_F(IconDialogs, ReturnAcceptsADialogAndEscapeCancelsIt) {
+  const auto pressed = [&](vchar vk) {
+    auto* dialog = new tqfPageName(editor, true, kViewSmall);
+    settle();
+    qkey k = makekey(vk, 0, 0, 0);
+    dialog->name()->key(dialog->name()->hwnd(), kWMkeyDown, &k, 1);
+    settle();
+    return tqwnd::findWindowOfgnum(tqfPageName::kKindIcons) == nullptr;
+  };
+  EXPECT_TRUE(pressed(vkReturn)) << "Return closed the dialog";
+  EXPECT_EQ(editor->pagelist()->lines().size(), 2u) << "and made the page";
+  EXPECT_TRUE(pressed(vkEscape)) << "Escape closed the dialog";
+  EXPECT_EQ(editor->pagelist()->lines().size(), 2u) << "and made none";
 }
 
 TEST_F(IconDialogs, IconIdsAreSetFoundAndRefused) {
