@@ -48,6 +48,8 @@ constexpr int32_t kStatusHeight = 22;
 constexpr int32_t kTabHeight = 24;
 constexpr int32_t kPaletteWidth = 180;
 constexpr int32_t kLinesHeight = 250;
+// The least the lines and the lower panes (tabs and a few grid rows) keep.
+constexpr int32_t kLeastLines = 100, kLeastLower = 80;
 constexpr int16_t kPaneFontSize = 11;
 constexpr uint32_t kWindowBack = 0xF0F0F0;
 constexpr uint32_t kPaneBack = 0xFFFFFF;
@@ -163,9 +165,10 @@ namespace {
 // Where the panes stand in a window of w by h: the method list's column
 // (when shown) on the left; on the right the lines, the entry line under
 // them, and under those the command palette (when shown) beside the
-// variable pane's tabs and grid; the status bar along the bottom.
+// variable pane's tabs and grid; the status bar along the bottom. The
+// command's slots stand in a strip under the entry line.
 struct paneplaces {
-  qrect procs, comms, entry, palette, tabs, grid, status, debug;
+  qrect procs, comms, entry, slots, palette, tabs, grid, status, debug;
 };
 
 paneplaces placesfor(int32_t w, int32_t h, bool methodlist, bool palette, bool debug = false,
@@ -180,12 +183,18 @@ paneplaces placesfor(int32_t w, int32_t h, bool methodlist, bool palette, bool d
   p.status = qrect{statusTop, 0, bottom, right};
   const int32_t x = methodlist ? listwidth + kPaneGap : 0;
   p.procs = methodlist ? qrect{0, 0, lowerBottom, listwidth - 1} : qrect{0, 0, -1, -1};
-  // The lines take what the lower panes leave, at least their own share.
-  const int32_t linesHeight = std::max(kLinesHeight, (lowerBottom + 1) * 45 / 100);
+  // The lines take what the lower panes leave, at least their own share,
+  // unless the lower panes (under the debugger) would have less than
+  // their least.
+  const int32_t below = kEntryHeight + methslotview::kHeight + 3 * kPaneGap + kLeastLower;
+  const int32_t linesHeight =
+      std::max(kLeastLines, std::min(std::max(kLinesHeight, (lowerBottom + 1) * 45 / 100), lowerBottom + 1 - below));
   p.comms = qrect{0, x, linesHeight - 1, right};
   const int32_t entryTop = linesHeight + kPaneGap;
   p.entry = qrect{entryTop, x, entryTop + kEntryHeight - 1, right};
-  const int32_t lowerTop = entryTop + kEntryHeight + kPaneGap;
+  const int32_t slotsTop = entryTop + kEntryHeight + kPaneGap;
+  p.slots = qrect{slotsTop, x, slotsTop + methslotview::kHeight - 1, right};
+  const int32_t lowerTop = slotsTop + methslotview::kHeight + kPaneGap;
   p.palette = palette ? qrect{lowerTop, x, lowerBottom, x + kPaletteWidth - 1} : qrect{0, 0, -1, -1};
   const int32_t varsLeft = palette ? x + kPaletteWidth + kPaneGap : x;
   p.tabs = qrect{lowerTop, varsLeft, lowerTop + kTabHeight - 1, right};
@@ -223,6 +232,7 @@ void tqfMethodEditor::makepanes() {
     made(mEntry, c);
     mEntry->setMaxChars(kMethodNameMax * 8);
   }
+  mSlots.make(this, this, panefont(), kPaneBack, kWindowBack);
   {
     FLDcreateStruct c = at(kPalette, p.palette, kWSvScroll);
     mPalette = new tqfMethPalette(&c, this);
@@ -295,6 +305,7 @@ void tqfMethodEditor::layout() {
   move(mProcsList, p.procs);
   move(mCommsList, p.comms);
   move(mEntry, p.entry);
+  mSlots.show(mPane, p.slots, lineeditable());
   move(mPalette, p.palette);
   move(mTabStrip, p.tabs);
   move(mVarsGrid, p.grid);
@@ -602,6 +613,7 @@ void tqfMethodEditor::setcf1(short line) {
   // not build keeps the line current, refused.
   if (line != mCurrentLine && commitentry() != 0) return;
   // So are the slots' values changed on the line left.
+  if (line != mCurrentLine) mSlots.read(mPane);
   if (line != mCurrentLine && lineeditable() && mPane.changed() && mPane.command() > 0 && storefields() != 0) return;
   showline(line);
 }
@@ -633,6 +645,7 @@ void tqfMethodEditor::showline(short line) {
     mPane.setclass(mRef);
     mPane.setflds(shown, run.loc(), lineeditable(), inherited);
   }
+  mSlots.refresh(mPane, lineeditable());
   if (mDebugPane) mDebugPane->lineShown();
 }
 
@@ -641,7 +654,9 @@ bool tqfMethodEditor::lineeditable() const {
 }
 
 void tqfMethodEditor::pickcommand(short command) {
+  mSlots.read(mPane);
   mPane.csqcset(command, 0, false, true, lineeditable(), mCurrentNode > 0 && isinherited(mCurrentNode));
+  mSlots.refresh(mPane, lineeditable());
 }
 
 int16_t tqfMethodEditor::storefields() {
@@ -1220,6 +1235,7 @@ bool tqfMethodEditor::paneKey(tqfld*, const qkey& key) {
 // ---------------------------------------------------------------- what the panes tell
 
 void tqfMethodEditor::paneLine(tqfld* pane, int32_t line, bool twice) {
+  if (mSlots.picked(pane, line)) return;
   if (pane == mProcsList) {
     const short node = nodeofline(line);
     if (node == 0) {
@@ -1299,7 +1315,14 @@ void tqfMethodEditor::paneLine(tqfld* pane, int32_t line, bool twice) {
 void tqfMethodEditor::paneEntered(tqfld* pane, const std::string& entered) {
   // A copy: the field that holds the text may go (an in-place editor closes).
   const std::string text = entered;
+  if (mSlots.slotof(pane) != 0) {
+    // Return in a slot's field: the slots make the line.
+    mSlots.read(mPane);
+    storefields();
+    return;
+  }
   if (pane == mEntry) {
+    mSlots.read(mPane);
     // The line's text as it stands with values changed in the slots: the
     // slots make the line.
     if (mPane.changed() && mPane.command() > 0 && text == linetext(mCurrentLine)) {
@@ -1343,7 +1366,7 @@ void tqfMethodEditor::paneEntered(tqfld* pane, const std::string& entered) {
 }
 
 void tqfMethodEditor::paneEscaped(tqfld* pane) {
-  if (pane == mEntry) {
+  if (pane == mEntry || mSlots.slotof(pane) != 0) {
     setstatus(std::string());
     showline(mCurrentLine);
   }

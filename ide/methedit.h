@@ -30,6 +30,7 @@
 #include "engine/method/sqctype.h"
 #include "ide/methentry.h"
 #include "ide/methpanes.h"
+#include "ide/methslots.h"
 #include "ide/tqfmmenumod.h"
 
 class instMVlist;
@@ -105,6 +106,8 @@ class tqfMethodEditor : public tqfMmenumod, public methpaneowner {
   // The command entry's slots, filled from the current line whenever a
   // line becomes current.
   methentrypane& entrypane() { return mPane; }
+  // The slots' controls, shown for the current line when it can change.
+  methslotview& entryslots() { return mSlots; }
   // A command picked in the palette: the slots set up for it, the values
   // kept when its layout is the one shown.
   void pickcommand(short command);
@@ -510,6 +513,7 @@ class tqfMethodEditor : public tqfMmenumod, public methpaneowner {
   tqfCommslist* mCommsList = nullptr;
   tqfMethEntry* mEntry = nullptr;
   methentrypane mPane;
+  methslotview mSlots;  // the pane's slots drawn
   tqfMethPalette* mPalette = nullptr;
   tqfMmodTabStrip* mTabStrip = nullptr;
   tqfVarsGrid* mVarsGrid = nullptr;

@@ -24,10 +24,12 @@
 #include "ide/methentry.h"
 #include "ide/methexpand.h"
 #include "fields/fldevent.h"
+#include "fields/tqfcheck.h"
 #include "fields/tqfedit.h"
 #include "fields/tqffontcombo.h"
 #include "ide/methfontsdlg.h"
 #include "ide/methpanes.h"
+#include "ide/methslots.h"
 #include "ide/methunused.h"
 #include "menus/menumsg.h"
 #include "menus/qmenu.h"
@@ -1598,6 +1600,99 @@ TEST_F(MethEditor, TheEntrySlotsKeepOrEmptyTheirValues) {
   s->setcf1(1);
   EXPECT_TRUE(s->entrypane().usedslots().empty());
   EXPECT_EQ(s->storefields(), 1);
+}
+
+// The slots a line's command uses are drawn under the entry line, each
+// showing its value, side by side in the strip; keys typed into them and
+// Return store the line, Escape gives the typing up, and moving to another
+// line stores what was changed. A line that cannot change shows none.
+TEST_F(MethEditor, TheEntrySlotsAreDrawnAndTakeWhatIsTyped) {
+  int32_t cls = 0;
+  tqfMethodEditor* e = scrollline(cls);
+  ASSERT_NE(e, nullptr);
+  methslotview& view = e->entryslots();
+  const std::vector<short> used = e->entrypane().usedslots();
+  ASSERT_EQ(used, (std::vector<short>{5, 11, 23, 24, 25, 26, 31}));
+  qrect entry;
+  e->entry()->getHwndRect(&entry);
+  std::vector<qrect> places;
+  for (short s = methentrypane::kFirstSlot; s <= methentrypane::kLastSlot; ++s) {
+    tqfld* f = view.control(s);
+    const bool uses = std::find(used.begin(), used.end(), s) != used.end();
+    if (f == nullptr) {
+      EXPECT_FALSE(uses) << s;
+      continue;
+    }
+    EXPECT_EQ(f->isVisible(0), uses) << s;
+    if (!uses) continue;
+    qrect r;
+    f->getHwndRect(&r);
+    EXPECT_GT(r.top, entry.bottom) << "under the entry line: slot " << s;
+    EXPECT_LE(r.bottom, entry.bottom + methslotview::kHeight + 2) << s;
+    for (const qrect& other : places)
+      EXPECT_TRUE(r.left > other.right || r.right < other.left || r.top > other.bottom || r.bottom < other.top)
+          << "slot " << s << " overlaps another";
+    places.push_back(r);
+  }
+  auto* calc = static_cast<tqfEdit*>(view.control(5));
+  EXPECT_EQ(calc->gettext(), "x");
+  EXPECT_EQ(static_cast<tqfEdit*>(view.label(5))->gettext(), "field and amount");
+  EXPECT_TRUE(static_cast<tqfCheck*>(view.control(24))->isChecked());
+  EXPECT_FALSE(static_cast<tqfCheck*>(view.control(11))->isChecked());
+  wndevents::updateWindows();
+  EXPECT_TRUE(golden::matches(e->getwnd()->window()->backbuffer(), "method_entry_slots", golden::tolerance{40, 800}));
+
+  // Typed: another field, by page, left.
+  const auto press = [](tqfld* f, qkey k) { return f->key(f->hwnd(), kWMkeyDown, &k, 1); };
+  calc->setSelection(0, 1);
+  press(calc, makekey(static_cast<uchar>('y'), 0, 0, 0));
+  // Clicked, as the mouse clicks a box.
+  for (short s : {11, 25}) static_cast<tqfCheck*>(view.control(s))->buttNotify(makekey(0, 0, 0, 0), 0);
+  EXPECT_FALSE(static_cast<tqfCheck*>(view.control(24))->isChecked()) << "one choice of the group";
+  EXPECT_TRUE(press(calc, makekey(vkReturn, 0, 0, 0)));
+  EXPECT_EQ(e->currentline(), 4);
+  std::string stored = e->linetext(3);
+  for (const char* part : {"left", "by page", "{y}"}) EXPECT_NE(stored.find(part), std::string::npos) << stored;
+
+  // Escape gives the typing up; moving on stores a change.
+  e->setcf1(3);
+  EXPECT_EQ(calc->gettext(), "y");
+  calc->setSelection(0, 1);
+  press(calc, makekey(static_cast<uchar>('w'), 0, 0, 0));
+  EXPECT_TRUE(press(calc, makekey(vkEscape, 0, 0, 0)));
+  EXPECT_EQ(calc->gettext(), "y");
+  EXPECT_EQ(e->linetext(3), stored);
+  auto* comment = static_cast<tqfEdit*>(view.control(31));
+  for (char c : std::string("aside")) press(comment, makekey(static_cast<uchar>(c), 0, 0, 0));
+  e->setcf1(1);
+  stored = e->linetext(3);
+  EXPECT_NE(stored.find("aside"), std::string::npos) << stored;
+
+  // No line, or an inherited method's: nothing drawn.
+  e->setcf1(0);
+  for (short s : used) EXPECT_FALSE(view.control(s)->isVisible(0)) << s;
+}
+
+// A row clicked in a picker goes into the calculation field as its text;
+// stored, the line names it and the picker shows it current.
+TEST_F(MethEditor, APickersRowClickedGoesIntoTheCalculation) {
+  const int32_t cls = sums();
+  add("fData", kFmtFile);
+  tqfMethodEditor* e = pickedon(cls, kSqcDeleteData);
+  ASSERT_NE(e, nullptr);
+  methslotview& view = e->entryslots();
+  auto* list = static_cast<tqfListField*>(view.control(12));
+  ASSERT_TRUE(list->isVisible(0));
+  ASSERT_EQ(list->lineCnt(), 1);
+  EXPECT_EQ(list->getLine(1), "fData");
+  list->setcline(1, 0, 0, 0);
+  e->paneLine(list, 1, false);
+  auto* calc = static_cast<tqfEdit*>(view.control(5));
+  EXPECT_EQ(calc->gettext(), "fData");
+  e->paneEntered(calc, calc->gettext());
+  e->setcf1(3);
+  EXPECT_NE(e->linetext(3).find("fData"), std::string::npos) << e->linetext(3);
+  EXPECT_EQ(list->curLine(), 1);
 }
 
 // A calculation that does not tokenise is refused with its reason and
