@@ -7,6 +7,7 @@
 
 #include "ide/dbgpane.h"
 #include "ide/dbgwatch.h"
+#include "ide/farfound.h"
 
 #include <algorithm>
 #include <cassert>
@@ -659,7 +660,7 @@ void tqfMethodEditor::pickcommand(short command) {
   mSlots.refresh(mPane, lineeditable());
 }
 
-int16_t tqfMethodEditor::storefields() {
+int16_t tqfMethodEditor::storefields(bool advance) {
   if (!lineeditable()) {
     bellp();
     return 1;
@@ -684,7 +685,7 @@ int16_t tqfMethodEditor::storefields() {
     uchar changed = 0;
     err = work.setsqc(n, line, changed);
   }
-  return takework(work, err, message, static_cast<short>(std::min<int>(n + 1, kMaxMethodLines)));
+  return takework(work, err, message, advance ? static_cast<short>(std::min<int>(n + 1, kMaxMethodLines)) : n);
 }
 
 void tqfMethodEditor::refuse(int16_t code, const std::string& text) {
@@ -1235,7 +1236,14 @@ bool tqfMethodEditor::paneKey(tqfld*, const qkey& key) {
 // ---------------------------------------------------------------- what the panes tell
 
 void tqfMethodEditor::paneLine(tqfld* pane, int32_t line, bool twice) {
-  if (mSlots.picked(pane, line)) return;
+  if (mSlots.picked(mPane, pane, line)) {
+    // A numbered choice commits the line.
+    if (mSlots.slotof(pane) == methentrypane::kConstList) {
+      mSlots.read(mPane);
+      storefields(false);
+    }
+    return;
+  }
   if (pane == mProcsList) {
     const short node = nodeofline(line);
     if (node == 0) {
@@ -1315,10 +1323,11 @@ void tqfMethodEditor::paneLine(tqfld* pane, int32_t line, bool twice) {
 void tqfMethodEditor::paneEntered(tqfld* pane, const std::string& entered) {
   // A copy: the field that holds the text may go (an in-place editor closes).
   const std::string text = entered;
-  if (mSlots.slotof(pane) != 0) {
-    // Return in a slot's field: the slots make the line.
+  if (const short s = mSlots.slotof(pane); s != 0) {
+    // Return in a slot's field: the slots make the line, and the next one
+    // is current; a click on a box commits the line.
     mSlots.read(mPane);
-    storefields();
+    storefields(methslotview::isfield(s));
     return;
   }
   if (pane == mEntry) {
@@ -1437,7 +1446,7 @@ uint32_t tqfMethodEditor::WndProc(HWNDstruct* hwnd, unsigned msg, unsigned long 
   // A window that stops being the active one keeps its method in the
   // class; made active again it shows the method as the class holds it.
   if (msg == kWMncActivate && hwnd == this->hwnd()) {
-    if (wParam == 0) dosave(0);
+    if (wParam == 0) deactivated();
     else activated();
   }
   return answer;
@@ -1449,6 +1458,14 @@ void tqfMethodEditor::activated() {
   const short line = mCurrentLine;
   const short node = dlist0(mCurrentNode);
   setcf0(node, line);
+}
+
+void tqfMethodEditor::deactivated() {
+  // The undo copy is this activation's: another window may change the
+  // class meanwhile. (The next change takes a copy of the class as read
+  // again, so undo never goes back past what another window did.)
+  mUndo.alloc(0);
+  dosave(0);
 }
 
 intptr_t tqfMethodEditor::WndProc(int32_t message, intptr_t wParam, intptr_t lParam) {
@@ -1561,9 +1578,7 @@ void tqfMethodEditor::windowDeleted() {
 namespace {
 
 tqfMethodEditor* editorof(const fmtref& cls, short group) {
-  for (tqwnd* w = nullptr; tqwnd::nextWindow(w);) {
-    tqfMethodEditor* editor = tqfMethodEditor::ofwindow(w);
-    if (editor == nullptr || !sameclass(editor->getfref(), cls) || editor->getgroup() != group) continue;
+  if (tqfMethodEditor* editor = tqfMethodEditor::shownfor(cls, group)) {
     editor->getwnd()->tofront(1, 1);
     return editor;
   }
@@ -1577,6 +1592,66 @@ tqfMethodEditor* editorof(const fmtref& cls, short group) {
 }
 
 }  // namespace
+
+tqfMethodEditor* tqfMethodEditor::shownfor(const fmtref& cls, short group) {
+  for (tqwnd* w = nullptr; tqwnd::nextWindow(w);) {
+    tqfMethodEditor* editor = tqfMethodEditor::ofwindow(w);
+    if (editor != nullptr && sameclass(editor->getfref(), cls) && editor->getgroup() == group) return editor;
+  }
+  return nullptr;
+}
+
+void tqfMethodEditor::showfound(const FARfoundItem& item) {
+  if (!item.inmethods) return;
+  const auto focus = [](tqfld* f) {
+    if (f == nullptr) return;
+    tqfld::setCurField(f);
+    tqfld::setFocusField(f);
+  };
+  int32_t scope = 0, variable = 0;
+  bool params = false;
+  if (item.method >= 0 && (item.done & FARfoundItem::kDoneVariables)) {
+    // In a method: a line, its name or description, or one of its local
+    // variables or parameters.
+    if (const short node = findcf0(static_cast<short>(item.owner), static_cast<short>(item.method));
+        node > 0 && node != mCurrentNode)
+      setcf0(node);
+    const int32_t at = item.position;
+    if (at >= 1 && at <= kMaxMethodLines) {
+      setcf1(static_cast<short>(at));
+      focus(mCommsList);
+      return;
+    }
+    // (A variable n is kAtDescription + n, the description itself
+    // kAtDescription, the name -1 or -3.)
+    constexpr int32_t kMostVariables = 0x10000;
+    if (at <= FARfoundItem::kAtDescription || at >= FARfoundItem::kAtDescription + kMostVariables) {
+      focus(mProcsList);
+      return;
+    }
+    scope = kScopeLocal;
+    variable = at - FARfoundItem::kAtDescription;
+    params = (item.done & FARfoundItem::kVarIsParameter) != 0;
+  } else {
+    // In the variables: the scope is the item's group.
+    scope = item.method;
+    variable = item.element;
+  }
+  for (int32_t tab = 1; tab <= tabcount(); ++tab) {
+    bool isparams = false;
+    if (scopeoftab(tab, isparams) != scope || isparams != params) continue;
+    showtab(tab);
+    // The cell of the part found: the description or initial value, the
+    // class of the variable, its name.
+    const short column = (item.done2 & FARfoundItem::kDoneSecond)          ? tqfVarsGrid::kColDesc
+                         : (item.done & FARfoundItem::kDoneVarClass) != 0 ? tqfVarsGrid::kColInit
+                         : (item.done & FARfoundItem::kDoneVarName) != 0  ? tqfVarsGrid::kColSubtype
+                                                                          : tqfVarsGrid::kColName;
+    if (mVarsGrid && variable >= 1 && variable <= variablecount())
+      mVarsGrid->setCurrentCell(tqfVarsGrid::kHeadingRows + variable, column, 1, 1);
+    return;
+  }
+}
 
 tqfMethodEditor* openMethodEditor(const fmtref& cls, short group, short method) {
   if (!tqappfile::isvalid(cls.app) || cls.cls == 0) {

@@ -32,6 +32,21 @@ bool among(short s, const short (&set)[N]) {
   return std::find(std::begin(set), std::end(set), s) != std::end(set);
 }
 
+// A slot's check box or radio button: a click commits the line, as
+// Return in a field does.
+template <class box>
+class slotbox : public box {
+ public:
+  slotbox(FLDcreateStruct* create, methpaneowner* owner) : box(create), mOwner(owner) {}
+  void buttNotify(const qkey& key, uchar mayRunMethods) override {
+    box::buttNotify(key, mayRunMethods);
+    if (mOwner != nullptr) mOwner->paneEntered(this, std::string());
+  }
+
+ private:
+  methpaneowner* mOwner;
+};
+
 void moveto(tqfld* f, const qrect& r) {
   WNDmoveWindow(f->frameHwnd(), r.left, r.top, r.right - r.left + 1, r.bottom - r.top + 1, 1);
 }
@@ -80,11 +95,11 @@ void methslotview::make(tqfld* parent, methpaneowner* owner, const GDItextSpecSt
         break;
       case look::check:
         c.kind = tqfCheck::kKind;
-        f = new tqfCheck(&c);
+        f = new slotbox<tqfCheck>(&c, owner);
         break;
       case look::radio: {
         c.kind = tqfRadio::kKind;
-        auto* radio = new tqfRadio(&c);
+        auto* radio = new slotbox<tqfRadio>(&c, owner);
         // The four buttons are one group, made one after the other.
         radio->setgroupstart(s == pane::kRadioFirst ? 1 : 0);
         f = radio;
@@ -106,7 +121,13 @@ void methslotview::make(tqfld* parent, methpaneowner* owner, const GDItextSpecSt
 }
 
 tqfld* methslotview::label(short s) const {
-  return s >= 0 && s < kSlots ? mLabels[static_cast<size_t>(s)] : nullptr;
+  return s >= 0 && s < kSlots && tqfld::isValid(mLabels[static_cast<size_t>(s)]) ? mLabels[static_cast<size_t>(s)]
+                                                                                  : nullptr;
+}
+
+tqfld* methslotview::control(short s) const {
+  return s >= 0 && s < kSlots && tqfld::isValid(mControls[static_cast<size_t>(s)]) ? mControls[static_cast<size_t>(s)]
+                                                                                    : nullptr;
 }
 
 short methslotview::slotof(const tqfld* f) const {
@@ -117,10 +138,10 @@ short methslotview::slotof(const tqfld* f) const {
 }
 
 void methslotview::hideall() {
-  for (tqfld* f : mControls)
-    if (f != nullptr) f->setVisible(false);
-  for (tqfEdit* l : mLabels)
-    if (l != nullptr) l->setVisible(false);
+  for (short s = pane::kFirstSlot; s <= pane::kLastSlot; ++s) {
+    if (tqfld* f = control(s)) f->setVisible(false);
+    if (tqfld* l = label(s)) l->setVisible(false);
+  }
 }
 
 void methslotview::show(const methentrypane& pane, const qrect& r, bool shown) {
@@ -145,7 +166,7 @@ void methslotview::show(const methentrypane& pane, const qrect& r, bool shown) {
   // A field and its label from left to last: the label as wide as its
   // text, the field from just after it.
   const auto labelled = [&](short s, int32_t top, int32_t left, int32_t last) {
-    tqfEdit* label = mLabels[static_cast<size_t>(s)];
+    auto* label = static_cast<tqfEdit*>(this->label(s));
     const std::string& text = pane.at(s).label;
     const int32_t width = text.empty() ? 0 : GDItextWidth(text, mFont.font, mFont.style);
     if (label != nullptr && !text.empty()) {
@@ -180,7 +201,7 @@ void methslotview::show(const methentrypane& pane, const qrect& r, bool shown) {
 }
 
 void methslotview::placeslot(short s, const methentrypane::slot& value, const qrect& r) {
-  tqfld* f = mControls[static_cast<size_t>(s)];
+  tqfld* f = control(s);
   if (f == nullptr) return;
   mValues[static_cast<size_t>(s)] = value;
   switch (lookof(s)) {
@@ -218,7 +239,7 @@ void methslotview::placeslot(short s, const methentrypane::slot& value, const qr
 bool methslotview::read(methentrypane& pane) {
   bool any = false;
   for (short s = pane::kFirstSlot; s <= pane::kLastSlot; ++s) {
-    tqfld* f = mControls[static_cast<size_t>(s)];
+    tqfld* f = control(s);
     if (f == nullptr || !f->isVisible(0)) continue;
     methentrypane::slot& shown = mValues[static_cast<size_t>(s)];
     methentrypane::slot& into = pane.at(s);
@@ -256,14 +277,27 @@ bool methslotview::read(methentrypane& pane) {
   return any;
 }
 
-bool methslotview::picked(const tqfld* list, int32_t row) {
+bool methslotview::picked(methentrypane& pane, const tqfld* list, int32_t row) {
   const short s = slotof(list);
-  if (s == 0 || !among(s, kPickSlots) || row < 1) return s != 0;
-  auto* calc = static_cast<tqfEdit*>(mControls[pane::kCalc]);
-  const std::string text = static_cast<tqfListField*>(mControls[static_cast<size_t>(s)])->getLine(row);
-  if (calc != nullptr && calc->isVisible(0)) {
+  if (s == 0) return false;
+  // The list's selection as it is now.
+  read(pane);
+  tqfld* f = control(s);
+  if (f == nullptr) return true;
+  if (pane.expand(s, row)) {
+    qrect r;
+    f->getHwndRect(&r);
+    placeslot(s, pane.at(s), r);
+    return true;
+  }
+  auto* calc = static_cast<tqfEdit*>(control(pane::kCalc));
+  if (calc == nullptr || !calc->isVisible(0)) return true;
+  const std::string text = pane.choicetext(s, row, calc->gettext());
+  if (!text.empty()) {
     calc->settext(text);
     calc->inval(nullptr);
   }
   return true;
 }
+
+bool methslotview::isfield(short s) { return lookof(s) == look::edit; }

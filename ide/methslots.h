@@ -43,12 +43,15 @@ class methslotview {
   // What the user changed in a control since it was shown, into the pane:
   // whether anything was.
   bool read(methentrypane& pane);
-  // A row picked in a slot's list: in a single-choice picker (12, 36,
-  // 37) its text goes into the calculation field. Whether list is a
-  // slot's.
-  bool picked(const tqfld* list, int32_t row);
+  // A row picked in a slot's list: what the pane makes of the choice goes
+  // into the calculation field (a class row of a class-and-entry list
+  // opens the class's entries instead). Whether list is a slot's.
+  bool picked(methentrypane& pane, const tqfld* list, int32_t row);
+  // Slot s is shown in a field one types into (else a box or a list).
+  static bool isfield(short s);
 
-  tqfld* control(short s) const { return s >= 0 && s < kSlots ? mControls[static_cast<size_t>(s)] : nullptr; }
+  // Slot s's control and label (null: none, or gone with the window).
+  tqfld* control(short s) const;
   tqfld* label(short s) const;
   // The slot whose control f is (0: none).
   short slotof(const tqfld* f) const;
