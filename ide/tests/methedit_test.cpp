@@ -1750,6 +1750,30 @@ TEST_F(MethEditor, TheEntrySlotsAreDrawnAndTakeWhatIsTyped) {
   for (short s : used) EXPECT_FALSE(view.control(s)->isVisible(0)) << s;
 }
 
+// A variable dragged from the grid onto a slot's field goes in as its
+// name where the caret is; the line takes it with Return.
+TEST_F(MethEditor, AVariableDroppedOnASlotsFieldGoesInByName) {
+  int32_t cls = 0;
+  tqfMethodEditor* e = scrollline(cls);
+  ASSERT_NE(e, nullptr);
+  e->showtab(2);
+  ASSERT_EQ(e->variablecell(1, tqfVarsGrid::kColName), "cv_n");
+  auto* calc = static_cast<tqfEdit*>(e->entryslots().control(5));
+  ASSERT_TRUE(calc->isVisible(1));
+  calc->settext("x+");
+  calc->setSelection(2, 2);
+  tqfVarsGrid* grid = e->varsgrid();
+  qrect r;
+  WNDgetClientRect(calc->hwnd(), &r);
+  const qpoint onto = methfx::gridpoint(grid, calc, qpoint{(r.top + r.bottom) / 2, (r.left + r.right) / 2});
+  methfx::drag(grid, methfx::rowpoint(grid, 1), onto);
+  EXPECT_EQ(calc->gettext(), "x+cv_n");
+  EXPECT_EQ(calc->sellast(), 6);
+  EXPECT_EQ(e->linetext(3), "queue scroll (down) {x}") << "not stored before Return";
+  e->paneEntered(calc, calc->gettext());
+  EXPECT_NE(e->linetext(3).find("{x+cv_n}"), std::string::npos) << e->linetext(3);
+}
+
 // A row clicked in a picker goes into the calculation field as its text;
 // stored, the line names it and the picker shows it current.
 TEST_F(MethEditor, APickersRowClickedGoesIntoTheCalculation) {
