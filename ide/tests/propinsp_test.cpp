@@ -22,6 +22,7 @@
 #include "fields/nodeitem.h"
 #include "platform/oswindow.h"
 #include "platform/tests/golden.h"
+#include "ide/multilinebox.h"
 
 namespace {
 
@@ -110,6 +111,52 @@ TEST_F(Inspector, PropertiesCopiedFromOneFieldArePastedOntoAnother) {
   EXPECT_EQ(valueof("$width", 2), "120");
   EXPECT_EQ(valueof("$top", 2), valueof("$top", 1));
   EXPECT_EQ(line("$name")->value, name) << "the name is not copied";
+}
+
+// Lines of text are edited in a window of their own: it shows every line
+// of the value, the caret at the end; OK assigns the text and closes, and
+// the close box assigns it too.
+TEST_F(Inspector, TheDefaultLinesAreEditedInAMultiLineWindow) {
+  ASSERT_EQ(run("set n to isnull($clib.$classes.Win.$objs.$add(kComboBox,70,20,22,120))").n, 0);
+  ASSERT_EQ(run("set n to $clib.$classes.Win.$objs.3.$defaultlines.$assign(concat('one',kCr,'two'))").n, 1);
+  run("set code to $root.$modes.$idecall(kIdeBrowser,1,$clib.$classes.Win.$objs.3.$ref,0,1)");
+  ASSERT_NE(gPropInspector, nullptr);
+  constexpr short kDefaultLines = 743;
+  const auto open = [&]() -> tqfMultilineBox* {
+    for (uchar tab : gPropInspector->tabs()) {
+      gPropInspector->settab(tab);
+      if (const int32_t at = gPropInspector->lineof(kDefaultLines); at > 0) {
+        auto* list =
+            dynamic_cast<tqfPropertyList*>(gPropInspector->findChild(tqfPropertyInspector::kList, 0, tqfld::kAnyLevel));
+        if (list == nullptr) return nullptr;
+        list->setcurrent(at);
+        gPropInspector->editcurrent();
+        return dynamic_cast<tqfMultilineBox*>(tqwnd::topWindow()->wfld);
+      }
+    }
+    return nullptr;
+  };
+  tqfMultilineBox* box = open();
+  ASSERT_NE(box, nullptr) << "the window opened for the default lines";
+  tqfMultilineEdit* text = box->editfield();
+  ASSERT_NE(text, nullptr);
+  EXPECT_EQ(text->gettext(), "one\rtwo");
+  EXPECT_EQ(text->selfirst(), 7);
+  wndevents::updateWindows();
+  EXPECT_TRUE(golden::matches(box->getwnd()->window()->backbuffer(), "multiline_window", golden::tolerance{8, 40}));
+  text->settext("one\rtwo\rthree");
+  tqwnd* window = box->getwnd();
+  EXPECT_TRUE(box->save());
+  runstacks();
+  EXPECT_EQ(valueof("$defaultlines", 3), "one\rtwo\rthree");
+  for (tqwnd* each = nullptr; tqwnd::nextWindow(each);) EXPECT_NE(each, window) << "closed once assigned";
+  // Closed with its close box: the text is assigned.
+  box = open();
+  ASSERT_NE(box, nullptr);
+  box->editfield()->settext("four");
+  ASSERT_TRUE(box->getwnd()->wclose(1, 1));
+  runstacks();
+  EXPECT_EQ(valueof("$defaultlines", 3), "four");
 }
 
 // The superclass is picked from the select-object dialog; the answer goes
