@@ -32,6 +32,7 @@
 #include "ide/shortcutedit.h"
 #include "ide/fieldorder.h"
 #include "ide/multilinebox.h"
+#include "ide/selecticon.h"
 #include "engine/notation/attcodes.h"
 #include "ide/propedit.h"
 #include "ide/proppickers.h"
@@ -684,6 +685,12 @@ void tqfPropertyInspector::editcurrent() {
     if (ebrowser::proppopup(p.anum, str255(p.name.c_str(), kCsetNative), mObjects[0].item->getitemref(0, 1),
                             cell.bottom - screen.top, cell.left, cell.bottom - cell.top + 1))
       return;
+  }
+  if (tqfSelectIconDlg::filterfor(p.anum) >= 0 && !mObjects.empty() && list->haswindow()) {
+    // An icon or cursor is picked from the pages of the icon sources.
+    const qrect cell = list->valuecellonscreen(list->current());
+    new tqfSelectIconDlg(p.anum, mObjects[0].library, qpoint{cell.bottom + 1, cell.left});
+    return;
   }
   if (tqfMultilineBox::edits(p.anum) && !mObjects.empty() && list->haswindow()) {
     // Lines of text are edited in a window of their own below the line,

@@ -23,6 +23,12 @@
 #include "platform/oswindow.h"
 #include "platform/tests/golden.h"
 #include "ide/multilinebox.h"
+#include "ide/selecticon.h"
+#include "icons/iconcrb.h"
+#include "icons/iconstore.h"
+#include "windows/iconpages.h"
+#include "fields/tqficonarray.h"
+#include <tuple>
 
 namespace {
 
@@ -37,6 +43,22 @@ class Inspector : public browsertest::ClassBrowser {
   // The value of a field's attribute through notation.
   std::string valueof(const std::string& attribute, int field = 1) {
     return run("set s to $clib.$classes.Win.$objs." + std::to_string(field) + "." + attribute).s;
+  }
+  // The line of an attribute made current, in whichever tab holds it, and
+  // edited: the window that opened for it (null: none).
+  static tqwfld* editline(short anum) {
+    for (uchar tab : gPropInspector->tabs()) {
+      gPropInspector->settab(tab);
+      const int32_t at = gPropInspector->lineof(anum);
+      if (at <= 0) continue;
+      auto* list =
+          dynamic_cast<tqfPropertyList*>(gPropInspector->findChild(tqfPropertyInspector::kList, 0, tqfld::kAnyLevel));
+      if (list == nullptr) return nullptr;
+      list->setcurrent(at);
+      gPropInspector->editcurrent();
+      return tqwnd::topWindow()->wfld;
+    }
+    return nullptr;
   }
   static const propline* line(const std::string& name) {
     for (const propline& p : gPropInspector->lines())
@@ -122,20 +144,7 @@ TEST_F(Inspector, TheDefaultLinesAreEditedInAMultiLineWindow) {
   run("set code to $root.$modes.$idecall(kIdeBrowser,1,$clib.$classes.Win.$objs.3.$ref,0,1)");
   ASSERT_NE(gPropInspector, nullptr);
   constexpr short kDefaultLines = 743;
-  const auto open = [&]() -> tqfMultilineBox* {
-    for (uchar tab : gPropInspector->tabs()) {
-      gPropInspector->settab(tab);
-      if (const int32_t at = gPropInspector->lineof(kDefaultLines); at > 0) {
-        auto* list =
-            dynamic_cast<tqfPropertyList*>(gPropInspector->findChild(tqfPropertyInspector::kList, 0, tqfld::kAnyLevel));
-        if (list == nullptr) return nullptr;
-        list->setcurrent(at);
-        gPropInspector->editcurrent();
-        return dynamic_cast<tqfMultilineBox*>(tqwnd::topWindow()->wfld);
-      }
-    }
-    return nullptr;
-  };
+  const auto open = [] { return dynamic_cast<tqfMultilineBox*>(editline(kDefaultLines)); };
   tqfMultilineBox* box = open();
   ASSERT_NE(box, nullptr) << "the window opened for the default lines";
   tqfMultilineEdit* text = box->editfield();
@@ -157,6 +166,107 @@ TEST_F(Inspector, TheDefaultLinesAreEditedInAMultiLineWindow) {
   ASSERT_TRUE(box->getwnd()->wclose(1, 1));
   runstacks();
   EXPECT_EQ(valueof("$defaultlines", 3), "four");
+}
+
+// The icon pages a test offers: the library's own icons only.
+class libraryicons : public wrprops::iconpageview {
+ public:
+  explicit libraryicons(pagedZemraPic* store) : mStore(store) {}
+  pagedZemraPic* pages(int32_t source, tqappfile*, const std::string&) override {
+    return source == 0 ? mStore : nullptr;
+  }
+
+ private:
+  pagedZemraPic* mStore;
+};
+
+// The select-icon dialog offers the pages of a source (a cursor page not
+// among an icon's), a page's icons at the size chosen, and OK assigns the
+// icon with the bits of its size; a source without pages offers none.
+TEST_F(Inspector, AnIconIsPickedFromTheSelectIconDialog) {
+  pagedZemraPic store(gGetIconTable(lib));
+  const uchar bytes[6] = {0, 5, 1, 1, 1, 1};
+  fldval pic;
+  pic.setbinary(kPicture, bytes, 6, 0);
+  const auto page = [&](const char* name, int32_t flags, std::initializer_list<int32_t> ids) {
+    store.flags = flags;
+    int32_t id = 0;
+    const str255 n(name, kCsetNative);
+    ASSERT_EQ(store.insertPage(&n, id, &pic, 1, 0), 0);
+    int16_t pos = 1;
+    for (const int32_t icon : ids) {
+      int32_t p = id;
+      store.insertLookup(1, 0, icon, p, pos++, nullptr, 1, 0, 0);
+    }
+  };
+  page("Arrows", kPage16 | kPage32, {1001, 1002});
+  page("Pointers", kPageCursors, {2001});
+  libraryicons view(&store);
+  struct installed {
+    wrprops::iconpageview* before;
+    ~installed() { wrprops::seticonpageview(before); }
+  } keep{wrprops::seticonpageview(&view)};
+  run("set code to $root.$modes.$idecall(kIdeBrowser,1,$clib.$classes.Win.$ref,0,1)");
+  ASSERT_NE(gPropInspector, nullptr);
+  constexpr short kIconId = 122;
+  auto* d = dynamic_cast<tqfSelectIconDlg*>(editline(kIconId));
+  ASSERT_NE(d, nullptr) << "the dialog opened for the class's icon";
+  EXPECT_EQ(d->sourcenames(), (std::vector<std::string>{"Zemrapic", "Userpic", "#ICONS"}));
+  EXPECT_TRUE(d->pagenames().empty()) << "no program icon file here";
+  d->showsource(3);
+  EXPECT_EQ(d->pagenames(), (std::vector<std::string>{"Arrows"}));
+  EXPECT_EQ(d->icons()->lineCount(), 2);
+  d->setsizekind(2);
+  EXPECT_EQ(d->icons()->lineCount(), 2);
+  EXPECT_EQ(d->chosen(), 1001u | 0x80000000u | 0x20000000u);
+  wndevents::updateWindows();
+  EXPECT_TRUE(golden::matches(d->getwnd()->window()->backbuffer(), "select_icon_dialog", golden::tolerance{8, 40}));
+  d->ok();
+  runstacks();
+  EXPECT_EQ(static_cast<uint32_t>(run("set n to $clib.$classes.Win.$iconid").n), 1001u | 0x80000000u | 0x20000000u);
+  for (tqwnd* each = nullptr; tqwnd::nextWindow(each);) EXPECT_NE(each->wfld, static_cast<tqwfld*>(d)) << "closed";
+  // A 48-pixel size: the page holds none, so it shows no icons.
+  d = dynamic_cast<tqfSelectIconDlg*>(editline(kIconId));
+  ASSERT_NE(d, nullptr);
+  d->showsource(3);
+  d->setsizekind(3);
+  EXPECT_EQ(d->icons()->lineCount(), 0);
+  EXPECT_EQ(d->chosen(), 0u);
+  d->ok();
+  runstacks();
+}
+
+// The cursor picker offers cursor pages only, and its choice carries no
+// size bits; it has no 48-pixel size.
+TEST_F(Inspector, ACursorIsPickedFromCursorPagesWithoutSizeBits) {
+  EXPECT_EQ(tqfSelectIconDlg::filterfor(880), tqfSelectIconDlg::kCursorPages);
+  EXPECT_EQ(tqfSelectIconDlg::filterfor(248), tqfSelectIconDlg::kMenuIconPages);
+  EXPECT_EQ(tqfSelectIconDlg::filterfor(122), tqfSelectIconDlg::kIconPages);
+  EXPECT_EQ(tqfSelectIconDlg::filterfor(123), -1);
+  pagedZemraPic store(gGetIconTable(lib));
+  const uchar bytes[6] = {0, 5, 1, 1, 1, 1};
+  fldval pic;
+  pic.setbinary(kPicture, bytes, 6, 0);
+  for (const auto& [name, flags, icon] : {std::tuple{"Arrows", kPage16, 1001}, std::tuple{"Pointers", kPageCursors, 2001}}) {
+    store.flags = flags;
+    int32_t id = 0;
+    const str255 n(name, kCsetNative);
+    ASSERT_EQ(store.insertPage(&n, id, &pic, 1, 0), 0);
+    int32_t p = id;
+    store.insertLookup(1, 0, icon, p, 1, nullptr, 1, 0, 0);
+  }
+  libraryicons view(&store);
+  struct installed {
+    wrprops::iconpageview* before;
+    ~installed() { wrprops::seticonpageview(before); }
+  } keep{wrprops::seticonpageview(&view)};
+  auto* d = new tqfSelectIconDlg(880, lib, qpoint{100, 100});
+  d->showsource(3);
+  EXPECT_EQ(d->pagenames(), (std::vector<std::string>{"Pointers"}));
+  d->setsizekind(3);
+  EXPECT_EQ(d->sizekind(), 1) << "no 48-pixel cursors";
+  EXPECT_EQ(d->chosen(), 2001u);
+  d->getwnd()->wclose(1, 0);
 }
 
 // The superclass is picked from the select-object dialog; the answer goes
