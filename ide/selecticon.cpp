@@ -60,6 +60,32 @@ class sizechoice : public tqfRadio {
   std::function<void()> mChosen;
 };
 
+// The dialog's icon array: Return or a double click on an icon is OK;
+// its entries are neither deleted nor edited.
+class seliconarray : public tqfIconArray {
+ public:
+  seliconarray(FLDcreateStruct* create, std::function<void()> chosen)
+      : tqfIconArray(create, 0), mChosen(std::move(chosen)) {}
+  intptr_t WndProc(int32_t message, intptr_t wParam, intptr_t lParam) override {
+    if (message != kMsgArray) return tqfIconArray::WndProc(message, wParam, lParam);
+    switch (wParam) {
+      case kSubReturn:
+      case kSubDoubleClick:
+        if (mChosen) mChosen();
+        return 1;
+      case kSubDelete:
+      case kSubMayEdit:
+        return 0;
+      default:
+        return tqfIconArray::WndProc(message, wParam, lParam);
+    }
+  }
+  using tqfIconArray::WndProc;
+
+ private:
+  std::function<void()> mChosen;
+};
+
 template <size_t N>
 bool among(short a, const short (&set)[N]) {
   return std::find(std::begin(set), std::end(set), a) != std::end(set);
@@ -100,7 +126,7 @@ tqfSelectIconDlg::tqfSelectIconDlg(short attribute, tqappfile* library, const qp
     mPageList = list(kPages, kPagesPlace);
     FLDcreateStruct a = idedialog::child(this, kIcons, tqfIconArray::kKind, kIconsPlace, 2);
     a.style |= kWSvScroll;
-    mIcons = static_cast<tqfIconArray*>(idedialog::place(new tqfIconArray(&a, 0), a));
+    mIcons = static_cast<tqfIconArray*>(idedialog::place(new seliconarray(&a, [this] { ok(); }), a));
     // The icons stand on white, as the lists' lines do.
     if (mIcons != nullptr) mIcons->setBackgroundFill(0, kIconsBack, kIconsBack);
     // The sizes: one choice each (a cursor comes in one size).
@@ -123,9 +149,39 @@ tqfSelectIconDlg::tqfSelectIconDlg(short attribute, tqappfile* library, const qp
   }
   if (mFileList != nullptr)
     for (const std::string& name : mSourceNames) mFileList->insertLine(0, name, 0);
-  setsizekind(1);
-  showsource(1);
+  preselect();
   getwnd()->tofront(1, 1);
+}
+
+void tqfSelectIconDlg::preselect() {
+  // The property's icon now: its size, its source and page, the icon.
+  fldval value;
+  const auto current = gPropInspector != nullptr && gPropInspector->getvalue(0, mAttribute, value)
+                           ? static_cast<uint32_t>(value.getlong())
+                           : 0u;
+  int32_t kind = 1;
+  for (int32_t k = 1; k <= 3; ++k)
+    if ((current & kSizedBit) && (current & (kFirstSizeBit << (k - 1)))) kind = k;
+  setsizekind(kind);
+  const uint32_t icon = current & kIdBits;
+  int32_t group = 0;
+  std::string pagename;
+  int32_t source = 1;
+  if (icon != 0 &&
+      wrprops::geticonpageview().iconpage(icon, mLibrary, group, pagename) == wrprops::iconpageview::kIconOnPage) {
+    // Group 1 and 2 the program's icon files, any other the library's.
+    for (size_t n = 0; n < mSources.size(); ++n)
+      if (mSources[n] == (group == 1 || group == 2 ? group : 0)) source = static_cast<int32_t>(n + 1);
+  }
+  showsource(source);
+  const std::vector<std::string> pages = pagenames();
+  if (const auto at = std::find(pages.begin(), pages.end(), pagename); !pagename.empty() && at != pages.end())
+    showpage(static_cast<int32_t>(at - pages.begin() + 1));
+  for (int32_t line = 1; icon != 0 && line <= mIconList.linecnt(); ++line) {
+    fldval id;
+    mIconList.getcval(line, kIdColumn, kInteger, 0, id);
+    if ((static_cast<uint32_t>(id.getlong()) & kIdBits) == icon && mIcons != nullptr) mIcons->selectLine(line, true);
+  }
 }
 
 tqfSelectIconDlg::~tqfSelectIconDlg() {

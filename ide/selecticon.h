@@ -2,8 +2,10 @@
 // The select-icon dialog the property inspector opens for an icon or
 // cursor property: an icon source (the program's icon file, the user icon
 // file, the library's own icons), one of its pages and, in the page's
-// icons shown at the size chosen, the icon; OK assigns the icon's id (with
-// the bits of its size, but for a cursor) and closes, Cancel closes.
+// icons shown at the size chosen, the icon; it opens on the property's
+// icon as it is. OK (or Return, or a double click on an icon) assigns the
+// icon's id (with the bits of its size, but for a cursor) and closes,
+// Cancel closes.
 
 #include <cstdint>
 #include <string>
@@ -65,6 +67,8 @@ class tqfSelectIconDlg : public tqwfld, public methpaneowner {
 
  private:
   void clicked(int32_t number);
+  // Shows the property's icon as it is: its size, source, page and icon.
+  void preselect();
   pagedZemraPic* store() const;
   short mAttribute;
   int32_t mFilter;

@@ -175,6 +175,13 @@ class libraryicons : public wrprops::iconpageview {
   pagedZemraPic* pages(int32_t source, tqappfile*, const std::string&) override {
     return source == 0 ? mStore : nullptr;
   }
+  // Icons 1001 to 1099 lie on the library's page "Arrows".
+  int iconpage(uint32_t id, tqappfile*, int32_t& group, std::string& page) override {
+    if (id < 1001 || id > 1099) return kIconNotFound;
+    group = 0;
+    page = "Arrows";
+    return kIconOnPage;
+  }
 
  private:
   pagedZemraPic* mStore;
@@ -225,10 +232,20 @@ TEST_F(Inspector, AnIconIsPickedFromTheSelectIconDialog) {
   runstacks();
   EXPECT_EQ(static_cast<uint32_t>(run("set n to $clib.$classes.Win.$iconid").n), 1001u | 0x80000000u | 0x20000000u);
   for (tqwnd* each = nullptr; tqwnd::nextWindow(each);) EXPECT_NE(each->wfld, static_cast<tqwfld*>(d)) << "closed";
+  // Opened again, it shows the icon as it is now: its size, source, page.
+  d = dynamic_cast<tqfSelectIconDlg*>(editline(kIconId));
+  ASSERT_NE(d, nullptr);
+  EXPECT_EQ(d->sizekind(), 2);
+  EXPECT_EQ(d->pagenames(), (std::vector<std::string>{"Arrows"}));
+  EXPECT_EQ(d->chosen(), 1001u | 0x80000000u | 0x20000000u);
+  // A double click on the second icon chooses it.
+  d->icons()->selectLine(2, true);
+  d->icons()->WndProc(tqfIconArray::kMsgArray, tqfIconArray::kSubDoubleClick, 0);
+  runstacks();
+  EXPECT_EQ(static_cast<uint32_t>(run("set n to $clib.$classes.Win.$iconid").n), 1002u | 0x80000000u | 0x20000000u);
   // A 48-pixel size: the page holds none, so it shows no icons.
   d = dynamic_cast<tqfSelectIconDlg*>(editline(kIconId));
   ASSERT_NE(d, nullptr);
-  d->showsource(3);
   d->setsizekind(3);
   EXPECT_EQ(d->icons()->lineCount(), 0);
   EXPECT_EQ(d->chosen(), 0u);
