@@ -10,6 +10,7 @@
 
 #include "core/data/finfotype.h"
 #include "core/text/strxxx.h"
+#include "core/util/config.h"
 #include "core/value/fldval.h"
 #include "fields/tqfcheck.h"
 #include "fields/tqficonarray.h"
@@ -29,7 +30,12 @@ constexpr qrect kFilesPlace{8, 8, 67, 147}, kPagesPlace{74, 8, 233, 147}, kIcons
 constexpr qrect kOKPlace{298, 372, 320, 451}, kCancelPlace{298, 285, 320, 364};
 constexpr int32_t kSizeTop = 240, kSizeHeight = 16;
 constexpr uint32_t kIconsBack = 0xFFFFFF;
-constexpr int32_t kResTitle = 21246, kResCursorTitle = 17, kResSizes = 21247, kResOK = 21244, kResCancel = 21245;
+constexpr qrect kNumbersPlace{298, 8, 313, 147};
+constexpr int32_t kResTitle = 21246, kResCursorTitle = 17, kResSizes = 21247, kResOK = 21244, kResCancel = 21245,
+                  kResNumbers = 21250;
+// The configuration kept: the icon numbers shown, the size kind, the
+// source shown (by its name).
+constexpr int32_t kItemNumbers = 10, kItemSizeKind = 11, kItemSource = 14;
 // The sources: shown name and the icon page view's source.
 struct sourceline {
   const char* name;
@@ -47,13 +53,14 @@ constexpr short kCursorAttributes[] = {671, 880, 881, 882};
 constexpr int32_t kPageSizes[] = {kPage16, kPage32, kPage48};
 constexpr uint32_t kSizedBit = 0x80000000u, kFirstSizeBit = 0x10000000u, kIdBits = 0x0FFFFFFFu;
 
-// A size's choice: a click that checks it tells the dialog.
-class sizechoice : public tqfRadio {
+// A size's choice or the numbers' box: a click tells the dialog.
+template <class box>
+class choicebox : public box {
  public:
-  sizechoice(FLDcreateStruct* create, std::function<void()> chosen) : tqfRadio(create), mChosen(std::move(chosen)) {}
+  choicebox(FLDcreateStruct* create, std::function<void()> chosen) : box(create), mChosen(std::move(chosen)) {}
   void buttNotify(const qkey& key, uchar mayRunMethods) override {
-    tqfRadio::buttNotify(key, mayRunMethods);
-    if (isChecked() && mChosen) mChosen();
+    box::buttNotify(key, mayRunMethods);
+    if (mChosen) mChosen();
   }
 
  private:
@@ -102,7 +109,10 @@ int32_t tqfSelectIconDlg::filterfor(short attribute) {
 
 tqfSelectIconDlg::tqfSelectIconDlg(short attribute, tqappfile* library, const qpoint& at)
     : tqwfld(kKind), mAttribute(attribute), mFilter(std::max(0, filterfor(attribute))), mLibrary(library) {
-  setWind(new tqwnd(this, qrect{at.v, at.h, at.v + kHeight - 1, at.h + kWidth - 1}, kWindowStyle, 0));
+  // Where the last dialog stood, else below the property's line.
+  qrect place{at.v, at.h, at.v + kHeight - 1, at.h + kWidth - 1};
+  CFGgetConfigRect(cfgSelectIcon, place);
+  setWind(new tqwnd(this, qrect{place.top, place.left, place.top + kHeight - 1, place.left + kWidth - 1}, kWindowStyle, 0));
   if (tqwnd* w = getwnd(); tqwnd::isValid(w))
     w->settitle(idedialog::text(mFilter == kCursorPages ? kResCursorTitle : kResTitle));
   for (const sourceline& s : kSourceLines) {
@@ -134,11 +144,17 @@ tqfSelectIconDlg::tqfSelectIconDlg(short attribute, tqappfile* library, const qp
     for (int32_t k = 0; k < 3; ++k) {
       const qrect r{kSizeTop + k * (kSizeHeight + 2), 8, kSizeTop + k * (kSizeHeight + 2) + kSizeHeight - 1, 147};
       FLDcreateStruct c = idedialog::child(this, kFirstSize + k, tqfRadio::kKind, r);
-      auto* radio = new sizechoice(&c, [this, k] { setsizekind(k + 1); });
+      auto* radio = new choicebox<tqfRadio>(&c, [this, k] {
+        if (mSizes[k] != nullptr && mSizes[k]->isChecked()) setsizekind(k + 1);
+      });
       radio->setgroupstart(k == 0 ? 1 : 0);
       radio->setlabel(idedialog::text(kResSizes + k));
       mSizes[k] = static_cast<tqfRadio*>(idedialog::place(radio, c));
     }
+    FLDcreateStruct n = idedialog::child(this, kNumbers, tqfCheck::kKind, kNumbersPlace);
+    auto* numbers = new choicebox<tqfCheck>(&n, [this] { setshownumbers(mNumbers != nullptr && mNumbers->isChecked()); });
+    numbers->setlabel(idedialog::text(kResNumbers));
+    mNumbers = static_cast<tqfCheck*>(idedialog::place(numbers, n));
     for (const auto& [number, place, res] : {std::tuple{int32_t{kCancel}, kCancelPlace, kResCancel},
                                              std::tuple{int32_t{kOK}, kOKPlace, kResOK}}) {
       FLDcreateStruct b = idedialog::child(this, number, tqfPush::kKind, place);
@@ -149,8 +165,31 @@ tqfSelectIconDlg::tqfSelectIconDlg(short attribute, tqappfile* library, const qp
   }
   if (mFileList != nullptr)
     for (const std::string& name : mSourceNames) mFileList->insertLine(0, name, 0);
+  int32_t numbers = 1;
+  CFGgetConfigLong(cfgSelectIcon, kItemNumbers, numbers, 1);
+  mShowNumbers = numbers != 0;
+  if (mNumbers != nullptr) mNumbers->checkNoDraw(mShowNumbers ? 1 : 0);
   preselect();
   getwnd()->tofront(1, 1);
+}
+
+void tqfSelectIconDlg::saveconfig() {
+  CFGsetConfigLong(cfgSelectIcon, kItemNumbers, mShowNumbers ? 1 : 0);
+  CFGsetConfigLong(cfgSelectIcon, kItemSizeKind, mSizeKind);
+  if (mSource >= 1 && mSource <= static_cast<int32_t>(mSourceNames.size()))
+    CFGsetConfigString(cfgSelectIcon, kItemSource,
+                       str255(mSourceNames[static_cast<size_t>(mSource - 1)].c_str(), kCsetNative));
+  if (tqwnd* w = getwnd(); tqwnd::isValid(w)) {
+    qrect r;
+    w->getcrect(r);
+    CFGsetConfigRect(cfgSelectIcon, r);
+  }
+}
+
+void tqfSelectIconDlg::setshownumbers(bool on) {
+  mShowNumbers = on;
+  if (mNumbers != nullptr && mNumbers->isChecked() != on) mNumbers->check(on ? 1 : 0);
+  showpage(mPageList != nullptr ? mPageList->curLine() : 0);
 }
 
 void tqfSelectIconDlg::preselect() {
@@ -160,6 +199,8 @@ void tqfSelectIconDlg::preselect() {
                            ? static_cast<uint32_t>(value.getlong())
                            : 0u;
   int32_t kind = 1;
+  CFGgetConfigLong(cfgSelectIcon, kItemSizeKind, kind, 1);
+  if (kind < 1 || kind > 3) kind = 1;
   for (int32_t k = 1; k <= 3; ++k)
     if ((current & kSizedBit) && (current & (kFirstSizeBit << (k - 1)))) kind = k;
   setsizekind(kind);
@@ -167,6 +208,10 @@ void tqfSelectIconDlg::preselect() {
   int32_t group = 0;
   std::string pagename;
   int32_t source = 1;
+  str255 kept;
+  CFGgetConfigString(cfgSelectIcon, kItemSource, kept, str255());
+  for (size_t n = 0; n < mSourceNames.size(); ++n)
+    if (mSourceNames[n] == kept.view()) source = static_cast<int32_t>(n + 1);
   if (icon != 0 &&
       wrprops::geticonpageview().iconpage(icon, mLibrary, group, pagename) == wrprops::iconpageview::kIconOnPage) {
     // Group 1 and 2 the program's icon files, any other the library's.
@@ -190,7 +235,10 @@ tqfSelectIconDlg::~tqfSelectIconDlg() {
 }
 
 void tqfSelectIconDlg::windowDeleted() {
+  saveconfig();
   mFileList = mPageList = nullptr;
+  mNumbers = nullptr;
+  for (tqfRadio*& r : mSizes) r = nullptr;
   mIcons = nullptr;
   if (tqwnd* w = getwnd(); tqwnd::isValid(w) && w->wfld == this) w->wfld = nullptr;
   tqwfld::windowDeleted();
@@ -241,11 +289,11 @@ void tqfSelectIconDlg::showpage(int32_t line) {
   const bool cursors = (mFilter & kCursorPages) != 0;
   if (pagedZemraPic* s = store(); s != nullptr && mPage != 0)
     s->prepareForIconArray(mIconList, cursors ? kPageCursors : kPageSizes[mSizeKind - 1], mPage, kIdColumn,
-                           kNameColumn, 1);
+                           kNameColumn, mShowNumbers ? 1 : 0);
   if (mIcons == nullptr) return;
   mIcons->setList(mIconList, 0, kIdColumn, kNameColumn);
-  if (mSizeKind == 1) mIcons->setSmallIconView(1);
-  else mIcons->setLargeIconView(1);
+  if (mSizeKind == 1) mIcons->setSmallIconView(mShowNumbers ? 1 : 0);
+  else mIcons->setLargeIconView(mShowNumbers ? 1 : 0);
   mIcons->newIconView(1, 1);
   if (mIconList.linecnt() > 0) mIcons->selectLine(1, true);
 }

@@ -5,7 +5,8 @@
 // icons shown at the size chosen, the icon; it opens on the property's
 // icon as it is. OK (or Return, or a double click on an icon) assigns the
 // icon's id (with the bits of its size, but for a cursor) and closes,
-// Cancel closes.
+// Cancel closes. The numbers shown, the size and the source are kept for
+// the next dialog with its place.
 
 #include <cstdint>
 #include <string>
@@ -18,12 +19,13 @@
 class pagedZemraPic;
 class tqappfile;
 class tqfIconArray;
+class tqfCheck;
 class tqfRadio;
 
 class tqfSelectIconDlg : public tqwfld, public methpaneowner {
  public:
   static constexpr int32_t kKind = 32007;
-  enum : int32_t { kIcons = 1, kPages = 8, kFiles = 10, kFirstSize = 21, kOK = 24, kCancel = 25 };
+  enum : int32_t { kIcons = 1, kNumbers = 6, kPages = 8, kFiles = 10, kFirstSize = 21, kOK = 24, kCancel = 25 };
   // The pages offered: icon pages, pages marked for menu icons, cursor
   // pages.
   static constexpr int32_t kIconPages = 0, kMenuIconPages = 2, kCursorPages = 128;
@@ -46,6 +48,9 @@ class tqfSelectIconDlg : public tqwfld, public methpaneowner {
   int32_t sizekind() const { return mSizeKind; }
   void setsizekind(int32_t kind);
   tqfIconArray* icons() const { return mIcons; }
+  // The icons' numbers shown under them (kept for the next dialog).
+  bool shownumbers() const { return mShowNumbers; }
+  void setshownumbers(bool on);
   // The icon chosen, with the bits of its size (none for a cursor); 0 for
   // none.
   uint32_t chosen();
@@ -67,13 +72,18 @@ class tqfSelectIconDlg : public tqwfld, public methpaneowner {
 
  private:
   void clicked(int32_t number);
-  // Shows the property's icon as it is: its size, source, page and icon.
+  // Shows the property's icon as it is: its size, source, page and icon
+  // (else the size and source kept from the last dialog).
   void preselect();
+  // The numbers shown, the size kind, the source and the window's place
+  // kept (as the window closes).
+  void saveconfig();
   pagedZemraPic* store() const;
   short mAttribute;
   int32_t mFilter;
   tqappfile* mLibrary;
   int32_t mSizeKind = 1;
+  bool mShowNumbers = true;
   std::vector<std::string> mSourceNames;
   std::vector<int32_t> mSources;  // the icon page view's source of each line
   int32_t mSource = 0;            // the line shown
@@ -83,4 +93,5 @@ class tqfSelectIconDlg : public tqwfld, public methpaneowner {
   tqfMethList* mPageList = nullptr;
   tqfIconArray* mIcons = nullptr;
   tqfRadio* mSizes[3] = {};
+  tqfCheck* mNumbers = nullptr;
 };

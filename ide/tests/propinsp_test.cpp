@@ -280,10 +280,22 @@ TEST_F(Inspector, ACursorIsPickedFromCursorPagesWithoutSizeBits) {
   auto* d = new tqfSelectIconDlg(880, lib, qpoint{100, 100});
   d->showsource(3);
   EXPECT_EQ(d->pagenames(), (std::vector<std::string>{"Pointers"}));
+  d->setsizekind(1);
   d->setsizekind(3);
   EXPECT_EQ(d->sizekind(), 1) << "no 48-pixel cursors";
   EXPECT_EQ(d->chosen(), 2001u);
+  // The numbers hidden and the source are kept for the next dialog.
+  d->setshownumbers(false);
+  EXPECT_EQ(d->icons()->viewflags() & tqfIconArray::kShowText, 0);
   d->getwnd()->wclose(1, 0);
+  runstacks();
+  d = new tqfSelectIconDlg(880, lib, qpoint{100, 100});
+  EXPECT_FALSE(d->shownumbers());
+  EXPECT_EQ(d->pagenames(), (std::vector<std::string>{"Pointers"})) << "the library's icons again";
+  d->setshownumbers(true);
+  EXPECT_NE(d->icons()->viewflags() & tqfIconArray::kShowText, 0);
+  d->getwnd()->wclose(1, 0);
+  runstacks();
 }
 
 // The superclass is picked from the select-object dialog; the answer goes
