@@ -28,7 +28,6 @@
 #include "icons/iconstore.h"
 #include "windows/iconpages.h"
 #include "fields/tqficonarray.h"
-#include <tuple>
 
 namespace {
 
@@ -187,32 +186,39 @@ class libraryicons : public wrprops::iconpageview {
   pagedZemraPic* mStore;
 };
 
+// Pages of icons in a library's own icons, offered while it lives.
+struct libraryiconpages {
+  explicit libraryiconpages(tqappfile* lib) : store(gGetIconTable(lib)), view(&store) {
+    const uchar bytes[6] = {0, 5, 1, 1, 1, 1};
+    picture.setbinary(kPicture, bytes, 6, 0);
+    before = wrprops::seticonpageview(&view);
+  }
+  ~libraryiconpages() { wrprops::seticonpageview(before); }
+  // A page of the flags holding the icons, in order.
+  void add(const char* name, int32_t flags, std::initializer_list<int32_t> icons) {
+    store.flags = flags;
+    int32_t id = 0;
+    const str255 n(name, kCsetNative);
+    ASSERT_EQ(store.insertPage(&n, id, &picture, 1, 0), 0);
+    int16_t pos = 1;
+    for (const int32_t icon : icons) {
+      int32_t p = id;
+      store.insertLookup(1, 0, icon, p, pos++, nullptr, 1, 0, 0);
+    }
+  }
+  pagedZemraPic store;
+  libraryicons view;
+  fldval picture;
+  wrprops::iconpageview* before = nullptr;
+};
+
 // The select-icon dialog offers the pages of a source (a cursor page not
 // among an icon's), a page's icons at the size chosen, and OK assigns the
 // icon with the bits of its size; a source without pages offers none.
 TEST_F(Inspector, AnIconIsPickedFromTheSelectIconDialog) {
-  pagedZemraPic store(gGetIconTable(lib));
-  const uchar bytes[6] = {0, 5, 1, 1, 1, 1};
-  fldval pic;
-  pic.setbinary(kPicture, bytes, 6, 0);
-  const auto page = [&](const char* name, int32_t flags, std::initializer_list<int32_t> ids) {
-    store.flags = flags;
-    int32_t id = 0;
-    const str255 n(name, kCsetNative);
-    ASSERT_EQ(store.insertPage(&n, id, &pic, 1, 0), 0);
-    int16_t pos = 1;
-    for (const int32_t icon : ids) {
-      int32_t p = id;
-      store.insertLookup(1, 0, icon, p, pos++, nullptr, 1, 0, 0);
-    }
-  };
-  page("Arrows", kPage16 | kPage32, {1001, 1002});
-  page("Pointers", kPageCursors, {2001});
-  libraryicons view(&store);
-  struct installed {
-    wrprops::iconpageview* before;
-    ~installed() { wrprops::seticonpageview(before); }
-  } keep{wrprops::seticonpageview(&view)};
+  libraryiconpages pages(lib);
+  pages.add("Arrows", kPage16 | kPage32, {1001, 1002});
+  pages.add("Pointers", kPageCursors, {2001});
   run("set code to $root.$modes.$idecall(kIdeBrowser,1,$clib.$classes.Win.$ref,0,1)");
   ASSERT_NE(gPropInspector, nullptr);
   constexpr short kIconId = 122;
@@ -260,23 +266,9 @@ TEST_F(Inspector, ACursorIsPickedFromCursorPagesWithoutSizeBits) {
   EXPECT_EQ(tqfSelectIconDlg::filterfor(248), tqfSelectIconDlg::kMenuIconPages);
   EXPECT_EQ(tqfSelectIconDlg::filterfor(122), tqfSelectIconDlg::kIconPages);
   EXPECT_EQ(tqfSelectIconDlg::filterfor(123), -1);
-  pagedZemraPic store(gGetIconTable(lib));
-  const uchar bytes[6] = {0, 5, 1, 1, 1, 1};
-  fldval pic;
-  pic.setbinary(kPicture, bytes, 6, 0);
-  for (const auto& [name, flags, icon] : {std::tuple{"Arrows", kPage16, 1001}, std::tuple{"Pointers", kPageCursors, 2001}}) {
-    store.flags = flags;
-    int32_t id = 0;
-    const str255 n(name, kCsetNative);
-    ASSERT_EQ(store.insertPage(&n, id, &pic, 1, 0), 0);
-    int32_t p = id;
-    store.insertLookup(1, 0, icon, p, 1, nullptr, 1, 0, 0);
-  }
-  libraryicons view(&store);
-  struct installed {
-    wrprops::iconpageview* before;
-    ~installed() { wrprops::seticonpageview(before); }
-  } keep{wrprops::seticonpageview(&view)};
+  libraryiconpages pages(lib);
+  pages.add("Arrows", kPage16, {1001});
+  pages.add("Pointers", kPageCursors, {2001});
   auto* d = new tqfSelectIconDlg(880, lib, qpoint{100, 100});
   d->showsource(3);
   EXPECT_EQ(d->pagenames(), (std::vector<std::string>{"Pointers"}));
