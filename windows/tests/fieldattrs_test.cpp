@@ -1328,10 +1328,16 @@ TEST_F(FieldAttributes, ATabPanesPanesAndTabsAnswerByName) {
       {tp + ".$tabposition.$assign(1)", "1"},
       {tp + ".$tabposition", "kTabsBottom"},
       {tp + ".$tabposition.$assign(2)", "0"},
+      // The style is a constant of its group too, a number standing for
+      // the one of its value; another group's constant is refused.
+      {tp + ".$tabstyle.$assign(kTabStyle1)", "1"},
+      {tp + ".$tabstyle", "kTabStyle1"},
+      {tp + ".$tabstyle.$assign(kTabsTop)", "0"},
+      {tp + ".$tabstyle", "kTabStyle1"},
       {tp + ".$tabstyle.$assign(2)", "1"},
-      {tp + ".$tabstyle", "2"},
+      {tp + ".$tabstyle", "kTabStyle2"},
       {tp + ".$tabstyle.$assign(5)", "0"},
-      {tp + ".$tabstyle", "2"},
+      {tp + ".$tabstyle", "kTabStyle2"},
       {tp + ".$tabicons.$assign(kTrue)", "1"},
       {tp + ".$tabicons", "1"},
       {tp + ".$tabstakefocus.$assign(kTrue)", "1"},
