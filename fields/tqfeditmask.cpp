@@ -35,8 +35,7 @@ constexpr int16_t kErrMaskNotFilled = 1;
 // The kind of a literal element of a mask's pattern.
 constexpr uchar kLiteralKind = '\\';
 constexpr int32_t kCalcKind = 16;
-// The extra-properties row's flags column and the bit of emptyAllowed.
-constexpr short kExtraFlags = 2;
+// The bit of emptyAllowed among the extra-properties flags.
 constexpr int32_t kFlagEmptyAllowed = 0x1;
 constexpr short kAttFormat = 724;
 constexpr short kAttMode = 726;
@@ -116,7 +115,7 @@ bool textcolumn(crbtype* row, short col) {
   return info.type == kCharacter;
 }
 
-std::string readstored(crbtype* row, short col, const locptype& loc, short table) {
+std::string storedcolumn(crbtype* row, short col, const locptype& loc, short table) {
   fldval* value = nullptr;
   row->getfvalp(col, value, 0);
   if (value == nullptr) return std::string();
@@ -126,7 +125,7 @@ std::string readstored(crbtype* row, short col, const locptype& loc, short table
   return tqfEditMask::fromstoredform(loc.app, textofvalue(text), table);
 }
 
-void writestored(crbtype* row, short col, const locptype& loc, short table, const std::string& text) {
+void putstoredcolumn(crbtype* row, short col, const locptype& loc, short table, const std::string& text) {
   const std::string stored = tqfEditMask::storedform(loc.app, text, table);
   const auto* bytes = reinterpret_cast<const uchar*>(stored.data());
   const auto n = static_cast<int32_t>(stored.size());
@@ -708,30 +707,51 @@ int16_t tqfEditMask::checkValue(uchar fromOk) {
   return err;
 }
 
+void tqfEditMask::fmtModeFromCrb(crbtype* row, int32_t& mode) { mode = static_cast<int32_t>(row->getlong(kColMode)); }
+
+void tqfEditMask::fmtModeToCrb(crbtype* row, int32_t mode) { row->setlong(kColMode, mode); }
+
+void tqfEditMask::fmtStrFromCrb(crbtype* row, const locptype& loc, std::string& text) {
+  int32_t mode = kModeNumber;
+  fmtModeFromCrb(row, mode);
+  text = storedcolumn(row, kColFormat, loc, formattable(mode));
+}
+
+void tqfEditMask::fmtStrToCrb(crbtype* row, const locptype& loc, int32_t mode, const std::string& text) {
+  putstoredcolumn(row, kColFormat, loc, formattable(mode), text);
+}
+
+void tqfEditMask::maskStrFromCrb(crbtype* row, const locptype& loc, std::string& text) {
+  text = storedcolumn(row, kColMask, loc, kMaskTable);
+}
+
+void tqfEditMask::maskStrToCrb(crbtype* row, const locptype& loc, const std::string& text) {
+  putstoredcolumn(row, kColMask, loc, kMaskTable, text);
+}
+
 tqfEditMask* tqfEditMask::makefld(crbtype* row, FLDcreateStruct& create, const locptype& loc) {
   auto* f = new tqfEditMask(&create);
   f->mLoc = loc;
   if (row == nullptr) return f;
-  const int32_t mode = row->getlong(kColMode);
-  f->setDisplayFormat(mode, readstored(row, kColFormat, loc, formattable(mode)));
-  if (const std::string mask = readstored(row, kColMask, loc, kMaskTable); !mask.empty()) f->setEditMask(mask, 0);
-  f->setemptyallowed((FLDgetrowlong(row, kColExtra, kExtraFlags) & kFlagEmptyAllowed) ? 1 : 0);
+  // The entry field's columns first.
+  tqfEdit::makefld(row, create, loc, f);
+  int32_t mode = kModeNumber;
+  fmtModeFromCrb(row, mode);
+  std::string text;
+  fmtStrFromCrb(row, loc, text);
+  f->setDisplayFormat(mode, text);
+  maskStrFromCrb(row, loc, text);
+  if (!text.empty()) f->setEditMask(text, 0);
+  f->setemptyallowed(fmtGetFlag(row, kFlagEmptyAllowed) ? 1 : 0);
   return f;
 }
 
 void tqfEditMask::udSaveField(crbtype* row) {
   row->setlong(kColType, kType);
-  row->setlong(kColMode, mMode);
-  writestored(row, kColFormat, mLoc, formattable(mMode), mFormat);
-  writestored(row, kColMask, mLoc, kMaskTable, getEditMask());
-  fldval password;
-  FLDgetrowvalue(row, kColExtra, 1, password);
-  if (password.gettype() != kCharacter) password.setempty(kCharacter, 0);
-  std::vector<fldval> extra(2);
-  extra[0].makefrom(password);
-  const int32_t flags = FLDgetrowlong(row, kColExtra, kExtraFlags);
-  extra[1].setlong(mEmptyAllowed ? flags | kFlagEmptyAllowed : flags & ~kFlagEmptyAllowed);
-  FLDputrow(row, kColExtra, extra);
+  fmtModeToCrb(row, mMode);
+  fmtStrToCrb(row, mLoc, mMode, mFormat);
+  maskStrToCrb(row, mLoc, getEditMask());
+  fmtSetFlag(row, kFlagEmptyAllowed, mEmptyAllowed);
 }
 
 bool tqfEditMask::udAttrib(tqitemref* item, short attribute, short operation, short subItem, valpasstype& params,

@@ -3392,10 +3392,10 @@ TEST_F(StandardFields, AnEntryFieldPlacesTheCaretAndSelectsWithTheMouse) {
   EXPECT_EQ(edit->sellast(), 11);
   // A double click on the second word selects it; on the space, nothing.
   int32_t start = 0, end = 0;
-  EXPECT_TRUE(edit->wordat(8, start, end));
+  EXPECT_TRUE(FLDEDgetWord(edit->gettext(), 8, start, end));
   EXPECT_EQ(start, 6);
   EXPECT_EQ(end, 10);
-  EXPECT_FALSE(edit->wordat(5, start, end)) << "a space is no word";
+  EXPECT_FALSE(FLDEDgetWord(edit->gettext(), 5, start, end)) << "a space is no word";
   SDL_Event e;
   SDL_zero(e);
   e.type = SDL_MOUSEBUTTONDOWN;
@@ -3629,6 +3629,47 @@ TEST_F(StandardFields, AMaskedFieldsFormatNamesItsLibraryTableEntry) {
   lib->close();
   lib.reset();
   std::filesystem::remove_all(dir);
+}
+
+// A masked field made from its row takes the entry field's columns too
+// (its options from the flag words), then its own; the extra-properties
+// flag bit it keeps for "may be left empty" is set and cleared with the
+// row's password character left as it was.
+TEST_F(StandardFields, AMaskedFieldTakesTheEntryFieldsColumnsFromItsRow) {
+  short err = 0;
+  crbtype row(convrec::objectdef(), 0, 1, err);
+  ASSERT_EQ(err, 0);
+  constexpr int32_t kUpperCase = 0x40, kZeroEmpty = 0x100, kEmptyAllowed = 0x1;
+  row.setlong(convrec::kObjFlags, kUpperCase | kZeroEmpty);
+  std::vector<fldval> extra(2);
+  extra[0].setchar(str255("*", kCsetPlatform), 0);
+  extra[1].setlong(0);
+  FLDputrow(&row, tqfEditMask::kColExtra, extra);
+  tqfEdit::fmtSetFlag(&row, kEmptyAllowed, 1);
+  EXPECT_TRUE(tqfEdit::fmtGetFlag(&row, kEmptyAllowed));
+  fldval password;
+  FLDgetrowvalue(&row, tqfEditMask::kColExtra, 1, password);
+  EXPECT_EQ(textof(password), "*");
+  tqfEditMask::fmtModeToCrb(&row, tqfEditMask::kModeCharacter);
+  int32_t mode = -1;
+  tqfEditMask::fmtModeFromCrb(&row, mode);
+  EXPECT_EQ(mode, tqfEditMask::kModeCharacter);
+  FLDcreateStruct c = at(1, qrect{10, 10, 29, 150});
+  locptype loc;
+  {
+    std::unique_ptr<tqfEditMask> f(tqfEditMask::makefld(&row, c, loc));
+    EXPECT_TRUE(f->uppercase());
+    EXPECT_TRUE(f->zeroempty());
+    EXPECT_FALSE(f->negativeallowed());
+    EXPECT_TRUE(f->emptyallowed());
+    EXPECT_EQ(f->formatmode(), tqfEditMask::kModeCharacter);
+  }
+  tqfEdit::fmtSetFlag(&row, kEmptyAllowed, 0);
+  EXPECT_FALSE(tqfEdit::fmtGetFlag(&row, kEmptyAllowed));
+  FLDgetrowvalue(&row, tqfEditMask::kColExtra, 1, password);
+  EXPECT_EQ(textof(password), "*");
+  std::unique_ptr<tqfEditMask> f(tqfEditMask::makefld(&row, c, loc));
+  EXPECT_FALSE(f->emptyallowed());
 }
 
 TEST_F(StandardFields, AMaskedFieldsModeAndFormatInGridRowForm) {
@@ -4223,11 +4264,11 @@ TEST_F(StandardFields, AnEntryFieldFollowsItsWindowsSizeAndItsFont) {
   edit->setSelection(3, 3);
   qpoint before{}, after{};
   WNDgetCaretPos(&before);
-  ASSERT_EQ(before.h, edit->caretrect().left);
+  ASSERT_EQ(before.h, edit->calcCaretRect().left);
   WNDsetWindowPos(edit->frameHwnd(), nullptr, 10, 10, 111, 20, kSWPnoZOrder);
   WNDgetCaretPos(&after);
   EXPECT_EQ(after.h, before.h + 40) << "the caret follows the field's right side";
-  EXPECT_EQ(after.h, edit->caretrect().left);
+  EXPECT_EQ(after.h, edit->calcCaretRect().left);
   // A larger font gives larger scroll units, and the caret end of a
   // scrolled text stays in view.
   auto* scroller = entry(2, qrect{40, 10, 59, 80});
@@ -4342,7 +4383,7 @@ TEST_F(StandardFields, ScrolledTextIsDrawnAsTheWholeTextWouldBe) {
       GDItextSpecStruct spec = edit->textspec();
       GDIstartText(dc, &spec);
       GDIsetTextColor(dc, GDIresolveColor(edit->displaycolour()));
-      GDIdrawText(dc, edit->leftedge(), edit->texttop(client), reinterpret_cast<const uchar*>(text.data()),
+      GDIdrawText(dc, edit->getLeftEdge(), edit->texttop(client), reinterpret_cast<const uchar*>(text.data()),
                   static_cast<int16_t>(text.size()), kJstLeft);
       GDIendText(dc, &spec);
       WNDendDraw(edit->hwnd(), dc);
@@ -4410,7 +4451,7 @@ TEST_F(StandardFields, AWideSelectionIsDrawnAsAWholeOneWouldBe) {
     GDIstartText(dc, &spec);
     const int32_t top = edit->texttop(client);
     GDIsetTextColor(dc, GDIresolveColor(edit->displaycolour()));
-    GDIdrawText(dc, edit->leftedge(), top, reinterpret_cast<const uchar*>(text.data()), kLength, kJstLeft);
+    GDIdrawText(dc, edit->getLeftEdge(), top, reinterpret_cast<const uchar*>(text.data()), kLength, kJstLeft);
     GDIsetTextColor(dc, GDIresolveColor(tqfld::kHiliteTextColour));
     GDIdrawText(dc, hilite, top, reinterpret_cast<const uchar*>(text.data()) + c.from,
                 static_cast<int16_t>(c.to - c.from), kJstLeft);
@@ -5366,7 +5407,7 @@ TEST_F(StandardFields, TheCaretStandsAtTheInsertionPointOfTheFocusedField) {
   focus(masked);
   type("12");
   masked->setSelection(0, 0);
-  const qrect block = masked->caretrect();
+  const qrect block = masked->calcCaretRect();
   EXPECT_GT(block.right, block.left + 1);
 }
 
@@ -5393,7 +5434,7 @@ TEST_F(StandardFields, TheHelpKeySwitchesAnEntryFieldToOverwriting) {
   EXPECT_EQ(edit->gettext(), "aXcYfZ");
   // The caret is a block while overwriting.
   edit->setSelection(0, 0);
-  const qrect block = edit->caretrect();
+  const qrect block = edit->calcCaretRect();
   EXPECT_GT(block.right, block.left);
   key(vkHelp);
   EXPECT_FALSE(edit->overwrite());
