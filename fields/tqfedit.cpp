@@ -858,7 +858,7 @@ void tqfEdit::loadtext(uchar full) {
     tqfld::udSetData(full);
     fldval list;
     const std::string key = shownform(getshown());
-    setdatatext(FLDevalcalc(mValidation, mValidationLoc, kCharacter, list) ? lookup(textof(list), key) : key, full);
+    setdatatext(FLDevalcalc(mValidation, mValidationLoc, kCharacter, list) ? evalLookup(textof(list), key) : key, full);
     return;
   }
   if (shownbycalc) {
@@ -892,7 +892,7 @@ short tqfEdit::calckind(const fldval& calc) {
   return kind;
 }
 
-std::string tqfEdit::lookup(std::string list, std::string key) {
+std::string tqfEdit::evalLookup(std::string list, std::string key) {
   if (key.size() > kMostLookupKey) key.resize(kMostLookupKey);
   const std::string entry = "/" + key + "=";
   const size_t at = list.find(entry);
@@ -922,7 +922,7 @@ tqfEdit* tqfEdit::makefld(crbtype* record, FLDcreateStruct& create, const locpty
   fldval* calc = nullptr;
   record->getfvalp(convrec::kObjData, calc, 0);
   if (calc != nullptr && calc->gettype() == fftCalculation)
-    edit->setcalculation(*calc, loc, (flags & kFlagCalculated) ? 1 : 0);
+    edit->setCalc(*calc, loc, (flags & kFlagCalculated) ? 1 : 0);
   return edit;
 }
 
@@ -948,7 +948,7 @@ void tqfEdit::makeerrorfld(tqfEdit* field, const locptype& loc, int16_t code) {
   // whenever it is loaded.
   fldval calc;
   if (calc.toksetcalc(loc, kCalcKindText, text.cset(), text.chars(), text.len()) == 0)
-    field->setcalculation(calc, loc, 1);
+    field->setCalc(calc, loc, 1);
   field->setdataname(fldfnxn());
   field->setReadOnly(true);
   field->udSetData(1);
@@ -976,9 +976,9 @@ bool tqfEdit::paintData(HWNDstruct* hwnd, qlist* list, uchar) {
   return true;
 }
 
-void tqfEdit::setvalidation(const fldval& calc, const locptype& loc) { setcalculation(calc, loc, 1); }
+void tqfEdit::setvalidation(const fldval& calc, const locptype& loc) { setCalc(calc, loc, 1); }
 
-void tqfEdit::setcalculation(const fldval& calc, const locptype& loc, uchar calculated) {
+void tqfEdit::setCalc(const fldval& calc, const locptype& loc, uchar calculated) {
   fldval given(calc);
   mValidation.makefrom(given);
   mValidationLoc = loc;
@@ -1389,22 +1389,25 @@ int32_t tqfEdit::contextMenuRequest(FLDcontextMenuRequest& request) {
   const int32_t own = tqfld::contextMenuRequest(request);
   if (own != kCtxAskParent) return own;
   if ((state(2) & kState2Design) || mNoContextMenu || !editable()) return kCtxAskParent;
-  FLDeditFlags flags;
-  editstate(flags);
   qpoint global = request.point;
   if (haswindow()) WNDmapWindowPoint(hwnd(), kHWNDscreen, &global);
+  return openDefaultEditContextMenu(global, kind() == kKindMultiLine ? 1 : 0) ? kCtxFilled : kCtxAskParent;
+}
+
+bool tqfEdit::openDefaultEditContextMenu(const qpoint& global, uchar withExtraLine) {
+  FLDeditFlags flags;
+  editstate(flags);
   // The menu's command, made for the field as it is before the menu
   // shows: a line picked reaches it only while it is still this field.
   auto command = std::make_unique<tqcLocmenu>(this, 0, 0, 0);
-  const uchar withextra = kind() == kKindMultiLine ? 1 : 0;
   bool shown = false;
-  const int32_t line = fldeditmenus().popup(this, global, flags, withextra, shown);
-  if (!shown) return kCtxAskParent;
+  const int32_t line = fldeditmenus().popup(this, global, flags, withExtraLine, shown);
+  if (!shown) return false;
   if (line > 0) {
     command->setparms(line, 0, 0);
     command.release()->exec();
   }
-  return kCtxFilled;
+  return true;
 }
 
 int32_t tqfEdit::ptToChar(const qpoint& point) const {

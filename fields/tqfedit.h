@@ -134,13 +134,13 @@ class tqfEdit : public tqfld {
   // it) shows by it: calculated, its value (with a data item: worked out
   // into the item, which then shows); not calculated, a lookup of the
   // item's value in the list text the calculation gives.
-  void setcalculation(const fldval& calc, const locptype& loc, uchar calculated);
+  void setCalc(const fldval& calc, const locptype& loc, uchar calculated);
   // The lookup display: in a list text such as "None/1=Red/2=Green", the
   // entry whose key is the key text; the text before the first "/" (the
   // default) when none is; the key itself when there is no default
   // either. Keys are cut to kMostLookupKey characters.
   static constexpr size_t kMostLookupKey = 240;
-  static std::string lookup(std::string list, std::string key);
+  static std::string evalLookup(std::string list, std::string key);
   // The kind a calculation was made as (16: a text).
   static short calckind(const fldval& calc);
   // The leading characters of text that fit the mask's placeholders.
@@ -240,6 +240,11 @@ class tqfEdit : public tqfld {
   // the default edit menu through the edit menu view (kCtxFilled), and
   // kCtxAskParent otherwise.
   int32_t contextMenuRequest(FLDcontextMenuRequest& request) override;
+  // The default edit menu at a point of the screen, its lines enabled by
+  // the edit state (withExtraLine: the multi-line field's "Paste from
+  // file..." too); a line picked reaches the field as a context-menu
+  // command. False when no menu could show.
+  bool openDefaultEditContextMenu(const qpoint& global, uchar withExtraLine);
   // Text drags: a drag of the selection (drag mode 1) starts only on a
   // character inside it; the drop position follows the mouse, shown by a
   // line; a text dropped on the field is inserted there.

@@ -4150,8 +4150,8 @@ TEST_F(StandardFields, ALookupFindsTheEntryOfItsKey) {
       {"/1=Red/2=Green", "1", "Red"},      {"/1=Red/2=Green", "3", "3"},   {"None/1=Red/2=Green", "3", "None"},
       {"None/1=Red/2=Green", "2", "Green"}, {"/11=Eleven/1=One", "1", "One"}, {"", "", ""},
   };
-  for (const auto& l : lookups) EXPECT_EQ(tqfEdit::lookup(l.list, l.key), l.shown) << l.list << " " << l.key;
-  EXPECT_EQ(tqfEdit::lookup("/" + std::string(300, 'k') + "=x", std::string(300, 'k')), std::string(240, 'k'))
+  for (const auto& l : lookups) EXPECT_EQ(tqfEdit::evalLookup(l.list, l.key), l.shown) << l.list << " " << l.key;
+  EXPECT_EQ(tqfEdit::evalLookup("/" + std::string(300, 'k') + "=x", std::string(300, 'k')), std::string(240, 'k'))
       << "the key is cut to 240 characters";
 }
 
