@@ -1289,6 +1289,67 @@ TEST_F(FieldAttributes, ATabStripsSettingsAnswerByName) {
   });
 }
 
+// A field's record answers by name where it stands (a background object
+// or a field, its complex grid's column and part), whether it is disabled
+// (the same bit as enabled, the other way round), takes the subwindow's
+// text, can be used in design and takes drops between lines; the open
+// field answers the settings it keeps itself. A picture field's alignment
+// and a headed list's heading clicks and cell tips answer by name in the
+// class, the alignment and a list's extra spacing in the open field.
+TEST_F(FieldAttributes, ARecordsPlaceAndSettingsAnswerByName) {
+  constexpr int32_t kPictureType = 6, kHeadedListType = 30, kListType = 5;
+  addback(1, 0);
+  addfield(9, "pic", nullptr, 0, 0, kPictureType);
+  addfield(10, "hl", nullptr, 0, 0, kHeadedListType);
+  addfield(11, "lst", nullptr, 0, 0, kListType);
+  const std::string cls = "$clib.$windowclasses.Win.$objs";
+  named(cls + ".fa", {"$isbackground", "$gridcolumn", "$gridsection", "$disabled", "$subwindowstyle",
+                      "$enabledindesign", "$dropbetweenlines"});
+  named(cls + ".pic", {"$picturealign"});
+  named(cls + ".hl", {"$headingclickable", "$nocelltips"});
+  runall({
+      {cls + ".fa.$isbackground", "0"},
+      {"$clib.$windowclasses.Win.$bobjs.$first().$isbackground", "1"},
+      {cls + ".fa.$gridcolumn", "0"},
+      {cls + ".fa.$gridsection", "kGridNone"},
+      {cls + ".fa.$disabled", "0"},
+      {cls + ".fa.$disabled.$assign(kTrue)", "1"},
+      {cls + ".fa.$disabled", "1"},
+      {cls + ".fa.$enabled", "0"},
+      {cls + ".fa.$disabled.$assign(kFalse)", "1"},
+      {cls + ".fa.$enabled", "1"},
+      {cls + ".fa.$subwindowstyle.$assign(kTrue)", "1"},
+      {cls + ".fa.$subwindowstyle", "1"},
+      {cls + ".fa.$enabledindesign.$assign(kFalse)", "1"},
+      {cls + ".fa.$enabledindesign", "0"},
+      {cls + ".fa.$dropbetweenlines.$assign(kTrue)", "1"},
+      {cls + ".fa.$dropbetweenlines", "1"},
+      {cls + ".pic.$picturealign.$assign(kPictBottomRight)", "1"},
+      {cls + ".pic.$picturealign", "kPictBottomRight"},
+      {cls + ".hl.$headingclickable.$assign(kTrue)", "1"},
+      {cls + ".hl.$headingclickable", "1"},
+      {cls + ".hl.$nocelltips.$assign(kTrue)", "1"},
+      {cls + ".hl.$nocelltips", "1"},
+  });
+  ASSERT_NE(open("w1"), nullptr);
+  const std::string objs = "$root.$windows.w1.$objs";
+  named(objs + ".fa", {"$subwindowstyle", "$enabledindesign"});
+  named(objs + ".pic", {"$picturealign"});
+  named(objs + ".lst", {"$extraspacing"});
+  runall({
+      // What the record gave the open field.
+      {objs + ".fa.$subwindowstyle", "1"},
+      {objs + ".pic.$picturealign", "kPictBottomRight"},
+      {objs + ".lst.$extraspacing", "0"},
+      {objs + ".fa.$enabledindesign.$assign(kTrue)", "1"},
+      {objs + ".fa.$enabledindesign", "1"},
+      {objs + ".pic.$picturealign.$assign(kPictTopRight)", "1"},
+      {objs + ".pic.$picturealign", "kPictTopRight"},
+      {objs + ".lst.$extraspacing.$assign(5)", "1"},
+      {objs + ".lst.$extraspacing", "5"},
+  });
+}
+
 // A tab pane's panes, tabs and the objects on its panes answer by name: its
 // settings in the class's object and in the open field, where the pane
 // count, the current tab's caption, tool tip and icon, all captions at
