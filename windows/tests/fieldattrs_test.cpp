@@ -1350,6 +1350,43 @@ TEST_F(FieldAttributes, ARecordsPlaceAndSettingsAnswerByName) {
   });
 }
 
+// A button area's press look, a headed list's row lines and a subwindow's
+// parameters answer by name: in the class's objects, and the press look
+// and the parameters in the open field too.
+TEST_F(FieldAttributes, AButtonAreasListsAndSubwindowsSettingsAnswerByName) {
+  constexpr int32_t kButtonAreaType = 4, kHeadedListType = 30;
+  addfield(9, "area", nullptr, 0, 0, kButtonAreaType);
+  addfield(10, "hl", nullptr, 0, 0, kHeadedListType);
+  int32_t inner = 0;
+  ASSERT_EQ(classdir(host.get()).insert(str255("Inner", kCsetNative), kFmtWindow, inner), 0);
+  addsubwindow(11, "sub", "'Inner'");
+  const std::string cls = "$clib.$windowclasses.Win.$objs";
+  named(cls + ".area", {"$noinvert"});
+  named(cls + ".hl", {"$rowlines"});
+  named(cls + ".sub", {"$subwindowparameters"});
+  runall({
+      {cls + ".area.$noinvert", "0"},
+      {cls + ".area.$noinvert.$assign(kTrue)", "1"},
+      {cls + ".area.$noinvert", "1"},
+      {cls + ".hl.$rowlines.$assign(kTrue)", "1"},
+      {cls + ".hl.$rowlines", "1"},
+      {cls + ".hl.$rowlines.$assign(kFalse)", "1"},
+      {cls + ".hl.$rowlines", "0"},
+      {cls + ".sub.$subwindowparameters.$assign('1,2')", "1"},
+      {cls + ".sub.$subwindowparameters", "1,2"},
+  });
+  ASSERT_NE(open("w1"), nullptr);
+  const std::string objs = "$root.$windows.w1.$objs";
+  named(objs + ".area", {"$noinvert"});
+  named(objs + ".sub", {"$subwindowparameters"});
+  runall({
+      {objs + ".area.$noinvert", "1"},
+      {objs + ".area.$noinvert.$assign(kFalse)", "1"},
+      {objs + ".area.$noinvert", "0"},
+      {objs + ".sub.$subwindowparameters", "1,2"},
+  });
+}
+
 // A tab pane's panes, tabs and the objects on its panes answer by name: its
 // settings in the class's object and in the open field, where the pane
 // count, the current tab's caption, tool tip and icon, all captions at
