@@ -1574,6 +1574,40 @@ TEST_F(FieldAttributes, ATreeListsSettingsAnswerByName) {
   });
 }
 
+// A tree list's node methods answer by name: nodes found by name, ident,
+// tag and display line, walked to the next and previous one, made current
+// and moved under another node.
+TEST_F(FieldAttributes, ATreeListsNodeMethodsAnswerByName) {
+  addtyped("tl", tqfTreeList::kFieldType);
+  ASSERT_NE(open("w1"), nullptr);
+  const std::string tl = "$root.$windows.w1.$objs.tl";
+  named(tl, {"$setcurrentnode", "$findnodeatline", "$nextnode", "$previousnode", "$findnodename", "$findnodeident",
+             "$findnodetag", "$movenode"});
+  const auto node = [&](const std::string& name) { return tl + ".$findnodename(0,'" + name + "')"; };
+  runall({
+      {tl + ".$add('One',1).$name", "One"},
+      {tl + ".$add('Two',2).$name", "Two"},
+      {tl + ".$add('Three',3).$name", "Three"},
+      {node("Two") + ".$name", "Two"},
+      {"pos('Two'," + node("two") + ".$name)", "0"},
+      {tl + ".$findnodename(0,'two',0,1).$name", "Two"},
+      {tl + ".$findnodeident(0,3).$name", "Three"},
+      {tl + ".$findnodeatline(2).$name", "Two"},
+      {tl + ".$findnodeatline(9).$name", ""},
+      {tl + ".$nextnode(" + node("One") + ").$name", "Two"},
+      {tl + ".$previousnode(" + node("Three") + ").$name", "Two"},
+      {node("Three") + ".$tag.$assign('mark')", "1"},
+      {tl + ".$findnodetag(0,'mark').$name", "Three"},
+      {tl + ".$setcurrentnode(" + node("Two") + ")", "1"},
+      {tl + ".$currentnode().$name", "Two"},
+      // Moved under Two, One is no longer a top-level node, found deep.
+      {tl + ".$movenode(" + node("One") + "," + node("Two") + ",1)", "1"},
+      {"pos('One'," + node("One") + ".$name)", "0"},
+      {tl + ".$findnodename(0,'One',1).$name", "One"},
+      {tl + ".$findnodename(0,'One',1).$nodeparent().$name", "Two"},
+  });
+}
+
 // An icon array's settings answer by name in the class's object and in the
 // open array, where each assigned reads back: the text width is at least
 // 20 and the characters typed in place at most 255.
