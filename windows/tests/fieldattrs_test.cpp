@@ -1708,6 +1708,26 @@ TEST_F(FieldAttributes, AReportDesignFieldsSettingsAnswerByName) {
   });
 }
 
+// A report design field's two connection flags answer by name, each
+// assigned without changing the other.
+TEST_F(FieldAttributes, AReportDesignFieldsConnectionFlagsAnswerByName) {
+  addtyped("rd", tqfURepMod::kType);
+  ASSERT_NE(open("w1"), nullptr);
+  const std::string rd = "$root.$windows.w1.$objs.rd";
+  named(rd, {"$firstconnections", "$secondconnections"});
+  runall({
+      {rd + ".$firstconnections.$canassign()", "1"},
+      {rd + ".$firstconnections.$assign(kTrue)", "1"},
+      {rd + ".$secondconnections.$assign(kFalse)", "1"},
+      {rd + ".$firstconnections", "1"},
+      {rd + ".$secondconnections", "0"},
+      {rd + ".$secondconnections.$assign(kTrue)", "1"},
+      {rd + ".$firstconnections.$assign(kFalse)", "1"},
+      {rd + ".$firstconnections", "0"},
+      {rd + ".$secondconnections", "1"},
+  });
+}
+
 // Sending a report design field's attributes to its selected objects and
 // back: the field still names and answers the setting itself, and once it
 // is false again its own settings answer as before.
