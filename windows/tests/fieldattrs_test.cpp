@@ -1197,6 +1197,25 @@ TEST_F(FieldAttributes, AnEntryFieldsSettingsAnswerByName) {
   });
 }
 
+// A string grid's column is asked whether it can be entered and made
+// read-only or enterable by name; a column outside 1 to 255 answers 0.
+TEST_F(FieldAttributes, AStringGridsEnterableColumnsAnswerByName) {
+  addtyped("sg", 21);
+  ASSERT_NE(open("w1"), nullptr);
+  const std::string sg = "$root.$windows.w1.$objs.sg";
+  named(sg, {"$columnisenterable"});
+  runall({
+      {sg + ".$columnisenterable(2)", "1"},
+      {sg + ".$columnisenterable(2,kFalse)", "1"},
+      {sg + ".$columnisenterable(2)", "0"},
+      {sg + ".$columnisenterable(1)", "1"},
+      {sg + ".$columnisenterable(2,kTrue)", "1"},
+      {sg + ".$columnisenterable(2)", "1"},
+      {sg + ".$columnisenterable(0)", "0"},
+      {sg + ".$columnisenterable(256,kFalse)", "0"},
+  });
+}
+
 // A string grid's own settings answer by name: each name finds its
 // attribute in the window class's object and in the open grid, and the
 // grid's sizes, current cell and widths are read and assigned by name.
