@@ -1369,6 +1369,23 @@ TEST_F(FieldAttributes, ARecordsPlaceAndSettingsAnswerByName) {
   });
 }
 
+// A background-object field's record names the kind of object it shows:
+// a background object's constant, and no other.
+TEST_F(FieldAttributes, ABackgroundObjectFieldsKindAnswersByName) {
+  constexpr int32_t kBackgroundObjectField = 19;
+  addfield(9, "bo", nullptr, 0, 0, kBackgroundObjectField);
+  const std::string bo = "$clib.$windowclasses.Win.$objs.bo";
+  named(bo, {"$backobjectkind"});
+  runall({
+      {bo + ".$backobjectkind.$assign(kBackOval)", "1"},
+      {bo + ".$backobjectkind", "kBackOval"},
+      {bo + ".$backobjectkind.$assign(kBackLabel)", "1"},
+      {bo + ".$backobjectkind", "kBackLabel"},
+      {bo + ".$backobjectkind.$assign(kTabsTop)", "0"},
+      {bo + ".$backobjectkind", "kBackLabel"},
+  });
+}
+
 // A button area's press look, a headed list's row lines and a subwindow's
 // parameters answer by name: in the class's objects, and the press look
 // and the parameters in the open field too.
