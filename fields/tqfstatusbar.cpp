@@ -246,7 +246,7 @@ bool tqfStatusbar::setText(int16_t p, const std::string& text, uchar deferRedraw
   if (!text.empty() && calc.toksetcalc(mLoc, kCalcKind, kCsetPlatform, reinterpret_cast<const uchar*>(text.data()),
                                        static_cast<int32_t>(text.size())) == 0)
     s.calc.makefrom(calc);
-  if (!(state(2) & kState2Design)) drawpane(p, deferRedraw);
+  if (!(state(2) & kState2Design)) drawPane(p, deferRedraw);
   return true;
 }
 
@@ -265,7 +265,7 @@ std::string tqfStatusbar::getText(int16_t p) {
 bool tqfStatusbar::setTextAlign(int16_t p, int32_t jst) {
   if (!valid(p)) return false;
   mPanes[static_cast<size_t>(p - 1)].align = jst;
-  drawpane(p, 1);
+  drawPane(p, 1);
   return true;
 }
 
@@ -282,7 +282,7 @@ bool tqfStatusbar::setPBar(int16_t p, uchar on) {
       s.align = kJstCentre;
     }
   }
-  drawpane(p, 1);
+  drawPane(p, 1);
   return true;
 }
 
@@ -305,7 +305,7 @@ bool tqfStatusbar::setPBarMax(int16_t p, int32_t v) {
 bool tqfStatusbar::setPBarVal(int16_t p, int32_t v) {
   if (!valid(p)) return false;
   mPanes[static_cast<size_t>(p - 1)].value = v;
-  drawpane(p, 0);
+  drawPane(p, 0);
   return true;
 }
 
@@ -438,7 +438,7 @@ int16_t tqfStatusbar::findPane(const qpoint& p, const qrect& client) const {
 
 bool tqfStatusbar::eraseBackGround(HWNDstruct*, HDCstruct*) { return true; }
 
-void tqfStatusbar::drawpane(int16_t p, uchar defer) {
+void tqfStatusbar::drawPane(int16_t p, uchar defer) {
   if (!haswindow() || !valid(p)) return;
   qrect client;
   WNDgetClientRect(hwnd(), &client);
@@ -479,7 +479,7 @@ void tqfStatusbar::painticons(HDCstruct* dc, int32_t id, const qrect& bar, const
   GDIsetClipRect(dc, &saved);
 }
 
-void tqfStatusbar::paintprogress(HDCstruct* dc, int16_t p, const qrect& area) {
+void tqfStatusbar::drawProgressBar(HDCstruct* dc, int16_t p, const qrect& area) {
   const pane& s = mPanes[static_cast<size_t>(p - 1)];
   qrect bar = area;
   bar.left -= 1;
@@ -527,6 +527,25 @@ void tqfStatusbar::paintprogress(HDCstruct* dc, int16_t p, const qrect& area) {
   }
 }
 
+void tqfStatusbar::drawPaneText(HDCstruct* dc, int16_t p, const qrect& text) {
+  const std::string t = getText(p);
+  if (t.empty()) return;
+  pane& s = mPanes[static_cast<size_t>(p - 1)];
+  qrect saved;
+  GDIgetClipRect(dc, &saved);
+  qrect clip{std::max(saved.top, text.top), std::max(saved.left, text.left), std::min(saved.bottom, text.bottom),
+             std::min(saved.right, text.right - kTextInset)};
+  GDIsetClipRect(dc, &clip);
+  const auto length = static_cast<int16_t>(std::min<size_t>(t.size(), INT16_MAX));
+  s.clipped =
+      GDItextWidth(dc, reinterpret_cast<const uchar*>(t.data()), length) > text.right - kTextInset - text.left + 1 ? 1
+                                                                                                                  : 0;
+  GDIsetTextColor(dc, GDIresolveColor(mTextColour));
+  const int32_t x = s.align == kJstRight ? text.right : s.align == kJstCentre ? (text.left + text.right) / 2 : text.left;
+  GDIdrawText(dc, x, text.top, reinterpret_cast<const uchar*>(t.data()), length, static_cast<qjst>(s.align));
+  GDIsetClipRect(dc, &saved);
+}
+
 void tqfStatusbar::paintpane(HDCstruct* dc, int16_t p, const qrect& client) {
   qrect r = getPaneFrame(p, client);
   if (r.left < 0) return;
@@ -548,28 +567,8 @@ void tqfStatusbar::paintpane(HDCstruct* dc, int16_t p, const qrect& client) {
     text.left += kTextInset + (s.separator == 1 ? kIndent : 0);
     text.right -= kTextInset;
     text.top += !edge ? 2 : kindOfEdge == 0 ? 1 : 0;
-    if (s.progress) {
-      paintprogress(dc, p, text);
-    } else {
-      const std::string t = getText(p);
-      if (!t.empty()) {
-        qrect saved;
-        GDIgetClipRect(dc, &saved);
-        qrect clip{std::max(saved.top, text.top), std::max(saved.left, text.left), std::min(saved.bottom, text.bottom),
-                   std::min(saved.right, text.right - kTextInset)};
-        GDIsetClipRect(dc, &clip);
-        const auto length = static_cast<int16_t>(std::min<size_t>(t.size(), INT16_MAX));
-        mPanes[static_cast<size_t>(p - 1)].clipped =
-            GDItextWidth(dc, reinterpret_cast<const uchar*>(t.data()), length) > text.right - kTextInset - text.left + 1
-                ? 1
-                : 0;
-        GDIsetTextColor(dc, GDIresolveColor(mTextColour));
-        const int32_t x = s.align == kJstRight ? text.right : s.align == kJstCentre ? (text.left + text.right) / 2
-                                                                                     : text.left;
-        GDIdrawText(dc, x, text.top, reinterpret_cast<const uchar*>(t.data()), length, static_cast<qjst>(s.align));
-        GDIsetClipRect(dc, &saved);
-      }
-    }
+    if (s.progress) drawProgressBar(dc, p, text);
+    else drawPaneText(dc, p, text);
   } else {
     paintdesign(dc, p, r, edge);
   }
@@ -750,7 +749,7 @@ void tqfStatusbar::paintedge(HDCstruct* dc, const qrect& r) {
 bool tqfStatusbar::setIconId(int16_t p, int32_t id, uchar redraw) {
   if (!valid(p)) return false;
   mPanes[static_cast<size_t>(p - 1)].icon = id;
-  if (redraw) drawpane(p, 0);
+  if (redraw) drawPane(p, 0);
   return true;
 }
 
@@ -763,7 +762,7 @@ int32_t tqfStatusbar::getIconId(int16_t p) const {
 bool tqfStatusbar::setBackCol(int16_t p, uint32_t colour, uchar redraw) {
   if (!valid(p)) return false;
   mPanes[static_cast<size_t>(p - 1)].backColour = colour;
-  if (redraw) drawpane(p, 0);
+  if (redraw) drawPane(p, 0);
   return true;
 }
 

@@ -143,9 +143,13 @@ class tqfStatusbar : public tqfld {
     uint32_t backColour = 0x8000000F;
   };
   bool valid(int16_t p) const { return p >= 1 && p <= panecount(); }
-  void drawpane(int16_t p, uchar defer);
+  // Pane p drawn again at once (with defer only invalidated).
+  void drawPane(int16_t p, uchar defer);
   void paintpane(HDCstruct* dc, int16_t p, const qrect& client);
-  void paintprogress(HDCstruct* dc, int16_t p, const qrect& r);
+  // The steps of painting a pane: its text (clipped to its area, and
+  // noted when cut) or its progress bar.
+  void drawPaneText(HDCstruct* dc, int16_t p, const qrect& text);
+  void drawProgressBar(HDCstruct* dc, int16_t p, const qrect& r);
   void painticons(HDCstruct* dc, int32_t id, const qrect& bar, const qrect& filled);
   int32_t labelx(int16_t p, const std::string& label, HDCstruct* dc, const qrect& area, const qrect& bar) const;
   void paintdesign(HDCstruct* dc, int16_t p, const qrect& frame, bool edge);

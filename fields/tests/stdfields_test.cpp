@@ -395,8 +395,10 @@ TEST_F(StandardFields, AWindowOfStandardFieldsDrawsAsItsGoldenPicture) {
   auto* second = dynamic_cast<tqfRadio*>(top->findChild(6, 0, tqfld::kAnyLevel));
   ASSERT_NE(second, nullptr);
   EXPECT_TRUE(second->isChecked());
-  EXPECT_EQ(second->groupfirst()->fieldnumber(), 5);
-  EXPECT_EQ(second->checkedbutton(), second);
+  tqfRadio *first = nullptr, *last = nullptr;
+  second->getRadioRange(first, last);
+  EXPECT_EQ(first->fieldnumber(), 5);
+  EXPECT_EQ(second->isRadioButtonChecked(), second);
 }
 
 TEST_F(StandardFields, ACheckBoxClickTogglesThenSendsItsClick) {
@@ -571,7 +573,7 @@ TEST_F(StandardFields, ARadioGroupSharesItsDataItemAndMovesByArrows) {
   // Down on the last button wraps to the first; a disabled one is skipped.
   data.vars[1] = 7;
   for (tqfUradio* r : {a, b, c}) r->udSetData(1);
-  EXPECT_EQ(a->checkedbutton(), nullptr) << "a value that matches no button checks none";
+  EXPECT_EQ(a->isRadioButtonChecked(), nullptr) << "a value that matches no button checks none";
   focus(c);
   b->setActive(0);
   key(vkDown);
