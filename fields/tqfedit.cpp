@@ -1441,6 +1441,8 @@ bool tqfEdit::dragDrop(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, uns
   switch (wParam) {
     case kDragMayStart:
     case kDragMayStartMoved: {
+      // A password field's text never leaves it, by drag as by copy.
+      if (!design && dragmode() == kDragData && mPasswordChar) return false;
       if (design || !editable() || dragmode() != kDragData) break;
       // Only a press on a character inside the selection drags it (the
       // point comes by its address).
@@ -1453,8 +1455,10 @@ bool tqfEdit::dragDrop(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, uns
       if (design || dragmode() != kDragData || !record) break;
       drag->setDragType(kDragData);
       {
-        const std::string text =
-            editable() ? mText.substr(static_cast<size_t>(mFirst), static_cast<size_t>(mLast - mFirst)) : mText;
+        const std::string text = mPasswordChar ? std::string()
+                                 : editable()  ? mText.substr(static_cast<size_t>(mFirst),
+                                                              static_cast<size_t>(mLast - mFirst))
+                                               : mText;
         drag->getDragValue(1).setchar(kCsetPlatform, reinterpret_cast<const uchar*>(text.data()),
                                       static_cast<int32_t>(text.size()), 0);
       }

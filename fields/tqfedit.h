@@ -247,7 +247,8 @@ class tqfEdit : public tqfld {
   bool openDefaultEditContextMenu(const qpoint& global, uchar withExtraLine);
   // Text drags: a drag of the selection (drag mode 1) starts only on a
   // character inside it; the drop position follows the mouse, shown by a
-  // line; a text dropped on the field is inserted there.
+  // line; a text dropped on the field is inserted there. A password
+  // field starts no drag and puts no text in one.
   bool dragDrop(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, unsigned long lParam,
                 uchar mayRunMethods) override;
   // Where a drop would insert (a character position; -1 none).

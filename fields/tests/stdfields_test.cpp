@@ -2738,6 +2738,38 @@ TEST_F(StandardFields, ButtonsAnswerTheEditMenuWithTheirDataAndLink) {
   EXPECT_TRUE(flags.on[FLDeditFlags::kCopy]);
 }
 
+// An entry field drags its selection (all of its text when it cannot be
+// edited), but a password field's text never goes into a drag, as it
+// never goes to the clipboard: no drag starts and the value is empty.
+TEST_F(StandardFields, APasswordFieldsTextNeverGoesIntoADrag) {
+  constexpr uchar kDragText = 1;
+  const struct {
+    uchar password;
+    bool editable;
+    bool starts;
+    const char* dragged;
+  } cases[] = {{0, true, true, "sec"}, {0, false, true, "secret"}, {'*', true, false, ""}, {'*', false, false, ""}};
+  int32_t n = 1;
+  for (const auto& k : cases) {
+    SCOPED_TRACE(std::string(k.password ? "password " : "plain ") + (k.editable ? "editable" : "read-only"));
+    tqfEdit* edit = entry(n++, qrect{10, 10, 29, 150});
+    edit->settext("secret");
+    edit->setdragmode(kDragText);
+    edit->setpasswordchar(k.password);
+    edit->setReadOnly(!k.editable);
+    tqfld::setFocusField(edit);
+    edit->setSelection(0, 3);
+    // A press on the first character, inside the selection.
+    qpoint on{15, 12};
+    EXPECT_EQ(edit->dragDrop(edit->hwnd(), kMsgDragDrop, kDragMayStart, reinterpret_cast<unsigned long>(&on), 1),
+              k.starts);
+    FLDdragDrop drag;
+    ASSERT_TRUE(edit->dragDrop(edit->hwnd(), kMsgDragDrop, kDragSetType, reinterpret_cast<unsigned long>(&drag), 1));
+    fldval value(drag.getDragValue(0));
+    EXPECT_EQ(textof(value), k.dragged);
+  }
+}
+
 TEST_F(StandardFields, AStyledDropListCutsATooWideLineWithAnEllipsis) {
   const char* const wide = "A line far too wide for its field";
   tqfDroplist* styled = droplist(1, qrect{10, 10, 31, 120}, {wide});
