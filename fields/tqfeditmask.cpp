@@ -194,7 +194,7 @@ std::string tqfEditMask::getEditMask() const {
 }
 
 void tqfEditMask::setDisplayFormat(int32_t mode, const std::string& format) {
-  mMode = mode;
+  mFormatMode = mode;
   mFormat = format;
   inval(nullptr);
 }
@@ -250,7 +250,7 @@ std::string tqfEditMask::formatted() const {
   fldval v;
   v.setchar(kCsetPlatform, reinterpret_cast<const uchar*>(gettext().data()), static_cast<int32_t>(gettext().size()),
             0);
-  switch (mMode) {
+  switch (mFormatMode) {
     case kModeNumber: {
       NumberFormat f(format);
       if (!f.FormatValid(message) || gettext().empty()) return value;
@@ -465,9 +465,9 @@ uint32_t tqfEditMask::displaycolour() const {
 
 bool tqfEditMask::validformat(const std::string& text) const {
   // A date format is always taken.
-  if (mMode == kModeDate) return true;
+  if (mFormatMode == kModeDate) return true;
   str255 message;
-  return isvalidformatstring(nativeof(text), formattable(mMode), message) != 0;
+  return isvalidformatstring(nativeof(text), formattable(mFormatMode), message) != 0;
 }
 
 bool tqfEditMask::udException(short operation, short attribute, fldval& value) {
@@ -488,7 +488,7 @@ bool tqfEditMask::udException(short operation, short attribute, fldval& value) {
         const std::string text = utf8of(value);
         if (!validformat(text)) break;
         setutf8(value, mFormat);
-        setDisplayFormat(mMode, text);
+        setDisplayFormat(mFormatMode, text);
         return true;
       }
       default: break;
@@ -507,8 +507,8 @@ bool tqfEditMask::udException(short operation, short attribute, fldval& value) {
         return true;
       }
       case kExcApply: {
-        const int32_t old = mMode;
-        mMode = value.getlong();
+        const int32_t old = mFormatMode;
+        mFormatMode = value.getlong();
         value.setlong(old);
         inval(nullptr);
         return true;
@@ -748,8 +748,8 @@ tqfEditMask* tqfEditMask::makefld(crbtype* row, FLDcreateStruct& create, const l
 
 void tqfEditMask::udSaveField(crbtype* row) {
   row->setlong(kColType, kType);
-  fmtModeToCrb(row, mMode);
-  fmtStrToCrb(row, mLoc, mMode, mFormat);
+  fmtModeToCrb(row, mFormatMode);
+  fmtStrToCrb(row, mLoc, mFormatMode, mFormat);
   maskStrToCrb(row, mLoc, getEditMask());
   fmtSetFlag(row, kFlagEmptyAllowed, mEmptyAllowed);
 }
@@ -775,7 +775,7 @@ bool tqfEditMask::udAttrib(tqitemref* item, short attribute, short operation, sh
       case kAttMode: {
         // The constant whose value is the type (790 character ... 793
         // number, in the constants' own order).
-        result.setconstant(kFirstTypeConst, kLastTypeConst, modetype(mMode));
+        result.setconstant(kFirstTypeConst, kLastTypeConst, modetype(mFormatMode));
         return true;
       }
       default:
@@ -793,7 +793,7 @@ bool tqfEditMask::udAttrib(tqitemref* item, short attribute, short operation, sh
     case kAttFormat: {
       const std::string text = textofvalue(v);
       const bool valid = validformat(text);
-      if (valid) setDisplayFormat(mMode, text);
+      if (valid) setDisplayFormat(mFormatMode, text);
       result.setlong(valid ? 1 : 0);
       return true;
     }
@@ -812,8 +812,8 @@ bool tqfEditMask::udAttrib(tqitemref* item, short attribute, short operation, sh
         result.setlong(0);
         return true;
       }
-      if (mode != mMode && (state(2) & kState2Design)) mFormat.clear();
-      mMode = mode;
+      if (mode != mFormatMode && (state(2) & kState2Design)) mFormat.clear();
+      mFormatMode = mode;
       inval(nullptr);
       result.setlong(1);
       return true;

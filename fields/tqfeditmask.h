@@ -51,7 +51,7 @@ class tqfEditMask : public tqfEdit {
   std::string getEditMask() const;
   const std::string& dateformat() const { return mDateFormat; }
   void setDisplayFormat(int32_t mode, const std::string& format);
-  int32_t formatmode() const { return mMode; }
+  int32_t formatmode() const { return mFormatMode; }
   const std::string& displayformat() const { return mFormat; }
   bool emptyallowed() const { return mEmptyAllowed != 0; }
   void setemptyallowed(uchar on) { mEmptyAllowed = on; }
@@ -171,7 +171,7 @@ class tqfEditMask : public tqfEdit {
   std::string mFormat;
   std::string mDateFormat;
   std::string mMaskText;
-  int32_t mMode = kModeNumber;
+  int32_t mFormatMode = kModeNumber;
   uchar mEmptyAllowed = 0;
   uchar mDataNull = 0;  // the value last loaded was null
   mutable uint32_t mColour = 0;
