@@ -325,7 +325,7 @@ tqfUComboBox* tqfUComboBox::makefld(crbtype* row, FLDcreateStruct& create, const
   if (listvar.gettype() == fftCalculation && !listvar.isempty()) listvar.getfnxn(loc, f->mListVar);
   f->mDefaultLines = textofvalue(lines);
   const bool design = (f->state(2) & kState2Design) != 0;
-  if (!design && f->mListVar.isempty1() && !f->mDefaultLines.empty()) f->setLines(f->mDefaultLines);
+  if (!design && f->mListVar.isempty1() && !f->mDefaultLines.empty()) f->setDefaultLines(f->mDefaultLines);
   const int32_t drop = row->getlong(kColDropLines);
   f->setdroplines(static_cast<uint16_t>(drop > 0 && drop <= kMostDropLines ? drop : 0));
   return f;
@@ -358,7 +358,7 @@ void tqfUComboBox::checkList1() {
 
 void tqfUComboBox::setdefaultlines(const std::string& lines) {
   mDefaultLines = lines;
-  if (mListVar.isempty1()) setLines(lines);
+  if (mListVar.isempty1()) setDefaultLines(lines);
 }
 
 void tqfUComboBox::udSetData(uchar redraw) {
@@ -516,7 +516,7 @@ bool tqfUComboBox::ownattrib(short attribute, short operation, valpasstype& para
       // A field showing a list variable ignores default lines.
       if (given && mListVar.isempty1()) {
         mDefaultLines = textofvalue(v);
-        if (!design) setLines(mDefaultLines);
+        if (!design) setDefaultLines(mDefaultLines);
       }
       break;
     case kAttListAndCalc: {

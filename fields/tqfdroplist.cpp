@@ -353,7 +353,7 @@ void tqfDroplist::addLine(const std::string& text) {
   mList->insline(0, &native, 0, n);
 }
 
-void tqfDroplist::setLines(const std::string& lines) {
+void tqfDroplist::setDefaultLines(const std::string& lines) {
   setList(nullptr, 1);
   size_t from = 0;
   while (from < lines.size()) {
@@ -938,7 +938,7 @@ bool tqfDroplist::sizetolines(int32_t n, HWNDstruct* inner, int32_t margin) {
 
 void tqfUDroplist::setdefaultlines(const std::string& lines) {
   mDefaultLines = lines;
-  setLines(lines);
+  setDefaultLines(lines);
 }
 
 void tqfUDroplist::checkList1() { bindlistvariable(); }
@@ -1077,7 +1077,7 @@ bool tqfUDroplist::udAttrib(tqitemref* item, short attribute, short operation, s
         v.getchar(text, 0);
         mDefaultLines = platformtext(text);
         if (!design) {
-          setLines(mDefaultLines);
+          setDefaultLines(mDefaultLines);
           setListCurLine(1);
         }
       }

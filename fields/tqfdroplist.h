@@ -69,7 +69,7 @@ class tqfDroplist : public tqfld {
   lsttype* list() const { return mList; }
   void addLine(const std::string& text);
   // Every line from a text of CR-separated lines (an own list).
-  void setLines(const std::string& lines);
+  void setDefaultLines(const std::string& lines);
   // The line count, the current line (0 none) and a line's text (platform
   // set; empty with no list or no such line).
   int32_t linecount();

@@ -723,7 +723,7 @@ TEST_F(StandardFields, AComboBoxMatchesItsEntryTextToALine) {
   c.border = WNDborderStruct(1);
   auto* combo = new tqfComboBox(&c);
   combo->setBackgroundFill(0, 0, 0xFFFFFF);
-  combo->setLines("Grey\rgreen\rGre\r\x1b" "b1#Blue");
+  combo->setDefaultLines("Grey\rgreen\rGre\r\x1b" "b1#Blue");
   styled(combo, c);
   ASSERT_NE(combo->editpart(), nullptr);
   focus(combo->editpart());
@@ -865,7 +865,7 @@ TEST_F(StandardFields, APopupListPicksWithinOnePress) {
   FLDcreateStruct c = at(1, qrect{10, 10, 29, 150});
   c.border = WNDborderStruct(255);
   auto* pop = new tqfPoplist(&c);
-  pop->setLines("One\rTwo\rThree");
+  pop->setDefaultLines("One\rTwo\rThree");
   pop->setListCurLine(1);
   styled(pop, c);
   events.log.clear();
@@ -2803,7 +2803,7 @@ TEST_F(StandardFields, ADropListDragsItsListButNotFromItsButtonOrWhenOpen) {
 TEST_F(StandardFields, AComboBoxDragsItsEntryTextNotItsList) {
   FLDcreateStruct c = at(1, qrect{10, 10, 31, 150});
   auto* combo = new tqfComboBox(&c);
-  combo->setLines("Red\rGreen");
+  combo->setDefaultLines("Red\rGreen");
   styled(combo, c);
   combo->setdragmode(1);
   focus(combo->editpart());
@@ -5636,7 +5636,7 @@ TEST_F(StandardFields, AnOpenDropListStaysPutAndKeepsItsLineWhenItsListChanges) 
   // The list loses its last line while open: the open list keeps its line
   // as far as the new list has lines.
   EXPECT_EQ(list->WndProc(list->hwnd(), 1060, 0, 0, 0), 1u);
-  list->setLines("Red\rGreen");
+  list->setDefaultLines("Red\rGreen");
   EXPECT_EQ(list->WndProc(list->hwnd(), 1061, 0, 0, 0), 1u);
   EXPECT_EQ(popup->curline(), 2);
   list->drop(0);
