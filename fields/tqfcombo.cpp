@@ -325,7 +325,7 @@ tqfUComboBox* tqfUComboBox::makefld(crbtype* row, FLDcreateStruct& create, const
   if (listvar.gettype() == fftCalculation && !listvar.isempty()) listvar.getfnxn(loc, f->mListVar);
   f->mDefaultLines = textofvalue(lines);
   const bool design = (f->state(2) & kState2Design) != 0;
-  if (!design && f->mListVar.isempty1() && !f->mDefaultLines.empty()) f->setDefaultLines(f->mDefaultLines);
+  if (!design && f->mListVar.isempty1() && !f->mDefaultLines.empty()) f->setLines(f->mDefaultLines);
   const int32_t drop = row->getlong(kColDropLines);
   f->setdroplines(static_cast<uint16_t>(drop > 0 && drop <= kMostDropLines ? drop : 0));
   return f;
@@ -356,9 +356,9 @@ void tqfUComboBox::checkList1() {
   if (!mListVar.isempty1()) bindlist(mListVar);
 }
 
-void tqfUComboBox::setdefaultlines(const std::string& lines) {
+void tqfUComboBox::setDefaultLines(const std::string& lines) {
   mDefaultLines = lines;
-  if (mListVar.isempty1()) setDefaultLines(lines);
+  if (mListVar.isempty1()) setLines(lines);
 }
 
 void tqfUComboBox::udSetData(uchar redraw) {
@@ -516,7 +516,7 @@ bool tqfUComboBox::ownattrib(short attribute, short operation, valpasstype& para
       // A field showing a list variable ignores default lines.
       if (given && mListVar.isempty1()) {
         mDefaultLines = textofvalue(v);
-        if (!design) setDefaultLines(mDefaultLines);
+        if (!design) setLines(mDefaultLines);
       }
       break;
     case kAttListAndCalc: {

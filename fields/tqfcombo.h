@@ -93,7 +93,7 @@ class tqfUComboBox : public tqfComboBox {
   explicit tqfUComboBox(FLDcreateStruct* create);
   static tqfUComboBox* makefld(crbtype* row, FLDcreateStruct& create, const locptype& loc);
   void udSaveField(crbtype* row);
-  void setdefaultlines(const std::string& lines);
+  void setDefaultLines(const std::string& lines);
   // With redraw (and outside design), the list variable is bound again
   // and the entry part loads the entry text from the data item as an
   // entry field does; without, nothing.

@@ -677,7 +677,7 @@ void tqfDataGrid::setControlData() {
     return;
   }
   // A boolean chooses between its two texts; a binary value shows its text.
-  mDropList->setDefaultLines(t.type == kBoolean ? resourceText(kResTrue) + "\r" + resourceText(kResFalse) : vtext(value));
+  mDropList->setLines(t.type == kBoolean ? resourceText(kResTrue) + "\r" + resourceText(kResFalse) : vtext(value));
   if (t.type == kBoolean) {
     mDropList->setdroplines(2);
     mDropList->setListCurLine(vtext(value) == resourceText(kResTrue) ? 1 : 2);

@@ -353,7 +353,7 @@ void tqfDroplist::addLine(const std::string& text) {
   mList->insline(0, &native, 0, n);
 }
 
-void tqfDroplist::setDefaultLines(const std::string& lines) {
+void tqfDroplist::setLines(const std::string& lines) {
   setList(nullptr, 1);
   size_t from = 0;
   while (from < lines.size()) {
@@ -898,7 +898,7 @@ tqfUDroplist* tqfUDroplist::makefld(crbtype* row, FLDcreateStruct& create, const
   int32_t n = 0;
   hptrlock lock;
   lines.getchar(kCsetPlatform, p, n, lock, 0);
-  f->setdefaultlines(p && n > 0 ? std::string(reinterpret_cast<const char*>(p), static_cast<size_t>(n)) : "");
+  f->setDefaultLines(p && n > 0 ? std::string(reinterpret_cast<const char*>(p), static_cast<size_t>(n)) : "");
   f->setstyledtext((static_cast<uint32_t>(row->getlong(kColOptions)) & kOptionStyledText) ? 1 : 0);
   const int32_t drop = row->getlong(kColDropLines);
   f->setdroplines(static_cast<uint16_t>(drop > 0 && drop <= kMostDropLines ? drop : 0));
@@ -936,9 +936,9 @@ bool tqfDroplist::sizetolines(int32_t n, HWNDstruct* inner, int32_t margin) {
   return true;
 }
 
-void tqfUDroplist::setdefaultlines(const std::string& lines) {
+void tqfUDroplist::setDefaultLines(const std::string& lines) {
   mDefaultLines = lines;
-  setDefaultLines(lines);
+  setLines(lines);
 }
 
 void tqfUDroplist::checkList1() { bindlistvariable(); }
@@ -1077,7 +1077,7 @@ bool tqfUDroplist::udAttrib(tqitemref* item, short attribute, short operation, s
         v.getchar(text, 0);
         mDefaultLines = platformtext(text);
         if (!design) {
-          setDefaultLines(mDefaultLines);
+          setLines(mDefaultLines);
           setListCurLine(1);
         }
       }

@@ -69,7 +69,7 @@ class tqfDroplist : public tqfld {
   lsttype* list() const { return mList; }
   void addLine(const std::string& text);
   // Every line from a text of CR-separated lines (an own list).
-  void setDefaultLines(const std::string& lines);
+  void setLines(const std::string& lines);
   // The line count, the current line (0 none) and a line's text (platform
   // set; empty with no list or no such line).
   int32_t linecount();
@@ -222,7 +222,7 @@ class tqfUDroplist : public tqfDroplist {
 
   // The default lines (CR-separated), used while no list variable is
   // named.
-  void setdefaultlines(const std::string& lines);
+  void setDefaultLines(const std::string& lines);
   const std::string& defaultlines() const { return mDefaultLines; }
   // The list variable's own list, found afresh before each use.
   void checkList1() override;

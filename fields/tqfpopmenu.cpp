@@ -92,7 +92,7 @@ void tqfPopmenu::setmenu(void* menu) {
     if (line > 1) lines += '\r';
     lines += withoutMnemonic(fldpopmenus().linetext(menu, line), at);
   }
-  setDefaultLines(lines);
+  setLines(lines);
   if (mShowCurrentLine && n > 0) setListCurLine(std::clamp(mCurrentLine, 1, n));
   inval(nullptr);
 }

@@ -723,7 +723,7 @@ TEST_F(StandardFields, AComboBoxMatchesItsEntryTextToALine) {
   c.border = WNDborderStruct(1);
   auto* combo = new tqfComboBox(&c);
   combo->setBackgroundFill(0, 0, 0xFFFFFF);
-  combo->setDefaultLines("Grey\rgreen\rGre\r\x1b" "b1#Blue");
+  combo->setLines("Grey\rgreen\rGre\r\x1b" "b1#Blue");
   styled(combo, c);
   ASSERT_NE(combo->editpart(), nullptr);
   focus(combo->editpart());
@@ -803,7 +803,7 @@ TEST_F(StandardFields, FontComboBoxesFindTheirFontAndLinkedSizes) {
 TEST_F(StandardFields, AUserComboBoxStoresItsEntryText) {
   FLDcreateStruct c = at(1, qrect{10, 10, 31, 150});
   tqfUComboBox* combo = tqfUComboBox::makefld(nullptr, c, locptype{});
-  combo->setdefaultlines("Alpha\rBeta");
+  combo->setDefaultLines("Alpha\rBeta");
   styled(combo, c);
   combo->setdataname(store::var(4));
   combo->udVisChanged();
@@ -822,7 +822,7 @@ TEST_F(StandardFields, AUserComboBoxLoadsItsEntryTextThroughItsEntryPart) {
   // an entry field does: null as text and zero shown empty are its own.
   FLDcreateStruct c = at(1, qrect{10, 10, 31, 150});
   tqfUComboBox* combo = tqfUComboBox::makefld(nullptr, c, locptype{});
-  combo->setdefaultlines("Alpha\rBeta");
+  combo->setDefaultLines("Alpha\rBeta");
   styled(combo, c);
   ASSERT_NE(combo->editpart(), nullptr);
   combo->setdataname(store::var(4));
@@ -865,7 +865,7 @@ TEST_F(StandardFields, APopupListPicksWithinOnePress) {
   FLDcreateStruct c = at(1, qrect{10, 10, 29, 150});
   c.border = WNDborderStruct(255);
   auto* pop = new tqfPoplist(&c);
-  pop->setDefaultLines("One\rTwo\rThree");
+  pop->setLines("One\rTwo\rThree");
   pop->setListCurLine(1);
   styled(pop, c);
   events.log.clear();
@@ -1699,7 +1699,7 @@ TEST_F(StandardFields, TheFieldsAnswerTheirNotation) {
 
   FLDcreateStruct c3 = at(3, qrect{70, 10, 91, 150});
   tqfUDroplist* list = tqfUDroplist::makefld(nullptr, c3, locptype{});
-  list->setdefaultlines("Red\rGreen\rBlue");
+  list->setDefaultLines("Red\rGreen\rBlue");
   styled(list, c3);
   EXPECT_EQ(n.assign(list, 500, notation::text("green")), 1) << "a line found by its text, case ignored";
   EXPECT_EQ(n.get(list, 622).getlong(), 2);
@@ -2803,7 +2803,7 @@ TEST_F(StandardFields, ADropListDragsItsListButNotFromItsButtonOrWhenOpen) {
 TEST_F(StandardFields, AComboBoxDragsItsEntryTextNotItsList) {
   FLDcreateStruct c = at(1, qrect{10, 10, 31, 150});
   auto* combo = new tqfComboBox(&c);
-  combo->setDefaultLines("Red\rGreen");
+  combo->setLines("Red\rGreen");
   styled(combo, c);
   combo->setdragmode(1);
   focus(combo->editpart());
@@ -3797,7 +3797,7 @@ TEST_F(StandardFields, UserListsShowTheirLinesThroughTheirCalculation) {
   dmcservice* const before = setdmcservice(namesdmcservice());
   FLDcreateStruct c1 = at(1, qrect{10, 10, 31, 150});
   tqfUDroplist* list = tqfUDroplist::makefld(nullptr, c1, locptype{});
-  list->setdefaultlines("Red\rGreen");
+  list->setDefaultLines("Red\rGreen");
   styled(list, c1);
   // Each line through the calculation; a text that does not compile
   // keeps it, and answers 1 all the same.
@@ -5042,7 +5042,7 @@ TEST_F(StandardFields, ListFieldsFollowAChangedColumnOfTheirList) {
   // in another line does not; a new current line (#L) does.
   FLDcreateStruct c = at(1, qrect{10, 10, 31, 150});
   auto* drop = new loadcount<tqfUDroplist>(&c);
-  drop->setdefaultlines("Red\rGreen\rBlue");
+  drop->setDefaultLines("Red\rGreen\rBlue");
   styled(drop, c);
   drop->setListCurLine(2);
   const fldfnxn column = store::var(9);
@@ -5318,7 +5318,7 @@ TEST_F(StandardFields, ListFieldsNameTheirListVariable) {
   // variable any more, and its default lines go.
   FLDcreateStruct c = at(1, qrect{10, 10, 31, 150});
   tqfUDroplist* list = tqfUDroplist::makefld(nullptr, c, locptype{});
-  list->setdefaultlines("Red\rGreen");
+  list->setDefaultLines("Red\rGreen");
   list->setdataname(store::var(5));
   styled(list, c);
   fldfnxn ref;
@@ -5376,7 +5376,7 @@ TEST_F(StandardFields, AStyledDropListDrawsItsLineWhereAPlainOneDoes) {
   FLDcreateStruct c = at(1, qrect{10, 10, 31, 150});
   c.border = WNDborderStruct(1);
   tqfUDroplist* list = tqfUDroplist::makefld(nullptr, c, locptype{});
-  list->setdefaultlines("Red\rGreen");
+  list->setDefaultLines("Red\rGreen");
   list->setBackgroundFill(0, 0, 0xFFFFFF);
   styled(list, c);
   list->setListCurLine(1);
@@ -5636,7 +5636,7 @@ TEST_F(StandardFields, AnOpenDropListStaysPutAndKeepsItsLineWhenItsListChanges) 
   // The list loses its last line while open: the open list keeps its line
   // as far as the new list has lines.
   EXPECT_EQ(list->WndProc(list->hwnd(), 1060, 0, 0, 0), 1u);
-  list->setDefaultLines("Red\rGreen");
+  list->setLines("Red\rGreen");
   EXPECT_EQ(list->WndProc(list->hwnd(), 1061, 0, 0, 0), 1u);
   EXPECT_EQ(popup->curline(), 2);
   list->drop(0);

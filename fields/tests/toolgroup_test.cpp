@@ -155,7 +155,7 @@ class ToolGroups : public fieldtest::fieldwindowfx<tqwfld> {
     FLDcreateStruct c = nexttool(g, ident, width);
     auto* combo = new tqfComboBox(&c);
     combo->setTextSpec(sans());
-    combo->setDefaultLines("Red\rGreen");
+    combo->setLines("Red\rGreen");
     EXPECT_TRUE(combo->setup(&c));
     EXPECT_TRUE(g->addTool(ident, combo, 0, ""));
     return combo;
