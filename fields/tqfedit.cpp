@@ -212,7 +212,7 @@ bool tqfEdit::optionattrib(tqitemref* item, short attribute, short operation, va
     case kAttZeroEmpty: now = mZeroEmpty; break;
     case kAttNullAsText: now = mNullAsText; break;
     case kAttNoContextMenu: now = mNoContextMenu; break;
-    case kAttAutoTab: now = mAutoTab; break;
+    case kAttAutoTab: now = mAutoTabLength; break;
     case kAttSelStart: now = mFirst; break;
     case kAttSelEnd: now = mLast; break;
     case kAttFirstVisible:
@@ -703,7 +703,7 @@ int16_t tqfEdit::checkValue(uchar fromOk) {
     if ((fromOk || !empty) && inmainfile && dmcIsindexed(ref)) gm.pfindfield = ref;
     return 0;
   }
-  const bool validates = mCalculated && mValidation.gettype() == fftCalculation;
+  const bool validates = mCalculated && mCalcTokens.gettype() == fftCalculation;
   const bool finds = (mEntryFlags & kFindOnEntry) && !line.bound() && !inmainfile && dmcTransok();
   const bool unique = !finds && (mEntryFlags & kUniqueCheck) && !line.bound() && dmcTransok();
   fldval old;
@@ -721,7 +721,7 @@ int16_t tqfEdit::checkValue(uchar fromOk) {
     fldval verdict;
     double x = 0;
     short dp = 0;
-    if (FLDevalcalc(mValidation, mValidationLoc, kNumber, verdict)) verdict.getnum(x, dp);
+    if (FLDevalcalc(mCalcTokens, mCalcLocation, kNumber, verdict)) verdict.getnum(x, dp);
     if (!dmcTransok()) return dmcDataerr(kErrPendingTrans);
     if (x == 0) {
       dmcPutfval(ref, old);
@@ -850,7 +850,7 @@ void tqfEdit::udSetData(uchar full) {
 }
 
 void tqfEdit::loadtext(uchar full) {
-  const bool shownbycalc = mValidation.gettype() == fftCalculation && udReadOnly() && !(state(2) & kState2Design);
+  const bool shownbycalc = mCalcTokens.gettype() == fftCalculation && udReadOnly() && !(state(2) & kState2Design);
   fldfnxn ref;
   const bool named = udGetFnXn(ref);
   if (shownbycalc && !mCalculated) {
@@ -858,14 +858,14 @@ void tqfEdit::loadtext(uchar full) {
     tqfld::udSetData(full);
     fldval list;
     const std::string key = shownform(getshown());
-    setdatatext(FLDevalcalc(mValidation, mValidationLoc, kCharacter, list) ? evalLookup(textof(list), key) : key, full);
+    setdatatext(FLDevalcalc(mCalcTokens, mCalcLocation, kCharacter, list) ? evalLookup(textof(list), key) : key, full);
     return;
   }
   if (shownbycalc) {
     // A text (with calculations in square brackets) is worked out as text;
     // any other calculation gives a value of its own type.
     fldval value;
-    if (FLDevalcalc(mValidation, mValidationLoc, calckind(mValidation) == kCalcKindText ? kCharacter : kAnyType,
+    if (FLDevalcalc(mCalcTokens, mCalcLocation, calckind(mCalcTokens) == kCalcKindText ? kCharacter : kAnyType,
                     value)) {
       if (!named) {
         setdatatext(shownform(value), full);
@@ -980,8 +980,8 @@ void tqfEdit::setvalidation(const fldval& calc, const locptype& loc) { setCalc(c
 
 void tqfEdit::setCalc(const fldval& calc, const locptype& loc, uchar calculated) {
   fldval given(calc);
-  mValidation.makefrom(given);
-  mValidationLoc = loc;
+  mCalcTokens.makefrom(given);
+  mCalcLocation = loc;
   mCalculated = calculated ? 1 : 0;
 }
 
@@ -994,7 +994,7 @@ bool tqfEdit::calcattrib(tqitemref* item, short attribute, short operation, valp
         result.setlong(mCalculated);
         return true;
       }
-      if (mValidation.gettype() != fftCalculation || !FLDtextcalctext(mValidation, mValidationLoc, result))
+      if (mCalcTokens.gettype() != fftCalculation || !FLDtextcalctext(mCalcTokens, mCalcLocation, result))
         result.setempty(kCharacter, 0);
       return true;
     case kOpCanAssign: result.setlong(1); return true;
@@ -1010,22 +1010,22 @@ bool tqfEdit::calcattrib(tqitemref* item, short attribute, short operation, valp
   if (item == nullptr || !item->getparmval(1, params, v)) return false;
   if (!calc) {
     mCalculated = v.getlong() != 0 ? 1 : 0;
-    if (!mCalculated) mValidation.setempty(kCharacter, 0);
+    if (!mCalculated) mCalcTokens.setempty(kCharacter, 0);
     result.setlong(1);
     return true;
   }
   // The text becomes the calculation, of the kind a calculated field
   // evaluates; text that is none goes to the common attributes.
-  locptype loc = mValidationLoc;
-  if (mValidation.gettype() != fftCalculation) getLocp(loc, 1);
+  locptype loc = mCalcLocation;
+  if (mCalcTokens.gettype() != fftCalculation) getLocp(loc, 1);
   str255 text;
   v.getchar(text, 0);
   fldval tokens;
   if (tokens.toksetcalc(loc, mCalculated ? kCalcKindValidation : kCalcKindPlain, text.cset(), text.chars(),
                         text.len()) != 0)
     return false;
-  mValidation.makefrom(tokens);
-  mValidationLoc = loc;
+  mCalcTokens.makefrom(tokens);
+  mCalcLocation = loc;
   result.setlong(1);
   return true;
 }
@@ -1048,7 +1048,7 @@ void tqfEdit::settext(const std::string& text) {
 }
 
 void tqfEdit::dropundo() {
-  mUndo.clear();
+  mUndoText.clear();
   mHasUndo = false;
 }
 
@@ -1102,7 +1102,7 @@ void tqfEdit::showfromorigin() {
 }
 
 void tqfEdit::saveUndo() {
-  mUndo = mText;
+  mUndoText = mText;
   mUndoFirst = mFirst;
   mUndoLast = mLast;
   mUndoScroll = hscrollpos();
@@ -1111,7 +1111,7 @@ void tqfEdit::saveUndo() {
 
 void tqfEdit::undo() {
   if (!mHasUndo) return;
-  std::swap(mText, mUndo);
+  std::swap(mText, mUndoText);
   std::swap(mFirst, mUndoFirst);
   std::swap(mLast, mUndoLast);
   // The text comes back scrolled as it was.
@@ -1170,8 +1170,8 @@ int32_t tqfEdit::insertText(std::string text) {
       beep = true;
     }
   }
-  if (mAutoTab > 0 && len + static_cast<int32_t>(text.size()) >= mAutoTab) {
-    text.resize(static_cast<size_t>(std::clamp(mAutoTab - len, 0, static_cast<int32_t>(text.size()))));
+  if (mAutoTabLength > 0 && len + static_cast<int32_t>(text.size()) >= mAutoTabLength) {
+    text.resize(static_cast<size_t>(std::clamp(mAutoTabLength - len, 0, static_cast<int32_t>(text.size()))));
     tab = true;
   }
   if (mUpperCase && !text.empty())

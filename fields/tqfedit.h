@@ -93,8 +93,8 @@ class tqfEdit : public tqfld {
   void setMaxChars(int32_t n);
   // Auto-tab: typing that makes the text this long moves on to the next
   // field (0: off).
-  int32_t autotablength() const { return mAutoTab; }
-  void setautotablength(int32_t n) { mAutoTab = n > 0 ? n : 0; }
+  int32_t autotablength() const { return mAutoTabLength; }
+  void setautotablength(int32_t n) { mAutoTabLength = n > 0 ? n : 0; }
   // Password display: the text shown (and measured) as this character
   // repeated, at most kMostPasswordChars of them (0: plain). A password
   // field takes no more than that many characters and never copies or cuts
@@ -446,14 +446,14 @@ class tqfEdit : public tqfld {
   int32_t mRefused = 0;
   bool mKeptOld = false;  // the last data given was refused
   std::string mText;
-  std::string mUndo;
+  std::string mUndoText;
   bool mHasUndo = false;
   bool mEdited = false;  // changed by the user since it was set
   int32_t mFirst = 0;
   int32_t mLast = 0;
   uchar mEntryFlags = 0;
   int32_t mMaxChars = kMostChars;
-  int32_t mAutoTab = 0;
+  int32_t mAutoTabLength = 0;
   uchar mPasswordChar = 0;
   uchar mNumeric = 0;
   uchar mTextDrop = 1;
@@ -482,8 +482,8 @@ class tqfEdit : public tqfld {
   uchar mCalculated = 0;
   uchar mNotifyDoubleClick = 0;
   void notifydoubleclick(const qkey* k, uchar mayRunMethods);
-  fldval mValidation;
-  locptype mValidationLoc;
+  fldval mCalcTokens;
+  locptype mCalcLocation;
   uchar mSelectWords = 0;
   int32_t mUndoFirst = 0;
   int32_t mUndoLast = 0;

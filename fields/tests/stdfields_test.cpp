@@ -2054,18 +2054,18 @@ TEST_F(StandardFields, AFocusedPictureHidesItsFocusFrameWhileItScrolls) {
   HWNDstruct* const w = pic->hwnd();
   w->state |= kWSTvTracked;
   EXPECT_TRUE(pic->scroll(w, kWMvScroll, kSBlineDown, 0, 1));
-  EXPECT_TRUE(tqfPicture::scrollgestureruns());
+  EXPECT_TRUE(tqfPicture::gPICstartScroll());
   EXPECT_EQ(drawn(pic), unfocused);
   w->state &= ~kWSTvTracked;
   pic->scroll(w, kWMvScroll, kSBendScroll, 0, 1);
-  EXPECT_FALSE(tqfPicture::scrollgestureruns());
+  EXPECT_FALSE(tqfPicture::gPICstartScroll());
   EXPECT_EQ(drawn(pic), focused);
   // A drag whose field loses the focus before its end.
   w->state |= kWSTvTracked;
   pic->scroll(w, kWMvScroll, kSBthumbTrack, 0, 1);
-  ASSERT_TRUE(tqfPicture::scrollgestureruns());
+  ASSERT_TRUE(tqfPicture::gPICstartScroll());
   focus(other);
-  EXPECT_FALSE(tqfPicture::scrollgestureruns());
+  EXPECT_FALSE(tqfPicture::gPICstartScroll());
   w->state &= ~kWSTvTracked;
   focus(pic);
   EXPECT_EQ(drawn(pic), focused);
@@ -2089,10 +2089,10 @@ TEST_F(StandardFields, AFocusedPictureKeepsItsFocusFrameThroughAKeyScroll) {
   ASSERT_TRUE(pic->scrollByKey(vkDown, 1));
   WNDgetScrollPos(pic->hwnd(), 1, &after);
   ASSERT_GT(after, before) << "the key scrolls the picture";
-  EXPECT_FALSE(tqfPicture::scrollgestureruns());
+  EXPECT_FALSE(tqfPicture::gPICstartScroll());
   EXPECT_NE(drawn(pic), unfocused) << "the frame is drawn";
   pic->scroll(pic->hwnd(), kWMvScroll, kSBthumbPosition, 0, 0);
-  EXPECT_FALSE(tqfPicture::scrollgestureruns());
+  EXPECT_FALSE(tqfPicture::gPICstartScroll());
   EXPECT_NE(drawn(pic), unfocused) << "the frame is drawn";
 }
 
