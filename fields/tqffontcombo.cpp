@@ -302,6 +302,21 @@ void tqfFontSizeComboBox::setSize(int32_t s) {
     }
 }
 
+void tqfFontSizeComboBox::setSizeFromEdit() { setSize(size()); }
+
+void tqfFontSizeComboBox::udSetData(uchar redraw) {
+  loadFontSizes();
+  setSizeFromEdit();
+  tqfComboBox::udSetData(redraw);
+}
+
+void tqfFontSizeComboBox::sendc(int32_t code, const qkey& key, tqcmd*& replacement) {
+  if (replacement == nullptr &&
+      (code == kEvAfter || (code == kEvRefresh && !(state(3) & kState3UserDefined))))
+    setSizeFromEdit();
+  tqfComboBox::sendc(code, key, replacement);
+}
+
 bool tqfFontSizeComboBox::udAttrib(tqitemref* item, short attribute, short operation, short subItem,
                                    valpasstype& params, fldval& result) {
   if (subItem != 0 || attribute != kAttValue) return tqfComboBox::udAttrib(item, attribute, operation, subItem, params, result);

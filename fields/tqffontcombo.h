@@ -92,6 +92,13 @@ class tqfFontSizeComboBox : public tqfComboBox {
   void setSize(int32_t size);
   // The entry text as a size (0 when it is none).
   int32_t size() const;
+  // The entry text read as a size becomes the size (setSize).
+  void setSizeFromEdit();
+  // A refresh loads the sizes of the linked box's font and takes the
+  // entry text as the size; so do leaving the box, and (outside user
+  // windows) the refresh event.
+  void udSetData(uchar redraw) override;
+  void sendc(int32_t code, const qkey& key, tqcmd*& replacement) override;
   // 500 the size, as an integer.
   bool udAttrib(tqitemref* item, short attribute, short operation, short subItem, valpasstype& params,
                 fldval& result) override;

@@ -47,6 +47,7 @@
 #include "fields/editcmds.h"
 #include "fields/flddrag.h"
 #include "fields/fldhelps.h"
+#include "fields/fldevent.h"
 #include "fields/stdfields.h"
 #include "fields/tests/pngfx.h"
 #include "fields/tqfbarea.h"
@@ -3909,6 +3910,29 @@ TEST_F(StandardFields, FontComboBoxesAnswerTheirFontAndSizeByNotation) {
   EXPECT_EQ(n.assign(sizes, 500, notation::number(18)), 1);
   EXPECT_EQ(n.get(sizes, 500).getlong(), 18);
   EXPECT_EQ(sizes->getLine(sizes->curline()), "18");
+}
+
+// A size box takes the size typed into it when it is refreshed and when
+// it is left: the line of that size becomes current.
+TEST_F(StandardFields, AFontSizeBoxTakesItsTypedSizeOnRefreshAndLeaving) {
+  FLDcreateStruct c = at(1, qrect{10, 10, 31, 150});
+  auto* fonts = styled(new tqfFontComboBox(&c, 1, 1, nullptr, 0), c);
+  FLDcreateStruct s = at(2, qrect{10, 160, 31, 220});
+  auto* sizes = styled(new tqfFontSizeComboBox(&s, 1), s);
+  fonts->loadFonts(1);
+  sizes->loadFontSizes();
+  sizes->setentrytext("14");
+  sizes->udSetData(1);
+  EXPECT_EQ(sizes->getLine(sizes->curline()), "14");
+  sizes->setentrytext("30");
+  tqcmd* none = nullptr;
+  sizes->sendc(kEvAfter, qkey{}, none);
+  EXPECT_EQ(sizes->getLine(sizes->curline()), "30");
+  // A size no line has leaves the current line.
+  sizes->setentrytext("11");
+  sizes->sendc(kEvAfter, qkey{}, none);
+  EXPECT_EQ(sizes->getLine(sizes->curline()), "30");
+  EXPECT_EQ(sizes->entrytext(), "11");
 }
 
 TEST_F(StandardFields, AUserPictureAnswersItsNotationAndKeepsItsSettings) {
