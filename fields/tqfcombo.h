@@ -45,7 +45,7 @@ class tqfComboBox : public tqfDroplist {
   void setentrytext(const std::string& text);
   // A line's text for the entry part: style escapes (ESC ... '#')
   // removed.
-  static std::string stripStyles(const std::string& text);
+  static std::string sStripStyles(const std::string& text);
 
   // The current line's text becomes the entry text, all selected.
   void updateFromCurrentLine();

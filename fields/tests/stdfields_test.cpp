@@ -745,7 +745,7 @@ TEST_F(StandardFields, AComboBoxMatchesItsEntryTextToALine) {
   EXPECT_EQ(combo->curline(), 4);
   EXPECT_EQ(combo->entrytext(), "Blue");
   EXPECT_EQ(events.fieldsof(5).size(), 3u);
-  EXPECT_EQ(tqfComboBox::stripStyles("a\x1b" "b1#b\x1bno end"), "ab\x1bno end");
+  EXPECT_EQ(tqfComboBox::sStripStyles("a\x1b" "b1#b\x1bno end"), "ab\x1bno end");
   // Open, move, escape: the line held at opening comes back, with event 5.
   key(vkDown, 1);
   ASSERT_TRUE(combo->isdropped());
