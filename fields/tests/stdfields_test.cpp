@@ -270,6 +270,16 @@ class StandardFields : public fieldtest::fieldwindowfx<librarywindow<enterwindow
     EXPECT_TRUE(f->setup(&c));
     return f;
   }
+  // A font combo box (field 1) and its size box (2) side by side, the
+  // fonts loaded.
+  std::pair<tqfFontComboBox*, tqfFontSizeComboBox*> fontboxes() {
+    FLDcreateStruct c = at(1, qrect{10, 10, 31, 150});
+    auto* fonts = styled(new tqfFontComboBox(&c, 1, 1, nullptr, 0), c);
+    FLDcreateStruct s = at(2, qrect{10, 160, 31, 220});
+    auto* sizes = styled(new tqfFontSizeComboBox(&s, 1), s);
+    fonts->loadFonts(1);
+    return {fonts, sizes};
+  }
   tqfEdit* entry(int32_t n, qrect r) {
     FLDcreateStruct c = at(n, r);
     return styled(new tqfEdit(&c), c);
@@ -3895,11 +3905,7 @@ TEST_F(StandardFields, AUserComboBoxKeepsItsListsRowAndTextApart) {
 namespace {
 
 TEST_F(StandardFields, FontComboBoxesAnswerTheirFontAndSizeByNotation) {
-  FLDcreateStruct c = at(1, qrect{10, 10, 31, 150});
-  auto* fonts = styled(new tqfFontComboBox(&c, 1, 1, nullptr, 0), c);
-  FLDcreateStruct s = at(2, qrect{10, 160, 31, 220});
-  auto* sizes = styled(new tqfFontSizeComboBox(&s, 1), s);
-  fonts->loadFonts(1);
+  auto [fonts, sizes] = fontboxes();
   notation n;
   EXPECT_EQ(n.assign(fonts, 500, notation::text("dejavu sans")), 1);
   EXPECT_EQ(textof(n.get(fonts, 500)), "DejaVu Sans");
@@ -3915,11 +3921,7 @@ TEST_F(StandardFields, FontComboBoxesAnswerTheirFontAndSizeByNotation) {
 // A size box takes the size typed into it when it is refreshed and when
 // it is left: the line of that size becomes current.
 TEST_F(StandardFields, AFontSizeBoxTakesItsTypedSizeOnRefreshAndLeaving) {
-  FLDcreateStruct c = at(1, qrect{10, 10, 31, 150});
-  auto* fonts = styled(new tqfFontComboBox(&c, 1, 1, nullptr, 0), c);
-  FLDcreateStruct s = at(2, qrect{10, 160, 31, 220});
-  auto* sizes = styled(new tqfFontSizeComboBox(&s, 1), s);
-  fonts->loadFonts(1);
+  tqfFontSizeComboBox* sizes = fontboxes().second;
   sizes->loadFontSizes();
   sizes->setentrytext("14");
   sizes->udSetData(1);
