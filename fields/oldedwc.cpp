@@ -73,7 +73,11 @@ tqfld* completionfield(tqfld* f) {
 bool sameradiogroup(tqfld* a, tqfld* b) {
   auto* const ra = a && a->kind() == kRadioKind ? dynamic_cast<tqfRadio*>(a) : nullptr;
   auto* const rb = b && b->kind() == kRadioKind ? dynamic_cast<tqfRadio*>(b) : nullptr;
-  return ra && rb && ra->groupfirst() == rb->groupfirst();
+  if (ra == nullptr || rb == nullptr) return false;
+  tqfRadio *firsta = nullptr, *firstb = nullptr, *last = nullptr;
+  ra->getRadioRange(firsta, last);
+  rb->getRadioRange(firstb, last);
+  return firsta == firstb;
 }
 
 // The completion code of an after event (or of an event that counts as

@@ -36,6 +36,8 @@ constexpr uint32_t kDefaultColour = 0x80000031u;
 constexpr int32_t kMostCaption = 255;
 // The tab position constants: tabs along the top (value 0), the bottom (1).
 constexpr short kFirstTabPosConstant = 679, kLastTabPosConstant = 680;
+// The tab style constants, numbered by the style 0 to 4.
+constexpr short kFirstTabStyleConstant = 674, kLastTabStyleConstant = 678;
 constexpr size_t kMostPageName = 80;
 constexpr char kCR = 13;
 
@@ -305,14 +307,21 @@ bool tqfTabPane::attribPanes(short attribute, short operation, valpasstype& para
       return answer(1);
     }
     case 843: {
+      // Given and taken as a constant of the tab style group, numbered by
+      // the style.
       if (get) {
         const uint32_t shape = mTabFlags & kShapeMask;
-        return answer((mTabFlags & kIdeStyle) ? 0 : shape == kShapeRound ? 2 : shape == kShapeTriangle ? 3
-                                                                         : shape == kShapeTheme ? 4 : 1);
+        const int32_t style = (mTabFlags & kIdeStyle) ? 0 : shape == kShapeRound ? 2 : shape == kShapeTriangle ? 3
+                                                         : shape == kShapeTheme  ? 4 : 1;
+        result.setconstant(kFirstTabStyleConstant, kLastTabStyleConstant, style);
+        return true;
       }
       if (can) return answer(1);
-      paramlong(item, params, 1, v);
-      if (v < 0 || v > 4) return answer(0);
+      fldval given;
+      uchar ok = 0;
+      if (item != nullptr && item->getparmval(1, params, given))
+        v = given.getlong(kFirstTabStyleConstant, kLastTabStyleConstant, &ok);
+      if (!ok || v < 0 || v > 4) return answer(0);
       mTabFlags &= 0x0FFFFF0Fu;
       mDefLeftEdge = 0;
       static constexpr uint32_t kStyles[] = {kIdeStyle, 0, kShapeRound, kShapeTriangle | kOneRow, kShapeTheme | kOneRow};

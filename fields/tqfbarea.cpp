@@ -154,14 +154,14 @@ tqfUbuttonArea* tqfUbuttonArea::makefld(crbtype* row, FLDcreateStruct& create) {
   if (row == nullptr) return f;
   const auto flags = static_cast<uint32_t>(row->getlong(kColFlags));
   f->mRules = flags & (kNeedsCurrentRecord | kActiveOutsideEnterData | kActiveInEnterData);
-  f->mMode = row->getlong(kColMode);
+  f->mButtonMode = row->getlong(kColMode);
   f->setnoinvert((flags & kNoInvert) ? 1 : 0);
   return f;
 }
 
 void tqfUbuttonArea::udSaveField(crbtype* row) {
   row->setlong(kColType, kType);
-  row->setlong(kColMode, mMode);
+  row->setlong(kColMode, mButtonMode);
   constexpr uint32_t kOwn = kNeedsCurrentRecord | kActiveOutsideEnterData | kActiveInEnterData | kNoInvert;
   uint32_t flags = static_cast<uint32_t>(row->getlong(kColFlags)) & ~kOwn;
   flags |= mRules | (noinvert() ? kNoInvert : 0u);
@@ -169,8 +169,8 @@ void tqfUbuttonArea::udSaveField(crbtype* row) {
 }
 
 void tqfUbuttonArea::sendc(int32_t code, const qkey& key, tqcmd*& replacement) {
-  if (replacement == nullptr && code == kEvAfterClick && !isReadOnly() && mMode > 0)
-    replacement = new (std::nothrow) tqcFld(kEvStandardCommand, nullptr, nullptr, mMode + kCommandBase);
+  if (replacement == nullptr && code == kEvAfterClick && !isReadOnly() && mButtonMode > 0)
+    replacement = new (std::nothrow) tqcFld(kEvStandardCommand, nullptr, nullptr, mButtonMode + kCommandBase);
   tqfButtonArea::sendc(code, key, replacement);
 }
 

@@ -65,7 +65,7 @@ class tqfUbuttonArea : public tqfButtonArea {
   static tqfUbuttonArea* makefld(crbtype* row, FLDcreateStruct& create);
   void udSaveField(crbtype* row);
 
-  int32_t buttonmode() const override { return mMode; }
+  int32_t buttonmode() const override { return mButtonMode; }
   uint32_t rules() const { return mRules; }
   // After the click (116): with a command mode, event 115 carrying mode +
   // 4999.
@@ -77,6 +77,6 @@ class tqfUbuttonArea : public tqfButtonArea {
                 fldval& result) override;
 
  private:
-  int32_t mMode = 0;
+  int32_t mButtonMode = 0;
   uint32_t mRules = 0;
 };

@@ -260,16 +260,10 @@ tqfRadio* tqfRadio::nextingroup() {
   return r->mGroupStart ? nullptr : r;
 }
 
-tqfRadio* tqfRadio::groupfirst() {
-  tqfRadio* r = this;
-  while (tqfRadio* p = r->previngroup()) r = p;
-  return r;
-}
-
-tqfRadio* tqfRadio::grouplast() {
-  tqfRadio* r = this;
-  while (tqfRadio* n = r->nextingroup()) r = n;
-  return r;
+void tqfRadio::getRadioRange(tqfRadio*& first, tqfRadio*& last) {
+  first = last = this;
+  while (tqfRadio* p = first->previngroup()) first = p;
+  while (tqfRadio* n = last->nextingroup()) last = n;
 }
 
 int32_t tqfRadio::position() {
@@ -278,16 +272,21 @@ int32_t tqfRadio::position() {
   return i;
 }
 
-tqfRadio* tqfRadio::checkedbutton() {
-  for (tqfRadio* r = groupfirst(); r; r = r->nextingroup())
+tqfRadio* tqfRadio::isRadioButtonChecked() {
+  tqfRadio *first = nullptr, *last = nullptr;
+  getRadioRange(first, last);
+  for (tqfRadio* r = first; r; r = r->nextingroup())
     if (r->isChecked()) return r;
   return nullptr;
 }
 
 void tqfRadio::check(uchar on) {
-  if (on)
-    for (tqfRadio* r = groupfirst(); r; r = r->nextingroup())
+  if (on) {
+    tqfRadio *first = nullptr, *last = nullptr;
+    getRadioRange(first, last);
+    for (tqfRadio* r = first; r; r = r->nextingroup())
       if (r != this) r->tqfCheck::check(0);
+  }
   tqfCheck::check(on);
 }
 
@@ -304,8 +303,8 @@ bool tqfRadio::key(HWNDstruct* hwnd, unsigned msg, qkey* k, uchar mayRunMethods)
   if (v != vkUp && v != vkDown) return tqfCheck::key(hwnd, msg, k, mayRunMethods);
   // The walk wraps within the group and skips buttons that cannot become
   // current.
-  tqfRadio* const first = groupfirst();
-  tqfRadio* const last = grouplast();
+  tqfRadio *first = nullptr, *last = nullptr;
+  getRadioRange(first, last);
   tqfRadio* r = this;
   do {
     if (v == vkDown) r = r == last ? first : r->nextingroup();
@@ -322,7 +321,9 @@ tqfld* tqfRadio::needsTab(uchar descend, uchar listOrder, uchar unused) {
   if (tqfld::needsTab(descend, listOrder, unused) == nullptr) return nullptr;
   // Only the group's first button in the direction of travel answers for
   // the group; tabbing from inside the group leaves it.
-  tqfRadio* const start = listOrder ? grouplast() : groupfirst();
+  tqfRadio *first = nullptr, *last = nullptr;
+  getRadioRange(first, last);
+  tqfRadio* const start = listOrder ? last : first;
   if (start != this) return nullptr;
   tqfRadio* found = nullptr;
   for (tqfRadio* r = start; r; r = listOrder ? r->previngroup() : r->nextingroup()) {
@@ -613,7 +614,7 @@ void tqfUradio::udSetData(uchar redraw) {
 void tqfUradio::sendc(int32_t code, const qkey& key, tqcmd*& replacement) {
   if (replacement == nullptr && code == kEvRefresh) udSetData(1);
   if (replacement == nullptr && code == kEvClick) {
-    tqfRadio* on = checkedbutton();
+    tqfRadio* on = isRadioButtonChecked();
     storevalue(on ? on->position() : 0);
   }
   tqfCheck::sendc(code, key, replacement);

@@ -98,12 +98,11 @@ class tqfRadio : public tqfCheck {
   // sibling of its run.
   bool startsgroup() const { return mGroupStart != 0; }
   void setgroupstart(uchar on) { mGroupStart = on; }
-  tqfRadio* groupfirst();
-  tqfRadio* grouplast();
+  void getRadioRange(tqfRadio*& first, tqfRadio*& last);
   // The 0-based position of the button in its group.
   int32_t position();
   // The checked button of the group (null: none).
-  tqfRadio* checkedbutton();
+  tqfRadio* isRadioButtonChecked();
 
   // Checking a button unchecks the others of its group.
   void check(uchar on) override;

@@ -116,7 +116,7 @@ void tqfComboBox::setentrytext(const std::string& text) {
   if (mEdit) mEdit->settext(text);
 }
 
-std::string tqfComboBox::stripStyles(const std::string& text) {
+std::string tqfComboBox::sStripStyles(const std::string& text) {
   std::string out;
   size_t i = 0;
   while (i < text.size()) {
@@ -139,7 +139,7 @@ void tqfComboBox::updateFromCurrentLine() {
   if (line == 0 || mEdit == nullptr) return;
   // The line's text becomes the entry part's data, which undo can take
   // back, all of it selected.
-  const std::string text = stripStyles(getLine(line));
+  const std::string text = sStripStyles(getLine(line));
   mEdit->saveUndo();
   mEdit->setSelection(0, 0);
   mEdit->setdatatext(text, 0);
@@ -150,12 +150,12 @@ void tqfComboBox::updateFromCurrentLine() {
 void tqfComboBox::setLineFromEdit(uchar now) {
   if (list() == nullptr) return;
   const std::string entry = upper(entrytext());
-  if (upper(stripStyles(getLine(curline()))) == entry && curline() != 0) return;
+  if (upper(sStripStyles(getLine(curline()))) == entry && curline() != 0) return;
   int32_t found = 0;
   for (int32_t line = 1; line <= linecount() && found == 0; line++)
-    if (upper(stripStyles(getLine(line))) == entry) found = line;
+    if (upper(sStripStyles(getLine(line))) == entry) found = line;
   for (int32_t line = 1; line <= linecount() && found == 0 && !entry.empty(); line++)
-    if (upper(stripStyles(getLine(line))).compare(0, entry.size(), entry) == 0) found = line;
+    if (upper(sStripStyles(getLine(line))).compare(0, entry.size(), entry) == 0) found = line;
   list()->setcurline(found);
   checkList1();
   if (now) updateFromCurrentLine();
@@ -356,7 +356,7 @@ void tqfUComboBox::checkList1() {
   if (!mListVar.isempty1()) bindlist(mListVar);
 }
 
-void tqfUComboBox::setdefaultlines(const std::string& lines) {
+void tqfUComboBox::setDefaultLines(const std::string& lines) {
   mDefaultLines = lines;
   if (mListVar.isempty1()) setLines(lines);
 }

@@ -45,7 +45,7 @@ class tqfComboBox : public tqfDroplist {
   void setentrytext(const std::string& text);
   // A line's text for the entry part: style escapes (ESC ... '#')
   // removed.
-  static std::string stripStyles(const std::string& text);
+  static std::string sStripStyles(const std::string& text);
 
   // The current line's text becomes the entry text, all selected.
   void updateFromCurrentLine();
@@ -93,7 +93,7 @@ class tqfUComboBox : public tqfComboBox {
   explicit tqfUComboBox(FLDcreateStruct* create);
   static tqfUComboBox* makefld(crbtype* row, FLDcreateStruct& create, const locptype& loc);
   void udSaveField(crbtype* row);
-  void setdefaultlines(const std::string& lines);
+  void setDefaultLines(const std::string& lines);
   // With redraw (and outside design), the list variable is bound again
   // and the entry part loads the entry text from the data item as an
   // entry field does; without, nothing.

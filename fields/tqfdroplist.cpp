@@ -304,7 +304,7 @@ uint32_t tqfPopupDropList::WndProc(HWNDstruct* h, unsigned msg, unsigned long wP
 
 // ---------------------------------------------------------------- the drop list
 
-tqfPopupDropList* tqfDroplist::smPopup = nullptr;
+tqfPopupDropList* tqfDroplist::sPopupDropList = nullptr;
 
 tqfDroplist::tqfDroplist(FLDcreateStruct* create) : tqfDroplist(kKind, create) {}
 
@@ -322,9 +322,9 @@ void tqfDroplist::setDefaults() {
 }
 
 tqfDroplist::~tqfDroplist() {
-  if (smPopup && mDropped) {
-    delete smPopup;
-    smPopup = nullptr;
+  if (sPopupDropList && mDropped) {
+    delete sPopupDropList;
+    sPopupDropList = nullptr;
   }
   if (mOwnsList) delete mList;
 }
@@ -483,13 +483,13 @@ void tqfDroplist::drop(uchar open) {
   if ((mDropped != 0) == (open != 0)) return;
   if (open) {
     // Only one drop list of the program is open at a time.
-    if (smPopup) return;
+    if (sPopupDropList) return;
     checkList1();
     mCancelClose = 0;
     mLineAtOpen = curline();
     mDropped = 1;
-    smPopup = new (std::nothrow) tqfPopupDropList(this);
-    if (smPopup && smPopup->hwnd()) WNDsetCapture(smPopup->hwnd(), kCaptureMouse);
+    sPopupDropList = new (std::nothrow) tqfPopupDropList(this);
+    if (sPopupDropList && sPopupDropList->hwnd()) WNDsetCapture(sPopupDropList->hwnd(), kCaptureMouse);
     inval(nullptr);
     return;
   }
@@ -501,8 +501,8 @@ void tqfDroplist::closepopup() {
   mDropped = 0;
   mTracking = 0;
   mButtonPressed = 0;
-  delete smPopup;
-  smPopup = nullptr;
+  delete sPopupDropList;
+  sPopupDropList = nullptr;
 }
 
 void tqfDroplist::closed(int32_t line) {
@@ -526,21 +526,21 @@ uint32_t tqfDroplist::WndProc(HWNDstruct* h, unsigned msg, unsigned long wParam,
     closed(static_cast<int32_t>(wParam));
     return 1;
   }
-  const bool open = mDropped && smPopup != nullptr;
+  const bool open = mDropped && sPopupDropList != nullptr;
   switch (msg) {
     case kMsgScrollIntoView:
       // An open list keeps the field where it is.
       if (open) return 0;
       break;
     case kMsgListChanging:
-      if (open) mLineBeforeChange = smPopup->curline();
+      if (open) mLineBeforeChange = sPopupDropList->curline();
       return 1;
     case kMsgListChanged:
       // The open list shows the new lines at the line it had.
       checkList1();
       if (open) {
-        smPopup->setcurline(mLineBeforeChange);
-        if (WNDisValid(smPopup->hwnd())) WNDinvalidateRect(smPopup->hwnd(), nullptr);
+        sPopupDropList->setcurline(mLineBeforeChange);
+        if (WNDisValid(sPopupDropList->hwnd())) WNDinvalidateRect(sPopupDropList->hwnd(), nullptr);
       }
       return 1;
     case kMsgToolTip:
@@ -651,7 +651,7 @@ bool tqfDroplist::mouse(HWNDstruct* hwnd, unsigned msg, qkey* key, qpoint* point
   switch (msg) {
     case kWMlButtonDown: {
       mSearch.clear();
-      if (smPopup || isReadOnly()) return true;
+      if (sPopupDropList || isReadOnly()) return true;
       if (!inrect(client, *point)) return true;
       if (inrect(button, *point)) {
         // The button shows pressed until the release opens the list.
@@ -748,7 +748,7 @@ bool tqfDroplist::key(HWNDstruct* hwnd, unsigned msg, qkey* k, uchar mayRunMetho
   if (v == vkTab && intoolbar()) return true;
   if (mDropped) {
     if (v == vkTab && hasfocus()) {
-      if (smPopup) closed(smPopup->curline());
+      if (sPopupDropList) closed(sPopupDropList->curline());
       return tqfld::key(hwnd, msg, k, mayRunMethods);
     }
     if (v == vkEscape) {
@@ -757,7 +757,7 @@ bool tqfDroplist::key(HWNDstruct* hwnd, unsigned msg, qkey* k, uchar mayRunMetho
       return true;
     }
     if (v == vkLeft || v == vkRight) return true;
-    return smPopup ? smPopup->key(*k) : true;
+    return sPopupDropList ? sPopupDropList->key(*k) : true;
   }
   if (!hasfocus() || !isActive() || k->iscontrol()) return tqfld::key(hwnd, msg, k, mayRunMethods);
   if (v == vkEscape && intoolbar()) {
@@ -898,7 +898,7 @@ tqfUDroplist* tqfUDroplist::makefld(crbtype* row, FLDcreateStruct& create, const
   int32_t n = 0;
   hptrlock lock;
   lines.getchar(kCsetPlatform, p, n, lock, 0);
-  f->setdefaultlines(p && n > 0 ? std::string(reinterpret_cast<const char*>(p), static_cast<size_t>(n)) : "");
+  f->setDefaultLines(p && n > 0 ? std::string(reinterpret_cast<const char*>(p), static_cast<size_t>(n)) : "");
   f->setstyledtext((static_cast<uint32_t>(row->getlong(kColOptions)) & kOptionStyledText) ? 1 : 0);
   const int32_t drop = row->getlong(kColDropLines);
   f->setdroplines(static_cast<uint16_t>(drop > 0 && drop <= kMostDropLines ? drop : 0));
@@ -936,7 +936,7 @@ bool tqfDroplist::sizetolines(int32_t n, HWNDstruct* inner, int32_t margin) {
   return true;
 }
 
-void tqfUDroplist::setdefaultlines(const std::string& lines) {
+void tqfUDroplist::setDefaultLines(const std::string& lines) {
   mDefaultLines = lines;
   setLines(lines);
 }

@@ -93,7 +93,7 @@ class tqfDroplist : public tqfld {
   // Opens or closes the pop-up; closing sends kMsgClosed with 0.
   virtual void drop(uchar open);
   bool isdropped() const { return mDropped != 0; }
-  static tqfPopupDropList* openPopup() { return smPopup; }
+  static tqfPopupDropList* openPopup() { return sPopupDropList; }
   // The next close restores the line current at opening and sends
   // nothing.
   void setcancelclose() { mCancelClose = 1; }
@@ -203,7 +203,7 @@ class tqfDroplist : public tqfld {
   uint32_t mSearchTicks = 0;
   fldval mLineCalc;
   locptype mCalcLoc;
-  static tqfPopupDropList* smPopup;
+  static tqfPopupDropList* sPopupDropList;
 };
 
 class tqfUDroplist : public tqfDroplist {
@@ -222,7 +222,7 @@ class tqfUDroplist : public tqfDroplist {
 
   // The default lines (CR-separated), used while no list variable is
   // named.
-  void setdefaultlines(const std::string& lines);
+  void setDefaultLines(const std::string& lines);
   const std::string& defaultlines() const { return mDefaultLines; }
   // The list variable's own list, found afresh before each use.
   void checkList1() override;

@@ -37,6 +37,7 @@
 #include "fields/fldhelps.h"
 #include "fields/tqfpush.h"
 #include "fields/tqwfld.h"
+#include "library/convrecords.h"
 #include "platform/cursor.h"
 #include "platform/fontcache.h"
 #include "platform/fontmetrics.h"
@@ -55,6 +56,21 @@ bool ofmainfile(const threadGMvars& gm, const fldfnxn& ref) {
 }
 
 // The notation attributes of the entry options.
+// The bits of a class record's flag word that hold an entry field's
+// options, and those of its second flag word: a null value shows as the
+// null text, the text runs right to left, no context menu of its own.
+constexpr uint32_t kFlagCalculated = 0x04;
+constexpr uint32_t kFlagUniqueCheck = 0x10;
+constexpr uint32_t kFlagFindOnEntry = 0x20;
+constexpr uint32_t kFlagUpperCase = 0x40;
+constexpr uint32_t kFlagNegativeAllowed = 0x80;
+constexpr uint32_t kFlagZeroEmpty = 0x100;
+constexpr short kObjFlags2 = 13;
+constexpr uint32_t kFlag2NullAsText = 0x04;
+constexpr uint32_t kFlag2RightToLeft = 0x1000000;
+constexpr uint32_t kFlag2NoContextMenu = 0x80000000u;
+// The extra-properties row of a class record and its flags column.
+constexpr short kColExtraProperties = 3, kExtraPropertiesFlags = 2;
 constexpr short kAttFindOnEntry = 452;
 constexpr short kAttUpperCase = 453;
 constexpr short kAttNegativeAllowed = 454;
@@ -196,7 +212,7 @@ bool tqfEdit::optionattrib(tqitemref* item, short attribute, short operation, va
     case kAttZeroEmpty: now = mZeroEmpty; break;
     case kAttNullAsText: now = mNullAsText; break;
     case kAttNoContextMenu: now = mNoContextMenu; break;
-    case kAttAutoTab: now = mAutoTab; break;
+    case kAttAutoTab: now = mAutoTabLength; break;
     case kAttSelStart: now = mFirst; break;
     case kAttSelEnd: now = mLast; break;
     case kAttFirstVisible:
@@ -324,7 +340,7 @@ bool tqfEdit::setup(FLDcreateStruct* create) {
     mFitWidth = 0;
   }
   if (!tqfld::setup(create)) return false;
-  applyscrollrange();
+  setScrollRange();
   setWindowCursor();
   return true;
 }
@@ -338,23 +354,23 @@ void tqfEdit::setWindowCursor() {
   WNDsetWindowCursor(hwnd(), reinterpret_cast<GDIcursor*>(shape));
 }
 
-void tqfEdit::settextinfo() {
+void tqfEdit::setTextInfo() {
   // The unit is the font's widest character, so that one step never skips
   // a whole character.
   const GDItextSpecStruct spec = textspec();
   const FontInfo info = xFONTgetFontInfo(spec.font, spec.style);
   setScrollAmount(std::max<int32_t>(info.widMax, 1), info.ascent + info.descent + info.leading);
-  checkselection();
+  checkSelection();
 }
 
-void tqfEdit::checkselection() {
+void tqfEdit::checkSelection() {
   if (!haswindow()) return;
   scrollTo(caretpos());
   checkcaret();
 }
 
-void tqfEdit::applyscrollrange() {
-  settextinfo();
+void tqfEdit::setScrollRange() {
+  setTextInfo();
   if (!haswindow()) return;
   const GDItextSpecStruct spec = textspec();
   const int32_t unit = scrollunit(0);
@@ -370,7 +386,7 @@ void tqfEdit::sethscroll(uchar on) {
   if (haswindow()) WNDsetScrollPos(hwnd(), kBarHorizontal, 0, 0);
   mHScroll = on ? 1 : 0;
   mFitWidth = !mHScroll && kind() != kKindMasked ? 1 : 0;
-  applyscrollrange();
+  setScrollRange();
   inval(nullptr);
 }
 
@@ -541,7 +557,7 @@ int32_t tqfEdit::lastwithin(const std::string& shown, int32_t w) const {
   return lo;
 }
 
-int32_t tqfEdit::leftedge() const {
+int32_t tqfEdit::getLeftEdge() const {
   const qrect area = textarea();
   int32_t x = area.left;
   // Only right-aligned and centred text needs its width.
@@ -559,7 +575,7 @@ int32_t tqfEdit::leftedge() const {
 int32_t tqfEdit::charx(int32_t pos) const {
   const std::string shown = displaytext();
   const int32_t before = shownwidth(shown, pos);
-  return leftedge() + (mRightToLeft ? shownwidth(shown, static_cast<int32_t>(shown.size())) - before : before);
+  return getLeftEdge() + (mRightToLeft ? shownwidth(shown, static_cast<int32_t>(shown.size())) - before : before);
 }
 
 int32_t tqfEdit::caretpos() const { return mAnchor == mLast ? mFirst : mLast; }
@@ -616,14 +632,14 @@ void tqfEdit::checkcaret() {
     WNDdestroyCaret(hwnd());
     return;
   }
-  const qrect r = caretrect();
+  const qrect r = calcCaretRect();
   WNDcreateCaret(hwnd(), r.right - r.left + 1, r.bottom - r.top + 1);
   qpoint at{r.top, r.left};
   WNDsetCaretPos(&at);
   WNDshowCaret();
 }
 
-qrect tqfEdit::caretrect() const {
+qrect tqfEdit::calcCaretRect() const {
   qrect r = textarea();
   const std::string shown = displaytext();
   const int32_t at = std::min(mMask ? mMask->dataToDisplayIndex(mFirst) : mFirst, static_cast<int32_t>(shown.size()));
@@ -687,7 +703,7 @@ int16_t tqfEdit::checkValue(uchar fromOk) {
     if ((fromOk || !empty) && inmainfile && dmcIsindexed(ref)) gm.pfindfield = ref;
     return 0;
   }
-  const bool validates = mCalculated && mValidation.gettype() == fftCalculation;
+  const bool validates = mCalculated && mCalcTokens.gettype() == fftCalculation;
   const bool finds = (mEntryFlags & kFindOnEntry) && !line.bound() && !inmainfile && dmcTransok();
   const bool unique = !finds && (mEntryFlags & kUniqueCheck) && !line.bound() && dmcTransok();
   fldval old;
@@ -705,7 +721,7 @@ int16_t tqfEdit::checkValue(uchar fromOk) {
     fldval verdict;
     double x = 0;
     short dp = 0;
-    if (FLDevalcalc(mValidation, mValidationLoc, kNumber, verdict)) verdict.getnum(x, dp);
+    if (FLDevalcalc(mCalcTokens, mCalcLocation, kNumber, verdict)) verdict.getnum(x, dp);
     if (!dmcTransok()) return dmcDataerr(kErrPendingTrans);
     if (x == 0) {
       dmcPutfval(ref, old);
@@ -765,7 +781,7 @@ void tqfEdit::sendc(int32_t code, const qkey& key, tqcmd*& replacement) {
     int32_t from = mFirst, to = mLast;
     for (const int32_t at : {mFirst, mLast}) {
       int32_t start = 0, end = 0;
-      if (!wordat(at, start, end)) continue;
+      if (!FLDEDgetWord(mText, at, start, end)) continue;
       from = std::min(from, start);
       to = std::max(to, end + 1);
     }
@@ -834,7 +850,7 @@ void tqfEdit::udSetData(uchar full) {
 }
 
 void tqfEdit::loadtext(uchar full) {
-  const bool shownbycalc = mValidation.gettype() == fftCalculation && udReadOnly() && !(state(2) & kState2Design);
+  const bool shownbycalc = mCalcTokens.gettype() == fftCalculation && udReadOnly() && !(state(2) & kState2Design);
   fldfnxn ref;
   const bool named = udGetFnXn(ref);
   if (shownbycalc && !mCalculated) {
@@ -842,14 +858,14 @@ void tqfEdit::loadtext(uchar full) {
     tqfld::udSetData(full);
     fldval list;
     const std::string key = shownform(getshown());
-    setdatatext(FLDevalcalc(mValidation, mValidationLoc, kCharacter, list) ? lookup(textof(list), key) : key, full);
+    setdatatext(FLDevalcalc(mCalcTokens, mCalcLocation, kCharacter, list) ? evalLookup(textof(list), key) : key, full);
     return;
   }
   if (shownbycalc) {
     // A text (with calculations in square brackets) is worked out as text;
     // any other calculation gives a value of its own type.
     fldval value;
-    if (FLDevalcalc(mValidation, mValidationLoc, calckind(mValidation) == kCalcKindText ? kCharacter : kAnyType,
+    if (FLDevalcalc(mCalcTokens, mCalcLocation, calckind(mCalcTokens) == kCalcKindText ? kCharacter : kAnyType,
                     value)) {
       if (!named) {
         setdatatext(shownform(value), full);
@@ -876,7 +892,7 @@ short tqfEdit::calckind(const fldval& calc) {
   return kind;
 }
 
-std::string tqfEdit::lookup(std::string list, std::string key) {
+std::string tqfEdit::evalLookup(std::string list, std::string key) {
   if (key.size() > kMostLookupKey) key.resize(kMostLookupKey);
   const std::string entry = "/" + key + "=";
   const size_t at = list.find(entry);
@@ -884,6 +900,43 @@ std::string tqfEdit::lookup(std::string list, std::string key) {
   if (found) list.erase(0, at + entry.size());
   if (const size_t slash = list.find('/'); slash != std::string::npos) list.resize(slash);
   return found || !list.empty() ? list : key;
+}
+
+tqfEdit* tqfEdit::makefld(crbtype* record, FLDcreateStruct& create, const locptype& loc, tqfEdit* field) {
+  tqfEdit* edit = field != nullptr ? field : new tqfEdit(&create);
+  if (record == nullptr) return edit;
+  const auto flags = static_cast<uint32_t>(record->getlong(convrec::kObjFlags));
+  uchar options = 0;
+  if (flags & kFlagUniqueCheck) options |= kUniqueCheck;
+  if (flags & kFlagFindOnEntry) options |= kFindOnEntry;
+  edit->setentryflags(options);
+  edit->setuppercase((flags & kFlagUpperCase) ? 1 : 0);
+  const auto flags2 = static_cast<uint32_t>(record->getlong(kObjFlags2));
+  edit->setnullastext((flags2 & kFlag2NullAsText) ? 1 : 0);
+  edit->setnegativeallowed((flags & kFlagNegativeAllowed) ? 1 : 0);
+  edit->setzeroempty((flags & kFlagZeroEmpty) ? 1 : 0);
+  edit->setrighttoleft((flags2 & kFlag2RightToLeft) ? 1 : 0);
+  edit->setnocontextmenu((flags2 & kFlag2NoContextMenu) ? 1 : 0);
+  // A calculated field that can be entered checks a changed value by its
+  // calculation; a read-only one shows by it.
+  fldval* calc = nullptr;
+  record->getfvalp(convrec::kObjData, calc, 0);
+  if (calc != nullptr && calc->gettype() == fftCalculation)
+    edit->setCalc(*calc, loc, (flags & kFlagCalculated) ? 1 : 0);
+  return edit;
+}
+
+bool tqfEdit::fmtGetFlag(crbtype* record, int32_t bit) {
+  return (FLDgetrowlong(record, kColExtraProperties, kExtraPropertiesFlags) & bit) != 0;
+}
+
+void tqfEdit::fmtSetFlag(crbtype* record, int32_t bit, uchar on) {
+  std::vector<fldval> extra(2);
+  FLDgetrowvalue(record, kColExtraProperties, 1, extra[0]);
+  if (extra[0].gettype() != kCharacter) extra[0].setempty(kCharacter, 0);
+  const int32_t flags = FLDgetrowlong(record, kColExtraProperties, kExtraPropertiesFlags);
+  extra[1].setlong(on ? flags | bit : flags & ~bit);
+  FLDputrow(record, kColExtraProperties, extra);
 }
 
 void tqfEdit::makeerrorfld(tqfEdit* field, const locptype& loc, int16_t code) {
@@ -895,7 +948,7 @@ void tqfEdit::makeerrorfld(tqfEdit* field, const locptype& loc, int16_t code) {
   // whenever it is loaded.
   fldval calc;
   if (calc.toksetcalc(loc, kCalcKindText, text.cset(), text.chars(), text.len()) == 0)
-    field->setcalculation(calc, loc, 1);
+    field->setCalc(calc, loc, 1);
   field->setdataname(fldfnxn());
   field->setReadOnly(true);
   field->udSetData(1);
@@ -923,12 +976,12 @@ bool tqfEdit::paintData(HWNDstruct* hwnd, qlist* list, uchar) {
   return true;
 }
 
-void tqfEdit::setvalidation(const fldval& calc, const locptype& loc) { setcalculation(calc, loc, 1); }
+void tqfEdit::setvalidation(const fldval& calc, const locptype& loc) { setCalc(calc, loc, 1); }
 
-void tqfEdit::setcalculation(const fldval& calc, const locptype& loc, uchar calculated) {
+void tqfEdit::setCalc(const fldval& calc, const locptype& loc, uchar calculated) {
   fldval given(calc);
-  mValidation.makefrom(given);
-  mValidationLoc = loc;
+  mCalcTokens.makefrom(given);
+  mCalcLocation = loc;
   mCalculated = calculated ? 1 : 0;
 }
 
@@ -941,7 +994,7 @@ bool tqfEdit::calcattrib(tqitemref* item, short attribute, short operation, valp
         result.setlong(mCalculated);
         return true;
       }
-      if (mValidation.gettype() != fftCalculation || !FLDtextcalctext(mValidation, mValidationLoc, result))
+      if (mCalcTokens.gettype() != fftCalculation || !FLDtextcalctext(mCalcTokens, mCalcLocation, result))
         result.setempty(kCharacter, 0);
       return true;
     case kOpCanAssign: result.setlong(1); return true;
@@ -957,22 +1010,22 @@ bool tqfEdit::calcattrib(tqitemref* item, short attribute, short operation, valp
   if (item == nullptr || !item->getparmval(1, params, v)) return false;
   if (!calc) {
     mCalculated = v.getlong() != 0 ? 1 : 0;
-    if (!mCalculated) mValidation.setempty(kCharacter, 0);
+    if (!mCalculated) mCalcTokens.setempty(kCharacter, 0);
     result.setlong(1);
     return true;
   }
   // The text becomes the calculation, of the kind a calculated field
   // evaluates; text that is none goes to the common attributes.
-  locptype loc = mValidationLoc;
-  if (mValidation.gettype() != fftCalculation) getLocp(loc, 1);
+  locptype loc = mCalcLocation;
+  if (mCalcTokens.gettype() != fftCalculation) getLocp(loc, 1);
   str255 text;
   v.getchar(text, 0);
   fldval tokens;
   if (tokens.toksetcalc(loc, mCalculated ? kCalcKindValidation : kCalcKindPlain, text.cset(), text.chars(),
                         text.len()) != 0)
     return false;
-  mValidation.makefrom(tokens);
-  mValidationLoc = loc;
+  mCalcTokens.makefrom(tokens);
+  mCalcLocation = loc;
   result.setlong(1);
   return true;
 }
@@ -995,7 +1048,7 @@ void tqfEdit::settext(const std::string& text) {
 }
 
 void tqfEdit::dropundo() {
-  mUndo.clear();
+  mUndoText.clear();
   mHasUndo = false;
 }
 
@@ -1049,7 +1102,7 @@ void tqfEdit::showfromorigin() {
 }
 
 void tqfEdit::saveUndo() {
-  mUndo = mText;
+  mUndoText = mText;
   mUndoFirst = mFirst;
   mUndoLast = mLast;
   mUndoScroll = hscrollpos();
@@ -1058,7 +1111,7 @@ void tqfEdit::saveUndo() {
 
 void tqfEdit::undo() {
   if (!mHasUndo) return;
-  std::swap(mText, mUndo);
+  std::swap(mText, mUndoText);
   std::swap(mFirst, mUndoFirst);
   std::swap(mLast, mUndoLast);
   // The text comes back scrolled as it was.
@@ -1117,8 +1170,8 @@ int32_t tqfEdit::insertText(std::string text) {
       beep = true;
     }
   }
-  if (mAutoTab > 0 && len + static_cast<int32_t>(text.size()) >= mAutoTab) {
-    text.resize(static_cast<size_t>(std::clamp(mAutoTab - len, 0, static_cast<int32_t>(text.size()))));
+  if (mAutoTabLength > 0 && len + static_cast<int32_t>(text.size()) >= mAutoTabLength) {
+    text.resize(static_cast<size_t>(std::clamp(mAutoTabLength - len, 0, static_cast<int32_t>(text.size()))));
     tab = true;
   }
   if (mUpperCase && !text.empty())
@@ -1131,12 +1184,15 @@ int32_t tqfEdit::insertText(std::string text) {
   if (beep) {
     refuse();
   }
-  if (tab && haswindow()) {
-    // On to the next field, as a tab does.
-    qkey k = makekey(vkTab, 0, 0, 0);
-    tqfld::key(hwnd(), kWMkeyDown, &k, 1);
-  }
+  if (tab) doTab();
   return static_cast<int32_t>(text.size());
+}
+
+void tqfEdit::doTab() {
+  if (!haswindow()) return;
+  // On to the next field, as a tab does.
+  qkey k = makekey(vkTab, 0, 0, 0);
+  tqfld::key(hwnd(), kWMkeyDown, &k, 1);
 }
 
 void tqfEdit::settypedtext(const std::string& text) {
@@ -1152,66 +1208,80 @@ void tqfEdit::replaceSelection(const std::string& text) {
   checkcaret();
 }
 
-bool tqfEdit::copySelection() {
-  if (mFirst == mLast || mPasswordChar) return true;
+bool tqfEdit::copy() {
+  if (!isTextSelected() || mPasswordChar) return true;
   const auto* p = reinterpret_cast<const uchar*>(mText.data() + mFirst);
   if (setClipboard(kClipFmtText, nullptr, p, mLast - mFirst, 1, 0) == 0) return true;
   showmessage(kMsgCannotCopy);
   return false;
 }
 
+void tqfEdit::cut() {
+  // The text goes only once the clipboard holds it.
+  if (editable() && isTextSelected() && !mPasswordChar && copy()) {
+    saveUndo();
+    replaceSelection(std::string());
+  }
+}
+
+void tqfEdit::paste() {
+  if (!editable()) return;
+  handle data;
+  if (getClipboard(kClipFmtText, nullptr, data, 0, nullptr, 1) != 0) return;
+  pasteFromHandle(data);
+}
+
+void tqfEdit::pasteFromHandle(handle& data) {
+  fldval value;
+  value.setchar(kCsetPlatform, data, 1, 0);
+  data = handle();
+  std::string text = textof(value);
+  // Control characters other than tab and return become spaces; a
+  // character the numeric filter refuses stops the paste whole.
+  for (char& c : text)
+    if (static_cast<uchar>(c) < ' ' && c != '\t' && c != '\r') c = ' ';
+  for (char c : text)
+    if (!canReplaceSelection(static_cast<uchar>(c))) return;
+  // A mask takes a paste whole or not at all: a masked field places it in
+  // its positions itself.
+  if (mMask && kind() == kKindMasked) {
+    saveUndo();
+    replaceSelection(text);
+    return;
+  }
+  if (mMask && !takes(std::string(mText).replace(static_cast<size_t>(mFirst), static_cast<size_t>(mLast - mFirst),
+                                                 text))) {
+    refuse();
+    return;
+  }
+  saveUndo();
+  insertText(std::move(text));
+}
+
+void tqfEdit::clear() {
+  if (editable() && isTextSelected()) {
+    saveUndo();
+    replaceSelection(std::string());
+  }
+}
+
 void tqfEdit::editcommand(intptr_t command) {
-  const bool canedit = editable();
   switch (command) {
     case kUndo:
       // Undo takes back the last change; a second undo redoes it.
-      if (canedit) undo();
+      if (editable()) undo();
       break;
     case kCut:
-      // The text goes only once the clipboard holds it.
-      if (canedit && mFirst != mLast && !mPasswordChar && copySelection()) {
-        saveUndo();
-        replaceSelection(std::string());
-      }
+      cut();
       break;
     case kCopy:
-      copySelection();
+      copy();
       break;
-    case kPaste: {
-      if (!canedit) break;
-      handle data;
-      if (getClipboard(kClipFmtText, nullptr, data, 0, nullptr, 1) != 0) break;
-      fldval value;
-      value.setchar(kCsetPlatform, data, 1, 0);
-      data = handle();
-      std::string text = textof(value);
-      // Control characters other than tab and return become spaces; a
-      // character the numeric filter refuses stops the paste whole.
-      for (char& c : text)
-        if (static_cast<uchar>(c) < ' ' && c != '\t' && c != '\r') c = ' ';
-      for (char c : text)
-        if (!canReplaceSelection(static_cast<uchar>(c))) return;
-      // A mask takes a paste whole or not at all: a masked field places
-      // it in its positions itself.
-      if (mMask && kind() == kKindMasked) {
-        saveUndo();
-        replaceSelection(text);
-        break;
-      }
-      if (mMask && !takes(std::string(mText).replace(static_cast<size_t>(mFirst),
-                                                     static_cast<size_t>(mLast - mFirst), text))) {
-        refuse();
-        return;
-      }
-      saveUndo();
-      insertText(std::move(text));
+    case kPaste:
+      paste();
       break;
-    }
     case kClear:
-      if (canedit && mFirst != mLast) {
-        saveUndo();
-        replaceSelection(std::string());
-      }
+      clear();
       break;
     case kSelectAll:
       setSelection(0, static_cast<int32_t>(mText.size()));
@@ -1308,9 +1378,9 @@ uint32_t tqfEdit::WndProc(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, 
   if (msg == kWMposChanged && haswindow()) {
     const auto* pos = reinterpret_cast<const WNDwindowPosStruct*>(lParam);
     const unsigned long still = kSWPnoSize | kSWPnoMove;
-    if (pos == nullptr || (pos->flags & still) != still || (pos->flags & kSWPframeChanged)) checkselection();
+    if (pos == nullptr || (pos->flags & still) != still || (pos->flags & kSWPframeChanged)) checkSelection();
   } else if (msg == kMsgTextSpecChanged) {
-    settextinfo();
+    setTextInfo();
   }
   return tqfld::WndProc(hwnd, msg, wParam, lParam, extra);
 }
@@ -1319,22 +1389,25 @@ int32_t tqfEdit::contextMenuRequest(FLDcontextMenuRequest& request) {
   const int32_t own = tqfld::contextMenuRequest(request);
   if (own != kCtxAskParent) return own;
   if ((state(2) & kState2Design) || mNoContextMenu || !editable()) return kCtxAskParent;
-  FLDeditFlags flags;
-  editstate(flags);
   qpoint global = request.point;
   if (haswindow()) WNDmapWindowPoint(hwnd(), kHWNDscreen, &global);
+  return openDefaultEditContextMenu(global, kind() == kKindMultiLine ? 1 : 0) ? kCtxFilled : kCtxAskParent;
+}
+
+bool tqfEdit::openDefaultEditContextMenu(const qpoint& global, uchar withExtraLine) {
+  FLDeditFlags flags;
+  editstate(flags);
   // The menu's command, made for the field as it is before the menu
   // shows: a line picked reaches it only while it is still this field.
   auto command = std::make_unique<tqcLocmenu>(this, 0, 0, 0);
-  const uchar withextra = kind() == kKindMultiLine ? 1 : 0;
   bool shown = false;
-  const int32_t line = fldeditmenus().popup(this, global, flags, withextra, shown);
-  if (!shown) return kCtxAskParent;
+  const int32_t line = fldeditmenus().popup(this, global, flags, withExtraLine, shown);
+  if (!shown) return false;
   if (line > 0) {
     command->setparms(line, 0, 0);
     command.release()->exec();
   }
-  return kCtxFilled;
+  return true;
 }
 
 int32_t tqfEdit::ptToChar(const qpoint& point) const {
@@ -1343,7 +1416,7 @@ int32_t tqfEdit::ptToChar(const qpoint& point) const {
   const auto n = static_cast<int32_t>(std::min<size_t>(shown.size(), INT16_MAX));
   // The distance into the text along its direction: from its left edge,
   // or for right-to-left text from its right edge.
-  const int32_t left = leftedge();
+  const int32_t left = getLeftEdge();
   const int32_t x = mRightToLeft ? left + shownwidth(shown, n) - point.h : point.h - left;
   // The first character whose centre lies after x (a binary search over
   // the widths of prefixes): the position before it.
@@ -1368,6 +1441,8 @@ bool tqfEdit::dragDrop(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, uns
   switch (wParam) {
     case kDragMayStart:
     case kDragMayStartMoved: {
+      // A password field's text never leaves it, by drag as by copy.
+      if (!design && dragmode() == kDragData && mPasswordChar) return false;
       if (design || !editable() || dragmode() != kDragData) break;
       // Only a press on a character inside the selection drags it (the
       // point comes by its address).
@@ -1380,8 +1455,10 @@ bool tqfEdit::dragDrop(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, uns
       if (design || dragmode() != kDragData || !record) break;
       drag->setDragType(kDragData);
       {
-        const std::string text =
-            editable() ? mText.substr(static_cast<size_t>(mFirst), static_cast<size_t>(mLast - mFirst)) : mText;
+        const std::string text = mPasswordChar ? std::string()
+                                 : editable()  ? mText.substr(static_cast<size_t>(mFirst),
+                                                              static_cast<size_t>(mLast - mFirst))
+                                               : mText;
         drag->getDragValue(1).setchar(kCsetPlatform, reinterpret_cast<const uchar*>(text.data()),
                                       static_cast<int32_t>(text.size()), 0);
       }
@@ -1583,12 +1660,12 @@ void tqfEdit::cursoraction(int32_t action, bool shift) {
       break;
     }
     case kActWordLeft:
-      if (!leftword(c, start, end)) return;
+      if (!FLDEDgetLeftWord(mText, c, start, end)) return;
       c = start;
       if (!shift) a = c;
       break;
     case kActWordRight:
-      if (!rightword(c, start, end)) return;
+      if (!FLDEDgetRightWord(mText, c, start, end)) return;
       c = end + 1;
       if (!shift) a = c;
       break;
@@ -1608,34 +1685,35 @@ void tqfEdit::cursoraction(int32_t action, bool shift) {
   mAnchor = std::clamp(a, 0, size);
 }
 
-bool tqfEdit::leftword(int32_t pos, int32_t& start, int32_t& end) const {
-  for (int32_t p = std::min(pos, static_cast<int32_t>(mText.size())) - 1; p >= 0; p--)
-    if (!isbreak(static_cast<uchar>(mText[static_cast<size_t>(p)]))) return wordat(p, start, end);
-  return false;
-}
-
-bool tqfEdit::rightword(int32_t pos, int32_t& start, int32_t& end) const {
-  for (int32_t p = pos + 1; p < static_cast<int32_t>(mText.size()); p++)
-    if (!isbreak(static_cast<uchar>(mText[static_cast<size_t>(p)]))) return wordat(p, start, end);
-  return false;
-}
-
 // ---------------------------------------------------------------- the mouse
 
 bool tqfEdit::isbreak(uchar c) {
   // The system's break characters (with «, », ≤ and ≥ of the program's
   // set), and the tab.
-  static constexpr char kBreaks[] = " .,;:!?)]}([{+-*/|&><=\r\t\xC7\xC8\xB2\xB3";
-  return c != 0 && std::strchr(kBreaks, static_cast<char>(c)) != nullptr;
+  static constexpr char sEDbrkch[] = " .,;:!?)]}([{+-*/|&><=\r\t\xC7\xC8\xB2\xB3";
+  return c != 0 && std::strchr(sEDbrkch, static_cast<char>(c)) != nullptr;
 }
 
-bool tqfEdit::wordat(int32_t pos, int32_t& start, int32_t& end) const {
-  const auto size = static_cast<int32_t>(mText.size());
-  if (pos < 0 || pos >= size || isbreak(static_cast<uchar>(mText[static_cast<size_t>(pos)]))) return false;
+bool FLDEDgetWord(const std::string& text, int32_t pos, int32_t& start, int32_t& end) {
+  const auto size = static_cast<int32_t>(text.size());
+  const auto at = [&](int32_t p) { return static_cast<uchar>(text[static_cast<size_t>(p)]); };
+  if (pos < 0 || pos >= size || tqfEdit::isbreak(at(pos))) return false;
   start = end = pos;
-  while (start > 0 && !isbreak(static_cast<uchar>(mText[static_cast<size_t>(start - 1)]))) start--;
-  while (end + 1 < size && !isbreak(static_cast<uchar>(mText[static_cast<size_t>(end + 1)]))) end++;
+  while (start > 0 && !tqfEdit::isbreak(at(start - 1))) start--;
+  while (end + 1 < size && !tqfEdit::isbreak(at(end + 1))) end++;
   return true;
+}
+
+bool FLDEDgetLeftWord(const std::string& text, int32_t pos, int32_t& start, int32_t& end) {
+  for (int32_t p = std::min(pos, static_cast<int32_t>(text.size())) - 1; p >= 0; p--)
+    if (!tqfEdit::isbreak(static_cast<uchar>(text[static_cast<size_t>(p)]))) return FLDEDgetWord(text, p, start, end);
+  return false;
+}
+
+bool FLDEDgetRightWord(const std::string& text, int32_t pos, int32_t& start, int32_t& end) {
+  for (int32_t p = pos + 1; p < static_cast<int32_t>(text.size()); p++)
+    if (!tqfEdit::isbreak(static_cast<uchar>(text[static_cast<size_t>(p)]))) return FLDEDgetWord(text, p, start, end);
+  return false;
 }
 
 void tqfEdit::notifydoubleclick(const qkey* k, uchar mayRunMethods) {
@@ -1670,7 +1748,7 @@ bool tqfEdit::mouse(HWNDstruct* hwnd, unsigned msg, qkey* k, qpoint* point, ucha
       return true;
     case kWMlButtonDblClk: {
       int32_t start = 0, end = 0;
-      if (!(k && k->isshift()) && wordat(p, start, end)) {
+      if (!(k && k->isshift()) && FLDEDgetWord(mText, p, start, end)) {
         mAnchor = start;
         setSelection(start, end + 1);
         mSelectWords = 1;
@@ -1683,7 +1761,7 @@ bool tqfEdit::mouse(HWNDstruct* hwnd, unsigned msg, qkey* k, qpoint* point, ucha
     case kWMmouseMove: {
       if (!WNDhasCapture(hwnd, kCaptureMouse)) break;
       int32_t start = 0, end = 0;
-      if (mSelectWords && wordat(std::min(p, static_cast<int32_t>(mText.size()) - 1), start, end))
+      if (mSelectWords && FLDEDgetWord(mText, std::min(p, static_cast<int32_t>(mText.size()) - 1), start, end))
         p = mAnchor < p ? end + 1 : start;
       setSelection(mAnchor, p);
       inval(nullptr);
@@ -1755,7 +1833,7 @@ bool tqfEdit::paint(HWNDstruct* hwnd, WNDpaintStruct* ps) {
   const auto* text = reinterpret_cast<const uchar*>(drawn.data());
   GDItextSpecStruct spec = textspec();
   GDIstartText(ps->dc, &spec);
-  const int32_t x = leftedge(), top = texttop(client);
+  const int32_t x = getLeftEdge(), top = texttop(client);
   // The selection, in display positions.
   int32_t from = mMask ? mMask->dataToDisplayIndex(mFirst) : mFirst;
   int32_t to = mMask ? mMask->dataToDisplayIndex(mLast) : mLast;

@@ -19,6 +19,7 @@
 #include "fields/editcmds.h"
 #include "fields/tqfld.h"
 
+class crbtype;
 struct FLDcontextMenuRequest;
 
 class tqfEdit : public tqfld {
@@ -65,6 +66,21 @@ class tqfEdit : public tqfld {
   void setdatatext(const std::string& text, uchar check);
   // Sets the selection, each end kept within the text.
   void setSelection(int32_t first, int32_t last);
+  bool isTextSelected() const { return mFirst != mLast; }
+
+  // The clipboard. copy puts the selection there as text; false when it
+  // could not be written (the clipboard keeps what it held, and a password
+  // field never writes its text). cut copies, then deletes the selection;
+  // paste replaces the selection by the clipboard's text (pasteFromHandle
+  // by the text of a handle, which it empties), control characters other
+  // than tab and return as spaces, as a whole or not at all when a mask or
+  // the numeric filter refuses part; clear deletes the selection. Only
+  // copy works in a field that is not editable; each change can be undone.
+  bool copy();
+  void cut();
+  void paste();
+  void pasteFromHandle(handle& data);
+  void clear();
   // A drop's text: the whole text becomes text as the user's change (undo
   // keeps the old one).
   void setdroppedtext(const std::string& text) { settypedtext(text); }
@@ -77,8 +93,8 @@ class tqfEdit : public tqfld {
   void setMaxChars(int32_t n);
   // Auto-tab: typing that makes the text this long moves on to the next
   // field (0: off).
-  int32_t autotablength() const { return mAutoTab; }
-  void setautotablength(int32_t n) { mAutoTab = n > 0 ? n : 0; }
+  int32_t autotablength() const { return mAutoTabLength; }
+  void setautotablength(int32_t n) { mAutoTabLength = n > 0 ? n : 0; }
   // Password display: the text shown (and measured) as this character
   // repeated, at most kMostPasswordChars of them (0: plain). A password
   // field takes no more than that many characters and never copies or cuts
@@ -118,17 +134,27 @@ class tqfEdit : public tqfld {
   // it) shows by it: calculated, its value (with a data item: worked out
   // into the item, which then shows); not calculated, a lookup of the
   // item's value in the list text the calculation gives.
-  void setcalculation(const fldval& calc, const locptype& loc, uchar calculated);
+  void setCalc(const fldval& calc, const locptype& loc, uchar calculated);
   // The lookup display: in a list text such as "None/1=Red/2=Green", the
   // entry whose key is the key text; the text before the first "/" (the
   // default) when none is; the key itself when there is no default
   // either. Keys are cut to kMostLookupKey characters.
   static constexpr size_t kMostLookupKey = 240;
-  static std::string lookup(std::string list, std::string key);
+  static std::string evalLookup(std::string list, std::string key);
   // The kind a calculation was made as (16: a text).
   static short calckind(const fldval& calc);
   // The leading characters of text that fit the mask's placeholders.
   int32_t maskfit(const std::string& text) const;
+  // Makes an entry field from its row of a window class record, or
+  // completes field, a subclass's new field: the options of its flag
+  // words (unique check, find on entry, upper case, null as text,
+  // negatives allowed, zero shown empty, right to left, no context menu)
+  // and its calculation, calculated or not. Without a row, only made.
+  static tqfEdit* makefld(crbtype* record, FLDcreateStruct& create, const locptype& loc, tqfEdit* field = nullptr);
+  // One bit of the flags of a class record's extra-properties row (the
+  // row's first column, the password character, kept as it is).
+  static bool fmtGetFlag(crbtype* record, int32_t bit);
+  static void fmtSetFlag(crbtype* record, int32_t bit, uchar on);
   // Makes field the one that stands in for a field of a window class that
   // could not be made, once the record's common columns are applied:
   // read-only and shown, showing the text of message code (a text
@@ -168,7 +194,7 @@ class tqfEdit : public tqfld {
   int32_t hscrollpos() const;
   // The x (client coordinates) at which the text starts, by the
   // justification and the scroll position, and the x of a position.
-  int32_t leftedge() const;
+  int32_t getLeftEdge() const;
   int32_t charx(int32_t pos) const;
   // Scrolls so that a position is in view (with horizontal scrolling).
   void scrollTo(int32_t pos);
@@ -176,7 +202,7 @@ class tqfEdit : public tqfld {
   // the focus and nothing selected, else taken away; its rectangle in
   // client coordinates (a block over the character while overwriting).
   void checkcaret();
-  qrect caretrect() const;
+  qrect calcCaretRect() const;
   virtual bool overwritecaret() const { return mOverwrite != 0; }
   // Overwrite: a typed character replaces the selection and the character
   // after it (at the end it is added). The help key switches it.
@@ -214,9 +240,15 @@ class tqfEdit : public tqfld {
   // the default edit menu through the edit menu view (kCtxFilled), and
   // kCtxAskParent otherwise.
   int32_t contextMenuRequest(FLDcontextMenuRequest& request) override;
+  // The default edit menu at a point of the screen, its lines enabled by
+  // the edit state (withExtraLine: the multi-line field's "Paste from
+  // file..." too); a line picked reaches the field as a context-menu
+  // command. False when no menu could show.
+  bool openDefaultEditContextMenu(const qpoint& global, uchar withExtraLine);
   // Text drags: a drag of the selection (drag mode 1) starts only on a
   // character inside it; the drop position follows the mouse, shown by a
-  // line; a text dropped on the field is inserted there.
+  // line; a text dropped on the field is inserted there. A password
+  // field starts no drag and puts no text in one.
   bool dragDrop(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, unsigned long lParam,
                 uchar mayRunMethods) override;
   // Where a drop would insert (a character position; -1 none).
@@ -307,13 +339,6 @@ class tqfEdit : public tqfld {
   // be edited sends the click event 5 for a press and 6 for a double click.
   void setnotifydoubleclick(uchar on) { mNotifyDoubleClick = on; }
   bool mouse(HWNDstruct* hwnd, unsigned msg, qkey* key, qpoint* point, uchar mayRunMethods) override;
-  // The word around a position: false when the character there is a word
-  // break (a space, punctuation, brackets, operators, a return or a tab).
-  bool wordat(int32_t pos, int32_t& start, int32_t& end) const;
-  // The word of the first word character left of pos (from inside a word,
-  // that word), or right of pos + 1; false when there is none.
-  bool leftword(int32_t pos, int32_t& start, int32_t& end) const;
-  bool rightword(int32_t pos, int32_t& start, int32_t& end) const;
   // The action a cursor key stands for with its modifiers (0: none): by
   // character, by word, to the text's start or end; up and down collapse
   // a selection; the page keys and the scrolling actions move nothing.
@@ -325,6 +350,8 @@ class tqfEdit : public tqfld {
   static int32_t mapCursorKey(vchar vk, bool option, bool control);
   // Moves the caret for the action; with shift the anchor stays.
   void cursoraction(int32_t action, bool shift);
+  // A word break: a space, punctuation, brackets, operators, a return or
+  // a tab.
   static bool isbreak(uchar c);
   void setFocus() override;
   void killFocus() override;
@@ -401,14 +428,12 @@ class tqfEdit : public tqfld {
   void loadtext(uchar full);
   // No undo point.
   void dropundo();
-  // The selection to the clipboard as text; false when it could not be
-  // written (the clipboard keeps what it held, and a password field never
-  // writes its text).
-  bool copySelection();
   // Inserts text in place of the selection as typing or pasting does: no
   // more than the most characters (a beep when cut) and, with auto-tab,
   // up to its length, then on to the next field. The characters inserted.
   int32_t insertText(std::string text);
+  // Auto-tab's move on to the next field, as typing a tab moves.
+  void doTab();
   // Performs an edit command (the Edit menu's numbering).
   void editcommand(intptr_t command);
   // The text as shown and measured: the password characters or the text.
@@ -421,14 +446,14 @@ class tqfEdit : public tqfld {
   int32_t mRefused = 0;
   bool mKeptOld = false;  // the last data given was refused
   std::string mText;
-  std::string mUndo;
+  std::string mUndoText;
   bool mHasUndo = false;
   bool mEdited = false;  // changed by the user since it was set
   int32_t mFirst = 0;
   int32_t mLast = 0;
   uchar mEntryFlags = 0;
   int32_t mMaxChars = kMostChars;
-  int32_t mAutoTab = 0;
+  int32_t mAutoTabLength = 0;
   uchar mPasswordChar = 0;
   uchar mNumeric = 0;
   uchar mTextDrop = 1;
@@ -457,8 +482,8 @@ class tqfEdit : public tqfld {
   uchar mCalculated = 0;
   uchar mNotifyDoubleClick = 0;
   void notifydoubleclick(const qkey* k, uchar mayRunMethods);
-  fldval mValidation;
-  locptype mValidationLoc;
+  fldval mCalcTokens;
+  locptype mCalcLocation;
   uchar mSelectWords = 0;
   int32_t mUndoFirst = 0;
   int32_t mUndoLast = 0;
@@ -516,13 +541,22 @@ class tqfEdit : public tqfld {
   // the kept place when that stands within w).
   int32_t lastwithin(const std::string& shown, int32_t w) const;
   // The scroll units from the font, and the range and origin from them.
-  void applyscrollrange();
+  void setScrollRange();
   // The scroll units from the font: across its widest character, down its
   // line height; then the caret end is brought into view again.
-  void settextinfo();
+  void setTextInfo();
   // The text shows from where it starts (the scroll origin), repainted.
   void showfromorigin();
   // The caret end of the selection scrolled into view and the caret shown
   // there (or taken away).
-  void checkselection();
+  void checkSelection();
 };
+
+// The words of a text: the word around a position (false when the
+// character there is a word break), and the word of the first word
+// character left of pos (from inside a word, that word) or right of
+// pos + 1 (false when there is none); start and end are its first and
+// last characters.
+bool FLDEDgetWord(const std::string& text, int32_t pos, int32_t& start, int32_t& end);
+bool FLDEDgetLeftWord(const std::string& text, int32_t pos, int32_t& start, int32_t& end);
+bool FLDEDgetRightWord(const std::string& text, int32_t pos, int32_t& start, int32_t& end);

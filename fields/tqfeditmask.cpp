@@ -35,8 +35,7 @@ constexpr int16_t kErrMaskNotFilled = 1;
 // The kind of a literal element of a mask's pattern.
 constexpr uchar kLiteralKind = '\\';
 constexpr int32_t kCalcKind = 16;
-// The extra-properties row's flags column and the bit of emptyAllowed.
-constexpr short kExtraFlags = 2;
+// The bit of emptyAllowed among the extra-properties flags.
 constexpr int32_t kFlagEmptyAllowed = 0x1;
 constexpr short kAttFormat = 724;
 constexpr short kAttMode = 726;
@@ -116,7 +115,7 @@ bool textcolumn(crbtype* row, short col) {
   return info.type == kCharacter;
 }
 
-std::string readstored(crbtype* row, short col, const locptype& loc, short table) {
+std::string storedcolumn(crbtype* row, short col, const locptype& loc, short table) {
   fldval* value = nullptr;
   row->getfvalp(col, value, 0);
   if (value == nullptr) return std::string();
@@ -126,7 +125,7 @@ std::string readstored(crbtype* row, short col, const locptype& loc, short table
   return tqfEditMask::fromstoredform(loc.app, textofvalue(text), table);
 }
 
-void writestored(crbtype* row, short col, const locptype& loc, short table, const std::string& text) {
+void putstoredcolumn(crbtype* row, short col, const locptype& loc, short table, const std::string& text) {
   const std::string stored = tqfEditMask::storedform(loc.app, text, table);
   const auto* bytes = reinterpret_cast<const uchar*>(stored.data());
   const auto n = static_cast<int32_t>(stored.size());
@@ -195,7 +194,7 @@ std::string tqfEditMask::getEditMask() const {
 }
 
 void tqfEditMask::setDisplayFormat(int32_t mode, const std::string& format) {
-  mMode = mode;
+  mFormatMode = mode;
   mFormat = format;
   inval(nullptr);
 }
@@ -251,7 +250,7 @@ std::string tqfEditMask::formatted() const {
   fldval v;
   v.setchar(kCsetPlatform, reinterpret_cast<const uchar*>(gettext().data()), static_cast<int32_t>(gettext().size()),
             0);
-  switch (mMode) {
+  switch (mFormatMode) {
     case kModeNumber: {
       NumberFormat f(format);
       if (!f.FormatValid(message) || gettext().empty()) return value;
@@ -466,9 +465,9 @@ uint32_t tqfEditMask::displaycolour() const {
 
 bool tqfEditMask::validformat(const std::string& text) const {
   // A date format is always taken.
-  if (mMode == kModeDate) return true;
+  if (mFormatMode == kModeDate) return true;
   str255 message;
-  return isvalidformatstring(nativeof(text), formattable(mMode), message) != 0;
+  return isvalidformatstring(nativeof(text), formattable(mFormatMode), message) != 0;
 }
 
 bool tqfEditMask::udException(short operation, short attribute, fldval& value) {
@@ -489,7 +488,7 @@ bool tqfEditMask::udException(short operation, short attribute, fldval& value) {
         const std::string text = utf8of(value);
         if (!validformat(text)) break;
         setutf8(value, mFormat);
-        setDisplayFormat(mMode, text);
+        setDisplayFormat(mFormatMode, text);
         return true;
       }
       default: break;
@@ -508,8 +507,8 @@ bool tqfEditMask::udException(short operation, short attribute, fldval& value) {
         return true;
       }
       case kExcApply: {
-        const int32_t old = mMode;
-        mMode = value.getlong();
+        const int32_t old = mFormatMode;
+        mFormatMode = value.getlong();
         value.setlong(old);
         inval(nullptr);
         return true;
@@ -708,30 +707,51 @@ int16_t tqfEditMask::checkValue(uchar fromOk) {
   return err;
 }
 
+void tqfEditMask::fmtModeFromCrb(crbtype* row, int32_t& mode) { mode = static_cast<int32_t>(row->getlong(kColMode)); }
+
+void tqfEditMask::fmtModeToCrb(crbtype* row, int32_t mode) { row->setlong(kColMode, mode); }
+
+void tqfEditMask::fmtStrFromCrb(crbtype* row, const locptype& loc, std::string& text) {
+  int32_t mode = kModeNumber;
+  fmtModeFromCrb(row, mode);
+  text = storedcolumn(row, kColFormat, loc, formattable(mode));
+}
+
+void tqfEditMask::fmtStrToCrb(crbtype* row, const locptype& loc, int32_t mode, const std::string& text) {
+  putstoredcolumn(row, kColFormat, loc, formattable(mode), text);
+}
+
+void tqfEditMask::maskStrFromCrb(crbtype* row, const locptype& loc, std::string& text) {
+  text = storedcolumn(row, kColMask, loc, kMaskTable);
+}
+
+void tqfEditMask::maskStrToCrb(crbtype* row, const locptype& loc, const std::string& text) {
+  putstoredcolumn(row, kColMask, loc, kMaskTable, text);
+}
+
 tqfEditMask* tqfEditMask::makefld(crbtype* row, FLDcreateStruct& create, const locptype& loc) {
   auto* f = new tqfEditMask(&create);
   f->mLoc = loc;
   if (row == nullptr) return f;
-  const int32_t mode = row->getlong(kColMode);
-  f->setDisplayFormat(mode, readstored(row, kColFormat, loc, formattable(mode)));
-  if (const std::string mask = readstored(row, kColMask, loc, kMaskTable); !mask.empty()) f->setEditMask(mask, 0);
-  f->setemptyallowed((FLDgetrowlong(row, kColExtra, kExtraFlags) & kFlagEmptyAllowed) ? 1 : 0);
+  // The entry field's columns first.
+  tqfEdit::makefld(row, create, loc, f);
+  int32_t mode = kModeNumber;
+  fmtModeFromCrb(row, mode);
+  std::string text;
+  fmtStrFromCrb(row, loc, text);
+  f->setDisplayFormat(mode, text);
+  maskStrFromCrb(row, loc, text);
+  if (!text.empty()) f->setEditMask(text, 0);
+  f->setemptyallowed(fmtGetFlag(row, kFlagEmptyAllowed) ? 1 : 0);
   return f;
 }
 
 void tqfEditMask::udSaveField(crbtype* row) {
   row->setlong(kColType, kType);
-  row->setlong(kColMode, mMode);
-  writestored(row, kColFormat, mLoc, formattable(mMode), mFormat);
-  writestored(row, kColMask, mLoc, kMaskTable, getEditMask());
-  fldval password;
-  FLDgetrowvalue(row, kColExtra, 1, password);
-  if (password.gettype() != kCharacter) password.setempty(kCharacter, 0);
-  std::vector<fldval> extra(2);
-  extra[0].makefrom(password);
-  const int32_t flags = FLDgetrowlong(row, kColExtra, kExtraFlags);
-  extra[1].setlong(mEmptyAllowed ? flags | kFlagEmptyAllowed : flags & ~kFlagEmptyAllowed);
-  FLDputrow(row, kColExtra, extra);
+  fmtModeToCrb(row, mFormatMode);
+  fmtStrToCrb(row, mLoc, mFormatMode, mFormat);
+  maskStrToCrb(row, mLoc, getEditMask());
+  fmtSetFlag(row, kFlagEmptyAllowed, mEmptyAllowed);
 }
 
 bool tqfEditMask::udAttrib(tqitemref* item, short attribute, short operation, short subItem, valpasstype& params,
@@ -755,7 +775,7 @@ bool tqfEditMask::udAttrib(tqitemref* item, short attribute, short operation, sh
       case kAttMode: {
         // The constant whose value is the type (790 character ... 793
         // number, in the constants' own order).
-        result.setconstant(kFirstTypeConst, kLastTypeConst, modetype(mMode));
+        result.setconstant(kFirstTypeConst, kLastTypeConst, modetype(mFormatMode));
         return true;
       }
       default:
@@ -773,7 +793,7 @@ bool tqfEditMask::udAttrib(tqitemref* item, short attribute, short operation, sh
     case kAttFormat: {
       const std::string text = textofvalue(v);
       const bool valid = validformat(text);
-      if (valid) setDisplayFormat(mMode, text);
+      if (valid) setDisplayFormat(mFormatMode, text);
       result.setlong(valid ? 1 : 0);
       return true;
     }
@@ -792,8 +812,8 @@ bool tqfEditMask::udAttrib(tqitemref* item, short attribute, short operation, sh
         result.setlong(0);
         return true;
       }
-      if (mode != mMode && (state(2) & kState2Design)) mFormat.clear();
-      mMode = mode;
+      if (mode != mFormatMode && (state(2) & kState2Design)) mFormat.clear();
+      mFormatMode = mode;
       inval(nullptr);
       result.setlong(1);
       return true;

@@ -30,8 +30,19 @@ class tqfEditMask : public tqfEdit {
   static constexpr short kColMode = 38;
 
   explicit tqfEditMask(FLDcreateStruct* create);
+  // Made from its row of a window class record: the entry field's columns,
+  // then the display format, the mask and whether it may be left empty.
   static tqfEditMask* makefld(crbtype* row, FLDcreateStruct& create, const locptype& loc);
   void udSaveField(crbtype* row);
+  // The columns of the format mode, the display format (in stored form,
+  // the table its mode names) and the input mask (stored form, the input
+  // mask table).
+  static void fmtModeFromCrb(crbtype* row, int32_t& mode);
+  static void fmtModeToCrb(crbtype* row, int32_t mode);
+  static void fmtStrFromCrb(crbtype* row, const locptype& loc, std::string& text);
+  static void fmtStrToCrb(crbtype* row, const locptype& loc, int32_t mode, const std::string& text);
+  static void maskStrFromCrb(crbtype* row, const locptype& loc, std::string& text);
+  static void maskStrToCrb(crbtype* row, const locptype& loc, const std::string& text);
 
   // The mask text, with its date format after "~" (and ended by "~");
   // unless keepData the data is emptied. False (the mask still applied
@@ -40,7 +51,7 @@ class tqfEditMask : public tqfEdit {
   std::string getEditMask() const;
   const std::string& dateformat() const { return mDateFormat; }
   void setDisplayFormat(int32_t mode, const std::string& format);
-  int32_t formatmode() const { return mMode; }
+  int32_t formatmode() const { return mFormatMode; }
   const std::string& displayformat() const { return mFormat; }
   bool emptyallowed() const { return mEmptyAllowed != 0; }
   void setemptyallowed(uchar on) { mEmptyAllowed = on; }
@@ -160,7 +171,7 @@ class tqfEditMask : public tqfEdit {
   std::string mFormat;
   std::string mDateFormat;
   std::string mMaskText;
-  int32_t mMode = kModeNumber;
+  int32_t mFormatMode = kModeNumber;
   uchar mEmptyAllowed = 0;
   uchar mDataNull = 0;  // the value last loaded was null
   mutable uint32_t mColour = 0;

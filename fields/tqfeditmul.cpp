@@ -731,7 +731,8 @@ bool tqfEditMul::movekey(vchar vk, bool shift, bool option, bool control) {
       }
       int32_t at = end, s = 0, e = 0;
       if (option) {
-        if (left ? leftword(end, s, e) : rightword(end, s, e)) at = left ? s : e + 1;
+        if (left ? FLDEDgetLeftWord(gettext(), end, s, e) : FLDEDgetRightWord(gettext(), end, s, e))
+          at = left ? s : e + 1;
       } else if (!shift && selfirst() != sellast()) {
         at = left ? selfirst() : sellast();
       } else {
@@ -797,7 +798,7 @@ bool tqfEditMul::mouse(HWNDstruct* hwnd, unsigned msg, qkey* k, qpoint* point, u
       return true;
     case kWMlButtonDblClk: {
       int32_t s = 0, e = 0;
-      if (wordat(at, s, e)) {
+      if (FLDEDgetWord(gettext(), at, s, e)) {
         select(s, e + 1);
         mWordDrag = true;
         if (WNDmouseLeftButtonDown()) {
@@ -810,7 +811,7 @@ bool tqfEditMul::mouse(HWNDstruct* hwnd, unsigned msg, qkey* k, qpoint* point, u
     case kWMmouseMove: {
       if (!mDragging || !WNDhasCapture(hwnd, kCaptureMouse)) break;
       int32_t s = 0, e = 0;
-      if (mWordDrag && wordat(std::min(at, static_cast<int32_t>(gettext().size()) - 1), s, e))
+      if (mWordDrag && FLDEDgetWord(gettext(), std::min(at, static_cast<int32_t>(gettext().size()) - 1), s, e))
         at = mAnchorAt < at ? e + 1 : s;
       select(mAnchorAt, at);
       return true;

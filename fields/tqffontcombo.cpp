@@ -51,7 +51,7 @@ tqfFontComboBox::tqfFontComboBox(FLDcreateStruct* create, uchar linkOnSetup, uch
 }
 
 tqfFontComboBox::~tqfFontComboBox() {
-  if (isValid(mSizes) && mSizes->fontcombo() == this) mSizes->setFontCombo(nullptr);
+  if (isValid(mSizeCombo) && mSizeCombo->fontcombo() == this) mSizeCombo->setFontCombo(nullptr);
 }
 
 intptr_t tqfFontComboBox::WndProc(int32_t message, intptr_t wParam, intptr_t lParam) {
@@ -78,7 +78,7 @@ void tqfFontComboBox::link() {
 }
 
 void tqfFontComboBox::setFontSizeCombo(tqfFontSizeComboBox* sizes) {
-  mSizes = sizes;
+  mSizeCombo = sizes;
   if (sizes && sizes->fontcombo() != this) sizes->setFontCombo(this);
 }
 
@@ -143,7 +143,7 @@ void tqfFontComboBox::setFontNum(int32_t entry) {
   setentrytext(std::string());
 }
 
-int16_t tqfFontComboBox::fontofline(int32_t line) {
+int16_t tqfFontComboBox::getFontFromLine(int32_t line) {
   if (line < 1 || line > linecount()) return 0;
   // A system font by its name, a table's by its entry.
   if (mSystemFonts) return xFONTgetFontNumber(getLine(line));
@@ -153,7 +153,7 @@ int16_t tqfFontComboBox::fontofline(int32_t line) {
 }
 
 bool tqfFontComboBox::truetype(int32_t line) {
-  const qfnt font{1, fontofline(line), 0, 0, 0};
+  const qfnt font{1, getFontFromLine(line), 0, 0, 0};
   return font.font != 0 && GDIfontIsTrueType(&font, 0);
 }
 
@@ -172,7 +172,7 @@ int32_t tqfFontComboBox::currententry() {
 
 void tqfFontComboBox::setFontFromEdit() {
   setFont(entrytext());
-  if (isValid(mSizes)) mSizes->loadFontSizes();
+  if (isValid(mSizeCombo)) mSizeCombo->loadFontSizes();
 }
 
 void tqfFontComboBox::udSetData(uchar redraw) {
@@ -242,7 +242,7 @@ bool tqfFontComboBox::fonttableattrib(tqitemref* item, short operation, valpasst
 void tqfFontComboBox::sendc(int32_t code, const qkey& key, tqcmd*& replacement) {
   if (replacement == nullptr) {
     if (code == kEvAfter) setFontFromEdit();
-    else if (code == kEvClick && isValid(mSizes)) mSizes->loadFontSizes();
+    else if (code == kEvClick && isValid(mSizeCombo)) mSizeCombo->loadFontSizes();
     else if (code == kEvRefresh && !(state(3) & kState3UserDefined)) setFontFromEdit();
   }
   tqfComboBox::sendc(code, key, replacement);
@@ -256,7 +256,7 @@ tqfFontSizeComboBox::tqfFontSizeComboBox(FLDcreateStruct* create, uchar linkOnSe
 }
 
 tqfFontSizeComboBox::~tqfFontSizeComboBox() {
-  if (isValid(mFonts) && mFonts->sizecombo() == this) mFonts->setFontSizeCombo(nullptr);
+  if (isValid(mFontCombo) && mFontCombo->sizecombo() == this) mFontCombo->setFontSizeCombo(nullptr);
 }
 
 bool tqfFontSizeComboBox::setup(FLDcreateStruct* create) {
@@ -271,7 +271,7 @@ void tqfFontSizeComboBox::link() {
 }
 
 void tqfFontSizeComboBox::setFontCombo(tqfFontComboBox* fonts) {
-  mFonts = fonts;
+  mFontCombo = fonts;
   if (fonts && fonts->sizecombo() != this) fonts->setFontSizeCombo(this);
 }
 
@@ -279,7 +279,7 @@ void tqfFontSizeComboBox::loadFontSizes() {
   const int32_t keep = size();
   setList(nullptr, 1);
   qfnt font = textspec().font;
-  if (isValid(mFonts)) font.font = xFONTgetFontNumber(mFonts->entrytext());
+  if (isValid(mFontCombo)) font.font = xFONTgetFontNumber(mFontCombo->entrytext());
   const auto add = [&](int32_t s) {
     qfnt sized = font;
     sized.size = static_cast<int16_t>(s);
@@ -300,6 +300,21 @@ void tqfFontSizeComboBox::setSize(int32_t s) {
       list()->setcurline(line);
       return;
     }
+}
+
+void tqfFontSizeComboBox::setSizeFromEdit() { setSize(size()); }
+
+void tqfFontSizeComboBox::udSetData(uchar redraw) {
+  loadFontSizes();
+  setSizeFromEdit();
+  tqfComboBox::udSetData(redraw);
+}
+
+void tqfFontSizeComboBox::sendc(int32_t code, const qkey& key, tqcmd*& replacement) {
+  if (replacement == nullptr &&
+      (code == kEvAfter || (code == kEvRefresh && !(state(3) & kState3UserDefined))))
+    setSizeFromEdit();
+  tqfComboBox::sendc(code, key, replacement);
 }
 
 bool tqfFontSizeComboBox::udAttrib(tqitemref* item, short attribute, short operation, short subItem,

@@ -41,7 +41,7 @@ class tqfFontComboBox : public tqfComboBox {
   void setFontNum(int32_t entry);
   void setFontFromEdit();
   void setFontSizeCombo(tqfFontSizeComboBox* sizes);
-  tqfFontSizeComboBox* sizecombo() const { return mSizes; }
+  tqfFontSizeComboBox* sizecombo() const { return mSizeCombo; }
   // Finds a size combo box among the windows of its parent window.
   void link();
   // The entry (0 to 15) of the current line of a font table; -1 for none.
@@ -59,7 +59,7 @@ class tqfFontComboBox : public tqfComboBox {
   bool openstyled() const override { return true; }
   // The font number of a line (0: none), and whether it is a TrueType
   // font.
-  int16_t fontofline(int32_t line);
+  int16_t getFontFromLine(int32_t line);
   bool truetype(int32_t line);
 
  private:
@@ -72,7 +72,7 @@ class tqfFontComboBox : public tqfComboBox {
   uchar mReportFonts;
   uchar mLoaded = 0;
   std::vector<int32_t> mEntries;  // the table entry of each line
-  tqfFontSizeComboBox* mSizes = nullptr;
+  tqfFontSizeComboBox* mSizeCombo = nullptr;
 };
 
 class tqfFontSizeComboBox : public tqfComboBox {
@@ -92,14 +92,21 @@ class tqfFontSizeComboBox : public tqfComboBox {
   void setSize(int32_t size);
   // The entry text as a size (0 when it is none).
   int32_t size() const;
+  // The entry text read as a size becomes the size (setSize).
+  void setSizeFromEdit();
+  // A refresh loads the sizes of the linked box's font and takes the
+  // entry text as the size; so do leaving the box, and (outside user
+  // windows) the refresh event.
+  void udSetData(uchar redraw) override;
+  void sendc(int32_t code, const qkey& key, tqcmd*& replacement) override;
   // 500 the size, as an integer.
   bool udAttrib(tqitemref* item, short attribute, short operation, short subItem, valpasstype& params,
                 fldval& result) override;
   void setFontCombo(tqfFontComboBox* fonts);
-  tqfFontComboBox* fontcombo() const { return mFonts; }
+  tqfFontComboBox* fontcombo() const { return mFontCombo; }
   void link();
 
  private:
   uchar mLinkOnSetup;
-  tqfFontComboBox* mFonts = nullptr;
+  tqfFontComboBox* mFontCombo = nullptr;
 };

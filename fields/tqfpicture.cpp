@@ -104,7 +104,7 @@ HPIXMAP componentpixmap(EXTCompItem* library, HWNDstruct* hwnd, const std::strin
 
 }  // namespace
 
-uchar tqfPicture::smGestureRuns = 0;
+uchar tqfPicture::sStartScroll = 0;
 
 tqfPicture::tqfPicture(FLDcreateStruct* create) : tqfld(kKind, create) { setScrollAmount(kScrollUnit, kScrollUnit); }
 
@@ -291,7 +291,7 @@ bool tqfPicture::paint(HWNDstruct* hwnd, WNDpaintStruct* ps) {
     GDIdrawHPIXMAP(ps->dc, pm, &source, &to, !unscaled());
     if (pm != mCachedPixmap) GDIdeleteHPIXMAP(pm);
   }
-  if (hasfocus() && !smGestureRuns) GDIdrawFocusRect(ps->dc, &client);
+  if (hasfocus() && !sStartScroll) GDIdrawFocusRect(ps->dc, &client);
   // Selected in design, the field shows its own selection knobs.
   constexpr uchar kOwnKnobsShown = kLookSelected | kLookOwnKnobs;
   if ((state(2) & kState2Design) && (designlook() & kOwnKnobsShown) == kOwnKnobsShown) drawSelectKnobs(ps->dc);
@@ -316,8 +316,8 @@ bool tqfPicture::scroll(HWNDstruct* hwnd, unsigned msg, unsigned long code, long
   // back when the gesture ends. A scroll by key or by an assigned position
   // is no gesture and leaves the frame.
   const bool tracked = WNDisValid(hwnd) && (hwnd->state & (kWSTvTracked | kWSThTracked)) != 0;
-  if (hasfocus() && tracked && !smGestureRuns && code != kSBendScroll) {
-    smGestureRuns = 1;
+  if (hasfocus() && tracked && !sStartScroll && code != kSBendScroll) {
+    sStartScroll = 1;
     inval(nullptr);
   }
   const short bar = msg == kWMvScroll ? 1 : 0;
@@ -407,14 +407,14 @@ int16_t tqfPicture::doClipMenuItem(int32_t command) {
       showmessage(kErrClipboard);
       return mLastMessage = kErrClipboard;
     }
-    mUndo = mPicture;
+    mUndoData = mPicture;
     mHasUndo = true;
     setpicture(bytes);
     picturechanged();
     return 0;
   }
   if (command == kCmdCut || command == kCmdClear) {
-    mUndo = mPicture;
+    mUndoData = mPicture;
     mHasUndo = true;
     setpicture(std::string());
     picturechanged();
@@ -464,7 +464,7 @@ bool tqfPicture::pastedform(std::string& bytes) const {
 }
 
 void tqfPicture::undo() {
-  if (!mHasUndo || mUndo == mPicture) return;
+  if (!mHasUndo || mUndoData == mPicture) return;
   // The focus is drawn afresh over the picture taken back.
   if (mFocusShown) {
     inval(nullptr);
@@ -472,8 +472,8 @@ void tqfPicture::undo() {
   }
   // A second undo takes the first back.
   std::string now = mPicture;
-  setpicture(mUndo);
-  mUndo = now;
+  setpicture(mUndoData);
+  mUndoData = now;
   checkSel();
   picturechanged();
 }
@@ -554,8 +554,8 @@ void tqfPicture::killFocus() {
 }
 
 void tqfPicture::endscrollgesture() {
-  if (!smGestureRuns) return;
-  smGestureRuns = 0;
+  if (!sStartScroll) return;
+  sStartScroll = 0;
   inval(nullptr);
 }
 

@@ -125,7 +125,7 @@ class tqfPicture : public tqfld {
   // An alpha picture drawn without the cache shows the background through
   // it: it scrolls by being drawn again. While a scroll gesture of a
   // focused picture field runs, no picture field draws its focus frame.
-  static bool scrollgestureruns() { return smGestureRuns != 0; }
+  static bool gPICstartScroll() { return sStartScroll != 0; }
   bool scroll(HWNDstruct* hwnd, unsigned msg, unsigned long code, long position, uchar notify) override;
 
  protected:
@@ -137,7 +137,7 @@ class tqfPicture : public tqfld {
 
  private:
   std::string mPicture;
-  std::string mUndo;
+  std::string mUndoData;
   bool mHasUndo = false;
   uchar mNoScale = 0;
   uchar mKeepAspect = 0;
@@ -151,7 +151,7 @@ class tqfPicture : public tqfld {
   // The client size the cached pixmap was drawn for.
   int32_t mCachedWidth = 0, mCachedHeight = 0;
 
-  static uchar smGestureRuns;
+  static uchar sStartScroll;
   // The frame back after a gesture: the flag cleared and the field drawn.
   void endscrollgesture();
   // A format other than "*ALL" given.

@@ -387,7 +387,7 @@ void tqfPush::seticon(int32_t id) {
   inval(nullptr);
 }
 
-bool tqfPush::iconOnly() const { return mStyle == kStyleSmallBevel || mStyle == kStyleLargeBevel; }
+bool tqfPush::iconOnly() const { return mButtonStyle == kStyleSmallBevel || mButtonStyle == kStyleLargeBevel; }
 
 bool tqfPush::inactivelook() const {
   return (!isActive() || isReadOnly()) && !(state(2) & kState2Design) && mGreyWhenInactive;
@@ -401,14 +401,14 @@ uint32_t tqfPush::drawflags() const {
   if (mIsDefault || ((state(2) & kState2Design) && buttonmode() == kDefaultMode)) flags |= kBtnDefault;
   if (mIsDefault && !mPulseTimerOn) flags |= kBtnNoPulse;
   if (inactivelook()) flags |= kBtnInactive;
-  if (mStyle == kStyleOwnColours) flags |= kBtnClassic;
-  if (mStyle == kStyleSmallBevel) flags |= kBtnSmallCircular;
-  if (mStyle == kStyleLargeBevel) flags |= kBtnLargeCircular;
+  if (mButtonStyle == kStyleOwnColours) flags |= kBtnClassic;
+  if (mButtonStyle == kStyleSmallBevel) flags |= kBtnSmallCircular;
+  if (mButtonStyle == kStyleLargeBevel) flags |= kBtnLargeCircular;
   return flags;
 }
 
 void tqfPush::paintFrame(HWNDstruct* hwnd, HDCstruct* dc, qrect& r, uint32_t flags) {
-  switch (mStyle) {
+  switch (mButtonStyle) {
     case kStyleFrameless:
       // No frame: the parent painted under the transparent window, framed
       // in grey while designed.
@@ -416,7 +416,7 @@ void tqfPush::paintFrame(HWNDstruct* hwnd, HDCstruct* dc, qrect& r, uint32_t fla
       break;
     case kStylePush:
     case kStyleOwnColours:
-      if (mStyle != kStyleOwnColours && !mOldStyle) GDIdrawSystemPushButton(dc, &r, kBtnSystemColour, 0, kBtnSystemColour, 0, 0, flags);
+      if (mButtonStyle != kStyleOwnColours && !mOldStyle) GDIdrawSystemPushButton(dc, &r, kBtnSystemColour, 0, kBtnSystemColour, 0, 0, flags);
       else
         GDIdrawSystemPushButton(dc, &r, bordercolour(), 0, backcolour(), mOldStyle ? backcolour() : forecolour(),
                                 textspec().colour, flags);
@@ -437,7 +437,7 @@ void tqfPush::paintFrame(HWNDstruct* hwnd, HDCstruct* dc, qrect& r, uint32_t fla
       break;
     }
     default:
-      if (mStyle >= kStyleToolFirst && mStyle <= kStyleToolLast) {
+      if (mButtonStyle >= kStyleToolFirst && mButtonStyle <= kStyleToolLast) {
         // A tool-bar radio or toggle background: sunk while checked or
         // pressed.
         theme::fill(dc, r, GDIresolveColor(kToolFace));
@@ -466,7 +466,7 @@ bool tqfPush::paintIcon(HDCstruct* dc, qrect& content, GDItextSpecStruct& spec, 
   qrect icon = content;
   if (iconOnly()) {
     // The bevel buttons show the icon alone, centred.
-    if (mStyle == kStyleSmallBevel) icon = qrect{icon.top + 1, icon.left, icon.bottom + 1, icon.right};
+    if (mButtonStyle == kStyleSmallBevel) icon = qrect{icon.top + 1, icon.left, icon.bottom + 1, icon.right};
     GDIdrawManagedIcon(dc, id, icon, mode, greyed, kJstCentre, kJstCentre, getApp(nullptr));
     return true;
   }
@@ -544,7 +544,7 @@ bool tqfPush::paint(HWNDstruct* hwnd, WNDpaintStruct* ps) {
   paintIcon(ps->dc, r, spec, textWidth, textHeight);
   // A pop-up arrow button and the bevel buttons show no text; a designed
   // button may show its number instead.
-  if (mStyle == kStyleCombo || iconOnly() || mLineCount == 0) {
+  if (mButtonStyle == kStyleCombo || iconOnly() || mLineCount == 0) {
     GDIendText(ps->dc, &spec);
     return true;
   }
@@ -614,17 +614,17 @@ void tqfPush::sendc(int32_t code, const qkey& key, tqcmd*& replacement) {
 
 // A line-style picker (the mode after the colour picker) starts at line 1.
 tqfUpush::tqfUpush(FLDcreateStruct* create, int32_t mode, uint32_t rules)
-    : tqfPush(create), mMode(mode),
+    : tqfPush(create), mButtonMode(mode),
       mRules(rules & (kNeedsCurrentRecord | kActiveOutsideEnterData | kActiveInEnterData)),
       mPickerValue(mode == kFirstPicker + 1 ? 1 : 0) {
   setgreywheninactive((rules & kNoInactiveLook) ? 0 : 1);
 }
 
 void tqfUpush::sendc(int32_t code, const qkey& key, tqcmd*& replacement) {
-  if (replacement == nullptr && code == kEvAfterClick && !isReadOnly() && mMode > 0 && !isPicker()) {
-    if (mMode == kModeOK) setreplacement(replacement, kEvOK, this, key, 0);
-    else if (mMode == kModeCancel) setreplacement(replacement, kEvCancel, this, key, 0);
-    else setreplacement(replacement, kEvStandardCommand, this, key, mMode + kCommandBase);
+  if (replacement == nullptr && code == kEvAfterClick && !isReadOnly() && mButtonMode > 0 && !isPicker()) {
+    if (mButtonMode == kModeOK) setreplacement(replacement, kEvOK, this, key, 0);
+    else if (mButtonMode == kModeCancel) setreplacement(replacement, kEvCancel, this, key, 0);
+    else setreplacement(replacement, kEvStandardCommand, this, key, mButtonMode + kCommandBase);
   }
   tqfPush::sendc(code, key, replacement);
 }
@@ -637,7 +637,7 @@ void tqfUpush::udVisChanged() {
   if (edmode < 0) edmode = 0;
   bool readOnly = udReadOnly();
   if (!readOnly) {
-    if (mMode == kModeOK || mMode == kModeCancel) {
+    if (mButtonMode == kModeOK || mButtonMode == kModeCancel) {
       readOnly = edmode == 0;
     } else if ((mRules & kNeedsCurrentRecord) && !(container && container->getcurrec())) {
       readOnly = true;
@@ -655,11 +655,11 @@ void tqfUpush::udVisChanged() {
     if (const int32_t role = container->hasButton(this)) container->setButton(nullptr, static_cast<uint32_t>(role));
     return;
   }
-  if (mMode == kModeOK && container->getButton(1) == nullptr) {
+  if (mButtonMode == kModeOK && container->getButton(1) == nullptr) {
     container->setButton(this, 1);
     tqwnd* const w = container->getwnd();
     if (tqwnd::isValid(w) && w == tqwnd::topWindow()) container->setButton(this, 3);
-  } else if (mMode == kModeCancel && container->getButton(2) == nullptr) {
+  } else if (mButtonMode == kModeCancel && container->getButton(2) == nullptr) {
     container->setButton(this, 2);
   }
 }
@@ -740,9 +740,9 @@ void tqfPush::setheight(int32_t n) {
     if (isPicker())
       h = textspec().justification == kJustifyCentre || h >= kSampleHeight ? h + kSampleHeight + kSampleMargin
                                                                             : kSampleHeight;
-    GDIinsetButtonRect(&r, mStyle);
+    GDIinsetButtonRect(&r, mButtonStyle);
     r.bottom = r.top + h - 1;
-    GDIinflateButtonRect(&r, mStyle);
+    GDIinflateButtonRect(&r, mButtonStyle);
   }
   const int32_t height = r.bottom - r.top + 1;
   if (haswindow()) WNDmoveWindow(frameHwnd(), r.left, r.top, r.right - r.left + 1, height, 1);
@@ -762,15 +762,15 @@ void tqfPush::getButtonStyleConstants(fldval& out) {
 
 void tqfPush::setbuttonstyle(int32_t style) {
   mOldStyle = style == kStyleOld2 || style == kStyleOld3;
-  mStyle = mOldStyle ? kStyleSystem : std::clamp(style, 0, static_cast<int32_t>(kStyleLast));
+  mButtonStyle = mOldStyle ? kStyleSystem : std::clamp(style, 0, static_cast<int32_t>(kStyleLast));
   // A push button without a frame shows its parent under its text (check
   // boxes and radio buttons draw their parent's background themselves).
   if (kind() == kPushButtonKind) {
-    if (mStyle == kStyleNoFrame) state(1) |= kState1ParentBackground;
+    if (mButtonStyle == kStyleNoFrame) state(1) |= kState1ParentBackground;
     else state(1) &= static_cast<uchar>(~kState1ParentBackground);
     if (haswindow()) {
       const unsigned long ex = WNDgetWindowLong(hwnd(), kLongExStyle);
-      WNDsetWindowLong(hwnd(), kLongExStyle, mStyle == kStyleNoFrame ? ex | kWSEtransparent : ex & ~kWSEtransparent);
+      WNDsetWindowLong(hwnd(), kLongExStyle, mButtonStyle == kStyleNoFrame ? ex | kWSEtransparent : ex & ~kWSEtransparent);
     }
   }
   inval(nullptr);
@@ -780,7 +780,7 @@ bool tqfPush::setup(FLDcreateStruct* create) {
   FLDcreateStruct defaults;
   FLDcreateStruct& c = create ? *create : defaults;
   if (kind() == kPushButtonKind) {
-    if (mStyle == kStyleNoFrame) c.exstyle |= kWSEtransparent;
+    if (mButtonStyle == kStyleNoFrame) c.exstyle |= kWSEtransparent;
     else c.exstyle &= ~kWSEtransparent;
   }
   return tqfld::setup(&c);
@@ -819,7 +819,7 @@ bool tqfPush::udAttrib(tqitemref* item, short attribute, short operation, short 
       // Only the coloured style, and the frameless one on the window's own
       // background, draw the fill.
       if (operation == kOpCanAssign)
-        return answer(result, mStyle == kStyleColoured || (mStyle == kStyleNoFrame && backvalue() == 0));
+        return answer(result, mButtonStyle == kStyleColoured || (mButtonStyle == kStyleNoFrame && backvalue() == 0));
       // The old styles show their fill's background colour and no pattern.
       if (operation == kOpGet && mOldStyle && attribute != kAttForeColour) {
         result.setlong(attribute == kAttPattern ? 0 : static_cast<int32_t>(backcolour()));
@@ -827,11 +827,11 @@ bool tqfPush::udAttrib(tqitemref* item, short attribute, short operation, short 
       }
       break;
     case kAttBorderColour:
-      if (operation == kOpCanAssign) return answer(result, mStyle == kStyleColoured);
+      if (operation == kOpCanAssign) return answer(result, mButtonStyle == kStyleColoured);
       break;
     case kAttBackTheme:
       // Only a frameless button shows a background of its own.
-      if (operation == kOpCanAssign) return answer(result, mStyle == kStyleNoFrame);
+      if (operation == kOpCanAssign) return answer(result, mButtonStyle == kStyleNoFrame);
       break;
     case kAttIcon: {
       if (operation == kOpGet) {
@@ -849,7 +849,7 @@ bool tqfPush::udAttrib(tqitemref* item, short attribute, short operation, short 
     case kAttBorderKind:
     case kAttStyle: {
       if (operation == kOpGet) {
-        result.setconstant(kFirstStyle, kLastStyle, mStyle);
+        result.setconstant(kFirstStyle, kLastStyle, mButtonStyle);
         return true;
       }
       if (operation == kOpCanAssign) return answer(result, true);
@@ -922,12 +922,12 @@ void tqfUpush::setmode(int32_t mode) {
   if (container && !(state(2) & kState2Design))
     if (const int32_t role = container->hasButton(this); role == 1 || role == 2)
       container->setButton(nullptr, static_cast<uint32_t>(role));
-  mMode = mode;
+  mButtonMode = mode;
   // A picker's value stays one its mode can show.
-  if (mMode == kModeLinePicker && (mPickerValue < 1 || mPickerValue > kMostLineStyle)) mPickerValue = 1;
-  if (mMode == kModePatternPicker && mPickerValue > kMostPattern) mPickerValue = 0;
+  if (mButtonMode == kModeLinePicker && (mPickerValue < 1 || mPickerValue > kMostLineStyle)) mPickerValue = 1;
+  if (mButtonMode == kModePatternPicker && mPickerValue > kMostPattern) mPickerValue = 0;
   if (state(2) & kState2Design) {
-    setDefaultButton(mMode == kModeOK, 0);
+    setDefaultButton(mButtonMode == kModeOK, 0);
     if (state(2) & kState2Selected) flddesignsvc().resetknobs(getWField(), false);
   } else {
     udVisChanged();
@@ -980,7 +980,7 @@ bool tqfUpush::udAttrib(tqitemref* item, short attribute, short operation, short
     }
     case kAttMode: {
       if (operation == kOpGet) {
-        result.setconstant(kFirstMode, kLastMode, mMode);
+        result.setconstant(kFirstMode, kLastMode, mButtonMode);
         return true;
       }
       uchar ok = 0;
@@ -1039,7 +1039,7 @@ bool tqfPush::udException(short operation, short attribute, fldval& value) {
       return true;
     }
     default: {
-      const int32_t old = mStyle;
+      const int32_t old = mButtonStyle;
       setbuttonstyle(value.getlong());
       value.setlong(old);
       return true;

@@ -143,7 +143,7 @@ class tqfPush : public tqfld {
   // The button's style: 0 to 24 (the notation's constants 730 + style
   // name 0 to 8); the old styles 2 and 3 are drawn as 1 and remembered as
   // old.
-  int32_t buttonstyle() const { return mStyle; }
+  int32_t buttonstyle() const { return mButtonStyle; }
   void setbuttonstyle(int32_t style);
   // A push button without a frame has a transparent window: its parent
   // paints under it.
@@ -153,7 +153,7 @@ class tqfPush : public tqfld {
   // each named style constant with its number, the old styles left out.
   static void getButtonStyleConstants(fldval& out);
   // An old style comes back as old (style 2 is drawn as the system one).
-  int32_t styleborder() const override { return mOldStyle ? 2 : mStyle; }
+  int32_t styleborder() const override { return mOldStyle ? 2 : mButtonStyle; }
   void setstyleborder(int32_t style) override { setbuttonstyle(style); }
   bool oldstyle() const { return mOldStyle != 0; }
 
@@ -194,7 +194,7 @@ class tqfPush : public tqfld {
   int32_t mLineCount = 0;
   uchar mMnemonic = 0;
   int32_t mMnemonicPos = 0;
-  int32_t mStyle = 0;
+  int32_t mButtonStyle = 0;
   uchar mOldStyle = 0;
   uchar mIsDefault = 0;
   uchar mHilited = 0;
@@ -226,8 +226,8 @@ class tqfUpush : public tqfPush {
   // A button of mode with the rules of the flag bits (others ignored).
   tqfUpush(FLDcreateStruct* create, int32_t mode, uint32_t rules);
 
-  int32_t buttonmode() const override { return mMode; }
-  bool isPicker() const override { return mMode >= kFirstPicker && mMode <= kLastPicker; }
+  int32_t buttonmode() const override { return mButtonMode; }
+  bool isPicker() const override { return mButtonMode >= kFirstPicker && mButtonMode <= kLastPicker; }
   uint32_t rules() const { return mRules; }
 
   // After a click (116) of a button that is not read-only and no picker:
@@ -274,7 +274,7 @@ class tqfUpush : public tqfPush {
   static uint32_t rulebit(short attribute);
   void setmode(int32_t mode);
 
-  int32_t mMode;
+  int32_t mButtonMode;
   uint32_t mRules;
   fldval mTextCalc;
   locptype mTextLoc;

@@ -125,7 +125,7 @@ tqfURepMod::~tqfURepMod() {
 
 tqfURepMod* tqfURepMod::makefld(crbtype* row, FLDcreateStruct& create, const locptype& loc) {
   auto* f = new tqfURepMod(&create);
-  f->mLoc = loc;
+  f->mClassLocation = loc;
   if (row == nullptr) return f;
   fldval calc;
   FLDgetrowvalue(row, kColInfo, kInfoCalc, calc);
@@ -154,7 +154,7 @@ void tqfURepMod::udSaveField(crbtype* row) {
   if (mSettings.narrow) flags |= kFlagNarrow;
   if (mSettings.firstConnections) flags |= kFlagFirst;
   if (mSettings.secondConnections) flags |= kFlagSecond;
-  fldval calc(mCalc);
+  fldval calc(mClassCalc);
   if (calc.gettype() != fftCalculation) calc.setbinary(fftCalculation, nullptr, 0, 0);
   std::vector<fldval> values(3);
   values[0].makefrom(calc);
@@ -169,7 +169,7 @@ bool tqfURepMod::editoractive() const {
 
 bool tqfURepMod::setup(FLDcreateStruct* create) {
   if (!tqfld::setup(create)) return false;
-  if (mEditor == nullptr) mEditor = fldrepeditors().make(this, mLoc);
+  if (mEditor == nullptr) mEditor = fldrepeditors().make(this, mClassLocation);
   if (mEditor) fldrepeditors().setactive(mEditor, editoractive());
   applySettings();
   loadClass();
@@ -224,16 +224,16 @@ bool tqfURepMod::paint(HWNDstruct* hwnd, WNDpaintStruct* ps) {
 
 void tqfURepMod::setClass(const fldval& calc, const locptype& loc) {
   fldval given(calc);
-  if (given.gettype() == fftCalculation) mCalc.makefrom(given);
-  else mCalc.setempty(kCharacter, 0);
-  mLoc = loc;
+  if (given.gettype() == fftCalculation) mClassCalc.makefrom(given);
+  else mClassCalc.setempty(kCharacter, 0);
+  mClassLocation = loc;
 }
 
 bool tqfURepMod::classchoices(short operation, fldval& result) const {
   // The report classes of the field's library; the class is never a
   // calculation of its own.
   if (operation == kOpIsCalc) return setanswer(result, false);
-  attnums::doPropList(result, mLoc.app, kReportClassType);
+  attnums::doPropList(result, mClassLocation.app, kReportClassType);
   return true;
 }
 
@@ -247,8 +247,8 @@ void tqfURepMod::loadClass() {
   // editor is given an empty name.
   fldval name;
   str255 text;
-  if (FLDevaltextcalc(mCalc, mLoc, false, name)) name.getchar(text, 0);
-  fldrepeditors().showclass(mEditor, mLoc, text);
+  if (FLDevaltextcalc(mClassCalc, mClassLocation, false, name)) name.getchar(text, 0);
+  fldrepeditors().showclass(mEditor, mClassLocation, text);
 }
 
 void tqfURepMod::udSetData(uchar redraw) {
@@ -263,11 +263,11 @@ intptr_t tqfURepMod::WndProc(int32_t message, intptr_t wParam, intptr_t lParam) 
     case kStdLibraryClosed:
       // The class's library closing: the field drops its calculation and
       // shows a temporary class of its own library.
-      if (wParam != 0 && reinterpret_cast<tqappfile*>(wParam) == mLoc.app) {
+      if (wParam != 0 && reinterpret_cast<tqappfile*>(wParam) == mClassLocation.app) {
         locptype own;
         getLocp(own, 1);
         // Nothing is made in the library that goes.
-        if (own.app == mLoc.app) own = locptype();
+        if (own.app == mClassLocation.app) own = locptype();
         setClass(fldval(), own);
         loadClass();
       }
@@ -315,7 +315,7 @@ bool tqfURepMod::selectedattrib(tqitemref* item, short attribute, short operatio
         return true;
     }
   }
-  if (attribute == kAttPropList) return proplist(item, operation, params, count, section, result);
+  if (attribute == kAttPropList) return applySelectedMakePropList(item, operation, params, count, section, result);
   fldval first;
   for (int32_t n = 0; n < count; n++) {
     fldval answer;
@@ -335,8 +335,8 @@ bool tqfURepMod::selectedattrib(tqitemref* item, short attribute, short operatio
   return true;
 }
 
-bool tqfURepMod::proplist(tqitemref* item, short operation, valpasstype& params, int32_t count, bool section,
-                          fldval& result) {
+bool tqfURepMod::applySelectedMakePropList(tqitemref* item, short operation, valpasstype& params, int32_t count,
+                                           bool section, fldval& result) {
   if (operation != kOpGet || item == nullptr) return true;
   // The attributes the parameters name, as notation items of properties;
   // 0 for a parameter that names none, whose cells stay empty.
@@ -356,7 +356,7 @@ bool tqfURepMod::proplist(tqitemref* item, short operation, valpasstype& params,
   qlist list;
   if (list.clear(listVariable) != 0) return true;
   fldrepeditorview& view = fldrepeditors();
-  valpasstype none(nullptr, mLoc, nullptr, 0);
+  valpasstype none(nullptr, mClassLocation, nullptr, 0);
   for (int32_t n = 0; n < count; n++) {
     std::vector<fldval> values(attributes.size());
     for (size_t k = 0; k < attributes.size(); k++)
@@ -463,7 +463,7 @@ bool tqfURepMod::udAttrib(tqitemref* item, short attribute, short operation, sho
     case kAttClass:
       if (operation == kOpList || operation == kOpIsCalc) return classchoices(operation, result);
       if (operation == kOpGet) {
-        if (!FLDtextcalctext(mCalc, mLoc, result)) result.setchar(str255(), 0);
+        if (!FLDtextcalctext(mClassCalc, mClassLocation, result)) result.setchar(str255(), 0);
         return true;
       }
       if (operation == kOpCanAssign) return setanswer(result, true);
@@ -471,8 +471,8 @@ bool tqfURepMod::udAttrib(tqitemref* item, short attribute, short operation, sho
         str255 text;
         v.getchar(text, 0);
         fldval calc;
-        if (text.len() > 0 && calc.toksetcalc(mLoc, 0, text.cset(), text.chars(), text.len()) != 0) break;
-        setClass(calc, mLoc);
+        if (text.len() > 0 && calc.toksetcalc(mClassLocation, 0, text.cset(), text.chars(), text.len()) != 0) break;
+        setClass(calc, mClassLocation);
         loadClass();
         return setanswer(result, true);
       }

@@ -87,7 +87,7 @@ class tqfURepMod : public tqfld {
 
   // The calculation naming the report class, evaluated at loc.
   void setClass(const fldval& calc, const locptype& loc);
-  const fldval& classcalc() const { return mCalc; }
+  const fldval& classcalc() const { return mClassCalc; }
   // Shows the class the calculation names (or a temporary one) in the
   // editor.
   void loadClass();
@@ -118,8 +118,8 @@ class tqfURepMod : public tqfld {
   // 1146 for the selection: a list with a column per parameter and a line
   // per selected object (the section alone), each cell the object's value
   // of the property the parameter names as a notation item.
-  bool proplist(tqitemref* item, short operation, valpasstype& params, int32_t count, bool section,
-                fldval& result);
+  bool applySelectedMakePropList(tqitemref* item, short operation, valpasstype& params, int32_t count,
+                                 bool section, fldval& result);
   // 201 creation tool, 202 sort fields, 203 page setup, 204 paper, 205
   // rulers, 206 narrow sections, 207/208 the connection flags, 209 the
   // connections column width, 509 drop flags (none), 539 the report class,
@@ -136,8 +136,8 @@ class tqfURepMod : public tqfld {
   // The choices of the report class (29: the names of the report classes
   // of the field's library) and whether it is a calculation (30: no).
   bool classchoices(short operation, fldval& result) const;
-  fldval mCalc;
-  locptype mLoc;
+  fldval mClassCalc;
+  locptype mClassLocation;
   FLDrepSettings mSettings;
   int32_t mTool = kNoTool;
   uchar mApplyToSelected = 0;

@@ -78,7 +78,7 @@ qselectcell tqfSelectArray::findCell(qpoint p) const {
       const qrect r = getCellRect(qselectcell{column, row});
       if (p.h >= r.left && p.h <= r.right && p.v >= r.top && p.v <= r.bottom) return qselectcell{column, row};
     }
-  return mCurrent;
+  return mCurrentCell;
 }
 
 void tqfSelectArray::refreshCell(qselectcell cell) {
@@ -88,16 +88,16 @@ void tqfSelectArray::refreshCell(qselectcell cell) {
 }
 
 bool tqfSelectArray::selectCell(qselectcell cell) {
-  if (cell == mCurrent) return true;
-  refreshCell(mCurrent);
-  mCurrent = cell;
-  refreshCell(mCurrent);
+  if (cell == mCurrentCell) return true;
+  refreshCell(mCurrentCell);
+  mCurrentCell = cell;
+  refreshCell(mCurrentCell);
   return newCellChoosen(cell);
 }
 
 bool tqfSelectArray::newCellChoosen(qselectcell cell) {
-  if (!(mFlags & kNotify) || !isValid(mNotify)) return true;
-  mNotify->WndProc(kMsgCellChosen, reinterpret_cast<intptr_t>(this),
+  if (!(mFlags & kNotify) || !isValid(mNotifyField)) return true;
+  mNotifyField->WndProc(kMsgCellChosen, reinterpret_cast<intptr_t>(this),
                    static_cast<intptr_t>(static_cast<uint16_t>(cell.column)) |
                        (static_cast<intptr_t>(static_cast<uint16_t>(cell.row)) << 16));
   return true;
@@ -105,7 +105,7 @@ bool tqfSelectArray::newCellChoosen(qselectcell cell) {
 
 void tqfSelectArray::changeCell(bool select, qselectcell cell, bool notify) {
   if (!select) {
-    mCurrent = cell;
+    mCurrentCell = cell;
     return;
   }
   if (notify) selectCell(cell);
@@ -134,7 +134,7 @@ intptr_t tqfSelectArray::WndProc(int32_t message, intptr_t wParam, intptr_t lPar
       return 0;
     case kMsgSelectCell: {
       const qselectcell cell{static_cast<int16_t>(wParam), static_cast<int16_t>(lParam)};
-      if (isVisible(0) && cell != mCurrent) changeCell(true, cell, true);
+      if (isVisible(0) && cell != mCurrentCell) changeCell(true, cell, true);
       return 0;
     }
     default:
@@ -181,7 +181,7 @@ void tqfSelectArray::finishDrag(const qpoint& p) {
 }
 
 void tqfSelectArray::setNotifyField(tqfld* field, uchar notify) {
-  if (field) mNotify = field;
+  if (field) mNotifyField = field;
   mFlags = notify ? mFlags | kNotify : mFlags & static_cast<uchar>(~kNotify);
 }
 
@@ -191,19 +191,19 @@ bool tqfSelectArray::paint(HWNDstruct* hwnd, WNDpaintStruct* ps) {
   WNDgetClientRect(hwnd, &client);
   eraseBackGroundRect(hwnd, ps->dc, client);
   for (int16_t row = 1; row <= mRows; row++)
-    for (int16_t column = 1; column <= mColumns; column++) paintCell(qselectcell{column, row}, ps->dc);
-  if (mFlags & kHilite) hiliteCell(1, mCurrent, ps->dc);
+    for (int16_t column = 1; column <= mColumns; column++) paintOneCell(qselectcell{column, row}, ps->dc);
+  if (mFlags & kHilite) hiliteCell(1, mCurrentCell, ps->dc);
   if (mDropShown != qselectcell{}) hiliteDropCell(mDropShown, 1, ps->dc);
   return true;
 }
 
-void tqfSelectArray::paintCell(qselectcell cell, HDCstruct* dc) {
+void tqfSelectArray::paintOneCell(qselectcell cell, HDCstruct* dc) {
   if (mFlags & kFrameCells) theme::frame(dc, getCellRect(cell), kBlack);
 }
 
 void tqfSelectArray::hiliteCell(uchar on, qselectcell cell, HDCstruct* dc) {
   const qrect r = getCellRect(cell);
-  if (!mBordered) {
+  if (!mBorderedCells) {
     theme::frame(dc, r, on ? hilitecolour() : unhilitecolour(), hilitewidth());
     return;
   }
@@ -212,7 +212,7 @@ void tqfSelectArray::hiliteCell(uchar on, qselectcell cell, HDCstruct* dc) {
   qrect f{r.top, r.left, r.bottom - 1, r.right - 1};
   if (!on) {
     theme::frame(dc, f, GDIresolveColor(forecolour()));
-    paintCell(cell, dc);
+    paintOneCell(cell, dc);
     return;
   }
   for (uint32_t colour : {kBlack, kWhite, kBlack}) {
@@ -232,7 +232,7 @@ qrect tqfSelectArray::borderedarea(qselectcell cell, HDCstruct* dc) const {
 bool tqfSelectArray::key(HWNDstruct* hwnd, unsigned msg, qkey* k, uchar mayRunMethods) {
   if (msg != kWMkeyDown || k == nullptr || !hasfocus() || mColumns < 1 || mRows < 1)
     return tqfld::key(hwnd, msg, k, mayRunMethods);
-  qselectcell next = mCurrent;
+  qselectcell next = mCurrentCell;
   switch (k->getvchar()) {
     case vkUp: next.row = static_cast<int16_t>(next.row <= 1 ? mRows : next.row - 1); break;
     case vkDown: next.row = static_cast<int16_t>(next.row >= mRows ? 1 : next.row + 1); break;
@@ -240,7 +240,7 @@ bool tqfSelectArray::key(HWNDstruct* hwnd, unsigned msg, qkey* k, uchar mayRunMe
     case vkRight: next.column = static_cast<int16_t>(next.column >= mColumns ? 1 : next.column + 1); break;
     default: return tqfld::key(hwnd, msg, k, mayRunMethods);
   }
-  if (next != mCurrent) {
+  if (next != mCurrentCell) {
     mFlags |= kFromKeys;
     changeCell(true, next, true);
   }
@@ -262,7 +262,7 @@ bool tqfSelectArray::mouse(HWNDstruct* hwnd, unsigned msg, qkey* key, qpoint* po
         mFlags |= kDragging;
         doSetCursor(kCursorDrag);
       } else {
-        mSaved = mCurrent;
+        mSavedCell = mCurrentCell;
         changeCell(true, findCell(*point), true);
       }
       WNDsetCapture(hwnd, kCaptureMouse);
@@ -278,14 +278,14 @@ bool tqfSelectArray::mouse(HWNDstruct* hwnd, unsigned msg, qkey* key, qpoint* po
         changeCell(true, findCell(*point), true);
       } else {
         mFlags &= static_cast<uchar>(~kFromKeys);
-        changeCell(true, mSaved, true);
+        changeCell(true, mSavedCell, true);
       }
       return true;
     case kWMlButtonUp:
       if (!WNDhasCapture(hwnd, kCaptureMouse)) return true;
       WNDreleaseCapture(kCaptureMouse);
       if (mFlags & kDragging) finishDrag(*point);
-      else changeCell(true, inside ? findCell(*point) : mSaved, true);
+      else changeCell(true, inside ? findCell(*point) : mSavedCell, true);
       if (mFlags & kCloseOnUp) {
         // The window that holds the array closes with the release.
         if (tqwfld* holder = getWrfmtField()) holder->wClose(0, 0);
@@ -311,19 +311,19 @@ uint32_t tqfColorTable::getCellColor(qselectcell cell) const {
   const auto i = static_cast<int16_t>(index(cell));
   const bool inside = cell.column >= 1 && cell.column <= columns() && cell.row >= 1 && cell.row <= rows();
   if (i == 0 || !inside) return kNoColour;
-  if (mOtherMap != nullptr) return i - 1 < colormap::kEntries ? mOtherMap->getcolorfromind(i - 1) : colormap::kNoColour;
+  if (mOtherColorMap != nullptr) return i - 1 < colormap::kEntries ? mOtherColorMap->getcolorfromind(i - 1) : colormap::kNoColour;
   return static_cast<uint32_t>(currentpalette().getcolor(i - 1));
 }
 
 void tqfColorTable::useOtherColorMap(const colormap* map) {
-  mOtherMap = map;
+  mOtherColorMap = map;
   inval(nullptr);
 }
 
-void tqfColorTable::paintCell(qselectcell cell, HDCstruct* dc) {
+void tqfColorTable::paintOneCell(qselectcell cell, HDCstruct* dc) {
   qrect area = getCellRect(cell);
   if (borderedcells()) area = borderedarea(cell, dc);
-  else if (mThick) area = inset(area, 3);
+  else if (mThickHighlight) area = inset(area, 3);
   const uint32_t colour = getCellColor(cell);
   if (colour == kNoColour) {
     theme::fill(dc, area, kWhite);
@@ -355,14 +355,14 @@ void tqfPatternTable::setDefaults() {
   setpatterncolours(kBlack, kWhite);
 }
 
-void tqfPatternTable::paintCell(qselectcell cell, HDCstruct* dc) {
+void tqfPatternTable::paintOneCell(qselectcell cell, HDCstruct* dc) {
   const qrect area = borderedcells() ? borderedarea(cell, dc) : inset(getCellRect(cell), 3);
   const int32_t p = pattern(cell);
   if (p == kNoPattern) {
     theme::fill(dc, area, GDIresolveColor(kWindowBack));
-    cross(dc, area, GDIresolveColor(mPatternColour));
+    cross(dc, area, GDIresolveColor(mPatternColor));
   } else {
-    GDIfillPattern(dc, area, static_cast<uint16_t>(p), mPatternColour, mPatternBack);
+    GDIfillPattern(dc, area, static_cast<uint16_t>(p), mPatternColor, mPatternBackColor);
   }
   if (!borderedcells() && (arrayflags() & kFrameCells)) theme::frame(dc, area, kBlack);
 }
@@ -371,7 +371,7 @@ tqfLineTable::tqfLineTable(FLDcreateStruct* create) : tqfSelectArray(create) { s
 
 void tqfLineTable::setDefaults() { setBackgroundFill(0, kWhite, kWhite); }
 
-void tqfLineTable::paintCell(qselectcell cell, HDCstruct* dc) {
+void tqfLineTable::paintOneCell(qselectcell cell, HDCstruct* dc) {
   const qrect cellRect = getCellRect(cell);
   qrect area = inset(cellRect, 4);
   if (borderedcells()) {
@@ -381,7 +381,7 @@ void tqfLineTable::paintCell(qselectcell cell, HDCstruct* dc) {
     theme::frame(dc, area, kBlack);
     area = inset(area, 2);
   }
-  drawlinestyle(dc, area, linestyle(cell), textspec(), false, GDIresolveColor(mLineColour));
+  drawlinestyle(dc, area, linestyle(cell), textspec(), false, GDIresolveColor(mLineColor));
 }
 
 void tqfLineTable::drawlinestyle(HDCstruct* dc, const qrect& area, int32_t style, GDItextSpecStruct spec,
@@ -519,7 +519,7 @@ intptr_t tqfPopupPalette::WndProc(int32_t message, intptr_t wParam, intptr_t lPa
       return 0;
     case tqfSelectArray::kMsgCellChosen:
       if (isVisible(0)) {
-        mChosen = qselectcell{static_cast<int16_t>(lParam & 0xFFFF), static_cast<int16_t>((lParam >> 16) & 0xFFFF)};
+        mChosenCell = qselectcell{static_cast<int16_t>(lParam & 0xFFFF), static_cast<int16_t>((lParam >> 16) & 0xFFFF)};
         inval(nullptr);
       }
       return 1;
@@ -535,26 +535,26 @@ bool tqfPopupPalette::paint(HWNDstruct* hwnd, WNDpaintStruct* ps) {
   const qrect area = inset(client, 1);
   switch (mKind) {
     case kind::colour:
-      if (mShown == 0) {
+      if (mShownValue == 0) {
         theme::fill(ps->dc, area, kWhite);
         cross(ps->dc, area, kBlack);
       } else {
-        theme::fill(ps->dc, area, static_cast<uint32_t>(currentpalette().getcolor(mShown)));
+        theme::fill(ps->dc, area, static_cast<uint32_t>(currentpalette().getcolor(mShownValue)));
       }
       break;
     case kind::pattern:
       eraseBackGroundRect(hwnd, ps->dc, client);
-      if (mShown == tqfPatternTable::kNoPattern) {
+      if (mShownValue == tqfPatternTable::kNoPattern) {
         theme::fill(ps->dc, area, kBlack);
         cross(ps->dc, area, kWhite);
       } else {
-        GDIfillPattern(ps->dc, area, static_cast<uint16_t>(mShown), kBlack, kWhite);
+        GDIfillPattern(ps->dc, area, static_cast<uint16_t>(mShownValue), kBlack, kWhite);
       }
       break;
     case kind::line: {
       eraseBackGroundRect(hwnd, ps->dc, client);
-      const bool text = mShown == tqfLineTable::kHairline || mShown == tqfLineTable::kNoLine;
-      tqfLineTable::drawlinestyle(ps->dc, text ? area : inset(area, 3), mShown, textspec(), true);
+      const bool text = mShownValue == tqfLineTable::kHairline || mShownValue == tqfLineTable::kNoLine;
+      tqfLineTable::drawlinestyle(ps->dc, text ? area : inset(area, 3), mShownValue, textspec(), true);
       break;
     }
   }

@@ -48,7 +48,7 @@ class tqfSelectArray : public tqfld {
   qrect getCellRect(qselectcell cell) const;
   // The cell under a point; the current cell when none is.
   qselectcell findCell(qpoint p) const;
-  qselectcell currentcell() const { return mCurrent; }
+  qselectcell currentcell() const { return mCurrentCell; }
   // The cell becomes current (redrawing the highlight) and is chosen.
   virtual bool selectCell(qselectcell cell);
   // The notify field hears of the choice.
@@ -65,13 +65,13 @@ class tqfSelectArray : public tqfld {
   static void drawHilite(tqfSelectArray* array, qselectcell cell, uchar on);
   qselectcell dropshown() const { return mDropShown; }
   // The cell that comes back when the held mouse leaves the array.
-  void setsavedcell(qselectcell cell) { mSaved = cell; }
+  void setsavedcell(qselectcell cell) { mSavedCell = cell; }
   // Bordered cells: each cell stands raised in a border of its own, its
   // colour, pattern or line inside, and its highlight is three nested
   // frames (black, white, black).
-  bool borderedcells() const { return mBordered; }
+  bool borderedcells() const { return mBorderedCells; }
   void setborderedcells(bool on) {
-    mBordered = on;
+    mBorderedCells = on;
     inval(nullptr);
   }
   // A cell of another array dropped on cell target of this one; nothing
@@ -94,11 +94,11 @@ class tqfSelectArray : public tqfld {
 
  protected:
   tqfSelectArray(int32_t kind, FLDcreateStruct* create);
-  virtual void paintCell(qselectcell cell, HDCstruct* dc);
+  virtual void paintOneCell(qselectcell cell, HDCstruct* dc);
   virtual void hiliteCell(uchar on, qselectcell cell, HDCstruct* dc);
   // The drop highlight of a cell; nothing in a plain array.
   virtual void hiliteDropCell(qselectcell, uchar, HDCstruct*) {}
-  tqfld* notifyfield() const { return isValid(mNotify) ? mNotify : nullptr; }
+  tqfld* notifyfield() const { return isValid(mNotifyField) ? mNotifyField : nullptr; }
   // The frame colour of the highlight (white on colours, black else); it
   // is taken off in the other colour (black, white).
   virtual uint32_t hilitecolour() const { return 0x000000; }
@@ -119,14 +119,14 @@ class tqfSelectArray : public tqfld {
 
   int16_t mColumns = 0, mRows = 0;
   int16_t mCellWidth = 0, mCellHeight = 0;
-  tqfld* mNotify = nullptr;
+  tqfld* mNotifyField = nullptr;
   qselectcell mDropCell{};   // the drop target's cell during a drag from here
   qselectcell mDragCell{};   // the cell the drag started from
   qselectcell mDropShown{};  // the drop highlight this array shows
-  qselectcell mSaved{1, 1};
-  qselectcell mCurrent{1, 1};
+  qselectcell mSavedCell{1, 1};
+  qselectcell mCurrentCell{1, 1};
   uchar mFlags = kFrameCells | kHilite;
-  bool mBordered = false;
+  bool mBorderedCells = false;
 };
 
 class tqfColorTable : public tqfSelectArray {
@@ -144,23 +144,23 @@ class tqfColorTable : public tqfSelectArray {
   void cellDropped(tqfSelectArray* source, qselectcell target, qselectcell sourceCell) override;
   // A thick highlight: the colours stand 3 pixels inside their cells and
   // the highlight is 2 pixels wide.
-  bool thickhighlight() const { return mThick; }
+  bool thickhighlight() const { return mThickHighlight; }
   void setthickhighlight(bool on) {
-    mThick = on;
+    mThickHighlight = on;
     inval(nullptr);
   }
 
  protected:
-  void paintCell(qselectcell cell, HDCstruct* dc) override;
+  void paintOneCell(qselectcell cell, HDCstruct* dc) override;
   uint32_t hilitecolour() const override { return 0xFFFFFF; }
   uint32_t unhilitecolour() const override { return 0x000000; }
-  int32_t hilitewidth() const override { return mThick ? 2 : 1; }
+  int32_t hilitewidth() const override { return mThickHighlight ? 2 : 1; }
   // Drawn as the current cell's highlight, while highlighting is on.
   void hiliteDropCell(qselectcell cell, uchar on, HDCstruct* dc) override;
 
  private:
-  const colormap* mOtherMap = nullptr;
-  bool mThick = false;
+  const colormap* mOtherColorMap = nullptr;
+  bool mThickHighlight = false;
 };
 
 // What the notify field of a colour table hears of a drop.
@@ -179,20 +179,20 @@ class tqfPatternTable : public tqfSelectArray {
   int32_t pattern(qselectcell cell) const { return index(cell) - 1; }
   // The patterns' colours: in front (black at first; also the cross of
   // "no pattern") and behind (white).
-  uint32_t patterncolour() const { return mPatternColour; }
-  uint32_t patternbackcolour() const { return mPatternBack; }
+  uint32_t patterncolour() const { return mPatternColor; }
+  uint32_t patternbackcolour() const { return mPatternBackColor; }
   void setpatterncolours(uint32_t front, uint32_t back) {
-    mPatternColour = front;
-    mPatternBack = back;
+    mPatternColor = front;
+    mPatternBackColor = back;
     inval(nullptr);
   }
 
  protected:
-  void paintCell(qselectcell cell, HDCstruct* dc) override;
+  void paintOneCell(qselectcell cell, HDCstruct* dc) override;
 
  private:
-  uint32_t mPatternColour = 0x000000;
-  uint32_t mPatternBack = 0xFFFFFF;
+  uint32_t mPatternColor = 0x000000;
+  uint32_t mPatternBackColor = 0xFFFFFF;
 };
 
 class tqfLineTable : public tqfSelectArray {
@@ -208,17 +208,17 @@ class tqfLineTable : public tqfSelectArray {
   static void drawlinestyle(HDCstruct* dc, const qrect& area, int32_t style, GDItextSpecStruct spec, bool framed,
                             uint32_t colour = 0x000000);
   // The colour the lines and their texts are drawn in (black at first).
-  uint32_t linecolour() const { return mLineColour; }
+  uint32_t linecolour() const { return mLineColor; }
   void setlinecolour(uint32_t colour) {
-    mLineColour = colour;
+    mLineColor = colour;
     inval(nullptr);
   }
 
  protected:
-  void paintCell(qselectcell cell, HDCstruct* dc) override;
+  void paintOneCell(qselectcell cell, HDCstruct* dc) override;
 
  private:
-  uint32_t mLineColour = 0x000000;
+  uint32_t mLineColor = 0x000000;
 };
 
 // The window a pop-up palette opens: a window field of its own, window
@@ -271,9 +271,9 @@ class tqfPopupPalette : public tqfld {
   void setDefaults() override;
   ~tqfPopupPalette() override;
 
-  int16_t shownvalue() const { return mShown; }
-  void setshownvalue(int16_t value) { mShown = value; }
-  qselectcell chosencell() const { return mChosen; }
+  int16_t shownvalue() const { return mShownValue; }
+  void setshownvalue(int16_t value) { mShownValue = value; }
+  qselectcell chosencell() const { return mChosenCell; }
   // The palette of the last opening; null when none was opened.
   tqfSelectArray* table() const { return mPopup ? mPopup->array() : nullptr; }
 
@@ -288,8 +288,8 @@ class tqfPopupPalette : public tqfld {
 
  private:
   kind mKind;
-  int16_t mShown = 0;
-  qselectcell mChosen{1, 1};
+  int16_t mShownValue = 0;
+  qselectcell mChosenCell{1, 1};
   std::unique_ptr<FLDpopupPalette> mPopup;
 };
 

@@ -240,13 +240,13 @@ bool tqfStatusbar::removePane(int16_t p) {
 bool tqfStatusbar::setText(int16_t p, const std::string& text, uchar deferRedraw) {
   if (!valid(p)) return false;
   pane& s = mPanes[static_cast<size_t>(p - 1)];
-  s.text = text;
+  s.paneText = text;
   s.calc.setempty(kCharacter, 0);
   fldval calc;
   if (!text.empty() && calc.toksetcalc(mLoc, kCalcKind, kCsetPlatform, reinterpret_cast<const uchar*>(text.data()),
                                        static_cast<int32_t>(text.size())) == 0)
     s.calc.makefrom(calc);
-  if (!(state(2) & kState2Design)) drawpane(p, deferRedraw);
+  if (!(state(2) & kState2Design)) drawPane(p, deferRedraw);
   return true;
 }
 
@@ -254,7 +254,7 @@ std::string tqfStatusbar::getText(int16_t p) {
   if (!valid(p)) return std::string();
   pane& s = mPanes[static_cast<size_t>(p - 1)];
   fldval v;
-  if (!FLDevaltextcalc(s.calc, mLoc, false, v)) return s.text;
+  if (!FLDevaltextcalc(s.calc, mLoc, false, v)) return s.paneText;
   uchar* chars = nullptr;
   int32_t n = 0;
   hptrlock lock;
@@ -264,12 +264,12 @@ std::string tqfStatusbar::getText(int16_t p) {
 
 bool tqfStatusbar::setTextAlign(int16_t p, int32_t jst) {
   if (!valid(p)) return false;
-  mPanes[static_cast<size_t>(p - 1)].align = jst;
-  drawpane(p, 1);
+  mPanes[static_cast<size_t>(p - 1)].paneAlign = jst;
+  drawPane(p, 1);
   return true;
 }
 
-int32_t tqfStatusbar::getTextAlign(int16_t p) const { return valid(p) ? mPanes[static_cast<size_t>(p - 1)].align : 0; }
+int32_t tqfStatusbar::getTextAlign(int16_t p) const { return valid(p) ? mPanes[static_cast<size_t>(p - 1)].paneAlign : 0; }
 
 bool tqfStatusbar::setPBar(int16_t p, uchar on) {
   if (!valid(p)) return false;
@@ -277,12 +277,12 @@ bool tqfStatusbar::setPBar(int16_t p, uchar on) {
   if ((s.progress != 0) != (on != 0)) {
     s.progress = on ? 1 : 0;
     if (on) {
-      s.min = 0;
-      s.max = 100;
-      s.align = kJstCentre;
+      s.barMin = 0;
+      s.barMax = 100;
+      s.paneAlign = kJstCentre;
     }
   }
-  drawpane(p, 1);
+  drawPane(p, 1);
   return true;
 }
 
@@ -292,32 +292,32 @@ bool tqfStatusbar::isProgressBar(int16_t p) const {
 
 bool tqfStatusbar::setPBarMin(int16_t p, int32_t v) {
   if (!valid(p)) return false;
-  mPanes[static_cast<size_t>(p - 1)].min = v;
+  mPanes[static_cast<size_t>(p - 1)].barMin = v;
   return true;
 }
 
 bool tqfStatusbar::setPBarMax(int16_t p, int32_t v) {
   if (!valid(p)) return false;
-  mPanes[static_cast<size_t>(p - 1)].max = v;
+  mPanes[static_cast<size_t>(p - 1)].barMax = v;
   return true;
 }
 
 bool tqfStatusbar::setPBarVal(int16_t p, int32_t v) {
   if (!valid(p)) return false;
-  mPanes[static_cast<size_t>(p - 1)].value = v;
-  drawpane(p, 0);
+  mPanes[static_cast<size_t>(p - 1)].barValue = v;
+  drawPane(p, 0);
   return true;
 }
 
-int32_t tqfStatusbar::getPBarMin(int16_t p) const { return valid(p) ? mPanes[static_cast<size_t>(p - 1)].min : 0; }
-int32_t tqfStatusbar::getPBarMax(int16_t p) const { return valid(p) ? mPanes[static_cast<size_t>(p - 1)].max : 0; }
-int32_t tqfStatusbar::getPBarVal(int16_t p) const { return valid(p) ? mPanes[static_cast<size_t>(p - 1)].value : 0; }
+int32_t tqfStatusbar::getPBarMin(int16_t p) const { return valid(p) ? mPanes[static_cast<size_t>(p - 1)].barMin : 0; }
+int32_t tqfStatusbar::getPBarMax(int16_t p) const { return valid(p) ? mPanes[static_cast<size_t>(p - 1)].barMax : 0; }
+int32_t tqfStatusbar::getPBarVal(int16_t p) const { return valid(p) ? mPanes[static_cast<size_t>(p - 1)].barValue : 0; }
 
 int32_t tqfStatusbar::percentage(int16_t p) const {
   if (!valid(p)) return 0;
   const pane& s = mPanes[static_cast<size_t>(p - 1)];
-  if (s.max == s.min) return 0;
-  const int32_t pc = roundi((static_cast<double>(s.value) - s.min) / (static_cast<double>(s.max) - s.min) * 100.0);
+  if (s.barMax == s.barMin) return 0;
+  const int32_t pc = roundi((static_cast<double>(s.barValue) - s.barMin) / (static_cast<double>(s.barMax) - s.barMin) * 100.0);
   return std::clamp(pc, 0, 100);
 }
 
@@ -333,7 +333,7 @@ void tqfStatusbar::setHelpMsgPane(int16_t p) {
   if (valid(p)) {
     pane& s = mPanes[static_cast<size_t>(p - 1)];
     s.progress = 0;
-    s.min = s.max = s.value = 0;
+    s.barMin = s.barMax = s.barValue = 0;
   }
   inval(nullptr);
 }
@@ -349,7 +349,7 @@ void tqfStatusbar::restoreHelpPaneText() {
 }
 
 bool tqfStatusbar::textclipped(int16_t p) const {
-  return valid(p) && mPanes[static_cast<size_t>(p - 1)].clipped != 0;
+  return valid(p) && mPanes[static_cast<size_t>(p - 1)].textClipped != 0;
 }
 
 // ---------------------------------------------------------------- layout
@@ -438,7 +438,7 @@ int16_t tqfStatusbar::findPane(const qpoint& p, const qrect& client) const {
 
 bool tqfStatusbar::eraseBackGround(HWNDstruct*, HDCstruct*) { return true; }
 
-void tqfStatusbar::drawpane(int16_t p, uchar defer) {
+void tqfStatusbar::drawPane(int16_t p, uchar defer) {
   if (!haswindow() || !valid(p)) return;
   qrect client;
   WNDgetClientRect(hwnd(), &client);
@@ -452,7 +452,7 @@ int32_t tqfStatusbar::labelx(int16_t p, const std::string& label, HDCstruct* dc,
                              const qrect& bar) const {
   const int32_t width = GDItextWidth(dc, reinterpret_cast<const uchar*>(label.data()),
                                      static_cast<int16_t>(std::min<size_t>(label.size(), INT16_MAX)));
-  const int32_t align = mPanes[static_cast<size_t>(p - 1)].align;
+  const int32_t align = mPanes[static_cast<size_t>(p - 1)].paneAlign;
   if (align == kJstRight) return area.right - width;
   if (align == kJstCentre) return bar.left + (area.right - area.left + 1 + 1 - width) / 2;
   return area.left;
@@ -479,7 +479,7 @@ void tqfStatusbar::painticons(HDCstruct* dc, int32_t id, const qrect& bar, const
   GDIsetClipRect(dc, &saved);
 }
 
-void tqfStatusbar::paintprogress(HDCstruct* dc, int16_t p, const qrect& area) {
+void tqfStatusbar::drawProgressBar(HDCstruct* dc, int16_t p, const qrect& area) {
   const pane& s = mPanes[static_cast<size_t>(p - 1)];
   qrect bar = area;
   bar.left -= 1;
@@ -489,8 +489,8 @@ void tqfStatusbar::paintprogress(HDCstruct* dc, int16_t p, const qrect& area) {
   filled.right = pc <= 0 ? bar.left - 1 : pc >= 100 ? bar.right : bar.left + roundi(barWidth * pc / 100.0);
   const uint32_t colour = GDIresolveColor(s.barColour);
   const std::string label = progresslabel(p);
-  if (s.icon >= 0 && (s.icon & kIconIdBits) != 0 && pc > 0) {
-    painticons(dc, s.icon, bar, filled);
+  if (s.paneIcon >= 0 && (s.paneIcon & kIconIdBits) != 0 && pc > 0) {
+    painticons(dc, s.paneIcon, bar, filled);
     if (!label.empty()) {
       GDIsetTextColor(dc, colour);
       GDIdrawText(dc, labelx(p, label, dc, area, bar), area.top, reinterpret_cast<const uchar*>(label.data()),
@@ -527,6 +527,25 @@ void tqfStatusbar::paintprogress(HDCstruct* dc, int16_t p, const qrect& area) {
   }
 }
 
+void tqfStatusbar::drawPaneText(HDCstruct* dc, int16_t p, const qrect& text) {
+  const std::string t = getText(p);
+  if (t.empty()) return;
+  pane& s = mPanes[static_cast<size_t>(p - 1)];
+  qrect saved;
+  GDIgetClipRect(dc, &saved);
+  qrect clip{std::max(saved.top, text.top), std::max(saved.left, text.left), std::min(saved.bottom, text.bottom),
+             std::min(saved.right, text.right - kTextInset)};
+  GDIsetClipRect(dc, &clip);
+  const auto length = static_cast<int16_t>(std::min<size_t>(t.size(), INT16_MAX));
+  s.textClipped =
+      GDItextWidth(dc, reinterpret_cast<const uchar*>(t.data()), length) > text.right - kTextInset - text.left + 1 ? 1
+                                                                                                                  : 0;
+  GDIsetTextColor(dc, GDIresolveColor(mTextColour));
+  const int32_t x = s.paneAlign == kJstRight ? text.right : s.paneAlign == kJstCentre ? (text.left + text.right) / 2 : text.left;
+  GDIdrawText(dc, x, text.top, reinterpret_cast<const uchar*>(t.data()), length, static_cast<qjst>(s.paneAlign));
+  GDIsetClipRect(dc, &saved);
+}
+
 void tqfStatusbar::paintpane(HDCstruct* dc, int16_t p, const qrect& client) {
   qrect r = getPaneFrame(p, client);
   if (r.left < 0) return;
@@ -548,28 +567,8 @@ void tqfStatusbar::paintpane(HDCstruct* dc, int16_t p, const qrect& client) {
     text.left += kTextInset + (s.separator == 1 ? kIndent : 0);
     text.right -= kTextInset;
     text.top += !edge ? 2 : kindOfEdge == 0 ? 1 : 0;
-    if (s.progress) {
-      paintprogress(dc, p, text);
-    } else {
-      const std::string t = getText(p);
-      if (!t.empty()) {
-        qrect saved;
-        GDIgetClipRect(dc, &saved);
-        qrect clip{std::max(saved.top, text.top), std::max(saved.left, text.left), std::min(saved.bottom, text.bottom),
-                   std::min(saved.right, text.right - kTextInset)};
-        GDIsetClipRect(dc, &clip);
-        const auto length = static_cast<int16_t>(std::min<size_t>(t.size(), INT16_MAX));
-        mPanes[static_cast<size_t>(p - 1)].clipped =
-            GDItextWidth(dc, reinterpret_cast<const uchar*>(t.data()), length) > text.right - kTextInset - text.left + 1
-                ? 1
-                : 0;
-        GDIsetTextColor(dc, GDIresolveColor(mTextColour));
-        const int32_t x = s.align == kJstRight ? text.right : s.align == kJstCentre ? (text.left + text.right) / 2
-                                                                                     : text.left;
-        GDIdrawText(dc, x, text.top, reinterpret_cast<const uchar*>(t.data()), length, static_cast<qjst>(s.align));
-        GDIsetClipRect(dc, &saved);
-      }
-    }
+    if (s.progress) drawProgressBar(dc, p, text);
+    else drawPaneText(dc, p, text);
   } else {
     paintdesign(dc, p, r, edge);
   }
@@ -749,21 +748,21 @@ void tqfStatusbar::paintedge(HDCstruct* dc, const qrect& r) {
 
 bool tqfStatusbar::setIconId(int16_t p, int32_t id, uchar redraw) {
   if (!valid(p)) return false;
-  mPanes[static_cast<size_t>(p - 1)].icon = id;
-  if (redraw) drawpane(p, 0);
+  mPanes[static_cast<size_t>(p - 1)].paneIcon = id;
+  if (redraw) drawPane(p, 0);
   return true;
 }
 
 int32_t tqfStatusbar::getIconId(int16_t p) const {
   if (!valid(p)) return 0;
-  const int32_t id = mPanes[static_cast<size_t>(p - 1)].icon;
+  const int32_t id = mPanes[static_cast<size_t>(p - 1)].paneIcon;
   return id < 0 ? 0 : id;
 }
 
 bool tqfStatusbar::setBackCol(int16_t p, uint32_t colour, uchar redraw) {
   if (!valid(p)) return false;
   mPanes[static_cast<size_t>(p - 1)].backColour = colour;
-  if (redraw) drawpane(p, 0);
+  if (redraw) drawPane(p, 0);
   return true;
 }
 

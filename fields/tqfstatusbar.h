@@ -132,20 +132,24 @@ class tqfStatusbar : public tqfld {
     uint32_t flags = kNewPaneFlags;
     int32_t width = kNewPaneWidth;
     int32_t separator = 0;
-    std::string text;   // as given
-    fldval calc;        // its calculation (empty: the text is shown as it is)
+    std::string paneText;  // as given
+    fldval calc;           // its calculation (empty: the text is shown as it is)
     uint8_t progress = 0;
     uint32_t barColour = 0x80000008;
-    int32_t min = 0, max = 0, value = 0;
-    int32_t align = 0;
-    uint8_t clipped = 0;
-    int32_t icon = -1;
+    int32_t barMin = 0, barMax = 0, barValue = 0;
+    int32_t paneAlign = 0;
+    uint8_t textClipped = 0;
+    int32_t paneIcon = -1;
     uint32_t backColour = 0x8000000F;
   };
   bool valid(int16_t p) const { return p >= 1 && p <= panecount(); }
-  void drawpane(int16_t p, uchar defer);
+  // Pane p drawn again at once (with defer only invalidated).
+  void drawPane(int16_t p, uchar defer);
   void paintpane(HDCstruct* dc, int16_t p, const qrect& client);
-  void paintprogress(HDCstruct* dc, int16_t p, const qrect& r);
+  // The steps of painting a pane: its text (clipped to its area, and
+  // noted when cut) or its progress bar.
+  void drawPaneText(HDCstruct* dc, int16_t p, const qrect& text);
+  void drawProgressBar(HDCstruct* dc, int16_t p, const qrect& r);
   void painticons(HDCstruct* dc, int32_t id, const qrect& bar, const qrect& filled);
   int32_t labelx(int16_t p, const std::string& label, HDCstruct* dc, const qrect& area, const qrect& bar) const;
   void paintdesign(HDCstruct* dc, int16_t p, const qrect& frame, bool edge);

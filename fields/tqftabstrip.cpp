@@ -74,7 +74,7 @@ std::string textofvalue(fldval& v) {
 }  // namespace
 
 tqfTabStrip::tqfTabStrip(FLDcreateStruct* create) : tqfld(kKind, create) {
-  if (create) mOwner = create->parent;
+  if (create) mOwnerField = create->parent;
   setDefaults();
 }
 
@@ -157,8 +157,8 @@ int32_t tqfTabStrip::changeCurrentTab(int32_t n) {
     return 0;
   }
   if (haswindow()) WNDredrawWindow(hwnd(), nullptr, nullptr, kRDWinvalidate | kRDWarea);
-  if (isValid(mOwner) && mOwner->haswindow())
-    WNDsendMessage(mOwner->hwnd(), kMsgTabChanged, 0, static_cast<unsigned long>(n));
+  if (isValid(mOwnerField) && mOwnerField->haswindow())
+    WNDsendMessage(mOwnerField->hwnd(), kMsgTabChanged, 0, static_cast<unsigned long>(n));
   return 1;
 }
 
@@ -192,8 +192,8 @@ int32_t tqfTabStrip::tabspan(HDCstruct* dc, int32_t n, qrect* rect) {
       r.left = mLeftMargin;
       r.right = r.left + width + 2 * kSlant;
     } else {
-      r.left = r.right - mOverlap;
-      r.right = r.right + width + 2 * kSlant - mOverlap;
+      r.left = r.right - mTabOverlap;
+      r.right = r.right + width + 2 * kSlant - mTabOverlap;
     }
   }
   if (rect) *rect = r;
@@ -207,9 +207,9 @@ void tqfTabStrip::paintTab(HDCstruct* dc, int32_t n, bool selected, const qrect&
   const int32_t w = tabspan(dc, n, &span);
   const int32_t s = kSlant, o = client.left + span.left, T = client.top;
   const int32_t B = T + lineHeight + 2, U = T + 2;
-  const uint32_t fill = GDIresolveColor(selected ? orDefault(mSelectedFill, kSelectedFill)
-                                                 : orDefault(mUnselectedFill, kUnselectedFill));
-  const uint32_t text = GDIresolveColor(orDefault(selected ? mSelectedText : mUnselectedText, kTabText));
+  const uint32_t fill = GDIresolveColor(selected ? orDefault(mSelectedFillColour, kSelectedFill)
+                                                 : orDefault(mUnselectedFillColour, kUnselectedFill));
+  const uint32_t text = GDIresolveColor(orDefault(selected ? mSelectedTextColour : mUnselectedTextColour, kTabText));
   // The trapezoid, wider at the top; the current tab reaches the top.
   qpoint pts[4];
   if (selected) {
@@ -247,18 +247,25 @@ bool tqfTabStrip::paint(HWNDstruct* hwnd, WNDpaintStruct* ps) {
   qrect client;
   WNDgetClientRect(hwnd, &client);
   tqfld::eraseBackGround(hwnd, ps->dc);
-  if (mShowEdge) {
-    theme::line(ps->dc, client.left, client.top, client.right, client.top, GDIresolveColor(kEdgeColour));
-    theme::line(ps->dc, client.left, client.top + 1, client.right, client.top + 1, kBlack);
-  }
-  GDItextSpecStruct spec = textspec();
-  GDIstartText(ps->dc, &spec);
-  const int32_t lineHeight = GDIfontPart(ps->dc, kFontPartHeight);
-  for (int32_t n = 1; n <= tabcount(); n++)
-    if (n != mCurrent) paintTab(ps->dc, n, false, client, lineHeight);
-  if (mCurrent >= 1 && mCurrent <= tabcount()) paintTab(ps->dc, mCurrent, true, client, lineHeight);
-  GDIendText(ps->dc, &spec);
+  if (mShowEdge) paintEdge(ps->dc, client);
+  paintTabs(ps->dc, client);
   return true;
+}
+
+void tqfTabStrip::paintEdge(HDCstruct* dc, const qrect& client) {
+  theme::line(dc, client.left, client.top, client.right, client.top, GDIresolveColor(kEdgeColour));
+  theme::line(dc, client.left, client.top + 1, client.right, client.top + 1, kBlack);
+}
+
+void tqfTabStrip::paintTabs(HDCstruct* dc, const qrect& client) {
+  GDItextSpecStruct spec = textspec();
+  GDIstartText(dc, &spec);
+  const int32_t lineHeight = GDIfontPart(dc, kFontPartHeight);
+  // The current tab last, over its neighbours.
+  for (int32_t n = 1; n <= tabcount(); n++)
+    if (n != mCurrent) paintTab(dc, n, false, client, lineHeight);
+  if (mCurrent >= 1 && mCurrent <= tabcount()) paintTab(dc, mCurrent, true, client, lineHeight);
+  GDIendText(dc, &spec);
 }
 
 bool tqfTabStrip::mouse(HWNDstruct* hwnd, unsigned msg, qkey* key, qpoint* point, uchar mayRunMethods) {
@@ -337,14 +344,14 @@ tqfUTabStrip* tqfUTabStrip::makefld(crbtype* row, FLDcreateStruct& create, const
   f->mLoc = loc;
   if (row == nullptr) return f;
   const auto prop = [&](short col) { return FLDgetrowlong(row, kColProperties, col); };
-  f->mSelectedFill = static_cast<uint32_t>(prop(1));
-  f->mUnselectedFill = static_cast<uint32_t>(prop(2));
-  f->mSelectedText = static_cast<uint32_t>(prop(3));
-  f->mUnselectedText = static_cast<uint32_t>(prop(4));
+  f->mSelectedFillColour = static_cast<uint32_t>(prop(1));
+  f->mUnselectedFillColour = static_cast<uint32_t>(prop(2));
+  f->mSelectedTextColour = static_cast<uint32_t>(prop(3));
+  f->mUnselectedTextColour = static_cast<uint32_t>(prop(4));
   f->mShowEdge = prop(kPropShowEdge) == 1 ? 1 : 0;
-  f->mSpare = prop(kPropSpare) == 1 ? 1 : 0;
+  f->mSpareFlag = prop(kPropSpare) == 1 ? 1 : 0;
   f->mLeftMargin = static_cast<int16_t>(prop(kPropMargin));
-  f->mOverlap = static_cast<int16_t>(prop(kPropOverlap));
+  f->mTabOverlap = static_cast<int16_t>(prop(kPropOverlap));
   fldval* calc = nullptr;
   row->getfvalp(kColTexts, calc, 0);
   fldval text;
@@ -357,10 +364,10 @@ tqfUTabStrip* tqfUTabStrip::makefld(crbtype* row, FLDcreateStruct& create, const
 
 void tqfUTabStrip::udSaveField(crbtype* row) {
   row->setlong(kColType, kType);
-  const int32_t values[kPropCount] = {static_cast<int32_t>(mSelectedFill), static_cast<int32_t>(mUnselectedFill),
-                                      static_cast<int32_t>(mSelectedText), static_cast<int32_t>(mUnselectedText),
-                                      mShowEdge,                          mSpare,
-                                      mLeftMargin,                        mOverlap,
+  const int32_t values[kPropCount] = {static_cast<int32_t>(mSelectedFillColour), static_cast<int32_t>(mUnselectedFillColour),
+                                      static_cast<int32_t>(mSelectedTextColour), static_cast<int32_t>(mUnselectedTextColour),
+                                      mShowEdge,                          mSpareFlag,
+                                      mLeftMargin,                        mTabOverlap,
                                       getCurrentTab()};
   std::vector<fldval> props(kPropCount);
   for (short c = 0; c < kPropCount; c++) props[static_cast<size_t>(c)].setlong(values[c]);
@@ -391,7 +398,7 @@ bool tqfUTabStrip::udAttrib(tqitemref* item, short attribute, short operation, s
     result.setlong(1);
     return true;
   }
-  uint32_t* const colours[] = {&mSelectedFill, &mUnselectedFill, &mSelectedText, &mUnselectedText};
+  uint32_t* const colours[] = {&mSelectedFillColour, &mUnselectedFillColour, &mSelectedTextColour, &mUnselectedTextColour};
   if (operation == kOpGet) {
     if (attribute == kAttTabs) {
       const std::string text = getAllTabsAsText();
@@ -401,8 +408,8 @@ bool tqfUTabStrip::udAttrib(tqitemref* item, short attribute, short operation, s
       result.setlong(static_cast<int32_t>(*colours[attribute - kAttSelectedFill]));
     } else {
       result.setlong(attribute == kAttShowEdge ? mShowEdge
-                     : attribute == kAttSpare  ? mSpare
-                     : attribute == kAttOverlap ? mOverlap
+                     : attribute == kAttSpare  ? mSpareFlag
+                     : attribute == kAttOverlap ? mTabOverlap
                      : attribute == kAttMargin  ? mLeftMargin
                                                 : getCurrentTab());
     }
@@ -421,10 +428,10 @@ bool tqfUTabStrip::udAttrib(tqitemref* item, short attribute, short operation, s
       mShowEdge = v.getlong() == 1 ? 1 : 0;
       break;
     case kAttSpare:
-      mSpare = v.getlong() == 1 ? 1 : 0;
+      mSpareFlag = v.getlong() == 1 ? 1 : 0;
       break;
     case kAttOverlap:
-      mOverlap = static_cast<int16_t>(v.getlong());
+      mTabOverlap = static_cast<int16_t>(v.getlong());
       break;
     case kAttMargin:
       mLeftMargin = static_cast<int16_t>(v.getlong());

@@ -47,9 +47,9 @@ class tqfTabStrip : public tqfld {
   int32_t getTabRect(int32_t n, qrect* rect);
 
   int16_t leftmargin() const { return mLeftMargin; }
-  int16_t overlap() const { return mOverlap; }
+  int16_t overlap() const { return mTabOverlap; }
   bool showedge() const { return mShowEdge != 0; }
-  void setowner(tqfld* owner) { mOwner = owner; }
+  void setowner(tqfld* owner) { mOwnerField = owner; }
 
   bool eraseBackGround(HWNDstruct* hwnd, HDCstruct* dc) override;
   bool paint(HWNDstruct* hwnd, WNDpaintStruct* ps) override;
@@ -68,22 +68,26 @@ class tqfTabStrip : public tqfld {
   void setcurrentquiet(int32_t n) { mCurrent = n; }
   uchar mMayRun = 1;
   uchar mShowEdge = 1;
-  uchar mSpare = 1;
+  uchar mSpareFlag = 1;
   int16_t mLeftMargin = kDefaultMargin;
-  int16_t mOverlap = kDefaultOverlap;
-  uint32_t mSelectedFill = kColourDefault;
-  uint32_t mUnselectedFill = kColourDefault;
-  uint32_t mSelectedText = kColourDefault;
-  uint32_t mUnselectedText = kColourDefault;
+  int16_t mTabOverlap = kDefaultOverlap;
+  uint32_t mSelectedFillColour = kColourDefault;
+  uint32_t mUnselectedFillColour = kColourDefault;
+  uint32_t mSelectedTextColour = kColourDefault;
+  uint32_t mUnselectedTextColour = kColourDefault;
 
  private:
+  // The painting steps: the edge along the top, then the tabs (the
+  // current one last), each tab alone.
+  void paintEdge(HDCstruct* dc, const qrect& client);
+  void paintTabs(HDCstruct* dc, const qrect& client);
   void paintTab(HDCstruct* dc, int32_t n, bool selected, const qrect& client, int32_t lineHeight);
   int32_t textwidth(HDCstruct* dc, int32_t n);
   // getTabRect with a context whose text settings are the field's.
   int32_t tabspan(HDCstruct* dc, int32_t n, qrect* rect);
   std::vector<std::string> mTabs;
   int32_t mCurrent = 0;
-  tqfld* mOwner = nullptr;
+  tqfld* mOwnerField = nullptr;
 };
 
 class tqfUTabStrip : public tqfTabStrip {

@@ -145,7 +145,7 @@ class tqiAppfmt : public tqitemref {
   // The objects group (back: the background objects group) of class ref
   // of a type, or of the class's object container (0: the class itself),
   // asked of asker: the class item, or the container's object item.
-  static bool objectsin(tqitemref* asker, const fmtref& ref, fmtty type, short container, uchar back, short a,
+  static bool objs(tqitemref* asker, const fmtref& ref, fmtty type, short container, uchar back, short a,
                         short b, short c, valpasstype& vp, fldval& result);
   bool insts(short a, short b, short c, valpasstype& vp, fldval& result);
   bool wmenus(short a, short b, short c, valpasstype& vp, fldval& result);

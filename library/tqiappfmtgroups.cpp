@@ -471,10 +471,10 @@ short removedesc(fmtty type) {
 bool tqiAppfmt::objs(short a, short b, short c, valpasstype& vp, fldval& result) {
   if (b == kOpGroup && c == 0) return groupitem(mRef, mType, a, vp, result);
   constexpr short kBackGroup = 152;
-  return objectsin(this, mRef, mType, 0, a == kBackGroup ? 1 : 0, a, b, c, vp, result);
+  return objs(this, mRef, mType, 0, a == kBackGroup ? 1 : 0, a, b, c, vp, result);
 }
 
-bool tqiAppfmt::objectsin(tqitemref* asker, const fmtref& ref, fmtty type, short container, uchar back, short a,
+bool tqiAppfmt::objs(tqitemref* asker, const fmtref& ref, fmtty type, short container, uchar back, short a,
                           short b, short c, valpasstype& vp, fldval& result) {
   // The objects group of a window class holds its fields (its background
   // objects are a group of their own), a report class's its objects and

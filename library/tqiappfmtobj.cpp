@@ -258,7 +258,7 @@ bool tqiAppfmtobj::value1(short a, short b, short c, valpasstype& vp, fldval& re
         result.setitemref(group, group != nullptr ? 1 : 0);
         return true;
       }
-      return tqiAppfmt::objectsin(this, mRef, mType, n, a == kClassBackObjects ? 1 : 0, a, b, c, vp, result);
+      return tqiAppfmt::objs(this, mRef, mType, n, a == kClassBackObjects ? 1 : 0, a, b, c, vp, result);
     }
   }
   if (valid && iswindowlike() && !mBack) {

@@ -101,22 +101,8 @@ constexpr int32_t kScrollStep = 8;
 constexpr int32_t kMostFieldsAbove = 999;
 // The field types of a complex grid, a string grid and a data grid.
 constexpr int32_t kTypeComplexGrid = 12, kTypeStringGrid = 21, kTypeDataGrid = 26;
-// The column of a push button's mode, and the bits of the flag word that
-// hold an entry field's options.
+// The column of a push button's mode.
 constexpr short kObjButtonMode = 10;
-constexpr uint32_t kFlagCalculated = 0x04;
-constexpr uint32_t kFlagUniqueCheck = 0x10;
-constexpr uint32_t kFlagFindOnEntry = 0x20;
-constexpr uint32_t kFlagUpperCase = 0x40;
-constexpr uint32_t kFlagNegativeAllowed = 0x80;
-constexpr uint32_t kFlagZeroEmpty = 0x100;
-constexpr short kObjFlags2 = 13;
-// The entry field's bits of the second flag word: a null value shows as
-// the null text, the text runs right to left, no context menu of its own.
-constexpr uint32_t kFlag2NullAsText = 0x04;
-constexpr uint32_t kFlag2RightToLeft = 0x1000000;
-constexpr uint32_t kFlag2NoContextMenu = 0x80000000u;
-
 // The low 16 bits of an object record's link: the record that contains it.
 constexpr int32_t kLinkRecordMask = 0xFFFF;
 
@@ -150,27 +136,8 @@ bool componenttype(int32_t type) {
 tqfld* fieldoftype(crbtype* record, FLDcreateStruct& create, const locptype& loc) {
   const int32_t type = record ? static_cast<int32_t>(record->getlong(convrec::kObjType)) : -1;
   const auto flags = record ? static_cast<uint32_t>(record->getlong(convrec::kObjFlags)) : 0u;
-  if (type == kTypeEntry || type == kTypeMultiLine) {
-    tqfEdit* edit = type == kTypeMultiLine ? new tqfEditMulTrans(&create) : new tqfEdit(&create);
-    uchar options = 0;
-    if (flags & kFlagUniqueCheck) options |= tqfEdit::kUniqueCheck;
-    if (flags & kFlagFindOnEntry) options |= tqfEdit::kFindOnEntry;
-    edit->setentryflags(options);
-    edit->setuppercase((flags & kFlagUpperCase) ? 1 : 0);
-    const auto flags2 = static_cast<uint32_t>(record->getlong(kObjFlags2));
-    edit->setnullastext((flags2 & kFlag2NullAsText) ? 1 : 0);
-    edit->setnegativeallowed((flags & kFlagNegativeAllowed) ? 1 : 0);
-    edit->setzeroempty((flags & kFlagZeroEmpty) ? 1 : 0);
-    edit->setrighttoleft((flags2 & kFlag2RightToLeft) ? 1 : 0);
-    edit->setnocontextmenu((flags2 & kFlag2NoContextMenu) ? 1 : 0);
-    // A calculated field that can be entered checks a changed value by its
-    // calculation; a read-only one shows by it.
-    fldval* calc = nullptr;
-    record->getfvalp(convrec::kObjData, calc, 0);
-    if (calc != nullptr && calc->gettype() == fftCalculation)
-      edit->setcalculation(*calc, loc, (flags & kFlagCalculated) ? 1 : 0);
-    return edit;
-  }
+  if (type == kTypeEntry) return tqfEdit::makefld(record, create, loc);
+  if (type == kTypeMultiLine) return tqfEdit::makefld(record, create, loc, new tqfEditMulTrans(&create));
   if (type == tqfUList::kFieldType) return tqfUList::makefld(record, create, loc);
   if (type == tqfHList::kFieldType) return tqfHList::makefld(record, create, loc);
   if (type == kTypePush) {

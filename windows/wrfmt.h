@@ -51,6 +51,10 @@ class wrfmt : public appfmt {
   // in memory; the class item writes it back to the library.
   bool headattrib(tqitemref* item, short attnum, short op, short sub, valpasstype& params,
                   fldval& result) override;
+  // What headattrib does not answer itself: the start field, the status
+  // bar, menus and toolbar, sheets and floating edges, the designer's
+  // properties, a report's parameters, page setup and sort fields.
+  bool headattrib1(tqitemref* item, short attnum, short op, short sub, valpasstype& params, fldval& result);
   // Attribute attnum of object record n of the class (a window's field, a
   // report's object or section; background objects from 16385), answered
   // as the class's object items answer it.

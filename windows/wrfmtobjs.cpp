@@ -397,10 +397,15 @@ namespace {
 // place the call gives in it at parameter first (first moves past it): a
 // scroll box or group box takes no place, a tab pane or page pane a page
 // from 1, a complex grid a part (none, header, heading or row) and a
-// column from 0 to one past its last grid line. False for a place that is
-// not valid, or a container of another kind.
-bool placein(appfmt& fmt, short container, tqitemref* item, valpasstype& vp, short& first, int32_t& link) {
-  if (container < 1 || container > fmt.getownfldcnt()) return false;
+// column from 0 to one past its last grid line. No container (0 or less)
+// gives the link 0. False for a place that is not valid, or a container
+// of another kind.
+bool insertparms(appfmt& fmt, short container, tqitemref* item, valpasstype& vp, short& first, int32_t& link) {
+  if (container <= 0) {
+    link = 0;
+    return true;
+  }
+  if (container > fmt.getownfldcnt()) return false;
   crbtype* record = recordof(fmt, container, 0);
   if (record == nullptr) return false;
   switch (static_cast<int32_t>(record->getlong(convrec::kObjType))) {
@@ -526,7 +531,7 @@ class backrecords : public classobjects {
            rowattrib(item, cls, number, a, b, c, vp, result) ||
            placeattrib(cls, number, true, a, b, c, result) ||
            wholeattrib(item, cls, number, a, b, c, vp, result) ||
-           wrrec::dataattrib(item, cls, number, a, b, c, vp, result);
+           wrrec::calcAttrib(item, cls, number, a, b, c, vp, result);
   }
   bool hasnamed(const fmtref& cls, short n) override {
     return componentnamed(cls, static_cast<short>(kFirstBackground + n));
@@ -544,7 +549,7 @@ class backrecords : public classobjects {
     if (c.get() == nullptr) return 0;
     appfmt& fmt = *c.get();
     int32_t link = 0;
-    if (container != 0 && !placein(fmt, container, item, vp, first, link)) return 0;
+    if (!insertparms(fmt, container, item, vp, first, link)) return 0;
     int32_t values[kAddValues];
     if (!addvalues(item, vp, first, values)) return 0;
     // A component among the background objects is one of their kind.
@@ -712,7 +717,7 @@ class formatrecords : public classobjects {
     if (c.get() == nullptr) return 0;
     appfmt& fmt = *c.get();
     int32_t link = 0;
-    if (container != 0 && !placein(fmt, container, item, vp, first, link)) return 0;
+    if (!insertparms(fmt, container, item, vp, first, link)) return 0;
     int32_t values[kAddValues];
     if (!addvalues(item, vp, first, values)) return 0;
     if (values[0] < 0 || values[0] >= kFirstBackType) return 0;
@@ -757,27 +762,41 @@ class formatrecords : public classobjects {
     return (mWindow && componentnumberattrib(item, cls, n, a, b, c, vp, result)) ||
            fieldlistname(cls, n, a, b, c, result) || userinfo(item, cls, n, a, b, c, vp, result) ||
            designerattrib(item, cls, n, a, b, c, vp, result) || descriptionattrib(cls, n, a, b, c, result) ||
-           (mWindow && paneattrib(item, cls, n, a, b, c, vp, result)) ||
-           recordattrib(item, cls, n, mWindow, a, b, c, vp, result) ||
+           (mWindow && paneattrib(item, cls, n, a, b, c, vp, result)) || objattrib1(item, cls, n, a, b, c, vp, result) ||
+           objattrib2(item, cls, n, a, b, c, vp, result) || objattrib3(item, cls, n, a, b, c, vp, result);
+  }
+  // The record's identity, order, data and place, and its flags.
+  bool objattrib1(tqitemref* item, const fmtref& cls, short n, short a, short b, short c, valpasstype& vp,
+                  fldval& result) {
+    return recordattrib(item, cls, n, mWindow, a, b, c, vp, result) ||
            (!mWindow && (wrrec::reportattrib(item, cls, n, a, b, c, vp, result) ||
                          placeattrib(cls, n, false, a, b, c, result))) ||
-           flagattrib(item, cls, n, mWindow, a, b, c, vp, result) ||
-           valueattrib(item, cls, n, mWindow, a, b, c, vp, result) ||
-           settingattrib(item, cls, n, mWindow, a, b, c, vp, result) ||
-           (mWindow && (gridgroupattrib(item, cls, n, a, b, c, vp, result) ||
-                        picturelistattrib(cls, n, a, b, c, result) || columnattrib(item, cls, n, a, b, c, vp, result) ||
-                        rowattrib(item, cls, n, a, b, c, vp, result) ||
-                        calcattrib(item, cls, n, a, b, c, vp, result) ||
-                        packedattrib(item, cls, n, a, b, c, vp, result) ||
-                        fieldclassattrib(item, cls, n, a, b, c, vp, result) ||
-                        placeattrib(cls, n, true, a, b, c, result) ||
-                        namesattrib(item, cls, n, a, b, c, vp, result) ||
-                        gridcolumnattrib(item, cls, n, a, b, c, vp, result) ||
-                        eventsattrib(item, cls, n, a, b, c, vp, result) ||
-                        wholeattrib(item, cls, n, a, b, c, vp, result) ||
-                        typeattrib(cls, n, a, b, c, result) ||
-                        wrrec::dataattrib(item, cls, n, a, b, c, vp, result) ||
-                        gridformatattrib(item, cls, n, a, b, c, vp, result)));
+           flagattrib(item, cls, n, mWindow, a, b, c, vp, result);
+  }
+  // Its attribute values (colours, font, border, ...) and settings.
+  bool objattrib2(tqitemref* item, const fmtref& cls, short n, short a, short b, short c, valpasstype& vp,
+                  fldval& result) {
+    return valueattrib(item, cls, n, mWindow, a, b, c, vp, result) ||
+           settingattrib(item, cls, n, mWindow, a, b, c, vp, result);
+  }
+  // The settings of a window record's field type: grids and their
+  // columns, lists, names, events, the field class, the whole record.
+  bool objattrib3(tqitemref* item, const fmtref& cls, short n, short a, short b, short c, valpasstype& vp,
+                  fldval& result) {
+    return mWindow && (gridgroupattrib(item, cls, n, a, b, c, vp, result) ||
+                       picturelistattrib(cls, n, a, b, c, result) || columnattrib(item, cls, n, a, b, c, vp, result) ||
+                       rowattrib(item, cls, n, a, b, c, vp, result) ||
+                       tipandclassattrib(item, cls, n, a, b, c, vp, result) ||
+                       packedattrib(item, cls, n, a, b, c, vp, result) ||
+                       fieldclassattrib(item, cls, n, a, b, c, vp, result) ||
+                       placeattrib(cls, n, true, a, b, c, result) ||
+                       namesattrib(item, cls, n, a, b, c, vp, result) ||
+                       gridcolumnattrib(item, cls, n, a, b, c, vp, result) ||
+                       eventsattrib(item, cls, n, a, b, c, vp, result) ||
+                       wholeattrib(item, cls, n, a, b, c, vp, result) ||
+                       typeattrib(cls, n, a, b, c, result) ||
+                       wrrec::calcAttrib(item, cls, n, a, b, c, vp, result) ||
+                       gridformatattrib(item, cls, n, a, b, c, vp, result));
   }
   // A component record's component (of a window, remote form or report
   // class, asked through an object item of that class) is asked about the

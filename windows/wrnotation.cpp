@@ -1092,28 +1092,38 @@ bool headattrib(appfmt& fmt, short a, short b, short c, valpasstype& vp, fldval&
     return true;
   }
   if (a == kAttFormSetting && b == kOpEvents) return eventlist(fmt, result);
-  if (wrpage::headattrib(fmt, a, b, vp, result)) return true;
-  if (reportlength(fmt, a, b, vp, result)) return true;
-  if (reportparmattrib(fmt, a, b, vp, result)) return true;
   if (form && a == kAttFormSetting) return formsetting(fmt, b, vp, result);
-  if (a == kAttDesigner1 || a == kAttDesigner2) return designerproperty(fmt, a, b, vp, result);
   if (a == kAttDropValue) return dropvalue(fmt, b, vp, result);
-  if (a == kAttMenuBar) return menubarflag(fmt, b, vp, result);
-  if (a == kAttWindowMenus && !report) return windowmenus(fmt, b, vp, result);
   if (form && (a == kAttKeyObject1 || a == kAttKeyObject2 || a == kAttKeyObject3)) return keyobject(fmt, a, b, vp, result);
   if (a == kAttTitle) return title(fmt, b, vp, result);
   if (a == kAttIconPages) return iconpages(fmt, b, vp, result);
-  if (a == kAttToolbarPos || a == kAttToolbarClass || a == kAttToolbarOptions || a == kAttToolbarFirstOption)
-    return toolbarattrib(fmt, a, b, vp, result);
-  if ((a == kAttUseSheets || a == kAttFloat) && !report) return sheetsfloat(fmt, a, b, vp, result);
   fldval v;
   if (wrprops::backpictureattrib(fmt, a, b, b == kOpAssign && parm(vp, v) ? &v : nullptr, result)) return true;
   if (a >= kAttTop && a <= kAttWidth) return bounds(fmt, a, b, vp, result);
   if (a == kAttKind || findstyleatt(a)) return style(fmt, a, b, vp, result);
   if (a == kAttBackColour || a == kAttBackColour2 || a == kAttPattern) return colours(fmt, a, b, vp, result);
-  if (a == kAttNotAnySize || a == kAttStartField) return simplecolumn(fmt, a, b, vp, result);
+  if (a == kAttNotAnySize) return simplecolumn(fmt, a, b, vp, result);
   if (const headcolumn* column = findheadcolumn(a)) return headcolumnattrib(fmt, *column, b, vp, result);
   if (a >= kAttGridFirstFlag && a <= kAttGridV) return gridattrib(fmt, a, b, vp, result);
+  return false;
+}
+
+// The rest of the header: the start field, the status bar, menus and
+// toolbar, sheets and floating edges, the designer's properties, and a
+// report's parameters and page setup.
+bool headattrib1(appfmt& fmt, short a, short b, short c, valpasstype& vp, fldval& result) {
+  if (c != 0) return false;
+  const bool report = fmt.getfmtty() == kFmtReport;
+  if (wrpage::headattrib(fmt, a, b, vp, result)) return true;
+  if (reportlength(fmt, a, b, vp, result)) return true;
+  if (reportparmattrib(fmt, a, b, vp, result)) return true;
+  if (a == kAttDesigner1 || a == kAttDesigner2) return designerproperty(fmt, a, b, vp, result);
+  if (a == kAttMenuBar) return menubarflag(fmt, b, vp, result);
+  if (a == kAttWindowMenus && !report) return windowmenus(fmt, b, vp, result);
+  if (a == kAttToolbarPos || a == kAttToolbarClass || a == kAttToolbarOptions || a == kAttToolbarFirstOption)
+    return toolbarattrib(fmt, a, b, vp, result);
+  if ((a == kAttUseSheets || a == kAttFloat) && !report) return sheetsfloat(fmt, a, b, vp, result);
+  if (a == kAttStartField) return simplecolumn(fmt, a, b, vp, result);
   if (a == kAttStatusShown || a == kAttStatusPosition) return statusattrib(fmt, a, b, vp, result);
   return false;
 }
@@ -1128,8 +1138,12 @@ bool answerhead(const fmtref& cls, short a, short b, short c, valpasstype& vp, f
 
 }  // namespace
 
-bool wrfmt::headattrib(tqitemref*, short a, short b, short c, valpasstype& vp, fldval& result) {
-  return ::headattrib(*this, a, b, c, vp, result);
+bool wrfmt::headattrib(tqitemref* item, short a, short b, short c, valpasstype& vp, fldval& result) {
+  return ::headattrib(*this, a, b, c, vp, result) || headattrib1(item, a, b, c, vp, result);
+}
+
+bool wrfmt::headattrib1(tqitemref*, short a, short b, short c, valpasstype& vp, fldval& result) {
+  return ::headattrib1(*this, a, b, c, vp, result);
 }
 
 namespace {

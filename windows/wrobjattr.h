@@ -145,7 +145,7 @@ bool rowattrib(tqitemref* item, const fmtref& cls, short number, short a, short 
                fldval& result);
 short textcalckind(const fmtref& cls);
 void tokenisetooltip(fldval& tooltip, const fmtref& cls);
-bool calcattrib(tqitemref* item, const fmtref& cls, short number, short a, short b, short c, valpasstype& vp,
+bool tipandclassattrib(tqitemref* item, const fmtref& cls, short number, short a, short b, short c, valpasstype& vp,
                 fldval& result);
 bool packedattrib(tqitemref* item, const fmtref& cls, short number, short a, short b, short c, valpasstype& vp,
                   fldval& result);

@@ -354,7 +354,7 @@ bool gridgroupattrib(tqitemref* item, const fmtref& cls, short number, short a, 
     result.setitemref(made, made != nullptr ? 1 : 0);
     return true;
   }
-  return tqiAppfmt::objectsin(item, cls, instfmt(cls).gettype(), number, back ? 1 : 0, group, b, c, vp, result);
+  return tqiAppfmt::objs(item, cls, instfmt(cls).gettype(), number, back ? 1 : 0, group, b, c, vp, result);
 }
 
 // The descriptions (operation 2) a record gives of some attributes in

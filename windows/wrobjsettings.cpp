@@ -499,7 +499,7 @@ void tokenisetooltip(fldval& tooltip, const fmtref& cls) {
   tooltip.makefrom(calc);
 }
 
-bool calcattrib(tqitemref* item, const fmtref& cls, short number, short a, short b, short c, valpasstype& vp,
+bool tipandclassattrib(tqitemref* item, const fmtref& cls, short number, short a, short b, short c, valpasstype& vp,
                 fldval& result) {
   if (c != 0 || (a != kAttTooltip && a != kAttClassName)) return false;
   if (b != kOpGet && b != kOpAssign && b != kOpCanAssign) return false;
@@ -820,7 +820,7 @@ bool namesattrib(tqitemref* item, const fmtref& cls, short number, short a, shor
   crbtype* record = held.record();
   const auto type = held.type();
   if ((a == kAttTabTexts && type == kTabStrip) || (a == kAttColumnNames && type == kDataGrid))
-    return wrrec::dataattrib(item, cls, number, kAttObjectText, b, c, vp, result);
+    return wrrec::calcAttrib(item, cls, number, kAttObjectText, b, c, vp, result);
   if (a != kAttColumnNames || (type != kHeadedList && type != kTreeList)) return false;
   const short column = type == kHeadedList ? kHeadedNames : kTreeNames;
   if (b == kOpCanAssign) {

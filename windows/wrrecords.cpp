@@ -938,7 +938,7 @@ bool textattrib(const fmtref& cls, crbtype& record, int32_t type, int32_t sectio
 
 }  // namespace
 
-bool dataattrib(tqitemref* item, const fmtref& cls, short number, short a, short b, short c, valpasstype& vp,
+bool calcAttrib(tqitemref* item, const fmtref& cls, short number, short a, short b, short c, valpasstype& vp,
                 fldval& result) {
   constexpr short kAttListData = 432, kAttCalculation = 436, kAttFieldText = 579, kAttPicture = 445;
   constexpr int32_t kListFieldType = 7;

@@ -140,7 +140,7 @@ bool bringtofrontback(appfmt& fmt, bool front, bool allTheWay, std::vector<bool>
 // picture object's, 1065): read untokenised, assigned tokenised with the
 // record's kind of data (an empty text clears it; one that does not
 // tokenise is refused). False when not answered.
-bool dataattrib(tqitemref* item, const fmtref& cls, short number, short a, short b, short c, valpasstype& vp,
+bool calcAttrib(tqitemref* item, const fmtref& cls, short number, short a, short b, short c, valpasstype& vp,
                 fldval& result);
 
 // The attributes of report record number of report class cls that the

@@ -47,6 +47,7 @@
 #include "fields/editcmds.h"
 #include "fields/flddrag.h"
 #include "fields/fldhelps.h"
+#include "fields/fldevent.h"
 #include "fields/stdfields.h"
 #include "fields/tests/pngfx.h"
 #include "fields/tqfbarea.h"
@@ -269,6 +270,16 @@ class StandardFields : public fieldtest::fieldwindowfx<librarywindow<enterwindow
     EXPECT_TRUE(f->setup(&c));
     return f;
   }
+  // A font combo box (field 1) and its size box (2) side by side, the
+  // fonts loaded.
+  std::pair<tqfFontComboBox*, tqfFontSizeComboBox*> fontboxes() {
+    FLDcreateStruct c = at(1, qrect{10, 10, 31, 150});
+    auto* fonts = styled(new tqfFontComboBox(&c, 1, 1, nullptr, 0), c);
+    FLDcreateStruct s = at(2, qrect{10, 160, 31, 220});
+    auto* sizes = styled(new tqfFontSizeComboBox(&s, 1), s);
+    fonts->loadFonts(1);
+    return {fonts, sizes};
+  }
   tqfEdit* entry(int32_t n, qrect r) {
     FLDcreateStruct c = at(n, r);
     return styled(new tqfEdit(&c), c);
@@ -395,8 +406,10 @@ TEST_F(StandardFields, AWindowOfStandardFieldsDrawsAsItsGoldenPicture) {
   auto* second = dynamic_cast<tqfRadio*>(top->findChild(6, 0, tqfld::kAnyLevel));
   ASSERT_NE(second, nullptr);
   EXPECT_TRUE(second->isChecked());
-  EXPECT_EQ(second->groupfirst()->fieldnumber(), 5);
-  EXPECT_EQ(second->checkedbutton(), second);
+  tqfRadio *first = nullptr, *last = nullptr;
+  second->getRadioRange(first, last);
+  EXPECT_EQ(first->fieldnumber(), 5);
+  EXPECT_EQ(second->isRadioButtonChecked(), second);
 }
 
 TEST_F(StandardFields, ACheckBoxClickTogglesThenSendsItsClick) {
@@ -571,7 +584,7 @@ TEST_F(StandardFields, ARadioGroupSharesItsDataItemAndMovesByArrows) {
   // Down on the last button wraps to the first; a disabled one is skipped.
   data.vars[1] = 7;
   for (tqfUradio* r : {a, b, c}) r->udSetData(1);
-  EXPECT_EQ(a->checkedbutton(), nullptr) << "a value that matches no button checks none";
+  EXPECT_EQ(a->isRadioButtonChecked(), nullptr) << "a value that matches no button checks none";
   focus(c);
   b->setActive(0);
   key(vkDown);
@@ -742,7 +755,7 @@ TEST_F(StandardFields, AComboBoxMatchesItsEntryTextToALine) {
   EXPECT_EQ(combo->curline(), 4);
   EXPECT_EQ(combo->entrytext(), "Blue");
   EXPECT_EQ(events.fieldsof(5).size(), 3u);
-  EXPECT_EQ(tqfComboBox::stripStyles("a\x1b" "b1#b\x1bno end"), "ab\x1bno end");
+  EXPECT_EQ(tqfComboBox::sStripStyles("a\x1b" "b1#b\x1bno end"), "ab\x1bno end");
   // Open, move, escape: the line held at opening comes back, with event 5.
   key(vkDown, 1);
   ASSERT_TRUE(combo->isdropped());
@@ -801,7 +814,7 @@ TEST_F(StandardFields, FontComboBoxesFindTheirFontAndLinkedSizes) {
 TEST_F(StandardFields, AUserComboBoxStoresItsEntryText) {
   FLDcreateStruct c = at(1, qrect{10, 10, 31, 150});
   tqfUComboBox* combo = tqfUComboBox::makefld(nullptr, c, locptype{});
-  combo->setdefaultlines("Alpha\rBeta");
+  combo->setDefaultLines("Alpha\rBeta");
   styled(combo, c);
   combo->setdataname(store::var(4));
   combo->udVisChanged();
@@ -820,7 +833,7 @@ TEST_F(StandardFields, AUserComboBoxLoadsItsEntryTextThroughItsEntryPart) {
   // an entry field does: null as text and zero shown empty are its own.
   FLDcreateStruct c = at(1, qrect{10, 10, 31, 150});
   tqfUComboBox* combo = tqfUComboBox::makefld(nullptr, c, locptype{});
-  combo->setdefaultlines("Alpha\rBeta");
+  combo->setDefaultLines("Alpha\rBeta");
   styled(combo, c);
   ASSERT_NE(combo->editpart(), nullptr);
   combo->setdataname(store::var(4));
@@ -1697,7 +1710,7 @@ TEST_F(StandardFields, TheFieldsAnswerTheirNotation) {
 
   FLDcreateStruct c3 = at(3, qrect{70, 10, 91, 150});
   tqfUDroplist* list = tqfUDroplist::makefld(nullptr, c3, locptype{});
-  list->setdefaultlines("Red\rGreen\rBlue");
+  list->setDefaultLines("Red\rGreen\rBlue");
   styled(list, c3);
   EXPECT_EQ(n.assign(list, 500, notation::text("green")), 1) << "a line found by its text, case ignored";
   EXPECT_EQ(n.get(list, 622).getlong(), 2);
@@ -2052,18 +2065,18 @@ TEST_F(StandardFields, AFocusedPictureHidesItsFocusFrameWhileItScrolls) {
   HWNDstruct* const w = pic->hwnd();
   w->state |= kWSTvTracked;
   EXPECT_TRUE(pic->scroll(w, kWMvScroll, kSBlineDown, 0, 1));
-  EXPECT_TRUE(tqfPicture::scrollgestureruns());
+  EXPECT_TRUE(tqfPicture::gPICstartScroll());
   EXPECT_EQ(drawn(pic), unfocused);
   w->state &= ~kWSTvTracked;
   pic->scroll(w, kWMvScroll, kSBendScroll, 0, 1);
-  EXPECT_FALSE(tqfPicture::scrollgestureruns());
+  EXPECT_FALSE(tqfPicture::gPICstartScroll());
   EXPECT_EQ(drawn(pic), focused);
   // A drag whose field loses the focus before its end.
   w->state |= kWSTvTracked;
   pic->scroll(w, kWMvScroll, kSBthumbTrack, 0, 1);
-  ASSERT_TRUE(tqfPicture::scrollgestureruns());
+  ASSERT_TRUE(tqfPicture::gPICstartScroll());
   focus(other);
-  EXPECT_FALSE(tqfPicture::scrollgestureruns());
+  EXPECT_FALSE(tqfPicture::gPICstartScroll());
   w->state &= ~kWSTvTracked;
   focus(pic);
   EXPECT_EQ(drawn(pic), focused);
@@ -2087,10 +2100,10 @@ TEST_F(StandardFields, AFocusedPictureKeepsItsFocusFrameThroughAKeyScroll) {
   ASSERT_TRUE(pic->scrollByKey(vkDown, 1));
   WNDgetScrollPos(pic->hwnd(), 1, &after);
   ASSERT_GT(after, before) << "the key scrolls the picture";
-  EXPECT_FALSE(tqfPicture::scrollgestureruns());
+  EXPECT_FALSE(tqfPicture::gPICstartScroll());
   EXPECT_NE(drawn(pic), unfocused) << "the frame is drawn";
   pic->scroll(pic->hwnd(), kWMvScroll, kSBthumbPosition, 0, 0);
-  EXPECT_FALSE(tqfPicture::scrollgestureruns());
+  EXPECT_FALSE(tqfPicture::gPICstartScroll());
   EXPECT_NE(drawn(pic), unfocused) << "the frame is drawn";
 }
 
@@ -2734,6 +2747,38 @@ TEST_F(StandardFields, ButtonsAnswerTheEditMenuWithTheirDataAndLink) {
   edit->setSelection(0, 1);
   edit->editstate(flags);
   EXPECT_TRUE(flags.on[FLDeditFlags::kCopy]);
+}
+
+// An entry field drags its selection (all of its text when it cannot be
+// edited), but a password field's text never goes into a drag, as it
+// never goes to the clipboard: no drag starts and the value is empty.
+TEST_F(StandardFields, APasswordFieldsTextNeverGoesIntoADrag) {
+  constexpr uchar kDragText = 1;
+  const struct {
+    uchar password;
+    bool editable;
+    bool starts;
+    const char* dragged;
+  } cases[] = {{0, true, true, "sec"}, {0, false, true, "secret"}, {'*', true, false, ""}, {'*', false, false, ""}};
+  int32_t n = 1;
+  for (const auto& k : cases) {
+    SCOPED_TRACE(std::string(k.password ? "password " : "plain ") + (k.editable ? "editable" : "read-only"));
+    tqfEdit* edit = entry(n++, qrect{10, 10, 29, 150});
+    edit->settext("secret");
+    edit->setdragmode(kDragText);
+    edit->setpasswordchar(k.password);
+    edit->setReadOnly(!k.editable);
+    tqfld::setFocusField(edit);
+    edit->setSelection(0, 3);
+    // A press on the first character, inside the selection.
+    qpoint on{15, 12};
+    EXPECT_EQ(edit->dragDrop(edit->hwnd(), kMsgDragDrop, kDragMayStart, reinterpret_cast<unsigned long>(&on), 1),
+              k.starts);
+    FLDdragDrop drag;
+    ASSERT_TRUE(edit->dragDrop(edit->hwnd(), kMsgDragDrop, kDragSetType, reinterpret_cast<unsigned long>(&drag), 1));
+    fldval value(drag.getDragValue(0));
+    EXPECT_EQ(textof(value), k.dragged);
+  }
 }
 
 TEST_F(StandardFields, AStyledDropListCutsATooWideLineWithAnEllipsis) {
@@ -3392,10 +3437,10 @@ TEST_F(StandardFields, AnEntryFieldPlacesTheCaretAndSelectsWithTheMouse) {
   EXPECT_EQ(edit->sellast(), 11);
   // A double click on the second word selects it; on the space, nothing.
   int32_t start = 0, end = 0;
-  EXPECT_TRUE(edit->wordat(8, start, end));
+  EXPECT_TRUE(FLDEDgetWord(edit->gettext(), 8, start, end));
   EXPECT_EQ(start, 6);
   EXPECT_EQ(end, 10);
-  EXPECT_FALSE(edit->wordat(5, start, end)) << "a space is no word";
+  EXPECT_FALSE(FLDEDgetWord(edit->gettext(), 5, start, end)) << "a space is no word";
   SDL_Event e;
   SDL_zero(e);
   e.type = SDL_MOUSEBUTTONDOWN;
@@ -3631,6 +3676,47 @@ TEST_F(StandardFields, AMaskedFieldsFormatNamesItsLibraryTableEntry) {
   std::filesystem::remove_all(dir);
 }
 
+// A masked field made from its row takes the entry field's columns too
+// (its options from the flag words), then its own; the extra-properties
+// flag bit it keeps for "may be left empty" is set and cleared with the
+// row's password character left as it was.
+TEST_F(StandardFields, AMaskedFieldTakesTheEntryFieldsColumnsFromItsRow) {
+  short err = 0;
+  crbtype row(convrec::objectdef(), 0, 1, err);
+  ASSERT_EQ(err, 0);
+  constexpr int32_t kUpperCase = 0x40, kZeroEmpty = 0x100, kEmptyAllowed = 0x1;
+  row.setlong(convrec::kObjFlags, kUpperCase | kZeroEmpty);
+  std::vector<fldval> extra(2);
+  extra[0].setchar(str255("*", kCsetPlatform), 0);
+  extra[1].setlong(0);
+  FLDputrow(&row, tqfEditMask::kColExtra, extra);
+  tqfEdit::fmtSetFlag(&row, kEmptyAllowed, 1);
+  EXPECT_TRUE(tqfEdit::fmtGetFlag(&row, kEmptyAllowed));
+  fldval password;
+  FLDgetrowvalue(&row, tqfEditMask::kColExtra, 1, password);
+  EXPECT_EQ(textof(password), "*");
+  tqfEditMask::fmtModeToCrb(&row, tqfEditMask::kModeCharacter);
+  int32_t mode = -1;
+  tqfEditMask::fmtModeFromCrb(&row, mode);
+  EXPECT_EQ(mode, tqfEditMask::kModeCharacter);
+  FLDcreateStruct c = at(1, qrect{10, 10, 29, 150});
+  locptype loc;
+  {
+    std::unique_ptr<tqfEditMask> f(tqfEditMask::makefld(&row, c, loc));
+    EXPECT_TRUE(f->uppercase());
+    EXPECT_TRUE(f->zeroempty());
+    EXPECT_FALSE(f->negativeallowed());
+    EXPECT_TRUE(f->emptyallowed());
+    EXPECT_EQ(f->formatmode(), tqfEditMask::kModeCharacter);
+  }
+  tqfEdit::fmtSetFlag(&row, kEmptyAllowed, 0);
+  EXPECT_FALSE(tqfEdit::fmtGetFlag(&row, kEmptyAllowed));
+  FLDgetrowvalue(&row, tqfEditMask::kColExtra, 1, password);
+  EXPECT_EQ(textof(password), "*");
+  std::unique_ptr<tqfEditMask> f(tqfEditMask::makefld(&row, c, loc));
+  EXPECT_FALSE(f->emptyallowed());
+}
+
 TEST_F(StandardFields, AMaskedFieldsModeAndFormatInGridRowForm) {
   notation n;
   FLDcreateStruct c = at(1, qrect{10, 10, 29, 150});
@@ -3722,7 +3808,7 @@ TEST_F(StandardFields, UserListsShowTheirLinesThroughTheirCalculation) {
   dmcservice* const before = setdmcservice(namesdmcservice());
   FLDcreateStruct c1 = at(1, qrect{10, 10, 31, 150});
   tqfUDroplist* list = tqfUDroplist::makefld(nullptr, c1, locptype{});
-  list->setdefaultlines("Red\rGreen");
+  list->setDefaultLines("Red\rGreen");
   styled(list, c1);
   // Each line through the calculation; a text that does not compile
   // keeps it, and answers 1 all the same.
@@ -3819,11 +3905,7 @@ TEST_F(StandardFields, AUserComboBoxKeepsItsListsRowAndTextApart) {
 namespace {
 
 TEST_F(StandardFields, FontComboBoxesAnswerTheirFontAndSizeByNotation) {
-  FLDcreateStruct c = at(1, qrect{10, 10, 31, 150});
-  auto* fonts = styled(new tqfFontComboBox(&c, 1, 1, nullptr, 0), c);
-  FLDcreateStruct s = at(2, qrect{10, 160, 31, 220});
-  auto* sizes = styled(new tqfFontSizeComboBox(&s, 1), s);
-  fonts->loadFonts(1);
+  auto [fonts, sizes] = fontboxes();
   notation n;
   EXPECT_EQ(n.assign(fonts, 500, notation::text("dejavu sans")), 1);
   EXPECT_EQ(textof(n.get(fonts, 500)), "DejaVu Sans");
@@ -3834,6 +3916,25 @@ TEST_F(StandardFields, FontComboBoxesAnswerTheirFontAndSizeByNotation) {
   EXPECT_EQ(n.assign(sizes, 500, notation::number(18)), 1);
   EXPECT_EQ(n.get(sizes, 500).getlong(), 18);
   EXPECT_EQ(sizes->getLine(sizes->curline()), "18");
+}
+
+// A size box takes the size typed into it when it is refreshed and when
+// it is left: the line of that size becomes current.
+TEST_F(StandardFields, AFontSizeBoxTakesItsTypedSizeOnRefreshAndLeaving) {
+  tqfFontSizeComboBox* sizes = fontboxes().second;
+  sizes->loadFontSizes();
+  sizes->setentrytext("14");
+  sizes->udSetData(1);
+  EXPECT_EQ(sizes->getLine(sizes->curline()), "14");
+  sizes->setentrytext("30");
+  tqcmd* none = nullptr;
+  sizes->sendc(kEvAfter, qkey{}, none);
+  EXPECT_EQ(sizes->getLine(sizes->curline()), "30");
+  // A size no line has leaves the current line.
+  sizes->setentrytext("11");
+  sizes->sendc(kEvAfter, qkey{}, none);
+  EXPECT_EQ(sizes->getLine(sizes->curline()), "30");
+  EXPECT_EQ(sizes->entrytext(), "11");
 }
 
 TEST_F(StandardFields, AUserPictureAnswersItsNotationAndKeepsItsSettings) {
@@ -4109,8 +4210,8 @@ TEST_F(StandardFields, ALookupFindsTheEntryOfItsKey) {
       {"/1=Red/2=Green", "1", "Red"},      {"/1=Red/2=Green", "3", "3"},   {"None/1=Red/2=Green", "3", "None"},
       {"None/1=Red/2=Green", "2", "Green"}, {"/11=Eleven/1=One", "1", "One"}, {"", "", ""},
   };
-  for (const auto& l : lookups) EXPECT_EQ(tqfEdit::lookup(l.list, l.key), l.shown) << l.list << " " << l.key;
-  EXPECT_EQ(tqfEdit::lookup("/" + std::string(300, 'k') + "=x", std::string(300, 'k')), std::string(240, 'k'))
+  for (const auto& l : lookups) EXPECT_EQ(tqfEdit::evalLookup(l.list, l.key), l.shown) << l.list << " " << l.key;
+  EXPECT_EQ(tqfEdit::evalLookup("/" + std::string(300, 'k') + "=x", std::string(300, 'k')), std::string(240, 'k'))
       << "the key is cut to 240 characters";
 }
 
@@ -4223,11 +4324,11 @@ TEST_F(StandardFields, AnEntryFieldFollowsItsWindowsSizeAndItsFont) {
   edit->setSelection(3, 3);
   qpoint before{}, after{};
   WNDgetCaretPos(&before);
-  ASSERT_EQ(before.h, edit->caretrect().left);
+  ASSERT_EQ(before.h, edit->calcCaretRect().left);
   WNDsetWindowPos(edit->frameHwnd(), nullptr, 10, 10, 111, 20, kSWPnoZOrder);
   WNDgetCaretPos(&after);
   EXPECT_EQ(after.h, before.h + 40) << "the caret follows the field's right side";
-  EXPECT_EQ(after.h, edit->caretrect().left);
+  EXPECT_EQ(after.h, edit->calcCaretRect().left);
   // A larger font gives larger scroll units, and the caret end of a
   // scrolled text stays in view.
   auto* scroller = entry(2, qrect{40, 10, 59, 80});
@@ -4342,7 +4443,7 @@ TEST_F(StandardFields, ScrolledTextIsDrawnAsTheWholeTextWouldBe) {
       GDItextSpecStruct spec = edit->textspec();
       GDIstartText(dc, &spec);
       GDIsetTextColor(dc, GDIresolveColor(edit->displaycolour()));
-      GDIdrawText(dc, edit->leftedge(), edit->texttop(client), reinterpret_cast<const uchar*>(text.data()),
+      GDIdrawText(dc, edit->getLeftEdge(), edit->texttop(client), reinterpret_cast<const uchar*>(text.data()),
                   static_cast<int16_t>(text.size()), kJstLeft);
       GDIendText(dc, &spec);
       WNDendDraw(edit->hwnd(), dc);
@@ -4410,7 +4511,7 @@ TEST_F(StandardFields, AWideSelectionIsDrawnAsAWholeOneWouldBe) {
     GDIstartText(dc, &spec);
     const int32_t top = edit->texttop(client);
     GDIsetTextColor(dc, GDIresolveColor(edit->displaycolour()));
-    GDIdrawText(dc, edit->leftedge(), top, reinterpret_cast<const uchar*>(text.data()), kLength, kJstLeft);
+    GDIdrawText(dc, edit->getLeftEdge(), top, reinterpret_cast<const uchar*>(text.data()), kLength, kJstLeft);
     GDIsetTextColor(dc, GDIresolveColor(tqfld::kHiliteTextColour));
     GDIdrawText(dc, hilite, top, reinterpret_cast<const uchar*>(text.data()) + c.from,
                 static_cast<int16_t>(c.to - c.from), kJstLeft);
@@ -4967,7 +5068,7 @@ TEST_F(StandardFields, ListFieldsFollowAChangedColumnOfTheirList) {
   // in another line does not; a new current line (#L) does.
   FLDcreateStruct c = at(1, qrect{10, 10, 31, 150});
   auto* drop = new loadcount<tqfUDroplist>(&c);
-  drop->setdefaultlines("Red\rGreen\rBlue");
+  drop->setDefaultLines("Red\rGreen\rBlue");
   styled(drop, c);
   drop->setListCurLine(2);
   const fldfnxn column = store::var(9);
@@ -5243,7 +5344,7 @@ TEST_F(StandardFields, ListFieldsNameTheirListVariable) {
   // variable any more, and its default lines go.
   FLDcreateStruct c = at(1, qrect{10, 10, 31, 150});
   tqfUDroplist* list = tqfUDroplist::makefld(nullptr, c, locptype{});
-  list->setdefaultlines("Red\rGreen");
+  list->setDefaultLines("Red\rGreen");
   list->setdataname(store::var(5));
   styled(list, c);
   fldfnxn ref;
@@ -5301,7 +5402,7 @@ TEST_F(StandardFields, AStyledDropListDrawsItsLineWhereAPlainOneDoes) {
   FLDcreateStruct c = at(1, qrect{10, 10, 31, 150});
   c.border = WNDborderStruct(1);
   tqfUDroplist* list = tqfUDroplist::makefld(nullptr, c, locptype{});
-  list->setdefaultlines("Red\rGreen");
+  list->setDefaultLines("Red\rGreen");
   list->setBackgroundFill(0, 0, 0xFFFFFF);
   styled(list, c);
   list->setListCurLine(1);
@@ -5366,7 +5467,7 @@ TEST_F(StandardFields, TheCaretStandsAtTheInsertionPointOfTheFocusedField) {
   focus(masked);
   type("12");
   masked->setSelection(0, 0);
-  const qrect block = masked->caretrect();
+  const qrect block = masked->calcCaretRect();
   EXPECT_GT(block.right, block.left + 1);
 }
 
@@ -5393,7 +5494,7 @@ TEST_F(StandardFields, TheHelpKeySwitchesAnEntryFieldToOverwriting) {
   EXPECT_EQ(edit->gettext(), "aXcYfZ");
   // The caret is a block while overwriting.
   edit->setSelection(0, 0);
-  const qrect block = edit->caretrect();
+  const qrect block = edit->calcCaretRect();
   EXPECT_GT(block.right, block.left);
   key(vkHelp);
   EXPECT_FALSE(edit->overwrite());

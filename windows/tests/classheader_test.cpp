@@ -202,6 +202,35 @@ TEST_F(ClassHeader, AWindowClassReadsTheReportSettingsAsZero) {
   EXPECT_NE(text(columns), "");
 }
 
+// The header's second half answers on its own what it holds (the status
+// bar, the menu bar, the start field) and nothing of the first half (the
+// bounds); the whole header answers both.
+TEST_F(ClassHeader, TheSecondHalfOfTheHeaderAnswersItsOwnAttributesAlone) {
+  constexpr short kGet = 0, kAssign = 9, kHeight = 403, kStatusShown = 804, kMenuBar = 811, kStartField = 430;
+  const locptype loc;
+  valpasstype none(nullptr, loc, nullptr, valpasstype::kEmptyList);
+  classholder held(fmtref{host.get(), win});
+  auto* fmt = dynamic_cast<wrfmt*>(held.get());
+  ASSERT_NE(fmt, nullptr);
+  fldval on = numparm(1);
+  fldval* parms[] = {&on};
+  valpasstype given(nullptr, loc, reinterpret_cast<uchar*>(parms), -1);
+  for (short a : {kStatusShown, kMenuBar, kStartField}) {
+    SCOPED_TRACE(a);
+    fldval result, read, whole;
+    ASSERT_TRUE(fmt->headattrib1(nullptr, a, kAssign, 0, given, result));
+    EXPECT_EQ(result.getlong(), 1);
+    ASSERT_TRUE(fmt->headattrib1(nullptr, a, kGet, 0, none, read));
+    EXPECT_EQ(read.getlong(), 1);
+    ASSERT_TRUE(fmt->headattrib(nullptr, a, kGet, 0, none, whole));
+    EXPECT_EQ(whole.getlong(), 1);
+    EXPECT_FALSE(fmt->headattrib1(nullptr, a, kGet, 1, none, read)) << "a further common attribute";
+  }
+  fldval height;
+  EXPECT_FALSE(fmt->headattrib1(nullptr, kHeight, kGet, 0, none, height));
+  EXPECT_TRUE(fmt->headattrib(nullptr, kHeight, kGet, 0, none, height));
+}
+
 // A subclass's inherited property cannot be assigned through its item: the
 // answer is 0 and the class keeps the value; one it does not inherit is
 // assigned.

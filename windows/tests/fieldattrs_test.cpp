@@ -1197,6 +1197,25 @@ TEST_F(FieldAttributes, AnEntryFieldsSettingsAnswerByName) {
   });
 }
 
+// A string grid's column is asked whether it can be entered and made
+// read-only or enterable by name; a column outside 1 to 255 answers 0.
+TEST_F(FieldAttributes, AStringGridsEnterableColumnsAnswerByName) {
+  addtyped("sg", 21);
+  ASSERT_NE(open("w1"), nullptr);
+  const std::string sg = "$root.$windows.w1.$objs.sg";
+  named(sg, {"$columnisenterable"});
+  runall({
+      {sg + ".$columnisenterable(2)", "1"},
+      {sg + ".$columnisenterable(2,kFalse)", "1"},
+      {sg + ".$columnisenterable(2)", "0"},
+      {sg + ".$columnisenterable(1)", "1"},
+      {sg + ".$columnisenterable(2,kTrue)", "1"},
+      {sg + ".$columnisenterable(2)", "1"},
+      {sg + ".$columnisenterable(0)", "0"},
+      {sg + ".$columnisenterable(256,kFalse)", "0"},
+  });
+}
+
 // A string grid's own settings answer by name: each name finds its
 // attribute in the window class's object and in the open grid, and the
 // grid's sizes, current cell and widths are read and assigned by name.
@@ -1289,6 +1308,121 @@ TEST_F(FieldAttributes, ATabStripsSettingsAnswerByName) {
   });
 }
 
+// A field's record answers by name where it stands (a background object
+// or a field, its complex grid's column and part), whether it is disabled
+// (the same bit as enabled, the other way round), takes the subwindow's
+// text, can be used in design and takes drops between lines; the open
+// field answers the settings it keeps itself. A picture field's alignment
+// and a headed list's heading clicks and cell tips answer by name in the
+// class, the alignment and a list's extra spacing in the open field.
+TEST_F(FieldAttributes, ARecordsPlaceAndSettingsAnswerByName) {
+  constexpr int32_t kPictureType = 6, kHeadedListType = 30, kListType = 5;
+  addback(1, 0);
+  addfield(9, "pic", nullptr, 0, 0, kPictureType);
+  addfield(10, "hl", nullptr, 0, 0, kHeadedListType);
+  addfield(11, "lst", nullptr, 0, 0, kListType);
+  const std::string cls = "$clib.$windowclasses.Win.$objs";
+  named(cls + ".fa", {"$isbackground", "$gridcolumn", "$gridsection", "$disabled", "$subwindowstyle",
+                      "$enabledindesign", "$dropbetweenlines"});
+  named(cls + ".pic", {"$picturealign"});
+  named(cls + ".hl", {"$headingclickable", "$nocelltips"});
+  runall({
+      {cls + ".fa.$isbackground", "0"},
+      {"$clib.$windowclasses.Win.$bobjs.$first().$isbackground", "1"},
+      {cls + ".fa.$gridcolumn", "0"},
+      {cls + ".fa.$gridsection", "kGridNone"},
+      {cls + ".fa.$disabled", "0"},
+      {cls + ".fa.$disabled.$assign(kTrue)", "1"},
+      {cls + ".fa.$disabled", "1"},
+      {cls + ".fa.$enabled", "0"},
+      {cls + ".fa.$disabled.$assign(kFalse)", "1"},
+      {cls + ".fa.$enabled", "1"},
+      {cls + ".fa.$subwindowstyle.$assign(kTrue)", "1"},
+      {cls + ".fa.$subwindowstyle", "1"},
+      {cls + ".fa.$enabledindesign.$assign(kFalse)", "1"},
+      {cls + ".fa.$enabledindesign", "0"},
+      {cls + ".fa.$dropbetweenlines.$assign(kTrue)", "1"},
+      {cls + ".fa.$dropbetweenlines", "1"},
+      {cls + ".pic.$picturealign.$assign(kPictBottomRight)", "1"},
+      {cls + ".pic.$picturealign", "kPictBottomRight"},
+      {cls + ".hl.$headingclickable.$assign(kTrue)", "1"},
+      {cls + ".hl.$headingclickable", "1"},
+      {cls + ".hl.$nocelltips.$assign(kTrue)", "1"},
+      {cls + ".hl.$nocelltips", "1"},
+  });
+  ASSERT_NE(open("w1"), nullptr);
+  const std::string objs = "$root.$windows.w1.$objs";
+  named(objs + ".fa", {"$subwindowstyle", "$enabledindesign"});
+  named(objs + ".pic", {"$picturealign"});
+  named(objs + ".lst", {"$extraspacing"});
+  runall({
+      // What the record gave the open field.
+      {objs + ".fa.$subwindowstyle", "1"},
+      {objs + ".pic.$picturealign", "kPictBottomRight"},
+      {objs + ".lst.$extraspacing", "0"},
+      {objs + ".fa.$enabledindesign.$assign(kTrue)", "1"},
+      {objs + ".fa.$enabledindesign", "1"},
+      {objs + ".pic.$picturealign.$assign(kPictTopRight)", "1"},
+      {objs + ".pic.$picturealign", "kPictTopRight"},
+      {objs + ".lst.$extraspacing.$assign(5)", "1"},
+      {objs + ".lst.$extraspacing", "5"},
+  });
+}
+
+// A background-object field's record names the kind of object it shows:
+// a background object's constant, and no other.
+TEST_F(FieldAttributes, ABackgroundObjectFieldsKindAnswersByName) {
+  constexpr int32_t kBackgroundObjectField = 19;
+  addfield(9, "bo", nullptr, 0, 0, kBackgroundObjectField);
+  const std::string bo = "$clib.$windowclasses.Win.$objs.bo";
+  named(bo, {"$backobjectkind"});
+  runall({
+      {bo + ".$backobjectkind.$assign(kBackOval)", "1"},
+      {bo + ".$backobjectkind", "kBackOval"},
+      {bo + ".$backobjectkind.$assign(kBackLabel)", "1"},
+      {bo + ".$backobjectkind", "kBackLabel"},
+      {bo + ".$backobjectkind.$assign(kTabsTop)", "0"},
+      {bo + ".$backobjectkind", "kBackLabel"},
+  });
+}
+
+// A button area's press look, a headed list's row lines and a subwindow's
+// parameters answer by name: in the class's objects, and the press look
+// and the parameters in the open field too.
+TEST_F(FieldAttributes, AButtonAreasListsAndSubwindowsSettingsAnswerByName) {
+  constexpr int32_t kButtonAreaType = 4, kHeadedListType = 30;
+  addfield(9, "area", nullptr, 0, 0, kButtonAreaType);
+  addfield(10, "hl", nullptr, 0, 0, kHeadedListType);
+  int32_t inner = 0;
+  ASSERT_EQ(classdir(host.get()).insert(str255("Inner", kCsetNative), kFmtWindow, inner), 0);
+  addsubwindow(11, "sub", "'Inner'");
+  const std::string cls = "$clib.$windowclasses.Win.$objs";
+  named(cls + ".area", {"$noinvert"});
+  named(cls + ".hl", {"$rowlines"});
+  named(cls + ".sub", {"$subwindowparameters"});
+  runall({
+      {cls + ".area.$noinvert", "0"},
+      {cls + ".area.$noinvert.$assign(kTrue)", "1"},
+      {cls + ".area.$noinvert", "1"},
+      {cls + ".hl.$rowlines.$assign(kTrue)", "1"},
+      {cls + ".hl.$rowlines", "1"},
+      {cls + ".hl.$rowlines.$assign(kFalse)", "1"},
+      {cls + ".hl.$rowlines", "0"},
+      {cls + ".sub.$subwindowparameters.$assign('1,2')", "1"},
+      {cls + ".sub.$subwindowparameters", "1,2"},
+  });
+  ASSERT_NE(open("w1"), nullptr);
+  const std::string objs = "$root.$windows.w1.$objs";
+  named(objs + ".area", {"$noinvert"});
+  named(objs + ".sub", {"$subwindowparameters"});
+  runall({
+      {objs + ".area.$noinvert", "1"},
+      {objs + ".area.$noinvert.$assign(kFalse)", "1"},
+      {objs + ".area.$noinvert", "0"},
+      {objs + ".sub.$subwindowparameters", "1,2"},
+  });
+}
+
 // A tab pane's panes, tabs and the objects on its panes answer by name: its
 // settings in the class's object and in the open field, where the pane
 // count, the current tab's caption, tool tip and icon, all captions at
@@ -1328,10 +1462,16 @@ TEST_F(FieldAttributes, ATabPanesPanesAndTabsAnswerByName) {
       {tp + ".$tabposition.$assign(1)", "1"},
       {tp + ".$tabposition", "kTabsBottom"},
       {tp + ".$tabposition.$assign(2)", "0"},
+      // The style is a constant of its group too, a number standing for
+      // the one of its value; another group's constant is refused.
+      {tp + ".$tabstyle.$assign(kTabStyle1)", "1"},
+      {tp + ".$tabstyle", "kTabStyle1"},
+      {tp + ".$tabstyle.$assign(kTabsTop)", "0"},
+      {tp + ".$tabstyle", "kTabStyle1"},
       {tp + ".$tabstyle.$assign(2)", "1"},
-      {tp + ".$tabstyle", "2"},
+      {tp + ".$tabstyle", "kTabStyle2"},
       {tp + ".$tabstyle.$assign(5)", "0"},
-      {tp + ".$tabstyle", "2"},
+      {tp + ".$tabstyle", "kTabStyle2"},
       {tp + ".$tabicons.$assign(kTrue)", "1"},
       {tp + ".$tabicons", "1"},
       {tp + ".$tabstakefocus.$assign(kTrue)", "1"},
@@ -1470,6 +1610,40 @@ TEST_F(FieldAttributes, ATreeListsSettingsAnswerByName) {
   });
 }
 
+// A tree list's node methods answer by name: nodes found by name, ident,
+// tag and display line, walked to the next and previous one, made current
+// and moved under another node.
+TEST_F(FieldAttributes, ATreeListsNodeMethodsAnswerByName) {
+  addtyped("tl", tqfTreeList::kFieldType);
+  ASSERT_NE(open("w1"), nullptr);
+  const std::string tl = "$root.$windows.w1.$objs.tl";
+  named(tl, {"$setcurrentnode", "$findnodeatline", "$nextnode", "$previousnode", "$findnodename", "$findnodeident",
+             "$findnodetag", "$movenode"});
+  const auto node = [&](const std::string& name) { return tl + ".$findnodename(0,'" + name + "')"; };
+  runall({
+      {tl + ".$add('One',1).$name", "One"},
+      {tl + ".$add('Two',2).$name", "Two"},
+      {tl + ".$add('Three',3).$name", "Three"},
+      {node("Two") + ".$name", "Two"},
+      {"pos('Two'," + node("two") + ".$name)", "0"},
+      {tl + ".$findnodename(0,'two',0,1).$name", "Two"},
+      {tl + ".$findnodeident(0,3).$name", "Three"},
+      {tl + ".$findnodeatline(2).$name", "Two"},
+      {tl + ".$findnodeatline(9).$name", ""},
+      {tl + ".$nextnode(" + node("One") + ").$name", "Two"},
+      {tl + ".$previousnode(" + node("Three") + ").$name", "Two"},
+      {node("Three") + ".$tag.$assign('mark')", "1"},
+      {tl + ".$findnodetag(0,'mark').$name", "Three"},
+      {tl + ".$setcurrentnode(" + node("Two") + ")", "1"},
+      {tl + ".$currentnode().$name", "Two"},
+      // Moved under Two, One is no longer a top-level node, found deep.
+      {tl + ".$movenode(" + node("One") + "," + node("Two") + ",1)", "1"},
+      {"pos('One'," + node("One") + ".$name)", "0"},
+      {tl + ".$findnodename(0,'One',1).$name", "One"},
+      {tl + ".$findnodename(0,'One',1).$nodeparent().$name", "Two"},
+  });
+}
+
 // An icon array's settings answer by name in the class's object and in the
 // open array, where each assigned reads back: the text width is at least
 // 20 and the characters typed in place at most 255.
@@ -1567,6 +1741,26 @@ TEST_F(FieldAttributes, AReportDesignFieldsSettingsAnswerByName) {
       {rd + ".$connectionswidth", "4"},
       {rd + ".$applytoselected", "0"},
       {rd + ".$applytoselected.$canassign()", "1"},
+  });
+}
+
+// A report design field's two connection flags answer by name, each
+// assigned without changing the other.
+TEST_F(FieldAttributes, AReportDesignFieldsConnectionFlagsAnswerByName) {
+  addtyped("rd", tqfURepMod::kType);
+  ASSERT_NE(open("w1"), nullptr);
+  const std::string rd = "$root.$windows.w1.$objs.rd";
+  named(rd, {"$firstconnections", "$secondconnections"});
+  runall({
+      {rd + ".$firstconnections.$canassign()", "1"},
+      {rd + ".$firstconnections.$assign(kTrue)", "1"},
+      {rd + ".$secondconnections.$assign(kFalse)", "1"},
+      {rd + ".$firstconnections", "1"},
+      {rd + ".$secondconnections", "0"},
+      {rd + ".$secondconnections.$assign(kTrue)", "1"},
+      {rd + ".$firstconnections.$assign(kFalse)", "1"},
+      {rd + ".$firstconnections", "0"},
+      {rd + ".$secondconnections", "1"},
   });
 }
 
