@@ -223,7 +223,7 @@ class PRIprintWindow::proc final : public PRIdialogProc {
     if (mChoices.kind == 1) return;
     tXNavInfo info;
     if (!mChoices.file.empty()) info.setFromName(mChoices.file);
-    if (info.name.empty()) info.name = mChoices.kind == 3 ? "output.ps" : "output.pdf";
+    if (info.name.empty()) info.name = pde::defaultname(static_cast<int16_t>(mChoices.kind));
     if (XNavigate(kNavSave, info, 0) != 0 || !(info.flags & tXNavInfo::kNavConfirmed)) return;
     mChoices.file = info.path + info.name;
   }

@@ -73,8 +73,10 @@ TEST_F(PrintDialog, TheSessionCarriesTheSetupAndComesBack) {
   gPriCurDest().mPageRange.set("", kCsetNative);
   PRIfillSession(session, setup, true);
   EXPECT_FALSE(session.has(prikey::kDestName)) << "an empty name removes the entry";
-  EXPECT_EQ(session.get(prikey::kSetup), "1");
-  EXPECT_EQ(session.get(prikey::kPageFormat).substr(0, 4), "CARB");
+  ASSERT_NE(session.find(prikey::kSetup), nullptr);
+  EXPECT_TRUE(session.find(prikey::kSetup)->flag) << "the page setup mark";
+  ASSERT_NE(session.find(prikey::kPageFormat), nullptr);
+  EXPECT_EQ(session.find(prikey::kPageFormat)->bytes.substr(0, 4), "CARB");
 
   const struct {
     const char* dest;
@@ -82,7 +84,7 @@ TEST_F(PrintDialog, TheSessionCarriesTheSetupAndComesBack) {
   } kinds[] = {{"PRINTER", 1}, {"PDF", 2}, {"POSTSCRIPT", 3}, {"FAX", 1}};
   for (const auto& k : kinds) {
     PRIprintSession s;
-    s.data[prikey::kDest] = k.dest;
+    s.settext(prikey::kDest, k.dest);
     PRIpageSetup read;
     PRIreadSession(s, read, true, false);
     EXPECT_EQ(read.output, k.kind) << k.dest;
@@ -94,7 +96,7 @@ TEST_F(PrintDialog, TheSessionCarriesTheSetupAndComesBack) {
   a4.orientation = 2;
   PRIprintSession panes;
   PRIfillSession(panes, a4, true);
-  panes.data[prikey::kEdit] = "2-5";
+  panes.settext(prikey::kEdit, "2-5");
   PRIpageSetup letter;
   PRIreadSession(panes, letter, false, true);
   EXPECT_EQ(letter.paper, 1);
@@ -227,6 +229,85 @@ TEST_F(PrintDialog, BrowseChoosesTheFile) {
   EXPECT_EQ(sProposed, "output.pdf");
   EXPECT_EQ(choices.file, "/tmp/picked/report.pdf");
   setnavanswer(nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// The print dialog extension's pane runs over the session the dialog fills
+// and leaves entries the dialog reads back: setup mode, the page format,
+// the destination and the page range.
+TEST_F(PrintDialog, TheExtensionsPaneSharesTheSession) {
+  PRIpageSetup setup;
+  setup.output = kOutPdf;
+  setup.outputfile.set("/tmp/out.pdf", kCsetNative);
+  gPriCurDest().mPageRange.set("", kCsetNative);
+  PRIprintSession session;
+  PRIfillSession(session, setup, true);
+  pde::pane pane;
+  ASSERT_EQ(pane.Initialize(&session, pde::rect{0, 0, pde::pane::kMaxHeight, pde::pane::kMaxWidth}), pde::kNoError)
+      << "the session carries a ticket";
+  EXPECT_TRUE(pane.setupmode());
+  EXPECT_EQ(pane.dest(), pde::kPDF);
+  EXPECT_EQ(pane.pageformat().substr(0, 4), "CARB");
+  EXPECT_EQ(pane.dialogtitle(), session.get(prikey::kSetupTitle));
+  EXPECT_EQ(pane.proposedname(), "/tmp/out.pdf") << "a path without a colon is proposed whole";
+  EXPECT_EQ(pane.selectionRadio.value, 1) << "no range: all pages";
+  pane.typed();
+  pane.settext("3-4");
+  pane.clickdestination(pde::kPostScript);
+  ASSERT_EQ(pane.Terminate(), pde::kNoError);
+  PRIpageSetup read;
+  PRIreadSession(session, read, true, true);
+  EXPECT_EQ(read.output, kOutPostScript);
+  EXPECT_EQ(read.outputfile.view(), "/tmp/out.pdf");
+  EXPECT_EQ(gPriCurDest().mPageRange.view(), "3-4");
+}
+
+// The dialog's own pane reads and writes the pages and the destination by
+// the extension's rules: the destination's text in any case, all pages
+// chosen over a range keeps the stack's range as it was.
+TEST_F(PrintDialog, TheDialogsChoicesFollowTheExtensionsPane) {
+  const struct {
+    const char* dest;
+    int32_t kind;
+  } kinds[] = {{"pdf", 2}, {"PostScript", 3}, {"PRINTER", 1}, {"fax", 1}};
+  PRIpageSetup setup;
+  for (const auto& k : kinds) {
+    PRIprintSession s;
+    s.settext(prikey::kDest, k.dest);
+    EXPECT_EQ(PRIchoicesOf(s, setup, false).kind, k.kind) << k.dest;
+    PRIpageSetup read;
+    PRIreadSession(s, read, true, false);
+    EXPECT_EQ(read.output, k.kind) << k.dest;
+  }
+
+  const struct {
+    bool allPages;
+    const char* pages;
+    const char* radio;
+    const char* range;  // the stack's range after reading back
+  } cases[] = {{true, "", "No", "7-9"}, {false, "2-4", "Yes", "2-4"}, {false, "", "Yes", "7-9"}};
+  for (const auto& c : cases) {
+    gPriCurDest().mPageRange.set("7-9", kCsetNative);
+    PRIprintSession session;
+    PRIfillSession(session, setup, false);
+    PRIprintChoices choices = PRIchoicesOf(session, setup, false);
+    EXPECT_FALSE(choices.allPages) << "the stack's range is shown";
+    EXPECT_EQ(choices.pages, "7-9");
+    choices.allPages = c.allPages;
+    choices.pages = c.pages;
+    choices.kind = 2;
+    choices.file = "/tmp/p.pdf";
+    PRIapplyChoices(choices, session, setup);
+    EXPECT_EQ(session.get(prikey::kRadio), c.radio) << c.pages;
+    EXPECT_EQ(session.get(prikey::kDest), "PDF");
+    EXPECT_EQ(session.get(prikey::kDestName), "/tmp/p.pdf");
+    gPriCurDest().mPageRange.set("7-9", kCsetNative);
+    PRIreadSession(session, setup, true, false);
+    EXPECT_EQ(gPriCurDest().mPageRange.view(), c.range) << c.pages;
+  }
 }
 
 }  // namespace
