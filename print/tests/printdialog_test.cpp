@@ -311,3 +311,60 @@ TEST_F(PrintDialog, TheDialogsChoicesFollowTheExtensionsPane) {
 }
 
 }  // namespace
+
+namespace {
+
+// The window's pages and destination lines are the extension's pane's
+// controls: typing a range chooses it, all pages drops what was typed, and
+// Browse runs the save dialog only for a file destination.
+TEST_F(PrintDialog, ThePagesAndDestinationLinesFollowThePanesRules) {
+  static int sAsked = 0;
+  sAsked = 0;
+  setnavanswer([](const navshown&, std::vector<std::string>& chosen) {
+    ++sAsked;
+    chosen = {"/tmp/picked/pages.ps"};
+    return true;
+  });
+  PRIpageSetup setup;
+  gPriCurDest().mPageRange.set("", kCsetNative);
+  PRIprintSession session;
+  PRIfillSession(session, setup, false);
+  PRIprintChoices choices = PRIchoicesOf(session, setup, false);
+  ASSERT_TRUE(choices.allPages);
+  PRIprintWindow window(choices, session);
+  const std::vector<int32_t> lines = window.lines();
+  const auto indexOf = [&](int32_t line) {
+    for (size_t i = 0; i < lines.size(); ++i)
+      if (lines[i] == line) return static_cast<int32_t>(i);
+    return -1;
+  };
+  const auto rectOf = [&](int32_t line) { return PRIprintWindow::linerect(indexOf(line)); };
+  const uint32_t id = window.oswindow()->id();
+  const auto now = [] { wndevents::dispatchEvents(0); };
+  const qrect pages = rectOf(PRIprintWindow::kSomePages);
+  sdlqueue::click(id, pages, pages.right - 10);
+  now();
+  sdlqueue::text(id, "4-6");
+  now();
+  EXPECT_FALSE(choices.allPages);
+  EXPECT_EQ(choices.pages, "4-6");
+  sdlqueue::click(id, rectOf(PRIprintWindow::kAllPages));
+  now();
+  EXPECT_TRUE(choices.allPages);
+  EXPECT_EQ(choices.pages, "") << "all pages drops the range typed";
+
+  const qrect browse = PRIprintWindow::browserect(indexOf(PRIprintWindow::kFile));
+  sdlqueue::click(id, browse);
+  now();
+  EXPECT_EQ(sAsked, 0) << "the printer: Browse is off";
+  sdlqueue::click(id, rectOf(PRIprintWindow::kToPostScript));
+  now();
+  EXPECT_EQ(choices.kind, 3);
+  sdlqueue::click(id, browse);
+  now();
+  EXPECT_EQ(sAsked, 1);
+  EXPECT_EQ(choices.file, "/tmp/picked/pages.ps");
+  setnavanswer(nullptr);
+}
+
+}  // namespace
