@@ -48,21 +48,31 @@ class PrintDialog : public ::testing::Test {
     c.pageSetup = pageSetup;
     PRIprintSession s;
     PRIprintWindow w(c, s);
-    const std::vector<int32_t> lines = w.lines();
+    const int32_t n = indexOf(w.lines(), line);
+    return n < 0 ? qrect{0, 0, -1, -1} : PRIprintWindow::linerect(n);
+  }
+  // A session filled from a setup writing to the file given (kind and
+  // file), the stack's page range set first.
+  static void fill(PRIprintSession& session, PRIpageSetup& setup, int32_t output, const char* file,
+                   const char* range, bool pageSetup) {
+    setup.output = output;
+    setup.outputfile.set(file, kCsetNative);
+    gPriCurDest().mPageRange.set(range, kCsetNative);
+    PRIfillSession(session, setup, pageSetup);
+  }
+  // Where a line lies among the window's lines (-1: not shown).
+  static int32_t indexOf(const std::vector<int32_t>& lines, int32_t line) {
     for (size_t i = 0; i < lines.size(); ++i)
-      if (lines[i] == line) return PRIprintWindow::linerect(static_cast<int32_t>(i));
-    return qrect{0, 0, -1, -1};
+      if (lines[i] == line) return static_cast<int32_t>(i);
+    return -1;
   }
   PRIdestParmStruct saved;
 };
 
 TEST_F(PrintDialog, TheSessionCarriesTheSetupAndComesBack) {
   PRIpageSetup setup;
-  setup.output = kOutPostScript;
-  setup.outputfile.set("/tmp/x.ps", kCsetNative);
-  gPriCurDest().mPageRange.set("1-3", kCsetNative);
   PRIprintSession session;
-  PRIfillSession(session, setup, false);
+  fill(session, setup, kOutPostScript, "/tmp/x.ps", "1-3", false);
   EXPECT_EQ(session.get(prikey::kDest), "POSTSCRIPT");
   EXPECT_EQ(session.get(prikey::kDestName), "/tmp/x.ps");
   EXPECT_EQ(session.get(prikey::kEdit), "1-3");
@@ -211,11 +221,7 @@ TEST_F(PrintDialog, BrowseChoosesTheFile) {
   PRIprintChoices choices = PRIchoicesOf(session, setup, false);
   PRIprintWindow window(choices, session);
   const std::vector<int32_t> lines = window.lines();
-  const auto lineAt = [&](int32_t line) {
-    for (size_t i = 0; i < lines.size(); ++i)
-      if (lines[i] == line) return static_cast<int32_t>(i);
-    return -1;
-  };
+  const auto lineAt = [&](int32_t line) { return indexOf(lines, line); };
   const uint32_t id = window.oswindow()->id();
   const auto clickNow = [&](const qrect& r) {
     sdlqueue::click(id, r);
@@ -240,11 +246,8 @@ namespace {
 // the destination and the page range.
 TEST_F(PrintDialog, TheExtensionsPaneSharesTheSession) {
   PRIpageSetup setup;
-  setup.output = kOutPdf;
-  setup.outputfile.set("/tmp/out.pdf", kCsetNative);
-  gPriCurDest().mPageRange.set("", kCsetNative);
   PRIprintSession session;
-  PRIfillSession(session, setup, true);
+  fill(session, setup, kOutPdf, "/tmp/out.pdf", "", true);
   pde::pane pane;
   ASSERT_EQ(pane.Initialize(&session, pde::rect{0, 0, pde::pane::kMaxHeight, pde::pane::kMaxWidth}), pde::kNoError)
       << "the session carries a ticket";
@@ -333,12 +336,7 @@ TEST_F(PrintDialog, ThePagesAndDestinationLinesFollowThePanesRules) {
   ASSERT_TRUE(choices.allPages);
   PRIprintWindow window(choices, session);
   const std::vector<int32_t> lines = window.lines();
-  const auto indexOf = [&](int32_t line) {
-    for (size_t i = 0; i < lines.size(); ++i)
-      if (lines[i] == line) return static_cast<int32_t>(i);
-    return -1;
-  };
-  const auto rectOf = [&](int32_t line) { return PRIprintWindow::linerect(indexOf(line)); };
+  const auto rectOf = [&](int32_t line) { return PRIprintWindow::linerect(indexOf(lines, line)); };
   const uint32_t id = window.oswindow()->id();
   const auto now = [] { wndevents::dispatchEvents(0); };
   const qrect pages = rectOf(PRIprintWindow::kSomePages);
@@ -353,7 +351,7 @@ TEST_F(PrintDialog, ThePagesAndDestinationLinesFollowThePanesRules) {
   EXPECT_TRUE(choices.allPages);
   EXPECT_EQ(choices.pages, "") << "all pages drops the range typed";
 
-  const qrect browse = PRIprintWindow::browserect(indexOf(PRIprintWindow::kFile));
+  const qrect browse = PRIprintWindow::browserect(indexOf(lines, PRIprintWindow::kFile));
   sdlqueue::click(id, browse);
   now();
   EXPECT_EQ(sAsked, 0) << "the printer: Browse is off";
