@@ -22,15 +22,12 @@ constexpr const char* kTextKeys[] = {prikey::kAllPages,   prikey::kSelection,  p
                                      prikey::kSetupButton, prikey::kSetupTitle, prikey::kGroupPages,
                                      prikey::kGroupDest,  prikey::kToPrinter,  prikey::kToPdf,
                                      prikey::kToPostScript, prikey::kBrowse,   prikey::kOk};
+
 constexpr int32_t kFirstText = 570;
-
-const char* kindName(int32_t kind) { return kind == 2 ? "PDF" : kind == 3 ? "POSTSCRIPT" : "PRINTER"; }
-
-int32_t kindOf(const std::string& name) {
-  if (name == "PDF") return 2;
-  if (name == "POSTSCRIPT") return 3;
-  return 1;
-}
+// Where the dialog's own pane lies: the extension's largest pane.
+constexpr pde::rect kPaneBounds{0, 0, pde::pane::kMaxHeight, pde::pane::kMaxWidth};
+// The session's print settings ticket (the pane keeps its selection there).
+constexpr int32_t kTicketNumber = 1;
 
 std::string text(int32_t n) {
   str255 s;
@@ -67,40 +64,44 @@ bool readFormat(const std::string& bytes, PRIpageSetup& setup) {
 void PRIfillSession(PRIprintSession& session, const PRIpageSetup& setup, bool pageSetup) {
   PRIopen();
   for (int32_t i = 0; i < static_cast<int32_t>(std::size(kTextKeys)); ++i)
-    session.data[kTextKeys[i]] = text(kFirstText + i);
+    session.settext(kTextKeys[i], text(kFirstText + i));
+  session.setnumber(pde::kTicket, kTicketNumber);
   const str255& range = gPriCurDest().mPageRange;
-  if (!range.view().empty()) session.data[prikey::kEdit] = PRIospath(range.view());
+  if (!range.view().empty()) session.settext(prikey::kEdit, PRIospath(range.view()));
   if (pageSetup) {
-    session.data[prikey::kSetup] = "1";
-    session.data.erase(prikey::kPageFormat);
+    session.setboolean(prikey::kSetup, true);
+    session.remove(prikey::kPageFormat);
     const std::string format = formatOf(setup);
-    if (!format.empty()) session.data[prikey::kPageFormat] = format;
+    if (!format.empty()) session.setdata(prikey::kPageFormat, format);
     session.printer = PRIospath(setup.printer.view());
   }
-  session.data[prikey::kDest] = kindName(setup.output);
+  session.settext(prikey::kDest, pde::destinationname(static_cast<int16_t>(setup.output)));
   if (setup.outputfile.view().empty())
-    session.data.erase(prikey::kDestName);
+    session.remove(prikey::kDestName);
   else
-    session.data[prikey::kDestName] = PRIospath(setup.outputfile.view());
+    session.settext(prikey::kDestName, PRIospath(setup.outputfile.view()));
   PRIclose();
 }
 
 void PRIreadSession(const PRIprintSession& session, PRIpageSetup& setup, bool accepted, bool pageSetup) {
   PRIopen();
-  setup.output = kindOf(session.get(prikey::kDest));
+  setup.output = pde::destinationof(session.get(prikey::kDest));
   if (session.has(prikey::kDestName)) setup.outputfile.set(session.get(prikey::kDestName).c_str(), kCsetPlatform);
   if (pageSetup) setup.printer.set(session.printer.c_str(), kCsetPlatform);
   // An accepted page setup takes the page format the panes left.
-  if (pageSetup && accepted && session.has(prikey::kPageFormat)) {
+  const pde::item* format = session.find(prikey::kPageFormat);
+  if (pageSetup && accepted && format != nullptr && format->type == pde::item::data) {
     PRIpageSetup read = setup;
-    if (readFormat(session.get(prikey::kPageFormat), read)) {
+    if (readFormat(format->bytes, read)) {
       read.output = setup.output;
       read.outputfile = setup.outputfile;
       read.printer = setup.printer;
       setup = read;
     }
   }
-  if (session.has(prikey::kEdit)) gPriCurDest().mPageRange.set(session.get(prikey::kEdit).c_str(), kCsetPlatform);
+  // The range unless the pane chose all pages.
+  if (session.has(prikey::kEdit) && session.get(prikey::kRadio) != "No")
+    gPriCurDest().mPageRange.set(session.get(prikey::kEdit).c_str(), kCsetPlatform);
   PRIclose();
 }
 
@@ -120,11 +121,15 @@ PRIprintChoices PRIchoicesOf(const PRIprintSession& session, const PRIpageSetup&
     if (current.empty() ? p.isdefault : p.name == current) c.printer = static_cast<int32_t>(c.printers.size());
     c.printers.push_back(p.name);
   }
-  c.kind = kindOf(session.get(prikey::kDest));
+  // The pages and the destination as the extension's pane reads them.
+  pde::session shown = session;
+  pde::pane pane;
+  pane.Initialize(&shown, kPaneBounds);
+  c.kind = pane.dest();
+  c.pages = pane.selectionText.title;
+  c.allPages = pane.selectionRadio.value == 1;
   c.file = session.get(prikey::kDestName);
   c.copies = std::to_string(setup.copies > 0 ? setup.copies : 1);
-  c.pages = session.get(prikey::kEdit);
-  c.allPages = c.pages.empty();
   const std::vector<int32_t>& papers = PRIpaperChoices();
   for (size_t i = 0; i < papers.size(); ++i)
     if (papers[i] == setup.paper) c.paper = static_cast<int32_t>(i);
@@ -134,15 +139,17 @@ PRIprintChoices PRIchoicesOf(const PRIprintSession& session, const PRIpageSetup&
 }
 
 void PRIapplyChoices(const PRIprintChoices& c, PRIprintSession& session, PRIpageSetup& setup) {
-  session.data[prikey::kDest] = kindName(c.kind);
-  if (c.kind == 1 || c.file.empty())
-    session.data.erase(prikey::kDestName);
+  // The pages and the destination written back by the extension's pane.
+  pde::pane pane;
+  pane.Initialize(&session, kPaneBounds);
+  pane.clickselection(c.allPages ? 1 : 2);
+  if (!c.allPages) pane.settext(c.pages);
+  pane.clickdestination(static_cast<int16_t>(c.kind));
+  pane.Terminate();
+  if (c.kind == pde::kPrinter || c.file.empty())
+    session.remove(prikey::kDestName);
   else
-    session.data[prikey::kDestName] = c.file;
-  if (c.allPages)
-    session.data.erase(prikey::kEdit);
-  else if (!c.pages.empty())
-    session.data[prikey::kEdit] = c.pages;
+    session.settext(prikey::kDestName, c.file);
   const std::string printer = c.printer >= 0 && c.printer < static_cast<int32_t>(c.printers.size())
                                   ? c.printers[static_cast<size_t>(c.printer)]
                                   : std::string();
@@ -162,5 +169,5 @@ void PRIapplyChoices(const PRIprintChoices& c, PRIprintSession& session, PRIpage
   const int32_t scale = number(c.scale, format.scale);
   if (scale >= 1) PRIsetPageSetupItem(&format, kPageScale, scale);
   const std::string stored = formatOf(format);
-  if (!stored.empty()) session.data[prikey::kPageFormat] = stored;
+  if (!stored.empty()) session.setdata(prikey::kPageFormat, stored);
 }

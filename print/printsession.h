@@ -5,41 +5,41 @@
 // it after; and the choices the dialog's own pane shows over them.
 
 #include <cstdint>
-#include <map>
 #include <string>
 #include <vector>
 
+#include "externals/zemrapde/pdepane.h"
+
 struct PRIpageSetup;
 
-// The entries' keys.
+// The entries' keys: the print dialog extension's, whose pane the dialog
+// shares (one session serves the extension and the dialog's own pane).
 namespace prikey {
-inline constexpr const char* kAllPages = "PMPrintZemraRS1";      // 570
-inline constexpr const char* kSelection = "PMPrintZemraRS2";     // 571
-inline constexpr const char* kSummary = "PMPrintZemraRS3";       // 572
-inline constexpr const char* kSetupButton = "PMPrintZemraPSB";   // 573
-inline constexpr const char* kSetupTitle = "PMPrintZemraDTT";    // 574
-inline constexpr const char* kGroupPages = "PMPrintZemraGroupTitle1";
-inline constexpr const char* kGroupDest = "PMPrintZemraGroupTitle2";
-inline constexpr const char* kToPrinter = "PMPrintZemraSendToPrinter";
-inline constexpr const char* kToPdf = "PMPrintZemraSaveAsPDF";
-inline constexpr const char* kToPostScript = "PMPrintZemraSaveAsPost";
-inline constexpr const char* kBrowse = "PMPrintZemraBrowse";
-inline constexpr const char* kOk = "PMPrintZemraOK";
-inline constexpr const char* kEdit = "PMPrintZemraEdit";        // the page range text
-inline constexpr const char* kSetup = "PMPrintZemraSetup";      // "1" for the page setup dialog
-inline constexpr const char* kDest = "PMPrintZemraDest";        // PRINTER, PDF, POSTSCRIPT
-inline constexpr const char* kDestName = "PMPrintZemraDestName";
-inline constexpr const char* kPageFormat = "PMPrintZemraPF";    // the stored driver information
+inline constexpr const char* kAllPages = pde::kRS1;        // 570
+inline constexpr const char* kSelection = pde::kRS2;       // 571
+inline constexpr const char* kSummary = pde::kRS3;         // 572
+inline constexpr const char* kSetupButton = pde::kPSB;     // 573
+inline constexpr const char* kSetupTitle = pde::kDTT;      // 574
+inline constexpr const char* kGroupPages = pde::kGroupTitle1;
+inline constexpr const char* kGroupDest = pde::kGroupTitle2;
+inline constexpr const char* kToPrinter = pde::kSendToPrinter;
+inline constexpr const char* kToPdf = pde::kSaveAsPDF;
+inline constexpr const char* kToPostScript = pde::kSaveAsPost;
+inline constexpr const char* kBrowse = pde::kBrowse;
+inline constexpr const char* kOk = pde::kOK;
+inline constexpr const char* kEdit = pde::kEdit;              // the page range text
+inline constexpr const char* kRadio = pde::kRadio;            // "Yes" when the range is chosen
+inline constexpr const char* kSetup = pde::kSetup;            // true for the page setup dialog
+inline constexpr const char* kDest = pde::kDest;              // PRINTER, PDF, POSTSCRIPT
+inline constexpr const char* kDestName = pde::kDestName;
+inline constexpr const char* kPageFormat = pde::kPageFormat;  // the stored driver information (data)
 }  // namespace prikey
 
-struct PRIprintSession {
-  std::map<std::string, std::string> data;
-  std::string printer;  // the session's current printer (empty: the default)
-  bool has(const char* key) const { return data.count(key) != 0; }
-  std::string get(const char* key) const {
-    const auto at = data.find(key);
-    return at == data.end() ? std::string() : at->second;
-  }
+// The extension's session with the session's current printer (empty: the
+// default); get() is a text entry's text.
+struct PRIprintSession : pde::session {
+  std::string printer;
+  std::string get(const char* key) const { return text(key); }
 };
 
 // Before the dialog: the twelve texts, the thread destination's page

@@ -52,7 +52,15 @@ look lookof(int32_t line) {
 
 class PRIprintWindow::proc final : public PRIdialogProc {
  public:
-  proc(PRIprintChoices& choices, const PRIprintSession& session) : mChoices(choices), mSession(session) {}
+  // The pages and destination lines are the extension's pane's controls:
+  // the pane, over a copy of the session, takes their clicks and typing.
+  proc(PRIprintChoices& choices, const PRIprintSession& session)
+      : mChoices(choices), mSession(session), mPaneSession(session) {
+    mPane.Initialize(&mPaneSession, pde::rect{0, 0, pde::pane::kMaxHeight, pde::pane::kMaxWidth});
+    mPane.clickselection(choices.allPages ? 1 : 2);
+    if (!choices.allPages) mPane.settext(choices.pages);
+    mPane.clickdestination(static_cast<int16_t>(choices.kind));
+  }
 
 
   std::vector<int32_t> lines() const {
@@ -76,6 +84,15 @@ class PRIprintWindow::proc final : public PRIdialogProc {
  private:
   int32_t mFocus = -1;  // the entry that takes the keys
   bool mReplace = false;
+  pde::session mPaneSession;
+  pde::pane mPane;
+
+  // The choices as the pane's controls stand.
+  void frompane() {
+    mChoices.allPages = mPane.selectionRadio.value == 1;
+    mChoices.pages = mPane.selectionText.title;
+    mChoices.kind = mPane.dest();
+  }
 
   std::string* entry(int32_t line) {
     switch (line) {
@@ -195,16 +212,16 @@ class PRIprintWindow::proc final : public PRIdialogProc {
 
   void clickLine(int32_t line, int32_t x) {
     switch (line) {
-      case kAllPages: mChoices.allPages = true; return;
+      case kAllPages: mPane.clickselection(1), frompane(); return;
       case kSomePages:
-        mChoices.allPages = false;
+        mPane.clickselection(2), frompane();
         if (x >= kValueLeft) mFocus = line, mReplace = true;
         return;
       case kPortrait: mChoices.orientation = 1; return;
       case kLandscape: mChoices.orientation = 2; return;
-      case kToPrinter: mChoices.kind = 1; return;
-      case kToPdf: mChoices.kind = 2; return;
-      case kToPostScript: mChoices.kind = 3; return;
+      case kToPrinter: mPane.clickdestination(pde::kPrinter), frompane(); return;
+      case kToPdf: mPane.clickdestination(pde::kPDF), frompane(); return;
+      case kToPostScript: mPane.clickdestination(pde::kPostScript), frompane(); return;
       case kPrinter:
         if (!mChoices.printers.empty())
           mChoices.printer = (mChoices.printer + 1) % static_cast<int32_t>(mChoices.printers.size());
@@ -220,10 +237,10 @@ class PRIprintWindow::proc final : public PRIdialogProc {
 
   // The save dialog for the file of a PDF or PostScript destination.
   void browse() {
-    if (mChoices.kind == 1) return;
+    if (!mPane.clickbrowse()) return;
     tXNavInfo info;
     if (!mChoices.file.empty()) info.setFromName(mChoices.file);
-    if (info.name.empty()) info.name = mChoices.kind == 3 ? "output.ps" : "output.pdf";
+    if (info.name.empty()) info.name = pde::defaultname(static_cast<int16_t>(mChoices.kind));
     if (XNavigate(kNavSave, info, 0) != 0 || !(info.flags & tXNavInfo::kNavConfirmed)) return;
     mChoices.file = info.path + info.name;
   }
@@ -237,6 +254,7 @@ class PRIprintWindow::proc final : public PRIdialogProc {
     } else if (key.character == vkBackspace) {
       if (std::string* e = entry(mFocus); e != nullptr && !e->empty()) e->pop_back();
       mReplace = false;
+      topane();
       changed();
     } else {
       return false;
@@ -251,7 +269,16 @@ class PRIprintWindow::proc final : public PRIdialogProc {
     mReplace = false;
     for (int32_t i = 0; i < keys.count(); ++i)
       if (keys.bytes()[i] >= ' ') e->push_back(static_cast<char>(keys.bytes()[i]));
+    topane();
     changed();
+  }
+
+  // The range typed is the pane's selection text: typing there chooses it.
+  void topane() {
+    if (mFocus != kSomePages) return;
+    mPane.settext(mChoices.pages);
+    mPane.typed();
+    frompane();
   }
 
   void changed() {

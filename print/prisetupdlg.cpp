@@ -87,7 +87,7 @@ bool drawnJobSetup(PRIjobStruct* job, PRIjobSetupShown& shown) {
     if (first >= 1) shown.first = static_cast<int32_t>(first), shown.last = static_cast<int32_t>(std::max(first, last));
   }
   // The pages go to the job's destination by the job's own rule.
-  session.data.erase(prikey::kEdit);
+  session.remove(prikey::kEdit);
   PRIreadSession(session, setup, true, false);
   for (PRIpageSetup* s : {job->dest->mPageSetup, job->setups.empty() ? nullptr : &job->setups.front()}) {
     if (s == nullptr) continue;

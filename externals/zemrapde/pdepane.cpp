@@ -35,6 +35,14 @@ std::string cut(const std::string& text) {
 
 }  // namespace
 
+// ---------------------------------------------------------------- destinations
+
+destination destinationof(const std::string& text) {
+  return same(text, "PDF") ? kPDF : same(text, "POSTSCRIPT") ? kPostScript : kPrinter;
+}
+const char* destinationname(int16_t d) { return d == kPDF ? "PDF" : d == kPostScript ? "POSTSCRIPT" : "PRINTER"; }
+const char* defaultname(int16_t d) { return d == kPDF ? "output.pdf" : d == kPostScript ? "output.ps" : ""; }
+
 // ---------------------------------------------------------------- the session
 
 void session::settext(const std::string& key, const std::string& text) {
@@ -103,8 +111,7 @@ int32_t pane::Initialize(session* s, dialog& parent) {
   selectionText.title = edit;
   selectionRadio.value = edit.empty() ? 1 : 2;
   if (s->has(kDest)) {
-    const std::string d = s->text(kDest);
-    destinationRadio.value = same(d, "PDF") ? kPDF : same(d, "POSTSCRIPT") ? kPostScript : kPrinter;
+    destinationRadio.value = destinationof(s->text(kDest));
     mDest = destinationRadio.value;
     browse.enabled = mDest != kPrinter;
   }
@@ -186,7 +193,7 @@ int32_t pane::Terminate() {
   const std::string& text = selectionText.title;
   if (!text.empty() && text.size() <= kMaxText) mSession->settext(kEdit, text);
   const int16_t d = destinationRadio.value;
-  mSession->settext(kDest, d == kPDF ? "PDF" : d == kPostScript ? "POSTSCRIPT" : "PRINTER");
+  mSession->settext(kDest, destinationname(d));
   mSession = nullptr;
   mDialog = nullptr;
   return kNoError;
@@ -213,7 +220,7 @@ void pane::clickdestination(int16_t value) {
 std::string pane::proposedname(std::string* folder) const {
   if (folder) folder->clear();
   const item* i = mSession ? mSession->find(kDestName) : nullptr;
-  if (!i || i->type != item::text) return mDest == kPDF ? "output.pdf" : mDest == kPostScript ? "output.ps" : "";
+  if (!i || i->type != item::text) return defaultname(mDest);
   const std::string path = cut(i->bytes);
   const size_t colon = path.size() > 1 ? path.rfind(':') : std::string::npos;
   std::string name = path;

@@ -76,6 +76,12 @@ struct control {
 };
 
 enum destination : int16_t { kPrinter = 1, kPDF = 2, kPostScript = 3 };
+// The destination a session's text names ("PDF", "POSTSCRIPT", in any case;
+// anything else the printer), its text, and the file name a save dialog
+// proposes for it (empty for the printer).
+destination destinationof(const std::string& text);
+const char* destinationname(int16_t d);
+const char* defaultname(int16_t d);
 
 // The print dialog the pane sits in, as the dialog describes itself: the
 // pane's bounds, its own Print, PDF and Preview buttons, the texts of its

@@ -48,21 +48,31 @@ class PrintDialog : public ::testing::Test {
     c.pageSetup = pageSetup;
     PRIprintSession s;
     PRIprintWindow w(c, s);
-    const std::vector<int32_t> lines = w.lines();
+    const int32_t n = indexOf(w.lines(), line);
+    return n < 0 ? qrect{0, 0, -1, -1} : PRIprintWindow::linerect(n);
+  }
+  // A session filled from a setup writing to the file given (kind and
+  // file), the stack's page range set first.
+  static void fill(PRIprintSession& session, PRIpageSetup& setup, int32_t output, const char* file,
+                   const char* range, bool pageSetup) {
+    setup.output = output;
+    setup.outputfile.set(file, kCsetNative);
+    gPriCurDest().mPageRange.set(range, kCsetNative);
+    PRIfillSession(session, setup, pageSetup);
+  }
+  // Where a line lies among the window's lines (-1: not shown).
+  static int32_t indexOf(const std::vector<int32_t>& lines, int32_t line) {
     for (size_t i = 0; i < lines.size(); ++i)
-      if (lines[i] == line) return PRIprintWindow::linerect(static_cast<int32_t>(i));
-    return qrect{0, 0, -1, -1};
+      if (lines[i] == line) return static_cast<int32_t>(i);
+    return -1;
   }
   PRIdestParmStruct saved;
 };
 
 TEST_F(PrintDialog, TheSessionCarriesTheSetupAndComesBack) {
   PRIpageSetup setup;
-  setup.output = kOutPostScript;
-  setup.outputfile.set("/tmp/x.ps", kCsetNative);
-  gPriCurDest().mPageRange.set("1-3", kCsetNative);
   PRIprintSession session;
-  PRIfillSession(session, setup, false);
+  fill(session, setup, kOutPostScript, "/tmp/x.ps", "1-3", false);
   EXPECT_EQ(session.get(prikey::kDest), "POSTSCRIPT");
   EXPECT_EQ(session.get(prikey::kDestName), "/tmp/x.ps");
   EXPECT_EQ(session.get(prikey::kEdit), "1-3");
@@ -73,8 +83,10 @@ TEST_F(PrintDialog, TheSessionCarriesTheSetupAndComesBack) {
   gPriCurDest().mPageRange.set("", kCsetNative);
   PRIfillSession(session, setup, true);
   EXPECT_FALSE(session.has(prikey::kDestName)) << "an empty name removes the entry";
-  EXPECT_EQ(session.get(prikey::kSetup), "1");
-  EXPECT_EQ(session.get(prikey::kPageFormat).substr(0, 4), "CARB");
+  ASSERT_NE(session.find(prikey::kSetup), nullptr);
+  EXPECT_TRUE(session.find(prikey::kSetup)->flag) << "the page setup mark";
+  ASSERT_NE(session.find(prikey::kPageFormat), nullptr);
+  EXPECT_EQ(session.find(prikey::kPageFormat)->bytes.substr(0, 4), "CARB");
 
   const struct {
     const char* dest;
@@ -82,7 +94,7 @@ TEST_F(PrintDialog, TheSessionCarriesTheSetupAndComesBack) {
   } kinds[] = {{"PRINTER", 1}, {"PDF", 2}, {"POSTSCRIPT", 3}, {"FAX", 1}};
   for (const auto& k : kinds) {
     PRIprintSession s;
-    s.data[prikey::kDest] = k.dest;
+    s.settext(prikey::kDest, k.dest);
     PRIpageSetup read;
     PRIreadSession(s, read, true, false);
     EXPECT_EQ(read.output, k.kind) << k.dest;
@@ -94,7 +106,7 @@ TEST_F(PrintDialog, TheSessionCarriesTheSetupAndComesBack) {
   a4.orientation = 2;
   PRIprintSession panes;
   PRIfillSession(panes, a4, true);
-  panes.data[prikey::kEdit] = "2-5";
+  panes.settext(prikey::kEdit, "2-5");
   PRIpageSetup letter;
   PRIreadSession(panes, letter, false, true);
   EXPECT_EQ(letter.paper, 1);
@@ -209,11 +221,7 @@ TEST_F(PrintDialog, BrowseChoosesTheFile) {
   PRIprintChoices choices = PRIchoicesOf(session, setup, false);
   PRIprintWindow window(choices, session);
   const std::vector<int32_t> lines = window.lines();
-  const auto lineAt = [&](int32_t line) {
-    for (size_t i = 0; i < lines.size(); ++i)
-      if (lines[i] == line) return static_cast<int32_t>(i);
-    return -1;
-  };
+  const auto lineAt = [&](int32_t line) { return indexOf(lines, line); };
   const uint32_t id = window.oswindow()->id();
   const auto clickNow = [&](const qrect& r) {
     sdlqueue::click(id, r);
@@ -226,6 +234,134 @@ TEST_F(PrintDialog, BrowseChoosesTheFile) {
   clickNow(PRIprintWindow::browserect(lineAt(PRIprintWindow::kFile)));
   EXPECT_EQ(sProposed, "output.pdf");
   EXPECT_EQ(choices.file, "/tmp/picked/report.pdf");
+  setnavanswer(nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// The print dialog extension's pane runs over the session the dialog fills
+// and leaves entries the dialog reads back: setup mode, the page format,
+// the destination and the page range.
+TEST_F(PrintDialog, TheExtensionsPaneSharesTheSession) {
+  PRIpageSetup setup;
+  PRIprintSession session;
+  fill(session, setup, kOutPdf, "/tmp/out.pdf", "", true);
+  pde::pane pane;
+  ASSERT_EQ(pane.Initialize(&session, pde::rect{0, 0, pde::pane::kMaxHeight, pde::pane::kMaxWidth}), pde::kNoError)
+      << "the session carries a ticket";
+  EXPECT_TRUE(pane.setupmode());
+  EXPECT_EQ(pane.dest(), pde::kPDF);
+  EXPECT_EQ(pane.pageformat().substr(0, 4), "CARB");
+  EXPECT_EQ(pane.dialogtitle(), session.get(prikey::kSetupTitle));
+  EXPECT_EQ(pane.proposedname(), "/tmp/out.pdf") << "a path without a colon is proposed whole";
+  EXPECT_EQ(pane.selectionRadio.value, 1) << "no range: all pages";
+  pane.typed();
+  pane.settext("3-4");
+  pane.clickdestination(pde::kPostScript);
+  ASSERT_EQ(pane.Terminate(), pde::kNoError);
+  PRIpageSetup read;
+  PRIreadSession(session, read, true, true);
+  EXPECT_EQ(read.output, kOutPostScript);
+  EXPECT_EQ(read.outputfile.view(), "/tmp/out.pdf");
+  EXPECT_EQ(gPriCurDest().mPageRange.view(), "3-4");
+}
+
+// The dialog's own pane reads and writes the pages and the destination by
+// the extension's rules: the destination's text in any case, all pages
+// chosen over a range keeps the stack's range as it was.
+TEST_F(PrintDialog, TheDialogsChoicesFollowTheExtensionsPane) {
+  const struct {
+    const char* dest;
+    int32_t kind;
+  } kinds[] = {{"pdf", 2}, {"PostScript", 3}, {"PRINTER", 1}, {"fax", 1}};
+  PRIpageSetup setup;
+  for (const auto& k : kinds) {
+    PRIprintSession s;
+    s.settext(prikey::kDest, k.dest);
+    EXPECT_EQ(PRIchoicesOf(s, setup, false).kind, k.kind) << k.dest;
+    PRIpageSetup read;
+    PRIreadSession(s, read, true, false);
+    EXPECT_EQ(read.output, k.kind) << k.dest;
+  }
+
+  const struct {
+    bool allPages;
+    const char* pages;
+    const char* radio;
+    const char* range;  // the stack's range after reading back
+  } cases[] = {{true, "", "No", "7-9"}, {false, "2-4", "Yes", "2-4"}, {false, "", "Yes", "7-9"}};
+  for (const auto& c : cases) {
+    gPriCurDest().mPageRange.set("7-9", kCsetNative);
+    PRIprintSession session;
+    PRIfillSession(session, setup, false);
+    PRIprintChoices choices = PRIchoicesOf(session, setup, false);
+    EXPECT_FALSE(choices.allPages) << "the stack's range is shown";
+    EXPECT_EQ(choices.pages, "7-9");
+    choices.allPages = c.allPages;
+    choices.pages = c.pages;
+    choices.kind = 2;
+    choices.file = "/tmp/p.pdf";
+    PRIapplyChoices(choices, session, setup);
+    EXPECT_EQ(session.get(prikey::kRadio), c.radio) << c.pages;
+    EXPECT_EQ(session.get(prikey::kDest), "PDF");
+    EXPECT_EQ(session.get(prikey::kDestName), "/tmp/p.pdf");
+    gPriCurDest().mPageRange.set("7-9", kCsetNative);
+    PRIreadSession(session, setup, true, false);
+    EXPECT_EQ(gPriCurDest().mPageRange.view(), c.range) << c.pages;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The window's pages and destination lines are the extension's pane's
+// controls: typing a range chooses it, all pages drops what was typed, and
+// Browse runs the save dialog only for a file destination.
+TEST_F(PrintDialog, ThePagesAndDestinationLinesFollowThePanesRules) {
+  static int sAsked = 0;
+  sAsked = 0;
+  setnavanswer([](const navshown&, std::vector<std::string>& chosen) {
+    ++sAsked;
+    chosen = {"/tmp/picked/pages.ps"};
+    return true;
+  });
+  PRIpageSetup setup;
+  gPriCurDest().mPageRange.set("", kCsetNative);
+  PRIprintSession session;
+  PRIfillSession(session, setup, false);
+  PRIprintChoices choices = PRIchoicesOf(session, setup, false);
+  ASSERT_TRUE(choices.allPages);
+  PRIprintWindow window(choices, session);
+  const std::vector<int32_t> lines = window.lines();
+  const auto rectOf = [&](int32_t line) { return PRIprintWindow::linerect(indexOf(lines, line)); };
+  const uint32_t id = window.oswindow()->id();
+  const auto now = [] { wndevents::dispatchEvents(0); };
+  const qrect pages = rectOf(PRIprintWindow::kSomePages);
+  sdlqueue::click(id, pages, pages.right - 10);
+  now();
+  sdlqueue::text(id, "4-6");
+  now();
+  EXPECT_FALSE(choices.allPages);
+  EXPECT_EQ(choices.pages, "4-6");
+  sdlqueue::click(id, rectOf(PRIprintWindow::kAllPages));
+  now();
+  EXPECT_TRUE(choices.allPages);
+  EXPECT_EQ(choices.pages, "") << "all pages drops the range typed";
+
+  const qrect browse = PRIprintWindow::browserect(indexOf(lines, PRIprintWindow::kFile));
+  sdlqueue::click(id, browse);
+  now();
+  EXPECT_EQ(sAsked, 0) << "the printer: Browse is off";
+  sdlqueue::click(id, rectOf(PRIprintWindow::kToPostScript));
+  now();
+  EXPECT_EQ(choices.kind, 3);
+  sdlqueue::click(id, browse);
+  now();
+  EXPECT_EQ(sAsked, 1);
+  EXPECT_EQ(choices.file, "/tmp/picked/pages.ps");
   setnavanswer(nullptr);
 }
 
