@@ -125,7 +125,10 @@ std::string platformtext(strxxx& s) {
 
 // ---------------------------------------------------------------- the pop-up
 
+qpoint tqfPopupDropList::smLastTrackPt{};
+
 tqfPopupDropList::tqfPopupDropList(tqfDroplist* owner) : mOwner(owner) {
+  smLastTrackPt = qpoint{-1, -1};
   HWNDstruct* const field = owner->hwnd();
   HWNDstruct* const root = rootof(field);
   if (!WNDisValid(field) || !WNDisValid(root)) return;
@@ -206,11 +209,38 @@ bool tqfPopupDropList::key(const qkey& k) {
       return true;
     case vkReturn:
     case vkEnter:
-      WNDsendMessage(mOwner->hwnd(), tqfDroplist::kMsgClosed, static_cast<unsigned long>(mCurrent), 0);
+      // A drop list's list takes enter as any other key.
+      if (k.getvchar() == vkEnter && !mOwner->combolist()) return false;
+      if (mOwner->combolist() && (k.isoption() || k.iscontrol())) return false;
+      choose();
       return true;
     default:
       return false;
   }
+}
+
+void tqfPopupDropList::choose() {
+  WNDsendMessage(mOwner->hwnd(), tqfDroplist::kMsgClosed, static_cast<unsigned long>(mCurrent), 0);
+}
+
+void tqfPopupDropList::mousemove(const qpoint& p, bool inside) {
+  if (!inside) return;
+  if (!WNDmouseLeftButtonDown()) {
+    if (p.h == smLastTrackPt.h && p.v == smLastTrackPt.v) return;
+    smLastTrackPt = p;
+  }
+  if (lineat(p.v)) setcurline(lineat(p.v));
+}
+
+void tqfPopupDropList::mouseup(const qpoint& p, bool inside) {
+  if (mIgnoreFirstUp && inside) mIgnoreFirstUp = 0;
+  if (mIgnoreFirstUp) {
+    // A combo box's list picks at the next release wherever it is.
+    if (mOwner->combolist()) mIgnoreFirstUp = 0;
+    return;
+  }
+  if (inside && lineat(p.v)) setcurline(lineat(p.v));
+  choose();
 }
 
 void tqfPopupDropList::paint(HWNDstruct* h) {
@@ -277,15 +307,11 @@ uint32_t tqfPopupDropList::WndProc(HWNDstruct* h, unsigned msg, unsigned long wP
       WNDgetClientRect(h, &client);
       const bool inside = inrect(client, p);
       if (msg == kWMmouseMove) {
-        if (inside && lineat(p.v)) setcurline(lineat(p.v));
+        mousemove(p, inside);
         return 0;
       }
       if (msg == kWMlButtonUp) {
-        // A release over a line picks it; elsewhere the list stays open.
-        if (inside && lineat(p.v)) {
-          setcurline(lineat(p.v));
-          WNDsendMessage(mOwner->hwnd(), tqfDroplist::kMsgClosed, static_cast<unsigned long>(mCurrent), 0);
-        }
+        mouseup(p, inside);
         return 0;
       }
       // A press outside closes the list as cancelled.

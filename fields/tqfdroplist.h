@@ -33,14 +33,25 @@ class tqfPopupDropList : public WNDprocClass {
   int32_t topline() const { return mTop; }
   int32_t lineheight() const { return mLineHeight; }
   void setcurline(int32_t line);
-  // Up, down, home, end move the highlight; return picks; true when taken.
+  // Up, down, home, end move the highlight; return picks (in a combo
+  // box's list also enter, neither with option or control); true when
+  // taken.
   bool key(const qkey& k);
+  // Whether the release of the click that opened the list is still to
+  // come inside it (a release outside leaves the list open).
+  bool awaitsfirstup() const { return mIgnoreFirstUp != 0; }
   uint32_t WndProc(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, unsigned long lParam,
                    unsigned long extra) override;
 
  private:
   int32_t lineat(int32_t v) const;
   void paint(HWNDstruct* hwnd);
+  // Hands the highlighted line to the owner, which closes the list (this
+  // object is gone on return).
+  void choose();
+  // The pointer moved or the button was released at p.
+  void mousemove(const qpoint& p, bool inside);
+  void mouseup(const qpoint& p, bool inside);
   tqfDroplist* mOwner;
   HWNDstruct* mHwnd = nullptr;
   int32_t mCurrent = 0;
@@ -48,6 +59,11 @@ class tqfPopupDropList : public WNDprocClass {
   int32_t mShown = 0;
   int32_t mLineHeight = 16;
   uchar mPressed = 0;
+  uchar mIgnoreFirstUp = 1;
+  // Where the pointer last made a line current with no button held,
+  // shared by every pop-up list: a pointer resting there takes no line
+  // back from the keys.
+  static qpoint smLastTrackPt;
 };
 
 class tqfDroplist : public tqfld {
@@ -106,6 +122,9 @@ class tqfDroplist : public tqfld {
   virtual int32_t shownlines() { return linecount(); }
   virtual bool linechecked(int32_t) { return false; }
   virtual bool markslines() const { return false; }
+  // The pop-up shows a combo box's list: enter picks as return does, and
+  // a first release outside it makes the next release anywhere pick.
+  virtual bool combolist() const { return false; }
   // Lines drawn by the styled-text drawer (their escapes change colour
   // and style, place icons, jump to columns) rather than as plain text.
   bool styledtext() const { return mStyledText != 0; }

@@ -890,6 +890,104 @@ TEST_F(StandardFields, APopupListPicksWithinOnePress) {
   EXPECT_NE(tqfld::smCurField, pop) << "a pop-up list never becomes current";
 }
 
+// The open list of a drop list and of a combo box differ in two things:
+// a first release outside a combo box's list makes the next release
+// anywhere pick, where a drop list's list waits for a release inside it;
+// and enter picks only in a combo box's list.
+TEST_F(StandardFields, AnOpenListsReleasesAndEnterFollowItsOwnersKind) {
+  struct Case {
+    const char* name;
+    bool combo;
+  };
+  for (const Case& t : {Case{"drop list", false}, Case{"combo box", true}}) {
+    SCOPED_TRACE(t.name);
+    tqfDroplist* list = nullptr;
+    if (t.combo) {
+      FLDcreateStruct c = at(1, qrect{10, 10, 31, 150});
+      c.border = WNDborderStruct(1);
+      auto* combo = new tqfComboBox(&c);
+      combo->setBackgroundFill(0, 0, 0xFFFFFF);
+      combo->setLines("Red\rGreen\rBlue");
+      combo->setListCurLine(1);
+      list = styled(combo, c);
+      focus(combo->editpart());
+    } else {
+      list = droplist(1, qrect{10, 10, 31, 150}, {"Red", "Green", "Blue"});
+      focus(list);
+    }
+    key(vkDown, 1);
+    ASSERT_TRUE(list->isdropped());
+    tqfPopupDropList* popup = tqfDroplist::openPopup();
+    ASSERT_NE(popup, nullptr);
+    const int32_t h = popup->lineheight();
+    auto lineY = [h](int32_t line) { return 33 + (line - 1) * h + h / 2; };
+    // The first release outside leaves both open.
+    down(30, lineY(2));
+    up(30, 20);
+    ASSERT_TRUE(list->isdropped());
+    EXPECT_EQ(popup->awaitsfirstup(), !t.combo) << "the combo box's list is armed";
+    EXPECT_EQ(popup->curline(), 2);
+    // The second one outside picks in a combo box only.
+    down(30, lineY(3));
+    up(30, 20);
+    EXPECT_EQ(list->isdropped(), !t.combo);
+    if (!t.combo) {
+      EXPECT_EQ(tqfDroplist::openPopup()->curline(), 3);
+      // A release inside picks the line under the pointer.
+      down(30, lineY(1));
+      up(30, lineY(1));
+      EXPECT_FALSE(list->isdropped());
+      EXPECT_EQ(list->curline(), 1);
+    } else {
+      EXPECT_EQ(list->curline(), 3);
+    }
+    // Enter: an ordinary key in a drop list's list, a pick in a combo box's.
+    key(vkDown, 1);
+    ASSERT_TRUE(list->isdropped());
+    // Line 2, from line 1 or 3.
+    key(tqfDroplist::openPopup()->curline() == 1 ? vkDown : vkUp);
+    key(vkEnter);
+    EXPECT_EQ(list->isdropped(), !t.combo);
+    if (!t.combo) {
+      key(vkReturn);
+      EXPECT_FALSE(list->isdropped()) << "return picks in both";
+    }
+    EXPECT_EQ(list->curline(), 2);
+    delete list;
+  }
+}
+
+// With no button held the pointer makes the line under it current, but a
+// pointer resting where it last did so leaves the line the keys chose.
+TEST_F(StandardFields, AnOpenListsHoverDoesNotUndoTheKeysWhileThePointerRests) {
+  // The pointer moved with no button held.
+  auto hover = [this](int32_t x, int32_t y) {
+    motion(x, y, 0);
+    wndevents::dispatchEvents(0);
+  };
+  tqfDroplist* list = droplist(1, qrect{10, 10, 31, 150}, {"Red", "Green", "Blue"});
+  focus(list);
+  key(vkDown, 1);
+  tqfPopupDropList* popup = tqfDroplist::openPopup();
+  ASSERT_NE(popup, nullptr);
+  const int32_t y = 33 + popup->lineheight() + popup->lineheight() / 2;
+  hover(30, y);
+  EXPECT_EQ(popup->curline(), 2);
+  key(vkDown);
+  EXPECT_EQ(popup->curline(), 3);
+  hover(30, y);
+  EXPECT_EQ(popup->curline(), 3) << "the same point takes nothing back";
+  hover(31, y);
+  EXPECT_EQ(popup->curline(), 2);
+  // A new list forgets the point of the last one.
+  key(vkEscape);
+  key(vkDown, 1);
+  ASSERT_NE(tqfDroplist::openPopup(), nullptr);
+  hover(31, y);
+  EXPECT_EQ(tqfDroplist::openPopup()->curline(), 2);
+  key(vkEscape);
+}
+
 TEST_F(StandardFields, AnEmptyDropListShowsNothingAndMovesNothing) {
   tqfDroplist* list = droplist(1, qrect{10, 10, 31, 150}, {});
   focus(list);
