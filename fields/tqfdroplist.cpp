@@ -72,6 +72,7 @@ constexpr uint32_t kTextColour = 0x80000008;
 constexpr int16_t kToolBarFrameHot = 11;
 // Typing after a pause this long (ticks) starts a new search.
 constexpr uint32_t kSearchPause = 60;
+constexpr short kBarVertical = 1;
 // The line text inset in the pop-up, and the room of a check mark.
 constexpr int32_t kLineInset = 3;
 constexpr int32_t kCheckRoom = 8;
@@ -161,8 +162,15 @@ tqfPopupDropList::tqfPopupDropList(tqfDroplist* owner) : mOwner(owner) {
       qrect{fieldInRoot.top, fieldInRoot.left, fieldInRoot.bottom + 1, fieldInRoot.right}, width, height, rootClient);
   qrect r{at.top, at.left, at.top + height - 1, at.left + at.width - 1};
   WNDborderStruct none;
-  mHwnd = doCreateWindow(root, nullptr, kWSchild | kWSvisible, 0, this, &r, &none);
+  // More lines than it shows: a vertical scroll bar, in the room the
+  // width keeps for it.
+  const bool bar = lines > mShown;
+  mHwnd = doCreateWindow(root, nullptr, kWSchild | kWSvisible | (bar ? kWSvScroll : 0), 0, this, &r, &none);
   if (mHwnd) {
+    if (bar) {
+      WNDsetScrollRange(mHwnd, kBarVertical, 1, lines, mShown, 0);
+      WNDsetScrollPos(mHwnd, kBarVertical, mTop, 0);
+    }
     WNDbringWindowToTop(mHwnd);
     WNDinvalidateRect(mHwnd, nullptr);
   }
@@ -180,9 +188,43 @@ void tqfPopupDropList::setcurline(int32_t line) {
   line = std::clamp(line, count > 0 ? 1 : 0, count);
   if (line == mCurrent) return;
   mCurrent = line;
-  if (mCurrent > 0 && mCurrent < mTop) mTop = mCurrent;
-  if (mCurrent >= mTop + mShown) mTop = mCurrent - mShown + 1;
+  int32_t top = mTop;
+  if (mCurrent > 0 && mCurrent < top) top = mCurrent;
+  if (mCurrent >= top + mShown) top = mCurrent - mShown + 1;
+  settopline(top);
   if (WNDisValid(mHwnd)) WNDinvalidateRect(mHwnd, nullptr);
+}
+
+void tqfPopupDropList::settopline(int32_t top) {
+  top = std::clamp(top, 1, std::max(1, mOwner->shownlines() - mShown + 1));
+  if (top == mTop) return;
+  mTop = top;
+  if (!WNDisValid(mHwnd)) return;
+  WNDsetScrollPos(mHwnd, kBarVertical, mTop, 1);
+  WNDinvalidateRect(mHwnd, nullptr);
+}
+
+void tqfPopupDropList::scrolled(unsigned long code, int32_t pos) {
+  switch (code) {
+    case kSBlineUp:
+      settopline(mTop - 1);
+      break;
+    case kSBlineDown:
+      settopline(mTop + 1);
+      break;
+    case kSBpageUp:
+      settopline(mTop - mShown);
+      break;
+    case kSBpageDown:
+      settopline(mTop + mShown);
+      break;
+    case kSBthumbTrack:
+    case kSBthumbPosition:
+      settopline(pos);
+      break;
+    default:
+      break;
+  }
 }
 
 int32_t tqfPopupDropList::lineat(int32_t v) const {
@@ -295,6 +337,9 @@ uint32_t tqfPopupDropList::WndProc(HWNDstruct* h, unsigned msg, unsigned long wP
       return 0;
     case kWMeraseBkgnd:
       return 1;
+    case kWMvScroll:
+      scrolled(wParam, static_cast<int32_t>(lParam));
+      return 0;
     case kWMdestroy:
       if (h == mHwnd) mHwnd = nullptr;
       return static_cast<uint32_t>(DefWindowProc(h, msg, wParam, lParam));

@@ -46,6 +46,10 @@ class tqfPopupDropList : public WNDprocClass {
  private:
   int32_t lineat(int32_t v) const;
   void paint(HWNDstruct* hwnd);
+  // The first line shown, kept within the lines (the scroll bar follows).
+  void settopline(int32_t top);
+  // The scroll bar's action (code and position of a kWMvScroll).
+  void scrolled(unsigned long code, int32_t pos);
   // Hands the highlighted line to the owner, which closes the list (this
   // object is gone on return).
   void choose();

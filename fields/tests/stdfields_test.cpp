@@ -988,6 +988,58 @@ TEST_F(StandardFields, AnOpenListsHoverDoesNotUndoTheKeysWhileThePointerRests) {
   key(vkEscape);
 }
 
+// An open list as high as the lines it shows (at most its drop lines);
+// with more lines than that, a scroll bar that scrolls them and follows
+// the keys.
+TEST_F(StandardFields, AnOpenListWithMoreLinesThanItShowsScrollsThem) {
+  struct Case {
+    int32_t lines;
+    bool bar;
+  };
+  for (const Case& t : {Case{12, true}, Case{3, false}}) {
+    SCOPED_TRACE(t.lines);
+    tqfDroplist* list = droplist(1, qrect{10, 10, 31, 150}, {});
+    for (int32_t i = 1; i <= t.lines; i++) list->addLine("Line " + std::to_string(i));
+    list->setListCurLine(1);
+    focus(list);
+    key(vkDown, 1);
+    tqfPopupDropList* popup = tqfDroplist::openPopup();
+    ASSERT_NE(popup, nullptr);
+    HWNDstruct* const h = popup->hwnd();
+    qrect window, client;
+    WNDgetWindowRect(h, &window);
+    WNDgetClientRect(h, &client);
+    const int32_t shown = std::min(t.lines, 5);
+    EXPECT_EQ(window.bottom - window.top + 1, shown * popup->lineheight() + 2);
+    EXPECT_EQ((window.right - window.left) - (client.right - client.left), t.bar ? kScrollBarWidth : 0);
+    if (t.bar) {
+      wndevents::updateWindows();
+      EXPECT_TRUE(golden::matches(os->backbuffer(), "droplist_open_scrolling", golden::tolerance{8, 60}));
+      // The bar's arrows, pages and thumb, kept within the lines.
+      const struct {
+        unsigned long code;
+        long pos;
+        int32_t top;
+      } steps[] = {{kSBlineDown, 0, 2}, {kSBpageDown, 0, 7}, {kSBpageDown, 0, 8}, {kSBlineUp, 0, 7},
+                   {kSBthumbTrack, 100, 8}, {kSBthumbPosition, 3, 3}, {kSBpageUp, 0, 1}, {kSBlineUp, 0, 1}};
+      for (const auto& step : steps) {
+        WNDsendMessage(h, kWMvScroll, step.code, static_cast<unsigned long>(step.pos));
+        EXPECT_EQ(popup->topline(), step.top) << step.code;
+      }
+      EXPECT_EQ(popup->curline(), 1) << "scrolling leaves the line";
+      // The keys scroll the current line into view, the bar with it.
+      for (int i = 0; i < 6; i++) key(vkDown);
+      EXPECT_EQ(popup->curline(), 7);
+      EXPECT_EQ(popup->topline(), 3);
+      long pos = 0;
+      WNDgetScrollPos(h, 1, &pos);
+      EXPECT_EQ(pos, 3);
+    }
+    key(vkEscape);
+    delete list;
+  }
+}
+
 TEST_F(StandardFields, AnEmptyDropListShowsNothingAndMovesNothing) {
   tqfDroplist* list = droplist(1, qrect{10, 10, 31, 150}, {});
   focus(list);
