@@ -17,6 +17,7 @@
 #include "data/dmcparms.h"
 #include "engine/notation/attcodes.h"
 #include "engine/notation/tqitemref.h"
+#include "fields/complexvals.h"
 #include "fields/evcodes.h"
 #include "fields/flddrag.h"
 #include "fields/fldevent.h"
@@ -152,9 +153,7 @@ tqfPopupDropList::tqfPopupDropList(tqfDroplist* owner) : mOwner(owner) {
   if (mCurrent > mShown) mTop = mCurrent - mShown + 1;
   // As wide as the widest line (at least the field), below the field or
   // above it when there is no room below, kept within the root window.
-  std::vector<std::string> texts;
-  for (int32_t line = 1; line <= lines; line++) texts.push_back(owner->openline(line));
-  const int32_t width = tqfPopupWindow::calcWidth(spec, texts);
+  const int32_t width = measure(spec, lines);
   const int32_t height = mShown * mLineHeight + 2;
   const qrect fieldInRoot{fieldScreen.top - rootScreen.top, fieldScreen.left - rootScreen.left,
                           fieldScreen.bottom - rootScreen.top, fieldScreen.right - rootScreen.left};
@@ -181,6 +180,21 @@ tqfPopupDropList::~tqfPopupDropList() {
   HWNDstruct* const h = mHwnd;
   mHwnd = nullptr;
   if (WNDisValid(h)) WNDdestroyWindow(h);
+}
+
+int32_t tqfPopupDropList::measure(const GDItextSpecStruct& spec, int32_t lines) {
+  const int32_t columns = mOwner->multicolumn() ? mOwner->columncount() : 0;
+  if (columns > 0) {
+    std::vector<std::vector<std::string>> rows;
+    for (int32_t line = 1; line <= lines; line++) {
+      std::vector<std::string>& row = rows.emplace_back();
+      for (short col = 1; col <= columns; col++) row.push_back(mOwner->celltext(line, col));
+    }
+    return tqfPopupWindow::calcColumnWidths(spec, rows, mColumnWidths);
+  }
+  std::vector<std::string> texts;
+  for (int32_t line = 1; line <= lines; line++) texts.push_back(mOwner->openline(line));
+  return tqfPopupWindow::calcWidth(spec, texts);
 }
 
 void tqfPopupDropList::setcurline(int32_t line) {
@@ -310,8 +324,12 @@ void tqfPopupDropList::paint(HWNDstruct* h) {
         theme::line(ps.dc, x, y, x + 2, y + 3, mark);
         theme::line(ps.dc, x + 2, y + 3, x + 7, y - 3, mark);
       }
-      const std::string text = mOwner->openline(line);
       const int32_t x = r.left + kLineInset + (mOwner->markslines() ? kCheckRoom : 0);
+      if (!mColumnWidths.empty()) {
+        drawcells(ps.dc, r, x, line);
+        continue;
+      }
+      const std::string text = mOwner->openline(line);
       const auto n = static_cast<int16_t>(std::min<size_t>(text.size(), INT16_MAX));
       if (mOwner->openstyled()) {
         GDItextSpecStruct styled = spec;
@@ -327,6 +345,18 @@ void tqfPopupDropList::paint(HWNDstruct* h) {
     GDIendText(ps.dc, &spec);
   }
   WNDendPaint(h, &ps);
+}
+
+void tqfPopupDropList::drawcells(HDCstruct* dc, const qrect& row, int32_t x, int32_t line) {
+  for (size_t i = 0; i < mColumnWidths.size() && x <= row.right; i++) {
+    const qrect cell{row.top, x, row.bottom, std::min(row.right, x + mColumnWidths[i] - tqfPopupWindow::kCellPadding)};
+    const std::string text = mOwner->celltext(line, static_cast<short>(i + 1));
+    GDIintersectClipRect(dc, &cell);
+    GDIdrawText(dc, x, row.top + 1, reinterpret_cast<const uchar*>(text.data()),
+                static_cast<int16_t>(std::min<size_t>(text.size(), INT16_MAX)), kJstLeft);
+    GDIclearClip(dc);
+    x += mColumnWidths[i];
+  }
 }
 
 uint32_t tqfPopupDropList::WndProc(HWNDstruct* h, unsigned msg, unsigned long wParam, unsigned long lParam,
@@ -504,6 +534,28 @@ bool tqfDroplist::compilelinecalc(const str255& text) {
   if (calc.toksetcalc(mCalcLoc, kCalcExpression, text.cset(), text.chars(), text.len()) != 0) return false;
   mLineCalc.makefrom(calc);
   return true;
+}
+
+int32_t tqfDroplist::columncount() {
+  return mList && mList->getltyp() != listText ? mList->colcnt() : 0;
+}
+
+std::string tqfDroplist::celltext(int32_t line, short column) {
+  if (mList == nullptr || line < 1 || line > mList->linecnt()) return std::string();
+  fldval* cell = nullptr;
+  mList->getcvalp(line, column, cell, 0);
+  if (cell == nullptr) return std::string();
+  if (cell->isnull()) return tqfEdit::nulltext();
+  switch (cell->gettype()) {
+    case kCharacter:
+    case kBoolean:
+    case kDate:
+    case kNumber:
+    case kInteger:
+      return cplx::textof(*cell);
+    default:
+      return std::string();
+  }
 }
 
 std::string tqfDroplist::getLine(int32_t line) {

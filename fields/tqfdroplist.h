@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "fields/tqfld.h"
 
@@ -32,6 +33,7 @@ class tqfPopupDropList : public WNDprocClass {
   int32_t curline() const { return mCurrent; }
   int32_t topline() const { return mTop; }
   int32_t lineheight() const { return mLineHeight; }
+  const std::vector<int32_t>& columnwidths() const { return mColumnWidths; }
   void setcurline(int32_t line);
   // Up, down, home, end move the highlight; return picks (in a combo
   // box's list also enter, neither with option or control); true when
@@ -46,6 +48,10 @@ class tqfPopupDropList : public WNDprocClass {
  private:
   int32_t lineat(int32_t v) const;
   void paint(HWNDstruct* hwnd);
+  // The width the lines take (a multi-column list's column widths kept).
+  int32_t measure(const GDItextSpecStruct& spec, int32_t lines);
+  // A multi-column line's cells from x, each cut at its column.
+  void drawcells(HDCstruct* dc, const qrect& row, int32_t x, int32_t line);
   // The first line shown, kept within the lines (the scroll bar follows).
   void settopline(int32_t top);
   // The scroll bar's action (code and position of a kWMvScroll).
@@ -64,6 +70,8 @@ class tqfPopupDropList : public WNDprocClass {
   int32_t mLineHeight = 16;
   uchar mPressed = 0;
   uchar mIgnoreFirstUp = 1;
+  // A multi-column list's column widths (empty: one text per line).
+  std::vector<int32_t> mColumnWidths;
   // Where the pointer last made a line current with no button held,
   // shared by every pop-up list: a pointer resting there takes no line
   // back from the keys.
@@ -126,6 +134,14 @@ class tqfDroplist : public tqfld {
   virtual int32_t shownlines() { return linecount(); }
   virtual bool linechecked(int32_t) { return false; }
   virtual bool markslines() const { return false; }
+  // A multi-column drop list's open list shows every column of its
+  // lines, each as wide as its widest cell.
+  void setmulticolumn(uchar on) { mMultiColumn = on; }
+  bool multicolumn() const { return mMultiColumn != 0; }
+  int32_t columncount();
+  // A cell as the open list shows it: a null cell the null text, a cell
+  // of other than text, boolean, date, number or integer empty.
+  std::string celltext(int32_t line, short column);
   // The pop-up shows a combo box's list: enter picks as return does, and
   // a first release outside it makes the next release anywhere pick.
   virtual bool combolist() const { return false; }
@@ -220,6 +236,7 @@ class tqfDroplist : public tqfld {
   uchar mCancelClose = 0;
   uchar mTracking = 0;
   uchar mStyledText = 0;
+  uchar mMultiColumn = 0;
   uchar mButtonPressed = 0;
   int32_t mLineAtOpen = 0;
   std::string mSearch;

@@ -1040,6 +1040,80 @@ TEST_F(StandardFields, AnOpenListWithMoreLinesThanItShowsScrollsThem) {
   }
 }
 
+// A multi-column drop list's open list shows every column, each as wide
+// as its widest cell and a gap; null cells show the null text, picture
+// cells nothing; columns too wide together share the most a list takes.
+TEST_F(StandardFields, AMultiColumnDropListShowsItsCellsInColumns) {
+  short err = 0;
+  auto* rows = new lsttype(listVariable, static_cast<crbtype*>(nullptr), err);
+  ASSERT_EQ(err, 0);
+  finfotype chars, number, inner;
+  chars.type = kCharacter;
+  chars.length = 200;
+  number.type = kInteger;
+  inner.type = kPicture;
+  const short name = rows->addcol(0, chars, nullptr), count = rows->addcol(0, number, nullptr);
+  const short sub = rows->addcol(0, inner, nullptr), note = rows->addcol(0, chars, nullptr);
+  ASSERT_GT(note, 0);
+  auto put = [&](int32_t line, short col, const char* text) {
+    fldval v;
+    v.setchar(kCsetPlatform, reinterpret_cast<const uchar*>(text), static_cast<int32_t>(strlen(text)), 0);
+    rows->putcval(line, col, v);
+  };
+  for (int k = 0; k < 2; k++) {
+    int32_t n = 0;
+    ASSERT_EQ(rows->insline(n), 0);
+  }
+  put(1, name, "Red");
+  put(2, name, "Green");
+  fldval seven, none;
+  seven.setlong(7);
+  none.setnull(kInteger, 0);
+  rows->putcval(1, count, seven);
+  rows->putcval(2, count, none);
+  put(1, note, "warm");
+  put(2, note, "");
+  fldval picture;
+  const uchar bytes[] = {1, 2, 3, 4};
+  picture.setbinary(kPicture, bytes, 4, 0);
+  rows->putcval(1, sub, picture);
+  fldval nopicture;
+  nopicture.setnull(kPicture, 0);
+  rows->putcval(2, sub, nopicture);
+
+  tqfDroplist* list = droplist(1, qrect{10, 10, 31, 60}, {});
+  list->setList(rows, 1);
+  list->setListCurLine(1);
+  list->setmulticolumn(1);
+  ASSERT_FALSE(tqfEdit::nulltext().empty());
+  const std::vector<std::vector<std::string>> shown{{"Red", "7", "", "warm"},
+                                                   {"Green", tqfEdit::nulltext(), tqfEdit::nulltext(), ""}};
+  for (int32_t line = 1; line <= 2; line++)
+    for (short col = 1; col <= 4; col++)
+      EXPECT_EQ(list->celltext(line, col), shown[line - 1][col - 1]) << line << "," << col;
+  focus(list);
+  key(vkDown, 1);
+  tqfPopupDropList* popup = tqfDroplist::openPopup();
+  ASSERT_NE(popup, nullptr);
+  std::vector<int32_t> widths;
+  const int32_t width = tqfPopupWindow::calcColumnWidths(list->textspec(), shown, widths);
+  EXPECT_EQ(popup->columnwidths(), widths);
+  qrect r;
+  WNDgetWindowRect(popup->hwnd(), &r);
+  EXPECT_EQ(r.right - r.left + 1, width);
+  wndevents::updateWindows();
+  EXPECT_TRUE(golden::matches(os->backbuffer(), "droplist_open_columns", golden::tolerance{8, 60}));
+  key(vkEscape);
+  // Together too wide: the first column 200, the others share 600.
+  put(2, note, std::string(150, 'W').c_str());
+  key(vkDown, 1);
+  ASSERT_NE(tqfDroplist::openPopup(), nullptr);
+  EXPECT_EQ(tqfDroplist::openPopup()->columnwidths(), (std::vector<int32_t>{200, 200, 200, 200}));
+  WNDgetWindowRect(tqfDroplist::openPopup()->hwnd(), &r);
+  EXPECT_EQ(r.right - r.left + 1, 821);
+  key(vkEscape);
+}
+
 TEST_F(StandardFields, AnEmptyDropListShowsNothingAndMovesNothing) {
   tqfDroplist* list = droplist(1, qrect{10, 10, 31, 150}, {});
   focus(list);
