@@ -35,8 +35,8 @@ constexpr short kBarHorizontal = 0, kBarVertical = 1;
 // sort column), reversed, without indicator.
 constexpr uint32_t kHeadList = 0x20, kHeadPressed = 0x01, kHeadSelected = 0x40, kHeadReversed = 0x200,
                    kHeadNoIndicator = 0x400, kHeadHot = 0x2000;
-// The heading is 17 pixels high up to this font size, else the bold
-// font's height and 6.
+// The heading is 17 pixels high up to this font size, else the heading
+// font's height (bold for a bold heading) and 6.
 constexpr int16_t kSmallHeadingFont = 13;
 constexpr int32_t kSmallHeading = 17, kHeadingPad = 6;
 // The event parameter of a column number.
@@ -98,7 +98,7 @@ void tqfHList::heightfromfont() {
     mHeadingHeight = kSmallHeading;
     return;
   }
-  const FontInfo info = xFONTgetFontInfo(spec.font, static_cast<uchar>(spec.style | kStyleBold));
+  const FontInfo info = xFONTgetFontInfo(spec.font, static_cast<uchar>(spec.style | (mBoldHeading ? kStyleBold : 0)));
   mHeadingHeight = info.ascent + info.descent + info.leading + kHeadingPad;
 }
 
