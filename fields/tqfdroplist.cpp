@@ -143,7 +143,9 @@ tqfPopupDropList::tqfPopupDropList(tqfDroplist* owner) : mOwner(owner) {
   HDCstruct* dc = WNDstartDraw(field);
   if (dc) {
     GDIstartText(dc, &spec);
-    mLineHeight = GDIfontPart(dc, kFontPartHeight) + 2;
+    // The font's line height, made even.
+    const int32_t font = GDIfontPart(dc, kFontPartHeight);
+    mLineHeight = font + (font & 1);
     GDIendText(dc, &spec);
     WNDendDraw(field, dc);
   }
