@@ -281,9 +281,17 @@ void tqfPopupDropList::choose() {
   WNDsendMessage(mOwner->hwnd(), tqfDroplist::kMsgClosed, static_cast<unsigned long>(mCurrent), 0);
 }
 
-void tqfPopupDropList::mousemove(const qpoint& p, bool inside) {
-  if (!inside) return;
-  if (!WNDmouseLeftButtonDown()) {
+void tqfPopupDropList::mousemove(const qpoint& p, const qrect& client) {
+  const bool held = WNDmouseLeftButtonDown();
+  if (!inrect(client, p)) {
+    // A combo box's list scrolls while the pointer is dragged beyond it.
+    if (held && mOwner->combolist()) {
+      if (p.v < client.top) setcurline(std::max(1, mTop - 1));
+      else if (p.v > client.bottom) setcurline(mTop + mShown);
+    }
+    return;
+  }
+  if (!held) {
     if (p.h == smLastTrackPt.h && p.v == smLastTrackPt.v) return;
     smLastTrackPt = p;
   }
@@ -384,7 +392,7 @@ uint32_t tqfPopupDropList::WndProc(HWNDstruct* h, unsigned msg, unsigned long wP
       WNDgetClientRect(h, &client);
       const bool inside = inrect(client, p);
       if (msg == kWMmouseMove) {
-        mousemove(p, inside);
+        mousemove(p, client);
         return 0;
       }
       if (msg == kWMlButtonUp) {

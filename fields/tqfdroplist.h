@@ -59,8 +59,9 @@ class tqfPopupDropList : public WNDprocClass {
   // Hands the highlighted line to the owner, which closes the list (this
   // object is gone on return).
   void choose();
-  // The pointer moved or the button was released at p.
-  void mousemove(const qpoint& p, bool inside);
+  // The pointer moved or the button was released at p (client
+  // coordinates).
+  void mousemove(const qpoint& p, const qrect& client);
   void mouseup(const qpoint& p, bool inside);
   tqfDroplist* mOwner;
   HWNDstruct* mHwnd = nullptr;

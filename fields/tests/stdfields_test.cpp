@@ -957,6 +957,42 @@ TEST_F(StandardFields, AnOpenListsReleasesAndEnterFollowItsOwnersKind) {
   }
 }
 
+// Dragged beyond a combo box's open list the pointer scrolls it a line at
+// a time; beyond a drop list's it changes nothing.
+TEST_F(StandardFields, AComboBoxListScrollsWhileDraggedBeyondIt) {
+  for (const bool isCombo : {true, false}) {
+    SCOPED_TRACE(isCombo ? "combo box" : "drop list");
+    FLDcreateStruct c = at(1, qrect{10, 10, 31, 150});
+    c.border = WNDborderStruct(1);
+    tqfDroplist* list = isCombo ? new tqfComboBox(&c) : new tqfDroplist(&c);
+    list->setBackgroundFill(0, 0, 0xFFFFFF);
+    list->setLines("1\r2\r3\r4\r5\r6\r7\r8\r9\r10\r11\r12");
+    list->setListCurLine(1);
+    styled(list, c);
+    if (auto* combo = dynamic_cast<tqfComboBox*>(list)) focus(combo->editpart());
+    else focus(list);
+    key(vkDown, 1);
+    tqfPopupDropList* popup = tqfDroplist::openPopup();
+    ASSERT_NE(popup, nullptr);
+    const int32_t first = 33 + popup->lineheight() / 2, below = 33 + 6 * popup->lineheight();
+    down(30, first);
+    EXPECT_EQ(popup->curline(), 1);
+    const struct {
+      int32_t y, line, top;
+    } steps[] = {{below, 6, 2}, {below + 1, 7, 3}, {20, 2, 2}, {19, 1, 1}};
+    for (const auto& step : steps) {
+      move(30, step.y);
+      EXPECT_EQ(popup->curline(), isCombo ? step.line : 1) << step.y;
+      EXPECT_EQ(popup->topline(), isCombo ? step.top : 1) << step.y;
+    }
+    // The first release outside leaves either list open.
+    up(30, 19);
+    EXPECT_TRUE(list->isdropped());
+    key(vkEscape);
+    delete list;
+  }
+}
+
 // With no button held the pointer makes the line under it current, but a
 // pointer resting where it last did so leaves the line the keys chose.
 TEST_F(StandardFields, AnOpenListsHoverDoesNotUndoTheKeysWhileThePointerRests) {
