@@ -13,6 +13,7 @@
 #include "core/data/lsttype.h"
 #include "core/data/rdeftype.h"
 #include "engine/notation/attcodes.h"
+#include "engine/notation/idesvc.h"
 #include "engine/notation/tqitemref.h"
 #include "fields/stdfields.h"
 #include "library/convrecords.h"
@@ -229,7 +230,8 @@ bool tqfHList::togglecolumn(int32_t number) {
     return false;
   const int32_t k = number - 1;
   setColVis(k, !(mColumns[static_cast<size_t>(k)].flags & kVisible));
-  colVisChanged();
+  // An open property inspector shows the column visibility afresh.
+  idetools().inspectorupdate(kAttColumnsShown);
   return true;
 }
 

@@ -440,7 +440,9 @@ TEST_F(HeadedList, ColumnsShowAndHideThroughTheirAttributesAndTheColumnMenu) {
   onheading.field = f;
   onheading.point = qpoint{5, 60};
   menus.pick = 2;
+  fieldtest::inspectorlog inspector;
   EXPECT_EQ(f->contextMenuRequest(onheading), kCtxNone);
+  EXPECT_EQ(inspector.shown, std::vector<short>{1101}) << "the inspector shows the new visibility";
   EXPECT_EQ(menus.menu, tqfHList::kMenuColumns);
   ASSERT_EQ(menus.lines.size(), 3u) << "the column without a heading is not listed";
   EXPECT_EQ(menus.lines[1].id, 2);
@@ -456,9 +458,11 @@ TEST_F(HeadedList, ColumnsShowAndHideThroughTheirAttributesAndTheColumnMenu) {
   // A column the user may not hide is listed disabled and changes nothing.
   ASSERT_EQ(setattr(1102, "1"), 1);
   menus.pick = 2;
+  inspector.shown.clear();
   f->contextMenuRequest(onheading);
   EXPECT_FALSE(menus.lines[1].enabled);
   EXPECT_EQ(gettext(f, 1101), "1,1,1,1");
+  EXPECT_TRUE(inspector.shown.empty());
   // Below the heading the lines' own menu goes on; so it does with no
   // column the user may hide.
   menus.menu = 0;
