@@ -150,7 +150,8 @@ tqfPopupDropList::tqfPopupDropList(tqfDroplist* owner) : mOwner(owner) {
     WNDendDraw(field, dc);
   }
   const int32_t lines = owner->shownlines();
-  mShown = std::max(1, std::min<int32_t>(lines, owner->droplines()));
+  // An empty list shows no line: only its frame, 2 pixels high.
+  mShown = std::max(0, std::min<int32_t>(lines, owner->droplines()));
   mCurrent = owner->curline();
   if (mCurrent > mShown) mTop = mCurrent - mShown + 1;
   // As wide as the widest line (at least the field), below the field or
@@ -640,7 +641,8 @@ void tqfDroplist::closepopup() {
 
 void tqfDroplist::closed(int32_t line) {
   closepopup();
-  const bool cancelled = mCancelClose != 0 || !haswindow();
+  // A list left with no line chosen (an empty one) changes nothing.
+  const bool cancelled = mCancelClose != 0 || !haswindow() || line <= 0;
   if (mList) {
     if (cancelled) mList->setcurline(mLineAtOpen);
     else if (line > 0) mList->setcurline(line);

@@ -1159,6 +1159,21 @@ TEST_F(StandardFields, AnEmptyDropListShowsNothingAndMovesNothing) {
   EXPECT_EQ(list->curline(), 0);
   EXPECT_TRUE(events.fieldsof(5).empty());
   EXPECT_EQ(list->getLine(1), "");
+  // Open, it is as wide as the field and only its frame high; return
+  // picks nothing.
+  key(vkDown, 1);
+  tqfPopupDropList* popup = tqfDroplist::openPopup();
+  ASSERT_NE(popup, nullptr);
+  qrect r, f;
+  WNDgetWindowRect(popup->hwnd(), &r);
+  WNDgetWindowRect(list->hwnd(), &f);
+  EXPECT_EQ(r.bottom - r.top + 1, 2);
+  EXPECT_EQ(r.right - r.left, f.right - f.left);
+  key(vkDown);
+  key(vkReturn);
+  EXPECT_FALSE(list->isdropped());
+  EXPECT_EQ(list->curline(), 0);
+  EXPECT_TRUE(events.fieldsof(5).empty());
 }
 
 TEST_F(StandardFields, AScrollBoxScrollsOverItsChildrensExtent) {
