@@ -55,6 +55,7 @@ class tqfComboBox : public tqfDroplist {
   void setLineFromEdit(uchar now);
 
   void drop(uchar open) override;
+  bool combolist() const override { return true; }
   bool paint(HWNDstruct* hwnd, WNDpaintStruct* ps) override;
   // Up and down move the line (event 5); option-down opens; open, escape
   // restores the line held at opening (the close still sends event 5);

@@ -17,6 +17,7 @@
 #include "data/dmcparms.h"
 #include "engine/notation/attcodes.h"
 #include "engine/notation/tqitemref.h"
+#include "fields/complexvals.h"
 #include "fields/evcodes.h"
 #include "fields/flddrag.h"
 #include "fields/fldevent.h"
@@ -72,6 +73,7 @@ constexpr uint32_t kTextColour = 0x80000008;
 constexpr int16_t kToolBarFrameHot = 11;
 // Typing after a pause this long (ticks) starts a new search.
 constexpr uint32_t kSearchPause = 60;
+constexpr short kBarVertical = 1;
 // The line text inset in the pop-up, and the room of a check mark.
 constexpr int32_t kLineInset = 3;
 constexpr int32_t kCheckRoom = 8;
@@ -125,7 +127,10 @@ std::string platformtext(strxxx& s) {
 
 // ---------------------------------------------------------------- the pop-up
 
+qpoint tqfPopupDropList::smLastTrackPt{};
+
 tqfPopupDropList::tqfPopupDropList(tqfDroplist* owner) : mOwner(owner) {
+  smLastTrackPt = qpoint{-1, -1};
   HWNDstruct* const field = owner->hwnd();
   HWNDstruct* const root = rootof(field);
   if (!WNDisValid(field) || !WNDisValid(root)) return;
@@ -138,19 +143,20 @@ tqfPopupDropList::tqfPopupDropList(tqfDroplist* owner) : mOwner(owner) {
   HDCstruct* dc = WNDstartDraw(field);
   if (dc) {
     GDIstartText(dc, &spec);
-    mLineHeight = GDIfontPart(dc, kFontPartHeight) + 2;
+    // The font's line height, made even.
+    const int32_t font = GDIfontPart(dc, kFontPartHeight);
+    mLineHeight = font + (font & 1);
     GDIendText(dc, &spec);
     WNDendDraw(field, dc);
   }
   const int32_t lines = owner->shownlines();
-  mShown = std::max(1, std::min<int32_t>(lines, owner->droplines()));
+  // An empty list shows no line: only its frame, 2 pixels high.
+  mShown = std::max(0, std::min<int32_t>(lines, owner->droplines()));
   mCurrent = owner->curline();
   if (mCurrent > mShown) mTop = mCurrent - mShown + 1;
   // As wide as the widest line (at least the field), below the field or
   // above it when there is no room below, kept within the root window.
-  std::vector<std::string> texts;
-  for (int32_t line = 1; line <= lines; line++) texts.push_back(owner->openline(line));
-  const int32_t width = tqfPopupWindow::calcWidth(spec, texts);
+  const int32_t width = measure(spec, lines);
   const int32_t height = mShown * mLineHeight + 2;
   const qrect fieldInRoot{fieldScreen.top - rootScreen.top, fieldScreen.left - rootScreen.left,
                           fieldScreen.bottom - rootScreen.top, fieldScreen.right - rootScreen.left};
@@ -158,8 +164,15 @@ tqfPopupDropList::tqfPopupDropList(tqfDroplist* owner) : mOwner(owner) {
       qrect{fieldInRoot.top, fieldInRoot.left, fieldInRoot.bottom + 1, fieldInRoot.right}, width, height, rootClient);
   qrect r{at.top, at.left, at.top + height - 1, at.left + at.width - 1};
   WNDborderStruct none;
-  mHwnd = doCreateWindow(root, nullptr, kWSchild | kWSvisible, 0, this, &r, &none);
+  // More lines than it shows: a vertical scroll bar, in the room the
+  // width keeps for it.
+  const bool bar = lines > mShown;
+  mHwnd = doCreateWindow(root, nullptr, kWSchild | kWSvisible | (bar ? kWSvScroll : 0), 0, this, &r, &none);
   if (mHwnd) {
+    if (bar) {
+      WNDsetScrollRange(mHwnd, kBarVertical, 1, lines, mShown, 0);
+      WNDsetScrollPos(mHwnd, kBarVertical, mTop, 0);
+    }
     WNDbringWindowToTop(mHwnd);
     WNDinvalidateRect(mHwnd, nullptr);
   }
@@ -172,14 +185,63 @@ tqfPopupDropList::~tqfPopupDropList() {
   if (WNDisValid(h)) WNDdestroyWindow(h);
 }
 
+int32_t tqfPopupDropList::measure(const GDItextSpecStruct& spec, int32_t lines) {
+  const int32_t columns = mOwner->multicolumn() ? mOwner->columncount() : 0;
+  if (columns > 0) {
+    std::vector<std::vector<std::string>> rows;
+    for (int32_t line = 1; line <= lines; line++) {
+      std::vector<std::string>& row = rows.emplace_back();
+      for (short col = 1; col <= columns; col++) row.push_back(mOwner->celltext(line, col));
+    }
+    return tqfPopupWindow::calcColumnWidths(spec, rows, mColumnWidths);
+  }
+  std::vector<std::string> texts;
+  for (int32_t line = 1; line <= lines; line++) texts.push_back(mOwner->openline(line));
+  return tqfPopupWindow::calcWidth(spec, texts);
+}
+
 void tqfPopupDropList::setcurline(int32_t line) {
   const int32_t count = mOwner->shownlines();
   line = std::clamp(line, count > 0 ? 1 : 0, count);
   if (line == mCurrent) return;
   mCurrent = line;
-  if (mCurrent > 0 && mCurrent < mTop) mTop = mCurrent;
-  if (mCurrent >= mTop + mShown) mTop = mCurrent - mShown + 1;
+  int32_t top = mTop;
+  if (mCurrent > 0 && mCurrent < top) top = mCurrent;
+  if (mCurrent >= top + mShown) top = mCurrent - mShown + 1;
+  settopline(top);
   if (WNDisValid(mHwnd)) WNDinvalidateRect(mHwnd, nullptr);
+}
+
+void tqfPopupDropList::settopline(int32_t top) {
+  top = std::clamp(top, 1, std::max(1, mOwner->shownlines() - mShown + 1));
+  if (top == mTop) return;
+  mTop = top;
+  if (!WNDisValid(mHwnd)) return;
+  WNDsetScrollPos(mHwnd, kBarVertical, mTop, 1);
+  WNDinvalidateRect(mHwnd, nullptr);
+}
+
+void tqfPopupDropList::scrolled(unsigned long code, int32_t pos) {
+  switch (code) {
+    case kSBlineUp:
+      settopline(mTop - 1);
+      break;
+    case kSBlineDown:
+      settopline(mTop + 1);
+      break;
+    case kSBpageUp:
+      settopline(mTop - mShown);
+      break;
+    case kSBpageDown:
+      settopline(mTop + mShown);
+      break;
+    case kSBthumbTrack:
+    case kSBthumbPosition:
+      settopline(pos);
+      break;
+    default:
+      break;
+  }
 }
 
 int32_t tqfPopupDropList::lineat(int32_t v) const {
@@ -206,11 +268,46 @@ bool tqfPopupDropList::key(const qkey& k) {
       return true;
     case vkReturn:
     case vkEnter:
-      WNDsendMessage(mOwner->hwnd(), tqfDroplist::kMsgClosed, static_cast<unsigned long>(mCurrent), 0);
+      // A drop list's list takes enter as any other key.
+      if (k.getvchar() == vkEnter && !mOwner->combolist()) return false;
+      if (mOwner->combolist() && (k.isoption() || k.iscontrol())) return false;
+      choose();
       return true;
     default:
       return false;
   }
+}
+
+void tqfPopupDropList::choose() {
+  WNDsendMessage(mOwner->hwnd(), tqfDroplist::kMsgClosed, static_cast<unsigned long>(mCurrent), 0);
+}
+
+void tqfPopupDropList::mousemove(const qpoint& p, const qrect& client) {
+  const bool held = WNDmouseLeftButtonDown();
+  if (!inrect(client, p)) {
+    // A combo box's list scrolls while the pointer is dragged beyond it.
+    if (held && mOwner->combolist()) {
+      if (p.v < client.top) setcurline(std::max(1, mTop - 1));
+      else if (p.v > client.bottom) setcurline(mTop + mShown);
+    }
+    return;
+  }
+  if (!held) {
+    if (p.h == smLastTrackPt.h && p.v == smLastTrackPt.v) return;
+    smLastTrackPt = p;
+  }
+  if (lineat(p.v)) setcurline(lineat(p.v));
+}
+
+void tqfPopupDropList::mouseup(const qpoint& p, bool inside) {
+  if (mIgnoreFirstUp && inside) mIgnoreFirstUp = 0;
+  if (mIgnoreFirstUp) {
+    // A combo box's list picks at the next release wherever it is.
+    if (mOwner->combolist()) mIgnoreFirstUp = 0;
+    return;
+  }
+  if (inside && lineat(p.v)) setcurline(lineat(p.v));
+  choose();
 }
 
 void tqfPopupDropList::paint(HWNDstruct* h) {
@@ -238,8 +335,12 @@ void tqfPopupDropList::paint(HWNDstruct* h) {
         theme::line(ps.dc, x, y, x + 2, y + 3, mark);
         theme::line(ps.dc, x + 2, y + 3, x + 7, y - 3, mark);
       }
-      const std::string text = mOwner->openline(line);
       const int32_t x = r.left + kLineInset + (mOwner->markslines() ? kCheckRoom : 0);
+      if (!mColumnWidths.empty()) {
+        drawcells(ps.dc, r, x, line);
+        continue;
+      }
+      const std::string text = mOwner->openline(line);
       const auto n = static_cast<int16_t>(std::min<size_t>(text.size(), INT16_MAX));
       if (mOwner->openstyled()) {
         GDItextSpecStruct styled = spec;
@@ -257,6 +358,18 @@ void tqfPopupDropList::paint(HWNDstruct* h) {
   WNDendPaint(h, &ps);
 }
 
+void tqfPopupDropList::drawcells(HDCstruct* dc, const qrect& row, int32_t x, int32_t line) {
+  for (size_t i = 0; i < mColumnWidths.size() && x <= row.right; i++) {
+    const qrect cell{row.top, x, row.bottom, std::min(row.right, x + mColumnWidths[i] - tqfPopupWindow::kCellPadding)};
+    const std::string text = mOwner->celltext(line, static_cast<short>(i + 1));
+    GDIintersectClipRect(dc, &cell);
+    GDIdrawText(dc, x, row.top + 1, reinterpret_cast<const uchar*>(text.data()),
+                static_cast<int16_t>(std::min<size_t>(text.size(), INT16_MAX)), kJstLeft);
+    GDIclearClip(dc);
+    x += mColumnWidths[i];
+  }
+}
+
 uint32_t tqfPopupDropList::WndProc(HWNDstruct* h, unsigned msg, unsigned long wParam, unsigned long lParam,
                                    unsigned long) {
   switch (msg) {
@@ -265,6 +378,9 @@ uint32_t tqfPopupDropList::WndProc(HWNDstruct* h, unsigned msg, unsigned long wP
       return 0;
     case kWMeraseBkgnd:
       return 1;
+    case kWMvScroll:
+      scrolled(wParam, static_cast<int32_t>(lParam));
+      return 0;
     case kWMdestroy:
       if (h == mHwnd) mHwnd = nullptr;
       return static_cast<uint32_t>(DefWindowProc(h, msg, wParam, lParam));
@@ -277,15 +393,11 @@ uint32_t tqfPopupDropList::WndProc(HWNDstruct* h, unsigned msg, unsigned long wP
       WNDgetClientRect(h, &client);
       const bool inside = inrect(client, p);
       if (msg == kWMmouseMove) {
-        if (inside && lineat(p.v)) setcurline(lineat(p.v));
+        mousemove(p, client);
         return 0;
       }
       if (msg == kWMlButtonUp) {
-        // A release over a line picks it; elsewhere the list stays open.
-        if (inside && lineat(p.v)) {
-          setcurline(lineat(p.v));
-          WNDsendMessage(mOwner->hwnd(), tqfDroplist::kMsgClosed, static_cast<unsigned long>(mCurrent), 0);
-        }
+        mouseup(p, inside);
         return 0;
       }
       // A press outside closes the list as cancelled.
@@ -435,6 +547,28 @@ bool tqfDroplist::compilelinecalc(const str255& text) {
   return true;
 }
 
+int32_t tqfDroplist::columncount() {
+  return mList && mList->getltyp() != listText ? mList->colcnt() : 0;
+}
+
+std::string tqfDroplist::celltext(int32_t line, short column) {
+  if (mList == nullptr || line < 1 || line > mList->linecnt()) return std::string();
+  fldval* cell = nullptr;
+  mList->getcvalp(line, column, cell, 0);
+  if (cell == nullptr) return std::string();
+  if (cell->isnull()) return tqfEdit::nulltext();
+  switch (cell->gettype()) {
+    case kCharacter:
+    case kBoolean:
+    case kDate:
+    case kNumber:
+    case kInteger:
+      return cplx::textof(*cell);
+    default:
+      return std::string();
+  }
+}
+
 std::string tqfDroplist::getLine(int32_t line) {
   if (mList == nullptr || line < 1 || line > mList->linecnt()) return std::string();
   if (haslinecalc()) {
@@ -507,7 +641,8 @@ void tqfDroplist::closepopup() {
 
 void tqfDroplist::closed(int32_t line) {
   closepopup();
-  const bool cancelled = mCancelClose != 0 || !haswindow();
+  // A list left with no line chosen (an empty one) changes nothing.
+  const bool cancelled = mCancelClose != 0 || !haswindow() || line <= 0;
   if (mList) {
     if (cancelled) mList->setcurline(mLineAtOpen);
     else if (line > 0) mList->setcurline(line);

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "fields/tqfld.h"
 
@@ -32,15 +33,36 @@ class tqfPopupDropList : public WNDprocClass {
   int32_t curline() const { return mCurrent; }
   int32_t topline() const { return mTop; }
   int32_t lineheight() const { return mLineHeight; }
+  const std::vector<int32_t>& columnwidths() const { return mColumnWidths; }
   void setcurline(int32_t line);
-  // Up, down, home, end move the highlight; return picks; true when taken.
+  // Up, down, home, end move the highlight; return picks (in a combo
+  // box's list also enter, neither with option or control); true when
+  // taken.
   bool key(const qkey& k);
+  // Whether the release of the click that opened the list is still to
+  // come inside it (a release outside leaves the list open).
+  bool awaitsfirstup() const { return mIgnoreFirstUp != 0; }
   uint32_t WndProc(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, unsigned long lParam,
                    unsigned long extra) override;
 
  private:
   int32_t lineat(int32_t v) const;
   void paint(HWNDstruct* hwnd);
+  // The width the lines take (a multi-column list's column widths kept).
+  int32_t measure(const GDItextSpecStruct& spec, int32_t lines);
+  // A multi-column line's cells from x, each cut at its column.
+  void drawcells(HDCstruct* dc, const qrect& row, int32_t x, int32_t line);
+  // The first line shown, kept within the lines (the scroll bar follows).
+  void settopline(int32_t top);
+  // The scroll bar's action (code and position of a kWMvScroll).
+  void scrolled(unsigned long code, int32_t pos);
+  // Hands the highlighted line to the owner, which closes the list (this
+  // object is gone on return).
+  void choose();
+  // The pointer moved or the button was released at p (client
+  // coordinates).
+  void mousemove(const qpoint& p, const qrect& client);
+  void mouseup(const qpoint& p, bool inside);
   tqfDroplist* mOwner;
   HWNDstruct* mHwnd = nullptr;
   int32_t mCurrent = 0;
@@ -48,6 +70,13 @@ class tqfPopupDropList : public WNDprocClass {
   int32_t mShown = 0;
   int32_t mLineHeight = 16;
   uchar mPressed = 0;
+  uchar mIgnoreFirstUp = 1;
+  // A multi-column list's column widths (empty: one text per line).
+  std::vector<int32_t> mColumnWidths;
+  // Where the pointer last made a line current with no button held,
+  // shared by every pop-up list: a pointer resting there takes no line
+  // back from the keys.
+  static qpoint smLastTrackPt;
 };
 
 class tqfDroplist : public tqfld {
@@ -106,6 +135,17 @@ class tqfDroplist : public tqfld {
   virtual int32_t shownlines() { return linecount(); }
   virtual bool linechecked(int32_t) { return false; }
   virtual bool markslines() const { return false; }
+  // A multi-column drop list's open list shows every column of its
+  // lines, each as wide as its widest cell.
+  void setmulticolumn(uchar on) { mMultiColumn = on; }
+  bool multicolumn() const { return mMultiColumn != 0; }
+  int32_t columncount();
+  // A cell as the open list shows it: a null cell the null text, a cell
+  // of other than text, boolean, date, number or integer empty.
+  std::string celltext(int32_t line, short column);
+  // The pop-up shows a combo box's list: enter picks as return does, and
+  // a first release outside it makes the next release anywhere pick.
+  virtual bool combolist() const { return false; }
   // Lines drawn by the styled-text drawer (their escapes change colour
   // and style, place icons, jump to columns) rather than as plain text.
   bool styledtext() const { return mStyledText != 0; }
@@ -197,6 +237,7 @@ class tqfDroplist : public tqfld {
   uchar mCancelClose = 0;
   uchar mTracking = 0;
   uchar mStyledText = 0;
+  uchar mMultiColumn = 0;
   uchar mButtonPressed = 0;
   int32_t mLineAtOpen = 0;
   std::string mSearch;

@@ -13,6 +13,7 @@
 #include "core/data/lsttype.h"
 #include "core/data/rdeftype.h"
 #include "engine/notation/attcodes.h"
+#include "engine/notation/idesvc.h"
 #include "engine/notation/tqitemref.h"
 #include "fields/stdfields.h"
 #include "library/convrecords.h"
@@ -35,8 +36,8 @@ constexpr short kBarHorizontal = 0, kBarVertical = 1;
 // sort column), reversed, without indicator.
 constexpr uint32_t kHeadList = 0x20, kHeadPressed = 0x01, kHeadSelected = 0x40, kHeadReversed = 0x200,
                    kHeadNoIndicator = 0x400, kHeadHot = 0x2000;
-// The heading is 17 pixels high up to this font size, else the bold
-// font's height and 6.
+// The heading is 17 pixels high up to this font size, else the heading
+// font's height (bold for a bold heading) and 6.
 constexpr int16_t kSmallHeadingFont = 13;
 constexpr int32_t kSmallHeading = 17, kHeadingPad = 6;
 // The event parameter of a column number.
@@ -98,7 +99,7 @@ void tqfHList::heightfromfont() {
     mHeadingHeight = kSmallHeading;
     return;
   }
-  const FontInfo info = xFONTgetFontInfo(spec.font, static_cast<uchar>(spec.style | kStyleBold));
+  const FontInfo info = xFONTgetFontInfo(spec.font, static_cast<uchar>(spec.style | (mBoldHeading ? kStyleBold : 0)));
   mHeadingHeight = info.ascent + info.descent + info.leading + kHeadingPad;
 }
 
@@ -229,7 +230,8 @@ bool tqfHList::togglecolumn(int32_t number) {
     return false;
   const int32_t k = number - 1;
   setColVis(k, !(mColumns[static_cast<size_t>(k)].flags & kVisible));
-  colVisChanged();
+  // An open property inspector shows the column visibility afresh.
+  idetools().inspectorupdate(kAttColumnsShown);
   return true;
 }
 

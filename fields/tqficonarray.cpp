@@ -530,7 +530,8 @@ void tqfIconArray::draw97buttonFrame(HDCstruct* dc, qrect& frame, bool pressed, 
 }
 
 void tqfIconArray::notifyClick(qkey* k, qpoint* at, unsigned msg, uchar mayRunMethods) {
-  if (mayRunMethods) raiseFieldEvent(tqfListField::kEvClick, this, k, at, static_cast<int16_t>(msg), mayRunMethods);
+  // Only an array that asks for them hears of its selection changes.
+  if (clickEvents && mayRunMethods) raiseFieldEvent(tqfListField::kEvClick, this, k, at, static_cast<int16_t>(msg), mayRunMethods);
 }
 
 qpoint tqfIconArray::tolist(const qpoint& at) const {
@@ -742,7 +743,7 @@ bool tqfIconArray::key(HWNDstruct* hwnd, unsigned msg, qkey* k, uchar mayRunMeth
     selectLine(target, true);
   }
   showcurrent();
-  if (mayRunMethods) raiseFieldEvent(tqfListField::kEvClick, this, k, nullptr, 0, mayRunMethods);
+  notifyClick(k, nullptr, 0, mayRunMethods);
   return true;
 }
 

@@ -21,6 +21,7 @@
 #include "fields/fldhelps.h"
 #include "fields/tqfhlist.h"
 #include "platform/tests/golden.h"
+#include "platform/fontmetrics.h"
 #include "platform/textdraw.h"
 #include "platform/wndevents.h"
 #include "platform/wndtheme.h"
@@ -93,6 +94,36 @@ TEST_F(HeadedList, DrawsItsHeadingAndCellsAsItsGoldenPicture) {
   mouse(f, 20, f->headingheight() + f->lineheight() * 2 + 2, SDL_MOUSEBUTTONDOWN);
   mouse(f, 20, f->headingheight() + f->lineheight() * 2 + 2, SDL_MOUSEBUTTONUP);
   EXPECT_EQ(f->curLine(), 3);
+}
+
+// The heading is 17 pixels high for fonts up to 13 points; above, the
+// heading font's height and 6, the font bold only for a bold heading (a
+// serif font whose bold face is a pixel taller tells them apart).
+TEST_F(HeadedList, ItsHeadingIsAsHighAsItsHeadingFont) {
+  const auto serif = [](int16_t size) { return qfnt{size, xFONTgetFontNumber("DejaVu Serif"), 0, 0, 0}; };
+  const auto height = [](const qfnt& font, uchar style) {
+    const FontInfo info = xFONTgetFontInfo(font, style);
+    return info.ascent + info.descent + info.leading;
+  };
+  ASSERT_NE(height(serif(16), 0), height(serif(16), kStyleBold));
+  struct row {
+    int16_t size;
+    bool bold;
+  } rows[] = {{11, false}, {13, true}, {16, false}, {16, true}};
+  for (const row& r : rows) {
+    SCOPED_TRACE(testing::Message() << r.size << (r.bold ? " bold" : ""));
+    auto record = fieldtest::fieldrecord();
+    tqfHList* model = field("Name+");
+    fldval bold;
+    bold.setlong(r.bold ? 1 : 0);
+    ASSERT_EQ(assignanswer(model, 268, bold), 1);
+    model->udSaveField(record.get());
+    FLDcreateStruct c = place(qrect{10, 10, 149, 289}, kWSvScroll);
+    tqfHList* f = tqfHList::makefld(record.get(), c, locptype{});
+    f->setTextSpec(GDItextSpecStruct{serif(r.size), 0, 0, 0x000000});
+    ASSERT_TRUE(f->setup(&c));
+    EXPECT_EQ(f->headingheight(), r.size <= 13 ? 17 : height(serif(r.size), r.bold ? kStyleBold : 0) + 6);
+  }
 }
 
 TEST_F(HeadedList, HeadingsArePressedAndColumnsResizedByTheMouse) {
@@ -409,7 +440,9 @@ TEST_F(HeadedList, ColumnsShowAndHideThroughTheirAttributesAndTheColumnMenu) {
   onheading.field = f;
   onheading.point = qpoint{5, 60};
   menus.pick = 2;
+  fieldtest::inspectorlog inspector;
   EXPECT_EQ(f->contextMenuRequest(onheading), kCtxNone);
+  EXPECT_EQ(inspector.shown, std::vector<short>{1101}) << "the inspector shows the new visibility";
   EXPECT_EQ(menus.menu, tqfHList::kMenuColumns);
   ASSERT_EQ(menus.lines.size(), 3u) << "the column without a heading is not listed";
   EXPECT_EQ(menus.lines[1].id, 2);
@@ -425,9 +458,11 @@ TEST_F(HeadedList, ColumnsShowAndHideThroughTheirAttributesAndTheColumnMenu) {
   // A column the user may not hide is listed disabled and changes nothing.
   ASSERT_EQ(setattr(1102, "1"), 1);
   menus.pick = 2;
+  inspector.shown.clear();
   f->contextMenuRequest(onheading);
   EXPECT_FALSE(menus.lines[1].enabled);
   EXPECT_EQ(gettext(f, 1101), "1,1,1,1");
+  EXPECT_TRUE(inspector.shown.empty());
   // Below the heading the lines' own menu goes on; so it does with no
   // column the user may hide.
   menus.menu = 0;

@@ -164,6 +164,7 @@ TEST_F(IconArray, ClicksAndKeysSelectEntriesAndBlocksOfTheGrid) {
   f->setarrayflags(tqfIconArray::kMultiSelect);
   f->setSmallIconView(0);  // 28-pixel cells: 7 columns
   f->setList(lines(20), 1, 1, 2);
+  f->clickEvents = 1;
   focus(f);
   const auto selected = [f] { return selectedlines(f); };
   // Line 2 (row 0, column 1), then shift-click line 10 (row 1, column 2):
@@ -197,6 +198,27 @@ TEST_F(IconArray, ClicksAndKeysSelectEntriesAndBlocksOfTheGrid) {
   // (a rubber band starts only where texts show).
   click(f, 6 * 28 + 5, 2 * 28 + 20);
   EXPECT_EQ(selected(), (std::vector<int32_t>{13, 20}));
+}
+
+// Only an array that asks for click events hears of the selection the
+// mouse and the keys change; the selection changes either way.
+TEST_F(IconArray, SelectionChangesTellOfAClickOnlyWhenAsked) {
+  for (const uchar asked : {uchar{0}, uchar{1}}) {
+    SCOPED_TRACE(static_cast<int>(asked));
+    tqfIconArray* f = field(qrect{10, 10, 109, 209});
+    f->setSmallIconView(0);
+    f->setList(lines(20), 1, 1, 2);
+    f->clickEvents = asked;
+    focus(f);
+    events.codes.clear();
+    click(f, 28 + 5, 5);
+    EXPECT_EQ(f->list().curline(), 2);
+    key(vkRight);
+    EXPECT_EQ(f->list().curline(), 3);
+    const std::vector<int32_t> told = asked ? std::vector<int32_t>{5, 5} : std::vector<int32_t>{};
+    EXPECT_EQ(events.codes, told);
+    delete f;
+  }
 }
 
 // The flat look without texts: the entry under the mouse is hot, drawn
@@ -306,7 +328,11 @@ TEST_F(IconArray, TheRubberBandAndThePressesThatWaitForTheRelease) {
 // A user icon array (its events go to methods), a refusal possible.
 class userarray : public tqfIconArray {
  public:
-  explicit userarray(FLDcreateStruct* c) : tqfIconArray(c, 0) { state(3) |= kState3UserDefined; }
+  // As a user window class makes it: it tells of clicks.
+  explicit userarray(FLDcreateStruct* c) : tqfIconArray(c, 0) {
+    state(3) |= kState3UserDefined;
+    clickEvents = 1;
+  }
 };
 
 class IconArrayMessages : public IconArray {

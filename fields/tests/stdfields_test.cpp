@@ -903,6 +903,266 @@ TEST_F(StandardFields, APopupListPicksWithinOnePress) {
   EXPECT_NE(tqfld::smCurField, pop) << "a pop-up list never becomes current";
 }
 
+// The open list of a drop list and of a combo box differ in two things:
+// a first release outside a combo box's list makes the next release
+// anywhere pick, where a drop list's list waits for a release inside it;
+// and enter picks only in a combo box's list.
+TEST_F(StandardFields, AnOpenListsReleasesAndEnterFollowItsOwnersKind) {
+  struct Case {
+    const char* name;
+    bool combo;
+  };
+  for (const Case& t : {Case{"drop list", false}, Case{"combo box", true}}) {
+    SCOPED_TRACE(t.name);
+    tqfDroplist* list = nullptr;
+    if (t.combo) {
+      FLDcreateStruct c = at(1, qrect{10, 10, 31, 150});
+      c.border = WNDborderStruct(1);
+      auto* combo = new tqfComboBox(&c);
+      combo->setBackgroundFill(0, 0, 0xFFFFFF);
+      combo->setLines("Red\rGreen\rBlue");
+      combo->setListCurLine(1);
+      list = styled(combo, c);
+      focus(combo->editpart());
+    } else {
+      list = droplist(1, qrect{10, 10, 31, 150}, {"Red", "Green", "Blue"});
+      focus(list);
+    }
+    key(vkDown, 1);
+    ASSERT_TRUE(list->isdropped());
+    tqfPopupDropList* popup = tqfDroplist::openPopup();
+    ASSERT_NE(popup, nullptr);
+    const int32_t h = popup->lineheight();
+    auto lineY = [h](int32_t line) { return 33 + (line - 1) * h + h / 2; };
+    // The first release outside leaves both open.
+    down(30, lineY(2));
+    up(30, 20);
+    ASSERT_TRUE(list->isdropped());
+    EXPECT_EQ(popup->awaitsfirstup(), !t.combo) << "the combo box's list is armed";
+    EXPECT_EQ(popup->curline(), 2);
+    // The second one outside picks in a combo box only.
+    down(30, lineY(3));
+    up(30, 20);
+    EXPECT_EQ(list->isdropped(), !t.combo);
+    if (!t.combo) {
+      EXPECT_EQ(tqfDroplist::openPopup()->curline(), 3);
+      // A release inside picks the line under the pointer.
+      down(30, lineY(1));
+      up(30, lineY(1));
+      EXPECT_FALSE(list->isdropped());
+      EXPECT_EQ(list->curline(), 1);
+    } else {
+      EXPECT_EQ(list->curline(), 3);
+    }
+    // Enter: an ordinary key in a drop list's list, a pick in a combo box's.
+    key(vkDown, 1);
+    ASSERT_TRUE(list->isdropped());
+    // Line 2, from line 1 or 3.
+    key(tqfDroplist::openPopup()->curline() == 1 ? vkDown : vkUp);
+    key(vkEnter);
+    EXPECT_EQ(list->isdropped(), !t.combo);
+    if (!t.combo) {
+      key(vkReturn);
+      EXPECT_FALSE(list->isdropped()) << "return picks in both";
+    }
+    EXPECT_EQ(list->curline(), 2);
+    delete list;
+  }
+}
+
+// Dragged beyond a combo box's open list the pointer scrolls it a line at
+// a time; beyond a drop list's it changes nothing.
+TEST_F(StandardFields, AComboBoxListScrollsWhileDraggedBeyondIt) {
+  for (const bool isCombo : {true, false}) {
+    SCOPED_TRACE(isCombo ? "combo box" : "drop list");
+    FLDcreateStruct c = at(1, qrect{10, 10, 31, 150});
+    c.border = WNDborderStruct(1);
+    tqfDroplist* list = isCombo ? new tqfComboBox(&c) : new tqfDroplist(&c);
+    list->setBackgroundFill(0, 0, 0xFFFFFF);
+    list->setLines("1\r2\r3\r4\r5\r6\r7\r8\r9\r10\r11\r12");
+    list->setListCurLine(1);
+    styled(list, c);
+    if (auto* combo = dynamic_cast<tqfComboBox*>(list)) focus(combo->editpart());
+    else focus(list);
+    key(vkDown, 1);
+    tqfPopupDropList* popup = tqfDroplist::openPopup();
+    ASSERT_NE(popup, nullptr);
+    const int32_t first = 33 + popup->lineheight() / 2, below = 33 + 6 * popup->lineheight();
+    down(30, first);
+    EXPECT_EQ(popup->curline(), 1);
+    const struct {
+      int32_t y, line, top;
+    } steps[] = {{below, 6, 2}, {below + 1, 7, 3}, {20, 2, 2}, {19, 1, 1}};
+    for (const auto& step : steps) {
+      move(30, step.y);
+      EXPECT_EQ(popup->curline(), isCombo ? step.line : 1) << step.y;
+      EXPECT_EQ(popup->topline(), isCombo ? step.top : 1) << step.y;
+    }
+    // The first release outside leaves either list open.
+    up(30, 19);
+    EXPECT_TRUE(list->isdropped());
+    key(vkEscape);
+    delete list;
+  }
+}
+
+// With no button held the pointer makes the line under it current, but a
+// pointer resting where it last did so leaves the line the keys chose.
+TEST_F(StandardFields, AnOpenListsHoverDoesNotUndoTheKeysWhileThePointerRests) {
+  // The pointer moved with no button held.
+  auto hover = [this](int32_t x, int32_t y) {
+    motion(x, y, 0);
+    wndevents::dispatchEvents(0);
+  };
+  tqfDroplist* list = droplist(1, qrect{10, 10, 31, 150}, {"Red", "Green", "Blue"});
+  focus(list);
+  key(vkDown, 1);
+  tqfPopupDropList* popup = tqfDroplist::openPopup();
+  ASSERT_NE(popup, nullptr);
+  const int32_t y = 33 + popup->lineheight() + popup->lineheight() / 2;
+  hover(30, y);
+  EXPECT_EQ(popup->curline(), 2);
+  key(vkDown);
+  EXPECT_EQ(popup->curline(), 3);
+  hover(30, y);
+  EXPECT_EQ(popup->curline(), 3) << "the same point takes nothing back";
+  hover(31, y);
+  EXPECT_EQ(popup->curline(), 2);
+  // A new list forgets the point of the last one.
+  key(vkEscape);
+  key(vkDown, 1);
+  ASSERT_NE(tqfDroplist::openPopup(), nullptr);
+  hover(31, y);
+  EXPECT_EQ(tqfDroplist::openPopup()->curline(), 2);
+  key(vkEscape);
+}
+
+// An open list as high as the lines it shows (at most its drop lines);
+// with more lines than that, a scroll bar that scrolls them and follows
+// the keys.
+TEST_F(StandardFields, AnOpenListWithMoreLinesThanItShowsScrollsThem) {
+  struct Case {
+    int32_t lines;
+    bool bar;
+  };
+  for (const Case& t : {Case{12, true}, Case{3, false}}) {
+    SCOPED_TRACE(t.lines);
+    tqfDroplist* list = droplist(1, qrect{10, 10, 31, 150}, {});
+    for (int32_t i = 1; i <= t.lines; i++) list->addLine("Line " + std::to_string(i));
+    list->setListCurLine(1);
+    focus(list);
+    key(vkDown, 1);
+    tqfPopupDropList* popup = tqfDroplist::openPopup();
+    ASSERT_NE(popup, nullptr);
+    HWNDstruct* const h = popup->hwnd();
+    qrect window, client;
+    WNDgetWindowRect(h, &window);
+    WNDgetClientRect(h, &client);
+    const int32_t shown = std::min(t.lines, 5);
+    EXPECT_EQ(window.bottom - window.top + 1, shown * popup->lineheight() + 2);
+    EXPECT_EQ((window.right - window.left) - (client.right - client.left), t.bar ? kScrollBarWidth : 0);
+    if (t.bar) {
+      wndevents::updateWindows();
+      EXPECT_TRUE(golden::matches(os->backbuffer(), "droplist_open_scrolling", golden::tolerance{8, 60}));
+      // The bar's arrows, pages and thumb, kept within the lines.
+      const struct {
+        unsigned long code;
+        long pos;
+        int32_t top;
+      } steps[] = {{kSBlineDown, 0, 2}, {kSBpageDown, 0, 7}, {kSBpageDown, 0, 8}, {kSBlineUp, 0, 7},
+                   {kSBthumbTrack, 100, 8}, {kSBthumbPosition, 3, 3}, {kSBpageUp, 0, 1}, {kSBlineUp, 0, 1}};
+      for (const auto& step : steps) {
+        WNDsendMessage(h, kWMvScroll, step.code, static_cast<unsigned long>(step.pos));
+        EXPECT_EQ(popup->topline(), step.top) << step.code;
+      }
+      EXPECT_EQ(popup->curline(), 1) << "scrolling leaves the line";
+      // The keys scroll the current line into view, the bar with it.
+      for (int i = 0; i < 6; i++) key(vkDown);
+      EXPECT_EQ(popup->curline(), 7);
+      EXPECT_EQ(popup->topline(), 3);
+      long pos = 0;
+      WNDgetScrollPos(h, 1, &pos);
+      EXPECT_EQ(pos, 3);
+    }
+    key(vkEscape);
+    delete list;
+  }
+}
+
+// A multi-column drop list's open list shows every column, each as wide
+// as its widest cell and a gap; null cells show the null text, picture
+// cells nothing; columns too wide together share the most a list takes.
+TEST_F(StandardFields, AMultiColumnDropListShowsItsCellsInColumns) {
+  short err = 0;
+  auto* rows = new lsttype(listVariable, static_cast<crbtype*>(nullptr), err);
+  ASSERT_EQ(err, 0);
+  finfotype chars, number, inner;
+  chars.type = kCharacter;
+  chars.length = 200;
+  number.type = kInteger;
+  inner.type = kPicture;
+  const short name = rows->addcol(0, chars, nullptr), count = rows->addcol(0, number, nullptr);
+  const short sub = rows->addcol(0, inner, nullptr), note = rows->addcol(0, chars, nullptr);
+  ASSERT_GT(note, 0);
+  auto put = [&](int32_t line, short col, const char* text) {
+    fldval v;
+    v.setchar(kCsetPlatform, reinterpret_cast<const uchar*>(text), static_cast<int32_t>(strlen(text)), 0);
+    rows->putcval(line, col, v);
+  };
+  for (int k = 0; k < 2; k++) {
+    int32_t n = 0;
+    ASSERT_EQ(rows->insline(n), 0);
+  }
+  put(1, name, "Red");
+  put(2, name, "Green");
+  fldval seven, none;
+  seven.setlong(7);
+  none.setnull(kInteger, 0);
+  rows->putcval(1, count, seven);
+  rows->putcval(2, count, none);
+  put(1, note, "warm");
+  put(2, note, "");
+  fldval picture;
+  const uchar bytes[] = {1, 2, 3, 4};
+  picture.setbinary(kPicture, bytes, 4, 0);
+  rows->putcval(1, sub, picture);
+  fldval nopicture;
+  nopicture.setnull(kPicture, 0);
+  rows->putcval(2, sub, nopicture);
+
+  tqfDroplist* list = droplist(1, qrect{10, 10, 31, 60}, {});
+  list->setList(rows, 1);
+  list->setListCurLine(1);
+  list->setmulticolumn(1);
+  ASSERT_FALSE(tqfEdit::nulltext().empty());
+  const std::vector<std::vector<std::string>> shown{{"Red", "7", "", "warm"},
+                                                   {"Green", tqfEdit::nulltext(), tqfEdit::nulltext(), ""}};
+  for (int32_t line = 1; line <= 2; line++)
+    for (short col = 1; col <= 4; col++)
+      EXPECT_EQ(list->celltext(line, col), shown[line - 1][col - 1]) << line << "," << col;
+  focus(list);
+  key(vkDown, 1);
+  tqfPopupDropList* popup = tqfDroplist::openPopup();
+  ASSERT_NE(popup, nullptr);
+  std::vector<int32_t> widths;
+  const int32_t width = tqfPopupWindow::calcColumnWidths(list->textspec(), shown, widths);
+  EXPECT_EQ(popup->columnwidths(), widths);
+  qrect r;
+  WNDgetWindowRect(popup->hwnd(), &r);
+  EXPECT_EQ(r.right - r.left + 1, width);
+  wndevents::updateWindows();
+  EXPECT_TRUE(golden::matches(os->backbuffer(), "droplist_open_columns", golden::tolerance{8, 60}));
+  key(vkEscape);
+  // Together too wide: the first column 200, the others share 600.
+  put(2, note, std::string(150, 'W').c_str());
+  key(vkDown, 1);
+  ASSERT_NE(tqfDroplist::openPopup(), nullptr);
+  EXPECT_EQ(tqfDroplist::openPopup()->columnwidths(), (std::vector<int32_t>{200, 200, 200, 200}));
+  WNDgetWindowRect(tqfDroplist::openPopup()->hwnd(), &r);
+  EXPECT_EQ(r.right - r.left + 1, 821);
+  key(vkEscape);
+}
+
 TEST_F(StandardFields, AnEmptyDropListShowsNothingAndMovesNothing) {
   tqfDroplist* list = droplist(1, qrect{10, 10, 31, 150}, {});
   focus(list);
@@ -912,6 +1172,21 @@ TEST_F(StandardFields, AnEmptyDropListShowsNothingAndMovesNothing) {
   EXPECT_EQ(list->curline(), 0);
   EXPECT_TRUE(events.fieldsof(5).empty());
   EXPECT_EQ(list->getLine(1), "");
+  // Open, it is as wide as the field and only its frame high; return
+  // picks nothing.
+  key(vkDown, 1);
+  tqfPopupDropList* popup = tqfDroplist::openPopup();
+  ASSERT_NE(popup, nullptr);
+  qrect r, f;
+  WNDgetWindowRect(popup->hwnd(), &r);
+  WNDgetWindowRect(list->hwnd(), &f);
+  EXPECT_EQ(r.bottom - r.top + 1, 2);
+  EXPECT_EQ(r.right - r.left, f.right - f.left);
+  key(vkDown);
+  key(vkReturn);
+  EXPECT_FALSE(list->isdropped());
+  EXPECT_EQ(list->curline(), 0);
+  EXPECT_TRUE(events.fieldsof(5).empty());
 }
 
 TEST_F(StandardFields, AScrollBoxScrollsOverItsChildrensExtent) {
