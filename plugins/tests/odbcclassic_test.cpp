@@ -694,6 +694,23 @@ TEST_P(OdbcClassic, DriverOptionCommands) {
   EXPECT_EQ(command("<ODBC_TRACE_ON>").code, 0) << "nothing to trace, and no answer but 0";
 }
 
+// A logoff ends the connection also while channels hold prepared
+// statements (SQLite's driver refuses to disconnect until they are freed):
+// the module is logged off after it, on the channel and on a second one
+// sharing its connection.
+TEST_P(OdbcClassic, ALogoffEndsTheConnectionWhileStatementsArePrepared) {
+  ok(start());
+  void* second = nullptr;
+  ASSERT_EQ(direct(kMpxOpen, curChan->context, &second), 0);
+  ASSERT_EQ(prepare("SELECT 6 * 7"), 0);
+  ASSERT_EQ(prepare("SELECT 6 * 8", &second), 0);
+  ok("sql logoff");
+  EXPECT_NE(prepare("SELECT 1"), 0) << "the channel is no longer logged on";
+  EXPECT_NE(prepare("SELECT 1", &second), 0) << "nor the channel sharing its connection";
+  EXPECT_EQ(direct(kMpxClose, nullptr, &second), 0);
+  ok(start() + "sql 478 {SELECT 6 * 9}");
+}
+
 // The character columns a query's rows are retrieved into, more than any
 // query of the table has.
 constexpr int kConformColumns = 12;
