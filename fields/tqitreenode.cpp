@@ -62,10 +62,11 @@ const flagbit* flagof(short a) {
 void settextresult(fldval& result, const std::string& text) { cplx::settext(result, text); }
 
 // The node of a tree node item given as parameter n, whatever its tree.
-tqiTreeNode* paramitem(tqitemref* item, valpasstype& vp, short n) {
-  fldval v;
-  if (!item->getparmval(n, vp, v) || v.gettype() != kItemref) return nullptr;
-  return dynamic_cast<tqiTreeNode*>(v.getliveitem());
+// The item lives while held does: a parameter evaluated for the call may
+// be its only reference.
+tqiTreeNode* paramitem(tqitemref* item, valpasstype& vp, short n, fldval& held) {
+  if (!item->getparmval(n, vp, held) || held.gettype() != kItemref) return nullptr;
+  return dynamic_cast<tqiTreeNode*>(held.getliveitem());
 }
 
 // The instance of the class that hosts the tree list; null when none.
@@ -250,7 +251,8 @@ bool tqiTreeNode::nodeattrib(tqfTreeList* tree, nodeItem* node, short a, short b
       return b == kOpGet && addchild(tree, node, a, vp, result);
     case kAttRemove: {
       if (b != kOpGet) return false;
-      tqiTreeNode* given = paramitem(this, vp, 1);
+      fldval held;
+      tqiTreeNode* given = paramitem(this, vp, 1, held);
       // Only a live node of this tree goes; nothing behind another
       // tree's back.
       nodeItem* gone = given != nullptr && given->gettree() == tree ? given->getnode() : nullptr;
@@ -370,8 +372,9 @@ bool tqiTreeNode::addchild(tqfTreeList* tree, nodeItem* node, short a, valpassty
   // rest follows it.
   const short first = a == kAttAdd ? 1 : 2;
   int32_t position = 0;
+  fldval held;
   if (a != kAttAdd)
-    if (tqiTreeNode* anchor = paramitem(this, vp, 1); anchor != nullptr && anchor->gettree() == tree)
+    if (tqiTreeNode* anchor = paramitem(this, vp, 1, held); anchor != nullptr && anchor->gettree() == tree)
       if (nodeItem* at = anchor->getnode()) {
         position = node->findNodeLine(at);
         if (position != 0 && a == kAttAddAfter) position += 1;

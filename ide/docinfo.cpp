@@ -142,7 +142,7 @@ std::shared_ptr<DGinfoList> sReadInfoList(const std::string& pagePath, bool with
   if (!page || page->empty()) return all && !all->empty() ? all : nullptr;
   if (!all || all->empty()) return page;
   for (const auto& [key, text] : *all) {
-    auto at = std::find_if(page->begin(), page->end(), [&](const auto& e) { return e.first == key; });
+    auto at = std::find_if(page->begin(), page->end(), [&k = key](const auto& e) { return e.first == k; });
     if (at != page->end())
       at->second = text + "\r\r" + at->second;
     else

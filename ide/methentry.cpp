@@ -664,10 +664,11 @@ int16_t methentrypane::getflds(sqctype1& line, const locptype& loc, int32_t& err
         } else {
           applyEndSqBrack(t);
         }
-        handle tokens;
+        ownedhandle tokens;  // the line takes a copy
         int32_t a = 0, b = 0;
-        if (tokenise(loc, kind, t, tokens, a, b) != 0) continue;
-        first ? line.setsqfd(kind, tokens.data(), tokens.used()) : line.setsqfd2(kind, tokens.data(), tokens.used());
+        if (tokenise(loc, kind, t, tokens.h, a, b) != 0) continue;
+        first ? line.setsqfd(kind, tokens.h.data(), tokens.h.used())
+              : line.setsqfd2(kind, tokens.h.data(), tokens.h.used());
       } else {
         fldfnxn ref;
         if (!t.empty() && tqclientsvc::findname(loc, str255(t.c_str(), kCsetNative), ref, 0))

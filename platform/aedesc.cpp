@@ -15,6 +15,8 @@ std::string fourccText(uint32_t code) {
   return s;
 }
 
+aedesc::aedesc() = default;
+
 aedesc aedesc::text(std::string_view t) { return bytes(aetype::kText, std::string(t)); }
 
 aedesc aedesc::longint(int32_t v) {

@@ -61,6 +61,11 @@ inline constexpr uint32_t kId = fourcc("ID  ");
 }  // namespace aekey
 
 struct aedesc {
+  // Made out of line: a descriptor holds pairs of itself, and a default
+  // constructor the compiler writes inline asks, while the pair is still
+  // incomplete, whether the pair can be made (clang stops there).
+  aedesc();
+
   uint32_t type = aetype::kNull;
   std::string data;                                    // plain kinds
   std::vector<aedesc> items;                           // a list

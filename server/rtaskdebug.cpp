@@ -138,12 +138,15 @@ void rtaskinst::execRemoteDebug(COMMmsgInfo* info, lsttype* request) {
         // Busy and in a message while the developer holds the client: a
         // close asked for meanwhile waits for the reply.
         task->busy = task->inMessage = 1;
-        task->debugState = rdebug().breakpoint(task, request, line, stack.get(), reply.get());
+        // The task may have closed while the developer held it: its state
+        // is set only once it is known to live.
+        const int32_t state = rdebug().breakpoint(task, request, line, stack.get(), reply.get());
         if (!appinst::isvalid(task, taskid, 1, 0)) {
           task = nullptr;
           handler.task = nullptr;
           break;
         }
+        task->debugState = state;
         task->busy = task->inMessage = 0;
         if (task->debugState >= kStateGo && task->debugState < kStateEnd)
           tqfld::stdMessAll(kMsgValuesChanged, 0, 0);

@@ -15,6 +15,7 @@ using listcols::ftype;
 // A list the test owns: given back when the test ends (a list handle
 // destroys its list only when set to qnil).
 struct heldlist : qlist {
+  using qlist::operator=;
   ~heldlist() { static_cast<qlist&>(*this) = qnil; }
 };
 

@@ -453,8 +453,11 @@ int32_t DoLogon(DamChannel& ch, const mpxlogon& rec) {
 int32_t DoLogoff(DamChannel& ch) {
   if (!loggedOn(ch)) return kFailed;
   DamConnection& c = *ch.conn;
-  // The disconnect frees the statements.
+  // Every channel's statement is freed first: a driver may refuse to
+  // disconnect while statements are still prepared (SQLite's does), which
+  // would leave the connection open and the session logged on.
   eachChannel(ch, [](DamChannel& each) {
+    if (each.stmt) SQLFreeStmt(each.stmt, SQL_DROP);
     each.stmt = SQL_NULL_HSTMT;
     ClearCursor(each, kStateNone);
   });

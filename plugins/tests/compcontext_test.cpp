@@ -14,6 +14,7 @@
 #include "core/data/crbtype.h"
 #include "core/data/lsttype.h"
 #include "core/data/qlist.h"
+#include "core/tests/qlists.h"
 #include "core/value/fldval.h"
 #include "fields/stdfields.h"
 #include "library/convrecords.h"
@@ -75,7 +76,8 @@ class CompContext : public plugintest::compfieldfx {
   static std::vector<int32_t> codes(fldval v) {
     std::vector<int32_t> out;
     if (v.gettype() != kList) return out;
-    qlist l(v.getlist(1, 1, 0));
+    qlists::heldlist l;
+    l = v.getlist(1, 1, 0);
     for (int32_t line = 1; line <= l.linecnt(); ++line) {
       fldval c;
       l.getcval(line, 1, kInteger, 0, c);

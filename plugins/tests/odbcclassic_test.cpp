@@ -8,6 +8,8 @@
 // message through only while logged on, the test sends it to the module's
 // entry itself.
 
+#include <link.h>
+
 #include <algorithm>
 #include <cctype>
 #include <cmath>
@@ -19,6 +21,7 @@
 #include <iterator>
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/tstack.h"
@@ -692,6 +695,52 @@ TEST_P(OdbcClassic, DriverOptionCommands) {
   ok("sql logoff");
   EXPECT_EQ(command("<UP_ON>").code, -1) << "not logged on";
   EXPECT_EQ(command("<ODBC_TRACE_ON>").code, 0) << "nothing to trace, and no answer but 0";
+}
+
+// Whether an object of that file name is loaded in the process.
+bool loaded(std::string_view name) {
+  struct search {
+    std::string_view name;
+    bool found = false;
+  } s{name};
+  dl_iterate_phdr(
+      [](dl_phdr_info* info, size_t, void* data) {
+        auto& s = *static_cast<search*>(data);
+        const std::string_view path = info->dlpi_name ? info->dlpi_name : "";
+        if (path.substr(path.rfind('/') + 1) == s.name) s.found = true;
+        return 0;
+      },
+      &s);
+  return s.found;
+}
+
+// Once a connection was made, the driver and the driver manager stay
+// loaded for the rest of the run, so that what they keep for the process
+// stays theirs; the module itself goes when the channel drops it.
+TEST_P(OdbcClassic, TheDriverStaysLoadedAfterTheModuleGoes) {
+  ok(start() + "sql 478 {SELECT 6 * 7}\nsql logoff");
+  run("sql quit");
+  const std::string_view driver = pg() ? odbcini::kPgDriver : odbcini::kSqliteDriver;
+  EXPECT_TRUE(loaded(driver.substr(driver.rfind('/') + 1)));
+  EXPECT_TRUE(loaded("libiodbc.so.2"));
+  EXPECT_FALSE(loaded("odbcclassic.so")) << "the module is unloaded when dropped";
+}
+
+// A logoff ends the connection also while channels hold prepared
+// statements (SQLite's driver refuses to disconnect until they are freed):
+// the module is logged off after it, on the channel and on a second one
+// sharing its connection.
+TEST_P(OdbcClassic, ALogoffEndsTheConnectionWhileStatementsArePrepared) {
+  ok(start());
+  void* second = nullptr;
+  ASSERT_EQ(direct(kMpxOpen, curChan->context, &second), 0);
+  ASSERT_EQ(prepare("SELECT 6 * 7"), 0);
+  ASSERT_EQ(prepare("SELECT 6 * 8", &second), 0);
+  ok("sql logoff");
+  EXPECT_NE(prepare("SELECT 1"), 0) << "the channel is no longer logged on";
+  EXPECT_NE(prepare("SELECT 1", &second), 0) << "nor the channel sharing its connection";
+  EXPECT_EQ(direct(kMpxClose, nullptr, &second), 0);
+  ok(start() + "sql 478 {SELECT 6 * 9}");
 }
 
 // The character columns a query's rows are retrieved into, more than any
