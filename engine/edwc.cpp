@@ -13,6 +13,7 @@
 #include "core/iface/appsvc.h"
 #include "core/iface/dmvars.h"
 #include "core/iface/gmvars.h"
+#include "core/iface/instview.h"
 #include "core/text/machine.h"
 #include "core/util/fldfnxn.h"
 #include "core/util/resources.h"
@@ -216,7 +217,7 @@ void tqcEdwc::getMessage(short& msg, short& zero, fldval**& vals, short& count) 
 
 // ---------------------------------------------------------------- recipient
 
-appinst* tqcEdwc::getInst() const { return inst && superinst::isvalid(inst, ident) ? inst : nullptr; }
+appinst* tqcEdwc::getInst() const { return inst && instances().islevel(inst, ident) ? inst : nullptr; }
 
 tqfld* tqcEdwc::getField() const { return field && edwcsvc().fieldvalid(field, ident) ? field : nullptr; }
 

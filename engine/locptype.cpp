@@ -7,6 +7,7 @@
 #include "core/iface/locptype.h"
 
 #include "core/iface/dmvars.h"
+#include "core/iface/instview.h"
 #include "data/dfengine.h"
 #include "engine/method/aparr.h"
 #include "engine/method/instfmt.h"
@@ -44,9 +45,9 @@ class enginelocations final : public locationservice {
     }
   }
 
-  superinst* getsuperinst(const locptype& loc) override { return superinst::isvalid(loc.inst) ? loc.inst : nullptr; }
+  superinst* getsuperinst(const locptype& loc) override { return instances().islevel(loc.inst) ? loc.inst : nullptr; }
 
-  appinst* getinst(const locptype& loc) override { return superinst::wholeof(loc.inst); }
+  appinst* getinst(const locptype& loc) override { return instances().islevel(loc.inst) ? loc.inst->gettop() : nullptr; }
 
   superinst* getivarsinst(const locptype& loc) override {
     // The level whose instance variables belong to this class is the one made
@@ -64,7 +65,7 @@ class enginelocations final : public locationservice {
 
   superinst* gettvarsinst(const locptype& loc) override {
     superinst* level = getsuperinst(loc);
-    return level ? level->gettask() : nullptr;
+    return level ? instances().task(level) : nullptr;
   }
 
   appinst* getcallinginst(const locptype& loc) override {
@@ -121,10 +122,10 @@ class enginelocations final : public locationservice {
 
   bool nextsuper(locptype& loc, uchar checkValid) override {
     constexpr int32_t kClassBase = locptype::kClassBase;
-    if (checkValid && loc.inst && !superinst::isvalid(loc.inst)) return false;
+    if (checkValid && loc.inst && !instances().islevel(loc.inst)) return false;
     // With an instance whose level has a next level, the walk goes to it: the
     // level made for the superclass, with its class.
-    if (loc.inst != nullptr && superinst::isvalid(loc.inst) && loc.inst->getfref().app != nullptr) {
+    if (loc.inst != nullptr && instances().islevel(loc.inst) && loc.inst->getfref().app != nullptr) {
       // The step starts at the level made for the location's class, which a
       // location naming the whole instance and a superclass is not at.
       superinst* from = loc.inst;
@@ -165,8 +166,8 @@ class enginelocations final : public locationservice {
   }
 
   bool maketasklocp(locptype& loc) override {
-    if (superinst::isvalid(loc.inst)) {
-      if (superinst* task = loc.inst->gettask()) {
+    if (instances().islevel(loc.inst)) {
+      if (superinst* task = instances().task(loc.inst)) {
         const int32_t taskcls = loc.inst->gettaskcls();
         loc.inst = task;
         loc.cls = taskcls + locptype::kClassBase;

@@ -21,6 +21,7 @@
 #include "core/iface/dmc.h"
 #include "core/iface/dmvars.h"
 #include "core/iface/gmvars.h"
+#include "core/iface/instview.h"
 #include "core/iface/runsvc.h"
 #include "core/iface/tqtrans.h"
 #include "core/util/liveobjects.h"
@@ -580,7 +581,7 @@ tqcSstack* tqcSeqn::getStack() const {
   return mainStack;
 }
 
-appinst* tqcSeqn::getinst() const { return superinst::wholeof(inst); }
+appinst* tqcSeqn::getinst() const { return instances().islevel(inst) ? inst->gettop() : nullptr; }
 
 // ---------------------------------------------------------------------------
 // Lines
@@ -1290,7 +1291,7 @@ constexpr uchar kTaskSwitchesInARow = 16;
   // An instance its task's events closed is switched again on the next
   // turn, where the check finds what it runs for now.
   superinst* const now = threadGMvars::current().curtask;
-  if (at == nullptr ? now == nullptr : superinst::isvalid(at, ident) && at->intask(now)) {
+  if (at == nullptr ? now == nullptr : instances().islevel(at, ident) && at->intask(now)) {
     run->taskswitches = 0;
   } else if (++run->taskswitches > kTaskSwitchesInARow) {
     run->taskswitches = 0;
@@ -1352,14 +1353,14 @@ superinst* tqcSeqn::instbelow() { return instbelowof(this); }
   at = app != nullptr ? app->getstartuptask() : nullptr;
   if (at == current) return true;
   if (at != nullptr) return false;
-  at = appinst::builtintask;
+  at = instances().builtintask();
   return at == current;
 }
 
 bool tqcSeqn::clear(appinst* closing) {
   // A run of an inherited method is on a level of the instance.
-  if (!closing || !inst || !superinst::isvalid(inst) || inst->gettop() != closing) return false;
-  superinst* task = closing->gettask();
+  if (!closing || !inst || !instances().islevel(inst) || inst->gettop() != closing) return false;
+  superinst* task = instances().task(closing);
   inst = task == closing ? nullptr : task;
   callparms = nullptr;
   loc.setinst(inst, cref.app, cref.cls);

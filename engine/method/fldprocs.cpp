@@ -16,6 +16,7 @@
 #include "core/iface/appsvc.h"
 #include "core/iface/dmvars.h"
 #include "core/iface/gmvars.h"
+#include "core/iface/instview.h"
 #include "core/iface/locptype.h"
 #include "core/iface/tqtrans.h"
 #include "core/text/machine.h"
@@ -531,7 +532,7 @@ namespace {
   auto* run = tqcSeqn::make(here ? stack : nullptr, inst, mRef, field, g, n);
   parms.setmessage(item, name, attnum, second);
   run->setmessage(1, &parms);
-  if (attnum == kConstructAttrib && !variant && superinst::isvalid(inst)) {
+  if (attnum == kConstructAttrib && !variant && instances().islevel(inst)) {
     // The records of the run are kept by the whole instance (its top level),
     // whichever level's class had the method.
     if (appinst* whole = inst->gettop()) run->setterminst(whole, whole->ident());

@@ -9,6 +9,7 @@
 #include "core/data/lsttype.h"
 #include "core/iface/appsvc.h"
 #include "core/iface/gmvars.h"
+#include "core/iface/instview.h"
 #include "core/util/config.h"
 #include "core/util/resources.h"
 #include "core/value/fldval.h"
@@ -117,7 +118,7 @@ int16_t tqcGnum::openfiles() {
       err = libshell().openapp(name, app);
       if (!err) err = libshell().startup(app);
       if (number == kGnumOpenFiles)
-        taskshell().setcurtask(superinst::isvalid(previous) ? dynamic_cast<appinst*>(previous) : nullptr);
+        taskshell().setcurtask(instances().islevel(previous) ? dynamic_cast<appinst*>(previous) : nullptr);
     } else {
       err = libshell().opendata(name);
     }

@@ -7,6 +7,7 @@
 
 #include "core/iface/dmrhooks.h"
 #include "core/iface/gmvars.h"
+#include "core/iface/instview.h"
 #include "core/iface/locptype.h"
 #include "core/iface/tqtrans.h"
 #include "core/util/fldfnxn.h"
@@ -144,7 +145,7 @@ SQC_HANDLER(sqcSendatt) {
   threadGMvars& gm = threadGMvars::current();
   gm.flag = 0;
   tqcSeqn* s = loc.seqn;
-  if (s == nullptr || !superinst::isvalid(s->inst)) return 0;
+  if (s == nullptr || !instances().islevel(s->inst)) return 0;
   message m;
   if (!findmessage(s, loc, m)) return 0;
   if (m.name != nullptr && m.attnum == 0) {

@@ -12,6 +12,7 @@
 #include "core/data/parmitems.h"
 #include "core/iface/clientsvc.h"
 #include "core/iface/gmvars.h"
+#include "core/iface/instview.h"
 #include "core/iface/locptype.h"
 #include "core/text/strxxx.h"
 #include "core/util/config.h"
@@ -503,7 +504,7 @@ bool taskvisible(appinst* task, uchar shared) { return !task->checkprivate(share
 
 // A task the group holds: one the caller may see, never the built-in task.
 bool ismember(appinst* task, uchar shared) {
-  return task != nullptr && task != appinst::builtintask && taskvisible(task, shared);
+  return task != nullptr && task != instances().builtintask() && taskvisible(task, shared);
 }
 
 // The next task instance the walk shows after cursor (from the first when

@@ -5,6 +5,7 @@
 #include "engine/notation/tqiroot.h"
 
 #include "core/iface/gmvars.h"
+#include "core/iface/instview.h"
 #include "core/iface/locptype.h"
 #include "core/util/fldfnxn.h"
 #include "core/util/service.h"
@@ -148,8 +149,8 @@ tqitemref* tqiRoot::makeattitem1(const locptype& loc, short anum) {
   if (attnums::isroottask(anum)) {
     superinst* task = anum == attnums::kCurrentTask  ? threadGMvars::current().curtask
                       : anum == attnums::kActiveTask ? appinst::activetask
-                                                : appinst::builtintask;
-    appinst* top = superinst::isvalid(task) ? task->gettop() : nullptr;
+                                                : instances().builtintask();
+    appinst* top = instances().islevel(task) ? task->gettop() : nullptr;
     // Made on its own and then hung under this root: a maker that cannot
     // make it frees the parent it is given.
     if (tqitemref* item = top != nullptr ? shellclasses().maketaskitem(top, nullptr, anum) : nullptr) {

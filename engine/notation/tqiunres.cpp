@@ -13,6 +13,7 @@
 #include "core/iface/appsvc.h"
 #include "core/iface/clientsvc.h"
 #include "core/iface/dmrhooks.h"
+#include "core/iface/instview.h"
 #include "core/iface/locptype.h"
 #include "core/text/machine.h"
 #include "core/text/unicode.h"
@@ -310,7 +311,7 @@ tqitemref* tqiUnresName::resolve1(const locptype& loc, tqitemref*& parent, short
     bytesof(name, p, n, lock);
     if (n > 1 && p[0] == '$' && (found = notparse::findfromname(parent, loc, name, 0, 0, 0)) != nullptr) {
       if (object != nullptr && found->kind() == kCustomattItem && found->validparent() == parent &&
-          superinst::isvalid(object, objectident))
+          instances().islevel(object, objectident))
         keepmessage(object, loc, text, methodsbefore, namesbefore);
       return found;
     }
