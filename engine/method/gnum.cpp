@@ -4,8 +4,6 @@
 
 #include "engine/method/gnum.h"
 
-#include "library/applist.h"
-
 #include "core/data/lsttype.h"
 #include "core/iface/appsvc.h"
 #include "core/iface/gmvars.h"
@@ -15,6 +13,7 @@
 #include "engine/calc/fnhost.h"
 #include "engine/impexp/expdialogs.h"
 #include "engine/impexp/impdialogs.h"
+#include "engine/liblistsvc.h"
 #include "engine/method/dataentry.h"
 #include "engine/method/datafiles.h"
 #include "engine/method/findtable.h"
@@ -435,7 +434,7 @@ int16_t tqcGnum::closelistedlibrary() {
   // close rebuilds the open-libraries menu.
   tqappfile* lib = nullptr;
   for (int32_t n = number - 5929; n > 0; --n)
-    if (!gNextApp(lib)) return 0;
+    if (!liblist().next(lib)) return 0;
   return libshell().closeapp(lib, 1) ? 0 : static_cast<int16_t>(kMsgCloseRefused);
 }
 

@@ -41,6 +41,7 @@
 #include "data/dbcheck.h"
 #include "data/dmcparms.h"
 #include "data/tqchan.h"
+#include "engine/liblistsvc.h"
 #include "engine/method/aparr.h"
 #include "engine/method/classkinds.h"
 #include "engine/method/datafiles.h"
@@ -68,7 +69,6 @@
 #include "engine/tqcmd.h"
 #include "engine/tstack.h"
 #include "library/appfile.h"
-#include "library/applist.h"
 #include "library/fmtref.h"
 #include "library/instance.h"
 #include "library/printclass.h"
@@ -810,7 +810,7 @@ void webclientclass(idecall& call) {
   tqappfile* store = compstore().storelibrary();
   if (store == nullptr || loc.app != store) return;
   const str255 libname("WSC", kCsetNative), clsname("wclient", kCsetNative);
-  tqappfile* wsc = gFirstApp();
+  tqappfile* wsc = liblist().first();
   while (wsc != nullptr && wsc->getinternalname().compare(libname, 1) != 0) wsc = wsc->getnextapp();
   int32_t cls = 0;
   fmtty type = 0;

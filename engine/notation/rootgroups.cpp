@@ -22,6 +22,7 @@
 #include "core/value/fldval.h"
 #include "core/value/fvbytes.h"
 #include "data/dmcparms.h"
+#include "engine/liblistsvc.h"
 #include "engine/method/datafiles.h"
 #include "engine/method/handlers.h"
 #include "engine/method/sqctype.h"
@@ -44,7 +45,6 @@
 #include "engine/tqcseqn.h"
 #include "engine/tstack.h"
 #include "library/appfile.h"
-#include "library/applist.h"
 #include "library/instance.h"
 #include "platform/qfile.h"
 #include "platform/screen.h"
@@ -207,7 +207,7 @@ bool visible(const tqappfile* lib, bool all) {
 
 // The next library the group shows after cursor (from the first when null).
 tqappfile* nextseen(tqappfile* cursor, bool all) {
-  while (gNextApp(cursor))
+  while (liblist().next(cursor))
     if (visible(cursor, all)) return cursor;
   return nullptr;
 }
@@ -354,7 +354,7 @@ bool tqitemref::apps(short a, short b, short c, valpasstype& vp, fldval& result)
         const str255 path(whole.c_str(), kCsetNative);
         // Every open library, seen or not, is compared with the file.
         bool same = false;
-        for (tqappfile* open = nullptr; !same && gNextApp(open);)
+        for (tqappfile* open = nullptr; !same && liblist().next(open);)
           same = open->issame(str255(path), filevref_struct{});
         if (whole.size() > kPathMax) {
           code = kErrFileNotFound;

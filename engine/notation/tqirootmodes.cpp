@@ -13,6 +13,7 @@
 #include "data/dmclient.h"
 #include "data/tqclf.h"
 #include "engine/calc/calchead.h"
+#include "engine/liblistsvc.h"
 #include "engine/method/sqctype.h"
 #include "engine/notation/attnums.h"
 #include "engine/notation/compsvc.h"
@@ -24,7 +25,6 @@
 #include "engine/notation/unlisted.h"
 #include "engine/notation/valpass.h"
 #include "library/appfile.h"
-#include "library/applist.h"
 #include "library/fmtref.h"
 #include "platform/cursor.h"
 #include "platform/screen.h"
@@ -210,7 +210,7 @@ bool tqiRootmodes::value1(short a, short b, short c, valpasstype& vp, fldval& re
       break;
     case kModeLibsOpen:
       if (b == kRead) {
-        result.setlong(gFirstApp() != nullptr ? 1 : 0);
+        result.setlong(liblist().first() != nullptr ? 1 : 0);
         return true;
       }
       break;
