@@ -13,6 +13,7 @@
 #include "core/iface/openlibs.h"
 #include "engine/calc/calcrec.h"
 #include "engine/calc/tokens.h"
+#include "engine/classrefsvc.h"
 #include "library/appfmt.h"
 #include "library/classdir.h"
 #include "core/iface/dmvars.h"
@@ -1105,7 +1106,7 @@ void qdebugger::getptstr(const seqpt& pt, short kind, strxxx& out, strxxx* line,
   if (pt.app->getinternalname().empty())
     instfmt::getclassname(ref, cls);
   else
-    ref.getfullname(cls);
+    classrefs().fullname(ref, cls);
   std::string text(cls.view());
   instfmt view(ref);
   if (pt.group > 0) text += "/" + std::to_string(pt.group);

@@ -9,6 +9,7 @@
 #include "core/iface/dmvars.h"
 #include "core/iface/instview.h"
 #include "data/dfengine.h"
+#include "engine/classrefsvc.h"
 #include "engine/method/aparr.h"
 #include "engine/method/instfmt.h"
 #include "engine/stacks.h"
@@ -144,7 +145,7 @@ class enginelocations final : public locationservice {
     // Otherwise the class hierarchy of the library is walked and a
     // free-standing level kept.
     if (loc.cls == 0 || !tqappfile::isvalid(loc.app)) return false;
-    int32_t super = loc.app->getsuperclass(loc.cls - kClassBase);
+    int32_t super = classrefs().superclass(loc.app, loc.cls - kClassBase);
     tqappfile* superapp = loc.app;
     if (super == 0 && !instfmt::classexists(fmtref{loc.app, loc.cls - kClassBase})) {
       // The library knows the superclasses of the classes it has loaded; a

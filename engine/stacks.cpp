@@ -21,6 +21,7 @@
 #include "data/dfengine.h"
 #include "data/dmclient.h"
 #include "data/dmcparms.h"
+#include "engine/classrefsvc.h"
 #include "engine/debugger.h"
 #include "engine/edmode.h"
 #include "engine/edwc.h"
@@ -1233,7 +1234,7 @@ void tqcMstack::reportError(tqcSeqn* seqn, int32_t& errcode, strxxx& errtext, uc
   if (ref.app->getinternalname().empty())
     instfmt::getclassname(ref, cls);
   else
-    ref.getfullname(cls);
+    classrefs().fullname(ref, cls);
   instfmt view(ref);
   view.getseqnname(seqn->owner, seqn->method, name);
   std::string path(cls.view());

@@ -24,6 +24,7 @@
 #include "core/value/fldval.h"
 #include "engine/calc/calchead.h"
 #include "engine/calc/tokens.h"
+#include "engine/classrefsvc.h"
 #include "engine/method/aparr.h"
 #include "engine/method/seqnrec.h"
 #include "engine/method/sqctype.h"
@@ -314,7 +315,7 @@ int16_t instfmt::makeClientMethodsList(lsttype*& list) {
     if (std::find(levels.begin(), levels.end(), cls) != levels.end()) break;
     if (!classexists(fmtref{mRef.app, cls})) break;
     levels.push_back(cls);
-    cls = mRef.app->getsuperclass(cls);
+    cls = classrefs().superclass(mRef.app, cls);
   }
   qlist out(list);
   if (list == nullptr) {

@@ -9,6 +9,7 @@
 #include "core/util/resources.h"
 #include "core/value/fldval.h"
 #include "engine/calc/fnpriv.h"
+#include "engine/classrefsvc.h"
 #include "engine/notation/rootsvc.h"
 #include "engine/notation/shellclasssvc.h"
 #include "library/appfile.h"
@@ -82,7 +83,7 @@ int32_t sGetClassIcnEx(const fmtref& cls, fmtty& type) {
     if (type == 11 || type == 32) {
       const int32_t tool = shellclasses().editoricon(cls, type);
       if (tool != 0) id = type == 32 ? tool + 1 : tool;
-    } else if (cls.isQUorvelClass()) {
+    } else if (classrefs().isquorvel(cls)) {
       switch (type) {
         case 2: id = 1668; break;
         case 33: id = 1669; break;

@@ -8,6 +8,7 @@
 #include "core/iface/locptype.h"
 #include "core/text/strxxx.h"
 #include "core/value/fldval.h"
+#include "engine/classrefsvc.h"
 #include "engine/method/classsight.h"
 #include "engine/method/datafiles.h"
 #include "engine/notation/attcodes.h"
@@ -162,7 +163,7 @@ bool tqiAppfile::iconlibrary(tqappfile* lib, short op, tqitemref& item, valpasst
       v.setchar(name, 0);
       const bool stored = lib != nullptr && lib->setmisc(kMiscIconLibrary, v, 1) == 0;
       // The library looks its icon library up again by the new name.
-      if (stored) lib->iconAppChanged();
+      if (stored) classrefs().iconlibrarychanged(lib);
       result.setlong(stored ? 1 : 0);
       return true;
     }

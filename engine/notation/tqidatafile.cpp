@@ -25,6 +25,7 @@
 #include "data/dmcparms.h"
 #include "data/tqchan.h"
 #include "data/tqslot.h"
+#include "engine/classrefsvc.h"
 #include "engine/method/datafiles.h"
 #include "engine/method/instfmt.h"
 #include "engine/notation/attcodes.h"
@@ -649,7 +650,7 @@ void tqiDataslot::definition(const locptype& loc, fldval& result) {
       if (err == 0) file.setrdef(def, 0);
     }
     ownedhandle bytes;
-    if (err == 0 && temp.getbinary(bytes.h) == 0)
+    if (err == 0 && classrefs().binary(temp, bytes.h) == 0)
       result.setbinary(kBinary, bytes.h.data(), static_cast<int32_t>(bytes.h.used()), 0);
     instfmt::release(temp);
   }

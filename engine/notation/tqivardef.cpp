@@ -15,6 +15,7 @@
 #include "core/util/fldfnxn.h"
 #include "core/util/handle.h"
 #include "core/value/fldval.h"
+#include "engine/classrefsvc.h"
 #include "engine/notation/attcodes.h"
 #include "engine/notation/attnums.h"
 #include "engine/notation/idesvc.h"
@@ -112,7 +113,7 @@ tqitemref* tqiVardef::makegroup(const locptype& loc, int32_t kind, short mfield,
     fmtref cls;
     if (::isfilekind(kind)) {
       cls = fmtref{loc.app, kind};
-      loc.app->setfromfn(kind, cls);
+      classrefs().fileclass(loc.app, kind, cls);
     } else {
       classref ref;
       loc.getfref(ref);
@@ -183,8 +184,8 @@ bool tqiVardef::store(rdeftype* def) const {
   classref ref;
   mLoc.getfref(ref);
   fmtref cls{ref.app, ref.cls};
-  if (isfilekind()) mLoc.app->setfromfn(mKind, cls);
-  if (fmtref::isvalid(cls)) cls.redrawmods(0);
+  if (isfilekind()) classrefs().fileclass(mLoc.app, mKind, cls);
+  if (fmtref::isvalid(cls)) classrefs().redraw(cls);
   return true;
 }
 
@@ -299,7 +300,7 @@ bool tqiVardef::read(short a, valpasstype& vp, fldval& result) {
       fmtref cls{ref.app, ref.cls};
       if (isfilekind()) {
         cls = fmtref{mLoc.app, mKind};
-        mLoc.app->setfromfn(mKind, cls);
+        classrefs().fileclass(mLoc.app, mKind, cls);
       } else if (mKind == kFnHash || mKind == kFnEventParm || mKind == kFnConstant) {
         return false;
       }
@@ -387,7 +388,7 @@ bool tqiVardef::read(short a, valpasstype& vp, fldval& result) {
       // The index whose first part is this field.
       const short index = isfilekind() ? def.getindforxn(mNumber) : 0;
       fmtref cls{mLoc.app, mKind};
-      if (isfilekind()) mLoc.app->setfromfn(mKind, cls);
+      if (isfilekind()) classrefs().fileclass(mLoc.app, mKind, cls);
       if (index <= 0 || !fmtref::isvalid(cls)) {
         result.setnull(kItemref, 0);  // none
         return true;
