@@ -26,7 +26,7 @@ bool locationfree(short code) { return (code >= 100 && code <= 117) || code == 1
 class enginelocations final : public locationservice {
  public:
   bool hasclass(const locptype& loc) override {
-    return fmtref::isvalid(fmtref{loc.app, loc.cls - locptype::kClassBase});
+    return instfmt::isvalidclass(fmtref{loc.app, loc.cls - locptype::kClassBase});
   }
 
   void gettvarsfref(const locptype& loc, classref& ref) override {

@@ -1046,6 +1046,8 @@ void instfmt::getclassname(const fmtref& ref, strxxx& name) {
 
 bool instfmt::classexists(const fmtref& ref) { return findslot(ref) != nullptr; }
 
+bool instfmt::isvalidclass(const fmtref& ref) { return tqappfile::isvalid(ref.app) && classexists(ref); }
+
 void instfmt::closeapp(const tqappfile* app) {
   std::vector<std::unique_ptr<classslot>> gone;
   {

@@ -182,9 +182,9 @@ constexpr intptr_t kCursorWatch = 3;
 bool classofvalue(fldval& v, const locptype& loc, fmtref& out, short& type) {
   tqitemref* it = v.getitemref(0, 1);
   if (it == nullptr) return false;
-  if (it->isresolved(0)) return shellclasses().classofitem(it, out, type) && fmtref::isvalid(out);
+  if (it->isresolved(0)) return shellclasses().classofitem(it, out, type) && instfmt::isvalidclass(out);
   tqitemref* made = nullptr;
-  const bool ok = it->resolve(loc, made, 0) && made && shellclasses().classofitem(made, out, type) && fmtref::isvalid(out);
+  const bool ok = it->resolve(loc, made, 0) && made && shellclasses().classofitem(made, out, type) && instfmt::isvalidclass(out);
   delete made;
   return ok;
 }

@@ -24,6 +24,7 @@
 #include "core/util/handle.h"
 #include "core/value/fldval.h"
 #include "engine/classrefsvc.h"
+#include "engine/method/instfmt.h"
 #include "engine/method/sqclist.h"
 #include "engine/notation/tqivar.h"
 #include "engine/notation/valpass.h"
@@ -162,7 +163,7 @@ void definefromclass(tqitemref* item, lsttype* list, const locptype& loc, valpas
     short type = 0;
     if (name.len() == 0 || !classrefs().findfullname(cls, name, loc.app, &type, 0)) cls = fmtref{};
   }
-  if (!fmtref::isvalid(cls)) {
+  if (!instfmt::isvalidclass(cls)) {
     setrterror(kErrNoTableClass);
     return;
   }

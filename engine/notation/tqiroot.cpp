@@ -10,6 +10,7 @@
 #include "core/util/fldfnxn.h"
 #include "core/util/service.h"
 #include "core/value/fldval.h"
+#include "engine/method/instfmt.h"
 #include "engine/notation/attnums.h"
 #include "engine/notation/compsvc.h"
 #include "engine/notation/devicesvc.h"
@@ -122,7 +123,7 @@ tqitemref* tqiRoot::currentobject(const locptype& loc, short anum) {
       fmtref cls;
       loc.getfref(cls);
       fmtty type = 0;
-      if (fmtref::isvalid(cls)) cls.app->getty(cls.cls, type);
+      if (instfmt::isvalidclass(cls)) cls.app->getty(cls.cls, type);
       // Class items live with the libraries; a build without them makes a
       // plain item.
       tqitemref* item = shellclasses().makeclassitem(loc, cls, type);

@@ -14,6 +14,7 @@
 #include "data/tqclf.h"
 #include "engine/calc/calchead.h"
 #include "engine/liblistsvc.h"
+#include "engine/method/instfmt.h"
 #include "engine/method/sqctype.h"
 #include "engine/notation/attnums.h"
 #include "engine/notation/compsvc.h"
@@ -120,7 +121,7 @@ bool nameattr(short b, fldval& result, Named named) {
 // resolved at the caller's location (an empty name clears it).
 bool classattr(short b, short type, fmtref& current, tqitemref& item, valpasstype& vp, fldval& result) {
   if (nameattr(b, result, [&](str255& text) {
-        if (!fmtref::isvalid(current)) return;
+        if (!instfmt::isvalidclass(current)) return;
         str255 name;
         current.app->getname(current.cls, name);
         if (!current.app->getinternalname().empty())

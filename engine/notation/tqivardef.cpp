@@ -16,6 +16,7 @@
 #include "core/util/handle.h"
 #include "core/value/fldval.h"
 #include "engine/classrefsvc.h"
+#include "engine/method/instfmt.h"
 #include "engine/notation/attcodes.h"
 #include "engine/notation/attnums.h"
 #include "engine/notation/idesvc.h"
@@ -120,7 +121,7 @@ tqitemref* tqiVardef::makegroup(const locptype& loc, int32_t kind, short mfield,
       cls = fmtref{ref.app, ref.cls};
     }
     fmtty type = 0;
-    if (fmtref::isvalid(cls)) {
+    if (instfmt::isvalidclass(cls)) {
       cls.app->getty(cls.cls, type);
       owner = tqiAppfmt::make(loc, cls, type, nullptr, 0);
     }
@@ -185,7 +186,7 @@ bool tqiVardef::store(rdeftype* def) const {
   mLoc.getfref(ref);
   fmtref cls{ref.app, ref.cls};
   if (isfilekind()) classrefs().fileclass(mLoc.app, mKind, cls);
-  if (fmtref::isvalid(cls)) classrefs().redraw(cls);
+  if (instfmt::isvalidclass(cls)) classrefs().redraw(cls);
   return true;
 }
 
@@ -281,7 +282,7 @@ bool tqiVardef::read(short a, valpasstype& vp, fldval& result) {
       classref ref;
       mLoc.getfref(ref);
       const fmtref cls{ref.app, ref.cls};
-      if (mKind != kFnLocalVar || mMethod < 0 || !fmtref::isvalid(cls)) return false;
+      if (mKind != kFnLocalVar || mMethod < 0 || !instfmt::isvalidclass(cls)) return false;
       result.setitemref(tqiAppfmtproc::make(loc, cls, mField, mMethod, nullptr, nullptr, 0), 1);
       return true;
     }
@@ -304,7 +305,7 @@ bool tqiVardef::read(short a, valpasstype& vp, fldval& result) {
       } else if (mKind == kFnHash || mKind == kFnEventParm || mKind == kFnConstant) {
         return false;
       }
-      if (!fmtref::isvalid(cls)) return false;
+      if (!instfmt::isvalidclass(cls)) return false;
       if (a == kAttLibrary) {
         result.setitemref(tqiAppfile::make(loc, cls.app, nullptr, 0), 1);
       } else {
@@ -389,7 +390,7 @@ bool tqiVardef::read(short a, valpasstype& vp, fldval& result) {
       const short index = isfilekind() ? def.getindforxn(mNumber) : 0;
       fmtref cls{mLoc.app, mKind};
       if (isfilekind()) classrefs().fileclass(mLoc.app, mKind, cls);
-      if (index <= 0 || !fmtref::isvalid(cls)) {
+      if (index <= 0 || !instfmt::isvalidclass(cls)) {
         result.setnull(kItemref, 0);  // none
         return true;
       }
