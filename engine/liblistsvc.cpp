@@ -22,6 +22,8 @@ bool liblistservice::next(tqappfile*& cursor) {
 std::vector<tqappfile*> liblistservice::open() { return {}; }
 std::string liblistservice::name(tqappfile*) { return {}; }
 tqappfile* liblistservice::find(const strxxx&) { return nullptr; }
+bool liblistservice::infile(tqappfile*) { return false; }
+bool liblistservice::multiuser(tqappfile*) { return false; }
 bool liblistservice::findclass(tqappfile*, const strxxx&, int32_t& cls, fmtty& type) {
   cls = 0;
   type = 0;

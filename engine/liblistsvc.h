@@ -27,6 +27,10 @@ class liblistservice {
   virtual std::vector<tqappfile*> open();
   virtual std::string name(tqappfile* lib);
   virtual tqappfile* find(const strxxx& name);
+  // Whether an open library is kept in a file (not only in memory); whether
+  // that file is shared by several users.
+  virtual bool infile(tqappfile* lib);
+  virtual bool multiuser(tqappfile* lib);
   // The class of a library with that name, internal ones included: its
   // number and type, false when there is none.
   virtual bool findclass(tqappfile* lib, const strxxx& name, int32_t& cls, fmtty& type);

@@ -18,6 +18,11 @@ class librarylist final : public liblistservice {
   std::vector<tqappfile*> open() override { return openlibraries(); }
   std::string name(tqappfile* lib) override { return libraryname(lib); }
   tqappfile* find(const strxxx& name) override { return findlibrary(name); }
+  bool infile(tqappfile* lib) override { return tqappfileStd::openstore(lib) != nullptr; }
+  bool multiuser(tqappfile* lib) override {
+    tqappfileStd* store = tqappfileStd::openstore(lib);
+    return store != nullptr && store->ismultiuser() != 0;
+  }
   bool findclass(tqappfile* lib, const strxxx& name, int32_t& cls, fmtty& type) override {
     return classdir(tqappfileStd::openstore(lib)).find(name, cls, type, 1, 1);
   }

@@ -9,6 +9,7 @@
 #include "library/dformtab.h"
 #include "library/fmttables.h"
 #include "library/fonttab.h"
+#include "library/systable.h"
 
 namespace {
 
@@ -39,6 +40,12 @@ class librarytables final : public systableservice {
     return fonts.getFontInfo(name, family, scalable, extra);
   }
   int16_t savefonts(tqappfile* lib, bool report) override { return savefonttab(lib, report); }
+  int16_t putblock(tqappfile* lib, const strxxx& name, const uchar* block, int32_t n) override {
+    return putsystable(lib, name, block, n);
+  }
+  int16_t getblock(tqappfile* lib, const strxxx& name, std::vector<uchar>& block) override {
+    return getsystable(lib, name, block);
+  }
 };
 
 const bool kInstalled = (setsystableservice(new librarytables), true);

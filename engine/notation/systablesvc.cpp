@@ -36,6 +36,11 @@ bool systableservice::validmask(const strxxx&, strxxx& error) {
 }
 bool systableservice::fontinstalled(bool, const strxxx&) { return false; }
 int16_t systableservice::savefonts(tqappfile*, bool) { return kErrCmdUnavailable; }
+int16_t systableservice::putblock(tqappfile*, const strxxx&, const uchar*, int32_t) { return kErrCmdUnavailable; }
+int16_t systableservice::getblock(tqappfile*, const strxxx&, std::vector<uchar>& block) {
+  block.clear();
+  return 1;
+}
 
 systableservice& systables() { return slot().get(); }
 systableservice* setsystableservice(systableservice* service) { return slot().set(service); }

@@ -1,13 +1,17 @@
 #pragma once
 // What the notation items of a library's system tables (#COLORS, #COLORMAP,
-// #DFORMS, the format tables and #MASKS, #MXWFONTS and #MXRFONTS) ask of
-// the library that keeps them: reading and setting an entry, checking a
-// new one, and writing the table back. The library layer installs the
+// #DFORMS, the format tables and #MASKS, #MXWFONTS and #MXRFONTS) and the
+// debugger's stored options (#DEBUG) ask of the library that keeps them:
+// reading and setting an entry, checking a new one, writing the table
+// back, and a table's whole block. The library layer installs the
 // answers when the program is loaded (library/systablesvc.cpp); the
 // built-in ones keep no table: entries read empty, checks refuse and
 // writes fail.
 
 #include <cstdint>
+#include <vector>
+
+#include "platform/types.h"
 
 class str255;
 class strxxx;
@@ -43,6 +47,12 @@ class systableservice {
   // table: 0 or an error.
   virtual bool fontinstalled(bool report, const strxxx& name);
   virtual int16_t savefonts(tqappfile* lib, bool report);
+  // The block of the system table class of a name, stored (the class made
+  // when missing) or read: 0, 1 when there is none (reading) or it cannot
+  // be loaded, 1212 when the name is a class of another type; built in:
+  // 8261 writing, 1 reading.
+  virtual int16_t putblock(tqappfile* lib, const strxxx& name, const uchar* block, int32_t n);
+  virtual int16_t getblock(tqappfile* lib, const strxxx& name, std::vector<uchar>& block);
 };
 
 // The installed service (the built-in one until the library layer installs

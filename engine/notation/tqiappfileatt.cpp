@@ -13,6 +13,7 @@
 #include "core/text/number.h"
 #include "core/text/strxxx.h"
 #include "core/value/fldval.h"
+#include "engine/liblistsvc.h"
 #include "engine/notation/attcodes.h"
 #include "engine/notation/rootsvc.h"
 #include "engine/notation/shellclasssvc.h"
@@ -20,7 +21,6 @@
 #include "engine/notation/valpass.h"
 #include "library/appfile.h"
 #include "library/appfmt.h"
-#include "library/appstore.h"
 #include "library/instance.h"
 
 namespace {
@@ -66,10 +66,7 @@ bool parmtrue(tqitemref& item, valpasstype& vp) {
 }
 
 // The library file's multi-user flag.
-bool multiuser(tqappfile* lib) {
-  tqappfileStd* store = lib ? tqappfileStd::openstore(lib) : nullptr;
-  return store != nullptr && store->ismultiuser() != 0;
-}
+bool multiuser(tqappfile* lib) { return liblist().multiuser(lib); }
 
 // The task instance of the running method stack.
 appinst* currenttask() { return dynamic_cast<appinst*>(threadGMvars::current().curtask); }
