@@ -9,6 +9,7 @@
 #include "core/iface/dmvars.h"
 #include "core/iface/instview.h"
 #include "data/dfengine.h"
+#include "engine/appinstsvc.h"
 #include "engine/classrefsvc.h"
 #include "engine/method/aparr.h"
 #include "engine/method/instfmt.h"
@@ -59,7 +60,7 @@ class enginelocations final : public locationservice {
     if (level == nullptr || level->getfref().app == nullptr) return level;
     const fmtref mine{loc.app, loc.cls - locptype::kClassBase};
     if (appinst* top = level->gettop()) {
-      if (superinst* at = top->getsuperinst(mine)) return at;
+      if (superinst* at = appinsts().levelof(top, mine)) return at;
     }
     return level;
   }
@@ -132,7 +133,7 @@ class enginelocations final : public locationservice {
       superinst* from = loc.inst;
       if (loc.cls != 0 && (from->getfref().app != loc.app || from->getfref().cls != loc.cls - kClassBase)) {
         const fmtref mine{loc.app, loc.cls - kClassBase};
-        if (superinst* at = from->getsuperinst(mine)) from = at;
+        if (superinst* at = appinsts().levelof(from, mine)) from = at;
       }
       superinst* next = from->getnext();
       if (next == nullptr || next->getfref().app == nullptr) return false;
@@ -169,7 +170,7 @@ class enginelocations final : public locationservice {
   bool maketasklocp(locptype& loc) override {
     if (instances().islevel(loc.inst)) {
       if (superinst* task = instances().task(loc.inst)) {
-        const int32_t taskcls = loc.inst->gettaskcls();
+        const int32_t taskcls = appinsts().taskclass(loc.inst);
         loc.inst = task;
         loc.cls = taskcls + locptype::kClassBase;
         loc.seqn = nullptr;

@@ -21,6 +21,7 @@
 #include "data/dfengine.h"
 #include "data/dmclient.h"
 #include "data/dmcparms.h"
+#include "engine/appinstsvc.h"
 #include "engine/classrefsvc.h"
 #include "engine/debugger.h"
 #include "engine/edmode.h"
@@ -515,7 +516,7 @@ void tqcSstack::clear(superinst* inst, uchar all) {
     if (!isseqn(c)) continue;
     auto* s = static_cast<tqcSeqn*>(c);
     if (!onlevelof(s->inst, inst)) continue;
-    if (!all && !s->clear(dynamic_cast<appinst*>(inst))) continue;
+    if (!all && !s->clear(appinsts().asinst(inst))) continue;
     deepest = c;
   }
   if (!deepest) return;

@@ -30,6 +30,7 @@
 #include "data/dmcparms.h"
 #include "data/tqclf.h"
 #include "data/vartables.h"
+#include "engine/appinstsvc.h"
 #include "engine/calc/calcprog.h"
 #include "engine/method/decodedseqn.h"
 #include "engine/method/dispatch.h"
@@ -1450,8 +1451,8 @@ void tqcSeqn::termseqn() {
   if (!termbuf) return;
   // A construct run leaves its records with its instance, which runs them
   // when it is destructed.
-  if (termowner != nullptr && appinst::isvalid(termowner, termownerid, 0, 0)) {
-    termowner->settermhan(termbuf);
+  if (termowner != nullptr && appinsts().isinst(termowner, termownerid, 0, 0)) {
+    appinsts().settermination(termowner, termbuf);
     termowner = nullptr;
     return;
   }

@@ -21,6 +21,7 @@
 #include "core/util/resources.h"
 #include "core/value/fldval.h"
 #include "data/dmcparms.h"
+#include "engine/appinstsvc.h"
 #include "engine/calc/calcpair.h"
 #include "engine/calc/calcprog.h"
 #include "engine/calc/calcrec.h"
@@ -146,7 +147,7 @@ placescope* markline(tqcSeqn* s, placescope::rowsmark& before) {
 // The current task, for the command-number commands a method asks for.
 appinst* currenttask() {
   superinst* t = threadGMvars::current().curtask;
-  return instances().islevel(t) ? dynamic_cast<appinst*>(t) : nullptr;
+  return instances().islevel(t) ? appinsts().asinst(t) : nullptr;
 }
 
 // A call of built-in command number n: the command-number command runs it

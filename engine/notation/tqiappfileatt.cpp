@@ -13,6 +13,7 @@
 #include "core/text/number.h"
 #include "core/text/strxxx.h"
 #include "core/value/fldval.h"
+#include "engine/appinstsvc.h"
 #include "engine/liblistsvc.h"
 #include "engine/notation/attcodes.h"
 #include "engine/notation/rootsvc.h"
@@ -69,7 +70,7 @@ bool parmtrue(tqitemref& item, valpasstype& vp) {
 bool multiuser(tqappfile* lib) { return liblist().multiuser(lib); }
 
 // The task instance of the running method stack.
-appinst* currenttask() { return dynamic_cast<appinst*>(threadGMvars::current().curtask); }
+appinst* currenttask() { return appinsts().asinst(threadGMvars::current().curtask); }
 
 }  // namespace
 

@@ -10,6 +10,7 @@
 #include "core/util/fldfnxn.h"
 #include "core/util/service.h"
 #include "core/value/fldval.h"
+#include "engine/appinstsvc.h"
 #include "engine/method/instfmt.h"
 #include "engine/notation/attnums.h"
 #include "engine/notation/compsvc.h"
@@ -149,7 +150,7 @@ tqitemref* tqiRoot::makeattitem1(const locptype& loc, short anum) {
   // methods and its other attributes answer for the task.
   if (attnums::isroottask(anum)) {
     superinst* task = anum == attnums::kCurrentTask  ? threadGMvars::current().curtask
-                      : anum == attnums::kActiveTask ? appinst::activetask
+                      : anum == attnums::kActiveTask ? appinsts().activetask()
                                                 : instances().builtintask();
     appinst* top = instances().islevel(task) ? task->gettop() : nullptr;
     // Made on its own and then hung under this root: a maker that cannot

@@ -1,0 +1,30 @@
+// Class instances as the engine sees them (engine/appinstsvc.h): each
+// answer is the instance's or the global list's own operation. Installed
+// when the program is loaded.
+
+#include "engine/appinstsvc.h"
+
+#include "library/instance.h"
+
+namespace {
+
+class libraryappinsts final : public appinstservice {
+ public:
+  bool isinst(const appinst* inst, int32_t unq, uchar inlist, uchar backwards) override {
+    return appinst::isvalid(inst, unq, inlist, backwards);
+  }
+  appinst* asinst(superinst* level) override { return dynamic_cast<appinst*>(level); }
+  bool next(appinst*& cursor, fmtty type, uchar backwards) override { return appinst::next(cursor, type, backwards); }
+  appinst* find(fmtty type, const locptype& loc, const strxxx& name, uchar bynotation) override {
+    return appinst::find(type, loc, name, bynotation);
+  }
+  appinst* activetask() override { return appinst::activetask; }
+  bool isprivate(appinst* inst, uchar sharedtaskssee) override { return inst->checkprivate(sharedtaskssee); }
+  superinst* levelof(superinst* level, const fmtref& cls) override { return level->getsuperinst(cls); }
+  int32_t taskclass(const superinst* level) override { return level->gettaskcls(); }
+  void settermination(appinst* inst, handle& records) override { inst->settermhan(records); }
+};
+
+const bool kInstalled = (setappinstservice(new libraryappinsts), true);
+
+}  // namespace
