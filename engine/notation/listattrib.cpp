@@ -28,8 +28,8 @@
 #include "engine/method/sqclist.h"
 #include "engine/notation/tqivar.h"
 #include "engine/notation/valpass.h"
+#include "engine/tablesvc.h"
 #include "library/fmtref.h"
-#include "library/tablesvc.h"
 
 namespace {
 
