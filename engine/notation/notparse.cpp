@@ -24,6 +24,7 @@
 #include "engine/method/instfmt.h"
 #include "engine/notation/attcodes.h"
 #include "engine/notation/attnums.h"
+#include "engine/notation/omitgroups.h"
 #include "engine/notation/tqilist.h"
 #include "engine/notation/tqiroot.h"
 #include "engine/notation/unlisted.h"
