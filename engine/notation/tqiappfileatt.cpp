@@ -19,6 +19,7 @@
 #include "engine/notation/rootsvc.h"
 #include "engine/notation/shellclasssvc.h"
 #include "engine/notation/tqiappfile.h"
+#include "engine/notation/userinfo.h"
 #include "engine/notation/valpass.h"
 #include "library/appfile.h"
 #include "library/appfmt.h"
@@ -280,7 +281,7 @@ bool tqiAppfile::stored(tqappfile* lib, short a, short item, short b, valpasstyp
       } else if (a == kAttUserInfo) {
         fldval now;
         if (lib) lib->getmisc(item, now);
-        result.setlong(appfmt::canassignuserinfovalue(vp, now) ? 1 : 0);
+        result.setlong(canassignuserinfovalue(vp, now) ? 1 : 0);
       } else {
         result.setlong(1);
       }
@@ -288,7 +289,7 @@ bool tqiAppfile::stored(tqappfile* lib, short a, short item, short b, valpasstyp
     case kAssign: {
       fldval v;
       getparmval(1, vp, v);
-      if (a == kAttUserInfo) appfmt::checkuserinfovalue(vp, v);
+      if (a == kAttUserInfo) checkuserinfovalue(vp, v);
       result.setlong(lib != nullptr && lib->setmisc(item, v, 1) == 0 ? 1 : 0);
       return true;
     }

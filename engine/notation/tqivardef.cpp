@@ -23,6 +23,7 @@
 #include "engine/notation/nottokens.h"
 #include "engine/notation/tqiappfile.h"
 #include "engine/notation/tqiroot.h"
+#include "engine/notation/userinfo.h"
 #include "engine/notation/valpass.h"
 #include "library/appfile.h"
 #include "library/appfmt.h"
@@ -260,7 +261,7 @@ bool tqiVardef::canassign(short a, valpasstype& vp) {
       held h;
       fldval now;
       if (fetch(h)) h.def->getuserinfo(mNumber, now);
-      return appfmt::canassignuserinfovalue(vp, now);
+      return canassignuserinfovalue(vp, now);
     }
     default: return true;
   }
@@ -380,7 +381,7 @@ bool tqiVardef::read(short a, valpasstype& vp, fldval& result) {
       return true;
     case kAttUserInfo:
       def.getuserinfo(mNumber, result);
-      appfmt::checkuserinfovalue(vp, result);
+      checkuserinfovalue(vp, result);
       return true;
     case kAttCalculation:
       untokenised(def, 0, result);
