@@ -29,6 +29,7 @@ void classrefservice::redraw(fmtref&) {}
 bool classrefservice::redrawsoff() { return false; }
 void classrefservice::setredrawsoff(bool) {}
 int16_t classrefservice::binary(const fmtref&, handle&) { return kErrCmdUnavailable; }
+bool classrefservice::definitionbinary(tqappfile*, rdeftype*, handle&) { return false; }
 bool classrefservice::editnotcheckedout() { return false; }
 void classrefservice::seteditnotcheckedout(bool) {}
 int32_t classrefservice::superclass(const tqappfile*, int32_t) { return 0; }

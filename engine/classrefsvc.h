@@ -14,6 +14,7 @@
 
 class fmtref;
 class handle;
+class rdeftype;
 class strxxx;
 class tqappfile;
 
@@ -41,8 +42,11 @@ class classrefservice {
   virtual void redraw(fmtref& cls);
   virtual bool redrawsoff();
   virtual void setredrawsoff(bool off);
-  // The class's stored form as one binary (0 or an error).
+  // The class's stored form as one binary (0 or an error); the binary form
+  // of a file class holding a definition (a temporary class of lib while
+  // it is read; false when none was made).
   virtual int16_t binary(const fmtref& cls, handle& out);
+  virtual bool definitionbinary(tqappfile* lib, rdeftype* def, handle& out);
   // Whether classes not checked out may be edited; switching it.
   virtual bool editnotcheckedout();
   virtual void seteditnotcheckedout(bool on);

@@ -4,7 +4,13 @@
 
 #include "engine/classrefsvc.h"
 
+#include <memory>
+
+#include "core/data/crbtype.h"
+#include "engine/method/instfmt.h"
 #include "library/appfile.h"
+#include "library/appfmt.h"
+#include "library/filefmt.h"
 #include "library/fmtref.h"
 #include "library/printclass.h"
 
@@ -27,6 +33,22 @@ class libraryclassrefs final : public classrefservice {
   bool redrawsoff() override { return fmtref::smDisableRedrawmods != 0; }
   void setredrawsoff(bool off) override { fmtref::smDisableRedrawmods = off ? 1 : 0; }
   int16_t binary(const fmtref& cls, handle& out) override { return cls.getbinary(out); }
+  bool definitionbinary(tqappfile* lib, rdeftype* def, handle& out) override {
+    crbtype* row = nullptr;
+    if (appfmt::newfmtcrb(kFmtFile, row) != 0 || row == nullptr) return false;
+    fmtref temp{lib, 0};
+    bool made = false;
+    if (lib->createtempfmt(std::shared_ptr<crbtype>(row), temp.cls, nullptr, nullptr) == 0 && temp.cls != 0) {
+      short err = 0;
+      {
+        filefmt file(temp, &err);
+        if (err == 0) file.setrdef(def, 0);
+      }
+      made = err == 0 && temp.getbinary(out) == 0;
+      instfmt::release(temp);
+    }
+    return made;
+  }
   bool editnotcheckedout() override { return fmtref::smAllowEditIfNotCheckedOut != 0; }
   void seteditnotcheckedout(bool on) override { fmtref::smAllowEditIfNotCheckedOut = on ? 1 : 0; }
   int32_t superclass(const tqappfile* lib, int32_t cls) override { return lib->getsuperclass(cls); }
