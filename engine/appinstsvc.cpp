@@ -25,6 +25,7 @@ appinst* appinstservice::activetask() { return nullptr; }
 bool appinstservice::isprivate(appinst*, uchar) { return true; }
 superinst* appinstservice::levelof(superinst*, const fmtref&) { return nullptr; }
 int32_t appinstservice::taskclass(const superinst*) { return 0; }
+bool appinstservice::fieldhasmethod(superinst*, short, const strxxx&) { return false; }
 void appinstservice::settermination(appinst*, handle&) {}
 
 appinstservice& appinsts() { return slot().get(); }

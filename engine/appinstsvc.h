@@ -44,6 +44,10 @@ class appinstservice {
   // class of the task a level belongs to (0: none).
   virtual superinst* levelof(superinst* level, const fmtref& cls);
   virtual int32_t taskclass(const superinst* level);
+  // Whether a level of the instance, for the field whose methods are group
+  // of level's class, has a method of that name at a level that defines
+  // the field (false when the instance gives no levels for it).
+  virtual bool fieldhasmethod(superinst* level, short group, const strxxx& name);
   // Hands a construct run's termination records to the instance, which
   // frees the ones it had.
   virtual void settermination(appinst* inst, handle& records);

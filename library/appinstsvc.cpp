@@ -4,7 +4,9 @@
 
 #include "engine/appinstsvc.h"
 
+#include "engine/method/instfmt.h"
 #include "library/instance.h"
+#include "library/memberlist.h"
 
 namespace {
 
@@ -22,6 +24,13 @@ class libraryappinsts final : public appinstservice {
   bool isprivate(appinst* inst, uchar sharedtaskssee) override { return inst->checkprivate(sharedtaskssee); }
   superinst* levelof(superinst* level, const fmtref& cls) override { return level->getsuperinst(cls); }
   int32_t taskclass(const superinst* level) override { return level->gettaskcls(); }
+  bool fieldhasmethod(superinst* level, short group, const strxxx& name) override {
+    memberlevels levels;
+    if (!members().instancelevels(level, group, levels)) return false;
+    for (const memberlevel& at : levels)
+      if (at.group != 0 && instfmt(at.cls).fastfindname(at.group, name) >= 0) return true;
+    return false;
+  }
   void settermination(appinst* inst, handle& records) override { inst->settermhan(records); }
 };
 
