@@ -26,6 +26,7 @@ bool appinstservice::isprivate(appinst*, uchar) { return true; }
 superinst* appinstservice::levelof(superinst*, const fmtref&) { return nullptr; }
 int32_t appinstservice::taskclass(const superinst*) { return 0; }
 bool appinstservice::fieldhasmethod(superinst*, short, const strxxx&) { return false; }
+superinst* appinstservice::objectlevel(tqitemref*) { return nullptr; }
 void appinstservice::settermination(appinst*, handle&) {}
 
 appinstservice& appinsts() { return slot().get(); }

@@ -17,6 +17,7 @@ class handle;
 class locptype;
 class strxxx;
 class superinst;
+class tqitemref;
 using fmtty = short;
 
 class appinstservice {
@@ -48,6 +49,9 @@ class appinstservice {
   // of level's class, has a method of that name at a level that defines
   // the field (false when the instance gives no levels for it).
   virtual bool fieldhasmethod(superinst* level, short group, const strxxx& name);
+  // The object instance level a plain instance item stands for; null for
+  // any other item.
+  virtual superinst* objectlevel(tqitemref* item);
   // Hands a construct run's termination records to the instance, which
   // frees the ones it had.
   virtual void settermination(appinst* inst, handle& records);

@@ -4,9 +4,14 @@
 
 #include "engine/appinstsvc.h"
 
+#include <typeinfo>
+
 #include "engine/method/instfmt.h"
+#include "library/appfmt.h"
 #include "library/instance.h"
 #include "library/memberlist.h"
+#include "library/objectinst.h"
+#include "library/tqiappinst.h"
 
 namespace {
 
@@ -30,6 +35,14 @@ class libraryappinsts final : public appinstservice {
     for (const memberlevel& at : levels)
       if (at.group != 0 && instfmt(at.cls).fastfindname(at.group, name) >= 0) return true;
     return false;
+  }
+  superinst* objectlevel(tqitemref* item) override {
+    if (item == nullptr || typeid(*item) != typeid(tqiAppinst)) return nullptr;
+    superinst* level = nullptr;
+    if (!item->hascustomatt(&level, nullptr, 0) || level == nullptr || level->gettype() != kFmtObject) return nullptr;
+    const appinst* top = level->gettop();
+    if (top == nullptr || (typeid(*top) != typeid(appinst) && typeid(*top) != typeid(objectinst))) return nullptr;
+    return level;
   }
   void settermination(appinst* inst, handle& records) override { inst->settermhan(records); }
 };
