@@ -36,6 +36,8 @@ int32_t classrefservice::superclass(const tqappfile*, int32_t) { return 0; }
 void classrefservice::setsuperclass(tqappfile*, int32_t, int32_t) {}
 void classrefservice::fileclass(tqappfile*, int32_t, fmtref&) {}
 void classrefservice::iconlibrarychanged(tqappfile*) {}
+tqitemref* classrefservice::makemethoditem(const locptype&, const fmtref&, short, short) { return nullptr; }
+tqitemref* classrefservice::makeindexitem(const locptype&, const fmtref&, short) { return nullptr; }
 
 classrefservice& classrefs() { return slot().get(); }
 classrefservice* setclassrefservice(classrefservice* service) { return slot().set(service); }

@@ -14,9 +14,11 @@
 
 class fmtref;
 class handle;
+class locptype;
 class rdeftype;
 class strxxx;
 class tqappfile;
+class tqitemref;
 
 class classrefservice {
  public:
@@ -58,6 +60,10 @@ class classrefservice {
   virtual void fileclass(tqappfile* lib, int32_t n, fmtref& out);
   // The library's icon library setting changed.
   virtual void iconlibrarychanged(tqappfile* lib);
+  // The notation item, owned by the caller, of method n of group g of a
+  // class, and of index n of a file class; null while none can be made.
+  virtual tqitemref* makemethoditem(const locptype& loc, const fmtref& cls, short g, short n);
+  virtual tqitemref* makeindexitem(const locptype& loc, const fmtref& cls, short n);
 };
 
 // The installed service (the built-in one until the library layer installs

@@ -13,6 +13,7 @@
 #include "library/filefmt.h"
 #include "library/fmtref.h"
 #include "library/printclass.h"
+#include "library/tqiappfmtmember.h"
 
 namespace {
 
@@ -55,6 +56,12 @@ class libraryclassrefs final : public classrefservice {
   void setsuperclass(tqappfile* lib, int32_t cls, int32_t super) override { lib->setsuperclass(cls, super); }
   void fileclass(tqappfile* lib, int32_t n, fmtref& out) override { lib->setfromfn(n, out); }
   void iconlibrarychanged(tqappfile* lib) override { lib->iconAppChanged(); }
+  tqitemref* makemethoditem(const locptype& loc, const fmtref& cls, short g, short n) override {
+    return tqiAppfmtproc::make(loc, cls, g, n, nullptr, nullptr, 0);
+  }
+  tqitemref* makeindexitem(const locptype& loc, const fmtref& cls, short n) override {
+    return tqiFilefmtindex::make(loc, cls, n, nullptr);
+  }
 };
 
 const bool kInstalled = (setclassrefservice(new libraryclassrefs), true);

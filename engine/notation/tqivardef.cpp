@@ -21,6 +21,7 @@
 #include "engine/notation/attnums.h"
 #include "engine/notation/idesvc.h"
 #include "engine/notation/nottokens.h"
+#include "engine/notation/shellclasssvc.h"
 #include "engine/notation/tqiappfile.h"
 #include "engine/notation/tqiroot.h"
 #include "engine/notation/userinfo.h"
@@ -28,8 +29,6 @@
 #include "library/appfile.h"
 #include "library/appfmt.h"
 #include "library/fmtref.h"
-#include "library/tqiappfmt.h"
-#include "library/tqiappfmtmember.h"
 
 namespace {
 
@@ -124,7 +123,7 @@ tqitemref* tqiVardef::makegroup(const locptype& loc, int32_t kind, short mfield,
     fmtty type = 0;
     if (instfmt::isvalidclass(cls)) {
       cls.app->getty(cls.cls, type);
-      owner = tqiAppfmt::make(loc, cls, type, nullptr, 0);
+      owner = shellclasses().makeclassitem(loc, cls, type);
     }
   }
   if (owner == nullptr) owner = tqiRoot::make();
@@ -284,7 +283,7 @@ bool tqiVardef::read(short a, valpasstype& vp, fldval& result) {
       mLoc.getfref(ref);
       const fmtref cls{ref.app, ref.cls};
       if (mKind != kFnLocalVar || mMethod < 0 || !instfmt::isvalidclass(cls)) return false;
-      result.setitemref(tqiAppfmtproc::make(loc, cls, mField, mMethod, nullptr, nullptr, 0), 1);
+      result.setitemref(classrefs().makemethoditem(loc, cls, mField, mMethod), 1);
       return true;
     }
     case kAttGroup: {
@@ -312,7 +311,7 @@ bool tqiVardef::read(short a, valpasstype& vp, fldval& result) {
       } else {
         fmtty type = 0;
         cls.app->getty(cls.cls, type);
-        result.setitemref(tqiAppfmt::make(loc, cls, type, nullptr, 0), 1);
+        result.setitemref(shellclasses().makeclassitem(loc, cls, type), 1);
       }
       return true;
     }
@@ -395,7 +394,7 @@ bool tqiVardef::read(short a, valpasstype& vp, fldval& result) {
         result.setnull(kItemref, 0);  // none
         return true;
       }
-      result.setitemref(tqiFilefmtindex::make(loc, cls, index, nullptr), 1);
+      result.setitemref(classrefs().makeindexitem(loc, cls, index), 1);
       return true;
     }
     default:
