@@ -7,6 +7,7 @@
 
 #include "core/iface/locptype.h"
 #include "core/text/strxxx.h"
+#include "core/util/service.h"
 #include "core/value/fldval.h"
 #include "engine/classrefsvc.h"
 #include "engine/method/classsight.h"
@@ -103,7 +104,7 @@ fmtty tqiAppfile::grouptype(short anum) {
 }
 
 bool tqiAppfile::value1(short a, short b, short c, valpasstype& vp, fldval& result) {
-  if (const fmtty type = grouptype(a)) return formats(type, a, b, c, vp, result);
+  if (const fmtty type = grouptype(a)) return classgroups().answer(*this, type, a, b, c, vp, result);
   if (libattrib(a, b, c, vp, result)) return true;
   if (a == kAttName && b == 0 && c == 0) {
     if (tqappfile* lib = library()) {
@@ -271,3 +272,17 @@ bool tqiDatafile::value1(short a, short b, short c, valpasstype& vp, fldval& res
   if (fileattrib(a, b, c, vp, result)) return true;
   return tqitemref::value1(a, b, c, vp, result);
 }
+
+namespace {
+
+serviceslot<classgroupservice>& groupslot() {
+  static serviceslot<classgroupservice> s;
+  return s;
+}
+
+}  // namespace
+
+bool classgroupservice::answer(tqiAppfile&, fmtty, short, short, short, valpasstype&, fldval&) { return false; }
+
+classgroupservice& classgroups() { return groupslot().get(); }
+classgroupservice* setclassgroupservice(classgroupservice* service) { return groupslot().set(service); }
