@@ -11,6 +11,7 @@
 #include "core/iface/instview.h"
 #include "core/util/fldfnxn.h"
 #include "engine/method/decodedseqn.h"
+#include "engine/notation/messageitem.h"
 #include "engine/notation/tqiroot.h"
 #include "engine/notation/tqitemref.h"
 #include "engine/notation/tqiunres.h"
@@ -104,7 +105,7 @@ void keptchain::keep(const fldfnxn& ref, const locptype& at, const uchar* text, 
       mNoMessage = made == nullptr;
       return false;
     }
-    auto* custom = typeid(*made) == typeid(tqiCustomatt) ? static_cast<tqiCustomatt*>(made.get()) : nullptr;
+    auto* custom = dynamic_cast<messageitem*>(made.get());
     if (custom != nullptr && (!custom->isresolved(0) || custom->builtinonly())) custom = nullptr;
     mMessage = message{std::move(made), level, level->ident(), chain, list, custom, walkmark{}};
   }

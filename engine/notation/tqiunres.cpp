@@ -27,6 +27,7 @@
 #include "engine/calc/tokens.h"
 #include "engine/method/decodedseqn.h"
 #include "engine/notation/attnums.h"
+#include "engine/notation/messageitem.h"
 #include "engine/notation/notparse.h"
 #include "engine/notation/nottokens.h"
 #include "engine/notation/tqifldval.h"
@@ -690,7 +691,7 @@ void tqiUnresPlist::sendto(const locptype& loc, tqitemref* target, fldval& resul
   target->value(loc, valpasstype::kAnyType, 0, copy.parms, copy.length, result, 0);
 }
 
-[[gnu::hot]] bool tqiUnresPlist::sendtolevels(const locptype& loc, tqiCustomatt& target, superinst* level, fldval& result,
+[[gnu::hot]] bool tqiUnresPlist::sendtolevels(const locptype& loc, messageitem& target, superinst* level, fldval& result,
                                  walkmark* mark) {
   listcopy copy(mList);
   valpasstype vp = target.passing(loc, valpasstype::kAnyType, 0, copy.parms, copy.length, 0);
