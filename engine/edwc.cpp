@@ -13,12 +13,12 @@
 #include "core/iface/appsvc.h"
 #include "core/iface/dmvars.h"
 #include "core/iface/gmvars.h"
-#include "core/iface/instview.h"
 #include "core/text/machine.h"
 #include "core/util/fldfnxn.h"
 #include "core/util/resources.h"
 #include "core/util/service.h"
 #include "data/vartables.h"
+#include "engine/livelevels.h"
 #include "engine/notation/tqitemref.h"
 #include "engine/stacks.h"
 #include "engine/tqcseqn.h"
@@ -217,7 +217,7 @@ void tqcEdwc::getMessage(short& msg, short& zero, fldval**& vals, short& count) 
 
 // ---------------------------------------------------------------- recipient
 
-appinst* tqcEdwc::getInst() const { return inst && instances().islevel(inst, ident) ? inst : nullptr; }
+appinst* tqcEdwc::getInst() const { return inst && islivelevel(inst, ident) ? inst : nullptr; }
 
 tqfld* tqcEdwc::getField() const { return field && edwcsvc().fieldvalid(field, ident) ? field : nullptr; }
 

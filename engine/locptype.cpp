@@ -11,6 +11,7 @@
 #include "data/dfengine.h"
 #include "engine/appinstsvc.h"
 #include "engine/classrefsvc.h"
+#include "engine/livelevels.h"
 #include "engine/method/aparr.h"
 #include "engine/method/instfmt.h"
 #include "engine/stacks.h"
@@ -47,9 +48,9 @@ class enginelocations final : public locationservice {
     }
   }
 
-  superinst* getsuperinst(const locptype& loc) override { return instances().islevel(loc.inst) ? loc.inst : nullptr; }
+  superinst* getsuperinst(const locptype& loc) override { return islivelevel(loc.inst) ? loc.inst : nullptr; }
 
-  appinst* getinst(const locptype& loc) override { return instances().islevel(loc.inst) ? loc.inst->gettop() : nullptr; }
+  appinst* getinst(const locptype& loc) override { return islivelevel(loc.inst) ? loc.inst->gettop() : nullptr; }
 
   superinst* getivarsinst(const locptype& loc) override {
     // The level whose instance variables belong to this class is the one made
@@ -124,10 +125,10 @@ class enginelocations final : public locationservice {
 
   bool nextsuper(locptype& loc, uchar checkValid) override {
     constexpr int32_t kClassBase = locptype::kClassBase;
-    if (checkValid && loc.inst && !instances().islevel(loc.inst)) return false;
+    if (checkValid && loc.inst && !islivelevel(loc.inst)) return false;
     // With an instance whose level has a next level, the walk goes to it: the
     // level made for the superclass, with its class.
-    if (loc.inst != nullptr && instances().islevel(loc.inst) && loc.inst->getfref().app != nullptr) {
+    if (loc.inst != nullptr && islivelevel(loc.inst) && loc.inst->getfref().app != nullptr) {
       // The step starts at the level made for the location's class, which a
       // location naming the whole instance and a superclass is not at.
       superinst* from = loc.inst;
@@ -168,7 +169,7 @@ class enginelocations final : public locationservice {
   }
 
   bool maketasklocp(locptype& loc) override {
-    if (instances().islevel(loc.inst)) {
+    if (islivelevel(loc.inst)) {
       if (superinst* task = instances().task(loc.inst)) {
         const int32_t taskcls = appinsts().taskclass(loc.inst);
         loc.inst = task;

@@ -32,6 +32,7 @@
 #include "data/vartables.h"
 #include "engine/appinstsvc.h"
 #include "engine/calc/calcprog.h"
+#include "engine/livelevels.h"
 #include "engine/method/decodedseqn.h"
 #include "engine/method/dispatch.h"
 #include "engine/method/errhandler.h"
@@ -582,7 +583,7 @@ tqcSstack* tqcSeqn::getStack() const {
   return mainStack;
 }
 
-appinst* tqcSeqn::getinst() const { return instances().islevel(inst) ? inst->gettop() : nullptr; }
+appinst* tqcSeqn::getinst() const { return islivelevel(inst) ? inst->gettop() : nullptr; }
 
 // ---------------------------------------------------------------------------
 // Lines
@@ -1292,7 +1293,7 @@ constexpr uchar kTaskSwitchesInARow = 16;
   // An instance its task's events closed is switched again on the next
   // turn, where the check finds what it runs for now.
   superinst* const now = threadGMvars::current().curtask;
-  if (at == nullptr ? now == nullptr : instances().islevel(at, ident) && at->intask(now)) {
+  if (at == nullptr ? now == nullptr : islivelevel(at, ident) && at->intask(now)) {
     run->taskswitches = 0;
   } else if (++run->taskswitches > kTaskSwitchesInARow) {
     run->taskswitches = 0;
@@ -1360,7 +1361,7 @@ superinst* tqcSeqn::instbelow() { return instbelowof(this); }
 
 bool tqcSeqn::clear(appinst* closing) {
   // A run of an inherited method is on a level of the instance.
-  if (!closing || !inst || !instances().islevel(inst) || inst->gettop() != closing) return false;
+  if (!closing || !inst || !islivelevel(inst) || inst->gettop() != closing) return false;
   superinst* task = instances().task(closing);
   inst = task == closing ? nullptr : task;
   callparms = nullptr;

@@ -16,6 +16,7 @@
 #include "core/util/resources.h"
 #include "core/value/fldval.h"
 #include "data/vartables.h"
+#include "engine/livelevels.h"
 #include "engine/method/instfmt.h"
 #include "engine/notation/itemlive.h"
 #include "engine/notation/tqitemref.h"
@@ -35,15 +36,6 @@ namespace {
 // number.
 liveregistry& levels() {
   static liveregistry* reg = new liveregistry;
-  return *reg;
-}
-
-// The unique number of every live level by its address, kept beside levels()
-// for the validity tests: every instance item asks it for each use of its
-// level, from any thread, so it is read without a lock (its writers, the
-// levels made and destroyed, take the table's own).
-itemregistry& levelidents() {
-  static itemregistry* reg = new itemregistry;
   return *reg;
 }
 
@@ -125,11 +117,9 @@ superinst::~superinst() {
 
 void superinst::dropvariables() { vtEndinstance(this); }
 
-bool superinst::isvalid(const superinst* inst, int32_t ident) {
-  return inst != nullptr && ident != 0 && levelidents().ident(inst) == ident;
-}
+bool superinst::isvalid(const superinst* inst, int32_t ident) { return islivelevel(inst, ident); }
 
-bool superinst::isvalid(const superinst* inst) { return inst != nullptr && levelidents().ident(inst) != 0; }
+bool superinst::isvalid(const superinst* inst) { return islivelevel(inst); }
 
 superinst* superinst::find(int32_t ident) { return static_cast<superinst*>(levels().find(ident)); }
 

@@ -8,8 +8,8 @@
 #include <typeinfo>
 
 #include "core/data/rdeftype.h"
-#include "core/iface/instview.h"
 #include "core/util/fldfnxn.h"
+#include "engine/livelevels.h"
 #include "engine/method/decodedseqn.h"
 #include "engine/notation/messageitem.h"
 #include "engine/notation/tqiroot.h"
@@ -86,7 +86,7 @@ void keptchain::keep(const fldfnxn& ref, const locptype& at, const uchar* text, 
   // sent a message: in the registry once after any level has gone.
   const uint64_t chain = superinst::chainchanges();
   if (mMessage.item != nullptr && mMessage.chain != chain) {
-    if (instances().islevel(mMessage.level, mMessage.ident))
+    if (islivelevel(mMessage.level, mMessage.ident))
       mMessage.chain = chain;
     else
       mMessage = message();

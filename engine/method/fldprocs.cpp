@@ -16,7 +16,6 @@
 #include "core/iface/appsvc.h"
 #include "core/iface/dmvars.h"
 #include "core/iface/gmvars.h"
-#include "core/iface/instview.h"
 #include "core/iface/locptype.h"
 #include "core/iface/tqtrans.h"
 #include "core/text/machine.h"
@@ -25,6 +24,7 @@
 #include "engine/calc/calchead.h"
 #include "engine/calc/tokens.h"
 #include "engine/classrefsvc.h"
+#include "engine/livelevels.h"
 #include "engine/method/aparr.h"
 #include "engine/method/seqnrec.h"
 #include "engine/method/sqctype.h"
@@ -533,7 +533,7 @@ namespace {
   auto* run = tqcSeqn::make(here ? stack : nullptr, inst, mRef, field, g, n);
   parms.setmessage(item, name, attnum, second);
   run->setmessage(1, &parms);
-  if (attnum == kConstructAttrib && !variant && instances().islevel(inst)) {
+  if (attnum == kConstructAttrib && !variant && islivelevel(inst)) {
     // The records of the run are kept by the whole instance (its top level),
     // whichever level's class had the method.
     if (appinst* whole = inst->gettop()) run->setterminst(whole, whole->ident());

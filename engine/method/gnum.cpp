@@ -7,13 +7,13 @@
 #include "core/data/lsttype.h"
 #include "core/iface/appsvc.h"
 #include "core/iface/gmvars.h"
-#include "core/iface/instview.h"
 #include "core/util/resources.h"
 #include "core/util/service.h"
 #include "engine/calc/fnhost.h"
 #include "engine/impexp/expdialogs.h"
 #include "engine/impexp/impdialogs.h"
 #include "engine/liblistsvc.h"
+#include "engine/livelevels.h"
 #include "engine/method/dataentry.h"
 #include "engine/method/datafiles.h"
 #include "engine/method/findtable.h"
@@ -191,7 +191,7 @@ bool needslibrary(int32_t n) {
 
 int16_t tqcGnum::run() {
   // A command without a library of its own applies to its task's library.
-  if (app == nullptr && task != nullptr && instances().islevel(task)) app = task->getfref().app;
+  if (app == nullptr && task != nullptr && islivelevel(task)) app = task->getfref().app;
   switch (number) {
     case kGnumNothing:
     case kGnumEditorCommand610:
@@ -392,7 +392,7 @@ int16_t tqcGnum::run() {
     }
     case kGnumCloseInstance: {
       auto* inst = reinterpret_cast<appinst*>(parm2);
-      if (instances().islevel(inst, parm3)) inst->close(1, 0, 1);
+      if (islivelevel(inst, parm3)) inst->close(1, 0, 1);
       return 0;
     }
     default:

@@ -27,6 +27,7 @@
 #include "engine/calc/calcrec.h"
 #include "engine/calc/tokens.h"
 #include "engine/debugger.h"
+#include "engine/livelevels.h"
 #include "engine/method/decodedseqn.h"
 #include "engine/method/dispatch.h"
 #include "engine/method/fastseqn.h"
@@ -147,7 +148,7 @@ placescope* markline(tqcSeqn* s, placescope::rowsmark& before) {
 // The current task, for the command-number commands a method asks for.
 appinst* currenttask() {
   superinst* t = threadGMvars::current().curtask;
-  return instances().islevel(t) ? appinsts().asinst(t) : nullptr;
+  return islivelevel(t) ? appinsts().asinst(t) : nullptr;
 }
 
 // A call of built-in command number n: the command-number command runs it
@@ -172,7 +173,7 @@ int16_t builtincommand(tqcSeqn* s, tqcSstack* stack, int32_t n) {
 // (Y, only in a field method), or the window the instance shows now (B).
 // Null when there is none.
 superinst* donotationobject(short prefix, const tqcSeqn* s) {
-  superinst* inst = instances().islevel(s->inst) ? s->inst : nullptr;
+  superinst* inst = islivelevel(s->inst) ? s->inst : nullptr;
   if (inst == nullptr) return nullptr;
   superinst* whole = inst->gettop() != nullptr ? static_cast<superinst*>(inst->gettop()) : inst;
   switch (prefix) {

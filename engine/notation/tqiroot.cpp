@@ -11,6 +11,7 @@
 #include "core/util/service.h"
 #include "core/value/fldval.h"
 #include "engine/appinstsvc.h"
+#include "engine/livelevels.h"
 #include "engine/method/instfmt.h"
 #include "engine/notation/attnums.h"
 #include "engine/notation/compsvc.h"
@@ -152,7 +153,7 @@ tqitemref* tqiRoot::makeattitem1(const locptype& loc, short anum) {
     superinst* task = anum == attnums::kCurrentTask  ? threadGMvars::current().curtask
                       : anum == attnums::kActiveTask ? appinsts().activetask()
                                                 : instances().builtintask();
-    appinst* top = instances().islevel(task) ? task->gettop() : nullptr;
+    appinst* top = islivelevel(task) ? task->gettop() : nullptr;
     // Made on its own and then hung under this root: a maker that cannot
     // make it frees the parent it is given.
     if (tqitemref* item = top != nullptr ? shellclasses().maketaskitem(top, nullptr, anum) : nullptr) {

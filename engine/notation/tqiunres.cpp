@@ -13,7 +13,6 @@
 #include "core/iface/appsvc.h"
 #include "core/iface/clientsvc.h"
 #include "core/iface/dmrhooks.h"
-#include "core/iface/instview.h"
 #include "core/iface/locptype.h"
 #include "core/text/machine.h"
 #include "core/text/unicode.h"
@@ -25,6 +24,7 @@
 #include "engine/calc/calcrec.h"
 #include "engine/calc/cecheck.h"
 #include "engine/calc/tokens.h"
+#include "engine/livelevels.h"
 #include "engine/method/decodedseqn.h"
 #include "engine/notation/attnums.h"
 #include "engine/notation/messageitem.h"
@@ -301,7 +301,7 @@ tqitemref* tqiUnresName::resolve1(const locptype& loc, tqitemref*& parent, short
     bytesof(name, p, n, lock);
     if (n > 1 && p[0] == '$' && (found = notparse::findfromname(parent, loc, name, 0, 0, 0)) != nullptr) {
       if (object != nullptr && found->kind() == kCustomattItem && found->validparent() == parent &&
-          instances().islevel(object, objectident))
+          islivelevel(object, objectident))
         keepmessage(object, loc, text, methodsbefore, namesbefore);
       return found;
     }
