@@ -31,6 +31,7 @@
 #include "data/tqclf.h"
 #include "data/vartables.h"
 #include "engine/appinstsvc.h"
+#include "engine/builtintask.h"
 #include "engine/calc/calcprog.h"
 #include "engine/livelevels.h"
 #include "engine/method/decodedseqn.h"
@@ -1355,7 +1356,7 @@ superinst* tqcSeqn::instbelow() { return instbelowof(this); }
   at = app != nullptr ? app->getstartuptask() : nullptr;
   if (at == current) return true;
   if (at != nullptr) return false;
-  at = instances().builtintask();
+  at = gBuiltinTask;
   return at == current;
 }
 

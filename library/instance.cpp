@@ -47,7 +47,6 @@ identcounter& uniques() {
 
 }  // namespace
 
-appinst* appinst::builtintask = nullptr;
 appinst* appinst::activetask = nullptr;
 appinst* appinst::fstinst = nullptr;
 appinst* appinst::lstinst = nullptr;

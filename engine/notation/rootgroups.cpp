@@ -12,7 +12,6 @@
 #include "core/data/parmitems.h"
 #include "core/iface/clientsvc.h"
 #include "core/iface/gmvars.h"
-#include "core/iface/instview.h"
 #include "core/iface/locptype.h"
 #include "core/text/strxxx.h"
 #include "core/util/config.h"
@@ -23,6 +22,7 @@
 #include "core/value/fvbytes.h"
 #include "data/dmcparms.h"
 #include "engine/appinstsvc.h"
+#include "engine/builtintask.h"
 #include "engine/liblistsvc.h"
 #include "engine/method/datafiles.h"
 #include "engine/method/handlers.h"
@@ -505,7 +505,7 @@ bool taskvisible(appinst* task, uchar shared) { return !appinsts().isprivate(tas
 
 // A task the group holds: one the caller may see, never the built-in task.
 bool ismember(appinst* task, uchar shared) {
-  return task != nullptr && task != instances().builtintask() && taskvisible(task, shared);
+  return task != nullptr && task != gBuiltinTask && taskvisible(task, shared);
 }
 
 // The next task instance the walk shows after cursor (from the first when

@@ -5,12 +5,12 @@
 #include "engine/notation/tqiroot.h"
 
 #include "core/iface/gmvars.h"
-#include "core/iface/instview.h"
 #include "core/iface/locptype.h"
 #include "core/util/fldfnxn.h"
 #include "core/util/service.h"
 #include "core/value/fldval.h"
 #include "engine/appinstsvc.h"
+#include "engine/builtintask.h"
 #include "engine/livelevels.h"
 #include "engine/method/instfmt.h"
 #include "engine/notation/attnums.h"
@@ -152,7 +152,7 @@ tqitemref* tqiRoot::makeattitem1(const locptype& loc, short anum) {
   if (attnums::isroottask(anum)) {
     superinst* task = anum == attnums::kCurrentTask  ? threadGMvars::current().curtask
                       : anum == attnums::kActiveTask ? appinsts().activetask()
-                                                : instances().builtintask();
+                                                : gBuiltinTask;
     appinst* top = islivelevel(task) ? task->gettop() : nullptr;
     // Made on its own and then hung under this root: a maker that cannot
     // make it frees the parent it is given.
