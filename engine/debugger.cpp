@@ -7,22 +7,23 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "core/iface/clientsvc.h"
 #include "core/iface/dmc.h"
 #include "core/iface/openlibs.h"
 #include "engine/calc/calcrec.h"
 #include "engine/calc/tokens.h"
-#include "library/appfmt.h"
-#include "library/classdir.h"
+#include "engine/classrefsvc.h"
 #include "core/iface/dmvars.h"
 #include "core/data/crbtype.h"
-#include "library/appstore.h"
 #include "core/text/strxxx.h"
 #include "core/util/config.h"
 #include "core/util/resources.h"
 #include "core/util/service.h"
+#include "engine/liblistsvc.h"
 #include "engine/method/dispatch.h"
+#include "engine/notation/systablesvc.h"
 #include "platform/userbreak.h"
 #include "engine/method/handlers.h"
 #include "engine/method/instfmt.h"
@@ -1105,7 +1106,7 @@ void qdebugger::getptstr(const seqpt& pt, short kind, strxxx& out, strxxx* line,
   if (pt.app->getinternalname().empty())
     instfmt::getclassname(ref, cls);
   else
-    ref.getfullname(cls);
+    classrefs().fullname(ref, cls);
   std::string text(cls.view());
   instfmt view(ref);
   if (pt.group > 0) text += "/" + std::to_string(pt.group);
@@ -1206,76 +1207,19 @@ int16_t qdebugger::dognum(tqappfile* lib, int32_t number) {
   return 0;
 }
 
-// The stored options: the record of the system table class "#DEBUG"
+// The stored options: the block of the system table class "#DEBUG"
 // holds a flag byte (3; bit 0x40 the other byte order), the data offset
 // (16-bit at 6) and length (32-bit at 8), then the six option bytes and
-// the most trace lines.
+// the most trace lines. The library keeps the class (systables()).
 namespace {
 constexpr const char* kDebugClass = "#DEBUG";
 constexpr uchar kDebugFlag = 3, kOtherOrder = 0x40;
 constexpr int32_t kDebugDataOffset = 24, kDebugDataLength = 10, kOldDebugLength = 12;
-constexpr int16_t kErrWrongType = 1212;
-
-tqappfileStd* stdlib(tqappfile* lib) { return dynamic_cast<tqappfileStd*>(lib); }
-
-// The stored record of a "#DEBUG" class: its system table column, read
-// and written in the class's own stored row.
-bool readrecord(const fmtref& cls, handle& out) {
-  tqappfileStd* lib = tqappfileStd::openstore(cls.app);
-  handle form;
-  if (!lib || lib->classbytes(cls.cls, form) != 0) return false;
-  crbtype* row = nullptr;
-  const short err = appfmt::fmtcrb(form, 0, 0, row);
-  form = qnil;
-  if (err != 0 || row == nullptr) return false;
-  fldval* v = nullptr;
-  row->getfvalp(kFmtColSysTable, v, 0);
-  const std::vector<uchar> b = v ? appfmt::binaryof(v) : std::vector<uchar>{};
-  delete row;
-  if (b.empty() || !out.alloc(static_cast<int64_t>(b.size()))) return false;
-  std::memcpy(out.data(), b.data(), b.size());
-  out.setused(static_cast<int32_t>(b.size()));
-  return true;
-}
-
-int16_t writerecord(const fmtref& cls, const uchar* bytes, int32_t n) {
-  tqappfileStd* lib = tqappfileStd::openstore(cls.app);
-  handle form;
-  if (!lib) return 1;
-  if (const short err = lib->classbytes(cls.cls, form)) return err;
-  crbtype* row = nullptr;
-  const short err = appfmt::fmtcrb(form, 0, 0, row);
-  form = qnil;
-  if (err != 0 || row == nullptr) return err != 0 ? err : 1;
-  fldval v;
-  v.setbinary(kBinary, bytes, n, 0);
-  row->putfval(kFmtColSysTable, v);
-  handle out;
-  const bool made = appfmt::getfmthan(row, out);
-  delete row;
-  if (!made) return 1109;
-  short r = lib->begin();
-  if (r == 0) r = lib->end(1, lib->replaceclass(cls.cls, out));
-  out = qnil;
-  instfmt::release(cls);
-  return r;
-}
-
 }  // namespace
 
 int16_t qdebugger::savedbopts(tqappfile* lib) {
-  tqappfileStd* std = stdlib(lib);
-  if (!std) return 0;
-  classdir dir(std);
-  int32_t number = 0;
-  fmtty type{};
-  const str255 name(kDebugClass, kCsetNative);
-  if (!dir.find(name, number, type, 1, 1)) {
-    const short err = dir.insert(name, kFmtSystemTable, number);
-    if (err) return err;
-  } else if (type != kFmtSystemTable) {
-    return kErrWrongType;
-  }
+  // A library held only in memory keeps no options, and that is no error.
+  if (!liblist().infile(lib)) return 0;
   uchar p[kDebugDataOffset + kDebugDataLength] = {};
   p[0] = kDebugFlag;
   const uint16_t off = kDebugDataOffset;
@@ -1284,22 +1228,16 @@ int16_t qdebugger::savedbopts(tqappfile* lib) {
   std::memcpy(p + 8, &len, 4);
   for (int i = 0; i < 6; ++i) p[kDebugDataOffset + i] = dbopts.flag(i);
   std::memcpy(p + kDebugDataOffset + 6, &dbopts.maxTrace, 4);
-  return writerecord(fmtref{lib, number}, p, kDebugDataOffset + kDebugDataLength);
+  const str255 name(kDebugClass, kCsetNative);
+  return systables().putblock(lib, name, p, kDebugDataOffset + kDebugDataLength);
 }
 
 void qdebugger::loaddbopts(tqappfile* lib) {
   dbopttype loaded;
   loaded.clear();
-  tqappfileStd* std = stdlib(lib);
-  classdir* dir = std ? new classdir(std) : nullptr;
-  int32_t number = 0;
-  fmtty type{};
-  handle data;
+  std::vector<uchar> data;
   const str255 name(kDebugClass, kCsetNative);
-  const bool f = dir && dir->find(name, number, type, 1, 1);
-  const bool rr = f && readrecord(fmtref{lib, number}, data);
-  if (dir && f && type == kFmtSystemTable && rr &&
-      data.used() >= kDebugDataOffset) {
+  if (systables().getblock(lib, name, data) == 0 && data.size() >= static_cast<size_t>(kDebugDataOffset)) {
     const uchar* p = data.data();
     uint16_t off = 0;
     uint32_t len = 0;
@@ -1310,7 +1248,7 @@ void qdebugger::loaddbopts(tqappfile* lib) {
       off = static_cast<uint16_t>((off >> 8) | (off << 8));
       len = __builtin_bswap32(len);
     }
-    if (off + static_cast<int64_t>(len) <= data.used()) {
+    if (off + static_cast<int64_t>(len) <= static_cast<int64_t>(data.size())) {
       const uchar* d = p + off;
       if (len == kOldDebugLength) {
         for (int i = 0; i < 6; ++i) loaded.flag(i) = d[i];
@@ -1324,7 +1262,5 @@ void qdebugger::loaddbopts(tqappfile* lib) {
       }
     }
   }
-  data = qnil;
-  delete dir;
   dbopts = loaded;
 }

@@ -18,6 +18,7 @@
 #include "core/util/resources.h"
 #include "core/util/service.h"
 #include "data/vartables.h"
+#include "engine/livelevels.h"
 #include "engine/notation/tqitemref.h"
 #include "engine/stacks.h"
 #include "engine/tqcseqn.h"
@@ -216,7 +217,7 @@ void tqcEdwc::getMessage(short& msg, short& zero, fldval**& vals, short& count) 
 
 // ---------------------------------------------------------------- recipient
 
-appinst* tqcEdwc::getInst() const { return inst && superinst::isvalid(inst, ident) ? inst : nullptr; }
+appinst* tqcEdwc::getInst() const { return inst && islivelevel(inst, ident) ? inst : nullptr; }
 
 tqfld* tqcEdwc::getField() const { return field && edwcsvc().fieldvalid(field, ident) ? field : nullptr; }
 

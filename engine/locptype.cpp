@@ -7,7 +7,11 @@
 #include "core/iface/locptype.h"
 
 #include "core/iface/dmvars.h"
+#include "core/iface/instview.h"
 #include "data/dfengine.h"
+#include "engine/appinstsvc.h"
+#include "engine/classrefsvc.h"
+#include "engine/livelevels.h"
 #include "engine/method/aparr.h"
 #include "engine/method/instfmt.h"
 #include "engine/stacks.h"
@@ -24,7 +28,7 @@ bool locationfree(short code) { return (code >= 100 && code <= 117) || code == 1
 class enginelocations final : public locationservice {
  public:
   bool hasclass(const locptype& loc) override {
-    return fmtref::isvalid(fmtref{loc.app, loc.cls - locptype::kClassBase});
+    return instfmt::isvalidclass(fmtref{loc.app, loc.cls - locptype::kClassBase});
   }
 
   void gettvarsfref(const locptype& loc, classref& ref) override {
@@ -44,9 +48,9 @@ class enginelocations final : public locationservice {
     }
   }
 
-  superinst* getsuperinst(const locptype& loc) override { return superinst::isvalid(loc.inst) ? loc.inst : nullptr; }
+  superinst* getsuperinst(const locptype& loc) override { return islivelevel(loc.inst) ? loc.inst : nullptr; }
 
-  appinst* getinst(const locptype& loc) override { return superinst::wholeof(loc.inst); }
+  appinst* getinst(const locptype& loc) override { return islivelevel(loc.inst) ? loc.inst->gettop() : nullptr; }
 
   superinst* getivarsinst(const locptype& loc) override {
     // The level whose instance variables belong to this class is the one made
@@ -57,14 +61,14 @@ class enginelocations final : public locationservice {
     if (level == nullptr || level->getfref().app == nullptr) return level;
     const fmtref mine{loc.app, loc.cls - locptype::kClassBase};
     if (appinst* top = level->gettop()) {
-      if (superinst* at = top->getsuperinst(mine)) return at;
+      if (superinst* at = appinsts().levelof(top, mine)) return at;
     }
     return level;
   }
 
   superinst* gettvarsinst(const locptype& loc) override {
     superinst* level = getsuperinst(loc);
-    return level ? level->gettask() : nullptr;
+    return level ? instances().task(level) : nullptr;
   }
 
   appinst* getcallinginst(const locptype& loc) override {
@@ -121,16 +125,16 @@ class enginelocations final : public locationservice {
 
   bool nextsuper(locptype& loc, uchar checkValid) override {
     constexpr int32_t kClassBase = locptype::kClassBase;
-    if (checkValid && loc.inst && !superinst::isvalid(loc.inst)) return false;
+    if (checkValid && loc.inst && !islivelevel(loc.inst)) return false;
     // With an instance whose level has a next level, the walk goes to it: the
     // level made for the superclass, with its class.
-    if (loc.inst != nullptr && superinst::isvalid(loc.inst) && loc.inst->getfref().app != nullptr) {
+    if (loc.inst != nullptr && islivelevel(loc.inst) && loc.inst->getfref().app != nullptr) {
       // The step starts at the level made for the location's class, which a
       // location naming the whole instance and a superclass is not at.
       superinst* from = loc.inst;
       if (loc.cls != 0 && (from->getfref().app != loc.app || from->getfref().cls != loc.cls - kClassBase)) {
         const fmtref mine{loc.app, loc.cls - kClassBase};
-        if (superinst* at = from->getsuperinst(mine)) from = at;
+        if (superinst* at = appinsts().levelof(from, mine)) from = at;
       }
       superinst* next = from->getnext();
       if (next == nullptr || next->getfref().app == nullptr) return false;
@@ -143,7 +147,7 @@ class enginelocations final : public locationservice {
     // Otherwise the class hierarchy of the library is walked and a
     // free-standing level kept.
     if (loc.cls == 0 || !tqappfile::isvalid(loc.app)) return false;
-    int32_t super = loc.app->getsuperclass(loc.cls - kClassBase);
+    int32_t super = classrefs().superclass(loc.app, loc.cls - kClassBase);
     tqappfile* superapp = loc.app;
     if (super == 0 && !instfmt::classexists(fmtref{loc.app, loc.cls - kClassBase})) {
       // The library knows the superclasses of the classes it has loaded; a
@@ -165,9 +169,9 @@ class enginelocations final : public locationservice {
   }
 
   bool maketasklocp(locptype& loc) override {
-    if (superinst::isvalid(loc.inst)) {
-      if (superinst* task = loc.inst->gettask()) {
-        const int32_t taskcls = loc.inst->gettaskcls();
+    if (islivelevel(loc.inst)) {
+      if (superinst* task = instances().task(loc.inst)) {
+        const int32_t taskcls = appinsts().taskclass(loc.inst);
         loc.inst = task;
         loc.cls = taskcls + locptype::kClassBase;
         loc.seqn = nullptr;

@@ -14,12 +14,15 @@
 #include "core/iface/appsvc.h"
 #include "core/iface/dmvars.h"
 #include "core/iface/gmvars.h"
+#include "core/iface/instview.h"
 #include "core/text/termtext.h"
 #include "core/util/resources.h"
 #include "core/value/fldval.h"
 #include "data/dfengine.h"
 #include "data/dmclient.h"
 #include "data/dmcparms.h"
+#include "engine/appinstsvc.h"
+#include "engine/classrefsvc.h"
 #include "engine/debugger.h"
 #include "engine/edmode.h"
 #include "engine/edwc.h"
@@ -513,7 +516,7 @@ void tqcSstack::clear(superinst* inst, uchar all) {
     if (!isseqn(c)) continue;
     auto* s = static_cast<tqcSeqn*>(c);
     if (!onlevelof(s->inst, inst)) continue;
-    if (!all && !s->clear(dynamic_cast<appinst*>(inst))) continue;
+    if (!all && !s->clear(appinsts().asinst(inst))) continue;
     deepest = c;
   }
   if (!deepest) return;
@@ -889,7 +892,7 @@ uchar tqcSstack::starthandler(tqcSeqn* seqn, int32_t code, int32_t& errcode, str
   }
   if (!ref.app || activeHandlers->iserror(ref, list, index)) return 0;
   tqcSeqn* h;
-  superinst* task = seqn->inst ? seqn->inst->gettask() : nullptr;
+  superinst* task = seqn->inst ? instances().task(seqn->inst) : nullptr;
   if (seqn->inst && ref.app == failing.app && ref.cls == failing.cls)
     h = new tqcSeqn(seqn->inst, ref, list, list, index);
   else if (task && ref.app == failing.app)
@@ -1232,7 +1235,7 @@ void tqcMstack::reportError(tqcSeqn* seqn, int32_t& errcode, strxxx& errtext, uc
   if (ref.app->getinternalname().empty())
     instfmt::getclassname(ref, cls);
   else
-    ref.getfullname(cls);
+    classrefs().fullname(ref, cls);
   instfmt view(ref);
   view.getseqnname(seqn->owner, seqn->method, name);
   std::string path(cls.view());

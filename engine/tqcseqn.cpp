@@ -21,6 +21,7 @@
 #include "core/iface/dmc.h"
 #include "core/iface/dmvars.h"
 #include "core/iface/gmvars.h"
+#include "core/iface/instview.h"
 #include "core/iface/runsvc.h"
 #include "core/iface/tqtrans.h"
 #include "core/util/liveobjects.h"
@@ -29,7 +30,10 @@
 #include "data/dmcparms.h"
 #include "data/tqclf.h"
 #include "data/vartables.h"
+#include "engine/appinstsvc.h"
+#include "engine/builtintask.h"
 #include "engine/calc/calcprog.h"
+#include "engine/livelevels.h"
 #include "engine/method/decodedseqn.h"
 #include "engine/method/dispatch.h"
 #include "engine/method/errhandler.h"
@@ -580,7 +584,7 @@ tqcSstack* tqcSeqn::getStack() const {
   return mainStack;
 }
 
-appinst* tqcSeqn::getinst() const { return superinst::wholeof(inst); }
+appinst* tqcSeqn::getinst() const { return islivelevel(inst) ? inst->gettop() : nullptr; }
 
 // ---------------------------------------------------------------------------
 // Lines
@@ -1290,7 +1294,7 @@ constexpr uchar kTaskSwitchesInARow = 16;
   // An instance its task's events closed is switched again on the next
   // turn, where the check finds what it runs for now.
   superinst* const now = threadGMvars::current().curtask;
-  if (at == nullptr ? now == nullptr : superinst::isvalid(at, ident) && at->intask(now)) {
+  if (at == nullptr ? now == nullptr : islivelevel(at, ident) && at->intask(now)) {
     run->taskswitches = 0;
   } else if (++run->taskswitches > kTaskSwitchesInARow) {
     run->taskswitches = 0;
@@ -1352,14 +1356,14 @@ superinst* tqcSeqn::instbelow() { return instbelowof(this); }
   at = app != nullptr ? app->getstartuptask() : nullptr;
   if (at == current) return true;
   if (at != nullptr) return false;
-  at = appinst::builtintask;
+  at = gBuiltinTask;
   return at == current;
 }
 
 bool tqcSeqn::clear(appinst* closing) {
   // A run of an inherited method is on a level of the instance.
-  if (!closing || !inst || !superinst::isvalid(inst) || inst->gettop() != closing) return false;
-  superinst* task = closing->gettask();
+  if (!closing || !inst || !islivelevel(inst) || inst->gettop() != closing) return false;
+  superinst* task = instances().task(closing);
   inst = task == closing ? nullptr : task;
   callparms = nullptr;
   loc.setinst(inst, cref.app, cref.cls);
@@ -1449,8 +1453,8 @@ void tqcSeqn::termseqn() {
   if (!termbuf) return;
   // A construct run leaves its records with its instance, which runs them
   // when it is destructed.
-  if (termowner != nullptr && appinst::isvalid(termowner, termownerid, 0, 0)) {
-    termowner->settermhan(termbuf);
+  if (termowner != nullptr && appinsts().isinst(termowner, termownerid, 0, 0)) {
+    appinsts().settermination(termowner, termbuf);
     termowner = nullptr;
     return;
   }

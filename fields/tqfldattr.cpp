@@ -21,6 +21,7 @@
 #include "engine/notation/attnums.h"
 #include "engine/notation/rootsvc.h"
 #include "engine/notation/tqitemref.h"
+#include "engine/notation/userinfo.h"
 #include "engine/notation/valpass.h"
 #include "fields/attconst.h"
 #include "fields/fldfonts.h"
@@ -441,11 +442,11 @@ bool tqfld::userinfoAttrib(short operation, const fldval& info, valpasstype& par
   if (operation == kOpGet) {
     result = info;
     result.makemine1();
-    appfmt::checkuserinfovalue(params, result);
+    checkuserinfovalue(params, result);
     return true;
   }
   fldval copy(info);
-  result.setlong(appfmt::canassignuserinfovalue(params, copy) ? 1 : 0);
+  result.setlong(canassignuserinfovalue(params, copy) ? 1 : 0);
   return true;
 }
 

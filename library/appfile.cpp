@@ -59,7 +59,7 @@ void tqappfile::setformat(short table, short n, const strxxx& text) {
 
 int32_t tqappfile::getCenturyRange() const { return mCenturyRange > 0 ? mCenturyRange : kDefaultCenturyStart; }
 
-bool fmtref::isvalid(const fmtref& ref) { return tqappfile::isvalid(ref.app) && instfmt::classexists(ref); }
+bool fmtref::isvalid(const fmtref& ref) { return instfmt::isvalidclass(ref); }
 
 
 int32_t tqappfile::getsuperclass(int32_t cls) const {

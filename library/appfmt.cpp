@@ -778,26 +778,6 @@ void appfmt::setuserinfo(short n, fldval& v) {
   setalt(column);
 }
 
-namespace {
-constexpr int32_t kResNotShown = 20028;
-bool userinfoshown(fldval& v) { return v.isempty() || v.isnull() || v.gettype() == kCharacter || v.gettype() == kInteger; }
-}  // namespace
-
-void appfmt::checkuserinfovalue(valpasstype& vp, fldval& value) {
-  if (!vp.frominspector) return;
-  if (value.isempty() || value.isnull()) {
-    value.setchar(str255(), 0);
-  } else if (!userinfoshown(value)) {
-    str255 text;
-    rstr(kResNotShown, text);
-    value.setchar(text, 0);
-  }
-}
-
-bool appfmt::canassignuserinfovalue(valpasstype& vp, fldval& value) {
-  return !vp.frominspector || userinfoshown(value);
-}
-
 void appfmt::normalizedefaultnamebase(strxxx& text) {
   str255 s = text;
   s.convcase(0);

@@ -281,13 +281,6 @@ class appfmt {
   void udInherited(short n, int32_t v);
   void getuserinfo(short n, fldval& out);
   void setuserinfo(short n, fldval& v);
-  // The notation's checks of a user info value, for the property
-  // inspector only (a call from anywhere else keeps any value): read, an
-  // empty or null value shows as an empty text and one that is neither
-  // text nor integer as the "not shown" text; assigned, only empty, text
-  // and integer values are taken.
-  static void checkuserinfovalue(valpasstype& vp, fldval& value);
-  static bool canassignuserinfovalue(valpasstype& vp, fldval& value);
   static void normalizedefaultnamebase(strxxx& text);
   void setdefaultfldname(short n);
   void setname(const strxxx& name) { mName = name; }

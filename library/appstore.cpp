@@ -27,6 +27,7 @@
 #include "data/tqindex.h"
 #include "data/tqslot.h"
 #include "engine/method/instfmt.h"
+#include "engine/notation/stylesvc.h"
 #include "library/classdir.h"
 #include "library/convert.h"
 #include "library/convtext.h"
@@ -34,7 +35,6 @@
 #include "library/fonttab.h"
 #include "library/iconsvc.h"
 #include "library/librepair.h"
-#include "library/stylesvc.h"
 #include "platform/errors.h"
 #include "platform/ostext.h"
 

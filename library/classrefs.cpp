@@ -15,6 +15,7 @@
 #include "core/util/resources.h"
 #include "core/value/fldval.h"
 #include "engine/notation/compsvc.h"
+#include "engine/notation/omitgroups.h"
 #include "engine/notation/tqitemref.h"
 #include "library/appfile.h"
 #include "library/appfmt.h"

@@ -18,6 +18,7 @@
 #include "engine/method/handlers.h"
 #include "engine/method/seqnrec.h"
 #include "engine/method/sqctype.h"
+#include "engine/notation/stylesvc.h"
 #include "engine/notation/tqitemref.h"
 #include "engine/tstack.h"
 #include "library/appfile.h"
@@ -26,7 +27,6 @@
 #include "library/classdir.h"
 #include "library/fmtref.h"
 #include "library/iconsvc.h"
-#include "library/stylesvc.h"
 
 namespace {
 

@@ -153,9 +153,3 @@ struct fmtref : classref {
 // Whether two references name one class of one library.
 inline bool sameclass(const fmtref& a, const fmtref& b) { return a.app == b.app && a.cls == b.cls; }
 
-// Set while a class is found from notation text: the class groups may then
-// be left out of the path too.
-extern uchar omitfmtgroup;
-
-// Whether a group attribute may be left out of a notation path.
-bool getanumcanomit(short attnum);

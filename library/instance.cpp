@@ -16,6 +16,7 @@
 #include "core/util/resources.h"
 #include "core/value/fldval.h"
 #include "data/vartables.h"
+#include "engine/livelevels.h"
 #include "engine/method/instfmt.h"
 #include "engine/notation/itemlive.h"
 #include "engine/notation/tqitemref.h"
@@ -38,15 +39,6 @@ liveregistry& levels() {
   return *reg;
 }
 
-// The unique number of every live level by its address, kept beside levels()
-// for the validity tests: every instance item asks it for each use of its
-// level, from any thread, so it is read without a lock (its writers, the
-// levels made and destroyed, take the table's own).
-itemregistry& levelidents() {
-  static itemregistry* reg = new itemregistry;
-  return *reg;
-}
-
 // The unique numbers: the first level made gets 1.
 identcounter& uniques() {
   static identcounter* ids = new identcounter;
@@ -55,7 +47,6 @@ identcounter& uniques() {
 
 }  // namespace
 
-appinst* appinst::builtintask = nullptr;
 appinst* appinst::activetask = nullptr;
 appinst* appinst::fstinst = nullptr;
 appinst* appinst::lstinst = nullptr;
@@ -125,11 +116,9 @@ superinst::~superinst() {
 
 void superinst::dropvariables() { vtEndinstance(this); }
 
-bool superinst::isvalid(const superinst* inst, int32_t ident) {
-  return inst != nullptr && ident != 0 && levelidents().ident(inst) == ident;
-}
+bool superinst::isvalid(const superinst* inst, int32_t ident) { return islivelevel(inst, ident); }
 
-bool superinst::isvalid(const superinst* inst) { return inst != nullptr && levelidents().ident(inst) != 0; }
+bool superinst::isvalid(const superinst* inst) { return islivelevel(inst); }
 
 superinst* superinst::find(int32_t ident) { return static_cast<superinst*>(levels().find(ident)); }
 

@@ -28,6 +28,7 @@
 #include "core/iface/locptype.h"
 #include "core/text/strxxx.h"
 #include "core/util/handle.h"
+#include "engine/builtintask.h"
 #include "library/fmtref.h"
 #include "library/walkmark.h"
 #include "platform/types.h"
@@ -351,7 +352,7 @@ class appinst : public superinst {
   // The built-in task: the task with no class that the shell makes at
   // start-up and deletes at the end (null outside that span). It stands in
   // wherever no other task is: no instance, a task that went, a new stack.
-  static appinst* builtintask;
+  static inline appinst*& builtintask = gBuiltinTask;
   // The active task: the one whose menus and toolbars are installed, the
   // built-in task when no other is (null without one). Program-wide, where
   // the current task belongs to each method stack.

@@ -34,7 +34,7 @@
 #include "engine/method/aparr.h"
 #include "engine/method/instfmt.h"
 #include "engine/stacks.h"
-#include "library/tablesvc.h"
+#include "engine/tablesvc.h"
 #include "library/appfile.h"
 #include "library/instlib.h"
 #include "library/objectinst.h"

@@ -1,7 +1,8 @@
 // The class groups of a library item: finding, walking, adding and removing
 // the library's classes, answered with class items. Here rather than with
 // the library item because its members are class items, which live in this
-// layer; the library item hands its group attributes to tqiAppfile::formats.
+// layer; the library item hands its group attributes to the class group
+// service (engine/notation/tqiappfile.h), installed here.
 
 #include "core/iface/appsvc.h"
 #include "core/iface/locptype.h"
@@ -54,16 +55,14 @@ bool ownmethod(short op) {
 
 bool admits(fmtty group, fmtty type) { return group == kAllClasses ? appfmt::isclass(type) : type == group; }
 
-}  // namespace
-
-bool tqiAppfile::formats(fmtty type, short attnum, short op, short sub, valpasstype& vp, fldval& result) {
+bool formats(tqiAppfile& item, fmtty type, short attnum, short op, short sub, valpasstype& vp, fldval& result) {
   const bool all = type == kAllClasses;
-  tqappfile* lib = library();
+  tqappfile* lib = item.library();
   if (sub != 0 || !ownmethod(op)) {
     const bool add = op == kOpAdd || op == kOpAddBefore || op == kOpAddAfter;
     const short desc = add ? (all ? kDescAddAll : kDescAdd) : op == kOpRemove ? kDescRemove : 0;
     const uchar canrun = op == kOpAddBefore || op == kOpAddAfter ? 0 : 1;
-    group1(kAppfmtItem, all ? parmcounts(2, 3) : parmcounts(1, 1), canrun, desc, attnum, op, sub, vp, result);
+    item.group1(tqitemref::kAppfmtItem, all ? parmcounts(2, 3) : parmcounts(1, 1), canrun, desc, attnum, op, sub, vp, result);
     return true;
   }
   const auto empty = [&] {
@@ -94,7 +93,7 @@ bool tqiAppfile::formats(fmtty type, short attnum, short op, short sub, valpasst
   // A class item of this very library given as parameter 1.
   const auto memberof = [&](fmtref& ref) {
     fldval holder;
-    if (!getparmval(1, vp, holder)) return false;
+    if (!item.getparmval(1, vp, holder)) return false;
     tqiAppfmt* cls = tqiAppfmt::classof(holder.getliveitem());
     if (cls == nullptr || cls->fref().app != lib || !fmtref::isvalid(cls->fref())) return false;
     ref = cls->fref();
@@ -104,7 +103,7 @@ bool tqiAppfile::formats(fmtty type, short attnum, short op, short sub, valpasst
   // else the library item.
   const auto give = [&](int32_t number, fmtty t, bool byident) {
     tqitemref* group = vp.item ? vp.item->findparent(attnum, attnum) : nullptr;
-    tqitemref* parent = group ? group->dup(nullptr) : dup(nullptr);
+    tqitemref* parent = group ? group->dup(nullptr) : item.dup(nullptr);
     tqiAppfmt* item = tqiAppfmt::make(at, fmtref{lib, number}, t, parent, 0);
     if (byident) item->setbynumber(1);
     result.setitemref(item, 1);
@@ -125,7 +124,7 @@ bool tqiAppfile::formats(fmtty type, short attnum, short op, short sub, valpasst
   switch (op) {
     case kOpFindName: {
       fldval name;
-      getparmval(1, vp, name);
+      item.getparmval(1, vp, name);
       str255 text;
       if (!name.isnull()) name.getchar(text, 0);
       int32_t number = 0;
@@ -135,7 +134,7 @@ bool tqiAppfile::formats(fmtty type, short attnum, short op, short sub, valpasst
     }
     case kOpFindNumber: {
       fldval n;
-      getparmval(1, vp, n);
+      item.getparmval(1, vp, n);
       const int32_t number = n.isnull() ? 0 : n.getlong();
       fmtty t = 0;
       if (number <= 0 || !lib->isvalid(number)) return empty();
@@ -155,14 +154,14 @@ bool tqiAppfile::formats(fmtty type, short attnum, short op, short sub, valpasst
       fmtty t = type;
       if (all) {
         fldval constant;
-        if (!getparmval(n, vp, constant)) return empty();
+        if (!item.getparmval(n, vp, constant)) return empty();
         uchar ok = 0;
         t = static_cast<fmtty>(constant.getlong(kFirstTypeConst, kLastTypeConst, &ok));
         if (!ok) return empty();
         ++n;
       }
       fldval name, folder;
-      getparmval(n, vp, name);
+      item.getparmval(n, vp, name);
       str255 text;
       // A name too long for a class is refused, not cut.
       if (!tqitemref::nametext(name, text)) {
@@ -170,7 +169,7 @@ bool tqiAppfile::formats(fmtty type, short attnum, short op, short sub, valpasst
         return empty();
       }
       if (text.empty()) return empty();
-      const int32_t stored = all && getparmval(static_cast<short>(n + 1), vp, folder) && !folder.isnull()
+      const int32_t stored = all && item.getparmval(static_cast<short>(n + 1), vp, folder) && !folder.isnull()
                                  ? folder.getlong()
                                  : 0;
       fmtref made{lib, 0};
@@ -191,3 +190,15 @@ bool tqiAppfile::formats(fmtty type, short attnum, short op, short sub, valpasst
       return empty();
   }
 }
+
+class libraryclassgroups final : public classgroupservice {
+ public:
+  bool answer(tqiAppfile& item, fmtty type, short attnum, short op, short sub, valpasstype& vp,
+              fldval& result) override {
+    return formats(item, type, attnum, op, sub, vp, result);
+  }
+};
+
+const bool kInstalled = (setclassgroupservice(new libraryclassgroups), true);
+
+}  // namespace

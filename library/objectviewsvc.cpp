@@ -7,11 +7,11 @@
 #include <new>
 
 #include "core/value/fldval.h"
+#include "engine/tablesvc.h"
 #include "library/appfmt.h"
 #include "library/fmtref.h"
 #include "library/objectinst.h"
 #include "library/objectref.h"
-#include "library/tablesvc.h"
 #include "platform/errors.h"
 
 namespace {

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 
+#include "engine/notation/messageitem.h"
 #include "engine/notation/tqitemref.h"
 #include "core/value/fldval.h"
 #include "platform/types.h"
@@ -104,7 +105,7 @@ class tqiAppinst : public tqitemref {
   int32_t mUnique;
 };
 
-class tqiCustomatt : public tqitemref {
+class tqiCustomatt : public messageitem {
  public:
   // The error a message nobody takes raises.
   static constexpr int16_t kErrNotTaken = 25207;
@@ -129,12 +130,8 @@ class tqiCustomatt : public tqitemref {
   void doerror(short code, short attnum, valpasstype& vp);
 
   const fldval& attname() const { return mName; }
-  // The request (a, b) offered to the levels from level on, level the one
-  // the parent stands for and group its methods' group: true when one took
-  // it. A sender that offers the item's message again and again holds mark
-  // for it (superinst::sendkept).
   bool offer(superinst* level, short group, short a, short b, valpasstype& vp, fldval& result,
-             walkmark* mark = nullptr);
+             walkmark* mark = nullptr) override;
 
  private:
   instMVlist* mList = nullptr;  // owned; only items made by enumeration have one

@@ -51,7 +51,7 @@ bool longerrors(const locptype* loc) {
 
 tqiCustomatt::tqiCustomatt(uchar cset, const uchar* text, int32_t len, tqitemref* parent, short attnum,
                            int32_t* ident)
-    : tqitemref(kCustomattItem, parent, attnum, attnums::attnum0, ident) {
+    : messageitem(kCustomattItem, parent, attnum, attnums::attnum0, ident) {
   mName.setchar(cset, text, std::clamp<int32_t>(len, 0, kMaxName), 0);
   // The name is the item's own, independent of the text it came from.
   mName.ctoCharacter(0, 0);

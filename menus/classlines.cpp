@@ -15,6 +15,7 @@
 #include "core/iface/locptype.h"
 #include "engine/notation/attcodes.h"
 #include "engine/notation/tqitemref.h"
+#include "engine/notation/userinfo.h"
 #include "engine/notation/valpass.h"
 #include "core/text/strxxx.h"
 #include "core/value/fldval.h"
@@ -336,14 +337,14 @@ bool lineuserinfo(tqitemref* item, appfmt& fmt, short n, short b, valpasstype& v
   if (b == kOpCanAssign) {
     fldval info;
     if (inside) fmt.getuserinfo(n, info);
-    result.setlong(inside && appfmt::canassignuserinfovalue(vp, info) ? 1 : 0);
+    result.setlong(inside && canassignuserinfovalue(vp, info) ? 1 : 0);
     return true;
   }
   if (b == kOpGet) {
     result.setempty(kCharacter, 0);
     if (!inside) return true;
     fmt.getuserinfo(n, result);
-    appfmt::checkuserinfovalue(vp, result);
+    checkuserinfovalue(vp, result);
     return true;
   }
   fldval v;

@@ -18,6 +18,7 @@
 #include "core/util/handle.h"
 #include "core/value/fldval.h"
 #include "engine/notation/attnums.h"
+#include "engine/notation/userinfo.h"
 #include "engine/notation/valpass.h"
 #include "library/classobjs.h"
 #include "library/tqiappfmthooks.h"
@@ -380,7 +381,7 @@ class columnobjects : public classobjects {
       case kOpGet:
         if (a == kAttUserInfo) {
           fmt.getUserInfo(result);
-          appfmt::checkuserinfovalue(vp, result);
+          checkuserinfovalue(vp, result);
         } else {
           result.setlong(a == kAttNumber ? n : 1);
         }
@@ -414,7 +415,7 @@ class columnobjects : public classobjects {
         if (a == kAttUserInfo) {
           fldval info;
           fmt.getUserInfo(info);
-          result.setlong(appfmt::canassignuserinfovalue(vp, info) ? 1 : 0);
+          result.setlong(canassignuserinfovalue(vp, info) ? 1 : 0);
           return true;
         }
         result.setlong(1);

@@ -30,6 +30,7 @@
 #include "core/value/fldval.h"
 #include "engine/method/instfmt.h"
 #include "engine/notation/attnums.h"
+#include "engine/notation/userinfo.h"
 #include "fields/fieldstyles.h"
 #include "fields/fldhelps.h"
 #include "fields/stdfields.h"
@@ -703,12 +704,12 @@ bool userinfo(tqitemref* item, const fmtref& cls, short number, short a, short b
   if (b == kOpCanAssign) {
     fldval info;
     h->getuserinfo(number, info);
-    result.setlong(appfmt::canassignuserinfovalue(vp, info) ? 1 : 0);
+    result.setlong(canassignuserinfovalue(vp, info) ? 1 : 0);
     return true;
   }
   if (b == kOpGet) {
     h->getuserinfo(number, result);
-    appfmt::checkuserinfovalue(vp, result);
+    checkuserinfovalue(vp, result);
     return true;
   }
   fldval v;

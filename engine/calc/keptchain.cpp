@@ -9,7 +9,9 @@
 
 #include "core/data/rdeftype.h"
 #include "core/util/fldfnxn.h"
+#include "engine/livelevels.h"
 #include "engine/method/decodedseqn.h"
+#include "engine/notation/messageitem.h"
 #include "engine/notation/tqiroot.h"
 #include "engine/notation/tqitemref.h"
 #include "engine/notation/tqiunres.h"
@@ -84,7 +86,7 @@ void keptchain::keep(const fldfnxn& ref, const locptype& at, const uchar* text, 
   // sent a message: in the registry once after any level has gone.
   const uint64_t chain = superinst::chainchanges();
   if (mMessage.item != nullptr && mMessage.chain != chain) {
-    if (superinst::isvalid(mMessage.level, mMessage.ident))
+    if (islivelevel(mMessage.level, mMessage.ident))
       mMessage.chain = chain;
     else
       mMessage = message();
@@ -103,7 +105,7 @@ void keptchain::keep(const fldfnxn& ref, const locptype& at, const uchar* text, 
       mNoMessage = made == nullptr;
       return false;
     }
-    auto* custom = typeid(*made) == typeid(tqiCustomatt) ? static_cast<tqiCustomatt*>(made.get()) : nullptr;
+    auto* custom = dynamic_cast<messageitem*>(made.get());
     if (custom != nullptr && (!custom->isresolved(0) || custom->builtinonly())) custom = nullptr;
     mMessage = message{std::move(made), level, level->ident(), chain, list, custom, walkmark{}};
   }

@@ -26,7 +26,7 @@ class fldfnxn;
 class fldval;
 class superinst;
 class tqitemref;
-class tqiCustomatt;
+class messageitem;
 class tqiUnresPlist;
 
 struct keptchain {
@@ -69,7 +69,7 @@ struct keptchain {
     // The item as a custom attribute item that reading its value would
     // offer straight to level (resolved, not for built-in attributes only:
     // neither changes while the item is kept); null when it is read.
-    tqiCustomatt* direct = nullptr;
+    messageitem* direct = nullptr;
     walkmark walk;                    // the walk that took it last
   };
   message mMessage;

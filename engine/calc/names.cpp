@@ -16,6 +16,7 @@
 #include "core/iface/dmc.h"
 #include "core/iface/dmrhooks.h"
 #include "core/iface/dmvars.h"
+#include "core/iface/libview.h"
 #include "core/iface/locptype.h"
 #include "core/iface/tqtrans.h"
 #include "core/text/machine.h"
@@ -32,7 +33,6 @@
 #include "engine/notation/tqitemref.h"
 #include "engine/tqcseqn.h"
 #include "library/appfile.h"
-#include "library/applist.h"
 #include "library/instance.h"
 #include "platform/errors.h"
 
@@ -72,7 +72,7 @@ bool isdigitch(uchar c) { return c >= '0' && c <= '9'; }
 bool libignfldcase(const tqappfile* lib) { return !(tqappfile::isvalid(lib) && lib->senFieldSearch()); }
 // The same for the names of file classes, by the case-sensitive file names
 // preference.
-bool libignfilecase(const tqappfile* lib) { return !gCaseSensitiveFileNames(lib); }
+bool libignfilecase(const tqappfile* lib) { return !libraries().casesensitivefiles(lib); }
 // Whether a library stores new variable names in upper case.
 bool libstdfldnames(const tqappfile* lib) { return tqappfile::isvalid(lib) && lib->StdFldNames(); }
 

@@ -8,12 +8,10 @@
 #include "core/util/resources.h"
 #include "core/util/service.h"
 #include "engine/impexp/expwindow.h"
+#include "engine/liblistsvc.h"
 #include "library/appfile.h"
 #include "library/appfmt.h"
-#include "library/appstore.h"
-#include "library/classdir.h"
 #include "library/fmtref.h"
-#include "library/instlib.h"
 
 namespace {
 
@@ -34,7 +32,7 @@ int32_t classnamed(tqappfile* lib, const strxxx& name, fmtty kind) {
   if (lib == nullptr) return 0;
   int32_t cls = 0;
   fmtty type = 0;
-  if (!classdir(tqappfileStd::openstore(lib)).find(name, cls, type, 1, 1) || type != kind) return 0;
+  if (!liblist().findclass(lib, name, cls, type) || type != kind) return 0;
   return cls;
 }
 
@@ -52,14 +50,13 @@ reportfieldsservice* setreportfieldsservice(reportfieldsservice* service) { retu
 classlistwindow::classlistwindow(expwindow* parent, tqappfile* lib, int16_t mode)
     : mParent(parent), mLib(lib), mMode(mode) {
   if (islibrarymode(mode)) {
-    for (tqappfile* open : openlibraries()) mNames.push_back(libraryname(open));
+    for (tqappfile* open : liblist().open()) mNames.push_back(liblist().name(open));
     return;
   }
   if (lib == nullptr) return;
-  classdir classes(tqappfileStd::openstore(lib));
   const fmtty kind = mode == kFileClasses ? kFmtFile : kFmtReport;
   str255 name;
-  for (int32_t cls = 0; classes.next(cls, kind, &name, 1, 1) && cls != 0;) mNames.emplace_back(name.view());
+  for (int32_t cls = 0; liblist().nextclass(lib, cls, kind, &name) && cls != 0;) mNames.emplace_back(name.view());
 }
 
 std::string classlistwindow::title() const {

@@ -16,10 +16,10 @@
 #include "core/util/resources.h"
 #include "engine/impexp/expdevice.h"
 #include "engine/calc/names.h"
+#include "engine/liblistsvc.h"
 #include "engine/method/handlers.h"
 #include "engine/method/sqctype.h"
 #include "library/appfile.h"
-#include "library/instlib.h"
 
 namespace {
 
@@ -230,10 +230,10 @@ void orderbyfirstindex(exportlist& l) {
     }
 }
 
-bool expwindow::libraryitem() { return openlibraries().size() > 1; }
+bool expwindow::libraryitem() { return liblist().open().size() > 1; }
 
 bool expwindow::resetapp(const strxxx& name) {
-  tqappfile* lib = findlibrary(name);
+  tqappfile* lib = liblist().find(name);
   if (lib == nullptr) return false;
   mLib = lib;
   mLoc = locptype();

@@ -14,9 +14,9 @@
 #include "core/text/strxxx.h"
 #include "data/dmanager.h"
 #include "data/dmclient.h"
+#include "engine/liblistsvc.h"
 #include "engine/stacks.h"
 #include "engine/tstack.h"
-#include "library/applist.h"
 #include "platform/qfile.h"
 
 namespace {
@@ -86,7 +86,7 @@ void forget(tqchan* chan) {
     }
   }
   if (moved && next)
-    for (tqappfile* lib = nullptr; gNextApp(lib);) dmcSetfilechanall(lib, chan, next, 1, 1, 0, 0);
+    for (tqappfile* lib = nullptr; liblist().next(lib);) dmcSetfilechanall(lib, chan, next, 1, 1, 0, 0);
   for (threadGMvars* gm : staying) gm->mainfile.chan = gm->curdata;
 }
 
@@ -156,7 +156,7 @@ void dfSetcurrent(tqchan* chan) {
   tqchan* old = gm.curdata;
   if (old == chan) return;
   gm.curdata = chan;
-  for (tqappfile* lib = nullptr; gNextApp(lib);) dmcSetfilechanall(lib, old, chan, 0, 0, 0, 0);
+  for (tqappfile* lib = nullptr; liblist().next(lib);) dmcSetfilechanall(lib, old, chan, 0, 0, 0, 0);
   gm.mainfollows(chan);
   if (sCurrent) sCurrent(chan);
 }

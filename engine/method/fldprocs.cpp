@@ -23,6 +23,8 @@
 #include "core/value/fldval.h"
 #include "engine/calc/calchead.h"
 #include "engine/calc/tokens.h"
+#include "engine/classrefsvc.h"
+#include "engine/livelevels.h"
 #include "engine/method/aparr.h"
 #include "engine/method/seqnrec.h"
 #include "engine/method/sqctype.h"
@@ -313,7 +315,7 @@ int16_t instfmt::makeClientMethodsList(lsttype*& list) {
     if (std::find(levels.begin(), levels.end(), cls) != levels.end()) break;
     if (!classexists(fmtref{mRef.app, cls})) break;
     levels.push_back(cls);
-    cls = mRef.app->getsuperclass(cls);
+    cls = classrefs().superclass(mRef.app, cls);
   }
   qlist out(list);
   if (list == nullptr) {
@@ -531,7 +533,7 @@ namespace {
   auto* run = tqcSeqn::make(here ? stack : nullptr, inst, mRef, field, g, n);
   parms.setmessage(item, name, attnum, second);
   run->setmessage(1, &parms);
-  if (attnum == kConstructAttrib && !variant && superinst::isvalid(inst)) {
+  if (attnum == kConstructAttrib && !variant && islivelevel(inst)) {
     // The records of the run are kept by the whole instance (its top level),
     // whichever level's class had the method.
     if (appinst* whole = inst->gettop()) run->setterminst(whole, whole->ident());

@@ -4,8 +4,6 @@
 
 #include "engine/method/gnum.h"
 
-#include "library/applist.h"
-
 #include "core/data/lsttype.h"
 #include "core/iface/appsvc.h"
 #include "core/iface/gmvars.h"
@@ -14,6 +12,8 @@
 #include "engine/calc/fnhost.h"
 #include "engine/impexp/expdialogs.h"
 #include "engine/impexp/impdialogs.h"
+#include "engine/liblistsvc.h"
+#include "engine/livelevels.h"
 #include "engine/method/dataentry.h"
 #include "engine/method/datafiles.h"
 #include "engine/method/findtable.h"
@@ -191,7 +191,7 @@ bool needslibrary(int32_t n) {
 
 int16_t tqcGnum::run() {
   // A command without a library of its own applies to its task's library.
-  if (app == nullptr && task != nullptr && superinst::isvalid(task)) app = task->getfref().app;
+  if (app == nullptr && task != nullptr && islivelevel(task)) app = task->getfref().app;
   switch (number) {
     case kGnumNothing:
     case kGnumEditorCommand610:
@@ -392,7 +392,7 @@ int16_t tqcGnum::run() {
     }
     case kGnumCloseInstance: {
       auto* inst = reinterpret_cast<appinst*>(parm2);
-      if (superinst::isvalid(inst, parm3)) inst->close(1, 0, 1);
+      if (islivelevel(inst, parm3)) inst->close(1, 0, 1);
       return 0;
     }
     default:
@@ -434,7 +434,7 @@ int16_t tqcGnum::closelistedlibrary() {
   // close rebuilds the open-libraries menu.
   tqappfile* lib = nullptr;
   for (int32_t n = number - 5929; n > 0; --n)
-    if (!gNextApp(lib)) return 0;
+    if (!liblist().next(lib)) return 0;
   return libshell().closeapp(lib, 1) ? 0 : static_cast<int16_t>(kMsgCloseRefused);
 }
 

@@ -12,6 +12,8 @@
 #include "core/util/config.h"
 #include "core/util/resources.h"
 #include "core/value/fldval.h"
+#include "engine/appinstsvc.h"
+#include "engine/livelevels.h"
 #include "engine/method/gnum.h"
 #include "engine/method/libshell.h"
 #include "engine/method/taskshell.h"
@@ -117,7 +119,7 @@ int16_t tqcGnum::openfiles() {
       err = libshell().openapp(name, app);
       if (!err) err = libshell().startup(app);
       if (number == kGnumOpenFiles)
-        taskshell().setcurtask(superinst::isvalid(previous) ? dynamic_cast<appinst*>(previous) : nullptr);
+        taskshell().setcurtask(islivelevel(previous) ? appinsts().asinst(previous) : nullptr);
     } else {
       err = libshell().opendata(name);
     }

@@ -23,6 +23,7 @@
 #include "core/util/sets.h"
 #include "data/vartables.h"
 #include "engine/calc/tokens.h"
+#include "engine/classrefsvc.h"
 #include "engine/method/aparr.h"
 #include "engine/method/decodedseqn.h"
 #include "engine/method/fastseqn.h"
@@ -954,7 +955,7 @@ int16_t instfmt::createtempfmt(tqappfile* app, short type, const fmtref* source,
   out.app = app;
   out.cls = cls;
   if (source != nullptr && classexists(*source)) {
-    if (source->app == app) app->setsuperclass(cls, app->getsuperclass(source->cls));
+    if (source->app == app) classrefs().setsuperclass(app, cls, classrefs().superclass(app, source->cls));
     // The copy uses the task variables its source uses: the class array
     // entry of the temporary class names the source's task class.
     fmtref task;
@@ -1004,7 +1005,7 @@ void instfmt::release(const fmtref& ref) {
     methodschanged();
   }
   tqFastseqn::releaseall(ref);
-  if (tqappfile::isvalid(ref.app)) ref.app->setsuperclass(ref.cls, 0);
+  if (tqappfile::isvalid(ref.app)) classrefs().setsuperclass(ref.app, ref.cls, 0);
 }
 
 bool instfmt::findclass(const tqappfile* app, const strxxx& name, int32_t& cls) {
@@ -1044,6 +1045,8 @@ void instfmt::getclassname(const fmtref& ref, strxxx& name) {
 }
 
 bool instfmt::classexists(const fmtref& ref) { return findslot(ref) != nullptr; }
+
+bool instfmt::isvalidclass(const fmtref& ref) { return tqappfile::isvalid(ref.app) && classexists(ref); }
 
 void instfmt::closeapp(const tqappfile* app) {
   std::vector<std::unique_ptr<classslot>> gone;

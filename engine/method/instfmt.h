@@ -324,6 +324,9 @@ class instfmt {
   static bool nextclass(const tqappfile* app, int32_t& cls);
   // True while the class exists in its open library.
   static bool classexists(const fmtref& ref);
+  // True when the reference's library is open and holds the class: the
+  // test of a class reference (fmtref::isvalid answers it).
+  static bool isvalidclass(const fmtref& ref);
   // Drops every class of a library (called when the library closes).
   static void closeapp(const tqappfile* app);
 

@@ -13,6 +13,7 @@
 #include "core/iface/dmvars.h"
 #include "core/iface/errordepth.h"
 #include "core/iface/gmvars.h"
+#include "core/iface/instview.h"
 #include "core/iface/locptype.h"
 #include "core/iface/tqtrans.h"
 #include "core/text/machine.h"
@@ -20,11 +21,13 @@
 #include "core/util/resources.h"
 #include "core/value/fldval.h"
 #include "data/dmcparms.h"
+#include "engine/appinstsvc.h"
 #include "engine/calc/calcpair.h"
 #include "engine/calc/calcprog.h"
 #include "engine/calc/calcrec.h"
 #include "engine/calc/tokens.h"
 #include "engine/debugger.h"
+#include "engine/livelevels.h"
 #include "engine/method/decodedseqn.h"
 #include "engine/method/dispatch.h"
 #include "engine/method/fastseqn.h"
@@ -145,7 +148,7 @@ placescope* markline(tqcSeqn* s, placescope::rowsmark& before) {
 // The current task, for the command-number commands a method asks for.
 appinst* currenttask() {
   superinst* t = threadGMvars::current().curtask;
-  return superinst::isvalid(t) ? dynamic_cast<appinst*>(t) : nullptr;
+  return islivelevel(t) ? appinsts().asinst(t) : nullptr;
 }
 
 // A call of built-in command number n: the command-number command runs it
@@ -170,7 +173,7 @@ int16_t builtincommand(tqcSeqn* s, tqcSstack* stack, int32_t n) {
 // (Y, only in a field method), or the window the instance shows now (B).
 // Null when there is none.
 superinst* donotationobject(short prefix, const tqcSeqn* s) {
-  superinst* inst = superinst::isvalid(s->inst) ? s->inst : nullptr;
+  superinst* inst = islivelevel(s->inst) ? s->inst : nullptr;
   if (inst == nullptr) return nullptr;
   superinst* whole = inst->gettop() != nullptr ? static_cast<superinst*>(inst->gettop()) : inst;
   switch (prefix) {
@@ -178,7 +181,7 @@ superinst* donotationobject(short prefix, const tqcSeqn* s) {
     case kPrefixCinst:
       return whole;
     case kPrefixTask: {
-      superinst* task = whole->gettask();
+      superinst* task = instances().task(whole);
       return task != nullptr ? static_cast<superinst*>(task->gettop()) : nullptr;
     }
     case kPrefixField:

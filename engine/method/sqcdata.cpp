@@ -27,6 +27,7 @@
 #include "data/tqclf.h"
 #include "data/vartables.h"
 #include "data/zdsselect.h"
+#include "engine/classrefsvc.h"
 #include "engine/method/dataentry.h"
 #include "engine/method/datafiles.h"
 #include "engine/method/findtable.h"
@@ -785,7 +786,7 @@ SQC_HANDLER(sqcSearch) {
       if (gm.cursearch) dmcDisposesearch(gm.cursearch);
       gm.cursearch = qnil;
       // The class becomes the current search, compiled when a find uses it.
-      if (cls.app) return cls.dofcmd(40, nullptr);
+      if (cls.app) return classrefs().command(cls, 40, nullptr);
       gm.srchclass = fmtref{};
       return 0;
     }

@@ -14,6 +14,7 @@
 #include "data/dmcparms.h"
 #include "engine/calc/calcrec.h"
 #include "engine/edwc.h"
+#include "engine/livelevels.h"
 #include "engine/method/handlers.h"
 #include "engine/method/sqcnums.h"
 #include "engine/method/sqctype.h"
@@ -144,7 +145,7 @@ SQC_HANDLER(sqcSendatt) {
   threadGMvars& gm = threadGMvars::current();
   gm.flag = 0;
   tqcSeqn* s = loc.seqn;
-  if (s == nullptr || !superinst::isvalid(s->inst)) return 0;
+  if (s == nullptr || !islivelevel(s->inst)) return 0;
   message m;
   if (!findmessage(s, loc, m)) return 0;
   if (m.name != nullptr && m.attnum == 0) {

@@ -19,11 +19,11 @@
 #include "core/util/handle.h"
 #include "core/util/resources.h"
 #include "core/value/fldval.h"
+#include "engine/liblistsvc.h"
 #include "engine/method/instfmt.h"
 #include "engine/notation/compsvc.h"
 #include "engine/notation/tqiroot.h"
 #include "library/appfile.h"
-#include "library/applist.h"
 
 namespace attnums {
 
@@ -353,7 +353,7 @@ void doPropList(fldval& list, tqappfile* lib, short kind, short kind2, int32_t l
 void doPropListLibsBefore(fldval& list, const tqappfile* lib) {
   qlist names;
   if (!newnamelist(names, list)) return;
-  for (tqappfile* at = nullptr; gNextApp(at) && at != lib;)
+  for (tqappfile* at = nullptr; liblist().next(at) && at != lib;)
     if (!addname(names, at->getinternalname())) break;
   list.setlist(names.getlist(), 1, 0);
 }
@@ -388,7 +388,7 @@ void doPropListSqlClasses(fldval& list, tqappfile* lib, int32_t fn) {
   // The component store's library is no library of the application.
   tqappfile* const store = compstore().storelibrary();
   if (lib && variable && addclasses(lib, false))
-    for (tqappfile* at = nullptr; gNextApp(at);)
+    for (tqappfile* at = nullptr; liblist().next(at);)
       if (at != lib && at != store && !addclasses(at, true)) break;
   list.setlist(names.getlist(), 1, 0);
 }

@@ -9,6 +9,8 @@
 #include "core/util/resources.h"
 #include "core/value/fldval.h"
 #include "engine/calc/fnpriv.h"
+#include "engine/classrefsvc.h"
+#include "engine/method/instfmt.h"
 #include "engine/notation/rootsvc.h"
 #include "engine/notation/shellclasssvc.h"
 #include "library/appfile.h"
@@ -72,7 +74,7 @@ void iconescape(int32_t id, strxxx& out) {
 
 int32_t sGetClassIcnEx(const fmtref& cls, fmtty& type) {
   int32_t id = type >= 0 && type < 34 ? kDefaultIcons[type] : 0;
-  if (fmtref::isvalid(cls)) {
+  if (instfmt::isvalidclass(cls)) {
     fldval v;
     cls.app->getinfo(cls.cls, 14, v);
     const int32_t stored = v.isnull() ? 0 : v.getlong();
@@ -82,7 +84,7 @@ int32_t sGetClassIcnEx(const fmtref& cls, fmtty& type) {
     if (type == 11 || type == 32) {
       const int32_t tool = shellclasses().editoricon(cls, type);
       if (tool != 0) id = type == 32 ? tool + 1 : tool;
-    } else if (cls.isQUorvelClass()) {
+    } else if (classrefs().isquorvel(cls)) {
       switch (type) {
         case 2: id = 1668; break;
         case 33: id = 1669; break;
@@ -101,7 +103,7 @@ int32_t sGetClassIcnEx(const fmtref& cls, fmtty& type) {
 }
 
 int32_t sAddSecondIcon(const fmtref& cls) {
-  if (cls.cls == kNoItemClass || !fmtref::isvalid(cls)) return 0;
+  if (cls.cls == kNoItemClass || !instfmt::isvalidclass(cls)) return 0;
   const int32_t flags = cls.app->getflag(cls.cls);
   if (flags & kProtected) return 2196;
   if (flags & kCheckedOut) return 1609;
@@ -130,7 +132,7 @@ uchar gCBRinternalQuorvelClass = 0;
 
 uchar sAddClassLine(lsttype* list, const fmtref& cls, const strxxx& name, fmtty type, const locptype& loc,
                     int32_t filter, uchar filtering) {
-  if (!list || !fmtref::isvalid(cls)) return 1;
+  if (!list || !instfmt::isvalidclass(cls)) return 1;
   if (filtering) {
     const int32_t bit = filterbit(type);
     if (bit && !(filter & bit)) return 1;

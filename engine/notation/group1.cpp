@@ -22,11 +22,11 @@
 #include "core/util/resources.h"
 #include "core/value/fldval.h"
 #include "engine/notation/attnums.h"
+#include "engine/notation/omitgroups.h"
 #include "engine/notation/tqiappfile.h"
 #include "engine/notation/tqilist.h"
 #include "engine/notation/tqitemref.h"
 #include "engine/notation/valpass.h"
-#include "library/fmtref.h"
 
 namespace attgroup {
 

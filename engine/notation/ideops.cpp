@@ -41,6 +41,8 @@
 #include "data/dbcheck.h"
 #include "data/dmcparms.h"
 #include "data/tqchan.h"
+#include "engine/classrefsvc.h"
+#include "engine/liblistsvc.h"
 #include "engine/method/aparr.h"
 #include "engine/method/classkinds.h"
 #include "engine/method/datafiles.h"
@@ -68,7 +70,6 @@
 #include "engine/tqcmd.h"
 #include "engine/tstack.h"
 #include "library/appfile.h"
-#include "library/applist.h"
 #include "library/fmtref.h"
 #include "library/instance.h"
 #include "library/printclass.h"
@@ -181,9 +182,9 @@ constexpr intptr_t kCursorWatch = 3;
 bool classofvalue(fldval& v, const locptype& loc, fmtref& out, short& type) {
   tqitemref* it = v.getitemref(0, 1);
   if (it == nullptr) return false;
-  if (it->isresolved(0)) return shellclasses().classofitem(it, out, type) && fmtref::isvalid(out);
+  if (it->isresolved(0)) return shellclasses().classofitem(it, out, type) && instfmt::isvalidclass(out);
   tqitemref* made = nullptr;
-  const bool ok = it->resolve(loc, made, 0) && made && shellclasses().classofitem(made, out, type) && fmtref::isvalid(out);
+  const bool ok = it->resolve(loc, made, 0) && made && shellclasses().classofitem(made, out, type) && instfmt::isvalidclass(out);
   delete made;
   return ok;
 }
@@ -388,7 +389,7 @@ bool renameclass(idecall& call) {
   if (dontask == 0 && !(call.has(5) && call.num(5) != 0) &&
       noyesText(kMsgRenameEverywhere, classtext(kMsgRenameEverywhere, c), 1))
     cmd = kCmdRenameEverywhere;
-  if (c.dofcmd(cmd, &newname) != 0) return false;
+  if (classrefs().command(c, cmd, &newname) != 0) return false;
   if (tqitemref* item = shellclasses().makeclassitem(*call.vp.location, c, type)) {
     fldval v;
     v.setitemref(item, 1);
@@ -420,7 +421,7 @@ bool protectclasses(idecall& call) {
       if (!noyesWithIcon(kMsgProtectLibraryClass, 1)) break;
       continue;
     }
-    const int16_t err = c.setprot();
+    const int16_t err = classrefs().protect(c);
     if (err != 0 && !noyesText(kMsgProtectFailed, classcodetext(kMsgProtectFailed, c, err), 1)) break;
   }
   return true;
@@ -436,9 +437,9 @@ bool printclasses(idecall& call) {
   for (int32_t line = 1; line <= list->linecnt(); ++line) {
     fmtref c;
     short type = 0;
-    if (selectedclass(list, line, *call.vp.location, c, type) && c.canprint()) classes.push_back(c);
+    if (selectedclass(list, line, *call.vp.location, c, type) && classrefs().canprint(c)) classes.push_back(c);
   }
-  return ::printclasses(classes.data(), static_cast<int32_t>(classes.size()));
+  return classrefs().print(classes.data(), static_cast<int32_t>(classes.size()));
 }
 
 // Operation 13: converts every class of a library: the paths of its
@@ -810,7 +811,7 @@ void webclientclass(idecall& call) {
   tqappfile* store = compstore().storelibrary();
   if (store == nullptr || loc.app != store) return;
   const str255 libname("WSC", kCsetNative), clsname("wclient", kCsetNative);
-  tqappfile* wsc = gFirstApp();
+  tqappfile* wsc = liblist().first();
   while (wsc != nullptr && wsc->getinternalname().compare(libname, 1) != 0) wsc = wsc->getnextapp();
   int32_t cls = 0;
   fmtty type = 0;
@@ -865,14 +866,14 @@ void documentation(idecall& call) {
 bool hasinstances(idecall& call) {
   fmtref c;
   short type = 0;
-  return call.cls(3, c, type) && fmtref::hasinstances(type);
+  return call.cls(3, c, type) && classrefs().hasinstances(type);
 }
 
 // Operation 11: whether the class p3 can print.
 bool canprint(idecall& call) {
   fmtref c;
   short type = 0;
-  return call.cls(3, c, type) && c.canprint();
+  return call.cls(3, c, type) && classrefs().canprint(c);
 }
 
 // Operation 48: the library options of p3, stored (p4 1: p5) or read.
@@ -941,7 +942,7 @@ bool showclass(idecall& call) {
   short type = 0;
   if (!call.cls(3, c, type)) return false;
   if (call.num(4) == 1) return idetools().inheritancetree(&c) == 0;
-  return c.dofcmd(kCmdShowMethods, nullptr) == 0;
+  return classrefs().command(c, kCmdShowMethods, nullptr) == 0;
 }
 
 // Operation 44: opens the class p3's editor; for a report class the command
@@ -951,7 +952,7 @@ void openclass(idecall& call) {
   short type = 0;
   if (!call.clsorfalse(3, c, type)) return;
   if (type == kReportType) pushgnum(new tqcGnum(kGnumShowError), false);
-  if (const int16_t err = c.dofcmd(kCmdOpenClass, nullptr)) showcode(err);
+  if (const int16_t err = classrefs().command(c, kCmdOpenClass, nullptr)) showcode(err);
   call.setbool(true);
 }
 
@@ -960,7 +961,7 @@ void deleteclass(idecall& call) {
   fmtref c;
   short type = 0;
   if (!call.clsorfalse(3, c, type)) return;
-  const int16_t err = c.dofcmd(kCmdDeleteClass, nullptr);
+  const int16_t err = classrefs().command(c, kCmdDeleteClass, nullptr);
   call.setbool(err == 0 || noyesText(kMsgDeleteFailed, classcodetext(kMsgDeleteFailed, c, err), 1));
 }
 
@@ -970,12 +971,12 @@ void readonlyclass(idecall& call) {
   short type = 0;
   if (!call.clsorfalse(3, c, type)) return;
   if (call.has(4) && call.num(4) == 1) {
-    call.setbool(c.isReadOnlyClass());
+    call.setbool(classrefs().isreadonly(c));
     return;
   }
   // A read-only class is marked checked out, and the browser tool is
   // told (the class browser has no class lines yet to show the mark).
-  const bool readonly = c.isReadOnlyClass();
+  const bool readonly = classrefs().isreadonly(c);
   if (readonly) {
     c.app->setflag(c.cls, c.app->getflag(c.cls) | kCheckedOutFlag);
     fldval item, answer;
@@ -1528,10 +1529,10 @@ bool ideoperation(idecall& call, int32_t op) {
 bool namedrequest(idecall& call, const str255& name) {
   const std::string_view n = name.view();
   if (n == "$redrawmods") {
-    fmtref::smDisableRedrawmods = call.num(3) == 0 ? 1 : 0;
+    classrefs().setredrawsoff(call.num(3) == 0);
     fmtref c;
     short type = 0;
-    if (!fmtref::smDisableRedrawmods && call.has(4) && call.cls(4, c, type)) c.redrawmods(0);
+    if (!classrefs().redrawsoff() && call.has(4) && call.cls(4, c, type)) classrefs().redraw(c);
     return true;
   }
   if (n == "$setcomptype") {

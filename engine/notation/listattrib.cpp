@@ -23,11 +23,13 @@
 #include "core/util/fldfnxn.h"
 #include "core/util/handle.h"
 #include "core/value/fldval.h"
+#include "engine/classrefsvc.h"
+#include "engine/method/instfmt.h"
 #include "engine/method/sqclist.h"
 #include "engine/notation/tqivar.h"
 #include "engine/notation/valpass.h"
+#include "engine/tablesvc.h"
 #include "library/fmtref.h"
-#include "library/tablesvc.h"
 
 namespace {
 
@@ -159,9 +161,9 @@ void definefromclass(tqitemref* item, lsttype* list, const locptype& loc, valpas
     str255 name;
     v.getchar(name, 0);
     short type = 0;
-    if (name.len() == 0 || !cls.findfromfullname(name, loc.app, &type, 0)) cls = fmtref{};
+    if (name.len() == 0 || !classrefs().findfullname(cls, name, loc.app, &type, 0)) cls = fmtref{};
   }
-  if (!fmtref::isvalid(cls)) {
+  if (!instfmt::isvalidclass(cls)) {
     setrterror(kErrNoTableClass);
     return;
   }

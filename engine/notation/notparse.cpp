@@ -19,11 +19,13 @@
 #include "core/util/handle.h"
 #include "core/util/resources.h"
 #include "core/value/fldval.h"
+#include "engine/appinstsvc.h"
 #include "engine/calc/names.h"
 #include "engine/calc/tokens.h"
 #include "engine/method/instfmt.h"
 #include "engine/notation/attcodes.h"
 #include "engine/notation/attnums.h"
+#include "engine/notation/omitgroups.h"
 #include "engine/notation/tqilist.h"
 #include "engine/notation/tqiroot.h"
 #include "engine/notation/unlisted.h"
@@ -32,7 +34,6 @@
 #include "engine/parmlist.h"
 #include "library/fmtref.h"
 #include "library/instance.h"
-#include "library/memberlist.h"
 #include "library/tqiappinst.h"
 #include "platform/errors.h"
 
@@ -676,13 +677,7 @@ bool objecthasmethod(tqitemref* parent, const std::vector<uchar>& chars) {
   if (!parent->hascustomatt(&level, &where, 0) || level == nullptr) return false;
   str255 name;
   name.set(chars.data(), static_cast<short>(chars.size() > 255 ? 255 : chars.size()), kCsetNative);
-  if (where.group != 0) {
-    memberlevels levels;
-    if (!members().instancelevels(level, where.group, levels)) return false;
-    for (const memberlevel& at : levels)
-      if (at.group != 0 && instfmt(at.cls).fastfindname(at.group, name) >= 0) return true;
-    return false;
-  }
+  if (where.group != 0) return appinsts().fieldhasmethod(level, where.group, name);
   for (superinst* at = level; at != nullptr; at = at->getnext())
     if (instfmt(at->getfref()).fastfindname(0, name) >= 0) return true;
   return false;

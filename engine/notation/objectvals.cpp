@@ -5,10 +5,10 @@
 #include "engine/notation/objectvals.h"
 
 #include <memory>
-#include <new>
 
 #include "core/data/finfotype.h"
 #include "core/iface/dmrhooks.h"
+#include "core/iface/objectview.h"
 #include "core/text/strxxx.h"
 #include "core/value/fldval.h"
 #include "engine/notation/attcodes.h"
@@ -16,7 +16,6 @@
 #include "engine/notation/tqitemref.h"
 #include "library/instance.h"
 #include "library/objectinst.h"
-#include "library/objectref.h"
 #include "platform/errors.h"
 
 namespace {
@@ -31,21 +30,19 @@ constexpr short kOpCanAssign = 10;
 namespace objectvals {
 
 void deleteref(objectinst* inst, fldval& result) {
-  if (inst != nullptr) inst->deleteOrReuse();
+  if (inst != nullptr) objects().release(inst);
   result.setlong(1);
 }
 
 void duplicateref(objectinst* inst, fldval& result) {
   if (inst != nullptr) {
     short err = 0;
-    objectinst* copy = objectinst::makeduplicate(inst, err);
+    objectinst* copy = objects().duplicate(inst, err);
     if (copy != nullptr && err == 0) {
-      auto* ref = new (std::nothrow) objectref(copy, 1);
-      if (ref == nullptr) merror();
-      result.setobjref(ref, 1);
+      result.setobjref(objects().makeref(copy, 1), 1);
       return;
     }
-    if (copy != nullptr) copy->deleteOrReuse();
+    if (copy != nullptr) objects().release(copy);
   }
   result.setempty(fftObjectReference, 0);
 }

@@ -17,6 +17,7 @@
 #include "core/text/strxxx.h"
 #include "core/util/resources.h"
 #include "core/value/fldval.h"
+#include "engine/method/instfmt.h"
 #include "engine/notation/attcodes.h"
 #include "engine/notation/attnums.h"
 #include "engine/notation/group1.h"
@@ -162,7 +163,7 @@ tqitemref* containerobject(const locptype& loc, tqitemref* chain) {
 // The running method's class and its type; false without a class.
 bool runningclassref(const locptype& loc, fmtref& cls, fmtty& type) {
   loc.getfref(cls);
-  if (!fmtref::isvalid(cls)) return false;
+  if (!instfmt::isvalidclass(cls)) return false;
   type = 0;
   cls.app->getty(cls.cls, type);
   return true;

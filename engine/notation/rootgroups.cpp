@@ -21,6 +21,9 @@
 #include "core/value/fldval.h"
 #include "core/value/fvbytes.h"
 #include "data/dmcparms.h"
+#include "engine/appinstsvc.h"
+#include "engine/builtintask.h"
+#include "engine/liblistsvc.h"
 #include "engine/method/datafiles.h"
 #include "engine/method/handlers.h"
 #include "engine/method/sqctype.h"
@@ -43,7 +46,6 @@
 #include "engine/tqcseqn.h"
 #include "engine/tstack.h"
 #include "library/appfile.h"
-#include "library/applist.h"
 #include "library/instance.h"
 #include "platform/qfile.h"
 #include "platform/screen.h"
@@ -206,7 +208,7 @@ bool visible(const tqappfile* lib, bool all) {
 
 // The next library the group shows after cursor (from the first when null).
 tqappfile* nextseen(tqappfile* cursor, bool all) {
-  while (gNextApp(cursor))
+  while (liblist().next(cursor))
     if (visible(cursor, all)) return cursor;
   return nullptr;
 }
@@ -353,7 +355,7 @@ bool tqitemref::apps(short a, short b, short c, valpasstype& vp, fldval& result)
         const str255 path(whole.c_str(), kCsetNative);
         // Every open library, seen or not, is compared with the file.
         bool same = false;
-        for (tqappfile* open = nullptr; !same && gNextApp(open);)
+        for (tqappfile* open = nullptr; !same && liblist().next(open);)
           same = open->issame(str255(path), filevref_struct{});
         if (whole.size() > kPathMax) {
           code = kErrFileNotFound;
@@ -499,11 +501,11 @@ bool classparm(tqitemref& item, short n, valpasstype& vp, short type1, short typ
 
 // A task the group shows: not private to another task (with shared, a task
 // whose task and the current one share their tasks counts as visible).
-bool taskvisible(appinst* task, uchar shared) { return !task->checkprivate(shared); }
+bool taskvisible(appinst* task, uchar shared) { return !appinsts().isprivate(task, shared); }
 
 // A task the group holds: one the caller may see, never the built-in task.
 bool ismember(appinst* task, uchar shared) {
-  return task != nullptr && task != appinst::builtintask && taskvisible(task, shared);
+  return task != nullptr && task != gBuiltinTask && taskvisible(task, shared);
 }
 
 // The next task instance the walk shows after cursor (from the first when
@@ -511,14 +513,14 @@ bool ismember(appinst* task, uchar shared) {
 // built-in task is never one of the group's members.
 appinst* nexttask(appinst* cursor) {
   threadCritical crit;
-  while (appinst::next(cursor, static_cast<fmtty>(kInstTask), 0))
+  while (appinsts().next(cursor, static_cast<fmtty>(kInstTask), 0))
     if (ismember(cursor, 0)) return cursor;
   return nullptr;
 }
 
 // A member of the groups of open reports, menus and toolbars: an instance
 // not private to another task.
-bool groupmember(appinst* inst) { return inst != nullptr && !inst->checkprivate(0); }
+bool groupmember(appinst* inst) { return inst != nullptr && !appinsts().isprivate(inst, 0); }
 
 // The open instance an item reference of kind stands for (instance alive).
 appinst* instofitem(tqitemref* item, itemtype kind) {
@@ -526,7 +528,7 @@ appinst* instofitem(tqitemref* item, itemtype kind) {
   superinst* level = nullptr;
   item->hascustomatt(&level);
   appinst* inst = level ? level->gettop() : nullptr;
-  return inst && appinst::isvalid(inst, inst->ident(), 1, 0) ? inst : nullptr;
+  return inst && appinsts().isinst(inst, inst->ident(), 1, 0) ? inst : nullptr;
 }
 
 // The open task an item reference stands for (kind 55).
@@ -558,7 +560,7 @@ bool tqiRoot::tasks(short a, short b, short c, valpasstype& vp, fldval& result, 
     }
     case kOpFindName: {
       const locptype none;
-      appinst* task = appinst::find(static_cast<fmtty>(kInstTask), vp.location ? *vp.location : none,
+      appinst* task = appinsts().find(static_cast<fmtty>(kInstTask), vp.location ? *vp.location : none,
                                     parmtext(*this, 1, vp), 0);
       givetask(ismember(task, 1) ? task : nullptr, a, vp, result);
       return true;
@@ -633,7 +635,7 @@ constexpr short kOpenInstance = 820;
 
 // A window instance the group shows: not private to another task; an
 // instance of a task that shares with the current one counts as visible.
-bool windowvisible(appinst* inst) { return inst != nullptr && !inst->checkprivate(1); }
+bool windowvisible(appinst* inst) { return inst != nullptr && !appinsts().isprivate(inst, 1); }
 
 // The next window instance the group shows after cursor (from the first
 // when null), in the order of the window list.
@@ -720,7 +722,7 @@ bool tqiRoot::winds(short a, short b, short c, valpasstype& vp, fldval& result) 
     case kOpRemove: {
       fldval holder;
       appinst* inst = windowgroup().instanceofitem(parmitem(*this, vp, holder));
-      result.setlong(inst && !inst->checkprivate(0) && windowgroup().closewindow(inst) ? 1 : 0);
+      result.setlong(inst && !appinsts().isprivate(inst, 0) && windowgroup().closewindow(inst) ? 1 : 0);
       return true;
     }
     default:
@@ -781,7 +783,7 @@ appinst* nextremote(const remotegroup& g, appinst* cursor) {
   threadCritical crit;
   remoteinstservice& layer = remoteinsts();
   while ((layer.*g.next)(cursor))
-    if (!cursor->checkprivate(0)) return cursor;
+    if (!appinsts().isprivate(cursor, 0)) return cursor;
   return nullptr;
 }
 
@@ -806,7 +808,7 @@ void remotegroupop(tqitemref& root, const remotegroup& g, short a, short b, shor
     case kOpFindName: {
       const locptype none;
       appinst* inst = (remoteinsts().*g.find)(vp.location ? *vp.location : none, parmtext(root, 1, vp));
-      giveremote(g, inst && !inst->checkprivate(0) ? inst : nullptr, a, vp, result);
+      giveremote(g, inst && !appinsts().isprivate(inst, 0) ? inst : nullptr, a, vp, result);
       return;
     }
     case kOpFirst:
@@ -853,7 +855,7 @@ constexpr short kReportClassType = 3;
 // reports.
 appinst* nextreport(appinst* cursor) {
   threadCritical crit;
-  while (appinst::next(cursor, static_cast<fmtty>(kInstReport), 1))
+  while (appinsts().next(cursor, static_cast<fmtty>(kInstReport), 1))
     if (groupmember(cursor)) return cursor;
   return nullptr;
 }
@@ -886,7 +888,7 @@ bool tqiRoot::reports(short a, short b, short c, valpasstype& vp, fldval& result
     }
     case kOpFindName: {
       const locptype none;
-      appinst* inst = appinst::find(static_cast<fmtty>(kInstReport), vp.location ? *vp.location : none,
+      appinst* inst = appinsts().find(static_cast<fmtty>(kInstReport), vp.location ? *vp.location : none,
                                     parmtext(*this, 1, vp), 0);
       givereport(groupmember(inst) ? inst : nullptr, a, vp, result);
       return true;
@@ -1126,7 +1128,7 @@ constexpr int32_t kDockAreas = 5;
 // instance order, under the critical region.
 appinst* nexttoolbar(appinst* cursor) {
   threadCritical crit;
-  while (appinst::next(cursor, kInstToolbar, 0))
+  while (appinsts().next(cursor, kInstToolbar, 0))
     if (groupmember(cursor)) return cursor;
   return nullptr;
 }
@@ -1157,7 +1159,7 @@ bool tqiRoot::toolgroups(short a, short b, short c, valpasstype& vp, fldval& res
     }
     case kOpFindName: {
       const locptype none;
-      appinst* inst = appinst::find(kInstToolbar, vp.location ? *vp.location : none, parmtext(*this, 1, vp), 0);
+      appinst* inst = appinsts().find(kInstToolbar, vp.location ? *vp.location : none, parmtext(*this, 1, vp), 0);
       givetoolbar(groupmember(inst) ? inst : nullptr, a, vp, result);
       return true;
     }
@@ -1243,7 +1245,7 @@ bool tqiToolbar::dockedgroup(short a, short b, short c, valpasstype& vp, fldval&
       // By name among all toolbar instances, not only this area's, and
       // else by the name read as a notation path.
       const locptype none;
-      inst = appinst::find(kInstToolbar, vp.location ? *vp.location : none, parmtext(*this, 1, vp), 1);
+      inst = appinsts().find(kInstToolbar, vp.location ? *vp.location : none, parmtext(*this, 1, vp), 1);
       if (!groupmember(inst)) inst = nullptr;
     } else {
       const std::vector<appinst*> here = toolbarinsts().docked(area());

@@ -23,8 +23,8 @@
 #include "engine/notation/tqihistory.h"
 #include "engine/notation/tqilist.h"
 #include "engine/notation/valpass.h"
+#include "engine/tablesvc.h"
 #include "library/appfile.h"
-#include "library/tablesvc.h"
 
 namespace {
 

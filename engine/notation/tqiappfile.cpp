@@ -7,7 +7,9 @@
 
 #include "core/iface/locptype.h"
 #include "core/text/strxxx.h"
+#include "core/util/service.h"
 #include "core/value/fldval.h"
+#include "engine/classrefsvc.h"
 #include "engine/method/classsight.h"
 #include "engine/method/datafiles.h"
 #include "engine/notation/attcodes.h"
@@ -102,7 +104,7 @@ fmtty tqiAppfile::grouptype(short anum) {
 }
 
 bool tqiAppfile::value1(short a, short b, short c, valpasstype& vp, fldval& result) {
-  if (const fmtty type = grouptype(a)) return formats(type, a, b, c, vp, result);
+  if (const fmtty type = grouptype(a)) return classgroups().answer(*this, type, a, b, c, vp, result);
   if (libattrib(a, b, c, vp, result)) return true;
   if (a == kAttName && b == 0 && c == 0) {
     if (tqappfile* lib = library()) {
@@ -162,7 +164,7 @@ bool tqiAppfile::iconlibrary(tqappfile* lib, short op, tqitemref& item, valpasst
       v.setchar(name, 0);
       const bool stored = lib != nullptr && lib->setmisc(kMiscIconLibrary, v, 1) == 0;
       // The library looks its icon library up again by the new name.
-      if (stored) lib->iconAppChanged();
+      if (stored) classrefs().iconlibrarychanged(lib);
       result.setlong(stored ? 1 : 0);
       return true;
     }
@@ -270,3 +272,17 @@ bool tqiDatafile::value1(short a, short b, short c, valpasstype& vp, fldval& res
   if (fileattrib(a, b, c, vp, result)) return true;
   return tqitemref::value1(a, b, c, vp, result);
 }
+
+namespace {
+
+serviceslot<classgroupservice>& groupslot() {
+  static serviceslot<classgroupservice> s;
+  return s;
+}
+
+}  // namespace
+
+bool classgroupservice::answer(tqiAppfile&, fmtty, short, short, short, valpasstype&, fldval&) { return false; }
+
+classgroupservice& classgroups() { return groupslot().get(); }
+classgroupservice* setclassgroupservice(classgroupservice* service) { return groupslot().set(service); }

@@ -81,11 +81,6 @@ class tqiAppfile : public tqitemref {
   // The class type of a class group attribute (21 for all classes), 0 for
   // any other attribute.
   static fmtty grouptype(short anum);
-  // A class group of type type at attribute attnum: finding, walking,
-  // adding and removing the library's classes, whose items are class
-  // items. Defined with the class items (library/libclassgroups.cpp).
-  bool formats(fmtty type, short attnum, short op, short sub, valpasstype& vp, fldval& result);
-
   // The name of the library whose icons lib uses (header item 47), for
   // operation op of item: get, assign (the library then looks its icon
   // library up again), can-assign and the list of the open libraries
@@ -144,3 +139,22 @@ class tqiDatafile : public tqitemref {
 
   tqchan* mChan;
 };
+
+// The class groups of a library item: finding, walking, adding and
+// removing the library's classes, whose items are class items, which the
+// library layer makes. It installs the answers when the program is loaded
+// (library/libclassgroups.cpp); the built-in one answers no group.
+class classgroupservice {
+ public:
+  virtual ~classgroupservice() = default;
+  // The class group of type type (21: all classes) at attribute attnum of
+  // the library item: true when answered.
+  virtual bool answer(tqiAppfile& item, fmtty type, short attnum, short op, short sub, valpasstype& vp,
+                      fldval& result);
+};
+
+// The installed service (the built-in one until the library layer installs
+// its own); installing null restores the built-in one, and answers the
+// previous.
+classgroupservice& classgroups();
+classgroupservice* setclassgroupservice(classgroupservice* service);

@@ -13,14 +13,16 @@
 #include "core/text/number.h"
 #include "core/text/strxxx.h"
 #include "core/value/fldval.h"
+#include "engine/appinstsvc.h"
+#include "engine/liblistsvc.h"
 #include "engine/notation/attcodes.h"
 #include "engine/notation/rootsvc.h"
 #include "engine/notation/shellclasssvc.h"
 #include "engine/notation/tqiappfile.h"
+#include "engine/notation/userinfo.h"
 #include "engine/notation/valpass.h"
 #include "library/appfile.h"
 #include "library/appfmt.h"
-#include "library/appstore.h"
 #include "library/instance.h"
 
 namespace {
@@ -66,13 +68,10 @@ bool parmtrue(tqitemref& item, valpasstype& vp) {
 }
 
 // The library file's multi-user flag.
-bool multiuser(tqappfile* lib) {
-  tqappfileStd* store = lib ? tqappfileStd::openstore(lib) : nullptr;
-  return store != nullptr && store->ismultiuser() != 0;
-}
+bool multiuser(tqappfile* lib) { return liblist().multiuser(lib); }
 
 // The task instance of the running method stack.
-appinst* currenttask() { return dynamic_cast<appinst*>(threadGMvars::current().curtask); }
+appinst* currenttask() { return appinsts().asinst(threadGMvars::current().curtask); }
 
 }  // namespace
 
@@ -282,7 +281,7 @@ bool tqiAppfile::stored(tqappfile* lib, short a, short item, short b, valpasstyp
       } else if (a == kAttUserInfo) {
         fldval now;
         if (lib) lib->getmisc(item, now);
-        result.setlong(appfmt::canassignuserinfovalue(vp, now) ? 1 : 0);
+        result.setlong(canassignuserinfovalue(vp, now) ? 1 : 0);
       } else {
         result.setlong(1);
       }
@@ -290,7 +289,7 @@ bool tqiAppfile::stored(tqappfile* lib, short a, short item, short b, valpasstyp
     case kAssign: {
       fldval v;
       getparmval(1, vp, v);
-      if (a == kAttUserInfo) appfmt::checkuserinfovalue(vp, v);
+      if (a == kAttUserInfo) checkuserinfovalue(vp, v);
       result.setlong(lib != nullptr && lib->setmisc(item, v, 1) == 0 ? 1 : 0);
       return true;
     }

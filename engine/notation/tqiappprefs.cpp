@@ -18,12 +18,12 @@
 #include "engine/notation/group1.h"
 #include "engine/notation/groupitem.h"
 #include "engine/notation/prefsvc.h"
+#include "engine/notation/stylesvc.h"
 #include "engine/notation/tqiappfile.h"
 #include "engine/notation/tqisysrow.h"
 #include "engine/notation/valpass.h"
 #include "library/appfile.h"
 #include "library/appfmt.h"
-#include "library/stylesvc.h"
 
 namespace {
 

@@ -25,6 +25,7 @@
 #include "data/dmcparms.h"
 #include "data/tqchan.h"
 #include "data/tqslot.h"
+#include "engine/classrefsvc.h"
 #include "engine/method/datafiles.h"
 #include "engine/method/instfmt.h"
 #include "engine/notation/attcodes.h"
@@ -35,8 +36,6 @@
 #include "engine/notation/tqidataslot.h"
 #include "engine/notation/valpass.h"
 #include "library/appfile.h"
-#include "library/appfmt.h"
-#include "library/filefmt.h"
 #include "library/fmtref.h"
 
 using namespace groupops;
@@ -634,25 +633,9 @@ void tqiDataslot::definition(const locptype& loc, fldval& result) {
   }
   tqappfile* lib = loc.app;
   if (def == nullptr || !tqappfile::isvalid(lib)) return;
-  // A temporary file class of the location's library holds the definition
-  // while its binary form is read.
-  crbtype* row = nullptr;
-  if (appfmt::newfmtcrb(kFmtFile, row) != 0 || row == nullptr) {
-    delete def;
-    return;
-  }
-  fmtref temp{lib, 0};
-  if (lib->createtempfmt(std::shared_ptr<crbtype>(row), temp.cls, nullptr, nullptr) == 0 && temp.cls != 0) {
-    short err = 0;
-    {
-      filefmt file(temp, &err);
-      if (err == 0) file.setrdef(def, 0);
-    }
-    ownedhandle bytes;
-    if (err == 0 && temp.getbinary(bytes.h) == 0)
-      result.setbinary(kBinary, bytes.h.data(), static_cast<int32_t>(bytes.h.used()), 0);
-    instfmt::release(temp);
-  }
+  ownedhandle bytes;
+  if (classrefs().definitionbinary(lib, def, bytes.h))
+    result.setbinary(kBinary, bytes.h.data(), static_cast<int32_t>(bytes.h.used()), 0);
   delete def;
 }
 

@@ -8,6 +8,7 @@
 #include "core/iface/locptype.h"
 #include "core/text/strxxx.h"
 #include "core/value/fldval.h"
+#include "engine/notation/systablesvc.h"
 #include "engine/notation/tqiappprefs.h"
 #include "engine/notation/valpass.h"
 #include "library/appfile.h"
@@ -67,10 +68,7 @@ void getfontname(const tqappfile& lib, uchar report, int16_t entry, str255& name
 // screen's fonts for the window table, the printer's for the report
 // table); false for a name no installed font has.
 bool setfontname(tqappfile& lib, uchar report, int16_t entry, const strxxx& name) {
-  GENfontList& fonts = report ? GENfontList::printer() : GENfontList::screen();
-  fonts.buildFontList();
-  int32_t family = 0, scalable = 0, extra = 0;
-  if (!fonts.getFontInfo(name, family, scalable, extra)) return false;
+  if (!systables().fontinstalled(report != 0, name)) return false;
   str255 os(name);
   os.convcset(kCsetPlatform);
   tqappfile::fonttable& t = lib.getfonttab(report != 0);
@@ -103,7 +101,7 @@ bool tqiFonttable::rowvalue(short a, short b, tqappfile* lib, valpasstype& vp, f
         const int16_t number = t.numbers[entry];
         const uchar stored = t.stored[entry];
         if (setfontname(*lib, mReportFonts, entry, name)) {
-          done = savefonttab(lib, mReportFonts != 0) == 0;
+          done = systables().savefonts(lib, mReportFonts != 0) == 0;
           if (!done) {
             t.numbers[entry] = number;
             t.stored[entry] = stored;

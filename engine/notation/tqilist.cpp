@@ -12,6 +12,7 @@
 #include "core/data/qlist.h"
 #include "core/iface/dmvars.h"
 #include "core/iface/locptype.h"
+#include "core/iface/objectview.h"
 #include "core/text/strxxx.h"
 #include "core/text/unicode.h"
 #include "core/util/fldfnxn.h"
@@ -438,7 +439,7 @@ void listnotation::bindcellobject(tqitemref* cell, objectinst* object) {
   fldfnxn var;
   short steps = 0;
   cell->getlststuff(1, 0, var, steps, nullptr, nullptr);
-  object->setfnxn(var, nullptr, 0);
+  objects().setholder(object, var, nullptr, 0);
 }
 
 void listnotation::getlistelement(tqitemref* item, const locptype& loc, lsttype* list, valpasstype& vp,

@@ -9,6 +9,10 @@
 #include "core/util/fldfnxn.h"
 #include "core/util/service.h"
 #include "core/value/fldval.h"
+#include "engine/appinstsvc.h"
+#include "engine/builtintask.h"
+#include "engine/livelevels.h"
+#include "engine/method/instfmt.h"
 #include "engine/notation/attnums.h"
 #include "engine/notation/compsvc.h"
 #include "engine/notation/devicesvc.h"
@@ -121,7 +125,7 @@ tqitemref* tqiRoot::currentobject(const locptype& loc, short anum) {
       fmtref cls;
       loc.getfref(cls);
       fmtty type = 0;
-      if (fmtref::isvalid(cls)) cls.app->getty(cls.cls, type);
+      if (instfmt::isvalidclass(cls)) cls.app->getty(cls.cls, type);
       // Class items live with the libraries; a build without them makes a
       // plain item.
       tqitemref* item = shellclasses().makeclassitem(loc, cls, type);
@@ -147,9 +151,9 @@ tqitemref* tqiRoot::makeattitem1(const locptype& loc, short anum) {
   // methods and its other attributes answer for the task.
   if (attnums::isroottask(anum)) {
     superinst* task = anum == attnums::kCurrentTask  ? threadGMvars::current().curtask
-                      : anum == attnums::kActiveTask ? appinst::activetask
-                                                : appinst::builtintask;
-    appinst* top = superinst::isvalid(task) ? task->gettop() : nullptr;
+                      : anum == attnums::kActiveTask ? appinsts().activetask()
+                                                : gBuiltinTask;
+    appinst* top = islivelevel(task) ? task->gettop() : nullptr;
     // Made on its own and then hung under this root: a maker that cannot
     // make it frees the parent it is given.
     if (tqitemref* item = top != nullptr ? shellclasses().maketaskitem(top, nullptr, anum) : nullptr) {

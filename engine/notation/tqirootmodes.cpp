@@ -13,6 +13,8 @@
 #include "data/dmclient.h"
 #include "data/tqclf.h"
 #include "engine/calc/calchead.h"
+#include "engine/liblistsvc.h"
+#include "engine/method/instfmt.h"
 #include "engine/method/sqctype.h"
 #include "engine/notation/attnums.h"
 #include "engine/notation/compsvc.h"
@@ -24,7 +26,6 @@
 #include "engine/notation/unlisted.h"
 #include "engine/notation/valpass.h"
 #include "library/appfile.h"
-#include "library/applist.h"
 #include "library/fmtref.h"
 #include "platform/cursor.h"
 #include "platform/screen.h"
@@ -120,7 +121,7 @@ bool nameattr(short b, fldval& result, Named named) {
 // resolved at the caller's location (an empty name clears it).
 bool classattr(short b, short type, fmtref& current, tqitemref& item, valpasstype& vp, fldval& result) {
   if (nameattr(b, result, [&](str255& text) {
-        if (!fmtref::isvalid(current)) return;
+        if (!instfmt::isvalidclass(current)) return;
         str255 name;
         current.app->getname(current.cls, name);
         if (!current.app->getinternalname().empty())
@@ -210,7 +211,7 @@ bool tqiRootmodes::value1(short a, short b, short c, valpasstype& vp, fldval& re
       break;
     case kModeLibsOpen:
       if (b == kRead) {
-        result.setlong(gFirstApp() != nullptr ? 1 : 0);
+        result.setlong(liblist().first() != nullptr ? 1 : 0);
         return true;
       }
       break;

@@ -17,6 +17,7 @@
 #include "core/util/resources.h"
 #include "core/value/fldval.h"
 #include "data/dfengine.h"
+#include "engine/classrefsvc.h"
 #include "engine/notation/attnums.h"
 #include "engine/notation/destsvc.h"
 #include "engine/notation/prefsvc.h"
@@ -435,9 +436,9 @@ bool webbrowser(tqiRootprefs& item, short, short b, short, valpasstype& vp, fldv
 // editing of classes not checked out, and the application flag 1135.
 bool storedflag(tqiRootprefs& item, short a, short b, short, valpasstype& vp, fldval& result) {
   const int32_t store = a == kPrefEditNotCheckedOut ? cfgPrefEditNotCheckedOut : 1027;
-  const uchar on = a == kPrefEditNotCheckedOut ? fmtref::smAllowEditIfNotCheckedOut : recordlong(store) != 0;
+  const uchar on = a == kPrefEditNotCheckedOut ? classrefs().editnotcheckedout() : recordlong(store) != 0;
   return flagpref(b, on, 1, item, vp, result, [&](uchar v) {
-    if (a == kPrefEditNotCheckedOut) fmtref::smAllowEditIfNotCheckedOut = v;
+    if (a == kPrefEditNotCheckedOut) classrefs().seteditnotcheckedout(v != 0);
     shellprefs().setpref(store, v);
     CFGsetConfigLong(cfgPrefs, store, v);
     CFGsave();

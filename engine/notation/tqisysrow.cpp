@@ -14,13 +14,12 @@
 #include "engine/notation/attcodes.h"
 #include "engine/notation/attnums.h"
 #include "engine/notation/nottokens.h"
+#include "engine/notation/systablesvc.h"
 #include "engine/notation/tqiappprefs.h"
 #include "engine/notation/tqifonttable.h"
 #include "engine/notation/valpass.h"
 #include "library/appfile.h"
-#include "library/colortables.h"
 #include "library/dformtab.h"
-#include "library/fmttables.h"
 
 namespace {
 
@@ -189,7 +188,7 @@ bool tqiColortable::rowvalue(short a, short b, tqappfile* lib, valpasstype& vp, 
   switch (b) {
     case kOpGet:
       // Index 0 and an entry outside the palette read -1.
-      if (lib != nullptr) result.setlong(static_cast<int32_t>(getcolval(lib, row() - 1)));
+      if (lib != nullptr) result.setlong(static_cast<int32_t>(systables().colour(lib, row() - 1)));
       return lib != nullptr;
     case kOpCanAssign:
       result.setlong(1);
@@ -199,8 +198,8 @@ bool tqiColortable::rowvalue(short a, short b, tqappfile* lib, valpasstype& vp, 
       // value is no colour, and stores nothing.
       int32_t colour = 0;
       const bool given = lib != nullptr && parmnumber(vp, colour);
-      if (given) setcolval(lib, row() - 1, static_cast<uint32_t>(colour));
-      result.setlong(given && savecoltab(lib) == 0 ? 1 : 0);
+      if (given) systables().setcolour(lib, row() - 1, static_cast<uint32_t>(colour));
+      result.setlong(given && systables().savecolours(lib) == 0 ? 1 : 0);
       return true;
     }
     default:
@@ -223,7 +222,7 @@ bool tqiDatetable::rowvalue(short a, short b, tqappfile* lib, valpasstype& vp, f
     case kOpGet: {
       if (lib == nullptr) return false;
       str255 text;
-      getdformval(lib, row(), text, true);
+      systables().dateformat(lib, row(), text);
       result.setchar(text, 0);
       return true;
     }
@@ -239,8 +238,8 @@ bool tqiDatetable::rowvalue(short a, short b, tqappfile* lib, valpasstype& vp, f
       str255 text;
       parmtext(vp, text);
       const bool fits = lib != nullptr && text.len() <= kDformTextMax;
-      if (fits) setdformval(lib, row(), text);
-      result.setlong(fits && savedformtab(lib) == 0 ? 1 : 0);
+      if (fits) systables().setdateformat(lib, row(), text);
+      result.setlong(fits && systables().savedateformats(lib) == 0 ? 1 : 0);
       return true;
     }
     default:
@@ -271,7 +270,7 @@ bool tqiFormatstable::rowvalue(short a, short b, tqappfile* lib, valpasstype& vp
     case kOpGet: {
       if (lib == nullptr) return false;
       str255 text;
-      gettablestr(lib, tablekind(), row(), text);
+      systables().format(lib, tablekind(), row(), text);
       result.setchar(text, 0);
       return true;
     }
@@ -280,10 +279,10 @@ bool tqiFormatstable::rowvalue(short a, short b, tqappfile* lib, valpasstype& vp
       // one longer than the table keeps.
       str255 text, error;
       parmtext(vp, text);
-      const bool valid = lib != nullptr && (tablekind() == kMasks ? isvalidmaskstring(text, error)
-                                                                  : isvalidformatstring(text, tablekind(), error)) != 0;
-      if (valid) settablestr(lib, tablekind(), row(), text);
-      result.setlong(valid && saveformtable(lib, tablekind()) == 0 ? 1 : 0);
+      const bool valid = lib != nullptr && (tablekind() == kMasks ? systables().validmask(text, error)
+                                                                  : systables().validformat(text, tablekind(), error));
+      if (valid) systables().setformat(lib, tablekind(), row(), text);
+      result.setlong(valid && systables().saveformats(lib, tablekind()) == 0 ? 1 : 0);
       return true;
     }
     default:
@@ -321,7 +320,7 @@ bool tqiColormap::rowvalue(short a, short b, tqappfile* lib, valpasstype& vp, fl
         lib->getcolormap().setcolorconstant(value, row() - 1);
       else if (taken)
         lib->getcolormap().setentry(row(), static_cast<uint16_t>(value));
-      result.setlong(taken && savecolormap(lib) == 0 ? 1 : 0);
+      result.setlong(taken && systables().savecolourmap(lib) == 0 ? 1 : 0);
       return true;
     }
     default:

@@ -20,11 +20,14 @@
 #include "core/util/fldfnxn.h"
 #include "core/util/handle.h"
 #include "data/dfengine.h"
+#include "engine/appinstsvc.h"
 #include "engine/calc/calcrec.h"
 #include "engine/calc/cecheck.h"
 #include "engine/calc/tokens.h"
+#include "engine/livelevels.h"
 #include "engine/method/decodedseqn.h"
 #include "engine/notation/attnums.h"
+#include "engine/notation/messageitem.h"
 #include "engine/notation/notparse.h"
 #include "engine/notation/nottokens.h"
 #include "engine/notation/tqifldval.h"
@@ -33,7 +36,6 @@
 #include "engine/parmlist.h"
 #include "library/appfmt.h"
 #include "library/instance.h"
-#include "library/objectinst.h"
 #include "library/tqiappinst.h"
 #include "platform/errors.h"
 
@@ -165,17 +167,6 @@ constexpr int kMessageMemos = 8;
 thread_local messagememo tMessages[kMessageMemos];
 thread_local int tMessageNext = 0;
 
-// The object instance level a plain instance item stands for; null for
-// any other item.
-superinst* objectlevel(tqitemref* parent) {
-  if (parent == nullptr || typeid(*parent) != typeid(tqiAppinst)) return nullptr;
-  superinst* level = nullptr;
-  if (!parent->hascustomatt(&level, nullptr, 0) || level == nullptr || level->gettype() != kFmtObject) return nullptr;
-  const appinst* top = level->gettop();
-  if (top == nullptr || (typeid(*top) != typeid(appinst) && typeid(*top) != typeid(objectinst))) return nullptr;
-  return level;
-}
-
 bool samememo(const messagememo& m, const superinst* level, const locptype& loc, std::string_view name) {
   return m.inst == level && m.ident == level->ident() && m.app == loc.app && m.cls == loc.cls &&
          m.caller == loc.getinst() && m.name == name;
@@ -279,7 +270,7 @@ tqitemref* tqiUnresName::resolve1(const locptype& loc, tqitemref*& parent, short
     parent = made = root;
   }
   // A message to an object found so before is made at once.
-  superinst* object = made == nullptr ? objectlevel(parent) : nullptr;
+  superinst* object = made == nullptr ? appinsts().objectlevel(parent) : nullptr;
   std::string text;
   if (object != nullptr) {
     uchar* chars = nullptr;
@@ -310,7 +301,7 @@ tqitemref* tqiUnresName::resolve1(const locptype& loc, tqitemref*& parent, short
     bytesof(name, p, n, lock);
     if (n > 1 && p[0] == '$' && (found = notparse::findfromname(parent, loc, name, 0, 0, 0)) != nullptr) {
       if (object != nullptr && found->kind() == kCustomattItem && found->validparent() == parent &&
-          superinst::isvalid(object, objectident))
+          islivelevel(object, objectident))
         keepmessage(object, loc, text, methodsbefore, namesbefore);
       return found;
     }
@@ -700,7 +691,7 @@ void tqiUnresPlist::sendto(const locptype& loc, tqitemref* target, fldval& resul
   target->value(loc, valpasstype::kAnyType, 0, copy.parms, copy.length, result, 0);
 }
 
-[[gnu::hot]] bool tqiUnresPlist::sendtolevels(const locptype& loc, tqiCustomatt& target, superinst* level, fldval& result,
+[[gnu::hot]] bool tqiUnresPlist::sendtolevels(const locptype& loc, messageitem& target, superinst* level, fldval& result,
                                  walkmark* mark) {
   listcopy copy(mList);
   valpasstype vp = target.passing(loc, valpasstype::kAnyType, 0, copy.parms, copy.length, 0);
@@ -768,7 +759,7 @@ tqitemref* tqiUnresPlist::resolvemessage(const locptype& loc, superinst*& level)
   if (top != nullptr && (typeid(*top) != typeid(tqiRoot) || top->validparent() != nullptr)) return nullptr;
   tqitemref* resolved = nullptr;
   if (!name->resolve(loc, resolved, 0) || resolved == nullptr || resolved->kind() != kCustomattItem ||
-      (level = objectlevel(resolved->validparent())) == nullptr) {
+      (level = appinsts().objectlevel(resolved->validparent())) == nullptr) {
     level = nullptr;
     delete resolved;
     return nullptr;

@@ -16,7 +16,7 @@
 #include "core/value/fldval.h"
 
 class superinst;
-class tqiCustomatt;
+class messageitem;
 struct walkmark;
 
 // What the four have in common: they are never resolved themselves, their
@@ -132,7 +132,7 @@ class tqiUnresPlist : public tqiUnres {
   // reports it).
   // A sender that sends the message again and again holds mark for it
   // (superinst::sendkept).
-  bool sendtolevels(const locptype& loc, tqiCustomatt& target, superinst* level, fldval& result,
+  bool sendtolevels(const locptype& loc, messageitem& target, superinst* level, fldval& result,
                     walkmark* mark = nullptr);
   // The value the list's answer gives the path it ends, as reading the
   // path would give it.

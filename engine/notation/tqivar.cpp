@@ -15,6 +15,7 @@
 #include "core/iface/appsvc.h"
 #include "core/iface/clientsvc.h"
 #include "core/iface/dmc.h"
+#include "core/iface/objectview.h"
 #include "core/iface/tqtrans.h"
 #include "core/text/strxxx.h"
 #include "core/util/fldfnxn.h"
@@ -219,7 +220,7 @@ bool tqiVar::hascustomatt(superinst** inst, seqpt*, uchar strict) {
   // is the object's.
   if (v.gettype() == kObject || v.gettype() == fftObjectReference) {
     objectinst* object = v.getobjectinst();
-    if (object != nullptr) object->setfnxn(ref, nullptr, 0);
+    if (object != nullptr) objects().setholder(object, ref, nullptr, 0);
     *inst = object;
     return object != nullptr;
   }

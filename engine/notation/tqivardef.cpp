@@ -15,18 +15,20 @@
 #include "core/util/fldfnxn.h"
 #include "core/util/handle.h"
 #include "core/value/fldval.h"
+#include "engine/classrefsvc.h"
+#include "engine/method/instfmt.h"
 #include "engine/notation/attcodes.h"
 #include "engine/notation/attnums.h"
 #include "engine/notation/idesvc.h"
 #include "engine/notation/nottokens.h"
+#include "engine/notation/shellclasssvc.h"
 #include "engine/notation/tqiappfile.h"
 #include "engine/notation/tqiroot.h"
+#include "engine/notation/userinfo.h"
 #include "engine/notation/valpass.h"
 #include "library/appfile.h"
 #include "library/appfmt.h"
 #include "library/fmtref.h"
-#include "library/tqiappfmt.h"
-#include "library/tqiappfmtmember.h"
 
 namespace {
 
@@ -112,16 +114,16 @@ tqitemref* tqiVardef::makegroup(const locptype& loc, int32_t kind, short mfield,
     fmtref cls;
     if (::isfilekind(kind)) {
       cls = fmtref{loc.app, kind};
-      loc.app->setfromfn(kind, cls);
+      classrefs().fileclass(loc.app, kind, cls);
     } else {
       classref ref;
       loc.getfref(ref);
       cls = fmtref{ref.app, ref.cls};
     }
     fmtty type = 0;
-    if (fmtref::isvalid(cls)) {
+    if (instfmt::isvalidclass(cls)) {
       cls.app->getty(cls.cls, type);
-      owner = tqiAppfmt::make(loc, cls, type, nullptr, 0);
+      owner = shellclasses().makeclassitem(loc, cls, type);
     }
   }
   if (owner == nullptr) owner = tqiRoot::make();
@@ -183,8 +185,8 @@ bool tqiVardef::store(rdeftype* def) const {
   classref ref;
   mLoc.getfref(ref);
   fmtref cls{ref.app, ref.cls};
-  if (isfilekind()) mLoc.app->setfromfn(mKind, cls);
-  if (fmtref::isvalid(cls)) cls.redrawmods(0);
+  if (isfilekind()) classrefs().fileclass(mLoc.app, mKind, cls);
+  if (instfmt::isvalidclass(cls)) classrefs().redraw(cls);
   return true;
 }
 
@@ -258,7 +260,7 @@ bool tqiVardef::canassign(short a, valpasstype& vp) {
       held h;
       fldval now;
       if (fetch(h)) h.def->getuserinfo(mNumber, now);
-      return appfmt::canassignuserinfovalue(vp, now);
+      return canassignuserinfovalue(vp, now);
     }
     default: return true;
   }
@@ -280,8 +282,8 @@ bool tqiVardef::read(short a, valpasstype& vp, fldval& result) {
       classref ref;
       mLoc.getfref(ref);
       const fmtref cls{ref.app, ref.cls};
-      if (mKind != kFnLocalVar || mMethod < 0 || !fmtref::isvalid(cls)) return false;
-      result.setitemref(tqiAppfmtproc::make(loc, cls, mField, mMethod, nullptr, nullptr, 0), 1);
+      if (mKind != kFnLocalVar || mMethod < 0 || !instfmt::isvalidclass(cls)) return false;
+      result.setitemref(classrefs().makemethoditem(loc, cls, mField, mMethod), 1);
       return true;
     }
     case kAttGroup: {
@@ -299,17 +301,17 @@ bool tqiVardef::read(short a, valpasstype& vp, fldval& result) {
       fmtref cls{ref.app, ref.cls};
       if (isfilekind()) {
         cls = fmtref{mLoc.app, mKind};
-        mLoc.app->setfromfn(mKind, cls);
+        classrefs().fileclass(mLoc.app, mKind, cls);
       } else if (mKind == kFnHash || mKind == kFnEventParm || mKind == kFnConstant) {
         return false;
       }
-      if (!fmtref::isvalid(cls)) return false;
+      if (!instfmt::isvalidclass(cls)) return false;
       if (a == kAttLibrary) {
         result.setitemref(tqiAppfile::make(loc, cls.app, nullptr, 0), 1);
       } else {
         fmtty type = 0;
         cls.app->getty(cls.cls, type);
-        result.setitemref(tqiAppfmt::make(loc, cls, type, nullptr, 0), 1);
+        result.setitemref(shellclasses().makeclassitem(loc, cls, type), 1);
       }
       return true;
     }
@@ -378,7 +380,7 @@ bool tqiVardef::read(short a, valpasstype& vp, fldval& result) {
       return true;
     case kAttUserInfo:
       def.getuserinfo(mNumber, result);
-      appfmt::checkuserinfovalue(vp, result);
+      checkuserinfovalue(vp, result);
       return true;
     case kAttCalculation:
       untokenised(def, 0, result);
@@ -387,12 +389,12 @@ bool tqiVardef::read(short a, valpasstype& vp, fldval& result) {
       // The index whose first part is this field.
       const short index = isfilekind() ? def.getindforxn(mNumber) : 0;
       fmtref cls{mLoc.app, mKind};
-      if (isfilekind()) mLoc.app->setfromfn(mKind, cls);
-      if (index <= 0 || !fmtref::isvalid(cls)) {
+      if (isfilekind()) classrefs().fileclass(mLoc.app, mKind, cls);
+      if (index <= 0 || !instfmt::isvalidclass(cls)) {
         result.setnull(kItemref, 0);  // none
         return true;
       }
-      result.setitemref(tqiFilefmtindex::make(loc, cls, index, nullptr), 1);
+      result.setitemref(classrefs().makeindexitem(loc, cls, index), 1);
       return true;
     }
     default:

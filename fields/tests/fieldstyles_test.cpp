@@ -4,6 +4,7 @@
 // with its own values.
 
 #include "engine/notation/attcodes.h"
+#include "engine/notation/stylesvc.h"
 #include "fields/fieldstyles.h"
 #include "fields/fldscale.h"
 #include "platform/gdihelpers.h"
@@ -16,7 +17,6 @@
 #include "core/data/crbtype.h"
 #include "core/data/lsttype.h"
 #include "library/convrecords.h"
-#include "library/stylesvc.h"
 #include "library/systable.h"
 #include "engine/notation/tqitemref.h"
 #include "engine/notation/valpass.h"

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "core/util/linktab.h"
+#include "engine/notation/omitgroups.h"
 #include "library/attval.h"
 #include "library/fmthelpers.h"
 #include "library/fmtref.h"

@@ -10,6 +10,7 @@
 #include "core/iface/appsvc.h"
 #include "core/util/palette.h"
 #include "core/value/fldval.h"
+#include "engine/debugger.h"
 #include "engine/notation/compsvc.h"
 #include "library/appfile.h"
 #include "library/appfmt.h"
@@ -557,6 +558,39 @@ TEST_F(SysTables, VersionControlAndSystemFolder) {
   fmtref{lib.get(), a}.moveToSystemClassesFolder();
   dir.getinfo(a, 15, folder);
   EXPECT_EQ(folder.getlong(), f);
+}
+
+// The debugger's options are the block of the system table class
+// "#DEBUG": written (the class made), read back, and left at their
+// defaults where the name is a class of another type.
+TEST_F(SysTables, DebugOptionsKeptInTheirTable) {
+  auto lib = make("debug.lbs");
+  qdebugger::dbopts.clear();
+  qdebugger::dbopts.traceAlways = 1;
+  qdebugger::dbopts.readOnly = 1;
+  qdebugger::dbopts.maxTrace = 77;
+  ASSERT_EQ(qdebugger::savedbopts(lib.get()), 0);
+  std::vector<uchar> block;
+  ASSERT_EQ(getsystable(lib.get(), str255("#DEBUG", kCsetNative), block), 0);
+  ASSERT_EQ(block.size(), 34u);
+  EXPECT_EQ(block[0], 3);
+  EXPECT_EQ(block[24], 1);  // trace always
+  qdebugger::dbopts.clear();
+  qdebugger::loaddbopts(lib.get());
+  EXPECT_EQ(qdebugger::dbopts.traceAlways, 1);
+  EXPECT_EQ(qdebugger::dbopts.noErrors, 0);
+  EXPECT_EQ(qdebugger::dbopts.readOnly, 1);
+  EXPECT_EQ(qdebugger::dbopts.maxTrace, 77);
+
+  auto other = make("debugwindow.lbs");
+  table(other.get(), "#DEBUG", kFmtWindow);
+  EXPECT_EQ(qdebugger::savedbopts(other.get()), kErrNotSystemTable);
+  qdebugger::loaddbopts(other.get());
+  dbopttype defaults;
+  defaults.clear();
+  EXPECT_EQ(qdebugger::dbopts.traceAlways, 0);
+  EXPECT_EQ(qdebugger::dbopts.readOnly, 0);
+  EXPECT_EQ(qdebugger::dbopts.maxTrace, defaults.maxTrace);
 }
 
 TEST(Colours, PaletteAndConstants) {

@@ -14,6 +14,7 @@
 #include "core/util/linktab.h"
 #include "core/value/fldval.h"
 #include "engine/notation/nottokens.h"
+#include "engine/notation/userinfo.h"
 #include "engine/stacks.h"
 #include "engine/tqcseqn.h"
 #include "library/tqiappfmt.h"
@@ -362,8 +363,8 @@ TEST(ColumnUserInfo, TheInspectorSeesAndAssignsOnlyTextAndIntegers) {
       vp.frominspector = inspector;
       fldval seen = *c.value;
       seen.makemine1();
-      appfmt::checkuserinfovalue(vp, seen);
-      EXPECT_EQ(appfmt::canassignuserinfovalue(vp, *c.value), !inspector || c.assignable) << c.what;
+      checkuserinfovalue(vp, seen);
+      EXPECT_EQ(canassignuserinfovalue(vp, *c.value), !inspector || c.assignable) << c.what;
       if (!inspector || c.shownAsIs) {
         EXPECT_EQ(seen.gettype(), c.value->gettype()) << c.what;
         continue;

@@ -1,14 +1,14 @@
 // Which group attributes a notation path may leave out (getanumcanomit), and
 // the switch that lets it leave out the class groups as well.
 
+#include "engine/notation/omitgroups.h"
+
 #include "engine/notation/attnums.h"
 #include "engine/notation/tqiappfile.h"
 #include "engine/notation/tqiroot.h"
 #include "engine/notation/tqivar.h"
-#include "library/fmtref.h"
 #include "library/tqiappfmt.h"
 
-// Only touched by the stack that holds the execution turn (see threadCritical).
 uchar omitfmtgroup = 0;
 
 bool getanumcanomit(short attnum) {

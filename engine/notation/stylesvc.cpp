@@ -1,7 +1,7 @@
 // The built-in answers of the style table service (no table is kept) and
 // its slot.
 
-#include "library/stylesvc.h"
+#include "engine/notation/stylesvc.h"
 
 #include "core/text/strxxx.h"
 #include "core/util/service.h"

@@ -1,6 +1,6 @@
 // The built-in answers of the table instance service: no table instances.
 
-#include "library/tablesvc.h"
+#include "engine/tablesvc.h"
 
 #include "core/util/service.h"
 #include "engine/method/handlers.h"

@@ -1,0 +1,33 @@
+// The built-in answers of the engine's instance service (no instance is
+// known) and its slot.
+
+#include "engine/appinstsvc.h"
+
+#include "core/util/service.h"
+
+namespace {
+
+serviceslot<appinstservice>& slot() {
+  static serviceslot<appinstservice> s;
+  return s;
+}
+
+}  // namespace
+
+bool appinstservice::isinst(const appinst*, int32_t, uchar, uchar) { return false; }
+appinst* appinstservice::asinst(superinst*) { return nullptr; }
+bool appinstservice::next(appinst*& cursor, fmtty, uchar) {
+  cursor = nullptr;
+  return false;
+}
+appinst* appinstservice::find(fmtty, const locptype&, const strxxx&, uchar) { return nullptr; }
+appinst* appinstservice::activetask() { return nullptr; }
+bool appinstservice::isprivate(appinst*, uchar) { return true; }
+superinst* appinstservice::levelof(superinst*, const fmtref&) { return nullptr; }
+int32_t appinstservice::taskclass(const superinst*) { return 0; }
+bool appinstservice::fieldhasmethod(superinst*, short, const strxxx&) { return false; }
+superinst* appinstservice::objectlevel(tqitemref*) { return nullptr; }
+void appinstservice::settermination(appinst*, handle&) {}
+
+appinstservice& appinsts() { return slot().get(); }
+appinstservice* setappinstservice(appinstservice* service) { return slot().set(service); }

@@ -1,0 +1,64 @@
+#pragma once
+// What the engine asks of class instances (library/instance.h) beyond what
+// every lower layer asks through core/iface/instview.h: the global list of
+// instances by class type, finding one by name, the active task, whether
+// an instance is hidden from the current task, the levels of an instance,
+// a level's task class, and keeping a construct run's termination records.
+// The library layer installs the answers when the program is loaded
+// (library/appinstsvc.cpp); the built-in ones know no instance.
+
+#include <cstdint>
+
+#include "platform/types.h"
+
+class appinst;
+class fmtref;
+class handle;
+class locptype;
+class strxxx;
+class superinst;
+class tqitemref;
+using fmtty = short;
+
+class appinstservice {
+ public:
+  virtual ~appinstservice() = default;
+  // The pointer names a live instance and unq is 0 or its unique number;
+  // with inlist the global list must hold it (searched from the newest
+  // when backwards).
+  virtual bool isinst(const appinst* inst, int32_t unq, uchar inlist, uchar backwards);
+  // The instance a level is when it is a whole instance (a top level);
+  // null for a lower level or none.
+  virtual appinst* asinst(superinst* level);
+  // From null the oldest (newest when backwards) instance of a class type,
+  // else the next one that way; false and null at the end.
+  virtual bool next(appinst*& cursor, fmtty type, uchar backwards);
+  // By name among the instances of a class type that the current task may
+  // see (its own first); with bynotation, then as notation text. Null when
+  // none.
+  virtual appinst* find(fmtty type, const locptype& loc, const strxxx& name, uchar bynotation);
+  // The task whose menus and toolbars are installed (null: none).
+  virtual appinst* activetask();
+  // True when the instance must be hidden from the current task.
+  virtual bool isprivate(appinst* inst, uchar sharedtaskssee);
+  // The first level from level down whose class is cls (null: none); the
+  // class of the task a level belongs to (0: none).
+  virtual superinst* levelof(superinst* level, const fmtref& cls);
+  virtual int32_t taskclass(const superinst* level);
+  // Whether a level of the instance, for the field whose methods are group
+  // of level's class, has a method of that name at a level that defines
+  // the field (false when the instance gives no levels for it).
+  virtual bool fieldhasmethod(superinst* level, short group, const strxxx& name);
+  // The object instance level a plain instance item stands for; null for
+  // any other item.
+  virtual superinst* objectlevel(tqitemref* item);
+  // Hands a construct run's termination records to the instance, which
+  // frees the ones it had.
+  virtual void settermination(appinst* inst, handle& records);
+};
+
+// The installed service (the built-in one until the library layer installs
+// its own); installing null restores the built-in one, and answers the
+// previous.
+appinstservice& appinsts();
+appinstservice* setappinstservice(appinstservice* service);

@@ -1,0 +1,35 @@
+// The built-in answers of the library list service (no library is open)
+// and its slot.
+
+#include "engine/liblistsvc.h"
+
+#include "core/util/service.h"
+
+namespace {
+
+serviceslot<liblistservice>& slot() {
+  static serviceslot<liblistservice> s;
+  return s;
+}
+
+}  // namespace
+
+tqappfile* liblistservice::first() { return nullptr; }
+bool liblistservice::next(tqappfile*& cursor) {
+  cursor = nullptr;
+  return false;
+}
+std::vector<tqappfile*> liblistservice::open() { return {}; }
+std::string liblistservice::name(tqappfile*) { return {}; }
+tqappfile* liblistservice::find(const strxxx&) { return nullptr; }
+bool liblistservice::infile(tqappfile*) { return false; }
+bool liblistservice::multiuser(tqappfile*) { return false; }
+bool liblistservice::findclass(tqappfile*, const strxxx&, int32_t& cls, fmtty& type) {
+  cls = 0;
+  type = 0;
+  return false;
+}
+bool liblistservice::nextclass(tqappfile*, int32_t&, fmtty, strxxx*) { return false; }
+
+liblistservice& liblist() { return slot().get(); }
+liblistservice* setliblistservice(liblistservice* service) { return slot().set(service); }

@@ -1,0 +1,47 @@
+#pragma once
+// What the engine asks of the open libraries (library/applist.h,
+// library/instlib.h) and of their class directories (library/classdir.h):
+// walking the application's list, the libraries open under a name, and the
+// classes of a library by name or kind. The library layer installs the
+// answers when the program is loaded (library/liblistsvc.cpp); the
+// built-in ones know no open library.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class strxxx;
+class tqappfile;
+using fmtty = short;
+
+class liblistservice {
+ public:
+  virtual ~liblistservice() = default;
+  // The first library of the application's list (null: none); steps
+  // cursor to the next one (from the first when null), false and null at
+  // the end.
+  virtual tqappfile* first();
+  virtual bool next(tqappfile*& cursor);
+  // Every open library; the name a library is open under (empty: none);
+  // the open library of a name, case ignored (null: none).
+  virtual std::vector<tqappfile*> open();
+  virtual std::string name(tqappfile* lib);
+  virtual tqappfile* find(const strxxx& name);
+  // Whether an open library is kept in a file (not only in memory); whether
+  // that file is shared by several users.
+  virtual bool infile(tqappfile* lib);
+  virtual bool multiuser(tqappfile* lib);
+  // The class of a library with that name, internal ones included: its
+  // number and type, false when there is none.
+  virtual bool findclass(tqappfile* lib, const strxxx& name, int32_t& cls, fmtty& type);
+  // Steps cls to the library's next class of type (from the first when 0),
+  // internal ones included, its name into name when given; false at the
+  // end.
+  virtual bool nextclass(tqappfile* lib, int32_t& cls, fmtty type, strxxx* name);
+};
+
+// The installed service (the built-in one until the library layer installs
+// its own); installing null restores the built-in one, and answers the
+// previous.
+liblistservice& liblist();
+liblistservice* setliblistservice(liblistservice* service);
