@@ -869,11 +869,11 @@ class TwexGrid : public TwexServer {
   // A second grid on the stock list below the first, wide enough for its
   // three columns (a click never scrolls it), without a fixed column and
   // asking for click events, with check boxes or without.
-  void clickGrid(short n, bool checkBoxes) {
+  void clickGrid(short n, bool checkBoxes, std::initializer_list<int32_t> sent = {-5}) {
     webclienttest::addGridField(*tqappfileStd::openstore(shop), form, classloc(shop, form), n, 20, 240, 280, 90, "stock",
                                 [&](crbtype* r) {
                                   lsttype* events = wire::newlist(1);
-                                  wire::addrow(events, -5);
+                                  for (int32_t e : sent) wire::addrow(events, e);
                                   std::vector<fldval> row(2);
                                   row[0].setlong(0);
                                   row[1].setlist(events, 1, 0);
@@ -1171,7 +1171,7 @@ TEST_F(TwexGrid, TheCurrentPictureCellsClickGoesWithTheButtonUp) {
             "do stock.$add('apples')\nset answer to 'waiting'",
             {{"prow", kList}});
   clickGrid(kPictureGrid, false);
-  storetext(shop, form, kPictureGrid, 0, "$event", "on event kEvClick\nset answer to concat('clicked ',stock.1.fruit)");
+  storetext(shop, form, kPictureGrid, 0, "$event", "on event kEvClick\nset answer to concat('clicked ',stock.1.fruit,' row ',evrow)");
   ASSERT_TRUE(open()) << client->lastMessage();
   tTWEXinst* inst = client->inst();
   tTWEXform* f = inst->currentForm();
@@ -1187,12 +1187,55 @@ TEST_F(TwexGrid, TheCurrentPictureCellsClickGoesWithTheButtonUp) {
   inst->mouseUp(x, y);
   EXPECT_EQ(inst->sentMessages() - before, 1) << "the click event goes with the button up";
   ASSERT_TRUE(settle());
-  EXPECT_EQ(f->findObject(kAnswerField)->shown(), "clicked apples");
+  EXPECT_EQ(f->findObject(kAnswerField)->shown(), "clicked apples row 1") << "the click carries its list row";
   // Released elsewhere, the press is no click.
   const int64_t again = inst->sentMessages();
   ASSERT_TRUE(inst->click(x, y));
   inst->mouseUp(x - kColWidth, y);
   EXPECT_EQ(inst->sentMessages(), again);
+  close();
+}
+
+// A double click on a text cell reaches the server with the cell's value
+// and its list row, by the names of the program's event parameters.
+TEST_F(TwexGrid, ADoubleClickCarriesTheCellsValueAndListRow) {
+  constexpr short kTextGrid = 5;
+  storetext(shop, form, 0, 0, "$construct",
+            "do stock.$cols.$add('fruit',kCharacter,kSimplechar,20)\ndo stock.$cols.$add('qty',kInteger,0)\n"
+            "do stock.$add('apples',3)\ndo stock.$add('pears',5)\nset answer to 'waiting'",
+            {{"prow", kList}});
+  clickGrid(kTextGrid, false, {-5, -6});
+  storetext(shop, form, kTextGrid, 0, "$event",
+            "on event kEvDoubleClick\nset answer to concat('double ',evrow,' ',evcell,' ',evcell+1)");
+  ASSERT_TRUE(open()) << client->lastMessage();
+  tTWEXinst* inst = client->inst();
+  tTWEXform* f = inst->currentForm();
+  // The pears' quantity: row 3, column 2 of the grid.
+  const int32_t x = 20 + kColWidth + kColWidth / 2, y = 240 + 2 * kRowHeight + kRowHeight / 2;
+  ASSERT_TRUE(inst->doubleClick(x, y));
+  ASSERT_TRUE(settle());
+  EXPECT_EQ(f->findObject(kAnswerField)->shown(), "double 2 5 6") << "the list's integer, not the cell's text";
+  close();
+}
+
+// A heading click is the grid's own event: it reaches the server by its
+// name, with the heading's column and row.
+TEST_F(TwexGrid, AHeadingClickCarriesItsColumnAndRow) {
+  constexpr short kHeadedGrid = 5;
+  storetext(shop, form, 0, 0, "$construct",
+            "do stock.$cols.$add('fruit',kCharacter,kSimplechar,20)\ndo stock.$cols.$add('qty',kInteger,0)\n"
+            "do stock.$add('apples',3)\nset answer to 'waiting'",
+            {{"prow", kList}});
+  clickGrid(kHeadedGrid, false, {2});
+  storetext(shop, form, kHeadedGrid, 0, "$event", "set answer to concat(evcode,' ',evcolumn,' ',evrow)");
+  ASSERT_TRUE(open()) << client->lastMessage();
+  tTWEXinst* inst = client->inst();
+  tTWEXform* f = inst->currentForm();
+  // The quantity's heading: row 1, column 2 of the grid.
+  ASSERT_TRUE(inst->click(20 + kColWidth + kColWidth / 2, 240 + kRowHeight / 2));
+  inst->mouseUp(20 + kColWidth + kColWidth / 2, 240 + kRowHeight / 2);
+  ASSERT_TRUE(settle());
+  EXPECT_EQ(f->findObject(kAnswerField)->shown(), "evHeadingclick 2 1") << "the event by its name";
   close();
 }
 
@@ -1206,13 +1249,13 @@ TEST_F(TwexGrid, ToggledCheckBoxesReachTheServersList) {
             "do stock.$add('apples',3,kTrue)\ndo stock.$add('pears',5,kFalse)\nset answer to 'waiting'",
             {{"prow", kList}});
   clickGrid(kBoxGrid, true);
-  storetext(shop, form, kBoxGrid, 0, "$event", "set answer to concat(stock.1.ripe,'/',stock.2.ripe)");
+  storetext(shop, form, kBoxGrid, 0, "$event", "set answer to concat(stock.1.ripe,'/',stock.2.ripe,' ',evrow,':',evcell)");
   ASSERT_TRUE(open()) << client->lastMessage();
   tTWEXinst* inst = client->inst();
   tTWEXform* f = inst->currentForm();
   // The pears' ripe cell: row 3, column 3 of the grid.
   const int32_t x = 20 + 2 * kColWidth + kColWidth / 2, y = 240 + 2 * kRowHeight + kRowHeight / 2;
-  for (const char* shown : {"yes/yes", "yes/no", "yes/yes"}) {
+  for (const char* shown : {"yes/yes 2:yes", "yes/no 2:no", "yes/yes 2:yes"}) {
     const int64_t before = inst->sentMessages();
     ASSERT_TRUE(inst->click(x, y));
     EXPECT_EQ(inst->sentMessages() - before, 1) << "the click event, with the list";
