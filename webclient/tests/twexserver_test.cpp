@@ -1589,6 +1589,56 @@ TEST_F(TwexClientMethods, TheServersDebuggerStepsAClientMethodLineByLine) {
   setWebSettings(websettings());
 }
 
+// Stepping into a method that a Compute line's calculation calls: the
+// calculation goes on without the method's value, and the method's
+// return, once stepped to, goes into the line's field. A Calculate line
+// has no such field and keeps what the calculation gave.
+TEST_F(TwexClientMethods, AMethodSteppedIntoFromComputeReturnsIntoItsField) {
+  constexpr int32_t kStepNext = 2;
+  struct steppingview final : rdebugview {
+    int32_t breakpoint(rtaskinst*, lsttype*, int32_t, lsttype*, lsttype*) override { return kStepNext; }
+  } stepping;
+  struct installed {
+    rdebugview* was;
+    ~installed() { setrdebugview(was); }
+  } view{setrdebugview(&stepping)};
+  websettings allowed;
+  allowed.debugAllowed = true;
+  setWebSettings(allowed);
+  storetext(shop, form, 0, 3, "$twice", "return p*2", {{"p", kInteger}}, 1);
+  instfmt(fmtref{shop, form}).setClientExec(0, 3, true);
+  struct row {
+    const char* line;
+    const char* shown;
+  };
+  for (const row& r : {row{"compute $cinst.$twice(3) into answer", "6"},
+                       row{"set answer to concat('x',$cinst.$twice(3))", "x"}}) {
+    greet(r.line, true);
+    ASSERT_TRUE(open()) << client->lastMessage();
+    tTWEXinst* inst = client->inst();
+    tTWEXobj* answer = inst->currentForm()->findObject(kAnswerField);
+    inst->setDebugMode(true);
+    std::unique_ptr<lsttype> rows(wire::newlist());
+    wire::setlong(rows.get(), wire::addrow(rows.get(), 107), 2, 2);
+    inst->execDebugParms(rows.get(), 1);
+    EXPECT_EQ(greetAnn(false), 1) << "the request for breakpoints";
+    // Each stop is answered with Step until the methods have ended.
+    for (int turns = 0; turns < 10 && (TWEX_CommsStillWaiting(inst) || inst->formsDisabled()); ++turns) {
+      const int64_t sent = inst->sentMessages();
+      serve([&] {
+        client->poll();
+        return inst->sentMessages() > sent || !TWEX_CommsStillWaiting(inst);
+      });
+    }
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(inst->resultCode(), 0) << client->lastMessage();
+    EXPECT_FALSE(inst->formsDisabled());
+    EXPECT_EQ(answer->shown(), r.shown) << r.line;
+    close();
+  }
+  setWebSettings(websettings());
+}
+
 TEST_F(TwexClientMethods, ACallDroppedInsideACalculationIsTracedOnceTheMethodsEnd) {
   websettings allowed;
   allowed.debugAllowed = true;
