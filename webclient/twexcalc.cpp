@@ -33,6 +33,7 @@
 #include "engine/notation/nottokens.h"
 #include "engine/notation/valpass.h"
 #include "webclient/twexapi.h"
+#include "webclient/twexextobj.h"
 #include "webclient/twexform.h"
 #include "webclient/twexinst.h"
 #include "webclient/twexitems.h"
@@ -1464,6 +1465,27 @@ bool twexFormMethod(tTWEXform* form, int32_t attribute, std::vector<fldval>& val
 
 namespace {
 
+// Parameter numbers of a component call stop below the number of none.
+constexpr size_t kMaxComponentParams = kParmNone - 1;
+
+// A method of an object's web component: the parameters go as records
+// numbered from 1, each with a copy of its value (a constant as its
+// number); without parameters one empty record numbered 1 goes. False when
+// the component has no method of that name or refuses the call.
+bool callComponentMethod(tTWEXextObj& ext, const std::string& name, const std::vector<fldval>& values, fldval& out) {
+  EXTCompInfo info(nullptr, nullptr, nullptr, 0);
+  for (size_t n = 0; n < values.size() && n < kMaxComponentParams; ++n) {
+    auto* copy = new fldval(values[n]);
+    copy->makemine1();
+    if (copy->gettype() == fftConstant) copy->setlong(copy->getlong(nullptr));
+    info.pushFldVal(locptype{}, static_cast<uint8_t>(n + 1), copy);
+  }
+  if (values.empty()) info.pushFldVal(locptype{}, 1, new fldval);
+  if (!ext.callMethod(0, &name, info.parms, out)) return false;
+  out.makemine1();
+  return true;
+}
+
 // A method of the form called inside a calculation: run at once, its
 // return value the result. A method the client does not have gives an
 // empty value, or the answer of the form item's own method of that name
@@ -1496,6 +1518,7 @@ int32_t callMethod(const location& loc, const compiled::call& call, fldval& out)
   bool found = false;
   const int32_t e = runAtOnce(loc, {form, object, object ? kKindObject : kKindForm, 0, call.name}, values, found, out);
   if (!found && !e && !object) twexFormMethod(form, attributeNamed(call.name), values, out);
+  if (!found && !e && object && object->ext) callComponentMethod(*object->ext, call.name, values, out);
   return e;
 }
 

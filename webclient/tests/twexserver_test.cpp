@@ -1589,6 +1589,31 @@ TEST_F(TwexClientMethods, TheServersDebuggerStepsAClientMethodLineByLine) {
   setWebSettings(websettings());
 }
 
+// A client method calls its web component's method by name: the amount
+// goes as the first parameter, none gives the component's default, and a
+// name the component lacks gives an empty value.
+TEST_F(TwexClientMethods, AClientMethodCallsAWebComponentsMethod) {
+  constexpr short kCounter = 5;
+  struct folder {
+    std::string was = tTWEXextLibManager::folder();
+    ~folder() { tTWEXextLibManager::setFolder(was); }
+  } restored;
+  tTWEXextLibManager::setFolder(ZEMRA_TEST_WEB_COMPONENTS);
+  webclienttest::addComponentField(*tqappfileStd::openstore(shop), form, kCounter, "counter", "webcounter", "Counter", 20,
+                                   240, 60, 20);
+  greet("make c refer to $cinst.$objs.counter\nset answer to concat(c.$increase(5),' ',c.$increase(),' [',c.$nosuch(1),']')",
+        true,
+        {{"c", kItemref}});
+  ASSERT_TRUE(open()) << client->lastMessage();
+  tTWEXinst* inst = client->inst();
+  tTWEXobj* counter = inst->currentForm()->findObject(kCounter);
+  ASSERT_TRUE(counter && counter->ext && counter->ext->loaded());
+  EXPECT_EQ(greetAnn(), 0) << "nothing goes to the server";
+  settle();
+  EXPECT_EQ(inst->currentForm()->findObject(kAnswerField)->shown(), "5 6 []")  << client->lastMessage() << " " << inst->resultCode() << " sent " << inst->lastSent();
+  close();
+}
+
 // Stepping into a method that a Compute line's calculation calls: the
 // calculation goes on without the method's value, and the method's
 // return, once stepped to, goes into the line's field. A Calculate line
