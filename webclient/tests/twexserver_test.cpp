@@ -1196,47 +1196,47 @@ TEST_F(TwexGrid, TheCurrentPictureCellsClickGoesWithTheButtonUp) {
   close();
 }
 
-// A double click on a text cell reaches the server with the cell's value
-// and its list row, by the names of the program's event parameters.
-TEST_F(TwexGrid, ADoubleClickCarriesTheCellsValueAndListRow) {
+// The grid's events reach the server with their parameters, by the names
+// of the program's event parameters: a double click on a text cell with
+// the cell's value (the list's integer, not the cell's text) and its list
+// row; a heading click, the grid's own event, by its name with the
+// heading's column and row.
+TEST_F(TwexGrid, TheGridsEventsCarryTheirParameters) {
   constexpr short kTextGrid = 5;
+  struct row {
+    std::initializer_list<int32_t> events;
+    const char* method;
+    bool doubleClick;
+    int32_t col, row;  // in the grid, the heading row and the fixed column included
+    const char* shown;
+  };
+  const row rows[] = {
+      {{-5, -6}, "on event kEvDoubleClick\nset answer to concat('double ',evrow,' ',evcell,' ',evcell+1)", true, 2, 3,
+       "double 2 5 6"},
+      {{2}, "set answer to concat(evcode,' ',evcolumn,' ',evrow)", false, 2, 1, "evHeadingclick 2 1"},
+  };
   storetext(shop, form, 0, 0, "$construct",
             "do stock.$cols.$add('fruit',kCharacter,kSimplechar,20)\ndo stock.$cols.$add('qty',kInteger,0)\n"
             "do stock.$add('apples',3)\ndo stock.$add('pears',5)\nset answer to 'waiting'",
             {{"prow", kList}});
-  clickGrid(kTextGrid, false, {-5, -6});
-  storetext(shop, form, kTextGrid, 0, "$event",
-            "on event kEvDoubleClick\nset answer to concat('double ',evrow,' ',evcell,' ',evcell+1)");
-  ASSERT_TRUE(open()) << client->lastMessage();
-  tTWEXinst* inst = client->inst();
-  tTWEXform* f = inst->currentForm();
-  // The pears' quantity: row 3, column 2 of the grid.
-  const int32_t x = 20 + kColWidth + kColWidth / 2, y = 240 + 2 * kRowHeight + kRowHeight / 2;
-  ASSERT_TRUE(inst->doubleClick(x, y));
-  ASSERT_TRUE(settle());
-  EXPECT_EQ(f->findObject(kAnswerField)->shown(), "double 2 5 6") << "the list's integer, not the cell's text";
-  close();
-}
-
-// A heading click is the grid's own event: it reaches the server by its
-// name, with the heading's column and row.
-TEST_F(TwexGrid, AHeadingClickCarriesItsColumnAndRow) {
-  constexpr short kHeadedGrid = 5;
-  storetext(shop, form, 0, 0, "$construct",
-            "do stock.$cols.$add('fruit',kCharacter,kSimplechar,20)\ndo stock.$cols.$add('qty',kInteger,0)\n"
-            "do stock.$add('apples',3)\nset answer to 'waiting'",
-            {{"prow", kList}});
-  clickGrid(kHeadedGrid, false, {2});
-  storetext(shop, form, kHeadedGrid, 0, "$event", "set answer to concat(evcode,' ',evcolumn,' ',evrow)");
-  ASSERT_TRUE(open()) << client->lastMessage();
-  tTWEXinst* inst = client->inst();
-  tTWEXform* f = inst->currentForm();
-  // The quantity's heading: row 1, column 2 of the grid.
-  ASSERT_TRUE(inst->click(20 + kColWidth + kColWidth / 2, 240 + kRowHeight / 2));
-  inst->mouseUp(20 + kColWidth + kColWidth / 2, 240 + kRowHeight / 2);
-  ASSERT_TRUE(settle());
-  EXPECT_EQ(f->findObject(kAnswerField)->shown(), "evHeadingclick 2 1") << "the event by its name";
-  close();
+  for (const row& r : rows) {
+    clickGrid(kTextGrid, false, r.events);
+    storetext(shop, form, kTextGrid, 0, "$event", r.method);
+    cacheArrClass::clearAllCachedData();
+    std::filesystem::remove_all(cache + "/formcache");
+    ASSERT_TRUE(open()) << client->lastMessage();
+    tTWEXinst* inst = client->inst();
+    const int32_t x = 20 + (r.col - 1) * kColWidth + kColWidth / 2, y = 240 + (r.row - 1) * kRowHeight + kRowHeight / 2;
+    if (r.doubleClick) {
+      ASSERT_TRUE(inst->doubleClick(x, y));
+    } else {
+      ASSERT_TRUE(inst->click(x, y));
+      inst->mouseUp(x, y);
+    }
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(inst->currentForm()->findObject(kAnswerField)->shown(), r.shown) << r.method;
+    close();
+  }
 }
 
 // Check boxes toggled in the grid reach the server's list with their
@@ -1508,6 +1508,29 @@ class TwexClientMethods : public TwexServer {
     close();
     return shown;
   }
+  // The developer at the server's debugger, pressing Step at every stop
+  // (the environment's window would wait for a real one), debugging of
+  // web clients allowed meanwhile.
+  struct stepping final : rdebugview {
+    static constexpr int32_t kStepNext = 2;  // the debug operation: stop before the next line
+    rdebugview* was;
+    stepping() : was(setrdebugview(this)) {
+      websettings allowed;
+      allowed.debugAllowed = true;
+      setWebSettings(allowed);
+    }
+    ~stepping() {
+      setWebSettings(websettings());
+      setrdebugview(was);
+    }
+    int32_t breakpoint(rtaskinst*, lsttype*, int32_t, lsttype*, lsttype*) override { return kStepNext; }
+  };
+  // The server's step mode, as a row of one of its replies.
+  static void stepMode(tTWEXinst* inst, int32_t mode) {
+    std::unique_ptr<lsttype> rows(wire::newlist());
+    wire::setlong(rows.get(), wire::addrow(rows.get(), 107), 2, mode);
+    inst->execDebugParms(rows.get(), 1);
+  }
   // The events the server's methods saw (a task variable: the client has
   // none, so only the server counts).
   std::string served() {
@@ -1521,30 +1544,13 @@ class TwexClientMethods : public TwexServer {
 };
 
 TEST_F(TwexClientMethods, TheServersDebuggerStepsAClientMethodLineByLine) {
-  // The developer at the server's debugger, pressing Step at every stop
-  // (the environment's window would wait for a real one).
-  constexpr int32_t kStepNext = 2;  // the debug operation: stop before the next line
-  struct steppingview final : rdebugview {
-    int32_t breakpoint(rtaskinst*, lsttype*, int32_t, lsttype*, lsttype*) override { return kStepNext; }
-  } stepping;
-  struct installed {
-    rdebugview* was;
-    ~installed() { setrdebugview(was); }
-  } view{setrdebugview(&stepping)};
-  websettings allowed;
-  allowed.debugAllowed = true;
-  setWebSettings(allowed);
+  const stepping developer;
   greet("set answer to 'one'\nset answer to 'two'", true);
   ASSERT_TRUE(open()) << client->lastMessage();
   tTWEXinst* inst = client->inst();
   tTWEXobj* answer = inst->currentForm()->findObject(kAnswerField);
   inst->setDebugMode(true);
-  // The server's step mode, as a row of one of its replies.
-  const auto mode = [&](int32_t m) {
-    std::unique_ptr<lsttype> rows(wire::newlist());
-    wire::setlong(rows.get(), wire::addrow(rows.get(), 107), 2, m);
-    inst->execDebugParms(rows.get(), 1);
-  };
+  const auto mode = [&](int32_t m) { stepMode(inst, m); };
   mode(2);
   // The click starts the method: the server is asked for the form's
   // breakpoints, and nothing runs until it answers.
@@ -1586,7 +1592,6 @@ TEST_F(TwexClientMethods, TheServersDebuggerStepsAClientMethodLineByLine) {
   ASSERT_TRUE(settle());
   EXPECT_EQ(inst->sentMessages() - off, 1) << "only the request for breakpoints";
   close();
-  setWebSettings(websettings());
 }
 
 // A client method calls its web component's method by name: the amount
@@ -1619,17 +1624,7 @@ TEST_F(TwexClientMethods, AClientMethodCallsAWebComponentsMethod) {
 // return, once stepped to, goes into the line's field. A Calculate line
 // has no such field and keeps what the calculation gave.
 TEST_F(TwexClientMethods, AMethodSteppedIntoFromComputeReturnsIntoItsField) {
-  constexpr int32_t kStepNext = 2;
-  struct steppingview final : rdebugview {
-    int32_t breakpoint(rtaskinst*, lsttype*, int32_t, lsttype*, lsttype*) override { return kStepNext; }
-  } stepping;
-  struct installed {
-    rdebugview* was;
-    ~installed() { setrdebugview(was); }
-  } view{setrdebugview(&stepping)};
-  websettings allowed;
-  allowed.debugAllowed = true;
-  setWebSettings(allowed);
+  const stepping developer;
   storetext(shop, form, 0, 3, "$twice", "return p*2", {{"p", kInteger}}, 1);
   instfmt(fmtref{shop, form}).setClientExec(0, 3, true);
   struct row {
@@ -1643,9 +1638,7 @@ TEST_F(TwexClientMethods, AMethodSteppedIntoFromComputeReturnsIntoItsField) {
     tTWEXinst* inst = client->inst();
     tTWEXobj* answer = inst->currentForm()->findObject(kAnswerField);
     inst->setDebugMode(true);
-    std::unique_ptr<lsttype> rows(wire::newlist());
-    wire::setlong(rows.get(), wire::addrow(rows.get(), 107), 2, 2);
-    inst->execDebugParms(rows.get(), 1);
+    stepMode(inst, 2);
     EXPECT_EQ(greetAnn(false), 1) << "the request for breakpoints";
     // Each stop is answered with Step until the methods have ended.
     for (int turns = 0; turns < 10 && (TWEX_CommsStillWaiting(inst) || inst->formsDisabled()); ++turns) {
@@ -1661,7 +1654,6 @@ TEST_F(TwexClientMethods, AMethodSteppedIntoFromComputeReturnsIntoItsField) {
     EXPECT_EQ(answer->shown(), r.shown) << r.line;
     close();
   }
-  setWebSettings(websettings());
 }
 
 TEST_F(TwexClientMethods, ACallDroppedInsideACalculationIsTracedOnceTheMethodsEnd) {
