@@ -1595,8 +1595,9 @@ TEST_F(TwexClientMethods, TheServersDebuggerStepsAClientMethodLineByLine) {
 }
 
 // A client method calls its web component's method by name: the amount
-// goes as the first parameter, none gives the component's default, and a
-// name the component lacks gives an empty value.
+// goes as the first parameter, none gives the component's default, a
+// variable the component marks changed takes its new value, and a name the
+// component lacks gives an empty value.
 TEST_F(TwexClientMethods, AClientMethodCallsAWebComponentsMethod) {
   constexpr short kCounter = 5;
   struct folder {
@@ -1606,16 +1607,17 @@ TEST_F(TwexClientMethods, AClientMethodCallsAWebComponentsMethod) {
   tTWEXextLibManager::setFolder(ZEMRA_TEST_WEB_COMPONENTS);
   webclienttest::addComponentField(*tqappfileStd::openstore(shop), form, kCounter, "counter", "webcounter", "Counter", 20,
                                    240, 60, 20);
-  greet("make c refer to $cinst.$objs.counter\nset answer to concat(c.$increase(5),' ',c.$increase(),' [',c.$nosuch(1),']')",
-        true,
-        {{"c", kItemref}});
+  greet("make c refer to $cinst.$objs.counter\nset k to c.$increase(2)\nset n to 5\n"
+        "set answer to concat(c.$increase(n,b),' ',c.$increase(),' [',c.$nosuch(1),'] ',n,' ',b)",
+        true, {{"c", kItemref}, {"k", kInteger}, {"n", kInteger}, {"b", kInteger}});
   ASSERT_TRUE(open()) << client->lastMessage();
   tTWEXinst* inst = client->inst();
   tTWEXobj* counter = inst->currentForm()->findObject(kCounter);
   ASSERT_TRUE(counter && counter->ext && counter->ext->loaded());
   EXPECT_EQ(greetAnn(), 0) << "nothing goes to the server";
-  settle();
-  EXPECT_EQ(inst->currentForm()->findObject(kAnswerField)->shown(), "5 6 []")  << client->lastMessage() << " " << inst->resultCode() << " sent " << inst->lastSent();
+  // The count before went into b, marked changed; n, whose record the
+  // component overwrote unmarked, kept its value.
+  EXPECT_EQ(inst->currentForm()->findObject(kAnswerField)->shown(), "7 8 [] 5 2");
   close();
 }
 

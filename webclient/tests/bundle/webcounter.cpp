@@ -1,17 +1,20 @@
 // A tiny web component for the web client's tests, made with the SDK
-// alone: a counter field whose one method, $increase, adds the amount given (1
-// without one) to its count and returns the new count. Methods of web
-// components called from client methods are tested with it.
+// alone: a counter field whose one method, $increase, adds the amount given
+// (1 without one) to its count and returns the new count; a second
+// parameter takes the count before, marked changed, while the amount's
+// record is overwritten unmarked. Methods of web components called from
+// client methods are tested with it.
 
 #include "sdk/zemrasdk.h"
 
 namespace {
 
-enum : int16_t { kResLibrary = 1000, kResCounter = 2000, kResAdd = 5001, kResAmount = 6001 };
+enum : int16_t { kResLibrary = 1000, kResCounter = 2000, kResAdd = 5001, kResAmount = 6001, kResBefore = 6002 };
 enum : int32_t { kMethAdd = 101 };
 
-ECOparam kAddParams[] = {{kResAmount, kExtTypeInteger, kParamOptional, 0}};
-const ECOmethodEvent kMethods[] = {{kMethAdd, kResAdd, kExtTypeInteger, 1, kAddParams, 0, 0}};
+ECOparam kAddParams[] = {{kResAmount, kExtTypeInteger, kParamOptional, 0},
+                         {kResBefore, kExtTypeInteger, kParamOptional, 0}};
+const ECOmethodEvent kMethods[] = {{kMethAdd, kResAdd, kExtTypeInteger, 2, kAddParams, 0, 0}};
 
 struct counter {
   int32_t count = 0;
@@ -25,7 +28,17 @@ intptr_t add(EXTCompInfo* eci, counter* c) {
   tag_EXTParamInfo* amount = ECOfindParamNum(eci, 1);
   EXTfldval given;
   if (amount && amount->value) given.setFldVal(amount->value);
+  const int32_t before = c->count;
   c->count += amount && amount->value && !given.isEmpty() ? given.getLong() : 1;
+  if (amount && amount->value) {
+    EXTfldval scratch(amount->value);
+    scratch.setLong(0);
+  }
+  if (tag_EXTParamInfo* was = ECOfindParamNum(eci, 2); was && was->value) {
+    EXTfldval into(was->value);
+    into.setLong(before);
+    ECOsetParameterChanged(eci, 2);
+  }
   EXTfldval result;
   result.setLong(c->count);
   ECOaddParam(eci, &result, 0, 0, 0, kParmResult);
