@@ -33,6 +33,7 @@
 #include "engine/notation/nottokens.h"
 #include "engine/notation/valpass.h"
 #include "webclient/twexapi.h"
+#include "webclient/twexextobj.h"
 #include "webclient/twexform.h"
 #include "webclient/twexinst.h"
 #include "webclient/twexitems.h"
@@ -1464,6 +1465,35 @@ bool twexFormMethod(tTWEXform* form, int32_t attribute, std::vector<fldval>& val
 
 namespace {
 
+// Parameter numbers of a component call stop below the number of none.
+constexpr size_t kMaxComponentParams = kParmNone - 1;
+
+// A method of an object's web component: the parameters go as records
+// numbered from 1, each with a copy of its value (a constant as its
+// number); without parameters one empty record numbered 1 goes. A
+// parameter that is a variable (refs) takes the value the component marked
+// changed. False when the component has no method of that name or refuses
+// the call.
+bool callComponentMethod(const location& loc, tTWEXextObj& ext, const std::string& name,
+                         const std::vector<fldval>& values, const std::vector<varref>& refs, fldval& out) {
+  EXTCompInfo info(nullptr, nullptr, nullptr, 0);
+  for (size_t n = 0; n < values.size() && n < kMaxComponentParams; ++n) {
+    auto* copy = new fldval(values[n]);
+    copy->makemine1();
+    if (copy->gettype() == fftConstant) copy->setlong(copy->getlong(nullptr));
+    info.pushFldVal(locptype{}, static_cast<uint8_t>(n + 1), copy);
+  }
+  if (values.empty()) info.pushFldVal(locptype{}, 1, new fldval);
+  if (!ext.callMethod(0, &name, info.parms, out)) return false;
+  out.makemine1();
+  for (size_t n = 0; n < refs.size() && n < kMaxComponentParams; ++n) {
+    tag_EXTParamInfo* rec = info.findParam(static_cast<uint8_t>(n + 1));
+    if (refs[n].empty() || !rec || !rec->value || !(rec->flags & kParmChanged)) continue;
+    putValue(loc, refs[n], *rec->value);
+  }
+  return true;
+}
+
 // A method of the form called inside a calculation: run at once, its
 // return value the result. A method the client does not have gives an
 // empty value, or the answer of the form item's own method of that name
@@ -1472,12 +1502,22 @@ int32_t callMethod(const location& loc, const compiled::call& call, fldval& out)
   emptyText(out);
   if (!loc.stack() || !loc.form) return 0;
   std::vector<fldval> values;
-  const short count = getparmlistcount(call.parameters.data(), static_cast<int32_t>(call.parameters.size()));
+  // The parameters that are a variable alone, which a component may write.
+  std::vector<varref> refs;
+  const uchar* tokens = call.parameters.data();
+  const int32_t len = static_cast<int32_t>(call.parameters.size());
+  const short count = getparmlistcount(tokens, len);
   for (short n = 1; n <= count; ++n) {
     values.emplace_back();
-    const int32_t e = evaluate(loc, static_cast<short>(kTokItemBase + n), call.parameters.data(),
-                               static_cast<int32_t>(call.parameters.size()), values.back());
+    const int32_t e = evaluate(loc, static_cast<short>(kTokItemBase + n), tokens, len, values.back());
     if (e) return e;
+    short ik = 0;
+    int32_t io = 0, il = 0, at = 0;
+    varref ref;
+    if (!getparmlistitem(n, tokens, len, ik, io, il) || ik != kItemFieldRef || !readRef(loc, tokens + io, il, at, ref) ||
+        at != il)
+      ref = varref();
+    refs.push_back(ref);
   }
   // Through a reference: the form or the object it refers to.
   tTWEXform* form = loc.form;
@@ -1496,6 +1536,7 @@ int32_t callMethod(const location& loc, const compiled::call& call, fldval& out)
   bool found = false;
   const int32_t e = runAtOnce(loc, {form, object, object ? kKindObject : kKindForm, 0, call.name}, values, found, out);
   if (!found && !e && !object) twexFormMethod(form, attributeNamed(call.name), values, out);
+  if (!found && !e && object && object->ext) callComponentMethod(loc, *object->ext, call.name, values, refs, out);
   return e;
 }
 

@@ -189,8 +189,12 @@ int32_t sqcCalculate(sqcline& line, const location& loc, tqcStack& stack) {
   // variable assigned, stops the line (the first form only).
   const bool checked = line.command() == kCmdCalculate;
   if (checked) stack.state->unsetItemMet = false;
+  qdebugger* d = checked ? nullptr : stack.state->debugger.get();
+  if (d) d->setRVfnxn(target);
   fldval v;
-  if (const int32_t e = run(loc, c, v)) return e;
+  const int32_t e = run(loc, c, v);
+  if (qdebugger* after = d ? stack.state->debugger.get() : nullptr) after->setRVfnxn(varref());
+  if (e) return e;
   const int32_t stored = target.empty() ? int32_t{kRunOn} : putValue(loc, target, v);
   if (checked && stack.state->unsetItemMet) return kErrUnsetItem;
   return stored;

@@ -69,6 +69,10 @@ tqcSeqn* qdebugger::findExecution(int32_t seq) {
 
 bool qdebugger::doBreakOrTrace(tqcSeqn& s, uint16_t command, bool beforeLine) {
   if (!on) return false;
+  if (!pendingReturn.empty()) {
+    s.returnField = pendingReturn;
+    pendingReturn = varref();
+  }
   if (skipNext) {
     skipNext = false;
     return false;

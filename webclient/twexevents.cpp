@@ -15,25 +15,43 @@ bool tTWEXinst::sendEvent(tTWEXobj* obj, int32_t eventCode) {
   return obj && sendEvent(obj->form, obj->number, eventCode);
 }
 
-bool tTWEXinst::sendEvent(tTWEXform* form, int32_t object, int32_t eventCode) {
+bool tTWEXinst::sendEvent(tTWEXform* form, int32_t object, int32_t eventCode, std::shared_ptr<lsttype> params) {
   criticalRegionClass region;
   if (!form || !isOpen(form) || (object != 0 && !form->findObject(object))) return false;
   // A handler the client has runs here, and nothing goes to the server.
   if (mExec && form->methodCount() > 0) {
     bool discarded = false;
-    if (mExec->startEvent(form, object ? form->findObject(object) : nullptr, eventCode, nullptr, nullptr, discarded)) {
+    if (mExec->startEvent(form, object ? form->findObject(object) : nullptr, eventCode, nullptr, params.get(),
+                          discarded)) {
       ++mClientEvents;
       return true;
     }
   }
   if (waiting() || !form->ready) {
-    mQueue.push_back({form->number(), object, eventCode, std::string(), nullptr});
+    mQueue.push_back({form->number(), object, eventCode, std::string(), std::move(params)});
     return false;
   }
   int32_t r = 0;
   std::unique_ptr<lsttype> list = eventList(form, object, r);
   wire::setlong(list.get(), r, 4, eventCode);
+  putEventParams(list.get(), r, params.get());
   return send(eTWEXmessEvent, list.get()) == 0;
+}
+
+// The parameter rows (name and value) of an event into column 5 of its
+// row; the row takes a copy, so that a queued event keeps its own.
+void tTWEXinst::putEventParams(lsttype* list, int32_t row, lsttype* params) {
+  if (!params) return;
+  std::unique_ptr<lsttype> copy(wire::newlist(2));
+  for (int32_t line = 1; line <= params->linecnt(); ++line) {
+    const int32_t p = wire::addrow(copy.get(), 0);
+    fldval n = wire::get(params, line, 1), v = wire::get(params, line, 2);
+    n.makemine1();
+    v.makemine1();
+    wire::set(copy.get(), p, 1, n);
+    wire::set(copy.get(), p, 2, v);
+  }
+  wire::setlist(list, row, 5, copy.release());
 }
 
 std::unique_ptr<lsttype> tTWEXinst::eventList(tTWEXform* form, int32_t object, int32_t& row) {
@@ -58,19 +76,7 @@ bool tTWEXinst::sendNamedEvent(tTWEXform* form, int32_t object, const std::strin
   int32_t r = 0;
   std::unique_ptr<lsttype> list = eventList(form, object, r);
   wire::settext(list.get(), r, 4, name);
-  if (params) {
-    // The row takes a copy: a queued event keeps its own.
-    std::unique_ptr<lsttype> copy(wire::newlist(2));
-    for (int32_t line = 1; line <= params->linecnt(); ++line) {
-      const int32_t p = wire::addrow(copy.get(), 0);
-      fldval n = wire::get(params.get(), line, 1), v = wire::get(params.get(), line, 2);
-      n.makemine1();
-      v.makemine1();
-      wire::set(copy.get(), p, 1, n);
-      wire::set(copy.get(), p, 2, v);
-    }
-    wire::setlist(list.get(), r, 5, copy.release());
-  }
+  putEventParams(list.get(), r, params.get());
   return send(eTWEXmessEvent, list.get()) == 0;
 }
 
@@ -80,7 +86,7 @@ void tTWEXinst::runQueuedEvents() {
     mQueue.erase(mQueue.begin());
     tTWEXform* form = findForm(q.form);
     if (!form) continue;
-    if (q.name.empty()) sendEvent(form, q.object, q.code);
+    if (q.name.empty()) sendEvent(form, q.object, q.code, q.params);
     else sendNamedEvent(form, q.object, q.name, q.params);
   }
 }

@@ -12,7 +12,6 @@
 #include <pango/pangocairo.h>
 
 #include <algorithm>
-#include <cctype>
 #include <map>
 #include <set>
 #include <vector>
@@ -318,22 +317,25 @@ uint8_t webCompEvent(HWNDstruct* window, EXTCompInfo* eci, int32_t eventId, uint
   tTWEXinst* inst = form ? form->inst() : nullptr;
   if (!inst || !tTWEXinst::isValid(inst)) return 0;
   collectChangedData(form);
-  if (eventId == kStandardClick || eventId == kStandardDoubleClick) return inst->sendEvent(obj, -eventId) ? 1 : 0;
+  // A click goes by its number, any other event by the name its library
+  // gives it; both with the parameters by the names the library gives them.
+  const bool click = eventId == kStandardClick || eventId == kStandardDoubleClick;
   std::string name;
-  if (!ext->library() || !ext->library()->getEventName(ext->controlId(), eventId, name)) return 0;
-  // The parameters by the names the event gives them.
+  if (!click && (!ext->library() || !ext->library()->getEventName(ext->controlId(), eventId, name))) return 0;
   std::shared_ptr<lsttype> params(wire::newlist(2));
   for (tag_EXTParamInfo* p = eci ? eci->parms : nullptr; p; p = p->next) {
     if (p->number == kParmResult || p->number == kParmNone || !p->value) continue;
     std::string pname;
-    if (!ext->library()->getParameterName(ext->controlId(), eventId, p->number, pname) || pname.empty()) continue;
-    pname[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(pname[0])));
+    if (!ext->library() || !ext->library()->getParameterName(ext->controlId(), eventId, p->number, pname) ||
+        pname.empty())
+      continue;
     const int32_t r = wire::addrow(params.get(), 0);
-    wire::settext(params.get(), r, 1, "p" + pname);
+    wire::settext(params.get(), r, 1, pname);
     fldval v = *p->value;
     v.makemine1();
     wire::set(params.get(), r, 2, v);
   }
+  if (click) return inst->sendEvent(form, obj->number, -eventId, params->linecnt() > 0 ? params : nullptr) ? 1 : 0;
   return inst->sendNamedEvent(form, obj->number, name, params) ? 1 : 0;
 }
 

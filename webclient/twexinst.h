@@ -89,8 +89,9 @@ class tTWEXinst {
   // server with the altered instance variables; false when it could not
   // be sent (a reply is awaited: it is queued and goes after it).
   bool sendEvent(tTWEXobj* obj, int32_t eventCode);
-  // The same for an object by number (0: the form itself).
-  bool sendEvent(tTWEXform* form, int32_t object, int32_t eventCode);
+  // The same for an object by number (0: the form itself), with the
+  // event's parameters (rows of name and value) when it has any.
+  bool sendEvent(tTWEXform* form, int32_t object, int32_t eventCode, std::shared_ptr<lsttype> params = nullptr);
   // A web component's event by its name ("ev..."), with its parameters
   // (rows of name and value), queued like the others while a reply is awaited.
   bool sendNamedEvent(tTWEXform* form, int32_t object, const std::string& name, std::shared_ptr<lsttype> params);
@@ -300,6 +301,7 @@ class tTWEXinst {
   tTWEXform* mForms = nullptr;
   tTWEXform* mFormToHide = nullptr;
   tTWEXobj* mCurField = nullptr;
+  static void putEventParams(lsttype* list, int32_t row, lsttype* params);
   struct queued {
     int32_t form = 0, object = 0, code = 0;
     std::string name;  // a named event (code 0)

@@ -603,6 +603,9 @@ int32_t tqcStack::exec(tqcSeqn* target, fldval* result) {
     if (r == kRunDiscard || r == kRunDiscard12) abort = 1;
   }
   if (!top) abort = 0;
+  // A target left running (the debugger stopped it inside a calculation)
+  // no longer returns into the caller's value, which goes with the call.
+  if (target && result && contains(target) && target->returnValue == result) target->returnValue = nullptr;
   --depth;
   return answer;
 }

@@ -331,6 +331,10 @@ class qdebugger {
   void sendTraces();
   // A stack goes: the mode is run again.
   void stackGone() { setExecMode(kModeRun); }
+  // The field of a Compute line while its calculation runs: a method the
+  // calculation calls returns into it, also when the debugger stopped the
+  // method and the calculation went on without its value.
+  void setRVfnxn(const varref& field) { pendingReturn = field; }
   static method_pt pointOf(tqcSeqn& s);
 
   enum : int32_t { kModeRun = 0, kModeStep = 2, kModeStepOver = 3, kModeTrace = 4, kModeDiscard = 5, kModeEnd = 6 };
@@ -348,6 +352,7 @@ class qdebugger {
     std::string text;
   };
   std::vector<trace> traces;  // kept until no method runs
+  varref pendingReturn;       // empty: none
 
  private:
   tqcSeqn* findExecution(int32_t seq);

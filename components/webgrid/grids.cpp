@@ -1183,7 +1183,11 @@ void tqfDataGrid::drawCheckBox(HDCstruct* dc, const qrect& r, bool checked, bool
 
 void tqfDataGrid::sendClickEvent(bool single) {
   EXTfldval params[2];
-  getCellData(mCurRow, mCurCol, params[0]);
+  // The cell's value as the list holds it (a boolean as a boolean), not
+  // the text the cell shows.
+  const int32_t lr = listRow(mCurRow), lc = listColumn(mCurCol);
+  if (mList && lc >= 1 && lc <= mList->colCnt() && lr >= 1 && lr <= mList->rowCnt())
+    mList->getColVal(lr, static_cast<int16_t>(lc), params[0]);
   params[1].setLong(listRow(mCurRow));
   ECOsendEvent(mHwnd, single ? kEventClick : kEventDoubleClick, params, 2, kExtEventQueue);
 }

@@ -1,7 +1,8 @@
 #pragma once
-// A field of a remote form class shown by the web grid bundle's data grid:
-// the object row names the library and the control and the list variable
-// it shows. The web client's tests against the server share it.
+// Fields of a remote form class shown by a web component: the object row
+// names the library and the control (for the web grid bundle's data grid
+// also the list variable it shows). The web client's tests against the
+// server share them.
 
 #include <gtest/gtest.h>
 
@@ -18,23 +19,33 @@ struct gridfieldmaker : windowstest::fieldsfx {
   using fieldsfx::addfieldin;
 };
 
-// Field n of the class at a place, its data the instance variable var.
-// more, when given, adds to the object row.
-inline void addGridField(tqappfileStd& lib, int32_t cls, const locptype& at, short n, int32_t left, int32_t top,
-                         int32_t width, int32_t height, const char* var,
-                         const std::function<void(crbtype*)>& more = nullptr) {
+// Field n of the class at a place showing a control of a web component
+// library; more, when given, adds to the object row.
+inline void addComponentField(tqappfileStd& lib, int32_t cls, short n, const char* name, const char* library,
+                              const char* control, int32_t left, int32_t top, int32_t width, int32_t height,
+                              const std::function<void(crbtype*)>& more = nullptr) {
   constexpr short kColLibrary = 45, kColControl = 46;
   constexpr int32_t kComponentType = 14;
-  gridfieldmaker::addfieldin(lib, n, "stockgrid", nullptr, 0, cls, kComponentType, 0, 0, [&](crbtype* r) {
+  gridfieldmaker::addfieldin(lib, n, name, nullptr, 0, cls, kComponentType, 0, 0, [&](crbtype* r) {
     r->setlong(convrec::kObjLeft, left);
     r->setlong(convrec::kObjTop, top);
     r->setlong(convrec::kObjWidth, width);
     r->setlong(convrec::kObjHeight, height);
-    fldval library, control;
-    library.setchar(str255("webgrid", kCsetNative), 0);
-    control.setchar(str255("DataGrid", kCsetNative), 0);
-    r->putfval(kColLibrary, library);
-    r->putfval(kColControl, control);
+    fldval libraryName, controlName;
+    libraryName.setchar(str255(library, kCsetNative), 0);
+    controlName.setchar(str255(control, kCsetNative), 0);
+    r->putfval(kColLibrary, libraryName);
+    r->putfval(kColControl, controlName);
+    if (more) more(r);
+  });
+}
+
+// A grid field n of the class at a place, its data the instance variable
+// var. more, when given, adds to the object row.
+inline void addGridField(tqappfileStd& lib, int32_t cls, const locptype& at, short n, int32_t left, int32_t top,
+                         int32_t width, int32_t height, const char* var,
+                         const std::function<void(crbtype*)>& more = nullptr) {
+  addComponentField(lib, cls, n, "stockgrid", "webgrid", "DataGrid", left, top, width, height, [&](crbtype* r) {
     fldfnxn ref;
     ASSERT_TRUE(ref.setfromname(at, 126, str255(var, kCsetNative)));
     r->setfnxn(convrec::kObjDataName, at, ref);

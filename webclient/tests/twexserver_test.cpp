@@ -869,11 +869,11 @@ class TwexGrid : public TwexServer {
   // A second grid on the stock list below the first, wide enough for its
   // three columns (a click never scrolls it), without a fixed column and
   // asking for click events, with check boxes or without.
-  void clickGrid(short n, bool checkBoxes) {
+  void clickGrid(short n, bool checkBoxes, std::initializer_list<int32_t> sent = {-5}) {
     webclienttest::addGridField(*tqappfileStd::openstore(shop), form, classloc(shop, form), n, 20, 240, 280, 90, "stock",
                                 [&](crbtype* r) {
                                   lsttype* events = wire::newlist(1);
-                                  wire::addrow(events, -5);
+                                  for (int32_t e : sent) wire::addrow(events, e);
                                   std::vector<fldval> row(2);
                                   row[0].setlong(0);
                                   row[1].setlist(events, 1, 0);
@@ -1171,7 +1171,7 @@ TEST_F(TwexGrid, TheCurrentPictureCellsClickGoesWithTheButtonUp) {
             "do stock.$add('apples')\nset answer to 'waiting'",
             {{"prow", kList}});
   clickGrid(kPictureGrid, false);
-  storetext(shop, form, kPictureGrid, 0, "$event", "on event kEvClick\nset answer to concat('clicked ',stock.1.fruit)");
+  storetext(shop, form, kPictureGrid, 0, "$event", "on event kEvClick\nset answer to concat('clicked ',stock.1.fruit,' row ',evrow)");
   ASSERT_TRUE(open()) << client->lastMessage();
   tTWEXinst* inst = client->inst();
   tTWEXform* f = inst->currentForm();
@@ -1187,13 +1187,56 @@ TEST_F(TwexGrid, TheCurrentPictureCellsClickGoesWithTheButtonUp) {
   inst->mouseUp(x, y);
   EXPECT_EQ(inst->sentMessages() - before, 1) << "the click event goes with the button up";
   ASSERT_TRUE(settle());
-  EXPECT_EQ(f->findObject(kAnswerField)->shown(), "clicked apples");
+  EXPECT_EQ(f->findObject(kAnswerField)->shown(), "clicked apples row 1") << "the click carries its list row";
   // Released elsewhere, the press is no click.
   const int64_t again = inst->sentMessages();
   ASSERT_TRUE(inst->click(x, y));
   inst->mouseUp(x - kColWidth, y);
   EXPECT_EQ(inst->sentMessages(), again);
   close();
+}
+
+// The grid's events reach the server with their parameters, by the names
+// of the program's event parameters: a double click on a text cell with
+// the cell's value (the list's integer, not the cell's text) and its list
+// row; a heading click, the grid's own event, by its name with the
+// heading's column and row.
+TEST_F(TwexGrid, TheGridsEventsCarryTheirParameters) {
+  constexpr short kTextGrid = 5;
+  struct row {
+    std::initializer_list<int32_t> events;
+    const char* method;
+    bool doubleClick;
+    int32_t col, row;  // in the grid, the heading row and the fixed column included
+    const char* shown;
+  };
+  const row rows[] = {
+      {{-5, -6}, "on event kEvDoubleClick\nset answer to concat('double ',evrow,' ',evcell,' ',evcell+1)", true, 2, 3,
+       "double 2 5 6"},
+      {{2}, "set answer to concat(evcode,' ',evcolumn,' ',evrow)", false, 2, 1, "evHeadingclick 2 1"},
+  };
+  storetext(shop, form, 0, 0, "$construct",
+            "do stock.$cols.$add('fruit',kCharacter,kSimplechar,20)\ndo stock.$cols.$add('qty',kInteger,0)\n"
+            "do stock.$add('apples',3)\ndo stock.$add('pears',5)\nset answer to 'waiting'",
+            {{"prow", kList}});
+  for (const row& r : rows) {
+    clickGrid(kTextGrid, false, r.events);
+    storetext(shop, form, kTextGrid, 0, "$event", r.method);
+    cacheArrClass::clearAllCachedData();
+    std::filesystem::remove_all(cache + "/formcache");
+    ASSERT_TRUE(open()) << client->lastMessage();
+    tTWEXinst* inst = client->inst();
+    const int32_t x = 20 + (r.col - 1) * kColWidth + kColWidth / 2, y = 240 + (r.row - 1) * kRowHeight + kRowHeight / 2;
+    if (r.doubleClick) {
+      ASSERT_TRUE(inst->doubleClick(x, y));
+    } else {
+      ASSERT_TRUE(inst->click(x, y));
+      inst->mouseUp(x, y);
+    }
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(inst->currentForm()->findObject(kAnswerField)->shown(), r.shown) << r.method;
+    close();
+  }
 }
 
 // Check boxes toggled in the grid reach the server's list with their
@@ -1206,13 +1249,13 @@ TEST_F(TwexGrid, ToggledCheckBoxesReachTheServersList) {
             "do stock.$add('apples',3,kTrue)\ndo stock.$add('pears',5,kFalse)\nset answer to 'waiting'",
             {{"prow", kList}});
   clickGrid(kBoxGrid, true);
-  storetext(shop, form, kBoxGrid, 0, "$event", "set answer to concat(stock.1.ripe,'/',stock.2.ripe)");
+  storetext(shop, form, kBoxGrid, 0, "$event", "set answer to concat(stock.1.ripe,'/',stock.2.ripe,' ',evrow,':',evcell)");
   ASSERT_TRUE(open()) << client->lastMessage();
   tTWEXinst* inst = client->inst();
   tTWEXform* f = inst->currentForm();
   // The pears' ripe cell: row 3, column 3 of the grid.
   const int32_t x = 20 + 2 * kColWidth + kColWidth / 2, y = 240 + 2 * kRowHeight + kRowHeight / 2;
-  for (const char* shown : {"yes/yes", "yes/no", "yes/yes"}) {
+  for (const char* shown : {"yes/yes 2:yes", "yes/no 2:no", "yes/yes 2:yes"}) {
     const int64_t before = inst->sentMessages();
     ASSERT_TRUE(inst->click(x, y));
     EXPECT_EQ(inst->sentMessages() - before, 1) << "the click event, with the list";
@@ -1465,6 +1508,29 @@ class TwexClientMethods : public TwexServer {
     close();
     return shown;
   }
+  // The developer at the server's debugger, pressing Step at every stop
+  // (the environment's window would wait for a real one), debugging of
+  // web clients allowed meanwhile.
+  struct stepping final : rdebugview {
+    static constexpr int32_t kStepNext = 2;  // the debug operation: stop before the next line
+    rdebugview* was;
+    stepping() : was(setrdebugview(this)) {
+      websettings allowed;
+      allowed.debugAllowed = true;
+      setWebSettings(allowed);
+    }
+    ~stepping() {
+      setWebSettings(websettings());
+      setrdebugview(was);
+    }
+    int32_t breakpoint(rtaskinst*, lsttype*, int32_t, lsttype*, lsttype*) override { return kStepNext; }
+  };
+  // The server's step mode, as a row of one of its replies.
+  static void stepMode(tTWEXinst* inst, int32_t mode) {
+    std::unique_ptr<lsttype> rows(wire::newlist());
+    wire::setlong(rows.get(), wire::addrow(rows.get(), 107), 2, mode);
+    inst->execDebugParms(rows.get(), 1);
+  }
   // The events the server's methods saw (a task variable: the client has
   // none, so only the server counts).
   std::string served() {
@@ -1478,30 +1544,13 @@ class TwexClientMethods : public TwexServer {
 };
 
 TEST_F(TwexClientMethods, TheServersDebuggerStepsAClientMethodLineByLine) {
-  // The developer at the server's debugger, pressing Step at every stop
-  // (the environment's window would wait for a real one).
-  constexpr int32_t kStepNext = 2;  // the debug operation: stop before the next line
-  struct steppingview final : rdebugview {
-    int32_t breakpoint(rtaskinst*, lsttype*, int32_t, lsttype*, lsttype*) override { return kStepNext; }
-  } stepping;
-  struct installed {
-    rdebugview* was;
-    ~installed() { setrdebugview(was); }
-  } view{setrdebugview(&stepping)};
-  websettings allowed;
-  allowed.debugAllowed = true;
-  setWebSettings(allowed);
+  const stepping developer;
   greet("set answer to 'one'\nset answer to 'two'", true);
   ASSERT_TRUE(open()) << client->lastMessage();
   tTWEXinst* inst = client->inst();
   tTWEXobj* answer = inst->currentForm()->findObject(kAnswerField);
   inst->setDebugMode(true);
-  // The server's step mode, as a row of one of its replies.
-  const auto mode = [&](int32_t m) {
-    std::unique_ptr<lsttype> rows(wire::newlist());
-    wire::setlong(rows.get(), wire::addrow(rows.get(), 107), 2, m);
-    inst->execDebugParms(rows.get(), 1);
-  };
+  const auto mode = [&](int32_t m) { stepMode(inst, m); };
   mode(2);
   // The click starts the method: the server is asked for the form's
   // breakpoints, and nothing runs until it answers.
@@ -1543,7 +1592,70 @@ TEST_F(TwexClientMethods, TheServersDebuggerStepsAClientMethodLineByLine) {
   ASSERT_TRUE(settle());
   EXPECT_EQ(inst->sentMessages() - off, 1) << "only the request for breakpoints";
   close();
-  setWebSettings(websettings());
+}
+
+// A client method calls its web component's method by name: the amount
+// goes as the first parameter, none gives the component's default, a
+// variable the component marks changed takes its new value, and a name the
+// component lacks gives an empty value.
+TEST_F(TwexClientMethods, AClientMethodCallsAWebComponentsMethod) {
+  constexpr short kCounter = 5;
+  struct folder {
+    std::string was = tTWEXextLibManager::folder();
+    ~folder() { tTWEXextLibManager::setFolder(was); }
+  } restored;
+  tTWEXextLibManager::setFolder(ZEMRA_TEST_WEB_COMPONENTS);
+  webclienttest::addComponentField(*tqappfileStd::openstore(shop), form, kCounter, "counter", "webcounter", "Counter", 20,
+                                   240, 60, 20);
+  greet("make c refer to $cinst.$objs.counter\nset k to c.$increase(2)\nset n to 5\n"
+        "set answer to concat(c.$increase(n,b),' ',c.$increase(),' [',c.$nosuch(1),'] ',n,' ',b)",
+        true, {{"c", kItemref}, {"k", kInteger}, {"n", kInteger}, {"b", kInteger}});
+  ASSERT_TRUE(open()) << client->lastMessage();
+  tTWEXinst* inst = client->inst();
+  tTWEXobj* counter = inst->currentForm()->findObject(kCounter);
+  ASSERT_TRUE(counter && counter->ext && counter->ext->loaded());
+  EXPECT_EQ(greetAnn(), 0) << "nothing goes to the server";
+  // The count before went into b, marked changed; n, whose record the
+  // component overwrote unmarked, kept its value.
+  EXPECT_EQ(inst->currentForm()->findObject(kAnswerField)->shown(), "7 8 [] 5 2");
+  close();
+}
+
+// Stepping into a method that a Compute line's calculation calls: the
+// calculation goes on without the method's value, and the method's
+// return, once stepped to, goes into the line's field. A Calculate line
+// has no such field and keeps what the calculation gave.
+TEST_F(TwexClientMethods, AMethodSteppedIntoFromComputeReturnsIntoItsField) {
+  const stepping developer;
+  storetext(shop, form, 0, 3, "$twice", "return p*2", {{"p", kInteger}}, 1);
+  instfmt(fmtref{shop, form}).setClientExec(0, 3, true);
+  struct row {
+    const char* line;
+    const char* shown;
+  };
+  for (const row& r : {row{"compute $cinst.$twice(3) into answer", "6"},
+                       row{"set answer to concat('x',$cinst.$twice(3))", "x"}}) {
+    greet(r.line, true);
+    ASSERT_TRUE(open()) << client->lastMessage();
+    tTWEXinst* inst = client->inst();
+    tTWEXobj* answer = inst->currentForm()->findObject(kAnswerField);
+    inst->setDebugMode(true);
+    stepMode(inst, 2);
+    EXPECT_EQ(greetAnn(false), 1) << "the request for breakpoints";
+    // Each stop is answered with Step until the methods have ended.
+    for (int turns = 0; turns < 10 && (TWEX_CommsStillWaiting(inst) || inst->formsDisabled()); ++turns) {
+      const int64_t sent = inst->sentMessages();
+      serve([&] {
+        client->poll();
+        return inst->sentMessages() > sent || !TWEX_CommsStillWaiting(inst);
+      });
+    }
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(inst->resultCode(), 0) << client->lastMessage();
+    EXPECT_FALSE(inst->formsDisabled());
+    EXPECT_EQ(answer->shown(), r.shown) << r.line;
+    close();
+  }
 }
 
 TEST_F(TwexClientMethods, ACallDroppedInsideACalculationIsTracedOnceTheMethodsEnd) {

@@ -1,0 +1,68 @@
+// A tiny web component for the web client's tests, made with the SDK
+// alone: a counter field whose one method, $increase, adds the amount given
+// (1 without one) to its count and returns the new count; a second
+// parameter takes the count before, marked changed, while the amount's
+// record is overwritten unmarked. Methods of web components called from
+// client methods are tested with it.
+
+#include "sdk/zemrasdk.h"
+
+namespace {
+
+enum : int16_t { kResLibrary = 1000, kResCounter = 2000, kResAdd = 5001, kResAmount = 6001, kResBefore = 6002 };
+enum : int32_t { kMethAdd = 101 };
+
+ECOparam kAddParams[] = {{kResAmount, kExtTypeInteger, kParamOptional, 0},
+                         {kResBefore, kExtTypeInteger, kParamOptional, 0}};
+const ECOmethodEvent kMethods[] = {{kMethAdd, kResAdd, kExtTypeInteger, 2, kAddParams, 0, 0}};
+
+struct counter {
+  int32_t count = 0;
+};
+
+int32_t calledid(EXTCompInfo* eci) { return eci->parms ? eci->parms->id : 0; }
+counter* find(EXTCompInfo* eci, HWNDstruct* window) { return static_cast<counter*>(ECOfindObject(eci, window)); }
+
+intptr_t add(EXTCompInfo* eci, counter* c) {
+  if (calledid(eci) != kMethAdd) return 0;
+  tag_EXTParamInfo* amount = ECOfindParamNum(eci, 1);
+  EXTfldval given;
+  if (amount && amount->value) given.setFldVal(amount->value);
+  const int32_t before = c->count;
+  c->count += amount && amount->value && !given.isEmpty() ? given.getLong() : 1;
+  if (amount && amount->value) {
+    EXTfldval scratch(amount->value);
+    scratch.setLong(0);
+  }
+  if (tag_EXTParamInfo* was = ECOfindParamNum(eci, 2); was && was->value) {
+    EXTfldval into(was->value);
+    into.setLong(before);
+    ECOsetParameterChanged(eci, 2);
+  }
+  EXTfldval result;
+  result.setLong(c->count);
+  ECOaddParam(eci, &result, 0, 0, 0, kParmResult);
+  return 1;
+}
+
+}  // namespace
+
+ZEMRA_EXPORT intptr_t WebCounterProc(HWNDstruct* window, uint32_t message, uintptr_t wParam, intptr_t lParam,
+                                     EXTCompInfo* eci) {
+  ECOsetupCallbacks(window, eci);
+  switch (message) {
+    case kCompLibraryInfo: return ECOreturnCompInfo(gInstLib, eci, kResLibrary, 1);
+    case kCompComponentInfo: return ECOreturnCompID(gInstLib, eci, kResCounter, kExtKindField);
+    case kCompVersion: return ECOreturnVersion(gInstLib);
+    case kCompMethods: return ECOreturnMethodEvents(gInstLib, eci, kMethods, sizeof kMethods / sizeof kMethods[0]);
+    case kCompCanRun: return 1;
+    case kCompConstruct:
+      if (!find(eci, window)) ECOinsertObject(eci, window, new counter);
+      return 1;
+    case kCompDestruct: delete static_cast<counter*>(ECOremoveObject(eci, window)); return 1;
+    case kCompCallMethod:
+      if (counter* c = find(eci, window)) return add(eci, c);
+      return 0;
+    default: return WNDdefWindowProc(window, message, wParam, lParam, eci);
+  }
+}
