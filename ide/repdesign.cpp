@@ -5,6 +5,7 @@
 #include "ide/repdesign.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <iterator>
 #include <memory>
 #include <new>
@@ -15,6 +16,7 @@
 #include "engine/method/sqctype.h"
 #include "engine/notation/tqitemref.h"
 #include "engine/notation/valpass.h"
+#include "ide/repmove.h"
 #include "ide/repsections.h"
 #include "library/appfile.h"
 #include "library/appfmt.h"
@@ -51,6 +53,8 @@ constexpr int32_t kLastLine = 1000;
 // than text and for floating text; the flag bit of floating objects.
 constexpr short kColOffset = 8;
 constexpr int32_t kFloatingBit = 26;
+// Line objects, whose width and height reach their end point.
+constexpr int32_t kLineType = 70;
 // Field types whose height sizes their line.
 constexpr int32_t kTextTypes[] = {0, 64, 74};
 // The gap of a name from its frame or line.
@@ -276,7 +280,13 @@ void tqfRepDesigner::buildlines(appfmt& fmt) {
     crbtype* record = o.section ? nullptr : wrrec::recordof(fmt, o.number, 0);
     const int32_t left = record != nullptr ? topixels(static_cast<int32_t>(record->getlong(convrec::kObjLeft))) : 0;
     const int32_t width = record != nullptr ? topixels(static_cast<int32_t>(record->getlong(convrec::kObjWidth))) : 0;
-    o.rect = qrect{top, left, top + std::max(p.height, 1) - 1, left + std::max(width, 1) - 1};
+    if (record != nullptr && record->getlong(convrec::kObjType) == kLineType) {
+      // A line runs from its start to its end point, either way.
+      o.rect = qrect{top, left, top + p.height, left + width};
+      repmove::normRect(&o.rect);
+    } else {
+      o.rect = qrect{top, left, top + std::max(p.height, 1) - 1, left + std::max(width, 1) - 1};
+    }
   }
 }
 
@@ -448,6 +458,15 @@ bool tqfRepDesigner::mouse(HWNDstruct* hwnd, unsigned msg, qkey* key, qpoint* po
     inval(nullptr);
     return true;
   }
+  if (point != nullptr && mDragging >= 0 && (msg == kWMmouseMove || msg == kWMlButtonUp)) {
+    mDragTo = *point;
+    if (msg == kWMlButtonUp) {
+      if (WNDhasCapture(hwnd, kCaptureMouse)) WNDreleaseCapture(kCaptureMouse);
+      finishdrag();
+    }
+    inval(nullptr);
+    return true;
+  }
   if (msg != kWMlButtonDown || point == nullptr || !isActive()) return tqfld::mouse(hwnd, msg, key, point, mayRunMethods);
   const int32_t hit = objectat(*point);
   const bool extend = key != nullptr && key->isshift();
@@ -467,6 +486,9 @@ bool tqfRepDesigner::mouse(HWNDstruct* hwnd, unsigned msg, qkey* key, qpoint* po
   }
   if (hit < 0) {
     if (!extend) mSelected.clear();
+  } else if (!extend && !mObjects[static_cast<size_t>(hit)].section &&
+             std::find(mSelected.begin(), mSelected.end(), hit) != mSelected.end()) {
+    // A press on a selected object keeps the selection and drags it.
   } else if (mObjects[static_cast<size_t>(hit)].section || sectionselected() || !extend) {
     // A section is selected alone, and ends a selection of objects.
     mSelected.assign(1, hit);
@@ -475,8 +497,81 @@ bool tqfRepDesigner::mouse(HWNDstruct* hwnd, unsigned msg, qkey* key, qpoint* po
   } else {
     mSelected.push_back(hit);
   }
+  if (hit >= 0 && !extend && !mObjects[static_cast<size_t>(hit)].section && !mClass.isReadOnlyClass()) {
+    // The knob at the bottom right corner sizes, the rest moves.
+    const qrect& r = mObjects[static_cast<size_t>(hit)].rect;
+    mSizing = std::abs(point->h - r.right) <= kKnobSize / 2 && std::abs(point->v - r.bottom) <= kKnobSize / 2;
+    mDragging = hit;
+    mDragFrom = mDragTo = *point;
+    WNDsetCapture(hwnd, kCaptureMouse);
+  }
   inval(nullptr);
   return true;
+}
+
+qrect tqfRepDesigner::dragged(int32_t o) const {
+  qrect r = mObjects[static_cast<size_t>(o)].rect;
+  const bool selected = std::find(mSelected.begin(), mSelected.end(), o) != mSelected.end();
+  if (mDragging < 0 || !selected || mObjects[static_cast<size_t>(o)].locked) return r;
+  const int32_t dv = mDragTo.v - mDragFrom.v, dh = mDragTo.h - mDragFrom.h;
+  if (mSizing) {
+    if (o != mDragging) return r;
+    r.bottom = std::max(r.top, r.bottom + dv);
+    r.right = std::max(r.left, r.right + dh);
+    return r;
+  }
+  r.top += dv, r.bottom += dv, r.left += dh, r.right += dh;
+  // Nothing moves left of the paper's edge.
+  if (r.left < 0) r.right -= r.left, r.left = 0;
+  return r;
+}
+
+void tqfRepDesigner::finishdrag() {
+  const bool moved = mDragTo.v != mDragFrom.v || mDragTo.h != mDragFrom.h;
+  if (mDragging >= 0 && !moved && !mSizing) {
+    // A click with no drag on one of several selected objects selects it
+    // alone.
+    mSelected.assign(1, mDragging);
+  }
+  if (mDragging < 0 || !moved || mClass.cls == 0) {
+    mDragging = -1;
+    return;
+  }
+  // Each record takes its place from the lines as they stand before the
+  // move; the lines are laid out anew once all are stored.
+  struct change {
+    short number;
+    qrect rect;
+    bool flippedH, flippedV;
+  };
+  std::vector<change> changes;
+  for (int32_t i : mSelected) {
+    const object& o = mObjects[static_cast<size_t>(i)];
+    if (o.section || o.locked) continue;
+    changes.push_back(change{o.number, dragged(i), false, false});
+  }
+  mDragging = -1;
+  bool changed = false;
+  {
+    classholder c(mClass);
+    appfmt* fmt = c.get();
+    if (fmt == nullptr) return;
+    locptype at;
+    at.set(mClass);
+    const repmove::lineat lines = [this](int32_t top, int32_t& line, int32_t& offset) { lineat(top, line, offset); };
+    for (change& ch : changes) {
+      crbtype* record = wrrec::recordof(*fmt, ch.number, 1);
+      if (record == nullptr) continue;
+      ch.flippedH = record->getlong(convrec::kObjWidth) < 0;
+      ch.flippedV = record->getlong(convrec::kObjHeight) < 0;
+      REPfmtObjInfo info(record, &at, false, mClass.app);
+      repmove::store(*record, info, ch.rect, ch.flippedH, ch.flippedV, lines);
+      changed = true;
+    }
+    if (changed) fmt->setalt(kFmtColFields);
+  }
+  if (changed) wrrec::store(mClass);
+  reload();
 }
 
 bool tqfRepDesigner::paint(HWNDstruct* hwnd, WNDpaintStruct* ps) {
@@ -497,14 +592,15 @@ bool tqfRepDesigner::paint(HWNDstruct* hwnd, WNDpaintStruct* ps) {
       o.marker.paint(ps->dc, qrect{o.rect.top, client.left, o.rect.bottom, client.right}, selected, false);
       continue;
     }
-    theme::frame(ps->dc, o.rect, GDIresolveColor(kFrameColour));
+    const qrect r = dragged(static_cast<int32_t>(i));
+    theme::frame(ps->dc, r, GDIresolveColor(kFrameColour));
     GDIsetTextColor(ps->dc, GDIresolveColor(kFrameColour));
-    GDIdrawText(ps->dc, o.rect.left + kNameInset, o.rect.top + kNameInset, text, length, kJstLeft);
+    GDIdrawText(ps->dc, r.left + kNameInset, r.top + kNameInset, text, length, kJstLeft);
   }
   GDIendText(ps->dc, &spec);
   // The knobs of the selection at the corners of each selected object.
   for (int32_t i : mSelected) {
-    const qrect& r = mObjects[static_cast<size_t>(i)].rect;
+    const qrect r = mObjects[static_cast<size_t>(i)].section ? mObjects[static_cast<size_t>(i)].rect : dragged(i);
     const int32_t right = mObjects[static_cast<size_t>(i)].section ? client.right : r.right;
     const int32_t bottom = mObjects[static_cast<size_t>(i)].section ? r.top : r.bottom;
     for (int32_t v : {r.top, bottom})

@@ -86,7 +86,11 @@ class tqfRepDesigner : public tqfld {
   bool paint(HWNDstruct* hwnd, WNDpaintStruct* ps) override;
   // A click selects the object under it (with shift, adds or takes it
   // out of the selection); a section is selected alone; a click on no
-  // object clears the selection. While the design field has a creation
+  // object clears the selection. A drag from inside a selected object
+  // moves the selection, one from its bottom right knob sizes it (a
+  // click without a drag on a selected object selects it alone); the
+  // records take the new places unless the class is read-only (locked
+  // objects stay). While the design field has a creation
   // tool, a drag on the paper makes an object of the tool's type over the
   // dragged rectangle instead, selects it, and the tool is used up.
   bool mouse(HWNDstruct* hwnd, unsigned msg, qkey* key, qpoint* point, uchar mayRunMethods) override;
@@ -104,6 +108,15 @@ class tqfRepDesigner : public tqfld {
   // Makes an object of a type over a rectangle of the paper; its record
   // number, 0 when the class refuses it.
   short create(int32_t type, const qrect& r);
+  // A drag of the selection: the object it began on, -1 while none is
+  // made; where it began and is now; whether it sizes rather than moves.
+  int32_t mDragging = -1;
+  qpoint mDragFrom{}, mDragTo{};
+  bool mSizing = false;
+  // The rectangle object o takes while the drag is where it is now.
+  qrect dragged(int32_t o) const;
+  // Writes the places of the dragged objects into their records.
+  void finishdrag();
   // Where a drag of the creation tool began; none while no drag is made.
   bool mCreating = false;
   qpoint mCreateFrom{};

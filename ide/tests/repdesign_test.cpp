@@ -10,12 +10,18 @@
 #include <string>
 
 #include "app/tests/rootfixture.h"
+#include "core/data/crbtype.h"
 #include "core/data/qlist.h"
 #include "engine/notation/attcodes.h"
 #include "engine/notation/tqitemref.h"
 #include "fields/tqfrepfields.h"
 #include "fields/tqwfld.h"
 #include "ide/repdesign.h"
+#include "ide/repmove.h"
+#include "ide/repsections.h"
+#include "library/appfmt.h"
+#include "library/convrecords.h"
+#include "library/inherit.h"
 #include "platform/gdi.h"
 #include "platform/hwnd.h"
 #include "platform/gdicolor.h"
@@ -26,6 +32,7 @@
 #include "print/pagesetup.h"
 #include "print/pagesetupdlg.h"
 #include "print/tqprintrep.h"
+#include "windows/wrrecords.h"
 
 namespace {
 
@@ -107,6 +114,23 @@ class ReportDesigner : public roottest::rootfx {
     qkey k = makekey(static_cast<uchar>(0), shift ? 1 : 0, 0, 0);
     qpoint p{static_cast<int16_t>(y), static_cast<int16_t>(x)};
     designer->mouse(designer->hwnd(), kWMlButtonDown, &k, &p, 1);
+    designer->mouse(designer->hwnd(), kWMlButtonUp, &k, &p, 1);
+  }
+  // A press at one point, a move to another and the release there.
+  void dragfrom(int32_t x, int32_t y, int32_t toX, int32_t toY) {
+    qkey k = makekey(static_cast<uchar>(0), 0, 0, 0);
+    qpoint from{static_cast<int16_t>(y), static_cast<int16_t>(x)}, to{static_cast<int16_t>(toY), static_cast<int16_t>(toX)};
+    designer->mouse(designer->hwnd(), kWMlButtonDown, &k, &from, 1);
+    designer->mouse(designer->hwnd(), kWMmouseMove, &k, &to, 1);
+    designer->mouse(designer->hwnd(), kWMlButtonUp, &k, &to, 1);
+  }
+
+  // Column c of record n of the class (its offset, 8, included).
+  int32_t column(short n, short c) {
+    classholder h(fmtref{host.get(), rep});
+    crbtype* record = h.get() != nullptr ? wrrec::recordof(*h.get(), n, 0) : nullptr;
+    EXPECT_NE(record, nullptr) << "record " << n;
+    return record != nullptr ? static_cast<int32_t>(record->getlong(c)) : INT32_MIN;
   }
 
   int32_t rep = 0;
@@ -455,3 +479,143 @@ TEST_F(ReportDesigner, PageSetupKeepsTheChosenSetupInTheClass) {
 }
 
 }  // namespace
+
+// A moved or sized object's record takes its place in the report's units:
+// left and width in thousandths of an inch, its top as a line with an
+// offset that only floating objects keep, heights in points with text
+// below two lines kept as one line, and lines keeping their direction.
+TEST_F(ReportDesigner, AMovedObjectsRecordTakesItsLineAndSize) {
+  run("Do $clib.$classes.Invoice.$objs.$add(kBackText,2,0,0.25,1)");
+  run("Do $clib.$classes.Invoice.$objs.$add(kBackLine,2,1,0,1)");
+  name("Invoice");
+  ASSERT_EQ(designer->objects().size(), 5u);
+  // The class keeps its records in the order of their lines: each is
+  // found by its type.
+  const auto oftype = [&](int32_t type) {
+    for (const tqfRepDesigner::object& o : designer->objects())
+      if (!o.section && column(o.number, convrec::kObjType) == type) return o.number;
+    ADD_FAILURE() << "no object of type " << type;
+    return static_cast<short>(0);
+  };
+  const short entry = oftype(0), text = oftype(64), line = oftype(70);
+  // Text of 10 points: two lines take 24.
+  for (short n : {entry, text}) {
+    fldval size;
+    size.setlong(10);
+    fldval* parms[1] = {&size};
+    locptype at;
+    at.set(fmtref{host.get(), rep});
+    valpasstype vp(&item, at, reinterpret_cast<uchar*>(parms), -1);
+    fldval result;
+    ASSERT_TRUE(wrrec::reportattrib(&item, fmtref{host.get(), rep}, n, 466, tqfld::kOpAssign, 0, vp, result));
+  }
+  constexpr short kOffset = 8;
+  constexpr int32_t kFloatingOption = 1 << 26;
+  // The lines as laid out: 2 from 24, 4 (the marker) from 54 to 69.
+  struct row {
+    const char* what;
+    short object;
+    int32_t lineBefore;
+    bool floats, flippedH, flippedV;
+    qrect rect;
+    int32_t left, top, width, height, offset;  // columns 4, 5, 6, 7, 8
+    bool relaid;
+  };
+  const row rows[] = {
+      {"to another line", entry, 2, false, false, false, {60, 36, 119, 107}, 500, 4, 1000, 60, 0, true},
+      {"within its line", entry, 4, false, false, false, {56, 72, 115, 143}, 1000, 4, 1000, 60, 0, false},
+      {"given upside down", entry, 4, false, false, false, {115, 143, 56, 72}, 1000, 4, 1000, 60, 0, false},
+      {"above the first line", entry, 4, false, false, false, {5, 0, 64, 71}, 0, 1, 1000, 60, 0, true},
+      {"above the paper", entry, 1, false, false, false, {-10, 0, 49, 71}, 0, 1, 1000, 60, 0, false},
+      {"floating", entry, 4, true, false, false, {60, 36, 119, 107}, 500, 4, 1000, 60, 6, false},
+      {"below two lines", entry, 4, false, false, false, {60, 36, 69, 107}, 500, 4, 1000, -1, 0, false},
+      {"a small text object", text, 2, false, false, false, {24, 0, 29, 71}, 0, 2, 1000, -1, 0, false},
+      {"a line right to left", line, 2, false, true, false, {30, 100, 30, 172}, 2389, 2, -999, 0, 6, false},
+      {"a line bottom to top", line, 2, false, false, true, {30, 100, 60, 100}, 1389, 4, 0, -30, 6, false},
+  };
+  const repmove::lineat lines = [&](int32_t top, int32_t& l, int32_t& offset) { designer->lineat(top, l, offset); };
+  for (const row& r : rows) {
+    bool relaid = false;
+    {
+      classholder h(fmtref{host.get(), rep});
+      ASSERT_NE(h.get(), nullptr);
+      crbtype* record = wrrec::recordof(*h.get(), r.object, 1);
+      ASSERT_NE(record, nullptr) << r.what;
+      record->setlong(convrec::kObjTop, r.lineBefore);
+      const auto flags = static_cast<int32_t>(record->getlong(convrec::kObjFlags));
+      record->setlong(convrec::kObjFlags, r.floats ? flags | kFloatingOption : flags & ~kFloatingOption);
+      locptype at;
+      at.set(fmtref{host.get(), rep});
+      REPfmtObjInfo info(record, &at, false, host.get());
+      relaid = repmove::store(*record, info, r.rect, r.flippedH, r.flippedV, lines);
+    }
+    EXPECT_EQ(relaid, r.relaid) << r.what;
+    EXPECT_EQ(column(r.object, convrec::kObjLeft), r.left) << r.what;
+    EXPECT_EQ(column(r.object, convrec::kObjTop), r.top) << r.what;
+    EXPECT_EQ(column(r.object, convrec::kObjWidth), r.width) << r.what;
+    EXPECT_EQ(column(r.object, convrec::kObjHeight), r.height) << r.what;
+    EXPECT_EQ(column(r.object, kOffset), r.offset) << r.what;
+  }
+  qrect odd{40, 30, 10, 20};
+  EXPECT_EQ(repmove::normRect(&odd), &odd);
+  EXPECT_EQ(odd.top, 10);
+  EXPECT_EQ(odd.left, 20);
+  EXPECT_EQ(odd.bottom, 40);
+  EXPECT_EQ(odd.right, 30);
+}
+
+// A drag from inside a selected object moves the whole selection, drawn
+// at its new place while the drag goes on, and the records keep where it
+// was let go; one from the bottom right knob sizes the object; locked
+// objects stay.
+TEST_F(ReportDesigner, DraggingTheSelectionMovesAndSizesItsObjects) {
+  name("Invoice");
+  ASSERT_EQ(designer->objects().size(), 3u);
+  const short first = designer->objects()[0].number, second = designer->objects()[2].number;
+  ASSERT_EQ(designer->objects()[0].rect.left, 36);
+  clickat(50, 30);
+  clickat(50, 90, true);
+  ASSERT_EQ(designer->selected(), (std::vector<int32_t>{0, 2}));
+  // Pressed on the first and moved half an inch right and 60 points down:
+  // both are drawn there before the button goes up.
+  qkey k = makekey(static_cast<uchar>(0), 0, 0, 0);
+  qpoint from{30, 50}, to{90, 86};
+  designer->mouse(designer->hwnd(), kWMlButtonDown, &k, &from, 1);
+  designer->mouse(designer->hwnd(), kWMmouseMove, &k, &to, 1);
+  painted(300, [](HDCstruct* dc) {
+    EXPECT_EQ(GDIgetPixel(dc, 72, 95) & 0xFFFFFFu, 0x000000u) << "the first frame's left edge, moved";
+    EXPECT_EQ(GDIgetPixel(dc, 36, 30) & 0xFFFFFFu, 0xFFFFFFu) << "its old place is empty";
+    EXPECT_TRUE(golden::matches(dc, "report_selection_dragged", golden::tolerance{40, 300}));
+  });
+  EXPECT_EQ(column(first, convrec::kObjLeft), 500) << "nothing stored during the drag";
+  designer->mouse(designer->hwnd(), kWMlButtonUp, &k, &to, 1);
+  // The first lands on line 6, the second on line 10 (empty lines from
+  // 100 on), each at its line's top; both an inch from the left.
+  EXPECT_EQ(column(first, convrec::kObjTop), 6);
+  EXPECT_EQ(column(first, 8), 0);
+  EXPECT_EQ(column(first, convrec::kObjLeft), 1000);
+  EXPECT_EQ(column(second, convrec::kObjTop), 10);
+  EXPECT_EQ(column(second, convrec::kObjLeft), 1000);
+  EXPECT_EQ(column(first, convrec::kObjWidth), 1000) << "a move keeps the width";
+  EXPECT_EQ(designer->objects()[0].rect.left, 72) << "drawn where it was stored";
+  EXPECT_EQ(designer->objects()[0].rect.top, designer->linetop(6));
+  EXPECT_EQ(designer->selected(), (std::vector<int32_t>{0, 2})) << "the selection stays";
+
+  // A click on one of them without a drag selects it alone; its knob then
+  // sizes it half an inch wider.
+  const qrect r = designer->objects()[2].rect;
+  clickat(r.left + 5, r.top + 2);
+  ASSERT_EQ(designer->selected(), (std::vector<int32_t>{2}));
+  dragfrom(r.right, r.bottom, r.right + 36, r.bottom);
+  EXPECT_EQ(column(second, convrec::kObjWidth), 1500);
+  EXPECT_EQ(column(second, convrec::kObjLeft), 1000) << "sizing keeps the left";
+  EXPECT_EQ(column(second, convrec::kObjTop), 10);
+
+  // Locked, it stays where it is.
+  designer->lockselection();
+  ASSERT_TRUE(designer->objects()[2].locked);
+  const qrect locked = designer->objects()[2].rect;
+  dragfrom(locked.left + 5, locked.top + 2, locked.left + 100, locked.top + 40);
+  EXPECT_EQ(column(second, convrec::kObjLeft), 1000);
+  EXPECT_EQ(column(second, convrec::kObjTop), 10);
+}
