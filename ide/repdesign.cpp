@@ -50,15 +50,17 @@ constexpr int32_t kEmptyLineHeight = 12, kMarkerHeight = 16;
 // The last line an object may stand on.
 constexpr int32_t kLastLine = 1000;
 // An object's offset below the top of its line, kept for objects other
-// than text and for floating text; the flag bit of floating objects.
+// than text and for floating text.
 constexpr short kColOffset = 8;
-constexpr int32_t kFloatingBit = 26;
 // Line objects, whose width and height reach their end point.
 constexpr int32_t kLineType = 70;
 // Field types whose height sizes their line.
 constexpr int32_t kTextTypes[] = {0, 64, 74};
 // The gap of a name from its frame or line.
 constexpr int32_t kNameInset = 2;
+// An object's top as a distance from the top of its section, under both
+// of its numbers.
+constexpr short kAttTopInSection = 401, kAttTopInSectionToo = 1029;
 // The attributes of an object's group and lock.
 constexpr short kAttGroup = 722, kAttLock = 723;
 // Heights are kept in points; the decimals of a length in the user's unit.
@@ -83,10 +85,6 @@ int32_t heightof(crbtype& record, const tqappfile* lib) {
   font.cfromx(kAttFontSizeExtra, static_cast<uint32_t>(record.getlong(convrec::kObjFont)));
   const qfnt spec = font.fnt(lib, true);
   return -stored * GDIfontHeight(&spec);
-}
-
-bool floating(crbtype& record) {
-  return ((static_cast<uint32_t>(record.getlong(convrec::kObjFlags)) >> kFloatingBit) & 1u) != 0;
 }
 
 }  // namespace
@@ -247,17 +245,16 @@ void tqfRepDesigner::buildlines(appfmt& fmt) {
     crbtype* record = wrrec::recordof(fmt, o.number, 0);
     placed p;
     if (record != nullptr) {
-      const auto type = static_cast<int32_t>(record->getlong(convrec::kObjType));
       p.line = std::clamp<int32_t>(static_cast<int32_t>(record->getlong(convrec::kObjTop)), 0, kLastLine);
       p.height = o.section ? kMarkerHeight : heightof(*record, mClass.app);
-      const bool floats = floating(*record);
-      if (!istext(type) || floats) p.offset = static_cast<int32_t>(record->getlong(kColOffset));
+      const bool floats = repmove::floating(*record);
+      if (floats) p.offset = static_cast<int32_t>(record->getlong(kColOffset));
       if (static_cast<size_t>(p.line) >= heights.size()) {
         heights.resize(static_cast<size_t>(p.line) + 1, 0);
         marked.resize(heights.size(), false);
       }
       if (o.section) marked[static_cast<size_t>(p.line)] = true;
-      if (o.section || (istext(type) && !floats))
+      if (o.section || !floats)
         heights[static_cast<size_t>(p.line)] = std::max(heights[static_cast<size_t>(p.line)], p.height);
     }
     places.push_back(p);
@@ -322,9 +319,67 @@ bool tqfRepDesigner::selectedattrib(int32_t n, tqitemref* item, short attribute,
                                     valpasstype& params, fldval& result) {
   if (n < 0 || n >= static_cast<int32_t>(mSelected.size()) || mClass.cls == 0) return false;
   const object& o = mObjects[static_cast<size_t>(mSelected[static_cast<size_t>(n)])];
+  if ((attribute == kAttTopInSection || attribute == kAttTopInSectionToo) && !o.section)
+    return topinsection(o, item, operation, params, result);
   const bool answered = wrrec::reportattrib(item, mClass, o.number, attribute, operation, 0, params, result);
   if (answered && operation == kOpAssign) reload();
   return answered;
+}
+
+void tqfRepDesigner::sectionat(int32_t y, int32_t& top, int32_t& bottom) const {
+  top = 0;
+  bottom = linetop(kLastLine + 1) - 1;
+  for (const object& o : mObjects) {
+    if (!o.section || o.hidden) continue;
+    if (o.rect.bottom < y) top = std::max(top, o.rect.bottom + 1);
+    else bottom = std::min(bottom, o.rect.top - 1);
+  }
+}
+
+bool tqfRepDesigner::topinsection(const object& o, tqitemref* item, short operation, valpasstype& params,
+                                  fldval& result) {
+  if (operation == kOpCanAssign) {
+    result.setlong(1);
+    return true;
+  }
+  if (operation != kOpGet && operation != kOpAssign) return false;
+  int32_t top = 0, bottom = 0;
+  sectionat(o.rect.top, top, bottom);
+  if (operation == kOpGet) {
+    double distance = 0;
+    wrrec::ctomeas((o.rect.top - top) * kThousandthsPerInch / kPointsPerInch, distance);
+    result.setnum(distance, kUnitDecimals);
+    return true;
+  }
+  fldval given;
+  double x = 0;
+  short dp = 0;
+  uchar ok = 0;
+  int32_t thousandths = 0;
+  if (item != nullptr && item->getparmval(1, params, given)) given.getnum(x, dp, &ok);
+  if (!ok || !wrrec::cfmmeas(x, thousandths)) {
+    result.setlong(0);
+    return true;
+  }
+  const int32_t at = std::min(bottom, top + topixels(thousandths));
+  int32_t line = 0, offset = 0;
+  lineat(at, line, offset);
+  bool stored = false;
+  {
+    classholder c(mClass);
+    crbtype* record = c.get() != nullptr ? wrrec::recordof(*c.get(), o.number, 1) : nullptr;
+    if (record != nullptr && !o.locked) {
+      // Only a floating object keeps an offset within its line.
+      record->setlong(convrec::kObjTop, std::clamp(line, 1, kLastLine));
+      record->setlong(kColOffset, repmove::floating(*record) ? offset : 0);
+      c.get()->setalt(kFmtColFields);
+      stored = true;
+    }
+  }
+  stored = stored && wrrec::store(mClass);
+  result.setlong(stored ? 1 : 0);
+  if (stored) reload();
+  return true;
 }
 
 bool tqfRepDesigner::selectedlocked(int32_t n) const {

@@ -102,6 +102,13 @@ class tqfRepDesigner : public tqfld {
   // The object under a point (-1: none), the topmost first.
   int32_t objectat(const qpoint& p) const;
   const object& selectedobject(int32_t n) const { return mObjects[static_cast<size_t>(mSelected[static_cast<size_t>(n)])]; }
+  // The section a top on the paper falls in: from below the bar above it
+  // (the paper's top without one) to above the next bar (the last line
+  // without one). A top within a bar falls in the section above it.
+  void sectionat(int32_t y, int32_t& top, int32_t& bottom) const;
+  // An object's top as a distance below its section's top: read, and
+  // assigned up to the section's bottom, in the user's unit.
+  bool topinsection(const object& o, tqitemref* item, short operation, valpasstype& params, fldval& result);
   // Assigns attribute a of object o of the class the value, as the
   // notation does; true when the class took it.
   bool assign(const object& o, short a, int32_t value);

@@ -619,3 +619,63 @@ TEST_F(ReportDesigner, DraggingTheSelectionMovesAndSizesItsObjects) {
   EXPECT_EQ(column(second, convrec::kObjLeft), 1000);
   EXPECT_EQ(column(second, convrec::kObjTop), 10);
 }
+
+// The selected object's top (401, also as 1029) counts from the top of its
+// section, below the bar above it or from the paper's top, in the user's
+// unit; assigned, it lands on the line at that distance, no further down
+// than the section's bottom.
+TEST_F(ReportDesigner, TheTopOfAnObjectCountsFromItsSection) {
+  name("Invoice");
+  ASSERT_EQ(designer->objects().size(), 3u);
+  const short first = designer->objects()[0].number, second = designer->objects()[2].number;
+  fldval on;
+  on.setlong(1);
+  attribute(569, tqfld::kOpAssign, &on);
+  const auto distance = [&](double inches) {
+    fldval v;
+    v.setnum(inches, 3);
+    return v;
+  };
+  // The first at 24 points on a paper with no bar above it; the second 12
+  // points below the bar that ends at 69.
+  const auto number = [](fldval v) {
+    double x = 0;
+    short dp = 0;
+    uchar ok = 0;
+    v.getnum(x, dp, &ok);
+    EXPECT_TRUE(ok);
+    return x;
+  };
+  clickat(50, 30);
+  EXPECT_NEAR(number(attribute(401, tqfld::kOpGet)), 0.333, 1e-9);
+  EXPECT_EQ(attribute(401, tqfld::kOpCanAssign).getlong(), 1);
+  clickat(50, 90);
+  EXPECT_NEAR(number(attribute(1029, tqfld::kOpGet)), 0.166, 1e-9);
+
+  struct row {
+    const char* what;
+    short object;
+    double given;
+    int32_t result, line;
+  };
+  const row rows[] = {
+      // 70 + 36 points: line 7 begins at 100.
+      {"half an inch into the section", second, 0.5, 1, 7},
+      // The last section ends at the paper's last line: 70 + 1440 points
+      // falls on the 117th empty line after line 7.
+      {"twenty inches into the last section", second, 20, 1, 124},
+      // The bar at 54 ends the first section: its last line is 3 (42-53).
+      {"below the section", first, 5, 1, 3},
+      {"a negative distance", first, -1, 0, 3},
+  };
+  for (const row& r : rows) {
+    // Clicked where it is drawn now.
+    for (const tqfRepDesigner::object& o : designer->objects())
+      if (o.number == r.object) clickat(o.rect.left + 5, o.rect.top + 2);
+    ASSERT_EQ(designer->selected().size(), 1u) << r.what;
+    fldval v = distance(r.given);
+    EXPECT_EQ(attribute(401, tqfld::kOpAssign, &v).getlong(), r.result) << r.what;
+    EXPECT_EQ(column(r.object, convrec::kObjTop), r.line) << r.what;
+    EXPECT_EQ(column(r.object, 8), 0) << r.what << ": text that does not float keeps no offset";
+  }
+}
