@@ -25,6 +25,7 @@
 #include "library/convrecords.h"
 #include "library/inherit.h"
 #include "library/wrhead.h"
+#include "platform/cursor.h"
 #include "platform/fontcache.h"
 #include "platform/fontmetrics.h"
 #include "platform/gdicolor.h"
@@ -58,6 +59,10 @@ constexpr int32_t kLineType = 70;
 constexpr int32_t kTextTypes[] = {0, 64, 74};
 // The gap of a name from its frame or line.
 constexpr int32_t kNameInset = 2;
+// The collapse button's gap from the top and bottom of its bar, and the
+// cursor over it.
+constexpr int32_t kButtonInset = 2;
+constexpr intptr_t kButtonCursor = stdcursor::kLast;
 // An object's top as a distance from the top of its section, under both
 // of its numbers.
 constexpr short kAttTopInSection = 401, kAttTopInSectionToo = 1029;
@@ -513,6 +518,30 @@ bool tqfRepDesigner::mouse(HWNDstruct* hwnd, unsigned msg, qkey* key, qpoint* po
     inval(nullptr);
     return true;
   }
+  if (point != nullptr && mButtonPressed >= 0 && msg == kWMlButtonUp) {
+    // Released on the button, it opens or closes its section; anywhere,
+    // nothing stays selected.
+    const int32_t pressed = mButtonPressed;
+    mButtonPressed = -1;
+    if (WNDhasCapture(hwnd, kCaptureMouse)) WNDreleaseCapture(kCaptureMouse);
+    if (onbutton(hwnd, pressed, point->h, point->v)) {
+      const object& o = mObjects[static_cast<size_t>(pressed)];
+      mCollapsed.doCollapse(o.marker.sectiontype(), o.ident, 0, !(o.marker.flags() & repmarker::kCollapsed));
+      savecollapsed();
+    }
+    mSelected.clear();
+    reload();
+    return true;
+  }
+  if (point != nullptr && msg == kWMrButtonDown && isActive()) {
+    // A context click selects the section it is on alone.
+    const int32_t hit = objectat(*point);
+    if (hit >= 0 && mObjects[static_cast<size_t>(hit)].section) {
+      mSelected.assign(1, hit);
+      inval(nullptr);
+      return true;
+    }
+  }
   if (point != nullptr && mDragging >= 0 && (msg == kWMmouseMove || msg == kWMlButtonUp)) {
     mDragTo = *point;
     if (msg == kWMlButtonUp) {
@@ -525,19 +554,12 @@ bool tqfRepDesigner::mouse(HWNDstruct* hwnd, unsigned msg, qkey* key, qpoint* po
   if (msg != kWMlButtonDown || point == nullptr || !isActive()) return tqfld::mouse(hwnd, msg, key, point, mayRunMethods);
   const int32_t hit = objectat(*point);
   const bool extend = key != nullptr && key->isshift();
-  if (hit >= 0 && mObjects[static_cast<size_t>(hit)].section) {
-    // The collapse button at a bar's left end opens or closes its section.
-    object& o = mObjects[static_cast<size_t>(hit)];
-    qrect client;
-    WNDgetClientRect(hwnd, &client);
-    if (o.marker.hasbutton() && repmarker::hit(point->h - client.left) == repmarker::part::button) {
-      const bool collapse = !(o.marker.flags() & repmarker::kCollapsed);
-      mCollapsed.doCollapse(o.marker.sectiontype(), o.ident, 0, collapse);
-      savecollapsed();
-      mSelected.clear();
-      reload();
-      return true;
-    }
+  if (hit >= 0 && onbutton(hwnd, hit, point->h, -1)) {
+    // The collapse button at a bar's left end is followed until the button
+    // goes up.
+    mButtonPressed = hit;
+    WNDsetCapture(hwnd, kCaptureMouse);
+    return true;
   }
   if (hit < 0) {
     if (!extend) mSelected.clear();
@@ -562,6 +584,40 @@ bool tqfRepDesigner::mouse(HWNDstruct* hwnd, unsigned msg, qkey* key, qpoint* po
   }
   inval(nullptr);
   return true;
+}
+
+bool tqfRepDesigner::onbutton(HWNDstruct* hwnd, int32_t o, int32_t h, int32_t v) const {
+  if (o < 0 || o >= static_cast<int32_t>(mObjects.size())) return false;
+  const object& marker = mObjects[static_cast<size_t>(o)];
+  if (!marker.section || !marker.marker.hasbutton() || mClass.isReadOnlyClass()) return false;
+  qrect client;
+  WNDgetClientRect(hwnd, &client);
+  const int32_t x = h - client.left;
+  if (v < 0) return repmarker::hit(x) == repmarker::part::button;
+  return x >= repmarker::kButtonLeft && x <= repmarker::kButtonRight && v >= marker.rect.top + kButtonInset &&
+         v <= marker.rect.bottom - kButtonInset;
+}
+
+uint32_t tqfRepDesigner::WndProc(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, unsigned long lParam,
+                                 unsigned long extra) {
+  if (msg != kWMsetCursor || (lParam & 0xFFFF) != kHTclient || !haswindow())
+    return tqfld::WndProc(hwnd, msg, wParam, lParam, extra);
+  qpoint p;
+  WNDgetCursorPos(&p);
+  WNDmapWindowPoint(kHWNDdesktop, hwnd, &p);
+  // A read-only class shows the arrow; a section bar's button its own
+  // cursor, the rest of the bar's left end the arrow.
+  const int32_t hit = objectat(p);
+  qrect client;
+  WNDgetClientRect(hwnd, &client);
+  const bool barleft = hit >= 0 && mObjects[static_cast<size_t>(hit)].section &&
+                       mObjects[static_cast<size_t>(hit)].marker.hasbutton() &&
+                       repmarker::hit(p.h - client.left) == repmarker::part::button;
+  if (mClass.isReadOnlyClass() || barleft) {
+    doSetCursor(onbutton(hwnd, hit, p.h, p.v) ? kButtonCursor : kCursorArrow);
+    return 1;
+  }
+  return tqfld::WndProc(hwnd, msg, wParam, lParam, extra);
 }
 
 qrect tqfRepDesigner::dragged(int32_t o) const {

@@ -85,8 +85,10 @@ class tqfRepDesigner : public tqfld {
   // each object framed with its name, the selected ones with knobs.
   bool paint(HWNDstruct* hwnd, WNDpaintStruct* ps) override;
   // A click selects the object under it (with shift, adds or takes it
-  // out of the selection); a section is selected alone; a click on no
-  // object clears the selection. A drag from inside a selected object
+  // out of the selection); a section is selected alone, also by a context
+  // click; a click on no object clears the selection. A press on a
+  // section's collapse button opens or closes the section when it is let
+  // go on the button, and leaves nothing selected. A drag from inside a selected object
   // moves the selection, one from its bottom right knob sizes it (a
   // click without a drag on a selected object selects it alone); the
   // records take the new places unless the class is read-only (locked
@@ -94,6 +96,11 @@ class tqfRepDesigner : public tqfld {
   // tool, a drag on the paper makes an object of the tool's type over the
   // dragged rectangle instead, selects it, and the tool is used up.
   bool mouse(HWNDstruct* hwnd, unsigned msg, qkey* key, qpoint* point, uchar mayRunMethods) override;
+  // Over a section bar's collapse button the cursor is the button's, over
+  // the rest of the bar's left end, and anywhere on a read-only class, the
+  // arrow.
+  uint32_t WndProc(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, unsigned long lParam,
+                   unsigned long extra) override;
 
  private:
   // Unloads the temporary class shown, while its library is open.
@@ -115,6 +122,12 @@ class tqfRepDesigner : public tqfld {
   // Makes an object of a type over a rectangle of the paper; its record
   // number, 0 when the class refuses it.
   short create(int32_t type, const qrect& r);
+  // Whether a point (h across the window, v down the paper; v -1: any
+  // height) is on the collapse button of object o, a section's bar that
+  // has one on a class that may change.
+  bool onbutton(HWNDstruct* hwnd, int32_t o, int32_t h, int32_t v) const;
+  // The bar whose collapse button is held down, -1 while none is.
+  int32_t mButtonPressed = -1;
   // A drag of the selection: the object it began on, -1 while none is
   // made; where it began and is now; whether it sizes rather than moves.
   int32_t mDragging = -1;

@@ -22,6 +22,7 @@
 #include "library/appfmt.h"
 #include "library/convrecords.h"
 #include "library/inherit.h"
+#include "platform/cursor.h"
 #include "platform/gdi.h"
 #include "platform/hwnd.h"
 #include "platform/gdicolor.h"
@@ -678,4 +679,62 @@ TEST_F(ReportDesigner, TheTopOfAnObjectCountsFromItsSection) {
     EXPECT_EQ(column(r.object, convrec::kObjTop), r.line) << r.what;
     EXPECT_EQ(column(r.object, 8), 0) << r.what << ": text that does not float keeps no offset";
   }
+}
+
+// The collapse button acts where the mouse button goes up: let go off the
+// button it leaves the section as it was; either way nothing stays
+// selected. Right of the button a click, or a context click anywhere on
+// the bar, selects the section. Over the button the cursor is the
+// button's, over the rest of the bar's left end the arrow.
+TEST_F(ReportDesigner, TheCollapseButtonActsWhereItIsLetGo) {
+  name("Invoice");
+  ASSERT_EQ(designer->objects().size(), 3u);
+  ASSERT_TRUE(designer->objects()[1].section);
+  const qrect bar = designer->objects()[1].rect;  // 54 to 69
+  clickat(30, 60);
+  ASSERT_EQ(designer->selected(), (std::vector<int32_t>{1}));
+  dragfrom(19, 60, 25, 60);
+  EXPECT_FALSE(designer->objects()[2].hidden) << "let go right of the button";
+  EXPECT_TRUE(designer->selected().empty());
+  dragfrom(10, 60, 10, bar.top + 1);
+  EXPECT_FALSE(designer->objects()[2].hidden) << "let go above the button, within the bar";
+  dragfrom(19, 60, 2, bar.bottom - 2);
+  EXPECT_TRUE(designer->objects()[2].hidden) << "let go at the button's other corner";
+  clickat(20, 60);
+  EXPECT_EQ(designer->selected(), (std::vector<int32_t>{1})) << "at 20 the name box begins";
+  EXPECT_TRUE(designer->objects()[2].hidden);
+
+  clickat(200, 200);
+  ASSERT_TRUE(designer->selected().empty());
+  qkey k = makekey(static_cast<uchar>(0), 0, 0, 0);
+  qpoint p{60, 300};
+  designer->mouse(designer->hwnd(), kWMrButtonDown, &k, &p, 1);
+  EXPECT_EQ(designer->selected(), (std::vector<int32_t>{1})) << "a context click on the summary";
+
+  // The cursor where the pointer is moved to, in the designer's window
+  // (the start-up's hold on the cursor let go meanwhile).
+  struct freecursor {
+    cursorhook kept = WNDcanSetCursor;
+    freecursor() { WNDcanSetCursor = nullptr; }
+    ~freecursor() { WNDcanSetCursor = kept; }
+  } free;
+  WNDshowTopLevel(os, true);
+  const auto cursorat = [&](int32_t x, int32_t y) {
+    qpoint at{static_cast<int16_t>(y), static_cast<int16_t>(x)};
+    WNDmapWindowPoint(designer->hwnd(), top->hwnd(), &at);
+    SDL_Event e;
+    SDL_zero(e);
+    e.type = SDL_MOUSEMOTION;
+    e.motion.windowID = os->id();
+    e.motion.x = at.h;
+    e.motion.y = at.v;
+    SDL_PushEvent(&e);
+    wndevents::dispatchEvents(0);
+    doSetCursor(stdcursor::kCross);
+    WNDsendMessage(designer->hwnd(), kWMsetCursor, reinterpret_cast<unsigned long>(designer->hwnd()), kHTclient);
+    return doGetCursor();
+  };
+  EXPECT_EQ(cursorat(10, 60), stdcursor::kLast) << "on the button";
+  EXPECT_EQ(cursorat(10, bar.top + 1), kCursorArrow) << "beside the button";
+  EXPECT_NE(cursorat(100, 60), stdcursor::kLast) << "on the name box";
 }
