@@ -18,6 +18,7 @@
 #include "engine/notation/valpass.h"
 #include "ide/repmove.h"
 #include "ide/repsections.h"
+#include "fields/fieldstyles.h"
 #include "library/appfile.h"
 #include "library/appfmt.h"
 #include "library/attval.h"
@@ -66,6 +67,17 @@ constexpr intptr_t kButtonCursor = stdcursor::kLast;
 // An object's top as a distance from the top of its section, under both
 // of its numbers.
 constexpr short kAttTopInSection = 401, kAttTopInSectionToo = 1029;
+// An object's field style, and the text properties a style may rule with
+// the bit of each in a style's properties.
+constexpr short kAttFieldStyle = 887, kAttFontIndex = 465;
+struct styledproperty {
+  short attribute;
+  uint32_t bit;
+};
+constexpr styledproperty kStyledProperties[] = {
+    {465, STYfieldstyles::kPropFont},  {466, STYfieldstyles::kPropSize},       {467, STYfieldstyles::kPropStyle},
+    {468, STYfieldstyles::kPropJust},  {721, STYfieldstyles::kPropTextColour},
+};
 // The attributes of an object's group and lock.
 constexpr short kAttGroup = 722, kAttLock = 723;
 // Heights are kept in points; the decimals of a length in the user's unit.
@@ -326,6 +338,15 @@ bool tqfRepDesigner::selectedattrib(int32_t n, tqitemref* item, short attribute,
   const object& o = mObjects[static_cast<size_t>(mSelected[static_cast<size_t>(n)])];
   if ((attribute == kAttTopInSection || attribute == kAttTopInSectionToo) && !o.section)
     return topinsection(o, item, operation, params, result);
+  if (attribute == kAttFieldStyle && !o.section) return fieldstyle(o, item, operation, params, result);
+  if (!o.section && operation != kOpGet && styleruled(o, attribute)) {
+    // The field style rules the property: it cannot be assigned, and the
+    // font given is taken without a change.
+    if (operation == kOpCanAssign || attribute == kAttFontIndex) {
+      result.setlong(operation == kOpCanAssign ? 0 : 1);
+      return true;
+    }
+  }
   const bool answered = wrrec::reportattrib(item, mClass, o.number, attribute, operation, 0, params, result);
   if (answered && operation == kOpAssign) reload();
   return answered;
@@ -384,6 +405,65 @@ bool tqfRepDesigner::topinsection(const object& o, tqitemref* item, short operat
   stored = stored && wrrec::store(mClass);
   result.setlong(stored ? 1 : 0);
   if (stored) reload();
+  return true;
+}
+
+bool tqfRepDesigner::styleruled(const object& o, short attribute) const {
+  uint32_t bit = 0;
+  for (const styledproperty& p : kStyledProperties)
+    if (p.attribute == attribute) bit = p.bit;
+  STYfieldstyles* table = bit != 0 ? gSTYgetStyleTable(mClass.app) : nullptr;
+  if (table == nullptr) return false;
+  classholder c(mClass);
+  crbtype* record = c.get() != nullptr ? wrrec::recordof(*c.get(), o.number, 0) : nullptr;
+  const auto style = record != nullptr ? static_cast<int32_t>(record->getlong(convrec::kObjFieldStyle)) : 0;
+  const int32_t line = style != 0 ? table->findstyleln(style) : 0;
+  return line > 0 && (static_cast<uint32_t>(table->getstylehead(line, STYfieldstyles::kColMask)) & bit) != 0;
+}
+
+bool tqfRepDesigner::fieldstyle(const object& o, tqitemref* item, short operation, valpasstype& params,
+                                fldval& result) {
+  STYfieldstyles* const table = gSTYgetStyleTable(mClass.app);
+  if (operation == kOpCanAssign) {
+    result.setlong(1);
+    return true;
+  }
+  // The name given is read before the record is (see wrrec::reportattrib).
+  str255 name;
+  if (operation == kOpAssign) {
+    fldval given;
+    if (item == nullptr || !item->getparmval(1, params, given)) return false;
+    given.getchar(name, 0);
+    stripblank(name, 1, 1);
+  }
+  if (operation != kOpAssign && operation != kOpGet && operation != kOpList) return false;
+  bool taken = false;
+  {
+    classholder c(mClass);
+    appfmt* fmt = c.get();
+    crbtype* record = fmt != nullptr ? wrrec::recordof(*fmt, o.number, operation == kOpAssign) : nullptr;
+    if (record == nullptr) return false;
+    if (operation == kOpList) {
+      STYfieldstyles::stylelist(table, static_cast<int16_t>(record->getlong(convrec::kObjType)), result);
+      return true;
+    }
+    if (operation == kOpGet) {
+      str80 current;
+      if (table != nullptr)
+        table->getStyleName(static_cast<int32_t>(record->getlong(convrec::kObjFieldStyle)), current);
+      result.setchar(current, 0);
+      return true;
+    }
+    // The style goes first; a name then takes its style, and one the
+    // library has no style of leaves none.
+    const int32_t number = table != nullptr && !name.empty() ? table->getStyleID(name) : 0;
+    record->setlong(convrec::kObjFieldStyle, number);
+    fmt->setalt(kFmtColFields);
+    taken = name.empty() || number != 0;
+  }
+  const bool stored = wrrec::store(mClass);
+  result.setlong(taken && stored ? 1 : 0);
+  reload();
   return true;
 }
 

@@ -116,6 +116,12 @@ class tqfRepDesigner : public tqfld {
   // An object's top as a distance below its section's top: read, and
   // assigned up to the section's bottom, in the user's unit.
   bool topinsection(const object& o, tqitemref* item, short operation, valpasstype& params, fldval& result);
+  // Whether object o's field style rules a text property (font, size,
+  // style, justification, text colour) that attribute sets.
+  bool styleruled(const object& o, short attribute) const;
+  // Object o's field style by name: read, listed, and assigned (an empty
+  // name, or one of no style of the library, leaves none).
+  bool fieldstyle(const object& o, tqitemref* item, short operation, valpasstype& params, fldval& result);
   // Assigns attribute a of object o of the class the value, as the
   // notation does; true when the class took it.
   bool assign(const object& o, short a, int32_t value);

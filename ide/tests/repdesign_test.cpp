@@ -14,6 +14,7 @@
 #include "core/data/qlist.h"
 #include "engine/notation/attcodes.h"
 #include "engine/notation/tqitemref.h"
+#include "fields/fieldstyles.h"
 #include "fields/tqfrepfields.h"
 #include "fields/tqwfld.h"
 #include "ide/repdesign.h"
@@ -737,4 +738,62 @@ TEST_F(ReportDesigner, TheCollapseButtonActsWhereItIsLetGo) {
   EXPECT_EQ(cursorat(10, 60), stdcursor::kLast) << "on the button";
   EXPECT_EQ(cursorat(10, bar.top + 1), kCursorArrow) << "beside the button";
   EXPECT_NE(cursorat(100, 60), stdcursor::kLast) << "on the name box";
+}
+
+// A field style is given to the selected object by name (887): a name of
+// none of the library's styles, or an empty one, leaves it with none.
+// While the style rules the font or size, they cannot be assigned: the
+// font given is taken and the record keeps its own; a property the style
+// does not rule is assigned as before.
+TEST_F(ReportDesigner, AFieldStyleRulesTheTextPropertiesItSets) {
+  STYfieldstyles* t = gSTYgetStyleTable(host.get());
+  ASSERT_NE(t, nullptr);
+  int32_t line = 0;
+  ASSERT_EQ(t->addstyle(str255("Heading", kCsetNative), line, 1), 1);
+  fldval mask;
+  mask.setlong(static_cast<int32_t>(STYfieldstyles::kPropFont | STYfieldstyles::kPropSize));
+  t->styles()->putcval(line, STYfieldstyles::kColMask, mask);
+  const int32_t number = t->getstylehead(line, STYfieldstyles::kColNumber);
+  ASSERT_NE(number, 0);
+
+  name("Invoice");
+  const short entry = designer->objects()[0].number;
+  fldval on;
+  on.setlong(1);
+  attribute(569, tqfld::kOpAssign, &on);
+  clickat(50, 30);
+  ASSERT_EQ(designer->selected(), (std::vector<int32_t>{0}));
+  const auto text = [](const char* s) {
+    fldval v;
+    v.setchar(str255(s, kCsetNative), 0);
+    return v;
+  };
+  const auto styled = [&](const char* s) {
+    fldval v = text(s);
+    return attribute(887, tqfld::kOpAssign, &v).getlong();
+  };
+  EXPECT_EQ(styled("Heading"), 1);
+  EXPECT_EQ(column(entry, convrec::kObjFieldStyle), number);
+  str255 got;
+  attribute(887, tqfld::kOpGet).getchar(got, 0);
+  EXPECT_EQ(got.view(), "Heading");
+
+  struct row {
+    short attribute;
+    int32_t canAssign;
+  };
+  for (const row& r : {row{465, 0}, row{466, 0}, row{467, 1}, row{721, 1}})
+    EXPECT_EQ(attribute(r.attribute, tqfld::kOpCanAssign).getlong(), r.canAssign) << r.attribute;
+  const int32_t font = column(entry, convrec::kObjFont);
+  fldval second;
+  second.setlong(2);
+  EXPECT_EQ(attribute(465, tqfld::kOpAssign, &second).getlong(), 1) << "the font given is taken";
+  EXPECT_EQ(column(entry, convrec::kObjFont), font) << "and changes nothing";
+
+  EXPECT_EQ(styled(""), 1);
+  EXPECT_EQ(column(entry, convrec::kObjFieldStyle), 0) << "an empty name only clears the style";
+  EXPECT_EQ(attribute(465, tqfld::kOpCanAssign).getlong(), 1);
+  EXPECT_EQ(styled("Heading"), 1);
+  EXPECT_EQ(styled("Nothing such"), 0);
+  EXPECT_EQ(column(entry, convrec::kObjFieldStyle), 0) << "the old style went first";
 }
