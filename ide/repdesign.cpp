@@ -28,6 +28,7 @@
 #include "library/wrhead.h"
 #include "platform/cursor.h"
 #include "platform/fontcache.h"
+#include "platform/gdi.h"
 #include "platform/fontmetrics.h"
 #include "platform/gdicolor.h"
 #include "platform/hwnd.h"
@@ -786,7 +787,13 @@ bool tqfRepDesigner::paint(HWNDstruct* hwnd, WNDpaintStruct* ps) {
     const qrect r = dragged(static_cast<int32_t>(i));
     theme::frame(ps->dc, r, GDIresolveColor(kFrameColour));
     GDIsetTextColor(ps->dc, GDIresolveColor(kFrameColour));
+    // The name stays inside its frame.
+    qrect kept{};
+    GDIgetClipRect(ps->dc, &kept);
+    const qrect inside{r.top + 1, r.left + 1, r.bottom - 1, r.right - 1};
+    GDIsetClipRect(ps->dc, &inside);
     GDIdrawText(ps->dc, r.left + kNameInset, r.top + kNameInset, text, length, kJstLeft);
+    GDIsetClipRect(ps->dc, &kept);
   }
   GDIendText(ps->dc, &spec);
   // The knobs of the selection at the corners of each selected object.
