@@ -68,6 +68,15 @@ constexpr intptr_t kButtonCursor = stdcursor::kLast;
 // An object's top as a distance from the top of its section, under both
 // of its numbers.
 constexpr short kAttTopInSection = 401, kAttTopInSectionToo = 1029;
+// A section's fill and border, which a position section takes from the
+// section it lies in and the end of the report has none of.
+constexpr short kFillAttributes[] = {416, 417, 464, 469, 494, 520, 521, 522, 568, 720};
+// A section's kind, its page and start modes with their distances, its
+// record spacing, and an object's ident.
+constexpr short kAttSectionType = 558, kAttPageMode = 559, kAttPageDistance = 560, kAttStartMode = 561,
+                kAttStartDistance = 562, kAttRecordSpacing = 563, kAttIdent = 441;
+// The page mode that keeps a distance.
+constexpr short kPageModeDistance = 2;
 // An object's field style, and the text properties a style may rule with
 // the bit of each in a style's properties.
 constexpr short kAttFieldStyle = 887, kAttFontIndex = 465;
@@ -340,6 +349,11 @@ bool tqfRepDesigner::selectedattrib(int32_t n, tqitemref* item, short attribute,
   if ((attribute == kAttTopInSection || attribute == kAttTopInSectionToo) && !o.section)
     return topinsection(o, item, operation, params, result);
   if (attribute == kAttFieldStyle && !o.section) return fieldstyle(o, item, operation, params, result);
+  if (o.section) {
+    bool answered = false;
+    if (sectionrule(mSelected[static_cast<size_t>(n)], item, attribute, operation, params, result, answered))
+      return answered;
+  }
   if (!o.section && operation != kOpGet && styleruled(o, attribute)) {
     // The field style rules the property: it cannot be assigned, and the
     // font given is taken without a change.
@@ -406,6 +420,59 @@ bool tqfRepDesigner::topinsection(const object& o, tqitemref* item, short operat
   stored = stored && wrrec::store(mClass);
   result.setlong(stored ? 1 : 0);
   if (stored) reload();
+  return true;
+}
+
+int32_t tqfRepDesigner::enclosingsection(int32_t index) const {
+  int32_t found = -1;
+  for (int32_t i = 0; i < static_cast<int32_t>(mObjects.size()); i++) {
+    const object& o = mObjects[static_cast<size_t>(i)];
+    if (i == index || !o.section || o.hidden || o.marker.sectiontype() == REPfmtObjInfo::kPosition) continue;
+    if (o.rect.top > mObjects[static_cast<size_t>(index)].rect.top) continue;
+    if (found < 0 || o.rect.top >= mObjects[static_cast<size_t>(found)].rect.top) found = i;
+  }
+  return found;
+}
+
+bool tqfRepDesigner::sectionrule(int32_t index, tqitemref* item, short attribute, short operation,
+                                 valpasstype& params, fldval& result, bool& answered) {
+  const repmarker& m = mObjects[static_cast<size_t>(index)].marker;
+  const short type = m.sectiontype();
+  const bool fill = std::find(std::begin(kFillAttributes), std::end(kFillAttributes), attribute) !=
+                    std::end(kFillAttributes);
+  if (fill && type == REPfmtObjInfo::kSection) {
+    answered = false;
+    return true;
+  }
+  if (fill && type == REPfmtObjInfo::kPosition) {
+    // Read from the section the position section lies in; never its own.
+    const int32_t outer = operation == kOpGet ? enclosingsection(index) : -1;
+    answered = outer >= 0 && wrrec::reportattrib(item, mClass, mObjects[static_cast<size_t>(outer)].number, attribute,
+                                                 operation, 0, params, result);
+    return true;
+  }
+  if (attribute == kAttIdent && operation != kOpGet) {
+    // The ident is read only.
+    answered = operation == kOpCanAssign;
+    if (answered) result.setlong(0);
+    return true;
+  }
+  if (operation != kOpCanAssign) return false;
+  bool can = true;
+  switch (attribute) {
+    case kAttSectionType: can = false; break;
+    case kAttPageMode:
+      can = type != REPfmtObjInfo::kFirstPageHeading && type != REPfmtObjInfo::kPageHeading &&
+            type != REPfmtObjInfo::kPageFooter && type != REPfmtObjInfo::kSection;
+      break;
+    case kAttStartMode: can = type != REPfmtObjInfo::kPageFooter && type != REPfmtObjInfo::kSection; break;
+    case kAttPageDistance: can = m.pagemode() == kPageModeDistance; break;
+    case kAttStartDistance: can = m.startmode() != 0; break;
+    case kAttRecordSpacing: can = type == REPfmtObjInfo::kRecord; break;
+    default: return false;
+  }
+  result.setlong(can ? 1 : 0);
+  answered = true;
   return true;
 }
 

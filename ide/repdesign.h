@@ -116,6 +116,17 @@ class tqfRepDesigner : public tqfld {
   // An object's top as a distance below its section's top: read, and
   // assigned up to the section's bottom, in the user's unit.
   bool topinsection(const object& o, tqitemref* item, short operation, valpasstype& params, fldval& result);
+  // The nearest shown section above section index that is not a position
+  // section (-1: none).
+  int32_t enclosingsection(int32_t index) const;
+  // What a selected section answers of an attribute before its record
+  // does: the end of the report has no fill or border, a position section
+  // reads those of the section it lies in and takes none of its own, the
+  // ident is read only, and the modes, distances and record spacing can be
+  // assigned only where the section's kind and modes use them. False when
+  // the record answers; else answered is the answer.
+  bool sectionrule(int32_t index, tqitemref* item, short attribute, short operation, valpasstype& params,
+                   fldval& result, bool& answered);
   // Whether object o's field style rules a text property (font, size,
   // style, justification, text colour) that attribute sets.
   bool styleruled(const object& o, short attribute) const;

@@ -42,6 +42,8 @@ class repmarker {
   // Section kind 25 has no collapse button, fill, border or modes.
   bool hasbutton() const { return mSectionType != kPlainSection; }
   short sectiontype() const { return mSectionType; }
+  short pagemode() const { return mPageMode; }
+  short startmode() const { return mStartMode; }
   uint8_t flags() const { return mFlags; }
   void setcollapsed(bool on) { mFlags = static_cast<uint8_t>(on ? mFlags | kCollapsed : mFlags & ~kCollapsed); }
   const repfill& fill() const { return mFill; }

@@ -797,3 +797,86 @@ TEST_F(ReportDesigner, AFieldStyleRulesTheTextPropertiesItSets) {
   EXPECT_EQ(styled("Nothing such"), 0);
   EXPECT_EQ(column(entry, convrec::kObjFieldStyle), 0) << "the old style went first";
 }
+
+// A selected section answers by its kind: the end of the report has no
+// fill or border, a position section shows those of the section it lies
+// in and takes none of its own, and the modes, their distances and the
+// record spacing can be assigned only where the kind and modes use them.
+TEST_F(ReportDesigner, ASectionsAttributesFollowItsKind) {
+  run("Do $clib.$classes.Invoice.$objs.$add(kSectionMarker,8,0,0,0)");
+  run("Do $clib.$classes.Invoice.$objs.$add(kSectionMarker,10,0,0,0)");
+  run("Do $clib.$classes.Invoice.$objs.$add(kSectionMarker,12,0,0,0)");
+  const fmtref cls{host.get(), rep};
+  locptype at;
+  at.set(cls);
+  // The record numbers of the markers by their lines, and a value given
+  // to one through its record.
+  const auto marker = [&](int32_t line) {
+    for (const tqfRepDesigner::object& o : designer->objects())
+      if (o.section && column(o.number, convrec::kObjTop) == line) return o.number;
+    ADD_FAILURE() << "no marker on line " << line;
+    return static_cast<short>(0);
+  };
+  const auto give = [&](short number, short a, int32_t value) {
+    fldval v;
+    v.setlong(value);
+    fldval* parms[1] = {&v};
+    valpasstype vp(&item, at, reinterpret_cast<uchar*>(parms), -1);
+    fldval result;
+    ASSERT_TRUE(wrrec::reportattrib(&item, cls, number, a, tqfld::kOpAssign, 0, vp, result)) << a;
+    ASSERT_EQ(result.getlong(), 1) << a;
+  };
+  name("Invoice");
+  ASSERT_EQ(designer->objects().size(), 6u);
+  const short record = marker(4), position = marker(8), end = marker(10), footer = marker(12);
+  give(position, 558, 26);
+  give(end, 558, 25);
+  give(footer, 558, 23);
+  give(record, 416, 0xFF0000);
+  name("Invoice");
+
+  // Object n of the selection asked attribute a (op); false: not answered.
+  const auto ask = [&](short number, short a, short op, fldval& result, fldval* given = nullptr) {
+    for (size_t i = 0; i < designer->objects().size(); i++)
+      if (designer->objects()[i].number == number) {
+        const qrect r = designer->objects()[i].rect;
+        clickat(200, r.top + 2);
+      }
+    EXPECT_TRUE(designer->sectionselected()) << number;
+    fldval* parms[1] = {given};
+    valpasstype vp(&item, at, given ? reinterpret_cast<uchar*>(parms) : nullptr, given ? -1 : 0);
+    return designer->selectedattrib(0, &item, a, op, vp, result);
+  };
+  fldval got;
+  ASSERT_TRUE(ask(position, 416, tqfld::kOpGet, got));
+  EXPECT_EQ(static_cast<uint32_t>(got.getlong()), 0xFF0000u) << "the fill of the record section above";
+  fldval blue;
+  blue.setlong(0x0000FF);
+  EXPECT_FALSE(ask(position, 416, tqfld::kOpAssign, got, &blue)) << "a position section takes no fill";
+  EXPECT_FALSE(ask(end, 416, tqfld::kOpGet, got)) << "the end of the report has no fill";
+  EXPECT_FALSE(ask(end, 494, tqfld::kOpGet, got)) << "nor a border";
+
+  struct row {
+    short section, attribute;
+    int32_t can;
+  };
+  const row rows[] = {
+      {record, 558, 0},   {record, 559, 1},   {footer, 559, 0}, {end, 559, 0}, {record, 561, 1},
+      {footer, 561, 0},   {record, 563, 1},   {footer, 563, 0}, {record, 560, 0} /* page mode 0 */,
+      {record, 562, 0} /* start mode 0 */,
+  };
+  for (const row& r : rows) {
+    fldval can;
+    ASSERT_TRUE(ask(r.section, r.attribute, tqfld::kOpCanAssign, can)) << r.section << " " << r.attribute;
+    EXPECT_EQ(can.getlong(), r.can) << "section " << r.section << ", attribute " << r.attribute;
+  }
+  // With page mode 2 and a start mode the distances can be given.
+  give(record, 559, 2);
+  give(record, 561, 1);
+  name("Invoice");
+  for (short a : {560, 562}) {
+    fldval can;
+    ASSERT_TRUE(ask(record, a, tqfld::kOpCanAssign, can));
+    EXPECT_EQ(can.getlong(), 1) << a;
+  }
+}
