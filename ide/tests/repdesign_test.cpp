@@ -7,6 +7,7 @@
 #include <SDL.h>
 #include <cairo.h>
 
+#include <memory>
 #include <string>
 
 #include "app/tests/rootfixture.h"
@@ -20,6 +21,7 @@
 #include "ide/repdesign.h"
 #include "ide/repmove.h"
 #include "ide/repsections.h"
+#include "ide/tests/repdesignfx.h"
 #include "library/appfmt.h"
 #include "library/convrecords.h"
 #include "library/inherit.h"
@@ -49,31 +51,17 @@ class ReportDesigner : public roottest::rootfx {
     run("Do $clib.$classes.Invoice.$objs.$add(kSectionMarker,4,0,0,0)");
     run("Do $clib.$classes.Invoice.$objs.$add(kEntry,6,0.5,0.25,1)");
     WND_init();
-    const qrect bounds{100, 50, 399, 449};
-    os = new OSwindow(bounds, 0);
-    top = new tqwfld(700);
-    wnd = new tqwnd(top, bounds, 0, 1);
-    top->setWind(wnd);
-    wnd->setvisible(1);
-    FLDcreateStruct c;
-    c.port = os;
-    c.style = kWSvisible | kWSclipChildren;
-    c.rect = qrect{0, 0, 299, 399};
-    ASSERT_TRUE(top->setup(&c));
-    FLDcreateStruct d;
-    d.parent = top;
-    d.fieldnumber = 1;
-    d.rect = qrect{0, 0, 299, 399};
     locptype at;
     at.set(fmtref{host.get(), rep});
-    field = tqfURepMod::makefld(nullptr, d, at);
-    ASSERT_TRUE(field->setup(&d));
-    designer = dynamic_cast<tqfRepDesigner*>(static_cast<tqfld*>(field->editor()));
+    window = std::make_unique<repdesignwindow>();
+    ASSERT_TRUE(window->make(qrect{100, 50, 399, 449}, at));
+    os = window->os;
+    top = window->top;
+    field = window->field;
+    designer = window->designer;
   }
   void TearDown() override {
-    delete top;
-    delete wnd;
-    delete os;
+    window.reset();
     SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
     rootfx::TearDown();
   }
@@ -137,9 +125,9 @@ class ReportDesigner : public roottest::rootfx {
 
   int32_t rep = 0;
   tqitemref item;
+  std::unique_ptr<repdesignwindow> window;
   OSwindow* os = nullptr;
   tqwfld* top = nullptr;
-  tqwnd* wnd = nullptr;
   tqfURepMod* field = nullptr;
   tqfRepDesigner* designer = nullptr;
 };

@@ -12,6 +12,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <thread>
 
@@ -22,6 +23,7 @@
 #include "fields/tqfrepfields.h"
 #include "fields/tqwfld.h"
 #include "ide/repdesign.h"
+#include "ide/tests/repdesignfx.h"
 #include "library/convrecords.h"
 #include "library/inherit.h"
 #include "platform/gdi.h"
@@ -62,27 +64,13 @@ class ReportDesignOnTheDisplay : public roottest::rootfx {
     run("Do $clib.$classes.Invoice.$objs.$add(kEntry,2,0.5,0.25,1)");
     run("Do $clib.$classes.Invoice.$objs.$add(kSectionMarker,4,0,0,0)");
     run("Do $clib.$classes.Invoice.$objs.$add(kEntry,6,0.5,0.25,1)");
-    const qrect bounds{100, 100, 100 + kShotH - 1, 100 + kShotW - 1};
-    os = new OSwindow(bounds, 0);
-    top = new tqwfld(700);
-    wnd = new tqwnd(top, bounds, 0, 1);
-    top->setWind(wnd);
-    wnd->setvisible(1);
-    FLDcreateStruct c;
-    c.port = os;
-    c.style = kWSvisible | kWSclipChildren;
-    c.rect = qrect{0, 0, kShotH - 1, kShotW - 1};
-    ASSERT_TRUE(top->setup(&c));
-    FLDcreateStruct d;
-    d.parent = top;
-    d.fieldnumber = 1;
-    d.rect = c.rect;
     locptype at;
     at.set(fmtref{host.get(), rep});
-    field = tqfURepMod::makefld(nullptr, d, at);
-    ASSERT_TRUE(field->setup(&d));
-    designer = dynamic_cast<tqfRepDesigner*>(static_cast<tqfld*>(field->editor()));
-    ASSERT_NE(designer, nullptr);
+    window = std::make_unique<repdesignwindow>();
+    ASSERT_TRUE(window->make(qrect{100, 100, 100 + kShotH - 1, 100 + kShotW - 1}, at));
+    os = window->os;
+    field = window->field;
+    designer = window->designer;
     // The class shown by name.
     fldval v;
     v.setchar(str255("Invoice", kCsetNative), 0);
@@ -98,9 +86,7 @@ class ReportDesignOnTheDisplay : public roottest::rootfx {
     settle(500ms);
   }
   void TearDown() override {
-    delete top;
-    delete wnd;
-    delete os;
+    window.reset();
     rootfx::TearDown();
     std::error_code ec;
     std::filesystem::remove_all(config, ec);
@@ -143,29 +129,12 @@ class ReportDesignOnTheDisplay : public roottest::rootfx {
   std::string config;
   int32_t rep = 0;
   tqitemref item;
+  std::unique_ptr<repdesignwindow> window;
   OSwindow* os = nullptr;
-  tqwfld* top = nullptr;
-  tqwnd* wnd = nullptr;
   tqfURepMod* field = nullptr;
   tqfRepDesigner* designer = nullptr;
   Window xwin = 0;
 };
-
-// The pointer moved over a window with the first button down.
-void motion(Display* d, Window w, int x, int y) {
-  XWarpPointer(d, 0, w, 0, 0, 0, 0, x, y);
-  XEvent e{};
-  e.xmotion.type = MotionNotify;
-  e.xmotion.display = d;
-  e.xmotion.window = w;
-  e.xmotion.root = DefaultRootWindow(d);
-  e.xmotion.x = x;
-  e.xmotion.y = y;
-  e.xmotion.state = Button1Mask;
-  e.xmotion.same_screen = True;
-  XSendEvent(d, w, True, PointerMotionMask | ButtonMotionMask, &e);
-  XFlush(d);
-}
 
 TEST_F(ReportDesignOnTheDisplay, TheMouseMovesAnObjectToAnotherLine) {
   const short first = designer->objects()[0].number;
@@ -183,7 +152,7 @@ TEST_F(ReportDesignOnTheDisplay, TheMouseMovesAnObjectToAnotherLine) {
     XFlush(d);
     std::this_thread::sleep_for(50ms);
     for (int k = 1; k <= 4; ++k) {
-      motion(d, xwin, 50 + 108 * k / 4, 30 + 60 * k / 4);
+      xreadback::sendmotion(d, xwin, 50 + 108 * k / 4, 30 + 60 * k / 4);
       std::this_thread::sleep_for(40ms);
     }
     xreadback::sendbutton(d, xwin, ButtonRelease, 158, 90);
