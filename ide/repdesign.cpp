@@ -61,6 +61,8 @@ constexpr int32_t kLineType = 70;
 constexpr int32_t kTextTypes[] = {0, 64, 74};
 // The gap of a name from its frame or line.
 constexpr int32_t kNameInset = 2;
+// The least width and height an object is sized to, in points.
+constexpr int32_t kLeastSize = 4;
 // The collapse button's gap from the top and bottom of its bar, and the
 // cursor over it.
 constexpr int32_t kButtonInset = 2;
@@ -304,7 +306,8 @@ void tqfRepDesigner::buildlines(appfmt& fmt) {
     crbtype* record = o.section ? nullptr : wrrec::recordof(fmt, o.number, 0);
     const int32_t left = record != nullptr ? topixels(static_cast<int32_t>(record->getlong(convrec::kObjLeft))) : 0;
     const int32_t width = record != nullptr ? topixels(static_cast<int32_t>(record->getlong(convrec::kObjWidth))) : 0;
-    if (record != nullptr && record->getlong(convrec::kObjType) == kLineType) {
+    o.line = record != nullptr && record->getlong(convrec::kObjType) == kLineType;
+    if (o.line) {
       // A line runs from its start to its end point, either way.
       o.rect = qrect{top, left, top + p.height, left + width};
       repmove::normRect(&o.rect);
@@ -775,8 +778,10 @@ qrect tqfRepDesigner::dragged(int32_t o) const {
   const int32_t dv = mDragTo.v - mDragFrom.v, dh = mDragTo.h - mDragFrom.h;
   if (mSizing) {
     if (o != mDragging) return r;
-    r.bottom = std::max(r.top, r.bottom + dv);
-    r.right = std::max(r.left, r.right + dh);
+    // Sized no smaller than the least size; a line down to a point.
+    const int32_t least = mObjects[static_cast<size_t>(o)].line ? 0 : kLeastSize - 1;
+    r.bottom = std::max(r.top + least, r.bottom + dv);
+    r.right = std::max(r.left + least, r.right + dh);
     return r;
   }
   r.top += dv, r.bottom += dv, r.left += dh, r.right += dh;

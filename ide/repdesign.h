@@ -27,6 +27,8 @@ class tqfRepDesigner : public tqfld {
     std::string name;
     bool section = false;
     bool locked = false;
+    // A line object, whose rect runs between its end points.
+    bool line = false;
     // The record's identity, and the identity of the object whose group
     // it belongs to (0: none).
     int32_t ident = 0;
@@ -89,7 +91,8 @@ class tqfRepDesigner : public tqfld {
   // click; a click on no object clears the selection. A press on a
   // section's collapse button opens or closes the section when it is let
   // go on the button, and leaves nothing selected. A drag from inside a selected object
-  // moves the selection, one from its bottom right knob sizes it (a
+  // moves the selection, one from its bottom right knob sizes it (no
+  // smaller than 4 points across and down but for lines; a
   // click without a drag on a selected object selects it alone); the
   // records take the new places unless the class is read-only (locked
   // objects stay). While the design field has a creation

@@ -600,6 +600,11 @@ TEST_F(ReportDesigner, DraggingTheSelectionMovesAndSizesItsObjects) {
   EXPECT_EQ(column(second, convrec::kObjWidth), 1500);
   EXPECT_EQ(column(second, convrec::kObjLeft), 1000) << "sizing keeps the left";
   EXPECT_EQ(column(second, convrec::kObjTop), 10);
+  // Sized far to the left, it keeps 4 points of width.
+  const qrect wide = designer->objects()[2].rect;
+  dragfrom(wide.right, wide.bottom, wide.right - 300, wide.bottom);
+  EXPECT_EQ(column(second, convrec::kObjWidth), 56) << "4 points";
+  EXPECT_EQ(column(second, convrec::kObjLeft), 1000);
 
   // Locked, it stays where it is.
   designer->lockselection();
