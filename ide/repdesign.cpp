@@ -17,6 +17,7 @@
 #include "engine/notation/tqitemref.h"
 #include "engine/notation/valpass.h"
 #include "ide/repmove.h"
+#include "ide/tqfmmenumod.h"
 #include "ide/repsections.h"
 #include "fields/fieldstyles.h"
 #include "library/appfile.h"
@@ -37,6 +38,7 @@
 #include "print/pagesetup.h"
 #include "print/pagesetupdlg.h"
 #include "print/tqprintrep.h"
+#include "windows/wrobjattr.h"
 #include "windows/wrrecords.h"
 
 namespace {
@@ -74,14 +76,14 @@ constexpr short kAttTopInSection = 401, kAttTopInSectionToo = 1029;
 // section it lies in and the end of the report has none of.
 constexpr short kFillAttributes[] = {416, 417, 464, 469, 494, 520, 521, 522, 568, 720};
 // A section's kind, its page and start modes with their distances, its
-// record spacing, and an object's ident.
+// record spacing, and an object's type.
 constexpr short kAttSectionType = 558, kAttPageMode = 559, kAttPageDistance = 560, kAttStartMode = 561,
-                kAttStartDistance = 562, kAttRecordSpacing = 563, kAttIdent = 441;
+                kAttStartDistance = 562, kAttRecordSpacing = 563, kAttObjectType = 441;
 // The page mode that keeps a distance.
 constexpr short kPageModeDistance = 2;
 // An object's field style, and the text properties a style may rule with
 // the bit of each in a style's properties.
-constexpr short kAttFieldStyle = 887, kAttFontIndex = 465;
+constexpr short kAttFontIndex = 465;
 struct styledproperty {
   short attribute;
   uint32_t bit;
@@ -91,7 +93,7 @@ constexpr styledproperty kStyledProperties[] = {
     {468, STYfieldstyles::kPropJust},  {721, STYfieldstyles::kPropTextColour},
 };
 // The attributes of an object's group and lock.
-constexpr short kAttGroup = 722, kAttLock = 723;
+constexpr short kAttObjectGroup = 722, kAttObjectLock = 723;
 // Heights are kept in points; the decimals of a length in the user's unit.
 // The paper shows a point as a pixel.
 constexpr int32_t kThousandthsPerInch = 1000, kPointsPerInch = 72;
@@ -179,7 +181,7 @@ void tqfRepDesigner::reload() {
           at.set(mClass);
           valpasstype none(nullptr, at, nullptr, 0);
           fldval lock;
-          o.locked = wrrec::reportattrib(nullptr, mClass, n, kAttLock, kOpGet, 0, none, lock) && lock.getlong() != 0;
+          o.locked = wrrec::reportattrib(nullptr, mClass, n, kAttObjectLock, kOpGet, 0, none, lock) && lock.getlong() != 0;
         }
         // Reading the lock may have read another record into the buffer.
         record = wrrec::recordof(*fmt, n, 0);
@@ -365,8 +367,16 @@ bool tqfRepDesigner::selectedattrib(int32_t n, tqitemref* item, short attribute,
       return true;
     }
   }
-  const bool answered = wrrec::reportattrib(item, mClass, o.number, attribute, operation, 0, params, result);
-  if (answered && operation == kOpAssign) reload();
+  bool answered = wrrec::reportattrib(item, mClass, o.number, attribute, operation, 0, params, result);
+  // The name and the data name are the record's as for any class's object.
+  const bool named = attribute == kAttName || attribute == wrobjattr::kAttData;
+  if (!answered && named)
+    answered = wrobjattr::recordattrib(item, mClass, o.number, false, attribute, operation, 0, params, result);
+  if (answered && operation == kOpAssign) {
+    // The method editors of the class list its objects by name.
+    if (named) tqfMmenumod::objectChanged(mClass, 0, 0);
+    reload();
+  }
   return answered;
 }
 
@@ -454,8 +464,8 @@ bool tqfRepDesigner::sectionrule(int32_t index, tqitemref* item, short attribute
                                                  operation, 0, params, result);
     return true;
   }
-  if (attribute == kAttIdent && operation != kOpGet) {
-    // The ident is read only.
+  if (attribute == kAttObjectType && operation != kOpGet) {
+    // The type is read only.
     answered = operation == kOpCanAssign;
     if (answered) result.setlong(0);
     return true;
@@ -582,7 +592,7 @@ void tqfRepDesigner::lockselection() {
   // The records are changed from a copy: each change reads the class anew.
   std::vector<object> targets;
   for (int32_t n = 0; n < static_cast<int32_t>(mSelected.size()); n++) targets.push_back(selectedobject(n));
-  for (const object& o : targets) assign(o, kAttLock, all ? 0 : 1);
+  for (const object& o : targets) assign(o, kAttObjectLock, all ? 0 : 1);
   reload();
 }
 
@@ -602,7 +612,7 @@ void tqfRepDesigner::groupselection() {
     if (head == nullptr) return;
     id = static_cast<int32_t>(head->getlong(convrec::kHeadMaxGroup)) + 1;
   }
-  for (const object& o : targets) assign(o, kAttGroup, id);
+  for (const object& o : targets) assign(o, kAttObjectGroup, id);
   reload();
 }
 

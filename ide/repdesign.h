@@ -125,7 +125,7 @@ class tqfRepDesigner : public tqfld {
   // What a selected section answers of an attribute before its record
   // does: the end of the report has no fill or border, a position section
   // reads those of the section it lies in and takes none of its own, the
-  // ident is read only, and the modes, distances and record spacing can be
+  // type is read only, and the modes, distances and record spacing can be
   // assigned only where the section's kind and modes use them. False when
   // the record answers; else answered is the answer.
   bool sectionrule(int32_t index, tqitemref* item, short attribute, short operation, valpasstype& params,

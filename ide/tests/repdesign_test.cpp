@@ -22,6 +22,8 @@
 #include "ide/repmove.h"
 #include "ide/repsections.h"
 #include "ide/tests/repdesignfx.h"
+#include "ide/tqfmmenumod.h"
+#include "library/memberlist.h"
 #include "library/appfmt.h"
 #include "library/convrecords.h"
 #include "library/inherit.h"
@@ -872,4 +874,31 @@ TEST_F(ReportDesigner, ASectionsAttributesFollowItsKind) {
     ASSERT_TRUE(ask(record, a, tqfld::kOpCanAssign, can));
     EXPECT_EQ(can.getlong(), 1) << a;
   }
+}
+
+// The selected object takes a name as the class's objects do, and the
+// class's method editor lists it under the new name at once.
+TEST_F(ReportDesigner, ARenamedObjectReachesTheMethodEditor) {
+  name("Invoice");
+  tqfMmenumod editor(fmtref{host.get(), rep}, 0, -1);
+  const auto listed = [&](const char* wanted) {
+    instMVlist* list = editor.fieldlist();
+    for (int32_t line = 1; list && line <= list->linecnt(); ++line) {
+      str255 text;
+      list->getName(line, text);
+      if (text.view() == wanted) return true;
+    }
+    return false;
+  };
+  ASSERT_TRUE(listed("invoice_kentry_1001"));
+  fldval on;
+  on.setlong(1);
+  attribute(569, tqfld::kOpAssign, &on);
+  clickat(50, 30);
+  fldval amount;
+  amount.setchar(str255("amount", kCsetNative), 0);
+  attribute(kAttName, tqfld::kOpAssign, &amount);
+  EXPECT_EQ(designer->objects()[0].name, "amount");
+  EXPECT_TRUE(listed("amount"));
+  EXPECT_FALSE(listed("invoice_kentry_1001"));
 }
