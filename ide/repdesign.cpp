@@ -51,7 +51,8 @@ constexpr uint32_t kPaperColour = 0xFFFFFF, kNoPaperColour = 0x80000036;
 constexpr uint32_t kFrameColour = 0x000000, kKnobColour = 0x000000;
 constexpr int32_t kKnobSize = 4;
 // The lines of the paper: an empty line's height, and a section marker's.
-constexpr int32_t kEmptyLineHeight = 12, kMarkerHeight = 16;
+// A narrow marker's line is as high as a click needs.
+constexpr int32_t kEmptyLineHeight = 12, kMarkerHeight = 16, kNarrowMarkerHeight = 4;
 // The last line an object may stand on.
 constexpr int32_t kLastLine = 1000;
 // An object's offset below the top of its line, kept for objects other
@@ -193,6 +194,7 @@ void tqfRepDesigner::reload() {
           at.set(mClass);
           o.marker.read(record, at, text, o.ident);
           o.marker.setcollapsed(mCollapsed.isCollapsed(o.marker.sectiontype(), o.ident, 0));
+          o.marker.setnarrow(mSettings.narrow != 0);
           // Subtotal headings and subtotals are named after their sort field.
           const short type = o.marker.sectiontype();
           const short level = type >= REPfmtObjInfo::kSubtotalHeadingFirst && type < REPfmtObjInfo::kRecord
@@ -258,7 +260,10 @@ void tqfRepDesigner::savecollapsed() {
 }
 
 void tqfRepDesigner::setsettings(const FLDrepSettings& settings) {
+  const bool relaid = settings.narrow != mSettings.narrow;
   mSettings = settings;
+  // Narrow bars take less room: the lines are laid out anew.
+  if (relaid) reload();
   inval(nullptr);
 }
 
@@ -277,7 +282,7 @@ void tqfRepDesigner::buildlines(appfmt& fmt) {
     placed p;
     if (record != nullptr) {
       p.line = std::clamp<int32_t>(static_cast<int32_t>(record->getlong(convrec::kObjTop)), 0, kLastLine);
-      p.height = o.section ? kMarkerHeight : heightof(*record, mClass.app);
+      p.height = o.section ? (mSettings.narrow ? kNarrowMarkerHeight : kMarkerHeight) : heightof(*record, mClass.app);
       const bool floats = repmove::floating(*record);
       if (floats) p.offset = static_cast<int32_t>(record->getlong(kColOffset));
       if (static_cast<size_t>(p.line) >= heights.size()) {
@@ -293,7 +298,8 @@ void tqfRepDesigner::buildlines(appfmt& fmt) {
   // The lines below a collapsed section up to the next marker are hidden.
   std::vector<bool> hidden(heights.size(), false);
   for (size_t i = 0; i < mObjects.size(); i++) {
-    if (!mObjects[i].section || !(mObjects[i].marker.flags() & repmarker::kCollapsed)) continue;
+    // Narrow bars have no button to open a section again: all is shown.
+    if (!mObjects[i].section || !(mObjects[i].marker.flags() & repmarker::kCollapsed) || mSettings.narrow) continue;
     for (auto n = static_cast<size_t>(places[i].line) + 1; n < hidden.size() && !marked[n]; n++) hidden[n] = true;
   }
   mLineTops.assign(1, 0);

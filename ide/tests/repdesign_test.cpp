@@ -902,3 +902,33 @@ TEST_F(ReportDesigner, ARenamedObjectReachesTheMethodEditor) {
   EXPECT_TRUE(listed("amount"));
   EXPECT_FALSE(listed("invoice_kentry_1001"));
 }
+
+// With narrow sections (206) each bar is one line across its own short
+// line of the paper, with no button: a click on it selects the section,
+// and a section collapsed before is shown whole.
+TEST_F(ReportDesigner, NarrowSectionsAreOneLineAcross) {
+  name("Invoice");
+  clickat(10, 60);
+  ASSERT_TRUE(designer->objects()[2].hidden) << "collapsed";
+  fldval on;
+  on.setlong(1);
+  attribute(206, tqfld::kOpAssign, &on);
+  EXPECT_TRUE(designer->settings().narrow);
+  EXPECT_FALSE(designer->objects()[2].hidden) << "shown while the bars are narrow";
+  const qrect bar = designer->objects()[1].rect;
+  EXPECT_EQ(bar.top, 54);
+  EXPECT_EQ(bar.bottom, 57) << "four pixels high";
+  EXPECT_EQ(designer->linetop(7), 88) << "twelve less than with full bars";
+  clickat(10, 55);
+  EXPECT_EQ(designer->selected(), (std::vector<int32_t>{1})) << "no button: the click selects";
+  EXPECT_FALSE(designer->objects()[2].hidden);
+  painted(120, [](HDCstruct* dc) {
+    EXPECT_EQ(GDIgetPixel(dc, 300, 54) & 0xFFFFFFu, 0x000000u) << "the bar's line";
+    EXPECT_EQ(GDIgetPixel(dc, 300, 56) & 0xFFFFFFu, 0xFFFFFFu) << "paper below it";
+    EXPECT_TRUE(golden::matches(dc, "report_sections_narrow", golden::tolerance{40, 300}));
+  });
+  fldval off;
+  off.setlong(0);
+  attribute(206, tqfld::kOpAssign, &off);
+  EXPECT_TRUE(designer->objects()[2].hidden) << "full bars: collapsed again";
+}
