@@ -16,6 +16,7 @@
 #include "engine/method/sqctype.h"
 #include "engine/notation/tqitemref.h"
 #include "engine/notation/valpass.h"
+#include "ide/repmod.h"
 #include "ide/repmove.h"
 #include "ide/tqfmmenumod.h"
 #include "ide/repsections.h"
@@ -699,6 +700,16 @@ bool tqfRepDesigner::mouse(HWNDstruct* hwnd, unsigned msg, qkey* key, qpoint* po
     mSelected.clear();
     reload();
     return true;
+  }
+  if (point != nullptr && msg == kWMlButtonDblClk && isActive()) {
+    // In the report class editor, a double click on an object or outside
+    // a section's button opens the method editor on its methods.
+    const int32_t hit = objectat(*point);
+    const bool ineditor = parent() != nullptr && dynamic_cast<tqfRepMod*>(parent()->parent()) != nullptr;
+    if (hit >= 0 && ineditor && !onbutton(hwnd, hit, point->h, -1)) {
+      doMenumod(mClass, mObjects[static_cast<size_t>(hit)].number, -1);
+      return true;
+    }
   }
   if (point != nullptr && msg == kWMrButtonDown && isActive()) {
     // A context click selects the section it is on alone.

@@ -90,7 +90,9 @@ class tqfRepDesigner : public tqfld {
   // out of the selection); a section is selected alone, also by a context
   // click; a click on no object clears the selection. A press on a
   // section's collapse button opens or closes the section when it is let
-  // go on the button, and leaves nothing selected. A drag from inside a selected object
+  // go on the button, and leaves nothing selected. In the report class
+  // editor a double click on an object, or on a bar off its button,
+  // opens the method editor on that object's methods. A drag from inside a selected object
   // moves the selection, one from its bottom right knob sizes it (no
   // smaller than 4 points across and down but for lines; a
   // click without a drag on a selected object selects it alone); the
