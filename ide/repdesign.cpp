@@ -5,6 +5,7 @@
 #include "ide/repdesign.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <iterator>
 #include <memory>
 #include <new>
@@ -15,7 +16,11 @@
 #include "engine/method/sqctype.h"
 #include "engine/notation/tqitemref.h"
 #include "engine/notation/valpass.h"
+#include "ide/repmod.h"
+#include "ide/repmove.h"
+#include "ide/tqfmmenumod.h"
 #include "ide/repsections.h"
+#include "fields/fieldstyles.h"
 #include "library/appfile.h"
 #include "library/appfmt.h"
 #include "library/attval.h"
@@ -23,7 +28,9 @@
 #include "library/convrecords.h"
 #include "library/inherit.h"
 #include "library/wrhead.h"
+#include "platform/cursor.h"
 #include "platform/fontcache.h"
+#include "platform/gdi.h"
 #include "platform/fontmetrics.h"
 #include "platform/gdicolor.h"
 #include "platform/hwnd.h"
@@ -32,6 +39,7 @@
 #include "print/pagesetup.h"
 #include "print/pagesetupdlg.h"
 #include "print/tqprintrep.h"
+#include "windows/wrobjattr.h"
 #include "windows/wrrecords.h"
 
 namespace {
@@ -44,19 +52,50 @@ constexpr uint32_t kPaperColour = 0xFFFFFF, kNoPaperColour = 0x80000036;
 constexpr uint32_t kFrameColour = 0x000000, kKnobColour = 0x000000;
 constexpr int32_t kKnobSize = 4;
 // The lines of the paper: an empty line's height, and a section marker's.
-constexpr int32_t kEmptyLineHeight = 12, kMarkerHeight = 16;
+// A narrow marker's line is as high as a click needs.
+constexpr int32_t kEmptyLineHeight = 12, kMarkerHeight = 16, kNarrowMarkerHeight = 4;
 // The last line an object may stand on.
 constexpr int32_t kLastLine = 1000;
 // An object's offset below the top of its line, kept for objects other
-// than text and for floating text; the flag bit of floating objects.
+// than text and for floating text.
 constexpr short kColOffset = 8;
-constexpr int32_t kFloatingBit = 26;
+// Line objects, whose width and height reach their end point.
+constexpr int32_t kLineType = 70;
 // Field types whose height sizes their line.
 constexpr int32_t kTextTypes[] = {0, 64, 74};
 // The gap of a name from its frame or line.
 constexpr int32_t kNameInset = 2;
+// The least width and height an object is sized to, in points.
+constexpr int32_t kLeastSize = 4;
+// The collapse button's gap from the top and bottom of its bar, and the
+// cursor over it.
+constexpr int32_t kButtonInset = 2;
+constexpr intptr_t kButtonCursor = stdcursor::kLast;
+// An object's top as a distance from the top of its section, under both
+// of its numbers.
+constexpr short kAttTopInSection = 401, kAttTopInSectionToo = 1029;
+// A section's fill and border, which a position section takes from the
+// section it lies in and the end of the report has none of.
+constexpr short kFillAttributes[] = {416, 417, 464, 469, 494, 520, 521, 522, 568, 720};
+// A section's kind, its page and start modes with their distances, its
+// record spacing, and an object's type.
+constexpr short kAttSectionType = 558, kAttPageMode = 559, kAttPageDistance = 560, kAttStartMode = 561,
+                kAttStartDistance = 562, kAttRecordSpacing = 563, kAttObjectType = 441;
+// The page mode that keeps a distance.
+constexpr short kPageModeDistance = 2;
+// An object's field style, and the text properties a style may rule with
+// the bit of each in a style's properties.
+constexpr short kAttFontIndex = 465;
+struct styledproperty {
+  short attribute;
+  uint32_t bit;
+};
+constexpr styledproperty kStyledProperties[] = {
+    {465, STYfieldstyles::kPropFont},  {466, STYfieldstyles::kPropSize},       {467, STYfieldstyles::kPropStyle},
+    {468, STYfieldstyles::kPropJust},  {721, STYfieldstyles::kPropTextColour},
+};
 // The attributes of an object's group and lock.
-constexpr short kAttGroup = 722, kAttLock = 723;
+constexpr short kAttObjectGroup = 722, kAttObjectLock = 723;
 // Heights are kept in points; the decimals of a length in the user's unit.
 // The paper shows a point as a pixel.
 constexpr int32_t kThousandthsPerInch = 1000, kPointsPerInch = 72;
@@ -79,10 +118,6 @@ int32_t heightof(crbtype& record, const tqappfile* lib) {
   font.cfromx(kAttFontSizeExtra, static_cast<uint32_t>(record.getlong(convrec::kObjFont)));
   const qfnt spec = font.fnt(lib, true);
   return -stored * GDIfontHeight(&spec);
-}
-
-bool floating(crbtype& record) {
-  return ((static_cast<uint32_t>(record.getlong(convrec::kObjFlags)) >> kFloatingBit) & 1u) != 0;
 }
 
 }  // namespace
@@ -148,7 +183,7 @@ void tqfRepDesigner::reload() {
           at.set(mClass);
           valpasstype none(nullptr, at, nullptr, 0);
           fldval lock;
-          o.locked = wrrec::reportattrib(nullptr, mClass, n, kAttLock, kOpGet, 0, none, lock) && lock.getlong() != 0;
+          o.locked = wrrec::reportattrib(nullptr, mClass, n, kAttObjectLock, kOpGet, 0, none, lock) && lock.getlong() != 0;
         }
         // Reading the lock may have read another record into the buffer.
         record = wrrec::recordof(*fmt, n, 0);
@@ -160,6 +195,7 @@ void tqfRepDesigner::reload() {
           at.set(mClass);
           o.marker.read(record, at, text, o.ident);
           o.marker.setcollapsed(mCollapsed.isCollapsed(o.marker.sectiontype(), o.ident, 0));
+          o.marker.setnarrow(mSettings.narrow != 0);
           // Subtotal headings and subtotals are named after their sort field.
           const short type = o.marker.sectiontype();
           const short level = type >= REPfmtObjInfo::kSubtotalHeadingFirst && type < REPfmtObjInfo::kRecord
@@ -225,7 +261,10 @@ void tqfRepDesigner::savecollapsed() {
 }
 
 void tqfRepDesigner::setsettings(const FLDrepSettings& settings) {
+  const bool relaid = settings.narrow != mSettings.narrow;
   mSettings = settings;
+  // Narrow bars take less room: the lines are laid out anew.
+  if (relaid) reload();
   inval(nullptr);
 }
 
@@ -243,17 +282,16 @@ void tqfRepDesigner::buildlines(appfmt& fmt) {
     crbtype* record = wrrec::recordof(fmt, o.number, 0);
     placed p;
     if (record != nullptr) {
-      const auto type = static_cast<int32_t>(record->getlong(convrec::kObjType));
       p.line = std::clamp<int32_t>(static_cast<int32_t>(record->getlong(convrec::kObjTop)), 0, kLastLine);
-      p.height = o.section ? kMarkerHeight : heightof(*record, mClass.app);
-      const bool floats = floating(*record);
-      if (!istext(type) || floats) p.offset = static_cast<int32_t>(record->getlong(kColOffset));
+      p.height = o.section ? (mSettings.narrow ? kNarrowMarkerHeight : kMarkerHeight) : heightof(*record, mClass.app);
+      const bool floats = repmove::floating(*record);
+      if (floats) p.offset = static_cast<int32_t>(record->getlong(kColOffset));
       if (static_cast<size_t>(p.line) >= heights.size()) {
         heights.resize(static_cast<size_t>(p.line) + 1, 0);
         marked.resize(heights.size(), false);
       }
       if (o.section) marked[static_cast<size_t>(p.line)] = true;
-      if (o.section || (istext(type) && !floats))
+      if (o.section || !floats)
         heights[static_cast<size_t>(p.line)] = std::max(heights[static_cast<size_t>(p.line)], p.height);
     }
     places.push_back(p);
@@ -261,7 +299,8 @@ void tqfRepDesigner::buildlines(appfmt& fmt) {
   // The lines below a collapsed section up to the next marker are hidden.
   std::vector<bool> hidden(heights.size(), false);
   for (size_t i = 0; i < mObjects.size(); i++) {
-    if (!mObjects[i].section || !(mObjects[i].marker.flags() & repmarker::kCollapsed)) continue;
+    // Narrow bars have no button to open a section again: all is shown.
+    if (!mObjects[i].section || !(mObjects[i].marker.flags() & repmarker::kCollapsed) || mSettings.narrow) continue;
     for (auto n = static_cast<size_t>(places[i].line) + 1; n < hidden.size() && !marked[n]; n++) hidden[n] = true;
   }
   mLineTops.assign(1, 0);
@@ -276,7 +315,14 @@ void tqfRepDesigner::buildlines(appfmt& fmt) {
     crbtype* record = o.section ? nullptr : wrrec::recordof(fmt, o.number, 0);
     const int32_t left = record != nullptr ? topixels(static_cast<int32_t>(record->getlong(convrec::kObjLeft))) : 0;
     const int32_t width = record != nullptr ? topixels(static_cast<int32_t>(record->getlong(convrec::kObjWidth))) : 0;
-    o.rect = qrect{top, left, top + std::max(p.height, 1) - 1, left + std::max(width, 1) - 1};
+    o.line = record != nullptr && record->getlong(convrec::kObjType) == kLineType;
+    if (o.line) {
+      // A line runs from its start to its end point, either way.
+      o.rect = qrect{top, left, top + p.height, left + width};
+      repmove::normRect(&o.rect);
+    } else {
+      o.rect = qrect{top, left, top + std::max(p.height, 1) - 1, left + std::max(width, 1) - 1};
+    }
   }
 }
 
@@ -312,9 +358,201 @@ bool tqfRepDesigner::selectedattrib(int32_t n, tqitemref* item, short attribute,
                                     valpasstype& params, fldval& result) {
   if (n < 0 || n >= static_cast<int32_t>(mSelected.size()) || mClass.cls == 0) return false;
   const object& o = mObjects[static_cast<size_t>(mSelected[static_cast<size_t>(n)])];
-  const bool answered = wrrec::reportattrib(item, mClass, o.number, attribute, operation, 0, params, result);
-  if (answered && operation == kOpAssign) reload();
+  if ((attribute == kAttTopInSection || attribute == kAttTopInSectionToo) && !o.section)
+    return topinsection(o, item, operation, params, result);
+  if (attribute == kAttFieldStyle && !o.section) return fieldstyle(o, item, operation, params, result);
+  if (o.section) {
+    bool answered = false;
+    if (sectionrule(mSelected[static_cast<size_t>(n)], item, attribute, operation, params, result, answered))
+      return answered;
+  }
+  if (!o.section && operation != kOpGet && styleruled(o, attribute)) {
+    // The field style rules the property: it cannot be assigned, and the
+    // font given is taken without a change.
+    if (operation == kOpCanAssign || attribute == kAttFontIndex) {
+      result.setlong(operation == kOpCanAssign ? 0 : 1);
+      return true;
+    }
+  }
+  bool answered = wrrec::reportattrib(item, mClass, o.number, attribute, operation, 0, params, result);
+  // The name and the data name are the record's as for any class's object.
+  const bool named = attribute == kAttName || attribute == wrobjattr::kAttData;
+  if (!answered && named)
+    answered = wrobjattr::recordattrib(item, mClass, o.number, false, attribute, operation, 0, params, result);
+  if (answered && operation == kOpAssign) {
+    // The method editors of the class list its objects by name.
+    if (named) tqfMmenumod::objectChanged(mClass, 0, 0);
+    reload();
+  }
   return answered;
+}
+
+void tqfRepDesigner::sectionat(int32_t y, int32_t& top, int32_t& bottom) const {
+  top = 0;
+  bottom = linetop(kLastLine + 1) - 1;
+  for (const object& o : mObjects) {
+    if (!o.section || o.hidden) continue;
+    if (o.rect.bottom < y) top = std::max(top, o.rect.bottom + 1);
+    else bottom = std::min(bottom, o.rect.top - 1);
+  }
+}
+
+bool tqfRepDesigner::topinsection(const object& o, tqitemref* item, short operation, valpasstype& params,
+                                  fldval& result) {
+  if (operation == kOpCanAssign) {
+    result.setlong(1);
+    return true;
+  }
+  if (operation != kOpGet && operation != kOpAssign) return false;
+  int32_t top = 0, bottom = 0;
+  sectionat(o.rect.top, top, bottom);
+  if (operation == kOpGet) {
+    double distance = 0;
+    wrrec::ctomeas((o.rect.top - top) * kThousandthsPerInch / kPointsPerInch, distance);
+    result.setnum(distance, kUnitDecimals);
+    return true;
+  }
+  fldval given;
+  double x = 0;
+  short dp = 0;
+  uchar ok = 0;
+  int32_t thousandths = 0;
+  if (item != nullptr && item->getparmval(1, params, given)) given.getnum(x, dp, &ok);
+  if (!ok || !wrrec::cfmmeas(x, thousandths)) {
+    result.setlong(0);
+    return true;
+  }
+  const int32_t at = std::min(bottom, top + topixels(thousandths));
+  int32_t line = 0, offset = 0;
+  lineat(at, line, offset);
+  bool stored = false;
+  {
+    classholder c(mClass);
+    crbtype* record = c.get() != nullptr ? wrrec::recordof(*c.get(), o.number, 1) : nullptr;
+    if (record != nullptr && !o.locked) {
+      // Only a floating object keeps an offset within its line.
+      record->setlong(convrec::kObjTop, std::clamp(line, 1, kLastLine));
+      record->setlong(kColOffset, repmove::floating(*record) ? offset : 0);
+      c.get()->setalt(kFmtColFields);
+      stored = true;
+    }
+  }
+  stored = stored && wrrec::store(mClass);
+  result.setlong(stored ? 1 : 0);
+  if (stored) reload();
+  return true;
+}
+
+int32_t tqfRepDesigner::enclosingsection(int32_t index) const {
+  int32_t found = -1;
+  for (int32_t i = 0; i < static_cast<int32_t>(mObjects.size()); i++) {
+    const object& o = mObjects[static_cast<size_t>(i)];
+    if (i == index || !o.section || o.hidden || o.marker.sectiontype() == REPfmtObjInfo::kPosition) continue;
+    if (o.rect.top > mObjects[static_cast<size_t>(index)].rect.top) continue;
+    if (found < 0 || o.rect.top >= mObjects[static_cast<size_t>(found)].rect.top) found = i;
+  }
+  return found;
+}
+
+bool tqfRepDesigner::sectionrule(int32_t index, tqitemref* item, short attribute, short operation,
+                                 valpasstype& params, fldval& result, bool& answered) {
+  const repmarker& m = mObjects[static_cast<size_t>(index)].marker;
+  const short type = m.sectiontype();
+  const bool fill = std::find(std::begin(kFillAttributes), std::end(kFillAttributes), attribute) !=
+                    std::end(kFillAttributes);
+  if (fill && type == REPfmtObjInfo::kSection) {
+    answered = false;
+    return true;
+  }
+  if (fill && type == REPfmtObjInfo::kPosition) {
+    // Read from the section the position section lies in; never its own.
+    const int32_t outer = operation == kOpGet ? enclosingsection(index) : -1;
+    answered = outer >= 0 && wrrec::reportattrib(item, mClass, mObjects[static_cast<size_t>(outer)].number, attribute,
+                                                 operation, 0, params, result);
+    return true;
+  }
+  if (attribute == kAttObjectType && operation != kOpGet) {
+    // The type is read only.
+    answered = operation == kOpCanAssign;
+    if (answered) result.setlong(0);
+    return true;
+  }
+  if (operation != kOpCanAssign) return false;
+  bool can = true;
+  switch (attribute) {
+    case kAttSectionType: can = false; break;
+    case kAttPageMode:
+      can = type != REPfmtObjInfo::kFirstPageHeading && type != REPfmtObjInfo::kPageHeading &&
+            type != REPfmtObjInfo::kPageFooter && type != REPfmtObjInfo::kSection;
+      break;
+    case kAttStartMode: can = type != REPfmtObjInfo::kPageFooter && type != REPfmtObjInfo::kSection; break;
+    case kAttPageDistance: can = m.pagemode() == kPageModeDistance; break;
+    case kAttStartDistance: can = m.startmode() != 0; break;
+    case kAttRecordSpacing: can = type == REPfmtObjInfo::kRecord; break;
+    default: return false;
+  }
+  result.setlong(can ? 1 : 0);
+  answered = true;
+  return true;
+}
+
+bool tqfRepDesigner::styleruled(const object& o, short attribute) const {
+  uint32_t bit = 0;
+  for (const styledproperty& p : kStyledProperties)
+    if (p.attribute == attribute) bit = p.bit;
+  STYfieldstyles* table = bit != 0 ? gSTYgetStyleTable(mClass.app) : nullptr;
+  if (table == nullptr) return false;
+  classholder c(mClass);
+  crbtype* record = c.get() != nullptr ? wrrec::recordof(*c.get(), o.number, 0) : nullptr;
+  const auto style = record != nullptr ? static_cast<int32_t>(record->getlong(convrec::kObjFieldStyle)) : 0;
+  const int32_t line = style != 0 ? table->findstyleln(style) : 0;
+  return line > 0 && (static_cast<uint32_t>(table->getstylehead(line, STYfieldstyles::kColMask)) & bit) != 0;
+}
+
+bool tqfRepDesigner::fieldstyle(const object& o, tqitemref* item, short operation, valpasstype& params,
+                                fldval& result) {
+  STYfieldstyles* const table = gSTYgetStyleTable(mClass.app);
+  if (operation == kOpCanAssign) {
+    result.setlong(1);
+    return true;
+  }
+  // The name given is read before the record is (see wrrec::reportattrib).
+  str255 name;
+  if (operation == kOpAssign) {
+    fldval given;
+    if (item == nullptr || !item->getparmval(1, params, given)) return false;
+    given.getchar(name, 0);
+    stripblank(name, 1, 1);
+  }
+  if (operation != kOpAssign && operation != kOpGet && operation != kOpList) return false;
+  bool taken = false;
+  {
+    classholder c(mClass);
+    appfmt* fmt = c.get();
+    crbtype* record = fmt != nullptr ? wrrec::recordof(*fmt, o.number, operation == kOpAssign) : nullptr;
+    if (record == nullptr) return false;
+    if (operation == kOpList) {
+      STYfieldstyles::stylelist(table, static_cast<int16_t>(record->getlong(convrec::kObjType)), result);
+      return true;
+    }
+    if (operation == kOpGet) {
+      str80 current;
+      if (table != nullptr)
+        table->getStyleName(static_cast<int32_t>(record->getlong(convrec::kObjFieldStyle)), current);
+      result.setchar(current, 0);
+      return true;
+    }
+    // The style goes first; a name then takes its style, and one the
+    // library has no style of leaves none.
+    const int32_t number = table != nullptr && !name.empty() ? table->getStyleID(name) : 0;
+    record->setlong(convrec::kObjFieldStyle, number);
+    fmt->setalt(kFmtColFields);
+    taken = name.empty() || number != 0;
+  }
+  const bool stored = wrrec::store(mClass);
+  result.setlong(taken && stored ? 1 : 0);
+  reload();
+  return true;
 }
 
 bool tqfRepDesigner::selectedlocked(int32_t n) const {
@@ -361,7 +599,7 @@ void tqfRepDesigner::lockselection() {
   // The records are changed from a copy: each change reads the class anew.
   std::vector<object> targets;
   for (int32_t n = 0; n < static_cast<int32_t>(mSelected.size()); n++) targets.push_back(selectedobject(n));
-  for (const object& o : targets) assign(o, kAttLock, all ? 0 : 1);
+  for (const object& o : targets) assign(o, kAttObjectLock, all ? 0 : 1);
   reload();
 }
 
@@ -381,7 +619,7 @@ void tqfRepDesigner::groupselection() {
     if (head == nullptr) return;
     id = static_cast<int32_t>(head->getlong(convrec::kHeadMaxGroup)) + 1;
   }
-  for (const object& o : targets) assign(o, kAttGroup, id);
+  for (const object& o : targets) assign(o, kAttObjectGroup, id);
   reload();
 }
 
@@ -448,25 +686,64 @@ bool tqfRepDesigner::mouse(HWNDstruct* hwnd, unsigned msg, qkey* key, qpoint* po
     inval(nullptr);
     return true;
   }
-  if (msg != kWMlButtonDown || point == nullptr || !isActive()) return tqfld::mouse(hwnd, msg, key, point, mayRunMethods);
-  const int32_t hit = objectat(*point);
-  const bool extend = key != nullptr && key->isshift();
-  if (hit >= 0 && mObjects[static_cast<size_t>(hit)].section) {
-    // The collapse button at a bar's left end opens or closes its section.
-    object& o = mObjects[static_cast<size_t>(hit)];
-    qrect client;
-    WNDgetClientRect(hwnd, &client);
-    if (o.marker.hasbutton() && repmarker::hit(point->h - client.left) == repmarker::part::button) {
-      const bool collapse = !(o.marker.flags() & repmarker::kCollapsed);
-      mCollapsed.doCollapse(o.marker.sectiontype(), o.ident, 0, collapse);
+  if (point != nullptr && mButtonPressed >= 0 && msg == kWMlButtonUp) {
+    // Released on the button, it opens or closes its section; anywhere,
+    // nothing stays selected.
+    const int32_t pressed = mButtonPressed;
+    mButtonPressed = -1;
+    if (WNDhasCapture(hwnd, kCaptureMouse)) WNDreleaseCapture(kCaptureMouse);
+    if (onbutton(hwnd, pressed, point->h, point->v)) {
+      const object& o = mObjects[static_cast<size_t>(pressed)];
+      mCollapsed.doCollapse(o.marker.sectiontype(), o.ident, 0, !(o.marker.flags() & repmarker::kCollapsed));
       savecollapsed();
-      mSelected.clear();
-      reload();
+    }
+    mSelected.clear();
+    reload();
+    return true;
+  }
+  if (point != nullptr && msg == kWMlButtonDblClk && isActive()) {
+    // In the report class editor, a double click on an object or outside
+    // a section's button opens the method editor on its methods.
+    const int32_t hit = objectat(*point);
+    const bool ineditor = parent() != nullptr && dynamic_cast<tqfRepMod*>(parent()->parent()) != nullptr;
+    if (hit >= 0 && ineditor && !onbutton(hwnd, hit, point->h, -1)) {
+      doMenumod(mClass, mObjects[static_cast<size_t>(hit)].number, -1);
       return true;
     }
   }
+  if (point != nullptr && msg == kWMrButtonDown && isActive()) {
+    // A context click selects the section it is on alone.
+    const int32_t hit = objectat(*point);
+    if (hit >= 0 && mObjects[static_cast<size_t>(hit)].section) {
+      mSelected.assign(1, hit);
+      inval(nullptr);
+      return true;
+    }
+  }
+  if (point != nullptr && mDragging >= 0 && (msg == kWMmouseMove || msg == kWMlButtonUp)) {
+    mDragTo = *point;
+    if (msg == kWMlButtonUp) {
+      if (WNDhasCapture(hwnd, kCaptureMouse)) WNDreleaseCapture(kCaptureMouse);
+      finishdrag();
+    }
+    inval(nullptr);
+    return true;
+  }
+  if (msg != kWMlButtonDown || point == nullptr || !isActive()) return tqfld::mouse(hwnd, msg, key, point, mayRunMethods);
+  const int32_t hit = objectat(*point);
+  const bool extend = key != nullptr && key->isshift();
+  if (hit >= 0 && onbutton(hwnd, hit, point->h, -1)) {
+    // The collapse button at a bar's left end is followed until the button
+    // goes up.
+    mButtonPressed = hit;
+    WNDsetCapture(hwnd, kCaptureMouse);
+    return true;
+  }
   if (hit < 0) {
     if (!extend) mSelected.clear();
+  } else if (!extend && !mObjects[static_cast<size_t>(hit)].section &&
+             std::find(mSelected.begin(), mSelected.end(), hit) != mSelected.end()) {
+    // A press on a selected object keeps the selection and drags it.
   } else if (mObjects[static_cast<size_t>(hit)].section || sectionselected() || !extend) {
     // A section is selected alone, and ends a selection of objects.
     mSelected.assign(1, hit);
@@ -475,8 +752,117 @@ bool tqfRepDesigner::mouse(HWNDstruct* hwnd, unsigned msg, qkey* key, qpoint* po
   } else {
     mSelected.push_back(hit);
   }
+  if (hit >= 0 && !extend && !mObjects[static_cast<size_t>(hit)].section && !mClass.isReadOnlyClass()) {
+    // The knob at the bottom right corner sizes, the rest moves.
+    const qrect& r = mObjects[static_cast<size_t>(hit)].rect;
+    mSizing = std::abs(point->h - r.right) <= kKnobSize / 2 && std::abs(point->v - r.bottom) <= kKnobSize / 2;
+    mDragging = hit;
+    mDragFrom = mDragTo = *point;
+    WNDsetCapture(hwnd, kCaptureMouse);
+  }
   inval(nullptr);
   return true;
+}
+
+bool tqfRepDesigner::onbutton(HWNDstruct* hwnd, int32_t o, int32_t h, int32_t v) const {
+  if (o < 0 || o >= static_cast<int32_t>(mObjects.size())) return false;
+  const object& marker = mObjects[static_cast<size_t>(o)];
+  if (!marker.section || !marker.marker.hasbutton() || mClass.isReadOnlyClass()) return false;
+  qrect client;
+  WNDgetClientRect(hwnd, &client);
+  const int32_t x = h - client.left;
+  if (v < 0) return repmarker::hit(x) == repmarker::part::button;
+  return x >= repmarker::kButtonLeft && x <= repmarker::kButtonRight && v >= marker.rect.top + kButtonInset &&
+         v <= marker.rect.bottom - kButtonInset;
+}
+
+uint32_t tqfRepDesigner::WndProc(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, unsigned long lParam,
+                                 unsigned long extra) {
+  if (msg != kWMsetCursor || (lParam & 0xFFFF) != kHTclient || !haswindow())
+    return tqfld::WndProc(hwnd, msg, wParam, lParam, extra);
+  qpoint p;
+  WNDgetCursorPos(&p);
+  WNDmapWindowPoint(kHWNDdesktop, hwnd, &p);
+  // A read-only class shows the arrow; a section bar's button its own
+  // cursor, the rest of the bar's left end the arrow.
+  const int32_t hit = objectat(p);
+  qrect client;
+  WNDgetClientRect(hwnd, &client);
+  const bool barleft = hit >= 0 && mObjects[static_cast<size_t>(hit)].section &&
+                       mObjects[static_cast<size_t>(hit)].marker.hasbutton() &&
+                       repmarker::hit(p.h - client.left) == repmarker::part::button;
+  if (mClass.isReadOnlyClass() || barleft) {
+    doSetCursor(onbutton(hwnd, hit, p.h, p.v) ? kButtonCursor : kCursorArrow);
+    return 1;
+  }
+  return tqfld::WndProc(hwnd, msg, wParam, lParam, extra);
+}
+
+qrect tqfRepDesigner::dragged(int32_t o) const {
+  qrect r = mObjects[static_cast<size_t>(o)].rect;
+  const bool selected = std::find(mSelected.begin(), mSelected.end(), o) != mSelected.end();
+  if (mDragging < 0 || !selected || mObjects[static_cast<size_t>(o)].locked) return r;
+  const int32_t dv = mDragTo.v - mDragFrom.v, dh = mDragTo.h - mDragFrom.h;
+  if (mSizing) {
+    if (o != mDragging) return r;
+    // Sized no smaller than the least size; a line down to a point.
+    const int32_t least = mObjects[static_cast<size_t>(o)].line ? 0 : kLeastSize - 1;
+    r.bottom = std::max(r.top + least, r.bottom + dv);
+    r.right = std::max(r.left + least, r.right + dh);
+    return r;
+  }
+  r.top += dv, r.bottom += dv, r.left += dh, r.right += dh;
+  // Nothing moves left of the paper's edge.
+  if (r.left < 0) r.right -= r.left, r.left = 0;
+  return r;
+}
+
+void tqfRepDesigner::finishdrag() {
+  const bool moved = mDragTo.v != mDragFrom.v || mDragTo.h != mDragFrom.h;
+  if (mDragging >= 0 && !moved && !mSizing) {
+    // A click with no drag on one of several selected objects selects it
+    // alone.
+    mSelected.assign(1, mDragging);
+  }
+  if (mDragging < 0 || !moved || mClass.cls == 0) {
+    mDragging = -1;
+    return;
+  }
+  // Each record takes its place from the lines as they stand before the
+  // move; the lines are laid out anew once all are stored.
+  struct change {
+    short number;
+    qrect rect;
+    bool flippedH, flippedV;
+  };
+  std::vector<change> changes;
+  for (int32_t i : mSelected) {
+    const object& o = mObjects[static_cast<size_t>(i)];
+    if (o.section || o.locked) continue;
+    changes.push_back(change{o.number, dragged(i), false, false});
+  }
+  mDragging = -1;
+  bool changed = false;
+  {
+    classholder c(mClass);
+    appfmt* fmt = c.get();
+    if (fmt == nullptr) return;
+    locptype at;
+    at.set(mClass);
+    const repmove::lineat lines = [this](int32_t top, int32_t& line, int32_t& offset) { lineat(top, line, offset); };
+    for (change& ch : changes) {
+      crbtype* record = wrrec::recordof(*fmt, ch.number, 1);
+      if (record == nullptr) continue;
+      ch.flippedH = record->getlong(convrec::kObjWidth) < 0;
+      ch.flippedV = record->getlong(convrec::kObjHeight) < 0;
+      REPfmtObjInfo info(record, &at, false, mClass.app);
+      repmove::store(*record, info, ch.rect, ch.flippedH, ch.flippedV, lines);
+      changed = true;
+    }
+    if (changed) fmt->setalt(kFmtColFields);
+  }
+  if (changed) wrrec::store(mClass);
+  reload();
 }
 
 bool tqfRepDesigner::paint(HWNDstruct* hwnd, WNDpaintStruct* ps) {
@@ -497,14 +883,21 @@ bool tqfRepDesigner::paint(HWNDstruct* hwnd, WNDpaintStruct* ps) {
       o.marker.paint(ps->dc, qrect{o.rect.top, client.left, o.rect.bottom, client.right}, selected, false);
       continue;
     }
-    theme::frame(ps->dc, o.rect, GDIresolveColor(kFrameColour));
+    const qrect r = dragged(static_cast<int32_t>(i));
+    theme::frame(ps->dc, r, GDIresolveColor(kFrameColour));
     GDIsetTextColor(ps->dc, GDIresolveColor(kFrameColour));
-    GDIdrawText(ps->dc, o.rect.left + kNameInset, o.rect.top + kNameInset, text, length, kJstLeft);
+    // The name stays inside its frame.
+    qrect kept{};
+    GDIgetClipRect(ps->dc, &kept);
+    const qrect inside{r.top + 1, r.left + 1, r.bottom - 1, r.right - 1};
+    GDIsetClipRect(ps->dc, &inside);
+    GDIdrawText(ps->dc, r.left + kNameInset, r.top + kNameInset, text, length, kJstLeft);
+    GDIsetClipRect(ps->dc, &kept);
   }
   GDIendText(ps->dc, &spec);
   // The knobs of the selection at the corners of each selected object.
   for (int32_t i : mSelected) {
-    const qrect& r = mObjects[static_cast<size_t>(i)].rect;
+    const qrect r = mObjects[static_cast<size_t>(i)].section ? mObjects[static_cast<size_t>(i)].rect : dragged(i);
     const int32_t right = mObjects[static_cast<size_t>(i)].section ? client.right : r.right;
     const int32_t bottom = mObjects[static_cast<size_t>(i)].section ? r.top : r.bottom;
     for (int32_t v : {r.top, bottom})

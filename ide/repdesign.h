@@ -27,6 +27,8 @@ class tqfRepDesigner : public tqfld {
     std::string name;
     bool section = false;
     bool locked = false;
+    // A line object, whose rect runs between its end points.
+    bool line = false;
     // The record's identity, and the identity of the object whose group
     // it belongs to (0: none).
     int32_t ident = 0;
@@ -85,11 +87,25 @@ class tqfRepDesigner : public tqfld {
   // each object framed with its name, the selected ones with knobs.
   bool paint(HWNDstruct* hwnd, WNDpaintStruct* ps) override;
   // A click selects the object under it (with shift, adds or takes it
-  // out of the selection); a section is selected alone; a click on no
-  // object clears the selection. While the design field has a creation
+  // out of the selection); a section is selected alone, also by a context
+  // click; a click on no object clears the selection. A press on a
+  // section's collapse button opens or closes the section when it is let
+  // go on the button, and leaves nothing selected. In the report class
+  // editor a double click on an object, or on a bar off its button,
+  // opens the method editor on that object's methods. A drag from inside a selected object
+  // moves the selection, one from its bottom right knob sizes it (no
+  // smaller than 4 points across and down but for lines; a
+  // click without a drag on a selected object selects it alone); the
+  // records take the new places unless the class is read-only (locked
+  // objects stay). While the design field has a creation
   // tool, a drag on the paper makes an object of the tool's type over the
   // dragged rectangle instead, selects it, and the tool is used up.
   bool mouse(HWNDstruct* hwnd, unsigned msg, qkey* key, qpoint* point, uchar mayRunMethods) override;
+  // Over a section bar's collapse button the cursor is the button's, over
+  // the rest of the bar's left end, and anywhere on a read-only class, the
+  // arrow.
+  uint32_t WndProc(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, unsigned long lParam,
+                   unsigned long extra) override;
 
  private:
   // Unloads the temporary class shown, while its library is open.
@@ -98,12 +114,51 @@ class tqfRepDesigner : public tqfld {
   // The object under a point (-1: none), the topmost first.
   int32_t objectat(const qpoint& p) const;
   const object& selectedobject(int32_t n) const { return mObjects[static_cast<size_t>(mSelected[static_cast<size_t>(n)])]; }
+  // The section a top on the paper falls in: from below the bar above it
+  // (the paper's top without one) to above the next bar (the last line
+  // without one). A top within a bar falls in the section above it.
+  void sectionat(int32_t y, int32_t& top, int32_t& bottom) const;
+  // An object's top as a distance below its section's top: read, and
+  // assigned up to the section's bottom, in the user's unit.
+  bool topinsection(const object& o, tqitemref* item, short operation, valpasstype& params, fldval& result);
+  // The nearest shown section above section index that is not a position
+  // section (-1: none).
+  int32_t enclosingsection(int32_t index) const;
+  // What a selected section answers of an attribute before its record
+  // does: the end of the report has no fill or border, a position section
+  // reads those of the section it lies in and takes none of its own, the
+  // type is read only, and the modes, distances and record spacing can be
+  // assigned only where the section's kind and modes use them. False when
+  // the record answers; else answered is the answer.
+  bool sectionrule(int32_t index, tqitemref* item, short attribute, short operation, valpasstype& params,
+                   fldval& result, bool& answered);
+  // Whether object o's field style rules a text property (font, size,
+  // style, justification, text colour) that attribute sets.
+  bool styleruled(const object& o, short attribute) const;
+  // Object o's field style by name: read, listed, and assigned (an empty
+  // name, or one of no style of the library, leaves none).
+  bool fieldstyle(const object& o, tqitemref* item, short operation, valpasstype& params, fldval& result);
   // Assigns attribute a of object o of the class the value, as the
   // notation does; true when the class took it.
   bool assign(const object& o, short a, int32_t value);
   // Makes an object of a type over a rectangle of the paper; its record
   // number, 0 when the class refuses it.
   short create(int32_t type, const qrect& r);
+  // Whether a point (h across the window, v down the paper; v -1: any
+  // height) is on the collapse button of object o, a section's bar that
+  // has one on a class that may change.
+  bool onbutton(HWNDstruct* hwnd, int32_t o, int32_t h, int32_t v) const;
+  // The bar whose collapse button is held down, -1 while none is.
+  int32_t mButtonPressed = -1;
+  // A drag of the selection: the object it began on, -1 while none is
+  // made; where it began and is now; whether it sizes rather than moves.
+  int32_t mDragging = -1;
+  qpoint mDragFrom{}, mDragTo{};
+  bool mSizing = false;
+  // The rectangle object o takes while the drag is where it is now.
+  qrect dragged(int32_t o) const;
+  // Writes the places of the dragged objects into their records.
+  void finishdrag();
   // Where a drag of the creation tool began; none while no drag is made.
   bool mCreating = false;
   qpoint mCreateFrom{};

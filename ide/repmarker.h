@@ -40,10 +40,14 @@ class repmarker {
   // Which part of the bar a horizontal position from its left falls in.
   static part hit(int32_t h) { return h < kNameLeft ? part::button : h <= kNameRight ? part::name : part::summary; }
   // Section kind 25 has no collapse button, fill, border or modes.
-  bool hasbutton() const { return mSectionType != kPlainSection; }
+  bool hasbutton() const { return mSectionType != kPlainSection && !(mFlags & kNarrow); }
   short sectiontype() const { return mSectionType; }
+  short pagemode() const { return mPageMode; }
+  short startmode() const { return mStartMode; }
   uint8_t flags() const { return mFlags; }
   void setcollapsed(bool on) { mFlags = static_cast<uint8_t>(on ? mFlags | kCollapsed : mFlags & ~kCollapsed); }
+  // A narrow bar is one line across, without a button or texts.
+  void setnarrow(bool on) { mFlags = static_cast<uint8_t>(on ? mFlags | kNarrow : mFlags & ~kNarrow); }
   const repfill& fill() const { return mFill; }
 
   // Draws the bar in r (the text font already chosen): the button, the

@@ -7,15 +7,27 @@
 #include <SDL.h>
 #include <cairo.h>
 
+#include <memory>
 #include <string>
 
 #include "app/tests/rootfixture.h"
+#include "core/data/crbtype.h"
 #include "core/data/qlist.h"
 #include "engine/notation/attcodes.h"
 #include "engine/notation/tqitemref.h"
+#include "fields/fieldstyles.h"
 #include "fields/tqfrepfields.h"
 #include "fields/tqwfld.h"
 #include "ide/repdesign.h"
+#include "ide/repmove.h"
+#include "ide/repsections.h"
+#include "ide/tests/repdesignfx.h"
+#include "ide/tqfmmenumod.h"
+#include "library/memberlist.h"
+#include "library/appfmt.h"
+#include "library/convrecords.h"
+#include "library/inherit.h"
+#include "platform/cursor.h"
 #include "platform/gdi.h"
 #include "platform/hwnd.h"
 #include "platform/gdicolor.h"
@@ -26,6 +38,7 @@
 #include "print/pagesetup.h"
 #include "print/pagesetupdlg.h"
 #include "print/tqprintrep.h"
+#include "windows/wrrecords.h"
 
 namespace {
 
@@ -40,31 +53,17 @@ class ReportDesigner : public roottest::rootfx {
     run("Do $clib.$classes.Invoice.$objs.$add(kSectionMarker,4,0,0,0)");
     run("Do $clib.$classes.Invoice.$objs.$add(kEntry,6,0.5,0.25,1)");
     WND_init();
-    const qrect bounds{100, 50, 399, 449};
-    os = new OSwindow(bounds, 0);
-    top = new tqwfld(700);
-    wnd = new tqwnd(top, bounds, 0, 1);
-    top->setWind(wnd);
-    wnd->setvisible(1);
-    FLDcreateStruct c;
-    c.port = os;
-    c.style = kWSvisible | kWSclipChildren;
-    c.rect = qrect{0, 0, 299, 399};
-    ASSERT_TRUE(top->setup(&c));
-    FLDcreateStruct d;
-    d.parent = top;
-    d.fieldnumber = 1;
-    d.rect = qrect{0, 0, 299, 399};
     locptype at;
     at.set(fmtref{host.get(), rep});
-    field = tqfURepMod::makefld(nullptr, d, at);
-    ASSERT_TRUE(field->setup(&d));
-    designer = dynamic_cast<tqfRepDesigner*>(static_cast<tqfld*>(field->editor()));
+    window = std::make_unique<repdesignwindow>();
+    ASSERT_TRUE(window->make(qrect{100, 50, 399, 449}, at));
+    os = window->os;
+    top = window->top;
+    field = window->field;
+    designer = window->designer;
   }
   void TearDown() override {
-    delete top;
-    delete wnd;
-    delete os;
+    window.reset();
     SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
     rootfx::TearDown();
   }
@@ -107,13 +106,30 @@ class ReportDesigner : public roottest::rootfx {
     qkey k = makekey(static_cast<uchar>(0), shift ? 1 : 0, 0, 0);
     qpoint p{static_cast<int16_t>(y), static_cast<int16_t>(x)};
     designer->mouse(designer->hwnd(), kWMlButtonDown, &k, &p, 1);
+    designer->mouse(designer->hwnd(), kWMlButtonUp, &k, &p, 1);
+  }
+  // A press at one point, a move to another and the release there.
+  void dragfrom(int32_t x, int32_t y, int32_t toX, int32_t toY) {
+    qkey k = makekey(static_cast<uchar>(0), 0, 0, 0);
+    qpoint from{static_cast<int16_t>(y), static_cast<int16_t>(x)}, to{static_cast<int16_t>(toY), static_cast<int16_t>(toX)};
+    designer->mouse(designer->hwnd(), kWMlButtonDown, &k, &from, 1);
+    designer->mouse(designer->hwnd(), kWMmouseMove, &k, &to, 1);
+    designer->mouse(designer->hwnd(), kWMlButtonUp, &k, &to, 1);
+  }
+
+  // Column c of record n of the class (its offset, 8, included).
+  int32_t column(short n, short c) {
+    classholder h(fmtref{host.get(), rep});
+    crbtype* record = h.get() != nullptr ? wrrec::recordof(*h.get(), n, 0) : nullptr;
+    EXPECT_NE(record, nullptr) << "record " << n;
+    return record != nullptr ? static_cast<int32_t>(record->getlong(c)) : INT32_MIN;
   }
 
   int32_t rep = 0;
   tqitemref item;
+  std::unique_ptr<repdesignwindow> window;
   OSwindow* os = nullptr;
   tqwfld* top = nullptr;
-  tqwnd* wnd = nullptr;
   tqfURepMod* field = nullptr;
   tqfRepDesigner* designer = nullptr;
 };
@@ -455,3 +471,464 @@ TEST_F(ReportDesigner, PageSetupKeepsTheChosenSetupInTheClass) {
 }
 
 }  // namespace
+
+// A moved or sized object's record takes its place in the report's units:
+// left and width in thousandths of an inch, its top as a line with an
+// offset that only floating objects keep, heights in points with text
+// below two lines kept as one line, and lines keeping their direction.
+TEST_F(ReportDesigner, AMovedObjectsRecordTakesItsLineAndSize) {
+  run("Do $clib.$classes.Invoice.$objs.$add(kBackText,2,0,0.25,1)");
+  run("Do $clib.$classes.Invoice.$objs.$add(kBackLine,2,1,0,1)");
+  name("Invoice");
+  ASSERT_EQ(designer->objects().size(), 5u);
+  // The class keeps its records in the order of their lines: each is
+  // found by its type.
+  const auto oftype = [&](int32_t type) {
+    for (const tqfRepDesigner::object& o : designer->objects())
+      if (!o.section && column(o.number, convrec::kObjType) == type) return o.number;
+    ADD_FAILURE() << "no object of type " << type;
+    return static_cast<short>(0);
+  };
+  const short entry = oftype(0), text = oftype(64), line = oftype(70);
+  // Text of 10 points: two lines take 24.
+  for (short n : {entry, text}) {
+    fldval size;
+    size.setlong(10);
+    fldval* parms[1] = {&size};
+    locptype at;
+    at.set(fmtref{host.get(), rep});
+    valpasstype vp(&item, at, reinterpret_cast<uchar*>(parms), -1);
+    fldval result;
+    ASSERT_TRUE(wrrec::reportattrib(&item, fmtref{host.get(), rep}, n, 466, tqfld::kOpAssign, 0, vp, result));
+  }
+  constexpr short kOffset = 8;
+  constexpr int32_t kFloatingOption = 1 << 26;
+  // The lines as laid out: 2 from 24, 4 (the marker) from 54 to 69.
+  struct row {
+    const char* what;
+    short object;
+    int32_t lineBefore;
+    bool floats, flippedH, flippedV;
+    qrect rect;
+    int32_t left, top, width, height, offset;  // columns 4, 5, 6, 7, 8
+    bool relaid;
+  };
+  const row rows[] = {
+      {"to another line", entry, 2, false, false, false, {60, 36, 119, 107}, 500, 4, 1000, 60, 0, true},
+      {"within its line", entry, 4, false, false, false, {56, 72, 115, 143}, 1000, 4, 1000, 60, 0, false},
+      {"given upside down", entry, 4, false, false, false, {115, 143, 56, 72}, 1000, 4, 1000, 60, 0, false},
+      {"above the first line", entry, 4, false, false, false, {5, 0, 64, 71}, 0, 1, 1000, 60, 0, true},
+      {"above the paper", entry, 1, false, false, false, {-10, 0, 49, 71}, 0, 1, 1000, 60, 0, false},
+      {"floating", entry, 4, true, false, false, {60, 36, 119, 107}, 500, 4, 1000, 60, 6, false},
+      {"below two lines", entry, 4, false, false, false, {60, 36, 69, 107}, 500, 4, 1000, -1, 0, false},
+      {"a small text object", text, 2, false, false, false, {24, 0, 29, 71}, 0, 2, 1000, -1, 0, false},
+      {"a line right to left", line, 2, false, true, false, {30, 100, 30, 172}, 2389, 2, -999, 0, 6, false},
+      {"a line bottom to top", line, 2, false, false, true, {30, 100, 60, 100}, 1389, 4, 0, -30, 6, false},
+  };
+  const repmove::lineat lines = [&](int32_t top, int32_t& l, int32_t& offset) { designer->lineat(top, l, offset); };
+  for (const row& r : rows) {
+    bool relaid = false;
+    {
+      classholder h(fmtref{host.get(), rep});
+      ASSERT_NE(h.get(), nullptr);
+      crbtype* record = wrrec::recordof(*h.get(), r.object, 1);
+      ASSERT_NE(record, nullptr) << r.what;
+      record->setlong(convrec::kObjTop, r.lineBefore);
+      const auto flags = static_cast<int32_t>(record->getlong(convrec::kObjFlags));
+      record->setlong(convrec::kObjFlags, r.floats ? flags | kFloatingOption : flags & ~kFloatingOption);
+      locptype at;
+      at.set(fmtref{host.get(), rep});
+      REPfmtObjInfo info(record, &at, false, host.get());
+      relaid = repmove::store(*record, info, r.rect, r.flippedH, r.flippedV, lines);
+    }
+    EXPECT_EQ(relaid, r.relaid) << r.what;
+    EXPECT_EQ(column(r.object, convrec::kObjLeft), r.left) << r.what;
+    EXPECT_EQ(column(r.object, convrec::kObjTop), r.top) << r.what;
+    EXPECT_EQ(column(r.object, convrec::kObjWidth), r.width) << r.what;
+    EXPECT_EQ(column(r.object, convrec::kObjHeight), r.height) << r.what;
+    EXPECT_EQ(column(r.object, kOffset), r.offset) << r.what;
+  }
+  qrect odd{40, 30, 10, 20};
+  EXPECT_EQ(repmove::normRect(&odd), &odd);
+  EXPECT_EQ(odd.top, 10);
+  EXPECT_EQ(odd.left, 20);
+  EXPECT_EQ(odd.bottom, 40);
+  EXPECT_EQ(odd.right, 30);
+}
+
+// A drag from inside a selected object moves the whole selection, drawn
+// at its new place while the drag goes on, and the records keep where it
+// was let go; one from the bottom right knob sizes the object; locked
+// objects stay.
+TEST_F(ReportDesigner, DraggingTheSelectionMovesAndSizesItsObjects) {
+  name("Invoice");
+  ASSERT_EQ(designer->objects().size(), 3u);
+  const short first = designer->objects()[0].number, second = designer->objects()[2].number;
+  ASSERT_EQ(designer->objects()[0].rect.left, 36);
+  clickat(50, 30);
+  clickat(50, 90, true);
+  ASSERT_EQ(designer->selected(), (std::vector<int32_t>{0, 2}));
+  // Pressed on the first and moved half an inch right and 60 points down:
+  // both are drawn there before the button goes up.
+  qkey k = makekey(static_cast<uchar>(0), 0, 0, 0);
+  qpoint from{30, 50}, to{90, 86};
+  designer->mouse(designer->hwnd(), kWMlButtonDown, &k, &from, 1);
+  designer->mouse(designer->hwnd(), kWMmouseMove, &k, &to, 1);
+  painted(300, [](HDCstruct* dc) {
+    EXPECT_EQ(GDIgetPixel(dc, 72, 95) & 0xFFFFFFu, 0x000000u) << "the first frame's left edge, moved";
+    EXPECT_EQ(GDIgetPixel(dc, 36, 30) & 0xFFFFFFu, 0xFFFFFFu) << "its old place is empty";
+    EXPECT_TRUE(golden::matches(dc, "report_selection_dragged", golden::tolerance{40, 300}));
+  });
+  EXPECT_EQ(column(first, convrec::kObjLeft), 500) << "nothing stored during the drag";
+  designer->mouse(designer->hwnd(), kWMlButtonUp, &k, &to, 1);
+  // The first lands on line 6, the second on line 10 (empty lines from
+  // 100 on), each at its line's top; both an inch from the left.
+  EXPECT_EQ(column(first, convrec::kObjTop), 6);
+  EXPECT_EQ(column(first, 8), 0);
+  EXPECT_EQ(column(first, convrec::kObjLeft), 1000);
+  EXPECT_EQ(column(second, convrec::kObjTop), 10);
+  EXPECT_EQ(column(second, convrec::kObjLeft), 1000);
+  EXPECT_EQ(column(first, convrec::kObjWidth), 1000) << "a move keeps the width";
+  EXPECT_EQ(designer->objects()[0].rect.left, 72) << "drawn where it was stored";
+  EXPECT_EQ(designer->objects()[0].rect.top, designer->linetop(6));
+  EXPECT_EQ(designer->selected(), (std::vector<int32_t>{0, 2})) << "the selection stays";
+
+  // A click on one of them without a drag selects it alone; its knob then
+  // sizes it half an inch wider.
+  const qrect r = designer->objects()[2].rect;
+  clickat(r.left + 5, r.top + 2);
+  ASSERT_EQ(designer->selected(), (std::vector<int32_t>{2}));
+  dragfrom(r.right, r.bottom, r.right + 36, r.bottom);
+  EXPECT_EQ(column(second, convrec::kObjWidth), 1500);
+  EXPECT_EQ(column(second, convrec::kObjLeft), 1000) << "sizing keeps the left";
+  EXPECT_EQ(column(second, convrec::kObjTop), 10);
+  // Sized far to the left, it keeps 4 points of width.
+  const qrect wide = designer->objects()[2].rect;
+  dragfrom(wide.right, wide.bottom, wide.right - 300, wide.bottom);
+  EXPECT_EQ(column(second, convrec::kObjWidth), 56) << "4 points";
+  EXPECT_EQ(column(second, convrec::kObjLeft), 1000);
+
+  // Locked, it stays where it is.
+  designer->lockselection();
+  ASSERT_TRUE(designer->objects()[2].locked);
+  const qrect locked = designer->objects()[2].rect;
+  dragfrom(locked.left + 5, locked.top + 2, locked.left + 100, locked.top + 40);
+  EXPECT_EQ(column(second, convrec::kObjLeft), 1000);
+  EXPECT_EQ(column(second, convrec::kObjTop), 10);
+}
+
+// The selected object's top (401, also as 1029) counts from the top of its
+// section, below the bar above it or from the paper's top, in the user's
+// unit; assigned, it lands on the line at that distance, no further down
+// than the section's bottom.
+TEST_F(ReportDesigner, TheTopOfAnObjectCountsFromItsSection) {
+  name("Invoice");
+  ASSERT_EQ(designer->objects().size(), 3u);
+  const short first = designer->objects()[0].number, second = designer->objects()[2].number;
+  fldval on;
+  on.setlong(1);
+  attribute(569, tqfld::kOpAssign, &on);
+  const auto distance = [&](double inches) {
+    fldval v;
+    v.setnum(inches, 3);
+    return v;
+  };
+  // The first at 24 points on a paper with no bar above it; the second 12
+  // points below the bar that ends at 69.
+  const auto number = [](fldval v) {
+    double x = 0;
+    short dp = 0;
+    uchar ok = 0;
+    v.getnum(x, dp, &ok);
+    EXPECT_TRUE(ok);
+    return x;
+  };
+  clickat(50, 30);
+  EXPECT_NEAR(number(attribute(401, tqfld::kOpGet)), 0.333, 1e-9);
+  EXPECT_EQ(attribute(401, tqfld::kOpCanAssign).getlong(), 1);
+  clickat(50, 90);
+  EXPECT_NEAR(number(attribute(1029, tqfld::kOpGet)), 0.166, 1e-9);
+
+  struct row {
+    const char* what;
+    short object;
+    double given;
+    int32_t result, line;
+  };
+  const row rows[] = {
+      // 70 + 36 points: line 7 begins at 100.
+      {"half an inch into the section", second, 0.5, 1, 7},
+      // The last section ends at the paper's last line: 70 + 1440 points
+      // falls on the 117th empty line after line 7.
+      {"twenty inches into the last section", second, 20, 1, 124},
+      // The bar at 54 ends the first section: its last line is 3 (42-53).
+      {"below the section", first, 5, 1, 3},
+      {"a negative distance", first, -1, 0, 3},
+  };
+  for (const row& r : rows) {
+    // Clicked where it is drawn now.
+    for (const tqfRepDesigner::object& o : designer->objects())
+      if (o.number == r.object) clickat(o.rect.left + 5, o.rect.top + 2);
+    ASSERT_EQ(designer->selected().size(), 1u) << r.what;
+    fldval v = distance(r.given);
+    EXPECT_EQ(attribute(401, tqfld::kOpAssign, &v).getlong(), r.result) << r.what;
+    EXPECT_EQ(column(r.object, convrec::kObjTop), r.line) << r.what;
+    EXPECT_EQ(column(r.object, 8), 0) << r.what << ": text that does not float keeps no offset";
+  }
+}
+
+// The collapse button acts where the mouse button goes up: let go off the
+// button it leaves the section as it was; either way nothing stays
+// selected. Right of the button a click, or a context click anywhere on
+// the bar, selects the section. Over the button the cursor is the
+// button's, over the rest of the bar's left end the arrow.
+TEST_F(ReportDesigner, TheCollapseButtonActsWhereItIsLetGo) {
+  name("Invoice");
+  ASSERT_EQ(designer->objects().size(), 3u);
+  ASSERT_TRUE(designer->objects()[1].section);
+  const qrect bar = designer->objects()[1].rect;  // 54 to 69
+  clickat(30, 60);
+  ASSERT_EQ(designer->selected(), (std::vector<int32_t>{1}));
+  dragfrom(19, 60, 25, 60);
+  EXPECT_FALSE(designer->objects()[2].hidden) << "let go right of the button";
+  EXPECT_TRUE(designer->selected().empty());
+  dragfrom(10, 60, 10, bar.top + 1);
+  EXPECT_FALSE(designer->objects()[2].hidden) << "let go above the button, within the bar";
+  dragfrom(19, 60, 2, bar.bottom - 2);
+  EXPECT_TRUE(designer->objects()[2].hidden) << "let go at the button's other corner";
+  clickat(20, 60);
+  EXPECT_EQ(designer->selected(), (std::vector<int32_t>{1})) << "at 20 the name box begins";
+  EXPECT_TRUE(designer->objects()[2].hidden);
+
+  clickat(200, 200);
+  ASSERT_TRUE(designer->selected().empty());
+  qkey k = makekey(static_cast<uchar>(0), 0, 0, 0);
+  qpoint p{60, 300};
+  designer->mouse(designer->hwnd(), kWMrButtonDown, &k, &p, 1);
+  EXPECT_EQ(designer->selected(), (std::vector<int32_t>{1})) << "a context click on the summary";
+
+  // The cursor where the pointer is moved to, in the designer's window
+  // (the start-up's hold on the cursor let go meanwhile).
+  struct freecursor {
+    cursorhook kept = WNDcanSetCursor;
+    freecursor() { WNDcanSetCursor = nullptr; }
+    ~freecursor() { WNDcanSetCursor = kept; }
+  } free;
+  WNDshowTopLevel(os, true);
+  const auto cursorat = [&](int32_t x, int32_t y) {
+    qpoint at{static_cast<int16_t>(y), static_cast<int16_t>(x)};
+    WNDmapWindowPoint(designer->hwnd(), top->hwnd(), &at);
+    SDL_Event e;
+    SDL_zero(e);
+    e.type = SDL_MOUSEMOTION;
+    e.motion.windowID = os->id();
+    e.motion.x = at.h;
+    e.motion.y = at.v;
+    SDL_PushEvent(&e);
+    wndevents::dispatchEvents(0);
+    doSetCursor(stdcursor::kCross);
+    WNDsendMessage(designer->hwnd(), kWMsetCursor, reinterpret_cast<unsigned long>(designer->hwnd()), kHTclient);
+    return doGetCursor();
+  };
+  EXPECT_EQ(cursorat(10, 60), stdcursor::kLast) << "on the button";
+  EXPECT_EQ(cursorat(10, bar.top + 1), kCursorArrow) << "beside the button";
+  EXPECT_NE(cursorat(100, 60), stdcursor::kLast) << "on the name box";
+}
+
+// A field style is given to the selected object by name (887): a name of
+// none of the library's styles, or an empty one, leaves it with none.
+// While the style rules the font or size, they cannot be assigned: the
+// font given is taken and the record keeps its own; a property the style
+// does not rule is assigned as before.
+TEST_F(ReportDesigner, AFieldStyleRulesTheTextPropertiesItSets) {
+  STYfieldstyles* t = gSTYgetStyleTable(host.get());
+  ASSERT_NE(t, nullptr);
+  int32_t line = 0;
+  ASSERT_EQ(t->addstyle(str255("Heading", kCsetNative), line, 1), 1);
+  fldval mask;
+  mask.setlong(static_cast<int32_t>(STYfieldstyles::kPropFont | STYfieldstyles::kPropSize));
+  t->styles()->putcval(line, STYfieldstyles::kColMask, mask);
+  const int32_t number = t->getstylehead(line, STYfieldstyles::kColNumber);
+  ASSERT_NE(number, 0);
+
+  name("Invoice");
+  const short entry = designer->objects()[0].number;
+  fldval on;
+  on.setlong(1);
+  attribute(569, tqfld::kOpAssign, &on);
+  clickat(50, 30);
+  ASSERT_EQ(designer->selected(), (std::vector<int32_t>{0}));
+  const auto text = [](const char* s) {
+    fldval v;
+    v.setchar(str255(s, kCsetNative), 0);
+    return v;
+  };
+  const auto styled = [&](const char* s) {
+    fldval v = text(s);
+    return attribute(887, tqfld::kOpAssign, &v).getlong();
+  };
+  EXPECT_EQ(styled("Heading"), 1);
+  EXPECT_EQ(column(entry, convrec::kObjFieldStyle), number);
+  str255 got;
+  attribute(887, tqfld::kOpGet).getchar(got, 0);
+  EXPECT_EQ(got.view(), "Heading");
+
+  struct row {
+    short attribute;
+    int32_t canAssign;
+  };
+  for (const row& r : {row{465, 0}, row{466, 0}, row{467, 1}, row{721, 1}})
+    EXPECT_EQ(attribute(r.attribute, tqfld::kOpCanAssign).getlong(), r.canAssign) << r.attribute;
+  const int32_t font = column(entry, convrec::kObjFont);
+  fldval second;
+  second.setlong(2);
+  EXPECT_EQ(attribute(465, tqfld::kOpAssign, &second).getlong(), 1) << "the font given is taken";
+  EXPECT_EQ(column(entry, convrec::kObjFont), font) << "and changes nothing";
+
+  EXPECT_EQ(styled(""), 1);
+  EXPECT_EQ(column(entry, convrec::kObjFieldStyle), 0) << "an empty name only clears the style";
+  EXPECT_EQ(attribute(465, tqfld::kOpCanAssign).getlong(), 1);
+  EXPECT_EQ(styled("Heading"), 1);
+  EXPECT_EQ(styled("Nothing such"), 0);
+  EXPECT_EQ(column(entry, convrec::kObjFieldStyle), 0) << "the old style went first";
+}
+
+// A selected section answers by its kind: the end of the report has no
+// fill or border, a position section shows those of the section it lies
+// in and takes none of its own, and the modes, their distances and the
+// record spacing can be assigned only where the kind and modes use them.
+TEST_F(ReportDesigner, ASectionsAttributesFollowItsKind) {
+  run("Do $clib.$classes.Invoice.$objs.$add(kSectionMarker,8,0,0,0)");
+  run("Do $clib.$classes.Invoice.$objs.$add(kSectionMarker,10,0,0,0)");
+  run("Do $clib.$classes.Invoice.$objs.$add(kSectionMarker,12,0,0,0)");
+  const fmtref cls{host.get(), rep};
+  locptype at;
+  at.set(cls);
+  // The record numbers of the markers by their lines, and a value given
+  // to one through its record.
+  const auto marker = [&](int32_t line) {
+    for (const tqfRepDesigner::object& o : designer->objects())
+      if (o.section && column(o.number, convrec::kObjTop) == line) return o.number;
+    ADD_FAILURE() << "no marker on line " << line;
+    return static_cast<short>(0);
+  };
+  const auto give = [&](short number, short a, int32_t value) {
+    fldval v;
+    v.setlong(value);
+    fldval* parms[1] = {&v};
+    valpasstype vp(&item, at, reinterpret_cast<uchar*>(parms), -1);
+    fldval result;
+    ASSERT_TRUE(wrrec::reportattrib(&item, cls, number, a, tqfld::kOpAssign, 0, vp, result)) << a;
+    ASSERT_EQ(result.getlong(), 1) << a;
+  };
+  name("Invoice");
+  ASSERT_EQ(designer->objects().size(), 6u);
+  const short record = marker(4), position = marker(8), end = marker(10), footer = marker(12);
+  give(position, 558, 26);
+  give(end, 558, 25);
+  give(footer, 558, 23);
+  give(record, 416, 0xFF0000);
+  name("Invoice");
+
+  // Object n of the selection asked attribute a (op); false: not answered.
+  const auto ask = [&](short number, short a, short op, fldval& result, fldval* given = nullptr) {
+    for (size_t i = 0; i < designer->objects().size(); i++)
+      if (designer->objects()[i].number == number) {
+        const qrect r = designer->objects()[i].rect;
+        clickat(200, r.top + 2);
+      }
+    EXPECT_TRUE(designer->sectionselected()) << number;
+    fldval* parms[1] = {given};
+    valpasstype vp(&item, at, given ? reinterpret_cast<uchar*>(parms) : nullptr, given ? -1 : 0);
+    return designer->selectedattrib(0, &item, a, op, vp, result);
+  };
+  fldval got;
+  ASSERT_TRUE(ask(position, 416, tqfld::kOpGet, got));
+  EXPECT_EQ(static_cast<uint32_t>(got.getlong()), 0xFF0000u) << "the fill of the record section above";
+  fldval blue;
+  blue.setlong(0x0000FF);
+  EXPECT_FALSE(ask(position, 416, tqfld::kOpAssign, got, &blue)) << "a position section takes no fill";
+  EXPECT_FALSE(ask(end, 416, tqfld::kOpGet, got)) << "the end of the report has no fill";
+  EXPECT_FALSE(ask(end, 494, tqfld::kOpGet, got)) << "nor a border";
+
+  struct row {
+    short section, attribute;
+    int32_t can;
+  };
+  const row rows[] = {
+      {record, 558, 0},   {record, 559, 1},   {footer, 559, 0}, {end, 559, 0}, {record, 561, 1},
+      {footer, 561, 0},   {record, 563, 1},   {footer, 563, 0}, {record, 560, 0} /* page mode 0 */,
+      {record, 562, 0} /* start mode 0 */,
+  };
+  for (const row& r : rows) {
+    fldval can;
+    ASSERT_TRUE(ask(r.section, r.attribute, tqfld::kOpCanAssign, can)) << r.section << " " << r.attribute;
+    EXPECT_EQ(can.getlong(), r.can) << "section " << r.section << ", attribute " << r.attribute;
+  }
+  // With page mode 2 and a start mode the distances can be given.
+  give(record, 559, 2);
+  give(record, 561, 1);
+  name("Invoice");
+  for (short a : {560, 562}) {
+    fldval can;
+    ASSERT_TRUE(ask(record, a, tqfld::kOpCanAssign, can));
+    EXPECT_EQ(can.getlong(), 1) << a;
+  }
+}
+
+// The selected object takes a name as the class's objects do, and the
+// class's method editor lists it under the new name at once.
+TEST_F(ReportDesigner, ARenamedObjectReachesTheMethodEditor) {
+  name("Invoice");
+  tqfMmenumod editor(fmtref{host.get(), rep}, 0, -1);
+  const auto listed = [&](const char* wanted) {
+    instMVlist* list = editor.fieldlist();
+    for (int32_t line = 1; list && line <= list->linecnt(); ++line) {
+      str255 text;
+      list->getName(line, text);
+      if (text.view() == wanted) return true;
+    }
+    return false;
+  };
+  ASSERT_TRUE(listed("invoice_kentry_1001"));
+  fldval on;
+  on.setlong(1);
+  attribute(569, tqfld::kOpAssign, &on);
+  clickat(50, 30);
+  fldval amount;
+  amount.setchar(str255("amount", kCsetNative), 0);
+  attribute(kAttName, tqfld::kOpAssign, &amount);
+  EXPECT_EQ(designer->objects()[0].name, "amount");
+  EXPECT_TRUE(listed("amount"));
+  EXPECT_FALSE(listed("invoice_kentry_1001"));
+}
+
+// With narrow sections (206) each bar is one line across its own short
+// line of the paper, with no button: a click on it selects the section,
+// and a section collapsed before is shown whole.
+TEST_F(ReportDesigner, NarrowSectionsAreOneLineAcross) {
+  name("Invoice");
+  clickat(10, 60);
+  ASSERT_TRUE(designer->objects()[2].hidden) << "collapsed";
+  fldval on;
+  on.setlong(1);
+  attribute(206, tqfld::kOpAssign, &on);
+  EXPECT_TRUE(designer->settings().narrow);
+  EXPECT_FALSE(designer->objects()[2].hidden) << "shown while the bars are narrow";
+  const qrect bar = designer->objects()[1].rect;
+  EXPECT_EQ(bar.top, 54);
+  EXPECT_EQ(bar.bottom, 57) << "four pixels high";
+  EXPECT_EQ(designer->linetop(7), 88) << "twelve less than with full bars";
+  clickat(10, 55);
+  EXPECT_EQ(designer->selected(), (std::vector<int32_t>{1})) << "no button: the click selects";
+  EXPECT_FALSE(designer->objects()[2].hidden);
+  painted(120, [](HDCstruct* dc) {
+    EXPECT_EQ(GDIgetPixel(dc, 300, 54) & 0xFFFFFFu, 0x000000u) << "the bar's line";
+    EXPECT_EQ(GDIgetPixel(dc, 300, 56) & 0xFFFFFFu, 0xFFFFFFu) << "paper below it";
+    EXPECT_TRUE(golden::matches(dc, "report_sections_narrow", golden::tolerance{40, 300}));
+  });
+  fldval off;
+  off.setlong(0);
+  attribute(206, tqfld::kOpAssign, &off);
+  EXPECT_TRUE(designer->objects()[2].hidden) << "full bars: collapsed again";
+}

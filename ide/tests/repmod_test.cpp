@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "core/util/keys.h"
 #include "engine/notation/tqitemref.h"
 #include "engine/notation/valpass.h"
@@ -11,6 +13,8 @@
 #include "ide/repdesign.h"
 #include "ide/repmod.h"
 #include "ide/tqcfmtref.h"
+#include "ide/tqfmmenumod.h"
+#include "library/memberlist.h"
 #include "ide/tests/editorfx.h"
 #include "platform/hwnd.h"
 #include "platform/tqwnd.h"
@@ -61,6 +65,46 @@ TEST_F(ReportClassEditor, TheClassIsLaidOutAndStored) {
   delete editor;
   host->release(rep);
   EXPECT_EQ(run("set n to $clib.$classes.Invoice.$objs.$count()").n, 4);
+}
+
+// A double click on an object of the paper opens the method editor on
+// that object's methods; on a section bar off its button, on the
+// section's.
+TEST_F(ReportClassEditor, ADoubleClickOpensTheObjectsMethods) {
+  const fmtref cls{host.get(), rep};
+  ASSERT_EQ(tqcFmtref(kEditReport, cls).run(), 0);
+  tqfRepMod* editor = tqfRepMod::find(cls);
+  ASSERT_NE(editor, nullptr);
+  tqfRepDesigner* d = editor->designer();
+  ASSERT_NE(d, nullptr);
+  ASSERT_EQ(d->objects().size(), 3u);
+  qkey k = makekey(static_cast<uchar>(0), 0, 0, 0);
+  // The entry's line in the method editor shows its name; the section's
+  // group is its record's.
+  struct row {
+    size_t object;
+    int16_t h;
+    const char* listed;
+  };
+  for (const row& r : {row{0, 50, "invoice_kentry_1001"}, row{1, 200, nullptr}}) {
+    const tqfRepDesigner::object& o = d->objects()[r.object];
+    qpoint at{static_cast<int16_t>(o.rect.top + 2), r.h};
+    d->mouse(d->hwnd(), kWMlButtonDblClk, &k, &at, 1);
+    // The method editor open on the class.
+    tqfFmtref* open = nullptr;
+    tqfMmenumod* methods = nullptr;
+    while (methods == nullptr && next(open, cls, 0, 1)) methods = dynamic_cast<tqfMmenumod*>(open);
+    ASSERT_NE(methods, nullptr) << r.object;
+    EXPECT_EQ(methods->getgroup(), o.number);
+    instMVlist* list = methods->fieldlist();
+    ASSERT_NE(list, nullptr);
+    str255 current;
+    list->getName(list->curline(), current);
+    if (r.listed != nullptr) {
+      EXPECT_EQ(std::string(current.view()), r.listed) << "the object's line is current";
+    }
+    delete methods;
+  }
 }
 
 }  // namespace

@@ -42,6 +42,8 @@
 #include <X11/Xutil.h>
 #include <X11/keysym.h>
 
+#include "platform/tests/display/xsend.h"
+
 namespace {
 
 using namespace std::chrono_literals;
@@ -68,20 +70,7 @@ struct xuser {
     XSendEvent(d, w, True, type == ButtonPress ? ButtonPressMask : ButtonReleaseMask, &e);
     XFlush(d);
   }
-  void motion(Window w, int x, int y) const {
-    XWarpPointer(d, 0, w, 0, 0, 0, 0, x, y);
-    XEvent e{};
-    e.xmotion.type = MotionNotify;
-    e.xmotion.display = d;
-    e.xmotion.window = w;
-    e.xmotion.root = DefaultRootWindow(d);
-    e.xmotion.x = x;
-    e.xmotion.y = y;
-    e.xmotion.state = Button1Mask;
-    e.xmotion.same_screen = True;
-    XSendEvent(d, w, True, PointerMotionMask | ButtonMotionMask, &e);
-    XFlush(d);
-  }
+  void motion(Window w, int x, int y) const { xreadback::sendmotion(d, w, x, y); }
   // A press at (x, y), moves in steps to (x2, y2), and the release there.
   void drag(Window w, int x, int y, int x2, int y2) const {
     XWarpPointer(d, 0, w, 0, 0, 0, 0, x, y);

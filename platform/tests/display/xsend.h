@@ -24,4 +24,22 @@ inline void sendkey(Display* d, Window w, KeySym sym, unsigned int state = 0) {
   XFlush(d);
 }
 
+// The pointer moved to a point of an X window with the buttons of held
+// down (the first unless said), over a connection as another client's
+// input arrives.
+inline void sendmotion(Display* d, Window w, int x, int y, unsigned int held = Button1Mask) {
+  XWarpPointer(d, 0, w, 0, 0, 0, 0, x, y);
+  XEvent e{};
+  e.xmotion.type = MotionNotify;
+  e.xmotion.display = d;
+  e.xmotion.window = w;
+  e.xmotion.root = DefaultRootWindow(d);
+  e.xmotion.x = x;
+  e.xmotion.y = y;
+  e.xmotion.state = held;
+  e.xmotion.same_screen = True;
+  XSendEvent(d, w, True, PointerMotionMask | ButtonMotionMask, &e);
+  XFlush(d);
+}
+
 }  // namespace xreadback

@@ -1,0 +1,180 @@
+// The report class editor on a real X display (the test command runs this
+// program under xvfb-run): a press, a drag and a release the X server
+// sends move an object of the report on its paper, its record keeps the
+// line and place it was let go on, and the window read back from the
+// screen shows it there, each object's name inside its frame. Without a display the test fails: it is never
+// skipped.
+
+#include <SDL2/SDL.h>
+#include <cairo.h>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "app/tests/rootfixture.h"
+#include "core/data/crbtype.h"
+#include "engine/notation/tqitemref.h"
+#include "engine/stacks.h"
+#include "fields/tqfrepfields.h"
+#include "fields/tqwfld.h"
+#include "ide/repdesign.h"
+#include "ide/tests/repdesignfx.h"
+#include "library/convrecords.h"
+#include "library/inherit.h"
+#include "platform/gdi.h"
+#include "platform/hwnd.h"
+#include "platform/oswindow.h"
+#include "platform/tests/golden.h"
+#include "platform/tests/tempdir.h"
+#include "platform/tqwnd.h"
+#include "platform/wndevents.h"
+#include "windows/wrrecords.h"
+
+// Last: Xlib defines names (None, Bool, Status) the headers above use.
+#include "platform/tests/display/xreadback.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr int kShotW = 400, kShotH = 200;
+
+class ReportDesignOnTheDisplay : public roottest::rootfx {
+ protected:
+  void SetUp() override {
+    // The golden pictures are the editor's.
+    setenv("ZEMRA_TEST_DATA", ZEMRA_SOURCE_DIR "/ide/tests/data", 1);
+    config = maketempdir("repdesign-display-");
+    ASSERT_FALSE(config.empty());
+    setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+    ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "no DISPLAY: run under xvfb-run (tools/display-test)";
+    ASSERT_TRUE(OSdisplay()) << "SDL did not open the display: " << SDL_GetError();
+    rootfx::SetUp();
+    // A click reaches the field as a field event, which the loop runs.
+    if (mainStack == nullptr) stacksStart();
+    WND_init();
+    GDI_init();
+    rep = newclass("Invoice", kFmtReport);
+    // Entry fields on lines 2 and 6 with a section on line 4 between them.
+    run("Do $clib.$classes.Invoice.$objs.$add(kEntry,2,0.5,0.25,1)");
+    run("Do $clib.$classes.Invoice.$objs.$add(kSectionMarker,4,0,0,0)");
+    run("Do $clib.$classes.Invoice.$objs.$add(kEntry,6,0.5,0.25,1)");
+    locptype at;
+    at.set(fmtref{host.get(), rep});
+    window = std::make_unique<repdesignwindow>();
+    ASSERT_TRUE(window->make(qrect{100, 100, 100 + kShotH - 1, 100 + kShotW - 1}, at));
+    os = window->os;
+    field = window->field;
+    designer = window->designer;
+    // The class shown by name.
+    fldval v;
+    v.setchar(str255("Invoice", kCsetNative), 0);
+    fldval* parms[1] = {&v};
+    valpasstype vp(&item, at, reinterpret_cast<uchar*>(parms), -1);
+    fldval result;
+    ASSERT_TRUE(field->udAttrib(&item, 539, tqfld::kOpAssign, 0, vp, result));
+    WNDshowTopLevel(os, true);
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    ASSERT_TRUE(SDL_GetWindowWMInfo(os->sdl(), &info));
+    xwin = info.info.x11.window;
+    settle(500ms);
+  }
+  void TearDown() override {
+    window.reset();
+    rootfx::TearDown();
+    std::error_code ec;
+    std::filesystem::remove_all(config, ec);
+  }
+  // One turn of the program's loop: the display's events, what they left
+  // on the stacks, and the windows drawn.
+  static void pass() {
+    wndevents::dispatchEvents(20);
+    while (eventpass()) {
+    }
+    wndevents::updateWindows();
+  }
+  static void settle(std::chrono::milliseconds how) {
+    const auto until = std::chrono::steady_clock::now() + how;
+    while (std::chrono::steady_clock::now() < until) {
+      pass();
+    }
+  }
+  // Runs the window's events while the user's thread plays.
+  template <class F>
+  void play(F user) {
+    bool done = false;
+    std::thread t([&] {
+      user();
+      done = true;
+    });
+    const auto until = std::chrono::steady_clock::now() + 10s;
+    while (!done && std::chrono::steady_clock::now() < until) {
+      pass();
+    }
+    t.join();
+    settle(300ms);
+  }
+  int32_t column(short n, short c) {
+    classholder h(fmtref{host.get(), rep});
+    crbtype* record = h.get() != nullptr ? wrrec::recordof(*h.get(), n, 0) : nullptr;
+    return record != nullptr ? static_cast<int32_t>(record->getlong(c)) : INT32_MIN;
+  }
+
+  std::string config;
+  int32_t rep = 0;
+  tqitemref item;
+  std::unique_ptr<repdesignwindow> window;
+  OSwindow* os = nullptr;
+  tqfURepMod* field = nullptr;
+  tqfRepDesigner* designer = nullptr;
+  Window xwin = 0;
+};
+
+TEST_F(ReportDesignOnTheDisplay, TheMouseMovesAnObjectToAnotherLine) {
+  const short first = designer->objects()[0].number;
+  ASSERT_EQ(designer->objects()[0].rect.top, 24);
+  cairo_surface_t* shot = nullptr;
+  play([&] {
+    Display* d = XOpenDisplay(nullptr);
+    ASSERT_NE(d, nullptr);
+    // A press selects the first entry and the drag from it moves it an
+    // inch and a half right and 60 points down.
+    XWarpPointer(d, 0, xwin, 0, 0, 0, 0, 50, 30);
+    XSync(d, False);
+    std::this_thread::sleep_for(100ms);
+    xreadback::sendbutton(d, xwin, ButtonPress, 50, 30);
+    XFlush(d);
+    std::this_thread::sleep_for(50ms);
+    for (int k = 1; k <= 4; ++k) {
+      xreadback::sendmotion(d, xwin, 50 + 108 * k / 4, 30 + 60 * k / 4);
+      std::this_thread::sleep_for(40ms);
+    }
+    xreadback::sendbutton(d, xwin, ButtonRelease, 158, 90);
+    XFlush(d);
+    std::this_thread::sleep_for(400ms);
+    XSync(d, False);
+    shot = xreadback::image(d, xwin, 0, 0, kShotW, kShotH);
+    XCloseDisplay(d);
+  });
+  // 90 fell on line 6 (from 82 before the move): the entry stands at its
+  // top, two inches from the paper's left edge, beside the other one.
+  EXPECT_EQ(column(first, convrec::kObjTop), 6);
+  EXPECT_EQ(column(first, 8), 0);
+  EXPECT_EQ(column(first, convrec::kObjLeft), 2000);
+  // Drawn there, line 2 now empty and so lower.
+  bool drawn = false;
+  for (const tqfRepDesigner::object& o : designer->objects())
+    drawn = drawn || (o.number == first && o.rect.top == designer->linetop(6) && o.rect.left == 144);
+  EXPECT_TRUE(drawn);
+  ASSERT_NE(shot, nullptr);
+  EXPECT_TRUE(golden::matches(shot, "report_object_moved_on_display", {48, 300}));
+  cairo_surface_destroy(shot);
+}
+
+}  // namespace
