@@ -149,12 +149,12 @@ void tqbobj::saveobj(crbtype* record, uchar keepPosition) {
   record->setlong(convrec::kObjType, kind);
   if (flags & kFlagIsField) record->setlong(kColBobjKind, kind);
   record->setlong(kColPattern, pattern);
-  record->setlong(convrec::kObjForeground, static_cast<int32_t>(forecolour));
-  record->setlong(convrec::kObjBackground, static_cast<int32_t>(backcolour));
+  record->setlong(convrec::kObjForeground, storeddefaults.stored(defaultcolours::kFore, forecolour));
+  record->setlong(convrec::kObjBackground, storeddefaults.stored(defaultcolours::kBack, backcolour));
   record->setlong(kColBorderStyle, border.style);
   // The pen's spare byte keeps its hairline flag.
   record->setlong(kColLine, tqfld::lineStyleOfPen(border.pen.width, border.pen.pattern, border.pen.spare != 0, false));
-  record->setlong(kColPen, static_cast<int32_t>(border.pen.colour));
+  record->setlong(kColPen, storeddefaults.stored(defaultcolours::kBorder, border.pen.colour));
   int32_t lineflags = record->getlong(kColLineFlags);
   if (kind == kLine) lineflags = put(lineflags, kLineBorderBit, border.style != 0);
 
@@ -235,7 +235,7 @@ void tqbobj::writetext(crbtype* record, const GDItextSpecStruct& spec) const {
   font.ctox(kAttFontSizeExtra, word);
   record->setlong(convrec::kObjFont, static_cast<int32_t>(word));
   record->setlong(kColStyle, spec.style);
-  record->setlong(kColTextColour, static_cast<int32_t>(spec.colour));
+  record->setlong(kColTextColour, storeddefaults.stored(defaultcolours::kText, spec.colour));
   record->setlong(kColJustification, spec.justification);
 }
 

@@ -100,9 +100,13 @@ void setbit(uchar& byte, uchar bit, bool on) {
   else byte &= static_cast<uchar>(~bit);
 }
 
-uint32_t colour(crbtype* record, short column, uint32_t current) {
+// A colour of the record, or for the default the one shown in its place
+// (the defaults remember which it was).
+uint32_t colour(crbtype* record, short column, uint32_t current, defaultcolours& defaults, defaultcolours::slot slot) {
   const auto c = static_cast<uint32_t>(record->getlong(column));
-  return c == tqfld::kColourDefault ? current : c;
+  const uint32_t shown = c == tqfld::kColourDefault ? current : c;
+  defaults.take(slot, c, shown);
+  return shown;
 }
 
 // The tooltip as the field's record keeps it. The client of a remote form
@@ -152,6 +156,7 @@ void tqfld::applyrecord(crbtype* record, tqappfile* lib, const locptype& loc, fl
                         const subwindowstyle* inherited) {
   // The class's own look until the record gives more.
   setDefaults();
+  mDefaultColours = {};
   mLibrary = tqappfile::isvalid(lib) ? lib : nullptr;
   // Copies: the record and the caller keep their values.
   if (userinfo) {
@@ -172,8 +177,8 @@ void tqfld::applyrecord(crbtype* record, tqappfile* lib, const locptype& loc, fl
   mDragScope = static_cast<uchar>(scope > 0 ? scope : 0);
   mDragIcon = record->getlong(kColDragIcon);
   setbit(state(1), kState1SubwindowText, record->getlong(kColSubwindowText) != 0);
-  mBackColour = colour(record, convrec::kObjBackground, mBackColour);
-  mForeColour = colour(record, convrec::kObjForeground, mForeColour);
+  mBackColour = colour(record, convrec::kObjBackground, mBackColour, mDefaultColours, defaultcolours::kBack);
+  mForeColour = colour(record, convrec::kObjForeground, mForeColour, mDefaultColours, defaultcolours::kFore);
   mBackPattern = static_cast<uchar>(record->getlong(convrec::kObjBorder) & 0x0F);
   mBackValue = backValueOf(record->getlong(kColBackValue));
 
@@ -203,14 +208,15 @@ void tqfld::applyrecord(crbtype* record, tqappfile* lib, const locptype& loc, fl
   if (style != kStyleDefault && !fromSubwindow) mText.style = static_cast<uint8_t>(style & 0x1F);
   const int32_t just = record->getlong(kColJustification);
   mText.justification = just == kOldJustification ? 0 : just;
-  if (!fromSubwindow) mText.colour = colour(record, kColTextColour, mText.colour);
+  const uint32_t textcolour = colour(record, kColTextColour, mText.colour, mDefaultColours, defaultcolours::kText);
+  if (!fromSubwindow) mText.colour = textcolour;
 
   // A push button's column is its style, which draws its frame: it has
   // no border of its own.
   if (kind() != kPushButtonKind) mBorderKind = static_cast<int16_t>(record->getlong(convrec::kObj3DKind));
   const int32_t line = record->getlong(kColLine);
   mBorderLine = static_cast<uchar>(line >= 0 && line < kLineStyles ? line : 0);
-  mBorderColour = colour(record, kColBorderColour, mBorderColour);
+  mBorderColour = colour(record, kColBorderColour, mBorderColour, mDefaultColours, defaultcolours::kBorder);
   setbit(state(4), kState4Bit903, record->getlong(kColStyle56) != 0);
   setbit(state(4), kState4Bit905, record->getlong(kColStyle57) != 0);
 
@@ -535,8 +541,10 @@ void tqfld::udSaveField(crbtype* record) {
   // The pattern shares its column with the bits above it.
   const int32_t patterned = record->getlong(convrec::kObjBorder);
   record->setlong(convrec::kObjBorder, (patterned & ~0x0F) | (mBackPattern & 0x0F));
-  record->setlong(convrec::kObjForeground, static_cast<int32_t>(mForeColour));
-  record->setlong(convrec::kObjBackground, static_cast<int32_t>(mBackColour));
+  // A colour still the one its record's default stood for is stored as
+  // the default again.
+  record->setlong(convrec::kObjForeground, mDefaultColours.stored(defaultcolours::kFore, mForeColour));
+  record->setlong(convrec::kObjBackground, mDefaultColours.stored(defaultcolours::kBack, mBackColour));
   record->setlong(kColBackValue, mBackValue);
   record->setlong(kColSubwindowText, (state(1) & kState1SubwindowText) ? 1 : 0);
 
@@ -547,11 +555,11 @@ void tqfld::udSaveField(crbtype* record) {
   designed.size = FLDdesignedFontSize(mLibrary, mText.font, !(state(2) & kState2Design));
   record->setlong(convrec::kObjFont, fontword(mLibrary, designed, mStoredFont));
   record->setlong(kColTextStyle, mText.style);
-  record->setlong(kColTextColour, static_cast<int32_t>(mText.colour));
+  record->setlong(kColTextColour, mDefaultColours.stored(defaultcolours::kText, mText.colour));
   record->setlong(kColJustification, mText.justification);
   if (kind() != kPushButtonKind) record->setlong(convrec::kObj3DKind, mBorderKind);
   record->setlong(kColLine, mBorderLine);
-  record->setlong(kColBorderColour, static_cast<int32_t>(mBorderColour));
+  record->setlong(kColBorderColour, mDefaultColours.stored(defaultcolours::kBorder, mBorderColour));
 
   // The place: the window's rectangle once there is one.
   qrect r{mTop, mLeft, mTop + mHeight - 1, mLeft + mWidth - 1};

@@ -159,20 +159,24 @@ bool tqbobj::makeBasics(crbtype* record, tqappfile* lib) {
   else flags = static_cast<uchar>(flags & ~kFlagIsField);
   rect = qrect{top, left, static_cast<int32_t>(bottom), static_cast<int32_t>(right)};
   setFlipped();
-  const auto colour = [&](short col, uint32_t& into) {
+  // The default keeps the object's own colour, which saving stores as
+  // the default again while it is unchanged.
+  storeddefaults = {};
+  const auto colour = [&](short col, uint32_t& into, defaultcolours::slot slot) {
     const auto v = static_cast<uint32_t>(record->getlong(col));
     if (v != kColourUnset) into = v;
+    storeddefaults.take(slot, v, into);
   };
-  colour(convrec::kObjForeground, forecolour);
-  colour(convrec::kObjBackground, backcolour);
+  colour(convrec::kObjForeground, forecolour, defaultcolours::kFore);
+  colour(convrec::kObjBackground, backcolour, defaultcolours::kBack);
   // A line takes its pen colour even when it is not set: its raised and
   // sunken styles draw that in colours of their own.
   // (The border is a packed record: its pen's colour is set as a value.)
   uint32_t pencolour = border.pen.colour;
   if (line) pencolour = static_cast<uint32_t>(record->getlong(kColPen));
-  else colour(kColPen, pencolour);
+  else colour(kColPen, pencolour, defaultcolours::kBorder);
   border.pen.colour = pencolour;
-  colour(kColTextColour, text.colour);
+  colour(kColTextColour, text.colour, defaultcolours::kText);
   pattern = static_cast<uint16_t>(std::clamp(record->getlong(kColPattern), 0, kMostPattern));
   int32_t penwidth = 1;
   uint16_t penpattern = 0;

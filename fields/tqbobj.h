@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/value/fldval.h"
+#include "fields/defaultcolours.h"
 #include "fields/fieldstyles.h"
 #include "platform/types.h"
 #include "platform/fonts.h"
@@ -188,6 +189,7 @@ class tqbobj {
   uint16_t pattern = kSolidBack;
   WNDborderStruct border;
   GDItextSpecStruct text{qfnt{}, 0, 0, 0x80000008};
+  defaultcolours storeddefaults;  // the colours the record stores as the default
   tqfld* owner = nullptr;
   HWNDstruct* window = nullptr;
   std::string data;  // the text of a text object or a label (platform set)

@@ -18,6 +18,7 @@
 #include "core/util/fldfnxn.h"
 #include "core/util/keys.h"
 #include "core/value/fldval.h"
+#include "fields/defaultcolours.h"
 #include "fields/fieldstyles.h"
 #include "platform/fonts.h"
 #include "platform/gdi.h"
@@ -1593,6 +1594,7 @@ class tqfld : public WNDprocClass {
   int16_t mBorderKind = 0;
   int16_t mComponent = 0;
   uint32_t mBorderColour = kDefaultBorderColour;
+  defaultcolours mDefaultColours;  // the colours the record stores as the default
   uint32_t mWndStyle = 0;          // the scroll-bar bits 0x100000, 0x200000 and extended bit 0x80000
   uint32_t mCursors[3] = {};
   intptr_t mLibraryCursors[3] = {};  // the handles of library cursors among them

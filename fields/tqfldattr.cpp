@@ -773,8 +773,13 @@ using fldfonts::fontname;
 using fldfonts::libraryof;
 
 void tqfld::setColor(short attribute, fldval& v, uint32_t def) {
-  auto c = static_cast<uint32_t>(v.getlong());
-  if (c == kColourDefault) c = def;
+  const auto given = static_cast<uint32_t>(v.getlong());
+  const uint32_t c = given == kColourDefault ? def : given;
+  const defaultcolours::slot slot = attribute == kAttBackColour   ? defaultcolours::kBack
+                                    : attribute == kAttForeColour   ? defaultcolours::kFore
+                                    : attribute == kAttBorderColour ? defaultcolours::kBorder
+                                                                    : defaultcolours::kText;
+  mDefaultColours.take(slot, given, c);
   switch (attribute) {
     case kAttBackColour:
     case kAttForeColour:

@@ -11,6 +11,7 @@
 #include "core/iface/locptype.h"
 #include "core/text/strxxx.h"
 #include "engine/notation/tqitemref.h"
+#include "ide/methedit.h"
 #include "ide/propinsp.h"
 #include "ide/tqfmmenumod.h"
 #include "library/appfile.h"
@@ -111,11 +112,15 @@ void FARfoundItem::openForEdit() const {
   if (inmethods) {
     setRecmenu(kRecDesign, cls);
     if (among(kSecondRecentKinds, type)) setRecmenu(kRecMethods, cls);
+    short group = 0;
     if (method >= 0 && (done & kDoneVariables)) {
-      doMenumod(cls, static_cast<short>(owner), static_cast<short>(method));
+      group = static_cast<short>(owner);
+      doMenumod(cls, group, static_cast<short>(method));
     } else {
       doMenumod(cls, str255(), str255());
     }
+    // The editor shows the place: the line, the method, or the variable.
+    if (tqfMethodEditor* editor = tqfMethodEditor::shownfor(cls, group)) editor->showfound(*this);
     return;
   }
   if (done & kDoneClassProps) {

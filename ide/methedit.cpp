@@ -7,6 +7,7 @@
 
 #include "ide/dbgpane.h"
 #include "ide/dbgwatch.h"
+#include "ide/farfound.h"
 
 #include <algorithm>
 #include <cassert>
@@ -48,6 +49,8 @@ constexpr int32_t kStatusHeight = 22;
 constexpr int32_t kTabHeight = 24;
 constexpr int32_t kPaletteWidth = 180;
 constexpr int32_t kLinesHeight = 250;
+// The least the lines and the lower panes (tabs and a few grid rows) keep.
+constexpr int32_t kLeastLines = 100, kLeastLower = 80;
 constexpr int16_t kPaneFontSize = 11;
 constexpr uint32_t kWindowBack = 0xF0F0F0;
 constexpr uint32_t kPaneBack = 0xFFFFFF;
@@ -163,9 +166,10 @@ namespace {
 // Where the panes stand in a window of w by h: the method list's column
 // (when shown) on the left; on the right the lines, the entry line under
 // them, and under those the command palette (when shown) beside the
-// variable pane's tabs and grid; the status bar along the bottom.
+// variable pane's tabs and grid; the status bar along the bottom. The
+// command's slots stand in a strip under the entry line.
 struct paneplaces {
-  qrect procs, comms, entry, palette, tabs, grid, status, debug;
+  qrect procs, comms, entry, slots, palette, tabs, grid, status, debug;
 };
 
 paneplaces placesfor(int32_t w, int32_t h, bool methodlist, bool palette, bool debug = false,
@@ -180,12 +184,18 @@ paneplaces placesfor(int32_t w, int32_t h, bool methodlist, bool palette, bool d
   p.status = qrect{statusTop, 0, bottom, right};
   const int32_t x = methodlist ? listwidth + kPaneGap : 0;
   p.procs = methodlist ? qrect{0, 0, lowerBottom, listwidth - 1} : qrect{0, 0, -1, -1};
-  // The lines take what the lower panes leave, at least their own share.
-  const int32_t linesHeight = std::max(kLinesHeight, (lowerBottom + 1) * 45 / 100);
+  // The lines take what the lower panes leave, at least their own share,
+  // unless the lower panes (under the debugger) would have less than
+  // their least.
+  const int32_t below = kEntryHeight + methslotview::kHeight + 3 * kPaneGap + kLeastLower;
+  const int32_t linesHeight =
+      std::max(kLeastLines, std::min(std::max(kLinesHeight, (lowerBottom + 1) * 45 / 100), lowerBottom + 1 - below));
   p.comms = qrect{0, x, linesHeight - 1, right};
   const int32_t entryTop = linesHeight + kPaneGap;
   p.entry = qrect{entryTop, x, entryTop + kEntryHeight - 1, right};
-  const int32_t lowerTop = entryTop + kEntryHeight + kPaneGap;
+  const int32_t slotsTop = entryTop + kEntryHeight + kPaneGap;
+  p.slots = qrect{slotsTop, x, slotsTop + methslotview::kHeight - 1, right};
+  const int32_t lowerTop = slotsTop + methslotview::kHeight + kPaneGap;
   p.palette = palette ? qrect{lowerTop, x, lowerBottom, x + kPaletteWidth - 1} : qrect{0, 0, -1, -1};
   const int32_t varsLeft = palette ? x + kPaletteWidth + kPaneGap : x;
   p.tabs = qrect{lowerTop, varsLeft, lowerTop + kTabHeight - 1, right};
@@ -223,6 +233,7 @@ void tqfMethodEditor::makepanes() {
     made(mEntry, c);
     mEntry->setMaxChars(kMethodNameMax * 8);
   }
+  mSlots.make(this, this, panefont(), kPaneBack, kWindowBack);
   {
     FLDcreateStruct c = at(kPalette, p.palette, kWSvScroll);
     mPalette = new tqfMethPalette(&c, this);
@@ -295,6 +306,7 @@ void tqfMethodEditor::layout() {
   move(mProcsList, p.procs);
   move(mCommsList, p.comms);
   move(mEntry, p.entry);
+  mSlots.show(mPane, p.slots, lineeditable());
   move(mPalette, p.palette);
   move(mTabStrip, p.tabs);
   move(mVarsGrid, p.grid);
@@ -602,6 +614,7 @@ void tqfMethodEditor::setcf1(short line) {
   // not build keeps the line current, refused.
   if (line != mCurrentLine && commitentry() != 0) return;
   // So are the slots' values changed on the line left.
+  if (line != mCurrentLine) mSlots.read(mPane);
   if (line != mCurrentLine && lineeditable() && mPane.changed() && mPane.command() > 0 && storefields() != 0) return;
   showline(line);
 }
@@ -633,6 +646,7 @@ void tqfMethodEditor::showline(short line) {
     mPane.setclass(mRef);
     mPane.setflds(shown, run.loc(), lineeditable(), inherited);
   }
+  mSlots.refresh(mPane, lineeditable());
   if (mDebugPane) mDebugPane->lineShown();
 }
 
@@ -641,10 +655,12 @@ bool tqfMethodEditor::lineeditable() const {
 }
 
 void tqfMethodEditor::pickcommand(short command) {
+  mSlots.read(mPane);
   mPane.csqcset(command, 0, false, true, lineeditable(), mCurrentNode > 0 && isinherited(mCurrentNode));
+  mSlots.refresh(mPane, lineeditable());
 }
 
-int16_t tqfMethodEditor::storefields() {
+int16_t tqfMethodEditor::storefields(bool advance) {
   if (!lineeditable()) {
     bellp();
     return 1;
@@ -669,7 +685,7 @@ int16_t tqfMethodEditor::storefields() {
     uchar changed = 0;
     err = work.setsqc(n, line, changed);
   }
-  return takework(work, err, message, static_cast<short>(std::min<int>(n + 1, kMaxMethodLines)));
+  return takework(work, err, message, advance ? static_cast<short>(std::min<int>(n + 1, kMaxMethodLines)) : n);
 }
 
 void tqfMethodEditor::refuse(int16_t code, const std::string& text) {
@@ -1220,6 +1236,14 @@ bool tqfMethodEditor::paneKey(tqfld*, const qkey& key) {
 // ---------------------------------------------------------------- what the panes tell
 
 void tqfMethodEditor::paneLine(tqfld* pane, int32_t line, bool twice) {
+  if (mSlots.picked(mPane, pane, line)) {
+    // A numbered choice commits the line.
+    if (mSlots.slotof(pane) == methentrypane::kConstList) {
+      mSlots.read(mPane);
+      storefields(false);
+    }
+    return;
+  }
   if (pane == mProcsList) {
     const short node = nodeofline(line);
     if (node == 0) {
@@ -1299,7 +1323,15 @@ void tqfMethodEditor::paneLine(tqfld* pane, int32_t line, bool twice) {
 void tqfMethodEditor::paneEntered(tqfld* pane, const std::string& entered) {
   // A copy: the field that holds the text may go (an in-place editor closes).
   const std::string text = entered;
+  if (const short s = mSlots.slotof(pane); s != 0) {
+    // Return in a slot's field: the slots make the line, and the next one
+    // is current; a click on a box commits the line.
+    mSlots.read(mPane);
+    storefields(methslotview::isfield(s));
+    return;
+  }
   if (pane == mEntry) {
+    mSlots.read(mPane);
     // The line's text as it stands with values changed in the slots: the
     // slots make the line.
     if (mPane.changed() && mPane.command() > 0 && text == linetext(mCurrentLine)) {
@@ -1343,7 +1375,7 @@ void tqfMethodEditor::paneEntered(tqfld* pane, const std::string& entered) {
 }
 
 void tqfMethodEditor::paneEscaped(tqfld* pane) {
-  if (pane == mEntry) {
+  if (pane == mEntry || mSlots.slotof(pane) != 0) {
     setstatus(std::string());
     showline(mCurrentLine);
   }
@@ -1414,7 +1446,7 @@ uint32_t tqfMethodEditor::WndProc(HWNDstruct* hwnd, unsigned msg, unsigned long 
   // A window that stops being the active one keeps its method in the
   // class; made active again it shows the method as the class holds it.
   if (msg == kWMncActivate && hwnd == this->hwnd()) {
-    if (wParam == 0) dosave(0);
+    if (wParam == 0) deactivated();
     else activated();
   }
   return answer;
@@ -1426,6 +1458,14 @@ void tqfMethodEditor::activated() {
   const short line = mCurrentLine;
   const short node = dlist0(mCurrentNode);
   setcf0(node, line);
+}
+
+void tqfMethodEditor::deactivated() {
+  // The undo copy is this activation's: another window may change the
+  // class meanwhile. (The next change takes a copy of the class as read
+  // again, so undo never goes back past what another window did.)
+  mUndo.alloc(0);
+  dosave(0);
 }
 
 intptr_t tqfMethodEditor::WndProc(int32_t message, intptr_t wParam, intptr_t lParam) {
@@ -1538,9 +1578,7 @@ void tqfMethodEditor::windowDeleted() {
 namespace {
 
 tqfMethodEditor* editorof(const fmtref& cls, short group) {
-  for (tqwnd* w = nullptr; tqwnd::nextWindow(w);) {
-    tqfMethodEditor* editor = tqfMethodEditor::ofwindow(w);
-    if (editor == nullptr || !sameclass(editor->getfref(), cls) || editor->getgroup() != group) continue;
+  if (tqfMethodEditor* editor = tqfMethodEditor::shownfor(cls, group)) {
     editor->getwnd()->tofront(1, 1);
     return editor;
   }
@@ -1554,6 +1592,66 @@ tqfMethodEditor* editorof(const fmtref& cls, short group) {
 }
 
 }  // namespace
+
+tqfMethodEditor* tqfMethodEditor::shownfor(const fmtref& cls, short group) {
+  for (tqwnd* w = nullptr; tqwnd::nextWindow(w);) {
+    tqfMethodEditor* editor = tqfMethodEditor::ofwindow(w);
+    if (editor != nullptr && sameclass(editor->getfref(), cls) && editor->getgroup() == group) return editor;
+  }
+  return nullptr;
+}
+
+void tqfMethodEditor::showfound(const FARfoundItem& item) {
+  if (!item.inmethods) return;
+  const auto focus = [](tqfld* f) {
+    if (f == nullptr) return;
+    tqfld::setCurField(f);
+    tqfld::setFocusField(f);
+  };
+  int32_t scope = 0, variable = 0;
+  bool params = false;
+  if (item.method >= 0 && (item.done & FARfoundItem::kDoneVariables)) {
+    // In a method: a line, its name or description, or one of its local
+    // variables or parameters.
+    if (const short node = findcf0(static_cast<short>(item.owner), static_cast<short>(item.method));
+        node > 0 && node != mCurrentNode)
+      setcf0(node);
+    const int32_t at = item.position;
+    if (at >= 1 && at <= kMaxMethodLines) {
+      setcf1(static_cast<short>(at));
+      focus(mCommsList);
+      return;
+    }
+    // (A variable n is kAtDescription + n, the description itself
+    // kAtDescription, the name -1 or -3.)
+    constexpr int32_t kMostVariables = 0x10000;
+    if (at <= FARfoundItem::kAtDescription || at >= FARfoundItem::kAtDescription + kMostVariables) {
+      focus(mProcsList);
+      return;
+    }
+    scope = kScopeLocal;
+    variable = at - FARfoundItem::kAtDescription;
+    params = (item.done & FARfoundItem::kVarIsParameter) != 0;
+  } else {
+    // In the variables: the scope is the item's group.
+    scope = item.method;
+    variable = item.element;
+  }
+  for (int32_t tab = 1; tab <= tabcount(); ++tab) {
+    bool isparams = false;
+    if (scopeoftab(tab, isparams) != scope || isparams != params) continue;
+    showtab(tab);
+    // The cell of the part found: the description or initial value, the
+    // class of the variable, its name.
+    const short column = (item.done2 & FARfoundItem::kDoneSecond)          ? tqfVarsGrid::kColDesc
+                         : (item.done & FARfoundItem::kDoneVarClass) != 0 ? tqfVarsGrid::kColInit
+                         : (item.done & FARfoundItem::kDoneVarName) != 0  ? tqfVarsGrid::kColSubtype
+                                                                          : tqfVarsGrid::kColName;
+    if (mVarsGrid && variable >= 1 && variable <= variablecount())
+      mVarsGrid->setCurrentCell(tqfVarsGrid::kHeadingRows + variable, column, 1, 1);
+    return;
+  }
+}
 
 tqfMethodEditor* openMethodEditor(const fmtref& cls, short group, short method) {
   if (!tqappfile::isvalid(cls.app) || cls.cls == 0) {

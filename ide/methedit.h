@@ -30,9 +30,11 @@
 #include "engine/method/sqctype.h"
 #include "ide/methentry.h"
 #include "ide/methpanes.h"
+#include "ide/methslots.h"
 #include "ide/tqfmmenumod.h"
 
 class instMVlist;
+class FARfoundItem;
 class fldfnxn;
 class tqfDebug;
 class tqfStatusbar;
@@ -105,6 +107,8 @@ class tqfMethodEditor : public tqfMmenumod, public methpaneowner {
   // The command entry's slots, filled from the current line whenever a
   // line becomes current.
   methentrypane& entrypane() { return mPane; }
+  // The slots' controls, shown for the current line when it can change.
+  methslotview& entryslots() { return mSlots; }
   // A command picked in the palette: the slots set up for it, the values
   // kept when its layout is the one shown.
   void pickcommand(short command);
@@ -112,8 +116,9 @@ class tqfMethodEditor : public tqfMmenumod, public methpaneowner {
   // new line after the last when the current line is beyond it), which is
   // stored, the next line current: 0; or the refusal of a calculation
   // that does not tokenise (its text and position in the status bar), the
-  // method unchanged; the bell (1) for a line that cannot change.
-  int16_t storefields();
+  // method unchanged; the bell (1) for a line that cannot change. Without
+  // advance the line stays current.
+  int16_t storefields(bool advance = true);
   short linecount() const;
   std::string linetext(short n);
   // Stores text typed as the current line (a new line after the last when
@@ -140,7 +145,10 @@ class tqfMethodEditor : public tqfMmenumod, public methpaneowner {
   // The window made active: the current method read again from the class
   // (a method or another editor may have changed it meanwhile) and shown
   // at its line; nothing while it holds changes of its own not stored.
+  // Another window made active: the undo copy dropped, the method kept in
+  // the class.
   void activated();
+  void deactivated();
   // The undo copy: the class as it was before the last change (one copy,
   // no history); undo puts it back and keeps what it replaced, so a second
   // undo is the redo. False when there is nothing to undo.
@@ -437,6 +445,14 @@ class tqfMethodEditor : public tqfMmenumod, public methpaneowner {
 
   // The method editor a window shows, or null.
   static tqfMethodEditor* ofwindow(tqwnd* w);
+  // The open editor of a method group of a class (null: none).
+  static tqfMethodEditor* shownfor(const fmtref& cls, short group);
+  // Shows the place of a found item in the methods or the variables: a
+  // line of the current method made current with the focus on the lines;
+  // the method's name or description with the focus on the method list;
+  // a variable (a local one or a parameter of the method, or one of the
+  // class, instance or task) current in its scope's tab.
+  void showfound(const FARfoundItem& item);
 
  private:
   void makepanes();
@@ -510,6 +526,7 @@ class tqfMethodEditor : public tqfMmenumod, public methpaneowner {
   tqfCommslist* mCommsList = nullptr;
   tqfMethEntry* mEntry = nullptr;
   methentrypane mPane;
+  methslotview mSlots;  // the pane's slots drawn
   tqfMethPalette* mPalette = nullptr;
   tqfMmodTabStrip* mTabStrip = nullptr;
   tqfVarsGrid* mVarsGrid = nullptr;

@@ -204,7 +204,7 @@ struct seqnwalk {
                                : (flags & (kSeqnLines | kSeqnCode | kSeqnRemote)) != 0 &&
                                      (shortrows() || type == kFmtMenu);
     if (!shown) return;
-    rows.push_back(methseqnrow{name + kClassMore, cls});
+    rows.push_back(methseqnrow{name + kClassMore, cls, -1, -1, name});
     if (!all && !(expanded.app == cls.app && expanded.cls == cls.cls)) return;
     short line = -1, ref = 0;
     str255 text;
@@ -215,7 +215,7 @@ struct seqnwalk {
       const int32_t number = stdmenu ? ref : line;
       const std::string shownrow = shortrows() ? kEntryIndent + t
                                                : kEntryIndent + std::to_string(number) + "   " + t;
-      rows.push_back(methseqnrow{shownrow, cls, line, number});
+      rows.push_back(methseqnrow{shownrow, cls, line, number, t});
     }
   }
   void addlibrary(tqappfile* lib, const fmtref& start, bool own) {
@@ -689,4 +689,65 @@ int16_t methentrypane::getflds(sqctype1& line, const locptype& loc, int32_t& err
   }
   if (mCommand == sqcinfo::kExternal) line.setextcommid(loc, mExtId);
   return fault;
+}
+
+namespace {
+// The pickers that cut the calculation, take it whole, name a method,
+// choose several.
+constexpr short kPickCut = 12, kPickWhole = 36, kPickMethod = 37, kPickSeveral = 13;
+}  // namespace
+
+std::string methentrypane::choicetext(short s, int32_t row, const std::string& calc) const {
+  const slot& sl = mSlots[s];
+  if (row < 1 || static_cast<size_t>(row) > sl.rows.size()) return std::string();
+  const std::string picked = trim(sl.rows[static_cast<size_t>(row - 1)]);
+  if (s == kPickWhole || (s >= kEventListFirst && s <= kEventListLast)) return picked;
+  if (s == kPickCut || s == kPickMethod) {
+    // The part before the first "/" or "(" the command cuts at is
+    // replaced; a "(" keeps a blank before it.
+    const size_t slash = (mInfo.picksep & 1) ? calc.find('/') : std::string::npos;
+    const size_t paren = (mInfo.picksep & 2) ? calc.find('(') : std::string::npos;
+    const size_t cut = std::min(slash, paren);
+    if (cut == std::string::npos) return picked;
+    return picked + (cut == paren ? " " : "") + calc.substr(cut);
+  }
+  if (s == kPickSeveral) {
+    std::string joined;
+    for (size_t n = 0; n < sl.rows.size() && n < sl.selected.size(); ++n)
+      if (sl.selected[n]) joined += (joined.empty() ? "" : std::string(1, static_cast<char>(fsch))) + trim(sl.rows[n]);
+    return joined;
+  }
+  if (s != 14 && s != 15) return std::string();
+  const std::vector<methseqnrow>& rows = seqnrows(s);
+  if (static_cast<size_t>(row) > rows.size()) return std::string();
+  const methseqnrow& r = rows[static_cast<size_t>(row - 1)];
+  // The class: its own row's name.
+  std::string cls;
+  for (const methseqnrow& c : rows)
+    if (c.number == -1 && c.cls.app == r.cls.app && c.cls.cls == r.cls.cls) cls = c.name;
+  if (r.number == -1) return cls;
+  const bool calling = std::find(std::begin(kCallingCommands), std::end(kCallingCommands), mCommand) !=
+                       std::end(kCallingCommands);
+  const bool lines = (mInfo.places[s] & kSeqnLines) != 0;
+  if ((calling || (lines && r.number > 0)) && !r.name.empty())
+    return r.cls.app == mClass.app && r.cls.cls == mClass.cls ? r.name : cls + "/" + r.name;
+  return cls + "/" + std::to_string(r.number);
+}
+
+bool methentrypane::expand(short s, int32_t row) {
+  if (s != 14 && s != 15) return false;
+  std::vector<methseqnrow>& rows = mSeqn[s - 14];
+  if (row < 1 || static_cast<size_t>(row) > rows.size() || rows[static_cast<size_t>(row - 1)].number != -1)
+    return false;
+  const fmtref open = rows[static_cast<size_t>(row - 1)].cls;
+  rows = seqnlist(mClass, static_cast<short>(mInfo.places[s]), open);
+  slot& sl = mSlots[s];
+  sl.rows.clear();
+  for (const methseqnrow& r : rows) sl.rows.push_back(r.text);
+  sl.selected.assign(sl.rows.size(), false);
+  sl.current = 0;
+  for (size_t n = 0; n < rows.size(); ++n)
+    if (rows[n].number == -1 && rows[n].cls.app == open.app && rows[n].cls.cls == open.cls)
+      sl.current = static_cast<int32_t>(n + 1);
+  return true;
 }

@@ -60,6 +60,7 @@ struct methseqnrow {
   std::string text;
   fmtref cls;
   int32_t position = -1, number = -1;
+  std::string name;  // an entry's own name (a class row's: the class's)
 };
 // The flags of the class-and-entry list.
 enum : short {
@@ -138,6 +139,16 @@ class methentrypane {
   // Whether a value was changed, or another command picked, since the
   // slots were last filled from a line.
   bool changed() const;
+  // What choosing row of a list slot puts into the calculation slot, as
+  // it stands with calc typed in it (the list's selection as it is now for
+  // a list of several); empty when the slot is no picker. A picker of
+  // several joins its chosen rows; a class-and-entry row gives its class,
+  // and for an entry its name after a "/" (the name alone in the class
+  // edited, the number for an entry without a name).
+  std::string choicetext(short s, int32_t row, const std::string& calc) const;
+  // A class row of a class-and-entry list (14, 15) chosen: the list
+  // shows that class's entries. Whether row was a class row.
+  bool expand(short s, int32_t row);
   // Two records lay their controls out alike.
   static bool samelayout(const sqcinfo& a, const sqcinfo& b);
 

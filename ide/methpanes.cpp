@@ -10,6 +10,7 @@
 #include <mutex>
 #include <vector>
 
+#include "core/text/machine.h"
 #include "core/text/strxxx.h"
 #include "core/util/config.h"
 #include "core/util/keys.h"
@@ -625,11 +626,19 @@ bool tqfVarsGrid::mouse(HWNDstruct* hwnd, unsigned msg, qkey* key, qpoint* point
   if (msg == kWMlButtonDown && row > kHeadingRows && row < rowCount) {
     mDragRow = row;
     mPressAt = *point;
+    mDragQuoted = key != nullptr && key->iscontrol();
+    mDragSeparated = key != nullptr && key->isshift();
   }
   setCurrentCell(row, column);
   inval(nullptr);
   if (msg == kWMlButtonDblClk && mOwner != nullptr) mOwner->paneCell(this, row, static_cast<short>(column));
   return true;
+}
+
+std::string tqfVarsGrid::dragtext(const std::string& name) const {
+  std::string text = mDragQuoted ? "'" + name + "'" : name;
+  if (mDragSeparated) text += static_cast<char>(fsch);
+  return text;
 }
 
 int32_t tqfVarsGrid::contextMenuRequest(FLDcontextMenuRequest& request) {

@@ -300,6 +300,10 @@ class tqfVarsGrid : public tqfStringGrid {
   // The pixels the mouse moves with the button down before a press is a
   // drag.
   static constexpr int32_t kDragDistance = 4;
+  // A variable's name as the drag that began with the keys held gives it
+  // to the field it is dropped in: in single quotes with Control, the
+  // separator after it with Shift.
+  std::string dragtext(const std::string& name) const;
 
  private:
   methpaneowner* mOwner;
@@ -309,6 +313,7 @@ class tqfVarsGrid : public tqfStringGrid {
   int32_t mDragRow = 0;
   qpoint mPressAt{0, 0};
   bool mDragging = false;
+  bool mDragQuoted = false, mDragSeparated = false;  // the keys held at the press
 };
 
 // The cell editor of the variable grid: an entry over the cell edited.

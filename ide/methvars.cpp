@@ -583,6 +583,24 @@ void tqfMethodEditor::paneDrop(tqfld* pane, int32_t row, const qpoint& screen) {
   if (mTabStrip != nullptr) mTabStrip->showdragtab(0, mTab);
   if (pane != mVarsGrid || mReadOnly || index < 1 || index > variablecount()) return;
   qpoint at;
+  // Into a slot's field: the name where its caret is.
+  for (short s = methentrypane::kFirstSlot; s <= methentrypane::kLastSlot; ++s) {
+    tqfld* f = mSlots.control(s);
+    if (f == nullptr || !methslotview::isfield(s) || !f->isVisible(1) || !pointon(f, screen, at)) continue;
+    auto* edit = static_cast<tqfEdit*>(f);
+    std::string text = edit->gettext();
+    const auto first = static_cast<size_t>(std::clamp<int32_t>(edit->selfirst(), 0, static_cast<int32_t>(text.size())));
+    const auto last = static_cast<size_t>(std::clamp<int32_t>(edit->sellast(), static_cast<int32_t>(first),
+                                                             static_cast<int32_t>(text.size())));
+    const std::string name = mVarsGrid->dragtext(variablecell(index, tqfVarsGrid::kColName));
+    text.replace(first, last - first, name);
+    edit->settext(text);
+    const auto after = static_cast<int32_t>(first + name.size());
+    edit->setSelection(after, after);
+    edit->inval(nullptr);
+    tqfld::setCurField(edit);
+    return;
+  }
   if (pointon(mTabStrip, screen, at)) {
     const int32_t tab = mTabStrip->tabat(at);
     if (tab == 0 || tab == mTab) return;

@@ -31,6 +31,8 @@
 #include "ide/iconpagestree.h"
 #include "ide/shortcutedit.h"
 #include "ide/fieldorder.h"
+#include "ide/multilinebox.h"
+#include "ide/selecticon.h"
 #include "engine/notation/attcodes.h"
 #include "ide/propedit.h"
 #include "ide/proppickers.h"
@@ -683,6 +685,22 @@ void tqfPropertyInspector::editcurrent() {
     if (ebrowser::proppopup(p.anum, str255(p.name.c_str(), kCsetNative), mObjects[0].item->getitemref(0, 1),
                             cell.bottom - screen.top, cell.left, cell.bottom - cell.top + 1))
       return;
+  }
+  if (tqfSelectIconDlg::filterfor(p.anum) >= 0 && !mObjects.empty() && list->haswindow()) {
+    // An icon or cursor is picked from the pages of the icon sources.
+    const qrect cell = list->valuecellonscreen(list->current());
+    new tqfSelectIconDlg(p.anum, mObjects[0].library, qpoint{cell.bottom + 1, cell.left});
+    return;
+  }
+  if (tqfMultilineBox::edits(p.anum) && !mObjects.empty() && list->haswindow()) {
+    // Lines of text are edited in a window of their own below the line,
+    // every line of the value in it (the inspector's line shows them run
+    // together).
+    fldval value;
+    const std::string text = getvalue(0, p.anum, value) ? valuetext(value) : p.value;
+    const qrect cell = list->valuecellonscreen(list->current());
+    new tqfMultilineBox(p.anum, text, qpoint{cell.bottom + 1, cell.left});
+    return;
   }
   if ((p.anum == kAnumShortcut || p.anum == kAnumShortcut2 || p.anum == kAnumShortcut3) && list->haswindow()) {
     // The shortcut is the key pressed in a small window below the line.

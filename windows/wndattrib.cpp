@@ -306,9 +306,16 @@ void tqfWndopen::udSaveWindow(appfmt& view) {
   uint32_t back = 0, fore = 0;
   uint16_t pattern = 0;
   getEraseDetails(back, fore, pattern);
-  wrprops::setwbcol(view, back, false);
-  wrprops::setwbcol(view, fore, true);
-  wrprops::setwbpat(view, pattern);
+  // A window still filled as its class's default colours stand for keeps
+  // them the default.
+  const wrprops::windowfill asclass = wrprops::getWindowBackgroundColours(view);
+  const bool classdefault = wrprops::getwbcol(view, false) == wrprops::kDefaultColour &&
+                            wrprops::getwbcol(view, true) == wrprops::kDefaultColour;
+  if (!classdefault || back != asclass.first || fore != asclass.second || pattern != asclass.pattern) {
+    wrprops::setwbcol(view, back, false);
+    wrprops::setwbcol(view, fore, true);
+    wrprops::setwbpat(view, pattern);
+  }
   wrprops::setheadlong(view, wrprops::kColBorderKind, frameborderkind());
   wrprops::setheadlong(view, wrprops::kColBackValue, backvalue());
   if (haswindow()) {

@@ -133,12 +133,18 @@ TEST(BackgroundObjectRecords, WhatIsReadIsWrittenBackAndReadAgain) {
                       convrec::kObjHeight, kColLine, kColBorderStyle, kColPattern, kColLineFlags})
       EXPECT_EQ(saved->getlong(col), record->getlong(col)) << "column " << col;
     EXPECT_EQ(saved->getlong(convrec::kObjForeground), 0x112233);
+    EXPECT_EQ(static_cast<uint32_t>(saved->getlong(convrec::kObjBackground)), 0x80000031u)
+        << "the default is written back as the default";
     auto again = made(saved.get());
     ASSERT_NE(again, nullptr);
     EXPECT_EQ(again->rect.left, first->rect.left);
     EXPECT_EQ(again->rect.right, first->rect.right);
     EXPECT_EQ(again->flags, first->flags);
     EXPECT_EQ(again->moreflags, first->moreflags);
+    // A colour chosen since is its own.
+    again->backcolour = 0x00FF00;
+    again->saveobj(saved.get(), 0);
+    EXPECT_EQ(saved->getlong(convrec::kObjBackground), 0x00FF00);
   }
   // A line that is a field keeps its width and height (as the field
   // object's window is made from them).

@@ -2746,6 +2746,57 @@ TEST_F(FieldWindow, AFieldSavedToARecordIsMadeAgainTheSame) {
   EXPECT_FALSE(f->ismodified());
 }
 
+// The colours a record keeps as the default show as the field's own and
+// are saved as the default again, so a designed field still reads so; a
+// colour assigned since is saved as it was given, the system colour the
+// default showed as among them, and one assigned the default is the
+// default again.
+TEST_F(FieldWindow, AFieldSavesItsDefaultColoursAsTheDefault) {
+  constexpr uint32_t kDefault = tqfld::kColourDefault;
+  constexpr short kFore = convrec::kObjForeground, kBack = convrec::kObjBackground;
+  constexpr short kBorder = convrec::kObjColour31, kText = convrec::kObjColour32;
+  auto record = bobjrecord(0, 20, 30, 60, 18, kDefault);
+  for (short col : {kFore, kBorder, kText}) record->setlong(col, static_cast<int32_t>(kDefault));
+  FLDcreateStruct c = at(30, qrect{0, 0, -1, -1});
+  auto* f = new tqfEdit(&c);
+  f->applyrecord(record.get(), nullptr, locptype{}, nullptr);
+  ASSERT_TRUE(f->setupFromRecord(record.get(), c));
+  EXPECT_NE(f->forecolour(), kDefault) << "shown as a colour of its own";
+  EXPECT_NE(f->textspec().colour, kDefault);
+  const auto saved = [&] {
+    short err = 0;
+    auto out = std::make_unique<crbtype>(convrec::objectdef(), 0, 1, err);
+    EXPECT_EQ(err, 0);
+    f->udSaveField(out.get());
+    std::vector<uint32_t> got;
+    for (short col : {kFore, kBack, kBorder, kText}) got.push_back(static_cast<uint32_t>(out->getlong(col)));
+    return got;
+  };
+  EXPECT_EQ(saved(), (std::vector<uint32_t>{kDefault, kDefault, kDefault, kDefault}));
+
+  tqitemref item{tqitemref::kPlainItem, nullptr, 0};
+  locptype loc;
+  fldval given;
+  fldval* parms[1] = {&given};
+  valpasstype vp{&item, loc, reinterpret_cast<uchar*>(parms), -1};
+  const auto assign = [&](short attribute, uint32_t value) {
+    given.setlong(static_cast<int32_t>(value));
+    fldval answer;
+    EXPECT_TRUE(f->udAttrib(&item, attribute, tqfld::kOpAssign, 0, vp, answer)) << attribute;
+  };
+  constexpr short kAttBack = 416, kAttFore = 464, kAttBorder = 720, kAttText = 721;
+  const uint32_t backshown = f->backcolour();
+  assign(kAttFore, 0x123456);
+  assign(kAttBack, backshown);
+  assign(kAttText, 0x654321);
+  assign(kAttText, kDefault);
+  EXPECT_EQ(saved(), (std::vector<uint32_t>{0x123456, backshown, kDefault, kDefault}));
+  assign(kAttBorder, 0x0000FF);
+  assign(kAttFore, kDefault);
+  EXPECT_EQ(saved(), (std::vector<uint32_t>{kDefault, backshown, 0x0000FF, kDefault}));
+  delete f;
+}
+
 // Object records with random values in the columns a field reads (seeded,
 // so that a failure repeats): the field made from each takes a window it
 // can paint, and what it saves is what it took: a field made from the

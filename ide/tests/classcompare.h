@@ -29,6 +29,9 @@ namespace classcompare {
 struct place {
   std::string cls;
   std::vector<std::pair<std::string, int32_t>> steps;
+  // The two values of a plain value that differs (null elsewhere).
+  fldval* ours = nullptr;
+  fldval* theirs = nullptr;
   std::string text() const {
     std::string t = cls + ":";
     for (const auto& [what, n] : steps) t += " " + what + " " + std::to_string(n);
@@ -125,7 +128,7 @@ class comparer {
 
   // Class name in both: the class records' columns, the class row opened.
   void one(tqappfileStd& ours, tqappfileStd& theirs, const std::string& name) {
-    place p{name, {}};
+    place p{name, {}, nullptr, nullptr};
     if (ours.crbFindname(str255(name.c_str(), kCsetNative)) != 21) {
       mOut.differ.push_back(name + ": not found again");
       return;
@@ -230,7 +233,11 @@ class comparer {
       if (a && b) return rows(*a, *b, p, "column");
     }
     const std::vector<uchar> a = bytes(x), b = bytes(y);
-    if (a != b) differ(p, "differs: " + shown(a) + ", theirs " + shown(b));
+    if (a == b) return;
+    place q = p;
+    q.ours = &x;
+    q.theirs = &y;
+    differ(q, "differs: " + shown(a) + ", theirs " + shown(b));
   }
 
   rule mAllowed;

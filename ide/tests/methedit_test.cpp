@@ -21,13 +21,16 @@
 #include "engine/method/sqcnums.h"
 #include "core/text/machine.h"
 #include "engine/notation/attnums.h"
+#include "ide/farfound.h"
 #include "ide/methentry.h"
 #include "ide/methexpand.h"
 #include "fields/fldevent.h"
+#include "fields/tqfcheck.h"
 #include "fields/tqfedit.h"
 #include "fields/tqffontcombo.h"
 #include "ide/methfontsdlg.h"
 #include "ide/methpanes.h"
+#include "ide/methslots.h"
 #include "ide/methunused.h"
 #include "menus/menumsg.h"
 #include "menus/qmenu.h"
@@ -876,6 +879,79 @@ TEST_F(MethEditor, ActivatedItShowsTheMethodAsTheClassHoldsIt) {
   EXPECT_EQ(e->linetext(1), "set cv_n to 5");
   EXPECT_EQ(e->currentline(), 2);
   EXPECT_EQ(e->nodename(e->currentnode()), "$first");
+  // The undo copy belongs to one activation: a change undone while active,
+  // none kept once another window is active; made active, a change undone
+  // goes back to the class as read then.
+  ASSERT_EQ(e->storeline("set cv_n to 6"), 0);
+  EXPECT_TRUE(e->canundo());
+  WNDsendMessage(e->hwnd(), kWMncActivate, 0, 0);
+  EXPECT_FALSE(e->canundo()) << "dropped with the activation";
+  storetext(host.get(), cls, 0, 0, "$first", "set cv_n to 7\nReturn cv_n");
+  WNDsendMessage(e->hwnd(), kWMncActivate, 1, 0);
+  EXPECT_FALSE(e->canundo());
+  ASSERT_EQ(e->storeline("set cv_n to 8"), 0);
+  ASSERT_TRUE(e->doundo());
+  EXPECT_EQ(e->linetext(1), "set cv_n to 7");
+  EXPECT_EQ(e->linetext(2), "return cv_n");
+}
+
+// A found item shows its place: a line of the method current with the
+// focus on the lines, a method's name on the method list, a class
+// variable or a local one current in its scope's tab at the cell of the
+// part found; opening it for editing goes there too.
+TEST_F(MethEditor, AFoundItemShowsItsPlace) {
+  const int32_t cls = sums();
+  tqfMethodEditor* e = open(cls, 1);
+  ASSERT_NE(e, nullptr);
+  e->showtab(3);  // local
+  ASSERT_EQ(e->addvariable("lv_a"), 0);
+  ASSERT_EQ(e->addvariable("lv_b"), 0);
+  e->setcf1(1);
+  FARfoundItem item;
+  item.setSearchClass(ref(cls));
+  item.inmethods = 1;
+  item.done = FARfoundItem::kDoneVariables;
+  item.owner = 0;
+  item.method = 0;
+  item.position = 2;
+  e->showfound(item);
+  EXPECT_EQ(e->currentline(), 2);
+  EXPECT_EQ(tqfld::smCurField, e->commslist());
+  item.position = -1;
+  e->showfound(item);
+  EXPECT_EQ(tqfld::smCurField, e->procslist());
+  // A local variable of the method: its tab, its row.
+  item.method = 1;
+  item.position = FARfoundItem::kAtDescription + 2;
+  e->setcf0(e->findcf0(0, 1));
+  e->showfound(item);
+  bool params = true;
+  EXPECT_EQ(e->scopeoftab(e->currenttab(), params), tqfMethodEditor::kScopeLocal);
+  EXPECT_FALSE(params);
+  EXPECT_EQ(e->varsgrid()->currentRow, tqfVarsGrid::kHeadingRows + 2);
+  EXPECT_EQ(e->varsgrid()->currentCol, tqfVarsGrid::kColName);
+  // A class variable, found in the variables.
+  item.done = 0;
+  item.method = tqfMethodEditor::kScopeClass;
+  item.element = 1;
+  e->showtab(1);
+  e->showfound(item);
+  EXPECT_EQ(e->scopeoftab(e->currenttab(), params), tqfMethodEditor::kScopeClass);
+  EXPECT_EQ(e->variablecell(1, tqfVarsGrid::kColName), "cv_n");
+  EXPECT_EQ(e->varsgrid()->currentRow, tqfVarsGrid::kHeadingRows + 1);
+  // Its description found: that cell.
+  item.done2 = FARfoundItem::kDoneSecond;
+  e->showfound(item);
+  EXPECT_EQ(e->varsgrid()->currentCol, tqfVarsGrid::kColDesc);
+  item.done2 = 0;
+  // Opened for editing from the found item: the line again.
+  item.done = FARfoundItem::kDoneVariables;
+  item.method = 0;
+  item.position = 1;
+  item.openForEdit();
+  EXPECT_EQ(e->nodename(e->currentnode()), "$first");
+  EXPECT_EQ(e->currentline(), 1);
+  EXPECT_EQ(tqfld::smCurField, e->commslist());
 }
 
 // The variable menu opens the method editor of the class that defines an
@@ -1598,6 +1674,191 @@ TEST_F(MethEditor, TheEntrySlotsKeepOrEmptyTheirValues) {
   s->setcf1(1);
   EXPECT_TRUE(s->entrypane().usedslots().empty());
   EXPECT_EQ(s->storefields(), 1);
+}
+
+// The slots a line's command uses are drawn under the entry line, each
+// showing its value, side by side in the strip; keys typed into them and
+// Return store the line, Escape gives the typing up, and moving to another
+// line stores what was changed. A line that cannot change shows none.
+TEST_F(MethEditor, TheEntrySlotsAreDrawnAndTakeWhatIsTyped) {
+  int32_t cls = 0;
+  tqfMethodEditor* e = scrollline(cls);
+  ASSERT_NE(e, nullptr);
+  methslotview& view = e->entryslots();
+  const std::vector<short> used = e->entrypane().usedslots();
+  ASSERT_EQ(used, (std::vector<short>{5, 11, 23, 24, 25, 26, 31}));
+  qrect entry;
+  e->entry()->getHwndRect(&entry);
+  std::vector<qrect> places;
+  for (short s = methentrypane::kFirstSlot; s <= methentrypane::kLastSlot; ++s) {
+    tqfld* f = view.control(s);
+    const bool uses = std::find(used.begin(), used.end(), s) != used.end();
+    if (f == nullptr) {
+      EXPECT_FALSE(uses) << s;
+      continue;
+    }
+    EXPECT_EQ(f->isVisible(0), uses) << s;
+    if (!uses) continue;
+    qrect r;
+    f->getHwndRect(&r);
+    EXPECT_GT(r.top, entry.bottom) << "under the entry line: slot " << s;
+    EXPECT_LE(r.bottom, entry.bottom + methslotview::kHeight + 2) << s;
+    for (const qrect& other : places)
+      EXPECT_TRUE(r.left > other.right || r.right < other.left || r.top > other.bottom || r.bottom < other.top)
+          << "slot " << s << " overlaps another";
+    places.push_back(r);
+  }
+  auto* calc = static_cast<tqfEdit*>(view.control(5));
+  EXPECT_EQ(calc->gettext(), "x");
+  EXPECT_EQ(static_cast<tqfEdit*>(view.label(5))->gettext(), "field and amount");
+  EXPECT_TRUE(static_cast<tqfCheck*>(view.control(24))->isChecked());
+  EXPECT_FALSE(static_cast<tqfCheck*>(view.control(11))->isChecked());
+  wndevents::updateWindows();
+  EXPECT_TRUE(golden::matches(e->getwnd()->window()->backbuffer(), "method_entry_slots", golden::tolerance{40, 800}));
+
+  // Typed: another field, by page, left.
+  const auto press = [](tqfld* f, qkey k) { return f->key(f->hwnd(), kWMkeyDown, &k, 1); };
+  calc->setSelection(0, 1);
+  press(calc, makekey(static_cast<uchar>('y'), 0, 0, 0));
+  // Clicked, as the mouse clicks a box: each click commits the line, which
+  // stays current.
+  for (short s : {11, 25}) static_cast<tqfCheck*>(view.control(s))->buttNotify(makekey(0, 0, 0, 0), 0);
+  EXPECT_EQ(e->currentline(), 3);
+  EXPECT_NE(e->linetext(3).find("by page"), std::string::npos) << e->linetext(3);
+  EXPECT_FALSE(static_cast<tqfCheck*>(view.control(24))->isChecked()) << "one choice of the group";
+  EXPECT_TRUE(press(calc, makekey(vkReturn, 0, 0, 0)));
+  EXPECT_EQ(e->currentline(), 4);
+  std::string stored = e->linetext(3);
+  for (const char* part : {"left", "by page", "{y}"}) EXPECT_NE(stored.find(part), std::string::npos) << stored;
+
+  // Escape gives the typing up; moving on stores a change.
+  e->setcf1(3);
+  EXPECT_EQ(calc->gettext(), "y");
+  calc->setSelection(0, 1);
+  press(calc, makekey(static_cast<uchar>('w'), 0, 0, 0));
+  EXPECT_TRUE(press(calc, makekey(vkEscape, 0, 0, 0)));
+  EXPECT_EQ(calc->gettext(), "y");
+  EXPECT_EQ(e->linetext(3), stored);
+  auto* comment = static_cast<tqfEdit*>(view.control(31));
+  for (char c : std::string("aside")) press(comment, makekey(static_cast<uchar>(c), 0, 0, 0));
+  e->setcf1(1);
+  stored = e->linetext(3);
+  EXPECT_NE(stored.find("aside"), std::string::npos) << stored;
+
+  // No line, or an inherited method's: nothing drawn.
+  e->setcf1(0);
+  for (short s : used) EXPECT_FALSE(view.control(s)->isVisible(0)) << s;
+}
+
+// A variable dragged from the grid onto a slot's field goes in as its
+// name where the caret is; the line takes it with Return.
+TEST_F(MethEditor, AVariableDroppedOnASlotsFieldGoesInByName) {
+  int32_t cls = 0;
+  tqfMethodEditor* e = scrollline(cls);
+  ASSERT_NE(e, nullptr);
+  e->showtab(2);
+  ASSERT_EQ(e->variablecell(1, tqfVarsGrid::kColName), "cv_n");
+  auto* calc = static_cast<tqfEdit*>(e->entryslots().control(5));
+  ASSERT_TRUE(calc->isVisible(1));
+  calc->settext("x+");
+  calc->setSelection(2, 2);
+  tqfVarsGrid* grid = e->varsgrid();
+  qrect r;
+  WNDgetClientRect(calc->hwnd(), &r);
+  const qpoint onto = methfx::gridpoint(grid, calc, qpoint{(r.top + r.bottom) / 2, (r.left + r.right) / 2});
+  methfx::drag(grid, methfx::rowpoint(grid, 1), onto);
+  EXPECT_EQ(calc->gettext(), "x+cv_n");
+  EXPECT_EQ(calc->sellast(), 6);
+  EXPECT_EQ(e->linetext(3), "queue scroll (down) {x}") << "not stored before Return";
+  e->paneEntered(calc, calc->gettext());
+  EXPECT_NE(e->linetext(3).find("{x+cv_n}"), std::string::npos) << e->linetext(3);
+}
+
+// A row clicked in a picker goes into the calculation field as its text;
+// stored, the line names it and the picker shows it current.
+TEST_F(MethEditor, APickersRowClickedGoesIntoTheCalculation) {
+  const int32_t cls = sums();
+  add("fData", kFmtFile);
+  tqfMethodEditor* e = pickedon(cls, kSqcDeleteData);
+  ASSERT_NE(e, nullptr);
+  methslotview& view = e->entryslots();
+  auto* list = static_cast<tqfListField*>(view.control(12));
+  ASSERT_TRUE(list->isVisible(0));
+  ASSERT_EQ(list->lineCnt(), 1);
+  EXPECT_EQ(list->getLine(1), "fData");
+  list->setcline(1, 0, 0, 0);
+  e->paneLine(list, 1, false);
+  auto* calc = static_cast<tqfEdit*>(view.control(5));
+  EXPECT_EQ(calc->gettext(), "fData");
+  e->paneEntered(calc, calc->gettext());
+  e->setcf1(3);
+  EXPECT_NE(e->linetext(3).find("fData"), std::string::npos) << e->linetext(3);
+  EXPECT_EQ(list->curLine(), 1);
+}
+
+// What a choice puts into the calculation: a picker that cuts replaces
+// the part before its "/" or "(" (a blank kept before the "("), or all of
+// it; a picker of several joins its chosen rows; a class row of the
+// class-and-entry list opens the class, and an entry gives its name after
+// its class (alone in the class edited).
+TEST_F(MethEditor, AChoiceGoesIntoTheCalculationAsTheCommandTakesIt) {
+  const int32_t cls = sums();
+  add("wMain", kFmtWindow);
+  const int32_t other = add("Other", kFmtCode);
+  storetext(host.get(), other, 0, 0, "$run", "return 1");
+  tqfMethodEditor* e = pickedon(cls, kSqcOpenWindow);
+  ASSERT_NE(e, nullptr);
+  methentrypane& pane = e->entrypane();
+  const std::vector<std::string>& windows = pane.at(12).rows;
+  const auto at = std::find(windows.begin(), windows.end(), "wMain");
+  ASSERT_NE(at, windows.end());
+  const auto row = static_cast<int32_t>(at - windows.begin() + 1);
+  const struct {
+    const char* calc;
+    const char* want;
+  } cuts[] = {{"", "wMain"}, {"old", "wMain"}, {"old/CEN", "wMain/CEN"}, {"old(1,2)", "wMain (1,2)"},
+              {"a(b)/c", "wMain (b)/c"}};
+  for (const auto& c : cuts) EXPECT_EQ(pane.choicetext(12, row, c.calc), c.want) << c.calc;
+  EXPECT_EQ(pane.choicetext(12, 0, "x"), "");
+  EXPECT_EQ(pane.choicetext(12, row + 1000, "x"), "");
+
+  // Several chosen.
+  e->pickcommand(kSqcBindFiles);
+  ASSERT_TRUE(pane.at(13).used);
+  add("fOne", kFmtFile);
+  add("fTwo", kFmtFile);
+  e->pickcommand(kSqcOpenWindow);
+  e->pickcommand(kSqcBindFiles);
+  methentrypane::slot& files = pane.at(13);
+  std::string joined;
+  for (size_t n = 0; n < files.rows.size(); ++n)
+    if (files.rows[n] == "fOne" || files.rows[n] == "fTwo") {
+      files.selected[n] = true;
+      joined += (joined.empty() ? "" : std::string(1, static_cast<char>(fsch))) + files.rows[n];
+    }
+  ASSERT_NE(joined.find(static_cast<char>(fsch)), std::string::npos) << "both listed";
+  EXPECT_EQ(pane.choicetext(13, 1, "old"), joined);
+
+  // The class-and-entry list of a line that calls a method.
+  e->pickcommand(kSqcUseTimerMethod);
+  ASSERT_TRUE(pane.at(15).used);
+  const auto rowof = [&pane](const std::string& text) {
+    const std::vector<std::string>& shown = pane.at(15).rows;
+    const auto at = std::find(shown.begin(), shown.end(), text);
+    return at == shown.end() ? 0 : static_cast<int32_t>(at - shown.begin() + 1);
+  };
+  ASSERT_GT(rowof("Sums..."), 0);
+  EXPECT_EQ(pane.choicetext(15, rowof("Sums..."), ""), "Sums");
+  ASSERT_TRUE(pane.expand(15, rowof("Sums...")));
+  ASSERT_GT(rowof("     $second"), 0) << "the class's methods shown";
+  EXPECT_EQ(pane.choicetext(15, rowof("     $second"), ""), "$second") << "the class edited: the name alone";
+  EXPECT_FALSE(pane.expand(15, rowof("     $second"))) << "an entry opens nothing";
+  ASSERT_TRUE(pane.expand(15, rowof("Other...")));
+  EXPECT_EQ(rowof("     $second"), 0) << "one class open at a time";
+  ASSERT_GT(rowof("     $run"), 0);
+  EXPECT_EQ(pane.choicetext(15, rowof("     $run"), ""), "Other/$run");
+  const std::vector<std::string>& shown = pane.at(15).rows;
+  EXPECT_EQ(shown[static_cast<size_t>(pane.at(15).current - 1)], "Other...");
 }
 
 // A calculation that does not tokenise is refused with its reason and

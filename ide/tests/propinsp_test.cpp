@@ -22,6 +22,12 @@
 #include "fields/nodeitem.h"
 #include "platform/oswindow.h"
 #include "platform/tests/golden.h"
+#include "ide/multilinebox.h"
+#include "ide/selecticon.h"
+#include "icons/iconcrb.h"
+#include "icons/iconstore.h"
+#include "windows/iconpages.h"
+#include "fields/tqficonarray.h"
 
 namespace {
 
@@ -36,6 +42,22 @@ class Inspector : public browsertest::ClassBrowser {
   // The value of a field's attribute through notation.
   std::string valueof(const std::string& attribute, int field = 1) {
     return run("set s to $clib.$classes.Win.$objs." + std::to_string(field) + "." + attribute).s;
+  }
+  // The line of an attribute made current, in whichever tab holds it, and
+  // edited: the window that opened for it (null: none).
+  static tqwfld* editline(short anum) {
+    for (uchar tab : gPropInspector->tabs()) {
+      gPropInspector->settab(tab);
+      const int32_t at = gPropInspector->lineof(anum);
+      if (at <= 0) continue;
+      auto* list =
+          dynamic_cast<tqfPropertyList*>(gPropInspector->findChild(tqfPropertyInspector::kList, 0, tqfld::kAnyLevel));
+      if (list == nullptr) return nullptr;
+      list->setcurrent(at);
+      gPropInspector->editcurrent();
+      return tqwnd::topWindow()->wfld;
+    }
+    return nullptr;
   }
   static const propline* line(const std::string& name) {
     for (const propline& p : gPropInspector->lines())
@@ -110,6 +132,162 @@ TEST_F(Inspector, PropertiesCopiedFromOneFieldArePastedOntoAnother) {
   EXPECT_EQ(valueof("$width", 2), "120");
   EXPECT_EQ(valueof("$top", 2), valueof("$top", 1));
   EXPECT_EQ(line("$name")->value, name) << "the name is not copied";
+}
+
+// Lines of text are edited in a window of their own: it shows every line
+// of the value, the caret at the end; OK assigns the text and closes, and
+// the close box assigns it too.
+TEST_F(Inspector, TheDefaultLinesAreEditedInAMultiLineWindow) {
+  ASSERT_EQ(run("set n to isnull($clib.$classes.Win.$objs.$add(kComboBox,70,20,22,120))").n, 0);
+  ASSERT_EQ(run("set n to $clib.$classes.Win.$objs.3.$defaultlines.$assign(concat('one',kCr,'two'))").n, 1);
+  run("set code to $root.$modes.$idecall(kIdeBrowser,1,$clib.$classes.Win.$objs.3.$ref,0,1)");
+  ASSERT_NE(gPropInspector, nullptr);
+  constexpr short kDefaultLines = 743;
+  const auto open = [] { return dynamic_cast<tqfMultilineBox*>(editline(kDefaultLines)); };
+  tqfMultilineBox* box = open();
+  ASSERT_NE(box, nullptr) << "the window opened for the default lines";
+  tqfMultilineEdit* text = box->editfield();
+  ASSERT_NE(text, nullptr);
+  EXPECT_EQ(text->gettext(), "one\rtwo");
+  EXPECT_EQ(text->selfirst(), 7);
+  wndevents::updateWindows();
+  EXPECT_TRUE(golden::matches(box->getwnd()->window()->backbuffer(), "multiline_window", golden::tolerance{8, 40}));
+  text->settext("one\rtwo\rthree");
+  tqwnd* window = box->getwnd();
+  EXPECT_TRUE(box->save());
+  runstacks();
+  EXPECT_EQ(valueof("$defaultlines", 3), "one\rtwo\rthree");
+  for (tqwnd* each = nullptr; tqwnd::nextWindow(each);) EXPECT_NE(each, window) << "closed once assigned";
+  // Closed with its close box: the text is assigned.
+  box = open();
+  ASSERT_NE(box, nullptr);
+  box->editfield()->settext("four");
+  ASSERT_TRUE(box->getwnd()->wclose(1, 1));
+  runstacks();
+  EXPECT_EQ(valueof("$defaultlines", 3), "four");
+}
+
+// The icon pages a test offers: the library's own icons only.
+class libraryicons : public wrprops::iconpageview {
+ public:
+  explicit libraryicons(pagedZemraPic* store) : mStore(store) {}
+  pagedZemraPic* pages(int32_t source, tqappfile*, const std::string&) override {
+    return source == 0 ? mStore : nullptr;
+  }
+  // Icons 1001 to 1099 lie on the library's page "Arrows".
+  int iconpage(uint32_t id, tqappfile*, int32_t& group, std::string& page) override {
+    if (id < 1001 || id > 1099) return kIconNotFound;
+    group = 0;
+    page = "Arrows";
+    return kIconOnPage;
+  }
+
+ private:
+  pagedZemraPic* mStore;
+};
+
+// Pages of icons in a library's own icons, offered while it lives.
+struct libraryiconpages {
+  explicit libraryiconpages(tqappfile* lib) : store(gGetIconTable(lib)), view(&store) {
+    const uchar bytes[6] = {0, 5, 1, 1, 1, 1};
+    picture.setbinary(kPicture, bytes, 6, 0);
+    before = wrprops::seticonpageview(&view);
+  }
+  ~libraryiconpages() { wrprops::seticonpageview(before); }
+  // A page of the flags holding the icons, in order.
+  void add(const char* name, int32_t flags, std::initializer_list<int32_t> icons) {
+    store.flags = flags;
+    int32_t id = 0;
+    const str255 n(name, kCsetNative);
+    ASSERT_EQ(store.insertPage(&n, id, &picture, 1, 0), 0);
+    int16_t pos = 1;
+    for (const int32_t icon : icons) {
+      int32_t p = id;
+      store.insertLookup(1, 0, icon, p, pos++, nullptr, 1, 0, 0);
+    }
+  }
+  pagedZemraPic store;
+  libraryicons view;
+  fldval picture;
+  wrprops::iconpageview* before = nullptr;
+};
+
+// The select-icon dialog offers the pages of a source (a cursor page not
+// among an icon's), a page's icons at the size chosen, and OK assigns the
+// icon with the bits of its size; a source without pages offers none.
+TEST_F(Inspector, AnIconIsPickedFromTheSelectIconDialog) {
+  libraryiconpages pages(lib);
+  pages.add("Arrows", kPage16 | kPage32, {1001, 1002});
+  pages.add("Pointers", kPageCursors, {2001});
+  run("set code to $root.$modes.$idecall(kIdeBrowser,1,$clib.$classes.Win.$ref,0,1)");
+  ASSERT_NE(gPropInspector, nullptr);
+  constexpr short kIconId = 122;
+  auto* d = dynamic_cast<tqfSelectIconDlg*>(editline(kIconId));
+  ASSERT_NE(d, nullptr) << "the dialog opened for the class's icon";
+  EXPECT_EQ(d->sourcenames(), (std::vector<std::string>{"Zemrapic", "Userpic", "#ICONS"}));
+  EXPECT_TRUE(d->pagenames().empty()) << "no program icon file here";
+  d->showsource(3);
+  EXPECT_EQ(d->pagenames(), (std::vector<std::string>{"Arrows"}));
+  EXPECT_EQ(d->icons()->lineCount(), 2);
+  d->setsizekind(2);
+  EXPECT_EQ(d->icons()->lineCount(), 2);
+  EXPECT_EQ(d->chosen(), 1001u | 0x80000000u | 0x20000000u);
+  wndevents::updateWindows();
+  EXPECT_TRUE(golden::matches(d->getwnd()->window()->backbuffer(), "select_icon_dialog", golden::tolerance{8, 40}));
+  d->ok();
+  runstacks();
+  EXPECT_EQ(static_cast<uint32_t>(run("set n to $clib.$classes.Win.$iconid").n), 1001u | 0x80000000u | 0x20000000u);
+  for (tqwnd* each = nullptr; tqwnd::nextWindow(each);) EXPECT_NE(each->wfld, static_cast<tqwfld*>(d)) << "closed";
+  // Opened again, it shows the icon as it is now: its size, source, page.
+  d = dynamic_cast<tqfSelectIconDlg*>(editline(kIconId));
+  ASSERT_NE(d, nullptr);
+  EXPECT_EQ(d->sizekind(), 2);
+  EXPECT_EQ(d->pagenames(), (std::vector<std::string>{"Arrows"}));
+  EXPECT_EQ(d->chosen(), 1001u | 0x80000000u | 0x20000000u);
+  // A double click on the second icon chooses it.
+  d->icons()->selectLine(2, true);
+  d->icons()->WndProc(tqfIconArray::kMsgArray, tqfIconArray::kSubDoubleClick, 0);
+  runstacks();
+  EXPECT_EQ(static_cast<uint32_t>(run("set n to $clib.$classes.Win.$iconid").n), 1002u | 0x80000000u | 0x20000000u);
+  // A 48-pixel size: the page holds none, so it shows no icons.
+  d = dynamic_cast<tqfSelectIconDlg*>(editline(kIconId));
+  ASSERT_NE(d, nullptr);
+  d->setsizekind(3);
+  EXPECT_EQ(d->icons()->lineCount(), 0);
+  EXPECT_EQ(d->chosen(), 0u);
+  d->ok();
+  runstacks();
+}
+
+// The cursor picker offers cursor pages only, and its choice carries no
+// size bits; it has no 48-pixel size.
+TEST_F(Inspector, ACursorIsPickedFromCursorPagesWithoutSizeBits) {
+  EXPECT_EQ(tqfSelectIconDlg::filterfor(880), tqfSelectIconDlg::kCursorPages);
+  EXPECT_EQ(tqfSelectIconDlg::filterfor(248), tqfSelectIconDlg::kMenuIconPages);
+  EXPECT_EQ(tqfSelectIconDlg::filterfor(122), tqfSelectIconDlg::kIconPages);
+  EXPECT_EQ(tqfSelectIconDlg::filterfor(123), -1);
+  libraryiconpages pages(lib);
+  pages.add("Arrows", kPage16, {1001});
+  pages.add("Pointers", kPageCursors, {2001});
+  auto* d = new tqfSelectIconDlg(880, lib, qpoint{100, 100});
+  d->showsource(3);
+  EXPECT_EQ(d->pagenames(), (std::vector<std::string>{"Pointers"}));
+  d->setsizekind(1);
+  d->setsizekind(3);
+  EXPECT_EQ(d->sizekind(), 1) << "no 48-pixel cursors";
+  EXPECT_EQ(d->chosen(), 2001u);
+  // The numbers hidden and the source are kept for the next dialog.
+  d->setshownumbers(false);
+  EXPECT_EQ(d->icons()->viewflags() & tqfIconArray::kShowText, 0);
+  d->getwnd()->wclose(1, 0);
+  runstacks();
+  d = new tqfSelectIconDlg(880, lib, qpoint{100, 100});
+  EXPECT_FALSE(d->shownumbers());
+  EXPECT_EQ(d->pagenames(), (std::vector<std::string>{"Pointers"})) << "the library's icons again";
+  d->setshownumbers(true);
+  EXPECT_NE(d->icons()->viewflags() & tqfIconArray::kShowText, 0);
+  d->getwnd()->wclose(1, 0);
+  runstacks();
 }
 
 // The superclass is picked from the select-object dialog; the answer goes

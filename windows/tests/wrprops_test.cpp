@@ -525,6 +525,37 @@ TEST_F(ClassProperties, AWindowsClassDataHoldsItsBackgroundObjectsAsTheyAre) {
 
 // The window saves the skin it shows and how it is placed; a window that
 // shows none saves none.
+// A window opened from a class with the default colours fills with what
+// they stand for and, saved unchanged, keeps them the default, whatever
+// the library's default window colour is; a fill changed since is saved
+// as it shows.
+TEST_F(ClassProperties, AWindowSavesItsDefaultColoursAsTheDefault) {
+  for (const uint32_t library : {wrprops::kDefaultColour, 0x00123456u}) {
+    SCOPED_TRACE(library);
+    host->setDefaultWindowColor(library);
+    {
+      classholder cls(fmtref{host.get(), win});
+      wrprops::setwbcol(*cls.get(), wrprops::kDefaultColour, false);
+      wrprops::setwbcol(*cls.get(), wrprops::kDefaultColour, true);
+      ASSERT_EQ(host->save(win, nullptr), 0);
+    }
+    tqfWndopen* w = open("w1");
+    ASSERT_NE(w, nullptr);
+    EXPECT_NE(w->backcolour(), wrprops::kDefaultColour) << "filled with a colour of its own";
+    classholder cls(fmtref{host.get(), win});
+    w->udSaveWindow(*cls.get());
+    EXPECT_EQ(wrprops::getwbcolID(*cls.get(), false), wrprops::kDefaultColour);
+    EXPECT_EQ(wrprops::getwbcolID(*cls.get(), true), wrprops::kDefaultColour);
+    const uint32_t fore = w->forecolour();
+    w->setcolours(0x00445566u, fore);
+    w->udSaveWindow(*cls.get());
+    EXPECT_EQ(wrprops::getwbcolID(*cls.get(), false), 0x00445566u);
+    EXPECT_EQ(wrprops::getwbcolID(*cls.get(), true), fore) << "the other as it shows";
+    run("close window w1");
+  }
+  host->setDefaultWindowColor(wrprops::kDefaultColour);
+}
+
 TEST_F(ClassProperties, AWindowSavesItsSkin) {
   constexpr int32_t kSkin = 4321, kTiled = 128, kCentred = 0x11;
   {

@@ -352,7 +352,7 @@ class OwnApplication : public programfx {
     EXPECT_TRUE(found.differ.empty()) << ::testing::PrintToString(found.differ);
     // Each kind of difference the rule allows is there: the rule skips
     // what the design writes, not a class left uncompared.
-    for (const char* why : {"a date", "the design's grid", "colours as shown", "the class's superclass part"})
+    for (const char* why : {"a date", "the design's grid", "the mark of a field's save", "the class's superclass part"})
       EXPECT_TRUE(std::any_of(found.skipped.begin(), found.skipped.end(),
                               [&](const std::string& s) { return s.find(why) != std::string::npos; }))
           << why;
@@ -363,14 +363,13 @@ class OwnApplication : public programfx {
   // last changed, the check of its flags (made from each library's own
   // seed), and the class row's stored length (its values are compared one
   // by one). In a window class: the grid design mode keeps in its header;
-  // the window's and each object's colours, which design mode writes as
-  // the window and its fields show them (the default colour as the system
-  // colour it stands for) and marks so (an object's column 13); and the
+  // the bit a field sets in its object's flags (column 13) whenever it
+  // saves itself, where the two values differ by that bit alone; and the
   // superclass part, which design mode writes as zeros for none and the
   // interface leaves empty.
   static const char* allowed(const classcompare::place& p) {
-    constexpr short kHeader = 3, kFields = 4, kBackground = 8, kSuperInfo = 19, kDefinition = 5;
-    constexpr short kGrid = 4, kColour = 12, kColour2 = 18;
+    constexpr short kHeader = 3, kSuperInfo = 19, kGrid = 4, kFields = 4, kDefinition = 5, kFieldFlags = 13;
+    constexpr uint32_t kSavedMark = 0x40000000;
     if (p.steps.size() == 1) {
       if (p.at(0, "record", 6) || p.at(0, "record", 7)) return "a date";
       if (p.at(0, "record", 10)) return "the library's own check";
@@ -379,14 +378,11 @@ class OwnApplication : public programfx {
     }
     if (p.cls != "wContact") return nullptr;
     if (p.steps.size() == 2 && p.at(0, "row", kSuperInfo)) return "the class's superclass part";
-    if (p.steps.size() == 3 && p.at(1, "row", kHeader)) {
-      if (p.at(0, "column", kGrid)) return "the design's grid";
-      if (p.at(0, "column", kColour) || p.at(0, "column", kColour2)) return "colours as shown";
-    }
-    if (p.steps.size() == 5 && (p.at(3, "row", kFields) || p.at(3, "row", kBackground)) &&
-        p.at(1, "column", kDefinition))
-      for (const short c : {13, 14, 15, 31, 32})
-        if (p.at(0, "column", c)) return "colours as shown";
+    if (p.steps.size() == 3 && p.at(1, "row", kHeader) && p.at(0, "column", kGrid)) return "the design's grid";
+    if (p.steps.size() == 5 && p.at(3, "row", kFields) && p.at(1, "column", kDefinition) &&
+        p.at(0, "column", kFieldFlags) && p.ours != nullptr && p.theirs != nullptr &&
+        (static_cast<uint32_t>(p.ours->getlong()) ^ static_cast<uint32_t>(p.theirs->getlong())) == kSavedMark)
+      return "the mark of a field's save";
     return nullptr;
   }
 

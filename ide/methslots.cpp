@@ -1,0 +1,303 @@
+// The command entry's slots drawn: making their controls, laying out the
+// ones a command uses and filling them from the pane, and reading back
+// what the user changed in them.
+
+#include "ide/methslots.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "fields/tqfcheck.h"
+#include "fields/tqfedit.h"
+#include "ide/methpanes.h"
+#include "platform/fontmetrics.h"
+#include "platform/hwnd.h"
+
+namespace {
+
+using pane = methentrypane;
+// The room a label takes beyond its text, and the space before its field;
+// the box of a check box or radio button before its text.
+constexpr int32_t kLabelPad = 3, kLabelSpace = 4, kBoxWidth = 24;
+// The least width of the comment field when the options share its row.
+constexpr int32_t kLeastComment = 150;
+// The slots whose control is a list (the pickers, the numbered choices).
+constexpr short kListSlots[] = {12, 13, 14, 15, 17, 18, 19, 20, 21, 22, 36, 37};
+// The single-choice pickers whose row goes into the calculation.
+constexpr short kPickSlots[] = {12, 36, 37};
+
+bool among(short s, std::initializer_list<short> set) { return std::find(set.begin(), set.end(), s) != set.end(); }
+template <size_t N>
+bool among(short s, const short (&set)[N]) {
+  return std::find(std::begin(set), std::end(set), s) != std::end(set);
+}
+
+// A slot's check box or radio button: a click commits the line, as
+// Return in a field does.
+template <class box>
+class slotbox : public box {
+ public:
+  slotbox(FLDcreateStruct* create, methpaneowner* owner) : box(create), mOwner(owner) {}
+  void buttNotify(const qkey& key, uchar mayRunMethods) override {
+    box::buttNotify(key, mayRunMethods);
+    if (mOwner != nullptr) mOwner->paneEntered(this, std::string());
+  }
+
+ private:
+  methpaneowner* mOwner;
+};
+
+void moveto(tqfld* f, const qrect& r) {
+  WNDmoveWindow(f->frameHwnd(), r.left, r.top, r.right - r.left + 1, r.bottom - r.top + 1, 1);
+}
+
+}  // namespace
+
+methslotview::look methslotview::lookof(short s) {
+  if (among(s, {pane::kCalc, pane::kOp1, pane::kOp2, pane::kComment})) return look::edit;
+  if ((s >= 8 && s <= 11) || s == 29 || s == 30 || (s >= 32 && s <= 35)) return look::check;
+  if (s >= pane::kRadioFirst && s <= pane::kRadioLast) return look::radio;
+  if (among(s, kListSlots)) return look::list;
+  // 16 is never shown; the key recording buttons (27, 28) and the
+  // message button (38) are not drawn here.
+  return look::none;
+}
+
+void methslotview::make(tqfld* parent, methpaneowner* owner, const GDItextSpecStruct& font, uint32_t paneback,
+                        uint32_t back) {
+  mFont = font;
+  const qrect nowhere{0, 0, kRowHeight - 1, 39};
+  for (short s = pane::kFirstSlot; s <= pane::kLastSlot; ++s) {
+    const look l = lookof(s);
+    if (l == look::none) continue;
+    if (l == look::edit) {
+      // The field's label: a read-only entry without a frame.
+      FLDcreateStruct c = panerecord(parent, kLabelNumber + s, nowhere, 0, 0);
+      c.border = WNDborderStruct(0);
+      c.kind = tqfEdit::kKind;
+      auto* label = new tqfEdit(&c);
+      label->setTextSpec(font);
+      label->setBackgroundFill(0, 0, back);
+      label->setup(&c);
+      label->setReadOnly(true);
+      label->setVisible(false);
+      mLabels[static_cast<size_t>(s)] = label;
+    }
+    const bool framed = l == look::edit || l == look::list;
+    FLDcreateStruct c = panerecord(parent, kControlNumber + s, nowhere, l == look::list ? kWSvScroll : 0,
+                                   framed ? 1 : 0);
+    if (!framed) c.border = WNDborderStruct(0);
+    tqfld* f = nullptr;
+    switch (l) {
+      case look::edit:
+        c.kind = tqfEdit::kKind;
+        f = new tqfMethEntry(&c, owner);
+        break;
+      case look::check:
+        c.kind = tqfCheck::kKind;
+        f = new slotbox<tqfCheck>(&c, owner);
+        break;
+      case look::radio: {
+        c.kind = tqfRadio::kKind;
+        auto* radio = new slotbox<tqfRadio>(&c, owner);
+        // The four buttons are one group, made one after the other.
+        radio->setgroupstart(s == pane::kRadioFirst ? 1 : 0);
+        f = radio;
+        break;
+      }
+      case look::list:
+        c.kind = tqfListField::kKind;
+        f = new tqfMethList(tqfListField::kKind, &c, owner);
+        break;
+      case look::none:
+        break;
+    }
+    f->setTextSpec(font);
+    f->setBackgroundFill(0, 0, framed ? paneback : back);
+    f->setup(&c);
+    f->setVisible(false);
+    mControls[static_cast<size_t>(s)] = f;
+  }
+}
+
+tqfld* methslotview::label(short s) const {
+  return s >= 0 && s < kSlots && tqfld::isValid(mLabels[static_cast<size_t>(s)]) ? mLabels[static_cast<size_t>(s)]
+                                                                                  : nullptr;
+}
+
+tqfld* methslotview::control(short s) const {
+  return s >= 0 && s < kSlots && tqfld::isValid(mControls[static_cast<size_t>(s)]) ? mControls[static_cast<size_t>(s)]
+                                                                                    : nullptr;
+}
+
+short methslotview::slotof(const tqfld* f) const {
+  if (f == nullptr) return 0;
+  for (short s = pane::kFirstSlot; s <= pane::kLastSlot; ++s)
+    if (mControls[static_cast<size_t>(s)] == f) return s;
+  return 0;
+}
+
+void methslotview::hideall() {
+  for (short s = pane::kFirstSlot; s <= pane::kLastSlot; ++s) {
+    if (tqfld* f = control(s)) f->setVisible(false);
+    if (tqfld* l = label(s)) l->setVisible(false);
+  }
+}
+
+void methslotview::show(const methentrypane& pane, const qrect& r, bool shown) {
+  mPlace = r;
+  hideall();
+  if (!shown || r.right < r.left || r.bottom < r.top) return;
+  const std::vector<short> used = pane.usedslots();
+  const auto uses = [&](short s) { return std::find(used.begin(), used.end(), s) != used.end(); };
+  const auto row = [&](int32_t n) { return r.top + n * (kRowHeight + kGap); };
+
+  // The lists on the right, side by side.
+  std::vector<short> lists;
+  for (short s : used)
+    if (lookof(s) == look::list && lists.size() < static_cast<size_t>(kMostLists)) lists.push_back(s);
+  const int32_t listwidth = std::min(kListWidth, (r.right - r.left + 1) / 4);
+  int32_t right = r.right;
+  for (auto it = lists.rbegin(); it != lists.rend(); ++it) {
+    placeslot(*it, pane.at(*it), qrect{r.top, right - listwidth + 1, r.bottom, right});
+    right -= listwidth + kGap;
+  }
+
+  // A field and its label from left to last: the label as wide as its
+  // text, the field from just after it.
+  const auto labelled = [&](short s, int32_t top, int32_t left, int32_t last) {
+    auto* label = static_cast<tqfEdit*>(this->label(s));
+    const std::string& text = pane.at(s).label;
+    const int32_t width = text.empty() ? 0 : GDItextWidth(text, mFont.font, mFont.style);
+    if (label != nullptr && !text.empty()) {
+      label->settext(text);
+      moveto(label, qrect{top + 3, left, top + kRowHeight - 1, left + width + kLabelPad - 1});
+      label->setVisible(true);
+    }
+    const int32_t fieldleft = text.empty() ? left : left + width + kLabelSpace;
+    placeslot(s, pane.at(s), qrect{top, fieldleft, top + kRowHeight - 1, std::max(fieldleft + 20, last)});
+  };
+  if (uses(pane::kCalc)) labelled(pane::kCalc, row(0), r.left, right);
+  if (uses(pane::kOp1) && uses(pane::kOp2)) {
+    const int32_t middle = r.left + (right - r.left) / 2;
+    labelled(pane::kOp1, row(1), r.left, middle - kGap);
+    labelled(pane::kOp2, row(1), middle + kGap, right);
+  } else if (uses(pane::kOp1)) {
+    labelled(pane::kOp1, row(1), r.left, right);
+  }
+
+  // The options and choices in a row, the comment after them.
+  int32_t x = r.left;
+  const int32_t optionsright = uses(pane::kComment) ? right - kLeastComment : right;
+  for (short s : used) {
+    const look l = lookof(s);
+    if (l != look::check && l != look::radio) continue;
+    const int32_t width = kBoxWidth + GDItextWidth(pane.at(s).label, mFont.font, mFont.style);
+    if (x + width - 1 > optionsright) break;
+    placeslot(s, pane.at(s), qrect{row(2), x, row(2) + kRowHeight - 1, x + width - 1});
+    x += width + kGap;
+  }
+  if (uses(pane::kComment)) labelled(pane::kComment, row(2), x, right);
+}
+
+void methslotview::placeslot(short s, const methentrypane::slot& value, const qrect& r) {
+  tqfld* f = control(s);
+  if (f == nullptr) return;
+  mValues[static_cast<size_t>(s)] = value;
+  switch (lookof(s)) {
+    case look::edit: {
+      auto* edit = static_cast<tqfEdit*>(f);
+      edit->settext(value.text);
+      edit->setSelection(0, 0);
+      break;
+    }
+    case look::check:
+    case look::radio: {
+      auto* box = static_cast<tqfCheck*>(f);
+      box->setlabel(value.label);
+      box->checkNoDraw(value.checked ? 1 : 0);
+      break;
+    }
+    case look::list: {
+      auto* list = static_cast<tqfListField*>(f);
+      list->clear();
+      for (const std::string& text : value.rows) list->insertLine(0, text, 0);
+      for (size_t n = 0; n < value.selected.size(); ++n)
+        if (value.selected[n]) list->selectLine(static_cast<int32_t>(n + 1), 1);
+      list->setcline(value.current, 0, value.current > 0 ? 1 : 0, 0);
+      list->setUpScrollRange(0);
+      break;
+    }
+    case look::none:
+      return;
+  }
+  moveto(f, r);
+  f->setVisible(true);
+  f->inval(nullptr);
+}
+
+bool methslotview::read(methentrypane& pane) {
+  bool any = false;
+  for (short s = pane::kFirstSlot; s <= pane::kLastSlot; ++s) {
+    tqfld* f = control(s);
+    if (f == nullptr || !f->isVisible(0)) continue;
+    methentrypane::slot& shown = mValues[static_cast<size_t>(s)];
+    methentrypane::slot& into = pane.at(s);
+    switch (lookof(s)) {
+      case look::edit:
+        if (const std::string now = static_cast<tqfEdit*>(f)->gettext(); now != shown.text) {
+          into.text = shown.text = now;
+          any = true;
+        }
+        break;
+      case look::check:
+      case look::radio:
+        if (const bool now = static_cast<tqfCheck*>(f)->isChecked(); now != shown.checked) {
+          into.checked = shown.checked = now;
+          any = true;
+        }
+        break;
+      case look::list: {
+        auto* list = static_cast<tqfListField*>(f);
+        if (const int32_t now = list->curLine(); now != shown.current) {
+          into.current = shown.current = now;
+          any = true;
+        }
+        for (size_t n = 0; n < shown.selected.size() && n < into.selected.size(); ++n)
+          if (const bool now = list->isLineSelected(static_cast<int32_t>(n + 1)); now != shown.selected[n]) {
+            into.selected[n] = shown.selected[n] = now;
+            any = true;
+          }
+        break;
+      }
+      case look::none:
+        break;
+    }
+  }
+  return any;
+}
+
+bool methslotview::picked(methentrypane& pane, const tqfld* list, int32_t row) {
+  const short s = slotof(list);
+  if (s == 0) return false;
+  // The list's selection as it is now.
+  read(pane);
+  tqfld* f = control(s);
+  if (f == nullptr) return true;
+  if (pane.expand(s, row)) {
+    qrect r;
+    f->getHwndRect(&r);
+    placeslot(s, pane.at(s), r);
+    return true;
+  }
+  auto* calc = static_cast<tqfEdit*>(control(pane::kCalc));
+  if (calc == nullptr || !calc->isVisible(0)) return true;
+  const std::string text = pane.choicetext(s, row, calc->gettext());
+  if (!text.empty()) {
+    calc->settext(text);
+    calc->inval(nullptr);
+  }
+  return true;
+}
+
+bool methslotview::isfield(short s) { return lookof(s) == look::edit; }

@@ -1,0 +1,72 @@
+#pragma once
+// The command entry's slots drawn in the method editor: a control for each
+// slot a line's command uses (the calculation and operand fields with
+// their labels, the option check boxes, the radio buttons, the pickers'
+// lists and the comment), laid out in a strip under the entry line. The
+// slots' values live in methentrypane; the strip shows them, and gives
+// back what the user changed in a control since it was shown.
+//
+// Layout, three rows on the left and the lists on the right:
+//   [label] calculation                                     | list | list
+//   [label] first operand      [label] second operand        |      |
+//   [x] option  (o) choice ...          [label] comment      |      |
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "fields/tqfld.h"
+#include "ide/methentry.h"
+
+class methpaneowner;
+class tqfEdit;
+
+class methslotview {
+ public:
+  static constexpr int32_t kRowHeight = 22, kGap = 3;
+  static constexpr int32_t kHeight = 3 * kRowHeight + 2 * kGap;
+  // The number of slot s's control (labels kLabelNumber + s), clear of
+  // the editor's own panes.
+  static constexpr int32_t kControlNumber = 1000, kLabelNumber = 1900;
+  // The most lists shown side by side, and the widest one.
+  static constexpr int32_t kMostLists = 2, kListWidth = 200;
+
+  // Makes the controls, hidden, as children of parent (the editor); the
+  // entry fields report Return and Escape to owner, the lists their rows.
+  void make(tqfld* parent, methpaneowner* owner, const GDItextSpecStruct& font, uint32_t paneback,
+            uint32_t back);
+  // Lays the used slots' controls out in r and shows the pane's values in
+  // them; with shown false (or an empty r) every control is hidden.
+  void show(const methentrypane& pane, const qrect& r, bool shown);
+  // Shows the pane again in the place it last had (shown: as show).
+  void refresh(const methentrypane& pane, bool shown) { show(pane, mPlace, shown); }
+  // What the user changed in a control since it was shown, into the pane:
+  // whether anything was.
+  bool read(methentrypane& pane);
+  // A row picked in a slot's list: what the pane makes of the choice goes
+  // into the calculation field (a class row of a class-and-entry list
+  // opens the class's entries instead). Whether list is a slot's.
+  bool picked(methentrypane& pane, const tqfld* list, int32_t row);
+  // Slot s is shown in a field one types into (else a box or a list).
+  static bool isfield(short s);
+
+  // Slot s's control and label (null: none, or gone with the window).
+  tqfld* control(short s) const;
+  tqfld* label(short s) const;
+  // The slot whose control f is (0: none).
+  short slotof(const tqfld* f) const;
+
+ private:
+  static constexpr short kSlots = methentrypane::kLastSlot + 1;
+  enum class look : uchar { none, edit, check, radio, list };
+  static look lookof(short s);
+  void placeslot(short s, const methentrypane::slot& value, const qrect& r);
+  void hideall();
+  // The values a control shows (a list's current row, an edit's text, a
+  // box's check), as the pane gave them.
+  std::array<methentrypane::slot, kSlots> mValues{};
+  std::array<tqfld*, kSlots> mControls{};
+  std::array<tqfEdit*, kSlots> mLabels{};
+  GDItextSpecStruct mFont{};
+  qrect mPlace{0, 0, -1, -1};
+};

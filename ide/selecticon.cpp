@@ -1,0 +1,338 @@
+// The select-icon dialog: its sources, pages and icons, the size kinds,
+// and the icon chosen assigned through the inspector.
+
+#include "ide/selecticon.h"
+
+#include <algorithm>
+#include <functional>
+#include <tuple>
+#include <utility>
+
+#include "core/data/finfotype.h"
+#include "core/text/strxxx.h"
+#include "core/util/config.h"
+#include "core/value/fldval.h"
+#include "fields/tqfcheck.h"
+#include "fields/tqficonarray.h"
+#include "icons/iconstore.h"
+#include "ide/idedialog.h"
+#include "ide/propinsp.h"
+#include "platform/dlgdraw.h"
+#include "platform/tqwnd.h"
+#include "windows/iconpages.h"
+#include "windows/ownwindow.h"
+
+namespace {
+
+constexpr int32_t kWindowStyle = tqwnd::kKindDocument | tqwnd::kStyleCloseBox;
+constexpr int32_t kWidth = 460, kHeight = 330;
+constexpr qrect kFilesPlace{8, 8, 67, 147}, kPagesPlace{74, 8, 233, 147}, kIconsPlace{8, 155, 289, 451};
+constexpr qrect kOKPlace{298, 372, 320, 451}, kCancelPlace{298, 285, 320, 364};
+constexpr int32_t kSizeTop = 240, kSizeHeight = 16;
+constexpr uint32_t kIconsBack = 0xFFFFFF;
+constexpr qrect kNumbersPlace{298, 8, 313, 147};
+constexpr int32_t kResTitle = 21246, kResCursorTitle = 17, kResSizes = 21247, kResOK = 21244, kResCancel = 21245,
+                  kResNumbers = 21250;
+// The configuration kept: the icon numbers shown, the size kind, the
+// source shown (by its name).
+constexpr int32_t kItemNumbers = 10, kItemSizeKind = 11, kItemSource = 14;
+// The sources: shown name and the icon page view's source.
+struct sourceline {
+  const char* name;
+  int32_t source;
+};
+constexpr sourceline kSourceLines[] = {{"Zemrapic", 1}, {"Userpic", 2}, {"#ICONS", 0}};
+// The icon list's columns.
+constexpr short kNameColumn = 1, kIdColumn = 2;
+// The attributes by the pages their icons come from.
+constexpr short kIconAttributes[] = {122, 250, 549, 748, 749, 848, 1054};
+constexpr short kMenuIconAttributes[] = {248, 805};
+constexpr short kCursorAttributes[] = {671, 880, 881, 882};
+// The page flags of the sizes, by size kind; the id's size bits (bit 31
+// with bit 28, 29 or 30 for 16, 32 or 48 pixels).
+constexpr int32_t kPageSizes[] = {kPage16, kPage32, kPage48};
+constexpr uint32_t kSizedBit = 0x80000000u, kFirstSizeBit = 0x10000000u, kIdBits = 0x0FFFFFFFu;
+
+// A size's choice or the numbers' box: a click tells the dialog.
+template <class box>
+class choicebox : public box {
+ public:
+  choicebox(FLDcreateStruct* create, std::function<void()> chosen) : box(create), mChosen(std::move(chosen)) {}
+  void buttNotify(const qkey& key, uchar mayRunMethods) override {
+    box::buttNotify(key, mayRunMethods);
+    if (mChosen) mChosen();
+  }
+
+ private:
+  std::function<void()> mChosen;
+};
+
+// The dialog's icon array: Return or a double click on an icon is OK;
+// its entries are neither deleted nor edited.
+class seliconarray : public tqfIconArray {
+ public:
+  seliconarray(FLDcreateStruct* create, std::function<void()> chosen)
+      : tqfIconArray(create, 0), mChosen(std::move(chosen)) {}
+  intptr_t WndProc(int32_t message, intptr_t wParam, intptr_t lParam) override {
+    if (message != kMsgArray) return tqfIconArray::WndProc(message, wParam, lParam);
+    switch (wParam) {
+      case kSubReturn:
+      case kSubDoubleClick:
+        if (mChosen) mChosen();
+        return 1;
+      case kSubDelete:
+      case kSubMayEdit:
+        return 0;
+      default:
+        return tqfIconArray::WndProc(message, wParam, lParam);
+    }
+  }
+  using tqfIconArray::WndProc;
+
+ private:
+  std::function<void()> mChosen;
+};
+
+template <size_t N>
+bool among(short a, const short (&set)[N]) {
+  return std::find(std::begin(set), std::end(set), a) != std::end(set);
+}
+
+}  // namespace
+
+int32_t tqfSelectIconDlg::filterfor(short attribute) {
+  if (among(attribute, kIconAttributes)) return kIconPages;
+  if (among(attribute, kMenuIconAttributes)) return kMenuIconPages;
+  if (among(attribute, kCursorAttributes)) return kCursorPages;
+  return -1;
+}
+
+tqfSelectIconDlg::tqfSelectIconDlg(short attribute, tqappfile* library, const qpoint& at)
+    : tqwfld(kKind), mAttribute(attribute), mFilter(std::max(0, filterfor(attribute))), mLibrary(library) {
+  // Where the last dialog stood, else below the property's line.
+  qrect place{at.v, at.h, at.v + kHeight - 1, at.h + kWidth - 1};
+  CFGgetConfigRect(cfgSelectIcon, place);
+  setWind(new tqwnd(this, qrect{place.top, place.left, place.top + kHeight - 1, place.left + kWidth - 1}, kWindowStyle, 0));
+  if (tqwnd* w = getwnd(); tqwnd::isValid(w))
+    w->settitle(idedialog::text(mFilter == kCursorPages ? kResCursorTitle : kResTitle));
+  for (const sourceline& s : kSourceLines) {
+    mSourceNames.emplace_back(s.name);
+    mSources.push_back(s.source);
+  }
+  finfotype number, text;
+  number.type = kInteger;
+  text.type = kCharacter;
+  mIconList.clear(listVariable);
+  mIconList.addcol(kNameColumn, text, nullptr);
+  mIconList.addcol(kIdColumn, number, nullptr);
+  if (setupInWindow()) {
+    setBackgroundFill(0, 0, dlgdraw::kBackground);
+    const auto list = [this](int32_t number, const qrect& r) {
+      FLDcreateStruct c = idedialog::child(this, number, tqfListField::kKind, r, 2);
+      c.style |= kWSvScroll;
+      return static_cast<tqfMethList*>(idedialog::place(new tqfMethList(tqfListField::kKind, &c, this), c));
+    };
+    mFileList = list(kFiles, kFilesPlace);
+    mPageList = list(kPages, kPagesPlace);
+    FLDcreateStruct a = idedialog::child(this, kIcons, tqfIconArray::kKind, kIconsPlace, 2);
+    a.style |= kWSvScroll;
+    mIcons = static_cast<tqfIconArray*>(idedialog::place(new seliconarray(&a, [this] { ok(); }), a));
+    // The icons stand on white, as the lists' lines do.
+    if (mIcons != nullptr) mIcons->setBackgroundFill(0, kIconsBack, kIconsBack);
+    // The sizes: one choice each (a cursor comes in one size).
+    str255 sizes;
+    for (int32_t k = 0; k < 3; ++k) {
+      const qrect r{kSizeTop + k * (kSizeHeight + 2), 8, kSizeTop + k * (kSizeHeight + 2) + kSizeHeight - 1, 147};
+      FLDcreateStruct c = idedialog::child(this, kFirstSize + k, tqfRadio::kKind, r);
+      auto* radio = new choicebox<tqfRadio>(&c, [this, k] {
+        if (mSizes[k] != nullptr && mSizes[k]->isChecked()) setsizekind(k + 1);
+      });
+      radio->setgroupstart(k == 0 ? 1 : 0);
+      radio->setlabel(idedialog::text(kResSizes + k));
+      mSizes[k] = static_cast<tqfRadio*>(idedialog::place(radio, c));
+    }
+    FLDcreateStruct n = idedialog::child(this, kNumbers, tqfCheck::kKind, kNumbersPlace);
+    auto* numbers = new choicebox<tqfCheck>(&n, [this] { setshownumbers(mNumbers != nullptr && mNumbers->isChecked()); });
+    numbers->setlabel(idedialog::text(kResNumbers));
+    mNumbers = static_cast<tqfCheck*>(idedialog::place(numbers, n));
+    for (const auto& [number, place, res] : {std::tuple{int32_t{kCancel}, kCancelPlace, kResCancel},
+                                             std::tuple{int32_t{kOK}, kOKPlace, kResOK}}) {
+      FLDcreateStruct b = idedialog::child(this, number, tqfPush::kKind, place);
+      auto* button = new tqfPaneButton(&b, [this](int32_t clickedon) { clicked(clickedon); });
+      button->setlabel(idedialog::text(res));
+      idedialog::place(button, b);
+    }
+  }
+  if (mFileList != nullptr)
+    for (const std::string& name : mSourceNames) mFileList->insertLine(0, name, 0);
+  int32_t numbers = 1;
+  CFGgetConfigLong(cfgSelectIcon, kItemNumbers, numbers, 1);
+  mShowNumbers = numbers != 0;
+  if (mNumbers != nullptr) mNumbers->checkNoDraw(mShowNumbers ? 1 : 0);
+  preselect();
+  getwnd()->tofront(1, 1);
+}
+
+void tqfSelectIconDlg::saveconfig() {
+  CFGsetConfigLong(cfgSelectIcon, kItemNumbers, mShowNumbers ? 1 : 0);
+  CFGsetConfigLong(cfgSelectIcon, kItemSizeKind, mSizeKind);
+  if (mSource >= 1 && mSource <= static_cast<int32_t>(mSourceNames.size()))
+    CFGsetConfigString(cfgSelectIcon, kItemSource,
+                       str255(mSourceNames[static_cast<size_t>(mSource - 1)].c_str(), kCsetNative));
+  if (tqwnd* w = getwnd(); tqwnd::isValid(w)) {
+    qrect r;
+    w->getcrect(r);
+    CFGsetConfigRect(cfgSelectIcon, r);
+  }
+}
+
+void tqfSelectIconDlg::setshownumbers(bool on) {
+  mShowNumbers = on;
+  if (mNumbers != nullptr && mNumbers->isChecked() != on) mNumbers->check(on ? 1 : 0);
+  showpage(mPageList != nullptr ? mPageList->curLine() : 0);
+}
+
+void tqfSelectIconDlg::preselect() {
+  // The property's icon now: its size, its source and page, the icon.
+  fldval value;
+  const auto current = gPropInspector != nullptr && gPropInspector->getvalue(0, mAttribute, value)
+                           ? static_cast<uint32_t>(value.getlong())
+                           : 0u;
+  int32_t kind = 1;
+  CFGgetConfigLong(cfgSelectIcon, kItemSizeKind, kind, 1);
+  if (kind < 1 || kind > 3) kind = 1;
+  for (int32_t k = 1; k <= 3; ++k)
+    if ((current & kSizedBit) && (current & (kFirstSizeBit << (k - 1)))) kind = k;
+  setsizekind(kind);
+  const uint32_t icon = current & kIdBits;
+  int32_t group = 0;
+  std::string pagename;
+  int32_t source = 1;
+  str255 kept;
+  CFGgetConfigString(cfgSelectIcon, kItemSource, kept, str255());
+  for (size_t n = 0; n < mSourceNames.size(); ++n)
+    if (mSourceNames[n] == kept.view()) source = static_cast<int32_t>(n + 1);
+  if (icon != 0 &&
+      wrprops::geticonpageview().iconpage(icon, mLibrary, group, pagename) == wrprops::iconpageview::kIconOnPage) {
+    // Group 1 and 2 the program's icon files, any other the library's.
+    for (size_t n = 0; n < mSources.size(); ++n)
+      if (mSources[n] == (group == 1 || group == 2 ? group : 0)) source = static_cast<int32_t>(n + 1);
+  }
+  showsource(source);
+  const std::vector<std::string> pages = pagenames();
+  if (const auto at = std::find(pages.begin(), pages.end(), pagename); !pagename.empty() && at != pages.end())
+    showpage(static_cast<int32_t>(at - pages.begin() + 1));
+  for (int32_t line = 1; icon != 0 && line <= mIconList.linecnt(); ++line) {
+    fldval id;
+    mIconList.getcval(line, kIdColumn, kInteger, 0, id);
+    if ((static_cast<uint32_t>(id.getlong()) & kIdBits) == icon && mIcons != nullptr) mIcons->selectLine(line, true);
+  }
+}
+
+tqfSelectIconDlg::~tqfSelectIconDlg() {
+  mIconList = qnil;
+  deleteownwindow(this);
+}
+
+void tqfSelectIconDlg::windowDeleted() {
+  saveconfig();
+  mFileList = mPageList = nullptr;
+  mNumbers = nullptr;
+  for (tqfRadio*& r : mSizes) r = nullptr;
+  mIcons = nullptr;
+  if (tqwnd* w = getwnd(); tqwnd::isValid(w) && w->wfld == this) w->wfld = nullptr;
+  tqwfld::windowDeleted();
+  delete this;
+}
+
+pagedZemraPic* tqfSelectIconDlg::store() const {
+  if (mSource < 1 || mSource > static_cast<int32_t>(mSources.size())) return nullptr;
+  return wrprops::geticonpageview().pages(mSources[static_cast<size_t>(mSource - 1)], mLibrary, std::string());
+}
+
+void tqfSelectIconDlg::showsource(int32_t line) {
+  mSource = line;
+  if (mFileList != nullptr) mFileList->setcline(line, 1, 1, 0);
+  if (mPageList != nullptr) {
+    mPageList->clear();
+    if (pagedZemraPic* s = store()) {
+      qlist pages;
+      pages.clear(listText);
+      s->buildPageList(pages, 0, mFilter & ~kCursorPages, (mFilter & kCursorPages) != 0 ? 1 : 0);
+      for (int32_t n = 1; n <= pages.linecnt(); ++n) {
+        str255 name;
+        int32_t id = 0;
+        pages.getline(n, &name);
+        pages.getline(n, id);
+        // A cursor picker offers cursor pages only.
+        if ((mFilter & kCursorPages) != 0 && (s->fetchPage(id), (s->flags & kPageCursors) == 0)) continue;
+        mPageList->insertLine(0, std::string(name.view()), id);
+      }
+      pages = qnil;
+    }
+    mPageList->setUpScrollRange(1);
+  }
+  showpage(mPageList != nullptr && mPageList->lineCnt() > 0 ? 1 : 0);
+}
+
+std::vector<std::string> tqfSelectIconDlg::pagenames() {
+  std::vector<std::string> names;
+  if (mPageList != nullptr)
+    for (int32_t n = 1; n <= mPageList->lineCnt(); ++n) names.push_back(mPageList->getLine(n));
+  return names;
+}
+
+void tqfSelectIconDlg::showpage(int32_t line) {
+  mPage = mPageList != nullptr && line >= 1 && line <= mPageList->lineCnt() ? mPageList->getLineValue(line) : 0;
+  if (mPageList != nullptr && line >= 1) mPageList->setcline(line, 1, 1, 0);
+  while (mIconList.linecnt() > 0) mIconList.delline(mIconList.linecnt());
+  const bool cursors = (mFilter & kCursorPages) != 0;
+  if (pagedZemraPic* s = store(); s != nullptr && mPage != 0)
+    s->prepareForIconArray(mIconList, cursors ? kPageCursors : kPageSizes[mSizeKind - 1], mPage, kIdColumn,
+                           kNameColumn, mShowNumbers ? 1 : 0);
+  if (mIcons == nullptr) return;
+  mIcons->setList(mIconList, 0, kIdColumn, kNameColumn);
+  if (mSizeKind == 1) mIcons->setSmallIconView(mShowNumbers ? 1 : 0);
+  else mIcons->setLargeIconView(mShowNumbers ? 1 : 0);
+  mIcons->newIconView(1, 1);
+  if (mIconList.linecnt() > 0) mIcons->selectLine(1, true);
+}
+
+void tqfSelectIconDlg::setsizekind(int32_t kind) {
+  // A cursor has one size: the largest is not offered.
+  if (kind < 1 || kind > 3 || (kind == 3 && (mFilter & kCursorPages) != 0)) return;
+  mSizeKind = kind;
+  if (mSizes[kind - 1] != nullptr && !mSizes[kind - 1]->isChecked()) mSizes[kind - 1]->check(1);
+  if (mSource != 0) showpage(mPageList != nullptr ? mPageList->curLine() : 0);
+}
+
+uint32_t tqfSelectIconDlg::chosen() {
+  if (mIcons == nullptr || mIconList.linecnt() == 0) return 0;
+  const int32_t line = mIconList.curline();
+  if (line < 1) return 0;
+  fldval id;
+  mIconList.getcval(line, kIdColumn, kInteger, 0, id);
+  const auto icon = static_cast<uint32_t>(id.getlong()) & kIdBits;
+  if (icon == 0 || (mFilter & kCursorPages) != 0) return icon;
+  return icon | kSizedBit | (kFirstSizeBit << (mSizeKind - 1));
+}
+
+void tqfSelectIconDlg::ok() {
+  if (const uint32_t id = chosen(); id != 0 && gPropInspector != nullptr) {
+    fldval v;
+    v.setlong(static_cast<int32_t>(id));
+    if (!gPropInspector->assign(mAttribute, v)) return;
+  }
+  getwnd()->wclose(0, 0);
+}
+
+void tqfSelectIconDlg::clicked(int32_t number) {
+  if (number == kOK) ok();
+  else if (number == kCancel) getwnd()->wclose(0, 0);
+}
+
+void tqfSelectIconDlg::paneLine(tqfld* pane, int32_t line, bool twice) {
+  (void)twice;
+  if (pane == mFileList && line != mSource) showsource(line);
+  else if (pane == mPageList) showpage(line);
+}

@@ -1,0 +1,97 @@
+#pragma once
+// The select-icon dialog the property inspector opens for an icon or
+// cursor property: an icon source (the program's icon file, the user icon
+// file, the library's own icons), one of its pages and, in the page's
+// icons shown at the size chosen, the icon; it opens on the property's
+// icon as it is. OK (or Return, or a double click on an icon) assigns the
+// icon's id (with the bits of its size, but for a cursor) and closes,
+// Cancel closes. The numbers shown, the size and the source are kept for
+// the next dialog with its place.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "core/data/qlist.h"
+#include "fields/tqwfld.h"
+#include "ide/methpanes.h"
+
+class pagedZemraPic;
+class tqappfile;
+class tqfIconArray;
+class tqfCheck;
+class tqfRadio;
+
+class tqfSelectIconDlg : public tqwfld, public methpaneowner {
+ public:
+  static constexpr int32_t kKind = 32007;
+  enum : int32_t { kIcons = 1, kNumbers = 6, kPages = 8, kFiles = 10, kFirstSize = 21, kOK = 24, kCancel = 25 };
+  // The pages offered: icon pages, pages marked for menu icons, cursor
+  // pages.
+  static constexpr int32_t kIconPages = 0, kMenuIconPages = 2, kCursorPages = 128;
+  // The pages an attribute's icons come from (-1: no icon attribute).
+  static int32_t filterfor(short attribute);
+  // Opens at a point of the screen for the attribute of the inspector.
+  tqfSelectIconDlg(short attribute, tqappfile* library, const qpoint& at);
+  ~tqfSelectIconDlg() override;
+  void windowDeleted() override;
+
+  // The sources as listed (their names) and the one shown; a line of the
+  // source list shown.
+  const std::vector<std::string>& sourcenames() const { return mSourceNames; }
+  void showsource(int32_t line);
+  // The current source's pages (names) and a line of them shown.
+  std::vector<std::string> pagenames();
+  void showpage(int32_t line);
+  // The size kind (1 16, 2 32, 3 48 pixels) the icons are shown and
+  // chosen at.
+  int32_t sizekind() const { return mSizeKind; }
+  void setsizekind(int32_t kind);
+  tqfIconArray* icons() const { return mIcons; }
+  // The icons' numbers shown under them (kept for the next dialog).
+  bool shownumbers() const { return mShowNumbers; }
+  void setshownumbers(bool on);
+  // The icon chosen, with the bits of its size (none for a cursor); 0 for
+  // none.
+  uint32_t chosen();
+  // OK: the chosen icon assigned, the window closed (without a choice it
+  // only closes).
+  void ok();
+
+  // The lists and buttons report here.
+  void paneLine(tqfld* pane, int32_t line, bool twice) override;
+  void paneEntered(tqfld* pane, const std::string& text) override { (void)pane, (void)text; }
+  void paneEscaped(tqfld* pane) override { (void)pane; }
+  void paneTab(tqfld* pane, int32_t tab) override { (void)pane, (void)tab; }
+  void paneCell(tqfld* pane, int32_t row, short column) override { (void)pane, (void)row, (void)column; }
+  void paneTyped(tqfld* pane, uchar c) override { (void)pane, (void)c; }
+  bool paneMenu(tqfld* pane, const qpoint& at) override {
+    (void)pane, (void)at;
+    return false;
+  }
+
+ private:
+  void clicked(int32_t number);
+  // Shows the property's icon as it is: its size, source, page and icon
+  // (else the size and source kept from the last dialog).
+  void preselect();
+  // The numbers shown, the size kind, the source and the window's place
+  // kept (as the window closes).
+  void saveconfig();
+  pagedZemraPic* store() const;
+  short mAttribute;
+  int32_t mFilter;
+  tqappfile* mLibrary;
+  int32_t mSizeKind = 1;
+  bool mShowNumbers = true;
+  std::vector<std::string> mSourceNames;
+  std::vector<int32_t> mSources;  // the icon page view's source of each line
+  int32_t mSource = 0;            // the line shown
+  int32_t mPage = 0;              // the page id shown
+  qlist mIconList;
+  tqfMethList* mFileList = nullptr;
+  tqfMethList* mPageList = nullptr;
+  tqfIconArray* mIcons = nullptr;
+  tqfRadio* mSizes[3] = {};
+  tqfCheck* mNumbers = nullptr;
+};
