@@ -1,11 +1,12 @@
 // The find and replace log: the list and its sequence numbers, message and
 // separator lines, the header block of a run, and reading a line's text
-// back without its escapes.
+// back without its escapes, and printing it.
 
 #include "ide/farlog.h"
 
 #include <algorithm>
 #include <cstdio>
+#include <memory>
 #include <string>
 
 #include "core/data/lsttype.h"
@@ -19,6 +20,7 @@
 #include "library/appfmt.h"
 #include "library/instlib.h"
 #include "platform/userbreak.h"
+#include "print/prilist.h"
 
 lsttype* gFALlogList = nullptr;
 
@@ -31,6 +33,9 @@ constexpr uchar kEscapeIcon = 8;
 constexpr uchar kEscapePosition = 3;
 constexpr int32_t kTextPosition = 24;
 constexpr size_t kSeparatorLength = 200;
+// The printed log's title, then its headings and columns.
+constexpr int32_t kLogPrint = 5195;
+constexpr short kPrintedColumns = 3;
 
 DMRcolumnDefn sLogDefn[] = {
     {kCharacter, 0, 255, 0}, {kCharacter, 0, 255, 0}, {kCharacter, 0, 255, 0},
@@ -50,15 +55,23 @@ std::string escape(uchar code, int32_t value) {
   return std::string(1, static_cast<char>(kEscape)) + static_cast<char>(code) + hex + "#";
 }
 
+// True for a separator line: its text is the separator's dashes.
+bool isseparator(int32_t line) {
+  const std::string text = FALlineText(line);
+  return text.size() >= kSeparatorLength && text.find_first_not_of('-') >= kSeparatorLength;
+}
+
 std::string textof(const strxxx* s) { return s ? std::string(s->view()) : std::string(); }
 
-void puttext(int32_t line, short col, const std::string& text) {
+void puttext(lsttype& list, int32_t line, short col, const std::string& text) {
   str255 s;
   s.set(text.data(), static_cast<short>(std::min<size_t>(text.size(), 255)), kCsetNative);
   fldval v;
   v.setchar(s, 0);
-  gFALlogList->putcval(line, col, v);
+  list.putcval(line, col, v);
 }
+
+void puttext(int32_t line, short col, const std::string& text) { puttext(*gFALlogList, line, col, text); }
 
 // The kinds of places.
 constexpr int32_t kKindMethodName = 15975;
@@ -312,4 +325,18 @@ std::string FALcellText(int32_t line, short column) {
     out += text[i];
   }
   return out;
+}
+
+bool FALprintLog() {
+  if (gFALlogList == nullptr) return false;
+  DMRcolumnDefn cols[] = {{kCharacter, 0, 255, 0}, {kCharacter, 0, 255, 0}, {kCharacter, 0, 255, 0}, {fftNone, 0, 0, 0}};
+  std::unique_ptr<lsttype> out(lsttype::create(cols));
+  if (!out) return false;
+  for (int32_t line = 1; line <= gFALlogList->linecnt(); ++line) {
+    if (isseparator(line)) continue;
+    int32_t at = 0;
+    if (out->insline(at) != 0) return false;
+    for (short col = 1; col <= kPrintedColumns; ++col) puttext(*out, at, col, FALcellText(line, col));
+  }
+  return gPrintList(qlist(out.get()), kLogPrint, 0, 0, nullptr);
 }

@@ -63,6 +63,10 @@ void FALsetupLogList(const FARseqsvarstype& state, eFARseqsmode mode, bool alway
                      const strxxx& locationText, bool targeted);
 // Drops the whole log.
 void FALclearLogList();
+// Prints the log's first three columns without their escapes, one line per
+// log line but the separators, under the title and headings of 5195; false
+// when there is no log or it could not be printed (errors are shown).
+bool FALprintLog();
 // Column 1 of a line with its escapes taken out (empty for no such line).
 std::string FALlineText(int32_t line);
 // Any column of a line with its escapes taken out, in the program's set.

@@ -26,11 +26,14 @@
 
 tqfFindAndReplace* gFindAndReplace = nullptr;
 FARseqsvarstype* seqsvars = nullptr;
+bool gFARaskClearLog = true;
 
 namespace {
 
 constexpr int32_t kMsgNoFindText = 2869;
 constexpr int32_t kMsgClearLog = 15905;
+// The caption of the box that stops the question.
+constexpr int32_t kMsgDontAskAgain = 15024;
 constexpr int32_t kMsgTooManyWindows = 22275;
 constexpr int32_t kMaxWindows = 31;
 constexpr qrect kDefaultRect{90, 120, 90 + 379, 120 + 559};
@@ -316,9 +319,15 @@ void tqfFindAndReplace::doLogCommand(short command) {
   if (gFALlogList == nullptr) return;
   lsttype& log = *gFALlogList;
   switch (command) {
-    case kCmdClearLog:
-      if (noyesText(kMsgClearLog, str255(), 0)) FALclearLogList();
+    case kCmdClearLog: {
+      bool stopasking = false;
+      if (!gFARaskClearLog || noyesBox(kMsgClearLog, str255(), 0, kMsgDontAskAgain, stopasking)) FALclearLogList();
+      if (stopasking) gFARaskClearLog = false;
       break;
+    }
+    case kCmdPrintLog:
+      FALprintLog();
+      return;
     case kCmdDeleteLogLines:
       for (int32_t line = log.linecnt(); line >= 1; --line)
         if (log.islinesel(line, 0)) log.delline(line);
@@ -342,8 +351,7 @@ void tqfFindAndReplace::doLogCommand(short command) {
 }
 
 void tqfFindAndReplace::doLocMenu(short command) {
-  if (command == kCmdClearLog || command == kCmdDeleteLogLines || command == kCmdSortLogByOrder ||
-      command == kCmdSortLogByKind) {
+  if (command >= kCmdClearLog && command <= kCmdSortLogByKind) {
     doLogCommand(command);
     return;
   }
@@ -382,6 +390,7 @@ int16_t doFindAgain() {
 }
 
 void termFindAndReplace() {
+  gFARaskClearLog = true;
   delete gFindAndReplace;
   delete seqsvars;
   seqsvars = nullptr;

@@ -44,10 +44,11 @@ class tqfFindAndReplace : public tqwfld {
   };
   // Window commands.
   static constexpr short kCmdSaveSettings = 1012;
-  // Commands of the log: clear it (after asking), delete the selected
-  // lines, sort by the order of finding, sort by kind of place.
-  static constexpr short kCmdClearLog = 1101, kCmdDeleteLogLines = 1103, kCmdSortLogByOrder = 1104,
-                         kCmdSortLogByKind = 1105;
+  // Commands of the log: clear it (after asking, unless the user stopped
+  // the question), print it, delete the selected lines, sort by the order
+  // of finding, sort by kind of place.
+  static constexpr short kCmdClearLog = 1101, kCmdPrintLog = 1102, kCmdDeleteLogLines = 1103,
+                         kCmdSortLogByOrder = 1104, kCmdSortLogByKind = 1105;
   // Configuration items of group 35.
   static constexpr int32_t kItemOptions = 3000;
   static constexpr int32_t kItemTabPane = 4000;
@@ -139,6 +140,9 @@ class tqfFindAndReplace : public tqwfld {
 // the first opening and kept until shut-down.
 extern tqfFindAndReplace* gFindAndReplace;
 extern FARseqsvarstype* seqsvars;
+// False once the user ticked the box that stops the question before the log
+// is cleared; asked again after shut-down.
+extern bool gFARaskClearLog;
 
 // Opens the window, or brings it to the front and fills in the texts when
 // given (null: none); with no library the top window's library. 0, 1109

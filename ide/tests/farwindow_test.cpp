@@ -1,18 +1,25 @@
 // The log commands of the find and replace window: clearing the log only
-// when the user says yes, deleting the selected lines, and sorting by the
-// order of finding or by the kind of place (then the order of finding).
+// when the user says yes (or stopped the question), printing it, deleting
+// the selected lines, and sorting by the order of finding or by the kind of
+// place (then the order of finding).
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "app/prefs.h"
 #include "core/data/lsttype.h"
+#include "core/iface/appsvc.h"
 #include "core/value/fldval.h"
 #include "ide/farlog.h"
 #include "ide/farwindow.h"
 #include "ide/tests/browserfx.h"
+#include "print/pricurdest.h"
+#include "print/prijob.h"
+#include "print/prioutput.h"
 
 namespace {
 
@@ -70,6 +77,98 @@ TEST_F(FindWindowLog, TheLogIsClearedOnlyOnYes) {
   setnoyesanswer([](int32_t message) { return message == 15905; });
   gFindAndReplace->doLocMenu(tqfFindAndReplace::kCmdClearLog);
   EXPECT_TRUE(texts().empty());
+}
+
+// Answers every question with a check box as told, ticking the box when
+// told, and counts the questions.
+class boxanswers : public appservice {
+ public:
+  bool noyesbox(int32_t message, const strxxx&, uchar, int32_t boxtext, bool& ticked) override {
+    asked.push_back(message);
+    boxes.push_back(boxtext);
+    ticked = tick;
+    return yes;
+  }
+  std::vector<int32_t> asked, boxes;
+  bool yes = false, tick = false;
+};
+
+TEST_F(FindWindowLog, TickingTheBoxStopsTheQuestionUntilShutDown) {
+  boxanswers answers;
+  appservice* before = setappservice(&answers);
+  addline("a", "method line");
+  // No, with the box ticked: the log stays, and the question is not asked
+  // again.
+  answers.tick = true;
+  gFindAndReplace->doLocMenu(tqfFindAndReplace::kCmdClearLog);
+  EXPECT_EQ(texts(), std::vector<std::string>{"a"});
+  EXPECT_EQ(answers.asked, std::vector<int32_t>{15905});
+  EXPECT_EQ(answers.boxes, std::vector<int32_t>{15024});
+  gFindAndReplace->doLocMenu(tqfFindAndReplace::kCmdClearLog);
+  EXPECT_TRUE(texts().empty());
+  EXPECT_EQ(answers.asked.size(), 1u);
+  // After shut-down the question is back.
+  termFindAndReplace();
+  doFindAndReplace(nullptr, nullptr, nullptr);
+  addline("b", "method line");
+  answers.tick = false;
+  gFindAndReplace->doLocMenu(tqfFindAndReplace::kCmdClearLog);
+  EXPECT_EQ(answers.asked.size(), 2u);
+  EXPECT_EQ(texts(), std::vector<std::string>{"b"});
+  setappservice(before);
+}
+
+// Printing to a text file: every line but the separators, its three text
+// columns without the escapes, under the log's title.
+class FindWindowLogPrint : public FindWindowLog {
+ protected:
+  void SetUp() override {
+    FindWindowLog::SetUp();
+    PRIopen();
+    out = (folder.dir / "log.txt").string();
+    saved = gPriCurDest();
+    PRIdestParmStruct& d = gPriCurDest();
+    PRIinitDestinationParms(&d);
+    d.mDevice = kDevTextFile;
+    d.mTextFile.set(out.c_str(), kCsetNative);
+  }
+  void TearDown() override {
+    gPriCurDest() = saved;
+    if (PRIisDeviceOpen(kDevTextFile)) PRIcloseDevice(kDevTextFile);
+    PRIclose();
+    FindWindowLog::TearDown();
+  }
+  std::string printed() {
+    if (PRIisDeviceOpen(kDevTextFile)) PRIcloseDevice(kDevTextFile);
+    std::ifstream in(out, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+  }
+  std::string out;
+  PRIdestParmStruct saved;
+};
+
+TEST_F(FindWindowLogPrint, SeparatorsAndEscapesAreLeftOut) {
+  FARseqsvarstype state;
+  state.findtext.set("needle", kCsetNative);
+  int32_t before = 0;
+  FALsetupLogList(state, kFARfind, true, before, str255("the library", kCsetNative), false);
+  const str255 summary("1 occurrence found", kCsetNative);
+  FALaddLogList(&summary, nullptr, kFALiconSummary);
+  addline("a hit", "method line");
+  ASSERT_EQ(gFALlogList->linecnt(), 5);
+  gFindAndReplace->doLocMenu(tqfFindAndReplace::kCmdPrintLog);
+  const std::string text = printed();
+  EXPECT_NE(text.find("Find and replace log"), std::string::npos) << text;
+  EXPECT_NE(text.find("Find \"needle\" in the library"), std::string::npos) << text;
+  EXPECT_NE(text.find("1 occurrence found"), std::string::npos) << text;
+  EXPECT_NE(text.find("a hit"), std::string::npos) << text;
+  EXPECT_NE(text.find("method line"), std::string::npos) << text;
+  EXPECT_EQ(text.find("----------"), std::string::npos) << text;
+  EXPECT_EQ(text.find('\x1b'), std::string::npos) << text;
+  // The log itself is unchanged.
+  EXPECT_EQ(gFALlogList->linecnt(), 5);
 }
 
 }  // namespace
