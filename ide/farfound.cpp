@@ -102,6 +102,30 @@ void FARfoundItem::setSearchClass(const fmtref& cls) {
   library = cls.app;
 }
 
+void FARfoundItem::incSearchClass(const std::vector<FARlibline>& libraries, int32_t& libraryLine,
+                                  bool allClasses) {
+  int32_t from = classline + 1;
+  for (int32_t l = std::max(libraryLine, 1); l <= static_cast<int32_t>(libraries.size()); ++l, from = 1) {
+    const FARlibline& lib = libraries[static_cast<size_t>(l - 1)];
+    if (!lib.selected || !tqappfile::isvalid(lib.library)) continue;
+    for (int32_t c = from; c <= static_cast<int32_t>(lib.classes.size()); ++c) {
+      const FARclassline& line = lib.classes[static_cast<size_t>(c - 1)];
+      if (!allClasses && !line.selected) continue;
+      setSearchClass(fmtref{lib.library, line.cls});
+      libraryLine = l;
+      classline = c;
+      return;
+    }
+  }
+  zero();
+}
+
+void FARfoundItem::setSearchClass(const std::vector<FARlibline>& libraries, int32_t& libraryLine,
+                                  bool allClasses) {
+  classline = 0;
+  incSearchClass(libraries, libraryLine, allClasses);
+}
+
 void FARfoundItem::openForEdit() const {
   if (!*this || !tqappfile::isvalid(classref.app)) return;
   fmtref cls = classref;

@@ -18,12 +18,25 @@
 //             4 user information; search line: 1 field name, 2 calculation)
 
 #include <cstdint>
+#include <vector>
 
 #include "library/fmtref.h"
 #include "platform/types.h"
 
 class tqappfile;
 class tqitemref;
+
+// A line of the library list of the library and class pane: the library,
+// selected or not, with its class lines, each selected or not.
+struct FARclassline {
+  int32_t cls = 0;
+  bool selected = false;
+};
+struct FARlibline {
+  tqappfile* library = nullptr;
+  bool selected = false;
+  std::vector<FARclassline> classes;
+};
 
 class FARfoundItem {
  public:
@@ -54,6 +67,14 @@ class FARfoundItem {
   void zero();
   // zero, then the class and its library.
   void setSearchClass(const fmtref& cls);
+  // Steps to the next class to search: after the class line, the next class
+  // of the library at libraryLine (lines count from 1) that is selected (or
+  // any, with allClasses), else the first such class of the next selected
+  // library that is open; libraryLine and the class line follow it. With no
+  // class left the item is reset, which ends the walk.
+  void incSearchClass(const std::vector<FARlibline>& libraries, int32_t& libraryLine, bool allClasses);
+  // The first class of the walk: class line 0, then incSearchClass.
+  void setSearchClass(const std::vector<FARlibline>& libraries, int32_t& libraryLine, bool allClasses);
   // Opens the editor that shows the place: the method editor for a hit in
   // the variables and methods, the property inspector for the properties
   // of a class of the kinds without an editor of their own and for a

@@ -191,11 +191,10 @@ int16_t tqfFindAndReplace::doFARaction(eFARseqsmode mode, bool restart) {
   }
   std::vector<fmtref> classes;
   const bool all = (seqsvars->options & FARseqsvarstype::kOptAllClasses) != 0;
-  for (const libline& l : libraries) {
-    if (!l.selected || !tqappfile::isvalid(l.library)) continue;
-    for (const classline& c : l.classes)
-      if (all || c.selected) classes.push_back(fmtref{l.library, c.cls});
-  }
+  FARfoundItem walk;
+  int32_t line = 1;
+  for (walk.setSearchClass(libraries, line, all); !!walk; walk.incSearchClass(libraries, line, all))
+    classes.push_back(walk.classref);
   str255 where;
   int32_t libs = 0, count = 0;
   getSearchLocationString(where, libs, count, false);

@@ -20,6 +20,7 @@
 #include "core/text/strxxx.h"
 #include "fields/tqwfld.h"
 #include "ide/farhistory.h"
+#include "ide/farfound.h"
 #include "ide/farsearch.h"
 
 class tqappfile;
@@ -56,17 +57,9 @@ class tqfFindAndReplace : public tqwfld {
   static constexpr uchar kFlagReplaceAtLog = 0x01;
   static constexpr uchar kFlagRunning = 0x02;
 
-  // A library line of the library and class pane: selected or not, with its
-  // classes, each selected or not.
-  struct classline {
-    int32_t cls = 0;
-    bool selected = false;
-  };
-  struct libline {
-    tqappfile* library = nullptr;
-    bool selected = false;
-    std::vector<classline> classes;
-  };
+  // A library line of the library and class pane and its class lines.
+  using classline = FARclassline;
+  using libline = FARlibline;
 
   // The window with the open libraries, the given library (and class, or
   // all its classes when 0) selected, and the texts when given.

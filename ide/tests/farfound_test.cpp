@@ -1,11 +1,14 @@
 // Opening the place a found item names: the method editor for a hit in the
 // methods (with the class on the recent lists), the property inspector for
 // the properties of a query class, the class editor for those of a window
-// class, and nothing once the library has closed.
+// class, and nothing once the library has closed. Stepping from class to
+// class over the selected libraries and classes.
 
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "ide/farfound.h"
 #include "ide/propinsp.h"
@@ -108,6 +111,52 @@ TEST_F(FoundItemOpen, AClosedLibraryOpensNothing) {
   EXPECT_EQ(tqwnd::count(), windows);
   EXPECT_EQ(gPropInspector, nullptr);
   EXPECT_EQ(openeditor<tqfMmenumod>(), nullptr);
+}
+
+// The classes a walk over the library lines visits, as (library line,
+// class line, class number).
+std::vector<std::vector<int32_t>> walked(const std::vector<FARlibline>& libraries, bool all) {
+  std::vector<std::vector<int32_t>> out;
+  FARfoundItem item;
+  int32_t line = 1;
+  for (item.setSearchClass(libraries, line, all); !!item; item.incSearchClass(libraries, line, all)) {
+    EXPECT_EQ(item.library, item.classref.app);
+    out.push_back({line, item.classline, item.classref.cls});
+  }
+  // The end of the walk is a reset item.
+  EXPECT_EQ(item.classline, 0);
+  EXPECT_EQ(item.library, nullptr);
+  return out;
+}
+
+TEST_F(FoundItemOpen, TheWalkStepsOverTheSelectedLibrariesAndClasses) {
+  using lines = std::vector<std::vector<int32_t>>;
+  int32_t c[6];
+  for (int i = 0; i < 6; ++i) c[i] = newclass(("walk" + std::to_string(i)).c_str(), kFmtCode).cls;
+  // Line 1: selected, its second and third classes selected; line 2:
+  // selected, none of its classes; line 3: not selected; line 4: a closed
+  // library, selected.
+  std::vector<FARlibline> libraries = {
+      {lib, true, {{c[0], false}, {c[1], true}, {c[2], true}}},
+      {lib, true, {{c[3], false}, {c[4], false}}},
+      {lib, false, {{c[5], true}}},
+      {reinterpret_cast<tqappfile*>(&libraries), true, {{c[5], true}}},
+  };
+  EXPECT_EQ(walked(libraries, false), (lines{{1, 2, c[1]}, {1, 3, c[2]}}));
+  EXPECT_EQ(walked(libraries, true),
+            (lines{{1, 1, c[0]}, {1, 2, c[1]}, {1, 3, c[2]}, {2, 1, c[3]}, {2, 2, c[4]}}));
+  // A walk goes on from where the item stands: a class unselected after it
+  // started is passed over, one selected since in a later library is met.
+  FARfoundItem item;
+  int32_t line = 1;
+  item.setSearchClass(libraries, line, false);
+  ASSERT_EQ(item.classref.cls, c[1]);
+  libraries[0].classes[2].selected = false;
+  libraries[1].classes[1].selected = true;
+  item.incSearchClass(libraries, line, false);
+  EXPECT_EQ(line, 2);
+  EXPECT_EQ(item.classline, 2);
+  EXPECT_EQ(item.classref.cls, c[4]);
 }
 
 }  // namespace
