@@ -30,19 +30,23 @@ constexpr fmtty kInspectedKinds[] = {kFmtFile,   kFmtSearch, kFmtTask,  kFmtCode
                                      kFmtTable,  kFmtObject, kFmtQuery, kFmtRemoteTask, kFmtFolder};
 // The part code of an element's user information, by class kind.
 constexpr int32_t kUserInfoPart = 4, kQueryUserInfoPart = 5;
+// The attribute of an element's user information.
+constexpr short kUserInfo = 1091;
 
 template <size_t N>
 bool among(const fmtty (&table)[N], fmtty v) {
   return std::find(std::begin(table), std::end(table), v) != std::end(table);
 }
 
-// Shows item in the property inspector (the inspector keeps a copy).
-void inspect(const fmtref& cls, tqitemref* item) {
+// Shows item in the property inspector (the inspector keeps a copy) with
+// the line of an attribute selected (0: none).
+void inspect(const fmtref& cls, tqitemref* item, short anum) {
   std::unique_ptr<tqitemref> own(item);
   if (!own) return;
   locptype loc;
   loc.setfref(cls.app, cls.cls);
   doPropInspector(loc, nullptr, cls.app, own.get(), 1);
+  if (gPropInspector != nullptr && anum != 0) gPropInspector->selectanum(anum);
 }
 
 void openclass(fmtref cls) {
@@ -151,14 +155,14 @@ void FARfoundItem::openForEdit() const {
     const bool userinfo = (position == kUserInfoPart && (type == kFmtFile || type == kFmtSchema)) ||
                           (position == kQueryUserInfoPart && type == kFmtQuery);
     if (userinfo && element > 0) {
-      inspect(cls, tqiAppfmtobj::make(loc, cls, type, static_cast<short>(element), 0, nullptr, 0));
+      inspect(cls, tqiAppfmtobj::make(loc, cls, type, static_cast<short>(element), 0, nullptr, 0), kUserInfo);
       return;
     }
     openclass(cls);
     return;
   }
   if (among(kInspectedKinds, type)) {
-    inspect(cls, tqiAppfmt::make(loc, cls, type, nullptr, 0));
+    inspect(cls, tqiAppfmt::make(loc, cls, type, nullptr, 0), propertyanum());
     return;
   }
   openclass(cls);

@@ -81,6 +81,11 @@ class FARfoundItem {
   // column's or file field's user information, else the class's editor.
   // Nothing for no class or a library that is no longer open.
   void openForEdit() const;
+  // The attribute a property hit names: the number at the property index of
+  // the property table; 0 for none.
+  short propertyanum() const {
+    return proptable != nullptr && propindex >= 1 && propindex <= proptable[0] ? proptable[propindex] : 0;
+  }
   // True when no class is named.
   bool operator!() const { return !fmtref::isvalid(classref) || classref.cls == 0; }
 
@@ -93,6 +98,9 @@ class FARfoundItem {
   int32_t position = -1;
   uchar inmethods = 0;
   uchar replaced = 0;
+  // The attribute whose value is searched: its index (from 1) in the
+  // object's attribute table (its count first), which is the program's and
+  // not owned; -1 and null for none.
   int16_t propindex = -1;
   const int16_t* proptable = nullptr;
   int16_t restartline = 0;

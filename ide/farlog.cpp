@@ -137,6 +137,16 @@ int32_t fieldpartkind(int32_t part) {
   }
 }
 
+// The separator and the name of the attribute a property hit names (empty
+// when the item names none).
+std::string attributename(const FARfoundItem& item) {
+  const short anum = item.propertyanum();
+  if (anum == 0) return {};
+  str255 name;
+  tqitemref::getanumtext(anum, name);
+  return sep() + std::string(name.view());
+}
+
 // Where a hit is (after the class name) and its kind.
 void placeof(const FARfoundItem& item, std::string& where, std::string& kind) {
   const fmtref& cls = item.classref;
@@ -166,12 +176,13 @@ void placeof(const FARfoundItem& item, std::string& where, std::string& kind) {
     return;
   }
   if (!(item.done & FARfoundItem::kDoneClassProps)) {
+    where += attributename(item);
     kind = rs(kKindProperty);
     return;
   }
   // A property of a field or background object: the object's number.
   if (item.objitem != nullptr && item.element > 0) {
-    where += sep() + std::to_string(item.element);
+    where += sep() + std::to_string(item.element) + attributename(item);
     kind = rs(kKindProperty);
     return;
   }

@@ -17,8 +17,8 @@
 //
 // A hit line's first column is (for a replaced hit) the icon escape, then
 // the position escape and where the hit is: the class, then by the part the
-// found item names the element, the owner field and the method; its second
-// column the kind of place.
+// found item names the element, the attribute, the owner field and the
+// method; its second column the kind of place.
 
 #include <cstdint>
 #include <string>

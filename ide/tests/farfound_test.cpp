@@ -10,7 +10,10 @@
 #include <utility>
 #include <vector>
 
+#include "engine/notation/attnums.h"
 #include "ide/farfound.h"
+#include "ide/farlog.h"
+#include "ide/farsearch.h"
 #include "ide/propinsp.h"
 #include "ide/tests/browserfx.h"
 #include "ide/tqfmmenumod.h"
@@ -91,6 +94,32 @@ TEST_F(FoundItemOpen, ClassPropertiesOpenTheInspectorOrTheClassEditorByKind) {
   item.openForEdit();
   EXPECT_EQ(gPropInspector, nullptr);
   EXPECT_NE(openeditor<tqfWndMod>(), nullptr);
+}
+
+// A hit in a class property, read back from the log, names the attribute
+// after the class and opens the inspector on that attribute's line.
+TEST_F(FoundItemOpen, APropertyHitSelectsItsAttributeInTheInspector) {
+  // A class of the host library, which the method runs in.
+  const fmtref object{host.get(), roottest::rootfx::newclass("obj1", kFmtObject)};
+  ASSERT_EQ(run("set n to $clib.$classes.obj1.$desc.$assign('an old object')").n, 1);
+  FALclearLogList();
+  FARseqsvarstype state;
+  state.findtext.set("old", kCsetNative);
+  state.runstate |= FARseqsvarstype::kRunQuiet;
+  state.find({object}, kFARfindAll, str255());
+  ASSERT_EQ(state.hitcount, 1);
+  int32_t hit = 0;
+  FARfoundItem logged;
+  for (int32_t line = 1; gFALlogList && line <= gFALlogList->linecnt() && hit == 0; ++line)
+    if (FALgetFoundItem(line, logged)) hit = line;
+  ASSERT_GT(hit, 0) << "the hit is logged";
+  EXPECT_EQ(logged.propertyanum(), attnums::kDesc);
+  EXPECT_EQ(FALlineText(hit), "obj1" + std::string(1, static_cast<char>(sepch)) + "$desc");
+  logged.openForEdit();
+  ASSERT_NE(gPropInspector, nullptr);
+  EXPECT_EQ(gPropInspector->currentline(), gPropInspector->lineof(attnums::kDesc));
+  EXPECT_GT(gPropInspector->currentline(), 0);
+  FALclearLogList();
 }
 
 TEST_F(FoundItemOpen, AClosedLibraryOpensNothing) {
