@@ -242,13 +242,20 @@ void FALaddLogList(const FARfoundItem& item, const strxxx& text) {
 }
 
 bool FALgetFoundItem(int32_t line, FARfoundItem& item) {
+  FARfoundItem read;
+  if (!FALreadFoundItem(line, read) || !tqappfile::isvalid(read.library)) return false;
+  item = read;
+  return true;
+}
+
+bool FALreadFoundItem(int32_t line, FARfoundItem& item) {
   if (gFALlogList == nullptr || line < 1 || line > gFALlogList->linecnt()) return false;
   fldval bytes;
   gFALlogList->getcval(line, kFALcolItem, kBinary, 0, bytes);
   storeditem stored{};
   int32_t n = 0;
   bytes.getbinary(static_cast<int32_t>(sizeof stored), reinterpret_cast<uchar*>(&stored), n);
-  if (n != static_cast<int32_t>(sizeof stored) || !tqappfile::isvalid(stored.library)) return false;
+  if (n != static_cast<int32_t>(sizeof stored)) return false;
   item.zero();
   item.library = stored.library;
   item.classref = stored.classref;

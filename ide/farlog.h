@@ -51,6 +51,9 @@ void FALaddLogList(const FARfoundItem& item, const strxxx& text);
 // True when the line holds a stored found item whose library is still open;
 // item receives the stored copy (without an object item).
 bool FALgetFoundItem(int32_t line, FARfoundItem& item);
+// The same whether the library is open or not (its address only is read
+// back); false for a line without a stored found item.
+bool FALreadFoundItem(int32_t line, FARfoundItem& item);
 // Appends a message line (first and second may be null; icon 0: none).
 void FALaddLogList(const strxxx* first, const strxxx* second, int32_t icon);
 // The header block of a run: lineCount receives the log's line count before

@@ -6,6 +6,7 @@
 #include "ide/farwindow.h"
 
 #include <algorithm>
+#include <cctype>
 
 #include <new>
 #include <string>
@@ -57,6 +58,19 @@ constexpr int32_t kCfgRegex = 0x08;
 void setoption(uchar bit, bool on) {
   if (on) seqsvars->options |= bit;
   else seqsvars->options &= static_cast<uchar>(~bit);
+}
+
+// Sorts the class lines of a library by their classes' names (letter case
+// ignored).
+void sortbyname(tqappfile* lib, std::vector<tqfFindAndReplace::classline>& lines) {
+  const auto key = [lib](int32_t cls) {
+    str255 name;
+    lib->getname(cls, name);
+    std::string k(name.view());
+    for (char& c : k) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return k;
+  };
+  std::stable_sort(lines.begin(), lines.end(), [&](const auto& a, const auto& b) { return key(a.cls) < key(b.cls); });
 }
 
 void message(int32_t number) {
@@ -116,6 +130,7 @@ tqfFindAndReplace::tqfFindAndReplace(tqappfile* library, int32_t cls, const strx
     line.selected = lib == library;
     for (const fmtref& c : FARlibraryClasses(lib))
       line.classes.push_back({c.cls, cls == 0 || (line.selected && c.cls == cls)});
+    sortbyname(lib, line.classes);
     libraries.push_back(std::move(line));
   }
   // Lines but none selected: the first is.
@@ -193,8 +208,18 @@ int16_t tqfFindAndReplace::doFARaction(eFARseqsmode mode, bool restart) {
   const bool all = (seqsvars->options & FARseqsvarstype::kOptAllClasses) != 0;
   FARfoundItem walk;
   int32_t line = 1;
-  for (walk.setSearchClass(libraries, line, all); !!walk; walk.incSearchClass(libraries, line, all))
-    classes.push_back(walk.classref);
+  const FARfoundItem& cursor = seqsvars->item;
+  if (cursor.restartline != 0 && !cursor) {
+    // The class the cursor stood on was deleted: the walk starts at the one
+    // that took its line.
+    for (size_t l = 0; l < libraries.size(); ++l)
+      if (libraries[l].library == cursor.library) line = static_cast<int32_t>(l + 1);
+    walk.classline = cursor.restartline - 1;
+    walk.incSearchClass(libraries, line, all);
+  } else {
+    walk.setSearchClass(libraries, line, all);
+  }
+  for (; !!walk; walk.incSearchClass(libraries, line, all)) classes.push_back(walk.classref);
   str255 where;
   int32_t libs = 0, count = 0;
   getSearchLocationString(where, libs, count, false);
@@ -311,6 +336,41 @@ void tqfFindAndReplace::setWindowTitle() {
 
 void tqfFindAndReplace::libraryRenamed() {
   setWindowTitle();
+  if (haswindow()) inval(nullptr);
+}
+
+void tqfFindAndReplace::informClassChanged(const fmtref& cls, bool deleted) {
+  if (gFindAndReplace != nullptr) gFindAndReplace->classChanged(cls, deleted);
+}
+
+void tqfFindAndReplace::classChanged(const fmtref& cls, bool deleted) {
+  const auto lib = std::find_if(libraries.begin(), libraries.end(),
+                                [&](const libline& l) { return l.library == cls.app; });
+  if (lib == libraries.end()) return;
+  std::vector<classline>& lines = lib->classes;
+  const auto at = std::find_if(lines.begin(), lines.end(), [&](const classline& c) { return c.cls == cls.cls; });
+  if (deleted) {
+    if (at == lines.end()) return;
+    FARfoundItem& cursor = seqsvars->item;
+    if (cursor.classref.app == cls.app && cursor.classref.cls == cls.cls)
+      cursor.restartline = static_cast<int16_t>(at - lines.begin() + 1);
+    lines.erase(at);
+    deleteLines(cls);
+  } else {
+    if (at == lines.end()) lines.push_back({cls.cls, false});
+    if (!(flags & kFlagRunning)) sortbyname(cls.app, lines);
+  }
+  setWindowTitle();
+  if (haswindow()) inval(nullptr);
+}
+
+void tqfFindAndReplace::deleteLines(const fmtref& cls) {
+  for (int32_t line = gFALlogList ? gFALlogList->linecnt() : 0; line >= 1; --line) {
+    FARfoundItem logged;
+    if (!FALreadFoundItem(line, logged)) continue;
+    if (logged.classref.app == cls.app && (cls.cls == 0 || logged.classref.cls == cls.cls))
+      gFALlogList->delline(line);
+  }
   if (haswindow()) inval(nullptr);
 }
 

@@ -91,6 +91,18 @@ class tqfFindAndReplace : public tqwfld {
   void setWindowTitle();
   // A library took a new name: the title and the lists show it.
   void libraryRenamed();
+  // A class was changed, given a new name or deleted: the open window's
+  // class lines follow (nothing when no window is open).
+  static void informClassChanged(const fmtref& cls, bool deleted);
+  // The class lines of the class's library follow it: a class without a
+  // line gets one, unselected, and the lines are sorted by name again (not
+  // while an action runs); a deleted class loses its line and its log
+  // lines, and when the cursor stood on it the next Find goes on with the
+  // class that took its line.
+  void classChanged(const fmtref& cls, bool deleted);
+  // Deletes the log lines whose found item names the class, or any class of
+  // its library when its class number is 0.
+  void deleteLines(const fmtref& cls);
   // Replace all with the box of the log lines on: a targeted replacement at
   // each selected log line's hit, under a header of its own and one summary.
   void replaceAtLog();

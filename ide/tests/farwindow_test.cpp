@@ -1,7 +1,8 @@
 // The log commands of the find and replace window: clearing the log only
 // when the user says yes (or stopped the question), printing it, deleting
 // the selected lines, and sorting by the order of finding or by the kind of
-// place (then the order of finding).
+// place (then the order of finding). The class lines following classes that
+// are renamed, added and deleted.
 
 #include <gtest/gtest.h>
 
@@ -15,8 +16,11 @@
 #include "core/iface/appsvc.h"
 #include "core/value/fldval.h"
 #include "ide/farlog.h"
+#include "ide/farsearch.h"
 #include "ide/farwindow.h"
 #include "ide/tests/browserfx.h"
+#include "library/appstore.h"
+#include "library/classdir.h"
 #include "print/pricurdest.h"
 #include "print/prijob.h"
 #include "print/prioutput.h"
@@ -169,6 +173,107 @@ TEST_F(FindWindowLogPrint, SeparatorsAndEscapesAreLeftOut) {
   EXPECT_EQ(text.find('\x1b'), std::string::npos) << text;
   // The log itself is unchanged.
   EXPECT_EQ(gFALlogList->linecnt(), 5);
+}
+
+// The find and replace window opened on the shop library, which holds
+// three code classes.
+class FindWindowClasses : public FindWindowLog {
+ protected:
+  void SetUp() override {
+    FindWindowLog::SetUp();
+    termFindAndReplace();
+    for (const char* name : {"ca", "cb", "cc"}) {
+      int32_t cls = 0;
+      ASSERT_EQ(classdir(dynamic_cast<tqappfileStd*>(lib)).insert(str255(name, kCsetNative), kFmtCode, cls), 0);
+      classes.push_back(cls);
+    }
+    const str255 find("needle", kCsetNative);
+    ASSERT_EQ(doFindAndReplace(lib, &find, nullptr), 0);
+  }
+  // The window's line of the shop library.
+  tqfFindAndReplace::libline* shop() {
+    for (tqfFindAndReplace::libline& l : gFindAndReplace->libraries)
+      if (l.library == lib) return &l;
+    return nullptr;
+  }
+  // The class lines of the shop library as name and selection ("ca+").
+  std::vector<std::string> classlines() {
+    std::vector<std::string> out;
+    for (const tqfFindAndReplace::classline& c : shop()->classes) {
+      str255 name;
+      lib->getname(c.cls, name);
+      out.push_back(std::string(name.view()) + (c.selected ? "+" : "-"));
+    }
+    return out;
+  }
+  void loghit(int32_t cls) {
+    FARfoundItem item;
+    item.setSearchClass(fmtref{lib, cls});
+    FALaddLogList(item, str255("needle", kCsetNative));
+  }
+  std::vector<int32_t> loggedclasses() {
+    std::vector<int32_t> out;
+    FARfoundItem item;
+    for (int32_t line = 1; gFALlogList && line <= gFALlogList->linecnt(); ++line)
+      if (FALreadFoundItem(line, item)) out.push_back(item.classref.cls);
+    return out;
+  }
+  std::vector<int32_t> classes;
+};
+
+TEST_F(FindWindowClasses, ARenamedOrNewClassKeepsItsLineInNameOrder) {
+  ASSERT_NE(shop(), nullptr);
+  ASSERT_EQ(classlines(), (std::vector<std::string>{"ca+", "cb+", "cc+"}));
+  shop()->classes[1].selected = false;
+  // Renamed by the class command: the line goes where the new name sorts,
+  // its selection with it.
+  str255 name("zz", kCsetNative);
+  ASSERT_EQ(fmtref(lib, classes[1]).dofcmd(70, &name), 0);
+  EXPECT_EQ(classlines(), (std::vector<std::string>{"ca+", "cc+", "zz-"}));
+  // A new class gets a line, unselected; while an action runs the lines
+  // are not sorted.
+  int32_t added = 0;
+  ASSERT_EQ(classdir(dynamic_cast<tqappfileStd*>(lib)).insert(str255("cd", kCsetNative), kFmtCode, added), 0);
+  gFindAndReplace->flags |= tqfFindAndReplace::kFlagRunning;
+  tqfFindAndReplace::informClassChanged(fmtref{lib, added}, false);
+  EXPECT_EQ(classlines(), (std::vector<std::string>{"ca+", "cc+", "zz-", "cd-"}));
+  gFindAndReplace->flags &= static_cast<uchar>(~tqfFindAndReplace::kFlagRunning);
+  tqfFindAndReplace::informClassChanged(fmtref{lib, added}, false);
+  EXPECT_EQ(classlines(), (std::vector<std::string>{"ca+", "cc+", "cd-", "zz-"}));
+}
+
+TEST_F(FindWindowClasses, ADeletedClassTakesItsLineAndLogLinesAndFindGoesOnAfterIt) {
+  ASSERT_NE(shop(), nullptr);
+  // Only the shop library is searched.
+  for (tqfFindAndReplace::libline& l : gFindAndReplace->libraries) l.selected = l.library == lib;
+  storetext(lib, classes[0], 0, 0, "$a", "set #S1 to 'needle'");
+  storetext(lib, classes[2], 0, 0, "$c", "set #S1 to 'needle'");
+  FALclearLogList();
+  loghit(classes[1]);
+  loghit(classes[0]);
+  loghit(classes[1]);
+  // The cursor stands on the class that goes.
+  seqsvars->item.setSearchClass(fmtref{lib, classes[1]});
+  ASSERT_EQ(fmtref(lib, classes[1]).dofcmd(74, nullptr), 0);
+  EXPECT_EQ(classlines(), (std::vector<std::string>{"ca+", "cc+"}));
+  EXPECT_EQ(loggedclasses(), std::vector<int32_t>{classes[0]});
+  EXPECT_EQ(seqsvars->item.restartline, 2);
+  // Find goes on with the class that took the deleted one's line, not
+  // from the first.
+  ASSERT_EQ(gFindAndReplace->click(tqfFindAndReplace::kFind), 0);
+  EXPECT_EQ(seqsvars->item.classref.cls, classes[2]);
+  EXPECT_EQ(seqsvars->item.restartline, 0);
+}
+
+TEST_F(FindWindowClasses, DeletingTheLinesOfALibrary) {
+  FALclearLogList();
+  loghit(classes[0]);
+  loghit(classes[2]);
+  gFindAndReplace->deleteLines(fmtref{lib, classes[2]});
+  EXPECT_EQ(loggedclasses(), std::vector<int32_t>{classes[0]});
+  loghit(classes[1]);
+  gFindAndReplace->deleteLines(fmtref{lib, 0});
+  EXPECT_TRUE(loggedclasses().empty());
 }
 
 }  // namespace
