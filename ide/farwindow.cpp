@@ -125,18 +125,12 @@ tqfFindAndReplace::tqfFindAndReplace(tqappfile* library, int32_t cls, const strx
   // every library is selected; with one, that class of that library.
   if (library == nullptr) gNextApp(library);
   for (tqappfile* lib = nullptr; gNextApp(lib);) {
-    libline line;
-    line.library = lib;
+    libline line = makelibline(lib);
     line.selected = lib == library;
-    for (const fmtref& c : FARlibraryClasses(lib))
-      line.classes.push_back({c.cls, cls == 0 || (line.selected && c.cls == cls)});
-    sortbyname(lib, line.classes);
+    for (classline& c : line.classes) c.selected = cls == 0 || (line.selected && c.cls == cls);
     libraries.push_back(std::move(line));
   }
-  // Lines but none selected: the first is.
-  if (!libraries.empty() &&
-      std::none_of(libraries.begin(), libraries.end(), [](const libline& l) { return l.selected; }))
-    libraries.front().selected = true;
+  sortlibraries();
   CFGgetConfigLong(cfgFindReplace, kItemTabPane, tabpane, 1);
   setup = true;
   setWindowTitle();
@@ -204,6 +198,8 @@ int16_t tqfFindAndReplace::doFARaction(eFARseqsmode mode, bool restart) {
     flags &= static_cast<uchar>(~kFlagRunning);
     return 0;
   }
+  // Libraries opened or closed since: the lists follow first.
+  updateLibList();
   std::vector<fmtref> classes;
   const bool all = (seqsvars->options & FARseqsvarstype::kOptAllClasses) != 0;
   FARfoundItem walk;
@@ -335,6 +331,39 @@ void tqfFindAndReplace::setWindowTitle() {
 }
 
 void tqfFindAndReplace::libraryRenamed() {
+  sortlibraries();
+  setWindowTitle();
+  if (haswindow()) inval(nullptr);
+}
+
+tqfFindAndReplace::libline tqfFindAndReplace::makelibline(tqappfile* lib) {
+  libline line;
+  line.library = lib;
+  for (const fmtref& c : FARlibraryClasses(lib)) line.classes.push_back({c.cls, false});
+  sortbyname(lib, line.classes);
+  return line;
+}
+
+void tqfFindAndReplace::sortlibraries() {
+  const auto key = [](const libline& l) {
+    std::string k(l.library->getinternalname().view());
+    for (char& c : k) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return k;
+  };
+  std::stable_sort(libraries.begin(), libraries.end(),
+                   [&](const libline& a, const libline& b) { return key(a) < key(b); });
+  // Lines but none selected: the first is.
+  if (!libraries.empty() &&
+      std::none_of(libraries.begin(), libraries.end(), [](const libline& l) { return l.selected; }))
+    libraries.front().selected = true;
+}
+
+void tqfFindAndReplace::updateLibList() {
+  std::erase_if(libraries, [](const libline& l) { return !gIsOpenApp(l.library); });
+  for (tqappfile* lib = nullptr; gNextApp(lib);)
+    if (std::none_of(libraries.begin(), libraries.end(), [lib](const libline& l) { return l.library == lib; }))
+      libraries.push_back(makelibline(lib));
+  sortlibraries();
   setWindowTitle();
   if (haswindow()) inval(nullptr);
 }
@@ -432,6 +461,7 @@ int16_t doFindAndReplace(tqappfile* library, const strxxx* findText, const strxx
   if (seqsvars == nullptr) seqsvars = new (std::nothrow) FARseqsvarstype();
   if (seqsvars == nullptr) return 1109;
   if (gFindAndReplace != nullptr) {
+    gFindAndReplace->updateLibList();
     const str255 none;
     if (findText != nullptr) gFindAndReplace->setSearchInfo(library, *findText, replaceText ? *replaceText : none);
   } else {

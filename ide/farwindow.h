@@ -100,6 +100,11 @@ class tqfFindAndReplace : public tqwfld {
   // lines, and when the cursor stood on it the next Find goes on with the
   // class that took its line.
   void classChanged(const fmtref& cls, bool deleted);
+  // Libraries closed lose their lines, libraries opened get one with all
+  // their classes, nothing selected; the lines are sorted by name, and with
+  // none selected the first is. Run when the window is brought up again
+  // and before each action.
+  void updateLibList();
   // Deletes the log lines whose found item names the class, or any class of
   // its library when its class number is 0.
   void deleteLines(const fmtref& cls);
@@ -139,6 +144,12 @@ class tqfFindAndReplace : public tqwfld {
   // The button the window makes the default (Find all when texts were
   // given).
   short defaultbutton = 0;
+
+ private:
+  // A library's line: its classes sorted by name, nothing selected.
+  static libline makelibline(tqappfile* lib);
+  // The library lines by name; with none selected the first is.
+  void sortlibraries();
 };
 
 // The window while it is open; the search state all its runs share, made by

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -274,6 +275,38 @@ TEST_F(FindWindowClasses, DeletingTheLinesOfALibrary) {
   loghit(classes[1]);
   gFindAndReplace->deleteLines(fmtref{lib, 0});
   EXPECT_TRUE(loggedclasses().empty());
+}
+
+// A library opened while the window is open gets a line, nothing of it
+// selected, in name order; a library closed loses its line. The window
+// follows when it is brought up again and before an action.
+TEST_F(FindWindowClasses, TheLibraryLinesFollowLibrariesOpenedAndClosed) {
+  const auto names = [] {
+    std::vector<std::string> out;
+    for (const tqfFindAndReplace::libline& l : gFindAndReplace->libraries)
+      out.push_back(std::string(l.library->getinternalname().view()) + (l.selected ? "+" : "-"));
+    return out;
+  };
+  const std::vector<std::string> before = names();
+  ASSERT_TRUE(std::is_sorted(before.begin(), before.end()));
+  const std::string other = newlib("aaa.lbs");
+  run("make r refer to $root.$libs.$add('" + other + "',0,'','',code)");
+  tqappfile* opened = app->findapp(str255("aaa", kCsetNative));
+  ASSERT_NE(opened, nullptr);
+  int32_t cls = 0;
+  ASSERT_EQ(classdir(dynamic_cast<tqappfileStd*>(opened)).insert(str255("c1", kCsetNative), kFmtCode, cls), 0);
+  ASSERT_EQ(doFindAndReplace(nullptr, nullptr, nullptr), 0);
+  std::vector<std::string> now = names();
+  ASSERT_EQ(now.size(), before.size() + 1);
+  EXPECT_EQ(now.front(), "aaa-");
+  EXPECT_EQ(std::vector<std::string>(now.begin() + 1, now.end()), before);
+  ASSERT_EQ(gFindAndReplace->libraries.front().classes.size(), 1u);
+  EXPECT_FALSE(gFindAndReplace->libraries.front().classes[0].selected);
+  ASSERT_EQ(app->closeapp(opened, 0), 1);
+  app->sweepclosed(1);
+  ASSERT_FALSE(tqappfile::isvalid(opened));
+  gFindAndReplace->click(tqfFindAndReplace::kFindAll);
+  EXPECT_EQ(names(), before);
 }
 
 }  // namespace
