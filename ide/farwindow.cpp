@@ -221,6 +221,9 @@ int16_t tqfFindAndReplace::doFARaction(eFARseqsmode mode, bool restart) {
   getSearchLocationString(where, libs, count, false);
   seqsvars->find(classes, mode, where);
   flags &= static_cast<uchar>(~kFlagRunning);
+  // Classes renamed or added while it ran take their places.
+  for (libline& l : libraries)
+    if (gIsOpenApp(l.library)) sortbyname(l.library, l.classes);
   return 0;
 }
 

@@ -18,10 +18,12 @@
 #include "core/value/fldval.h"
 #include "ide/farlog.h"
 #include "ide/farsearch.h"
+#include "ide/tqfmmenumod.h"
 #include "ide/farwindow.h"
 #include "ide/tests/browserfx.h"
 #include "library/appstore.h"
 #include "library/classdir.h"
+#include "platform/tqwnd.h"
 #include "print/pricurdest.h"
 #include "print/prijob.h"
 #include "print/prioutput.h"
@@ -191,6 +193,15 @@ class FindWindowClasses : public FindWindowLog {
     const str255 find("needle", kCsetNative);
     ASSERT_EQ(doFindAndReplace(lib, &find, nullptr), 0);
   }
+  void TearDown() override {
+    // The method editors a Find opened.
+    for (tqwnd* w = nullptr; tqwnd::nextWindow(w);)
+      if (dynamic_cast<tqfMmenumod*>(w->wfld)) {
+        delete w->wfld;
+        w = nullptr;
+      }
+    FindWindowLog::TearDown();
+  }
   // The window's line of the shop library.
   tqfFindAndReplace::libline* shop() {
     for (tqfFindAndReplace::libline& l : gFindAndReplace->libraries)
@@ -238,9 +249,14 @@ TEST_F(FindWindowClasses, ARenamedOrNewClassKeepsItsLineInNameOrder) {
   gFindAndReplace->flags |= tqfFindAndReplace::kFlagRunning;
   tqfFindAndReplace::informClassChanged(fmtref{lib, added}, false);
   EXPECT_EQ(classlines(), (std::vector<std::string>{"ca+", "cc+", "zz-", "cd-"}));
+  // The action's end sorts them.
   gFindAndReplace->flags &= static_cast<uchar>(~tqfFindAndReplace::kFlagRunning);
-  tqfFindAndReplace::informClassChanged(fmtref{lib, added}, false);
+  gFindAndReplace->click(tqfFindAndReplace::kFindAll);
   EXPECT_EQ(classlines(), (std::vector<std::string>{"ca+", "cc+", "cd-", "zz-"}));
+  // A rename outside a run sorts at once.
+  name.set("bb", kCsetNative);
+  ASSERT_EQ(fmtref(lib, classes[1]).dofcmd(70, &name), 0);
+  EXPECT_EQ(classlines(), (std::vector<std::string>{"bb-", "ca+", "cc+", "cd-"}));
 }
 
 TEST_F(FindWindowClasses, ADeletedClassTakesItsLineAndLogLinesAndFindGoesOnAfterIt) {
@@ -264,6 +280,12 @@ TEST_F(FindWindowClasses, ADeletedClassTakesItsLineAndLogLinesAndFindGoesOnAfter
   ASSERT_EQ(gFindAndReplace->click(tqfFindAndReplace::kFind), 0);
   EXPECT_EQ(seqsvars->item.classref.cls, classes[2]);
   EXPECT_EQ(seqsvars->item.restartline, 0);
+  // Find shows the hit it stopped at in the method editor.
+  tqfMmenumod* editor = nullptr;
+  for (tqwnd* w = nullptr; tqwnd::nextWindow(w);)
+    if (auto* m = dynamic_cast<tqfMmenumod*>(w->wfld)) editor = m;
+  ASSERT_NE(editor, nullptr);
+  EXPECT_EQ(editor->getfref().cls, classes[2]);
 }
 
 TEST_F(FindWindowClasses, DeletingTheLinesOfALibrary) {
