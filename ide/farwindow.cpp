@@ -20,6 +20,7 @@
 #include "core/data/lsttype.h"
 #include "ide/farlog.h"
 #include "library/appfile.h"
+#include "library/appfmt.h"
 #include "library/applist.h"
 #include "ide/idedialog.h"
 #include "platform/dlgdraw.h"
@@ -342,9 +343,43 @@ void tqfFindAndReplace::libraryRenamed() {
 tqfFindAndReplace::libline tqfFindAndReplace::makelibline(tqappfile* lib) {
   libline line;
   line.library = lib;
-  for (const fmtref& c : FARlibraryClasses(lib)) line.classes.push_back({c.cls, false});
+  for (const fmtref& c : FARlibraryClasses(lib)) {
+    // System tables and nameless classes are never listed.
+    fmtty type{};
+    str255 name;
+    lib->getty(c.cls, type);
+    lib->getname(c.cls, name);
+    if (type != kFmtSystemTable && name.len() > 0) line.classes.push_back({c.cls, false});
+  }
   sortbyname(lib, line.classes);
   return line;
+}
+
+void tqfFindAndReplace::selectClassesOfType(short command, bool select) {
+  static constexpr struct {
+    short command;
+    fmtty type;
+  } kTypes[] = {{1170, kFmtWindow}, {1171, kFmtMenu},   {1172, kFmtCode},        {1173, kFmtToolbar},
+                {1174, kFmtReport}, {1175, kFmtTask},   {1176, kFmtFile},        {1177, kFmtSearch},
+                {1178, kFmtSchema}, {1179, kFmtTable},  {1183, kFmtObject},      {1184, kFmtQuery},
+                {1185, kFmtRemoteTask}, {1186, kFmtRemoteForm}, {1187, kFmtFolder}};
+  const auto mapped = std::find_if(std::begin(kTypes), std::end(kTypes),
+                                   [command](const auto& t) { return t.command == command; });
+  // The class list is shown for one selected library only.
+  libline* shown = nullptr;
+  for (libline& l : libraries) {
+    if (!l.selected) continue;
+    if (shown != nullptr) return;
+    shown = &l;
+  }
+  if (shown == nullptr || !gIsOpenApp(shown->library)) return;
+  for (classline& c : shown->classes) {
+    fmtty type{};
+    shown->library->getty(c.cls, type);
+    if (mapped == std::end(kTypes) || type == mapped->type) c.selected = select;
+  }
+  setWindowTitle();
+  if (haswindow()) inval(nullptr);
 }
 
 void tqfFindAndReplace::sortlibraries() {

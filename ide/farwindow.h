@@ -105,6 +105,10 @@ class tqfFindAndReplace : public tqwfld {
   // none selected the first is. Run when the window is brought up again
   // and before each action.
   void updateLibList();
+  // The class type pop-up's choice: selects (select) or deselects every
+  // class of the kind command 1170 to 1187 names (any other command: every
+  // class) in the class list shown, that of the one selected library.
+  void selectClassesOfType(short command, bool select);
   // Deletes the log lines whose found item names the class, or any class of
   // its library when its class number is 0.
   void deleteLines(const fmtref& cls);

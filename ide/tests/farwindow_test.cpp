@@ -331,4 +331,40 @@ TEST_F(FindWindowClasses, TheLibraryLinesFollowLibrariesOpenedAndClosed) {
   EXPECT_EQ(names(), before);
 }
 
+// The class type pop-up selects or deselects the classes of one kind in the
+// one library's class list, or every class for a command without a kind;
+// with two libraries selected no class list is shown and nothing changes.
+// A system table is never listed.
+TEST_F(FindWindowClasses, TheClassTypePopUpSelectsOneKind) {
+  for (const auto& [name, type] : {std::pair{"wa", kFmtWindow}, std::pair{"sys", kFmtSystemTable}}) {
+    int32_t cls = 0;
+    ASSERT_EQ(classdir(dynamic_cast<tqappfileStd*>(lib)).insert(str255(name, kCsetNative), type, cls), 0);
+  }
+  // A second library to select with the first.
+  run("make r refer to $root.$libs.$add('" + newlib("second.lbs") + "',0,'','',code)");
+  termFindAndReplace();
+  ASSERT_EQ(doFindAndReplace(lib, nullptr, nullptr), 0);
+  ASSERT_GE(gFindAndReplace->libraries.size(), 2u);
+  for (tqfFindAndReplace::libline& l : gFindAndReplace->libraries) l.selected = l.library == lib;
+  ASSERT_EQ(classlines(), (std::vector<std::string>{"ca+", "cb+", "cc+", "wa+"}));
+  struct {
+    short command;
+    bool select;
+    std::vector<std::string> lines;
+  } cases[] = {
+      {1172, false, {"ca-", "cb-", "cc-", "wa+"}},  // code classes off
+      {1170, false, {"ca-", "cb-", "cc-", "wa-"}},  // windows off
+      {1172, true, {"ca+", "cb+", "cc+", "wa-"}},   // code classes on
+      {1999, true, {"ca+", "cb+", "cc+", "wa+"}},   // no kind: every class
+      {1176, false, {"ca+", "cb+", "cc+", "wa+"}},  // no file class
+  };
+  for (const auto& c : cases) {
+    gFindAndReplace->selectClassesOfType(c.command, c.select);
+    EXPECT_EQ(classlines(), c.lines) << c.command;
+  }
+  for (tqfFindAndReplace::libline& l : gFindAndReplace->libraries) l.selected = true;
+  gFindAndReplace->selectClassesOfType(1999, false);
+  EXPECT_EQ(classlines(), (std::vector<std::string>{"ca+", "cb+", "cc+", "wa+"}));
+}
+
 }  // namespace
