@@ -37,11 +37,7 @@ class FoundItemOpen : public browsertest::ClassBrowser {
       }
     ClassBrowser::TearDown();
   }
-  fmtref newclass(const char* name, fmtty type) {
-    int32_t cls = 0;
-    EXPECT_EQ(classdir(dynamic_cast<tqappfileStd*>(lib)).insert(str255(name, kCsetNative), type, cls), 0) << name;
-    return fmtref{lib, cls};
-  }
+  fmtref newclass(const char* name, fmtty type) { return fmtref{lib, addclass(lib, name, type)}; }
   template <typename T>
   static T* openeditor() {
     for (tqwnd* w = nullptr; tqwnd::nextWindow(w);)
@@ -123,18 +119,14 @@ TEST_F(FoundItemOpen, APropertyHitSelectsItsAttributeInTheInspector) {
 }
 
 TEST_F(FoundItemOpen, AClosedLibraryOpensNothing) {
-  const std::string other = newlib("gone.lbs");
-  run("make r refer to $root.$libs.$add('" + other + "',0,'','',code)");
-  tqappfile* gone = app->findapp(str255("gone", kCsetNative));
+  tqappfile* gone = openlibrary("gone");
   ASSERT_NE(gone, nullptr);
-  int32_t cls = 0;
-  ASSERT_EQ(classdir(dynamic_cast<tqappfileStd*>(gone)).insert(str255("code2", kCsetNative), kFmtCode, cls), 0);
+  const int32_t cls = addclass(gone, "code2", kFmtCode);
+  ASSERT_NE(cls, 0);
   FARfoundItem item;
   item.setSearchClass(fmtref{gone, cls});
   item.inmethods = 1;
-  ASSERT_EQ(app->closeapp(gone, 0), 1);
-  app->sweepclosed(1);
-  ASSERT_FALSE(tqappfile::isvalid(gone));
+  ASSERT_TRUE(closelibrary(gone));
   const int32_t windows = tqwnd::count();
   item.openForEdit();
   EXPECT_EQ(tqwnd::count(), windows);

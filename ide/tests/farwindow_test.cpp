@@ -7,8 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <fstream>
-#include <sstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -21,12 +20,8 @@
 #include "ide/tqfmmenumod.h"
 #include "ide/farwindow.h"
 #include "ide/tests/browserfx.h"
-#include "library/appstore.h"
-#include "library/classdir.h"
+#include "ide/tests/textprint.h"
 #include "platform/tqwnd.h"
-#include "print/pricurdest.h"
-#include "print/prijob.h"
-#include "print/prioutput.h"
 
 namespace {
 
@@ -131,29 +126,14 @@ class FindWindowLogPrint : public FindWindowLog {
  protected:
   void SetUp() override {
     FindWindowLog::SetUp();
-    PRIopen();
-    out = (folder.dir / "log.txt").string();
-    saved = gPriCurDest();
-    PRIdestParmStruct& d = gPriCurDest();
-    PRIinitDestinationParms(&d);
-    d.mDevice = kDevTextFile;
-    d.mTextFile.set(out.c_str(), kCsetNative);
+    print = std::make_unique<printtest::textprint>((folder.dir / "log.txt").string());
   }
   void TearDown() override {
-    gPriCurDest() = saved;
-    if (PRIisDeviceOpen(kDevTextFile)) PRIcloseDevice(kDevTextFile);
-    PRIclose();
+    print.reset();
     FindWindowLog::TearDown();
   }
-  std::string printed() {
-    if (PRIisDeviceOpen(kDevTextFile)) PRIcloseDevice(kDevTextFile);
-    std::ifstream in(out, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-  }
-  std::string out;
-  PRIdestParmStruct saved;
+  std::string printed() const { return print->printed(); }
+  std::unique_ptr<printtest::textprint> print;
 };
 
 TEST_F(FindWindowLogPrint, SeparatorsAndEscapesAreLeftOut) {
@@ -185,11 +165,7 @@ class FindWindowClasses : public FindWindowLog {
   void SetUp() override {
     FindWindowLog::SetUp();
     termFindAndReplace();
-    for (const char* name : {"ca", "cb", "cc"}) {
-      int32_t cls = 0;
-      ASSERT_EQ(classdir(dynamic_cast<tqappfileStd*>(lib)).insert(str255(name, kCsetNative), kFmtCode, cls), 0);
-      classes.push_back(cls);
-    }
+    for (const char* name : {"ca", "cb", "cc"}) classes.push_back(addclass(lib, name, kFmtCode));
     const str255 find("needle", kCsetNative);
     ASSERT_EQ(doFindAndReplace(lib, &find, nullptr), 0);
   }
@@ -244,8 +220,7 @@ TEST_F(FindWindowClasses, ARenamedOrNewClassKeepsItsLineInNameOrder) {
   EXPECT_EQ(classlines(), (std::vector<std::string>{"ca+", "cc+", "zz-"}));
   // A new class gets a line, unselected; while an action runs the lines
   // are not sorted.
-  int32_t added = 0;
-  ASSERT_EQ(classdir(dynamic_cast<tqappfileStd*>(lib)).insert(str255("cd", kCsetNative), kFmtCode, added), 0);
+  const int32_t added = addclass(lib, "cd", kFmtCode);
   gFindAndReplace->flags |= tqfFindAndReplace::kFlagRunning;
   tqfFindAndReplace::informClassChanged(fmtref{lib, added}, false);
   EXPECT_EQ(classlines(), (std::vector<std::string>{"ca+", "cc+", "zz-", "cd-"}));
@@ -311,12 +286,9 @@ TEST_F(FindWindowClasses, TheLibraryLinesFollowLibrariesOpenedAndClosed) {
   };
   const std::vector<std::string> before = names();
   ASSERT_TRUE(std::is_sorted(before.begin(), before.end()));
-  const std::string other = newlib("aaa.lbs");
-  run("make r refer to $root.$libs.$add('" + other + "',0,'','',code)");
-  tqappfile* opened = app->findapp(str255("aaa", kCsetNative));
+  tqappfile* opened = openlibrary("aaa");
   ASSERT_NE(opened, nullptr);
-  int32_t cls = 0;
-  ASSERT_EQ(classdir(dynamic_cast<tqappfileStd*>(opened)).insert(str255("c1", kCsetNative), kFmtCode, cls), 0);
+  addclass(opened, "c1", kFmtCode);
   ASSERT_EQ(doFindAndReplace(nullptr, nullptr, nullptr), 0);
   std::vector<std::string> now = names();
   ASSERT_EQ(now.size(), before.size() + 1);
@@ -324,9 +296,7 @@ TEST_F(FindWindowClasses, TheLibraryLinesFollowLibrariesOpenedAndClosed) {
   EXPECT_EQ(std::vector<std::string>(now.begin() + 1, now.end()), before);
   ASSERT_EQ(gFindAndReplace->libraries.front().classes.size(), 1u);
   EXPECT_FALSE(gFindAndReplace->libraries.front().classes[0].selected);
-  ASSERT_EQ(app->closeapp(opened, 0), 1);
-  app->sweepclosed(1);
-  ASSERT_FALSE(tqappfile::isvalid(opened));
+  ASSERT_TRUE(closelibrary(opened));
   gFindAndReplace->click(tqfFindAndReplace::kFindAll);
   EXPECT_EQ(names(), before);
 }
@@ -336,12 +306,10 @@ TEST_F(FindWindowClasses, TheLibraryLinesFollowLibrariesOpenedAndClosed) {
 // with two libraries selected no class list is shown and nothing changes.
 // A system table is never listed.
 TEST_F(FindWindowClasses, TheClassTypePopUpSelectsOneKind) {
-  for (const auto& [name, type] : {std::pair{"wa", kFmtWindow}, std::pair{"sys", kFmtSystemTable}}) {
-    int32_t cls = 0;
-    ASSERT_EQ(classdir(dynamic_cast<tqappfileStd*>(lib)).insert(str255(name, kCsetNative), type, cls), 0);
-  }
+  addclass(lib, "wa", kFmtWindow);
+  addclass(lib, "sys", kFmtSystemTable);
   // A second library to select with the first.
-  run("make r refer to $root.$libs.$add('" + newlib("second.lbs") + "',0,'','',code)");
+  ASSERT_NE(openlibrary("second"), nullptr);
   termFindAndReplace();
   ASSERT_EQ(doFindAndReplace(lib, nullptr, nullptr), 0);
   ASSERT_GE(gFindAndReplace->libraries.size(), 2u);
