@@ -18,6 +18,8 @@
 #include "engine/notation/tqitemref.h"
 #include "library/appfile.h"
 #include "library/appfmt.h"
+#include "ide/tqffmtref.h"
+#include "ide/tqfmmenumod.h"
 #include "library/instlib.h"
 #include "platform/userbreak.h"
 #include "print/prilist.h"
@@ -357,4 +359,23 @@ bool FALprintLog() {
     for (short col = 1; col <= kPrintedColumns; ++col) puttext(*out, at, col, FALcellText(line, col));
   }
   return gPrintList(qlist(out.get()), kLogPrint, 0, 0, nullptr);
+}
+
+void FALredrawFields(int32_t fromLine) {
+  FARfoundItem previous;
+  for (int32_t line = std::max(fromLine, 0) + 1; gFALlogList && line <= gFALlogList->linecnt(); ++line) {
+    FARfoundItem item;
+    if (!FALgetFoundItem(line, item) || !fmtref::isvalid(item.classref)) continue;
+    const bool sameclass = previous.classref.app == item.classref.app && previous.classref.cls == item.classref.cls &&
+                           previous.inmethods == item.inmethods;
+    const bool samemethod = sameclass && previous.owner == item.owner && previous.method == item.method;
+    const bool sameplace = sameclass && (item.inmethods ? samemethod : previous.element == item.element);
+    previous = item;
+    if (sameplace || (item.inmethods && item.method < 0)) continue;
+    // The editors of the class read it again: the method editors for a
+    // hit in the methods, the class editors for any other.
+    const uchar design = item.inmethods ? 0 : 1, method = item.inmethods ? 1 : 0;
+    for (tqfFmtref* editor = nullptr; next(editor, item.classref, design, method);)
+      editor->WndProc(tqfld::kStdMessage + tqfMmenumod::kStdObjectChanged, 0, 0);
+  }
 }

@@ -64,6 +64,11 @@ void FALaddLogList(const strxxx* first, const strxxx* second, int32_t icon);
 // replace text too) and a separator.
 void FALsetupLogList(const FARseqsvarstype& state, eFARseqsmode mode, bool always, int32_t& lineCount,
                      const strxxx& locationText, bool targeted);
+// After replacing: the editors open on the classes of the hit lines after
+// fromLine read their classes again, once for each run of lines naming the
+// same place: the method editors for hits in the methods, the class
+// editors for any other.
+void FALredrawFields(int32_t fromLine);
 // Drops the whole log.
 void FALclearLogList();
 // Prints the log's first three columns without their escapes, one line per

@@ -250,6 +250,7 @@ void tqfFindAndReplace::replaceAtLog() {
   }
   state.hitcount = hits;
   state.failcount = failures;
+  if (hits != 0) FALredrawFields(before);
   state.writeSummary();
   bellp();
 }

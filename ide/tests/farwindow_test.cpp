@@ -17,6 +17,7 @@
 #include "core/value/fldval.h"
 #include "ide/farlog.h"
 #include "ide/farsearch.h"
+#include "ide/tqffmtref.h"
 #include "ide/tqfmmenumod.h"
 #include "ide/farwindow.h"
 #include "ide/tests/browserfx.h"
@@ -333,6 +334,68 @@ TEST_F(FindWindowClasses, TheClassTypePopUpSelectsOneKind) {
   for (tqfFindAndReplace::libline& l : gFindAndReplace->libraries) l.selected = true;
   gFindAndReplace->selectClassesOfType(1999, false);
   EXPECT_EQ(classlines(), (std::vector<std::string>{"ca+", "cb+", "cc+", "wa+"}));
+}
+
+// An editor of a kind that notes, by its class, each time it is told to
+// read its class again.
+class notingeditor : public tqfFmtref {
+ public:
+  notingeditor(int32_t kind, const fmtref& cls, std::vector<int32_t>& noted)
+      : tqfFmtref(kind, 0, 0, cls), mNoted(noted) {}
+  intptr_t WndProc(int32_t message, intptr_t a, intptr_t e) override {
+    if (message == kStdMessage + tqfMmenumod::kStdObjectChanged) mNoted.push_back(getfref().cls);
+    return tqfFmtref::WndProc(message, a, e);
+  }
+
+ private:
+  std::vector<int32_t>& mNoted;
+};
+
+// After replacing, the editors of the classes of the new hit lines read
+// their classes again: the class editor for hits outside the methods, the
+// method editor for hits in them, once for each run of lines naming the
+// same element or method.
+TEST_F(FindWindowClasses, AfterReplacingTheEditorsOfTheClassesReadThemAgain) {
+  std::vector<int32_t> noted;
+  auto design = std::make_unique<notingeditor>(kEditWindow, fmtref{lib, classes[0]}, noted);
+  auto methods = std::make_unique<notingeditor>(kEditMethods, fmtref{lib, classes[1]}, noted);
+  FALclearLogList();
+  const str255 text("needle", kCsetNative);
+  FARfoundItem element;
+  element.setSearchClass(fmtref{lib, classes[0]});
+  element.done |= FARfoundItem::kDoneClassProps;
+  element.element = 1;
+  FALaddLogList(element, text);
+  FALaddLogList(element, text);
+  element.element = 2;
+  FALaddLogList(element, text);
+  FARfoundItem line;
+  line.setSearchClass(fmtref{lib, classes[1]});
+  line.inmethods = 1;
+  line.done |= FARfoundItem::kDoneVariables;
+  line.owner = line.method = 0;
+  line.position = 1;
+  FALaddLogList(line, text);
+  line.position = 2;
+  FALaddLogList(line, text);
+  const int32_t lines = gFALlogList->linecnt();
+  FALredrawFields(0);
+  EXPECT_EQ(noted, (std::vector<int32_t>{classes[0], classes[0], classes[1]}));
+  // Only the lines after the one given count.
+  noted.clear();
+  FALredrawFields(lines);
+  EXPECT_TRUE(noted.empty());
+  FALredrawFields(lines - 2);
+  EXPECT_EQ(noted, std::vector<int32_t>{classes[1]});
+  // Replace all in the window: the method editor of the class replaced in
+  // is told.
+  for (tqfFindAndReplace::libline& l : gFindAndReplace->libraries) l.selected = l.library == lib;
+  storetext(lib, classes[1], 0, 0, "$b", "set #S1 to 'needle'");
+  noted.clear();
+  gFindAndReplace->replacebox.text.set("thread", kCsetNative);
+  ASSERT_EQ(gFindAndReplace->click(tqfFindAndReplace::kReplaceAll), 0);
+  EXPECT_EQ(seqsvars->hitcount, 1);
+  EXPECT_EQ(noted, std::vector<int32_t>{classes[1]});
 }
 
 }  // namespace
