@@ -30,19 +30,23 @@ constexpr fmtty kInspectedKinds[] = {kFmtFile,   kFmtSearch, kFmtTask,  kFmtCode
                                      kFmtTable,  kFmtObject, kFmtQuery, kFmtRemoteTask, kFmtFolder};
 // The part code of an element's user information, by class kind.
 constexpr int32_t kUserInfoPart = 4, kQueryUserInfoPart = 5;
+// The attribute of an element's user information.
+constexpr short kUserInfo = 1091;
 
 template <size_t N>
 bool among(const fmtty (&table)[N], fmtty v) {
   return std::find(std::begin(table), std::end(table), v) != std::end(table);
 }
 
-// Shows item in the property inspector (the inspector keeps a copy).
-void inspect(const fmtref& cls, tqitemref* item) {
+// Shows item in the property inspector (the inspector keeps a copy) with
+// the line of an attribute selected (0: none).
+void inspect(const fmtref& cls, tqitemref* item, short anum) {
   std::unique_ptr<tqitemref> own(item);
   if (!own) return;
   locptype loc;
   loc.setfref(cls.app, cls.cls);
   doPropInspector(loc, nullptr, cls.app, own.get(), 1);
+  if (gPropInspector != nullptr && anum != 0) gPropInspector->selectanum(anum);
 }
 
 void openclass(fmtref cls) {
@@ -102,6 +106,30 @@ void FARfoundItem::setSearchClass(const fmtref& cls) {
   library = cls.app;
 }
 
+void FARfoundItem::incSearchClass(const std::vector<FARlibline>& libraries, int32_t& libraryLine,
+                                  bool allClasses) {
+  int32_t from = classline + 1;
+  for (int32_t l = std::max(libraryLine, 1); l <= static_cast<int32_t>(libraries.size()); ++l, from = 1) {
+    const FARlibline& lib = libraries[static_cast<size_t>(l - 1)];
+    if (!lib.selected || !tqappfile::isvalid(lib.library)) continue;
+    for (int32_t c = from; c <= static_cast<int32_t>(lib.classes.size()); ++c) {
+      const FARclassline& line = lib.classes[static_cast<size_t>(c - 1)];
+      if (!allClasses && !line.selected) continue;
+      setSearchClass(fmtref{lib.library, line.cls});
+      libraryLine = l;
+      classline = c;
+      return;
+    }
+  }
+  zero();
+}
+
+void FARfoundItem::setSearchClass(const std::vector<FARlibline>& libraries, int32_t& libraryLine,
+                                  bool allClasses) {
+  classline = 0;
+  incSearchClass(libraries, libraryLine, allClasses);
+}
+
 void FARfoundItem::openForEdit() const {
   if (!*this || !tqappfile::isvalid(classref.app)) return;
   fmtref cls = classref;
@@ -127,14 +155,14 @@ void FARfoundItem::openForEdit() const {
     const bool userinfo = (position == kUserInfoPart && (type == kFmtFile || type == kFmtSchema)) ||
                           (position == kQueryUserInfoPart && type == kFmtQuery);
     if (userinfo && element > 0) {
-      inspect(cls, tqiAppfmtobj::make(loc, cls, type, static_cast<short>(element), 0, nullptr, 0));
+      inspect(cls, tqiAppfmtobj::make(loc, cls, type, static_cast<short>(element), 0, nullptr, 0), kUserInfo);
       return;
     }
     openclass(cls);
     return;
   }
   if (among(kInspectedKinds, type)) {
-    inspect(cls, tqiAppfmt::make(loc, cls, type, nullptr, 0));
+    inspect(cls, tqiAppfmt::make(loc, cls, type, nullptr, 0), propertyanum());
     return;
   }
   openclass(cls);

@@ -18,12 +18,25 @@
 //             4 user information; search line: 1 field name, 2 calculation)
 
 #include <cstdint>
+#include <vector>
 
 #include "library/fmtref.h"
 #include "platform/types.h"
 
 class tqappfile;
 class tqitemref;
+
+// A line of the library list of the library and class pane: the library,
+// selected or not, with its class lines, each selected or not.
+struct FARclassline {
+  int32_t cls = 0;
+  bool selected = false;
+};
+struct FARlibline {
+  tqappfile* library = nullptr;
+  bool selected = false;
+  std::vector<FARclassline> classes;
+};
 
 class FARfoundItem {
  public:
@@ -54,12 +67,25 @@ class FARfoundItem {
   void zero();
   // zero, then the class and its library.
   void setSearchClass(const fmtref& cls);
+  // Steps to the next class to search: after the class line, the next class
+  // of the library at libraryLine (lines count from 1) that is selected (or
+  // any, with allClasses), else the first such class of the next selected
+  // library that is open; libraryLine and the class line follow it. With no
+  // class left the item is reset, which ends the walk.
+  void incSearchClass(const std::vector<FARlibline>& libraries, int32_t& libraryLine, bool allClasses);
+  // The first class of the walk: class line 0, then incSearchClass.
+  void setSearchClass(const std::vector<FARlibline>& libraries, int32_t& libraryLine, bool allClasses);
   // Opens the editor that shows the place: the method editor for a hit in
   // the variables and methods, the property inspector for the properties
   // of a class of the kinds without an editor of their own and for a
   // column's or file field's user information, else the class's editor.
   // Nothing for no class or a library that is no longer open.
   void openForEdit() const;
+  // The attribute a property hit names: the number at the property index of
+  // the property table; 0 for none.
+  short propertyanum() const {
+    return proptable != nullptr && propindex >= 1 && propindex <= proptable[0] ? proptable[propindex] : 0;
+  }
   // True when no class is named.
   bool operator!() const { return !fmtref::isvalid(classref) || classref.cls == 0; }
 
@@ -72,6 +98,9 @@ class FARfoundItem {
   int32_t position = -1;
   uchar inmethods = 0;
   uchar replaced = 0;
+  // The attribute whose value is searched: its index (from 1) in the
+  // object's attribute table (its count first), which is the program's and
+  // not owned; -1 and null for none.
   int16_t propindex = -1;
   const int16_t* proptable = nullptr;
   int16_t restartline = 0;

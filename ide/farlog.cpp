@@ -1,11 +1,12 @@
 // The find and replace log: the list and its sequence numbers, message and
 // separator lines, the header block of a run, and reading a line's text
-// back without its escapes.
+// back without its escapes, and printing it.
 
 #include "ide/farlog.h"
 
 #include <algorithm>
 #include <cstdio>
+#include <memory>
 #include <string>
 
 #include "core/data/lsttype.h"
@@ -17,8 +18,11 @@
 #include "engine/notation/tqitemref.h"
 #include "library/appfile.h"
 #include "library/appfmt.h"
+#include "ide/tqffmtref.h"
+#include "ide/tqfmmenumod.h"
 #include "library/instlib.h"
 #include "platform/userbreak.h"
+#include "print/prilist.h"
 
 lsttype* gFALlogList = nullptr;
 
@@ -31,6 +35,9 @@ constexpr uchar kEscapeIcon = 8;
 constexpr uchar kEscapePosition = 3;
 constexpr int32_t kTextPosition = 24;
 constexpr size_t kSeparatorLength = 200;
+// The printed log's title, then its headings and columns.
+constexpr int32_t kLogPrint = 5195;
+constexpr short kPrintedColumns = 3;
 
 DMRcolumnDefn sLogDefn[] = {
     {kCharacter, 0, 255, 0}, {kCharacter, 0, 255, 0}, {kCharacter, 0, 255, 0},
@@ -50,15 +57,23 @@ std::string escape(uchar code, int32_t value) {
   return std::string(1, static_cast<char>(kEscape)) + static_cast<char>(code) + hex + "#";
 }
 
+// True for a separator line: its text is the separator's dashes.
+bool isseparator(int32_t line) {
+  const std::string text = FALlineText(line);
+  return text.size() >= kSeparatorLength && text.find_first_not_of('-') >= kSeparatorLength;
+}
+
 std::string textof(const strxxx* s) { return s ? std::string(s->view()) : std::string(); }
 
-void puttext(int32_t line, short col, const std::string& text) {
+void puttext(lsttype& list, int32_t line, short col, const std::string& text) {
   str255 s;
   s.set(text.data(), static_cast<short>(std::min<size_t>(text.size(), 255)), kCsetNative);
   fldval v;
   v.setchar(s, 0);
-  gFALlogList->putcval(line, col, v);
+  list.putcval(line, col, v);
 }
+
+void puttext(int32_t line, short col, const std::string& text) { puttext(*gFALlogList, line, col, text); }
 
 // The kinds of places.
 constexpr int32_t kKindMethodName = 15975;
@@ -124,6 +139,16 @@ int32_t fieldpartkind(int32_t part) {
   }
 }
 
+// The separator and the name of the attribute a property hit names (empty
+// when the item names none).
+std::string attributename(const FARfoundItem& item) {
+  const short anum = item.propertyanum();
+  if (anum == 0) return {};
+  str255 name;
+  tqitemref::getanumtext(anum, name);
+  return sep() + std::string(name.view());
+}
+
 // Where a hit is (after the class name) and its kind.
 void placeof(const FARfoundItem& item, std::string& where, std::string& kind) {
   const fmtref& cls = item.classref;
@@ -153,12 +178,13 @@ void placeof(const FARfoundItem& item, std::string& where, std::string& kind) {
     return;
   }
   if (!(item.done & FARfoundItem::kDoneClassProps)) {
+    where += attributename(item);
     kind = rs(kKindProperty);
     return;
   }
   // A property of a field or background object: the object's number.
   if (item.objitem != nullptr && item.element > 0) {
-    where += sep() + std::to_string(item.element);
+    where += sep() + std::to_string(item.element) + attributename(item);
     kind = rs(kKindProperty);
     return;
   }
@@ -218,13 +244,20 @@ void FALaddLogList(const FARfoundItem& item, const strxxx& text) {
 }
 
 bool FALgetFoundItem(int32_t line, FARfoundItem& item) {
+  FARfoundItem read;
+  if (!FALreadFoundItem(line, read) || !tqappfile::isvalid(read.library)) return false;
+  item = read;
+  return true;
+}
+
+bool FALreadFoundItem(int32_t line, FARfoundItem& item) {
   if (gFALlogList == nullptr || line < 1 || line > gFALlogList->linecnt()) return false;
   fldval bytes;
   gFALlogList->getcval(line, kFALcolItem, kBinary, 0, bytes);
   storeditem stored{};
   int32_t n = 0;
   bytes.getbinary(static_cast<int32_t>(sizeof stored), reinterpret_cast<uchar*>(&stored), n);
-  if (n != static_cast<int32_t>(sizeof stored) || !tqappfile::isvalid(stored.library)) return false;
+  if (n != static_cast<int32_t>(sizeof stored)) return false;
   item.zero();
   item.library = stored.library;
   item.classref = stored.classref;
@@ -312,4 +345,37 @@ std::string FALcellText(int32_t line, short column) {
     out += text[i];
   }
   return out;
+}
+
+bool FALprintLog() {
+  if (gFALlogList == nullptr) return false;
+  DMRcolumnDefn cols[] = {{kCharacter, 0, 255, 0}, {kCharacter, 0, 255, 0}, {kCharacter, 0, 255, 0}, {fftNone, 0, 0, 0}};
+  std::unique_ptr<lsttype> out(lsttype::create(cols));
+  if (!out) return false;
+  for (int32_t line = 1; line <= gFALlogList->linecnt(); ++line) {
+    if (isseparator(line)) continue;
+    int32_t at = 0;
+    if (out->insline(at) != 0) return false;
+    for (short col = 1; col <= kPrintedColumns; ++col) puttext(*out, at, col, FALcellText(line, col));
+  }
+  return gPrintList(qlist(out.get()), kLogPrint, 0, 0, nullptr);
+}
+
+void FALredrawFields(int32_t fromLine) {
+  FARfoundItem previous;
+  for (int32_t line = std::max(fromLine, 0) + 1; gFALlogList && line <= gFALlogList->linecnt(); ++line) {
+    FARfoundItem item;
+    if (!FALgetFoundItem(line, item) || !fmtref::isvalid(item.classref)) continue;
+    const bool sameclass = previous.classref.app == item.classref.app && previous.classref.cls == item.classref.cls &&
+                           previous.inmethods == item.inmethods;
+    const bool samemethod = sameclass && previous.owner == item.owner && previous.method == item.method;
+    const bool sameplace = sameclass && (item.inmethods ? samemethod : previous.element == item.element);
+    previous = item;
+    if (sameplace || (item.inmethods && item.method < 0)) continue;
+    // The editors of the class read it again: the method editors for a
+    // hit in the methods, the class editors for any other.
+    const uchar design = item.inmethods ? 0 : 1, method = item.inmethods ? 1 : 0;
+    for (tqfFmtref* editor = nullptr; next(editor, item.classref, design, method);)
+      editor->WndProc(tqfld::kStdMessage + tqfMmenumod::kStdObjectChanged, 0, 0);
+  }
 }

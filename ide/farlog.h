@@ -17,8 +17,8 @@
 //
 // A hit line's first column is (for a replaced hit) the icon escape, then
 // the position escape and where the hit is: the class, then by the part the
-// found item names the element, the owner field and the method; its second
-// column the kind of place.
+// found item names the element, the attribute, the owner field and the
+// method; its second column the kind of place.
 
 #include <cstdint>
 #include <string>
@@ -51,6 +51,9 @@ void FALaddLogList(const FARfoundItem& item, const strxxx& text);
 // True when the line holds a stored found item whose library is still open;
 // item receives the stored copy (without an object item).
 bool FALgetFoundItem(int32_t line, FARfoundItem& item);
+// The same whether the library is open or not (its address only is read
+// back); false for a line without a stored found item.
+bool FALreadFoundItem(int32_t line, FARfoundItem& item);
 // Appends a message line (first and second may be null; icon 0: none).
 void FALaddLogList(const strxxx* first, const strxxx* second, int32_t icon);
 // The header block of a run: lineCount receives the log's line count before
@@ -61,8 +64,17 @@ void FALaddLogList(const strxxx* first, const strxxx* second, int32_t icon);
 // replace text too) and a separator.
 void FALsetupLogList(const FARseqsvarstype& state, eFARseqsmode mode, bool always, int32_t& lineCount,
                      const strxxx& locationText, bool targeted);
+// After replacing: the editors open on the classes of the hit lines after
+// fromLine read their classes again, once for each run of lines naming the
+// same place: the method editors for hits in the methods, the class
+// editors for any other.
+void FALredrawFields(int32_t fromLine);
 // Drops the whole log.
 void FALclearLogList();
+// Prints the log's first three columns without their escapes, one line per
+// log line but the separators, under the title and headings of 5195; false
+// when there is no log or it could not be printed (errors are shown).
+bool FALprintLog();
 // Column 1 of a line with its escapes taken out (empty for no such line).
 std::string FALlineText(int32_t line);
 // Any column of a line with its escapes taken out, in the program's set.

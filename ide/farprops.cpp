@@ -5,7 +5,6 @@
 // the attribute among the object's searched ones.
 
 #include <memory>
-#include <vector>
 
 #include "core/iface/appsvc.h"
 #include "core/iface/locptype.h"
@@ -43,25 +42,17 @@ bool readattribute(tqitemref* obj, short a, const locptype& loc, fldval& value) 
   return got;
 }
 
-// The object's attributes that find and replace looks at: the properties
-// of its table (no method is ever asked, so none runs) that can be
-// assigned and hold text.
-std::vector<short> searchedattributes(tqitemref* obj, const locptype& loc) {
-  std::vector<short> out;
-  short* table = obj->attnumtable();
-  if (table == nullptr) return out;
-  attnums::ensureCounted(table);
-  for (short i = 1; i <= table[0]; i++) {
-    const short a = table[i];
-    if ((a <= attnums::kLastCommon && a != attnums::kName && a != attnums::kDesc) || sIsMethod(a)) continue;
-    fldval can;
-    if (!obj->value(a, attnums::kCanAssign, 0, loc, kBoolean, 0, nullptr, 0, can, 0) || can.isnull() ||
-        can.getbool() == 0)
-      continue;
-    fldval v;
-    if (readattribute(obj, a, loc, v) && v.gettype() == kCharacter) out.push_back(a);
-  }
-  return out;
+// True for an attribute of the object's table that find and replace looks
+// at: a property (no method is ever asked, so none runs) that can be
+// assigned and holds text.
+bool searchedattribute(tqitemref* obj, short a, const locptype& loc) {
+  if ((a <= attnums::kLastCommon && a != attnums::kName && a != attnums::kDesc) || sIsMethod(a)) return false;
+  fldval can;
+  if (!obj->value(a, attnums::kCanAssign, 0, loc, kBoolean, 0, nullptr, 0, can, 0) || can.isnull() ||
+      can.getbool() == 0)
+    return false;
+  fldval v;
+  return readattribute(obj, a, loc, v) && v.gettype() == kCharacter;
 }
 
 }  // namespace
@@ -104,23 +95,29 @@ int16_t FARseqsvarstype::searchAnum(tqitemref* obj, short a, const locptype& loc
 }
 
 int16_t FARseqsvarstype::searchObjectProperties(tqitemref* obj, const locptype& loc, bool readonly, bool resume) {
-  const std::vector<short> attributes = searchedattributes(obj, loc);
-  size_t from = 0;
+  // The cursor names the attribute by its index in the object's table.
+  short* table = obj->attnumtable();
+  if (table == nullptr) return kStepNone;
+  attnums::ensureCounted(table);
+  short from = 1;
   if (resume) {
-    from = item.propindex < 0 ? 0 : static_cast<size_t>(item.propindex);
+    from = item.propindex < 1 ? 1 : item.propindex;
     if (!takeResume()) from++;
   }
   // The cursor keeps a copy of the object: a hit names it.
   delete item.objitem;
   item.objitem = obj->dup(nullptr);
-  for (size_t i = from; i < attributes.size(); i++) {
-    item.propindex = static_cast<int16_t>(i);
-    const int16_t r = searchAnum(obj, attributes[i], loc, readonly);
+  item.proptable = table;
+  for (short i = from; i <= table[0]; i++) {
+    if (!searchedattribute(obj, table[i], loc)) continue;
+    item.propindex = i;
+    const int16_t r = searchAnum(obj, table[i], loc, readonly);
     if (r != kStepNone) return r;
   }
   delete item.objitem;
   item.objitem = nullptr;
   item.propindex = -1;
+  item.proptable = nullptr;
   return kStepNone;
 }
 

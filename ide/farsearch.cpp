@@ -753,6 +753,10 @@ void FARseqsvarstype::find(const std::vector<fmtref>& classes, eFARseqsmode runm
     rstr(kMsgInterrupted, text);
     FALaddLogList(&text, nullptr, kFALiconSummary);
   }
+  // The editors of the classes replaced in read them again.
+  if (hitcount != 0 && replacing) FALredrawFields(before);
+  // A find that stopped at a hit shows it in its editor.
+  if (hitcount != 0 && stopfirst && !targeted && !!item) item.openForEdit();
 }
 
 bool FARseqsvarstype::findAndReplace(const fmtref& cls, tqitemref* item, valpasstype& vp, fldval& result) {

@@ -6,6 +6,7 @@
 #include "ide/farwindow.h"
 
 #include <algorithm>
+#include <cctype>
 
 #include <new>
 #include <string>
@@ -19,6 +20,7 @@
 #include "core/data/lsttype.h"
 #include "ide/farlog.h"
 #include "library/appfile.h"
+#include "library/appfmt.h"
 #include "library/applist.h"
 #include "ide/idedialog.h"
 #include "platform/dlgdraw.h"
@@ -26,11 +28,14 @@
 
 tqfFindAndReplace* gFindAndReplace = nullptr;
 FARseqsvarstype* seqsvars = nullptr;
+bool gFARaskClearLog = true;
 
 namespace {
 
 constexpr int32_t kMsgNoFindText = 2869;
 constexpr int32_t kMsgClearLog = 15905;
+// The caption of the box that stops the question.
+constexpr int32_t kMsgDontAskAgain = 15024;
 constexpr int32_t kMsgTooManyWindows = 22275;
 constexpr int32_t kMaxWindows = 31;
 constexpr qrect kDefaultRect{90, 120, 90 + 379, 120 + 559};
@@ -54,6 +59,19 @@ constexpr int32_t kCfgRegex = 0x08;
 void setoption(uchar bit, bool on) {
   if (on) seqsvars->options |= bit;
   else seqsvars->options &= static_cast<uchar>(~bit);
+}
+
+// Sorts the class lines of a library by their classes' names (letter case
+// ignored).
+void sortbyname(tqappfile* lib, std::vector<tqfFindAndReplace::classline>& lines) {
+  const auto key = [lib](int32_t cls) {
+    str255 name;
+    lib->getname(cls, name);
+    std::string k(name.view());
+    for (char& c : k) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return k;
+  };
+  std::stable_sort(lines.begin(), lines.end(), [&](const auto& a, const auto& b) { return key(a.cls) < key(b.cls); });
 }
 
 void message(int32_t number) {
@@ -108,17 +126,12 @@ tqfFindAndReplace::tqfFindAndReplace(tqappfile* library, int32_t cls, const strx
   // every library is selected; with one, that class of that library.
   if (library == nullptr) gNextApp(library);
   for (tqappfile* lib = nullptr; gNextApp(lib);) {
-    libline line;
-    line.library = lib;
+    libline line = makelibline(lib);
     line.selected = lib == library;
-    for (const fmtref& c : FARlibraryClasses(lib))
-      line.classes.push_back({c.cls, cls == 0 || (line.selected && c.cls == cls)});
+    for (classline& c : line.classes) c.selected = cls == 0 || (line.selected && c.cls == cls);
     libraries.push_back(std::move(line));
   }
-  // Lines but none selected: the first is.
-  if (!libraries.empty() &&
-      std::none_of(libraries.begin(), libraries.end(), [](const libline& l) { return l.selected; }))
-    libraries.front().selected = true;
+  sortlibraries();
   CFGgetConfigLong(cfgFindReplace, kItemTabPane, tabpane, 1);
   setup = true;
   setWindowTitle();
@@ -186,18 +199,32 @@ int16_t tqfFindAndReplace::doFARaction(eFARseqsmode mode, bool restart) {
     flags &= static_cast<uchar>(~kFlagRunning);
     return 0;
   }
+  // Libraries opened or closed since: the lists follow first.
+  updateLibList();
   std::vector<fmtref> classes;
   const bool all = (seqsvars->options & FARseqsvarstype::kOptAllClasses) != 0;
-  for (const libline& l : libraries) {
-    if (!l.selected || !tqappfile::isvalid(l.library)) continue;
-    for (const classline& c : l.classes)
-      if (all || c.selected) classes.push_back(fmtref{l.library, c.cls});
+  FARfoundItem walk;
+  int32_t line = 1;
+  const FARfoundItem& cursor = seqsvars->item;
+  if (cursor.restartline != 0 && !cursor) {
+    // The class the cursor stood on was deleted: the walk starts at the one
+    // that took its line.
+    for (size_t l = 0; l < libraries.size(); ++l)
+      if (libraries[l].library == cursor.library) line = static_cast<int32_t>(l + 1);
+    walk.classline = cursor.restartline - 1;
+    walk.incSearchClass(libraries, line, all);
+  } else {
+    walk.setSearchClass(libraries, line, all);
   }
+  for (; !!walk; walk.incSearchClass(libraries, line, all)) classes.push_back(walk.classref);
   str255 where;
   int32_t libs = 0, count = 0;
   getSearchLocationString(where, libs, count, false);
   seqsvars->find(classes, mode, where);
   flags &= static_cast<uchar>(~kFlagRunning);
+  // Classes renamed or added while it ran take their places.
+  for (libline& l : libraries)
+    if (gIsOpenApp(l.library)) sortbyname(l.library, l.classes);
   return 0;
 }
 
@@ -223,6 +250,7 @@ void tqfFindAndReplace::replaceAtLog() {
   }
   state.hitcount = hits;
   state.failcount = failures;
+  if (hits != 0) FALredrawFields(before);
   state.writeSummary();
   bellp();
 }
@@ -308,7 +336,109 @@ void tqfFindAndReplace::setWindowTitle() {
 }
 
 void tqfFindAndReplace::libraryRenamed() {
+  sortlibraries();
   setWindowTitle();
+  if (haswindow()) inval(nullptr);
+}
+
+tqfFindAndReplace::libline tqfFindAndReplace::makelibline(tqappfile* lib) {
+  libline line;
+  line.library = lib;
+  for (const fmtref& c : FARlibraryClasses(lib)) {
+    // System tables and nameless classes are never listed.
+    fmtty type{};
+    str255 name;
+    lib->getty(c.cls, type);
+    lib->getname(c.cls, name);
+    if (type != kFmtSystemTable && name.len() > 0) line.classes.push_back({c.cls, false});
+  }
+  sortbyname(lib, line.classes);
+  return line;
+}
+
+void tqfFindAndReplace::selectClassesOfType(short command, bool select) {
+  static constexpr struct {
+    short command;
+    fmtty type;
+  } kTypes[] = {{1170, kFmtWindow}, {1171, kFmtMenu},   {1172, kFmtCode},        {1173, kFmtToolbar},
+                {1174, kFmtReport}, {1175, kFmtTask},   {1176, kFmtFile},        {1177, kFmtSearch},
+                {1178, kFmtSchema}, {1179, kFmtTable},  {1183, kFmtObject},      {1184, kFmtQuery},
+                {1185, kFmtRemoteTask}, {1186, kFmtRemoteForm}, {1187, kFmtFolder}};
+  const auto mapped = std::find_if(std::begin(kTypes), std::end(kTypes),
+                                   [command](const auto& t) { return t.command == command; });
+  // The class list is shown for one selected library only.
+  libline* shown = nullptr;
+  for (libline& l : libraries) {
+    if (!l.selected) continue;
+    if (shown != nullptr) return;
+    shown = &l;
+  }
+  if (shown == nullptr || !gIsOpenApp(shown->library)) return;
+  for (classline& c : shown->classes) {
+    fmtty type{};
+    shown->library->getty(c.cls, type);
+    if (mapped == std::end(kTypes) || type == mapped->type) c.selected = select;
+  }
+  setWindowTitle();
+  if (haswindow()) inval(nullptr);
+}
+
+void tqfFindAndReplace::sortlibraries() {
+  const auto key = [](const libline& l) {
+    std::string k(l.library->getinternalname().view());
+    for (char& c : k) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return k;
+  };
+  std::stable_sort(libraries.begin(), libraries.end(),
+                   [&](const libline& a, const libline& b) { return key(a) < key(b); });
+  // Lines but none selected: the first is.
+  if (!libraries.empty() &&
+      std::none_of(libraries.begin(), libraries.end(), [](const libline& l) { return l.selected; }))
+    libraries.front().selected = true;
+}
+
+void tqfFindAndReplace::updateLibList() {
+  std::erase_if(libraries, [](const libline& l) { return !gIsOpenApp(l.library); });
+  for (tqappfile* lib = nullptr; gNextApp(lib);)
+    if (std::none_of(libraries.begin(), libraries.end(), [lib](const libline& l) { return l.library == lib; }))
+      libraries.push_back(makelibline(lib));
+  sortlibraries();
+  setWindowTitle();
+  if (haswindow()) inval(nullptr);
+}
+
+void tqfFindAndReplace::informClassChanged(const fmtref& cls, bool deleted) {
+  if (gFindAndReplace != nullptr) gFindAndReplace->classChanged(cls, deleted);
+}
+
+void tqfFindAndReplace::classChanged(const fmtref& cls, bool deleted) {
+  const auto lib = std::find_if(libraries.begin(), libraries.end(),
+                                [&](const libline& l) { return l.library == cls.app; });
+  if (lib == libraries.end()) return;
+  std::vector<classline>& lines = lib->classes;
+  const auto at = std::find_if(lines.begin(), lines.end(), [&](const classline& c) { return c.cls == cls.cls; });
+  if (deleted) {
+    if (at == lines.end()) return;
+    FARfoundItem& cursor = seqsvars->item;
+    if (cursor.classref.app == cls.app && cursor.classref.cls == cls.cls)
+      cursor.restartline = static_cast<int16_t>(at - lines.begin() + 1);
+    lines.erase(at);
+    deleteLines(cls);
+  } else {
+    if (at == lines.end()) lines.push_back({cls.cls, false});
+    if (!(flags & kFlagRunning)) sortbyname(cls.app, lines);
+  }
+  setWindowTitle();
+  if (haswindow()) inval(nullptr);
+}
+
+void tqfFindAndReplace::deleteLines(const fmtref& cls) {
+  for (int32_t line = gFALlogList ? gFALlogList->linecnt() : 0; line >= 1; --line) {
+    FARfoundItem logged;
+    if (!FALreadFoundItem(line, logged)) continue;
+    if (logged.classref.app == cls.app && (cls.cls == 0 || logged.classref.cls == cls.cls))
+      gFALlogList->delline(line);
+  }
   if (haswindow()) inval(nullptr);
 }
 
@@ -316,9 +446,15 @@ void tqfFindAndReplace::doLogCommand(short command) {
   if (gFALlogList == nullptr) return;
   lsttype& log = *gFALlogList;
   switch (command) {
-    case kCmdClearLog:
-      if (noyesText(kMsgClearLog, str255(), 0)) FALclearLogList();
+    case kCmdClearLog: {
+      bool stopasking = false;
+      if (!gFARaskClearLog || noyesBox(kMsgClearLog, str255(), 0, kMsgDontAskAgain, stopasking)) FALclearLogList();
+      if (stopasking) gFARaskClearLog = false;
       break;
+    }
+    case kCmdPrintLog:
+      FALprintLog();
+      return;
     case kCmdDeleteLogLines:
       for (int32_t line = log.linecnt(); line >= 1; --line)
         if (log.islinesel(line, 0)) log.delline(line);
@@ -342,8 +478,7 @@ void tqfFindAndReplace::doLogCommand(short command) {
 }
 
 void tqfFindAndReplace::doLocMenu(short command) {
-  if (command == kCmdClearLog || command == kCmdDeleteLogLines || command == kCmdSortLogByOrder ||
-      command == kCmdSortLogByKind) {
+  if (command >= kCmdClearLog && command <= kCmdSortLogByKind) {
     doLogCommand(command);
     return;
   }
@@ -365,6 +500,7 @@ int16_t doFindAndReplace(tqappfile* library, const strxxx* findText, const strxx
   if (seqsvars == nullptr) seqsvars = new (std::nothrow) FARseqsvarstype();
   if (seqsvars == nullptr) return 1109;
   if (gFindAndReplace != nullptr) {
+    gFindAndReplace->updateLibList();
     const str255 none;
     if (findText != nullptr) gFindAndReplace->setSearchInfo(library, *findText, replaceText ? *replaceText : none);
   } else {
@@ -382,6 +518,7 @@ int16_t doFindAgain() {
 }
 
 void termFindAndReplace() {
+  gFARaskClearLog = true;
   delete gFindAndReplace;
   delete seqsvars;
   seqsvars = nullptr;

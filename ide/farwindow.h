@@ -20,6 +20,7 @@
 #include "core/text/strxxx.h"
 #include "fields/tqwfld.h"
 #include "ide/farhistory.h"
+#include "ide/farfound.h"
 #include "ide/farsearch.h"
 
 class tqappfile;
@@ -44,10 +45,11 @@ class tqfFindAndReplace : public tqwfld {
   };
   // Window commands.
   static constexpr short kCmdSaveSettings = 1012;
-  // Commands of the log: clear it (after asking), delete the selected
-  // lines, sort by the order of finding, sort by kind of place.
-  static constexpr short kCmdClearLog = 1101, kCmdDeleteLogLines = 1103, kCmdSortLogByOrder = 1104,
-                         kCmdSortLogByKind = 1105;
+  // Commands of the log: clear it (after asking, unless the user stopped
+  // the question), print it, delete the selected lines, sort by the order
+  // of finding, sort by kind of place.
+  static constexpr short kCmdClearLog = 1101, kCmdPrintLog = 1102, kCmdDeleteLogLines = 1103,
+                         kCmdSortLogByOrder = 1104, kCmdSortLogByKind = 1105;
   // Configuration items of group 35.
   static constexpr int32_t kItemOptions = 3000;
   static constexpr int32_t kItemTabPane = 4000;
@@ -55,17 +57,9 @@ class tqfFindAndReplace : public tqwfld {
   static constexpr uchar kFlagReplaceAtLog = 0x01;
   static constexpr uchar kFlagRunning = 0x02;
 
-  // A library line of the library and class pane: selected or not, with its
-  // classes, each selected or not.
-  struct classline {
-    int32_t cls = 0;
-    bool selected = false;
-  };
-  struct libline {
-    tqappfile* library = nullptr;
-    bool selected = false;
-    std::vector<classline> classes;
-  };
+  // A library line of the library and class pane and its class lines.
+  using classline = FARclassline;
+  using libline = FARlibline;
 
   // The window with the open libraries, the given library (and class, or
   // all its classes when 0) selected, and the texts when given.
@@ -97,6 +91,27 @@ class tqfFindAndReplace : public tqwfld {
   void setWindowTitle();
   // A library took a new name: the title and the lists show it.
   void libraryRenamed();
+  // A class was changed, given a new name or deleted: the open window's
+  // class lines follow (nothing when no window is open).
+  static void informClassChanged(const fmtref& cls, bool deleted);
+  // The class lines of the class's library follow it: a class without a
+  // line gets one, unselected, and the lines are sorted by name again (not
+  // while an action runs); a deleted class loses its line and its log
+  // lines, and when the cursor stood on it the next Find goes on with the
+  // class that took its line.
+  void classChanged(const fmtref& cls, bool deleted);
+  // Libraries closed lose their lines, libraries opened get one with all
+  // their classes, nothing selected; the lines are sorted by name, and with
+  // none selected the first is. Run when the window is brought up again
+  // and before each action.
+  void updateLibList();
+  // The class type pop-up's choice: selects (select) or deselects every
+  // class of the kind command 1170 to 1187 names (any other command: every
+  // class) in the class list shown, that of the one selected library.
+  void selectClassesOfType(short command, bool select);
+  // Deletes the log lines whose found item names the class, or any class of
+  // its library when its class number is 0.
+  void deleteLines(const fmtref& cls);
   // Replace all with the box of the log lines on: a targeted replacement at
   // each selected log line's hit, under a header of its own and one summary.
   void replaceAtLog();
@@ -133,12 +148,21 @@ class tqfFindAndReplace : public tqwfld {
   // The button the window makes the default (Find all when texts were
   // given).
   short defaultbutton = 0;
+
+ private:
+  // A library's line: its classes sorted by name, nothing selected.
+  static libline makelibline(tqappfile* lib);
+  // The library lines by name; with none selected the first is.
+  void sortlibraries();
 };
 
 // The window while it is open; the search state all its runs share, made by
 // the first opening and kept until shut-down.
 extern tqfFindAndReplace* gFindAndReplace;
 extern FARseqsvarstype* seqsvars;
+// False once the user ticked the box that stops the question before the log
+// is cleared; asked again after shut-down.
+extern bool gFARaskClearLog;
 
 // Opens the window, or brings it to the front and fills in the texts when
 // given (null: none); with no library the top window's library. 0, 1109

@@ -511,6 +511,20 @@ const propline* tqfPropertyInspector::anyline(short anum) const {
   return nullptr;
 }
 
+bool tqfPropertyInspector::selectanum(short anum) {
+  const propline* p = anyline(anum);
+  auto* list = dynamic_cast<tqfPropertyList*>(findChild(kList, 0, kAnyLevel));
+  if (p == nullptr || list == nullptr) return false;
+  settab(p->tab);
+  list->setcurrent(lineof(anum));
+  return true;
+}
+
+int32_t tqfPropertyInspector::currentline() {
+  auto* list = dynamic_cast<tqfPropertyList*>(findChild(kList, 0, kAnyLevel));
+  return list ? list->current() : 0;
+}
+
 int32_t tqfPropertyInspector::lineof(short anum) const {
   for (size_t i = 0; i < mShown.size(); ++i)
     if (mShown[i].anum == anum) return static_cast<int32_t>(i + 1);

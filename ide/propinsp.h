@@ -131,6 +131,11 @@ class tqfPropertyInspector : public tqwfld, public expformfields {
   // line of any tab (null: none).
   int32_t lineof(short anum) const;
   const propline* anyline(short anum) const;
+  // Shows the tab of an attribute's line and makes that line current (kept
+  // in view); false when no line shows the attribute.
+  bool selectanum(short anum);
+  // The current line of the tab shown (from 1), 0 for none.
+  int32_t currentline();
   // The value of an attribute for one object: false when it gives none.
   bool getvalue(size_t object, short anum, fldval& value) const;
   // Assigns a value (as text, converted by the notation) to the attribute

@@ -11,6 +11,7 @@
 #include "core/util/resources.h"
 #include "engine/method/handlers.h"
 #include "ide/classbrowser.h"
+#include "ide/farwindow.h"
 #include "ide/filemod.h"
 #include "ide/fmttabdialogs.h"
 #include "ide/menuedit.h"
@@ -203,6 +204,7 @@ class classeditoranswers : public classeditorservice {
   void classrenamed(const fmtref& cls) override {
     for (tqfFmtref* at = nullptr; next(at, cls, 1, 1);) at->settitle();
     if (tqfWndMod* design = tqfWndMod::find(cls)) design->settitle();
+    tqfFindAndReplace::informClassChanged(cls, false);
   }
   void sharepictures(const fmtref& cls) override { wrfmt::sharepictures(cls); }
   bool usedbywindows(const fmtref& cls) override {
@@ -222,6 +224,7 @@ class classeditoranswers : public classeditorservice {
           m && m->getfref().app == cls.app && m->getfref().cls == cls.cls)
         found.push_back(m);
     for (tqfMethodManager* m : found) delete m;
+    tqfFindAndReplace::informClassChanged(cls, true);
   }
   int16_t openmethodmanager(const fmtref& cls) override { return openMethManager(cls); }
   int16_t doVlist(const fldfnxn& ref) override { return ::doVlist(ref, 0, 0); }

@@ -22,6 +22,8 @@
 #include "ide/idetrees.h"
 #include "ide/propinsp.h"
 #include "library/appfile.h"
+#include "library/appstore.h"
+#include "library/classdir.h"
 #include "platform/hwnd.h"
 #include "platform/tqwnd.h"
 #include "platform/wndevents.h"
@@ -92,6 +94,18 @@ class ClassBrowser : public roottest::rootfx {
   tqappfile* openlibrary(const std::string& name) {
     run("make r refer to $root.$libs.$add('" + newlib(name + ".lbs") + "',0,'','',code)");
     return app->findapp(str255(name.c_str(), kCsetNative));
+  }
+  // Closes a library as the shell does; true when it is gone.
+  bool closelibrary(tqappfile* library) {
+    if (app->closeapp(library, 0) != 1) return false;
+    app->sweepclosed(1);
+    return !tqappfile::isvalid(library);
+  }
+  // A new class of a library: its number, 0 when it could not be made.
+  static int32_t addclass(tqappfile* library, const char* name, fmtty type) {
+    int32_t cls = 0;
+    EXPECT_EQ(classdir(dynamic_cast<tqappfileStd*>(library)).insert(str255(name, kCsetNative), type, cls), 0) << name;
+    return cls;
   }
   // A browser at the class list of the shop library.
   tqfClassBrowser* classlist() {

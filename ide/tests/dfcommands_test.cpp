@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -34,6 +35,7 @@
 #include "engine/tests/methodtext.h"
 #include "ide/dfbrowser.h"
 #include "ide/repairlog.h"
+#include "ide/tests/textprint.h"
 #include "library/filefmt.h"
 #include "print/pagesetup.h"
 #include "print/pricurdest.h"
@@ -779,28 +781,14 @@ class RepairLogPrint : public DataCommands {
  protected:
   void SetUp() override {
     DataCommands::SetUp();
-    PRIopen();
-    out = path("log.txt");
-    saved = gPriCurDest();
-    PRIdestParmStruct& d = gPriCurDest();
-    PRIinitDestinationParms(&d);
-    d.mDevice = kDevTextFile;
-    d.mTextFile.set(out.c_str(), kCsetNative);
+    print = std::make_unique<printtest::textprint>(path("log.txt"));
   }
   void TearDown() override {
-    gPriCurDest() = saved;
-    if (PRIisDeviceOpen(kDevTextFile)) PRIcloseDevice(kDevTextFile);
-    PRIclose();
+    print.reset();
     DataCommands::TearDown();
   }
-  std::string printed() const {
-    std::ifstream in(out, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-  }
-  std::string out;
-  PRIdestParmStruct saved;
+  std::string printed() const { return print->printed(); }
+  std::unique_ptr<printtest::textprint> print;
 };
 
 TEST_F(RepairLogPrint, TheLogPrintsItsStatesAndFindingsInColumns) {
@@ -810,7 +798,6 @@ TEST_F(RepairLogPrint, TheLogPrintsItsStatesAndFindingsInColumns) {
   EXPECT_TRUE(o.wenton);
   EXPECT_TRUE(o.flag);
   ASSERT_TRUE(tqfRepairlog::printLog(tqfRepairlog::rlog()));
-  if (PRIisDeviceOpen(kDevTextFile)) PRIcloseDevice(kDevTextFile);
   const std::string text = printed();
   str255 state, finding;
   rstr(12661, state);

@@ -1,18 +1,28 @@
 // The log commands of the find and replace window: clearing the log only
-// when the user says yes, deleting the selected lines, and sorting by the
-// order of finding or by the kind of place (then the order of finding).
+// when the user says yes (or stopped the question), printing it, deleting
+// the selected lines, and sorting by the order of finding or by the kind of
+// place (then the order of finding). The class lines following classes that
+// are renamed, added and deleted.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "app/prefs.h"
 #include "core/data/lsttype.h"
+#include "core/iface/appsvc.h"
 #include "core/value/fldval.h"
 #include "ide/farlog.h"
+#include "ide/farsearch.h"
+#include "ide/tqffmtref.h"
+#include "ide/tqfmmenumod.h"
 #include "ide/farwindow.h"
 #include "ide/tests/browserfx.h"
+#include "ide/tests/textprint.h"
+#include "platform/tqwnd.h"
 
 namespace {
 
@@ -70,6 +80,322 @@ TEST_F(FindWindowLog, TheLogIsClearedOnlyOnYes) {
   setnoyesanswer([](int32_t message) { return message == 15905; });
   gFindAndReplace->doLocMenu(tqfFindAndReplace::kCmdClearLog);
   EXPECT_TRUE(texts().empty());
+}
+
+// Answers every question with a check box as told, ticking the box when
+// told, and counts the questions.
+class boxanswers : public appservice {
+ public:
+  bool noyesbox(int32_t message, const strxxx&, uchar, int32_t boxtext, bool& ticked) override {
+    asked.push_back(message);
+    boxes.push_back(boxtext);
+    ticked = tick;
+    return yes;
+  }
+  std::vector<int32_t> asked, boxes;
+  bool yes = false, tick = false;
+};
+
+TEST_F(FindWindowLog, TickingTheBoxStopsTheQuestionUntilShutDown) {
+  boxanswers answers;
+  appservice* before = setappservice(&answers);
+  addline("a", "method line");
+  // No, with the box ticked: the log stays, and the question is not asked
+  // again.
+  answers.tick = true;
+  gFindAndReplace->doLocMenu(tqfFindAndReplace::kCmdClearLog);
+  EXPECT_EQ(texts(), std::vector<std::string>{"a"});
+  EXPECT_EQ(answers.asked, std::vector<int32_t>{15905});
+  EXPECT_EQ(answers.boxes, std::vector<int32_t>{15024});
+  gFindAndReplace->doLocMenu(tqfFindAndReplace::kCmdClearLog);
+  EXPECT_TRUE(texts().empty());
+  EXPECT_EQ(answers.asked.size(), 1u);
+  // After shut-down the question is back.
+  termFindAndReplace();
+  doFindAndReplace(nullptr, nullptr, nullptr);
+  addline("b", "method line");
+  answers.tick = false;
+  gFindAndReplace->doLocMenu(tqfFindAndReplace::kCmdClearLog);
+  EXPECT_EQ(answers.asked.size(), 2u);
+  EXPECT_EQ(texts(), std::vector<std::string>{"b"});
+  setappservice(before);
+}
+
+// Printing to a text file: every line but the separators, its three text
+// columns without the escapes, under the log's title.
+class FindWindowLogPrint : public FindWindowLog {
+ protected:
+  void SetUp() override {
+    FindWindowLog::SetUp();
+    print = std::make_unique<printtest::textprint>((folder.dir / "log.txt").string());
+  }
+  void TearDown() override {
+    print.reset();
+    FindWindowLog::TearDown();
+  }
+  std::string printed() const { return print->printed(); }
+  std::unique_ptr<printtest::textprint> print;
+};
+
+TEST_F(FindWindowLogPrint, SeparatorsAndEscapesAreLeftOut) {
+  FARseqsvarstype state;
+  state.findtext.set("needle", kCsetNative);
+  int32_t before = 0;
+  FALsetupLogList(state, kFARfind, true, before, str255("the library", kCsetNative), false);
+  const str255 summary("1 occurrence found", kCsetNative);
+  FALaddLogList(&summary, nullptr, kFALiconSummary);
+  addline("a hit", "method line");
+  ASSERT_EQ(gFALlogList->linecnt(), 5);
+  gFindAndReplace->doLocMenu(tqfFindAndReplace::kCmdPrintLog);
+  const std::string text = printed();
+  EXPECT_NE(text.find("Find and replace log"), std::string::npos) << text;
+  EXPECT_NE(text.find("Find \"needle\" in the library"), std::string::npos) << text;
+  EXPECT_NE(text.find("1 occurrence found"), std::string::npos) << text;
+  EXPECT_NE(text.find("a hit"), std::string::npos) << text;
+  EXPECT_NE(text.find("method line"), std::string::npos) << text;
+  EXPECT_EQ(text.find("----------"), std::string::npos) << text;
+  EXPECT_EQ(text.find('\x1b'), std::string::npos) << text;
+  // The log itself is unchanged.
+  EXPECT_EQ(gFALlogList->linecnt(), 5);
+}
+
+// The find and replace window opened on the shop library, which holds
+// three code classes.
+class FindWindowClasses : public FindWindowLog {
+ protected:
+  void SetUp() override {
+    FindWindowLog::SetUp();
+    termFindAndReplace();
+    for (const char* name : {"ca", "cb", "cc"}) classes.push_back(addclass(lib, name, kFmtCode));
+    const str255 find("needle", kCsetNative);
+    ASSERT_EQ(doFindAndReplace(lib, &find, nullptr), 0);
+  }
+  void TearDown() override {
+    // The method editors a Find opened.
+    for (tqwnd* w = nullptr; tqwnd::nextWindow(w);)
+      if (dynamic_cast<tqfMmenumod*>(w->wfld)) {
+        delete w->wfld;
+        w = nullptr;
+      }
+    FindWindowLog::TearDown();
+  }
+  // The window's line of the shop library.
+  tqfFindAndReplace::libline* shop() {
+    for (tqfFindAndReplace::libline& l : gFindAndReplace->libraries)
+      if (l.library == lib) return &l;
+    return nullptr;
+  }
+  // The class lines of the shop library as name and selection ("ca+").
+  std::vector<std::string> classlines() {
+    std::vector<std::string> out;
+    for (const tqfFindAndReplace::classline& c : shop()->classes) {
+      str255 name;
+      lib->getname(c.cls, name);
+      out.push_back(std::string(name.view()) + (c.selected ? "+" : "-"));
+    }
+    return out;
+  }
+  void loghit(int32_t cls) {
+    FARfoundItem item;
+    item.setSearchClass(fmtref{lib, cls});
+    FALaddLogList(item, str255("needle", kCsetNative));
+  }
+  std::vector<int32_t> loggedclasses() {
+    std::vector<int32_t> out;
+    FARfoundItem item;
+    for (int32_t line = 1; gFALlogList && line <= gFALlogList->linecnt(); ++line)
+      if (FALreadFoundItem(line, item)) out.push_back(item.classref.cls);
+    return out;
+  }
+  std::vector<int32_t> classes;
+};
+
+TEST_F(FindWindowClasses, ARenamedOrNewClassKeepsItsLineInNameOrder) {
+  ASSERT_NE(shop(), nullptr);
+  ASSERT_EQ(classlines(), (std::vector<std::string>{"ca+", "cb+", "cc+"}));
+  shop()->classes[1].selected = false;
+  // Renamed by the class command: the line goes where the new name sorts,
+  // its selection with it.
+  str255 name("zz", kCsetNative);
+  ASSERT_EQ(fmtref(lib, classes[1]).dofcmd(70, &name), 0);
+  EXPECT_EQ(classlines(), (std::vector<std::string>{"ca+", "cc+", "zz-"}));
+  // A new class gets a line, unselected; while an action runs the lines
+  // are not sorted.
+  const int32_t added = addclass(lib, "cd", kFmtCode);
+  gFindAndReplace->flags |= tqfFindAndReplace::kFlagRunning;
+  tqfFindAndReplace::informClassChanged(fmtref{lib, added}, false);
+  EXPECT_EQ(classlines(), (std::vector<std::string>{"ca+", "cc+", "zz-", "cd-"}));
+  // The action's end sorts them.
+  gFindAndReplace->flags &= static_cast<uchar>(~tqfFindAndReplace::kFlagRunning);
+  gFindAndReplace->click(tqfFindAndReplace::kFindAll);
+  EXPECT_EQ(classlines(), (std::vector<std::string>{"ca+", "cc+", "cd-", "zz-"}));
+  // A rename outside a run sorts at once.
+  name.set("bb", kCsetNative);
+  ASSERT_EQ(fmtref(lib, classes[1]).dofcmd(70, &name), 0);
+  EXPECT_EQ(classlines(), (std::vector<std::string>{"bb-", "ca+", "cc+", "cd-"}));
+}
+
+TEST_F(FindWindowClasses, ADeletedClassTakesItsLineAndLogLinesAndFindGoesOnAfterIt) {
+  ASSERT_NE(shop(), nullptr);
+  // Only the shop library is searched.
+  for (tqfFindAndReplace::libline& l : gFindAndReplace->libraries) l.selected = l.library == lib;
+  storetext(lib, classes[0], 0, 0, "$a", "set #S1 to 'needle'");
+  storetext(lib, classes[2], 0, 0, "$c", "set #S1 to 'needle'");
+  FALclearLogList();
+  loghit(classes[1]);
+  loghit(classes[0]);
+  loghit(classes[1]);
+  // The cursor stands on the class that goes.
+  seqsvars->item.setSearchClass(fmtref{lib, classes[1]});
+  ASSERT_EQ(fmtref(lib, classes[1]).dofcmd(74, nullptr), 0);
+  EXPECT_EQ(classlines(), (std::vector<std::string>{"ca+", "cc+"}));
+  EXPECT_EQ(loggedclasses(), std::vector<int32_t>{classes[0]});
+  EXPECT_EQ(seqsvars->item.restartline, 2);
+  // Find goes on with the class that took the deleted one's line, not
+  // from the first.
+  ASSERT_EQ(gFindAndReplace->click(tqfFindAndReplace::kFind), 0);
+  EXPECT_EQ(seqsvars->item.classref.cls, classes[2]);
+  EXPECT_EQ(seqsvars->item.restartline, 0);
+  // Find shows the hit it stopped at in the method editor.
+  tqfMmenumod* editor = nullptr;
+  for (tqwnd* w = nullptr; tqwnd::nextWindow(w);)
+    if (auto* m = dynamic_cast<tqfMmenumod*>(w->wfld)) editor = m;
+  ASSERT_NE(editor, nullptr);
+  EXPECT_EQ(editor->getfref().cls, classes[2]);
+}
+
+TEST_F(FindWindowClasses, DeletingTheLinesOfALibrary) {
+  FALclearLogList();
+  loghit(classes[0]);
+  loghit(classes[2]);
+  gFindAndReplace->deleteLines(fmtref{lib, classes[2]});
+  EXPECT_EQ(loggedclasses(), std::vector<int32_t>{classes[0]});
+  loghit(classes[1]);
+  gFindAndReplace->deleteLines(fmtref{lib, 0});
+  EXPECT_TRUE(loggedclasses().empty());
+}
+
+// A library opened while the window is open gets a line, nothing of it
+// selected, in name order; a library closed loses its line. The window
+// follows when it is brought up again and before an action.
+TEST_F(FindWindowClasses, TheLibraryLinesFollowLibrariesOpenedAndClosed) {
+  const auto names = [] {
+    std::vector<std::string> out;
+    for (const tqfFindAndReplace::libline& l : gFindAndReplace->libraries)
+      out.push_back(std::string(l.library->getinternalname().view()) + (l.selected ? "+" : "-"));
+    return out;
+  };
+  const std::vector<std::string> before = names();
+  ASSERT_TRUE(std::is_sorted(before.begin(), before.end()));
+  tqappfile* opened = openlibrary("aaa");
+  ASSERT_NE(opened, nullptr);
+  addclass(opened, "c1", kFmtCode);
+  ASSERT_EQ(doFindAndReplace(nullptr, nullptr, nullptr), 0);
+  std::vector<std::string> now = names();
+  ASSERT_EQ(now.size(), before.size() + 1);
+  EXPECT_EQ(now.front(), "aaa-");
+  EXPECT_EQ(std::vector<std::string>(now.begin() + 1, now.end()), before);
+  ASSERT_EQ(gFindAndReplace->libraries.front().classes.size(), 1u);
+  EXPECT_FALSE(gFindAndReplace->libraries.front().classes[0].selected);
+  ASSERT_TRUE(closelibrary(opened));
+  gFindAndReplace->click(tqfFindAndReplace::kFindAll);
+  EXPECT_EQ(names(), before);
+}
+
+// The class type pop-up selects or deselects the classes of one kind in the
+// one library's class list, or every class for a command without a kind;
+// with two libraries selected no class list is shown and nothing changes.
+// A system table is never listed.
+TEST_F(FindWindowClasses, TheClassTypePopUpSelectsOneKind) {
+  addclass(lib, "wa", kFmtWindow);
+  addclass(lib, "sys", kFmtSystemTable);
+  // A second library to select with the first.
+  ASSERT_NE(openlibrary("second"), nullptr);
+  termFindAndReplace();
+  ASSERT_EQ(doFindAndReplace(lib, nullptr, nullptr), 0);
+  ASSERT_GE(gFindAndReplace->libraries.size(), 2u);
+  for (tqfFindAndReplace::libline& l : gFindAndReplace->libraries) l.selected = l.library == lib;
+  ASSERT_EQ(classlines(), (std::vector<std::string>{"ca+", "cb+", "cc+", "wa+"}));
+  struct {
+    short command;
+    bool select;
+    std::vector<std::string> lines;
+  } cases[] = {
+      {1172, false, {"ca-", "cb-", "cc-", "wa+"}},  // code classes off
+      {1170, false, {"ca-", "cb-", "cc-", "wa-"}},  // windows off
+      {1172, true, {"ca+", "cb+", "cc+", "wa-"}},   // code classes on
+      {1999, true, {"ca+", "cb+", "cc+", "wa+"}},   // no kind: every class
+      {1176, false, {"ca+", "cb+", "cc+", "wa+"}},  // no file class
+  };
+  for (const auto& c : cases) {
+    gFindAndReplace->selectClassesOfType(c.command, c.select);
+    EXPECT_EQ(classlines(), c.lines) << c.command;
+  }
+  for (tqfFindAndReplace::libline& l : gFindAndReplace->libraries) l.selected = true;
+  gFindAndReplace->selectClassesOfType(1999, false);
+  EXPECT_EQ(classlines(), (std::vector<std::string>{"ca+", "cb+", "cc+", "wa+"}));
+}
+
+// An editor of a kind that notes, by its class, each time it is told to
+// read its class again.
+class notingeditor : public tqfFmtref {
+ public:
+  notingeditor(int32_t kind, const fmtref& cls, std::vector<int32_t>& noted)
+      : tqfFmtref(kind, 0, 0, cls), mNoted(noted) {}
+  intptr_t WndProc(int32_t message, intptr_t a, intptr_t e) override {
+    if (message == kStdMessage + tqfMmenumod::kStdObjectChanged) mNoted.push_back(getfref().cls);
+    return tqfFmtref::WndProc(message, a, e);
+  }
+
+ private:
+  std::vector<int32_t>& mNoted;
+};
+
+// After replacing, the editors of the classes of the new hit lines read
+// their classes again: the class editor for hits outside the methods, the
+// method editor for hits in them, once for each run of lines naming the
+// same element or method.
+TEST_F(FindWindowClasses, AfterReplacingTheEditorsOfTheClassesReadThemAgain) {
+  std::vector<int32_t> noted;
+  auto design = std::make_unique<notingeditor>(kEditWindow, fmtref{lib, classes[0]}, noted);
+  auto methods = std::make_unique<notingeditor>(kEditMethods, fmtref{lib, classes[1]}, noted);
+  FALclearLogList();
+  const str255 text("needle", kCsetNative);
+  FARfoundItem element;
+  element.setSearchClass(fmtref{lib, classes[0]});
+  element.done |= FARfoundItem::kDoneClassProps;
+  element.element = 1;
+  FALaddLogList(element, text);
+  FALaddLogList(element, text);
+  element.element = 2;
+  FALaddLogList(element, text);
+  FARfoundItem line;
+  line.setSearchClass(fmtref{lib, classes[1]});
+  line.inmethods = 1;
+  line.done |= FARfoundItem::kDoneVariables;
+  line.owner = line.method = 0;
+  line.position = 1;
+  FALaddLogList(line, text);
+  line.position = 2;
+  FALaddLogList(line, text);
+  const int32_t lines = gFALlogList->linecnt();
+  FALredrawFields(0);
+  EXPECT_EQ(noted, (std::vector<int32_t>{classes[0], classes[0], classes[1]}));
+  // Only the lines after the one given count.
+  noted.clear();
+  FALredrawFields(lines);
+  EXPECT_TRUE(noted.empty());
+  FALredrawFields(lines - 2);
+  EXPECT_EQ(noted, std::vector<int32_t>{classes[1]});
+  // Replace all in the window: the method editor of the class replaced in
+  // is told.
+  for (tqfFindAndReplace::libline& l : gFindAndReplace->libraries) l.selected = l.library == lib;
+  storetext(lib, classes[1], 0, 0, "$b", "set #S1 to 'needle'");
+  noted.clear();
+  gFindAndReplace->replacebox.text.set("thread", kCsetNative);
+  ASSERT_EQ(gFindAndReplace->click(tqfFindAndReplace::kReplaceAll), 0);
+  EXPECT_EQ(seqsvars->hitcount, 1);
+  EXPECT_EQ(noted, std::vector<int32_t>{classes[1]});
 }
 
 }  // namespace

@@ -46,18 +46,9 @@ class Inspector : public browsertest::ClassBrowser {
   // The line of an attribute made current, in whichever tab holds it, and
   // edited: the window that opened for it (null: none).
   static tqwfld* editline(short anum) {
-    for (uchar tab : gPropInspector->tabs()) {
-      gPropInspector->settab(tab);
-      const int32_t at = gPropInspector->lineof(anum);
-      if (at <= 0) continue;
-      auto* list =
-          dynamic_cast<tqfPropertyList*>(gPropInspector->findChild(tqfPropertyInspector::kList, 0, tqfld::kAnyLevel));
-      if (list == nullptr) return nullptr;
-      list->setcurrent(at);
-      gPropInspector->editcurrent();
-      return tqwnd::topWindow()->wfld;
-    }
-    return nullptr;
+    if (!gPropInspector->selectanum(anum)) return nullptr;
+    gPropInspector->editcurrent();
+    return tqwnd::topWindow()->wfld;
   }
   static const propline* line(const std::string& name) {
     for (const propline& p : gPropInspector->lines())
@@ -96,6 +87,34 @@ TEST_F(Inspector, AFieldsPropertiesAreShownAndAssigned) {
     break;
   }
   EXPECT_TRUE(coloured) << "a field has a colour property";
+}
+
+// Selecting an attribute shows the tab its line is under and makes that
+// line current; an attribute the object has no line for selects nothing.
+TEST_F(Inspector, SelectingAnAttributeShowsItsTabAndLine) {
+  run("set code to $root.$modes.$idecall(kIdeBrowser,1,$clib.$classes.Win.$objs.1.$ref,0,1)");
+  ASSERT_NE(gPropInspector, nullptr);
+  const propline* width = line("$width");
+  ASSERT_NE(width, nullptr);
+  const short widthanum = width->anum;
+  const propline* colour = nullptr;
+  for (const propline& p : gPropInspector->alllines())
+    if (p.tab == 1) colour = &p;
+  ASSERT_NE(colour, nullptr) << "a line under the appearance tab";
+  const short colouranum = colour->anum;
+  struct {
+    short anum;
+    uchar tab;
+  } cases[] = {{colouranum, 1}, {widthanum, 0}};
+  for (const auto& c : cases) {
+    ASSERT_TRUE(gPropInspector->selectanum(c.anum)) << c.anum;
+    EXPECT_EQ(gPropInspector->tab(), c.tab) << c.anum;
+    EXPECT_GT(gPropInspector->currentline(), 0) << c.anum;
+    EXPECT_EQ(gPropInspector->currentline(), gPropInspector->lineof(c.anum)) << c.anum;
+  }
+  EXPECT_FALSE(gPropInspector->selectanum(-5));
+  EXPECT_EQ(gPropInspector->tab(), 0);
+  EXPECT_EQ(gPropInspector->currentline(), gPropInspector->lineof(widthanum));
 }
 
 TEST_F(Inspector, TwoFieldsShowWhatTheyShareAndTakeOneValue) {
