@@ -89,15 +89,15 @@ int32_t SQLTransaction::bindform(const sqlbinds* b, int index) {
 // that a run of the compiled statement with other values puts them there.
 int16_t SQLTransaction::bindvalue(int node) {
   fldval& v = mNodes[static_cast<size_t>(node)].value;
-  if (!binds || bindindex < 0 || bindindex >= static_cast<int>(binds->vars.size())) {
+  if (!binds || bindIndex < 0 || bindIndex >= static_cast<int>(binds->vars.size())) {
     settext(v, "");
-    mBindPlaces.push_back({node, bindindex, bindform(binds, bindindex)});
+    mBindPlaces.push_back({node, bindIndex, bindform(binds, bindIndex)});
     return 0;
   }
-  v = binds->vars[static_cast<size_t>(bindindex)];
+  v = binds->vars[static_cast<size_t>(bindIndex)];
   v.makemine1();
-  mBindPlaces.push_back({node, bindindex, bindform(binds, bindindex)});
-  ++bindindex;
+  mBindPlaces.push_back({node, bindIndex, bindform(binds, bindIndex)});
+  ++bindIndex;
   return 0;
 }
 
@@ -252,26 +252,26 @@ int16_t SQLTransaction::compilecall(sqlptr call, int& out, int16_t columnerror) 
 
 int16_t SQLTransaction::SetAggFunc(sqlptr call, int& out, int16_t columnerror) {
   const uint8_t kind = nget8(call, 4);
-  if (mInAggregate) return kErrAggNested;
-  if (mInSearch && !mInHaving) return kErrNotGrouped;
+  if (inAggregate) return kErrAggNested;
+  if (inSearch && !mInHaving) return kErrNotGrouped;
   if (kind == kFuncDistinct) {
     // One DISTINCT aggregate per statement, and none in a grouped one.
-    if (!mGroupBy.empty()) return kErrDistinctGrouped;
-    if (mDistinctAgg) return kErrTwoDistinct;
-    mDistinctAgg = true;
+    if (!groupBy.empty()) return kErrDistinctGrouped;
+    if (distinctAggregate) return kErrTwoDistinct;
+    distinctAggregate = true;
   }
   AggFunc a;
   a.func = nget8(call, 5);
   a.mode = kind == kFuncCountStar ? 3 : kind == kFuncDistinct ? 2 : 1;
   if (kind != kFuncCountStar) {
-    mInAggregate = true;
+    inAggregate = true;
     const int16_t e = EvalScalarExp(nptr(call, 6), a.arg, columnerror);
-    mInAggregate = false;
+    inAggregate = false;
     if (e) return e;
   }
-  mAggs.push_back(a);
+  aggregates.push_back(a);
   out = newnode(sqlexpr::kAgg);
-  mNodes[out].index = static_cast<int>(mAggs.size()) - 1;
+  mNodes[out].index = static_cast<int>(aggregates.size()) - 1;
   mNodes[out].op = a.func;
   // Result types: COUNT an integer, AVG a number, the others the argument's
   // (a sum of integers stays an integer).
@@ -306,17 +306,17 @@ int16_t SQLTransaction::AddOneTablesColumns(short file) {
   const sqltable& t = mTables[static_cast<size_t>(file)];
   for (int n = 1; n <= t.fields; ++n) {
     if (!t.valid(n)) continue;
-    if (mGrouped || !mAggs.empty()) return kErrNotGrouped;
+    if (mGrouped || !aggregates.empty()) return kErrNotGrouped;
     int c = newnode(sqlexpr::kColumn);
     mNodes[c].file = file;
     mNodes[c].field = static_cast<short>(n);
     mNodes[c].type = t.info[n];
     mSelect.push_back(c);
-    sqlcoldesc d;
+    ResultNamesList d;
     d.name = t.names[n];
     d.type = t.info[n];
     d.nulls = t.nullok[n];
-    mDesc.push_back(d);
+    resultNames.push_back(d);
   }
   return 0;
 }
@@ -384,11 +384,11 @@ int16_t SQLTransaction::BuildFromSingleFields(sqlptr scalar, bool aggregate) {
     for (const bindplace& b : mBindPlaces) mDescBind = mDescBind || b.node == n;
     for (int k : mNodes[static_cast<size_t>(n)].kids) todo.push_back(k);
   }
-  sqlcoldesc d;
+  ResultNamesList d;
   d.name = EvalSelCol(scalar);
   d.type = mNodes[node].type;
   d.nulls = mNodes[node].k == sqlexpr::kColumn ? mTables[mNodes[node].file].nullok[mNodes[node].field] : 0;
-  mDesc.push_back(d);
+  resultNames.push_back(d);
   return 0;
 }
 
@@ -530,14 +530,14 @@ int16_t SQLTransaction::SetGroups(sqlptr names) {
       errpos = sqlmempos(nptr(n, 4));
       return e;
     }
-    mGroupBy.emplace_back(file, field);
+    groupBy.emplace_back(file, field);
   }
   return 0;
 }
 
 int SQLTransaction::FieldInGroupClause(short file, short field) const {
-  const auto it = std::find(mGroupBy.begin(), mGroupBy.end(), std::make_pair(file, field));
-  return it == mGroupBy.end() ? -1 : static_cast<int>(it - mGroupBy.begin());
+  const auto it = std::find(groupBy.begin(), groupBy.end(), std::make_pair(file, field));
+  return it == groupBy.end() ? -1 : static_cast<int>(it - groupBy.begin());
 }
 
 int SQLTransaction::AddGroupCol(short file, short field) {
@@ -566,8 +566,8 @@ int16_t SQLTransaction::SetOrderBy(sqlptr list) {
         return kErrNotGrouped;
       }
     }
-    mOrder.emplace_back(file, field);
-    mOrderDesc.push_back(nget8(n, 8) == 2 ? 1 : 0);
+    orderBy.emplace_back(file, field);
+    orderByDesc.push_back(nget8(n, 8) == 2 ? 1 : 0);
   }
   return 0;
 }
@@ -576,9 +576,9 @@ int16_t SQLTransaction::SetOrderBy(sqlptr list) {
 
 int16_t SQLTransaction::SetSrch(sqlptr where, sqlptr having) {
   if (where) {
-    mInSearch = true;
+    inSearch = true;
     const int16_t e = CheckSearchCondition(where, mWhere);
-    mInSearch = false;
+    inSearch = false;
     if (e) return e;
     splitconds(mWhere);
   }

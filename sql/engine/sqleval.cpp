@@ -66,7 +66,7 @@ int16_t SQLTransaction::GetGrp(const sqlexpr& e, fldval& out) {
 int16_t SQLTransaction::GetAgg(const sqlexpr& e, fldval& out) {
   if (!mGroup) return kErrNotGrouped;
   const sqlaggstate& s = mGroup->aggs[static_cast<size_t>(e.index)];
-  const AggFunc& a = mAggs[static_cast<size_t>(e.index)];
+  const AggFunc& a = aggregates[static_cast<size_t>(e.index)];
   if (a.func == kAggCount) {
     setinteger(out, s.count);
   } else if (s.count == 0) {
@@ -437,8 +437,8 @@ int SQLTransaction::truth(int node) {
 
 int16_t SQLTransaction::CalcAggregates(sqlgroupline& line) {
   fldval v;
-  for (size_t i = 0; i < mAggs.size(); ++i) {
-    const AggFunc& a = mAggs[i];
+  for (size_t i = 0; i < aggregates.size(); ++i) {
+    const AggFunc& a = aggregates[i];
     sqlaggstate& s = line.aggs[i];
     if (a.mode == 3) {
       ++s.count;
@@ -501,23 +501,23 @@ std::atomic<uint64_t> talliedrecordcount{0};
 }  // namespace
 
 void SQLTransaction::ZeroResultList() {
-  if (!mLines.empty() || !mGroupBy.empty()) return;
+  if (!mLines.empty() || !groupBy.empty()) return;
   mLines.emplace_back();
-  mLines.back().aggs.resize(mAggs.size());
+  mLines.back().aggs.resize(aggregates.size());
 }
 
 std::vector<std::pair<size_t, uchar>> SQLTransaction::GroupOrder() const {
   std::vector<std::pair<size_t, uchar>> order;
-  for (size_t i = 0; i < mOrder.size(); ++i)
-    order.emplace_back(static_cast<size_t>(FieldInGroupClause(mOrder[i].first, mOrder[i].second)), mOrderDesc[i]);
-  for (size_t i = 0; i < mGroupBy.size(); ++i) order.emplace_back(i, 0);
+  for (size_t i = 0; i < orderBy.size(); ++i)
+    order.emplace_back(static_cast<size_t>(FieldInGroupClause(orderBy[i].first, orderBy[i].second)), orderByDesc[i]);
+  for (size_t i = 0; i < groupBy.size(); ++i) order.emplace_back(i, 0);
   return order;
 }
 
 int16_t SQLTransaction::BuildResultList() {
   // Every GROUP BY column splits the groups (selected or not).
   std::vector<int> keynodes;
-  for (auto& [file, field] : mGroupBy) {
+  for (auto& [file, field] : groupBy) {
     int n = newnode(sqlexpr::kColumn);
     mNodes[n].file = file;
     mNodes[n].field = field;
@@ -530,14 +530,14 @@ int16_t SQLTransaction::BuildResultList() {
   std::unordered_map<std::string, size_t> index;
   std::unordered_map<double, size_t> numindex;
   size_t nullline = SIZE_MAX;
-  int16_t r = mTable->fetch(0, 0, 0);
+  int16_t r = queryTable->fetch(0, 0, 0);
   // Where only COUNT(*) is asked and the sieve is the whole condition, the
   // walk counts the records it keeps itself; those it leaves are rows.
   recordtally tally;
   const bool tallied = r == 0 && tallyrecords(&tally);
   std::string key;
   std::vector<fldval> keys(keynodes.size());
-  for (; r == 0; r = mTable->fetch(2, 0, 0)) {
+  for (; r == 0; r = queryTable->fetch(2, 0, 0)) {
     key.clear();
     for (size_t i = 0; i < keynodes.size(); ++i) {
       if (int16_t e = eval(keynodes[i], keys[i])) return e;
@@ -563,7 +563,7 @@ int16_t SQLTransaction::BuildResultList() {
       mLines.emplace_back();
       mLines.back().keys = keys;
       for (fldval& k : mLines.back().keys) k.makemine1();
-      mLines.back().aggs.resize(mAggs.size());
+      mLines.back().aggs.resize(aggregates.size());
     }
     if (int16_t e = CalcAggregates(mLines[line])) {
       if (tallied) tallyrecords(nullptr);
@@ -638,8 +638,8 @@ int16_t SQLTransaction::sortrows() {
   const size_t cols = mSelect.size();
   std::vector<int> keynodes;
   std::vector<uchar> numeric;
-  std::vector<uchar> descs = mOrderDesc;
-  for (auto& [file, field] : mOrder) {
+  std::vector<uchar> descs = orderByDesc;
+  for (auto& [file, field] : orderBy) {
     int n = newnode(sqlexpr::kColumn);
     mNodes[n].file = file;
     mNodes[n].field = field;
@@ -654,7 +654,7 @@ int16_t SQLTransaction::sortrows() {
       if (keynodes.size() >= static_cast<size_t>(kMaxSortColumns)) break;
       const sqlexpr& e = mNodes[static_cast<size_t>(c)];
       if (e.k == sqlexpr::kColumn &&
-          std::find(mOrder.begin(), mOrder.end(), std::make_pair(e.file, e.field)) != mOrder.end())
+          std::find(orderBy.begin(), orderBy.end(), std::make_pair(e.file, e.field)) != orderBy.end())
         continue;
       keynodes.push_back(c);
       numeric.push_back(isnumeric(e.type.type));
@@ -663,9 +663,9 @@ int16_t SQLTransaction::sortrows() {
   const size_t keys = keynodes.size();
   std::vector<double> nums;
   std::vector<uchar> nulls;
-  int16_t r = mTable->fetch(0, 0, 0);
+  int16_t r = queryTable->fetch(0, 0, 0);
   fldval v;
-  for (; r == 0; r = mTable->fetch(2, 0, 0)) {
+  for (; r == 0; r = queryTable->fetch(2, 0, 0)) {
     for (size_t i = 0; i < keys; ++i) {
       if (int16_t e = eval(keynodes[i], v)) return e;
       nulls.push_back(v.isnull());
@@ -762,7 +762,7 @@ void SQLTransaction::DoUnlock() {
 }
 
 bool SQLTransaction::columnof(int c, crbtype*& row, short& field) const {
-  if (mSortRows || mResultList || mDistinct || !mTable || c < 0 || c >= columncount()) return false;
+  if (mSortRows || mResultList || mDistinct || !queryTable || c < 0 || c >= columncount()) return false;
   const sqlexpr& e = mNodes[static_cast<size_t>(mSelect[static_cast<size_t>(c)])];
   if (e.k != sqlexpr::kColumn) return false;
   row = mTables[static_cast<size_t>(e.file)].row.get();
@@ -774,7 +774,7 @@ bool SQLTransaction::handrecords(recordtaker* taker) {
   if (taker && (mSortRows || mResultList || forupdate || mDistinct || mReadItself.size() < mSelect.size() ||
                 std::find(mReadItself.begin(), mReadItself.end(), 0) != mReadItself.end()))
     return false;
-  auto* q = dynamic_cast<tqqtable*>(mTable);
+  auto* q = dynamic_cast<tqqtable*>(queryTable);
   return q && q->handrecords(taker);
 }
 
@@ -782,11 +782,11 @@ uint64_t talliedrecords() { return talliedrecordcount.load(std::memory_order_rel
 
 bool SQLTransaction::tallyrecords(recordtally* tally) {
   if (tally) {
-    if (!mGroupBy.empty() || mAggs.empty() || mDistinct || forupdate) return false;
-    for (const AggFunc& a : mAggs)
+    if (!groupBy.empty() || aggregates.empty() || mDistinct || forupdate) return false;
+    for (const AggFunc& a : aggregates)
       if (a.mode != 3) return false;
   }
-  auto* q = dynamic_cast<tqqtable*>(mTable);
+  auto* q = dynamic_cast<tqqtable*>(queryTable);
   return q && q->tallyrecords(tally);
 }
 
@@ -828,9 +828,9 @@ int16_t SQLTransaction::Fetch(short mode) {
     return kSqlNoRow;
   }
   if (mResultList) return FetchFromList(mode);
-  if (!mTable) return kSqlNoRow;
+  if (!queryTable) return kSqlNoRow;
   for (;;) {
-    int16_t r = mTable->fetch(mode == 0 ? 0 : 2, 0, 0);
+    int16_t r = queryTable->fetch(mode == 0 ? 0 : 2, 0, 0);
     if (r) {
       DoUnlock();
       return r;

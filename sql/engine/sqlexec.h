@@ -158,7 +158,7 @@ struct sqlgroupline {
 };
 
 // A result column's description (call 10).
-struct sqlcoldesc {
+struct ResultNamesList {
   std::string name;
   finfotype type;
   short nulls = 0;
@@ -237,7 +237,7 @@ class SQLTransaction {
   // tallyrecords); null takes it away. False, nothing changed, otherwise.
   bool tallyrecords(recordtally* tally);
   int16_t evalcolumn(int c, fldval& out) { return eval(mSelect[static_cast<size_t>(c)], out); }
-  const std::vector<sqlcoldesc>& descriptions() const { return mDesc; }
+  const std::vector<ResultNamesList>& descriptions() const { return resultNames; }
   // Whether a select item reads a bind marker: the columns have no
   // descriptions then.
   bool describable() const { return !mDescBind; }
@@ -259,12 +259,12 @@ class SQLTransaction {
   int truth(int node);
   tqtrans* trans() const { return mTrans; }
   std::vector<sqltable>& tables() { return mTables; }
-  tqtable* table() const { return mTable; }
+  tqtable* table() const { return queryTable; }
   const std::string& posnname() const { return mCursor; }
   void setposnname(const std::string& s) { mCursor = s; }
   uchar forupdate = 0;
   sqlbinds* binds = nullptr;
-  int bindindex = -1;        // the bind variable the next marker takes
+  int bindIndex = -1;        // the bind variable the next marker takes
   // An error's place in the statement text (-1: none).
   int32_t errpos = -1;
 
@@ -338,7 +338,6 @@ class SQLTransaction {
   std::vector<std::pair<size_t, uchar>> GroupOrder() const;
   // The result cells of a finished group line.
   void MergeResults(sqlgroupline& line);
-  void describe(int item, const std::string& name);
   // The name of a select expression: its text as the tree gives it.
   std::string EvalSelCol(sqlptr scalar);
   int16_t CheckScalarAggregates(sqlptr scalar, int& count, bool inside);
@@ -347,23 +346,26 @@ class SQLTransaction {
   std::vector<sqltable> mTables;
   std::vector<sqlexpr> mNodes;
   std::vector<int> mSelect;           // the result columns' nodes
-  std::vector<sqlcoldesc> mDesc;
+  std::vector<ResultNamesList> resultNames;
   int mWhere = -1;
   int mHaving = -1;
   std::vector<int> mConjuncts;        // WHERE split at its top-level ANDs
-  std::vector<std::pair<short, short>> mGroupBy;  // (file, field)
+  std::vector<std::pair<short, short>> groupBy;  // (file, field)
   bool mGrouped = false;
-  bool mInAggregate = false;
-  bool mInSearch = false;
+  bool inAggregate = false;
+  bool inSearch = false;
   bool mInHaving = false;
-  bool mDistinctAgg = false;
-  std::vector<AggFunc> mAggs;
-  std::vector<std::pair<short, short>> mOrder;    // (file, field)
-  std::vector<uchar> mOrderDesc;
+  bool distinctAggregate = false;
+  std::vector<AggFunc> aggregates;
+  std::vector<std::pair<short, short>> orderBy;    // (file, field)
+  std::vector<uchar> orderByDesc;
   uchar mDistinct = 0;
   std::vector<int> mOuterFiles;       // FROM tables on the optional side of an outer join
   std::vector<std::pair<short, short>> mOuterAfter;  // (optional table, a table of its kept side)
-  tqtable* mTable = nullptr;
+  tqtable* queryTable = nullptr;
+  // The query table never joins the FROM files by their stored
+  // connections: the statement's conditions alone join them.
+  const uchar noAutoConnect = 1;
   // Grouped and aggregate queries: the finished lines and the fetch position.
   bool mResultList = false;
   bool mSortRows = false;             // ordered rows sorted here, not by the data manager
