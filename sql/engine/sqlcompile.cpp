@@ -261,7 +261,7 @@ int16_t SQLTransaction::SetAggFunc(sqlptr call, int& out, int16_t columnerror) {
     distinctAggregate = true;
   }
   AggFunc a;
-  a.func = nget8(call, 5);
+  a.function = static_cast<sqlnode::AggFuncID>(nget8(call, 5));
   a.mode = kind == kFuncCountStar ? 3 : kind == kFuncDistinct ? 2 : 1;
   if (kind != kFuncCountStar) {
     inAggregate = true;
@@ -272,13 +272,13 @@ int16_t SQLTransaction::SetAggFunc(sqlptr call, int& out, int16_t columnerror) {
   aggregates.push_back(a);
   out = newnode(sqlexpr::kAgg);
   mNodes[out].index = static_cast<int>(aggregates.size()) - 1;
-  mNodes[out].op = a.func;
+  mNodes[out].op = a.function;
   // Result types: COUNT an integer, AVG a number, the others the argument's
   // (a sum of integers stays an integer).
-  if (a.func == kAggCount) mNodes[out].type = fieldtypeof(kInteger, 0, 8);
-  else if (a.func == kAggAvg) mNodes[out].type = fieldtypeof(kNumber, kFloating);
+  if (a.function == kAggCount) mNodes[out].type = fieldtypeof(kInteger, 0, 8);
+  else if (a.function == kAggAvg) mNodes[out].type = fieldtypeof(kNumber, kFloating);
   else mNodes[out].type = mNodes[a.arg].type;
-  if (a.func == kAggSum && !isnumeric(mNodes[out].type.type)) mNodes[out].type = fieldtypeof(kNumber, kFloating);
+  if (a.function == kAggSum && !isnumeric(mNodes[out].type.type)) mNodes[out].type = fieldtypeof(kNumber, kFloating);
   return 0;
 }
 
@@ -414,7 +414,7 @@ int16_t SQLTransaction::BuildFromFields(sqlptr selection) {
     }
     if (int16_t e = BuildFromSingleFields(nptr(it, 4), aggregate)) return e;
   }
-  if (grouping) mResultList = true;
+  if (grouping) mListed = true;
   return 0;
 }
 
@@ -560,7 +560,7 @@ int16_t SQLTransaction::SetOrderBy(sqlptr list) {
       errpos = sqlmempos(nptr(n, 4));
       return e;
     }
-    if (mResultList) {
+    if (mListed) {
       if (FieldInGroupClause(file, field) < 0) {
         errpos = sqlmempos(nptr(n, 4));
         return kErrNotGrouped;
@@ -591,7 +591,7 @@ int16_t SQLTransaction::SetSrch(sqlptr where, sqlptr having) {
     mGrouped = wasgrouped;
     mInHaving = false;
     if (e) return e;
-    mResultList = true;
+    mListed = true;
   }
   return 0;
 }

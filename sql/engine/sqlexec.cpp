@@ -272,7 +272,7 @@ void SQLTransaction::endrun() {
   mSortKeys.clear();
   mSortOrder.clear();
   mSortPos = 0;
-  mLines.clear();
+  resultList.clear();
   mLine = 0;
   mGroup = nullptr;
   mCurrent.clear();
@@ -470,14 +470,14 @@ int16_t SQLTransaction::compileselect(sqlptr sel) {
   forupdate = nget8(sel, 22);
   // Ordered rows are read once and sorted here with their values, unless
   // a cursor for update must stand on each row's record as it is fetched.
-  mSortRows = !mResultList && !orderBy.empty() && !forupdate;
+  mSortRows = !mListed && !orderBy.empty() && !forupdate;
   mCompiledNodes = mNodes.size();
   return 0;
 }
 
 int16_t SQLTransaction::runselect(uchar sortall) {
   if (int16_t e = BuildSelectTable(sortall)) return e;
-  if (mResultList)
+  if (mListed)
     if (int16_t e = BuildResultList()) return e;
   if (mSortRows)
     if (int16_t e = sortrows()) return e;
@@ -675,7 +675,7 @@ int16_t SQLTransaction::buildindexed(uchar sortall, bool& built) {
   p.start = [range, tolow](crbtype* row, tqindex* idx, uchar lock) -> int16_t {
     return idx == range->index && range->haslo ? tolow(row, idx, lock) : 1;
   };
-  if (!mResultList && !mSortRows)
+  if (!mListed && !mSortRows)
     for (size_t i = 0; i < orderBy.size(); ++i) {
       dmsortfield f;
       f.row = t.row.get();
@@ -834,7 +834,7 @@ int16_t SQLTransaction::BuildSelectTable(uchar sortall) {
     p.conds.push_back(std::move(cond));
   }
   // Grouped and ordered queries sort their lines themselves.
-  if (!mResultList && !mSortRows)
+  if (!mListed && !mSortRows)
     for (size_t i = 0; i < orderBy.size(); ++i) {
       dmsortfield f;
       f.row = mTables[orderBy[i].first].row.get();

@@ -134,7 +134,7 @@ struct sqlexpr {
 
 // An aggregate call.
 struct AggFunc {
-  uint8_t func = 0;          // sqlnode::kAggAvg...
+  sqlnode::AggFuncID function = sqlnode::kAggAvg;
   uint8_t mode = 1;          // 1 all values, 2 distinct values, 3 every row (COUNT(*))
   int arg = -1;              // the argument's node
 };
@@ -317,6 +317,17 @@ class SQLTransaction {
   int16_t evalchain(const sqlexpr& e, fldval& out);
   int16_t evalfunc(const sqlexpr& e, fldval& out);
   int compare(fldval& a, fldval& b, bool& unknown);
+  // The groups met so far, found by the values of the GROUP BY columns.
+  struct groupindex {
+    bool numkey = false;  // one number column: found by the number
+    std::unordered_map<std::string, size_t> bykey;
+    std::unordered_map<double, size_t> bynumber;
+    size_t nullline = SIZE_MAX;
+  };
+  // The line of resultList of the group of the current row, whose GROUP
+  // BY values are keys (key their bytes, for a group found by them): a new
+  // line when the row opens a new group.
+  size_t CheckNewGroup(groupindex& groups, std::vector<fldval>& keys, const std::string& key);
   // The aggregates of a group's line with the current row, each value
   // added by AddNextAggVal (NULL, and DISTINCT values seen, left out).
   int16_t CalcAggregates(sqlgroupline& line);
@@ -366,8 +377,8 @@ class SQLTransaction {
   // The query table never joins the FROM files by their stored
   // connections: the statement's conditions alone join them.
   const uchar noAutoConnect = 1;
-  // Grouped and aggregate queries: the finished lines and the fetch position.
-  bool mResultList = false;
+  // A grouped or aggregate query: its rows are the lines of resultList.
+  bool mListed = false;
   bool mSortRows = false;             // ordered rows sorted here, not by the data manager
   // A value of a sorted row: a number held as it is, anything else by its
   // place in mSortOther.
@@ -383,7 +394,7 @@ class SQLTransaction {
   std::vector<fldval> mSortKeys;      // their sort keys that are not numbers, while sorting
   std::vector<uint32_t> mSortOrder;   // the rows in order
   size_t mSortPos = 0;                // the next row to fetch
-  std::vector<sqlgroupline> mLines;
+  std::vector<sqlgroupline> resultList;
   size_t mLine = 0;
   sqlgroupline* mGroup = nullptr;     // the line group nodes read while finishing
   std::vector<fldval> mCurrent;
