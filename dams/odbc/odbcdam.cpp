@@ -202,7 +202,7 @@ class tqfODBCDAMObj : public tqfDAMbaseObj {
     if (!ok(SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &mEnv))) mEnv = SQL_NULL_HENV;
     if (mEnv) SQLSetEnvAttr(mEnv, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0);
     mError.setEnvironHandle(mEnv);
-    mApp = libraryName(eci);
+    mApp = getLibName(eci);
   }
   ~tqfODBCDAMObj() override {
     logoff();
@@ -304,7 +304,7 @@ class tqfODBCDAMObj : public tqfDAMbaseObj {
   ODBCErrorInfo mError;
 
  private:
-  static std::string libraryName(EXTCompInfo* eci) {
+  static std::string getLibName(EXTCompInfo* eci) {
     if (!eci) return std::string();
     EXTfldval calc, result;
     uint8_t text[] = "$clib().$name";
@@ -326,9 +326,18 @@ class tqfODBCDAMObj : public tqfDAMbaseObj {
     return r ? std::string(reinterpret_cast<char*>(buffer), static_cast<size_t>(std::clamp<int>(length, 0, 127)))
              : std::string();
   }
-  bool connect(const std::string& dsn, const std::string& user, const std::string& password);
+  bool odbcConnect(const std::string& dsn, const std::string& user, const std::string& password);
   static int32_t matchList(const std::string& name, int32_t first, int32_t last, int32_t current);
-  bool loadTypes();
+  // After a connection: the driver's and the server's names and versions
+  // (true when the driver gave any), the driver and database types their
+  // names match in the bundle's lists, whether names take an owner, and
+  // whether the server has transactions (false: the driver cannot say).
+  bool setUpVersionInfo();
+  void setUpDriverType() { mDriverType = matchList(mDriver, kResDriverLists, kResDriverListsEnd, mDriverType); }
+  void setUpDatabaseType() { mDatabaseType = matchList(mDbms, kResDbLists, kResDbListsEnd, mDatabaseType); }
+  void getQualifierInfo();
+  bool setTransSupport();
+  bool loadODBCTypes();
   void clearODBCTypes() {
     for (auto& l : mTypes) l.clear();
     for (auto& d : mDecisions) d = -1;
@@ -369,7 +378,7 @@ int32_t tqfODBCDAMObj::matchList(const std::string& name, int32_t first, int32_t
   return current;
 }
 
-bool tqfODBCDAMObj::connect(const std::string& dsn, const std::string& user, const std::string& password) {
+bool tqfODBCDAMObj::odbcConnect(const std::string& dsn, const std::string& user, const std::string& password) {
   const bool keywords = mFileDsn || !mExtra.empty() || mSendApp || mYesNo != -1;
   if (!keywords) {
     std::string d = unicodeText(dsn).convToAPI(), u = unicodeText(user).convToAPI(),
@@ -436,24 +445,19 @@ uint8_t tqfODBCDAMObj::dLogon(str255& host, str255& user, str255& password) {
   // The settings file may name what the driver manager reads (its ini
   // files, the driver's own variables): set before it sees the connection.
   setEnvVars();
-  if (good) good = connect(chars(host), chars(user), chars(password));
+  if (good) good = odbcConnect(chars(host), chars(user), chars(password));
   const bool connected = good;
   if (good) {
     SQLUSMALLINT ic = 3;
     mIdentifierCase = ok(SQLGetInfo(mDbc, SQL_IDENTIFIER_CASE, &ic, sizeof ic, nullptr)) ? static_cast<int16_t>(ic) : 3;
     const std::string procs = info(SQL_PROCEDURES);
     if (!procs.empty()) mProcedures = procs[0];
-    mDbms = info(SQL_DBMS_NAME);
-    mDbmsVersion = info(SQL_DBMS_VER);
-    mDriver = info(SQL_DRIVER_NAME);
-    mDriverVersion = info(SQL_DRIVER_VER);
-    mOdbcVersion = info(SQL_DRIVER_ODBC_VER);
-    mDriverType = matchList(mDriver, kResDriverLists, kResDriverListsEnd, mDriverType);
-    mDatabaseType = matchList(mDbms, kResDbLists, kResDbListsEnd, mDatabaseType);
-    good = loadTypes();
+    setUpVersionInfo();
+    setUpDriverType();
+    setUpDatabaseType();
+    good = loadODBCTypes();
     if (mDriverType == 2138) mIdentifierCase = 3;
-    SQLUINTEGER owner = 0;
-    if (SQLGetInfo(mDbc, SQL_OWNER_USAGE, &owner, sizeof owner, nullptr) != SQL_ERROR) mUseQualifiers = owner != 0;
+    getQualifierInfo();
   }
   // Dates and times a driver has no type for travel as time stamps.
   if (!firstOf(SQL_DATE) && !firstOf(SQL_TYPE_DATE)) mTypeTable.setCType(3, kCTimestamp, 255);
@@ -465,16 +469,36 @@ uint8_t tqfODBCDAMObj::dLogon(str255& host, str255& user, str255& password) {
   // The driver commits by itself (ODBC's default) until a transaction
   // mode other than the server's turns that off.
   mAutocommit = true;
-  SQLUSMALLINT txn = 0;
-  const SQLRETURN r = SQLGetInfo(mDbc, SQL_TXN_CAPABLE, &txn, sizeof txn, nullptr);
   // A logon that fails lets go of its connection.
-  if (r == SQL_ERROR) return mError.setError(), dropConnection(true), 0;
-  if (upper(mDbms).find("MYSQL") != std::string::npos) txn = 0;
-  mAllowsTransactions = txn != 0 ? 1 : 0;
+  if (!setTransSupport()) return mError.setError(), dropConnection(true), 0;
   return 1;
 }
 
-bool tqfODBCDAMObj::loadTypes() {
+bool tqfODBCDAMObj::setUpVersionInfo() {
+  bool any = false, got = false;
+  for (auto [what, into] : {std::pair{SQL_DBMS_NAME, &mDbms}, std::pair{SQL_DBMS_VER, &mDbmsVersion},
+                            std::pair{SQL_DRIVER_NAME, &mDriver}, std::pair{SQL_DRIVER_VER, &mDriverVersion},
+                            std::pair{SQL_DRIVER_ODBC_VER, &mOdbcVersion}}) {
+    *into = info(what, &got);
+    any = any || got;
+  }
+  return any;
+}
+
+void tqfODBCDAMObj::getQualifierInfo() {
+  SQLUINTEGER owner = 0;
+  if (SQLGetInfo(mDbc, SQL_OWNER_USAGE, &owner, sizeof owner, nullptr) != SQL_ERROR) mUseQualifiers = owner != 0;
+}
+
+bool tqfODBCDAMObj::setTransSupport() {
+  SQLUSMALLINT txn = 0;
+  if (SQLGetInfo(mDbc, SQL_TXN_CAPABLE, &txn, sizeof txn, nullptr) == SQL_ERROR) return false;
+  if (upper(mDbms).find("MYSQL") != std::string::npos) txn = 0;
+  mAllowsTransactions = txn != 0 ? 1 : 0;
+  return true;
+}
+
+bool tqfODBCDAMObj::loadODBCTypes() {
   clearODBCTypes();
   SQLHSTMT st = SQL_NULL_HSTMT;
   if (!ok(SQLAllocHandle(SQL_HANDLE_STMT, mDbc, &st))) return true;
