@@ -670,6 +670,10 @@ class tqfMySqlStatementObj : public tqfDAMStatementObj {
   bool dExecute() override;
   bool dExecDirect(uint8_t*, int32_t) override { return false; }
   bool dDescribeParam(int16_t column, DAMParam* param) override;
+  // What a parameter takes from a server column: the program's type,
+  // subtype and length, the C type, the server type, whether it may be
+  // NULL, and whether its fetched values are converted.
+  void mySql2Param(const MYSQL_FIELD* f, DAMParam* param);
   bool dSetResults() override;
   bool dBindColumn(int16_t column, DAMParam* param) override;
   int32_t dFetch() override;
@@ -1118,6 +1122,11 @@ bool tqfMySqlStatementObj::dDescribeParam(int16_t column, DAMParam* param) {
   }
   const MYSQL_FIELD* f = mysql_fetch_field_direct(mMeta, static_cast<unsigned>(column - 1));
   param->name = str255(std::string(f->name).substr(0, kTextMax).c_str());
+  mySql2Param(f, param);
+  return true;
+}
+
+void tqfMySqlStatementObj::mySql2Param(const MYSQL_FIELD* f, DAMParam* param) {
   const auto length = static_cast<int64_t>(f->length);
   const MySqlColumnType t = mapMySqlToZemra(f->type, length, static_cast<int32_t>(f->decimals), f->flags,
                                               session()->getLobChunkSize());
@@ -1139,7 +1148,6 @@ bool tqfMySqlStatementObj::dDescribeParam(int16_t column, DAMParam* param) {
       break;
     default: break;
   }
-  return true;
 }
 
 bool tqfMySqlStatementObj::dBindColumn(int16_t column, DAMParam* param) {
