@@ -306,7 +306,7 @@ int16_t SQLTransaction::AddOneTablesColumns(short file) {
   const sqltable& t = mTables[static_cast<size_t>(file)];
   for (int n = 1; n <= t.fields; ++n) {
     if (!t.valid(n)) continue;
-    if (mGrouped || !aggregates.empty()) return kErrNotGrouped;
+    if (grouped || !aggregates.empty()) return kErrNotGrouped;
     int c = newnode(sqlexpr::kColumn);
     mNodes[c].file = file;
     mNodes[c].field = static_cast<short>(n);
@@ -365,15 +365,15 @@ int16_t SQLTransaction::BuildFromSingleFields(sqlptr scalar, bool aggregate) {
   int node = -1;
   // Without GROUP BY, columns outside aggregates are refused once the
   // query has aggregates.
-  const bool wasgrouped = mGrouped;
-  if (aggregate && !mGrouped) {
-    mGrouped = true;  // no GROUP BY columns: every outside column is refused
+  const bool wasgrouped = grouped;
+  if (aggregate && !grouped) {
+    grouped = true;  // no GROUP BY columns: every outside column is refused
   }
   // A column standing alone that cannot be found is 8801 (8803 outside
   // FROM); one inside an expression is the expression's, 8816 (8825).
   const bool bare = barecolumn(scalar);
   const int16_t e = EvalScalarExp(scalar, node, bare ? kErrColumn : kErrExprColumn);
-  mGrouped = wasgrouped;
+  grouped = wasgrouped;
   if (e) return e;
   mSelect.push_back(node);
   // A bind marker has no description to give (call 10 answers 8801).
@@ -405,7 +405,7 @@ int16_t SQLTransaction::BuildFromFields(sqlptr selection) {
     if (int16_t e = CheckScalarAggregates(nptr(it, 4), count, false)) return e;
     if (count) aggregate = true;
   }
-  const bool grouping = mGrouped || aggregate;
+  const bool grouping = grouped || aggregate;
   for (sqlptr it : items) {
     if (nget8(it, 8)) {
       if (grouping) return kErrNotGrouped;
@@ -519,7 +519,7 @@ std::string SQLTransaction::EvalSelCol(sqlptr scalar) {
 // --- GROUP BY and ORDER BY ---
 
 int16_t SQLTransaction::SetGroups(sqlptr names) {
-  mGrouped = true;
+  grouped = true;
   std::vector<sqlptr> items;
   for (sqlptr n = names; n; n = nptr(n, 0)) items.push_back(n);
   std::reverse(items.begin(), items.end());
@@ -585,10 +585,10 @@ int16_t SQLTransaction::SetSrch(sqlptr where, sqlptr having) {
   if (having) {
     // HAVING tests the groups: their aggregates and GROUP BY columns.
     mInHaving = true;
-    const bool wasgrouped = mGrouped;
-    mGrouped = true;
+    const bool wasgrouped = grouped;
+    grouped = true;
     const int16_t e = CheckSearchCondition(having, mHaving);
-    mGrouped = wasgrouped;
+    grouped = wasgrouped;
     mInHaving = false;
     if (e) return e;
     mListed = true;

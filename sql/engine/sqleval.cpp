@@ -619,7 +619,7 @@ void SQLTransaction::sortlines(const std::vector<std::pair<size_t, uchar>>& orde
 
 // DISTINCT over finished lines: the first of each set of equal lines.
 void SQLTransaction::uniquelines() {
-  if (mDistinct) {
+  if (distinct) {
     std::unordered_map<std::string, char> seen;
     std::vector<sqlgroupline> unique;
     for (sqlgroupline& line : resultList) {
@@ -650,7 +650,7 @@ int16_t SQLTransaction::sortrows() {
   }
   // DISTINCT: the selected columns that are no ORDER BY column follow as
   // ascending keys, while there are fewer than the most sort columns.
-  if (mDistinct)
+  if (distinct)
     for (int c : mSelect) {
       if (keynodes.size() >= static_cast<size_t>(kMaxSortColumns)) break;
       const sqlexpr& e = mNodes[static_cast<size_t>(c)];
@@ -763,7 +763,7 @@ void SQLTransaction::DoUnlock() {
 }
 
 bool SQLTransaction::columnof(int c, crbtype*& row, short& field) const {
-  if (mSortRows || mListed || mDistinct || !queryTable || c < 0 || c >= columncount()) return false;
+  if (mSortRows || mListed || distinct || !queryTable || c < 0 || c >= columncount()) return false;
   const sqlexpr& e = mNodes[static_cast<size_t>(mSelect[static_cast<size_t>(c)])];
   if (e.k != sqlexpr::kColumn) return false;
   row = mTables[static_cast<size_t>(e.file)].row.get();
@@ -772,7 +772,7 @@ bool SQLTransaction::columnof(int c, crbtype*& row, short& field) const {
 }
 
 bool SQLTransaction::handrecords(recordtaker* taker) {
-  if (taker && (mSortRows || mListed || forupdate || mDistinct || mReadItself.size() < mSelect.size() ||
+  if (taker && (mSortRows || mListed || forupdate || distinct || mReadItself.size() < mSelect.size() ||
                 std::find(mReadItself.begin(), mReadItself.end(), 0) != mReadItself.end()))
     return false;
   auto* q = dynamic_cast<tqqtable*>(queryTable);
@@ -783,7 +783,7 @@ uint64_t talliedrecords() { return talliedrecordcount.load(std::memory_order_rel
 
 bool SQLTransaction::tallyrecords(recordtally* tally) {
   if (tally) {
-    if (!groupBy.empty() || aggregates.empty() || mDistinct || forupdate) return false;
+    if (!groupBy.empty() || aggregates.empty() || distinct || forupdate) return false;
     for (const AggFunc& a : aggregates)
       if (a.mode != 3) return false;
   }
@@ -821,7 +821,7 @@ int16_t SQLTransaction::Fetch(short mode) {
         else mCurrent[c] = mSortOther[cell.other];
       }
       mSortPos = ++at;
-      if (!mDistinct) return 0;
+      if (!distinct) return 0;
       std::string k;
       for (fldval& c : mCurrent) appendkey(c, k);
       if (mSeenRows.emplace(std::move(k), 0).second) return 0;
@@ -854,7 +854,7 @@ int16_t SQLTransaction::Fetch(short mode) {
       if (c >= itself || !mReadItself[c])
         if (int16_t e = eval(mSelect[c], mCurrent[c])) return e;
     if (locked) return locked;
-    if (!mDistinct) return 0;
+    if (!distinct) return 0;
     std::string k;
     for (fldval& c : mCurrent) appendkey(c, k);
     if (mSeenRows.emplace(std::move(k), 0).second) return 0;

@@ -430,7 +430,7 @@ int16_t SQLTransaction::columnnode(const std::string& text, int& out, int16_t no
     errpos = pos;
     return e;
   }
-  if (mGrouped && !inAggregate && !inSearch) {
+  if (grouped && !inAggregate && !inSearch) {
     // Outside an aggregate a grouped query reads only its GROUP BY columns.
     if (FieldInGroupClause(file, field) < 0) {
       errpos = pos;
@@ -439,7 +439,7 @@ int16_t SQLTransaction::columnnode(const std::string& text, int& out, int16_t no
     out = AddGroupCol(file, field);
     return 0;
   }
-  if (!mGrouped && !aggregates.empty() && !inAggregate && !inSearch) {
+  if (!grouped && !aggregates.empty() && !inAggregate && !inSearch) {
     errpos = pos;
     return kErrNotGrouped;
   }
@@ -459,7 +459,7 @@ int16_t SQLTransaction::select(sqlptr sel, uchar sortall) {
 
 int16_t SQLTransaction::compileselect(sqlptr sel) {
   if (int16_t e = BuildFromFormats(nptr(sel, 6))) return e;
-  mDistinct = nget8(sel, 0) > 1;
+  distinct = nget8(sel, 0) > 1;
   sqlptr group = nptr(sel, 14);
   if (group && nptr(group, 0))
     if (int16_t e = SetGroups(nptr(group, 0))) return e;

@@ -362,7 +362,7 @@ class SQLTransaction {
   int mHaving = -1;
   std::vector<int> mConjuncts;        // WHERE split at its top-level ANDs
   std::vector<std::pair<short, short>> groupBy;  // (file, field)
-  bool mGrouped = false;
+  bool grouped = false;
   bool inAggregate = false;
   bool inSearch = false;
   bool mInHaving = false;
@@ -370,7 +370,7 @@ class SQLTransaction {
   std::vector<AggFunc> aggregates;
   std::vector<std::pair<short, short>> orderBy;    // (file, field)
   std::vector<uchar> orderByDesc;
-  uchar mDistinct = 0;
+  uchar distinct = 0;
   std::vector<int> mOuterFiles;       // FROM tables on the optional side of an outer join
   std::vector<std::pair<short, short>> mOuterAfter;  // (optional table, a table of its kept side)
   tqtable* queryTable = nullptr;
