@@ -48,8 +48,8 @@ constexpr uint32_t kMaxWindowMessage = 0xFFFF;
 // The largest side of a pixmap a plug-in may have made.
 constexpr int32_t kMaxPixmapSide = 16384;
 
-intptr_t defwindowproc(HWNDstruct* window, uint32_t message, uintptr_t wParam, intptr_t lParam,
-                       EXTCompInfo* info) {
+intptr_t HWNDdefWindowProc(HWNDstruct* window, uint32_t message, uintptr_t wParam, intptr_t lParam,
+                           EXTCompInfo* info) {
   if (!WNDisValid(window) || message == kMsgDontHandle || message > kMaxWindowMessage) return 0;
   return compcontext().defwindowproc(window, message, wParam, lParam, info);
 }
@@ -339,7 +339,7 @@ void EXTregionFromLayer(EXTregion* out, const qrgn& rgn) {
 }
 
 void initHWNDcallbacks(slotarray t) {
-  fill<extslot::DefWindowProc>(t, kHwndDefWindowProc, &defwindowproc);
+  fill<extslot::DefWindowProc>(t, kHwndDefWindowProc, &HWNDdefWindowProc);
   initHWNDmorecallbacks(t);
   initHWNDproccallbacks(t);
   fill<DestroyWindow>(t, kHwndDestroyWindow, &destroywindow);
