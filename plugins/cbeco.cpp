@@ -356,7 +356,12 @@ uint8_t doECO_messageBox(uint32_t kind, uint8_t bell, strxxx& text) {
   }
 }
 
-void nothing() {}
+// The Latin-1 conversion and buffer slots kept for old plug-ins: they do
+// nothing here.
+void doECO_convFromLatin1ApiBytes() {}
+void doECO_convToLatin1ApiBytes() {}
+void doECO_deleteBuffer1() {}
+void doECO_deleteBuffer2() {}
 
 // The program's colon paths and the platform's POSIX paths: a colon path
 // names its folders from the root, each colon a slash.
@@ -426,10 +431,10 @@ void initECOcallbacks(slotarray t) {
   fill<EcoIsTrueRuntime>(t, kEcoIsTrueRuntime, &doECO_isZEMRAinTrueRuntime);
   fill<EcoGetNVObject>(t, kEcoGetNVObject, &doECO_getNVObject);
   fill<EcoMessageBox>(t, kEcoMessageBox, &doECO_messageBox);
-  fill<EcoNothing>(t, kEcoConvFromLatin1, &nothing);
-  fill<EcoNothing>(t, kEcoConvToLatin1, &nothing);
-  fill<EcoNothing>(t, kEcoDeleteBuffer1, &nothing);
-  fill<EcoNothing>(t, kEcoDeleteBuffer2, &nothing);
+  fill<EcoNothing>(t, kEcoConvFromLatin1, &doECO_convFromLatin1ApiBytes);
+  fill<EcoNothing>(t, kEcoConvToLatin1, &doECO_convToLatin1ApiBytes);
+  fill<EcoNothing>(t, kEcoDeleteBuffer1, &doECO_deleteBuffer1);
+  fill<EcoNothing>(t, kEcoDeleteBuffer2, &doECO_deleteBuffer2);
   fill<EcoHFSToPosix>(t, kEcoHFSToPosix, &doECO_convertHFSToPosix);
   fill<EcoPosixToHFS>(t, kEcoPosixToHFS, &doECO_convertPosixToHFS);
   fill<EcoReloadLibData>(t, kEcoReloadLibData, &doECO_reloadLibData);

@@ -79,25 +79,25 @@ bool stockbrush(HBRUSHstruct* b) {
     if (b == GDIgetStockBrush(i)) return true;
   return false;
 }
-HPENstruct* createpen(qpen* pen) { return pen ? keep(GDIcreatePen(pen)) : nullptr; }
-HPENstruct* createpen2(int32_t width, uint32_t colour, uint16_t pattern) {
+HPENstruct* GDIcreatePen1(qpen* pen) { return pen ? keep(GDIcreatePen(pen)) : nullptr; }
+HPENstruct* GDIcreatePen2(int32_t width, uint32_t colour, uint16_t pattern) {
   return keep(GDIcreatePen(width, colour, pattern));
 }
 HBRUSHstruct* createbrush(uint16_t pattern) { return keep(GDIcreateBrush(pattern)); }
-void deletepen(HPENstruct* p) {
+void GDIdeleteObject2(HPENstruct* p) {
   if (take(p)) GDIdeleteObject(p);
 }
-void deletebrush(HBRUSHstruct* b) {
+void GDIdeleteObject3(HBRUSHstruct* b) {
   if (take(b)) GDIdeleteObject(b);
 }
 // The context's own pen (or none) may be put back, so that a plug-in can
 // select its pen, draw, and leave the context as it found it before
 // freeing the pen.
-HPENstruct* selectpen(HDCstruct* dc, HPENstruct* p) {
+HPENstruct* GDIselectObject2(HDCstruct* dc, HPENstruct* p) {
   if (!GDIisValidDC(dc) || !(!p || p == dc->ownpen || stockpen(p) || known(p))) return nullptr;
   return GDIselectObject(dc, p);
 }
-HBRUSHstruct* selectbrush(HDCstruct* dc, HBRUSHstruct* b) {
+HBRUSHstruct* GDIselectObject3(HDCstruct* dc, HBRUSHstruct* b) {
   if (!GDIisValidDC(dc) || !(stockbrush(b) || known(b))) return nullptr;
   return GDIselectObject(dc, b);
 }
@@ -118,7 +118,7 @@ void externaloptclick(HDCstruct* dc, int32_t h, int32_t v, const uchar* text, in
   }
   sOptionClick(dc, h, v, const_cast<uint8_t*>(text), static_cast<int16_t>(length));
 }
-void setoptionclick(PluginOptionClick proc, uint8_t on) {
+void GDIsetOptionClick1(PluginOptionClick proc, uint8_t on) {
   if (proc && !qbundle::isbundlecode(reinterpret_cast<const void*>(proc))) return;
   sOptionClick = proc;
   GDIsetOptionClick(proc ? &externaloptclick : nullptr, on != 0);
@@ -162,10 +162,10 @@ void screenrect(uint32_t flags, qrect* r) {
 uint8_t ptinscreen(uint32_t flags, qpoint* p) { return p && GDIptInScreen(flags, p) ? 1 : 0; }
 
 // Colours and 16-bit colour records.
-void torgb(uint32_t colour, GDIrgb16* out) {
+void GDIconv3(uint32_t colour, GDIrgb16* out) {
   if (out) *out = GDIconvColour(colour);
 }
-void fromrgb(GDIrgb16* in, uint32_t& colour) {
+void GDIconv4(GDIrgb16* in, uint32_t& colour) {
   if (in) colour = GDIconvColour(*in);
 }
 
@@ -215,7 +215,7 @@ void offscreenend(void* record) {
 }
 
 void setflush(uint8_t allow) { GDIsetFlush(allow != 0); }
-void cgflush(HDCstruct* dc) {
+void GDIcgContextFlush1(HDCstruct* dc) {
   if (GDIisValidDC(dc)) GDIcgContextFlush(dc);
 }
 
@@ -224,11 +224,11 @@ constexpr int16_t kPictureSubtype = 255;
 void storepicture(fldval& value, std::vector<uint8_t>& data) {
   value.setbinary(kPicture, data.data(), static_cast<int32_t>(data.size()), kPictureSubtype);
 }
-void tozemrapict(uint8_t* data, int32_t length, fldval& value) {
+void GDIconvToZemraPict1(uint8_t* data, int32_t length, fldval& value) {
   std::vector<uint8_t> out;
   if (data && length > 0 && GDIconvToZemraPict(data, length, out)) storepicture(value, out);
 }
-uint8_t tosharedpict(fldval& value, uint8_t force) {
+uint8_t GDIconvToSharedPict1(fldval& value, uint8_t force) {
   uchar* p = nullptr;
   int32_t n = 0;
   hptrlock lock;
@@ -253,15 +253,15 @@ bool EXTcursorShown(GDIcursor* cursor) {
 void initGDIshapecallbacks(slotarray t) {
   fill<void (*)(HDCstruct**, int32_t*)>(t, kGdiCreateScreenDC, &createscreendc);
   fill<void (*)(HDCstruct*, int32_t)>(t, kGdiDeleteScreenDC, &deletescreendc);
-  fill<HPENstruct* (*)(qpen*)>(t, kGdiCreatePen, &createpen);
-  fill<HPENstruct* (*)(int32_t, uint32_t, uint16_t)>(t, kGdiCreatePen2, &createpen2);
+  fill<HPENstruct* (*)(qpen*)>(t, kGdiCreatePen, &GDIcreatePen1);
+  fill<HPENstruct* (*)(int32_t, uint32_t, uint16_t)>(t, kGdiCreatePen2, &GDIcreatePen2);
   fill<HBRUSHstruct* (*)(uint16_t)>(t, kGdiCreateBrush, &createbrush);
-  fill<void (*)(HPENstruct*)>(t, kGdiDeletePen, &deletepen);
-  fill<void (*)(HBRUSHstruct*)>(t, kGdiDeleteBrush, &deletebrush);
-  fill<HPENstruct* (*)(HDCstruct*, HPENstruct*)>(t, kGdiSelectPen, &selectpen);
-  fill<HBRUSHstruct* (*)(HDCstruct*, HBRUSHstruct*)>(t, kGdiSelectBrush, &selectbrush);
+  fill<void (*)(HPENstruct*)>(t, kGdiDeletePen, &GDIdeleteObject2);
+  fill<void (*)(HBRUSHstruct*)>(t, kGdiDeleteBrush, &GDIdeleteObject3);
+  fill<HPENstruct* (*)(HDCstruct*, HPENstruct*)>(t, kGdiSelectPen, &GDIselectObject2);
+  fill<HBRUSHstruct* (*)(HDCstruct*, HBRUSHstruct*)>(t, kGdiSelectBrush, &GDIselectObject3);
   fill<HPENstruct* (*)(int32_t)>(t, kGdiGetStockPen, &getstockpen);
-  fill<void (*)(PluginOptionClick, uint8_t)>(t, kGdiSetOptionClick, &setoptionclick);
+  fill<void (*)(PluginOptionClick, uint8_t)>(t, kGdiSetOptionClick, &GDIsetOptionClick1);
   fill<void (*)(qrect*, int16_t)>(t, kGdiInflateButtonRect, &inflatebuttonrect);
   fill<void (*)(qrect*, int16_t)>(t, kGdiInsetButtonRect, &insetbuttonrect);
   fill<int32_t (*)(HDCstruct*, qrect*, uint32_t, uint16_t, uint32_t, uint32_t, uint32_t, uint32_t)>(
@@ -276,14 +276,14 @@ void initGDIshapecallbacks(slotarray t) {
   fill<int32_t (*)(int16_t)>(t, kGdiGetScreenRestriction, &screenrestriction);
   fill<void (*)(uint32_t, qrect*)>(t, kGdiGetScreenRect, &screenrect);
   fill<uint8_t (*)(uint32_t, qpoint*)>(t, kGdiPtInScreen, &ptinscreen);
-  fill<void (*)(uint32_t, GDIrgb16*)>(t, kGdiConvToRGB, &torgb);
-  fill<void (*)(GDIrgb16*, uint32_t&)>(t, kGdiConvFromRGB, &fromrgb);
+  fill<void (*)(uint32_t, GDIrgb16*)>(t, kGdiConvToRGB, &GDIconv3);
+  fill<void (*)(GDIrgb16*, uint32_t&)>(t, kGdiConvFromRGB, &GDIconv4);
   fill<GDIcursor* (*)(qpoint*, HBITMAP, HBITMAP)>(t, kGdiCreateCursor, &createcursor);
   fill<void (*)(GDIcursor*)>(t, kGdiDeleteCursor, &deletecursor);
   fill<void* (*)(void*, HDCstruct*&, qrect&, qrect&)>(t, kGdiOffscreenPaintBegin, &offscreenbegin);
   fill<void (*)(void*)>(t, kGdiOffscreenPaintEnd, &offscreenend);
   fill<void (*)(uint8_t)>(t, kGdiSetFlush, &setflush);
-  fill<void (*)(HDCstruct*)>(t, kGdiCgContextFlush, &cgflush);
-  fill<void (*)(uint8_t*, int32_t, fldval&)>(t, kGdiConvToZemraPict, &tozemrapict);
-  fill<uint8_t (*)(fldval&, uint8_t)>(t, kGdiConvToSharedPict, &tosharedpict);
+  fill<void (*)(HDCstruct*)>(t, kGdiCgContextFlush, &GDIcgContextFlush1);
+  fill<void (*)(uint8_t*, int32_t, fldval&)>(t, kGdiConvToZemraPict, &GDIconvToZemraPict1);
+  fill<uint8_t (*)(fldval&, uint8_t)>(t, kGdiConvToSharedPict, &GDIconvToSharedPict1);
 }

@@ -66,7 +66,7 @@ void deletefont(HFONTstruct* f) {
   }
   xFONTdeleteObject(f);
 }
-HFONTstruct* selectfont(HDCstruct* dc, HFONTstruct* f) {
+HFONTstruct* GDIselectObject1(HDCstruct* dc, HFONTstruct* f) {
   if (!GDIisValidDC(dc) || !fontknown(f)) return nullptr;
   return GDIselectObject(dc, f);
 }
@@ -74,27 +74,29 @@ HFONTstruct* selectfont(HDCstruct* dc, HFONTstruct* f) {
 // Sizes and metrics.
 uint8_t fontincsize(qfnt* spec) { return spec && GDIfontIncSize(spec) ? 1 : 0; }
 uint8_t fontdecsize(qfnt* spec) { return spec && GDIfontDecSize(spec) ? 1 : 0; }
-uint8_t truetype(qfnt* spec, uint8_t style) { return spec && GDIfontIsTrueType(spec, style) ? 1 : 0; }
-uint8_t dctruetype(HDCstruct* dc, uint8_t style) { return GDIisValidDC(dc) && GDIfontIsTrueType(dc, style) ? 1 : 0; }
-int32_t fontheight(qfnt* spec) { return spec ? GDIfontHeight(spec) : 0; }
-int32_t dcfontheight(HDCstruct* dc, int16_t extra) { return GDIisValidDC(dc) ? GDIfontHeight(dc, extra) : 0; }
-int32_t dcfontpart(HDCstruct* dc, int32_t part) {
+uint8_t GDIfontIsTrueType1(qfnt* spec, uint8_t style) { return spec && GDIfontIsTrueType(spec, style) ? 1 : 0; }
+uint8_t GDIfontIsTrueType2(HDCstruct* dc, uint8_t style) {
+  return GDIisValidDC(dc) && GDIfontIsTrueType(dc, style) ? 1 : 0;
+}
+int32_t GDIfontHeight1(qfnt* spec) { return spec ? GDIfontHeight(spec) : 0; }
+int32_t GDIfontHeight2(HDCstruct* dc, int16_t extra) { return GDIisValidDC(dc) ? GDIfontHeight(dc, extra) : 0; }
+int32_t GDIfontPart1(HDCstruct* dc, int32_t part) {
   if (!GDIisValidDC(dc) || part < kFontPartAscent || part > kFontPartWidest) return 0;
   return GDIfontPart(dc, static_cast<eGDIfontPart>(part));
 }
-int32_t fontpart(qfnt* spec, uint8_t style, int32_t part) {
+int32_t GDIfontPart2(qfnt* spec, uint8_t style, int32_t part) {
   if (!spec || part < kFontPartAscent || part > kFontPartWidest) return 0;
   return GDIfontPart(spec, style, static_cast<eGDIfontPart>(part));
 }
 
 // Text widths and text drawn at the pen.
-int32_t charwidth(HDCstruct* dc, uint8_t c) { return GDIisValidDC(dc) ? GDIcharWidth(dc, c) : 0; }
-int32_t textwidth(HDCstruct* dc, uint8_t* text, int16_t n) {
+int32_t GDIcharWidth1(HDCstruct* dc, uint8_t c) { return GDIisValidDC(dc) ? GDIcharWidth(dc, c) : 0; }
+int32_t GDItextWidth1(HDCstruct* dc, uint8_t* text, int16_t n) {
   return GDIisValidDC(dc) && text && n > 0 ? GDItextWidth(dc, text, n) : 0;
 }
-int32_t portcharwidth(uint8_t c) { return GDIcharWidth(GDIport(), c); }
-int32_t porttextwidth(uint8_t* text, int16_t n) { return text && n > 0 ? GDItextWidth(GDIport(), text, n) : 0; }
-void drawtextatpen(HDCstruct* dc, uint8_t* text, int16_t n) {
+int32_t GDIcharWidth3(uint8_t c) { return GDIcharWidth(GDIport(), c); }
+int32_t GDItextWidth3(uint8_t* text, int16_t n) { return text && n > 0 ? GDItextWidth(GDIport(), text, n) : 0; }
+void GDIdrawText2(HDCstruct* dc, uint8_t* text, int16_t n) {
   if (GDIisValidDC(dc) && text && n > 0) GDIdrawText(dc, text, n);
 }
 
@@ -176,8 +178,8 @@ int32_t drawpixmap(HDCstruct* dc, HPIXMAP pm, qrect* source, qrect* dest, uint8_
 }
 
 // Text in a text style record, justified text, text boxes, theme text.
-int32_t speccharwidth(uint8_t c, GDItextSpecStruct* spec) { return spec ? GDIcharWidth(c, spec) : 0; }
-int32_t spectextwidth(uint8_t* text, int16_t n, GDItextSpecStruct* spec) {
+int32_t GDIcharWidth2(uint8_t c, GDItextSpecStruct* spec) { return spec ? GDIcharWidth(c, spec) : 0; }
+int32_t GDItextWidth2(uint8_t* text, int16_t n, GDItextSpecStruct* spec) {
   return spec && text && n > 0 ? GDItextWidth(text, n, spec) : 0;
 }
 // A request whose contexts and library the program made (a font context
@@ -193,10 +195,10 @@ int16_t textbox(HDCstruct* dc, qrect* box, uint8_t* text, int16_t* length, int16
   if (!GDIisValidDC(dc) || !box || !text || !length || *length < 0 || capacity < *length) return 0;
   return GDItextBox(dc, box, text, length, capacity, jst, draw != 0);
 }
-int32_t themetext(HDCstruct* dc, uint8_t* text, int16_t n, int32_t mode) {
+int32_t GDIthemeText1(HDCstruct* dc, uint8_t* text, int16_t n, int32_t mode) {
   return GDIisValidDC(dc) && text && n > 0 ? GDIthemeText(dc, text, n, mode) : 0;
 }
-int32_t specthemetext(GDItextSpecStruct* spec, uint8_t* text, int16_t n, int32_t mode) {
+int32_t GDIthemeText2(GDItextSpecStruct* spec, uint8_t* text, int16_t n, int32_t mode) {
   return spec && text && n > 0 ? GDIthemeText(spec, text, n, mode) : 0;
 }
 void hilitetextstart(HDCstruct* dc, qrect* r, uint32_t colour) {
@@ -213,7 +215,7 @@ void drawbitmapchisel(HDCstruct* dc, HBITMAP shape, qrect* source, qrect* dest, 
 void hilitebitmap(HDCstruct* dc, HBITMAP mask, qrect* source, qrect* dest, uint32_t colour, uint8_t darken) {
   if (GDIisValidDC(dc) && (!mask || bitmapknown(mask)) && dest) GDIhiliteBitmap(dc, mask, source, dest, colour, darken);
 }
-void hilitebitmapold(HDCstruct* dc, HBITMAP mask, qrect* source, qrect* dest, uint32_t colour) {
+void GDIhiliteBitmapOLD(HDCstruct* dc, HBITMAP mask, qrect* source, qrect* dest, uint32_t colour) {
   hilitebitmap(dc, mask, source, dest, colour, 0);
 }
 // A mask made for the plug-in is its to delete.
@@ -230,7 +232,7 @@ HBITMAP maskfrombitmap(HDCstruct* dc, int32_t width, int32_t height, uint32_t tr
 }
 // White is the mask colour of the old entry.
 constexpr uint32_t kOldMaskColour = 0xFFFFFF;
-HBITMAP maskfrombitmapold(HDCstruct* dc, int32_t width, int32_t height) {
+HBITMAP GDImaskFromBitmapOLD(HDCstruct* dc, int32_t width, int32_t height) {
   return maskfrombitmap(dc, width, height, kOldMaskColour);
 }
 void makemask(HDCstruct* dc, qrect* source, HBITMAP mask, qrect* dest, uint32_t transparent) {
@@ -260,7 +262,7 @@ HBITMAP topixmap(HBITMAP b) { return bitmapknown(b) ? madebitmap(GDIbitmapToPIXM
 bool depthok(uint32_t depth) {
   return depth == 0 || depth == 1 || depth == 2 || depth == 4 || depth == 8 || depth == 16 || depth == 32;
 }
-HBITMAP topixmapdepth(HBITMAP b, uint32_t depth) {
+HBITMAP GDIbitmapToPIXMAP1(HBITMAP b, uint32_t depth) {
   return bitmapknown(b) && depthok(depth) ? madebitmap(GDIbitmapToPIXMAP(b, static_cast<int32_t>(depth))) : nullptr;
 }
 HBITMAP tomonopixmap(HBITMAP b) { return bitmapknown(b) ? madebitmap(GDIbitmapToMonoPIXMAP(b)) : nullptr; }
@@ -292,20 +294,20 @@ void initGDItextcallbacks(slotarray t) {
   fill<CreateFontMode>(t, kGdiCreateFont2, &createfont2);
   fill<CreateDcFont>(t, kGdiCreateDcFont2, &createdcfont);
   fill<DeleteFont>(t, kGdiDeleteFont, &deletefont);
-  fill<SelectFont>(t, kGdiSelectFont, &selectfont);
+  fill<SelectFont>(t, kGdiSelectFont, &GDIselectObject1);
   fill<FontStep>(t, kGdiFontIncSize, &fontincsize);
   fill<FontStep>(t, kGdiFontDecSize, &fontdecsize);
-  fill<FontTrueType>(t, kGdiFontIsTrueType, &truetype);
-  fill<DcTrueType>(t, kGdiDcFontIsTrueType, &dctruetype);
-  fill<FontHeight>(t, kGdiFontHeight, &fontheight);
-  fill<DcFontHeight>(t, kGdiDcFontHeight, &dcfontheight);
-  fill<DcFontPart>(t, kGdiDcFontPart, &dcfontpart);
-  fill<FontPart>(t, kGdiFontPart, &fontpart);
-  fill<DcCharWidth>(t, kGdiCharWidth, &charwidth);
-  fill<DcTextWidth>(t, kGdiTextWidth, &textwidth);
-  fill<PortCharWidth>(t, kGdiPortCharWidth, &portcharwidth);
-  fill<PortTextWidth>(t, kGdiPortTextWidth, &porttextwidth);
-  fill<DcTextAtPen>(t, kGdiDrawTextAtPen, &drawtextatpen);
+  fill<FontTrueType>(t, kGdiFontIsTrueType, &GDIfontIsTrueType1);
+  fill<DcTrueType>(t, kGdiDcFontIsTrueType, &GDIfontIsTrueType2);
+  fill<FontHeight>(t, kGdiFontHeight, &GDIfontHeight1);
+  fill<DcFontHeight>(t, kGdiDcFontHeight, &GDIfontHeight2);
+  fill<DcFontPart>(t, kGdiDcFontPart, &GDIfontPart1);
+  fill<FontPart>(t, kGdiFontPart, &GDIfontPart2);
+  fill<DcCharWidth>(t, kGdiCharWidth, &GDIcharWidth1);
+  fill<DcTextWidth>(t, kGdiTextWidth, &GDItextWidth1);
+  fill<PortCharWidth>(t, kGdiPortCharWidth, &GDIcharWidth3);
+  fill<PortTextWidth>(t, kGdiPortTextWidth, &GDItextWidth3);
+  fill<DcTextAtPen>(t, kGdiDrawTextAtPen, &GDIdrawText2);
   fill<RectInRegion>(t, kGdiRectInRegion, &rectinregion);
   fill<DcRegionBrush>(t, kGdiFrameRgn, &frameregion);
   fill<DcRegionBrush>(t, kGdiFillRgn, &fillregion);
@@ -318,20 +320,20 @@ void initGDItextcallbacks(slotarray t) {
   fill<CopyBits>(t, kGdiCopyBits, &copybits);
   fill<DrawPixmap>(t, kGdiDrawHPIXMAP, &drawpixmap);
   fill<DeleteBitmap>(t, kGdiDeletePixmapObject, &deletebitmap);
-  fill<SpecCharWidth>(t, kGdiSpecCharWidth, &speccharwidth);
-  fill<SpecTextWidth>(t, kGdiSpecTextWidth, &spectextwidth);
+  fill<SpecCharWidth>(t, kGdiSpecCharWidth, &GDIcharWidth2);
+  fill<SpecTextWidth>(t, kGdiSpecTextWidth, &GDItextWidth2);
   fill<TextRequest>(t, kGdiDrawTextJst, &drawtextjst);
   fill<TextRequest>(t, kGdiTextWidthJst, &textwidthjst);
   fill<TextBox>(t, kGdiTextBox, &textbox);
-  fill<ThemeText>(t, kGdiThemeText, &themetext);
-  fill<SpecThemeText>(t, kGdiSpecThemeText, &specthemetext);
+  fill<ThemeText>(t, kGdiThemeText, &GDIthemeText1);
+  fill<SpecThemeText>(t, kGdiSpecThemeText, &GDIthemeText2);
   fill<HiliteTextStart>(t, kGdiHiliteTextStart, &hilitetextstart);
   fill<HiliteTextStart>(t, kGdiHiliteTextEnd, &hilitetextend);
   fill<HiliteTextStartEx>(t, kGdiHiliteTextStartEx, &hilitetextstartex);
   fill<DrawBitmapChisel>(t, kGdiDrawBitmapChisel, &drawbitmapchisel);
-  fill<HiliteBitmapOld>(t, kGdiHiliteBitmapOld, &hilitebitmapold);
+  fill<HiliteBitmapOld>(t, kGdiHiliteBitmapOld, &GDIhiliteBitmapOLD);
   fill<HiliteBitmap>(t, kGdiHiliteBitmap, &hilitebitmap);
-  fill<MaskFromBitmapOld>(t, kGdiMaskFromBitmapOld, &maskfrombitmapold);
+  fill<MaskFromBitmapOld>(t, kGdiMaskFromBitmapOld, &GDImaskFromBitmapOLD);
   fill<MaskFromBitmap>(t, kGdiMaskFromBitmap, &maskfrombitmap);
   fill<MakeMask>(t, kGdiMakeMask, &makemask);
   fill<DrawIcon>(t, kGdiDrawIcon, &drawicon);
@@ -339,7 +341,7 @@ void initGDItextcallbacks(slotarray t) {
   fill<DrawPixmapKeyed>(t, kGdiDrawHPIXMAPchisel, &drawpixmapchisel);
   fill<DrawPixmapKeyed>(t, kGdiDrawHPIXMAPmask, &drawpixmapmask);
   fill<PixmapConvert>(t, kGdiBitmapToPIXMAP, &topixmap);
-  fill<PixmapConvertDepth>(t, kGdiBitmapToPIXMAPDepth, &topixmapdepth);
+  fill<PixmapConvertDepth>(t, kGdiBitmapToPIXMAPDepth, &GDIbitmapToPIXMAP1);
   fill<PixmapConvert>(t, kGdiBitmapToMonoPIXMAP, &tomonopixmap);
   fill<PixmapConvert>(t, kGdiAlphaBitmapToPIXMAP, &alphabitmaptopixmap);
   fill<PixmapConvert>(t, kGdiAlphaPixmapToBitmap, &alphapixmaptobitmap);

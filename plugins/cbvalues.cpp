@@ -202,7 +202,7 @@ void doFval_getType(fldval* v, int32_t& type, int16_t* sub) {
 
 // A field or variable by name in a location: a pointer into the program's
 // storage, a field reference followed to its end.
-fldval* findfield(const locptype& loc, strxxx& name, uint8_t forwrite) {
+fldval* Fval_getZemraField(const locptype& loc, strxxx& name, uint8_t forwrite) {
   fldfnxn ref;
   if (!tqclientsvc::findname(loc, name, ref, 0)) return nullptr;
   fldfnxn target;
@@ -216,11 +216,11 @@ fldval* findfield(const locptype& loc, strxxx& name, uint8_t forwrite) {
 fldval* doFval_getZemraField(HWNDstruct* window, strxxx& name, uint8_t forwrite) {
   locptype loc;
   if (window) compcontext().windowlocation(window, loc);
-  return findfield(loc, name, forwrite);
+  return Fval_getZemraField(loc, name, forwrite);
 }
 
 fldval* doFval_getZemraField2(const locptype* loc, strxxx& name, uint8_t forwrite) {
-  return findfield(loc ? *loc : emptyloc(), name, forwrite);
+  return Fval_getZemraField(loc ? *loc : emptyloc(), name, forwrite);
 }
 
 qHandleInfo** doFval_getHandle(fldval* v, uint8_t) {

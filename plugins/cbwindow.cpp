@@ -48,8 +48,8 @@ constexpr uint32_t kMaxWindowMessage = 0xFFFF;
 // The largest side of a pixmap a plug-in may have made.
 constexpr int32_t kMaxPixmapSide = 16384;
 
-intptr_t defwindowproc(HWNDstruct* window, uint32_t message, uintptr_t wParam, intptr_t lParam,
-                       EXTCompInfo* info) {
+intptr_t HWNDdefWindowProc(HWNDstruct* window, uint32_t message, uintptr_t wParam, intptr_t lParam,
+                           EXTCompInfo* info) {
   if (!WNDisValid(window) || message == kMsgDontHandle || message > kMaxWindowMessage) return 0;
   return compcontext().defwindowproc(window, message, wParam, lParam, info);
 }
@@ -200,7 +200,7 @@ void delay(int32_t milliseconds) {
   if (ticks > 0) ::usleep(static_cast<useconds_t>(ticks * kMicrosPerTick));
 }
 
-uint32_t getrealcolor(uint32_t colour) { return GDIresolveColor(colour); }
+uint32_t GDIgetRealColor1(uint32_t colour) { return GDIresolveColor(colour); }
 
 void getfontname(qfnt* font, uint8_t* name, int16_t capacity) {
   if (!name || capacity <= 0) return;
@@ -269,7 +269,7 @@ void fillrect(HDCstruct* dc, qrect* r, HBRUSHstruct* brush) {
 void settextcolor(HDCstruct* dc, uint32_t colour) {
   if (GDIisValidDC(dc)) GDIsetTextColor(dc, colour);
 }
-void drawtext(HDCstruct* dc, int32_t left, int32_t top, uint8_t* text, int16_t length, int32_t jst) {
+void GDIdrawText1(HDCstruct* dc, int32_t left, int32_t top, uint8_t* text, int16_t length, int32_t jst) {
   if (GDIisValidDC(dc) && text && length > 0) GDIdrawText(dc, left, top, text, length, jst);
 }
 
@@ -290,7 +290,7 @@ HPIXMAPstruct* pixmapofshared(uint8_t* data, int32_t length) {
   if (pm) EXTpixmapMade(pm);
   return pm;
 }
-void pictbounds(fldval* picture, qrect* bounds) {
+void GDIpictGetBounds1(fldval* picture, qrect* bounds) {
   if (!bounds) return;
   *bounds = qrect{};
   if (!picture) return;
@@ -309,7 +309,7 @@ uint8_t pixmaptoshared(HPIXMAPstruct* pm, fldval* picture, uint8_t topng) {
   return ok ? 1 : 0;
 }
 // Colour shared picture data of a pixmap, PNG inside.
-uint8_t bitmaptoshared(HPIXMAPstruct* pm, fldval* picture) { return pixmaptoshared(pm, picture, 1); }
+uint8_t GDIbitmapToColorShared1(HPIXMAPstruct* pm, fldval* picture) { return pixmaptoshared(pm, picture, 1); }
 // The platform's own picture of stored picture data, in a new handle the
 // plug-in frees through the component environment's handle slot.
 uint8_t tosyspict(uint8_t* data, int32_t length, qHandleInfo*** out) {
@@ -339,7 +339,7 @@ void EXTregionFromLayer(EXTregion* out, const qrgn& rgn) {
 }
 
 void initHWNDcallbacks(slotarray t) {
-  fill<extslot::DefWindowProc>(t, kHwndDefWindowProc, &defwindowproc);
+  fill<extslot::DefWindowProc>(t, kHwndDefWindowProc, &HWNDdefWindowProc);
   initHWNDmorecallbacks(t);
   initHWNDproccallbacks(t);
   fill<DestroyWindow>(t, kHwndDestroyWindow, &destroywindow);
@@ -421,7 +421,7 @@ void initGDIcallbacks(slotarray t) {
   fill<DcSetPixel>(t, kGdiSetPixel, &ondc<&GDIsetPixel, int32_t, int32_t, uint32_t>);
   fill<DcSetPixel>(t, kGdiFloodFill, &ondc<&GDIfloodFill, int32_t, int32_t, uint32_t>);
   fill<DcOnly>(t, kGdiFlushDC, &ondc<&GDIflushDC>);
-  fill<GetRealColor>(t, kGdiGetRealColor, &getrealcolor);
+  fill<GetRealColor>(t, kGdiGetRealColor, &GDIgetRealColor1);
   fill<GetFontName>(t, kGdiGetFontName, &getfontname);
   fill<Qfnt>(t, kGdiQfnt, &makefont);
   using RoundRect = void (*)(EXTregion*, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t);
@@ -432,13 +432,13 @@ void initGDIcallbacks(slotarray t) {
   fill<FrameRect>(t, kGdiFrameRect, &framerect);
   fill<FillRect>(t, kGdiFillRect, &fillrect);
   fill<SetTextColor>(t, kGdiSetTextColor, &settextcolor);
-  fill<DrawText>(t, kGdiDrawText, &drawtext);
+  fill<DrawText>(t, kGdiDrawText, &GDIdrawText1);
   fill<CreateHPIXMAP>(t, kGdiCreateHPIXMAP, &createpixmap);
   fill<DeleteHPIXMAP>(t, kGdiDeleteHPIXMAP, &deletepixmap);
   fill<HPIXMAPfromSharedPicture>(t, kGdiHPIXMAPfromSharedPicture, &pixmapofshared);
-  fill<PictGetBounds>(t, kGdiPictGetBounds, &pictbounds);
+  fill<PictGetBounds>(t, kGdiPictGetBounds, &GDIpictGetBounds1);
   fill<PixmapToColorShared>(t, kGdiPixmapToColorShared, &pixmaptoshared);
-  fill<uint8_t (*)(HPIXMAPstruct*, fldval*)>(t, kGdiBitmapToColorShared, &bitmaptoshared);
+  fill<uint8_t (*)(HPIXMAPstruct*, fldval*)>(t, kGdiBitmapToColorShared, &GDIbitmapToColorShared1);
   fill<uint8_t (*)(uint8_t*, int32_t, qHandleInfo***)>(t, kGdiConvToSysPict, &tosyspict);
   initGDItextcallbacks(t);
   initGDIshapecallbacks(t);

@@ -56,13 +56,13 @@ HWNDstruct* nextcomponent(HWNDstruct* parent, HWNDstruct* after, uint32_t bits) 
 }
 
 // Cursors by their small numbers.
-void setwindowcursor1(HWNDstruct* h, int16_t n) {
+void WNDsetWindowCursor1(HWNDstruct* h, int16_t n) {
   if (ok(h)) WNDsetWindowCursor(h, reinterpret_cast<GDIcursor*>(static_cast<intptr_t>(n)));
 }
-int16_t getwindowcursor1(HWNDstruct* h) {
+int16_t WNDgetWindowCursor1(HWNDstruct* h) {
   return ok(h) ? static_cast<int16_t>(reinterpret_cast<intptr_t>(WNDgetWindowCursor(h))) : 0;
 }
-void checkcursor1(HWNDstruct* h, uint16_t hit) {
+void WNDcheckCursor1(HWNDstruct* h, uint16_t hit) {
   if (ok(h)) doCheckCursor(h, hit);
 }
 int16_t setcursor1(int16_t n) { return static_cast<int16_t>(doSetCursor(n)); }
@@ -163,10 +163,10 @@ void setcaretpos(qpoint* p) {
 HWNDstruct* getwindow(HWNDstruct* h, uint32_t code) { return ok(h) ? WNDgetWindow(h, code) : nullptr; }
 // Timers of the old form: no procedure (the window is sent its timer
 // message); 1 when a timer was set.
-uint8_t settimerold(HWNDstruct* h, uint16_t id, uint16_t period) {
+uint8_t WNDsetTimerOLD(HWNDstruct* h, uint16_t id, uint16_t period) {
   return ok(h) && WNDsetTimer(h, id, period, nullptr) != 0 ? 1 : 0;
 }
-uint8_t killtimerold(HWNDstruct* h, uint16_t id) { return ok(h) && WNDkillTimer(h, id) != 0 ? 1 : 0; }
+uint8_t WNDkillTimerOLD(HWNDstruct* h, uint16_t id) { return ok(h) && WNDkillTimer(h, id) != 0 ? 1 : 0; }
 uint8_t growboxrect(HWNDstruct* h, qrect* r) { return ok(h) && r && WNDgetGrowBoxRect(h, r) ? 1 : 0; }
 void dragacceptfiles(HWNDstruct* h, uint8_t accept) {
   if (ok(h)) WNDdragAcceptFiles(h, accept);
@@ -227,8 +227,8 @@ void insetborder(HWNDstruct* h, qrect* r, WNDborderStruct* in, uint8_t outset) {
   doInsetBorderRect(h, &box, &b, outset);
   *r = box;
 }
-void insetborderrect(HWNDstruct* h, qrect* r, WNDborderStruct* in) { insetborder(h, r, in, 0); }
-void inflateborderrect(HWNDstruct* h, qrect* r, WNDborderStruct* in) { insetborder(h, r, in, 1); }
+void WNDinsetBorderRect1(HWNDstruct* h, qrect* r, WNDborderStruct* in) { insetborder(h, r, in, 0); }
+void WNDinflateBorderRect1(HWNDstruct* h, qrect* r, WNDborderStruct* in) { insetborder(h, r, in, 1); }
 void getminmaxinfo(HWNDstruct* h, WNDminMaxInfo* out) {
   if (!ok(h) || !out) return;
   WNDminMaxInfo info;
@@ -247,14 +247,14 @@ void paintborder(HWNDstruct* h, HDCstruct* dc, qrect* r, WNDborderStruct* in) {
 bool componentok(HWNDstruct* parent, WNDprocClass* proc) {
   return ok(parent) && (!proc || proc == WNDgetProcInst(parent));
 }
-HWNDstruct* addcomponent(HWNDstruct* parent, uint32_t id, uint32_t style, uint32_t exstyle, WNDprocClass* proc,
-                         int32_t size, WNDborderStruct* in) {
+HWNDstruct* WNDaddWindowComponent1(HWNDstruct* parent, uint32_t id, uint32_t style, uint32_t exstyle,
+                                   WNDprocClass* proc, int32_t size, WNDborderStruct* in) {
   if (!componentok(parent, proc)) return nullptr;
   WNDborderStruct b = in ? copyborder(in) : WNDborderStruct{};
   return WNDaddWindowComponent(parent, id, style, exstyle, proc, static_cast<long>(size), in ? &b : nullptr);
 }
-HWNDstruct* addcomponentat(HWNDstruct* parent, uint32_t id, uint32_t style, uint32_t exstyle, WNDprocClass* proc,
-                           qrect* r, WNDborderStruct* in) {
+HWNDstruct* WNDaddWindowComponent2(HWNDstruct* parent, uint32_t id, uint32_t style, uint32_t exstyle,
+                                   WNDprocClass* proc, qrect* r, WNDborderStruct* in) {
   if (!componentok(parent, proc) || !r) return nullptr;
   WNDborderStruct b = in ? copyborder(in) : WNDborderStruct{};
   qrect box = *r;
@@ -297,21 +297,21 @@ void initHWNDmorecallbacks(slotarray t) {
   fill<int32_t (*)(WNDwindowPosStruct*)>(t, kHwndSetWindowPosEx, &setwindowposex);
   fill<int32_t (*)(HWNDstruct*, WNDborderStruct*)>(t, kHwndGetBorderSpec, &getborderspec);
   fill<uint8_t (*)(HWNDstruct*, WNDborderStruct*, uint8_t)>(t, kHwndSetBorderSpec, &setborderspec);
-  fill<void (*)(HWNDstruct*, qrect*, WNDborderStruct*)>(t, kHwndInsetBorderRect, &insetborderrect);
-  fill<void (*)(HWNDstruct*, qrect*, WNDborderStruct*)>(t, kHwndInflateBorderRect, &inflateborderrect);
+  fill<void (*)(HWNDstruct*, qrect*, WNDborderStruct*)>(t, kHwndInsetBorderRect, &WNDinsetBorderRect1);
+  fill<void (*)(HWNDstruct*, qrect*, WNDborderStruct*)>(t, kHwndInflateBorderRect, &WNDinflateBorderRect1);
   fill<void (*)(HWNDstruct*, WNDminMaxInfo*)>(t, kHwndGetMinMaxInfo, &getminmaxinfo);
   fill<void (*)(HWNDstruct*, HDCstruct*, qrect*, WNDborderStruct*)>(t, kHwndPaintBorder, &paintborder);
   fill<HWNDstruct* (*)(HWNDstruct*, uint32_t, uint32_t, uint32_t, WNDprocClass*, int32_t, WNDborderStruct*)>(
-      t, kHwndAddWindowComponent1, &addcomponent);
+      t, kHwndAddWindowComponent1, &WNDaddWindowComponent1);
   fill<HWNDstruct* (*)(HWNDstruct*, uint32_t, uint32_t, uint32_t, WNDprocClass*, qrect*, WNDborderStruct*)>(
-      t, kHwndAddWindowComponent2, &addcomponentat);
+      t, kHwndAddWindowComponent2, &WNDaddWindowComponent2);
   fill<void (*)(HWNDstruct*, GDIcursor*)>(t, kHwndSetWindowCursor, &setwindowcursor);
   fill<GDIcursor* (*)(HWNDstruct*)>(t, kHwndGetWindowCursor, &getwindowcursor);
   fill<GDIcursor* (*)(GDIcursor*)>(t, kHwndSetCursor, &setcursor);
   fill<GDIcursor* (*)()>(t, kHwndGetCursor, &getcursor);
-  fill<void (*)(HWNDstruct*, int16_t)>(t, kHwndSetWindowCursor1, &setwindowcursor1);
-  fill<int16_t (*)(HWNDstruct*)>(t, kHwndGetWindowCursor1, &getwindowcursor1);
-  fill<void (*)(HWNDstruct*, uint16_t)>(t, kHwndCheckCursor1, &checkcursor1);
+  fill<void (*)(HWNDstruct*, int16_t)>(t, kHwndSetWindowCursor1, &WNDsetWindowCursor1);
+  fill<int16_t (*)(HWNDstruct*)>(t, kHwndGetWindowCursor1, &WNDgetWindowCursor1);
+  fill<void (*)(HWNDstruct*, uint16_t)>(t, kHwndCheckCursor1, &WNDcheckCursor1);
   fill<int16_t (*)(int16_t)>(t, kHwndSetCursor1, &setcursor1);
   fill<int16_t (*)()>(t, kHwndGetCursor1, &getcursor1);
   fill<void (*)(qpoint*)>(t, kHwndGetCursorPos, &getcursorpos);
@@ -344,8 +344,8 @@ void initHWNDmorecallbacks(slotarray t) {
   fill<void (*)(qpoint*)>(t, kHwndGetCaretPos, &getcaretpos);
   fill<void (*)(qpoint*)>(t, kHwndSetCaretPos, &setcaretpos);
   fill<HWNDstruct* (*)(HWNDstruct*, uint32_t)>(t, kHwndGetWindow, &getwindow);
-  fill<uint8_t (*)(HWNDstruct*, uint16_t, uint16_t)>(t, kHwndSetTimerOld, &settimerold);
-  fill<uint8_t (*)(HWNDstruct*, uint16_t)>(t, kHwndKillTimerOld, &killtimerold);
+  fill<uint8_t (*)(HWNDstruct*, uint16_t, uint16_t)>(t, kHwndSetTimerOld, &WNDsetTimerOLD);
+  fill<uint8_t (*)(HWNDstruct*, uint16_t)>(t, kHwndKillTimerOld, &WNDkillTimerOLD);
   fill<uint8_t (*)(HWNDstruct*, qrect*)>(t, kHwndGetGrowBoxRect, &growboxrect);
   fill<void (*)(HWNDstruct*, uint8_t)>(t, kHwndDragAcceptFiles, &dragacceptfiles);
   fill<int32_t (*)(HWNDstruct*, HDCstruct*, qrect*, uint32_t)>(t, kHwndDrawThemeBackground, &themebackground);

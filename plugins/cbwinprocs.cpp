@@ -155,7 +155,7 @@ uint32_t callprocinst(void* held, HWNDstruct* h, uint32_t message, uintptr_t wPa
 // --- children ---
 
 using eachchild = uchar (*)(HWNDstruct*, unsigned long);
-uchar enumchildren(HWNDstruct* parent, eachchild fn, uintptr_t data) {
+uchar WNDenumChildWindows1(HWNDstruct* parent, eachchild fn, uintptr_t data) {
   if (!ok(parent) || !procedure(reinterpret_cast<const void*>(fn))) return 0;
   return WNDenumChildWindows(parent, fn, data);
 }
@@ -244,7 +244,7 @@ void initHWNDproccallbacks(slotarray t) {
   fill<WNDprocClass* (*)(HWNDstruct*)>(t, kHwndGetProcInst, &getprocinst);
   fill<WNDprocClass* (*)(HWNDstruct*, WNDprocClass*)>(t, kHwndSetProcInst, &setprocinst);
   fill<extslot::CallProcInst>(t, kHwndCallProcInst, &callprocinst);
-  fill<EnumChildWindows>(t, kHwndEnumChildWindows, &enumchildren);
+  fill<EnumChildWindows>(t, kHwndEnumChildWindows, &WNDenumChildWindows1);
   fill<extslot::SetTimer>(t, kHwndSetTimer, &settimer);
   fill<KillTimer>(t, kHwndKillTimer, &killtimer);
   fill<SetCanSetCursorProc>(t, kHwndSetCanSetCursorProc, &setcansetcursor);

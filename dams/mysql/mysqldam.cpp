@@ -66,20 +66,20 @@ std::string param(EXTCompInfo* eci, int n, bool* present = nullptr) {
 }
 
 // The native error of a connection or a prepared statement.
-struct MySqlErrorInfo {
-  std::string text;
-  MYSQL* conn = nullptr;
-  MYSQL_STMT* stmt = nullptr;
-  int32_t code = 0;
-  bool pending = false;
-
-  void clear() {
+class MySqlErrorInfo {
+ public:
+  void setConnectionHandle(MYSQL* c) { conn = c; }
+  void setStatementHandle(MYSQL_STMT* s) { stmt = s; }
+  bool getErrorPending() const { return pending; }
+  int32_t getErrorCode() const { return code; }
+  void getErrorText(EXTfldval& out) const { setText(out, text); }
+  void clearError() {
     code = 0;
     pending = false;
     text.clear();
   }
   // Reads the library's error (the statement's first); 2 when there was one.
-  int32_t set(const char* given = nullptr) {
+  int32_t setError(const char* given = nullptr) {
     text = res(kResNoError);
     code = 0;
     if (given) {
@@ -99,14 +99,22 @@ struct MySqlErrorInfo {
     pending = true;
     return 2;
   }
+  // The error for the caller (read now when none is pending), which is no
+  // longer pending then: 1 when there was one.
   int32_t get(int32_t& outCode, EXTfldval& outText) {
-    if (!pending) set();
-    outCode = code;
-    setText(outText, text);
-    const bool wasError = code != 0;
+    if (!getErrorPending()) setError();
+    outCode = getErrorCode();
+    getErrorText(outText);
     pending = false;
-    return wasError ? 1 : 0;
+    return outCode != 0 ? 1 : 0;
   }
+
+ private:
+  std::string text;
+  MYSQL* conn = nullptr;
+  MYSQL_STMT* stmt = nullptr;
+  int32_t code = 0;
+  bool pending = false;
 };
 
 // One parameter of a procedure's parameter list ("INOUT b DECIMAL(10,2)").
@@ -252,7 +260,7 @@ class tqfMySqlDAMObj : public tqfDAMbaseObj {
   bool dCommit() override { return getTranMode() != kTranManual || query("commit"); }
   bool dRollback() override { return getTranMode() != kTranManual || query("rollback"); }
   bool dBegin() override { return query("begin"); }
-  void dClearNativeError() override { mError.clear(); }
+  void dClearNativeError() override { mError.clearError(); }
   int32_t dGetNativeError(int32_t& code, EXTfldval& text) override { return mError.get(code, text); }
   bool dAllowsDirectExec() override { return false; }
   bool dMethodCall(EXTCompInfo* eci, EXTfldval& result, uint8_t& returns) override;
@@ -280,7 +288,7 @@ class tqfMySqlDAMObj : public tqfDAMbaseObj {
     mConn = mysql_init(nullptr);
     sClientStarted = true;
     ++mGeneration;
-    mError.conn = mConn;
+    mError.setConnectionHandle(mConn);
     mUsed = false;
     if (!mConn) return;
     for (const clientOption& o : mOptions) applyOption(o);
@@ -310,6 +318,13 @@ class tqfMySqlDAMObj : public tqfDAMbaseObj {
   // required, kept for every later connection of the session.
   bool doMySqlSslSet(EXTCompInfo* eci, EXTfldval& result);
   bool listParam(EXTCompInfo* eci, EXTqlist*& list, EXTfldval& result);
+  // The connection settings the next logon uses: the port cut to 16 bits,
+  // the client flags, the socket as given, and the logon timeout in
+  // seconds (a negative one is none).
+  void setPort(EXTfldval& v) { mPort = static_cast<uint16_t>(v.getLong()); }
+  void setClientFlags(EXTfldval& v) { mFlags = v.getLong(); }
+  void setSocket(EXTfldval& v) { mSocket = chars(v); }
+  void setLogonTimeout(EXTfldval& v) { mLogonTimeout = std::max(v.getLong(), 0); }
 
   MYSQL* mConn = nullptr;
   bool mUsed = false;
@@ -333,7 +348,7 @@ uint8_t tqfMySqlDAMObj::dLogon(str255& host, str255& user, str255& password) {
     mysql_close(mConn);
     openHandle();
   }
-  if (!mConn) return mError.set("out of memory"), 0;
+  if (!mConn) return mError.setError("out of memory"), 0;
   const unsigned timeout = static_cast<unsigned>(mLogonTimeout > 0 ? mLogonTimeout : 0);
   mysql_options(mConn, MYSQL_OPT_CONNECT_TIMEOUT, &timeout);
   // Texts go to the server and come from it as the program's own
@@ -345,7 +360,7 @@ uint8_t tqfMySqlDAMObj::dLogon(str255& host, str255& user, str255& password) {
   MYSQL* r = mysql_real_connect(mConn, h.c_str(), u.c_str(), p.c_str(), mDatabase.c_str(), mPort,
                                 mSocket.empty() ? nullptr : mSocket.c_str(), static_cast<unsigned long>(mFlags));
   if (r != mConn) {
-    mError.set();
+    mError.setError();
     return 0;
   }
   const char* hi = mysql_get_host_info(mConn);
@@ -377,27 +392,27 @@ bool tqfMySqlDAMObj::dSetTranMode(eTranMode mode) {
     ok = false;
   }
   const bool sent = query(mode == kTranManual ? "set autocommit=0" : "set autocommit=1");
-  if (!sent) mError.set();
+  if (!sent) mError.setError();
   return ok && sent;
 }
 
 bool tqfMySqlDAMObj::dSetProperty(uint32_t id, uintptr_t, EXTCompInfo* eci) {
-  mError.clear();
+  mError.clearError();
   tag_EXTParamInfo* p = DAMparam(eci, 1);
   if (!p) return false;
   EXTfldval v(p->value);
   if (id == kPropDatabase) {
     const std::string name = chars(v);
-    if (getState() == kSessionLoggedOn && mysql_select_db(mConn, name.c_str()) != 0) return mError.set(), false;
+    if (getState() == kSessionLoggedOn && mysql_select_db(mConn, name.c_str()) != 0) return mError.setError(), false;
     mDatabase = name;
     return true;
   }
   if (v.isNull() || v.isEmpty()) return false;
   switch (id) {
-    case kPropPort: mPort = static_cast<uint16_t>(v.getLong()); return true;
-    case kPropFlags: mFlags = v.getLong(); return true;
-    case kPropSocket: mSocket = chars(v); return true;
-    case kPropTimeout: mLogonTimeout = std::max(v.getLong(), 0); return true;
+    case kPropPort: setPort(v); return true;
+    case kPropFlags: setClientFlags(v); return true;
+    case kPropSocket: setSocket(v); return true;
+    case kPropTimeout: setLogonTimeout(v); return true;
     default: return false;
   }
 }
@@ -539,13 +554,13 @@ bool tqfMySqlDAMObj::dMethodCall(EXTCompInfo* eci, EXTfldval& result, uint8_t& r
   returns = 1;
   // A failed call's error is the session's native error from here on.
   auto boolResult = [&](bool ok) {
-    if (!ok) mError.set(), setNativeError();
+    if (!ok) mError.setError(), setNativeError();
     result.setBool(ok ? 2 : 1);
     return true;
   };
   auto textResult = [&](const char* t) {
     setText(result, t ? std::string(t).substr(0, kTextMax) : std::string());
-    if (!t) mError.set(), setNativeError();
+    if (!t) mError.setError(), setNativeError();
     return t != nullptr;
   };
   switch (id) {
@@ -655,6 +670,10 @@ class tqfMySqlStatementObj : public tqfDAMStatementObj {
   bool dExecute() override;
   bool dExecDirect(uint8_t*, int32_t) override { return false; }
   bool dDescribeParam(int16_t column, DAMParam* param) override;
+  // What a parameter takes from a server column: the program's type,
+  // subtype and length, the C type, the server type, whether it may be
+  // NULL, and whether its fetched values are converted.
+  void mySql2Param(const MYSQL_FIELD* f, DAMParam* param);
   bool dSetResults() override;
   bool dBindColumn(int16_t column, DAMParam* param) override;
   int32_t dFetch() override;
@@ -673,7 +692,7 @@ class tqfMySqlStatementObj : public tqfDAMStatementObj {
     if (!getSession() || !mStmt) return false;
     const bool ok = mysql_stmt_close(mStmt) == 0;
     mStmt = nullptr;
-    mError.stmt = nullptr;
+    mError.setStatementHandle(nullptr);
     return ok;
   }
   bool dCloseStatement() override { return true; }
@@ -794,11 +813,11 @@ class tqfMySqlStatementObj : public tqfDAMStatementObj {
     return true;
   }
   int32_t dGetNextChunk(DAMParam*, int16_t) override { return 2; }
-  void dClearNativeError() override { mError.clear(); }
+  void dClearNativeError() override { mError.clearError(); }
   int32_t dGetNativeError(int32_t& code, EXTfldval& text) override { return mError.get(code, text); }
   bool dMethodCall(EXTCompInfo*, EXTfldval&, uint8_t& returns) override { return returns = 0, false; }
   bool dPropertyCanAssign(uint32_t, uintptr_t, EXTCompInfo*) override { return false; }
-  bool dSetProperty(uint32_t, uintptr_t, EXTCompInfo*) override { return mError.clear(), false; }
+  bool dSetProperty(uint32_t, uintptr_t, EXTCompInfo*) override { return mError.clearError(), false; }
   bool dGetProperty(uint32_t, uintptr_t, EXTCompInfo*, EXTfldval&) override { return true; }
   bool dProcessInlines(DAMData*) override { return false; }
   bool dRpc(DAMrpcDefn* defn, EXTCompInfo* eci) override;
@@ -929,7 +948,7 @@ bool tqfMySqlStatementObj::allocStatement() {
     mStmt = nullptr;
   }
   if (!mStmt) {
-    mError.conn = session()->conn();
+    mError.setConnectionHandle(session()->conn());
     mStmtGeneration = session()->generation();
     mStmt = mysql_stmt_init(session()->conn());
   }
@@ -940,10 +959,10 @@ bool tqfMySqlStatementObj::dPrepare(uint8_t* sql, int32_t length) {
   if (!sql) return false;
   dClearStatement();
   if (!allocStatement()) return false;
-  mError.stmt = mStmt;
+  mError.setStatementHandle(mStmt);
   if (mysql_stmt_prepare(mStmt, reinterpret_cast<const char*>(sql), static_cast<unsigned long>(length)) != 0) {
     // A statement handle of a lost connection cannot be used again.
-    mError.set();
+    mError.setError();
     return false;
   }
   const unsigned long n = mysql_stmt_param_count(mStmt);
@@ -1037,7 +1056,7 @@ bool tqfMySqlStatementObj::dExecute() {
     if (!mInBinds[static_cast<size_t>(i - 1)].is_null) dBindParameter(p, i);
     mInBinds[static_cast<size_t>(i - 1)].buffer = p->getParamBuffer();
   }
-  if (!mInBinds.empty() && mysql_stmt_bind_param(mStmt, mInBinds.data()) != 0) return mError.set(), false;
+  if (!mInBinds.empty() && mysql_stmt_bind_param(mStmt, mInBinds.data()) != 0) return mError.setError(), false;
   // A value the base marked as chunked goes in pieces before the
   // execution: its first piece is in the buffer, the others are read with
   // readNextChunk (texts mapped as the buffer is).
@@ -1050,7 +1069,7 @@ bool tqfMySqlStatementObj::dExecute() {
     if (!sendLongData(p, static_cast<unsigned>(i - 1))) return mysql_stmt_reset(mStmt), false;
     mSentWhole[static_cast<size_t>(i - 1)] = 1;
   }
-  if (mysql_stmt_execute(mStmt) != 0) return mError.set(), false;
+  if (mysql_stmt_execute(mStmt) != 0) return mError.setError(), false;
   mColumn = 0;
   return true;
 }
@@ -1059,11 +1078,11 @@ bool tqfMySqlStatementObj::sendLongData(DAMParam* p, unsigned index) {
   const int32_t* lengths = p->getParamLenBuffer();
   int32_t n = lengths ? lengths[0] : 0;
   for (int32_t read = 0;; read = p->readNextChunk(n)) {
-    if (read < 0) return mError.set("a piece of a long value cannot be mapped to the server's characters"), false;
+    if (read < 0) return mError.setError("a piece of a long value cannot be mapped to the server's characters"), false;
     if (read == 1) return true;  // nothing (more) to send
     if (n > 0 && mysql_stmt_send_long_data(mStmt, index, reinterpret_cast<char*>(p->getParamBuffer()),
                                            static_cast<unsigned long>(n)) != 0)
-      return mError.set(), false;
+      return mError.setError(), false;
     if (read == 2) return true;
   }
 }
@@ -1080,7 +1099,7 @@ bool tqfMySqlStatementObj::dSetResults() {
       measure = needsLongest(*mysql_fetch_field_direct(mMeta, c));
     mysql_stmt_attr_set(mStmt, STMT_ATTR_UPDATE_MAX_LENGTH, &measure);
     ok = mysql_stmt_store_result(mStmt) == 0;
-    if (!ok) mError.set();
+    if (!ok) mError.setError();
   }
   const unsigned n = mMeta ? mysql_num_fields(mMeta) : 0;
   mOutBinds.assign(n, MYSQL_BIND{});
@@ -1103,6 +1122,11 @@ bool tqfMySqlStatementObj::dDescribeParam(int16_t column, DAMParam* param) {
   }
   const MYSQL_FIELD* f = mysql_fetch_field_direct(mMeta, static_cast<unsigned>(column - 1));
   param->name = str255(std::string(f->name).substr(0, kTextMax).c_str());
+  mySql2Param(f, param);
+  return true;
+}
+
+void tqfMySqlStatementObj::mySql2Param(const MYSQL_FIELD* f, DAMParam* param) {
   const auto length = static_cast<int64_t>(f->length);
   const MySqlColumnType t = mapMySqlToZemra(f->type, length, static_cast<int32_t>(f->decimals), f->flags,
                                               session()->getLobChunkSize());
@@ -1124,7 +1148,6 @@ bool tqfMySqlStatementObj::dDescribeParam(int16_t column, DAMParam* param) {
       break;
     default: break;
   }
-  return true;
 }
 
 bool tqfMySqlStatementObj::dBindColumn(int16_t column, DAMParam* param) {
@@ -1169,7 +1192,7 @@ bool tqfMySqlStatementObj::dBindColumn(int16_t column, DAMParam* param) {
     mOutBinds[c].is_null = &mOutNulls[c];
     mOutBinds[c].error = &mDetailTruncated;
   }
-  if (mysql_stmt_bind_result(mStmt, mOutBinds.data()) != 0) return mError.set(), false;
+  if (mysql_stmt_bind_result(mStmt, mOutBinds.data()) != 0) return mError.setError(), false;
   return true;
 }
 
@@ -1187,7 +1210,7 @@ int32_t tqfMySqlStatementObj::dFetch() {
   if (mParamsMode && !mParamsRest.empty()) return bufferedRows = 1, kFetchOk;
   const int r = mysql_stmt_fetch(mStmt);
   if (r == MYSQL_NO_DATA) return kFetchFinished;
-  if (r == 1) return mError.set(), kFetchError;
+  if (r == 1) return mError.setError(), kFetchError;
   size_t at = 0;
   while (r == MYSQL_DATA_TRUNCATED && at < mOutErrors.size() && !mOutErrors[at]) ++at;
   // Only a column the list takes counts: the others are bound to nothing.
@@ -1195,7 +1218,7 @@ int32_t tqfMySqlStatementObj::dFetch() {
     std::string text = res(kResTruncated);
     const size_t dollar = text.find('$');
     if (dollar != std::string::npos) text.replace(dollar, 1, std::to_string(at + 1));
-    mError.set(text.c_str());
+    mError.setError(text.c_str());
     return kFetchError;
   }
   for (int16_t c = 1; c <= outputs.count() && static_cast<size_t>(c) <= mOutBinds.size(); ++c) {
@@ -1309,7 +1332,7 @@ bool tqfMySqlStatementObj::dTables(int32_t tableType, str255&) {
     if (tableType == 2) sql += " where Table_type = \"VIEW\"";
     else if (tableType == 1) sql += " where Table_type = \"BASE TABLE\"";
   }
-  if (!prepareText(sql)) return mError.set(), false;
+  if (!prepareText(sql)) return mError.setError(), false;
   return dExecute();
 }
 

@@ -111,21 +111,27 @@ SQLCHAR* arg(const std::string& s) { return s.empty() ? nullptr : sqltext(s); }
 SQLSMALLINT arglen(const std::string& s) { return s.empty() ? 0 : SQL_NTS; }
 
 // The native error of an environment, a connection or a statement.
-struct ODBCErrorInfo {
-  SQLHENV env = SQL_NULL_HENV;
-  SQLHDBC dbc = SQL_NULL_HDBC;
-  SQLHSTMT stmt = SQL_NULL_HSTMT;
-  int32_t code = 0;
-  std::string text;
-  bool pending = false;
-
-  void clear() {
+class ODBCErrorInfo {
+ public:
+  void setEnvironHandle(SQLHENV h) { env = h; }
+  void setConnectionHandle(SQLHDBC h) { dbc = h; }
+  void setStatementHandle(SQLHSTMT h) { stmt = h; }
+  bool getErrorPending() const { return pending; }
+  int32_t getErrorCode() const { return code; }
+  void getErrorText(EXTfldval& out) const { setText(out, text); }
+  // Whether the record says that driver 2139 lost its connection: the
+  // native code and the text the bundle names.
+  bool isSybaseConnDead() const {
+    const std::string dead = upper(res(kResDeadText));
+    return code == kDeadNativeCode && !dead.empty() && upper(text).find(dead) != std::string::npos;
+  }
+  void clearError() {
     code = 0;
     text.clear();
     pending = false;
   }
   // Reads the next diagnostic record: 2 one was read, 1 none, 0 failure.
-  int32_t set() {
+  int32_t setError() {
     SQLCHAR state[6] = {};
     SQLCHAR message[kMessageMax] = {};
     SQLINTEGER native = 0;
@@ -146,12 +152,20 @@ struct ODBCErrorInfo {
   }
   int32_t get(int32_t& outCode, EXTfldval& outText) {
     int32_t first = 2;
-    if (!pending) first = set();
-    outCode = code;
-    setText(outText, text);
+    if (!getErrorPending()) first = setError();
+    outCode = getErrorCode();
+    getErrorText(outText);
     if (first != 2) return first;
-    return set();
+    return setError();
   }
+
+ private:
+  SQLHENV env = SQL_NULL_HENV;
+  SQLHDBC dbc = SQL_NULL_HDBC;
+  SQLHSTMT stmt = SQL_NULL_HSTMT;
+  int32_t code = 0;
+  std::string text;
+  bool pending = false;
 };
 
 // One server type as the driver reports it.
@@ -187,8 +201,8 @@ class tqfODBCDAMObj : public tqfDAMbaseObj {
   explicit tqfODBCDAMObj(EXTCompInfo* eci) : tqfDAMbaseObj(eci) {
     if (!ok(SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &mEnv))) mEnv = SQL_NULL_HENV;
     if (mEnv) SQLSetEnvAttr(mEnv, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0);
-    mError.env = mEnv;
-    mApp = libraryName(eci);
+    mError.setEnvironHandle(mEnv);
+    mApp = getLibName(eci);
   }
   ~tqfODBCDAMObj() override {
     logoff();
@@ -236,7 +250,7 @@ class tqfODBCDAMObj : public tqfDAMbaseObj {
     if (connected) SQLDisconnect(mDbc);
     SQLFreeHandle(SQL_HANDLE_DBC, mDbc);
     mDbc = SQL_NULL_HDBC;
-    mError.dbc = SQL_NULL_HDBC;
+    mError.setConnectionHandle(SQL_NULL_HDBC);
   }
   // Switches the driver's own committing on or off for a while, keeping
   // what the session's mode wants (a statement of driver 2139 that defines
@@ -248,13 +262,6 @@ class tqfODBCDAMObj : public tqfDAMbaseObj {
                                         SQL_IS_UINTEGER));
   }
   bool autocommits() const { return mAutocommit; }
-  // Whether a statement's diagnostic says that driver 2139 lost its
-  // connection: the native code and the text the bundle names.
-  static bool connectionDead(const ODBCErrorInfo& e) {
-    const std::string dead = upper(res(kResDeadText));
-    return e.code == kDeadNativeCode && !dead.empty() && upper(e.text).find(dead) != std::string::npos;
-  }
-
   int32_t dGetStatementId() override { return kStatementId; }
   bool dSetBindMarker() override {
     DAMres(kResBindMarker, mBindMarker);
@@ -275,7 +282,7 @@ class tqfODBCDAMObj : public tqfDAMbaseObj {
   bool dCommit() override { return mDbc && (mAutocommit || ok(SQLEndTran(SQL_HANDLE_DBC, mDbc, SQL_COMMIT))); }
   bool dRollback() override { return mDbc && (mAutocommit || ok(SQLEndTran(SQL_HANDLE_DBC, mDbc, SQL_ROLLBACK))); }
   bool dBegin() override { return false; }
-  void dClearNativeError() override { mError.clear(); }
+  void dClearNativeError() override { mError.clearError(); }
   int32_t dGetNativeError(int32_t& code, EXTfldval& text) override { return mError.get(code, text); }
   bool dAllowsDirectExec() override { return true; }
   bool dMethodCall(EXTCompInfo*, EXTfldval&, uint8_t& returns) override { return returns = 0, false; }
@@ -297,7 +304,7 @@ class tqfODBCDAMObj : public tqfDAMbaseObj {
   ODBCErrorInfo mError;
 
  private:
-  static std::string libraryName(EXTCompInfo* eci) {
+  static std::string getLibName(EXTCompInfo* eci) {
     if (!eci) return std::string();
     EXTfldval calc, result;
     uint8_t text[] = "$clib().$name";
@@ -319,9 +326,18 @@ class tqfODBCDAMObj : public tqfDAMbaseObj {
     return r ? std::string(reinterpret_cast<char*>(buffer), static_cast<size_t>(std::clamp<int>(length, 0, 127)))
              : std::string();
   }
-  bool connect(const std::string& dsn, const std::string& user, const std::string& password);
+  bool odbcConnect(const std::string& dsn, const std::string& user, const std::string& password);
   static int32_t matchList(const std::string& name, int32_t first, int32_t last, int32_t current);
-  bool loadTypes();
+  // After a connection: the driver's and the server's names and versions
+  // (true when the driver gave any), the driver and database types their
+  // names match in the bundle's lists, whether names take an owner, and
+  // whether the server has transactions (false: the driver cannot say).
+  bool setUpVersionInfo();
+  void setUpDriverType() { mDriverType = matchList(mDriver, kResDriverLists, kResDriverListsEnd, mDriverType); }
+  void setUpDatabaseType() { mDatabaseType = matchList(mDbms, kResDbLists, kResDbListsEnd, mDatabaseType); }
+  void getQualifierInfo();
+  bool setTransSupport();
+  bool loadODBCTypes();
   void clearODBCTypes() {
     for (auto& l : mTypes) l.clear();
     for (auto& d : mDecisions) d = -1;
@@ -362,7 +378,7 @@ int32_t tqfODBCDAMObj::matchList(const std::string& name, int32_t first, int32_t
   return current;
 }
 
-bool tqfODBCDAMObj::connect(const std::string& dsn, const std::string& user, const std::string& password) {
+bool tqfODBCDAMObj::odbcConnect(const std::string& dsn, const std::string& user, const std::string& password) {
   const bool keywords = mFileDsn || !mExtra.empty() || mSendApp || mYesNo != -1;
   if (!keywords) {
     std::string d = unicodeText(dsn).convToAPI(), u = unicodeText(user).convToAPI(),
@@ -421,7 +437,7 @@ uint8_t tqfODBCDAMObj::dLogon(str255& host, str255& user, str255& password) {
     mDbc = SQL_NULL_HDBC;
     return 0;
   }
-  mError.dbc = mDbc;
+  mError.setConnectionHandle(mDbc);
   bool good = true;
   if (mLoginTimeout >= 0)
     good = ok(SQLSetConnectAttr(mDbc, SQL_ATTR_LOGIN_TIMEOUT,
@@ -429,24 +445,19 @@ uint8_t tqfODBCDAMObj::dLogon(str255& host, str255& user, str255& password) {
   // The settings file may name what the driver manager reads (its ini
   // files, the driver's own variables): set before it sees the connection.
   setEnvVars();
-  if (good) good = connect(chars(host), chars(user), chars(password));
+  if (good) good = odbcConnect(chars(host), chars(user), chars(password));
   const bool connected = good;
   if (good) {
     SQLUSMALLINT ic = 3;
     mIdentifierCase = ok(SQLGetInfo(mDbc, SQL_IDENTIFIER_CASE, &ic, sizeof ic, nullptr)) ? static_cast<int16_t>(ic) : 3;
     const std::string procs = info(SQL_PROCEDURES);
     if (!procs.empty()) mProcedures = procs[0];
-    mDbms = info(SQL_DBMS_NAME);
-    mDbmsVersion = info(SQL_DBMS_VER);
-    mDriver = info(SQL_DRIVER_NAME);
-    mDriverVersion = info(SQL_DRIVER_VER);
-    mOdbcVersion = info(SQL_DRIVER_ODBC_VER);
-    mDriverType = matchList(mDriver, kResDriverLists, kResDriverListsEnd, mDriverType);
-    mDatabaseType = matchList(mDbms, kResDbLists, kResDbListsEnd, mDatabaseType);
-    good = loadTypes();
+    setUpVersionInfo();
+    setUpDriverType();
+    setUpDatabaseType();
+    good = loadODBCTypes();
     if (mDriverType == 2138) mIdentifierCase = 3;
-    SQLUINTEGER owner = 0;
-    if (SQLGetInfo(mDbc, SQL_OWNER_USAGE, &owner, sizeof owner, nullptr) != SQL_ERROR) mUseQualifiers = owner != 0;
+    getQualifierInfo();
   }
   // Dates and times a driver has no type for travel as time stamps.
   if (!firstOf(SQL_DATE) && !firstOf(SQL_TYPE_DATE)) mTypeTable.setCType(3, kCTimestamp, 255);
@@ -454,24 +465,44 @@ uint8_t tqfODBCDAMObj::dLogon(str255& host, str255& user, str255& password) {
   const ODBCTypeInfo* tiny = firstOf(SQL_TINYINT);
   if (!tiny || tiny->isUnsigned != 1) mTypeTable.setCType(10, kCShort, 255);
   for (int entry : {2, 3, 4}) mTypeTable.setTypeBufferLength(entry, static_cast<int32_t>(sizeof(SQL_TIMESTAMP_STRUCT)));
-  if (!good) return mError.set(), dropConnection(connected), 0;
+  if (!good) return mError.setError(), dropConnection(connected), 0;
   // The driver commits by itself (ODBC's default) until a transaction
   // mode other than the server's turns that off.
   mAutocommit = true;
-  SQLUSMALLINT txn = 0;
-  const SQLRETURN r = SQLGetInfo(mDbc, SQL_TXN_CAPABLE, &txn, sizeof txn, nullptr);
   // A logon that fails lets go of its connection.
-  if (r == SQL_ERROR) return mError.set(), dropConnection(true), 0;
-  if (upper(mDbms).find("MYSQL") != std::string::npos) txn = 0;
-  mAllowsTransactions = txn != 0 ? 1 : 0;
+  if (!setTransSupport()) return mError.setError(), dropConnection(true), 0;
   return 1;
 }
 
-bool tqfODBCDAMObj::loadTypes() {
+bool tqfODBCDAMObj::setUpVersionInfo() {
+  bool any = false, got = false;
+  for (auto [what, into] : {std::pair{SQL_DBMS_NAME, &mDbms}, std::pair{SQL_DBMS_VER, &mDbmsVersion},
+                            std::pair{SQL_DRIVER_NAME, &mDriver}, std::pair{SQL_DRIVER_VER, &mDriverVersion},
+                            std::pair{SQL_DRIVER_ODBC_VER, &mOdbcVersion}}) {
+    *into = info(what, &got);
+    any = any || got;
+  }
+  return any;
+}
+
+void tqfODBCDAMObj::getQualifierInfo() {
+  SQLUINTEGER owner = 0;
+  if (SQLGetInfo(mDbc, SQL_OWNER_USAGE, &owner, sizeof owner, nullptr) != SQL_ERROR) mUseQualifiers = owner != 0;
+}
+
+bool tqfODBCDAMObj::setTransSupport() {
+  SQLUSMALLINT txn = 0;
+  if (SQLGetInfo(mDbc, SQL_TXN_CAPABLE, &txn, sizeof txn, nullptr) == SQL_ERROR) return false;
+  if (upper(mDbms).find("MYSQL") != std::string::npos) txn = 0;
+  mAllowsTransactions = txn != 0 ? 1 : 0;
+  return true;
+}
+
+bool tqfODBCDAMObj::loadODBCTypes() {
   clearODBCTypes();
   SQLHSTMT st = SQL_NULL_HSTMT;
   if (!ok(SQLAllocHandle(SQL_HANDLE_STMT, mDbc, &st))) return true;
-  mError.stmt = st;
+  mError.setStatementHandle(st);
   if (ok(SQLGetTypeInfo(st, SQL_ALL_TYPES))) {
     while (ok(SQLFetch(st))) {
       ODBCTypeInfo t;
@@ -509,7 +540,7 @@ bool tqfODBCDAMObj::loadTypes() {
   if (mDriverType == 2140 && mTypes[slot(SQL_FLOAT)].empty())
     mTypes[slot(SQL_FLOAT)].push_back({SQL_FLOAT, "FLOAT", 15, 0, false});
   SQLFreeHandle(SQL_HANDLE_STMT, st);
-  mError.stmt = SQL_NULL_HSTMT;
+  mError.setStatementHandle(SQL_NULL_HSTMT);
   return true;
 }
 
@@ -654,7 +685,7 @@ bool tqfODBCDAMObj::dSetTranMode(eTranMode mode) {
                               reinterpret_cast<SQLPOINTER>(static_cast<uintptr_t>(wantAuto ? SQL_AUTOCOMMIT_ON
                                                                                            : SQL_AUTOCOMMIT_OFF)),
                               SQL_IS_UINTEGER)))
-      return mError.set(), false;
+      return mError.setError(), false;
     mAutocommit = wantAuto;
   }
   return true;
@@ -666,12 +697,12 @@ bool tqfODBCDAMObj::dLogoff() {
   // Work that cannot be committed is rolled back, and the connection goes
   // in every case: a handle forgotten while connected stays connected.
   if (getTranMode() != kTranServer && !mAutocommit && !dCommit()) {
-    mError.set();
+    mError.setError();
     r = false;
     SQLEndTran(SQL_HANDLE_DBC, mDbc, SQL_ROLLBACK);
   }
   if (!ok(SQLDisconnect(mDbc))) {
-    if (r) mError.set();
+    if (r) mError.setError();
     r = false;
     // Some drivers stay connected while a transaction is open.
     SQLEndTran(SQL_HANDLE_DBC, mDbc, SQL_ROLLBACK);
@@ -679,13 +710,13 @@ bool tqfODBCDAMObj::dLogoff() {
   }
   dropConnection(false);
   mDbms.clear(), mDbmsVersion.clear(), mDriver.clear(), mDriverVersion.clear(), mOdbcVersion.clear();
-  mError.dbc = SQL_NULL_HDBC;
+  mError.setConnectionHandle(SQL_NULL_HDBC);
   mAllowsTransactions = -1;
   return r;
 }
 
 bool tqfODBCDAMObj::dSetProperty(uint32_t id, uintptr_t, EXTCompInfo* eci) {
-  mError.clear();
+  mError.clearError();
   tag_EXTParamInfo* p = DAMparam(eci, 1);
   if (!p) return false;
   EXTfldval v(p->value);
@@ -856,7 +887,7 @@ class tqfODBCStatementObj : public tqfDAMStatementObj {
   bool dSendParameter(DAMParam* param, int16_t number) override;
   bool dProcessOutputColumns(DAMData* data) override;
   int32_t dGetNextChunk(DAMParam*, int16_t) override { return 2; }
-  void dClearNativeError() override { mError.clear(); }
+  void dClearNativeError() override { mError.clearError(); }
   int32_t dGetNativeError(int32_t& code, EXTfldval& t) override { return mError.get(code, t); }
   bool dMethodCall(EXTCompInfo*, EXTfldval&, uint8_t& returns) override { return returns = 0, false; }
   bool dPropertyCanAssign(uint32_t id, uintptr_t, EXTCompInfo*) override { return id == 10023 || id == 10024; }
@@ -876,7 +907,7 @@ class tqfODBCStatementObj : public tqfDAMStatementObj {
     if (mStmt) return true;
     if (!session() || !session()->getConnection()) return false;
     if (!ok(SQLAllocHandle(SQL_HANDLE_STMT, session()->getConnection(), &mStmt))) return mStmt = SQL_NULL_HSTMT, false;
-    mError.stmt = mStmt;
+    mError.setStatementHandle(mStmt);
     // A new handle has no inputs bound, whatever an old one had.
     for (heldText& held : mInText) held.last = binding{};
     return true;
@@ -890,8 +921,8 @@ class tqfODBCStatementObj : public tqfDAMStatementObj {
   bool execDirectDDL(const std::string& text);
   bool directDDL() const { return mDDL && session()->getDriverType() == kDriverDirectDDL; }
   void failed() {
-    mError.set();
-    if (session()->getDriverType() == kDriverDirectDDL && tqfODBCDAMObj::connectionDead(mError)) {
+    mError.setError();
+    if (session()->getDriverType() == kDriverDirectDDL && mError.isSybaseConnDead()) {
       session()->markConnectionDead();
       session()->logoff();
     }
@@ -1063,8 +1094,8 @@ bool tqfODBCStatementObj::execDirectDDL(const std::string& text) {
   if (good) {
     s->commit();
   } else if (mStmt) {
-    mError.set();
-    if (tqfODBCDAMObj::connectionDead(mError)) {
+    mError.setError();
+    if (mError.isSybaseConnDead()) {
       s->markConnectionDead();
       s->logoff();
     } else {
@@ -1084,7 +1115,7 @@ bool tqfODBCStatementObj::dPrepare(uint8_t* sql, int32_t length) {
   if (directDDL()) return mDDLText = text, true;
   if (!allocStatement() || !setCursorMode()) return false;
   if (!ok(SQLPrepare(mStmt, text.empty() ? nullptr : sqltext(text), text.empty() ? 0 : SQL_NTS))) {
-    mError.set();
+    mError.setError();
     return false;
   }
   return true;
@@ -1217,7 +1248,7 @@ bool tqfODBCStatementObj::dBindParameter(DAMParam* param, int16_t number) {
   held.last = binding{};
   if (!ok(SQLBindParameter(mStmt, static_cast<SQLUSMALLINT>(number), io, ctype, now.sqltype, columnSize,
                            param->serverScale, data, size, now.indicator)))
-    return mError.set(), false;
+    return mError.setError(), false;
   held.bound = data;
   held.last = now;
   return true;
@@ -1296,9 +1327,9 @@ bool tqfODBCStatementObj::dSendParameter(DAMParam* param, int16_t number) {
     put = ok(SQLPutData(mStmt, all.data() + at, std::min(piece, n - at)));
     if (n == 0) break;
   }
-  if (!put) return mError.set(), false;
+  if (!put) return mError.setError(), false;
   const SQLRETURN r = SQLParamData(mStmt, &mToken);
-  if (r == SQL_ERROR) return mError.set(), false;
+  if (r == SQL_ERROR) return mError.setError(), false;
   return true;
 }
 
@@ -1309,7 +1340,7 @@ bool tqfODBCStatementObj::dSetResults() {
     rowsProcessed = 0;
     return true;
   }
-  if (!mStmt || !ok(SQLNumResultCols(mStmt, &cols))) return mError.set(), false;
+  if (!mStmt || !ok(SQLNumResultCols(mStmt, &cols))) return mError.setError(), false;
   resultColumns = cols;
   SQLLEN rows = 0;
   const bool r = ok(SQLRowCount(mStmt, &rows));
@@ -1370,7 +1401,7 @@ bool tqfODBCStatementObj::dDescribeParam(int16_t column, DAMParam* param) {
   }
   if (!ok(SQLDescribeCol(mStmt, static_cast<SQLUSMALLINT>(column), name, sizeof name, &nameLength, &type, &size,
                          &digits, &nullable)))
-    return mError.set(), false;
+    return mError.setError(), false;
   param->name = str255(
       fromDriver(std::string(reinterpret_cast<char*>(name), static_cast<size_t>(std::clamp<int>(nameLength, 0, kTextMax))))
           .c_str());
@@ -1431,7 +1462,7 @@ bool tqfODBCStatementObj::dBindColumn(int16_t column, DAMParam* param) {
   if (!mStmt || column > resultColumns || mChunkRows) return true;
   return ok(SQLBindCol(mStmt, static_cast<SQLUSMALLINT>(column), static_cast<SQLSMALLINT>(param->serverPrecision),
                        param->getParamBuffer(), param->bufferLength, mOutLen[static_cast<size_t>(column - 1)].data())) ||
-         (mError.set(), false);
+         (mError.setError(), false);
 }
 
 int32_t tqfODBCStatementObj::dFetch() {
@@ -1440,7 +1471,7 @@ int32_t tqfODBCStatementObj::dFetch() {
   mRowsFetched = 0;
   const SQLRETURN r = SQLFetchScroll(mStmt, SQL_FETCH_NEXT, 0);
   if (r == SQL_NO_DATA) return kFetchFinished;
-  if (!ok(r)) return mError.set(), kFetchError;
+  if (!ok(r)) return mError.setError(), kFetchError;
   const int32_t rows = static_cast<int32_t>(std::max<SQLULEN>(mRowsFetched, 1));
   for (int16_t c = 1; c <= outputs.count() && c <= resultColumns; ++c) {
     DAMParam* p = outputs.getParam(c);
@@ -1465,7 +1496,7 @@ int32_t tqfODBCStatementObj::dFetch() {
         all.append(piece.data(), n);
         if (g == SQL_SUCCESS) break;
       }
-      if (g == SQL_ERROR) return mError.set(), kFetchError;
+      if (g == SQL_ERROR) return mError.setError(), kFetchError;
       if (type == SQL_C_CHAR) all = fromDriver(std::move(all));
       if (static_cast<int32_t>(all.size()) + 1 > p->bufferLength) {
         p->bufferLength = static_cast<int32_t>(all.size()) + 1;
@@ -1544,7 +1575,7 @@ bool tqfODBCStatementObj::dConvertParam(DAMParam* param, int32_t row) {
 
 bool tqfODBCStatementObj::dClearStatement() {
   bool r = true;
-  if (!session() || !session()->getConnection()) mStmt = SQL_NULL_HSTMT, mError.stmt = SQL_NULL_HSTMT;
+  if (!session() || !session()->getConnection()) mStmt = SQL_NULL_HSTMT, mError.setStatementHandle(SQL_NULL_HSTMT);
   if (mStmt) {
     r = ok(SQLFreeStmt(mStmt, SQL_CLOSE));
     r = ok(SQLFreeStmt(mStmt, SQL_UNBIND)) && r;
@@ -1559,7 +1590,7 @@ bool tqfODBCStatementObj::dClearStatement() {
 }
 
 bool tqfODBCStatementObj::dCloseStatement() {
-  if (!session() || !session()->getConnection()) mStmt = SQL_NULL_HSTMT, mError.stmt = SQL_NULL_HSTMT;
+  if (!session() || !session()->getConnection()) mStmt = SQL_NULL_HSTMT, mError.setStatementHandle(SQL_NULL_HSTMT);
   if (!mStmt) return true;
   const bool a = ok(SQLFreeStmt(mStmt, SQL_CLOSE));
   return ok(SQLFreeStmt(mStmt, SQL_UNBIND)) && a;
@@ -1568,11 +1599,11 @@ bool tqfODBCStatementObj::dCloseStatement() {
 bool tqfODBCStatementObj::dDropStatement() {
   bool r = true;
   if (session() && session()->getConnection() && mStmt && !ok(SQLFreeHandle(SQL_HANDLE_STMT, mStmt))) {
-    mError.set();
+    mError.setError();
     r = false;
   }
   mStmt = SQL_NULL_HSTMT;
-  mError.stmt = SQL_NULL_HSTMT;
+  mError.setStatementHandle(SQL_NULL_HSTMT);
   mCursorMode = false;
   return r;
 }
@@ -1596,7 +1627,7 @@ bool tqfODBCStatementObj::dTables(int32_t tableType, str255& owner) {
   convertCase(o);
   const std::string types = tableType == 1 ? "'TABLE'" : tableType == 2 ? "'VIEW'" : "'TABLE','VIEW'";
   return ok(SQLTables(mStmt, nullptr, 0, arg(o), arglen(o), nullptr, 0, sqltext(types), SQL_NTS)) ||
-         (mError.set(), false);
+         (mError.setError(), false);
 }
 
 bool tqfODBCStatementObj::dColumns(str255& table) {
@@ -1623,7 +1654,7 @@ bool tqfODBCStatementObj::dColumns(str255& table) {
     SQLFreeHandle(SQL_HANDLE_STMT, keys);
   }
   return ok(SQLColumns(mStmt, arg(cat), arglen(cat), arg(owner), arglen(owner), sqltext(t), SQL_NTS, nullptr, 0)) ||
-         (mError.set(), false);
+         (mError.setError(), false);
 }
 
 bool tqfODBCStatementObj::dIndexes(str255& table, int32_t indexType) {
@@ -1634,7 +1665,7 @@ bool tqfODBCStatementObj::dIndexes(str255& table, int32_t indexType) {
   mUniqueOnly = indexType == 1;
   return ok(SQLStatistics(mStmt, arg(cat), arglen(cat), arg(owner), arglen(owner), sqltext(t), SQL_NTS,
                           indexType == 0 ? SQL_INDEX_UNIQUE : SQL_INDEX_ALL, SQL_QUICK)) ||
-         (mError.set(), false);
+         (mError.setError(), false);
 }
 
 // The procedures of an owner (catalogue.owner names both).
@@ -1642,7 +1673,7 @@ bool tqfODBCStatementObj::dRpcProcedures(str255& owner) {
   if (!allocStatement()) return false;
   std::string o = unicodeText(chars(owner)).convToAPI(), cat;
   if (const size_t dot = o.find('.'); dot != std::string::npos) cat = o.substr(0, dot), o = o.substr(dot + 1);
-  return ok(SQLProcedures(mStmt, arg(cat), arglen(cat), arg(o), arglen(o), nullptr, 0)) || (mError.set(), false);
+  return ok(SQLProcedures(mStmt, arg(cat), arglen(cat), arg(o), arglen(o), nullptr, 0)) || (mError.setError(), false);
 }
 
 bool tqfODBCStatementObj::dRpcParameters(str255& procedure) {
@@ -1651,7 +1682,7 @@ bool tqfODBCStatementObj::dRpcParameters(str255& procedure) {
   split(unicodeText(chars(procedure)).convToAPI(), cat, owner, name);
   return ok(SQLProcedureColumns(mStmt, arg(cat), arglen(cat), arg(owner), arglen(owner), sqltext(name), SQL_NTS,
                                 nullptr, 0)) ||
-         (mError.set(), false);
+         (mError.setError(), false);
 }
 
 // The return value's marker comes first in the call text.

@@ -89,15 +89,15 @@ int32_t SQLTransaction::bindform(const sqlbinds* b, int index) {
 // that a run of the compiled statement with other values puts them there.
 int16_t SQLTransaction::bindvalue(int node) {
   fldval& v = mNodes[static_cast<size_t>(node)].value;
-  if (!binds || bindindex < 0 || bindindex >= static_cast<int>(binds->vars.size())) {
+  if (!binds || bindIndex < 0 || bindIndex >= static_cast<int>(binds->vars.size())) {
     settext(v, "");
-    mBindPlaces.push_back({node, bindindex, bindform(binds, bindindex)});
+    mBindPlaces.push_back({node, bindIndex, bindform(binds, bindIndex)});
     return 0;
   }
-  v = binds->vars[static_cast<size_t>(bindindex)];
+  v = binds->vars[static_cast<size_t>(bindIndex)];
   v.makemine1();
-  mBindPlaces.push_back({node, bindindex, bindform(binds, bindindex)});
-  ++bindindex;
+  mBindPlaces.push_back({node, bindIndex, bindform(binds, bindIndex)});
+  ++bindIndex;
   return 0;
 }
 
@@ -252,33 +252,33 @@ int16_t SQLTransaction::compilecall(sqlptr call, int& out, int16_t columnerror) 
 
 int16_t SQLTransaction::SetAggFunc(sqlptr call, int& out, int16_t columnerror) {
   const uint8_t kind = nget8(call, 4);
-  if (mInAggregate) return kErrAggNested;
-  if (mInSearch && !mInHaving) return kErrNotGrouped;
+  if (inAggregate) return kErrAggNested;
+  if (inSearch && !mInHaving) return kErrNotGrouped;
   if (kind == kFuncDistinct) {
     // One DISTINCT aggregate per statement, and none in a grouped one.
-    if (!mGroupBy.empty()) return kErrDistinctGrouped;
-    if (mDistinctAgg) return kErrTwoDistinct;
-    mDistinctAgg = true;
+    if (!groupBy.empty()) return kErrDistinctGrouped;
+    if (distinctAggregate) return kErrTwoDistinct;
+    distinctAggregate = true;
   }
   AggFunc a;
-  a.func = nget8(call, 5);
+  a.function = static_cast<sqlnode::AggFuncID>(nget8(call, 5));
   a.mode = kind == kFuncCountStar ? 3 : kind == kFuncDistinct ? 2 : 1;
   if (kind != kFuncCountStar) {
-    mInAggregate = true;
+    inAggregate = true;
     const int16_t e = EvalScalarExp(nptr(call, 6), a.arg, columnerror);
-    mInAggregate = false;
+    inAggregate = false;
     if (e) return e;
   }
-  mAggs.push_back(a);
+  aggregates.push_back(a);
   out = newnode(sqlexpr::kAgg);
-  mNodes[out].index = static_cast<int>(mAggs.size()) - 1;
-  mNodes[out].op = a.func;
+  mNodes[out].index = static_cast<int>(aggregates.size()) - 1;
+  mNodes[out].op = a.function;
   // Result types: COUNT an integer, AVG a number, the others the argument's
   // (a sum of integers stays an integer).
-  if (a.func == kAggCount) mNodes[out].type = fieldtypeof(kInteger, 0, 8);
-  else if (a.func == kAggAvg) mNodes[out].type = fieldtypeof(kNumber, kFloating);
+  if (a.function == kAggCount) mNodes[out].type = fieldtypeof(kInteger, 0, 8);
+  else if (a.function == kAggAvg) mNodes[out].type = fieldtypeof(kNumber, kFloating);
   else mNodes[out].type = mNodes[a.arg].type;
-  if (a.func == kAggSum && !isnumeric(mNodes[out].type.type)) mNodes[out].type = fieldtypeof(kNumber, kFloating);
+  if (a.function == kAggSum && !isnumeric(mNodes[out].type.type)) mNodes[out].type = fieldtypeof(kNumber, kFloating);
   return 0;
 }
 
@@ -306,17 +306,17 @@ int16_t SQLTransaction::AddOneTablesColumns(short file) {
   const sqltable& t = mTables[static_cast<size_t>(file)];
   for (int n = 1; n <= t.fields; ++n) {
     if (!t.valid(n)) continue;
-    if (mGrouped || !mAggs.empty()) return kErrNotGrouped;
+    if (grouped || !aggregates.empty()) return kErrNotGrouped;
     int c = newnode(sqlexpr::kColumn);
     mNodes[c].file = file;
     mNodes[c].field = static_cast<short>(n);
     mNodes[c].type = t.info[n];
     mSelect.push_back(c);
-    sqlcoldesc d;
+    ResultNamesList d;
     d.name = t.names[n];
     d.type = t.info[n];
     d.nulls = t.nullok[n];
-    mDesc.push_back(d);
+    resultNames.push_back(d);
   }
   return 0;
 }
@@ -365,15 +365,15 @@ int16_t SQLTransaction::BuildFromSingleFields(sqlptr scalar, bool aggregate) {
   int node = -1;
   // Without GROUP BY, columns outside aggregates are refused once the
   // query has aggregates.
-  const bool wasgrouped = mGrouped;
-  if (aggregate && !mGrouped) {
-    mGrouped = true;  // no GROUP BY columns: every outside column is refused
+  const bool wasgrouped = grouped;
+  if (aggregate && !grouped) {
+    grouped = true;  // no GROUP BY columns: every outside column is refused
   }
   // A column standing alone that cannot be found is 8801 (8803 outside
   // FROM); one inside an expression is the expression's, 8816 (8825).
   const bool bare = barecolumn(scalar);
   const int16_t e = EvalScalarExp(scalar, node, bare ? kErrColumn : kErrExprColumn);
-  mGrouped = wasgrouped;
+  grouped = wasgrouped;
   if (e) return e;
   mSelect.push_back(node);
   // A bind marker has no description to give (call 10 answers 8801).
@@ -384,11 +384,11 @@ int16_t SQLTransaction::BuildFromSingleFields(sqlptr scalar, bool aggregate) {
     for (const bindplace& b : mBindPlaces) mDescBind = mDescBind || b.node == n;
     for (int k : mNodes[static_cast<size_t>(n)].kids) todo.push_back(k);
   }
-  sqlcoldesc d;
+  ResultNamesList d;
   d.name = EvalSelCol(scalar);
   d.type = mNodes[node].type;
   d.nulls = mNodes[node].k == sqlexpr::kColumn ? mTables[mNodes[node].file].nullok[mNodes[node].field] : 0;
-  mDesc.push_back(d);
+  resultNames.push_back(d);
   return 0;
 }
 
@@ -405,7 +405,7 @@ int16_t SQLTransaction::BuildFromFields(sqlptr selection) {
     if (int16_t e = CheckScalarAggregates(nptr(it, 4), count, false)) return e;
     if (count) aggregate = true;
   }
-  const bool grouping = mGrouped || aggregate;
+  const bool grouping = grouped || aggregate;
   for (sqlptr it : items) {
     if (nget8(it, 8)) {
       if (grouping) return kErrNotGrouped;
@@ -414,7 +414,7 @@ int16_t SQLTransaction::BuildFromFields(sqlptr selection) {
     }
     if (int16_t e = BuildFromSingleFields(nptr(it, 4), aggregate)) return e;
   }
-  if (grouping) mResultList = true;
+  if (grouping) mListed = true;
   return 0;
 }
 
@@ -519,7 +519,7 @@ std::string SQLTransaction::EvalSelCol(sqlptr scalar) {
 // --- GROUP BY and ORDER BY ---
 
 int16_t SQLTransaction::SetGroups(sqlptr names) {
-  mGrouped = true;
+  grouped = true;
   std::vector<sqlptr> items;
   for (sqlptr n = names; n; n = nptr(n, 0)) items.push_back(n);
   std::reverse(items.begin(), items.end());
@@ -530,14 +530,14 @@ int16_t SQLTransaction::SetGroups(sqlptr names) {
       errpos = sqlmempos(nptr(n, 4));
       return e;
     }
-    mGroupBy.emplace_back(file, field);
+    groupBy.emplace_back(file, field);
   }
   return 0;
 }
 
 int SQLTransaction::FieldInGroupClause(short file, short field) const {
-  const auto it = std::find(mGroupBy.begin(), mGroupBy.end(), std::make_pair(file, field));
-  return it == mGroupBy.end() ? -1 : static_cast<int>(it - mGroupBy.begin());
+  const auto it = std::find(groupBy.begin(), groupBy.end(), std::make_pair(file, field));
+  return it == groupBy.end() ? -1 : static_cast<int>(it - groupBy.begin());
 }
 
 int SQLTransaction::AddGroupCol(short file, short field) {
@@ -560,14 +560,14 @@ int16_t SQLTransaction::SetOrderBy(sqlptr list) {
       errpos = sqlmempos(nptr(n, 4));
       return e;
     }
-    if (mResultList) {
+    if (mListed) {
       if (FieldInGroupClause(file, field) < 0) {
         errpos = sqlmempos(nptr(n, 4));
         return kErrNotGrouped;
       }
     }
-    mOrder.emplace_back(file, field);
-    mOrderDesc.push_back(nget8(n, 8) == 2 ? 1 : 0);
+    orderBy.emplace_back(file, field);
+    orderByDesc.push_back(nget8(n, 8) == 2 ? 1 : 0);
   }
   return 0;
 }
@@ -576,22 +576,22 @@ int16_t SQLTransaction::SetOrderBy(sqlptr list) {
 
 int16_t SQLTransaction::SetSrch(sqlptr where, sqlptr having) {
   if (where) {
-    mInSearch = true;
+    inSearch = true;
     const int16_t e = CheckSearchCondition(where, mWhere);
-    mInSearch = false;
+    inSearch = false;
     if (e) return e;
     splitconds(mWhere);
   }
   if (having) {
     // HAVING tests the groups: their aggregates and GROUP BY columns.
     mInHaving = true;
-    const bool wasgrouped = mGrouped;
-    mGrouped = true;
+    const bool wasgrouped = grouped;
+    grouped = true;
     const int16_t e = CheckSearchCondition(having, mHaving);
-    mGrouped = wasgrouped;
+    grouped = wasgrouped;
     mInHaving = false;
     if (e) return e;
-    mResultList = true;
+    mListed = true;
   }
   return 0;
 }

@@ -306,7 +306,7 @@ int16_t DoSQLUpdate(statementInfo& info) {
     for (sqlptr a = nptr(upd, 4); a; a = nptr(a, 0)) set.push_back(a);
     std::reverse(set.begin(), set.end());
     std::vector<std::pair<short, int>> assign;  // field, value node
-    if (!err && q.binds) q.bindindex = 0;
+    if (!err && q.binds) q.bindIndex = 0;
     for (sqlptr a : set) {
       if (err) break;
       short file = -1, field = 0;
@@ -364,11 +364,11 @@ int16_t DoSQLUpdatePosn(statementInfo& info) {
     int index;
     ~bindsback() {
       q.binds = binds;
-      q.bindindex = index;
+      q.bindIndex = index;
     }
-  } restore{q, q.binds, q.bindindex};
+  } restore{q, q.binds, q.bindIndex};
   q.binds = bindsof(info);
-  q.bindindex = q.binds ? 0 : -1;
+  q.bindIndex = q.binds ? 0 : -1;
   std::vector<std::pair<short, fldval>> values;
   for (sqlptr a : set) {
     short file = -1, field = 0;
@@ -884,13 +884,13 @@ int16_t DoSQLInsert(statementInfo& info) {
       if (lits.size() != fields.size()) err = kErrValueCount;
       std::vector<fldval> values(lits.size());
       // Bind markers take the bind variables from the first on.
-      if (q.binds) q.bindindex = 0;
+      if (q.binds) q.bindIndex = 0;
       for (size_t i = 0; i < lits.size() && !err; ++i) {
         const uint16_t kind = nget16(lits[i], 16);
         if (kind == kLitBind) {
-          if (q.binds && q.bindindex >= 0 && q.bindindex < static_cast<int>(q.binds->vars.size()))
+          if (q.binds && q.bindIndex >= 0 && q.bindIndex < static_cast<int>(q.binds->vars.size()))
           {
-            values[i] = q.binds->vars[static_cast<size_t>(q.bindindex++)];
+            values[i] = q.binds->vars[static_cast<size_t>(q.bindIndex++)];
             values[i].makemine1();
           }
           else values[i].setchar(kCsetNative, nullptr, 0, 0);

@@ -442,7 +442,7 @@ int16_t DoGetRetColInfo(ResultColCall& rec) {
   if (!st->query->describable()) return kErrColumn;
   const auto& desc = st->query->descriptions();
   if (rec.type < 1 || rec.type > static_cast<int32_t>(desc.size())) return 0;
-  const sqlcoldesc& d = desc[static_cast<size_t>(rec.type - 1)];
+  const ResultNamesList& d = desc[static_cast<size_t>(rec.type - 1)];
   const uint32_t name = addtext(d.name);
   st->texts.push_back(name);
   rec.name = name;

@@ -66,14 +66,14 @@ int16_t SQLTransaction::GetGrp(const sqlexpr& e, fldval& out) {
 int16_t SQLTransaction::GetAgg(const sqlexpr& e, fldval& out) {
   if (!mGroup) return kErrNotGrouped;
   const sqlaggstate& s = mGroup->aggs[static_cast<size_t>(e.index)];
-  const AggFunc& a = mAggs[static_cast<size_t>(e.index)];
-  if (a.func == kAggCount) {
+  const AggFunc& a = aggregates[static_cast<size_t>(e.index)];
+  if (a.function == kAggCount) {
     setinteger(out, s.count);
   } else if (s.count == 0) {
     out.setnull(e.type.type == fftNone ? kCharacter : e.type.type, 0);
-  } else if (a.func == kAggAvg) {
+  } else if (a.function == kAggAvg) {
     out.setnum(s.sum / static_cast<double>(s.count), 255);
-  } else if (a.func == kAggSum) {
+  } else if (a.function == kAggSum) {
     if (s.allint) setinteger(out, s.isum);
     else out.setnum(s.sum, 255);
   } else {
@@ -437,8 +437,8 @@ int SQLTransaction::truth(int node) {
 
 int16_t SQLTransaction::CalcAggregates(sqlgroupline& line) {
   fldval v;
-  for (size_t i = 0; i < mAggs.size(); ++i) {
-    const AggFunc& a = mAggs[i];
+  for (size_t i = 0; i < aggregates.size(); ++i) {
+    const AggFunc& a = aggregates[i];
     sqlaggstate& s = line.aggs[i];
     if (a.mode == 3) {
       ++s.count;
@@ -459,7 +459,7 @@ void SQLTransaction::AddNextAggVal(const AggFunc& a, sqlaggstate& s, fldval& v) 
     if (!s.seen->emplace(std::move(key), 0).second) return;
   }
   ++s.count;
-  switch (a.func) {
+  switch (a.function) {
     case kAggSum:
     case kAggAvg: {
       const double x = numof(v);
@@ -473,7 +473,7 @@ void SQLTransaction::AddNextAggVal(const AggFunc& a, sqlaggstate& s, fldval& v) 
     case kAggMin: {
       bool unknown = false;
       const int c = s.started ? compare(v, s.extreme, unknown) : 0;
-      if (!s.started || (!unknown && ((a.func == kAggMax && c > 0) || (a.func == kAggMin && c < 0)))) {
+      if (!s.started || (!unknown && ((a.function == kAggMax && c > 0) || (a.function == kAggMin && c < 0)))) {
         s.extreme = v;
         s.extreme.makemine1();
         s.started = true;
@@ -501,71 +501,72 @@ std::atomic<uint64_t> talliedrecordcount{0};
 }  // namespace
 
 void SQLTransaction::ZeroResultList() {
-  if (!mLines.empty() || !mGroupBy.empty()) return;
-  mLines.emplace_back();
-  mLines.back().aggs.resize(mAggs.size());
+  if (!resultList.empty() || !groupBy.empty()) return;
+  resultList.emplace_back();
+  resultList.back().aggs.resize(aggregates.size());
 }
 
 std::vector<std::pair<size_t, uchar>> SQLTransaction::GroupOrder() const {
   std::vector<std::pair<size_t, uchar>> order;
-  for (size_t i = 0; i < mOrder.size(); ++i)
-    order.emplace_back(static_cast<size_t>(FieldInGroupClause(mOrder[i].first, mOrder[i].second)), mOrderDesc[i]);
-  for (size_t i = 0; i < mGroupBy.size(); ++i) order.emplace_back(i, 0);
+  for (size_t i = 0; i < orderBy.size(); ++i)
+    order.emplace_back(static_cast<size_t>(FieldInGroupClause(orderBy[i].first, orderBy[i].second)), orderByDesc[i]);
+  for (size_t i = 0; i < groupBy.size(); ++i) order.emplace_back(i, 0);
   return order;
+}
+
+size_t SQLTransaction::CheckNewGroup(groupindex& groups, std::vector<fldval>& keys, const std::string& key) {
+  size_t line = 0;
+  bool isnew = false;
+  if (groups.numkey && keys[0].isnull()) {
+    isnew = groups.nullline == SIZE_MAX;
+    if (isnew) groups.nullline = resultList.size();
+    line = groups.nullline;
+  } else if (groups.numkey) {
+    const double x = numof(keys[0]) + 0.0;  // -0 and 0 are one group
+    auto [it, added] = groups.bynumber.emplace(x, resultList.size());
+    isnew = added;
+    line = it->second;
+  } else {
+    auto [it, added] = groups.bykey.emplace(key, resultList.size());
+    isnew = added;
+    line = it->second;
+  }
+  if (isnew) {
+    resultList.emplace_back();
+    resultList.back().keys = keys;
+    for (fldval& k : resultList.back().keys) k.makemine1();
+    resultList.back().aggs.resize(aggregates.size());
+  }
+  return line;
 }
 
 int16_t SQLTransaction::BuildResultList() {
   // Every GROUP BY column splits the groups (selected or not).
   std::vector<int> keynodes;
-  for (auto& [file, field] : mGroupBy) {
+  for (auto& [file, field] : groupBy) {
     int n = newnode(sqlexpr::kColumn);
     mNodes[n].file = file;
     mNodes[n].field = field;
     mNodes[n].type = mTables[file].info[field];
     keynodes.push_back(n);
   }
-  // Groups found by their key: one number column by the number, any other
-  // key by the bytes of its values.
-  const bool numkey = keynodes.size() == 1 && isnumeric(mNodes[keynodes[0]].type.type);
-  std::unordered_map<std::string, size_t> index;
-  std::unordered_map<double, size_t> numindex;
-  size_t nullline = SIZE_MAX;
-  int16_t r = mTable->fetch(0, 0, 0);
+  groupindex groups;
+  groups.numkey = keynodes.size() == 1 && isnumeric(mNodes[keynodes[0]].type.type);
+  int16_t r = queryTable->fetch(0, 0, 0);
   // Where only COUNT(*) is asked and the sieve is the whole condition, the
   // walk counts the records it keeps itself; those it leaves are rows.
   recordtally tally;
   const bool tallied = r == 0 && tallyrecords(&tally);
   std::string key;
   std::vector<fldval> keys(keynodes.size());
-  for (; r == 0; r = mTable->fetch(2, 0, 0)) {
+  for (; r == 0; r = queryTable->fetch(2, 0, 0)) {
     key.clear();
     for (size_t i = 0; i < keynodes.size(); ++i) {
       if (int16_t e = eval(keynodes[i], keys[i])) return e;
-      if (!numkey) appendkey(keys[i], key);
+      if (!groups.numkey) appendkey(keys[i], key);
     }
-    size_t line = 0;
-    bool isnew = false;
-    if (numkey && keys[0].isnull()) {
-      isnew = nullline == SIZE_MAX;
-      if (isnew) nullline = mLines.size();
-      line = nullline;
-    } else if (numkey) {
-      const double x = numof(keys[0]) + 0.0;  // -0 and 0 are one group
-      auto [it, added] = numindex.emplace(x, mLines.size());
-      isnew = added;
-      line = it->second;
-    } else {
-      auto [it, added] = index.emplace(key, mLines.size());
-      isnew = added;
-      line = it->second;
-    }
-    if (isnew) {
-      mLines.emplace_back();
-      mLines.back().keys = keys;
-      for (fldval& k : mLines.back().keys) k.makemine1();
-      mLines.back().aggs.resize(mAggs.size());
-    }
-    if (int16_t e = CalcAggregates(mLines[line])) {
+    const size_t line = CheckNewGroup(groups, keys, key);
+    if (int16_t e = CalcAggregates(resultList[line])) {
       if (tallied) tallyrecords(nullptr);
       return e;
     }
@@ -574,12 +575,12 @@ int16_t SQLTransaction::BuildResultList() {
   if (r != kSqlNoRow) return r;
   ZeroResultList();
   if (tallied) {
-    for (sqlaggstate& s : mLines[0].aggs) s.count += tally.counted;
+    for (sqlaggstate& s : resultList[0].aggs) s.count += tally.counted;
     talliedrecordcount.fetch_add(static_cast<uint64_t>(tally.counted), std::memory_order_relaxed);
   }
   // HAVING tests each group.
   std::vector<sqlgroupline> kept;
-  for (sqlgroupline& line : mLines) {
+  for (sqlgroupline& line : resultList) {
     if (mHaving >= 0) {
       mGroup = &line;
       const int t = truth(mHaving);
@@ -589,7 +590,7 @@ int16_t SQLTransaction::BuildResultList() {
     MergeResults(line);
     kept.push_back(std::move(line));
   }
-  mLines = std::move(kept);
+  resultList = std::move(kept);
   sortlines(GroupOrder());
   uniquelines();
   mLine = 0;
@@ -600,7 +601,7 @@ int16_t SQLTransaction::BuildResultList() {
 // or descending. NULL sorts first ascending and last descending, as the
 // data manager sorts it.
 void SQLTransaction::sortlines(const std::vector<std::pair<size_t, uchar>>& order) {
-  std::stable_sort(mLines.begin(), mLines.end(), [&](const sqlgroupline& a, const sqlgroupline& b) {
+  std::stable_sort(resultList.begin(), resultList.end(), [&](const sqlgroupline& a, const sqlgroupline& b) {
     for (auto& [k, desc] : order) {
       fldval& x = const_cast<fldval&>(a.keys[k]);
       fldval& y = const_cast<fldval&>(b.keys[k]);
@@ -618,15 +619,15 @@ void SQLTransaction::sortlines(const std::vector<std::pair<size_t, uchar>>& orde
 
 // DISTINCT over finished lines: the first of each set of equal lines.
 void SQLTransaction::uniquelines() {
-  if (mDistinct) {
+  if (distinct) {
     std::unordered_map<std::string, char> seen;
     std::vector<sqlgroupline> unique;
-    for (sqlgroupline& line : mLines) {
+    for (sqlgroupline& line : resultList) {
       std::string k;
       for (fldval& c : line.cells) appendkey(c, k);
       if (seen.emplace(k, 0).second) unique.push_back(std::move(line));
     }
-    mLines = std::move(unique);
+    resultList = std::move(unique);
   }
 }
 
@@ -638,8 +639,8 @@ int16_t SQLTransaction::sortrows() {
   const size_t cols = mSelect.size();
   std::vector<int> keynodes;
   std::vector<uchar> numeric;
-  std::vector<uchar> descs = mOrderDesc;
-  for (auto& [file, field] : mOrder) {
+  std::vector<uchar> descs = orderByDesc;
+  for (auto& [file, field] : orderBy) {
     int n = newnode(sqlexpr::kColumn);
     mNodes[n].file = file;
     mNodes[n].field = field;
@@ -649,12 +650,12 @@ int16_t SQLTransaction::sortrows() {
   }
   // DISTINCT: the selected columns that are no ORDER BY column follow as
   // ascending keys, while there are fewer than the most sort columns.
-  if (mDistinct)
+  if (distinct)
     for (int c : mSelect) {
       if (keynodes.size() >= static_cast<size_t>(kMaxSortColumns)) break;
       const sqlexpr& e = mNodes[static_cast<size_t>(c)];
       if (e.k == sqlexpr::kColumn &&
-          std::find(mOrder.begin(), mOrder.end(), std::make_pair(e.file, e.field)) != mOrder.end())
+          std::find(orderBy.begin(), orderBy.end(), std::make_pair(e.file, e.field)) != orderBy.end())
         continue;
       keynodes.push_back(c);
       numeric.push_back(isnumeric(e.type.type));
@@ -663,9 +664,9 @@ int16_t SQLTransaction::sortrows() {
   const size_t keys = keynodes.size();
   std::vector<double> nums;
   std::vector<uchar> nulls;
-  int16_t r = mTable->fetch(0, 0, 0);
+  int16_t r = queryTable->fetch(0, 0, 0);
   fldval v;
-  for (; r == 0; r = mTable->fetch(2, 0, 0)) {
+  for (; r == 0; r = queryTable->fetch(2, 0, 0)) {
     for (size_t i = 0; i < keys; ++i) {
       if (int16_t e = eval(keynodes[i], v)) return e;
       nulls.push_back(v.isnull());
@@ -762,7 +763,7 @@ void SQLTransaction::DoUnlock() {
 }
 
 bool SQLTransaction::columnof(int c, crbtype*& row, short& field) const {
-  if (mSortRows || mResultList || mDistinct || !mTable || c < 0 || c >= columncount()) return false;
+  if (mSortRows || mListed || distinct || !queryTable || c < 0 || c >= columncount()) return false;
   const sqlexpr& e = mNodes[static_cast<size_t>(mSelect[static_cast<size_t>(c)])];
   if (e.k != sqlexpr::kColumn) return false;
   row = mTables[static_cast<size_t>(e.file)].row.get();
@@ -771,10 +772,10 @@ bool SQLTransaction::columnof(int c, crbtype*& row, short& field) const {
 }
 
 bool SQLTransaction::handrecords(recordtaker* taker) {
-  if (taker && (mSortRows || mResultList || forupdate || mDistinct || mReadItself.size() < mSelect.size() ||
+  if (taker && (mSortRows || mListed || forupdate || distinct || mReadItself.size() < mSelect.size() ||
                 std::find(mReadItself.begin(), mReadItself.end(), 0) != mReadItself.end()))
     return false;
-  auto* q = dynamic_cast<tqqtable*>(mTable);
+  auto* q = dynamic_cast<tqqtable*>(queryTable);
   return q && q->handrecords(taker);
 }
 
@@ -782,17 +783,17 @@ uint64_t talliedrecords() { return talliedrecordcount.load(std::memory_order_rel
 
 bool SQLTransaction::tallyrecords(recordtally* tally) {
   if (tally) {
-    if (!mGroupBy.empty() || mAggs.empty() || mDistinct || forupdate) return false;
-    for (const AggFunc& a : mAggs)
+    if (!groupBy.empty() || aggregates.empty() || distinct || forupdate) return false;
+    for (const AggFunc& a : aggregates)
       if (a.mode != 3) return false;
   }
-  auto* q = dynamic_cast<tqqtable*>(mTable);
+  auto* q = dynamic_cast<tqqtable*>(queryTable);
   return q && q->tallyrecords(tally);
 }
 
 int16_t SQLTransaction::FetchFromList(short mode) {
   // The line by mode: first, last, next, previous (any other: the first).
-  const size_t count = mLines.size();
+  const size_t count = resultList.size();
   size_t line = 0;
   switch (mode) {
     case kFetchLast: line = count; break;
@@ -802,7 +803,7 @@ int16_t SQLTransaction::FetchFromList(short mode) {
   }
   if (line == 0) return kSqlNoRow;
   mLine = line;
-  mCurrent = mLines[line - 1].cells;
+  mCurrent = resultList[line - 1].cells;
   return 0;
 }
 
@@ -820,17 +821,17 @@ int16_t SQLTransaction::Fetch(short mode) {
         else mCurrent[c] = mSortOther[cell.other];
       }
       mSortPos = ++at;
-      if (!mDistinct) return 0;
+      if (!distinct) return 0;
       std::string k;
       for (fldval& c : mCurrent) appendkey(c, k);
       if (mSeenRows.emplace(std::move(k), 0).second) return 0;
     }
     return kSqlNoRow;
   }
-  if (mResultList) return FetchFromList(mode);
-  if (!mTable) return kSqlNoRow;
+  if (mListed) return FetchFromList(mode);
+  if (!queryTable) return kSqlNoRow;
   for (;;) {
-    int16_t r = mTable->fetch(mode == 0 ? 0 : 2, 0, 0);
+    int16_t r = queryTable->fetch(mode == 0 ? 0 : 2, 0, 0);
     if (r) {
       DoUnlock();
       return r;
@@ -853,7 +854,7 @@ int16_t SQLTransaction::Fetch(short mode) {
       if (c >= itself || !mReadItself[c])
         if (int16_t e = eval(mSelect[c], mCurrent[c])) return e;
     if (locked) return locked;
-    if (!mDistinct) return 0;
+    if (!distinct) return 0;
     std::string k;
     for (fldval& c : mCurrent) appendkey(c, k);
     if (mSeenRows.emplace(std::move(k), 0).second) return 0;

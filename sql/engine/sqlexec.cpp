@@ -240,7 +240,7 @@ bool SQLTransaction::reusable(tqdbase* db, tqtrans* tr, sqlbinds* b) {
 
 void SQLTransaction::rebind(tqtrans* tr, sqlbinds* b) {
   binds = b;
-  bindindex = b ? 0 : -1;
+  bindIndex = b ? 0 : -1;
   mTrans = tr;
   for (sqltable& t : mTables) t.row->settrans(tr);
   for (const bindplace& p : mBindPlaces) {
@@ -258,13 +258,13 @@ void SQLTransaction::endrun() {
   DoUnlock();
   // The table of an index range is kept, out of any transaction, for the
   // next run's bounds.
-  if (mTable && mRange && mRange->keepable && !mIdleRange) {
-    mTable->settrans(nullptr);
-    mIdleRange = mTable;
-    mTable = nullptr;
+  if (queryTable && mRange && mRange->keepable && !mIdleRange) {
+    queryTable->settrans(nullptr);
+    mIdleRange = queryTable;
+    queryTable = nullptr;
   }
-  if (mTable) dmDisposetable(mTable);
-  mTable = nullptr;
+  if (queryTable) dmDisposetable(queryTable);
+  queryTable = nullptr;
   if (!mIdleRange) mRange.reset();
   mNodes.resize(mCompiledNodes);
   mSortCells.clear();
@@ -272,7 +272,7 @@ void SQLTransaction::endrun() {
   mSortKeys.clear();
   mSortOrder.clear();
   mSortPos = 0;
-  mLines.clear();
+  resultList.clear();
   mLine = 0;
   mGroup = nullptr;
   mCurrent.clear();
@@ -299,14 +299,14 @@ void sqlforgettables(const sqlgroup* g) {
 }
 
 SQLTransaction::SQLTransaction(sqlbinds* b, tqtrans* trans) : binds(b), mTrans(trans) {
-  if (binds) bindindex = 0;
+  if (binds) bindIndex = 0;
   mCompiledWithBinds = binds != nullptr;
   mGeneration = compiledgeneration();
 }
 
 SQLTransaction::~SQLTransaction() {
   DoUnlock();
-  if (mTable) dmDisposetable(mTable);
+  if (queryTable) dmDisposetable(queryTable);
   if (mIdleRange) dmDisposetable(mIdleRange);
   // A table of a query made before a definition changed may be of the
   // old definition: it goes with the query.
@@ -430,7 +430,7 @@ int16_t SQLTransaction::columnnode(const std::string& text, int& out, int16_t no
     errpos = pos;
     return e;
   }
-  if (mGrouped && !mInAggregate && !mInSearch) {
+  if (grouped && !inAggregate && !inSearch) {
     // Outside an aggregate a grouped query reads only its GROUP BY columns.
     if (FieldInGroupClause(file, field) < 0) {
       errpos = pos;
@@ -439,7 +439,7 @@ int16_t SQLTransaction::columnnode(const std::string& text, int& out, int16_t no
     out = AddGroupCol(file, field);
     return 0;
   }
-  if (!mGrouped && !mAggs.empty() && !mInAggregate && !mInSearch) {
+  if (!grouped && !aggregates.empty() && !inAggregate && !inSearch) {
     errpos = pos;
     return kErrNotGrouped;
   }
@@ -459,7 +459,7 @@ int16_t SQLTransaction::select(sqlptr sel, uchar sortall) {
 
 int16_t SQLTransaction::compileselect(sqlptr sel) {
   if (int16_t e = BuildFromFormats(nptr(sel, 6))) return e;
-  mDistinct = nget8(sel, 0) > 1;
+  distinct = nget8(sel, 0) > 1;
   sqlptr group = nptr(sel, 14);
   if (group && nptr(group, 0))
     if (int16_t e = SetGroups(nptr(group, 0))) return e;
@@ -470,14 +470,14 @@ int16_t SQLTransaction::compileselect(sqlptr sel) {
   forupdate = nget8(sel, 22);
   // Ordered rows are read once and sorted here with their values, unless
   // a cursor for update must stand on each row's record as it is fetched.
-  mSortRows = !mResultList && !mOrder.empty() && !forupdate;
+  mSortRows = !mListed && !orderBy.empty() && !forupdate;
   mCompiledNodes = mNodes.size();
   return 0;
 }
 
 int16_t SQLTransaction::runselect(uchar sortall) {
   if (int16_t e = BuildSelectTable(sortall)) return e;
-  if (mResultList)
+  if (mListed)
     if (int16_t e = BuildResultList()) return e;
   if (mSortRows)
     if (int16_t e = sortrows()) return e;
@@ -615,7 +615,7 @@ int16_t SQLTransaction::buildindexed(uchar sortall, bool& built) {
     (provenbyrange(c, best) ? range->proven : range->conds).push_back(c);
   if (idle) {
     idle->settrans(mTrans);
-    mTable = idle;
+    queryTable = idle;
     built = true;
     return 0;
   }
@@ -675,19 +675,19 @@ int16_t SQLTransaction::buildindexed(uchar sortall, bool& built) {
   p.start = [range, tolow](crbtype* row, tqindex* idx, uchar lock) -> int16_t {
     return idx == range->index && range->haslo ? tolow(row, idx, lock) : 1;
   };
-  if (!mResultList && !mSortRows)
-    for (size_t i = 0; i < mOrder.size(); ++i) {
+  if (!mListed && !mSortRows)
+    for (size_t i = 0; i < orderBy.size(); ++i) {
       dmsortfield f;
       f.row = t.row.get();
-      f.field = mOrder[i].second;
-      f.descending = mOrderDesc[i];
+      f.field = orderBy[i].second;
+      f.descending = orderByDesc[i];
       p.sort.push_back(f);
     }
   // A table that sorts its records as it is made is made again for each
   // run; one that walks the index is kept for the next.
   range->keepable = p.sort.empty();
   built = true;
-  return dmBuildtable(mTrans, std::move(p), mTable);
+  return dmBuildtable(mTrans, std::move(p), queryTable);
 }
 
 namespace {
@@ -779,7 +779,7 @@ int16_t SQLTransaction::BuildSelectTable(uchar sortall) {
     if (built) return 0;
   }
   dmqtableparms p;
-  p.autoconnect = 0;
+  p.autoconnect = noAutoConnect ? 0 : 1;
   // The query table joins its files in turn, an optional one after the
   // tables of its outer join's kept side: each place goes to the first
   // FROM table whose kept sides are placed (FROM order where it already
@@ -834,16 +834,16 @@ int16_t SQLTransaction::BuildSelectTable(uchar sortall) {
     p.conds.push_back(std::move(cond));
   }
   // Grouped and ordered queries sort their lines themselves.
-  if (!mResultList && !mSortRows)
-    for (size_t i = 0; i < mOrder.size(); ++i) {
+  if (!mListed && !mSortRows)
+    for (size_t i = 0; i < orderBy.size(); ++i) {
       dmsortfield f;
-      f.row = mTables[mOrder[i].first].row.get();
-      f.field = mOrder[i].second;
-      f.descending = mOrderDesc[i];
+      f.row = mTables[orderBy[i].first].row.get();
+      f.field = orderBy[i].second;
+      f.descending = orderByDesc[i];
       p.sort.push_back(f);
     }
   p.alwayssort = sortall;
-  return dmBuildqtable(mTrans, std::move(p), mTable);
+  return dmBuildqtable(mTrans, std::move(p), queryTable);
 }
 
 }  // namespace sqlexec

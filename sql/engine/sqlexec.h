@@ -134,7 +134,7 @@ struct sqlexpr {
 
 // An aggregate call.
 struct AggFunc {
-  uint8_t func = 0;          // sqlnode::kAggAvg...
+  sqlnode::AggFuncID function = sqlnode::kAggAvg;
   uint8_t mode = 1;          // 1 all values, 2 distinct values, 3 every row (COUNT(*))
   int arg = -1;              // the argument's node
 };
@@ -158,7 +158,7 @@ struct sqlgroupline {
 };
 
 // A result column's description (call 10).
-struct sqlcoldesc {
+struct ResultNamesList {
   std::string name;
   finfotype type;
   short nulls = 0;
@@ -237,7 +237,7 @@ class SQLTransaction {
   // tallyrecords); null takes it away. False, nothing changed, otherwise.
   bool tallyrecords(recordtally* tally);
   int16_t evalcolumn(int c, fldval& out) { return eval(mSelect[static_cast<size_t>(c)], out); }
-  const std::vector<sqlcoldesc>& descriptions() const { return mDesc; }
+  const std::vector<ResultNamesList>& descriptions() const { return resultNames; }
   // Whether a select item reads a bind marker: the columns have no
   // descriptions then.
   bool describable() const { return !mDescBind; }
@@ -259,12 +259,12 @@ class SQLTransaction {
   int truth(int node);
   tqtrans* trans() const { return mTrans; }
   std::vector<sqltable>& tables() { return mTables; }
-  tqtable* table() const { return mTable; }
+  tqtable* table() const { return queryTable; }
   const std::string& posnname() const { return mCursor; }
   void setposnname(const std::string& s) { mCursor = s; }
   uchar forupdate = 0;
   sqlbinds* binds = nullptr;
-  int bindindex = -1;        // the bind variable the next marker takes
+  int bindIndex = -1;        // the bind variable the next marker takes
   // An error's place in the statement text (-1: none).
   int32_t errpos = -1;
 
@@ -317,6 +317,17 @@ class SQLTransaction {
   int16_t evalchain(const sqlexpr& e, fldval& out);
   int16_t evalfunc(const sqlexpr& e, fldval& out);
   int compare(fldval& a, fldval& b, bool& unknown);
+  // The groups met so far, found by the values of the GROUP BY columns.
+  struct groupindex {
+    bool numkey = false;  // one number column: found by the number
+    std::unordered_map<std::string, size_t> bykey;
+    std::unordered_map<double, size_t> bynumber;
+    size_t nullline = SIZE_MAX;
+  };
+  // The line of resultList of the group of the current row, whose GROUP
+  // BY values are keys (key their bytes, for a group found by them): a new
+  // line when the row opens a new group.
+  size_t CheckNewGroup(groupindex& groups, std::vector<fldval>& keys, const std::string& key);
   // The aggregates of a group's line with the current row, each value
   // added by AddNextAggVal (NULL, and DISTINCT values seen, left out).
   int16_t CalcAggregates(sqlgroupline& line);
@@ -338,7 +349,6 @@ class SQLTransaction {
   std::vector<std::pair<size_t, uchar>> GroupOrder() const;
   // The result cells of a finished group line.
   void MergeResults(sqlgroupline& line);
-  void describe(int item, const std::string& name);
   // The name of a select expression: its text as the tree gives it.
   std::string EvalSelCol(sqlptr scalar);
   int16_t CheckScalarAggregates(sqlptr scalar, int& count, bool inside);
@@ -347,25 +357,28 @@ class SQLTransaction {
   std::vector<sqltable> mTables;
   std::vector<sqlexpr> mNodes;
   std::vector<int> mSelect;           // the result columns' nodes
-  std::vector<sqlcoldesc> mDesc;
+  std::vector<ResultNamesList> resultNames;
   int mWhere = -1;
   int mHaving = -1;
   std::vector<int> mConjuncts;        // WHERE split at its top-level ANDs
-  std::vector<std::pair<short, short>> mGroupBy;  // (file, field)
-  bool mGrouped = false;
-  bool mInAggregate = false;
-  bool mInSearch = false;
+  std::vector<std::pair<short, short>> groupBy;  // (file, field)
+  bool grouped = false;
+  bool inAggregate = false;
+  bool inSearch = false;
   bool mInHaving = false;
-  bool mDistinctAgg = false;
-  std::vector<AggFunc> mAggs;
-  std::vector<std::pair<short, short>> mOrder;    // (file, field)
-  std::vector<uchar> mOrderDesc;
-  uchar mDistinct = 0;
+  bool distinctAggregate = false;
+  std::vector<AggFunc> aggregates;
+  std::vector<std::pair<short, short>> orderBy;    // (file, field)
+  std::vector<uchar> orderByDesc;
+  uchar distinct = 0;
   std::vector<int> mOuterFiles;       // FROM tables on the optional side of an outer join
   std::vector<std::pair<short, short>> mOuterAfter;  // (optional table, a table of its kept side)
-  tqtable* mTable = nullptr;
-  // Grouped and aggregate queries: the finished lines and the fetch position.
-  bool mResultList = false;
+  tqtable* queryTable = nullptr;
+  // The query table never joins the FROM files by their stored
+  // connections: the statement's conditions alone join them.
+  const uchar noAutoConnect = 1;
+  // A grouped or aggregate query: its rows are the lines of resultList.
+  bool mListed = false;
   bool mSortRows = false;             // ordered rows sorted here, not by the data manager
   // A value of a sorted row: a number held as it is, anything else by its
   // place in mSortOther.
@@ -381,7 +394,7 @@ class SQLTransaction {
   std::vector<fldval> mSortKeys;      // their sort keys that are not numbers, while sorting
   std::vector<uint32_t> mSortOrder;   // the rows in order
   size_t mSortPos = 0;                // the next row to fetch
-  std::vector<sqlgroupline> mLines;
+  std::vector<sqlgroupline> resultList;
   size_t mLine = 0;
   sqlgroupline* mGroup = nullptr;     // the line group nodes read while finishing
   std::vector<fldval> mCurrent;

@@ -81,7 +81,7 @@ enum : uint8_t { kLitNumber = 1, kLitString = 2, kLitColumn = 3, kLitCall = 4, k
                  kLitBind = 8 };
 // FUNC_PARMS kinds and aggregates.
 enum : uint8_t { kFuncScalar = 1, kFuncCountStar = 2, kFuncDistinct = 3, kFuncAggregate = 4 };
-enum : uint8_t { kAggAvg = 1, kAggMax = 2, kAggMin = 3, kAggSum = 4, kAggCount = 5 };
+enum AggFuncID : uint8_t { kAggAvg = 1, kAggMax = 2, kAggMin = 3, kAggSum = 4, kAggCount = 5 };
 // Comparison operators.
 enum : uint8_t { kOpLt = 1, kOpGt = 2, kOpEq = 3, kOpNe = 4, kOpGe = 5, kOpLe = 6, kOpOuterLeft = 7,
                  kOpOuterRight = 8 };

@@ -97,7 +97,7 @@ class tableinst : public appinst {
   void doUpdatenames(fldval& out, const std::string* wherePrefix, const std::string* setPrefix, bool noWhere);
   void doCreatenames(fldval& out);
   // The number of columns of the current result set.
-  int32_t columnsinset();
+  int32_t doColsinset();
   // appended: the select call's parameters (null when it has none).
   std::string selectStatement(bool distinct, const std::string* appended);
   // False when the schema list holds more than one schema.

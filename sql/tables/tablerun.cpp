@@ -857,7 +857,7 @@ bool tableinst::method(tqitemref* item, short attnum, valpasstype& vp, fldval& r
       return true;
     }
     case kMethColsInSet:
-      result.setlong(columnsinset());
+      result.setlong(doColsinset());
       return true;
     case kMethCreateNames:
       doCreatenames(result);
@@ -910,7 +910,7 @@ bool tableinst::columnAttrib(short column, short attnum, short op, short sub, fl
   }
 }
 
-int32_t tableinst::columnsinset() {
+int32_t tableinst::doColsinset() {
   if (session()) return static_cast<int32_t>(callnumber(statement(false), "$columncount"));
   channelscope channel(*this);
   if (!channel.ready) return 0;
