@@ -26,6 +26,10 @@ constexpr const char* kTitlePrefix = "Find and replace";
 // Whole words box.
 constexpr int kW = 560, kH = 380;
 constexpr int kFindAllX = 488, kFindAllY = 54, kWholeWordX = 226, kWholeWordY = 92;
+// The log's cell that shows the report's output file, a path in the run's
+// own folder (its name holds the test's process id): painted over before
+// the picture is compared, as it differs from run to run.
+constexpr int kOwnFolderLeft = 314, kOwnFolderTop = 295, kOwnFolderRight = 552, kOwnFolderBottom = 313;
 
 // The top-level window whose title begins with prefix.
 Window findprefixed(Display* d, Window at, const std::string& prefix, std::string& title) {
@@ -126,6 +130,11 @@ TEST_F(FindReplaceOnTheDisplay, TheWindowOpensFindsAllAndTicksABox) {
   std::this_thread::sleep_for(std::chrono::milliseconds(500));
   cairo_surface_t* shown = readback(w, kW, kH, title.c_str());
   ASSERT_NE(shown, nullptr);
+  cairo_t* cr = cairo_create(shown);
+  cairo_set_source_rgb(cr, 1, 1, 1);
+  cairo_rectangle(cr, kOwnFolderLeft, kOwnFolderTop, kOwnFolderRight - kOwnFolderLeft, kOwnFolderBottom - kOwnFolderTop);
+  cairo_fill(cr);
+  cairo_destroy(cr);
   EXPECT_TRUE(golden::matches(shown, "find_and_replace_display", golden::tolerance{8, 400}));
   cairo_surface_destroy(shown);
   kill(child, SIGTERM);
