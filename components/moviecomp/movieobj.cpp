@@ -239,9 +239,17 @@ void tqfMovieObject::restoreSetProperties() {
   if (mSet & kSetVolume) g_object_set(mPipeline, "volume", static_cast<double>(mVolume) / kFullVolume, nullptr);
 }
 
+// The time of the frame shown, as the video sink has it. The pipeline's own
+// answer is the latest of all its sinks, and the text sink runs ahead of the
+// picture while paused (it may hold a sample due later than the frame), so
+// it is asked only when there is no video.
 nanos tqfMovieObject::position() const {
   gint64 at = 0;
-  if (!mPipeline || !gst_element_query_position(mPipeline, GST_FORMAT_TIME, &at)) return 0;
+  if (!mPipeline) return 0;
+  if (mVideoSink && (mediaKinds() & kKindVideo) && gst_element_query_position(mVideoSink, GST_FORMAT_TIME, &at))
+    return at;
+  at = 0;
+  if (!gst_element_query_position(mPipeline, GST_FORMAT_TIME, &at)) return 0;
   return at;
 }
 
