@@ -13,6 +13,7 @@
 #include "platform/hwnd.h"
 #include "platform/ostext.h"
 #include "platform/oswindow.h"
+#include "platform/userbreak.h"
 #include "platform/wndevents.h"
 #include "platform/wndtheme.h"
 
@@ -321,7 +322,14 @@ void navdialog::pump(int32_t waitms) {
 }
 
 bool navdialog::run(std::vector<std::string>& chosen) {
-  while (!mDone) pump(kWaitMs);
+  // An interrupt from the terminal (Ctrl-C, SIGTERM) ends the dialog as a
+  // cancel, so that the method that asked is broken off and the run ends.
+  while (!mDone && !interrupted()) pump(kWaitMs);
+  if (!mDone) {
+    mDone = true;
+    mConfirmed = false;
+    mChosen.clear();
+  }
   chosen = mChosen;
   return mConfirmed;
 }

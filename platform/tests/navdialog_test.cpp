@@ -1,17 +1,26 @@
 // The file dialog's window on the offscreen driver: what it draws (golden
 // pictures), keys that walk through folders and choose, typing a save's
-// name, clicks and double clicks, Cancel, and the folder it is confined to.
+// name, clicks and double clicks, Cancel, the folder it is confined to, and
+// an interrupt from the terminal while it waits.
 
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
+#include "platform/evloop.h"
 #include "platform/navdialog.h"
 #include "platform/oswindow.h"
 #include "platform/tests/golden.h"
 #include "platform/tests/tempdir.h"
+#include "platform/userbreak.h"
 
 namespace {
 
@@ -169,3 +178,46 @@ TEST_F(NavDialog, AConfinedDialogOffersNoWayAboveItsFolder) {
 }
 
 }  // namespace
+
+// SIGTERM (or Ctrl-C) while the dialog waits for the user ends it at once as
+// a cancel, so that the run can end by the user-break path. Should the
+// dialog not end, Escape is typed after a few seconds so the test fails
+// rather than hangs.
+TEST_F(NavDialog, AnInterruptFromTheTerminalEndsTheDialogAsACancel) {
+  for (const int sig : {SIGTERM, SIGINT}) {
+    SCOPED_TRACE(sig);
+    catchInterrupts();
+    navdialog d(shown(kNavOpen, dir));
+    pushkey(SDLK_DOWN);  // a file is selected: a confirm would choose it
+    d.pump(0);
+    std::thread signaller([sig] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(150));
+      ::kill(::getpid(), sig);
+    });
+    const auto started = std::chrono::steady_clock::now();
+    std::atomic<bool> ended{false}, rescued{false};
+    std::thread rescue([started, &ended, &rescued] {
+      while (!ended && std::chrono::steady_clock::now() - started < std::chrono::seconds(5))
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      if (!ended) {
+        rescued = true;
+        pushkey(SDLK_ESCAPE);
+      }
+    });
+    std::vector<std::string> chosen{"left from before"};
+    const bool confirmed = d.run(chosen);
+    ended = true;
+    signaller.join();
+    EXPECT_FALSE(confirmed);
+    EXPECT_TRUE(chosen.empty());
+    EXPECT_TRUE(d.finished());
+    EXPECT_EQ(interruptsignal(), sig);
+    rescue.join();
+    EXPECT_FALSE(rescued) << "the dialog waited on after the signal";
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    clearInterrupted();
+    evloop::run(evloop::callbacks{});  // takes the quit request
+    std::signal(SIGINT, SIG_DFL);
+    std::signal(SIGTERM, SIG_DFL);
+  }
+}
