@@ -322,11 +322,18 @@ bool tqiEXTCompLib::controls(short a, short b, short c, valpasstype& vp, fldval&
 }
 
 void tqiEXTCompLib::librarycall(EXTCompItem* lib, valpasstype& vp, fldval& result) {
+  if (!lib->load()) return;
+  librarycalled(lib, vp, result);
+  lib->unload(0);
+}
+
+// The call itself: its record ends here, while the library is loaded, so
+// that the library frees the parameters it made (its result among them).
+void tqiEXTCompLib::librarycalled(EXTCompItem* lib, valpasstype& vp, fldval& result) {
   locptype calling, at;
   if (vp.location) calling = *vp.location;
   getLocp(at, 0);
   EXTCompInfo info(lib, &calling, &at, -1);
-  if (!lib->load()) return;
   const short count = getparmcount(vp);
   for (short n = 1; n <= count; ++n) {
     auto* value = new fldval();
@@ -340,7 +347,6 @@ void tqiEXTCompLib::librarycall(EXTCompItem* lib, valpasstype& vp, fldval& resul
   if (info.popFldVal(calling, kParmHandlers, handlers) && handlers.gettype() == kList && gEXTCompManager)
     if (lsttype* changes = handlers.getlist(0, 1, 0)) gEXTCompManager->loadHandlerLib(lib, changes);
   info.popFldVal(calling, kParmResult, result);
-  lib->unload(0);
 }
 
 void tqiEXTCompLib::constanttext(EXTCompItem* lib, valpasstype& vp, fldval& result) {

@@ -39,6 +39,7 @@ class tqiEXTCompLib : public tqitemref {
  private:
   bool controls(short a, short b, short c, valpasstype& vp, fldval& result);
   void librarycall(EXTCompItem* lib, valpasstype& vp, fldval& result);
+  void librarycalled(EXTCompItem* lib, valpasstype& vp, fldval& result);
   void constanttext(EXTCompItem* lib, valpasstype& vp, fldval& result);
   EXTCompItem* mLib;
 };

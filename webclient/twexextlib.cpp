@@ -191,10 +191,29 @@ intptr_t tTWEXextLib::call(HWNDstruct* window, uint32_t message, uintptr_t wPara
   return r;
 }
 
+void tTWEXextLib::freeRecords(EXTCompInfo& info) {
+  for (const tag_EXTParamInfo* p = info.parms; p; p = p->next)
+    if (p->flags & kParmLibraryMade) {
+      call(nullptr, kCompFreeRecords, 0, 0, &info);
+      return;
+    }
+}
+
+namespace {
+// Ends a description call: the library frees what it made before the
+// call's record goes.
+struct recordsBack {
+  tTWEXextLib* lib;
+  EXTCompInfo* info;
+  ~recordsBack() { lib->freeRecords(*info); }
+};
+}  // namespace
+
 void tTWEXextLib::describe() {
   intptr_t count = 0;
   {
     EXTCompInfo info(nullptr, nullptr, nullptr, -1);
+    recordsBack back{this, &info};
     tTWEXextObj::fillCallBlock(info, mInst, nullptr, -1);
     count = call(nullptr, kCompLibraryInfo, 0, 0, &info);
   }
@@ -203,6 +222,7 @@ void tTWEXextLib::describe() {
     ctrlInfo c;
     {
       EXTCompInfo info(nullptr, nullptr, nullptr, -1);
+      recordsBack back{this, &info};
       tTWEXextObj::fillCallBlock(info, mInst, nullptr, -1);
       call(nullptr, kCompComponentInfo, static_cast<uintptr_t>(i), 0, &info);
       c.id = info.compid;
@@ -210,6 +230,7 @@ void tTWEXextLib::describe() {
     }
     for (const uint32_t message : {kCompEvents, kCompProperties, kCompMethods}) {
       EXTCompInfo info(nullptr, nullptr, nullptr, c.id);
+      recordsBack back{this, &info};
       tTWEXextObj::fillCallBlock(info, mInst, nullptr, c.id);
       if (!call(nullptr, message, 0, 0, &info)) continue;
       lsttype* list = firstList(info);

@@ -47,6 +47,8 @@ class tTWEXextLib {
   const std::string& name() const { return mName; }
   // A message to the entry procedure (0 when nothing is loaded).
   intptr_t call(HWNDstruct* window, uint32_t message, uintptr_t wParam, intptr_t lParam, EXTCompInfo* eci);
+  // Hands the library back the records it made for a call, while loaded.
+  void freeRecords(EXTCompInfo& info);
 
   int32_t getCtrlNum(const std::string& name) const;
   int32_t findPropertyOrMethod(int32_t ctrlId, const std::string& name, bool method) const;
