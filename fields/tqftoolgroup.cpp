@@ -10,6 +10,7 @@
 #include "engine/stacks.h"
 #include "fields/evcodes.h"
 #include "fields/fldevent.h"
+#include "fields/flddrag.h"
 #include "fields/fldhelps.h"
 #include "fields/linepen.h"
 #include "fields/tqftoolbar.h"
@@ -129,6 +130,14 @@ bool tqfToolButt::drawpressed() const {
 
 uint32_t tqfToolButt::WndProc(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, unsigned long lParam,
                               unsigned long extra) {
+  if (tqfToolGroup* const group = tqfToolGroup::of(this); group != nullptr && group->holdsToolPresses()) {
+    if (msg == kWMlButtonDown && group->haswindow() && !WNDhasCapture(hwnd, kCaptureMouse)) {
+      qpoint at = WNDunpackPoint(lParam);
+      WNDmapWindowPoint(hwnd, group->hwnd(), &at);
+      return group->WndProc(group->hwnd(), msg, wParam, WNDpackPoint(at.v, at.h), extra);
+    }
+    if (msg == kMsgDragDrop && wParam == kDragSearchParent) return 1;
+  }
   const tqfToolObj* const t = msg == kMsgToolTip && wParam == kTipFill ? tool() : nullptr;
   if (t == nullptr || t->tooltip().empty()) return tqfPush::WndProc(hwnd, msg, wParam, lParam, extra);
   auto* tip = reinterpret_cast<FLDtoolTip*>(lParam);

@@ -104,7 +104,9 @@ class tqfToolButt : public tqfPush {
 
   // The completed press clicks the tool in its group.
   void buttNotify(const qkey& key, uchar mayRunMethods) override;
-  // The tip request (1035) answers with the tool's tip under the tool.
+  // The tip request (1035) answers with the tool's tip under the tool. A
+  // group that holds its tools' presses has them, and the drags over the
+  // tool look to it.
   uint32_t WndProc(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, unsigned long lParam,
                    unsigned long extra) override;
   using tqfPush::WndProc;
@@ -242,6 +244,10 @@ class tqfToolGroup : public tqwfld {
   // tool without a method. A group of a toolbar instance sends it to the
   // instance instead.
   virtual void doEvent(tqfToolObj* tool, const qkey& key, uchar mayRunMethods);
+  // Whether the group itself takes the presses on its tools, and the drags
+  // over them (a group dragged along its bar in a class editor); its tools
+  // then pass them on to it.
+  virtual bool holdsToolPresses() const { return false; }
   // Whether a field event is a press (code 10) on the catalog button: tool
   // 6 of the program's view group (built-in group 19115).
   static bool isCatalogButtonDown(const tqcFld* event);

@@ -12,7 +12,12 @@
 
 #include "core/text/strxxx.h"
 #include "engine/stacks.h"
+#include "engine/method/gnum.h"
 #include "engine/tqcmd.h"
+#include "fields/flddrag.h"
+#include "fields/fldhelps.h"
+#include "library/appstore.h"
+#include "library/classdir.h"
 #include "library/appfmt.h"
 #include "library/fmtref.h"
 #include "menus/menuinst.h"
@@ -23,6 +28,7 @@
 #include "platform/gdi.h"
 #include "platform/gdicolor.h"
 #include "platform/hwnd.h"
+#include "platform/tqwnd.h"
 #include "platform/textdraw.h"
 #include "platform/wndtheme.h"
 #include "windows/wndbarsvc.h"
@@ -283,6 +289,16 @@ class instancegroup final : public tqfToolGroup {
   void doEvent(tqfToolObj* tool, const qkey&, uchar) override {
     if (toolgroupinst* inst = live()) inst->doclick(tool->ident());
   }
+  // In the window class editor a press drags the group along its bar.
+  uint32_t WndProc(HWNDstruct* h, unsigned msg, unsigned long wParam, unsigned long lParam,
+                   unsigned long extra) override;
+  using tqfToolGroup::WndProc;
+  bool holdsToolPresses() const override {
+    auto* bar = dynamic_cast<tqfWndToolbar*>(const_cast<instancegroup*>(this)->parent());
+    return bar != nullptr && bar->designing();
+  }
+  // There a drag over the group is the bar's.
+  bool dragDrop(HWNDstruct* h, unsigned msg, unsigned long wParam, unsigned long lParam, uchar mayRun) override;
 
  private:
   int32_t mIdent;
@@ -386,6 +402,246 @@ bool tqfWndToolbar::toolAt(const qpoint& point, toolgroupinst*& inst, int16_t& t
     }
   }
   return false;
+}
+
+// ---------------------------------------------------------------- design reordering
+
+namespace {
+
+// The design drag of a group: the icon its image shows, the cursor over
+// the bar, the width of the insert line, the state flag the drag's value
+// marks, and the inspector's line of the window's toolbar list.
+constexpr int32_t kGroupDragIcon = 1705;
+constexpr intptr_t kGroupDragCursor = 20;
+constexpr int32_t kInsertLineWidth = 2;
+constexpr short kAttToolbarList = 813;
+
+tqfWndopen* windowof(const tqfld* bar) { return dynamic_cast<tqfWndopen*>(const_cast<tqfld*>(bar)->parent()); }
+
+std::string joined(const std::vector<std::string>& names) {
+  std::string out;
+  for (const std::string& n : names) out += (out.empty() ? "" : ",") + n;
+  return out;
+}
+
+}  // namespace
+
+bool tqfWndToolbar::designing() const {
+  const tqfWndopen* window = windowof(this);
+  if (window == nullptr || !(const_cast<tqfWndopen*>(window)->state(2) & kState2Design)) return false;
+  gnumflags app;
+  gnumsvc().appflags(app);
+  return app.runtimeOnly == 0;
+}
+
+std::string tqfWndToolbar::groupname(const tqfToolGroup* group) const {
+  toolgroupinst* const inst = group != nullptr ? instanceof(const_cast<tqfToolGroup*>(group)) : nullptr;
+  const tqfWndopen* window = windowof(this);
+  if (inst == nullptr) return {};
+  const fmtref cls = inst->getfref();
+  str255 name;
+  tqappfileStd* const lib = tqappfileStd::openstore(cls.app);
+  if (window != nullptr && lib != nullptr && cls.app == const_cast<tqfWndopen*>(window)->getfref().app)
+    classdir(lib).getname(cls.cls, name);
+  else
+    cls.getfullname(name);
+  return std::string(name.view());
+}
+
+int32_t tqfWndToolbar::getDropPos(const qpoint& point) const {
+  // One row: the first group whose right side is at or past the point
+  // takes the drop before it; past them all, it goes at the end.
+  int32_t index = 0;
+  for (tqfToolGroup* g : toolgroups()) {
+    if (!g->haswindow()) continue;
+    qrect r;
+    g->getHwndRect(&r);
+    if (r.right >= point.h) return index;
+    ++index;
+  }
+  return index;
+}
+
+std::vector<std::string> tqfWndToolbar::movedname(std::vector<std::string> names, size_t from, size_t to) {
+  if (from >= names.size() || to == from || to == from + 1 || to > names.size()) return names;
+  std::string moving = names[from];
+  names.erase(names.begin() + static_cast<std::ptrdiff_t>(from));
+  if (to > from) --to;
+  names.insert(names.begin() + static_cast<std::ptrdiff_t>(to), std::move(moving));
+  return names;
+}
+
+tqfToolGroup* tqfWndToolbar::draggedgroup() const {
+  for (tqfToolGroup* g : toolgroups())
+    if (mDragged != 0 && g->uniqueid() == mDragged) return g;
+  return nullptr;
+}
+
+void tqfWndToolbar::setnames(const std::vector<std::string>& names) {
+  tqfWndopen* window = windowof(this);
+  if (window == nullptr) return;
+  const str255 list(joined(names).c_str(), kCsetNative);
+  if (list.compare(window->toolbarclass()) == 0) return;
+  window->settoolbarclass(list);
+  flddesignsvc().inspectorline(kAttToolbarList);
+}
+
+void tqfWndToolbar::showinsertline(int32_t index) {
+  if (index == mInsertLine) return;
+  mInsertLine = index;
+  inval(static_cast<const qrect*>(nullptr));
+}
+
+bool tqfWndToolbar::paint(HWNDstruct* hwnd, WNDpaintStruct* ps) {
+  tqfToolbar::paint(hwnd, ps);
+  if (mInsertLine < 0 || ps == nullptr || ps->dc == nullptr) return true;
+  // In the gap after the group before the index (before the first group:
+  // at the start of the row), as high as the row.
+  qrect client;
+  WNDgetClientRect(hwnd, &client);
+  int32_t left = client.left;
+  int32_t index = 0;
+  for (tqfToolGroup* g : toolgroups()) {
+    if (!g->haswindow()) continue;
+    if (index++ == mInsertLine) break;
+    qrect r;
+    g->getHwndRect(&r);
+    left = r.right + 1;
+  }
+  const qrect line{client.top, left, client.bottom, left + kInsertLineWidth - 1};
+  theme::fill(ps->dc, line, GDIresolveColor(forecolour()));
+  return true;
+}
+
+bool tqfWndToolbar::designpress(HWNDstruct* from, const qpoint& at) {
+  if (!designing() || !haswindow()) return false;
+  qpoint p = at;
+  WNDmapWindowPoint(from, hwnd(), &p);
+  tqfld::dragDrop(hwnd(), kWMlButtonDown, 0, WNDpackPoint(p.v, p.h), 1);
+  return true;
+}
+
+uint32_t tqfWndToolbar::WndProc(HWNDstruct* h, unsigned msg, unsigned long wParam, unsigned long lParam,
+                                unsigned long extra) {
+  if (msg == kWMlButtonDown && !WNDhasCapture(h, kCaptureMouse) && designpress(h, WNDunpackPoint(lParam))) return 0;
+  return tqfToolbar::WndProc(h, msg, wParam, lParam, extra);
+}
+
+uint32_t instancegroup::WndProc(HWNDstruct* h, unsigned msg, unsigned long wParam, unsigned long lParam,
+                                unsigned long extra) {
+  auto* bar = dynamic_cast<tqfWndToolbar*>(parent());
+  if (msg == kWMlButtonDown && bar != nullptr && !WNDhasCapture(h, kCaptureMouse) &&
+      bar->designpress(h, WNDunpackPoint(lParam)))
+    return 0;
+  return tqfToolGroup::WndProc(h, msg, wParam, lParam, extra);
+}
+
+bool instancegroup::dragDrop(HWNDstruct* h, unsigned msg, unsigned long wParam, unsigned long lParam, uchar mayRun) {
+  auto* bar = dynamic_cast<tqfWndToolbar*>(parent());
+  if (msg == kMsgDragDrop && bar != nullptr && bar->designing()) {
+    if (wParam == kDragSearchParent || wParam == kDragPassOver) return true;
+    if (wParam == kDragCanDrop) return false;
+  }
+  return tqfToolGroup::dragDrop(h, msg, wParam, lParam, mayRun);
+}
+
+bool tqfWndToolbar::dragDrop(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, unsigned long lParam,
+                             uchar mayRunMethods) {
+  if (msg != kMsgDragDrop || !designing()) return tqfToolbar::dragDrop(hwnd, msg, wParam, lParam, mayRunMethods);
+  auto* drag = reinterpret_cast<FLDdragDrop*>(lParam);
+  const bool record = wParam != kDragMayStart && wParam != kDragMayStartMoved && FLDdragDrop::isValid(drag);
+  switch (wParam) {
+    case kDragMayStart:
+    case kDragMayStartMoved: {
+      // A press on a group starts a drag of it.
+      mDragged = 0;
+      const auto* at = reinterpret_cast<const qpoint*>(lParam);
+      if (at == nullptr) return false;
+      for (tqfToolGroup* g : toolgroups()) {
+        qrect r;
+        if (!g->haswindow() || instanceof(g) == nullptr) continue;
+        g->getHwndRect(&r);
+        if (at->v >= r.top && at->v <= r.bottom && at->h >= r.left && at->h <= r.right) mDragged = g->uniqueid();
+      }
+      return mDragged != 0;
+    }
+    case kDragSetType:
+      if (!record) return false;
+      if (tqfToolGroup* g = draggedgroup()) {
+        drag->getDragValue(1).setchar(str255(groupname(g).c_str(), kCsetNative), 0);
+        setdragicon(kGroupDragIcon);
+        drag->state |= FLDdragDrop::kNotation;
+      }
+      return false;
+    case kDragMakeImage: {
+      if (!record) return true;
+      if (draggedgroup() == nullptr) {
+        drag->end |= FLDdragDrop::kCancelled;
+        return true;
+      }
+      drag->candropcursor = kGroupDragCursor;
+      str255 text;
+      drag->getDragValue(0).getchar(text, 0);
+      setDragIcon(hwnd, drag, &text);
+      showinsertline(-1);
+      return true;
+    }
+    case kDragCanDrop: {
+      // Only the bar's own groups are taken, at the place under the mouse
+      // (the point the drag is asked about).
+      if (!record || drag->sourcefield != this || draggedgroup() == nullptr) return false;
+      qpoint at = drag->droppoint;
+      WNDmapWindowPoint(kHWNDscreen, hwnd, &at);
+      drag->foundpart = getDropPos(at) + 1;
+      return true;
+    }
+    case kDragShowFrame:
+      if (record && drag->sourcefield == this && drag->foundpart > 0) showinsertline(drag->foundpart - 1);
+      return true;
+    case kDragHideFrame:
+      showinsertline(-1);
+      return true;
+    case kDragMoveFields: {
+      // The drop: the dragged group's name goes before the group at the
+      // insert index.
+      showinsertline(-1);
+      tqfToolGroup* moving = draggedgroup();
+      if (!record || drag->sourcefield != this || moving == nullptr || drag->foundpart <= 0) return false;
+      std::vector<std::string> names;
+      size_t from = 0;
+      for (tqfToolGroup* g : toolgroups()) {
+        if (!g->haswindow() || instanceof(g) == nullptr) continue;
+        if (g == moving) from = names.size();
+        names.push_back(groupname(g));
+      }
+      mDragged = 0;
+      setnames(movedname(names, from, static_cast<size_t>(drag->foundpart - 1)));
+      if (tqfWndopen* window = windowof(this); window != nullptr && window->getwnd() != nullptr)
+        window->getwnd()->tofront(1, 1);
+      return true;
+    }
+    case kDragDrop: {
+      // The source's end of the drag: a group moved and let go anywhere
+      // but on the bar leaves the window's list (a click leaves it).
+      const bool elsewhere = record && (drag->state & FLDdragDrop::kMoved) &&
+                             !(drag->end & FLDdragDrop::kCancelled) && drag->target != this;
+      const int32_t dragged = mDragged;
+      const int32_t self = uniqueid();
+      const bool done = tqfToolbar::dragDrop(hwnd, msg, wParam, lParam, mayRunMethods);
+      if (!isValid(this, self)) return done;
+      showinsertline(-1);
+      if (elsewhere && dragged != 0 && dragged == mDragged) {
+        std::vector<std::string> names;
+        for (tqfToolGroup* g : toolgroups())
+          if (g->haswindow() && instanceof(g) != nullptr && g->uniqueid() != dragged) names.push_back(groupname(g));
+        setnames(names);
+      }
+      mDragged = 0;
+      return done;
+    }
+    default:
+      return tqfToolbar::dragDrop(hwnd, msg, wParam, lParam, mayRunMethods);
+  }
 }
 
 // ---------------------------------------------------------------- the windows' bars

@@ -121,6 +121,46 @@ class tqfWndToolbar : public tqfToolbar {
   // number; false when none.
   bool toolAt(const qpoint& point, toolgroupinst*& group, int16_t& tool);
 
+  // In the window class editor the developer reorders the window's
+  // toolbar classes by dragging their groups along the bar: a group let go
+  // before another goes before it, one let go past the last goes to the
+  // end, and one dragged off the bar leaves the window's list. The list
+  // changes (and the groups are opened again from it) only when the order
+  // differs.
+  bool dragDrop(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, unsigned long lParam,
+                uchar mayRunMethods) override;
+  // Where a drop at a point of the bar's client area goes: the index of the
+  // group it goes before, or the count of groups past the last.
+  int32_t getDropPos(const qpoint& point) const;
+  // The list of names after the group at index from is dropped before the
+  // group at index to (the count of names: at the end); the names as they
+  // were when that changes nothing.
+  static std::vector<std::string> movedname(std::vector<std::string> names, size_t from, size_t to);
+  // The name a group's class takes in the window's list: its plain name in
+  // the window's own library, else its full name (empty for no group).
+  std::string groupname(const tqfToolGroup* group) const;
+  // The insert line of a design drag (the index of the group it stands
+  // before; -1: none shows).
+  int32_t insertline() const { return mInsertLine; }
+  // A press on the bar or one of its groups (a point of window from): in
+  // the editor it may start a drag of the group under it, and the design
+  // takes no other part in it. False outside the editor.
+  bool designpress(HWNDstruct* from, const qpoint& at);
+  uint32_t WndProc(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, unsigned long lParam,
+                   unsigned long extra) override;
+  using tqfToolbar::WndProc;
+  bool paint(HWNDstruct* hwnd, WNDpaintStruct* ps) override;
+  // Whether the bar is a window class editor's, which reorders its groups.
+  bool designing() const;
+
  private:
   void closegroups(uchar destruct);
+  // The window's list becomes names, and its groups open again from it;
+  // the property inspector shows the list afresh.
+  void setnames(const std::vector<std::string>& names);
+  void showinsertline(int32_t index);
+  // The group a design drag moves (null: none), by its unique number.
+  tqfToolGroup* draggedgroup() const;
+  int32_t mDragged = 0;
+  int32_t mInsertLine = -1;
 };

@@ -42,6 +42,13 @@
 #include "ide/fieldorder.h"
 #include "fields/tqfcheck.h"
 #include "fields/tqfedit.h"
+#include "fields/tqftoolbar.h"
+#include "fields/tqftoolgroup.h"
+#include "menus/wndbars.h"
+#include "fields/flddrag.h"
+#include "engine/method/gnum.h"
+#include "menus/tooledit.h"
+#include "menus/toolobjres.h"
 #include "windows/wndopen.h"
 #include "windows/wrrecords.h"
 #include "windows/wrprops.h"
@@ -768,4 +775,226 @@ TEST_F(WindowClassEditor, TheDesignIsDrawnWithItsGridAndKnobs) {
   EXPECT_TRUE(golden::matches(os->backbuffer(), "design_window", golden::tolerance{8, 60}));
 }
 
+// A window listing toolbar classes, open in the editor: its toolbar
+// shows a group of each, which the developer drags along the bar.
+class WindowToolbarDesign : public WindowClassEditor {
+ protected:
+  // A development program: the design side takes part.
+  struct development : gnumservice {
+    void appflags(gnumflags& f) override {
+      gnumservice::appflags(f);
+      f.runtimeOnly = 0;
+    }
+  };
+  void SetUp() override {
+    WindowClassEditor::SetUp();
+    oldprogram = setgnumservice(&program);
+    for (auto [name, count] : {std::pair{"Alpha", 2}, std::pair{"Beta", 1}, std::pair{"Gamma", 3}}) {
+      const fmtref t{host.get(), newclass(name, kFmtToolbar)};
+      std::unique_ptr<tooleditor> e;
+      ASSERT_EQ(tooleditor::open(t, e), 0);
+      for (int i = 0; i < count; i++) ASSERT_NE(e->inserttool(999, kToolButton), 0);
+    }
+    delete editor;
+    {
+      classholder c(ref());
+      wrprops::settoolbar(*c.get(), 1);
+      wrprops::settoolbarName(*c.get(), str255("Alpha,Beta,Gamma", kCsetNative));
+      ASSERT_EQ(host->save(cls, nullptr), 0);
+    }
+    ASSERT_EQ(tqcFmtref(kEditWindow, ref()).run(), 0);
+    editor = tqfWndMod::find(ref());
+    ASSERT_NE(editor, nullptr);
+    bar = dynamic_cast<tqfWndToolbar*>(editor->gettoolbarfield());
+    ASSERT_NE(bar, nullptr);
+    ASSERT_EQ(bar->toolgroups().size(), 3u);
+  }
+  std::string list() { return std::string(editor->toolbarclass().view()); }
+  std::string shown() {
+    std::string out;
+    for (tqfToolGroup* g : bar->toolgroups()) out += (out.empty() ? "" : ",") + bar->groupname(g);
+    return out;
+  }
+  qrect grouprect(size_t n) {
+    qrect r{};
+    bar->toolgroups()[n]->getHwndRect(&r);
+    return r;
+  }
+  // A point of the bar's client area on the screen.
+  qpoint onscreen(qpoint p) {
+    WNDmapWindowPoint(bar->hwnd(), kHWNDscreen, &p);
+    return p;
+  }
+  // A press in group n, a drag to a point of the screen and the release
+  // there, as the window layer hands them to the window that holds the
+  // mouse.
+  // The insert line shown just before the release is kept in line.
+  // The press is on the grip, or (press) that far into the group.
+  void draggroup(size_t n, qpoint to, int32_t press = 3) {
+    const qrect r = grouprect(n);
+    const qpoint from = onscreen(qpoint{r.top + kAboveFields, r.left + press});
+    HWNDstruct* h = nullptr;
+    unsigned short hit = 0;
+    qpoint under = from;
+    ASSERT_TRUE(WNDgetWindowFromPt(&h, &hit, &under));
+    qpoint local = from;
+    WNDmapWindowPoint(kHWNDscreen, h, &local);
+    WNDsetMouseState(from, true, false);
+    WNDsendMessage(h, kWMlButtonDown, 0, WNDpackPoint(local.v, local.h));
+    if (from.v == to.v && from.h == to.h) {
+      // A click: the release goes to the window that holds the mouse.
+      WNDsetMouseState(to, false, false);
+      HWNDstruct* held = WNDgetCapture(kCaptureMouse);
+      ASSERT_NE(held, nullptr);
+      qpoint p = to;
+      WNDmapWindowPoint(kHWNDscreen, held, &p);
+      WNDsendMessage(held, kWMlButtonUp, 0, WNDpackPoint(p.v, p.h));
+      EXPECT_FALSE(FLDdragDrop::isValid(tqfld::smDragDrop)) << "the drag ended";
+      return;
+    }
+    for (const qpoint& at : {qpoint{(from.v + to.v) / 2, (from.h + to.h) / 2}, to}) {
+      WNDsetMouseState(at, true, false);
+      HWNDstruct* held = WNDgetCapture(kCaptureMouse);
+      ASSERT_NE(held, nullptr) << "the press started a drag";
+      qpoint p = at;
+      WNDmapWindowPoint(kHWNDscreen, held, &p);
+      WNDsendMessage(held, kWMmouseMove, 0, WNDpackPoint(p.v, p.h));
+    }
+    line = bar->insertline();
+    WNDsetMouseState(to, false, false);
+    HWNDstruct* held = WNDgetCapture(kCaptureMouse);
+    ASSERT_NE(held, nullptr);
+    qpoint p = to;
+    WNDmapWindowPoint(kHWNDscreen, held, &p);
+    WNDsendMessage(held, kWMlButtonUp, 0, WNDpackPoint(p.v, p.h));
+  }
+  void TearDown() override {
+    setgnumservice(oldprogram);
+    WindowClassEditor::TearDown();
+  }
+  // The design's first field reaches up into the bar from 13 down: the
+  // presses stay above it.
+  static constexpr int32_t kAboveFields = 4;
+  // A point of the bar's client area, left of group n's right side by dh,
+  // on the screen.
+  qpoint at(size_t n, int32_t dh) {
+    const qrect r = grouprect(n);
+    return onscreen(qpoint{r.top + kAboveFields, r.right - dh});
+  }
+  tqfWndToolbar* bar = nullptr;
+  int32_t line = -1;
+  development program;
+  gnumservice* oldprogram = nullptr;
+};
+
+TEST_F(WindowToolbarDesign, TheEditorShowsTheWindowsToolbarClasses) {
+  EXPECT_EQ(shown(), "Alpha,Beta,Gamma");
+  EXPECT_EQ(list(), "Alpha,Beta,Gamma");
+  // A group of each, with its class's tools, left to right; the tools
+  // take no clicks in design.
+  const size_t tools[] = {2, 1, 3};
+  int32_t left = -1;
+  for (size_t n = 0; n < 3; ++n) {
+    tqfToolGroup* g = bar->toolgroups()[n];
+    EXPECT_EQ(g->tools().size(), tools[n]) << n;
+    EXPECT_GT(grouprect(n).left, left) << n;
+    left = grouprect(n).right;
+  }
+  EXPECT_EQ(bar->enabled(), 0);
+  EXPECT_EQ(bar->insertline(), -1);
+}
+
+TEST_F(WindowToolbarDesign, AGroupDraggedAlongTheBarMovesInTheWindowsList) {
+  // Gamma let go over Alpha goes before it; the insert line stood before
+  // Alpha.
+  const qrect alpha = grouprect(0);
+  draggroup(2, onscreen(qpoint{alpha.top + kAboveFields, alpha.left + 2}));
+  EXPECT_EQ(line, 0);
+  EXPECT_EQ(bar->insertline(), -1) << "the line goes with the drop";
+  EXPECT_EQ(list(), "Gamma,Alpha,Beta");
+  EXPECT_EQ(shown(), "Gamma,Alpha,Beta") << "the groups open again in the new order";
+  // Gamma (now first) let go past the last group goes to the end.
+  draggroup(0, at(2, -20));
+  EXPECT_EQ(line, 3);
+  EXPECT_EQ(list(), "Alpha,Beta,Gamma");
+  ASSERT_EQ(editor->dosave(1), 0);
+  {
+    classholder c(ref());
+    str255 saved;
+    wrprops::gettoolbarName(*c.get(), saved);
+    EXPECT_EQ(std::string(saved.view()), "Alpha,Beta,Gamma") << "the class keeps the order";
+  }
+  // Let go on its own place, or just after it, nothing changes: the
+  // groups stay open as they were.
+  const std::vector<tqfToolGroup*> before = bar->toolgroups();
+  draggroup(1, at(1, 3));
+  EXPECT_EQ(line, 1);
+  draggroup(1, at(2, 3));
+  EXPECT_EQ(line, 2);
+  EXPECT_EQ(list(), "Alpha,Beta,Gamma");
+  EXPECT_EQ(bar->toolgroups(), before);
+}
+
+TEST_F(WindowToolbarDesign, AGroupDraggedOffTheBarLeavesTheWindowsList) {
+  // A click on a group leaves it where it is.
+  const qrect r = grouprect(1);
+  const int32_t ontool = tqfToolGroup::kGripWidth + 4;
+  const qpoint click = onscreen(qpoint{r.top + kAboveFields, r.left + ontool});
+  draggroup(1, click, ontool);
+  EXPECT_EQ(list(), "Alpha,Beta,Gamma");
+  // Pressed on its tool and let go on the design, below the bar.
+  draggroup(1, onscreen(qpoint{r.bottom + 60, r.left + 4}), ontool);
+  EXPECT_EQ(line, -1) << "no insert line off the bar";
+  EXPECT_EQ(list(), "Alpha,Gamma");
+  EXPECT_EQ(shown(), "Alpha,Gamma");
+  EXPECT_TRUE(editor->selection().empty()) << "the design's fields are not selected by it";
+  EXPECT_EQ(fieldcount(), 3);
+}
+
+// A press on a group selects nothing of the design; a program without
+// its design side drags no group.
+TEST_F(WindowToolbarDesign, OnlyTheDesignDragsGroups) {
+  const qrect r = grouprect(0);
+  qpoint p{r.top + kAboveFields, r.left + 4};
+  HWNDstruct* h = bar->toolgroups()[0]->hwnd();
+  WNDmapWindowPoint(bar->hwnd(), h, &p);
+  struct runtime : gnumservice {
+    void appflags(gnumflags& f) override {
+      gnumservice::appflags(f);
+      f.runtimeOnly = 1;
+    }
+  } plain;
+  setgnumservice(&plain);
+  EXPECT_FALSE(bar->designing());
+  WNDsetMouseState(onscreen(p), true, false);
+  WNDsendMessage(h, kWMlButtonDown, 0, WNDpackPoint(p.v, p.h));
+  EXPECT_FALSE(FLDdragDrop::isValid(tqfld::smDragDrop));
+  WNDsendMessage(h, kWMlButtonUp, 0, WNDpackPoint(p.v, p.h));
+  WNDsetMouseState(onscreen(p), false, false);
+  WNDreleaseCapture(kCaptureMouse);
+  setgnumservice(&program);
+  EXPECT_TRUE(bar->designing());
+  EXPECT_EQ(list(), "Alpha,Beta,Gamma");
+}
+
+// Where a drop goes along the bar, and the list it makes.
+TEST_F(WindowToolbarDesign, TheDropPlaceAndTheListItMakes) {
+  const qrect a = grouprect(0), b = grouprect(1), c = grouprect(2);
+  struct place {
+    int32_t h;
+    int32_t index;
+  };
+  for (const place& p : {place{0, 0}, place{a.right, 0}, place{a.right + 1, 1}, place{b.left, 1},
+                         place{b.right + 2, 2}, place{c.right, 2}, place{c.right + 1, 3}, place{2000, 3}})
+    EXPECT_EQ(bar->getDropPos(qpoint{5, p.h}), p.index) << p.h;
+  using names = std::vector<std::string>;
+  struct move {
+    size_t from, to;
+    names out;
+  };
+  const names abc{"A", "B", "C"};
+  for (const move& m : {move{2, 0, {"C", "A", "B"}}, move{0, 3, {"B", "C", "A"}}, move{0, 2, {"B", "A", "C"}},
+                        move{1, 1, abc}, move{1, 2, abc}, move{2, 3, abc}, move{5, 0, abc}, move{0, 9, abc}})
+    EXPECT_EQ(tqfWndToolbar::movedname(abc, m.from, m.to), m.out) << m.from << " to " << m.to;
+}
 }  // namespace
