@@ -169,6 +169,12 @@ void tqfComboBox::drop(uchar open) {
   tqfDroplist::drop(open);
 }
 
+int32_t tqfComboBox::popupline() {
+  const int32_t line = curline();
+  if (line < 1 || line > linecount()) return 0;
+  return entrytext() == sStripStyles(getLine(line)) ? line : 0;
+}
+
 void tqfComboBox::closed(int32_t line) {
   closepopup();
   if (mRestoreOnClose || !haswindow()) {

@@ -56,6 +56,9 @@ class tqfComboBox : public tqfDroplist {
 
   void drop(uchar open) override;
   bool combolist() const override { return true; }
+  // The open list starts on the current line only when the entry text is
+  // that line's text exactly (styles aside), else on none.
+  int32_t popupline() override;
   bool paint(HWNDstruct* hwnd, WNDpaintStruct* ps) override;
   // Up and down move the line (event 5); option-down opens; open, escape
   // restores the line held at opening (the close still sends event 5);

@@ -152,7 +152,8 @@ tqfPopupDropList::tqfPopupDropList(tqfDroplist* owner) : mOwner(owner) {
   const int32_t lines = owner->shownlines();
   // An empty list shows no line: only its frame, 2 pixels high.
   mShown = std::max(0, std::min<int32_t>(lines, owner->droplines()));
-  mCurrent = owner->curline();
+  mCurrent = owner->popupline();
+  mHoverTracks = owner->hover() ? 1 : 0;
   if (mCurrent > mShown) mTop = mCurrent - mShown + 1;
   // As wide as the widest line (at least the field), below the field or
   // above it when there is no room below, kept within the root window.
@@ -271,15 +272,18 @@ bool tqfPopupDropList::key(const qkey& k) {
       // A drop list's list takes enter as any other key.
       if (k.getvchar() == vkEnter && !mOwner->combolist()) return false;
       if (mOwner->combolist() && (k.isoption() || k.iscontrol())) return false;
-      choose();
+      choose(1);
       return true;
     default:
       return false;
   }
 }
 
-void tqfPopupDropList::choose() {
-  WNDsendMessage(mOwner->hwnd(), tqfDroplist::kMsgClosed, static_cast<unsigned long>(mCurrent), 0);
+void tqfPopupDropList::choose(uchar mayRun) {
+  // Straight to the owner, with what the closing call might do.
+  HWNDstruct* const owner = mOwner->hwnd();
+  mOwner->WndProc(owner, tqfDroplist::kMsgClosed, static_cast<unsigned long>(mCurrent), 0,
+                  mayRun ? 0 : tqfDroplist::kExtraNoMethods);
 }
 
 void tqfPopupDropList::mousemove(const qpoint& p, const qrect& client) {
@@ -292,14 +296,20 @@ void tqfPopupDropList::mousemove(const qpoint& p, const qrect& client) {
     }
     return;
   }
-  if (!held) {
+  if (held && !mPressed) {
+    // The press that opened the list dragged into it: the line follows the
+    // pointer from now on and the release picks, wherever it comes.
+    mHoverTracks = 1;
+    mIgnoreFirstUp = 0;
+  } else if (!held) {
+    if (!mHoverTracks) return;
     if (p.h == smLastTrackPt.h && p.v == smLastTrackPt.v) return;
     smLastTrackPt = p;
   }
   if (lineat(p.v)) setcurline(lineat(p.v));
 }
 
-void tqfPopupDropList::mouseup(const qpoint& p, bool inside) {
+void tqfPopupDropList::mouseup(const qpoint& p, bool inside, uchar mayRun) {
   if (mIgnoreFirstUp && inside) mIgnoreFirstUp = 0;
   if (mIgnoreFirstUp) {
     // A combo box's list picks at the next release wherever it is.
@@ -307,7 +317,7 @@ void tqfPopupDropList::mouseup(const qpoint& p, bool inside) {
     return;
   }
   if (inside && lineat(p.v)) setcurline(lineat(p.v));
-  choose();
+  choose(mayRun);
 }
 
 void tqfPopupDropList::paint(HWNDstruct* h) {
@@ -371,7 +381,8 @@ void tqfPopupDropList::drawcells(HDCstruct* dc, const qrect& row, int32_t x, int
 }
 
 uint32_t tqfPopupDropList::WndProc(HWNDstruct* h, unsigned msg, unsigned long wParam, unsigned long lParam,
-                                   unsigned long) {
+                                   unsigned long extra) {
+  const uchar mayRun = (extra & tqfDroplist::kExtraNoMethods) ? 0 : 1;
   switch (msg) {
     case kWMpaint:
       paint(h);
@@ -397,7 +408,7 @@ uint32_t tqfPopupDropList::WndProc(HWNDstruct* h, unsigned msg, unsigned long wP
         return 0;
       }
       if (msg == kWMlButtonUp) {
-        mouseup(p, inside);
+        mouseup(p, inside, mayRun);
         return 0;
       }
       // A press outside closes the list as cancelled.
@@ -406,6 +417,7 @@ uint32_t tqfPopupDropList::WndProc(HWNDstruct* h, unsigned msg, unsigned long wP
         WNDsendMessage(mOwner->hwnd(), tqfDroplist::kMsgClosed, 0, 0);
         return 0;
       }
+      mPressed = 1;
       if (lineat(p.v)) setcurline(lineat(p.v));
       return 0;
     }
@@ -658,6 +670,7 @@ uint32_t tqfDroplist::WndProc(HWNDstruct* h, unsigned msg, unsigned long wParam,
   if (msg == static_cast<unsigned>(kMsgClosed)) {
     // A close while none is open (a second message) changes nothing.
     if (!mDropped) return 1;
+    if (extra & kExtraNoMethods) mMayRun = 0;
     closed(static_cast<int32_t>(wParam));
     return 1;
   }

@@ -42,6 +42,10 @@ class tqfPopupDropList : public WNDprocClass {
   // Whether the release of the click that opened the list is still to
   // come inside it (a release outside leaves the list open).
   bool awaitsfirstup() const { return mIgnoreFirstUp != 0; }
+  // Whether the line under the pointer becomes current while no button is
+  // held (the owner's hover option; the pointer entering the list with the
+  // button held turns it on).
+  bool hovertracks() const { return mHoverTracks != 0; }
   uint32_t WndProc(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, unsigned long lParam,
                    unsigned long extra) override;
 
@@ -57,20 +61,24 @@ class tqfPopupDropList : public WNDprocClass {
   // The scroll bar's action (code and position of a kWMvScroll).
   void scrolled(unsigned long code, int32_t pos);
   // Hands the highlighted line to the owner, which closes the list (this
-  // object is gone on return).
-  void choose();
+  // object is gone on return); mayRun clear: the call that ended the list
+  // might not run methods, nor may the owner's event of the choice.
+  void choose(uchar mayRun);
   // The pointer moved or the button was released at p (client
   // coordinates).
   void mousemove(const qpoint& p, const qrect& client);
-  void mouseup(const qpoint& p, bool inside);
+  void mouseup(const qpoint& p, bool inside, uchar mayRun);
   tqfDroplist* mOwner;
   HWNDstruct* mHwnd = nullptr;
   int32_t mCurrent = 0;
   int32_t mTop = 1;
   int32_t mShown = 0;
   int32_t mLineHeight = 16;
+  // A press of the list's own came (else the button held is the one that
+  // opened it).
   uchar mPressed = 0;
   uchar mIgnoreFirstUp = 1;
+  uchar mHoverTracks = 1;
   // A multi-column list's column widths (empty: one text per line).
   std::vector<int32_t> mColumnWidths;
   // Where the pointer last made a line current with no button held,
@@ -86,8 +94,13 @@ class tqfDroplist : public tqfld {
   static constexpr int32_t kButtonGap = 3;
   static constexpr uint16_t kDefaultDropLines = 5;
   // The message the list part sends when it closes (wParam the picked
-  // line, 0 none).
+  // line, 0 none; extra 1: the call that closed it may not run methods).
   static constexpr int32_t kMsgClosed = 1032;
+  // The window message extra that says no methods may run.
+  static constexpr unsigned long kExtraNoMethods = 0x1;
+  // Whether the open list's line follows the pointer while no button is
+  // held; on unless the look of the program says otherwise.
+  static constexpr uchar kDefaultHover = 1;
 
   explicit tqfDroplist(FLDcreateStruct* create);
   void setDefaults() override;
@@ -134,6 +147,12 @@ class tqfDroplist : public tqfld {
   // line with a check (none).
   virtual int32_t shownlines() { return linecount(); }
   virtual bool linechecked(int32_t) { return false; }
+  // The line the open list starts on: the current line.
+  virtual int32_t popupline() { return curline(); }
+  // The hover option: the open list's line follows the pointer while no
+  // button is held.
+  bool hover() const { return mHover != 0; }
+  void sethover(uchar on) { mHover = on ? 1 : 0; }
   virtual bool markslines() const { return false; }
   // A multi-column drop list's open list shows every column of its
   // lines, each as wide as its widest cell.
@@ -239,6 +258,7 @@ class tqfDroplist : public tqfld {
   uchar mStyledText = 0;
   uchar mMultiColumn = 0;
   uchar mButtonPressed = 0;
+  uchar mHover = kDefaultHover;
   int32_t mLineAtOpen = 0;
   std::string mSearch;
   uint32_t mSearchTicks = 0;

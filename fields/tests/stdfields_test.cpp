@@ -1037,6 +1037,95 @@ TEST_F(StandardFields, AnOpenListsHoverDoesNotUndoTheKeysWhileThePointerRests) {
   key(vkEscape);
 }
 
+// Without the hover option the open list's line stays where the keys put
+// it while the pointer moves with no button held; the press that opened
+// the list, dragged into it, makes it follow the pointer and the release
+// pick wherever it comes.
+TEST_F(StandardFields, AnOpenListFollowsThePointerByTheHoverOption) {
+  auto hover = [this](int32_t x, int32_t y) {
+    motion(x, y, 0);
+    wndevents::dispatchEvents(0);
+  };
+  tqfDroplist* list = droplist(1, qrect{10, 10, 31, 150}, {"Red", "Green", "Blue"});
+  EXPECT_TRUE(list->hover()) << "on by default";
+  list->sethover(0);
+  focus(list);
+  key(vkDown, 1);
+  tqfPopupDropList* popup = tqfDroplist::openPopup();
+  ASSERT_NE(popup, nullptr);
+  EXPECT_FALSE(popup->hovertracks());
+  const int32_t second = 33 + popup->lineheight() + popup->lineheight() / 2;
+  const int32_t third = second + popup->lineheight();
+  hover(30, second);
+  EXPECT_EQ(popup->curline(), 1) << "no hover: the line stays";
+  key(vkEscape);
+  // Pressed on the text, dragged into the list and let go below it.
+  down(30, 20);
+  popup = tqfDroplist::openPopup();
+  ASSERT_NE(popup, nullptr);
+  move(30, third);
+  EXPECT_TRUE(popup->hovertracks());
+  EXPECT_FALSE(popup->awaitsfirstup());
+  EXPECT_EQ(popup->curline(), 3);
+  events.log.clear();
+  up(30, third + 3 * popup->lineheight());
+  EXPECT_FALSE(list->isdropped()) << "the release picks, outside the list too";
+  EXPECT_EQ(list->curline(), 3);
+  EXPECT_EQ(events.fieldsof(5), (std::vector<int32_t>{1}));
+  delete list;
+}
+
+// A combo box's open list starts on its current line only when the entry
+// text is that line's text exactly.
+TEST_F(StandardFields, AComboBoxListOpensOnALineItsTextMatchesExactly) {
+  FLDcreateStruct c = at(1, qrect{10, 10, 31, 150});
+  c.border = WNDborderStruct(1);
+  auto* combo = new tqfComboBox(&c);
+  combo->setBackgroundFill(0, 0, 0xFFFFFF);
+  combo->setLines("Grey\rGreen\r\x1b" "b1#Blue");
+  styled(combo, c);
+  focus(combo->editpart());
+  struct row {
+    int32_t line;
+    const char* entry;
+    int32_t opens;
+  };
+  for (const row& r : {row{2, "Green", 2}, row{2, "green", 0}, row{3, "Blue", 3}, row{0, "", 0}}) {
+    combo->list()->setcurline(r.line);
+    combo->setentrytext(r.entry);
+    EXPECT_EQ(combo->popupline(), r.opens) << r.entry;
+  }
+  // Opened with the keys on a line whose case differs: none is lit.
+  combo->list()->setcurline(2);
+  combo->setentrytext("green");
+  key(vkDown, 1);
+  ASSERT_NE(tqfDroplist::openPopup(), nullptr);
+  EXPECT_EQ(tqfDroplist::openPopup()->curline(), 0);
+  key(vkEscape);
+  delete combo;
+}
+
+// The list tells its owner of a choice made by a call that may not run
+// methods: the line is taken, and the owner's event of it does not run.
+TEST_F(StandardFields, AChoiceMadeWhereNoMethodsMayRunSendsNoEventNow) {
+  for (const bool mayRun : {true, false}) {
+    SCOPED_TRACE(mayRun);
+    tqfDroplist* list = droplist(1, qrect{10, 10, 31, 150}, {"Red", "Green", "Blue"});
+    focus(list);
+    key(vkDown, 1);
+    tqfPopupDropList* popup = tqfDroplist::openPopup();
+    ASSERT_NE(popup, nullptr);
+    const int32_t second = 1 + popup->lineheight() + popup->lineheight() / 2;
+    events.log.clear();
+    HWNDstruct* h = popup->hwnd();
+    popup->WndProc(h, kWMlButtonUp, 0, WNDpackPoint(second, 20), mayRun ? 0 : tqfDroplist::kExtraNoMethods);
+    EXPECT_FALSE(list->isdropped());
+    EXPECT_EQ(list->curline(), 2);
+    EXPECT_EQ(events.fieldsof(5).size(), mayRun ? 1u : 0u);
+    delete list;
+  }
+}
+
 // An open list as high as the lines it shows (at most its drop lines);
 // with more lines than that, a scroll bar that scrolls them and follows
 // the keys.
