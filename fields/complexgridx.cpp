@@ -23,6 +23,9 @@
 #include "fields/stdfields.h"
 #include "fields/tblconvert.h"
 #include "fields/tqfcomplexgrid.h"
+#include "fields/tqfgrid.h"
+#include "fields/tqftreelist.h"
+#include "fields/tqwfld.h"
 #include "fields/tqfpush.h"
 #include "fields/tqitabdivider.h"
 #include "fields/tqitabelem.h"
@@ -408,14 +411,40 @@ bool tqfComplexGrid::dragDrop(HWNDstruct* h, unsigned msg, unsigned long wParam,
   return tqfListField::dragDrop(h, msg, wParam, lParam, mayRunMethods);
 }
 
+namespace {
+// The field types and kinds a complex grid holds none of: the tree list,
+// the complex grid and the string and data grids.
+constexpr int32_t kGridlessTypes[] = {12, 20, 21, 26};
+constexpr int32_t kGridlessKinds[] = {tqfTreeList::kKind, tqfComplexGrid::kKind, tqfGrid::kDataGridKind,
+                                      tqfGrid::kStringGridKind};
+}  // namespace
+
+bool tqfComplexGrid::refusesDesignDrop(const DSGNdropQuery& query) {
+  if (query.fieldtype >= 0) return std::find(std::begin(kGridlessTypes), std::end(kGridlessTypes), query.fieldtype) !=
+                                   std::end(kGridlessTypes);
+  tqfld* const top = getWrfmtField();
+  tqfld* const from = isValid(query.from) ? query.from : nullptr;
+  if (from == nullptr) return true;
+  if (from == top)
+    for (tqfld* at = this; at != nullptr && at != top; at = at->parent())
+      if (at->isdesignselected()) return true;
+  for (tqfld* at = nullptr; from->belowChild(at, 1, 0);)
+    if (at->isdesignselected() &&
+        std::find(std::begin(kGridlessKinds), std::end(kGridlessKinds), at->kind()) != std::end(kGridlessKinds))
+      return true;
+  return false;
+}
+
 uint32_t tqfComplexGrid::WndProc(HWNDstruct* h, unsigned msg, unsigned long wParam, unsigned long lParam,
                                  unsigned long extra) {
   if (msg == kMsgContainer && wParam == kContainerFromRecord) {
     childFromRecord(reinterpret_cast<tqfld*>(lParam), reinterpret_cast<crbtype*>(extra));
     return 1;
   }
-  // The grid takes fields dropped into its cells.
+  // The grid takes fields dropped into its cells, but not every field.
   if (msg == kMsgDesign && wParam == kDesignTakesFields) return 1;
+  if (msg == kMsgDesign && wParam == kDesignRefusesDrop && lParam != 0)
+    return refusesDesignDrop(*reinterpret_cast<const DSGNdropQuery*>(lParam)) ? 1 : 0;
   // The system colours (1028) or the field's font (1029) changed: the
   // members are placed again and everything is drawn anew.
   constexpr unsigned kMsgColoursChanged = 1028, kMsgFontChanged = 1029;

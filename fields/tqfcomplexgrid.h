@@ -203,6 +203,12 @@ class tqfComplexGrid : public tqfListField, public tqfTable {
   static constexpr unsigned long kContainerPlacementCount = 4, kContainerPlacement = 5;
   int32_t containerNotice(unsigned long code, unsigned long lParam, unsigned long extra);
   bool ownsTabOrder() const override { return true; }
+  // Whether the grid refuses what a design drag would drop into it (design
+  // code 29): a tree list, complex grid, string grid or data grid made
+  // from the component store; fields of its own window while the grid or
+  // a field around it is selected; and any drag while such a field is
+  // among the window's selected ones.
+  bool refusesDesignDrop(const DSGNdropQuery& query);
   // A drag that starts on a row and ends outside the grid brings the grid
   // back to that row; with rows entered directly the row follows the drag.
   bool dragDrop(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, unsigned long lParam,

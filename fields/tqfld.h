@@ -38,6 +38,14 @@ class tqappfile;
 class tqcmd;
 class tqfld;
 class tqitemref;
+
+// What a design drag would drop into a container (design code 29): a new
+// field of a type of the component store (fieldtype 0 and up), or the
+// fields selected in the design of the top field from (fieldtype -1).
+struct DSGNdropQuery {
+  int32_t fieldtype = -1;
+  tqfld* from = nullptr;
+};
 class tqwfld;
 class tqwnd;
 class valpasstype;
@@ -506,6 +514,10 @@ class tqfld : public WNDprocClass {
   // Design code 17: does the field take fields dropped into it (a
   // container answers 1; a plain field 0).
   static constexpr unsigned long kDesignTakesFields = 17;
+  // Design code 29: does the container refuse what a design drag would
+  // drop into it (lParam a DSGNdropQuery): 1 refuses; a container that
+  // does not answer takes it.
+  static constexpr unsigned long kDesignRefusesDrop = 29;
   // Design codes of the selection and its knobs: the rectangle the knobs
   // go around (3, a line's end points), a move or resize (6) and the
   // outline it draws on the way (7), both with a DSGNmoveSizeInfoStruct;

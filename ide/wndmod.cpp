@@ -819,6 +819,9 @@ bool tqfWndMod::designMouse(tqfld* field, unsigned msg, const qpoint& at, uint16
         return true;
       }
       if (!done.dragging || done.field == nullptr || !tqfld::isValid(done.field, done.unique)) return true;
+      // A container under the drop that refuses the selection keeps it
+      // where it was.
+      if (refusesdrop(at, -1)) return true;
       if (done.duplicate) {
         // The copy lands on the grid where the selection was dropped.
         DSGNmoveSizeInfoStruct m;
@@ -878,20 +881,58 @@ int32_t tqfWndMod::storeFieldType(void* drag) {
 bool tqfWndMod::storeDrop(unsigned long sub, void* drag, uint32_t& result) {
   const int32_t type = storeFieldType(drag);
   if (type < 0) return false;
+  auto* d = static_cast<FLDdragDrop*>(drag);
   if (sub == kDragCanDrop) {
-    result = 1;
+    result = refusesdrop(d->droppoint, type) ? 0 : 1;
     return true;
   }
   if (sub != kDragDrop) return false;
-  auto* d = static_cast<FLDdragDrop*>(drag);
+  if (refusesdrop(d->current, type)) {
+    result = 0;
+    return true;
+  }
   qpoint at = d->current;
   WNDmapWindowPoint(kHWNDscreen, hwnd(), &at);
   result = newField(type, dropRect(type, at), false) != 0 ? 1 : 0;
   return true;
 }
 
+tqfld* tqfWndMod::containerat(const qpoint& screen) {
+  if (!haswindow()) return nullptr;
+  qpoint p = screen;
+  WNDmapWindowPoint(kHWNDscreen, hwnd(), &p);
+  tqfld* found = nullptr;
+  int depth = -1;
+  for (tqfld* at = nullptr; belowChild(at, 1, 0);) {
+    if (!(at->state(3) & kState3UserDefined) || !at->haswindow()) continue;
+    int level = 0;
+    bool selected = false;
+    for (tqfld* up = at; up != nullptr && up != this; up = up->parent(), ++level) selected |= up->isdesignselected();
+    const qrect r = clientRect(at);
+    if (selected || level <= depth || p.v < r.top || p.v > r.bottom || p.h < r.left || p.h > r.right) continue;
+    if (WNDsendMessage(at->hwnd(), kMsgDesign, kDesignTakesFields, 0) == 0) continue;
+    found = at;
+    depth = level;
+  }
+  return found;
+}
+
+bool tqfWndMod::refusesdrop(const qpoint& screen, int32_t fieldtype) {
+  tqfld* const container = containerat(screen);
+  if (container == nullptr) return false;
+  DSGNdropQuery query;
+  query.fieldtype = fieldtype;
+  query.from = this;
+  return WNDsendMessage(container->hwnd(), kMsgDesign, kDesignRefusesDrop, reinterpret_cast<unsigned long>(&query)) != 0;
+}
+
 int16_t tqfWndMod::dropStoreTile(int32_t type, const qpoint& desktop) {
   if (!haswindow() || isreadonly()) return 0;
+  {
+    qpoint screen = desktop;
+    WNDmapWindowPoint(kHWNDdesktop, kHWNDscreen, &screen);
+    if (refusesdrop(screen, type)) return 0;
+  }
   qpoint at = desktop;
   WNDmapWindowPoint(kHWNDdesktop, hwnd(), &at);
   return newField(type, dropRect(type, at), false);

@@ -149,6 +149,12 @@ class tqfWndMod : public tqfWndopen, public classwindow {
   // and left 1), and placed for a drop at point (client coordinates).
   static qrect defaultRect(int32_t type);
   static qrect dropRect(int32_t type, const qpoint& point);
+  // The innermost container of the design under a point of the screen
+  // (null: none) that is neither selected nor inside a selected field, and
+  // whether it refuses a drop there: a new field of fieldtype from the
+  // component store, or (-1) the selected fields.
+  tqfld* containerat(const qpoint& screen);
+  bool refusesdrop(const qpoint& screen, int32_t fieldtype);
 
   // The class's attributes the editor answers first: its name (1) and the
   // grid: shown (418),

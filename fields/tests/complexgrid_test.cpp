@@ -656,6 +656,39 @@ TEST_F(ComplexGrid, FieldsAddedWhileRunningAreOfferedToTheGrid) {
   }
 }
 
+// In design the grid refuses, of what a drag would drop into it, the
+// tree list and the grids from the component store, the fields of its
+// own window while it is selected, and any drag while a tree list or a
+// grid is among the selected fields; a selected member alone does not
+// count.
+TEST_F(ComplexGrid, InDesignItRefusesTheFieldsItCannotHold) {
+  gridvars vars(5);
+  grid();
+  tqfld* top = g->getWrfmtField();
+  ASSERT_NE(top, nullptr);
+  auto refuses = [&](int32_t type, tqfld* from) {
+    DSGNdropQuery q;
+    q.fieldtype = type;
+    q.from = from;
+    return WNDsendMessage(g->hwnd(), tqfld::kMsgDesign, tqfld::kDesignRefusesDrop, reinterpret_cast<unsigned long>(&q));
+  };
+  for (const int32_t type : {12, 20, 21, 26}) EXPECT_EQ(refuses(type, top), 1u) << type;
+  for (const int32_t type : {0, 3, 5, 13}) EXPECT_EQ(refuses(type, top), 0u) << type;
+  EXPECT_EQ(refuses(-1, top), 0u);
+  EXPECT_EQ(refuses(-1, nullptr), 1u) << "no window to drag from";
+  name->setdesignselected(true);
+  EXPECT_EQ(refuses(-1, top), 0u) << "a selected member";
+  g->setdesignselected(true);
+  EXPECT_EQ(refuses(-1, top), 1u) << "the grid itself selected";
+  g->setdesignselected(false);
+  name->setdesignselected(false);
+  auto* other = made<tqfComplexGrid>(qrect{250, 10, 259, 100}, 0);
+  other->setdesignselected(true);
+  EXPECT_EQ(refuses(-1, top), 1u) << "another grid in the selection";
+  other->setdesignselected(false);
+  EXPECT_EQ(refuses(-1, top), 0u);
+}
+
 // The grid takes fields; while the window runs a field dragged to move
 // it may land in it only when its rows are entered directly, and a
 // member that goes is placed no more.

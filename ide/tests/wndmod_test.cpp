@@ -775,6 +775,56 @@ TEST_F(WindowClassEditor, TheDesignIsDrawnWithItsGridAndKnobs) {
   EXPECT_TRUE(golden::matches(os->backbuffer(), "design_window", golden::tolerance{8, 60}));
 }
 
+// A complex grid of the design refuses what it cannot hold: a tree list
+// or grid from the component store, and the selection while a grid is in
+// it; what it refuses goes nowhere.
+TEST_F(WindowClassEditor, AComplexGridRefusesTheFieldsItCannotHold) {
+  run("Do $clib.$classes.Form.$objs.$add(kComplexGrid,10,200,140,230)");
+  run("Do $clib.$classes.Form.$objs.$add(kStringGrid,120,20,30,100)");
+  editor->rebuild();
+  ASSERT_EQ(fieldcount(), 5);
+  tqfld* grid = editor->fieldof(4);
+  ASSERT_NE(grid, nullptr);
+  ASSERT_EQ(grid->kind(), 1046);
+  qpoint inside{60, 300};
+  WNDmapWindowPoint(editor->hwnd(), kHWNDscreen, &inside);
+  EXPECT_EQ(editor->containerat(inside), grid);
+  qpoint outside{60, 150};
+  WNDmapWindowPoint(editor->hwnd(), kHWNDscreen, &outside);
+  EXPECT_EQ(editor->containerat(outside), nullptr);
+  // From the component store: the tree list, the complex, string and data
+  // grids are refused, other fields taken.
+  struct row {
+    int32_t type;
+    bool refused;
+  };
+  for (const row& r : {row{20, true}, row{12, true}, row{21, true}, row{26, true}, row{kPushButton, false},
+                       row{kListBox, false}})
+    EXPECT_EQ(editor->refusesdrop(inside, r.type), r.refused) << r.type;
+  EXPECT_FALSE(editor->refusesdrop(outside, 20)) << "no container, no refusal";
+  qpoint desktop = inside;
+  WNDmapWindowPoint(kHWNDscreen, kHWNDdesktop, &desktop);
+  EXPECT_EQ(editor->dropStoreTile(20, desktop), 0);
+  EXPECT_EQ(fieldcount(), 5) << "the refused tile made nothing";
+  EXPECT_NE(editor->dropStoreTile(kPushButton, desktop), 0);
+  EXPECT_EQ(fieldcount(), 6);
+  // Field 1 dragged onto the grid alone moves; with the string grid
+  // selected too, neither moves.
+  editor->selectAll(false);
+  const qrect one = place(1);
+  const int32_t dv = 60 - one.top - 5, dh = 300 - one.left - 5;
+  drag(1, dv, dh);
+  EXPECT_EQ(place(1).top, one.top + dv) << "taken";
+  const qrect moved = place(1), string = place(5);
+  designsel::selectField(editor, editor->fieldof(5), true);
+  drag(1, 10, 0);
+  EXPECT_EQ(place(1).top, moved.top) << "refused with a grid in the selection";
+  EXPECT_EQ(place(5).top, string.top);
+  // Dragged off the grid, the same selection moves.
+  drag(1, 0, -250);
+  EXPECT_EQ(place(1).left, moved.left - 250);
+}
+
 // A window listing toolbar classes, open in the editor: its toolbar
 // shows a group of each, which the developer drags along the bar.
 class WindowToolbarDesign : public WindowClassEditor {
