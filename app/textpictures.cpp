@@ -92,6 +92,14 @@ class managercursors final : public fieldcursorservice {
     if (!gBMPmanager || handle == 0) return;
     if (CURref* r = gBMPmanager->findCURref(handle); r != &gDeadCursorRef) r->release();
   }
+  void* picture(uint32_t id, tqappfile* lib) override {
+    if (!gBMPmanager || id == 0) return nullptr;
+    BMPref* r = gBMPmanager->getBMP(id, 0, lib);
+    return r == &gDeadRef ? nullptr : r;
+  }
+  void releasepicture(void* reference) override {
+    if (reference != nullptr) static_cast<BMPref*>(reference)->release();
+  }
 };
 
 // --- the plug-ins' picture and cursor table ---

@@ -1,4 +1,4 @@
-// The fields' view of the picture manager's cursors, and a library's
+// The fields' view of the picture manager's cursors and pictures, and a library's
 // picture drawn into an image of its own.
 
 #include "fields/fldpictures.h"
@@ -7,6 +7,8 @@
 
 intptr_t fieldcursorservice::cursor(uint32_t, tqappfile*) { return 0; }
 void fieldcursorservice::release(intptr_t) {}
+void* fieldcursorservice::picture(uint32_t, tqappfile*) { return nullptr; }
+void fieldcursorservice::releasepicture(void*) {}
 
 namespace {
 fieldcursorservice gBuiltin;

@@ -1,7 +1,8 @@
 #pragma once
 // What fields take from the picture manager, which lives in a layer above
-// them: a library's cursors (cursor ids of 28 and above) through a view
-// the manager's layer installs at start-up, and a library's pictures as
+// them: a library's cursors (cursor ids of 28 and above) and the picture
+// references a tree node holds through a view the manager's layer
+// installs at start-up, and a library's pictures as
 // images of their own (a window's skin) through the text engine's picture
 // drawer, which the manager installs too.
 
@@ -20,6 +21,11 @@ class fieldcursorservice {
   virtual intptr_t cursor(uint32_t id, tqappfile* lib);
   // Gives back a handle cursor answered.
   virtual void release(intptr_t handle);
+  // A reference to the picture with the id among lib's pictures (and the
+  // program's), held (its page kept loaded) until releasepicture; null
+  // when there is none (the built-in view: none ever).
+  virtual void* picture(uint32_t id, tqappfile* lib);
+  virtual void releasepicture(void* reference);
 };
 
 // Installs the view (null: the built-in one); answers the one before.

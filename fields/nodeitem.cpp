@@ -8,6 +8,7 @@
 #include <cassert>
 #include <unordered_set>
 
+#include "fields/fldpictures.h"
 #include "fields/tqftreelist.h"
 
 namespace {
@@ -36,13 +37,38 @@ nodeItem::nodeItem(tqfTreeList* tree, const std::string& t, int32_t id, int32_t 
     columnData = *data;
   }
   livenodes().insert(this);
+  takepicture();
 }
 
 nodeItem::~nodeItem() {
   livenodes().erase(this);
   validTag = 0;
+  droppicture();
   if (ownerTree) ownerTree->nodeGoes(this);
   deleteChildNodes();
+}
+
+void nodeItem::takepicture() {
+  if (iconId != 0) picture = fieldcursors().picture(static_cast<uint32_t>(iconId), ownerTree ? ownerTree->getApp(nullptr) : nullptr);
+}
+
+void nodeItem::droppicture() {
+  if (picture != nullptr && !borrowedPicture) fieldcursors().releasepicture(picture);
+  picture = nullptr;
+  borrowedPicture = false;
+}
+
+void nodeItem::setIcon(int32_t id) {
+  if (id == iconId) return;
+  droppicture();
+  iconId = id;
+  takepicture();
+}
+
+void nodeItem::borrowPicture(void* reference) {
+  droppicture();
+  picture = reference;
+  borrowedPicture = reference != nullptr;
 }
 
 bool nodeItem::isValid(const nodeItem* node) {

@@ -41,6 +41,11 @@ class nodeItem {
   int32_t ident = 0;
   nodeItem* parentNode = nullptr;
   int32_t iconId = 0;
+  // The icon's picture reference from the picture manager, released with
+  // a new icon and when the node goes, unless borrowed: a picture of
+  // another object's, which the node only shows.
+  void* picture = nullptr;
+  bool borrowedPicture = false;
   std::string text;
   bool hasColumnData = false;
   std::string columnData;  // one tab before each column's text
@@ -51,6 +56,14 @@ class nodeItem {
   uchar nodeFlags2 = 0;
   uint32_t textColour = kDefaultColour;
   int32_t seedId = 0;
+
+  // A new icon (0: none): a borrowed picture is let go, one of the node's
+  // own released, and the new icon's picture taken from the picture
+  // manager in the tree's library. Nothing when it is the icon the node
+  // has.
+  void setIcon(int32_t id);
+  // Shows a picture another object holds (the node never releases it).
+  void borrowPicture(void* reference);
 
   bool expanded() const { return (nodeFlags & kExpanded) != 0; }
   bool expandable() const { return (nodeFlags & kExpandable) != 0; }
@@ -109,5 +122,8 @@ class nodeItem {
   static void setPiece(const std::string& text, int16_t n, std::string& data);
 
  private:
+  // The icon's own picture taken, and the one held given back.
+  void takepicture();
+  void droppicture();
   uint32_t validTag = kValidTag;
 };

@@ -65,7 +65,7 @@ void tqfDefTreeList::menuCommand(int32_t item) {
     case kItemExpandable: n->setflag(nodeItem::kExpandable, !n->expandable()); break;
     case kItemEditable: n->setflag2(nodeItem::kStoredEditable, !(n->nodeFlags2 & nodeItem::kStoredEditable)); break;
     case kItemDefaultColour: n->textColour = nodeItem::kDefaultColour; break;
-    case kItemNoIcon: n->iconId = 0; break;
+    case kItemNoIcon: n->setIcon(0); break;
     case kItemNoIdent: n->ident = 0; break;
     case kItemIdent: {
       // The ident edited in place over the node's text; the edit's text
@@ -86,7 +86,7 @@ intptr_t tqfDefTreeList::WndProc(int32_t message, intptr_t wParam, intptr_t lPar
   if (message == kMsgTree && (wParam == kCodeColourChosen || wParam == kCodeIconChosen)) {
     if (nodeItem* n = menuNode()) {
       if (wParam == kCodeColourChosen) n->textColour = static_cast<uint32_t>(lParam);
-      else n->iconId = static_cast<int32_t>(lParam);
+      else n->setIcon(static_cast<int32_t>(lParam));
       invalTreeNode(n);
     }
     mMenuNode = 0;

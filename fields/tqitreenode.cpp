@@ -272,7 +272,7 @@ bool tqiTreeNode::nodeattrib(tqfTreeList* tree, nodeItem* node, short a, short b
       if (b == kOpGet) return done(node->iconId);
       if (b != kOpAssign) return false;
       if (int32_t v = 0; paramlong(this, vp, 1, v) && v != node->iconId) {
-        node->iconId = v;
+        node->setIcon(v);
         tree->invalTreeNode(node);
       }
       return done(1);

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include "app/bmpmanager.h"
+#include "app/tests/fakeiconstore.h"
 #include "engine/notation/valpass.h"
 #include "fields/tqftreelist.h"
 #include "fields/tqitreenode.h"
@@ -219,6 +221,65 @@ TEST_F(TreeNodeItems, ItemsOfARemovedNodeStandForNothing) {
   EXPECT_EQ(eval(kA + ".$clearallnodes"), "1");
   EXPECT_EQ(children(a), "");
   EXPECT_EQ(tree->countAllNodes(), 2);
+}
+
+}  // namespace
+
+namespace {
+
+// A node holds its icon's picture from the picture manager while it shows
+// it: taken when the icon is set, given back with a new icon, when the
+// node is removed and when its window closes; a borrowed picture is never
+// given back by the node.
+TEST_F(TreeNodeItems, ANodeHoldsItsIconsPictureWhileItShowsIt) {
+  BMPmanager mgr;
+  auto* store = new fakestore(nullptr, true, "icons");
+  mgr.setProgramStore(0, store);
+  store->addpage(1, kPage16, 4100, 4, pagepicture(64, 16, 16));
+  store->addpage(2, kPage16, 4200, 4, pagepicture(64, 16, 16));
+  BMPmanager* const started = gBMPmanager;
+  gBMPmanager = &mgr;
+  // The uses of an icon's page, other than the look itself.
+  auto uses = [&](int32_t id) {
+    BMPref* r = mgr.getBMP(static_cast<uint32_t>(id), 0, nullptr);
+    if (r == &gDeadRef) return -1;
+    const int32_t n = r->page()->usecount() - 1;
+    r->release();
+    return n;
+  };
+  struct step {
+    std::string line;
+    int32_t first, second;  // the uses of pages 4100 and 4200 after it
+  };
+  const std::vector<step> steps{
+      {"Do " + kA + ".$paneicon.$assign(4100)", 1, 0},
+      {"Do " + kB + ".$paneicon.$assign(4101)", 2, 0},
+      {"Do " + kA + ".$paneicon.$assign(4200)", 1, 1},
+      {"Do " + kA + ".$paneicon.$assign(4200)", 1, 1},
+      {"make r refer to " + kB + "\nDo " + kA + ".$remove(r)", 0, 1},
+      {"Do " + kA + ".$paneicon.$assign(0)", 0, 0},
+      {"Do " + kD + ".$paneicon.$assign(4102)", 1, 0},
+  };
+  for (const step& s : steps) {
+    run(s.line, {{"r", kItemref}});
+    EXPECT_EQ(uses(4100), s.first) << s.line;
+    EXPECT_EQ(uses(4200), s.second) << s.line;
+  }
+  EXPECT_EQ(run("set n to " + kD + ".$paneicon").n, 4102);
+  // A borrowed picture stays with its holder when the node takes another.
+  BMPref* lent = mgr.getBMP(4201, 0, nullptr);
+  nodeItem* d = a->children.back();
+  d->borrowPicture(lent);
+  EXPECT_EQ(uses(4100), 0) << "the node's own went";
+  run("Do " + kD + ".$paneicon.$assign(4103)");
+  EXPECT_EQ(uses(4200), 1) << "the lent one is still held by the lender";
+  EXPECT_EQ(uses(4100), 1);
+  lent->release();
+  // The window closes with the tree: its nodes give their pictures back.
+  run("Do $root.$windows.w1.$close()");
+  EXPECT_EQ(uses(4100), 0);
+  EXPECT_EQ(uses(4200), 0);
+  gBMPmanager = started;
 }
 
 }  // namespace
