@@ -414,6 +414,7 @@ namespace {
 constexpr int32_t kGroupDragIcon = 1705;
 constexpr intptr_t kGroupDragCursor = 20;
 constexpr int32_t kInsertLineWidth = 2;
+constexpr uint32_t kInsertLineColour = 0x000000;
 constexpr short kAttToolbarList = 813;
 
 tqfWndopen* windowof(const tqfld* bar) { return dynamic_cast<tqfWndopen*>(const_cast<tqfld*>(bar)->parent()); }
@@ -509,7 +510,7 @@ bool tqfWndToolbar::paint(HWNDstruct* hwnd, WNDpaintStruct* ps) {
     left = r.right + 1;
   }
   const qrect line{client.top, left, client.bottom, left + kInsertLineWidth - 1};
-  theme::fill(ps->dc, line, GDIresolveColor(forecolour()));
+  theme::fill(ps->dc, line, kInsertLineColour);
   return true;
 }
 

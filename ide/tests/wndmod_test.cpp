@@ -8,6 +8,7 @@
 
 #include <SDL.h>
 
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -844,8 +845,15 @@ class WindowToolbarDesign : public WindowClassEditor {
       std::unique_ptr<tooleditor> e;
       ASSERT_EQ(tooleditor::open(t, e), 0);
       for (int i = 0; i < count; i++) ASSERT_NE(e->inserttool(999, kToolButton), 0);
+      e.reset();
+      for (int i = 1; i <= count; i++)
+        run("Do $clib.$classes." + std::string(name) + ".$objs." + std::to_string(i) + ".$text.$assign('" +
+            std::string(name).substr(0, 1) + std::to_string(i) + "')");
     }
     delete editor;
+    // The first field, which stood where the bar shows, goes below the
+    // others.
+    run("Do $clib.$classes.Form.$objs.$first().$top.$assign(120)");
     {
       classholder c(ref());
       wrprops::settoolbar(*c.get(), 1);
@@ -879,10 +887,11 @@ class WindowToolbarDesign : public WindowClassEditor {
   // there, as the window layer hands them to the window that holds the
   // mouse.
   // The insert line shown just before the release is kept in line.
-  // The press is on the grip, or (press) that far into the group.
-  void draggroup(size_t n, qpoint to, int32_t press = 3) {
+  // The press is on the grip, or (press) that far into the group; before
+  // the release, atend runs.
+  void draggroup(size_t n, qpoint to, int32_t press = 3, const std::function<void()>& atend = {}) {
     const qrect r = grouprect(n);
-    const qpoint from = onscreen(qpoint{r.top + kAboveFields, r.left + press});
+    const qpoint from = onscreen(qpoint{r.top + kPressDown, r.left + press});
     HWNDstruct* h = nullptr;
     unsigned short hit = 0;
     qpoint under = from;
@@ -911,6 +920,7 @@ class WindowToolbarDesign : public WindowClassEditor {
       WNDsendMessage(held, kWMmouseMove, 0, WNDpackPoint(p.v, p.h));
     }
     line = bar->insertline();
+    if (atend) atend();
     WNDsetMouseState(to, false, false);
     HWNDstruct* held = WNDgetCapture(kCaptureMouse);
     ASSERT_NE(held, nullptr);
@@ -922,14 +932,13 @@ class WindowToolbarDesign : public WindowClassEditor {
     setgnumservice(oldprogram);
     WindowClassEditor::TearDown();
   }
-  // The design's first field reaches up into the bar from 13 down: the
-  // presses stay above it.
-  static constexpr int32_t kAboveFields = 4;
+  // The presses are made this far down the bar.
+  static constexpr int32_t kPressDown = 12;
   // A point of the bar's client area, left of group n's right side by dh,
   // on the screen.
   qpoint at(size_t n, int32_t dh) {
     const qrect r = grouprect(n);
-    return onscreen(qpoint{r.top + kAboveFields, r.right - dh});
+    return onscreen(qpoint{r.top + kPressDown, r.right - dh});
   }
   tqfWndToolbar* bar = nullptr;
   int32_t line = -1;
@@ -958,13 +967,19 @@ TEST_F(WindowToolbarDesign, AGroupDraggedAlongTheBarMovesInTheWindowsList) {
   // Gamma let go over Alpha goes before it; the insert line stood before
   // Alpha.
   const qrect alpha = grouprect(0);
-  draggroup(2, onscreen(qpoint{alpha.top + kAboveFields, alpha.left + 2}));
+  draggroup(2, onscreen(qpoint{alpha.top + kPressDown, alpha.left + 2}));
   EXPECT_EQ(line, 0);
   EXPECT_EQ(bar->insertline(), -1) << "the line goes with the drop";
   EXPECT_EQ(list(), "Gamma,Alpha,Beta");
   EXPECT_EQ(shown(), "Gamma,Alpha,Beta") << "the groups open again in the new order";
-  // Gamma (now first) let go past the last group goes to the end.
-  draggroup(0, at(2, -20));
+  // Gamma (now first) let go past the last group goes to the end; the
+  // insert line stands after the last group.
+  draggroup(0, at(2, -20), 3, [&] {
+    wndevents::updateWindows();
+    OSwindow* os = editor->getwnd()->window();
+    ASSERT_NE(os, nullptr);
+    EXPECT_TRUE(golden::matches(os->backbuffer(), "design_toolbar_insert_line", golden::tolerance{8, 60}));
+  });
   EXPECT_EQ(line, 3);
   EXPECT_EQ(list(), "Alpha,Beta,Gamma");
   ASSERT_EQ(editor->dosave(1), 0);
@@ -989,7 +1004,7 @@ TEST_F(WindowToolbarDesign, AGroupDraggedOffTheBarLeavesTheWindowsList) {
   // A click on a group leaves it where it is.
   const qrect r = grouprect(1);
   const int32_t ontool = tqfToolGroup::kGripWidth + 4;
-  const qpoint click = onscreen(qpoint{r.top + kAboveFields, r.left + ontool});
+  const qpoint click = onscreen(qpoint{r.top + kPressDown, r.left + ontool});
   draggroup(1, click, ontool);
   EXPECT_EQ(list(), "Alpha,Beta,Gamma");
   // Pressed on its tool and let go on the design, below the bar.
@@ -1005,7 +1020,7 @@ TEST_F(WindowToolbarDesign, AGroupDraggedOffTheBarLeavesTheWindowsList) {
 // its design side drags no group.
 TEST_F(WindowToolbarDesign, OnlyTheDesignDragsGroups) {
   const qrect r = grouprect(0);
-  qpoint p{r.top + kAboveFields, r.left + 4};
+  qpoint p{r.top + kPressDown, r.left + 4};
   HWNDstruct* h = bar->toolgroups()[0]->hwnd();
   WNDmapWindowPoint(bar->hwnd(), h, &p);
   struct runtime : gnumservice {
