@@ -41,6 +41,7 @@
 #include "menus/menuinst.h"
 #include "menus/qmenu.h"
 #include "menus/toolgroupinst.h"
+#include "menus/wndbars.h"
 #include "platform/cursor.h"
 #include "platform/dlgdraw.h"
 #include "platform/fonts.h"
@@ -496,6 +497,12 @@ bool tqfCBRheadingList::mouse(HWNDstruct* hwnd, unsigned msg, qkey* k, qpoint* p
     int32_t line = 0;
     tqfClassBrowser* target = browserat(screen, line);
     if (target != nullptr && target != mBrowser && source.app != nullptr) target->dropclass(source, false, line);
+    // Let go over the toolbar of a window class editor, a toolbar class
+    // joins the window's toolbars.
+    qpoint onscreen = *point;
+    WNDmapWindowPoint(hwnd, kHWNDscreen, &onscreen);
+    if (tqfWndToolbar* bar = target == nullptr ? tqfWndToolbar::designbarat(onscreen) : nullptr)
+      bar->dropclasses({source}, onscreen);
     return true;
   } else if (msg == kWMlButtonUp) {
     mPressLine = 0;

@@ -18,6 +18,7 @@
 #include "fields/fldhelps.h"
 #include "library/appstore.h"
 #include "library/classdir.h"
+#include "library/tqiappfmtinfo.h"
 #include "library/appfmt.h"
 #include "library/fmtref.h"
 #include "menus/menuinst.h"
@@ -437,16 +438,7 @@ bool tqfWndToolbar::designing() const {
 
 std::string tqfWndToolbar::groupname(const tqfToolGroup* group) const {
   toolgroupinst* const inst = group != nullptr ? instanceof(const_cast<tqfToolGroup*>(group)) : nullptr;
-  const tqfWndopen* window = windowof(this);
-  if (inst == nullptr) return {};
-  const fmtref cls = inst->getfref();
-  str255 name;
-  tqappfileStd* const lib = tqappfileStd::openstore(cls.app);
-  if (window != nullptr && lib != nullptr && cls.app == const_cast<tqfWndopen*>(window)->getfref().app)
-    classdir(lib).getname(cls.cls, name);
-  else
-    cls.getfullname(name);
-  return std::string(name.view());
+  return inst != nullptr ? classname(inst->getfref()) : std::string();
 }
 
 int32_t tqfWndToolbar::getDropPos(const qpoint& point) const {
@@ -512,6 +504,48 @@ bool tqfWndToolbar::paint(HWNDstruct* hwnd, WNDpaintStruct* ps) {
   const qrect line{client.top, left, client.bottom, left + kInsertLineWidth - 1};
   theme::fill(ps->dc, line, kInsertLineColour);
   return true;
+}
+
+std::string tqfWndToolbar::classname(const fmtref& cls) const {
+  tqappfileStd* const lib = tqappfileStd::openstore(cls.app);
+  const tqfWndopen* window = windowof(this);
+  str255 name;
+  if (window != nullptr && lib != nullptr && cls.app == const_cast<tqfWndopen*>(window)->getfref().app)
+    classdir(lib).getname(cls.cls, name);
+  else
+    cls.getfullname(name);
+  return std::string(name.view());
+}
+
+bool tqfWndToolbar::dropclasses(const std::vector<fmtref>& classes, const qpoint& screen) {
+  if (!designing() || !haswindow()) return false;
+  std::vector<std::string> dropped;
+  for (const fmtref& cls : classes)
+    if (tqappfileStd* lib = tqappfileStd::openstore(cls.app); lib != nullptr && clsitem::classtype(lib, cls.cls) == kFmtToolbar)
+      dropped.push_back(classname(cls));
+  if (dropped.empty()) return false;
+  qpoint at = screen;
+  WNDmapWindowPoint(kHWNDscreen, hwnd(), &at);
+  const auto index = static_cast<size_t>(getDropPos(at));
+  std::vector<std::string> names;
+  for (tqfToolGroup* g : toolgroups())
+    if (g->haswindow() && instanceof(g) != nullptr) names.push_back(groupname(g));
+  names.insert(names.begin() + static_cast<std::ptrdiff_t>(std::min(index, names.size())), dropped.begin(),
+               dropped.end());
+  setnames(names);
+  if (tqfWndopen* window = windowof(this); window != nullptr && window->getwnd() != nullptr)
+    window->getwnd()->tofront(1, 1);
+  return true;
+}
+
+tqfWndToolbar* tqfWndToolbar::designbarat(const qpoint& screen) {
+  HWNDstruct* under = nullptr;
+  unsigned short hit = 0;
+  qpoint at = screen;
+  if (!WNDgetWindowFromPt(&under, &hit, &at) || under == nullptr) return nullptr;
+  for (HWNDstruct* w = under; WNDisValid(w); w = WNDgetParent(w))
+    if (auto* bar = dynamic_cast<tqfWndToolbar*>(tqfld::fromHwnd(w))) return bar->designing() ? bar : nullptr;
+  return nullptr;
 }
 
 bool tqfWndToolbar::designpress(HWNDstruct* from, const qpoint& at) {

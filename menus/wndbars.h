@@ -142,6 +142,14 @@ class tqfWndToolbar : public tqfToolbar {
   // The insert line of a design drag (the index of the group it stands
   // before; -1: none shows).
   int32_t insertline() const { return mInsertLine; }
+  // Classes dragged from the class browser and let go at a point of the
+  // screen over the bar: those that are toolbar classes go into the
+  // window's list before the group under the point (after the last past
+  // them all). False, nothing changed, outside the editor or when none is
+  // a toolbar class.
+  bool dropclasses(const std::vector<fmtref>& classes, const qpoint& screen);
+  // The editor's toolbar under a point of the screen (null: none).
+  static tqfWndToolbar* designbarat(const qpoint& screen);
   // A press on the bar or one of its groups (a point of window from): in
   // the editor it may start a drag of the group under it, and the design
   // takes no other part in it. False outside the editor.
@@ -159,6 +167,9 @@ class tqfWndToolbar : public tqfToolbar {
   // the property inspector shows the list afresh.
   void setnames(const std::vector<std::string>& names);
   void showinsertline(int32_t index);
+  // The name a class takes in the window's list: plain in the window's
+  // own library, else its full name.
+  std::string classname(const fmtref& cls) const;
   // The group a design drag moves (null: none), by its unique number.
   tqfToolGroup* draggedgroup() const;
   int32_t mDragged = 0;

@@ -1042,6 +1042,38 @@ TEST_F(WindowToolbarDesign, OnlyTheDesignDragsGroups) {
   EXPECT_EQ(list(), "Alpha,Beta,Gamma");
 }
 
+// Classes let go over the bar from the class browser: the toolbar classes
+// join the window's list before the group under the point, or at the end
+// past the last; other classes are left out, and outside the editor
+// nothing changes.
+TEST_F(WindowToolbarDesign, ToolbarClassesDroppedFromTheBrowserJoinTheList) {
+  const fmtref delta{host.get(), newclass("Delta", kFmtToolbar)};
+  const fmtref echo{host.get(), newclass("Echo", kFmtToolbar)};
+  const fmtref menu{host.get(), newclass("Menu", kFmtMenu)};
+  EXPECT_EQ(tqfWndToolbar::designbarat(at(1, 3)), bar);
+  qpoint below{60, 60};
+  WNDmapWindowPoint(editor->hwnd(), kHWNDscreen, &below);
+  EXPECT_EQ(tqfWndToolbar::designbarat(below), nullptr) << "not over the bar";
+  EXPECT_FALSE(bar->dropclasses({menu}, at(0, 3))) << "no toolbar class";
+  EXPECT_EQ(list(), "Alpha,Beta,Gamma");
+  ASSERT_TRUE(bar->dropclasses({delta, menu}, at(1, 3)));
+  EXPECT_EQ(list(), "Alpha,Delta,Beta,Gamma");
+  EXPECT_EQ(shown(), "Alpha,Delta,Beta,Gamma");
+  ASSERT_TRUE(bar->dropclasses({echo}, at(3, -30)));
+  EXPECT_EQ(list(), "Alpha,Delta,Beta,Gamma,Echo");
+  struct runtime : gnumservice {
+    void appflags(gnumflags& f) override {
+      gnumservice::appflags(f);
+      f.runtimeOnly = 1;
+    }
+  } plain;
+  setgnumservice(&plain);
+  EXPECT_FALSE(bar->dropclasses({delta}, at(0, 3)));
+  EXPECT_EQ(tqfWndToolbar::designbarat(at(0, 3)), nullptr);
+  setgnumservice(&program);
+  EXPECT_EQ(list(), "Alpha,Delta,Beta,Gamma,Echo");
+}
+
 // Where a drop goes along the bar, and the list it makes.
 TEST_F(WindowToolbarDesign, TheDropPlaceAndTheListItMakes) {
   const qrect a = grouprect(0), b = grouprect(1), c = grouprect(2);
