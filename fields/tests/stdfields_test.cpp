@@ -299,6 +299,15 @@ class StandardFields : public fieldtest::fieldwindowfx<librarywindow<enterwindow
     f->udSetData(0);
     return styled(f, c);
   }
+  // A combo box of the lines (CR-separated) at r.
+  tqfComboBox* combobox(int32_t n, qrect r, const std::string& lines) {
+    FLDcreateStruct c = at(n, r);
+    c.border = WNDborderStruct(1);
+    auto* f = new tqfComboBox(&c);
+    f->setBackgroundFill(0, 0, 0xFFFFFF);
+    f->setLines(lines);
+    return styled(f, c);
+  }
   tqfDroplist* droplist(int32_t n, qrect r, std::initializer_list<const char*> lines) {
     FLDcreateStruct c = at(n, r);
     c.border = WNDborderStruct(1);
@@ -309,6 +318,12 @@ class StandardFields : public fieldtest::fieldwindowfx<librarywindow<enterwindow
     return styled(f, c);
   }
 
+  // The list's pop-up opened by the keys (null: none opened).
+  tqfPopupDropList* openbykeys(tqfDroplist* list) {
+    focus(list);
+    key(vkDown, 1);
+    return tqfDroplist::openPopup();
+  }
   // SDL events at a point of the window, as a display sends them.
   // After each event the program's main loop brings the focus and the
   // current field into line with the top window (with their events); the
@@ -730,12 +745,7 @@ TEST_F(StandardFields, AClickedDropListHasTheFocusAndItsKeys) {
 }
 
 TEST_F(StandardFields, AComboBoxMatchesItsEntryTextToALine) {
-  FLDcreateStruct c = at(1, qrect{10, 10, 31, 150});
-  c.border = WNDborderStruct(1);
-  auto* combo = new tqfComboBox(&c);
-  combo->setBackgroundFill(0, 0, 0xFFFFFF);
-  combo->setLines("Grey\rgreen\rGre\r\x1b" "b1#Blue");
-  styled(combo, c);
+  tqfComboBox* combo = combobox(1, qrect{10, 10, 31, 150}, "Grey\rgreen\rGre\r\x1b" "b1#Blue");
   ASSERT_NE(combo->editpart(), nullptr);
   focus(combo->editpart());
   events.log.clear();
@@ -1049,9 +1059,7 @@ TEST_F(StandardFields, AnOpenListFollowsThePointerByTheHoverOption) {
   tqfDroplist* list = droplist(1, qrect{10, 10, 31, 150}, {"Red", "Green", "Blue"});
   EXPECT_TRUE(list->hover()) << "on by default";
   list->sethover(0);
-  focus(list);
-  key(vkDown, 1);
-  tqfPopupDropList* popup = tqfDroplist::openPopup();
+  tqfPopupDropList* popup = openbykeys(list);
   ASSERT_NE(popup, nullptr);
   EXPECT_FALSE(popup->hovertracks());
   const int32_t second = 33 + popup->lineheight() + popup->lineheight() / 2;
@@ -1078,12 +1086,7 @@ TEST_F(StandardFields, AnOpenListFollowsThePointerByTheHoverOption) {
 // A combo box's open list starts on its current line only when the entry
 // text is that line's text exactly.
 TEST_F(StandardFields, AComboBoxListOpensOnALineItsTextMatchesExactly) {
-  FLDcreateStruct c = at(1, qrect{10, 10, 31, 150});
-  c.border = WNDborderStruct(1);
-  auto* combo = new tqfComboBox(&c);
-  combo->setBackgroundFill(0, 0, 0xFFFFFF);
-  combo->setLines("Grey\rGreen\r\x1b" "b1#Blue");
-  styled(combo, c);
+  tqfComboBox* combo = combobox(1, qrect{10, 10, 31, 150}, "Grey\rGreen\r\x1b" "b1#Blue");
   focus(combo->editpart());
   struct row {
     int32_t line;
@@ -1111,9 +1114,7 @@ TEST_F(StandardFields, AChoiceMadeWhereNoMethodsMayRunSendsNoEventNow) {
   for (const bool mayRun : {true, false}) {
     SCOPED_TRACE(mayRun);
     tqfDroplist* list = droplist(1, qrect{10, 10, 31, 150}, {"Red", "Green", "Blue"});
-    focus(list);
-    key(vkDown, 1);
-    tqfPopupDropList* popup = tqfDroplist::openPopup();
+    tqfPopupDropList* popup = openbykeys(list);
     ASSERT_NE(popup, nullptr);
     const int32_t second = 1 + popup->lineheight() + popup->lineheight() / 2;
     events.log.clear();

@@ -830,16 +830,20 @@ TEST_F(WindowClassEditor, AComplexGridRefusesTheFieldsItCannotHold) {
 // shows a group of each, which the developer drags along the bar.
 class WindowToolbarDesign : public WindowClassEditor {
  protected:
-  // A development program: the design side takes part.
-  struct development : gnumservice {
+  // A development program (the design side takes part), or a
+  // runtime-only one.
+  struct program : gnumservice {
+    explicit program(uchar runtime) : runtimeOnly(runtime) {}
     void appflags(gnumflags& f) override {
       gnumservice::appflags(f);
-      f.runtimeOnly = 0;
+      f.runtimeOnly = runtimeOnly;
     }
+    uchar runtimeOnly;
   };
+  void runtimeonly(bool on) { setgnumservice(on ? &runtime : &development); }
   void SetUp() override {
     WindowClassEditor::SetUp();
-    oldprogram = setgnumservice(&program);
+    oldprogram = setgnumservice(&development);
     for (auto [name, count] : {std::pair{"Alpha", 2}, std::pair{"Beta", 1}, std::pair{"Gamma", 3}}) {
       const fmtref t{host.get(), newclass(name, kFmtToolbar)};
       std::unique_ptr<tooleditor> e;
@@ -902,31 +906,24 @@ class WindowToolbarDesign : public WindowClassEditor {
     WNDsendMessage(h, kWMlButtonDown, 0, WNDpackPoint(local.v, local.h));
     if (from.v == to.v && from.h == to.h) {
       // A click: the release goes to the window that holds the mouse.
-      WNDsetMouseState(to, false, false);
-      HWNDstruct* held = WNDgetCapture(kCaptureMouse);
-      ASSERT_NE(held, nullptr);
-      qpoint p = to;
-      WNDmapWindowPoint(kHWNDscreen, held, &p);
-      WNDsendMessage(held, kWMlButtonUp, 0, WNDpackPoint(p.v, p.h));
+      toheld(kWMlButtonUp, to);
       EXPECT_FALSE(FLDdragDrop::isValid(tqfld::smDragDrop)) << "the drag ended";
       return;
     }
-    for (const qpoint& at : {qpoint{(from.v + to.v) / 2, (from.h + to.h) / 2}, to}) {
-      WNDsetMouseState(at, true, false);
-      HWNDstruct* held = WNDgetCapture(kCaptureMouse);
-      ASSERT_NE(held, nullptr) << "the press started a drag";
-      qpoint p = at;
-      WNDmapWindowPoint(kHWNDscreen, held, &p);
-      WNDsendMessage(held, kWMmouseMove, 0, WNDpackPoint(p.v, p.h));
-    }
+    for (const qpoint& at : {qpoint{(from.v + to.v) / 2, (from.h + to.h) / 2}, to}) toheld(kWMmouseMove, at);
     line = bar->insertline();
     if (atend) atend();
-    WNDsetMouseState(to, false, false);
+    toheld(kWMlButtonUp, to);
+  }
+  // A mouse message at a point of the screen to the window that holds the
+  // mouse (the button down for a move).
+  static void toheld(unsigned msg, const qpoint& at) {
+    WNDsetMouseState(at, msg == kWMmouseMove, false);
     HWNDstruct* held = WNDgetCapture(kCaptureMouse);
-    ASSERT_NE(held, nullptr);
-    qpoint p = to;
+    ASSERT_NE(held, nullptr) << "the press started a drag";
+    qpoint p = at;
     WNDmapWindowPoint(kHWNDscreen, held, &p);
-    WNDsendMessage(held, kWMlButtonUp, 0, WNDpackPoint(p.v, p.h));
+    WNDsendMessage(held, msg, 0, WNDpackPoint(p.v, p.h));
   }
   void TearDown() override {
     setgnumservice(oldprogram);
@@ -942,7 +939,7 @@ class WindowToolbarDesign : public WindowClassEditor {
   }
   tqfWndToolbar* bar = nullptr;
   int32_t line = -1;
-  development program;
+  program development{0}, runtime{1};
   gnumservice* oldprogram = nullptr;
 };
 
@@ -1023,13 +1020,7 @@ TEST_F(WindowToolbarDesign, OnlyTheDesignDragsGroups) {
   qpoint p{r.top + kPressDown, r.left + 4};
   HWNDstruct* h = bar->toolgroups()[0]->hwnd();
   WNDmapWindowPoint(bar->hwnd(), h, &p);
-  struct runtime : gnumservice {
-    void appflags(gnumflags& f) override {
-      gnumservice::appflags(f);
-      f.runtimeOnly = 1;
-    }
-  } plain;
-  setgnumservice(&plain);
+  runtimeonly(true);
   EXPECT_FALSE(bar->designing());
   WNDsetMouseState(onscreen(p), true, false);
   WNDsendMessage(h, kWMlButtonDown, 0, WNDpackPoint(p.v, p.h));
@@ -1037,7 +1028,7 @@ TEST_F(WindowToolbarDesign, OnlyTheDesignDragsGroups) {
   WNDsendMessage(h, kWMlButtonUp, 0, WNDpackPoint(p.v, p.h));
   WNDsetMouseState(onscreen(p), false, false);
   WNDreleaseCapture(kCaptureMouse);
-  setgnumservice(&program);
+  runtimeonly(false);
   EXPECT_TRUE(bar->designing());
   EXPECT_EQ(list(), "Alpha,Beta,Gamma");
 }
@@ -1061,16 +1052,10 @@ TEST_F(WindowToolbarDesign, ToolbarClassesDroppedFromTheBrowserJoinTheList) {
   EXPECT_EQ(shown(), "Alpha,Delta,Beta,Gamma");
   ASSERT_TRUE(bar->dropclasses({echo}, at(3, -30)));
   EXPECT_EQ(list(), "Alpha,Delta,Beta,Gamma,Echo");
-  struct runtime : gnumservice {
-    void appflags(gnumflags& f) override {
-      gnumservice::appflags(f);
-      f.runtimeOnly = 1;
-    }
-  } plain;
-  setgnumservice(&plain);
+  runtimeonly(true);
   EXPECT_FALSE(bar->dropclasses({delta}, at(0, 3)));
   EXPECT_EQ(tqfWndToolbar::designbarat(at(0, 3)), nullptr);
-  setgnumservice(&program);
+  runtimeonly(false);
   EXPECT_EQ(list(), "Alpha,Delta,Beta,Gamma,Echo");
 }
 
