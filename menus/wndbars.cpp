@@ -519,17 +519,19 @@ std::string tqfWndToolbar::classname(const fmtref& cls) const {
 
 bool tqfWndToolbar::dropclasses(const std::vector<fmtref>& classes, const qpoint& screen) {
   if (!designing() || !haswindow()) return false;
+  std::vector<std::string> names;
+  for (tqfToolGroup* g : toolgroups())
+    if (g->haswindow() && instanceof(g) != nullptr) names.push_back(groupname(g));
+  // A class the bar shows already keeps its one place.
   std::vector<std::string> dropped;
   for (const fmtref& cls : classes)
-    if (tqappfileStd* lib = tqappfileStd::openstore(cls.app); lib != nullptr && clsitem::classtype(lib, cls.cls) == kFmtToolbar)
+    if (tqappfileStd* lib = tqappfileStd::openstore(cls.app);
+        lib != nullptr && clsitem::classtype(lib, cls.cls) == kFmtToolbar && !shows(cls))
       dropped.push_back(classname(cls));
   if (dropped.empty()) return false;
   qpoint at = screen;
   WNDmapWindowPoint(kHWNDscreen, hwnd(), &at);
   const auto index = static_cast<size_t>(getDropPos(at));
-  std::vector<std::string> names;
-  for (tqfToolGroup* g : toolgroups())
-    if (g->haswindow() && instanceof(g) != nullptr) names.push_back(groupname(g));
   names.insert(names.begin() + static_cast<std::ptrdiff_t>(std::min(index, names.size())), dropped.begin(),
                dropped.end());
   setnames(names);

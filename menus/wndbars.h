@@ -143,10 +143,10 @@ class tqfWndToolbar : public tqfToolbar {
   // before; -1: none shows).
   int32_t insertline() const { return mInsertLine; }
   // Classes dragged from the class browser and let go at a point of the
-  // screen over the bar: those that are toolbar classes go into the
-  // window's list before the group under the point (after the last past
-  // them all). False, nothing changed, outside the editor or when none is
-  // a toolbar class.
+  // screen over the bar: those that are toolbar classes the bar does not
+  // show yet go into the window's list before the group under the point
+  // (after the last past them all). False, nothing changed, outside the
+  // editor or when none is such a class.
   bool dropclasses(const std::vector<fmtref>& classes, const qpoint& screen);
   // The editor's toolbar under a point of the screen (null: none).
   static tqfWndToolbar* designbarat(const qpoint& screen);

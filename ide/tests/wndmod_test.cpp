@@ -31,6 +31,7 @@
 #include "ide/wfieldlist.h"
 #include "ide/wndmod.h"
 #include "library/appfmt.h"
+#include "library/classdir.h"
 #include "library/convrecords.h"
 #include "library/inherit.h"
 #include "platform/hwnd.h"
@@ -1046,6 +1047,10 @@ TEST_F(WindowToolbarDesign, ToolbarClassesDroppedFromTheBrowserJoinTheList) {
   WNDmapWindowPoint(editor->hwnd(), kHWNDscreen, &below);
   EXPECT_EQ(tqfWndToolbar::designbarat(below), nullptr) << "not over the bar";
   EXPECT_FALSE(bar->dropclasses({menu}, at(0, 3))) << "no toolbar class";
+  int32_t alpha = 0;
+  fmtty type = 0;
+  ASSERT_TRUE(classdir(host.get()).find(str255("Alpha", kCsetNative), alpha, type, 1, 1));
+  EXPECT_FALSE(bar->dropclasses({fmtref{host.get(), alpha}}, at(2, 3))) << "on the bar already";
   EXPECT_EQ(list(), "Alpha,Beta,Gamma");
   ASSERT_TRUE(bar->dropclasses({delta, menu}, at(1, 3)));
   EXPECT_EQ(list(), "Alpha,Delta,Beta,Gamma");
