@@ -1,7 +1,8 @@
 // The menu bar and toolbar fields of open window instances, and the menus
 // layer's answers to the windows' bars: making the bars, opening the
 // class's menus and toolbar classes into them as instances of the window,
-// and closing them with it.
+// and closing them with it; in the window class editor, the toolbar's
+// groups dragged to reorder the window's toolbar classes.
 
 #include "menus/wndbars.h"
 
@@ -410,8 +411,8 @@ bool tqfWndToolbar::toolAt(const qpoint& point, toolgroupinst*& inst, int16_t& t
 namespace {
 
 // The design drag of a group: the icon its image shows, the cursor over
-// the bar, the width of the insert line, the state flag the drag's value
-// marks, and the inspector's line of the window's toolbar list.
+// the bar, the width and colour of the insert line, and the inspector's
+// line of the window's toolbar list.
 constexpr int32_t kGroupDragIcon = 1705;
 constexpr intptr_t kGroupDragCursor = 20;
 constexpr int32_t kInsertLineWidth = 2;
