@@ -163,6 +163,8 @@ void tqfMovieObject::dispose() {
   mRate = 0;
   mText.clear();
   mTextEnd = 0;
+  mTextSamples.clear();
+  mTextSamplesUri.clear();
   mNatural = qrect{};
   if (!mOwnData.empty()) {
     std::remove(mOwnData.c_str());
@@ -355,16 +357,12 @@ void tqfMovieObject::pullText() {
   }
 }
 
-bool tqfMovieObject::readTextSamples(std::vector<textsample>& out) const {
+bool tqfMovieObject::readTextSamples(const std::string& uri, std::vector<textsample>& out) {
   out.clear();
-  gchar* uri = nullptr;
-  if (mPipeline) g_object_get(mPipeline, "current-uri", &uri, nullptr);
-  if (!uri) return false;
   // The file's URI is escaped, so it stands quoted in the description as it
   // is; streams other than text are left undecoded and unlinked.
-  const std::string description = std::string("uridecodebin uri=\"") + uri +
-                                  "\" caps=text/x-raw expose-all-streams=false ! appsink name=text sync=false";
-  g_free(uri);
+  const std::string description =
+      "uridecodebin uri=\"" + uri + "\" caps=text/x-raw expose-all-streams=false ! appsink name=text sync=false";
   GError* error = nullptr;
   GstElement* pipeline = gst_parse_launch(description.c_str(), &error);
   if (error) g_error_free(error);
@@ -391,10 +389,24 @@ bool tqfMovieObject::readTextSamples(std::vector<textsample>& out) const {
   return started;
 }
 
+const std::vector<tqfMovieObject::textsample>* tqfMovieObject::textSamples() const {
+  gchar* uri = nullptr;
+  if (mPipeline) g_object_get(mPipeline, "current-uri", &uri, nullptr);
+  if (!uri) return nullptr;
+  const std::string now = uri;
+  g_free(uri);
+  if (!mTextSamplesUri.empty() && mTextSamplesUri == now) return &mTextSamples;
+  mTextSamplesUri.clear();
+  if (!readTextSamples(now, mTextSamples)) return nullptr;
+  mTextSamplesUri = now;
+  return &mTextSamples;
+}
+
 bool tqfMovieObject::findText(const std::string& text, int32_t options, nanos from, nanos& found) const {
   if (!loaded() || !(mediaKinds() & kKindText) || text.empty()) return false;
-  std::vector<textsample> samples;
-  if (!readTextSamples(samples)) return false;
+  const std::vector<textsample>* read = textSamples();
+  if (!read) return false;
+  const std::vector<textsample>& samples = *read;
   const bool exact = (options & kFindCaseSensitive) != 0;
   const std::string wanted = exact ? text : casefolded(text);
   const auto holds = [&](const textsample& t) {

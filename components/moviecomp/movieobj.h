@@ -84,9 +84,13 @@ class tqfMovieObject {
     nanos start = 0;
     std::string text;
   };
-  // Every sample of the text track, read through a pipeline of its own that
-  // decodes the text stream alone.
-  bool readTextSamples(std::vector<textsample>& out) const;
+  // Every sample of the text track of the movie at uri, read through a
+  // pipeline of its own that decodes the text stream alone.
+  static bool readTextSamples(const std::string& uri, std::vector<textsample>& out);
+  // The samples of the movie loaded, read once for the searches of it (a
+  // search decoding the whole track again each time was slow): those of
+  // the URI they were read from, forgotten when the movie goes.
+  const std::vector<textsample>* textSamples() const;
   void showTextTrack();
 
   // Stored switches of boolean properties.
@@ -104,6 +108,8 @@ class tqfMovieObject {
   _GstElement* mPipeline = nullptr;
   _GstElement* mVideoSink = nullptr;
   _GstElement* mTextSink = nullptr;
+  mutable std::vector<textsample> mTextSamples;  // see textSamples
+  mutable std::string mTextSamplesUri;
   std::string mText;       // the text sample showing
   nanos mTextEnd = 0;      // when it stops showing
   bool mReady = false;
