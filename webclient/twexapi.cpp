@@ -268,14 +268,8 @@ int32_t TWEX_IsSubform(tTWEXobj* object) { return object && object->kind == kTWE
 
 tTWEXobj* TWEX_NextObject(tTWEXform* form, int32_t background, tTWEXobj* object) {
   if (!owner(form)) return nullptr;
-  bool past = object == nullptr;
-  for (const auto& o : form->objects()) {
-    if (!past) {
-      past = o.get() == object;
-      continue;
-    }
-    if (o->background() == (background != 0)) return o.get();
-  }
+  for (tTWEXobj* o = form->nextChildAll(nullptr, object, true); o; o = form->nextChildAll(nullptr, o, true))
+    if (o->background() == (background != 0)) return o;
   return nullptr;
 }
 

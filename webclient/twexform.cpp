@@ -24,6 +24,7 @@
 #include "fields/tqfpush.h"
 #include "library/appfmt.h"
 #include "library/convrecords.h"
+#include "platform/hwnd.h"
 #include "windows/wrcomp.h"
 #include "webclient/twexexec.h"
 #include "webclient/twexextobj.h"
@@ -182,7 +183,10 @@ void tTWEXobj::setProperty(const fldval& which, const fldval& value) {
     case kAttDropSettings: dropSettings = static_cast<uint32_t>(v.getlong()); break;
     case kAttDragRange: dragRange = v.getlong() & 0xFF; break;
     case kAttDragIcon: dragIcon = v.getlong(); break;
-    case kAttFloat: setFloating(static_cast<uint32_t>(v.getlong())); break;
+    case kAttFloat:
+      setFloating(static_cast<uint32_t>(v.getlong()));
+      if (dockPosition && form) form->layoutDocked(parent);
+      break;
     case kAttFieldStyle: {
       // A new style: the look starts again from the object's own.
       fieldStyle = v.getlong();
@@ -395,6 +399,7 @@ int32_t tTWEXform::construct(const uchar* classData, int32_t length, lsttype* va
   }
   mWidth = std::max(mWidth, kLeastWidth);
   mHeight = std::max(mHeight, kLeastHeight);
+  layoutAllDocked();
   for (auto& o : mObjects) o->setScrollRanges();
   constructComponents();
   return 0;
@@ -409,6 +414,119 @@ void tTWEXform::resize(int32_t width, int32_t height) {
   mHeight = height;
   for (auto& o : mObjects)
     if (!o->parent) o->floatBy(dx, dy);
+  layoutAllDocked();
+}
+
+std::vector<tTWEXobj*> tTWEXform::children(const tTWEXobj* container) const {
+  std::vector<tTWEXobj*> out;
+  for (const bool background : {true, false})
+    for (const auto& o : mObjects)
+      if (o->parent == container && o->background() == background) out.push_back(o.get());
+  return out;
+}
+
+tTWEXobj* tTWEXform::walk(const tTWEXobj* root, const tTWEXobj* from, bool all, bool forward) const {
+  const auto end = [&](const tTWEXobj* container) -> tTWEXobj* {
+    const std::vector<tTWEXobj*> kids = children(container);
+    if (kids.empty()) return nullptr;
+    return forward ? kids.front() : kids.back();
+  };
+  if (!from) return end(root);
+  bool below = false;
+  for (const tTWEXobj* o = from->parent; o && !below; o = o->parent) below = o == root;
+  if (!below && root) return nullptr;
+  if (from->kind != kTWEXobjSubform || all)
+    if (tTWEXobj* first = end(from)) return first;
+  // The next (previous) sibling of the object or of the first container
+  // up to the root that has one.
+  for (const tTWEXobj* o = from; o && o != root; o = o->parent) {
+    const std::vector<tTWEXobj*> kin = children(o->parent);
+    const auto at = std::find(kin.begin(), kin.end(), o);
+    if (forward && at + 1 < kin.end()) return *(at + 1);
+    if (!forward && at != kin.begin() && at != kin.end()) return *(at - 1);
+  }
+  return nullptr;
+}
+
+tTWEXobj* tTWEXform::nextChildAll(const tTWEXobj* root, const tTWEXobj* after, bool all) const {
+  return walk(root, after, all, true);
+}
+
+tTWEXobj* tTWEXform::prevChildAll(const tTWEXobj* root, const tTWEXobj* before, bool all) const {
+  return walk(root, before, all, false);
+}
+
+namespace {
+
+// The strips of a container's area docked objects take, in the order the
+// window layer lays its components out.
+enum class dockside { top, bottom, left, right, corner, body };
+constexpr std::pair<uint32_t, dockside> kDockOrder[] = {
+    {kCompMenuBar, dockside::top},          {kCompTopToolbar, dockside::top},     {kCompStatusBar, dockside::bottom},
+    {kCompBottomToolbar, dockside::bottom}, {kCompLeftToolbar, dockside::left},   {kCompRightToolbar, dockside::right},
+    {kCompTopStatusBar, dockside::top},     {kCompColumnHeading, dockside::top},  {kCompRowHeading, dockside::left},
+    {kCompHeadingCorner, dockside::corner}, {kCompBody, dockside::body}};
+// The corner's width without a row heading beside it.
+constexpr int32_t kCornerWidth = 49;
+
+}  // namespace
+
+void tTWEXform::layoutDocked(const tTWEXobj* container) {
+  int32_t x = 0, y = 0, w = mWidth, h = mHeight;
+  if (container) container->paneClient(x, y, w, h);
+  int32_t top = y, left = x, bottom = y + h, right = x + w;
+  tTWEXobj* columnHeading = nullptr;
+  tTWEXobj* rowHeading = nullptr;
+  const std::vector<tTWEXobj*> kids = children(container);
+  for (const auto& [bit, side] : kDockOrder)
+    for (tTWEXobj* o : kids) {
+      // The lowest position a setting names rules it.
+      if (!o->visible || (o->dockPosition & (0u - o->dockPosition)) != bit) continue;
+      switch (side) {
+        case dockside::top:
+          o->left = left, o->top = top, o->width = right - left;
+          top += o->height;
+          break;
+        case dockside::bottom:
+          o->left = left, o->top = bottom - o->height, o->width = right - left;
+          bottom = o->top;
+          break;
+        case dockside::left:
+          o->left = left, o->top = top, o->height = bottom - top;
+          left += o->width;
+          break;
+        case dockside::right:
+          o->left = right - o->width, o->top = top, o->height = bottom - top;
+          right = o->left;
+          break;
+        case dockside::corner: {
+          // Beside the column heading, as wide as the row heading.
+          if (!columnHeading) break;
+          o->left = columnHeading->left, o->top = columnHeading->top, o->height = columnHeading->height;
+          o->width = rowHeading ? rowHeading->left + rowHeading->width - o->left : kCornerWidth;
+          columnHeading->left += o->width;
+          columnHeading->width -= o->width;
+          break;
+        }
+        case dockside::body:
+          o->left = left, o->top = top, o->width = right - left, o->height = bottom - top;
+          if (columnHeading && columnHeading->left < left) {
+            columnHeading->width -= left - columnHeading->left;
+            columnHeading->left = left;
+          }
+          break;
+      }
+      o->width = std::max(o->width, 0);
+      o->height = std::max(o->height, 0);
+      if (bit == kCompColumnHeading) columnHeading = o;
+      if (bit == kCompRowHeading) rowHeading = o;
+    }
+}
+
+void tTWEXform::layoutAllDocked() {
+  layoutDocked(nullptr);
+  for (auto& o : mObjects)
+    if (o->kind == kTWEXobjPagePane) layoutDocked(o.get());
 }
 
 void tTWEXform::constructComponents() {

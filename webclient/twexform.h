@@ -206,6 +206,23 @@ class tTWEXform {
   int32_t number() const { return mNumber; }
   const std::vector<std::unique_ptr<tTWEXobj>>& objects() const { return mObjects; }
   tTWEXobj* findObject(int32_t number) const;
+  // --- the objects as a tree ---
+  // The objects a container holds itself (null: the form), background
+  // objects first, each kind in the order of its list.
+  std::vector<tTWEXobj*> children(const tTWEXobj* container) const;
+  // The objects below root (null: the form) depth first: the one after
+  // (or before) the given one, from null the first (or the last) child;
+  // null at the end and for an object not below root. The objects of a
+  // subform are entered only with all. Backwards a container comes before
+  // the objects it holds.
+  tTWEXobj* nextChildAll(const tTWEXobj* root, const tTWEXobj* after, bool all) const;
+  tTWEXobj* prevChildAll(const tTWEXobj* root, const tTWEXobj* before, bool all) const;
+  // The docked objects of a container (null: the form) take the strips of
+  // its area their docking positions name, in the order of the positions,
+  // the last of them (the body) what is left.
+  void layoutDocked(const tTWEXobj* container);
+  // The same for the form and every page pane.
+  void layoutAllDocked();
   tTWEXobj* findObjectByName(const std::string& name) const;
   // The field of a class level that an object row's container number names.
   tTWEXobj* findContainer(int32_t level, int32_t number) const;
@@ -297,6 +314,9 @@ class tTWEXform {
 
  private:
   int32_t addObjects(lsttype* fields, int32_t kind);
+  // The depth-first step of both walks (forward: towards the end of the
+  // lists).
+  tTWEXobj* walk(const tTWEXobj* root, const tTWEXobj* from, bool all, bool forward) const;
   // A page pane's pages and the objects it shows in every page, from its
   // object record.
   static void readPagePane(tTWEXobj& obj, crbtype* rec);

@@ -186,11 +186,19 @@ bool tTWEXinst::key(int32_t which) {
     mCurField->form->userChanged(mCurField, t);
     return true;
   }
-  if (which == kKeyTab) {
-    const auto& objs = mCurField->form->objects();
-    auto at = std::find_if(objs.begin(), objs.end(), [&](const auto& o) { return o.get() == mCurField; });
-    for (size_t n = 1; at != objs.end() && n <= objs.size(); ++n) {
-      tTWEXobj* next = objs[(static_cast<size_t>(at - objs.begin()) + n) % objs.size()].get();
+  if (which == kKeyTab || which == kKeyShiftTab) {
+    // The next (Shift: the previous) object of the form's tree that takes
+    // the focus, round again from the other end.
+    const tTWEXform* f = mCurField->form;
+    const bool back = which == kKeyShiftTab;
+    const auto step = [&](const tTWEXobj* o) {
+      return back ? f->prevChildAll(nullptr, o, false) : f->nextChildAll(nullptr, o, false);
+    };
+    tTWEXobj* next = mCurField;
+    for (size_t n = 0; n <= f->objects().size(); ++n) {
+      next = step(next);
+      if (!next) next = step(nullptr);
+      if (!next || next == mCurField) break;
       if (next->canFocus() && (next->type == kTWEXtypeEntry || next->ext)) {
         setCurField(next);
         return true;

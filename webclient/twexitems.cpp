@@ -125,17 +125,8 @@ bool tqiForminst::objectsGroup(short a, short b, valpasstype& vp, fldval& result
         after = from && from->form() == f ? from->object() : nullptr;
         if (!after) return false;
       }
-      bool past = after == nullptr;
-      for (const auto& o : f->objects()) {
-        if (!past) {
-          past = o.get() == after;
-          continue;
-        }
-        if (member(*o)) {
-          found = o.get();
-          break;
-        }
-      }
+      for (tTWEXobj* o = f->nextChildAll(nullptr, after, true); o && !found; o = f->nextChildAll(nullptr, o, true))
+        if (member(*o)) found = o;
       break;
     }
     default: return false;

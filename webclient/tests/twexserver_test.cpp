@@ -695,6 +695,93 @@ TEST(TwexFloating, SettingsBecomeEdgesAndDockedObjectsStayPut) {
   }
 }
 
+// The form's objects as a tree: a pane's objects follow the pane, also one
+// listed after a later field of the form; backwards a container comes
+// before what it holds; Tab and Shift-Tab take the same order round.
+TEST_F(TwexPagePane, TheObjectsAreWalkedAsATreeAndTabFollowsIt) {
+  constexpr short kLate = 7, kLastOnPane = 8;
+  field(kLate, "late", nullptr, 20, 230, 0);
+  fieldmaker::addfieldin(*tqappfileStd::openstore(shop), kLastOnPane, "lastonpane", nullptr, 0, form, 0, 0, 0,
+                         [&](crbtype* r) {
+                           r->setlong(convrec::kObjLeft, 40);
+                           r->setlong(convrec::kObjTop, 186);
+                           r->setlong(convrec::kObjWidth, 140);
+                           r->setlong(convrec::kObjHeight, 20);
+                           r->setlong(convrec::kObjLink, kPane + (1 << 16));
+                         });
+  ASSERT_TRUE(open()) << client->lastMessage();
+  tTWEXinst* inst = client->inst();
+  tTWEXform* f = inst->currentForm();
+  tTWEXobj* pane = f->findObject(kPane);
+  const auto walked = [&](const tTWEXobj* root, bool forward) {
+    std::vector<std::string> names;
+    for (tTWEXobj* o = forward ? f->nextChildAll(root, nullptr, false) : f->prevChildAll(root, nullptr, false); o;
+         o = forward ? f->nextChildAll(root, o, false) : f->prevChildAll(root, o, false))
+      names.push_back(o->name);
+    return names;
+  };
+  using names = std::vector<std::string>;
+  EXPECT_EQ(walked(nullptr, true), (names{"customer", "greet", "answer", "pages", "first", "second", "lastonpane", "late"}));
+  EXPECT_EQ(walked(nullptr, false), (names{"late", "pages", "lastonpane", "second", "first", "answer", "greet", "customer"}));
+  EXPECT_EQ(walked(pane, true), (names{"first", "second", "lastonpane"}));
+  EXPECT_EQ(f->nextChildAll(pane, f->findObject(kLate), true), nullptr) << "an object outside the root";
+  EXPECT_EQ(f->nextChildAll(pane, f->findObject(kLastOnPane), true), nullptr) << "the walk never leaves its root";
+  EXPECT_EQ(TWEX_NextObject(f, 0, f->findObject(kOnFirst)), f->findObject(kOnSecond));
+
+  inst->setCurField(f->findObject(kOnFirst));
+  ASSERT_TRUE(settle());
+  ASSERT_EQ(inst->curField(), f->findObject(kOnFirst));
+  // The second page is not shown and the button takes no typing.
+  for (const auto& [key, then] : {std::pair{tTWEXinst::kKeyTab, kLastOnPane}, std::pair{tTWEXinst::kKeyTab, kLate},
+                                  std::pair{tTWEXinst::kKeyTab, kNameField}, std::pair{tTWEXinst::kKeyShiftTab, kLate},
+                                  std::pair{tTWEXinst::kKeyShiftTab, kLastOnPane}}) {
+    EXPECT_TRUE(inst->key(key));
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(inst->curField(), f->findObject(then)) << "to " << then;
+  }
+  close();
+}
+
+// Docked objects take the strips of their container's area in the order
+// of their positions (top toolbar, status bar, left toolbar), the body
+// the rest; they follow a resize; an ordinary position keeps its place.
+TEST_F(TwexPagePane, DockedObjectsTakeTheEdgesOfTheirContainer) {
+  ASSERT_TRUE(open()) << client->lastMessage();
+  tTWEXform* f = client->inst()->currentForm();
+  const auto dock = [](tTWEXobj* o, uint32_t position) {
+    fldval which, v;
+    which.setlong(470);
+    v.setlong(static_cast<int32_t>(position));
+    o->setProperty(which, v);
+  };
+  const auto place = [](const tTWEXobj* o) { return std::vector<int32_t>{o->left, o->top, o->width, o->height}; };
+  tTWEXobj* customer = f->findObject(kNameField);
+  tTWEXobj* greet = f->findObject(kGreetButton);
+  tTWEXobj* answer = f->findObject(kAnswerField);
+  tTWEXobj* pane = f->findObject(kPane);
+  tTWEXobj* first = f->findObject(kOnFirst);
+  dock(greet, kCompLeftToolbar);
+  dock(answer, kCompStatusBar);
+  dock(customer, kCompTopToolbar);
+  dock(first, kCompBody);
+  for (const int32_t grow : {0, 100}) {
+    if (grow) f->resize(f->width() + grow, f->height() + grow);
+    const int32_t w = f->width(), h = f->height();
+    EXPECT_EQ(place(customer), (std::vector<int32_t>{0, 0, w, 24})) << grow;
+    EXPECT_EQ(place(answer), (std::vector<int32_t>{0, h - 24, w, 24})) << grow;
+    EXPECT_EQ(place(greet), (std::vector<int32_t>{0, 24, 160, h - 48})) << grow;
+    int32_t x = 0, y = 0, pw = 0, ph = 0;
+    pane->paneClient(x, y, pw, ph);
+    EXPECT_EQ(place(first), (std::vector<int32_t>{x, y, pw, ph})) << "the pane's body, grown " << grow;
+  }
+  tTWEXobj* second = f->findObject(kOnSecond);
+  const std::vector<int32_t> was = place(second);
+  dock(second, kCompOrdinary);
+  f->resize(f->width() + 30, f->height() + 30);
+  EXPECT_EQ(place(second), was) << "an ordinary component is not docked";
+  close();
+}
+
 TEST_F(TwexPagePane, ADropPassesThroughAnObjectToTheContainerBehindIt) {
   ASSERT_TRUE(open()) << client->lastMessage();
   tTWEXinst* inst = client->inst();
