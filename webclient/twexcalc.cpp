@@ -213,10 +213,12 @@ bool readThrough(const location& loc, const uchar* p, int32_t end, int32_t& at, 
   // or not carried out here.
   if (number == 0) number = attributeNamed(names[1]);
   varref via;
-  if (number <= 0 || !findName(loc, names[0], via) || (via.group != kGroupLocal && via.group != kGroupInstance) ||
-      typeOf(loc, via) != kItemref)
+  if (number < 0 || (number == 0 && names[1].empty()) || !findName(loc, names[0], via) ||
+      (via.group != kGroupLocal && via.group != kGroupInstance) || typeOf(loc, via) != kItemref)
     return false;
   out = {kGroupThrough, number};
+  // A name no attribute has is the item's custom attribute.
+  if (number == 0) out.name = names[1];
   out.viaGroup = via.group;
   out.viaItem = via.item;
   out.viaLevel = via.level;
@@ -244,7 +246,7 @@ bool readNotation(const location& loc, const uchar* p, int32_t end, int32_t& pos
   }
   int32_t owner = 0, attribute = 0;
   bool objects = false;
-  std::string name;
+  std::string name, custom;
   for (int32_t i = 0; i < count; ++i) {
     ntytype kind = 0;
     uchar hidden = 0, byident = 0;
@@ -261,10 +263,13 @@ bool readNotation(const location& loc, const uchar* p, int32_t end, int32_t& pos
       objects = true;
     } else if (name.empty() && named) {
       name.assign(reinterpret_cast<const char*>(p + dpos), static_cast<size_t>(dlen));
-    } else if (objects && !name.empty() && attribute == 0 && (numbered || named)) {
-      // A property by its number, or by its name ("$text").
-      attribute = numbered ? number : attributeNamed(std::string(reinterpret_cast<const char*>(p + dpos), static_cast<size_t>(dlen)));
-      if (attribute <= 0) return false;
+    } else if (objects && !name.empty() && attribute == 0 && custom.empty() && (numbered || named || kind == ntyCustomAtt)) {
+      // A property by its number, or by its name ("$text"); a name no
+      // attribute has is the object's custom attribute.
+      const std::string text(reinterpret_cast<const char*>(p + dpos), static_cast<size_t>(dlen));
+      attribute = numbered ? number : attributeNamed(text);
+      if (attribute < 0 || (attribute == 0 && (numbered || text.empty()))) return false;
+      if (attribute == 0) custom = text;
     } else {
       return false;
     }
@@ -284,7 +289,8 @@ bool readNotation(const location& loc, const uchar* p, int32_t end, int32_t& pos
   if (objects) {
     tTWEXobj* obj = loc.form ? loc.form->findObjectByName(name) : nullptr;
     if (!obj) return false;
-    out = {attribute ? kGroupProperty : kGroupItem, attribute, obj};
+    out = {attribute || !custom.empty() ? kGroupProperty : kGroupItem, attribute, obj};
+    out.name = custom;
     return true;
   }
   int32_t column = 0, level = 0;
@@ -507,6 +513,34 @@ constexpr int32_t kFirstMethodAttribute = 60;
 // A request of the attribute of what a reference variable refers to,
 // with the value given (assign): false when it refers to no item of the
 // client's or the item declines.
+bool callComponentMethod(const location& loc, tTWEXextObj& ext, const std::string& name,
+                         const std::vector<fldval>& values, const std::vector<varref>& refs, fldval& out);
+
+// A custom attribute of the form or one of its objects (a name no
+// attribute has), read or assigned (given): a client method of that name,
+// run at once with the value assigned as its parameter; else a property of
+// the object's component of that name, or read, a method of it called
+// without parameters; else nothing: a null text read, 0 assigned.
+void customAttribute(const location& loc, tTWEXform* form, tTWEXobj* object, const std::string& name, fldval* given,
+                     fldval& out) {
+  std::vector<fldval> values;
+  if (given) values.push_back(*given);
+  bool found = false;
+  if (loc.stack() && runAtOnce(loc, {form, object, object ? kKindObject : kKindForm, 0, name}, values, found, out) >= 0 &&
+      found)
+    return;
+  if (object && object->ext) {
+    if (given && object->ext->setProperty(name, *given)) {
+      out.setlong(1);
+      return;
+    }
+    if (!given && (object->ext->getProperty(name, out) || callComponentMethod(loc, *object->ext, name, {}, {}, out)))
+      return;
+  }
+  if (given) out.setlong(0);
+  else out.setnull(kCharacter, 0);
+}
+
 bool askThrough(const location& loc, const varref& ref, short op, fldval* given, fldval& out) {
   varref via{ref.viaGroup, ref.viaItem, nullptr, ref.viaLevel};
   fldval held;
@@ -515,6 +549,10 @@ bool askThrough(const location& loc, const varref& ref, short op, fldval* given,
   if (!item || !item->form()) {
     if (execstate* st = loc.state()) st->unsetItemMet = true;
     return false;
+  }
+  if (ref.item == 0) {
+    customAttribute(loc, item->form(), item->object(), ref.name, given, out);
+    return true;
   }
   // A client method of the object or form that stands for the attribute
   // answers first (attribute numbers below 60 name none), run at once
@@ -572,6 +610,10 @@ void getValue(const location& loc, const varref& ref, fldval& out) {
     case kGroupConstants: constantValue(ref.item, out); return;
     case kGroupHash: hashValue(loc, ref.item, out); return;
     case kGroupProperty:
+      if (ref.object && ref.item == 0) {
+        customAttribute(loc, loc.form, ref.object, ref.name, nullptr, out);
+        return;
+      }
       if (ref.object && ref.object->getProperty(ref.item, out)) return;
       break;
     case kGroupItem:
@@ -614,7 +656,10 @@ int32_t putValue(const location& loc, const varref& ref, fldval& value) {
       return 0;
     case kGroupHash: putHash(loc, ref.item, v); return 0;
     case kGroupProperty:
-      if (ref.object) {
+      if (ref.object && ref.item == 0) {
+        fldval done;
+        customAttribute(loc, loc.form, ref.object, ref.name, &v, done);
+      } else if (ref.object) {
         fldval which;
         which.setlong(ref.item);
         ref.object->setProperty(which, v);

@@ -1708,6 +1708,36 @@ TEST_F(TwexClientMethods, AClientMethodCallsAWebComponentsMethod) {
   close();
 }
 
+// Names no attribute has, read and assigned through a reference or a
+// path: a client method of the form or object of that name runs (the
+// value assigned its parameter), else the component's property or
+// parameterless method of that name; else a read gives a null text and
+// an assignment changes nothing.
+TEST_F(TwexClientMethods, ANameNoAttributeHasIsAClientMethodOrAComponentsOwn) {
+  constexpr short kCounter = 5;
+  struct folder {
+    std::string was = tTWEXextLibManager::folder();
+    ~folder() { tTWEXextLibManager::setFolder(was); }
+  } restored;
+  tTWEXextLibManager::setFolder(ZEMRA_TEST_WEB_COMPONENTS);
+  webclienttest::addComponentField(*tqappfileStd::openstore(shop), form, kCounter, "counter", "webcounter", "Counter", 20,
+                                   240, 60, 20);
+  storetext(shop, form, 0, 3, "$mine", "return concat('m',p)", {{"p", kCharacter}}, 1);
+  instfmt(fmtref{shop, form}).setClientExec(0, 3, true);
+  greet("make c refer to $cinst.$objs.counter\nmake f refer to $cinst\n"
+        "set c.$nosuch to 3\nset $cinst.$objs.counter.$nosuch to 4\n"
+        "set answer to concat(f.$mine,' ',c.$increase,' ',$cinst.$objs.counter.$increase,' [',c.$nosuch,"
+        "$cinst.$objs.counter.$nosuch,'] ',isnull(c.$nosuch))",
+        true, {{"c", kItemref}, {"f", kItemref}});
+  ASSERT_TRUE(open()) << client->lastMessage();
+  tTWEXinst* inst = client->inst();
+  ASSERT_TRUE(inst->currentForm()->findObject(kCounter)->ext->loaded());
+  EXPECT_EQ(greetAnn(), 0) << "nothing goes to the server";
+  EXPECT_EQ(inst->resultCode(), 0) << client->lastMessage();
+  EXPECT_EQ(inst->currentForm()->findObject(kAnswerField)->shown(), "m 1 2 [] yes");
+  close();
+}
+
 // Stepping into a method that a Compute line's calculation calls: the
 // calculation goes on without the method's value, and the method's
 // return, once stepped to, goes into the line's field. A Calculate line
