@@ -22,6 +22,7 @@
 #include "core/data/crbtype.h"
 #include "core/iface/locptype.h"
 #include "core/data/finfotype.h"
+#include "core/data/lsttype.h"
 #include "core/util/fldfnxn.h"
 #include "core/util/resources.h"
 #include "engine/calc/names.h"
@@ -979,6 +980,37 @@ class TwexGrid : public TwexServer {
   static int32_t cellY(int32_t row) { return 140 + (row - 1) * kRowHeight + kRowHeight / 2; }
   static constexpr int32_t kColWidth = 90, kRowHeight = 17;
 };
+
+// The events list kept as a list of texts with a value per line (list kind
+// 2): the values are read in the order their bytes are stored, the order
+// the server wrote them in (0x0D 0x00 0x00 0x00 is 13), not reversed.
+TEST_F(TwexGrid, AnEventsListOfLineValuesGivesItsValues) {
+  constexpr short kKeptGrid = 5;
+  webclienttest::addGridField(*tqappfileStd::openstore(shop), form, classloc(shop, form), kKeptGrid, 20, 240, 240, 60,
+                              "stock", [](crbtype* r) {
+                                short err = 0;
+                                auto* events = new lsttype(listText, nullptr, err);
+                                ASSERT_EQ(err, 0);
+                                for (const int32_t e : {13, -5}) {
+                                  int32_t line = 0;
+                                  ASSERT_EQ(events->insline(events->linecnt() + 1, nullptr, e, line), 0);
+                                }
+                                int32_t stored = 0;
+                                events->getline(1, nullptr, stored);
+                                uchar bytes[4];
+                                std::memcpy(bytes, &stored, sizeof bytes);
+                                ASSERT_EQ(std::vector<uchar>(bytes, bytes + 4), (std::vector<uchar>{0x0D, 0, 0, 0}));
+                                std::vector<fldval> row(2);
+                                row[0].setlong(0);
+                                row[1].setlist(events, 1, 0);
+                                FLDputrow(r, convrec::kObjComponentData, row);
+                              });
+  ASSERT_TRUE(open()) << client->lastMessage();
+  tTWEXobj* kept = client->inst()->currentForm()->findObject(kKeptGrid);
+  ASSERT_NE(kept, nullptr);
+  EXPECT_EQ(kept->events, (std::vector<int32_t>{13, -5}));
+  close();
+}
 
 TEST_F(TwexGrid, TheGridTakesThePropertyValuesAndEventsItsClassKeeps) {
   constexpr short kKeptGrid = 5;
