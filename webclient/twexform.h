@@ -101,8 +101,10 @@ class tTWEXobj {
   int32_t pageUnits(bool vertical) const;
   // The ranges from the pane's area and its objects; positions kept inside.
   void setScrollRanges();
-  // Scrolls every page to a position (clamped to the range).
-  void scrollPages(bool vertical, int32_t position);
+  // Scrolls every page, or (not all) the current page alone, to a
+  // position (clamped to the range): each page scrolls on its own, as a
+  // scroll bar or a drag scrolls the page shown.
+  void scrollPages(bool vertical, int32_t position, bool all = true);
   // The current page's position (0 without pages).
   int32_t scrollPosition(bool vertical) const;
   // The shift the page panes above give the object (pixels to subtract

@@ -891,6 +891,30 @@ TEST_F(TwexPaneScroll, APaneScrollsItsPagesInStepsOfEightPixels) {
   close();
 }
 
+// Each page scrolls on its own: its bar moves it alone, and the form's
+// position attributes answer for page 1 and move every page.
+TEST_F(TwexPaneScroll, EachPageScrollsOnItsOwn) {
+  ASSERT_TRUE(open()) << client->lastMessage();
+  tTWEXform* f = client->inst()->currentForm();
+  tTWEXobj* pane = f->findObject(kPane);
+  set(pane, kVBar, 1);
+  const int32_t barX = 20 + 200 - 6;
+  set(pane, 865, 2);
+  ASSERT_TRUE(client->inst()->click(barX, 140 + 68));
+  EXPECT_EQ(pane->scrollPosition(true), 8) << "page 2 a page on";
+  EXPECT_EQ(get(pane, kVPos), 0) << "the attribute answers for page 1";
+  EXPECT_EQ(f->findObject(kOnSecond)->shownTop(), 160 - 64);
+  set(pane, 865, 1);
+  EXPECT_EQ(pane->scrollPosition(true), 0) << "page 1 did not move";
+  EXPECT_EQ(f->findObject(kOnFirst)->shownTop(), 160);
+  set(pane, kVPos, 3);
+  for (const int32_t page : {1, 2}) {
+    set(pane, 865, page);
+    EXPECT_EQ(pane->scrollPosition(true), 3) << "every page, page " << page;
+  }
+  close();
+}
+
 TEST_F(TwexPaneScroll, ADragRestingNearAPanesEdgeScrollsItStepByStep) {
   ASSERT_TRUE(open()) << client->lastMessage();
   tTWEXinst* inst = client->inst();
