@@ -167,6 +167,8 @@ constexpr int32_t kAttInstance = 77, kAttInstanceItem = 28, kAttTask = 79, kAttO
 constexpr int16_t kKindForm = 77, kKindObject = 89;
 // The form item's methods the client answers itself.
 constexpr int32_t kAttSetCurField = 959, kAttOpenUrl = 964;
+// The form item's variable of a name ($findname).
+constexpr int32_t kAttFindName = 40;
 // Attribute numbers lie below this.
 constexpr short kLastAttribute = 4000;
 
@@ -245,7 +247,7 @@ bool readNotation(const location& loc, const uchar* p, int32_t end, int32_t& pos
     }
   }
   int32_t owner = 0, attribute = 0;
-  bool objects = false;
+  bool objects = false, variables = false;
   std::string name, custom;
   for (int32_t i = 0; i < count; ++i) {
     ntytype kind = 0;
@@ -259,8 +261,11 @@ bool readNotation(const location& loc, const uchar* p, int32_t end, int32_t& pos
     if (owner == 0) {
       if (!numbered || (number != kAttInstance && number != kAttInstanceItem && number != kAttTask)) return false;
       owner = number == kAttTask ? kAttTask : kAttInstance;
-    } else if (owner == kAttInstance && !objects && name.empty() && numbered && number == kAttObjects) {
+    } else if (owner == kAttInstance && !objects && !variables && name.empty() && numbered && number == kAttObjects) {
       objects = true;
+    } else if (owner == kAttInstance && !objects && !variables && name.empty() && numbered &&
+               number == tqiClientVar::kAttGroup) {
+      variables = true;
     } else if (name.empty() && named) {
       name.assign(reinterpret_cast<const char*>(p + dpos), static_cast<size_t>(dlen));
     } else if (objects && !name.empty() && attribute == 0 && custom.empty() && (numbered || named || kind == ntyCustomAtt)) {
@@ -274,13 +279,14 @@ bool readNotation(const location& loc, const uchar* p, int32_t end, int32_t& pos
       return false;
     }
   }
-  // The form's own item.
+  // The form's own item, or its variables group.
   if (name.empty()) {
     if (owner != kAttInstance || objects || !loc.form) return false;
     pos = at;
-    out = {kGroupItem, 0};
+    out = {kGroupItem, variables ? tqiClientVar::kAttGroup : 0};
     return true;
   }
+  if (variables) return false;
   pos = at;
   if (owner == kAttTask) {
     out = {kGroupTask, 0};
@@ -545,6 +551,13 @@ bool askThrough(const location& loc, const varref& ref, short op, fldval* given,
   varref via{ref.viaGroup, ref.viaItem, nullptr, ref.viaLevel};
   fldval held;
   getValue(loc, via, held);
+  if (tqiClientVar* var = tqiClientVar::of(held); var && var->form()) {
+    // A variable (or the variables group) answers its own attributes; a
+    // custom attribute it has none of.
+    fldval* parms[1] = {given};
+    valpasstype vp(var, locptype{}, given ? reinterpret_cast<uchar*>(parms) : nullptr, given ? -1 : 0);
+    return ref.item != 0 && var->value1(static_cast<short>(ref.item), op, 0, vp, out);
+  }
   tqiForminst* item = tqiForminst::of(held);
   if (!item || !item->form()) {
     if (execstate* st = loc.state()) st->unsetItemMet = true;
@@ -617,6 +630,10 @@ void getValue(const location& loc, const varref& ref, fldval& out) {
       if (ref.object && ref.object->getProperty(ref.item, out)) return;
       break;
     case kGroupItem:
+      if (loc.form && ref.item == tqiClientVar::kAttGroup) {
+        out.setitemref(tqiClientVar::make(loc.form, 0), 1);
+        return;
+      }
       if (loc.form) {
         out.setitemref(tqiForminst::make(loc.form, ref.object, 0, nullptr, ref.object ? 0 : tqiForminst::kAttForm), 1);
         return;
@@ -1295,7 +1312,7 @@ class compiler {
     std::string name;
     std::vector<uchar> list;
     varref via;
-    bool called = false;
+    bool called = false, builtin = false;
     for (int32_t i = 0; i < count; ++i) {
       ntytype kind = 0;
       uchar hidden = 0, byident = 0;
@@ -1317,6 +1334,13 @@ class compiler {
         instance = true;
       } else if (name.empty() && (kind == ntyName || kind == ntyUnresName || kind == ntyCustomAtt)) {
         name.assign(reinterpret_cast<const char*>(p + dpos), static_cast<size_t>(dlen));
+      } else if (name.empty() && kind == ntyAttnum && nottokens::getnumber(p + dpos, dlen, 0, number) && number > 0) {
+        // A built-in method by its number ("$cinst.$findname(...)"),
+        // called by its name.
+        str255 text;
+        attnums::getanumtext(static_cast<short>(number), text);
+        name.assign(text.view());
+        builtin = true;
       } else if (!name.empty() && list.empty() && kind == ntyUnresPlist && i == count - 1) {
         list.assign(p + dpos, p + dpos + dlen);
         called = true;
@@ -1325,8 +1349,9 @@ class compiler {
       }
     }
     // Through a reference only a call with its parentheses is a method's:
-    // a bare name is a property of what it refers to.
-    if (name.size() < 2 || name[0] != '$' || (!via.empty() && !called)) return false;
+    // a bare name is a property of what it refers to; so is a built-in
+    // attribute's.
+    if (name.size() < 2 || name[0] != '$' || ((!via.empty() || builtin) && !called)) return false;
     take();
     calcstep s;
     s.op = 'c';
@@ -1467,6 +1492,19 @@ std::u32string urlParameter(fldval& v) {
 
 }  // namespace
 
+namespace {
+
+// An item asked for an attribute with the values as its parameters.
+bool askItem(tqitemref& item, int32_t attribute, std::vector<fldval>& values, fldval& out) {
+  std::vector<fldval*> parms;
+  for (fldval& v : values) parms.push_back(&v);
+  const int32_t count = static_cast<int32_t>(std::min<size_t>(parms.size(), valpasstype::kMaxArray));
+  valpasstype vp(&item, locptype{}, count ? reinterpret_cast<uchar*>(parms.data()) : nullptr, -count);
+  return item.value1(static_cast<short>(attribute), kOpGet, 0, vp, out);
+}
+
+}  // namespace
+
 bool twexFormMethod(tTWEXform* form, int32_t attribute, std::vector<fldval>& values, fldval& out) {
   const auto text = [&](size_t i) {
     str255 platform(i < values.size() ? textOf(values[i]).c_str() : "", kCsetNative);
@@ -1496,6 +1534,14 @@ bool twexFormMethod(tTWEXform* form, int32_t attribute, std::vector<fldval>& val
       TWEX_Redraw(form, nullptr, values.empty() ? 1 : integer(values[0]), values.size() > 1 ? integer(values[1]) : 0);
       out.setlong(1);
       return true;
+    case kAttFindName:
+    case tqiClientVar::kAttGroup: {
+      // The form's item answers: a variable by name, the variables group.
+      fldval holder;
+      tqiForminst* item = tqiForminst::make(form, nullptr, 0, nullptr, tqiForminst::kAttForm);
+      holder.setitemref(item, 1);
+      return askItem(*item, attribute, values, out);
+    }
     case kAttOpenUrl: {
       fldval none;
       std::u32string parts[3];
@@ -1570,6 +1616,11 @@ int32_t callMethod(const location& loc, const compiled::call& call, fldval& out)
   if (!call.via.empty()) {
     fldval held;
     getValue(loc, call.via, held);
+    // A variable, or the variables group, answers its own methods.
+    if (tqiClientVar* var = tqiClientVar::of(held); var && var->form()) {
+      if (const int32_t a = attributeNamed(call.name); a <= 0 || !askItem(*var, a, values, out)) emptyText(out);
+      return 0;
+    }
     const tqiForminst* item = tqiForminst::of(held);
     form = item ? item->form() : nullptr;
     object = form ? item->object() : nullptr;

@@ -30,6 +30,7 @@
 #include "engine/method/sqctype.h"
 #include "engine/tstack.h"
 #include "engine/notation/tqitemref.h"
+#include "engine/notation/valpass.h"
 #include "fields/flddrag.h"
 #include "icons/iconcrb.h"
 #include "icons/iconstore.h"
@@ -1791,6 +1792,47 @@ TEST_F(TwexClientMethods, ANameNoAttributeHasIsAClientMethodOrAComponentsOwn) {
   EXPECT_EQ(greetAnn(), 0) << "nothing goes to the server";
   EXPECT_EQ(inst->resultCode(), 0) << client->lastMessage();
   EXPECT_EQ(inst->currentForm()->findObject(kAnswerField)->shown(), "m 1 2 [] yes");
+  close();
+}
+
+// The form's variables as items: one found by name, the group of them;
+// a variable's name, identifier and assignment through the item, which
+// the server gets as an altered variable with the next event.
+TEST_F(TwexClientMethods, TheFormsVariablesAreItemsOnTheClient) {
+  greet("set v to $cinst.$findname('customer')\nset g to $cinst.$instvars\nset w to g.$findname('ANSWER')\n"
+        "set done to v.$assign('Bob')\nset n to $cinst.$findname('nosuch')\n"
+        "set answer to concat(v.$name,' ',v.$ident,' ',g.$count,' ',w.$name,' ',w.$ident,' ',done,' ',n)",
+        true, {{"v", kItemref}, {"g", kItemref}, {"w", kItemref}, {"n", kItemref}, {"done", kInteger}});
+  ASSERT_TRUE(open()) << client->lastMessage();
+  tTWEXinst* inst = client->inst();
+  tTWEXform* f = inst->currentForm();
+  EXPECT_EQ(greetAnn(), 0) << "nothing goes to the server";
+  EXPECT_EQ(inst->resultCode(), 0) << client->lastMessage();
+  EXPECT_EQ(f->findObject(kAnswerField)->shown(), "customer 1 " + std::to_string(f->ivarCount()) + " answer 2 1 ")
+      << "no variable of the name: nothing";
+  EXPECT_EQ(f->findObject(kNameField)->shown(), "Bob") << "assigned through the item";
+  int32_t number = 0;
+  ASSERT_NE(f->findIvar("customer", &number), nullptr);
+  EXPECT_TRUE(f->findIvar(number)->altered) << "sent with the next event";
+  // The form's item answers 40 and 146 with its variables; an object's
+  // item leaves them to the common handling.
+  for (tTWEXobj* obj : {static_cast<tTWEXobj*>(nullptr), f->findObject(kNameField)}) {
+    fldval holder, name;
+    tqiForminst* item = tqiForminst::make(f, obj, 0, nullptr, obj ? 0 : tqiForminst::kAttForm);
+    holder.setitemref(item, 1);
+    name.setchar(str255("answer", kCsetNative), 0);
+    fldval* parms[1] = {&name};
+    for (const short a : {short{40}, tqiClientVar::kAttGroup}) {
+      fldval got;
+      valpasstype vp(item, locptype{}, reinterpret_cast<uchar*>(parms), -1);
+      item->value1(a, 0, 0, vp, got);
+      tqiClientVar* var = tqiClientVar::of(got);
+      EXPECT_EQ(var != nullptr, obj == nullptr) << a;
+      if (var) {
+        EXPECT_EQ(var->number(), a == 40 ? 2 : 0) << a;
+      }
+    }
+  }
   close();
 }
 
