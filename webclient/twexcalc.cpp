@@ -168,7 +168,12 @@ constexpr int16_t kKindForm = 77, kKindObject = 89;
 // The form item's methods the client answers itself.
 constexpr int32_t kAttSetCurField = 959, kAttOpenUrl = 964;
 // The form item's variable of a name ($findname).
-constexpr int32_t kAttFindName = 40;
+constexpr int32_t kAttFindName = attnums::kFindname;
+// The built-in methods a client method may call by number: a variable's
+// assignment, the variables group's members, the form item's own.
+constexpr int32_t kClientBuiltIns[] = {kAttAssign, kAttFindName, attnums::kFindident, attnums::kFirst, attnums::kNext,
+                                       tqiClientVar::kAttGroup,
+                                       kAttRedraw, kAttSetCurField, kAttShowMessage, kAttOpenUrl};
 // Attribute numbers lie below this.
 constexpr short kLastAttribute = 4000;
 
@@ -1334,7 +1339,8 @@ class compiler {
         instance = true;
       } else if (name.empty() && (kind == ntyName || kind == ntyUnresName || kind == ntyCustomAtt)) {
         name.assign(reinterpret_cast<const char*>(p + dpos), static_cast<size_t>(dlen));
-      } else if (name.empty() && kind == ntyAttnum && nottokens::getnumber(p + dpos, dlen, 0, number) && number > 0) {
+      } else if (name.empty() && kind == ntyAttnum && nottokens::getnumber(p + dpos, dlen, 0, number) &&
+                 std::find(std::begin(kClientBuiltIns), std::end(kClientBuiltIns), number) != std::end(kClientBuiltIns)) {
         // A built-in method by its number ("$cinst.$findname(...)"),
         // called by its name.
         str255 text;
