@@ -42,6 +42,8 @@ namespace {
 // The window message of painting, and the control codes a component asks
 // its window (message 1025 with wParam 30000 up).
 constexpr uint32_t kMsgPaint = 15, kMsgSetCursor = 32, kMsgKeyDown = 256, kMsgFocus = 28681;
+// The object became enabled or disabled.
+constexpr uint32_t kMsgEnabled = 1026, kMsgDisabled = 1027;
 constexpr uintptr_t kFirstControlCode = 30000;
 // Standard events a component sends under their negated numbers.
 constexpr int32_t kStandardClick = -5, kStandardDoubleClick = -6;
@@ -721,4 +723,8 @@ bool tTWEXextObj::key(uint8_t character, uint16_t flags) {
 
 void tTWEXextObj::focus(bool on) {
   if (mWindow && loaded()) WNDsendMessage(mWindow, kMsgFocus, on ? 1 : 0, 0);
+}
+
+void tTWEXextObj::enabledState(bool on) {
+  if (mWindow && loaded() && mConstructed) WNDsendMessage(mWindow, on ? kMsgEnabled : kMsgDisabled, 0, 0);
 }

@@ -64,6 +64,8 @@ class tTWEXextObj {
   bool setCursorAt(int32_t x, int32_t y);
   bool key(uint8_t character, uint16_t flags);
   void focus(bool on);
+  // The object became effectively enabled (message 1026) or not (1027).
+  void enabledState(bool on);
   bool loaded() const;
   bool hasCapture() const;
   const std::string& libraryName() const { return mLibraryName; }

@@ -147,11 +147,9 @@ void tTWEXobj::setProperty(const fldval& which, const fldval& value) {
   fldval v = value;
   switch (w.getlong()) {
     case kAttText: text = textOf(v); break;
-    case kAttEnabled: enabled = v.getlong() != 0; break;
-    case kAttVisible: visible = v.getlong() != 0; break;
-    case kAttActive:
-      if (!background()) active = v.getlong() != 0;
-      break;
+    case kAttEnabled: setEnabled(v.getlong() != 0); break;
+    case kAttVisible: setVisible(v.getlong() != 0); break;
+    case kAttActive: setActive(v.getlong() != 0); break;
     case kAttTooltip: tooltip = textOf(v); break;
     case kAttCurrentPage:
       if (kind == kTWEXobjPagePane) {
@@ -295,6 +293,45 @@ bool tTWEXobj::effectivelyActive() const {
   for (const tTWEXobj* o = this; o; o = o->parent)
     if (!o->enabled || !o->active) return false;
   return true;
+}
+
+bool tTWEXobj::activeChain() const {
+  for (const tTWEXobj* o = this; o; o = o->parent)
+    if (!o->active) return false;
+  return true;
+}
+
+void tTWEXobj::tellBelow(bool activeOnly) {
+  if (!form) return;
+  tTWEXinst* inst = form->inst();
+  for (tTWEXobj* o = form->nextChildAll(this, nullptr, true); o; o = form->nextChildAll(this, o, true)) {
+    if (o->background()) continue;
+    if (o->ext) o->ext->enabledState(activeOnly ? o->activeChain() : o->effectivelyActive());
+    if (inst) inst->dropCurField(o);
+  }
+}
+
+void tTWEXobj::setActive(bool on) {
+  if (background() || active == on) return;
+  active = on;
+  if (ext) ext->enabledState(on);
+  if (form && form->inst()) form->inst()->dropCurField(this);
+  tellBelow(true);
+}
+
+void tTWEXobj::setEnabled(bool on) {
+  if (background() || enabled == on) return;
+  const bool was = effectivelyActive();
+  enabled = on;
+  if (was == effectivelyActive()) return;
+  if (ext) ext->enabledState(!was);
+  if (form && form->inst()) form->inst()->dropCurField(this);
+  tellBelow(false);
+}
+
+void tTWEXobj::setVisible(bool on) {
+  visible = on;
+  if (!on && form && form->inst()) form->inst()->dropCurField(this);
 }
 
 bool tTWEXobj::onShownPage() const {

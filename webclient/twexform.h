@@ -162,6 +162,14 @@ class tTWEXobj {
   // Its own enabled and active states and those of every container
   // (never for a background object).
   bool effectivelyActive() const;
+  // Makes the object active or enabled (not a background object): its
+  // component and those of the objects below it are told whether they
+  // are now enabled, and a current field among them that can no longer
+  // take the focus stops being current.
+  void setActive(bool on);
+  void setEnabled(bool on);
+  // Shows or hides it; hidden, it is no longer the current field.
+  void setVisible(bool on);
   // The field style the object row names (0: none), and the look its
   // style gave: -1 (or empty) where the object keeps its own.
   int32_t fieldStyle = 0;
@@ -179,6 +187,13 @@ class tTWEXobj {
   std::unique_ptr<tTWEXextObj> ext;
 
   bool background() const { return number >= kFirstBackgroundNumber; }
+ private:
+  // Its own active state and that of every container.
+  bool activeChain() const;
+  // Tells the objects below the object whether they are enabled now (by
+  // their active states alone, or by both).
+  void tellBelow(bool activeOnly);
+ public:
   bool contains(int32_t x, int32_t y) const { return x >= left && y >= top && x < left + width && y < top + height; }
   bool canFocus() const { return kind == kTWEXobjField && visible && effectivelyActive() && onShownPage(); }
   // What the object shows now (its variable's value, else its text).

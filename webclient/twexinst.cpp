@@ -350,6 +350,12 @@ void tTWEXinst::setCurField(tTWEXobj* obj) {
   if (mCurField && mCurField->ext) mCurField->ext->focus(true);
 }
 
+void tTWEXinst::dropCurField(const tTWEXobj* obj) {
+  if (!obj || obj != mCurField || obj->canFocus()) return;
+  if (mCurField->ext && isOpen(mCurField->form)) mCurField->ext->focus(false);
+  mCurField = nullptr;
+}
+
 // ---------------------------------------------------------------- client methods
 
 void tTWEXinst::addCoreDataRows(lsttype* list) {

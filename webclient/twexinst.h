@@ -253,6 +253,9 @@ class tTWEXinst {
   std::vector<tTWEXform*> forms() const;
   tTWEXobj* curField() const { return mCurField; }
   void setCurField(tTWEXobj* obj);
+  // The object, when it is the current field and can no longer take the
+  // focus (hidden, disabled, made inactive), stops being it.
+  void dropCurField(const tTWEXobj* obj);
   bool unicodeServer() const { return mFlags & kFlagUnicode; }
   bool disconnected() const { return mFlags & kFlagDisconnected; }
   void setCacheFolder(const std::string& folder) { mCacheFolder = folder; }

@@ -744,6 +744,36 @@ TEST_F(TwexPagePane, TheObjectsAreWalkedAsATreeAndTabFollowsIt) {
   close();
 }
 
+// The current field gives up the focus when it, or the pane that holds
+// it, can no longer take it: made inactive, disabled or hidden; made
+// active again it does not take it back by itself.
+TEST_F(TwexPagePane, TheCurrentFieldGivesUpTheFocusItCanNoLongerHave) {
+  ASSERT_TRUE(open()) << client->lastMessage();
+  tTWEXinst* inst = client->inst();
+  tTWEXform* f = inst->currentForm();
+  tTWEXobj* pane = f->findObject(kPane);
+  tTWEXobj* first = f->findObject(kOnFirst);
+  const auto set = [](tTWEXobj* o, int32_t attribute, bool on) {
+    fldval which, v;
+    which.setlong(attribute);
+    v.setlong(on ? 1 : 0);
+    o->setProperty(which, v);
+  };
+  // 514 active, 506 enabled, 446 visible.
+  for (const auto& [on, a] : {std::pair{pane, 514}, std::pair{pane, 506}, std::pair{first, 514}, std::pair{first, 506},
+                              std::pair{first, 446}}) {
+    inst->setCurField(first);
+    ASSERT_TRUE(settle());
+    ASSERT_EQ(inst->curField(), first) << a;
+    set(on, a, false);
+    EXPECT_EQ(inst->curField(), nullptr) << a << " off";
+    set(on, a, true);
+    EXPECT_EQ(inst->curField(), nullptr) << a << " on again";
+    EXPECT_TRUE(first->canFocus()) << a;
+  }
+  close();
+}
+
 // Docked objects take the strips of their container's area in the order
 // of their positions (top toolbar, status bar, left toolbar), the body
 // the rest; they follow a resize; an ordinary position keeps its place.
@@ -1406,6 +1436,56 @@ TEST_F(TwexGrid, ToggledCheckBoxesReachTheServersList) {
     ASSERT_TRUE(settle());
     EXPECT_EQ(f->findObject(kAnswerField)->shown(), shown);
   }
+  close();
+}
+
+// A grid disabled or made inactive is told so: it draws its check boxes
+// greyed (and the form gives it no clicks) until it is enabled and active
+// again.
+TEST_F(TwexGrid, AGridDisabledOrMadeInactiveIsToldSo) {
+  constexpr short kBoxGrid = 5;
+  storetext(shop, form, 0, 0, "$construct",
+            "do stock.$cols.$add('fruit',kCharacter,kSimplechar,20)\n"
+            "do stock.$cols.$add('qty',kInteger,0)\ndo stock.$cols.$add('ripe',kBoolean)\n"
+            "do stock.$add('apples',3,kTrue)\ndo stock.$add('pears',5,kFalse)\nset answer to 'waiting'",
+            {{"prow", kList}});
+  clickGrid(kBoxGrid, true);
+  storetext(shop, form, kBoxGrid, 0, "$event", "set answer to concat(stock.2.ripe)");
+  ASSERT_TRUE(open()) << client->lastMessage();
+  tTWEXinst* inst = client->inst();
+  tTWEXform* f = inst->currentForm();
+  tTWEXobj* grid = f->findObject(kBoxGrid);
+  const auto set = [&](int32_t attribute, bool on) {
+    fldval which, v;
+    which.setlong(attribute);
+    v.setlong(on ? 1 : 0);
+    grid->setProperty(which, v);
+  };
+  // The grid's pixels as the form draws them.
+  const auto shown = [&] {
+    cairo_surface_t* s = picture(f);
+    cairo_surface_flush(s);
+    const int stride = cairo_image_surface_get_stride(s);
+    const uchar* data = cairo_image_surface_get_data(s);
+    std::vector<uchar> pixels;
+    for (int32_t row = grid->top; row < grid->top + grid->height; ++row)
+      pixels.insert(pixels.end(), data + row * stride + grid->left * 4,
+                    data + row * stride + (grid->left + grid->width) * 4);
+    cairo_surface_destroy(s);
+    return pixels;
+  };
+  const int32_t x = 20 + 2 * kColWidth + kColWidth / 2, y = 240 + 2 * kRowHeight + kRowHeight / 2;
+  const std::vector<uchar> normal = shown();
+  for (const int32_t attribute : {506, 514}) {
+    set(attribute, false);
+    EXPECT_NE(shown(), normal) << attribute << " off: drawn greyed";
+    EXPECT_FALSE(inst->click(x, y)) << attribute;
+    set(attribute, true);
+    EXPECT_EQ(shown(), normal) << attribute << " on again";
+  }
+  ASSERT_TRUE(inst->click(x, y));
+  ASSERT_TRUE(settle());
+  EXPECT_EQ(f->findObject(kAnswerField)->shown(), "yes") << "the box toggles again";
   close();
 }
 
