@@ -41,6 +41,11 @@ constexpr short kObjFloat = 21;
 // The object row's flags: column 12 hidden and disabled, column 13
 // inactive.
 constexpr uint32_t kObjHidden = 0x1, kObjDisabled = 0x2, kObjInactive = 0x200;
+// Column 13's bit 3, kept as attribute 1177.
+constexpr uint32_t kObjRowFlag = 0x8;
+constexpr int32_t kAttRowFlag = 1177;
+// The greatest width or height of an object.
+constexpr int32_t kMostSize = 32767;
 constexpr short kObjFlagsB = 13;
 // A field line's class level: the high 16 bits of its inherited column.
 constexpr int kLevelShift = 16;
@@ -181,6 +186,16 @@ void tTWEXobj::setProperty(const fldval& which, const fldval& value) {
     case kAttDropSettings: dropSettings = static_cast<uint32_t>(v.getlong()); break;
     case kAttDragRange: dragRange = v.getlong() & 0xFF; break;
     case kAttDragIcon: dragIcon = v.getlong(); break;
+    case kAttTop: moveTo(left, v.getlong()); break;
+    case kAttLeft: moveTo(v.getlong(), top); break;
+    case kAttHeight: resizeTo(width, v.getlong()); break;
+    case kAttWidth: resizeTo(v.getlong(), height); break;
+    case kAttDataName: setDataName(textOf(v)); break;
+    case kAttUserInfo:
+      userInfo = v;
+      userInfo.makemine1();
+      break;
+    case kAttRowFlag: rowFlag = v.getlong() != 0; break;
     case kAttFloat:
       setFloating(static_cast<uint32_t>(v.getlong()));
       if (dockPosition && form) form->layoutDocked(parent);
@@ -229,6 +244,25 @@ bool tTWEXobj::getProperty(int32_t attribute, fldval& out) const {
     case kAttDragRange: out.setlong(dragRange); return true;
     case kAttDragIcon: out.setlong(dragIcon); return true;
     case kAttFloat: out.setlong(static_cast<int32_t>(floating())); return true;
+    case kAttName: textValue(name); return true;
+    case kAttIdent: out.setlong(ident); return true;
+    case kAttTop: out.setlong(top); return true;
+    case kAttLeft: out.setlong(left); return true;
+    case kAttHeight: out.setlong(height); return true;
+    case kAttWidth: out.setlong(width); return true;
+    case kAttDataName: textValue(dataName); return true;
+    case kAttFieldStyle: {
+      // The style's name; false when the form's styles have no such number.
+      std::string style;
+      const bool found = fieldStyle && form && form->inst() && form->inst()->styleName(fieldStyle, style);
+      textValue(found ? style : std::string());
+      return found;
+    }
+    case kAttUserInfo:
+      out = userInfo;
+      out.makemine1();
+      return true;
+    case kAttRowFlag: out.setlong(rowFlag ? 1 : 0); return true;
     default: break;
   }
   const auto it = properties.find("#" + std::to_string(attribute));
@@ -293,6 +327,27 @@ bool tTWEXobj::effectivelyActive() const {
   for (const tTWEXobj* o = this; o; o = o->parent)
     if (!o->enabled || !o->active) return false;
   return true;
+}
+
+bool tTWEXobj::setDataName(const std::string& wanted) {
+  if (!form) return false;
+  const tTWEXform::ivar* v = form->findIvar(wanted);
+  if (!v || (v->level != classLevel && v->level != 0)) return false;
+  dataName = v->name;
+  if (ext) ext->setData(v->value);
+  return true;
+}
+
+void tTWEXobj::moveTo(int32_t newLeft, int32_t newTop) {
+  shiftBy(newLeft - left, newTop - top);
+  if (parent) parent->setScrollRanges();
+}
+
+void tTWEXobj::resizeTo(int32_t newWidth, int32_t newHeight) {
+  width = std::clamp(newWidth, 0, kMostSize);
+  height = std::clamp(newHeight, 0, kMostSize);
+  setScrollRanges();
+  if (parent) parent->setScrollRanges();
 }
 
 bool tTWEXobj::activeChain() const {
@@ -615,6 +670,7 @@ int32_t tTWEXform::addObjects(lsttype* fields, int32_t kind) {
     obj->visible = !(flags & kObjHidden);
     obj->enabled = !(flags & kObjDisabled);
     obj->active = kind != kTWEXobjBackground && !(static_cast<uint32_t>(rec->getlong(kObjFlagsB)) & kObjInactive);
+    obj->rowFlag = (static_cast<uint32_t>(rec->getlong(kObjFlagsB)) & kObjRowFlag) != 0;
     // A web component's library and control.
     constexpr short kObjLibrary = 45, kObjControl = 46;
     const std::string library = textColumn(rec, kObjLibrary), control = textColumn(rec, kObjControl);
@@ -628,11 +684,15 @@ int32_t tTWEXform::addObjects(lsttype* fields, int32_t kind) {
     readEvents(*obj, rec);
     if (!library.empty() || !control.empty()) readStoredProperties(*obj, rec);
     rec = nullptr;  // the record stands for nothing once another line is read
-    if (obj->width < 0 || obj->height < 0 || obj->width > 32767 || obj->height > 32767) return kTWEXunknownReply;
+    if (obj->width < 0 || obj->height < 0 || obj->width > kMostSize || obj->height > kMostSize) return kTWEXunknownReply;
     obj->ident = wire::getlong(fields, line, kFldColIdent);
     obj->classLevel = level;
     obj->levelOffset = kind == kTWEXobjField ? runOffset : 0;
     obj->name = wire::text(fields, line, kFldColName);
+    if (fldval info = wire::get(fields, line, kFldColUserInfo); !info.isnull() && info.gettype() != fftNone) {
+      obj->userInfo = info;
+      obj->userInfo.makemine1();
+    }
     // The form's own variables come first in the server's numbering; an
     // inherited object names a variable of its own class level.
     if (group == kVarGroupInstance) {

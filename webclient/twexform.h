@@ -179,6 +179,17 @@ class tTWEXobj {
     int64_t textColour = -1, foreColour = -1, backColour = -1, borderColour = -1;
     int32_t pattern = -1, borderStyle = -1;
   } look;
+  // The object's user info (its line's column 9, attribute 1091), and the
+  // flag of its row's column 13 bit 3 (attribute 1177).
+  fldval userInfo;
+  bool rowFlag = false;
+  // Shows the variable of a name (attribute 443) at its class level;
+  // false, nothing changed, when the form has none of that name.
+  bool setDataName(const std::string& name);
+  // Moves the object so that its left and top are the values (what a page
+  // pane holds with it), or gives it a width and height.
+  void moveTo(int32_t newLeft, int32_t newTop);
+  void resizeTo(int32_t newWidth, int32_t newHeight);
   // Properties the server set that the client has no own place for, by
   // number ("#n") or component property name.
   std::map<std::string, std::string> properties;

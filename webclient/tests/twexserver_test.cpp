@@ -774,6 +774,65 @@ TEST_F(TwexPagePane, TheCurrentFieldGivesUpTheFocusItCanNoLongerHave) {
   close();
 }
 
+// The attributes every object keeps itself: name and ident, its place and
+// size (a pane's objects move with it), the variable it shows, its user
+// info; a field style it does not have is not found.
+TEST_F(TwexPagePane, AnObjectAnswersAndTakesItsOwnAttributes) {
+  ASSERT_TRUE(open()) << client->lastMessage();
+  tTWEXform* f = client->inst()->currentForm();
+  tTWEXobj* pane = f->findObject(kPane);
+  tTWEXobj* first = f->findObject(kOnFirst);
+  tTWEXobj* answer = f->findObject(kAnswerField);
+  const auto get = [](tTWEXobj* o, int32_t attribute) {
+    fldval v;
+    EXPECT_TRUE(o->getProperty(attribute, v)) << attribute;
+    return twexValueText(v);
+  };
+  const auto set = [](tTWEXobj* o, int32_t attribute, const fldval& v) {
+    fldval which;
+    which.setlong(attribute);
+    o->setProperty(which, v);
+  };
+  const auto number = [](int32_t n) {
+    fldval v;
+    v.setlong(n);
+    return v;
+  };
+  const auto text = [](const char* t) {
+    fldval v;
+    v.setchar(str255(t, kCsetNative), 0);
+    return v;
+  };
+  EXPECT_EQ(get(first, 1), "first");
+  EXPECT_EQ(get(first, 25), std::to_string(first->ident));
+  EXPECT_EQ((std::vector<std::string>{get(pane, 401), get(pane, 402), get(pane, 403), get(pane, 404)}),
+            (std::vector<std::string>{"140", "20", "70", "200"}));
+  set(pane, 402, number(50));
+  set(pane, 401, number(150));
+  EXPECT_EQ(get(pane, 402), "50");
+  EXPECT_EQ(first->left, 70) << "the pane's object moved with it";
+  EXPECT_EQ(first->top, 170);
+  set(first, 404, number(90));
+  set(first, 403, number(30));
+  EXPECT_EQ(get(first, 404), "90");
+  EXPECT_EQ(get(first, 403), "30");
+
+  EXPECT_EQ(get(answer, 443), "answer");
+  ASSERT_EQ(answer->shown(), "waiting");
+  set(answer, 443, text("CUSTOMER"));
+  EXPECT_EQ(get(answer, 443), "customer");
+  EXPECT_NE(answer->shown(), "waiting");
+  EXPECT_EQ(answer->shown(), f->findObject(kNameField)->shown()) << "it shows the customer now";
+  set(answer, 443, text("nosuch"));
+  EXPECT_EQ(get(answer, 443), "customer") << "no such variable: unchanged";
+
+  set(first, 1091, text("kept"));
+  EXPECT_EQ(get(first, 1091), "kept");
+  fldval style;
+  EXPECT_FALSE(first->getProperty(887, style)) << "no field style";
+  close();
+}
+
 // Docked objects take the strips of their container's area in the order
 // of their positions (top toolbar, status bar, left toolbar), the body
 // the rest; they follow a resize; an ordinary position keeps its place.
