@@ -66,6 +66,9 @@ class tTWEXextObj {
   void focus(bool on);
   // The object became effectively enabled (message 1026) or not (1027).
   void enabledState(bool on);
+  // The object's colours changed (message 1028): the component reads them
+  // again.
+  void appearanceChanged();
   bool loaded() const;
   bool hasCapture() const;
   const std::string& libraryName() const { return mLibraryName; }

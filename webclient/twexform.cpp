@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cctype>
 #include <memory>
+#include <utility>
 
 #include "core/data/crbtype.h"
 #include "core/data/lsttype.h"
@@ -44,6 +45,9 @@ constexpr uint32_t kObjHidden = 0x1, kObjDisabled = 0x2, kObjInactive = 0x200;
 // Column 13's bit 3, kept as attribute 1177.
 constexpr uint32_t kObjRowFlag = 0x8;
 constexpr int32_t kAttRowFlag = 1177;
+// The object's colours (foreground, background, text) and background
+// pattern.
+constexpr int32_t kAttForeColour = 464, kAttBackColour = 416, kAttTextColour = 721, kAttPattern = 417;
 // The greatest width or height of an object.
 constexpr int32_t kMostSize = 32767;
 constexpr short kObjFlagsB = 13;
@@ -186,6 +190,16 @@ void tTWEXobj::setProperty(const fldval& which, const fldval& value) {
     case kAttDropSettings: dropSettings = static_cast<uint32_t>(v.getlong()); break;
     case kAttDragRange: dragRange = v.getlong() & 0xFF; break;
     case kAttDragIcon: dragIcon = v.getlong(); break;
+    case kAttForeColour:
+    case kAttBackColour:
+    case kAttTextColour:
+      *colourOf(w.getlong()) = static_cast<uint32_t>(v.getlong());
+      if (ext) ext->appearanceChanged();
+      break;
+    case kAttPattern:
+      look.pattern = v.getlong() & 0xFFFF;
+      if (ext) ext->appearanceChanged();
+      break;
     case kAttTop: moveTo(left, v.getlong()); break;
     case kAttLeft: moveTo(v.getlong(), top); break;
     case kAttHeight: resizeTo(width, v.getlong()); break;
@@ -244,6 +258,18 @@ bool tTWEXobj::getProperty(int32_t attribute, fldval& out) const {
     case kAttDragRange: out.setlong(dragRange); return true;
     case kAttDragIcon: out.setlong(dragIcon); return true;
     case kAttFloat: out.setlong(static_cast<int32_t>(floating())); return true;
+    case kAttForeColour:
+    case kAttBackColour:
+    case kAttTextColour: {
+      const int64_t c = *colourOf(attribute);
+      if (c < 0) break;
+      out.setlong(static_cast<int32_t>(c));
+      return true;
+    }
+    case kAttPattern:
+      if (look.pattern < 0) break;
+      out.setlong(look.pattern);
+      return true;
     case kAttName: textValue(name); return true;
     case kAttIdent: out.setlong(ident); return true;
     case kAttTop: out.setlong(top); return true;
@@ -327,6 +353,19 @@ bool tTWEXobj::effectivelyActive() const {
   for (const tTWEXobj* o = this; o; o = o->parent)
     if (!o->enabled || !o->active) return false;
   return true;
+}
+
+int64_t* tTWEXobj::colourOf(int32_t attribute) {
+  return const_cast<int64_t*>(std::as_const(*this).colourOf(attribute));
+}
+
+const int64_t* tTWEXobj::colourOf(int32_t attribute) const {
+  switch (attribute) {
+    case kAttForeColour: return &look.foreColour;
+    case kAttBackColour: return &look.backColour;
+    case kAttTextColour: return &look.textColour;
+    default: return nullptr;
+  }
 }
 
 bool tTWEXobj::setDataName(const std::string& wanted) {

@@ -190,6 +190,10 @@ class tTWEXobj {
   // pane holds with it), or gives it a width and height.
   void moveTo(int32_t newLeft, int32_t newTop);
   void resizeTo(int32_t newWidth, int32_t newHeight);
+  // Where the look keeps a colour attribute (464 foreground, 416
+  // background, 721 text); null for other attributes.
+  int64_t* colourOf(int32_t attribute);
+  const int64_t* colourOf(int32_t attribute) const;
   // Properties the server set that the client has no own place for, by
   // number ("#n") or component property name.
   std::map<std::string, std::string> properties;

@@ -1548,6 +1548,38 @@ TEST_F(TwexGrid, AGridDisabledOrMadeInactiveIsToldSo) {
   close();
 }
 
+// A colour assigned to a grid's object reaches the grid, which draws its
+// cells in it; the object answers the colour it was given.
+TEST_F(TwexGrid, AColourAssignedToTheObjectReachesTheGrid) {
+  ASSERT_TRUE(open()) << client->lastMessage();
+  tTWEXform* f = client->inst()->currentForm();
+  tTWEXobj* grid = f->findObject(kGrid);
+  ASSERT_TRUE(grid && grid->ext && grid->ext->loaded());
+  // A point near the right of the plums' quantity cell, away from its text.
+  const int32_t x = 20 + 2 * kColWidth - 6, y = 140 + 3 * kRowHeight + 4;
+  const auto pixel = [&] {
+    cairo_surface_t* s = picture(f);
+    cairo_surface_flush(s);
+    const uint32_t p = *reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(s) +
+                                                           y * cairo_image_surface_get_stride(s) + x * 4);
+    cairo_surface_destroy(s);
+    return p & 0xFFFFFF;
+  };
+  const uint32_t before = pixel();
+  constexpr int32_t kGreen = 0x00C000;
+  fldval which, colour;
+  which.setlong(416);
+  colour.setlong(kGreen);
+  grid->setProperty(which, colour);
+  fldval now;
+  ASSERT_TRUE(grid->getProperty(416, now));
+  EXPECT_EQ(now.getlong(), kGreen);
+  const uint32_t after = pixel();
+  EXPECT_NE(after, before) << "the cell is drawn in the new colour";
+  EXPECT_EQ(after & 0x00FF00, 0x00C000u & 0x00FF00) << std::hex << after;
+  close();
+}
+
 // A component's cursor property shows while the mouse rests over it, and
 // the arrow again once the mouse leaves it.
 TEST_F(TwexGrid, TheMouseOverAComponentShowsItsCursor) {
