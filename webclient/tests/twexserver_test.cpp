@@ -142,6 +142,24 @@ class TwexServer : public webtest::webfx {
                                       });
   }
   std::string url() const { return "http://127.0.0.1:" + std::to_string(port) + "/shop/rfOrder"; }
+  // Values of a number and of a text.
+  static fldval numberValue(int32_t n) {
+    fldval v;
+    v.setlong(n);
+    return v;
+  }
+  static fldval textValue(const char* t) {
+    fldval v;
+    v.setchar(str255(t, kCsetNative), 0);
+    return v;
+  }
+  // An attribute of an object set as a reply or a client method sets it.
+  static void setAttribute(tTWEXobj* o, int32_t attribute, const fldval& value) {
+    fldval which;
+    which.setlong(attribute);
+    o->setProperty(which, value);
+  }
+  static void setAttribute(tTWEXobj* o, int32_t attribute, int32_t n) { setAttribute(o, attribute, numberValue(n)); }
   // Runs the server until the client has its reply.
   bool settle() {
     bool answered = false;
@@ -421,12 +439,7 @@ TEST_F(TwexPagePane, FloatingObjectsFollowTheFormAsItGrows) {
   fldval setting;
   ASSERT_TRUE(mover->getProperty(470, setting));
   EXPECT_EQ(setting.getlong(), kMovesAcross) << "the row's setting answered back";
-  const auto set = [](tTWEXobj* o, int32_t value) {
-    fldval which, v;
-    which.setlong(470);
-    v.setlong(value);
-    o->setProperty(which, v);
-  };
+  const auto set = [](tTWEXobj* o, int32_t value) { setAttribute(o, 470, value); };
   set(pane, 1 | kGrowsDown);  // right and bottom edges follow
   set(onPage, kMovesAcross);
   const int32_t w = f->width(), h = f->height();
@@ -753,12 +766,7 @@ TEST_F(TwexPagePane, TheCurrentFieldGivesUpTheFocusItCanNoLongerHave) {
   tTWEXform* f = inst->currentForm();
   tTWEXobj* pane = f->findObject(kPane);
   tTWEXobj* first = f->findObject(kOnFirst);
-  const auto set = [](tTWEXobj* o, int32_t attribute, bool on) {
-    fldval which, v;
-    which.setlong(attribute);
-    v.setlong(on ? 1 : 0);
-    o->setProperty(which, v);
-  };
+  const auto set = [](tTWEXobj* o, int32_t attribute, bool on) { setAttribute(o, attribute, on ? 1 : 0); };
   // 514 active, 506 enabled, 446 visible.
   for (const auto& [on, a] : {std::pair{pane, 514}, std::pair{pane, 506}, std::pair{first, 514}, std::pair{first, 506},
                               std::pair{first, 446}}) {
@@ -788,21 +796,9 @@ TEST_F(TwexPagePane, AnObjectAnswersAndTakesItsOwnAttributes) {
     EXPECT_TRUE(o->getProperty(attribute, v)) << attribute;
     return twexValueText(v);
   };
-  const auto set = [](tTWEXobj* o, int32_t attribute, const fldval& v) {
-    fldval which;
-    which.setlong(attribute);
-    o->setProperty(which, v);
-  };
-  const auto number = [](int32_t n) {
-    fldval v;
-    v.setlong(n);
-    return v;
-  };
-  const auto text = [](const char* t) {
-    fldval v;
-    v.setchar(str255(t, kCsetNative), 0);
-    return v;
-  };
+  const auto set = [](tTWEXobj* o, int32_t attribute, const fldval& v) { setAttribute(o, attribute, v); };
+  const auto number = numberValue;
+  const auto text = textValue;
   EXPECT_EQ(get(first, 1), "first");
   EXPECT_EQ(get(first, 25), std::to_string(first->ident));
   EXPECT_EQ((std::vector<std::string>{get(pane, 401), get(pane, 402), get(pane, 403), get(pane, 404)}),
@@ -839,12 +835,7 @@ TEST_F(TwexPagePane, AnObjectAnswersAndTakesItsOwnAttributes) {
 TEST_F(TwexPagePane, DockedObjectsTakeTheEdgesOfTheirContainer) {
   ASSERT_TRUE(open()) << client->lastMessage();
   tTWEXform* f = client->inst()->currentForm();
-  const auto dock = [](tTWEXobj* o, uint32_t position) {
-    fldval which, v;
-    which.setlong(470);
-    v.setlong(static_cast<int32_t>(position));
-    o->setProperty(which, v);
-  };
+  const auto dock = [](tTWEXobj* o, uint32_t position) { setAttribute(o, 470, static_cast<int32_t>(position)); };
   const auto place = [](const tTWEXobj* o) { return std::vector<int32_t>{o->left, o->top, o->width, o->height}; };
   tTWEXobj* customer = f->findObject(kNameField);
   tTWEXobj* greet = f->findObject(kGreetButton);
@@ -879,12 +870,7 @@ TEST_F(TwexPagePane, ADropPassesThroughAnObjectToTheContainerBehindIt) {
   tTWEXform* f = inst->currentForm();
   tTWEXobj* pane = f->findObject(kPane);
   tTWEXobj* first = f->findObject(kOnFirst);
-  const auto set = [](tTWEXobj* o, int32_t attribute, int32_t value) {
-    fldval which, v;
-    which.setlong(attribute);
-    v.setlong(value);
-    o->setProperty(which, v);
-  };
+  const auto set = [](tTWEXobj* o, int32_t attribute, int32_t value) { setAttribute(o, attribute, value); };
   set(f->findObject(kGreetButton), 508, 1);
   set(pane, 509, 0x4000);
   // The drag modes of the field on the pane's page: 3 and 4 let the drop
@@ -920,12 +906,7 @@ class TwexPaneScroll : public TwexPagePane {
     EXPECT_TRUE(o->getProperty(attribute, v)) << attribute;
     return v.getlong();
   }
-  static void set(tTWEXobj* o, int32_t attribute, int32_t n) {
-    fldval which, value;
-    which.setlong(attribute);
-    value.setlong(n);
-    o->setProperty(which, value);
-  }
+  static void set(tTWEXobj* o, int32_t attribute, int32_t n) { setAttribute(o, attribute, n); }
   static constexpr short kLow = 7;
   static constexpr int32_t kHBar = 409, kVBar = 410, kHPos = 498, kVPos = 499;
 };
@@ -1087,6 +1068,17 @@ class TwexGrid : public TwexServer {
                                   v.setlong(1);
                                   wrcomp::setstored(*r, 7, v);
                                 });
+  }
+  // A grid n whose list has a column of check boxes (the fruit's ripeness,
+  // apples ripe, pears not), its $event method's text given.
+  void boxGrid(short n, const char* event) {
+    storetext(shop, form, 0, 0, "$construct",
+              "do stock.$cols.$add('fruit',kCharacter,kSimplechar,20)\n"
+              "do stock.$cols.$add('qty',kInteger,0)\ndo stock.$cols.$add('ripe',kBoolean)\n"
+              "do stock.$add('apples',3,kTrue)\ndo stock.$add('pears',5,kFalse)\nset answer to 'waiting'",
+              {{"prow", kList}});
+    clickGrid(n, true);
+    storetext(shop, form, n, 0, "$event", event);
   }
   // The middle of a cell of the grid (rows and columns from 1, the
   // heading row and the fixed column included) in the form.
@@ -1476,13 +1468,7 @@ TEST_F(TwexGrid, TheGridsEventsCarryTheirParameters) {
 // click events: the click that enters a cell, and the current box's own.
 TEST_F(TwexGrid, ToggledCheckBoxesReachTheServersList) {
   constexpr short kBoxGrid = 5;
-  storetext(shop, form, 0, 0, "$construct",
-            "do stock.$cols.$add('fruit',kCharacter,kSimplechar,20)\n"
-            "do stock.$cols.$add('qty',kInteger,0)\ndo stock.$cols.$add('ripe',kBoolean)\n"
-            "do stock.$add('apples',3,kTrue)\ndo stock.$add('pears',5,kFalse)\nset answer to 'waiting'",
-            {{"prow", kList}});
-  clickGrid(kBoxGrid, true);
-  storetext(shop, form, kBoxGrid, 0, "$event", "set answer to concat(stock.1.ripe,'/',stock.2.ripe,' ',evrow,':',evcell)");
+  boxGrid(kBoxGrid, "set answer to concat(stock.1.ripe,'/',stock.2.ripe,' ',evrow,':',evcell)");
   ASSERT_TRUE(open()) << client->lastMessage();
   tTWEXinst* inst = client->inst();
   tTWEXform* f = inst->currentForm();
@@ -1503,23 +1489,12 @@ TEST_F(TwexGrid, ToggledCheckBoxesReachTheServersList) {
 // again.
 TEST_F(TwexGrid, AGridDisabledOrMadeInactiveIsToldSo) {
   constexpr short kBoxGrid = 5;
-  storetext(shop, form, 0, 0, "$construct",
-            "do stock.$cols.$add('fruit',kCharacter,kSimplechar,20)\n"
-            "do stock.$cols.$add('qty',kInteger,0)\ndo stock.$cols.$add('ripe',kBoolean)\n"
-            "do stock.$add('apples',3,kTrue)\ndo stock.$add('pears',5,kFalse)\nset answer to 'waiting'",
-            {{"prow", kList}});
-  clickGrid(kBoxGrid, true);
-  storetext(shop, form, kBoxGrid, 0, "$event", "set answer to concat(stock.2.ripe)");
+  boxGrid(kBoxGrid, "set answer to concat(stock.2.ripe)");
   ASSERT_TRUE(open()) << client->lastMessage();
   tTWEXinst* inst = client->inst();
   tTWEXform* f = inst->currentForm();
   tTWEXobj* grid = f->findObject(kBoxGrid);
-  const auto set = [&](int32_t attribute, bool on) {
-    fldval which, v;
-    which.setlong(attribute);
-    v.setlong(on ? 1 : 0);
-    grid->setProperty(which, v);
-  };
+  const auto set = [&](int32_t attribute, bool on) { setAttribute(grid, attribute, on ? 1 : 0); };
   // The grid's pixels as the form draws them.
   const auto shown = [&] {
     cairo_surface_t* s = picture(f);
@@ -1567,10 +1542,7 @@ TEST_F(TwexGrid, AColourAssignedToTheObjectReachesTheGrid) {
   };
   const uint32_t before = pixel();
   constexpr int32_t kGreen = 0x00C000;
-  fldval which, colour;
-  which.setlong(416);
-  colour.setlong(kGreen);
-  grid->setProperty(which, colour);
+  setAttribute(grid, 416, kGreen);
   fldval now;
   ASSERT_TRUE(grid->getProperty(416, now));
   EXPECT_EQ(now.getlong(), kGreen);
@@ -2845,16 +2817,8 @@ TEST_F(TwexClientMethods, TheFormItemAnswersItsRequests) {
     if (array.empty()) vp = valpasstype(item, here, nullptr, 0);
     return item->value1(attribute, op, 0, vp, result);
   };
-  const auto number = [](int32_t n) {
-    fldval v;
-    v.setlong(n);
-    return v;
-  };
-  const auto text = [](const char* t) {
-    fldval v;
-    v.setchar(str255(t, kCsetNative), 0);
-    return v;
-  };
+  const auto number = numberValue;
+  const auto text = textValue;
   fldval r;
   for (const auto& [set, kept] : {std::pair{30, 60}, std::pair{90, 90}, std::pair{60, 60}}) {
     ASSERT_TRUE(ask(946, 9, {number(set)}, r)) << set;
