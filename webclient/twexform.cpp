@@ -25,6 +25,7 @@
 #include "fields/tqfpush.h"
 #include "library/appfmt.h"
 #include "library/convrecords.h"
+#include "library/wrhead.h"
 #include "platform/hwnd.h"
 #include "windows/wrcomp.h"
 #include "webclient/twexexec.h"
@@ -48,6 +49,11 @@ constexpr int32_t kAttRowFlag = 1177;
 // The object's colours (foreground, background, text) and background
 // pattern.
 constexpr int32_t kAttForeColour = 464, kAttBackColour = 416, kAttTextColour = 721, kAttPattern = 417;
+// The class header's OK-key and cancel-key objects, and the most digits
+// an ident is written with.
+constexpr short kHeadOkKey = 41, kHeadCancelKey = 42;
+constexpr int32_t kAttOkKey = 980, kAttCancelKey = 985;
+constexpr size_t kMostIdentDigits = 10;
 // The greatest width or height of an object.
 constexpr int32_t kMostSize = 32767;
 constexpr short kObjFlagsB = 13;
@@ -513,6 +519,10 @@ int32_t tTWEXform::construct(const uchar* classData, int32_t length, lsttype* va
   short err = 0;
   appfmt cls(row, 1, nullptr, &err);
   if (err) return kTWEXunknownReply;
+  if (crbtype* head = wrhead::head(cls)) {
+    okKeyObject = textColumn(head, kHeadOkKey);
+    cancelKeyObject = textColumn(head, kHeadCancelKey);
+  }
   for (const auto& [column, kind] : {std::pair{kFmtColFields, kTWEXobjField}, std::pair{kFmtColBackground, kTWEXobjBackground}}) {
     fldval* held = cls.getfvalp(column, 0);
     lsttype* list = held && (held->gettype() == kList || held->gettype() == kRow) ? held->getlist(0, 1, 0) : nullptr;
@@ -805,6 +815,33 @@ tTWEXobj* tTWEXform::findObject(int32_t number) const {
 tTWEXobj* tTWEXform::findObjectByName(const std::string& name) const {
   for (auto& o : mObjects)
     if (equalNoCase(o->name, name)) return o.get();
+  return nullptr;
+}
+
+bool tTWEXform::setFormProperty(int32_t attribute, const fldval& value) {
+  if (attribute != kAttOkKey && attribute != kAttCancelKey) return false;
+  (attribute == kAttOkKey ? okKeyObject : cancelKeyObject) = textOf(value);
+  return true;
+}
+
+bool tTWEXform::getFormProperty(int32_t attribute, fldval& out) const {
+  if (attribute != kAttOkKey && attribute != kAttCancelKey) return false;
+  const std::string& text = attribute == kAttOkKey ? okKeyObject : cancelKeyObject;
+  out.setchar(kCsetPlatform, reinterpret_cast<const uchar*>(text.data()), static_cast<int32_t>(text.size()), 0);
+  out.ctoCharacterWithCset(kCsetNative, 0);
+  return true;
+}
+
+tTWEXobj* tTWEXform::objectByNameOrIdent(const std::string& text) const {
+  if (text.empty()) return nullptr;
+  if (text.find_first_not_of("0123456789") == std::string::npos && text.size() < kMostIdentDigits) {
+    const int32_t ident = static_cast<int32_t>(std::stol(text));
+    for (tTWEXobj* o = nextChildAll(nullptr, nullptr, false); ident && o; o = nextChildAll(nullptr, o, false))
+      if (o->ident == ident) return o;
+    if (ident) return nullptr;
+  }
+  for (tTWEXobj* o = nextChildAll(nullptr, nullptr, true); o; o = nextChildAll(nullptr, o, true))
+    if (o->name == text) return o;
   return nullptr;
 }
 

@@ -266,6 +266,17 @@ class tTWEXform {
   // below the least size) and its floating objects follow.
   void resize(int32_t width, int32_t height);
   const std::string& title() const { return mTitle; }
+  // The objects Return or Enter (OK key) and Escape (cancel key) act on,
+  // by name or ident as the class's header names them (attributes 980 and
+  // 985); empty: none.
+  std::string okKeyObject, cancelKeyObject;
+  // The form's own attributes the client keeps (980, 985) set or read;
+  // false for other attributes.
+  bool setFormProperty(int32_t attribute, const fldval& value);
+  bool getFormProperty(int32_t attribute, fldval& out) const;
+  // An object named by its name or, when the text is a number, its ident;
+  // null for an empty text or no such object.
+  tTWEXobj* objectByNameOrIdent(const std::string& text) const;
   // The form's own properties the server set ("#n" or a name).
   std::map<std::string, std::string> properties;
   void setTitle(const std::string& t) { mTitle = t; }

@@ -31,9 +31,11 @@ struct virtualkey {
   uint8_t vk;
   uint16_t flags;
 };
+// The virtual key of Return.
+constexpr uint8_t kVirtualReturn = 28;
 constexpr virtualkey kVirtualKeys[] = {
     {tTWEXinst::kKeyBackspace, 30, 0}, {tTWEXinst::kKeyTab, 27, 0},   {tTWEXinst::kKeyShiftTab, 27, kKeyShifted},
-    {tTWEXinst::kKeyReturn, 28, 0},    {tTWEXinst::kKeyEscape, 32, 0}, {tTWEXinst::kKeyLeft, 19, 0},
+    {tTWEXinst::kKeyReturn, kVirtualReturn, 0}, {tTWEXinst::kKeyEscape, 32, 0}, {tTWEXinst::kKeyLeft, 19, 0},
     {tTWEXinst::kKeyRight, 20, 0},     {tTWEXinst::kKeyUp, 17, 0},    {tTWEXinst::kKeyDown, 18, 0},
 };
 
@@ -101,6 +103,19 @@ bool tTWEXinst::press(tTWEXobj* obj, int32_t x, int32_t y) {
     return obj->ext->mouse(kLeftButtonDown, x - obj->shownLeft(), y - obj->shownTop());
   }
   if (obj->type == kTWEXtypeEntry) return obj == mCurField || newCurFieldEvent(obj, kLeftButtonDown);
+  return sendEvent(obj, kEvClick) || !mQueue.empty();
+}
+
+bool tTWEXinst::formKey(int32_t which) {
+  tTWEXform* form = mCurField ? mCurField->form : currentForm();
+  if (!form || (which != kKeyReturn && which != kKeyEscape)) return false;
+  const bool ok = which == kKeyReturn;
+  tTWEXobj* obj = form->objectByNameOrIdent(ok ? form->okKeyObject : form->cancelKeyObject);
+  if (!obj || obj->background() || !obj->visible || !obj->onShownPage() || !obj->effectivelyActive()) return false;
+  if (obj->ext) {
+    if (ok) setCurField(obj);
+    return obj->ext->key(kVirtualReturn, kKeyVirtual);
+  }
   return sendEvent(obj, kEvClick) || !mQueue.empty();
 }
 
@@ -174,12 +189,14 @@ bool tTWEXinst::typeText(const std::string& utf8) {
 }
 
 bool tTWEXinst::key(int32_t which) {
-  if (waiting() || !mCurField || mFormsDisabled) return false;
+  if (waiting() || mFormsDisabled) return false;
+  if (!mCurField) return formKey(which);
   if (mCurField->ext) {
     for (const virtualkey& k : kVirtualKeys)
-      if (k.key == which) return mCurField->ext->key(k.vk, static_cast<uint16_t>(kKeyVirtual | k.flags));
+      if (k.key == which) return mCurField->ext->key(k.vk, static_cast<uint16_t>(kKeyVirtual | k.flags)) || formKey(which);
     return false;
   }
+  if (which == kKeyReturn || which == kKeyEscape) return formKey(which);
   if (which == kKeyBackspace) {
     std::string t = mCurField->shown();
     if (!t.empty()) t.pop_back();

@@ -273,6 +273,45 @@ TEST_F(TwexServer, TheServerMovesTheFocusOrKeepsItWhenTheFieldRefusesToLeave) {
   }
 }
 
+// Return and Escape that the field does not take click the form's OK-key
+// and cancel-key objects, named in the class by name or ident; one that
+// is disabled, or none, takes nothing.
+TEST_F(TwexServer, ReturnAndEscapeClickTheFormsKeyObjects) {
+  {
+    classholder cls(fmtref{shop, form});
+    ASSERT_NE(cls.get(), nullptr);
+    crbtype* h = wrhead::head(*cls.get());
+    ASSERT_NE(h, nullptr);
+    fldval ok = textValue("greet"), cancel = textValue(std::to_string(cls->getfldident(kGreetButton)).c_str());
+    h->putfval(41, ok);
+    h->putfval(42, cancel);
+    ASSERT_EQ(cls->save(1), 0);
+  }
+  ASSERT_TRUE(open()) << client->lastMessage();
+  tTWEXinst* inst = client->inst();
+  tTWEXform* f = inst->currentForm();
+  EXPECT_EQ(f->okKeyObject, "greet");
+  ASSERT_EQ(f->objectByNameOrIdent(f->cancelKeyObject), f->findObject(kGreetButton)) << "named by its ident";
+  ASSERT_TRUE(inst->click(30, 30));
+  inst->typeText("Ann");
+  for (const auto& [key, typed] : {std::pair{tTWEXinst::kKeyReturn, "Ann"}, std::pair{tTWEXinst::kKeyEscape, "AnnB"}}) {
+    if (key == tTWEXinst::kKeyEscape) inst->typeText("B");
+    const int64_t before = inst->sentMessages();
+    EXPECT_TRUE(inst->key(key)) << key;
+    EXPECT_EQ(inst->sentMessages() - before, 1) << "the button's click";
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(f->findObject(kAnswerField)->shown(), std::string("hello ") + typed) << key;
+  }
+  setAttribute(f->findObject(kGreetButton), 506, 0);
+  const int64_t before = inst->sentMessages();
+  EXPECT_FALSE(inst->key(tTWEXinst::kKeyReturn)) << "a disabled OK-key object";
+  fldval none;
+  ASSERT_EQ(TWEX_SetProperty(f, nullptr, 985, &none), 1);
+  EXPECT_FALSE(inst->key(tTWEXinst::kKeyEscape)) << "no cancel-key object";
+  EXPECT_EQ(inst->sentMessages(), before);
+  close();
+}
+
 TEST_F(TwexServer, AToolTipOpensAfterTheMouseRestsAndAClickKeepsItOff) {
   field(kGreetButton, "greet", nullptr, 20, 60, 3, "Sends the customer's name to the shop and shows its greeting");
   ASSERT_TRUE(open()) << client->lastMessage();
