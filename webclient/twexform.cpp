@@ -49,6 +49,8 @@ constexpr int32_t kAttRowFlag = 1177;
 // The object's colours (foreground, background, text) and background
 // pattern.
 constexpr int32_t kAttForeColour = 464, kAttBackColour = 416, kAttTextColour = 721, kAttPattern = 417;
+// Its font's style and justification (its number and size are attcodes').
+constexpr int32_t kAttFontStyle = 467, kAttJustification = 468;
 // The class header's OK-key and cancel-key objects, and the most digits
 // an ident is written with.
 constexpr short kHeadOkKey = 41, kHeadCancelKey = 42;
@@ -206,6 +208,10 @@ void tTWEXobj::setProperty(const fldval& which, const fldval& value) {
       look.pattern = v.getlong() & 0xFFFF;
       if (ext) ext->appearanceChanged();
       break;
+    case kAttFontNumber: fontNumber = v.getlong(); break;
+    case kAttFontSize: fontSize = v.getlong() & 0xFFFF; break;
+    case kAttFontStyle: fontStyle = v.getlong() & 0xFF; break;
+    case kAttJustification: justification = v.getlong(); break;
     case kAttTop: moveTo(left, v.getlong()); break;
     case kAttLeft: moveTo(v.getlong(), top); break;
     case kAttHeight: resizeTo(width, v.getlong()); break;
@@ -276,6 +282,10 @@ bool tTWEXobj::getProperty(int32_t attribute, fldval& out) const {
       if (look.pattern < 0) break;
       out.setlong(look.pattern);
       return true;
+    case kAttFontNumber: out.setlong(fontNumber); return true;
+    case kAttFontSize: out.setlong(fontSize); return true;
+    case kAttFontStyle: out.setlong(fontStyle); return true;
+    case kAttJustification: out.setlong(justification); return true;
     case kAttName: textValue(name); return true;
     case kAttIdent: out.setlong(ident); return true;
     case kAttTop: out.setlong(top); return true;
@@ -359,6 +369,11 @@ bool tTWEXobj::effectivelyActive() const {
   for (const tTWEXobj* o = this; o; o = o->parent)
     if (!o->enabled || !o->active) return false;
   return true;
+}
+
+std::string tTWEXobj::fontFamily() const {
+  if (!look.fontName.empty()) return look.fontName;
+  return fontNumber > 0 && form && form->inst() ? form->inst()->fontName(fontNumber) : std::string();
 }
 
 int64_t* tTWEXobj::colourOf(int32_t attribute) {

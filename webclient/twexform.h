@@ -190,6 +190,14 @@ class tTWEXobj {
   // pane holds with it), or gives it a width and height.
   void moveTo(int32_t newLeft, int32_t newTop);
   void resizeTo(int32_t newWidth, int32_t newHeight);
+  // Its own font as methods or the server set it (attributes 465 font
+  // number in the instance's font table, 466 size, 467 style, 468
+  // justification): drawn where no field style sets the look's.
+  int32_t fontNumber = 0, fontSize = 0, fontStyle = 0, justification = 0;
+  // The font family and size its text is drawn in (empty, 0: the default).
+  std::string fontFamily() const;
+  int32_t textSize() const { return look.fontSize > 0 ? look.fontSize : fontSize; }
+  int32_t textJustification() const { return look.justification >= 0 ? look.justification : justification; }
   // Where the look keeps a colour attribute (464 foreground, 416
   // background, 721 text); null for other attributes.
   int64_t* colourOf(int32_t attribute);

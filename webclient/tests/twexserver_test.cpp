@@ -201,6 +201,19 @@ class TwexServer : public webtest::webfx {
     return s;
   }
 
+  // The pixels of an object's box as its form draws them.
+  static std::vector<uchar> pixelsOf(tTWEXform* f, const tTWEXobj& o) {
+    cairo_surface_t* s = picture(f);
+    cairo_surface_flush(s);
+    const int stride = cairo_image_surface_get_stride(s);
+    const uchar* data = cairo_image_surface_get_data(s);
+    std::vector<uchar> pixels;
+    for (int32_t row = o.top; row < o.top + o.height; ++row)
+      pixels.insert(pixels.end(), data + row * stride + o.left * 4, data + row * stride + (o.left + o.width) * 4);
+    cairo_surface_destroy(s);
+    return pixels;
+  }
+
   // The host program run on the form with its own cache folder until it
   // wrote what it shows and ended: the picture (null when it failed).
   cairo_surface_t* runProgram(const std::string& programCache) {
@@ -851,6 +864,16 @@ TEST_F(TwexPagePane, AnObjectAnswersAndTakesItsOwnAttributes) {
   set(first, 403, number(30));
   EXPECT_EQ(get(first, 404), "90");
   EXPECT_EQ(get(first, 403), "30");
+
+  // Its own font (its text "waiting"): drawn larger and to the right once set.
+  const std::vector<uchar> plain = pixelsOf(f, *answer);
+  set(answer, 466, number(22));
+  set(answer, 468, number(1));
+  EXPECT_EQ((std::vector<std::string>{get(answer, 466), get(answer, 468)}), (std::vector<std::string>{"22", "1"}));
+  EXPECT_NE(pixelsOf(f, *answer), plain);
+  set(answer, 466, number(0));
+  set(answer, 468, number(0));
+  EXPECT_EQ(pixelsOf(f, *answer), plain) << "the default font again";
 
   EXPECT_EQ(get(answer, 443), "answer");
   ASSERT_EQ(answer->shown(), "waiting");
@@ -1534,19 +1557,7 @@ TEST_F(TwexGrid, AGridDisabledOrMadeInactiveIsToldSo) {
   tTWEXform* f = inst->currentForm();
   tTWEXobj* grid = f->findObject(kBoxGrid);
   const auto set = [&](int32_t attribute, bool on) { setAttribute(grid, attribute, on ? 1 : 0); };
-  // The grid's pixels as the form draws them.
-  const auto shown = [&] {
-    cairo_surface_t* s = picture(f);
-    cairo_surface_flush(s);
-    const int stride = cairo_image_surface_get_stride(s);
-    const uchar* data = cairo_image_surface_get_data(s);
-    std::vector<uchar> pixels;
-    for (int32_t row = grid->top; row < grid->top + grid->height; ++row)
-      pixels.insert(pixels.end(), data + row * stride + grid->left * 4,
-                    data + row * stride + (grid->left + grid->width) * 4);
-    cairo_surface_destroy(s);
-    return pixels;
-  };
+  const auto shown = [&] { return pixelsOf(f, *grid); };
   const int32_t x = 20 + 2 * kColWidth + kColWidth / 2, y = 240 + 2 * kRowHeight + kRowHeight / 2;
   const std::vector<uchar> normal = shown();
   for (const int32_t attribute : {506, 514}) {
