@@ -632,7 +632,7 @@ void getValue(const location& loc, const varref& ref, fldval& out) {
         customAttribute(loc, loc.form, ref.object, ref.name, nullptr, out);
         return;
       }
-      if (ref.object && ref.object->getProperty(ref.item, out)) return;
+      if (ref.object && ref.object->askProperty(ref.item, out)) return;
       break;
     case kGroupItem:
       if (loc.form && ref.item == tqiClientVar::kAttGroup) {

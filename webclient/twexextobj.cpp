@@ -360,7 +360,7 @@ uint8_t webUdAttrib(HWNDstruct* window, const locptype*, int16_t attnum, int16_t
     }
     fldval which;
     which.setlong(attnum);
-    obj->setProperty(which, v);
+    obj->setProperty(which, v, false);
     return 1;
   }
   if (colour) {

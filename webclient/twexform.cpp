@@ -56,6 +56,8 @@ constexpr int32_t kAttFontStyle = 467, kAttJustification = 468;
 constexpr short kHeadOkKey = 41, kHeadCancelKey = 42;
 constexpr int32_t kAttOkKey = 980, kAttCancelKey = 985;
 constexpr size_t kMostIdentDigits = 10;
+// Component properties are numbered within 16 bits.
+constexpr int32_t kMostComponentId = 32767;
 // The greatest width or height of an object.
 constexpr int32_t kMostSize = 32767;
 constexpr short kObjFlagsB = 13;
@@ -152,13 +154,14 @@ std::string tTWEXobj::shown() const {
   return text;
 }
 
-void tTWEXobj::setProperty(const fldval& which, const fldval& value) {
+void tTWEXobj::setProperty(const fldval& which, const fldval& value, bool toComponent) {
   fldval w = which;
   if (w.gettype() == kCharacter) {
-    std::string name = textOf(w);
+    const std::string written = textOf(w);
+    std::string name = written;
     if (!name.empty() && name[0] == '$') name.erase(0, 1);
     if (equalNoCase(name, "text")) text = textOf(value);
-    else properties[name] = textOf(value);
+    else if (!(toComponent && ext && ext->setProperty(written, value))) properties[name] = textOf(value);
     return;
   }
   fldval v = value;
@@ -235,7 +238,12 @@ void tTWEXobj::setProperty(const fldval& which, const fldval& value) {
         form->inst()->applyFldStyle(*this, name, tTWEXinst::kStyleAll);
       break;
     }
-    default: properties["#" + std::to_string(w.getlong())] = textOf(v); break;
+    default:
+      if (toComponent && ext && w.getlong() > 0 && w.getlong() <= kMostComponentId &&
+          ext->setProperty(static_cast<int16_t>(-w.getlong()), v))
+        break;
+      properties["#" + std::to_string(w.getlong())] = textOf(v);
+      break;
   }
 }
 
@@ -369,6 +377,11 @@ bool tTWEXobj::effectivelyActive() const {
   for (const tTWEXobj* o = this; o; o = o->parent)
     if (!o->enabled || !o->active) return false;
   return true;
+}
+
+bool tTWEXobj::askProperty(int32_t attribute, fldval& out) const {
+  if (getProperty(attribute, out)) return true;
+  return ext && attribute > 0 && attribute <= kMostComponentId && ext->getProperty(static_cast<int16_t>(-attribute), out);
 }
 
 std::string tTWEXobj::fontFamily() const {

@@ -221,10 +221,18 @@ class tTWEXobj {
   bool canFocus() const { return kind == kTWEXobjField && visible && effectivelyActive() && onShownPage(); }
   // What the object shows now (its variable's value, else its text).
   std::string shown() const;
-  // Sets a property the server sent (number, or name when text).
-  void setProperty(const fldval& which, const fldval& value);
+  // Sets a property the server sent (number, or name when text). One the
+  // object keeps no place for goes to its component (by name, or as the
+  // component's property of the negated number), unless the component
+  // itself sets it; what the component does not take is kept by name or
+  // number.
+  void setProperty(const fldval& which, const fldval& value, bool toComponent = true);
   // A property by attribute number; false when the object has none.
   bool getProperty(int32_t attribute, fldval& out) const;
+  // The same, else its component's property of the negated number (as
+  // client methods read them; a component reading its own object's
+  // attributes uses getProperty).
+  bool askProperty(int32_t attribute, fldval& out) const;
 
   static constexpr int32_t kFirstBackgroundNumber = 16384;
 };

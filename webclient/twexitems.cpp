@@ -163,7 +163,7 @@ bool tqiForminst::builtinattrib(short a, short b, valpasstype& vp, fldval& resul
     case kOpGet:
       // An object answers its own properties as client methods read them;
       // the form those the server sent.
-      if (obj) return obj->getProperty(a, result);
+      if (obj) return obj->askProperty(a, result);
       return TWEX_GetProperty(f, nullptr, a, &result) == 1;
     default: return false;
   }

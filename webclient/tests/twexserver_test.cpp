@@ -1573,6 +1573,28 @@ TEST_F(TwexGrid, AGridDisabledOrMadeInactiveIsToldSo) {
   close();
 }
 
+// A property of the grid's own that a server method sets by name reaches
+// the grid.
+TEST_F(TwexGrid, AComponentPropertyTheServerSetsReachesTheComponent) {
+  constexpr int16_t kRowSelect = 5;
+  storetext(shop, form, kGreetButton, 0, "$event", "set $cinst.$objs.stockgrid.$rowselect to kTrue\nset answer to 'set'");
+  ASSERT_TRUE(open()) << client->lastMessage();
+  tTWEXinst* inst = client->inst();
+  tTWEXform* f = inst->currentForm();
+  tTWEXobj* grid = f->findObject(kGrid);
+  ASSERT_TRUE(grid && grid->ext && grid->ext->loaded());
+  fldval before;
+  ASSERT_TRUE(grid->ext->getProperty(kRowSelect, before));
+  EXPECT_EQ(before.getlong(), 0);
+  ASSERT_TRUE(inst->click(30, 70));
+  ASSERT_TRUE(settle());
+  ASSERT_EQ(f->findObject(kAnswerField)->shown(), "set") << client->lastMessage();
+  fldval after;
+  ASSERT_TRUE(grid->ext->getProperty(kRowSelect, after));
+  EXPECT_EQ(after.getlong(), 1) << "the grid selects rows now";
+  close();
+}
+
 // A colour assigned to a grid's object reaches the grid, which draws its
 // cells in it; the object answers the colour it was given.
 TEST_F(TwexGrid, AColourAssignedToTheObjectReachesTheGrid) {
