@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
 #include <memory>
 #include <utility>
 
@@ -49,6 +50,8 @@ constexpr int32_t kAttRowFlag = 1177;
 // The object's colours (foreground, background, text) and background
 // pattern.
 constexpr int32_t kAttForeColour = 464, kAttBackColour = 416, kAttTextColour = 721, kAttPattern = 417;
+// Its border style and background theme.
+constexpr int32_t kAttBorderStyle = 494, kAttTheme = 1019;
 // Its font's style and justification (its number and size are attcodes').
 constexpr int32_t kAttFontStyle = 467, kAttJustification = 468;
 // The class header's OK-key and cancel-key objects, and the most digits
@@ -211,6 +214,11 @@ void tTWEXobj::setProperty(const fldval& which, const fldval& value, bool toComp
       look.pattern = v.getlong() & 0xFFFF;
       if (ext) ext->appearanceChanged();
       break;
+    case kAttBorderStyle: look.borderStyle = v.getlong() & 0xFFFF; break;
+    case kAttTheme:
+      properties[kThemeProperty] = std::to_string(v.getlong());
+      if (ext) ext->appearanceChanged();
+      break;
     case kAttFontNumber: fontNumber = v.getlong(); break;
     case kAttFontSize: fontSize = v.getlong() & 0xFFFF; break;
     case kAttFontStyle: fontStyle = v.getlong() & 0xFF; break;
@@ -290,6 +298,12 @@ bool tTWEXobj::getProperty(int32_t attribute, fldval& out) const {
       if (look.pattern < 0) break;
       out.setlong(look.pattern);
       return true;
+    case kAttBorderStyle: out.setlong(std::max(look.borderStyle, 0)); return true;
+    case kAttTheme: {
+      const auto it = properties.find(kThemeProperty);
+      out.setlong(it == properties.end() ? 0 : static_cast<int32_t>(std::strtol(it->second.c_str(), nullptr, 10)));
+      return true;
+    }
     case kAttFontNumber: out.setlong(fontNumber); return true;
     case kAttFontSize: out.setlong(fontSize); return true;
     case kAttFontStyle: out.setlong(fontStyle); return true;

@@ -202,6 +202,8 @@ class tTWEXobj {
   // background, 721 text); null for other attributes.
   int64_t* colourOf(int32_t attribute);
   const int64_t* colourOf(int32_t attribute) const;
+  // The background theme, kept among the properties by this key.
+  static constexpr const char* kThemeProperty = "#theme";
   // Properties the server set that the client has no own place for, by
   // number ("#n") or component property name.
   std::map<std::string, std::string> properties;

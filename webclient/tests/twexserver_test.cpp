@@ -884,6 +884,14 @@ TEST_F(TwexPagePane, AnObjectAnswersAndTakesItsOwnAttributes) {
   set(answer, 443, text("nosuch"));
   EXPECT_EQ(get(answer, 443), "customer") << "no such variable: unchanged";
 
+  // Its border: none drawn with style 0; its theme kept.
+  const std::vector<uchar> framed = pixelsOf(f, *answer);
+  set(answer, 494, number(0));
+  EXPECT_EQ(get(answer, 494), "0");
+  EXPECT_NE(pixelsOf(f, *answer), framed) << "no frame";
+  set(answer, 1019, number(3));
+  EXPECT_EQ(get(answer, 1019), "3");
+
   set(first, 1091, text("kept"));
   EXPECT_EQ(get(first, 1091), "kept");
   fldval style;
