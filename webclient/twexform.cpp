@@ -229,7 +229,8 @@ void tTWEXobj::setProperty(const fldval& which, const fldval& value, bool toComp
     case kAttWidth: resizeTo(v.getlong(), height); break;
     case kAttDataName: setDataName(textOf(v)); break;
     case kAttUserInfo:
-      userInfo = v;
+      // An empty or null value removes it.
+      userInfo = v.isnull() || v.isempty() ? fldval() : v;
       userInfo.makemine1();
       break;
     case kAttRowFlag: rowFlag = v.getlong() != 0; break;
@@ -323,8 +324,10 @@ bool tTWEXobj::getProperty(int32_t attribute, fldval& out) const {
       return found;
     }
     case kAttUserInfo:
+      // Without one, an empty text.
       out = userInfo;
       out.makemine1();
+      if (out.gettype() == fftNone || out.isnull() || out.isempty()) textValue(std::string());
       return true;
     case kAttRowFlag: out.setlong(rowFlag ? 1 : 0); return true;
     default: break;

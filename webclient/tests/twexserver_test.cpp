@@ -894,6 +894,11 @@ TEST_F(TwexPagePane, AnObjectAnswersAndTakesItsOwnAttributes) {
 
   set(first, 1091, text("kept"));
   EXPECT_EQ(get(first, 1091), "kept");
+  set(first, 1091, text(""));
+  fldval info;
+  ASSERT_TRUE(first->getProperty(1091, info));
+  EXPECT_EQ(info.gettype(), kCharacter) << "removed: an empty text";
+  EXPECT_TRUE(info.isempty());
   fldval style;
   EXPECT_FALSE(first->getProperty(887, style)) << "no field style";
   close();
