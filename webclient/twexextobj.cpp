@@ -723,6 +723,10 @@ void tTWEXextObj::focus(bool on) {
   if (mWindow && loaded()) WNDsendMessage(mWindow, kMsgFocus, on ? 1 : 0, 0);
 }
 
+bool tTWEXextObj::currentNotice(uint32_t message) {
+  return mConstructed && call(message, 0, 0, nullptr, true) != 0;
+}
+
 void tTWEXextObj::appearanceChanged() {
   if (mWindow && loaded() && mConstructed) WNDsendMessage(mWindow, kMsgAppearance, 0, 0);
 }

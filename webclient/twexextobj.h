@@ -69,6 +69,9 @@ class tTWEXextObj {
   // The object's colours changed (message 1028): the component reads them
   // again.
   void appearanceChanged();
+  // A notice about the current field (0x4D0000 it became it, 0x4E0000 it
+  // leaves it): the component's answer.
+  bool currentNotice(uint32_t message);
   bool loaded() const;
   bool hasCapture() const;
   const std::string& libraryName() const { return mLibraryName; }

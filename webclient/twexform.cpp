@@ -396,6 +396,14 @@ bool tTWEXobj::effectivelyActive() const {
   return true;
 }
 
+bool tTWEXobj::evAfter(uint32_t message) {
+  afterOwed = false;
+  if (!ext) return false;
+  const bool answer = ext->currentNotice(message);
+  if (message == kBecameCurrent && answer) afterOwed = true;
+  return answer;
+}
+
 bool tTWEXobj::askProperty(int32_t attribute, fldval& out) const {
   if (getProperty(attribute, out)) return true;
   return ext && attribute > 0 && attribute <= kMostComponentId && ext->getProperty(static_cast<int16_t>(-attribute), out);

@@ -170,6 +170,12 @@ class tTWEXobj {
   void setEnabled(bool on);
   // Shows or hides it; hidden, it is no longer the current field.
   void setVisible(bool on);
+  // The current field's notices to its component: it became the current
+  // field (kBecameCurrent; a component answering true is owed the second),
+  // it leaves it (kLeavingCurrent). The component's answer.
+  static constexpr uint32_t kBecameCurrent = 0x4D0000, kLeavingCurrent = 0x4E0000;
+  bool evAfter(uint32_t message);
+  bool afterOwed = false;
   // The field style the object row names (0: none), and the look its
   // style gave: -1 (or empty) where the object keeps its own.
   int32_t fieldStyle = 0;

@@ -261,6 +261,8 @@ class tTWEXinst {
   // The object, when it is the current field and can no longer take the
   // focus (hidden, disabled, made inactive), stops being it.
   void dropCurField(const tTWEXobj* obj);
+  // The current field is left: its component told so.
+  void leaveCurField();
   bool unicodeServer() const { return mFlags & kFlagUnicode; }
   bool disconnected() const { return mFlags & kFlagDisconnected; }
   void setCacheFolder(const std::string& folder) { mCacheFolder = folder; }

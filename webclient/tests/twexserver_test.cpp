@@ -325,6 +325,39 @@ TEST_F(TwexServer, ReturnAndEscapeClickTheFormsKeyObjects) {
   close();
 }
 
+// A component made the current field is asked whether it wants to know
+// when it leaves it; the counter does, and is told when the focus moves
+// on.
+TEST_F(TwexServer, AComponentThatAskedIsToldItLeavesTheCurrentField) {
+  constexpr short kCounter = 5;
+  struct folder {
+    std::string was = tTWEXextLibManager::folder();
+    ~folder() { tTWEXextLibManager::setFolder(was); }
+  } restored;
+  tTWEXextLibManager::setFolder(ZEMRA_TEST_WEB_COMPONENTS);
+  webclienttest::addComponentField(*tqappfileStd::openstore(shop), form, kCounter, "counter", "webcounter", "Counter", 20,
+                                   240, 60, 20);
+  ASSERT_TRUE(open()) << client->lastMessage();
+  tTWEXinst* inst = client->inst();
+  tTWEXform* f = inst->currentForm();
+  tTWEXobj* counter = f->findObject(kCounter);
+  ASSERT_TRUE(counter && counter->ext && counter->ext->loaded());
+  const auto count = [&] {
+    fldval result;
+    const std::string name = "$increase";
+    EXPECT_TRUE(counter->ext->callMethod(0, &name, nullptr, result));
+    return result.getlong();
+  };
+  inst->setCurField(counter);
+  ASSERT_EQ(inst->curField(), counter);
+  EXPECT_TRUE(counter->afterOwed);
+  EXPECT_EQ(count(), 1) << "not told yet";
+  inst->setCurField(f->findObject(kNameField));
+  EXPECT_FALSE(counter->afterOwed);
+  EXPECT_EQ(count(), 102) << "told once, as it left";
+  close();
+}
+
 TEST_F(TwexServer, AToolTipOpensAfterTheMouseRestsAndAClickKeepsItOff) {
   field(kGreetButton, "greet", nullptr, 20, 60, 3, "Sends the customer's name to the shop and shows its greeting");
   ASSERT_TRUE(open()) << client->lastMessage();
