@@ -113,9 +113,21 @@ class TwexServer : public webtest::webfx {
   }
   void TearDown() override {
     client.reset();
+    if (counterFolderSet) tTWEXextLibManager::setFolder(counterFolderWas);
     webfx::TearDown();
     std::filesystem::remove_all(cache);
   }
+  // The tests' counter component as field n at (20, 240), its folder the
+  // tests' own until the test ends.
+  void addCounter(short n) {
+    if (!counterFolderSet) counterFolderWas = tTWEXextLibManager::folder();
+    counterFolderSet = true;
+    tTWEXextLibManager::setFolder(ZEMRA_TEST_WEB_COMPONENTS);
+    webclienttest::addComponentField(*tqappfileStd::openstore(shop), form, n, "counter", "webcounter", "Counter", 20, 240,
+                                     60, 20);
+  }
+  std::string counterFolderWas;
+  bool counterFolderSet = false;
 
   // A field of the form at a place, showing an instance variable.
   void field(short n, const char* fname, const char* var, int32_t left, int32_t top, int32_t type,
@@ -330,13 +342,7 @@ TEST_F(TwexServer, ReturnAndEscapeClickTheFormsKeyObjects) {
 // on.
 TEST_F(TwexServer, AComponentThatAskedIsToldItLeavesTheCurrentField) {
   constexpr short kCounter = 5;
-  struct folder {
-    std::string was = tTWEXextLibManager::folder();
-    ~folder() { tTWEXextLibManager::setFolder(was); }
-  } restored;
-  tTWEXextLibManager::setFolder(ZEMRA_TEST_WEB_COMPONENTS);
-  webclienttest::addComponentField(*tqappfileStd::openstore(shop), form, kCounter, "counter", "webcounter", "Counter", 20,
-                                   240, 60, 20);
+  addCounter(kCounter);
   ASSERT_TRUE(open()) << client->lastMessage();
   tTWEXinst* inst = client->inst();
   tTWEXform* f = inst->currentForm();
@@ -2005,13 +2011,7 @@ TEST_F(TwexClientMethods, TheServersDebuggerStepsAClientMethodLineByLine) {
 // component lacks gives an empty value.
 TEST_F(TwexClientMethods, AClientMethodCallsAWebComponentsMethod) {
   constexpr short kCounter = 5;
-  struct folder {
-    std::string was = tTWEXextLibManager::folder();
-    ~folder() { tTWEXextLibManager::setFolder(was); }
-  } restored;
-  tTWEXextLibManager::setFolder(ZEMRA_TEST_WEB_COMPONENTS);
-  webclienttest::addComponentField(*tqappfileStd::openstore(shop), form, kCounter, "counter", "webcounter", "Counter", 20,
-                                   240, 60, 20);
+  addCounter(kCounter);
   greet("make c refer to $cinst.$objs.counter\nset k to c.$increase(2)\nset n to 5\n"
         "set answer to concat(c.$increase(n,b),' ',c.$increase(),' [',c.$nosuch(1),'] ',n,' ',b)",
         true, {{"c", kItemref}, {"k", kInteger}, {"n", kInteger}, {"b", kInteger}});
@@ -2033,13 +2033,7 @@ TEST_F(TwexClientMethods, AClientMethodCallsAWebComponentsMethod) {
 // an assignment changes nothing.
 TEST_F(TwexClientMethods, ANameNoAttributeHasIsAClientMethodOrAComponentsOwn) {
   constexpr short kCounter = 5;
-  struct folder {
-    std::string was = tTWEXextLibManager::folder();
-    ~folder() { tTWEXextLibManager::setFolder(was); }
-  } restored;
-  tTWEXextLibManager::setFolder(ZEMRA_TEST_WEB_COMPONENTS);
-  webclienttest::addComponentField(*tqappfileStd::openstore(shop), form, kCounter, "counter", "webcounter", "Counter", 20,
-                                   240, 60, 20);
+  addCounter(kCounter);
   storetext(shop, form, 0, 3, "$mine", "return concat('m',p)", {{"p", kCharacter}}, 1);
   instfmt(fmtref{shop, form}).setClientExec(0, 3, true);
   greet("make c refer to $cinst.$objs.counter\nmake f refer to $cinst\n"
