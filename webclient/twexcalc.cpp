@@ -537,8 +537,8 @@ void customAttribute(const location& loc, tTWEXform* form, tTWEXobj* object, con
   std::vector<fldval> values;
   if (given) values.push_back(*given);
   bool found = false;
-  if (loc.stack() && runAtOnce(loc, {form, object, object ? kKindObject : kKindForm, 0, name}, values, found, out) >= 0 &&
-      found)
+  if (loc.stack() && (runAtOnce(loc, {form, object, object ? kKindObject : kKindForm, 0, name}, values, found, out) != 0 ||
+                      found))
     return;
   if (object && object->ext) {
     if (given && object->ext->setProperty(name, *given)) {
