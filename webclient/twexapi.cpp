@@ -111,6 +111,7 @@ tTWEXobj* TWEX_FindObject(tTWEXform* form, int32_t number, int32_t ident, const 
 int32_t TWEX_GetProperty(tTWEXform* form, tTWEXobj* object, int32_t property, fldval* out) {
   if (!form && !object) return 0;
   if (!out || !owner(object ? object->form : form)) return 0;
+  if (!object && form->getFormProperty(property, *out)) return 1;
   const auto& props = object ? object->properties : form->properties;
   const auto it = props.find("#" + std::to_string(property));
   if (it == props.end()) return 0;
@@ -121,6 +122,7 @@ int32_t TWEX_GetProperty(tTWEXform* form, tTWEXobj* object, int32_t property, fl
 
 int32_t TWEX_SetProperty(tTWEXform* form, tTWEXobj* object, int32_t property, fldval* value) {
   if (!form && !object) return 0;
+  if (!object && form && value && owner(form)) return form->setFormProperty(property, *value) ? 1 : 0;
   if (!object || !value || !owner(object->form)) return 0;
   fldval which;
   which.setlong(property);
@@ -268,14 +270,8 @@ int32_t TWEX_IsSubform(tTWEXobj* object) { return object && object->kind == kTWE
 
 tTWEXobj* TWEX_NextObject(tTWEXform* form, int32_t background, tTWEXobj* object) {
   if (!owner(form)) return nullptr;
-  bool past = object == nullptr;
-  for (const auto& o : form->objects()) {
-    if (!past) {
-      past = o.get() == object;
-      continue;
-    }
-    if (o->background() == (background != 0)) return o.get();
-  }
+  for (tTWEXobj* o = form->nextChildAll(nullptr, object, true); o; o = form->nextChildAll(nullptr, o, true))
+    if (o->background() == (background != 0)) return o;
   return nullptr;
 }
 

@@ -167,6 +167,13 @@ constexpr int32_t kAttInstance = 77, kAttInstanceItem = 28, kAttTask = 79, kAttO
 constexpr int16_t kKindForm = 77, kKindObject = 89;
 // The form item's methods the client answers itself.
 constexpr int32_t kAttSetCurField = 959, kAttOpenUrl = 964;
+// The form item's variable of a name ($findname).
+constexpr int32_t kAttFindName = attnums::kFindname;
+// The built-in methods a client method may call by number: a variable's
+// assignment, the variables group's members, the form item's own.
+constexpr int32_t kClientBuiltIns[] = {kAttAssign, kAttFindName, attnums::kFindident, attnums::kFirst, attnums::kNext,
+                                       tqiClientVar::kAttGroup,
+                                       kAttRedraw, kAttSetCurField, kAttShowMessage, kAttOpenUrl};
 // Attribute numbers lie below this.
 constexpr short kLastAttribute = 4000;
 
@@ -213,10 +220,12 @@ bool readThrough(const location& loc, const uchar* p, int32_t end, int32_t& at, 
   // or not carried out here.
   if (number == 0) number = attributeNamed(names[1]);
   varref via;
-  if (number <= 0 || !findName(loc, names[0], via) || (via.group != kGroupLocal && via.group != kGroupInstance) ||
-      typeOf(loc, via) != kItemref)
+  if (number < 0 || (number == 0 && names[1].empty()) || !findName(loc, names[0], via) ||
+      (via.group != kGroupLocal && via.group != kGroupInstance) || typeOf(loc, via) != kItemref)
     return false;
   out = {kGroupThrough, number};
+  // A name no attribute has is the item's custom attribute.
+  if (number == 0) out.name = names[1];
   out.viaGroup = via.group;
   out.viaItem = via.item;
   out.viaLevel = via.level;
@@ -243,8 +252,8 @@ bool readNotation(const location& loc, const uchar* p, int32_t end, int32_t& pos
     }
   }
   int32_t owner = 0, attribute = 0;
-  bool objects = false;
-  std::string name;
+  bool objects = false, variables = false;
+  std::string name, custom;
   for (int32_t i = 0; i < count; ++i) {
     ntytype kind = 0;
     uchar hidden = 0, byident = 0;
@@ -257,25 +266,32 @@ bool readNotation(const location& loc, const uchar* p, int32_t end, int32_t& pos
     if (owner == 0) {
       if (!numbered || (number != kAttInstance && number != kAttInstanceItem && number != kAttTask)) return false;
       owner = number == kAttTask ? kAttTask : kAttInstance;
-    } else if (owner == kAttInstance && !objects && name.empty() && numbered && number == kAttObjects) {
+    } else if (owner == kAttInstance && !objects && !variables && name.empty() && numbered && number == kAttObjects) {
       objects = true;
+    } else if (owner == kAttInstance && !objects && !variables && name.empty() && numbered &&
+               number == tqiClientVar::kAttGroup) {
+      variables = true;
     } else if (name.empty() && named) {
       name.assign(reinterpret_cast<const char*>(p + dpos), static_cast<size_t>(dlen));
-    } else if (objects && !name.empty() && attribute == 0 && (numbered || named)) {
-      // A property by its number, or by its name ("$text").
-      attribute = numbered ? number : attributeNamed(std::string(reinterpret_cast<const char*>(p + dpos), static_cast<size_t>(dlen)));
-      if (attribute <= 0) return false;
+    } else if (objects && !name.empty() && attribute == 0 && custom.empty() && (numbered || named || kind == ntyCustomAtt)) {
+      // A property by its number, or by its name ("$text"); a name no
+      // attribute has is the object's custom attribute.
+      const std::string text(reinterpret_cast<const char*>(p + dpos), static_cast<size_t>(dlen));
+      attribute = numbered ? number : attributeNamed(text);
+      if (attribute < 0 || (attribute == 0 && (numbered || text.empty()))) return false;
+      if (attribute == 0) custom = text;
     } else {
       return false;
     }
   }
-  // The form's own item.
+  // The form's own item, or its variables group.
   if (name.empty()) {
     if (owner != kAttInstance || objects || !loc.form) return false;
     pos = at;
-    out = {kGroupItem, 0};
+    out = {kGroupItem, variables ? tqiClientVar::kAttGroup : 0};
     return true;
   }
+  if (variables) return false;
   pos = at;
   if (owner == kAttTask) {
     out = {kGroupTask, 0};
@@ -284,7 +300,8 @@ bool readNotation(const location& loc, const uchar* p, int32_t end, int32_t& pos
   if (objects) {
     tTWEXobj* obj = loc.form ? loc.form->findObjectByName(name) : nullptr;
     if (!obj) return false;
-    out = {attribute ? kGroupProperty : kGroupItem, attribute, obj};
+    out = {attribute || !custom.empty() ? kGroupProperty : kGroupItem, attribute, obj};
+    out.name = custom;
     return true;
   }
   int32_t column = 0, level = 0;
@@ -507,14 +524,53 @@ constexpr int32_t kFirstMethodAttribute = 60;
 // A request of the attribute of what a reference variable refers to,
 // with the value given (assign): false when it refers to no item of the
 // client's or the item declines.
+bool callComponentMethod(const location& loc, tTWEXextObj& ext, const std::string& name,
+                         const std::vector<fldval>& values, const std::vector<varref>& refs, fldval& out);
+
+// A custom attribute of the form or one of its objects (a name no
+// attribute has), read or assigned (given): a client method of that name,
+// run at once with the value assigned as its parameter; else a property of
+// the object's component of that name, or read, a method of it called
+// without parameters; else nothing: a null text read, 0 assigned.
+void customAttribute(const location& loc, tTWEXform* form, tTWEXobj* object, const std::string& name, fldval* given,
+                     fldval& out) {
+  std::vector<fldval> values;
+  if (given) values.push_back(*given);
+  bool found = false;
+  if (loc.stack() && (runAtOnce(loc, {form, object, object ? kKindObject : kKindForm, 0, name}, values, found, out) != 0 ||
+                      found))
+    return;
+  if (object && object->ext) {
+    if (given && object->ext->setProperty(name, *given)) {
+      out.setlong(1);
+      return;
+    }
+    if (!given && (object->ext->getProperty(name, out) || callComponentMethod(loc, *object->ext, name, {}, {}, out)))
+      return;
+  }
+  if (given) out.setlong(0);
+  else out.setnull(kCharacter, 0);
+}
+
 bool askThrough(const location& loc, const varref& ref, short op, fldval* given, fldval& out) {
   varref via{ref.viaGroup, ref.viaItem, nullptr, ref.viaLevel};
   fldval held;
   getValue(loc, via, held);
+  if (tqiClientVar* var = tqiClientVar::of(held); var && var->form()) {
+    // A variable (or the variables group) answers its own attributes; a
+    // custom attribute it has none of.
+    fldval* parms[1] = {given};
+    valpasstype vp(var, locptype{}, given ? reinterpret_cast<uchar*>(parms) : nullptr, given ? -1 : 0);
+    return ref.item != 0 && var->value1(static_cast<short>(ref.item), op, 0, vp, out);
+  }
   tqiForminst* item = tqiForminst::of(held);
   if (!item || !item->form()) {
     if (execstate* st = loc.state()) st->unsetItemMet = true;
     return false;
+  }
+  if (ref.item == 0) {
+    customAttribute(loc, item->form(), item->object(), ref.name, given, out);
+    return true;
   }
   // A client method of the object or form that stands for the attribute
   // answers first (attribute numbers below 60 name none), run at once
@@ -572,9 +628,17 @@ void getValue(const location& loc, const varref& ref, fldval& out) {
     case kGroupConstants: constantValue(ref.item, out); return;
     case kGroupHash: hashValue(loc, ref.item, out); return;
     case kGroupProperty:
-      if (ref.object && ref.object->getProperty(ref.item, out)) return;
+      if (ref.object && ref.item == 0) {
+        customAttribute(loc, loc.form, ref.object, ref.name, nullptr, out);
+        return;
+      }
+      if (ref.object && ref.object->askProperty(ref.item, out)) return;
       break;
     case kGroupItem:
+      if (loc.form && ref.item == tqiClientVar::kAttGroup) {
+        out.setitemref(tqiClientVar::make(loc.form, 0), 1);
+        return;
+      }
       if (loc.form) {
         out.setitemref(tqiForminst::make(loc.form, ref.object, 0, nullptr, ref.object ? 0 : tqiForminst::kAttForm), 1);
         return;
@@ -614,7 +678,10 @@ int32_t putValue(const location& loc, const varref& ref, fldval& value) {
       return 0;
     case kGroupHash: putHash(loc, ref.item, v); return 0;
     case kGroupProperty:
-      if (ref.object) {
+      if (ref.object && ref.item == 0) {
+        fldval done;
+        customAttribute(loc, loc.form, ref.object, ref.name, &v, done);
+      } else if (ref.object) {
         fldval which;
         which.setlong(ref.item);
         ref.object->setProperty(which, v);
@@ -1250,7 +1317,7 @@ class compiler {
     std::string name;
     std::vector<uchar> list;
     varref via;
-    bool called = false;
+    bool called = false, builtin = false;
     for (int32_t i = 0; i < count; ++i) {
       ntytype kind = 0;
       uchar hidden = 0, byident = 0;
@@ -1272,6 +1339,14 @@ class compiler {
         instance = true;
       } else if (name.empty() && (kind == ntyName || kind == ntyUnresName || kind == ntyCustomAtt)) {
         name.assign(reinterpret_cast<const char*>(p + dpos), static_cast<size_t>(dlen));
+      } else if (name.empty() && kind == ntyAttnum && nottokens::getnumber(p + dpos, dlen, 0, number) &&
+                 std::find(std::begin(kClientBuiltIns), std::end(kClientBuiltIns), number) != std::end(kClientBuiltIns)) {
+        // A built-in method by its number ("$cinst.$findname(...)"),
+        // called by its name.
+        str255 text;
+        attnums::getanumtext(static_cast<short>(number), text);
+        name.assign(text.view());
+        builtin = true;
       } else if (!name.empty() && list.empty() && kind == ntyUnresPlist && i == count - 1) {
         list.assign(p + dpos, p + dpos + dlen);
         called = true;
@@ -1280,8 +1355,9 @@ class compiler {
       }
     }
     // Through a reference only a call with its parentheses is a method's:
-    // a bare name is a property of what it refers to.
-    if (name.size() < 2 || name[0] != '$' || (!via.empty() && !called)) return false;
+    // a bare name is a property of what it refers to; so is a built-in
+    // attribute's.
+    if (name.size() < 2 || name[0] != '$' || ((!via.empty() || builtin) && !called)) return false;
     take();
     calcstep s;
     s.op = 'c';
@@ -1422,6 +1498,19 @@ std::u32string urlParameter(fldval& v) {
 
 }  // namespace
 
+namespace {
+
+// An item asked for an attribute with the values as its parameters.
+bool askItem(tqitemref& item, int32_t attribute, std::vector<fldval>& values, fldval& out) {
+  std::vector<fldval*> parms;
+  for (fldval& v : values) parms.push_back(&v);
+  const int32_t count = static_cast<int32_t>(std::min<size_t>(parms.size(), valpasstype::kMaxArray));
+  valpasstype vp(&item, locptype{}, count ? reinterpret_cast<uchar*>(parms.data()) : nullptr, -count);
+  return item.value1(static_cast<short>(attribute), kOpGet, 0, vp, out);
+}
+
+}  // namespace
+
 bool twexFormMethod(tTWEXform* form, int32_t attribute, std::vector<fldval>& values, fldval& out) {
   const auto text = [&](size_t i) {
     str255 platform(i < values.size() ? textOf(values[i]).c_str() : "", kCsetNative);
@@ -1451,6 +1540,14 @@ bool twexFormMethod(tTWEXform* form, int32_t attribute, std::vector<fldval>& val
       TWEX_Redraw(form, nullptr, values.empty() ? 1 : integer(values[0]), values.size() > 1 ? integer(values[1]) : 0);
       out.setlong(1);
       return true;
+    case kAttFindName:
+    case tqiClientVar::kAttGroup: {
+      // The form's item answers: a variable by name, the variables group.
+      fldval holder;
+      tqiForminst* item = tqiForminst::make(form, nullptr, 0, nullptr, tqiForminst::kAttForm);
+      holder.setitemref(item, 1);
+      return askItem(*item, attribute, values, out);
+    }
     case kAttOpenUrl: {
       fldval none;
       std::u32string parts[3];
@@ -1525,6 +1622,11 @@ int32_t callMethod(const location& loc, const compiled::call& call, fldval& out)
   if (!call.via.empty()) {
     fldval held;
     getValue(loc, call.via, held);
+    // A variable, or the variables group, answers its own methods.
+    if (tqiClientVar* var = tqiClientVar::of(held); var && var->form()) {
+      if (const int32_t a = attributeNamed(call.name); a <= 0 || !askItem(*var, a, values, out)) emptyText(out);
+      return 0;
+    }
     const tqiForminst* item = tqiForminst::of(held);
     form = item ? item->form() : nullptr;
     object = form ? item->object() : nullptr;

@@ -362,7 +362,7 @@ bool tick(int64_t nowMs) {
   }
   if (nowMs - s.scrolledMs < kScrollStepMs) return false;
   s.scrolledMs = nowMs;
-  s.scrolling->scrollPages(vertical, s.scrolling->scrollPosition(vertical) + step);
+  s.scrolling->scrollPages(vertical, s.scrolling->scrollPosition(vertical) + step, false);
   return true;
 }
 

@@ -42,6 +42,10 @@ namespace {
 // The window message of painting, and the control codes a component asks
 // its window (message 1025 with wParam 30000 up).
 constexpr uint32_t kMsgPaint = 15, kMsgSetCursor = 32, kMsgKeyDown = 256, kMsgFocus = 28681;
+// The object became enabled or disabled.
+constexpr uint32_t kMsgEnabled = 1026, kMsgDisabled = 1027;
+// Its colours changed.
+constexpr uint32_t kMsgAppearance = 1028;
 constexpr uintptr_t kFirstControlCode = 30000;
 // Standard events a component sends under their negated numbers.
 constexpr int32_t kStandardClick = -5, kStandardDoubleClick = -6;
@@ -347,11 +351,7 @@ uint8_t webUdAttrib(HWNDstruct* window, const locptype*, int16_t attnum, int16_t
   tTWEXobj* obj = ext ? ext->object() : nullptr;
   if (!obj) return 0;
   constexpr int16_t kRead = 0;
-  constexpr int16_t kAttForeColour = 464, kAttBackColour = 416, kAttTextColour = 721;
-  int64_t* colour = attnum == kAttForeColour   ? &obj->look.foreColour
-                    : attnum == kAttBackColour ? &obj->look.backColour
-                    : attnum == kAttTextColour ? &obj->look.textColour
-                                               : nullptr;
+  int64_t* colour = obj->colourOf(attnum);
   if (op != kRead) {
     fldval v = value;
     if (colour) {
@@ -360,7 +360,7 @@ uint8_t webUdAttrib(HWNDstruct* window, const locptype*, int16_t attnum, int16_t
     }
     fldval which;
     which.setlong(attnum);
-    obj->setProperty(which, v);
+    obj->setProperty(which, v, false);
     return 1;
   }
   if (colour) {
@@ -721,4 +721,16 @@ bool tTWEXextObj::key(uint8_t character, uint16_t flags) {
 
 void tTWEXextObj::focus(bool on) {
   if (mWindow && loaded()) WNDsendMessage(mWindow, kMsgFocus, on ? 1 : 0, 0);
+}
+
+bool tTWEXextObj::currentNotice(uint32_t message) {
+  return mConstructed && call(message, 0, 0, nullptr, true) != 0;
+}
+
+void tTWEXextObj::appearanceChanged() {
+  if (mWindow && loaded() && mConstructed) WNDsendMessage(mWindow, kMsgAppearance, 0, 0);
+}
+
+void tTWEXextObj::enabledState(bool on) {
+  if (mWindow && loaded() && mConstructed) WNDsendMessage(mWindow, on ? kMsgEnabled : kMsgDisabled, 0, 0);
 }

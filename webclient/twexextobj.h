@@ -64,6 +64,14 @@ class tTWEXextObj {
   bool setCursorAt(int32_t x, int32_t y);
   bool key(uint8_t character, uint16_t flags);
   void focus(bool on);
+  // The object became effectively enabled (message 1026) or not (1027).
+  void enabledState(bool on);
+  // The object's colours changed (message 1028): the component reads them
+  // again.
+  void appearanceChanged();
+  // A notice about the current field (0x4D0000 it became it, 0x4E0000 it
+  // leaves it): the component's answer.
+  bool currentNotice(uint32_t message);
   bool loaded() const;
   bool hasCapture() const;
   const std::string& libraryName() const { return mLibraryName; }

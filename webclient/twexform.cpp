@@ -8,7 +8,9 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
 #include <memory>
+#include <utility>
 
 #include "core/data/crbtype.h"
 #include "core/data/lsttype.h"
@@ -24,6 +26,8 @@
 #include "fields/tqfpush.h"
 #include "library/appfmt.h"
 #include "library/convrecords.h"
+#include "library/wrhead.h"
+#include "platform/hwnd.h"
 #include "windows/wrcomp.h"
 #include "webclient/twexexec.h"
 #include "webclient/twexextobj.h"
@@ -40,6 +44,25 @@ constexpr short kObjFloat = 21;
 // The object row's flags: column 12 hidden and disabled, column 13
 // inactive.
 constexpr uint32_t kObjHidden = 0x1, kObjDisabled = 0x2, kObjInactive = 0x200;
+// Column 13's bit 3, kept as attribute 1177.
+constexpr uint32_t kObjRowFlag = 0x8;
+constexpr int32_t kAttRowFlag = 1177;
+// The object's colours (foreground, background, text) and background
+// pattern.
+constexpr int32_t kAttForeColour = 464, kAttBackColour = 416, kAttTextColour = 721, kAttPattern = 417;
+// Its border style and background theme.
+constexpr int32_t kAttBorderStyle = 494, kAttTheme = 1019;
+// Its font's style and justification (its number and size are attcodes').
+constexpr int32_t kAttFontStyle = 467, kAttJustification = 468;
+// The class header's OK-key and cancel-key objects, and the most digits
+// an ident is written with.
+constexpr short kHeadOkKey = 41, kHeadCancelKey = 42;
+constexpr int32_t kAttOkKey = 980, kAttCancelKey = 985;
+constexpr size_t kMostIdentDigits = 10;
+// Component properties are numbered within 16 bits.
+constexpr int32_t kMostComponentId = 32767;
+// The greatest width or height of an object.
+constexpr int32_t kMostSize = 32767;
 constexpr short kObjFlagsB = 13;
 // A field line's class level: the high 16 bits of its inherited column.
 constexpr int kLevelShift = 16;
@@ -134,23 +157,22 @@ std::string tTWEXobj::shown() const {
   return text;
 }
 
-void tTWEXobj::setProperty(const fldval& which, const fldval& value) {
+void tTWEXobj::setProperty(const fldval& which, const fldval& value, bool toComponent) {
   fldval w = which;
   if (w.gettype() == kCharacter) {
-    std::string name = textOf(w);
+    const std::string written = textOf(w);
+    std::string name = written;
     if (!name.empty() && name[0] == '$') name.erase(0, 1);
     if (equalNoCase(name, "text")) text = textOf(value);
-    else properties[name] = textOf(value);
+    else if (!(toComponent && ext && ext->setProperty(written, value))) properties[name] = textOf(value);
     return;
   }
   fldval v = value;
   switch (w.getlong()) {
     case kAttText: text = textOf(v); break;
-    case kAttEnabled: enabled = v.getlong() != 0; break;
-    case kAttVisible: visible = v.getlong() != 0; break;
-    case kAttActive:
-      if (!background()) active = v.getlong() != 0;
-      break;
+    case kAttEnabled: setEnabled(v.getlong() != 0); break;
+    case kAttVisible: setVisible(v.getlong() != 0); break;
+    case kAttActive: setActive(v.getlong() != 0); break;
     case kAttTooltip: tooltip = textOf(v); break;
     case kAttCurrentPage:
       if (kind == kTWEXobjPagePane) {
@@ -182,7 +204,40 @@ void tTWEXobj::setProperty(const fldval& which, const fldval& value) {
     case kAttDropSettings: dropSettings = static_cast<uint32_t>(v.getlong()); break;
     case kAttDragRange: dragRange = v.getlong() & 0xFF; break;
     case kAttDragIcon: dragIcon = v.getlong(); break;
-    case kAttFloat: setFloating(static_cast<uint32_t>(v.getlong())); break;
+    case kAttForeColour:
+    case kAttBackColour:
+    case kAttTextColour:
+      *colourOf(w.getlong()) = static_cast<uint32_t>(v.getlong());
+      if (ext) ext->appearanceChanged();
+      break;
+    case kAttPattern:
+      look.pattern = v.getlong() & 0xFFFF;
+      if (ext) ext->appearanceChanged();
+      break;
+    case kAttBorderStyle: look.borderStyle = v.getlong() & 0xFFFF; break;
+    case kAttTheme:
+      properties[kThemeProperty] = std::to_string(v.getlong());
+      if (ext) ext->appearanceChanged();
+      break;
+    case kAttFontNumber: fontNumber = v.getlong(); break;
+    case kAttFontSize: fontSize = v.getlong() & 0xFFFF; break;
+    case kAttFontStyle: fontStyle = v.getlong() & 0xFF; break;
+    case kAttJustification: justification = v.getlong(); break;
+    case kAttTop: moveTo(left, v.getlong()); break;
+    case kAttLeft: moveTo(v.getlong(), top); break;
+    case kAttHeight: resizeTo(width, v.getlong()); break;
+    case kAttWidth: resizeTo(v.getlong(), height); break;
+    case kAttDataName: setDataName(textOf(v)); break;
+    case kAttUserInfo:
+      // An empty or null value removes it.
+      userInfo = v.isnull() || v.isempty() ? fldval() : v;
+      userInfo.makemine1();
+      break;
+    case kAttRowFlag: rowFlag = v.getlong() != 0; break;
+    case kAttFloat:
+      setFloating(static_cast<uint32_t>(v.getlong()));
+      if (dockPosition && form) form->layoutDocked(parent);
+      break;
     case kAttFieldStyle: {
       // A new style: the look starts again from the object's own.
       fieldStyle = v.getlong();
@@ -192,7 +247,12 @@ void tTWEXobj::setProperty(const fldval& which, const fldval& value) {
         form->inst()->applyFldStyle(*this, name, tTWEXinst::kStyleAll);
       break;
     }
-    default: properties["#" + std::to_string(w.getlong())] = textOf(v); break;
+    default:
+      if (toComponent && ext && w.getlong() > 0 && w.getlong() <= kMostComponentId &&
+          ext->setProperty(static_cast<int16_t>(-w.getlong()), v))
+        break;
+      properties["#" + std::to_string(w.getlong())] = textOf(v);
+      break;
   }
 }
 
@@ -227,6 +287,49 @@ bool tTWEXobj::getProperty(int32_t attribute, fldval& out) const {
     case kAttDragRange: out.setlong(dragRange); return true;
     case kAttDragIcon: out.setlong(dragIcon); return true;
     case kAttFloat: out.setlong(static_cast<int32_t>(floating())); return true;
+    case kAttForeColour:
+    case kAttBackColour:
+    case kAttTextColour: {
+      const int64_t c = *colourOf(attribute);
+      if (c < 0) break;
+      out.setlong(static_cast<int32_t>(c));
+      return true;
+    }
+    case kAttPattern:
+      if (look.pattern < 0) break;
+      out.setlong(look.pattern);
+      return true;
+    case kAttBorderStyle: out.setlong(std::max(look.borderStyle, 0)); return true;
+    case kAttTheme: {
+      const auto it = properties.find(kThemeProperty);
+      out.setlong(it == properties.end() ? 0 : static_cast<int32_t>(std::strtol(it->second.c_str(), nullptr, 10)));
+      return true;
+    }
+    case kAttFontNumber: out.setlong(fontNumber); return true;
+    case kAttFontSize: out.setlong(fontSize); return true;
+    case kAttFontStyle: out.setlong(fontStyle); return true;
+    case kAttJustification: out.setlong(justification); return true;
+    case kAttName: textValue(name); return true;
+    case kAttIdent: out.setlong(ident); return true;
+    case kAttTop: out.setlong(top); return true;
+    case kAttLeft: out.setlong(left); return true;
+    case kAttHeight: out.setlong(height); return true;
+    case kAttWidth: out.setlong(width); return true;
+    case kAttDataName: textValue(dataName); return true;
+    case kAttFieldStyle: {
+      // The style's name; false when the form's styles have no such number.
+      std::string style;
+      const bool found = fieldStyle && form && form->inst() && form->inst()->styleName(fieldStyle, style);
+      textValue(found ? style : std::string());
+      return found;
+    }
+    case kAttUserInfo:
+      // Without one, an empty text.
+      out = userInfo;
+      out.makemine1();
+      if (out.gettype() == fftNone || out.isnull() || out.isempty()) textValue(std::string());
+      return true;
+    case kAttRowFlag: out.setlong(rowFlag ? 1 : 0); return true;
     default: break;
   }
   const auto it = properties.find("#" + std::to_string(attribute));
@@ -291,6 +394,97 @@ bool tTWEXobj::effectivelyActive() const {
   for (const tTWEXobj* o = this; o; o = o->parent)
     if (!o->enabled || !o->active) return false;
   return true;
+}
+
+bool tTWEXobj::evAfter(uint32_t message) {
+  afterOwed = false;
+  if (!ext) return false;
+  const bool answer = ext->currentNotice(message);
+  if (message == kBecameCurrent && answer) afterOwed = true;
+  return answer;
+}
+
+bool tTWEXobj::askProperty(int32_t attribute, fldval& out) const {
+  if (getProperty(attribute, out)) return true;
+  return ext && attribute > 0 && attribute <= kMostComponentId && ext->getProperty(static_cast<int16_t>(-attribute), out);
+}
+
+std::string tTWEXobj::fontFamily() const {
+  if (!look.fontName.empty()) return look.fontName;
+  return fontNumber > 0 && form && form->inst() ? form->inst()->fontName(fontNumber) : std::string();
+}
+
+int64_t* tTWEXobj::colourOf(int32_t attribute) {
+  return const_cast<int64_t*>(std::as_const(*this).colourOf(attribute));
+}
+
+const int64_t* tTWEXobj::colourOf(int32_t attribute) const {
+  switch (attribute) {
+    case kAttForeColour: return &look.foreColour;
+    case kAttBackColour: return &look.backColour;
+    case kAttTextColour: return &look.textColour;
+    default: return nullptr;
+  }
+}
+
+bool tTWEXobj::setDataName(const std::string& wanted) {
+  if (!form) return false;
+  const tTWEXform::ivar* v = form->findIvar(wanted);
+  if (!v || (v->level != classLevel && v->level != 0)) return false;
+  dataName = v->name;
+  if (ext) ext->setData(v->value);
+  return true;
+}
+
+void tTWEXobj::moveTo(int32_t newLeft, int32_t newTop) {
+  shiftBy(newLeft - left, newTop - top);
+  if (parent) parent->setScrollRanges();
+}
+
+void tTWEXobj::resizeTo(int32_t newWidth, int32_t newHeight) {
+  width = std::clamp(newWidth, 0, kMostSize);
+  height = std::clamp(newHeight, 0, kMostSize);
+  setScrollRanges();
+  if (parent) parent->setScrollRanges();
+}
+
+bool tTWEXobj::activeChain() const {
+  for (const tTWEXobj* o = this; o; o = o->parent)
+    if (!o->active) return false;
+  return true;
+}
+
+void tTWEXobj::tellBelow(bool activeOnly) {
+  if (!form) return;
+  tTWEXinst* inst = form->inst();
+  for (tTWEXobj* o = form->nextChildAll(this, nullptr, true); o; o = form->nextChildAll(this, o, true)) {
+    if (o->background()) continue;
+    if (o->ext) o->ext->enabledState(activeOnly ? o->activeChain() : o->effectivelyActive());
+    if (inst) inst->dropCurField(o);
+  }
+}
+
+void tTWEXobj::setActive(bool on) {
+  if (background() || active == on) return;
+  active = on;
+  if (ext) ext->enabledState(on);
+  if (form && form->inst()) form->inst()->dropCurField(this);
+  tellBelow(true);
+}
+
+void tTWEXobj::setEnabled(bool on) {
+  if (background() || enabled == on) return;
+  const bool was = effectivelyActive();
+  enabled = on;
+  if (was == effectivelyActive()) return;
+  if (ext) ext->enabledState(!was);
+  if (form && form->inst()) form->inst()->dropCurField(this);
+  tellBelow(false);
+}
+
+void tTWEXobj::setVisible(bool on) {
+  visible = on;
+  if (!on && form && form->inst()) form->inst()->dropCurField(this);
 }
 
 bool tTWEXobj::onShownPage() const {
@@ -378,6 +572,10 @@ int32_t tTWEXform::construct(const uchar* classData, int32_t length, lsttype* va
   short err = 0;
   appfmt cls(row, 1, nullptr, &err);
   if (err) return kTWEXunknownReply;
+  if (crbtype* head = wrhead::head(cls)) {
+    okKeyObject = textColumn(head, kHeadOkKey);
+    cancelKeyObject = textColumn(head, kHeadCancelKey);
+  }
   for (const auto& [column, kind] : {std::pair{kFmtColFields, kTWEXobjField}, std::pair{kFmtColBackground, kTWEXobjBackground}}) {
     fldval* held = cls.getfvalp(column, 0);
     lsttype* list = held && (held->gettype() == kList || held->gettype() == kRow) ? held->getlist(0, 1, 0) : nullptr;
@@ -395,6 +593,7 @@ int32_t tTWEXform::construct(const uchar* classData, int32_t length, lsttype* va
   }
   mWidth = std::max(mWidth, kLeastWidth);
   mHeight = std::max(mHeight, kLeastHeight);
+  layoutAllDocked();
   for (auto& o : mObjects) o->setScrollRanges();
   constructComponents();
   return 0;
@@ -409,6 +608,119 @@ void tTWEXform::resize(int32_t width, int32_t height) {
   mHeight = height;
   for (auto& o : mObjects)
     if (!o->parent) o->floatBy(dx, dy);
+  layoutAllDocked();
+}
+
+std::vector<tTWEXobj*> tTWEXform::children(const tTWEXobj* container) const {
+  std::vector<tTWEXobj*> out;
+  for (const bool background : {true, false})
+    for (const auto& o : mObjects)
+      if (o->parent == container && o->background() == background) out.push_back(o.get());
+  return out;
+}
+
+tTWEXobj* tTWEXform::walk(const tTWEXobj* root, const tTWEXobj* from, bool all, bool forward) const {
+  const auto end = [&](const tTWEXobj* container) -> tTWEXobj* {
+    const std::vector<tTWEXobj*> kids = children(container);
+    if (kids.empty()) return nullptr;
+    return forward ? kids.front() : kids.back();
+  };
+  if (!from) return end(root);
+  bool below = false;
+  for (const tTWEXobj* o = from->parent; o && !below; o = o->parent) below = o == root;
+  if (!below && root) return nullptr;
+  if (from->kind != kTWEXobjSubform || all)
+    if (tTWEXobj* first = end(from)) return first;
+  // The next (previous) sibling of the object or of the first container
+  // up to the root that has one.
+  for (const tTWEXobj* o = from; o && o != root; o = o->parent) {
+    const std::vector<tTWEXobj*> kin = children(o->parent);
+    const auto at = std::find(kin.begin(), kin.end(), o);
+    if (forward && at + 1 < kin.end()) return *(at + 1);
+    if (!forward && at != kin.begin() && at != kin.end()) return *(at - 1);
+  }
+  return nullptr;
+}
+
+tTWEXobj* tTWEXform::nextChildAll(const tTWEXobj* root, const tTWEXobj* after, bool all) const {
+  return walk(root, after, all, true);
+}
+
+tTWEXobj* tTWEXform::prevChildAll(const tTWEXobj* root, const tTWEXobj* before, bool all) const {
+  return walk(root, before, all, false);
+}
+
+namespace {
+
+// The strips of a container's area docked objects take, in the order the
+// window layer lays its components out.
+enum class dockside { top, bottom, left, right, corner, body };
+constexpr std::pair<uint32_t, dockside> kDockOrder[] = {
+    {kCompMenuBar, dockside::top},          {kCompTopToolbar, dockside::top},     {kCompStatusBar, dockside::bottom},
+    {kCompBottomToolbar, dockside::bottom}, {kCompLeftToolbar, dockside::left},   {kCompRightToolbar, dockside::right},
+    {kCompTopStatusBar, dockside::top},     {kCompColumnHeading, dockside::top},  {kCompRowHeading, dockside::left},
+    {kCompHeadingCorner, dockside::corner}, {kCompBody, dockside::body}};
+// The corner's width without a row heading beside it.
+constexpr int32_t kCornerWidth = 49;
+
+}  // namespace
+
+void tTWEXform::layoutDocked(const tTWEXobj* container) {
+  int32_t x = 0, y = 0, w = mWidth, h = mHeight;
+  if (container) container->paneClient(x, y, w, h);
+  int32_t top = y, left = x, bottom = y + h, right = x + w;
+  tTWEXobj* columnHeading = nullptr;
+  tTWEXobj* rowHeading = nullptr;
+  const std::vector<tTWEXobj*> kids = children(container);
+  for (const auto& [bit, side] : kDockOrder)
+    for (tTWEXobj* o : kids) {
+      // The lowest position a setting names rules it.
+      if (!o->visible || (o->dockPosition & (0u - o->dockPosition)) != bit) continue;
+      switch (side) {
+        case dockside::top:
+          o->left = left, o->top = top, o->width = right - left;
+          top += o->height;
+          break;
+        case dockside::bottom:
+          o->left = left, o->top = bottom - o->height, o->width = right - left;
+          bottom = o->top;
+          break;
+        case dockside::left:
+          o->left = left, o->top = top, o->height = bottom - top;
+          left += o->width;
+          break;
+        case dockside::right:
+          o->left = right - o->width, o->top = top, o->height = bottom - top;
+          right = o->left;
+          break;
+        case dockside::corner: {
+          // Beside the column heading, as wide as the row heading.
+          if (!columnHeading) break;
+          o->left = columnHeading->left, o->top = columnHeading->top, o->height = columnHeading->height;
+          o->width = rowHeading ? rowHeading->left + rowHeading->width - o->left : kCornerWidth;
+          columnHeading->left += o->width;
+          columnHeading->width -= o->width;
+          break;
+        }
+        case dockside::body:
+          o->left = left, o->top = top, o->width = right - left, o->height = bottom - top;
+          if (columnHeading && columnHeading->left < left) {
+            columnHeading->width -= left - columnHeading->left;
+            columnHeading->left = left;
+          }
+          break;
+      }
+      o->width = std::max(o->width, 0);
+      o->height = std::max(o->height, 0);
+      if (bit == kCompColumnHeading) columnHeading = o;
+      if (bit == kCompRowHeading) rowHeading = o;
+    }
+}
+
+void tTWEXform::layoutAllDocked() {
+  layoutDocked(nullptr);
+  for (auto& o : mObjects)
+    if (o->kind == kTWEXobjPagePane) layoutDocked(o.get());
 }
 
 void tTWEXform::constructComponents() {
@@ -460,6 +772,7 @@ int32_t tTWEXform::addObjects(lsttype* fields, int32_t kind) {
     obj->visible = !(flags & kObjHidden);
     obj->enabled = !(flags & kObjDisabled);
     obj->active = kind != kTWEXobjBackground && !(static_cast<uint32_t>(rec->getlong(kObjFlagsB)) & kObjInactive);
+    obj->rowFlag = (static_cast<uint32_t>(rec->getlong(kObjFlagsB)) & kObjRowFlag) != 0;
     // A web component's library and control.
     constexpr short kObjLibrary = 45, kObjControl = 46;
     const std::string library = textColumn(rec, kObjLibrary), control = textColumn(rec, kObjControl);
@@ -473,11 +786,15 @@ int32_t tTWEXform::addObjects(lsttype* fields, int32_t kind) {
     readEvents(*obj, rec);
     if (!library.empty() || !control.empty()) readStoredProperties(*obj, rec);
     rec = nullptr;  // the record stands for nothing once another line is read
-    if (obj->width < 0 || obj->height < 0 || obj->width > 32767 || obj->height > 32767) return kTWEXunknownReply;
+    if (obj->width < 0 || obj->height < 0 || obj->width > kMostSize || obj->height > kMostSize) return kTWEXunknownReply;
     obj->ident = wire::getlong(fields, line, kFldColIdent);
     obj->classLevel = level;
     obj->levelOffset = kind == kTWEXobjField ? runOffset : 0;
     obj->name = wire::text(fields, line, kFldColName);
+    if (fldval info = wire::get(fields, line, kFldColUserInfo); !info.isnull() && info.gettype() != fftNone) {
+      obj->userInfo = info;
+      obj->userInfo.makemine1();
+    }
     // The form's own variables come first in the server's numbering; an
     // inherited object names a variable of its own class level.
     if (group == kVarGroupInstance) {
@@ -551,6 +868,33 @@ tTWEXobj* tTWEXform::findObject(int32_t number) const {
 tTWEXobj* tTWEXform::findObjectByName(const std::string& name) const {
   for (auto& o : mObjects)
     if (equalNoCase(o->name, name)) return o.get();
+  return nullptr;
+}
+
+bool tTWEXform::setFormProperty(int32_t attribute, const fldval& value) {
+  if (attribute != kAttOkKey && attribute != kAttCancelKey) return false;
+  (attribute == kAttOkKey ? okKeyObject : cancelKeyObject) = textOf(value);
+  return true;
+}
+
+bool tTWEXform::getFormProperty(int32_t attribute, fldval& out) const {
+  if (attribute != kAttOkKey && attribute != kAttCancelKey) return false;
+  const std::string& text = attribute == kAttOkKey ? okKeyObject : cancelKeyObject;
+  out.setchar(kCsetPlatform, reinterpret_cast<const uchar*>(text.data()), static_cast<int32_t>(text.size()), 0);
+  out.ctoCharacterWithCset(kCsetNative, 0);
+  return true;
+}
+
+tTWEXobj* tTWEXform::objectByNameOrIdent(const std::string& text) const {
+  if (text.empty()) return nullptr;
+  if (text.find_first_not_of("0123456789") == std::string::npos && text.size() < kMostIdentDigits) {
+    const int32_t ident = static_cast<int32_t>(std::stol(text));
+    for (tTWEXobj* o = nextChildAll(nullptr, nullptr, false); ident && o; o = nextChildAll(nullptr, o, false))
+      if (o->ident == ident) return o;
+    if (ident) return nullptr;
+  }
+  for (tTWEXobj* o = nextChildAll(nullptr, nullptr, true); o; o = nextChildAll(nullptr, o, true))
+    if (o->name == text) return o;
   return nullptr;
 }
 

@@ -101,8 +101,10 @@ class tTWEXobj {
   int32_t pageUnits(bool vertical) const;
   // The ranges from the pane's area and its objects; positions kept inside.
   void setScrollRanges();
-  // Scrolls every page to a position (clamped to the range).
-  void scrollPages(bool vertical, int32_t position);
+  // Scrolls every page, or (not all) the current page alone, to a
+  // position (clamped to the range): each page scrolls on its own, as a
+  // scroll bar or a drag scrolls the page shown.
+  void scrollPages(bool vertical, int32_t position, bool all = true);
   // The current page's position (0 without pages).
   int32_t scrollPosition(bool vertical) const;
   // The shift the page panes above give the object (pixels to subtract
@@ -160,6 +162,20 @@ class tTWEXobj {
   // Its own enabled and active states and those of every container
   // (never for a background object).
   bool effectivelyActive() const;
+  // Makes the object active or enabled (not a background object): its
+  // component and those of the objects below it are told whether they
+  // are now enabled, and a current field among them that can no longer
+  // take the focus stops being current.
+  void setActive(bool on);
+  void setEnabled(bool on);
+  // Shows or hides it; hidden, it is no longer the current field.
+  void setVisible(bool on);
+  // The current field's notices to its component: it became the current
+  // field (kBecameCurrent; a component answering true is owed the second),
+  // it leaves it (kLeavingCurrent). The component's answer.
+  static constexpr uint32_t kBecameCurrent = 0x4D0000, kLeavingCurrent = 0x4E0000;
+  bool evAfter(uint32_t message);
+  bool afterOwed = false;
   // The field style the object row names (0: none), and the look its
   // style gave: -1 (or empty) where the object keeps its own.
   int32_t fieldStyle = 0;
@@ -169,6 +185,31 @@ class tTWEXobj {
     int64_t textColour = -1, foreColour = -1, backColour = -1, borderColour = -1;
     int32_t pattern = -1, borderStyle = -1;
   } look;
+  // The object's user info (its line's column 9, attribute 1091), and the
+  // flag of its row's column 13 bit 3 (attribute 1177).
+  fldval userInfo;
+  bool rowFlag = false;
+  // Shows the variable of a name (attribute 443) at its class level;
+  // false, nothing changed, when the form has none of that name.
+  bool setDataName(const std::string& name);
+  // Moves the object so that its left and top are the values (what a page
+  // pane holds with it), or gives it a width and height.
+  void moveTo(int32_t newLeft, int32_t newTop);
+  void resizeTo(int32_t newWidth, int32_t newHeight);
+  // Its own font as methods or the server set it (attributes 465 font
+  // number in the instance's font table, 466 size, 467 style, 468
+  // justification): drawn where no field style sets the look's.
+  int32_t fontNumber = 0, fontSize = 0, fontStyle = 0, justification = 0;
+  // The font family and size its text is drawn in (empty, 0: the default).
+  std::string fontFamily() const;
+  int32_t textSize() const { return look.fontSize > 0 ? look.fontSize : fontSize; }
+  int32_t textJustification() const { return look.justification >= 0 ? look.justification : justification; }
+  // Where the look keeps a colour attribute (464 foreground, 416
+  // background, 721 text); null for other attributes.
+  int64_t* colourOf(int32_t attribute);
+  const int64_t* colourOf(int32_t attribute) const;
+  // The background theme, kept among the properties by this key.
+  static constexpr const char* kThemeProperty = "#theme";
   // Properties the server set that the client has no own place for, by
   // number ("#n") or component property name.
   std::map<std::string, std::string> properties;
@@ -177,14 +218,29 @@ class tTWEXobj {
   std::unique_ptr<tTWEXextObj> ext;
 
   bool background() const { return number >= kFirstBackgroundNumber; }
+ private:
+  // Its own active state and that of every container.
+  bool activeChain() const;
+  // Tells the objects below the object whether they are enabled now (by
+  // their active states alone, or by both).
+  void tellBelow(bool activeOnly);
+ public:
   bool contains(int32_t x, int32_t y) const { return x >= left && y >= top && x < left + width && y < top + height; }
   bool canFocus() const { return kind == kTWEXobjField && visible && effectivelyActive() && onShownPage(); }
   // What the object shows now (its variable's value, else its text).
   std::string shown() const;
-  // Sets a property the server sent (number, or name when text).
-  void setProperty(const fldval& which, const fldval& value);
+  // Sets a property the server sent (number, or name when text). One the
+  // object keeps no place for goes to its component (by name, or as the
+  // component's property of the negated number), unless the component
+  // itself sets it; what the component does not take is kept by name or
+  // number.
+  void setProperty(const fldval& which, const fldval& value, bool toComponent = true);
   // A property by attribute number; false when the object has none.
   bool getProperty(int32_t attribute, fldval& out) const;
+  // The same, else its component's property of the negated number (as
+  // client methods read them; a component reading its own object's
+  // attributes uses getProperty).
+  bool askProperty(int32_t attribute, fldval& out) const;
 
   static constexpr int32_t kFirstBackgroundNumber = 16384;
 };
@@ -206,6 +262,23 @@ class tTWEXform {
   int32_t number() const { return mNumber; }
   const std::vector<std::unique_ptr<tTWEXobj>>& objects() const { return mObjects; }
   tTWEXobj* findObject(int32_t number) const;
+  // --- the objects as a tree ---
+  // The objects a container holds itself (null: the form), background
+  // objects first, each kind in the order of its list.
+  std::vector<tTWEXobj*> children(const tTWEXobj* container) const;
+  // The objects below root (null: the form) depth first: the one after
+  // (or before) the given one, from null the first (or the last) child;
+  // null at the end and for an object not below root. The objects of a
+  // subform are entered only with all. Backwards a container comes before
+  // the objects it holds.
+  tTWEXobj* nextChildAll(const tTWEXobj* root, const tTWEXobj* after, bool all) const;
+  tTWEXobj* prevChildAll(const tTWEXobj* root, const tTWEXobj* before, bool all) const;
+  // The docked objects of a container (null: the form) take the strips of
+  // its area their docking positions name, in the order of the positions,
+  // the last of them (the body) what is left.
+  void layoutDocked(const tTWEXobj* container);
+  // The same for the form and every page pane.
+  void layoutAllDocked();
   tTWEXobj* findObjectByName(const std::string& name) const;
   // The field of a class level that an object row's container number names.
   tTWEXobj* findContainer(int32_t level, int32_t number) const;
@@ -217,6 +290,17 @@ class tTWEXform {
   // below the least size) and its floating objects follow.
   void resize(int32_t width, int32_t height);
   const std::string& title() const { return mTitle; }
+  // The objects Return or Enter (OK key) and Escape (cancel key) act on,
+  // by name or ident as the class's header names them (attributes 980 and
+  // 985); empty: none.
+  std::string okKeyObject, cancelKeyObject;
+  // The form's own attributes the client keeps (980, 985) set or read;
+  // false for other attributes.
+  bool setFormProperty(int32_t attribute, const fldval& value);
+  bool getFormProperty(int32_t attribute, fldval& out) const;
+  // An object named by its name or, when the text is a number, its ident;
+  // null for an empty text or no such object.
+  tTWEXobj* objectByNameOrIdent(const std::string& text) const;
   // The form's own properties the server set ("#n" or a name).
   std::map<std::string, std::string> properties;
   void setTitle(const std::string& t) { mTitle = t; }
@@ -297,6 +381,9 @@ class tTWEXform {
 
  private:
   int32_t addObjects(lsttype* fields, int32_t kind);
+  // The depth-first step of both walks (forward: towards the end of the
+  // lists).
+  tTWEXobj* walk(const tTWEXobj* root, const tTWEXobj* from, bool all, bool forward) const;
   // A page pane's pages and the objects it shows in every page, from its
   // object record.
   static void readPagePane(tTWEXobj& obj, crbtype* rec);

@@ -31,9 +31,11 @@ struct virtualkey {
   uint8_t vk;
   uint16_t flags;
 };
+// The virtual key of Return.
+constexpr uint8_t kVirtualReturn = 28;
 constexpr virtualkey kVirtualKeys[] = {
     {tTWEXinst::kKeyBackspace, 30, 0}, {tTWEXinst::kKeyTab, 27, 0},   {tTWEXinst::kKeyShiftTab, 27, kKeyShifted},
-    {tTWEXinst::kKeyReturn, 28, 0},    {tTWEXinst::kKeyEscape, 32, 0}, {tTWEXinst::kKeyLeft, 19, 0},
+    {tTWEXinst::kKeyReturn, kVirtualReturn, 0}, {tTWEXinst::kKeyEscape, 32, 0}, {tTWEXinst::kKeyLeft, 19, 0},
     {tTWEXinst::kKeyRight, 20, 0},     {tTWEXinst::kKeyUp, 17, 0},    {tTWEXinst::kKeyDown, 18, 0},
 };
 
@@ -101,6 +103,19 @@ bool tTWEXinst::press(tTWEXobj* obj, int32_t x, int32_t y) {
     return obj->ext->mouse(kLeftButtonDown, x - obj->shownLeft(), y - obj->shownTop());
   }
   if (obj->type == kTWEXtypeEntry) return obj == mCurField || newCurFieldEvent(obj, kLeftButtonDown);
+  return sendEvent(obj, kEvClick) || !mQueue.empty();
+}
+
+bool tTWEXinst::formKey(int32_t which) {
+  tTWEXform* form = mCurField ? mCurField->form : currentForm();
+  if (!form || (which != kKeyReturn && which != kKeyEscape)) return false;
+  const bool ok = which == kKeyReturn;
+  tTWEXobj* obj = form->objectByNameOrIdent(ok ? form->okKeyObject : form->cancelKeyObject);
+  if (!obj || obj->background() || !obj->visible || !obj->onShownPage() || !obj->effectivelyActive()) return false;
+  if (obj->ext) {
+    if (ok) setCurField(obj);
+    return obj->ext->key(kVirtualReturn, kKeyVirtual);
+  }
   return sendEvent(obj, kEvClick) || !mQueue.empty();
 }
 
@@ -174,23 +189,33 @@ bool tTWEXinst::typeText(const std::string& utf8) {
 }
 
 bool tTWEXinst::key(int32_t which) {
-  if (waiting() || !mCurField || mFormsDisabled) return false;
+  if (waiting() || mFormsDisabled) return false;
+  if (!mCurField) return formKey(which);
   if (mCurField->ext) {
     for (const virtualkey& k : kVirtualKeys)
-      if (k.key == which) return mCurField->ext->key(k.vk, static_cast<uint16_t>(kKeyVirtual | k.flags));
+      if (k.key == which) return mCurField->ext->key(k.vk, static_cast<uint16_t>(kKeyVirtual | k.flags)) || formKey(which);
     return false;
   }
+  if (which == kKeyReturn || which == kKeyEscape) return formKey(which);
   if (which == kKeyBackspace) {
     std::string t = mCurField->shown();
     if (!t.empty()) t.pop_back();
     mCurField->form->userChanged(mCurField, t);
     return true;
   }
-  if (which == kKeyTab) {
-    const auto& objs = mCurField->form->objects();
-    auto at = std::find_if(objs.begin(), objs.end(), [&](const auto& o) { return o.get() == mCurField; });
-    for (size_t n = 1; at != objs.end() && n <= objs.size(); ++n) {
-      tTWEXobj* next = objs[(static_cast<size_t>(at - objs.begin()) + n) % objs.size()].get();
+  if (which == kKeyTab || which == kKeyShiftTab) {
+    // The next (Shift: the previous) object of the form's tree that takes
+    // the focus, round again from the other end.
+    const tTWEXform* f = mCurField->form;
+    const bool back = which == kKeyShiftTab;
+    const auto step = [&](const tTWEXobj* o) {
+      return back ? f->prevChildAll(nullptr, o, false) : f->nextChildAll(nullptr, o, false);
+    };
+    tTWEXobj* next = mCurField;
+    for (size_t n = 0; n <= f->objects().size(); ++n) {
+      next = step(next);
+      if (!next) next = step(nullptr);
+      if (!next || next == mCurField) break;
       if (next->canFocus() && (next->type == kTWEXtypeEntry || next->ext)) {
         setCurField(next);
         return true;

@@ -343,11 +343,25 @@ void tTWEXinst::destroyForms() {
 void tTWEXinst::setCurField(tTWEXobj* obj) {
   tTWEXobj* next = obj && obj->canFocus() ? obj : mCurField;
   if (next == mCurField) return;
-  // A web component is told it gains or loses the focus.
-  if (mCurField && mCurField->ext && isOpen(mCurField->form)) mCurField->ext->focus(false);
+  // A web component is told it gains or loses the focus (one that asked
+  // is told first that it leaves it).
+  leaveCurField();
   mCurField = next;
   if (mCurField) mCurField->scrollToView();
   if (mCurField && mCurField->ext) mCurField->ext->focus(true);
+  if (mCurField) mCurField->evAfter(tTWEXobj::kBecameCurrent);
+}
+
+void tTWEXinst::leaveCurField() {
+  if (!mCurField || !isOpen(mCurField->form)) return;
+  if (mCurField->afterOwed) mCurField->evAfter(tTWEXobj::kLeavingCurrent);
+  if (mCurField->ext) mCurField->ext->focus(false);
+}
+
+void tTWEXinst::dropCurField(const tTWEXobj* obj) {
+  if (!obj || obj != mCurField || obj->canFocus()) return;
+  leaveCurField();
+  mCurField = nullptr;
 }
 
 // ---------------------------------------------------------------- client methods

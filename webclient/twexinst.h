@@ -148,6 +148,11 @@ class tTWEXinst {
   static constexpr int32_t kKeyBackspace = 8, kKeyTab = 9, kKeyReturn = 13, kKeyEscape = 27, kKeyLeft = 28,
                            kKeyRight = 29, kKeyUp = 30, kKeyDown = 31, kKeyShiftTab = 0x109;
   bool key(int32_t which);
+  // Return and Escape that no field took act on the form's OK-key and
+  // cancel-key objects: one shown, enabled and active is clicked (a web
+  // component, the OK-key one taking the focus first, gets Return); false
+  // when the form names none that can be.
+  bool formKey(int32_t which);
   // The mouse on the current form: a button let go, a move with the
   // button held, a double click; they reach the web component under the
   // mouse or the one that took it. True when one took it.
@@ -253,6 +258,11 @@ class tTWEXinst {
   std::vector<tTWEXform*> forms() const;
   tTWEXobj* curField() const { return mCurField; }
   void setCurField(tTWEXobj* obj);
+  // The object, when it is the current field and can no longer take the
+  // focus (hidden, disabled, made inactive), stops being it.
+  void dropCurField(const tTWEXobj* obj);
+  // The current field is left: its component told so.
+  void leaveCurField();
   bool unicodeServer() const { return mFlags & kFlagUnicode; }
   bool disconnected() const { return mFlags & kFlagDisconnected; }
   void setCacheFolder(const std::string& folder) { mCacheFolder = folder; }

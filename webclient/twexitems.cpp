@@ -1,5 +1,6 @@
 // The client form instance item: made for a form or an object, copied,
-// compared, named for the server and answering the attributes it owns.
+// compared, named for the server and answering the attributes it owns;
+// and the item of a form's instance variable and of their group.
 
 #include "webclient/twexitems.h"
 
@@ -11,6 +12,7 @@
 #include "core/iface/locptype.h"
 #include "core/text/strxxx.h"
 #include "core/value/fldval.h"
+#include "engine/notation/attnums.h"
 #include "webclient/twexform.h"
 #include "webclient/twexapi.h"
 #include "webclient/twexinst.h"
@@ -33,9 +35,16 @@ constexpr short kAttType = 4, kAttLength = 6, kAttMemberOf = 24;
 // Requests: get, assign, may it be assigned; a group's member by name, by
 // ident, the first one and the one after another.
 constexpr short kOpGet = 0, kOpAssign = 9, kOpCanAssign = 10;
-constexpr short kOpByName = 40, kOpByIdent = 41, kOpFirst = 42, kOpNext = 47;
+constexpr short kOpByName = attnums::kFindname, kOpByIdent = attnums::kFindident, kOpFirst = attnums::kFirst,
+                kOpNext = attnums::kNext;
 
 std::string parameterText(fldval v) { return twexValueText(v); }
+
+// The variable item's attributes: its value (asked with no attribute), name,
+// assignment, whether it may be assigned and identifier; and the count of
+// the group's members (found by the numbers of the requests that find
+// them: $findname is attribute 40 as well as request 40).
+constexpr short kAttValue = 0, kAttName = 1, kAttAssign = 9, kAttCanAssign = 10, kAttIdent = 25, kAttCount = 53;
 
 }  // namespace
 
@@ -125,17 +134,8 @@ bool tqiForminst::objectsGroup(short a, short b, valpasstype& vp, fldval& result
         after = from && from->form() == f ? from->object() : nullptr;
         if (!after) return false;
       }
-      bool past = after == nullptr;
-      for (const auto& o : f->objects()) {
-        if (!past) {
-          past = o.get() == after;
-          continue;
-        }
-        if (member(*o)) {
-          found = o.get();
-          break;
-        }
-      }
+      for (tTWEXobj* o = f->nextChildAll(nullptr, after, true); o && !found; o = f->nextChildAll(nullptr, o, true))
+        if (member(*o)) found = o;
       break;
     }
     default: return false;
@@ -163,7 +163,7 @@ bool tqiForminst::builtinattrib(short a, short b, valpasstype& vp, fldval& resul
     case kOpGet:
       // An object answers its own properties as client methods read them;
       // the form those the server sent.
-      if (obj) return obj->getProperty(a, result);
+      if (obj) return obj->askProperty(a, result);
       return TWEX_GetProperty(f, nullptr, a, &result) == 1;
     default: return false;
   }
@@ -195,6 +195,8 @@ bool tqiForminst::value1(short a, short b, short c, valpasstype& vp, fldval& res
       if (twexec::twexFormMethod(f, a, values, result)) return true;
     }
     if ((a == kAttObjects || a == kAttObjectsAll) && b != kOpGet && objectsGroup(a, b, vp, result)) return true;
+    // The form's variables: one by name, and their group.
+    if (b == kOpGet && (a == kOpByName || a == tqiClientVar::kAttGroup) && variables(a, vp, result)) return true;
     // An object is a member of its form's objects group.
     if (a == kAttMemberOf && b == kOpGet && mObjectNumber && object()) {
       tqiForminst* top = new tqiForminst(f, nullptr, 0, nullptr, kAttForm, nullptr);
@@ -218,6 +220,20 @@ bool tqiForminst::value1(short a, short b, short c, valpasstype& vp, fldval& res
   }
   if (c == 0 && form() && a != kAttObjects && a != kAttObjectsAll && builtinattrib(a, b, vp, result)) return true;
   return tqitemref::value1(a, b, c, vp, result);
+}
+
+bool tqiForminst::variables(short a, valpasstype& vp, fldval& result) {
+  tTWEXform* f = form();
+  if (!f || mObjectNumber) return false;
+  if (a == tqiClientVar::kAttGroup) {
+    result.setitemref(tqiClientVar::make(f, 0), 1);
+    return true;
+  }
+  std::vector<fldval> values = parameters(vp);
+  int32_t number = 0;
+  if (values.empty() || !f->findIvar(parameterText(values[0]), &number)) return false;
+  result.setitemref(tqiClientVar::make(f, number), 1);
+  return true;
 }
 
 void tqiForminst::name1(const locptype& loc, fldval& name, uchar& separate, uchar& check, uchar opt) {
@@ -254,4 +270,136 @@ std::string tqiForminst::serverNotation(tqitemref* leaf) {
     text.insert(0, piece);
   }
   return "$clientnotation" + text;
+}
+
+// ---------------------------------------------------------------- variables
+
+tqiClientVar::tqiClientVar(tTWEXform* form, int32_t number, tqitemref* parent, short anum, int32_t* check)
+    : tqitemref(kKind, parent, anum, check),
+      mInst(form ? form->inst() : nullptr),
+      mFormNumber(form ? form->number() : 0),
+      mNumber(number) {}
+
+tqiClientVar* tqiClientVar::make(tTWEXform* form, int32_t number) {
+  if (number == 0) return new tqiClientVar(form, 0, nullptr, kAttGroup, nullptr);
+  auto* group = new tqiClientVar(form, 0, nullptr, kAttGroup, nullptr);
+  return new tqiClientVar(form, number, group, 0, nullptr);
+}
+
+tTWEXform* tqiClientVar::form() const {
+  if (!tTWEXinst::isValid(mInst)) return nullptr;
+  return mInst->findForm(mFormNumber);
+}
+
+tTWEXform::ivar* tqiClientVar::variable() const {
+  tTWEXform* f = mNumber ? form() : nullptr;
+  return f ? f->findIvar(mNumber) : nullptr;
+}
+
+tqiClientVar* tqiClientVar::of(fldval& value) {
+  if (value.gettype() != kItemref) return nullptr;
+  tqitemref* item = value.getliveitem();
+  return item && item->kind() == kKind ? dynamic_cast<tqiClientVar*>(item) : nullptr;
+}
+
+tqitemref* tqiClientVar::dup1(int32_t* check) const {
+  auto* copy = new tqiClientVar(nullptr, mNumber, nullptr, anum(), check);
+  copy->mInst = mInst;
+  copy->mFormNumber = mFormNumber;
+  copyflags(copy);
+  return copy;
+}
+
+bool tqiClientVar::isequal(const locptype& loc, tqitemref* other) {
+  auto* o = other && liveident(other) != 0 && other->kind() == kKind ? dynamic_cast<tqiClientVar*>(other) : nullptr;
+  return o && o->mInst == mInst && o->mFormNumber == mFormNumber && o->mNumber == mNumber &&
+         tqitemref::isequal(loc, other);
+}
+
+void tqiClientVar::name1(const locptype& loc, fldval& name, uchar& separate, uchar& check, uchar opt) {
+  const tTWEXform::ivar* v = variable();
+  if (!v) {
+    tqitemref::name1(loc, name, separate, check, opt);
+    return;
+  }
+  separate = 1;
+  check = 1;
+  name.setchar(str255(v->name.c_str(), kCsetNative), 0);
+}
+
+bool tqiClientVar::groupRequest(short a, short b, valpasstype& vp, fldval& result) {
+  tTWEXform* f = form();
+  if (!f) return false;
+  fldval given;
+  const bool has = getparmval(1, vp, given);
+  // A group's member is asked as an attribute ($findname(name)) or as a
+  // request of the notation core (40 by name, and so on).
+  const short op = b != kOpGet ? b : a;
+  int32_t number = 0;
+  switch (op) {
+    case kOpByName:
+      if (!has || !f->findIvar(parameterText(given), &number)) return false;
+      break;
+    case kOpByIdent:
+      number = has ? given.getlong() : 0;
+      if (!f->findIvar(number)) return false;
+      break;
+    case kOpFirst: number = f->ivarCount() ? 1 : 0; break;
+    case kOpNext: {
+      const tqiClientVar* after = has ? of(given) : nullptr;
+      number = after && after->form() == f && after->mNumber ? after->mNumber + 1 : 0;
+      if (!f->findIvar(number)) number = 0;
+      break;
+    }
+    case kAttCount:
+      if (b != kOpGet) return false;
+      result.setlong(static_cast<int32_t>(f->ivarCount()));
+      return true;
+    default: return false;
+  }
+  if (number == 0) {
+    // No such member: an empty item reference.
+    result.setitemref(nullptr, 0);
+    return true;
+  }
+  result.setitemref(make(f, number), 1);
+  return true;
+}
+
+bool tqiClientVar::value1(short a, short b, short c, valpasstype& vp, fldval& result) {
+  if (c != 0 || !form()) return tqitemref::value1(a, b, c, vp, result);
+  if (mNumber == 0) {
+    if (groupRequest(a, b, vp, result)) return true;
+    return tqitemref::value1(a, b, c, vp, result);
+  }
+  tTWEXform::ivar* v = variable();
+  if (!v) return tqitemref::value1(a, b, c, vp, result);
+  if (a >= kAttType && a <= kAttLength && b == kOpGet) {
+    finfotofval(a, static_cast<ffttype>(v->type), static_cast<short>(v->subtype), 0, result);
+    return true;
+  }
+  // Assigned as the value (request 9) or through $assign(value).
+  if ((a == kAttValue && b == kOpAssign) || (a == kAttAssign && b == kOpGet)) {
+    fldval given;
+    if (!getparmval(1, vp, given)) return false;
+    if (v->type != fftNone && v->type != given.gettype()) given.conv(static_cast<ffttype>(v->type), 0);
+    v->value = given;
+    v->value.makemine1();
+    v->altered = true;
+    form()->refreshComponents(v->name);
+    result.setlong(1);
+    return true;
+  }
+  if (b != kOpGet) return tqitemref::value1(a, b, c, vp, result);
+  switch (a) {
+    case kAttValue:
+      result = v->value;
+      result.makemine1();
+      return true;
+    case kAttName: result.setchar(str255(v->name.c_str(), kCsetNative), 0); return true;
+    case kAttCanAssign: result.setbool(kBoolTrue, 0); return true;
+    case kAttIdent: result.setlong(mNumber); return true;
+    case kAttMemberOf: result.setitemref(make(form(), 0), 1); return true;
+    default: return tqitemref::value1(a, b, c, vp, result);
+  }
 }

@@ -40,14 +40,15 @@ void rgb(cairo_t* cr, uint32_t c) {
 // Text in platform bytes, drawn from a left edge (or centred) and centred
 // vertically in the object's box.
 void drawText(cairo_t* cr, const tTWEXobj& o, const std::string& platformText, bool centre, int inset) {
-  // (A style's justification and font are the look's; the object's own
-  // settings stay as they are.)
+  // (A style's justification and font are the look's; where it sets none
+  // the object's own are drawn.)
   if (platformText.empty()) return;
   const std::string utf8 =
       ostext::macRomanToUtf8(reinterpret_cast<const unsigned char*>(platformText.data()), platformText.size());
   PangoLayout* layout = pango_cairo_create_layout(cr);
-  const std::string family = o.look.fontName.empty() ? kFontFamily : o.look.fontName;
-  const int pixels = o.look.fontSize > 0 ? o.look.fontSize : kFontPixels;
+  const std::string own = o.fontFamily();
+  const std::string family = own.empty() ? kFontFamily : own;
+  const int pixels = o.textSize() > 0 ? o.textSize() : kFontPixels;
   PangoFontDescription* font =
       pango_font_description_from_string((family + " " + std::to_string(pixels) + "px").c_str());
   pango_layout_set_font_description(layout, font);
@@ -58,10 +59,11 @@ void drawText(cairo_t* cr, const tTWEXobj& o, const std::string& platformText, b
   cairo_save(cr);
   cairo_rectangle(cr, o.left, o.top, o.width, o.height);
   cairo_clip(cr);
-  if (o.look.justification == kJustifyCentre) centre = true;
-  const double x = centre                                        ? o.left + (o.width - w) / 2.0
-                   : o.look.justification == kJustifyRight ? o.left + o.width - inset - w
-                                                                 : o.left + inset;
+  const int32_t justification = o.textJustification();
+  if (justification == kJustifyCentre) centre = true;
+  const double x = centre                            ? o.left + (o.width - w) / 2.0
+                   : justification == kJustifyRight ? o.left + o.width - inset - w
+                                                     : o.left + inset;
   cairo_move_to(cr, x, o.top + (o.height - h) / 2.0);
   rgb(cr, o.enabled ? colour(o.look.textColour, 0x000000) : 0x808080);
   pango_cairo_show_layout(cr, layout);

@@ -61,7 +61,7 @@ bool tTWEXobj::scrollBarClick(int32_t x, int32_t y) {
   thumb(onV, start, length);
   const int32_t along = onV ? y - cy : x - cx;
   const int32_t step = along < start ? -pageUnits(onV) : along >= start + length ? pageUnits(onV) : 0;
-  if (step) scrollPages(onV, scrollPosition(onV) + step);
+  if (step) scrollPages(onV, scrollPosition(onV) + step, false);
   return true;
 }
 
@@ -86,11 +86,16 @@ void tTWEXobj::setScrollRanges() {
   for (int32_t& p : pageVPos) p = std::clamp(p, 0, lastPosition(vMax, pageUnits(true)));
 }
 
-void tTWEXobj::scrollPages(bool vertical, int32_t position) {
+void tTWEXobj::scrollPages(bool vertical, int32_t position, bool all) {
   if (kind != kTWEXobjPagePane) return;
   setScrollRanges();
   const int32_t to = std::clamp(position, 0, lastPosition(vertical ? vMax : hMax, pageUnits(vertical)));
-  for (int32_t& p : vertical ? pageVPos : pageHPos) p = to;
+  std::vector<int32_t>& pages = vertical ? pageVPos : pageHPos;
+  if (all) {
+    for (int32_t& p : pages) p = to;
+  } else if (currentPage >= 1 && currentPage <= static_cast<int32_t>(pages.size())) {
+    pages[static_cast<size_t>(currentPage) - 1] = to;
+  }
 }
 
 int32_t tTWEXobj::scrollPosition(bool vertical) const {

@@ -386,7 +386,9 @@ int32_t tTWEXreply::execParms(tTWEXinst& inst, int32_t message, lsttype* list, t
         if (!form) break;
         const int32_t number = wire::getlong(list, line, 3);
         const fldval which = wire::get(list, line, 4), value = wire::get(list, line, 5);
-        if (number == 0) {
+        if (number == 0 && which.gettype() != kCharacter && form->setFormProperty(fldval(which).getlong(), value)) {
+          // A key object of the form's own.
+        } else if (number == 0) {
           tTWEXobj title;
           title.setProperty(which, value);
           if (!title.text.empty()) form->setTitle(title.text);

@@ -94,6 +94,9 @@ struct varref {
   int32_t level = -1;  // an instance variable found by name: its class level
   // An attribute reached through a reference variable: the variable.
   int32_t viaGroup = 0, viaItem = 0, viaLevel = -1;
+  // A property or attribute (item 0) named by a name no attribute has: the
+  // name.
+  std::string name{};
   bool empty() const { return group == 0; }
 };
 // The executor's own group of object properties reached by notation.

@@ -84,7 +84,7 @@ int32_t tTWEXinst::applyFldStyle(tTWEXobj& obj, const std::string& name, uint32_
     if (parts & kPartForeColour) k.foreColour = static_cast<uint32_t>(wire::getlong(d, 1, kDataForeColour));
     if (parts & kPartBackColour) k.backColour = static_cast<uint32_t>(wire::getlong(d, 1, kDataBackColour));
     if (parts & kPartPattern) k.pattern = wire::getlong(d, 1, kDataPattern) & 0xFFFF;
-    if (parts & kPartTheme) obj.properties["#theme"] = std::to_string(wire::getlong(d, 1, kDataTheme));
+    if (parts & kPartTheme) obj.properties[tTWEXobj::kThemeProperty] = std::to_string(wire::getlong(d, 1, kDataTheme));
     if (parts & kPartBorderColour) k.borderColour = static_cast<uint32_t>(wire::getlong(d, 1, kDataBorderColour));
     if (parts & kPartBorderStyle) k.borderStyle = wire::getlong(d, 1, kDataBorderStyle) & 0xFFFF;
     // The custom properties, by their descriptors.

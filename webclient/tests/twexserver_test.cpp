@@ -22,6 +22,7 @@
 #include "core/data/crbtype.h"
 #include "core/iface/locptype.h"
 #include "core/data/finfotype.h"
+#include "core/data/lsttype.h"
 #include "core/util/fldfnxn.h"
 #include "core/util/resources.h"
 #include "engine/calc/names.h"
@@ -29,6 +30,7 @@
 #include "engine/method/sqctype.h"
 #include "engine/tstack.h"
 #include "engine/notation/tqitemref.h"
+#include "engine/notation/valpass.h"
 #include "fields/flddrag.h"
 #include "icons/iconcrb.h"
 #include "icons/iconstore.h"
@@ -111,9 +113,21 @@ class TwexServer : public webtest::webfx {
   }
   void TearDown() override {
     client.reset();
+    if (counterFolderSet) tTWEXextLibManager::setFolder(counterFolderWas);
     webfx::TearDown();
     std::filesystem::remove_all(cache);
   }
+  // The tests' counter component as field n at (20, 240), its folder the
+  // tests' own until the test ends.
+  void addCounter(short n) {
+    if (!counterFolderSet) counterFolderWas = tTWEXextLibManager::folder();
+    counterFolderSet = true;
+    tTWEXextLibManager::setFolder(ZEMRA_TEST_WEB_COMPONENTS);
+    webclienttest::addComponentField(*tqappfileStd::openstore(shop), form, n, "counter", "webcounter", "Counter", 20, 240,
+                                     60, 20);
+  }
+  std::string counterFolderWas;
+  bool counterFolderSet = false;
 
   // A field of the form at a place, showing an instance variable.
   void field(short n, const char* fname, const char* var, int32_t left, int32_t top, int32_t type,
@@ -140,6 +154,24 @@ class TwexServer : public webtest::webfx {
                                       });
   }
   std::string url() const { return "http://127.0.0.1:" + std::to_string(port) + "/shop/rfOrder"; }
+  // Values of a number and of a text.
+  static fldval numberValue(int32_t n) {
+    fldval v;
+    v.setlong(n);
+    return v;
+  }
+  static fldval textValue(const char* t) {
+    fldval v;
+    v.setchar(str255(t, kCsetNative), 0);
+    return v;
+  }
+  // An attribute of an object set as a reply or a client method sets it.
+  static void setAttribute(tTWEXobj* o, int32_t attribute, const fldval& value) {
+    fldval which;
+    which.setlong(attribute);
+    o->setProperty(which, value);
+  }
+  static void setAttribute(tTWEXobj* o, int32_t attribute, int32_t n) { setAttribute(o, attribute, numberValue(n)); }
   // Runs the server until the client has its reply.
   bool settle() {
     bool answered = false;
@@ -179,6 +211,19 @@ class TwexServer : public webtest::webfx {
     f->paint(cr);
     cairo_destroy(cr);
     return s;
+  }
+
+  // The pixels of an object's box as its form draws them.
+  static std::vector<uchar> pixelsOf(tTWEXform* f, const tTWEXobj& o) {
+    cairo_surface_t* s = picture(f);
+    cairo_surface_flush(s);
+    const int stride = cairo_image_surface_get_stride(s);
+    const uchar* data = cairo_image_surface_get_data(s);
+    std::vector<uchar> pixels;
+    for (int32_t row = o.top; row < o.top + o.height; ++row)
+      pixels.insert(pixels.end(), data + row * stride + o.left * 4, data + row * stride + (o.left + o.width) * 4);
+    cairo_surface_destroy(s);
+    return pixels;
   }
 
   // The host program run on the form with its own cache folder until it
@@ -251,6 +296,72 @@ TEST_F(TwexServer, TheServerMovesTheFocusOrKeepsItWhenTheFieldRefusesToLeave) {
     EXPECT_EQ(f->findObject(kAnswerField)->shown(), refuse ? "waiting" : "left") << "the field's after event ran";
     close();
   }
+}
+
+// Return and Escape that the field does not take click the form's OK-key
+// and cancel-key objects, named in the class by name or ident; one that
+// is disabled, or none, takes nothing.
+TEST_F(TwexServer, ReturnAndEscapeClickTheFormsKeyObjects) {
+  {
+    classholder cls(fmtref{shop, form});
+    ASSERT_NE(cls.get(), nullptr);
+    crbtype* h = wrhead::head(*cls.get());
+    ASSERT_NE(h, nullptr);
+    fldval ok = textValue("greet"), cancel = textValue(std::to_string(cls->getfldident(kGreetButton)).c_str());
+    h->putfval(41, ok);
+    h->putfval(42, cancel);
+    ASSERT_EQ(cls->save(1), 0);
+  }
+  ASSERT_TRUE(open()) << client->lastMessage();
+  tTWEXinst* inst = client->inst();
+  tTWEXform* f = inst->currentForm();
+  EXPECT_EQ(f->okKeyObject, "greet");
+  ASSERT_EQ(f->objectByNameOrIdent(f->cancelKeyObject), f->findObject(kGreetButton)) << "named by its ident";
+  ASSERT_TRUE(inst->click(30, 30));
+  inst->typeText("Ann");
+  for (const auto& [key, typed] : {std::pair{tTWEXinst::kKeyReturn, "Ann"}, std::pair{tTWEXinst::kKeyEscape, "AnnB"}}) {
+    if (key == tTWEXinst::kKeyEscape) inst->typeText("B");
+    const int64_t before = inst->sentMessages();
+    EXPECT_TRUE(inst->key(key)) << key;
+    EXPECT_EQ(inst->sentMessages() - before, 1) << "the button's click";
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(f->findObject(kAnswerField)->shown(), std::string("hello ") + typed) << key;
+  }
+  setAttribute(f->findObject(kGreetButton), 506, 0);
+  const int64_t before = inst->sentMessages();
+  EXPECT_FALSE(inst->key(tTWEXinst::kKeyReturn)) << "a disabled OK-key object";
+  fldval none;
+  ASSERT_EQ(TWEX_SetProperty(f, nullptr, 985, &none), 1);
+  EXPECT_FALSE(inst->key(tTWEXinst::kKeyEscape)) << "no cancel-key object";
+  EXPECT_EQ(inst->sentMessages(), before);
+  close();
+}
+
+// A component made the current field is asked whether it wants to know
+// when it leaves it; the counter does, and is told when the focus moves
+// on.
+TEST_F(TwexServer, AComponentThatAskedIsToldItLeavesTheCurrentField) {
+  constexpr short kCounter = 5;
+  addCounter(kCounter);
+  ASSERT_TRUE(open()) << client->lastMessage();
+  tTWEXinst* inst = client->inst();
+  tTWEXform* f = inst->currentForm();
+  tTWEXobj* counter = f->findObject(kCounter);
+  ASSERT_TRUE(counter && counter->ext && counter->ext->loaded());
+  const auto count = [&] {
+    fldval result;
+    const std::string name = "$increase";
+    EXPECT_TRUE(counter->ext->callMethod(0, &name, nullptr, result));
+    return result.getlong();
+  };
+  inst->setCurField(counter);
+  ASSERT_EQ(inst->curField(), counter);
+  EXPECT_TRUE(counter->afterOwed);
+  EXPECT_EQ(count(), 1) << "not told yet";
+  inst->setCurField(f->findObject(kNameField));
+  EXPECT_FALSE(counter->afterOwed);
+  EXPECT_EQ(count(), 102) << "told once, as it left";
+  close();
 }
 
 TEST_F(TwexServer, AToolTipOpensAfterTheMouseRestsAndAClickKeepsItOff) {
@@ -419,12 +530,7 @@ TEST_F(TwexPagePane, FloatingObjectsFollowTheFormAsItGrows) {
   fldval setting;
   ASSERT_TRUE(mover->getProperty(470, setting));
   EXPECT_EQ(setting.getlong(), kMovesAcross) << "the row's setting answered back";
-  const auto set = [](tTWEXobj* o, int32_t value) {
-    fldval which, v;
-    which.setlong(470);
-    v.setlong(value);
-    o->setProperty(which, v);
-  };
+  const auto set = [](tTWEXobj* o, int32_t value) { setAttribute(o, 470, value); };
   set(pane, 1 | kGrowsDown);  // right and bottom edges follow
   set(onPage, kMovesAcross);
   const int32_t w = f->width(), h = f->height();
@@ -695,18 +801,190 @@ TEST(TwexFloating, SettingsBecomeEdgesAndDockedObjectsStayPut) {
   }
 }
 
+// The form's objects as a tree: a pane's objects follow the pane, also one
+// listed after a later field of the form; backwards a container comes
+// before what it holds; Tab and Shift-Tab take the same order round.
+TEST_F(TwexPagePane, TheObjectsAreWalkedAsATreeAndTabFollowsIt) {
+  constexpr short kLate = 7, kLastOnPane = 8;
+  field(kLate, "late", nullptr, 20, 230, 0);
+  fieldmaker::addfieldin(*tqappfileStd::openstore(shop), kLastOnPane, "lastonpane", nullptr, 0, form, 0, 0, 0,
+                         [&](crbtype* r) {
+                           r->setlong(convrec::kObjLeft, 40);
+                           r->setlong(convrec::kObjTop, 186);
+                           r->setlong(convrec::kObjWidth, 140);
+                           r->setlong(convrec::kObjHeight, 20);
+                           r->setlong(convrec::kObjLink, kPane + (1 << 16));
+                         });
+  ASSERT_TRUE(open()) << client->lastMessage();
+  tTWEXinst* inst = client->inst();
+  tTWEXform* f = inst->currentForm();
+  tTWEXobj* pane = f->findObject(kPane);
+  const auto walked = [&](const tTWEXobj* root, bool forward) {
+    std::vector<std::string> names;
+    for (tTWEXobj* o = forward ? f->nextChildAll(root, nullptr, false) : f->prevChildAll(root, nullptr, false); o;
+         o = forward ? f->nextChildAll(root, o, false) : f->prevChildAll(root, o, false))
+      names.push_back(o->name);
+    return names;
+  };
+  using names = std::vector<std::string>;
+  EXPECT_EQ(walked(nullptr, true), (names{"customer", "greet", "answer", "pages", "first", "second", "lastonpane", "late"}));
+  EXPECT_EQ(walked(nullptr, false), (names{"late", "pages", "lastonpane", "second", "first", "answer", "greet", "customer"}));
+  EXPECT_EQ(walked(pane, true), (names{"first", "second", "lastonpane"}));
+  EXPECT_EQ(f->nextChildAll(pane, f->findObject(kLate), true), nullptr) << "an object outside the root";
+  EXPECT_EQ(f->nextChildAll(pane, f->findObject(kLastOnPane), true), nullptr) << "the walk never leaves its root";
+  EXPECT_EQ(TWEX_NextObject(f, 0, f->findObject(kOnFirst)), f->findObject(kOnSecond));
+
+  inst->setCurField(f->findObject(kOnFirst));
+  ASSERT_TRUE(settle());
+  ASSERT_EQ(inst->curField(), f->findObject(kOnFirst));
+  // The second page is not shown and the button takes no typing.
+  for (const auto& [key, then] : {std::pair{tTWEXinst::kKeyTab, kLastOnPane}, std::pair{tTWEXinst::kKeyTab, kLate},
+                                  std::pair{tTWEXinst::kKeyTab, kNameField}, std::pair{tTWEXinst::kKeyShiftTab, kLate},
+                                  std::pair{tTWEXinst::kKeyShiftTab, kLastOnPane}}) {
+    EXPECT_TRUE(inst->key(key));
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(inst->curField(), f->findObject(then)) << "to " << then;
+  }
+  close();
+}
+
+// The current field gives up the focus when it, or the pane that holds
+// it, can no longer take it: made inactive, disabled or hidden; made
+// active again it does not take it back by itself.
+TEST_F(TwexPagePane, TheCurrentFieldGivesUpTheFocusItCanNoLongerHave) {
+  ASSERT_TRUE(open()) << client->lastMessage();
+  tTWEXinst* inst = client->inst();
+  tTWEXform* f = inst->currentForm();
+  tTWEXobj* pane = f->findObject(kPane);
+  tTWEXobj* first = f->findObject(kOnFirst);
+  const auto set = [](tTWEXobj* o, int32_t attribute, bool on) { setAttribute(o, attribute, on ? 1 : 0); };
+  // 514 active, 506 enabled, 446 visible.
+  for (const auto& [on, a] : {std::pair{pane, 514}, std::pair{pane, 506}, std::pair{first, 514}, std::pair{first, 506},
+                              std::pair{first, 446}}) {
+    inst->setCurField(first);
+    ASSERT_TRUE(settle());
+    ASSERT_EQ(inst->curField(), first) << a;
+    set(on, a, false);
+    EXPECT_EQ(inst->curField(), nullptr) << a << " off";
+    set(on, a, true);
+    EXPECT_EQ(inst->curField(), nullptr) << a << " on again";
+    EXPECT_TRUE(first->canFocus()) << a;
+  }
+  close();
+}
+
+// The attributes every object keeps itself: name and ident, its place and
+// size (a pane's objects move with it), the variable it shows, its user
+// info; a field style it does not have is not found.
+TEST_F(TwexPagePane, AnObjectAnswersAndTakesItsOwnAttributes) {
+  ASSERT_TRUE(open()) << client->lastMessage();
+  tTWEXform* f = client->inst()->currentForm();
+  tTWEXobj* pane = f->findObject(kPane);
+  tTWEXobj* first = f->findObject(kOnFirst);
+  tTWEXobj* answer = f->findObject(kAnswerField);
+  const auto get = [](tTWEXobj* o, int32_t attribute) {
+    fldval v;
+    EXPECT_TRUE(o->getProperty(attribute, v)) << attribute;
+    return twexValueText(v);
+  };
+  const auto set = [](tTWEXobj* o, int32_t attribute, const fldval& v) { setAttribute(o, attribute, v); };
+  const auto number = numberValue;
+  const auto text = textValue;
+  EXPECT_EQ(get(first, 1), "first");
+  EXPECT_EQ(get(first, 25), std::to_string(first->ident));
+  EXPECT_EQ((std::vector<std::string>{get(pane, 401), get(pane, 402), get(pane, 403), get(pane, 404)}),
+            (std::vector<std::string>{"140", "20", "70", "200"}));
+  set(pane, 402, number(50));
+  set(pane, 401, number(150));
+  EXPECT_EQ(get(pane, 402), "50");
+  EXPECT_EQ(first->left, 70) << "the pane's object moved with it";
+  EXPECT_EQ(first->top, 170);
+  set(first, 404, number(90));
+  set(first, 403, number(30));
+  EXPECT_EQ(get(first, 404), "90");
+  EXPECT_EQ(get(first, 403), "30");
+
+  // Its own font (its text "waiting"): drawn larger and to the right once set.
+  const std::vector<uchar> plain = pixelsOf(f, *answer);
+  set(answer, 466, number(22));
+  set(answer, 468, number(1));
+  EXPECT_EQ((std::vector<std::string>{get(answer, 466), get(answer, 468)}), (std::vector<std::string>{"22", "1"}));
+  EXPECT_NE(pixelsOf(f, *answer), plain);
+  set(answer, 466, number(0));
+  set(answer, 468, number(0));
+  EXPECT_EQ(pixelsOf(f, *answer), plain) << "the default font again";
+
+  EXPECT_EQ(get(answer, 443), "answer");
+  ASSERT_EQ(answer->shown(), "waiting");
+  set(answer, 443, text("CUSTOMER"));
+  EXPECT_EQ(get(answer, 443), "customer");
+  EXPECT_NE(answer->shown(), "waiting");
+  EXPECT_EQ(answer->shown(), f->findObject(kNameField)->shown()) << "it shows the customer now";
+  set(answer, 443, text("nosuch"));
+  EXPECT_EQ(get(answer, 443), "customer") << "no such variable: unchanged";
+
+  // Its border: none drawn with style 0; its theme kept.
+  const std::vector<uchar> framed = pixelsOf(f, *answer);
+  set(answer, 494, number(0));
+  EXPECT_EQ(get(answer, 494), "0");
+  EXPECT_NE(pixelsOf(f, *answer), framed) << "no frame";
+  set(answer, 1019, number(3));
+  EXPECT_EQ(get(answer, 1019), "3");
+
+  set(first, 1091, text("kept"));
+  EXPECT_EQ(get(first, 1091), "kept");
+  set(first, 1091, text(""));
+  fldval info;
+  ASSERT_TRUE(first->getProperty(1091, info));
+  EXPECT_EQ(info.gettype(), kCharacter) << "removed: an empty text";
+  EXPECT_TRUE(info.isempty());
+  fldval style;
+  EXPECT_FALSE(first->getProperty(887, style)) << "no field style";
+  close();
+}
+
+// Docked objects take the strips of their container's area in the order
+// of their positions (top toolbar, status bar, left toolbar), the body
+// the rest; they follow a resize; an ordinary position keeps its place.
+TEST_F(TwexPagePane, DockedObjectsTakeTheEdgesOfTheirContainer) {
+  ASSERT_TRUE(open()) << client->lastMessage();
+  tTWEXform* f = client->inst()->currentForm();
+  const auto dock = [](tTWEXobj* o, uint32_t position) { setAttribute(o, 470, static_cast<int32_t>(position)); };
+  const auto place = [](const tTWEXobj* o) { return std::vector<int32_t>{o->left, o->top, o->width, o->height}; };
+  tTWEXobj* customer = f->findObject(kNameField);
+  tTWEXobj* greet = f->findObject(kGreetButton);
+  tTWEXobj* answer = f->findObject(kAnswerField);
+  tTWEXobj* pane = f->findObject(kPane);
+  tTWEXobj* first = f->findObject(kOnFirst);
+  dock(greet, kCompLeftToolbar);
+  dock(answer, kCompStatusBar);
+  dock(customer, kCompTopToolbar);
+  dock(first, kCompBody);
+  for (const int32_t grow : {0, 100}) {
+    if (grow) f->resize(f->width() + grow, f->height() + grow);
+    const int32_t w = f->width(), h = f->height();
+    EXPECT_EQ(place(customer), (std::vector<int32_t>{0, 0, w, 24})) << grow;
+    EXPECT_EQ(place(answer), (std::vector<int32_t>{0, h - 24, w, 24})) << grow;
+    EXPECT_EQ(place(greet), (std::vector<int32_t>{0, 24, 160, h - 48})) << grow;
+    int32_t x = 0, y = 0, pw = 0, ph = 0;
+    pane->paneClient(x, y, pw, ph);
+    EXPECT_EQ(place(first), (std::vector<int32_t>{x, y, pw, ph})) << "the pane's body, grown " << grow;
+  }
+  tTWEXobj* second = f->findObject(kOnSecond);
+  const std::vector<int32_t> was = place(second);
+  dock(second, kCompOrdinary);
+  f->resize(f->width() + 30, f->height() + 30);
+  EXPECT_EQ(place(second), was) << "an ordinary component is not docked";
+  close();
+}
+
 TEST_F(TwexPagePane, ADropPassesThroughAnObjectToTheContainerBehindIt) {
   ASSERT_TRUE(open()) << client->lastMessage();
   tTWEXinst* inst = client->inst();
   tTWEXform* f = inst->currentForm();
   tTWEXobj* pane = f->findObject(kPane);
   tTWEXobj* first = f->findObject(kOnFirst);
-  const auto set = [](tTWEXobj* o, int32_t attribute, int32_t value) {
-    fldval which, v;
-    which.setlong(attribute);
-    v.setlong(value);
-    o->setProperty(which, v);
-  };
+  const auto set = [](tTWEXobj* o, int32_t attribute, int32_t value) { setAttribute(o, attribute, value); };
   set(f->findObject(kGreetButton), 508, 1);
   set(pane, 509, 0x4000);
   // The drag modes of the field on the pane's page: 3 and 4 let the drop
@@ -742,12 +1020,7 @@ class TwexPaneScroll : public TwexPagePane {
     EXPECT_TRUE(o->getProperty(attribute, v)) << attribute;
     return v.getlong();
   }
-  static void set(tTWEXobj* o, int32_t attribute, int32_t n) {
-    fldval which, value;
-    which.setlong(attribute);
-    value.setlong(n);
-    o->setProperty(which, value);
-  }
+  static void set(tTWEXobj* o, int32_t attribute, int32_t n) { setAttribute(o, attribute, n); }
   static constexpr short kLow = 7;
   static constexpr int32_t kHBar = 409, kVBar = 410, kHPos = 498, kVPos = 499;
 };
@@ -800,6 +1073,30 @@ TEST_F(TwexPaneScroll, APaneScrollsItsPagesInStepsOfEightPixels) {
   cairo_surface_t* s = picture(f);
   EXPECT_TRUE(golden::matches(s, "webclient_pane_scrolled", {8, 40}));
   cairo_surface_destroy(s);
+  close();
+}
+
+// Each page scrolls on its own: its bar moves it alone, and the form's
+// position attributes answer for page 1 and move every page.
+TEST_F(TwexPaneScroll, EachPageScrollsOnItsOwn) {
+  ASSERT_TRUE(open()) << client->lastMessage();
+  tTWEXform* f = client->inst()->currentForm();
+  tTWEXobj* pane = f->findObject(kPane);
+  set(pane, kVBar, 1);
+  const int32_t barX = 20 + 200 - 6;
+  set(pane, 865, 2);
+  ASSERT_TRUE(client->inst()->click(barX, 140 + 68));
+  EXPECT_EQ(pane->scrollPosition(true), 8) << "page 2 a page on";
+  EXPECT_EQ(get(pane, kVPos), 0) << "the attribute answers for page 1";
+  EXPECT_EQ(f->findObject(kOnSecond)->shownTop(), 160 - 64);
+  set(pane, 865, 1);
+  EXPECT_EQ(pane->scrollPosition(true), 0) << "page 1 did not move";
+  EXPECT_EQ(f->findObject(kOnFirst)->shownTop(), 160);
+  set(pane, kVPos, 3);
+  for (const int32_t page : {1, 2}) {
+    set(pane, 865, page);
+    EXPECT_EQ(pane->scrollPosition(true), 3) << "every page, page " << page;
+  }
   close();
 }
 
@@ -886,12 +1183,54 @@ class TwexGrid : public TwexServer {
                                   wrcomp::setstored(*r, 7, v);
                                 });
   }
+  // A grid n whose list has a column of check boxes (the fruit's ripeness,
+  // apples ripe, pears not), its $event method's text given.
+  void boxGrid(short n, const char* event) {
+    storetext(shop, form, 0, 0, "$construct",
+              "do stock.$cols.$add('fruit',kCharacter,kSimplechar,20)\n"
+              "do stock.$cols.$add('qty',kInteger,0)\ndo stock.$cols.$add('ripe',kBoolean)\n"
+              "do stock.$add('apples',3,kTrue)\ndo stock.$add('pears',5,kFalse)\nset answer to 'waiting'",
+              {{"prow", kList}});
+    clickGrid(n, true);
+    storetext(shop, form, n, 0, "$event", event);
+  }
   // The middle of a cell of the grid (rows and columns from 1, the
   // heading row and the fixed column included) in the form.
   static int32_t cellX(int32_t col) { return 20 + (col - 1) * kColWidth + kColWidth / 2; }
   static int32_t cellY(int32_t row) { return 140 + (row - 1) * kRowHeight + kRowHeight / 2; }
   static constexpr int32_t kColWidth = 90, kRowHeight = 17;
 };
+
+// The events list kept as a list of texts with a value per line (list kind
+// 2): the values are read in the order their bytes are stored, the order
+// the server wrote them in (0x0D 0x00 0x00 0x00 is 13), not reversed.
+TEST_F(TwexGrid, AnEventsListOfLineValuesGivesItsValues) {
+  constexpr short kKeptGrid = 5;
+  webclienttest::addGridField(*tqappfileStd::openstore(shop), form, classloc(shop, form), kKeptGrid, 20, 240, 240, 60,
+                              "stock", [](crbtype* r) {
+                                short err = 0;
+                                auto* events = new lsttype(listText, nullptr, err);
+                                ASSERT_EQ(err, 0);
+                                for (const int32_t e : {13, -5}) {
+                                  int32_t line = 0;
+                                  ASSERT_EQ(events->insline(events->linecnt() + 1, nullptr, e, line), 0);
+                                }
+                                int32_t stored = 0;
+                                events->getline(1, nullptr, stored);
+                                uchar bytes[4];
+                                std::memcpy(bytes, &stored, sizeof bytes);
+                                ASSERT_EQ(std::vector<uchar>(bytes, bytes + 4), (std::vector<uchar>{0x0D, 0, 0, 0}));
+                                std::vector<fldval> row(2);
+                                row[0].setlong(0);
+                                row[1].setlist(events, 1, 0);
+                                FLDputrow(r, convrec::kObjComponentData, row);
+                              });
+  ASSERT_TRUE(open()) << client->lastMessage();
+  tTWEXobj* kept = client->inst()->currentForm()->findObject(kKeptGrid);
+  ASSERT_NE(kept, nullptr);
+  EXPECT_EQ(kept->events, (std::vector<int32_t>{13, -5}));
+  close();
+}
 
 TEST_F(TwexGrid, TheGridTakesThePropertyValuesAndEventsItsClassKeeps) {
   constexpr short kKeptGrid = 5;
@@ -1243,13 +1582,7 @@ TEST_F(TwexGrid, TheGridsEventsCarryTheirParameters) {
 // click events: the click that enters a cell, and the current box's own.
 TEST_F(TwexGrid, ToggledCheckBoxesReachTheServersList) {
   constexpr short kBoxGrid = 5;
-  storetext(shop, form, 0, 0, "$construct",
-            "do stock.$cols.$add('fruit',kCharacter,kSimplechar,20)\n"
-            "do stock.$cols.$add('qty',kInteger,0)\ndo stock.$cols.$add('ripe',kBoolean)\n"
-            "do stock.$add('apples',3,kTrue)\ndo stock.$add('pears',5,kFalse)\nset answer to 'waiting'",
-            {{"prow", kList}});
-  clickGrid(kBoxGrid, true);
-  storetext(shop, form, kBoxGrid, 0, "$event", "set answer to concat(stock.1.ripe,'/',stock.2.ripe,' ',evrow,':',evcell)");
+  boxGrid(kBoxGrid, "set answer to concat(stock.1.ripe,'/',stock.2.ripe,' ',evrow,':',evcell)");
   ASSERT_TRUE(open()) << client->lastMessage();
   tTWEXinst* inst = client->inst();
   tTWEXform* f = inst->currentForm();
@@ -1262,6 +1595,84 @@ TEST_F(TwexGrid, ToggledCheckBoxesReachTheServersList) {
     ASSERT_TRUE(settle());
     EXPECT_EQ(f->findObject(kAnswerField)->shown(), shown);
   }
+  close();
+}
+
+// A grid disabled or made inactive is told so: it draws its check boxes
+// greyed (and the form gives it no clicks) until it is enabled and active
+// again.
+TEST_F(TwexGrid, AGridDisabledOrMadeInactiveIsToldSo) {
+  constexpr short kBoxGrid = 5;
+  boxGrid(kBoxGrid, "set answer to concat(stock.2.ripe)");
+  ASSERT_TRUE(open()) << client->lastMessage();
+  tTWEXinst* inst = client->inst();
+  tTWEXform* f = inst->currentForm();
+  tTWEXobj* grid = f->findObject(kBoxGrid);
+  const auto set = [&](int32_t attribute, bool on) { setAttribute(grid, attribute, on ? 1 : 0); };
+  const auto shown = [&] { return pixelsOf(f, *grid); };
+  const int32_t x = 20 + 2 * kColWidth + kColWidth / 2, y = 240 + 2 * kRowHeight + kRowHeight / 2;
+  const std::vector<uchar> normal = shown();
+  for (const int32_t attribute : {506, 514}) {
+    set(attribute, false);
+    EXPECT_NE(shown(), normal) << attribute << " off: drawn greyed";
+    EXPECT_FALSE(inst->click(x, y)) << attribute;
+    set(attribute, true);
+    EXPECT_EQ(shown(), normal) << attribute << " on again";
+  }
+  ASSERT_TRUE(inst->click(x, y));
+  ASSERT_TRUE(settle());
+  EXPECT_EQ(f->findObject(kAnswerField)->shown(), "yes") << "the box toggles again";
+  close();
+}
+
+// A property of the grid's own that a server method sets by name reaches
+// the grid.
+TEST_F(TwexGrid, AComponentPropertyTheServerSetsReachesTheComponent) {
+  constexpr int16_t kRowSelect = 5;
+  storetext(shop, form, kGreetButton, 0, "$event", "set $cinst.$objs.stockgrid.$rowselect to kTrue\nset answer to 'set'");
+  ASSERT_TRUE(open()) << client->lastMessage();
+  tTWEXinst* inst = client->inst();
+  tTWEXform* f = inst->currentForm();
+  tTWEXobj* grid = f->findObject(kGrid);
+  ASSERT_TRUE(grid && grid->ext && grid->ext->loaded());
+  fldval before;
+  ASSERT_TRUE(grid->ext->getProperty(kRowSelect, before));
+  EXPECT_EQ(before.getlong(), 0);
+  ASSERT_TRUE(inst->click(30, 70));
+  ASSERT_TRUE(settle());
+  ASSERT_EQ(f->findObject(kAnswerField)->shown(), "set") << client->lastMessage();
+  fldval after;
+  ASSERT_TRUE(grid->ext->getProperty(kRowSelect, after));
+  EXPECT_EQ(after.getlong(), 1) << "the grid selects rows now";
+  close();
+}
+
+// A colour assigned to a grid's object reaches the grid, which draws its
+// cells in it; the object answers the colour it was given.
+TEST_F(TwexGrid, AColourAssignedToTheObjectReachesTheGrid) {
+  ASSERT_TRUE(open()) << client->lastMessage();
+  tTWEXform* f = client->inst()->currentForm();
+  tTWEXobj* grid = f->findObject(kGrid);
+  ASSERT_TRUE(grid && grid->ext && grid->ext->loaded());
+  // A point near the right of the plums' quantity cell, away from its text.
+  const int32_t x = 20 + 2 * kColWidth - 6, y = 140 + 3 * kRowHeight + 4;
+  const auto pixel = [&] {
+    cairo_surface_t* s = picture(f);
+    cairo_surface_flush(s);
+    const uint32_t p = *reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(s) +
+                                                           y * cairo_image_surface_get_stride(s) + x * 4);
+    cairo_surface_destroy(s);
+    return p & 0xFFFFFF;
+  };
+  const uint32_t before = pixel();
+  constexpr int32_t kGreen = 0x00C000;
+  setAttribute(grid, 416, kGreen);
+  fldval now;
+  ASSERT_TRUE(grid->getProperty(416, now));
+  EXPECT_EQ(now.getlong(), kGreen);
+  const uint32_t after = pixel();
+  EXPECT_NE(after, before) << "the cell is drawn in the new colour";
+  EXPECT_EQ(after & 0x00FF00, 0x00C000u & 0x00FF00) << std::hex << after;
   close();
 }
 
@@ -1600,13 +2011,7 @@ TEST_F(TwexClientMethods, TheServersDebuggerStepsAClientMethodLineByLine) {
 // component lacks gives an empty value.
 TEST_F(TwexClientMethods, AClientMethodCallsAWebComponentsMethod) {
   constexpr short kCounter = 5;
-  struct folder {
-    std::string was = tTWEXextLibManager::folder();
-    ~folder() { tTWEXextLibManager::setFolder(was); }
-  } restored;
-  tTWEXextLibManager::setFolder(ZEMRA_TEST_WEB_COMPONENTS);
-  webclienttest::addComponentField(*tqappfileStd::openstore(shop), form, kCounter, "counter", "webcounter", "Counter", 20,
-                                   240, 60, 20);
+  addCounter(kCounter);
   greet("make c refer to $cinst.$objs.counter\nset k to c.$increase(2)\nset n to 5\n"
         "set answer to concat(c.$increase(n,b),' ',c.$increase(),' [',c.$nosuch(1),'] ',n,' ',b)",
         true, {{"c", kItemref}, {"k", kInteger}, {"n", kInteger}, {"b", kInteger}});
@@ -1618,6 +2023,71 @@ TEST_F(TwexClientMethods, AClientMethodCallsAWebComponentsMethod) {
   // The count before went into b, marked changed; n, whose record the
   // component overwrote unmarked, kept its value.
   EXPECT_EQ(inst->currentForm()->findObject(kAnswerField)->shown(), "7 8 [] 5 2");
+  close();
+}
+
+// Names no attribute has, read and assigned through a reference or a
+// path: a client method of the form or object of that name runs (the
+// value assigned its parameter), else the component's property or
+// parameterless method of that name; else a read gives a null text and
+// an assignment changes nothing.
+TEST_F(TwexClientMethods, ANameNoAttributeHasIsAClientMethodOrAComponentsOwn) {
+  constexpr short kCounter = 5;
+  addCounter(kCounter);
+  storetext(shop, form, 0, 3, "$mine", "return concat('m',p)", {{"p", kCharacter}}, 1);
+  instfmt(fmtref{shop, form}).setClientExec(0, 3, true);
+  greet("make c refer to $cinst.$objs.counter\nmake f refer to $cinst\n"
+        "set c.$nosuch to 3\nset $cinst.$objs.counter.$nosuch to 4\n"
+        "set answer to concat(f.$mine,' ',c.$increase,' ',$cinst.$objs.counter.$increase,' [',c.$nosuch,"
+        "$cinst.$objs.counter.$nosuch,'] ',isnull(c.$nosuch))",
+        true, {{"c", kItemref}, {"f", kItemref}});
+  ASSERT_TRUE(open()) << client->lastMessage();
+  tTWEXinst* inst = client->inst();
+  ASSERT_TRUE(inst->currentForm()->findObject(kCounter)->ext->loaded());
+  EXPECT_EQ(greetAnn(), 0) << "nothing goes to the server";
+  EXPECT_EQ(inst->resultCode(), 0) << client->lastMessage();
+  EXPECT_EQ(inst->currentForm()->findObject(kAnswerField)->shown(), "m 1 2 [] yes");
+  close();
+}
+
+// The form's variables as items: one found by name, the group of them;
+// a variable's name, identifier and assignment through the item, which
+// the server gets as an altered variable with the next event.
+TEST_F(TwexClientMethods, TheFormsVariablesAreItemsOnTheClient) {
+  greet("set v to $cinst.$findname('customer')\nset g to $cinst.$instvars\nset w to g.$findname('ANSWER')\n"
+        "set done to v.$assign('Bob')\nset n to $cinst.$findname('nosuch')\n"
+        "set answer to concat(v.$name,' ',v.$ident,' ',g.$count,' ',w.$name,' ',w.$ident,' ',done,' ',n)",
+        true, {{"v", kItemref}, {"g", kItemref}, {"w", kItemref}, {"n", kItemref}, {"done", kInteger}});
+  ASSERT_TRUE(open()) << client->lastMessage();
+  tTWEXinst* inst = client->inst();
+  tTWEXform* f = inst->currentForm();
+  EXPECT_EQ(greetAnn(), 0) << "nothing goes to the server";
+  EXPECT_EQ(inst->resultCode(), 0) << client->lastMessage();
+  EXPECT_EQ(f->findObject(kAnswerField)->shown(), "customer 1 " + std::to_string(f->ivarCount()) + " answer 2 1 ")
+      << "no variable of the name: nothing";
+  EXPECT_EQ(f->findObject(kNameField)->shown(), "Bob") << "assigned through the item";
+  int32_t number = 0;
+  ASSERT_NE(f->findIvar("customer", &number), nullptr);
+  EXPECT_TRUE(f->findIvar(number)->altered) << "sent with the next event";
+  // The form's item answers 40 and 146 with its variables; an object's
+  // item leaves them to the common handling.
+  for (tTWEXobj* obj : {static_cast<tTWEXobj*>(nullptr), f->findObject(kNameField)}) {
+    fldval holder, name;
+    tqiForminst* item = tqiForminst::make(f, obj, 0, nullptr, obj ? 0 : tqiForminst::kAttForm);
+    holder.setitemref(item, 1);
+    name.setchar(str255("answer", kCsetNative), 0);
+    fldval* parms[1] = {&name};
+    for (const short a : {short{40}, tqiClientVar::kAttGroup}) {
+      fldval got;
+      valpasstype vp(item, locptype{}, reinterpret_cast<uchar*>(parms), -1);
+      item->value1(a, 0, 0, vp, got);
+      tqiClientVar* var = tqiClientVar::of(got);
+      EXPECT_EQ(var != nullptr, obj == nullptr) << a;
+      if (var) {
+        EXPECT_EQ(var->number(), a == 40 ? 2 : 0) << a;
+      }
+    }
+  }
   close();
 }
 
@@ -2459,16 +2929,8 @@ TEST_F(TwexClientMethods, TheFormItemAnswersItsRequests) {
     if (array.empty()) vp = valpasstype(item, here, nullptr, 0);
     return item->value1(attribute, op, 0, vp, result);
   };
-  const auto number = [](int32_t n) {
-    fldval v;
-    v.setlong(n);
-    return v;
-  };
-  const auto text = [](const char* t) {
-    fldval v;
-    v.setchar(str255(t, kCsetNative), 0);
-    return v;
-  };
+  const auto number = numberValue;
+  const auto text = textValue;
   fldval r;
   for (const auto& [set, kept] : {std::pair{30, 60}, std::pair{90, 90}, std::pair{60, 60}}) {
     ASSERT_TRUE(ask(946, 9, {number(set)}, r)) << set;

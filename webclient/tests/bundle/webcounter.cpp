@@ -3,7 +3,8 @@
 // (1 without one) to its count and returns the new count; a second
 // parameter takes the count before, marked changed, while the amount's
 // record is overwritten unmarked. Methods of web components called from
-// client methods are tested with it.
+// client methods are tested with it. Made the current field, it asks to
+// be told when it leaves it; told so, it adds 100 to its count.
 
 #include "sdk/zemrasdk.h"
 
@@ -11,6 +12,10 @@ namespace {
 
 enum : int16_t { kResLibrary = 1000, kResCounter = 2000, kResAdd = 5001, kResAmount = 6001, kResBefore = 6002 };
 enum : int32_t { kMethAdd = 101 };
+// The framework's notices: the object became the current field (answer
+// 1: tell it when it leaves), it leaves it.
+constexpr uint32_t kBecameCurrent = 0x4D0000, kLeavingCurrent = 0x4E0000;
+constexpr int32_t kLeftBonus = 100;
 
 ECOparam kAddParams[] = {{kResAmount, kExtTypeInteger, kParamOptional, 0},
                          {kResBefore, kExtTypeInteger, kParamOptional, 0}};
@@ -63,6 +68,10 @@ ZEMRA_EXPORT intptr_t WebCounterProc(HWNDstruct* window, uint32_t message, uintp
     case kCompCallMethod:
       if (counter* c = find(eci, window)) return add(eci, c);
       return 0;
+    case kBecameCurrent: return 1;
+    case kLeavingCurrent:
+      if (counter* c = find(eci, window)) c->count += kLeftBonus;
+      return 1;
     default: return WNDdefWindowProc(window, message, wParam, lParam, eci);
   }
 }
