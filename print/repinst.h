@@ -74,6 +74,9 @@ class repinst : public appinst {
   // such property. Assignments change the run's own objects only.
   bool componentattrib(tqitemref* item, int32_t ident, const std::string* name, short a, short op, valpasstype& vp,
                        fldval& result);
+  // Whether object ident is a component object whose component is
+  // installed and has no property of that name.
+  bool unknowncomponentname(int32_t ident, const std::string& name);
   // The class's field number of the run's object of identifier ident (0:
   // none, an object the run made or another class gave it), and whether it
   // is a component object.

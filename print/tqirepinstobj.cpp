@@ -24,6 +24,7 @@
 #include "engine/notation/valpass.h"
 #include "library/appfmt.h"
 #include "library/tqiappfmtobj.h"
+#include "library/tqiappinst.h"
 #include "fields/tqfextcomp.h"
 #include "windows/wrcomp.h"
 #include "print/pagesetup.h"
@@ -225,6 +226,12 @@ bool tqiRepinstobj::componentatt1(const fldval& name, short a, short, valpasstyp
   return owner != nullptr && owner->componentattrib(this, mIdent, &text, 0, a, vp, result);
 }
 
+short tqiRepinstobj::componentfault(const fldval& name) {
+  repinst* owner = instance();
+  return owner != nullptr && owner->unknowncomponentname(mIdent, wrcomp::platformtext(name)) ? tqiCustomatt::kErrNoComponentName
+                                                                                             : 0;
+}
+
 // ---------------------------------------------------------------- the run's side
 
 namespace {
@@ -409,6 +416,16 @@ bool repinst::componentattrib(tqitemref* item, int32_t ident, const std::string*
     return true;
   }
   return wrcomp::recordattrib(*record, run->getclass().app, true, name, a, op, assigning ? &given : nullptr, result);
+}
+
+bool repinst::unknowncomponentname(int32_t ident, const std::string& name) {
+  tqprintRep* run = mRun;
+  if (run == nullptr) return false;
+  runobjects objects(run, getloc(), run->mRemovedObjects);
+  const repobjects& objs = objects.get();
+  const int32_t index = objs.findident(ident);
+  crbtype* record = index != 0 ? objs.objs[static_cast<size_t>(index)].component.get() : nullptr;
+  return record != nullptr && wrcomp::unknownname(*record, name);
 }
 
 bool repinst::fieldmethods(const wrinfotype& o, short b, short c, valpasstype& vp, fldval& result) {

@@ -2536,13 +2536,23 @@ TEST_F(ReportPrint, ARunsComponentObjectsAnswerTheirComponentsProperties) {
                         gauge + ".$gaugemax"),
             80);
   PRIcloseDevice(kDevTextFile);
-  // A name the component does not have is no property of the object.
-  textfile(20, 60, kPaged);
-  const vars unknown = run("use report class Sales\nstart report\nprint record\nset s to 'kept'\nset s to " + gauge +
-                           ".$nosuch\nset msg to #ERRTEXT");
-  PRIcloseDevice(kDevTextFile);
-  EXPECT_EQ(unknown.s, "");
-  EXPECT_NE(unknown.msg.find("$nosuch: no method or property"), std::string::npos) << unknown.msg;
+  // A name the component does not have is no property of the object: the
+  // error says the component lacks it; an object with no component gives
+  // the common error.
+  const struct {
+    std::string object, reason;
+  } unknowns[] = {
+      {gauge, "$nosuch: its component has no property"},
+      {objs + ".$findident(1002)", "$nosuch: no method or property"},
+  };
+  for (const auto& u : unknowns) {
+    textfile(20, 60, kPaged);
+    const vars unknown = run("use report class Sales\nstart report\nprint record\nset s to 'kept'\nset s to " +
+                             u.object + ".$nosuch\nset msg to #ERRTEXT");
+    PRIcloseDevice(kDevTextFile);
+    EXPECT_EQ(unknown.s, "") << u.object;
+    EXPECT_NE(unknown.msg.find(u.reason), std::string::npos) << unknown.msg;
+  }
   // By number, as the property inspector asks: minus the property's line.
   int16_t att = 0;
   {
