@@ -108,6 +108,8 @@ const optionatt* optionof(short a) {
 // The object type constants, and the types a run can print that a method
 // may add (neither section markers, which need their kind, nor components).
 constexpr short kFirstTypeConst = 87, kLastTypeConst = 129;
+// The constants of the kinds of report sections.
+constexpr short kFirstSectionConst = 200, kLastSectionConst = 226;
 bool knowntype(int32_t type) {
   return type == kRepField || type == kRepPictureField || type == kRepText || type == kRepFieldNoWrap ||
          (type >= kRepRoundRect && type <= kRepBorder);
@@ -682,9 +684,10 @@ bool repinst::addobject(tqitemref* item, short op, valpasstype& vp, fldval& resu
   } else {
     uchar ok = 0;
     const int32_t type = v.getlong(kFirstTypeConst, kLastTypeConst, &ok);
-    if (!ok || (!knowntype(type) && type != kRepComponentField)) return false;
+    if (!ok || (!knowntype(type) && type != kRepComponentField && type != kRepSection)) return false;
     o.type = static_cast<short>(type);
-    // A component object names its library and control first.
+    // A component object names its library and control first, a section
+    // marker its kind.
     short next = static_cast<short>(first + 1);
     if (type == kRepComponentField) {
       fldval library, control;
@@ -692,6 +695,18 @@ bool repinst::addobject(tqitemref* item, short op, valpasstype& vp, fldval& resu
         return false;
       o.component.name(library, control);
       next = static_cast<short>(next + 2);
+    } else if (type == kRepSection) {
+      fldval kind;
+      uchar known = 0;
+      if (!item->getparmval(next, vp, kind)) return false;
+      o.section = static_cast<short>(kind.getlong(kFirstSectionConst, kLastSectionConst, &known));
+      if (!known || o.section < kSecHeading || o.section > kSecPositioned) return false;
+      ++next;
+      // One section marker a line.
+      fldval line;
+      const short at = item->getparmval(next, vp, line) ? static_cast<short>(line.getlong()) : 0;
+      for (const wrinfotype& other : run->mObjs.objs)
+        if (other.issection() && other.line == at) return false;
     }
     // Then line, left, height and width; those missing are 0.
     double measures[3] = {};
@@ -705,9 +720,12 @@ bool repinst::addobject(tqitemref* item, short op, valpasstype& vp, fldval& resu
     int32_t left = 0, width = 0;
     PRIconvFromCMorINCH(measures[0], left);
     PRIconvFromCMorINCH(measures[2], width);
-    o.left = left;
-    o.width = width;
-    o.height = objectheight(measures[1]);
+    // A section marker spans its line: it has no place or size of its own.
+    if (!o.issection()) {
+      o.left = left;
+      o.width = width;
+      o.height = objectheight(measures[1]);
+    }
   }
   const int32_t at = run->placeobject(std::move(o), near, op == kOpAddAfter);
   if (at == 0) return false;

@@ -2321,6 +2321,38 @@ TEST_F(ReportPrint, ARunsOwnObjectsAreAddedMovedAndRemovedBetweenSections) {
   PRIcloseDevice(kDevTextFile);
 }
 
+// A section marker added to the run, of the kind its parameters give,
+// takes the objects below it out of the section above: a totals marker
+// above the last text makes it print once at the end, not with each
+// record. A kind outside the sections, none, or a line that has a marker
+// already is refused.
+TEST_F(ReportPrint, ASectionMarkerAddedToARunTakesTheKindItIsGiven) {
+  records({"'East','Bath',10", "'West','York',5", "'North','Ely',7"});
+  objects({sec(1, kSecRecord), txt(2, 0, 800, "Row"), txt(4, 0, 800, "Total"), sec(6, kSecEnd)});
+  storedfromlist();
+  const std::string objs = "$root.$reports.Sales.$objs";
+  const std::string add = "set n to " + objs + ".$add(kSectionMarker,kTotals,3).$sectiontype\n";
+  for (const std::string& text : {std::string(), add}) {
+    textfile(20, 60, kPaged);
+    runasmethod("use report class Sales\nstart report\nprint record\n" + text + "print record\nprint record\nend report");
+    PRIcloseDevice(kDevTextFile);
+    EXPECT_EQ(slurp(out), text.empty() ? "Row\nTotal\n\n\nRow\nTotal\n\n\nRow\nTotal\n" : "Row\nTotal\n\n\nRow\nRow\nTotal\n");
+  }
+  const struct {
+    std::string text;
+    double expect;
+  } cases[] = {
+      {"set n to " + objs + ".$add(kSectionMarker,kTotals,3).$sectiontype", 24},
+      {"set n to " + objs + ".$add(kSectionMarker,kTotals,3).$linenumber*100+" + objs + ".$add(kSectionMarker,kPageFooter,5," +
+           "1,1,1).$left",
+       300},
+      {"set n to isnull(" + objs + ".$add(kSectionMarker,27,3))+isnull(" + objs + ".$add(kSectionMarker,0,3))*10+" +
+           "isnull(" + objs + ".$add(kSectionMarker))*100+isnull(" + objs + ".$add(kSectionMarker,kTotals,1))*1000",
+       1111},
+  };
+  for (const auto& c : cases) EXPECT_NEAR(afterrecord(c.text), c.expect, 1e-3) << c.text;
+}
+
 // Once the run has started, its objects take a new left, width, height
 // or type between sections, for the rest of the run; section markers and
 // out-of-range values are refused, and before the run starts nothing is
