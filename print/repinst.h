@@ -93,6 +93,13 @@ class repinst : public appinst {
   // the run starts or while it prints a section, for a section marker or a
   // component object, or for a value out of range.
   bool reshape(int32_t index, short a, valpasstype& vp, tqitemref* item);
+  // The look of the run's object index (its font, size, extra leading,
+  // text style, alignment and text colour; a shape's colours) and a text
+  // object's text: read, asked whether it can be assigned, assigned once
+  // the run has started. False for another attribute or object.
+  bool lookattrib(int32_t index, const wrinfotype& o, short a, short b, valpasstype& vp, tqitemref* item,
+                  fldval& result);
+  bool textattrib(int32_t index, const wrinfotype& o, short b, valpasstype& vp, tqitemref* item, fldval& result);
   // An object's place down its section, read and assigned.
   bool vertpos(const repobjects& objs, int32_t index, short b, valpasstype& vp, tqitemref* item, fldval& result);
   // A new item of the run's object of index index (null: none).

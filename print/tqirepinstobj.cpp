@@ -23,10 +23,13 @@
 #include "engine/notation/nottokens.h"
 #include "engine/notation/valpass.h"
 #include "library/appfmt.h"
+#include "library/convert.h"
 #include "library/tqiappfmtobj.h"
 #include "library/tqiappinst.h"
 #include "fields/tqfextcomp.h"
 #include "windows/wrcomp.h"
+#include "windows/wrprops.h"
+#include "windows/wrrecords.h"
 #include "print/pagesetup.h"
 #include "print/prijob.h"
 #include "print/prirecords.h"
@@ -107,6 +110,13 @@ const optionatt* optionof(short a) {
 
 // The object type constants, and the types a run can print that a method
 // may add (neither section markers, which need their kind, nor components).
+// The words of a run's object that its look attributes read and change.
+constexpr short kAttLookBack = 416, kAttLookFore = 464, kAttLookTextColour = 721, kAttLookFont = 465, kAttLookSize = 466,
+                kAttLookExtra = 564, kAttLookStyle = 467, kAttLookAlign = 468, kAttObjText = 444;
+// The data of a text object: text with calculations in square brackets,
+// as window and report texts keep it.
+constexpr short kTextObjectData = 14;
+
 constexpr short kFirstTypeConst = 87, kLastTypeConst = 129;
 // The constants of the kinds of report sections.
 constexpr short kFirstSectionConst = 200, kLastSectionConst = 226;
@@ -164,7 +174,9 @@ short* tqiRepinstobj::attnum0() {
       attnums::classtable({kAttPrint, kAttVertPos, kAttValue, kAttType, kAttLeft, kAttHeight, kAttWidth,
                            kAttDataName, kAttComponentLibrary, kAttComponentName, kAttMethods, kAttLine,
                            kAttLineOffset, kAttSectionType, kAttPageMode, kAttPageDistance, kAttStartMode,
-                           kAttStartDistance, 552, 553, 554, 555, 556, 557, 563, 565, 566, 567});
+                           kAttStartDistance, 552, 553, 554, 555, 556, 557, 563, 565, 566, 567, kAttObjText,
+                           kAttLookBack, kAttLookFore, kAttLookTextColour, kAttLookFont, kAttLookSize, kAttLookExtra,
+                           kAttLookStyle, kAttLookAlign});
   return t.data();
 }
 
@@ -465,6 +477,130 @@ bool repinst::optionattrib(short option, bool inverted, bool switchable, int32_t
   return true;
 }
 
+namespace {
+
+bool isfontatt(short a) { return a == kAttLookFont || a == kAttLookSize || a == kAttLookExtra; }
+
+// The word attribute a of o keeps, the font's packed in the library's
+// report font table; false when o has none.
+bool lookword(const wrinfotype& o, short a, tqappfile* lib, uint32_t& word) {
+  const bool text = o.isdata();
+  if (isfontatt(a) && text) {
+    word = wrrec::reportfontword(lib, o.font);
+    return true;
+  }
+  switch (a) {
+    case kAttLookStyle: word = o.style; return text;
+    case kAttLookAlign: word = o.just; return text;
+    case kAttLookTextColour: word = o.textcolour != 0 ? o.textcolour : wrprops::kDefaultColour; return text;
+    case kAttLookBack: word = o.fill.back; return o.isshape();
+    case kAttLookFore: word = o.fill.fore; return o.isshape();
+    default: return false;
+  }
+}
+
+void setlookword(wrinfotype& o, short a, tqappfile* lib, uint32_t word) {
+  if (isfontatt(a)) {
+    o.font = wrrec::reportfont(lib, word);
+    o.hasfont = true;
+    return;
+  }
+  switch (a) {
+    case kAttLookStyle: o.style = static_cast<uchar>(word); break;
+    case kAttLookAlign: o.just = static_cast<uchar>(word); break;
+    case kAttLookTextColour: o.textcolour = word == wrprops::kDefaultColour ? 0 : word; break;
+    case kAttLookBack: o.fill.back = word; break;
+    case kAttLookFore: o.fill.fore = word; break;
+    default: break;
+  }
+}
+
+// A font given by name: its entry (1 to 16) among the library's report
+// fonts; a number as it stands.
+int32_t fontgiven(fldval& v, tqappfile* lib) {
+  if (v.gettype() != kCharacter) return v.getlong();
+  str255 name;
+  v.getchar(name, 0);
+  const short found = wrrec::reportfontentry(lib, name);
+  return found != 0 ? found : v.getlong();
+}
+
+}  // namespace
+
+bool repinst::lookattrib(int32_t index, const wrinfotype& o, short a, short b, valpasstype& vp, tqitemref* item,
+                         fldval& result) {
+  tqprintRep* run = mRun;
+  tqappfile* lib = run->getclass().app;
+  uint32_t word = 0;
+  if (o.component.get() != nullptr || !lookword(o, a, lib, word)) return false;
+  if (b == kOpRead) {
+    int32_t value = 0;
+    if (!wrrec::lookread(a, false, word, value)) return false;
+    result.setlong(value);
+    return true;
+  }
+  if (b == kOpCanAssign) {
+    result.setlong(run->started() ? 1 : 0);
+    return true;
+  }
+  if (b != kOpAssign) return false;
+  fldval v;
+  const bool done = run->canchangeobjects() && item->getparmval(1, vp, v) &&
+                    wrrec::lookassign(a, false, a == kAttLookFont ? fontgiven(v, lib) : v.getlong(), word);
+  if (done) {
+    setlookword(run->mObjs.objs[static_cast<size_t>(index)], a, lib, word);
+    // The heights of lines follow a font.
+    run->objectschanged(isfontatt(a));
+  }
+  result.setlong(done ? 1 : 0);
+  return true;
+}
+
+bool repinst::textattrib(int32_t index, const wrinfotype& o, short b, valpasstype& vp, tqitemref* item,
+                         fldval& result) {
+  tqprintRep* run = mRun;
+  if (o.type != kRepText) return false;
+  const locptype at = getloc();
+  if (b == kOpRead) {
+    fldval calc;
+    if (!o.calc.empty()) calc.setcalc(o.calckind, o.calc.data(), static_cast<int32_t>(o.calc.size()));
+    const std::string text = o.calc.empty() ? std::string() : calcvaluetext(at, &calc);
+    result.setchar(kCsetNative, reinterpret_cast<const uchar*>(text.data()), static_cast<int32_t>(text.size()), 0);
+    return true;
+  }
+  if (b == kOpCanAssign) {
+    result.setlong(run->started() ? 1 : 0);
+    return true;
+  }
+  if (b != kOpAssign) return false;
+  result.setlong(0);
+  fldval given;
+  if (!run->canchangeobjects() || !item->getparmval(1, vp, given)) return true;
+  uchar* p = nullptr;
+  int32_t n = 0;
+  uchar cs = kCsetNative;
+  hptrlock lock;
+  given.getchar(p, n, lock, cs, 0);
+  wrinfotype& own = run->mObjs.objs[static_cast<size_t>(index)];
+  const short kind = own.calc.empty() && own.calckind == 0 ? kTextObjectData : own.calckind;
+  std::vector<uchar> tokens;
+  if (n > 0) {
+    fldval calc;
+    if (calc.toksetcalc(at, kind, cs, p, n) != 0) return true;
+    short made = 0;
+    uchar* t = nullptr;
+    int32_t len = 0;
+    hptrlock held;
+    calc.getcalc(made, t, len, held);
+    if (t != nullptr && len > 0) tokens.assign(t, t + len);
+  }
+  own.calckind = kind;
+  own.calc = std::move(tokens);
+  run->objectschanged(false);
+  result.setlong(1);
+  return true;
+}
+
 bool repinst::reshape(int32_t index, short a, valpasstype& vp, tqitemref* item) {
   tqprintRep* run = mRun;
   fldval v;
@@ -518,6 +654,8 @@ bool repinst::objattrib(tqitemref* item, int32_t ident, short a, short b, short 
     result.setlong(reshape(index, a, vp, item) ? 1 : 0);
     return true;
   }
+  if (lookattrib(index, o, a, b, vp, item, result)) return true;
+  if (a == kAttObjText && textattrib(index, o, b, vp, item, result)) return true;
   if (a == kAttDataName && isinfo(b)) {
     item->finfotofval(b, kCharacter, 0, 255, result);
     return true;

@@ -2353,6 +2353,40 @@ TEST_F(ReportPrint, ASectionMarkerAddedToARunTakesTheKindItIsGiven) {
   for (const auto& c : cases) EXPECT_NEAR(afterrecord(c.text), c.expect, 1e-3) << c.text;
 }
 
+// A run's objects answer their font, size, style, alignment, text colour
+// and (a text object) text, and take new ones once the run has started;
+// values outside their range are refused and change nothing, and a new
+// text is what the object prints from then on.
+TEST_F(ReportPrint, ARunsObjectsTakeANewLookAndText) {
+  records({"'East','Bath',10", "'West','York',5"});
+  objects({sec(1, kSecRecord), txt(2, 0, 800, "City"), txt(3, 2000, 800, "Line"), sec(4, kSecEnd)});
+  storedfromlist();
+  const std::string city = "$root.$reports.Sales.$objs.$findident(1002)";
+  const struct {
+    std::string text;
+    double expect;
+  } cases[] = {
+      {"set n to " + city + ".$fontsize.$assign(14)*100+" + city + ".$fontsize", 114},
+      {"set n to " + city + ".$fontsize.$assign(256)*100+(" + city + ".$fontsize<>256)", 1},
+      {"set n to " + city + ".$fontstyle.$assign(kBold)*100+" + city + ".$fontstyle", 101},
+      {"set n to " + city + ".$align.$assign(kCenterJst)*100+" + city + ".$align+" + city + ".$align.$assign(10)*10",
+       102},
+      {"set n to " + city + ".$textcolor.$assign(kRed)*100+(" + city + ".$textcolor=kRed)", 101},
+      {"set n to " + city + ".$font.$assign(2)*100+" + city + ".$font*10+" + city + ".$font.$assign(17)", 120},
+      {"set n to " + city + ".$text.$assign('Town')*100+(" + city + ".$text='Town')+" + city + ".$text.$canassign*10",
+       111},
+  };
+  for (const auto& c : cases) EXPECT_NEAR(afterrecord(c.text), c.expect, 1e-3) << c.text;
+  EXPECT_EQ(printedaround("set n to " + city + ".$text.$assign('Town [2+3]')"),
+            joined({"City", "                    Line", "Town 5", "                    Line"}));
+  // Read before the run starts; nothing is taken until it has.
+  textfile(20, 60, kPaged);
+  EXPECT_EQ(runasmethod("use report class Sales\nstart report\nset n to (" + city + ".$text='City')+" + city +
+                        ".$text.$assign('Town')*10+" + city + ".$fontsize.$canassign*100"),
+            1);
+  PRIcloseDevice(kDevTextFile);
+}
+
 // Once the run has started, its objects take a new left, width, height
 // or type between sections, for the rest of the run; section markers and
 // out-of-range values are refused, and before the run starts nothing is
