@@ -14,6 +14,7 @@
 #include "core/iface/dmc.h"
 #include "core/util/keys.h"
 #include "engine/method/sqctype.h"
+#include "engine/notation/attnums.h"
 #include "engine/notation/tqitemref.h"
 #include "engine/notation/valpass.h"
 #include "ide/repmod.h"
@@ -81,6 +82,9 @@ constexpr short kFillAttributes[] = {416, 417, 464, 469, 494, 520, 521, 522, 568
 // record spacing, and an object's type.
 constexpr short kAttSectionType = 558, kAttPageMode = 559, kAttPageDistance = 560, kAttStartMode = 561,
                 kAttStartDistance = 562, kAttRecordSpacing = 563, kAttObjectType = 441;
+// The first-page option of page headings and footers, and the operation
+// that asks an attribute's description.
+constexpr short kAttFirstPage = 780, kOpDescription = 2;
 // The page mode that keeps a distance.
 constexpr short kPageModeDistance = 2;
 // An object's field style, and the text properties a style may rule with
@@ -475,6 +479,14 @@ bool tqfRepDesigner::sectionrule(int32_t index, tqitemref* item, short attribute
     // The type is read only.
     answered = operation == kOpCanAssign;
     if (answered) result.setlong(0);
+    return true;
+  }
+  if (attribute == kAttFirstPage && operation == kOpDescription) {
+    // What the first-page option of a page heading or footer does.
+    str255 text;
+    attnums::getdescstr(kAttFirstPage, text);
+    result.setchar(text, 0);
+    answered = true;
     return true;
   }
   if (operation != kOpCanAssign) return false;

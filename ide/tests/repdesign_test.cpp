@@ -14,6 +14,8 @@
 #include "core/data/crbtype.h"
 #include "core/data/qlist.h"
 #include "engine/notation/attcodes.h"
+#include "core/iface/appsvc.h"
+#include "engine/notation/attnums.h"
 #include "engine/notation/tqitemref.h"
 #include "fields/fieldstyles.h"
 #include "fields/tqfrepfields.h"
@@ -931,4 +933,50 @@ TEST_F(ReportDesigner, NarrowSectionsAreOneLineAcross) {
   off.setlong(0);
   attribute(206, tqfld::kOpAssign, &off);
   EXPECT_TRUE(designer->objects()[2].hidden) << "full bars: collapsed again";
+}
+
+// A class not checked out of version control is shown but not changed: a
+// press on a section bar's collapse button only selects the section, a
+// drag moves no object, and the cursor is the arrow on the button too.
+// The first-page option describes itself.
+TEST_F(ReportDesigner, AReadOnlyClassIsSelectedButNotChanged) {
+  struct development : appservice {
+    bool isdevelopment() override { return true; }
+  } design;
+  appservice* before = setappservice(&design);
+  struct restore {
+    appservice* kept;
+    ~restore() { setappservice(kept); }
+  } restored{before};
+  fldval controlled;
+  controlled.setchar(str255("server", kCsetNative), 0);
+  constexpr short kVersionControl = 40;
+  ASSERT_EQ(host->setmisc(kVersionControl, controlled, 1), 0);
+  ASSERT_TRUE((fmtref{host.get(), rep}.isReadOnlyClass()));
+  name("Invoice");
+  ASSERT_EQ(designer->objects().size(), 3u);
+  ASSERT_TRUE(designer->objects()[1].section);
+  dragfrom(10, 60, 10, 60);
+  EXPECT_FALSE(designer->objects()[2].hidden) << "the button does not collapse the section";
+  EXPECT_EQ(designer->selected(), (std::vector<int32_t>{1})) << "the press selects the section";
+  const short entry = designer->objects()[0].number;
+  const int32_t left = column(entry, convrec::kObjLeft), line = column(entry, convrec::kObjTop);
+  const qrect r = designer->objects()[0].rect;
+  dragfrom(r.left + 5, r.top + 5, r.left + 65, r.top + 45);
+  EXPECT_EQ(column(entry, convrec::kObjLeft), left);
+  EXPECT_EQ(column(entry, convrec::kObjTop), line);
+  EXPECT_EQ(designer->objects()[0].rect.left, r.left) << "nor is it drawn elsewhere";
+
+  clickat(30, 60);
+  fldval described;
+  {
+    locptype at;
+    at.set(fmtref{host.get(), rep});
+    valpasstype vp(&item, at, nullptr, 0);
+    ASSERT_TRUE(designer->selectedattrib(0, &item, 780, 2, vp, described));
+  }
+  str255 expected;
+  attnums::getdescstr(780, expected);
+  ASSERT_FALSE(expected.empty());
+  EXPECT_EQ(libtest::textval(described), std::string(expected.view()));
 }
