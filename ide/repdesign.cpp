@@ -22,6 +22,7 @@
 #include "ide/tqfmmenumod.h"
 #include "ide/repsections.h"
 #include "fields/fieldstyles.h"
+#include "fields/tqbobj.h"
 #include "library/appfile.h"
 #include "library/appfmt.h"
 #include "library/attval.h"
@@ -82,6 +83,17 @@ constexpr short kFillAttributes[] = {416, 417, 464, 469, 494, 520, 521, 522, 568
 // record spacing, and an object's type.
 constexpr short kAttSectionType = 558, kAttPageMode = 559, kAttPageDistance = 560, kAttStartMode = 561,
                 kAttStartDistance = 562, kAttRecordSpacing = 563, kAttObjectType = 441;
+// The object types drawn as they are: picture fields, text objects and
+// the shapes (rounded rectangles, ovals, lines, rectangles, picture and
+// border objects, text objects that wrap); a picture field's border
+// column, the insets and edge colour of its border, and the picture it
+// shows in design.
+constexpr int32_t kPictureField = 6, kTextObject = 64, kFirstShape = 68, kLastShape = 74;
+constexpr short kColBorderStyle = 42;
+constexpr int32_t kPictureBorderInset = 2;
+constexpr uint32_t kPictureBorderEdge = 0x80000034;
+constexpr int32_t kPictureFieldIcon = 1818;
+constexpr int32_t kCentred = 2;
 // The first-page option of page headings and footers, and the operation
 // that asks an attribute's description.
 constexpr short kAttFirstPage = 780, kOpDescription = 2;
@@ -179,7 +191,8 @@ void tqfRepDesigner::reload() {
         if (record == nullptr) continue;
         object o;
         o.number = n;
-        o.section = record->getlong(convrec::kObjType) == kSectionType;
+        o.type = static_cast<int32_t>(record->getlong(convrec::kObjType));
+        o.section = o.type == kSectionType;
         o.ident = fmt->getfldident(n);
         o.group = static_cast<int32_t>(record->getlong(convrec::kObjGroup));
         {
@@ -877,6 +890,48 @@ void tqfRepDesigner::finishdrag() {
   reload();
 }
 
+bool tqfRepDesigner::drawobject(HDCstruct* dc, const object& o, const qrect& r) const {
+  const bool background = o.type == kTextObject || (o.type >= kFirstShape && o.type <= kLastShape);
+  if (!background && o.type != kPictureField) return false;
+  classholder c(mClass);
+  crbtype* record = c.get() != nullptr ? wrrec::recordof(*c.get(), o.number, 0) : nullptr;
+  if (record == nullptr) return false;
+  locptype at;
+  at.set(mClass);
+  if (background) {
+    // Drawn by the object itself, as a window's background objects are.
+    tqbobj* drawn = nullptr;
+    if (!tqbobj::makeobj(drawn, r, mClass.app, at, record)) return false;
+    drawn->paint(dc);
+    delete drawn;
+    return true;
+  }
+  // A picture field: the border its record gives, or the design frame,
+  // and the picture of picture fields centred inside.
+  qrect inside = r;
+  const auto style = static_cast<int16_t>(record->getlong(kColBorderStyle));
+  if (style != 0) {
+    WNDborderStruct border(style, WNDborderPen{}, kPictureBorderInset, kPictureBorderInset, kPictureBorderEdge);
+    border.widthC = kPictureBorderInset;
+    WNDpaintBorder(nullptr, dc, &inside, &border);
+    doInsetBorderRect(nullptr, &inside, &border, 0);
+  } else {
+    theme::frame(dc, r, GDIresolveColor(kFrameColour));
+  }
+  qrect picture = inside;
+  if (!GDIdrawManagedPicture(dc, kPictureFieldIcon, picture, kCentred, kCentred, true, true, mClass.app, nullptr))
+    GDIdrawIcon(dc, kPictureFieldIcon, &picture, false, true);
+  const std::string& name = o.name;
+  qrect kept{};
+  GDIgetClipRect(dc, &kept);
+  GDIsetClipRect(dc, &inside);
+  GDIsetTextColor(dc, GDIresolveColor(kFrameColour));
+  GDIdrawText(dc, inside.left + kNameInset, inside.top + kNameInset, reinterpret_cast<const uchar*>(name.data()),
+              static_cast<int16_t>(std::min<size_t>(name.size(), INT16_MAX)), kJstLeft);
+  GDIsetClipRect(dc, &kept);
+  return true;
+}
+
 bool tqfRepDesigner::paint(HWNDstruct* hwnd, WNDpaintStruct* ps) {
   if (ps == nullptr || ps->dc == nullptr) return true;
   qrect client;
@@ -896,6 +951,7 @@ bool tqfRepDesigner::paint(HWNDstruct* hwnd, WNDpaintStruct* ps) {
       continue;
     }
     const qrect r = dragged(static_cast<int32_t>(i));
+    if (drawobject(ps->dc, o, r)) continue;
     theme::frame(ps->dc, r, GDIresolveColor(kFrameColour));
     GDIsetTextColor(ps->dc, GDIresolveColor(kFrameColour));
     // The name stays inside its frame.

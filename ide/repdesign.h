@@ -27,6 +27,8 @@ class tqfRepDesigner : public tqfld {
     std::string name;
     bool section = false;
     bool locked = false;
+    // The record's object type.
+    int32_t type = 0;
     // A line object, whose rect runs between its end points.
     bool line = false;
     // The record's identity, and the identity of the object whose group
@@ -40,6 +42,10 @@ class tqfRepDesigner : public tqfld {
   };
 
   explicit tqfRepDesigner(FLDcreateStruct* create);
+  // Draws object o at r: a background object as it prints, a picture
+  // field as its border and the picture fields show in design; false for
+  // other objects, which are drawn as a frame with their name.
+  bool drawobject(HDCstruct* dc, const object& o, const qrect& r) const;
   // A temporary class shown goes with the designer.
   ~tqfRepDesigner() override;
 

@@ -240,6 +240,10 @@ constexpr int32_t kErrReportFull = 5056;
 // Report classes: sections and ad-hoc lines, lines 0 to 1000, the kinds
 // of section a new one takes.
 constexpr int32_t kSectionType = 80;
+// A background object's fill pattern, and the pattern of its background
+// colour alone.
+constexpr short kColBackPattern = 20;
+constexpr int32_t kSolidBackPattern = 1;
 // The standard font slot a new report object is set in: the 10-point
 // sans font (the slot of a report's default field font names no font or
 // size here, and a theme font has no size to count text lines by).
@@ -937,6 +941,14 @@ class formatrecords : public classobjects {
     record->setlong(convrec::kObjWidth, type == kSectionType ? kNewSectionWidth : width);
     record->setlong(convrec::kObjHeight, type == kSectionType ? kNewSectionHeight : height);
     record->setlong(convrec::kObjLink, 0);
+    // Its colours are left to the defaults (a colour of 0 is black: a new
+    // shape would print filled black).
+    for (short column : {convrec::kObjForeground, convrec::kObjBackground, convrec::kObjColour31, convrec::kObjColour32})
+      record->setlong(column, static_cast<int32_t>(wrprops::kDefaultColour));
+    // A background object is filled with its background colour, as one a
+    // window class is given.
+    if (type >= kFirstBackType && type != kSectionType && type != kAdhocType)
+      record->setlong(kColBackPattern, kSolidBackPattern);
     // Fields and text objects show text: they start in the report's font.
     if (type < kFirstBackType || text) {
       uint32_t font = 0;

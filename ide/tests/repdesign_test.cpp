@@ -35,6 +35,8 @@
 #include "platform/gdicolor.h"
 #include "platform/oswindow.h"
 #include "platform/tests/golden.h"
+#include "platform/textdraw.h"
+#include "platform/wndtheme.h"
 #include "platform/tqwnd.h"
 #include "platform/wndevents.h"
 #include "print/pagesetup.h"
@@ -979,4 +981,56 @@ TEST_F(ReportDesigner, AReadOnlyClassIsSelectedButNotChanged) {
   attnums::getdescstr(780, expected);
   ASSERT_FALSE(expected.empty());
   EXPECT_EQ(libtest::textval(described), std::string(expected.view()));
+}
+
+// Background objects are drawn on the paper as they print (a filled
+// rectangle, a text object's text), a picture field as the picture of
+// picture fields inside its frame; fields keep their frame and name.
+TEST_F(ReportDesigner, BackgroundObjectsAndPictureFieldsAreDrawnAsTheyAre) {
+  // The program's pictures: each a 16-pixel green square, placed as asked.
+  struct squares : GDIpictureDrawer {
+    std::vector<int32_t> asked;
+    bool drawIcon(HDCstruct*, int32_t, qrect&, bool, bool) override { return false; }
+    void drawPicture(HDCstruct* dc, int32_t id, qrect& rect, int32_t hjst, int32_t vjst, bool, bool draw, tqappfile*,
+                     uchar*) override {
+      asked.push_back(id);
+      constexpr int32_t kSide = 16;
+      const int32_t left = hjst == 2 ? (rect.left + rect.right + 1 - kSide) / 2 : rect.left;
+      const int32_t top = vjst == 2 ? (rect.top + rect.bottom + 1 - kSide) / 2 : rect.top;
+      if (draw) theme::fill(dc, qrect{top, left, top + kSide - 1, left + kSide - 1}, 0x00FF00);
+    }
+  } pictures;
+  GDIpictureDrawer* const kept = GDIsetPictureDrawer(&pictures);
+  struct restore {
+    GDIpictureDrawer* kept;
+    ~restore() { GDIsetPictureDrawer(kept); }
+  } restored{kept};
+  run("Do $clib.$classes.Invoice.$objs.$add(kBackRect,8,0.5,0.5,1).$backcolor.$assign(kRed)");
+  run("Do $clib.$classes.Invoice.$objs.$add(kPictureField,8,2,0.5,1)");
+  run("Do $clib.$classes.Invoice.$objs.$add(kBackText,12,0.5,0.25,2).$text.$assign('Heading')");
+  name("Invoice");
+  ASSERT_EQ(designer->objects().size(), 6u);
+  const auto oftype = [&](int32_t type) {
+    for (const tqfRepDesigner::object& o : designer->objects())
+      if (o.type == type) return o.rect;
+    ADD_FAILURE() << "no object of type " << type;
+    return qrect{};
+  };
+  const qrect rect = oftype(71), picture = oftype(6), text = oftype(64);
+  painted(300, [&](HDCstruct* dc) {
+    EXPECT_EQ(GDIgetPixel(dc, (rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2) & 0xFFFFFFu,
+              GDIresolveColor(static_cast<uint32_t>(-2147483607)) & 0xFFFFFFu)
+        << "the rectangle's fill";
+    EXPECT_EQ(GDIgetPixel(dc, (picture.left + picture.right) / 2, (picture.top + picture.bottom) / 2) & 0xFFFFFFu,
+              0x00FF00u)
+        << "the picture of picture fields in the middle of the field";
+    EXPECT_EQ(GDIgetPixel(dc, picture.left, picture.top + 8) & 0xFFFFFFu, 0x000000u) << "the design frame";
+    int32_t inked = 0;
+    for (int32_t y = text.top; y <= text.bottom; ++y)
+      for (int32_t x = text.left; x <= text.right; ++x)
+        if ((GDIgetPixel(dc, x, y) & 0xFFFFFFu) != 0xFFFFFFu) ++inked;
+    EXPECT_GT(inked, 20) << "the text object's text";
+    EXPECT_TRUE(golden::matches(dc, "report_objects_drawn", golden::tolerance{40, 300}));
+  });
+  EXPECT_EQ(pictures.asked, (std::vector<int32_t>{1818}));
 }
