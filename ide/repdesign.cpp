@@ -22,6 +22,8 @@
 #include "ide/tqfmmenumod.h"
 #include "ide/repsections.h"
 #include "fields/fieldstyles.h"
+#include "fields/bobjmake.h"
+#include "fields/linepen.h"
 #include "fields/tqbobj.h"
 #include "library/appfile.h"
 #include "library/appfmt.h"
@@ -337,6 +339,9 @@ void tqfRepDesigner::buildlines(appfmt& fmt) {
       // A line runs from its start to its end point, either way.
       o.rect = qrect{top, left, top + p.height, left + width};
       repmove::normRect(&o.rect);
+      uint16_t pattern = 0;
+      uchar hairline = 0;
+      penOfLineStyle(static_cast<short>(record->getlong(bobjrec::kColLine)), o.pen, pattern, hairline, 0);
     } else {
       o.rect = qrect{top, left, top + std::max(p.height, 1) - 1, left + std::max(width, 1) - 1};
     }
@@ -652,9 +657,11 @@ int32_t tqfRepDesigner::objectat(const qpoint& p) const {
   for (auto i = static_cast<int32_t>(mObjects.size()) - 1; i >= 0; --i) {
     const object& o = mObjects[static_cast<size_t>(i)];
     if (o.hidden) continue;
-    // A section's marker line spans the paper.
-    const bool across = o.section || (p.h >= o.rect.left && p.h <= o.rect.right);
-    const bool inside = across && p.v >= o.rect.top && p.v <= o.rect.bottom;
+    // A section's marker line spans the paper; a line is hit within its
+    // pen's width and a pixel more on each side.
+    const int32_t grow = o.line ? o.pen + 1 : 0;
+    const bool across = o.section || (p.h >= o.rect.left - grow && p.h <= o.rect.right + grow);
+    const bool inside = across && p.v >= o.rect.top - grow && p.v <= o.rect.bottom + grow;
     if (inside) return i;
   }
   return -1;

@@ -29,8 +29,10 @@ class tqfRepDesigner : public tqfld {
     bool locked = false;
     // The record's object type.
     int32_t type = 0;
-    // A line object, whose rect runs between its end points.
+    // A line object, whose rect runs between its end points, and the
+    // width of its pen.
     bool line = false;
+    int32_t pen = 0;
     // The record's identity, and the identity of the object whose group
     // it belongs to (0: none).
     int32_t ident = 0;

@@ -20,6 +20,7 @@
 #include "fields/fieldstyles.h"
 #include "fields/tqfrepfields.h"
 #include "fields/tqwfld.h"
+#include "fields/linepen.h"
 #include "ide/repdesign.h"
 #include "ide/repmove.h"
 #include "ide/repsections.h"
@@ -1033,4 +1034,51 @@ TEST_F(ReportDesigner, BackgroundObjectsAndPictureFieldsAreDrawnAsTheyAre) {
     EXPECT_TRUE(golden::matches(dc, "report_objects_drawn", golden::tolerance{40, 300}));
   });
   EXPECT_EQ(pictures.asked, (std::vector<int32_t>{1818}));
+}
+
+// A line object is hit within its pen's width and a pixel more on either
+// side of it, so a thin line can be picked and a wide one is picked
+// wherever it shows.
+TEST_F(ReportDesigner, ALineIsHitAcrossItsPensWidth) {
+  run("Do $clib.$classes.Invoice.$objs.$add(kBackLine,8,0.5,0,1)");
+  name("Invoice");
+  const auto lineobject = [&]() -> const tqfRepDesigner::object* {
+    for (const tqfRepDesigner::object& o : designer->objects())
+      if (o.line) return &o;
+    return nullptr;
+  };
+  ASSERT_NE(lineobject(), nullptr);
+  const qrect r = lineobject()->rect;
+  ASSERT_EQ(r.top, r.bottom) << "a line across";
+  const int32_t x = (r.left + r.right) / 2;
+  // The thin pen of a new line: two pixels away hit, three not.
+  clickat(x, r.top - 2);
+  EXPECT_EQ(designer->selected().size(), 1u);
+  clickat(x, r.top - 3);
+  EXPECT_TRUE(designer->selected().empty());
+  // A pen three wide: four pixels away hit.
+  short wide = -1;
+  for (short style = 0; style < 16 && wide < 0; ++style) {
+    int32_t width = 0;
+    uint16_t pattern = 0;
+    uchar hairline = 0;
+    penOfLineStyle(style, width, pattern, hairline, 0);
+    if (width == 3) wide = style;
+  }
+  ASSERT_GE(wide, 0);
+  const short number = lineobject()->number;
+  locptype at;
+  at.set(fmtref{host.get(), rep});
+  fldval style;
+  style.setlong(wide + 1);
+  fldval* parms[1] = {&style};
+  valpasstype vp(&item, at, reinterpret_cast<uchar*>(parms), -1);
+  fldval result;
+  ASSERT_TRUE(wrrec::reportattrib(&item, fmtref{host.get(), rep}, number, 469, tqfld::kOpAssign, 0, vp, result));
+  ASSERT_EQ(result.getlong(), 1);
+  name("Invoice");
+  clickat(x, r.top - 4);
+  EXPECT_EQ(designer->selected().size(), 1u) << "within the wide pen";
+  clickat(x, r.top - 5);
+  EXPECT_TRUE(designer->selected().empty());
 }
