@@ -784,10 +784,14 @@ bool tqfRepDesigner::mouse(HWNDstruct* hwnd, unsigned msg, qkey* key, qpoint* po
   } else {
     mSelected.push_back(hit);
   }
-  if (hit >= 0 && !extend && !mObjects[static_cast<size_t>(hit)].section && !mClass.isReadOnlyClass()) {
-    // The knob at the bottom right corner sizes, the rest moves.
+  if (hit >= 0 && !extend && !mClass.isReadOnlyClass() &&
+      (!mObjects[static_cast<size_t>(hit)].section ||
+       mObjects[static_cast<size_t>(hit)].marker.sectiontype() != REPfmtObjInfo::kSection)) {
+    // The knob at the bottom right corner sizes, the rest moves; a section
+    // bar (but the report's end) moves up and down.
     const qrect& r = mObjects[static_cast<size_t>(hit)].rect;
-    mSizing = std::abs(point->h - r.right) <= kKnobSize / 2 && std::abs(point->v - r.bottom) <= kKnobSize / 2;
+    mSizing = !mObjects[static_cast<size_t>(hit)].section && std::abs(point->h - r.right) <= kKnobSize / 2 &&
+              std::abs(point->v - r.bottom) <= kKnobSize / 2;
     mDragging = hit;
     mDragFrom = mDragTo = *point;
     WNDsetCapture(hwnd, kCaptureMouse);
@@ -832,6 +836,15 @@ uint32_t tqfRepDesigner::WndProc(HWNDstruct* hwnd, unsigned msg, unsigned long w
 
 qrect tqfRepDesigner::dragged(int32_t o) const {
   qrect r = mObjects[static_cast<size_t>(o)].rect;
+  if (mObjects[static_cast<size_t>(o)].section) {
+    // A bar follows the pointer up and down, no higher than the objects
+    // of the section above it.
+    if (o != mDragging) return r;
+    const int32_t top = std::max(r.top + mDragTo.v - mDragFrom.v, highestbartop(o));
+    r.bottom += top - r.top;
+    r.top = top;
+    return r;
+  }
   const bool selected = std::find(mSelected.begin(), mSelected.end(), o) != mSelected.end();
   if (mDragging < 0 || !selected || mObjects[static_cast<size_t>(o)].locked) return r;
   const int32_t dv = mDragTo.v - mDragFrom.v, dh = mDragTo.h - mDragFrom.h;
@@ -858,6 +871,13 @@ void tqfRepDesigner::finishdrag() {
   }
   if (mDragging < 0 || !moved || mClass.cls == 0) {
     mDragging = -1;
+    return;
+  }
+  if (mObjects[static_cast<size_t>(mDragging)].section) {
+    const int32_t bar = mDragging;
+    const int32_t top = dragged(bar).top;
+    mDragging = -1;
+    movesection(bar, top);
     return;
   }
   // Each record takes its place from the lines as they stand before the
@@ -894,6 +914,41 @@ void tqfRepDesigner::finishdrag() {
     if (changed) fmt->setalt(kFmtColFields);
   }
   if (changed) wrrec::store(mClass);
+  reload();
+}
+
+int32_t tqfRepDesigner::recordline(short n) const {
+  classholder c(mClass);
+  crbtype* record = c.get() != nullptr ? wrrec::recordof(*c.get(), n, 0) : nullptr;
+  return record != nullptr ? static_cast<int32_t>(record->getlong(convrec::kObjTop)) : 0;
+}
+
+int32_t tqfRepDesigner::highestbartop(int32_t bar) const {
+  const int32_t line = recordline(mObjects[static_cast<size_t>(bar)].number);
+  int32_t used = -1;
+  for (const object& o : mObjects) {
+    const int32_t at = recordline(o.number);
+    if (at < line) used = std::max(used, at);
+  }
+  return used < 0 ? linetop(0) : linetop(used + 1);
+}
+
+void tqfRepDesigner::movesection(int32_t bar, int32_t top) {
+  const int32_t from = recordline(mObjects[static_cast<size_t>(bar)].number);
+  int32_t to = 0, offset = 0;
+  lineat(top, to, offset);
+  to = std::clamp<int32_t>(to, 0, kLastLine);
+  if (to == from) return;
+  {
+    classholder c(mClass);
+    appfmt* fmt = c.get();
+    if (fmt == nullptr) return;
+    // Up: the empty lines between go; down: lines come in at the bar's
+    // line, and everything below moves with it.
+    if (to < from) wrrec::deletelines(*fmt, to, from - 1);
+    for (int32_t line = from; line < to; ++line) wrrec::insertline(*fmt, from);
+  }
+  wrrec::store(mClass);
   reload();
 }
 
@@ -954,7 +1009,8 @@ bool tqfRepDesigner::paint(HWNDstruct* hwnd, WNDpaintStruct* ps) {
     if (o.section) {
       // A section marker: its bar across the paper.
       const bool selected = std::find(mSelected.begin(), mSelected.end(), static_cast<int32_t>(i)) != mSelected.end();
-      o.marker.paint(ps->dc, qrect{o.rect.top, client.left, o.rect.bottom, client.right}, selected, false);
+      const qrect bar = dragged(static_cast<int32_t>(i));
+      o.marker.paint(ps->dc, qrect{bar.top, client.left, bar.bottom, client.right}, selected, false);
       continue;
     }
     const qrect r = dragged(static_cast<int32_t>(i));

@@ -167,6 +167,14 @@ class tqfRepDesigner : public tqfld {
   qrect dragged(int32_t o) const;
   // Writes the places of the dragged objects into their records.
   void finishdrag();
+  // A section bar dragged: the highest its top may go (just below the
+  // last line above it that holds objects), and the bar moved to the line
+  // its top is let go on: lines below it are inserted or empty ones above
+  // it deleted, so that the section above grows or shrinks.
+  int32_t highestbartop(int32_t bar) const;
+  void movesection(int32_t bar, int32_t top);
+  // The line of record n of the class (0 when it has none).
+  int32_t recordline(short n) const;
   // Where a drag of the creation tool began; none while no drag is made.
   bool mCreating = false;
   qpoint mCreateFrom{};

@@ -1082,3 +1082,30 @@ TEST_F(ReportDesigner, ALineIsHitAcrossItsPensWidth) {
   clickat(x, r.top - 5);
   EXPECT_TRUE(designer->selected().empty());
 }
+
+// A section bar dragged down takes lines into the section above it, and
+// everything below moves with it; dragged up it gives back the empty
+// lines above it, no higher than the last line holding objects there.
+TEST_F(ReportDesigner, DraggingABarSizesTheSectionAboveIt) {
+  name("Invoice");
+  ASSERT_EQ(designer->objects().size(), 3u);
+  const short first = designer->objects()[0].number, bar = designer->objects()[1].number,
+              last = designer->objects()[2].number;
+  ASSERT_EQ(designer->objects()[1].rect.top, 54);
+  const struct {
+    const char* what;
+    int32_t fromY, toY;
+    int32_t firstLine, barLine, lastLine;
+  } steps[] = {
+      {"two lines' height down: the bar's top on line 5", 60, 84, 2, 5, 7},
+      {"far up: stopped below the first field, on line 3", 0, -60, 2, 3, 5},
+      {"down by less than a line's height", 0, 4, 2, 3, 5},
+  };
+  for (const auto& s : steps) {
+    const int32_t barY = s.fromY != 0 ? s.fromY : designer->objects()[1].rect.top + 6;
+    dragfrom(300, barY, 300, barY + (s.fromY != 0 ? s.toY - s.fromY : s.toY));
+    EXPECT_EQ(column(first, convrec::kObjTop), s.firstLine) << s.what;
+    EXPECT_EQ(column(bar, convrec::kObjTop), s.barLine) << s.what;
+    EXPECT_EQ(column(last, convrec::kObjTop), s.lastLine) << s.what;
+  }
+}
