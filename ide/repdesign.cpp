@@ -25,6 +25,7 @@
 #include "fields/bobjmake.h"
 #include "fields/linepen.h"
 #include "fields/tqbobj.h"
+#include "fields/tqfpopupedit.h"
 #include "library/appfile.h"
 #include "library/appfmt.h"
 #include "library/attval.h"
@@ -90,7 +91,9 @@ constexpr short kAttSectionType = 558, kAttPageMode = 559, kAttPageDistance = 56
 // border objects, text objects that wrap); a picture field's border
 // column, the insets and edge colour of its border, and the picture it
 // shows in design.
-constexpr int32_t kPictureField = 6, kTextObject = 64, kFirstShape = 68, kLastShape = 74;
+constexpr int32_t kPictureField = 6, kTextObject = 64, kFirstShape = 68, kLastShape = 74, kTextBlockObject = 74;
+// A text object's text and the look the pop-up editor hands back.
+constexpr short kAttObjectText = 444, kAttObjectStyle = 467, kAttObjectJust = 468, kAttObjectTextColour = 721;
 constexpr short kColBorderStyle = 42;
 constexpr int32_t kPictureBorderInset = 2;
 constexpr uint32_t kPictureBorderEdge = 0x80000034;
@@ -142,7 +145,51 @@ int32_t heightof(crbtype& record, const tqappfile* lib) {
 
 tqfRepDesigner::tqfRepDesigner(FLDcreateStruct* create) : tqfld(create) {}
 
-tqfRepDesigner::~tqfRepDesigner() { releasetemp(); }
+tqfRepDesigner::~tqfRepDesigner() {
+  mTextPopup.reset();
+  releasetemp();
+}
+
+void tqfRepDesigner::edittext(int32_t o) {
+  const object& text = mObjects[static_cast<size_t>(o)];
+  locptype at;
+  at.set(mClass);
+  valpasstype none(nullptr, at, nullptr, 0);
+  fldval current;
+  if (!wrrec::reportattrib(nullptr, mClass, text.number, kAttObjectText, kOpGet, 0, none, current)) return;
+  str255 chars;
+  current.getchar(chars, 0);
+  // In the look of the object's text, over its place on the screen.
+  GDItextSpecStruct spec = textspec();
+  {
+    classholder c(mClass);
+    crbtype* record = c.get() != nullptr ? wrrec::recordof(*c.get(), text.number, 0) : nullptr;
+    if (record == nullptr) return;
+    spec.font = wrrec::reportfont(mClass.app, static_cast<uint32_t>(record->getlong(convrec::kObjFont)));
+  }
+  qrect r = text.rect;
+  qpoint topleft{static_cast<int16_t>(r.top), static_cast<int16_t>(r.left)};
+  WNDmapWindowPoint(hwnd(), kHWNDdesktop, &topleft);
+  r = qrect{topleft.v, topleft.h, topleft.v + (r.bottom - r.top), topleft.h + (r.right - r.left)};
+  mTextPopup.reset();
+  mTextNumber = text.number;
+  // A text object of one line edits plain text.
+  mTextPopup = std::make_unique<tqfPopupEditRich>(text.type == kTextBlockObject ? 1 : 0, this, r, spec,
+                                                  std::string(chars.view()), 0);
+}
+
+bool tqfRepDesigner::udAttrib(tqitemref* item, short attribute, short operation, short subItem, valpasstype& params,
+                              fldval& result) {
+  // What the pop-up editor hands back for its text object.
+  const bool handedback = attribute == kAttObjectText || attribute == kAttObjectStyle ||
+                          attribute == kAttObjectJust || attribute == kAttObjectTextColour;
+  if (mTextPopup == nullptr || mTextNumber == 0 || !handedback || operation != kOpAssign)
+    return tqfld::udAttrib(item, attribute, operation, subItem, params, result);
+  const bool answered = wrrec::reportattrib(item, mClass, mTextNumber, attribute, operation, 0, params, result);
+  if (answered) reload();
+  inval(nullptr);
+  return answered;
+}
 
 void tqfRepDesigner::releasetemp() {
   if (mTemp && tqappfile::isvalid(mClass.app)) {
@@ -737,6 +784,13 @@ bool tqfRepDesigner::mouse(HWNDstruct* hwnd, unsigned msg, qkey* key, qpoint* po
     // In the report class editor, a double click on an object or outside
     // a section's button opens the method editor on its methods.
     const int32_t hit = objectat(*point);
+    if (hit >= 0 && !mClass.isReadOnlyClass() &&
+        (mObjects[static_cast<size_t>(hit)].type == kTextObject ||
+         mObjects[static_cast<size_t>(hit)].type == kTextBlockObject)) {
+      // A text object's text is edited where it stands.
+      edittext(hit);
+      return true;
+    }
     const bool ineditor = parent() != nullptr && dynamic_cast<tqfRepMod*>(parent()->parent()) != nullptr;
     if (hit >= 0 && ineditor && !onbutton(hwnd, hit, point->h, -1)) {
       doMenumod(mClass, mObjects[static_cast<size_t>(hit)].number, -1);

@@ -6,6 +6,7 @@
 // Installed as the design fields' editor when the program starts.
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "fields/tqfld.h"
@@ -15,6 +16,7 @@
 #include "library/fmtref.h"
 
 class appfmt;
+class tqfPopupEditRich;
 
 class tqfRepDesigner : public tqfld {
  public:
@@ -44,6 +46,12 @@ class tqfRepDesigner : public tqfld {
   };
 
   explicit tqfRepDesigner(FLDcreateStruct* create);
+  // The pop-up editor open on a text object's text (null: none), which a
+  // double click on the object opens; what it hands back goes to the
+  // object's record.
+  tqfPopupEditRich* textpopup() const { return mTextPopup.get(); }
+  bool udAttrib(tqitemref* item, short attribute, short operation, short subItem, valpasstype& params,
+                fldval& result) override;
   // Draws object o at r: a background object as it prints, a picture
   // field as its border and the picture fields show in design; false for
   // other objects, which are drawn as a frame with their name.
@@ -175,6 +183,10 @@ class tqfRepDesigner : public tqfld {
   void movesection(int32_t bar, int32_t top);
   // The line of record n of the class (0 when it has none).
   int32_t recordline(short n) const;
+  // Opens the pop-up editor on text object o.
+  void edittext(int32_t o);
+  std::unique_ptr<tqfPopupEditRich> mTextPopup;
+  short mTextNumber = 0;
   // Where a drag of the creation tool began; none while no drag is made.
   bool mCreating = false;
   qpoint mCreateFrom{};

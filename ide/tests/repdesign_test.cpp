@@ -21,6 +21,7 @@
 #include "fields/tqfrepfields.h"
 #include "fields/tqwfld.h"
 #include "fields/linepen.h"
+#include "fields/tqfpopupedit.h"
 #include "ide/repdesign.h"
 #include "ide/repmove.h"
 #include "ide/repsections.h"
@@ -1108,4 +1109,44 @@ TEST_F(ReportDesigner, DraggingABarSizesTheSectionAboveIt) {
     EXPECT_EQ(column(bar, convrec::kObjTop), s.barLine) << s.what;
     EXPECT_EQ(column(last, convrec::kObjTop), s.lastLine) << s.what;
   }
+}
+
+// A double click on a text object opens the pop-up editor over it on its
+// text; the text it hands back is the object's, calculations and all, and
+// a text that does not tokenise is refused with the editor left open.
+TEST_F(ReportDesigner, ADoubleClickEditsATextObjectInPlace) {
+  run("Do $clib.$classes.Invoice.$objs.$add(kBackText,8,0.5,0.25,2).$text.$assign('Heading')");
+  name("Invoice");
+  short number = 0;
+  qrect at{};
+  for (const tqfRepDesigner::object& o : designer->objects())
+    if (o.type == 64) number = o.number, at = o.rect;
+  ASSERT_NE(number, 0);
+  qkey k = makekey(static_cast<uchar>(0), 0, 0, 0);
+  qpoint p{static_cast<int16_t>(at.top + 4), static_cast<int16_t>(at.left + 4)};
+  ASSERT_TRUE(designer->mouse(designer->hwnd(), kWMlButtonDblClk, &k, &p, 1));
+  tqfPopupEditRich* popup = designer->textpopup();
+  ASSERT_NE(popup, nullptr);
+  ASSERT_NE(popup->editor(), nullptr);
+  EXPECT_FALSE(popup->rich()) << "a one-line text object edits plain text";
+  EXPECT_EQ(popup->editor()->gettext(), "Heading");
+  const auto recordtext = [&] {
+    locptype where;
+    where.set(fmtref{host.get(), rep});
+    valpasstype none(nullptr, where, nullptr, 0);
+    fldval v;
+    EXPECT_TRUE(wrrec::reportattrib(nullptr, fmtref{host.get(), rep}, number, 444, tqfld::kOpGet, 0, none, v));
+    return libtest::textval(v);
+  };
+  popup->editor()->setdatatext("Total [2+", 0);
+  tqcmd* command = nullptr;
+  EXPECT_FALSE(popup->processCmd(4, popup->editor(), command, 1)) << "a calculation left open";
+  delete command;
+  EXPECT_EQ(recordtext(), "Heading");
+  popup->editor()->setdatatext("Total [2+3]", 0);
+  command = nullptr;
+  EXPECT_TRUE(popup->processCmd(4, popup->editor(), command, 1));
+  delete command;
+  EXPECT_TRUE(popup->committed());
+  EXPECT_EQ(recordtext(), "Total [2+3]");
 }
