@@ -5,6 +5,7 @@
 // instances of the running system.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "library/instance.h"
@@ -77,6 +78,9 @@ class repinst : public appinst {
   // Whether object ident is a component object whose component is
   // installed and has no property of that name.
   bool unknowncomponentname(int32_t ident, const std::string& name);
+  // What use answers for the run and the component record of object ident
+  // (false when there is no run, or the object is no component object).
+  bool oncomponent(int32_t ident, const std::function<bool(tqprintRep&, crbtype&)>& use);
   // The class's field number of the run's object of identifier ident (0:
   // none, an object the run made or another class gave it), and whether it
   // is a component object.

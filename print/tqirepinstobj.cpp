@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -412,34 +413,33 @@ short repinst::objectfield(int32_t ident, bool& component) {
   return o.field;
 }
 
-bool repinst::componentattrib(tqitemref* item, int32_t ident, const std::string* name, short a, short op,
-                              valpasstype& vp, fldval& result) {
+bool repinst::oncomponent(int32_t ident, const std::function<bool(tqprintRep&, crbtype&)>& use) {
   tqprintRep* run = mRun;
   if (run == nullptr) return false;
   runobjects objects(run, getloc(), run->mRemovedObjects);
   const repobjects& objs = objects.get();
   const int32_t index = objs.findident(ident);
   crbtype* record = index != 0 ? objs.objs[static_cast<size_t>(index)].component.get() : nullptr;
-  if (record == nullptr) return false;
-  // Before the run starts its objects are read from its class afresh:
-  // a value assigned then would be lost.
-  fldval given;
-  const bool assigning = op == kOpAssign;
-  if (assigning && (!run->started() || !item->getparmval(1, vp, given))) {
-    result.setlong(0);
-    return true;
-  }
-  return wrcomp::recordattrib(*record, run->getclass().app, true, name, a, op, assigning ? &given : nullptr, result);
+  return record != nullptr && use(*run, *record);
+}
+
+bool repinst::componentattrib(tqitemref* item, int32_t ident, const std::string* name, short a, short op,
+                              valpasstype& vp, fldval& result) {
+  return oncomponent(ident, [&](tqprintRep& run, crbtype& record) {
+    // Before the run starts its objects are read from its class afresh:
+    // a value assigned then would be lost.
+    fldval given;
+    const bool assigning = op == kOpAssign;
+    if (assigning && (!run.started() || !item->getparmval(1, vp, given))) {
+      result.setlong(0);
+      return true;
+    }
+    return wrcomp::recordattrib(record, run.getclass().app, true, name, a, op, assigning ? &given : nullptr, result);
+  });
 }
 
 bool repinst::unknowncomponentname(int32_t ident, const std::string& name) {
-  tqprintRep* run = mRun;
-  if (run == nullptr) return false;
-  runobjects objects(run, getloc(), run->mRemovedObjects);
-  const repobjects& objs = objects.get();
-  const int32_t index = objs.findident(ident);
-  crbtype* record = index != 0 ? objs.objs[static_cast<size_t>(index)].component.get() : nullptr;
-  return record != nullptr && wrcomp::unknownname(*record, name);
+  return oncomponent(ident, [&](tqprintRep&, crbtype& record) { return wrcomp::unknownname(record, name); });
 }
 
 bool repinst::fieldmethods(const wrinfotype& o, short b, short c, valpasstype& vp, fldval& result) {
