@@ -1048,6 +1048,13 @@ bool tqfRepDesigner::drawobject(HDCstruct* dc, const object& o, const qrect& r) 
   return true;
 }
 
+void tqfRepDesigner::paintbar(HDCstruct* dc, int32_t o, const qrect& client) const {
+  const bool selected = std::find(mSelected.begin(), mSelected.end(), o) != mSelected.end();
+  const qrect bar = dragged(o);
+  mObjects[static_cast<size_t>(o)].marker.paint(dc, qrect{bar.top, client.left, bar.bottom, client.right}, selected,
+                                                false);
+}
+
 bool tqfRepDesigner::paint(HWNDstruct* hwnd, WNDpaintStruct* ps) {
   if (ps == nullptr || ps->dc == nullptr) return true;
   qrect client;
@@ -1061,10 +1068,9 @@ bool tqfRepDesigner::paint(HWNDstruct* hwnd, WNDpaintStruct* ps) {
     const auto* text = reinterpret_cast<const uchar*>(o.name.data());
     const auto length = static_cast<int16_t>(std::min<size_t>(o.name.size(), INT16_MAX));
     if (o.section) {
-      // A section marker: its bar across the paper.
-      const bool selected = std::find(mSelected.begin(), mSelected.end(), static_cast<int32_t>(i)) != mSelected.end();
-      const qrect bar = dragged(static_cast<int32_t>(i));
-      o.marker.paint(ps->dc, qrect{bar.top, client.left, bar.bottom, client.right}, selected, false);
+      // A section marker: its bar across the paper (a dragged one over
+      // everything, last).
+      if (static_cast<int32_t>(i) != mDragging) paintbar(ps->dc, static_cast<int32_t>(i), client);
       continue;
     }
     const qrect r = dragged(static_cast<int32_t>(i));
@@ -1079,10 +1085,11 @@ bool tqfRepDesigner::paint(HWNDstruct* hwnd, WNDpaintStruct* ps) {
     GDIdrawText(ps->dc, r.left + kNameInset, r.top + kNameInset, text, length, kJstLeft);
     GDIsetClipRect(ps->dc, &kept);
   }
+  if (mDragging >= 0 && mObjects[static_cast<size_t>(mDragging)].section) paintbar(ps->dc, mDragging, client);
   GDIendText(ps->dc, &spec);
   // The knobs of the selection at the corners of each selected object.
   for (int32_t i : mSelected) {
-    const qrect r = mObjects[static_cast<size_t>(i)].section ? mObjects[static_cast<size_t>(i)].rect : dragged(i);
+    const qrect r = dragged(i);
     const int32_t right = mObjects[static_cast<size_t>(i)].section ? client.right : r.right;
     const int32_t bottom = mObjects[static_cast<size_t>(i)].section ? r.top : r.bottom;
     for (int32_t v : {r.top, bottom})

@@ -56,6 +56,9 @@ class tqfRepDesigner : public tqfld {
   // field as its border and the picture fields show in design; false for
   // other objects, which are drawn as a frame with their name.
   bool drawobject(HDCstruct* dc, const object& o, const qrect& r) const;
+  // Paints the bar of section o across the client area, where a drag has
+  // taken it.
+  void paintbar(HDCstruct* dc, int32_t o, const qrect& client) const;
   // A temporary class shown goes with the designer.
   ~tqfRepDesigner() override;
 

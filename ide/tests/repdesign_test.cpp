@@ -1093,6 +1093,21 @@ TEST_F(ReportDesigner, DraggingABarSizesTheSectionAboveIt) {
   const short first = designer->objects()[0].number, bar = designer->objects()[1].number,
               last = designer->objects()[2].number;
   ASSERT_EQ(designer->objects()[1].rect.top, 54);
+  // While it is dragged the bar is drawn where the pointer has taken it.
+  {
+    qkey k = makekey(static_cast<uchar>(0), 0, 0, 0);
+    qpoint from{60, 300}, to{84, 300};
+    designer->mouse(designer->hwnd(), kWMlButtonDown, &k, &from, 1);
+    designer->mouse(designer->hwnd(), kWMmouseMove, &k, &to, 1);
+    const uint32_t edge = GDIresolveColor(0x80000034) & 0xFFFFFFu;
+    painted(300, [&](HDCstruct* dc) {
+      EXPECT_EQ(GDIgetPixel(dc, 300, 69 + 24) & 0xFFFFFFu, edge) << "the bar's lower edge, 24 pixels down";
+      EXPECT_NE(GDIgetPixel(dc, 300, 69) & 0xFFFFFFu, edge) << "not at its old place";
+      EXPECT_TRUE(golden::matches(dc, "report_bar_dragged", golden::tolerance{40, 300}));
+    });
+    designer->mouse(designer->hwnd(), kWMlButtonUp, &k, &from, 1);
+    EXPECT_EQ(column(designer->objects()[1].number, convrec::kObjTop), 4) << "let go where it began: unmoved";
+  }
   const struct {
     const char* what;
     int32_t fromY, toY;
