@@ -14,6 +14,7 @@
 #include "core/iface/dmc.h"
 #include "core/util/keys.h"
 #include "engine/method/sqctype.h"
+#include "engine/notation/attnums.h"
 #include "engine/notation/tqitemref.h"
 #include "engine/notation/valpass.h"
 #include "ide/repmod.h"
@@ -21,6 +22,10 @@
 #include "ide/tqfmmenumod.h"
 #include "ide/repsections.h"
 #include "fields/fieldstyles.h"
+#include "fields/bobjmake.h"
+#include "fields/linepen.h"
+#include "fields/tqbobj.h"
+#include "fields/tqfpopupedit.h"
 #include "library/appfile.h"
 #include "library/appfmt.h"
 #include "library/attval.h"
@@ -81,6 +86,22 @@ constexpr short kFillAttributes[] = {416, 417, 464, 469, 494, 520, 521, 522, 568
 // record spacing, and an object's type.
 constexpr short kAttSectionType = 558, kAttPageMode = 559, kAttPageDistance = 560, kAttStartMode = 561,
                 kAttStartDistance = 562, kAttRecordSpacing = 563, kAttObjectType = 441;
+// The object types drawn as they are: picture fields, text objects and
+// the shapes (rounded rectangles, ovals, lines, rectangles, picture and
+// border objects, text objects that wrap); a picture field's border
+// column, the insets and edge colour of its border, and the picture it
+// shows in design.
+constexpr int32_t kPictureField = 6, kTextObject = 64, kFirstShape = 68, kLastShape = 74, kTextBlockObject = 74;
+// A text object's text and the look the pop-up editor hands back.
+constexpr short kAttObjectText = 444, kAttObjectStyle = 467, kAttObjectJust = 468, kAttObjectTextColour = 721;
+constexpr short kColBorderStyle = 42;
+constexpr int32_t kPictureBorderInset = 2;
+constexpr uint32_t kPictureBorderEdge = 0x80000034;
+constexpr int32_t kPictureFieldIcon = 1818;
+constexpr int32_t kCentred = 2;
+// The first-page option of page headings and footers, and the operation
+// that asks an attribute's description.
+constexpr short kAttFirstPage = 780, kOpDescription = 2;
 // The page mode that keeps a distance.
 constexpr short kPageModeDistance = 2;
 // An object's field style, and the text properties a style may rule with
@@ -124,7 +145,51 @@ int32_t heightof(crbtype& record, const tqappfile* lib) {
 
 tqfRepDesigner::tqfRepDesigner(FLDcreateStruct* create) : tqfld(create) {}
 
-tqfRepDesigner::~tqfRepDesigner() { releasetemp(); }
+tqfRepDesigner::~tqfRepDesigner() {
+  mTextPopup.reset();
+  releasetemp();
+}
+
+void tqfRepDesigner::edittext(int32_t o) {
+  const object& text = mObjects[static_cast<size_t>(o)];
+  locptype at;
+  at.set(mClass);
+  valpasstype none(nullptr, at, nullptr, 0);
+  fldval current;
+  if (!wrrec::reportattrib(nullptr, mClass, text.number, kAttObjectText, kOpGet, 0, none, current)) return;
+  str255 chars;
+  current.getchar(chars, 0);
+  // In the look of the object's text, over its place on the screen.
+  GDItextSpecStruct spec = textspec();
+  {
+    classholder c(mClass);
+    crbtype* record = c.get() != nullptr ? wrrec::recordof(*c.get(), text.number, 0) : nullptr;
+    if (record == nullptr) return;
+    spec.font = wrrec::reportfont(mClass.app, static_cast<uint32_t>(record->getlong(convrec::kObjFont)));
+  }
+  qrect r = text.rect;
+  qpoint topleft{static_cast<int16_t>(r.top), static_cast<int16_t>(r.left)};
+  WNDmapWindowPoint(hwnd(), kHWNDdesktop, &topleft);
+  r = qrect{topleft.v, topleft.h, topleft.v + (r.bottom - r.top), topleft.h + (r.right - r.left)};
+  mTextPopup.reset();
+  mTextNumber = text.number;
+  // A text object of one line edits plain text.
+  mTextPopup = std::make_unique<tqfPopupEditRich>(text.type == kTextBlockObject ? 1 : 0, this, r, spec,
+                                                  std::string(chars.view()), 0);
+}
+
+bool tqfRepDesigner::udAttrib(tqitemref* item, short attribute, short operation, short subItem, valpasstype& params,
+                              fldval& result) {
+  // What the pop-up editor hands back for its text object.
+  const bool handedback = attribute == kAttObjectText || attribute == kAttObjectStyle ||
+                          attribute == kAttObjectJust || attribute == kAttObjectTextColour;
+  if (mTextPopup == nullptr || mTextNumber == 0 || !handedback || operation != kOpAssign)
+    return tqfld::udAttrib(item, attribute, operation, subItem, params, result);
+  const bool answered = wrrec::reportattrib(item, mClass, mTextNumber, attribute, operation, 0, params, result);
+  if (answered) reload();
+  inval(nullptr);
+  return answered;
+}
 
 void tqfRepDesigner::releasetemp() {
   if (mTemp && tqappfile::isvalid(mClass.app)) {
@@ -175,7 +240,8 @@ void tqfRepDesigner::reload() {
         if (record == nullptr) continue;
         object o;
         o.number = n;
-        o.section = record->getlong(convrec::kObjType) == kSectionType;
+        o.type = static_cast<int32_t>(record->getlong(convrec::kObjType));
+        o.section = o.type == kSectionType;
         o.ident = fmt->getfldident(n);
         o.group = static_cast<int32_t>(record->getlong(convrec::kObjGroup));
         {
@@ -320,6 +386,9 @@ void tqfRepDesigner::buildlines(appfmt& fmt) {
       // A line runs from its start to its end point, either way.
       o.rect = qrect{top, left, top + p.height, left + width};
       repmove::normRect(&o.rect);
+      uint16_t pattern = 0;
+      uchar hairline = 0;
+      penOfLineStyle(static_cast<short>(record->getlong(bobjrec::kColLine)), o.pen, pattern, hairline, 0);
     } else {
       o.rect = qrect{top, left, top + std::max(p.height, 1) - 1, left + std::max(width, 1) - 1};
     }
@@ -477,6 +546,14 @@ bool tqfRepDesigner::sectionrule(int32_t index, tqitemref* item, short attribute
     if (answered) result.setlong(0);
     return true;
   }
+  if (attribute == kAttFirstPage && operation == kOpDescription) {
+    // What the first-page option of a page heading or footer does.
+    str255 text;
+    attnums::getdescstr(kAttFirstPage, text);
+    result.setchar(text, 0);
+    answered = true;
+    return true;
+  }
   if (operation != kOpCanAssign) return false;
   bool can = true;
   switch (attribute) {
@@ -627,9 +704,11 @@ int32_t tqfRepDesigner::objectat(const qpoint& p) const {
   for (auto i = static_cast<int32_t>(mObjects.size()) - 1; i >= 0; --i) {
     const object& o = mObjects[static_cast<size_t>(i)];
     if (o.hidden) continue;
-    // A section's marker line spans the paper.
-    const bool across = o.section || (p.h >= o.rect.left && p.h <= o.rect.right);
-    const bool inside = across && p.v >= o.rect.top && p.v <= o.rect.bottom;
+    // A section's marker line spans the paper; a line is hit within its
+    // pen's width and a pixel more on each side.
+    const int32_t grow = o.line ? o.pen + 1 : 0;
+    const bool across = o.section || (p.h >= o.rect.left - grow && p.h <= o.rect.right + grow);
+    const bool inside = across && p.v >= o.rect.top - grow && p.v <= o.rect.bottom + grow;
     if (inside) return i;
   }
   return -1;
@@ -705,6 +784,13 @@ bool tqfRepDesigner::mouse(HWNDstruct* hwnd, unsigned msg, qkey* key, qpoint* po
     // In the report class editor, a double click on an object or outside
     // a section's button opens the method editor on its methods.
     const int32_t hit = objectat(*point);
+    if (hit >= 0 && !mClass.isReadOnlyClass() &&
+        (mObjects[static_cast<size_t>(hit)].type == kTextObject ||
+         mObjects[static_cast<size_t>(hit)].type == kTextBlockObject)) {
+      // A text object's text is edited where it stands.
+      edittext(hit);
+      return true;
+    }
     const bool ineditor = parent() != nullptr && dynamic_cast<tqfRepMod*>(parent()->parent()) != nullptr;
     if (hit >= 0 && ineditor && !onbutton(hwnd, hit, point->h, -1)) {
       doMenumod(mClass, mObjects[static_cast<size_t>(hit)].number, -1);
@@ -752,10 +838,14 @@ bool tqfRepDesigner::mouse(HWNDstruct* hwnd, unsigned msg, qkey* key, qpoint* po
   } else {
     mSelected.push_back(hit);
   }
-  if (hit >= 0 && !extend && !mObjects[static_cast<size_t>(hit)].section && !mClass.isReadOnlyClass()) {
-    // The knob at the bottom right corner sizes, the rest moves.
+  if (hit >= 0 && !extend && !mClass.isReadOnlyClass() &&
+      (!mObjects[static_cast<size_t>(hit)].section ||
+       mObjects[static_cast<size_t>(hit)].marker.sectiontype() != REPfmtObjInfo::kSection)) {
+    // The knob at the bottom right corner sizes, the rest moves; a section
+    // bar (but the report's end) moves up and down.
     const qrect& r = mObjects[static_cast<size_t>(hit)].rect;
-    mSizing = std::abs(point->h - r.right) <= kKnobSize / 2 && std::abs(point->v - r.bottom) <= kKnobSize / 2;
+    mSizing = !mObjects[static_cast<size_t>(hit)].section && std::abs(point->h - r.right) <= kKnobSize / 2 &&
+              std::abs(point->v - r.bottom) <= kKnobSize / 2;
     mDragging = hit;
     mDragFrom = mDragTo = *point;
     WNDsetCapture(hwnd, kCaptureMouse);
@@ -800,6 +890,15 @@ uint32_t tqfRepDesigner::WndProc(HWNDstruct* hwnd, unsigned msg, unsigned long w
 
 qrect tqfRepDesigner::dragged(int32_t o) const {
   qrect r = mObjects[static_cast<size_t>(o)].rect;
+  if (mObjects[static_cast<size_t>(o)].section) {
+    // A bar follows the pointer up and down, no higher than the objects
+    // of the section above it.
+    if (o != mDragging) return r;
+    const int32_t top = std::max(r.top + mDragTo.v - mDragFrom.v, highestbartop(o));
+    r.bottom += top - r.top;
+    r.top = top;
+    return r;
+  }
   const bool selected = std::find(mSelected.begin(), mSelected.end(), o) != mSelected.end();
   if (mDragging < 0 || !selected || mObjects[static_cast<size_t>(o)].locked) return r;
   const int32_t dv = mDragTo.v - mDragFrom.v, dh = mDragTo.h - mDragFrom.h;
@@ -826,6 +925,13 @@ void tqfRepDesigner::finishdrag() {
   }
   if (mDragging < 0 || !moved || mClass.cls == 0) {
     mDragging = -1;
+    return;
+  }
+  if (mObjects[static_cast<size_t>(mDragging)].section) {
+    const int32_t bar = mDragging;
+    const int32_t top = dragged(bar).top;
+    mDragging = -1;
+    movesection(bar, top);
     return;
   }
   // Each record takes its place from the lines as they stand before the
@@ -865,6 +971,90 @@ void tqfRepDesigner::finishdrag() {
   reload();
 }
 
+int32_t tqfRepDesigner::recordline(short n) const {
+  classholder c(mClass);
+  crbtype* record = c.get() != nullptr ? wrrec::recordof(*c.get(), n, 0) : nullptr;
+  return record != nullptr ? static_cast<int32_t>(record->getlong(convrec::kObjTop)) : 0;
+}
+
+int32_t tqfRepDesigner::highestbartop(int32_t bar) const {
+  const int32_t line = recordline(mObjects[static_cast<size_t>(bar)].number);
+  int32_t used = -1;
+  for (const object& o : mObjects) {
+    const int32_t at = recordline(o.number);
+    if (at < line) used = std::max(used, at);
+  }
+  return used < 0 ? linetop(0) : linetop(used + 1);
+}
+
+void tqfRepDesigner::movesection(int32_t bar, int32_t top) {
+  const int32_t from = recordline(mObjects[static_cast<size_t>(bar)].number);
+  int32_t to = 0, offset = 0;
+  lineat(top, to, offset);
+  to = std::clamp<int32_t>(to, 0, kLastLine);
+  if (to == from) return;
+  {
+    classholder c(mClass);
+    appfmt* fmt = c.get();
+    if (fmt == nullptr) return;
+    // Up: the empty lines between go; down: lines come in at the bar's
+    // line, and everything below moves with it.
+    if (to < from) wrrec::deletelines(*fmt, to, from - 1);
+    for (int32_t line = from; line < to; ++line) wrrec::insertline(*fmt, from);
+  }
+  wrrec::store(mClass);
+  reload();
+}
+
+bool tqfRepDesigner::drawobject(HDCstruct* dc, const object& o, const qrect& r) const {
+  const bool background = o.type == kTextObject || (o.type >= kFirstShape && o.type <= kLastShape);
+  if (!background && o.type != kPictureField) return false;
+  classholder c(mClass);
+  crbtype* record = c.get() != nullptr ? wrrec::recordof(*c.get(), o.number, 0) : nullptr;
+  if (record == nullptr) return false;
+  locptype at;
+  at.set(mClass);
+  if (background) {
+    // Drawn by the object itself, as a window's background objects are.
+    tqbobj* drawn = nullptr;
+    if (!tqbobj::makeobj(drawn, r, mClass.app, at, record)) return false;
+    drawn->paint(dc);
+    delete drawn;
+    return true;
+  }
+  // A picture field: the border its record gives, or the design frame,
+  // and the picture of picture fields centred inside.
+  qrect inside = r;
+  const auto style = static_cast<int16_t>(record->getlong(kColBorderStyle));
+  if (style != 0) {
+    WNDborderStruct border(style, WNDborderPen{}, kPictureBorderInset, kPictureBorderInset, kPictureBorderEdge);
+    border.widthC = kPictureBorderInset;
+    WNDpaintBorder(nullptr, dc, &inside, &border);
+    doInsetBorderRect(nullptr, &inside, &border, 0);
+  } else {
+    theme::frame(dc, r, GDIresolveColor(kFrameColour));
+  }
+  qrect picture = inside;
+  if (!GDIdrawManagedPicture(dc, kPictureFieldIcon, picture, kCentred, kCentred, true, true, mClass.app, nullptr))
+    GDIdrawIcon(dc, kPictureFieldIcon, &picture, false, true);
+  const std::string& name = o.name;
+  qrect kept{};
+  GDIgetClipRect(dc, &kept);
+  GDIsetClipRect(dc, &inside);
+  GDIsetTextColor(dc, GDIresolveColor(kFrameColour));
+  GDIdrawText(dc, inside.left + kNameInset, inside.top + kNameInset, reinterpret_cast<const uchar*>(name.data()),
+              static_cast<int16_t>(std::min<size_t>(name.size(), INT16_MAX)), kJstLeft);
+  GDIsetClipRect(dc, &kept);
+  return true;
+}
+
+void tqfRepDesigner::paintbar(HDCstruct* dc, int32_t o, const qrect& client) const {
+  const bool selected = std::find(mSelected.begin(), mSelected.end(), o) != mSelected.end();
+  const qrect bar = dragged(o);
+  mObjects[static_cast<size_t>(o)].marker.paint(dc, qrect{bar.top, client.left, bar.bottom, client.right}, selected,
+                                                false);
+}
+
 bool tqfRepDesigner::paint(HWNDstruct* hwnd, WNDpaintStruct* ps) {
   if (ps == nullptr || ps->dc == nullptr) return true;
   qrect client;
@@ -878,12 +1068,13 @@ bool tqfRepDesigner::paint(HWNDstruct* hwnd, WNDpaintStruct* ps) {
     const auto* text = reinterpret_cast<const uchar*>(o.name.data());
     const auto length = static_cast<int16_t>(std::min<size_t>(o.name.size(), INT16_MAX));
     if (o.section) {
-      // A section marker: its bar across the paper.
-      const bool selected = std::find(mSelected.begin(), mSelected.end(), static_cast<int32_t>(i)) != mSelected.end();
-      o.marker.paint(ps->dc, qrect{o.rect.top, client.left, o.rect.bottom, client.right}, selected, false);
+      // A section marker: its bar across the paper (a dragged one over
+      // everything, last).
+      if (static_cast<int32_t>(i) != mDragging) paintbar(ps->dc, static_cast<int32_t>(i), client);
       continue;
     }
     const qrect r = dragged(static_cast<int32_t>(i));
+    if (drawobject(ps->dc, o, r)) continue;
     theme::frame(ps->dc, r, GDIresolveColor(kFrameColour));
     GDIsetTextColor(ps->dc, GDIresolveColor(kFrameColour));
     // The name stays inside its frame.
@@ -894,10 +1085,11 @@ bool tqfRepDesigner::paint(HWNDstruct* hwnd, WNDpaintStruct* ps) {
     GDIdrawText(ps->dc, r.left + kNameInset, r.top + kNameInset, text, length, kJstLeft);
     GDIsetClipRect(ps->dc, &kept);
   }
+  if (mDragging >= 0 && mObjects[static_cast<size_t>(mDragging)].section) paintbar(ps->dc, mDragging, client);
   GDIendText(ps->dc, &spec);
   // The knobs of the selection at the corners of each selected object.
   for (int32_t i : mSelected) {
-    const qrect r = mObjects[static_cast<size_t>(i)].section ? mObjects[static_cast<size_t>(i)].rect : dragged(i);
+    const qrect r = dragged(i);
     const int32_t right = mObjects[static_cast<size_t>(i)].section ? client.right : r.right;
     const int32_t bottom = mObjects[static_cast<size_t>(i)].section ? r.top : r.bottom;
     for (int32_t v : {r.top, bottom})

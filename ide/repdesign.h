@@ -6,6 +6,7 @@
 // Installed as the design fields' editor when the program starts.
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "fields/tqfld.h"
@@ -15,6 +16,7 @@
 #include "library/fmtref.h"
 
 class appfmt;
+class tqfPopupEditRich;
 
 class tqfRepDesigner : public tqfld {
  public:
@@ -27,8 +29,12 @@ class tqfRepDesigner : public tqfld {
     std::string name;
     bool section = false;
     bool locked = false;
-    // A line object, whose rect runs between its end points.
+    // The record's object type.
+    int32_t type = 0;
+    // A line object, whose rect runs between its end points, and the
+    // width of its pen.
     bool line = false;
+    int32_t pen = 0;
     // The record's identity, and the identity of the object whose group
     // it belongs to (0: none).
     int32_t ident = 0;
@@ -40,6 +46,19 @@ class tqfRepDesigner : public tqfld {
   };
 
   explicit tqfRepDesigner(FLDcreateStruct* create);
+  // The pop-up editor open on a text object's text (null: none), which a
+  // double click on the object opens; what it hands back goes to the
+  // object's record.
+  tqfPopupEditRich* textpopup() const { return mTextPopup.get(); }
+  bool udAttrib(tqitemref* item, short attribute, short operation, short subItem, valpasstype& params,
+                fldval& result) override;
+  // Draws object o at r: a background object as it prints, a picture
+  // field as its border and the picture fields show in design; false for
+  // other objects, which are drawn as a frame with their name.
+  bool drawobject(HDCstruct* dc, const object& o, const qrect& r) const;
+  // Paints the bar of section o across the client area, where a drag has
+  // taken it.
+  void paintbar(HDCstruct* dc, int32_t o, const qrect& client) const;
   // A temporary class shown goes with the designer.
   ~tqfRepDesigner() override;
 
@@ -159,6 +178,18 @@ class tqfRepDesigner : public tqfld {
   qrect dragged(int32_t o) const;
   // Writes the places of the dragged objects into their records.
   void finishdrag();
+  // A section bar dragged: the highest its top may go (just below the
+  // last line above it that holds objects), and the bar moved to the line
+  // its top is let go on: lines below it are inserted or empty ones above
+  // it deleted, so that the section above grows or shrinks.
+  int32_t highestbartop(int32_t bar) const;
+  void movesection(int32_t bar, int32_t top);
+  // The line of record n of the class (0 when it has none).
+  int32_t recordline(short n) const;
+  // Opens the pop-up editor on text object o.
+  void edittext(int32_t o);
+  std::unique_ptr<tqfPopupEditRich> mTextPopup;
+  short mTextNumber = 0;
   // Where a drag of the creation tool began; none while no drag is made.
   bool mCreating = false;
   qpoint mCreateFrom{};

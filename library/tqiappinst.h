@@ -110,6 +110,8 @@ class tqiCustomatt : public messageitem {
   // The error a message nobody takes raises.
   static constexpr int16_t kErrNotTaken = 25207;
   static constexpr int16_t kErrNoComponent = 845;
+  // The error of a name the component behind an object does not have.
+  static constexpr int16_t kErrNoComponentName = 846;
 
   // A custom attribute item for the name text (at most 255 characters) in
   // character set cset, under parent at attribute number attnum.

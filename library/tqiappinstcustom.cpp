@@ -141,7 +141,7 @@ bool tqiCustomatt::value1(short a, short b, short c, valpasstype& vp, fldval& re
   }
   // The properties and methods of a component behind the object.
   if (parent != nullptr && !vp.builtinonly() && parent->componentatt1(mName, a, b, vp, result)) return true;
-  if (a == 0 || a == 9) doerror(0, anum(), vp);
+  if (a == 0 || a == 9) doerror(parent != nullptr ? parent->componentfault(mName) : 0, anum(), vp);
   if (b != 0) return tqitemref::value1(a, b, c, vp, result);
   // A message nobody takes gives null, as a path that does not resolve
   // does, not an empty text a method could take for an answer.
@@ -165,8 +165,8 @@ void tqiCustomatt::doerror(short code, short attnum, valpasstype& vp) {
   threadGMvars& gm = threadGMvars::current();
   // A send-to-all may have asked for members without the attribute to be
   // passed over in silence.
-  if (code == 0 && gm.suppress845) return;
   if (code == 0) code = kErrNoComponent;
+  if (gm.suppress845 && (code == kErrNoComponent || code == kErrNoComponentName)) return;
   if (gm.errcode == kErrSuppressedA || gm.errcode == kErrSuppressedB) return;
   std::string suffix;
   if (attnum != 0) {

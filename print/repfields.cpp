@@ -256,7 +256,9 @@ void tqprintRep::addfield(int32_t object, fldval& value, qpripos& pos, int32_t c
       p.spec.font = o.font;
       p.spec.style = o.style;
       p.spec.just = static_cast<uchar>(o.just == 3 ? 0 : o.just);
+      // A display format's colour, else the object's own.
       if (colour != 0) p.spec.colour = static_cast<uint32_t>(colour);
+      else if (o.textcolour != 0) p.spec.colour = o.textcolour;
       const int32_t fh = fontHeight(&o.font);
       const bool wrapAsked = o.opt(kOptWraps) || o.just == 3;
       bool wraps = false;

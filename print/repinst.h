@@ -5,6 +5,7 @@
 // instances of the running system.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "library/instance.h"
@@ -74,6 +75,12 @@ class repinst : public appinst {
   // such property. Assignments change the run's own objects only.
   bool componentattrib(tqitemref* item, int32_t ident, const std::string* name, short a, short op, valpasstype& vp,
                        fldval& result);
+  // Whether object ident is a component object whose component is
+  // installed and has no property of that name.
+  bool unknowncomponentname(int32_t ident, const std::string& name);
+  // What use answers for the run and the component record of object ident
+  // (false when there is no run, or the object is no component object).
+  bool oncomponent(int32_t ident, const std::function<bool(tqprintRep&, crbtype&)>& use);
   // The class's field number of the run's object of identifier ident (0:
   // none, an object the run made or another class gave it), and whether it
   // is a component object.
@@ -90,6 +97,13 @@ class repinst : public appinst {
   // the run starts or while it prints a section, for a section marker or a
   // component object, or for a value out of range.
   bool reshape(int32_t index, short a, valpasstype& vp, tqitemref* item);
+  // The look of the run's object index (its font, size, extra leading,
+  // text style, alignment and text colour; a shape's colours) and a text
+  // object's text: read, asked whether it can be assigned, assigned once
+  // the run has started. False for another attribute or object.
+  bool lookattrib(int32_t index, const wrinfotype& o, short a, short b, valpasstype& vp, tqitemref* item,
+                  fldval& result);
+  bool textattrib(int32_t index, const wrinfotype& o, short b, valpasstype& vp, tqitemref* item, fldval& result);
   // An object's place down its section, read and assigned.
   bool vertpos(const repobjects& objs, int32_t index, short b, valpasstype& vp, tqitemref* item, fldval& result);
   // A new item of the run's object of index index (null: none).

@@ -188,6 +188,9 @@ short repobjects::read(const fmtref& cls, const locptype& loc) {
       o.font = a.fnt(cls.app, true);
       o.hasfont = true;
     }
+    // A text colour left to the default is the device's own.
+    const auto textcolour = static_cast<uint32_t>(r->getlong(convrec::kObjColour32));
+    o.textcolour = textcolour == wrprops::kDefaultColour ? 0 : textcolour;
     o.totalfn = r->getlong(convrec::kObjTotal);
     if (o.type == kRepField || o.type == kRepFieldNoWrap) {
       fldval format;

@@ -115,6 +115,7 @@ struct wrinfotype {
   bool hasfont = false;
   uchar style = 0;
   uchar just = 0;
+  uint32_t textcolour = 0;  // 0: the device's own
   int32_t totalfn = 0;  // 1 sum ... 5 maximum; 0 not set
   // Data fields: the display format (stored form; empty: none) and its
   // mode (0 number, 1 date, 2 boolean, 3 character).

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -23,9 +24,13 @@
 #include "engine/notation/nottokens.h"
 #include "engine/notation/valpass.h"
 #include "library/appfmt.h"
+#include "library/convert.h"
 #include "library/tqiappfmtobj.h"
+#include "library/tqiappinst.h"
 #include "fields/tqfextcomp.h"
 #include "windows/wrcomp.h"
+#include "windows/wrprops.h"
+#include "windows/wrrecords.h"
 #include "print/pagesetup.h"
 #include "print/prijob.h"
 #include "print/prirecords.h"
@@ -106,7 +111,16 @@ const optionatt* optionof(short a) {
 
 // The object type constants, and the types a run can print that a method
 // may add (neither section markers, which need their kind, nor components).
+// The words of a run's object that its look attributes read and change.
+constexpr short kAttLookBack = 416, kAttLookFore = 464, kAttLookTextColour = 721, kAttLookFont = 465, kAttLookSize = 466,
+                kAttLookExtra = 564, kAttLookStyle = 467, kAttLookAlign = 468, kAttObjText = 444;
+// The data of a text object: text with calculations in square brackets,
+// as window and report texts keep it.
+constexpr short kTextObjectData = 14;
+
 constexpr short kFirstTypeConst = 87, kLastTypeConst = 129;
+// The constants of the kinds of report sections.
+constexpr short kFirstSectionConst = 200, kLastSectionConst = 226;
 bool knowntype(int32_t type) {
   return type == kRepField || type == kRepPictureField || type == kRepText || type == kRepFieldNoWrap ||
          (type >= kRepRoundRect && type <= kRepBorder);
@@ -161,7 +175,9 @@ short* tqiRepinstobj::attnum0() {
       attnums::classtable({kAttPrint, kAttVertPos, kAttValue, kAttType, kAttLeft, kAttHeight, kAttWidth,
                            kAttDataName, kAttComponentLibrary, kAttComponentName, kAttMethods, kAttLine,
                            kAttLineOffset, kAttSectionType, kAttPageMode, kAttPageDistance, kAttStartMode,
-                           kAttStartDistance, 552, 553, 554, 555, 556, 557, 563, 565, 566, 567});
+                           kAttStartDistance, 552, 553, 554, 555, 556, 557, 563, 565, 566, 567, kAttObjText,
+                           kAttLookBack, kAttLookFore, kAttLookTextColour, kAttLookFont, kAttLookSize, kAttLookExtra,
+                           kAttLookStyle, kAttLookAlign});
   return t.data();
 }
 
@@ -223,6 +239,12 @@ bool tqiRepinstobj::componentatt1(const fldval& name, short a, short, valpasstyp
   repinst* owner = instance();
   const std::string text = wrcomp::platformtext(name);
   return owner != nullptr && owner->componentattrib(this, mIdent, &text, 0, a, vp, result);
+}
+
+short tqiRepinstobj::componentfault(const fldval& name) {
+  repinst* owner = instance();
+  return owner != nullptr && owner->unknowncomponentname(mIdent, wrcomp::platformtext(name)) ? tqiCustomatt::kErrNoComponentName
+                                                                                             : 0;
 }
 
 // ---------------------------------------------------------------- the run's side
@@ -391,24 +413,33 @@ short repinst::objectfield(int32_t ident, bool& component) {
   return o.field;
 }
 
-bool repinst::componentattrib(tqitemref* item, int32_t ident, const std::string* name, short a, short op,
-                              valpasstype& vp, fldval& result) {
+bool repinst::oncomponent(int32_t ident, const std::function<bool(tqprintRep&, crbtype&)>& use) {
   tqprintRep* run = mRun;
   if (run == nullptr) return false;
   runobjects objects(run, getloc(), run->mRemovedObjects);
   const repobjects& objs = objects.get();
   const int32_t index = objs.findident(ident);
   crbtype* record = index != 0 ? objs.objs[static_cast<size_t>(index)].component.get() : nullptr;
-  if (record == nullptr) return false;
-  // Before the run starts its objects are read from its class afresh:
-  // a value assigned then would be lost.
-  fldval given;
-  const bool assigning = op == kOpAssign;
-  if (assigning && (!run->started() || !item->getparmval(1, vp, given))) {
-    result.setlong(0);
-    return true;
-  }
-  return wrcomp::recordattrib(*record, run->getclass().app, true, name, a, op, assigning ? &given : nullptr, result);
+  return record != nullptr && use(*run, *record);
+}
+
+bool repinst::componentattrib(tqitemref* item, int32_t ident, const std::string* name, short a, short op,
+                              valpasstype& vp, fldval& result) {
+  return oncomponent(ident, [&](tqprintRep& run, crbtype& record) {
+    // Before the run starts its objects are read from its class afresh:
+    // a value assigned then would be lost.
+    fldval given;
+    const bool assigning = op == kOpAssign;
+    if (assigning && (!run.started() || !item->getparmval(1, vp, given))) {
+      result.setlong(0);
+      return true;
+    }
+    return wrcomp::recordattrib(record, run.getclass().app, true, name, a, op, assigning ? &given : nullptr, result);
+  });
+}
+
+bool repinst::unknowncomponentname(int32_t ident, const std::string& name) {
+  return oncomponent(ident, [&](tqprintRep&, crbtype& record) { return wrcomp::unknownname(record, name); });
 }
 
 bool repinst::fieldmethods(const wrinfotype& o, short b, short c, valpasstype& vp, fldval& result) {
@@ -443,6 +474,130 @@ bool repinst::optionattrib(short option, bool inverted, bool switchable, int32_t
     run->objectschanged(true);
   }
   result.setlong(done ? 1 : 0);
+  return true;
+}
+
+namespace {
+
+bool isfontatt(short a) { return a == kAttLookFont || a == kAttLookSize || a == kAttLookExtra; }
+
+// The word attribute a of o keeps, the font's packed in the library's
+// report font table; false when o has none.
+bool lookword(const wrinfotype& o, short a, tqappfile* lib, uint32_t& word) {
+  const bool text = o.isdata();
+  if (isfontatt(a) && text) {
+    word = wrrec::reportfontword(lib, o.font);
+    return true;
+  }
+  switch (a) {
+    case kAttLookStyle: word = o.style; return text;
+    case kAttLookAlign: word = o.just; return text;
+    case kAttLookTextColour: word = o.textcolour != 0 ? o.textcolour : wrprops::kDefaultColour; return text;
+    case kAttLookBack: word = o.fill.back; return o.isshape();
+    case kAttLookFore: word = o.fill.fore; return o.isshape();
+    default: return false;
+  }
+}
+
+void setlookword(wrinfotype& o, short a, tqappfile* lib, uint32_t word) {
+  if (isfontatt(a)) {
+    o.font = wrrec::reportfont(lib, word);
+    o.hasfont = true;
+    return;
+  }
+  switch (a) {
+    case kAttLookStyle: o.style = static_cast<uchar>(word); break;
+    case kAttLookAlign: o.just = static_cast<uchar>(word); break;
+    case kAttLookTextColour: o.textcolour = word == wrprops::kDefaultColour ? 0 : word; break;
+    case kAttLookBack: o.fill.back = word; break;
+    case kAttLookFore: o.fill.fore = word; break;
+    default: break;
+  }
+}
+
+// A font given by name: its entry (1 to 16) among the library's report
+// fonts; a number as it stands.
+int32_t fontgiven(fldval& v, tqappfile* lib) {
+  if (v.gettype() != kCharacter) return v.getlong();
+  str255 name;
+  v.getchar(name, 0);
+  const short found = wrrec::reportfontentry(lib, name);
+  return found != 0 ? found : v.getlong();
+}
+
+}  // namespace
+
+bool repinst::lookattrib(int32_t index, const wrinfotype& o, short a, short b, valpasstype& vp, tqitemref* item,
+                         fldval& result) {
+  tqprintRep* run = mRun;
+  tqappfile* lib = run->getclass().app;
+  uint32_t word = 0;
+  if (o.component.get() != nullptr || !lookword(o, a, lib, word)) return false;
+  if (b == kOpRead) {
+    int32_t value = 0;
+    if (!wrrec::lookread(a, false, word, value)) return false;
+    result.setlong(value);
+    return true;
+  }
+  if (b == kOpCanAssign) {
+    result.setlong(run->started() ? 1 : 0);
+    return true;
+  }
+  if (b != kOpAssign) return false;
+  fldval v;
+  const bool done = run->canchangeobjects() && item->getparmval(1, vp, v) &&
+                    wrrec::lookassign(a, false, a == kAttLookFont ? fontgiven(v, lib) : v.getlong(), word);
+  if (done) {
+    setlookword(run->mObjs.objs[static_cast<size_t>(index)], a, lib, word);
+    // The heights of lines follow a font.
+    run->objectschanged(isfontatt(a));
+  }
+  result.setlong(done ? 1 : 0);
+  return true;
+}
+
+bool repinst::textattrib(int32_t index, const wrinfotype& o, short b, valpasstype& vp, tqitemref* item,
+                         fldval& result) {
+  tqprintRep* run = mRun;
+  if (o.type != kRepText) return false;
+  const locptype at = getloc();
+  if (b == kOpRead) {
+    fldval calc;
+    if (!o.calc.empty()) calc.setcalc(o.calckind, o.calc.data(), static_cast<int32_t>(o.calc.size()));
+    const std::string text = o.calc.empty() ? std::string() : calcvaluetext(at, &calc);
+    result.setchar(kCsetNative, reinterpret_cast<const uchar*>(text.data()), static_cast<int32_t>(text.size()), 0);
+    return true;
+  }
+  if (b == kOpCanAssign) {
+    result.setlong(run->started() ? 1 : 0);
+    return true;
+  }
+  if (b != kOpAssign) return false;
+  result.setlong(0);
+  fldval given;
+  if (!run->canchangeobjects() || !item->getparmval(1, vp, given)) return true;
+  uchar* p = nullptr;
+  int32_t n = 0;
+  uchar cs = kCsetNative;
+  hptrlock lock;
+  given.getchar(p, n, lock, cs, 0);
+  wrinfotype& own = run->mObjs.objs[static_cast<size_t>(index)];
+  const short kind = own.calc.empty() && own.calckind == 0 ? kTextObjectData : own.calckind;
+  std::vector<uchar> tokens;
+  if (n > 0) {
+    fldval calc;
+    if (calc.toksetcalc(at, kind, cs, p, n) != 0) return true;
+    short made = 0;
+    uchar* t = nullptr;
+    int32_t len = 0;
+    hptrlock held;
+    calc.getcalc(made, t, len, held);
+    if (t != nullptr && len > 0) tokens.assign(t, t + len);
+  }
+  own.calckind = kind;
+  own.calc = std::move(tokens);
+  run->objectschanged(false);
+  result.setlong(1);
   return true;
 }
 
@@ -499,6 +654,8 @@ bool repinst::objattrib(tqitemref* item, int32_t ident, short a, short b, short 
     result.setlong(reshape(index, a, vp, item) ? 1 : 0);
     return true;
   }
+  if (lookattrib(index, o, a, b, vp, item, result)) return true;
+  if (a == kAttObjText && textattrib(index, o, b, vp, item, result)) return true;
   if (a == kAttDataName && isinfo(b)) {
     item->finfotofval(b, kCharacter, 0, 255, result);
     return true;
@@ -665,9 +822,10 @@ bool repinst::addobject(tqitemref* item, short op, valpasstype& vp, fldval& resu
   } else {
     uchar ok = 0;
     const int32_t type = v.getlong(kFirstTypeConst, kLastTypeConst, &ok);
-    if (!ok || (!knowntype(type) && type != kRepComponentField)) return false;
+    if (!ok || (!knowntype(type) && type != kRepComponentField && type != kRepSection)) return false;
     o.type = static_cast<short>(type);
-    // A component object names its library and control first.
+    // A component object names its library and control first, a section
+    // marker its kind.
     short next = static_cast<short>(first + 1);
     if (type == kRepComponentField) {
       fldval library, control;
@@ -675,6 +833,18 @@ bool repinst::addobject(tqitemref* item, short op, valpasstype& vp, fldval& resu
         return false;
       o.component.name(library, control);
       next = static_cast<short>(next + 2);
+    } else if (type == kRepSection) {
+      fldval kind;
+      uchar known = 0;
+      if (!item->getparmval(next, vp, kind)) return false;
+      o.section = static_cast<short>(kind.getlong(kFirstSectionConst, kLastSectionConst, &known));
+      if (!known || o.section < kSecHeading || o.section > kSecPositioned) return false;
+      ++next;
+      // One section marker a line.
+      fldval line;
+      const short at = item->getparmval(next, vp, line) ? static_cast<short>(line.getlong()) : 0;
+      for (const wrinfotype& other : run->mObjs.objs)
+        if (other.issection() && other.line == at) return false;
     }
     // Then line, left, height and width; those missing are 0.
     double measures[3] = {};
@@ -688,9 +858,12 @@ bool repinst::addobject(tqitemref* item, short op, valpasstype& vp, fldval& resu
     int32_t left = 0, width = 0;
     PRIconvFromCMorINCH(measures[0], left);
     PRIconvFromCMorINCH(measures[2], width);
-    o.left = left;
-    o.width = width;
-    o.height = objectheight(measures[1]);
+    // A section marker spans its line: it has no place or size of its own.
+    if (!o.issection()) {
+      o.left = left;
+      o.width = width;
+      o.height = objectheight(measures[1]);
+    }
   }
   const int32_t at = run->placeobject(std::move(o), near, op == kOpAddAfter);
   if (at == 0) return false;

@@ -33,6 +33,8 @@ class tqiRepinstobj : public tqiRepinstmember {
   // name, from the values the run's own copy of it keeps.
   bool hascustomatt(superinst** inst = nullptr, seqpt* where = nullptr, uchar flag = 0) override;
   bool componentatt1(const fldval& name, short a, short b, valpasstype& vp, fldval& result) override;
+  // A name its component does not have: that error, not the common one.
+  short componentfault(const fldval& name) override;
 
   int32_t ident() const { return mIdent; }
 

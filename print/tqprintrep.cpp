@@ -291,7 +291,11 @@ int32_t tqprintRep::placeobject(wrinfotype o, int32_t near, bool after) {
   if (beside) {
     at = after ? near + 1 : near;
   } else {
-    while (at <= mObjs.count() && mObjs.objs[static_cast<size_t>(at)].line <= o.line) ++at;
+    // A section marker comes first on its line.
+    const auto before = [&](const wrinfotype& other) {
+      return other.line < o.line || (other.line == o.line && !o.issection());
+    };
+    while (at <= mObjs.count() && before(mObjs.objs[static_cast<size_t>(at)])) ++at;
   }
   if (o.ident == 0 || mObjs.findident(o.ident) != 0) {
     int32_t ident = 0;

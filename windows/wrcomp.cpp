@@ -408,6 +408,12 @@ bool recordattrib(crbtype& record, tqappfile* lib, bool report, const std::strin
   return recordrequest(&record, [&] { return &record; }, lib, report, name, attnum, op, given, result, nullptr);
 }
 
+bool unknownname(crbtype& record, const std::string& name) {
+  binding b;
+  int32_t line = 0, id = 0;
+  return loadExtAttrib(record, b) && !propertyof(b, name, line, id);
+}
+
 intptr_t consent(const binding& b, crbtype& record, uint32_t message, const fldval* value, fldval* back,
                  bool* gave) {
   designmessage asked(b, record, message, 0, value);

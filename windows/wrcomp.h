@@ -83,6 +83,9 @@ bool designattrib(appfmt& fmt, short n, int32_t attnum, short op, const fldval* 
 // an assigned value is stored in the record.
 bool recordattrib(crbtype& record, tqappfile* lib, bool report, const std::string* name, int32_t attnum, short op,
                   const fldval* given, fldval& result);
+// Whether the component a record names is installed and has no property
+// of that name: the name, not the component, is at fault.
+bool unknownname(crbtype& record, const std::string& name);
 
 // A design-time message to the component of a record about none of its
 // own properties (one of the class's attributes): read (with the value

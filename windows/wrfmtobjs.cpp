@@ -240,6 +240,14 @@ constexpr int32_t kErrReportFull = 5056;
 // Report classes: sections and ad-hoc lines, lines 0 to 1000, the kinds
 // of section a new one takes.
 constexpr int32_t kSectionType = 80;
+// A background object's fill pattern, and the pattern of its background
+// colour alone.
+constexpr short kColBackPattern = 20;
+constexpr int32_t kSolidBackPattern = 1;
+// The standard font slot a new report object is set in: the 10-point
+// sans font (the slot of a report's default field font names no font or
+// size here, and a theme font has no size to count text lines by).
+constexpr int kReportFieldFont = 25;
 constexpr int32_t kAdhocType = 81;
 constexpr int32_t kLastReportLine = 1000;
 // A new section is a record section the width of a page, of no height of
@@ -933,6 +941,20 @@ class formatrecords : public classobjects {
     record->setlong(convrec::kObjWidth, type == kSectionType ? kNewSectionWidth : width);
     record->setlong(convrec::kObjHeight, type == kSectionType ? kNewSectionHeight : height);
     record->setlong(convrec::kObjLink, 0);
+    // Its colours are left to the defaults (a colour of 0 is black: a new
+    // shape would print filled black).
+    for (short column : {convrec::kObjForeground, convrec::kObjBackground, convrec::kObjColour31, convrec::kObjColour32})
+      record->setlong(column, static_cast<int32_t>(wrprops::kDefaultColour));
+    // A background object is filled with its background colour, as one a
+    // window class is given.
+    if (type >= kFirstBackType && type != kSectionType && type != kAdhocType)
+      record->setlong(kColBackPattern, kSolidBackPattern);
+    // Fields and text objects show text: they start in the report's font.
+    if (type < kFirstBackType || text) {
+      uint32_t font = 0;
+      attval(fmt.getfref().app, true, xFONTstandardFont(kReportFieldFont)).ctox(kAttFontSizeExtra, font);
+      record->setlong(convrec::kObjFont, static_cast<int32_t>(font));
+    }
     record->setlong(kObjFlags2, static_cast<int32_t>(record->getlong(kObjFlags2)) | kNewColours);
     record->setlong(convrec::kObjFlags, static_cast<int32_t>(record->getlong(convrec::kObjFlags)) |
                                             (wrorder::isfloat(record) ? kFloatingFlag : 0) |

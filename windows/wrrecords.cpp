@@ -548,6 +548,39 @@ int32_t kindread(attribtype kind, bool section, uint32_t word) {
   }
 }
 
+}  // namespace
+
+bool lookread(short a, bool section, uint32_t word, int32_t& value) {
+  const kindattr* kind = kindof(a);
+  if (kind == nullptr) return false;
+  value = kindread(kind->kind, section, word);
+  return true;
+}
+
+bool lookassign(short a, bool section, int32_t given, uint32_t& word) {
+  const kindattr* kind = kindof(a);
+  uint32_t value = 0;
+  if (kind == nullptr || !kindvalue(kind->kind, section, given, value)) return false;
+  attval(kind->kind, value).ctox(kind->kind, word);
+  return true;
+}
+
+uint32_t reportfontword(tqappfile* lib, const qfnt& font) {
+  uint32_t word = 0;
+  attval(lib, true, font).ctox(kAttFontSizeExtra, word);
+  return word;
+}
+
+qfnt reportfont(tqappfile* lib, uint32_t word) {
+  attval packed;
+  packed.cfromx(kAttFontSizeExtra, word);
+  return packed.fnt(lib, true);
+}
+
+short reportfontentry(tqappfile* lib, const strxxx& name) { return tqfld::gFindFont(lib, name, true); }
+
+namespace {
+
 // Lengths: how each is stored and which column holds it.
 enum class unit { thousandths, points, line };
 

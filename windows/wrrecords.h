@@ -9,10 +9,13 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/fonts.h"
 #include "platform/screen.h"
 #include "platform/types.h"
 
 class appfmt;
+class strxxx;
+class tqappfile;
 class crbtype;
 class fldval;
 struct locptype;
@@ -149,5 +152,18 @@ bool calcAttrib(tqitemref* item, const fmtref& cls, short number, short a, short
 // section settings and the total kind. False when not answered.
 bool reportattrib(tqitemref* item, const fmtref& cls, short number, short a, short b, short c, valpasstype& vp,
                   fldval& result);
+
+// The attributes a report record keeps in packed words (its colours,
+// pattern, pen, font, size, extra leading, text style and alignment): the
+// value attribute a reads from a word, and a word with a value given put
+// in. False for another attribute, or a value outside its range.
+bool lookread(short a, bool section, uint32_t word, int32_t& value);
+bool lookassign(short a, bool section, int32_t given, uint32_t& word);
+// A report object's font as its record's packed word keeps it (an entry
+// of lib's report fonts, a size and extra leading), and the font a word
+// names; the entry (1 to 16) of lib's report fonts a name names (0: none).
+uint32_t reportfontword(tqappfile* lib, const qfnt& font);
+qfnt reportfont(tqappfile* lib, uint32_t word);
+short reportfontentry(tqappfile* lib, const strxxx& name);
 
 }  // namespace wrrec

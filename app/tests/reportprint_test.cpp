@@ -2321,6 +2321,72 @@ TEST_F(ReportPrint, ARunsOwnObjectsAreAddedMovedAndRemovedBetweenSections) {
   PRIcloseDevice(kDevTextFile);
 }
 
+// A section marker added to the run, of the kind its parameters give,
+// takes the objects below it out of the section above: a totals marker
+// above the last text makes it print once at the end, not with each
+// record. A kind outside the sections, none, or a line that has a marker
+// already is refused.
+TEST_F(ReportPrint, ASectionMarkerAddedToARunTakesTheKindItIsGiven) {
+  records({"'East','Bath',10", "'West','York',5", "'North','Ely',7"});
+  objects({sec(1, kSecRecord), txt(2, 0, 800, "Row"), txt(4, 0, 800, "Total"), sec(6, kSecEnd)});
+  storedfromlist();
+  const std::string objs = "$root.$reports.Sales.$objs";
+  const std::string add = "set n to " + objs + ".$add(kSectionMarker,kTotals,3).$sectiontype\n";
+  for (const std::string& text : {std::string(), add}) {
+    textfile(20, 60, kPaged);
+    runasmethod("use report class Sales\nstart report\nprint record\n" + text + "print record\nprint record\nend report");
+    PRIcloseDevice(kDevTextFile);
+    EXPECT_EQ(slurp(out), text.empty() ? "Row\nTotal\n\n\nRow\nTotal\n\n\nRow\nTotal\n" : "Row\nTotal\n\n\nRow\nRow\nTotal\n");
+  }
+  const struct {
+    std::string text;
+    double expect;
+  } cases[] = {
+      {"set n to " + objs + ".$add(kSectionMarker,kTotals,3).$sectiontype", 24},
+      {"set n to " + objs + ".$add(kSectionMarker,kTotals,3).$linenumber*100+" + objs + ".$add(kSectionMarker,kPageFooter,5," +
+           "1,1,1).$left",
+       300},
+      {"set n to isnull(" + objs + ".$add(kSectionMarker,27,3))+isnull(" + objs + ".$add(kSectionMarker,0,3))*10+" +
+           "isnull(" + objs + ".$add(kSectionMarker))*100+isnull(" + objs + ".$add(kSectionMarker,kTotals,1))*1000",
+       1111},
+  };
+  for (const auto& c : cases) EXPECT_NEAR(afterrecord(c.text), c.expect, 1e-3) << c.text;
+}
+
+// A run's objects answer their font, size, style, alignment, text colour
+// and (a text object) text, and take new ones once the run has started;
+// values outside their range are refused and change nothing, and a new
+// text is what the object prints from then on.
+TEST_F(ReportPrint, ARunsObjectsTakeANewLookAndText) {
+  records({"'East','Bath',10", "'West','York',5"});
+  objects({sec(1, kSecRecord), txt(2, 0, 800, "City"), txt(3, 2000, 800, "Line"), sec(4, kSecEnd)});
+  storedfromlist();
+  const std::string city = "$root.$reports.Sales.$objs.$findident(1002)";
+  const struct {
+    std::string text;
+    double expect;
+  } cases[] = {
+      {"set n to " + city + ".$fontsize.$assign(14)*100+" + city + ".$fontsize", 114},
+      {"set n to " + city + ".$fontsize.$assign(256)*100+(" + city + ".$fontsize<>256)", 1},
+      {"set n to " + city + ".$fontstyle.$assign(kBold)*100+" + city + ".$fontstyle", 101},
+      {"set n to " + city + ".$align.$assign(kCenterJst)*100+" + city + ".$align+" + city + ".$align.$assign(10)*10",
+       102},
+      {"set n to " + city + ".$textcolor.$assign(kRed)*100+(" + city + ".$textcolor=kRed)", 101},
+      {"set n to " + city + ".$font.$assign(2)*100+" + city + ".$font*10+" + city + ".$font.$assign(17)", 120},
+      {"set n to " + city + ".$text.$assign('Town')*100+(" + city + ".$text='Town')+" + city + ".$text.$canassign*10",
+       111},
+  };
+  for (const auto& c : cases) EXPECT_NEAR(afterrecord(c.text), c.expect, 1e-3) << c.text;
+  EXPECT_EQ(printedaround("set n to " + city + ".$text.$assign('Town [2+3]')"),
+            joined({"City", "                    Line", "Town 5", "                    Line"}));
+  // Read before the run starts; nothing is taken until it has.
+  textfile(20, 60, kPaged);
+  EXPECT_EQ(runasmethod("use report class Sales\nstart report\nset n to (" + city + ".$text='City')+" + city +
+                        ".$text.$assign('Town')*10+" + city + ".$fontsize.$canassign*100"),
+            1);
+  PRIcloseDevice(kDevTextFile);
+}
+
 // Once the run has started, its objects take a new left, width, height
 // or type between sections, for the rest of the run; section markers and
 // out-of-range values are refused, and before the run starts nothing is
@@ -2536,13 +2602,23 @@ TEST_F(ReportPrint, ARunsComponentObjectsAnswerTheirComponentsProperties) {
                         gauge + ".$gaugemax"),
             80);
   PRIcloseDevice(kDevTextFile);
-  // A name the component does not have is no property of the object.
-  textfile(20, 60, kPaged);
-  const vars unknown = run("use report class Sales\nstart report\nprint record\nset s to 'kept'\nset s to " + gauge +
-                           ".$nosuch\nset msg to #ERRTEXT");
-  PRIcloseDevice(kDevTextFile);
-  EXPECT_EQ(unknown.s, "");
-  EXPECT_NE(unknown.msg.find("$nosuch: no method or property"), std::string::npos) << unknown.msg;
+  // A name the component does not have is no property of the object: the
+  // error says the component lacks it; an object with no component gives
+  // the common error.
+  const struct {
+    std::string object, reason;
+  } unknowns[] = {
+      {gauge, "$nosuch: its component has no property"},
+      {objs + ".$findident(1002)", "$nosuch: no method or property"},
+  };
+  for (const auto& u : unknowns) {
+    textfile(20, 60, kPaged);
+    const vars unknown = run("use report class Sales\nstart report\nprint record\nset s to 'kept'\nset s to " +
+                             u.object + ".$nosuch\nset msg to #ERRTEXT");
+    PRIcloseDevice(kDevTextFile);
+    EXPECT_EQ(unknown.s, "") << u.object;
+    EXPECT_NE(unknown.msg.find(u.reason), std::string::npos) << unknown.msg;
+  }
   // By number, as the property inspector asks: minus the property's line.
   int16_t att = 0;
   {

@@ -122,6 +122,8 @@ public:
   // component field). The base answers false.
   virtual bool componentatt1(const fldval &name, short a, short b,
                              valpasstype &vp, fldval &result);
+  // The error of a custom attribute nothing took (0: the common one).
+  virtual short componentfault(const fldval &) { return 0; }
   // Answers an attribute request addressed to this object. The base sends
   // attribute 27 to attribs (with inattribs set meanwhile) and everything
   // else to defaultvalue.

@@ -14,10 +14,14 @@
 #include "core/data/crbtype.h"
 #include "core/data/qlist.h"
 #include "engine/notation/attcodes.h"
+#include "core/iface/appsvc.h"
+#include "engine/notation/attnums.h"
 #include "engine/notation/tqitemref.h"
 #include "fields/fieldstyles.h"
 #include "fields/tqfrepfields.h"
 #include "fields/tqwfld.h"
+#include "fields/linepen.h"
+#include "fields/tqfpopupedit.h"
 #include "ide/repdesign.h"
 #include "ide/repmove.h"
 #include "ide/repsections.h"
@@ -33,6 +37,8 @@
 #include "platform/gdicolor.h"
 #include "platform/oswindow.h"
 #include "platform/tests/golden.h"
+#include "platform/textdraw.h"
+#include "platform/wndtheme.h"
 #include "platform/tqwnd.h"
 #include "platform/wndevents.h"
 #include "print/pagesetup.h"
@@ -931,4 +937,231 @@ TEST_F(ReportDesigner, NarrowSectionsAreOneLineAcross) {
   off.setlong(0);
   attribute(206, tqfld::kOpAssign, &off);
   EXPECT_TRUE(designer->objects()[2].hidden) << "full bars: collapsed again";
+}
+
+// A class not checked out of version control is shown but not changed: a
+// press on a section bar's collapse button only selects the section, a
+// drag moves no object, and the cursor is the arrow on the button too.
+// The first-page option describes itself.
+TEST_F(ReportDesigner, AReadOnlyClassIsSelectedButNotChanged) {
+  struct development : appservice {
+    bool isdevelopment() override { return true; }
+  } design;
+  appservice* before = setappservice(&design);
+  struct restore {
+    appservice* kept;
+    ~restore() { setappservice(kept); }
+  } restored{before};
+  fldval controlled;
+  controlled.setchar(str255("server", kCsetNative), 0);
+  constexpr short kVersionControl = 40;
+  ASSERT_EQ(host->setmisc(kVersionControl, controlled, 1), 0);
+  ASSERT_TRUE((fmtref{host.get(), rep}.isReadOnlyClass()));
+  name("Invoice");
+  ASSERT_EQ(designer->objects().size(), 3u);
+  ASSERT_TRUE(designer->objects()[1].section);
+  dragfrom(10, 60, 10, 60);
+  EXPECT_FALSE(designer->objects()[2].hidden) << "the button does not collapse the section";
+  EXPECT_EQ(designer->selected(), (std::vector<int32_t>{1})) << "the press selects the section";
+  const short entry = designer->objects()[0].number;
+  const int32_t left = column(entry, convrec::kObjLeft), line = column(entry, convrec::kObjTop);
+  const qrect r = designer->objects()[0].rect;
+  dragfrom(r.left + 5, r.top + 5, r.left + 65, r.top + 45);
+  EXPECT_EQ(column(entry, convrec::kObjLeft), left);
+  EXPECT_EQ(column(entry, convrec::kObjTop), line);
+  EXPECT_EQ(designer->objects()[0].rect.left, r.left) << "nor is it drawn elsewhere";
+
+  clickat(30, 60);
+  fldval described;
+  {
+    locptype at;
+    at.set(fmtref{host.get(), rep});
+    valpasstype vp(&item, at, nullptr, 0);
+    ASSERT_TRUE(designer->selectedattrib(0, &item, 780, 2, vp, described));
+  }
+  str255 expected;
+  attnums::getdescstr(780, expected);
+  ASSERT_FALSE(expected.empty());
+  EXPECT_EQ(libtest::textval(described), std::string(expected.view()));
+}
+
+// Background objects are drawn on the paper as they print (a filled
+// rectangle, a text object's text), a picture field as the picture of
+// picture fields inside its frame; fields keep their frame and name.
+TEST_F(ReportDesigner, BackgroundObjectsAndPictureFieldsAreDrawnAsTheyAre) {
+  // The program's pictures: each a 16-pixel green square, placed as asked.
+  struct squares : GDIpictureDrawer {
+    std::vector<int32_t> asked;
+    bool drawIcon(HDCstruct*, int32_t, qrect&, bool, bool) override { return false; }
+    void drawPicture(HDCstruct* dc, int32_t id, qrect& rect, int32_t hjst, int32_t vjst, bool, bool draw, tqappfile*,
+                     uchar*) override {
+      asked.push_back(id);
+      constexpr int32_t kSide = 16;
+      const int32_t left = hjst == 2 ? (rect.left + rect.right + 1 - kSide) / 2 : rect.left;
+      const int32_t top = vjst == 2 ? (rect.top + rect.bottom + 1 - kSide) / 2 : rect.top;
+      if (draw) theme::fill(dc, qrect{top, left, top + kSide - 1, left + kSide - 1}, 0x00FF00);
+    }
+  } pictures;
+  GDIpictureDrawer* const kept = GDIsetPictureDrawer(&pictures);
+  struct restore {
+    GDIpictureDrawer* kept;
+    ~restore() { GDIsetPictureDrawer(kept); }
+  } restored{kept};
+  run("Do $clib.$classes.Invoice.$objs.$add(kBackRect,8,0.5,0.5,1).$backcolor.$assign(kRed)");
+  run("Do $clib.$classes.Invoice.$objs.$add(kPictureField,8,2,0.5,1)");
+  run("Do $clib.$classes.Invoice.$objs.$add(kBackText,12,0.5,0.25,2).$text.$assign('Heading')");
+  name("Invoice");
+  ASSERT_EQ(designer->objects().size(), 6u);
+  const auto oftype = [&](int32_t type) {
+    for (const tqfRepDesigner::object& o : designer->objects())
+      if (o.type == type) return o.rect;
+    ADD_FAILURE() << "no object of type " << type;
+    return qrect{};
+  };
+  const qrect rect = oftype(71), picture = oftype(6), text = oftype(64);
+  painted(300, [&](HDCstruct* dc) {
+    EXPECT_EQ(GDIgetPixel(dc, (rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2) & 0xFFFFFFu,
+              GDIresolveColor(static_cast<uint32_t>(-2147483607)) & 0xFFFFFFu)
+        << "the rectangle's fill";
+    EXPECT_EQ(GDIgetPixel(dc, (picture.left + picture.right) / 2, (picture.top + picture.bottom) / 2) & 0xFFFFFFu,
+              0x00FF00u)
+        << "the picture of picture fields in the middle of the field";
+    EXPECT_EQ(GDIgetPixel(dc, picture.left, picture.top + 8) & 0xFFFFFFu, 0x000000u) << "the design frame";
+    int32_t inked = 0;
+    for (int32_t y = text.top; y <= text.bottom; ++y)
+      for (int32_t x = text.left; x <= text.right; ++x)
+        if ((GDIgetPixel(dc, x, y) & 0xFFFFFFu) != 0xFFFFFFu) ++inked;
+    EXPECT_GT(inked, 20) << "the text object's text";
+    EXPECT_TRUE(golden::matches(dc, "report_objects_drawn", golden::tolerance{40, 300}));
+  });
+  EXPECT_EQ(pictures.asked, (std::vector<int32_t>{1818}));
+}
+
+// A line object is hit within its pen's width and a pixel more on either
+// side of it, so a thin line can be picked and a wide one is picked
+// wherever it shows.
+TEST_F(ReportDesigner, ALineIsHitAcrossItsPensWidth) {
+  run("Do $clib.$classes.Invoice.$objs.$add(kBackLine,8,0.5,0,1)");
+  name("Invoice");
+  const auto lineobject = [&]() -> const tqfRepDesigner::object* {
+    for (const tqfRepDesigner::object& o : designer->objects())
+      if (o.line) return &o;
+    return nullptr;
+  };
+  ASSERT_NE(lineobject(), nullptr);
+  const qrect r = lineobject()->rect;
+  ASSERT_EQ(r.top, r.bottom) << "a line across";
+  const int32_t x = (r.left + r.right) / 2;
+  // The thin pen of a new line: two pixels away hit, three not.
+  clickat(x, r.top - 2);
+  EXPECT_EQ(designer->selected().size(), 1u);
+  clickat(x, r.top - 3);
+  EXPECT_TRUE(designer->selected().empty());
+  // A pen three wide: four pixels away hit.
+  short wide = -1;
+  for (short style = 0; style < 16 && wide < 0; ++style) {
+    int32_t width = 0;
+    uint16_t pattern = 0;
+    uchar hairline = 0;
+    penOfLineStyle(style, width, pattern, hairline, 0);
+    if (width == 3) wide = style;
+  }
+  ASSERT_GE(wide, 0);
+  const short number = lineobject()->number;
+  locptype at;
+  at.set(fmtref{host.get(), rep});
+  fldval style;
+  style.setlong(wide + 1);
+  fldval* parms[1] = {&style};
+  valpasstype vp(&item, at, reinterpret_cast<uchar*>(parms), -1);
+  fldval result;
+  ASSERT_TRUE(wrrec::reportattrib(&item, fmtref{host.get(), rep}, number, 469, tqfld::kOpAssign, 0, vp, result));
+  ASSERT_EQ(result.getlong(), 1);
+  name("Invoice");
+  clickat(x, r.top - 4);
+  EXPECT_EQ(designer->selected().size(), 1u) << "within the wide pen";
+  clickat(x, r.top - 5);
+  EXPECT_TRUE(designer->selected().empty());
+}
+
+// A section bar dragged down takes lines into the section above it, and
+// everything below moves with it; dragged up it gives back the empty
+// lines above it, no higher than the last line holding objects there.
+TEST_F(ReportDesigner, DraggingABarSizesTheSectionAboveIt) {
+  name("Invoice");
+  ASSERT_EQ(designer->objects().size(), 3u);
+  const short first = designer->objects()[0].number, bar = designer->objects()[1].number,
+              last = designer->objects()[2].number;
+  ASSERT_EQ(designer->objects()[1].rect.top, 54);
+  // While it is dragged the bar is drawn where the pointer has taken it.
+  {
+    qkey k = makekey(static_cast<uchar>(0), 0, 0, 0);
+    qpoint from{60, 300}, to{84, 300};
+    designer->mouse(designer->hwnd(), kWMlButtonDown, &k, &from, 1);
+    designer->mouse(designer->hwnd(), kWMmouseMove, &k, &to, 1);
+    const uint32_t edge = GDIresolveColor(0x80000034) & 0xFFFFFFu;
+    painted(300, [&](HDCstruct* dc) {
+      EXPECT_EQ(GDIgetPixel(dc, 300, 69 + 24) & 0xFFFFFFu, edge) << "the bar's lower edge, 24 pixels down";
+      EXPECT_NE(GDIgetPixel(dc, 300, 69) & 0xFFFFFFu, edge) << "not at its old place";
+      EXPECT_TRUE(golden::matches(dc, "report_bar_dragged", golden::tolerance{40, 300}));
+    });
+    designer->mouse(designer->hwnd(), kWMlButtonUp, &k, &from, 1);
+    EXPECT_EQ(column(designer->objects()[1].number, convrec::kObjTop), 4) << "let go where it began: unmoved";
+  }
+  const struct {
+    const char* what;
+    int32_t fromY, toY;
+    int32_t firstLine, barLine, lastLine;
+  } steps[] = {
+      {"two lines' height down: the bar's top on line 5", 60, 84, 2, 5, 7},
+      {"far up: stopped below the first field, on line 3", 0, -60, 2, 3, 5},
+      {"down by less than a line's height", 0, 4, 2, 3, 5},
+  };
+  for (const auto& s : steps) {
+    const int32_t barY = s.fromY != 0 ? s.fromY : designer->objects()[1].rect.top + 6;
+    dragfrom(300, barY, 300, barY + (s.fromY != 0 ? s.toY - s.fromY : s.toY));
+    EXPECT_EQ(column(first, convrec::kObjTop), s.firstLine) << s.what;
+    EXPECT_EQ(column(bar, convrec::kObjTop), s.barLine) << s.what;
+    EXPECT_EQ(column(last, convrec::kObjTop), s.lastLine) << s.what;
+  }
+}
+
+// A double click on a text object opens the pop-up editor over it on its
+// text; the text it hands back is the object's, calculations and all, and
+// a text that does not tokenise is refused with the editor left open.
+TEST_F(ReportDesigner, ADoubleClickEditsATextObjectInPlace) {
+  run("Do $clib.$classes.Invoice.$objs.$add(kBackText,8,0.5,0.25,2).$text.$assign('Heading')");
+  name("Invoice");
+  short number = 0;
+  qrect at{};
+  for (const tqfRepDesigner::object& o : designer->objects())
+    if (o.type == 64) number = o.number, at = o.rect;
+  ASSERT_NE(number, 0);
+  qkey k = makekey(static_cast<uchar>(0), 0, 0, 0);
+  qpoint p{static_cast<int16_t>(at.top + 4), static_cast<int16_t>(at.left + 4)};
+  ASSERT_TRUE(designer->mouse(designer->hwnd(), kWMlButtonDblClk, &k, &p, 1));
+  tqfPopupEditRich* popup = designer->textpopup();
+  ASSERT_NE(popup, nullptr);
+  ASSERT_NE(popup->editor(), nullptr);
+  EXPECT_FALSE(popup->rich()) << "a one-line text object edits plain text";
+  EXPECT_EQ(popup->editor()->gettext(), "Heading");
+  const auto recordtext = [&] {
+    locptype where;
+    where.set(fmtref{host.get(), rep});
+    valpasstype none(nullptr, where, nullptr, 0);
+    fldval v;
+    EXPECT_TRUE(wrrec::reportattrib(nullptr, fmtref{host.get(), rep}, number, 444, tqfld::kOpGet, 0, none, v));
+    return libtest::textval(v);
+  };
+  popup->editor()->setdatatext("Total [2+", 0);
+  tqcmd* command = nullptr;
+  EXPECT_FALSE(popup->processCmd(4, popup->editor(), command, 1)) << "a calculation left open";
+  delete command;
+  EXPECT_EQ(recordtext(), "Heading");
+  popup->editor()->setdatatext("Total [2+3]", 0);
+  command = nullptr;
+  EXPECT_TRUE(popup->processCmd(4, popup->editor(), command, 1));
+  delete command;
+  EXPECT_TRUE(popup->committed());
+  EXPECT_EQ(recordtext(), "Total [2+3]");
 }

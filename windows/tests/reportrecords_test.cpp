@@ -13,6 +13,7 @@
 #include "core/iface/appsvc.h"
 #include "library/appfmt.h"
 #include "library/appstore.h"
+#include "library/attval.h"
 #include "library/convrecords.h"
 #include "library/fonttab.h"
 #include "library/inherit.h"
@@ -21,6 +22,7 @@
 #include "library/wrhead.h"
 #include "windows/tests/windowsfx.h"
 #include "windows/wrrecords.h"
+#include "platform/fonts.h"
 
 namespace {
 
@@ -131,8 +133,8 @@ TEST_F(ReportRecords, ObjectsAndSectionsAreAddedInTheUsersUnit) {
       {objs + ".1002.$linenumber", "2"},
       {objs + ".1002.$left", "1.500"},
       {objs + ".1002.$width", "2.250"},
-      // Two lines of a font of size 0: two points a line.
-      {objs + ".1002.$height", "0.055"},
+      // Two lines of the 10-point font it starts in: 12 points a line.
+      {objs + ".1002.$height", "0.333"},
       {objs + ".1003.$height", "0.500"},
       {objs + ".1001.$sectiontype", "13"},
       {objs + ".1004.$sectiontype", "13"},
@@ -185,6 +187,21 @@ TEST_F(ReportRecords, AnAddedObjectTakesItsPlaceInTheReport) {
          {objs + ".$add(kEntry,1,0,0,1).$ident", "1006"},
          {objs + ".$next(" + objs + ".$first()).$ident", "1006"},
          {objs + ".$next(" + objs + ".1004).$ident", "1005"}});
+}
+
+// A field or text object added to a report class is set in the 10-point
+// sans font, so a height given in lines has a size to count by.
+TEST_F(ReportRecords, AnAddedObjectTakesTheStandardFontOfReportFields) {
+  const qfnt standard = xFONTstandardFont(25);
+  ASSERT_EQ(standard.size, 10);
+  ASSERT_GT(standard.size, 0);
+  for (const char* type : {"kEntry", "kBackText"}) {
+    const std::string made = objs + ".$findident(" + eval(objs + ".$add(" + type + ",2,1,-2,1).$ident") + ")";
+    EXPECT_EQ(eval(made + ".$fontsize"), std::to_string(standard.size)) << type;
+    attval font;
+    font.cfromx(kAttFontSizeExtra, static_cast<uint32_t>(column(std::stoi(eval(made + ".$ident")), convrec::kObjFont)));
+    EXPECT_EQ(font.fnt(host.get(), true).font, attval(host.get(), true, standard).fnt(host.get(), true).font) << type;
+  }
 }
 
 // A report class holds 3000 objects: the add that would pass that adds
