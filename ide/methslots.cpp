@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "fields/tqfcheck.h"
+#include "core/value/fldval.h"
 #include "fields/tqfedit.h"
 #include "ide/methpanes.h"
 #include "platform/fontmetrics.h"
@@ -46,6 +47,23 @@ class slotbox : public box {
  private:
   methpaneowner* mOwner;
 };
+
+// A check box's or radio button's tooltip: its description, a
+// calculation; none when there is none or it does not tokenise.
+void setCheckOrRadioTooltip(const std::string& description, tqfld* f) {
+  f->toolTipCalc(nullptr, 0);
+  if (description.empty()) return;
+  fldval calc;
+  if (calc.toksetcalc(locptype{}, 0, kCsetNative, reinterpret_cast<const uchar*>(description.data()),
+                      static_cast<int32_t>(description.size())) != 0)
+    return;
+  // The stored form: the kind, then the tokens.
+  uchar* stored = nullptr;
+  int32_t n = 0;
+  hptrlock lock;
+  calc.getbinary(stored, n, lock);
+  f->toolTipCalc(stored, static_cast<short>(n));
+}
 
 void moveto(tqfld* f, const qrect& r) {
   WNDmoveWindow(f->frameHwnd(), r.left, r.top, r.right - r.left + 1, r.bottom - r.top + 1, 1);
@@ -216,6 +234,7 @@ void methslotview::placeslot(short s, const methentrypane::slot& value, const qr
       auto* box = static_cast<tqfCheck*>(f);
       box->setlabel(value.label);
       box->checkNoDraw(value.checked ? 1 : 0);
+      setCheckOrRadioTooltip(value.tip, box);
       break;
     }
     case look::list: {

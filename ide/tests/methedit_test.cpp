@@ -15,6 +15,8 @@
 #include "core/util/config.h"
 #include "core/util/keys.h"
 #include "core/util/sets.h"
+#include "core/iface/dmc.h"
+#include "engine/calc/names.h"
 #include "fields/editcmds.h"
 #include "fields/fldhelps.h"
 #include "engine/method/instfmt.h"
@@ -1715,6 +1717,22 @@ TEST_F(MethEditor, TheEntrySlotsAreDrawnAndTakeWhatIsTyped) {
   EXPECT_FALSE(static_cast<tqfCheck*>(view.control(11))->isChecked());
   wndevents::updateWindows();
   EXPECT_TRUE(golden::matches(e->getwnd()->window()->backbuffer(), "method_entry_slots", golden::tolerance{40, 800}));
+  // A box's tooltip is its label's description, a calculation tokenised
+  // when the slots are shown (a text in quotes; the test's calculator
+  // keeps a calculation's text as it is written); a field (the comment's)
+  // has none.
+  dmcservice* const data = setdmcservice(namesdmcservice());
+  view.refresh(e->entrypane(), true);
+  setdmcservice(data);
+  const auto tipof = [](tqfld* f) {
+    FLDtoolTip tip;
+    tip.h = 3, tip.v = 3;
+    WNDsendMessage(f->hwnd(), 1035, 1, reinterpret_cast<unsigned long>(&tip));
+    return tip.filled != 0 ? std::string(tip.text.view()) : std::string("(none)");
+  };
+  EXPECT_EQ(tipof(view.control(11)), "\"Scroll a page at a time, not a line\"");
+  EXPECT_EQ(tipof(view.control(24)), "\"Scroll the field down\"");
+  EXPECT_EQ(tipof(view.control(31)), "(none)");
 
   // Typed: another field, by page, left.
   const auto press = [](tqfld* f, qkey k) { return f->key(f->hwnd(), kWMkeyDown, &k, 1); };
