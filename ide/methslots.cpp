@@ -7,9 +7,11 @@
 #include <algorithm>
 #include <vector>
 
-#include "fields/tqfcheck.h"
+#include "core/util/resources.h"
 #include "core/value/fldval.h"
+#include "fields/tqfcheck.h"
 #include "fields/tqfedit.h"
+#include "fields/tqfpush.h"
 #include "ide/methpanes.h"
 #include "platform/fontmetrics.h"
 #include "platform/hwnd.h"
@@ -20,6 +22,8 @@ using pane = methentrypane;
 // The room a label takes beyond its text, and the space before its field;
 // the box of a check box or radio button before its text.
 constexpr int32_t kLabelPad = 3, kLabelSpace = 4, kBoxWidth = 24;
+// The room a push button takes beyond its text.
+constexpr int32_t kButtonPad = 20;
 // The least width of the comment field when the options share its row.
 constexpr int32_t kLeastComment = 150;
 // The slots whose control is a list (the pickers, the numbered choices).
@@ -65,6 +69,20 @@ void setCheckOrRadioTooltip(const std::string& description, tqfld* f) {
   f->toolTipCalc(stored, static_cast<short>(n));
 }
 
+// A slot's push button: a click goes to the slots.
+class slotbutton : public tqfPush {
+ public:
+  slotbutton(FLDcreateStruct* create, methslotview* view, short s) : tqfPush(create), mView(view), mSlot(s) {}
+  void buttNotify(const qkey& key, uchar mayRunMethods) override {
+    tqfPush::buttNotify(key, mayRunMethods);
+    mView->pressed(mSlot);
+  }
+
+ private:
+  methslotview* mView;
+  short mSlot;
+};
+
 void moveto(tqfld* f, const qrect& r) {
   WNDmoveWindow(f->frameHwnd(), r.left, r.top, r.right - r.left + 1, r.bottom - r.top + 1, 1);
 }
@@ -76,8 +94,8 @@ methslotview::look methslotview::lookof(short s) {
   if ((s >= 8 && s <= 11) || s == 29 || s == 30 || (s >= 32 && s <= 35)) return look::check;
   if (s >= pane::kRadioFirst && s <= pane::kRadioLast) return look::radio;
   if (among(s, kListSlots)) return look::list;
-  // 16 is never shown; the key recording buttons (27, 28) and the
-  // message button (38) are not drawn here.
+  if (s == kRecordSlot || s == kStopSlot) return look::button;
+  // 16 is never shown; the message button (38) is not drawn here.
   return look::none;
 }
 
@@ -127,6 +145,15 @@ void methslotview::make(tqfld* parent, methpaneowner* owner, const GDItextSpecSt
         c.kind = tqfListField::kKind;
         f = new tqfMethList(tqfListField::kKind, &c, owner);
         break;
+      case look::button: {
+        c.kind = tqfPush::kKind;
+        auto* button = new slotbutton(&c, this, s);
+        str255 text;
+        rstr(kButtonText + s, text);
+        button->setlabel(std::string(text.view()));
+        f = button;
+        break;
+      }
       case look::none:
         break;
     }
@@ -209,8 +236,11 @@ void methslotview::show(const methentrypane& pane, const qrect& r, bool shown) {
   const int32_t optionsright = uses(pane::kComment) ? right - kLeastComment : right;
   for (short s : used) {
     const look l = lookof(s);
-    if (l != look::check && l != look::radio) continue;
-    const int32_t width = kBoxWidth + GDItextWidth(pane.at(s).label, mFont.font, mFont.style);
+    if (l != look::check && l != look::radio && l != look::button) continue;
+    const int32_t width = l == look::button
+                              ? kButtonPad + GDItextWidth(static_cast<tqfPush*>(control(s))->label(), mFont.font,
+                                                          mFont.style)
+                              : kBoxWidth + GDItextWidth(pane.at(s).label, mFont.font, mFont.style);
     if (x + width - 1 > optionsright) break;
     placeslot(s, pane.at(s), qrect{row(2), x, row(2) + kRowHeight - 1, x + width - 1});
     x += width + kGap;
@@ -235,6 +265,14 @@ void methslotview::placeslot(short s, const methentrypane::slot& value, const qr
       box->setlabel(value.label);
       box->checkNoDraw(value.checked ? 1 : 0);
       setCheckOrRadioTooltip(value.tip, box);
+      break;
+    }
+    case look::button: {
+      // Shown anew, nothing records: recording starts with 27.
+      const bool record = s == kRecordSlot;
+      f->setReadOnly(!record);
+      if (auto* calc = dynamic_cast<tqfMethEntry*>(control(pane::kCalc)); calc != nullptr && record)
+        calc->setrecording(false);
       break;
     }
     case look::list: {
@@ -289,6 +327,7 @@ bool methslotview::read(methentrypane& pane) {
           }
         break;
       }
+      case look::button:
       case look::none:
         break;
     }
@@ -320,3 +359,23 @@ bool methslotview::picked(methentrypane& pane, const tqfld* list, int32_t row) {
 }
 
 bool methslotview::isfield(short s) { return lookof(s) == look::edit; }
+
+void methslotview::pressed(short s) {
+  auto* calc = dynamic_cast<tqfMethEntry*>(control(pane::kCalc));
+  tqfld* record = control(kRecordSlot);
+  tqfld* stop = control(kStopSlot);
+  if (calc == nullptr || record == nullptr || stop == nullptr || !calc->isVisible(0)) return;
+  const bool start = s == kRecordSlot;
+  if (start == calc->recording()) return;
+  if (start) {
+    calc->setrecording(true);
+  } else {
+    calc->setrecording(false);
+    tqfld::setCurField(calc);
+    tqfld::setFocusField(calc);
+  }
+  record->setReadOnly(start);
+  stop->setReadOnly(!start);
+  record->inval(nullptr);
+  stop->inval(nullptr);
+}

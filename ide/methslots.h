@@ -49,6 +49,13 @@ class methslotview {
   bool picked(methentrypane& pane, const tqfld* list, int32_t row);
   // Slot s is shown in a field one types into (else a box or a list).
   static bool isfield(short s);
+  // A slot's push button clicked: 27 starts recording keys into the
+  // calculation field (27 then read-only, 28 not), 28 stops it and gives
+  // the field the keys again.
+  void pressed(short s);
+  // The slots' push buttons, and their texts (kButtonText + the slot).
+  static constexpr short kRecordSlot = 27, kStopSlot = 28;
+  static constexpr int32_t kButtonText = 900;
 
   // Slot s's control and label (null: none, or gone with the window).
   tqfld* control(short s) const;
@@ -58,7 +65,7 @@ class methslotview {
 
  private:
   static constexpr short kSlots = methentrypane::kLastSlot + 1;
-  enum class look : uchar { none, edit, check, radio, list };
+  enum class look : uchar { none, edit, check, radio, list, button };
   static look lookof(short s);
   void placeslot(short s, const methentrypane::slot& value, const qrect& r);
   void hideall();

@@ -29,6 +29,7 @@
 #include "fields/fldevent.h"
 #include "fields/tqfcheck.h"
 #include "fields/tqfedit.h"
+#include "fields/tqfpush.h"
 #include "fields/tqffontcombo.h"
 #include "ide/methfontsdlg.h"
 #include "ide/methpanes.h"
@@ -1447,6 +1448,57 @@ TEST_F(MethEditor, KeysAreRecordedIntoTheEntryByName) {
   EXPECT_EQ(entry->gettext().size(), tqfMethEntry::kMostRecorded - 1);
   entry->killFocus();
   EXPECT_FALSE(entry->recording());
+}
+
+// A command that takes keys shows the two recording buttons: Record keys
+// makes the calculation field record (itself then read-only, Stop
+// recording not), a key goes in by its name, and Stop recording ends it
+// and gives the field its keys back; a command without them hides them.
+TEST_F(MethEditor, TheRecordingButtonsRecordKeysIntoTheCalculation) {
+  const int32_t cls = sums();
+  tqfMethodEditor* e = pickedon(cls, kSqcQueueKeys);
+  ASSERT_NE(e, nullptr);
+  methslotview& view = e->entryslots();
+  auto* record = static_cast<tqfPush*>(view.control(methslotview::kRecordSlot));
+  auto* stop = static_cast<tqfPush*>(view.control(methslotview::kStopSlot));
+  auto* calc = static_cast<tqfMethEntry*>(view.control(5));
+  ASSERT_TRUE(record->isVisible(0));
+  ASSERT_TRUE(stop->isVisible(0));
+  EXPECT_EQ(record->label(), "Record keys");
+  EXPECT_EQ(stop->label(), "Stop recording");
+  EXPECT_FALSE(record->isReadOnly());
+  EXPECT_TRUE(stop->isReadOnly()) << "nothing records yet";
+  qrect r5, r27;
+  calc->getHwndRect(&r5);
+  record->getHwndRect(&r27);
+  EXPECT_GT(r27.top, r5.bottom) << "the buttons stand under the calculation";
+  wndevents::updateWindows();
+  EXPECT_TRUE(golden::matches(e->getwnd()->window()->backbuffer(), "method_entry_record", golden::tolerance{40, 800}));
+
+  record->buttNotify(makekey(0, 0, 0, 0), 0);
+  EXPECT_TRUE(calc->recording());
+  EXPECT_TRUE(record->isReadOnly());
+  EXPECT_FALSE(stop->isReadOnly());
+  qkey a = makekey(static_cast<uchar>('a'), 0, 0, 0);
+  EXPECT_TRUE(calc->key(calc->hwnd(), kWMkeyDown, &a, 1));
+  qRecordKey k;
+  str255 name;
+  k.convToText(a, name);
+  EXPECT_EQ(calc->gettext(), std::string(name.view()));
+  stop->buttNotify(makekey(0, 0, 0, 0), 0);
+  EXPECT_FALSE(calc->recording());
+  EXPECT_EQ(tqfld::smCurField, calc) << "the field has the keys again";
+  EXPECT_FALSE(record->isReadOnly());
+  EXPECT_TRUE(stop->isReadOnly());
+  // Return now enters the line with the recorded key.
+  qkey ret = makekey(vkReturn, 0, 0, 0);
+  EXPECT_TRUE(calc->key(calc->hwnd(), kWMkeyDown, &ret, 1));
+  EXPECT_NE(e->linetext(3).find(std::string(name.view())), std::string::npos) << e->linetext(3);
+
+  e->setcf1(3);
+  e->pickcommand(static_cast<short>(kSqcQueueScroll));
+  EXPECT_FALSE(record->isVisible(0));
+  EXPECT_FALSE(stop->isVisible(0));
 }
 
 // Whole methods copied and pasted, in the same class (the name taken gets
