@@ -12,6 +12,7 @@
 #include "fields/tqfcheck.h"
 #include "fields/tqfedit.h"
 #include "fields/tqfpush.h"
+#include "ide/fldname.h"
 #include "ide/methpanes.h"
 #include "platform/fontmetrics.h"
 #include "platform/hwnd.h"
@@ -68,6 +69,20 @@ void setCheckOrRadioTooltip(const std::string& description, tqfld* f) {
   calc.getbinary(stored, n, lock);
   f->toolTipCalc(stored, static_cast<short>(n));
 }
+
+// An operand's field-name entry: Return and Escape go to the editor, as
+// in the other entries; leaving it checks the name.
+class tqfMethName : public tqfFldname {
+ public:
+  tqfMethName(FLDcreateStruct* create, methpaneowner* owner) : tqfFldname(create), mOwner(owner) {}
+  bool key(HWNDstruct* hwnd, unsigned msg, qkey* k, uchar mayRunMethods) override {
+    if (methentrykey(this, mOwner, msg, k, gettext())) return true;
+    return tqfFldname::key(hwnd, msg, k, mayRunMethods);
+  }
+
+ private:
+  methpaneowner* mOwner;
+};
 
 // A slot's push button: a click goes to the slots.
 class slotbutton : public tqfPush {
@@ -162,7 +177,34 @@ void methslotview::make(tqfld* parent, methpaneowner* owner, const GDItextSpecSt
     f->setup(&c);
     f->setVisible(false);
     mControls[static_cast<size_t>(s)] = f;
+    if (s == pane::kOp1 || s == pane::kOp2) {
+      FLDcreateStruct n = panerecord(parent, kNameNumber + s, nowhere, 0, 1);
+      n.kind = tqfEdit::kKind;
+      auto* name = new tqfMethName(&n, owner);
+      name->setTextSpec(font);
+      name->setBackgroundFill(0, 0, paneback);
+      name->setup(&n);
+      name->setVisible(false);
+      mNames[static_cast<size_t>(s - pane::kOp1)] = name;
+    }
   }
+}
+
+tqfFldname* methslotview::namecontrol(short s) const {
+  if (s != pane::kOp1 && s != pane::kOp2) return nullptr;
+  tqfFldname* f = mNames[static_cast<size_t>(s - pane::kOp1)];
+  return tqfld::isValid(f) ? f : nullptr;
+}
+
+void methslotview::setnamelocation(const locptype& loc) {
+  mNameLoc = loc;
+  for (short s : {pane::kOp1, pane::kOp2})
+    if (tqfFldname* f = namecontrol(s)) {
+      const std::string text = f->gettext();
+      fldfnxn none;
+      f->setfldname(loc, none, f->option());
+      f->settext(text);
+    }
 }
 
 tqfld* methslotview::label(short s) const {
@@ -171,6 +213,8 @@ tqfld* methslotview::label(short s) const {
 }
 
 tqfld* methslotview::control(short s) const {
+  if (mNamed)
+    if (tqfFldname* f = namecontrol(s)) return f;
   return s >= 0 && s < kSlots && tqfld::isValid(mControls[static_cast<size_t>(s)]) ? mControls[static_cast<size_t>(s)]
                                                                                     : nullptr;
 }
@@ -178,13 +222,14 @@ tqfld* methslotview::control(short s) const {
 short methslotview::slotof(const tqfld* f) const {
   if (f == nullptr) return 0;
   for (short s = pane::kFirstSlot; s <= pane::kLastSlot; ++s)
-    if (mControls[static_cast<size_t>(s)] == f) return s;
+    if (mControls[static_cast<size_t>(s)] == f || (namecontrol(s) != nullptr && namecontrol(s) == f)) return s;
   return 0;
 }
 
 void methslotview::hideall() {
   for (short s = pane::kFirstSlot; s <= pane::kLastSlot; ++s) {
-    if (tqfld* f = control(s)) f->setVisible(false);
+    if (tqfld* f = mControls[static_cast<size_t>(s)]; tqfld::isValid(f)) f->setVisible(false);
+    if (tqfld* f = namecontrol(s)) f->setVisible(false);
     if (tqfld* l = label(s)) l->setVisible(false);
   }
 }
@@ -192,6 +237,15 @@ void methslotview::hideall() {
 void methslotview::show(const methentrypane& pane, const qrect& r, bool shown) {
   mPlace = r;
   hideall();
+  // Operands that name a field or variable (the numbered mode also a
+  // field number) are typed into field-name entries.
+  const short mode = pane.info().opkind;
+  mNamed = mode == sqcinfo::kOpName || mode == sqcinfo::kOpNameFlag;
+  for (short s : {pane::kOp1, pane::kOp2})
+    if (tqfFldname* f = namecontrol(s)) {
+      fldfnxn none;
+      f->setfldname(mNameLoc, none, mode == sqcinfo::kOpNameFlag ? 1 : 0);
+    }
   if (!shown || r.right < r.left || r.bottom < r.top) return;
   const std::vector<short> used = pane.usedslots();
   const auto uses = [&](short s) { return std::find(used.begin(), used.end(), s) != used.end(); };

@@ -20,6 +20,7 @@
 
 class methpaneowner;
 class tqfEdit;
+class tqfFldname;
 
 class methslotview {
  public:
@@ -27,7 +28,7 @@ class methslotview {
   static constexpr int32_t kHeight = 3 * kRowHeight + 2 * kGap;
   // The number of slot s's control (labels kLabelNumber + s), clear of
   // the editor's own panes.
-  static constexpr int32_t kControlNumber = 1000, kLabelNumber = 1900;
+  static constexpr int32_t kControlNumber = 1000, kLabelNumber = 1900, kNameNumber = 1950;
   // The most lists shown side by side, and the widest one.
   static constexpr int32_t kMostLists = 2, kListWidth = 200;
 
@@ -57,7 +58,13 @@ class methslotview {
   static constexpr short kRecordSlot = 27, kStopSlot = 28;
   static constexpr int32_t kButtonText = 900;
 
-  // Slot s's control and label (null: none, or gone with the window).
+  // The place the operands' field names are found in (the method's line
+  // context; it must stay valid until the next one is given).
+  void setnamelocation(const locptype& loc);
+
+  // Slot s's control and label (null: none, or gone with the window); an
+  // operand's is a field-name entry while the command takes a field or
+  // variable name there, else a plain entry.
   tqfld* control(short s) const;
   tqfld* label(short s) const;
   // The slot whose control f is (0: none).
@@ -73,6 +80,12 @@ class methslotview {
   // box's check), as the pane gave them.
   std::array<methentrypane::slot, kSlots> mValues{};
   std::array<tqfld*, kSlots> mControls{};
+  // The operands' field-name entries (slots 6 and 7), shown in place of
+  // their plain entries while names are wanted.
+  std::array<tqfFldname*, 2> mNames{};
+  bool mNamed = false;
+  locptype mNameLoc{};
+  tqfFldname* namecontrol(short s) const;
   std::array<tqfEdit*, kSlots> mLabels{};
   GDItextSpecStruct mFont{};
   qrect mPlace{0, 0, -1, -1};

@@ -30,6 +30,7 @@
 #include "fields/tqfcheck.h"
 #include "fields/tqfedit.h"
 #include "fields/tqfpush.h"
+#include "ide/fldname.h"
 #include "fields/tqffontcombo.h"
 #include "ide/methfontsdlg.h"
 #include "ide/methpanes.h"
@@ -1499,6 +1500,52 @@ TEST_F(MethEditor, TheRecordingButtonsRecordKeysIntoTheCalculation) {
   e->pickcommand(static_cast<short>(kSqcQueueScroll));
   EXPECT_FALSE(record->isVisible(0));
   EXPECT_FALSE(stop->isVisible(0));
+}
+
+// An operand that names a field or variable is typed into a field-name
+// entry that finds names where the method runs (the numbered mode for a
+// command that may take a field number too); an operand of another mode
+// is a plain entry. The name typed goes into the line with Return and
+// shows again with it.
+TEST_F(MethEditor, AnOperandNamingAFieldIsAFieldNameEntry) {
+  const int32_t cls = sums();
+  const struct {
+    uint16_t command;
+    bool named;
+    uchar option;
+  } cases[] = {{kCmdCalculate, true, 0}, {kSqcMergeList, true, 1}, {kSqcUseTimerMethod, false, 0}};
+  tqfMethodEditor* e = open(cls);
+  ASSERT_NE(e, nullptr);
+  methslotview& view = e->entryslots();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.command);
+    e->setcf1(3);
+    e->pickcommand(static_cast<short>(c.command));
+    tqfld* op = view.control(6);
+    ASSERT_NE(op, nullptr);
+    ASSERT_TRUE(op->isVisible(0));
+    auto* name = dynamic_cast<tqfFldname*>(op);
+    EXPECT_EQ(name != nullptr, c.named);
+    EXPECT_EQ(view.slotof(op), 6);
+    if (name == nullptr) continue;
+    EXPECT_EQ(name->option(), c.option);
+    name->settext("cv_n");
+    fldfnxn ref;
+    EXPECT_TRUE(name->getfldname(ref)) << "the class's variable is found where the method runs";
+    name->settext("nosuchname");
+    EXPECT_FALSE(name->getfldname(ref));
+  }
+  e->setcf1(3);
+  e->pickcommand(static_cast<short>(kCmdCalculate));
+  auto* name = dynamic_cast<tqfFldname*>(view.control(6));
+  ASSERT_NE(name, nullptr);
+  name->settext("cv_n");
+  static_cast<tqfEdit*>(view.control(5))->settext("4");
+  qkey ret = makekey(vkReturn, 0, 0, 0);
+  EXPECT_TRUE(name->key(name->hwnd(), kWMkeyDown, &ret, 1));
+  EXPECT_NE(e->linetext(3).find("cv_n"), std::string::npos) << e->linetext(3);
+  e->setcf1(3);
+  EXPECT_EQ(static_cast<tqfEdit*>(view.control(6))->gettext(), "cv_n");
 }
 
 // Whole methods copied and pasted, in the same class (the name taken gets
