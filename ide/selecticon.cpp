@@ -13,10 +13,13 @@
 #include "core/util/config.h"
 #include "core/value/fldval.h"
 #include "fields/tqfcheck.h"
+#include "fields/fldhelps.h"
 #include "fields/tqficonarray.h"
 #include "icons/iconstore.h"
+#include "ide/fvalwindow.h"
 #include "ide/idedialog.h"
 #include "ide/propinsp.h"
+#include "menus/qmenu.h"
 #include "platform/dlgdraw.h"
 #include "platform/tqwnd.h"
 #include "windows/iconpages.h"
@@ -26,6 +29,8 @@ namespace {
 
 constexpr int32_t kWindowStyle = tqwnd::kKindDocument | tqwnd::kStyleCloseBox;
 constexpr int32_t kWidth = 460, kHeight = 330;
+// Where the modal prompt opens when no place is kept.
+constexpr qpoint kPromptPlace{60, 60};
 constexpr qrect kFilesPlace{8, 8, 67, 147}, kPagesPlace{74, 8, 233, 147}, kIconsPlace{8, 155, 289, 451};
 constexpr qrect kOKPlace{298, 372, 320, 451}, kCancelPlace{298, 285, 320, 364};
 constexpr int32_t kSizeTop = 240, kSizeHeight = 16;
@@ -71,8 +76,13 @@ class choicebox : public box {
 // its entries are neither deleted nor edited.
 class seliconarray : public tqfIconArray {
  public:
-  seliconarray(FLDcreateStruct* create, std::function<void()> chosen)
-      : tqfIconArray(create, 0), mChosen(std::move(chosen)) {}
+  seliconarray(FLDcreateStruct* create, std::function<void()> chosen, std::function<bool(const qpoint&)> menu)
+      : tqfIconArray(create, 0), mChosen(std::move(chosen)), mMenu(std::move(menu)) {}
+  // A context click shows the dialog's menu.
+  int32_t contextMenuRequest(FLDcontextMenuRequest& request) override {
+    if (mMenu && mMenu(request.point)) return kCtxNone;
+    return tqfIconArray::contextMenuRequest(request);
+  }
   intptr_t WndProc(int32_t message, intptr_t wParam, intptr_t lParam) override {
     if (message != kMsgArray) return tqfIconArray::WndProc(message, wParam, lParam);
     switch (wParam) {
@@ -91,6 +101,7 @@ class seliconarray : public tqfIconArray {
 
  private:
   std::function<void()> mChosen;
+  std::function<bool(const qpoint&)> mMenu;
 };
 
 template <size_t N>
@@ -107,8 +118,19 @@ int32_t tqfSelectIconDlg::filterfor(short attribute) {
   return -1;
 }
 
+uint32_t tqfSelectIconDlg::smIconID = 0;
+
 tqfSelectIconDlg::tqfSelectIconDlg(short attribute, tqappfile* library, const qpoint& at)
     : tqwfld(kKind), mAttribute(attribute), mFilter(std::max(0, filterfor(attribute))), mLibrary(library) {
+  build(at);
+}
+
+tqfSelectIconDlg::tqfSelectIconDlg(tqappfile* library, uint32_t current)
+    : tqwfld(kKind), mAttribute(0), mFilter(kIconPages), mLibrary(library), mNoAssign(true), mPreset(current) {
+  build(kPromptPlace);
+}
+
+void tqfSelectIconDlg::build(const qpoint& at) {
   // Where the last dialog stood, else below the property's line.
   qrect place{at.v, at.h, at.v + kHeight - 1, at.h + kWidth - 1};
   CFGgetConfigRect(cfgSelectIcon, place);
@@ -136,7 +158,7 @@ tqfSelectIconDlg::tqfSelectIconDlg(short attribute, tqappfile* library, const qp
     mPageList = list(kPages, kPagesPlace);
     FLDcreateStruct a = idedialog::child(this, kIcons, tqfIconArray::kKind, kIconsPlace, 2);
     a.style |= kWSvScroll;
-    mIcons = static_cast<tqfIconArray*>(idedialog::place(new seliconarray(&a, [this] { ok(); }), a));
+    mIcons = static_cast<tqfIconArray*>(idedialog::place(new seliconarray(&a, [this] { ok(); }, [this](const qpoint& at) { return contextmenu(at); }), a));
     // The icons stand on white, as the lists' lines do.
     if (mIcons != nullptr) mIcons->setBackgroundFill(0, kIconsBack, kIconsBack);
     // The sizes: one choice each (a cursor comes in one size).
@@ -195,7 +217,8 @@ void tqfSelectIconDlg::setshownumbers(bool on) {
 void tqfSelectIconDlg::preselect() {
   // The property's icon now: its size, its source and page, the icon.
   fldval value;
-  const auto current = gPropInspector != nullptr && gPropInspector->getvalue(0, mAttribute, value)
+  const auto current = mNoAssign ? mPreset
+                       : gPropInspector != nullptr && gPropInspector->getvalue(0, mAttribute, value)
                            ? static_cast<uint32_t>(value.getlong())
                            : 0u;
   int32_t kind = 1;
@@ -318,7 +341,9 @@ uint32_t tqfSelectIconDlg::chosen() {
 }
 
 void tqfSelectIconDlg::ok() {
-  if (const uint32_t id = chosen(); id != 0 && gPropInspector != nullptr) {
+  const uint32_t id = chosen();
+  smIconID = id;
+  if (id != 0 && !mNoAssign && gPropInspector != nullptr) {
     fldval v;
     v.setlong(static_cast<int32_t>(id));
     if (!gPropInspector->assign(mAttribute, v)) return;
@@ -335,4 +360,45 @@ void tqfSelectIconDlg::paneLine(tqfld* pane, int32_t line, bool twice) {
   (void)twice;
   if (pane == mFileList && line != mSource) showsource(line);
   else if (pane == mPageList) showpage(line);
+}
+
+bool tqfSelectIconDlg::paneMenu(tqfld* pane, const qpoint& at) {
+  return mIcons != nullptr && pane == mIcons && contextmenu(at);
+}
+
+bool tqfSelectIconDlg::contextmenu(const qpoint& at) {
+  if (mIcons == nullptr || !mIcons->haswindow()) return false;
+  qmenu menu;
+  if (!menu.open(kMenu, kMenu)) return false;
+  menu.check(kCmdNumbers, mShowNumbers ? 1 : 0);
+  for (int32_t k = 1; k <= 3; ++k) menu.check(kCmdSize16 + k - 1, mSizeKind == k ? 1 : 0);
+  // A cursor comes in one size.
+  menu.enable(kCmdSize48, (mFilter & kCursorPages) != 0 ? 0 : 1);
+  const int32_t picked = menu.popup(mIcons->hwnd(), at);
+  menu.close(0, 0);
+  if (picked != 0) command(picked);
+  return true;
+}
+
+void tqfSelectIconDlg::command(int32_t id) {
+  switch (id) {
+    case kCmdSize16:
+    case kCmdSize32:
+    case kCmdSize48:
+      setsizekind(id - kCmdSize16 + 1);
+      break;
+    case kCmdNumbers:
+      setshownumbers(!mShowNumbers);
+      break;
+    default:
+      break;
+  }
+}
+
+uint32_t gSelectIconID(tqappfile* library, uchar dialogLayout, int32_t currentIcon) {
+  (void)dialogLayout;
+  tqfSelectIconDlg::smIconID = 0;
+  auto* dialog = new tqfSelectIconDlg(library, static_cast<uint32_t>(currentIcon));
+  gWaitModal(dialog->getwnd());
+  return tqfSelectIconDlg::smIconID;
 }

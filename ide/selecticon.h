@@ -23,6 +23,10 @@ class tqfCheck;
 class tqfRadio;
 
 class tqfSelectIconDlg : public tqwfld, public methpaneowner {
+ private:
+  void build(const qpoint& at);
+
+ public:
  public:
   static constexpr int32_t kKind = 32007;
   enum : int32_t { kIcons = 1, kNumbers = 6, kPages = 8, kFiles = 10, kFirstSize = 21, kOK = 24, kCancel = 25 };
@@ -33,6 +37,20 @@ class tqfSelectIconDlg : public tqwfld, public methpaneowner {
   static int32_t filterfor(short attribute);
   // Opens at a point of the screen for the attribute of the inspector.
   tqfSelectIconDlg(short attribute, tqappfile* library, const qpoint& at);
+  // Opens on an icon for the modal prompt: icon pages, nothing assigned,
+  // the choice kept for the prompt.
+  tqfSelectIconDlg(tqappfile* library, uint32_t current);
+  // The last choice (with its size bits but for a cursor), 0 for none.
+  static uint32_t smIconID;
+  // The context menu's commands: the size kinds, the numbers shown.
+  static constexpr int32_t kMenu = 21010;
+  static constexpr int32_t kCmdSize16 = 1201, kCmdSize32 = 1202, kCmdSize48 = 1203, kCmdNumbers = 1204;
+  // The context menu at a point of the icons (their client coordinates):
+  // the numbers checked when shown, the size kind checked, 48 pixels
+  // disabled for cursors; the line picked is carried out. Whether a menu
+  // showed.
+  bool contextmenu(const qpoint& at);
+  void command(int32_t id);
   ~tqfSelectIconDlg() override;
   void windowDeleted() override;
 
@@ -65,10 +83,7 @@ class tqfSelectIconDlg : public tqwfld, public methpaneowner {
   void paneTab(tqfld* pane, int32_t tab) override { (void)pane, (void)tab; }
   void paneCell(tqfld* pane, int32_t row, short column) override { (void)pane, (void)row, (void)column; }
   void paneTyped(tqfld* pane, uchar c) override { (void)pane, (void)c; }
-  bool paneMenu(tqfld* pane, const qpoint& at) override {
-    (void)pane, (void)at;
-    return false;
-  }
+  bool paneMenu(tqfld* pane, const qpoint& at) override;
 
  private:
   void clicked(int32_t number);
@@ -82,6 +97,8 @@ class tqfSelectIconDlg : public tqwfld, public methpaneowner {
   short mAttribute;
   int32_t mFilter;
   tqappfile* mLibrary;
+  bool mNoAssign = false;
+  uint32_t mPreset = 0;  // the modal prompt's current icon
   int32_t mSizeKind = 1;
   bool mShowNumbers = true;
   std::vector<std::string> mSourceNames;
@@ -95,3 +112,8 @@ class tqfSelectIconDlg : public tqwfld, public methpaneowner {
   tqfRadio* mSizes[3] = {};
   tqfCheck* mNumbers = nullptr;
 };
+
+// The modal icon prompt: the select-icon dialog over library's icons,
+// opened on currentIcon, waited for until it closes; the icon chosen (0:
+// none). (The dialog's layout flag picks no other layout here.)
+uint32_t gSelectIconID(tqappfile* library, uchar dialogLayout, int32_t currentIcon);

@@ -3,6 +3,7 @@
 // written to the class, the value lists of colour lines, and the lines
 // every object shown shares.
 
+#include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -18,6 +19,7 @@
 #include "ide/iconpagestree.h"
 #include "ide/shortcutedit.h"
 #include "core/util/keys.h"
+#include "engine/stacks.h"
 #include "core/data/lsttype.h"
 #include "fields/nodeitem.h"
 #include "platform/oswindow.h"
@@ -305,6 +307,79 @@ TEST_F(Inspector, ACursorIsPickedFromCursorPagesWithoutSizeBits) {
   EXPECT_EQ(d->pagenames(), (std::vector<std::string>{"Pointers"})) << "the library's icons again";
   d->setshownumbers(true);
   EXPECT_NE(d->icons()->viewflags() & tqfIconArray::kShowText, 0);
+  d->getwnd()->wclose(1, 0);
+  runstacks();
+}
+
+// The modal icon prompt opens on the icon it is given, waits until the
+// dialog closes and answers the icon chosen, with its size bits; nothing
+// is assigned to a property. Closed without a choice it answers 0.
+TEST_F(Inspector, TheModalIconPromptAnswersTheIconChosen) {
+  libraryiconpages pages(lib);
+  pages.add("Arrows", kPage16 | kPage32, {1001, 1002});
+  static int asked = 0;
+  static uint32_t shown = 0;
+  static bool pick = true;
+  asked = 0;
+  // The user, as the prompt waits: sees the dialog on the icon given,
+  // takes the first icon (or cancels).
+  const eventpumpproc before = seteventpump([] {
+    for (tqwnd* w = nullptr; tqwnd::nextWindow(w);)
+      if (auto* d = dynamic_cast<tqfSelectIconDlg*>(w->wfld)) {
+        ++asked;
+        shown = d->chosen();
+        if (pick) {
+          d->icons()->selectLine(1, true);
+          d->ok();
+        } else {
+          d->getwnd()->wclose(1, 0);
+        }
+        return true;
+      }
+    return false;
+  });
+  const uint32_t sized = 0x80000000u | 0x20000000u;
+  EXPECT_EQ(gSelectIconID(lib, 0, static_cast<int32_t>(1002u | sized)), 1001u | sized);
+  EXPECT_EQ(asked, 1);
+  EXPECT_EQ(shown, 1002u | sized) << "it opened on the icon given, at its size";
+  EXPECT_EQ(run("set n to $clib.$classes.Win.$iconid").n, 0) << "nothing assigned";
+  pick = false;
+  EXPECT_EQ(gSelectIconID(lib, 0, 0), 0u);
+  EXPECT_EQ(asked, 2);
+  seteventpump(before);
+  for (tqwnd* each = nullptr; tqwnd::nextWindow(each);)
+    EXPECT_EQ(dynamic_cast<tqfSelectIconDlg*>(each->wfld), nullptr) << "the prompt's dialog closed";
+}
+
+// A key for the menu that pops up next.
+void pushkey(SDL_Keycode code) {
+  SDL_Event e;
+  SDL_zero(e);
+  e.type = SDL_KEYDOWN;
+  e.key.keysym.sym = code;
+  SDL_PushEvent(&e);
+}
+
+// The icons' context menu: the numbers shown and the size, as the
+// dialog's own boxes set them.
+TEST_F(Inspector, TheIconsContextMenuSetsTheNumbersAndTheSize) {
+  libraryiconpages pages(lib);
+  pages.add("Arrows", kPage16 | kPage32, {1001});
+  auto* d = new tqfSelectIconDlg(122, lib, qpoint{100, 100});
+  d->showsource(3);
+  d->setshownumbers(true);
+  d->setsizekind(1);
+  SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+  pushkey(SDLK_DOWN);
+  pushkey(SDLK_RETURN);
+  ASSERT_TRUE(d->paneMenu(d->icons(), qpoint{20, 20}));
+  EXPECT_FALSE(d->shownumbers()) << "the first line: the numbers";
+  for (int i = 0; i < 3; ++i) pushkey(SDLK_DOWN);
+  pushkey(SDLK_RETURN);
+  ASSERT_TRUE(d->paneMenu(d->icons(), qpoint{20, 20}));
+  EXPECT_EQ(d->sizekind(), 2) << "the third line: 32 by 32";
+  d->command(tqfSelectIconDlg::kCmdSize48);
+  EXPECT_EQ(d->sizekind(), 3);
   d->getwnd()->wclose(1, 0);
   runstacks();
 }
