@@ -13,6 +13,9 @@
 #include "fields/tqfedit.h"
 #include "fields/tqfpush.h"
 #include "ide/fldname.h"
+#include "ide/fvalwindow.h"
+#include "ide/workdialog.h"
+#include "core/iface/appsvc.h"
 #include "ide/methpanes.h"
 #include "platform/fontmetrics.h"
 #include "platform/hwnd.h"
@@ -109,8 +112,8 @@ methslotview::look methslotview::lookof(short s) {
   if ((s >= 8 && s <= 11) || s == 29 || s == 30 || (s >= 32 && s <= 35)) return look::check;
   if (s >= pane::kRadioFirst && s <= pane::kRadioLast) return look::radio;
   if (among(s, kListSlots)) return look::list;
-  if (s == kRecordSlot || s == kStopSlot) return look::button;
-  // 16 is never shown; the message button (38) is not drawn here.
+  if (s == kRecordSlot || s == kStopSlot || s == kMessageSlot) return look::button;
+  // 16 is never shown.
   return look::none;
 }
 
@@ -322,6 +325,7 @@ void methslotview::placeslot(short s, const methentrypane::slot& value, const qr
       break;
     }
     case look::button: {
+      if (s == kMessageSlot) break;
       // Shown anew, nothing records: recording starts with 27.
       const bool record = s == kRecordSlot;
       f->setReadOnly(!record);
@@ -415,6 +419,10 @@ bool methslotview::picked(methentrypane& pane, const tqfld* list, int32_t row) {
 bool methslotview::isfield(short s) { return lookof(s) == look::edit; }
 
 void methslotview::pressed(short s) {
+  if (s == kMessageSlot) {
+    testmessage();
+    return;
+  }
   auto* calc = dynamic_cast<tqfMethEntry*>(control(pane::kCalc));
   tqfld* record = control(kRecordSlot);
   tqfld* stop = control(kStopSlot);
@@ -432,4 +440,26 @@ void methslotview::pressed(short s) {
   stop->setReadOnly(!start);
   record->inval(nullptr);
   stop->inval(nullptr);
+}
+
+void methslotview::testmessage() {
+  auto* operand = static_cast<tqfEdit*>(control(pane::kOp1));
+  if (operand == nullptr || !operand->isVisible(0)) return;
+  str255 text(operand->gettext().c_str(), kCsetNative);
+  uchar accepted = 0;
+  auto* dialog = new tqfWorkDialog(&text, &accepted, mNameLoc.app);
+  gWaitModal(dialog->getwnd());
+  if (!accepted) return;
+  std::string typed(text.view());
+  applyEndSqBrack(typed);
+  fldval calc;
+  if (calc.toksetcalc(mNameLoc, 0, kCsetNative, reinterpret_cast<const uchar*>(typed.data()),
+                      static_cast<int32_t>(typed.size())) != 0) {
+    str255 why;
+    rstr(kMsgNotCalculation, why);
+    okText(kMsgNotCalculation, why);
+    return;
+  }
+  operand->settext(typed);
+  operand->inval(nullptr);
 }

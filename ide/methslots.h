@@ -52,10 +52,15 @@ class methslotview {
   static bool isfield(short s);
   // A slot's push button clicked: 27 starts recording keys into the
   // calculation field (27 then read-only, 28 not), 28 stops it and gives
-  // the field the keys again.
+  // the field the keys again;
   void pressed(short s);
+  // 38 opens the working message dialog on the first operand's text,
+  // which takes the dialog's text with its square brackets completed (a
+  // text that does not build as a calculation shows message
+  // kMsgNotCalculation, and stays).
   // The slots' push buttons, and their texts (kButtonText + the slot).
-  static constexpr short kRecordSlot = 27, kStopSlot = 28;
+  static constexpr short kRecordSlot = 27, kStopSlot = 28, kMessageSlot = 38;
+  static constexpr int32_t kMsgNotCalculation = 2892;
   static constexpr int32_t kButtonText = 900;
 
   // The place the operands' field names are found in (the method's line
@@ -74,6 +79,7 @@ class methslotview {
   static constexpr short kSlots = methentrypane::kLastSlot + 1;
   enum class look : uchar { none, edit, check, radio, list, button };
   static look lookof(short s);
+  void testmessage();
   void placeslot(short s, const methentrypane::slot& value, const qrect& r);
   void hideall();
   // The values a control shows (a list's current row, an edit's text, a

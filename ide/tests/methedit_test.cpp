@@ -31,6 +31,8 @@
 #include "fields/tqfedit.h"
 #include "fields/tqfpush.h"
 #include "ide/fldname.h"
+#include "ide/workdialog.h"
+#include "engine/stacks.h"
 #include "fields/tqffontcombo.h"
 #include "ide/methfontsdlg.h"
 #include "ide/methpanes.h"
@@ -1500,6 +1502,56 @@ TEST_F(MethEditor, TheRecordingButtonsRecordKeysIntoTheCalculation) {
   e->pickcommand(static_cast<short>(kSqcQueueScroll));
   EXPECT_FALSE(record->isVisible(0));
   EXPECT_FALSE(stop->isVisible(0));
+}
+
+// The message button opens the working message dialog on the first
+// operand's text and waits for it: accepted, the operand takes the
+// dialog's text; one whose square brackets, completed, do not hold a
+// calculation is refused, and cancelled the operand keeps its text.
+TEST_F(MethEditor, TheMessageButtonEditsTheOperandInTheWorkingMessageDialog) {
+  const int32_t cls = sums();
+  tqfMethodEditor* e = pickedon(cls, kSqcShowProgress);
+  ASSERT_NE(e, nullptr);
+  methslotview& view = e->entryslots();
+  auto* button = static_cast<tqfPush*>(view.control(methslotview::kMessageSlot));
+  ASSERT_NE(button, nullptr);
+  ASSERT_TRUE(button->isVisible(0));
+  EXPECT_EQ(button->label(), "Message...");
+  auto* operand = static_cast<tqfEdit*>(view.control(6));
+  ASSERT_TRUE(operand->isVisible(0));
+  operand->settext("Saving [cv_n]");
+  static std::string given, made;
+  static bool accept = true;
+  const eventpumpproc before = seteventpump([] {
+    for (tqwnd* w = nullptr; tqwnd::nextWindow(w);)
+      if (auto* d = dynamic_cast<tqfWorkDialog*>(w->wfld)) {
+        given = std::string(d->message().view());
+        if (accept) {
+          EXPECT_TRUE(d->ok());
+          made = std::string(d->parametertext().view());
+        }
+        d->getwnd()->wclose(1, 0);
+        return true;
+      }
+    return false;
+  });
+  // The calculator the program installs checks the text.
+  dmcservice* const data = setdmcservice(namesdmcservice());
+  button->buttNotify(makekey(0, 0, 0, 0), 0);
+  EXPECT_EQ(given, "Saving [cv_n]") << "the dialog opened on the operand's text";
+  ASSERT_FALSE(made.empty());
+  EXPECT_EQ(operand->gettext(), made);
+  // An open bracket closed at the end takes in the dialog's numbers: no
+  // calculation, refused.
+  operand->settext("Saving [cv_n");
+  button->buttNotify(makekey(0, 0, 0, 0), 0);
+  EXPECT_EQ(operand->gettext(), "Saving [cv_n");
+  accept = false;
+  operand->settext("kept");
+  button->buttNotify(makekey(0, 0, 0, 0), 0);
+  EXPECT_EQ(operand->gettext(), "kept");
+  seteventpump(before);
+  setdmcservice(data);
 }
 
 // An operand that names a field or variable is typed into a field-name
