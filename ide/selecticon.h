@@ -9,6 +9,7 @@
 // the next dialog with its place.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,34 @@ class tqappfile;
 class tqfIconArray;
 class tqfCheck;
 class tqfRadio;
+
+// The whole-page view: a page kept whole shows its icon as one picture,
+// scrolled in both directions, with the icon's number in a box over it
+// while numbers show; a double click chooses it.
+class tqfFullPage : public tqfld {
+ public:
+  static constexpr int32_t kKind = 1090;
+  tqfFullPage(FLDcreateStruct* create, tqappfile* library, std::function<void()> chosen);
+  // The icon shown; the scroll ranges follow its picture's size.
+  void setIcon(int32_t id);
+  int32_t icon() const { return mIcon; }
+  // The picture's size (0 by 0 when it cannot be measured).
+  int32_t picturewidth() const { return mWidth; }
+  int32_t pictureheight() const { return mHeight; }
+  void setshownumbers(bool on) {
+    mShowNumbers = on;
+    inval(nullptr);
+  }
+  bool paint(HWNDstruct* hwnd, WNDpaintStruct* ps) override;
+  bool mouse(HWNDstruct* hwnd, unsigned msg, qkey* key, qpoint* point, uchar mayRunMethods) override;
+
+ private:
+  tqappfile* mLibrary;
+  std::function<void()> mChosen;
+  int32_t mIcon = 0;
+  int32_t mWidth = 0, mHeight = 0;
+  bool mShowNumbers = true;
+};
 
 class tqfSelectIconDlg : public tqwfld, public methpaneowner {
  private:
@@ -66,6 +95,9 @@ class tqfSelectIconDlg : public tqwfld, public methpaneowner {
   int32_t sizekind() const { return mSizeKind; }
   void setsizekind(int32_t kind);
   tqfIconArray* icons() const { return mIcons; }
+  // The whole-page view, shown in the icons' place for a page kept whole.
+  tqfFullPage* fullpage() const { return mFullPage; }
+  bool wholepage() const { return mWhole; }
   // The icons' numbers shown under them (kept for the next dialog).
   bool shownumbers() const { return mShowNumbers; }
   void setshownumbers(bool on);
@@ -109,6 +141,8 @@ class tqfSelectIconDlg : public tqwfld, public methpaneowner {
   tqfMethList* mFileList = nullptr;
   tqfMethList* mPageList = nullptr;
   tqfIconArray* mIcons = nullptr;
+  tqfFullPage* mFullPage = nullptr;
+  bool mWhole = false;  // the page shown is kept whole
   tqfRadio* mSizes[3] = {};
   tqfCheck* mNumbers = nullptr;
 };

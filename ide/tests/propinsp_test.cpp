@@ -351,6 +351,34 @@ TEST_F(Inspector, TheModalIconPromptAnswersTheIconChosen) {
     EXPECT_EQ(dynamic_cast<tqfSelectIconDlg*>(each->wfld), nullptr) << "the prompt's dialog closed";
 }
 
+// A page kept whole shows its icon in the whole-page view in the icons'
+// place; its icon is chosen without size bits, by OK or a double click.
+TEST_F(Inspector, AWholePageShowsItsIconAsOnePicture) {
+  libraryiconpages pages(lib);
+  pages.add("Arrows", kPage16 | kPage32, {1001});
+  pages.add("Backdrop", kPage32 | kPageSingle, {3001});
+  run("set code to $root.$modes.$idecall(kIdeBrowser,1,$clib.$classes.Win.$ref,0,1)");
+  ASSERT_NE(gPropInspector, nullptr);
+  auto* d = dynamic_cast<tqfSelectIconDlg*>(editline(122));
+  ASSERT_NE(d, nullptr);
+  d->showsource(3);
+  ASSERT_EQ(d->pagenames(), (std::vector<std::string>{"Arrows", "Backdrop"}));
+  d->showpage(1);
+  EXPECT_FALSE(d->wholepage());
+  EXPECT_TRUE(d->icons()->isVisible(0));
+  EXPECT_FALSE(d->fullpage()->isVisible(0));
+  d->showpage(2);
+  ASSERT_TRUE(d->wholepage());
+  EXPECT_FALSE(d->icons()->isVisible(0));
+  EXPECT_TRUE(d->fullpage()->isVisible(0));
+  EXPECT_EQ(d->fullpage()->icon(), 3001);
+  d->setsizekind(2);
+  EXPECT_EQ(d->chosen(), 3001u) << "no size bits for a whole page";
+  d->fullpage()->mouse(d->fullpage()->hwnd(), kWMlButtonDblClk, nullptr, nullptr, 1);
+  runstacks();
+  EXPECT_EQ(static_cast<uint32_t>(run("set n to $clib.$classes.Win.$iconid").n), 3001u);
+}
+
 // A key for the menu that pops up next.
 void pushkey(SDL_Keycode code) {
   SDL_Event e;
