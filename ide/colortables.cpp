@@ -225,7 +225,10 @@ bool tqfColorTableExtra::mouse(HWNDstruct* hwnd, unsigned msg, qkey* k, qpoint* 
 bool tqfColorTableExtra::key(HWNDstruct* hwnd, unsigned msg, qkey* k, uchar mayRunMethods) {
   switch (keyed(this, msg, k)) {
     case release::pick: setValue(); return true;
-    case release::cancel: return true;  // closed without telling the receiver
+    case release::cancel:
+      // Closed without telling the receiver.
+      if (mEscape) mEscape();
+      return true;
     case release::none: break;
   }
   return tqfColorTable::key(hwnd, msg, k, mayRunMethods);
@@ -297,6 +300,7 @@ bool tqfPatternTableExtra::key(HWNDstruct* hwnd, unsigned msg, qkey* k, uchar ma
   const release r = keyed(this, msg, k);
   if (r == release::none) return tqfPatternTable::key(hwnd, msg, k, mayRunMethods);
   // Escape closes without telling the receiver.
+  if (r == release::cancel && mEscape) mEscape();
   return handstyle(this, r == release::pick ? r : release::none, mReceiver, true);
 }
 
@@ -322,5 +326,6 @@ bool tqfLinestyleTableExtra::mouse(HWNDstruct* hwnd, unsigned msg, qkey* k, qpoi
 bool tqfLinestyleTableExtra::key(HWNDstruct* hwnd, unsigned msg, qkey* k, uchar mayRunMethods) {
   const release r = keyed(this, msg, k);
   if (r == release::none) return tqfLineTable::key(hwnd, msg, k, mayRunMethods);
+  if (r == release::cancel && mEscape) mEscape();
   return handstyle(this, r == release::pick ? r : release::none, mReceiver, true);
 }

@@ -83,6 +83,8 @@ class tqfColorTableExtra : public tqfColorTable {
   // The receiver of a table without a palette: the colour, or null on a
   // cancel.
   void setreceiver(std::function<void(const uint32_t*)> receiver) { mReceiver = std::move(receiver); }
+  // What Escape does (the picker closes; the receiver hears nothing).
+  void setescape(std::function<void()> escape) { mEscape = std::move(escape); }
 
   bool mouse(HWNDstruct* hwnd, unsigned msg, qkey* key, qpoint* point, uchar mayRunMethods) override;
   bool key(HWNDstruct* hwnd, unsigned msg, qkey* key, uchar mayRunMethods) override;
@@ -100,6 +102,7 @@ class tqfColorTableExtra : public tqfColorTable {
   bool mUserMode = false;
   short mMarks = 0;
   std::function<void(const uint32_t*)> mReceiver;
+  std::function<void()> mEscape;
 };
 
 // The pattern and line-style pickers' tables: 4 by 4 cells; the value of
@@ -111,11 +114,13 @@ class tqfPatternTableExtra : public tqfPatternTable {
   void setInitialPattern(int32_t value);
   int32_t value() const;
   void setreceiver(std::function<void(const int32_t*)> receiver) { mReceiver = std::move(receiver); }
+  void setescape(std::function<void()> escape) { mEscape = std::move(escape); }
   bool mouse(HWNDstruct* hwnd, unsigned msg, qkey* key, qpoint* point, uchar mayRunMethods) override;
   bool key(HWNDstruct* hwnd, unsigned msg, qkey* key, uchar mayRunMethods) override;
 
  private:
   std::function<void(const int32_t*)> mReceiver;
+  std::function<void()> mEscape;
 };
 
 class tqfLinestyleTableExtra : public tqfLineTable {
@@ -126,11 +131,13 @@ class tqfLinestyleTableExtra : public tqfLineTable {
   void setInitialLine(int32_t value);
   int32_t value() const;
   void setreceiver(std::function<void(const int32_t*)> receiver) { mReceiver = std::move(receiver); }
+  void setescape(std::function<void()> escape) { mEscape = std::move(escape); }
   bool mouse(HWNDstruct* hwnd, unsigned msg, qkey* key, qpoint* point, uchar mayRunMethods) override;
   bool key(HWNDstruct* hwnd, unsigned msg, qkey* key, uchar mayRunMethods) override;
 
  private:
   std::function<void(const int32_t*)> mReceiver;
+  std::function<void()> mEscape;
 };
 
 // The pattern and line-style pickers' cell: a 0-based value's column and

@@ -122,6 +122,7 @@ TEST_F(PaletteParts, TheSampleShowsTheTableCellOrItsBaseAndNamesTheColour) {
   EXPECT_EQ(samplecolourtext(0x0000FF, false), "Red 255, green 0, blue 0");
   EXPECT_EQ(samplecolourtext(0x0000FF, true), "Click to pick");
   EXPECT_EQ(samplecolourtext(static_cast<int32_t>(0x80000005), false), "kColorWindow");
+  EXPECT_EQ(samplecolourtext(static_cast<int32_t>(0x80000031), false), "no colour") << "no colour has no constant";
   // Black text above mid grey, white at it and below.
   EXPECT_FALSE(sampletextblack(0x808080));
   EXPECT_TRUE(sampletextblack(0x808081));

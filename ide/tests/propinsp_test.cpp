@@ -6,6 +6,8 @@
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <optional>
 #include <string>
 
 #include "core/value/fldval.h"
@@ -26,6 +28,9 @@
 #include "platform/tests/golden.h"
 #include "ide/multilinebox.h"
 #include "ide/selecticon.h"
+#include "ide/colortables.h"
+#include "ide/multicolour.h"
+#include "ide/proppopups.h"
 #include "icons/iconcrb.h"
 #include "icons/iconstore.h"
 #include "windows/iconpages.h"
@@ -377,6 +382,58 @@ TEST_F(Inspector, AWholePageShowsItsIconAsOnePicture) {
   d->fullpage()->mouse(d->fullpage()->hwnd(), kWMlButtonDblClk, nullptr, nullptr, 1);
   runstacks();
   EXPECT_EQ(static_cast<uint32_t>(run("set n to $clib.$classes.Win.$iconid").n), 3001u);
+}
+
+// A colour, pattern or line-style line opens its pop-up picker under the
+// line, on the value; a pick assigns it and closes the pop-up, Escape
+// closes it with the value as it was.
+TEST_F(Inspector, ColourAndPatternLinesPickInTheirPopUps) {
+  run("set code to $root.$modes.$idecall(kIdeBrowser,1,$clib.$classes.Win.$objs.1.$ref,0,1)");
+  ASSERT_NE(gPropInspector, nullptr);
+  const auto find = [](int16_t kind) -> std::optional<propline> {
+    for (const propline& p : gPropInspector->alllines())
+      if (p.kind == kind && p.assignable) return p;
+    return std::nullopt;
+  };
+  const std::optional<propline> colour = find(kPropKindColour);
+  ASSERT_TRUE(colour.has_value());
+  ASSERT_TRUE(gPropInspector->selectanum(colour->anum));
+  gPropInspector->editcurrent();
+  auto* popup = dynamic_cast<popupPropColor*>(popupProp::open());
+  ASSERT_NE(popup, nullptr) << "the colour pop-up opened";
+  ASSERT_NE(popup->palette(), nullptr);
+  EXPECT_EQ(popup->palette()->colour(), static_cast<int32_t>(std::strtoll(colour->value.c_str(), nullptr, 10)));
+  wndevents::updateWindows();
+  EXPECT_TRUE(golden::matches(popup->getwnd()->window()->backbuffer(), "inspector_colour_popup", golden::tolerance{8, 60}));
+  popup->palette()->picked(0x0000FF);
+  runstacks();
+  EXPECT_EQ(popupProp::open(), nullptr) << "closed by the pick";
+  EXPECT_EQ(line(colour->name)->value, "255");
+
+  const std::optional<propline> pattern = find(kPropKindPattern);
+  ASSERT_TRUE(pattern.has_value()) << "a field has a pattern property";
+  ASSERT_TRUE(gPropInspector->selectanum(pattern->anum));
+  const std::string before = line(pattern->name)->value;
+  gPropInspector->editcurrent();
+  auto* patterns = dynamic_cast<popupPropPattern*>(popupProp::open());
+  ASSERT_NE(patterns, nullptr);
+  EXPECT_EQ(std::to_string(patterns->table()->value()), before) << "open on the value";
+  tqfld::setFocusField(patterns->table());
+  qkey escape = makekey(vkEscape, 0, 0, 0);
+  EXPECT_TRUE(patterns->table()->key(patterns->table()->hwnd(), kWMkeyDown, &escape, 1));
+  runstacks();
+  EXPECT_EQ(popupProp::open(), nullptr) << "Escape closes it";
+  EXPECT_EQ(line(pattern->name)->value, before);
+  gPropInspector->editcurrent();
+  patterns = dynamic_cast<popupPropPattern*>(popupProp::open());
+  ASSERT_NE(patterns, nullptr);
+  patterns->table()->setInitialPattern(6);
+  tqfld::setFocusField(patterns->table());
+  qkey ret = makekey(vkReturn, 0, 0, 0);
+  EXPECT_TRUE(patterns->table()->key(patterns->table()->hwnd(), kWMkeyDown, &ret, 1));
+  runstacks();
+  EXPECT_EQ(popupProp::open(), nullptr);
+  EXPECT_EQ(line(pattern->name)->value, "6");
 }
 
 // A key for the menu that pops up next.
