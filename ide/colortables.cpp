@@ -277,55 +277,35 @@ void tqfColorTableExtra::paintOneCell(qselectcell cell, HDCstruct* dc) {
 
 // ---------------------------------------------------------------- pattern and line-style tables
 
-tqfPatternTableExtra::tqfPatternTableExtra(FLDcreateStruct* create) : tqfPatternTable(create) {}
-
-void tqfPatternTableExtra::setInitialPattern(int32_t value) {
+template <class base, int32_t first>
+void tqfStyleTableExtra<base, first>::setInitialValue(int32_t value) {
   const qselectcell cell = stylecell(value);
-  changeCell(false, cell, false);
-  setsavedcell(cell);
-  inval(nullptr);
+  this->changeCell(false, cell, false);
+  this->setsavedcell(cell);
+  this->inval(nullptr);
 }
 
-int32_t tqfPatternTableExtra::value() const {
-  const qselectcell c = currentcell();
-  return (c.row - 1) * kStyleSide + c.column - 1;
+template <class base, int32_t first>
+int32_t tqfStyleTableExtra<base, first>::value() const {
+  const qselectcell c = this->currentcell();
+  return (c.row - 1) * kStyleSide + c.column - 1 + first;
 }
 
-bool tqfPatternTableExtra::mouse(HWNDstruct* hwnd, unsigned msg, qkey* k, qpoint* point, uchar mayRunMethods) {
+template <class base, int32_t first>
+bool tqfStyleTableExtra<base, first>::mouse(HWNDstruct* hwnd, unsigned msg, qkey* k, qpoint* point,
+                                             uchar mayRunMethods) {
   const release r = released(this, msg, point);
-  return handstyle(this, r, mReceiver, tqfPatternTable::mouse(hwnd, msg, k, point, mayRunMethods));
+  return handstyle(this, r, mReceiver, base::mouse(hwnd, msg, k, point, mayRunMethods));
 }
 
-bool tqfPatternTableExtra::key(HWNDstruct* hwnd, unsigned msg, qkey* k, uchar mayRunMethods) {
+template <class base, int32_t first>
+bool tqfStyleTableExtra<base, first>::key(HWNDstruct* hwnd, unsigned msg, qkey* k, uchar mayRunMethods) {
   const release r = keyed(this, msg, k);
-  if (r == release::none) return tqfPatternTable::key(hwnd, msg, k, mayRunMethods);
+  if (r == release::none) return base::key(hwnd, msg, k, mayRunMethods);
   // Escape closes without telling the receiver.
   if (r == release::cancel && mEscape) mEscape();
   return handstyle(this, r == release::pick ? r : release::none, mReceiver, true);
 }
 
-tqfLinestyleTableExtra::tqfLinestyleTableExtra(FLDcreateStruct* create) : tqfLineTable(create) {}
-
-void tqfLinestyleTableExtra::setInitialLine(int32_t value) {
-  const qselectcell cell = stylecell(value);
-  changeCell(false, cell, false);
-  setsavedcell(cell);
-  inval(nullptr);
-}
-
-int32_t tqfLinestyleTableExtra::value() const {
-  const qselectcell c = currentcell();
-  return (c.row - 1) * kStyleSide + c.column;
-}
-
-bool tqfLinestyleTableExtra::mouse(HWNDstruct* hwnd, unsigned msg, qkey* k, qpoint* point, uchar mayRunMethods) {
-  const release r = released(this, msg, point);
-  return handstyle(this, r, mReceiver, tqfLineTable::mouse(hwnd, msg, k, point, mayRunMethods));
-}
-
-bool tqfLinestyleTableExtra::key(HWNDstruct* hwnd, unsigned msg, qkey* k, uchar mayRunMethods) {
-  const release r = keyed(this, msg, k);
-  if (r == release::none) return tqfLineTable::key(hwnd, msg, k, mayRunMethods);
-  if (r == release::cancel && mEscape) mEscape();
-  return handstyle(this, r == release::pick ? r : release::none, mReceiver, true);
-}
+template class tqfStyleTableExtra<tqfPatternTable, 0>;
+template class tqfStyleTableExtra<tqfLineTable, 1>;

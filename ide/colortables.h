@@ -106,12 +106,13 @@ class tqfColorTableExtra : public tqfColorTable {
 };
 
 // The pattern and line-style pickers' tables: 4 by 4 cells; the value of
-// a cell is its pattern (0 to 15) or line style (1 to 16).
-class tqfPatternTableExtra : public tqfPatternTable {
+// a cell counts from first (patterns 0 to 15, line styles 1 to 16).
+template <class base, int32_t first>
+class tqfStyleTableExtra : public base {
  public:
-  explicit tqfPatternTableExtra(FLDcreateStruct* create);
-  // The cell of pattern value (from 0) becomes current and the previous.
-  void setInitialPattern(int32_t value);
+  explicit tqfStyleTableExtra(FLDcreateStruct* create) : base(create) {}
+  // The cell of the 0-based value becomes current and the previous.
+  void setInitialValue(int32_t value);
   int32_t value() const;
   void setreceiver(std::function<void(const int32_t*)> receiver) { mReceiver = std::move(receiver); }
   void setescape(std::function<void()> escape) { mEscape = std::move(escape); }
@@ -123,21 +124,18 @@ class tqfPatternTableExtra : public tqfPatternTable {
   std::function<void()> mEscape;
 };
 
-class tqfLinestyleTableExtra : public tqfLineTable {
+class tqfPatternTableExtra : public tqfStyleTableExtra<tqfPatternTable, 0> {
  public:
-  explicit tqfLinestyleTableExtra(FLDcreateStruct* create);
-  // The cell of the 0-based value becomes current and the previous (a line
-  // style w opens at setInitialLine(w - 1)).
-  void setInitialLine(int32_t value);
-  int32_t value() const;
-  void setreceiver(std::function<void(const int32_t*)> receiver) { mReceiver = std::move(receiver); }
-  void setescape(std::function<void()> escape) { mEscape = std::move(escape); }
-  bool mouse(HWNDstruct* hwnd, unsigned msg, qkey* key, qpoint* point, uchar mayRunMethods) override;
-  bool key(HWNDstruct* hwnd, unsigned msg, qkey* key, uchar mayRunMethods) override;
+  using tqfStyleTableExtra::tqfStyleTableExtra;
+  // Pattern value (from 0) opens current.
+  void setInitialPattern(int32_t value) { setInitialValue(value); }
+};
 
- private:
-  std::function<void(const int32_t*)> mReceiver;
-  std::function<void()> mEscape;
+class tqfLinestyleTableExtra : public tqfStyleTableExtra<tqfLineTable, 1> {
+ public:
+  using tqfStyleTableExtra::tqfStyleTableExtra;
+  // A line style w opens at setInitialLine(w - 1).
+  void setInitialLine(int32_t value) { setInitialValue(value); }
 };
 
 // The pattern and line-style pickers' cell: a 0-based value's column and

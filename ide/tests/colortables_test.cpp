@@ -13,6 +13,7 @@
 #include "ide/colortables.h"
 #include "ide/idedialog.h"
 #include "ide/tests/browserfx.h"
+#include "ide/tests/holderfx.h"
 #include "platform/dlgdraw.h"
 #include "platform/hwnd.h"
 #include "platform/oswindow.h"
@@ -23,22 +24,13 @@
 
 namespace {
 
-class holder : public tqwfld {
- public:
-  holder() : tqwfld(32008) {
-    setWind(new tqwnd(this, qrect{100, 100, 100 + 179, 100 + 340}, tqwnd::kKindDocument, 0));
-    if (setupInWindow()) setBackgroundFill(0, 0, dlgdraw::kBackground);
-  }
-  ~holder() override { deleteownwindow(this); }
-};
-
 constexpr int16_t kCell = 10;
 
 class ColourTables : public browsertest::ClassBrowser {
  protected:
   void SetUp() override {
     ClassBrowser::SetUp();
-    top = new holder();
+    top = new idetest::holder(32008, qrect{100, 100, 100 + 179, 100 + 340});
   }
   void TearDown() override {
     delete top;
@@ -58,7 +50,7 @@ class ColourTables : public browsertest::ClassBrowser {
   static qselectcell cellof(int n, int columns) {
     return qselectcell{static_cast<int16_t>((n - 1) % columns + 1), static_cast<int16_t>((n - 1) / columns + 1)};
   }
-  holder* top = nullptr;
+  idetest::holder* top = nullptr;
 };
 
 TEST_F(ColourTables, TheStandardPaletteRampsAndTakesTheBrightness) {

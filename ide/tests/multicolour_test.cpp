@@ -11,6 +11,7 @@
 #include "core/util/palette.h"
 #include "ide/multicolour.h"
 #include "ide/tests/browserfx.h"
+#include "ide/tests/holderfx.h"
 #include "platform/dlgdraw.h"
 #include "platform/hwnd.h"
 #include "platform/oswindow.h"
@@ -21,20 +22,11 @@
 
 namespace {
 
-class holder : public tqwfld {
- public:
-  holder() : tqwfld(32009) {
-    setWind(new tqwnd(this, qrect{100, 100, 100 + 299, 100 + 169}, tqwnd::kKindDocument, 0));
-    if (setupInWindow()) setBackgroundFill(0, 0, dlgdraw::kBackground);
-  }
-  ~holder() override { deleteownwindow(this); }
-};
-
 class MultiColour : public browsertest::ClassBrowser {
  protected:
   void SetUp() override {
     ClassBrowser::SetUp();
-    top = new holder();
+    top = new idetest::holder(32009, qrect{100, 100, 100 + 299, 100 + 169});
   }
   void TearDown() override {
     delete top;
@@ -49,7 +41,7 @@ class MultiColour : public browsertest::ClassBrowser {
   static int cellnumber(tqfColorTableExtra* t) {
     return t->currentcell() == qselectcell{} ? 0 : t->index(t->currentcell());
   }
-  holder* top = nullptr;
+  idetest::holder* top = nullptr;
 };
 
 TEST_F(MultiColour, AColourOpensInTheTableThatHoldsIt) {
