@@ -8,6 +8,7 @@
 #include "ide/idedialog.h"
 #include "ide/multicolour.h"
 #include "ide/propinsp.h"
+#include "platform/hwnd.h"
 #include "platform/tqwnd.h"
 #include "windows/ownwindow.h"
 
@@ -42,7 +43,16 @@ popupProp* popupProp::open() {
   return nullptr;
 }
 
+uint32_t popupProp::WndProc(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, unsigned long lParam,
+                            unsigned long extra) {
+  const uint32_t answer = tqwfld::WndProc(hwnd, msg, wParam, lParam, extra);
+  if (msg == kWMncActivate && hwnd == this->hwnd() && wParam == 0) picked(nullptr);
+  return answer;
+}
+
 void popupProp::picked(const int32_t* value) {
+  if (mClosing) return;
+  mClosing = true;
   const short anum = mAttribute;
   // Hidden first (closed between events: the pick comes from within a
   // click of its own field); assigning redraws the inspector under it.

@@ -23,6 +23,11 @@ class popupProp : public tqwfld {
   short attribute() const { return mAttribute; }
   // The open pop-up (null: none).
   static popupProp* open();
+  // Another window made active (a click outside): the pop-up closes, a
+  // cancel.
+  uint32_t WndProc(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, unsigned long lParam,
+                   unsigned long extra) override;
+  using tqwfld::WndProc;
 
  protected:
   // A pop-up of a content size at a point of the screen.
@@ -32,6 +37,7 @@ class popupProp : public tqwfld {
 
  private:
   short mAttribute;
+  bool mClosing = false;
 };
 
 class popupPropColor : public popupProp {

@@ -434,6 +434,13 @@ TEST_F(Inspector, ColourAndPatternLinesPickInTheirPopUps) {
   runstacks();
   EXPECT_EQ(popupProp::open(), nullptr);
   EXPECT_EQ(line(pattern->name)->value, "6");
+  // A click on another window, which comes forward: closed, a cancel.
+  gPropInspector->editcurrent();
+  ASSERT_NE(popupProp::open(), nullptr);
+  gPropInspector->getwnd()->tofront(1, 1);
+  runstacks();
+  EXPECT_EQ(popupProp::open(), nullptr);
+  EXPECT_EQ(line(pattern->name)->value, "6");
 }
 
 // A key for the menu that pops up next.
