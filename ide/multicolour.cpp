@@ -176,6 +176,9 @@ bool tqfMultiColorPalette::mouse(HWNDstruct* hwnd, unsigned msg, qkey* key, qpoi
     inval(nullptr);
     return true;
   }
+  // Over the palette outside the buttons the parts decide (the screen
+  // picker's mode aside).
+  if (msg == kWMmouseMove && p != nullptr && mMode != kModeScreen && isInside(*p, msg)) return true;
   return tqfld::mouse(hwnd, msg, key, p, mayRunMethods);
 }
 
@@ -286,6 +289,7 @@ void tqfMultiColorPalette::setInitialColor(bool initial) {
       const uint32_t c = t == mStdTable ? pickcolours::standard(s + 1) : pickcolours::systemchoice(s + 1);
       if (c == colour) {
         takeTable(t, cellat(s, kSideSmall));
+        if (initial) mInitial = t;
         return;
       }
     }
@@ -303,6 +307,52 @@ void tqfMultiColorPalette::setInitialColor(bool initial) {
   const qselectcell cell = found >= 0 && target == mMode ? cellat(found, kSide256) : qselectcell{};
   takeTable(mTable256, cell);
   if (initial) mInitial = mTable256;
+}
+
+bool tqfMultiColorPalette::isInside(const qpoint& p, unsigned msg) {
+  const auto within = [&p](tqfld* f) {
+    if (f == nullptr || !f->isVisible(0)) return false;
+    qrect r;
+    f->getHwndRect(&r);
+    return p.v >= r.top && p.v <= r.bottom && p.h >= r.left && p.h <= r.right;
+  };
+  const auto take = [this](tqfColorTableExtra* t) {
+    if (mCurrent != t && mCurrent != nullptr) {
+      sethilite(mCurrent, false);
+      mCurrent->changeCell(false, qselectcell{}, false);
+    }
+    sethilite(t, true);
+    mCurrent = t;
+  };
+  // The 256 table takes a press in pick state, or a move out of it.
+  const bool pick = mSample->pickstate() != 0;
+  if (within(mTable256) && ((msg == kWMlButtonDown && pick) || (msg == kWMmouseMove && !pick))) {
+    mSample->clickToPick(0);
+    take(mTable256);
+    return true;
+  }
+  for (tqfColorTableExtra* t : {mStdTable, mSysTable})
+    if (within(t)) {
+      take(t);
+      return true;
+    }
+  for (tqfld* f : {static_cast<tqfld*>(mSliders[0]), static_cast<tqfld*>(mSliders[1]),
+                   static_cast<tqfld*>(mSliders[2]), static_cast<tqfld*>(mSample)})
+    if (within(f)) return true;
+  // Outside them all: the choice the palette opened with comes back.
+  const bool moved = mCurrent != mInitial ||
+                     (mSample->samplecolour() != mSample->basecolour() && mMode != kModeRGB && mMode != kModeBrightness);
+  if (mCurrent != nullptr && mInitial != nullptr && moved) {
+    tqfColorTableExtra* initial = mInitial;
+    sethilite(mCurrent, false);
+    mCurrent->changeCell(false, qselectcell{}, false);
+    setInitialColor(false);
+    mCurrent = initial;
+    sethilite(initial, true);
+    mSample->setsamplecolour(mSample->basecolour());
+    mSample->inval(nullptr);
+  }
+  return false;
 }
 
 // ---------------------------------------------------------------- what the parts tell

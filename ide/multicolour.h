@@ -60,7 +60,13 @@ class tqfMultiColorPalette : public tqfld, public colourpalette {
   void setcolour(int32_t colour) { mColour = colour; }
   int32_t colour() const { return mColour; }
   void setInitialColor(bool initial);
+  // A point of the palette (its coordinates) under the mouse: the table
+  // under it takes the choice (the 256 table a press in pick state or a
+  // move out of it), a slider or the sample leaves it; outside them all the
+  // choice the palette opened with comes back. Whether a part took it.
+  bool isInside(const qpoint& p, unsigned msg);
   tqfColorTableExtra* currenttable() const { return mCurrent; }
+  tqfColorTableExtra* initialtable() const { return mInitial; }
   tqfColorTableExtra* table256() const { return mTable256; }
   tqfColorTableExtra* standardtable() const { return mStdTable; }
   tqfColorTableExtra* systemtable() const { return mSysTable; }

@@ -89,6 +89,30 @@ TEST_F(MultiColour, AColourOpensInTheTableThatHoldsIt) {
   EXPECT_TRUE(p->standardtable()->isVisible(0));
 }
 
+// Dragged from the table the palette opened on into another table, the
+// choice moves there; out of the palette it comes back to the opening one.
+TEST_F(MultiColour, LeavingThePaletteRestoresTheOpeningChoice) {
+  tqfMultiColorPalette* p = palette(nullptr);
+  p->setcolour(0x00CC00);
+  p->setInitialColor(true);
+  ASSERT_EQ(p->initialtable(), p->table256());
+  ASSERT_EQ(cellnumber(p->table256()), 36);
+  qrect std;
+  p->standardtable()->getHwndRect(&std);
+  EXPECT_TRUE(p->isInside(qpoint{std.top + 5, std.left + 5}, kWMmouseMove));
+  EXPECT_EQ(p->currenttable(), p->standardtable());
+  EXPECT_EQ(cellnumber(p->table256()), 0) << "the table left loses its cell";
+  EXPECT_FALSE(p->isInside(qpoint{900, 900}, kWMmouseMove));
+  EXPECT_EQ(p->currenttable(), p->table256());
+  EXPECT_EQ(cellnumber(p->table256()), 36);
+  EXPECT_EQ(p->sample()->samplecolour(), 0x00CC00);
+  // Over the sample nothing moves.
+  qrect sample;
+  p->sample()->getHwndRect(&sample);
+  EXPECT_TRUE(p->isInside(qpoint{sample.top + 2, sample.left + 2}, kWMmouseMove));
+  EXPECT_EQ(p->currenttable(), p->table256());
+}
+
 TEST_F(MultiColour, TheModeButtonsShowByTheirMaskAndChangeTheMode) {
   tqfMultiColorPalette* p = palette(nullptr);
   p->setbuttonmask(5);
