@@ -16,6 +16,7 @@
 #include "ide/proppickers.h"
 #include "ide/selobjwnd.h"
 #include "ide/tests/browserfx.h"
+#include "ide/tests/methfixture.h"
 #include "library/dformtab.h"
 #include "library/fmttables.h"
 #include "ide/iconpagestree.h"
@@ -443,15 +444,6 @@ TEST_F(Inspector, ColourAndPatternLinesPickInTheirPopUps) {
   EXPECT_EQ(line(pattern->name)->value, "6");
 }
 
-// A key for the menu that pops up next.
-void pushkey(SDL_Keycode code) {
-  SDL_Event e;
-  SDL_zero(e);
-  e.type = SDL_KEYDOWN;
-  e.key.keysym.sym = code;
-  SDL_PushEvent(&e);
-}
-
 // The icons' context menu: the numbers shown and the size, as the
 // dialog's own boxes set them.
 TEST_F(Inspector, TheIconsContextMenuSetsTheNumbersAndTheSize) {
@@ -462,12 +454,12 @@ TEST_F(Inspector, TheIconsContextMenuSetsTheNumbersAndTheSize) {
   d->setshownumbers(true);
   d->setsizekind(1);
   SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
-  pushkey(SDLK_DOWN);
-  pushkey(SDLK_RETURN);
+  methtest::pushkey(SDLK_DOWN);
+  methtest::pushkey(SDLK_RETURN);
   ASSERT_TRUE(d->paneMenu(d->icons(), qpoint{20, 20}));
   EXPECT_FALSE(d->shownumbers()) << "the first line: the numbers";
-  for (int i = 0; i < 3; ++i) pushkey(SDLK_DOWN);
-  pushkey(SDLK_RETURN);
+  for (int i = 0; i < 3; ++i) methtest::pushkey(SDLK_DOWN);
+  methtest::pushkey(SDLK_RETURN);
   ASSERT_TRUE(d->paneMenu(d->icons(), qpoint{20, 20}));
   EXPECT_EQ(d->sizekind(), 2) << "the third line: 32 by 32";
   d->command(tqfSelectIconDlg::kCmdSize48);
