@@ -142,6 +142,8 @@ tqfMethodEditor::~tqfMethodEditor() {
     dosave(1);
   }
   mUndo.alloc(0);
+  // The operands' name context ends with the method it was made for.
+  mNameContext.reset();
   // The expansion editor of this editor goes first, its text kept.
   if (tqfExpandCalc* shown = tqfExpandCalc::open(); shown != nullptr && shown->editor() == this) {
     shown->savefld();
@@ -645,6 +647,9 @@ void tqfMethodEditor::showline(short line) {
     methstore::linecontext run(mRef, mMethodRecord);
     mPane.setclass(mRef);
     mPane.setflds(shown, run.loc(), lineeditable(), inherited);
+    mNameContext.reset();
+    mNameContext = std::make_unique<methstore::linecontext>(mRef, mMethodRecord);
+    mSlots.setnamelocation(mNameContext->loc());
   }
   mSlots.refresh(mPane, lineeditable());
   if (mDebugPane) mDebugPane->lineShown();

@@ -46,6 +46,10 @@ class sqctype;
 class qmenu;
 class set255;
 
+namespace methstore {
+class linecontext;
+}
+
 class tqfMethodEditor : public tqfMmenumod, public methpaneowner {
  public:
   static constexpr int32_t kKind = kEditMethods;
@@ -527,6 +531,9 @@ class tqfMethodEditor : public tqfMmenumod, public methpaneowner {
   tqfMethEntry* mEntry = nullptr;
   methentrypane mPane;
   methslotview mSlots;  // the pane's slots drawn
+  // The line context the operands' field names are found in, made again
+  // for each line shown.
+  std::unique_ptr<methstore::linecontext> mNameContext;
   tqfMethPalette* mPalette = nullptr;
   tqfMmodTabStrip* mTabStrip = nullptr;
   tqfVarsGrid* mVarsGrid = nullptr;

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <cstring>
 
 #include "core/iface/clientsvc.h"
 #include "core/iface/dmc.h"
@@ -26,6 +27,7 @@
 #include "core/text/machine.h"
 #include "engine/notation/attnums.h"
 #include "ide/methmenus.h"
+#include "plugins/oldext.h"
 
 namespace {
 
@@ -371,13 +373,49 @@ bool methentrypane::csqcset(short command, int32_t extid, bool force, bool keep,
   return same;
 }
 
+namespace {
+
+// The design block an external command's label is asked with: the slot at
+// kAskSlot (16 bits), kAskDefault set (the external clears it when it
+// answers), its text at kAskText (a length byte, then the characters).
+constexpr size_t kAskSize = 266, kAskSlot = 6, kAskDefault = 8, kAskText = 10;
+constexpr short kAskLabels = 3;
+
+// The label an external gives slot s of its command extid (false: it
+// gives none, the resource text stands). The external is asked by its
+// name and the command's, when it is loaded.
+bool externallabel(tqappfile* library, int32_t extid, short s, std::string& label) {
+  for (const auto& item : oldext::items()) {
+    if (!item->loaded) continue;
+    for (const ExtCommand& c : item->commands) {
+      if (c.function || c.id != extid) continue;
+      uint8_t block[kAskSize] = {};
+      std::memcpy(block + kAskSlot, &s, sizeof s);
+      block[kAskDefault] = 1;
+      locptype loc;
+      loc.app = library;
+      const str255 name((item->name + "/" + c.name).c_str(), kCsetNative);
+      if (callExtensionInfo(loc, name, kAskLabels, block, static_cast<int16_t>(extid)) != 0 || block[kAskDefault] != 0)
+        return false;
+      label.assign(reinterpret_cast<const char*>(block + kAskText + 1), block[kAskText]);
+      return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
 void methentrypane::setupslot(short s, bool fresh) {
   slot& sl = mSlots[s];
   const int32_t item = mInfo.places[s];
   if (s <= kOp2) {
-    str255 l;
-    rstr(item, l);
-    sl.label = text(l);
+    // An external command's own labels first.
+    if (mCommand != sqcinfo::kExternal || mExtId == 0 || !externallabel(mLibrary, mExtId, s, sl.label)) {
+      str255 l;
+      rstr(item, l);
+      sl.label = text(l);
+    }
   } else if (s == kComment) {
     str255 l;
     rstr(kCommentLabel, l);

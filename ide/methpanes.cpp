@@ -420,23 +420,27 @@ void tqfCommslist::drawmark(HDCstruct* dc, const qrect& r, uint16_t mark) {
 
 tqfMethEntry::tqfMethEntry(FLDcreateStruct* create, methpaneowner* owner) : tqfEdit(create), mOwner(owner) {}
 
+bool methentrykey(tqfld* entry, methpaneowner* owner, unsigned msg, const qkey* k, const std::string& text) {
+  if (msg != kWMkeyDown || k == nullptr || owner == nullptr) return false;
+  if (owner->paneKey(entry, *k)) return true;
+  const vchar vk = k->getvchar();
+  if (vk == vkReturn || vk == vkEnter) {
+    owner->paneEntered(entry, text);
+    return true;
+  }
+  if (vk == vkEscape) {
+    owner->paneEscaped(entry);
+    return true;
+  }
+  return false;
+}
+
 bool tqfMethEntry::key(HWNDstruct* hwnd, unsigned msg, qkey* k, uchar mayRunMethods) {
   if (mRecording && k != nullptr) {
     if (msg == kWMkeyDown) recordkey(*k);
     return true;
   }
-  if (msg == kWMkeyDown && k != nullptr && mOwner != nullptr && mOwner->paneKey(this, *k)) return true;
-  if (msg == kWMkeyDown && k != nullptr && mOwner != nullptr) {
-    const vchar vk = k->getvchar();
-    if (vk == vkReturn || vk == vkEnter) {
-      mOwner->paneEntered(this, gettext());
-      return true;
-    }
-    if (vk == vkEscape) {
-      mOwner->paneEscaped(this);
-      return true;
-    }
-  }
+  if (methentrykey(this, mOwner, msg, k, gettext())) return true;
   return tqfEdit::key(hwnd, msg, k, mayRunMethods);
 }
 

@@ -204,6 +204,10 @@ class tqfCommslist : public tqfMethList {
 };
 
 // The entry line: Return hands its text to the editor, Escape gives it up.
+// Return (or Enter) and Escape in an entry of the editor go to its owner
+// (after the owner's own keys): whether the key was taken.
+bool methentrykey(tqfld* entry, methpaneowner* owner, unsigned msg, const qkey* key, const std::string& text);
+
 class tqfMethEntry : public tqfEdit {
  public:
   tqfMethEntry(FLDcreateStruct* create, methpaneowner* owner);

@@ -7,8 +7,15 @@
 #include <algorithm>
 #include <vector>
 
+#include "core/util/resources.h"
+#include "core/value/fldval.h"
 #include "fields/tqfcheck.h"
 #include "fields/tqfedit.h"
+#include "fields/tqfpush.h"
+#include "ide/fldname.h"
+#include "ide/fvalwindow.h"
+#include "ide/workdialog.h"
+#include "core/iface/appsvc.h"
 #include "ide/methpanes.h"
 #include "platform/fontmetrics.h"
 #include "platform/hwnd.h"
@@ -19,6 +26,8 @@ using pane = methentrypane;
 // The room a label takes beyond its text, and the space before its field;
 // the box of a check box or radio button before its text.
 constexpr int32_t kLabelPad = 3, kLabelSpace = 4, kBoxWidth = 24;
+// The room a push button takes beyond its text.
+constexpr int32_t kButtonPad = 20;
 // The least width of the comment field when the options share its row.
 constexpr int32_t kLeastComment = 150;
 // The slots whose control is a list (the pickers, the numbered choices).
@@ -47,6 +56,51 @@ class slotbox : public box {
   methpaneowner* mOwner;
 };
 
+// A check box's or radio button's tooltip: its description, a
+// calculation; none when there is none or it does not tokenise.
+void setCheckOrRadioTooltip(const std::string& description, tqfld* f) {
+  f->toolTipCalc(nullptr, 0);
+  if (description.empty()) return;
+  fldval calc;
+  if (calc.toksetcalc(locptype{}, 0, kCsetNative, reinterpret_cast<const uchar*>(description.data()),
+                      static_cast<int32_t>(description.size())) != 0)
+    return;
+  // The stored form: the kind, then the tokens.
+  uchar* stored = nullptr;
+  int32_t n = 0;
+  hptrlock lock;
+  calc.getbinary(stored, n, lock);
+  f->toolTipCalc(stored, static_cast<short>(n));
+}
+
+// An operand's field-name entry: Return and Escape go to the editor, as
+// in the other entries; leaving it checks the name.
+class tqfMethName : public tqfFldname {
+ public:
+  tqfMethName(FLDcreateStruct* create, methpaneowner* owner) : tqfFldname(create), mOwner(owner) {}
+  bool key(HWNDstruct* hwnd, unsigned msg, qkey* k, uchar mayRunMethods) override {
+    if (methentrykey(this, mOwner, msg, k, gettext())) return true;
+    return tqfFldname::key(hwnd, msg, k, mayRunMethods);
+  }
+
+ private:
+  methpaneowner* mOwner;
+};
+
+// A slot's push button: a click goes to the slots.
+class slotbutton : public tqfPush {
+ public:
+  slotbutton(FLDcreateStruct* create, methslotview* view, short s) : tqfPush(create), mView(view), mSlot(s) {}
+  void buttNotify(const qkey& key, uchar mayRunMethods) override {
+    tqfPush::buttNotify(key, mayRunMethods);
+    mView->pressed(mSlot);
+  }
+
+ private:
+  methslotview* mView;
+  short mSlot;
+};
+
 void moveto(tqfld* f, const qrect& r) {
   WNDmoveWindow(f->frameHwnd(), r.left, r.top, r.right - r.left + 1, r.bottom - r.top + 1, 1);
 }
@@ -58,8 +112,8 @@ methslotview::look methslotview::lookof(short s) {
   if ((s >= 8 && s <= 11) || s == 29 || s == 30 || (s >= 32 && s <= 35)) return look::check;
   if (s >= pane::kRadioFirst && s <= pane::kRadioLast) return look::radio;
   if (among(s, kListSlots)) return look::list;
-  // 16 is never shown; the key recording buttons (27, 28) and the
-  // message button (38) are not drawn here.
+  if (s == kRecordSlot || s == kStopSlot || s == kMessageSlot) return look::button;
+  // 16 is never shown.
   return look::none;
 }
 
@@ -109,6 +163,15 @@ void methslotview::make(tqfld* parent, methpaneowner* owner, const GDItextSpecSt
         c.kind = tqfListField::kKind;
         f = new tqfMethList(tqfListField::kKind, &c, owner);
         break;
+      case look::button: {
+        c.kind = tqfPush::kKind;
+        auto* button = new slotbutton(&c, this, s);
+        str255 text;
+        rstr(kButtonText + s, text);
+        button->setlabel(std::string(text.view()));
+        f = button;
+        break;
+      }
       case look::none:
         break;
     }
@@ -117,7 +180,34 @@ void methslotview::make(tqfld* parent, methpaneowner* owner, const GDItextSpecSt
     f->setup(&c);
     f->setVisible(false);
     mControls[static_cast<size_t>(s)] = f;
+    if (s == pane::kOp1 || s == pane::kOp2) {
+      FLDcreateStruct n = panerecord(parent, kNameNumber + s, nowhere, 0, 1);
+      n.kind = tqfEdit::kKind;
+      auto* name = new tqfMethName(&n, owner);
+      name->setTextSpec(font);
+      name->setBackgroundFill(0, 0, paneback);
+      name->setup(&n);
+      name->setVisible(false);
+      mNames[static_cast<size_t>(s - pane::kOp1)] = name;
+    }
   }
+}
+
+tqfFldname* methslotview::namecontrol(short s) const {
+  if (s != pane::kOp1 && s != pane::kOp2) return nullptr;
+  tqfFldname* f = mNames[static_cast<size_t>(s - pane::kOp1)];
+  return tqfld::isValid(f) ? f : nullptr;
+}
+
+void methslotview::setnamelocation(const locptype& loc) {
+  mNameLoc = loc;
+  for (short s : {pane::kOp1, pane::kOp2})
+    if (tqfFldname* f = namecontrol(s)) {
+      const std::string text = f->gettext();
+      fldfnxn none;
+      f->setfldname(loc, none, f->option());
+      f->settext(text);
+    }
 }
 
 tqfld* methslotview::label(short s) const {
@@ -126,6 +216,8 @@ tqfld* methslotview::label(short s) const {
 }
 
 tqfld* methslotview::control(short s) const {
+  if (mNamed)
+    if (tqfFldname* f = namecontrol(s)) return f;
   return s >= 0 && s < kSlots && tqfld::isValid(mControls[static_cast<size_t>(s)]) ? mControls[static_cast<size_t>(s)]
                                                                                     : nullptr;
 }
@@ -133,13 +225,14 @@ tqfld* methslotview::control(short s) const {
 short methslotview::slotof(const tqfld* f) const {
   if (f == nullptr) return 0;
   for (short s = pane::kFirstSlot; s <= pane::kLastSlot; ++s)
-    if (mControls[static_cast<size_t>(s)] == f) return s;
+    if (mControls[static_cast<size_t>(s)] == f || (namecontrol(s) != nullptr && namecontrol(s) == f)) return s;
   return 0;
 }
 
 void methslotview::hideall() {
   for (short s = pane::kFirstSlot; s <= pane::kLastSlot; ++s) {
-    if (tqfld* f = control(s)) f->setVisible(false);
+    if (tqfld* f = mControls[static_cast<size_t>(s)]; tqfld::isValid(f)) f->setVisible(false);
+    if (tqfld* f = namecontrol(s)) f->setVisible(false);
     if (tqfld* l = label(s)) l->setVisible(false);
   }
 }
@@ -147,6 +240,15 @@ void methslotview::hideall() {
 void methslotview::show(const methentrypane& pane, const qrect& r, bool shown) {
   mPlace = r;
   hideall();
+  // Operands that name a field or variable (the numbered mode also a
+  // field number) are typed into field-name entries.
+  const short mode = pane.info().opkind;
+  mNamed = mode == sqcinfo::kOpName || mode == sqcinfo::kOpNameFlag;
+  for (short s : {pane::kOp1, pane::kOp2})
+    if (tqfFldname* f = namecontrol(s)) {
+      fldfnxn none;
+      f->setfldname(mNameLoc, none, mode == sqcinfo::kOpNameFlag ? 1 : 0);
+    }
   if (!shown || r.right < r.left || r.bottom < r.top) return;
   const std::vector<short> used = pane.usedslots();
   const auto uses = [&](short s) { return std::find(used.begin(), used.end(), s) != used.end(); };
@@ -191,8 +293,11 @@ void methslotview::show(const methentrypane& pane, const qrect& r, bool shown) {
   const int32_t optionsright = uses(pane::kComment) ? right - kLeastComment : right;
   for (short s : used) {
     const look l = lookof(s);
-    if (l != look::check && l != look::radio) continue;
-    const int32_t width = kBoxWidth + GDItextWidth(pane.at(s).label, mFont.font, mFont.style);
+    if (l != look::check && l != look::radio && l != look::button) continue;
+    const int32_t width = l == look::button
+                              ? kButtonPad + GDItextWidth(static_cast<tqfPush*>(control(s))->label(), mFont.font,
+                                                          mFont.style)
+                              : kBoxWidth + GDItextWidth(pane.at(s).label, mFont.font, mFont.style);
     if (x + width - 1 > optionsright) break;
     placeslot(s, pane.at(s), qrect{row(2), x, row(2) + kRowHeight - 1, x + width - 1});
     x += width + kGap;
@@ -216,6 +321,16 @@ void methslotview::placeslot(short s, const methentrypane::slot& value, const qr
       auto* box = static_cast<tqfCheck*>(f);
       box->setlabel(value.label);
       box->checkNoDraw(value.checked ? 1 : 0);
+      setCheckOrRadioTooltip(value.tip, box);
+      break;
+    }
+    case look::button: {
+      if (s == kMessageSlot) break;
+      // Shown anew, nothing records: recording starts with 27.
+      const bool record = s == kRecordSlot;
+      f->setReadOnly(!record);
+      if (auto* calc = dynamic_cast<tqfMethEntry*>(control(pane::kCalc)); calc != nullptr && record)
+        calc->setrecording(false);
       break;
     }
     case look::list: {
@@ -270,6 +385,7 @@ bool methslotview::read(methentrypane& pane) {
           }
         break;
       }
+      case look::button:
       case look::none:
         break;
     }
@@ -301,3 +417,49 @@ bool methslotview::picked(methentrypane& pane, const tqfld* list, int32_t row) {
 }
 
 bool methslotview::isfield(short s) { return lookof(s) == look::edit; }
+
+void methslotview::pressed(short s) {
+  if (s == kMessageSlot) {
+    testmessage();
+    return;
+  }
+  auto* calc = dynamic_cast<tqfMethEntry*>(control(pane::kCalc));
+  tqfld* record = control(kRecordSlot);
+  tqfld* stop = control(kStopSlot);
+  if (calc == nullptr || record == nullptr || stop == nullptr || !calc->isVisible(0)) return;
+  const bool start = s == kRecordSlot;
+  if (start == calc->recording()) return;
+  if (start) {
+    calc->setrecording(true);
+  } else {
+    calc->setrecording(false);
+    tqfld::setCurField(calc);
+    tqfld::setFocusField(calc);
+  }
+  record->setReadOnly(start);
+  stop->setReadOnly(!start);
+  record->inval(nullptr);
+  stop->inval(nullptr);
+}
+
+void methslotview::testmessage() {
+  auto* operand = static_cast<tqfEdit*>(control(pane::kOp1));
+  if (operand == nullptr || !operand->isVisible(0)) return;
+  str255 text(operand->gettext().c_str(), kCsetNative);
+  uchar accepted = 0;
+  auto* dialog = new tqfWorkDialog(&text, &accepted, mNameLoc.app);
+  gWaitModal(dialog->getwnd());
+  if (!accepted) return;
+  std::string typed(text.view());
+  applyEndSqBrack(typed);
+  fldval calc;
+  if (calc.toksetcalc(mNameLoc, 0, kCsetNative, reinterpret_cast<const uchar*>(typed.data()),
+                      static_cast<int32_t>(typed.size())) != 0) {
+    str255 why;
+    rstr(kMsgNotCalculation, why);
+    okText(kMsgNotCalculation, why);
+    return;
+  }
+  operand->settext(typed);
+  operand->inval(nullptr);
+}

@@ -20,6 +20,7 @@
 
 class methpaneowner;
 class tqfEdit;
+class tqfFldname;
 
 class methslotview {
  public:
@@ -27,7 +28,7 @@ class methslotview {
   static constexpr int32_t kHeight = 3 * kRowHeight + 2 * kGap;
   // The number of slot s's control (labels kLabelNumber + s), clear of
   // the editor's own panes.
-  static constexpr int32_t kControlNumber = 1000, kLabelNumber = 1900;
+  static constexpr int32_t kControlNumber = 1000, kLabelNumber = 1900, kNameNumber = 1950;
   // The most lists shown side by side, and the widest one.
   static constexpr int32_t kMostLists = 2, kListWidth = 200;
 
@@ -49,8 +50,26 @@ class methslotview {
   bool picked(methentrypane& pane, const tqfld* list, int32_t row);
   // Slot s is shown in a field one types into (else a box or a list).
   static bool isfield(short s);
+  // A slot's push button clicked: 27 starts recording keys into the
+  // calculation field (27 then read-only, 28 not), 28 stops it and gives
+  // the field the keys again;
+  void pressed(short s);
+  // 38 opens the working message dialog on the first operand's text,
+  // which takes the dialog's text with its square brackets completed (a
+  // text that does not build as a calculation shows message
+  // kMsgNotCalculation, and stays).
+  // The slots' push buttons, and their texts (kButtonText + the slot).
+  static constexpr short kRecordSlot = 27, kStopSlot = 28, kMessageSlot = 38;
+  static constexpr int32_t kMsgNotCalculation = 2892;
+  static constexpr int32_t kButtonText = 900;
 
-  // Slot s's control and label (null: none, or gone with the window).
+  // The place the operands' field names are found in (the method's line
+  // context; it must stay valid until the next one is given).
+  void setnamelocation(const locptype& loc);
+
+  // Slot s's control and label (null: none, or gone with the window); an
+  // operand's is a field-name entry while the command takes a field or
+  // variable name there, else a plain entry.
   tqfld* control(short s) const;
   tqfld* label(short s) const;
   // The slot whose control f is (0: none).
@@ -58,14 +77,21 @@ class methslotview {
 
  private:
   static constexpr short kSlots = methentrypane::kLastSlot + 1;
-  enum class look : uchar { none, edit, check, radio, list };
+  enum class look : uchar { none, edit, check, radio, list, button };
   static look lookof(short s);
+  void testmessage();
   void placeslot(short s, const methentrypane::slot& value, const qrect& r);
   void hideall();
   // The values a control shows (a list's current row, an edit's text, a
   // box's check), as the pane gave them.
   std::array<methentrypane::slot, kSlots> mValues{};
   std::array<tqfld*, kSlots> mControls{};
+  // The operands' field-name entries (slots 6 and 7), shown in place of
+  // their plain entries while names are wanted.
+  std::array<tqfFldname*, 2> mNames{};
+  bool mNamed = false;
+  locptype mNameLoc{};
+  tqfFldname* namecontrol(short s) const;
   std::array<tqfEdit*, kSlots> mLabels{};
   GDItextSpecStruct mFont{};
   qrect mPlace{0, 0, -1, -1};

@@ -9,6 +9,7 @@
 #include "core/util/keys.h"
 #include "core/util/resources.h"
 #include "ide/idedialog.h"
+#include "ide/proppickers.h"
 #include "platform/dlgdraw.h"
 #include "platform/fontmetrics.h"
 #include "platform/fonts.h"
@@ -59,6 +60,8 @@ std::string systemcolourname(uint32_t colour) {
 std::string samplecolourtext(int32_t colour, bool pickstate) {
   if (pickstate) return idedialog::text(kResPickText);
   const auto c = static_cast<uint32_t>(colour);
+  // No colour has no constant: its own text.
+  if (colour == kColourNone) return colourname(colour);
   if (c & kSystemBit) return systemcolourname(c);
   str255 text;
   rstr(kResRgbText, text);

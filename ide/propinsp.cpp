@@ -7,6 +7,7 @@
 #include "ide/idedialog.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cctype>
 #include <chrono>
 #include <string>
@@ -36,6 +37,7 @@
 #include "engine/notation/attcodes.h"
 #include "ide/propedit.h"
 #include "ide/proppickers.h"
+#include "ide/proppopups.h"
 #include "ide/proptable.h"
 #include "ide/selobjwnd.h"
 #include "library/fonttab.h"
@@ -757,6 +759,20 @@ void tqfPropertyInspector::editcurrent() {
           return;
         }
     }
+  }
+  if ((p.kind == kPropKindColour || p.kind == kPropKindPattern || p.kind == kPropKindLineStyle) && list->haswindow()) {
+    // Colours, patterns and line styles are picked in a pop-up under the
+    // line, open on the value.
+    const qrect cell = list->valuecellonscreen(list->current());
+    const qpoint at{cell.bottom + 1, cell.left};
+    const auto value = static_cast<int32_t>(std::strtoll(p.value.c_str(), nullptr, 10));
+    if (p.kind == kPropKindColour)
+      new popupPropColor(p.anum, mObjects.empty() ? nullptr : mObjects[0].library, value, at);
+    else if (p.kind == kPropKindPattern)
+      new popupPropPattern(p.anum, value, at);
+    else
+      new popupPropLinestyle(p.anum, value, at);
+    return;
   }
   const auto options = choicesfor(p);
   if (!options.empty() && haswindow()) {

@@ -13,11 +13,19 @@
 #include "core/util/config.h"
 #include "core/value/fldval.h"
 #include "fields/tqfcheck.h"
+#include "fields/fldhelps.h"
 #include "fields/tqficonarray.h"
 #include "icons/iconstore.h"
+#include "ide/fvalwindow.h"
 #include "ide/idedialog.h"
 #include "ide/propinsp.h"
+#include "menus/qmenu.h"
 #include "platform/dlgdraw.h"
+#include "platform/gdicolor.h"
+#include "platform/hwnd.h"
+#include "platform/textdraw.h"
+#include "platform/wndtheme.h"
+#include "platform/fontmetrics.h"
 #include "platform/tqwnd.h"
 #include "windows/iconpages.h"
 #include "windows/ownwindow.h"
@@ -26,6 +34,12 @@ namespace {
 
 constexpr int32_t kWindowStyle = tqwnd::kKindDocument | tqwnd::kStyleCloseBox;
 constexpr int32_t kWidth = 460, kHeight = 330;
+// Where the modal prompt opens when no place is kept.
+constexpr qpoint kPromptPlace{60, 60};
+// The whole-page view's field number: after the icons'.
+constexpr int32_t kWholeOffset = 100;
+// The whole-page view's colours: the window's, the number box's frame.
+constexpr uint32_t kPageBack = 0x80000005, kNumberFrame = 0x80000008;
 constexpr qrect kFilesPlace{8, 8, 67, 147}, kPagesPlace{74, 8, 233, 147}, kIconsPlace{8, 155, 289, 451};
 constexpr qrect kOKPlace{298, 372, 320, 451}, kCancelPlace{298, 285, 320, 364};
 constexpr int32_t kSizeTop = 240, kSizeHeight = 16;
@@ -71,8 +85,13 @@ class choicebox : public box {
 // its entries are neither deleted nor edited.
 class seliconarray : public tqfIconArray {
  public:
-  seliconarray(FLDcreateStruct* create, std::function<void()> chosen)
-      : tqfIconArray(create, 0), mChosen(std::move(chosen)) {}
+  seliconarray(FLDcreateStruct* create, std::function<void()> chosen, std::function<bool(const qpoint&)> menu)
+      : tqfIconArray(create, 0), mChosen(std::move(chosen)), mMenu(std::move(menu)) {}
+  // A context click shows the dialog's menu.
+  int32_t contextMenuRequest(FLDcontextMenuRequest& request) override {
+    if (mMenu && mMenu(request.point)) return kCtxNone;
+    return tqfIconArray::contextMenuRequest(request);
+  }
   intptr_t WndProc(int32_t message, intptr_t wParam, intptr_t lParam) override {
     if (message != kMsgArray) return tqfIconArray::WndProc(message, wParam, lParam);
     switch (wParam) {
@@ -91,6 +110,7 @@ class seliconarray : public tqfIconArray {
 
  private:
   std::function<void()> mChosen;
+  std::function<bool(const qpoint&)> mMenu;
 };
 
 template <size_t N>
@@ -107,8 +127,19 @@ int32_t tqfSelectIconDlg::filterfor(short attribute) {
   return -1;
 }
 
+uint32_t tqfSelectIconDlg::smIconID = 0;
+
 tqfSelectIconDlg::tqfSelectIconDlg(short attribute, tqappfile* library, const qpoint& at)
     : tqwfld(kKind), mAttribute(attribute), mFilter(std::max(0, filterfor(attribute))), mLibrary(library) {
+  build(at);
+}
+
+tqfSelectIconDlg::tqfSelectIconDlg(tqappfile* library, uint32_t current)
+    : tqwfld(kKind), mAttribute(0), mFilter(kIconPages), mLibrary(library), mNoAssign(true), mPreset(current) {
+  build(kPromptPlace);
+}
+
+void tqfSelectIconDlg::build(const qpoint& at) {
   // Where the last dialog stood, else below the property's line.
   qrect place{at.v, at.h, at.v + kHeight - 1, at.h + kWidth - 1};
   CFGgetConfigRect(cfgSelectIcon, place);
@@ -136,9 +167,17 @@ tqfSelectIconDlg::tqfSelectIconDlg(short attribute, tqappfile* library, const qp
     mPageList = list(kPages, kPagesPlace);
     FLDcreateStruct a = idedialog::child(this, kIcons, tqfIconArray::kKind, kIconsPlace, 2);
     a.style |= kWSvScroll;
-    mIcons = static_cast<tqfIconArray*>(idedialog::place(new seliconarray(&a, [this] { ok(); }), a));
+    mIcons = static_cast<tqfIconArray*>(idedialog::place(new seliconarray(&a, [this] { ok(); }, [this](const qpoint& at) { return contextmenu(at); }), a));
     // The icons stand on white, as the lists' lines do.
     if (mIcons != nullptr) mIcons->setBackgroundFill(0, kIconsBack, kIconsBack);
+    // A page kept whole shows in the same place, scrolled both ways.
+    FLDcreateStruct w = idedialog::child(this, kIcons + kWholeOffset, tqfFullPage::kKind, kIconsPlace, 3);
+    w.style |= kWSvScroll | kWShScroll;
+    mFullPage = static_cast<tqfFullPage*>(idedialog::place(new tqfFullPage(&w, mLibrary, [this] { ok(); }), w));
+    if (mFullPage != nullptr) {
+      mFullPage->setScrollAmount(1, 1);
+      mFullPage->setVisible(false);
+    }
     // The sizes: one choice each (a cursor comes in one size).
     str255 sizes;
     for (int32_t k = 0; k < 3; ++k) {
@@ -195,7 +234,8 @@ void tqfSelectIconDlg::setshownumbers(bool on) {
 void tqfSelectIconDlg::preselect() {
   // The property's icon now: its size, its source and page, the icon.
   fldval value;
-  const auto current = gPropInspector != nullptr && gPropInspector->getvalue(0, mAttribute, value)
+  const auto current = mNoAssign ? mPreset
+                       : gPropInspector != nullptr && gPropInspector->getvalue(0, mAttribute, value)
                            ? static_cast<uint32_t>(value.getlong())
                            : 0u;
   int32_t kind = 1;
@@ -238,6 +278,7 @@ void tqfSelectIconDlg::windowDeleted() {
   saveconfig();
   mFileList = mPageList = nullptr;
   mNumbers = nullptr;
+  mFullPage = nullptr;
   for (tqfRadio*& r : mSizes) r = nullptr;
   mIcons = nullptr;
   if (tqwnd* w = getwnd(); tqwnd::isValid(w) && w->wfld == this) w->wfld = nullptr;
@@ -287,7 +328,22 @@ void tqfSelectIconDlg::showpage(int32_t line) {
   if (mPageList != nullptr && line >= 1) mPageList->setcline(line, 1, 1, 0);
   while (mIconList.linecnt() > 0) mIconList.delline(mIconList.linecnt());
   const bool cursors = (mFilter & kCursorPages) != 0;
-  if (pagedZemraPic* s = store(); s != nullptr && mPage != 0)
+  // A page kept whole: its first icon in the whole-page view.
+  BMPpagerow row;
+  pagedZemraPic* s = store();
+  mWhole = s != nullptr && mPage != 0 && s->fetchPage(mPage, row) == kIconFound && (row.flags & kPageSingle) != 0;
+  if (mFullPage != nullptr) mFullPage->setVisible(mWhole);
+  if (mIcons != nullptr) mIcons->setVisible(!mWhole);
+  if (mWhole) {
+    BMPlookup cells[kIconCells];
+    s->fetchIconIdArray(mPage, cells);
+    if (mFullPage != nullptr) {
+      mFullPage->setshownumbers(mShowNumbers);
+      mFullPage->setIcon(cells[0].id);
+    }
+    return;
+  }
+  if (s != nullptr && mPage != 0)
     s->prepareForIconArray(mIconList, cursors ? kPageCursors : kPageSizes[mSizeKind - 1], mPage, kIdColumn,
                            kNameColumn, mShowNumbers ? 1 : 0);
   if (mIcons == nullptr) return;
@@ -307,6 +363,8 @@ void tqfSelectIconDlg::setsizekind(int32_t kind) {
 }
 
 uint32_t tqfSelectIconDlg::chosen() {
+  // A whole page's icon has no size of its own.
+  if (mWhole) return mFullPage != nullptr ? static_cast<uint32_t>(mFullPage->icon()) & kIdBits : 0;
   if (mIcons == nullptr || mIconList.linecnt() == 0) return 0;
   const int32_t line = mIconList.curline();
   if (line < 1) return 0;
@@ -318,7 +376,9 @@ uint32_t tqfSelectIconDlg::chosen() {
 }
 
 void tqfSelectIconDlg::ok() {
-  if (const uint32_t id = chosen(); id != 0 && gPropInspector != nullptr) {
+  const uint32_t id = chosen();
+  smIconID = id;
+  if (id != 0 && !mNoAssign && gPropInspector != nullptr) {
     fldval v;
     v.setlong(static_cast<int32_t>(id));
     if (!gPropInspector->assign(mAttribute, v)) return;
@@ -335,4 +395,101 @@ void tqfSelectIconDlg::paneLine(tqfld* pane, int32_t line, bool twice) {
   (void)twice;
   if (pane == mFileList && line != mSource) showsource(line);
   else if (pane == mPageList) showpage(line);
+}
+
+bool tqfSelectIconDlg::paneMenu(tqfld* pane, const qpoint& at) {
+  return mIcons != nullptr && pane == mIcons && contextmenu(at);
+}
+
+bool tqfSelectIconDlg::contextmenu(const qpoint& at) {
+  if (mIcons == nullptr || !mIcons->haswindow()) return false;
+  qmenu menu;
+  if (!menu.open(kMenu, kMenu)) return false;
+  menu.check(kCmdNumbers, mShowNumbers ? 1 : 0);
+  for (int32_t k = 1; k <= 3; ++k) menu.check(kCmdSize16 + k - 1, mSizeKind == k ? 1 : 0);
+  // A cursor comes in one size.
+  menu.enable(kCmdSize48, (mFilter & kCursorPages) != 0 ? 0 : 1);
+  const int32_t picked = menu.popup(mIcons->hwnd(), at);
+  menu.close(0, 0);
+  if (picked != 0) command(picked);
+  return true;
+}
+
+void tqfSelectIconDlg::command(int32_t id) {
+  switch (id) {
+    case kCmdSize16:
+    case kCmdSize32:
+    case kCmdSize48:
+      setsizekind(id - kCmdSize16 + 1);
+      break;
+    case kCmdNumbers:
+      setshownumbers(!mShowNumbers);
+      break;
+    default:
+      break;
+  }
+}
+
+uint32_t gSelectIconID(tqappfile* library, uchar dialogLayout, int32_t currentIcon) {
+  (void)dialogLayout;
+  tqfSelectIconDlg::smIconID = 0;
+  auto* dialog = new tqfSelectIconDlg(library, static_cast<uint32_t>(currentIcon));
+  gWaitModal(dialog->getwnd());
+  return tqfSelectIconDlg::smIconID;
+}
+
+// ---------------------------------------------------------------- the whole-page view
+
+tqfFullPage::tqfFullPage(FLDcreateStruct* create, tqappfile* library, std::function<void()> chosen)
+    : tqfld(kKind, create), mLibrary(library), mChosen(std::move(chosen)) {}
+
+void tqfFullPage::setIcon(int32_t id) {
+  mIcon = id;
+  qrect r{0, 0, 0, 0};
+  mWidth = mHeight = 0;
+  if (id != 0 && GDIdrawManagedPicture(nullptr, id, r, kJstLeft, kJstLeft, true, false, mLibrary, nullptr)) {
+    mWidth = r.right - r.left + 1;
+    mHeight = r.bottom - r.top + 1;
+  }
+  if (haswindow()) {
+    WNDsetScrollRange(hwnd(), 1, 0, mHeight / std::max(1, scrollunit(1)), pageUnits(1), 1);
+    WNDsetScrollRange(hwnd(), 0, 0, mWidth / std::max(1, scrollunit(0)), pageUnits(0), 1);
+  }
+  inval(nullptr);
+}
+
+bool tqfFullPage::paint(HWNDstruct* hwnd, WNDpaintStruct* ps) {
+  if (ps == nullptr || ps->dc == nullptr) return true;
+  const qrect client = idedialog::client(hwnd);
+  theme::fill(ps->dc, client, GDIresolveColor(kPageBack));
+  long v = 0, h = 0;
+  WNDgetScrollPos(hwnd, 1, &v);
+  WNDgetScrollPos(hwnd, 0, &h);
+  const int32_t top = client.top - static_cast<int32_t>(v) * scrollunit(1);
+  const int32_t left = client.left - static_cast<int32_t>(h) * scrollunit(0);
+  if (mIcon != 0) {
+    qrect at{top, left, top + std::max(0, mHeight - 1), left + std::max(0, mWidth - 1)};
+    GDIdrawManagedPicture(ps->dc, mIcon, at, kJstLeft, kJstLeft, true, true, mLibrary, nullptr);
+  }
+  if (mShowNumbers && mIcon != 0) {
+    // The number in a box at the left, halfway down the picture.
+    const std::string number = std::to_string(mIcon);
+    GDItextSpecStruct spec = textspec();
+    const int32_t width = GDItextWidth(number, spec.font, spec.style) + 6;
+    const int32_t middle = top + std::max(mHeight, client.bottom - client.top + 1) / 2;
+    const qrect box{middle - 9, left + 4, middle + 8, left + 4 + width};
+    theme::fill(ps->dc, box, GDIresolveColor(kPageBack));
+    theme::frame(ps->dc, box, GDIresolveColor(kNumberFrame));
+    GDIdrawText(ps->dc, box.left + 3, box.top + 2, reinterpret_cast<const uchar*>(number.data()),
+                static_cast<int16_t>(number.size()), kJstLeft);
+  }
+  return true;
+}
+
+bool tqfFullPage::mouse(HWNDstruct* hwnd, unsigned msg, qkey* key, qpoint* point, uchar mayRunMethods) {
+  if (msg == kWMlButtonDblClk && mChosen) {
+    mChosen();
+    return true;
+  }
+  return tqfld::mouse(hwnd, msg, key, point, mayRunMethods);
 }

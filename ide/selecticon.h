@@ -9,6 +9,7 @@
 // the next dialog with its place.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -22,7 +23,39 @@ class tqfIconArray;
 class tqfCheck;
 class tqfRadio;
 
+// The whole-page view: a page kept whole shows its icon as one picture,
+// scrolled in both directions, with the icon's number in a box over it
+// while numbers show; a double click chooses it.
+class tqfFullPage : public tqfld {
+ public:
+  static constexpr int32_t kKind = 1090;
+  tqfFullPage(FLDcreateStruct* create, tqappfile* library, std::function<void()> chosen);
+  // The icon shown; the scroll ranges follow its picture's size.
+  void setIcon(int32_t id);
+  int32_t icon() const { return mIcon; }
+  // The picture's size (0 by 0 when it cannot be measured).
+  int32_t picturewidth() const { return mWidth; }
+  int32_t pictureheight() const { return mHeight; }
+  void setshownumbers(bool on) {
+    mShowNumbers = on;
+    inval(nullptr);
+  }
+  bool paint(HWNDstruct* hwnd, WNDpaintStruct* ps) override;
+  bool mouse(HWNDstruct* hwnd, unsigned msg, qkey* key, qpoint* point, uchar mayRunMethods) override;
+
+ private:
+  tqappfile* mLibrary;
+  std::function<void()> mChosen;
+  int32_t mIcon = 0;
+  int32_t mWidth = 0, mHeight = 0;
+  bool mShowNumbers = true;
+};
+
 class tqfSelectIconDlg : public tqwfld, public methpaneowner {
+ private:
+  void build(const qpoint& at);
+
+ public:
  public:
   static constexpr int32_t kKind = 32007;
   enum : int32_t { kIcons = 1, kNumbers = 6, kPages = 8, kFiles = 10, kFirstSize = 21, kOK = 24, kCancel = 25 };
@@ -33,6 +66,20 @@ class tqfSelectIconDlg : public tqwfld, public methpaneowner {
   static int32_t filterfor(short attribute);
   // Opens at a point of the screen for the attribute of the inspector.
   tqfSelectIconDlg(short attribute, tqappfile* library, const qpoint& at);
+  // Opens on an icon for the modal prompt: icon pages, nothing assigned,
+  // the choice kept for the prompt.
+  tqfSelectIconDlg(tqappfile* library, uint32_t current);
+  // The last choice (with its size bits but for a cursor), 0 for none.
+  static uint32_t smIconID;
+  // The context menu's commands: the size kinds, the numbers shown.
+  static constexpr int32_t kMenu = 21010;
+  static constexpr int32_t kCmdSize16 = 1201, kCmdSize32 = 1202, kCmdSize48 = 1203, kCmdNumbers = 1204;
+  // The context menu at a point of the icons (their client coordinates):
+  // the numbers checked when shown, the size kind checked, 48 pixels
+  // disabled for cursors; the line picked is carried out. Whether a menu
+  // showed.
+  bool contextmenu(const qpoint& at);
+  void command(int32_t id);
   ~tqfSelectIconDlg() override;
   void windowDeleted() override;
 
@@ -48,6 +95,9 @@ class tqfSelectIconDlg : public tqwfld, public methpaneowner {
   int32_t sizekind() const { return mSizeKind; }
   void setsizekind(int32_t kind);
   tqfIconArray* icons() const { return mIcons; }
+  // The whole-page view, shown in the icons' place for a page kept whole.
+  tqfFullPage* fullpage() const { return mFullPage; }
+  bool wholepage() const { return mWhole; }
   // The icons' numbers shown under them (kept for the next dialog).
   bool shownumbers() const { return mShowNumbers; }
   void setshownumbers(bool on);
@@ -65,10 +115,7 @@ class tqfSelectIconDlg : public tqwfld, public methpaneowner {
   void paneTab(tqfld* pane, int32_t tab) override { (void)pane, (void)tab; }
   void paneCell(tqfld* pane, int32_t row, short column) override { (void)pane, (void)row, (void)column; }
   void paneTyped(tqfld* pane, uchar c) override { (void)pane, (void)c; }
-  bool paneMenu(tqfld* pane, const qpoint& at) override {
-    (void)pane, (void)at;
-    return false;
-  }
+  bool paneMenu(tqfld* pane, const qpoint& at) override;
 
  private:
   void clicked(int32_t number);
@@ -82,6 +129,8 @@ class tqfSelectIconDlg : public tqwfld, public methpaneowner {
   short mAttribute;
   int32_t mFilter;
   tqappfile* mLibrary;
+  bool mNoAssign = false;
+  uint32_t mPreset = 0;  // the modal prompt's current icon
   int32_t mSizeKind = 1;
   bool mShowNumbers = true;
   std::vector<std::string> mSourceNames;
@@ -92,6 +141,13 @@ class tqfSelectIconDlg : public tqwfld, public methpaneowner {
   tqfMethList* mFileList = nullptr;
   tqfMethList* mPageList = nullptr;
   tqfIconArray* mIcons = nullptr;
+  tqfFullPage* mFullPage = nullptr;
+  bool mWhole = false;  // the page shown is kept whole
   tqfRadio* mSizes[3] = {};
   tqfCheck* mNumbers = nullptr;
 };
+
+// The modal icon prompt: the select-icon dialog over library's icons,
+// opened on currentIcon, waited for until it closes; the icon chosen (0:
+// none). (The dialog's layout flag picks no other layout here.)
+uint32_t gSelectIconID(tqappfile* library, uchar dialogLayout, int32_t currentIcon);

@@ -465,7 +465,9 @@ TEST_F(LineText, LabelReaders) {
   sqctype::readCheckOrRadioText(2758, s);
   EXPECT_EQ(std::string(s.view()), "selected only");
   sqctype::readCheckOrRadioDescription(2758, s);
-  EXPECT_TRUE(s.empty());
+  EXPECT_EQ(std::string(s.view()), "\"Only the selected lines of the list\"") << "the text after the tilde";
+  sqctype::readCheckOrRadioDescription(2759, s);
+  EXPECT_TRUE(s.empty()) << "a label without a tilde has no description";
   EXPECT_TRUE(sqstrs::constanttext(0, s));
   EXPECT_EQ(std::string(s.view()), "none");
   EXPECT_FALSE(sqstrs::constanttext(-5, s));

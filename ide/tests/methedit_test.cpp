@@ -15,6 +15,8 @@
 #include "core/util/config.h"
 #include "core/util/keys.h"
 #include "core/util/sets.h"
+#include "core/iface/dmc.h"
+#include "engine/calc/names.h"
 #include "fields/editcmds.h"
 #include "fields/fldhelps.h"
 #include "engine/method/instfmt.h"
@@ -27,6 +29,10 @@
 #include "fields/fldevent.h"
 #include "fields/tqfcheck.h"
 #include "fields/tqfedit.h"
+#include "fields/tqfpush.h"
+#include "ide/fldname.h"
+#include "ide/workdialog.h"
+#include "engine/stacks.h"
 #include "fields/tqffontcombo.h"
 #include "ide/methfontsdlg.h"
 #include "ide/methpanes.h"
@@ -1447,6 +1453,153 @@ TEST_F(MethEditor, KeysAreRecordedIntoTheEntryByName) {
   EXPECT_FALSE(entry->recording());
 }
 
+// A command that takes keys shows the two recording buttons: Record keys
+// makes the calculation field record (itself then read-only, Stop
+// recording not), a key goes in by its name, and Stop recording ends it
+// and gives the field its keys back; a command without them hides them.
+TEST_F(MethEditor, TheRecordingButtonsRecordKeysIntoTheCalculation) {
+  const int32_t cls = sums();
+  tqfMethodEditor* e = pickedon(cls, kSqcQueueKeys);
+  ASSERT_NE(e, nullptr);
+  methslotview& view = e->entryslots();
+  auto* record = static_cast<tqfPush*>(view.control(methslotview::kRecordSlot));
+  auto* stop = static_cast<tqfPush*>(view.control(methslotview::kStopSlot));
+  auto* calc = static_cast<tqfMethEntry*>(view.control(5));
+  ASSERT_TRUE(record->isVisible(0));
+  ASSERT_TRUE(stop->isVisible(0));
+  EXPECT_EQ(record->label(), "Record keys");
+  EXPECT_EQ(stop->label(), "Stop recording");
+  EXPECT_FALSE(record->isReadOnly());
+  EXPECT_TRUE(stop->isReadOnly()) << "nothing records yet";
+  qrect r5, r27;
+  calc->getHwndRect(&r5);
+  record->getHwndRect(&r27);
+  EXPECT_GT(r27.top, r5.bottom) << "the buttons stand under the calculation";
+  wndevents::updateWindows();
+  EXPECT_TRUE(golden::matches(e->getwnd()->window()->backbuffer(), "method_entry_record", golden::tolerance{40, 800}));
+
+  record->buttNotify(makekey(0, 0, 0, 0), 0);
+  EXPECT_TRUE(calc->recording());
+  EXPECT_TRUE(record->isReadOnly());
+  EXPECT_FALSE(stop->isReadOnly());
+  qkey a = makekey(static_cast<uchar>('a'), 0, 0, 0);
+  EXPECT_TRUE(calc->key(calc->hwnd(), kWMkeyDown, &a, 1));
+  qRecordKey k;
+  str255 name;
+  k.convToText(a, name);
+  EXPECT_EQ(calc->gettext(), std::string(name.view()));
+  stop->buttNotify(makekey(0, 0, 0, 0), 0);
+  EXPECT_FALSE(calc->recording());
+  EXPECT_EQ(tqfld::smCurField, calc) << "the field has the keys again";
+  EXPECT_FALSE(record->isReadOnly());
+  EXPECT_TRUE(stop->isReadOnly());
+  // Return now enters the line with the recorded key.
+  qkey ret = makekey(vkReturn, 0, 0, 0);
+  EXPECT_TRUE(calc->key(calc->hwnd(), kWMkeyDown, &ret, 1));
+  EXPECT_NE(e->linetext(3).find(std::string(name.view())), std::string::npos) << e->linetext(3);
+
+  e->setcf1(3);
+  e->pickcommand(static_cast<short>(kSqcQueueScroll));
+  EXPECT_FALSE(record->isVisible(0));
+  EXPECT_FALSE(stop->isVisible(0));
+}
+
+// The message button opens the working message dialog on the first
+// operand's text and waits for it: accepted, the operand takes the
+// dialog's text; one whose square brackets, completed, do not hold a
+// calculation is refused, and cancelled the operand keeps its text.
+TEST_F(MethEditor, TheMessageButtonEditsTheOperandInTheWorkingMessageDialog) {
+  const int32_t cls = sums();
+  tqfMethodEditor* e = pickedon(cls, kSqcShowProgress);
+  ASSERT_NE(e, nullptr);
+  methslotview& view = e->entryslots();
+  auto* button = static_cast<tqfPush*>(view.control(methslotview::kMessageSlot));
+  ASSERT_NE(button, nullptr);
+  ASSERT_TRUE(button->isVisible(0));
+  EXPECT_EQ(button->label(), "Message...");
+  auto* operand = static_cast<tqfEdit*>(view.control(6));
+  ASSERT_TRUE(operand->isVisible(0));
+  operand->settext("Saving [cv_n]");
+  static std::string given, made;
+  static bool accept = true;
+  const eventpumpproc before = seteventpump([] {
+    for (tqwnd* w = nullptr; tqwnd::nextWindow(w);)
+      if (auto* d = dynamic_cast<tqfWorkDialog*>(w->wfld)) {
+        given = std::string(d->message().view());
+        if (accept) {
+          EXPECT_TRUE(d->ok());
+          made = std::string(d->parametertext().view());
+        }
+        d->getwnd()->wclose(1, 0);
+        return true;
+      }
+    return false;
+  });
+  // The calculator the program installs checks the text.
+  dmcservice* const data = setdmcservice(namesdmcservice());
+  button->buttNotify(makekey(0, 0, 0, 0), 0);
+  EXPECT_EQ(given, "Saving [cv_n]") << "the dialog opened on the operand's text";
+  ASSERT_FALSE(made.empty());
+  EXPECT_EQ(operand->gettext(), made);
+  // An open bracket closed at the end takes in the dialog's numbers: no
+  // calculation, refused.
+  operand->settext("Saving [cv_n");
+  button->buttNotify(makekey(0, 0, 0, 0), 0);
+  EXPECT_EQ(operand->gettext(), "Saving [cv_n");
+  accept = false;
+  operand->settext("kept");
+  button->buttNotify(makekey(0, 0, 0, 0), 0);
+  EXPECT_EQ(operand->gettext(), "kept");
+  seteventpump(before);
+  setdmcservice(data);
+}
+
+// An operand that names a field or variable is typed into a field-name
+// entry that finds names where the method runs (the numbered mode for a
+// command that may take a field number too); an operand of another mode
+// is a plain entry. The name typed goes into the line with Return and
+// shows again with it.
+TEST_F(MethEditor, AnOperandNamingAFieldIsAFieldNameEntry) {
+  const int32_t cls = sums();
+  const struct {
+    uint16_t command;
+    bool named;
+    uchar option;
+  } cases[] = {{kCmdCalculate, true, 0}, {kSqcMergeList, true, 1}, {kSqcUseTimerMethod, false, 0}};
+  tqfMethodEditor* e = open(cls);
+  ASSERT_NE(e, nullptr);
+  methslotview& view = e->entryslots();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.command);
+    e->setcf1(3);
+    e->pickcommand(static_cast<short>(c.command));
+    tqfld* op = view.control(6);
+    ASSERT_NE(op, nullptr);
+    ASSERT_TRUE(op->isVisible(0));
+    auto* name = dynamic_cast<tqfFldname*>(op);
+    EXPECT_EQ(name != nullptr, c.named);
+    EXPECT_EQ(view.slotof(op), 6);
+    if (name == nullptr) continue;
+    EXPECT_EQ(name->option(), c.option);
+    name->settext("cv_n");
+    fldfnxn ref;
+    EXPECT_TRUE(name->getfldname(ref)) << "the class's variable is found where the method runs";
+    name->settext("nosuchname");
+    EXPECT_FALSE(name->getfldname(ref));
+  }
+  e->setcf1(3);
+  e->pickcommand(static_cast<short>(kCmdCalculate));
+  auto* name = dynamic_cast<tqfFldname*>(view.control(6));
+  ASSERT_NE(name, nullptr);
+  name->settext("cv_n");
+  static_cast<tqfEdit*>(view.control(5))->settext("4");
+  qkey ret = makekey(vkReturn, 0, 0, 0);
+  EXPECT_TRUE(name->key(name->hwnd(), kWMkeyDown, &ret, 1));
+  EXPECT_NE(e->linetext(3).find("cv_n"), std::string::npos) << e->linetext(3);
+  e->setcf1(3);
+  EXPECT_EQ(static_cast<tqfEdit*>(view.control(6))->gettext(), "cv_n");
+}
+
 // Whole methods copied and pasted, in the same class (the name taken gets
 // the suffix, then numbers) and into another class, where their lines are
 // built again; a cut method goes and comes back by paste.
@@ -1715,6 +1868,22 @@ TEST_F(MethEditor, TheEntrySlotsAreDrawnAndTakeWhatIsTyped) {
   EXPECT_FALSE(static_cast<tqfCheck*>(view.control(11))->isChecked());
   wndevents::updateWindows();
   EXPECT_TRUE(golden::matches(e->getwnd()->window()->backbuffer(), "method_entry_slots", golden::tolerance{40, 800}));
+  // A box's tooltip is its label's description, a calculation tokenised
+  // when the slots are shown (a text in quotes; the test's calculator
+  // keeps a calculation's text as it is written); a field (the comment's)
+  // has none.
+  dmcservice* const data = setdmcservice(namesdmcservice());
+  view.refresh(e->entrypane(), true);
+  setdmcservice(data);
+  const auto tipof = [](tqfld* f) {
+    FLDtoolTip tip;
+    tip.h = 3, tip.v = 3;
+    WNDsendMessage(f->hwnd(), 1035, 1, reinterpret_cast<unsigned long>(&tip));
+    return tip.filled != 0 ? std::string(tip.text.view()) : std::string("(none)");
+  };
+  EXPECT_EQ(tipof(view.control(11)), "\"Scroll a page at a time, not a line\"");
+  EXPECT_EQ(tipof(view.control(24)), "\"Scroll the field down\"");
+  EXPECT_EQ(tipof(view.control(31)), "(none)");
 
   // Typed: another field, by page, left.
   const auto press = [](tqfld* f, qkey k) { return f->key(f->hwnd(), kWMkeyDown, &k, 1); };

@@ -10,6 +10,7 @@
 #include "ide/idedialog.h"
 #include "ide/palettesample.h"
 #include "ide/tests/browserfx.h"
+#include "ide/tests/holderfx.h"
 #include "platform/dlgdraw.h"
 #include "platform/hwnd.h"
 #include "platform/oswindow.h"
@@ -38,21 +39,11 @@ class recordingpalette : public colourpalette {
   tqfColorSample* shown = nullptr;
 };
 
-// The window the parts stand in.
-class holder : public tqwfld {
- public:
-  holder() : tqwfld(32007) {
-    setWind(new tqwnd(this, qrect{100, 100, 300, 400}, tqwnd::kKindDocument, 0));
-    if (setupInWindow()) setBackgroundFill(0, 0, dlgdraw::kBackground);
-  }
-  ~holder() override { deleteownwindow(this); }
-};
-
 class PaletteParts : public browsertest::ClassBrowser {
  protected:
   void SetUp() override {
     ClassBrowser::SetUp();
-    top = new holder();
+    top = new idetest::holder(32007, qrect{100, 100, 300, 400});
     // A track 100 long: the slider 109 wide (4 in at each side).
     FLDcreateStruct s = idedialog::child(top, 1, tqfSlider::kKind, qrect{10, 10, 30, 10 + 108});
     slider = static_cast<tqfSlider*>(idedialog::place(new tqfSlider(&s), s));
@@ -74,7 +65,7 @@ class PaletteParts : public browsertest::ClassBrowser {
     ClassBrowser::TearDown();
   }
   recordingpalette palette;
-  holder* top = nullptr;
+  idetest::holder* top = nullptr;
   tqfSlider* slider = nullptr;
   tqfEditEx* edit = nullptr;
   tqfColorSample* sample = nullptr;
@@ -122,6 +113,7 @@ TEST_F(PaletteParts, TheSampleShowsTheTableCellOrItsBaseAndNamesTheColour) {
   EXPECT_EQ(samplecolourtext(0x0000FF, false), "Red 255, green 0, blue 0");
   EXPECT_EQ(samplecolourtext(0x0000FF, true), "Click to pick");
   EXPECT_EQ(samplecolourtext(static_cast<int32_t>(0x80000005), false), "kColorWindow");
+  EXPECT_EQ(samplecolourtext(static_cast<int32_t>(0x80000031), false), "no colour") << "no colour has no constant";
   // Black text above mid grey, white at it and below.
   EXPECT_FALSE(sampletextblack(0x808080));
   EXPECT_TRUE(sampletextblack(0x808081));

@@ -3,8 +3,11 @@
 // written to the class, the value lists of colour lines, and the lines
 // every object shown shares.
 
+#include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <optional>
 #include <string>
 
 #include "core/value/fldval.h"
@@ -13,17 +16,22 @@
 #include "ide/proppickers.h"
 #include "ide/selobjwnd.h"
 #include "ide/tests/browserfx.h"
+#include "ide/tests/methfixture.h"
 #include "library/dformtab.h"
 #include "library/fmttables.h"
 #include "ide/iconpagestree.h"
 #include "ide/shortcutedit.h"
 #include "core/util/keys.h"
+#include "engine/stacks.h"
 #include "core/data/lsttype.h"
 #include "fields/nodeitem.h"
 #include "platform/oswindow.h"
 #include "platform/tests/golden.h"
 #include "ide/multilinebox.h"
 #include "ide/selecticon.h"
+#include "ide/colortables.h"
+#include "ide/multicolour.h"
+#include "ide/proppopups.h"
 #include "icons/iconcrb.h"
 #include "icons/iconstore.h"
 #include "windows/iconpages.h"
@@ -305,6 +313,157 @@ TEST_F(Inspector, ACursorIsPickedFromCursorPagesWithoutSizeBits) {
   EXPECT_EQ(d->pagenames(), (std::vector<std::string>{"Pointers"})) << "the library's icons again";
   d->setshownumbers(true);
   EXPECT_NE(d->icons()->viewflags() & tqfIconArray::kShowText, 0);
+  d->getwnd()->wclose(1, 0);
+  runstacks();
+}
+
+// The modal icon prompt opens on the icon it is given, waits until the
+// dialog closes and answers the icon chosen, with its size bits; nothing
+// is assigned to a property. Closed without a choice it answers 0.
+TEST_F(Inspector, TheModalIconPromptAnswersTheIconChosen) {
+  libraryiconpages pages(lib);
+  pages.add("Arrows", kPage16 | kPage32, {1001, 1002});
+  static int asked = 0;
+  static uint32_t shown = 0;
+  static bool pick = true;
+  asked = 0;
+  // The user, as the prompt waits: sees the dialog on the icon given,
+  // takes the first icon (or cancels).
+  const eventpumpproc before = seteventpump([] {
+    for (tqwnd* w = nullptr; tqwnd::nextWindow(w);)
+      if (auto* d = dynamic_cast<tqfSelectIconDlg*>(w->wfld)) {
+        ++asked;
+        shown = d->chosen();
+        if (pick) {
+          d->icons()->selectLine(1, true);
+          d->ok();
+        } else {
+          d->getwnd()->wclose(1, 0);
+        }
+        return true;
+      }
+    return false;
+  });
+  const uint32_t sized = 0x80000000u | 0x20000000u;
+  EXPECT_EQ(gSelectIconID(lib, 0, static_cast<int32_t>(1002u | sized)), 1001u | sized);
+  EXPECT_EQ(asked, 1);
+  EXPECT_EQ(shown, 1002u | sized) << "it opened on the icon given, at its size";
+  EXPECT_EQ(run("set n to $clib.$classes.Win.$iconid").n, 0) << "nothing assigned";
+  pick = false;
+  EXPECT_EQ(gSelectIconID(lib, 0, 0), 0u);
+  EXPECT_EQ(asked, 2);
+  seteventpump(before);
+  for (tqwnd* each = nullptr; tqwnd::nextWindow(each);)
+    EXPECT_EQ(dynamic_cast<tqfSelectIconDlg*>(each->wfld), nullptr) << "the prompt's dialog closed";
+}
+
+// A page kept whole shows its icon in the whole-page view in the icons'
+// place; its icon is chosen without size bits, by OK or a double click.
+TEST_F(Inspector, AWholePageShowsItsIconAsOnePicture) {
+  libraryiconpages pages(lib);
+  pages.add("Arrows", kPage16 | kPage32, {1001});
+  pages.add("Backdrop", kPage32 | kPageSingle, {3001});
+  run("set code to $root.$modes.$idecall(kIdeBrowser,1,$clib.$classes.Win.$ref,0,1)");
+  ASSERT_NE(gPropInspector, nullptr);
+  auto* d = dynamic_cast<tqfSelectIconDlg*>(editline(122));
+  ASSERT_NE(d, nullptr);
+  d->showsource(3);
+  ASSERT_EQ(d->pagenames(), (std::vector<std::string>{"Arrows", "Backdrop"}));
+  d->showpage(1);
+  EXPECT_FALSE(d->wholepage());
+  EXPECT_TRUE(d->icons()->isVisible(0));
+  EXPECT_FALSE(d->fullpage()->isVisible(0));
+  d->showpage(2);
+  ASSERT_TRUE(d->wholepage());
+  EXPECT_FALSE(d->icons()->isVisible(0));
+  EXPECT_TRUE(d->fullpage()->isVisible(0));
+  EXPECT_EQ(d->fullpage()->icon(), 3001);
+  d->setsizekind(2);
+  EXPECT_EQ(d->chosen(), 3001u) << "no size bits for a whole page";
+  d->fullpage()->mouse(d->fullpage()->hwnd(), kWMlButtonDblClk, nullptr, nullptr, 1);
+  runstacks();
+  EXPECT_EQ(static_cast<uint32_t>(run("set n to $clib.$classes.Win.$iconid").n), 3001u);
+}
+
+// A colour, pattern or line-style line opens its pop-up picker under the
+// line, on the value; a pick assigns it and closes the pop-up, Escape
+// closes it with the value as it was.
+TEST_F(Inspector, ColourAndPatternLinesPickInTheirPopUps) {
+  run("set code to $root.$modes.$idecall(kIdeBrowser,1,$clib.$classes.Win.$objs.1.$ref,0,1)");
+  ASSERT_NE(gPropInspector, nullptr);
+  const auto find = [](int16_t kind) -> std::optional<propline> {
+    for (const propline& p : gPropInspector->alllines())
+      if (p.kind == kind && p.assignable) return p;
+    return std::nullopt;
+  };
+  const std::optional<propline> colour = find(kPropKindColour);
+  ASSERT_TRUE(colour.has_value());
+  ASSERT_TRUE(gPropInspector->selectanum(colour->anum));
+  gPropInspector->editcurrent();
+  auto* popup = dynamic_cast<popupPropColor*>(popupProp::open());
+  ASSERT_NE(popup, nullptr) << "the colour pop-up opened";
+  ASSERT_NE(popup->palette(), nullptr);
+  EXPECT_EQ(popup->palette()->colour(), static_cast<int32_t>(std::strtoll(colour->value.c_str(), nullptr, 10)));
+  wndevents::updateWindows();
+  EXPECT_TRUE(golden::matches(popup->getwnd()->window()->backbuffer(), "inspector_colour_popup", golden::tolerance{8, 60}));
+  popup->palette()->picked(0x0000FF);
+  runstacks();
+  EXPECT_EQ(popupProp::open(), nullptr) << "closed by the pick";
+  EXPECT_EQ(line(colour->name)->value, "255");
+
+  const std::optional<propline> pattern = find(kPropKindPattern);
+  ASSERT_TRUE(pattern.has_value()) << "a field has a pattern property";
+  ASSERT_TRUE(gPropInspector->selectanum(pattern->anum));
+  const std::string before = line(pattern->name)->value;
+  gPropInspector->editcurrent();
+  auto* patterns = dynamic_cast<popupPropPattern*>(popupProp::open());
+  ASSERT_NE(patterns, nullptr);
+  EXPECT_EQ(std::to_string(patterns->table()->value()), before) << "open on the value";
+  tqfld::setFocusField(patterns->table());
+  qkey escape = makekey(vkEscape, 0, 0, 0);
+  EXPECT_TRUE(patterns->table()->key(patterns->table()->hwnd(), kWMkeyDown, &escape, 1));
+  runstacks();
+  EXPECT_EQ(popupProp::open(), nullptr) << "Escape closes it";
+  EXPECT_EQ(line(pattern->name)->value, before);
+  gPropInspector->editcurrent();
+  patterns = dynamic_cast<popupPropPattern*>(popupProp::open());
+  ASSERT_NE(patterns, nullptr);
+  patterns->table()->setInitialPattern(6);
+  tqfld::setFocusField(patterns->table());
+  qkey ret = makekey(vkReturn, 0, 0, 0);
+  EXPECT_TRUE(patterns->table()->key(patterns->table()->hwnd(), kWMkeyDown, &ret, 1));
+  runstacks();
+  EXPECT_EQ(popupProp::open(), nullptr);
+  EXPECT_EQ(line(pattern->name)->value, "6");
+  // A click on another window, which comes forward: closed, a cancel.
+  gPropInspector->editcurrent();
+  ASSERT_NE(popupProp::open(), nullptr);
+  gPropInspector->getwnd()->tofront(1, 1);
+  runstacks();
+  EXPECT_EQ(popupProp::open(), nullptr);
+  EXPECT_EQ(line(pattern->name)->value, "6");
+}
+
+// The icons' context menu: the numbers shown and the size, as the
+// dialog's own boxes set them.
+TEST_F(Inspector, TheIconsContextMenuSetsTheNumbersAndTheSize) {
+  libraryiconpages pages(lib);
+  pages.add("Arrows", kPage16 | kPage32, {1001});
+  auto* d = new tqfSelectIconDlg(122, lib, qpoint{100, 100});
+  d->showsource(3);
+  d->setshownumbers(true);
+  d->setsizekind(1);
+  SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+  methtest::pushkey(SDLK_DOWN);
+  methtest::pushkey(SDLK_RETURN);
+  ASSERT_TRUE(d->paneMenu(d->icons(), qpoint{20, 20}));
+  EXPECT_FALSE(d->shownumbers()) << "the first line: the numbers";
+  for (int i = 0; i < 3; ++i) methtest::pushkey(SDLK_DOWN);
+  methtest::pushkey(SDLK_RETURN);
+  ASSERT_TRUE(d->paneMenu(d->icons(), qpoint{20, 20}));
+  EXPECT_EQ(d->sizekind(), 2) << "the third line: 32 by 32";
+  d->command(tqfSelectIconDlg::kCmdSize48);
+  EXPECT_EQ(d->sizekind(), 3);
   d->getwnd()->wclose(1, 0);
   runstacks();
 }

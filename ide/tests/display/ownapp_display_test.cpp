@@ -68,6 +68,10 @@ constexpr int kInspectorListX = 60, kInspectorListY = 200, kInspectorStatusY = 1
 // The method editor: the method list's lines, its entry line.
 constexpr int kMethodListX = 60, kMethodLineHeight = 14, kMethodListTop = 7, kEntryLineX = 455, kEntryLineY = 262;
 
+// The start-up window's side: the program's missing start-up picture is
+// 100 pixels square, the window 3 pixels larger.
+constexpr int kStartupSide = 103;
+
 // The window at run time: its entry fields and buttons where the design
 // put them, its title the one the inspector gave the class.
 constexpr const char* kRuntimeWindow = "Contacts";
@@ -157,6 +161,74 @@ class OwnApplication : public programfx {
     if (children) XFree(children);
     return found;
   }
+
+  // The top-level windows the program maps, in the order it maps them,
+  // with the place each had and whether it has gone again: the root is
+  // watched from before the program starts, so that a window which shows
+  // only while the program starts is seen too.
+  struct mapped {
+    Window w = 0;
+    int x = 0, y = 0, width = 0, height = 0;
+    bool shown = false, gone = false;
+  };
+  void watchroot() {
+    XSelectInput(display, DefaultRootWindow(display), SubstructureNotifyMask);
+    XSync(display, False);
+    while (XPending(display) > 0) {
+      XEvent e;
+      XNextEvent(display, &e);
+    }
+    watched.clear();
+  }
+  const std::vector<mapped>& mappedwindows() {
+    XSync(display, False);
+    const auto at = [&](Window w) -> mapped& {
+      for (mapped& m : watched)
+        if (m.w == w) return m;
+      watched.push_back(mapped{w});
+      return watched.back();
+    };
+    while (XPending(display) > 0) {
+      XEvent e;
+      XNextEvent(display, &e);
+      switch (e.type) {
+        case CreateNotify: {
+          mapped& m = at(e.xcreatewindow.window);
+          m = mapped{m.w, e.xcreatewindow.x, e.xcreatewindow.y, e.xcreatewindow.width, e.xcreatewindow.height};
+          break;
+        }
+        case ConfigureNotify: {
+          mapped& m = at(e.xconfigure.window);
+          m.x = e.xconfigure.x, m.y = e.xconfigure.y, m.width = e.xconfigure.width, m.height = e.xconfigure.height;
+          break;
+        }
+        case MapNotify:
+          at(e.xmap.window).shown = true;
+          break;
+        case UnmapNotify:
+          at(e.xunmap.window).gone = true;
+          break;
+        case DestroyNotify:
+          at(e.xdestroywindow.window).gone = true;
+          break;
+        default:
+          break;
+      }
+    }
+    return watched;
+  }
+  // The start-up window as the program showed it: the first window of the
+  // start-up picture's size it mapped (a missing picture is 100 by 100,
+  // the window 3 pixels larger) before the window before (0: any); null
+  // when it showed none.
+  const mapped* startupwindow(Window before = 0) {
+    for (const mapped& m : mappedwindows()) {
+      if (before != 0 && m.w == before) return nullptr;
+      if (m.shown && m.width == kStartupSide && m.height == kStartupSide) return &m;
+    }
+    return nullptr;
+  }
+  std::vector<mapped> watched;
 
   // A picture of the window's content as the X server shows it (its
   // pixels copied a row at a time: the server's are 32 bits wide).
@@ -482,9 +554,36 @@ constexpr int kFirstButtonLine = 5;
 constexpr int kSaveButtonX = 33, kFileMenuX = 70, kMenuBarY = 11;
 
 TEST_F(OwnApplication, MadeInTheEnvironmentAndRunAtRuntime) {
-  // With a display and no library: the class browser over no library.
+  // With a display and no library: the start-up window first, centred
+  // across the screen, gone once the program has started; then the class
+  // browser over no library.
+  watchroot();
   start({});
   ASSERT_NE(find(kBrowser), 0u) << "the class browser did not show";
+  {
+    const mapped* shown = startupwindow(find(kBrowser));
+    ASSERT_NE(shown, nullptr) << "the start-up window did not show before the browser" << [&] {
+      std::string seen;
+      for (const mapped& m : mappedwindows())
+        seen += " " + nameof(m.w) + (m.shown ? "" : " (unmapped)") + (m.gone ? " (gone) " : " ") +
+                std::to_string(m.width) + "x" + std::to_string(m.height) + ";";
+      return seen;
+    }();
+    const int screen = DisplayWidth(display, DefaultScreen(display));
+    EXPECT_NEAR(shown->x + shown->width / 2, screen / 2, 2) << "the start-up window is not centred";
+    // Up and down it is centred in the working area, which the menu bar and
+    // the strip at the bottom take from the screen.
+    EXPECT_NEAR(shown->y + shown->height / 2, DisplayHeight(display, DefaultScreen(display)) / 2, 40)
+        << "the start-up window is not centred";
+    const Window startup = shown->w;
+    const auto until = std::chrono::steady_clock::now() + kPatience;
+    while (startupwindow() != nullptr && !startupwindow()->gone && std::chrono::steady_clock::now() < until)
+      std::this_thread::sleep_for(50ms);
+    const mapped* after = startupwindow();
+    ASSERT_NE(after, nullptr);
+    EXPECT_EQ(after->w, startup);
+    EXPECT_TRUE(after->gone) << "the start-up window stayed once the program had started";
+  }
   picture(kBrowser, "ownapp_1_browser");
   // New library: the file dialog takes the name.
   handclick(kBrowser, kNewLibraryX, kToolbarY);
@@ -590,8 +689,10 @@ TEST_F(OwnApplication, MadeInTheEnvironmentAndRunAtRuntime) {
   // opens the window, ready for a new record. Two contacts are added (New
   // clears the fields, Save stores them), the first found again with
   // Previous and its city changed.
+  watchroot();
   start({"--runtime", library});
   ASSERT_NE(find(kRuntimeWindow), 0u) << "the library's window did not show at run time";
+  EXPECT_EQ(startupwindow(), nullptr) << "the start-up window showed at run time";
   const char* const first[] = {"Ada", "555 0101", "London"};
   const char* const second[] = {"Bob", "555 0202", "Paris"};
   for (int i = 0; i < 3; i++) entry(i, first[i]);
@@ -619,8 +720,10 @@ TEST_F(OwnApplication, MadeInTheEnvironmentAndRunAtRuntime) {
   checkdata(folder / "contacts.df");
   // In the development environment the library opens with the class
   // browser at hand, and its start-up task opens the window.
+  watchroot();
   start({library});
   ASSERT_NE(find(kBrowser), 0u) << "the class browser did not show with the library";
+  EXPECT_NE(startupwindow(find(kBrowser)), nullptr) << "the start-up window did not show with the library";
   ASSERT_NE(find(kRuntimeWindow), 0u) << "the start-up task's window did not show in the environment";
   close(kRuntimeWindow);
   menuline(kMenuBar, kFileMenuX, kMenuBarY, Button1, XK_q);

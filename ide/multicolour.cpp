@@ -1,0 +1,475 @@
+// The multi-colour palette: its children laid out, the modes shown and
+// left, the colour it opens with found in a table, the mode buttons, what
+// its parts tell it, and its colour operations.
+
+#include "ide/multicolour.h"
+
+#include <algorithm>
+#include <string>
+
+#include "fields/tqfedit.h"
+#include "ide/colortables.h"
+#include "ide/idedialog.h"
+#include "ide/methpanes.h"
+#include "library/appfile.h"
+#include "library/colortables.h"
+#include "core/util/palette.h"
+#include "platform/gdicolor.h"
+#include "platform/hwnd.h"
+#include "platform/textdraw.h"
+#include "platform/wndtheme.h"
+
+namespace {
+
+constexpr uint32_t kPaletteColour = 0x80000033;
+constexpr int32_t kMargin = 3, kCell256 = 10, kCellSmall = 18, kSide256 = 16, kSideSmall = 4;
+constexpr int32_t kRowGap = 7, kStripHeight = 28, kSampleHeight = 20, kSampleGap = 5, kTableGap = 5;
+constexpr int32_t kButtonTop = 4, kButtonSide = 28, kButtonStep = 30, kButtonLeft = 2;
+constexpr int32_t kSliderLeft = 30, kSliderRight = 120, kSliderHeight = 24, kEditLeft = 121, kEditRight = 148,
+                  kEditHeight = 18, kSliderStep = 26;
+constexpr int16_t kChildBorder = 2, kEditBorder = 32;
+// The colours that open as no colour.
+constexpr uint32_t kFirstEmpty = 0x8000002E, kLastEmpty = 0x80000030;
+// The field numbers of the children.
+enum : int32_t { kNo256 = 1, kNoStd, kNoSys, kNoSample, kNoSlider, kNoEdit = kNoSlider + 3, kNoGetColor = kNoEdit + 3 };
+
+int channel(uint32_t c, int n) { return static_cast<int>(c >> (8 * n) & 0xFF); }
+
+qselectcell cellat(int j, int columns) {
+  return qselectcell{static_cast<int16_t>(j % columns + 1), static_cast<int16_t>(j / columns + 1)};
+}
+
+void sethilite(tqfColorTableExtra* t, bool on) {
+  if (t == nullptr) return;
+  const uchar f = t->arrayflags();
+  t->setarrayflags(on ? f | tqfSelectArray::kHilite : f & static_cast<uchar>(~tqfSelectArray::kHilite));
+  t->inval(nullptr);
+}
+
+void show(tqfld* f, bool on) {
+  if (f != nullptr) f->setVisible(on);
+}
+
+}  // namespace
+
+tqfMultiColorPalette::tqfMultiColorPalette(FLDcreateStruct* create, tqappfile* library, bool is256)
+    : tqfld(kKind, create), mLibrary(library), mIs256(is256) {}
+
+void tqfMultiColorPalette::setDefaults() {
+  tqfld::setDefaults();
+  setBackgroundFill(0, kPaletteColour, kPaletteColour);
+}
+
+bool tqfMultiColorPalette::setup(FLDcreateStruct* create) {
+  if (!tqfld::setup(create)) return false;
+  const auto made = [](tqfld* f, FLDcreateStruct& c) {
+    f->setup(&c);
+    return f;
+  };
+  const int32_t side256 = kSide256 * kCell256;
+  FLDcreateStruct c = panerecord(this, kNo256, qrect{kMargin, kMargin, kMargin + side256 - 1, kMargin + side256 - 1}, 0,
+                                 kChildBorder);
+  mTable256 = static_cast<tqfColorTableExtra*>(
+      made(new tqfColorTableExtra(this, &c, mLibrary, tqfColorTableExtra::kKind256), c));
+  mTable256->setArrayBounds(kSide256, kSide256, kCell256, kCell256);
+  int32_t y = kMargin + side256 + kRowGap + (mIs256 ? 0 : kStripHeight);
+  FLDcreateStruct s = panerecord(this, kNoSample, qrect{y, kMargin, y + kSampleHeight - 1, kMargin + side256 - 3}, 0,
+                                 kChildBorder);
+  mSample = static_cast<tqfColorSample*>(made(new tqfColorSample(&s), s));
+  mSample->setpalette(this);
+  y += kSampleHeight + kSampleGap;
+  const int32_t sideSmall = kSideSmall * kCellSmall;
+  tqfColorTableExtra** small[] = {&mStdTable, &mSysTable};
+  const short kinds[] = {tqfColorTableExtra::kKindStandard, tqfColorTableExtra::kKindSystem};
+  for (int n = 0; n < 2; ++n) {
+    const int32_t left = kMargin + n * (sideSmall + kTableGap);
+    FLDcreateStruct t = panerecord(this, kNoStd + n, qrect{y, left, y + sideSmall - 1, left + sideSmall - 1}, 0,
+                                   kChildBorder);
+    auto* table = static_cast<tqfColorTableExtra*>(made(new tqfColorTableExtra(this, &t, mLibrary, kinds[n]), t));
+    table->setArrayBounds(kSideSmall, kSideSmall, kCellSmall, kCellSmall);
+    table->setborderedcells(true);
+    table->setBackgroundFill(0, kPaletteColour, kPaletteColour);
+    *small[n] = table;
+  }
+  for (int n = 0; n < 3; ++n) {
+    const int32_t top = y + n * kSliderStep;
+    FLDcreateStruct e = panerecord(this, kNoEdit + n, qrect{top, kEditLeft, top + kEditHeight, kEditRight}, 0, kEditBorder);
+    auto* edit = static_cast<tqfEditEx*>(made(new tqfEditEx(&e), e));
+    edit->settext("255");
+    FLDcreateStruct l = panerecord(this, kNoSlider + n, qrect{top, kSliderLeft, top + kSliderHeight, kSliderRight}, 0, 0);
+    auto* slider = static_cast<tqfSlider*>(made(new tqfSlider(&l), l));
+    slider->setBackgroundFill(0, kPaletteColour, kPaletteColour);
+    slider->setpalette(this);
+    slider->setedit(edit);
+    edit->setslider(slider);
+    show(slider, false);
+    show(edit, false);
+    mSliders[static_cast<size_t>(n)] = slider;
+    mEdits[static_cast<size_t>(n)] = edit;
+  }
+  FLDcreateStruct g = panerecord(this, kNoGetColor, qrect{kMargin, kMargin, kMargin + side256 - 1, kMargin + side256 - 1},
+                                 0, kChildBorder);
+  mGetColor = static_cast<tqfGetColor*>(made(new tqfGetColor(&g), g));
+  mGetColor->setpalette(this);
+  show(mGetColor, false);
+  // Every table's choice is shown by the sample, through the palette.
+  for (tqfColorTableExtra* t : {mTable256, mStdTable, mSysTable}) t->setNotifyField(this, 1);
+  if (mIs256) {
+    show(mStdTable, false);
+    show(mSysTable, false);
+  }
+  mCurrent = mTable256;
+  return true;
+}
+
+qrect tqfMultiColorPalette::buttonrect(int i) const {
+  if (mIs256 || i < 0 || i >= kButtons || !(mButtonMask & (1 << i))) return qrect{0, 0, -1, -1};
+  int shownbefore = 0;
+  for (int b = 0; b < i; ++b) shownbefore += (mButtonMask >> b) & 1;
+  const int32_t top = kMargin + kSide256 * kCell256 + kButtonTop;
+  const int32_t left = kButtonLeft + shownbefore * kButtonStep;
+  return qrect{top, left, top + kButtonSide - 1, left + kButtonSide - 1};
+}
+
+bool tqfMultiColorPalette::paint(HWNDstruct* hwnd, WNDpaintStruct* ps) {
+  tqfld::paint(hwnd, ps);
+  if (ps == nullptr || ps->dc == nullptr) return true;
+  // The mode buttons: raised, pressed while current or held, the mode's
+  // number on each.
+  for (int i = 0; i < kButtons; ++i) {
+    const qrect r = buttonrect(i);
+    if (r.right < r.left) continue;
+    const bool down = i + 1 == mMode || i == mPressed;
+    theme::fill(ps->dc, r, down ? 0xA0A0A0 : 0xE8E8E8);
+    theme::frame(ps->dc, r, down ? 0x404040 : 0x808080);
+    const std::string digit = std::to_string(i + 1);
+    GDIdrawText(ps->dc, (r.left + r.right) / 2, r.top + 7, reinterpret_cast<const uchar*>(digit.data()),
+                static_cast<int16_t>(digit.size()), kJstCentre);
+  }
+  return true;
+}
+
+bool tqfMultiColorPalette::mouse(HWNDstruct* hwnd, unsigned msg, qkey* key, qpoint* p, uchar mayRunMethods) {
+  const auto under = [&]() {
+    for (int i = 0; p != nullptr && i < kButtons; ++i) {
+      const qrect r = buttonrect(i);
+      if (p->v >= r.top && p->v <= r.bottom && p->h >= r.left && p->h <= r.right) return i;
+    }
+    return -1;
+  };
+  if (msg == kWMlButtonDown) {
+    if (const int b = under(); b >= 0) {
+      mPressed = b;
+      inval(nullptr);
+      return true;
+    }
+  }
+  if (msg == kWMlButtonUp && mPressed >= 0) {
+    const int b = mPressed;
+    mPressed = -1;
+    if (under() == b) {
+      const int32_t old = mMode;
+      setPaletteMode(b + 1);
+      // The colour is placed again when the tables shown changed.
+      if (old == kModeUser || mMode == kModeUser || old == kModeTables || mMode == kModeTables) setInitialColor(false);
+    }
+    inval(nullptr);
+    return true;
+  }
+  // Over the palette outside the buttons the parts decide (the screen
+  // picker's mode aside).
+  if (msg == kWMmouseMove && p != nullptr && mMode != kModeScreen && isInside(*p, msg)) return true;
+  return tqfld::mouse(hwnd, msg, key, p, mayRunMethods);
+}
+
+intptr_t tqfMultiColorPalette::WndProc(int32_t message, intptr_t wParam, intptr_t lParam) {
+  if (message != tqfSelectArray::kMsgCellChosen) return tqfld::WndProc(message, wParam, lParam);
+  auto* from = reinterpret_cast<tqfColorTableExtra*>(wParam);
+  if (from == mTable256 || from == mStdTable || from == mSysTable) {
+    if (from != mCurrent) sethilite(mCurrent, false);
+    sethilite(from, true);
+    mCurrent = from;
+    mSample->setcell(static_cast<int16_t>(lParam & 0xFFFF), static_cast<int16_t>(lParam >> 16 & 0xFFFF));
+    mSample->inval(nullptr);
+  }
+  return 0;
+}
+
+// ---------------------------------------------------------------- modes
+
+void tqfMultiColorPalette::showmode(int32_t m, bool shown) {
+  switch (m) {
+    case kModeTables:
+      show(mStdTable, shown && !mIs256);
+      show(mSysTable, shown && !mIs256);
+      break;
+    case kModeUser:
+      mTable256->setUserPalette(shown);
+      break;
+    case kModeRGB:
+      for (int n = 0; n < 3; ++n) show(mSliders[static_cast<size_t>(n)], shown), show(mEdits[static_cast<size_t>(n)], shown);
+      break;
+    case kModeBrightness:
+      show(mSliders[0], shown);
+      show(mEdits[0], shown);
+      break;
+    case kModeScreen:
+      show(mGetColor, shown);
+      show(mTable256, !shown);
+      if (!shown) mTable256->changeCell(false, qselectcell{}, false);
+      for (int n = 0; n < 3; ++n) show(mSliders[static_cast<size_t>(n)], shown), show(mEdits[static_cast<size_t>(n)], shown);
+      break;
+    default:
+      break;
+  }
+}
+
+void tqfMultiColorPalette::setPaletteMode(int32_t m) {
+  mPickOnClick = m == kModeTablesPick || m == kModeUserPick;
+  if (m == kModeTablesPick) m = kModeTables;
+  if (m == kModeUserPick) m = kModeUser;
+  if (m < kModeTables || m > kModeUser || m == mMode) {
+    if (mPickOnClick && mSample != nullptr) mSample->clickToPick(0);
+    return;
+  }
+  showmode(mMode, false);
+  mTable256->setbrightness(tqfColorTableExtra::kNormalBrightness);
+  mMode = m;
+  showmode(m, true);
+  const uint32_t c = static_cast<uint32_t>(mSample->samplecolour());
+  switch (m) {
+    case kModeTables:
+    case kModeUser:
+      mSample->clickToPick(0);
+      if (mCurrent != mTable256) sethilite(mTable256, false);
+      break;
+    case kModeRGB:
+      for (int n = 0; n < 3; ++n) mSliders[static_cast<size_t>(n)]->setValue(static_cast<int16_t>(channel(GDIresolveColor(c), n)), 0, 0);
+      break;
+    case kModeBrightness:
+      mSample->setbasecolour(static_cast<int32_t>(c));
+      mSliders[0]->setValue(mTable256->brightness(), 0, 1);
+      break;
+    case kModeScreen:
+      mSample->clickToPick(1);
+      break;
+    default:
+      break;
+  }
+  if (m == kModeRGB || m == kModeBrightness) {
+    mSample->clickToPick(1);
+    if (mCurrent != mTable256) sethilite(mCurrent, false);
+    sethilite(mTable256, true);
+  }
+  inval(nullptr);
+  if (mPickOnClick) mSample->clickToPick(0);
+}
+
+void tqfMultiColorPalette::takeTable(tqfColorTableExtra* t, qselectcell cell) {
+  t->changeCell(false, cell, false);
+  t->setsavedcell(cell);
+  sethilite(t, true);
+  mCurrent = t;
+  mSample->setcell(cell.column, cell.row);
+  mSample->inval(nullptr);
+}
+
+void tqfMultiColorPalette::setInitialColor(bool initial) {
+  auto colour = static_cast<uint32_t>(mColour);
+  if (initial && colour >= kFirstEmpty && colour <= kLastEmpty) mColour = static_cast<int32_t>(colour = pickcolours::kNoColour);
+  mSample->setsamplecolour(mColour);
+  mSample->setbasecolour(mColour);
+  for (tqfColorTableExtra* t : {mTable256, mStdTable, mSysTable}) t->changeCell(false, qselectcell{}, false);
+  sethilite(mStdTable, false);
+  sethilite(mSysTable, false);
+  if (mStdTable->isVisible(0)) sethilite(mTable256, false);
+  // A standard or system colour: its table's cell.
+  for (tqfColorTableExtra* t : {mStdTable, mSysTable})
+    for (int s = 0; s < pickcolours::kCount; ++s) {
+      const uint32_t c = t == mStdTable ? pickcolours::standard(s + 1) : pickcolours::systemchoice(s + 1);
+      if (c == colour) {
+        takeTable(t, cellat(s, kSideSmall));
+        if (initial) mInitial = t;
+        return;
+      }
+    }
+  // The user palette, then the palette the 256 table shows.
+  int found = -1;
+  int32_t target = kModeTables;
+  for (int j = 0; j < tqfColorTableExtra::kEntries && found < 0; ++j) {
+    const uint32_t c = mTable256->getCellColorInd(j, true);
+    if (c == colour) found = j, target = kModeUser;
+  }
+  if (found >= 0 && initial) setPaletteMode(kModeUser);
+  for (int j = 0; j < tqfColorTableExtra::kEntries && found < 0; ++j)
+    if (mTable256->getCellColorInd(j, false) == colour) found = j, target = mTable256->usermode() ? kModeUser : kModeTables;
+  if (found < 0 && initial) setPaletteMode(kModeRGB);
+  const qselectcell cell = found >= 0 && target == mMode ? cellat(found, kSide256) : qselectcell{};
+  takeTable(mTable256, cell);
+  if (initial) mInitial = mTable256;
+}
+
+bool tqfMultiColorPalette::isInside(const qpoint& p, unsigned msg) {
+  const auto within = [&p](tqfld* f) {
+    if (f == nullptr || !f->isVisible(0)) return false;
+    qrect r;
+    f->getHwndRect(&r);
+    return p.v >= r.top && p.v <= r.bottom && p.h >= r.left && p.h <= r.right;
+  };
+  const auto take = [this](tqfColorTableExtra* t) {
+    if (mCurrent != t && mCurrent != nullptr) {
+      sethilite(mCurrent, false);
+      mCurrent->changeCell(false, qselectcell{}, false);
+    }
+    sethilite(t, true);
+    mCurrent = t;
+  };
+  // The 256 table takes a press in pick state, or a move out of it.
+  const bool pick = mSample->pickstate() != 0;
+  if (within(mTable256) && ((msg == kWMlButtonDown && pick) || (msg == kWMmouseMove && !pick))) {
+    mSample->clickToPick(0);
+    take(mTable256);
+    return true;
+  }
+  for (tqfColorTableExtra* t : {mStdTable, mSysTable})
+    if (within(t)) {
+      take(t);
+      return true;
+    }
+  for (tqfld* f : {static_cast<tqfld*>(mSliders[0]), static_cast<tqfld*>(mSliders[1]),
+                   static_cast<tqfld*>(mSliders[2]), static_cast<tqfld*>(mSample)})
+    if (within(f)) return true;
+  // Outside them all: the choice the palette opened with comes back.
+  const bool moved = mCurrent != mInitial ||
+                     (mSample->samplecolour() != mSample->basecolour() && mMode != kModeRGB && mMode != kModeBrightness);
+  if (mCurrent != nullptr && mInitial != nullptr && moved) {
+    tqfColorTableExtra* initial = mInitial;
+    sethilite(mCurrent, false);
+    mCurrent->changeCell(false, qselectcell{}, false);
+    setInitialColor(false);
+    mCurrent = initial;
+    sethilite(initial, true);
+    mSample->setsamplecolour(mSample->basecolour());
+    mSample->inval(nullptr);
+  }
+  return false;
+}
+
+// ---------------------------------------------------------------- what the parts tell
+
+bool tqfMultiColorPalette::tablecolour(int32_t column, int32_t row, int32_t& colour) {
+  if (mCurrent == nullptr || column < 1 || row < 1) return false;
+  colour = static_cast<int32_t>(mCurrent->getCellColor(mCurrent->index(qselectcell{static_cast<int16_t>(column),
+                                                                                     static_cast<int16_t>(row)}),
+                                                       false));
+  return true;
+}
+
+void tqfMultiColorPalette::sliderchanged(tqfSlider* s) {
+  if (mMode == kModeBrightness && s == mSliders[0]) {
+    mTable256->setbrightness(s->value());
+    if (mSample->pickstate()) {
+      const uint32_t base = static_cast<uint32_t>(mSample->basecolour());
+      mSample->setsamplecolour(static_cast<int32_t>(mTable256->getAlteredColor(GDIresolveColor(base))));
+    }
+  } else if (mMode == kModeRGB) {
+    const int32_t c = (mSliders[2]->value() << 16) | (mSliders[1]->value() << 8) | mSliders[0]->value();
+    mSample->setsamplecolour(c);
+  }
+  mSample->inval(nullptr);
+}
+
+void tqfMultiColorPalette::samplechanged() {
+  if (mMode != kModeRGB && mMode != kModeScreen) return;
+  const uint32_t c = GDIresolveColor(static_cast<uint32_t>(mSample->samplecolour()));
+  for (int n = 0; n < 3; ++n) mSliders[static_cast<size_t>(n)]->setValue(static_cast<int16_t>(channel(c, n)), 0, 1);
+}
+
+void tqfMultiColorPalette::picked(int32_t colour) {
+  mColour = colour;
+  if (mReceiver) mReceiver(colour);
+}
+
+// ---------------------------------------------------------------- colour operations
+
+void tqfMultiColorPalette::reannounce() {
+  mTable256->inval(nullptr);
+  mTable256->newCellChoosen(mTable256->currentcell());
+}
+
+int32_t tqfMultiColorPalette::colourop(int32_t i, int32_t k, int32_t p3, int32_t p4, int32_t p5, tqappfile* library) {
+  tqfColorTableExtra* t = mTable256;
+  const int32_t current = t->currentcell() == qselectcell{} ? -1 : t->index(t->currentcell()) - 1;
+  switch (k) {
+    case kOpGet:
+      if (i == -1) return static_cast<int32_t>(GDIresolveColor(static_cast<uint32_t>(mSample->samplecolour())));
+      return static_cast<int32_t>(t->getCellColorInd(i, false));
+    case kOpSet:
+      t->setCellColorInd(i == -1 ? current : i, static_cast<uint32_t>(p3));
+      if (p4 != 0) reannounce();
+      return 1;
+    case kOpGradient: {
+      // From colour p4 to p5 in p3 entries, each channel stepping evenly.
+      if (p3 <= 0) return 1;
+      double ch[3], step[3];
+      for (int n = 0; n < 3; ++n) {
+        ch[n] = channel(static_cast<uint32_t>(p4), n);
+        step[n] = p3 > 1 ? (channel(static_cast<uint32_t>(p5), n) - ch[n]) / (p3 - 1) : 0;
+      }
+      const bool user = t->usermode();
+      t->setUserPalette(true);
+      for (int32_t e = i, n = 0; n < p3 && e >= 0 && e < tqfColorTableExtra::kEntries; ++e, ++n) {
+        uint32_t c = 0;
+        for (int b = 0; b < 3; ++b) c |= static_cast<uint32_t>(static_cast<int>(ch[b])) << (8 * b);
+        t->setCellColorInd(e, c);
+        for (int b = 0; b < 3; ++b) ch[b] += step[b];
+      }
+      t->setUserPalette(user);
+      reannounce();
+      return 1;
+    }
+    case kOpCurrent:
+      return current;
+    case kOpLibrary: {
+      if (!tqappfile::isvalid(library)) return 1;
+      const bool user = t->usermode();
+      t->setUserPalette(true);
+      for (int e = 0; e < tqfColorTableExtra::kEntries; ++e) {
+        if (i != 0) t->setCellColorInd(e, library->getcoltab(e));
+        else library->setcoltab(e, t->getCellColorInd(e, true));
+      }
+      t->setUserPalette(user);
+      if (i == 0) savecoltab(library);
+      reannounce();
+      return 1;
+    }
+    case kOpNoMarks:
+    case kOpMarkT:
+    case kOpMarkSystem:
+    case kOpMarkBoth: {
+      const short marks[] = {0, tqfColorTableExtra::kMarkT, tqfColorTableExtra::kMarkSystem,
+                             tqfColorTableExtra::kMarkT | tqfColorTableExtra::kMarkSystem};
+      t->setmarks(static_cast<short>(marks[k - kOpNoMarks] | (p3 == 1 ? tqfColorTableExtra::kMarkStored : 0)));
+      const bool user = t->usermode();
+      t->setUserPalette(true);
+      for (int e = 0; e < tqfColorTableExtra::kEntries; ++e)
+        t->setCellColorInd(e, static_cast<uint32_t>(currentpalette().getcolor(e)));
+      t->setUserPalette(user);
+      reannounce();
+      return 1;
+    }
+    case kOpSelect:
+      if (p3 >= 0 && p3 < tqfColorTableExtra::kEntries) {
+        t->changeCell(false, cellat(p3, kSide256), false);
+        t->inval(nullptr);
+      }
+      return 1;
+    case kOpFind:
+      t->setFromColor(static_cast<uint32_t>(p3));
+      mSample->setsamplecolour(p3);
+      mSample->inval(nullptr);
+      return 1;
+    default:
+      return 0;
+  }
+}

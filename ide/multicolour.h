@@ -1,0 +1,113 @@
+#pragma once
+// The multi-colour palette: the colour chooser made of the 256 table
+// (standard or user palette), the 16 standard and 16 system colours, the
+// colour sample, a strip of up to five mode buttons, the red, green and
+// blue sliders (the first also the brightness) with their number fields,
+// and the screen colour picker. Opened with a colour it finds the table
+// and cell that hold it; a pick hands the colour to its receiver. The
+// palette's colour operations (method 1096's) are members here.
+
+#include <array>
+#include <cstdint>
+#include <functional>
+
+#include "fields/tqfld.h"
+#include "fields/tqfselarray.h"
+#include "ide/palettesample.h"
+
+class tqappfile;
+class tqfColorTableExtra;
+
+class tqfMultiColorPalette : public tqfld, public colourpalette {
+ public:
+  static constexpr int32_t kKind = 1086;
+  static constexpr int kButtons = 5;
+  static constexpr int32_t kAllButtons = 31;
+  // The modes: the three tables, the red, green and blue sliders, the
+  // brightness, the screen picker, the user palette; and the two that
+  // pick on a click.
+  static constexpr int32_t kModeTables = 1, kModeRGB = 2, kModeBrightness = 3, kModeScreen = 4, kModeUser = 5;
+  static constexpr int32_t kModeTablesPick = 10, kModeUserPick = 15;
+
+  // A palette over library's user palette (null: none); is256: no button
+  // strip and only the 256 table and the sample in its area.
+  tqfMultiColorPalette(FLDcreateStruct* create, tqappfile* library, bool is256 = false);
+  void setDefaults() override;
+  // Makes the children.
+  bool setup(FLDcreateStruct* create) override;
+  bool paint(HWNDstruct* hwnd, WNDpaintStruct* ps) override;
+  bool mouse(HWNDstruct* hwnd, unsigned msg, qkey* key, qpoint* point, uchar mayRunMethods) override;
+  // A table's cell chosen: that table holds the choice, the sample shows
+  // its cell.
+  intptr_t WndProc(int32_t message, intptr_t wParam, intptr_t lParam) override;
+  using tqfld::WndProc;
+
+  // --- colourpalette ---
+  int32_t mode() const override { return mMode; }
+  bool pickonclick() const override { return mPickOnClick; }
+  bool tablecolour(int32_t column, int32_t row, int32_t& colour) override;
+  void sliderchanged(tqfSlider* slider) override;
+  void samplechanged() override;
+  void picked(int32_t colour) override;
+  tqfColorSample* sample() override { return mSample; }
+
+  // The receiver of a pick (a pop-up closes with it).
+  void setreceiver(std::function<void(int32_t)> r) { mReceiver = std::move(r); }
+  // Changes the mode (10 and 15: modes 1 and 5 picking on a click).
+  void setPaletteMode(int32_t m);
+  // The colour the palette opens with, placed in the table that holds it
+  // (initial: the mode may change to show it).
+  void setcolour(int32_t colour) { mColour = colour; }
+  int32_t colour() const { return mColour; }
+  void setInitialColor(bool initial);
+  // A point of the palette (its coordinates) under the mouse: the table
+  // under it takes the choice (the 256 table a press in pick state or a
+  // move out of it), a slider or the sample leaves it; outside them all the
+  // choice the palette opened with comes back. Whether a part took it.
+  bool isInside(const qpoint& p, unsigned msg);
+  tqfColorTableExtra* currenttable() const { return mCurrent; }
+  tqfColorTableExtra* initialtable() const { return mInitial; }
+  tqfColorTableExtra* table256() const { return mTable256; }
+  tqfColorTableExtra* standardtable() const { return mStdTable; }
+  tqfColorTableExtra* systemtable() const { return mSysTable; }
+  tqfSlider* slider(int i) const { return mSliders[static_cast<size_t>(i)]; }
+  tqfGetColor* screenpicker() const { return mGetColor; }
+  // The mode buttons shown (bit i: button i + 1).
+  int32_t buttonmask() const { return mButtonMask; }
+  void setbuttonmask(int32_t m) {
+    mButtonMask = m;
+    inval(nullptr);
+  }
+  // Where button i (from 0) stands; empty when hidden.
+  qrect buttonrect(int i) const;
+
+  // The colour operations: index i of the 256 table (-1: its current
+  // cell), operation k with its parameters; the answer.
+  enum op : int32_t {
+    kOpGet = 0, kOpSet = 1, kOpGradient = 2, kOpCurrent = 3, kOpLibrary = 4,
+    kOpNoMarks = 5, kOpMarkT = 6, kOpMarkSystem = 7, kOpMarkBoth = 8, kOpSelect = 9, kOpFind = 10
+  };
+  int32_t colourop(int32_t i, int32_t k, int32_t p3 = 0, int32_t p4 = 0, int32_t p5 = 0, tqappfile* library = nullptr);
+
+ private:
+  void showmode(int32_t m, bool shown);
+  void takeTable(tqfColorTableExtra* t, qselectcell cell);
+  void reannounce();
+  tqappfile* mLibrary;
+  bool mIs256;
+  int32_t mMode = kModeTables;
+  bool mPickOnClick = false;
+  int32_t mColour = 0;
+  int32_t mButtonMask = kAllButtons;
+  tqfColorTableExtra* mTable256 = nullptr;
+  tqfColorTableExtra* mStdTable = nullptr;
+  tqfColorTableExtra* mSysTable = nullptr;
+  tqfColorTableExtra* mCurrent = nullptr;
+  tqfColorTableExtra* mInitial = nullptr;
+  tqfColorSample* mSample = nullptr;
+  std::array<tqfSlider*, 3> mSliders{};
+  std::array<tqfEditEx*, 3> mEdits{};
+  tqfGetColor* mGetColor = nullptr;
+  int mPressed = -1;  // the mode button held (from 0), -1: none
+  std::function<void(int32_t)> mReceiver;
+};

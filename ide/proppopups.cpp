@@ -1,0 +1,103 @@
+// The inspector's pop-up pickers: placed under the line, their content
+// made, open on the value, and the pick assigned.
+
+#include "ide/proppopups.h"
+
+#include "core/value/fldval.h"
+#include "ide/colortables.h"
+#include "ide/idedialog.h"
+#include "ide/multicolour.h"
+#include "ide/propinsp.h"
+#include "platform/hwnd.h"
+#include "platform/tqwnd.h"
+#include "windows/ownwindow.h"
+
+namespace {
+
+// A plain borderless window.
+constexpr int32_t kPlainStyle = 3;
+constexpr uint32_t kPopupBack = 0x80000033;
+// The palette's size, and the style tables' (4 cells of 32 pixels and a
+// margin of 3 each side).
+constexpr int32_t kPaletteWidth = 166, kPaletteHeight = 300;
+constexpr int32_t kStyleCell = 32, kStyleCells = 4, kStyleMargin = 3;
+constexpr int32_t kStyleSide = kStyleCells * kStyleCell + 2 * kStyleMargin;
+constexpr qrect kStylePlace{kStyleMargin, kStyleMargin, kStyleMargin + kStyleCells * kStyleCell - 1,
+                            kStyleMargin + kStyleCells * kStyleCell - 1};
+
+}  // namespace
+
+popupProp::popupProp(short attribute, const qpoint& at, int32_t width, int32_t height)
+    : tqwfld(kKind), mAttribute(attribute) {
+  // One pop-up at a time.
+  if (popupProp* other = open(); other != nullptr) other->getwnd()->wclose(1, 0);
+  setWind(new tqwnd(this, qrect{at.v, at.h, at.v + height - 1, at.h + width - 1}, kPlainStyle, 0));
+  if (setupInWindow()) setBackgroundFill(0, kPopupBack, kPopupBack);
+}
+
+popupProp::~popupProp() { deleteownwindow(this); }
+
+popupProp* popupProp::open() {
+  for (tqwnd* w = nullptr; tqwnd::nextWindow(w);)
+    if (auto* p = dynamic_cast<popupProp*>(w->wfld)) return p;
+  return nullptr;
+}
+
+uint32_t popupProp::WndProc(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, unsigned long lParam,
+                            unsigned long extra) {
+  const uint32_t answer = tqwfld::WndProc(hwnd, msg, wParam, lParam, extra);
+  if (msg == kWMncActivate && hwnd == this->hwnd() && wParam == 0) picked(nullptr);
+  return answer;
+}
+
+void popupProp::picked(const int32_t* value) {
+  if (mClosing) return;
+  mClosing = true;
+  const short anum = mAttribute;
+  // Hidden first (closed between events: the pick comes from within a
+  // click of its own field); assigning redraws the inspector under it.
+  idedialog::closesoon(this);
+  if (value == nullptr || gPropInspector == nullptr) return;
+  fldval v;
+  v.setlong(*value);
+  gPropInspector->assign(anum, v);
+}
+
+popupPropColor::popupPropColor(short attribute, tqappfile* library, int32_t colour, const qpoint& at)
+    : popupProp(attribute, at, kPaletteWidth, kPaletteHeight) {
+  FLDcreateStruct c = idedialog::child(this, 1, tqfMultiColorPalette::kKind, qrect{0, 0, kPaletteHeight - 1, kPaletteWidth - 1});
+  mPalette = static_cast<tqfMultiColorPalette*>(idedialog::place(new tqfMultiColorPalette(&c, library), c));
+  if (mPalette == nullptr) return;
+  mPalette->setcolour(colour);
+  mPalette->setInitialColor(true);
+  mPalette->setreceiver([this](int32_t picked) { this->picked(&picked); });
+  for (tqfColorTableExtra* t : {mPalette->table256(), mPalette->standardtable(), mPalette->systemtable()})
+    if (t != nullptr) t->setescape([this] { this->picked(nullptr); });
+  getwnd()->tofront(1, 1);
+}
+
+popupPropPattern::popupPropPattern(short attribute, int32_t pattern, const qpoint& at)
+    : popupProp(attribute, at, kStyleSide, kStyleSide) {
+  FLDcreateStruct c = idedialog::child(this, 1, tqfPatternTable::kKind, kStylePlace);
+  mTable = static_cast<tqfPatternTableExtra*>(idedialog::place(new tqfPatternTableExtra(&c), c));
+  if (mTable == nullptr) return;
+  mTable->setArrayBounds(kStyleCells, kStyleCells, kStyleCell, kStyleCell);
+  mTable->setborderedcells(true);
+  mTable->setInitialPattern(pattern);
+  mTable->setreceiver([this](const int32_t* v) { this->picked(v); });
+  mTable->setescape([this] { this->picked(nullptr); });
+  getwnd()->tofront(1, 1);
+}
+
+popupPropLinestyle::popupPropLinestyle(short attribute, int32_t style, const qpoint& at)
+    : popupProp(attribute, at, kStyleSide, kStyleSide) {
+  FLDcreateStruct c = idedialog::child(this, 1, tqfLineTable::kKind, kStylePlace);
+  mTable = static_cast<tqfLinestyleTableExtra*>(idedialog::place(new tqfLinestyleTableExtra(&c), c));
+  if (mTable == nullptr) return;
+  mTable->setArrayBounds(kStyleCells, kStyleCells, kStyleCell, kStyleCell);
+  mTable->setborderedcells(true);
+  mTable->setInitialLine(style - 1);
+  mTable->setreceiver([this](const int32_t* v) { this->picked(v); });
+  mTable->setescape([this] { this->picked(nullptr); });
+  getwnd()->tofront(1, 1);
+}

@@ -1,0 +1,192 @@
+// The multi-colour palette in a window of its own: the table and mode it
+// opens in for a colour, the mode buttons, and its colour operations on
+// the user palette and the library's colour table.
+
+#include <gtest/gtest.h>
+
+#include <optional>
+
+#include "ide/colortables.h"
+#include "ide/idedialog.h"
+#include "core/util/palette.h"
+#include "ide/multicolour.h"
+#include "ide/tests/browserfx.h"
+#include "ide/tests/holderfx.h"
+#include "platform/dlgdraw.h"
+#include "platform/hwnd.h"
+#include "platform/oswindow.h"
+#include "platform/tests/golden.h"
+#include "platform/tqwnd.h"
+#include "platform/wndevents.h"
+#include "windows/ownwindow.h"
+
+namespace {
+
+class MultiColour : public browsertest::ClassBrowser {
+ protected:
+  void SetUp() override {
+    ClassBrowser::SetUp();
+    top = new idetest::holder(32009, qrect{100, 100, 100 + 299, 100 + 169});
+  }
+  void TearDown() override {
+    delete top;
+    ClassBrowser::TearDown();
+  }
+  tqfMultiColorPalette* palette(tqappfile* library, bool is256 = false) {
+    FLDcreateStruct c = idedialog::child(top, 1, tqfMultiColorPalette::kKind, qrect{0, 0, 299, 169});
+    auto* p = new tqfMultiColorPalette(&c, library, is256);
+    idedialog::place(p, c);
+    return p;
+  }
+  static int cellnumber(tqfColorTableExtra* t) {
+    return t->currentcell() == qselectcell{} ? 0 : t->index(t->currentcell());
+  }
+  idetest::holder* top = nullptr;
+};
+
+TEST_F(MultiColour, AColourOpensInTheTableThatHoldsIt) {
+  lib->setcoltab(9, 0x123456);
+  tqfMultiColorPalette* p = palette(lib);
+  ASSERT_NE(p->table256(), nullptr);
+  ASSERT_NE(p->standardtable(), nullptr);
+  // A standard colour: mode 1, its cell in the standard table.
+  p->setcolour(static_cast<int32_t>(0x80000021));
+  p->setInitialColor(true);
+  EXPECT_EQ(p->mode(), tqfMultiColorPalette::kModeTables);
+  EXPECT_EQ(p->currenttable(), p->standardtable());
+  EXPECT_EQ(cellnumber(p->standardtable()), 4);
+  // The first of the colours that open as no colour: the system table's
+  // first cell.
+  p->setcolour(static_cast<int32_t>(0x8000002F));
+  p->setInitialColor(true);
+  EXPECT_EQ(static_cast<uint32_t>(p->colour()), 0x80000031u);
+  EXPECT_EQ(p->currenttable(), p->systemtable());
+  EXPECT_EQ(cellnumber(p->systemtable()), 1);
+  // Only in the user palette: mode 5 at its entry.
+  p->setcolour(0x123456);
+  p->setInitialColor(true);
+  EXPECT_EQ(p->mode(), tqfMultiColorPalette::kModeUser);
+  EXPECT_EQ(p->currenttable(), p->table256());
+  EXPECT_TRUE(p->table256()->usermode());
+  EXPECT_EQ(cellnumber(p->table256()), 10);
+  // Nowhere: mode 2, the sliders at its red, green and blue.
+  p->setcolour(0x123457);
+  p->setInitialColor(true);
+  EXPECT_EQ(p->mode(), tqfMultiColorPalette::kModeRGB);
+  EXPECT_FALSE(p->table256()->usermode()) << "leaving mode 5 shows the standard palette";
+  EXPECT_EQ(cellnumber(p->table256()), 0);
+  EXPECT_EQ(p->slider(0)->value(), 0x57);
+  EXPECT_EQ(p->slider(1)->value(), 0x34);
+  EXPECT_EQ(p->slider(2)->value(), 0x12);
+  EXPECT_TRUE(p->slider(2)->isVisible(0));
+  EXPECT_FALSE(p->standardtable()->isVisible(0));
+  // A standard palette colour from mode 1.
+  p->setPaletteMode(tqfMultiColorPalette::kModeTables);
+  p->setcolour(0x00CC00);
+  p->setInitialColor(true);
+  EXPECT_EQ(p->currenttable(), p->table256());
+  EXPECT_EQ(cellnumber(p->table256()), 36);
+  EXPECT_TRUE(p->standardtable()->isVisible(0));
+}
+
+// Dragged from the table the palette opened on into another table, the
+// choice moves there; out of the palette it comes back to the opening one.
+TEST_F(MultiColour, LeavingThePaletteRestoresTheOpeningChoice) {
+  tqfMultiColorPalette* p = palette(nullptr);
+  p->setcolour(0x00CC00);
+  p->setInitialColor(true);
+  ASSERT_EQ(p->initialtable(), p->table256());
+  ASSERT_EQ(cellnumber(p->table256()), 36);
+  qrect std;
+  p->standardtable()->getHwndRect(&std);
+  EXPECT_TRUE(p->isInside(qpoint{std.top + 5, std.left + 5}, kWMmouseMove));
+  EXPECT_EQ(p->currenttable(), p->standardtable());
+  EXPECT_EQ(cellnumber(p->table256()), 0) << "the table left loses its cell";
+  EXPECT_FALSE(p->isInside(qpoint{900, 900}, kWMmouseMove));
+  EXPECT_EQ(p->currenttable(), p->table256());
+  EXPECT_EQ(cellnumber(p->table256()), 36);
+  EXPECT_EQ(p->sample()->samplecolour(), 0x00CC00);
+  // Over the sample nothing moves.
+  qrect sample;
+  p->sample()->getHwndRect(&sample);
+  EXPECT_TRUE(p->isInside(qpoint{sample.top + 2, sample.left + 2}, kWMmouseMove));
+  EXPECT_EQ(p->currenttable(), p->table256());
+}
+
+TEST_F(MultiColour, TheModeButtonsShowByTheirMaskAndChangeTheMode) {
+  tqfMultiColorPalette* p = palette(nullptr);
+  p->setbuttonmask(5);
+  const qrect one = p->buttonrect(0), two = p->buttonrect(1), three = p->buttonrect(2);
+  EXPECT_EQ(one.left, 2);
+  EXPECT_EQ(three.left, 32) << "a hidden button takes no room";
+  EXPECT_LT(two.right, two.left);
+  EXPECT_EQ(one.top, 3 + 160 + 4);
+  EXPECT_EQ(one.bottom - one.top + 1, 28);
+  p->setbuttonmask(tqfMultiColorPalette::kAllButtons);
+  const qrect rgb = p->buttonrect(1);
+  qpoint at{(rgb.top + rgb.bottom) / 2, (rgb.left + rgb.right) / 2};
+  EXPECT_TRUE(p->mouse(p->hwnd(), kWMlButtonDown, nullptr, &at, 1));
+  EXPECT_EQ(p->mode(), tqfMultiColorPalette::kModeTables) << "the press alone changes nothing";
+  EXPECT_TRUE(p->mouse(p->hwnd(), kWMlButtonUp, nullptr, &at, 1));
+  EXPECT_EQ(p->mode(), tqfMultiColorPalette::kModeRGB);
+  p->setbuttonmask(0);
+  for (int i = 0; i < tqfMultiColorPalette::kButtons; ++i) EXPECT_LT(p->buttonrect(i).right, p->buttonrect(i).left);
+  // A 256-colour palette has no strip and no small tables.
+  delete p;
+  tqfMultiColorPalette* only = palette(nullptr, true);
+  EXPECT_LT(only->buttonrect(0).right, only->buttonrect(0).left);
+  EXPECT_FALSE(only->standardtable()->isVisible(0));
+}
+
+TEST_F(MultiColour, TheColourOperationsChangeTheUserPalette) {
+  tqfMultiColorPalette* p = palette(lib);
+  using M = tqfMultiColorPalette;
+  p->setPaletteMode(M::kModeUser);
+  // A grey ramp of 16 from black to white.
+  EXPECT_EQ(p->colourop(32, M::kOpGradient, 16, 0, 0xFFFFFF), 1);
+  for (int k = 0; k < 16; ++k) {
+    const int32_t c = 17 * k;
+    EXPECT_EQ(p->colourop(32 + k, M::kOpGet), c | c << 8 | c << 16) << k;
+  }
+  EXPECT_EQ(static_cast<uint32_t>(p->colourop(48, M::kOpGet)), 0x80000031u) << "past the ramp";
+  // One entry: the start colour alone; from 250 only to the last entry.
+  p->colourop(60, M::kOpGradient, 1, 0x0000FF, 0x00FF00);
+  EXPECT_EQ(p->colourop(60, M::kOpGet), 0x0000FF);
+  EXPECT_EQ(static_cast<uint32_t>(p->colourop(61, M::kOpGet)), 0x80000031u);
+  p->colourop(250, M::kOpGradient, 16, 0x101010, 0x202020);
+  EXPECT_EQ(p->colourop(250, M::kOpGet), 0x101010);
+  EXPECT_NE(static_cast<uint32_t>(p->colourop(255, M::kOpGet)), 0x80000031u);
+  EXPECT_EQ(static_cast<uint32_t>(p->colourop(249, M::kOpGet)), 0x80000031u);
+  // Set an entry, choose a cell, find a colour.
+  EXPECT_EQ(p->colourop(3, M::kOpSet, 0x00AA00), 1);
+  EXPECT_EQ(p->colourop(3, M::kOpGet), 0x00AA00);
+  p->colourop(0, M::kOpSelect, 40);
+  EXPECT_EQ(p->colourop(-1, M::kOpCurrent), 40);
+  p->colourop(0, M::kOpFind, 0x00AA00);
+  EXPECT_EQ(p->colourop(-1, M::kOpCurrent), 3);
+  EXPECT_EQ(p->colourop(-1, M::kOpGet), 0x00AA00) << "the sample's colour";
+  // The user palette into the library's table and back.
+  EXPECT_EQ(p->colourop(0, M::kOpLibrary, 0, 0, 0, lib), 1);
+  EXPECT_EQ(lib->getcoltab(3), 0x00AA00u);
+  lib->setcoltab(3, 0x0000AA);
+  EXPECT_EQ(p->colourop(1, M::kOpLibrary, 0, 0, 0, lib), 1);
+  EXPECT_EQ(p->colourop(3, M::kOpGet), 0x0000AA);
+  EXPECT_EQ(p->colourop(1, M::kOpLibrary, 0, 0, 0, nullptr), 1) << "no library: nothing changes";
+  EXPECT_EQ(p->colourop(3, M::kOpGet), 0x0000AA);
+  // Marks: the user palette becomes the program's palette.
+  p->colourop(0, M::kOpMarkBoth, 1);
+  EXPECT_EQ(p->table256()->marks(), 7);
+  EXPECT_EQ(p->colourop(3, M::kOpGet), currentpalette().getcolor(3));
+  EXPECT_EQ(p->colourop(0, 99), 0) << "another operation does nothing";
+}
+
+TEST_F(MultiColour, ThePaletteIsDrawnWithItsTablesAndButtons) {
+  tqfMultiColorPalette* p = palette(lib);
+  p->setcolour(static_cast<int32_t>(0x80000021));
+  p->setInitialColor(true);
+  top->getwnd()->tofront(1, 1);
+  wndevents::updateWindows();
+  EXPECT_TRUE(golden::matches(top->getwnd()->window()->backbuffer(), "multicolour_palette", golden::tolerance{8, 60}));
+}
+
+}  // namespace
