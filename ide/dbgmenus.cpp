@@ -11,6 +11,7 @@
 #include "engine/stacks.h"
 #include "engine/tqcseqn.h"
 #include "engine/tstack.h"
+#include "ide/dbgeditmenus.h"
 #include "ide/dbgpane.h"
 #include "ide/methremote.h"
 #include "ide/methedit.h"
@@ -108,6 +109,11 @@ void tqfRemoteDbg::fillmenu(qmenu& m, int32_t number) {
 }
 
 void dbgfillmenu(qmenu& m, int32_t number, tqfDebug* pane) {
+  // The method editor's own menus.
+  if (number == kEditorMenu || number == kEditorOptionsMenu) {
+    dbgfilleditormenu(m, number, pane ? pane->editor() : nullptr);
+    return;
+  }
   // A web client's debugger has lines of its own.
   if (auto* remote = dynamic_cast<tqfRemoteDbg*>(pane ? pane->editor() : nullptr)) {
     remote->fillmenu(m, number);
@@ -229,6 +235,10 @@ int32_t dbgpopup(int32_t number, tqfDebug* pane, HWNDstruct* hwnd, const qpoint&
 
 void dbgrunline(int32_t number, int32_t id, tqfDebug* pane) {
   if (id <= 0) return;
+  if (number == kEditorMenu || number == kEditorOptionsMenu) {
+    dbgruneditorline(id, pane);
+    return;
+  }
   if (auto* remote = dynamic_cast<tqfRemoteDbg*>(pane ? pane->editor() : nullptr)) {
     remote->remotecommand(id, isshift());
     return;

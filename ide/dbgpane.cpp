@@ -407,6 +407,8 @@ tqfDbgTools::tqfDbgTools(FLDcreateStruct* create, tqfDebug* pane) : tqfld(create
             {kDbgSetGoPoint, 22490},
             {kDbgBreakpoint, 22487, true, kMarkBreak},
             {kDbgOneTime, 22491, true, kMarkOneTime},
+            {kOptionsMenuTool, 22492},
+            {kMethodMenuTool, 22493},
             {kMenuTool, 22488}};
 }
 
@@ -441,8 +443,8 @@ bool tqfDbgTools::paint(HWNDstruct* hwnd, WNDpaintStruct* ps) {
 bool tqfDbgTools::mouse(HWNDstruct* hwnd, unsigned msg, qkey* key, qpoint* point, uchar mayRunMethods) {
   if (msg == kWMlButtonUp && point) {
     const int32_t n = hit(*point);
-    if (n >= 0 && mTools[static_cast<size_t>(n)].command == kMenuTool)
-      dbgpopup(kDebugMenu, mPane, hwnd, *point);
+    if (n >= 0 && mTools[static_cast<size_t>(n)].command < 0)
+      dbgpopup(-mTools[static_cast<size_t>(n)].command, mPane, hwnd, *point);
     else if (n >= 0 && mTools[static_cast<size_t>(n)].enabled) mPane->run(mTools[static_cast<size_t>(n)].command);
     else if (n >= 0) bellp();
     return true;

@@ -111,8 +111,9 @@ class tqfBreakpointsList : public tqfDBList {
 class tqfDbgTools : public tqfld {
  public:
   static constexpr int32_t kKind = 1903;
-  // The tool that drops down the debug menu.
-  static constexpr int16_t kMenuTool = -1901;
+  // The tools that drop down a menu hold its number negated: the editor's
+  // options and method menus, the debug menu.
+  static constexpr int16_t kOptionsMenuTool = -1907, kMethodMenuTool = -1906, kMenuTool = -1901;
   struct tool {
     int16_t command;
     int32_t text;  // its label's resource
@@ -127,7 +128,7 @@ class tqfDbgTools : public tqfld {
   std::vector<tool>& tools() { return mTools; }
   // The tool under a point of the strip (-1: none).
   int32_t hit(const qpoint& p) const;
-  static constexpr int32_t kToolWidth = 70, kToolGap = 3;
+  static constexpr int32_t kToolWidth = 60, kToolGap = 2;
 
  private:
   tqfDebug* mPane;
