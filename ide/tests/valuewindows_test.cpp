@@ -30,6 +30,7 @@
 #include "menus/qmenu.h"
 #include "platform/oswindow.h"
 #include "platform/tests/golden.h"
+#include "platform/tests/wndfx.h"
 #include "platform/tqwnd.h"
 #include "platform/wndevents.h"
 
@@ -672,6 +673,34 @@ TEST_F(ValueWindows, ScopeTabsAndInheritedVariables) {
     ASSERT_NE(list->grid()->celleditor(), nullptr);
     EXPECT_EQ(list->grid()->celleditor()->textspec().colour,
               inherited ? tqfld::inheritedColour() : 0x80000008u) << row;
+  }
+  // The other cells of inherited rows are drawn in that colour too (made
+  // pure red here, so that text of it shows among the window's pixels).
+  {
+    int32_t kept = 0;
+    CFGgetConfigLong(cfgPrefs, cfgPrefColour1, kept, static_cast<int32_t>(0x80000026u));
+    CFGsetConfigLong(cfgPrefs, cfgPrefColour1, 0x0000FF);
+    ASSERT_TRUE(list->grid()->setCurrentCell(2, tqfFldValuesGrid::kValueColumn));
+    list->grid()->inval(nullptr);
+    wndevents::updateWindows();
+    OSwindow* w = list->getwnd()->window();
+    const auto redtext = [&](int32_t row) {
+      const qrect cell = list->grid()->shownCellRect(row - 1, 0);
+      qpoint from{cell.top, cell.left}, to{cell.bottom, cell.right};
+      WNDmapWindowPoint(list->grid()->hwnd(), list->hwnd(), &from);
+      WNDmapWindowPoint(list->grid()->hwnd(), list->hwnd(), &to);
+      int32_t red = 0;
+      for (int32_t y = from.v; y < to.v; ++y)
+        for (int32_t x = from.h; x < to.h; ++x) {
+          const uint32_t p = wndfx::pixel(w, x, y);
+          if ((p & 0xFF) > 150 && ((p >> 8) & 0xFF) < 90 && ((p >> 16) & 0xFF) < 90) ++red;
+        }
+      return red;
+    };
+    EXPECT_EQ(redtext(3), 0);  // cv_own, an own row
+    EXPECT_GT(redtext(5), 0);  // cv_l, inherited and not current
+    EXPECT_GT(redtext(6), 0);
+    CFGsetConfigLong(cfgPrefs, cfgPrefColour1, kept);
   }
   // The menu's field lines act on the current row: keep its range.
   ASSERT_TRUE(list->grid()->setCurrentCell(4, tqfFldValuesGrid::kValueColumn));
