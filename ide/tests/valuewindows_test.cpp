@@ -398,6 +398,59 @@ TEST_F(ValueWindows, ACellOpensInAModalWindowAndIsWrittenBack) {
   EXPECT_EQ(gValueText(back), "after");
 }
 
+// A list inside a cell entered in place: the window's title names the
+// path to it, the variable, the line it was entered from and the column;
+// two levels deep, both steps.
+TEST_F(ValueWindows, TheTitleNamesTheNestedListShown) {
+  short err = 0;
+  const auto makelist = [&](const char* column, short type) {
+    auto* l = new lsttype(listVariable, static_cast<crbtype*>(nullptr), err);
+    finfotype info;
+    info.type = type;
+    info.length = 100;
+    l->addcol(1, info, nullptr);
+    str255 name(column, kCsetNative);
+    l->setcol(1, &info, &name);
+    for (int n = 0; n < 3; ++n) {
+      int32_t line = 0;
+      EXPECT_EQ(l->insline(line), 0);
+    }
+    return l;
+  };
+  lsttype* innermost = makelist("leaf", kCharacter);
+  lsttype* inner = makelist("deeper", kList);
+  fldval cell;
+  cell.setlist(innermost, 1, 0);
+  inner->putcval(2, 1, cell);
+  lsttype* outer = makelist("inner", kList);
+  cell.setlist(inner, 1, 0);
+  outer->putcval(3, 1, cell);
+  fldfnxn l = var("cv_l");
+  fldval lv;
+  lv.setlist(outer, 1, 0);
+  ASSERT_EQ(dmcPutfval(l, lv), 0);
+  ASSERT_EQ(doFval(l, 0, 0, 0, 0, 0), 0);
+  tqfFvalDlg* w = front();
+  ASSERT_EQ(w->pane()->currentpane(), tqfFval::kListPane);
+  const std::string title(w->gettitle().view());
+  const size_t at = title.find("cv_l");
+  ASSERT_NE(at, std::string::npos) << title;
+  EXPECT_EQ(title.find('.', at), std::string::npos) << title;
+  tqfFldDataGrid* grid = w->pane()->listpane();
+  // Line 3's cell, then line 2's of the list inside it.
+  ASSERT_TRUE(grid->setCurrentCell(4, 2));
+  grid->editDoubleClick();
+  ASSERT_EQ(grid->historyDepth(), 1);
+  std::string shown(w->gettitle().view());
+  EXPECT_NE(shown.find("cv_l.3.inner"), std::string::npos) << shown;
+  EXPECT_EQ(w->getwnd()->gettitle(), shown);
+  ASSERT_TRUE(grid->setCurrentCell(3, 2));
+  grid->editDoubleClick();
+  ASSERT_EQ(grid->historyDepth(), 2);
+  shown = std::string(w->gettitle().view());
+  EXPECT_NE(shown.find("cv_l.3.inner.2.deeper"), std::string::npos) << shown;
+}
+
 // A picture shows in the picture pane; a changed picture is stored, an
 // unchanged one is not.
 TEST_F(ValueWindows, APictureShowsInItsPaneAndIsStored) {
