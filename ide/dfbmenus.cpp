@@ -92,12 +92,6 @@ void show(int32_t message) {
   okText(message, text);
 }
 
-int32_t numberat(lsttype* list, int32_t line, short col) {
-  if (!list || line < 1 || line > list->linecnt()) return 0;
-  fldval v;
-  list->getcval(line, col, kInteger, 0, v);
-  return v.getlong();
-}
 
 }  // namespace
 
@@ -185,8 +179,8 @@ void tqfDataFileBrowser::setSlotMenuStates(qmenu& m) {
   for (int32_t line = 1; list && line <= list->linecnt(); ++line) {
     if (!list->islinesel(line, 0)) continue;
     ++selected;
-    if (numberat(list, line, kBrowserLibraryColumn) == 0) everyLibrary = false;
-    const int32_t state = (numberat(list, line, 1) >> 16) & 7;
+    if (dfbnumber(list, line, kBrowserLibraryColumn) == 0) everyLibrary = false;
+    const int32_t state = (dfbnumber(list, line, 1) >> 16) & 7;
     if (state == 1 || state == 2) reorgMark = true;
     if (state == 2 || state == 3) dictionaryMark = true;
   }

@@ -229,10 +229,25 @@ class tqfDataFileBrowser : public tqwfld {
   int32_t editingline() const { return mEditLine; }
   bool endedit(const strxxx& newName);
 
-  // The window's drawing (ide/dfbpaint.cpp): the toolbar's tools, the view
-  // of what the level shows (icons, or the details view's columns with
-  // every line's values) and the status bar.
+  // The window's drawing (ide/dfbpaint.cpp): the menu bar's titles, the
+  // toolbar's tools, the view of what the level shows (icons, or the
+  // details view's columns with every line's values) and the status bar.
   bool paint(HWNDstruct* hwnd, WNDpaintStruct* ps) override;
+  // Where the parts are, in the window's client coordinates (empty while
+  // hidden or for none): a menu's title in the menu bar, a tool, a line of
+  // what is shown; and the line under a point (0: none).
+  qrect menutitlerect(int32_t id);
+  qrect toolrect(int32_t id);
+  qrect linerect(int32_t line);
+  int32_t linehit(const qpoint& at);
+  // A click on a line: it becomes current and the only one selected, or
+  // (extend, where several may be) its selection turns over.
+  void clickline(int32_t line, bool extend);
+  // A press on a menu's title, a tool or a line (twice: it opens); the
+  // right button the line's context menu, or the view menu off the lines.
+  bool mouse(HWNDstruct* hwnd, unsigned msg, qkey* key, qpoint* point, uchar mayRunMethods) override;
+  // The arrows move the current line; the browser's keys (above) act.
+  bool key(HWNDstruct* hwnd, unsigned msg, qkey* key, uchar mayRunMethods) override;
 
   // A data file opened (here, or while opening from the browser: it
   // becomes the current line) or closed.
@@ -268,6 +283,9 @@ class tqfDataFileBrowser : public tqwfld {
   void buildTools();
   void removeLastSeparator(qmenu& menu);
   void setSlotMenuStates(qmenu& menu);
+  // Drops down a menu of the bar (or the view menu) at a point, its states
+  // set; the line chosen runs.
+  void popupmenu(int32_t id, const qpoint& at);
   void opendatafile(uchar create);
   void closecurrent();
   void checkfreeblocks();
@@ -314,6 +332,10 @@ class tqfDataFileBrowser : public tqwfld {
   qmenu mFileMenu, mSlotMenu, mViewMenu, mBarsMenu, mPictureMenu;
   std::vector<DBRtool> mTools;
 };
+
+// The number in column col of a line of one of the browser's lists (0 for
+// a line out of range).
+int32_t dfbnumber(lsttype* list, int32_t line, short col);
 
 // Opens the browser in a mode or brings it forward; one open in the other
 // mode is closed first. 0.

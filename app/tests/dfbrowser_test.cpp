@@ -1,5 +1,8 @@
 // The data file browser: one window in one mode, its three levels, and the
-// data files it follows as they open and close.
+// data files it follows as they open and close; the window worked with
+// the mouse and the keys.
+
+#include <SDL2/SDL.h>
 
 #include <memory>
 #include <string>
@@ -20,6 +23,7 @@
 #include "library/appfmt.h"
 #include "library/appstore.h"
 #include "library/classdir.h"
+#include "platform/keyboard.h"
 #include "platform/oswindow.h"
 #include "platform/tests/golden.h"
 #include "platform/tqwnd.h"
@@ -279,6 +283,90 @@ TEST_F(DataBrowser, ADataFileLineDragsItsNotationItem) {
   EXPECT_EQ(browser->dragitem(1), nullptr);
 }
 
+// The window worked as a user works it: a click makes a line current, a
+// double click opens it, a tool switches the view, Shift adds slots to
+// the selection, the arrows move along the lines and the up key goes back;
+// the menu bar's titles drop their menus down and the chosen line runs.
+TEST_F(DataBrowser, ClicksKeysAndTheMenuBarWorkTheWindow) {
+  tqchan* beta = open("BETA");
+  open("ALPHA");
+  ASSERT_NE(beta, nullptr);
+  for (const char* slot : {"stock", "orders", "people"})
+    ASSERT_NE(roottest::newslot(beta->dbase(), slot, (std::string(slot) + "_n").c_str(), kInteger), 0);
+  doDataexam(0);
+  tqfDataFileBrowser* browser = tqfDataFileBrowser::find();
+  ASSERT_NE(browser, nullptr);
+  browser->getwnd()->tofront(1, 1);
+  wndevents::updateWindows();
+  // Field events run as they come, as the program's event loop runs them.
+  struct atonce {
+    atonce() { tqfld::smSendEventsAtOnce = 1; }
+    ~atonce() { tqfld::smSendEventsAtOnce = 0; }
+  } events;
+  HWNDstruct* h = browser->hwnd();
+  const auto press = [&](unsigned msg, const qrect& r) {
+    ASSERT_GT(r.bottom, r.top);
+    WNDsendMessage(h, msg, 0, WNDpackPoint((r.top + r.bottom) / 2, (r.left + r.right) / 2));
+    WNDsendMessage(h, kWMlButtonUp, 0, WNDpackPoint((r.top + r.bottom) / 2, (r.left + r.right) / 2));
+  };
+  const auto keydown = [&](vchar v, bool shift = false) {
+    qkey k = makekey(v, shift ? 1 : 0, 0, 0);
+    browser->key(h, kWMkeyDown, &k, 1);
+  };
+  // BETA clicked, then opened twice: its ordinary slots.
+  press(kWMlButtonDown, browser->linerect(2));
+  EXPECT_EQ(browser->datafiles()->curline(), 2);
+  EXPECT_EQ(browser->level(), 0);
+  press(kWMlButtonDblClk, browser->linerect(2));
+  ASSERT_EQ(browser->level(), 1);
+  press(kWMlButtonDblClk, browser->linerect(1));
+  ASSERT_EQ(browser->level(), 2);
+  EXPECT_EQ(browser->currentfile()->channel(), beta);
+  lsttype* slots = browser->shown();
+  ASSERT_EQ(slots->linecnt(), 3);
+  // The details tool; the lines are where the details view puts them.
+  press(kWMlButtonDown, browser->toolrect(9));
+  ASSERT_EQ(browser->view(), DBRdetails);
+  press(kWMlButtonDown, browser->linerect(1));
+  setkeystate(kKeyShift, true);
+  press(kWMlButtonDown, browser->linerect(3));
+  setkeystate(kKeyShift, false);
+  std::vector<int32_t> chosen;
+  for (int32_t line = 1; line <= 3; ++line)
+    if (slots->islinesel(line, 0)) chosen.push_back(line);
+  EXPECT_EQ(chosen, (std::vector<int32_t>{1, 3}));
+  EXPECT_EQ(slots->curline(), 3);
+  // Up from line 3: line 2 alone.
+  keydown(vkUp);
+  EXPECT_EQ(slots->curline(), 2);
+  EXPECT_TRUE(slots->islinesel(2, 0));
+  EXPECT_FALSE(slots->islinesel(3, 0));
+  EXPECT_EQ(browser->linehit(qpoint{static_cast<int16_t>(browser->linerect(1).top + 3),
+                                    static_cast<int16_t>(browser->linerect(1).left + 40)}),
+            1);
+  // The up key twice: the data files again.
+  keydown(vkBackspace);
+  keydown(vkBackspace);
+  EXPECT_EQ(browser->level(), 0);
+  // The view menu from the menu bar: its first line that can run (up is
+  // off at the data files) opens the current data file.
+  ASSERT_GT(browser->menutitlerect(tqfDataFileBrowser::kViewMenu).right, 0);
+  for (SDL_Keycode k : {SDLK_DOWN, SDLK_RETURN}) {
+    SDL_Event e;
+    SDL_zero(e);
+    e.type = SDL_KEYDOWN;
+    e.key.keysym.sym = k;
+    SDL_PushEvent(&e);
+  }
+  press(kWMlButtonDown, browser->menutitlerect(tqfDataFileBrowser::kViewMenu));
+  EXPECT_EQ(browser->level(), 1);
+  // Without the menu bar the toolbar is the top: its tools move up.
+  const qrect before = browser->toolrect(1);
+  browser->doLocMenu(1190);
+  EXPECT_EQ(browser->menutitlerect(tqfDataFileBrowser::kViewMenu).bottom, 0);
+  EXPECT_LT(browser->toolrect(1).top, before.top);
+}
+
 TEST_F(DataBrowser, TheWindowDrawsItsToolsViewsAndStatusBar) {
   tqchan* beta = open("BETA");
   open("ALPHA");
@@ -298,11 +386,15 @@ TEST_F(DataBrowser, TheWindowDrawsItsToolsViewsAndStatusBar) {
   // The data files as large icons, the current one marked.
   browser->datafiles()->setcurline(2);
   shows("data_file_browser_files");
-  // The slots of BETA in the details view: each slot's numbers.
+  // The slots of BETA in the details view: each slot's numbers, the chosen
+  // ones filled.
   ASSERT_TRUE(browser->openline());
   ASSERT_TRUE(browser->openline());
   browser->doLocMenu(1003);
   ASSERT_EQ(browser->view(), DBRdetails);
+  // Two slots chosen, the second current.
+  browser->clickline(1, false);
+  browser->clickline(3, true);
   shows("data_file_browser_slots");
 }
 
