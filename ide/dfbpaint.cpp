@@ -136,6 +136,16 @@ void icon(HDCstruct* dc, const qrect& r, bool system, int32_t state) {
   theme::frame(dc, mark, kIconMark);
 }
 
+// The in-place edit of a slot's name: the text typed in a white box, the
+// caret after it.
+void editbox(HDCstruct* dc, const qrect& r, const std::string& text) {
+  theme::fill(dc, r, dlgdraw::kListBack);
+  theme::frame(dc, r, theme::kEdge);
+  dlgdraw::text(dc, r.left + 3, r.top + 1, text);
+  const int32_t caret = std::min<int32_t>(r.left + 3 + dlgdraw::textwidth(text) + 1, r.right - 2);
+  theme::line(dc, caret, r.top + 2, caret, r.bottom - 2, dlgdraw::kText);
+}
+
 }  // namespace
 
 qrect tqfDataFileBrowser::menutitlerect(int32_t id) {
@@ -248,6 +258,9 @@ bool tqfDataFileBrowser::paint(HWNDstruct* hwnd, WNDpaintStruct* ps) {
       for (size_t k = 0; k < cells.size() && k < left.size(); ++k)
         dlgdraw::text(dc, left[k] + (k == 0 ? 24 : 6), r.top + 2, trimmed(cells[k]), dlgdraw::kFontSize,
                       selected ? 0xFFFFFF : dlgdraw::kText);
+      if (line == mEditLine)
+        editbox(dc, qrect{r.top + 1, left[0] + 20, r.bottom - 1, left.size() > 1 ? left[1] - 2 : r.right - 2},
+                mEditText);
     }
     return true;
   }
@@ -278,6 +291,7 @@ bool tqfDataFileBrowser::paint(HWNDstruct* hwnd, WNDpaintStruct* ps) {
     if (line == current && mIcons.multiselect) theme::frame(dc, label, theme::kRing);
     const int32_t textx = large ? x + std::max<int32_t>(0, (cellw - dlgdraw::textwidth(name)) / 2) : label.left + 3;
     dlgdraw::text(dc, textx, label.top + 2, name, dlgdraw::kFontSize, selected ? 0xFFFFFF : dlgdraw::kText);
+    if (line == mEditLine) editbox(dc, label, mEditText);
   }
   return true;
 }
@@ -308,6 +322,9 @@ bool tqfDataFileBrowser::mouse(HWNDstruct* hwnd, unsigned msg, qkey* key, qpoint
   if (point == nullptr || (msg != kWMlButtonDown && msg != kWMlButtonDblClk && msg != kWMrButtonDown))
     return tqwfld::mouse(hwnd, msg, key, point, mayRunMethods);
   const qpoint at = *point;
+  // A press off the line being edited stores the name typed.
+  if (mEditLine != 0 && msg == kWMlButtonDown && linehit(at) != mEditLine)
+    endedit(str255(mEditText.c_str(), kCsetPlatform));
   if (msg == kWMlButtonDown) {
     for (int32_t m : kBarMenus) {
       const qrect r = menutitlerect(m);
@@ -351,6 +368,10 @@ bool tqfDataFileBrowser::mouse(HWNDstruct* hwnd, unsigned msg, qkey* key, qpoint
 
 bool tqfDataFileBrowser::key(HWNDstruct* hwnd, unsigned msg, qkey* k, uchar mayRunMethods) {
   if (msg != kWMkeyDown || k == nullptr) return tqwfld::key(hwnd, msg, k, mayRunMethods);
+  if (editkey(*k)) {
+    WNDinvalidateRect(hwnd, nullptr);
+    return true;
+  }
   const vchar v = k->getvchar();
   lsttype* list = shown();
   const int32_t count = list ? list->linecnt() : 0;

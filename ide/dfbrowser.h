@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <string>
 
 #include <vector>
 
@@ -228,6 +229,12 @@ class tqfDataFileBrowser : public tqwfld {
   tqitemref* dragitem(int32_t line);
   int32_t editingline() const { return mEditLine; }
   bool endedit(const strxxx& newName);
+  // The text typed into the edit box of the line being edited (in the
+  // platform set); typing: a character goes in, Backspace takes the last
+  // out, Return stores the name, Escape gives the edit up. True when the
+  // key was the edit's.
+  const std::string& edittext() const { return mEditText; }
+  bool editkey(const qkey& key);
 
   // The window's drawing (ide/dfbpaint.cpp): the menu bar's titles, the
   // toolbar's tools, the view of what the level shows (icons, or the
@@ -329,6 +336,7 @@ class tqfDataFileBrowser : public tqwfld {
   short mSaved[3][10] = {};
   int32_t mHeadingsSaved = 0;
   int32_t mEditLine = 0;
+  std::string mEditText;
   qmenu mFileMenu, mSlotMenu, mViewMenu, mBarsMenu, mPictureMenu;
   std::vector<DBRtool> mTools;
 };
