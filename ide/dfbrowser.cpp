@@ -24,6 +24,7 @@
 #include "engine/notation/rootsvc.h"
 #include "engine/notation/shellclasssvc.h"
 #include "engine/notation/tqiappfile.h"
+#include "engine/notation/tqidataslot.h"
 #include "engine/stacks.h"
 #include "ide/dfbreorg.h"
 #include "ide/dfbslots.h"
@@ -522,10 +523,17 @@ void tqfDataFileBrowser::newCurrentDataFile(tqchan* chan) {
 }
 
 tqitemref* tqfDataFileBrowser::dragitem(int32_t line) {
-  DBRdataFile* file = mLevel == 0 ? fileofline(line) : nullptr;
-  if (!file || !file->channel()) return nullptr;
   locptype at;
   at.setfref(rootshell().topapp(), 0);
+  if (mLevel == 2) {
+    // A slot of the data file shown: its own item.
+    DBRdataFile* file = currentfile();
+    const int32_t slot = file ? file->getSlotNumber(line, mSystemShown ? 1 : 0) : 0;
+    if (slot == 0 || !file->channel()) return nullptr;
+    return tqiDataslot::make(at, file->channel(), slot, nullptr, 0);
+  }
+  DBRdataFile* file = mLevel == 0 ? fileofline(line) : nullptr;
+  if (!file || !file->channel()) return nullptr;
   return tqiDatafile::make(at, file->channel(), nullptr, 0);
 }
 

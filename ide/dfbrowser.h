@@ -223,9 +223,9 @@ class tqfDataFileBrowser : public tqwfld {
   // A right click on the window's background: the view menu, its states
   // set.
   const qmenu& backgroundmenu();
-  // The notation item of a line to drag (the caller owns it): at level 0
-  // the data file's, made for the top library; none elsewhere (slots have
-  // no notation item of their own yet).
+  // The notation item of a line to drag (the caller owns it), made for the
+  // top library: at level 0 the data file's, at level 2 the slot's; none
+  // for the slot kinds.
   tqitemref* dragitem(int32_t line);
   int32_t editingline() const { return mEditLine; }
   bool endedit(const strxxx& newName);

@@ -16,6 +16,7 @@
 #include "data/dmclient.h"
 #include "engine/method/gnum.h"
 #include "engine/notation/tqiappfile.h"
+#include "engine/notation/tqidataslot.h"
 #include "engine/stacks.h"
 #include "engine/tstack.h"
 #include "ide/dfbreorg.h"
@@ -266,11 +267,12 @@ TEST_F(DataBrowser, ASlotFollowsTheClassCommandsOnItsFileClass) {
   EXPECT_FALSE(named()) << "deleted";
 }
 
-// A data file line dragged gives the data file's notation item; a line of
-// the other levels, or no line, gives none.
+// A data file line dragged gives the data file's notation item, a slot
+// line the slot's; a slot kind, or no line, gives none.
 TEST_F(DataBrowser, ADataFileLineDragsItsNotationItem) {
   tqchan* chan = open("DRAGGED");
   ASSERT_NE(chan, nullptr);
+  ASSERT_NE(roottest::newslot(chan->dbase(), "stock", "st_n", kInteger), 0);
   doDataexam(0);
   tqfDataFileBrowser* browser = tqfDataFileBrowser::find();
   ASSERT_NE(browser, nullptr);
@@ -281,6 +283,14 @@ TEST_F(DataBrowser, ADataFileLineDragsItsNotationItem) {
   EXPECT_EQ(browser->dragitem(2), nullptr);
   ASSERT_TRUE(browser->openline());
   EXPECT_EQ(browser->dragitem(1), nullptr);
+  ASSERT_TRUE(browser->openline());
+  ASSERT_EQ(browser->level(), 2);
+  std::unique_ptr<tqitemref> slotitem(browser->dragitem(1));
+  tqiDataslot* slot = tqiDataslot::itemof(slotitem.get());
+  ASSERT_NE(slot, nullptr);
+  EXPECT_EQ(slot->channel(), chan);
+  EXPECT_EQ(slot->slot(), browser->currentfile()->getSlotNumber(1, 0));
+  EXPECT_EQ(browser->dragitem(2), nullptr);
 }
 
 // The window worked as a user works it: a click makes a line current, a
