@@ -15,11 +15,15 @@
 #include "core/data/lsttype.h"
 #include "core/iface/appsvc.h"
 #include "core/value/fldval.h"
+#include "engine/stacks.h"
+#include "engine/tqcseqn.h"
+#include "library/instance.h"
 #include "ide/farlog.h"
 #include "ide/farsearch.h"
 #include "ide/tqffmtref.h"
 #include "ide/tqfmmenumod.h"
 #include "ide/farwindow.h"
+#include "ide/propinsp.h"
 #include "ide/tests/browserfx.h"
 #include "ide/tests/textprint.h"
 #include "platform/tqwnd.h"
@@ -354,7 +358,8 @@ class notingeditor : public tqfFmtref {
 // After replacing, the editors of the classes of the new hit lines read
 // their classes again: the class editor for hits outside the methods, the
 // method editor for hits in them, once for each run of lines naming the
-// same element or method.
+// same element or method; the inspector with them while it shows the
+// window class editor's objects.
 TEST_F(FindWindowClasses, AfterReplacingTheEditorsOfTheClassesReadThemAgain) {
   std::vector<int32_t> noted;
   auto design = std::make_unique<notingeditor>(kEditWindow, fmtref{lib, classes[0]}, noted);
@@ -379,6 +384,20 @@ TEST_F(FindWindowClasses, AfterReplacingTheEditorsOfTheClassesReadThemAgain) {
   line.position = 2;
   FALaddLogList(line, text);
   const int32_t lines = gFALlogList->linecnt();
+  // The inspector shows the window class editor's objects: it reads its
+  // values again with each run of lines that tells that editor.
+  new tqfPropertyInspector();
+  gPropInspector->setowner(static_cast<tqwfld*>(design.get()));
+  const int32_t redraws = gPropInspector->redraws();
+  FALredrawFields(0);
+  EXPECT_EQ(noted, (std::vector<int32_t>{classes[0], classes[0], classes[1]}));
+  EXPECT_EQ(gPropInspector->redraws(), redraws + 2);
+  // Showing another's objects, it is left alone.
+  gPropInspector->setowner(nullptr);
+  FALredrawFields(0);
+  EXPECT_EQ(gPropInspector->redraws(), redraws + 2);
+  delete gPropInspector;
+  noted.clear();
   FALredrawFields(0);
   EXPECT_EQ(noted, (std::vector<int32_t>{classes[0], classes[0], classes[1]}));
   // Only the lines after the one given count.
@@ -396,6 +415,48 @@ TEST_F(FindWindowClasses, AfterReplacingTheEditorsOfTheClassesReadThemAgain) {
   ASSERT_EQ(gFindAndReplace->click(tqfFindAndReplace::kReplaceAll), 0);
   EXPECT_EQ(seqsvars->hitcount, 1);
   EXPECT_EQ(noted, std::vector<int32_t>{classes[1]});
+}
+
+// A replace in a window class's methods: the main method stack, which
+// runs a method of that class, is cleared, and the class's open window
+// instances close, made as they were from the class before; another
+// class's window stays open. A replace elsewhere leaves the stack alone.
+TEST_F(FindWindowClasses, AReplacedClassLeavesTheStackAndClosesItsWindows) {
+  const int32_t changed = addclass(lib, "wa", kFmtWindow);
+  const int32_t other = addclass(lib, "wb", kFmtWindow);
+  storetext(lib, changed, 0, 0, "$m", "set #S1 to 'needle'");
+  for (int32_t c : {changed, other}) tqfFindAndReplace::informClassChanged(fmtref{lib, c}, false);
+  for (tqfFindAndReplace::libline& l : gFindAndReplace->libraries) l.selected = l.library == lib;
+  for (tqfFindAndReplace::classline& c : shop()->classes) c.selected = true;
+  const auto open = [&](int32_t cls) {
+    int n = 0;
+    for (appinst* at = nullptr; appinst::next(at, fmtref{lib, cls}, 0);) ++n;
+    return n;
+  };
+  for (int32_t c : {changed, other}) ASSERT_EQ((fmtref{lib, c}).dofcmd(20, nullptr), 0);
+  ASSERT_EQ(open(changed), 1);
+  ASSERT_EQ(open(other), 1);
+  // A method of the class waits on the main stack.
+  auto* waiting = new tqcSeqn(fmtref{lib, changed}, 0, 0);
+  mainStack->push(waiting);
+  gFindAndReplace->replacebox.text.set("thread", kCsetNative);
+  ASSERT_EQ(gFindAndReplace->click(tqfFindAndReplace::kReplaceAll), 0);
+  EXPECT_EQ(seqsvars->hitcount, 1);
+  EXPECT_TRUE(waiting->cancelled);
+  EXPECT_EQ(open(changed), 0);
+  EXPECT_EQ(open(other), 1);
+  // A method of the other class on the stack stays after a replace in a
+  // code class.
+  storetext(lib, classes[0], 0, 0, "$c", "set #S1 to 'needle'");
+  mainStack->forceclear();
+  auto* stays = new tqcSeqn(fmtref{lib, other}, 0, 0);
+  mainStack->push(stays);
+  ASSERT_EQ(gFindAndReplace->click(tqfFindAndReplace::kReplaceAll), 0);
+  EXPECT_EQ(seqsvars->hitcount, 1);
+  EXPECT_FALSE(stays->cancelled);
+  EXPECT_EQ(open(other), 1);
+  mainStack->forceclear();
+  (fmtref{lib, other}).dofcmd(21, nullptr);
 }
 
 }  // namespace
