@@ -4,6 +4,7 @@
 // runs below them. A click on a box or an enabled button is the pane's
 // click on that field.
 
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,8 @@ enum : int32_t {
   kResButtons = 19956,  // Find, Find all, Replace, Replace all
   kResLogHeadings = 19960,  // Where, What, Text
   kResSearchIn = 19963,
+  kResMethodEditor = 19940,
+  kResSelectedLines = 19941,
 };
 constexpr int32_t kMargin = 12, kLabelWidth = 92, kBoxHeight = 22, kButtonWidth = 104, kButtonHeight = 24;
 constexpr int32_t kCheckRow = 22, kHeadingHeight = 20, kLogColumn[] = {0, 180, 300};
@@ -46,7 +49,8 @@ qrect buttonrect(int n) {
   const int32_t top = kMargin + n * (kButtonHeight + 6);
   return {top, 436, top + kButtonHeight, 436 + kButtonWidth};
 }
-constexpr qrect kLog{150, kMargin, 370, 548};
+constexpr int32_t kSearchedTop = 152;
+constexpr qrect kLog{172, kMargin, 370, 548};
 
 // The option boxes in their order on the window, with their labels.
 struct optionbox {
@@ -56,7 +60,11 @@ struct optionbox {
 constexpr optionbox kBoxes[] = {{tqfFindAndReplace::kBoxCaseSensitive, kResCaseSensitive},
                                 {tqfFindAndReplace::kBoxWholeWord, kResWholeWord},
                                 {tqfFindAndReplace::kBoxRegex, kResRegex},
-                                {tqfFindAndReplace::kBoxReplaceAtLog, kResReplaceAtLog}};
+                                {tqfFindAndReplace::kBoxReplaceAtLog, kResReplaceAtLog},
+                                {tqfFindAndReplace::kBoxMethodEditor, kResMethodEditor},
+                                {tqfFindAndReplace::kBoxSelectedLines, kResSelectedLines}};
+constexpr int kBoxCount = static_cast<int>(std::size(kBoxes));
+constexpr uint32_t kGreyText = 0x8A8A8A;
 constexpr short kButtons[] = {tqfFindAndReplace::kFind, tqfFindAndReplace::kFindAll, tqfFindAndReplace::kReplace,
                               tqfFindAndReplace::kReplaceAll};
 
@@ -77,7 +85,7 @@ std::string cell(int32_t line, short column) {
 }  // namespace
 
 short tqfFindAndReplace::fieldat(const qpoint& p) {
-  for (int n = 0; n < 4; ++n)
+  for (int n = 0; n < kBoxCount; ++n)
     if (dlgdraw::inside(checkbox(n), p.h, p.v)) return kBoxes[n].field;
   for (int n = 0; n < 4; ++n)
     if (dlgdraw::inside(buttonrect(n), p.h, p.v)) return kButtons[n];
@@ -92,13 +100,19 @@ bool tqfFindAndReplace::paint(HWNDstruct* hwnd, WNDpaintStruct* ps) {
   entry(dc, findrect(), findbox.text, typingbox == 0);
   dlgdraw::text(dc, kMargin, replacerect().top + 4, idedialog::text(kResReplace));
   entry(dc, replacerect(), replacebox.text, typingbox == 1);
-  for (int n = 0; n < 4; ++n) {
+  for (int n = 0; n < kBoxCount; ++n) {
     const qrect r = checkbox(n);
+    const short field = kBoxes[n].field;
+    const bool on = field == kBoxMethodEditor ? methodboxenabled()
+                    : field == kBoxSelectedLines ? selectedboxenabled()
+                                                 : true;
     theme::button b;
     b.kind = theme::kCheck;
-    b.value = boxes[kBoxes[n].field] ? 1 : 0;
+    b.value = boxes[field] ? 1 : 0;
+    b.state = on ? theme::kActive : theme::kInactive;
     theme::drawButton(dc, qrect{r.top + 2, r.left, r.top + 2 + theme::kCheckSize, r.left + theme::kCheckSize}, b);
-    dlgdraw::text(dc, r.left + theme::kCheckSize + 6, r.top + 2, idedialog::text(kBoxes[n].label));
+    dlgdraw::text(dc, r.left + theme::kCheckSize + 6, r.top + 2, idedialog::text(kBoxes[n].label), dlgdraw::kFontSize,
+                  on ? dlgdraw::kText : kGreyText);
   }
   const bool enabled[] = {findEnabled, findAllEnabled, replaceEnabled, replaceAllEnabled};
   for (int n = 0; n < 4; ++n)
@@ -110,7 +124,7 @@ bool tqfFindAndReplace::paint(HWNDstruct* hwnd, WNDpaintStruct* ps) {
   std::string searched = idedialog::text(kResSearchIn);
   if (const size_t dollar = searched.find('$'); dollar != std::string::npos)
     searched.replace(dollar, 1, idedialog::platform(where));
-  dlgdraw::text(dc, kMargin, 130, searched);
+  dlgdraw::text(dc, kMargin, kSearchedTop, searched);
   const qrect heading{kLog.top, kLog.left, kLog.top + kHeadingHeight, kLog.right};
   theme::drawListViewHeader(dc, heading);
   for (int k = 0; k < 3; ++k) dlgdraw::text(dc, kLog.left + kLogColumn[k] + 6, heading.top + 3, idedialog::text(kResLogHeadings + k));

@@ -23,6 +23,8 @@
 #include "ide/tqffmtref.h"
 #include "ide/tqfmmenumod.h"
 #include "ide/farwindow.h"
+#include "ide/methedit.h"
+#include "ide/methpanes.h"
 #include "ide/propinsp.h"
 #include "ide/tests/browserfx.h"
 #include "ide/tests/textprint.h"
@@ -457,6 +459,68 @@ TEST_F(FindWindowClasses, AReplacedClassLeavesTheStackAndClosesItsWindows) {
   EXPECT_EQ(open(other), 1);
   mainStack->forceclear();
   (fmtref{lib, other}).dofcmd(21, nullptr);
+}
+
+// Behind the window, a method editor showing an own method links to it:
+// box 20 then searches that method alone (only Find all and Replace all
+// can run, and the title says so), box 21 only its selected lines; with no
+// method editor behind, box 20 is off and cannot be ticked.
+TEST_F(FindWindowClasses, TheMethodEditorBehindTheWindowIsSearchedAlone) {
+  storetext(lib, classes[0], 0, 0, "$m", "set #S1 to 'needle'\nset #S2 to 'needle'\nset #S3 to 'needle'");
+  storetext(lib, classes[1], 0, 0, "$n", "set #S1 to 'needle'");
+  tqfMethodEditor* editor = openMethodEditor(fmtref{lib, classes[0]}, 0, 0);
+  ASSERT_NE(editor, nullptr);
+  gFindAndReplace->window->tofront(1, 1);
+  gFindAndReplace->linkMethodEditor();
+  ASSERT_EQ(gFindAndReplace->methodeditor(), editor);
+  EXPECT_TRUE(gFindAndReplace->methodboxenabled());
+  EXPECT_FALSE(gFindAndReplace->selectedboxenabled());
+  // Box 21 cannot be ticked before box 20.
+  gFindAndReplace->click(tqfFindAndReplace::kBoxSelectedLines, true);
+  EXPECT_FALSE(gFindAndReplace->boxes[tqfFindAndReplace::kBoxSelectedLines]);
+  gFindAndReplace->click(tqfFindAndReplace::kBoxMethodEditor, true);
+  ASSERT_TRUE(gFindAndReplace->boxes[tqfFindAndReplace::kBoxMethodEditor]);
+  EXPECT_NE(std::string(gFindAndReplace->title.view()).find("the method editor's method"), std::string::npos)
+      << gFindAndReplace->title.view();
+  EXPECT_FALSE(gFindAndReplace->findEnabled);
+  EXPECT_FALSE(gFindAndReplace->replaceEnabled);
+  EXPECT_TRUE(gFindAndReplace->findAllEnabled);
+  EXPECT_TRUE(gFindAndReplace->replaceAllEnabled);
+  // Replace all: the editor's method only, which the editor shows again.
+  gFindAndReplace->replacebox.text.set("thread", kCsetNative);
+  ASSERT_EQ(gFindAndReplace->click(tqfFindAndReplace::kReplaceAll), 0);
+  EXPECT_EQ(seqsvars->hitcount, 3);
+  EXPECT_EQ(seqsvars->methodeditor, nullptr);
+  EXPECT_EQ(editor->linetext(1), "set #S1 to 'thread'");
+  // Selected lines only: line 2 alone.
+  gFindAndReplace->click(tqfFindAndReplace::kBoxSelectedLines, true);
+  ASSERT_TRUE(gFindAndReplace->boxes[tqfFindAndReplace::kBoxSelectedLines]);
+  editor->commslist()->setAllSelected(0);
+  editor->commslist()->selectLine(2, 1);
+  gFindAndReplace->findbox.text.set("thread", kCsetNative);
+  gFindAndReplace->replacebox.text.set("yarn", kCsetNative);
+  ASSERT_EQ(gFindAndReplace->click(tqfFindAndReplace::kReplaceAll), 0);
+  EXPECT_EQ(seqsvars->hitcount, 1);
+  EXPECT_EQ(editor->linetext(1), "set #S1 to 'thread'");
+  EXPECT_EQ(editor->linetext(2), "set #S2 to 'yarn'");
+  EXPECT_EQ(editor->linetext(3), "set #S3 to 'thread'");
+  // Box 20 off: box 21 goes off with it, and the classes are searched:
+  // the other class kept its needle.
+  gFindAndReplace->click(tqfFindAndReplace::kBoxMethodEditor, false);
+  EXPECT_FALSE(gFindAndReplace->boxes[tqfFindAndReplace::kBoxSelectedLines]);
+  for (tqfFindAndReplace::libline& l : gFindAndReplace->libraries) l.selected = l.library == lib;
+  gFindAndReplace->findbox.text.set("needle", kCsetNative);
+  ASSERT_EQ(gFindAndReplace->click(tqfFindAndReplace::kFindAll), 0);
+  EXPECT_EQ(seqsvars->hitcount, 1);
+  // The editor gone from behind the window: no link, box 20 off.
+  gFindAndReplace->click(tqfFindAndReplace::kBoxMethodEditor, true);
+  delete editor;
+  gFindAndReplace->linkMethodEditor();
+  EXPECT_EQ(gFindAndReplace->methodeditor(), nullptr);
+  EXPECT_FALSE(gFindAndReplace->boxes[tqfFindAndReplace::kBoxMethodEditor]);
+  EXPECT_FALSE(gFindAndReplace->methodboxenabled());
+  gFindAndReplace->click(tqfFindAndReplace::kBoxMethodEditor, true);
+  EXPECT_FALSE(gFindAndReplace->boxes[tqfFindAndReplace::kBoxMethodEditor]);
 }
 
 }  // namespace

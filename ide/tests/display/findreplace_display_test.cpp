@@ -29,7 +29,7 @@ constexpr int kFindAllX = 488, kFindAllY = 54, kWholeWordX = 226, kWholeWordY = 
 // The log's cell that shows the report's output file, a path in the run's
 // own folder (its name holds the test's process id): painted over before
 // the picture is compared, as it differs from run to run.
-constexpr int kOwnFolderLeft = 314, kOwnFolderTop = 295, kOwnFolderRight = 552, kOwnFolderBottom = 313;
+constexpr int kOwnFolderLeft = 314, kOwnFolderTop = 317, kOwnFolderRight = 552, kOwnFolderBottom = 335;
 
 // The top-level window whose title begins with prefix.
 Window findprefixed(Display* d, Window at, const std::string& prefix, std::string& title) {
