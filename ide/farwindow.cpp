@@ -18,6 +18,7 @@
 #include "core/util/resources.h"
 #include "core/data/cdeftype.h"
 #include "core/data/lsttype.h"
+#include "fields/fldhelps.h"
 #include "ide/farlog.h"
 #include "library/appfile.h"
 #include "library/appfmt.h"
@@ -39,7 +40,11 @@ constexpr int32_t kMsgClearLog = 15905;
 constexpr int32_t kMsgDontAskAgain = 15024;
 constexpr int32_t kMsgTooManyWindows = 22275;
 constexpr int32_t kMaxWindows = 31;
-constexpr qrect kDefaultRect{90, 120, 90 + 379, 120 + 559};
+constexpr qrect kDefaultRect{90, 120, 90 + 407, 120 + 559};
+// The tool-tip request (a field's window message) and its question that
+// asks for the tip.
+constexpr unsigned kMsgToolTip = 1035;
+constexpr unsigned long kTipFill = 1;
 constexpr int32_t kLocOneLibrary = 3141;
 constexpr int32_t kLocSomeLibraries = 3142;
 constexpr int32_t kLocAllLibraries = 3143;
@@ -410,6 +415,9 @@ void tqfFindAndReplace::setFindUsingMethodEditor() {
 
 uint32_t tqfFindAndReplace::WndProc(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, unsigned long lParam,
                                     unsigned long extra) {
+  if (msg == kMsgToolTip && wParam == kTipFill && lParam != 0 && hwnd == this->hwnd() &&
+      typetip(*reinterpret_cast<FLDtoolTip*>(lParam)))
+    return 1;
   const uint32_t answer = tqwfld::WndProc(hwnd, msg, wParam, lParam, extra);
   if (msg == kWMncActivate && hwnd == this->hwnd() && wParam != 0) {
     linkMethodEditor();

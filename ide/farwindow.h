@@ -145,6 +145,23 @@ class tqfFindAndReplace : public tqwfld {
   bool key(HWNDstruct* hwnd, unsigned msg, qkey* key, uchar mayRunMethods) override;
   // The field of the find pane under a point of the window (0: none).
   static short fieldat(const qpoint& p);
+  // The library and class pane (tab 2): a click on a library line makes it
+  // the only one selected (with Shift or Control its selection turns
+  // over), on a class line of the one selected library likewise; the two
+  // buttons of the class list drop down the class type pop-up (menu 15850)
+  // that selects or deselects the classes of a type. The pane cannot be
+  // shown while the method editor's method is searched.
+  bool paneenabled() const;
+  bool clicklibraries(const qpoint& p, bool extend);
+  // Where the pane's parts are (the window's coordinates): a library line,
+  // a class line (from 1), the select (or deselect) button, a pane's tab.
+  static qrect librarylinerect(int32_t line);
+  static qrect classlinerect(int32_t line);
+  static qrect typebuttonrect(bool select);
+  static qrect tabrectof(int32_t pane);
+  // The tip of the button under the tip request's point (resources 15890,
+  // 15891); false elsewhere.
+  bool typetip(struct FLDtoolTip& tip);
 
   tqwnd* window = nullptr;
   std::vector<libline> libraries;
@@ -167,6 +184,9 @@ class tqfFindAndReplace : public tqwfld {
   short defaultbutton = 0;
 
  private:
+  // The one selected library line (null: none, or several).
+  libline* shownlibrary();
+  void paintlibraries(HDCstruct* dc);
   // The method editor of the link (null: none), while its window is open.
   tqfMethodEditor* mMethodEditor = nullptr;
   // A library's line: its classes sorted by name, nothing selected.

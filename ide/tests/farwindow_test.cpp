@@ -4,6 +4,7 @@
 // place (then the order of finding). The class lines following classes that
 // are renamed, added and deleted.
 
+#include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -29,6 +30,13 @@
 #include "ide/tests/browserfx.h"
 #include "ide/tests/textprint.h"
 #include "platform/tqwnd.h"
+#include "core/util/resources.h"
+#include "platform/wndevents.h"
+#include "platform/tests/golden.h"
+#include "platform/oswindow.h"
+#include "platform/hwnd.h"
+#include "platform/keyboard.h"
+#include "fields/fldhelps.h"
 
 namespace {
 
@@ -521,6 +529,79 @@ TEST_F(FindWindowClasses, TheMethodEditorBehindTheWindowIsSearchedAlone) {
   EXPECT_FALSE(gFindAndReplace->methodboxenabled());
   gFindAndReplace->click(tqfFindAndReplace::kBoxMethodEditor, true);
   EXPECT_FALSE(gFindAndReplace->boxes[tqfFindAndReplace::kBoxMethodEditor]);
+}
+
+// The library and class pane, worked with the mouse: a library line
+// clicked is the only one selected and shows its classes, a class line
+// clicked the only class, Shift adds one; the class list's buttons drop
+// down the class type pop-up, which selects or deselects every class of a
+// type, and tell what they do in their tips. While the method editor's
+// method is searched the pane cannot be shown.
+TEST_F(FindWindowClasses, TheLibraryAndClassPaneIsWorkedWithTheMouse) {
+  struct atonce {
+    atonce() { tqfld::smSendEventsAtOnce = 1; }
+    ~atonce() { tqfld::smSendEventsAtOnce = 0; }
+  } events;
+  gFindAndReplace->window->tofront(1, 1);
+  HWNDstruct* h = gFindAndReplace->hwnd();
+  const auto press = [&](const qrect& r) {
+    WNDsendMessage(h, kWMlButtonDown, 0, WNDpackPoint((r.top + r.bottom) / 2, (r.left + r.right) / 2));
+    WNDsendMessage(h, kWMlButtonUp, 0, WNDpackPoint((r.top + r.bottom) / 2, (r.left + r.right) / 2));
+  };
+  const auto pushkey = [](SDL_Keycode code) {
+    SDL_Event e;
+    SDL_zero(e);
+    e.type = SDL_KEYDOWN;
+    e.key.keysym.sym = code;
+    SDL_PushEvent(&e);
+  };
+  press(tqfFindAndReplace::tabrectof(2));
+  ASSERT_EQ(gFindAndReplace->tabpane, 2);
+  int32_t shopline = 0;
+  for (size_t n = 0; n < gFindAndReplace->libraries.size(); ++n)
+    if (gFindAndReplace->libraries[n].library == lib) shopline = static_cast<int32_t>(n + 1);
+  ASSERT_GT(shopline, 0);
+  press(tqfFindAndReplace::librarylinerect(shopline));
+  for (const tqfFindAndReplace::libline& l : gFindAndReplace->libraries) EXPECT_EQ(l.selected, l.library == lib);
+  press(tqfFindAndReplace::classlinerect(2));
+  EXPECT_EQ(classlines(), (std::vector<std::string>{"ca-", "cb+", "cc-"}));
+  EXPECT_NE(std::string(gFindAndReplace->title.view()).find("cb"), std::string::npos) << gFindAndReplace->title.view();
+  setkeystate(kKeyShift, true);
+  press(tqfFindAndReplace::classlinerect(3));
+  setkeystate(kKeyShift, false);
+  EXPECT_EQ(classlines(), (std::vector<std::string>{"ca-", "cb+", "cc+"}));
+  gFindAndReplace->window->tofront(1, 1);
+  wndevents::updateWindows();
+  EXPECT_TRUE(golden::matches(gFindAndReplace->getwnd()->window()->backbuffer(), "find_and_replace_libraries",
+                              golden::tolerance{8, 400}));
+  // The pop-up's third line, the code classes: all selected, then all not.
+  for (SDL_Keycode k : {SDLK_DOWN, SDLK_DOWN, SDLK_DOWN, SDLK_RETURN}) pushkey(k);
+  press(tqfFindAndReplace::typebuttonrect(true));
+  EXPECT_EQ(classlines(), (std::vector<std::string>{"ca+", "cb+", "cc+"}));
+  for (SDL_Keycode k : {SDLK_DOWN, SDLK_DOWN, SDLK_DOWN, SDLK_RETURN}) pushkey(k);
+  press(tqfFindAndReplace::typebuttonrect(false));
+  EXPECT_EQ(classlines(), (std::vector<std::string>{"ca-", "cb-", "cc-"}));
+  // The buttons' tips.
+  for (bool select : {true, false}) {
+    const qrect b = tqfFindAndReplace::typebuttonrect(select);
+    FLDtoolTip tip;
+    tip.h = (b.left + b.right) / 2;
+    tip.v = (b.top + b.bottom) / 2;
+    EXPECT_EQ(WNDsendMessage(h, 1035, 1, reinterpret_cast<intptr_t>(&tip)), 1u);
+    str255 want;
+    rstr(select ? 15890 : 15891, want);
+    EXPECT_EQ(std::string(tip.text.view()), std::string(want.view()));
+  }
+  // With the method editor's method searched, only the find pane shows.
+  storetext(lib, classes[0], 0, 0, "$m", "set #S1 to 'needle'");
+  tqfMethodEditor* editor = openMethodEditor(fmtref{lib, classes[0]}, 0, 0);
+  ASSERT_NE(editor, nullptr);
+  gFindAndReplace->window->tofront(1, 1);
+  gFindAndReplace->linkMethodEditor();
+  gFindAndReplace->click(tqfFindAndReplace::kBoxMethodEditor, true);
+  EXPECT_EQ(gFindAndReplace->tabpane, 1);
+  press(tqfFindAndReplace::tabrectof(2));
+  EXPECT_EQ(gFindAndReplace->tabpane, 1);
 }
 
 }  // namespace
