@@ -19,7 +19,10 @@ namespace {
 // The editor's commands on its menus.
 constexpr int32_t kCmdListShown = 2205, kCmdRun = 2211, kCmdNewItem = 2213, kCmdDeleteItem = 2214,
                   kCmdNewLineAfter = 2217, kCmdComment = 2221, kCmdUncomment = 2222, kCmdExpand = 2224,
-                  kCmdPalette = 2226, kCmdMethodNumbers = 2239, kCmdMethodManager = 2241;
+                  kCmdPalette = 2226, kCmdMethodNumbers = 2239, kCmdMethodManager = 2241, kCmdSave = 2253,
+                  kCmdRevert = 2254, kCmdPrint = 2255;
+// The class lines' submenu: its line is the submenu's resource, five on.
+constexpr int32_t kClassLinesMenuOffset = 5;
 // The first of the debugger's own command numbers.
 constexpr int32_t kFirstDebuggerCommand = 3001;
 // The class command that opens the class's design window.
@@ -97,6 +100,16 @@ void fillmethodmenu(qmenu& m, tqfMethodEditor& e) {
   m.enable(kCmdExpand, !s.inherited && entry != nullptr && entry->isVisible(0) ? 1 : 0);
   m.check(kDbgReadOnly, s.mayedit ? 0 : 1);
   m.enable(kDbgReadOnly, e.getfref().isReadOnlyClass() ? 0 : 1);
+  // The class's file lines: save while the editor holds changes not yet
+  // written, revert while the class is valid, print while the method list
+  // has methods.
+  qmenu file;
+  if (!m.gethier(kResClassLines + kClassLinesMenuOffset, file)) return;
+  const bool valid = fmtref::isvalid(e.getfref());
+  file.enable(kCmdSave, valid && e.changecount() != 0 ? 1 : 0);
+  file.enable(kCmdRevert, valid ? 1 : 0);
+  file.enable(kCmdPrint, e.nodecount() > 0 ? 1 : 0);
+  file.close(0, 0);
 }
 
 // Opens the class's design window (after the editor stored its method);

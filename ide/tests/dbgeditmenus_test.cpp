@@ -142,12 +142,36 @@ TEST_F(EditorMenus, TheMethodMenusLinesFollowTheCurrentPlace) {
     m.close(0, 0);
   }
 
+  // The class's file lines: saved, there is nothing to save; revert and
+  // print can run.
+  ASSERT_EQ(e->dosave(1), 0);
+  {
+    qmenu m;
+    fill(m, kEditorMenu, pane);
+    qmenu file;
+    ASSERT_TRUE(m.gethier(kResClassLines + 5, file));
+    EXPECT_FALSE(file.isenabled(2253));
+    EXPECT_TRUE(file.isenabled(2254));
+    EXPECT_TRUE(file.isenabled(2255));
+    file.close(0, 0);
+    m.close(0, 0);
+  }
   // Chosen lines reach the editor: a new line after the current one.
   e->setcf0(own, 1);
   tqfld::setCurField(e->commslist());
   const short before = e->linecount();
   dbgrunline(kEditorMenu, 2217, pane);
   EXPECT_EQ(e->linecount(), before + 1);
+  // Changed, the class can be saved.
+  {
+    qmenu m;
+    fill(m, kEditorMenu, pane);
+    qmenu file;
+    ASSERT_TRUE(m.gethier(kResClassLines + 5, file));
+    EXPECT_TRUE(file.isenabled(2253));
+    file.close(0, 0);
+    m.close(0, 0);
+  }
   // Read only from the menu: nothing takes a change; the line checked.
   dbgrunline(kEditorMenu, kDbgReadOnly, pane);
   EXPECT_TRUE(e->isreadonly());
