@@ -28,32 +28,32 @@ constexpr int32_t kFirstDebuggerCommand = 3001;
 // The class command that opens the class's design window.
 constexpr short kFcmdDesign = 60;
 
-// A line's text from a string of the menu line syntax.
-str255 linetext(int32_t res) {
-  str255 t;
-  rstr(res, t);
+// A string of the menu line syntax read: its text, its id and shortcut
+// (when it has them) and the submenu it names.
+struct resline {
+  str255 text;
   int32_t id = 0, submenu = 0;
   qkey key;
+};
+
+resline readline(int32_t res, uchar withid) {
+  resline l;
+  rstr(res, l.text);
   uchar style = 0;
-  qmenu::convrstr(0, t, id, key, style, submenu, nullptr);
-  return t;
+  qmenu::convrstr(withid, l.text, l.id, l.key, style, l.submenu, nullptr);
+  return l;
 }
 
 // A line from a string of the menu line syntax, with its id.
 void addresline(qmenu& m, int32_t res) {
-  str255 t;
-  rstr(res, t);
-  int32_t id = 0, submenu = 0;
-  qkey key;
-  uchar style = 0;
-  qmenu::convrstr(1, t, id, key, style, submenu, nullptr);
-  if (id == 0) return;
-  m.addline(id, t, key, 1, 0, 0, 0);
-  m.sethelpresource(id, res);
-  if (submenu != 0) {
+  const resline l = readline(res, 1);
+  if (l.id == 0) return;
+  m.addline(l.id, l.text, l.key, 1, 0, 0, 0);
+  m.sethelpresource(l.id, res);
+  if (l.submenu != 0) {
     qmenu sub;
-    sub.open(submenu, submenu);
-    m.sethier(id, sub);
+    sub.open(l.submenu, l.submenu);
+    m.sethier(l.id, sub);
     sub.close(0, 0);
   }
 }
@@ -88,9 +88,9 @@ editorstate stateof(tqfMethodEditor& e) {
 void fillmethodmenu(qmenu& m, tqfMethodEditor& e) {
   const editorstate s = stateof(e);
   const int32_t t = s.onmethods ? kResItemTextsMethods : kResItemTextsLines;
-  m.settext(kCmdNewItem, linetext(t));
+  m.settext(kCmdNewItem, readline(t, 0).text);
   m.sethelpresource(kCmdNewItem, t);
-  m.settext(kCmdDeleteItem, linetext(t + 1));
+  m.settext(kCmdDeleteItem, readline(t + 1, 0).text);
   m.sethelpresource(kCmdDeleteItem, t + 1);
   m.enable(kCmdNewItem, s.mayedit ? 1 : 0);
   for (int32_t id : {kCmdDeleteItem, kCmdComment, kCmdUncomment}) m.enable(id, s.mayedit && !s.inherited ? 1 : 0);

@@ -48,6 +48,16 @@ class DataBrowser : public roottest::rootfx {
     EXPECT_EQ(dfOpen(path(std::string(name) + ".df"), name, 1, 0, chan), 0);
     return chan;
   }
+  // BETA with three slots and ALPHA open, the browser on them.
+  tqfDataFileBrowser* threeslots(tqchan*& beta) {
+    beta = open("BETA");
+    open("ALPHA");
+    if (beta == nullptr) return nullptr;
+    for (const char* slot : {"stock", "orders", "people"})
+      if (roottest::newslot(beta->dbase(), slot, (std::string(slot) + "_n").c_str(), kInteger) == 0) return nullptr;
+    doDataexam(0);
+    return tqfDataFileBrowser::find();
+  }
   static std::vector<std::string> names(lsttype* list) {
     std::vector<std::string> out;
     for (int32_t line = 1; line <= list->linecnt(); ++line) {
@@ -298,13 +308,8 @@ TEST_F(DataBrowser, ADataFileLineDragsItsNotationItem) {
 // the selection, the arrows move along the lines and the up key goes back;
 // the menu bar's titles drop their menus down and the chosen line runs.
 TEST_F(DataBrowser, ClicksKeysAndTheMenuBarWorkTheWindow) {
-  tqchan* beta = open("BETA");
-  open("ALPHA");
-  ASSERT_NE(beta, nullptr);
-  for (const char* slot : {"stock", "orders", "people"})
-    ASSERT_NE(roottest::newslot(beta->dbase(), slot, (std::string(slot) + "_n").c_str(), kInteger), 0);
-  doDataexam(0);
-  tqfDataFileBrowser* browser = tqfDataFileBrowser::find();
+  tqchan* beta = nullptr;
+  tqfDataFileBrowser* browser = threeslots(beta);
   ASSERT_NE(browser, nullptr);
   browser->getwnd()->tofront(1, 1);
   wndevents::updateWindows();
@@ -378,13 +383,8 @@ TEST_F(DataBrowser, ClicksKeysAndTheMenuBarWorkTheWindow) {
 }
 
 TEST_F(DataBrowser, TheWindowDrawsItsToolsViewsAndStatusBar) {
-  tqchan* beta = open("BETA");
-  open("ALPHA");
-  ASSERT_NE(beta, nullptr);
-  for (const char* slot : {"stock", "orders", "people"})
-    ASSERT_NE(roottest::newslot(beta->dbase(), slot, (std::string(slot) + "_n").c_str(), kInteger), 0);
-  doDataexam(0);
-  tqfDataFileBrowser* browser = tqfDataFileBrowser::find();
+  tqchan* beta = nullptr;
+  tqfDataFileBrowser* browser = threeslots(beta);
   ASSERT_NE(browser, nullptr);
   auto shows = [&](const char* name) {
     browser->getwnd()->tofront(1, 1);
