@@ -6,7 +6,7 @@
 // selected lines filled, the current one framed, a line's state marked on
 // its icon) and the status bar with its text. Clicks, double clicks, right
 // clicks and keys act on what they land on; one layout serves the drawing
-// and the hit tests.
+// and the hit tests. The File menu's print command prints the slots shown.
 
 #include <algorithm>
 #include <string>
@@ -16,7 +16,9 @@
 #include "core/util/keys.h"
 #include "core/util/resources.h"
 #include "core/value/fldval.h"
+#include "fields/editcmds.h"
 #include "ide/dfbrowser.h"
+#include "menus/menumsg.h"
 #include "ide/idedialog.h"
 #include "ide/toolpaint.h"
 #include "platform/dlgdraw.h"
@@ -33,6 +35,8 @@ constexpr int32_t kLargeCell = 92, kLargeHeight = 70, kSmallHeight = 22, kLargeI
 // The menus of the menu bar, left to right.
 constexpr int32_t kBarMenus[] = {tqfDataFileBrowser::kFileMenu, tqfDataFileBrowser::kSlotMenu,
                                  tqfDataFileBrowser::kViewMenu};
+// The File menu's kind in the menu messages, and its print line.
+constexpr intptr_t kFileMenuKind = 1, kFilePrintLine = 2;
 // The tools' captions: the commands' own short names.
 constexpr int32_t kResToolCaptions = 19970;
 // Colours are 0xBBGGRR: a blue page, a brown one for system slots; the
@@ -387,4 +391,15 @@ bool tqfDataFileBrowser::key(HWNDstruct* hwnd, unsigned msg, qkey* k, uchar mayR
     return true;
   }
   return tqwfld::key(hwnd, msg, k, mayRunMethods);
+}
+
+intptr_t tqfDataFileBrowser::WndProc(int32_t message, intptr_t wParam, intptr_t lParam) {
+  if (wParam != kFileMenuKind) return tqwfld::WndProc(message, wParam, lParam);
+  if (message == kMsgEditState && lParam != 0) {
+    auto* state = reinterpret_cast<FLDfileState*>(lParam);
+    if (canprint(state->print)) state->flags |= FLDfileState::kPrint;
+    return 1;
+  }
+  if (message == kMsgEditCommand && lParam == kFilePrintLine) return mLevel == 2 && printlist() ? 1 : 0;
+  return tqwfld::WndProc(message, wParam, lParam);
 }

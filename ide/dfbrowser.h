@@ -255,6 +255,11 @@ class tqfDataFileBrowser : public tqwfld {
   bool mouse(HWNDstruct* hwnd, unsigned msg, qkey* key, qpoint* point, uchar mayRunMethods) override;
   // The arrows move the current line; the browser's keys (above) act.
   bool key(HWNDstruct* hwnd, unsigned msg, qkey* key, uchar mayRunMethods) override;
+  // The File menu: its state (message 1038 with 1: print at level 2, with
+  // the print command's text) and its print command (1039 with 1 and 2:
+  // the slots on display printed).
+  intptr_t WndProc(int32_t message, intptr_t wParam, intptr_t lParam) override;
+  using tqwfld::WndProc;
 
   // A data file opened (here, or while opening from the browser: it
   // becomes the current line) or closed.

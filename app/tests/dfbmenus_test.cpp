@@ -33,6 +33,8 @@
 #include "library/appstore.h"
 #include "library/classdir.h"
 #include "library/filefmt.h"
+#include "fields/editcmds.h"
+#include "menus/menumsg.h"
 #include "menus/qmenu.h"
 #include "platform/keyboard.h"
 #include "platform/tqwnd.h"
@@ -862,12 +864,24 @@ TEST_F(BrowserMenus, TheSlotsOnDisplayPrint) {
   str255 text;
   EXPECT_FALSE(b->canprint(text));
   EXPECT_FALSE(b->printlist());
+  // The File menu asks the window: no print at the data files.
+  const auto filemenu = [&] {
+    FLDfileState state;
+    EXPECT_EQ(b->WndProc(kMsgEditState, 1, reinterpret_cast<intptr_t>(&state)), 1);
+    return state;
+  };
+  EXPECT_FALSE(filemenu().flags & FLDfileState::kPrint);
+  EXPECT_EQ(b->WndProc(tqfld::kMsgEditCommand, 1, 2), 0);
   b->doLocMenu(1154);
   b->doLocMenu(1154);
   ASSERT_TRUE(b->canprint(text));
   EXPECT_EQ(text.view(), "Print the slots");
-  // Nothing chosen: every slot on display prints.
+  const FLDfileState slots = filemenu();
+  EXPECT_TRUE(slots.flags & FLDfileState::kPrint);
+  EXPECT_EQ(slots.print.view(), "Print the slots");
+  // Nothing chosen: every slot on display prints, from the File menu too.
   EXPECT_TRUE(b->printlist());
+  EXPECT_EQ(b->WndProc(tqfld::kMsgEditCommand, 1, 2), 1);
   gPriCurDest() = saved;
   if (PRIisDeviceOpen(kDevTextFile)) PRIcloseDevice(kDevTextFile);
   std::ifstream in(file, std::ios::binary);
