@@ -356,7 +356,7 @@ bool tqfDataFileBrowser::mouse(HWNDstruct* hwnd, unsigned msg, qkey* key, qpoint
       context.close(0, 0);
       if (picked != 0) doLocMenu(picked);
     } else if (line == 0) {
-      backgroundmenu();
+      // Off the lines: the view menu.
       popupmenu(kViewMenu, at);
     }
     WNDinvalidateRect(hwnd, nullptr);

@@ -306,7 +306,8 @@ TEST_F(DataBrowser, ADataFileLineDragsItsNotationItem) {
 // The window worked as a user works it: a click makes a line current, a
 // double click opens it, a tool switches the view, Shift adds slots to
 // the selection, the arrows move along the lines and the up key goes back;
-// the menu bar's titles drop their menus down and the chosen line runs.
+// the menu bar's titles and a right click drop their menus down and the
+// chosen line runs.
 TEST_F(DataBrowser, ClicksKeysAndTheMenuBarWorkTheWindow) {
   tqchan* beta = nullptr;
   tqfDataFileBrowser* browser = threeslots(beta);
@@ -323,6 +324,13 @@ TEST_F(DataBrowser, ClicksKeysAndTheMenuBarWorkTheWindow) {
     ASSERT_GT(r.bottom, r.top);
     WNDsendMessage(h, msg, 0, WNDpackPoint((r.top + r.bottom) / 2, (r.left + r.right) / 2));
     WNDsendMessage(h, kWMlButtonUp, 0, WNDpackPoint((r.top + r.bottom) / 2, (r.left + r.right) / 2));
+  };
+  const auto pushkey = [](SDL_Keycode code) {
+    SDL_Event e;
+    SDL_zero(e);
+    e.type = SDL_KEYDOWN;
+    e.key.keysym.sym = code;
+    SDL_PushEvent(&e);
   };
   const auto keydown = [&](vchar v, bool shift = false) {
     qkey k = makekey(v, shift ? 1 : 0, 0, 0);
@@ -363,16 +371,18 @@ TEST_F(DataBrowser, ClicksKeysAndTheMenuBarWorkTheWindow) {
   keydown(vkBackspace);
   keydown(vkBackspace);
   EXPECT_EQ(browser->level(), 0);
+  // A right click on ALPHA's line: it becomes current, and its menu's first
+  // line opens it.
+  for (SDL_Keycode k : {SDLK_DOWN, SDLK_RETURN}) pushkey(k);
+  press(kWMrButtonDown, browser->linerect(1));
+  EXPECT_EQ(browser->level(), 1);
+  EXPECT_NE(browser->currentfile()->channel(), beta);
+  keydown(vkBackspace);
+  ASSERT_EQ(browser->level(), 0);
   // The view menu from the menu bar: its first line that can run (up is
   // off at the data files) opens the current data file.
   ASSERT_GT(browser->menutitlerect(tqfDataFileBrowser::kViewMenu).right, 0);
-  for (SDL_Keycode k : {SDLK_DOWN, SDLK_RETURN}) {
-    SDL_Event e;
-    SDL_zero(e);
-    e.type = SDL_KEYDOWN;
-    e.key.keysym.sym = k;
-    SDL_PushEvent(&e);
-  }
+  for (SDL_Keycode k : {SDLK_DOWN, SDLK_RETURN}) pushkey(k);
   press(kWMlButtonDown, browser->menutitlerect(tqfDataFileBrowser::kViewMenu));
   EXPECT_EQ(browser->level(), 1);
   // Without the menu bar the toolbar is the top: its tools move up.
