@@ -5,10 +5,12 @@
 // names, or the details view's headings and each line's columns; the
 // selected lines filled, the current one framed, a line's state marked on
 // its icon) and the status bar with its text. Clicks, double clicks, right
-// clicks and keys act on what they land on; one layout serves the drawing
-// and the hit tests. The File menu's print command prints the slots shown.
+// clicks and keys act on what they land on, and the details view's column
+// edges are dragged in its headings; one layout serves the drawing and the
+// hit tests. The File menu's print command prints the slots shown.
 
 #include <algorithm>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -30,6 +32,9 @@ namespace {
 constexpr int32_t kMenuBarHeight = 20, kMenuTitleGap = 16, kToolbarHeight = 30, kToolSize = 24, kToolWidth = 42,
                   kToolGap = 4, kStatusHeight = 20, kHeadingHeight = 20;
 constexpr int32_t kLastColumn = 60;
+// How near a column's edge a press in the headings takes the edge, and the
+// narrowest a column is dragged to.
+constexpr int32_t kEdgeSlack = 3, kNarrowestColumn = 12;
 constexpr int32_t kLargeCell = 92, kLargeHeight = 70, kSmallHeight = 22, kLargeIcon = 32, kSmallIcon = 16,
                   kSmallWidth = 180, kCellMargin = 8;
 // The menus of the menu bar, left to right.
@@ -233,14 +238,7 @@ bool tqfDataFileBrowser::paint(HWNDstruct* hwnd, WNDpaintStruct* ps) {
   const auto stateof = [&](int32_t line) { return (dfbnumber(list, line, kIconColumn) >> 16) & 7; };
   if (mView == DBRdetails) {
     const std::vector<std::string> headings = split(idedialog::platform(mColumnNames));
-    std::vector<int32_t> left;
-    for (size_t k = 0; k < headings.size(); ++k)
-      left.push_back(k < mBounds.size() ? view.left + mBounds[k] : view.left + static_cast<int32_t>(k) * 90);
-    // Columns that would run past the view are drawn narrower, in step.
-    const int32_t natural = left.empty() ? 0 : left.back() - view.left + kLastColumn;
-    const int32_t width = view.right - view.left;
-    if (natural > width)
-      for (int32_t& x : left) x = view.left + (x - view.left) * width / natural;
+    const std::vector<int32_t> left = columnlefts(view, headings.size());
     const qrect heading{view.top, view.left, view.top + kHeadingHeight, view.right};
     theme::drawListViewHeader(dc, heading);
     for (size_t k = 0; k < headings.size(); ++k) dlgdraw::text(dc, left[k] + 6, heading.top + 3, headings[k]);
@@ -300,6 +298,44 @@ bool tqfDataFileBrowser::paint(HWNDstruct* hwnd, WNDpaintStruct* ps) {
   return true;
 }
 
+std::vector<int32_t> tqfDataFileBrowser::columnlefts(const qrect& view, size_t columns) const {
+  std::vector<int32_t> left;
+  for (size_t k = 0; k < columns; ++k)
+    left.push_back(k < mBounds.size() ? view.left + mBounds[k] : view.left + static_cast<int32_t>(k) * 90);
+  // Columns that would run past the view are drawn narrower, in step.
+  const int32_t natural = left.empty() ? 0 : left.back() - view.left + kLastColumn;
+  const int32_t width = view.right - view.left;
+  if (natural > width)
+    for (int32_t& x : left) x = view.left + (x - view.left) * width / natural;
+  return left;
+}
+
+int32_t tqfDataFileBrowser::columnedgeat(const qpoint& at) {
+  if (mView != DBRdetails) return 0;
+  const qrect view = layout(idedialog::client(hwnd()), mBarFlags).view;
+  if (at.v < view.top || at.v >= view.top + kHeadingHeight) return 0;
+  const std::vector<int32_t> left = columnlefts(view, mBounds.empty() ? 0 : mBounds.size() - 1);
+  for (size_t k = 1; k < left.size(); ++k)
+    if (std::abs(at.h - left[k]) <= kEdgeSlack) return static_cast<int32_t>(k);
+  return 0;
+}
+
+void tqfDataFileBrowser::movecolumnedge(int32_t edge, int32_t x) {
+  if (edge < 1 || static_cast<size_t>(edge) + 1 >= mBounds.size()) return;
+  const qrect view = layout(idedialog::client(hwnd()), mBarFlags).view;
+  std::vector<short> bounds = mBounds;
+  // The place is the pointer's, in the boundaries' own scale when the
+  // columns are drawn narrower than they are.
+  const int32_t natural = bounds[bounds.size() - 2] + kLastColumn, width = view.right - view.left;
+  int32_t at = x - view.left;
+  if (natural > width && width > 0) at = at * natural / width;
+  const int32_t lowest = bounds[static_cast<size_t>(edge) - 1] + kNarrowestColumn;
+  const int32_t shift = std::max(at, lowest) - bounds[static_cast<size_t>(edge)];
+  // The edge moves, and the columns after it move with it.
+  for (size_t k = static_cast<size_t>(edge); k < bounds.size(); ++k) bounds[k] = static_cast<short>(bounds[k] + shift);
+  setcolumnbounds(bounds);
+}
+
 void tqfDataFileBrowser::popupmenu(int32_t id, const qpoint& at) {
   const qmenu* shownmenu = menu(id);
   if (shownmenu == nullptr || !shownmenu->isenabled(0)) return;
@@ -323,6 +359,20 @@ void tqfDataFileBrowser::clickline(int32_t line, bool extend) {
 }
 
 bool tqfDataFileBrowser::mouse(HWNDstruct* hwnd, unsigned msg, qkey* key, qpoint* point, uchar mayRunMethods) {
+  // A column edge of the details view's headings dragged.
+  if (mMovingEdge != 0 && point != nullptr && (msg == kWMmouseMove || msg == kWMlButtonUp)) {
+    movecolumnedge(mMovingEdge, point->h);
+    if (msg == kWMlButtonUp) {
+      mMovingEdge = 0;
+      WNDreleaseCapture(kCaptureMouse);
+    }
+    WNDinvalidateRect(hwnd, nullptr);
+    return true;
+  }
+  if (point != nullptr && msg == kWMlButtonDown && (mMovingEdge = columnedgeat(*point)) != 0) {
+    WNDsetCapture(hwnd, kCaptureMouse);
+    return true;
+  }
   if (point == nullptr || (msg != kWMlButtonDown && msg != kWMlButtonDblClk && msg != kWMrButtonDown))
     return tqwfld::mouse(hwnd, msg, key, point, mayRunMethods);
   const qpoint at = *point;

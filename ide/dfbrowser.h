@@ -247,6 +247,11 @@ class tqfDataFileBrowser : public tqwfld {
   qrect toolrect(int32_t id);
   qrect linerect(int32_t line);
   int32_t linehit(const qpoint& at);
+  // The details view's column edge (from 1) under a press in its headings
+  // (0: none), and that edge dragged to x: the columns after it move with
+  // it, and no column gets narrower than a few pixels.
+  int32_t columnedgeat(const qpoint& at);
+  void movecolumnedge(int32_t edge, int32_t x);
   // A click on a line: it becomes current and the only one selected, or
   // (extend, where several may be) its selection turns over.
   void clickline(int32_t line, bool extend);
@@ -295,6 +300,8 @@ class tqfDataFileBrowser : public tqwfld {
   void buildTools();
   void removeLastSeparator(qmenu& menu);
   void setSlotMenuStates(qmenu& menu);
+  // Where the details view draws its columns' left edges in the view.
+  std::vector<int32_t> columnlefts(const qrect& view, size_t columns) const;
   // Drops down a menu of the bar (or the view menu) at a point, its states
   // set; the line chosen runs.
   void popupmenu(int32_t id, const qpoint& at);
@@ -342,6 +349,7 @@ class tqfDataFileBrowser : public tqwfld {
   int32_t mHeadingsSaved = 0;
   int32_t mEditLine = 0;
   std::string mEditText;
+  int32_t mMovingEdge = 0;  // the column edge being dragged (0: none)
   qmenu mFileMenu, mSlotMenu, mViewMenu, mBarsMenu, mPictureMenu;
   std::vector<DBRtool> mTools;
 };

@@ -359,6 +359,28 @@ TEST_F(DataBrowser, ClicksKeysAndTheMenuBarWorkTheWindow) {
     if (slots->islinesel(line, 0)) chosen.push_back(line);
   EXPECT_EQ(chosen, (std::vector<int32_t>{1, 3}));
   EXPECT_EQ(slots->curline(), 3);
+  // A column edge dragged in the headings: the columns after it move with
+  // it; dragged far left, the column before keeps a few pixels.
+  {
+    const std::vector<short> was = browser->columnbounds();
+    ASSERT_GE(was.size(), 4u);
+    const qrect first = browser->linerect(1);
+    const int16_t heading = static_cast<int16_t>(first.top - 10);
+    int32_t edgex = -1;
+    for (int16_t x = first.left; x < first.right && edgex < 0; ++x)
+      if (browser->columnedgeat(qpoint{heading, x}) == 2) edgex = x;
+    ASSERT_GE(edgex, 0);
+    WNDsendMessage(h, kWMlButtonDown, 0, WNDpackPoint(heading, edgex + 1));
+    WNDsendMessage(h, kWMmouseMove, 0, WNDpackPoint(heading, edgex + 21));
+    WNDsendMessage(h, kWMlButtonUp, 0, WNDpackPoint(heading, edgex + 21));
+    const std::vector<short> moved = browser->columnbounds();
+    EXPECT_EQ(moved[1], was[1]);
+    EXPECT_GT(moved[2], was[2]);
+    EXPECT_EQ(moved[3] - moved[2], was[3] - was[2]);
+    browser->movecolumnedge(2, 0);
+    EXPECT_EQ(browser->columnbounds()[2], browser->columnbounds()[1] + 12);
+    browser->setcolumnbounds(was);
+  }
   // Up from line 3: line 2 alone.
   keydown(vkUp);
   EXPECT_EQ(slots->curline(), 2);
