@@ -248,7 +248,7 @@ TEST_F(EditorMenus, TheOptionsMenuFollowsWhatTheEditorShows) {
 }
 
 // The strip has a button for each of the editor's menus before the debug
-// menu's.
+// menu's, then the stack and breakpoint menus'.
 TEST_F(EditorMenus, TheStripHasAButtonForEachMenu) {
   const int32_t cls = add("Code", kFmtCode);
   storetext(host.get(), cls, 0, 0, "$m", "set #1 to 1");
@@ -261,11 +261,19 @@ TEST_F(EditorMenus, TheStripHasAButtonForEachMenu) {
   for (const tqfDbgTools::tool& t : strip->tools())
     if (t.command < 0) menus.push_back(t.command);
   EXPECT_EQ(menus, (std::vector<int16_t>{tqfDbgTools::kOptionsMenuTool, tqfDbgTools::kMethodMenuTool,
-                                         tqfDbgTools::kMenuTool}));
-  // Every button lies inside the width the editor opens with.
-  const int32_t count = static_cast<int32_t>(strip->tools().size());
-  EXPECT_LE(count * (tqfDbgTools::kToolWidth + tqfDbgTools::kToolGap) + tqfDbgTools::kToolGap,
-            tqfMethodEditor::kWidth);
+                                         tqfDbgTools::kMenuTool, tqfDbgTools::kStackMenuTool,
+                                         tqfDbgTools::kBreakpointMenuTool}));
+  // Every button lies inside the width the editor opens with, each after
+  // the one before; a press on one is that tool's.
+  int32_t right = 0;
+  for (size_t n = 0; n < strip->tools().size(); ++n) {
+    const qrect r = strip->toolrect(n);
+    EXPECT_GT(r.left, right) << n;
+    EXPECT_GE(r.right - r.left + 1, tqfDbgTools::kToolWidth) << n;
+    EXPECT_EQ(strip->hit(qpoint{5, static_cast<int16_t>((r.left + r.right) / 2)}), static_cast<int32_t>(n));
+    right = r.right;
+  }
+  EXPECT_LE(right, tqfMethodEditor::kWidth);
 }
 
 }  // namespace
