@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/tests/rootfixture.h"
+#include "fields/tests/clickfx.h"
 #include "core/data/lsttype.h"
 #include "core/data/rdeftype.h"
 #include "core/iface/appsvc.h"
@@ -765,10 +766,10 @@ TEST_F(BrowserMenus, ASlotNameIsTypedInPlace) {
   // A press on the other line stores it.
   b->doLocMenu(1133);
   type("est");
-  tqfld::smSendEventsAtOnce = 1;
-  const qrect other = b->linerect(lineof(slots, "other"));
-  WNDsendMessage(b->hwnd(), kWMlButtonDown, 0, WNDpackPoint((other.top + other.bottom) / 2, other.left + 40));
-  tqfld::smSendEventsAtOnce = 0;
+  {
+    const clickfx::eventsatonce events;
+    clickfx::press(b->hwnd(), kWMlButtonDown, b->linerect(lineof(slots, "other")));
+  }
   EXPECT_NE(lineof(slots, "newest"), 0);
   EXPECT_EQ(b->editingline(), 0);
   EXPECT_EQ(slots->curline(), lineof(slots, "other"));

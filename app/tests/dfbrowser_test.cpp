@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/tests/rootfixture.h"
+#include "fields/tests/clickfx.h"
 #include "core/data/lsttype.h"
 #include "core/util/resources.h"
 #include "data/tqchan.h"
@@ -314,24 +315,13 @@ TEST_F(DataBrowser, ClicksKeysAndTheMenuBarWorkTheWindow) {
   ASSERT_NE(browser, nullptr);
   browser->getwnd()->tofront(1, 1);
   wndevents::updateWindows();
-  // Field events run as they come, as the program's event loop runs them.
-  struct atonce {
-    atonce() { tqfld::smSendEventsAtOnce = 1; }
-    ~atonce() { tqfld::smSendEventsAtOnce = 0; }
-  } events;
+  const clickfx::eventsatonce events;
   HWNDstruct* h = browser->hwnd();
   const auto press = [&](unsigned msg, const qrect& r) {
     ASSERT_GT(r.bottom, r.top);
-    WNDsendMessage(h, msg, 0, WNDpackPoint((r.top + r.bottom) / 2, (r.left + r.right) / 2));
-    WNDsendMessage(h, kWMlButtonUp, 0, WNDpackPoint((r.top + r.bottom) / 2, (r.left + r.right) / 2));
+    clickfx::press(h, msg, r);
   };
-  const auto pushkey = [](SDL_Keycode code) {
-    SDL_Event e;
-    SDL_zero(e);
-    e.type = SDL_KEYDOWN;
-    e.key.keysym.sym = code;
-    SDL_PushEvent(&e);
-  };
+  using clickfx::pushkey;
   const auto keydown = [&](vchar v, bool shift = false) {
     qkey k = makekey(v, shift ? 1 : 0, 0, 0);
     browser->key(h, kWMkeyDown, &k, 1);

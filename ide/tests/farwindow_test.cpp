@@ -19,6 +19,7 @@
 #include "engine/stacks.h"
 #include "engine/tqcseqn.h"
 #include "library/instance.h"
+#include "fields/tests/clickfx.h"
 #include "ide/farlog.h"
 #include "ide/farsearch.h"
 #include "ide/tqffmtref.h"
@@ -538,23 +539,11 @@ TEST_F(FindWindowClasses, TheMethodEditorBehindTheWindowIsSearchedAlone) {
 // type, and tell what they do in their tips. While the method editor's
 // method is searched the pane cannot be shown.
 TEST_F(FindWindowClasses, TheLibraryAndClassPaneIsWorkedWithTheMouse) {
-  struct atonce {
-    atonce() { tqfld::smSendEventsAtOnce = 1; }
-    ~atonce() { tqfld::smSendEventsAtOnce = 0; }
-  } events;
+  const clickfx::eventsatonce events;
   gFindAndReplace->window->tofront(1, 1);
   HWNDstruct* h = gFindAndReplace->hwnd();
-  const auto press = [&](const qrect& r) {
-    WNDsendMessage(h, kWMlButtonDown, 0, WNDpackPoint((r.top + r.bottom) / 2, (r.left + r.right) / 2));
-    WNDsendMessage(h, kWMlButtonUp, 0, WNDpackPoint((r.top + r.bottom) / 2, (r.left + r.right) / 2));
-  };
-  const auto pushkey = [](SDL_Keycode code) {
-    SDL_Event e;
-    SDL_zero(e);
-    e.type = SDL_KEYDOWN;
-    e.key.keysym.sym = code;
-    SDL_PushEvent(&e);
-  };
+  const auto press = [&](const qrect& r) { clickfx::press(h, kWMlButtonDown, r); };
+  using clickfx::pushkey;
   press(tqfFindAndReplace::tabrectof(2));
   ASSERT_EQ(gFindAndReplace->tabpane, 2);
   int32_t shopline = 0;
