@@ -248,7 +248,8 @@ TEST_F(EditorMenus, TheOptionsMenuFollowsWhatTheEditorShows) {
 }
 
 // The strip has a button for each of the editor's menus before the debug
-// menu's, then the stack and breakpoint menus'.
+// menu's, then the stack and breakpoint menus'; a button drops its menu
+// down and the line chosen runs.
 TEST_F(EditorMenus, TheStripHasAButtonForEachMenu) {
   const int32_t cls = add("Code", kFmtCode);
   storetext(host.get(), cls, 0, 0, "$m", "set #1 to 1");
@@ -274,6 +275,19 @@ TEST_F(EditorMenus, TheStripHasAButtonForEachMenu) {
     right = r.right;
   }
   EXPECT_LE(right, tqfMethodEditor::kWidth);
+  // The options button drops its menu down; its first line, chosen with
+  // the keys, hides the method list.
+  e->showmethodlist(true);
+  size_t options = 0;
+  while (options < strip->tools().size() && strip->tools()[options].command != tqfDbgTools::kOptionsMenuTool)
+    ++options;
+  ASSERT_LT(options, strip->tools().size());
+  const qrect r = strip->toolrect(options);
+  qpoint at{5, static_cast<int16_t>((r.left + r.right) / 2)};
+  pushkey(SDLK_DOWN);
+  pushkey(SDLK_RETURN);
+  strip->mouse(strip->hwnd(), kWMlButtonUp, nullptr, &at, 0);
+  EXPECT_FALSE(e->methodlistshown());
 }
 
 }  // namespace
