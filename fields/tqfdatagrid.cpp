@@ -472,12 +472,14 @@ void tqfDataGrid::editDoubleClick() {
   list().getcol(static_cast<short>(column), 0, name);
   mHistory[mDepth].title = std::string(name.view());
   setList(nested);
+  historyChanged();
 }
 
 bool tqfDataGrid::mouse(HWNDstruct* hwnd, unsigned msg, qkey* key, qpoint* point, uchar mayRunMethods) {
   if (msg == kWMlButtonDown && point && !vertical && mDepth > 0 && bandAt(*point) == 3) {
     mDepth--;
     setList(mHistory[mDepth].list);
+    historyChanged();
     return true;
   }
   return tqfStringGrid::mouse(hwnd, msg, key, point, mayRunMethods);

@@ -96,6 +96,12 @@ class tqfDataGrid : public tqfStringGrid {
   // Opens the current cell's nested list (one level deeper, at most 4).
   void editDoubleClick();
   int32_t historyDepth() const { return mDepth; }
+  // Level n (0 the outermost) of the nested lists entered: the line it was
+  // entered from (-1 from a row) and the column whose cell it is (empty at
+  // level 0); told after a nested list was entered or left.
+  int32_t historyLine(int32_t n) const { return mHistory[n].parentLine; }
+  const std::string& historyColumn(int32_t n) const { return mHistory[n].title; }
+  virtual void historyChanged() {}
   int32_t listColumnOffset = 0;
   uchar pickListLines = 1;
   uchar userColumns = 0;

@@ -440,6 +440,12 @@ void tqfStringGrid::setControlState() {
 
 uint32_t tqfStringGrid::getCellForeColor(int32_t, int32_t) { return backcolour(); }
 uint32_t tqfStringGrid::getCellGridLineColor(int32_t, int32_t) { return gridLineColor(); }
+uint32_t tqfStringGrid::getCellTextColor(int32_t row, int32_t col) {
+  const sizeEntry* e = colSizes.findSize(col - 1);
+  if (highlightCurrentRow && row == currentRow) return kHighlightRowColour;
+  if (colTextColours && e && e->textColour != kColourDefault) return e->textColour;
+  return textspec().colour;
+}
 
 bool tqfStringGrid::movebykey(vchar vk, bool shift) {
   if (rowCount <= fixedRows || colCount <= fixedCols) return false;
@@ -641,11 +647,7 @@ void tqfStringGrid::paintCell(HDCstruct* dc, qrect* cell, int32_t row, int32_t c
   paintCellLines(dc, r, getCellGridLineColor(row, col));
   const std::string text = cellText(row, col);
   if (text.empty()) return;
-  uint32_t colour = textspec().colour;
-  const sizeEntry* e = colSizes.findSize(col - 1);
-  if (highlightCurrentRow && row == currentRow) colour = kHighlightRowColour;
-  else if (colTextColours && e && e->textColour != kColourDefault) colour = e->textColour;
-  GDIsetTextColor(dc, GDIresolveColor(colour));
+  GDIsetTextColor(dc, GDIresolveColor(getCellTextColor(row, col)));
   GDIsetClipRect(dc, &inside);
   GDIdrawText(dc, r.left + kCellTextLeft, r.top + (rowHeight - textHeight) / 2,
               reinterpret_cast<const uchar*>(text.data()), static_cast<int16_t>(std::min<size_t>(text.size(), INT16_MAX)),

@@ -166,6 +166,8 @@ class tqfStringGrid : public tqfGrid {
   virtual void setControlState();
   virtual uint32_t getCellForeColor(int32_t row, int32_t col);
   virtual uint32_t getCellGridLineColor(int32_t row, int32_t col);
+  // The colour of a cell's text (a subclass may colour rows of its own).
+  virtual uint32_t getCellTextColor(int32_t row, int32_t col);
   virtual void dropListFinished() {}
   // Columns whose cells cannot be edited (1..255).
   std::bitset<256> readOnlyColumns;

@@ -11,6 +11,7 @@
 #include "engine/stacks.h"
 #include "engine/tqcseqn.h"
 #include "engine/tstack.h"
+#include "ide/dbgeditmenus.h"
 #include "ide/dbgpane.h"
 #include "ide/methremote.h"
 #include "ide/methedit.h"
@@ -26,6 +27,8 @@ constexpr int32_t kLineText = 20100;
 constexpr int32_t kSeparator = -1;
 // The web client's debugger: end the client's connection.
 constexpr int32_t kDbgEndClient = 3421;
+// The go point line's texts without a go point to show.
+constexpr int32_t kTextNoGoPoint = 20021, kTextEnterData = 20023;
 
 str255 rtext(int32_t n) {
   str255 s;
@@ -62,6 +65,21 @@ conditions workout(tqfDebug* pane) {
   c.atgopoint = at.app && at.offset >= 1 && qdebugger::same(at, qdebugger::gopt) && qdebugger::goptcmd == qdebugger::stkcmd;
   c.stepout = c.canresume && qdebugger::stkcmd && qdebugger::stkcmd->next;
   return c;
+}
+
+// The line that shows the go point: its text the go point's, or what
+// stands for none (a method waiting in enter data, no go point at all);
+// enabled while there is a go point.
+void showgopointline(qmenu& m) {
+  tqcStack* s = qdebugger::stkcmd && qdebugger::stkcmd->stack ? qdebugger::stkcmd->stack : mainStack;
+  seqpt pt;
+  uchar edwait = 0;
+  qdebugger::getgopt(s, pt, edwait);
+  const bool any = qdebugger::gopt.app != nullptr;
+  const str255 text = edwait ? rtext(kTextEnterData)
+                      : any  ? str255(pointtext(qdebugger::gopt).c_str(), kCsetNative)
+                             : rtext(kTextNoGoPoint);
+  m.addline(kDbgShowGoPoint, text, qkey{}, any ? 1 : 0, 0, 0, 0);
 }
 
 // The breakpoint and one-time breakpoint lines for the current point,
@@ -108,6 +126,11 @@ void tqfRemoteDbg::fillmenu(qmenu& m, int32_t number) {
 }
 
 void dbgfillmenu(qmenu& m, int32_t number, tqfDebug* pane) {
+  // The method editor's own menus.
+  if (number == kEditorMenu || number == kEditorOptionsMenu) {
+    dbgfilleditormenu(m, number, pane ? pane->editor() : nullptr);
+    return;
+  }
   // A web client's debugger has lines of its own.
   if (auto* remote = dynamic_cast<tqfRemoteDbg*>(pane ? pane->editor() : nullptr)) {
     remote->fillmenu(m, number);
@@ -125,6 +148,7 @@ void dbgfillmenu(qmenu& m, int32_t number, tqfDebug* pane) {
       line(m, kDbgTrace, kLineText + 4, c.canresume);
       line(m, kDbgStepOut, kLineText + 5, c.stepout);
       line(m, kDbgSetGoPoint, kLineText + 6, c.atline, c.atgopoint);
+      showgopointline(m);
       separator(m);
       line(m, kDbgStop, kLineText + 9, mainStack && !mainStack->empty());
       line(m, kDbgEditKeys, kLineText + 10, pane != nullptr && pane->editor() != nullptr);
@@ -229,6 +253,10 @@ int32_t dbgpopup(int32_t number, tqfDebug* pane, HWNDstruct* hwnd, const qpoint&
 
 void dbgrunline(int32_t number, int32_t id, tqfDebug* pane) {
   if (id <= 0) return;
+  if (number == kEditorMenu || number == kEditorOptionsMenu) {
+    dbgruneditorline(id, pane);
+    return;
+  }
   if (auto* remote = dynamic_cast<tqfRemoteDbg*>(pane ? pane->editor() : nullptr)) {
     remote->remotecommand(id, isshift());
     return;

@@ -407,23 +407,39 @@ tqfDbgTools::tqfDbgTools(FLDcreateStruct* create, tqfDebug* pane) : tqfld(create
             {kDbgSetGoPoint, 22490},
             {kDbgBreakpoint, 22487, true, kMarkBreak},
             {kDbgOneTime, 22491, true, kMarkOneTime},
-            {kMenuTool, 22488}};
+            {kOptionsMenuTool, 22492},
+            {kMethodMenuTool, 22493},
+            {kMenuTool, 22488},
+            {kStackMenuTool, 22494},
+            {kBreakpointMenuTool, 22495}};
+}
+
+qrect tqfDbgTools::toolrect(size_t n) const {
+  int32_t x = kToolGap;
+  for (size_t k = 0; k < mTools.size(); ++k) {
+    const int32_t width = std::max<int32_t>(kToolWidth, dlgdraw::textwidth(rs(mTools[k].text)) + 2 * kToolPadding);
+    if (k == n) return qrect{0, static_cast<int16_t>(x), static_cast<int16_t>(tqfDebug::kToolsHeight), static_cast<int16_t>(x + width - 1)};
+    x += width + kToolGap;
+  }
+  return qrect{};
 }
 
 int32_t tqfDbgTools::hit(const qpoint& p) const {
-  const int32_t n = (p.h - kToolGap) / (kToolWidth + kToolGap);
-  if (p.h < kToolGap || n < 0 || n >= static_cast<int32_t>(mTools.size())) return -1;
-  return (p.h - kToolGap) % (kToolWidth + kToolGap) < kToolWidth ? n : -1;
+  for (size_t n = 0; n < mTools.size(); ++n) {
+    const qrect r = toolrect(n);
+    if (p.h >= r.left && p.h <= r.right) return static_cast<int32_t>(n);
+  }
+  return -1;
 }
 
 bool tqfDbgTools::paint(HWNDstruct* hwnd, WNDpaintStruct* ps) {
   if (ps == nullptr || ps->dc == nullptr) return true;
   const qrect r = idedialog::client(hwnd);
   theme::fill(ps->dc, r, kPaneBack);
-  int32_t x = kToolGap;
-  for (const tool& t : mTools) {
-    const qrect b{static_cast<int16_t>(r.top + 2), static_cast<int16_t>(x), static_cast<int16_t>(r.bottom - 2),
-                  static_cast<int16_t>(x + kToolWidth - 1)};
+  for (size_t n = 0; n < mTools.size(); ++n) {
+    const tool& t = mTools[n];
+    const qrect at = toolrect(n);
+    const qrect b{static_cast<int16_t>(r.top + 2), at.left, static_cast<int16_t>(r.bottom - 2), at.right};
     dlgdraw::button(ps->dc, b, rs(t.text), t.pressed);
     if (!t.enabled) {
       // Greyed over: a disabled tool.
@@ -433,7 +449,6 @@ bool tqfDbgTools::paint(HWNDstruct* hwnd, WNDpaintStruct* ps) {
         theme::fill(ps->dc, line, 0xD8D8D8);
       }
     }
-    x += kToolWidth + kToolGap;
   }
   return true;
 }
@@ -441,8 +456,8 @@ bool tqfDbgTools::paint(HWNDstruct* hwnd, WNDpaintStruct* ps) {
 bool tqfDbgTools::mouse(HWNDstruct* hwnd, unsigned msg, qkey* key, qpoint* point, uchar mayRunMethods) {
   if (msg == kWMlButtonUp && point) {
     const int32_t n = hit(*point);
-    if (n >= 0 && mTools[static_cast<size_t>(n)].command == kMenuTool)
-      dbgpopup(kDebugMenu, mPane, hwnd, *point);
+    if (n >= 0 && mTools[static_cast<size_t>(n)].command < 0)
+      dbgpopup(-mTools[static_cast<size_t>(n)].command, mPane, hwnd, *point);
     else if (n >= 0 && mTools[static_cast<size_t>(n)].enabled) mPane->run(mTools[static_cast<size_t>(n)].command);
     else if (n >= 0) bellp();
     return true;

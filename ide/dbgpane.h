@@ -111,8 +111,11 @@ class tqfBreakpointsList : public tqfDBList {
 class tqfDbgTools : public tqfld {
  public:
   static constexpr int32_t kKind = 1903;
-  // The tool that drops down the debug menu.
-  static constexpr int16_t kMenuTool = -1901;
+  // The tools that drop down a menu hold its number negated: the editor's
+  // options and method menus, the debug menu, the stack and breakpoint
+  // menus.
+  static constexpr int16_t kOptionsMenuTool = -1907, kMethodMenuTool = -1906, kMenuTool = -1901,
+                           kStackMenuTool = -1903, kBreakpointMenuTool = -1902;
   struct tool {
     int16_t command;
     int32_t text;  // its label's resource
@@ -125,9 +128,11 @@ class tqfDbgTools : public tqfld {
   bool paint(HWNDstruct* hwnd, WNDpaintStruct* ps) override;
   bool mouse(HWNDstruct* hwnd, unsigned msg, qkey* key, qpoint* point, uchar mayRunMethods) override;
   std::vector<tool>& tools() { return mTools; }
-  // The tool under a point of the strip (-1: none).
+  // The tool under a point of the strip (-1: none), and where tool n (from
+  // 0) is: each as wide as its label needs, and at least kToolWidth.
   int32_t hit(const qpoint& p) const;
-  static constexpr int32_t kToolWidth = 70, kToolGap = 3;
+  qrect toolrect(size_t n) const;
+  static constexpr int32_t kToolWidth = 34, kToolGap = 2, kToolPadding = 6;
 
  private:
   tqfDebug* mPane;

@@ -29,6 +29,7 @@
 #include "ide/dfbreorg.h"
 #include "ide/dfbrowser.h"
 #include "ide/dfbslots.h"
+#include "ide/idedialog.h"
 #include "ide/repairlog.h"
 #include "ide/segwindow.h"
 #include "menus/menumsg.h"
@@ -36,6 +37,9 @@
 #include "platform/tqwnd.h"
 
 namespace {
+
+// The longest slot name typed in place.
+constexpr size_t kMaxEditText = 255;
 
 // The menu resources: each one's title string, its lines following.
 constexpr int32_t kResFileMenu = 14570;
@@ -92,12 +96,6 @@ void show(int32_t message) {
   okText(message, text);
 }
 
-int32_t numberat(lsttype* list, int32_t line, short col) {
-  if (!list || line < 1 || line > list->linecnt()) return 0;
-  fldval v;
-  list->getcval(line, col, kInteger, 0, v);
-  return v.getlong();
-}
 
 }  // namespace
 
@@ -185,8 +183,8 @@ void tqfDataFileBrowser::setSlotMenuStates(qmenu& m) {
   for (int32_t line = 1; list && line <= list->linecnt(); ++line) {
     if (!list->islinesel(line, 0)) continue;
     ++selected;
-    if (numberat(list, line, kBrowserLibraryColumn) == 0) everyLibrary = false;
-    const int32_t state = (numberat(list, line, 1) >> 16) & 7;
+    if (dfbnumber(list, line, kBrowserLibraryColumn) == 0) everyLibrary = false;
+    const int32_t state = (dfbnumber(list, line, 1) >> 16) & 7;
     if (state == 1 || state == 2) reorgMark = true;
     if (state == 2 || state == 3) dictionaryMark = true;
   }
@@ -327,6 +325,34 @@ void tqfDataFileBrowser::rename() {
   if (line < 1 || line > list->linecnt() || readonly()) return;
   for (int32_t l = 1; l <= list->linecnt(); ++l) list->selline(l, l == line ? 1 : 0, 0);
   mEditLine = line;
+  fldval v;
+  list->getcval(line, kNameColumn, kCharacter, 0, v);
+  str255 name;
+  if (!v.isnull()) v.getchar(name, 0);
+  mEditText = idedialog::platform(name);
+}
+
+bool tqfDataFileBrowser::editkey(const qkey& k) {
+  if (mEditLine == 0) return false;
+  const vchar v = k.getvchar();
+  if (v == vkReturn || v == vkEnter) {
+    endedit(str255(mEditText.c_str(), kCsetPlatform));
+    return true;
+  }
+  if (v == vkEscape) {
+    mEditLine = 0;
+    return true;
+  }
+  if (v == vkBackspace) {
+    // A whole character of the platform set's multi-byte form goes.
+    while (!mEditText.empty() && (static_cast<uchar>(mEditText.back()) & 0xC0) == 0x80) mEditText.pop_back();
+    if (!mEditText.empty()) mEditText.pop_back();
+    return true;
+  }
+  const uchar c = k.getpchar();
+  if (c < ' ' || k.iscontrol()) return v != vkNone;
+  if (mEditText.size() < kMaxEditText) mEditText += static_cast<char>(c);
+  return true;
 }
 
 bool tqfDataFileBrowser::endedit(const strxxx& newName) {

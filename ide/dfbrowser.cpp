@@ -24,6 +24,7 @@
 #include "engine/notation/rootsvc.h"
 #include "engine/notation/shellclasssvc.h"
 #include "engine/notation/tqiappfile.h"
+#include "engine/notation/tqidataslot.h"
 #include "engine/stacks.h"
 #include "ide/dfbreorg.h"
 #include "ide/dfbslots.h"
@@ -86,12 +87,6 @@ lsttype* newlist(std::initializer_list<ffttype> types) {
   return list;
 }
 
-int32_t numberat(lsttype* list, int32_t line, short col) {
-  if (line < 1 || line > list->linecnt()) return 0;
-  fldval v;
-  list->getcval(line, col, kInteger, 0, v);
-  return v.getlong();
-}
 
 // The transaction the browser reads the data file in: the thread's, or
 // one of its own.
@@ -113,6 +108,13 @@ str255 internalname(const tqchan* chan) {
 }
 
 }  // namespace
+
+int32_t dfbnumber(lsttype* list, int32_t line, short col) {
+  if (!list || line < 1 || line > list->linecnt()) return 0;
+  fldval v;
+  list->getcval(line, col, kInteger, 0, v);
+  return v.getlong();
+}
 
 // ---------------------------------------------------------------------------
 // A data file
@@ -157,7 +159,7 @@ void DBRdataFile::refreshline(int32_t line, uchar system, uchar rename) {
   lsttype* list = system ? mSystemSlots : mUserSlots;
   tqdbase* db = mChannel ? mChannel->dbase() : nullptr;
   if (!db || !list || line < 1 || line > list->linecnt()) return;
-  const int32_t slot = numberat(list, line, 3);
+  const int32_t slot = dfbnumber(list, line, 3);
   str255 name;
   if (rename) {
     readtrans rt;
@@ -172,8 +174,8 @@ void DBRdataFile::refreshline(int32_t line, uchar system, uchar rename) {
   int32_t cls = 0;
   findslotname(name, rootshell().topapp(), lib, cls);
   const int32_t id = slotlistlibraryid(lib);
-  if (!rename && id == numberat(list, line, 4) && cls == numberat(list, line, 5)) return;
-  int32_t icon = numberat(list, line, 1);
+  if (!rename && id == dfbnumber(list, line, 4) && cls == dfbnumber(list, line, 5)) return;
+  int32_t icon = dfbnumber(list, line, 1);
   addReorgAndDataDictIcon(mChannel, slot, icon, lib, cls);
   putlong(list, line, 1, icon);
   putlong(list, line, 4, id);
@@ -184,30 +186,30 @@ int32_t DBRdataFile::findSlot(int32_t slot, uchar system) const {
   lsttype* list = system ? mSystemSlots : mUserSlots;
   if (!mBuilt || !list) return 0;
   for (int32_t line = 1; line <= list->linecnt(); ++line)
-    if (numberat(list, line, 3) == slot) return line;
+    if (dfbnumber(list, line, 3) == slot) return line;
   return 0;
 }
 
 int32_t DBRdataFile::getSlotNumber(int32_t line, uchar system) const {
   lsttype* list = system ? mSystemSlots : mUserSlots;
-  return mBuilt && list ? numberat(list, line, 3) : 0;
+  return mBuilt && list ? dfbnumber(list, line, 3) : 0;
 }
 
 tqappfile* DBRdataFile::library(int32_t line, uchar system) const {
   lsttype* list = system ? mSystemSlots : mUserSlots;
-  return mBuilt && list ? slotlistlibrary(numberat(list, line, 4)) : nullptr;
+  return mBuilt && list ? slotlistlibrary(dfbnumber(list, line, 4)) : nullptr;
 }
 
 int32_t DBRdataFile::fileclass(int32_t line, uchar system) const {
   lsttype* list = system ? mSystemSlots : mUserSlots;
-  return mBuilt && list ? numberat(list, line, 5) : 0;
+  return mBuilt && list ? dfbnumber(list, line, 5) : 0;
 }
 
 void DBRdataFile::restate(int32_t line, uchar system) {
   lsttype* list = system ? mSystemSlots : mUserSlots;
   if (!mBuilt || !list || line < 1 || line > list->linecnt()) return;
-  int32_t icon = numberat(list, line, 1);
-  addReorgAndDataDictIcon(mChannel, numberat(list, line, 3), icon, library(line, system), fileclass(line, system));
+  int32_t icon = dfbnumber(list, line, 1);
+  addReorgAndDataDictIcon(mChannel, dfbnumber(list, line, 3), icon, library(line, system), fileclass(line, system));
   putlong(list, line, 1, icon);
 }
 
@@ -292,7 +294,7 @@ tqfDataFileBrowser* tqfDataFileBrowser::find() {
 }
 
 DBRdataFile* tqfDataFileBrowser::fileofline(int32_t line) {
-  auto it = mFiles.find(numberat(mDataFiles, line, kEntryColumn));
+  auto it = mFiles.find(dfbnumber(mDataFiles, line, kEntryColumn));
   return it == mFiles.end() ? nullptr : it->second.get();
 }
 
@@ -308,7 +310,7 @@ lsttype* tqfDataFileBrowser::shown() {
 void tqfDataFileBrowser::rebuildDataFileList(tqchan* current) {
   // Lines of files no longer open go, with their data file.
   for (int32_t line = mDataFiles->linecnt(); line >= 1; --line) {
-    const int32_t entry = numberat(mDataFiles, line, kEntryColumn);
+    const int32_t entry = dfbnumber(mDataFiles, line, kEntryColumn);
     auto it = mFiles.find(entry);
     if (it != mFiles.end() && isopen(it->second->channel())) continue;
     if (it != mFiles.end()) mFiles.erase(it);
@@ -440,7 +442,7 @@ void tqfDataFileBrowser::getLine(int32_t line, fldval& value) {
   tqdbase* db = file && file->channel() ? file->channel()->dbase() : nullptr;
   if (!db) return;
   readtrans rt;
-  const int32_t slot = numberat(list, line, 3);
+  const int32_t slot = dfbnumber(list, line, 3);
   str255 slotname;
   int32_t counts[5] = {};
   uchar sys = 0, unique = 0;
@@ -513,7 +515,7 @@ void tqfDataFileBrowser::dataClosed() {
 void tqfDataFileBrowser::newCurrentDataFile(tqchan* chan) {
   for (int32_t line = 1; line <= mDataFiles->linecnt(); ++line) {
     DBRdataFile* file = fileofline(line);
-    const int32_t icon = numberat(mDataFiles, line, kIconColumn);
+    const int32_t icon = dfbnumber(mDataFiles, line, kIconColumn);
     const bool current = file && file->channel() == chan;
     if (current) putlong(mDataFiles, line, kIconColumn, (icon & 0xFFFF) | kStateCurrent);
     else if (icon & (7 << 16)) putlong(mDataFiles, line, kIconColumn, icon & 0xFFFF);
@@ -521,10 +523,17 @@ void tqfDataFileBrowser::newCurrentDataFile(tqchan* chan) {
 }
 
 tqitemref* tqfDataFileBrowser::dragitem(int32_t line) {
-  DBRdataFile* file = mLevel == 0 ? fileofline(line) : nullptr;
-  if (!file || !file->channel()) return nullptr;
   locptype at;
   at.setfref(rootshell().topapp(), 0);
+  if (mLevel == 2) {
+    // A slot of the data file shown: its own item.
+    DBRdataFile* file = currentfile();
+    const int32_t slot = file ? file->getSlotNumber(line, mSystemShown ? 1 : 0) : 0;
+    if (slot == 0 || !file->channel()) return nullptr;
+    return tqiDataslot::make(at, file->channel(), slot, nullptr, 0);
+  }
+  DBRdataFile* file = mLevel == 0 ? fileofline(line) : nullptr;
+  if (!file || !file->channel()) return nullptr;
   return tqiDatafile::make(at, file->channel(), nullptr, 0);
 }
 

@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <string>
 
 #include <vector>
 
@@ -222,17 +223,48 @@ class tqfDataFileBrowser : public tqwfld {
   // A right click on the window's background: the view menu, its states
   // set.
   const qmenu& backgroundmenu();
-  // The notation item of a line to drag (the caller owns it): at level 0
-  // the data file's, made for the top library; none elsewhere (slots have
-  // no notation item of their own yet).
+  // The notation item of a line to drag (the caller owns it), made for the
+  // top library: at level 0 the data file's, at level 2 the slot's; none
+  // for the slot kinds.
   tqitemref* dragitem(int32_t line);
   int32_t editingline() const { return mEditLine; }
   bool endedit(const strxxx& newName);
+  // The text typed into the edit box of the line being edited (in the
+  // platform set); typing: a character goes in, Backspace takes the last
+  // out, Return stores the name, Escape gives the edit up. True when the
+  // key was the edit's.
+  const std::string& edittext() const { return mEditText; }
+  bool editkey(const qkey& key);
 
-  // The window's drawing (ide/dfbpaint.cpp): the toolbar's tools, the view
-  // of what the level shows (icons, or the details view's columns with
-  // every line's values) and the status bar.
+  // The window's drawing (ide/dfbpaint.cpp): the menu bar's titles, the
+  // toolbar's tools, the view of what the level shows (icons, or the
+  // details view's columns with every line's values) and the status bar.
   bool paint(HWNDstruct* hwnd, WNDpaintStruct* ps) override;
+  // Where the parts are, in the window's client coordinates (empty while
+  // hidden or for none): a menu's title in the menu bar, a tool, a line of
+  // what is shown; and the line under a point (0: none).
+  qrect menutitlerect(int32_t id);
+  qrect toolrect(int32_t id);
+  qrect linerect(int32_t line);
+  int32_t linehit(const qpoint& at);
+  // The details view's column edge (from 1) under a press in its headings
+  // (0: none), and that edge dragged to x: the columns after it move with
+  // it, and no column gets narrower than a few pixels.
+  int32_t columnedgeat(const qpoint& at);
+  void movecolumnedge(int32_t edge, int32_t x);
+  // A click on a line: it becomes current and the only one selected, or
+  // (extend, where several may be) its selection turns over.
+  void clickline(int32_t line, bool extend);
+  // A press on a menu's title, a tool or a line (twice: it opens); the
+  // right button the line's context menu, or the view menu off the lines.
+  bool mouse(HWNDstruct* hwnd, unsigned msg, qkey* key, qpoint* point, uchar mayRunMethods) override;
+  // The arrows move the current line; the browser's keys (above) act.
+  bool key(HWNDstruct* hwnd, unsigned msg, qkey* key, uchar mayRunMethods) override;
+  // The File menu: its state (message 1038 with 1: print at level 2, with
+  // the print command's text) and its print command (1039 with 1 and 2:
+  // the slots on display printed).
+  intptr_t WndProc(int32_t message, intptr_t wParam, intptr_t lParam) override;
+  using tqwfld::WndProc;
 
   // A data file opened (here, or while opening from the browser: it
   // becomes the current line) or closed.
@@ -268,6 +300,11 @@ class tqfDataFileBrowser : public tqwfld {
   void buildTools();
   void removeLastSeparator(qmenu& menu);
   void setSlotMenuStates(qmenu& menu);
+  // Where the details view draws its columns' left edges in the view.
+  std::vector<int32_t> columnlefts(const qrect& view, size_t columns) const;
+  // Drops down a menu of the bar (or the view menu) at a point, its states
+  // set; the line chosen runs.
+  void popupmenu(int32_t id, const qpoint& at);
   void opendatafile(uchar create);
   void closecurrent();
   void checkfreeblocks();
@@ -311,9 +348,15 @@ class tqfDataFileBrowser : public tqwfld {
   short mSaved[3][10] = {};
   int32_t mHeadingsSaved = 0;
   int32_t mEditLine = 0;
+  std::string mEditText;
+  int32_t mMovingEdge = 0;  // the column edge being dragged (0: none)
   qmenu mFileMenu, mSlotMenu, mViewMenu, mBarsMenu, mPictureMenu;
   std::vector<DBRtool> mTools;
 };
+
+// The number in column col of a line of one of the browser's lists (0 for
+// a line out of range).
+int32_t dfbnumber(lsttype* list, int32_t line, short col);
 
 // Opens the browser in a mode or brings it forward; one open in the other
 // mode is closed first. 0.

@@ -15,9 +15,13 @@
 #include "core/util/resources.h"
 #include "core/value/fldval.h"
 #include "engine/method/instfmt.h"
+#include "engine/stacks.h"
+#include "engine/tstack.h"
+#include "engine/tqcseqn.h"
 #include "engine/notation/tqitemref.h"
 #include "library/appfile.h"
 #include "library/appfmt.h"
+#include "ide/propinsp.h"
 #include "ide/tqffmtref.h"
 #include "ide/tqfmmenumod.h"
 #include "library/instlib.h"
@@ -38,6 +42,8 @@ constexpr size_t kSeparatorLength = 200;
 // The printed log's title, then its headings and columns.
 constexpr int32_t kLogPrint = 5195;
 constexpr short kPrintedColumns = 3;
+// The class command that closes the open window instances of a window class.
+constexpr short kFcmdCloseWindows = 21;
 
 DMRcolumnDefn sLogDefn[] = {
     {kCharacter, 0, 255, 0}, {kCharacter, 0, 255, 0}, {kCharacter, 0, 255, 0},
@@ -361,6 +367,33 @@ bool FALprintLog() {
   return gPrintList(qlist(out.get()), kLogPrint, 0, 0, nullptr);
 }
 
+namespace {
+
+// Whether the main method stack runs a method of the class.
+bool mainstackruns(const fmtref& cls) {
+  if (mainStack == nullptr) return false;
+  threadCritical crit;
+  for (tqcmd* c = mainStack->top(); c; c = c->next)
+    if (c->kind == kCmdSeqn && static_cast<tqcSeqn*>(c)->cref.app == cls.app &&
+        static_cast<tqcSeqn*>(c)->cref.cls == cls.cls)
+      return true;
+  return false;
+}
+
+// A class whose methods or properties were replaced: the main stack is
+// cleared when it runs a method of the class (it would go on in the old
+// code), and the class's open window instances close (they were made from
+// the class as it was). Instances of other classes stay.
+void leaveoldclass(const fmtref& cls) {
+  if (mainstackruns(cls)) mainStack->clear(nullptr, nullptr, 0, 0);
+  if (instclasstype(cls) == kFmtWindow) {
+    fmtref windows = cls;
+    windows.dofcmd(kFcmdCloseWindows, nullptr);
+  }
+}
+
+}  // namespace
+
 void FALredrawFields(int32_t fromLine) {
   FARfoundItem previous;
   for (int32_t line = std::max(fromLine, 0) + 1; gFALlogList && line <= gFALlogList->linecnt(); ++line) {
@@ -371,11 +404,18 @@ void FALredrawFields(int32_t fromLine) {
     const bool samemethod = sameclass && previous.owner == item.owner && previous.method == item.method;
     const bool sameplace = sameclass && (item.inmethods ? samemethod : previous.element == item.element);
     previous = item;
+    if (!sameclass) leaveoldclass(item.classref);
     if (sameplace || (item.inmethods && item.method < 0)) continue;
     // The editors of the class read it again: the method editors for a
-    // hit in the methods, the class editors for any other.
+    // hit in the methods, the class editors for any other; for a window
+    // class editor the property inspector, when it shows the editor's
+    // objects, reads its values again too.
     const uchar design = item.inmethods ? 0 : 1, method = item.inmethods ? 1 : 0;
-    for (tqfFmtref* editor = nullptr; next(editor, item.classref, design, method);)
+    for (tqfFmtref* editor = nullptr; next(editor, item.classref, design, method);) {
       editor->WndProc(tqfld::kStdMessage + tqfMmenumod::kStdObjectChanged, 0, 0);
+      const bool windowclass = editor->fldkind() == kEditWindow || editor->fldkind() == kEditRemoteForm;
+      if (windowclass && gPropInspector && gPropInspector->owner() == static_cast<tqwfld*>(editor))
+        gPropInspector->updateAll();
+    }
   }
 }

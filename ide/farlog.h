@@ -67,7 +67,10 @@ void FALsetupLogList(const FARseqsvarstype& state, eFARseqsmode mode, bool alway
 // After replacing: the editors open on the classes of the hit lines after
 // fromLine read their classes again, once for each run of lines naming the
 // same place: the method editors for hits in the methods, the class
-// editors for any other.
+// editors for any other, and the property inspector while it shows a
+// window class editor's objects. With each new class, a main method stack
+// that runs a method of it is cleared and its open window instances
+// close.
 void FALredrawFields(int32_t fromLine);
 // Drops the whole log.
 void FALclearLogList();

@@ -29,6 +29,8 @@
 #include "engine/notation/valpass.h"
 #include "engine/tqcseqn.h"
 #include "ide/farlog.h"
+#include "ide/methedit.h"
+#include "ide/methpanes.h"
 #include "library/appfile.h"
 #include "library/appfmt.h"
 #include "library/appstore.h"
@@ -567,45 +569,9 @@ int16_t FARseqsvarstype::searchMethodsClass(const fmtref& cls, short type, bool 
             r != kStepNone)
           return r;
       }
-      // Its lines, read as a run of the method reads them (its local
-      // variables by name).
-      seqnrec1 rec;
-      if (!view.getseqnrec1(g, n, rec)) continue;
-      tqcSeqn scratch(cls, g, n);
-      locptype loc(nullptr, cls);
-      loc.seqn = &scratch;
-      loc.seqnum = scratch.seqnum();
-      loc.flags = 1;
-      bool changed = false;
-      int16_t ended = kStepNone;
-      for (short k = start == kLines ? firstline : 1, last = std::min<short>(rec.getccnt(), kMaxMethodLines);
-           k <= last; ++k) {
-        sqctype1 line;
-        rec.getsqc(k, line);
-        str255 detail, found;
-        item.position = k;
-        int16_t r = searchMethodLine(line, rec, view, g, n, loc, readonly, detail, found);
-        if (r == kStepStopped) {
-          ended = r;
-          break;
-        }
-        if (r == kStepNone) continue;
-        if (r == kStepHit && replacing) {
-          uchar indent = 0;
-          if (rec.setsqc(k, line, indent) == 0) changed = true;
-        }
-        if (setRet(r, found, &detail)) {
-          ended = r;
-          break;
-        }
-      }
-      // The method record is stored before the walk returns on a hit.
-      if (changed) {
-        rec.checksqlen();
-        view.setsqnum(g, n);
-        view.setseqnrec(rec, 0);
-      }
-      if (ended != kStepNone) return ended;
+      if (const int16_t r = searchLines(cls, view, g, n, start == kLines ? firstline : 1, readonly, nullptr);
+          r != kStepNone)
+        return r;
     }
     if (replacing) {
       view.checkscnt(g);
@@ -614,6 +580,86 @@ int16_t FARseqsvarstype::searchMethodsClass(const fmtref& cls, short type, bool 
   }
   item.done |= FARfoundItem::kDoneMethods;
   item.owner = item.method = -2;
+  return kStepNone;
+}
+
+int16_t FARseqsvarstype::searchLines(const fmtref& cls, instfmt& view, short g, short n, short first, bool readonly,
+                                     const std::function<bool(short)>& passover) {
+  // The lines, read as a run of the method reads them (its local variables
+  // by name).
+  seqnrec1 rec;
+  if (!view.getseqnrec1(g, n, rec)) return kStepNone;
+  tqcSeqn scratch(cls, g, n);
+  locptype loc(nullptr, cls);
+  loc.seqn = &scratch;
+  loc.seqnum = scratch.seqnum();
+  loc.flags = 1;
+  bool changed = false;
+  int16_t ended = kStepNone;
+  for (short k = std::max<short>(first, 1), last = std::min<short>(rec.getccnt(), kMaxMethodLines); k <= last; ++k) {
+    if (passover && passover(k)) continue;
+    sqctype1 line;
+    rec.getsqc(k, line);
+    str255 detail, found;
+    item.position = k;
+    int16_t r = searchMethodLine(line, rec, view, g, n, loc, readonly, detail, found);
+    if (r == kStepStopped) {
+      ended = r;
+      break;
+    }
+    if (r == kStepNone) continue;
+    if (r == kStepHit && replacing) {
+      uchar indent = 0;
+      if (rec.setsqc(k, line, indent) == 0) changed = true;
+    }
+    if (setRet(r, found, &detail)) {
+      ended = r;
+      break;
+    }
+  }
+  // The method record is stored before the walk returns on a hit.
+  if (changed) {
+    rec.checksqlen();
+    view.setsqnum(g, n);
+    view.setseqnrec(rec, 0);
+  }
+  return ended;
+}
+
+int16_t FARseqsvarstype::searchSelectedMethodLines(const fmtref& cls) {
+  classchanged = 0;
+  if (!atcursor) item.setSearchClass(cls);
+  item.done |= FARfoundItem::kDoneClassProps | FARfoundItem::kDoneElements | FARfoundItem::kDoneFieldProps |
+               FARfoundItem::kDoneVariables;
+  item.inmethods = 1;
+  short g = 0, n = -1;
+  const bool resume = atcursor;
+  atcursor = false;
+  if ((item.done & FARfoundItem::kDoneMethods) ||
+      !methodeditor->convsfldmode(methodeditor->currentnode(), g, n) || n < 0) {
+    item.done |= FARfoundItem::kDoneMethods;
+    return kStepNone;
+  }
+  // The line and method typed in the editor go into the class first.
+  methodeditor->dosave(0);
+  short first = 1;
+  if (resume && item.owner == g && item.method == n && item.position >= 1)
+    first = static_cast<short>(takeResume() ? item.position : item.position + 1);
+  item.owner = g;
+  item.method = n;
+  instfmt view(cls);
+  view.setsqnum(g, n);
+  tqfCommslist* lines = methodeditor->commslist();
+  const auto unselected = [lines](short k) { return !lines->isLineSelected(k); };
+  const int16_t r = searchLines(cls, view, g, n, first, readonlyclass(cls),
+                                selectedonly && lines ? std::function<bool(short)>(unselected) : nullptr);
+  if (r != kStepNone) return r;
+  if (replacing) {
+    view.checkscnt(g);
+    if (!classchanged && view.isaltered()) classchanged = 1;
+  }
+  item.done |= FARfoundItem::kDoneMethods;
+  item.owner = item.method = item.position = -2;
   return kStepNone;
 }
 
@@ -737,7 +783,7 @@ void FARseqsvarstype::find(const std::vector<fmtref>& classes, eFARseqsmode runm
   int16_t r = kStepNone;
   for (size_t i = first; i < classes.size(); ++i) {
     if (!fmtref::isvalid(classes[i])) continue;
-    r = fmtgsearch(classes[i]);
+    r = methodeditor ? searchSelectedMethodLines(classes[i]) : fmtgsearch(classes[i]);
     if (r != kStepNone) break;
   }
   // No class left: the cursor is empty, so the next run starts again at the

@@ -35,6 +35,7 @@ class rdeftype;
 class instfmt;
 class seqnrec1;
 class sqctype1;
+class tqfMethodEditor;
 class tqitemref;
 class valpasstype;
 struct locptype;
@@ -150,6 +151,11 @@ class FARseqsvarstype {
   // Set while the walk has yet to reach the cursor's place, on which a run
   // that goes on from an earlier one starts.
   bool atcursor = false;
+  // The method editor whose current method alone a run searches, in the
+  // class it shows (null: the classes given), and whether only the lines
+  // selected in it are searched.
+  tqfMethodEditor* methodeditor = nullptr;
+  bool selectedonly = false;
 
  private:
   // Stores a replaced part: kStepHit, or the failure code of a refusal.
@@ -223,6 +229,13 @@ class FARseqsvarstype {
                      bool& changed, handle& made, str255& found);
   int16_t searchMethodLine(sqctype1& line, seqnrec1& rec, instfmt& view, short group, short method,
                            const locptype& loc, bool readonly, str255& detail, str255& found);
+  // The lines of method (g, n) from line first on, those passover names
+  // passed over (null: none); a changed method record is stored.
+  int16_t searchLines(const fmtref& cls, instfmt& view, short g, short n, short first, bool readonly,
+                      const std::function<bool(short)>& passover);
+  // The method editor's current method (its selected lines only, when
+  // asked), after the editor stored what was typed.
+  int16_t searchSelectedMethodLines(const fmtref& cls);
 };
 
 // Every class of a library, in its order.

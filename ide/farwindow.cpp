@@ -18,11 +18,13 @@
 #include "core/util/resources.h"
 #include "core/data/cdeftype.h"
 #include "core/data/lsttype.h"
+#include "fields/fldhelps.h"
 #include "ide/farlog.h"
 #include "library/appfile.h"
 #include "library/appfmt.h"
 #include "library/applist.h"
 #include "ide/idedialog.h"
+#include "ide/methedit.h"
 #include "platform/dlgdraw.h"
 #include "platform/tqwnd.h"
 
@@ -38,7 +40,11 @@ constexpr int32_t kMsgClearLog = 15905;
 constexpr int32_t kMsgDontAskAgain = 15024;
 constexpr int32_t kMsgTooManyWindows = 22275;
 constexpr int32_t kMaxWindows = 31;
-constexpr qrect kDefaultRect{90, 120, 90 + 379, 120 + 559};
+constexpr qrect kDefaultRect{90, 120, 90 + 407, 120 + 559};
+// The tool-tip request (a field's window message) and its question that
+// asks for the tip.
+constexpr unsigned kMsgToolTip = 1035;
+constexpr unsigned long kTipFill = 1;
 constexpr int32_t kLocOneLibrary = 3141;
 constexpr int32_t kLocSomeLibraries = 3142;
 constexpr int32_t kLocAllLibraries = 3143;
@@ -48,6 +54,9 @@ constexpr int32_t kLocAllClasses = 3147;
 constexpr int32_t kLocTitle = 3148;
 // What a replacement at the selected log lines names as searched.
 constexpr int32_t kLocSelectedLines = 15973;
+// What the method editor's method searched names: its selected lines, or
+// all of it.
+constexpr int32_t kLocSelectedMethodLines = 3149, kLocEditorMethod = 19946;
 constexpr size_t kClassNameCut = 128;
 
 // Option bits of configuration item 3000.
@@ -201,6 +210,21 @@ int16_t tqfFindAndReplace::doFARaction(eFARseqsmode mode, bool restart) {
   }
   // Libraries opened or closed since: the lists follow first.
   updateLibList();
+  // The method editor's method alone, in the class the editor shows.
+  setFindUsingMethodEditor();
+  if (boxes[kBoxMethodEditor] && mMethodEditor != nullptr) {
+    seqsvars->methodeditor = mMethodEditor;
+    seqsvars->selectedonly = boxes[kBoxSelectedLines];
+    str255 where;
+    rstr(boxes[kBoxSelectedLines] ? kLocSelectedMethodLines : kLocEditorMethod, where);
+    seqsvars->find({mMethodEditor->getfref()}, mode, where);
+    seqsvars->methodeditor = nullptr;
+    // The editor behind shows its method as the class now holds it (what
+    // was typed there went into the class before the run).
+    if (seqsvars->hitcount != 0 && seqsvars->replacing) mMethodEditor->activated();
+    flags &= static_cast<uchar>(~kFlagRunning);
+    return 0;
+  }
   std::vector<fmtref> classes;
   const bool all = (seqsvars->options & FARseqsvarstype::kOptAllClasses) != 0;
   FARfoundItem walk;
@@ -279,6 +303,16 @@ int16_t tqfFindAndReplace::click(short field, bool on) {
       if (on) flags |= kFlagReplaceAtLog;
       else flags &= static_cast<uchar>(~kFlagReplaceAtLog);
       return 0;
+    case kBoxMethodEditor:
+      if (!methodboxenabled()) return 0;
+      boxes[field] = on;
+      setFindUsingMethodEditor();
+      return 0;
+    case kBoxSelectedLines:
+      if (!selectedboxenabled()) return 0;
+      boxes[field] = on;
+      setWindowTitle();
+      return 0;
     default:
       return 0;
   }
@@ -328,11 +362,68 @@ void tqfFindAndReplace::getSearchLocationString(str255& text, int32_t& libraryCo
 
 void tqfFindAndReplace::setWindowTitle() {
   if (!setup) return;
+  if (boxes[kBoxMethodEditor] && mMethodEditor != nullptr) {
+    rstr(kLocTitle, title);
+    str255 what;
+    rstr(boxes[kBoxSelectedLines] ? kLocSelectedMethodLines : kLocEditorMethod, what);
+    title.concat(str255(": ", kCsetNative));
+    title.concat(what);
+    if (window != nullptr) window->settitle(idedialog::platform(title));
+    findEnabled = replaceEnabled = findFromStartEnabled = false;
+    findAllEnabled = replaceAllEnabled = true;
+    return;
+  }
   int32_t libs = 0, classes = 0;
   getSearchLocationString(title, libs, classes, true);
   if (window != nullptr) window->settitle(idedialog::platform(title));
   const bool enabled = libs > 1 || (libs == 1 && classes > 0);
   findEnabled = findAllEnabled = replaceEnabled = replaceAllEnabled = findFromStartEnabled = enabled;
+}
+
+namespace {
+
+// Whether the editor's window is still open.
+bool editoropen(const tqfMethodEditor* editor) {
+  for (tqwnd* w = nullptr; editor && tqwnd::nextWindow(w);)
+    if (tqfMethodEditor::ofwindow(w) == editor) return true;
+  return false;
+}
+
+}  // namespace
+
+void tqfFindAndReplace::linkMethodEditor() {
+  // The window just behind the top one.
+  tqwnd* behind = nullptr;
+  tqwnd* w = nullptr;
+  if (tqwnd::nextWindow(w) && tqwnd::nextWindow(w)) behind = w;
+  tqfMethodEditor* editor = behind ? tqfMethodEditor::ofwindow(behind) : nullptr;
+  const bool cansearch = editor && editor->currentnode() > 0 && !editor->isinherited(editor->currentnode());
+  mMethodEditor = cansearch ? editor : nullptr;
+  if (mMethodEditor == nullptr) boxes[kBoxMethodEditor] = false;
+  setFindUsingMethodEditor();
+}
+
+void tqfFindAndReplace::setFindUsingMethodEditor() {
+  if (mMethodEditor != nullptr && !editoropen(mMethodEditor)) mMethodEditor = nullptr;
+  if (mMethodEditor == nullptr) boxes[kBoxMethodEditor] = false;
+  // Searching the editor's method shows the find pane; the library and
+  // class pane has nothing to choose then.
+  if (boxes[kBoxMethodEditor]) tabpane = 1;
+  else boxes[kBoxSelectedLines] = false;
+  setWindowTitle();
+}
+
+uint32_t tqfFindAndReplace::WndProc(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, unsigned long lParam,
+                                    unsigned long extra) {
+  if (msg == kMsgToolTip && wParam == kTipFill && lParam != 0 && hwnd == this->hwnd() &&
+      typetip(*reinterpret_cast<FLDtoolTip*>(lParam)))
+    return 1;
+  const uint32_t answer = tqwfld::WndProc(hwnd, msg, wParam, lParam, extra);
+  if (msg == kWMncActivate && hwnd == this->hwnd() && wParam != 0) {
+    linkMethodEditor();
+    if (haswindow()) inval(nullptr);
+  }
+  return answer;
 }
 
 void tqfFindAndReplace::libraryRenamed() {

@@ -10,9 +10,10 @@
 // the texts and the log (ide/farpaint.cpp). Built so far: opening
 // and filling in the texts, the actions find, find all, replace and replace
 // all over the selected libraries and classes or at the selected log
-// lines, Find again, the title and buttons, and saving the settings. Not
-// yet: the method editor link and the library and class pane's list fields
-// (its selection is kept here as plain lines).
+// lines, Find again, the title and buttons, the method editor link (the
+// method of the editor behind the window, or its selected lines, searched
+// alone) and saving the settings. Not yet: the library and class pane's
+// list fields (its selection is kept here as plain lines).
 
 #include <cstdint>
 #include <vector>
@@ -24,6 +25,7 @@
 #include "ide/farsearch.h"
 
 class tqappfile;
+class tqfMethodEditor;
 class tqwnd;
 
 class tqfFindAndReplace : public tqwfld {
@@ -87,8 +89,23 @@ class tqfFindAndReplace : public tqwfld {
   // libraryCount the selected libraries, classCount the selected classes
   // when exactly one library is selected.
   void getSearchLocationString(str255& text, int32_t& libraryCount, int32_t& classCount, bool withTitle);
-  // The title and the enabled action buttons.
+  // The title and the enabled action buttons; while the method editor's
+  // method is searched only Find all and Replace all can run.
   void setWindowTitle();
+  // The method editor link, made as the window comes to the front: a method
+  // editor just behind it, showing an own method, is the one whose method
+  // box 20 searches (its selected lines with box 21); with none box 20 is
+  // turned off. Then the two boxes are enabled as the link allows.
+  void linkMethodEditor();
+  void setFindUsingMethodEditor();
+  tqfMethodEditor* methodeditor() const { return mMethodEditor; }
+  // Whether boxes 20 and 21 can be ticked now.
+  bool methodboxenabled() const { return mMethodEditor != nullptr; }
+  bool selectedboxenabled() const { return mMethodEditor != nullptr && boxes[kBoxMethodEditor]; }
+  // The window made active links the method editor behind it.
+  uint32_t WndProc(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, unsigned long lParam,
+                   unsigned long extra) override;
+  using tqwfld::WndProc;
   // A library took a new name: the title and the lists show it.
   void libraryRenamed();
   // A class was changed, given a new name or deleted: the open window's
@@ -128,6 +145,23 @@ class tqfFindAndReplace : public tqwfld {
   bool key(HWNDstruct* hwnd, unsigned msg, qkey* key, uchar mayRunMethods) override;
   // The field of the find pane under a point of the window (0: none).
   static short fieldat(const qpoint& p);
+  // The library and class pane (tab 2): a click on a library line makes it
+  // the only one selected (with Shift or Control its selection turns
+  // over), on a class line of the one selected library likewise; the two
+  // buttons of the class list drop down the class type pop-up (menu 15850)
+  // that selects or deselects the classes of a type. The pane cannot be
+  // shown while the method editor's method is searched.
+  bool paneenabled() const;
+  bool clicklibraries(const qpoint& p, bool extend);
+  // Where the pane's parts are (the window's coordinates): a library line,
+  // a class line (from 1), the select (or deselect) button, a pane's tab.
+  static qrect librarylinerect(int32_t line);
+  static qrect classlinerect(int32_t line);
+  static qrect typebuttonrect(bool select);
+  static qrect tabrectof(int32_t pane);
+  // The tip of the button under the tip request's point (resources 15890,
+  // 15891); false elsewhere.
+  bool typetip(struct FLDtoolTip& tip);
 
   tqwnd* window = nullptr;
   std::vector<libline> libraries;
@@ -150,6 +184,11 @@ class tqfFindAndReplace : public tqwfld {
   short defaultbutton = 0;
 
  private:
+  // The one selected library line (null: none, or several).
+  libline* shownlibrary();
+  void paintlibraries(HDCstruct* dc);
+  // The method editor of the link (null: none), while its window is open.
+  tqfMethodEditor* mMethodEditor = nullptr;
   // A library's line: its classes sorted by name, nothing selected.
   static libline makelibline(tqappfile* lib);
   // The library lines by name; with none selected the first is.

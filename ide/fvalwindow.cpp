@@ -536,6 +536,8 @@ void tqfFvalDlg::settitle() {
   } else {
     rstr(kResNoVariable, name);
   }
+  if (mPane && mPane->listpane() && mPane->currentpane() == tqfFval::kListPane)
+    name.set(mPane->listpane()->titlepath(std::string(name.view())).c_str(), kCsetNative);
   rstr(kResTitle, mTitle);
   mTitle.insertstr(name);
   if (mWnd) mWnd->settitle(text255(mTitle));
@@ -686,6 +688,23 @@ uint32_t tqfFvalDlg::WndProc(HWNDstruct* hwnd, unsigned msg, unsigned long wPara
   // A window sized anew: the pane and the bar follow.
   if (msg == kWMposChanged && hwnd == this->hwnd()) layout();
   return answer;
+}
+
+std::string tqfFldDataGrid::titlepath(const std::string& variable) const {
+  std::string path = variable;
+  for (int32_t n = 0; n < historyDepth(); ++n) {
+    path += '.';
+    if (historyLine(n) != -1) path += std::to_string(historyLine(n));
+    path += '.';
+    path += historyColumn(n + 1);
+  }
+  return path;
+}
+
+void tqfFldDataGrid::setOptClickTitle() {
+  tqfld* top = this;
+  while (top->parent()) top = top->parent();
+  if (auto* window = dynamic_cast<tqfFvalDlg*>(top)) window->settitle();
 }
 
 tqfFvalDlg* tqfFvalDlg::ofwindow(tqwnd* w) { return windowfieldof<tqfFvalDlg>(w); }

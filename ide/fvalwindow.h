@@ -67,6 +67,13 @@ class tqfFldDataGrid : public tqfDataGrid {
   // A right click on a cell: the cell menu.
   int32_t contextMenuRequest(struct FLDcontextMenuRequest& request) override;
   bool nestedopen() const { return mNested; }
+  // In a value window, its title names the nested list shown: the
+  // variable, then for each list entered the line it was entered from and
+  // the column ("cv_l.3.col").
+  void setOptClickTitle();
+  void historyChanged() override { setOptClickTitle(); }
+  // That path (the variable's name first).
+  std::string titlepath(const std::string& variable) const;
 
  private:
   lsttype* mList = nullptr;
@@ -169,9 +176,10 @@ class tqfFvalDlg : public tqwfld {
   void updateStatusBar();
   std::string statustext(int16_t pane) const;
   tqfStatusbar* statusbar() const { return mStatus; }
+  // The title again: the value's name, with the list pane's path.
+  void settitle();
 
  private:
-  void settitle();
   void savesettings();
   // The value pane above the status bar, both across the window.
   void layout();

@@ -44,9 +44,16 @@ class tqfRepairlog : public tqwfld {
   // list is shown again, else a line of 1 or more becomes the current line.
   void stdMess11(int32_t line, uchar all);
   int32_t current() const { return mCurrent; }
-  // The drawing, and the clicks on the buttons and the lines.
+  // The drawing, and the clicks on the buttons and the lines: a line
+  // clicked becomes current and the only one selected (with Shift or
+  // Control its selection turns over).
   bool paint(HWNDstruct* hwnd, WNDpaintStruct* ps) override;
   bool mouse(HWNDstruct* hwnd, unsigned msg, qkey* key, qpoint* point, uchar mayRunMethods) override;
+  // The Edit menu: its state (message 1038 with 2: cut and clear while
+  // lines are selected) and its commands (1039 with 2: cut and clear
+  // delete the selected lines).
+  intptr_t WndProc(int32_t message, intptr_t wParam, intptr_t lParam) override;
+  using tqwfld::WndProc;
 
   // The log and its entries (data/repairlog.h).
   static lsttype* rlog() { return replog::list(); }

@@ -1,5 +1,5 @@
-// The repair log window's drawing and clicks: the log's lines in two
-// columns (the state of an entry before the escape that places its
+// The repair log window's drawing, clicks and Edit menu: the log's lines
+// in two columns (the state of an entry before the escape that places its
 // finding, the finding after it), the selected lines marked, the current
 // line framed, and the buttons Repair, Clear, Print and Close below.
 
@@ -7,6 +7,7 @@
 
 #include "core/data/lsttype.h"
 #include "core/value/fldval.h"
+#include "fields/editcmds.h"
 #include "ide/idedialog.h"
 #include "ide/repairlog.h"
 #include "ide/toolpaint.h"
@@ -94,8 +95,31 @@ bool tqfRepairlog::mouse(HWNDstruct* hwnd, unsigned msg, qkey* key, qpoint* poin
   const int32_t hit = list ? dlgdraw::listhit(rows, list->linecnt(), 0, point->h, point->v) : -1;
   if (hit >= 0) {
     mCurrent = hit + 1;
+    if (key && (key->isshift() || key->iscontrol())) {
+      list->selline(mCurrent, list->islinesel(mCurrent, 0) ? 0 : 1, 0);
+    } else {
+      for (int32_t line = 1; line <= list->linecnt(); ++line) list->selline(line, line == mCurrent ? 1 : 0, 0);
+    }
     WNDinvalidateRect(hwnd, nullptr);
     return true;
   }
   return tqwfld::mouse(hwnd, msg, key, point, mayRunMethods);
+}
+
+intptr_t tqfRepairlog::WndProc(int32_t message, intptr_t wParam, intptr_t lParam) {
+  if (wParam != kEditStateOfEditMenu) return tqwfld::WndProc(message, wParam, lParam);
+  lsttype* list = rlog();
+  if (message == kMsgEditState && lParam != 0) {
+    bool selected = false;
+    for (int32_t line = 1; list && line <= list->linecnt() && !selected; ++line) selected = list->islinesel(line, 0);
+    auto& flags = *reinterpret_cast<FLDeditFlags*>(lParam);
+    flags.on[FLDeditFlags::kCut] = flags.on[FLDeditFlags::kClear] = selected;
+    return 1;
+  }
+  if (message == kMsgEditCommand) {
+    const bool done = editcommand(static_cast<short>(lParam));
+    if (done && haswindow()) WNDinvalidateRect(hwnd(), nullptr);
+    return done ? 1 : 0;
+  }
+  return tqwfld::WndProc(message, wParam, lParam);
 }

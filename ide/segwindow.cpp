@@ -2,6 +2,7 @@
 
 #include "ide/segwindow.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 
@@ -17,6 +18,7 @@
 #include "data/dmclient.h"
 #include "data/tqchan.h"
 #include "engine/notation/rootsvc.h"
+#include "ide/fvalwindow.h"
 #include "platform/tqwnd.h"
 #include "platform/volumes.h"
 #include "windows/ownwindow.h"
@@ -157,6 +159,12 @@ void tqfSdataexam::setcf(short n) {
   if (n < 1 || n > mCount) return;
   mCurrent = n;
   mLines->setcurline(n);
+  mSizeText = std::to_string(mWanted[n]);
+}
+
+bool tqfSdataexam::leaveentry() {
+  if (mCurrent < 1 || mSizeText == std::to_string(mWanted[mCurrent])) return true;
+  return entersize(str255(mSizeText.c_str(), kCsetNative));
 }
 
 bool tqfSdataexam::entersize(const strxxx& text) {
@@ -170,6 +178,7 @@ bool tqfSdataexam::entersize(const strxxx& text) {
     return false;
   }
   mWanted[mCurrent] = static_cast<int32_t>(size);
+  mSizeText = std::to_string(mWanted[mCurrent]);
   fill();
   return true;
 }
@@ -197,7 +206,7 @@ int16_t tqfSdataexam::addseg(filevref_struct folder) {
     code = mChannel->dbase()->addsegment(w.tr, folder, kNewSegmentBlocks, segment, nullptr);
   }
   readsegments(1);
-  mCurrent = mCount;
+  setcf(mCount);
   fill();
   return code;
 }
@@ -216,6 +225,7 @@ void tqfSdataexam::clickdelete() {
   }
   if (code) code = dmcFileerr(code);
   readsegments(1);
+  setcf(std::min(mCurrent, mCount));
   showcode(code);
 }
 
@@ -249,6 +259,7 @@ void tqfSdataexam::cancel() { delete this; }
 int16_t doSdataexam2(tqchan* chan) {
   auto* window = new tqfSdataexam(chan);
   if (gAnswer) gAnswer(*window);
+  else gWaitModal(window->getwnd());
   // Nobody closed it: it closes as cancelled.
   if (tqfSdataexam* open = tqfSdataexam::find()) open->cancel();
   return 0;
@@ -260,7 +271,9 @@ int16_t doSdataexam2(tqchan* chan) {
 void setvolwindowanswer(volwindowanswer answer) { gVolumeAnswer = answer; }
 
 tqfAdataexam::tqfAdataexam(tqfSdataexam* segments) : tqwfld(kKind), mSegments(segments) {
-  setWind(new tqwnd(this, qrect{}, 0, 0));
+  // The size the window's drawing is laid out for.
+  setWind(new tqwnd(this, qrect{140, 220, 140 + 239, 220 + 359}, 0, 0));
+  if (setupInWindow()) setBackgroundFill(0, 0, 0xECECEC);
   short err = 0;
   mVolumes = new lsttype(listVariable, static_cast<crbtype*>(nullptr), err);
   finfotype text;
@@ -327,6 +340,7 @@ int16_t doAdataexam(tqfSdataexam* segments) {
   delete tqfAdataexam::find();
   auto* window = new tqfAdataexam(segments);
   if (gVolumeAnswer) gVolumeAnswer(*window);
+  else gWaitModal(window->getwnd());
   if (tqfAdataexam* open = tqfAdataexam::find()) open->cancel();
   return 0;
 }

@@ -13,6 +13,7 @@
 // segment at the chosen volume's top folder.
 
 #include <cstdint>
+#include <string>
 
 #include "core/text/strxxx.h"
 #include "fields/tqwfld.h"
@@ -69,6 +70,15 @@ class tqfSdataexam : public tqwfld {
   // buttons Add, Delete, OK and Cancel; clicks on lines and buttons.
   bool paint(HWNDstruct* hwnd, WNDpaintStruct* ps) override;
   bool mouse(HWNDstruct* hwnd, unsigned msg, qkey* key, qpoint* point, uchar mayRunMethods) override;
+  // The size entry: the text typed for the current segment (its wanted
+  // size when it becomes current). Digits go in, Backspace takes the last
+  // out, Return enters it; the arrows enter it and move to the segment
+  // above or below; Escape cancels the window. A click elsewhere enters it
+  // first, and stays where it was when the size is refused.
+  const std::string& sizetext() const { return mSizeText; }
+  bool key(HWNDstruct* hwnd, unsigned msg, qkey* key, uchar mayRunMethods) override;
+  // The entry's text entered when it was changed: false when refused.
+  bool leaveentry();
 
  private:
   void readsegments(uchar keepwanted);
@@ -78,6 +88,7 @@ class tqfSdataexam : public tqwfld {
   short mCurrent = 0;
   int32_t mWanted[kMaxShown + 1] = {};
   lsttype* mLines = nullptr;
+  std::string mSizeText;
 };
 
 // Test seam: the user of the window, acting on it and closing it. Null:
@@ -86,7 +97,8 @@ using segwindowanswer = void (*)(tqfSdataexam& window);
 void setsegwindowanswer(segwindowanswer answer);
 
 // Shows the segment window of the channel's data file and returns when it
-// has closed. 0.
+// has closed (the user answers through the event loop, or the test seam;
+// when nothing can bring events it closes as cancelled). 0.
 int16_t doSdataexam2(tqchan* chan);
 
 class tqfAdataexam : public tqwfld {
@@ -113,6 +125,12 @@ class tqfAdataexam : public tqwfld {
   // item, result becomes what the segment window's addseg answers for the
   // item's folder; when it names nothing, nothing happens.
   void xaddseg(int16_t& result, lsttype* list, int32_t line);
+  // The drawing (ide/segpaint.cpp): the volumes, the current one marked,
+  // and the buttons OK and Cancel; a click chooses a line, a double click
+  // or Return is OK, Escape Cancel, the arrows move the current line.
+  bool paint(HWNDstruct* hwnd, WNDpaintStruct* ps) override;
+  bool mouse(HWNDstruct* hwnd, unsigned msg, qkey* key, qpoint* point, uchar mayRunMethods) override;
+  bool key(HWNDstruct* hwnd, unsigned msg, qkey* key, uchar mayRunMethods) override;
 
  private:
   tqfSdataexam* mSegments;

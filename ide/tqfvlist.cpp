@@ -628,6 +628,11 @@ tqfFldValuesGrid::tqfFldValuesGrid(FLDcreateStruct* create, tqfVlist* list)
   for (int32_t col = 1; col < kValueColumn; ++col) readOnlyColumns.set(static_cast<size_t>(col));
 }
 
+uint32_t tqfFldValuesGrid::getCellTextColor(int32_t row, int32_t col) {
+  if (inheritedrow(row, mList->inheritedstart())) return inheritedColour();
+  return tqfStringGrid::getCellTextColor(row, col);
+}
+
 void tqfFldValuesGrid::setControlState() {
   tqfStringGrid::setControlState();
   tqfStringGridEdit* e = celleditor();

@@ -45,6 +45,8 @@ class tqfFldValuesGrid : public tqfStringGrid {
   using tqfStringGrid::WndProc;
   intptr_t WndProc(int32_t message, intptr_t wParam, intptr_t lParam) override;
   void setControlState() override;
+  // Inherited rows' cells in the inherited colour.
+  uint32_t getCellTextColor(int32_t row, int32_t col) override;
   // The current cell's editor takes the cell's text and state again.
   void refillcurrent();
   // A move of the current cell also shows its row in the value pane.

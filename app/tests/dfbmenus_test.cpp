@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/tests/rootfixture.h"
+#include "fields/tests/clickfx.h"
 #include "core/data/lsttype.h"
 #include "core/data/rdeftype.h"
 #include "core/iface/appsvc.h"
@@ -33,6 +34,8 @@
 #include "library/appstore.h"
 #include "library/classdir.h"
 #include "library/filefmt.h"
+#include "fields/editcmds.h"
+#include "menus/menumsg.h"
 #include "menus/qmenu.h"
 #include "platform/keyboard.h"
 #include "platform/tqwnd.h"
@@ -716,6 +719,62 @@ TEST_F(BrowserMenus, RenameEditsTheNameOfTheCurrentSlot) {
   EXPECT_EQ(lineof(slots, "old"), 0);
 }
 
+// The name is typed in its line's edit box: Backspace takes characters
+// out, Return stores the name, Escape gives the edit up, and a press on
+// another line stores what was typed.
+TEST_F(BrowserMenus, ASlotNameIsTypedInPlace) {
+  tqchan* chan = open("TYPED");
+  ASSERT_NE(chan, nullptr);
+  ASSERT_NE(roottest::newslot(chan->dbase(), "old", "n", kInteger), 0);
+  ASSERT_NE(roottest::newslot(chan->dbase(), "other", "n", kInteger), 0);
+  tqfDataFileBrowser* b = browse();
+  ASSERT_NE(b, nullptr);
+  b->doLocMenu(1154);
+  b->doLocMenu(1154);
+  lsttype* slots = b->shown();
+  ASSERT_NE(slots, nullptr);
+  b->doLocMenu(1003);
+  const auto type = [&](const std::string& text) {
+    for (char c : text) {
+      qkey k = makekey(static_cast<uchar>(c), 0, 0, 0);
+      b->key(b->hwnd(), kWMkeyDown, &k, 1);
+    }
+  };
+  const auto press = [&](vchar v) {
+    qkey k = makekey(v, 0, 0, 0);
+    b->key(b->hwnd(), kWMkeyDown, &k, 1);
+  };
+  slots->setcurline(lineof(slots, "old"));
+  b->doLocMenu(1133);
+  EXPECT_EQ(b->edittext(), "old");
+  for (int n = 0; n < 3; ++n) press(vkBackspace);
+  press(vkBackspace);  // nothing left to take out
+  type("new");
+  EXPECT_EQ(b->edittext(), "new");
+  press(vkReturn);
+  EXPECT_EQ(b->editingline(), 0);
+  ASSERT_NE(lineof(slots, "new"), 0);
+  EXPECT_EQ(lineof(slots, "old"), 0);
+  // Escape: the name stays.
+  slots->setcurline(lineof(slots, "new"));
+  b->doLocMenu(1133);
+  type("er");
+  press(vkEscape);
+  EXPECT_EQ(b->editingline(), 0);
+  EXPECT_NE(lineof(slots, "new"), 0);
+  EXPECT_EQ(lineof(slots, "newer"), 0);
+  // A press on the other line stores it.
+  b->doLocMenu(1133);
+  type("est");
+  {
+    const clickfx::eventsatonce events;
+    clickfx::press(b->hwnd(), kWMlButtonDown, b->linerect(lineof(slots, "other")));
+  }
+  EXPECT_NE(lineof(slots, "newest"), 0);
+  EXPECT_EQ(b->editingline(), 0);
+  EXPECT_EQ(slots->curline(), lineof(slots, "other"));
+}
+
 // A recent data file opens from its line and, opened from the browser,
 // becomes its current line; with shift held its line goes unopened.
 TEST_F(BrowserMenus, ARecentDataFileOpensOrGoesWithShift) {
@@ -806,12 +865,24 @@ TEST_F(BrowserMenus, TheSlotsOnDisplayPrint) {
   str255 text;
   EXPECT_FALSE(b->canprint(text));
   EXPECT_FALSE(b->printlist());
+  // The File menu asks the window: no print at the data files.
+  const auto filemenu = [&] {
+    FLDfileState state;
+    EXPECT_EQ(b->WndProc(kMsgEditState, 1, reinterpret_cast<intptr_t>(&state)), 1);
+    return state;
+  };
+  EXPECT_FALSE(filemenu().flags & FLDfileState::kPrint);
+  EXPECT_EQ(b->WndProc(tqfld::kMsgEditCommand, 1, 2), 0);
   b->doLocMenu(1154);
   b->doLocMenu(1154);
   ASSERT_TRUE(b->canprint(text));
   EXPECT_EQ(text.view(), "Print the slots");
-  // Nothing chosen: every slot on display prints.
+  const FLDfileState slots = filemenu();
+  EXPECT_TRUE(slots.flags & FLDfileState::kPrint);
+  EXPECT_EQ(slots.print.view(), "Print the slots");
+  // Nothing chosen: every slot on display prints, from the File menu too.
   EXPECT_TRUE(b->printlist());
+  EXPECT_EQ(b->WndProc(tqfld::kMsgEditCommand, 1, 2), 1);
   gPriCurDest() = saved;
   if (PRIisDeviceOpen(kDevTextFile)) PRIcloseDevice(kDevTextFile);
   std::ifstream in(file, std::ios::binary);

@@ -1,11 +1,15 @@
 // The data file browser: one window in one mode, its three levels, and the
-// data files it follows as they open and close.
+// data files it follows as they open and close; the window worked with
+// the mouse and the keys.
+
+#include <SDL2/SDL.h>
 
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "app/tests/rootfixture.h"
+#include "fields/tests/clickfx.h"
 #include "core/data/lsttype.h"
 #include "core/util/resources.h"
 #include "data/tqchan.h"
@@ -13,6 +17,7 @@
 #include "data/dmclient.h"
 #include "engine/method/gnum.h"
 #include "engine/notation/tqiappfile.h"
+#include "engine/notation/tqidataslot.h"
 #include "engine/stacks.h"
 #include "engine/tstack.h"
 #include "ide/dfbreorg.h"
@@ -20,6 +25,7 @@
 #include "library/appfmt.h"
 #include "library/appstore.h"
 #include "library/classdir.h"
+#include "platform/keyboard.h"
 #include "platform/oswindow.h"
 #include "platform/tests/golden.h"
 #include "platform/tqwnd.h"
@@ -42,6 +48,16 @@ class DataBrowser : public roottest::rootfx {
     tqchan* chan = nullptr;
     EXPECT_EQ(dfOpen(path(std::string(name) + ".df"), name, 1, 0, chan), 0);
     return chan;
+  }
+  // BETA with three slots and ALPHA open, the browser on them.
+  tqfDataFileBrowser* threeslots(tqchan*& beta) {
+    beta = open("BETA");
+    open("ALPHA");
+    if (beta == nullptr) return nullptr;
+    for (const char* slot : {"stock", "orders", "people"})
+      if (roottest::newslot(beta->dbase(), slot, (std::string(slot) + "_n").c_str(), kInteger) == 0) return nullptr;
+    doDataexam(0);
+    return tqfDataFileBrowser::find();
   }
   static std::vector<std::string> names(lsttype* list) {
     std::vector<std::string> out;
@@ -262,11 +278,12 @@ TEST_F(DataBrowser, ASlotFollowsTheClassCommandsOnItsFileClass) {
   EXPECT_FALSE(named()) << "deleted";
 }
 
-// A data file line dragged gives the data file's notation item; a line of
-// the other levels, or no line, gives none.
+// A data file line dragged gives the data file's notation item, a slot
+// line the slot's; a slot kind, or no line, gives none.
 TEST_F(DataBrowser, ADataFileLineDragsItsNotationItem) {
   tqchan* chan = open("DRAGGED");
   ASSERT_NE(chan, nullptr);
+  ASSERT_NE(roottest::newslot(chan->dbase(), "stock", "st_n", kInteger), 0);
   doDataexam(0);
   tqfDataFileBrowser* browser = tqfDataFileBrowser::find();
   ASSERT_NE(browser, nullptr);
@@ -277,16 +294,119 @@ TEST_F(DataBrowser, ADataFileLineDragsItsNotationItem) {
   EXPECT_EQ(browser->dragitem(2), nullptr);
   ASSERT_TRUE(browser->openline());
   EXPECT_EQ(browser->dragitem(1), nullptr);
+  ASSERT_TRUE(browser->openline());
+  ASSERT_EQ(browser->level(), 2);
+  std::unique_ptr<tqitemref> slotitem(browser->dragitem(1));
+  tqiDataslot* slot = tqiDataslot::itemof(slotitem.get());
+  ASSERT_NE(slot, nullptr);
+  EXPECT_EQ(slot->channel(), chan);
+  EXPECT_EQ(slot->slot(), browser->currentfile()->getSlotNumber(1, 0));
+  EXPECT_EQ(browser->dragitem(2), nullptr);
+}
+
+// The window worked as a user works it: a click makes a line current, a
+// double click opens it, a tool switches the view, Shift adds slots to
+// the selection, the arrows move along the lines and the up key goes back;
+// the menu bar's titles and a right click drop their menus down and the
+// chosen line runs.
+TEST_F(DataBrowser, ClicksKeysAndTheMenuBarWorkTheWindow) {
+  tqchan* beta = nullptr;
+  tqfDataFileBrowser* browser = threeslots(beta);
+  ASSERT_NE(browser, nullptr);
+  browser->getwnd()->tofront(1, 1);
+  wndevents::updateWindows();
+  const clickfx::eventsatonce events;
+  HWNDstruct* h = browser->hwnd();
+  const auto press = [&](unsigned msg, const qrect& r) {
+    ASSERT_GT(r.bottom, r.top);
+    clickfx::press(h, msg, r);
+  };
+  using clickfx::pushkey;
+  const auto keydown = [&](vchar v, bool shift = false) {
+    qkey k = makekey(v, shift ? 1 : 0, 0, 0);
+    browser->key(h, kWMkeyDown, &k, 1);
+  };
+  // BETA clicked, then opened twice: its ordinary slots.
+  press(kWMlButtonDown, browser->linerect(2));
+  EXPECT_EQ(browser->datafiles()->curline(), 2);
+  EXPECT_EQ(browser->level(), 0);
+  press(kWMlButtonDblClk, browser->linerect(2));
+  ASSERT_EQ(browser->level(), 1);
+  press(kWMlButtonDblClk, browser->linerect(1));
+  ASSERT_EQ(browser->level(), 2);
+  EXPECT_EQ(browser->currentfile()->channel(), beta);
+  lsttype* slots = browser->shown();
+  ASSERT_EQ(slots->linecnt(), 3);
+  // The details tool; the lines are where the details view puts them.
+  press(kWMlButtonDown, browser->toolrect(9));
+  ASSERT_EQ(browser->view(), DBRdetails);
+  press(kWMlButtonDown, browser->linerect(1));
+  setkeystate(kKeyShift, true);
+  press(kWMlButtonDown, browser->linerect(3));
+  setkeystate(kKeyShift, false);
+  std::vector<int32_t> chosen;
+  for (int32_t line = 1; line <= 3; ++line)
+    if (slots->islinesel(line, 0)) chosen.push_back(line);
+  EXPECT_EQ(chosen, (std::vector<int32_t>{1, 3}));
+  EXPECT_EQ(slots->curline(), 3);
+  // A column edge dragged in the headings: the columns after it move with
+  // it; dragged far left, the column before keeps a few pixels.
+  {
+    const std::vector<short> was = browser->columnbounds();
+    ASSERT_GE(was.size(), 4u);
+    const qrect first = browser->linerect(1);
+    const int16_t heading = static_cast<int16_t>(first.top - 10);
+    int32_t edgex = -1;
+    for (int16_t x = first.left; x < first.right && edgex < 0; ++x)
+      if (browser->columnedgeat(qpoint{heading, x}) == 2) edgex = x;
+    ASSERT_GE(edgex, 0);
+    WNDsendMessage(h, kWMlButtonDown, 0, WNDpackPoint(heading, edgex + 1));
+    WNDsendMessage(h, kWMmouseMove, 0, WNDpackPoint(heading, edgex + 21));
+    WNDsendMessage(h, kWMlButtonUp, 0, WNDpackPoint(heading, edgex + 21));
+    const std::vector<short> moved = browser->columnbounds();
+    EXPECT_EQ(moved[1], was[1]);
+    EXPECT_GT(moved[2], was[2]);
+    EXPECT_EQ(moved[3] - moved[2], was[3] - was[2]);
+    browser->movecolumnedge(2, 0);
+    EXPECT_EQ(browser->columnbounds()[2], browser->columnbounds()[1] + 12);
+    browser->setcolumnbounds(was);
+  }
+  // Up from line 3: line 2 alone.
+  keydown(vkUp);
+  EXPECT_EQ(slots->curline(), 2);
+  EXPECT_TRUE(slots->islinesel(2, 0));
+  EXPECT_FALSE(slots->islinesel(3, 0));
+  EXPECT_EQ(browser->linehit(qpoint{static_cast<int16_t>(browser->linerect(1).top + 3),
+                                    static_cast<int16_t>(browser->linerect(1).left + 40)}),
+            1);
+  // The up key twice: the data files again.
+  keydown(vkBackspace);
+  keydown(vkBackspace);
+  EXPECT_EQ(browser->level(), 0);
+  // A right click on ALPHA's line: it becomes current, and its menu's first
+  // line opens it.
+  for (SDL_Keycode k : {SDLK_DOWN, SDLK_RETURN}) pushkey(k);
+  press(kWMrButtonDown, browser->linerect(1));
+  EXPECT_EQ(browser->level(), 1);
+  EXPECT_NE(browser->currentfile()->channel(), beta);
+  keydown(vkBackspace);
+  ASSERT_EQ(browser->level(), 0);
+  // The view menu from the menu bar: its first line that can run (up is
+  // off at the data files) opens the current data file.
+  ASSERT_GT(browser->menutitlerect(tqfDataFileBrowser::kViewMenu).right, 0);
+  for (SDL_Keycode k : {SDLK_DOWN, SDLK_RETURN}) pushkey(k);
+  press(kWMlButtonDown, browser->menutitlerect(tqfDataFileBrowser::kViewMenu));
+  EXPECT_EQ(browser->level(), 1);
+  // Without the menu bar the toolbar is the top: its tools move up.
+  const qrect before = browser->toolrect(1);
+  browser->doLocMenu(1190);
+  EXPECT_EQ(browser->menutitlerect(tqfDataFileBrowser::kViewMenu).bottom, 0);
+  EXPECT_LT(browser->toolrect(1).top, before.top);
 }
 
 TEST_F(DataBrowser, TheWindowDrawsItsToolsViewsAndStatusBar) {
-  tqchan* beta = open("BETA");
-  open("ALPHA");
-  ASSERT_NE(beta, nullptr);
-  for (const char* slot : {"stock", "orders", "people"})
-    ASSERT_NE(roottest::newslot(beta->dbase(), slot, (std::string(slot) + "_n").c_str(), kInteger), 0);
-  doDataexam(0);
-  tqfDataFileBrowser* browser = tqfDataFileBrowser::find();
+  tqchan* beta = nullptr;
+  tqfDataFileBrowser* browser = threeslots(beta);
   ASSERT_NE(browser, nullptr);
   auto shows = [&](const char* name) {
     browser->getwnd()->tofront(1, 1);
@@ -298,11 +418,15 @@ TEST_F(DataBrowser, TheWindowDrawsItsToolsViewsAndStatusBar) {
   // The data files as large icons, the current one marked.
   browser->datafiles()->setcurline(2);
   shows("data_file_browser_files");
-  // The slots of BETA in the details view: each slot's numbers.
+  // The slots of BETA in the details view: each slot's numbers, the chosen
+  // ones filled.
   ASSERT_TRUE(browser->openline());
   ASSERT_TRUE(browser->openline());
   browser->doLocMenu(1003);
   ASSERT_EQ(browser->view(), DBRdetails);
+  // Two slots chosen, the second current.
+  browser->clickline(1, false);
+  browser->clickline(3, true);
   shows("data_file_browser_slots");
 }
 

@@ -229,7 +229,7 @@ TEST_F(FindWindow, TheWindowDrawsItsTextsBoxesButtonsAndLog) {
   ASSERT_EQ(w.click(tqfFindAndReplace::kFindAll), 0);
   // A click on the whole-words box is the pane's click on it.
   ASSERT_FALSE(w.boxes[tqfFindAndReplace::kBoxWholeWord]);
-  qpoint at{96, 220};
+  qpoint at{96 + 28, 220};
   ASSERT_EQ(tqfFindAndReplace::fieldat(at), tqfFindAndReplace::kBoxWholeWord);
   w.mouse(w.hwnd(), kWMlButtonDown, nullptr, &at, 0);
   EXPECT_TRUE(w.boxes[tqfFindAndReplace::kBoxWholeWord]);

@@ -18,6 +18,7 @@
 #include "engine/stacks.h"
 #include "engine/tstack.h"
 #include "ide/segwindow.h"
+#include "core/util/keys.h"
 #include "platform/hwnd.h"
 #include "platform/oswindow.h"
 #include "platform/qfile.h"
@@ -148,8 +149,11 @@ TEST_F(SegmentWindow, ASegmentIsAddedInAFolderAndTheEmptyLastOneDeleted) {
       v.setcurrent(0);
       v.ok();
       stayed = tqfAdataexam::find() == &v;
-      v.setcurrent(1);
-      v.ok();
+      // A double click on the first line is OK on it.
+      qpoint first{10 + 1 + 5, 40};
+      v.mouse(v.hwnd(), kWMlButtonDown, nullptr, &first, 0);
+      EXPECT_EQ(v.current(), 1);
+      v.mouse(v.hwnd(), kWMlButtonDblClk, nullptr, &first, 0);
     });
     w.clickadd();
     setvolwindowanswer(nullptr);
@@ -252,6 +256,71 @@ TEST_F(SegmentWindow, TheWindowDrawsItsSegmentsAndTakesClicks) {
   EXPECT_EQ(op31("DRAWN"), 1);
   EXPECT_TRUE(drawn);
   EXPECT_EQ(tqfSdataexam::find(), nullptr);
+  dfClose(chan);
+}
+
+// Opened with no one in the test's seat, the window waits in the event
+// loop for the user: a size typed into its entry is entered with Return,
+// one too small is refused when the arrow leaves the entry (the segment
+// stays current), Escape cancels; typed and confirmed with OK, the
+// segment grows.
+TEST_F(SegmentWindow, TheWindowWaitsForTheSizeTheUserTypes) {
+  tqchan* chan = nullptr;
+  ASSERT_EQ(dfOpen(path("typed.df"), "TYPED", 1, 0, chan), 0);
+  static int32_t was;
+  was = size(chan, 1);
+  static bool confirm, acted;
+  setsegwindowanswer(nullptr);
+  const auto press = [](tqfSdataexam& w, vchar v) {
+    qkey k = makekey(v, 0, 0, 0);
+    w.key(w.hwnd(), kWMkeyDown, &k, 1);
+  };
+  static void (*sPress)(tqfSdataexam&, vchar);
+  sPress = +press;
+  const eventpumpproc before = seteventpump([] {
+    tqfSdataexam* w = tqfSdataexam::find();
+    if (w == nullptr || acted) return false;
+    acted = true;
+    EXPECT_TRUE(w->getwnd()->stateFlags & tqwnd::kStateModal);
+    EXPECT_EQ(w->sizetext(), std::to_string(was));
+    const auto type = [&](const std::string& digits) {
+      while (!w->sizetext().empty()) sPress(*w, vkBackspace);
+      for (char c : digits) {
+        qkey k = makekey(static_cast<uchar>(c), 0, 0, 0);
+        w->key(w->hwnd(), kWMkeyDown, &k, 1);
+      }
+    };
+    type("4x2");  // the letter is not a digit: not taken
+    EXPECT_EQ(w->sizetext(), "42");
+    type(std::to_string(was + 40));
+    sPress(*w, vkReturn);
+    EXPECT_EQ(w->wanted(1), was + 40);
+    type("1");
+    sPress(*w, vkDown);
+    EXPECT_EQ(w->current(), 1);
+    EXPECT_EQ(w->wanted(1), was + 40);
+    if (confirm) {
+      type(std::to_string(was + 40));
+      w->ok();
+    } else {
+      sPress(*w, vkEscape);
+    }
+    return true;
+  });
+  confirm = false;
+  acted = false;
+  EXPECT_EQ(op31("TYPED"), 1);
+  EXPECT_TRUE(acted);
+  EXPECT_EQ(tqfSdataexam::find(), nullptr);
+  EXPECT_EQ(size(chan, 1), was);
+  EXPECT_EQ(svc.texts, std::vector<int32_t>{14009});
+  confirm = true;
+  acted = false;
+  EXPECT_EQ(op31("TYPED"), 1);
+  EXPECT_TRUE(acted);
+  seteventpump(before);
+  EXPECT_EQ(tqfSdataexam::find(), nullptr);
+  EXPECT_EQ(size(chan, 1), was + 40);
   dfClose(chan);
 }
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/util/config.h"
+#include "core/util/resources.h"
 #include "data/dmcparms.h"
 #include "engine/debugger.h"
 #include "engine/stacks.h"
@@ -453,6 +454,13 @@ TEST_F(DebuggerPane, MenusFollowTheDebuggersState) {
     EXPECT_FALSE(m.isenabled(kDbgStop));
     EXPECT_TRUE(m.isenabled(kDbgEditKeys));
     EXPECT_FALSE(m.ischecked(1901));
+    // No go point: its line says so and cannot run.
+    str255 shown;
+    m.gettext(kDbgShowGoPoint, shown);
+    str255 none;
+    rstr(20021, none);
+    EXPECT_EQ(std::string(shown.view()), std::string(none.view()));
+    EXPECT_FALSE(m.isenabled(kDbgShowGoPoint));
     m.close(0, 0);
   }
   // Stopped at line 2 (a go point there): set go point checked, step out
@@ -473,6 +481,11 @@ TEST_F(DebuggerPane, MenusFollowTheDebuggersState) {
     EXPECT_TRUE(m.isenabled(kDbgStop));
     EXPECT_TRUE(m.ischecked(1903));
     EXPECT_EQ(tqfDebug::keyvalue(m.getkey(kDbgGo)), 'G' | 0x100 | 0x400);
+    // The go point's line names it.
+    str255 shown;
+    m.gettext(kDbgShowGoPoint, shown);
+    EXPECT_NE(std::string(shown.view()).find("$run"), std::string::npos) << shown.view();
+    EXPECT_TRUE(m.isenabled(kDbgShowGoPoint));
     m.close(0, 0);
   }
   qdebugger::dognum(nullptr, 1903);

@@ -35,6 +35,10 @@
 #include "engine/tests/methodtext.h"
 #include "ide/dfbrowser.h"
 #include "ide/repairlog.h"
+#include "fields/editcmds.h"
+#include "platform/dlgdraw.h"
+#include "platform/hwnd.h"
+#include "platform/keyboard.h"
 #include "ide/tests/textprint.h"
 #include "library/filefmt.h"
 #include "print/pagesetup.h"
@@ -709,6 +713,49 @@ TEST_F(DataCommands, TheRepairLogOpensClearsClosesAndRepairs) {
   EXPECT_EQ(tqfRepairlog::rlog()->linecnt(), 0);
   EXPECT_TRUE(command(line(446)).wenton);
   EXPECT_EQ(tqfRepairlog::find(), nullptr);
+}
+
+// The log's lines are chosen with the mouse (Shift adds one) and the Edit
+// menu's Clear deletes the chosen lines; with none chosen it is off.
+TEST_F(DataCommands, TheRepairLogsChosenLinesAreDeletedFromTheEditMenu) {
+  ASSERT_EQ(openRepairlog(), 0);
+  tqfRepairlog* w = tqfRepairlog::find();
+  ASSERT_NE(w, nullptr);
+  tqfRepairlog::clearlog();
+  for (int n = 0; n < 3; ++n) addlogtype(chan->dbase(), kLogFreeLists).addlog();
+  lsttype* log = tqfRepairlog::rlog();
+  ASSERT_GE(log->linecnt(), 3);
+  const int32_t count = log->linecnt();
+  for (int32_t line = 1; line <= count; ++line) log->selline(line, 0, 0);
+  const auto editstate = [&] {
+    FLDeditFlags flags;
+    EXPECT_EQ(w->WndProc(kMsgEditState, kEditStateOfEditMenu, reinterpret_cast<intptr_t>(&flags)), 1);
+    return flags.on[FLDeditFlags::kClear] != 0;
+  };
+  EXPECT_FALSE(editstate());
+  // The rows start under the heading, inside the window's margin.
+  const auto click = [&](int32_t line) {
+    const qrect r = dlgdraw::listrow(qrect{10 + 20, 10, 400, 400}, line - 1, 0);
+    qpoint at{static_cast<int16_t>((r.top + r.bottom) / 2), static_cast<int16_t>(r.left + 20)};
+    qkey k = makekey();
+    w->mouse(w->hwnd(), kWMlButtonDown, &k, &at, 0);
+  };
+  click(1);
+  setkeystate(kKeyShift, true);
+  click(3);
+  setkeystate(kKeyShift, false);
+  EXPECT_EQ(w->current(), 3);
+  EXPECT_TRUE(log->islinesel(1, 0));
+  EXPECT_FALSE(log->islinesel(2, 0));
+  EXPECT_TRUE(log->islinesel(3, 0));
+  EXPECT_TRUE(editstate());
+  EXPECT_EQ(w->WndProc(tqfld::kMsgEditCommand, kEditStateOfEditMenu, 5), 1);
+  EXPECT_EQ(log->linecnt(), count - 2);
+  // A plain click chooses one line alone.
+  click(1);
+  EXPECT_TRUE(log->islinesel(1, 0));
+  for (int32_t line = 2; line <= log->linecnt(); ++line) EXPECT_FALSE(log->islinesel(line, 0)) << line;
+  w->click(tqfRepairlog::kCloseButton);
 }
 
 // Without its option the method that opens the repair log waits while the

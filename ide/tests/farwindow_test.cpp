@@ -4,6 +4,7 @@
 // place (then the order of finding). The class lines following classes that
 // are renamed, added and deleted.
 
+#include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -15,14 +16,28 @@
 #include "core/data/lsttype.h"
 #include "core/iface/appsvc.h"
 #include "core/value/fldval.h"
+#include "engine/stacks.h"
+#include "engine/tqcseqn.h"
+#include "library/instance.h"
+#include "fields/tests/clickfx.h"
 #include "ide/farlog.h"
 #include "ide/farsearch.h"
 #include "ide/tqffmtref.h"
 #include "ide/tqfmmenumod.h"
 #include "ide/farwindow.h"
+#include "ide/methedit.h"
+#include "ide/methpanes.h"
+#include "ide/propinsp.h"
 #include "ide/tests/browserfx.h"
 #include "ide/tests/textprint.h"
 #include "platform/tqwnd.h"
+#include "core/util/resources.h"
+#include "platform/wndevents.h"
+#include "platform/tests/golden.h"
+#include "platform/oswindow.h"
+#include "platform/hwnd.h"
+#include "platform/keyboard.h"
+#include "fields/fldhelps.h"
 
 namespace {
 
@@ -354,7 +369,8 @@ class notingeditor : public tqfFmtref {
 // After replacing, the editors of the classes of the new hit lines read
 // their classes again: the class editor for hits outside the methods, the
 // method editor for hits in them, once for each run of lines naming the
-// same element or method.
+// same element or method; the inspector with them while it shows the
+// window class editor's objects.
 TEST_F(FindWindowClasses, AfterReplacingTheEditorsOfTheClassesReadThemAgain) {
   std::vector<int32_t> noted;
   auto design = std::make_unique<notingeditor>(kEditWindow, fmtref{lib, classes[0]}, noted);
@@ -379,6 +395,20 @@ TEST_F(FindWindowClasses, AfterReplacingTheEditorsOfTheClassesReadThemAgain) {
   line.position = 2;
   FALaddLogList(line, text);
   const int32_t lines = gFALlogList->linecnt();
+  // The inspector shows the window class editor's objects: it reads its
+  // values again with each run of lines that tells that editor.
+  new tqfPropertyInspector();
+  gPropInspector->setowner(static_cast<tqwfld*>(design.get()));
+  const int32_t redraws = gPropInspector->redraws();
+  FALredrawFields(0);
+  EXPECT_EQ(noted, (std::vector<int32_t>{classes[0], classes[0], classes[1]}));
+  EXPECT_EQ(gPropInspector->redraws(), redraws + 2);
+  // Showing another's objects, it is left alone.
+  gPropInspector->setowner(nullptr);
+  FALredrawFields(0);
+  EXPECT_EQ(gPropInspector->redraws(), redraws + 2);
+  delete gPropInspector;
+  noted.clear();
   FALredrawFields(0);
   EXPECT_EQ(noted, (std::vector<int32_t>{classes[0], classes[0], classes[1]}));
   // Only the lines after the one given count.
@@ -396,6 +426,171 @@ TEST_F(FindWindowClasses, AfterReplacingTheEditorsOfTheClassesReadThemAgain) {
   ASSERT_EQ(gFindAndReplace->click(tqfFindAndReplace::kReplaceAll), 0);
   EXPECT_EQ(seqsvars->hitcount, 1);
   EXPECT_EQ(noted, std::vector<int32_t>{classes[1]});
+}
+
+// A replace in a window class's methods: the main method stack, which
+// runs a method of that class, is cleared, and the class's open window
+// instances close, made as they were from the class before; another
+// class's window stays open. A replace elsewhere leaves the stack alone.
+TEST_F(FindWindowClasses, AReplacedClassLeavesTheStackAndClosesItsWindows) {
+  const int32_t changed = addclass(lib, "wa", kFmtWindow);
+  const int32_t other = addclass(lib, "wb", kFmtWindow);
+  storetext(lib, changed, 0, 0, "$m", "set #S1 to 'needle'");
+  for (int32_t c : {changed, other}) tqfFindAndReplace::informClassChanged(fmtref{lib, c}, false);
+  for (tqfFindAndReplace::libline& l : gFindAndReplace->libraries) l.selected = l.library == lib;
+  for (tqfFindAndReplace::classline& c : shop()->classes) c.selected = true;
+  const auto open = [&](int32_t cls) {
+    int n = 0;
+    for (appinst* at = nullptr; appinst::next(at, fmtref{lib, cls}, 0);) ++n;
+    return n;
+  };
+  for (int32_t c : {changed, other}) ASSERT_EQ((fmtref{lib, c}).dofcmd(20, nullptr), 0);
+  ASSERT_EQ(open(changed), 1);
+  ASSERT_EQ(open(other), 1);
+  // A method of the class waits on the main stack.
+  auto* waiting = new tqcSeqn(fmtref{lib, changed}, 0, 0);
+  mainStack->push(waiting);
+  gFindAndReplace->replacebox.text.set("thread", kCsetNative);
+  ASSERT_EQ(gFindAndReplace->click(tqfFindAndReplace::kReplaceAll), 0);
+  EXPECT_EQ(seqsvars->hitcount, 1);
+  EXPECT_TRUE(waiting->cancelled);
+  EXPECT_EQ(open(changed), 0);
+  EXPECT_EQ(open(other), 1);
+  // A method of the other class on the stack stays after a replace in a
+  // code class.
+  storetext(lib, classes[0], 0, 0, "$c", "set #S1 to 'needle'");
+  mainStack->forceclear();
+  auto* stays = new tqcSeqn(fmtref{lib, other}, 0, 0);
+  mainStack->push(stays);
+  ASSERT_EQ(gFindAndReplace->click(tqfFindAndReplace::kReplaceAll), 0);
+  EXPECT_EQ(seqsvars->hitcount, 1);
+  EXPECT_FALSE(stays->cancelled);
+  EXPECT_EQ(open(other), 1);
+  mainStack->forceclear();
+  (fmtref{lib, other}).dofcmd(21, nullptr);
+}
+
+// Behind the window, a method editor showing an own method links to it:
+// box 20 then searches that method alone (only Find all and Replace all
+// can run, and the title says so), box 21 only its selected lines; with no
+// method editor behind, box 20 is off and cannot be ticked.
+TEST_F(FindWindowClasses, TheMethodEditorBehindTheWindowIsSearchedAlone) {
+  storetext(lib, classes[0], 0, 0, "$m", "set #S1 to 'needle'\nset #S2 to 'needle'\nset #S3 to 'needle'");
+  storetext(lib, classes[1], 0, 0, "$n", "set #S1 to 'needle'");
+  tqfMethodEditor* editor = openMethodEditor(fmtref{lib, classes[0]}, 0, 0);
+  ASSERT_NE(editor, nullptr);
+  gFindAndReplace->window->tofront(1, 1);
+  gFindAndReplace->linkMethodEditor();
+  ASSERT_EQ(gFindAndReplace->methodeditor(), editor);
+  EXPECT_TRUE(gFindAndReplace->methodboxenabled());
+  EXPECT_FALSE(gFindAndReplace->selectedboxenabled());
+  // Box 21 cannot be ticked before box 20.
+  gFindAndReplace->click(tqfFindAndReplace::kBoxSelectedLines, true);
+  EXPECT_FALSE(gFindAndReplace->boxes[tqfFindAndReplace::kBoxSelectedLines]);
+  gFindAndReplace->click(tqfFindAndReplace::kBoxMethodEditor, true);
+  ASSERT_TRUE(gFindAndReplace->boxes[tqfFindAndReplace::kBoxMethodEditor]);
+  EXPECT_NE(std::string(gFindAndReplace->title.view()).find("the method editor's method"), std::string::npos)
+      << gFindAndReplace->title.view();
+  EXPECT_FALSE(gFindAndReplace->findEnabled);
+  EXPECT_FALSE(gFindAndReplace->replaceEnabled);
+  EXPECT_TRUE(gFindAndReplace->findAllEnabled);
+  EXPECT_TRUE(gFindAndReplace->replaceAllEnabled);
+  // Replace all: the editor's method only, which the editor shows again.
+  gFindAndReplace->replacebox.text.set("thread", kCsetNative);
+  ASSERT_EQ(gFindAndReplace->click(tqfFindAndReplace::kReplaceAll), 0);
+  EXPECT_EQ(seqsvars->hitcount, 3);
+  EXPECT_EQ(seqsvars->methodeditor, nullptr);
+  EXPECT_EQ(editor->linetext(1), "set #S1 to 'thread'");
+  // Selected lines only: line 2 alone.
+  gFindAndReplace->click(tqfFindAndReplace::kBoxSelectedLines, true);
+  ASSERT_TRUE(gFindAndReplace->boxes[tqfFindAndReplace::kBoxSelectedLines]);
+  editor->commslist()->setAllSelected(0);
+  editor->commslist()->selectLine(2, 1);
+  gFindAndReplace->findbox.text.set("thread", kCsetNative);
+  gFindAndReplace->replacebox.text.set("yarn", kCsetNative);
+  ASSERT_EQ(gFindAndReplace->click(tqfFindAndReplace::kReplaceAll), 0);
+  EXPECT_EQ(seqsvars->hitcount, 1);
+  EXPECT_EQ(editor->linetext(1), "set #S1 to 'thread'");
+  EXPECT_EQ(editor->linetext(2), "set #S2 to 'yarn'");
+  EXPECT_EQ(editor->linetext(3), "set #S3 to 'thread'");
+  // Box 20 off: box 21 goes off with it, and the classes are searched:
+  // the other class kept its needle.
+  gFindAndReplace->click(tqfFindAndReplace::kBoxMethodEditor, false);
+  EXPECT_FALSE(gFindAndReplace->boxes[tqfFindAndReplace::kBoxSelectedLines]);
+  for (tqfFindAndReplace::libline& l : gFindAndReplace->libraries) l.selected = l.library == lib;
+  gFindAndReplace->findbox.text.set("needle", kCsetNative);
+  ASSERT_EQ(gFindAndReplace->click(tqfFindAndReplace::kFindAll), 0);
+  EXPECT_EQ(seqsvars->hitcount, 1);
+  // The editor gone from behind the window: no link, box 20 off.
+  gFindAndReplace->click(tqfFindAndReplace::kBoxMethodEditor, true);
+  delete editor;
+  gFindAndReplace->linkMethodEditor();
+  EXPECT_EQ(gFindAndReplace->methodeditor(), nullptr);
+  EXPECT_FALSE(gFindAndReplace->boxes[tqfFindAndReplace::kBoxMethodEditor]);
+  EXPECT_FALSE(gFindAndReplace->methodboxenabled());
+  gFindAndReplace->click(tqfFindAndReplace::kBoxMethodEditor, true);
+  EXPECT_FALSE(gFindAndReplace->boxes[tqfFindAndReplace::kBoxMethodEditor]);
+}
+
+// The library and class pane, worked with the mouse: a library line
+// clicked is the only one selected and shows its classes, a class line
+// clicked the only class, Shift adds one; the class list's buttons drop
+// down the class type pop-up, which selects or deselects every class of a
+// type, and tell what they do in their tips. While the method editor's
+// method is searched the pane cannot be shown.
+TEST_F(FindWindowClasses, TheLibraryAndClassPaneIsWorkedWithTheMouse) {
+  const clickfx::eventsatonce events;
+  gFindAndReplace->window->tofront(1, 1);
+  HWNDstruct* h = gFindAndReplace->hwnd();
+  const auto press = [&](const qrect& r) { clickfx::press(h, kWMlButtonDown, r); };
+  using clickfx::pushkey;
+  press(tqfFindAndReplace::tabrectof(2));
+  ASSERT_EQ(gFindAndReplace->tabpane, 2);
+  int32_t shopline = 0;
+  for (size_t n = 0; n < gFindAndReplace->libraries.size(); ++n)
+    if (gFindAndReplace->libraries[n].library == lib) shopline = static_cast<int32_t>(n + 1);
+  ASSERT_GT(shopline, 0);
+  press(tqfFindAndReplace::librarylinerect(shopline));
+  for (const tqfFindAndReplace::libline& l : gFindAndReplace->libraries) EXPECT_EQ(l.selected, l.library == lib);
+  press(tqfFindAndReplace::classlinerect(2));
+  EXPECT_EQ(classlines(), (std::vector<std::string>{"ca-", "cb+", "cc-"}));
+  EXPECT_NE(std::string(gFindAndReplace->title.view()).find("cb"), std::string::npos) << gFindAndReplace->title.view();
+  setkeystate(kKeyShift, true);
+  press(tqfFindAndReplace::classlinerect(3));
+  setkeystate(kKeyShift, false);
+  EXPECT_EQ(classlines(), (std::vector<std::string>{"ca-", "cb+", "cc+"}));
+  gFindAndReplace->window->tofront(1, 1);
+  wndevents::updateWindows();
+  EXPECT_TRUE(golden::matches(gFindAndReplace->getwnd()->window()->backbuffer(), "find_and_replace_libraries",
+                              golden::tolerance{8, 400}));
+  // The pop-up's third line, the code classes: all selected, then all not.
+  for (SDL_Keycode k : {SDLK_DOWN, SDLK_DOWN, SDLK_DOWN, SDLK_RETURN}) pushkey(k);
+  press(tqfFindAndReplace::typebuttonrect(true));
+  EXPECT_EQ(classlines(), (std::vector<std::string>{"ca+", "cb+", "cc+"}));
+  for (SDL_Keycode k : {SDLK_DOWN, SDLK_DOWN, SDLK_DOWN, SDLK_RETURN}) pushkey(k);
+  press(tqfFindAndReplace::typebuttonrect(false));
+  EXPECT_EQ(classlines(), (std::vector<std::string>{"ca-", "cb-", "cc-"}));
+  // The buttons' tips.
+  for (bool select : {true, false}) {
+    const qrect b = tqfFindAndReplace::typebuttonrect(select);
+    FLDtoolTip tip;
+    tip.h = (b.left + b.right) / 2;
+    tip.v = (b.top + b.bottom) / 2;
+    EXPECT_EQ(WNDsendMessage(h, 1035, 1, reinterpret_cast<intptr_t>(&tip)), 1u);
+    str255 want;
+    rstr(select ? 15890 : 15891, want);
+    EXPECT_EQ(std::string(tip.text.view()), std::string(want.view()));
+  }
+  // With the method editor's method searched, only the find pane shows.
+  storetext(lib, classes[0], 0, 0, "$m", "set #S1 to 'needle'");
+  tqfMethodEditor* editor = openMethodEditor(fmtref{lib, classes[0]}, 0, 0);
+  ASSERT_NE(editor, nullptr);
+  gFindAndReplace->window->tofront(1, 1);
+  gFindAndReplace->linkMethodEditor();
+  gFindAndReplace->click(tqfFindAndReplace::kBoxMethodEditor, true);
+  EXPECT_EQ(gFindAndReplace->tabpane, 1);
+  press(tqfFindAndReplace::tabrectof(2));
+  EXPECT_EQ(gFindAndReplace->tabpane, 1);
 }
 
 }  // namespace

@@ -30,6 +30,7 @@
 #include "menus/qmenu.h"
 #include "platform/oswindow.h"
 #include "platform/tests/golden.h"
+#include "platform/tests/wndfx.h"
 #include "platform/tqwnd.h"
 #include "platform/wndevents.h"
 
@@ -397,6 +398,59 @@ TEST_F(ValueWindows, ACellOpensInAModalWindowAndIsWrittenBack) {
   EXPECT_EQ(gValueText(back), "after");
 }
 
+// A list inside a cell entered in place: the window's title names the
+// path to it, the variable, the line it was entered from and the column;
+// two levels deep, both steps.
+TEST_F(ValueWindows, TheTitleNamesTheNestedListShown) {
+  short err = 0;
+  const auto makelist = [&](const char* column, short type) {
+    auto* l = new lsttype(listVariable, static_cast<crbtype*>(nullptr), err);
+    finfotype info;
+    info.type = type;
+    info.length = 100;
+    l->addcol(1, info, nullptr);
+    str255 name(column, kCsetNative);
+    l->setcol(1, &info, &name);
+    for (int n = 0; n < 3; ++n) {
+      int32_t line = 0;
+      EXPECT_EQ(l->insline(line), 0);
+    }
+    return l;
+  };
+  lsttype* innermost = makelist("leaf", kCharacter);
+  lsttype* inner = makelist("deeper", kList);
+  fldval cell;
+  cell.setlist(innermost, 1, 0);
+  inner->putcval(2, 1, cell);
+  lsttype* outer = makelist("inner", kList);
+  cell.setlist(inner, 1, 0);
+  outer->putcval(3, 1, cell);
+  fldfnxn l = var("cv_l");
+  fldval lv;
+  lv.setlist(outer, 1, 0);
+  ASSERT_EQ(dmcPutfval(l, lv), 0);
+  ASSERT_EQ(doFval(l, 0, 0, 0, 0, 0), 0);
+  tqfFvalDlg* w = front();
+  ASSERT_EQ(w->pane()->currentpane(), tqfFval::kListPane);
+  const std::string title(w->gettitle().view());
+  const size_t at = title.find("cv_l");
+  ASSERT_NE(at, std::string::npos) << title;
+  EXPECT_EQ(title.find('.', at), std::string::npos) << title;
+  tqfFldDataGrid* grid = w->pane()->listpane();
+  // Line 3's cell, then line 2's of the list inside it.
+  ASSERT_TRUE(grid->setCurrentCell(4, 2));
+  grid->editDoubleClick();
+  ASSERT_EQ(grid->historyDepth(), 1);
+  std::string shown(w->gettitle().view());
+  EXPECT_NE(shown.find("cv_l.3.inner"), std::string::npos) << shown;
+  EXPECT_EQ(w->getwnd()->gettitle(), shown);
+  ASSERT_TRUE(grid->setCurrentCell(3, 2));
+  grid->editDoubleClick();
+  ASSERT_EQ(grid->historyDepth(), 2);
+  shown = std::string(w->gettitle().view());
+  EXPECT_NE(shown.find("cv_l.3.inner.2.deeper"), std::string::npos) << shown;
+}
+
 // A picture shows in the picture pane; a changed picture is stored, an
 // unchanged one is not.
 TEST_F(ValueWindows, APictureShowsInItsPaneAndIsStored) {
@@ -672,6 +726,34 @@ TEST_F(ValueWindows, ScopeTabsAndInheritedVariables) {
     ASSERT_NE(list->grid()->celleditor(), nullptr);
     EXPECT_EQ(list->grid()->celleditor()->textspec().colour,
               inherited ? tqfld::inheritedColour() : 0x80000008u) << row;
+  }
+  // The other cells of inherited rows are drawn in that colour too (made
+  // pure red here, so that text of it shows among the window's pixels).
+  {
+    int32_t kept = 0;
+    CFGgetConfigLong(cfgPrefs, cfgPrefColour1, kept, static_cast<int32_t>(0x80000026u));
+    CFGsetConfigLong(cfgPrefs, cfgPrefColour1, 0x0000FF);
+    ASSERT_TRUE(list->grid()->setCurrentCell(2, tqfFldValuesGrid::kValueColumn));
+    list->grid()->inval(nullptr);
+    wndevents::updateWindows();
+    OSwindow* w = list->getwnd()->window();
+    const auto redtext = [&](int32_t row) {
+      const qrect cell = list->grid()->shownCellRect(row - 1, 0);
+      qpoint from{cell.top, cell.left}, to{cell.bottom, cell.right};
+      WNDmapWindowPoint(list->grid()->hwnd(), list->hwnd(), &from);
+      WNDmapWindowPoint(list->grid()->hwnd(), list->hwnd(), &to);
+      int32_t red = 0;
+      for (int32_t y = from.v; y < to.v; ++y)
+        for (int32_t x = from.h; x < to.h; ++x) {
+          const uint32_t p = wndfx::pixel(w, x, y);
+          if ((p & 0xFF) > 150 && ((p >> 8) & 0xFF) < 90 && ((p >> 16) & 0xFF) < 90) ++red;
+        }
+      return red;
+    };
+    EXPECT_EQ(redtext(3), 0);  // cv_own, an own row
+    EXPECT_GT(redtext(5), 0);  // cv_l, inherited and not current
+    EXPECT_GT(redtext(6), 0);
+    CFGsetConfigLong(cfgPrefs, cfgPrefColour1, kept);
   }
   // The menu's field lines act on the current row: keep its range.
   ASSERT_TRUE(list->grid()->setCurrentCell(4, tqfFldValuesGrid::kValueColumn));

@@ -24,12 +24,12 @@ constexpr const char* kBrowserTitle = "Class browser";
 constexpr const char* kTitlePrefix = "Find and replace";
 // The window's content as it is laid out, its Find all button and its
 // Whole words box.
-constexpr int kW = 560, kH = 380;
-constexpr int kFindAllX = 488, kFindAllY = 54, kWholeWordX = 226, kWholeWordY = 92;
+constexpr int kW = 560, kH = 408;
+constexpr int kFindAllX = 488, kFindAllY = 82, kWholeWordX = 226, kWholeWordY = 120;
 // The log's cell that shows the report's output file, a path in the run's
 // own folder (its name holds the test's process id): painted over before
 // the picture is compared, as it differs from run to run.
-constexpr int kOwnFolderLeft = 314, kOwnFolderTop = 295, kOwnFolderRight = 552, kOwnFolderBottom = 313;
+constexpr int kOwnFolderLeft = 314, kOwnFolderTop = 345, kOwnFolderRight = 552, kOwnFolderBottom = 363;
 
 // The top-level window whose title begins with prefix.
 Window findprefixed(Display* d, Window at, const std::string& prefix, std::string& title) {
