@@ -376,9 +376,10 @@ TEST_F(StandardFields, AWindowOfStandardFieldsDrawsAsItsGoldenPicture) {
   group->setTextSpec(GDItextSpecStruct{sans(11), 0, 0, 0x000000});
   group->settitle("Options");
   ASSERT_TRUE(group->setup(&g));
-  checkbox(2, qrect{20, 8, 37, 136}, "Checked", group)->check(1);
-  checkbox(3, qrect{40, 8, 57, 136}, "Unchecked", group);
-  tqfCheck* inactive = checkbox(4, qrect{60, 8, 77, 136}, "Inactive", group);
+  // Placed in the box's client area, below its title band.
+  checkbox(2, qrect{8, 8, 25, 136}, "Checked", group)->check(1);
+  checkbox(3, qrect{28, 8, 45, 136}, "Unchecked", group);
+  tqfCheck* inactive = checkbox(4, qrect{48, 8, 65, 136}, "Inactive", group);
   inactive->setActive(0);
   data.vars[1] = 1;
   radio(5, qrect{104, 12, 121, 140}, "First", 1);
@@ -485,6 +486,103 @@ TEST_F(StandardFields, PushButtonMarkUpMouseAndMnemonic) {
 
 // A button's mnemonic presses it inside a container too, while a field
 // outside has the focus.
+TEST_F(StandardFields, AGroupBoxsFrameIsItsOwnBorderRoundItsTitleBand) {
+  FLDcreateStruct g = at(1, qrect{20, 20, 119, 219});
+  auto* box = styled(new tqfGroupBox(&g), g);
+  HWNDstruct* const h = box->hwnd();
+  // The window layer leaves the border to the box.
+  WNDborderStruct spec;
+  WNDgetBorderSpec(h, &spec);
+  EXPECT_EQ(spec.style, 255);
+  const auto inset = [&] {
+    return qrect{h->crect.top - h->wrect.top, h->crect.left - h->wrect.left, h->wrect.bottom - h->crect.bottom,
+                 h->wrect.right - h->crect.right};
+  };
+  const auto band = [&] {
+    const GDItextSpecStruct t = box->textspec();
+    return GDIfontPart(&t.font, t.style, kFontPartHeight);
+  };
+  struct row {
+    int16_t kind;
+    int16_t size;
+    int32_t side;
+  };
+  // The client lies inside the frame, its top below a band as high as the
+  // font, which follows a new font.
+  for (const row& r : {row{6, 11, 2}, row{0, 11, 0}, row{6, 20, 2}, row{9, 8, 1}}) {
+    box->setTextSpec(GDItextSpecStruct{sans(r.size), 0, 0, 0x000000});
+    box->borderStyle(r.kind);
+    const qrect in = inset();
+    EXPECT_EQ(in.top, band()) << r.kind << " " << r.size;
+    EXPECT_EQ(in.left, r.side) << r.kind;
+    EXPECT_EQ(in.bottom, r.side) << r.kind;
+    EXPECT_EQ(in.right, r.side) << r.kind;
+    // Outward, the same rectangle comes back.
+    qrect c = GDIconv(h->crect);
+    const qrect whole = GDIconv(h->wrect);
+    EXPECT_EQ(box->WndProc(h, 28677, 1, reinterpret_cast<unsigned long>(&c), 0), 1u);
+    EXPECT_EQ(c.top, whole.top);
+    EXPECT_EQ(c.left, whole.left);
+    EXPECT_EQ(c.bottom, whole.bottom);
+    EXPECT_EQ(c.right, whole.right);
+  }
+  // A border set through the window layer becomes the frame; the window's
+  // own border stays the box's to draw.
+  box->setTextSpec(GDItextSpecStruct{sans(11), 0, 0, 0x000000});
+  WNDborderStruct one(1);
+  one.pen.width = 1;
+  ASSERT_TRUE(WNDsetBorderSpec(h, &one, 1));
+  EXPECT_EQ(box->framekind(), 1);
+  WNDgetBorderSpec(h, &spec);
+  EXPECT_EQ(spec.style, 255);
+  EXPECT_EQ(inset().left, 1);
+
+  // With an empty title only the frame is drawn, its top line half a band
+  // (less the line) below the box's top.
+  box->settitle("");
+  qrect w, at;
+  WNDgetWindowRect(top->hwnd(), &w);
+  WNDgetWindowRect(h, &at);
+  const int x = at.left - w.left + 100, y = at.top - w.top;
+  const int line = y + (band() - 1) / 2;
+  const uint32_t back = pixel(x, y);
+  EXPECT_NE(pixel(x, line), back) << "the top line";
+  for (int above = y; above < line; above++) EXPECT_EQ(pixel(x, above), back) << above - y;
+  EXPECT_EQ(pixel(x, line + 1), back);
+  // A title covers the line from 5 pixels in.
+  box->settitle("Title");
+  EXPECT_EQ(pixel(at.left - w.left + 6, line), back) << "under the title";
+  EXPECT_NE(pixel(at.left - w.left + 2, line), back) << "before the title";
+  // A line wider than 4 pixels puts the title just past it.
+  WNDborderStruct wide(1);
+  wide.pen.width = 6;
+  ASSERT_TRUE(WNDsetBorderSpec(h, &wide, 1));
+  const int wideline = y + (band() - 6) / 2;
+  EXPECT_NE(pixel(at.left - w.left + 6, wideline), back) << "the line's last pixel";
+  EXPECT_EQ(pixel(at.left - w.left + 8, wideline), back) << "the title's place";
+
+  // Erasing round the frame leaves the inner band, from 2 pixels below the
+  // top to 3 above the bottom.
+  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 20, 20);
+  cairo_t* cr = cairo_create(surface);
+  cairo_set_source_rgb(cr, 1, 0, 0);
+  cairo_paint(cr);
+  cairo_destroy(cr);
+  HDCstruct* dc = GDIcreateSurfaceDC(kHDCport, surface);
+  qrect all{0, 0, 19, 19};
+  EXPECT_EQ(box->WndProc(h, 28686, reinterpret_cast<unsigned long>(dc), reinterpret_cast<unsigned long>(&all), 0), 1u);
+  GDIdeleteSurfaceDC(dc);
+  cairo_surface_flush(surface);
+  const auto at20 = [&](int px, int py) {
+    return reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(surface) +
+                                             py * cairo_image_surface_get_stride(surface))[px] &
+           0xFFFFFF;
+  };
+  for (int py : {0, 1, 17, 18, 19}) EXPECT_EQ(at20(10, py), back) << py;
+  for (int py : {2, 10, 16}) EXPECT_EQ(at20(10, py), 0xFF0000u) << py;
+  cairo_surface_destroy(surface);
+}
+
 TEST_F(StandardFields, AMnemonicPressesAButtonInsideAGroupBox) {
   FLDcreateStruct g = at(1, qrect{4, 4, 95, 155});
   auto* group = styled(new tqfGroupBox(&g), g);
