@@ -138,6 +138,8 @@ constexpr intptr_t kAskOfEditMenu = 2;
 constexpr int32_t kKindMultiLine = 1030;
 // A masked field's kind: it never limits its input to the visible width.
 constexpr int32_t kKindMasked = 1029;
+// The combo boxes whose entry part an entry field can be.
+constexpr int32_t kKindCombo = 1042, kKindFontCombo = 1084, kKindFontSizeCombo = 1085;
 // The attribute of right-to-left text.
 constexpr short kAttRightToLeft = 1016;
 // The horizontal bar.
@@ -163,6 +165,18 @@ tqfEdit::tqfEdit(FLDcreateStruct* create) : tqfEdit(kKind, create) {}
 tqfEdit::tqfEdit(int32_t kind, FLDcreateStruct* create) : tqfld(kind, create) {
   setDefaults();
   if (kind == kKindMasked) mFitWidth = 0;
+}
+
+std::unique_ptr<uchar[]> tqfEdit::smPasswordChars;
+
+tqfEdit::~tqfEdit() { smPasswordChars.reset(); }
+
+bool tqfEdit::edHasFocus() const {
+  if (hasfocus()) return true;
+  const tqfld* up = parent();
+  if (up == nullptr || !up->hasfocus()) return false;
+  const int32_t k = up->kind();
+  return k == kKindCombo || k == kKindFontCombo || k == kKindFontSizeCombo;
 }
 
 // The standard field font, left-justified, in the window text colour,
@@ -329,7 +343,26 @@ void tqfEdit::setMaxChars(int32_t n) { mMaxChars = std::clamp(n, 1, kMostChars);
 
 void tqfEdit::setpasswordchar(uchar c) {
   mPasswordChar = c;
+  if (c != 0) checkPasswordChars(0);
   inval(nullptr);
+}
+
+const uchar* tqfEdit::passwordchars() const {
+  if (!smPasswordChars) smPasswordChars.reset(new uchar[kMostPasswordChars]);
+  std::memset(smPasswordChars.get(), mPasswordChar, kMostPasswordChars);
+  return smPasswordChars.get();
+}
+
+void tqfEdit::checkPasswordChars(uchar keepText) {
+  passwordchars();
+  if (keepText) return;
+  if (static_cast<int32_t>(mText.size()) > kMostPasswordChars) {
+    mText.resize(kMostPasswordChars);
+    mFirst = std::min(mFirst, kMostPasswordChars);
+    mLast = std::min(mLast, kMostPasswordChars);
+    mAnchor = std::min(mAnchor, kMostPasswordChars);
+  }
+  mMaxChars = std::min(mMaxChars, kMostPasswordChars);
 }
 
 bool tqfEdit::setup(FLDcreateStruct* create) {
@@ -563,13 +596,17 @@ int32_t tqfEdit::getLeftEdge() const {
   // Only right-aligned and centred text needs its width.
   const int32_t justification = textspec().justification;
   if (justification == kJstRight || justification == kJstCentre) {
-    const std::string shown = displaytext();
-    const int32_t width = shownwidth(shown, static_cast<int32_t>(shown.size()));
+    const int32_t width = getTextWidth(nullptr);
     if (justification == kJstRight) x = area.right + 1 - width;
     else x = (area.left + area.right + 1) / 2 - width / 2;
   }
   // Scrolling shifts the text by whole units.
   return x + scrollunit(0) * (mScrollOrigin - hscrollpos());
+}
+
+int32_t tqfEdit::getTextWidth(HDCstruct*) const {
+  const std::string shown = displaytext();
+  return shownwidth(shown, static_cast<int32_t>(shown.size()));
 }
 
 int32_t tqfEdit::charx(int32_t pos) const {
@@ -604,7 +641,7 @@ void tqfEdit::scrollTo(int32_t pos) {
 std::string tqfEdit::measuredtext() const {
   if (mPasswordChar == 0) return mText;
   const size_t n = std::min<size_t>(mText.size(), kMostPasswordChars);
-  return std::string(n, static_cast<char>(mPasswordChar));
+  return std::string(reinterpret_cast<const char*>(passwordchars()), n);
 }
 
 bool tqfEdit::canReplaceSelection(uchar c) {
@@ -628,7 +665,7 @@ void tqfEdit::checkcaret() {
   if (!haswindow()) return;
   // The caret shows only in an editable field with the focus and nothing
   // selected; a selection is shown by its highlight instead.
-  if (!editable() || !hasfocus() || mFirst != mLast || (state(2) & kState2Design)) {
+  if (!editable() || !edHasFocus() || mFirst != mLast || (state(2) & kState2Design)) {
     WNDdestroyCaret(hwnd());
     return;
   }
@@ -846,7 +883,7 @@ void tqfEdit::udSetData(uchar full) {
   // the text it replaced (another record's, say). A focused field takes
   // the loaded text as its undo point, as on getting the focus.
   dropundo();
-  if (hasfocus()) saveUndo();
+  if (edHasFocus()) saveUndo();
 }
 
 void tqfEdit::loadtext(uchar full) {
@@ -1208,10 +1245,22 @@ void tqfEdit::replaceSelection(const std::string& text) {
   checkcaret();
 }
 
+handle tqfEdit::copyToHandle() const {
+  handle out;
+  int32_t lower = 0, upper = 0;
+  normSelection(lower, upper);
+  if (lower == upper || mPasswordChar) return out;
+  const int32_t n = upper - lower;
+  if (!out.alloc(static_cast<int64_t>(n) + handle::kSpare)) return handle();
+  std::memcpy(out.data(), mText.data() + lower, static_cast<size_t>(n));
+  out.setused(n);
+  return out;
+}
+
 bool tqfEdit::copy() {
   if (!isTextSelected() || mPasswordChar) return true;
-  const auto* p = reinterpret_cast<const uchar*>(mText.data() + mFirst);
-  if (setClipboard(kClipFmtText, nullptr, p, mLast - mFirst, 1, 0) == 0) return true;
+  handle text = copyToHandle();
+  if (text && setClipboard(kClipFmtText, nullptr, text, 1, 0) == 0) return true;
   showmessage(kMsgCannotCopy);
   return false;
 }
@@ -1446,7 +1495,7 @@ bool tqfEdit::dragDrop(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, uns
       if (design || !editable() || dragmode() != kDragData) break;
       // Only a press on a character inside the selection drags it (the
       // point comes by its address).
-      if (WNDhasCapture(hwnd, kCaptureMouse) || !hasfocus() || mFirst == mLast || lParam == 0) return false;
+      if (WNDhasCapture(hwnd, kCaptureMouse) || !edHasFocus() || mFirst == mLast || lParam == 0) return false;
       const int32_t at = ptToChar(*reinterpret_cast<const qpoint*>(lParam)) - 1;
       if (at < mFirst || at >= mLast) return false;
       break;
@@ -1833,32 +1882,40 @@ bool tqfEdit::paint(HWNDstruct* hwnd, WNDpaintStruct* ps) {
   const auto* text = reinterpret_cast<const uchar*>(drawn.data());
   GDItextSpecStruct spec = textspec();
   GDIstartText(ps->dc, &spec);
-  const int32_t x = getLeftEdge(), top = texttop(client);
   // The selection, in display positions.
-  int32_t from = mMask ? mMask->dataToDisplayIndex(mFirst) : mFirst;
-  int32_t to = mMask ? mMask->dataToDisplayIndex(mLast) : mLast;
+  int32_t from = 0, to = 0;
+  normSelection(from, to);
+  if (mMask) from = mMask->dataToDisplayIndex(from), to = mMask->dataToDisplayIndex(to);
+  paintText(ps->dc, &client, text, length, from, to, &spec);
+  GDIendText(ps->dc, &spec);
+  return true;
+}
+
+void tqfEdit::paintText(HDCstruct* dc, const qrect* rect, const uchar* text, int32_t n, int32_t from, int32_t to,
+                        const GDItextSpecStruct*) {
+  const qrect& client = *rect;
+  const std::string shown = displaytext();
+  const auto length = static_cast<int16_t>(std::clamp<int32_t>(n, 0, INT16_MAX));
+  const int32_t x = getLeftEdge(), top = texttop(client);
   from = std::clamp(from, 0, static_cast<int32_t>(length));
   to = std::clamp(to, from, static_cast<int32_t>(length));
   // The selection shows only while it can be edited.
-  const bool hilited = hasfocus() && from < to && editable();
+  const bool hilited = edHasFocus() && from < to && editable();
   int32_t hilite = x, wfrom = 0, wto = 0;
   if (hilited) {
     wfrom = shownwidth(shown, from);
     wto = shownwidth(shown, to);
     hilite = mRightToLeft ? x + shownwidth(shown, length) - wto : x + wfrom;
-    theme::fill(ps->dc, qrect{client.top, hilite, client.bottom, hilite + wto - wfrom - 1},
-                GDIresolveColor(kHiliteColour));
+    theme::fill(dc, qrect{client.top, hilite, client.bottom, hilite + wto - wfrom - 1}, GDIresolveColor(kHiliteColour));
   }
-  GDIsetTextColor(ps->dc, GDIresolveColor(displaycolour()));
+  GDIsetTextColor(dc, GDIresolveColor(displaycolour()));
   const auto [first, end] = shownrun(shown, x, client);
-  GDIdrawText(ps->dc, x + placeof(shown, first), top, text + first, static_cast<int16_t>(end - first), kJstLeft);
+  GDIdrawText(dc, x + placeof(shown, first), top, text + first, static_cast<int16_t>(end - first), kJstLeft);
   if (hilited) {
-    GDIsetTextColor(ps->dc, GDIresolveColor(kHiliteTextColour));
+    GDIsetTextColor(dc, GDIresolveColor(kHiliteTextColour));
     const auto [start, stop] = shownselection(shown, from, to, first, end);
     const int32_t at = start == from ? hilite : x + placeof(shown, start);
     const int32_t index = mRightToLeft ? length - stop : start;
-    GDIdrawText(ps->dc, at, top, text + index, static_cast<int16_t>(stop - start), kJstLeft);
+    GDIdrawText(dc, at, top, text + index, static_cast<int16_t>(stop - start), kJstLeft);
   }
-  GDIendText(ps->dc, &spec);
-  return true;
 }

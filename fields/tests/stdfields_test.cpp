@@ -3154,6 +3154,72 @@ TEST_F(StandardFields, APasswordFieldsTextNeverGoesIntoADrag) {
   }
 }
 
+TEST_F(StandardFields, APasswordFieldKeepsAtMostItsPasswordCharactersWorthOfText) {
+  tqfEdit* edit = entry(1, qrect{10, 10, 29, 150});
+  const std::string longer(300, 'a');
+  edit->settext(longer);
+  edit->setSelection(250, 290);
+  // Measuring for the display keeps the text.
+  edit->checkPasswordChars(1);
+  EXPECT_EQ(edit->gettext().size(), longer.size());
+  // A password character cuts the text and what the field takes to 255
+  // characters, the selection brought into range.
+  edit->setpasswordchar('*');
+  EXPECT_EQ(edit->gettext(), std::string(tqfEdit::kMostPasswordChars, 'a'));
+  EXPECT_EQ(edit->maxchars(), tqfEdit::kMostPasswordChars);
+  int32_t lower = 0, upper = 0;
+  edit->normSelection(lower, upper);
+  EXPECT_EQ(lower, 250);
+  EXPECT_EQ(upper, tqfEdit::kMostPasswordChars);
+  // The width is the password characters', not the text's.
+  edit->settext("iii");
+  const GDItextSpecStruct spec = edit->textspec();
+  EXPECT_EQ(edit->getTextWidth(nullptr), GDItextWidth("***", spec.font, spec.style));
+  EXPECT_NE(GDItextWidth("iii", spec.font, spec.style), GDItextWidth("***", spec.font, spec.style));
+  // A smaller limit stays as it is.
+  tqfEdit* small = entry(2, qrect{40, 10, 59, 150});
+  small->setMaxChars(8);
+  small->setpasswordchar('*');
+  EXPECT_EQ(small->maxchars(), 8);
+}
+
+TEST_F(StandardFields, AnEntryFieldCopiesItsSelectionIntoAHandle) {
+  tqfEdit* edit = entry(1, qrect{10, 10, 29, 150});
+  edit->settext("a secret");
+  const struct {
+    int32_t first, last;
+    uchar password;
+    const char* copied;
+  } cases[] = {{2, 8, 0, "secret"}, {0, 1, 0, "a"}, {3, 3, 0, ""}, {2, 8, '*', ""}};
+  for (const auto& k : cases) {
+    edit->setpasswordchar(k.password);
+    edit->setSelection(k.first, k.last);
+    handle h = edit->copyToHandle();
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(h.data()), static_cast<size_t>(h.used())), k.copied)
+        << k.first << " " << k.last;
+    EXPECT_EQ(h.isnull(), std::string(k.copied).empty());
+    h.alloc(0);
+  }
+}
+
+TEST_F(StandardFields, AComboBoxsEntryPartHasTheFocusWithItsComboBox) {
+  FLDcreateStruct c = at(1, qrect{10, 10, 31, 150});
+  auto* combo = new tqfComboBox(&c);
+  styled(combo, c);
+  tqfEdit* plain = entry(2, qrect{40, 10, 59, 150});
+  tqfComboEdit* part = combo->editpart();
+  ASSERT_NE(part, nullptr);
+  EXPECT_FALSE(part->edHasFocus());
+  combo->state(2) |= tqfld::kState2HasFocus;
+  part->state(2) &= ~tqfld::kState2HasFocus;
+  EXPECT_TRUE(part->edHasFocus()) << "its combo box has the focus";
+  // A plain field's parent (the window) having the focus is not enough.
+  top->state(2) |= tqfld::kState2HasFocus;
+  EXPECT_FALSE(plain->edHasFocus());
+  top->state(2) &= ~tqfld::kState2HasFocus;
+  combo->state(2) &= ~tqfld::kState2HasFocus;
+}
+
 TEST_F(StandardFields, AStyledDropListCutsATooWideLineWithAnEllipsis) {
   const char* const wide = "A line far too wide for its field";
   tqfDroplist* styled = droplist(1, qrect{10, 10, 31, 120}, {wide});
