@@ -71,6 +71,9 @@ constexpr uint32_t kFlag2RightToLeft = 0x1000000;
 constexpr uint32_t kFlag2NoContextMenu = 0x80000000u;
 // The extra-properties row of a class record and its flags column.
 constexpr short kColExtraProperties = 3, kExtraPropertiesFlags = 2;
+constexpr short kObjAutoTabColumn = 30;
+// Standard message 44: a text inserted, then checked and stored.
+constexpr tqfld::eStdMessCode kStdTextInserted = static_cast<tqfld::eStdMessCode>(44);
 constexpr short kAttFindOnEntry = 452;
 constexpr short kAttUpperCase = 453;
 constexpr short kAttNegativeAllowed = 454;
@@ -960,6 +963,12 @@ tqfEdit* tqfEdit::makefld(crbtype* record, FLDcreateStruct& create, const locpty
   record->getfvalp(convrec::kObjData, calc, 0);
   if (calc != nullptr && calc->gettype() == fftCalculation)
     edit->setCalc(*calc, loc, (flags & kFlagCalculated) ? 1 : 0);
+  edit->setautotablength(static_cast<int32_t>(record->getlong(kObjAutoTabColumn)));
+  // The password character: the first of the extra-properties row's text.
+  fldval password;
+  FLDgetrowvalue(record, kColExtraProperties, 1, password);
+  const std::string chars = password.gettype() == kCharacter ? textof(password) : std::string();
+  if (!chars.empty()) edit->setpasswordchar(static_cast<uchar>(chars[0]));
   return edit;
 }
 
@@ -1238,6 +1247,47 @@ void tqfEdit::settypedtext(const std::string& text) {
   replaceSelection(text);
 }
 
+intptr_t tqfEdit::stdMess(eStdMessCode code, intptr_t text, intptr_t length) {
+  if (code == kStdReapplyCursor) {
+    setWindowCursor();
+  } else if ((code == kStdTextPasted || code == kStdTextInserted) && editable() && text != 0 && length > 0) {
+    replaceSelection(std::string(reinterpret_cast<const char*>(text), static_cast<size_t>(length)));
+    if (code == kStdTextInserted) checkValue(0);
+  }
+  return tqfld::WndProc(kStdMessage + code, text, length);
+}
+
+void tqfEdit::udSaveField(crbtype* record) {
+  if (record == nullptr) return;
+  // The type is the base's, from the kind (0 for a plain entry field).
+  tqfld::udSaveField(record);
+  if (fldfnxn ref; udGetFnXn(ref)) record->setfnxn(convrec::kObjDataName, mCalcLocation, ref);
+  record->setlong(kObjAutoTabColumn, mAutoTabLength);
+  const auto put = [](uint32_t& word, uint32_t bit, bool on) { word = on ? word | bit : word & ~bit; };
+  auto flags = static_cast<uint32_t>(record->getlong(convrec::kObjFlags));
+  put(flags, kFlagCalculated, mCalculated != 0);
+  put(flags, kFlagUniqueCheck, (mEntryFlags & kUniqueCheck) != 0);
+  put(flags, kFlagFindOnEntry, (mEntryFlags & kFindOnEntry) != 0);
+  put(flags, kFlagUpperCase, mUpperCase != 0);
+  put(flags, kFlagNegativeAllowed, mNegativeAllowed != 0);
+  put(flags, kFlagZeroEmpty, mZeroEmpty != 0);
+  record->setlong(convrec::kObjFlags, static_cast<int32_t>(flags));
+  auto flags2 = static_cast<uint32_t>(record->getlong(kObjFlags2));
+  put(flags2, kFlag2NullAsText, mNullAsText != 0);
+  put(flags2, kFlag2RightToLeft, mRightToLeft != 0);
+  put(flags2, kFlag2NoContextMenu, mNoContextMenu != 0);
+  record->setlong(kObjFlags2, static_cast<int32_t>(flags2));
+  fldval calc(mCalcTokens);
+  if (calc.gettype() != fftCalculation) calc.setbinary(fftCalculation, nullptr, 0, 0);
+  record->putfval(convrec::kObjData, calc);
+  // The extra-properties row: the password character, its flags kept.
+  std::vector<fldval> extra(2);
+  const uchar c = mPasswordChar;
+  extra[0].setchar(kCsetPlatform, &c, c != 0 ? 1 : 0, 0);
+  extra[1].setlong(FLDgetrowlong(record, kColExtraProperties, kExtraPropertiesFlags));
+  FLDputrow(record, kColExtraProperties, extra);
+}
+
 void tqfEdit::replaceSelection(const std::string& text) {
   mEdited = true;
   mText.replace(static_cast<size_t>(mFirst), static_cast<size_t>(mLast - mFirst), text);
@@ -1357,8 +1407,9 @@ void tqfEdit::editstate(FLDeditFlags& flags) {
 intptr_t tqfEdit::WndProc(int32_t message, intptr_t wParam, intptr_t lParam) {
   switch (message) {
     case kStdMessage + kStdReapplyCursor:
-      setWindowCursor();
-      return tqfld::WndProc(message, wParam, lParam);
+    case kStdMessage + kStdTextPasted:
+    case kStdMessage + kStdTextInserted:
+      return stdMess(static_cast<eStdMessCode>(message - kStdMessage), wParam, lParam);
     case kMsgBecameEditable:
     case kMsgNoLongerEditable:
       if (message == kMsgNoLongerEditable && haswindow() && WNDhasCapture(hwnd(), kCaptureMouse))

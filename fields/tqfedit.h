@@ -172,6 +172,14 @@ class tqfEdit : public tqfld {
   // negatives allowed, zero shown empty, right to left, no context menu)
   // and its calculation, calculated or not. Without a row, only made.
   static tqfEdit* makefld(crbtype* record, FLDcreateStruct& create, const locptype& loc, tqfEdit* field = nullptr);
+  // Writes the field back: the common columns (type 0), then the data name,
+  // auto-tab, the entry field's bits of the two flag words (the others
+  // kept), the calculation and the password character.
+  void udSaveField(crbtype* record) override;
+  // The standard messages an entry field takes: a text pasted (8) or
+  // inserted (44, then checked and stored) in place of the selection of an
+  // editable field, both going on to the base; the cursor (41).
+  intptr_t stdMess(eStdMessCode code, intptr_t text, intptr_t length);
   // One bit of the flags of a class record's extra-properties row (the
   // row's first column, the password character, kept as it is).
   static bool fmtGetFlag(crbtype* record, int32_t bit);

@@ -4156,6 +4156,84 @@ TEST_F(StandardFields, AMaskedFieldTakesTheEntryFieldsColumnsFromItsRow) {
   EXPECT_FALSE(f->emptyallowed());
 }
 
+// An entry field made from its row takes its password character and
+// auto-tab, and writes back its own columns with the other bits of the
+// flag words as they were.
+TEST_F(StandardFields, AnEntryFieldWritesBackTheColumnsItTookFromItsRow) {
+  short err = 0;
+  crbtype row(convrec::objectdef(), 0, 1, err);
+  ASSERT_EQ(err, 0);
+  constexpr int32_t kUpperCase = 0x40, kZeroEmpty = 0x100, kOtherBit = 0x2, kNullAsText = 0x04, kOtherBit2 = 0x10;
+  static_assert((kOtherBit & kUpperCase) == 0);
+  row.setlong(convrec::kObjFlags, kUpperCase | kOtherBit);
+  row.setlong(13, kOtherBit2);
+  row.setlong(30, 4);
+  std::vector<fldval> extra(2);
+  extra[0].setchar(str255("*x", kCsetPlatform), 0);
+  extra[1].setlong(1);
+  FLDputrow(&row, tqfEditMask::kColExtra, extra);
+  FLDcreateStruct c = at(1, qrect{10, 10, 29, 150});
+  locptype loc;
+  std::unique_ptr<tqfEdit> f(tqfEdit::makefld(&row, c, loc));
+  EXPECT_EQ(f->passwordchar(), '*');
+  EXPECT_EQ(f->autotablength(), 4);
+  EXPECT_TRUE(f->uppercase());
+  f->setpasswordchar(0);
+  f->setautotablength(7);
+  f->setuppercase(0);
+  f->setzeroempty(1);
+  f->setnullastext(1);
+  // The bits that are not the entry field's are the field base's to write.
+  crbtype common(&row, err);
+  ASSERT_EQ(err, 0);
+  f->tqfld::udSaveField(&common);
+  f->udSaveField(&row);
+  EXPECT_EQ(row.getlong(convrec::kObjType), 0);
+  EXPECT_EQ(row.getlong(30), 7);
+  constexpr int32_t kEntryBits = 0x04 | 0x10 | 0x20 | 0x40 | 0x80 | 0x100;
+  constexpr uint32_t kEntryBits2 = 0x04 | 0x1000000 | 0x80000000u;
+  EXPECT_EQ(row.getlong(convrec::kObjFlags) & kEntryBits, kZeroEmpty);
+  EXPECT_EQ(row.getlong(convrec::kObjFlags) & ~kEntryBits, common.getlong(convrec::kObjFlags) & ~kEntryBits);
+  EXPECT_EQ(static_cast<uint32_t>(row.getlong(13)) & kEntryBits2, static_cast<uint32_t>(kNullAsText));
+  EXPECT_EQ(static_cast<uint32_t>(row.getlong(13)) & ~kEntryBits2, static_cast<uint32_t>(common.getlong(13)) & ~kEntryBits2);
+  fldval password;
+  FLDgetrowvalue(&row, tqfEditMask::kColExtra, 1, password);
+  EXPECT_EQ(password.gettype(), kCharacter);
+  EXPECT_EQ(textof(password), "");
+  EXPECT_TRUE(tqfEdit::fmtGetFlag(&row, 1)) << "the masked field's flag stays";
+  // Made again from what it wrote, it is the field it was.
+  std::unique_ptr<tqfEdit> again(tqfEdit::makefld(&row, c, loc));
+  EXPECT_EQ(again->passwordchar(), 0);
+  EXPECT_EQ(again->autotablength(), 7);
+  EXPECT_TRUE(again->zeroempty());
+  EXPECT_TRUE(again->nullastext());
+  EXPECT_FALSE(again->uppercase());
+}
+
+TEST_F(StandardFields, APastedOrInsertedTextReplacesAnEditableFieldsSelection) {
+  const std::string pasted = "new";
+  const struct {
+    int32_t message;
+    bool editable;
+    const char* after;
+  } cases[] = {{8, true, "a new text"}, {44, true, "a new text"}, {8, false, "a old text"}, {9, true, "a old text"}};
+  int32_t n = 1;
+  for (const auto& k : cases) {
+    tqfEdit* edit = entry(n++, qrect{10, 10, 29, 150});
+    edit->settext("a old text");
+    edit->setReadOnly(!k.editable);
+    edit->setSelection(2, 5);
+    edit->WndProc(tqfld::kStdMessage + k.message, reinterpret_cast<intptr_t>(pasted.data()),
+                  static_cast<intptr_t>(pasted.size()));
+    EXPECT_EQ(edit->gettext(), k.after) << k.message << " " << k.editable;
+    if (std::string(k.after) != "a new text") continue;
+    int32_t lower = 0, upper = 0;
+    edit->normSelection(lower, upper);
+    EXPECT_EQ(lower, 5) << "the caret after the text";
+    EXPECT_EQ(upper, 5);
+  }
+}
+
 TEST_F(StandardFields, AMaskedFieldsModeAndFormatInGridRowForm) {
   notation n;
   FLDcreateStruct c = at(1, qrect{10, 10, 29, 150});
