@@ -3,7 +3,9 @@
 // read and set access masks. Tables are the slots of the logged-on data
 // file; a statement's change of a slot is one transaction of the file, so a
 // statement that fails (a column in error among them) leaves no table or
-// column behind.
+// column behind. Without a data file (library mode) CREATE TABLE and
+// ALTER TABLE make and change the file classes of the library the
+// statement runs in; a CREATE TABLE that fails removes the class it made.
 
 #include <algorithm>
 #include <cctype>
@@ -11,11 +13,16 @@
 #include <set>
 
 #include "core/data/rdeftype.h"
+#include "core/iface/dmvars.h"
 #include "core/iface/tqtrans.h"
 #include "core/text/strxxx.h"
 #include "data/dbase.h"
 #include "data/slotreorg.h"
 #include "data/tqslot.h"
+#include "library/appstore.h"
+#include "library/classdir.h"
+#include "library/filefmt.h"
+#include "sql/channels/sqlclass.h"
 #include "sql/engine/sqlhandlers.h"
 #include "sql/engine/sqltypes.h"
 
@@ -36,6 +43,10 @@ std::string upper(std::string s) {
   for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   return s;
 }
+
+// Library mode's tables: the file classes of the library the statement
+// runs in (null: none).
+tqappfileStd* tablelibrary() { return dynamic_cast<tqappfileStd*>(threadDMvars::current().currloc.app); }
 
 bool fieldchar(unsigned char c) { return std::isalnum(c) || c == '_' || c >= 128; }
 
@@ -157,6 +168,23 @@ int16_t indexfields(tqtrans* tr, int32_t own, rdeftype& def, sqlptr head, std::v
 std::set<std::string> indexnames(tqtrans* tr) {
   std::set<std::string> names;
   tqdbase* db = currentdbase();
+  if (!db) {
+    // Library mode: the indexes of the library's file classes.
+    auto* lib = tablelibrary();
+    if (!lib) return names;
+    classdir dir(lib);
+    for (int32_t number = 0; dir.next(number, kFmtFile, nullptr, 1, 1);) {
+      short err = 0;
+      filefmt f(fmtref{lib, number}, &err);
+      std::unique_ptr<rdeftype> def(err ? nullptr : f.getrdef(1));
+      for (short i = 1; def && i <= def->indcnt(); ++i) {
+        str255 s;
+        def->getindname(i, s);
+        names.insert(upper(std::string(s.view())));
+      }
+    }
+    return names;
+  }
   for (int32_t number = 0; db->nextslot(tr, number);) {
     rdeftype* other = nullptr;
     db->getslotffmt(tr, number, other);
@@ -224,16 +252,95 @@ int16_t uniqueelements(tqtrans* tr, rdeftype& def, const std::string& table, sql
   return 0;
 }
 
+// --- library mode: the file classes of the library the statement runs in ---
+
+
+// The class of the library named as a table's SQL name (its last part):
+// false when there is none.
+bool findclass(tqappfileStd* lib, const std::string& name, int32_t& number, fmtty& type) {
+  std::string s = name;
+  if (const size_t d = s.rfind('.'); d != std::string::npos) s = s.substr(d + 1);
+  return classdir(lib).find(str255(s.c_str(), kCsetNative), number, type, 1, 1);
+}
+
+int16_t createclasstable(sqlptr ct, const std::string& name) {
+  tqappfileStd* lib = tablelibrary();
+  if (!lib) return kErrTable;
+  int32_t number = 0;
+  fmtty type = 0;
+  if (findclass(lib, name, number, type)) {
+    threadSQLvars::current().errpos = sqlmempos(nptr(ct, 0));
+    return type == kFmtFile ? kErrTableExists : kErrTableNotFileClass;
+  }
+  // The connections name file classes of the same library.
+  std::vector<int32_t> connected;
+  for (sqlptr c : textorder<sqlptr>(nptr(ct, 8))) {
+    int32_t parent = 0;
+    fmtty kind = 0;
+    if (!findclass(lib, sqltext(nptr(c, 4)), parent, kind) || kind != kFmtFile) {
+      threadSQLvars::current().errpos = sqlmempos(nptr(c, 4));
+      return kErrConnections;
+    }
+    connected.push_back(parent);
+  }
+  short err = 0;
+  auto def = std::make_unique<rdeftype>(err);
+  if (err) return err;
+  std::vector<std::pair<sqlptr, uint8_t>> cols;
+  for (sqlptr e : textorder<sqlptr>(nptr(ct, 4)))
+    if (sqlptr d = nptr(e, 4)) cols.emplace_back(nptr(d, 4), nget8(d, 8));
+  if (int16_t e = addcolumns(*def, cols)) return e;
+  if (int16_t e = uniqueelements(nullptr, *def, name, nptr(ct, 4))) return e;
+  str255 sname(name.c_str(), kCsetNative);
+  fmtref made{lib, 0};
+  if (int16_t e = made.dofcmd(kCmdNewFile, &sname)) return e;
+  int16_t result = 0;
+  {
+    filefmt f(made, &err);
+    if (err) {
+      result = err;
+    } else {
+      f.setrdef(def.get(), 1);
+      for (int32_t parent : connected)
+        if (!f.setconnection(parent, 1)) result = kErrConnections;
+      const int16_t finished = FinishBuildFile(f, made);
+      if (result == 0) result = finished;
+    }
+  }
+  if (result != 0) made.dofcmd(kCmdDelete, nullptr);
+  return result;
+}
+
+int16_t alterclasstable(sqlptr at) {
+  tqappfileStd* lib = tablelibrary();
+  int32_t number = 0;
+  fmtty type = 0;
+  if (!lib || !findclass(lib, sqltext(nptr(at, 0)), number, type) || type != kFmtFile) return kErrTable;
+  const fmtref cls{lib, number};
+  short err = 0;
+  filefmt f(cls, &err);
+  if (err) return err;
+  std::unique_ptr<rdeftype> def(f.getrdef(1));
+  if (!def) return kErrTable;
+  std::vector<std::pair<sqlptr, uint8_t>> cols;
+  if (nget8(at, 4)) cols.emplace_back(nptr(at, 6), 3);
+  else
+    for (sqlptr c : textorder<sqlptr>(nptr(at, 6))) cols.emplace_back(c, 3);
+  if (int16_t e = addcolumns(*def, cols)) return e;
+  f.setrdef(def.get(), 1);
+  return FinishBuildFile(f, cls);
+}
+
 }  // namespace
 
 int16_t DoSQLCreateTable(statementInfo& info) {
   sqlptr ct = nptr(info.tree, 10);
   tqdbase* db = currentdbase();
-  if (!db) return kErrTable;
-  sqltransptr tr = newtrans();
-  if (!tr) return kSqlNoMemory;
   const std::string name = sqltext(nptr(ct, 0));
   threadSQLvars::current().servertable = name;
+  if (!db) return createclasstable(ct, name);
+  sqltransptr tr = newtrans();
+  if (!tr) return kSqlNoMemory;
   if (findslot(tr.get(), name)) {
     threadSQLvars::current().errpos = sqlmempos(nptr(ct, 0));
     return kErrTableExists;
@@ -265,6 +372,7 @@ int16_t DoSQLCreateTable(statementInfo& info) {
 
 int16_t DoSQLAlterTable(statementInfo& info) {
   sqlptr at = nptr(info.tree, 2);
+  if (!currentdbase()) return alterclasstable(at);
   sqltransptr tr = newtrans();
   if (!tr) return kSqlNoMemory;
   tqslot* slot = findslot(tr.get(), sqltext(nptr(at, 0)));
