@@ -3,9 +3,9 @@
 // read and set access masks. Tables are the slots of the logged-on data
 // file; a statement's change of a slot is one transaction of the file, so a
 // statement that fails (a column in error among them) leaves no table or
-// column behind. Without a data file (library mode) CREATE TABLE and
-// ALTER TABLE make and change the file classes of the library the
-// statement runs in; a CREATE TABLE that fails removes the class it made.
+// column behind. Without a data file (library mode) the statements make,
+// change and delete the file classes of the library the statement runs
+// in; a CREATE TABLE that fails removes the class it made.
 
 #include <algorithm>
 #include <cctype>
@@ -47,6 +47,13 @@ std::string upper(std::string s) {
 // Library mode's tables: the file classes of the library the statement
 // runs in (null: none).
 tqappfileStd* tablelibrary() { return dynamic_cast<tqappfileStd*>(threadDMvars::current().currloc.app); }
+
+// A copy of a file class's definition (null when it cannot be read).
+std::unique_ptr<rdeftype> classdef(const fmtref& cls) {
+  short err = 0;
+  filefmt f(cls, &err);
+  return std::unique_ptr<rdeftype>(err ? nullptr : f.getrdef(1));
+}
 
 bool fieldchar(unsigned char c) { return std::isalnum(c) || c == '_' || c >= 128; }
 
@@ -174,9 +181,7 @@ std::set<std::string> indexnames(tqtrans* tr) {
     if (!lib) return names;
     classdir dir(lib);
     for (int32_t number = 0; dir.next(number, kFmtFile, nullptr, 1, 1);) {
-      short err = 0;
-      filefmt f(fmtref{lib, number}, &err);
-      std::unique_ptr<rdeftype> def(err ? nullptr : f.getrdef(1));
+      std::unique_ptr<rdeftype> def = classdef(fmtref{lib, number});
       for (short i = 1; def && i <= def->indcnt(); ++i) {
         str255 s;
         def->getindname(i, s);
@@ -263,6 +268,24 @@ bool findclass(tqappfileStd* lib, const std::string& name, int32_t& number, fmtt
   return classdir(lib).find(str255(s.c_str(), kCsetNative), number, type, 1, 1);
 }
 
+// A file class of the library by its SQL name (0: none, or another kind
+// of class).
+int32_t fileclassof(tqappfileStd* lib, const std::string& name) {
+  int32_t number = 0;
+  fmtty type = 0;
+  return lib && findclass(lib, name, number, type) && type == kFmtFile ? number : 0;
+}
+
+// A changed definition stored into its class, which is saved; the method
+// stacks hear of it.
+int16_t saveclassdef(const fmtref& cls, rdeftype& def) {
+  short err = 0;
+  filefmt f(cls, &err);
+  if (err) return err;
+  f.setrdef(&def, 1);
+  return FinishBuildFile(f, cls);
+}
+
 int16_t createclasstable(sqlptr ct, const std::string& name) {
   tqappfileStd* lib = tablelibrary();
   if (!lib) return kErrTable;
@@ -313,22 +336,63 @@ int16_t createclasstable(sqlptr ct, const std::string& name) {
 
 int16_t alterclasstable(sqlptr at) {
   tqappfileStd* lib = tablelibrary();
-  int32_t number = 0;
-  fmtty type = 0;
-  if (!lib || !findclass(lib, sqltext(nptr(at, 0)), number, type) || type != kFmtFile) return kErrTable;
+  const int32_t number = fileclassof(lib, sqltext(nptr(at, 0)));
+  if (number == 0) return kErrTable;
   const fmtref cls{lib, number};
-  short err = 0;
-  filefmt f(cls, &err);
-  if (err) return err;
-  std::unique_ptr<rdeftype> def(f.getrdef(1));
+  std::unique_ptr<rdeftype> def = classdef(cls);
   if (!def) return kErrTable;
   std::vector<std::pair<sqlptr, uint8_t>> cols;
   if (nget8(at, 4)) cols.emplace_back(nptr(at, 6), 3);
   else
     for (sqlptr c : textorder<sqlptr>(nptr(at, 6))) cols.emplace_back(c, 3);
   if (int16_t e = addcolumns(*def, cols)) return e;
-  f.setrdef(def.get(), 1);
-  return FinishBuildFile(f, cls);
+  return saveclassdef(cls, *def);
+}
+
+int16_t createclassindex(sqlptr ci) {
+  tqappfileStd* lib = tablelibrary();
+  const int32_t number = fileclassof(lib, sqltext(nptr(ci, 6)));
+  if (number == 0) return kErrIndexTable;
+  const fmtref cls{lib, number};
+  std::unique_ptr<rdeftype> def = classdef(cls);
+  if (!def) return kErrIndexTable;
+  std::vector<short> fields;
+  if (int16_t e = indexfields(nullptr, 0, *def, nptr(ci, 10), fields)) return e;
+  const std::string name = sqltext(nptr(ci, 2));
+  if (indexnames(nullptr).count(upper(name))) return kErrIndexName;
+  if (int16_t e = addindex(*def, fields, nget8(ci, 1), nget8(ci, 0) ? 0 : 1, name)) return e;
+  return saveclassdef(cls, *def);
+}
+
+int16_t dropclassindex(const std::string& name) {
+  tqappfileStd* lib = tablelibrary();
+  if (!lib) return kErrIndexMissing;
+  classdir dir(lib);
+  fmtref found{};
+  std::unique_ptr<rdeftype> def;
+  short index = 0;
+  for (int32_t number = 0; dir.next(number, kFmtFile, nullptr, 1, 1);) {
+    std::unique_ptr<rdeftype> d = classdef(fmtref{lib, number});
+    for (short i = 1; d && i <= d->indcnt(); ++i) {
+      str255 s;
+      d->getindname(i, s);
+      if (upper(std::string(s.view())) != name) continue;
+      if (def) return kErrIndexAmbiguous;
+      found = fmtref{lib, number};
+      index = i;
+      def = std::move(d);
+      break;
+    }
+  }
+  if (!def) return kErrIndexMissing;
+  def->deleetind(index);
+  return saveclassdef(found, *def);
+}
+
+int16_t dropclasstable(const std::string& name) {
+  fmtref cls{tablelibrary(), fileclassof(tablelibrary(), name)};
+  if (cls.cls == 0) return kErrDropMissing;
+  return cls.dofcmd(kCmdDelete, nullptr);
 }
 
 }  // namespace
@@ -390,6 +454,7 @@ int16_t DoSQLAlterTable(statementInfo& info) {
 
 int16_t DoSQLCreateIndex(statementInfo& info) {
   sqlptr ci = nptr(info.tree, 6);
+  if (!currentdbase()) return createclassindex(ci);
   sqltransptr tr = newtrans();
   if (!tr) return kSqlNoMemory;
   tqslot* slot = findslot(tr.get(), sqltext(nptr(ci, 6)));
@@ -407,11 +472,11 @@ int16_t DoSQLCreateIndex(statementInfo& info) {
 }
 
 int16_t DoSQLDropIndex(statementInfo& info) {
+  const std::string name = upper(sqltext(nptr(info.tree, 18)));
+  tqdbase* db = currentdbase();
+  if (!db) return dropclassindex(name);
   sqltransptr tr = newtrans();
   if (!tr) return kSqlNoMemory;
-  tqdbase* db = currentdbase();
-  if (!db) return kErrIndexMissing;
-  const std::string name = upper(sqltext(nptr(info.tree, 18)));
   tqslot* found = nullptr;
   std::unique_ptr<rdeftype> def;
   short index = 0;
@@ -438,6 +503,7 @@ int16_t DoSQLDropIndex(statementInfo& info) {
 }
 
 int16_t DoSQLDropTable(statementInfo& info) {
+  if (!currentdbase()) return dropclasstable(sqltext(nptr(info.tree, 22)));
   sqltransptr tr = newtrans();
   if (!tr) return kSqlNoMemory;
   tqslot* slot = findslot(tr.get(), sqltext(nptr(info.tree, 22)));

@@ -1,6 +1,6 @@
-// Data definition without a data file: CREATE TABLE and ALTER TABLE make
-// and change file classes of the library the statement runs in, and a
-// statement that fails leaves no class behind.
+// Data definition without a data file: the statements make, change and
+// delete file classes of the library the statement runs in (their fields
+// and indexes), and a CREATE TABLE that fails leaves no class behind.
 
 #include <memory>
 #include <string>
@@ -92,6 +92,45 @@ TEST_F(LibraryTables, ANameTakenOrAMissingConnectionMakesNoClass) {
   std::unique_ptr<rdeftype> def(f.getrdef(1));
   ASSERT_NE(def, nullptr);
   EXPECT_TRUE(def->isconnected(libtest::nm("parts")));
+}
+
+TEST_F(LibraryTables, IndexesAndTablesAreAddedToAndDroppedFromTheClasses) {
+  ASSERT_EQ(statement("CREATE TABLE parts (a INTEGER, b CHAR(10))"), 0) << lastmessage;
+  ASSERT_EQ(statement("CREATE TABLE other (c INTEGER)"), 0) << lastmessage;
+  fmtty type = 0;
+  const int32_t cls = classof("parts", type);
+  const auto indexes = [&] {
+    short e = 0;
+    filefmt f(fmtref{lib.get(), cls}, &e);
+    std::unique_ptr<rdeftype> def(f.getrdef(1));
+    std::vector<std::string> names;
+    for (short i = 1; def && i <= def->indcnt(); ++i) {
+      str255 n;
+      def->getindname(i, n);
+      names.emplace_back(n.view());
+    }
+    return names;
+  };
+  EXPECT_EQ(statement("CREATE INDEX byb ON parts (b)"), 0) << lastmessage;
+  EXPECT_EQ(indexes(), (std::vector<std::string>{"byb"}));
+  struct row {
+    const char* sql;
+    int32_t error;
+  };
+  // The index's name is taken in any class of the library, case aside.
+  for (const row& r : {row{"CREATE INDEX BYB ON other (c)", sqlexec::kErrIndexName},
+                       row{"CREATE INDEX x ON nosuch (c)", sqlexec::kErrIndexTable},
+                       row{"CREATE INDEX x ON parts (nosuch)", sqlexec::kErrIndexColumn},
+                       row{"DROP INDEX nosuch", sqlexec::kErrIndexMissing},
+                       row{"DROP TABLE nosuch", sqlexec::kErrDropMissing},
+                       row{"DROP TABLE Host", sqlexec::kErrDropMissing}})
+    EXPECT_EQ(statement(r.sql), r.error) << r.sql << " " << lastmessage;
+  EXPECT_EQ(statement("DROP INDEX BYB"), 0) << lastmessage;
+  EXPECT_TRUE(indexes().empty());
+  EXPECT_EQ(statement("DROP TABLE parts"), 0) << lastmessage;
+  EXPECT_EQ(classof("parts", type), 0);
+  EXPECT_NE(classof("Host", type), 0) << "a code class is no table";
+  EXPECT_NE(classof("other", type), 0);
 }
 
 }  // namespace
