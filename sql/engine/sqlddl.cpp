@@ -44,16 +44,6 @@ std::string upper(std::string s) {
   return s;
 }
 
-// Library mode's tables: the file classes of the library the statement
-// runs in (null: none).
-tqappfileStd* tablelibrary() { return dynamic_cast<tqappfileStd*>(threadDMvars::current().currloc.app); }
-
-// A copy of a file class's definition (null when it cannot be read).
-std::unique_ptr<rdeftype> classdef(const fmtref& cls) {
-  short err = 0;
-  filefmt f(cls, &err);
-  return std::unique_ptr<rdeftype>(err ? nullptr : f.getrdef(1));
-}
 
 bool fieldchar(unsigned char c) { return std::isalnum(c) || c == '_' || c >= 128; }
 
@@ -260,21 +250,7 @@ int16_t uniqueelements(tqtrans* tr, rdeftype& def, const std::string& table, sql
 // --- library mode: the file classes of the library the statement runs in ---
 
 
-// The class of the library named as a table's SQL name (its last part):
-// false when there is none.
-bool findclass(tqappfileStd* lib, const std::string& name, int32_t& number, fmtty& type) {
-  std::string s = name;
-  if (const size_t d = s.rfind('.'); d != std::string::npos) s = s.substr(d + 1);
-  return classdir(lib).find(str255(s.c_str(), kCsetNative), number, type, 1, 1);
-}
 
-// A file class of the library by its SQL name (0: none, or another kind
-// of class).
-int32_t fileclassof(tqappfileStd* lib, const std::string& name) {
-  int32_t number = 0;
-  fmtty type = 0;
-  return lib && findclass(lib, name, number, type) && type == kFmtFile ? number : 0;
-}
 
 // A changed definition stored into its class, which is saved; the method
 // stacks hear of it.
@@ -396,6 +372,26 @@ int16_t dropclasstable(const std::string& name) {
 }
 
 }  // namespace
+
+tqappfileStd* tablelibrary() { return dynamic_cast<tqappfileStd*>(threadDMvars::current().currloc.app); }
+
+std::unique_ptr<rdeftype> classdef(const fmtref& cls) {
+  short err = 0;
+  filefmt f(cls, &err);
+  return std::unique_ptr<rdeftype>(err ? nullptr : f.getrdef(1));
+}
+
+bool findclass(tqappfileStd* lib, const std::string& name, int32_t& number, fmtty& type) {
+  std::string s = name;
+  if (const size_t d = s.rfind('.'); d != std::string::npos) s = s.substr(d + 1);
+  return lib != nullptr && classdir(lib).find(str255(s.c_str(), kCsetNative), number, type, 1, 1);
+}
+
+int32_t fileclassof(tqappfileStd* lib, const std::string& name) {
+  int32_t number = 0;
+  fmtty type = 0;
+  return findclass(lib, name, number, type) && type == kFmtFile ? number : 0;
+}
 
 int16_t DoSQLCreateTable(statementInfo& info) {
   sqlptr ct = nptr(info.tree, 10);

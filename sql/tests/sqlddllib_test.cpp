@@ -133,5 +133,19 @@ TEST_F(LibraryTables, IndexesAndTablesAreAddedToAndDroppedFromTheClasses) {
   EXPECT_NE(classof("other", type), 0);
 }
 
+TEST_F(LibraryTables, TheCatalogueListsTheLibrarysFileClasses) {
+  ASSERT_EQ(statement("CREATE TABLE parts (a INTEGER NOT NULL, b CHAR(10))"), 0) << lastmessage;
+  ASSERT_EQ(statement("CREATE TABLE lines (c INTEGER)"), 0) << lastmessage;
+  ASSERT_EQ(statement("CREATE UNIQUE INDEX bya ON parts (a)"), 0) << lastmessage;
+  // The code class Host is no table.
+  ok("sql describe database (tables)\nuse list lst\nset list columns s\nsql retrieve to list {lst} (replace)");
+  EXPECT_EQ(lines("lst"), (std::vector<std::string>{"lines", "parts"}));
+  ok("sql describe table (columns) {parts}\nuse list lst\nset list columns s\nsql retrieve to list {lst} (replace)");
+  EXPECT_EQ(lines("lst"), (std::vector<std::string>{"a", "b"}));
+  // A table that is not there has no columns.
+  run("sql describe table (columns) {nosuch}\nuse list lst\nset list columns s\nsql retrieve to list {lst} (replace)");
+  EXPECT_TRUE(lines("lst").empty());
+}
+
 }  // namespace
 }  // namespace chantest
