@@ -19,6 +19,7 @@
 #include "data/dbase.h"
 #include "data/slotreorg.h"
 #include "data/tqslot.h"
+#include "library/appfile.h"
 #include "library/appstore.h"
 #include "library/classdir.h"
 #include "library/filefmt.h"
@@ -373,7 +374,11 @@ int16_t dropclasstable(const std::string& name) {
 
 }  // namespace
 
-tqappfileStd* tablelibrary() { return dynamic_cast<tqappfileStd*>(threadDMvars::current().currloc.app); }
+tqappfileStd* tablelibrary() {
+  // The location may still name a library that has closed since.
+  tqappfile* const app = threadDMvars::current().currloc.app;
+  return tqappfile::isvalid(app) ? dynamic_cast<tqappfileStd*>(app) : nullptr;
+}
 
 std::unique_ptr<rdeftype> classdef(const fmtref& cls) {
   short err = 0;
