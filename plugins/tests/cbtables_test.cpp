@@ -596,6 +596,24 @@ struct plainproc : WNDprocClass {
   }
 };
 
+// A window of the layer on a platform window of 100 x 100 pixels, and a
+// visible child of it at (10, 10), 10 x 10 pixels.
+struct layerwindows {
+  layerwindows() {
+    qrect all{0, 0, 99, 99};
+    root = doCreateWindow(nullptr, &os, 0, 0, &proc, &all, nullptr);
+    qrect at{10, 10, 19, 19};
+    child = doCreateWindow(root, nullptr, kWSchild | kWSvisible, 0, &proc, &at, nullptr);
+  }
+  ~layerwindows() { WNDdestroyWindow(root); }
+  layerwindows(const layerwindows&) = delete;
+  layerwindows& operator=(const layerwindows&) = delete;
+  plainproc proc;
+  OSwindow os{qrect{0, 0, 99, 99}, 0};
+  HWNDstruct* root = nullptr;
+  HWNDstruct* child = nullptr;
+};
+
 // The window slots are the window layer's calls, a plug-in's rectangles in
 // its client coordinates with the last row and column included; a window
 // that is gone is answered as none.
@@ -992,12 +1010,9 @@ TEST(CallbackTables, TheCaretGoesWithItsWindowOrAtOnce) {
   auto destroyAny = reinterpret_cast<void (*)()>(hwnd[kHwndDestroyCaret2]);
   ASSERT_NE(destroyOf, nullptr);
   ASSERT_NE(destroyAny, nullptr);
-  plainproc proc;
-  OSwindow os(qrect{0, 0, 99, 99}, 0);
-  qrect all{0, 0, 99, 99};
-  HWNDstruct* root = doCreateWindow(nullptr, &os, 0, 0, &proc, &all, nullptr);
-  qrect at{10, 10, 19, 19};
-  HWNDstruct* w = doCreateWindow(root, nullptr, kWSchild | kWSvisible, 0, &proc, &at, nullptr);
+  layerwindows windows;
+  HWNDstruct* const root = windows.root;
+  HWNDstruct* const w = windows.child;
   create(w, 1, 8);
   ASSERT_EQ(WNDcaretWindow(), w);
   int notawindow = 0;
@@ -1009,7 +1024,6 @@ TEST(CallbackTables, TheCaretGoesWithItsWindowOrAtOnce) {
   create(w, 1, 8);
   destroyAny();
   EXPECT_EQ(WNDcaretWindow(), nullptr);
-  WNDdestroyWindow(root);
 }
 
 // A file's resources: this platform's files have none, and nothing opens.

@@ -263,6 +263,28 @@ int16_t saveclassdef(const fmtref& cls, rdeftype& def) {
   return FinishBuildFile(f, cls);
 }
 
+// The definition of a new table: its columns in text order, then the
+// indexes of its UNIQUE elements.
+int16_t newdefinition(tqtrans* tr, sqlptr ct, const std::string& name, std::unique_ptr<rdeftype>& def) {
+  short err = 0;
+  def = std::make_unique<rdeftype>(err);
+  if (err) return err;
+  std::vector<std::pair<sqlptr, uint8_t>> cols;
+  for (sqlptr e : textorder<sqlptr>(nptr(ct, 4)))
+    if (sqlptr d = nptr(e, 4)) cols.emplace_back(nptr(d, 4), nget8(d, 8));
+  if (int16_t e = addcolumns(*def, cols)) return e;
+  return uniqueelements(tr, *def, name, nptr(ct, 4));
+}
+
+// ALTER TABLE's columns added after the definition's fields.
+int16_t addaltered(rdeftype& def, sqlptr at) {
+  std::vector<std::pair<sqlptr, uint8_t>> cols;
+  if (nget8(at, 4)) cols.emplace_back(nptr(at, 6), 3);
+  else
+    for (sqlptr c : textorder<sqlptr>(nptr(at, 6))) cols.emplace_back(c, 3);
+  return addcolumns(def, cols);
+}
+
 int16_t createclasstable(sqlptr ct, const std::string& name) {
   tqappfileStd* lib = tablelibrary();
   if (!lib) return kErrTable;
@@ -283,14 +305,9 @@ int16_t createclasstable(sqlptr ct, const std::string& name) {
     }
     connected.push_back(parent);
   }
+  std::unique_ptr<rdeftype> def;
+  if (int16_t e = newdefinition(nullptr, ct, name, def)) return e;
   short err = 0;
-  auto def = std::make_unique<rdeftype>(err);
-  if (err) return err;
-  std::vector<std::pair<sqlptr, uint8_t>> cols;
-  for (sqlptr e : textorder<sqlptr>(nptr(ct, 4)))
-    if (sqlptr d = nptr(e, 4)) cols.emplace_back(nptr(d, 4), nget8(d, 8));
-  if (int16_t e = addcolumns(*def, cols)) return e;
-  if (int16_t e = uniqueelements(nullptr, *def, name, nptr(ct, 4))) return e;
   str255 sname(name.c_str(), kCsetNative);
   fmtref made{lib, 0};
   if (int16_t e = made.dofcmd(kCmdNewFile, &sname)) return e;
@@ -318,11 +335,7 @@ int16_t alterclasstable(sqlptr at) {
   const fmtref cls{lib, number};
   std::unique_ptr<rdeftype> def = classdef(cls);
   if (!def) return kErrTable;
-  std::vector<std::pair<sqlptr, uint8_t>> cols;
-  if (nget8(at, 4)) cols.emplace_back(nptr(at, 6), 3);
-  else
-    for (sqlptr c : textorder<sqlptr>(nptr(at, 6))) cols.emplace_back(c, 3);
-  if (int16_t e = addcolumns(*def, cols)) return e;
+  if (int16_t e = addaltered(*def, at)) return e;
   return saveclassdef(cls, *def);
 }
 
@@ -410,14 +423,8 @@ int16_t DoSQLCreateTable(statementInfo& info) {
     threadSQLvars::current().errpos = sqlmempos(nptr(ct, 0));
     return kErrTableExists;
   }
-  short err = 0;
-  auto def = std::make_unique<rdeftype>(err);
-  if (err) return err;
-  std::vector<std::pair<sqlptr, uint8_t>> cols;
-  for (sqlptr e : textorder<sqlptr>(nptr(ct, 4)))
-    if (sqlptr d = nptr(e, 4)) cols.emplace_back(nptr(d, 4), nget8(d, 8));
-  if (int16_t e = addcolumns(*def, cols)) return e;
-  if (int16_t e = uniqueelements(tr.get(), *def, name, nptr(ct, 4))) return e;
+  std::unique_ptr<rdeftype> def;
+  if (int16_t e = newdefinition(tr.get(), ct, name, def)) return e;
   if (nptr(ct, 8)) {
     for (sqlptr c : textorder<sqlptr>(nptr(ct, 8)))
       if (!findslot(tr.get(), sqltext(nptr(c, 4)))) {
@@ -444,11 +451,7 @@ int16_t DoSQLAlterTable(statementInfo& info) {
   if (!slot || slot->issystem()) return kErrTable;
   std::unique_ptr<rdeftype> def = copyof(tr.get(), slot);
   if (!def) return kErrTable;
-  std::vector<std::pair<sqlptr, uint8_t>> cols;
-  if (nget8(at, 4)) cols.emplace_back(nptr(at, 6), 3);
-  else
-    for (sqlptr c : textorder<sqlptr>(nptr(at, 6))) cols.emplace_back(c, 3);
-  if (int16_t e = addcolumns(*def, cols)) return e;
+  if (int16_t e = addaltered(*def, at)) return e;
   if (int16_t e = tr->start(1)) return e;
   return endtrans(tr.get(), reorganise(tr.get(), slot, def.get(), kReorgRewrite));
 }
