@@ -328,23 +328,25 @@ int16_t createclasstable(sqlptr ct, const std::string& name) {
   return result;
 }
 
-int16_t alterclasstable(sqlptr at) {
+// The file class a table name names and a copy of its definition (null
+// when there is no such class or it cannot be read).
+std::unique_ptr<rdeftype> tableclass(sqlptr name, fmtref& cls) {
   tqappfileStd* lib = tablelibrary();
-  const int32_t number = fileclassof(lib, sqltext(nptr(at, 0)));
-  if (number == 0) return kErrTable;
-  const fmtref cls{lib, number};
-  std::unique_ptr<rdeftype> def = classdef(cls);
+  cls = fmtref{lib, fileclassof(lib, sqltext(name))};
+  return cls.cls != 0 ? classdef(cls) : nullptr;
+}
+
+int16_t alterclasstable(sqlptr at) {
+  fmtref cls;
+  std::unique_ptr<rdeftype> def = tableclass(nptr(at, 0), cls);
   if (!def) return kErrTable;
   if (int16_t e = addaltered(*def, at)) return e;
   return saveclassdef(cls, *def);
 }
 
 int16_t createclassindex(sqlptr ci) {
-  tqappfileStd* lib = tablelibrary();
-  const int32_t number = fileclassof(lib, sqltext(nptr(ci, 6)));
-  if (number == 0) return kErrIndexTable;
-  const fmtref cls{lib, number};
-  std::unique_ptr<rdeftype> def = classdef(cls);
+  fmtref cls;
+  std::unique_ptr<rdeftype> def = tableclass(nptr(ci, 6), cls);
   if (!def) return kErrIndexTable;
   std::vector<short> fields;
   if (int16_t e = indexfields(nullptr, 0, *def, nptr(ci, 10), fields)) return e;
