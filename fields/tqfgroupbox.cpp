@@ -33,6 +33,8 @@ constexpr int32_t kTitleIndent = 5;
 constexpr int32_t kTitleMargin = 3;
 // The border kind a field draws itself.
 constexpr int16_t kBorderOwn = 255;
+// The border kinds that draw no line of their own round a scroll box.
+constexpr int16_t kBorderFlat = 11, kBorderShadow = 35;
 // The window layer's request to erase round the frame; the field's text
 // specification changed.
 constexpr unsigned kMsgEraseBorder = 28686;
@@ -76,7 +78,7 @@ tqfScrollBox* tqfScrollBox::makefld(crbtype* row, FLDcreateStruct& create) {
 
 void tqfScrollBox::udSaveField(crbtype* row) {
   row->setlong(kColType, kType);
-  const uint32_t style = haswindow() ? static_cast<uint32_t>(WNDgetWindowLong(hwnd(), -16)) : 0u;
+  const uint32_t style = haswindow() ? static_cast<uint32_t>(WNDgetWindowLong(hwnd(), kLongStyle)) : 0u;
   uint32_t flags = static_cast<uint32_t>(row->getlong(kColFlags)) & ~(kFlagVScroll | kFlagHScroll);
   if (style & kStyleVScroll) flags |= kFlagVScroll;
   if (style & kStyleHScroll) flags |= kFlagHScroll;
@@ -122,6 +124,19 @@ void tqfScrollBox::setScrollranges() {
   const int32_t vunits = (area.bottom - area.top + 1) / scrollunit(1);
   WNDsetScrollRange(hwnd(), 0, 0, std::max(0, hunits - 1), pageUnits(0), 1);
   WNDsetScrollRange(hwnd(), 1, 0, std::max(0, vunits - 1), pageUnits(1), 1);
+}
+
+bool tqfScrollBox::paint(HWNDstruct* h, WNDpaintStruct* ps) {
+  tqfld::paint(h, ps);
+  if (ps == nullptr || ps->dc == nullptr || !(state(2) & kState2Design) || !WNDisValid(h)) return true;
+  if (WNDgetWindowLong(h, kLongStyle) & (kStyleVScroll | kStyleHScroll)) return true;
+  WNDborderStruct border;
+  WNDgetBorderSpec(h, &border);
+  if (border.style != 0 && border.style != kBorderFlat && border.style != kBorderShadow) return true;
+  qrect client;
+  WNDgetClientRect(h, &client);
+  paintGrayFrame(ps->dc, &client, state(3) & kState3Inherited);
+  return true;
 }
 
 void tqfScrollBox::setFlags() {

@@ -45,6 +45,10 @@ class tqfScrollBox : public tqfld {
   uint32_t WndProc(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, unsigned long lParam,
                    unsigned long extra) override;
   using tqfld::WndProc;
+  // The field base's design look; designed without scroll bars and with
+  // no border of its own (kinds 0, 11 and 35), a grey frame shows where
+  // the box lies.
+  bool paint(HWNDstruct* hwnd, WNDpaintStruct* ps) override;
 
  protected:
   tqfScrollBox(int32_t kind, FLDcreateStruct* create);

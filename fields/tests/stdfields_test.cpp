@@ -583,6 +583,37 @@ TEST_F(StandardFields, AGroupBoxsFrameIsItsOwnBorderRoundItsTitleBand) {
   cairo_surface_destroy(surface);
 }
 
+// Designed, a scroll box with no scroll bars and no border line of its
+// own shows where it lies by a grey frame; a border or a scroll bar shows
+// it already.
+TEST_F(StandardFields, ADesignedScrollBoxWithoutLinesShowsAGreyFrame) {
+  struct row {
+    int16_t border;
+    uint32_t style;
+    bool framed;
+  };
+  int32_t n = 1;
+  for (const row& r : {row{0, 0, true}, row{11, 0, true}, row{1, 0, false}, row{0, 0x200000, false}}) {
+    FLDcreateStruct c = at(n, qrect{20, 20 + (n - 1) * 60, 69, 69 + (n - 1) * 60});
+    c.flags |= 0x01;  // designed
+    c.border = WNDborderStruct(r.border);
+    c.style |= r.style;
+    auto* box = styled(new tqfScrollBox(&c), c);
+    ++n;
+    qrect w, client;
+    WNDgetWindowRect(top->hwnd(), &w);
+    WNDgetClientRect(box->hwnd(), &client);
+    qpoint origin{0, 0};
+    WNDmapWindowPoint(box->hwnd(), top->hwnd(), &origin);
+    box->inval(nullptr);
+    int marked = 0;
+    // The top side of the client area, away from the corners.
+    for (int x = client.left + 4; x < client.right - 4; ++x)
+      if (pixel(origin.h + x, origin.v + client.top) != pixel(origin.h + x, origin.v + client.top + 3)) ++marked;
+    EXPECT_EQ(marked > 0, r.framed) << r.border << " " << r.style;
+  }
+}
+
 TEST_F(StandardFields, AMnemonicPressesAButtonInsideAGroupBox) {
   FLDcreateStruct g = at(1, qrect{4, 4, 95, 155});
   auto* group = styled(new tqfGroupBox(&g), g);
