@@ -1261,7 +1261,12 @@ void tqfEdit::udSaveField(crbtype* record) {
   if (record == nullptr) return;
   // The type is the base's, from the kind (0 for a plain entry field).
   tqfld::udSaveField(record);
-  if (fldfnxn ref; udGetFnXn(ref)) record->setfnxn(convrec::kObjDataName, mCalcLocation, ref);
+  // The data name written as a name of the field's own location.
+  if (fldfnxn ref; udGetFnXn(ref)) {
+    locptype loc;
+    getLocp(loc, 1);
+    record->setfnxn(convrec::kObjDataName, loc, ref);
+  }
   record->setlong(kObjAutoTabColumn, mAutoTabLength);
   const auto put = [](uint32_t& word, uint32_t bit, bool on) { word = on ? word | bit : word & ~bit; };
   auto flags = static_cast<uint32_t>(record->getlong(convrec::kObjFlags));
