@@ -969,6 +969,9 @@ tqfEdit* tqfEdit::makefld(crbtype* record, FLDcreateStruct& create, const locpty
   FLDgetrowvalue(record, kColExtraProperties, 1, password);
   const std::string chars = password.gettype() == kCharacter ? textof(password) : std::string();
   if (!chars.empty()) edit->setpasswordchar(static_cast<uchar>(chars[0]));
+  // A user window's field hears of drops through its methods: a dropped
+  // text is not inserted where it falls.
+  edit->settextdrop(0);
   return edit;
 }
 

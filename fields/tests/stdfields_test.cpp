@@ -3340,6 +3340,19 @@ TEST_F(StandardFields, TextDragsStartInTheSelectionAndDropAtThePoint) {
   target->dragDrop(target->hwnd(), kMsgDragDrop, kDragCanDrop, reinterpret_cast<unsigned long>(&drag), 1);
   target->dragDrop(target->hwnd(), kMsgDragDrop, kDragMoveFields, reinterpret_cast<unsigned long>(&drag), 1);
   EXPECT_EQ(target->gettext(), "ab");
+  // A user window's field, made from its record, is such a field.
+  short err = 0;
+  crbtype row(convrec::objectdef(), 0, 1, err);
+  ASSERT_EQ(err, 0);
+  FLDcreateStruct u = at(3, qrect{70, 10, 89, 250});
+  locptype loc;
+  tqfEdit* user = tqfEdit::makefld(&row, u, loc);
+  user = styled(user, u);
+  user->setdropflags(FLDdropFlagOfKind(tqfEdit::kKind));
+  user->settext("ab");
+  user->dragDrop(user->hwnd(), kMsgDragDrop, kDragCanDrop, reinterpret_cast<unsigned long>(&drag), 1);
+  user->dragDrop(user->hwnd(), kMsgDragDrop, kDragMoveFields, reinterpret_cast<unsigned long>(&drag), 1);
+  EXPECT_EQ(user->gettext(), "ab");
 }
 
 // ---------------------------------------------------------------- pop-up menus and report fields
