@@ -71,6 +71,9 @@ constexpr uint32_t kFlag2RightToLeft = 0x1000000;
 constexpr uint32_t kFlag2NoContextMenu = 0x80000000u;
 // The extra-properties row of a class record and its flags column.
 constexpr short kColExtraProperties = 3, kExtraPropertiesFlags = 2;
+constexpr short kObjAutoTabColumn = 30;
+// Standard message 44: a text inserted, then checked and stored.
+constexpr tqfld::eStdMessCode kStdTextInserted = static_cast<tqfld::eStdMessCode>(44);
 constexpr short kAttFindOnEntry = 452;
 constexpr short kAttUpperCase = 453;
 constexpr short kAttNegativeAllowed = 454;
@@ -138,6 +141,8 @@ constexpr intptr_t kAskOfEditMenu = 2;
 constexpr int32_t kKindMultiLine = 1030;
 // A masked field's kind: it never limits its input to the visible width.
 constexpr int32_t kKindMasked = 1029;
+// The combo boxes whose entry part an entry field can be.
+constexpr int32_t kKindCombo = 1042, kKindFontCombo = 1084, kKindFontSizeCombo = 1085;
 // The attribute of right-to-left text.
 constexpr short kAttRightToLeft = 1016;
 // The horizontal bar.
@@ -163,6 +168,18 @@ tqfEdit::tqfEdit(FLDcreateStruct* create) : tqfEdit(kKind, create) {}
 tqfEdit::tqfEdit(int32_t kind, FLDcreateStruct* create) : tqfld(kind, create) {
   setDefaults();
   if (kind == kKindMasked) mFitWidth = 0;
+}
+
+std::unique_ptr<uchar[]> tqfEdit::smPasswordChars;
+
+tqfEdit::~tqfEdit() { smPasswordChars.reset(); }
+
+bool tqfEdit::edHasFocus() const {
+  if (hasfocus()) return true;
+  const tqfld* up = parent();
+  if (up == nullptr || !up->hasfocus()) return false;
+  const int32_t k = up->kind();
+  return k == kKindCombo || k == kKindFontCombo || k == kKindFontSizeCombo;
 }
 
 // The standard field font, left-justified, in the window text colour,
@@ -329,7 +346,26 @@ void tqfEdit::setMaxChars(int32_t n) { mMaxChars = std::clamp(n, 1, kMostChars);
 
 void tqfEdit::setpasswordchar(uchar c) {
   mPasswordChar = c;
+  if (c != 0) checkPasswordChars(0);
   inval(nullptr);
+}
+
+const uchar* tqfEdit::passwordchars() const {
+  if (!smPasswordChars) smPasswordChars.reset(new uchar[kMostPasswordChars]);
+  std::memset(smPasswordChars.get(), mPasswordChar, kMostPasswordChars);
+  return smPasswordChars.get();
+}
+
+void tqfEdit::checkPasswordChars(uchar keepText) {
+  passwordchars();
+  if (keepText) return;
+  if (static_cast<int32_t>(mText.size()) > kMostPasswordChars) {
+    mText.resize(kMostPasswordChars);
+    mFirst = std::min(mFirst, kMostPasswordChars);
+    mLast = std::min(mLast, kMostPasswordChars);
+    mAnchor = std::min(mAnchor, kMostPasswordChars);
+  }
+  mMaxChars = std::min(mMaxChars, kMostPasswordChars);
 }
 
 bool tqfEdit::setup(FLDcreateStruct* create) {
@@ -563,13 +599,17 @@ int32_t tqfEdit::getLeftEdge() const {
   // Only right-aligned and centred text needs its width.
   const int32_t justification = textspec().justification;
   if (justification == kJstRight || justification == kJstCentre) {
-    const std::string shown = displaytext();
-    const int32_t width = shownwidth(shown, static_cast<int32_t>(shown.size()));
+    const int32_t width = getTextWidth(nullptr);
     if (justification == kJstRight) x = area.right + 1 - width;
     else x = (area.left + area.right + 1) / 2 - width / 2;
   }
   // Scrolling shifts the text by whole units.
   return x + scrollunit(0) * (mScrollOrigin - hscrollpos());
+}
+
+int32_t tqfEdit::getTextWidth(HDCstruct*) const {
+  const std::string shown = displaytext();
+  return shownwidth(shown, static_cast<int32_t>(shown.size()));
 }
 
 int32_t tqfEdit::charx(int32_t pos) const {
@@ -604,7 +644,7 @@ void tqfEdit::scrollTo(int32_t pos) {
 std::string tqfEdit::measuredtext() const {
   if (mPasswordChar == 0) return mText;
   const size_t n = std::min<size_t>(mText.size(), kMostPasswordChars);
-  return std::string(n, static_cast<char>(mPasswordChar));
+  return std::string(reinterpret_cast<const char*>(passwordchars()), n);
 }
 
 bool tqfEdit::canReplaceSelection(uchar c) {
@@ -628,7 +668,7 @@ void tqfEdit::checkcaret() {
   if (!haswindow()) return;
   // The caret shows only in an editable field with the focus and nothing
   // selected; a selection is shown by its highlight instead.
-  if (!editable() || !hasfocus() || mFirst != mLast || (state(2) & kState2Design)) {
+  if (!editable() || !edHasFocus() || mFirst != mLast || (state(2) & kState2Design)) {
     WNDdestroyCaret(hwnd());
     return;
   }
@@ -846,7 +886,7 @@ void tqfEdit::udSetData(uchar full) {
   // the text it replaced (another record's, say). A focused field takes
   // the loaded text as its undo point, as on getting the focus.
   dropundo();
-  if (hasfocus()) saveUndo();
+  if (edHasFocus()) saveUndo();
 }
 
 void tqfEdit::loadtext(uchar full) {
@@ -923,6 +963,15 @@ tqfEdit* tqfEdit::makefld(crbtype* record, FLDcreateStruct& create, const locpty
   record->getfvalp(convrec::kObjData, calc, 0);
   if (calc != nullptr && calc->gettype() == fftCalculation)
     edit->setCalc(*calc, loc, (flags & kFlagCalculated) ? 1 : 0);
+  edit->setautotablength(static_cast<int32_t>(record->getlong(kObjAutoTabColumn)));
+  // The password character: the first of the extra-properties row's text.
+  fldval password;
+  FLDgetrowvalue(record, kColExtraProperties, 1, password);
+  const std::string chars = password.gettype() == kCharacter ? textof(password) : std::string();
+  if (!chars.empty()) edit->setpasswordchar(static_cast<uchar>(chars[0]));
+  // A user window's field hears of drops through its methods: a dropped
+  // text is not inserted where it falls.
+  edit->settextdrop(0);
   return edit;
 }
 
@@ -1201,6 +1250,52 @@ void tqfEdit::settypedtext(const std::string& text) {
   replaceSelection(text);
 }
 
+intptr_t tqfEdit::stdMess(eStdMessCode code, intptr_t text, intptr_t length) {
+  if (code == kStdReapplyCursor) {
+    setWindowCursor();
+  } else if ((code == kStdTextPasted || code == kStdTextInserted) && editable() && text != 0 && length > 0) {
+    replaceSelection(std::string(reinterpret_cast<const char*>(text), static_cast<size_t>(length)));
+    if (code == kStdTextInserted) checkValue(0);
+  }
+  return tqfld::WndProc(kStdMessage + code, text, length);
+}
+
+void tqfEdit::udSaveField(crbtype* record) {
+  if (record == nullptr) return;
+  // The type is the base's, from the kind (0 for a plain entry field).
+  tqfld::udSaveField(record);
+  // The data name written as a name of the field's own location.
+  if (fldfnxn ref; udGetFnXn(ref)) {
+    locptype loc;
+    getLocp(loc, 1);
+    record->setfnxn(convrec::kObjDataName, loc, ref);
+  }
+  record->setlong(kObjAutoTabColumn, mAutoTabLength);
+  const auto put = [](uint32_t& word, uint32_t bit, bool on) { word = on ? word | bit : word & ~bit; };
+  auto flags = static_cast<uint32_t>(record->getlong(convrec::kObjFlags));
+  put(flags, kFlagCalculated, mCalculated != 0);
+  put(flags, kFlagUniqueCheck, (mEntryFlags & kUniqueCheck) != 0);
+  put(flags, kFlagFindOnEntry, (mEntryFlags & kFindOnEntry) != 0);
+  put(flags, kFlagUpperCase, mUpperCase != 0);
+  put(flags, kFlagNegativeAllowed, mNegativeAllowed != 0);
+  put(flags, kFlagZeroEmpty, mZeroEmpty != 0);
+  record->setlong(convrec::kObjFlags, static_cast<int32_t>(flags));
+  auto flags2 = static_cast<uint32_t>(record->getlong(kObjFlags2));
+  put(flags2, kFlag2NullAsText, mNullAsText != 0);
+  put(flags2, kFlag2RightToLeft, mRightToLeft != 0);
+  put(flags2, kFlag2NoContextMenu, mNoContextMenu != 0);
+  record->setlong(kObjFlags2, static_cast<int32_t>(flags2));
+  fldval calc(mCalcTokens);
+  if (calc.gettype() != fftCalculation) calc.setbinary(fftCalculation, nullptr, 0, 0);
+  record->putfval(convrec::kObjData, calc);
+  // The extra-properties row: the password character, its flags kept.
+  std::vector<fldval> extra(2);
+  const uchar c = mPasswordChar;
+  extra[0].setchar(kCsetPlatform, &c, c != 0 ? 1 : 0, 0);
+  extra[1].setlong(FLDgetrowlong(record, kColExtraProperties, kExtraPropertiesFlags));
+  FLDputrow(record, kColExtraProperties, extra);
+}
+
 void tqfEdit::replaceSelection(const std::string& text) {
   mEdited = true;
   mText.replace(static_cast<size_t>(mFirst), static_cast<size_t>(mLast - mFirst), text);
@@ -1208,10 +1303,22 @@ void tqfEdit::replaceSelection(const std::string& text) {
   checkcaret();
 }
 
+handle tqfEdit::copyToHandle() const {
+  handle out;
+  int32_t lower = 0, upper = 0;
+  normSelection(lower, upper);
+  if (lower == upper || mPasswordChar) return out;
+  const int32_t n = upper - lower;
+  if (!out.alloc(static_cast<int64_t>(n) + handle::kSpare)) return handle();
+  std::memcpy(out.data(), mText.data() + lower, static_cast<size_t>(n));
+  out.setused(n);
+  return out;
+}
+
 bool tqfEdit::copy() {
   if (!isTextSelected() || mPasswordChar) return true;
-  const auto* p = reinterpret_cast<const uchar*>(mText.data() + mFirst);
-  if (setClipboard(kClipFmtText, nullptr, p, mLast - mFirst, 1, 0) == 0) return true;
+  handle text = copyToHandle();
+  if (text && setClipboard(kClipFmtText, nullptr, text, 1, 0) == 0) return true;
   showmessage(kMsgCannotCopy);
   return false;
 }
@@ -1308,8 +1415,9 @@ void tqfEdit::editstate(FLDeditFlags& flags) {
 intptr_t tqfEdit::WndProc(int32_t message, intptr_t wParam, intptr_t lParam) {
   switch (message) {
     case kStdMessage + kStdReapplyCursor:
-      setWindowCursor();
-      return tqfld::WndProc(message, wParam, lParam);
+    case kStdMessage + kStdTextPasted:
+    case kStdMessage + kStdTextInserted:
+      return stdMess(static_cast<eStdMessCode>(message - kStdMessage), wParam, lParam);
     case kMsgBecameEditable:
     case kMsgNoLongerEditable:
       if (message == kMsgNoLongerEditable && haswindow() && WNDhasCapture(hwnd(), kCaptureMouse))
@@ -1446,7 +1554,7 @@ bool tqfEdit::dragDrop(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, uns
       if (design || !editable() || dragmode() != kDragData) break;
       // Only a press on a character inside the selection drags it (the
       // point comes by its address).
-      if (WNDhasCapture(hwnd, kCaptureMouse) || !hasfocus() || mFirst == mLast || lParam == 0) return false;
+      if (WNDhasCapture(hwnd, kCaptureMouse) || !edHasFocus() || mFirst == mLast || lParam == 0) return false;
       const int32_t at = ptToChar(*reinterpret_cast<const qpoint*>(lParam)) - 1;
       if (at < mFirst || at >= mLast) return false;
       break;
@@ -1833,32 +1941,40 @@ bool tqfEdit::paint(HWNDstruct* hwnd, WNDpaintStruct* ps) {
   const auto* text = reinterpret_cast<const uchar*>(drawn.data());
   GDItextSpecStruct spec = textspec();
   GDIstartText(ps->dc, &spec);
-  const int32_t x = getLeftEdge(), top = texttop(client);
   // The selection, in display positions.
-  int32_t from = mMask ? mMask->dataToDisplayIndex(mFirst) : mFirst;
-  int32_t to = mMask ? mMask->dataToDisplayIndex(mLast) : mLast;
+  int32_t from = 0, to = 0;
+  normSelection(from, to);
+  if (mMask) from = mMask->dataToDisplayIndex(from), to = mMask->dataToDisplayIndex(to);
+  paintText(ps->dc, &client, text, length, from, to, &spec);
+  GDIendText(ps->dc, &spec);
+  return true;
+}
+
+void tqfEdit::paintText(HDCstruct* dc, const qrect* rect, const uchar* text, int32_t n, int32_t from, int32_t to,
+                        const GDItextSpecStruct*) {
+  const qrect& client = *rect;
+  const std::string shown = displaytext();
+  const auto length = static_cast<int16_t>(std::clamp<int32_t>(n, 0, INT16_MAX));
+  const int32_t x = getLeftEdge(), top = texttop(client);
   from = std::clamp(from, 0, static_cast<int32_t>(length));
   to = std::clamp(to, from, static_cast<int32_t>(length));
   // The selection shows only while it can be edited.
-  const bool hilited = hasfocus() && from < to && editable();
+  const bool hilited = edHasFocus() && from < to && editable();
   int32_t hilite = x, wfrom = 0, wto = 0;
   if (hilited) {
     wfrom = shownwidth(shown, from);
     wto = shownwidth(shown, to);
     hilite = mRightToLeft ? x + shownwidth(shown, length) - wto : x + wfrom;
-    theme::fill(ps->dc, qrect{client.top, hilite, client.bottom, hilite + wto - wfrom - 1},
-                GDIresolveColor(kHiliteColour));
+    theme::fill(dc, qrect{client.top, hilite, client.bottom, hilite + wto - wfrom - 1}, GDIresolveColor(kHiliteColour));
   }
-  GDIsetTextColor(ps->dc, GDIresolveColor(displaycolour()));
+  GDIsetTextColor(dc, GDIresolveColor(displaycolour()));
   const auto [first, end] = shownrun(shown, x, client);
-  GDIdrawText(ps->dc, x + placeof(shown, first), top, text + first, static_cast<int16_t>(end - first), kJstLeft);
+  GDIdrawText(dc, x + placeof(shown, first), top, text + first, static_cast<int16_t>(end - first), kJstLeft);
   if (hilited) {
-    GDIsetTextColor(ps->dc, GDIresolveColor(kHiliteTextColour));
+    GDIsetTextColor(dc, GDIresolveColor(kHiliteTextColour));
     const auto [start, stop] = shownselection(shown, from, to, first, end);
     const int32_t at = start == from ? hilite : x + placeof(shown, start);
     const int32_t index = mRightToLeft ? length - stop : start;
-    GDIdrawText(ps->dc, at, top, text + index, static_cast<int16_t>(stop - start), kJstLeft);
+    GDIdrawText(dc, at, top, text + index, static_cast<int16_t>(stop - start), kJstLeft);
   }
-  GDIendText(ps->dc, &spec);
-  return true;
 }

@@ -9,6 +9,7 @@
 // and the data written back when the field is left come with the rest of
 // the entry field.
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -35,6 +36,9 @@ class tqfEdit : public tqfld {
   explicit tqfEdit(FLDcreateStruct* create);
   // An entry field of a kind of its own (masked entry fields).
   tqfEdit(int32_t kind, FLDcreateStruct* create);
+  // Frees the password characters every entry field shares (the next
+  // password field to measure makes them again).
+  ~tqfEdit() override;
   void setDefaults() override;
 
   // The text, in the platform's character set, and the selection: the
@@ -67,6 +71,14 @@ class tqfEdit : public tqfld {
   // Sets the selection, each end kept within the text.
   void setSelection(int32_t first, int32_t last);
   bool isTextSelected() const { return mFirst != mLast; }
+  // The selection in increasing order.
+  void normSelection(int32_t& lower, int32_t& upper) const {
+    lower = std::min(mFirst, mLast);
+    upper = std::max(mFirst, mLast);
+  }
+  // The field has the focus, or its parent has and is a combo box (a font
+  // or font size combo box too), whose entry part it is.
+  bool edHasFocus() const;
 
   // The clipboard. copy puts the selection there as text; false when it
   // could not be written (the clipboard keeps what it held, and a password
@@ -77,6 +89,9 @@ class tqfEdit : public tqfld {
   // the numeric filter refuses part; clear deletes the selection. Only
   // copy works in a field that is not editable; each change can be undone.
   bool copy();
+  // A new handle holding the selected text (empty when nothing is
+  // selected, or for a password field).
+  handle copyToHandle() const;
   void cut();
   void paste();
   void pasteFromHandle(handle& data);
@@ -102,7 +117,13 @@ class tqfEdit : public tqfld {
   static constexpr int32_t kMostPasswordChars = 255;
   static constexpr int32_t kUnmeasured = -1;  // a kept width not yet measured
   uchar passwordchar() const { return mPasswordChar; }
+  // A new password character: the field then takes at most
+  // kMostPasswordChars characters (checkPasswordChars).
   void setpasswordchar(uchar c);
+  // The shared password characters filled with this field's; unless
+  // keepText, a longer text is cut to kMostPasswordChars (the selection
+  // kept in range) and the most characters lowered to that.
+  void checkPasswordChars(uchar keepText);
   // The numeric filter: with kNumbersOnly a character above the space is
   // taken only when it is a digit, or "-", the decimal point or "e"/"E"
   // when allowed; any other is refused with a beep.
@@ -151,6 +172,14 @@ class tqfEdit : public tqfld {
   // negatives allowed, zero shown empty, right to left, no context menu)
   // and its calculation, calculated or not. Without a row, only made.
   static tqfEdit* makefld(crbtype* record, FLDcreateStruct& create, const locptype& loc, tqfEdit* field = nullptr);
+  // Writes the field back: the common columns (type 0), then the data name,
+  // auto-tab, the entry field's bits of the two flag words (the others
+  // kept), the calculation and the password character.
+  void udSaveField(crbtype* record) override;
+  // The standard messages an entry field takes: a text pasted (8) or
+  // inserted (44, then checked and stored) in place of the selection of an
+  // editable field, both going on to the base; the cursor (41).
+  intptr_t stdMess(eStdMessCode code, intptr_t text, intptr_t length);
   // One bit of the flags of a class record's extra-properties row (the
   // row's first column, the password character, kept as it is).
   static bool fmtGetFlag(crbtype* record, int32_t bit);
@@ -195,6 +224,9 @@ class tqfEdit : public tqfld {
   // The x (client coordinates) at which the text starts, by the
   // justification and the scroll position, and the x of a position.
   int32_t getLeftEdge() const;
+  // The pixel width of the whole text as shown (the password characters
+  // when there is a password character).
+  int32_t getTextWidth(HDCstruct* dc) const;
   int32_t charx(int32_t pos) const;
   // Scrolls so that a position is in view (with horizontal scrolling).
   void scrollTo(int32_t pos);
@@ -327,6 +359,10 @@ class tqfEdit : public tqfld {
   // The text in the field's font and text colour over its background, the
   // selection highlighted while the field has the focus.
   bool paint(HWNDstruct* hwnd, WNDpaintStruct* ps) override;
+  // Draws n characters of text (as shown) from x in the client rectangle
+  // rect, the selection from..to highlighted while it can be edited.
+  void paintText(HDCstruct* dc, const qrect* rect, const uchar* text, int32_t n, int32_t from, int32_t to,
+                 const GDItextSpecStruct* spec);
   // Where the first line of text is drawn in a client area.
   int32_t texttop(const qrect& client) const;
   // Whether the field's border shows a line (not none, face frame, shadow).
@@ -438,6 +474,10 @@ class tqfEdit : public tqfld {
   void editcommand(intptr_t command);
   // The text as shown and measured: the password characters or the text.
   std::string measuredtext() const;
+  // The password characters all entry fields share, made on first use and
+  // filled with the character of the field that measures or draws.
+  static std::unique_ptr<uchar[]> smPasswordChars;
+  const uchar* passwordchars() const;
 
   // A change of the text that the mask allows; false when refused.
   bool typeChar(uchar c);

@@ -10,6 +10,8 @@
 #include "engine/notation/tqitemref.h"
 #include "fields/tqfpush.h"
 #include "platform/fontcache.h"
+#include "platform/fontmetrics.h"
+#include "platform/gdi.h"
 #include "platform/gdicolor.h"
 #include "platform/textdraw.h"
 
@@ -31,6 +33,17 @@ constexpr int32_t kTitleIndent = 5;
 constexpr int32_t kTitleMargin = 3;
 // The border kind a field draws itself.
 constexpr int16_t kBorderOwn = 255;
+// The border kinds that draw no line of their own round a scroll box.
+constexpr int16_t kBorderFlat = 11, kBorderShadow = 35;
+// The window layer's request to erase round the frame; the field's text
+// specification changed.
+constexpr unsigned kMsgEraseBorder = 28686;
+constexpr unsigned kMsgTextSpecChanged = 1029;
+// A frame line wider than this puts the title just past it.
+constexpr int32_t kWideLine = 4;
+// What erasing round the frame leaves: from 2 pixels below the top to 3
+// above the bottom.
+constexpr int32_t kKeptTop = 2, kKeptBottom = 3;
 constexpr int32_t kMsgPositionChanged = 71;
 constexpr int32_t kMsgSetRanges = 1040;
 // A message answered only with 1.
@@ -65,7 +78,7 @@ tqfScrollBox* tqfScrollBox::makefld(crbtype* row, FLDcreateStruct& create) {
 
 void tqfScrollBox::udSaveField(crbtype* row) {
   row->setlong(kColType, kType);
-  const uint32_t style = haswindow() ? static_cast<uint32_t>(WNDgetWindowLong(hwnd(), -16)) : 0u;
+  const uint32_t style = haswindow() ? static_cast<uint32_t>(WNDgetWindowLong(hwnd(), kLongStyle)) : 0u;
   uint32_t flags = static_cast<uint32_t>(row->getlong(kColFlags)) & ~(kFlagVScroll | kFlagHScroll);
   if (style & kStyleVScroll) flags |= kFlagVScroll;
   if (style & kStyleHScroll) flags |= kFlagHScroll;
@@ -113,6 +126,19 @@ void tqfScrollBox::setScrollranges() {
   WNDsetScrollRange(hwnd(), 1, 0, std::max(0, vunits - 1), pageUnits(1), 1);
 }
 
+bool tqfScrollBox::paint(HWNDstruct* h, WNDpaintStruct* ps) {
+  tqfld::paint(h, ps);
+  if (ps == nullptr || ps->dc == nullptr || !(state(2) & kState2Design) || !WNDisValid(h)) return true;
+  if (WNDgetWindowLong(h, kLongStyle) & (kStyleVScroll | kStyleHScroll)) return true;
+  WNDborderStruct border;
+  WNDgetBorderSpec(h, &border);
+  if (border.style != 0 && border.style != kBorderFlat && border.style != kBorderShadow) return true;
+  qrect client;
+  WNDgetClientRect(h, &client);
+  paintGrayFrame(ps->dc, &client, state(3) & kState3Inherited);
+  return true;
+}
+
 void tqfScrollBox::setFlags() {
   tqfld::setFlags();
   if (isActive() && !(state(2) & kState2Design)) state(1) |= kState1NotTabStop | kState1CannotBeCurrent;
@@ -149,11 +175,17 @@ uint32_t tqfScrollBox::WndProc(HWNDstruct* h, unsigned msg, unsigned long wParam
 
 tqfGroupBox::tqfGroupBox(FLDcreateStruct* create) : tqfScrollBox(kKind, create) {
   state(1) |= kState1ParentBackground | kState1NeverCurrent;
-  if (create && create->border.style != kBorderOwn && create->border.style != 0) {
-    mFrameKind = create->border.style;
-    create->border.style = 0;
-  }
   setDefaults();
+}
+
+bool tqfGroupBox::setup(FLDcreateStruct* create) {
+  // A creation without a border kind keeps the frame the box has.
+  if (create && create->border.style != kBorderOwn && create->border.style != 0) mFrameKind = create->border.style;
+  if (create) create->border.style = kBorderOwn;
+  if (!tqfScrollBox::setup(create)) return false;
+  // The client rectangle follows the frame once the window answers for it.
+  borderStyle(mFrameKind);
+  return true;
 }
 
 void tqfGroupBox::setDefaults() {
@@ -197,7 +229,8 @@ void tqfGroupBox::udSetData(uchar redraw) {
 }
 
 void tqfGroupBox::dataChanged(uchar redraw) {
-  if (redraw) inval(nullptr);
+  // The title is drawn with the frame: the whole window is redrawn.
+  if (redraw) invalHwnds(1, 1, 0);
 }
 
 std::string tqfGroupBox::title() const {
@@ -211,40 +244,109 @@ std::string tqfGroupBox::title() const {
 
 void tqfGroupBox::settitle(const std::string& text) {
   shown().setchar(kCsetPlatform, reinterpret_cast<const uchar*>(text.data()), static_cast<int32_t>(text.size()), 0);
-  inval(nullptr);
+  dataChanged(1);
 }
 
 void tqfGroupBox::borderStyle(int16_t kind) {
   mFrameKind = kind;
-  inval(nullptr);
+  if (!haswindow()) return;
+  WNDborderStruct spec;
+  WNDgetBorderSpec(hwnd(), &spec);
+  spec.style = kBorderOwn;
+  WNDsetBorderSpec(hwnd(), &spec, 1);
 }
 
-bool tqfGroupBox::paint(HWNDstruct* hwnd, WNDpaintStruct* ps) {
-  if (ps == nullptr || ps->dc == nullptr) return true;
-  qrect client;
-  WNDgetClientRect(hwnd, &client);
-  eraseBackGroundRect(hwnd, ps->dc, client);
-  GDItextSpecStruct spec = textspec();
-  GDIstartText(ps->dc, &spec);
-  const int32_t band = GDIfontPart(ps->dc, kFontPartHeight);
-  // The frame's top line runs through the middle of the title band.
-  qrect frame = client;
-  frame.top = client.top + band / 2;
-  WNDborderStruct border(mFrameKind);
-  WNDpaintBorder(hwnd, ps->dc, &frame, &border);
-  const std::string text = title();
-  if (!text.empty()) {
-    const auto length = static_cast<int16_t>(std::min<size_t>(text.size(), INT16_MAX));
-    const auto* chars = reinterpret_cast<const uchar*>(text.data());
-    const int32_t width = GDItextWidth(ps->dc, chars, length);
-    qrect band_{client.top, client.left + kTitleIndent, client.top + band - 1,
-                std::min(client.right, client.left + kTitleIndent + width + 2 * kTitleMargin - 1)};
-    eraseBackGroundRect(hwnd, ps->dc, band_);
-    GDIsetTextColor(ps->dc, GDIresolveColor(spec.colour));
-    GDIdrawText(ps->dc, band_.left + kTitleMargin, band_.top, chars, length, kJstLeft);
+void tqfGroupBox::createBorderSpec(HWNDstruct* h, WNDborderStruct* spec) {
+  WNDgetBorderSpec(h, spec);
+  spec->style = mFrameKind;
+}
+
+int32_t tqfGroupBox::titleband() const {
+  const GDItextSpecStruct spec = textspec();
+  return GDIfontPart(&spec.font, spec.style, kFontPartHeight);
+}
+
+void tqfGroupBox::calcBorderAdjustments(HWNDstruct* h, qrect* rect, bool outward) {
+  WNDborderStruct spec;
+  createBorderSpec(h, &spec);
+  const int32_t top = rect->top;
+  doInsetBorderRect(h, rect, &spec, outward ? 1 : 0);
+  rect->top = outward ? top - titleband() : top + titleband();
+}
+
+void tqfGroupBox::eraseband(HWNDstruct* h, HDCstruct* dc, qrect r) {
+  if (r.bottom >= r.top && r.right >= r.left) eraseBackGroundRect(h, dc, r);
+}
+
+void tqfGroupBox::paintBorder(HWNDstruct* h, HDCstruct* dc, qrect* rect, bool eraseOnly) {
+  const int32_t band = titleband();
+  WNDborderStruct spec;
+  createBorderSpec(h, &spec);
+  if (eraseOnly) {
+    eraseband(h, dc, *rect);
+    return;
   }
-  GDIendText(ps->dc, &spec);
-  return true;
+  eraseband(h, dc, qrect{rect->top, rect->left, rect->top + band - 1, rect->right});
+  // The frame's top line runs through the middle of the title band.
+  qrect inner = *rect;
+  doInsetBorderRect(h, &inner, &spec, 0);
+  qrect frame = *rect;
+  frame.top += (band + rect->top - inner.top) / 2;
+  WNDpaintBorder(h, dc, &frame, &spec);
+  const std::string text = title();
+  if (text.empty()) return;
+  const int32_t line = static_cast<int16_t>(spec.pen.width & 0xFFFF);
+  const int32_t left = rect->left + (line > kWideLine ? line + 1 : kTitleIndent);
+  GDItextSpecStruct look = textspec();
+  GDIstartText(dc, &look);
+  const auto length = static_cast<int16_t>(std::min<size_t>(text.size(), INT16_MAX));
+  const auto* chars = reinterpret_cast<const uchar*>(text.data());
+  const int32_t width = GDItextWidth(dc, chars, length);
+  const qrect place{rect->top, left, rect->top + band - 1, std::min(rect->right, left + width + 2 * kTitleMargin - 1)};
+  eraseband(h, dc, place);
+  GDIsetTextColor(dc, GDIresolveColor(look.colour));
+  GDIdrawText(dc, place.left + kTitleMargin, place.top, chars, length, kJstLeft);
+  GDIendText(dc, &look);
+}
+
+void tqfGroupBox::eraseBorderBackground(HWNDstruct* h, HDCstruct* dc, qrect* rect) {
+  // The inner band, from 2 pixels below the top to 3 above the bottom,
+  // stays as it is.
+  const qrect keep{rect->top + kKeptTop, rect->left, rect->bottom - kKeptBottom, rect->right};
+  qrect clip;
+  GDIgetClipRect(dc, &clip);
+  GDIexcludeClipRect(dc, &keep);
+  paintBorder(h, dc, rect, true);
+  GDIsetClipRect(dc, &clip);
+}
+
+uint32_t tqfGroupBox::WndProc(HWNDstruct* h, unsigned msg, unsigned long wParam, unsigned long lParam,
+                              unsigned long extra) {
+  switch (msg) {
+    case kWMborderSize:
+      if (lParam) calcBorderAdjustments(h, reinterpret_cast<qrect*>(lParam), wParam != 0);
+      return 1;
+    case kWMborderPaint:
+      if (wParam && lParam && haswindow())
+        paintBorder(h, reinterpret_cast<HDCstruct*>(wParam), reinterpret_cast<qrect*>(lParam), false);
+      return 1;
+    case kWMborderChanging:
+      if (auto* spec = reinterpret_cast<WNDborderStruct*>(lParam); spec && spec->style != kBorderOwn) {
+        mFrameKind = spec->style;
+        spec->style = kBorderOwn;
+      }
+      return 1;
+    case kMsgEraseBorder:
+      if (wParam && lParam && haswindow())
+        eraseBorderBackground(h, reinterpret_cast<HDCstruct*>(wParam), reinterpret_cast<qrect*>(lParam));
+      return 1;
+    case kMsgTextSpecChanged:
+      borderStyle(mFrameKind);
+      break;
+    default:
+      break;
+  }
+  return tqfScrollBox::WndProc(h, msg, wParam, lParam, extra);
 }
 
 bool tqfGroupBox::udAttrib(tqitemref* item, short attribute, short operation, short subItem, valpasstype& params,

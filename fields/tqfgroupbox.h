@@ -45,6 +45,10 @@ class tqfScrollBox : public tqfld {
   uint32_t WndProc(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, unsigned long lParam,
                    unsigned long extra) override;
   using tqfld::WndProc;
+  // The field base's design look; designed without scroll bars and with
+  // no border of its own (kinds 0, 11 and 35), a grey frame shows where
+  // the box lies.
+  bool paint(HWNDstruct* hwnd, WNDpaintStruct* ps) override;
 
  protected:
   tqfScrollBox(int32_t kind, FLDcreateStruct* create);
@@ -62,7 +66,22 @@ class tqfGroupBox : public tqfScrollBox {
   void udSaveField(crbtype* row);
 
   int16_t framekind() const { return mFrameKind; }
+  // The frame becomes kind; the window's own border is the field's to
+  // draw (kind 255), its client rectangle and frame follow.
   void borderStyle(int16_t kind);
+  // The window's border spec with the frame's kind.
+  void createBorderSpec(HWNDstruct* hwnd, WNDborderStruct* spec);
+  // Inward, the client rectangle inside the frame, its top below the title
+  // band (as high as the font); outward the reverse.
+  void calcBorderAdjustments(HWNDstruct* hwnd, qrect* rect, bool outward);
+  // The title band erased, the frame with its top line through the middle
+  // of the band, the title 5 pixels in (past a line wider than 4 pixels).
+  void paintBorder(HWNDstruct* hwnd, HDCstruct* dc, qrect* rect, bool eraseOnly);
+  // The frame's background outside the rectangle's inner band.
+  void eraseBorderBackground(HWNDstruct* hwnd, HDCstruct* dc, qrect* rect);
+  // The creation's border kind becomes the frame; the window layer leaves
+  // the border to the field.
+  bool setup(FLDcreateStruct* create) override;
   // The title: a calculation evaluated at run time (its text in design
   // mode) that becomes the field's data.
   void settitlecalc(const fldval& calc, const locptype& loc);
@@ -71,15 +90,20 @@ class tqfGroupBox : public tqfScrollBox {
   void settitle(const std::string& text);
   void udSetData(uchar redraw) override;
   void dataChanged(uchar redraw) override;
-  // The frame in its kind, its top line through the middle of the title
-  // band (as high as the font), and the title 5 pixels in.
-  bool paint(HWNDstruct* hwnd, WNDpaintStruct* ps) override;
+  // The window layer's questions about the border it leaves to the field.
+  uint32_t WndProc(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, unsigned long lParam,
+                   unsigned long extra) override;
+  using tqfScrollBox::WndProc;
   // 444 the title, 494 the frame kind; 409, 410 (scroll bars) are not
   // supported; 469 and 720 can be assigned only with frame kinds 1 and 8.
   bool udAttrib(tqitemref* item, short attribute, short operation, short subItem, valpasstype& params,
                 fldval& result) override;
 
  private:
+  // The title band's height: the field's font's.
+  int32_t titleband() const;
+  // The band and title filled as the field's background shows.
+  void eraseband(HWNDstruct* hwnd, HDCstruct* dc, qrect r);
   fldval mTitleCalc;
   locptype mTitleLoc;
   int16_t mFrameKind = kDefaultFrame;

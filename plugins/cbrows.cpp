@@ -134,6 +134,11 @@ int16_t doQfile_openFile(qfile* f, strxxx& path, uint8_t readonly, uint8_t) {
   fileof(f)->position = 0;
   return f->openpath(EXTposixpath(path), readonly);
 }
+// Files here have no resource fork: the file's answer, nothing opened.
+int16_t doQfile_openResources(qfile* f, strxxx& path, uint8_t readonly, uint8_t exclusive) {
+  if (!f) return kErrNotOpen;
+  return f->openResources(EXTposixpath(path), readonly, exclusive);
+}
 int16_t doQfile_closeFile(qfile* f) { return f ? f->close() : kErrNotOpen; }
 int16_t doQfile_deleteFile(strxxx& path) { return qfile::deleetpath(EXTposixpath(path)); }
 int16_t doQfile_setMacTypeCreator(qfile* f, int32_t, int32_t) {
@@ -306,6 +311,7 @@ void initFILEcallbacks(slotarray t) {
   fill<FileSetEmpty>(t, kFileSetEmpty, &doQfile_setEmpty);
   fill<FileGetName>(t, kFileGetName, &doQfile_getName);
   fill<FileNavigate>(t, kFileNavigate, &doQfile_navigate);
+  fill<FileOpen>(t, kFileOpenResources, &doQfile_openResources);
   fill<FileGetZemraFolder>(t, kFileGetZemraFolder, &doQfile_getZemraFolder);
 }
 

@@ -158,6 +158,8 @@ HBITMAP createbitmap(int32_t width, int32_t height, uint8_t depth, HDCstruct*) {
 void deletebitmap(HBITMAP b) {
   if (GDIisRealBitmap(b) && EXTpixmapTake(b)) GDIdeleteBitmap(b);
 }
+// The pixmap object slot: frees a pixmap as deleting a bitmap does.
+void GDIdeleteObject4(HBITMAP b) { deletebitmap(b); }
 HBITMAP selectbitmap(HDCstruct* dc, HBITMAP b) {
   if (!GDIisValidDC(dc) || (b && !bitmapknown(b))) return nullptr;
   return GDIselectBitmap(dc, b);
@@ -319,7 +321,7 @@ void initGDItextcallbacks(slotarray t) {
   fill<DrawBitmap>(t, kGdiDrawBitmap, &drawbitmap);
   fill<CopyBits>(t, kGdiCopyBits, &copybits);
   fill<DrawPixmap>(t, kGdiDrawHPIXMAP, &drawpixmap);
-  fill<DeleteBitmap>(t, kGdiDeletePixmapObject, &deletebitmap);
+  fill<DeleteBitmap>(t, kGdiDeletePixmapObject, &GDIdeleteObject4);
   fill<SpecCharWidth>(t, kGdiSpecCharWidth, &GDIcharWidth2);
   fill<SpecTextWidth>(t, kGdiSpecTextWidth, &GDItextWidth2);
   fill<TextRequest>(t, kGdiDrawTextJst, &drawtextjst);

@@ -151,6 +151,12 @@ uint8_t hascapture(HWNDstruct* h, uint32_t which) { return ok(h) && WNDhasCaptur
 void createcaret(HWNDstruct* h, int32_t width, int32_t height) {
   if (ok(h)) WNDcreateCaret(h, width, height);
 }
+// The caret goes: of a window (a window that is none is passed over), or
+// whichever window has it.
+void WNDdestroyCaret1(HWNDstruct* h) {
+  if (ok(h)) WNDdestroyCaret(h);
+}
+void WNDdestroyCaret2() { WNDdestroyCaret(); }
 void showcaret() { WNDshowCaret(); }
 void hidecaret() { WNDhideCaret(); }
 void getcaretpos(qpoint* p) {
@@ -339,6 +345,8 @@ void initHWNDmorecallbacks(slotarray t) {
   fill<void (*)(uint32_t)>(t, kHwndReleaseCapture, &releasecapture);
   fill<uint8_t (*)(HWNDstruct*, uint32_t)>(t, kHwndHasCapture, &hascapture);
   fill<void (*)(HWNDstruct*, int32_t, int32_t)>(t, kHwndCreateCaret, &createcaret);
+  fill<void (*)(HWNDstruct*)>(t, kHwndDestroyCaret1, &WNDdestroyCaret1);
+  fill<void (*)()>(t, kHwndDestroyCaret2, &WNDdestroyCaret2);
   fill<void (*)()>(t, kHwndShowCaret, &showcaret);
   fill<void (*)()>(t, kHwndHideCaret, &hidecaret);
   fill<void (*)(qpoint*)>(t, kHwndGetCaretPos, &getcaretpos);

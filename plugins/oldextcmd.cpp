@@ -70,7 +70,7 @@ bool run(const command& c) {
   return true;
 }
 
-uint8_t dofileop(int16_t op, int16_t ref, uint8_t o1, uint8_t o2, table) {
+uint8_t DoFileOp(int16_t op, int16_t ref, uint8_t o1, uint8_t o2, table) {
   constexpr uint16_t kFileOps[] = {kSqcFindFirst, kSqcFindLast, kSqcFindValue, kSqcSingleFind, kSqcNextRecord,
                                    kSqcPreviousRecord};
   if (op < 0 || op >= static_cast<int16_t>(std::size(kFileOps))) return 0;
@@ -81,35 +81,35 @@ uint8_t dofileop(int16_t op, int16_t ref, uint8_t o1, uint8_t o2, table) {
   return run(c) && flag() ? 1 : 0;
 }
 
-uint8_t doprepare(int16_t mode, table) {
+uint8_t DoPrepare(int16_t mode, table) {
   constexpr uint16_t kModes[] = {kSqcBeginEdit, kSqcBeginInsert, kSqcBeginInsertCopy};
   if (mode < 0 || mode >= static_cast<int16_t>(std::size(kModes))) return 0;
   return run(command{kModes[mode]}) && flag() ? 1 : 0;
 }
 
-uint8_t doupdate(table) { return run(command{kSqcSaveRecords}) && flag() ? 1 : 0; }
-uint8_t dodelete(table) { return run(command{kSqcDeleteRecord}) && flag() ? 1 : 0; }
+uint8_t DoUpdate(table) { return run(command{kSqcSaveRecords}) && flag() ? 1 : 0; }
+uint8_t DoDelete(table) { return run(command{kSqcDeleteRecord}) && flag() ? 1 : 0; }
 
-void doclear(uint8_t* name, table) {
+void DoClear(uint8_t* name, table) {
   command c{name ? kSqcClearFiles : kSqcClearMainFile};
   c.text = name;
   run(c);
 }
 
-void setmainfile(uint8_t* name, table) {
+void SetMainFile(uint8_t* name, table) {
   command c{kSqcUseMainFile};
   c.text = name;
   run(c);
 }
 
-void pushsequence(uint8_t* name, table) {
+void PushSequence(uint8_t* name, table) {
   command c{kSqcCall};
   c.text = name;
   c.kind = kMethodNameKind;
   run(c);
 }
 
-uint8_t showmessage(int16_t kind, uint8_t, uint8_t o1, uint8_t o2, uint8_t* text, table) {
+uint8_t ShowMessage(int16_t kind, uint8_t, uint8_t o1, uint8_t o2, uint8_t* text, table) {
   constexpr uint16_t kKinds[] = {kSqcShowMessage, kSqcAskYesNo, kSqcAskNoYes};
   if (kind < 0 || kind >= static_cast<int16_t>(std::size(kKinds))) return 0;
   command c{kKinds[kind]};
@@ -123,7 +123,7 @@ uint8_t showmessage(int16_t kind, uint8_t, uint8_t o1, uint8_t o2, uint8_t* text
 // line put on the stack runs to its end before the external goes on. An
 // error of the called method is left pending for the line that called the
 // external, which then fails with it.
-void callsequence(uint8_t* name, int16_t ref, table) {
+void CallSequence(uint8_t* name, int16_t ref, table) {
   ExtParmListRec* rec = oldext::current();
   if (!rec || !name) return;
   tqcSstack* stack = rec->loc.getStack();
@@ -150,7 +150,7 @@ void callsequence(uint8_t* name, int16_t ref, table) {
 // and ran, kScriptNotBuilt with the builder's message in errtext (a NUL-
 // terminated text) when it did not build, kScriptRunFailed when the run
 // ended with an error.
-int32_t doscript(uint8_t* script, uint8_t* errtext, void*, int32_t length, table) {
+int32_t DoScript(uint8_t* script, uint8_t* errtext, void*, int32_t length, table) {
   ExtParmListRec* rec = oldext::current();
   if (errtext) errtext[0] = 0;
   if (!rec || !script || !rec->loc.app) return kScriptNotBuilt;
@@ -189,7 +189,7 @@ int32_t doscript(uint8_t* script, uint8_t* errtext, void*, int32_t length, table
   return status;
 }
 
-void showworking(uint8_t o1, uint8_t o2, uint8_t o3, uint8_t o4, uint8_t* text, table) {
+void ShowWorking(uint8_t o1, uint8_t o2, uint8_t o3, uint8_t o4, uint8_t* text, table) {
   command c{kSqcShowProgress};
   c.text = text;
   c.option1 = o1 != 0;
@@ -199,15 +199,15 @@ void showworking(uint8_t o1, uint8_t o2, uint8_t o3, uint8_t o4, uint8_t* text, 
   run(c);
 }
 
-void closeworking(table) { run(command{kSqcCloseProgress}); }
+void CloseWorking(table) { run(command{kSqcCloseProgress}); }
 
 // Advances the working message by n steps.
-void incworking(int16_t n, table) {
+void IncWorking(int16_t n, table) {
   if (!oldext::current() || !isworkwind()) return;
   workinc(n, 1, 1);
 }
 
-void doredraw(uint8_t o1, table) {
+void DoRedraw(uint8_t o1, table) {
   command c{kSqcRedrawWindows};
   c.option1 = o1 != 0;
   run(c);
@@ -217,18 +217,18 @@ void doredraw(uint8_t o1, table) {
 
 void oldextfillcommands(void** t) {
   auto put = [t](int slot, auto fn) { t[slot] = reinterpret_cast<void*>(fn); };
-  put(kOldDoFileOp, &dofileop);
-  put(kOldDoPrepare, &doprepare);
-  put(kOldDoUpdate, &doupdate);
-  put(kOldDoDelete, &dodelete);
-  put(kOldDoClear, &doclear);
-  put(kOldSetMainFile, &setmainfile);
-  put(kOldPushSequence, &pushsequence);
-  put(kOldShowMessage, static_cast<oldslot::ShowMessage>(&showmessage));
-  put(kOldShowWorking, &showworking);
-  put(kOldCloseWorking, &closeworking);
-  put(kOldIncWorking, &incworking);
-  put(kOldCallSequence, &callsequence);
-  put(kOldDoScript, &doscript);
-  put(kOldDoRedraw, &doredraw);
+  put(kOldDoFileOp, &DoFileOp);
+  put(kOldDoPrepare, &DoPrepare);
+  put(kOldDoUpdate, &DoUpdate);
+  put(kOldDoDelete, &DoDelete);
+  put(kOldDoClear, &DoClear);
+  put(kOldSetMainFile, &SetMainFile);
+  put(kOldPushSequence, &PushSequence);
+  put(kOldShowMessage, static_cast<oldslot::ShowMessage>(&ShowMessage));
+  put(kOldShowWorking, &ShowWorking);
+  put(kOldCloseWorking, &CloseWorking);
+  put(kOldIncWorking, &IncWorking);
+  put(kOldCallSequence, &CallSequence);
+  put(kOldDoScript, &DoScript);
+  put(kOldDoRedraw, &DoRedraw);
 }

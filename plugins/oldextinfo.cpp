@@ -54,7 +54,7 @@ void putpascal(uint8_t* p, const strxxx& s) {
 // A calculation text evaluated in the call's location and stored through a
 // reference (a parameter when it names no field or variable): true when
 // the text tokenised.
-uint8_t evalcalcstring(uint8_t* text, int16_t ref, table) {
+uint8_t EvalCalcString(uint8_t* text, int16_t ref, table) {
   ExtParmListRec* rec = oldext::current();
   if (!rec || !text) return 0;
   handle tokens;
@@ -76,7 +76,7 @@ uint8_t evalcalcstring(uint8_t* text, int16_t ref, table) {
 }
 
 // The named atom of the record: get, set, new or delete.
-int32_t getextensioninfo(void* record, table) {
+int32_t GetExtensionInfo(void* record, table) {
   auto* r = static_cast<EXTpbrec*>(record);
   if (!r) return 0;
   r->success = 0;
@@ -103,7 +103,7 @@ int32_t getextensioninfo(void* record, table) {
 
 // Field type information by reference or name (the program's own type
 // numbers): 0, or the answers above; -1 outside a call.
-int16_t getfldinfo2(void* record, table) {
+int16_t GetFldInfo2(void* record, table) {
   auto* r = static_cast<EXTfldInfoRec*>(record);
   if (!r) return -1;
   if (r->version == -1) return r->version = kInfoVersion, 0;
@@ -132,7 +132,7 @@ int16_t getfldinfo2(void* record, table) {
 // Field type information by name (or "___loc" and an item number: that
 // localisation text as the name) or by reference: the old type code,
 // the length and a fresh reference number; success when found.
-void getfldinfo(void* record, table) {
+void GetFldInfo(void* record, table) {
   auto* r = static_cast<EXTpbrec*>(record);
   if (!r) return;
   r->type = r->length = -1;
@@ -175,7 +175,7 @@ void getfldinfo(void* record, table) {
 // before it when it names the library too.
 constexpr int16_t kWindowFieldOp = 2, kWindowCountOp = 4;
 
-void windowobjinfo(void* record, table) {
+void WindowObjInfo(void* record, table) {
   auto* r = static_cast<EXTpbrec*>(record);
   if (!r) return;
   r->type = r->length = -1;
@@ -219,7 +219,7 @@ void windowobjinfo(void* record, table) {
 }
 
 // An object's class format name (empty for no object): 1 when empty.
-uint8_t getformatfromobjectptr(void* object, uint8_t* dest, table) {
+uint8_t GetFormatFromObjectPtr(void* object, uint8_t* dest, table) {
   if (!dest) return 1;
   const auto* o = static_cast<const xobjRec*>(object);
   dest[0] = 0;
@@ -230,7 +230,7 @@ uint8_t getformatfromobjectptr(void* object, uint8_t* dest, table) {
 // SQL data mapped for the current channel: in (1) through its input map,
 // then from the native set to the platform's; out (2) the other way. In
 // place; the length stays (bytes a conversion would add are not kept).
-int16_t mapdata(uint8_t* data, int32_t length, int16_t direction, table) {
+int16_t MapData(uint8_t* data, int32_t length, int16_t direction, table) {
   SQLChannel* chan = gChan ? gChan : curChan;
   if (!chan) return kMapNoChannel;
   if (!data) return kMapNoData;
@@ -254,40 +254,40 @@ int16_t mapdata(uint8_t* data, int32_t length, int16_t direction, table) {
 }
 
 // The periodic break test, with the running thread's permission.
-uint8_t testforcancel(table) {
+uint8_t TestForCancel(table) {
   constexpr int32_t kTestTicks = 30;
   return timedesc(threadGMvars::current().breakallowed, kTestTicks, 0) ? 1 : 0;
 }
 // Pending events handled now; a break asked for stays marked.
-uint8_t dosystemtask(table) {
+uint8_t DoSystemTask(table) {
   testesc(0, 0);
   return cancdone ? 1 : 0;
 }
 
-int16_t zemrahelp(uint8_t*, int16_t, void*, table) { return -1; }
-void windowadded(table) {}
+int16_t ZemraHelp(uint8_t*, int16_t, void*, table) { return -1; }
+void WindowAdded(table) {}
 // The program holds no bundle references an external could use.
-void* getbundleref(int32_t, table) { return nullptr; }
+void* GetBundleRef(int32_t, table) { return nullptr; }
 // The design data block of the design-information call in progress.
-void* getdesignptr(table) { return extdesigndata(); }
+void* GetDesignPtr(table) { return extdesigndata(); }
 
 }  // namespace
 
 void oldextfillinfo(void** t) {
   auto put = [t](int slot, auto fn) { t[slot] = reinterpret_cast<void*>(fn); };
-  put(kOldEvalCalcString, static_cast<oldslot::EvalCalcString>(&evalcalcstring));
-  put(kOldGetExtensionInfo, static_cast<oldslot::GetExtensionInfo>(&getextensioninfo));
-  put(kOldGetFldInfo2, static_cast<oldslot::GetFldInfo2>(&getfldinfo2));
-  put(kOldGetFldInfo, static_cast<oldslot::GetFldInfo>(&getfldinfo));
-  put(kOldGetFormatFromObjectPtr, static_cast<oldslot::GetFormatFromObjectPtr>(&getformatfromobjectptr));
-  put(kOldMapData, static_cast<oldslot::MapData>(&mapdata));
-  put(kOldWindowObjInfo, static_cast<oldslot::GetFldInfo>(&windowobjinfo));
-  put(kOldTestForCancel, static_cast<oldslot::TestFlag>(&testforcancel));
-  put(kOldDoSystemTask, static_cast<oldslot::TestFlag>(&dosystemtask));
-  put(kOldZemraHelp, &zemrahelp);
-  put(kOldWindowAdded, &windowadded);
-  put(kOldGetBundleRef, &getbundleref);
-  put(kOldGetDesignPtr, &getdesignptr);
+  put(kOldEvalCalcString, static_cast<oldslot::EvalCalcString>(&EvalCalcString));
+  put(kOldGetExtensionInfo, static_cast<oldslot::GetExtensionInfo>(&GetExtensionInfo));
+  put(kOldGetFldInfo2, static_cast<oldslot::GetFldInfo2>(&GetFldInfo2));
+  put(kOldGetFldInfo, static_cast<oldslot::GetFldInfo>(&GetFldInfo));
+  put(kOldGetFormatFromObjectPtr, static_cast<oldslot::GetFormatFromObjectPtr>(&GetFormatFromObjectPtr));
+  put(kOldMapData, static_cast<oldslot::MapData>(&MapData));
+  put(kOldWindowObjInfo, static_cast<oldslot::GetFldInfo>(&WindowObjInfo));
+  put(kOldTestForCancel, static_cast<oldslot::TestFlag>(&TestForCancel));
+  put(kOldDoSystemTask, static_cast<oldslot::TestFlag>(&DoSystemTask));
+  put(kOldZemraHelp, &ZemraHelp);
+  put(kOldWindowAdded, &WindowAdded);
+  put(kOldGetBundleRef, &GetBundleRef);
+  put(kOldGetDesignPtr, &GetDesignPtr);
 }
 
 // The built-in window answers: no window instance.

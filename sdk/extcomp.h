@@ -482,6 +482,8 @@ enum : int {  // HWND
   kHwndReleaseCapture = 66,
   kHwndHasCapture = 67,
   kHwndCreateCaret = 68,
+  kHwndDestroyCaret1 = 69,
+  kHwndDestroyCaret2 = 70,
   kHwndShowCaret = 71,
   kHwndHideCaret = 72,
   kHwndGetCaretPos = 73,

@@ -139,6 +139,12 @@ enum : int16_t {
   kErrDebugRefused = 17237,
 };
 
+// How a web-service method runs (a service's method list, column 3): 1
+// stateless (a task opened for the call and closed after it), 2 opens a
+// connection (the task stays open when the call succeeds), 3 uses the
+// connection the request names; 0 for a method that is no web service.
+enum WSmethodType : int32_t { kWSnone = 0, kWSstateless = 1, kWSopensConnection = 2, kWSusesConnection = 3 };
+
 class rtaskinst : public taskinst {
  public:
   // A remote task instance of a remote task class; webService: opened by a
@@ -237,14 +243,13 @@ class rtaskinst : public taskinst {
 
   // --- web services (rtaskws.cpp) ---
   static void execWebServiceMethod(COMMmsgInfo* info);
-  // Runs one web-service method of a class (method type 1 stateless, 2
-  // opens a connection, 3 uses the one of connection); errors go to
+  // Runs one web-service method of a class by its method type; errors go to
   // errorText when given, else become a SOAP fault reply. The task it ran
   // in (null when none).
-  static rtaskinst* execWebServiceMethod(bool& ok, bool& faultSent, COMMmsgInfo* info, int32_t methodType,
+  static rtaskinst* execWebServiceMethod(bool& ok, bool& faultSent, COMMmsgInfo* info, WSmethodType methodType,
                                          std::string& connection, const strxxx& methodName, int32_t parameterCount,
                                          fldval& result, const fmtref& taskClass, std::string* errorText);
-  static void finishWebServiceMethod(bool ok, rtaskinst* task, int32_t methodType, const fmtref& taskClass);
+  static void finishWebServiceMethod(bool ok, rtaskinst* task, WSmethodType methodType, const fmtref& taskClass);
   // The development environment's test call of a web-service method of a
   // library's remote task class, its parameters those of the notation call:
   // 5 the class's number, 6 the connection text (a variable receives the

@@ -29,7 +29,6 @@ constexpr int16_t kErrTooManyParms = 25275;
 constexpr int32_t kResInterrupted = 25277;
 constexpr short kCompletionAttrib = 1174;
 constexpr int32_t kMostParameters = 32;
-constexpr int32_t kTypeStateless = 1;
 
 int32_t sNextCallId = 1;
 
@@ -105,9 +104,9 @@ void rtaskinst::execAsyncMethod(const fmtref& cls, short method, lsttype* parms,
   std::string connection, error;
   fldval result;
   const int32_t count = parms ? parms->colcnt() : 0;
-  rtaskinst* task = rtaskinst::execWebServiceMethod(ok, faultSent, nullptr, kTypeStateless, connection, name, count,
+  rtaskinst* task = rtaskinst::execWebServiceMethod(ok, faultSent, nullptr, kWSstateless, connection, name, count,
                                                     result, cls, &error);
-  rtaskinst::finishWebServiceMethod(ok, task, kTypeStateless, cls);
+  rtaskinst::finishWebServiceMethod(ok, task, kWSstateless, cls);
   if (cancel) return;
   {
     threadCritical crit;

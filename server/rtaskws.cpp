@@ -36,9 +36,6 @@ enum : int32_t {
   kFaultOtherClass = 8939,
   kFaultNoComponent = 17258,
 };
-constexpr int32_t kTypeStateless = 1;
-constexpr int32_t kTypeOpens = 2;
-constexpr int32_t kTypeUses = 3;
 constexpr int32_t kParameters = 32;
 
 // The parameter values of the method stack the calling thread runs.
@@ -93,17 +90,17 @@ void rtaskinst::copyRowToWebServiceParameters(lsttype* row) {
   }
 }
 
-void rtaskinst::finishWebServiceMethod(bool ok, rtaskinst* task, int32_t type, const fmtref& taskClass) {
+void rtaskinst::finishWebServiceMethod(bool ok, rtaskinst* task, WSmethodType type, const fmtref& taskClass) {
   if (!task || !appinst::isvalid(task, 0, 1, 0)) return;
-  if (type != kTypeStateless && ok && !task->endAfterCall) {
-    if (type == kTypeOpens) task->wsClassIdent = taskClass.cls;
+  if (type != kWSstateless && ok && !task->endAfterCall) {
+    if (type == kWSopensConnection) task->wsClassIdent = taskClass.cls;
     task->busy = 0;
     return;
   }
   task->close(1, 0, 0);
 }
 
-rtaskinst* rtaskinst::execWebServiceMethod(bool& ok, bool& faultSent, COMMmsgInfo* info, int32_t type,
+rtaskinst* rtaskinst::execWebServiceMethod(bool& ok, bool& faultSent, COMMmsgInfo* info, WSmethodType type,
                                            std::string& connection, const strxxx& methodName, int32_t count,
                                            fldval& result, const fmtref& taskClass, std::string* errorText) {
   ok = false;
@@ -122,7 +119,7 @@ rtaskinst* rtaskinst::execWebServiceMethod(bool& ok, bool& faultSent, COMMmsgInf
     clearWebServiceParameters(count);
   };
   rtaskinst* task = nullptr;
-  if (type == kTypeUses) {
+  if (type == kWSusesConnection) {
     TSKdisableTimeoutHandler handler;
     int32_t c = 0, t = 0;
     if (parseConnectionId(connection, c, t) != 0) {
@@ -151,7 +148,7 @@ rtaskinst* rtaskinst::execWebServiceMethod(bool& ok, bool& faultSent, COMMmsgInf
       failwith(kFaultMethodFailed, true);
       return nullptr;
     }
-    if (type == kTypeOpens) connection = task->getConnectionId();
+    if (type == kWSopensConnection) connection = task->getConnectionId();
   }
   const int32_t id = task->ident();
   if (stack) stack->errorTextTarget = &methodError;
@@ -182,7 +179,7 @@ void rtaskinst::execWebServiceMethod(COMMmsgInfo* info) {
   int32_t methodRow = -1, count = 0;
   std::string connection, parseError;
   fmtref taskClass;
-  int32_t type = 0;
+  WSmethodType type = kWSnone;
   str255 methodName;
   {
     threadCritical crit;
@@ -204,7 +201,7 @@ void rtaskinst::execWebServiceMethod(COMMmsgInfo* info) {
     }
     const WSindex::method& m = s->methods[static_cast<size_t>(methodRow)];
     taskClass = fmtref{info->library, m.rtask};
-    type = m.wstype;
+    type = static_cast<WSmethodType>(m.wstype);
     methodName = m.name;
   }
   bool ok = false, faultSent = false;
@@ -223,7 +220,7 @@ void rtaskinst::execWebServiceMethod(COMMmsgInfo* info) {
       return;
     }
     built = component->buildSoapResponse(result, *s, s->methods[static_cast<size_t>(methodRow)],
-                                         type == kTypeStateless ? std::string() : connection, info->clienttype,
+                                         type == kWSstateless ? std::string() : connection, info->clienttype,
                                          response, buildError);
   }
   finishWebServiceMethod(ok && built, task, type, taskClass);
@@ -257,7 +254,7 @@ bool rtaskinst::testServiceExecuteMethod(tqitemref* item, valpasstype& vp, fldva
   copyRowToWebServiceParameters(parameters);
   clearRemoteError();
   const fmtref taskClass{library, static_cast<int32_t>(cls.getlong())};
-  const int32_t methodType = static_cast<int32_t>(type.getlong());
+  const auto methodType = static_cast<WSmethodType>(type.getlong());
   str255 given;
   if (connectionValue.gettype() == kCharacter) connectionValue.getchar(given, 0);
   std::string connection(given.view()), error;

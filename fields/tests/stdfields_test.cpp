@@ -391,9 +391,10 @@ TEST_F(StandardFields, AWindowOfStandardFieldsDrawsAsItsGoldenPicture) {
   group->setTextSpec(GDItextSpecStruct{sans(11), 0, 0, 0x000000});
   group->settitle("Options");
   ASSERT_TRUE(group->setup(&g));
-  checkbox(2, qrect{20, 8, 37, 136}, "Checked", group)->check(1);
-  checkbox(3, qrect{40, 8, 57, 136}, "Unchecked", group);
-  tqfCheck* inactive = checkbox(4, qrect{60, 8, 77, 136}, "Inactive", group);
+  // Placed in the box's client area, below its title band.
+  checkbox(2, qrect{8, 8, 25, 136}, "Checked", group)->check(1);
+  checkbox(3, qrect{28, 8, 45, 136}, "Unchecked", group);
+  tqfCheck* inactive = checkbox(4, qrect{48, 8, 65, 136}, "Inactive", group);
   inactive->setActive(0);
   data.vars[1] = 1;
   radio(5, qrect{104, 12, 121, 140}, "First", 1);
@@ -500,6 +501,134 @@ TEST_F(StandardFields, PushButtonMarkUpMouseAndMnemonic) {
 
 // A button's mnemonic presses it inside a container too, while a field
 // outside has the focus.
+TEST_F(StandardFields, AGroupBoxsFrameIsItsOwnBorderRoundItsTitleBand) {
+  FLDcreateStruct g = at(1, qrect{20, 20, 119, 219});
+  auto* box = styled(new tqfGroupBox(&g), g);
+  HWNDstruct* const h = box->hwnd();
+  // The window layer leaves the border to the box.
+  WNDborderStruct spec;
+  WNDgetBorderSpec(h, &spec);
+  EXPECT_EQ(spec.style, 255);
+  const auto inset = [&] {
+    return qrect{h->crect.top - h->wrect.top, h->crect.left - h->wrect.left, h->wrect.bottom - h->crect.bottom,
+                 h->wrect.right - h->crect.right};
+  };
+  const auto band = [&] {
+    const GDItextSpecStruct t = box->textspec();
+    return GDIfontPart(&t.font, t.style, kFontPartHeight);
+  };
+  struct row {
+    int16_t kind;
+    int16_t size;
+    int32_t side;
+  };
+  // The client lies inside the frame, its top below a band as high as the
+  // font, which follows a new font.
+  for (const row& r : {row{6, 11, 2}, row{0, 11, 0}, row{6, 20, 2}, row{9, 8, 1}}) {
+    box->setTextSpec(GDItextSpecStruct{sans(r.size), 0, 0, 0x000000});
+    box->borderStyle(r.kind);
+    const qrect in = inset();
+    EXPECT_EQ(in.top, band()) << r.kind << " " << r.size;
+    EXPECT_EQ(in.left, r.side) << r.kind;
+    EXPECT_EQ(in.bottom, r.side) << r.kind;
+    EXPECT_EQ(in.right, r.side) << r.kind;
+    // Outward, the same rectangle comes back.
+    qrect c = GDIconv(h->crect);
+    const qrect whole = GDIconv(h->wrect);
+    EXPECT_EQ(box->WndProc(h, 28677, 1, reinterpret_cast<unsigned long>(&c), 0), 1u);
+    EXPECT_EQ(c.top, whole.top);
+    EXPECT_EQ(c.left, whole.left);
+    EXPECT_EQ(c.bottom, whole.bottom);
+    EXPECT_EQ(c.right, whole.right);
+  }
+  // A border set through the window layer becomes the frame; the window's
+  // own border stays the box's to draw.
+  box->setTextSpec(GDItextSpecStruct{sans(11), 0, 0, 0x000000});
+  WNDborderStruct one(1);
+  one.pen.width = 1;
+  ASSERT_TRUE(WNDsetBorderSpec(h, &one, 1));
+  EXPECT_EQ(box->framekind(), 1);
+  WNDgetBorderSpec(h, &spec);
+  EXPECT_EQ(spec.style, 255);
+  EXPECT_EQ(inset().left, 1);
+
+  // With an empty title only the frame is drawn, its top line half a band
+  // (less the line) below the box's top.
+  box->settitle("");
+  qrect w, at;
+  WNDgetWindowRect(top->hwnd(), &w);
+  WNDgetWindowRect(h, &at);
+  const int x = at.left - w.left + 100, y = at.top - w.top;
+  const int line = y + (band() - 1) / 2;
+  const uint32_t back = pixel(x, y);
+  EXPECT_NE(pixel(x, line), back) << "the top line";
+  for (int above = y; above < line; above++) EXPECT_EQ(pixel(x, above), back) << above - y;
+  EXPECT_EQ(pixel(x, line + 1), back);
+  // A title covers the line from 5 pixels in.
+  box->settitle("Title");
+  EXPECT_EQ(pixel(at.left - w.left + 6, line), back) << "under the title";
+  EXPECT_NE(pixel(at.left - w.left + 2, line), back) << "before the title";
+  // A line wider than 4 pixels puts the title just past it.
+  WNDborderStruct wide(1);
+  wide.pen.width = 6;
+  ASSERT_TRUE(WNDsetBorderSpec(h, &wide, 1));
+  const int wideline = y + (band() - 6) / 2;
+  EXPECT_NE(pixel(at.left - w.left + 6, wideline), back) << "the line's last pixel";
+  EXPECT_EQ(pixel(at.left - w.left + 8, wideline), back) << "the title's place";
+
+  // Erasing round the frame leaves the inner band, from 2 pixels below the
+  // top to 3 above the bottom.
+  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 20, 20);
+  cairo_t* cr = cairo_create(surface);
+  cairo_set_source_rgb(cr, 1, 0, 0);
+  cairo_paint(cr);
+  cairo_destroy(cr);
+  HDCstruct* dc = GDIcreateSurfaceDC(kHDCport, surface);
+  qrect all{0, 0, 19, 19};
+  EXPECT_EQ(box->WndProc(h, 28686, reinterpret_cast<unsigned long>(dc), reinterpret_cast<unsigned long>(&all), 0), 1u);
+  GDIdeleteSurfaceDC(dc);
+  cairo_surface_flush(surface);
+  const auto at20 = [&](int px, int py) {
+    return reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(surface) +
+                                             py * cairo_image_surface_get_stride(surface))[px] &
+           0xFFFFFF;
+  };
+  for (int py : {0, 1, 17, 18, 19}) EXPECT_EQ(at20(10, py), back) << py;
+  for (int py : {2, 10, 16}) EXPECT_EQ(at20(10, py), 0xFF0000u) << py;
+  cairo_surface_destroy(surface);
+}
+
+// Designed, a scroll box with no scroll bars and no border line of its
+// own shows where it lies by a grey frame; a border or a scroll bar shows
+// it already.
+TEST_F(StandardFields, ADesignedScrollBoxWithoutLinesShowsAGreyFrame) {
+  struct row {
+    int16_t border;
+    uint32_t style;
+    bool framed;
+  };
+  int32_t n = 1;
+  for (const row& r : {row{0, 0, true}, row{11, 0, true}, row{1, 0, false}, row{0, 0x200000, false}}) {
+    FLDcreateStruct c = at(n, qrect{20, 20 + (n - 1) * 60, 69, 69 + (n - 1) * 60});
+    c.flags |= 0x01;  // designed
+    c.border = WNDborderStruct(r.border);
+    c.style |= r.style;
+    auto* box = styled(new tqfScrollBox(&c), c);
+    ++n;
+    qrect w, client;
+    WNDgetWindowRect(top->hwnd(), &w);
+    WNDgetClientRect(box->hwnd(), &client);
+    qpoint origin{0, 0};
+    WNDmapWindowPoint(box->hwnd(), top->hwnd(), &origin);
+    box->inval(nullptr);
+    int marked = 0;
+    // The top side of the client area, away from the corners.
+    for (int x = client.left + 4; x < client.right - 4; ++x)
+      if (pixel(origin.h + x, origin.v + client.top) != pixel(origin.h + x, origin.v + client.top + 3)) ++marked;
+    EXPECT_EQ(marked > 0, r.framed) << r.border << " " << r.style;
+  }
+}
+
 TEST_F(StandardFields, AMnemonicPressesAButtonInsideAGroupBox) {
   FLDcreateStruct g = at(1, qrect{4, 4, 95, 155});
   auto* group = styled(new tqfGroupBox(&g), g);
@@ -3146,6 +3275,72 @@ TEST_F(StandardFields, APasswordFieldsTextNeverGoesIntoADrag) {
   }
 }
 
+TEST_F(StandardFields, APasswordFieldKeepsAtMostItsPasswordCharactersWorthOfText) {
+  tqfEdit* edit = entry(1, qrect{10, 10, 29, 150});
+  const std::string longer(300, 'a');
+  edit->settext(longer);
+  edit->setSelection(250, 290);
+  // Measuring for the display keeps the text.
+  edit->checkPasswordChars(1);
+  EXPECT_EQ(edit->gettext().size(), longer.size());
+  // A password character cuts the text and what the field takes to 255
+  // characters, the selection brought into range.
+  edit->setpasswordchar('*');
+  EXPECT_EQ(edit->gettext(), std::string(tqfEdit::kMostPasswordChars, 'a'));
+  EXPECT_EQ(edit->maxchars(), tqfEdit::kMostPasswordChars);
+  int32_t lower = 0, upper = 0;
+  edit->normSelection(lower, upper);
+  EXPECT_EQ(lower, 250);
+  EXPECT_EQ(upper, tqfEdit::kMostPasswordChars);
+  // The width is the password characters', not the text's.
+  edit->settext("iii");
+  const GDItextSpecStruct spec = edit->textspec();
+  EXPECT_EQ(edit->getTextWidth(nullptr), GDItextWidth("***", spec.font, spec.style));
+  EXPECT_NE(GDItextWidth("iii", spec.font, spec.style), GDItextWidth("***", spec.font, spec.style));
+  // A smaller limit stays as it is.
+  tqfEdit* small = entry(2, qrect{40, 10, 59, 150});
+  small->setMaxChars(8);
+  small->setpasswordchar('*');
+  EXPECT_EQ(small->maxchars(), 8);
+}
+
+TEST_F(StandardFields, AnEntryFieldCopiesItsSelectionIntoAHandle) {
+  tqfEdit* edit = entry(1, qrect{10, 10, 29, 150});
+  edit->settext("a secret");
+  const struct {
+    int32_t first, last;
+    uchar password;
+    const char* copied;
+  } cases[] = {{2, 8, 0, "secret"}, {0, 1, 0, "a"}, {3, 3, 0, ""}, {2, 8, '*', ""}};
+  for (const auto& k : cases) {
+    edit->setpasswordchar(k.password);
+    edit->setSelection(k.first, k.last);
+    handle h = edit->copyToHandle();
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(h.data()), static_cast<size_t>(h.used())), k.copied)
+        << k.first << " " << k.last;
+    EXPECT_EQ(h.isnull(), std::string(k.copied).empty());
+    h.alloc(0);
+  }
+}
+
+TEST_F(StandardFields, AComboBoxsEntryPartHasTheFocusWithItsComboBox) {
+  FLDcreateStruct c = at(1, qrect{10, 10, 31, 150});
+  auto* combo = new tqfComboBox(&c);
+  styled(combo, c);
+  tqfEdit* plain = entry(2, qrect{40, 10, 59, 150});
+  tqfComboEdit* part = combo->editpart();
+  ASSERT_NE(part, nullptr);
+  EXPECT_FALSE(part->edHasFocus());
+  combo->state(2) |= tqfld::kState2HasFocus;
+  part->state(2) &= ~tqfld::kState2HasFocus;
+  EXPECT_TRUE(part->edHasFocus()) << "its combo box has the focus";
+  // A plain field's parent (the window) having the focus is not enough.
+  top->state(2) |= tqfld::kState2HasFocus;
+  EXPECT_FALSE(plain->edHasFocus());
+  top->state(2) &= ~tqfld::kState2HasFocus;
+  combo->state(2) &= ~tqfld::kState2HasFocus;
+}
+
 TEST_F(StandardFields, AStyledDropListCutsATooWideLineWithAnEllipsis) {
   const char* const wide = "A line far too wide for its field";
   tqfDroplist* styled = droplist(1, qrect{10, 10, 31, 120}, {wide});
@@ -3235,6 +3430,19 @@ TEST_F(StandardFields, TextDragsStartInTheSelectionAndDropAtThePoint) {
   target->dragDrop(target->hwnd(), kMsgDragDrop, kDragCanDrop, reinterpret_cast<unsigned long>(&drag), 1);
   target->dragDrop(target->hwnd(), kMsgDragDrop, kDragMoveFields, reinterpret_cast<unsigned long>(&drag), 1);
   EXPECT_EQ(target->gettext(), "ab");
+  // A user window's field, made from its record, is such a field.
+  short err = 0;
+  crbtype row(convrec::objectdef(), 0, 1, err);
+  ASSERT_EQ(err, 0);
+  FLDcreateStruct u = at(3, qrect{70, 10, 89, 250});
+  locptype loc;
+  tqfEdit* user = tqfEdit::makefld(&row, u, loc);
+  user = styled(user, u);
+  user->setdropflags(FLDdropFlagOfKind(tqfEdit::kKind));
+  user->settext("ab");
+  user->dragDrop(user->hwnd(), kMsgDragDrop, kDragCanDrop, reinterpret_cast<unsigned long>(&drag), 1);
+  user->dragDrop(user->hwnd(), kMsgDragDrop, kDragMoveFields, reinterpret_cast<unsigned long>(&drag), 1);
+  EXPECT_EQ(user->gettext(), "ab");
 }
 
 // ---------------------------------------------------------------- pop-up menus and report fields
@@ -4080,6 +4288,84 @@ TEST_F(StandardFields, AMaskedFieldTakesTheEntryFieldsColumnsFromItsRow) {
   EXPECT_EQ(textof(password), "*");
   std::unique_ptr<tqfEditMask> f(tqfEditMask::makefld(&row, c, loc));
   EXPECT_FALSE(f->emptyallowed());
+}
+
+// An entry field made from its row takes its password character and
+// auto-tab, and writes back its own columns with the other bits of the
+// flag words as they were.
+TEST_F(StandardFields, AnEntryFieldWritesBackTheColumnsItTookFromItsRow) {
+  short err = 0;
+  crbtype row(convrec::objectdef(), 0, 1, err);
+  ASSERT_EQ(err, 0);
+  constexpr int32_t kUpperCase = 0x40, kZeroEmpty = 0x100, kOtherBit = 0x2, kNullAsText = 0x04, kOtherBit2 = 0x10;
+  static_assert((kOtherBit & kUpperCase) == 0);
+  row.setlong(convrec::kObjFlags, kUpperCase | kOtherBit);
+  row.setlong(13, kOtherBit2);
+  row.setlong(30, 4);
+  std::vector<fldval> extra(2);
+  extra[0].setchar(str255("*x", kCsetPlatform), 0);
+  extra[1].setlong(1);
+  FLDputrow(&row, tqfEditMask::kColExtra, extra);
+  FLDcreateStruct c = at(1, qrect{10, 10, 29, 150});
+  locptype loc;
+  std::unique_ptr<tqfEdit> f(tqfEdit::makefld(&row, c, loc));
+  EXPECT_EQ(f->passwordchar(), '*');
+  EXPECT_EQ(f->autotablength(), 4);
+  EXPECT_TRUE(f->uppercase());
+  f->setpasswordchar(0);
+  f->setautotablength(7);
+  f->setuppercase(0);
+  f->setzeroempty(1);
+  f->setnullastext(1);
+  // The bits that are not the entry field's are the field base's to write.
+  crbtype common(&row, err);
+  ASSERT_EQ(err, 0);
+  f->tqfld::udSaveField(&common);
+  f->udSaveField(&row);
+  EXPECT_EQ(row.getlong(convrec::kObjType), 0);
+  EXPECT_EQ(row.getlong(30), 7);
+  constexpr int32_t kEntryBits = 0x04 | 0x10 | 0x20 | 0x40 | 0x80 | 0x100;
+  constexpr uint32_t kEntryBits2 = 0x04 | 0x1000000 | 0x80000000u;
+  EXPECT_EQ(row.getlong(convrec::kObjFlags) & kEntryBits, kZeroEmpty);
+  EXPECT_EQ(row.getlong(convrec::kObjFlags) & ~kEntryBits, common.getlong(convrec::kObjFlags) & ~kEntryBits);
+  EXPECT_EQ(static_cast<uint32_t>(row.getlong(13)) & kEntryBits2, static_cast<uint32_t>(kNullAsText));
+  EXPECT_EQ(static_cast<uint32_t>(row.getlong(13)) & ~kEntryBits2, static_cast<uint32_t>(common.getlong(13)) & ~kEntryBits2);
+  fldval password;
+  FLDgetrowvalue(&row, tqfEditMask::kColExtra, 1, password);
+  EXPECT_EQ(password.gettype(), kCharacter);
+  EXPECT_EQ(textof(password), "");
+  EXPECT_TRUE(tqfEdit::fmtGetFlag(&row, 1)) << "the masked field's flag stays";
+  // Made again from what it wrote, it is the field it was.
+  std::unique_ptr<tqfEdit> again(tqfEdit::makefld(&row, c, loc));
+  EXPECT_EQ(again->passwordchar(), 0);
+  EXPECT_EQ(again->autotablength(), 7);
+  EXPECT_TRUE(again->zeroempty());
+  EXPECT_TRUE(again->nullastext());
+  EXPECT_FALSE(again->uppercase());
+}
+
+TEST_F(StandardFields, APastedOrInsertedTextReplacesAnEditableFieldsSelection) {
+  const std::string pasted = "new";
+  const struct {
+    int32_t message;
+    bool editable;
+    const char* after;
+  } cases[] = {{8, true, "a new text"}, {44, true, "a new text"}, {8, false, "a old text"}, {9, true, "a old text"}};
+  int32_t n = 1;
+  for (const auto& k : cases) {
+    tqfEdit* edit = entry(n++, qrect{10, 10, 29, 150});
+    edit->settext("a old text");
+    edit->setReadOnly(!k.editable);
+    edit->setSelection(2, 5);
+    edit->WndProc(tqfld::kStdMessage + k.message, reinterpret_cast<intptr_t>(pasted.data()),
+                  static_cast<intptr_t>(pasted.size()));
+    EXPECT_EQ(edit->gettext(), k.after) << k.message << " " << k.editable;
+    if (std::string(k.after) != "a new text") continue;
+    int32_t lower = 0, upper = 0;
+    edit->normSelection(lower, upper);
+    EXPECT_EQ(lower, 5) << "the caret after the text";
+    EXPECT_EQ(upper, 5);
+  }
 }
 
 TEST_F(StandardFields, AMaskedFieldsModeAndFormatInGridRowForm) {

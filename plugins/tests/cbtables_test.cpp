@@ -596,6 +596,24 @@ struct plainproc : WNDprocClass {
   }
 };
 
+// A window of the layer on a platform window of 100 x 100 pixels, and a
+// visible child of it at (10, 10), 10 x 10 pixels.
+struct layerwindows {
+  layerwindows() {
+    qrect all{0, 0, 99, 99};
+    root = doCreateWindow(nullptr, &os, 0, 0, &proc, &all, nullptr);
+    qrect at{10, 10, 19, 19};
+    child = doCreateWindow(root, nullptr, kWSchild | kWSvisible, 0, &proc, &at, nullptr);
+  }
+  ~layerwindows() { WNDdestroyWindow(root); }
+  layerwindows(const layerwindows&) = delete;
+  layerwindows& operator=(const layerwindows&) = delete;
+  plainproc proc;
+  OSwindow os{qrect{0, 0, 99, 99}, 0};
+  HWNDstruct* root = nullptr;
+  HWNDstruct* child = nullptr;
+};
+
 // The window slots are the window layer's calls, a plug-in's rectangles in
 // its client coordinates with the last row and column included; a window
 // that is gone is answered as none.
@@ -982,6 +1000,51 @@ TEST(CallbackTables, PictureSlotsRefuseWhatIsNoPicture) {
 // A plug-in's name made a full path in a folder: a bare name and a colon
 // path relative to the folder go after the folder's path; a path from the
 // root stays; a folder the file layer does not know leaves the name.
+// The caret slots: a window's caret goes only with its own window, and
+// the caret of whichever window has it goes at once.
+TEST(CallbackTables, TheCaretGoesWithItsWindowOrAtOnce) {
+  initCallbacks();
+  EXTcallbacks hwnd = cbtable(cbgroup::hwnd);
+  auto create = reinterpret_cast<void (*)(HWNDstruct*, int32_t, int32_t)>(hwnd[kHwndCreateCaret]);
+  auto destroyOf = reinterpret_cast<void (*)(HWNDstruct*)>(hwnd[kHwndDestroyCaret1]);
+  auto destroyAny = reinterpret_cast<void (*)()>(hwnd[kHwndDestroyCaret2]);
+  ASSERT_NE(destroyOf, nullptr);
+  ASSERT_NE(destroyAny, nullptr);
+  layerwindows windows;
+  HWNDstruct* const root = windows.root;
+  HWNDstruct* const w = windows.child;
+  create(w, 1, 8);
+  ASSERT_EQ(WNDcaretWindow(), w);
+  int notawindow = 0;
+  destroyOf(reinterpret_cast<HWNDstruct*>(&notawindow));
+  destroyOf(root);
+  EXPECT_EQ(WNDcaretWindow(), w) << "another window's caret stays";
+  destroyOf(w);
+  EXPECT_EQ(WNDcaretWindow(), nullptr);
+  create(w, 1, 8);
+  destroyAny();
+  EXPECT_EQ(WNDcaretWindow(), nullptr);
+}
+
+// A file's resources: this platform's files have none, and nothing opens.
+TEST(CallbackTables, AFilesResourcesDoNotOpen) {
+  initCallbacks();
+  auto open = reinterpret_cast<extslot::FileOpen>(cbtable(cbgroup::qfile)[kFileOpenResources]);
+  ASSERT_NE(open, nullptr);
+  const std::string dir = maketempdir("cbres");
+  const std::string path = dir + "/data.bin";
+  std::FILE* made = std::fopen(path.c_str(), "wb");
+  ASSERT_NE(made, nullptr);
+  std::fclose(made);
+  qfile f;
+  str255 name(path.c_str(), kCsetPlatform);
+  EXPECT_EQ(open(&f, name, 1, 0), 1201);
+  EXPECT_FALSE(f.isopen());
+  EXPECT_NE(open(nullptr, name, 1, 0), 0);
+  std::remove(path.c_str());
+  std::remove(dir.c_str());
+}
+
 TEST(CallbackTables, AFileNameIsMadeFullInItsFolder) {
   initCallbacks();
   using namespace extslot;

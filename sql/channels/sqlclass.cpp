@@ -32,9 +32,6 @@ namespace {
 constexpr short kMaxFields = 400;
 constexpr size_t kMaxNameLength = 255;      // a name this long cannot take an "X" more
 constexpr int32_t kFirstRenameNumber = 1001;
-constexpr short kCmdNewFile = 101;
-constexpr short kCmdNewSchema = 109;
-constexpr short kCmdDelete = 75;
 constexpr short kCatalogueColumns = 7;
 constexpr int32_t kResIndexed = 8758;
 

@@ -9,6 +9,13 @@
 #include <string>
 
 class SQLChannel;
+
+// The class commands that make a file class, make a schema class and
+// delete a class (fmtref::dofcmd).
+inline constexpr short kCmdNewFile = 101;
+inline constexpr short kCmdNewSchema = 109;
+inline constexpr short kCmdDelete = 75;
+
 class fldval;
 class filefmt;
 struct fmtref;

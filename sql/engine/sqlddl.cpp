@@ -3,7 +3,9 @@
 // read and set access masks. Tables are the slots of the logged-on data
 // file; a statement's change of a slot is one transaction of the file, so a
 // statement that fails (a column in error among them) leaves no table or
-// column behind.
+// column behind. Without a data file (library mode) the statements make,
+// change and delete the file classes of the library the statement runs
+// in; a CREATE TABLE that fails removes the class it made.
 
 #include <algorithm>
 #include <cctype>
@@ -11,11 +13,17 @@
 #include <set>
 
 #include "core/data/rdeftype.h"
+#include "core/iface/dmvars.h"
 #include "core/iface/tqtrans.h"
 #include "core/text/strxxx.h"
 #include "data/dbase.h"
 #include "data/slotreorg.h"
 #include "data/tqslot.h"
+#include "library/appfile.h"
+#include "library/appstore.h"
+#include "library/classdir.h"
+#include "library/filefmt.h"
+#include "sql/channels/sqlclass.h"
 #include "sql/engine/sqlhandlers.h"
 #include "sql/engine/sqltypes.h"
 
@@ -36,6 +44,7 @@ std::string upper(std::string s) {
   for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   return s;
 }
+
 
 bool fieldchar(unsigned char c) { return std::isalnum(c) || c == '_' || c >= 128; }
 
@@ -157,6 +166,21 @@ int16_t indexfields(tqtrans* tr, int32_t own, rdeftype& def, sqlptr head, std::v
 std::set<std::string> indexnames(tqtrans* tr) {
   std::set<std::string> names;
   tqdbase* db = currentdbase();
+  if (!db) {
+    // Library mode: the indexes of the library's file classes.
+    auto* lib = tablelibrary();
+    if (!lib) return names;
+    classdir dir(lib);
+    for (int32_t number = 0; dir.next(number, kFmtFile, nullptr, 1, 1);) {
+      std::unique_ptr<rdeftype> def = classdef(fmtref{lib, number});
+      for (short i = 1; def && i <= def->indcnt(); ++i) {
+        str255 s;
+        def->getindname(i, s);
+        names.insert(upper(std::string(s.view())));
+      }
+    }
+    return names;
+  }
   for (int32_t number = 0; db->nextslot(tr, number);) {
     rdeftype* other = nullptr;
     db->getslotffmt(tr, number, other);
@@ -224,28 +248,185 @@ int16_t uniqueelements(tqtrans* tr, rdeftype& def, const std::string& table, sql
   return 0;
 }
 
-}  // namespace
+// --- library mode: the file classes of the library the statement runs in ---
 
-int16_t DoSQLCreateTable(statementInfo& info) {
-  sqlptr ct = nptr(info.tree, 10);
-  tqdbase* db = currentdbase();
-  if (!db) return kErrTable;
-  sqltransptr tr = newtrans();
-  if (!tr) return kSqlNoMemory;
-  const std::string name = sqltext(nptr(ct, 0));
-  threadSQLvars::current().servertable = name;
-  if (findslot(tr.get(), name)) {
-    threadSQLvars::current().errpos = sqlmempos(nptr(ct, 0));
-    return kErrTableExists;
-  }
+
+
+
+// A changed definition stored into its class, which is saved; the method
+// stacks hear of it.
+int16_t saveclassdef(const fmtref& cls, rdeftype& def) {
   short err = 0;
-  auto def = std::make_unique<rdeftype>(err);
+  filefmt f(cls, &err);
+  if (err) return err;
+  f.setrdef(&def, 1);
+  return FinishBuildFile(f, cls);
+}
+
+// The definition of a new table: its columns in text order, then the
+// indexes of its UNIQUE elements.
+int16_t newdefinition(tqtrans* tr, sqlptr ct, const std::string& name, std::unique_ptr<rdeftype>& def) {
+  short err = 0;
+  def = std::make_unique<rdeftype>(err);
   if (err) return err;
   std::vector<std::pair<sqlptr, uint8_t>> cols;
   for (sqlptr e : textorder<sqlptr>(nptr(ct, 4)))
     if (sqlptr d = nptr(e, 4)) cols.emplace_back(nptr(d, 4), nget8(d, 8));
   if (int16_t e = addcolumns(*def, cols)) return e;
-  if (int16_t e = uniqueelements(tr.get(), *def, name, nptr(ct, 4))) return e;
+  return uniqueelements(tr, *def, name, nptr(ct, 4));
+}
+
+// ALTER TABLE's columns added after the definition's fields.
+int16_t addaltered(rdeftype& def, sqlptr at) {
+  std::vector<std::pair<sqlptr, uint8_t>> cols;
+  if (nget8(at, 4)) cols.emplace_back(nptr(at, 6), 3);
+  else
+    for (sqlptr c : textorder<sqlptr>(nptr(at, 6))) cols.emplace_back(c, 3);
+  return addcolumns(def, cols);
+}
+
+int16_t createclasstable(sqlptr ct, const std::string& name) {
+  tqappfileStd* lib = tablelibrary();
+  if (!lib) return kErrTable;
+  int32_t number = 0;
+  fmtty type = 0;
+  if (findclass(lib, name, number, type)) {
+    threadSQLvars::current().errpos = sqlmempos(nptr(ct, 0));
+    return type == kFmtFile ? kErrTableExists : kErrTableNotFileClass;
+  }
+  // The connections name file classes of the same library.
+  std::vector<int32_t> connected;
+  for (sqlptr c : textorder<sqlptr>(nptr(ct, 8))) {
+    int32_t parent = 0;
+    fmtty kind = 0;
+    if (!findclass(lib, sqltext(nptr(c, 4)), parent, kind) || kind != kFmtFile) {
+      threadSQLvars::current().errpos = sqlmempos(nptr(c, 4));
+      return kErrConnections;
+    }
+    connected.push_back(parent);
+  }
+  std::unique_ptr<rdeftype> def;
+  if (int16_t e = newdefinition(nullptr, ct, name, def)) return e;
+  short err = 0;
+  str255 sname(name.c_str(), kCsetNative);
+  fmtref made{lib, 0};
+  if (int16_t e = made.dofcmd(kCmdNewFile, &sname)) return e;
+  int16_t result = 0;
+  {
+    filefmt f(made, &err);
+    if (err) {
+      result = err;
+    } else {
+      f.setrdef(def.get(), 1);
+      for (int32_t parent : connected)
+        if (!f.setconnection(parent, 1)) result = kErrConnections;
+      const int16_t finished = FinishBuildFile(f, made);
+      if (result == 0) result = finished;
+    }
+  }
+  if (result != 0) made.dofcmd(kCmdDelete, nullptr);
+  return result;
+}
+
+// The file class a table name names and a copy of its definition (null
+// when there is no such class or it cannot be read).
+std::unique_ptr<rdeftype> tableclass(sqlptr name, fmtref& cls) {
+  tqappfileStd* lib = tablelibrary();
+  cls = fmtref{lib, fileclassof(lib, sqltext(name))};
+  return cls.cls != 0 ? classdef(cls) : nullptr;
+}
+
+int16_t alterclasstable(sqlptr at) {
+  fmtref cls;
+  std::unique_ptr<rdeftype> def = tableclass(nptr(at, 0), cls);
+  if (!def) return kErrTable;
+  if (int16_t e = addaltered(*def, at)) return e;
+  return saveclassdef(cls, *def);
+}
+
+int16_t createclassindex(sqlptr ci) {
+  fmtref cls;
+  std::unique_ptr<rdeftype> def = tableclass(nptr(ci, 6), cls);
+  if (!def) return kErrIndexTable;
+  std::vector<short> fields;
+  if (int16_t e = indexfields(nullptr, 0, *def, nptr(ci, 10), fields)) return e;
+  const std::string name = sqltext(nptr(ci, 2));
+  if (indexnames(nullptr).count(upper(name))) return kErrIndexName;
+  if (int16_t e = addindex(*def, fields, nget8(ci, 1), nget8(ci, 0) ? 0 : 1, name)) return e;
+  return saveclassdef(cls, *def);
+}
+
+int16_t dropclassindex(const std::string& name) {
+  tqappfileStd* lib = tablelibrary();
+  if (!lib) return kErrIndexMissing;
+  classdir dir(lib);
+  fmtref found{};
+  std::unique_ptr<rdeftype> def;
+  short index = 0;
+  for (int32_t number = 0; dir.next(number, kFmtFile, nullptr, 1, 1);) {
+    std::unique_ptr<rdeftype> d = classdef(fmtref{lib, number});
+    for (short i = 1; d && i <= d->indcnt(); ++i) {
+      str255 s;
+      d->getindname(i, s);
+      if (upper(std::string(s.view())) != name) continue;
+      if (def) return kErrIndexAmbiguous;
+      found = fmtref{lib, number};
+      index = i;
+      def = std::move(d);
+      break;
+    }
+  }
+  if (!def) return kErrIndexMissing;
+  def->deleetind(index);
+  return saveclassdef(found, *def);
+}
+
+int16_t dropclasstable(const std::string& name) {
+  fmtref cls{tablelibrary(), fileclassof(tablelibrary(), name)};
+  if (cls.cls == 0) return kErrDropMissing;
+  return cls.dofcmd(kCmdDelete, nullptr);
+}
+
+}  // namespace
+
+tqappfileStd* tablelibrary() {
+  // The location may still name a library that has closed since.
+  tqappfile* const app = threadDMvars::current().currloc.app;
+  return tqappfile::isvalid(app) ? dynamic_cast<tqappfileStd*>(app) : nullptr;
+}
+
+std::unique_ptr<rdeftype> classdef(const fmtref& cls) {
+  short err = 0;
+  filefmt f(cls, &err);
+  return std::unique_ptr<rdeftype>(err ? nullptr : f.getrdef(1));
+}
+
+bool findclass(tqappfileStd* lib, const std::string& name, int32_t& number, fmtty& type) {
+  std::string s = name;
+  if (const size_t d = s.rfind('.'); d != std::string::npos) s = s.substr(d + 1);
+  return lib != nullptr && classdir(lib).find(str255(s.c_str(), kCsetNative), number, type, 1, 1);
+}
+
+int32_t fileclassof(tqappfileStd* lib, const std::string& name) {
+  int32_t number = 0;
+  fmtty type = 0;
+  return findclass(lib, name, number, type) && type == kFmtFile ? number : 0;
+}
+
+int16_t DoSQLCreateTable(statementInfo& info) {
+  sqlptr ct = nptr(info.tree, 10);
+  tqdbase* db = currentdbase();
+  const std::string name = sqltext(nptr(ct, 0));
+  threadSQLvars::current().servertable = name;
+  if (!db) return createclasstable(ct, name);
+  sqltransptr tr = newtrans();
+  if (!tr) return kSqlNoMemory;
+  if (findslot(tr.get(), name)) {
+    threadSQLvars::current().errpos = sqlmempos(nptr(ct, 0));
+    return kErrTableExists;
+  }
+  std::unique_ptr<rdeftype> def;
+  if (int16_t e = newdefinition(tr.get(), ct, name, def)) return e;
   if (nptr(ct, 8)) {
     for (sqlptr c : textorder<sqlptr>(nptr(ct, 8)))
       if (!findslot(tr.get(), sqltext(nptr(c, 4)))) {
@@ -265,23 +446,21 @@ int16_t DoSQLCreateTable(statementInfo& info) {
 
 int16_t DoSQLAlterTable(statementInfo& info) {
   sqlptr at = nptr(info.tree, 2);
+  if (!currentdbase()) return alterclasstable(at);
   sqltransptr tr = newtrans();
   if (!tr) return kSqlNoMemory;
   tqslot* slot = findslot(tr.get(), sqltext(nptr(at, 0)));
   if (!slot || slot->issystem()) return kErrTable;
   std::unique_ptr<rdeftype> def = copyof(tr.get(), slot);
   if (!def) return kErrTable;
-  std::vector<std::pair<sqlptr, uint8_t>> cols;
-  if (nget8(at, 4)) cols.emplace_back(nptr(at, 6), 3);
-  else
-    for (sqlptr c : textorder<sqlptr>(nptr(at, 6))) cols.emplace_back(c, 3);
-  if (int16_t e = addcolumns(*def, cols)) return e;
+  if (int16_t e = addaltered(*def, at)) return e;
   if (int16_t e = tr->start(1)) return e;
   return endtrans(tr.get(), reorganise(tr.get(), slot, def.get(), kReorgRewrite));
 }
 
 int16_t DoSQLCreateIndex(statementInfo& info) {
   sqlptr ci = nptr(info.tree, 6);
+  if (!currentdbase()) return createclassindex(ci);
   sqltransptr tr = newtrans();
   if (!tr) return kSqlNoMemory;
   tqslot* slot = findslot(tr.get(), sqltext(nptr(ci, 6)));
@@ -299,11 +478,11 @@ int16_t DoSQLCreateIndex(statementInfo& info) {
 }
 
 int16_t DoSQLDropIndex(statementInfo& info) {
+  const std::string name = upper(sqltext(nptr(info.tree, 18)));
+  tqdbase* db = currentdbase();
+  if (!db) return dropclassindex(name);
   sqltransptr tr = newtrans();
   if (!tr) return kSqlNoMemory;
-  tqdbase* db = currentdbase();
-  if (!db) return kErrIndexMissing;
-  const std::string name = upper(sqltext(nptr(info.tree, 18)));
   tqslot* found = nullptr;
   std::unique_ptr<rdeftype> def;
   short index = 0;
@@ -330,6 +509,7 @@ int16_t DoSQLDropIndex(statementInfo& info) {
 }
 
 int16_t DoSQLDropTable(statementInfo& info) {
+  if (!currentdbase()) return dropclasstable(sqltext(nptr(info.tree, 22)));
   sqltransptr tr = newtrans();
   if (!tr) return kSqlNoMemory;
   tqslot* slot = findslot(tr.get(), sqltext(nptr(info.tree, 22)));

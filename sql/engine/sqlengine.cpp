@@ -19,6 +19,9 @@
 #include "data/dmanager.h"
 #include "data/tqchan.h"
 #include "data/tqslot.h"
+#include "library/appfmt.h"
+#include "library/appstore.h"
+#include "library/classdir.h"
 #include "sql/engine/sqlhandlers.h"
 
 namespace {
@@ -322,16 +325,38 @@ uint32_t headof(int list) {
   return l.empty() ? 0 : l.front();
 }
 
+// A name or description as the catalogue nodes hold it: in the system's
+// own character set.
+std::string catalogtext(const strxxx& text) {
+  str255 s(text);
+  s.convcset(kCsetNative);
+  return std::string(s.view());
+}
+
+void addtablenode(const strxxx& name) {
+  std::vector<uint8_t> node(kSqlTableNode, 0);
+  putpstring(&node[4], catalogtext(name), 256);
+  addnode(1, std::move(node));
+}
+
 int16_t DoGetTables(sqlTablesRecord& rec) {
   tqdbase* db = currentdbase();
+  if (!db) {
+    // Library mode: the file classes of the library, by name.
+    if (tqappfileStd* lib = tablelibrary()) {
+      classdir dir(lib);
+      str255 name;
+      for (int32_t number = 0; dir.next(number, kFmtFile, &name, 1, 1);) addtablenode(name);
+    }
+    rec.first = headof(1);
+    return 0;
+  }
   sqltransptr tr = newtrans();
-  if (db && tr)
+  if (tr)
     for (int32_t number = 0; db->nextslot(tr.get(), number);) {
       tqslot* slot = db->getslot(tr.get(), number, 1);
       if (!slot || slot->issystem()) continue;
-      std::vector<uint8_t> node(kSqlTableNode, 0);
-      putpstring(&node[4], std::string(slot->name().view()), 256);
-      addnode(1, std::move(node));
+      addtablenode(slot->name());
     }
   rec.first = headof(1);
   return 0;
@@ -341,7 +366,15 @@ int16_t DoGetTables(sqlTablesRecord& rec) {
 int16_t findtable(tqtrans* tr, const char* name, tqslot*& slot, std::unique_ptr<rdeftype>& def) {
   tqdbase* db = currentdbase();
   slot = nullptr;
-  if (!db || !tr) return 8838;
+  if (!db) {
+    // Library mode: a file class of the library.
+    tqappfileStd* lib = tablelibrary();
+    const int32_t number = fileclassof(lib, std::string(name, strnlen(name, 255)));
+    if (number == 0) return 8838;
+    def = classdef(fmtref{lib, number});
+    return def ? 0 : 8838;
+  }
+  if (!tr) return 8838;
   std::string s(name, strnlen(name, 255));
   if (const size_t d = s.rfind('.'); d != std::string::npos) s = s.substr(d + 1);
   str255 n(s.c_str(), kCsetNative);
@@ -365,7 +398,7 @@ int16_t DoGetColumns(sqlColumnsRecord& rec) {
   for (short n = 1; n <= def->fldcnt(); ++n) {
     str255 name, desc;
     def->getname(n, name);
-    const std::string s(name.view());
+    const std::string s = catalogtext(name);
     if (s.empty() || s.find('?') != std::string::npos) continue;
     finfotype f;
     def->getfinfo(n, f);
@@ -380,7 +413,7 @@ int16_t DoGetColumns(sqlColumnsRecord& rec) {
     put32(&node[266], static_cast<uint32_t>(static_cast<int32_t>(f.subtype)));
     node[270] = mode == 0 || mode == 2;
     node[271] = def->getindforxn(n) > 0;
-    putpstring(&node[272], std::string(desc.view()), 256);
+    putpstring(&node[272], catalogtext(desc), 256);
     addnode(2, std::move(node));
   }
   rec.first = headof(2);
@@ -406,7 +439,7 @@ int16_t DoGetKeys(sqlKeysRecord& rec) {
       str255 cname;
       def->getname(field, cname);
       std::vector<uint8_t> node(kSqlKeyNode, 0);
-      const std::string c(cname.view()), x(iname.view());
+      const std::string c = catalogtext(cname), x = catalogtext(iname);
       std::memcpy(&node[4], c.data(), std::min<size_t>(c.size(), 127));
       std::memcpy(&node[132], x.data(), std::min<size_t>(x.size(), 127));
       node[260] = static_cast<uint8_t>(k);

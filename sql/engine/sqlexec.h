@@ -71,6 +71,7 @@ inline constexpr int16_t kErrIndexName = 8833;
 inline constexpr int16_t kErrIndexMissing = 8834;
 inline constexpr int16_t kErrIndexAmbiguous = 8835;
 inline constexpr int16_t kErrTableExists = 8836;
+inline constexpr int16_t kErrTableNotFileClass = 8837;
 inline constexpr int16_t kErrDropMissing = 8838;
 inline constexpr int16_t kErrConnections = 8839;
 inline constexpr int16_t kErrPosnColumn = 8840;

@@ -10,8 +10,11 @@
 #include "sql/engine/sqlengine.h"
 #include "sql/engine/sqlexec.h"
 
+class rdeftype;
+class tqappfileStd;
 class tqtrans;
 class tqdbase;
+struct fmtref;
 
 namespace sqlexec {
 
@@ -81,6 +84,16 @@ uint64_t sweptrecords();
 // The records walks of COUNT(*) queries have counted themselves, in queries
 // that succeeded (SQLTransaction::tallyrecords).
 uint64_t talliedrecords();
+// Library mode (no data file): the tables are the file classes of the
+// library the statement runs in (tablelibrary, null: none), named by the
+// last part of their SQL name (findclass; fileclassof 0 for none or for a
+// class of another kind); classdef a copy of a class's definition (null
+// when it cannot be read).
+tqappfileStd* tablelibrary();
+bool findclass(tqappfileStd* lib, const std::string& name, int32_t& number, short& type);  // type: the class type (fmtty)
+int32_t fileclassof(tqappfileStd* lib, const std::string& name);
+std::unique_ptr<rdeftype> classdef(const fmtref& cls);
+
 int16_t DoSQLCreateTable(statementInfo& info);
 int16_t DoSQLAlterTable(statementInfo& info);
 int16_t DoSQLCreateIndex(statementInfo& info);
