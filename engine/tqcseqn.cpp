@@ -21,7 +21,6 @@
 #include "core/iface/dmc.h"
 #include "core/iface/dmvars.h"
 #include "core/iface/gmvars.h"
-#include "core/iface/instview.h"
 #include "core/iface/runsvc.h"
 #include "core/iface/tqtrans.h"
 #include "core/util/liveobjects.h"
@@ -1363,7 +1362,7 @@ superinst* tqcSeqn::instbelow() { return instbelowof(this); }
 bool tqcSeqn::clear(appinst* closing) {
   // A run of an inherited method is on a level of the instance.
   if (!closing || !inst || !islivelevel(inst) || inst->gettop() != closing) return false;
-  superinst* task = instances().task(closing);
+  superinst* task = closing->gettask();
   inst = task == closing ? nullptr : task;
   callparms = nullptr;
   loc.setinst(inst, cref.app, cref.cls);

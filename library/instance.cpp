@@ -128,12 +128,6 @@ superinst* superinst::getsuperinst(short n) {
   return level;
 }
 
-superinst* superinst::getsuperinst(const fmtref& cls) {
-  for (superinst* level = this; level != nullptr; level = level->mNext)
-    if (level->mRef.app == cls.app && level->mRef.cls == cls.cls) return level;
-  return nullptr;
-}
-
 short superinst::getlevel() const {
   short n = 0;
   for (const superinst* level = mTop; level != nullptr && level != this; level = level->mNext) ++n;
@@ -216,16 +210,6 @@ void superinst::settask(superinst* task, int32_t taskcls) {
   mTask = task;
   mTaskIdent = task ? task->mIdent : 0;
   mTaskCls = task ? taskcls : 0;
-}
-
-superinst* superinst::gettask() const {
-  if (mTop != nullptr && static_cast<const superinst*>(mTop) != this) return mTop->gettask();
-  return isvalid(mTask, mTaskIdent) ? mTask : nullptr;
-}
-
-int32_t superinst::gettaskcls() const {
-  if (mTop != nullptr && static_cast<const superinst*>(mTop) != this) return mTop->gettaskcls();
-  return mTaskCls;
 }
 
 // ---------------------------------------------------------------- variable states
