@@ -31,8 +31,8 @@
 #include "core/text/strxxx.h"
 #include "core/util/handle.h"
 #include "engine/builtintask.h"
+#include "engine/calc/walkmark.h"
 #include "library/fmtref.h"
-#include "library/walkmark.h"
 #include "platform/types.h"
 
 class appinst;
