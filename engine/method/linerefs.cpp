@@ -946,7 +946,7 @@ bool sqctype::isCEvalid(const locptype& loc, strxxx& error) {
 // its class does not have: one plain name (a method of the running class),
 // or a class that is there with a method name after its "/". A reference
 // to evaluate, or whose class is not there, is not one.
-bool namesmissingmethod(sqctype& line, const locptype& loc, const fmtref& context) {
+bool namesmissingmethod(sqctype& line, const locptype& loc, const classref& context) {
   handle h;
   uchar cs = kCsetNative;
   bool missing = false;
