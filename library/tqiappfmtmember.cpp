@@ -45,7 +45,6 @@ constexpr short kAttLines = 587;
 constexpr short kAttLineText = 444;
 // The description of the group's add methods.
 constexpr short kDescAddLine = 1918;
-constexpr short kAttNumber = 25;
 // Method text that does not build: the text of 25208 names the reason.
 constexpr int32_t kErrMethodText = 25208;
 constexpr int32_t kLongErrorBase = 100000;
@@ -440,8 +439,8 @@ bool tqiMethodline::value1(short a, short b, short c, valpasstype& vp, fldval& r
     result.setitemref(dup(nullptr), 1);
     return true;
   }
-  if (c == 0 && usable && b == 0 && ((a == 1 && anum() == 0) || a == kAttNumber)) {
-    if (a == kAttNumber) {
+  if (c == 0 && usable && b == 0 && ((a == 1 && anum() == 0) || a == kAttIdent)) {
+    if (a == kAttIdent) {
       result.setlong(mLine);
     } else {
       const std::string number = std::to_string(mLine);

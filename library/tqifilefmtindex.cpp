@@ -27,7 +27,6 @@ using namespace groupops;
 
 namespace {
 
-constexpr short kAttDefinition = 19;
 constexpr short kAttField = 443;
 constexpr short kAttFlag = 453;
 constexpr short kAttUnique = 590;
@@ -280,7 +279,7 @@ bool fileindexattrib(tqitemref& item, const fmtref& ref, short n, short a, short
       result.setchar(text, 0);
       return true;
     }
-    case kAttDefinition: {
+    case attnums::kContainer: {
       if (b != 0) return false;
       const partinfo p = at.get(1);
       int32_t fn = 0;

@@ -46,7 +46,6 @@ constexpr int32_t kErrCannotResolve = 25207;
 constexpr short kFirstReportedError = 100;
 // The containers of an object: its method, class, library, open window
 // and instance ($cmethod, $cclass, $clib, $cwind, $cinst).
-constexpr short kAttCmethod = 18;
 constexpr short kAttClib = 21;
 constexpr short kAttCwind = 23;
 constexpr short kAttCinst = 28;
