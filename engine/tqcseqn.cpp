@@ -1428,7 +1428,7 @@ struct savedfield {
 int16_t tqcSeqn::addfnxn(fldfnxn& ref) {
   if (!inrev) return 0;
   savedfield s{new fldfnxn(ref, 0, 0), new fldval};
-  vtGetfval(ref, 127, 255, *s.value);
+  vtGetfval(ref, kAsStoredType, kAsStoredSubtype, *s.value);
   s.value->makemine1();
   const int16_t err = addterm(termfnxn, 0, 0, reinterpret_cast<const uchar*>(&s), sizeof s, 0, nullptr);
   if (err != 0) {

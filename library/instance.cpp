@@ -89,7 +89,7 @@ void superinst::copyivars(crbtype* from, crbtype* to) {
     // to into a reference that refers to nothing, and the calculation that
     // made the copy would fail for storing into an unset item.
     fldval v;
-    from->getfval(i, 127, 255, v, 1);
+    from->getfval(i, kAsStoredType, kAsStoredSubtype, v, 1);
     v.makemine1();
     to->putfval(i, v, 1, 0);
   }

@@ -716,7 +716,8 @@ bool copysortslot(const fmtref& from, short m, const fmtref& to, short n) {
     appfmt* fmt = src.fmt();
     lsttype* slots = fmt != nullptr && fmt->getfmtty() == kFmtReport ? wrhead::sortslots(*fmt) : nullptr;
     if (slots == nullptr) return false;
-    for (short col = 1; col <= convrec::kSortColumns; ++col) slots->getcval(m, col, 127, 255, cells[col]);
+    for (short col = 1; col <= convrec::kSortColumns; ++col)
+      slots->getcval(m, col, kAsStoredType, kAsStoredSubtype, cells[col]);
     locptype at;
     at.set(from);
     wrhead::getsort(*fmt, at, m, field);

@@ -342,10 +342,10 @@ int16_t evalsqsel(sqctype& line, const locptype& loc, short selector, fldval& ou
       out.setempty(fftAnyChar, 0);
       return 0;
     }
-    return evaltokens(loc, kind, tokens, len, 127, 255, out);
+    return evaltokens(loc, kind, tokens, len, kAsStoredType, kAsStoredSubtype, out);
   }
   if (selector == kSelWhole) selector = kSelItem;
-  return evaltokens(loc, selector, tokens, len, 127, 255, out);
+  return evaltokens(loc, selector, tokens, len, kAsStoredType, kAsStoredSubtype, out);
 }
 
 short sqsitemcount(sqctype& line) {
