@@ -23,8 +23,6 @@ bool appinstservice::next(appinst*& cursor, fmtty, uchar) {
 appinst* appinstservice::find(fmtty, const locptype&, const strxxx&, uchar) { return nullptr; }
 appinst* appinstservice::activetask() { return nullptr; }
 bool appinstservice::isprivate(appinst*, uchar) { return true; }
-superinst* appinstservice::levelof(superinst*, const fmtref&) { return nullptr; }
-int32_t appinstservice::taskclass(const superinst*) { return 0; }
 bool appinstservice::fieldhasmethod(superinst*, short, const strxxx&) { return false; }
 superinst* appinstservice::objectlevel(tqitemref*) { return nullptr; }
 void appinstservice::settermination(appinst*, handle&) {}

@@ -2,8 +2,10 @@
 // What the engine asks of class instances (library/instance.h) beyond what
 // every lower layer asks through core/iface/instview.h: the global list of
 // instances by class type, finding one by name, the active task, whether
-// an instance is hidden from the current task, the levels of an instance,
-// a level's task class, and keeping a construct run's termination records.
+// an instance is hidden from the current task, whether an instance's field
+// has a method, and keeping a construct run's termination records (the
+// levels and tasks of an instance the engine steps through itself:
+// engine/instlevels.cpp).
 // The library layer installs the answers when the program is loaded
 // (library/appinstsvc.cpp); the built-in ones know no instance.
 
@@ -12,7 +14,6 @@
 #include "platform/types.h"
 
 class appinst;
-class fmtref;
 class handle;
 class locptype;
 class strxxx;
@@ -41,10 +42,6 @@ class appinstservice {
   virtual appinst* activetask();
   // True when the instance must be hidden from the current task.
   virtual bool isprivate(appinst* inst, uchar sharedtaskssee);
-  // The first level from level down whose class is cls (null: none); the
-  // class of the task a level belongs to (0: none).
-  virtual superinst* levelof(superinst* level, const fmtref& cls);
-  virtual int32_t taskclass(const superinst* level);
   // Whether a level of the instance, for the field whose methods are group
   // of level's class, has a method of that name at a level that defines
   // the field (false when the instance gives no levels for it).

@@ -18,6 +18,7 @@
 #include "core/util/resources.h"
 #include "core/util/service.h"
 #include "data/vartables.h"
+#include "engine/evcodes.h"
 #include "engine/livelevels.h"
 #include "engine/notation/tqitemref.h"
 #include "engine/stacks.h"
@@ -68,10 +69,12 @@ fldval& emptyvalue() {
   return *sEmpty;
 }
 
-bool delayable(int32_t code) { return code == 5 || code == 23 || code == 24 || code == 25 || code == 42; }
+// The event that closes a window other than by its close box.
+constexpr int32_t kEvCloseWindow = 42;
 
-// The field event code of the delayed action of a click (code 5).
-constexpr int32_t kFieldEvAfterClick = 116;
+bool delayable(int32_t code) {
+  return code == kEvClick || code == kEvCloseBox || code == kEvOK || code == kEvCancel || code == kEvCloseWindow;
+}
 
 // A runtime error's code is its message number plus this base.
 constexpr int32_t kRuntimeErrorBase = 100000;
@@ -239,15 +242,15 @@ bool tqcEdwc::canDelayEvent() const { return delayable(code); }
 void tqcEdwc::sendDelayedEvent() {
   edwcservice& svc = edwcsvc();
   switch (code) {
-    case 5:
-      if (tqfld* f = getField()) svc.fieldevent(f, kFieldEvAfterClick);
+    case kEvClick:
+      if (tqfld* f = getField()) svc.fieldevent(f, kEvAfterClick);
       break;
-    case 23:
-    case 42:
-      if (tqfld* f = getField()) svc.closewindow(f, code == 23 ? 1 : 0);
+    case kEvCloseBox:
+    case kEvCloseWindow:
+      if (tqfld* f = getField()) svc.closewindow(f, code == kEvCloseBox ? 1 : 0);
       break;
-    case 24:
-    case 25: {
+    case kEvOK:
+    case kEvCancel: {
       tqcStack* on = stack ? stack : tqcSstack::getStackForCurrentThread();
       if (!on) break;
       tqcmd* edata = nullptr;
@@ -259,7 +262,7 @@ void tqcEdwc::sendDelayedEvent() {
             break;
           }
       }
-      if (edata) svc.edatatest(edata, code == 24 ? 1 : 0);
+      if (edata) svc.edatatest(edata, code == kEvOK ? 1 : 0);
       break;
     }
     default:

@@ -18,11 +18,11 @@
 
 #include <cstdint>
 
+#include "core/iface/classref.h"
 #include "core/text/strxxx.h"
 #include "core/value/fldval.h"
 #include "engine/edvars.h"
 #include "engine/tqcmd.h"
-#include "library/appfile.h"  // fmtref
 #include "platform/types.h"
 
 class appinst;
@@ -41,7 +41,7 @@ inline constexpr int16_t kErrEventBlockNested = 2975; // an event-test line insi
 // One event handler method that a recipient offers.
 struct edwchandler {
   superinst* level = nullptr;  // the instance level it runs in (null: a class method)
-  fmtref cls;                  // its class
+  classref cls;                // its class
   short field = 0;             // the field it belongs to (0: the class)
   short group = 0;             // its method group (owner)
   short method = 0;            // its number in the group

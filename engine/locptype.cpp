@@ -7,9 +7,7 @@
 #include "core/iface/locptype.h"
 
 #include "core/iface/dmvars.h"
-#include "core/iface/instview.h"
 #include "data/dfengine.h"
-#include "engine/appinstsvc.h"
 #include "engine/classrefsvc.h"
 #include "engine/livelevels.h"
 #include "engine/method/aparr.h"
@@ -61,14 +59,14 @@ class enginelocations final : public locationservice {
     if (level == nullptr || level->getfref().app == nullptr) return level;
     const fmtref mine{loc.app, loc.cls - locptype::kClassBase};
     if (appinst* top = level->gettop()) {
-      if (superinst* at = appinsts().levelof(top, mine)) return at;
+      if (superinst* at = top->getsuperinst(mine)) return at;
     }
     return level;
   }
 
   superinst* gettvarsinst(const locptype& loc) override {
     superinst* level = getsuperinst(loc);
-    return level ? instances().task(level) : nullptr;
+    return level ? level->gettask() : nullptr;
   }
 
   appinst* getcallinginst(const locptype& loc) override {
@@ -134,7 +132,7 @@ class enginelocations final : public locationservice {
       superinst* from = loc.inst;
       if (loc.cls != 0 && (from->getfref().app != loc.app || from->getfref().cls != loc.cls - kClassBase)) {
         const fmtref mine{loc.app, loc.cls - kClassBase};
-        if (superinst* at = appinsts().levelof(from, mine)) from = at;
+        if (superinst* at = from->getsuperinst(mine)) from = at;
       }
       superinst* next = from->getnext();
       if (next == nullptr || next->getfref().app == nullptr) return false;
@@ -170,8 +168,8 @@ class enginelocations final : public locationservice {
 
   bool maketasklocp(locptype& loc) override {
     if (islivelevel(loc.inst)) {
-      if (superinst* task = instances().task(loc.inst)) {
-        const int32_t taskcls = appinsts().taskclass(loc.inst);
+      if (superinst* task = loc.inst->gettask()) {
+        const int32_t taskcls = loc.inst->gettaskcls();
         loc.inst = task;
         loc.cls = taskcls + locptype::kClassBase;
         loc.seqn = nullptr;

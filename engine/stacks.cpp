@@ -14,7 +14,6 @@
 #include "core/iface/appsvc.h"
 #include "core/iface/dmvars.h"
 #include "core/iface/gmvars.h"
-#include "core/iface/instview.h"
 #include "core/text/termtext.h"
 #include "core/util/resources.h"
 #include "core/value/fldval.h"
@@ -892,7 +891,7 @@ uchar tqcSstack::starthandler(tqcSeqn* seqn, int32_t code, int32_t& errcode, str
   }
   if (!ref.app || activeHandlers->iserror(ref, list, index)) return 0;
   tqcSeqn* h;
-  superinst* task = seqn->inst ? instances().task(seqn->inst) : nullptr;
+  superinst* task = seqn->inst ? seqn->inst->gettask() : nullptr;
   if (seqn->inst && ref.app == failing.app && ref.cls == failing.cls)
     h = new tqcSeqn(seqn->inst, ref, list, list, index);
   else if (task && ref.app == failing.app)

@@ -320,7 +320,7 @@ void tqcJVM::exec() {
 
 uchar tqcWSSnotif::smServerFlag = 0;
 
-tqcWSSnotif::tqcWSSnotif(WSSnotif k, const fmtref* r, const strxxx* t, uchar f, fldval* v)
+tqcWSSnotif::tqcWSSnotif(WSSnotif k, const classref* r, const strxxx* t, uchar f, fldval* v)
     : tqcmd(kCmdWSSnotif), notif(k), flag(f), value(v) {
   if (r) ref = *r;
   if (t) text.assign(*t);
@@ -358,7 +358,7 @@ void tqcWSSnotif::exec() {
   delete this;
 }
 
-void tqcWSSnotif::doNotifyWSS(WSSnotif k, const fmtref* r, const strxxx* t, uchar f, fldval* v) {
+void tqcWSSnotif::doNotifyWSS(WSSnotif k, const classref* r, const strxxx* t, uchar f, fldval* v) {
   if (!smServerFlag || k == 0) return;
   auto* cmd = new tqcWSSnotif(k, r, t, f, v);
   if (v || !mainStack || tqcSstack::getStackForCurrentThread() == mainStack) {

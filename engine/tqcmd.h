@@ -12,9 +12,9 @@
 #include <cstdint>
 #include <string>
 
+#include "core/iface/classref.h"
 #include "core/text/strxxx.h"
 #include "core/util/keys.h"
-#include "library/appfile.h"  // fmtref
 #include "platform/screen.h"  // qpoint
 #include "platform/types.h"
 #include "platform/wndborder.h"
@@ -271,7 +271,7 @@ using WSSnotif = int32_t;
 // A notification for the web-services server task.
 class tqcWSSnotif : public tqcmd {
  public:
-  tqcWSSnotif(WSSnotif kind, const fmtref* ref, const strxxx* text, uchar flag, fldval* value);
+  tqcWSSnotif(WSSnotif kind, const classref* ref, const strxxx* text, uchar flag, fldval* value);
 
   void exec() override;
   tqcmd* dup() const override;
@@ -279,7 +279,7 @@ class tqcWSSnotif : public tqcmd {
   // Builds the command and runs it at once (on the main stack's thread, or
   // when a value is wanted) or hands it to the main stack. Nothing happens
   // unless the web-services server flag is set and kind is not 0.
-  static void doNotifyWSS(WSSnotif kind, const fmtref* ref, const strxxx* text, uchar flag,
+  static void doNotifyWSS(WSSnotif kind, const classref* ref, const strxxx* text, uchar flag,
                           fldval* value);
 
   // The server task's method a kind calls (null for an unknown kind).
@@ -291,7 +291,7 @@ class tqcWSSnotif : public tqcmd {
 
   WSSnotif notif;
   str255 text;
-  fmtref ref;
+  classref ref;
   uchar flag;
   fldval* value;
 };

@@ -21,7 +21,6 @@
 #include "core/iface/dmc.h"
 #include "core/iface/dmvars.h"
 #include "core/iface/gmvars.h"
-#include "core/iface/instview.h"
 #include "core/iface/runsvc.h"
 #include "core/iface/tqtrans.h"
 #include "core/util/liveobjects.h"
@@ -1363,7 +1362,7 @@ superinst* tqcSeqn::instbelow() { return instbelowof(this); }
 bool tqcSeqn::clear(appinst* closing) {
   // A run of an inherited method is on a level of the instance.
   if (!closing || !inst || !islivelevel(inst) || inst->gettop() != closing) return false;
-  superinst* task = instances().task(closing);
+  superinst* task = closing->gettask();
   inst = task == closing ? nullptr : task;
   callparms = nullptr;
   loc.setinst(inst, cref.app, cref.cls);
@@ -1429,7 +1428,7 @@ struct savedfield {
 int16_t tqcSeqn::addfnxn(fldfnxn& ref) {
   if (!inrev) return 0;
   savedfield s{new fldfnxn(ref, 0, 0), new fldval};
-  vtGetfval(ref, 127, 255, *s.value);
+  vtGetfval(ref, kAsStoredType, kAsStoredSubtype, *s.value);
   s.value->makemine1();
   const int16_t err = addterm(termfnxn, 0, 0, reinterpret_cast<const uchar*>(&s), sizeof s, 0, nullptr);
   if (err != 0) {

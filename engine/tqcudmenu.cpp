@@ -31,7 +31,7 @@ bool isfunctionkey(vchar v) { return v >= vkF1 && v <= vkF16; }
 
 menulineservice* setmenulineservice(menulineservice* service) { return gMenuLines.set(service); }
 
-tqcUdmenu::tqcUdmenu(const fmtref& cls, short l) : tqcmd(kCmdUdmenu), menu(nullptr), cref(cls), line(l) {}
+tqcUdmenu::tqcUdmenu(const classref& cls, short l) : tqcmd(kCmdUdmenu), menu(nullptr), cref(cls), line(l) {}
 
 tqcUdmenu::tqcUdmenu(menuinst* m, short l) : tqcmd(kCmdUdmenu), menu(m), line(l) {
   if (menu != nullptr) {

@@ -9,13 +9,14 @@
 #include <atomic>
 #include <cstdint>
 
+#include "core/iface/classref.h"
 #include "core/util/keys.h"
 #include "engine/tqcmd.h"
-#include "library/appfile.h"  // fmtref
 #include "platform/types.h"
 
 class fldval;
 class menuinst;
+struct fmtref;
 
 // How many menu-line methods an installed menu is running now (raised
 // around its click handling).
@@ -25,7 +26,7 @@ class tqcUdmenu : public tqcmd {
  public:
   // A line of a menu class, or of an installed menu (its class is the
   // menu's). Key and disabled state start empty.
-  tqcUdmenu(const fmtref& cls, short line);
+  tqcUdmenu(const classref& cls, short line);
   tqcUdmenu(menuinst* menu, short line);
 
   // Runs the line's method (or opens it for editing), then deletes the
@@ -50,7 +51,7 @@ class tqcUdmenu : public tqcmd {
 
   menuinst* menu;      // the installed menu, or null
   int32_t menuid = 0;  // its unique number: a new menu at a freed one's address is not it
-  fmtref cref;     // the menu class
+  classref cref;   // the menu class
   int16_t line;    // the chosen line, also the number of the line's method
   qkey key;        // the key state with which the line was chosen
   uchar disabled = 0;

@@ -238,7 +238,7 @@ switchStack::~switchStack() {
 
 // ===================================================================== trace log
 
-void traceAdd(const std::string& line) { traceAddClass(line, fmtref{}); }
+void traceAdd(const std::string& line) { traceAddClass(line, classref{}); }
 
 namespace {
 
@@ -281,7 +281,7 @@ void traceAddRow(const traceline& row) {
   showtraceline(number);
 }
 
-void traceAddClass(const std::string& line, const fmtref& cls) {
+void traceAddClass(const std::string& line, const classref& cls) {
   traceline row;
   row.first = line;
   row.cls = cls;
@@ -293,9 +293,9 @@ std::vector<traceline> traceRows() {
   return sTrace;
 }
 
-fmtref traceClass(size_t line) {
+classref traceClass(size_t line) {
   std::lock_guard<std::mutex> lk(sTraceLock);
-  return line < sTrace.size() ? sTrace[line].cls : fmtref{};
+  return line < sTrace.size() ? sTrace[line].cls : classref{};
 }
 
 std::vector<std::string> traceLines() {

@@ -20,11 +20,12 @@
 
 #include "engine/debugger.h"
 
+#include "core/iface/classref.h"
 #include "engine/stacks.h"
-#include "library/fmtref.h"
 #include "platform/types.h"
 
 class tqcTstack;
+struct fmtref;
 class tqappfile;
 
 // A thread of a thread stack, with the semaphore it sleeps on. It is made
@@ -89,7 +90,7 @@ struct traceline {
   uchar haspoint = 0;
   fldfnxn ref;
   uchar hasref = 0;
-  fmtref cls;
+  classref cls;
   uchar diagnostic = 0;
 };
 void traceAddRow(const traceline& row);
@@ -97,9 +98,9 @@ std::vector<traceline> traceRows();
 // A line of one text (column 1).
 void traceAdd(const std::string& line);
 // A line naming a class (the debugger opens the class from it).
-void traceAddClass(const std::string& line, const fmtref& cls);
+void traceAddClass(const std::string& line, const classref& cls);
 // The class line n names (no library: none).
-fmtref traceClass(size_t line);
+classref traceClass(size_t line);
 // Each line's texts: the first, then two blanks and the second when there
 // is one.
 std::vector<std::string> traceLines();

@@ -27,8 +27,6 @@ class libraryappinsts final : public appinstservice {
   }
   appinst* activetask() override { return appinst::activetask; }
   bool isprivate(appinst* inst, uchar sharedtaskssee) override { return inst->checkprivate(sharedtaskssee); }
-  superinst* levelof(superinst* level, const fmtref& cls) override { return level->getsuperinst(cls); }
-  int32_t taskclass(const superinst* level) override { return level->gettaskcls(); }
   bool fieldhasmethod(superinst* level, short group, const strxxx& name) override {
     memberlevels levels;
     if (!members().instancelevels(level, group, levels)) return false;

@@ -773,7 +773,7 @@ short tqappfileStd::crbFindname(const strxxx& name) {
   for (int32_t steps = 0; (r == 0 || r == kFound) && steps < 100000; ++steps) {
     str255 got;
     fldval g;
-    mRow->getfval(2, 127, 255, g);
+    mRow->getfval(2, kAsStoredType, kAsStoredSubtype, g);
     g.getchar(got, 0);
     // The index orders by the first 12 characters regardless of case.
     if (got.ncompare(want, 12, 1) != 0) break;
@@ -827,7 +827,7 @@ void tqappfileStd::crbGetfval(short column, fldval& value, int32_t n) {
   if (raw && raw->getkind() != fvRowField) {
     value = *raw;
   } else {
-    mRow->getfval(column, 127, 255, value);
+    mRow->getfval(column, kAsStoredType, kAsStoredSubtype, value);
   }
   // The buffer changes with the next find: the value keeps its own copy.
   value.makemine1();
@@ -909,7 +909,7 @@ guhptr::guhptr(tqappfileStd* library, uchar readblock, short* error) : mLib(libr
   }
   if (!err) {
     fldval v;
-    mLib->mRow->getfval(11, 127, 255, v);
+    mLib->mRow->getfval(11, kAsStoredType, kAsStoredSubtype, v);
     rec = binof(v);
     // The stored length must be the class row's.
     if (static_cast<int32_t>(rec.size()) != mLib->mRow->getlong(12) || rec.empty() ||
@@ -921,12 +921,12 @@ guhptr::guhptr(tqappfileStd* library, uchar readblock, short* error) : mLib(libr
     mRowVersion = mRow->getlong(kColHeadVersion);
     if (mRow->getlong(kColHeadType) != tqappfileStd::kHeaderType) err = kErrNotLibrary;
     fldval v;
-    mRow->getfval(kColHeadSettings, 127, 255, v);
+    mRow->getfval(kColHeadSettings, kAsStoredType, kAsStoredSubtype, v);
     head = binof(v);
     mHead = rowof(tqappfileStd::settingsdef(), head);
     if (!soundsettings(mHead, head)) err = kErrNotLibrary;
     if (readblock) {
-      mRow->getfval(kColHeadBlock, 127, 255, v);
+      mRow->getfval(kColHeadBlock, kAsStoredType, kAsStoredSubtype, v);
       stored = binof(v);
     }
   }
@@ -1026,7 +1026,7 @@ short tqappfileStd::getmisc(short item, fldval& value) {
     }
   }
   if (!err && item >= 1 && item <= row->fcnt()) {
-    row->getfval(item, 127, 255, value);
+    row->getfval(item, kAsStoredType, kAsStoredSubtype, value);
     // The row may go: the value keeps its own copy.
     value.makemine1();
   }

@@ -104,7 +104,7 @@ str255 textof(fldval& v) { return classdir::nametext(v); }
 
 str255 nameofrow(crbtype* row) {
   fldval g;
-  row->getfval(kColName, 127, 255, g);
+  row->getfval(kColName, kAsStoredType, kAsStoredSubtype, g);
   str255 s;
   g.getchar(s, 0);
   return s;

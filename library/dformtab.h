@@ -12,6 +12,7 @@
 #include <cstdint>
 
 #include "core/text/strxxx.h"
+#include "engine/notation/systablesvc.h"
 
 class handle;
 class tqappfile;
@@ -20,8 +21,8 @@ struct fmtref;
 inline constexpr int kDformEntry = 38;
 inline constexpr int kDformHeader = 40;
 inline constexpr int kDformMax = 30;
-// The longest format text an entry keeps.
-inline constexpr int kDformTextMax = 33;
+// The longest format text an entry keeps: kDformTextMax
+// (engine/notation/systablesvc.h, which checks a new entry against it).
 
 // Reads #DFORMS into the library (its class reference into ref when
 // given); without a readable table the defaults are made and, unless

@@ -150,6 +150,3 @@ struct fmtref : classref {
   int16_t convertToUnicode();
 };
 
-// Whether two references name one class of one library.
-inline bool sameclass(const fmtref& a, const fmtref& b) { return a.app == b.app && a.cls == b.cls; }
-

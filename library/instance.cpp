@@ -89,7 +89,7 @@ void superinst::copyivars(crbtype* from, crbtype* to) {
     // to into a reference that refers to nothing, and the calculation that
     // made the copy would fail for storing into an unset item.
     fldval v;
-    from->getfval(i, 127, 255, v, 1);
+    from->getfval(i, kAsStoredType, kAsStoredSubtype, v, 1);
     v.makemine1();
     to->putfval(i, v, 1, 0);
   }
@@ -126,12 +126,6 @@ superinst* superinst::getsuperinst(short n) {
   superinst* level = this;
   while (level != nullptr && n-- > 0) level = level->mNext;
   return level;
-}
-
-superinst* superinst::getsuperinst(const fmtref& cls) {
-  for (superinst* level = this; level != nullptr; level = level->mNext)
-    if (level->mRef.app == cls.app && level->mRef.cls == cls.cls) return level;
-  return nullptr;
 }
 
 short superinst::getlevel() const {
@@ -216,16 +210,6 @@ void superinst::settask(superinst* task, int32_t taskcls) {
   mTask = task;
   mTaskIdent = task ? task->mIdent : 0;
   mTaskCls = task ? taskcls : 0;
-}
-
-superinst* superinst::gettask() const {
-  if (mTop != nullptr && static_cast<const superinst*>(mTop) != this) return mTop->gettask();
-  return isvalid(mTask, mTaskIdent) ? mTask : nullptr;
-}
-
-int32_t superinst::gettaskcls() const {
-  if (mTop != nullptr && static_cast<const superinst*>(mTop) != this) return mTop->gettaskcls();
-  return mTaskCls;
 }
 
 // ---------------------------------------------------------------- variable states

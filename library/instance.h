@@ -15,10 +15,12 @@
 // list, the destroy watchers and every walk of them are guarded by the
 // shared critical region (threadCritical).
 //
-// Defined in library/instance.cpp and the other library/inst*.cpp. Values,
-// lists, rows and the data layer hold instances by pointer only and ask what
-// they need through their own view (core/iface/instview.h), which
-// library/instviewsvc.cpp fills in.
+// Defined in library/instance.cpp and the other library/inst*.cpp, but for
+// the steps every method call takes (the task, its class, the level of a
+// class), which engine/instlevels.cpp defines. Values, lists, rows and the
+// data layer hold instances by pointer only and ask what they need through
+// their own view (core/iface/instview.h), which library/instviewsvc.cpp
+// fills in.
 
 #include <atomic>
 #include <cstdint>
@@ -29,8 +31,8 @@
 #include "core/text/strxxx.h"
 #include "core/util/handle.h"
 #include "engine/builtintask.h"
+#include "engine/calc/walkmark.h"
 #include "library/fmtref.h"
-#include "library/walkmark.h"
 #include "platform/types.h"
 
 class appinst;

@@ -81,7 +81,7 @@ crbtype* storedvars(crbtype* vars) {
   }
   for (short i = 1; i <= copy->fcnt(); ++i) {
     fldval v;
-    vars->getfval(i, 127, 255, v, 1);
+    vars->getfval(i, kAsStoredType, kAsStoredSubtype, v, 1);
     v.makemine1();
     copy->putfval(i, v, 1, 1);
   }
@@ -89,7 +89,7 @@ crbtype* storedvars(crbtype* vars) {
 }
 
 // Column i of a stored row, as it was written.
-void column(crbtype* row, short i, fldval& out) { row->getfval(i, 127, 255, out, 1); }
+void column(crbtype* row, short i, fldval& out) { row->getfval(i, kAsStoredType, kAsStoredSubtype, out, 1); }
 
 std::string chars(fldval& v) {
   if (v.gettype() != kCharacter) return {};
@@ -228,7 +228,7 @@ void superinst::setivars(crbtype* row) {
     // An item reference is restored as the reference itself (as a copy
     // of an instance copies it), not through what it refers to.
     fldval v;
-    values->getfval(i, 127, 255, v, 1);
+    values->getfval(i, kAsStoredType, kAsStoredSubtype, v, 1);
     v.makemine1();
     vars->putfval(to, v, 1, 1);
   }

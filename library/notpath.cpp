@@ -22,5 +22,5 @@ bool resolvewholepath(const locptype& loc, const strxxx& text, std::unique_ptr<t
   const int16_t err = notparse::setfromfullname(nullptr, made, loc, kCsetNative, p, 0, end, nullptr, es, ee, 0, 1);
   chain.reset(made);  // the leaf owns its parents
   if (err != 0 || made == nullptr || end < n) return false;
-  return made->value(loc, 127, 255, nullptr, 0, value, 0);
+  return made->value(loc, kAsStoredType, kAsStoredSubtype, nullptr, 0, value, 0);
 }

@@ -31,9 +31,6 @@
 
 namespace {
 
-// The attributes an object answers of its own.
-constexpr short kAttClass = 20;
-
 // Whether the object class asks for its objects to run on copies of it.
 bool selfcontainedclass(const fmtref& cls) {
   short err = 0;
@@ -381,7 +378,7 @@ bool objectinst::attrib(tqitemref* item, short attnum, short op, short sub, valp
   if (appinst::attrib(item, attnum, op, sub, block, result)) return true;
   if (sub != 0) return false;
   // A self-contained object may move onto a copy of another object class.
-  if (attnum == kAttClass && mSelfContained && (op == 9 || op == 10)) {
+  if (attnum == kAttCclass && mSelfContained && (op == 9 || op == 10)) {
     result.setlong(op == 10 || switchclass(item, block) ? 1 : 0);
     return true;
   }

@@ -42,10 +42,8 @@ namespace {
 constexpr short kAttMethodText = 490;
 // A method's group of lines, and a line's text.
 constexpr short kAttLines = 587;
-constexpr short kAttLineText = 444;
 // The description of the group's add methods.
 constexpr short kDescAddLine = 1918;
-constexpr short kAttNumber = 25;
 // Method text that does not build: the text of 25208 names the reason.
 constexpr int32_t kErrMethodText = 25208;
 constexpr int32_t kLongErrorBase = 100000;
@@ -73,7 +71,7 @@ short* methodattributes() {
 short* lineattributes() {
   static short table[1 + attnums::kCommonCount + 1 + 1] = {0};
   static const bool filled = [] {
-    static const short own[] = {kAttLineText};
+    static const short own[] = {kAttText};
     attnums::filltable(table, own, 1);
     return true;
   }();
@@ -440,8 +438,8 @@ bool tqiMethodline::value1(short a, short b, short c, valpasstype& vp, fldval& r
     result.setitemref(dup(nullptr), 1);
     return true;
   }
-  if (c == 0 && usable && b == 0 && ((a == 1 && anum() == 0) || a == kAttNumber)) {
-    if (a == kAttNumber) {
+  if (c == 0 && usable && b == 0 && ((a == 1 && anum() == 0) || a == kAttIdent)) {
+    if (a == kAttIdent) {
       result.setlong(mLine);
     } else {
       const std::string number = std::to_string(mLine);
@@ -467,7 +465,7 @@ bool tqiMethodline::value1(short a, short b, short c, valpasstype& vp, fldval& r
     }
     return true;
   }
-  if (c == 0 && usable && a == kAttLineText && linetext(b, vp, result)) return true;
+  if (c == 0 && usable && a == kAttText && linetext(b, vp, result)) return true;
   return tqitemref::value1(a, b, c, vp, result);
 }
 
@@ -584,7 +582,7 @@ bool tqiFilefmtindex::value1(short a, short b, short c, valpasstype& vp, fldval&
 
 template <>
 bool tqiWndFmtMenus::value1(short a, short b, short c, valpasstype& vp, fldval& result) {
-  constexpr short kAttMenuName = 444, kAttWindowMenus = 111;
+  constexpr short kAttWindowMenus = 111;
   constexpr short kOpAssign = 9, kOpCanAssign = 10, kOpCanRun = 11;
   str255 name;
   if (c != 0 || !fmtref::isvalid(mRef) || !clsitem::wmenuname(mRef, mNumber, name))
@@ -596,7 +594,7 @@ bool tqiWndFmtMenus::value1(short a, short b, short c, valpasstype& vp, fldval& 
       result.setitemref(make(at, mRef, mNumber, nullptr), 1);
       return true;
     case 1:
-    case kAttMenuName:
+    case kAttText:
       if (b == 0) result.setchar(name, 0);
       else if (b == kOpCanAssign) result.setlong(1);
       else if (b == kOpAssign) clsitem::answer(result, clsitem::renamewmenu(mRef, mNumber, clsitem::parmtext(*this, vp)));
@@ -628,7 +626,6 @@ namespace {
 
 // Attributes of a sort slot: its field, its four flags (bits 0 to 3 of
 // the flags column) and its four interval values, each in its column.
-constexpr short kAttSortField = 443;
 constexpr short kAttFirstFlag = 540;   // descending, ignore case, new page, subtotals
 constexpr short kAttLastFlag = 543;
 constexpr short kAttFirstInterval = 544;
@@ -717,7 +714,8 @@ bool copysortslot(const fmtref& from, short m, const fmtref& to, short n) {
     appfmt* fmt = src.fmt();
     lsttype* slots = fmt != nullptr && fmt->getfmtty() == kFmtReport ? wrhead::sortslots(*fmt) : nullptr;
     if (slots == nullptr) return false;
-    for (short col = 1; col <= convrec::kSortColumns; ++col) slots->getcval(m, col, 127, 255, cells[col]);
+    for (short col = 1; col <= convrec::kSortColumns; ++col)
+      slots->getcval(m, col, kAsStoredType, kAsStoredSubtype, cells[col]);
     locptype at;
     at.set(from);
     wrhead::getsort(*fmt, at, m, field);
@@ -803,7 +801,7 @@ bool tqiRepfmtsort::value1(short a, short b, short c, valpasstype& vp, fldval& r
       return true;
     }
   }
-  const bool field = a == kAttSortField;
+  const bool field = a == kAttDataName;
   const bool flag = a >= kAttFirstFlag && a <= kAttLastFlag;
   const bool interval = a >= kAttFirstInterval && a <= kAttLastInterval;
   const bool valid = fmtref::isvalid(mRef) && mNumber >= 1 && mNumber <= wrhead::kSortSlots;

@@ -32,8 +32,6 @@ constexpr short kKindQueryColumn = 83;
 
 // Attributes the item answers itself.
 constexpr short kAttSelf = 0;
-constexpr short kAttSelf2 = 19;
-constexpr short kAttMethods = 18;
 constexpr short kOpCanRun = 11;
 
 // The further numbers of each object kind's table, after the common ones.
@@ -189,7 +187,7 @@ bool tqiAppfmtobj::value1(short a, short b, short c, valpasstype& vp, fldval& re
   if (b == 0) {
     switch (a) {
       case kAttSelf:
-      case kAttSelf2: {
+      case attnums::kContainer: {
         const short n = getfldno();
         result.setitemref(make(classat(mRef), mRef, mType, n, mBack, nullptr, 0), 1);
         return true;
@@ -200,7 +198,7 @@ bool tqiAppfmtobj::value1(short a, short b, short c, valpasstype& vp, fldval& re
         if (c != 0) break;
         finfotofval(a, kItemref, kindof(mType), 0, result);
         return true;
-      case kAttMethods:
+      case kAttCmethod:
         if (iswindowlike() && valid && !mBack && getfldno() >= 1) {
           result.setitemref(tqiAppfmtproc::make(classat(mRef), mRef, mNumber, 0, nullptr, nullptr, 0), 1);
         } else {

@@ -27,8 +27,6 @@
 
 namespace {
 
-constexpr short kAttItself = 9;
-constexpr short kAttClass = 20;
 constexpr short kAttOrder = 440;
 constexpr short kAttDefinitions = 492;
 constexpr short kAttDescription = 908;
@@ -111,7 +109,7 @@ bool tqiAppfmtproc::properties(short a, short b, short c, valpasstype& vp, fldva
         return true;
       }
       return false;
-    case kAttItself: {
+    case kAttAssign: {
       // Another method stored over this one.
       if (b != 0 || !open) return false;
       fldval holder;
@@ -143,7 +141,7 @@ bool tqiAppfmtproc::properties(short a, short b, short c, valpasstype& vp, fldva
       if (b != 0) return false;
       result.setlong(open ? 1 : 0);
       return true;
-    case kAttClass: {
+    case kAttCclass: {
       if (b != 0) return false;
       fmtty type = 0;
       mRef.app->getty(mRef.cls, type);

@@ -14,6 +14,7 @@
 #include "core/iface/locptype.h"
 #include "core/text/strxxx.h"
 #include "engine/method/instfmt.h"
+#include "engine/notation/attcodes.h"
 #include "engine/notation/attnums.h"
 #include "engine/notation/objectvals.h"
 #include "engine/notation/tqivar.h"
@@ -249,7 +250,6 @@ taskitemmaker gTaskItemMaker = nullptr;
 }  // namespace
 
 tqitemref* tqiAppinst::makeattitem1(const locptype& loc, short anum) {
-  constexpr short kAttTask = 320;
   superinst* at = anum == kAttTask ? level() : nullptr;
   superinst* task = at != nullptr ? at->gettask() : nullptr;
   tqitemref* item = task != nullptr ? maketaskitem(task->gettop(), nullptr, anum) : nullptr;

@@ -32,7 +32,6 @@
 
 namespace {
 
-constexpr short kAttFile = 22;
 constexpr short kAttDataMode = 580;
 constexpr short kAttDataFile = 585;
 constexpr short kAttSlot = 586;
@@ -158,11 +157,11 @@ bool tqiFiledatahead::value1(short a, short b, short c, valpasstype& vp, fldval&
     finfotofval(b, kItemref, kItemrefSubtype, 0, result);
     return true;
   }
-  if ((a == kAttFile || a == kAttDataFile || a == kAttSlot) && isinfo(b)) {
+  if ((a == attnums::kCfile || a == kAttDataFile || a == kAttSlot) && isinfo(b)) {
     finfotofval(b, kItemref, kItemrefSubtype, 0, result);
     return true;
   }
-  if (a == kAttFile || a == kAttDataFile) return bind(b, vp, result);
+  if (a == attnums::kCfile || a == kAttDataFile) return bind(b, vp, result);
   if (a == kAttDataMode) return datamode(b, vp, result);
   if (a == kAttIdent && b == kCanDo) {
     result.setlong(1);

@@ -27,8 +27,6 @@ using namespace groupops;
 
 namespace {
 
-constexpr short kAttDefinition = 19;
-constexpr short kAttField = 443;
 constexpr short kAttFlag = 453;
 constexpr short kAttUnique = 590;
 constexpr short kAttSinglePart = 591;
@@ -250,7 +248,7 @@ bool fileindexattrib(tqitemref& item, const fmtref& ref, short n, short a, short
     result.setlong(1);
     return true;
   }
-  if ((a == kAttName || a == kAttDesc || a == kAttField || a == kAttFlag || a == kAttUnique) && b == kAttCanAssign) {
+  if ((a == kAttName || a == kAttDesc || a == kAttDataName || a == kAttFlag || a == kAttUnique) && b == kAttCanAssign) {
     result.setlong(1);
     return true;
   }
@@ -280,7 +278,7 @@ bool fileindexattrib(tqitemref& item, const fmtref& ref, short n, short a, short
       result.setchar(text, 0);
       return true;
     }
-    case kAttDefinition: {
+    case attnums::kContainer: {
       if (b != 0) return false;
       const partinfo p = at.get(1);
       int32_t fn = 0;
@@ -306,7 +304,7 @@ bool fileindexattrib(tqitemref& item, const fmtref& ref, short n, short a, short
       if (b != 0) return false;
       result.setbool(at.fmt.getilev() == 1 ? kBoolTrue : kBoolFalse, 0);
       return true;
-    case kAttField:
+    case kAttDataName:
       return partfield(item, at, 1, b, vp, result);
     case kAttFlag:
       return partvalue(item, at, 1, a, b, vp, result);
@@ -408,7 +406,7 @@ bool tqiFilefmtpart::value1(short a, short b, short c, valpasstype& vp, fldval& 
         if (tqitemref* group = findparent(kAttParts, kAttParts)) result.setitemref(group, 0);
         else result.setitemref(makegroup(loc, mRef, mIndex), 1);
         return true;
-      case kAttField:
+      case kAttDataName:
         if (partfield(*this, at, mPart, b, vp, result)) return true;
         break;
       case kAttFlag:

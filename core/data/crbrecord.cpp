@@ -1334,7 +1334,7 @@ void crbtype::deletefrags(uchar fromfile) {
     const uchar b = recbytes()[q];
     if (leadclass(b) != kClassFragment || leadtype(b) == 0 || !itemfits(f, q)) continue;
     fldval tmp;
-    getfval(f, 127, 255, tmp);
+    getfval(f, kAsStoredType, kAsStoredSubtype, tmp);
     mFlds[f].flags |= crbfld::kSet;
     ownrecord();
     const int32_t p = mFlds[f].itemoffset;

@@ -773,7 +773,7 @@ short lsttype::merge(uchar byName, uchar selectedOnly, lsttype* from, int32_t li
     for (short i = 1; i <= fromcols; ++i) {
       if (!map[i]) continue;
       fldval v;
-      from->getcval(k, i, 127, 255, v);
+      from->getcval(k, i, kAsStoredType, kAsStoredSubtype, v);
       v.makemine1();
       putcval(n, map[i], v);
     }

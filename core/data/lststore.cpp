@@ -95,7 +95,7 @@ void classnameof(const uchar* rec, int32_t len, str255& name) {
   if (err || !row.setrec(rec, len, 0)) return;
   row.recset(1);
   fldval v;
-  row.getfval(1, 127, 255, v, 1);
+  row.getfval(1, kAsStoredType, kAsStoredSubtype, v, 1);
   if (v.gettype() == kCharacter) v.getchar(name, 0);
 }
 

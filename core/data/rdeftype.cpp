@@ -359,7 +359,7 @@ int32_t rdeftype::readlongitem(short n, short col) {
   int32_t x = 0;
   if (mFlds->getclong(n, col, x)) return x;
   fldval v;
-  mFlds->getcval(n, col, 127, 255, v);
+  mFlds->getcval(n, col, kAsStoredType, kAsStoredSubtype, v);
   if (v.getkind() <= fvNull) return 0;
   return v.getlong();
 }
@@ -662,7 +662,7 @@ void rdeftype::getinitval(short n, fldval& value) {
     value.setempty(fftCalculation, 0);
     return;
   }
-  mFlds->getcval(n, kRdfInitval, 127, 255, value);
+  mFlds->getcval(n, kRdfInitval, kAsStoredType, kAsStoredSubtype, value);
   if (value.gettype() != fftCalculation) {
     value.setempty(fftCalculation, 0);
     return;
@@ -731,7 +731,7 @@ void rdeftype::getuserinfo(short n, fldval& value) {
     value = qnil;
     return;
   }
-  mFlds->getcval(n, kRdfUserinfo, 127, 255, value);
+  mFlds->getcval(n, kRdfUserinfo, kAsStoredType, kAsStoredSubtype, value);
   value.makemine1();
 }
 
@@ -777,7 +777,7 @@ bool rdeftype::isempty(short n) {
   if (n < 1 || n > fldcnt()) return true;
   if (ismeta()) return true;
   fldval v;
-  mFlds->getcval(n, kRdfName, 127, 255, v);
+  mFlds->getcval(n, kRdfName, kAsStoredType, kAsStoredSubtype, v);
   return v.getkind() <= fvNull || v.getbinlen() == 0;
 }
 
@@ -1020,7 +1020,7 @@ void rdeftype::getxindex(short n, xindexinfo& info) {
   info = xindexinfo();
   if (n < 1 || n > indcnt()) return;
   fldval v;
-  mInds->getcval(n, kRdiDef, 127, 255, v);
+  mInds->getcval(n, kRdiDef, kAsStoredType, kAsStoredSubtype, v);
   if (v.getkind() <= fvNull) return;
   info = xindexinfo(v);
 }
@@ -1037,7 +1037,7 @@ void rdeftype::getindname(short n, strxxx& name) {
   name.clear();
   if (n < 1 || n > indcnt()) return;
   fldval v;
-  mInds->getcval(n, kRdiName, 127, 255, v);
+  mInds->getcval(n, kRdiName, kAsStoredType, kAsStoredSubtype, v);
   if (v.getkind() > fvNull) v.getchar(name, 0);
 }
 
@@ -1054,7 +1054,7 @@ void rdeftype::getinddesc(short n, strxxx& desc) {
   desc.clear();
   if (n < 1 || n > indcnt()) return;
   fldval v;
-  mInds->getcval(n, kRdiDesc, 127, 255, v);
+  mInds->getcval(n, kRdiDesc, kAsStoredType, kAsStoredSubtype, v);
   if (v.getkind() > fvNull) v.getchar(desc, 0);
 }
 
@@ -1537,7 +1537,7 @@ short rdeftype::convertToUnicode(const locptype& loc, userinfoconverter& userinf
   for (short n = 1; n <= cnt; ++n) {
     for (short col : textcols) {
       fldval v;
-      mFlds->getcval(n, col, 127, 255, v);
+      mFlds->getcval(n, col, kAsStoredType, kAsStoredSubtype, v);
       if (v.gettype() != kCharacter || v.getkind() <= fvNull) continue;
       v.makemine1();
       v.convertCharacterToUnicode();
@@ -1545,7 +1545,7 @@ short rdeftype::convertToUnicode(const locptype& loc, userinfoconverter& userinf
     }
     for (short col : {kRdfSrchcalc, kRdfInitval}) {
       fldval v;
-      mFlds->getcval(n, col, 127, 255, v);
+      mFlds->getcval(n, col, kAsStoredType, kAsStoredSubtype, v);
       if (v.gettype() != fftCalculation || v.getkind() <= fvNull) continue;
       v.makemine1();
       const short e = v.convertCalculationToUnicode(loc, nullptr);
@@ -1565,7 +1565,7 @@ short rdeftype::convertToUnicode(const locptype& loc, userinfoconverter& userinf
   for (short n = 1; n <= icnt; ++n) {
     for (short col : {kRdiName, kRdiDesc}) {
       fldval v;
-      mInds->getcval(n, col, 127, 255, v);
+      mInds->getcval(n, col, kAsStoredType, kAsStoredSubtype, v);
       if (v.gettype() != kCharacter || v.getkind() <= fvNull) continue;
       v.makemine1();
       v.convertCharacterToUnicode();

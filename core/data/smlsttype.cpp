@@ -710,15 +710,15 @@ void smlsttype::gethistoryvalue(uchar old, int32_t n, int32_t k, short column, f
     if (row->fixedlayout() && column > row->fcnt())
       result.setempty(kCharacter, 0);  // a fixed layout has no place for it
     else
-      row->getfval(column, 127, 255, result, 1);
+      row->getfval(column, kAsStoredType, kAsStoredSubtype, result, 1);
     result.makemine1();
     delete row;
   } else if (ispresent(k)) {
     if (n == 0) n = normallineno(k, 0);
-    mList->getcval(n, column, 127, 255, result);
+    mList->getcval(n, column, kAsStoredType, kAsStoredSubtype, result);
     result.makemine1();
   } else {
-    mUnder->getcval(k, column, 127, 255, result);
+    mUnder->getcval(k, column, kAsStoredType, kAsStoredSubtype, result);
     result.makemine1();
   }
 }

@@ -102,7 +102,7 @@ void setlist(lsttype* list, int32_t line, short column, lsttype* sub) {
 fldval get(lsttype* list, int32_t line, short column) {
   fldval v;
   if (list && line >= 1 && line <= list->linecnt() && column >= 1 && column <= list->colcnt())
-    list->getcval(line, column, 127, 255, v);
+    list->getcval(line, column, kAsStoredType, kAsStoredSubtype, v);
   return v;
 }
 

@@ -12,3 +12,6 @@ struct classref {
   tqappfile* app = nullptr;
   int32_t cls = 0;
 };
+
+// Whether two references name one class of one library.
+inline bool sameclass(const classref& a, const classref& b) { return a.app == b.app && a.cls == b.cls; }

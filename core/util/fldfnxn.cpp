@@ -56,7 +56,7 @@ bool sametask(const locptype& a, const locptype& b) { return a.getinst() == b.ge
 // The value text of the place a reference names.
 void valuetext(fldfnxn& ref, strxxx& out) {
   fldval value;
-  if (dmcGetfval(ref, fftAnyChar, 255, value) != 0) return;
+  if (dmcGetfval(ref, kAsStoredType, kAsStoredSubtype, value) != 0) return;
   if (value.gettype() == fftConstant) value.ctoInteger(kLongint);
   if (value.isnull()) {
     rstr(kResNullValue, out);

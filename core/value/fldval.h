@@ -54,6 +54,10 @@ inline constexpr ffttype kObject = 37;
 inline constexpr ffttype fftObjectReference = 38;
 // Accepted by setempty, setnull and setdefault: character with subtype 0.
 inline constexpr ffttype fftAnyChar = 127;
+// The type and subtype a read or an evaluation is given to leave the value
+// as it is stored or worked out, with no conversion.
+inline constexpr ffttype kAsStoredType = fftAnyChar;
+inline constexpr short kAsStoredSubtype = 255;
 
 // Subtypes of the language.
 inline constexpr short kSimplechar = 0;

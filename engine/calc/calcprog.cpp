@@ -212,9 +212,9 @@ void readoperand(tqtrans* trans, fldfnxn& ref, exfldval& v, crbtype* row) {
     if (const fldval* plain = row->plainval(ref.xn))
       v = *plain;
     else
-      row->getfval(ref.xn, 127, 255, v, 0, &ref.loc);
+      row->getfval(ref.xn, kAsStoredType, kAsStoredSubtype, v, 0, &ref.loc);
   } else if (trans) {
-    trans->getfval(ref, 127, 255, v);
+    trans->getfval(ref, kAsStoredType, kAsStoredSubtype, v);
   }
   if (v.getkind() > fvExstr) v.makemine1();
 }

@@ -442,7 +442,7 @@ int16_t calcrec::readcompiled(int32_t& pos, int16_t& code) {
       pos += 11;
       if (list) {
         v = qnil;
-        list->getcval(row == 0 ? -1 : row, col, 127, 255, v);
+        list->getcval(row == 0 ? -1 : row, col, kAsStoredType, kAsStoredSubtype, v);
         if (v.getkind() > fvExstr) v.makemine1();
       } else {
         v.setchar(qnil, 0);

@@ -54,7 +54,7 @@ bool plainreference(const locptype& loc, short kind, const uchar* p, int32_t n, 
 // The value of a reference in its own type, made its own.
 void refvalue(tqtrans* trans, fldfnxn& ref, fldval& result) {
   result = qnil;
-  if (trans) trans->getfval(ref, 127, 255, result);
+  if (trans) trans->getfval(ref, kAsStoredType, kAsStoredSubtype, result);
   if (result.getkind() > fvExstr) result.makemine1();
 }
 
@@ -123,7 +123,7 @@ int16_t evalcalc(tqtrans* trans, const locptype& loc, short kind, const uchar* t
       result.setempty(fftAnyChar, 0);
       if (n >= 2 && p[1] == kKeyListCalc) {
         exfldval keys;
-        err = evalcalc(trans, loc, kTokCalc, p + 2, n - 2, 127, 255, keys);
+        err = evalcalc(trans, loc, kTokCalc, p + 2, n - 2, kAsStoredType, kAsStoredSubtype, keys);
         logged = err != 0;
         if (!err) {
           uchar* kp;
@@ -245,7 +245,7 @@ int16_t evalcalc(tqtrans* trans, const locptype& loc, fldfnxn& target, short kin
     return err;
   }
   exfldval value;
-  const int16_t err = evalcalc(trans, loc, kind, text, length, 127, 255, value);
+  const int16_t err = evalcalc(trans, loc, kind, text, length, kAsStoredType, kAsStoredSubtype, value);
   if (trans) trans->putfval(target, value, flag);
   return err;
 }
@@ -256,7 +256,7 @@ namespace {
                                         int32_t length, calchead* head, fldval*& result) {
   calcheadreserve reserve(head);
   exfldval value;
-  const int16_t err = evalcalc(trans, loc, kind, text, length, 127, 255, value);
+  const int16_t err = evalcalc(trans, loc, kind, text, length, kAsStoredType, kAsStoredSubtype, value);
   head->spare.makefrom(value);
   result = &head->spare;
   return err;
@@ -427,7 +427,8 @@ void evalcalc(tqtrans* trans, const locptype& loc, short kind, const uchar* text
         // list building it) leaves its value out.
         const int32_t before = script->getMpxText();
         exfldval v;
-        if (!evalcalc(trans, loc, kTokSquare, seg, len, 127, 255, v) && script->getMpxText() == before) {
+        if (!evalcalc(trans, loc, kTokSquare, seg, len, kAsStoredType, kAsStoredSubtype, v) &&
+            script->getMpxText() == before) {
           uchar cs = kCsetNative;
           const std::string safe = sqlsquaretext(v, quote, cs);
           if (!safe.empty())
@@ -438,7 +439,7 @@ void evalcalc(tqtrans* trans, const locptype& loc, short kind, const uchar* text
       case 1:
       case 34: {
         exfldval v;
-        evalcalc(trans, loc, kTokCalc, seg, len, 127, 255, v);
+        evalcalc(trans, loc, kTokCalc, seg, len, kAsStoredType, kAsStoredSubtype, v);
         break;
       }
       case 33: {

@@ -396,7 +396,7 @@ int16_t calcrec::evaltextfunc(int16_t number, int16_t first) {
 
   exfldval out;
   if (cs == kCsetNative && text.data()[0] == 0x01 && checktokens(mLoc, kTokCalc, text.data() + 1, n - 1)) {
-    const int16_t err = evalcalc(mTrans, mLoc, kTokCalc, text.data() + 1, n - 1, 127, 255, out);
+    const int16_t err = evalcalc(mTrans, mLoc, kTokCalc, text.data() + 1, n - 1, kAsStoredType, kAsStoredSubtype, out);
     p1.makefrom(out);
     return err;
   }
@@ -442,7 +442,7 @@ int16_t calcrec::evaltextfunc(int16_t number, int16_t first) {
         // A variable too short for the tokens would keep them cut, which
         // is another calculation: it keeps its text instead.
         exfldval back;
-        mTrans->getfval(target, 127, 255, back);
+        mTrans->getfval(target, kAsStoredType, kAsStoredSubtype, back);
         uchar* bp = nullptr;
         int32_t bn = 0;
         hptrlock block;
@@ -458,7 +458,7 @@ int16_t calcrec::evaltextfunc(int16_t number, int16_t first) {
       }
     }
   }
-  const int16_t err = evalcalc(mTrans, mLoc, kTokCalc, tokens.data(), tn, 127, 255, out);
+  const int16_t err = evalcalc(mTrans, mLoc, kTokCalc, tokens.data(), tn, kAsStoredType, kAsStoredSubtype, out);
   p1.makefrom(out);
   return err;
 }

@@ -81,7 +81,7 @@ int16_t calcrec::evallist(int16_t number, int16_t first) {
     if (col <= 0) return 0;
     if (line < 1) line = list->curline();
     fldval cell;
-    list->getcval(line, col, 127, 255, cell);
+    list->getcval(line, col, kAsStoredType, kAsStoredSubtype, cell);
     result = cell;
     result.makemine1();
     return 0;

@@ -20,7 +20,7 @@
 #include <string>
 
 #include "core/iface/locptype.h"
-#include "library/walkmark.h"
+#include "engine/calc/walkmark.h"
 
 class fldfnxn;
 class fldval;

@@ -375,7 +375,7 @@ int16_t tqexport::exportdata(lsttype* list) {
   fldval value;
   for (int32_t line = 1; r == 0 && line <= lines; ++line) {
     for (short c = 1; r == 0 && c <= columns; ++c) {
-      list->getcval(line, c, 127, 255, value);
+      list->getcval(line, c, kAsStoredType, kAsStoredSubtype, value);
       r = expfield(c, value);
     }
     if (r == 0) r = expendrec();
@@ -501,7 +501,7 @@ int16_t tqexport::exportall(fldfnxn* order, bool trace) {
         if (mList.fields[i].fn == 0)
           value.setempty(kCharacter, 0);
         else
-          dmcGetfval(mList.fields[i], 127, 255, value);
+          dmcGetfval(mList.fields[i], kAsStoredType, kAsStoredSubtype, value);
         r = expfield(i, value);
       }
       if (r == 0) r = expendrec();

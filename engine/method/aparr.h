@@ -28,12 +28,13 @@
 #include <string>
 #include <utility>
 
-#include "library/fmtref.h"
+#include "core/iface/classref.h"
 #include "platform/types.h"
 
 class crbtype;
 class fldval;
 class handle;
+struct fmtref;
 class qlist;
 class rdeftype;
 class strxxx;
@@ -139,8 +140,8 @@ struct aparritem {
   int16_t loadcount = 0;               // load calls not yet matched by unload
   uchar purgeable = 0;                 // set by checkcanpurge
   std::string name;                    // the class name, internal set; empty: none
-  fmtref taskvars;                     // design task class whose variables it uses
-  fmtref superclass;                   // its superclass
+  classref taskvars;                   // design task class whose variables it uses
+  classref superclass;                 // its superclass
   uchar taskvarsknown = 0;             // taskvars is valid
   uchar superknown = 0;                // superclass is valid
   uchar superbyfullname = 0;           // the superclass name carries its library

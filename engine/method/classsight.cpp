@@ -4,6 +4,7 @@
 #include "engine/method/classsight.h"
 
 #include "core/value/fldval.h"
+#include "library/appfile.h"
 
 classsight classsightof(tqappfile* caller, const tqappfile* lib) {
   classsight s;

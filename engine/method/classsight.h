@@ -4,7 +4,9 @@
 
 #pragma once
 
-#include "library/appfile.h"
+#include "platform/types.h"
+
+class tqappfile;
 
 // The library header item that lets the code of a library see the classes
 // of other libraries that are not marked always visible.

@@ -72,7 +72,7 @@ std::atomic<uint64_t> gMethodChanges{1};
 
 void methodschanged() { gMethodChanges.fetch_add(1, std::memory_order_acq_rel); }
 
-std::shared_ptr<tqFastseqn> decodedlines(const fmtref& cls, short owner, short method, const seqnrec& lines) {
+std::shared_ptr<tqFastseqn> decodedlines(const classref& cls, short owner, short method, const seqnrec& lines) {
   const methodkey key{cls.app, cls.cls, owner, method};
   keptform& kept = entries()[key];
   if (kept.form && samebytes(kept.form->getrec(), lines)) return kept.form;
@@ -84,7 +84,7 @@ std::shared_ptr<tqFastseqn> decodedlines(const fmtref& cls, short owner, short m
   return kept.form;
 }
 
-std::shared_ptr<tqFastseqn> kepteddecoded(const fmtref& cls, short owner, short method) {
+std::shared_ptr<tqFastseqn> kepteddecoded(const classref& cls, short owner, short method) {
   const auto it = entries().find(methodkey{cls.app, cls.cls, owner, method});
   return it != entries().end() ? it->second.form : nullptr;
 }
@@ -102,7 +102,7 @@ struct currentmemo {
 thread_local currentmemo tCurrent;
 }  // namespace
 
-std::shared_ptr<tqFastseqn> currentdecoded(const fmtref& cls, short owner, short method,
+std::shared_ptr<tqFastseqn> currentdecoded(const classref& cls, short owner, short method,
                                            std::shared_ptr<const rdeftype>& locals) {
   const methodkey key{cls.app, cls.cls, owner, method};
   const uint64_t changes = methodchanges();
@@ -120,7 +120,7 @@ std::shared_ptr<tqFastseqn> currentdecoded(const fmtref& cls, short owner, short
   return entry->form;
 }
 
-void markcurrent(const fmtref& cls, short owner, short method, uint64_t changes,
+void markcurrent(const classref& cls, short owner, short method, uint64_t changes,
                  std::shared_ptr<const rdeftype> locals) {
   const auto it = entries().find(methodkey{cls.app, cls.cls, owner, method});
   if (it == entries().end() || !it->second.form) return;
@@ -128,12 +128,12 @@ void markcurrent(const fmtref& cls, short owner, short method, uint64_t changes,
   it->second.locals = std::move(locals);
 }
 
-void dropdecoded(const fmtref& cls, short owner, short method) {
+void dropdecoded(const classref& cls, short owner, short method) {
   methodschanged();
   entries().erase(methodkey{cls.app, cls.cls, owner, method});
 }
 
-void dropdecoded(const fmtref& cls) {
+void dropdecoded(const classref& cls) {
   dropif([&](const methodkey& k) { return k.app == cls.app && k.cls == cls.cls; });
 }
 

@@ -14,8 +14,8 @@
 #include <cstdint>
 #include <memory>
 
+#include "core/iface/classref.h"
 #include "engine/method/sqctype.h"
-#include "library/appfile.h"
 
 class rdeftype;
 class seqnrec;
@@ -37,23 +37,23 @@ void methodschanged();
 // the kept one when it holds the same bytes, else one decoded from them now
 // and kept in its place. Only touched by the stack that holds the execution
 // turn (see threadCritical).
-std::shared_ptr<tqFastseqn> decodedlines(const fmtref& cls, short owner, short method, const seqnrec& lines);
+std::shared_ptr<tqFastseqn> decodedlines(const classref& cls, short owner, short method, const seqnrec& lines);
 // The decoded form kept for a method, whatever bytes it holds; null when
 // none is kept.
-std::shared_ptr<tqFastseqn> kepteddecoded(const fmtref& cls, short owner, short method);
+std::shared_ptr<tqFastseqn> kepteddecoded(const classref& cls, short owner, short method);
 // The kept form when it was found to hold the bytes the class holds for the
 // method with nothing changed since (see methodchanges), with the local
 // definitions the class held with them then; null otherwise.
-std::shared_ptr<tqFastseqn> currentdecoded(const fmtref& cls, short owner, short method,
+std::shared_ptr<tqFastseqn> currentdecoded(const classref& cls, short owner, short method,
                                            std::shared_ptr<const rdeftype>& locals);
 // Records that the kept form holds the class's bytes for the method and
 // locals its definitions, as found with the count at changes (read before
 // the class was asked).
-void markcurrent(const fmtref& cls, short owner, short method, uint64_t changes,
+void markcurrent(const classref& cls, short owner, short method, uint64_t changes,
                  std::shared_ptr<const rdeftype> locals);
 // Drops the entries of a method, of a class, of a library, or all of them.
-void dropdecoded(const fmtref& cls, short owner, short method);
-void dropdecoded(const fmtref& cls);
+void dropdecoded(const classref& cls, short owner, short method);
+void dropdecoded(const classref& cls);
 void dropdecoded(const tqappfile* app);
 void dropdecoded();
 

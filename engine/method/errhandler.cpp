@@ -40,7 +40,7 @@ identcounter& listIdents() {
 // its class, list and index; the list remembers the entry it delivered, so
 // that walking the whole list does not start from its head each time.
 template <class Entry>
-bool nextentry(Entry* first, Entry*& cursor, int32_t& cursorpos, fmtref& ref, short& list, short& index,
+bool nextentry(Entry* first, Entry*& cursor, int32_t& cursorpos, classref& ref, short& list, short& index,
                int32_t& position) {
   Entry* e = nullptr;
   if (position > 0 && cursor != nullptr && cursorpos == position) {
@@ -68,12 +68,12 @@ bool nextentry(Entry* first, Entry*& cursor, int32_t& cursorpos, fmtref& ref, sh
 
 // ---------------------------------------------------------------- errorhandler
 
-errorhandler::errorhandler(const fmtref& ref, short l, short i) : app(ref.app), cls(ref.cls), list(l), index(i) {}
+errorhandler::errorhandler(const classref& ref, short l, short i) : app(ref.app), cls(ref.cls), list(l), index(i) {}
 
-errorhandler::errorhandler(const fmtref& ref, short l, short i, uchar g)
+errorhandler::errorhandler(const classref& ref, short l, short i, uchar g)
     : app(ref.app), cls(ref.cls), list(l), index(i), global(g) {}
 
-errorhandler::errorhandler(const fmtref& ref, short l, short i, int32_t f, int32_t t, uchar g)
+errorhandler::errorhandler(const classref& ref, short l, short i, int32_t f, int32_t t, uchar g)
     : app(ref.app), cls(ref.cls), list(l), index(i), global(g), from(f), to(t == 0 ? f : t) {}
 
 bool errorhandler::testrange(int32_t code) const {
@@ -109,7 +109,7 @@ listhead& listhead::operator=(const listhead* other) {
   return *this;
 }
 
-uchar listhead::registerhandler(const fmtref& ref, short list, short index, int32_t from, int32_t to,
+uchar listhead::registerhandler(const classref& ref, short list, short index, int32_t from, int32_t to,
                                 uchar global) {
   const errorhandler h(ref, list, index, from, to, global);
   for (listeh* e = mFirst; e != nullptr; e = e->next) {
@@ -125,7 +125,7 @@ uchar listhead::registerhandler(const fmtref& ref, short list, short index, int3
   return 1;
 }
 
-uchar listhead::unregisterhandler(const fmtref& ref, short list, short index) {
+uchar listhead::unregisterhandler(const classref& ref, short list, short index) {
   uchar removed = 0;
   listeh* prev = nullptr;
   listeh* e = mFirst;
@@ -165,7 +165,7 @@ void listhead::removeOneHandler(listeh* entry, listeh* previous) {
   mCount--;
 }
 
-bool listhead::getnexthandler(fmtref& ref, short& list, short& index, int32_t& position) {
+bool listhead::getnexthandler(classref& ref, short& list, short& index, int32_t& position) {
   return nextentry(mFirst, mCursor, mPosition, ref, list, index, position);
 }
 
@@ -175,12 +175,12 @@ bool listhead::takes(const errorhandler& h, int32_t code, tqappfile* app, uchar 
   return h.global != 0 && refuseOutside == 0;
 }
 
-void listhead::test_error(int32_t code, tqappfile* app, fmtref& ref, short& list, short& index,
+void listhead::test_error(int32_t code, tqappfile* app, classref& ref, short& list, short& index,
                           uchar refuseOutside) {
   firsttaking(mFirst, code, app, refuseOutside, ref, list, index);
 }
 
-void listhead::getfollowonhandler(int32_t code, tqappfile* app, fmtref& ref, short& list, short& index) {
+void listhead::getfollowonhandler(int32_t code, tqappfile* app, classref& ref, short& list, short& index) {
   listeh* e = mFirst;
   for (; e != nullptr; e = e->next) {
     if (e->samemethod(ref, list, index) && takes(*e, code, app, 0)) break;
@@ -188,7 +188,7 @@ void listhead::getfollowonhandler(int32_t code, tqappfile* app, fmtref& ref, sho
   firsttaking(e != nullptr ? e->next : nullptr, code, app, 0, ref, list, index);
 }
 
-bool listhead::firsttaking(listeh* from, int32_t code, tqappfile* app, uchar refuseOutside, fmtref& ref,
+bool listhead::firsttaking(listeh* from, int32_t code, tqappfile* app, uchar refuseOutside, classref& ref,
                            short& list, short& index) {
   for (listeh* e = from; e != nullptr; e = e->next) {
     if (takes(*e, code, app, refuseOutside)) {
@@ -198,7 +198,7 @@ bool listhead::firsttaking(listeh* from, int32_t code, tqappfile* app, uchar ref
       return true;
     }
   }
-  ref = fmtref{};
+  ref = classref{};
   list = 0;
   index = 0;
   return false;
@@ -214,7 +214,7 @@ activelisthead::~activelisthead() {
   }
 }
 
-uchar activelisthead::registerhandler(const fmtref& ref, short list, short index, int32_t code,
+uchar activelisthead::registerhandler(const classref& ref, short list, short index, int32_t code,
                                       const strxxx& text) {
   for (activeeh* e = mFirst; e != nullptr; e = e->next) {
     if (e->samemethod(ref, list, index)) return 1;
@@ -231,14 +231,14 @@ uchar activelisthead::registerhandler(const fmtref& ref, short list, short index
   return 1;
 }
 
-uchar activelisthead::iserror(const fmtref& ref, short list, short index) const {
+uchar activelisthead::iserror(const classref& ref, short list, short index) const {
   for (const activeeh* e = mFirst; e != nullptr; e = e->next) {
     if (e->samemethod(ref, list, index)) return 1;
   }
   return 0;
 }
 
-uchar activelisthead::unregisterhandler(const fmtref& ref, short list, short index, int32_t& code,
+uchar activelisthead::unregisterhandler(const classref& ref, short list, short index, int32_t& code,
                                         strxxx& text) {
   activeeh* prev = nullptr;
   for (activeeh* e = mFirst; e != nullptr; prev = e, e = e->next) {
@@ -274,7 +274,7 @@ void activelisthead::unregisterall() {
   }
 }
 
-bool activelisthead::getnexthandler(fmtref& ref, short& list, short& index, int32_t& position) {
+bool activelisthead::getnexthandler(classref& ref, short& list, short& index, int32_t& position) {
   return nextentry(mFirst, mCursor, mPosition, ref, list, index, position);
 }
 

@@ -13,11 +13,12 @@
 #include <cstdint>
 #include <vector>
 
+#include "core/iface/classref.h"
 #include "core/text/strxxx.h"
-#include "library/appfile.h"  // tqappfile, fmtref
 #include "platform/types.h"
 
 class sqctype;
+class tqappfile;
 class tqcSstack;
 struct locptype;
 
@@ -48,17 +49,17 @@ struct errorhandler {
   int32_t to = 0;            // last code of the range
 
   errorhandler() = default;
-  errorhandler(const fmtref& ref, short list, short index);
-  errorhandler(const fmtref& ref, short list, short index, uchar global);
+  errorhandler(const classref& ref, short list, short index);
+  errorhandler(const classref& ref, short list, short index, uchar global);
   // A `to` of 0 takes the value of `from` (exactly one code).
-  errorhandler(const fmtref& ref, short list, short index, int32_t from, int32_t to, uchar global);
+  errorhandler(const classref& ref, short list, short index, int32_t from, int32_t to, uchar global);
 
   // True when the handler takes the code: all codes for the range 0..0.
   bool testrange(int32_t code) const;
   // The class reference of the handler method.
-  fmtref getfref() const { return fmtref{app, cls}; }
+  classref getfref() const { return classref{app, cls}; }
   // Same handler method (library, class, list, index).
-  bool samemethod(const fmtref& ref, short l, short i) const {
+  bool samemethod(const classref& ref, short l, short i) const {
     return app == ref.app && cls == ref.cls && list == l && index == i;
   }
 };
@@ -91,28 +92,28 @@ class listhead {
   // Answers 1 without adding when the same handler with the same range is
   // registered; 0 when the list is full or memory ran out; else adds in
   // front and answers 1.
-  uchar registerhandler(const fmtref& ref, short list, short index, int32_t from, int32_t to,
+  uchar registerhandler(const classref& ref, short list, short index, int32_t from, int32_t to,
                         uchar global);
   // Removes every entry of the handler method whatever its range; answers
   // whether any was removed.
-  uchar unregisterhandler(const fmtref& ref, short list, short index);
+  uchar unregisterhandler(const classref& ref, short list, short index);
   // Removes the entries of a library, or every entry for null.
   void unregisterall(tqappfile* app);
   // Unlinks and frees one entry (previous null: the entry is the first).
   void removeOneHandler(listeh* entry, listeh* previous);
   // Iteration: position 0 starts at the first entry; false at the end (the
   // position is then reset to 0).
-  bool getnexthandler(fmtref& ref, short& list, short& index, int32_t& position);
+  bool getnexthandler(classref& ref, short& list, short& index, int32_t& position);
   // The first handler (in list order) that takes the code and belongs to
   // the failing library or is global; global handlers of another library
   // are not asked when refuseOutside is set (the failing library's task
   // refuses outside handlers). None: the empty reference and zeros.
-  void test_error(int32_t code, tqappfile* app, fmtref& ref, short& list, short& index,
+  void test_error(int32_t code, tqappfile* app, classref& ref, short& list, short& index,
                   uchar refuseOutside = 0);
   // Given the handler now handling the error (ref, list, index), the next
   // handler after it that takes the code (same library or global). None:
   // the empty reference and zeros.
-  void getfollowonhandler(int32_t code, tqappfile* app, fmtref& ref, short& list, short& index);
+  void getfollowonhandler(int32_t code, tqappfile* app, classref& ref, short& list, short& index);
 
   int16_t count() const { return mCount; }
   listeh* first() const { return mFirst; }
@@ -125,7 +126,7 @@ class listhead {
   static bool takes(const errorhandler& h, int32_t code, tqappfile* app, uchar refuseOutside);
   // The first handler from `from` on that takes the code, into ref, list
   // and index (all cleared when there is none).
-  static bool firsttaking(listeh* from, int32_t code, tqappfile* app, uchar refuseOutside, fmtref& ref,
+  static bool firsttaking(listeh* from, int32_t code, tqappfile* app, uchar refuseOutside, classref& ref,
                           short& list, short& index);
 
   listeh* mCursor = nullptr;  // the entry last delivered by iteration
@@ -142,16 +143,16 @@ class activelisthead {
   activelisthead(const activelisthead&) = delete;
   activelisthead& operator=(const activelisthead&) = delete;
 
-  uchar registerhandler(const fmtref& ref, short list, short index, int32_t code, const strxxx& text);
+  uchar registerhandler(const classref& ref, short list, short index, int32_t code, const strxxx& text);
   // Whether the handler method is active now.
-  uchar iserror(const fmtref& ref, short list, short index) const;
+  uchar iserror(const classref& ref, short list, short index) const;
   // Removes the first entry of the handler method and gives back the error
   // it saved; answers whether one was found.
-  uchar unregisterhandler(const fmtref& ref, short list, short index, int32_t& code, strxxx& text);
+  uchar unregisterhandler(const classref& ref, short list, short index, int32_t& code, strxxx& text);
   // Frees every entry; a count left over means the list was inconsistent:
   // fatal error 8224.
   void unregisterall();
-  bool getnexthandler(fmtref& ref, short& list, short& index, int32_t& position);
+  bool getnexthandler(classref& ref, short& list, short& index, int32_t& position);
 
   int16_t count() const { return mCount; }
   bool empty() const { return mFirst == nullptr; }

@@ -60,7 +60,7 @@ constexpr int kNoForms = 4;
 thread_local noform tNoForms[kNoForms];
 thread_local int tNoFormNext = 0;
 
-bool knownwithout(const fmtref& cls, short owner, short method) {
+bool knownwithout(const classref& cls, short owner, short method) {
   const uint64_t added = tqFastseqn::formsadded();
   for (const noform& m : tNoForms)
     if (m.kept && m.added == added && m.app == cls.app && m.cls == cls.cls && m.owner == owner && m.method == method)
@@ -68,7 +68,7 @@ bool knownwithout(const fmtref& cls, short owner, short method) {
   return false;
 }
 
-void keepwithout(const fmtref& cls, short owner, short method, uint64_t added) {
+void keepwithout(const classref& cls, short owner, short method, uint64_t added) {
   tNoForms[tNoFormNext] = noform{cls.app, cls.cls, owner, method, added, true};
   tNoFormNext = (tNoFormNext + 1) % kNoForms;
 }
@@ -84,7 +84,7 @@ fastseqnindex::fastseqnindex() {
 
 fastseqnindex::~fastseqnindex() { delete mIndex; }
 
-void fastseqnindex::set(const fmtref& cls, short owner, short method, tqFastseqn* form) {
+void fastseqnindex::set(const classref& cls, short owner, short method, tqFastseqn* form) {
   std::memset(mKey, 0, sizeof mKey);
   const uint64_t app = reinterpret_cast<uintptr_t>(cls.app);
   for (int i = 0; i < 8; i++) mKey[i] = static_cast<uchar>(app >> (56 - 8 * i));
@@ -140,7 +140,8 @@ int32_t fastseqnindex::count() const { return mIndex->count(); }
 // ---------------------------------------------------------------------------
 // Forms
 
-tqFastseqn::tqFastseqn(const fmtref& cls, short ownerid, short methodno) : fref(cls), owner(ownerid), method(methodno) {
+tqFastseqn::tqFastseqn(const classref& cls, short ownerid, short methodno)
+    : fref(cls), owner(ownerid), method(methodno) {
   mIdent = formidents().next();
   forms().add(this, mIdent);
   seqnrec1 read;
@@ -150,7 +151,7 @@ tqFastseqn::tqFastseqn(const fmtref& cls, short ownerid, short methodno) : fref(
   build();
 }
 
-tqFastseqn::tqFastseqn(const fmtref& cls, short ownerid, short methodno, const seqnrec& source)
+tqFastseqn::tqFastseqn(const classref& cls, short ownerid, short methodno, const seqnrec& source)
     : fref(cls), owner(ownerid), method(methodno) {
   mIdent = formidents().next();
   forms().add(this, mIdent);
@@ -276,7 +277,7 @@ short tqFastseqn::damagedline(const seqnrec& r) {
   return 0;
 }
 
-tqFastseqn* tqFastseqn::load(const fmtref& cls, short ownerid, short methodno, uchar create) {
+tqFastseqn* tqFastseqn::load(const classref& cls, short ownerid, short methodno, uchar create) {
   if (!gFastseqnindex) {
     if (!create) return nullptr;
     gFastseqnindex = new (std::nothrow) fastseqnindex();
@@ -321,7 +322,7 @@ short tqFastseqn::deleet(int32_t position, tqFastseqn* form) {
   return 1;
 }
 
-void tqFastseqn::release(const fmtref& cls, short ownerid, short methodno) {
+void tqFastseqn::release(const classref& cls, short ownerid, short methodno) {
   dropdecoded(cls, ownerid, methodno);
   if (!gFastseqnindex) return;
   gFastseqnindex->set(cls, ownerid, methodno, nullptr);
@@ -355,7 +356,7 @@ void releasewhere(Match match) {
 }
 }  // namespace
 
-void tqFastseqn::releaseall(const fmtref& cls) {
+void tqFastseqn::releaseall(const classref& cls) {
   dropdecoded(cls);
   releasewhere([&](tqFastseqn* f) { return f->fref.app == cls.app && f->fref.cls == cls.cls; });
 }

@@ -9,10 +9,10 @@
 #include <atomic>
 #include <cstdint>
 
+#include "core/iface/classref.h"
 #include "data/vartables.h"
 #include "engine/method/seqnrec.h"
 #include "engine/method/sqctype.h"
-#include "library/appfile.h"
 #include "platform/types.h"
 
 // A line of a method is damaged: its header or its operands cannot be
@@ -40,16 +40,16 @@ class tqFastseqn {
   // Builds the form of a method: reads the method record from the class
   // (an empty record when the class or method cannot be read) and decodes
   // every line.
-  tqFastseqn(const fmtref& cls, short owner, short method);
+  tqFastseqn(const classref& cls, short owner, short method);
   // Builds the form of a given method record (a copy is kept).
-  tqFastseqn(const fmtref& cls, short owner, short method, const seqnrec& rec);
+  tqFastseqn(const classref& cls, short owner, short method, const seqnrec& rec);
   ~tqFastseqn();
   tqFastseqn(const tqFastseqn&) = delete;
   tqFastseqn& operator=(const tqFastseqn&) = delete;
 
   // The form of a method with its use count raised, or null. Without an
   // index or form: null unless create, else a new form (use count 1).
-  static tqFastseqn* load(const fmtref& cls, short owner, short method, uchar create);
+  static tqFastseqn* load(const classref& cls, short owner, short method, uchar create);
   // The first line of a method record that cannot be read as it was
   // stored (its header does not fit, its operands are no whole stored
   // record, or a column of them holds another kind of value than the
@@ -61,13 +61,13 @@ class tqFastseqn {
   // call asks it.
   static uint64_t formsadded() { return sFormsAdded.load(std::memory_order_acquire); }
   // Deletes the method's form, or marks it when in use.
-  static void release(const fmtref& cls, short owner, short method);
+  static void release(const classref& cls, short owner, short method);
   // Removes and deletes a form not in use (1); marks one in use (0).
   static short deleet(int32_t position, tqFastseqn* form);
   // Lowers the use count; a marked form whose count drops to 0 is released.
   void unload();
   // Releases every form of a class, or of a library.
-  static void releaseall(const fmtref& cls);
+  static void releaseall(const classref& cls);
   static void releaseall(tqappfile* app);
   // Deletes the index (not the forms in it).
   static void deleetIndex();
@@ -101,7 +101,7 @@ class tqFastseqn {
   // True when the pointer names a live form.
   static bool isvalid(const tqFastseqn* form);
 
-  const fmtref& getfref() const { return fref; }
+  const classref& getfref() const { return fref; }
   short getowner() const { return owner; }
   short getmethod() const { return method; }
   seqnrec& getrec() { return rec; }
@@ -126,7 +126,7 @@ class tqFastseqn {
   static inline thread_local keptcounts kept{};
 
   // Fields (in this order).
-  fmtref fref;                   // library and class
+  classref fref;                 // library and class
   short owner = 0;               // owner identifier
   short method = 0;              // method number
   seqnrec rec;                   // the owned copy of the method record
@@ -181,7 +181,7 @@ class fastseqnindex {
   fastseqnindex& operator=(const fastseqnindex&) = delete;
 
   // Sets the key buffer (and the item number when form is given).
-  void set(const fmtref& cls, short owner, short method, tqFastseqn* form);
+  void set(const classref& cls, short owner, short method, tqFastseqn* form);
   // The form of the key set (exact key), with its index position.
   tqFastseqn* findindex(int32_t& position);
   void addindex();

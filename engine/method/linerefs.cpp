@@ -342,10 +342,10 @@ int16_t evalsqsel(sqctype& line, const locptype& loc, short selector, fldval& ou
       out.setempty(fftAnyChar, 0);
       return 0;
     }
-    return evaltokens(loc, kind, tokens, len, 127, 255, out);
+    return evaltokens(loc, kind, tokens, len, kAsStoredType, kAsStoredSubtype, out);
   }
   if (selector == kSelWhole) selector = kSelItem;
-  return evaltokens(loc, selector, tokens, len, 127, 255, out);
+  return evaltokens(loc, selector, tokens, len, kAsStoredType, kAsStoredSubtype, out);
 }
 
 short sqsitemcount(sqctype& line) {
@@ -946,7 +946,7 @@ bool sqctype::isCEvalid(const locptype& loc, strxxx& error) {
 // its class does not have: one plain name (a method of the running class),
 // or a class that is there with a method name after its "/". A reference
 // to evaluate, or whose class is not there, is not one.
-bool namesmissingmethod(sqctype& line, const locptype& loc, const fmtref& context) {
+bool namesmissingmethod(sqctype& line, const locptype& loc, const classref& context) {
   handle h;
   uchar cs = kCsetNative;
   bool missing = false;

@@ -12,11 +12,11 @@
 
 #include <cstdint>
 
+#include "core/iface/classref.h"
 #include "core/text/strxxx.h"
 #include "core/util/handle.h"
 #include "engine/calc/tokens.h"  // isparmlistkind
 #include "engine/method/sqctype.h"
-#include "library/appfile.h"  // fmtref, tqappfile
 #include "platform/types.h"
 
 class fldfnxn;
@@ -28,7 +28,7 @@ struct locptype;
 // sqctype::keptcall): the method of the calling class, and the line's own
 // tokens as the parameter list when they hold one; what getcallfrefline
 // answers for such a line.
-inline void keptcalltarget(const sqctype::callnumber& known, const fmtref& context, fmtref& out, short& method,
+inline void keptcalltarget(const sqctype::callnumber& known, const classref& context, classref& out, short& method,
                            uchar*& parms, int32_t& parmlen) {
   parms = known.hasparms ? const_cast<uchar*>(known.tokens) : nullptr;
   parmlen = known.hasparms ? known.length : 0;
@@ -62,7 +62,7 @@ int16_t refusalerror(int16_t code);
 // names a method its class does not have, rather than a class that is not
 // there: the resolution tries the whole reference as a class name last and
 // reports a class not found for it. context is the running method's class.
-bool namesmissingmethod(sqctype& line, const locptype& loc, const fmtref& context);
+bool namesmissingmethod(sqctype& line, const locptype& loc, const classref& context);
 
 // Largest method number of a call target and of a class reference text.
 inline constexpr int32_t kMaxCallMethodNumber = 30000;

@@ -13,7 +13,6 @@
 #include "core/iface/dmvars.h"
 #include "core/iface/errordepth.h"
 #include "core/iface/gmvars.h"
-#include "core/iface/instview.h"
 #include "core/iface/locptype.h"
 #include "core/iface/tqtrans.h"
 #include "core/text/machine.h"
@@ -181,7 +180,7 @@ superinst* donotationobject(short prefix, const tqcSeqn* s) {
     case kPrefixCinst:
       return whole;
     case kPrefixTask: {
-      superinst* task = instances().task(whole);
+      superinst* task = whole->gettask();
       return task != nullptr ? static_cast<superinst*>(task->gettop()) : nullptr;
     }
     case kPrefixField:

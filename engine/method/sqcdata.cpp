@@ -41,7 +41,6 @@
 #include "engine/notation/rootsvc.h"
 #include "engine/stacks.h"
 #include "engine/tqcseqn.h"
-#include "library/applist.h"
 #include "platform/qfile.h"
 
 namespace {

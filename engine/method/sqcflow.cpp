@@ -151,7 +151,7 @@ void derefname(const locptype& loc, fldval& v) {
   fldfnxn ref;
   if (!tqclientsvc::findname(loc, name, ref, 0)) return;
   fldval field;
-  if (dmcGetfval(ref, 127, 255, field) == 0) v.makefrom(field);
+  if (dmcGetfval(ref, kAsStoredType, kAsStoredSubtype, field) == 0) v.makefrom(field);
 }
 
 // The row of a variable through a place (vtPlacerow), when the place may
@@ -183,10 +183,10 @@ double varnumber(fldfnxn& ref, short& dp, vtplace* place, vtplacecheck& check, c
     v = *plain;
   } else if (row) {
     check.known = false;
-    row->getfval(ref.xn, 127, 255, v, 0, &ref.loc);
+    row->getfval(ref.xn, kAsStoredType, kAsStoredSubtype, v, 0, &ref.loc);
   } else {
     check.known = false;
-    if (dmcGetfval(ref, 127, 255, v) != 0) return 0;
+    if (dmcGetfval(ref, kAsStoredType, kAsStoredSubtype, v) != 0) return 0;
   }
   v.getnum(x, dp);
   return x;
@@ -517,7 +517,8 @@ int16_t forrange(sqctype& line, const locptype& loc, tqcSeqn* s) {
   double step = 1;
   for (short k = 0; k < values && k < 3; ++k) {
     fldval v;
-    const int16_t err = evalselector(m, loc, static_cast<short>(kTokItemBase + first + k), 127, 255, v);
+    const int16_t err =
+        evalselector(m, loc, static_cast<short>(kTokItemBase + first + k), kAsStoredType, kAsStoredSubtype, v);
     if (err) return err;
     double x = 0;
     short dp = 0;
@@ -601,7 +602,8 @@ int16_t forlist(sqctype& line, const locptype& loc, tqcSeqn* s) {
   const short first = m.kind == kListCalcs62 ? 1 : 2;
   for (short k = 0; k < 3 && first + k <= count; ++k) {
     fldval v;
-    if (const int16_t err = evalselector(m, loc, static_cast<short>(kTokItemBase + first + k), 127, 255, v))
+    if (const int16_t err =
+            evalselector(m, loc, static_cast<short>(kTokItemBase + first + k), kAsStoredType, kAsStoredSubtype, v))
       return err;
     double x = 0;
     short dp = 0;
@@ -743,12 +745,12 @@ SQC_HANDLER(sqcSwitch) {
   readmain(line, m);
   int16_t err = 0;
   if (m.kind == kTokCalc) {
-    err = evalselector(m, loc, kTokCalc, 127, 255, *value);
+    err = evalselector(m, loc, kTokCalc, kAsStoredType, kAsStoredSubtype, *value);
   } else {
     fldval n;
-    err = evalselector(m, loc, kTokItemBase, 127, 255, n);
+    err = evalselector(m, loc, kTokItemBase, kAsStoredType, kAsStoredSubtype, n);
     if (!err && n.getlong() < 1) return kErrSwitchValue;
-    if (!err) err = evalselector(m, loc, kTokItemBase + 1, 127, 255, *value);
+    if (!err) err = evalselector(m, loc, kTokItemBase + 1, kAsStoredType, kAsStoredSubtype, *value);
     if (!err) derefname(loc, *value);
   }
   if (err) return err;
@@ -781,7 +783,9 @@ SQC_HANDLER(sqcCase) {
     const short count = itemcount(m);
     for (short k = 1; k <= count; ++k) {
       fldval v;
-      if (const int16_t err = evalselector(m, loc, static_cast<short>(kTokItemBase + k), 127, 255, v)) return err;
+      if (const int16_t err =
+              evalselector(m, loc, static_cast<short>(kTokItemBase + k), kAsStoredType, kAsStoredSubtype, v))
+        return err;
       if (v.compare(*top->swvalue) == 0) {
         top->casematched = 1;
         return 0;
@@ -789,10 +793,10 @@ SQC_HANDLER(sqcCase) {
     }
   } else {
     fldval n;
-    if (const int16_t err = evalselector(m, loc, kTokItemBase, 127, 255, n)) return err;
+    if (const int16_t err = evalselector(m, loc, kTokItemBase, kAsStoredType, kAsStoredSubtype, n)) return err;
     if (n.getlong() < 1) return kErrSwitchValue;
     fldval v;
-    if (const int16_t err = evalselector(m, loc, kTokItemBase + 1, 127, 255, v)) return err;
+    if (const int16_t err = evalselector(m, loc, kTokItemBase + 1, kAsStoredType, kAsStoredSubtype, v)) return err;
     derefname(loc, v);
     if (v.compare(*top->swvalue) == 0) {
       top->casematched = 1;

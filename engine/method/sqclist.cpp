@@ -99,7 +99,8 @@ int16_t firstnumber(sqctype& line, const locptype& loc, int32_t& value, bool& gi
     selector = static_cast<short>(kTokItemBase + 1);
   }
   fldval v;
-  const int16_t err = evalcalc(threadDMvars::current().currtrans, loc, selector, tokens, len, 127, 255, v);
+  const int16_t err = evalcalc(threadDMvars::current().currtrans, loc, selector, tokens, len, kAsStoredType,
+                               kAsStoredSubtype, v);
   if (err != 0) return err;
   if (v.isempty()) return 0;
   double x = 0;

@@ -129,7 +129,7 @@ SQC_HANDLER(sqcListbuild1) {
   crbtype* before = nullptr;
   if (exact) {
     before = dmcGetcrb(field);
-    dmcGetfval(field, 127, 255, value);
+    dmcGetfval(field, kAsStoredType, kAsStoredSubtype, value);
   }
   if (const short e = dmcBegintemptrans(0)) return rule(e);
   if (exact && dmcGetcrb(field) != before) dmcPutfval(field, value);

@@ -28,7 +28,6 @@
 
 namespace {
 
-constexpr short kAttBuiltin = 26;      // the object's built-in attributes, passing over its own
 constexpr short kInstanceItemKind = 52;
 constexpr short kReportObjectKind = 62;
 
@@ -131,7 +130,7 @@ tqitemref* passtarget(uint16_t op, sqctype& line, const locptype& loc, const mes
     if (owned == nullptr) return nullptr;
   }
   if (!intable(owned->attnumtable(), m.attnum)) return nullptr;
-  tqitemref* builtin = owned->makeattitem(loc, kAttBuiltin, 0);
+  tqitemref* builtin = owned->makeattitem(loc, attnums::kBuiltin, 0);
   if (builtin == nullptr) return nullptr;
   owned.release();
   tqitemref* made = builtin->makeattitem(loc, m.attnum, 0);

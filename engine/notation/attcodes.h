@@ -16,6 +16,12 @@ inline constexpr short kAttLibrary = attnums::kClib;
 inline constexpr short kAttGroup = attnums::kGroup;
 inline constexpr short kAttIdent = attnums::kIdent;
 inline constexpr short kAttFindName = attnums::kFindname;
+inline constexpr short kAttMaxParms = attnums::kMaxparms;
+inline constexpr short kAttCmethod = attnums::kCmethod;
+
+// Attributes of libraries, classes and data files.
+inline constexpr short kAttStoredLength = 180;
+inline constexpr short kAttTask = 320;
 
 // Attributes of windows, fields and the other objects.
 inline constexpr short kAttPath = 102;

@@ -72,7 +72,7 @@ void iconescape(int32_t id, strxxx& out) {
   out.set(text, static_cast<short>(2 + n), kCsetNative);
 }
 
-int32_t sGetClassIcnEx(const fmtref& cls, fmtty& type) {
+int32_t sGetClassIcnEx(const classref& cls, fmtty& type) {
   int32_t id = type >= 0 && type < 34 ? kDefaultIcons[type] : 0;
   if (instfmt::isvalidclass(cls)) {
     fldval v;
@@ -102,7 +102,7 @@ int32_t sGetClassIcnEx(const fmtref& cls, fmtty& type) {
   return id;
 }
 
-int32_t sAddSecondIcon(const fmtref& cls) {
+int32_t sAddSecondIcon(const classref& cls) {
   if (cls.cls == kNoItemClass || !instfmt::isvalidclass(cls)) return 0;
   const int32_t flags = cls.app->getflag(cls.cls);
   if (flags & kProtected) return 2196;
@@ -110,7 +110,7 @@ int32_t sAddSecondIcon(const fmtref& cls) {
   return 0;
 }
 
-void sSetIconsForClassLine(const fmtref& cls, fmtty type, lsttype* list, int32_t line) {
+void sSetIconsForClassLine(const classref& cls, fmtty type, lsttype* list, int32_t line) {
   const int32_t main = sGetClassIcnEx(cls, type);
   const int32_t second = sAddSecondIcon(cls);
   str80 icons;
@@ -130,7 +130,7 @@ void sSetIconsForClassLine(const fmtref& cls, fmtty type, lsttype* list, int32_t
 
 uchar gCBRinternalQuorvelClass = 0;
 
-uchar sAddClassLine(lsttype* list, const fmtref& cls, const strxxx& name, fmtty type, const locptype& loc,
+uchar sAddClassLine(lsttype* list, const classref& cls, const strxxx& name, fmtty type, const locptype& loc,
                     int32_t filter, uchar filtering) {
   if (!list || !instfmt::isvalidclass(cls)) return 1;
   if (filtering) {

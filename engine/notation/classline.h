@@ -7,7 +7,8 @@
 
 #include <cstdint>
 
-#include "library/fmtref.h"
+#include "core/iface/classref.h"
+#include "platform/types.h"
 
 class lsttype;
 using fmtty = short;
@@ -18,14 +19,14 @@ struct locptype;
 // digits and "#".
 void iconescape(int32_t id, strxxx& out);
 // The main icon of a class; type 14 becomes 13 for the caller.
-int32_t sGetClassIcnEx(const fmtref& cls, fmtty& type);
+int32_t sGetClassIcnEx(const classref& cls, fmtty& type);
 // The second (state) icon: protected 2196, checked out 1609, else 0.
-int32_t sAddSecondIcon(const fmtref& cls);
+int32_t sAddSecondIcon(const classref& cls);
 // Columns 1, 9 and 14 of a line.
-void sSetIconsForClassLine(const fmtref& cls, fmtty type, lsttype* list, int32_t line);
+void sSetIconsForClassLine(const classref& cls, fmtty type, lsttype* list, int32_t line);
 // Adds the line of a class at the end of the list: 1 when the filter (on
 // with filtering) left it out, 0 when a line was added (or none could be).
-uchar sAddClassLine(lsttype* list, const fmtref& cls, const strxxx& name, fmtty type, const locptype& loc,
+uchar sAddClassLine(lsttype* list, const classref& cls, const strxxx& name, fmtty type, const locptype& loc,
                     int32_t filter, uchar filtering);
 
 // The class browser's internal-class setting: while it and the Quorvel mode

@@ -253,9 +253,6 @@ void setattitem(tqitemref* item, short anum, fldval& result) {
   result.setitemref(new tqitemref(tqitemref::kPlainItem, copy, anum), 1);
 }
 
-// The object that contains other objects ($container).
-constexpr short kAttContainer = 19;
-
 // Whether an item is itself the container that attribute f asks for: a
 // method (18), class (20), library (21), open window (23) or instance (28).
 // Those items answer the attribute with themselves; any other passes it up.
@@ -451,7 +448,7 @@ void tqitemref::defaultvalue(short a, short b, short c, valpasstype& vp, fldval&
       // The request's item is put back afterwards: the copy asked here is
       // deleted before the caller reads the record again.
       tqitemref* const asker = vp.item;
-      if (f == kAttContainer && g == 0 && e == 0) {
+      if (f == attnums::kContainer && g == 0 && e == 0) {
         // The first object above this one (groups and attributes are not
         // objects).
         const tqitemref* holder = this;

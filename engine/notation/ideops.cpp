@@ -72,7 +72,6 @@
 #include "library/appfile.h"
 #include "library/fmtref.h"
 #include "library/instance.h"
-#include "library/printclass.h"
 #include "platform/cursor.h"
 #include "platform/keyboard.h"
 #include "platform/screen.h"

@@ -81,7 +81,8 @@ int16_t evalonline(lsttype* list, const locptype& loc, short kind, handle& calc,
   if (trans == nullptr) return kErrNotSupported;
   qlist q(list);
   shadowlist shadow(trans, q, line, 0);
-  return trans->evalcalc(loc, kind, calc.data(), static_cast<int32_t>(calc.size()), 127, 255, out);
+  return trans->evalcalc(loc, kind, calc.data(), static_cast<int32_t>(calc.size()), kAsStoredType, kAsStoredSubtype,
+                         out);
 }
 
 // A cell item for a column of the list under a copy of item.

@@ -46,10 +46,6 @@ constexpr int32_t kErrCannotResolve = 25207;
 constexpr short kFirstReportedError = 100;
 // The containers of an object: its method, class, library, open window
 // and instance ($cmethod, $cclass, $clib, $cwind, $cinst).
-constexpr short kAttCmethod = 18;
-constexpr short kAttClib = 21;
-constexpr short kAttCwind = 23;
-constexpr short kAttCinst = 28;
 
 // Context attributes: resolved to the object they stand for at the moment
 // the path runs. The new item carries its own parents.
@@ -117,7 +113,7 @@ tqitemref* contextitem(const locptype& loc, short anum) {
 bool containerattop(const tqitemref& item, const tqitemref* parent) {
   if (item.kind() != tqitemref::kPlainItem) return false;
   switch (item.anum()) {
-    case kAttCmethod: case kAttCclass: case kAttClib: case kAttCwind: case kAttCinst:
+    case kAttCmethod: case kAttCclass: case kAttLibrary: case attnums::kCwind: case attnums::kCinst:
       return parent == nullptr || parent->kind() == tqiRoot::kRootKind;
     default:
       return false;
@@ -137,7 +133,7 @@ bool askscontainer(const tqitemref& item, const tqitemref* parent) {
   constexpr short kFirstAttributeQuestion = 4, kLastAttributeQuestion = 12;
   if (parent == nullptr || parent->kind() != tqitemref::kPlainItem) return false;
   switch (parent->anum()) {
-    case kAttCmethod: case kAttCclass: case kAttClib: case kAttCwind: case kAttCinst:
+    case kAttCmethod: case kAttCclass: case kAttLibrary: case attnums::kCwind: case attnums::kCinst:
       break;
     default:
       return false;
@@ -206,15 +202,15 @@ tqitemref* runningcontainer(const locptype& loc, short anum) {
       return underclass(loc, runningmethod(loc, anum));
     case kAttCclass:
       return runningclass(loc);
-    case kAttClib:
+    case kAttLibrary:
       return tqiAppfile::make(loc, tqappfile::isvalid(loc.app) ? loc.app : nullptr, nullptr, anum);
-    case kAttCwind:
-    case kAttCinst: {
+    case attnums::kCwind:
+    case attnums::kCinst: {
       // The instance the method runs in names itself (a window instance by
       // its open-window item), as a member of its group.
       appinst* inst = loc.getinst();
       if (inst == nullptr) return nullptr;
-      if (anum == kAttCwind && inst->gettype() != kInstWindow) return nullptr;
+      if (anum == attnums::kCwind && inst->gettype() != kInstWindow) return nullptr;
       return underclass(loc, dmrMakeAppinst(inst, 0));
     }
     default:
@@ -252,7 +248,7 @@ bool tqitemref::isresolved1(uchar) const {
       return valparent();
     case 61: case 62: case 77: case 84: case 86: case 88: case 89: case 1007:
       return mKind != kPlainItem;
-    case kAttCmethod: case kAttCclass: case kAttClib: case kAttCwind: case kAttCinst:
+    case kAttCmethod: case kAttCclass: case kAttLibrary: case attnums::kCwind: case attnums::kCinst:
       return !containerattop(*this, validparent());
     case 983: {
       if (mKind != kPlainItem) return true;

@@ -17,6 +17,10 @@ class str255;
 class strxxx;
 class tqappfile;
 
+// The longest text a date format entry of #DFORMS keeps (the table's block
+// layout, library/dformtab.h).
+inline constexpr int kDformTextMax = 33;
+
 class systableservice {
  public:
   virtual ~systableservice() = default;

@@ -33,9 +33,7 @@ constexpr short kAttKeepOpen = 101;
 // Whether the library's methods are kept from the debugger.
 constexpr short kAttNoDebug = 117;
 constexpr short kAttUser = 103;
-constexpr short kAttSize = 180;
 constexpr short kAttUsed = 181;
-constexpr short kAttTask = 320;
 constexpr short kAttPrivate = 321;
 constexpr short kAttConvertUnicode = 1143;
 constexpr short kAssign = 9;
@@ -194,20 +192,20 @@ bool tqiAppfile::libattrib(short a, short b, short c, valpasstype& vp, fldval& r
         default:
           return false;
       }
-    case kAttSize:
+    case kAttStoredLength:
     case kAttUsed: {
       int32_t total = 0, free = 0, used = 0;
       if (lib) lib->getblockcounts(total, free, used);
       switch (b) {
         case 0:
           // The second count is the file's free blocks.
-          result.setlong(lib ? blockbytes(a == kAttSize ? total : free) : 0);
+          result.setlong(lib ? blockbytes(a == kAttStoredLength ? total : free) : 0);
           return true;
         case kCanAssign:
-          result.setlong(a == kAttSize && lib ? 1 : 0);
+          result.setlong(a == kAttStoredLength && lib ? 1 : 0);
           return true;
         case kAssign: {
-          if (a != kAttSize) return false;
+          if (a != kAttStoredLength) return false;
           // A file only grows.
           const int32_t blocks = parmblocks(*this, vp);
           const bool grown =

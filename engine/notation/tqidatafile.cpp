@@ -44,7 +44,6 @@ namespace {
 
 constexpr short kAttCurrentData = 65;
 constexpr short kAttHeadData = 585;
-constexpr short kAttSize = 180;
 constexpr short kAttFree = 181;
 constexpr short kAttSystem = 182;
 constexpr short kAttSlots = 183;
@@ -55,12 +54,9 @@ constexpr short kAttFieldCount = 191;
 constexpr short kAttRecords = 192;
 constexpr short kAttAverage = 193;
 constexpr short kAttLargest = 194;
-constexpr short kAttDefinition = 195;
+constexpr short kAttSlotClass = 195;
 constexpr short kAttUniqueLock = 196;
 
-constexpr short kAssign = 9;
-constexpr short kCanAssign = 10;
-constexpr short kCanDo = 11;
 constexpr short kInfoFirst = 4;
 constexpr short kInfoLast = 6;
 
@@ -220,8 +216,8 @@ bool tqiDatafile::fileattrib(short a, short b, short c, valpasstype& vp, fldval&
   if (c != 0) return false;
   tqdbase* db = chan ? chan->dbase() : nullptr;
   switch (a) {
-    case kAssign:
-    case kCanAssign:
+    case kAttAssign:
+    case kAttCanAssign:
       // The data file of a file class's data head is rebound by the head.
       if (b == 0 && anum() == kAttHeadData) {
         tqitemref* head = validparent();
@@ -231,7 +227,7 @@ bool tqiDatafile::fileattrib(short a, short b, short c, valpasstype& vp, fldval&
       // Assigning the current data file item: the open file of that name
       // becomes the task's current one.
       if (b != 0 || anum() != kAttCurrentData) return false;
-      if (a == kAssign) {
+      if (a == kAttAssign) {
         tqchan* found = dfFind(std::string(parmtext(*this, 1, vp).view()));
         if (found != nullptr) dfSetcurrent(found);
         result.setlong(found != nullptr ? 1 : 0);
@@ -263,16 +259,16 @@ bool tqiDatafile::fileattrib(short a, short b, short c, valpasstype& vp, fldval&
         case 0:
           result.setbool(chan != nullptr && chan->multiuser() ? kBoolTrue : kBoolFalse, 0);
           return true;
-        case kCanAssign:
+        case kAttCanAssign:
           result.setlong(1);
           return true;
-        case kAssign:
+        case kAttAssign:
           result.setlong(chan != nullptr && setmultiuser(chan, parmtrue(*this, vp)) ? 1 : 0);
           return true;
         default:
           return false;
       }
-    case kAttSize:
+    case kAttStoredLength:
     case kAttFree:
     case kAttSystem: {
       if (b != 0) return false;
@@ -281,7 +277,7 @@ bool tqiDatafile::fileattrib(short a, short b, short c, valpasstype& vp, fldval&
         worktrans w;
         db->getblockcounts(w.tr, total, free, system);
       }
-      result.setlong(blockbytes(a == kAttSize ? total : a == kAttFree ? free : system));
+      result.setlong(blockbytes(a == kAttStoredLength ? total : a == kAttFree ? free : system));
       return true;
     }
     case kAttLocalOrder:
@@ -289,10 +285,10 @@ bool tqiDatafile::fileattrib(short a, short b, short c, valpasstype& vp, fldval&
         case 0:
           result.setbool(db != nullptr && localorder(db) ? kBoolTrue : kBoolFalse, 0);
           return true;
-        case kCanAssign:
+        case kAttCanAssign:
           result.setlong(1);
           return true;
-        case kAssign:
+        case kAttAssign:
           result.setlong(chan != nullptr && parmtrue(*this, vp) && takelocalorder(chan) ? 1 : 0);
           return true;
         default:
@@ -365,11 +361,11 @@ bool tqiDatafile::segments(tqchan* chan, short a, short b, short c, valpasstype&
     const bool answered = b == kOpFindNumber || b == kOpFirst || b == kOpNext || b == kOpRemove;
     group1(kDatasegmentItem, kSegmentParmCounts, answered || isadd(b) ? 1 : 0, isadd(b) ? kDescAddSegment : 0, a,
            b, c, vp, result);
-    if (c == kCanDo && isadd(b)) {
+    if (c == kAttCanDo && isadd(b)) {
       worktrans w;
       result.setlong(chan != nullptr && chan->dbase()->canaddsegment(w.tr) ? 1 : 0);
     }
-    if (c == kCanDo && b == kOpFindName) result.setlong(0);
+    if (c == kAttCanDo && b == kOpFindName) result.setlong(0);
     return true;
   };
   if (b == kOpGroup && c == 0) {
@@ -538,11 +534,11 @@ bool tqiDataslot::value1(short a, short b, short c, valpasstype& vp, fldval& res
     owntype(b, result);
     return true;
   }
-  if (a == kAttGroup && b == kCanDo) {
+  if (a == kAttGroup && b == kAttCanDo) {
     result.setlong(1);
     return true;
   }
-  if (a == kAttIdent && b == kCanDo) {
+  if (a == kAttIdent && b == kAttCanDo) {
     result.setlong(1);
     return true;
   }
@@ -562,7 +558,7 @@ bool tqiDataslot::value1(short a, short b, short c, valpasstype& vp, fldval& res
     case kAttIdent:
       result.setlong(mSlot);
       return true;
-    case kAttSize:
+    case kAttStoredLength:
       result.setlong(blockbytes(factsof(chan, mSlot).blocks));
       return true;
     case kAttIsSystem:
@@ -586,7 +582,7 @@ bool tqiDataslot::value1(short a, short b, short c, valpasstype& vp, fldval& res
       result.setlong(slot ? slot->accessMask(w.tr) : 0);
       return true;
     }
-    case kAttDefinition:
+    case kAttSlotClass:
       definition(vp.location ? *vp.location : locptype{}, result);
       return true;
     default:
@@ -601,10 +597,10 @@ bool tqiDataslot::uniquelock(short b, valpasstype& vp, fldval& result) {
     case 0:
       result.setbool(factsof(chan, mSlot).unique ? kBoolTrue : kBoolFalse, 0);
       return true;
-    case kCanAssign:
+    case kAttCanAssign:
       result.setlong(1);
       return true;
-    case kAssign: {
+    case kAttAssign: {
       const bool wanted = parmtrue(*this, vp);
       alone one(chan);
       if (!one.granted || factsof(chan, mSlot).system) {
@@ -698,7 +694,7 @@ bool tqiDatasegment::value1(short a, short b, short c, valpasstype& vp, fldval& 
     owntype(b, result);
     return true;
   }
-  if ((a == kAttName || a == kAttGroup || a == kAttIdent) && b == kCanDo) {
+  if ((a == kAttName || a == kAttGroup || a == kAttIdent) && b == kAttCanDo) {
     result.setlong(1);
     return true;
   }
@@ -706,7 +702,7 @@ bool tqiDatasegment::value1(short a, short b, short c, valpasstype& vp, fldval& 
     finfotofval(b, kCharacter, 0, 255, result);
     return true;
   }
-  if (a == kAttSize && b != 0) return size(b, vp, result);
+  if (a == kAttStoredLength && b != 0) return size(b, vp, result);
   if (b != 0) return tqitemref::value1(a, b, c, vp, result);
   switch (a) {
     case 0:
@@ -732,7 +728,7 @@ bool tqiDatasegment::value1(short a, short b, short c, valpasstype& vp, fldval& 
       result.setchar(path, 0);
       return true;
     }
-    case kAttSize:
+    case kAttStoredLength:
       return size(0, vp, result);
     default:
       break;
@@ -746,10 +742,10 @@ bool tqiDatasegment::size(short b, valpasstype& vp, fldval& result) {
     case 0:
       result.setlong(blockbytes(dfsegmentblocks(chan, mSegment)));
       return true;
-    case kCanAssign:
+    case kAttCanAssign:
       result.setlong(1);
       return true;
-    case kAssign: {
+    case kAttAssign: {
       const int32_t blocks = parmblocks(*this, vp);
       int32_t actual = 0;
       worktrans w;
@@ -758,6 +754,6 @@ bool tqiDatasegment::size(short b, valpasstype& vp, fldval& result) {
       return true;
     }
     default:
-      return tqitemref::value1(kAttSize, b, 0, vp, result);
+      return tqitemref::value1(kAttStoredLength, b, 0, vp, result);
   }
 }

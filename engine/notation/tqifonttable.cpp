@@ -12,7 +12,6 @@
 #include "engine/notation/tqiappprefs.h"
 #include "engine/notation/valpass.h"
 #include "library/appfile.h"
-#include "library/fonttab.h"
 #include "platform/fonts.h"
 
 namespace {

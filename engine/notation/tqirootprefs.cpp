@@ -26,7 +26,6 @@
 #include "engine/notation/tqitoolbar.h"
 #include "engine/notation/valpass.h"
 #include "engine/notation/websvc.h"
-#include "library/fmtref.h"
 #include "platform/screen.h"
 
 namespace {

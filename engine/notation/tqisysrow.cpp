@@ -19,7 +19,6 @@
 #include "engine/notation/tqifonttable.h"
 #include "engine/notation/valpass.h"
 #include "library/appfile.h"
-#include "library/dformtab.h"
 
 namespace {
 

@@ -25,6 +25,7 @@
 #include <new>
 
 #include "core/iface/itemkinds.h"
+#include "engine/notation/attnums.h"
 #include "platform/types.h"
 
 class bsfldval;
@@ -65,10 +66,10 @@ public:
 
   // Attribute numbers the base gives a meaning.
   enum : short {
-    kAttParmref = 13,     // the item whose call is evaluating its parameters
-    kAttBuiltinonly = 26, // the path asks for built-in attributes only
-    kAttAttribs = 27,     // the attribute group of an item
-    kAttIdent = 25,       // an item's ident number
+    kAttParmref = attnums::kRef,          // the item whose call is evaluating its parameters
+    kAttBuiltinonly = attnums::kBuiltin,  // the path asks for built-in attributes only
+    kAttAttribs = attnums::kAttribs,      // the attribute group of an item
+    kAttIdent = attnums::kIdent,          // an item's ident number
     kAttSendallMember =
         57,               // the group member visited by the send-to-all method
     kAttRoot = 60,        // the root

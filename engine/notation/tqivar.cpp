@@ -34,10 +34,6 @@
 namespace {
 
 constexpr short kAttValue = 0;
-constexpr short kAttMaxParms = 8;
-constexpr short kAttDefinition = 19;
-constexpr short kAttCando = 11;
-constexpr short kAttNumber = 25;
 // The totals a report keeps for a variable: count, sum to greatest.
 constexpr short kAttCount = 53;
 constexpr short kAttSum = 615;
@@ -148,7 +144,7 @@ tqitemref* tqiVar::makeattitem1(const locptype& loc, short anum) {
     if (tqitemref* item = tableobjects().make(this, anum)) return item;
   // The variable's definition, unless it refers to an item (which then
   // answers the attribute itself).
-  if (anum == kAttDefinition && locvalid()) {
+  if (anum == attnums::kContainer && locvalid()) {
     fldfnxn ref;
     getfnxn(ref, mRaw ? 0 : 1);
     if (!ref.irefset() && ref.fn != 0) return tqiVardef::make(ref.loc, ref.fn, ref.xn, -1, -1, this, anum);
@@ -285,9 +281,9 @@ bool tqiVar::value1(short a, short b, short c, valpasstype& vp, fldval& result) 
   const bool valid = locvalid();
   getfnxn(ref, !mRaw && a != 16 && a != 17 ? 1 : 0);
 
-  if (valid && (a == 16 || a == 17) && (b == 0 || b == kAttCando || (a == 17 && (b == kAttAssign || b == kAttCanAssign))))
+  if (valid && (a == 16 || a == 17) && (b == 0 || b == kAttCanDo || (a == 17 && (b == kAttAssign || b == kAttCanAssign))))
     return refchain(ref, a, b, vp, result);
-  if (valid && a >= 730 && a <= 734 && (b == 0 || b == kAttCando)) return binaryparts(ref, a, b, vp, result);
+  if (valid && a >= 730 && a <= 734 && (b == 0 || b == kAttCanDo)) return binaryparts(ref, a, b, vp, result);
   // A report that is printing its totals keeps them for the variable.
   if (valid && b == 0 && (a == kAttCount || (a >= kAttSum && a <= kAttGreatest)) && vp.location != nullptr &&
       vp.location->inst != nullptr) {
@@ -345,7 +341,7 @@ bool tqiVar::value1(short a, short b, short c, valpasstype& vp, fldval& result) 
           return true;
         }
         break;
-      case kAttDefinition:
+      case attnums::kContainer:
         // The variable's own definition; a variable that refers to an item
         // passes the request on to it.
         if (ref.irefset() || ref.fn == 0) break;
@@ -373,7 +369,7 @@ bool tqiVar::value1(short a, short b, short c, valpasstype& vp, fldval& result) 
         }
         break;
       }
-      case kAttNumber:
+      case kAttIdent:
         if (ref.irefset()) break;
         result.setlong(mXn);
         return true;
@@ -388,7 +384,7 @@ bool tqiVar::value1(short a, short b, short c, valpasstype& vp, fldval& result) 
   } else if (b == 0 && a == kAttValue && !hasparms(vp)) {
     result.setempty(kCharacter, 0);
     return true;
-  } else if (b == kAttCando && valid && (a == kAttGroup || a == kAttNumber)) {
+  } else if (b == kAttCanDo && valid && (a == kAttGroup || a == kAttIdent)) {
     result.setlong(1);
     return true;
   } else if (b == 0 && a == kAttAssign) {
@@ -464,7 +460,7 @@ bool tqiVar::refchain(fldfnxn& ref, short a, short b, valpasstype& vp, fldval& r
     finfotype info;
     row->getftyp(loc, xn, info, 1);
     if (level < 0) {
-      if (b == kAttCanAssign || b == kAttCando) {
+      if (b == kAttCanAssign || b == kAttCanDo) {
         result.setlong(info.type == kItemref ? 1 : 0);
         return true;
       }
@@ -497,7 +493,7 @@ bool tqiVar::refchain(fldfnxn& ref, short a, short b, valpasstype& vp, fldval& r
   }
   if (a == 16) {
     result.setlong(level < 0 ? 0 : level);
-  } else if (b == kAttAssign || b == kAttCando) {
+  } else if (b == kAttAssign || b == kAttCanDo) {
     result.setlong(0);
   } else {
     result.setitemref(new tqitemref, 1);
@@ -513,7 +509,7 @@ bool tqiVar::binaryparts(fldfnxn& ref, short a, short b, valpasstype& vp, fldval
   int16_t xn = 0;
   tqchan* chan = nullptr;
   if (trans == nullptr || !ref.getsimplefnxn(loc, fn, xn, chan) || !trans->getcrb(ref, row, 0, 0, 0) || !row) {
-    if (b == kAttCando) {
+    if (b == kAttCanDo) {
       result.setlong(a == 731 || a == 732 ? 0 : 1);
       return true;
     }
@@ -522,7 +518,7 @@ bool tqiVar::binaryparts(fldfnxn& ref, short a, short b, valpasstype& vp, fldval
     return true;
   }
   const bool parts = row->rowkind() < kRowNoFile;
-  if (b == kAttCando) {
+  if (b == kAttCanDo) {
     result.setlong(a == 731 || a == 732 ? (parts ? 1 : 0) : 1);
     return true;
   }

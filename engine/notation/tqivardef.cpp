@@ -32,9 +32,6 @@
 
 namespace {
 
-constexpr short kAttMethod = 18;
-constexpr short kAttDefinition = 19;
-constexpr short kAttClass = 20;
 constexpr short kAttType = 441;
 constexpr short kAttSubtype = 600;
 constexpr short kAttLength = 601;
@@ -271,13 +268,13 @@ bool tqiVardef::read(short a, valpasstype& vp, fldval& result) {
   const locptype& loc = vp.location ? *vp.location : none;
   switch (a) {
     case 0:
-    case kAttDefinition:
+    case attnums::kContainer:
       result.setitemref(dup(nullptr), 1);
       return true;
     case kAttIdent:
       result.setlong(mNumber);
       return true;
-    case kAttMethod: {
+    case kAttCmethod: {
       // The method whose local variables these are.
       classref ref;
       mLoc.getfref(ref);
@@ -294,7 +291,7 @@ bool tqiVardef::read(short a, valpasstype& vp, fldval& result) {
       result.setitemref(makegroup(mLoc, mKind, mField, mMethod), 1);
       return true;
     }
-    case kAttClass:
+    case kAttCclass:
     case kAttLibrary: {
       classref ref;
       mLoc.getfref(ref);

@@ -1,6 +1,7 @@
 #pragma once
 // The mark a sender of one message keeps of the walk the thread keeps for
-// it (superinst::sendkept, library/instmsg.cpp).
+// it: the engine's kept chains (keptchain.h) hold one, and the library's
+// instance levels take it back (superinst::sendkept, library/instmsg.cpp).
 
 #include <cstdint>
 

@@ -1,0 +1,24 @@
+#pragma once
+// The codes of the field events that event methods receive (evClick and
+// its kin), named once here, in the engine, for the engine's event
+// commands and every layer above it.
+
+#include <cstdint>
+
+inline constexpr int32_t kEvRefresh = 3;
+inline constexpr int32_t kEvClick = 5;
+// The event of a window's close box.
+inline constexpr int32_t kEvCloseBox = 23;
+inline constexpr int32_t kEvOK = 24;
+inline constexpr int32_t kEvCancel = 25;
+inline constexpr int32_t kEvStandardMenu = 31;
+inline constexpr int32_t kEvTabSelected = 43;
+inline constexpr int32_t kEvScrollTip = 73;
+inline constexpr int32_t kEvPress = 110;
+inline constexpr int32_t kEvMakeCurrent = 114;
+inline constexpr int32_t kEvStandardCommand = 115;
+inline constexpr int32_t kEvAfterClick = 116;
+inline constexpr int32_t kEvKeyClick = 117;
+// The two events an after event may wrap.
+inline constexpr int32_t kEvWrapsFirst = 121;
+inline constexpr int32_t kEvWrapsSecond = 122;
