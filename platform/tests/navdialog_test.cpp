@@ -4,7 +4,10 @@
 // an interrupt from the terminal while it waits.
 
 #include <SDL2/SDL.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 #include <csignal>
 #include <filesystem>
@@ -76,8 +79,16 @@ class NavDialog : public ::testing::Test {
 };
 
 TEST_F(NavDialog, ItDrawsTheFolderItsFilteredEntriesAndTheButtons) {
-  // The folder shown is written in the picture: one of a fixed name.
+  // The folder shown is written in the picture: one of a fixed name, which
+  // other runs of this test on the machine wait for (each empties it).
   const std::string fixed = "/tmp/zemra-navdialog-golden";
+  const int lock = ::open((fixed + ".lock").c_str(), O_CREAT | O_RDWR | O_CLOEXEC, 0666);
+  ASSERT_GE(lock, 0);
+  ASSERT_EQ(::flock(lock, LOCK_EX), 0);
+  struct unlock {
+    int fd;
+    ~unlock() { ::close(fd); }
+  } const release{lock};
   fs::remove_all(fixed);
   fs::create_directories(fixed + "/sub");
   for (const char* f : {"alpha.lbs", "beta.txt"}) std::ofstream(fixed + "/" + f) << "x";
