@@ -14,6 +14,7 @@
 #include "platform/ostext.h"
 #include "platform/oswindow.h"
 #include "platform/storedpict.h"
+#include "platform/userbreak.h"
 #include "platform/wndevents.h"
 #include "platform/wndtheme.h"
 
@@ -237,7 +238,10 @@ void recipientdialog::pump(int32_t waitms) {
 }
 
 int16_t recipientdialog::run(std::string& busname) {
-  while (!mDone) pump(kWaitMs);
+  // An interrupt from the terminal (Ctrl-C, SIGTERM) ends the dialog as a
+  // Cancel, so that the method that asked is broken off and the run ends.
+  while (!mDone && !interrupted()) pump(kWaitMs);
+  if (!mDone) press(kFieldCancel);
   busname = mChosen;
   return mResult;
 }

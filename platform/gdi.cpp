@@ -574,6 +574,10 @@ void GDI_init() {
   GDIsetSysColor(51, 0xDDDDDD);
   GDIsetSysColor(4, 0xDDDDDD);
   GDIsetSysColor(56, 0xAF612E);
+  // The highlight (13) is the selection colour the highlight exchanges with
+  // the background, and its text (14) black, as on a marked menu line.
+  GDIsetSysColor(kSysHighlight, kGDIhiliteColour);
+  GDIsetSysColor(kSysHighlightText, kGDIhiliteTextColour);
   xFONTinitialize();
   // The scratch ports are made when first drawn into or measured with
   // (GDIport and its siblings): a run that draws nothing makes none.

@@ -295,8 +295,10 @@ void GDIdrawFocusRect(HDCstruct* dc, const qrect* r);
 void GDIsetPixel(HDCstruct* dc, int32_t x, int32_t y, uint32_t colour);
 uint32_t GDIgetPixel(HDCstruct* dc, int32_t x, int32_t y);
 void GDIfloodFill(HDCstruct* dc, int32_t x, int32_t y, uint32_t unused);
-// The colour the highlight exchanges with the background.
-inline constexpr uint32_t kGDIhiliteColour = 0xFFD9B5;
+// The colour the highlight exchanges with the background, and the colour
+// of text on it; system colours 13 and 14 take them at start-up.
+inline constexpr uint32_t kGDIhiliteColour = 0xFFD9B5, kGDIhiliteTextColour = 0x000000;
+inline constexpr int kSysHighlight = 13, kSysHighlightText = 14;
 
 // The pixels of a context's surface for the layer's own pixel work: rows
 // of native 32-bit words (device coordinates). Every write marks the

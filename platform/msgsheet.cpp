@@ -15,6 +15,7 @@
 #include "platform/hwnd.h"
 #include "platform/oswindow.h"
 #include "platform/tqwnd.h"
+#include "platform/userbreak.h"
 #include "platform/wndevents.h"
 #include "platform/wndtheme.h"
 
@@ -334,7 +335,9 @@ void tqwnd::sheetModalLoop(tqwnd* parent, tqwnd* theSheet, sheetfilter filter, v
   sLoopParent = parent;
   sheetloop loop{theSheet, false, sLoops};
   sLoops = &loop;
-  const auto going = [&loop, theSheet] { return !loop.done && isValid(theSheet); };
+  // An interrupt from the terminal (Ctrl-C, SIGTERM) ends the loop with
+  // nothing chosen, as Escape does, so that the run can end.
+  const auto going = [&loop, theSheet] { return !loop.done && isValid(theSheet) && !interrupted(); };
   while (going()) {
     SDL_Event e;
     bool got = SDL_WaitEventTimeout(&e, kWaitMs) != 0;

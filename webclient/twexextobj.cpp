@@ -524,8 +524,8 @@ intptr_t tTWEXextObj::call(uint32_t message, uintptr_t wParam, intptr_t lParam, 
   currentObject() = this;
   const intptr_t r = mLib->call(window, message, wParam, lParam, &info);
   currentObject() = was;
-  // The records the component added stay in the block (freed with it),
-  // the first numbered 0 giving the result; the caller's are the caller's.
+  // The records the component added give the result (the first numbered
+  // 0) and go back to it; the caller's are the caller's.
   const auto isCallers = [&](tag_EXTParamInfo* p) {
     return std::find(callers.begin(), callers.end(), p) != callers.end();
   };
@@ -547,6 +547,7 @@ intptr_t tTWEXextObj::call(uint32_t message, uintptr_t wParam, intptr_t lParam, 
   }
   for (size_t i = 0; i < callers.size(); ++i) callers[i]->next = i + 1 < callers.size() ? callers[i + 1] : nullptr;
   info.parms = added;
+  mLib->freeRecords(info);
   return r;
 }
 

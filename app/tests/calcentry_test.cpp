@@ -50,6 +50,7 @@ TEST_F(CalcEntry, LeavingChecksTheTextAndShowsItNormalised) {
   ASSERT_GT(length, 0);
   field->settext("");
   field->setcalc(tokens.data(), length, tqfCalc::kOwnType);
+  tokens = qnil;  // the caller's block
   EXPECT_EQ(field->gettext(), normal);
   // The limit: the tokenised length itself is taken, one byte less is not.
   field->setcty(loc, 1, length);

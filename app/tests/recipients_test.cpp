@@ -1,7 +1,8 @@
 // Event recipients: the list (the program's own first and protected, a
 // namesake replacing the old one and keeping its speller flag, the current
 // one moving on when it is removed), the recipient dialog choosing a
-// program of this user on the bus, the commands that choose, set, remove
+// program of this user on the bus (and cancelled by an interrupt from the
+// terminal), the commands that choose, set, remove
 // and list recipients, and the Finder operations refused or done as file
 // operations.
 
@@ -38,6 +39,7 @@
 #include "platform/pngglue.h"
 #include "platform/tests/golden.h"
 #include "platform/tests/privatebus.h"
+#include "platform/tests/terminalsignal.h"
 
 namespace {
 
@@ -245,6 +247,33 @@ TEST_F(Recipients, TheDialogWindowChoosesReloadsAndCancels) {
     d.handle(e);
     EXPECT_TRUE(d.finished());
     EXPECT_EQ(d.chosen(), "org.zemra.Zemra.later");
+  }
+}
+
+// An interrupt from the terminal while the dialog waits ends it as Cancel:
+// the current line is not chosen, and the run can end.
+TEST_F(Recipients, AnInterruptFromTheTerminalEndsTheDialogAsACancel) {
+  ASSERT_TRUE(OSvideo());
+  for (const int sig : {SIGTERM, SIGINT}) {
+    SCOPED_TRACE(sig);
+    recipientdialog d("Choose a recipient", "Choose the program to send events to:");
+    ASSERT_EQ(d.current(), 0) << "a line is current: OK would choose it";
+    std::string bus = "left from before";
+    int16_t result = 0;
+    const bool unaided = terminalsignal::endsloop(
+        sig, [&] { result = d.run(bus); },
+        [] {
+          SDL_Event e{};
+          e.type = SDL_KEYDOWN;
+          e.key.keysym.sym = SDLK_RETURN;
+          SDL_PushEvent(&e);
+        });
+    EXPECT_EQ(result, kAEErrUserCanceled);
+    EXPECT_TRUE(bus.empty());
+    EXPECT_TRUE(d.finished());
+    EXPECT_TRUE(unaided) << "the dialog waited on after the signal";
+    EXPECT_EQ(interruptsignal(), sig);
+    terminalsignal::forget();
   }
 }
 

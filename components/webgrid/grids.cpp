@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 
 #include "components/webgrid/webgrid.h"
 
@@ -741,7 +742,9 @@ bool tqfDataGrid::getCellPickerList(EXTfldval& value, int32_t col) {
   str255 text(name.c_str());
   EXTfldval named(text, 0);
   if (typeOf(named) != kExtTypeList) return false;
-  value.setList(named.getList(1), 1);
+  // The value takes the copy's list; the handle is freed here.
+  const std::unique_ptr<EXTqlist> copy(named.getList(1));
+  value.setList(copy.get(), 1);
   return true;
 }
 
@@ -852,7 +855,13 @@ void tqfDataGrid::setControlData() {
   // A check box with no value is read-only.
   editor->mDisabled = !enterable(mCurCol) || mRowSelect || (editor == mDropListEdit && mDropListEdit->mCheckBoxMode && cell.isNull());
   editor->mChoiceChanged = false;
+  // The choices are the grid's own list (the editor takes a copy): it goes
+  // with the call.
   EXTqlist choices(kListStandard);
+  struct dropped {
+    EXTqlist& list;
+    ~dropped() { list = qnil; }
+  } const back{choices};
   if (type == kExtTypeBoolean && cellType != 1 && cellType != 2) {
     // A boolean: its two texts, the cell's current.
     choices.addCol(kExtTypeCharacter, 0, kMaxCellText, nullptr);
@@ -870,8 +879,14 @@ void tqfDataGrid::setControlData() {
   }
   EXTfldval source;
   const bool ownList = cellType == 0 || (cellType == 2 && type == kExtTypeList);
-  if (ownList && typeOf(cell) == kExtTypeList) cell.getList(&choices, 1);
-  else if (!ownList && getCellPickerList(source, mCurCol)) source.getList(&choices, 1);
+  // A copy of the cell's or the picker's list takes the place of the empty one.
+  if (ownList && typeOf(cell) == kExtTypeList) {
+    choices = qnil;
+    cell.getList(&choices, 1);
+  } else if (!ownList && getCellPickerList(source, mCurCol)) {
+    choices = qnil;
+    source.getList(&choices, 1);
+  }
   if (!choices.colCnt()) choices.addCol(kExtTypeCharacter, 0, kMaxCellText, nullptr);
   editor->setList(&choices);
   editor->mLinesShown = static_cast<int16_t>(std::clamp<int32_t>(choices.rowCnt(), 1, 5));
@@ -910,7 +925,10 @@ bool tqfDataGrid::storeChoice() {
   } else if (type == kExtTypeBoolean && cellType != 2) {
     value.setBool(editor->currentLine() == 1 ? 2 : 1);
   } else if (type == kExtTypeList) {
-    value.setList(new EXTqlist(editor->mList), 1);
+    // The value takes a copy of the editor's list, which stays the editor's.
+    EXTqlist copy(kListStandard);
+    if (editor->mList) copy.dup(*editor->mList);
+    value.setList(&copy, 1);
   } else {
     value.setLong(editor->currentLine());
   }

@@ -83,6 +83,7 @@
 #include "platform/clipboard.h"
 #include "platform/cursor.h"
 #include "platform/oswindow.h"
+#include "platform/pixmap.h"
 #include "platform/tests/golden.h"
 #include "platform/tests/tempdir.h"
 #include "platform/storedpict.h"
@@ -6196,7 +6197,8 @@ TEST_F(StandardFields, AnEntryFieldsCursorAndHighlightFollowWhetherItCanBeEdited
   type("hello");
   edit->setSelection(0, 5);
   edit->inval(nullptr);
-  const uint32_t hilite = GDIresolveColor(0x8000000D) & 0xFFFFFF;
+  // The highlight as the window's pixels hold it (red in the high byte).
+  const uint32_t hilite = GDInativePixel(GDIresolveColor(0x8000000D)) & 0xFFFFFF;
   const auto shape = [&] { return reinterpret_cast<intptr_t>(WNDgetWindowCursor(edit->hwnd())); };
   EXPECT_EQ(shape(), stdcursor::kIBeam);
   EXPECT_EQ(pixel(14, 10), hilite);
@@ -6277,7 +6279,8 @@ TEST_F(StandardFields, AFocusedClosedDropListFramesItsHighlightedLine) {
   tqfDroplist* list = droplist(1, qrect{10, 10, 31, 150}, {"Red", "Green"});
   FLDcreateStruct c = at(2, qrect{50, 10, 69, 150});
   tqfEdit* other = styled(new tqfEdit(&c), c);
-  const uint32_t hilite = GDIresolveColor(0x8000000D) & 0xFFFFFF;
+  // The highlight as the window's pixels hold it (red in the high byte).
+  const uint32_t hilite = GDInativePixel(GDIresolveColor(0x8000000D)) & 0xFFFFFF;
   // The pixels of the line area's top edge (inside the border) that are
   // not the highlight: the focus frame's dots.
   const auto framed = [&] {

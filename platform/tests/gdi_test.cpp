@@ -9,6 +9,8 @@
 #include <cairo.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "platform/gdicolor.h"
 #include "platform/tests/golden.h"
 
@@ -278,6 +280,30 @@ TEST(Primitives, HighlightExchangesTheBackgroundAndTheHighlightColour) {
   EXPECT_EQ(c.at(1, 1), 0x000000u);
   GDIhiliteRect(c.dc, &all);
   EXPECT_EQ(c.at(6, 6), 0xFFFFFFu);
+}
+
+// A field draws a selected line on system colour 13 in system colour 14:
+// after start-up they are the platform's selection and the text on it, so
+// the line is neither black nor its text unreadable.
+TEST(DrawingObjects, StartUpGivesTheHighlightTheSelectionColourAndReadableText) {
+  GDI_init();
+  canvas c(4, 4);
+  const qrect all{0, 0, 3, 3};
+  GDIsetTextColor(c.dc, GDIsysColorValue(kSysHighlight));
+  GDIfillRect(c.dc, &all, GDIgetStockBrush(0));
+  EXPECT_EQ(c.at(2, 2), kGDIhiliteColour);
+  // The highlight the platform draws by exchange and the colour a field
+  // fills with are one colour.
+  const qrect none{0, 0, 3, 3};
+  GDIsetTextColor(c.dc, 0xFFFFFF);
+  GDIfillRect(c.dc, &none, GDIgetStockBrush(0));
+  GDIhiliteRect(c.dc, &none);
+  EXPECT_EQ(c.at(1, 1), GDIgetSysColor(kSysHighlight));
+  // Text on it: the luminance of the two differs by more than half the range.
+  const auto luma = [](uint32_t bgr) {
+    return 0.2126 * (bgr & 0xFF) + 0.7152 * ((bgr >> 8) & 0xFF) + 0.0722 * ((bgr >> 16) & 0xFF);
+  };
+  EXPECT_GT(std::abs(luma(GDIgetSysColor(kSysHighlight)) - luma(GDIgetSysColor(kSysHighlightText))), 128.0);
 }
 
 // Every primitive once, in patterns, modes and pen sizes.

@@ -4,22 +4,20 @@
 // an interrupt from the terminal while it waits.
 
 #include <SDL2/SDL.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
-
+#include <sys/file.h>
 #include <unistd.h>
 
-#include <atomic>
-#include <chrono>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
-#include <thread>
 
-#include "platform/evloop.h"
 #include "platform/navdialog.h"
 #include "platform/oswindow.h"
 #include "platform/tests/golden.h"
 #include "platform/tests/tempdir.h"
+#include "platform/tests/terminalsignal.h"
 #include "platform/userbreak.h"
 
 namespace {
@@ -81,8 +79,16 @@ class NavDialog : public ::testing::Test {
 };
 
 TEST_F(NavDialog, ItDrawsTheFolderItsFilteredEntriesAndTheButtons) {
-  // The folder shown is written in the picture: one of a fixed name.
+  // The folder shown is written in the picture: one of a fixed name, which
+  // other runs of this test on the machine wait for (each empties it).
   const std::string fixed = "/tmp/zemra-navdialog-golden";
+  const int lock = ::open((fixed + ".lock").c_str(), O_CREAT | O_RDWR | O_CLOEXEC, 0666);
+  ASSERT_GE(lock, 0);
+  ASSERT_EQ(::flock(lock, LOCK_EX), 0);
+  struct unlock {
+    int fd;
+    ~unlock() { ::close(fd); }
+  } const release{lock};
   fs::remove_all(fixed);
   fs::create_directories(fixed + "/sub");
   for (const char* f : {"alpha.lbs", "beta.txt"}) std::ofstream(fixed + "/" + f) << "x";
@@ -186,38 +192,18 @@ TEST_F(NavDialog, AConfinedDialogOffersNoWayAboveItsFolder) {
 TEST_F(NavDialog, AnInterruptFromTheTerminalEndsTheDialogAsACancel) {
   for (const int sig : {SIGTERM, SIGINT}) {
     SCOPED_TRACE(sig);
-    catchInterrupts();
     navdialog d(shown(kNavOpen, dir));
     pushkey(SDLK_DOWN);  // a file is selected: a confirm would choose it
     d.pump(0);
-    std::thread signaller([sig] {
-      std::this_thread::sleep_for(std::chrono::milliseconds(150));
-      ::kill(::getpid(), sig);
-    });
-    const auto started = std::chrono::steady_clock::now();
-    std::atomic<bool> ended{false}, rescued{false};
-    std::thread rescue([started, &ended, &rescued] {
-      while (!ended && std::chrono::steady_clock::now() - started < std::chrono::seconds(5))
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-      if (!ended) {
-        rescued = true;
-        pushkey(SDLK_ESCAPE);
-      }
-    });
     std::vector<std::string> chosen{"left from before"};
-    const bool confirmed = d.run(chosen);
-    ended = true;
-    signaller.join();
+    bool confirmed = true;
+    const bool unaided = terminalsignal::endsloop(
+        sig, [&] { confirmed = d.run(chosen); }, [] { pushkey(SDLK_ESCAPE); });
     EXPECT_FALSE(confirmed);
     EXPECT_TRUE(chosen.empty());
     EXPECT_TRUE(d.finished());
     EXPECT_EQ(interruptsignal(), sig);
-    rescue.join();
-    EXPECT_FALSE(rescued) << "the dialog waited on after the signal";
-    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
-    clearInterrupted();
-    evloop::run(evloop::callbacks{});  // takes the quit request
-    std::signal(SIGINT, SIG_DFL);
-    std::signal(SIGTERM, SIG_DFL);
+    EXPECT_TRUE(unaided) << "the dialog waited on after the signal";
+    terminalsignal::forget();
   }
 }

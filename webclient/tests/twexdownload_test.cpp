@@ -142,7 +142,9 @@ bytes formOf(const char* library) {
   fmt.setalt(kFmtColFields);
   handle h;
   EXPECT_TRUE(fmt.getfmthan(h));
-  return bytes(h.data(), h.data() + h.used());
+  bytes out(h.data(), h.data() + h.used());
+  h = qnil;
+  return out;
 }
 
 // The server's list of downloadable libraries: one, on platform line 7.

@@ -71,6 +71,7 @@ TEST_F(TwexExtLib, TheEntryAnswersByComponentIdAsItsTableSays) {
     tTWEXextObj::fillCallBlock(info, nullptr, nullptr, compid);
     const intptr_t r = lib->call(nullptr, message, wParam, 0, &info);
     gotList = info.parms && info.parms->value && info.parms->value->gettype() == kList;
+    lib->freeRecords(info);
     return std::pair{r, info.compid};
   };
   bool list = false;

@@ -96,7 +96,9 @@ std::vector<uchar> classwith(const std::vector<std::string>& names, const std::v
   fmt.setalt(kFmtColFields);
   handle h;
   EXPECT_TRUE(fmt.getfmthan(h));
-  return std::vector<uchar>(h.data(), h.data() + h.used());
+  std::vector<uchar> bytes(h.data(), h.data() + h.used());
+  h = qnil;
+  return bytes;
 }
 
 std::vector<uchar> emptyclass() {
@@ -105,7 +107,9 @@ std::vector<uchar> emptyclass() {
   handle h;
   EXPECT_TRUE(appfmt::getfmthan(row, h));
   delete row;
-  return std::vector<uchar>(h.data(), h.data() + h.used());
+  std::vector<uchar> bytes(h.data(), h.data() + h.used());
+  h = qnil;
+  return bytes;
 }
 
 class TwexInst : public ::testing::Test {

@@ -3,7 +3,8 @@
 // one copy, and what the X server shows is read back from it and compared
 // with the back buffer and a golden picture; the pointer moved by the X
 // server reaches the window under it as SDL sends it; a screenshot of the
-// whole screen taken from outside shows the window as painted. Without a
+// whole screen taken from outside shows the window as painted; a message
+// sheet that waits ends on an interrupt from the terminal. Without a
 // display the tests fail: they are never skipped.
 
 #include <SDL2/SDL.h>
@@ -22,7 +23,9 @@
 #include "platform/hwnd.h"
 #include "platform/navigate.h"
 #include "platform/oswindow.h"
+#include "platform/msgsheet.h"
 #include "platform/tests/golden.h"
+#include "platform/tests/terminalsignal.h"
 #include "platform/tests/wndfx.h"
 #include "platform/tqwnd.h"
 #include "platform/wndtheme.h"
@@ -273,6 +276,37 @@ TEST_F(OnTheDisplay, AFileDialogWithoutAScriptedAnswerOpensItsWindow) {
   EXPECT_TRUE(info.flags & tXNavInfo::kNavConfirmed);
   EXPECT_EQ(info.name, "only.lbs");
   fs::remove_all(dir);
+}
+
+// A message sheet on a display waits for the user (without one it goes at
+// once): an interrupt from the terminal ends it with no button chosen, as
+// Escape does, and the parent is left without it.
+TEST_F(OnTheDisplay, AnInterruptFromTheTerminalEndsAMessageSheetWithNoButton) {
+  tqwnd parent(nullptr, qrect{100, 100, 299, 499}, 0, 0);
+  parent.tofront(1, 1);
+  for (const int sig : {SIGTERM, SIGINT}) {
+    SCOPED_TRACE(sig);
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    int32_t answer = 7;
+    const bool unaided = terminalsignal::endsloop(
+        sig,
+        [&] {
+          message_sheet_info_struct info(kSheetOkCancel, "Save changes?", "They are lost otherwise.", 1, 0, 0);
+          answer = openMessageSheet(parent, info);
+        },
+        [] {
+          SDL_Event e{};
+          e.type = SDL_KEYDOWN;
+          e.key.keysym.sym = SDLK_RETURN;
+          SDL_PushEvent(&e);
+        });
+    EXPECT_EQ(answer, -1) << "no button: neither the default nor Cancel";
+    EXPECT_TRUE(unaided) << "the sheet waited on after the signal";
+    EXPECT_EQ(interruptsignal(), sig);
+    EXPECT_EQ(parent.attached, nullptr);
+    EXPECT_EQ(modalSheetParent(), nullptr);
+    terminalsignal::forget();
+  }
 }
 
 }  // namespace
