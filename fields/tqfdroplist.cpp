@@ -156,6 +156,8 @@ tqfPopupDropList::tqfPopupDropList(tqfDroplist* owner) : mOwner(owner) {
   mShown = std::max(0, std::min<int32_t>(lines, owner->droplines()));
   mCurrent = owner->popupline();
   mHoverTracks = owner->hover() ? 1 : 0;
+  for (tqfld* up = owner->parent(); up != nullptr && !mInComplexGrid; up = up->parent())
+    mInComplexGrid = up->kind() == kFLDcomplexGridKind ? 1 : 0;
   if (mCurrent > mShown) mTop = mCurrent - mShown + 1;
   // As wide as the widest line (at least the field), below the field or
   // above it when there is no room below, kept on the screen: a frameless
@@ -218,6 +220,18 @@ void tqfPopupDropList::setcurline(int32_t line) {
   if (mCurrent >= top + mShown) top = mCurrent - mShown + 1;
   settopline(top);
   if (WNDisValid(mHwnd)) WNDinvalidateRect(mHwnd, nullptr);
+}
+
+void tqfPopupDropList::resetList() {
+  if (mInComplexGrid) return;
+  const int32_t lines = mOwner->shownlines();
+  mCurrent = std::min(mCurrent, lines);
+  if (lsttype* list = mOwner->list()) list->setcurline(mCurrent);
+  if (!WNDisValid(mHwnd)) return;
+  if (WNDgetWindowLong(mHwnd, kLongStyle) & kWSvScroll)
+    WNDsetScrollRange(mHwnd, kBarVertical, 1, std::max(lines, mShown), mShown, 0);
+  settopline(mTop);
+  WNDinvalidateRect(mHwnd, nullptr);
 }
 
 void tqfPopupDropList::settopline(int32_t top) {
@@ -462,8 +476,10 @@ tqfDroplist::~tqfDroplist() {
 
 void tqfDroplist::setList(lsttype* list, uchar owned) {
   if (mOwnsList && mList != list) delete mList;
+  const bool fetched = mList != list;
   mList = list;
   mOwnsList = owned;
+  if (fetched && mDropped && sPopupDropList != nullptr) sPopupDropList->resetList();
 }
 
 void tqfDroplist::addLine(const std::string& text) {

@@ -40,6 +40,11 @@ class tqfPopupDropList : public WNDprocClass {
   int32_t lineheight() const { return mLineHeight; }
   const std::vector<int32_t>& columnwidths() const { return mColumnWidths; }
   void setcurline(int32_t line);
+  // The owner's list was fetched again while open: the new list's current
+  // line becomes the highlighted one and the bar follows its lines. Not
+  // inside a complex grid, whose rows fetch their lists over and over.
+  void resetList();
+  bool incomplexgrid() const { return mInComplexGrid != 0; }
   // Up, down, home, end move the highlight; return picks (in a combo
   // box's list also enter, neither with option or control); true when
   // taken.
@@ -85,6 +90,8 @@ class tqfPopupDropList : public WNDprocClass {
   uchar mPressed = 0;
   uchar mIgnoreFirstUp = 1;
   uchar mHoverTracks = 1;
+  // An ancestor of the owner is a complex grid.
+  uchar mInComplexGrid = 0;
   // A multi-column list's column widths (empty: one text per line).
   std::vector<int32_t> mColumnWidths;
   // Where the pointer last made a line current with no button held,
