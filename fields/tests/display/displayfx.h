@@ -57,6 +57,9 @@ inline bool xclick(OSwindow* os, int x, int y, OSwindow* after = nullptr) {
   Window w = 0;
   Display* d = xpointerat(os, x, y, w);
   if (d == nullptr) return false;
+  // The pointer's arrival reaches the window first: a press before it, on
+  // a window just shown, can be lost.
+  dispatchfor(150);
   for (int type : {ButtonPress, ButtonRelease}) {
     xreadback::sendbutton(d, w, type, x, y);
     XSync(d, False);

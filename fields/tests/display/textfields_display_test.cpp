@@ -418,9 +418,6 @@ TEST_F(DropListOnTheDisplay, ItsListIsAWindowOfItsOwnBeyondTheFieldsWindow) {
   settle(os);
   qpoint at = in;
   WNDmapWindowPoint(f->hwnd(), top->hwnd(), &at);
-  // The window mapped and its first motion in before the press.
-  fieldtest::dispatchfor(200);
-  ASSERT_TRUE(fieldtest::xmove(os, at.h, at.v));
   ASSERT_TRUE(fieldtest::xclick(os, at.h, at.v));
   tqfPopupDropList* popup = tqfDroplist::openPopup();
   ASSERT_NE(popup, nullptr);
