@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <memory>
 #include <new>
 
 #include "core/data/crbtype.h"
@@ -36,6 +37,7 @@
 #include "platform/gdibuttons.h"
 #include "platform/gdicolor.h"
 #include "platform/locale.h"
+#include "platform/oswindow.h"
 #include "platform/textdraw.h"
 #include "platform/tqwnd.h"
 #include "platform/wndtheme.h"
@@ -132,13 +134,13 @@ qpoint tqfPopupDropList::smLastTrackPt{};
 tqfPopupDropList::tqfPopupDropList(tqfDroplist* owner) : mOwner(owner) {
   smLastTrackPt = qpoint{-1, -1};
   HWNDstruct* const field = owner->hwnd();
-  HWNDstruct* const root = rootof(field);
-  if (!WNDisValid(field) || !WNDisValid(root)) return;
-  // The field's place in the root window's client coordinates.
-  qrect fieldScreen, rootScreen, rootClient;
-  WNDgetWindowRect(field, &fieldScreen);
-  WNDgetWindowRect(root, &rootScreen);
-  WNDgetClientRect(root, &rootClient);
+  if (!WNDisValid(field)) return;
+  // The field's place on the screen.
+  qrect fieldRect;
+  WNDgetWindowRect(field, &fieldRect);
+  qpoint topLeft{fieldRect.top, fieldRect.left}, bottomRight{fieldRect.bottom, fieldRect.right};
+  WNDmapWindowPoint(kHWNDdesktop, kHWNDscreen, &topLeft);
+  WNDmapWindowPoint(kHWNDdesktop, kHWNDscreen, &bottomRight);
   GDItextSpecStruct spec = owner->textspec();
   HDCstruct* dc = WNDstartDraw(field);
   if (dc) {
@@ -154,29 +156,35 @@ tqfPopupDropList::tqfPopupDropList(tqfDroplist* owner) : mOwner(owner) {
   mShown = std::max(0, std::min<int32_t>(lines, owner->droplines()));
   mCurrent = owner->popupline();
   mHoverTracks = owner->hover() ? 1 : 0;
+  for (tqfld* up = owner->parent(); up != nullptr && !mInComplexGrid; up = up->parent())
+    mInComplexGrid = up->kind() == kFLDcomplexGridKind ? 1 : 0;
   if (mCurrent > mShown) mTop = mCurrent - mShown + 1;
   // As wide as the widest line (at least the field), below the field or
-  // above it when there is no room below, kept within the root window.
+  // above it when there is no room below, kept on the screen: a frameless
+  // window of its own over every other.
   const int32_t width = measure(spec, lines);
   const int32_t height = mShown * mLineHeight + 2;
-  const qrect fieldInRoot{fieldScreen.top - rootScreen.top, fieldScreen.left - rootScreen.left,
-                          fieldScreen.bottom - rootScreen.top, fieldScreen.right - rootScreen.left};
   const tqfPopupWindow::place at = tqfPopupWindow::getPopupWindowPosition(
-      qrect{fieldInRoot.top, fieldInRoot.left, fieldInRoot.bottom + 1, fieldInRoot.right}, width, height, rootClient);
-  qrect r{at.top, at.left, at.top + height - 1, at.left + at.width - 1};
+      qrect{topLeft.v, topLeft.h, bottomRight.v + 1, bottomRight.h}, width, height);
+  mWindow = std::make_unique<OSwindow>(qrect{at.top, at.left, at.top + height - 1, at.left + at.width - 1}, 0,
+                                       kOSclassOverlay);
+  qrect local{0, 0, height - 1, at.width - 1};
   WNDborderStruct none;
   // More lines than it shows: a vertical scroll bar, in the room the
   // width keeps for it.
   const bool bar = lines > mShown;
-  mHwnd = doCreateWindow(root, nullptr, kWSchild | kWSvisible | (bar ? kWSvScroll : 0), 0, this, &r, &none);
-  if (mHwnd) {
-    if (bar) {
-      WNDsetScrollRange(mHwnd, kBarVertical, 1, lines, mShown, 0);
-      WNDsetScrollPos(mHwnd, kBarVertical, mTop, 0);
-    }
-    WNDbringWindowToTop(mHwnd);
-    WNDinvalidateRect(mHwnd, nullptr);
+  mHwnd = doCreateWindow(nullptr, mWindow.get(), kWSvisible | (bar ? kWSvScroll : 0), 0, this, &local, &none);
+  if (!mHwnd) return;
+  if (bar) {
+    WNDsetScrollRange(mHwnd, kBarVertical, 1, lines, mShown, 0);
+    WNDsetScrollPos(mHwnd, kBarVertical, mTop, 0);
   }
+  // The list takes no keys of its own (its drop list hands them over):
+  // the field's window, where the list was opened, keeps them.
+  WNDshowTopLevel(mWindow.get(), true);
+  const HWNDwinStruct* const tree = rootof(field)->win;
+  OSwindow* const keys = tree != nullptr ? tree->window : nullptr;
+  if (OSwindow::isValid(keys)) keys->takefocus();
 }
 
 tqfPopupDropList::~tqfPopupDropList() {
@@ -184,6 +192,7 @@ tqfPopupDropList::~tqfPopupDropList() {
   HWNDstruct* const h = mHwnd;
   mHwnd = nullptr;
   if (WNDisValid(h)) WNDdestroyWindow(h);
+  mWindow.reset();
 }
 
 int32_t tqfPopupDropList::measure(const GDItextSpecStruct& spec, int32_t lines) {
@@ -211,6 +220,18 @@ void tqfPopupDropList::setcurline(int32_t line) {
   if (mCurrent >= top + mShown) top = mCurrent - mShown + 1;
   settopline(top);
   if (WNDisValid(mHwnd)) WNDinvalidateRect(mHwnd, nullptr);
+}
+
+void tqfPopupDropList::resetList() {
+  if (mInComplexGrid) return;
+  const int32_t lines = mOwner->shownlines();
+  mCurrent = std::min(mCurrent, lines);
+  if (lsttype* list = mOwner->list()) list->setcurline(mCurrent);
+  if (!WNDisValid(mHwnd)) return;
+  if (WNDgetWindowLong(mHwnd, kLongStyle) & kWSvScroll)
+    WNDsetScrollRange(mHwnd, kBarVertical, 1, std::max(lines, mShown), mShown, 0);
+  settopline(mTop);
+  WNDinvalidateRect(mHwnd, nullptr);
 }
 
 void tqfPopupDropList::settopline(int32_t top) {
@@ -455,8 +476,10 @@ tqfDroplist::~tqfDroplist() {
 
 void tqfDroplist::setList(lsttype* list, uchar owned) {
   if (mOwnsList && mList != list) delete mList;
+  const bool fetched = mList != list;
   mList = list;
   mOwnsList = owned;
+  if (fetched && mDropped && sPopupDropList != nullptr) sPopupDropList->resetList();
 }
 
 void tqfDroplist::addLine(const std::string& text) {

@@ -2,18 +2,20 @@
 // The drop list: a field that shows the current line of a list beside a
 // drop button; a click or a key opens a pop-up below it with the lines,
 // from which the user picks one (one pop-up open in the whole program).
-// The pop-up (tqfPopupDropList) is a window of its own laid over the
-// field's window, holding the list part that draws the lines, follows the
+// The pop-up (tqfPopupDropList) is a frameless top-level window of its own
+// over the field's window, holding the list part that draws the lines, follows the
 // mouse and keys and hands the pick back to its drop list. The user drop
 // list of user window classes binds a list variable (the list itself, not
 // a copy) or the default lines of its class record.
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "fields/tqfld.h"
 
+class OSwindow;
 class crbtype;
 class lsttype;
 class tqfDroplist;
@@ -22,19 +24,27 @@ class tqfDroplist;
 class tqfPopupDropList : public WNDprocClass {
  public:
   // The pop-up opens below the drop list, as many lines high as it shows
-  // (at most its drop lines), in the window at the top of its tree.
+  // (at most its drop lines), in a frameless window of its own on the
+  // screen.
   explicit tqfPopupDropList(tqfDroplist* owner);
   virtual ~tqfPopupDropList();
   tqfPopupDropList(const tqfPopupDropList&) = delete;
   tqfPopupDropList& operator=(const tqfPopupDropList&) = delete;
 
   HWNDstruct* hwnd() const { return mHwnd; }
+  // The frameless top-level window the list lies in.
+  OSwindow* window() const { return mWindow.get(); }
   // The highlighted line (from 1; 0 none) and the first line shown.
   int32_t curline() const { return mCurrent; }
   int32_t topline() const { return mTop; }
   int32_t lineheight() const { return mLineHeight; }
   const std::vector<int32_t>& columnwidths() const { return mColumnWidths; }
   void setcurline(int32_t line);
+  // The owner's list was fetched again while open: the new list's current
+  // line becomes the highlighted one and the bar follows its lines. Not
+  // inside a complex grid, whose rows fetch their lists over and over.
+  void resetList();
+  bool incomplexgrid() const { return mInComplexGrid != 0; }
   // Up, down, home, end move the highlight; return picks (in a combo
   // box's list also enter, neither with option or control); true when
   // taken.
@@ -69,6 +79,7 @@ class tqfPopupDropList : public WNDprocClass {
   void mousemove(const qpoint& p, const qrect& client);
   void mouseup(const qpoint& p, bool inside, uchar mayRun);
   tqfDroplist* mOwner;
+  std::unique_ptr<OSwindow> mWindow;
   HWNDstruct* mHwnd = nullptr;
   int32_t mCurrent = 0;
   int32_t mTop = 1;
@@ -79,6 +90,8 @@ class tqfPopupDropList : public WNDprocClass {
   uchar mPressed = 0;
   uchar mIgnoreFirstUp = 1;
   uchar mHoverTracks = 1;
+  // An ancestor of the owner is a complex grid.
+  uchar mInComplexGrid = 0;
   // A multi-column list's column widths (empty: one text per line).
   std::vector<int32_t> mColumnWidths;
   // Where the pointer last made a line current with no button held,

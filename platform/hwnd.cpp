@@ -143,6 +143,12 @@ void insertChild(HWNDstruct* parent, HWNDstruct* child, HWNDstruct* after) {
   geometryChanged();
   child->parent = parent;
   child->prev = child->next = nullptr;
+  // The docked bars (menu bar, toolbars, status bars, headings) stay over
+  // the parent's other children: an ordinary child goes to the top just
+  // below them, so that it is neither drawn over a bar nor pressed there.
+  if (after == kHWNDtop && child->componentid == kCompOrdinary)
+    for (HWNDstruct* c = parent->child; c && c->componentid != kCompOrdinary && c->componentid != kCompBody; c = c->next)
+      after = c;
   if (after == kHWNDtop || !parent->child) {
     child->next = parent->child;
     if (parent->child) parent->child->prev = child;

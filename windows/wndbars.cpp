@@ -162,6 +162,8 @@ tqfld* tqfWndopen::makebar(int32_t ident, int32_t component, int32_t height) {
     create.componentid = component;
     create.rect = qrect{0, 0, height - 1, client.right};
     bar->setup(&create);
+    // Over the window's fields, which go below it from now on.
+    WNDbringWindowToTop(bar->frameHwnd());
   }
   return bar;
 }

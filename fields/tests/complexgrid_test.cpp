@@ -28,6 +28,7 @@
 #include "fields/flddrag.h"
 #include "fields/tqbobj.h"
 #include "fields/tqfcomplexgrid.h"
+#include "fields/tqfdroplist.h"
 #include "fields/tqfedit.h"
 #include "fields/tqitabdivider.h"
 #include "fields/tqitabelem.h"
@@ -758,6 +759,58 @@ TEST_F(ComplexGrid, TheLeastHeightHoldsOneRowAndSelectAllSelectsEveryLine) {
   EXPECT_EQ(g->WndProc(tqfld::kMsgEditCommand, 2, 6), 1);
   for (int32_t line = 1; line <= 6; line++) EXPECT_TRUE(g->list().islinesel(line, 0)) << line;
   EXPECT_EQ(events.codes, (std::vector<int32_t>{tqfListField::kEvClick}));
+}
+
+}  // namespace
+
+namespace {
+
+// A drop list's open list whose owner's list is fetched again: in a
+// window the new list's current line becomes the highlighted one and the
+// bar follows its lines; in a complex grid's rows, where the list is
+// fetched for each row, the open list keeps to the one it opened with.
+TEST_F(ComplexGrid, AnOpenListKeepsItsLinesWhenItsListIsFetchedInAGrid) {
+  grid();
+  for (const bool inGrid : {false, true}) {
+    SCOPED_TRACE(inGrid);
+    FLDcreateStruct c = place(inGrid ? qrect{0, 0, 17, 113} : qrect{10, 10, 31, 150}, kWSvisible);
+    if (inGrid) {
+      c.parent = g;
+      c.insertafter = g->lastchild();
+    }
+    auto* list = new tqfDroplist(&c);
+    ASSERT_TRUE(list->setup(&c));
+    if (inGrid) g->addMember(list, tqfComplexGrid::kPartRows, 1, qrect{20, 4, 37, 113});
+    for (int i = 1; i <= 8; i++) list->addLine("Old " + std::to_string(i));
+    list->setListCurLine(1);
+    list->drop(1);
+    tqfPopupDropList* popup = tqfDroplist::openPopup();
+    ASSERT_NE(popup, nullptr);
+    EXPECT_EQ(popup->incomplexgrid(), inGrid);
+    popup->setcurline(3);
+    // Fetched again: twelve lines, its current line the first.
+    short err = 0;
+    auto* fetched = new lsttype(listText, nullptr, err);
+    ASSERT_EQ(err, 0);
+    for (int i = 1; i <= 12; i++) {
+      fldval v;
+      const std::string text = "New " + std::to_string(i);
+      v.setchar(kCsetPlatform, reinterpret_cast<const uchar*>(text.data()), static_cast<int32_t>(text.size()), 0);
+      str255 native;
+      v.getchar(native, 0);
+      int32_t n = 0;
+      fetched->insline(0, &native, 0, n);
+    }
+    fetched->setcurline(1);
+    list->setList(fetched, 1);
+    long lo = 0, hi = 0, page = 0;
+    constexpr short kVerticalBar = 1;
+    WNDgetScrollRange(popup->hwnd(), kVerticalBar, &lo, &hi, &page);
+    EXPECT_EQ(hi, inGrid ? 8 : 12) << "the bar's last line";
+    EXPECT_EQ(fetched->curline(), inGrid ? 1 : 3) << "the new list's current line";
+    list->drop(0);
+    delete list;
+  }
 }
 
 }  // namespace

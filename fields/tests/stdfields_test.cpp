@@ -371,9 +371,11 @@ class StandardFields : public fieldtest::fieldwindowfx<librarywindow<enterwindow
       for (int x = r.left - w.left; x <= r.right - w.left; x++) out.push_back(pixel(x, y));
     return out;
   }
-  uint32_t pixel(int x, int y) {
+  // A pixel of the window under test, or of another top-level window (an
+  // open list's).
+  uint32_t pixel(int x, int y, OSwindow* of = nullptr) {
     wndevents::updateWindows();
-    cairo_surface_t* s = os->backbuffer();
+    cairo_surface_t* s = (of != nullptr ? of : os)->backbuffer();
     cairo_surface_flush(s);
     return reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(s) +
                                              y * cairo_image_surface_get_stride(s))[x] &
@@ -1283,7 +1285,8 @@ TEST_F(StandardFields, AnOpenListWithMoreLinesThanItShowsScrollsThem) {
     EXPECT_EQ((window.right - window.left) - (client.right - client.left), t.bar ? kScrollBarWidth : 0);
     if (t.bar) {
       wndevents::updateWindows();
-      EXPECT_TRUE(golden::matches(os->backbuffer(), "droplist_open_scrolling", golden::tolerance{8, 60}));
+      ASSERT_NE(popup->window(), nullptr);
+      EXPECT_TRUE(golden::matches(popup->window()->backbuffer(), "droplist_open_scrolling", golden::tolerance{8, 60}));
       // The bar's arrows, pages and thumb, kept within the lines.
       const struct {
         unsigned long code;
@@ -1371,7 +1374,8 @@ TEST_F(StandardFields, AMultiColumnDropListShowsItsCellsInColumns) {
   WNDgetWindowRect(popup->hwnd(), &r);
   EXPECT_EQ(r.right - r.left + 1, width);
   wndevents::updateWindows();
-  EXPECT_TRUE(golden::matches(os->backbuffer(), "droplist_open_columns", golden::tolerance{8, 60}));
+  ASSERT_NE(popup->window(), nullptr);
+  EXPECT_TRUE(golden::matches(popup->window()->backbuffer(), "droplist_open_columns", golden::tolerance{8, 60}));
   key(vkEscape);
   // Together too wide: the first column 200, the others share 600.
   put(2, note, std::string(150, 'W').c_str());
@@ -6393,17 +6397,16 @@ TEST_F(StandardFields, AFontComboBoxesOpenListMarksTrueTypeFonts) {
   fonts->drop(1);
   tqfPopupDropList* popup = tqfDroplist::openPopup();
   ASSERT_NE(popup, nullptr);
-  qrect r;
-  WNDgetWindowRect(popup->hwnd(), &r);
-  qrect w;
-  WNDgetWindowRect(top->hwnd(), &w);
-  const int32_t y0 = r.top - w.top + 1 + (line - popup->topline()) * popup->lineheight();
-  const int32_t x0 = r.left - w.left + 1 + 3;  // the list's frame and line inset
-  const uint32_t back = pixel(x0 + 16, y0 + 2);
+  // In the list's own window.
+  OSwindow* const open = popup->window();
+  ASSERT_NE(open, nullptr);
+  const int32_t y0 = 1 + (line - popup->topline()) * popup->lineheight();
+  const int32_t x0 = 1 + 3;  // the list's frame and line inset
+  const uint32_t back = pixel(x0 + 16, y0 + 2, open);
   int first = -1;
   for (int x = x0 + 15; x < x0 + 60 && first < 0; x++)
     for (int y = y0; y < y0 + popup->lineheight(); y++)
-      if (pixel(x, y) != back) {
+      if (pixel(x, y, open) != back) {
         first = x - x0;
         break;
       }

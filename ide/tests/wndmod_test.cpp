@@ -1085,3 +1085,49 @@ TEST_F(WindowToolbarDesign, TheDropPlaceAndTheListItMakes) {
     EXPECT_EQ(tqfWndToolbar::movedname(abc, m.from, m.to), m.out) << m.from << " to " << m.to;
 }
 }  // namespace
+
+namespace {
+
+// Whether the window under a point of the screen is the bar's or one of
+// its insides.
+bool inbar(tqfld* bar, qpoint p) {
+  HWNDstruct* h = nullptr;
+  unsigned short hit = 0;
+  if (!WNDgetWindowFromPt(&h, &hit, &p)) return false;
+  for (; h != nullptr; h = WNDgetParent(h))
+    if (h == bar->frameHwnd()) return true;
+  return false;
+}
+
+// A field whose top lies where the window's toolbar shows is under the
+// bar, in the editor (also a field added there) and in the running
+// window: a press on the bar over it reaches the bar.
+TEST_F(WindowToolbarDesign, TheToolbarLiesOverTheFieldsItCovers) {
+  run("Do $clib.$classes.Form.$objs.$first().$top.$assign(5)");
+  ASSERT_TRUE(editor->wClose(1, 0));
+  ASSERT_EQ(tqcFmtref(kEditWindow, ref()).run(), 0);
+  editor = tqfWndMod::find(ref());
+  ASSERT_NE(editor, nullptr);
+  const int16_t added = editor->newField(kPushButton, qrect{8, 300, 27, 380}, true);
+  ASSERT_GT(added, 0);
+  // A point of the bar over each covered field.
+  const auto covered = [](tqfld* field, tqfld* bar) {
+    qrect f{}, b{};
+    WNDgetWindowRect(field->frameHwnd(), &f);
+    WNDgetWindowRect(bar->frameHwnd(), &b);
+    EXPECT_LT(f.top, b.bottom) << "the field reaches under the bar";
+    qpoint p{f.top + 2, f.left + 5};
+    WNDmapWindowPoint(kHWNDdesktop, kHWNDscreen, &p);
+    return p;
+  };
+  tqfld* const bar = editor->gettoolbarfield();
+  for (int16_t n : {int16_t{1}, added}) EXPECT_TRUE(inbar(bar, covered(editor->fieldof(n), bar))) << "design " << n;
+  ASSERT_TRUE(editor->wClose(1, 0));
+  ASSERT_EQ(tqfWndopen::doWndopen(ref()), 0);
+  tqfWndopen* w = tqfWndopen::udfind(ref(), 0);
+  ASSERT_NE(w, nullptr);
+  ASSERT_NE(w->gettoolbarfield(), nullptr);
+  EXPECT_TRUE(inbar(w->gettoolbarfield(), covered(w->fldfromnum(1), w->gettoolbarfield()))) << "running";
+}
+
+}  // namespace

@@ -50,12 +50,16 @@ inline Display* xpointerat(OSwindow* os, int x, int y, Window& w) {
 }
 
 // A real X click: a press and a release sent at a point of a window's
-// content, then the events dispatched until the window settles. False
-// when the window is no X window.
-inline bool xclick(OSwindow* os, int x, int y) {
+// content, then the events dispatched until the window settles (or the
+// window after, where the click closes the one clicked). False when the
+// window is no X window.
+inline bool xclick(OSwindow* os, int x, int y, OSwindow* after = nullptr) {
   Window w = 0;
   Display* d = xpointerat(os, x, y, w);
   if (d == nullptr) return false;
+  // The pointer's arrival reaches the window first: a press before it, on
+  // a window just shown, can be lost.
+  dispatchfor(150);
   for (int type : {ButtonPress, ButtonRelease}) {
     xreadback::sendbutton(d, w, type, x, y);
     XSync(d, False);
@@ -63,7 +67,7 @@ inline bool xclick(OSwindow* os, int x, int y) {
     dispatchfor(150);
   }
   XCloseDisplay(d);
-  settle(os);
+  settle(after != nullptr ? after : os);
   return true;
 }
 

@@ -4,7 +4,8 @@
 // them, a string grid clicked, typed into and tabbed through, a list
 // field and an icon array clicked and keyed, a data grid shown, a rich
 // text field typed into and styled, the pop-up text editor's toolbar and
-// a data grid's picture cell clicked with real X clicks; their
+// a data grid's picture cell clicked with real X clicks, a drop list's
+// list opened in a window of its own and a line of it clicked; their
 // values read back through the notation, and what the X
 // server shows compared with the back buffer and the fields' golden
 // pictures. Without a display the tests fail: they are never skipped.
@@ -27,6 +28,7 @@
 #include "core/data/finfotype.h"
 #include "core/data/lsttype.h"
 #include "fields/tqfdatagrid.h"
+#include "fields/tqfdroplist.h"
 #include "fields/tqfpopupedit.h"
 #include "fields/tests/pngfx.h"
 #include "fields/tests/textobjectfx.h"
@@ -396,6 +398,50 @@ TEST_F(PictureGridOnTheDisplay, APictureCellClickedBecomesCurrent) {
   EXPECT_EQ(g->pictureCell()->picture(), pngs[2]);
   shows("data_grid_pictures_display");
   delete l;
+}
+
+}  // namespace
+
+namespace {
+
+using DropListOnTheDisplay = OnTheDisplay<240, 60>;
+
+// A drop list near the bottom of a low window opens its list in a
+// frameless window of its own that reaches below the field's window; what
+// the server shows there is the list, and a real click on a line of it
+// picks that line and closes the list.
+TEST_F(DropListOnTheDisplay, ItsListIsAWindowOfItsOwnBeyondTheFieldsWindow) {
+  auto* f = made<tqfDroplist>(qrect{30, 10, 51, 150}, 0);
+  const qpoint in{10, 40};
+  for (int i = 1; i <= 8; i++) f->addLine("Drop line " + std::to_string(i));
+  f->setListCurLine(1);
+  settle(os);
+  qpoint at = in;
+  WNDmapWindowPoint(f->hwnd(), top->hwnd(), &at);
+  ASSERT_TRUE(fieldtest::xclick(os, at.h, at.v));
+  tqfPopupDropList* popup = tqfDroplist::openPopup();
+  ASSERT_NE(popup, nullptr);
+  OSwindow* const open = popup->window();
+  ASSERT_NE(open, nullptr);
+  ASSERT_NE(open, os);
+  settle(open);
+  // Below the field, beyond the field's window's bottom.
+  qpoint fieldBottom{21, 0};
+  WNDmapWindowPoint(f->hwnd(), kHWNDscreen, &fieldBottom);
+  EXPECT_GE(open->bounds().top, fieldBottom.v);
+  EXPECT_LE(open->bounds().top, fieldBottom.v + 2);
+  EXPECT_GT(open->bounds().bottom, os->bounds().bottom);
+  const int32_t w = open->width(), h = open->height();
+  cairo_surface_t* shown = xreadback::readback(open, w, h);
+  ASSERT_NE(shown, nullptr);
+  EXPECT_EQ(xreadback::differing(open->backbuffer(), shown, w, h), 0) << "the server shows the list's own window";
+  cairo_surface_destroy(shown);
+  // The fourth line clicked in the list's window.
+  const int32_t y = 1 + 3 * popup->lineheight() + popup->lineheight() / 2;
+  ASSERT_TRUE(fieldtest::xclick(open, 20, y, os));
+  EXPECT_FALSE(f->isdropped());
+  EXPECT_EQ(tqfDroplist::openPopup(), nullptr);
+  EXPECT_EQ(f->curline(), 4);
 }
 
 }  // namespace
