@@ -7,6 +7,7 @@
 #include "fields/tqfrepfields.h"
 #include "ide/compstore.h"
 #include "ide/repdesign.h"
+#include "ide/repsortdialog.h"
 #include "library/appfile.h"
 #include "platform/tqwnd.h"
 
@@ -34,6 +35,8 @@ tqfRepMod::tqfRepMod(const fmtref& cls) : tqfFmtref(kKind, kDocumentStyle, kTitl
 }
 
 tqfRepMod::~tqfRepMod() {
+  // The sort fields dialog closes (saving) before the class is written.
+  if (mSortDialog != nullptr) mSortDialog->close();
   if (mRegError == 0) dosave(1);
   tqfComponentStore::ownerclosed(this);
 }

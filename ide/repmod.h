@@ -10,6 +10,7 @@
 #include "ide/tqffmtref.h"
 
 class tqfRepDesigner;
+class tqfSortField;
 class tqfURepMod;
 
 class tqfRepMod final : public tqfFmtref {
@@ -26,7 +27,12 @@ class tqfRepMod final : public tqfFmtref {
   tqfURepMod* designfield() const { return mField; }
   tqfRepDesigner* designer() const;
   int16_t dosave(uchar store) override;
+  // The editor's sort fields dialog (null when none is open); it goes
+  // with the editor.
+  tqfSortField* sortdialog() const { return mSortDialog; }
+  void setsortdialog(tqfSortField* dialog) { mSortDialog = dialog; }
 
  private:
   tqfURepMod* mField = nullptr;
+  tqfSortField* mSortDialog = nullptr;
 };
