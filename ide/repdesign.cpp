@@ -3,6 +3,7 @@
 // and answering attributes through the report class notation.
 
 #include "ide/repdesign.h"
+#include "ide/repsortrecords.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -227,6 +228,11 @@ void tqfRepDesigner::showclass(const locptype& loc, const strxxx& name) {
     }
   }
   loadcollapsed();
+  // The class is shown with its records in order.
+  if (mClass.cls != 0 && !mTemp && !mClass.isReadOnlyClass()) {
+    classholder c(mClass);
+    if (appfmt* fmt = c.get()) repsortrecords::gRepModSortFmtFields(*fmt, mClass);
+  }
   reload();
 }
 

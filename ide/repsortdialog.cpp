@@ -12,6 +12,7 @@
 #include "core/iface/appsvc.h"
 #include "core/util/keys.h"
 #include "core/util/resources.h"
+#include "ide/repdesign.h"
 #include "ide/repmod.h"
 #include "platform/dlgdraw.h"
 #include "platform/hwnd.h"
@@ -261,7 +262,7 @@ void tqfSortField::save() {
   mSorts.save();
   mSaved = true;
   // The subtotal sections are named by their sort lines.
-  if (mEditor != nullptr && mEditor->getwnd() != nullptr) WNDinvalidateRect(mEditor->hwnd(), nullptr);
+  if (tqfRepDesigner* shown = mEditor != nullptr ? mEditor->designer() : nullptr) shown->reload();
 }
 
 void tqfSortField::close() {
