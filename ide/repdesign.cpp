@@ -1144,8 +1144,13 @@ class designerview final : public fldrepeditorview {
     return r.right - r.left + 1;
   }
   void command(void* editor, short attribute) override {
-    constexpr short kPageSetup = 203;
-    if (auto* designer = of(editor); designer && attribute == kPageSetup) designer->pagesetup();
+    constexpr short kSortFields = 202, kPageSetup = 203;
+    auto* designer = of(editor);
+    if (designer == nullptr) return;
+    if (attribute == kPageSetup) designer->pagesetup();
+    // The sort fields dialog belongs to the report class editor.
+    auto* owner = designer->parent() != nullptr ? dynamic_cast<tqfRepMod*>(designer->parent()->parent()) : nullptr;
+    if (attribute == kSortFields && owner != nullptr) owner->doLocMenu(tqfRepMod::kCmdSortFields);
   }
   intptr_t message(void* editor, int32_t message, intptr_t, intptr_t) override {
     auto* designer = of(editor);

@@ -153,7 +153,12 @@ TEST_F(ReportClassEditor, TheEditorsCommandsTurnItsSettingsAndOpenItsTools) {
   EXPECT_EQ(methods()->getgroup(), 0) << "the class's own methods";
   delete methods();
 
-  ASSERT_TRUE(editor->doLocMenu(tqfRepMod::kCmdSortFields));
+  // The design field's $sortfields opens the dialog too.
+  tqitemref item;
+  locptype here;
+  valpasstype vp(&item, here, nullptr, 0);
+  fldval result;
+  ASSERT_TRUE(editor->designfield()->udAttrib(&item, 202, tqfld::kOpGet, 0, vp, result));
   tqfSortField* sorts = editor->sortdialog();
   ASSERT_NE(sorts, nullptr);
   ASSERT_TRUE(editor->doLocMenu(tqfRepMod::kCmdSortFields));
