@@ -81,14 +81,7 @@ tqfSortField* tqfSortField::doSortFields(tqfRepMod* editor, short unused) {
 
 tqfSortField::tqfSortField(tqfRepMod* editor, short, uchar) : tqwfld(kKind), mEditor(editor), mSorts(editor->getfref()) {
   setWind(new tqwnd(this, kPlace, kDocumentStyle, 0));
-  getwnd()->setwrect(kPlace, 1);
-  getwnd()->settitle(resourcetext(kTitle));
-  FLDcreateStruct c;
-  c.port = getwnd()->window();
-  c.style = kWSvisible | kWSclipChildren;
-  c.rect = qrect{0, 0, kPlace.bottom - kPlace.top, kPlace.right - kPlace.left};
-  setup(&c);
-  setBackgroundFill(0, 0, dlgdraw::kBackground);
+  setupfieldwindow(*this, kPlace, resourcetext(kTitle));
   mSorts.load();
   // The current cell: the name of the first line of the class's own.
   const short own = enabledline(1, 1);

@@ -35,6 +35,13 @@ class ReportClassEditor : public editortest::designfx {
     delete tqfRepMod::find(fmtref{host.get(), rep});
     designfx::TearDown();
   }
+  // The editor of the class opened, with its designer.
+  tqfRepMod* open() {
+    const fmtref cls{host.get(), rep};
+    if (tqcFmtref(kEditReport, cls).run() != 0) return nullptr;
+    tqfRepMod* editor = tqfRepMod::find(cls);
+    return editor != nullptr && editor->designer() != nullptr ? editor : nullptr;
+  }
   int32_t rep = 0;
 };
 
@@ -113,11 +120,9 @@ TEST_F(ReportClassEditor, ADoubleClickOpensTheObjectsMethods) {
 // opened once.
 TEST_F(ReportClassEditor, TheEditorsCommandsTurnItsSettingsAndOpenItsTools) {
   const fmtref cls{host.get(), rep};
-  ASSERT_EQ(tqcFmtref(kEditReport, cls).run(), 0);
-  tqfRepMod* editor = tqfRepMod::find(cls);
+  tqfRepMod* editor = open();
   ASSERT_NE(editor, nullptr);
   tqfRepDesigner* d = editor->designer();
-  ASSERT_NE(d, nullptr);
   const uchar paper = editor->designfield()->settings().paper;
   ASSERT_TRUE(editor->doLocMenu(tqfRepMod::kCmdPaper));
   EXPECT_NE(editor->designfield()->settings().paper, paper);
