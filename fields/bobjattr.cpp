@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "engine/notation/attcodes.h"
 #include "engine/notation/attnums.h"
@@ -98,6 +99,19 @@ void fontvaluelist(tqappfile* lib, fldval& result, bool report) {
 }
 
 }  // namespace
+
+bool texttokens(const locptype& loc, short kind, uchar cset, const uchar* text, int32_t length,
+                std::vector<uchar>& tokens) {
+  fldval calc;
+  if (calc.toksetcalc(loc, kind, cset, text, length) != 0) return false;
+  short made = 0;
+  uchar* t = nullptr;
+  int32_t n = 0;
+  hptrlock held;
+  calc.getcalc(made, t, n, held);
+  tokens.assign(t, t + (t != nullptr && n > 0 ? n : 0));
+  return true;
+}
 
 int32_t tqbobj::assignedsize(int32_t n, bool vertical) const {
   if (kind == kLine) return n;
@@ -607,14 +621,9 @@ bool tqbobj::udException(short operation, short attribute, fldval& value) {
         int32_t length = 0;
         hptrlock held;
         value.getchar(kCsetPlatform, p, length, held, 0);
-        fldval tokens;
-        if (tokens.toksetcalc(loc, kTextDataKind, kCsetPlatform, p, length) != 0) return false;
-        short calckind = 0;
-        uchar* t = nullptr;
-        int32_t tn = 0;
-        hptrlock tokensheld;
-        tokens.getcalc(calckind, t, tn, tokensheld);
-        value.setbinary(kBinary, t, tn, 0);
+        std::vector<uchar> tokens;
+        if (!texttokens(loc, kTextDataKind, kCsetPlatform, p, length, tokens)) return false;
+        value.setbinary(kBinary, tokens.data(), static_cast<int32_t>(tokens.size()), 0);
         return true;
       }
       // The value's data takes the object's place, which it hands back.

@@ -307,3 +307,9 @@ class tqbobj {
   // window of its own moves that window to enclose the new pen.
   void setlinestyle(int32_t n);
 };
+
+// A text in character set cset tokenised at loc as a calculation of data
+// kind kind (a text object's, a label's): the tokens' bytes; false, and
+// tokens as they were, when the text does not tokenise.
+bool texttokens(const locptype& loc, short kind, uchar cset, const uchar* text, int32_t length,
+                std::vector<uchar>& tokens);

@@ -92,6 +92,11 @@ class tqfURepMod : public tqfld {
   // editor.
   void loadClass();
   const FLDrepSettings& settings() const { return mSettings; }
+  // New settings, which the editor shows at once.
+  void setsettings(const FLDrepSettings& settings) {
+    mSettings = settings;
+    applySettings();
+  }
   int32_t creationtool() const { return mTool; }
   void toolused() { mTool = kNoTool; }
   bool applytoselected() const { return mApplyToSelected != 0; }

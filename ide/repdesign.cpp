@@ -3,6 +3,7 @@
 // and answering attributes through the report class notation.
 
 #include "ide/repdesign.h"
+#include "ide/repsortrecords.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -227,6 +228,11 @@ void tqfRepDesigner::showclass(const locptype& loc, const strxxx& name) {
     }
   }
   loadcollapsed();
+  // The class is shown with its records in order.
+  if (mClass.cls != 0 && !mTemp && !mClass.isReadOnlyClass()) {
+    classholder c(mClass);
+    if (appfmt* fmt = c.get()) repsortrecords::gRepModSortFmtFields(*fmt, mClass);
+  }
   reload();
 }
 
@@ -1138,8 +1144,13 @@ class designerview final : public fldrepeditorview {
     return r.right - r.left + 1;
   }
   void command(void* editor, short attribute) override {
-    constexpr short kPageSetup = 203;
-    if (auto* designer = of(editor); designer && attribute == kPageSetup) designer->pagesetup();
+    constexpr short kSortFields = 202, kPageSetup = 203;
+    auto* designer = of(editor);
+    if (designer == nullptr) return;
+    if (attribute == kPageSetup) designer->pagesetup();
+    // The sort fields dialog belongs to the report class editor.
+    auto* owner = designer->parent() != nullptr ? dynamic_cast<tqfRepMod*>(designer->parent()->parent()) : nullptr;
+    if (attribute == kSortFields && owner != nullptr) owner->doLocMenu(tqfRepMod::kCmdSortFields);
   }
   intptr_t message(void* editor, int32_t message, intptr_t, intptr_t) override {
     auto* designer = of(editor);

@@ -7,6 +7,8 @@
 #include "fields/tqfrepfields.h"
 #include "ide/compstore.h"
 #include "ide/repdesign.h"
+#include "ide/repsortdialog.h"
+#include "ide/tqfmmenumod.h"
 #include "library/appfile.h"
 #include "platform/tqwnd.h"
 
@@ -15,6 +17,8 @@ namespace {
 constexpr int32_t kDocumentStyle = 0x100;
 constexpr int32_t kTitle = 5000;
 constexpr qrect kPlace{60, 60, 659, 659};
+// Record types from the first background object on have no methods.
+constexpr int32_t kFirstBackgroundType = 64;
 
 }  // namespace
 
@@ -34,6 +38,8 @@ tqfRepMod::tqfRepMod(const fmtref& cls) : tqfFmtref(kKind, kDocumentStyle, kTitl
 }
 
 tqfRepMod::~tqfRepMod() {
+  // The sort fields dialog closes (saving) before the class is written.
+  if (mSortDialog != nullptr) mSortDialog->close();
   if (mRegError == 0) dosave(1);
   tqfComponentStore::ownerclosed(this);
 }
@@ -49,4 +55,31 @@ tqfRepDesigner* tqfRepMod::designer() const {
 int16_t tqfRepMod::dosave(uchar store) {
   if (!store || !tqappfile::isvalid(mRef.app)) return 0;
   return mRef.app->save(mRef.cls, nullptr);
+}
+
+bool tqfRepMod::doLocMenu(int32_t command) {
+  tqfRepDesigner* shown = designer();
+  if (mField == nullptr || shown == nullptr) return false;
+  FLDrepSettings settings = mField->settings();
+  switch (command) {
+    case kCmdRulers: showRulers(vertRuler() == nullptr); return true;
+    case kCmdPaper: settings.paper = settings.paper ? 0 : 1; break;
+    case kCmdNarrow: settings.narrow = settings.narrow ? 0 : 1; break;
+    case kCmdObjectMethods: {
+      if (shown->selected().size() != 1) return false;
+      const tqfRepDesigner::object& o = shown->objects()[static_cast<size_t>(shown->selected().front())];
+      if (!o.section && o.type >= kFirstBackgroundType) return false;
+      dosave(1);
+      return doMenumod(mRef, o.number, -1) != nullptr;
+    }
+    case kCmdClassMethods: dosave(1); return doMenumod(mRef, 0, -1) != nullptr;
+    case kCmdPageSetup: return shown->pagesetup();
+    case kCmdSortFields:
+      if (mReadOnly) return false;
+      tqfSortField::doSortFields(this);
+      return true;
+    default: return false;
+  }
+  mField->setsettings(settings);
+  return true;
 }

@@ -10,6 +10,7 @@
 #include "ide/tqffmtref.h"
 
 class tqfRepDesigner;
+class tqfSortField;
 class tqfURepMod;
 
 class tqfRepMod final : public tqfFmtref {
@@ -26,7 +27,21 @@ class tqfRepMod final : public tqfFmtref {
   tqfURepMod* designfield() const { return mField; }
   tqfRepDesigner* designer() const;
   int16_t dosave(uchar store) override;
+  // The commands of the editor's context menu and toolbar.
+  enum : int32_t { kCmdRulers = 21, kCmdPaper = 22, kCmdNarrow = 23, kCmdObjectMethods = 26, kCmdClassMethods = 27,
+                   kCmdPageSetup = 28, kCmdSortFields = 47 };
+  // Runs one: rulers, paper and narrow sections on or off; the method
+  // editor on the one selected object (or the selected section; not a
+  // background object) or on the class, after saving; page setup; the
+  // sort fields dialog. False for a command the editor does not know or
+  // cannot run now.
+  bool doLocMenu(int32_t command);
+  // The editor's sort fields dialog (null when none is open); it goes
+  // with the editor.
+  tqfSortField* sortdialog() const { return mSortDialog; }
+  void setsortdialog(tqfSortField* dialog) { mSortDialog = dialog; }
 
  private:
   tqfURepMod* mField = nullptr;
+  tqfSortField* mSortDialog = nullptr;
 };

@@ -52,9 +52,10 @@ class repsortfields {
   void setinherited(short n, bool inherit);
   // Writes the lines back: the intervals of a switch that is off as 0.
   void save();
+  // The data type of line n's sort field; false for a line without one.
+  bool fieldtype(short n, int16_t& type, int16_t& subtype);
 
  private:
-  bool fieldtype(short n, int16_t& type, int16_t& subtype);
   fmtref mClass;
   line mLines[kLines + 1];
 };

@@ -148,17 +148,21 @@ void tqfFmtref::close() { delete this; }
 void tqfFmtref::bringtofront() { getwnd()->tofront(1, 1); }
 
 void tqfFmtref::setupownwindow(const qrect& place, const strxxx& given) {
-  getwnd()->setwrect(place, 1);
   str255 title(given);
   adjustTitleForReadOnly(mReadOnly, title);
   title.convcset(kCsetPlatform);
-  getwnd()->settitle(std::string(title.view()));
+  setupfieldwindow(*this, place, std::string(title.view()));
+}
+
+void setupfieldwindow(tqwfld& field, const qrect& place, const std::string& title) {
+  field.getwnd()->setwrect(place, 1);
+  field.getwnd()->settitle(title);
   FLDcreateStruct c;
-  c.port = getwnd()->window();
+  c.port = field.getwnd()->window();
   c.style = kWSvisible | kWSclipChildren;
   c.rect = qrect{0, 0, place.bottom - place.top, place.right - place.left};
-  setup(&c);
-  setBackgroundFill(0, 0, dlgdraw::kBackground);
+  field.setup(&c);
+  field.setBackgroundFill(0, 0, dlgdraw::kBackground);
 }
 
 void tqfFmtref::windowDeleted() {

@@ -158,6 +158,11 @@ int16_t openclasseditor(const fmtref& cls) {
   return 0;
 }
 
+// A field that draws its own window (made with it): the window at place
+// (global coordinates) with title (platform characters), the field
+// filling it in the dialog colour.
+void setupfieldwindow(tqwfld& field, const qrect& place, const std::string& title);
+
 // What the user types into the current cell or detail of an editor that
 // draws its own window: typing replaces what it showed, backspace takes
 // the last character back.

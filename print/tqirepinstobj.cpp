@@ -27,6 +27,7 @@
 #include "library/convert.h"
 #include "library/tqiappfmtobj.h"
 #include "library/tqiappinst.h"
+#include "fields/tqbobj.h"
 #include "fields/tqfextcomp.h"
 #include "windows/wrcomp.h"
 #include "windows/wrprops.h"
@@ -584,16 +585,7 @@ bool repinst::textattrib(int32_t index, const wrinfotype& o, short b, valpasstyp
   wrinfotype& own = run->mObjs.objs[static_cast<size_t>(index)];
   const short kind = own.calc.empty() && own.calckind == 0 ? kTextObjectData : own.calckind;
   std::vector<uchar> tokens;
-  if (n > 0) {
-    fldval calc;
-    if (calc.toksetcalc(at, kind, cs, p, n) != 0) return true;
-    short made = 0;
-    uchar* t = nullptr;
-    int32_t len = 0;
-    hptrlock held;
-    calc.getcalc(made, t, len, held);
-    if (t != nullptr && len > 0) tokens.assign(t, t + len);
-  }
+  if (n > 0 && !texttokens(at, kind, cs, p, n, tokens)) return true;
   own.calckind = kind;
   own.calc = std::move(tokens);
   run->objectschanged(false);

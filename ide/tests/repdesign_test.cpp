@@ -803,6 +803,18 @@ TEST_F(ReportDesigner, AFieldStyleRulesTheTextPropertiesItSets) {
 // fill or border, a position section shows those of the section it lies
 // in and takes none of its own, and the modes, their distances and the
 // record spacing can be assigned only where the kind and modes use them.
+// Shown, the class is put in order: a second section of a kind goes, and
+// the records follow their sections.
+TEST_F(ReportDesigner, ShowingAClassPutsItsRecordsInOrder) {
+  run("Do $clib.$classes.Invoice.$objs.$add(kSectionMarker,8,0,0,0)");
+  name("Invoice");
+  ASSERT_EQ(designer->objects().size(), 3u) << "the second record section is deleted";
+  const std::vector<int32_t> lines = {column(1, convrec::kObjTop), column(2, convrec::kObjTop),
+                                      column(3, convrec::kObjTop)};
+  EXPECT_EQ(lines, (std::vector<int32_t>{2, 4, 6}));
+  EXPECT_EQ(column(2, convrec::kObjType), 80);
+}
+
 TEST_F(ReportDesigner, ASectionsAttributesFollowItsKind) {
   run("Do $clib.$classes.Invoice.$objs.$add(kSectionMarker,8,0,0,0)");
   run("Do $clib.$classes.Invoice.$objs.$add(kSectionMarker,10,0,0,0)");
@@ -811,10 +823,12 @@ TEST_F(ReportDesigner, ASectionsAttributesFollowItsKind) {
   locptype at;
   at.set(cls);
   // The record numbers of the markers by their lines, and a value given
-  // to one through its record.
+  // to one through its record. The kinds are given before the class is
+  // shown, in the order of their lines, as the editor keeps sections.
   const auto marker = [&](int32_t line) {
-    for (const tqfRepDesigner::object& o : designer->objects())
-      if (o.section && column(o.number, convrec::kObjTop) == line) return o.number;
+    classholder c(cls);
+    for (short n = 1; c.get() != nullptr && n <= c->getownfldcnt(); ++n)
+      if (column(n, convrec::kObjType) == 80 && column(n, convrec::kObjTop) == line) return n;
     ADD_FAILURE() << "no marker on line " << line;
     return static_cast<short>(0);
   };
@@ -827,14 +841,14 @@ TEST_F(ReportDesigner, ASectionsAttributesFollowItsKind) {
     ASSERT_TRUE(wrrec::reportattrib(&item, cls, number, a, tqfld::kOpAssign, 0, vp, result)) << a;
     ASSERT_EQ(result.getlong(), 1) << a;
   };
-  name("Invoice");
-  ASSERT_EQ(designer->objects().size(), 6u);
-  const short record = marker(4), position = marker(8), end = marker(10), footer = marker(12);
+  const short record = marker(4), position = marker(8), footer = marker(10), end = marker(12);
   give(position, 558, 26);
-  give(end, 558, 25);
   give(footer, 558, 23);
+  give(end, 558, 25);
   give(record, 416, 0xFF0000);
   name("Invoice");
+  ASSERT_EQ(designer->objects().size(), 6u);
+  EXPECT_EQ(marker(12), end) << "sections in kind order keep their records";
 
   // Object n of the selection asked attribute a (op); false: not answered.
   const auto ask = [&](short number, short a, short op, fldval& result, fldval* given = nullptr) {

@@ -12,6 +12,7 @@
 #include "fields/tqfrepfields.h"
 #include "ide/repdesign.h"
 #include "ide/repmod.h"
+#include "ide/repsortdialog.h"
 #include "ide/tqcfmtref.h"
 #include "ide/tqfmmenumod.h"
 #include "library/memberlist.h"
@@ -33,6 +34,13 @@ class ReportClassEditor : public editortest::designfx {
   void TearDown() override {
     delete tqfRepMod::find(fmtref{host.get(), rep});
     designfx::TearDown();
+  }
+  // The editor of the class opened, with its designer.
+  tqfRepMod* open() {
+    const fmtref cls{host.get(), rep};
+    if (tqcFmtref(kEditReport, cls).run() != 0) return nullptr;
+    tqfRepMod* editor = tqfRepMod::find(cls);
+    return editor != nullptr && editor->designer() != nullptr ? editor : nullptr;
   }
   int32_t rep = 0;
 };
@@ -105,6 +113,62 @@ TEST_F(ReportClassEditor, ADoubleClickOpensTheObjectsMethods) {
     }
     delete methods;
   }
+}
+
+// The editor's commands: paper and narrow sections turned, the method
+// editor on the selected object or the class, the sort fields dialog
+// opened once.
+TEST_F(ReportClassEditor, TheEditorsCommandsTurnItsSettingsAndOpenItsTools) {
+  const fmtref cls{host.get(), rep};
+  tqfRepMod* editor = open();
+  ASSERT_NE(editor, nullptr);
+  tqfRepDesigner* d = editor->designer();
+  const uchar paper = editor->designfield()->settings().paper;
+  ASSERT_TRUE(editor->doLocMenu(tqfRepMod::kCmdPaper));
+  EXPECT_NE(editor->designfield()->settings().paper, paper);
+  EXPECT_EQ(d->settings().paper, editor->designfield()->settings().paper) << "the designer shows it";
+  ASSERT_TRUE(editor->doLocMenu(tqfRepMod::kCmdNarrow));
+  EXPECT_EQ(d->settings().narrow, 1);
+  ASSERT_TRUE(editor->doLocMenu(tqfRepMod::kCmdRulers));
+  EXPECT_NE(editor->vertRuler(), nullptr);
+  ASSERT_TRUE(editor->doLocMenu(tqfRepMod::kCmdRulers));
+  EXPECT_EQ(editor->vertRuler(), nullptr);
+
+  // The method editor: nothing selected opens nothing for an object.
+  EXPECT_FALSE(editor->doLocMenu(tqfRepMod::kCmdObjectMethods));
+  const auto methods = [&]() {
+    tqfFmtref* open = nullptr;
+    tqfMmenumod* found = nullptr;
+    while (found == nullptr && next(open, cls, 0, 1)) found = dynamic_cast<tqfMmenumod*>(open);
+    return found;
+  };
+  // A click selects the entry on line 2; its methods open.
+  qkey k = makekey(static_cast<uchar>(0), 0, 0, 0);
+  const tqfRepDesigner::object& entry = d->objects()[0];
+  qpoint at{static_cast<int16_t>(entry.rect.top + 2), static_cast<int16_t>(entry.rect.left + 4)};
+  d->mouse(d->hwnd(), kWMlButtonDown, &k, &at, 1);
+  d->mouse(d->hwnd(), kWMlButtonUp, &k, &at, 1);
+  ASSERT_EQ(d->selected().size(), 1u);
+  ASSERT_TRUE(editor->doLocMenu(tqfRepMod::kCmdObjectMethods));
+  ASSERT_NE(methods(), nullptr);
+  EXPECT_EQ(methods()->getgroup(), entry.number);
+  delete methods();
+  ASSERT_TRUE(editor->doLocMenu(tqfRepMod::kCmdClassMethods));
+  ASSERT_NE(methods(), nullptr);
+  EXPECT_EQ(methods()->getgroup(), 0) << "the class's own methods";
+  delete methods();
+
+  // The design field's $sortfields opens the dialog too.
+  tqitemref item;
+  locptype here;
+  valpasstype vp(&item, here, nullptr, 0);
+  fldval result;
+  ASSERT_TRUE(editor->designfield()->udAttrib(&item, 202, tqfld::kOpGet, 0, vp, result));
+  tqfSortField* sorts = editor->sortdialog();
+  ASSERT_NE(sorts, nullptr);
+  ASSERT_TRUE(editor->doLocMenu(tqfRepMod::kCmdSortFields));
+  EXPECT_EQ(editor->sortdialog(), sorts) << "one dialog per editor";
+  EXPECT_FALSE(editor->doLocMenu(999));
 }
 
 }  // namespace
