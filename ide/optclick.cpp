@@ -9,6 +9,8 @@
 
 #include "core/data/rdeftype.h"
 #include "core/iface/clientsvc.h"
+#include "core/iface/datamodes.h"
+#include "core/iface/gmvars.h"
 #include "core/iface/dmc.h"
 #include "core/text/machine.h"
 #include "core/iface/appsvc.h"
@@ -17,6 +19,7 @@
 #include "library/classdir.h"
 #include "data/dmclient.h"
 #include "engine/debugger.h"
+#include "engine/method/sqctype.h"
 #include "engine/tqcseqn.h"
 #include "fields/tqfld.h"
 #include "ide/dbgmenus.h"
@@ -177,6 +180,10 @@ constexpr int32_t kResHashScope = 20043, kResLocalScope = 20040, kResParmScope =
                   kResFileScope = 20022, kResNull = 25015, kResListValue = 20069, kResIndexed = 20024;
 constexpr int32_t kResOpenByType = 20030, kResOpenOther = 20037, kResFirstClassLine = 20000;
 constexpr int32_t kAskDelete = 1542;
+// The main file must have its data in a data file: not memory only, nor
+// closed (data modes 2 and 3; 15 is the file class's own mode).
+constexpr int32_t kErrMainNotData = 8141;
+constexpr dmdtype kDmdOwn = 15;
 constexpr short kClassCmdCloseEditors = 64, kClassCmdOpenByType = 66, kClassCmdManager = 67, kClassCmdDelete = 74,
                 kClassCmdOpenMenu = 51, kClassCmdOpenSearch = 41;
 constexpr const char* kMore = "...";
@@ -276,6 +283,50 @@ bool optclick::isopen(const fmtref& cls) {
   return false;
 }
 
+namespace {
+// The data mode of file class number fn of lib, as its line of the data
+// mode menu shows it (the file class's own mode read as closed when it
+// cannot be read).
+dmdtype datamode(tqappfile* lib, int32_t fn) {
+  dmdtype mode = kDmdClosed;
+  lib->getdmd(nullptr, fn, mode);
+  return mode == kDmdOwn ? kDmdClosed : mode;
+}
+
+bool ismainfile(tqappfile* lib, int32_t fn) {
+  const fldfnxn& main = threadGMvars::current().mainfile;
+  return main.fn == fn && main.loc.app == lib;
+}
+
+// The text of a class menu line.
+str255 text(int32_t id) {
+  str255 t;
+  rstr(kResFirstClassLine + id - 3000, t);
+  return t;
+}
+
+// A file class's main file line and data mode line with its submenu.
+void filelines(qmenu& menu, const fmtref& cls, int32_t fn) {
+  const dmdtype mode = datamode(cls.app, fn);
+  const bool main = ismainfile(cls.app, fn);
+  addline(menu, optclick::kMainFileLine, text(optclick::kMainFileLine), mode <= kDmdReadOnly);
+  menu.check(optclick::kMainFileLine, main ? 1 : 0);
+  qmenu modes;
+  if (!modes.open(optclick::kDataModeMenu, str255("", kCsetNative))) return;
+  modes.clear();
+  const int32_t current = optclick::kFirstModeLine + std::clamp<dmdtype>(mode, kDmdReadWrite, kDmdClosed);
+  for (int32_t id = optclick::kFirstModeLine; id <= optclick::kLastModeLine; ++id) {
+    // The modes without a data file cannot be the main file's.
+    const bool withoutdata = id - optclick::kFirstModeLine >= kDmdMemory;
+    addline(modes, id, text(id), !(main && withoutdata));
+    modes.check(id, id == current ? 1 : 0);
+  }
+  addline(menu, optclick::kDataModeMenu, text(current), true);
+  menu.sethier(optclick::kDataModeMenu, modes);
+  modes.close(0, 0);
+}
+}  // namespace
+
 void optclick::getfmtmenu(qmenu& menu, const fmtref& cls, bool open) {
   fmtty type = 0;
   if (cls.app) cls.app->getty(cls.cls, type);
@@ -285,11 +336,6 @@ void optclick::getfmtmenu(qmenu& menu, const fmtref& cls, bool open) {
   line.concat("  ", kCsetNative);
   line.concat(name);
   addline(menu, kClassTitleLine, line, false);
-  auto text = [](int32_t id) {
-    str255 t;
-    rstr(kResFirstClassLine + id - 3000, t);
-    return t;
-  };
   static constexpr fmtty kHasMethods[] = {kFmtWindow, kFmtReport, kFmtMenu, kFmtTask, kFmtCode,
                                           kFmtToolbar, kFmtTable, kFmtObject, kFmtRemoteTask, kFmtRemoteForm};
   const bool methods = std::find(std::begin(kHasMethods), std::end(kHasMethods), type) != std::end(kHasMethods);
@@ -304,7 +350,11 @@ void optclick::getfmtmenu(qmenu& menu, const fmtref& cls, bool open) {
   addline(menu, kDeleteLine, text(kDeleteLine), type != kFmtFile);
   addline(menu, kMethodsLine, text(kMethodsLine), methods);
   addline(menu, kManagerLine, text(kManagerLine), methods);
+  int32_t fn = 0;
+  if (type == kFmtFile && cls.app) cls.app->getfn(cls.cls, fn);
+  if (fn > 0) filelines(menu, cls, fn);
 }
+
 
 int16_t optclick::selfmtmenu(int32_t line, fmtref& cls) {
   fmtty type = 0;
@@ -326,8 +376,27 @@ int16_t optclick::selfmtmenu(int32_t line, fmtref& cls) {
     }
     case kMethodsLine: return cls.dofcmd(kClassCmdMethods, nullptr);
     case kManagerLine: return cls.dofcmd(kClassCmdManager, nullptr);
-    default: return 0;
+    default: break;
   }
+  int32_t fn = 0;
+  if (type == kFmtFile && cls.app) cls.app->getfn(cls.cls, fn);
+  if (fn <= 0) return 0;
+  if (line == kMainFileLine) {
+    if (datamode(cls.app, fn) > kDmdReadOnly) return kErrMainNotData;
+    // Named as a method names it, with the library's data channel.
+    str255 name;
+    cls.app->getname(cls.cls, name);
+    locptype loc;
+    loc.setfref(cls.app, 0);
+    fldfnxn ref;
+    if (!sqctype::getfn(loc, name, ref, 1)) return 0;
+    threadGMvars::current().setcprm(ref);
+    return 0;
+  }
+  if (line < kFirstModeLine || line > kLastModeLine) return 0;
+  const dmdtype mode = line - kFirstModeLine;
+  if (mode >= kDmdMemory && ismainfile(cls.app, fn)) return kErrMainNotData;
+  return cls.app->setdmd(nullptr, fn, mode);
 }
 
 void optclick::selfldmenu(int32_t line, fldfnxn& ref) {

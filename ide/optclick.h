@@ -31,6 +31,9 @@ class optclick {
   // method manager.
   static constexpr int32_t kClassMenu = 1978, kOpenClassLine = 3421, kCloseEditorsLine = 3422, kOpenByTypeLine = 3423,
                            kDeleteLine = 3426, kClassTitleLine = 3427, kMethodsLine = 3428, kManagerLine = 3429;
+  // A file class's lines: the main file, and the data mode line (menu
+  // 20610) whose submenu of the same number sets the modes 0 to 3.
+  static constexpr int32_t kMainFileLine = 3430, kFirstModeLine = 3431, kLastModeLine = 3434, kDataModeMenu = 20610;
   static constexpr int32_t kFieldMenu = 1971;
   static constexpr size_t kLongestName = 200;
 

@@ -11,9 +11,12 @@
 #include <string>
 #include <vector>
 
+#include "core/iface/gmvars.h"
 #include "core/util/config.h"
 #include "core/util/resources.h"
+#include "data/dmclient.h"
 #include "data/dmcparms.h"
+#include "engine/method/datafiles.h"
 #include "engine/debugger.h"
 #include "engine/stacks.h"
 #include "engine/tqcseqn.h"
@@ -746,6 +749,72 @@ TEST_F(DebuggerPane, FieldAndClassMenusFollowWhatTheyName) {
     EXPECT_EQ(answers.asked, std::vector<int32_t>{1542});
     EXPECT_TRUE(fmtref::isvalid(thing));
   }
+}
+
+// A file class's class menu makes it the main file while its data is in
+// a data file, and sets its data mode from a submenu that marks the mode
+// it has; the main file keeps to the modes with a data file.
+TEST_F(DebuggerPane, AFileClassMenuSetsTheMainFileAndTheDataMode) {
+  tqchan* chan = nullptr;
+  ASSERT_EQ(dfOpen(path("stock.df"), "STOCK", 1, 0, chan), 0);
+  const int32_t cls = add("fStock", kFmtFile);
+  host->addlfarr(cls);
+  int32_t fn = 0;
+  host->getfn(cls, fn);
+  ASSERT_GT(fn, 0);
+  // Its data in the data file, as opening the file binds the library's.
+  locptype lib;
+  lib.setfref(host.get(), 0);
+  dmcSetfilechan(lib, fn, chan, 0);
+  fmtref stock{host.get(), cls};
+  threadGMvars& gm = threadGMvars::current();
+  const fldfnxn before = gm.mainfile;
+  gm.setcprm(fldfnxn());
+  struct shown {
+    bool mainenabled, main;
+    int32_t checked;       // the mode line marked
+    bool memoryenabled;    // lines 3433 and 3434
+  };
+  const auto menuof = [&]() {
+    qmenu menu;
+    EXPECT_TRUE(dbgopenmenu(menu, optclick::kClassMenu));
+    optclick::getfmtmenu(menu, stock, true);
+    EXPECT_FALSE(menu.isenabled(optclick::kDeleteLine)) << "a file class is not deleted from here";
+    shown got{menu.isenabled(optclick::kMainFileLine), menu.ischecked(optclick::kMainFileLine) != 0, 0, false};
+    qmenu modes;
+    EXPECT_TRUE(menu.gethier(optclick::kDataModeMenu, modes));
+    for (int32_t id = optclick::kFirstModeLine; id <= optclick::kLastModeLine; ++id)
+      if (modes.ischecked(id)) got.checked = id;
+    got.memoryenabled = modes.isenabled(3433) && modes.isenabled(3434);
+    str255 line, marked;
+    menu.gettext(optclick::kDataModeMenu, line);
+    modes.gettext(got.checked, marked);
+    EXPECT_EQ(std::string(line.view()), std::string(marked.view())) << "the data mode line names the mode";
+    modes.close(0, 0);
+    menu.close(0, 0);
+    return got;
+  };
+  const auto expect = [&](const shown& want, const char* when) {
+    const shown got = menuof();
+    EXPECT_EQ(got.mainenabled, want.mainenabled) << when;
+    EXPECT_EQ(got.main, want.main) << when;
+    EXPECT_EQ(got.checked, want.checked) << when;
+    EXPECT_EQ(got.memoryenabled, want.memoryenabled) << when;
+  };
+  expect({true, false, 3431, true}, "read/write, not the main file");
+  EXPECT_EQ(optclick::selfmtmenu(optclick::kMainFileLine, stock), 0);
+  EXPECT_EQ(gm.mainfile.fn, fn);
+  EXPECT_EQ(gm.mainfile.loc.app, host.get());
+  expect({true, true, 3431, false}, "the main file");
+  EXPECT_EQ(optclick::selfmtmenu(3433, stock), 8141) << "memory only is refused for the main file";
+  EXPECT_EQ(optclick::selfmtmenu(3432, stock), 0);
+  expect({true, true, 3432, false}, "read-only main file");
+  gm.setcprm(fldfnxn());
+  EXPECT_EQ(optclick::selfmtmenu(3433, stock), 0);
+  expect({false, false, 3433, true}, "memory only");
+  EXPECT_EQ(optclick::selfmtmenu(optclick::kMainFileLine, stock), 8141);
+  EXPECT_FALSE(gm.hasmainfile());
+  gm.setcprm(before);
 }
 
 TEST_F(DebuggerPane, AnErrorStopsAtItsLineWithTheErrorShown) {
