@@ -199,6 +199,14 @@ short parameterof(fldfnxn& ref) {
   return def->getparmno(static_cast<short>(ref.xn), flags);
 }
 
+// A class command's error shown as a message (0: none).
+void say(int16_t err) {
+  if (err == 0) return;
+  str255 text;
+  rstr(err, text);
+  okText(err, text);
+}
+
 void addline(qmenu& menu, int32_t id, const str255& text, bool enabled) {
   menu.addline(id, text, qkey{}, enabled ? 1 : 0, 0, 0, 0);
   menu.enable(id, enabled ? 1 : 0);
@@ -258,7 +266,16 @@ void optclick::getfldmenu(qmenu& menu, fldfnxn& ref) {
   rstr(res, line);
   if (!inserted.empty()) line.insertstr(inserted);
   if (more) line.concat(kMore, kCsetNative);
-  addline(menu, id, line, valid && more);
+  // A field of a file class: that class's menu as the line's submenu.
+  fmtref file;
+  if (valid && isfileclass(ref.fn) && tqappfile::isvalid(ref.loc.app)) ref.loc.app->setfromfn(ref.fn, file);
+  const bool classmenu = fmtref::isvalid(file);
+  addline(menu, id, line, valid && (more || classmenu));
+  if (qmenu sub; classmenu && dbgopenmenu(sub, kClassMenu)) {
+    getfmtmenu(sub, file, true);
+    menu.sethier(id, sub);
+    sub.close(0, 0);
+  }
   // The data type.
   finfotype info;
   if (valid) tqclientsvc::getfinfo(ref, info, nullptr, 0);
@@ -417,6 +434,14 @@ void optclick::selfldmenu(int32_t line, fldfnxn& ref) {
       }
       return;
     default:
+      if (line >= kOpenClassLine && line <= kLastClassMenuLine && isfileclass(ref.fn)) {
+        // A line of the file class's menu, the scope line's submenu.
+        fmtref file;
+        if (tqappfile::isvalid(ref.loc.app)) ref.loc.app->setfromfn(ref.fn, file);
+        if (!fmtref::isvalid(file)) return;
+        say(selfmtmenu(line, file));
+        return;
+      }
       if (line >= 3460 && line <= 3470) qdebugger::selfldmenu(line, nullptr, ref);
       return;
   }
@@ -444,11 +469,7 @@ bool optclick::doOptionClick(tqfld* field, const qpoint& at) {
     getfmtmenu(menu, cls, true);
     const int32_t picked = menu.popup(field->hwnd(), at);
     menu.close(0, 0);
-    if (const int16_t err = selfmtmenu(picked, cls)) {
-      str255 text;
-      rstr(err, text);
-      okText(err, text);
-    }
+    say(selfmtmenu(picked, cls));
     return true;
   }
   qmenu menu;

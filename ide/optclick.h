@@ -34,6 +34,8 @@ class optclick {
   // A file class's lines: the main file, and the data mode line (menu
   // 20610) whose submenu of the same number sets the modes 0 to 3.
   static constexpr int32_t kMainFileLine = 3430, kFirstModeLine = 3431, kLastModeLine = 3434, kDataModeMenu = 20610;
+  // The last line number a class menu may have.
+  static constexpr int32_t kLastClassMenuLine = 3439;
   static constexpr int32_t kFieldMenu = 1971;
   static constexpr size_t kLongestName = 200;
 

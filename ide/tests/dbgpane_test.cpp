@@ -17,6 +17,7 @@
 #include "data/dmclient.h"
 #include "data/dmcparms.h"
 #include "engine/method/datafiles.h"
+#include "library/filefmt.h"
 #include "engine/debugger.h"
 #include "engine/stacks.h"
 #include "engine/tqcseqn.h"
@@ -758,6 +759,17 @@ TEST_F(DebuggerPane, AFileClassMenuSetsTheMainFileAndTheDataMode) {
   tqchan* chan = nullptr;
   ASSERT_EQ(dfOpen(path("stock.df"), "STOCK", 1, 0, chan), 0);
   const int32_t cls = add("fStock", kFmtFile);
+  {
+    short err = 0;
+    filefmt fmt(fmtref{host.get(), cls}, &err);
+    ASSERT_EQ(err, 0);
+    fmt.setnum(1);
+    fmt.setname(str255("fs_qty", kCsetNative));
+    finfotype info;
+    info.type = kInteger;
+    fmt.setfinfo(info);
+    ASSERT_EQ(fmt.save(1), 0);
+  }
   host->addlfarr(cls);
   int32_t fn = 0;
   host->getfn(cls, fn);
@@ -814,6 +826,30 @@ TEST_F(DebuggerPane, AFileClassMenuSetsTheMainFileAndTheDataMode) {
   expect({false, false, 3433, true}, "memory only");
   EXPECT_EQ(optclick::selfmtmenu(optclick::kMainFileLine, stock), 8141);
   EXPECT_FALSE(gm.hasmainfile());
+  // A field of the class: its scope line leads to the class's menu, and
+  // that menu's lines act on the class.
+  fldfnxn qty;
+  locptype at;
+  at.setfref(host.get(), 0);
+  ASSERT_TRUE(optclick::resolve("fs_qty", at, qty));
+  ASSERT_EQ(qty.fn, fn);
+  qmenu fieldmenu;
+  ASSERT_TRUE(dbgopenmenu(fieldmenu, optclick::kFieldMenu));
+  optclick::getfldmenu(fieldmenu, qty);
+  EXPECT_TRUE(fieldmenu.isenabled(optclick::kScopeLine));
+  qmenu classmenu;
+  ASSERT_TRUE(fieldmenu.gethier(optclick::kScopeLine, classmenu));
+  str255 title;
+  classmenu.gettext(optclick::kClassTitleLine, title);
+  EXPECT_NE(std::string(title.view()).find("fStock"), std::string::npos) << title.view();
+  classmenu.close(0, 0);
+  fieldmenu.close(0, 0);
+  optclick::selfldmenu(3431, qty);
+  qmenu again;
+  ASSERT_TRUE(dbgopenmenu(again, optclick::kClassMenu));
+  optclick::getfmtmenu(again, stock, true);
+  EXPECT_TRUE(again.isenabled(optclick::kMainFileLine)) << "read/write again, from the field's menu";
+  again.close(0, 0);
   gm.setcprm(before);
 }
 
