@@ -179,6 +179,7 @@ constexpr scopetext kScopeTexts[] = {{kFnTaskVar, 20039}, {kFnClassVar, 20041}, 
 constexpr int32_t kResHashScope = 20043, kResLocalScope = 20040, kResParmScope = 20042, kResNoScope = 25014,
                   kResFileScope = 20022, kResNull = 25015, kResListValue = 20069, kResIndexed = 20024;
 constexpr int32_t kResOpenByType = 20030, kResOpenOther = 20037, kResFirstClassLine = 20000;
+constexpr int32_t kResRefersTo = 20091, kResRefersToNothing = 20092;
 constexpr int32_t kAskDelete = 1542;
 // The main file must have its data in a data file: not memory only, nor
 // closed (data modes 2 and 3; 15 is the file class's own mode).
@@ -230,16 +231,21 @@ void optclick::getfldmenu(qmenu& menu, fldfnxn& ref) {
     rstr(kResNull, null);
     text = std::string(null.view());
   }
-  fldfnxn r(ref);
-  if (lsttype* list = valid && !v.isnull() ? qlistFromFnxn(r) : nullptr) {
-    rstr(kResListValue, line);
-    line.insertstr(str255(("\"" + text + "\"").c_str(), kCsetNative));
-    line.insertstr(str255(std::to_string(list->linecnt()).c_str(), kCsetNative));
+  fldfnxn r(ref), target;
+  if (valid && dmcGetchain(ref, target, 0) && !target.item) {
+    // A reference to another field or variable: the name it refers to.
+    chainline(menu, target);
   } else {
-    rstr(kResValue, line);
-    line.insertstr(str255(text.c_str(), kCsetNative));
+    if (lsttype* list = valid && !v.isnull() ? qlistFromFnxn(r) : nullptr) {
+      rstr(kResListValue, line);
+      line.insertstr(str255(("\"" + text + "\"").c_str(), kCsetNative));
+      line.insertstr(str255(std::to_string(list->linecnt()).c_str(), kCsetNative));
+    } else {
+      rstr(kResValue, line);
+      line.insertstr(str255(text.c_str(), kCsetNative));
+    }
+    addline(menu, kValueLine, line, valid);
   }
-  addline(menu, kValueLine, line, valid);
   // The scope: a line that lists its variables.
   int32_t res = kResNoScope;
   int32_t id = kScopeLine;
@@ -292,6 +298,20 @@ void optclick::getfldmenu(qmenu& menu, fldfnxn& ref) {
     addline(menu, kTypeLine, type, valid);
   }
   if (qdebugger::isdebugger && valid) dbgfieldlines(menu, ref);
+}
+
+void optclick::chainline(qmenu& menu, fldfnxn& target) {
+  str255 line;
+  if (target.isempty1()) {
+    rstr(kResRefersToNothing, line);
+    addline(menu, kValueLine, line, false);
+    return;
+  }
+  str255 name;
+  dmcGetname(target, 1, name);
+  rstr(kResRefersTo, line);
+  line.insertstr(name);
+  addline(menu, kValueLine, line, true);
 }
 
 bool optclick::isopen(const fmtref& cls) {

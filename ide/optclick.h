@@ -59,6 +59,9 @@ class optclick {
   // Fills a name's field menu (opened): the name, the value, the scope,
   // the data type, then the debugger's lines.
   static void getfldmenu(qmenu& menu, fldfnxn& ref);
+  // The value line of a reference that refers to target: the target's
+  // name, or that it refers to nothing (disabled).
+  static void chainline(qmenu& menu, fldfnxn& target);
   // Runs a line of a name's field menu.
   static void selfldmenu(int32_t line, fldfnxn& ref);
   // Fills a class's menu (opened); open: the line that opens the class by

@@ -16,6 +16,7 @@
 #include "core/util/resources.h"
 #include "data/dmclient.h"
 #include "data/dmcparms.h"
+#include "data/vartables.h"
 #include "engine/method/datafiles.h"
 #include "library/filefmt.h"
 #include "engine/debugger.h"
@@ -750,6 +751,43 @@ TEST_F(DebuggerPane, FieldAndClassMenusFollowWhatTheyName) {
     EXPECT_EQ(answers.asked, std::vector<int32_t>{1542});
     EXPECT_TRUE(fmtref::isvalid(thing));
   }
+}
+
+// The value line of a variable holding a field reference names what it
+// refers to, and says so (disabled) while it holds an empty reference.
+TEST_F(DebuggerPane, AFieldReferencesValueLineNamesWhatItRefersTo) {
+  const int32_t cls = counter();
+  addvar(host.get(), cls, 121, "cv_p", kFieldreference);
+  EXPECT_EQ(runmethod(cls, 0), "");
+  locptype at;
+  at.app = host.get();
+  at.cls = cls + locptype::kClassBase;
+  fldfnxn n, p;
+  ASSERT_TRUE(optclick::resolve("cv_n", at, n));
+  ASSERT_TRUE(optclick::resolve("cv_p", at, p));
+  const auto valueline = [&](bool& enabled) {
+    qmenu menu;
+    EXPECT_TRUE(dbgopenmenu(menu, optclick::kFieldMenu));
+    optclick::getfldmenu(menu, p);
+    str255 t;
+    menu.gettext(optclick::kValueLine, t);
+    enabled = menu.isenabled(optclick::kValueLine);
+    menu.close(0, 0);
+    return std::string(t.view());
+  };
+  bool enabled = true;
+  str255 nothing;
+  rstr(20092, nothing);
+  fldfnxn empty;
+  empty.loc = at;
+  ASSERT_TRUE(vtPutchain(p, empty));
+  EXPECT_EQ(valueline(enabled), std::string(nothing.view()));
+  EXPECT_FALSE(enabled);
+  ASSERT_TRUE(vtPutchain(p, n));
+  const std::string named = valueline(enabled);
+  EXPECT_NE(named.find("cv_n"), std::string::npos) << named;
+  EXPECT_EQ(named.find("1212"), std::string::npos) << "the name, not the value: " << named;
+  EXPECT_TRUE(enabled);
 }
 
 // A file class's class menu makes it the main file while its data is in
