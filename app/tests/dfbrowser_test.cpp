@@ -60,6 +60,14 @@ class DataBrowser : public roottest::rootfx {
     doDataexam(0);
     return tqfDataFileBrowser::find();
   }
+  // The same browser in front, drawn, for the mouse and the keys.
+  tqfDataFileBrowser* infront(tqchan*& beta) {
+    tqfDataFileBrowser* browser = threeslots(beta);
+    if (browser == nullptr) return nullptr;
+    browser->getwnd()->tofront(1, 1);
+    wndevents::updateWindows();
+    return browser;
+  }
   static std::vector<std::string> names(lsttype* list) {
     std::vector<std::string> out;
     for (int32_t line = 1; line <= list->linecnt(); ++line) {
@@ -311,10 +319,8 @@ TEST_F(DataBrowser, ADataFileLineDragsItsNotationItem) {
 // gives none, so no drag starts. The button let go ends the drag.
 TEST_F(DataBrowser, ALineDraggedOutCarriesTheItemTheWindowGives) {
   tqchan* beta = nullptr;
-  tqfDataFileBrowser* browser = threeslots(beta);
+  tqfDataFileBrowser* browser = infront(beta);
   ASSERT_NE(browser, nullptr);
-  browser->getwnd()->tofront(1, 1);
-  wndevents::updateWindows();
   const clickfx::eventsatonce events;
   HWNDstruct* h = browser->hwnd();
   // Pressed at the middle of line, moved by 12 pixels with the button down:
@@ -366,10 +372,8 @@ TEST_F(DataBrowser, ALineDraggedOutCarriesTheItemTheWindowGives) {
 // chosen line runs.
 TEST_F(DataBrowser, ClicksKeysAndTheMenuBarWorkTheWindow) {
   tqchan* beta = nullptr;
-  tqfDataFileBrowser* browser = threeslots(beta);
+  tqfDataFileBrowser* browser = infront(beta);
   ASSERT_NE(browser, nullptr);
-  browser->getwnd()->tofront(1, 1);
-  wndevents::updateWindows();
   const clickfx::eventsatonce events;
   HWNDstruct* h = browser->hwnd();
   const auto press = [&](unsigned msg, const qrect& r) {

@@ -18,7 +18,7 @@
 #include "data/dmcparms.h"
 #include "data/vartables.h"
 #include "engine/method/datafiles.h"
-#include "library/filefmt.h"
+#include "library/tests/fileclass.h"
 #include "engine/debugger.h"
 #include "engine/stacks.h"
 #include "engine/tqcseqn.h"
@@ -796,18 +796,8 @@ TEST_F(DebuggerPane, AFieldReferencesValueLineNamesWhatItRefersTo) {
 TEST_F(DebuggerPane, AFileClassMenuSetsTheMainFileAndTheDataMode) {
   tqchan* chan = nullptr;
   ASSERT_EQ(dfOpen(path("stock.df"), "STOCK", 1, 0, chan), 0);
-  const int32_t cls = add("fStock", kFmtFile);
-  {
-    short err = 0;
-    filefmt fmt(fmtref{host.get(), cls}, &err);
-    ASSERT_EQ(err, 0);
-    fmt.setnum(1);
-    fmt.setname(str255("fs_qty", kCsetNative));
-    finfotype info;
-    info.type = kInteger;
-    fmt.setfinfo(info);
-    ASSERT_EQ(fmt.save(1), 0);
-  }
+  const int32_t cls = libtest::addfileclass(host.get(), "fStock", {{"fs_qty", kInteger}});
+  ASSERT_GT(cls, 0);
   host->addlfarr(cls);
   int32_t fn = 0;
   host->getfn(cls, fn);
