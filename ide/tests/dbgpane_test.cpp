@@ -36,7 +36,7 @@
 #include "engine/tstack.h"
 #include "platform/oswindow.h"
 #include "platform/tqwnd.h"
-#include "ide/tests/methfixture.h"
+#include "ide/tests/dbgfixture.h"
 #include "ide/tests/textdest.h"
 #include "platform/hwnd.h"
 #include "platform/tests/golden.h"
@@ -45,16 +45,8 @@
 namespace methtest {
 namespace {
 
-class DebuggerPane : public methfx {
+class DebuggerPane : public dbgfx {
  protected:
-  void SetUp() override {
-    methfx::SetUp();
-    qdebugger::open();
-  }
-  void TearDown() override {
-    qdebugger::close();
-    methfx::TearDown();
-  }
   // A code class: $run counts in cv_n and calls $inc; $get answers cv_n.
   int32_t counter() {
     const int32_t cls = add("Counter", kFmtCode);
