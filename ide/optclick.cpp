@@ -25,6 +25,7 @@
 #include "ide/dbgmenus.h"
 #include "ide/fvalwindow.h"
 #include "ide/tqffmtref.h"
+#include "ide/tqfmmenumod.h"
 #include "ide/tqfvlist.h"
 #include "library/appfmt.h"
 #include "library/instance.h"
@@ -179,7 +180,7 @@ constexpr scopetext kScopeTexts[] = {{kFnTaskVar, 20039}, {kFnClassVar, 20041}, 
 constexpr int32_t kResHashScope = 20043, kResLocalScope = 20040, kResParmScope = 20042, kResNoScope = 25014,
                   kResFileScope = 20022, kResNull = 25015, kResListValue = 20069, kResIndexed = 20024;
 constexpr int32_t kResOpenByType = 20030, kResOpenOther = 20037, kResFirstClassLine = 20000;
-constexpr int32_t kResRefersTo = 20091, kResRefersToNothing = 20092;
+constexpr int32_t kResRefersTo = 20091, kResRefersToNothing = 20092, kResObjectMethods = 25016;
 constexpr int32_t kAskDelete = 1542;
 // The main file must have its data in a data file: not memory only, nor
 // closed (data modes 2 and 3; 15 is the file class's own mode).
@@ -282,6 +283,12 @@ void optclick::getfldmenu(qmenu& menu, fldfnxn& ref) {
     menu.sethier(id, sub);
     sub.close(0, 0);
   }
+  // An object variable of an object class: that class's methods.
+  if (fmtref cls; valid && objectclassof(ref, cls)) {
+    str255 methods;
+    rstr(kResObjectMethods, methods);
+    addline(menu, kObjectMethodsLine, methods, true);
+  }
   // The data type.
   finfotype info;
   if (valid) tqclientsvc::getfinfo(ref, info, nullptr, 0);
@@ -312,6 +319,18 @@ void optclick::chainline(qmenu& menu, fldfnxn& target) {
   rstr(kResRefersTo, line);
   line.insertstr(name);
   addline(menu, kValueLine, line, true);
+}
+
+bool optclick::objectclassof(fldfnxn& ref, fmtref& cls) {
+  finfotype info;
+  str255 name;
+  if (!dmcGetftyp(ref, info, &name) || (info.type != kObject && info.type != fftObjectReference) || name.empty())
+    return false;
+  fmtref found;
+  short type = 0;
+  if (!found.findfromfullname(name, ref.loc.app, &type, 0) || type != kFmtObject) return false;
+  cls = found;
+  return true;
 }
 
 bool optclick::isopen(const fmtref& cls) {
@@ -440,6 +459,9 @@ void optclick::selfldmenu(int32_t line, fldfnxn& ref) {
   switch (line) {
     case kScopeLine: doVlist(ref, 0, 0); return;
     case kParameterLine: doVlist(ref, 0, 1); return;
+    case kObjectMethodsLine:
+      if (fmtref cls; objectclassof(ref, cls)) say(doMethodManager(cls));
+      return;
     case kNameLine: qdebugger::selfldmenu(113, nullptr, ref); return;
     case kValueLine:
       if (qdebugger::isdebugger) qdebugger::selfldmenu(109, nullptr, ref);

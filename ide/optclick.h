@@ -25,7 +25,7 @@ class optclick {
  public:
   // The field menu's own lines.
   static constexpr int32_t kNameLine = 3442, kValueLine = 3443, kScopeLine = 3444, kTypeLine = 3445,
-                           kParameterLine = 3447;
+                           kObjectMethodsLine = 3446, kParameterLine = 3447;
   // The class menu's lines: open its editor, close its editors, open the
   // class by its type, delete it, its title, its method editor and its
   // method manager.
@@ -62,6 +62,9 @@ class optclick {
   // The value line of a reference that refers to target: the target's
   // name, or that it refers to nothing (disabled).
   static void chainline(qmenu& menu, fldfnxn& target);
+  // The object class an object variable's definition names (false when
+  // it names none, or a class that is not an object class).
+  static bool objectclassof(fldfnxn& ref, fmtref& cls);
   // Runs a line of a name's field menu.
   static void selfldmenu(int32_t line, fldfnxn& ref);
   // Fills a class's menu (opened); open: the line that opens the class by

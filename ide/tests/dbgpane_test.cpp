@@ -30,6 +30,7 @@
 #include "menus/qmenu.h"
 #include "ide/fvalwindow.h"
 #include "ide/optclick.h"
+#include "ide/tqfmmenumod.h"
 #include "ide/tqfvlist.h"
 #include "ide/tracewindow.h"
 #include "engine/tests/methodtext.h"
@@ -780,6 +781,42 @@ TEST_F(DebuggerPane, AFieldReferencesValueLineNamesWhatItRefersTo) {
   EXPECT_NE(named.find("cv_n"), std::string::npos) << named;
   EXPECT_EQ(named.find("1212"), std::string::npos) << "the name, not the value: " << named;
   EXPECT_TRUE(enabled);
+}
+
+// An object variable whose definition names an object class has the
+// methods line, which opens the method manager on that class; a number,
+// or an object of no class, has none.
+TEST_F(DebuggerPane, AnObjectVariablesMenuOpensItsClassesMethods) {
+  const int32_t cls = counter();
+  const int32_t thing = add("oThing", kFmtObject);
+  addvar(host.get(), cls, 121, "cv_o", kObject);
+  addvar(host.get(), cls, 121, "cv_bare", kObject);
+  instfmt(ref(cls)).getvardef(121)->setclass(2, str255("oThing", kCsetNative));
+  EXPECT_EQ(runmethod(cls, 0), "");
+  locptype at;
+  at.app = host.get();
+  at.cls = cls + locptype::kClassBase;
+  const auto haslines = [&](const char* name) {
+    fldfnxn v;
+    EXPECT_TRUE(optclick::resolve(name, at, v)) << name;
+    qmenu menu;
+    EXPECT_TRUE(dbgopenmenu(menu, optclick::kFieldMenu));
+    optclick::getfldmenu(menu, v);
+    bool found = false;
+    for (int16_t line = 1; line <= menu.countlines(0); ++line)
+      found |= menu.getid(line) == optclick::kObjectMethodsLine;
+    menu.close(0, 0);
+    return found;
+  };
+  EXPECT_TRUE(haslines("cv_o"));
+  EXPECT_FALSE(haslines("cv_n"));
+  EXPECT_FALSE(haslines("cv_bare"));
+  fldfnxn o;
+  ASSERT_TRUE(optclick::resolve("cv_o", at, o));
+  optclick::selfldmenu(optclick::kObjectMethodsLine, o);
+  tqfMethodManager* manager = tqfMethodManager::ofwindow(tqwnd::topWindow());
+  ASSERT_NE(manager, nullptr);
+  EXPECT_EQ(manager->getfref().cls, thing);
 }
 
 // A file class's class menu makes it the main file while its data is in
