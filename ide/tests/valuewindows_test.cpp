@@ -771,6 +771,33 @@ TEST_F(ValueWindows, ScopeTabsAndInheritedVariables) {
 // The full value of the current row in the value pane under the grid: it
 // follows the current row, and what is typed there is stored; the status
 // bar follows the current row too.
+// The variable list's line 24 turns its value pane's qualified column
+// names off and on; line 11 stores the setting, which the next variable
+// list starts with.
+TEST_F(ValueWindows, TheVariableListsLine24SetsQualifiedNamesAndIsStored) {
+  ASSERT_EQ(doVlist(var("cv_n"), 0, 0), 0);
+  tqfVlist* list = tqfVlist::ofwindow(tqwnd::topWindow());
+  ASSERT_NE(list, nullptr);
+  ASSERT_NE(list->valuepane(), nullptr);
+  EXPECT_TRUE(list->valuepane()->qualifiednames());
+  EXPECT_TRUE(list->command(24));
+  EXPECT_FALSE(list->valuepane()->qualifiednames());
+  EXPECT_TRUE(list->command(11));
+  int32_t stored = -1;
+  CFGgetConfigLong(cfgValueList, 1004, stored, -1);
+  EXPECT_EQ(stored, 0);
+  list->wClose(0, 0);
+  tqwnd::checkwclosed();
+  ASSERT_EQ(doVlist(var("cv_n"), 0, 0), 0);
+  tqfVlist* next = tqfVlist::ofwindow(tqwnd::topWindow());
+  ASSERT_NE(next, nullptr);
+  ASSERT_NE(next->valuepane(), nullptr);
+  EXPECT_FALSE(next->valuepane()->qualifiednames()) << "started from the stored setting";
+  EXPECT_TRUE(next->command(24));
+  EXPECT_TRUE(next->valuepane()->qualifiednames());
+  EXPECT_TRUE(next->command(11));
+}
+
 TEST_F(ValueWindows, TheVariableListShowsTheCurrentRowsFullValue) {
   fldfnxn n = var("cv_n");
   fldval v;
