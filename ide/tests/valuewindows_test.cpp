@@ -28,6 +28,9 @@
 #include "ide/tests/methfixture.h"
 #include "library/classdir.h"
 #include "menus/qmenu.h"
+#include "ide/tests/textdest.h"
+#include "menus/menumsg.h"
+#include "fields/editcmds.h"
 #include "platform/oswindow.h"
 #include "platform/tests/golden.h"
 #include "platform/tests/wndfx.h"
@@ -796,6 +799,53 @@ TEST_F(ValueWindows, TheVariableListsLine24SetsQualifiedNamesAndIsStored) {
   EXPECT_TRUE(next->command(24));
   EXPECT_TRUE(next->valuepane()->qualifiednames());
   EXPECT_TRUE(next->command(11));
+}
+
+// A list shown is printed under its name with its column names as
+// headings, from the File menu's print line (named for the list) or the
+// print tool; a list without columns prints nothing.
+TEST_F(ValueWindows, TheListShownPrintsUnderItsNameWithItsColumns) {
+  short err = 0;
+  auto* fresh = new lsttype(listVariable, static_cast<crbtype*>(nullptr), err);
+  const char* const names[] = {"code", "amount"};
+  for (short c = 1; c <= 2; ++c) {
+    finfotype info;
+    info.type = kCharacter;
+    info.length = 20;
+    str255 name(names[c - 1], kCsetNative);
+    fresh->addcol(c, info, nullptr);
+    ASSERT_EQ(fresh->setcol(c, nullptr, &name), 0);
+  }
+  for (const char* row : {"AB12", "ZX98"}) {
+    int32_t line = 0;
+    fresh->insline(line);
+    fldval v;
+    v.setchar(str255(row, kCsetNative), 0);
+    fresh->putcval(line, 1, v);
+    v.setchar(str255(std::string(row).substr(2).c_str(), kCsetNative), 0);
+    fresh->putcval(line, 2, v);
+  }
+  tqfFvalDlg* w = showlist(fresh);
+  ASSERT_NE(w, nullptr);
+  FLDfileState state;
+  EXPECT_EQ(w->WndProc(kMsgEditState, 1, reinterpret_cast<intptr_t>(&state)), 1);
+  EXPECT_TRUE(state.flags & FLDfileState::kPrint);
+  EXPECT_NE(std::string(state.print.view()).find("cv_l"), std::string::npos) << state.print.view();
+  textdest dest(path("valuelist.txt"));
+  EXPECT_EQ(w->WndProc(tqfld::kMsgEditCommand, 1, 2), 1);
+  std::string text = dest.take();
+  for (const char* expected : {"cv_l", "code", "amount", "AB12", "ZX98"})
+    EXPECT_NE(text.find(expected), std::string::npos) << expected << " in:\n" << text;
+  EXPECT_LT(text.find("code"), text.find("AB12")) << "the headings come first";
+  EXPECT_EQ(w->command(tqfFvalDlg::kPrintListLine), 0);
+  EXPECT_NE(dest.take().find("ZX98"), std::string::npos) << "the tool prints as well";
+  // No columns: nothing printed.
+  auto* bare = new lsttype(listVariable, static_cast<crbtype*>(nullptr), err);
+  fldfnxn l = var("cv_l");
+  fldval lv;
+  lv.setlist(bare, 1, 0);
+  ASSERT_EQ(dmcPutfval(l, lv), 0);
+  EXPECT_FALSE(w->printlist());
 }
 
 TEST_F(ValueWindows, TheVariableListShowsTheCurrentRowsFullValue) {
