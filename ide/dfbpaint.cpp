@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -18,7 +19,9 @@
 #include "core/util/keys.h"
 #include "core/util/resources.h"
 #include "core/value/fldval.h"
+#include "engine/notation/tqitemref.h"
 #include "fields/editcmds.h"
+#include "fields/flddrag.h"
 #include "ide/dfbrowser.h"
 #include "menus/menumsg.h"
 #include "ide/idedialog.h"
@@ -415,6 +418,8 @@ bool tqfDataFileBrowser::mouse(HWNDstruct* hwnd, unsigned msg, qkey* key, qpoint
   if (line > 0) {
     clickline(line, key && (key->isshift() || key->iscontrol()));
     if (msg == kWMlButtonDblClk) doubleclick();
+    // The line may yet be dragged out once the mouse moves.
+    else if (msg == kWMlButtonDown && isValid(this)) holdMouseForDrag(hwnd);
   }
   WNDinvalidateRect(hwnd, nullptr);
   return true;
@@ -443,7 +448,60 @@ bool tqfDataFileBrowser::key(HWNDstruct* hwnd, unsigned msg, qkey* k, uchar mayR
   return tqwfld::key(hwnd, msg, k, mayRunMethods);
 }
 
+bool tqfDataFileBrowser::dragDrop(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, unsigned long lParam,
+                                  uchar mayRunMethods) {
+  if (msg != kMsgDragDrop) return tqwfld::dragDrop(hwnd, msg, wParam, lParam, mayRunMethods);
+  auto* drag = reinterpret_cast<FLDdragDrop*>(lParam);
+  switch (wParam) {
+    case kDragMayStart:
+      // Not at the press: a click makes the line current.
+      return false;
+    case kDragMayStartMoved: {
+      // Only from a line that gives an item, while no name is typed in place.
+      if (lParam == 0 || mEditLine != 0 || mMovingEdge != 0) return false;
+      const qpoint at = *reinterpret_cast<const qpoint*>(lParam);
+      tqitemref* item = nullptr;
+      WndProc(tqfld::kMsgFieldItem, static_cast<intptr_t>(WNDpackPoint(at.v, at.h)), reinterpret_cast<intptr_t>(&item));
+      return std::unique_ptr<tqitemref>(item) != nullptr;
+    }
+    case kDragSetType: {
+      if (!FLDdragDrop::isValid(drag)) return false;
+      tqitemref* item = nullptr;
+      WndProc(tqfld::kMsgFieldItem, static_cast<intptr_t>(WNDpackPoint(drag->source.v, drag->source.h)),
+              reinterpret_cast<intptr_t>(&item));
+      if (item == nullptr) return false;
+      drag->setDragType(kDragModeData);
+      drag->getDragValue(1).setitemref(item, 1);
+      return true;
+    }
+    case kDragMakeImage: {
+      // The image is the dragged line's name.
+      const int32_t line = FLDdragDrop::isValid(drag) ? linehit(drag->source) : 0;
+      lsttype* list = shown();
+      if (line <= 0 || list == nullptr || line > list->linecnt()) break;
+      fldval v;
+      list->getcval(line, kNameColumn, kCharacter, 0, v);
+      str255 name;
+      if (!v.isnull()) v.getchar(name, 0);
+      if (setDragIcon(hwnd, drag, &name)) return true;
+      break;
+    }
+    default:
+      break;
+  }
+  return tqwfld::dragDrop(hwnd, msg, wParam, lParam, mayRunMethods);
+}
+
 intptr_t tqfDataFileBrowser::WndProc(int32_t message, intptr_t wParam, intptr_t lParam) {
+  // The item of the line under a point of the window, for dragging.
+  if (message == static_cast<int32_t>(tqfld::kMsgFieldItem)) {
+    auto** item = reinterpret_cast<tqitemref**>(lParam);
+    if (item == nullptr) return 0;
+    const qpoint at = WNDunpackPoint(static_cast<unsigned long>(wParam));
+    const int32_t line = linehit(at);
+    *item = line > 0 ? dragitem(line) : nullptr;
+    return *item != nullptr ? 1 : 0;
+  }
   if (wParam != kFileMenuKind) return tqwfld::WndProc(message, wParam, lParam);
   if (message == kMsgEditState && lParam != 0) {
     auto* state = reinterpret_cast<FLDfileState*>(lParam);

@@ -231,6 +231,8 @@ tqfDataFileBrowser::tqfDataFileBrowser(uchar runtimeMode) : tqwfld(kKind), mRunt
     puttext(mSlotKinds, line, 2, text);
   }
   mSlotKinds->setcurline(1);
+  // Its lines drag out their data (the notation items the window gives).
+  setdragmode(kDragModeData);
   buildMenus();
   buildTools();
   rebuildDataFileList(nullptr);

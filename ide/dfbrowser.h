@@ -119,6 +119,8 @@ class tqfDataFileBrowser : public tqwfld {
   static constexpr int32_t kMenuBarBit = 0x4;
   // The style a list gets while the status bar is hidden.
   static constexpr int32_t kNoStatusStyle = 0x800000;
+  // The drag mode of a field that drags its data: the browser's lines.
+  static constexpr uchar kDragModeData = 1;
 
   // The window, in front, at level 0, with the saved settings.
   explicit tqfDataFileBrowser(uchar runtimeMode);
@@ -258,11 +260,18 @@ class tqfDataFileBrowser : public tqwfld {
   // A press on a menu's title, a tool or a line (twice: it opens); the
   // right button the line's context menu, or the view menu off the lines.
   bool mouse(HWNDstruct* hwnd, unsigned msg, qkey* key, qpoint* point, uchar mayRunMethods) override;
+  // A line pressed and dragged out: the drag carries the notation item
+  // the window gives for the line (message kMsgFieldItem) and shows the
+  // line's name.
+  bool dragDrop(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, unsigned long lParam,
+                uchar mayRunMethods) override;
   // The arrows move the current line; the browser's keys (above) act.
   bool key(HWNDstruct* hwnd, unsigned msg, qkey* key, uchar mayRunMethods) override;
   // The File menu: its state (message 1038 with 1: print at level 2, with
   // the print command's text) and its print command (1039 with 1 and 2:
-  // the slots on display printed).
+  // the slots on display printed). Message kMsgFieldItem (1044): the
+  // notation item (dragitem) of the line under the window point packed in
+  // wParam, made into the tqitemref* lParam points to (null: none).
   intptr_t WndProc(int32_t message, intptr_t wParam, intptr_t lParam) override;
   using tqwfld::WndProc;
 

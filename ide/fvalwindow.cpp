@@ -26,7 +26,10 @@
 #include "ide/methpanes.h"
 #include "ide/tqfvlist.h"
 #include "library/objectinst.h"
+#include "fields/editcmds.h"
+#include "menus/menumsg.h"
 #include "menus/qmenu.h"
+#include "print/prilist.h"
 #include "platform/cursor.h"
 #include "platform/hwnd.h"
 #include "platform/tqwnd.h"
@@ -567,6 +570,7 @@ int32_t tqfFvalDlg::command(int32_t number, int32_t line, const std::string& ans
     case 11: savesettings(); return 0;
     case 20: mPane->setFnXn(ref, 1); return 0;
     case kQualifiedNamesLine: mPane->setqualifiednames(!mPane->qualifiednames()); return 0;
+    case kPrintListLine: printlist(); return 0;
     case 1000: mPane->togglenull(); return 0;
     default: break;
   }
@@ -669,7 +673,46 @@ bool tqfFvalDlg::linemenu(qmenu& menu, int32_t line) {
   return true;
 }
 
+bool tqfFvalDlg::printlist() {
+  if (!mPane) return false;
+  fldfnxn ref(mPane->getref());
+  lsttype* list = qlistFromFnxn(ref);
+  if (list == nullptr || list->colcnt() <= 0) return false;
+  str255 title;
+  dmcGetname(ref, 1, title);
+  // The headings are the column names; each column gets an equal share of
+  // the line, never narrower than a few characters.
+  const short columns = list->colcnt();
+  const int32_t width = std::max<int32_t>(kPrintLineWidth / columns, kPrintNarrowest);
+  std::string headings, layout = std::to_string(columns) + ":";
+  for (short col = 1; col <= columns; ++col) {
+    str255 name;
+    list->getcol(col, 0, name);
+    if (col > 1) headings += ",", layout += ",";
+    headings += std::string(name.view());
+    layout += "M" + std::to_string(width);
+  }
+  str255 heads(headings.c_str(), kCsetNative), cols(layout.c_str(), kCsetNative);
+  locptype at = ref.loc;
+  return gPrintList(qlist(list), title, heads, cols, 1, 0, &at);
+}
+
 intptr_t tqfFvalDlg::WndProc(int32_t message, intptr_t wParam, intptr_t lParam) {
+  // The File menu's print line: enabled while a list shows, named for it.
+  constexpr intptr_t kFileMenuKind = 1, kFilePrintLine = 2;
+  if (message == kMsgEditState && wParam == kFileMenuKind && lParam != 0) {
+    auto* state = reinterpret_cast<FLDfileState*>(lParam);
+    fldfnxn ref = mPane ? mPane->getref() : fldfnxn();
+    if (mPane && mPane->listpane() && mPane->currentpane() == tqfFval::kListPane && tqclientsvc::isvalid(ref)) {
+      state->flags |= FLDfileState::kPrint;
+      str255 name;
+      dmcGetname(ref, 1, name);
+      rstr(kResPrintList, state->print);
+      state->print.insertstr(name);
+    }
+    return 1;
+  }
+  if (message == kMsgEditCommand && wParam == kFileMenuKind && lParam == kFilePrintLine) return printlist() ? 1 : 0;
   if (!mClosing && mPane) {
     if (message == kStdMessage + kDbgMsgValue || message == kStdMessage + kDbgMsgVbreak) {
       const auto* changed = reinterpret_cast<const fldfnxn*>(wParam);

@@ -136,6 +136,14 @@ class tqfFvalDlg : public tqwfld {
   static constexpr int32_t kWidth = 420, kHeight = 300, kStatusHeight = 22;
   // The window menu's line that turns qualified column names on or off.
   static constexpr int32_t kQualifiedNamesLine = 24;
+  // The tool that prints the list shown (as the File menu's print line);
+  // the print line's text (the name at its "$"), and the columns' share
+  // of the line and their narrowest width.
+  static constexpr int32_t kPrintListLine = 1018, kResPrintList = 20575;
+  static constexpr int32_t kPrintLineWidth = 180, kPrintNarrowest = 30;
+  // Prints the list shown: its name the title, its column names the
+  // headings; false when the value is no list or one without columns.
+  bool printlist();
   // The list line menu's commands.
   enum : int32_t { kMakeCurrent = 3401, kToggleSelect = 3402, kInsertBefore = 3403, kAddAfter = 3404,
                    kDeleteLine = 3405, kClearLine = 3406, kEmptyList = 3407, kGotoLine = 3408 };
@@ -157,8 +165,8 @@ class tqfFvalDlg : public tqwfld {
   void selectCell(int32_t line, int16_t column);
   // A command of the window's menu: 1-7 the variable's breakpoint lines,
   // 10 reuse, 11 store the settings (the place and reuse, which the next
-  // window opens with), 20 show again, 1000 the Null tool, 1001-1020 the binary
-  // editor's; a list line command (3401-3408) on line (0: none). 0, or a
+  // window opens with), 20 show again, 1000 the Null tool, 1018 print the
+  // list, 1001-1020 the binary editor's other commands; a list line command (3401-3408) on line (0: none). 0, or a
   // message number refused (the bell).
   int32_t command(int32_t number, int32_t line = 0, const std::string& answer = std::string());
   // The list line menu (20397) of a list's line (0: none): its lines

@@ -1477,13 +1477,17 @@ intptr_t tqfMethodEditor::WndProc(int32_t message, intptr_t wParam, intptr_t lPa
   if (message == kStdMessage + kStdDebugBreakpoints || message == kStdMessage + kStdDebugBuildMode) refreshmarks();
   if (message == kStdMessage + kStdObjectChanged) {
     const intptr_t r = tqfMmenumod::WndProc(message, wParam, lParam);
-    // The method list again; the current method shown again unless it is
-    // the one being edited here.
-    const short keep = dlist0(mCurrentNode);
-    if (keep != mCurrentNode) {
+    // The method list again; the current method read again from the class
+    // unless it holds changes made here and not yet written, at the same
+    // line while it stays current.
+    const short current = mCurrentNode, line = mCurrentLine;
+    const short keep = dlist0(current);
+    if (keep != current) {
       mMethodChanged = false;
       mCurrentNode = 0;
       setcf0(keep);
+    } else if (!mMethodChanged) {
+      setcf0(keep, line);
     }
     return r;
   }

@@ -9,6 +9,8 @@
 
 #include "core/data/rdeftype.h"
 #include "core/iface/clientsvc.h"
+#include "core/iface/datamodes.h"
+#include "core/iface/gmvars.h"
 #include "core/iface/dmc.h"
 #include "core/text/machine.h"
 #include "core/iface/appsvc.h"
@@ -17,11 +19,13 @@
 #include "library/classdir.h"
 #include "data/dmclient.h"
 #include "engine/debugger.h"
+#include "engine/method/sqctype.h"
 #include "engine/tqcseqn.h"
 #include "fields/tqfld.h"
 #include "ide/dbgmenus.h"
 #include "ide/fvalwindow.h"
 #include "ide/tqffmtref.h"
+#include "ide/tqfmmenumod.h"
 #include "ide/tqfvlist.h"
 #include "library/appfmt.h"
 #include "library/instance.h"
@@ -176,7 +180,12 @@ constexpr scopetext kScopeTexts[] = {{kFnTaskVar, 20039}, {kFnClassVar, 20041}, 
 constexpr int32_t kResHashScope = 20043, kResLocalScope = 20040, kResParmScope = 20042, kResNoScope = 25014,
                   kResFileScope = 20022, kResNull = 25015, kResListValue = 20069, kResIndexed = 20024;
 constexpr int32_t kResOpenByType = 20030, kResOpenOther = 20037, kResFirstClassLine = 20000;
+constexpr int32_t kResRefersTo = 20091, kResRefersToNothing = 20092, kResObjectMethods = 25016;
 constexpr int32_t kAskDelete = 1542;
+// The main file must have its data in a data file: not memory only, nor
+// closed (data modes 2 and 3; 15 is the file class's own mode).
+constexpr int32_t kErrMainNotData = 8141;
+constexpr dmdtype kDmdOwn = 15;
 constexpr short kClassCmdCloseEditors = 64, kClassCmdOpenByType = 66, kClassCmdManager = 67, kClassCmdDelete = 74,
                 kClassCmdOpenMenu = 51, kClassCmdOpenSearch = 41;
 constexpr const char* kMore = "...";
@@ -190,6 +199,14 @@ short parameterof(fldfnxn& ref) {
   if (!dmcGetffmt(ref.loc, ref.fn, def) || def == nullptr) return 0;
   short flags = 0;
   return def->getparmno(static_cast<short>(ref.xn), flags);
+}
+
+// A class command's error shown as a message (0: none).
+void say(int16_t err) {
+  if (err == 0) return;
+  str255 text;
+  rstr(err, text);
+  okText(err, text);
 }
 
 void addline(qmenu& menu, int32_t id, const str255& text, bool enabled) {
@@ -215,16 +232,21 @@ void optclick::getfldmenu(qmenu& menu, fldfnxn& ref) {
     rstr(kResNull, null);
     text = std::string(null.view());
   }
-  fldfnxn r(ref);
-  if (lsttype* list = valid && !v.isnull() ? qlistFromFnxn(r) : nullptr) {
-    rstr(kResListValue, line);
-    line.insertstr(str255(("\"" + text + "\"").c_str(), kCsetNative));
-    line.insertstr(str255(std::to_string(list->linecnt()).c_str(), kCsetNative));
+  fldfnxn r(ref), target;
+  if (valid && dmcGetchain(ref, target, 0) && !target.item) {
+    // A reference to another field or variable: the name it refers to.
+    chainline(menu, target);
   } else {
-    rstr(kResValue, line);
-    line.insertstr(str255(text.c_str(), kCsetNative));
+    if (lsttype* list = valid && !v.isnull() ? qlistFromFnxn(r) : nullptr) {
+      rstr(kResListValue, line);
+      line.insertstr(str255(("\"" + text + "\"").c_str(), kCsetNative));
+      line.insertstr(str255(std::to_string(list->linecnt()).c_str(), kCsetNative));
+    } else {
+      rstr(kResValue, line);
+      line.insertstr(str255(text.c_str(), kCsetNative));
+    }
+    addline(menu, kValueLine, line, valid);
   }
-  addline(menu, kValueLine, line, valid);
   // The scope: a line that lists its variables.
   int32_t res = kResNoScope;
   int32_t id = kScopeLine;
@@ -251,7 +273,22 @@ void optclick::getfldmenu(qmenu& menu, fldfnxn& ref) {
   rstr(res, line);
   if (!inserted.empty()) line.insertstr(inserted);
   if (more) line.concat(kMore, kCsetNative);
-  addline(menu, id, line, valid && more);
+  // A field of a file class: that class's menu as the line's submenu.
+  fmtref file;
+  if (valid && isfileclass(ref.fn) && tqappfile::isvalid(ref.loc.app)) ref.loc.app->setfromfn(ref.fn, file);
+  const bool classmenu = fmtref::isvalid(file);
+  addline(menu, id, line, valid && (more || classmenu));
+  if (qmenu sub; classmenu && dbgopenmenu(sub, kClassMenu)) {
+    getfmtmenu(sub, file, true);
+    menu.sethier(id, sub);
+    sub.close(0, 0);
+  }
+  // An object variable of an object class: that class's methods.
+  if (fmtref cls; valid && objectclassof(ref, cls)) {
+    str255 methods;
+    rstr(kResObjectMethods, methods);
+    addline(menu, kObjectMethodsLine, methods, true);
+  }
   // The data type.
   finfotype info;
   if (valid) tqclientsvc::getfinfo(ref, info, nullptr, 0);
@@ -270,11 +307,81 @@ void optclick::getfldmenu(qmenu& menu, fldfnxn& ref) {
   if (qdebugger::isdebugger && valid) dbgfieldlines(menu, ref);
 }
 
+void optclick::chainline(qmenu& menu, fldfnxn& target) {
+  str255 line;
+  if (target.isempty1()) {
+    rstr(kResRefersToNothing, line);
+    addline(menu, kValueLine, line, false);
+    return;
+  }
+  str255 name;
+  dmcGetname(target, 1, name);
+  rstr(kResRefersTo, line);
+  line.insertstr(name);
+  addline(menu, kValueLine, line, true);
+}
+
+bool optclick::objectclassof(fldfnxn& ref, fmtref& cls) {
+  finfotype info;
+  str255 name;
+  if (!dmcGetftyp(ref, info, &name) || (info.type != kObject && info.type != fftObjectReference) || name.empty())
+    return false;
+  fmtref found;
+  short type = 0;
+  if (!found.findfromfullname(name, ref.loc.app, &type, 0) || type != kFmtObject) return false;
+  cls = found;
+  return true;
+}
+
 bool optclick::isopen(const fmtref& cls) {
   for (appinst* at = nullptr; appinst::next(at, cls.app, 0, 0);)
     if (at->getfref().cls == cls.cls) return true;
   return false;
 }
+
+namespace {
+// The data mode of file class number fn of lib, as its line of the data
+// mode menu shows it (the file class's own mode read as closed when it
+// cannot be read).
+dmdtype datamode(tqappfile* lib, int32_t fn) {
+  dmdtype mode = kDmdClosed;
+  lib->getdmd(nullptr, fn, mode);
+  return mode == kDmdOwn ? kDmdClosed : mode;
+}
+
+bool ismainfile(tqappfile* lib, int32_t fn) {
+  const fldfnxn& main = threadGMvars::current().mainfile;
+  return main.fn == fn && main.loc.app == lib;
+}
+
+// The text of a class menu line.
+str255 text(int32_t id) {
+  str255 t;
+  rstr(kResFirstClassLine + id - 3000, t);
+  return t;
+}
+
+// A file class's main file line and data mode line with its submenu.
+void filelines(qmenu& menu, const fmtref& cls, int32_t fn) {
+  const dmdtype mode = datamode(cls.app, fn);
+  const bool main = ismainfile(cls.app, fn);
+  addline(menu, optclick::kMainFileLine, text(optclick::kMainFileLine), mode <= kDmdReadOnly);
+  menu.check(optclick::kMainFileLine, main ? 1 : 0);
+  qmenu modes;
+  if (!modes.open(optclick::kDataModeMenu, str255("", kCsetNative))) return;
+  modes.clear();
+  const int32_t current = optclick::kFirstModeLine + std::clamp<dmdtype>(mode, kDmdReadWrite, kDmdClosed);
+  for (int32_t id = optclick::kFirstModeLine; id <= optclick::kLastModeLine; ++id) {
+    // The modes without a data file cannot be the main file's.
+    const bool withoutdata = id - optclick::kFirstModeLine >= kDmdMemory;
+    addline(modes, id, text(id), !(main && withoutdata));
+    modes.check(id, id == current ? 1 : 0);
+  }
+  addline(menu, optclick::kDataModeMenu, text(current), true);
+  menu.sethier(optclick::kDataModeMenu, modes);
+  modes.close(0, 0);
+}
+}  // namespace
 
 void optclick::getfmtmenu(qmenu& menu, const fmtref& cls, bool open) {
   fmtty type = 0;
@@ -285,11 +392,6 @@ void optclick::getfmtmenu(qmenu& menu, const fmtref& cls, bool open) {
   line.concat("  ", kCsetNative);
   line.concat(name);
   addline(menu, kClassTitleLine, line, false);
-  auto text = [](int32_t id) {
-    str255 t;
-    rstr(kResFirstClassLine + id - 3000, t);
-    return t;
-  };
   static constexpr fmtty kHasMethods[] = {kFmtWindow, kFmtReport, kFmtMenu, kFmtTask, kFmtCode,
                                           kFmtToolbar, kFmtTable, kFmtObject, kFmtRemoteTask, kFmtRemoteForm};
   const bool methods = std::find(std::begin(kHasMethods), std::end(kHasMethods), type) != std::end(kHasMethods);
@@ -304,7 +406,11 @@ void optclick::getfmtmenu(qmenu& menu, const fmtref& cls, bool open) {
   addline(menu, kDeleteLine, text(kDeleteLine), type != kFmtFile);
   addline(menu, kMethodsLine, text(kMethodsLine), methods);
   addline(menu, kManagerLine, text(kManagerLine), methods);
+  int32_t fn = 0;
+  if (type == kFmtFile && cls.app) cls.app->getfn(cls.cls, fn);
+  if (fn > 0) filelines(menu, cls, fn);
 }
+
 
 int16_t optclick::selfmtmenu(int32_t line, fmtref& cls) {
   fmtty type = 0;
@@ -326,14 +432,36 @@ int16_t optclick::selfmtmenu(int32_t line, fmtref& cls) {
     }
     case kMethodsLine: return cls.dofcmd(kClassCmdMethods, nullptr);
     case kManagerLine: return cls.dofcmd(kClassCmdManager, nullptr);
-    default: return 0;
+    default: break;
   }
+  int32_t fn = 0;
+  if (type == kFmtFile && cls.app) cls.app->getfn(cls.cls, fn);
+  if (fn <= 0) return 0;
+  if (line == kMainFileLine) {
+    if (datamode(cls.app, fn) > kDmdReadOnly) return kErrMainNotData;
+    // Named as a method names it, with the library's data channel.
+    str255 name;
+    cls.app->getname(cls.cls, name);
+    locptype loc;
+    loc.setfref(cls.app, 0);
+    fldfnxn ref;
+    if (!sqctype::getfn(loc, name, ref, 1)) return 0;
+    threadGMvars::current().setcprm(ref);
+    return 0;
+  }
+  if (line < kFirstModeLine || line > kLastModeLine) return 0;
+  const dmdtype mode = line - kFirstModeLine;
+  if (mode >= kDmdMemory && ismainfile(cls.app, fn)) return kErrMainNotData;
+  return cls.app->setdmd(nullptr, fn, mode);
 }
 
 void optclick::selfldmenu(int32_t line, fldfnxn& ref) {
   switch (line) {
     case kScopeLine: doVlist(ref, 0, 0); return;
     case kParameterLine: doVlist(ref, 0, 1); return;
+    case kObjectMethodsLine:
+      if (fmtref cls; objectclassof(ref, cls)) say(doMethodManager(cls));
+      return;
     case kNameLine: qdebugger::selfldmenu(113, nullptr, ref); return;
     case kValueLine:
       if (qdebugger::isdebugger) qdebugger::selfldmenu(109, nullptr, ref);
@@ -348,6 +476,14 @@ void optclick::selfldmenu(int32_t line, fldfnxn& ref) {
       }
       return;
     default:
+      if (line >= kOpenClassLine && line <= kLastClassMenuLine && isfileclass(ref.fn)) {
+        // A line of the file class's menu, the scope line's submenu.
+        fmtref file;
+        if (tqappfile::isvalid(ref.loc.app)) ref.loc.app->setfromfn(ref.fn, file);
+        if (!fmtref::isvalid(file)) return;
+        say(selfmtmenu(line, file));
+        return;
+      }
       if (line >= 3460 && line <= 3470) qdebugger::selfldmenu(line, nullptr, ref);
       return;
   }
@@ -375,11 +511,7 @@ bool optclick::doOptionClick(tqfld* field, const qpoint& at) {
     getfmtmenu(menu, cls, true);
     const int32_t picked = menu.popup(field->hwnd(), at);
     menu.close(0, 0);
-    if (const int16_t err = selfmtmenu(picked, cls)) {
-      str255 text;
-      rstr(err, text);
-      okText(err, text);
-    }
+    say(selfmtmenu(picked, cls));
     return true;
   }
   qmenu menu;

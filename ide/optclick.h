@@ -25,12 +25,17 @@ class optclick {
  public:
   // The field menu's own lines.
   static constexpr int32_t kNameLine = 3442, kValueLine = 3443, kScopeLine = 3444, kTypeLine = 3445,
-                           kParameterLine = 3447;
+                           kObjectMethodsLine = 3446, kParameterLine = 3447;
   // The class menu's lines: open its editor, close its editors, open the
   // class by its type, delete it, its title, its method editor and its
   // method manager.
   static constexpr int32_t kClassMenu = 1978, kOpenClassLine = 3421, kCloseEditorsLine = 3422, kOpenByTypeLine = 3423,
                            kDeleteLine = 3426, kClassTitleLine = 3427, kMethodsLine = 3428, kManagerLine = 3429;
+  // A file class's lines: the main file, and the data mode line (menu
+  // 20610) whose submenu of the same number sets the modes 0 to 3.
+  static constexpr int32_t kMainFileLine = 3430, kFirstModeLine = 3431, kLastModeLine = 3434, kDataModeMenu = 20610;
+  // The last line number a class menu may have.
+  static constexpr int32_t kLastClassMenuLine = 3439;
   static constexpr int32_t kFieldMenu = 1971;
   static constexpr size_t kLongestName = 200;
 
@@ -54,6 +59,12 @@ class optclick {
   // Fills a name's field menu (opened): the name, the value, the scope,
   // the data type, then the debugger's lines.
   static void getfldmenu(qmenu& menu, fldfnxn& ref);
+  // The value line of a reference that refers to target: the target's
+  // name, or that it refers to nothing (disabled).
+  static void chainline(qmenu& menu, fldfnxn& target);
+  // The object class an object variable's definition names (false when
+  // it names none, or a class that is not an object class).
+  static bool objectclassof(fldfnxn& ref, fmtref& cls);
   // Runs a line of a name's field menu.
   static void selfldmenu(int32_t line, fldfnxn& ref);
   // Fills a class's menu (opened); open: the line that opens the class by

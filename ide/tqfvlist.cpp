@@ -51,7 +51,7 @@ constexpr int32_t kColumnWidths[kGridColumns - 1] = {120, 120, 40, 40};
 constexpr int32_t kResHeadings = 20459;
 // Configuration item of the window's reuse option (group of the value
 // list window).
-constexpr int32_t kItemReuse = 1001, kItemFullValue = 1000;
+constexpr int32_t kItemReuse = 1001, kItemFullValue = 1000, kItemQualifiedNames = 1004;
 constexpr int32_t kPaneField = 2, kStatusField = 11;
 
 bool ishash(int32_t fn) { return (fn >= kFnHash && fn <= kFnHashLast) || fn == kFnHashFloat; }
@@ -99,6 +99,9 @@ tqfVlist::tqfVlist(const fldfnxn& ref, uchar parameters) : tqwfld(kKind) {
     assert(ok);
     (void)ok;
     mPane->makepanes();
+    int32_t qualified = 1;
+    CFGgetConfigLong(cfgValueList, kItemQualifiedNames, qualified, 1);
+    mPane->setqualifiednames(qualified != 0);
     FLDcreateStruct b = panerecord(
         this, kStatusField,
         qrect{static_cast<int16_t>(client.bottom - tqfFvalDlg::kStatusHeight + 1), 0, client.bottom, client.right}, 0,
@@ -586,7 +589,7 @@ bool tqfVlist::command(int32_t line) {
   // field menu, on the current row.
   static constexpr int32_t kFieldLines[] = {3461, 3462, 3463, 3464, 3465, 3466, 3468};
   static constexpr int32_t kLineReuse = 10, kLineSaveSettings = 11, kLineShowAgain = 20, kLineFullValue = 21,
-                           kNullTool = 1000;
+                           kLineQualifiedNames = 24, kNullTool = 1000;
   if (line >= 1 && line <= 7) {
     const std::vector<valuerow> all = rows();
     const int32_t n = mGrid ? mGrid->currow() - 1 : 0;
@@ -605,6 +608,7 @@ bool tqfVlist::command(int32_t line) {
       }
       CFGsetConfigLong(cfgValueList, kItemReuse, mReuse);
       CFGsetConfigLong(cfgValueList, kItemFullValue, mFullValue);
+      if (mPane) CFGsetConfigLong(cfgValueList, kItemQualifiedNames, mPane->qualifiednames() ? 1 : 0);
       CFGsave();
       return true;
     case kLineShowAgain: showrows(); return true;
@@ -614,6 +618,11 @@ bool tqfVlist::command(int32_t line) {
       mFullValue = mFullValue ? 0 : 1;
       layout();
       setFullValueFnXn();
+      return true;
+    case kLineQualifiedNames:
+      // The pane shows its value again with the names as now set.
+      if (mPane == nullptr) return false;
+      mPane->setqualifiednames(!mPane->qualifiednames());
       return true;
     case kNullTool: return togglenull();
     default: return false;

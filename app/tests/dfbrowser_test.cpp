@@ -10,6 +10,7 @@
 
 #include "app/tests/rootfixture.h"
 #include "fields/tests/clickfx.h"
+#include "fields/flddrag.h"
 #include "core/data/lsttype.h"
 #include "core/util/resources.h"
 #include "data/tqchan.h"
@@ -58,6 +59,14 @@ class DataBrowser : public roottest::rootfx {
       if (roottest::newslot(beta->dbase(), slot, (std::string(slot) + "_n").c_str(), kInteger) == 0) return nullptr;
     doDataexam(0);
     return tqfDataFileBrowser::find();
+  }
+  // The same browser in front, drawn, for the mouse and the keys.
+  tqfDataFileBrowser* infront(tqchan*& beta) {
+    tqfDataFileBrowser* browser = threeslots(beta);
+    if (browser == nullptr) return nullptr;
+    browser->getwnd()->tofront(1, 1);
+    wndevents::updateWindows();
+    return browser;
   }
   static std::vector<std::string> names(lsttype* list) {
     std::vector<std::string> out;
@@ -304,6 +313,58 @@ TEST_F(DataBrowser, ADataFileLineDragsItsNotationItem) {
   EXPECT_EQ(browser->dragitem(2), nullptr);
 }
 
+// A line pressed and dragged out with the button held starts the field
+// framework's drag, carrying the item the window gives for the line: the
+// data file's at the top level, the slot's among the slots; a slot kind
+// gives none, so no drag starts. The button let go ends the drag.
+TEST_F(DataBrowser, ALineDraggedOutCarriesTheItemTheWindowGives) {
+  tqchan* beta = nullptr;
+  tqfDataFileBrowser* browser = infront(beta);
+  ASSERT_NE(browser, nullptr);
+  const clickfx::eventsatonce events;
+  HWNDstruct* h = browser->hwnd();
+  // Pressed at the middle of line, moved by 12 pixels with the button down:
+  // the drag under way, if any; the button let go afterwards.
+  const auto dragline = [&](int32_t line) -> FLDdragDrop* {
+    const qrect r = browser->linerect(line);
+    EXPECT_GT(r.bottom, r.top) << line;
+    qpoint at{(r.top + r.bottom) / 2, (r.left + r.right) / 2};
+    qpoint screen = at;
+    WNDmapWindowPoint(h, kHWNDscreen, &screen);
+    WNDsetMouseState(screen, true, false);
+    WNDsendMessage(h, kWMlButtonDown, 0, WNDpackPoint(at.v, at.h));
+    WNDsendMessage(h, kWMmouseMove, 0, WNDpackPoint(at.v + 12, at.h + 12));
+    return FLDdragDrop::isValid(tqfld::smDragDrop) ? tqfld::smDragDrop : nullptr;
+  };
+  const auto letgo = [&]() {
+    WNDsetMouseState(qpoint{0, 0}, false, false);
+    WNDsendMessage(h, kWMlButtonUp, 0, WNDpackPoint(1, 1));
+    EXPECT_EQ(tqfld::smDragDrop, nullptr) << "the drag is over";
+  };
+  FLDdragDrop* drag = dragline(2);
+  ASSERT_NE(drag, nullptr);
+  EXPECT_EQ(drag->sourcefield, browser);
+  EXPECT_EQ(browser->datafiles()->curline(), 2) << "the press made the line current";
+  tqiDatafile* file = tqiDatafile::itemof(drag->getDragValue(0).getitemref(0, 1));
+  ASSERT_NE(file, nullptr);
+  EXPECT_EQ(file->channel(), beta);
+  letgo();
+  // The kinds of slots give no item; among BETA's slots a slot's.
+  ASSERT_TRUE(browser->openline());
+  ASSERT_EQ(browser->level(), 1);
+  EXPECT_EQ(dragline(1), nullptr);
+  letgo();
+  ASSERT_TRUE(browser->openline());
+  ASSERT_EQ(browser->level(), 2);
+  drag = dragline(3);
+  ASSERT_NE(drag, nullptr);
+  tqiDataslot* slot = tqiDataslot::itemof(drag->getDragValue(0).getitemref(0, 1));
+  ASSERT_NE(slot, nullptr);
+  EXPECT_EQ(slot->channel(), beta);
+  EXPECT_EQ(slot->slot(), browser->currentfile()->getSlotNumber(3, 0));
+  letgo();
+}
+
 // The window worked as a user works it: a click makes a line current, a
 // double click opens it, a tool switches the view, Shift adds slots to
 // the selection, the arrows move along the lines and the up key goes back;
@@ -311,10 +372,8 @@ TEST_F(DataBrowser, ADataFileLineDragsItsNotationItem) {
 // chosen line runs.
 TEST_F(DataBrowser, ClicksKeysAndTheMenuBarWorkTheWindow) {
   tqchan* beta = nullptr;
-  tqfDataFileBrowser* browser = threeslots(beta);
+  tqfDataFileBrowser* browser = infront(beta);
   ASSERT_NE(browser, nullptr);
-  browser->getwnd()->tofront(1, 1);
-  wndevents::updateWindows();
   const clickfx::eventsatonce events;
   HWNDstruct* h = browser->hwnd();
   const auto press = [&](unsigned msg, const qrect& r) {

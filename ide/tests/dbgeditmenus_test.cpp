@@ -12,23 +12,15 @@
 #include "ide/dbgeditmenus.h"
 #include "ide/dbgmenus.h"
 #include "ide/dbgpane.h"
-#include "ide/tests/methfixture.h"
+#include "ide/tests/dbgfixture.h"
 #include "library/classdir.h"
 #include "menus/qmenu.h"
 
 namespace methtest {
 namespace {
 
-class EditorMenus : public methfx {
+class EditorMenus : public dbgfx {
  protected:
-  void SetUp() override {
-    methfx::SetUp();
-    qdebugger::open();
-  }
-  void TearDown() override {
-    qdebugger::close();
-    methfx::TearDown();
-  }
   void setsuper(int32_t cls, const std::string& super) {
     fldval v;
     v.setchar(libtest::nm(super), 0);

@@ -11,9 +11,14 @@
 #include <string>
 #include <vector>
 
+#include "core/iface/gmvars.h"
 #include "core/util/config.h"
 #include "core/util/resources.h"
+#include "data/dmclient.h"
 #include "data/dmcparms.h"
+#include "data/vartables.h"
+#include "engine/method/datafiles.h"
+#include "library/tests/fileclass.h"
 #include "engine/debugger.h"
 #include "engine/stacks.h"
 #include "engine/tqcseqn.h"
@@ -25,13 +30,14 @@
 #include "menus/qmenu.h"
 #include "ide/fvalwindow.h"
 #include "ide/optclick.h"
+#include "ide/tqfmmenumod.h"
 #include "ide/tqfvlist.h"
 #include "ide/tracewindow.h"
 #include "engine/tests/methodtext.h"
 #include "engine/tstack.h"
 #include "platform/oswindow.h"
 #include "platform/tqwnd.h"
-#include "ide/tests/methfixture.h"
+#include "ide/tests/dbgfixture.h"
 #include "ide/tests/textdest.h"
 #include "platform/hwnd.h"
 #include "platform/tests/golden.h"
@@ -40,16 +46,8 @@
 namespace methtest {
 namespace {
 
-class DebuggerPane : public methfx {
+class DebuggerPane : public dbgfx {
  protected:
-  void SetUp() override {
-    methfx::SetUp();
-    qdebugger::open();
-  }
-  void TearDown() override {
-    qdebugger::close();
-    methfx::TearDown();
-  }
   // A code class: $run counts in cv_n and calls $inc; $get answers cv_n.
   int32_t counter() {
     const int32_t cls = add("Counter", kFmtCode);
@@ -746,6 +744,170 @@ TEST_F(DebuggerPane, FieldAndClassMenusFollowWhatTheyName) {
     EXPECT_EQ(answers.asked, std::vector<int32_t>{1542});
     EXPECT_TRUE(fmtref::isvalid(thing));
   }
+}
+
+// The value line of a variable holding a field reference names what it
+// refers to, and says so (disabled) while it holds an empty reference.
+TEST_F(DebuggerPane, AFieldReferencesValueLineNamesWhatItRefersTo) {
+  const int32_t cls = counter();
+  addvar(host.get(), cls, 121, "cv_p", kFieldreference);
+  EXPECT_EQ(runmethod(cls, 0), "");
+  locptype at;
+  at.app = host.get();
+  at.cls = cls + locptype::kClassBase;
+  fldfnxn n, p;
+  ASSERT_TRUE(optclick::resolve("cv_n", at, n));
+  ASSERT_TRUE(optclick::resolve("cv_p", at, p));
+  const auto valueline = [&](bool& enabled) {
+    qmenu menu;
+    EXPECT_TRUE(dbgopenmenu(menu, optclick::kFieldMenu));
+    optclick::getfldmenu(menu, p);
+    str255 t;
+    menu.gettext(optclick::kValueLine, t);
+    enabled = menu.isenabled(optclick::kValueLine);
+    menu.close(0, 0);
+    return std::string(t.view());
+  };
+  bool enabled = true;
+  str255 nothing;
+  rstr(20092, nothing);
+  fldfnxn empty;
+  empty.loc = at;
+  ASSERT_TRUE(vtPutchain(p, empty));
+  EXPECT_EQ(valueline(enabled), std::string(nothing.view()));
+  EXPECT_FALSE(enabled);
+  ASSERT_TRUE(vtPutchain(p, n));
+  const std::string named = valueline(enabled);
+  EXPECT_NE(named.find("cv_n"), std::string::npos) << named;
+  EXPECT_EQ(named.find("1212"), std::string::npos) << "the name, not the value: " << named;
+  EXPECT_TRUE(enabled);
+}
+
+// An object variable whose definition names an object class has the
+// methods line, which opens the method manager on that class; a number,
+// or an object of no class, has none.
+TEST_F(DebuggerPane, AnObjectVariablesMenuOpensItsClassesMethods) {
+  const int32_t cls = counter();
+  const int32_t thing = add("oThing", kFmtObject);
+  addvar(host.get(), cls, 121, "cv_o", kObject);
+  addvar(host.get(), cls, 121, "cv_bare", kObject);
+  instfmt(ref(cls)).getvardef(121)->setclass(2, str255("oThing", kCsetNative));
+  EXPECT_EQ(runmethod(cls, 0), "");
+  locptype at;
+  at.app = host.get();
+  at.cls = cls + locptype::kClassBase;
+  const auto haslines = [&](const char* name) {
+    fldfnxn v;
+    EXPECT_TRUE(optclick::resolve(name, at, v)) << name;
+    qmenu menu;
+    EXPECT_TRUE(dbgopenmenu(menu, optclick::kFieldMenu));
+    optclick::getfldmenu(menu, v);
+    bool found = false;
+    for (int16_t line = 1; line <= menu.countlines(0); ++line)
+      found |= menu.getid(line) == optclick::kObjectMethodsLine;
+    menu.close(0, 0);
+    return found;
+  };
+  EXPECT_TRUE(haslines("cv_o"));
+  EXPECT_FALSE(haslines("cv_n"));
+  EXPECT_FALSE(haslines("cv_bare"));
+  fldfnxn o;
+  ASSERT_TRUE(optclick::resolve("cv_o", at, o));
+  optclick::selfldmenu(optclick::kObjectMethodsLine, o);
+  tqfMethodManager* manager = tqfMethodManager::ofwindow(tqwnd::topWindow());
+  ASSERT_NE(manager, nullptr);
+  EXPECT_EQ(manager->getfref().cls, thing);
+}
+
+// A file class's class menu makes it the main file while its data is in
+// a data file, and sets its data mode from a submenu that marks the mode
+// it has; the main file keeps to the modes with a data file.
+TEST_F(DebuggerPane, AFileClassMenuSetsTheMainFileAndTheDataMode) {
+  tqchan* chan = nullptr;
+  ASSERT_EQ(dfOpen(path("stock.df"), "STOCK", 1, 0, chan), 0);
+  const int32_t cls = libtest::addfileclass(host.get(), "fStock", {{"fs_qty", kInteger}});
+  ASSERT_GT(cls, 0);
+  host->addlfarr(cls);
+  int32_t fn = 0;
+  host->getfn(cls, fn);
+  ASSERT_GT(fn, 0);
+  // Its data in the data file, as opening the file binds the library's.
+  locptype lib;
+  lib.setfref(host.get(), 0);
+  dmcSetfilechan(lib, fn, chan, 0);
+  fmtref stock{host.get(), cls};
+  threadGMvars& gm = threadGMvars::current();
+  const fldfnxn before = gm.mainfile;
+  gm.setcprm(fldfnxn());
+  struct shown {
+    bool mainenabled, main;
+    int32_t checked;       // the mode line marked
+    bool memoryenabled;    // lines 3433 and 3434
+  };
+  const auto menuof = [&]() {
+    qmenu menu;
+    EXPECT_TRUE(dbgopenmenu(menu, optclick::kClassMenu));
+    optclick::getfmtmenu(menu, stock, true);
+    EXPECT_FALSE(menu.isenabled(optclick::kDeleteLine)) << "a file class is not deleted from here";
+    shown got{menu.isenabled(optclick::kMainFileLine), menu.ischecked(optclick::kMainFileLine) != 0, 0, false};
+    qmenu modes;
+    EXPECT_TRUE(menu.gethier(optclick::kDataModeMenu, modes));
+    for (int32_t id = optclick::kFirstModeLine; id <= optclick::kLastModeLine; ++id)
+      if (modes.ischecked(id)) got.checked = id;
+    got.memoryenabled = modes.isenabled(3433) && modes.isenabled(3434);
+    str255 line, marked;
+    menu.gettext(optclick::kDataModeMenu, line);
+    modes.gettext(got.checked, marked);
+    EXPECT_EQ(std::string(line.view()), std::string(marked.view())) << "the data mode line names the mode";
+    modes.close(0, 0);
+    menu.close(0, 0);
+    return got;
+  };
+  const auto expect = [&](const shown& want, const char* when) {
+    const shown got = menuof();
+    EXPECT_EQ(got.mainenabled, want.mainenabled) << when;
+    EXPECT_EQ(got.main, want.main) << when;
+    EXPECT_EQ(got.checked, want.checked) << when;
+    EXPECT_EQ(got.memoryenabled, want.memoryenabled) << when;
+  };
+  expect({true, false, 3431, true}, "read/write, not the main file");
+  EXPECT_EQ(optclick::selfmtmenu(optclick::kMainFileLine, stock), 0);
+  EXPECT_EQ(gm.mainfile.fn, fn);
+  EXPECT_EQ(gm.mainfile.loc.app, host.get());
+  expect({true, true, 3431, false}, "the main file");
+  EXPECT_EQ(optclick::selfmtmenu(3433, stock), 8141) << "memory only is refused for the main file";
+  EXPECT_EQ(optclick::selfmtmenu(3432, stock), 0);
+  expect({true, true, 3432, false}, "read-only main file");
+  gm.setcprm(fldfnxn());
+  EXPECT_EQ(optclick::selfmtmenu(3433, stock), 0);
+  expect({false, false, 3433, true}, "memory only");
+  EXPECT_EQ(optclick::selfmtmenu(optclick::kMainFileLine, stock), 8141);
+  EXPECT_FALSE(gm.hasmainfile());
+  // A field of the class: its scope line leads to the class's menu, and
+  // that menu's lines act on the class.
+  fldfnxn qty;
+  locptype at;
+  at.setfref(host.get(), 0);
+  ASSERT_TRUE(optclick::resolve("fs_qty", at, qty));
+  ASSERT_EQ(qty.fn, fn);
+  qmenu fieldmenu;
+  ASSERT_TRUE(dbgopenmenu(fieldmenu, optclick::kFieldMenu));
+  optclick::getfldmenu(fieldmenu, qty);
+  EXPECT_TRUE(fieldmenu.isenabled(optclick::kScopeLine));
+  qmenu classmenu;
+  ASSERT_TRUE(fieldmenu.gethier(optclick::kScopeLine, classmenu));
+  str255 title;
+  classmenu.gettext(optclick::kClassTitleLine, title);
+  EXPECT_NE(std::string(title.view()).find("fStock"), std::string::npos) << title.view();
+  classmenu.close(0, 0);
+  fieldmenu.close(0, 0);
+  optclick::selfldmenu(3431, qty);
+  qmenu again;
+  ASSERT_TRUE(dbgopenmenu(again, optclick::kClassMenu));
+  optclick::getfmtmenu(again, stock, true);
+  EXPECT_TRUE(again.isenabled(optclick::kMainFileLine)) << "read/write again, from the field's menu";
+  again.close(0, 0);
+  gm.setcprm(before);
 }
 
 TEST_F(DebuggerPane, AnErrorStopsAtItsLineWithTheErrorShown) {

@@ -901,6 +901,37 @@ TEST_F(MethEditor, ActivatedItShowsTheMethodAsTheClassHoldsIt) {
   EXPECT_EQ(e->linetext(2), "return cv_n");
 }
 
+// Told its class changed (as after a replace), the editor reads its
+// current method again from the class, at the line that was current
+// while the method has that many (or the empty line after its last).
+TEST_F(MethEditor, ToldTheClassChangedItReadsItsCurrentMethodAgain) {
+  struct shape {
+    const char* text;
+    short from, lines, current;
+  };
+  static constexpr shape kCases[] = {
+      {"set cv_n to 5\nset cv_n to cv_n+1\nReturn cv_n", 2, 3, 2},
+      {"Return 9", 1, 1, 1},
+      {"Return 9", 3, 1, 2},
+  };
+  for (const shape& c : kCases) {
+    const int32_t cls = sums();
+    tqfMethodEditor* e = open(cls, 0);
+    ASSERT_NE(e, nullptr);
+    e->setcf1(c.from);
+    ASSERT_EQ(e->currentline(), c.from) << c.text;
+    storetext(host.get(), cls, 0, 0, "$first", c.text);
+    EXPECT_EQ(e->linecount(), 2) << c.text << ": shown as read before the notice";
+    e->WndProc(tqfld::kStdMessage + tqfld::kStdObjectChanged, 0, 0);
+    EXPECT_EQ(e->nodename(e->currentnode()), "$first") << c.text;
+    EXPECT_EQ(e->linecount(), c.lines) << c.text;
+    EXPECT_EQ(e->linetext(1), c.lines == 3 ? "set cv_n to 5" : "return 9") << c.text;
+    EXPECT_EQ(e->currentline(), c.current) << c.text;
+    closeLibraryEditors(nullptr);
+    ASSERT_EQ(classdir(host.get()).deleet(cls), 0);
+  }
+}
+
 // A found item shows its place: a line of the method current with the
 // focus on the lines, a method's name on the method list, a class
 // variable or a local one current in its scope's tab at the cell of the

@@ -28,6 +28,9 @@
 #include "ide/tests/methfixture.h"
 #include "library/classdir.h"
 #include "menus/qmenu.h"
+#include "ide/tests/textdest.h"
+#include "menus/menumsg.h"
+#include "fields/editcmds.h"
 #include "platform/oswindow.h"
 #include "platform/tests/golden.h"
 #include "platform/tests/wndfx.h"
@@ -771,6 +774,80 @@ TEST_F(ValueWindows, ScopeTabsAndInheritedVariables) {
 // The full value of the current row in the value pane under the grid: it
 // follows the current row, and what is typed there is stored; the status
 // bar follows the current row too.
+// The variable list's line 24 turns its value pane's qualified column
+// names off and on; line 11 stores the setting, which the next variable
+// list starts with.
+TEST_F(ValueWindows, TheVariableListsLine24SetsQualifiedNamesAndIsStored) {
+  ASSERT_EQ(doVlist(var("cv_n"), 0, 0), 0);
+  tqfVlist* list = tqfVlist::ofwindow(tqwnd::topWindow());
+  ASSERT_NE(list, nullptr);
+  ASSERT_NE(list->valuepane(), nullptr);
+  EXPECT_TRUE(list->valuepane()->qualifiednames());
+  EXPECT_TRUE(list->command(24));
+  EXPECT_FALSE(list->valuepane()->qualifiednames());
+  EXPECT_TRUE(list->command(11));
+  int32_t stored = -1;
+  CFGgetConfigLong(cfgValueList, 1004, stored, -1);
+  EXPECT_EQ(stored, 0);
+  list->wClose(0, 0);
+  tqwnd::checkwclosed();
+  ASSERT_EQ(doVlist(var("cv_n"), 0, 0), 0);
+  tqfVlist* next = tqfVlist::ofwindow(tqwnd::topWindow());
+  ASSERT_NE(next, nullptr);
+  ASSERT_NE(next->valuepane(), nullptr);
+  EXPECT_FALSE(next->valuepane()->qualifiednames()) << "started from the stored setting";
+  EXPECT_TRUE(next->command(24));
+  EXPECT_TRUE(next->valuepane()->qualifiednames());
+  EXPECT_TRUE(next->command(11));
+}
+
+// A list shown is printed under its name with its column names as
+// headings, from the File menu's print line (named for the list) or the
+// print tool; a list without columns prints nothing.
+TEST_F(ValueWindows, TheListShownPrintsUnderItsNameWithItsColumns) {
+  short err = 0;
+  auto* fresh = new lsttype(listVariable, static_cast<crbtype*>(nullptr), err);
+  const char* const names[] = {"code", "amount"};
+  for (short c = 1; c <= 2; ++c) {
+    finfotype info;
+    info.type = kCharacter;
+    info.length = 20;
+    str255 name(names[c - 1], kCsetNative);
+    fresh->addcol(c, info, nullptr);
+    ASSERT_EQ(fresh->setcol(c, nullptr, &name), 0);
+  }
+  for (const char* row : {"AB12", "ZX98"}) {
+    int32_t line = 0;
+    fresh->insline(line);
+    fldval v;
+    v.setchar(str255(row, kCsetNative), 0);
+    fresh->putcval(line, 1, v);
+    v.setchar(str255(std::string(row).substr(2).c_str(), kCsetNative), 0);
+    fresh->putcval(line, 2, v);
+  }
+  tqfFvalDlg* w = showlist(fresh);
+  ASSERT_NE(w, nullptr);
+  FLDfileState state;
+  EXPECT_EQ(w->WndProc(kMsgEditState, 1, reinterpret_cast<intptr_t>(&state)), 1);
+  EXPECT_TRUE(state.flags & FLDfileState::kPrint);
+  EXPECT_NE(std::string(state.print.view()).find("cv_l"), std::string::npos) << state.print.view();
+  textdest dest(path("valuelist.txt"));
+  EXPECT_EQ(w->WndProc(tqfld::kMsgEditCommand, 1, 2), 1);
+  std::string text = dest.take();
+  for (const char* expected : {"cv_l", "code", "amount", "AB12", "ZX98"})
+    EXPECT_NE(text.find(expected), std::string::npos) << expected << " in:\n" << text;
+  EXPECT_LT(text.find("code"), text.find("AB12")) << "the headings come first";
+  EXPECT_EQ(w->command(tqfFvalDlg::kPrintListLine), 0);
+  EXPECT_NE(dest.take().find("ZX98"), std::string::npos) << "the tool prints as well";
+  // No columns: nothing printed.
+  auto* bare = new lsttype(listVariable, static_cast<crbtype*>(nullptr), err);
+  fldfnxn l = var("cv_l");
+  fldval lv;
+  lv.setlist(bare, 1, 0);
+  ASSERT_EQ(dmcPutfval(l, lv), 0);
+  EXPECT_FALSE(w->printlist());
+}
+
 TEST_F(ValueWindows, TheVariableListShowsTheCurrentRowsFullValue) {
   fldfnxn n = var("cv_n");
   fldval v;
