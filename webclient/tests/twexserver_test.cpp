@@ -2026,6 +2026,24 @@ TEST_F(TwexClientMethods, AClientMethodCallsAWebComponentsMethod) {
   close();
 }
 
+// A component's method may share its name with a built-in attribute
+// ($add): the call reaches the component, through a reference or a path
+// (a path without parameters).
+TEST_F(TwexClientMethods, AComponentMethodNamedLikeABuiltInIsTheComponents) {
+  constexpr short kCounter = 5;
+  addCounter(kCounter);
+  greet("make c refer to $cinst.$objs.counter\nset k to c.$add(2)\n"
+        "set answer to concat(k,' ',c.$add(3,b),' ',b,' ',$cinst.$objs.counter.$add)",
+        true, {{"c", kItemref}, {"k", kInteger}, {"b", kInteger}});
+  ASSERT_TRUE(open()) << client->lastMessage();
+  tTWEXinst* inst = client->inst();
+  ASSERT_TRUE(inst->currentForm()->findObject(kCounter)->ext->loaded());
+  EXPECT_EQ(greetAnn(), 0) << "nothing goes to the server";
+  EXPECT_EQ(inst->resultCode(), 0) << client->lastMessage();
+  EXPECT_EQ(inst->currentForm()->findObject(kAnswerField)->shown(), "2 5 2 6");
+  close();
+}
+
 // Names no attribute has, read and assigned through a reference or a
 // path: a client method of the form or object of that name runs (the
 // value assigned its parameter), else the component's property or
