@@ -177,7 +177,8 @@ constexpr int32_t kClientBuiltIns[] = {kAttAssign, kAttFindName, attnums::kFindi
 // Attribute numbers lie below this.
 constexpr short kLastAttribute = 4000;
 
-// The attribute number of a name ("$text"), ignoring case; 0 when none.
+}  // namespace
+
 int32_t attributeNamed(const std::string& name) {
   static const std::map<std::string, int32_t> byName = [] {
     std::map<std::string, int32_t> m;
@@ -191,6 +192,8 @@ int32_t attributeNamed(const std::string& name) {
   const auto it = byName.find(lower(name));
   return it == byName.end() ? 0 : it->second;
 }
+
+namespace {
 
 // A notation path the client reaches: its hidden root, then the instance
 // or the task and a variable by name ("$cinst.name", "$ctask.name"), or an

@@ -2748,6 +2748,21 @@ TEST_F(TwexClientMethods, ADoMethodTargetCalculatedOnTheClientNamesAMethodOfTheC
   close();
 }
 
+// A Do line whose target is a calculation is carried out on the client:
+// a variable's own method ($assign) and the form's.
+TEST_F(TwexClientMethods, ADoLineOnACalculationIsCarriedOutOnTheClient) {
+  const struct {
+    const char* text;
+    const char* shown;
+  } cases[] = {
+      {"do count.$assign(5)\nset answer to count", "5"},
+      {"set s to 'x'\ndo s.$assign(concat(s,'y'))\nset answer to s", "xy"},
+      {"do $cinst.$objs.greet.$text.$assign('z')\nset answer to $cinst.$objs.greet.$text", "z"},
+      {"make r refer to $cinst.$objs.greet\ndo r.$text.$assign('q')\nset answer to $cinst.$objs.greet.$text", "q"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(shownAfterGreet(c.text, {{"s", kCharacter}, {"r", kItemref}}), c.shown) << c.text;
+}
+
 TEST_F(TwexClientMethods, ADoMethodTargetOfASubformsMethodIsCheckedOnTheClient) {
   const struct {
     const char* target;
