@@ -245,15 +245,19 @@ bool doTarget(const location& loc, short kind, const uchar* tokens, int32_t len,
 }
 
 // A "$objs" target ("$objs", the separator, a subform's name, the
-// separator, a public method's name): the error it raises. A malformed
-// one gives 25156 and a method name without "$" 25158; a well-formed one
-// gives 25156 as well, for the client draws a subform as its frame and
-// holds no form of its own whose method it could run.
-int32_t objsTarget(const std::string& name) {
+// separator, a public method's name): the form the subform shows and the
+// method's name, or the error it raises. A malformed one gives 25156 and
+// a method name without "$" 25158; so does (25156) a name that is no
+// subform of the form, or one whose class has not come yet.
+int32_t objsTarget(const location& loc, const std::string& name, tTWEXform*& subform, std::string& method) {
   const size_t first = kObjsPrefix.size() + 1;
   const size_t second = name.find(locFormats().sepch, first);
   if (second == std::string::npos || second == first || second + 1 >= name.size()) return kErrBadObjsTarget;
-  return name[second + 1] == '$' ? kErrBadObjsTarget : kErrNoDollar;
+  if (name[second + 1] != '$') return kErrNoDollar;
+  method = name.substr(second + 1);
+  const tTWEXobj* obj = loc.form ? loc.form->findObjectByName(name.substr(first, second - first)) : nullptr;
+  subform = obj && obj->kind == kTWEXobjSubform ? obj->subform.get() : nullptr;
+  return subform && method.find(locFormats().sepch) == std::string::npos ? 0 : kErrBadObjsTarget;
 }
 
 bool isObjsTarget(const std::string& name) {
@@ -345,8 +349,13 @@ int32_t sqcDoMethod(sqcline& line, const location& loc, tqcStack& stack) {
     const int32_t e = doNotation(line, loc, mkind != kKindClass, methodName, tokens, len, hasParms, handled);
     if (handled) return e;
   }
-  if ((mkind == kKindClass || mkind == kKindForm) && method == 0 && isObjsTarget(methodName))
-    return objsTarget(methodName);
+  if ((mkind == kKindClass || mkind == kKindForm) && method == 0 && isObjsTarget(methodName)) {
+    // A method of the form a subform shows.
+    std::string subMethod;
+    if (const int32_t e = objsTarget(loc, methodName, form, subMethod)) return e;
+    methodName = subMethod;
+    mkind = kKindForm;
+  }
   if (mkind == kKindClientForm) {
     object = nullptr;
     mkind = kKindForm;

@@ -10,6 +10,7 @@
 #include <cctype>
 #include <cstdlib>
 #include <memory>
+#include <string>
 #include <utility>
 
 #include "core/data/crbtype.h"
@@ -29,6 +30,7 @@
 #include "library/wrhead.h"
 #include "platform/hwnd.h"
 #include "windows/wrcomp.h"
+#include "webclient/twexchr.h"
 #include "webclient/twexexec.h"
 #include "webclient/twexextobj.h"
 #include "webclient/twexinst.h"
@@ -77,6 +79,10 @@ constexpr int32_t kAttHScrollBar = 409, kAttVScrollBar = 410;
 // column 3): the pages (a list, a line a page) and the idents of the
 // objects shown in every page (4 bytes each, most significant first).
 constexpr int32_t kTypePagePane = 27;
+// The field type of subforms, and the column of their row that holds the
+// class shown: a length byte, then the name in the server's characters.
+constexpr int32_t kTypeSubform = 13;
+constexpr short kObjSubformClass = 28;
 constexpr short kPaneRowFlags = 1, kPaneRowPages = 8, kPaneRowAllPages = 10;
 // A page pane's methods: an object shown in every page, the page of an
 // object.
@@ -780,6 +786,7 @@ int32_t tTWEXform::addObjects(lsttype* fields, int32_t kind) {
     rec->getfnxn(convrec::kObjDataName, locptype{}, data);
     const int32_t group = data.fn, var = data.xn;
     if (kind == kTWEXobjField && obj->type == kTypePagePane) readPagePane(*obj, rec);
+    if (kind == kTWEXobjField && obj->type == kTypeSubform) readSubform(*obj, rec);
     obj->dragIcon = rec->getlong(kObjDragIcon);
     obj->noDropCursor = static_cast<uint32_t>(rec->getlong(kObjNoDropCursor));
     obj->dropCursor = static_cast<uint32_t>(rec->getlong(kObjDropCursor));
@@ -831,6 +838,46 @@ void tTWEXform::readStoredProperties(tTWEXobj& obj, crbtype* rec) {
     obj.storedProperties.emplace_back(id, value);
     obj.storedProperties.back().second.makemine1();
   }
+}
+
+void tTWEXform::readSubform(tTWEXobj& obj, crbtype* rec) {
+  obj.kind = kTWEXobjSubform;
+  fldval* calc = nullptr;
+  rec->getfvalp(kObjSubformClass, calc, 0);
+  if (!calc || calc->gettype() != fftCalculation) return;
+  short ckind = 0;
+  uchar* bytes = nullptr;
+  int32_t n = 0;
+  hptrlock lock;
+  calc->getcalc(ckind, bytes, n, lock);
+  // No bytes: the subform shows no class.
+  if (!bytes || n <= 1) return;
+  twexgui::CHRconvFromEncodedCharacters chars(true, bytes + 1, std::min<int32_t>(n - 1, bytes[0]));
+  const std::u32string text(chars.result(), static_cast<size_t>(chars.count()));
+  obj.subformClass = twexUtf8(text.c_str());
+}
+
+tTWEXform* tTWEXform::findSubform(int32_t number) const {
+  for (const auto& o : mObjects) {
+    if (!o->subform) continue;
+    if (o->subform->number() == number) return o->subform.get();
+    if (tTWEXform* deeper = o->subform->findSubform(number)) return deeper;
+  }
+  return nullptr;
+}
+
+bool tTWEXform::holds(const tTWEXform* form) const {
+  if (form == this) return true;
+  for (const auto& o : mObjects)
+    if (o->subform && o->subform->holds(form)) return true;
+  return false;
+}
+
+std::vector<tTWEXobj*> tTWEXform::subformsToOpen() const {
+  std::vector<tTWEXobj*> out;
+  for (const auto& o : mObjects)
+    if (o->kind == kTWEXobjSubform && !o->subformClass.empty() && !o->subform) out.push_back(o.get());
+  return out;
 }
 
 void tTWEXform::readPagePane(tTWEXobj& obj, crbtype* rec) {

@@ -216,6 +216,10 @@ class tTWEXobj {
   // The control of a web component library that shows the object (the
   // object row names library and control), null for the client's own.
   std::unique_ptr<tTWEXextObj> ext;
+  // A subform: the form class it shows (empty: none), and once the server
+  // sent it, that class's form drawn in the object's rectangle.
+  std::string subformClass;
+  std::unique_ptr<tTWEXform> subform;
 
   bool background() const { return number >= kFirstBackgroundNumber; }
  private:
@@ -368,6 +372,16 @@ class tTWEXform {
                                  const std::string* name, int32_t op) const;
   size_t methodCount() const { return mMethods.size(); }
 
+  // --- subforms ---
+  // The subform object that shows the form (null: a top-level form).
+  tTWEXobj* holder = nullptr;
+  // The form of a number shown in a subform of this form or of its
+  // subforms, and whether a form is this one or one shown so.
+  tTWEXform* findSubform(int32_t number) const;
+  bool holds(const tTWEXform* form) const;
+  // The subform objects of the form that name a class.
+  std::vector<tTWEXobj*> subformsToOpen() const;
+
   // --- the chain of open forms ---
   tTWEXform* next = nullptr;
   bool ready = false;          // queued events for the form may run
@@ -387,6 +401,8 @@ class tTWEXform {
   // A page pane's pages and the objects it shows in every page, from its
   // object record.
   static void readPagePane(tTWEXobj& obj, crbtype* rec);
+  // A subform's class name, from its object record.
+  static void readSubform(tTWEXobj& obj, crbtype* rec);
   // The events the server asked for, from the component property row.
   static void readEvents(tTWEXobj& obj, crbtype* rec);
   // The component property values the class keeps, from the same row.

@@ -289,12 +289,14 @@ void tTWEXinst::componentError(const std::string& text) {
 tTWEXform* tTWEXinst::findForm(int32_t number) const {
   for (tTWEXform* f = mForms; f; f = f->next)
     if (f->number() == number) return f;
+  for (tTWEXform* f = mForms; f; f = f->next)
+    if (tTWEXform* sub = f->findSubform(number)) return sub;
   return nullptr;
 }
 
 bool tTWEXinst::isOpen(const tTWEXform* form) const {
   for (tTWEXform* f = mForms; f; f = f->next)
-    if (f == form) return true;
+    if (f->holds(form)) return true;
   return false;
 }
 

@@ -2763,6 +2763,108 @@ TEST_F(TwexClientMethods, ADoLineOnACalculationIsCarriedOutOnTheClient) {
   for (const auto& c : cases) EXPECT_EQ(shownAfterGreet(c.text, {{"s", kCharacter}, {"r", kItemref}}), c.shown) << c.text;
 }
 
+// A subform field of the form that shows the class rfNote: its variable
+// note shown in its field, a client method $setnote that sets it.
+class TwexSubform : public TwexClientMethods {
+ protected:
+  static constexpr short kSubformField = 4, kNoteField = 1;
+  void SetUp() override {
+    TwexClientMethods::SetUp();
+    if (HasFatalFailure()) return;
+    note = shopclass("rfNote", kFmtRemoteForm);
+    fldval task;
+    task.setchar(str255("rtOrders", kCsetNative), 0);
+    ASSERT_EQ(classdir(tqappfileStd::openstore(shop)).setinfo(note, 13, task), 0);
+    addvar(shop, note, 126, "note", kCharacter);
+    storetext(shop, note, 0, 0, "$construct", "set note to 'empty'", {{"prow", kList}});
+    storetext(shop, note, 0, 2, "$setnote", "set note to p", {{"p", kCharacter}}, 1);
+    instfmt(fmtref{shop, note}).setClientExec(0, 2, true);
+    const locptype noteAt = classloc(shop, note);
+    fieldmaker::addfieldin(*tqappfileStd::openstore(shop), kNoteField, "notefield", nullptr, 0, note, 0, 0, 0,
+                           [&](crbtype* r) {
+                             r->setlong(convrec::kObjLeft, 4);
+                             r->setlong(convrec::kObjTop, 4);
+                             r->setlong(convrec::kObjWidth, 120);
+                             r->setlong(convrec::kObjHeight, 24);
+                             fldfnxn ref;
+                             ASSERT_TRUE(ref.setfromname(noteAt, 126, str255("note", kCsetNative)));
+                             r->setfnxn(convrec::kObjDataName, noteAt, ref);
+                           });
+  }
+  // The subform field at (200, 20), its class calculation the text given.
+  void addSubform(const char* cls) {
+    fieldmaker::addfieldin(*tqappfileStd::openstore(shop), kSubformField, "notes", nullptr, 0, form, kSubformType, 0,
+                           0, [&](crbtype* r) {
+                             r->setlong(convrec::kObjLeft, 200);
+                             r->setlong(convrec::kObjTop, 20);
+                             r->setlong(convrec::kObjWidth, 140);
+                             r->setlong(convrec::kObjHeight, 40);
+                             fldval calc;
+                             ASSERT_EQ(calc.toksetcalc(classloc(shop, form), kCalcText, kCsetNative,
+                                                       reinterpret_cast<const uchar*>(cls),
+                                                       static_cast<int32_t>(std::strlen(cls))),
+                                       0);
+                             r->putfval(kSubformClassColumn, calc);
+                           });
+  }
+  tTWEXobj* subformObject() { return client->inst()->currentForm()->findObject(kSubformField); }
+  static constexpr int32_t kSubformType = 13;
+  static constexpr short kSubformClassColumn = 28;
+  int32_t note = 0;
+};
+
+TEST_F(TwexSubform, ASubformShowsItsClassSentByTheServer) {
+  addSubform("rfNote");
+  greet("set answer to 'clicked'", true);
+  ASSERT_TRUE(open()) << client->lastMessage();
+  tTWEXinst* inst = client->inst();
+  tTWEXobj* sub = subformObject();
+  ASSERT_TRUE(sub);
+  EXPECT_EQ(sub->kind, kTWEXobjSubform);
+  EXPECT_EQ(sub->subformClass, "rfNote");
+  ASSERT_TRUE(sub->subform) << "the server sent the subform's class";
+  tTWEXform* shown = sub->subform.get();
+  EXPECT_EQ(shown->holder, sub);
+  EXPECT_NE(inst->currentForm(), shown);
+  EXPECT_EQ(inst->forms().size(), 1u) << "the subform's form is no top-level form";
+  EXPECT_EQ(inst->sentMessages(), 2) << "the connect and the subform's class";
+  EXPECT_EQ(inst->findForm(shown->number()), shown);
+  ASSERT_TRUE(shown->findObject(kNoteField));
+  EXPECT_EQ(shown->findObject(kNoteField)->shown(), "empty") << "its construct ran on the server";
+  EXPECT_EQ(shown->methodCount(), 1u);
+  // The form draws the subform's class in the subform's box.
+  tTWEXobj box;
+  box.width = sub->width;
+  box.height = sub->height;
+  EXPECT_EQ(pixelsOf(inst->currentForm(), *sub), pixelsOf(shown, box));
+  close();
+}
+
+TEST_F(TwexSubform, ASubformWithoutAClassShowsNone) {
+  addSubform("");
+  greet("set answer to 'clicked'", true);
+  ASSERT_TRUE(open()) << client->lastMessage();
+  ASSERT_TRUE(subformObject());
+  EXPECT_EQ(subformObject()->kind, kTWEXobjSubform);
+  EXPECT_TRUE(subformObject()->subformClass.empty());
+  EXPECT_FALSE(subformObject()->subform);
+  EXPECT_EQ(client->inst()->sentMessages(), 1) << "the connect alone";
+  close();
+}
+
+TEST_F(TwexSubform, ADoMethodTargetRunsTheSubformsMethodOnTheClient) {
+  addSubform("rfNote");
+  for (const char* line : {"do $cinst.$objs.notes.$setnote('hi')", "set s to '$objs.notes.$setnote'\ndo [s] ('hi')"}) {
+    greet(std::string(line) + "\nset answer to 'after'", true, {{"s", kCharacter}});
+    ASSERT_TRUE(open()) << client->lastMessage();
+    ASSERT_TRUE(subformObject() && subformObject()->subform);
+    EXPECT_EQ(greetAnn(), 0) << line << ": nothing goes to the server";
+    EXPECT_EQ(subformObject()->subform->findObject(kNoteField)->shown(), "hi") << line;
+    EXPECT_EQ(client->inst()->currentForm()->findObject(kAnswerField)->shown(), "after") << line;
+    close();
+  }
+}
+
 TEST_F(TwexClientMethods, ADoMethodTargetOfASubformsMethodIsCheckedOnTheClient) {
   const struct {
     const char* target;
