@@ -949,7 +949,9 @@ tTWEXobj* tTWEXform::objectAt(int32_t x, int32_t y) const {
   // An object in a scrolled pane is hit where it shows, inside the pane.
   for (auto it = mObjects.rbegin(); it != mObjects.rend(); ++it) {
     const tTWEXobj& o = **it;
-    if ((o.kind != kTWEXobjField && o.kind != kTWEXobjPagePane) || !o.visible || !o.onShownPage()) continue;
+    if ((o.kind != kTWEXobjField && o.kind != kTWEXobjPagePane && o.kind != kTWEXobjSubform) || !o.visible ||
+        !o.onShownPage())
+      continue;
     int32_t dx = 0, dy = 0;
     o.scrollShift(dx, dy);
     if (o.contains(x + dx, y + dy) && o.insidePanes(x, y)) return it->get();
@@ -1002,6 +1004,16 @@ void tTWEXform::userChanged(tTWEXobj* obj, const std::string& text) {
 }
 
 void tTWEXform::addAlteredIvars(lsttype* message) {
+  // Those of every form shown with it: the top-level form's and its
+  // subforms'.
+  tTWEXform* top = this;
+  while (top->holder && top->holder->form) top = top->holder->form;
+  top->addAlteredTree(message);
+}
+
+void tTWEXform::addAlteredTree(lsttype* message) {
+  for (const auto& o : mObjects)
+    if (o->subform) o->subform->addAlteredTree(message);
   for (size_t i = 0; i < mIvars.size(); ++i) {
     if (!mIvars[i].altered) continue;
     const int32_t r = wire::addrow(message, eTWEXparamInstVar);

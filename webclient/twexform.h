@@ -332,7 +332,8 @@ class tTWEXform {
   // and is marked altered.
   void userChanged(tTWEXobj* obj, const std::string& text);
   // Adds a row 18 per altered variable to an outgoing message, clearing
-  // the altered states.
+  // the altered states: those of all forms shown together (the top-level
+  // form and its subforms).
   void addAlteredIvars(lsttype* message);
   // The values of the form's own variables from their stored data (the
   // rows of the levels one after the other; the form's own first).
@@ -403,6 +404,8 @@ class tTWEXform {
   static void readPagePane(tTWEXobj& obj, crbtype* rec);
   // A subform's class name, from its object record.
   static void readSubform(tTWEXobj& obj, crbtype* rec);
+  // The altered variables of the form and of the subforms below it.
+  void addAlteredTree(lsttype* message);
   // The events the server asked for, from the component property row.
   static void readEvents(tTWEXobj& obj, crbtype* rec);
   // The component property values the class keeps, from the same row.

@@ -2852,6 +2852,30 @@ TEST_F(TwexSubform, ASubformWithoutAClassShowsNone) {
   close();
 }
 
+TEST_F(TwexSubform, TypingIntoASubformsFieldReachesItsInstanceOnTheServer) {
+  addSubform("rfNote");
+  // The server's method reads the subform's variable as the client sent it.
+  storetext(shop, note, kNoteField, 0, "$event", "on event 4\nset note to concat(note,'!')");
+  greet("set answer to 'clicked'", false);
+  ASSERT_TRUE(open()) << client->lastMessage();
+  tTWEXinst* inst = client->inst();
+  ASSERT_TRUE(subformObject() && subformObject()->subform);
+  tTWEXobj* noteField = subformObject()->subform->findObject(kNoteField);
+  // The click at the subform's field makes it the current field.
+  ASSERT_TRUE(inst->click(200 + 10, 20 + 10));
+  ASSERT_TRUE(settle());
+  EXPECT_EQ(inst->curField(), noteField);
+  inst->typeText("Bob");
+  EXPECT_EQ(noteField->shown(), "emptyBob") << "typed at the end of its text";
+  // Leaving it sends its variable with the field's event.
+  ASSERT_TRUE(inst->click(30, 30));
+  ASSERT_TRUE(settle());
+  EXPECT_EQ(inst->resultCode(), 0) << client->lastMessage();
+  EXPECT_EQ(noteField->shown(), "emptyBob!");
+  EXPECT_EQ(inst->curField(), inst->currentForm()->findObject(kNameField));
+  close();
+}
+
 TEST_F(TwexSubform, ADoMethodTargetRunsTheSubformsMethodOnTheClient) {
   addSubform("rfNote");
   for (const char* line : {"do $cinst.$objs.notes.$setnote('hi')", "set s to '$objs.notes.$setnote'\ndo [s] ('hi')"}) {
