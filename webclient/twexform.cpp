@@ -83,6 +83,10 @@ constexpr int32_t kTypePagePane = 27;
 // class shown: a length byte, then the name in the server's characters.
 constexpr int32_t kTypeSubform = 13;
 constexpr short kObjSubformClass = 28;
+// A subform's attributes: the class shown, and whether it keeps the classes
+// it showed (its row's column 13 bit).
+constexpr int32_t kAttSubformClass = 539, kAttMultipleClasses = 1042;
+constexpr uint32_t kSubformMultiple = 0x04000000;
 constexpr short kPaneRowFlags = 1, kPaneRowPages = 8, kPaneRowAllPages = 10;
 // A page pane's methods: an object shown in every page, the page of an
 // object.
@@ -180,6 +184,14 @@ void tTWEXobj::setProperty(const fldval& which, const fldval& value, bool toComp
     case kAttVisible: setVisible(v.getlong() != 0); break;
     case kAttActive: setActive(v.getlong() != 0); break;
     case kAttTooltip: tooltip = textOf(v); break;
+    case kAttSubformClass:
+      if (kind == kTWEXobjSubform) setSubformClass(textOf(v));
+      else properties["#" + std::to_string(kAttSubformClass)] = textOf(v);
+      break;
+    case kAttMultipleClasses:
+      if (kind == kTWEXobjSubform) multipleClasses = v.getlong() != 0;
+      else properties["#" + std::to_string(kAttMultipleClasses)] = textOf(v);
+      break;
     case kAttCurrentPage:
       if (kind == kTWEXobjPagePane) {
         setCurrentPage(v.getlong());
@@ -270,6 +282,14 @@ bool tTWEXobj::getProperty(int32_t attribute, fldval& out) const {
   switch (attribute) {
     case kAttText: textValue(text); return true;
     case kAttTooltip: textValue(tooltip); return true;
+    case kAttSubformClass:
+      if (kind != kTWEXobjSubform) break;
+      textValue(subformClass);
+      return true;
+    case kAttMultipleClasses:
+      if (kind != kTWEXobjSubform) break;
+      out.setbool(multipleClasses ? kBoolTrue : kBoolFalse, 0);
+      return true;
     case kAttEnabled: out.setbool(enabled ? kBoolTrue : kBoolFalse, 0); return true;
     case kAttVisible: out.setbool(visible ? kBoolTrue : kBoolFalse, 0); return true;
     case kAttActive: out.setbool(active && !background() ? kBoolTrue : kBoolFalse, 0); return true;
@@ -842,6 +862,7 @@ void tTWEXform::readStoredProperties(tTWEXobj& obj, crbtype* rec) {
 
 void tTWEXform::readSubform(tTWEXobj& obj, crbtype* rec) {
   obj.kind = kTWEXobjSubform;
+  obj.multipleClasses = (static_cast<uint32_t>(rec->getlong(kObjFlagsB)) & kSubformMultiple) != 0;
   fldval* calc = nullptr;
   rec->getfvalp(kObjSubformClass, calc, 0);
   if (!calc || calc->gettype() != fftCalculation) return;
@@ -855,6 +876,33 @@ void tTWEXform::readSubform(tTWEXobj& obj, crbtype* rec) {
   twexgui::CHRconvFromEncodedCharacters chars(true, bytes + 1, std::min<int32_t>(n - 1, bytes[0]));
   const std::u32string text(chars.result(), static_cast<size_t>(chars.count()));
   obj.subformClass = twexUtf8(text.c_str());
+}
+
+void tTWEXobj::setSubformClass(const std::string& name) {
+  if (multipleClasses && name.empty()) return;
+  tTWEXinst* inst = form ? form->inst() : nullptr;
+  if (subform) {
+    if (multipleClasses) {
+      keptClasses.push_back(std::move(subform));
+    } else {
+      if (inst) inst->forgetForm(subform.get());
+      subform.reset();
+    }
+  }
+  if (!multipleClasses) {
+    for (const auto& kept : keptClasses)
+      if (inst) inst->forgetForm(kept.get());
+    keptClasses.clear();
+  }
+  subformClass = name;
+  const auto kept = std::find_if(keptClasses.begin(), keptClasses.end(),
+                                 [&](const std::unique_ptr<tTWEXform>& f) { return f->className == name; });
+  if (kept != keptClasses.end()) {
+    subform = std::move(*kept);
+    keptClasses.erase(kept);
+    return;
+  }
+  if (inst && form && !name.empty()) inst->openForm(name, tTWEXsubformPlace{form->number(), number});
 }
 
 tTWEXform* tTWEXform::findSubform(int32_t number) const {

@@ -220,6 +220,15 @@ class tTWEXobj {
   // sent it, that class's form drawn in the object's rectangle.
   std::string subformClass;
   std::unique_ptr<tTWEXform> subform;
+  // With the multiple-classes option (attribute 1042, its row's column 13
+  // bit 0x04000000) the forms of the classes shown before, kept to be shown
+  // again without asking the server.
+  bool multipleClasses = false;
+  std::vector<std::unique_ptr<tTWEXform>> keptClasses;
+  // Shows another class (attribute 539): the form shown is kept or
+  // dropped, a kept form of that class comes back, else the class is asked
+  // of the server. With multiple classes an empty name changes nothing.
+  void setSubformClass(const std::string& name);
 
   bool background() const { return number >= kFirstBackgroundNumber; }
  private:
@@ -374,8 +383,10 @@ class tTWEXform {
   size_t methodCount() const { return mMethods.size(); }
 
   // --- subforms ---
-  // The subform object that shows the form (null: a top-level form).
+  // The subform object that shows the form (null: a top-level form), and
+  // the class it shows there.
   tTWEXobj* holder = nullptr;
+  std::string className;
   // The form of a number shown in a subform of this form or of its
   // subforms, and whether a form is this one or one shown so.
   tTWEXform* findSubform(int32_t number) const;

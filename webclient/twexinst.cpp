@@ -328,13 +328,22 @@ void tTWEXinst::closeForm(tTWEXform* form) {
   while (*at && *at != form) at = &(*at)->next;
   if (!*at) return;
   *at = form->next;
+  if (mFormToHide == form) mFormToHide = nullptr;
+  forgetForm(form);
+  delete form;
+}
+
+void tTWEXinst::forgetForm(tTWEXform* form) {
+  for (const auto& o : form->objects()) {
+    if (o->subform) forgetForm(o->subform.get());
+    for (const auto& kept : o->keptClasses) forgetForm(kept.get());
+  }
   if (mCurField && mCurField->form == form) mCurField = nullptr;
   if (mPressed && mPressed->form == form) mPressed = nullptr;
   twexdrag::formClosing(form);
-  if (mFormToHide == form) mFormToHide = nullptr;
   if (mExec) mExec->formClosing(form);
   mIcons->deleteForm(form->iconPages);
-  delete form;
+  form->iconPages.clear();
 }
 
 void tTWEXinst::destroyForms() {

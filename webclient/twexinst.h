@@ -271,6 +271,9 @@ class tTWEXinst {
   // The object, when it is the current field and can no longer take the
   // focus (hidden, disabled, made inactive), stops being it.
   void dropCurField(const tTWEXobj* obj);
+  // A form (and the forms its subforms show) goes: nothing the instance
+  // holds points into it any more.
+  void forgetForm(tTWEXform* form);
   // The current field is left: its component told so.
   void leaveCurField();
   bool unicodeServer() const { return mFlags & kFlagUnicode; }

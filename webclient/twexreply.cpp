@@ -376,7 +376,9 @@ int32_t tTWEXreply::execParms(tTWEXinst& inst, int32_t message, lsttype* list, t
         if (subformTarget) {
           // The class a subform shows: drawn in it, the current field and
           // the host's window those of the form that holds it.
+          if (subformTarget->subform) inst.forgetForm(subformTarget->subform.get());
           f->holder = subformTarget;
+          f->className = subformTarget->subformClass;
           subformTarget->subform = std::move(f);
           madeSub = subformTarget->subform.get();
           subformTarget = nullptr;

@@ -2791,14 +2791,16 @@ class TwexSubform : public TwexClientMethods {
                              r->setfnxn(convrec::kObjDataName, noteAt, ref);
                            });
   }
-  // The subform field at (200, 20), its class calculation the text given.
-  void addSubform(const char* cls) {
+  // The subform field at (200, 20), its class calculation the text given,
+  // keeping the classes it showed when asked.
+  void addSubform(const char* cls, bool multiple = false) {
     fieldmaker::addfieldin(*tqappfileStd::openstore(shop), kSubformField, "notes", nullptr, 0, form, kSubformType, 0,
                            0, [&](crbtype* r) {
                              r->setlong(convrec::kObjLeft, 200);
                              r->setlong(convrec::kObjTop, 20);
                              r->setlong(convrec::kObjWidth, 140);
                              r->setlong(convrec::kObjHeight, 40);
+                             if (multiple) r->setlong(kSubformFlagsColumn, kSubformMultiple);
                              fldval calc;
                              ASSERT_EQ(calc.toksetcalc(classloc(shop, form), kCalcText, kCsetNative,
                                                        reinterpret_cast<const uchar*>(cls),
@@ -2809,7 +2811,35 @@ class TwexSubform : public TwexClientMethods {
   }
   tTWEXobj* subformObject() { return client->inst()->currentForm()->findObject(kSubformField); }
   static constexpr int32_t kSubformType = 13;
-  static constexpr short kSubformClassColumn = 28;
+  static constexpr short kSubformClassColumn = 28, kSubformFlagsColumn = 13;
+  static constexpr int32_t kSubformMultiple = 0x04000000;
+  // A second class for the subform: rfOther, its field showing "other".
+  void addOther() {
+    const int32_t other = shopclass("rfOther", kFmtRemoteForm);
+    fldval task;
+    task.setchar(str255("rtOrders", kCsetNative), 0);
+    ASSERT_EQ(classdir(tqappfileStd::openstore(shop)).setinfo(other, 13, task), 0);
+    addvar(shop, other, 126, "other", kCharacter);
+    storetext(shop, other, 0, 0, "$construct", "set other to 'the other'", {{"prow", kList}});
+    const locptype at = classloc(shop, other);
+    fieldmaker::addfieldin(*tqappfileStd::openstore(shop), 1, "otherfield", nullptr, 0, other, 0, 0, 0,
+                           [&](crbtype* r) {
+                             r->setlong(convrec::kObjWidth, 120);
+                             r->setlong(convrec::kObjHeight, 24);
+                             fldfnxn ref;
+                             ASSERT_TRUE(ref.setfromname(at, 126, str255("other", kCsetNative)));
+                             r->setfnxn(convrec::kObjDataName, at, ref);
+                           });
+  }
+  // A click on the greet button, whose client method switches the subform
+  // between its two classes: the messages it sent.
+  int64_t toggle() {
+    tTWEXinst* inst = client->inst();
+    const int64_t before = inst->sentMessages();
+    EXPECT_TRUE(inst->click(30, 70));
+    EXPECT_TRUE(settle());
+    return inst->sentMessages() - before;
+  }
   int32_t note = 0;
 };
 
@@ -2874,6 +2904,42 @@ TEST_F(TwexSubform, TypingIntoASubformsFieldReachesItsInstanceOnTheServer) {
   EXPECT_EQ(noteField->shown(), "emptyBob!");
   EXPECT_EQ(inst->curField(), inst->currentForm()->findObject(kNameField));
   close();
+}
+
+TEST_F(TwexSubform, ASwitchedSubformAsksForItsClassOrTakesBackTheOneItKept) {
+  addOther();
+  for (const bool multiple : {false, true}) {
+    addSubform("rfNote", multiple);
+    greet("if $cinst.$objs.notes.$classname='rfNote'\nset $cinst.$objs.notes.$classname to 'rfOther'\n"
+          "else\nset $cinst.$objs.notes.$classname to 'rfNote'\nend if",
+          true);
+    ASSERT_TRUE(open()) << client->lastMessage();
+    tTWEXinst* inst = client->inst();
+    tTWEXobj* sub = subformObject();
+    ASSERT_TRUE(sub && sub->subform);
+    EXPECT_EQ(sub->multipleClasses, multiple);
+    const tTWEXform* first = sub->subform.get();
+    const int32_t firstNumber = first->number();
+    // A -> B asks the server for B.
+    EXPECT_EQ(toggle(), 1) << multiple;
+    ASSERT_TRUE(sub->subform);
+    EXPECT_EQ(sub->subform->className, "rfOther");
+    EXPECT_EQ(sub->subform->findObject(1)->shown(), "the other");
+    EXPECT_EQ(sub->keptClasses.size(), multiple ? 1u : 0u);
+    // B -> A: kept, A comes back as it was without a message; else the
+    // server is asked again.
+    EXPECT_EQ(toggle(), multiple ? 0 : 1) << multiple;
+    ASSERT_TRUE(sub->subform);
+    EXPECT_EQ(sub->subform->className, "rfNote");
+    // (A form dropped may leave its memory to the next: its number tells.)
+    EXPECT_EQ(sub->subform->number() == firstNumber, multiple) << "a new instance of the class without the option";
+    if (multiple) {
+      EXPECT_EQ(sub->subform.get(), first);
+    }
+    EXPECT_EQ(inst->findForm(sub->subform->number()), sub->subform.get());
+    EXPECT_EQ(inst->resultCode(), 0) << client->lastMessage();
+    close();
+  }
 }
 
 TEST_F(TwexSubform, ADoMethodTargetRunsTheSubformsMethodOnTheClient) {
