@@ -58,7 +58,7 @@ constexpr int32_t kAttBorderStyle = 494, kAttTheme = 1019;
 constexpr int32_t kAttFontStyle = 467, kAttJustification = 468;
 // The class header's OK-key and cancel-key objects, and the most digits
 // an ident is written with.
-constexpr short kHeadOkKey = 41, kHeadCancelKey = 42;
+constexpr short kHeadOkKey = 41, kHeadCancelKey = 42, kHeadFirstField = 20;
 constexpr int32_t kAttOkKey = 980, kAttCancelKey = 985;
 constexpr size_t kMostIdentDigits = 10;
 // Component properties are numbered within 16 bits.
@@ -601,6 +601,7 @@ int32_t tTWEXform::construct(const uchar* classData, int32_t length, lsttype* va
   if (crbtype* head = wrhead::head(cls)) {
     okKeyObject = textColumn(head, kHeadOkKey);
     cancelKeyObject = textColumn(head, kHeadCancelKey);
+    initialField = head->getlong(kHeadFirstField);
   }
   for (const auto& [column, kind] : {std::pair{kFmtColFields, kTWEXobjField}, std::pair{kFmtColBackground, kTWEXobjBackground}}) {
     fldval* held = cls.getfvalp(column, 0);

@@ -387,11 +387,11 @@ int32_t tTWEXreply::execParms(tTWEXinst& inst, int32_t message, lsttype* list, t
         inst.mCurField = nullptr;
         made = f.release();
         inst.addForm(made);
-        for (auto& o : made->objects())
-          if (o->canFocus() && o->type == kTWEXtypeEntry) {
-            inst.mCurField = o.get();
-            break;
-          }
+        // The field the class names, else the first entry field.
+        if (tTWEXobj* first = made->findObject(made->initialField & 0xFFFF); first && first->canFocus())
+          inst.mCurField = first;
+        for (size_t i = 0; !inst.mCurField && i < made->objects().size(); ++i)
+          if (tTWEXobj* o = made->objects()[i].get(); o->canFocus() && o->type == kTWEXtypeEntry) inst.mCurField = o;
         const int32_t size[2] = {made->width(), made->height()};
         inst.sendHost(eTWEXhostFormSize, size, sizeof size);
         break;
@@ -504,6 +504,9 @@ int32_t tTWEXreply::execParms(tTWEXinst& inst, int32_t message, lsttype* list, t
     f->ready = true;
     inst.openSubforms(f);
   }
+  // A subform's class may name the field to focus once it came (negated).
+  if (tTWEXobj* first = madeSub && madeSub->initialField < 0 ? madeSub->findObject(-madeSub->initialField) : nullptr)
+    inst.setCurField(first);
   inst.mFormToHide = nullptr;
   // Results of client methods' calls, once the rest of the reply is in.
   for (result& r : pendingResults) {

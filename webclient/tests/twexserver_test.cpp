@@ -2811,7 +2811,7 @@ class TwexSubform : public TwexClientMethods {
   }
   tTWEXobj* subformObject() { return client->inst()->currentForm()->findObject(kSubformField); }
   static constexpr int32_t kSubformType = 13;
-  static constexpr short kSubformClassColumn = 28, kSubformFlagsColumn = 13;
+  static constexpr short kSubformClassColumn = 28, kSubformFlagsColumn = 13, kHeadFirstField = 20;
   static constexpr int32_t kSubformMultiple = 0x04000000;
   // A second class for the subform: rfOther, its field showing "other".
   void addOther() {
@@ -2868,6 +2868,34 @@ TEST_F(TwexSubform, ASubformShowsItsClassSentByTheServer) {
   box.height = sub->height;
   EXPECT_EQ(pixelsOf(inst->currentForm(), *sub), pixelsOf(shown, box));
   close();
+}
+
+// Column 20 of a class's header names the first current field: of the
+// form itself in its low 16 bits, or negated, of a subform's class once
+// it comes.
+TEST_F(TwexSubform, TheClassNamesTheFieldThatIsCurrentFirst) {
+  addSubform("rfNote");
+  const auto firstField = [&](int32_t cls, int32_t value) {
+    classholder c(fmtref{shop, cls});
+    ASSERT_NE(c.get(), nullptr);
+    crbtype* h = wrhead::head(*c.get());
+    ASSERT_NE(h, nullptr);
+    h->setlong(kHeadFirstField, value);
+    ASSERT_EQ(c->save(1), 0);
+  };
+  for (const auto& [formValue, noteValue, expectNote] :
+       {std::tuple{0, 0, false}, std::tuple{0x10000 | kAnswerField, 0, false}, std::tuple{0, -kNoteField, true}}) {
+    firstField(form, formValue);
+    firstField(note, noteValue);
+    greet("set answer to 'clicked'", true);
+    ASSERT_TRUE(open()) << client->lastMessage();
+    tTWEXinst* inst = client->inst();
+    ASSERT_TRUE(subformObject() && subformObject()->subform);
+    tTWEXobj* expected = expectNote ? subformObject()->subform->findObject(kNoteField)
+                                    : inst->currentForm()->findObject(formValue ? kAnswerField : kNameField);
+    EXPECT_EQ(inst->curField(), expected) << formValue << " " << noteValue;
+    close();
+  }
 }
 
 TEST_F(TwexSubform, ASubformWithoutAClassShowsNone) {
