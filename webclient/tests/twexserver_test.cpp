@@ -1909,6 +1909,22 @@ class TwexClientMethods : public TwexServer {
     EXPECT_TRUE(inst->click(30, 70));
     return inst->sentMessages() - before;
   }
+  // The answer the greet button's client method shows with the tests'
+  // counter component as field 5, nothing sent to the server and no error.
+  std::string answerWithCounter(const std::string& text, const std::vector<std::pair<const char*, ffttype>>& locals) {
+    constexpr short kCounter = 5;
+    addCounter(kCounter);
+    greet(text, true, locals);
+    if (!open()) return "(no form: " + client->lastMessage() + ")";
+    tTWEXinst* inst = client->inst();
+    const tTWEXobj* counter = inst->currentForm()->findObject(kCounter);
+    EXPECT_TRUE(counter && counter->ext && counter->ext->loaded());
+    EXPECT_EQ(greetAnn(), 0) << "nothing goes to the server";
+    EXPECT_EQ(inst->resultCode(), 0) << client->lastMessage();
+    const std::string shown = inst->currentForm()->findObject(kAnswerField)->shown();
+    close();
+    return shown;
+  }
   // The answer a client method of the greet button shows, the name typed
   // and nothing sent to the server.
   std::string shownAfterGreet(const char* text, const std::vector<std::pair<const char*, ffttype>>& locals = {}) {
@@ -2030,18 +2046,10 @@ TEST_F(TwexClientMethods, AClientMethodCallsAWebComponentsMethod) {
 // ($add): the call reaches the component, through a reference or a path
 // (a path without parameters).
 TEST_F(TwexClientMethods, AComponentMethodNamedLikeABuiltInIsTheComponents) {
-  constexpr short kCounter = 5;
-  addCounter(kCounter);
-  greet("make c refer to $cinst.$objs.counter\nset k to c.$add(2)\n"
-        "set answer to concat(k,' ',c.$add(3,b),' ',b,' ',$cinst.$objs.counter.$add)",
-        true, {{"c", kItemref}, {"k", kInteger}, {"b", kInteger}});
-  ASSERT_TRUE(open()) << client->lastMessage();
-  tTWEXinst* inst = client->inst();
-  ASSERT_TRUE(inst->currentForm()->findObject(kCounter)->ext->loaded());
-  EXPECT_EQ(greetAnn(), 0) << "nothing goes to the server";
-  EXPECT_EQ(inst->resultCode(), 0) << client->lastMessage();
-  EXPECT_EQ(inst->currentForm()->findObject(kAnswerField)->shown(), "2 5 2 6");
-  close();
+  EXPECT_EQ(answerWithCounter("make c refer to $cinst.$objs.counter\nset k to c.$add(2)\n"
+                              "set answer to concat(k,' ',c.$add(3,b),' ',b,' ',$cinst.$objs.counter.$add)",
+                              {{"c", kItemref}, {"k", kInteger}, {"b", kInteger}}),
+            "2 5 2 6");
 }
 
 // Names no attribute has, read and assigned through a reference or a
@@ -2050,22 +2058,14 @@ TEST_F(TwexClientMethods, AComponentMethodNamedLikeABuiltInIsTheComponents) {
 // parameterless method of that name; else a read gives a null text and
 // an assignment changes nothing.
 TEST_F(TwexClientMethods, ANameNoAttributeHasIsAClientMethodOrAComponentsOwn) {
-  constexpr short kCounter = 5;
-  addCounter(kCounter);
   storetext(shop, form, 0, 3, "$mine", "return concat('m',p)", {{"p", kCharacter}}, 1);
   instfmt(fmtref{shop, form}).setClientExec(0, 3, true);
-  greet("make c refer to $cinst.$objs.counter\nmake f refer to $cinst\n"
-        "set c.$nosuch to 3\nset $cinst.$objs.counter.$nosuch to 4\n"
-        "set answer to concat(f.$mine,' ',c.$increase,' ',$cinst.$objs.counter.$increase,' [',c.$nosuch,"
-        "$cinst.$objs.counter.$nosuch,'] ',isnull(c.$nosuch))",
-        true, {{"c", kItemref}, {"f", kItemref}});
-  ASSERT_TRUE(open()) << client->lastMessage();
-  tTWEXinst* inst = client->inst();
-  ASSERT_TRUE(inst->currentForm()->findObject(kCounter)->ext->loaded());
-  EXPECT_EQ(greetAnn(), 0) << "nothing goes to the server";
-  EXPECT_EQ(inst->resultCode(), 0) << client->lastMessage();
-  EXPECT_EQ(inst->currentForm()->findObject(kAnswerField)->shown(), "m 1 2 [] yes");
-  close();
+  EXPECT_EQ(answerWithCounter("make c refer to $cinst.$objs.counter\nmake f refer to $cinst\n"
+                              "set c.$nosuch to 3\nset $cinst.$objs.counter.$nosuch to 4\n"
+                              "set answer to concat(f.$mine,' ',c.$increase,' ',$cinst.$objs.counter.$increase,' [',"
+                              "c.$nosuch,$cinst.$objs.counter.$nosuch,'] ',isnull(c.$nosuch))",
+                              {{"c", kItemref}, {"f", kItemref}}),
+            "m 1 2 [] yes");
 }
 
 // The form's variables as items: one found by name, the group of them;
