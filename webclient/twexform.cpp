@@ -85,8 +85,9 @@ constexpr int32_t kTypeSubform = 13;
 constexpr short kObjSubformClass = 28;
 // A subform's attributes: the class shown, and whether it keeps the classes
 // it showed (its row's column 13 bit).
-constexpr int32_t kAttSubformClass = 539, kAttMultipleClasses = 1042;
-constexpr uint32_t kSubformMultiple = 0x04000000;
+constexpr int32_t kAttSubformClass = 539, kAttMultipleClasses = 1042, kAttThemeBackground = 536,
+                  kAttSubformParameters = 579;
+constexpr uint32_t kSubformMultiple = 0x04000000, kSubformTheme = 0x800;
 constexpr short kPaneRowFlags = 1, kPaneRowPages = 8, kPaneRowAllPages = 10;
 // A page pane's methods: an object shown in every page, the page of an
 // object.
@@ -189,8 +190,17 @@ void tTWEXobj::setProperty(const fldval& which, const fldval& value, bool toComp
       else properties["#" + std::to_string(kAttSubformClass)] = textOf(v);
       break;
     case kAttMultipleClasses:
-      if (kind == kTWEXobjSubform) multipleClasses = v.getlong() != 0;
-      else properties["#" + std::to_string(kAttMultipleClasses)] = textOf(v);
+    case kAttThemeBackground:
+      if (kind == kTWEXobjSubform) (w.getlong() == kAttThemeBackground ? themeBackground : multipleClasses) = v.getlong() != 0;
+      else properties["#" + std::to_string(w.getlong())] = textOf(v);
+      break;
+    case kAttSubformParameters:
+      if (kind == kTWEXobjSubform) {
+        subformParameters = value;
+        subformParameters.makemine1();
+      } else {
+        properties["#" + std::to_string(kAttSubformParameters)] = textOf(v);
+      }
       break;
     case kAttCurrentPage:
       if (kind == kTWEXobjPagePane) {
@@ -287,8 +297,14 @@ bool tTWEXobj::getProperty(int32_t attribute, fldval& out) const {
       textValue(subformClass);
       return true;
     case kAttMultipleClasses:
+    case kAttThemeBackground:
       if (kind != kTWEXobjSubform) break;
-      out.setbool(multipleClasses ? kBoolTrue : kBoolFalse, 0);
+      out.setbool((attribute == kAttThemeBackground ? themeBackground : multipleClasses) ? kBoolTrue : kBoolFalse, 0);
+      return true;
+    case kAttSubformParameters:
+      if (kind != kTWEXobjSubform) break;
+      out = subformParameters;
+      out.makemine1();
       return true;
     case kAttEnabled: out.setbool(enabled ? kBoolTrue : kBoolFalse, 0); return true;
     case kAttVisible: out.setbool(visible ? kBoolTrue : kBoolFalse, 0); return true;
@@ -864,6 +880,7 @@ void tTWEXform::readStoredProperties(tTWEXobj& obj, crbtype* rec) {
 void tTWEXform::readSubform(tTWEXobj& obj, crbtype* rec) {
   obj.kind = kTWEXobjSubform;
   obj.multipleClasses = (static_cast<uint32_t>(rec->getlong(kObjFlagsB)) & kSubformMultiple) != 0;
+  obj.themeBackground = (static_cast<uint32_t>(rec->getlong(kObjFlagsB)) & kSubformTheme) != 0;
   fldval* calc = nullptr;
   rec->getfvalp(kObjSubformClass, calc, 0);
   if (!calc || calc->gettype() != fftCalculation) return;

@@ -225,6 +225,10 @@ class tTWEXobj {
   // again without asking the server.
   bool multipleClasses = false;
   std::vector<std::unique_ptr<tTWEXform>> keptClasses;
+  // Whether it shows the theme's background (attribute 536, its row's
+  // column 13 bit 0x800), and the parameters value last set (579).
+  bool themeBackground = false;
+  fldval subformParameters;
   // Shows another class (attribute 539): the form shown is kept or
   // dropped, a kept form of that class comes back, else the class is asked
   // of the server. With multiple classes an empty name changes nothing.

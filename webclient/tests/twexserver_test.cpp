@@ -2970,6 +2970,25 @@ TEST_F(TwexSubform, ASwitchedSubformAsksForItsClassOrTakesBackTheOneItKept) {
   }
 }
 
+// A subform's own attributes on the client: the class shown, whether it
+// keeps classes and shows the theme's background, its parameters.
+TEST_F(TwexSubform, ASubformAnswersAndTakesItsOwnAttributes) {
+  addSubform("rfNote");
+  greet("set answer to concat($cinst.$objs.notes.$classname,' ',$cinst.$objs.notes.$keepinstances,' ',"
+        "$cinst.$objs.notes.$transparent)\n"
+        "set $cinst.$objs.notes.$keepinstances to kTrue\nset $cinst.$objs.notes.$transparent to kTrue\n"
+        "set $cinst.$objs.notes.$subwindowparameters to 'p1'\n"
+        "set answer to concat(answer,' / ',$cinst.$objs.notes.$keepinstances,' ',$cinst.$objs.notes.$transparent,' ',"
+        "$cinst.$objs.notes.$subwindowparameters)",
+        true);
+  ASSERT_TRUE(open()) << client->lastMessage();
+  EXPECT_EQ(greetAnn(), 0);
+  EXPECT_EQ(client->inst()->currentForm()->findObject(kAnswerField)->shown(), "rfNote no no / yes yes p1");
+  EXPECT_TRUE(subformObject()->multipleClasses);
+  EXPECT_TRUE(subformObject()->themeBackground);
+  close();
+}
+
 TEST_F(TwexSubform, ADoMethodTargetRunsTheSubformsMethodOnTheClient) {
   addSubform("rfNote");
   for (const char* line : {"do $cinst.$objs.notes.$setnote('hi')", "set s to '$objs.notes.$setnote'\ndo [s] ('hi')"}) {
