@@ -158,6 +158,8 @@ bool tTWEXinst::openForm(const std::string& className, subformPlace subform) {
   const int32_t r = wire::addrow(list.get(), eTWEXparamAlpha);
   wire::setlong(list.get(), r, 2, 1);
   if (subform.field) {
+    // What was typed goes first: a class switched from may be kept.
+    if (tTWEXform* holder = findForm(subform.form)) holder->addAlteredIvars(list.get());
     const int32_t at = wire::addrow(list.get(), eTWEXparamSubform);
     wire::setlong(list.get(), at, 2, subform.form);
     wire::setlong(list.get(), at, 3, subform.field);

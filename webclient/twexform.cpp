@@ -1078,8 +1078,10 @@ void tTWEXform::addAlteredIvars(lsttype* message) {
 }
 
 void tTWEXform::addAlteredTree(lsttype* message) {
-  for (const auto& o : mObjects)
+  for (const auto& o : mObjects) {
     if (o->subform) o->subform->addAlteredTree(message);
+    for (const auto& kept : o->keptClasses) kept->addAlteredTree(message);
+  }
   for (size_t i = 0; i < mIvars.size(); ++i) {
     if (!mIvars[i].altered) continue;
     const int32_t r = wire::addrow(message, eTWEXparamInstVar);

@@ -424,7 +424,8 @@ class tTWEXform {
   static void readPagePane(tTWEXobj& obj, crbtype* rec);
   // A subform's class name, from its object record.
   static void readSubform(tTWEXobj& obj, crbtype* rec);
-  // The altered variables of the form and of the subforms below it.
+  // The altered variables of the form and of the subforms below it (the
+  // classes they show and keep).
   void addAlteredTree(lsttype* message);
   // The events the server asked for, from the component property row.
   static void readEvents(tTWEXobj& obj, crbtype* rec);

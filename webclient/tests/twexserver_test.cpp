@@ -2948,12 +2948,22 @@ TEST_F(TwexSubform, ASwitchedSubformAsksForItsClassOrTakesBackTheOneItKept) {
     EXPECT_EQ(sub->multipleClasses, multiple);
     const tTWEXform* first = sub->subform.get();
     const int32_t firstNumber = first->number();
+    // Typed into A's field, left with its change unsent.
+    ASSERT_TRUE(inst->click(200 + 10, 20 + 10));
+    ASSERT_TRUE(settle());
+    inst->typeText("X");
+    ASSERT_TRUE(sub->subform->findIvar("note")->altered);
     // A -> B asks the server for B.
     EXPECT_EQ(toggle(), 1) << multiple;
     ASSERT_TRUE(sub->subform);
     EXPECT_EQ(sub->subform->className, "rfOther");
     EXPECT_EQ(sub->subform->findObject(1)->shown(), "the other");
     EXPECT_EQ(sub->keptClasses.size(), multiple ? 1u : 0u);
+    // The class shown, and a kept one, keep nothing altered: a switch
+    // takes what was typed along.
+    for (const tTWEXform* f : {sub->subform.get(), multiple ? sub->keptClasses.front().get() : nullptr})
+      for (size_t v = 1; f && v <= f->ivarCount(); ++v)
+        EXPECT_FALSE(const_cast<tTWEXform*>(f)->findIvar(static_cast<int32_t>(v))->altered);
     // B -> A: kept, A comes back as it was without a message; else the
     // server is asked again.
     EXPECT_EQ(toggle(), multiple ? 0 : 1) << multiple;
