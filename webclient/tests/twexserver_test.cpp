@@ -2771,25 +2771,31 @@ class TwexSubform : public TwexClientMethods {
   void SetUp() override {
     TwexClientMethods::SetUp();
     if (HasFatalFailure()) return;
-    note = shopclass("rfNote", kFmtRemoteForm);
-    fldval task;
-    task.setchar(str255("rtOrders", kCsetNative), 0);
-    ASSERT_EQ(classdir(tqappfileStd::openstore(shop)).setinfo(note, 13, task), 0);
-    addvar(shop, note, 126, "note", kCharacter);
-    storetext(shop, note, 0, 0, "$construct", "set note to 'empty'", {{"prow", kList}});
+    note = classShowing("rfNote", "note", "empty");
     storetext(shop, note, 0, 2, "$setnote", "set note to p", {{"p", kCharacter}}, 1);
     instfmt(fmtref{shop, note}).setClientExec(0, 2, true);
-    const locptype noteAt = classloc(shop, note);
-    fieldmaker::addfieldin(*tqappfileStd::openstore(shop), kNoteField, "notefield", nullptr, 0, note, 0, 0, 0,
+  }
+  // A remote form class of the task whose variable, constructed with a
+  // text, its field 1 shows at (4, 4).
+  int32_t classShowing(const char* name, const char* var, const char* initial) {
+    const int32_t cls = shopclass(name, kFmtRemoteForm);
+    fldval task;
+    task.setchar(str255("rtOrders", kCsetNative), 0);
+    EXPECT_EQ(classdir(tqappfileStd::openstore(shop)).setinfo(cls, 13, task), 0);
+    addvar(shop, cls, 126, var, kCharacter);
+    storetext(shop, cls, 0, 0, "$construct", std::string("set ") + var + " to '" + initial + "'", {{"prow", kList}});
+    const locptype at = classloc(shop, cls);
+    fieldmaker::addfieldin(*tqappfileStd::openstore(shop), kNoteField, "notefield", nullptr, 0, cls, 0, 0, 0,
                            [&](crbtype* r) {
                              r->setlong(convrec::kObjLeft, 4);
                              r->setlong(convrec::kObjTop, 4);
                              r->setlong(convrec::kObjWidth, 120);
                              r->setlong(convrec::kObjHeight, 24);
                              fldfnxn ref;
-                             ASSERT_TRUE(ref.setfromname(noteAt, 126, str255("note", kCsetNative)));
-                             r->setfnxn(convrec::kObjDataName, noteAt, ref);
+                             ASSERT_TRUE(ref.setfromname(at, 126, str255(var, kCsetNative)));
+                             r->setfnxn(convrec::kObjDataName, at, ref);
                            });
+    return cls;
   }
   // The subform field at (200, 20), its class calculation the text given,
   // keeping the classes it showed when asked.
@@ -2814,23 +2820,7 @@ class TwexSubform : public TwexClientMethods {
   static constexpr short kSubformClassColumn = 28, kSubformFlagsColumn = 13, kHeadFirstField = 20;
   static constexpr int32_t kSubformMultiple = 0x04000000;
   // A second class for the subform: rfOther, its field showing "other".
-  void addOther() {
-    const int32_t other = shopclass("rfOther", kFmtRemoteForm);
-    fldval task;
-    task.setchar(str255("rtOrders", kCsetNative), 0);
-    ASSERT_EQ(classdir(tqappfileStd::openstore(shop)).setinfo(other, 13, task), 0);
-    addvar(shop, other, 126, "other", kCharacter);
-    storetext(shop, other, 0, 0, "$construct", "set other to 'the other'", {{"prow", kList}});
-    const locptype at = classloc(shop, other);
-    fieldmaker::addfieldin(*tqappfileStd::openstore(shop), 1, "otherfield", nullptr, 0, other, 0, 0, 0,
-                           [&](crbtype* r) {
-                             r->setlong(convrec::kObjWidth, 120);
-                             r->setlong(convrec::kObjHeight, 24);
-                             fldfnxn ref;
-                             ASSERT_TRUE(ref.setfromname(at, 126, str255("other", kCsetNative)));
-                             r->setfnxn(convrec::kObjDataName, at, ref);
-                           });
-  }
+  void addOther() { classShowing("rfOther", "other", "the other"); }
   // A click on the greet button, whose client method switches the subform
   // between its two classes: the messages it sent.
   int64_t toggle() {
