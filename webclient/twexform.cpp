@@ -58,8 +58,8 @@ constexpr int32_t kAttBorderStyle = 494, kAttTheme = 1019;
 constexpr int32_t kAttFontStyle = 467, kAttJustification = 468;
 // The class header's OK-key and cancel-key objects, and the most digits
 // an ident is written with.
-constexpr short kHeadOkKey = 41, kHeadCancelKey = 42, kHeadFirstField = 20;
-constexpr int32_t kAttOkKey = 980, kAttCancelKey = 985;
+constexpr short kHeadOkKey = 41, kHeadCancelKey = 42, kHeadKeptEnabled = 48, kHeadFirstField = 20;
+constexpr int32_t kAttOkKey = 980, kAttCancelKey = 985, kAttKeptEnabled = 1045;
 constexpr size_t kMostIdentDigits = 10;
 // Component properties are numbered within 16 bits.
 constexpr int32_t kMostComponentId = 32767;
@@ -617,6 +617,7 @@ int32_t tTWEXform::construct(const uchar* classData, int32_t length, lsttype* va
   if (crbtype* head = wrhead::head(cls)) {
     okKeyObject = textColumn(head, kHeadOkKey);
     cancelKeyObject = textColumn(head, kHeadCancelKey);
+    keptEnabledObject = textColumn(head, kHeadKeptEnabled);
     initialField = head->getlong(kHeadFirstField);
   }
   for (const auto& [column, kind] : {std::pair{kFmtColFields, kTWEXobjField}, std::pair{kFmtColBackground, kTWEXobjBackground}}) {
@@ -984,15 +985,33 @@ tTWEXobj* tTWEXform::findObjectByName(const std::string& name) const {
   return nullptr;
 }
 
+namespace {
+
+// The form's key objects by attribute.
+constexpr std::pair<int32_t, std::string tTWEXform::*> kKeyObjects[] = {
+    {kAttOkKey, &tTWEXform::okKeyObject},
+    {kAttCancelKey, &tTWEXform::cancelKeyObject},
+    {kAttKeptEnabled, &tTWEXform::keptEnabledObject}};
+
+std::string tTWEXform::* keyObject(int32_t attribute) {
+  for (const auto& [a, member] : kKeyObjects)
+    if (a == attribute) return member;
+  return nullptr;
+}
+
+}  // namespace
+
 bool tTWEXform::setFormProperty(int32_t attribute, const fldval& value) {
-  if (attribute != kAttOkKey && attribute != kAttCancelKey) return false;
-  (attribute == kAttOkKey ? okKeyObject : cancelKeyObject) = textOf(value);
+  std::string tTWEXform::*member = keyObject(attribute);
+  if (!member) return false;
+  this->*member = textOf(value);
   return true;
 }
 
 bool tTWEXform::getFormProperty(int32_t attribute, fldval& out) const {
-  if (attribute != kAttOkKey && attribute != kAttCancelKey) return false;
-  const std::string& text = attribute == kAttOkKey ? okKeyObject : cancelKeyObject;
+  std::string tTWEXform::*member = keyObject(attribute);
+  if (!member) return false;
+  const std::string& text = this->*member;
   out.setchar(kCsetPlatform, reinterpret_cast<const uchar*>(text.data()), static_cast<int32_t>(text.size()), 0);
   out.ctoCharacterWithCset(kCsetNative, 0);
   return true;

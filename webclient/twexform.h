@@ -311,12 +311,15 @@ class tTWEXform {
   // by name or ident as the class's header names them (attributes 980 and
   // 985); empty: none.
   std::string okKeyObject, cancelKeyObject;
+  // The object that stays enabled while the form's fields are disabled
+  // (attribute 1045), by name or ident as the header names it.
+  std::string keptEnabledObject;
   // The class's first current field (its header's column 20): for a
   // top-level form the field number in the low 16 bits (0: the first entry
   // field), for a subform's class the negated number of the field the
   // focus moves to when the class comes.
   int32_t initialField = 0;
-  // The form's own attributes the client keeps (980, 985) set or read;
+  // The form's own attributes the client keeps (980, 985, 1045) set or read;
   // false for other attributes.
   bool setFormProperty(int32_t attribute, const fldval& value);
   bool getFormProperty(int32_t attribute, fldval& out) const;

@@ -310,12 +310,21 @@ TEST_F(TwexServer, ReturnAndEscapeClickTheFormsKeyObjects) {
     fldval ok = textValue("greet"), cancel = textValue(std::to_string(cls->getfldident(kGreetButton)).c_str());
     h->putfval(41, ok);
     h->putfval(42, cancel);
+    fldval kept = textValue("answer");
+    h->putfval(48, kept);
     ASSERT_EQ(cls->save(1), 0);
   }
   ASSERT_TRUE(open()) << client->lastMessage();
   tTWEXinst* inst = client->inst();
   tTWEXform* f = inst->currentForm();
   EXPECT_EQ(f->okKeyObject, "greet");
+  // The third key object is read and set as the other two.
+  fldval third;
+  ASSERT_EQ(TWEX_GetProperty(f, nullptr, 1045, &third), 1);
+  EXPECT_EQ(twexec::textOf(third), "answer");
+  fldval other = textValue("customer");
+  ASSERT_EQ(TWEX_SetProperty(f, nullptr, 1045, &other), 1);
+  EXPECT_EQ(f->keptEnabledObject, "customer");
   ASSERT_EQ(f->objectByNameOrIdent(f->cancelKeyObject), f->findObject(kGreetButton)) << "named by its ident";
   ASSERT_TRUE(inst->click(30, 30));
   inst->typeText("Ann");
