@@ -18,10 +18,12 @@
 #include "core/util/handle.h"
 #include "engine/method/instfmt.h"
 #include "fields/fieldstyles.h"
+#include "fields/tqfpush.h"
 #include "icons/iconstore.h"
 #include "library/appfile.h"
 #include "library/applist.h"
 #include "library/appfmt.h"
+#include "library/convrecords.h"
 #include "library/fonttab.h"
 #include "library/inherit.h"
 #include "library/wrhead.h"
@@ -58,6 +60,47 @@ short controllist(uchar letter, uchar unicode) {
   }
 }
 
+// A subform field's record as the client takes it: column 28, the class
+// calculation, holds the class's name instead (the calculation's text as a
+// length byte and at most 255 bytes of the text; none: no bytes).
+constexpr int32_t kSubformType = 13;
+constexpr short kObjSubformClass = 28;
+
+void subformclasses(crbtype& row, const locptype& at) {
+  fldval* held = nullptr;
+  row.getfvalp(kFmtColFields, held, 0);
+  lsttype* fields = held && held->gettype() == kList ? held->getlist(0, 1, 0) : nullptr;
+  if (!fields) return;
+  short err = 0;
+  auto copy = std::make_unique<lsttype>(fields, err);
+  if (err) return;
+  bool changed = false;
+  for (int32_t line = 1; line <= copy->linecnt(); ++line) {
+    crbtype* rec = convrec::definitionrow(copy.get(), line, convrec::objectdef(), convrec::kObjColumns);
+    if (!rec || rec->getlong(convrec::kObjType) != kSubformType) continue;
+    fldval* calc = nullptr;
+    rec->getfvalp(kObjSubformClass, calc, 0);
+    fldval text;
+    str255 name;
+    if (calc && FLDtextcalctext(*calc, at, text)) text.getchar(name, 0);
+    const std::string utf8 = webtext::utf8(name);
+    std::vector<uchar> bytes;
+    if (!utf8.empty()) {
+      const size_t n = std::min<size_t>(utf8.size(), 255);
+      bytes.push_back(static_cast<uchar>(n));
+      bytes.insert(bytes.end(), utf8.begin(), utf8.begin() + static_cast<std::ptrdiff_t>(n));
+    }
+    fldval value;
+    value.setcalc(0, bytes.data(), static_cast<int32_t>(bytes.size()));
+    rec->putfval(kObjSubformClass, value);
+    changed = true;
+  }
+  if (!changed) return;
+  fldval v;
+  v.setlist(copy.release(), 1, 0);
+  row.putfval(kFmtColFields, v);
+}
+
 // The form's class record as the client takes it: a copy whose column 5
 // is the list of the class's client-executed methods (an empty binary value
 // when there are none), in its stored form.
@@ -77,6 +120,7 @@ bool classdata(rforminst* form, std::vector<uchar>& out) {
     v.setbinary(kBinary, qnil, 0);
   }
   copy.putfval(kClassMethodsColumn, v);
+  subformclasses(copy, form->getloc());
   copy.recunset(0, 0);
   handle h;
   copy.swaprechan(h);

@@ -177,7 +177,8 @@ constexpr int32_t kClientBuiltIns[] = {kAttAssign, kAttFindName, attnums::kFindi
 // Attribute numbers lie below this.
 constexpr short kLastAttribute = 4000;
 
-// The attribute number of a name ("$text"), ignoring case; 0 when none.
+}  // namespace
+
 int32_t attributeNamed(const std::string& name) {
   static const std::map<std::string, int32_t> byName = [] {
     std::map<std::string, int32_t> m;
@@ -191,6 +192,8 @@ int32_t attributeNamed(const std::string& name) {
   const auto it = byName.find(lower(name));
   return it == byName.end() ? 0 : it->second;
 }
+
+namespace {
 
 // A notation path the client reaches: its hidden root, then the instance
 // or the task and a variable by name ("$cinst.name", "$ctask.name"), or an
@@ -633,6 +636,14 @@ void getValue(const location& loc, const varref& ref, fldval& out) {
         return;
       }
       if (ref.object && ref.object->askProperty(ref.item, out)) return;
+      // A component's own property or method may be named like a built-in
+      // attribute the object lacks ($add).
+      if (ref.object && ref.object->ext) {
+        str255 name;
+        attnums::getanumtext(static_cast<short>(ref.item), name);
+        customAttribute(loc, loc.form, ref.object, std::string(name.view()), nullptr, out);
+        return;
+      }
       break;
     case kGroupItem:
       if (loc.form && ref.item == tqiClientVar::kAttGroup) {
@@ -1340,9 +1351,13 @@ class compiler {
       } else if (name.empty() && (kind == ntyName || kind == ntyUnresName || kind == ntyCustomAtt)) {
         name.assign(reinterpret_cast<const char*>(p + dpos), static_cast<size_t>(dlen));
       } else if (name.empty() && kind == ntyAttnum && nottokens::getnumber(p + dpos, dlen, 0, number) &&
-                 std::find(std::begin(kClientBuiltIns), std::end(kClientBuiltIns), number) != std::end(kClientBuiltIns)) {
+                 (!via.empty() ||
+                  std::find(std::begin(kClientBuiltIns), std::end(kClientBuiltIns), number) != std::end(kClientBuiltIns))) {
         // A built-in method by its number ("$cinst.$findname(...)"),
-        // called by its name.
+        // called by its name. Through a reference any built-in's name
+        // goes: the server's compiler cannot know that what the reference
+        // names at run time is a component whose method shares the name
+        // ($add), and the call looks for the component's method in turn.
         str255 text;
         attnums::getanumtext(static_cast<short>(number), text);
         name.assign(text.view());

@@ -245,20 +245,86 @@ bool doTarget(const location& loc, short kind, const uchar* tokens, int32_t len,
 }
 
 // A "$objs" target ("$objs", the separator, a subform's name, the
-// separator, a public method's name): the error it raises. A malformed
-// one gives 25156 and a method name without "$" 25158; a well-formed one
-// gives 25156 as well, for the client draws a subform as its frame and
-// holds no form of its own whose method it could run.
-int32_t objsTarget(const std::string& name) {
+// separator, a public method's name): the form the subform shows and the
+// method's name, or the error it raises. A malformed one gives 25156 and
+// a method name without "$" 25158; so does (25156) a name that is no
+// subform of the form, or one whose class has not come yet.
+int32_t objsTarget(const location& loc, const std::string& name, tTWEXform*& subform, std::string& method) {
   const size_t first = kObjsPrefix.size() + 1;
   const size_t second = name.find(locFormats().sepch, first);
   if (second == std::string::npos || second == first || second + 1 >= name.size()) return kErrBadObjsTarget;
-  return name[second + 1] == '$' ? kErrBadObjsTarget : kErrNoDollar;
+  if (name[second + 1] != '$') return kErrNoDollar;
+  method = name.substr(second + 1);
+  const tTWEXobj* obj = loc.form ? loc.form->findObjectByName(name.substr(first, second - first)) : nullptr;
+  subform = obj && obj->kind == kTWEXobjSubform ? obj->subform.get() : nullptr;
+  return subform && method.find(locFormats().sepch) == std::string::npos ? 0 : kErrBadObjsTarget;
 }
 
 bool isObjsTarget(const std::string& name) {
   return name.size() > kObjsPrefix.size() && strncasecmp(name.c_str(), kObjsPrefix.data(), kObjsPrefix.size()) == 0 &&
          name[kObjsPrefix.size()] == locFormats().sepch;
+}
+
+// The place a notation path names, for a Do line's "$assign": from the
+// instance ("$cinst"), an object's attribute ("$objs.name.$text") or an
+// instance variable; else a variable, or an attribute of what a reference
+// variable refers to ("ref.$text"). False for any other path.
+bool notationPlace(const location& loc, bool fromInstance, const std::vector<std::string>& path, varref& out) {
+  if (fromInstance && path.size() == 3 && strcasecmp(path[0].c_str(), kObjsPrefix.data()) == 0) {
+    tTWEXobj* obj = loc.form ? loc.form->findObjectByName(path[1]) : nullptr;
+    const int32_t attribute = attributeNamed(path[2]);
+    if (!obj || attribute <= 0) return false;
+    out = {kGroupProperty, attribute, obj};
+    return true;
+  }
+  if (path.empty() || path.size() > 2 || !findName(loc, path[0], out)) return false;
+  if (fromInstance) return path.size() == 1 && out.group == kGroupInstance;
+  if (path.size() == 1) return true;
+  if ((out.group != kGroupLocal && out.group != kGroupInstance) || typeOf(loc, out) != kItemref) return false;
+  varref through{kGroupThrough, attributeNamed(path[1])};
+  if (through.item == 0) through.name = path[1];
+  through.viaGroup = out.group;
+  through.viaItem = out.item;
+  through.viaLevel = out.level;
+  out = through;
+  return true;
+}
+
+// A Do line whose target is the notation of another item, no method of the
+// class ("count.$assign(5)", "$cinst.$objs.answer.$text.$assign('z')"):
+// "$assign" sets the place the path names to the first parameter, as the
+// same text does in a calculation, and the line's return field takes true.
+// handled stays false for any other target.
+int32_t doNotation(sqcline& line, const location& loc, bool fromInstance, const std::string& target,
+                   const uchar* tokens, int32_t len, uchar hasParms, bool& handled) {
+  handled = false;
+  std::vector<std::string> parts;
+  for (size_t from = 0;;) {
+    const size_t at = target.find(locFormats().sepch, from);
+    parts.push_back(target.substr(from, at == std::string::npos ? std::string::npos : at - from));
+    if (at == std::string::npos) break;
+    from = at + 1;
+  }
+  if (parts.size() < 2 || strcasecmp(parts.back().c_str(), "$assign") != 0) return kRunOn;
+  parts.pop_back();
+  varref place;
+  if (!notationPlace(loc, fromInstance, parts, place)) return kRunOn;
+  handled = true;
+  fldval value;
+  short ik = 0;
+  int32_t io = 0, il = 0;
+  if (hasParms && getparmlistitem(2, tokens, len, ik, io, il)) {
+    if (const int32_t e = evaluate(loc, ik, tokens + io, il, value)) return e;
+  } else {
+    value.setchar(str255(), 0);
+  }
+  if (const int32_t e = putValue(loc, place, value); e != kRunOn) return e;
+  varref returned;
+  line.field(1, loc, returned);
+  if (returned.empty()) return kRunOn;
+  fldval yes;
+  yes.setbool(kBoolTrue, 0);
+  return putValue(loc, returned, yes);
 }
 
 int32_t sqcDoMethod(sqcline& line, const location& loc, tqcStack& stack) {
@@ -278,8 +344,18 @@ int32_t sqcDoMethod(sqcline& line, const location& loc, tqcStack& stack) {
   if (mkind != kKindClass && method == 0 && methodName[0] != '$') return kErrNoDollar;
   tTWEXform* form = loc.form;
   tTWEXobj* object = loc.object;
-  if ((mkind == kKindClass || mkind == kKindForm) && method == 0 && isObjsTarget(methodName))
-    return objsTarget(methodName);
+  if (method == 0 && (mkind == kKindClass || mkind == kKindForm || mkind == kKindClientForm)) {
+    bool handled = false;
+    const int32_t e = doNotation(line, loc, mkind != kKindClass, methodName, tokens, len, hasParms, handled);
+    if (handled) return e;
+  }
+  if ((mkind == kKindClass || mkind == kKindForm) && method == 0 && isObjsTarget(methodName)) {
+    // A method of the form a subform shows.
+    std::string subMethod;
+    if (const int32_t e = objsTarget(loc, methodName, form, subMethod)) return e;
+    methodName = subMethod;
+    mkind = kKindForm;
+  }
   if (mkind == kKindClientForm) {
     object = nullptr;
     mkind = kKindForm;

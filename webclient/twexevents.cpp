@@ -116,10 +116,16 @@ bool tTWEXinst::sendMethod(tTWEXform* form, tTWEXobj* obj, const std::string& me
   return send(eTWEXmessMethod, list.get()) == 0;
 }
 
-bool tTWEXinst::openForm(const std::string& className) {
+void tTWEXinst::openSubforms(const tTWEXform* form) {
+  for (const tTWEXobj* o : form->subformsToOpen())
+    mSubformQueue.emplace_back(o->subformClass, subformPlace{form->number(), o->number});
+}
+
+bool tTWEXinst::openForm(const std::string& className, subformPlace subform) {
   criticalRegionClass region;
   if (waiting()) {
-    mOpenQueue.push_back(className);
+    if (subform.field) mSubformQueue.emplace_back(className, subform);
+    else mOpenQueue.push_back(className);
     return false;
   }
   std::unique_ptr<lsttype> list = createParamsList(false, true);
@@ -151,5 +157,12 @@ bool tTWEXinst::openForm(const std::string& className) {
   }
   const int32_t r = wire::addrow(list.get(), eTWEXparamAlpha);
   wire::setlong(list.get(), r, 2, 1);
-  return send(eTWEXmessOpenAnotherForm, list.get()) == 0;
+  if (subform.field) {
+    // What was typed goes first: a class switched from may be kept.
+    if (tTWEXform* holder = findForm(subform.form)) holder->addAlteredIvars(list.get());
+    const int32_t at = wire::addrow(list.get(), eTWEXparamSubform);
+    wire::setlong(list.get(), at, 2, subform.form);
+    wire::setlong(list.get(), at, 3, subform.field);
+  }
+  return send(subform.field ? eTWEXmessOpenSubform : eTWEXmessOpenAnotherForm, list.get()) == 0;
 }

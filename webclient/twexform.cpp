@@ -10,6 +10,7 @@
 #include <cctype>
 #include <cstdlib>
 #include <memory>
+#include <string>
 #include <utility>
 
 #include "core/data/crbtype.h"
@@ -29,6 +30,7 @@
 #include "library/wrhead.h"
 #include "platform/hwnd.h"
 #include "windows/wrcomp.h"
+#include "webclient/twexchr.h"
 #include "webclient/twexexec.h"
 #include "webclient/twexextobj.h"
 #include "webclient/twexinst.h"
@@ -56,8 +58,8 @@ constexpr int32_t kAttBorderStyle = 494, kAttTheme = 1019;
 constexpr int32_t kAttFontStyle = 467, kAttJustification = 468;
 // The class header's OK-key and cancel-key objects, and the most digits
 // an ident is written with.
-constexpr short kHeadOkKey = 41, kHeadCancelKey = 42;
-constexpr int32_t kAttOkKey = 980, kAttCancelKey = 985;
+constexpr short kHeadOkKey = 41, kHeadCancelKey = 42, kHeadKeptEnabled = 48, kHeadFirstField = 20;
+constexpr int32_t kAttOkKey = 980, kAttCancelKey = 985, kAttKeptEnabled = 1045;
 constexpr size_t kMostIdentDigits = 10;
 // Component properties are numbered within 16 bits.
 constexpr int32_t kMostComponentId = 32767;
@@ -77,6 +79,15 @@ constexpr int32_t kAttHScrollBar = 409, kAttVScrollBar = 410;
 // column 3): the pages (a list, a line a page) and the idents of the
 // objects shown in every page (4 bytes each, most significant first).
 constexpr int32_t kTypePagePane = 27;
+// The field type of subforms, and the column of their row that holds the
+// class shown: a length byte, then the name in the server's characters.
+constexpr int32_t kTypeSubform = 13;
+constexpr short kObjSubformClass = 28;
+// A subform's attributes: the class shown, and whether it keeps the classes
+// it showed (its row's column 13 bit).
+constexpr int32_t kAttSubformClass = 539, kAttMultipleClasses = 1042, kAttThemeBackground = 536,
+                  kAttSubformParameters = 579;
+constexpr uint32_t kSubformMultiple = 0x04000000, kSubformTheme = 0x800;
 constexpr short kPaneRowFlags = 1, kPaneRowPages = 8, kPaneRowAllPages = 10;
 // A page pane's methods: an object shown in every page, the page of an
 // object.
@@ -174,6 +185,23 @@ void tTWEXobj::setProperty(const fldval& which, const fldval& value, bool toComp
     case kAttVisible: setVisible(v.getlong() != 0); break;
     case kAttActive: setActive(v.getlong() != 0); break;
     case kAttTooltip: tooltip = textOf(v); break;
+    case kAttSubformClass:
+      if (kind == kTWEXobjSubform) setSubformClass(textOf(v));
+      else properties["#" + std::to_string(kAttSubformClass)] = textOf(v);
+      break;
+    case kAttMultipleClasses:
+    case kAttThemeBackground:
+      if (kind == kTWEXobjSubform) (w.getlong() == kAttThemeBackground ? themeBackground : multipleClasses) = v.getlong() != 0;
+      else properties["#" + std::to_string(w.getlong())] = textOf(v);
+      break;
+    case kAttSubformParameters:
+      if (kind == kTWEXobjSubform) {
+        subformParameters = value;
+        subformParameters.makemine1();
+      } else {
+        properties["#" + std::to_string(kAttSubformParameters)] = textOf(v);
+      }
+      break;
     case kAttCurrentPage:
       if (kind == kTWEXobjPagePane) {
         setCurrentPage(v.getlong());
@@ -264,6 +292,20 @@ bool tTWEXobj::getProperty(int32_t attribute, fldval& out) const {
   switch (attribute) {
     case kAttText: textValue(text); return true;
     case kAttTooltip: textValue(tooltip); return true;
+    case kAttSubformClass:
+      if (kind != kTWEXobjSubform) break;
+      textValue(subformClass);
+      return true;
+    case kAttMultipleClasses:
+    case kAttThemeBackground:
+      if (kind != kTWEXobjSubform) break;
+      out.setbool((attribute == kAttThemeBackground ? themeBackground : multipleClasses) ? kBoolTrue : kBoolFalse, 0);
+      return true;
+    case kAttSubformParameters:
+      if (kind != kTWEXobjSubform) break;
+      out = subformParameters;
+      out.makemine1();
+      return true;
     case kAttEnabled: out.setbool(enabled ? kBoolTrue : kBoolFalse, 0); return true;
     case kAttVisible: out.setbool(visible ? kBoolTrue : kBoolFalse, 0); return true;
     case kAttActive: out.setbool(active && !background() ? kBoolTrue : kBoolFalse, 0); return true;
@@ -575,6 +617,8 @@ int32_t tTWEXform::construct(const uchar* classData, int32_t length, lsttype* va
   if (crbtype* head = wrhead::head(cls)) {
     okKeyObject = textColumn(head, kHeadOkKey);
     cancelKeyObject = textColumn(head, kHeadCancelKey);
+    keptEnabledObject = textColumn(head, kHeadKeptEnabled);
+    initialField = head->getlong(kHeadFirstField);
   }
   for (const auto& [column, kind] : {std::pair{kFmtColFields, kTWEXobjField}, std::pair{kFmtColBackground, kTWEXobjBackground}}) {
     fldval* held = cls.getfvalp(column, 0);
@@ -780,6 +824,7 @@ int32_t tTWEXform::addObjects(lsttype* fields, int32_t kind) {
     rec->getfnxn(convrec::kObjDataName, locptype{}, data);
     const int32_t group = data.fn, var = data.xn;
     if (kind == kTWEXobjField && obj->type == kTypePagePane) readPagePane(*obj, rec);
+    if (kind == kTWEXobjField && obj->type == kTypeSubform) readSubform(*obj, rec);
     obj->dragIcon = rec->getlong(kObjDragIcon);
     obj->noDropCursor = static_cast<uint32_t>(rec->getlong(kObjNoDropCursor));
     obj->dropCursor = static_cast<uint32_t>(rec->getlong(kObjDropCursor));
@@ -833,6 +878,75 @@ void tTWEXform::readStoredProperties(tTWEXobj& obj, crbtype* rec) {
   }
 }
 
+void tTWEXform::readSubform(tTWEXobj& obj, crbtype* rec) {
+  obj.kind = kTWEXobjSubform;
+  obj.multipleClasses = (static_cast<uint32_t>(rec->getlong(kObjFlagsB)) & kSubformMultiple) != 0;
+  obj.themeBackground = (static_cast<uint32_t>(rec->getlong(kObjFlagsB)) & kSubformTheme) != 0;
+  fldval* calc = nullptr;
+  rec->getfvalp(kObjSubformClass, calc, 0);
+  if (!calc || calc->gettype() != fftCalculation) return;
+  short ckind = 0;
+  uchar* bytes = nullptr;
+  int32_t n = 0;
+  hptrlock lock;
+  calc->getcalc(ckind, bytes, n, lock);
+  // No bytes: the subform shows no class.
+  if (!bytes || n <= 1) return;
+  twexgui::CHRconvFromEncodedCharacters chars(true, bytes + 1, std::min<int32_t>(n - 1, bytes[0]));
+  const std::u32string text(chars.result(), static_cast<size_t>(chars.count()));
+  obj.subformClass = twexUtf8(text.c_str());
+}
+
+void tTWEXobj::setSubformClass(const std::string& name) {
+  if (multipleClasses && name.empty()) return;
+  tTWEXinst* inst = form ? form->inst() : nullptr;
+  if (subform) {
+    if (multipleClasses) {
+      keptClasses.push_back(std::move(subform));
+    } else {
+      if (inst) inst->forgetForm(subform.get());
+      subform.reset();
+    }
+  }
+  if (!multipleClasses) {
+    for (const auto& kept : keptClasses)
+      if (inst) inst->forgetForm(kept.get());
+    keptClasses.clear();
+  }
+  subformClass = name;
+  const auto kept = std::find_if(keptClasses.begin(), keptClasses.end(),
+                                 [&](const std::unique_ptr<tTWEXform>& f) { return f->className == name; });
+  if (kept != keptClasses.end()) {
+    subform = std::move(*kept);
+    keptClasses.erase(kept);
+    return;
+  }
+  if (inst && form && !name.empty()) inst->openForm(name, tTWEXsubformPlace{form->number(), number});
+}
+
+tTWEXform* tTWEXform::findSubform(int32_t number) const {
+  for (const auto& o : mObjects) {
+    if (!o->subform) continue;
+    if (o->subform->number() == number) return o->subform.get();
+    if (tTWEXform* deeper = o->subform->findSubform(number)) return deeper;
+  }
+  return nullptr;
+}
+
+bool tTWEXform::holds(const tTWEXform* form) const {
+  if (form == this) return true;
+  for (const auto& o : mObjects)
+    if (o->subform && o->subform->holds(form)) return true;
+  return false;
+}
+
+std::vector<tTWEXobj*> tTWEXform::subformsToOpen() const {
+  std::vector<tTWEXobj*> out;
+  for (const auto& o : mObjects)
+    if (o->kind == kTWEXobjSubform && !o->subformClass.empty() && !o->subform) out.push_back(o.get());
+  return out;
+}
+
 void tTWEXform::readPagePane(tTWEXobj& obj, crbtype* rec) {
   obj.kind = kTWEXobjPagePane;
   fldval flags, pages, idents;
@@ -871,15 +985,33 @@ tTWEXobj* tTWEXform::findObjectByName(const std::string& name) const {
   return nullptr;
 }
 
+namespace {
+
+// The form's key objects by attribute.
+constexpr std::pair<int32_t, std::string tTWEXform::*> kKeyObjects[] = {
+    {kAttOkKey, &tTWEXform::okKeyObject},
+    {kAttCancelKey, &tTWEXform::cancelKeyObject},
+    {kAttKeptEnabled, &tTWEXform::keptEnabledObject}};
+
+std::string tTWEXform::* keyObject(int32_t attribute) {
+  for (const auto& [a, member] : kKeyObjects)
+    if (a == attribute) return member;
+  return nullptr;
+}
+
+}  // namespace
+
 bool tTWEXform::setFormProperty(int32_t attribute, const fldval& value) {
-  if (attribute != kAttOkKey && attribute != kAttCancelKey) return false;
-  (attribute == kAttOkKey ? okKeyObject : cancelKeyObject) = textOf(value);
+  std::string tTWEXform::*member = keyObject(attribute);
+  if (!member) return false;
+  this->*member = textOf(value);
   return true;
 }
 
 bool tTWEXform::getFormProperty(int32_t attribute, fldval& out) const {
-  if (attribute != kAttOkKey && attribute != kAttCancelKey) return false;
-  const std::string& text = attribute == kAttOkKey ? okKeyObject : cancelKeyObject;
+  std::string tTWEXform::*member = keyObject(attribute);
+  if (!member) return false;
+  const std::string& text = this->*member;
   out.setchar(kCsetPlatform, reinterpret_cast<const uchar*>(text.data()), static_cast<int32_t>(text.size()), 0);
   out.ctoCharacterWithCset(kCsetNative, 0);
   return true;
@@ -902,7 +1034,9 @@ tTWEXobj* tTWEXform::objectAt(int32_t x, int32_t y) const {
   // An object in a scrolled pane is hit where it shows, inside the pane.
   for (auto it = mObjects.rbegin(); it != mObjects.rend(); ++it) {
     const tTWEXobj& o = **it;
-    if ((o.kind != kTWEXobjField && o.kind != kTWEXobjPagePane) || !o.visible || !o.onShownPage()) continue;
+    if ((o.kind != kTWEXobjField && o.kind != kTWEXobjPagePane && o.kind != kTWEXobjSubform) || !o.visible ||
+        !o.onShownPage())
+      continue;
     int32_t dx = 0, dy = 0;
     o.scrollShift(dx, dy);
     if (o.contains(x + dx, y + dy) && o.insidePanes(x, y)) return it->get();
@@ -955,6 +1089,18 @@ void tTWEXform::userChanged(tTWEXobj* obj, const std::string& text) {
 }
 
 void tTWEXform::addAlteredIvars(lsttype* message) {
+  // Those of every form shown with it: the top-level form's and its
+  // subforms'.
+  tTWEXform* top = this;
+  while (top->holder && top->holder->form) top = top->holder->form;
+  top->addAlteredTree(message);
+}
+
+void tTWEXform::addAlteredTree(lsttype* message) {
+  for (const auto& o : mObjects) {
+    if (o->subform) o->subform->addAlteredTree(message);
+    for (const auto& kept : o->keptClasses) kept->addAlteredTree(message);
+  }
   for (size_t i = 0; i < mIvars.size(); ++i) {
     if (!mIvars[i].altered) continue;
     const int32_t r = wire::addrow(message, eTWEXparamInstVar);

@@ -216,6 +216,23 @@ class tTWEXobj {
   // The control of a web component library that shows the object (the
   // object row names library and control), null for the client's own.
   std::unique_ptr<tTWEXextObj> ext;
+  // A subform: the form class it shows (empty: none), and once the server
+  // sent it, that class's form drawn in the object's rectangle.
+  std::string subformClass;
+  std::unique_ptr<tTWEXform> subform;
+  // With the multiple-classes option (attribute 1042, its row's column 13
+  // bit 0x04000000) the forms of the classes shown before, kept to be shown
+  // again without asking the server.
+  bool multipleClasses = false;
+  std::vector<std::unique_ptr<tTWEXform>> keptClasses;
+  // Whether it shows the theme's background (attribute 536, its row's
+  // column 13 bit 0x800), and the parameters value last set (579).
+  bool themeBackground = false;
+  fldval subformParameters;
+  // Shows another class (attribute 539): the form shown is kept or
+  // dropped, a kept form of that class comes back, else the class is asked
+  // of the server. With multiple classes an empty name changes nothing.
+  void setSubformClass(const std::string& name);
 
   bool background() const { return number >= kFirstBackgroundNumber; }
  private:
@@ -294,7 +311,15 @@ class tTWEXform {
   // by name or ident as the class's header names them (attributes 980 and
   // 985); empty: none.
   std::string okKeyObject, cancelKeyObject;
-  // The form's own attributes the client keeps (980, 985) set or read;
+  // The object that stays enabled while the form's fields are disabled
+  // (attribute 1045), by name or ident as the header names it.
+  std::string keptEnabledObject;
+  // The class's first current field (its header's column 20): for a
+  // top-level form the field number in the low 16 bits (0: the first entry
+  // field), for a subform's class the negated number of the field the
+  // focus moves to when the class comes.
+  int32_t initialField = 0;
+  // The form's own attributes the client keeps (980, 985, 1045) set or read;
   // false for other attributes.
   bool setFormProperty(int32_t attribute, const fldval& value);
   bool getFormProperty(int32_t attribute, fldval& out) const;
@@ -328,7 +353,8 @@ class tTWEXform {
   // and is marked altered.
   void userChanged(tTWEXobj* obj, const std::string& text);
   // Adds a row 18 per altered variable to an outgoing message, clearing
-  // the altered states.
+  // the altered states: those of all forms shown together (the top-level
+  // form and its subforms).
   void addAlteredIvars(lsttype* message);
   // The values of the form's own variables from their stored data (the
   // rows of the levels one after the other; the form's own first).
@@ -368,6 +394,18 @@ class tTWEXform {
                                  const std::string* name, int32_t op) const;
   size_t methodCount() const { return mMethods.size(); }
 
+  // --- subforms ---
+  // The subform object that shows the form (null: a top-level form), and
+  // the class it shows there.
+  tTWEXobj* holder = nullptr;
+  std::string className;
+  // The form of a number shown in a subform of this form or of its
+  // subforms, and whether a form is this one or one shown so.
+  tTWEXform* findSubform(int32_t number) const;
+  bool holds(const tTWEXform* form) const;
+  // The subform objects of the form that name a class.
+  std::vector<tTWEXobj*> subformsToOpen() const;
+
   // --- the chain of open forms ---
   tTWEXform* next = nullptr;
   bool ready = false;          // queued events for the form may run
@@ -387,6 +425,11 @@ class tTWEXform {
   // A page pane's pages and the objects it shows in every page, from its
   // object record.
   static void readPagePane(tTWEXobj& obj, crbtype* rec);
+  // A subform's class name, from its object record.
+  static void readSubform(tTWEXobj& obj, crbtype* rec);
+  // The altered variables of the form and of the subforms below it (the
+  // classes they show and keep).
+  void addAlteredTree(lsttype* message);
   // The events the server asked for, from the component property row.
   static void readEvents(tTWEXobj& obj, crbtype* rec);
   // The component property values the class keeps, from the same row.

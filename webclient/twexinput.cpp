@@ -87,6 +87,13 @@ bool tTWEXinst::click(int32_t x, int32_t y) {
   if (mFormsDisabled) return false;  // the server's debugger has the client
   tTWEXform* form = currentForm();
   tTWEXobj* obj = form ? form->objectAt(x, y) : nullptr;
+  // A click in a subform is one on the objects of the class it shows, in
+  // that class's own place.
+  for (; obj && obj->kind == kTWEXobjSubform; obj = obj->subform ? obj->subform->objectAt(x, y) : nullptr) {
+    if (!obj->effectivelyActive()) return false;
+    x -= obj->shownLeft();
+    y -= obj->shownTop();
+  }
   if (!obj || !obj->effectivelyActive()) return false;
   if (obj->scrollBarClick(x, y)) return true;
   // An object that can be dragged keeps the click until the drag ends.

@@ -289,12 +289,14 @@ void tTWEXinst::componentError(const std::string& text) {
 tTWEXform* tTWEXinst::findForm(int32_t number) const {
   for (tTWEXform* f = mForms; f; f = f->next)
     if (f->number() == number) return f;
+  for (tTWEXform* f = mForms; f; f = f->next)
+    if (tTWEXform* sub = f->findSubform(number)) return sub;
   return nullptr;
 }
 
 bool tTWEXinst::isOpen(const tTWEXform* form) const {
   for (tTWEXform* f = mForms; f; f = f->next)
-    if (f == form) return true;
+    if (f->holds(form)) return true;
   return false;
 }
 
@@ -326,13 +328,22 @@ void tTWEXinst::closeForm(tTWEXform* form) {
   while (*at && *at != form) at = &(*at)->next;
   if (!*at) return;
   *at = form->next;
+  if (mFormToHide == form) mFormToHide = nullptr;
+  forgetForm(form);
+  delete form;
+}
+
+void tTWEXinst::forgetForm(tTWEXform* form) {
+  for (const auto& o : form->objects()) {
+    if (o->subform) forgetForm(o->subform.get());
+    for (const auto& kept : o->keptClasses) forgetForm(kept.get());
+  }
   if (mCurField && mCurField->form == form) mCurField = nullptr;
   if (mPressed && mPressed->form == form) mPressed = nullptr;
   twexdrag::formClosing(form);
-  if (mFormToHide == form) mFormToHide = nullptr;
   if (mExec) mExec->formClosing(form);
   mIcons->deleteForm(form->iconPages);
-  delete form;
+  form->iconPages.clear();
 }
 
 void tTWEXinst::destroyForms() {

@@ -54,6 +54,12 @@ class criticalRegionClass {
   std::lock_guard<std::recursive_mutex> mLock;
 };
 
+// A subform a form class is asked for: the number of the form that holds
+// it and its own field number (field 0: none).
+struct tTWEXsubformPlace {
+  int32_t form = 0, field = 0;
+};
+
 class tTWEXinst {
  public:
   explicit tTWEXinst(const std::string& pluginName);
@@ -99,8 +105,12 @@ class tTWEXinst {
   void componentError(const std::string& text);
   // Calls a method of the form (or of its object) on the server.
   bool sendMethod(tTWEXform* form, tTWEXobj* obj, const std::string& method, lsttype* params);
-  // Asks the server for another form by class name.
-  bool openForm(const std::string& className);
+  // Asks the server for another form by class name; with a subform (the
+  // number of its form and its own), for the class the subform shows.
+  using subformPlace = tTWEXsubformPlace;
+  bool openForm(const std::string& className, subformPlace subform = {});
+  // Asks for the classes of a form's subforms, one reply at a time.
+  void openSubforms(const tTWEXform* form);
   void runQueuedEvents();
   // After client methods ran: events held meanwhile go, the host redraws.
   void execQueuedEvent();
@@ -261,6 +271,9 @@ class tTWEXinst {
   // The object, when it is the current field and can no longer take the
   // focus (hidden, disabled, made inactive), stops being it.
   void dropCurField(const tTWEXobj* obj);
+  // A form (and the forms its subforms show) goes: nothing the instance
+  // holds points into it any more.
+  void forgetForm(tTWEXform* form);
   // The current field is left: its component told so.
   void leaveCurField();
   bool unicodeServer() const { return mFlags & kFlagUnicode; }
@@ -325,6 +338,7 @@ class tTWEXinst {
   bool press(tTWEXobj* obj, int32_t x, int32_t y);
   std::vector<queued> mQueue;
   std::vector<std::string> mOpenQueue;
+  std::vector<std::pair<std::string, subformPlace>> mSubformQueue;
   tip mTip;
   void openTip();
   std::set<std::string> mTrusted;

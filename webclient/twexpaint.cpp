@@ -97,6 +97,13 @@ void paintShown(cairo_t* cr, const tTWEXobj& o, bool current) {
   o.scrollShift(dx, dy);
   cairo_translate(cr, -dx, -dy);
   paintObject(cr, o, current);
+  // A subform's class inside its rectangle.
+  if (o.subform) {
+    cairo_rectangle(cr, o.left, o.top, o.width, o.height);
+    cairo_clip(cr);
+    cairo_translate(cr, o.left, o.top);
+    o.subform->paint(cr);
+  }
   cairo_restore(cr);
 }
 

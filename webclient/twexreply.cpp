@@ -287,7 +287,11 @@ int32_t tTWEXinst::result(int32_t message, const uchar* bytes, int32_t length, c
   mFlags &= ~kFlagFieldChange;
   if (mResult == 0 && mState != kStateWaiting) {
     mFlags &= ~kFlagTakingApart;
-    if (!mOpenQueue.empty()) {
+    if (!mSubformQueue.empty()) {
+      const auto [name, place] = mSubformQueue.front();
+      mSubformQueue.erase(mSubformQueue.begin());
+      openForm(name, place);
+    } else if (!mOpenQueue.empty()) {
       const std::string name = mOpenQueue.front();
       mOpenQueue.erase(mOpenQueue.begin());
       openForm(name);
@@ -302,6 +306,7 @@ int32_t tTWEXreply::execParms(tTWEXinst& inst, int32_t message, lsttype* list, t
   tTWEXform* made = nullptr;
   tTWEXform* switchTo = nullptr;
   tTWEXobj* subformTarget = nullptr;
+  tTWEXform* madeSub = nullptr;
   std::vector<int32_t> toClose;
   struct result {
     tTWEXform* form;
@@ -333,8 +338,10 @@ int32_t tTWEXreply::execParms(tTWEXinst& inst, int32_t message, lsttype* list, t
         }
         break;
       case eTWEXparamSubform: {
+        // The subform (the holding form's number and the field's) that
+        // shows the form of the next form line.
         tTWEXobj* obj = form ? form->findObject(wire::getlong(list, line, 3)) : nullptr;
-        if (!obj) return kTWEXformNotOpen;
+        if (!obj || obj->kind != kTWEXobjSubform) return kTWEXformNotOpen;
         subformTarget = obj;
         break;
       }
@@ -357,10 +364,6 @@ int32_t tTWEXreply::execParms(tTWEXinst& inst, int32_t message, lsttype* list, t
         [[fallthrough]];
       case eTWEXparamForm: {
         const int32_t number = wire::getlong(list, line, 2);
-        if (subformTarget) {
-          subformTarget = nullptr;  // subforms are drawn as their frame
-          break;
-        }
         if (inst.findForm(number)) return kTWEXunknownReply;
         auto f = std::make_unique<tTWEXform>(&inst, number);
         const std::vector<uchar> data = wire::bytes(list, line, 3);
@@ -370,14 +373,25 @@ int32_t tTWEXreply::execParms(tTWEXinst& inst, int32_t message, lsttype* list, t
           return r;
         const std::vector<uchar> values = wire::bytes(list, line, 4);
         f->setIvarsData(values.data(), static_cast<int32_t>(values.size()));
+        if (subformTarget) {
+          // The class a subform shows: drawn in it, the current field and
+          // the host's window those of the form that holds it.
+          if (subformTarget->subform) inst.forgetForm(subformTarget->subform.get());
+          f->holder = subformTarget;
+          f->className = subformTarget->subformClass;
+          subformTarget->subform = std::move(f);
+          madeSub = subformTarget->subform.get();
+          subformTarget = nullptr;
+          break;
+        }
         inst.mCurField = nullptr;
         made = f.release();
         inst.addForm(made);
-        for (auto& o : made->objects())
-          if (o->canFocus() && o->type == kTWEXtypeEntry) {
-            inst.mCurField = o.get();
-            break;
-          }
+        // The field the class names, else the first entry field.
+        if (tTWEXobj* first = made->findObject(made->initialField & 0xFFFF); first && first->canFocus())
+          inst.mCurField = first;
+        for (size_t i = 0; !inst.mCurField && i < made->objects().size(); ++i)
+          if (tTWEXobj* o = made->objects()[i].get(); o->canFocus() && o->type == kTWEXtypeEntry) inst.mCurField = o;
         const int32_t size[2] = {made->width(), made->height()};
         inst.sendHost(eTWEXhostFormSize, size, sizeof size);
         break;
@@ -483,11 +497,16 @@ int32_t tTWEXreply::execParms(tTWEXinst& inst, int32_t message, lsttype* list, t
         break;
     }
   }
-  if (made) {
-    made->iconPages = inst.mIcons->newForm();
-    made->applyStyles();
-    made->ready = true;
+  for (tTWEXform* f : {made, madeSub}) {
+    if (!f) continue;
+    f->iconPages = inst.mIcons->newForm();
+    f->applyStyles();
+    f->ready = true;
+    inst.openSubforms(f);
   }
+  // A subform's class may name the field to focus once it came (negated).
+  if (tTWEXobj* first = madeSub && madeSub->initialField < 0 ? madeSub->findObject(-madeSub->initialField) : nullptr)
+    inst.setCurField(first);
   inst.mFormToHide = nullptr;
   // Results of client methods' calls, once the rest of the reply is in.
   for (result& r : pendingResults) {

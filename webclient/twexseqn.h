@@ -127,6 +127,8 @@ bool findName(const location& loc, const std::string& name, varref& out);
 // (0, or an error code).
 void getValue(const location& loc, const varref& ref, fldval& out);
 int32_t putValue(const location& loc, const varref& ref, fldval& value);
+// The attribute number of a name ("$text"), ignoring case; 0 when none.
+int32_t attributeNamed(const std::string& name);
 // A variable's field type (20: none).
 int32_t typeOf(const location& loc, const varref& ref, int32_t* subtype = nullptr);
 

@@ -310,12 +310,21 @@ TEST_F(TwexServer, ReturnAndEscapeClickTheFormsKeyObjects) {
     fldval ok = textValue("greet"), cancel = textValue(std::to_string(cls->getfldident(kGreetButton)).c_str());
     h->putfval(41, ok);
     h->putfval(42, cancel);
+    fldval kept = textValue("answer");
+    h->putfval(48, kept);
     ASSERT_EQ(cls->save(1), 0);
   }
   ASSERT_TRUE(open()) << client->lastMessage();
   tTWEXinst* inst = client->inst();
   tTWEXform* f = inst->currentForm();
   EXPECT_EQ(f->okKeyObject, "greet");
+  // The third key object is read and set as the other two.
+  fldval third;
+  ASSERT_EQ(TWEX_GetProperty(f, nullptr, 1045, &third), 1);
+  EXPECT_EQ(twexec::textOf(third), "answer");
+  fldval other = textValue("customer");
+  ASSERT_EQ(TWEX_SetProperty(f, nullptr, 1045, &other), 1);
+  EXPECT_EQ(f->keptEnabledObject, "customer");
   ASSERT_EQ(f->objectByNameOrIdent(f->cancelKeyObject), f->findObject(kGreetButton)) << "named by its ident";
   ASSERT_TRUE(inst->click(30, 30));
   inst->typeText("Ann");
@@ -1909,6 +1918,22 @@ class TwexClientMethods : public TwexServer {
     EXPECT_TRUE(inst->click(30, 70));
     return inst->sentMessages() - before;
   }
+  // The answer the greet button's client method shows with the tests'
+  // counter component as field 5, nothing sent to the server and no error.
+  std::string answerWithCounter(const std::string& text, const std::vector<std::pair<const char*, ffttype>>& locals) {
+    constexpr short kCounter = 5;
+    addCounter(kCounter);
+    greet(text, true, locals);
+    if (!open()) return "(no form: " + client->lastMessage() + ")";
+    tTWEXinst* inst = client->inst();
+    const tTWEXobj* counter = inst->currentForm()->findObject(kCounter);
+    EXPECT_TRUE(counter && counter->ext && counter->ext->loaded());
+    EXPECT_EQ(greetAnn(), 0) << "nothing goes to the server";
+    EXPECT_EQ(inst->resultCode(), 0) << client->lastMessage();
+    const std::string shown = inst->currentForm()->findObject(kAnswerField)->shown();
+    close();
+    return shown;
+  }
   // The answer a client method of the greet button shows, the name typed
   // and nothing sent to the server.
   std::string shownAfterGreet(const char* text, const std::vector<std::pair<const char*, ffttype>>& locals = {}) {
@@ -2026,28 +2051,30 @@ TEST_F(TwexClientMethods, AClientMethodCallsAWebComponentsMethod) {
   close();
 }
 
+// A component's method may share its name with a built-in attribute
+// ($add): the call reaches the component, through a reference or a path
+// (a path without parameters).
+TEST_F(TwexClientMethods, AComponentMethodNamedLikeABuiltInIsTheComponents) {
+  EXPECT_EQ(answerWithCounter("make c refer to $cinst.$objs.counter\nset k to c.$add(2)\n"
+                              "set answer to concat(k,' ',c.$add(3,b),' ',b,' ',$cinst.$objs.counter.$add)",
+                              {{"c", kItemref}, {"k", kInteger}, {"b", kInteger}}),
+            "2 5 2 6");
+}
+
 // Names no attribute has, read and assigned through a reference or a
 // path: a client method of the form or object of that name runs (the
 // value assigned its parameter), else the component's property or
 // parameterless method of that name; else a read gives a null text and
 // an assignment changes nothing.
 TEST_F(TwexClientMethods, ANameNoAttributeHasIsAClientMethodOrAComponentsOwn) {
-  constexpr short kCounter = 5;
-  addCounter(kCounter);
   storetext(shop, form, 0, 3, "$mine", "return concat('m',p)", {{"p", kCharacter}}, 1);
   instfmt(fmtref{shop, form}).setClientExec(0, 3, true);
-  greet("make c refer to $cinst.$objs.counter\nmake f refer to $cinst\n"
-        "set c.$nosuch to 3\nset $cinst.$objs.counter.$nosuch to 4\n"
-        "set answer to concat(f.$mine,' ',c.$increase,' ',$cinst.$objs.counter.$increase,' [',c.$nosuch,"
-        "$cinst.$objs.counter.$nosuch,'] ',isnull(c.$nosuch))",
-        true, {{"c", kItemref}, {"f", kItemref}});
-  ASSERT_TRUE(open()) << client->lastMessage();
-  tTWEXinst* inst = client->inst();
-  ASSERT_TRUE(inst->currentForm()->findObject(kCounter)->ext->loaded());
-  EXPECT_EQ(greetAnn(), 0) << "nothing goes to the server";
-  EXPECT_EQ(inst->resultCode(), 0) << client->lastMessage();
-  EXPECT_EQ(inst->currentForm()->findObject(kAnswerField)->shown(), "m 1 2 [] yes");
-  close();
+  EXPECT_EQ(answerWithCounter("make c refer to $cinst.$objs.counter\nmake f refer to $cinst\n"
+                              "set c.$nosuch to 3\nset $cinst.$objs.counter.$nosuch to 4\n"
+                              "set answer to concat(f.$mine,' ',c.$increase,' ',$cinst.$objs.counter.$increase,' [',"
+                              "c.$nosuch,$cinst.$objs.counter.$nosuch,'] ',isnull(c.$nosuch))",
+                              {{"c", kItemref}, {"f", kItemref}}),
+            "m 1 2 [] yes");
 }
 
 // The form's variables as items: one found by name, the group of them;
@@ -2728,6 +2755,260 @@ TEST_F(TwexClientMethods, ADoMethodTargetCalculatedOnTheClientNamesAMethodOfTheC
   ASSERT_TRUE(open()) << client->lastMessage();
   EXPECT_EQ(greetAnn(false), 1) << "the call went to the server";
   close();
+}
+
+// A Do line whose target is a calculation is carried out on the client:
+// a variable's own method ($assign) and the form's.
+TEST_F(TwexClientMethods, ADoLineOnACalculationIsCarriedOutOnTheClient) {
+  const struct {
+    const char* text;
+    const char* shown;
+  } cases[] = {
+      {"do count.$assign(5)\nset answer to count", "5"},
+      {"set s to 'x'\ndo s.$assign(concat(s,'y'))\nset answer to s", "xy"},
+      {"do $cinst.$objs.greet.$text.$assign('z')\nset answer to $cinst.$objs.greet.$text", "z"},
+      {"make r refer to $cinst.$objs.greet\ndo r.$text.$assign('q')\nset answer to $cinst.$objs.greet.$text", "q"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(shownAfterGreet(c.text, {{"s", kCharacter}, {"r", kItemref}}), c.shown) << c.text;
+}
+
+// A subform field of the form that shows the class rfNote: its variable
+// note shown in its field, a client method $setnote that sets it.
+class TwexSubform : public TwexClientMethods {
+ protected:
+  static constexpr short kSubformField = 4, kNoteField = 1;
+  void SetUp() override {
+    TwexClientMethods::SetUp();
+    if (HasFatalFailure()) return;
+    note = classShowing("rfNote", "note", "empty");
+    storetext(shop, note, 0, 2, "$setnote", "set note to p", {{"p", kCharacter}}, 1);
+    instfmt(fmtref{shop, note}).setClientExec(0, 2, true);
+  }
+  // A remote form class of the task whose variable, constructed with a
+  // text, its field 1 shows at (4, 4).
+  int32_t classShowing(const char* name, const char* var, const char* initial) {
+    const int32_t cls = shopclass(name, kFmtRemoteForm);
+    fldval task;
+    task.setchar(str255("rtOrders", kCsetNative), 0);
+    EXPECT_EQ(classdir(tqappfileStd::openstore(shop)).setinfo(cls, 13, task), 0);
+    addvar(shop, cls, 126, var, kCharacter);
+    storetext(shop, cls, 0, 0, "$construct", std::string("set ") + var + " to '" + initial + "'", {{"prow", kList}});
+    const locptype at = classloc(shop, cls);
+    fieldmaker::addfieldin(*tqappfileStd::openstore(shop), kNoteField, "notefield", nullptr, 0, cls, 0, 0, 0,
+                           [&](crbtype* r) {
+                             r->setlong(convrec::kObjLeft, 4);
+                             r->setlong(convrec::kObjTop, 4);
+                             r->setlong(convrec::kObjWidth, 120);
+                             r->setlong(convrec::kObjHeight, 24);
+                             fldfnxn ref;
+                             ASSERT_TRUE(ref.setfromname(at, 126, str255(var, kCsetNative)));
+                             r->setfnxn(convrec::kObjDataName, at, ref);
+                           });
+    return cls;
+  }
+  // The subform field at (200, 20), its class calculation the text given,
+  // keeping the classes it showed when asked.
+  void addSubform(const char* cls, bool multiple = false) {
+    fieldmaker::addfieldin(*tqappfileStd::openstore(shop), kSubformField, "notes", nullptr, 0, form, kSubformType, 0,
+                           0, [&](crbtype* r) {
+                             r->setlong(convrec::kObjLeft, 200);
+                             r->setlong(convrec::kObjTop, 20);
+                             r->setlong(convrec::kObjWidth, 140);
+                             r->setlong(convrec::kObjHeight, 40);
+                             if (multiple) r->setlong(kSubformFlagsColumn, kSubformMultiple);
+                             fldval calc;
+                             ASSERT_EQ(calc.toksetcalc(classloc(shop, form), kCalcText, kCsetNative,
+                                                       reinterpret_cast<const uchar*>(cls),
+                                                       static_cast<int32_t>(std::strlen(cls))),
+                                       0);
+                             r->putfval(kSubformClassColumn, calc);
+                           });
+  }
+  tTWEXobj* subformObject() { return client->inst()->currentForm()->findObject(kSubformField); }
+  static constexpr int32_t kSubformType = 13;
+  static constexpr short kSubformClassColumn = 28, kSubformFlagsColumn = 13, kHeadFirstField = 20;
+  static constexpr int32_t kSubformMultiple = 0x04000000;
+  // A second class for the subform: rfOther, its field showing "other".
+  void addOther() { classShowing("rfOther", "other", "the other"); }
+  // A click on the greet button, whose client method switches the subform
+  // between its two classes: the messages it sent.
+  int64_t toggle() {
+    tTWEXinst* inst = client->inst();
+    const int64_t before = inst->sentMessages();
+    EXPECT_TRUE(inst->click(30, 70));
+    EXPECT_TRUE(settle());
+    return inst->sentMessages() - before;
+  }
+  int32_t note = 0;
+};
+
+TEST_F(TwexSubform, ASubformShowsItsClassSentByTheServer) {
+  addSubform("rfNote");
+  greet("set answer to 'clicked'", true);
+  ASSERT_TRUE(open()) << client->lastMessage();
+  tTWEXinst* inst = client->inst();
+  tTWEXobj* sub = subformObject();
+  ASSERT_TRUE(sub);
+  EXPECT_EQ(sub->kind, kTWEXobjSubform);
+  EXPECT_EQ(sub->subformClass, "rfNote");
+  ASSERT_TRUE(sub->subform) << "the server sent the subform's class";
+  tTWEXform* shown = sub->subform.get();
+  EXPECT_EQ(shown->holder, sub);
+  EXPECT_NE(inst->currentForm(), shown);
+  EXPECT_EQ(inst->forms().size(), 1u) << "the subform's form is no top-level form";
+  EXPECT_EQ(inst->sentMessages(), 2) << "the connect and the subform's class";
+  EXPECT_EQ(inst->findForm(shown->number()), shown);
+  ASSERT_TRUE(shown->findObject(kNoteField));
+  EXPECT_EQ(shown->findObject(kNoteField)->shown(), "empty") << "its construct ran on the server";
+  EXPECT_EQ(shown->methodCount(), 1u);
+  // The form draws the subform's class in the subform's box.
+  tTWEXobj box;
+  box.width = sub->width;
+  box.height = sub->height;
+  EXPECT_EQ(pixelsOf(inst->currentForm(), *sub), pixelsOf(shown, box));
+  close();
+}
+
+// Column 20 of a class's header names the first current field: of the
+// form itself in its low 16 bits, or negated, of a subform's class once
+// it comes.
+TEST_F(TwexSubform, TheClassNamesTheFieldThatIsCurrentFirst) {
+  addSubform("rfNote");
+  const auto firstField = [&](int32_t cls, int32_t value) {
+    classholder c(fmtref{shop, cls});
+    ASSERT_NE(c.get(), nullptr);
+    crbtype* h = wrhead::head(*c.get());
+    ASSERT_NE(h, nullptr);
+    h->setlong(kHeadFirstField, value);
+    ASSERT_EQ(c->save(1), 0);
+  };
+  for (const auto& [formValue, noteValue, expectNote] :
+       {std::tuple{0, 0, false}, std::tuple{0x10000 | kAnswerField, 0, false}, std::tuple{0, -kNoteField, true}}) {
+    firstField(form, formValue);
+    firstField(note, noteValue);
+    greet("set answer to 'clicked'", true);
+    ASSERT_TRUE(open()) << client->lastMessage();
+    tTWEXinst* inst = client->inst();
+    ASSERT_TRUE(subformObject() && subformObject()->subform);
+    tTWEXobj* expected = expectNote ? subformObject()->subform->findObject(kNoteField)
+                                    : inst->currentForm()->findObject(formValue ? kAnswerField : kNameField);
+    EXPECT_EQ(inst->curField(), expected) << formValue << " " << noteValue;
+    close();
+  }
+}
+
+TEST_F(TwexSubform, ASubformWithoutAClassShowsNone) {
+  addSubform("");
+  greet("set answer to 'clicked'", true);
+  ASSERT_TRUE(open()) << client->lastMessage();
+  ASSERT_TRUE(subformObject());
+  EXPECT_EQ(subformObject()->kind, kTWEXobjSubform);
+  EXPECT_TRUE(subformObject()->subformClass.empty());
+  EXPECT_FALSE(subformObject()->subform);
+  EXPECT_EQ(client->inst()->sentMessages(), 1) << "the connect alone";
+  close();
+}
+
+TEST_F(TwexSubform, TypingIntoASubformsFieldReachesItsInstanceOnTheServer) {
+  addSubform("rfNote");
+  // The server's method reads the subform's variable as the client sent it.
+  storetext(shop, note, kNoteField, 0, "$event", "on event 4\nset note to concat(note,'!')");
+  greet("set answer to 'clicked'", false);
+  ASSERT_TRUE(open()) << client->lastMessage();
+  tTWEXinst* inst = client->inst();
+  ASSERT_TRUE(subformObject() && subformObject()->subform);
+  tTWEXobj* noteField = subformObject()->subform->findObject(kNoteField);
+  // The click at the subform's field makes it the current field.
+  ASSERT_TRUE(inst->click(200 + 10, 20 + 10));
+  ASSERT_TRUE(settle());
+  EXPECT_EQ(inst->curField(), noteField);
+  inst->typeText("Bob");
+  EXPECT_EQ(noteField->shown(), "emptyBob") << "typed at the end of its text";
+  // Leaving it sends its variable with the field's event.
+  ASSERT_TRUE(inst->click(30, 30));
+  ASSERT_TRUE(settle());
+  EXPECT_EQ(inst->resultCode(), 0) << client->lastMessage();
+  EXPECT_EQ(noteField->shown(), "emptyBob!");
+  EXPECT_EQ(inst->curField(), inst->currentForm()->findObject(kNameField));
+  close();
+}
+
+TEST_F(TwexSubform, ASwitchedSubformAsksForItsClassOrTakesBackTheOneItKept) {
+  addOther();
+  for (const bool multiple : {false, true}) {
+    addSubform("rfNote", multiple);
+    greet("if $cinst.$objs.notes.$classname='rfNote'\nset $cinst.$objs.notes.$classname to 'rfOther'\n"
+          "else\nset $cinst.$objs.notes.$classname to 'rfNote'\nend if",
+          true);
+    ASSERT_TRUE(open()) << client->lastMessage();
+    tTWEXinst* inst = client->inst();
+    tTWEXobj* sub = subformObject();
+    ASSERT_TRUE(sub && sub->subform);
+    EXPECT_EQ(sub->multipleClasses, multiple);
+    const tTWEXform* first = sub->subform.get();
+    const int32_t firstNumber = first->number();
+    // Typed into A's field, left with its change unsent.
+    ASSERT_TRUE(inst->click(200 + 10, 20 + 10));
+    ASSERT_TRUE(settle());
+    inst->typeText("X");
+    ASSERT_TRUE(sub->subform->findIvar("note")->altered);
+    // A -> B asks the server for B.
+    EXPECT_EQ(toggle(), 1) << multiple;
+    ASSERT_TRUE(sub->subform);
+    EXPECT_EQ(sub->subform->className, "rfOther");
+    EXPECT_EQ(sub->subform->findObject(1)->shown(), "the other");
+    EXPECT_EQ(sub->keptClasses.size(), multiple ? 1u : 0u);
+    // The class shown, and a kept one, keep nothing altered: a switch
+    // takes what was typed along.
+    for (const tTWEXform* f : {sub->subform.get(), multiple ? sub->keptClasses.front().get() : nullptr})
+      for (size_t v = 1; f && v <= f->ivarCount(); ++v)
+        EXPECT_FALSE(const_cast<tTWEXform*>(f)->findIvar(static_cast<int32_t>(v))->altered);
+    // B -> A: kept, A comes back as it was without a message; else the
+    // server is asked again.
+    EXPECT_EQ(toggle(), multiple ? 0 : 1) << multiple;
+    ASSERT_TRUE(sub->subform);
+    EXPECT_EQ(sub->subform->className, "rfNote");
+    // (A form dropped may leave its memory to the next: its number tells.)
+    EXPECT_EQ(sub->subform->number() == firstNumber, multiple) << "a new instance of the class without the option";
+    if (multiple) {
+      EXPECT_EQ(sub->subform.get(), first);
+    }
+    EXPECT_EQ(inst->findForm(sub->subform->number()), sub->subform.get());
+    EXPECT_EQ(inst->resultCode(), 0) << client->lastMessage();
+    close();
+  }
+}
+
+// A subform's own attributes on the client: the class shown, whether it
+// keeps classes and shows the theme's background, its parameters.
+TEST_F(TwexSubform, ASubformAnswersAndTakesItsOwnAttributes) {
+  addSubform("rfNote");
+  greet("set answer to concat($cinst.$objs.notes.$classname,' ',$cinst.$objs.notes.$keepinstances,' ',"
+        "$cinst.$objs.notes.$transparent)\n"
+        "set $cinst.$objs.notes.$keepinstances to kTrue\nset $cinst.$objs.notes.$transparent to kTrue\n"
+        "set $cinst.$objs.notes.$subwindowparameters to 'p1'\n"
+        "set answer to concat(answer,' / ',$cinst.$objs.notes.$keepinstances,' ',$cinst.$objs.notes.$transparent,' ',"
+        "$cinst.$objs.notes.$subwindowparameters)",
+        true);
+  ASSERT_TRUE(open()) << client->lastMessage();
+  EXPECT_EQ(greetAnn(), 0);
+  EXPECT_EQ(client->inst()->currentForm()->findObject(kAnswerField)->shown(), "rfNote no no / yes yes p1");
+  EXPECT_TRUE(subformObject()->multipleClasses);
+  EXPECT_TRUE(subformObject()->themeBackground);
+  close();
+}
+
+TEST_F(TwexSubform, ADoMethodTargetRunsTheSubformsMethodOnTheClient) {
+  addSubform("rfNote");
+  for (const char* line : {"do $cinst.$objs.notes.$setnote('hi')", "set s to '$objs.notes.$setnote'\ndo [s] ('hi')"}) {
+    greet(std::string(line) + "\nset answer to 'after'", true, {{"s", kCharacter}});
+    ASSERT_TRUE(open()) << client->lastMessage();
+    ASSERT_TRUE(subformObject() && subformObject()->subform);
+    EXPECT_EQ(greetAnn(), 0) << line << ": nothing goes to the server";
+    EXPECT_EQ(subformObject()->subform->findObject(kNoteField)->shown(), "hi") << line;
+    EXPECT_EQ(client->inst()->currentForm()->findObject(kAnswerField)->shown(), "after") << line;
+    close();
+  }
 }
 
 TEST_F(TwexClientMethods, ADoMethodTargetOfASubformsMethodIsCheckedOnTheClient) {

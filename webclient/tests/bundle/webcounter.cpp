@@ -1,6 +1,7 @@
 // A tiny web component for the web client's tests, made with the SDK
-// alone: a counter field whose one method, $increase, adds the amount given
-// (1 without one) to its count and returns the new count; a second
+// alone: a counter field whose method $increase adds the amount given
+// (1 without one) to its count and returns the new count ($add, named like
+// a built-in attribute, does the same); a second
 // parameter takes the count before, marked changed, while the amount's
 // record is overwritten unmarked. Methods of web components called from
 // client methods are tested with it. Made the current field, it asks to
@@ -10,8 +11,8 @@
 
 namespace {
 
-enum : int16_t { kResLibrary = 1000, kResCounter = 2000, kResAdd = 5001, kResAmount = 6001, kResBefore = 6002 };
-enum : int32_t { kMethAdd = 101 };
+enum : int16_t { kResLibrary = 1000, kResCounter = 2000, kResAdd = 5001, kResAddAlso = 5002, kResAmount = 6001, kResBefore = 6002 };
+enum : int32_t { kMethAdd = 101, kMethAddAlso = 102 };
 // The framework's notices: the object became the current field (answer
 // 1: tell it when it leaves), it leaves it.
 constexpr uint32_t kBecameCurrent = 0x4D0000, kLeavingCurrent = 0x4E0000;
@@ -19,7 +20,8 @@ constexpr int32_t kLeftBonus = 100;
 
 ECOparam kAddParams[] = {{kResAmount, kExtTypeInteger, kParamOptional, 0},
                          {kResBefore, kExtTypeInteger, kParamOptional, 0}};
-const ECOmethodEvent kMethods[] = {{kMethAdd, kResAdd, kExtTypeInteger, 2, kAddParams, 0, 0}};
+const ECOmethodEvent kMethods[] = {{kMethAdd, kResAdd, kExtTypeInteger, 2, kAddParams, 0, 0},
+                                   {kMethAddAlso, kResAddAlso, kExtTypeInteger, 2, kAddParams, 0, 0}};
 
 struct counter {
   int32_t count = 0;
@@ -29,7 +31,7 @@ int32_t calledid(EXTCompInfo* eci) { return eci->parms ? eci->parms->id : 0; }
 counter* find(EXTCompInfo* eci, HWNDstruct* window) { return static_cast<counter*>(ECOfindObject(eci, window)); }
 
 intptr_t add(EXTCompInfo* eci, counter* c) {
-  if (calledid(eci) != kMethAdd) return 0;
+  if (calledid(eci) != kMethAdd && calledid(eci) != kMethAddAlso) return 0;
   tag_EXTParamInfo* amount = ECOfindParamNum(eci, 1);
   EXTfldval given;
   if (amount && amount->value) given.setFldVal(amount->value);
