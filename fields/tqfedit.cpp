@@ -1288,7 +1288,12 @@ void tqfEdit::udSaveField(crbtype* record) {
   fldval calc(mCalcTokens);
   if (calc.gettype() != fftCalculation) calc.setbinary(fftCalculation, nullptr, 0, 0);
   record->putfval(convrec::kObjData, calc);
-  // The extra-properties row: the password character, its flags kept.
+  // The extra-properties row: the password character, its flags kept. A
+  // field with no password character whose column holds no row keeps the
+  // column as it stands (the library interface writes no row there).
+  fldval* held = nullptr;
+  record->getfvalp(kColExtraProperties, held, 0);
+  if (mPasswordChar == 0 && (held == nullptr || held->gettype() != kRow)) return;
   std::vector<fldval> extra(2);
   const uchar c = mPasswordChar;
   extra[0].setchar(kCsetPlatform, &c, c != 0 ? 1 : 0, 0);
