@@ -12,6 +12,7 @@
 #include "core/iface/appsvc.h"
 #include "core/util/keys.h"
 #include "core/util/resources.h"
+#include "engine/method/sqctype.h"
 #include "ide/repdesign.h"
 #include "ide/repmod.h"
 #include "platform/dlgdraw.h"
@@ -50,9 +51,12 @@ std::vector<std::string> splitplus(const std::string& s) {
   return out;
 }
 
-// A heading with its first '&' taken out.
+// A heading with its first '&' taken out: the label of a command's option
+// text, without the description after its '~'.
 std::string heading(int32_t res) {
-  std::string t = resourcetext(res);
+  str255 label;
+  sqctype::readCheckOrRadioText(res, label);
+  std::string t(reinterpret_cast<const char*>(label.chars()), label.len());
   if (const size_t amp = t.find('&'); amp != std::string::npos) t.erase(amp, 1);
   return t;
 }
