@@ -291,6 +291,15 @@ TEST_F(MultiLineField, APatternedBackgroundMovesWithTheTextAsItScrolls) {
     EXPECT_EQ(f->firstvisible(), lines);
     EXPECT_EQ(mismatches(lines * h), 0) << lines << " lines down";
   }
+  // A character typed repaints every visible line, not only its own.
+  f->select(f->lines()[3].start, f->lines()[3].start);
+  wndevents::updateWindows();
+  int32_t first = 0, last = 0;
+  f->getVisLines(first, last);
+  const int64_t painted = f->paintedlines();
+  type("x");
+  wndevents::updateWindows();
+  EXPECT_EQ(f->paintedlines() - painted, std::min(last, f->linecount() - 1) - first + 1);
   // A plain background is no pattern: the flag goes with it.
   f->setBackgroundFill(0, 0x000000, 0xFFFFFF);
   f->inval(nullptr);
