@@ -1131,9 +1131,15 @@ bool tqfld::eraseBackGround(HWNDstruct* hwnd, HDCstruct* dc) {
 }
 
 bool tqfld::eraseBackGroundRect(HWNDstruct* hwnd, HDCstruct* dc, qrect& r) {
+  (void)erasePatternRect(hwnd, dc, r, 0);
+  return true;
+}
+
+uint16_t tqfld::erasePatternRect(HWNDstruct* hwnd, HDCstruct* dc, const qrect& r, int32_t rowshift) {
   // A theme or skin the window shows, itself or through the windows whose
   // background it uses, is the window layer's to draw.
-  if (WNDisValid(hwnd) && WNDdrawThemeBackground(hwnd, dc, &r, kThemeOwn) != 0) return true;
+  qrect area = r;
+  if (WNDisValid(hwnd) && WNDdrawThemeBackground(hwnd, dc, &area, kThemeOwn) != 0) return 0;
   tqfld* from = this;
   while (from->mParent && (from->state(1) & kState1ParentBackground)) from = from->mParent;
   uint32_t back = 0, fore = 0;
@@ -1141,10 +1147,24 @@ bool tqfld::eraseBackGroundRect(HWNDstruct* hwnd, HDCstruct* dc, qrect& r) {
   from->getEraseDetails(back, fore, pattern);
   if (pattern == 0 || pattern >= kPatternCount) {
     theme::fill(dc, r, GDIresolveColor(back));
-    return true;
+    return 0;
   }
-  GDIfillPattern(dc, r, pattern, fore, back);
-  return true;
+  const int32_t shift = ((rowshift % 8) + 8) % 8;
+  if (shift == 0) {
+    GDIfillPattern(dc, r, pattern, fore, back);
+    return pattern;
+  }
+  // The brush's rows turned so that its tiles, laid from the context's
+  // origin, show the pattern from row shift.
+  HBRUSHstruct* brush = GDIcreateBrush(pattern);
+  uint8_t rows[8];
+  for (int32_t i = 0; i < 8; i++) rows[i] = brush->pattern[(i + shift) % 8];
+  std::memcpy(brush->pattern, rows, sizeof rows);
+  GDIsetBkColor(dc, back);
+  GDIsetTextColor(dc, fore);
+  GDIfillRect(dc, &r, brush);
+  GDIdeleteObject(brush);
+  return pattern;
 }
 
 bool tqfld::setTextSpec(const GDItextSpecStruct& spec) {

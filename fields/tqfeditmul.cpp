@@ -389,6 +389,10 @@ void tqfEditMul::invalLines(int32_t from, int32_t to) {
     mChangedTo = std::max(mChangedTo, to);
     return;
   }
+  if (mPatternScroll) {
+    inval(nullptr);
+    return;
+  }
   int32_t first = 0, last = 0;
   getVisLines(first, last);
   from = std::max(from, first);
@@ -828,6 +832,21 @@ bool tqfEditMul::mouse(HWNDstruct* hwnd, unsigned msg, qkey* k, qpoint* point, u
 }
 
 bool tqfEditMul::eraseBackGround(HWNDstruct*, HDCstruct*) { return true; }
+
+bool tqfEditMul::eraseBackGroundRect(HWNDstruct* hwnd, HDCstruct* dc, qrect& r) {
+  mPatternScroll = erasePatternRect(hwnd, dc, r, firstvisible() * lineheight()) != 0;
+  return true;
+}
+
+bool tqfEditMul::scroll(HWNDstruct* hwnd, unsigned msg, unsigned long code, long position, uchar notify) {
+  const bool whole = mPatternScroll;
+  const bool done = tqfEdit::scroll(hwnd, msg, code, position, notify);
+  if (whole && haswindow()) {
+    inval(nullptr);
+    WNDupdateWindow(hwnd);
+  }
+  return done;
+}
 
 void tqfEditMul::setFlags() {
   tqfEdit::setFlags();

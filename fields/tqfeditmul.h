@@ -123,6 +123,12 @@ class tqfEditMul : public tqfEdit {
   bool paint(HWNDstruct* hwnd, WNDpaintStruct* ps) override;
   // Each painted line erases its own background.
   bool eraseBackGround(HWNDstruct* hwnd, HDCstruct* dc) override;
+  // A line's background: a pattern keeps to multiples of 8 in the text's
+  // own coordinates (it moves with the text as it scrolls), and while the
+  // last erase was a pattern scrolling and edits repaint the whole field.
+  bool eraseBackGroundRect(HWNDstruct* hwnd, HDCstruct* dc, qrect& r) override;
+  bool scroll(HWNDstruct* hwnd, unsigned msg, unsigned long code, long position, uchar notify) override;
+  bool patternscroll() const { return mPatternScroll; }
   // A read-only multi-line field is out of tabbing and never current, with
   // scroll bars or without.
   void setFlags() override;
@@ -189,6 +195,7 @@ class tqfEditMul : public tqfEdit {
   bool mNoWrap = false;
   bool mWindowless = false;
   bool mLinkedView = false;
+  bool mPatternScroll = false;
   int32_t mAnchorAt = 0;
   int32_t mCaretAt = 0;
   bool mDragging = false;

@@ -637,6 +637,10 @@ class tqfld : public WNDprocClass {
   // does nothing.
   virtual void colChanged(const fldfnxn& changed, int32_t line);
   virtual bool eraseBackGroundRect(HWNDstruct* hwnd, HDCstruct* dc, qrect& r);
+  // The erase with the pattern's rows moved down by rowshift pixels (its
+  // row at the rectangle's y is the pattern's row y + rowshift); answers
+  // the pattern filled, 0 when the erase was a colour or the theme's.
+  uint16_t erasePatternRect(HWNDstruct* hwnd, HDCstruct* dc, const qrect& r, int32_t rowshift);
   // The background colour, foreground colour and pattern of the erase.
   virtual void getEraseDetails(uint32_t& back, uint32_t& fore, uint16_t& pattern);
   // The text settings change: the field repaints (message 1029).

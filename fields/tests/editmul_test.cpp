@@ -7,6 +7,7 @@
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <random>
 #include <string>
 #include <vector>
@@ -18,6 +19,8 @@
 #include "fields/tqfeditmul.h"
 #include "platform/clipboard.h"
 #include "platform/fonts.h"
+#include "platform/gdi.h"
+#include "platform/hwnd.h"
 #include "platform/textdraw.h"
 #include "platform/tests/golden.h"
 #include "platform/wndevents.h"
@@ -236,6 +239,72 @@ TEST_F(MultiLineField, TypingIntoAMegabyteRepaintsOnlyTheLineTyped) {
   key(vkBackspace);
   EXPECT_EQ(f->gettext().substr(0, 40), text.substr(0, 40));
   EXPECT_EQ(f->paintedlines() - painted, 2);
+}
+
+// A patterned background keeps to multiples of 8 in the text's own
+// coordinates: scrolled by lines whose height is no multiple of 8, every
+// visible line shows the pattern's row (scroll position x line height + y)
+// and the whole field repaints, the line scrolled in as the lines moved.
+TEST_F(MultiLineField, APatternedBackgroundMovesWithTheTextAsItScrolls) {
+  editable* f = field(std::string(60, '\r'));
+  // A pattern whose rows change under every turn but a whole one.
+  uint16_t pattern = 0;
+  uint8_t rows[8] = {};
+  for (uint16_t p = 2; p < kPatternCount && pattern == 0; p++) {
+    HBRUSHstruct* b = GDIcreateBrush(p);
+    bool turns = true;
+    for (int32_t shift = 1; shift < 8; shift++) {
+      bool same = true;
+      for (int32_t i = 0; i < 8; i++) same = same && b->pattern[i] == b->pattern[(i + shift) % 8];
+      turns = turns && !same;
+    }
+    if (turns) {
+      pattern = p;
+      std::memcpy(rows, b->pattern, sizeof rows);
+    }
+    GDIdeleteObject(b);
+  }
+  ASSERT_NE(pattern, 0);
+  f->setBackgroundFill(pattern, 0x000000, 0xFFFFFF);
+  const int32_t h = f->lineheight();
+  ASSERT_NE(h % 8, 0) << "a line height of a multiple of 8 would not tell";
+  wndevents::updateWindows();
+  EXPECT_TRUE(f->patternscroll());
+  qrect client;
+  WNDgetClientRect(f->hwnd(), &client);
+  // The pixels of the visible lines against the pattern's rows.
+  const auto mismatches = [&](int32_t scrolled) {
+    int32_t wrong = 0;
+    for (int32_t y = 0; y + 1 < client.bottom - client.top; y++)
+      for (int32_t x = 8; x < 16; x++) {
+        qpoint at{static_cast<int16_t>(y), static_cast<int16_t>(x)};
+        WNDmapWindowPoint(f->hwnd(), top->hwnd(), &at);
+        const bool set = (rows[(y + scrolled) % 8] >> (7 - x % 8)) & 1;
+        wrong += wndfx::pixel(os, at.h, at.v) != (set ? 0x000000u : 0xFFFFFFu);
+      }
+    return wrong;
+  };
+  EXPECT_EQ(mismatches(0), 0);
+  for (int32_t lines : {1, 2, 3}) {
+    f->scroll(f->hwnd(), kWMvScroll, kSBlineDown, 0, 1);
+    wndevents::updateWindows();
+    EXPECT_EQ(f->firstvisible(), lines);
+    EXPECT_EQ(mismatches(lines * h), 0) << lines << " lines down";
+  }
+  // A character typed repaints every visible line, not only its own.
+  f->select(f->lines()[3].start, f->lines()[3].start);
+  wndevents::updateWindows();
+  int32_t first = 0, last = 0;
+  f->getVisLines(first, last);
+  const int64_t painted = f->paintedlines();
+  type("x");
+  wndevents::updateWindows();
+  EXPECT_EQ(f->paintedlines() - painted, std::min(last, f->linecount() - 1) - first + 1);
+  // A plain background is no pattern: the flag goes with it.
+  f->setBackgroundFill(0, 0x000000, 0xFFFFFF);
+  f->inval(nullptr);
+  wndevents::updateWindows();
+  EXPECT_FALSE(f->patternscroll());
 }
 
 // The seventh line of a multi-line field's context menu runs the built-in
