@@ -615,6 +615,43 @@ TEST_F(StandardFields, ADesignedScrollBoxWithoutLinesShowsAGreyFrame) {
   }
 }
 
+// A window resource's group box is a group box with its title, and the
+// fields in it lie where the resource puts them in the window, inside
+// the box's frame.
+TEST_F(StandardFields, AResourcesGroupBoxHoldsItsFieldsWhereTheResourcePutsThem) {
+  WNDresourceControl d;
+  d.bounds = qrect{0, 0, 199, 299};
+  d.type = kResDescription;
+  WNDresourceControl group;
+  group.bounds = qrect{20, 30, 99, 189};
+  group.type = kResGroupBox;
+  group.id = 5;
+  group.title = "Options";
+  WNDresourceControl check;
+  check.bounds = qrect{20, 10, 40, 90};
+  check.type = 2014;
+  check.id = 6;
+  check.title = "First";
+  group.children = {check};
+  d.children = {group};
+  tqfld* made = fieldtest::loadresource(d, top);
+  auto* box = dynamic_cast<tqfGroupBox*>(made);
+  ASSERT_NE(box, nullptr) << (made ? made->kind() : 0);
+  EXPECT_EQ(box->title(), "Options");
+  tqfld* inside = box->firstchild();
+  ASSERT_NE(inside, nullptr);
+  qrect whole, field;
+  WNDgetWindowRect(top->hwnd(), &whole);
+  WNDgetWindowRect(inside->hwnd(), &field);
+  EXPECT_EQ(field.top - whole.top, 20 + 20);
+  EXPECT_EQ(field.left - whole.left, 30 + 10);
+  qrect client;
+  WNDgetClientRect(box->hwnd(), &client);
+  qpoint origin{0, 0};
+  WNDmapWindowPoint(box->hwnd(), top->hwnd(), &origin);
+  EXPECT_GE(field.top - whole.top, origin.v + client.top) << "below the title band";
+}
+
 TEST_F(StandardFields, AMnemonicPressesAButtonInsideAGroupBox) {
   FLDcreateStruct g = at(1, qrect{4, 4, 95, 155});
   auto* group = styled(new tqfGroupBox(&g), g);
