@@ -252,6 +252,11 @@ class tZMSQLsta : public tqfDAMStatementObj {
   }
   static void getSQLColumnTypeName(int32_t type, int16_t sub, str255& out);
   void disposeNativeResult();
+  void disposeFetchDA();
+  // The bind descriptor, its slots and the bind values' copies.
+  void disposeBindDA();
+  // The first statement of this one's list with the name; null for none.
+  tZMSQLsta* findStatement(const std::string& name);
   // The text as the parser takes it: high bytes and "@" escaped, the end
   // mark added.
   static std::string prepareSQLText(const uint8_t* sql, int32_t length);
@@ -392,9 +397,9 @@ bool tZMSQLsta::dPrepare(uint8_t* sql, int32_t length) {
 
 bool tZMSQLsta::dProcessPrepareParams(DAMData* data) {
   const int16_t n = data->count();
+  disposeBindDA();
   mBindVars.assign(static_cast<size_t>(n), DAMsqlVar());
   mBindSlots.assign(static_cast<size_t>(n), DAMsqlSlot());
-  for (EXTfldval* c : mCopies) delete c;
   mCopies.assign(static_cast<size_t>(n), nullptr);
   for (int16_t i = 0; i < n; ++i) {
     data->getParam(static_cast<int16_t>(i + 1))->bindType = kBindNoBuffer;
@@ -452,11 +457,8 @@ bool tZMSQLsta::dExecute() {
     if (mHandle) {
       cursor = mHandle;
     } else {
-      for (auto* s = static_cast<tZMSQLsta*>(DAMfirstStatement(this)); s;
-           s = static_cast<tZMSQLsta*>(s->getNext())) {
-        str255 n(mCursor.c_str());
-        if (s != this && s->getName().compare(n) == 0) lender = s;
-      }
+      lender = findStatement(mCursor);
+      if (lender == this) lender = nullptr;
       if (!lender || !lender->mHandle) {
         seterr(kErrNoCursor);
         return false;
@@ -502,9 +504,7 @@ bool tZMSQLsta::dExecute() {
 bool tZMSQLsta::prepareFetchDA() {
   mTypesOf = nullptr;
   mTypesList = nullptr;
-  mFetchVars.clear();
-  mFetchSlots.clear();
-  mFetchDA.count = 0;
+  disposeFetchDA();
   if (!mHandle || !(mFlags & 2) || !mColumns) return false;
   mFetchVars.assign(static_cast<size_t>(mColumns), DAMsqlVar());
   mFetchSlots.assign(static_cast<size_t>(mColumns), DAMsqlSlot());
@@ -629,9 +629,7 @@ void tZMSQLsta::disposeNativeResult() {
   if (mKind == 1) {
     int16_t kind = 5;
     call(kDamSqlDispMem, &kind, false);
-    mFetchVars.clear();
-    mFetchSlots.clear();
-    mFetchDA.count = 0;
+    disposeFetchDA();
   }
   mItems.clear();
   mCurrent = -1;
@@ -649,12 +647,29 @@ bool tZMSQLsta::dDropStatement() {
   if (mMemory) call(kDamSqlDispParseMem, mMemory, false);
   mMemory = nullptr;
   mTree = 0;
+  disposeBindDA();
+  return true;
+}
+
+void tZMSQLsta::disposeFetchDA() {
+  mFetchVars.clear();
+  mFetchSlots.clear();
+  mFetchDA.count = 0;
+}
+
+void tZMSQLsta::disposeBindDA() {
   mBindDA.count = 0;
   mBindVars.clear();
   mBindSlots.clear();
   for (EXTfldval* c : mCopies) delete c;
   mCopies.clear();
-  return true;
+}
+
+tZMSQLsta* tZMSQLsta::findStatement(const std::string& name) {
+  const str255 wanted(name.c_str());
+  for (auto* s = static_cast<tZMSQLsta*>(DAMfirstStatement(this)); s; s = static_cast<tZMSQLsta*>(s->getNext()))
+    if (s->getName().compare(wanted) == 0) return s;
+  return nullptr;
 }
 
 // Walks a catalogue chain of the engine, node by node.
