@@ -26,7 +26,7 @@ constexpr int32_t kMaxPreparedShift = 535;
 constexpr int32_t kMethPrepareForUpdate = 2300, kMethPosUpdate = 2301, kMethSetAccessMask = 2302,
                   kMethGetAccessMask = 2303;
 
-const ECOobject kObjects[] = {{kSessionId, 2000, 0, 0}, {kStatementId, 2001, 0, 0}};
+const ECOobject ZMSQLObjects[] = {{kSessionId, 2000, 0, 0}, {kStatementId, 2001, 0, 0}};
 
 class tZMSQLsta;
 
@@ -838,27 +838,27 @@ bool tZMSQLsta::dMethodCall(EXTCompInfo* eci, EXTfldval& result, uint8_t& return
 
 // ---------------------------------------------------------------- the entry
 
-ECOparam kPrepareForUpdateParams[] = {{2400, 20, 0, 0}, {2401, 21, kParamOptional, 0}, {2402, 21, kParamOptional, 0}};
-ECOparam kPosUpdateParams[] = {{2403, 37, 0, 0}, {2404, 36, 0, 0}};
-ECOparam kSetAccessParams[] = {{2401, 21, 0, 0}, {2405, 26, 0, 0}};
-ECOparam kGetAccessParams[] = {{2401, 21, 0, 0}};
+ECOparam ZMSQLParamPrepareForUpdate[] = {{2400, 20, 0, 0}, {2401, 21, kParamOptional, 0}, {2402, 21, kParamOptional, 0}};
+ECOparam ZMSQLParamPosUpdate[] = {{2403, 37, 0, 0}, {2404, 36, 0, 0}};
+ECOparam ZMSQLParamSetAccessMask[] = {{2401, 21, 0, 0}, {2405, 26, 0, 0}};
+ECOparam ZMSQLParamGetAccessMask[] = {{2401, 21, 0, 0}};
 
 struct statfuncs {
   ECOmethodEvent rows[19];
   statfuncs() {
     for (int i = 0; i < 15; ++i) rows[i] = kDAMStatementFuncs[i];
-    rows[15] = {kMethPrepareForUpdate, kMethPrepareForUpdate, 22, 3, kPrepareForUpdateParams, 0, 0};
-    rows[16] = {kMethPosUpdate, kMethPosUpdate, 22, 2, kPosUpdateParams, 0, 0};
-    rows[17] = {kMethSetAccessMask, kMethSetAccessMask, 22, 2, kSetAccessParams, 0, 0};
-    rows[18] = {kMethGetAccessMask, kMethGetAccessMask, 26, 1, kGetAccessParams, 0, 0};
+    rows[15] = {kMethPrepareForUpdate, kMethPrepareForUpdate, 22, 3, ZMSQLParamPrepareForUpdate, 0, 0};
+    rows[16] = {kMethPosUpdate, kMethPosUpdate, 22, 2, ZMSQLParamPosUpdate, 0, 0};
+    rows[17] = {kMethSetAccessMask, kMethSetAccessMask, 22, 2, ZMSQLParamSetAccessMask, 0, 0};
+    rows[18] = {kMethGetAccessMask, kMethGetAccessMask, 26, 1, ZMSQLParamGetAccessMask, 0, 0};
   }
 };
-const statfuncs kStatFuncs;
+const statfuncs ZMSQLStatFuncs;
 
 tqfDAMbaseObj* makesession(EXTCompInfo* eci) { return new tZMSQLobj(eci); }
 
-const DAMtables kTables = {kSessionId, kStatementId, kObjects, kDAMSessionProps, 27, kDAMSessionFuncs, 16,
-                           kDAMStatementProps, 20, kStatFuncs.rows, 19, &makesession};
+const DAMtables kTables = {kSessionId, kStatementId, ZMSQLObjects, kDAMSessionProps, 27, kDAMSessionFuncs, 16,
+                           kDAMStatementProps, 20, ZMSQLStatFuncs.rows, 19, &makesession};
 
 }  // namespace
 
