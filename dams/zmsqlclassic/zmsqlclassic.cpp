@@ -805,6 +805,12 @@ int32_t DoTextRequest(mpxtextrequest* rec) {
   return kDone;
 }
 
+// The engine writes each statement's work when the statement ends: there
+// is no open work to commit or throw away, and the mode cannot change.
+int32_t DoCommit() { return kDone; }
+int32_t DoRollback() { return kDone; }
+int32_t DoAuto() { return kDone; }
+
 // A name the module does not know: an empty answer.
 int32_t DoUnknown(mpxtextcall* rec) {
   if (rec) {
@@ -847,7 +853,10 @@ int32_t DoCommand(int16_t message, void** context, void* data) {
     case kMpxLogoff: return DoLogoff(s);
     case kMpxClose: return DoClose(context);
     case kMpxInfo: return data ? DoGetInfo(*c, *static_cast<S_MPXInfoType*>(data)) : kFailed;
-    case kMpxCommit: case kMpxRollback: case kMpxAutoCommit: case kMpxBatchSize: return kDone;
+    case kMpxCommit: return DoCommit();
+    case kMpxRollback: return DoRollback();
+    case kMpxAutoCommit: return DoAuto();
+    case kMpxBatchSize: return kDone;
     case kMpxTables: return DoGetTables(*c);
     case kMpxColumns: return DoGetColumns(*c, static_cast<const char*>(data));
     case kMpxKeys: return DoGetKeys(*c, static_cast<const mpxkeys*>(data));
