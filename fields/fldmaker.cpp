@@ -1,18 +1,20 @@
 // The field layer's maker for window resources: each field description of
 // a resource becomes a field of its class under the window's field (or
 // the open group box), with its window made where the description puts
-// it: static texts, placeholders and rulers with their defaults. The
-// classes not built yet stand as plain fields, so that the window opens
-// with its tree and tab order whole.
+// it: static texts, placeholders and rulers with their defaults, group
+// boxes with their titles. The classes not built yet stand as plain
+// fields, so that the window opens with its tree and tab order whole.
 
 #include <new>
 
 #include "fields/tqfedit.h"
+#include "fields/tqfgroupbox.h"
 #include "fields/tqfld.h"
 #include "fields/tqfpush.h"
 #include "fields/tqfruler.h"
 #include "fields/tqfsmall.h"
 #include "fields/tqftabpane.h"
+#include "platform/hwnd.h"
 #include "platform/textdraw.h"
 #include "platform/wndresource.h"
 
@@ -40,6 +42,16 @@ int32_t kindof(WNDfieldCreate::cls c) {
   }
 }
 
+// A field in a group box is given from the resource's top-left of the
+// box; it goes in the box's client area, below the title band and inside
+// the frame, where the resource puts it in the window.
+qrect ingroup(qrect r, tqfGroupBox* box) {
+  const HWNDstruct* h = box->hwnd();
+  const int32_t down = kResGroupRaise - (h->crect.top - h->wrect.top);
+  const int32_t across = -(h->crect.left - h->wrect.left);
+  return qrect{r.top + down, r.left + across, r.bottom + down, r.right + across};
+}
+
 class resourcemaker : public WNDfieldMaker {
  public:
   tqfld* make(const WNDfieldCreate& d) override {
@@ -56,8 +68,15 @@ class resourcemaker : public WNDfieldMaker {
     c.componentid = static_cast<int32_t>(d.componentid);
     c.backvalue = d.theme;
     c.rect = d.rect;
+    if (auto* box = dynamic_cast<tqfGroupBox*>(d.parentField); box && box->haswindow()) c.rect = ingroup(d.rect, box);
     tqfld* f = nullptr;
     switch (d.fieldclass) {
+      case WNDfieldCreate::kGroupBox: {
+        auto* box = new (std::nothrow) tqfGroupBox(&c);
+        if (box) box->settitle(d.text);
+        f = box;
+        break;
+      }
       case WNDfieldCreate::kEdit:
       case WNDfieldCreate::kEditMul: {
         c.kind = tqfEdit::kKind;

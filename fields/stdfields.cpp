@@ -87,8 +87,7 @@ bool FLDsaveStandardField(tqfld* field, crbtype* row) {
   else if (auto* o = dynamic_cast<tqfUComboBox*>(field)) o->udSaveField(row);
   else if (auto* t = dynamic_cast<tqfUTabStrip*>(field)) t->udSaveField(row);
   else if (auto* m = dynamic_cast<tqfEditMask*>(field)) m->udSaveField(row);
-  else if (auto* g = dynamic_cast<tqfGroupBox*>(field)) g->udSaveField(row);
-  else if (auto* s = dynamic_cast<tqfScrollBox*>(field)) s->udSaveField(row);
+  else if (auto* s = dynamic_cast<tqfScrollBox*>(field)) s->saveboxcolumns(row);
   else if (auto* d = dynamic_cast<tqfURepMod*>(field)) d->udSaveField(row);
   else if (auto* v = dynamic_cast<tqfUScreenRep*>(field)) v->udSaveField(row);
   else if (auto* grid = dynamic_cast<tqfStringGrid*>(field)) grid->udSaveField(row);

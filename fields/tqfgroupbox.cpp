@@ -23,8 +23,8 @@ constexpr uint32_t kGroupText = 0x80000008, kGroupColour = 0x80000033;
 
 constexpr short kColType = 2;
 constexpr short kColTitle = 11;
-constexpr short kColFlags = 12;
-constexpr short kColFrame = 42;
+constexpr short kColFlags = tqfScrollBox::kColFlags;
+constexpr short kColFrame = tqfGroupBox::kColFrame;
 // The window style bits of the scroll bars.
 constexpr uint32_t kStyleVScroll = 0x200000;
 constexpr uint32_t kStyleHScroll = 0x100000;
@@ -77,6 +77,12 @@ tqfScrollBox* tqfScrollBox::makefld(crbtype* row, FLDcreateStruct& create) {
 }
 
 void tqfScrollBox::udSaveField(crbtype* row) {
+  if (row == nullptr) return;
+  tqfld::udSaveField(row);
+  saveboxcolumns(row);
+}
+
+void tqfScrollBox::saveboxcolumns(crbtype* row) {
   row->setlong(kColType, kType);
   const uint32_t style = haswindow() ? static_cast<uint32_t>(WNDgetWindowLong(hwnd(), kLongStyle)) : 0u;
   uint32_t flags = static_cast<uint32_t>(row->getlong(kColFlags)) & ~(kFlagVScroll | kFlagHScroll);
@@ -205,8 +211,8 @@ tqfGroupBox* tqfGroupBox::makefld(crbtype* row, FLDcreateStruct& create, const l
   return f;
 }
 
-void tqfGroupBox::udSaveField(crbtype* row) {
-  tqfScrollBox::udSaveField(row);
+void tqfGroupBox::saveboxcolumns(crbtype* row) {
+  tqfScrollBox::saveboxcolumns(row);
   row->setlong(kColType, kType);
   row->setlong(kColFrame, mClassFrameKind);
   fldval calc(mTitleCalc);

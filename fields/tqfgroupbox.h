@@ -15,6 +15,8 @@ class tqfScrollBox : public tqfld {
  public:
   static constexpr int32_t kKind = 1060;
   static constexpr int32_t kType = 17;
+  // The class record's column of the flag word.
+  static constexpr short kColFlags = 12;
   // The class record's flag bits of the scroll bars.
   static constexpr uint32_t kFlagVScroll = 0x4000;
   static constexpr uint32_t kFlagHScroll = 0x2000;
@@ -22,7 +24,11 @@ class tqfScrollBox : public tqfld {
   explicit tqfScrollBox(FLDcreateStruct* create);
   // The record's scroll bars become the creation style.
   static tqfScrollBox* makefld(crbtype* row, FLDcreateStruct& create);
-  void udSaveField(crbtype* row);
+  // The field base's columns, then the box's own.
+  void udSaveField(crbtype* row) override;
+  // The box's own columns only (a class record's attribute change leaves
+  // the others as they are).
+  virtual void saveboxcolumns(crbtype* row);
   // A designed scroll box (not a group box) shows in the general
   // standard font.
   static constexpr int kDesignFont = 2;
@@ -59,11 +65,13 @@ class tqfGroupBox : public tqfScrollBox {
   static constexpr int32_t kKind = 1037;
   static constexpr int32_t kType = 24;
   static constexpr int16_t kDefaultFrame = 6;
+  // The class record's column of the frame kind.
+  static constexpr short kColFrame = 42;
 
   explicit tqfGroupBox(FLDcreateStruct* create);
   void setDefaults() override;
   static tqfGroupBox* makefld(crbtype* row, FLDcreateStruct& create, const locptype& loc);
-  void udSaveField(crbtype* row);
+  void saveboxcolumns(crbtype* row) override;
 
   int16_t framekind() const { return mFrameKind; }
   // The frame becomes kind; the window's own border is the field's to

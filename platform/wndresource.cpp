@@ -427,7 +427,7 @@ void mapKind(WNDfieldCreate& c) {
     }
     case 2018:
       c.fieldclass = WNDfieldCreate::kGroupBox;
-      c.rect.top -= 5;
+      c.rect.top -= kResGroupRaise;
       c.border = borderOf(0);
       c.border.style = 38;
       c.theme = 254;

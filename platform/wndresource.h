@@ -54,6 +54,9 @@ struct WNDfieldInfo {
 
 // Field kinds with a meaning to the reader.
 inline constexpr int16_t kResDescription = 3000, kResGroupBox = 2018, kResEndGroup = 2026;
+// A group box's window stands this much above its resource's place; the
+// fields in it keep theirs, given from the resource's top-left.
+inline constexpr int32_t kResGroupRaise = 5;
 // Window style word bits the description sets.
 inline constexpr uint32_t kWndCloseBox = 0x100, kWndResizable = 0x200, kWndZoomBox = 0x400, kWndTitle = 0x800;
 inline constexpr uint32_t kWndCollapseBox = 0x4000;

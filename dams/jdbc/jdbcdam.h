@@ -334,6 +334,11 @@ class tqfJDBCStatementObj : public tqfDAMStatementObj {
 
  private:
   tqfJDBCDAMObj* session() const { return static_cast<tqfJDBCDAMObj*>(getSession()); }
+  // The session's type map; null without a session.
+  const JDBCTypeMap* getSessionTypes() const { return session() ? &session()->getTypes() : nullptr; }
+  // The call text prepared as a procedure call, the statement id taken
+  // from the reply.
+  bool prepareRPC(const str255& text);
   int32_t call(const char* method, jdbcargs* args, EXTfldval* reply);
   bool callTrue(const char* method, jdbcargs* args);
   // A call that hands out a statement id: true when it is 0 or more.

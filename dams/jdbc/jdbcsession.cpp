@@ -31,7 +31,7 @@ constexpr const char* kArchive = "/xcomp/jdbcdam.jar";
 // The columns of the driver's type information rows.
 enum : int16_t { kTypeName = 1, kTypeCode = 2, kTypePrecision = 3, kTypeCreateParams = 6, kTypeUnsigned = 10 };
 
-const ECOobject kObjects[] = {{kSessionObject, 2000, 0, 0}, {kStatementObject, 2001, 0, 0}};
+const ECOobject JDBCObjects[] = {{kSessionObject, 2000, 0, 0}, {kStatementObject, 2001, 0, 0}};
 
 bool contains(const strxxx& text, const char* part) {
   const std::string_view t(reinterpret_cast<const char*>(text.chars()), text.len());
@@ -825,16 +825,16 @@ bool tqfJDBCDAMObj::dGetApiVersion(str255& text) {
 
 namespace {
 
-ECOparam kSetDriverParams[] = {{2400, kExtTypeCharacter, 0, 0}};
+ECOparam JDBCObjParamSetDriver[] = {{2400, kExtTypeCharacter, 0, 0}};
 
 struct sessionfuncs {
   ECOmethodEvent rows[17];
   sessionfuncs() {
     for (int i = 0; i < 16; ++i) rows[i] = kDAMSessionFuncs[i];
-    rows[16] = {kMethodSetDriver, 2300, kExtTypeBoolean, 1, kSetDriverParams, 0, 0};
+    rows[16] = {kMethodSetDriver, 2300, kExtTypeBoolean, 1, JDBCObjParamSetDriver, 0, 0};
   }
 };
-const sessionfuncs kSessionFuncs;
+const sessionfuncs JDBCObjFuncs;
 
 struct sessionprops {
   ECOproperty rows[33];
@@ -848,16 +848,16 @@ struct sessionprops {
     rows[32] = {kPropQueryTimeout, 2511, kExtTypeInteger, 0, 0, 0, 0};
   }
 };
-const sessionprops kSessionProps;
+const sessionprops JDBCObjProps;
 
 tqfDAMbaseObj* makesession(EXTCompInfo* eci) { return new (std::nothrow) tqfJDBCDAMObj(eci); }
 
 const DAMtables kTables = {kSessionObject,
                            kStatementObject,
-                           kObjects,
-                           kSessionProps.rows,
+                           JDBCObjects,
+                           JDBCObjProps.rows,
                            33,
-                           kSessionFuncs.rows,
+                           JDBCObjFuncs.rows,
                            17,
                            kDAMStatementProps,
                            tqfJDBCStatementObj::propCount(),

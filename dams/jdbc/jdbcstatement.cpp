@@ -345,7 +345,8 @@ bool tqfJDBCStatementObj::dProcessOutputColumns(DAMData* data) {
 }
 
 bool tqfJDBCStatementObj::dGetColumnInfoForResults(DAMParam* p, str255& sqlType, int32_t& length) {
-  const JDBCTypeInfo* t = session() ? session()->getTypes().getType(p->serverType) : nullptr;
+  const JDBCTypeMap* types = getSessionTypes();
+  const JDBCTypeInfo* t = types ? types->getType(p->serverType) : nullptr;
   if (!t) return false;
   t->getName(sqlType);
   length = jdbcNeedsLength(p->serverType) ? p->fieldLength : 0;
@@ -902,15 +903,19 @@ bool tqfJDBCStatementObj::storeRpcOutputParameters(DAMrpcDefn* defn, DAMData& pa
   return ok;
 }
 
+bool tqfJDBCStatementObj::prepareRPC(const str255& text) {
+  jdbcargs prep;
+  prep.integer(mStatementId).text(text).boolean(false);
+  return callForId("jdbcPrepareRPC", prep);
+}
+
 bool tqfJDBCStatementObj::dRpc(DAMrpcDefn* defn, EXTCompInfo* eci) {
   tqfJDBCDAMObj* s = session();
   if (!s || !defn) return false;
   // 1. and 2. The call text, prepared as a procedure call.
   str255 text;
   buildRpcCall(defn, text);
-  jdbcargs prep;
-  prep.integer(mStatementId).text(text).boolean(false);
-  if (!callForId("jdbcPrepareRPC", prep)) return false;
+  if (!prepareRPC(text)) return false;
   // 3. and 4. One parameter per definition row, with its server type.
   DAMData params;
   if (!params.setParams(defn->count(), this)) return false;

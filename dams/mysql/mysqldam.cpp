@@ -198,16 +198,23 @@ bool sClientStarted = false;
 
 // ---------------------------------------------------------------- session
 
+// The session's type table: the base's, with the dates and times
+// travelling as the client library's time record.
+class MySqlDAMTypeTable : public DAMTypeTable {
+ public:
+  MySqlDAMTypeTable() {
+    for (int entry : {2, 3, 4}) setTypeBufferLength(entry, static_cast<int32_t>(sizeof(MYSQL_TIME)));
+  }
+};
+
 class tqfMySqlDAMObj : public tqfDAMbaseObj {
  public:
   explicit tqfMySqlDAMObj(EXTCompInfo* eci) : tqfDAMbaseObj(eci) {
     mAllowsTransactions = 1;
     mDatabase = res(kResDatabase);
     mThreadSafe = mysql_thread_safe() != 0;
-    mMappings = mysqlDefaultMappings();
+    setDefaultOutMappings();
     openHandle();
-    // Dates and times travel as the client library's time record.
-    for (int entry : {2, 3, 4}) mTypes.setTypeBufferLength(entry, static_cast<int32_t>(sizeof(MYSQL_TIME)));
   }
   ~tqfMySqlDAMObj() override {
     freeQueryResult();
@@ -219,7 +226,10 @@ class tqfMySqlDAMObj : public tqfDAMbaseObj {
   MYSQL* conn() const { return mConn; }
   // Counts the connection handles the session has had.
   uint32_t generation() const { return mGeneration; }
-  const std::vector<MySqlTypeMapping>& mappings() const { return mMappings; }
+  // The type mapping table's rows: the 20 default rows until a mapping
+  // table is set.
+  const std::vector<MySqlTypeMapping>& getOutMappings() const { return mMappings; }
+  void setDefaultOutMappings() { mMappings = mysqlDefaultMappings(); }
   // The server writes its debugging information to its log.
   bool serverDebugInfo() { return mysql_dump_debug_info(mConn) == 0; }
   void freeQueryResult() {
@@ -329,7 +339,7 @@ class tqfMySqlDAMObj : public tqfDAMbaseObj {
   MYSQL* mConn = nullptr;
   bool mUsed = false;
   uint32_t mGeneration = 0;
-  DAMTypeTable mTypes;
+  MySqlDAMTypeTable mTypes;
   std::string mDatabase, mServerVersion, mHostInfo, mSocket;
   int32_t mProtocol = 0, mFlags = 0, mLogonTimeout = kDefaultLogonTimeout;
   unsigned long mThread = 0;
@@ -832,6 +842,10 @@ class tqfMySqlStatementObj : public tqfDAMStatementObj {
     bytes.push_back(0);
     return dPrepare(bytes.data(), static_cast<int32_t>(sql.size()));
   }
+  // The buffer type a result column of a server type is bound with, and
+  // whether its buffer length goes with it (texts, blobs and decimals).
+  static enum_field_types getSupportedBindType(enum_field_types type);
+  static bool needsColumnLength(enum_field_types type);
   // A column whose values the fetch's buffer takes by their length; the
   // most bytes of one of its values, and whether that needs the longest
   // value of the result (a column whose bound is too large to buffer).
@@ -981,7 +995,7 @@ bool tqfMySqlStatementObj::dBindParameter(DAMParam* param, int16_t number) {
   b.is_null = &mInNulls[static_cast<size_t>(number - 1)];
   std::string text;
   int32_t code = MYSQL_TYPE_STRING;
-  mapZemraToMySql(session()->mappings(), param->bufferType, param->bufferSubtype, param->fieldLength, text, code);
+  mapZemraToMySql(session()->getOutMappings(), param->bufferType, param->bufferSubtype, param->fieldLength, text, code);
   param->serverType = code;
   // The buffer holds what the C type says; the field type follows it.
   switch (param->ctype) {
@@ -1150,6 +1164,23 @@ void tqfMySqlStatementObj::mySql2Param(const MYSQL_FIELD* f, DAMParam* param) {
   }
 }
 
+enum_field_types tqfMySqlStatementObj::getSupportedBindType(enum_field_types type) {
+  switch (type) {
+    case MYSQL_TYPE_DECIMAL: return MYSQL_TYPE_DOUBLE;
+    case MYSQL_TYPE_NULL: return MYSQL_TYPE_STRING;
+    case MYSQL_TYPE_INT24: return MYSQL_TYPE_LONG;
+    case MYSQL_TYPE_YEAR: return MYSQL_TYPE_SHORT;
+    case MYSQL_TYPE_NEWDATE: return MYSQL_TYPE_DATE;
+    case MYSQL_TYPE_ENUM: case MYSQL_TYPE_SET: case MYSQL_TYPE_GEOMETRY: return MYSQL_TYPE_VAR_STRING;
+    case MYSQL_TYPE_BIT: return MYSQL_TYPE_STRING;
+    default: return type;
+  }
+}
+
+bool tqfMySqlStatementObj::needsColumnLength(enum_field_types type) {
+  return type == MYSQL_TYPE_NEWDECIMAL || (type >= MYSQL_TYPE_TINY_BLOB && type <= MYSQL_TYPE_STRING);
+}
+
 bool tqfMySqlStatementObj::dBindColumn(int16_t column, DAMParam* param) {
   if (!mMeta || mColumnsMode) return true;
   const unsigned n = mysql_num_fields(mMeta);
@@ -1158,25 +1189,14 @@ bool tqfMySqlStatementObj::dBindColumn(int16_t column, DAMParam* param) {
   const MYSQL_FIELD* f = mysql_fetch_field_direct(mMeta, static_cast<unsigned>(i));
   MYSQL_BIND& b = mOutBinds[i];
   b = MYSQL_BIND{};
-  enum_field_types type = f->type;
-  switch (type) {
-    case MYSQL_TYPE_DECIMAL: type = MYSQL_TYPE_DOUBLE; break;
-    case MYSQL_TYPE_NULL: type = MYSQL_TYPE_STRING; break;
-    case MYSQL_TYPE_INT24: type = MYSQL_TYPE_LONG; break;
-    case MYSQL_TYPE_YEAR: type = MYSQL_TYPE_SHORT; break;
-    case MYSQL_TYPE_NEWDATE: type = MYSQL_TYPE_DATE; break;
-    case MYSQL_TYPE_ENUM: case MYSQL_TYPE_SET: case MYSQL_TYPE_GEOMETRY: type = MYSQL_TYPE_VAR_STRING; break;
-    case MYSQL_TYPE_BIT: type = MYSQL_TYPE_STRING; break;
-    default: break;
-  }
+  const enum_field_types type = getSupportedBindType(f->type);
   b.buffer_type = type;
   b.buffer = param->getParamBuffer();
   b.length = &mOutLengths[i];
   b.is_null = &mOutNulls[i];
   b.error = &mOutErrors[i];
   b.is_unsigned = (f->flags & UNSIGNED_FLAG) != 0;
-  const bool sized = type == MYSQL_TYPE_NEWDECIMAL || (type >= MYSQL_TYPE_TINY_BLOB && type <= MYSQL_TYPE_STRING);
-  if (sized) b.buffer_length = static_cast<unsigned long>(param->bufferLength);
+  if (needsColumnLength(type)) b.buffer_length = static_cast<unsigned long>(param->bufferLength);
   // A catalogue list may take fewer columns than the server answers: the
   // rest are bound to nothing.
   const unsigned last = std::min<unsigned>(n, static_cast<unsigned>(std::max<int16_t>(outputs.count(), 0)));

@@ -22,8 +22,11 @@ constexpr int16_t kErrNoParse = 8827, kErrNoCursor = 8842, kErrNoMemory = 1109;
 constexpr int32_t kResApiVersion = 1001, kResVersionPrefix = 1002, kResSqlTypeNames = 3000;
 constexpr int32_t kTableNode = 260, kColumnNode = 532, kKeyNode = 262;
 constexpr int32_t kMaxPreparedShift = 535;
+// The statement's own methods.
+constexpr int32_t kMethPrepareForUpdate = 2300, kMethPosUpdate = 2301, kMethSetAccessMask = 2302,
+                  kMethGetAccessMask = 2303;
 
-const ECOobject kObjects[] = {{kSessionId, 2000, 0, 0}, {kStatementId, 2001, 0, 0}};
+const ECOobject ZMSQLObjects[] = {{kSessionId, 2000, 0, 0}, {kStatementId, 2001, 0, 0}};
 
 class tZMSQLsta;
 
@@ -175,7 +178,7 @@ class tZMSQLsta : public tqfDAMStatementObj {
   bool dColumnsGetZemraDataSubType(EXTfldval& c) override { return c.setLong(item().subtype), true; }
   bool dColumnsGetSqlDataType(EXTfldval& c) override {
     str255 t;
-    sqlTypeName(item().type, item().subtype, t);
+    getSQLColumnTypeName(item().type, item().subtype, t);
     return c.setChar(t), true;
   }
   bool dColumnsGetLength(EXTfldval& c) override {
@@ -204,7 +207,7 @@ class tZMSQLsta : public tqfDAMStatementObj {
   }
   bool dGetColumnInfoForResults(DAMParam* p, str255& sqlType, int32_t& length) override {
     length = p->fieldLength;
-    sqlTypeName(p->bufferType, p->bufferSubtype, sqlType);
+    getSQLColumnTypeName(p->bufferType, p->bufferSubtype, sqlType);
     return true;
   }
   bool dProcessPrepareParams(DAMData* data) override;
@@ -247,8 +250,26 @@ class tZMSQLsta : public tqfDAMStatementObj {
     return mCurrent >= 0 && static_cast<size_t>(mCurrent) < mItems.size() ? mItems[static_cast<size_t>(mCurrent)]
                                                                            : none;
   }
-  static void sqlTypeName(int32_t type, int16_t sub, str255& out);
-  void disposeResult();
+  static void getSQLColumnTypeName(int32_t type, int16_t sub, str255& out);
+  void disposeNativeResult();
+  void disposeFetchDA();
+  // The bind descriptor, its slots and the bind values' copies.
+  void disposeBindDA();
+  // The first statement of this one's list with the name; null for none.
+  tZMSQLsta* findStatement(const std::string& name);
+  // The text as the parser takes it: high bytes and "@" escaped, the end
+  // mark added.
+  static std::string prepareSQLText(const uint8_t* sql, int32_t length);
+  // Parses the text inside the engine's region: true with a tree.
+  bool parseSQLText(const std::string& text, DAMparseRecord& rec);
+  // Methods 2300 to 2303: a SELECT ... FOR UPDATE prepared, an UPDATE of
+  // another statement's current row prepared, and the two access
+  // procedures run.
+  bool methodPrepareForUpdate(EXTCompInfo* eci);
+  bool methodPosUpdate(EXTCompInfo* eci);
+  bool methodSetAccessMask(EXTCompInfo* eci);
+  int32_t methodGetAccessMask(EXTCompInfo* eci);
+  bool runAccessProcedure(const char* text);
   bool prepareFetchDA();
   bool session90() {
     if (getSession()) return true;
@@ -282,7 +303,7 @@ class tZMSQLsta : public tqfDAMStatementObj {
 
 tqfDAMStatementObj* tZMSQLobj::dNewStatement() { return new (std::nothrow) tZMSQLsta; }
 
-void tZMSQLsta::sqlTypeName(int32_t type, int16_t sub, str255& out) {
+void tZMSQLsta::getSQLColumnTypeName(int32_t type, int16_t sub, str255& out) {
   int n = 18;
   switch (type) {
     case kExtTypeCharacter: n = sub == 1 ? 1 : 18; break;
@@ -301,12 +322,7 @@ void tZMSQLsta::sqlTypeName(int32_t type, int16_t sub, str255& out) {
   DAMres(kResSqlTypeNames + n, out);
 }
 
-bool tZMSQLsta::dPrepare(uint8_t* sql, int32_t length) {
-  if (mMemory) call(kDamSqlDispParseMem, mMemory, false);
-  mMemory = nullptr;
-  mTree = 0;
-  if (length <= 0) return false;
-  if (!(mFlags & 1)) mFlags = static_cast<uint8_t>((mFlags & ~4) | 8);
+std::string tZMSQLsta::prepareSQLText(const uint8_t* sql, int32_t length) {
   // Bytes above 0x7f and "@" are escaped for the parser, which reads them
   // back; " ;" ends the statement.
   std::string text;
@@ -329,15 +345,45 @@ bool tZMSQLsta::dPrepare(uint8_t* sql, int32_t length) {
     const size_t blank = text.find(' ');
     if (blank != std::string::npos) text.insert(blank + 1, 1, ' ');
   }
-  // The parse holds the program's critical region throughout.
-  void* region = nullptr;
-  call(kDamSqlEnterRegion, &region, false);
-  DAMparseRecord rec;
+  return text;
+}
+
+// The engine's region guard, held for the time of one parse: the parser
+// keeps its state in the program's globals.
+class threadCriticalZmSql {
+ public:
+  explicit threadCriticalZmSql(tZMSQLsta& statement) : mStatement(statement) {
+    mStatement.call(kDamSqlEnterRegion, &mRegion, false);
+  }
+  ~threadCriticalZmSql() { mStatement.call(kDamSqlLeaveRegion, &mRegion, false); }
+  threadCriticalZmSql(const threadCriticalZmSql&) = delete;
+  threadCriticalZmSql& operator=(const threadCriticalZmSql&) = delete;
+
+ private:
+  void* mRegion = nullptr;
+  tZMSQLsta& mStatement;
+};
+
+bool tZMSQLsta::parseSQLText(const std::string& text, DAMparseRecord& rec) {
   rec.text = reinterpret_cast<const uint8_t*>(text.data());
   rec.length = static_cast<int32_t>(text.size());
-  const int16_t r = call(kDamSqlParse, &rec, false);
-  call(kDamSqlLeaveRegion, &region, false);
-  if (r != 0 || !rec.tree) {
+  int16_t r = 0;
+  {
+    threadCriticalZmSql region(*this);
+    r = call(kDamSqlParse, &rec, false);
+  }
+  return r == 0 && rec.tree;
+}
+
+bool tZMSQLsta::dPrepare(uint8_t* sql, int32_t length) {
+  if (mMemory) call(kDamSqlDispParseMem, mMemory, false);
+  mMemory = nullptr;
+  mTree = 0;
+  if (length <= 0) return false;
+  if (!(mFlags & 1)) mFlags = static_cast<uint8_t>((mFlags & ~4) | 8);
+  const std::string text = prepareSQLText(sql, length);
+  DAMparseRecord rec;
+  if (!parseSQLText(text, rec)) {
     seterr(kErrNoParse);
     return false;
   }
@@ -351,9 +397,9 @@ bool tZMSQLsta::dPrepare(uint8_t* sql, int32_t length) {
 
 bool tZMSQLsta::dProcessPrepareParams(DAMData* data) {
   const int16_t n = data->count();
+  disposeBindDA();
   mBindVars.assign(static_cast<size_t>(n), DAMsqlVar());
   mBindSlots.assign(static_cast<size_t>(n), DAMsqlSlot());
-  for (EXTfldval* c : mCopies) delete c;
   mCopies.assign(static_cast<size_t>(n), nullptr);
   for (int16_t i = 0; i < n; ++i) {
     data->getParam(static_cast<int16_t>(i + 1))->bindType = kBindNoBuffer;
@@ -411,11 +457,8 @@ bool tZMSQLsta::dExecute() {
     if (mHandle) {
       cursor = mHandle;
     } else {
-      for (auto* s = static_cast<tZMSQLsta*>(DAMfirstStatement(this)); s;
-           s = static_cast<tZMSQLsta*>(s->getNext())) {
-        str255 n(mCursor.c_str());
-        if (s != this && s->getName().compare(n) == 0) lender = s;
-      }
+      lender = findStatement(mCursor);
+      if (lender == this) lender = nullptr;
       if (!lender || !lender->mHandle) {
         seterr(kErrNoCursor);
         return false;
@@ -461,9 +504,7 @@ bool tZMSQLsta::dExecute() {
 bool tZMSQLsta::prepareFetchDA() {
   mTypesOf = nullptr;
   mTypesList = nullptr;
-  mFetchVars.clear();
-  mFetchSlots.clear();
-  mFetchDA.count = 0;
+  disposeFetchDA();
   if (!mHandle || !(mFlags & 2) || !mColumns) return false;
   mFetchVars.assign(static_cast<size_t>(mColumns), DAMsqlVar());
   mFetchSlots.assign(static_cast<size_t>(mColumns), DAMsqlSlot());
@@ -511,7 +552,7 @@ int32_t tZMSQLsta::dFetch() {
       bufferedRows = 1;
       return kFetchOk;
     }
-    disposeResult();
+    disposeNativeResult();
     return kFetchFinished;
   }
   if (mode != 0 || mKind != 1 || !mHandle || !mFetchDA.count) return kFetchError;
@@ -526,16 +567,16 @@ int32_t tZMSQLsta::dFetch() {
     if (f.endOfData) {
       int16_t zero = 0;
       call(kDamSqlSetErr, &zero);
-      disposeResult();
+      disposeNativeResult();
       return kFetchFinished;
     }
-    disposeResult();
+    disposeNativeResult();
     return kFetchError;
   }
   EXTqlist* list = getFetchList();
   int32_t row = fetchIsRow() && list->rowCnt() > 0 ? list->rowCnt() : list->insertRow(0);
   if (row <= 0) {
-    disposeResult();
+    disposeNativeResult();
     return kFetchError;
   }
   // The list's column types, read once for the rows of one list.
@@ -582,15 +623,13 @@ int32_t tZMSQLsta::dFetch() {
   return kFetchPlaced;
 }
 
-void tZMSQLsta::disposeResult() {
+void tZMSQLsta::disposeNativeResult() {
   mTypesOf = nullptr;
   mTypesList = nullptr;
   if (mKind == 1) {
     int16_t kind = 5;
     call(kDamSqlDispMem, &kind, false);
-    mFetchVars.clear();
-    mFetchSlots.clear();
-    mFetchDA.count = 0;
+    disposeFetchDA();
   }
   mItems.clear();
   mCurrent = -1;
@@ -604,16 +643,33 @@ bool tZMSQLsta::dDropStatement() {
     mHandle = 0;
     mFlags &= static_cast<uint8_t>(~2);
   }
-  disposeResult();
+  disposeNativeResult();
   if (mMemory) call(kDamSqlDispParseMem, mMemory, false);
   mMemory = nullptr;
   mTree = 0;
+  disposeBindDA();
+  return true;
+}
+
+void tZMSQLsta::disposeFetchDA() {
+  mFetchVars.clear();
+  mFetchSlots.clear();
+  mFetchDA.count = 0;
+}
+
+void tZMSQLsta::disposeBindDA() {
   mBindDA.count = 0;
   mBindVars.clear();
   mBindSlots.clear();
   for (EXTfldval* c : mCopies) delete c;
   mCopies.clear();
-  return true;
+}
+
+tZMSQLsta* tZMSQLsta::findStatement(const std::string& name) {
+  const str255 wanted(name.c_str());
+  for (auto* s = static_cast<tZMSQLsta*>(DAMfirstStatement(this)); s; s = static_cast<tZMSQLsta*>(s->getNext()))
+    if (s->getName().compare(wanted) == 0) return s;
+  return nullptr;
 }
 
 // Walks a catalogue chain of the engine, node by node.
@@ -629,7 +685,7 @@ void walk(tZMSQLsta* s, uint32_t first, F each) {
 
 bool tZMSQLsta::dTables(int32_t tableType, str255&) {
   if (!session90()) return false;
-  disposeResult();
+  disposeNativeResult();
   DAMsqlTables rec;
   call(kDamSqlGetTables, &rec);
   if (mCode) return false;
@@ -645,7 +701,7 @@ bool tZMSQLsta::dTables(int32_t tableType, str255&) {
 
 bool tZMSQLsta::dColumns(str255& table) {
   if (!session90()) return false;
-  disposeResult();
+  disposeNativeResult();
   DAMsqlColumns rec;
   std::memcpy(rec.table, table.cString(), table.len());
   call(kDamSqlGetColumns, &rec);
@@ -661,7 +717,7 @@ bool tZMSQLsta::dColumns(str255& table) {
 
 bool tZMSQLsta::dIndexes(str255& table, int32_t indexType) {
   if (!session90()) return false;
-  disposeResult();
+  disposeNativeResult();
   auto ask = [&](uint8_t which, std::vector<catitem>& out) {
     DAMsqlKeys rec;
     std::memcpy(rec.table, table.cString(), std::min<size_t>(table.len(), sizeof rec.table - 1));
@@ -691,104 +747,118 @@ bool tZMSQLsta::dIndexes(str255& table, int32_t indexType) {
   return true;
 }
 
+namespace {
+
+str255 paramtext(EXTCompInfo* eci, int n) {
+  str255 t;
+  if (tag_EXTParamInfo* p = DAMparam(eci, n)) EXTfldval(p->value).getChar(t);
+  return t;
+}
+
+}  // namespace
+
+bool tZMSQLsta::methodPrepareForUpdate(EXTCompInfo* eci) {
+  EXTfldval names;
+  const str255 table = paramtext(eci, 2);
+  if (table.empty() || !session()->selectnames(DAMparam(eci, 1), DAMparam(eci, 2), names)) return false;
+  EXTfldval text;
+  text.setChar(str255("SELECT "));
+  text.concat(names);
+  text.concat(str255(" FROM "));
+  text.concat(table);
+  if (DAMparam(eci, 3)) {
+    text.concat(str255(" "));
+    text.concat(paramtext(eci, 3));
+  }
+  text.concat(str255(" FOR UPDATE"));
+  mTable.assign(reinterpret_cast<const char*>(table.chars()), table.len());
+  clearAll();
+  return prepare(text, eci);
+}
+
+bool tZMSQLsta::methodPosUpdate(EXTCompInfo* eci) {
+  tZMSQLsta* other = nullptr;
+  if (tag_EXTParamInfo* p1 = DAMparam(eci, 1)) {
+    objectinst* inst = EXTfldval(p1->value).getObjInst(0);
+    auto* cont = static_cast<tqfDAMcont*>(ECOfindNVObject(ECOlibInstance(eci), reinterpret_cast<uintptr_t>(inst)));
+    if (cont && cont->what() == tqfDAMcont::kStatement)
+      other = static_cast<tZMSQLsta*>(static_cast<tqfDAMStatementCont*>(cont)->object());
+  }
+  EXTfldval set;
+  if (!other || !DAMparam(eci, 2) || !session()->updatenames(DAMparam(eci, 2), set)) return false;
+  EXTfldval text;
+  text.setChar(str255("UPDATE "));
+  text.concat(str255(static_cast<int32_t>(other->mTable.size()), other->mTable.data()));
+  text.concat(str255(" "));
+  text.concat(set);
+  text.concat(str255(" WHERE CURRENT OF "));
+  text.concat(other->getName());
+  clearAll();
+  return prepare(text, eci);
+}
+
+// The access procedures run at once, as a statement of their own.
+bool tZMSQLsta::runAccessProcedure(const char* text) {
+  EXTfldval t;
+  t.setChar(str255(text));
+  return prepare(t, nullptr) && execute(nullptr);
+}
+
+bool tZMSQLsta::methodSetAccessMask(EXTCompInfo* eci) {
+  const str255 name = paramtext(eci, 1);
+  const int32_t mask = DAMparam(eci, 2) ? EXTfldval(DAMparam(eci, 2)->value).getLong() : 0;
+  char buf[300];
+  std::snprintf(buf, sizeof buf, "execute odbc.setaccess(%.*s,%d)", static_cast<int>(name.len()),
+                reinterpret_cast<const char*>(name.chars()), static_cast<int>(mask));
+  return runAccessProcedure(buf);
+}
+
+int32_t tZMSQLsta::methodGetAccessMask(EXTCompInfo* eci) {
+  const str255 name = paramtext(eci, 1);
+  char buf[300];
+  std::snprintf(buf, sizeof buf, "execute odbc.getaccess(%.*s)", static_cast<int>(name.len()),
+                reinterpret_cast<const char*>(name.chars()));
+  return runAccessProcedure(buf) ? mProcResult : 0;
+}
+
 bool tZMSQLsta::dMethodCall(EXTCompInfo* eci, EXTfldval& result, uint8_t& returns) {
   returns = 0;
   const int32_t id = DAMcalledId(eci);
-  if (id < 2300 || id > 2303) return false;
+  if (id < kMethPrepareForUpdate || id > kMethGetAccessMask) return false;
   if (!session90()) return false;
-  EXTfldval text;
-  bool ok = false;
-  auto param = [&](int n) { return DAMparam(eci, n); };
-  auto texts = [&](int n) {
-    str255 t;
-    if (tag_EXTParamInfo* p = param(n)) EXTfldval(p->value).getChar(t);
-    return t;
-  };
-  if (id == 2300) {
-    EXTfldval names;
-    const str255 table = texts(2);
-    if (table.empty() || !session()->selectnames(param(1), param(2), names)) {
-      ok = false;
-    } else {
-      text.setChar(str255("SELECT "));
-      text.concat(names);
-      text.concat(str255(" FROM "));
-      text.concat(table);
-      if (param(3)) {
-        text.concat(str255(" "));
-        text.concat(texts(3));
-      }
-      text.concat(str255(" FOR UPDATE"));
-      mTable.assign(reinterpret_cast<const char*>(table.chars()), table.len());
-      clearAll();
-      ok = prepare(text, eci);
-    }
-  } else if (id == 2301) {
-    tag_EXTParamInfo* p1 = param(1);
-    tZMSQLsta* other = nullptr;
-    if (p1) {
-      objectinst* inst = EXTfldval(p1->value).getObjInst(0);
-      auto* cont = static_cast<tqfDAMcont*>(ECOfindNVObject(ECOlibInstance(eci), reinterpret_cast<uintptr_t>(inst)));
-      if (cont && cont->what() == tqfDAMcont::kStatement)
-        other = static_cast<tZMSQLsta*>(static_cast<tqfDAMStatementCont*>(cont)->object());
-    }
-    EXTfldval set;
-    if (other && param(2) && session()->updatenames(param(2), set)) {
-      text.setChar(str255("UPDATE "));
-      text.concat(str255(static_cast<int32_t>(other->mTable.size()), other->mTable.data()));
-      text.concat(str255(" "));
-      text.concat(set);
-      text.concat(str255(" WHERE CURRENT OF "));
-      text.concat(other->getName());
-      clearAll();
-      ok = prepare(text, eci);
-    }
-  } else {
-    char buf[300];
-    const str255 name = texts(1);
-    std::string n(reinterpret_cast<const char*>(name.chars()), name.len());
-    if (id == 2302) {
-      const int32_t mask = param(2) ? EXTfldval(param(2)->value).getLong() : 0;
-      std::snprintf(buf, sizeof buf, "execute odbc.setaccess(%s,%d)", n.c_str(), static_cast<int>(mask));
-    } else {
-      std::snprintf(buf, sizeof buf, "execute odbc.getaccess(%s)", n.c_str());
-    }
-    text.setChar(str255(buf));
-    ok = prepare(text, nullptr) && execute(nullptr);
-    if (id == 2303) {
-      result.setLong(ok ? mProcResult : 0);
-      returns = 1;
-      return true;
-    }
+  switch (id) {
+    case kMethPrepareForUpdate: result.setLong(methodPrepareForUpdate(eci)); break;
+    case kMethPosUpdate: result.setLong(methodPosUpdate(eci)); break;
+    case kMethSetAccessMask: result.setLong(methodSetAccessMask(eci)); break;
+    default: result.setLong(methodGetAccessMask(eci)); break;
   }
-  result.setLong(ok);
   returns = 1;
   return true;
 }
 
 // ---------------------------------------------------------------- the entry
 
-ECOparam kPrepareForUpdateParams[] = {{2400, 20, 0, 0}, {2401, 21, kParamOptional, 0}, {2402, 21, kParamOptional, 0}};
-ECOparam kPosUpdateParams[] = {{2403, 37, 0, 0}, {2404, 36, 0, 0}};
-ECOparam kSetAccessParams[] = {{2401, 21, 0, 0}, {2405, 26, 0, 0}};
-ECOparam kGetAccessParams[] = {{2401, 21, 0, 0}};
+ECOparam ZMSQLParamPrepareForUpdate[] = {{2400, 20, 0, 0}, {2401, 21, kParamOptional, 0}, {2402, 21, kParamOptional, 0}};
+ECOparam ZMSQLParamPosUpdate[] = {{2403, 37, 0, 0}, {2404, 36, 0, 0}};
+ECOparam ZMSQLParamSetAccessMask[] = {{2401, 21, 0, 0}, {2405, 26, 0, 0}};
+ECOparam ZMSQLParamGetAccessMask[] = {{2401, 21, 0, 0}};
 
 struct statfuncs {
   ECOmethodEvent rows[19];
   statfuncs() {
     for (int i = 0; i < 15; ++i) rows[i] = kDAMStatementFuncs[i];
-    rows[15] = {2300, 2300, 22, 3, kPrepareForUpdateParams, 0, 0};
-    rows[16] = {2301, 2301, 22, 2, kPosUpdateParams, 0, 0};
-    rows[17] = {2302, 2302, 22, 2, kSetAccessParams, 0, 0};
-    rows[18] = {2303, 2303, 26, 1, kGetAccessParams, 0, 0};
+    rows[15] = {kMethPrepareForUpdate, kMethPrepareForUpdate, 22, 3, ZMSQLParamPrepareForUpdate, 0, 0};
+    rows[16] = {kMethPosUpdate, kMethPosUpdate, 22, 2, ZMSQLParamPosUpdate, 0, 0};
+    rows[17] = {kMethSetAccessMask, kMethSetAccessMask, 22, 2, ZMSQLParamSetAccessMask, 0, 0};
+    rows[18] = {kMethGetAccessMask, kMethGetAccessMask, 26, 1, ZMSQLParamGetAccessMask, 0, 0};
   }
 };
-const statfuncs kStatFuncs;
+const statfuncs ZMSQLStatFuncs;
 
 tqfDAMbaseObj* makesession(EXTCompInfo* eci) { return new tZMSQLobj(eci); }
 
-const DAMtables kTables = {kSessionId, kStatementId, kObjects, kDAMSessionProps, 27, kDAMSessionFuncs, 16,
-                           kDAMStatementProps, 20, kStatFuncs.rows, 19, &makesession};
+const DAMtables kTables = {kSessionId, kStatementId, ZMSQLObjects, kDAMSessionProps, 27, kDAMSessionFuncs, 16,
+                           kDAMStatementProps, 20, ZMSQLStatFuncs.rows, 19, &makesession};
 
 }  // namespace
 

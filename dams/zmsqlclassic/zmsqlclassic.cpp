@@ -174,7 +174,7 @@ void clearlists(cursor& c) {
   c.list = listkind::none;
 }
 
-void clearcursor(cursor& c) {
+void DoClear(cursor& c) {
   clearlists(c);
   droptree(c);
   dropdescriptor(c);
@@ -186,7 +186,7 @@ void clearcursor(cursor& c) {
   c.hasrows = false;
 }
 
-int32_t doopen(void** context, cursor* reference) {
+int32_t DoOpen(void** context, cursor* reference) {
   auto* c = new (std::nothrow) cursor();
   if (!c) return kNoMemory;
   if (reference) {
@@ -203,7 +203,7 @@ int32_t doopen(void** context, cursor* reference) {
   return kDone;
 }
 
-int32_t dologoff(session& s) {
+int32_t DoLogoff(session& s) {
   if (!s.channel && !s.loggedon) return kDone;
   for (cursor* c : s.cursors) {
     clearlists(*c);
@@ -218,8 +218,8 @@ int32_t dologoff(session& s) {
   return r;
 }
 
-int32_t dologon(session& s, const mpxlogon& rec) {
-  dologoff(s);
+int32_t DoLogon(session& s, const mpxlogon& rec) {
+  DoLogoff(s);
   s.user = rec.user ? rec.user : "";
   s.host = rec.host ? rec.host : "";
   std::string name = s.host.empty() ? "." : s.host;
@@ -229,11 +229,11 @@ int32_t dologon(session& s, const mpxlogon& rec) {
   return r;
 }
 
-int32_t doclose(void** context) {
+int32_t DoClose(void** context) {
   auto* c = static_cast<cursor*>(*context);
   session* s = c->owner;
   c->positioned = false;
-  clearcursor(*c);
+  DoClear(*c);
   auto& list = s->cursors;
   for (auto it = list.begin(); it != list.end(); ++it)
     if (*it == c) {
@@ -243,7 +243,7 @@ int32_t doclose(void** context) {
   delete c;
   *context = nullptr;
   if (list.empty()) {
-    dologoff(*s);
+    DoLogoff(*s);
     delete s;
   }
   return kDone;
@@ -286,7 +286,7 @@ int32_t doparse(cursor& c, const std::string& text) {
 
 // Message 3: the text parsed into the cursor, which keeps the tree so that
 // message 4 runs it.
-int32_t dostatement(cursor& c, const mpxprepare& rec) {
+int32_t DoStatement(cursor& c, const mpxprepare& rec) {
   if (!c.owner->loggedon) return kFailed;
   clearlists(c);
   droptree(c);
@@ -295,9 +295,9 @@ int32_t dostatement(cursor& c, const mpxprepare& rec) {
   return doparse(c, endmarked(rec.text, rec.length));
 }
 
-int32_t doprepare(cursor& c, const mpxprepare& rec) {
+int32_t DoPrepare(cursor& c, const mpxprepare& rec) {
   if (!c.owner->loggedon) return kFailed;
-  clearcursor(c);
+  DoClear(c);
   std::string text = endmarked(rec.text, rec.length);
   if (text.size() == static_cast<size_t>(kPreparedQuirkLength)) {
     const size_t blank = text.find(' ');
@@ -311,7 +311,7 @@ int32_t doprepare(cursor& c, const mpxprepare& rec) {
 
 // ---------------------------------------------------------------- execute
 
-int32_t doexecute(cursor& c, S_SQLDA* binds) {
+int32_t DoExec(cursor& c, S_SQLDA* binds) {
   session& s = *c.owner;
   if (!s.loggedon) return kFailed;
   const bool posupdate = c.kind == kDamSqlKindPosUpdate;
@@ -382,7 +382,7 @@ void column(cursor& c, int16_t i, int16_t ctype, int32_t width, int16_t type = 0
   v.data = c.data[k].data();
 }
 
-int32_t dodescribe(cursor& c, mpxdescribe& rec) {
+int32_t DoDescribe(cursor& c, mpxdescribe& rec) {
   session& s = *c.owner;
   rec.result = nullptr;
   const int32_t n = static_cast<int32_t>(c.catalogue.size());
@@ -494,7 +494,7 @@ void endresult(cursor& c) {
   c.fetched = false;
 }
 
-int32_t dofetch(cursor& c, const mpxfetch& rec) {
+int32_t DoFetch(cursor& c, const mpxfetch& rec) {
   session& s = *c.owner;
   if (!s.loggedon || (!c.open && c.list == listkind::none)) return c.open ? kFailed : kNoMoreRows;
   if (c.list != listkind::none) return fetchcatalogue(c);
@@ -538,7 +538,7 @@ int32_t dofetch(cursor& c, const mpxfetch& rec) {
 
 // The host's type constant of an engine type; the subtype and length as
 // the result's description gives them.
-int32_t maptype(int32_t type, int32_t& subtype, int32_t& length) {
+int32_t map_type(int32_t type, int32_t& subtype, int32_t& length) {
   const int32_t places = subtype & zmsqltypes::kPlacesMask;
   const bool isshort = (subtype & zmsqltypes::kShortFlag) != 0;
   switch (type) {
@@ -590,53 +590,70 @@ cell text(const std::string& t) { return cell{t, 0, false}; }
 cell number(int32_t n) { return cell{{}, n, false}; }
 cell nullcell() { return cell{{}, 0, true}; }
 
-int32_t catalogue(cursor& c, int16_t message, const void* data) {
-  session& s = *c.owner;
-  if (!s.loggedon) return kFailed;
-  if (message != kMpxKeys) clearcursor(c);
-  else clearlists(c);
-  auto node = [&s](uint32_t n) { return catnode(s, n); };
-  if (message == kMpxTables) {
-    DAMsqlTables rec;
-    if (const int16_t r = call(s, kDamSqlGetTables, &rec)) return r;
-    zmsqltypes::walk(rec.first, node, [&](const uint8_t* b) { c.catalogue.push_back({text(zmsqltypes::tablenode(b).name)}); });
-    c.list = listkind::tables;
-    c.columns = 1;
-  } else if (message == kMpxColumns) {
-    DAMsqlColumns rec;
-    std::snprintf(rec.table, sizeof rec.table, "%s", data ? static_cast<const char*>(data) : "");
-    if (const int16_t r = call(s, kDamSqlGetColumns, &rec)) return r;
-    zmsqltypes::walk(rec.first, node, [&](const uint8_t* b) {
-      const zmsqltypes::catitem it = zmsqltypes::columnnode(b);
-      int32_t sub = it.subtype, len = it.length;
-      const int32_t constant = maptype(it.type, sub, len);
-      c.catalogue.push_back({text(it.name), number(constant), len < 0 ? nullcell() : number(len),
-                             sub < 0 ? nullcell() : number(sub), number(it.nulls ? kTypeNull : kTypeNotNull),
-                             it.indexed ? number(kTypeIndexed) : nullcell(), text(it.other)});
-    });
-    c.list = listkind::columns;
-    c.columns = 7;
-  } else {
-    const auto* keys = static_cast<const mpxkeys*>(data);
-    DAMsqlKeys rec;
-    std::snprintf(rec.table, sizeof rec.table, "%s", keys && keys->table ? keys->table : "");
-    rec.which = static_cast<uint8_t>(keys && keys->kind ? *keys->kind : 2);
-    if (const int16_t r = call(s, kDamSqlGetKeys, &rec)) return r;
-    zmsqltypes::walk(rec.first, node, [&](const uint8_t* b) {
-      const zmsqltypes::catitem it = zmsqltypes::keynode(b);
-      c.catalogue.push_back({text(it.name), text(it.other), number(it.position)});
-    });
-    c.list = listkind::keys;
-    c.columns = 3;
-  }
+// A catalogue list made: its rows counted, for the next fetch.
+int32_t cataloguelist(cursor& c, listkind kind, int16_t columns) {
+  c.list = kind;
+  c.columns = columns;
   c.rows = static_cast<int32_t>(c.catalogue.size());
   c.hasrows = c.rows > 0;
   return kDone;
 }
 
+int32_t DoGetTables(cursor& c) {
+  session& s = *c.owner;
+  if (!s.loggedon) return kFailed;
+  DoClear(c);
+  DAMsqlTables rec;
+  if (const int16_t r = call(s, kDamSqlGetTables, &rec)) return r;
+  zmsqltypes::walk(rec.first, [&s](uint32_t n) { return catnode(s, n); },
+                   [&](const uint8_t* b) { c.catalogue.push_back({text(zmsqltypes::tablenode(b).name)}); });
+  return cataloguelist(c, listkind::tables, 1);
+}
+
+int32_t DoGetColumns(cursor& c, const char* table) {
+  session& s = *c.owner;
+  if (!s.loggedon) return kFailed;
+  DoClear(c);
+  DAMsqlColumns rec;
+  std::snprintf(rec.table, sizeof rec.table, "%s", table ? table : "");
+  if (const int16_t r = call(s, kDamSqlGetColumns, &rec)) return r;
+  zmsqltypes::walk(rec.first, [&s](uint32_t n) { return catnode(s, n); }, [&](const uint8_t* b) {
+    const zmsqltypes::catitem it = zmsqltypes::columnnode(b);
+    int32_t sub = it.subtype, len = it.length;
+    const int32_t constant = map_type(it.type, sub, len);
+    c.catalogue.push_back({text(it.name), number(constant), len < 0 ? nullcell() : number(len),
+                           sub < 0 ? nullcell() : number(sub), number(it.nulls ? kTypeNull : kTypeNotNull),
+                           it.indexed ? number(kTypeIndexed) : nullcell(), text(it.other)});
+  });
+  return cataloguelist(c, listkind::columns, 7);
+}
+
+// The keys keep the cursor's other state (only its lists are cleared).
+int32_t DoGetKeys(cursor& c, const mpxkeys* keys) {
+  session& s = *c.owner;
+  if (!s.loggedon) return kFailed;
+  clearlists(c);
+  DAMsqlKeys rec;
+  std::snprintf(rec.table, sizeof rec.table, "%s", keys && keys->table ? keys->table : "");
+  rec.which = static_cast<uint8_t>(keys && keys->kind ? *keys->kind : 2);
+  if (const int16_t r = call(s, kDamSqlGetKeys, &rec)) return r;
+  zmsqltypes::walk(rec.first, [&s](uint32_t n) { return catnode(s, n); }, [&](const uint8_t* b) {
+    const zmsqltypes::catitem it = zmsqltypes::keynode(b);
+    c.catalogue.push_back({text(it.name), text(it.other), number(it.position)});
+  });
+  return cataloguelist(c, listkind::keys, 3);
+}
+
+// No views exist: an empty list of three columns.
+int32_t DoGetViews(cursor& c) {
+  if (!c.owner->loggedon) return kFailed;
+  DoClear(c);
+  return cataloguelist(c, listkind::views, 3);
+}
+
 // ---------------------------------------------------------------- names and information
 
-int32_t resultnames(cursor& c, mpxoneresult result) {
+int32_t DoResultNames(cursor& c, mpxoneresult result) {
   if (!result) return kFailed;
   session& s = *c.owner;
   struct fixed {
@@ -686,7 +703,7 @@ int32_t resultnames(cursor& c, mpxoneresult result) {
     int32_t sub = col.subtype, len = col.length;
     S_ResultInfo r;
     r.name = name.c_str();
-    r.type = maptype(col.type, sub, len);
+    r.type = map_type(col.type, sub, len);
     r.length = static_cast<uint32_t>(len > 0 ? len : 0);
     r.decimals = sub > 0 ? sub : 0;
     r.nulls = col.nulls;
@@ -695,7 +712,7 @@ int32_t resultnames(cursor& c, mpxoneresult result) {
   return kDone;
 }
 
-int32_t doinfo(cursor& c, S_MPXInfoType& info) {
+int32_t DoGetInfo(cursor& c, S_MPXInfoType& info) {
   session& s = *c.owner;
   std::snprintf(info.text, sizeof info.text, "%s", kBanner);
   info.columns = c.columns;
@@ -706,7 +723,7 @@ int32_t doinfo(cursor& c, S_MPXInfoType& info) {
   return kDone;
 }
 
-int32_t doserver(mpxtextcall& rec) {
+int32_t DoServer(mpxtextcall& rec) {
   const std::string asked = rec.text ? rec.text : "";
   const char* answer = asked == "VERSION" ? kBanner : asked == "VENDORAPI" ? kVendorApi : "";
   std::snprintf(rec.answer, sizeof rec.answer, "%s", answer);
@@ -716,7 +733,7 @@ int32_t doserver(mpxtextcall& rec) {
 
 // Message 28: the value kind of a type table row for the session's
 // result mode, within the limits of the request's range.
-int32_t doconversion(session& s, mpxalign& rec) {
+int32_t DoSQLConv(session& s, mpxalign& rec) {
   if (!rec.row) return kFailed;
   sqltyperow& row = *rec.row;
   const int16_t mode = rec.mode == 1 ? s.rangemode : rec.mode;
@@ -773,28 +790,48 @@ int32_t doconversion(session& s, mpxalign& rec) {
 
 // ---------------------------------------------------------------- the entry
 
-int32_t docommand(int16_t message, void** context, void* data) {
+// The SQL type text of a field type, as the object module gives it.
+int32_t DoCrText(mpxtypetext* rec) {
+  if (!rec || !rec->type || !rec->buffer) return kFailed;
+  const std::string t = zmsqltypes::typetext(rec->type->type, rec->type->subtype, rec->type->length);
+  std::snprintf(rec->buffer, kMpxTypeTextMax + 1, "%s", t.c_str());
+  return kDone;
+}
+
+// Kind 3 asks for the bind marker; other kinds have no text.
+int32_t DoTextRequest(mpxtextrequest* rec) {
+  if (rec && rec->buffer)
+    std::snprintf(rec->buffer, kMpxTextRequestMax, "%s", rec->code == kMpxTextBindMarker ? "[][]" : "");
+  return kDone;
+}
+
+// The engine writes each statement's work when the statement ends: there
+// is no open work to commit or throw away, and the mode cannot change.
+int32_t DoCommit() { return kDone; }
+int32_t DoRollback() { return kDone; }
+int32_t DoAuto() { return kDone; }
+
+// A name the module does not know: an empty answer.
+int32_t DoUnknown(mpxtextcall* rec) {
+  if (rec) {
+    rec->answer[0] = 0;
+    if (rec->length) *rec->length = 0;
+  }
+  return kUnknown;
+}
+
+
+int32_t DoCommand(int16_t message, void** context, void* data) {
   auto* c = context ? static_cast<cursor*>(*context) : nullptr;
   switch (message) {
-    case kMpxOpen: return context ? doopen(context, static_cast<cursor*>(data)) : kFailed;
-    case kMpxTypeText: {
-      auto* rec = static_cast<mpxtypetext*>(data);
-      if (!rec || !rec->type || !rec->buffer) return kFailed;
-      const std::string t = zmsqltypes::typetext(rec->type->type, rec->type->subtype, rec->type->length);
-      std::snprintf(rec->buffer, kMpxTypeTextMax + 1, "%s", t.c_str());
-      return kDone;
-    }
+    case kMpxOpen: return context ? DoOpen(context, static_cast<cursor*>(data)) : kFailed;
+    case kMpxTypeText: return DoCrText(static_cast<mpxtypetext*>(data));
     case kMpxInit:
       if (data) gShared->convtable = static_cast<mpxstart*>(data)->convtable;
       return kDone;
     case kMpxUnload: return kDone;
     case kMpxVersion: return kInterfaceLevel;
-    case kMpxTextRequest: {
-      auto* rec = static_cast<mpxtextrequest*>(data);
-      if (rec && rec->buffer)
-        std::snprintf(rec->buffer, kMpxTextRequestMax, "%s", rec->code == kMpxTextBindMarker ? "[][]" : "");
-      return kDone;
-    }
+    case kMpxTextRequest: return DoTextRequest(static_cast<mpxtextrequest*>(data));
     default: break;
   }
   if (message > kMpxAlign) return kDone;
@@ -805,39 +842,31 @@ int32_t docommand(int16_t message, void** context, void* data) {
     s.nativetext.clear();
   }
   switch (message) {
-    case kMpxLogon: return data ? dologon(s, *static_cast<mpxlogon*>(data)) : kFailed;
+    case kMpxLogon: return data ? DoLogon(s, *static_cast<mpxlogon*>(data)) : kFailed;
     case 2: case kMpxReset:
       if (message == 2 && !s.loggedon) return kFailed;
-      clearcursor(*c);
+      DoClear(*c);
       return kDone;
-    case 3: return data ? dostatement(*c, *static_cast<mpxprepare*>(data)) : kFailed;
-    case kMpxExecute: return doexecute(*c, static_cast<S_SQLDA*>(data));
-    case kMpxFetch: return data ? dofetch(*c, *static_cast<mpxfetch*>(data)) : kFailed;
-    case kMpxLogoff: return dologoff(s);
-    case kMpxClose: return doclose(context);
-    case kMpxInfo: return data ? doinfo(*c, *static_cast<S_MPXInfoType*>(data)) : kFailed;
-    case kMpxCommit: case kMpxRollback: case kMpxAutoCommit: case kMpxBatchSize: return kDone;
-    case kMpxTables: case kMpxColumns: case kMpxKeys: return catalogue(*c, message, data);
-    case kMpxServer: return data ? doserver(*static_cast<mpxtextcall*>(data)) : kFailed;
-    case kMpxUnknownKey: {
-      auto* rec = static_cast<mpxtextcall*>(data);
-      if (rec) {
-        rec->answer[0] = 0;
-        if (rec->length) *rec->length = 0;
-      }
-      return kUnknown;
-    }
-    case kMpxResultNames: return resultnames(*c, reinterpret_cast<mpxoneresult>(data));
-    case kMpxViews:
-      if (!s.loggedon) return kFailed;
-      clearcursor(*c);
-      c->list = listkind::views;
-      c->columns = 3;
-      c->rows = 0;
-      return kDone;
-    case kMpxPrepare: return data ? doprepare(*c, *static_cast<mpxprepare*>(data)) : kFailed;
-    case kMpxDescribe: return data ? dodescribe(*c, *static_cast<mpxdescribe*>(data)) : kFailed;
-    case kMpxAlign: return data ? doconversion(s, *static_cast<mpxalign*>(data)) : kFailed;
+    case 3: return data ? DoStatement(*c, *static_cast<mpxprepare*>(data)) : kFailed;
+    case kMpxExecute: return DoExec(*c, static_cast<S_SQLDA*>(data));
+    case kMpxFetch: return data ? DoFetch(*c, *static_cast<mpxfetch*>(data)) : kFailed;
+    case kMpxLogoff: return DoLogoff(s);
+    case kMpxClose: return DoClose(context);
+    case kMpxInfo: return data ? DoGetInfo(*c, *static_cast<S_MPXInfoType*>(data)) : kFailed;
+    case kMpxCommit: return DoCommit();
+    case kMpxRollback: return DoRollback();
+    case kMpxAutoCommit: return DoAuto();
+    case kMpxBatchSize: return kDone;
+    case kMpxTables: return DoGetTables(*c);
+    case kMpxColumns: return DoGetColumns(*c, static_cast<const char*>(data));
+    case kMpxKeys: return DoGetKeys(*c, static_cast<const mpxkeys*>(data));
+    case kMpxServer: return data ? DoServer(*static_cast<mpxtextcall*>(data)) : kFailed;
+    case kMpxUnknownKey: return DoUnknown(static_cast<mpxtextcall*>(data));
+    case kMpxResultNames: return DoResultNames(*c, reinterpret_cast<mpxoneresult>(data));
+    case kMpxViews: return DoGetViews(*c);
+    case kMpxPrepare: return data ? DoPrepare(*c, *static_cast<mpxprepare*>(data)) : kFailed;
+    case kMpxDescribe: return data ? DoDescribe(*c, *static_cast<mpxdescribe*>(data)) : kFailed;
+    case kMpxAlign: return data ? DoSQLConv(s, *static_cast<mpxalign*>(data)) : kFailed;
     default: return kDone;
   }
 }
@@ -856,7 +885,7 @@ ZEMRA_EXPORT int32_t sqlmain(int16_t message, void** context, mpxcallblock* bloc
   }
   gShared = shared;
   if (block->damcall) shared->damcall = block->damcall;
-  const int32_t r = docommand(message, context, block->data);
+  const int32_t r = DoCommand(message, context, block->data);
   if (message == kMpxUnload) {
     // The load's shared block goes with the load.
     delete shared;

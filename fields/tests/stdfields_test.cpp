@@ -47,6 +47,7 @@
 #include "fields/editcmds.h"
 #include "fields/flddrag.h"
 #include "fields/fldhelps.h"
+#include "fields/fldsave.h"
 #include "fields/fldevent.h"
 #include "fields/stdfields.h"
 #include "fields/tests/pngfx.h"
@@ -630,6 +631,43 @@ TEST_F(StandardFields, ADesignedScrollBoxWithoutLinesShowsAGreyFrame) {
       if (pixel(origin.h + x, origin.v + client.top) != pixel(origin.h + x, origin.v + client.top + 3)) ++marked;
     EXPECT_EQ(marked > 0, r.framed) << r.border << " " << r.style;
   }
+}
+
+// A window resource's group box is a group box with its title, and the
+// fields in it lie where the resource puts them in the window, inside
+// the box's frame.
+TEST_F(StandardFields, AResourcesGroupBoxHoldsItsFieldsWhereTheResourcePutsThem) {
+  WNDresourceControl d;
+  d.bounds = qrect{0, 0, 199, 299};
+  d.type = kResDescription;
+  WNDresourceControl group;
+  group.bounds = qrect{20, 30, 99, 189};
+  group.type = kResGroupBox;
+  group.id = 5;
+  group.title = "Options";
+  WNDresourceControl check;
+  check.bounds = qrect{20, 10, 40, 90};
+  check.type = 2014;
+  check.id = 6;
+  check.title = "First";
+  group.children = {check};
+  d.children = {group};
+  tqfld* made = fieldtest::loadresource(d, top);
+  auto* box = dynamic_cast<tqfGroupBox*>(made);
+  ASSERT_NE(box, nullptr) << (made ? made->kind() : 0);
+  EXPECT_EQ(box->title(), "Options");
+  tqfld* inside = box->firstchild();
+  ASSERT_NE(inside, nullptr);
+  qrect whole, field;
+  WNDgetWindowRect(top->hwnd(), &whole);
+  WNDgetWindowRect(inside->hwnd(), &field);
+  EXPECT_EQ(field.top - whole.top, 20 + 20);
+  EXPECT_EQ(field.left - whole.left, 30 + 10);
+  qrect client;
+  WNDgetClientRect(box->hwnd(), &client);
+  qpoint origin{0, 0};
+  WNDmapWindowPoint(box->hwnd(), top->hwnd(), &origin);
+  EXPECT_GE(field.top - whole.top, origin.v + client.top) << "below the title band";
 }
 
 TEST_F(StandardFields, AMnemonicPressesAButtonInsideAGroupBox) {
@@ -2176,6 +2214,69 @@ std::string textof(fldval v) {
   str255 s;
   v.getchar(s, 0);
   return std::string(s.view());
+}
+
+// A window's boxes moved at run time and saved into its records (as the
+// window's own record store saves them) keep their new places with their
+// own columns; a class record's change writes only the box's columns.
+TEST_F(StandardFields, BoxesSavedFromAWindowKeepThePlacesTheyWereMovedTo) {
+  struct records : FLDrecordStore {
+    int32_t fieldcount() override { return static_cast<int32_t>(rows.size()); }
+    crbtype* record(int32_t number) override {
+      while (static_cast<int32_t>(rows.size()) < number) {
+        short err = 0;
+        rows.push_back(std::make_unique<crbtype>(convrec::objectdef(), 0, 1, err));
+      }
+      return number >= 1 ? rows[static_cast<size_t>(number - 1)].get() : nullptr;
+    }
+    void setfieldname(int32_t, const strxxx&) override {}
+    void setfieldident(int32_t, int32_t) override {}
+    void setuserinfo(int32_t, const fldval&) override {}
+    void setmethods(int32_t, tqfld*) override {}
+    std::vector<std::unique_ptr<crbtype>> rows;
+  };
+  notation n;
+  FLDcreateStruct s = at(1, qrect{10, 10, 59, 109});
+  s.style |= 0x200000;
+  auto* scroll = styled(new tqfScrollBox(&s), s);
+  FLDcreateStruct g = at(2, qrect{70, 10, 149, 189});
+  auto* group = styled(new tqfGroupBox(&g), g);
+  group->borderStyle(1);
+  struct moved {
+    tqfld* box;
+    int32_t top, left, width, height, type;
+  };
+  const moved places[] = {{scroll, 15, 40, 120, 44, tqfScrollBox::kType},
+                          {group, 95, 30, 160, 70, tqfGroupBox::kType}};
+  for (const moved& m : places) {
+    m.box->state(3) |= tqfld::kState3UserDefined;
+    ASSERT_EQ(n.assign(m.box, kAttTop, notation::number(m.top)), 1);
+    ASSERT_EQ(n.assign(m.box, kAttLeft, notation::number(m.left)), 1);
+    ASSERT_EQ(n.assign(m.box, kAttWidth, notation::number(m.width)), 1);
+    ASSERT_EQ(n.assign(m.box, kAttHeight, notation::number(m.height)), 1);
+  }
+  records store;
+  top->udSaveChildren(0, store);
+  ASSERT_EQ(store.rows.size(), 2u);
+  for (size_t i = 0; i < 2; ++i) {
+    const moved& m = places[i];
+    crbtype& row = *store.rows[i];
+    EXPECT_EQ(row.getlong(convrec::kObjTop), m.top) << m.type;
+    EXPECT_EQ(row.getlong(convrec::kObjLeft), m.left) << m.type;
+    EXPECT_EQ(row.getlong(convrec::kObjWidth), m.width) << m.type;
+    EXPECT_EQ(row.getlong(convrec::kObjHeight), m.height) << m.type;
+    EXPECT_EQ(row.getlong(convrec::kObjType), m.type);
+  }
+  EXPECT_NE(static_cast<uint32_t>(store.rows[0]->getlong(tqfScrollBox::kColFlags)) & tqfScrollBox::kFlagVScroll, 0u);
+  EXPECT_EQ(store.rows[1]->getlong(tqfGroupBox::kColFrame), tqfGroupBox::kDefaultFrame) << "the class's frame";
+
+  // Saved as a class record's change, the record's place stays.
+  crbtype& kept = *store.rows[1];
+  kept.setlong(convrec::kObjLeft, 77);
+  kept.setlong(tqfGroupBox::kColFrame, 3);
+  ASSERT_TRUE(FLDsaveStandardField(group, &kept));
+  EXPECT_EQ(kept.getlong(convrec::kObjLeft), 77);
+  EXPECT_EQ(kept.getlong(tqfGroupBox::kColFrame), tqfGroupBox::kDefaultFrame);
 }
 
 TEST_F(StandardFields, TheFieldsAnswerTheirNotation) {

@@ -92,6 +92,14 @@ TEST_F(Classic, CatalogueListsArriveInOneFetch) {
   EXPECT_EQ(d.result->rows, 2);
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(d.result->vars[0].data)), "t");
   EXPECT_EQ(send(kMpxFetch, &f), kSqlEnd);
+  // No views exist: the list has no rows to describe or fetch, and it
+  // takes the place of the tables list.
+  ASSERT_EQ(send(kMpxViews, nullptr), 0);
+  mpxdescribe views;
+  ASSERT_EQ(send(kMpxDescribe, &views), 0);
+  EXPECT_EQ(views.result, nullptr);
+  EXPECT_EQ(send(kMpxFetch, &f), kSqlEnd);
+  EXPECT_EQ(send(kMpxFetch, &f), kSqlEnd);
 }
 
 // Keys: every row in one fetch, then none; the first is the key's first

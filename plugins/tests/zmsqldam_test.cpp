@@ -272,6 +272,21 @@ TEST_F(ZmsqlDam, APositionedUpdateUsesAnotherStatementsRow) {
   EXPECT_EQ(v.msg, "10/new/");
 }
 
+// The access methods run the engine's access procedures at once, the
+// table name and the mask written into the call; a procedure the engine
+// does not run answers false (0 for the mask) with the statement's error.
+TEST_F(ZmsqlDam, TheAccessMethodsCallTheAccessProcedures) {
+  const roottest::vars v = session(
+      "set st to db.$newstatement('acc')\n"
+      "set code to st.$setaccessmask('people',5)\n"
+      "set s to st.$sqltext\n"
+      "set n to st.$getaccessmask('people')\n"
+      "set msg to concat(n,'/',st.$sqltext,'/',len(st.$errortext)>0)");
+  EXPECT_EQ(v.s, "execute odbc.setaccess(people,5)");
+  EXPECT_EQ(v.code, 0);
+  EXPECT_EQ(v.msg, "0/execute odbc.getaccess(people)/1");
+}
+
 // After a positioned update the cursor goes on with its own bind
 // variables: the rows still to come are the ones its condition chose.
 TEST_F(ZmsqlDam, ACursorKeepsItsBindVariablesAfterAPositionedUpdate) {
