@@ -413,9 +413,9 @@ constexpr short kColBorderColour = 31;
 constexpr short kColTextColour = 32;
 constexpr short kObjFlags2 = 13;
 
-constexpr int32_t kPositionedSection = 26;
-constexpr int32_t kFirstPageSection = 2;
-constexpr int32_t kFooterSection = 23;
+constexpr int32_t kPositionedSection = kSecPositioned;
+constexpr int32_t kFirstPageSection = kSecHeader;
+constexpr int32_t kFooterSection = kSecFooter;
 // First flag word: floating (option 22), has a total.
 constexpr int32_t kFloatingBit = 26;
 constexpr int32_t kTotalBit = 20;
@@ -698,8 +698,8 @@ constexpr short kAttText = 444;
 constexpr short kAttPrintIf = 1065;
 constexpr int32_t kPictureObject = 72;
 constexpr int32_t kBackgroundField = 19;
-constexpr int32_t kStartSection = 0;
-constexpr int32_t kEndSection = 25;
+constexpr int32_t kStartSection = kSecNone;
+constexpr int32_t kEndSection = kSecEnd;
 constexpr short kCalcFlag = 2;
 
 bool ispicture(crbtype& record, int32_t type) {
