@@ -10,6 +10,7 @@
 #include "core/iface/locptype.h"
 #include "core/text/strxxx.h"
 #include "platform/types.h"
+#include "windows/wrsections.h"
 
 class crbtype;
 class fldval;
@@ -20,16 +21,16 @@ struct qrect;
 class REPfmtObjInfo {
  public:
   // Section kinds 1 to 26 (column 22 of a section record).
-  static constexpr short kFirstPageHeading = 1;
-  static constexpr short kPageHeading = 2;
-  static constexpr short kSubtotalsHeading = 3;
-  static constexpr short kSubtotalHeadingFirst = 4;  // 4 to 12: sort levels 1 to 9
-  static constexpr short kRecord = 13;
-  static constexpr short kSubtotalFirst = 14;  // 14 to 22: sort levels 9 down to 1
-  static constexpr short kPageFooter = 23;
-  static constexpr short kTotals = 24;
-  static constexpr short kSection = 25;
-  static constexpr short kPosition = 26;
+  static constexpr short kFirstPageHeading = kSecHeading;
+  static constexpr short kPageHeading = kSecHeader;
+  static constexpr short kSubtotalsHeading = kSecGroupStart;
+  static constexpr short kSubtotalHeadingFirst = kSecSubHeading1;  // 4 to 12: sort levels 1 to 9
+  static constexpr short kRecord = kSecRecord;
+  static constexpr short kSubtotalFirst = kSecSubtotal9;  // 14 to 22: sort levels 9 down to 1
+  static constexpr short kPageFooter = kSecFooter;
+  static constexpr short kTotals = kSecTotals;
+  static constexpr short kSection = kSecEnd;
+  static constexpr short kPosition = kSecPositioned;
 
   // Over record (never null) of the class at loc (none: a cleared
   // location); with owns the record goes with this object. library gives

@@ -19,7 +19,7 @@ class repsortfields {
   static constexpr short kSubInterval = 23, kSubStart = 24, kSubDates = 25;
   static constexpr short kPageInterval = 33, kPageStart = 34, kPageDates = 35;
   // The faults a given value shows.
-  static constexpr int16_t kErrUnknownName = 822, kErrNotANumber = 2895, kErrTooManyCharacters = 2896;
+  static constexpr int16_t kErrUnknownName = 822, kErrNotANumber = 25225, kErrTooManyCharacters = 2896;
   // The characters a character field's interval compares at most.
   static constexpr int32_t kMostCharacters = 70;
 

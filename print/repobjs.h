@@ -16,6 +16,7 @@
 #include "platform/fonts.h"
 #include "platform/types.h"
 #include "print/repfill.h"
+#include "windows/wrsections.h"
 
 struct locptype;
 class crbtype;
@@ -37,23 +38,6 @@ enum : short {
   kRepSection = 80,
 };
 
-// Section kinds.
-enum : short {
-  kSecHeading = 1,
-  kSecHeader = 2,
-  kSecGroupStart = 3,
-  kSecSubHeading1 = 4,   // level = kind - 3
-  kSecSubHeading9 = 12,
-  kSecRecord = 13,
-  kSecSubtotal9 = 14,    // level = 23 - kind
-  kSecSubtotal1 = 22,
-  kSecFooter = 23,
-  kSecTotals = 24,
-  kSecEnd = 25,
-  kSecPositioned = 26,
-};
-
-inline bool issubtotalkind(short kind) { return kind >= kSecSubtotal9 && kind <= kSecSubtotal1; }
 
 // The numbered options a run reads.
 enum : short {

@@ -120,8 +120,6 @@ constexpr short kAttLookBack = 416, kAttLookFore = 464, kAttLookTextColour = 721
 constexpr short kTextObjectData = 14;
 
 constexpr short kFirstTypeConst = 87, kLastTypeConst = 129;
-// The constants of the kinds of report sections.
-constexpr short kFirstSectionConst = 200, kLastSectionConst = 226;
 bool knowntype(int32_t type) {
   return type == kRepField || type == kRepPictureField || type == kRepText || type == kRepFieldNoWrap ||
          (type >= kRepRoundRect && type <= kRepBorder);
@@ -827,10 +825,7 @@ bool repinst::addobject(tqitemref* item, short op, valpasstype& vp, fldval& resu
       next = static_cast<short>(next + 2);
     } else if (type == kRepSection) {
       fldval kind;
-      uchar known = 0;
-      if (!item->getparmval(next, vp, kind)) return false;
-      o.section = static_cast<short>(kind.getlong(kFirstSectionConst, kLastSectionConst, &known));
-      if (!known || o.section < kSecHeading || o.section > kSecPositioned) return false;
+      if (!item->getparmval(next, vp, kind) || !wrrec::sectionkindof(kind, o.section)) return false;
       ++next;
       // One section marker a line.
       fldval line;

@@ -16,13 +16,14 @@
 #include "library/convrecords.h"
 #include "library/inherit.h"
 #include "windows/wrrecords.h"
+#include "windows/wrsections.h"
 
 namespace {
 
 constexpr int32_t kSectionRecord = 80;
 // A section of this type marks a place inside another section: walks over
 // sections pass it by.
-constexpr int32_t kInnerSection = 26;
+constexpr int32_t kInnerSection = kSecPositioned;
 // The data name of an object record.
 constexpr short kObjData = 9;
 

@@ -250,9 +250,7 @@ constexpr int32_t kSolidBackPattern = 1;
 constexpr int kReportFieldFont = 25;
 constexpr int32_t kAdhocType = 81;
 constexpr int32_t kLastReportLine = 1000;
-// A new section is a record section the width of a page, of no height of
-// its own.
-constexpr int32_t kRecordSection = 13;
+// A new section is the width of a page, of no height of its own.
 constexpr int32_t kNewSectionHeight = -1;
 constexpr int32_t kNewSectionWidth = 2160;
 // First flag word: calculated data (bit 2), and floating in its report
@@ -885,24 +883,24 @@ class formatrecords : public classobjects {
   }
 
   // An object or section of a report class before record position (0: at
-  // the end): the type, then its line, left, height and width, lengths in
-  // the user's unit and a text object's height from -1 to -10 in lines. A
-  // section is a record section a page wide.
+  // the end): the type, a section its kind (as a run's $add takes it), then
+  // its line, left, height and width, lengths in the user's unit and a text
+  // object's height from -1 to -10 in lines. A section is a page wide.
   static short addreport(tqitemref* item, const fmtref& cls, short position, short first, valpasstype& vp) {
     double values[kAddValues] = {};
     const short given = item->getparmcount(vp);
-    for (short k = 0; k < kAddValues; ++k) {
+    fldval typed;
+    int32_t named = 0;
+    if (first > given || !item->getparmval(first, vp, typed) || !fieldtypeof(typed, named)) return 0;
+    values[0] = named;
+    short kind = 0;
+    if (named == kSectionType) {
       fldval v;
-      if (first + k > given || !item->getparmval(static_cast<short>(first + k), vp, v)) {
-        if (k == 0) return 0;
-        continue;
-      }
-      if (k == 0) {
-        int32_t named = 0;
-        if (!fieldtypeof(v, named)) return 0;
-        values[k] = named;
-        continue;
-      }
+      if (!item->getparmval(++first, vp, v) || !wrrec::sectionkindof(v, kind)) return 0;
+    }
+    for (short k = 1; k < kAddValues; ++k) {
+      fldval v;
+      if (first + k > given || !item->getparmval(static_cast<short>(first + k), vp, v)) continue;
       short dp = 0;
       uchar ok = 1;
       v.getnum(values[k], dp, &ok);
@@ -959,7 +957,7 @@ class formatrecords : public classobjects {
     record->setlong(convrec::kObjFlags, static_cast<int32_t>(record->getlong(convrec::kObjFlags)) |
                                             (wrorder::isfloat(record) ? kFloatingFlag : 0) |
                                             newcalculated(*record, type));
-    if (type == kSectionType) record->setlong(convrec::kObjSection, kRecordSection);
+    if (type == kSectionType) record->setlong(convrec::kObjSection, kind);
     if (type < kFirstBackType) fmt.setdefaultfldname(n);
     // The class is put in order again: the new record may move off a
     // section's line and take another place among the records.

@@ -43,6 +43,7 @@
 #include "windows/wrcomp.h"
 #include "windows/wrfmt.h"
 #include "windows/wrprops.h"
+#include "windows/wrsections.h"
 
 namespace wrrec {
 
@@ -159,8 +160,6 @@ void deletelines(appfmt& fmt, int32_t first, int32_t last) {
 namespace {
 
 constexpr short kColSectionType = 22;
-enum : int32_t { kSecNone = 0, kSecRecord = 2, kSecHeader = 3, kSecFirst = 13, kSecTotal = 14, kSecSubtotal = 24,
-                 kSecLast = 25, kSecRepeat = 26 };
 
 // The section type of record n; -1 when it is no section.
 int32_t sectiontype(appfmt& fmt, short n) {
@@ -201,15 +200,15 @@ int16_t checksections(appfmt& fmt, int32_t& last) {
     const int32_t type = sectiontype(fmt, n);
     if (type < 0) continue;
     last = type;
-    if (type == kSecRepeat) continue;
+    if (type == kSecPositioned) continue;
     if (type >= static_cast<int32_t>(seen.size())) seen.resize(static_cast<size_t>(std::max(type, 0)) + 1, false);
     if (type >= 0 && seen[static_cast<size_t>(type)]) return kErrSectionTwice;
     seen[static_cast<size_t>(type)] = true;
-    if (type == kSecLast) break;
+    if (type == kSecEnd) break;
   }
   auto has = [&](int32_t t) { return t < static_cast<int32_t>(seen.size()) && seen[static_cast<size_t>(t)]; };
   if (!has(kSecRecord)) return kErrNoRecordSection;
-  if (!has(kSecTotal)) return kErrNoTotalSection;
+  if (!has(kSecTotals)) return kErrNoTotalSection;
   return 0;
 }
 
@@ -221,7 +220,7 @@ void initsectyp(appfmt& fmt, short n) {
   int32_t above = kSecNone, aboveline = -1;
   for (short m = 1; m < n; ++m) {
     const int32_t type = sectiontype(fmt, m);
-    if (type < 0 || type == kSecRepeat) continue;
+    if (type < 0 || type == kSecPositioned) continue;
     const int32_t at = lineof(fmt, m);
     if (at < line && at >= aboveline) {
       above = type;
@@ -229,11 +228,21 @@ void initsectyp(appfmt& fmt, short n) {
     }
   }
   int32_t next = above + 1;
-  if (above == kSecNone || above == kSecRecord || above == kSecHeader || above == kSecLast) next = kSecFirst;
-  else if (above == kSecFirst) next = kSecSubtotal;
-  else if (above == kSecSubtotal) next = kSecLast;
+  if (above == kSecNone || above == kSecHeader || above == kSecGroupStart || above == kSecEnd) next = kSecRecord;
+  else if (above == kSecRecord) next = kSecTotals;
+  else if (above == kSecTotals) next = kSecEnd;
   if (crbtype* r = recordof(fmt, n, 1)) r->setlong(kColSectionType, next);
   fmt.setalt(kFmtColFields);
+}
+
+bool sectionkindof(fldval& v, short& kind) {
+  // The constants of the section kinds, 1 to 26 in order.
+  constexpr short kFirstSectionConst = 200, kLastSectionConst = 226;
+  uchar known = 0;
+  const int32_t given = v.getlong(kFirstSectionConst, kLastSectionConst, &known);
+  if (!known || given < kSecHeading || given > kSecPositioned) return false;
+  kind = static_cast<short>(given);
+  return true;
 }
 
 namespace {
@@ -404,9 +413,9 @@ constexpr short kColBorderColour = 31;
 constexpr short kColTextColour = 32;
 constexpr short kObjFlags2 = 13;
 
-constexpr int32_t kPositionedSection = 26;
-constexpr int32_t kFirstPageSection = 2;
-constexpr int32_t kFooterSection = 23;
+constexpr int32_t kPositionedSection = kSecPositioned;
+constexpr int32_t kFirstPageSection = kSecHeader;
+constexpr int32_t kFooterSection = kSecFooter;
 // First flag word: floating (option 22), has a total.
 constexpr int32_t kFloatingBit = 26;
 constexpr int32_t kTotalBit = 20;
@@ -689,8 +698,8 @@ constexpr short kAttText = 444;
 constexpr short kAttPrintIf = 1065;
 constexpr int32_t kPictureObject = 72;
 constexpr int32_t kBackgroundField = 19;
-constexpr int32_t kStartSection = 0;
-constexpr int32_t kEndSection = 25;
+constexpr int32_t kStartSection = kSecNone;
+constexpr int32_t kEndSection = kSecEnd;
 constexpr short kCalcFlag = 2;
 
 bool ispicture(crbtype& record, int32_t type) {

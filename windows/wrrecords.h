@@ -107,18 +107,22 @@ int32_t getsectype(crbtype* record);
 inline constexpr int32_t kComponentType = 14, kBackComponentType = 75;
 
 // Report sections: records of type 80 whose column 22 is the section
-// type. Type 26 may occur any number of times, every other once; a
-// section of type 25 ends those that count; a report needs a section of
-// type 2 and one of type 14. checksections gives 0 or the first fault
-// (5061 a type twice, 5062 no type 2, 5063 no type 14) and the last
-// section type it saw; the class is not changed.
+// kind (windows/wrsections.h). A positioned section may occur any number
+// of times, every other kind once; an end marker ends those that count; a
+// report needs a record section and a totals section. checksections gives
+// 0 or the first fault (5061 a kind twice, 5062 no record section, 5063
+// no totals section) and the last kind it saw; the class is not changed.
 inline constexpr int16_t kErrSectionTwice = 5061, kErrNoRecordSection = 5062, kErrNoTotalSection = 5063;
 int16_t checksections(appfmt& fmt, int32_t& last);
 // Gives section record n the type that follows the section nearest above
-// it (a record before it in the list on a line above its own; type 26
-// does not count): none, 0, 2, 3 or 25 give 13, 13 gives 24, 24 gives 25,
-// any other type the next one.
+// it (a record before it in the list on a line above its own; a
+// positioned section does not count): none, a page header, a group start
+// or an end marker give a record section, a record section gives totals,
+// totals give an end marker, any other kind the next one.
 void initsectyp(appfmt& fmt, short n);
+// The section kind a notation parameter names (a constant of the section
+// kinds or its number, 1 to 26); false for anything else.
+bool sectionkindof(fldval& v, short& kind);
 
 // Repairs and sorts a report class: each section takes a line of its own
 // (the first free one below, else the nearest free one above, when its

@@ -22,6 +22,7 @@
 #include "library/attval.h"
 #include "windows/wrinfo.h"
 #include "windows/wrrecords.h"
+#include "windows/wrsections.h"
 
 namespace wrtext {
 
@@ -86,7 +87,7 @@ std::string dataname(appfmt& fmt, crbtype* record) {
 
 std::string breaks(crbtype* record) {
   const auto section = static_cast<int32_t>(record->getlong(kColSectionType));
-  if (section == 2 || section == 25) return std::string();
+  if (section == kSecHeader || section == kSecEnd) return std::string();
   std::string out;
   auto add = [&out](const std::string& part) {
     if (!out.empty()) out += '\\';
@@ -98,7 +99,7 @@ std::string breaks(crbtype* record) {
   // The start texts of the modes with a distance follow it.
   if (second == 0) add(res(kStrSecondBreak));
   if (second >= 1 && second <= 4) add(measure(record->getlong(kColCount2)) + " " + res(kStrSecondBreak + second));
-  if (section == 13 && (record->getlong(convrec::kObjFlags) & kBitSectionExtra))
+  if (section == kSecRecord && (record->getlong(convrec::kObjFlags) & kBitSectionExtra))
     add(inserted(kStrExtraBreak, measure(record->getlong(kColCount2))));
   return out;
 }

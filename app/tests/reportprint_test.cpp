@@ -1501,14 +1501,14 @@ TEST_F(ReportPrint, FieldsAMethodNamesTotalTheRecordsOfTheMainFile) {
   const std::string objs = "$clib.$classes.Stock.$objs";
   // The records' section, a subtotal section and the totals section, each
   // with an entry of the quantity.
-  text += "\nset n to " + objs + ".$add(kSectionMarker,1,0,0,0).$ident" +
+  text += "\nset n to " + objs + ".$add(kSectionMarker,kRecordSection,1,0,0,0).$ident" +
           "\nset n to " + objs + ".$add(kEntry,2,0,-1,0.5).$fieldname.$assign('t_name')" +
           "\nset n to " + objs + ".$add(kEntry,2,0.6,-1,0.3).$fieldname.$assign('t_qty')" +
           "\nset n to " + objs + ".1003.$totalmode.$assign(1)" +
-          "\nset n to " + objs + ".$add(kSectionMarker,3,0,0,0).$sectiontype.$assign(kSubtotal1)" +
+          "\nset n to " + objs + ".$add(kSectionMarker,kRecordSection,3,0,0,0).$sectiontype.$assign(kSubtotal1)" +
           "\nset n to " + objs + ".$add(kEntry,4,0.6,-1,0.3).$fieldname.$assign('t_qty')" +
           "\nset n to " + objs + ".1005.$totalmode.$assign(1)" +
-          "\nset n to " + objs + ".$add(kSectionMarker,5,0,0,0).$sectiontype.$assign(kTotals)" +
+          "\nset n to " + objs + ".$add(kSectionMarker,kRecordSection,5,0,0,0).$sectiontype.$assign(kTotals)" +
           "\nset n to " + objs + ".$add(kBackText,6,0,-1,3).$text.$assign('Total [t_qty.$sum] of [t_qty.$count]')" +
           "\nset n to " + objs + ".$add(kEntry,7,0.6,-1,0.3).$fieldname.$assign('t_qty')" +
           "\nset n to " + objs + ".1008.$totalmode.$assign(1)" +
@@ -2783,13 +2783,13 @@ TEST_F(ReportPrint, AReportToADiskFileThatCannotBeWrittenFails) {
 TEST_F(ReportPrint, AReportClassBuiltByAMethodPrintsItsRecordsAndTotals) {
   records({"'East','Bath',10", "'West','York',5"});
   const std::string objs = "$clib.$classes.Sales.$objs";
-  EXPECT_EQ(runasmethod("set n to " + objs + ".$add(kSectionMarker,1,0,0,0).$ident\n"
+  EXPECT_EQ(runasmethod("set n to " + objs + ".$add(kSectionMarker,kRecordSection,1,0,0,0).$ident\n"
                         "set n to " + objs + ".$add(kEntry,2,0,-1,0.5).$ident\n"
                         "set n to " + objs + ".1002.$fieldname.$assign('lst.city')\n"
                         "set n to " + objs + ".$add(kEntry,2,0.6,-1,0.3).$ident\n"
                         "set n to " + objs + ".1003.$fieldname.$assign('lst.amount')\n"
                         "set n to " + objs + ".1003.$totalmode.$assign(1)\n"
-                        "set n to " + objs + ".$add(kSectionMarker,3,0,0,0).$ident\n"
+                        "set n to " + objs + ".$add(kSectionMarker,kRecordSection,3,0,0,0).$ident\n"
                         "set n to " + objs + ".1004.$sectiontype.$assign(kTotals)\n"
                         "set n to " + objs + ".$add(kEntry,4,0.6,-1,0.3).$ident\n"
                         "set n to " + objs + ".1005.$fieldname.$assign('lst.amount')\n"
@@ -2827,13 +2827,13 @@ TEST_F(ReportPrint, AFooterPrintsOnThePagesAfterTheFirstUnlessItsSectionAsks) {
   for (const char* c : {"A", "B", "C", "D", "E", "F", "G", "H", "I", "J"}) rows.push_back(std::string("'x','") + c + "',1");
   records(rows);
   const std::string objs = "$clib.$classes.Sales.$objs";
-  EXPECT_EQ(runasmethod("set n to " + objs + ".$add(kSectionMarker,1,0,0,0).$sectiontype.$assign(kPageHeader)\n"
+  EXPECT_EQ(runasmethod("set n to " + objs + ".$add(kSectionMarker,kRecordSection,1,0,0,0).$sectiontype.$assign(kPageHeader)\n"
                         "set n to " + objs + ".$add(kBackText,2,0,-1,0.8).$text.$assign('Head')\n"
-                        "set n to " + objs + ".$add(kSectionMarker,3,0,0,0).$sectiontype.$assign(kRecordSection)\n"
+                        "set n to " + objs + ".$add(kSectionMarker,kRecordSection,3,0,0,0).$sectiontype.$assign(kRecordSection)\n"
                         "set n to " + objs + ".$add(kEntry,4,0.1,-1,0.3).$fieldname.$assign('lst.city')\n"
-                        "set n to " + objs + ".$add(kSectionMarker,5,0,0,0).$sectiontype.$assign(kPageFooter)\n"
+                        "set n to " + objs + ".$add(kSectionMarker,kRecordSection,5,0,0,0).$sectiontype.$assign(kPageFooter)\n"
                         "set n to " + objs + ".$add(kBackText,6,0,-1,0.8).$text.$assign('Foot')\n"
-                        "set n to " + objs + ".$add(kSectionMarker,7,0,0,0).$sectiontype.$assign(kEndOfReport)"),
+                        "set n to " + objs + ".$add(kSectionMarker,kRecordSection,7,0,0,0).$sectiontype.$assign(kEndOfReport)"),
             1);
   const auto run = [&] {
     setcurrentreport(threadGMvars::current(), fmtref{host.get(), rep});

@@ -56,7 +56,7 @@ class ReportDesigner : public roottest::rootfx {
     // Entry fields on lines 2 and 6 with a section on line 4 between them
     // (left, height and width in inches).
     run("Do $clib.$classes.Invoice.$objs.$add(kEntry,2,0.5,0.25,1)");
-    run("Do $clib.$classes.Invoice.$objs.$add(kSectionMarker,4,0,0,0)");
+    run("Do $clib.$classes.Invoice.$objs.$add(kSectionMarker,kRecordSection,4,0,0,0)");
     run("Do $clib.$classes.Invoice.$objs.$add(kEntry,6,0.5,0.25,1)");
     WND_init();
     locptype at;
@@ -806,7 +806,7 @@ TEST_F(ReportDesigner, AFieldStyleRulesTheTextPropertiesItSets) {
 // Shown, the class is put in order: a second section of a kind goes, and
 // the records follow their sections.
 TEST_F(ReportDesigner, ShowingAClassPutsItsRecordsInOrder) {
-  run("Do $clib.$classes.Invoice.$objs.$add(kSectionMarker,8,0,0,0)");
+  run("Do $clib.$classes.Invoice.$objs.$add(kSectionMarker,kRecordSection,8,0,0,0)");
   name("Invoice");
   ASSERT_EQ(designer->objects().size(), 3u) << "the second record section is deleted";
   const std::vector<int32_t> lines = {column(1, convrec::kObjTop), column(2, convrec::kObjTop),
@@ -816,9 +816,9 @@ TEST_F(ReportDesigner, ShowingAClassPutsItsRecordsInOrder) {
 }
 
 TEST_F(ReportDesigner, ASectionsAttributesFollowItsKind) {
-  run("Do $clib.$classes.Invoice.$objs.$add(kSectionMarker,8,0,0,0)");
-  run("Do $clib.$classes.Invoice.$objs.$add(kSectionMarker,10,0,0,0)");
-  run("Do $clib.$classes.Invoice.$objs.$add(kSectionMarker,12,0,0,0)");
+  run("Do $clib.$classes.Invoice.$objs.$add(kSectionMarker,kRecordSection,8,0,0,0)");
+  run("Do $clib.$classes.Invoice.$objs.$add(kSectionMarker,kRecordSection,10,0,0,0)");
+  run("Do $clib.$classes.Invoice.$objs.$add(kSectionMarker,kRecordSection,12,0,0,0)");
   const fmtref cls{host.get(), rep};
   locptype at;
   at.set(cls);

@@ -28,7 +28,7 @@ class ReportClassEditor : public editortest::designfx {
     designfx::SetUp();
     rep = newclass("Invoice", kFmtReport);
     run("Do $clib.$classes.Invoice.$objs.$add(kEntry,2,0.5,0.25,1)");
-    run("Do $clib.$classes.Invoice.$objs.$add(kSectionMarker,4,0,0,0)");
+    run("Do $clib.$classes.Invoice.$objs.$add(kSectionMarker,kRecordSection,4,0,0,0)");
     run("Do $clib.$classes.Invoice.$objs.$add(kEntry,6,0.5,0.25,1)");
   }
   void TearDown() override {

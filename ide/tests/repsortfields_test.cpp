@@ -7,6 +7,7 @@
 #include <string>
 
 #include "app/tests/rootfixture.h"
+#include "core/util/resources.h"
 #include "ide/repsortfields.h"
 #include "library/appfmt.h"
 #include "library/inherit.h"
@@ -142,6 +143,25 @@ TEST_F(ReportSortFields, ALineIsTakenFromTheSuperclassAndMadeOwnAgain) {
   again.save();
   classholder c(fmtref{host.get(), sub});
   EXPECT_FALSE(c->isInherited(1056));
+}
+
+// Each fault a value shows has a text of its own that says what is
+// wanted: a value that is no number does not borrow another message's
+// text (that of a data file's new segment).
+TEST_F(ReportSortFields, EachFaultShowsATextAboutWhatIsWanted) {
+  const struct {
+    int16_t err;
+    const char* word;
+  } faults[] = {{repsortfields::kErrUnknownName, "name"},
+                {repsortfields::kErrNotANumber, "number"},
+                {repsortfields::kErrTooManyCharacters, "70"}};
+  for (const auto& f : faults) {
+    str255 text;
+    rstr(f.err, text);
+    const std::string shown(text.view());
+    EXPECT_NE(shown.find(f.word), std::string::npos) << f.err << ": " << shown;
+    EXPECT_EQ(shown.find("segment"), std::string::npos) << f.err << ": " << shown;
+  }
 }
 
 }  // namespace

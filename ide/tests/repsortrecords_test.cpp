@@ -15,6 +15,7 @@
 #include "library/convrecords.h"
 #include "library/inherit.h"
 #include "windows/wrrecords.h"
+#include "windows/wrsections.h"
 
 namespace {
 
@@ -67,12 +68,12 @@ class ReportRecordOrder : public roottest::rootfx {
 };
 
 TEST_F(ReportRecordOrder, SectionsTakeKindOrderWithTheirBodies) {
-  // The totals (14) are laid out above the records (2): lines 1-3 and 4-5.
-  add(kSection, 14, 1, 0, "totals");
+  // The totals are laid out above the records: lines 1-3 and 4-5.
+  add(kSection, kSecTotals, 1, 0, "totals");
   add(kEntry, 0, 2, 500, "sum");
-  add(kSection, 2, 4, 0, "records");
+  add(kSection, kSecRecord, 4, 0, "records");
   add(kEntry, 0, 5, 500, "item");
-  add(kSection, 2, 6, 0, "again");
+  add(kSection, kSecRecord, 6, 0, "again");
   add(kEntry, 0, 7, 500, "late");
   ASSERT_TRUE(order());
   // The second record section goes; its line stays in the body above it.
@@ -82,23 +83,23 @@ TEST_F(ReportRecordOrder, SectionsTakeKindOrderWithTheirBodies) {
 }
 
 TEST_F(ReportRecordOrder, RecordsOnALineFollowTheirOffsetAndLeftEdge) {
-  add(kSection, 2, 1, 0, "records");
+  add(kSection, kSecRecord, 1, 0, "records");
   add(kEntry, 0, 2, 3000, "right");
   add(kLine, 0, 2, 4000, "rule");
   add(kEntry, 0, 2, 1000, "left");
   add(kEntry, 0, 2, 9000, "floating", 5);
   add(kLine, 0, 3, 0, "box");
   add(kEntry, 0, 1, 0, "nothing");
-  // A position section (26) splits its section's body.
-  add(kSection, 26, 3, 0, "position");
+  // A positioned section splits its section's body.
+  add(kSection, kSecPositioned, 3, 0, "position");
   add(kEntry, 0, 4, 0, "under");
   ASSERT_TRUE(order());
   EXPECT_EQ(listed(), "records@1 rule@2 nothing@1 left@2 right@2 floating@2 position@3 box@3 under@4");
 }
 
 TEST_F(ReportRecordOrder, RecordsAboveTheFirstSectionStayFirst) {
-  add(kSection, 14, 4, 0, "totals");
-  add(kSection, 2, 2, 0, "records");
+  add(kSection, kSecTotals, 4, 0, "totals");
+  add(kSection, kSecRecord, 2, 0, "records");
   add(kEntry, 0, 0, 0, "top");
   ASSERT_TRUE(order());
   // The body of the records is lines 2-3, the totals' line 4.

@@ -52,10 +52,10 @@ class ReportRecords : public roottest::rootfx {
   // A section on line 0 (1001), an entry field on line 2 (1002), a text
   // object on line 3 (1003) and a section on line 5 (1004).
   void addfour() {
-    check({{objs + ".$add(kSectionMarker,0,0,0,0).$ident", "1001"},
+    check({{objs + ".$add(kSectionMarker,kRecordSection,0,0,0,0).$ident", "1001"},
            {objs + ".$add(kEntry,2,1.5,-2,2.25).$ident", "1002"},
            {objs + ".$add(kBackText,3,0.25,0.5,1).$ident", "1003"},
-           {objs + ".$add(kSectionMarker,5,0,0,0).$ident", "1004"}});
+           {objs + ".$add(kSectionMarker,kRecordSection,5,0,0,0).$ident", "1004"}});
   }
   // A column of the object record of the report object with an ident.
   int32_t column(int32_t ident, short col) {
@@ -139,7 +139,7 @@ TEST_F(ReportRecords, ObjectsAndSectionsAreAddedInTheUsersUnit) {
       {objs + ".1001.$sectiontype", "13"},
       {objs + ".1004.$sectiontype", "13"},
       {"len(" + objs + ".1002.$name)>0", "1"},
-      {objs + ".$addafter(" + objs + ".1004,kSectionMarker,9,0,0,0).$sectiontype", "13"},
+      {objs + ".$addafter(" + objs + ".1004,kSectionMarker,kRecordSection,9,0,0,0).$sectiontype", "13"},
       // A line keeps the width it is added with, and reads one more
       // thousandth: its end point counts.
       {objs + ".$addbefore(" + objs + ".1002,kBackLine,2,0,0,-1).$width", "-0.999"},
@@ -176,6 +176,32 @@ TEST_F(ReportRecords, ObjectsAndSectionsAreAddedInTheUsersUnit) {
   } flagged[] = {{1001, kCalculated}, {1002, 0}, {1003, 0}, {list, kCalculated | kFloating}};
   for (const auto& f : flagged)
     EXPECT_EQ(column(f.ident, convrec::kObjFlags) & (kCalculated | kFloating), f.flags) << f.ident;
+}
+
+// A section marker added to a class takes the kind given after its type,
+// as one added to a run does, before its line: every kind from the
+// report heading to a positioned section, by constant or number. No kind,
+// a kind outside them, or a kind and no line adds nothing.
+TEST_F(ReportRecords, ASectionMarkerAddedToAClassTakesTheKindItIsGiven) {
+  check({
+      {objs + ".$add(kSectionMarker,kTotals,3,0,0,0).$sectiontype", "24"},
+      {objs + ".$add(kSectionMarker,kPageHeader,1).$sectiontype", "2"},
+      {objs + ".$add(kSectionMarker,kRecordSection,2).$linenumber", "2"},
+      {objs + ".$add(kSectionMarker,1,0).$sectiontype", "1"},
+      {objs + ".$addafter(" + objs + ".$first(),kSectionMarker,kPageFooter,5).$sectiontype", "23"},
+      {objs + ".$add(kSectionMarker,26,8).$sectiontype", "26"},
+      {"isnull(" + objs + ".$add(kSectionMarker,27,3))", "1"},
+      {"isnull(" + objs + ".$add(kSectionMarker,0,3))", "1"},
+      {"isnull(" + objs + ".$add(kSectionMarker,\"totals\",3))", "1"},
+      {"isnull(" + objs + ".$add(kSectionMarker))", "1"},
+      {objs + ".$count()", "6"},
+  });
+  // The kinds are stored: the class read again has them on their lines.
+  int32_t last = -1;
+  classholder c(fmtref{host.get(), rep});
+  ASSERT_NE(c.get(), nullptr);
+  EXPECT_EQ(wrrec::checksections(*c.get(), last), 0);
+  EXPECT_EQ(last, 26);
 }
 
 // An added object takes its place in the report: off a section's line
@@ -332,7 +358,7 @@ TEST_F(ReportRecords, AttributesReadWhatTheyAreGiven) {
   check({{objs + ".$add(kPushButton,8,0,0,0).$borderstyle.$assign(kButtonOldStyle2)", "1"},
          {objs + ".1005.$borderstyle", "1"},
          {objs + ".1005.$borderstyle.$assign(9)", "0"},
-         {objs + ".$add(kSectionMarker,9,0,0,0).$sectiontype.$assign(kPositionedSection)", "1"},
+         {objs + ".$add(kSectionMarker,kRecordSection,9,0,0,0).$sectiontype.$assign(kPositionedSection)", "1"},
          {objs + ".1006.$borderstyle", "0"},
          {f + "$sectiontype.$canassign()", "0"},
          {f + "$printheight.$canassign()", "0"},
@@ -447,7 +473,7 @@ TEST_F(ReportRecords, AnAttributeCopiedFromAnotherObjectOfTheClassLandsOnItsTarg
 TEST_F(ReportRecords, TheObjectDataIsTheTextOfItsCalculation) {
   addfour();
   check({{objs + ".$add(kBackPicture,4,0,1,1).$ident", "1005"},
-         {objs + ".$add(kSectionMarker,6,0,0,0).$ident", "1006"},
+         {objs + ".$add(kSectionMarker,kRecordSection,6,0,0,0).$ident", "1006"},
          {objs + ".1002.$text.$assign('1+2')", "1"},
          {objs + ".1002.$text", "1+2"},
          {objs + ".1003.$text.$assign('Total')", "1"},

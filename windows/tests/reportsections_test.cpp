@@ -187,11 +187,17 @@ TEST_F(ReportSections, SectionsAreCheckedAndANewOneTakesTheTypeAfterTheOneAbove)
     std::vector<rec> records;
     int16_t code;
   } table[] = {
-      {{{"a", kSection, 0, 26}, {"b", kSection, 1, 2}, {"c", kSection, 2, 26}, {"d", kSection, 3, 14}}, 0},
-      {{{"a", kSection, 0, 2}, {"b", kSection, 1, 13}, {"c", kSection, 2, 13}, {"d", kSection, 3, 14}},
-       wrrec::kErrSectionTwice},
-      {{{"a", kSection, 0, 14}}, wrrec::kErrNoRecordSection},
-      {{{"a", kSection, 0, 2}, {"b", kSection, 1, 25}, {"c", kSection, 2, 14}}, wrrec::kErrNoTotalSection},
+      {{{"a", kSection, 0, 26}, {"b", kSection, 1, 13}, {"c", kSection, 2, 26}, {"d", kSection, 3, 24}}, 0},
+      // The kinds a report run prints: a page header, the records, a
+      // subtotal of level 9, the page footer and the totals.
+      {{{"a", kSection, 0, 2}, {"b", kSection, 1, 13}, {"c", kSection, 2, 14}, {"d", kSection, 3, 23},
+        {"e", kSection, 4, 24}},
+       0},
+      {{{"a", kSection, 0, 13}, {"b", kSection, 1, 24}, {"c", kSection, 2, 24}}, wrrec::kErrSectionTwice},
+      {{{"a", kSection, 0, 24}}, wrrec::kErrNoRecordSection},
+      // A page header and a subtotal are neither records nor totals.
+      {{{"a", kSection, 0, 2}, {"b", kSection, 1, 14}}, wrrec::kErrNoRecordSection},
+      {{{"a", kSection, 0, 13}, {"b", kSection, 1, 25}, {"c", kSection, 2, 24}}, wrrec::kErrNoTotalSection},
   };
   int k = 0;
   for (const auto& t : table) {

@@ -62,7 +62,7 @@ class ReportDesignOnTheDisplay : public roottest::rootfx {
     rep = newclass("Invoice", kFmtReport);
     // Entry fields on lines 2 and 6 with a section on line 4 between them.
     run("Do $clib.$classes.Invoice.$objs.$add(kEntry,2,0.5,0.25,1)");
-    run("Do $clib.$classes.Invoice.$objs.$add(kSectionMarker,4,0,0,0)");
+    run("Do $clib.$classes.Invoice.$objs.$add(kSectionMarker,kRecordSection,4,0,0,0)");
     run("Do $clib.$classes.Invoice.$objs.$add(kEntry,6,0.5,0.25,1)");
     locptype at;
     at.set(fmtref{host.get(), rep});
