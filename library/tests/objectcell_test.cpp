@@ -1,0 +1,106 @@
+// An object held in a list's cell keeps one instance across reads: a
+// method called on the cell twice sees the state the first call left, on
+// the current line or a line named, between calls on other lines, through
+// $sendall, and after lines are added, sorted, copied and deleted. (A read
+// of the cell's value is a copy, as any object value is.)
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+
+#include "core/data/finfotype.h"
+#include "core/data/lsttype.h"
+#include "core/data/rdeftype.h"
+#include "core/iface/gmvars.h"
+#include "core/value/fldval.h"
+#include "library/objectinst.h"
+#include "library/tests/instfixture.h"
+#include "library/tqiappinst.h"
+
+namespace libtest {
+namespace {
+
+class ObjectCell : public InstFixture {
+ protected:
+  void SetUp() override {
+    InstFixture::SetUp();
+    counter = addclass("counter", kFmtObject);
+    addvar(counter, 126, "n");
+    method(counter, "$bump", "set n to n+1\nReturn n");
+    holder = addclass("holder", kFmtObject);
+    addvar(holder, 126, "il", kList);
+    method(holder, "$twice", "Do il.1.thing.$bump()\nReturn il.1.thing.$bump()");
+    method(holder, "$cur", "Do il.$line.$assign(1)\nDo il.thing.$bump()\nReturn il.thing.$bump()");
+    method(holder, "$between", "Do il.1.thing.$bump()\nDo il.2.thing.$bump()\nReturn il.1.thing.$bump()");
+    method(holder, "$all",
+           "Do il.$sendall($ref.thing.$bump())\nDo il.$sendall($ref.thing.$bump())\n"
+           "Return il.2.thing.$bump()");
+    method(holder, "$ident", "Return il.1.thing.$ident");
+    storetext(lib.get(), holder.cls, 0, instfmt(holder).getscnt(0), "$local",
+              "Do lv.$define(o)\nDo lv.$add(o)\nDo lv.1.o.$bump()\nDo lv.1.o.$bump()\n"
+              "Do lv.$add(o)\nDo lv.$sort(lv.o.n,kTrue)\nDo lv.2.o.$bump()\nReturn lv.1.o.$bump()*10+o.n",
+              {{"lv", kList}, {"o", kObject}}, 0, {{"o", "counter"}});
+    // Line 1 reaches 2, line 2 reaches 5; a copy of the list goes on from
+    // there on its own; deleting line 1 moves line 2's object up.
+    storetext(lib.get(), holder.cls, 0, instfmt(holder).getscnt(0), "$copies",
+              "Do lv.$define(o)\nDo lv.$add(o)\nDo lv.$add(o)\nDo lv.1.o.$bump()\nDo lv.1.o.$bump()\n"
+              "Do lv.2.o.$bump()\nDo lv.2.o.$bump()\nDo lv.2.o.$bump()\nDo lv.2.o.$bump()\nDo lv.2.o.$bump()\n"
+              "set cv to lv\nDo cv.1.o.$bump()\nset a to lv.1.o.$bump()\nset b to cv.1.o.$bump()\n"
+              "Do lv.$remove(1)\nReturn a*100+b*10+lv.1.o.$bump()",
+              {{"lv", kList}, {"o", kObject}, {"cv", kList}, {"a", kNumber}, {"b", kNumber}}, 0,
+              {{"o", "counter"}});
+    threadGMvars::current().errcode = 0;
+  }
+
+  // Runs a method of an instance.
+  static fldval send(appinst* inst, const char* name) {
+    std::unique_ptr<tqiCustomatt> item(tqiCustomatt::make(kCsetNative, reinterpret_cast<const uchar*>(name),
+                                                          static_cast<int32_t>(std::strlen(name)),
+                                                          tqiAppinst::make(inst), 0));
+    return askitem(item.get(), inst->getloc(), 0, 0, 0, {}, true, nullptr);
+  }
+
+  fmtref counter, holder;
+};
+
+// The instance variable il holds two lines, each with a counter object.
+TEST_F(ObjectCell, ACellsObjectKeepsItsStateAcrossCalls) {
+  auto* inst = new objectinst(holder, nullptr, nullptr);
+  short err = 0;
+  auto* def = new rdeftype(err);
+  finfotype column;
+  column.type = kObject;
+  def->setfinfo(1, column);
+  def->setname(1, str255("thing", kCsetNative));
+  auto* list = new lsttype(listVariable, def, 1, 0, err);
+  ASSERT_EQ(err, 0);
+  int32_t line = 1;
+  for (int32_t k = 1; k <= 2; ++k) {
+    line = k;
+    ASSERT_EQ(list->insline(line), 0);
+    fldval cell;
+    cell.setobject(new objectinst(counter, nullptr, nullptr), 1);
+    list->putcval(k, 1, cell);
+  }
+  fldval value;
+  value.setlist(list, 1, 0);
+  inst->getivars()->putfval(1, value);
+  EXPECT_EQ(num(send(inst, "$twice")), 2);
+  EXPECT_EQ(threadGMvars::current().errcode, 0) << threadGMvars::current().errtext.view();
+  EXPECT_EQ(num(send(inst, "$twice")), 4);
+  EXPECT_EQ(num(send(inst, "$cur")), 6);
+  EXPECT_EQ(num(send(inst, "$between")), 8);
+  EXPECT_EQ(num(send(inst, "$all")), 4);
+  EXPECT_EQ(num(send(inst, "$local")), 30);
+  EXPECT_EQ(num(send(inst, "$copies")), 346);
+  EXPECT_EQ(threadGMvars::current().errcode, 0) << threadGMvars::current().errtext.view();
+  const double first = num(send(inst, "$ident"));
+  EXPECT_NE(first, 0);
+  EXPECT_EQ(num(send(inst, "$ident")), first);
+  EXPECT_EQ(threadGMvars::current().errcode, 0) << threadGMvars::current().errtext.view();
+  delete inst;
+}
+
+}  // namespace
+}  // namespace libtest
