@@ -1,7 +1,8 @@
 // An object held in a list's cell keeps one instance across reads: a
 // method called on the cell twice sees the state the first call left, on
 // the current line or a line named, between calls on other lines, through
-// $sendall, and after lines are added, sorted, copied and deleted. (A read
+// $sendall, after lines are added, sorted, copied and deleted, and in a
+// row. (A read
 // of the cell's value is a copy, as any object value is.)
 
 #include <gtest/gtest.h>
@@ -50,6 +51,9 @@ class ObjectCell : public InstFixture {
               "Do lv.$remove(1)\nReturn a*100+b*10+lv.1.o.$bump()",
               {{"lv", kList}, {"o", kObject}, {"cv", kList}, {"a", kNumber}, {"b", kNumber}}, 0,
               {{"o", "counter"}});
+    storetext(lib.get(), holder.cls, 0, instfmt(holder).getscnt(0), "$row",
+              "Do rw.$define(o)\nset rw.o to o\nDo rw.o.$bump()\nReturn rw.o.$bump()",
+              {{"rw", kRow}, {"o", kObject}}, 0, {{"o", "counter"}});
     threadGMvars::current().errcode = 0;
   }
 
@@ -94,6 +98,7 @@ TEST_F(ObjectCell, ACellsObjectKeepsItsStateAcrossCalls) {
   EXPECT_EQ(num(send(inst, "$all")), 4);
   EXPECT_EQ(num(send(inst, "$local")), 30);
   EXPECT_EQ(num(send(inst, "$copies")), 346);
+  EXPECT_EQ(num(send(inst, "$row")), 2);
   EXPECT_EQ(threadGMvars::current().errcode, 0) << threadGMvars::current().errtext.view();
   const double first = num(send(inst, "$ident"));
   EXPECT_NE(first, 0);
