@@ -2,8 +2,7 @@
 // method called on the cell twice sees the state the first call left, on
 // the current line or a line named, between calls on other lines, through
 // $sendall, after lines are added, sorted, copied and deleted, and in a
-// row. (A read
-// of the cell's value is a copy, as any object value is.)
+// row. (A read of the cell's value is a copy, as any object value is.)
 
 #include <gtest/gtest.h>
 
