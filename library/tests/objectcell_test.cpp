@@ -92,9 +92,18 @@ TEST_F(ObjectCell, ACellsObjectKeepsItsStateAcrossCalls) {
   EXPECT_EQ(num(send(inst, "$twice")), 2);
   EXPECT_EQ(threadGMvars::current().errcode, 0) << threadGMvars::current().errtext.view();
   EXPECT_EQ(num(send(inst, "$twice")), 4);
+  // The one instance the first line holds, through calls on both lines.
+  const auto held = [&] {
+    fldval* cell = nullptr;
+    list->getcvalp(1, 1, cell, 0);
+    return cell != nullptr ? cell->getobjectinst() : nullptr;
+  };
+  objectinst* const one = held();
+  ASSERT_NE(one, nullptr);
   EXPECT_EQ(num(send(inst, "$cur")), 6);
   EXPECT_EQ(num(send(inst, "$between")), 8);
   EXPECT_EQ(num(send(inst, "$all")), 4);
+  EXPECT_EQ(held(), one);
   EXPECT_EQ(num(send(inst, "$local")), 30);
   EXPECT_EQ(num(send(inst, "$copies")), 346);
   EXPECT_EQ(num(send(inst, "$row")), 2);
