@@ -6,17 +6,11 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
-#include <memory>
-
-#include "core/data/finfotype.h"
 #include "core/data/lsttype.h"
-#include "core/data/rdeftype.h"
 #include "core/iface/gmvars.h"
 #include "core/value/fldval.h"
 #include "library/objectinst.h"
 #include "library/tests/instfixture.h"
-#include "library/tqiappinst.h"
 
 namespace libtest {
 namespace {
@@ -56,42 +50,19 @@ class ObjectCell : public InstFixture {
     threadGMvars::current().errcode = 0;
   }
 
-  // Runs a method of an instance.
-  static fldval send(appinst* inst, const char* name) {
-    std::unique_ptr<tqiCustomatt> item(tqiCustomatt::make(kCsetNative, reinterpret_cast<const uchar*>(name),
-                                                          static_cast<int32_t>(std::strlen(name)),
-                                                          tqiAppinst::make(inst), 0));
-    return askitem(item.get(), inst->getloc(), 0, 0, 0, {}, true, nullptr);
-  }
-
   fmtref counter, holder;
 };
 
 // The instance variable il holds two lines, each with a counter object.
 TEST_F(ObjectCell, ACellsObjectKeepsItsStateAcrossCalls) {
   auto* inst = new objectinst(holder, nullptr, nullptr);
-  short err = 0;
-  auto* def = new rdeftype(err);
-  finfotype column;
-  column.type = kObject;
-  def->setfinfo(1, column);
-  def->setname(1, str255("thing", kCsetNative));
-  auto* list = new lsttype(listVariable, def, 1, 0, err);
-  ASSERT_EQ(err, 0);
-  int32_t line = 1;
-  for (int32_t k = 1; k <= 2; ++k) {
-    line = k;
-    ASSERT_EQ(list->insline(line), 0);
-    fldval cell;
-    cell.setobject(new objectinst(counter, nullptr, nullptr), 1);
-    list->putcval(k, 1, cell);
-  }
+  lsttype* list = objectlist("thing", counter, 2);
   fldval value;
   value.setlist(list, 1, 0);
   inst->getivars()->putfval(1, value);
-  EXPECT_EQ(num(send(inst, "$twice")), 2);
+  EXPECT_EQ(num(sendto(inst, "$twice")), 2);
   EXPECT_EQ(threadGMvars::current().errcode, 0) << threadGMvars::current().errtext.view();
-  EXPECT_EQ(num(send(inst, "$twice")), 4);
+  EXPECT_EQ(num(sendto(inst, "$twice")), 4);
   // The one instance the first line holds, through calls on both lines.
   const auto held = [&] {
     fldval* cell = nullptr;
@@ -100,17 +71,17 @@ TEST_F(ObjectCell, ACellsObjectKeepsItsStateAcrossCalls) {
   };
   objectinst* const one = held();
   ASSERT_NE(one, nullptr);
-  EXPECT_EQ(num(send(inst, "$cur")), 6);
-  EXPECT_EQ(num(send(inst, "$between")), 8);
-  EXPECT_EQ(num(send(inst, "$all")), 4);
+  EXPECT_EQ(num(sendto(inst, "$cur")), 6);
+  EXPECT_EQ(num(sendto(inst, "$between")), 8);
+  EXPECT_EQ(num(sendto(inst, "$all")), 4);
   EXPECT_EQ(held(), one);
-  EXPECT_EQ(num(send(inst, "$local")), 30);
-  EXPECT_EQ(num(send(inst, "$copies")), 346);
-  EXPECT_EQ(num(send(inst, "$row")), 2);
+  EXPECT_EQ(num(sendto(inst, "$local")), 30);
+  EXPECT_EQ(num(sendto(inst, "$copies")), 346);
+  EXPECT_EQ(num(sendto(inst, "$row")), 2);
   EXPECT_EQ(threadGMvars::current().errcode, 0) << threadGMvars::current().errtext.view();
-  const double first = num(send(inst, "$ident"));
+  const double first = num(sendto(inst, "$ident"));
   EXPECT_NE(first, 0);
-  EXPECT_EQ(num(send(inst, "$ident")), first);
+  EXPECT_EQ(num(sendto(inst, "$ident")), first);
   EXPECT_EQ(threadGMvars::current().errcode, 0) << threadGMvars::current().errtext.view();
   delete inst;
 }
