@@ -4,6 +4,7 @@
 #include "print/printwindow.h"
 
 #include <string>
+#include <utility>
 
 #include "core/text/strxxx.h"
 #include "core/util/keys.h"
@@ -70,6 +71,15 @@ class PRIprintWindow::proc final : public PRIdialogProc {
     else
       shown.insert(shown.end(), {kAllPages, kSomePages});
     shown.insert(shown.end(), {kToPrinter, kToPdf, kToPostScript, kFile});
+    return shown;
+  }
+
+  // The pane's summary of the pages chosen, asked of a copy: asking may
+  // drop an empty range's choice, which only ending the dialog should do.
+  std::pair<std::string, std::string> summary() const {
+    pde::pane asked = mPane;
+    std::pair<std::string, std::string> shown;
+    asked.GetSummaryText(shown.first, shown.second);
     return shown;
   }
 
@@ -155,6 +165,7 @@ class PRIprintWindow::proc final : public PRIdialogProc {
     theme::fill(dc, qrect{0, 0, kHeight - 1, kWidth - 1}, dlgdraw::kBackground);
     const std::vector<int32_t> shown = lines();
     for (size_t i = 0; i < shown.size(); ++i) paintLine(dc, shown[i], linerect(static_cast<int32_t>(i)));
+    if (!mChoices.pageSetup) paintSummary(dc, linerect(static_cast<int32_t>(shown.size())));
     dlgdraw::button(dc, cancelrect(), text(kCancelText), false);
     dlgdraw::button(dc, okrect(), mSession.get(prikey::kOk), true);
   }
@@ -182,6 +193,13 @@ class PRIprintWindow::proc final : public PRIdialogProc {
                   off ? kGreyedText : dlgdraw::kText, 0, true);
     if (line == kFile)
       dlgdraw::button(dc, browserect(static_cast<int32_t>(indexOf(kFile))), mSession.get(prikey::kBrowse), false);
+  }
+
+  // Below the lines, the pane's summary: its title, then the pages chosen.
+  void paintSummary(HDCstruct* dc, const qrect& r) {
+    const auto [title, pages] = summary();
+    dlgdraw::text(dc, r.left, r.top + 4, title, dlgdraw::kFontSize, kGreyedText, 0, true);
+    dlgdraw::text(dc, kValueLeft + 4, r.top + 4, pages, dlgdraw::kFontSize, kGreyedText, 0, true);
   }
 
   size_t indexOf(int32_t line) const {
@@ -310,6 +328,7 @@ bool PRIprintWindow::run() {
 OSwindow* PRIprintWindow::oswindow() const { return mProc->mFrame->oswindow(); }
 bool PRIprintWindow::isOpen() const { return mProc->mOpen; }
 std::vector<int32_t> PRIprintWindow::lines() const { return mProc->lines(); }
+std::pair<std::string, std::string> PRIprintWindow::summary() const { return mProc->summary(); }
 
 qrect PRIprintWindow::linerect(int32_t n) {
   const int32_t top = kTop + n * kLineHeight;

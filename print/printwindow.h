@@ -3,10 +3,13 @@
 // choices: the printer, the copies, the pages (all, or a range typed) or
 // for the page setup dialog the paper, orientation and scale, the
 // destination (the printer, a PDF or a PostScript file) with its file and
-// Browse, OK and Cancel. Clicks and keys change the choices; the texts
-// are the print session's.
+// Browse, below them the pages chosen as the pane sums them up, OK and
+// Cancel. Clicks and keys change the choices; the texts are the print
+// session's.
 
 #include <cstdint>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/screen.h"
@@ -47,6 +50,9 @@ class PRIprintWindow {
   bool isOpen() const;
   // The lines shown, and where line n of them lies; the buttons.
   std::vector<int32_t> lines() const;
+  // The pane's summary shown below the lines of the print dialog: its
+  // title and the pages chosen.
+  std::pair<std::string, std::string> summary() const;
   static qrect linerect(int32_t n);
   static qrect okrect();
   static qrect cancelrect();

@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "core/data/crbtype.h"
+#include "core/data/finfotype.h"
+#include "core/data/lsttype.h"
 #include "core/data/rdeftype.h"
 #include "core/iface/gmvars.h"
 #include "library/appfmt.h"
@@ -50,6 +52,35 @@ class InstFixture : public libenginefx {
   }
 
   static locptype classloc(const fmtref& cls) { return libenginefx::classloc(cls.app, cls.cls); }
+
+  // A list of one object column of that name with lines lines, each
+  // holding a new object of cls.
+  static lsttype* objectlist(const char* column, const fmtref& cls, int32_t lines) {
+    short err = 0;
+    auto* def = new rdeftype(err);
+    finfotype type;
+    type.type = kObject;
+    def->setfinfo(1, type);
+    def->setname(1, str255(column, kCsetNative));
+    auto* list = new lsttype(listVariable, def, 1, 0, err);
+    EXPECT_EQ(err, 0);
+    for (int32_t k = 1; k <= lines; ++k) {
+      int32_t line = k;
+      EXPECT_EQ(list->insline(line), 0);
+      fldval cell;
+      cell.setobject(new objectinst(cls, nullptr, nullptr), 1);
+      list->putcval(k, 1, cell);
+    }
+    return list;
+  }
+
+  // Runs a method of an instance with the parameters given.
+  static fldval sendto(appinst* inst, const char* name, std::vector<fldval> parms = {}) {
+    std::unique_ptr<tqiCustomatt> item(tqiCustomatt::make(kCsetNative, reinterpret_cast<const uchar*>(name),
+                                                          static_cast<int32_t>(std::strlen(name)),
+                                                          tqiAppinst::make(inst), 0));
+    return askitem(item.get(), inst->getloc(), 0, 0, 0, std::move(parms), true, nullptr);
+  }
 
   // A class of a type; with super, the class of that name is its superclass.
   fmtref addclass(const std::string& name, fmtty type, const std::string& super = "") {

@@ -105,10 +105,7 @@ class ObjectTask : public InstFixture {
 
   // Runs a method of an instance with the parameters given.
   fldval send(appinst* inst, const char* name, std::vector<fldval> parms = {}) {
-    std::unique_ptr<tqiCustomatt> item(tqiCustomatt::make(kCsetNative, reinterpret_cast<const uchar*>(name),
-                                                          static_cast<int32_t>(std::strlen(name)),
-                                                          tqiAppinst::make(inst), 0));
-    return askitem(item.get(), inst->getloc(), 0, 0, 0, std::move(parms), true, nullptr);
+    return sendto(inst, name, std::move(parms));
   }
 
   fmtref job, obj, holder, giver;
@@ -140,21 +137,8 @@ TEST_F(ObjectTask, AnObjectWorksForTheTaskOfTheInstanceThatHoldsIt) {
   EXPECT_FALSE(in->bound());
   // So is the object in the first line of the list in il.
   {
-    short err = 0;
-    auto* def = new rdeftype(err);
-    finfotype column;
-    column.type = kObject;
-    def->setfinfo(1, column);
-    def->setname(1, str255("thing", kCsetNative));
-    auto* list = new lsttype(listVariable, def, 1, 0, err);
-    ASSERT_EQ(err, 0);
-    int32_t line = 1;
-    ASSERT_EQ(list->insline(line), 0);
-    fldval cell;
-    cell.setobject(new objectinst(obj, nullptr, nullptr), 1);
-    list->putcval(1, 1, cell);
     fldval value;
-    value.setlist(list, 1, 0);
+    value.setlist(objectlist("thing", obj, 1), 1, 0);
     inst->getivars()->putfval(3, value);
   }
   for (const row& r : rows) {

@@ -5,7 +5,10 @@
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
+#include <cairo.h>
+
 #include <string>
+#include <utility>
 
 #include "core/util/keys.h"
 #include "platform/hwnd.h"
@@ -363,6 +366,60 @@ TEST_F(PrintDialog, ThePagesAndDestinationLinesFollowThePanesRules) {
   EXPECT_EQ(sAsked, 1);
   EXPECT_EQ(choices.file, "/tmp/picked/pages.ps");
   setnavanswer(nullptr);
+}
+
+// Below its lines the print dialog shows the pane's summary, which follows
+// the pages chosen; choosing a range before typing one leaves the choice
+// alone (the summary is asked of a copy of the pane), and the page setup
+// dialog, which has no pages lines, shows none.
+// The pixels in r whose colour differs from its top left pixel's.
+int32_t inkIn(cairo_surface_t* surface, const qrect& r) {
+  cairo_surface_flush(surface);
+  const unsigned char* data = cairo_image_surface_get_data(surface);
+  const int stride = cairo_image_surface_get_stride(surface);
+  const auto at = [&](int32_t y, int32_t x) {
+    return *reinterpret_cast<const uint32_t*>(data + y * stride + x * 4) & 0xFFFFFFu;
+  };
+  const uint32_t back = at(r.top, r.left);
+  int32_t ink = 0;
+  for (int32_t y = r.top; y <= r.bottom; ++y)
+    for (int32_t x = r.left; x <= r.right; ++x) ink += at(y, x) != back;
+  return ink;
+}
+
+TEST_F(PrintDialog, TheDialogShowsThePanesSummary) {
+  PRIpageSetup setup;
+  gPriCurDest().mPageRange.set("", kCsetNative);
+  PRIprintSession session;
+  PRIfillSession(session, setup, false);
+  PRIprintChoices choices = PRIchoicesOf(session, setup, false);
+  PRIprintWindow window(choices, session);
+  using shown = std::pair<std::string, std::string>;
+  EXPECT_EQ(window.summary(), shown("Pages to print", "All pages"));
+  const std::vector<int32_t> lines = window.lines();
+  const uint32_t id = window.oswindow()->id();
+  const auto now = [] { wndevents::dispatchEvents(0); };
+  const qrect pages = PRIprintWindow::linerect(indexOf(lines, PRIprintWindow::kSomePages));
+  sdlqueue::click(id, pages, pages.right - 10);
+  now();
+  EXPECT_EQ(window.summary(), shown("Pages to print", "All pages")) << "no range typed yet";
+  EXPECT_FALSE(choices.allPages) << "asking for the summary kept the choice";
+  sdlqueue::text(id, "4-6");
+  now();
+  EXPECT_EQ(window.summary(), shown("Pages to print", "Pages4-6"));
+  // What is drawn: the summary's line, below the last line, is no longer
+  // the background alone.
+  wndevents::updateWindows();
+  const qrect below = PRIprintWindow::linerect(static_cast<int32_t>(lines.size()));
+  EXPECT_GT(inkIn(window.oswindow()->dc()->surface, below), 0);
+
+  PRIprintSession setupSession;
+  PRIfillSession(setupSession, setup, true);
+  PRIprintChoices setupChoices = PRIchoicesOf(setupSession, setup, true);
+  PRIprintWindow setupWindow(setupChoices, setupSession);
+  wndevents::updateWindows();
+  const qrect belowSetup = PRIprintWindow::linerect(static_cast<int32_t>(setupWindow.lines().size()));
+  EXPECT_EQ(inkIn(setupWindow.oswindow()->dc()->surface, belowSetup), 0);
 }
 
 }  // namespace
