@@ -385,7 +385,7 @@ inline void tqcSeqn::relive(superinst* in, const classref& cls, short field) {
 
 namespace {
 // A run made anew, out of line so that taking a kept one keeps few registers.
-[[gnu::noinline]] tqcSeqn* newrun(superinst* in, const fmtref& cls, short field, short own, short meth) {
+[[gnu::noinline]] tqcSeqn* newrun(superinst* in, const classref& cls, short field, short own, short meth) {
   return new tqcSeqn(in, cls, field, own, meth);
 }
 }  // namespace
