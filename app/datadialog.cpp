@@ -24,6 +24,7 @@
 #include "engine/method/gnum.h"
 #include "engine/stacks.h"
 #include "fields/tqfld.h"
+#include "library/appfile.h"
 #include "platform/errors.h"
 #include "platform/navigate.h"
 #include "platform/pixmap.h"

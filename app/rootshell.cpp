@@ -37,6 +37,7 @@
 #include "ide/dfbslots.h"
 #include "ide/farwindow.h"
 #include "ide/filenamecase.h"
+#include "library/appfile.h"
 #include "library/appfmt.h"
 #include "library/appstartup.h"
 #include "library/classdir.h"

@@ -5,8 +5,8 @@
 #include <cstdint>
 
 class strxxx;
-struct fmtref;
+struct classref;
 
 // A line of the error text, one naming the method (class, method field,
 // method number, name) and its line, unless cls is null, and an empty line.
-void traceMethodError(const strxxx& errtext, const fmtref* cls, short owner, short method, int32_t line);
+void traceMethodError(const strxxx& errtext, const classref* cls, short owner, short method, int32_t line);

@@ -270,13 +270,13 @@ void tqcSeqn::operator delete(void* p) noexcept { itempool::give(p); }
 
 tqcSeqn::tqcSeqn() : tqcmd(kKind) { init(); }
 
-tqcSeqn::tqcSeqn(const fmtref& cls, short own, short meth) : tqcmd(kKind), cref(cls), fldno(own), owner(own), method(meth) {
+tqcSeqn::tqcSeqn(const classref& cls, short own, short meth) : tqcmd(kKind), cref(cls), fldno(own), owner(own), method(meth) {
   loc.set(cref);
   init();
   if (fldno >= kFirstFieldIdent) checkfldno();
 }
 
-tqcSeqn::tqcSeqn(superinst* in, const fmtref& cls, short field, short own, short meth)
+tqcSeqn::tqcSeqn(superinst* in, const classref& cls, short field, short own, short meth)
     : tqcmd(kKind), cref(cls), inst(in), fldno(field), owner(own), method(meth) {
   loc.set(cref);
   loc.setinst(in, cref.app, cref.cls);
@@ -362,7 +362,7 @@ inline void tqcSeqn::forget() {
   lines = rec->lines();
 }
 
-inline void tqcSeqn::relive(superinst* in, const fmtref& cls, short field) {
+inline void tqcSeqn::relive(superinst* in, const classref& cls, short field) {
   // A command made now (its creation number), at the location a new one
   // has (loc.set and loc.setinst of an empty one).
   // Its class reference is cls already: the kept run was taken for it.
@@ -385,13 +385,13 @@ inline void tqcSeqn::relive(superinst* in, const fmtref& cls, short field) {
 
 namespace {
 // A run made anew, out of line so that taking a kept one keeps few registers.
-[[gnu::noinline]] tqcSeqn* newrun(superinst* in, const fmtref& cls, short field, short own, short meth) {
+[[gnu::noinline]] tqcSeqn* newrun(superinst* in, const classref& cls, short field, short own, short meth) {
   return new tqcSeqn(in, cls, field, own, meth);
 }
 }  // namespace
 
 // Hot with the call's other steps (see tqcSstack::pushcallee).
-[[gnu::hot]] tqcSeqn* tqcSeqn::make(tqcSstack* stack, superinst* in, const fmtref& cls, short field, short own,
+[[gnu::hot]] tqcSeqn* tqcSeqn::make(tqcSstack* stack, superinst* in, const classref& cls, short field, short own,
                                    short meth) {
   runspares::spare* kept = stack ? stack->spares.find(meth, own, cls) : nullptr;
   if (kept) {

@@ -20,13 +20,13 @@
 #include <new>
 #include <type_traits>
 
+#include "core/iface/classref.h"
 #include "core/iface/locptype.h"
 #include "core/util/fldfnxn.h"
 #include "core/util/handle.h"
 #include "data/vartables.h"
 #include "engine/calc/keptnumber.h"
 #include "engine/tqcmd.h"
-#include "library/appfile.h"  // fmtref
 #include "platform/types.h"
 
 class crbtype;
@@ -144,7 +144,7 @@ class runspares {
     bool filled = false;
     void drop();
     // Holds an ended run of method of owner in cls.
-    bool holds(int16_t meth, int16_t own, const fmtref& ref) const {
+    bool holds(int16_t meth, int16_t own, const classref& ref) const {
       return memory && method == meth && owner == own && this->cls == ref.cls && app == ref.app;
     }
     // Its lines are what setting them up would find now, given the method
@@ -156,7 +156,7 @@ class runspares {
   static constexpr int kSpares = 4;
   // The spare holding an ended run of method meth of owner own in ref, or
   // null (make and the call with no run both look here).
-  spare* find(int16_t meth, int16_t own, const fmtref& ref) {
+  spare* find(int16_t meth, int16_t own, const classref& ref) {
     for (spare& s : mSpares)
       if (s.holds(meth, own, ref)) return &s;
     return nullptr;
@@ -246,9 +246,9 @@ class tqcSeqn : public tqcmd, public runstate {
   // those of a calculation run without a method).
   tqcSeqn();
   // Method `method` of owner `owner` of a class; field number = owner.
-  tqcSeqn(const fmtref& cls, short owner, short method);
+  tqcSeqn(const classref& cls, short owner, short method);
   // The same for an instance (the location gets the instance too).
-  tqcSeqn(superinst* inst, const fmtref& cls, short field, short owner, short method);
+  tqcSeqn(superinst* inst, const classref& cls, short field, short owner, short method);
   ~tqcSeqn() override;
   tqcSeqn(const tqcSeqn&) = delete;
   static void* operator new(std::size_t size);
@@ -260,7 +260,7 @@ class tqcSeqn : public tqcmd, public runstate {
   // (null: none), as new tqcSeqn(inst, cls, field, owner, method) makes it:
   // made in the memory of a run of the same method that ended on the stack
   // when one is kept, with its lines set up from it.
-  static tqcSeqn* make(tqcSstack* stack, superinst* inst, const fmtref& cls, short field, short owner,
+  static tqcSeqn* make(tqcSstack* stack, superinst* inst, const classref& cls, short field, short owner,
                        short method);
   // Ends a run made with new as delete does; a run of a method's own lines
   // keeps its memory and lines on stack for the next call (see make).
@@ -274,14 +274,14 @@ class tqcSeqn : public tqcmd, public runstate {
   // Nothing is run for it and no run is made. False, with nothing stored
   // into dest, when the call is not such a call now; the caller then makes
   // the run (the group it is given is renewed first).
-  static bool runbare(tqcSstack* stack, tqcSeqn* caller, superinst* inst, const fmtref& cls, short method,
+  static bool runbare(tqcSstack* stack, tqcSeqn* caller, superinst* inst, const classref& cls, short method,
                       dmcparmplan* plan, fldfnxn& dest);
   // The same for a message sent from a line of the run stack's loop runs
   // now (parms, its list tokenised, at that run's location) to method of
   // group in cls, answered by the instance level inst: the value is worked
   // out into result, as the message's run would answer it. False, result
   // untouched, when the message is not such a call now.
-  static bool runbaremessage(tqcSstack* stack, superinst* inst, const fmtref& cls, short group, short method,
+  static bool runbaremessage(tqcSstack* stack, superinst* inst, const classref& cls, short group, short method,
                              const valpasstype& parms, fldval& result);
   // While false every call makes its run: the path runbare is compared with.
   static inline bool barecalls = true;
@@ -430,7 +430,7 @@ class tqcSeqn : public tqcmd, public runstate {
 
   // --- fields (the flow-control, call, error and fast-form code reads and
   // sets them directly, and those of runstate) ---
-  fmtref cref;                        // the class reference (library, class)
+  classref cref;                      // the class reference (library, class)
   superinst* inst = nullptr;          // the instance, or null
   int16_t fldno = 0;                  // current number of the owning field
   int16_t owner = 0;                  // owner identifier (0: the class's own methods)
@@ -533,9 +533,9 @@ class tqcSeqn : public tqcmd, public runstate {
   // ended run of method of owner in cls that the call may work with no run,
   // with its first line's tokens and places (null when there is none now),
   // and the parameters of plan put into its group for a call at from.
-  static runspares::spare* barespare(tqcSstack* stack, tqcSeqn* caller, superinst* inst, const fmtref& cls,
+  static runspares::spare* barespare(tqcSstack* stack, tqcSeqn* caller, superinst* inst, const classref& cls,
                                      short owner, short method, uchar*& tokens, int32_t& len, calcplaces*& places);
-  static bool barefill(tqcSstack* stack, runspares::spare& kept, superinst* inst, const fmtref& cls,
+  static bool barefill(tqcSstack* stack, runspares::spare& kept, superinst* inst, const classref& cls,
                        tqcSeqn* caller, const locptype& from, dmcparmplan& plan, locptype& at);
   void init();
   // What the destructor ends, in the order it ends it: the run is gone to
@@ -545,7 +545,7 @@ class tqcSeqn : public tqcmd, public runstate {
   // the method holds, its lines and their definitions apart (retire); and
   // then a new run of the method for a call (make).
   void forget();
-  void relive(superinst* inst, const fmtref& cls, short field);
+  void relive(superinst* inst, const classref& cls, short field);
   // The end of afterline: the time slice and an asynchronous cancel.
   int16_t aftertimeslice(tqcSstack* stack);
   // Writes the line about to run to the line log.

@@ -709,14 +709,15 @@ int32_t tqcTstack::asyncMethodCount() {
   return n;
 }
 
-void traceMethodError(const strxxx& errtext, const fmtref* cls, short owner, short method, int32_t line) {
+void traceMethodError(const strxxx& errtext, const classref* cls, short owner, short method, int32_t line) {
   str255 head;
   rstr(kResThreadError, head);
   traceAdd(std::string(head.view()) + ": " + std::string(errtext.view()));
   if (cls != nullptr) {
     str255 clsname, name;
-    instfmt::getclassname(*cls, clsname);
-    instfmt view(*cls);
+    const fmtref ref(*cls);
+    instfmt::getclassname(ref, clsname);
+    instfmt view(ref);
     view.getseqnname(owner, method, name);
     traceAdd(std::string(clsname.view()) + "/" + std::to_string(owner) + "/" + std::to_string(method) + " " +
              std::string(name.view()) + " line " + std::to_string(line));

@@ -540,7 +540,7 @@ bool tqfld::udAttrib(tqitemref* item, short attribute, short operation, short su
       result.setlong(static_cast<int32_t>(
           !haswindow() ? 0 : WNDserialOf(attribute == kAttFrameWindow ? frameHwnd() : hwnd())));
       return true;
-    case kAttUserNumber: {
+    case kAttOrder: {
       // Renumbering belongs to the design of a window class: a live field
       // keeps its number.
       if (operation == kOpGet) {

@@ -15,6 +15,7 @@
 #include "ide/dbgpane.h"
 #include "ide/methremote.h"
 #include "ide/methedit.h"
+#include "library/appfile.h"
 #include "library/instance.h"
 #include "menus/qmenu.h"
 

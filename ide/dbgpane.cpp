@@ -21,6 +21,7 @@
 #include "ide/methedit.h"
 #include "ide/methremote.h"
 #include "ide/optclick.h"
+#include "library/appfile.h"
 #include "library/instance.h"
 #include "menus/qmenu.h"
 #include "platform/dlgdraw.h"

@@ -19,6 +19,7 @@
 #include "ide/methedit.h"
 #include "ide/tqfvlist.h"
 #include "ide/tracewindow.h"
+#include "library/appfile.h"
 #include "library/instance.h"
 #include "platform/hwnd.h"
 #include "platform/locale.h"

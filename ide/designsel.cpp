@@ -303,7 +303,7 @@ bool setUdNumber(tqwfld* top, tqfld* field, int16_t number) {
     tqfWindowFieldList::moveUdName(top, field);
     repaint(field, design);
   }
-  gPropertyInspectorUpdateAnum(kAttUserNumber);
+  gPropertyInspectorUpdateAnum(kAttOrder);
   return true;
 }
 

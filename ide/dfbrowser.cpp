@@ -28,6 +28,7 @@
 #include "engine/stacks.h"
 #include "ide/dfbreorg.h"
 #include "ide/dfbslots.h"
+#include "library/appfile.h"
 #include "library/filefmt.h"
 #include "platform/dlgdraw.h"
 #include "platform/hwnd.h"

@@ -96,7 +96,7 @@ void tqfFieldOrder::clicked(int32_t number) {
     const auto first = static_cast<int16_t>(mNumber != nullptr ? std::atoi(mNumber->gettext().c_str()) : 0);
     const bool byRows = mColumns != nullptr && !mColumns->isChecked();
     designsel::setUdNumberSelected(mTop, first, byRows);
-    gPropertyInspectorUpdateAnum(kAttUserNumber);
+    gPropertyInspectorUpdateAnum(kAttOrder);
   }
   if (number == kOK || number == kCancel) getwnd()->wclose(1, 0);
 }

@@ -724,7 +724,7 @@ void tqfPropertyInspector::editcurrent() {
     new tqfShortcut(p.anum, p.value, qpoint{cell.bottom + 1, cell.left});
     return;
   }
-  if (p.anum == kAttUserNumber && mObjects.size() > 1 && list->haswindow()) {
+  if (p.anum == kAttOrder && mObjects.size() > 1 && list->haswindow()) {
     // Several fields of a design numbered at once, in reading order from a
     // number: a small window below the line (none for fewer than two
     // selected).

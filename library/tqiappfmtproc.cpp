@@ -27,7 +27,6 @@
 
 namespace {
 
-constexpr short kAttOrder = 440;
 constexpr short kAttDefinitions = 492;
 constexpr short kAttDescription = 908;
 constexpr short kAttClientExec = 1021;

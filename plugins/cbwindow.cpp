@@ -151,7 +151,7 @@ bool webservicerunning() {
   for (tqcmd* c = mainStack->top(); c; c = c->next) {
     if (c->kind != kCmdSeqn) continue;
     str255 name;
-    static_cast<tqcSeqn*>(c)->cref.getfullname(name);
+    fmtref(static_cast<tqcSeqn*>(c)->cref).getfullname(name);
     const std::string full(name.view());
     for (const char* w : kWebServiceClasses)
       if (::strcasecmp(full.c_str(), w) == 0) return true;

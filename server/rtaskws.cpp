@@ -16,6 +16,7 @@
 #include "core/util/resources.h"
 #include "engine/stacks.h"
 #include "engine/tstack.h"
+#include "library/appfile.h"
 #include "library/applist.h"
 #include "library/wsindex.h"
 #include "server/comm.h"

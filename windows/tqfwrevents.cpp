@@ -4,6 +4,7 @@
 // the method engine.
 
 #include "fields/evcodes.h"
+#include "library/appfile.h"
 #include "windows/tqfwrfmt.h"
 
 #include <algorithm>

@@ -39,6 +39,7 @@
 #include "fields/rowpaint.h"
 #include "fields/tqfedit.h"
 #include "fields/tqfld.h"
+#include "library/appfile.h"
 #include "library/notpath.h"
 #include "library/tqiappinst.h"
 #include "core/data/lsttype.h"

@@ -34,6 +34,7 @@
 #include "fields/flddrag.h"
 #include "fields/tqfdroplist.h"
 #include "data/dmcparms.h"
+#include "library/appfile.h"
 #include "library/appfmt.h"
 #include "library/inherit.h"
 #include "library/wrhead.h"

@@ -18,6 +18,7 @@
 #include "engine/method/sqctype.h"
 #include "engine/stacks.h"
 #include "engine/tqcseqn.h"
+#include "library/fmtref.h"
 #include "platform/errors.h"
 
 namespace {

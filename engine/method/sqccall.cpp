@@ -571,7 +571,7 @@ bool ownholdervalue(sqctype& line, const locptype& loc, tqcSeqn* s, short kind, 
   return true;
 }
 
-[[gnu::hot]] runspares::spare* tqcSeqn::barespare(tqcSstack* stack, tqcSeqn* caller, superinst* inst, const fmtref& cls,
+[[gnu::hot]] runspares::spare* tqcSeqn::barespare(tqcSstack* stack, tqcSeqn* caller, superinst* inst, const classref& cls,
                                      short owner, short method, uchar*& tokens, int32_t& len, calcplaces*& places) {
   // Where the callee would run in the caller's place (tqcSstack::runcallee),
   // within the call depth, its method's task current and nothing pending.
@@ -598,7 +598,7 @@ bool ownholdervalue(sqctype& line, const locptype& loc, tqcSeqn* s, short kind, 
   return kept;
 }
 
-[[gnu::hot]] bool tqcSeqn::barefill(tqcSstack* stack, runspares::spare& kept, superinst* inst, const fmtref& cls,
+[[gnu::hot]] bool tqcSeqn::barefill(tqcSstack* stack, runspares::spare& kept, superinst* inst, const classref& cls,
                        tqcSeqn* caller, const locptype& from, dmcparmplan& plan, locptype& at) {
   // Whatever goes in, the group goes to a run renewed; work for the main
   // stack leaves design mode, as pushing the run would.
@@ -613,7 +613,7 @@ bool ownholdervalue(sqctype& line, const locptype& loc, tqcSeqn* s, short kind, 
   return dmcSetbare(at, from, caller->callplaces.sources(), kCallSources, plan, kept.group);
 }
 
-bool tqcSeqn::runbare(tqcSstack* stack, tqcSeqn* caller, superinst* inst, const fmtref& cls, short method,
+bool tqcSeqn::runbare(tqcSstack* stack, tqcSeqn* caller, superinst* inst, const classref& cls, short method,
                       dmcparmplan* plan, fldfnxn& dest) {
   if (!plan->straight) return false;
   uchar* tokens = nullptr;
@@ -632,7 +632,7 @@ bool tqcSeqn::runbare(tqcSstack* stack, tqcSeqn* caller, superinst* inst, const 
   return true;
 }
 
-[[gnu::hot]] bool tqcSeqn::runbaremessage(tqcSstack* stack, superinst* inst, const fmtref& cls, short group, short method,
+[[gnu::hot]] bool tqcSeqn::runbaremessage(tqcSstack* stack, superinst* inst, const classref& cls, short group, short method,
                              const valpasstype& parms, fldval& result) {
   // Sent by a line of the run the loop runs now, at its own location, with
   // a list the run of the method would take through its plan.

@@ -41,6 +41,7 @@
 #include "engine/notation/rootsvc.h"
 #include "engine/stacks.h"
 #include "engine/tqcseqn.h"
+#include "library/fmtref.h"
 #include "platform/qfile.h"
 
 namespace {
@@ -750,7 +751,7 @@ SQC_HANDLER(sqcSearch) {
       return 0;
     case kSqcSearchByCalculation: {
       if (const int16_t e = storecursrch(loc.seqn)) return e;
-      gm.srchclass = fmtref{};
+      gm.srchclass = classref{};
       short kind = 0;
       uchar* tokens = nullptr;
       int32_t len = 0;
@@ -786,7 +787,7 @@ SQC_HANDLER(sqcSearch) {
       gm.cursearch = qnil;
       // The class becomes the current search, compiled when a find uses it.
       if (cls.app) return classrefs().command(cls, 40, nullptr);
-      gm.srchclass = fmtref{};
+      gm.srchclass = classref{};
       return 0;
     }
     case kSqcTestSearch: {
@@ -989,7 +990,7 @@ int16_t sqcData(const locptype& loc, tqcSstack*, int32_t code, int32_t value, uc
   switch (code) {
     case kSqcSearchByCalculation: {
       calcstruct* saved = payloadptr<calcstruct>(data, length);
-      gm.srchclass = fmtref{};
+      gm.srchclass = classref{};
       if (gm.cursearch) dmcDisposesearch(gm.cursearch);
       gm.cursearch = qnil;
       gm.setsrchcalc(saved);

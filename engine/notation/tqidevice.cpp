@@ -57,9 +57,9 @@ constexpr short kCanDo = 11;
 // The methods that read and set a plug-in device's parameters.
 constexpr short kAttGetParm = 909;
 constexpr short kAttSetParm = 910;
-// The device's information and the methods that use it.
-constexpr short kAttValue = 250;
-constexpr short kAttAvailable = 446;
+// The device's information and the methods that use it. The device keeps
+// its settable 32-bit value under the icon attribute ($paneicon, kAttIcon)
+// and its settable availability flag under $visible (kAttVisible).
 constexpr short kAttOpen = 820;
 constexpr short kAttClose = 323;
 constexpr short kAttIsOpen = 128;
@@ -70,8 +70,8 @@ constexpr short kAttSendText = 131;
 constexpr short kAttFlush = 133;
 constexpr short kDescOpen = 1989;
 constexpr short kTextMax = 31;
-constexpr short kOwn[] = {kAttTitle,  kAttValue,    kAttAvailable, kAttOpen,     kAttClose,    kAttIsOpen,   kAttCharDevice,
-                          kAttMustBeOpen, kAttPaged, kAttSendText,  kAttSendData, kAttFlush,   kAttGetParm,  kAttSetParm};
+constexpr short kOwn[] = {kAttTitle,      kAttIcon,  kAttVisible,  kAttOpen,     kAttClose, kAttIsOpen,  kAttCharDevice,
+                          kAttMustBeOpen, kAttPaged, kAttSendText, kAttSendData, kAttFlush, kAttGetParm, kAttSetParm};
 
 // The read-only flag each information attribute reads.
 uchar flagof(short a) {
@@ -231,8 +231,8 @@ bool tqiDevice::value1(short a, short b, short c, valpasstype& vp, fldval& resul
     case kAttMustBeOpen:
     case kAttPaged:
     case kAttTitle:
-    case kAttValue:
-    case kAttAvailable:
+    case kAttIcon:
+    case kAttVisible:
       if (c == 0 && information(a, b, vp, result)) return true;
       break;
     case kAttOpen:
@@ -282,7 +282,7 @@ bool tqiDevice::information(short a, short b, valpasstype& vp, fldval& result) {
   switch (b) {
     case kRead:
       if (a == kAttTitle) result.setchar(info.mName, 0);
-      else if (a == kAttValue) result.setlong(info.mValue1);
+      else if (a == kAttIcon) result.setlong(info.mValue1);
       else result.setbool((info.mFlags2 & PRIdeviceInfoStruct::kAvailable) != 0 ? kBoolTrue : kBoolFalse, 0);
       return true;
     case kAttAssign:
@@ -294,7 +294,7 @@ bool tqiDevice::information(short a, short b, valpasstype& vp, fldval& result) {
         if (text.empty()) return true;
         if (text.len() > kTextMax) text.setlen(kTextMax);
         info.mName = text;
-      } else if (a == kAttValue) {
+      } else if (a == kAttIcon) {
         info.mValue1 = given.isnull() ? 0 : given.getlong();
       } else {
         const bool on = !given.isnull() && given.getlong() != 0;

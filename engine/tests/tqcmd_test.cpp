@@ -17,6 +17,7 @@
 #include "engine/stacks.h"
 #include "engine/tests/progfolder.h"
 #include "engine/tqcmd.h"
+#include "library/fmtref.h"
 #include "platform/qfile.h"
 #include "platform/tqwnd.h"
 

@@ -447,7 +447,7 @@ TEST_F(WindowClassEditor, TheFieldOrderWindowNumbersTheSelection) {
   int32_t line = 0;
   for (const uchar tab : gPropInspector->tabs()) {
     gPropInspector->settab(tab);
-    if ((line = gPropInspector->lineof(kAttUserNumber)) > 0) break;
+    if ((line = gPropInspector->lineof(kAttOrder)) > 0) break;
   }
   ASSERT_GT(line, 0) << "the number line";
   auto* list = dynamic_cast<tqfPropertyList*>(gPropInspector->findChild(tqfPropertyInspector::kList, 0, tqfld::kAnyLevel));
