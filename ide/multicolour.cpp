@@ -7,6 +7,9 @@
 #include <algorithm>
 #include <string>
 
+#include "core/value/fldval.h"
+#include "engine/notation/tqiappfile.h"
+#include "fields/complexvals.h"
 #include "fields/tqfedit.h"
 #include "ide/colortables.h"
 #include "ide/idedialog.h"
@@ -180,6 +183,65 @@ bool tqfMultiColorPalette::mouse(HWNDstruct* hwnd, unsigned msg, qkey* key, qpoi
   // picker's mode aside).
   if (msg == kWMmouseMove && p != nullptr && mMode != kModeScreen && isInside(*p, msg)) return true;
   return tqfld::mouse(hwnd, msg, key, p, mayRunMethods);
+}
+
+namespace {
+
+// The library of a library item given as parameter n, while it is open;
+// null for anything else.
+tqappfile* paramlibrary(tqitemref* item, valpasstype& params, short n) {
+  fldval v;
+  if (item == nullptr || !item->getparmval(n, params, v) || v.gettype() != kItemref) return nullptr;
+  const tqiAppfile* given = tqiAppfile::itemof(v.getitemref(0, 1));
+  return given != nullptr ? given->library() : nullptr;
+}
+
+}  // namespace
+
+bool tqfMultiColorPalette::udAttrib(tqitemref* item, short attribute, short operation, short subItem,
+                                    valpasstype& params, fldval& result) {
+  if (subItem != 0) return tqfld::udAttrib(item, attribute, operation, subItem, params, result);
+  switch (attribute) {
+    case kAttButtons:
+      if (operation == kOpGet) {
+        result.setlong(mButtonMask);
+        return true;
+      }
+      if (operation == kOpAssign) {
+        modified(1);
+        int32_t mask = 0;
+        cplx::paramlong(item, params, 1, mask);
+        setbuttonmask(mask);
+        result.setlong(1);
+        return true;
+      }
+      if (operation == kOpCanAssign) {
+        result.setlong(1);
+        return true;
+      }
+      break;
+    case kAttSetMode:
+      if (operation == kOpGet) {
+        int32_t m = 0;
+        cplx::paramlong(item, params, 1, m);
+        setPaletteMode(m);
+        return true;
+      }
+      break;
+    case kAttColourOp:
+      if (operation == kOpGet) {
+        // Index and operation first; the operation's own parameters after.
+        int32_t n[5] = {0, 0, 0, 0, 0};
+        for (short k = 0; k < 5; ++k) cplx::paramlong(item, params, static_cast<short>(k + 1), n[k]);
+        tqappfile* library = n[1] == kOpLibrary ? paramlibrary(item, params, 3) : nullptr;
+        result.setlong(colourop(n[0], n[1], n[2], n[3], n[4], library));
+        return true;
+      }
+      break;
+    default:
+      break;
+  }
+  return tqfld::udAttrib(item, attribute, operation, subItem, params, result);
 }
 
 intptr_t tqfMultiColorPalette::WndProc(int32_t message, intptr_t wParam, intptr_t lParam) {

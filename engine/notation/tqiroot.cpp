@@ -85,9 +85,8 @@ tqappfile* iconlibrary(tqitemref& root, valpasstype& vp) {
   tqappfile* lib = vp.location != nullptr ? vp.location->app : nullptr;
   fldval first;
   if (root.getparmcount(vp) < 1 || !root.getparmval(1, vp, first)) return lib;
-  tqitemref* item = first.getitemref(0, 1);
-  if (item == nullptr || item->kind() != tqitemref::kAppfileItem) return lib;
-  return static_cast<tqiAppfile*>(item)->library();
+  const tqiAppfile* item = tqiAppfile::itemof(first.getitemref(0, 1));
+  return item != nullptr ? item->library() : lib;
 }
 
 }  // namespace
