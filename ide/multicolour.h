@@ -115,5 +115,6 @@ class tqfMultiColorPalette : public tqfld, public colourpalette {
   std::array<tqfEditEx*, 3> mEdits{};
   tqfGetColor* mGetColor = nullptr;
   int mPressed = -1;  // the mode button held (from 0), -1: none
+  int32_t mSliderTop = 0;  // the first slider row
   std::function<void(int32_t)> mReceiver;
 };

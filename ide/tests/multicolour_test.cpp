@@ -261,6 +261,12 @@ TEST_F(MultiColour, ThePaletteIsDrawnWithItsTablesAndButtons) {
   top->getwnd()->tofront(1, 1);
   wndevents::updateWindows();
   EXPECT_TRUE(golden::matches(top->getwnd()->window()->backbuffer(), "multicolour_palette", golden::tolerance{8, 60}));
+  // The sliders' mode: its button pressed, the red, green and blue labels
+  // beside the sliders.
+  p->setPaletteMode(tqfMultiColorPalette::kModeRGB);
+  wndevents::updateWindows();
+  EXPECT_TRUE(
+      golden::matches(top->getwnd()->window()->backbuffer(), "multicolour_palette_sliders", golden::tolerance{8, 60}));
 }
 
 }  // namespace
