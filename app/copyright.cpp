@@ -24,6 +24,7 @@
 #include "platform/pixdraw.h"
 #include "platform/pngglue.h"
 #include "platform/qfile.h"
+#include "platform/dlgdraw.h"
 #include "platform/hwnd.h"
 #include "platform/tqwnd.h"
 #include "platform/wndtheme.h"
@@ -52,9 +53,19 @@ constexpr int32_t kResAboutTitleQuorvel = 22551;
 constexpr int32_t kResAboutTitle = 1;
 constexpr int32_t kResAboutVersionQuorvel = 22552;
 constexpr int32_t kResAboutVersion = 2;
-constexpr int32_t kAboutWidth = 360;
+constexpr int32_t kAboutWidth = 400;
 constexpr int32_t kAboutHeight = 240;
 constexpr int32_t kDocumentStyle = 0;
+// The about box's two further lines, and its layout: the picture at the
+// left, the lines to its right, the separator above the OK button.
+constexpr int32_t kResAboutLine10 = 651, kResAboutLine11 = 652;
+constexpr int32_t kAboutMargin = 16, kAboutPictureSide = 100, kAboutTextLeft = 136;
+constexpr int32_t kAboutTitleTop = 20, kAboutLineTop[] = {50, 70, 104, 122};
+constexpr int32_t kAboutTitleSize = 14, kAboutTextSize = 10;
+constexpr uchar kBold = 1;
+constexpr int32_t kOKWidth = 80, kOKHeight = 24, kSeparatorGap = 12;
+// The edition mode's picture sits 10 pixels higher.
+constexpr int32_t kQuorvelRaise = 10;
 
 // A rectangle of the size centred in the working area.
 qrect centred(int32_t width, int32_t height) {
@@ -253,7 +264,48 @@ tqfAboutDialog::tqfAboutDialog() : tqwfld(kKind) {
   qbase::getAboutVersionNumber(number);
   mVersion.concat(number);
   qbase::getBuildText(mBuild);
+  rstr(kResAboutLine10, mLine10);
+  rstr(kResAboutLine11, mLine11);
+  mPicture = qrect{kAboutMargin, kAboutMargin, kAboutMargin + kAboutPictureSide - 1,
+                   kAboutMargin + kAboutPictureSide - 1};
+  if (edition) {
+    mPicture.top -= kQuorvelRaise;
+    mPicture.bottom -= kQuorvelRaise;
+  }
+  mOK = qrect{kAboutHeight - kAboutMargin - kOKHeight, kAboutWidth - kAboutMargin - kOKWidth, kAboutHeight - kAboutMargin,
+              kAboutWidth - kAboutMargin};
+  const int32_t row = mOK.top - kSeparatorGap;
+  mSeparator = qrect{row, kAboutMargin, row, mOK.right};
   setWind(new tqwnd(this, centred(kAboutWidth, kAboutHeight), kDocumentStyle, 0));
+  setupInWindow();
+  // The edition's box stands on system colour 45, the plain one on the
+  // dialogs' colour.
+  const uint32_t back = edition ? tqfCopyright::kProgressRest : dlgdraw::kBackground;
+  setBackgroundFill(0, back, back);
+}
+
+bool tqfAboutDialog::paint(HWNDstruct* hwnd, WNDpaintStruct* ps) {
+  tqwfld::paint(hwnd, ps);
+  if (ps == nullptr || ps->dc == nullptr) return true;
+  HDCstruct* dc = ps->dc;
+  const auto line = [](const str255& s) { return std::string(s.view()); };
+  dlgdraw::text(dc, kAboutTextLeft, kAboutTitleTop, line(mTitle), kAboutTitleSize, dlgdraw::kText, kBold);
+  const str255* lines[] = {&mVersion, &mBuild, &mLine10, &mLine11};
+  for (size_t n = 0; n < std::size(lines); ++n)
+    dlgdraw::text(dc, kAboutTextLeft, kAboutLineTop[n], line(*lines[n]), kAboutTextSize);
+  int16_t width = 0, height = 0;
+  tqfCopyright::drawResourcePicture(dc, mPicture, qappn::quorvel ? kPictureQuorvel : kPicturePlain, width, height, 1);
+  theme::line(dc, mSeparator.left, mSeparator.top, mSeparator.right, mSeparator.top, kSeparatorShadow);
+  theme::line(dc, mSeparator.left, mSeparator.top + 1, mSeparator.right, mSeparator.top + 1, kSeparatorLight);
+  dlgdraw::button(dc, mOK, "OK", true);
+  return true;
+}
+
+bool tqfAboutDialog::mouse(HWNDstruct* h, unsigned msg, qkey* k, qpoint* point, uchar mayRunMethods) {
+  if (msg != kWMlButtonDown || point == nullptr || !dlgdraw::inside(mOK, point->h, point->v))
+    return tqwfld::mouse(h, msg, k, point, mayRunMethods);
+  delete this;
+  return true;
 }
 
 tqfAboutDialog::~tqfAboutDialog() {

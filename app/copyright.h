@@ -93,11 +93,18 @@ class tqfCopyright : public tqwfld {
   int32_t mPosition = 0;
 };
 
-// The about box: the program's name, its version and build, in a window
-// of its own kind (29100) that exists at most once and closes on OK.
+// The about box: the program's name, its version and build, two more
+// lines and the about picture, with a separator above the OK button, in a
+// window of its own kind (29100) that exists at most once and closes on OK.
 class tqfAboutDialog : public tqwfld {
  public:
   static constexpr int32_t kKind = 29100;
+  // The about pictures (the edition mode's, the plain one).
+  static constexpr int32_t kPictureQuorvel = 26;
+  static constexpr int32_t kPicturePlain = 23;
+  // The separator's two rows: system colours 52 and 54.
+  static constexpr uint32_t kSeparatorShadow = 0x80000034;
+  static constexpr uint32_t kSeparatorLight = 0x80000036;
 
   tqfAboutDialog();
   ~tqfAboutDialog() override;
@@ -110,12 +117,21 @@ class tqfAboutDialog : public tqwfld {
   const str255& titleline() const { return mTitle; }
   const str255& versionline() const { return mVersion; }
   const str255& buildline() const { return mBuild; }
+  // Where the picture, the separator (one row) and the OK button are.
+  const qrect& picture() const { return mPicture; }
+  const qrect& separator() const { return mSeparator; }
+  const qrect& okbutton() const { return mOK; }
 
   // OK: the about box closes (deletes itself); true.
   bool wClose(uchar restart, uchar ask) override;
+  // The lines of text, the picture and the separator; the OK button.
+  bool paint(HWNDstruct* hwnd, WNDpaintStruct* ps) override;
+  // A click on the OK button closes the box.
+  bool mouse(HWNDstruct* hwnd, unsigned msg, qkey* key, qpoint* point, uchar mayRunMethods) override;
 
  private:
-  str255 mTitle, mVersion, mBuild;
+  str255 mTitle, mVersion, mBuild, mLine10, mLine11;
+  qrect mPicture, mSeparator, mOK;
 };
 
 // The about command (10): the about method a library installed runs, pushed

@@ -1,12 +1,14 @@
-// Draws the program's start-up pictures at build time: picture resource
-// 21 (the plain one) and 25 (the edition's), PNG files named PICT<n>.png
-// in the folder given, where the start-up window finds them. Each leaves
-// the progress bar's place near its bottom left plain, so the bar the
-// window draws there reads against it.
+// Draws the program's pictures about itself at build time: the start-up
+// pictures 21 (the plain one) and 25 (the edition's) and the about box's
+// pictures 23 and 26, PNG files named PICT<n>.png in the folder given,
+// where the start-up window and the about box find them. The start-up
+// pictures leave the progress bar's place near their bottom left plain, so
+// the bar the window draws there reads against it.
 
 #include <cairo.h>
 
 #include <cstdio>
+#include <iterator>
 #include <string>
 
 namespace {
@@ -72,6 +74,36 @@ bool draw(const look& l, const std::string& folder) {
   return ok;
 }
 
+// The about box's picture: the program's initial on a square of the look's
+// background, 100 by 100.
+constexpr int kAboutSide = 100;
+bool drawabout(const look& l, int number, const std::string& folder) {
+  cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, kAboutSide, kAboutSide);
+  cairo_t* cr = cairo_create(s);
+  cairo_set_source_rgb(cr, 1, 1, 1);
+  cairo_paint(cr);
+  cairo_pattern_t* back = cairo_pattern_create_linear(0, 0, 0, kAboutSide);
+  cairo_pattern_add_color_stop_rgb(back, 0, l.top[0], l.top[1], l.top[2]);
+  cairo_pattern_add_color_stop_rgb(back, 1, l.bottom[0], l.bottom[1], l.bottom[2]);
+  cairo_set_source(cr, back);
+  cairo_rectangle(cr, 4, 4, kAboutSide - 8, kAboutSide - 8);
+  cairo_fill_preserve(cr);
+  cairo_pattern_destroy(back);
+  cairo_set_source_rgb(cr, l.rule[0], l.rule[1], l.rule[2]);
+  cairo_set_line_width(cr, 2);
+  cairo_stroke(cr);
+  text(cr, "z", 72, true, 28, 74, l.title);
+  cairo_destroy(cr);
+  const std::string path = folder + "/PICT" + std::to_string(number) + ".png";
+  const bool ok = cairo_surface_write_to_png(s, path.c_str()) == CAIRO_STATUS_SUCCESS;
+  cairo_surface_destroy(s);
+  if (!ok) std::fprintf(stderr, "makepictures: cannot write %s\n", path.c_str());
+  return ok;
+}
+
+// The about pictures of the two looks.
+constexpr int kAboutNumbers[] = {23, 26};
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -79,7 +111,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: makepictures FOLDER\n");
     return 2;
   }
-  for (const look& l : kLooks)
-    if (!draw(l, argv[1])) return 1;
+  for (size_t n = 0; n < std::size(kLooks); ++n)
+    if (!draw(kLooks[n], argv[1]) || !drawabout(kLooks[n], kAboutNumbers[n], argv[1])) return 1;
   return 0;
 }

@@ -1,6 +1,7 @@
 // The start-up window's painting: its picture, the progress bar over it in
 // the edition's or the plain colour, the bar's filled part as the progress
-// goes, and the clicks and keys that close the window after start-up.
+// goes, and the clicks and keys that close the window after start-up; the
+// about box's picture, separator, lines and OK button.
 
 #include <cairo.h>
 #include <gtest/gtest.h>
@@ -199,6 +200,64 @@ TEST_F(StartupWindow, TheProgramsStartupPicturesShowWithTheBar) {
                                 golden::tolerance{8, 400}));
     delete w;
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The about box: its picture at the picture's place, the separator's two
+// rows in their system colours, the lines of text, and OK closing it.
+TEST_F(StartupWindow, TheAboutBoxDrawsItsPictureSeparatorAndLines) {
+  qappn::quorvel = 0;
+  writepicture(dir + "/PICT23.png", kEditionPicture);
+  auto* box = new tqfAboutDialog();
+  box->getwnd()->tofront(1, 1);
+  WNDinvalidateRect(box->hwnd(), nullptr);
+  wndevents::updateWindows();
+  cairo_surface_t* s = box->getwnd()->window()->backbuffer();
+  cairo_surface_flush(s);
+  const auto at = [s](int32_t x, int32_t y) {
+    const auto* row = cairo_image_surface_get_data(s) + y * cairo_image_surface_get_stride(s);
+    return reinterpret_cast<const uint32_t*>(row)[x] & 0xFFFFFF;
+  };
+  // The picture in its 100 by 100 place, whatever its own size.
+  const qrect& p = box->picture();
+  EXPECT_EQ(p.right - p.left + 1, 100);
+  EXPECT_EQ(at(p.left, p.top), kEditionPicture);
+  EXPECT_EQ(at(p.right, p.bottom), kEditionPicture);
+  EXPECT_NE(at(p.right + 1, p.bottom), kEditionPicture);
+  // The separator: a row in system colour 52, the row below in 54.
+  const qrect& line = box->separator();
+  for (int32_t x : {line.left, (line.left + line.right) / 2, line.right}) {
+    EXPECT_EQ(at(x, line.top), shown(GDIresolveColor(tqfAboutDialog::kSeparatorShadow))) << x;
+    EXPECT_EQ(at(x, line.top + 1), shown(GDIresolveColor(tqfAboutDialog::kSeparatorLight))) << x;
+  }
+  // The title line is drawn to the picture's right, above the separator.
+  int dark = 0;
+  for (int32_t y = p.top; y < p.top + 30; ++y)
+    for (int32_t x = p.right + 10; x < line.right; ++x) dark += at(x, y) < 0x404040 ? 1 : 0;
+  EXPECT_GT(dark, 40) << "no title drawn";
+  EXPECT_EQ(box->titleline().view(), "zemra");
+  // A click beside OK leaves it; on OK it closes.
+  qpoint beside{box->okbutton().top + 5, box->okbutton().left - 5};
+  box->mouse(box->hwnd(), kWMlButtonDown, nullptr, &beside, 0);
+  ASSERT_EQ(tqfAboutDialog::find(), box);
+  qpoint ok{box->okbutton().top + 5, box->okbutton().left + 5};
+  EXPECT_TRUE(box->mouse(box->hwnd(), kWMlButtonDown, nullptr, &ok, 0));
+  EXPECT_EQ(tqfAboutDialog::find(), nullptr);
+}
+
+// The program's about box as a user sees it.
+TEST_F(StartupWindow, TheProgramsAboutBoxShowsItsPicture) {
+  WNDresource::setFolder(ZEMRA_PICTURES);
+  qappn::quorvel = 0;
+  auto* box = new tqfAboutDialog();
+  box->getwnd()->tofront(1, 1);
+  WNDinvalidateRect(box->hwnd(), nullptr);
+  wndevents::updateWindows();
+  EXPECT_TRUE(golden::matches(box->getwnd()->window()->backbuffer(), "about_box", golden::tolerance{8, 400}));
+  delete box;
 }
 
 }  // namespace
