@@ -23,7 +23,6 @@
 #include "library/fmtref.h"
 #include "platform/pixdraw.h"
 #include "platform/pngglue.h"
-#include "platform/qfile.h"
 #include "platform/dlgdraw.h"
 #include "platform/hwnd.h"
 #include "platform/tqwnd.h"
@@ -43,10 +42,6 @@ constexpr int32_t kPlainStyle = 3;
 // (one pixel in the progress colour), inset again.
 constexpr int16_t kBarInsetStyle = 10;
 constexpr int16_t kBarFrameStyle = 1;
-
-// The program's picture resources when no folder of window resources is
-// set: resources/ beside the program.
-constexpr const char* kProgramPictures = "resources";
 
 // The about box's lines (the edition mode's, the plain one) and its size.
 constexpr int32_t kResAboutTitleQuorvel = 22551;
@@ -134,7 +129,8 @@ void tqfCopyright::drawResourcePicture(HDCstruct* dc, const qrect& rect, int16_t
                                        int16_t& height, uchar useRect) {
   width = height = kMissingPictureSize;
   std::string folder = WNDresource::folder();
-  if (folder.empty() && !qfile::makeProgramPath({}, kProgramPictures, folder)) return;
+  if (folder.empty()) folder = WNDresource::besideProgram();
+  if (folder.empty()) return;
   const std::string path = folder + "/PICT" + std::to_string(pictureId) + ".png";
   std::ifstream in(path, std::ios::binary);
   const std::vector<uint8_t> png((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
