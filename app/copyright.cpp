@@ -1,5 +1,6 @@
-// The start-up window: opening it centred in the working area, its
-// progress bar, closing it; the about box and the about command.
+// The start-up window: opening it centred in the working area, painting
+// its picture and progress bar, the progress, closing it; the about box and
+// the about command.
 
 #include "app/copyright.h"
 
@@ -22,8 +23,10 @@
 #include "library/fmtref.h"
 #include "platform/pixdraw.h"
 #include "platform/pngglue.h"
-#include "platform/qfile.h"
+#include "platform/dlgdraw.h"
+#include "platform/hwnd.h"
 #include "platform/tqwnd.h"
+#include "platform/wndtheme.h"
 #include "platform/wndresource.h"
 #include "plugins/compmanager.h"
 #include "windows/ownwindow.h"
@@ -35,14 +38,29 @@ constexpr int32_t kMaxCounted = 10000;
 // A plain borderless window.
 constexpr int32_t kPlainStyle = 3;
 
+// The progress bar: inset by a border of style 10, framed by one of style 1
+// (one pixel in the progress colour), inset again.
+constexpr int16_t kBarInsetStyle = 10;
+constexpr int16_t kBarFrameStyle = 1;
+
 // The about box's lines (the edition mode's, the plain one) and its size.
 constexpr int32_t kResAboutTitleQuorvel = 22551;
 constexpr int32_t kResAboutTitle = 1;
 constexpr int32_t kResAboutVersionQuorvel = 22552;
 constexpr int32_t kResAboutVersion = 2;
-constexpr int32_t kAboutWidth = 360;
+constexpr int32_t kAboutWidth = 400;
 constexpr int32_t kAboutHeight = 240;
 constexpr int32_t kDocumentStyle = 0;
+// The about box's two further lines, and its layout: the picture at the
+// left, the lines to its right, the separator above the OK button.
+constexpr int32_t kResAboutLine10 = 651, kResAboutLine11 = 652;
+constexpr int32_t kAboutMargin = 16, kAboutPictureSide = 100, kAboutTextLeft = 136;
+constexpr int32_t kAboutTitleTop = 20, kAboutLineTop[] = {50, 70, 104, 122};
+constexpr int32_t kAboutTitleSize = 14, kAboutTextSize = 10;
+constexpr uchar kBold = 1;
+constexpr int32_t kOKWidth = 80, kOKHeight = 24, kSeparatorGap = 12;
+// The edition mode's picture sits 10 pixels higher.
+constexpr int32_t kQuorvelRaise = 10;
 
 // A rectangle of the size centred in the working area.
 qrect centred(int32_t width, int32_t height) {
@@ -86,6 +104,9 @@ tqfCopyright::tqfCopyright(uchar startup) : tqwfld(kKind), mStartup(startup) {
   content.bottom = content.top + height - 1 + 3;
   content.right = content.left + width - 1 + 3;
   setWind(new tqwnd(this, content, kPlainStyle, 0));
+  // The field's own window over the content: the picture and the bar are
+  // its painting, and clicks and keys reach it.
+  setupInWindow();
 }
 
 tqfCopyright::~tqfCopyright() {
@@ -107,8 +128,10 @@ int32_t tqfCopyright::freeMemory() {
 void tqfCopyright::drawResourcePicture(HDCstruct* dc, const qrect& rect, int16_t pictureId, int16_t& width,
                                        int16_t& height, uchar useRect) {
   width = height = kMissingPictureSize;
-  if (WNDresource::folder().empty()) return;
-  const std::string path = WNDresource::folder() + "/PICT" + std::to_string(pictureId) + ".png";
+  std::string folder = WNDresource::folder();
+  if (folder.empty()) folder = WNDresource::besideProgram();
+  if (folder.empty()) return;
+  const std::string path = folder + "/PICT" + std::to_string(pictureId) + ".png";
   std::ifstream in(path, std::ios::binary);
   const std::vector<uint8_t> png((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   int32_t w = 0, h = 0, depth = 0;
@@ -133,6 +156,73 @@ void tqfCopyright::updateProgress(uchar done) {
     mPosition = mTotal;
   else if (mPosition < mTotal)
     ++mPosition;
+  else
+    return;
+  if (HWNDstruct* h = hwnd()) {
+    WNDinvalidateRect(h, &mBar);
+    WNDupdateWindow(h);
+  }
+}
+
+uint32_t tqfCopyright::progresscolour() { return qappn::quorvel ? kProgressQuorvel : kProgressPlain; }
+
+qrect tqfCopyright::progressinside() const {
+  qrect r = mBar;
+  WNDborderStruct inset(kBarInsetStyle);
+  doInsetBorderRect(hwnd(), &r, &inset, 0);
+  WNDborderStruct frame(kBarFrameStyle);
+  doInsetBorderRect(hwnd(), &r, &frame, 0);
+  return r;
+}
+
+int32_t tqfCopyright::progressend() const {
+  const qrect r = progressinside();
+  if (mPosition >= mTotal) return r.right;
+  const double step = (r.right - r.left + 1.0) / mTotal;
+  return r.left + static_cast<int32_t>(step * mPosition);
+}
+
+void tqfCopyright::paintprogress(HWNDstruct* h, HDCstruct* dc) const {
+  qrect framed = mBar;
+  WNDborderStruct inset(kBarInsetStyle);
+  doInsetBorderRect(h, &framed, &inset, 0);
+  WNDborderPen pen;
+  pen.colour = progresscolour();
+  WNDborderStruct frame(kBarFrameStyle, pen);
+  WNDpaintBorder(h, dc, &framed, &frame);
+  const qrect inside = progressinside();
+  const int32_t end = progressend();
+  theme::fill(dc, qrect{inside.top, inside.left, inside.bottom, end}, progresscolour());
+  if (mPosition < mTotal) theme::fill(dc, qrect{inside.top, end + 1, inside.bottom, inside.right}, kProgressRest);
+}
+
+bool tqfCopyright::paint(HWNDstruct* h, WNDpaintStruct* ps) {
+  if (ps == nullptr || ps->dc == nullptr) return true;
+  int16_t width = 0, height = 0;
+  drawResourcePicture(ps->dc, mPicture, qappn::quorvel ? kPictureQuorvel : kPicturePlain, width, height, 0);
+  if (mTotal >= 0) paintprogress(h, ps->dc);
+  return true;
+}
+
+bool tqfCopyright::userevent() {
+  if (mStartup) {
+    mStartup = 0;
+    return false;
+  }
+  delete this;
+  return true;
+}
+
+bool tqfCopyright::mouse(HWNDstruct* h, unsigned msg, qkey* k, qpoint* point, uchar mayRunMethods) {
+  if (msg != kWMlButtonDown) return tqwfld::mouse(h, msg, k, point, mayRunMethods);
+  userevent();
+  return true;
+}
+
+bool tqfCopyright::key(HWNDstruct* h, unsigned msg, qkey* k, uchar mayRunMethods) {
+  if (msg != kWMkeyDown) return tqwfld::key(h, msg, k, mayRunMethods);
+  userevent();
+  return true;
 }
 
 int16_t doCopyright(uchar startUp) {
@@ -170,7 +260,48 @@ tqfAboutDialog::tqfAboutDialog() : tqwfld(kKind) {
   qbase::getAboutVersionNumber(number);
   mVersion.concat(number);
   qbase::getBuildText(mBuild);
+  rstr(kResAboutLine10, mLine10);
+  rstr(kResAboutLine11, mLine11);
+  mPicture = qrect{kAboutMargin, kAboutMargin, kAboutMargin + kAboutPictureSide - 1,
+                   kAboutMargin + kAboutPictureSide - 1};
+  if (edition) {
+    mPicture.top -= kQuorvelRaise;
+    mPicture.bottom -= kQuorvelRaise;
+  }
+  mOK = qrect{kAboutHeight - kAboutMargin - kOKHeight, kAboutWidth - kAboutMargin - kOKWidth, kAboutHeight - kAboutMargin,
+              kAboutWidth - kAboutMargin};
+  const int32_t row = mOK.top - kSeparatorGap;
+  mSeparator = qrect{row, kAboutMargin, row, mOK.right};
   setWind(new tqwnd(this, centred(kAboutWidth, kAboutHeight), kDocumentStyle, 0));
+  setupInWindow();
+  // The edition's box stands on system colour 45, the plain one on the
+  // dialogs' colour.
+  const uint32_t back = edition ? tqfCopyright::kProgressRest : dlgdraw::kBackground;
+  setBackgroundFill(0, back, back);
+}
+
+bool tqfAboutDialog::paint(HWNDstruct* hwnd, WNDpaintStruct* ps) {
+  tqwfld::paint(hwnd, ps);
+  if (ps == nullptr || ps->dc == nullptr) return true;
+  HDCstruct* dc = ps->dc;
+  const auto line = [](const str255& s) { return std::string(s.view()); };
+  dlgdraw::text(dc, kAboutTextLeft, kAboutTitleTop, line(mTitle), kAboutTitleSize, dlgdraw::kText, kBold);
+  const str255* lines[] = {&mVersion, &mBuild, &mLine10, &mLine11};
+  for (size_t n = 0; n < std::size(lines); ++n)
+    dlgdraw::text(dc, kAboutTextLeft, kAboutLineTop[n], line(*lines[n]), kAboutTextSize);
+  int16_t width = 0, height = 0;
+  tqfCopyright::drawResourcePicture(dc, mPicture, qappn::quorvel ? kPictureQuorvel : kPicturePlain, width, height, 1);
+  theme::line(dc, mSeparator.left, mSeparator.top, mSeparator.right, mSeparator.top, kSeparatorShadow);
+  theme::line(dc, mSeparator.left, mSeparator.top + 1, mSeparator.right, mSeparator.top + 1, kSeparatorLight);
+  dlgdraw::button(dc, mOK, "OK", true);
+  return true;
+}
+
+bool tqfAboutDialog::mouse(HWNDstruct* h, unsigned msg, qkey* k, qpoint* point, uchar mayRunMethods) {
+  if (msg != kWMlButtonDown || point == nullptr || !dlgdraw::inside(mOK, point->h, point->v))
+    return tqwfld::mouse(h, msg, k, point, mayRunMethods);
+  delete this;
+  return true;
 }
 
 tqfAboutDialog::~tqfAboutDialog() {

@@ -5,9 +5,9 @@
 // A file of its own because they are the program's two windows about
 // itself (kinds 28998 and 29100).
 //
-// The window is its state: its place on the screen, the picture's
-// rectangle (the start-up picture's size), and the progress total and
-// position; it draws nothing of its own yet.
+// The start-up window keeps its place on the screen, the picture's
+// rectangle (the start-up picture's size) and the progress total and
+// position, and draws the picture with the progress bar over it.
 
 #include <cstdint>
 
@@ -29,6 +29,8 @@ class tqfCopyright : public tqwfld {
   // The progress bar's colours (the edition mode's, the plain one).
   static constexpr uint32_t kProgressQuorvel = 0xCB9315;
   static constexpr uint32_t kProgressPlain = 0x663300;
+  // The rest of the bar: system colour 45.
+  static constexpr uint32_t kProgressRest = 0x8000002D;
 
   explicit tqfCopyright(uchar startup);
   ~tqfCopyright() override;
@@ -36,7 +38,7 @@ class tqfCopyright : public tqwfld {
   // The open start-up window, or null.
   static tqfCopyright* find();
   // Picture resource pictureId of the program (PICT<n>.png in the folder
-  // of its window resources): width and height become the size of the
+  // of its window resources, else in resources/ beside the program): width and height become the size of the
   // rectangle it takes (rect itself with useRect, else the picture's own
   // size), placed at rect's top-left, where it is drawn into dc (null: the
   // size only). Without such a picture both are 100 and nothing is drawn.
@@ -50,8 +52,22 @@ class tqfCopyright : public tqwfld {
   static int32_t freeMemory();
 
   // One step further (done: to the end); nothing without a progress bar or
-  // at the end already.
+  // at the end already. The bar is drawn again at once.
   void updateProgress(uchar done);
+  // The bar's inset rectangle (inside its frame) and where its filled part
+  // ends: (inset width + 1) / total of it for each step, all of it at the
+  // total.
+  qrect progressinside() const;
+  int32_t progressend() const;
+
+  // The picture, and the progress bar over it; the background is not
+  // erased first.
+  bool paint(HWNDstruct* hwnd, WNDpaintStruct* ps) override;
+  bool eraseBackGround(HWNDstruct*, HDCstruct*) override { return true; }
+  // A click or a key during start-up only clears the start-up flag; after
+  // that one closes the window.
+  bool mouse(HWNDstruct* hwnd, unsigned msg, qkey* key, qpoint* point, uchar mayRunMethods) override;
+  bool key(HWNDstruct* hwnd, unsigned msg, qkey* key, uchar mayRunMethods) override;
 
   uchar startup() const { return mStartup; }
   const qrect& picture() const { return mPicture; }
@@ -64,6 +80,12 @@ class tqfCopyright : public tqwfld {
   }
 
  private:
+  // The progress colour of the edition mode or the plain one.
+  static uint32_t progresscolour();
+  // A click or key: the flag cleared, or the window closed (true: closed).
+  bool userevent();
+  void paintprogress(HWNDstruct* hwnd, HDCstruct* dc) const;
+
   uchar mStartup;
   qrect mPicture;     // top 0, left 0, inclusive
   qrect mBar;         // 100 by 8 pixels near the picture's bottom left
@@ -71,11 +93,18 @@ class tqfCopyright : public tqwfld {
   int32_t mPosition = 0;
 };
 
-// The about box: the program's name, its version and build, in a window
-// of its own kind (29100) that exists at most once and closes on OK.
+// The about box: the program's name, its version and build, two more
+// lines and the about picture, with a separator above the OK button, in a
+// window of its own kind (29100) that exists at most once and closes on OK.
 class tqfAboutDialog : public tqwfld {
  public:
   static constexpr int32_t kKind = 29100;
+  // The about pictures (the edition mode's, the plain one).
+  static constexpr int32_t kPictureQuorvel = 26;
+  static constexpr int32_t kPicturePlain = 23;
+  // The separator's two rows: system colours 52 and 54.
+  static constexpr uint32_t kSeparatorShadow = 0x80000034;
+  static constexpr uint32_t kSeparatorLight = 0x80000036;
 
   tqfAboutDialog();
   ~tqfAboutDialog() override;
@@ -88,12 +117,21 @@ class tqfAboutDialog : public tqwfld {
   const str255& titleline() const { return mTitle; }
   const str255& versionline() const { return mVersion; }
   const str255& buildline() const { return mBuild; }
+  // Where the picture, the separator (one row) and the OK button are.
+  const qrect& picture() const { return mPicture; }
+  const qrect& separator() const { return mSeparator; }
+  const qrect& okbutton() const { return mOK; }
 
   // OK: the about box closes (deletes itself); true.
   bool wClose(uchar restart, uchar ask) override;
+  // The lines of text, the picture and the separator; the OK button.
+  bool paint(HWNDstruct* hwnd, WNDpaintStruct* ps) override;
+  // A click on the OK button closes the box.
+  bool mouse(HWNDstruct* hwnd, unsigned msg, qkey* key, qpoint* point, uchar mayRunMethods) override;
 
  private:
-  str255 mTitle, mVersion, mBuild;
+  str255 mTitle, mVersion, mBuild, mLine10, mLine11;
+  qrect mPicture, mSeparator, mOK;
 };
 
 // The about command (10): the about method a library installed runs, pushed

@@ -42,6 +42,7 @@
 #include "platform/oswindow.h"
 #include "platform/qfile.h"
 #include "platform/tqwnd.h"
+#include "platform/wndresource.h"
 #include "platform/wnddrop.h"
 #include "plugins/compmanager.h"
 #include "plugins/cstlibrary.h"
@@ -228,9 +229,11 @@ int16_t qbase::Start(StartParms&) {
   (void)gLOCdata();
   step(2, "localisation data object", stepstate::ran);
   // 3. The machine layer and the window layer (its events, timers and
-  // screen context); with a display, the clipboard is the display's.
+  // screen context, its window resources beside the program); with a
+  // display, the clipboard is the display's.
   xmachine::Start();
   WND_init();
+  WNDresource::setFolder(WNDresource::besideProgram());
   startDeskEvents();
   startsystemclipboard();
   setownfiletypes();

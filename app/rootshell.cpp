@@ -37,6 +37,7 @@
 #include "ide/dfbslots.h"
 #include "ide/farwindow.h"
 #include "ide/filenamecase.h"
+#include "ide/selecticon.h"
 #include "library/appfile.h"
 #include "library/appfmt.h"
 #include "library/appstartup.h"
@@ -471,6 +472,7 @@ class shellroot final : public rootshellservice,
     if (ref) ref->release();
     return true;
   }
+  uint32_t selecticon(tqappfile* lib) override { return gSelectIconID(lib, 0, 0); }
   int32_t cursorid(intptr_t cursor) override {
     CURref* ref = gBMPmanager ? gBMPmanager->findCURref(cursor) : nullptr;
     return ref && ref != &gDeadCursorRef ? ref->id() : 0;

@@ -7,6 +7,9 @@
 #include <algorithm>
 #include <string>
 
+#include "core/value/fldval.h"
+#include "engine/notation/tqiappfile.h"
+#include "fields/complexvals.h"
 #include "fields/tqfedit.h"
 #include "ide/colortables.h"
 #include "ide/idedialog.h"
@@ -30,6 +33,11 @@ constexpr int32_t kSliderLeft = 30, kSliderRight = 120, kSliderHeight = 24, kEdi
 constexpr int16_t kChildBorder = 2, kEditBorder = 32;
 // The colours that open as no colour.
 constexpr uint32_t kFirstEmpty = 0x8000002E, kLastEmpty = 0x80000030;
+// The icons of the mode buttons (7100 and on) and of the slider rows' labels
+// (red, green, blue, brightness), centred on their places; the slider
+// labels stand from x = 2 to 32.
+constexpr int32_t kModeIcons = 7100, kSliderIcons = 7110, kBrightnessIcon = 7113;
+constexpr int32_t kLabelLeft = 2, kLabelRight = 32, kIconSide = 16;
 // The field numbers of the children.
 enum : int32_t { kNo256 = 1, kNoStd, kNoSys, kNoSample, kNoSlider, kNoEdit = kNoSlider + 3, kNoGetColor = kNoEdit + 3 };
 
@@ -91,6 +99,7 @@ bool tqfMultiColorPalette::setup(FLDcreateStruct* create) {
     table->setBackgroundFill(0, kPaletteColour, kPaletteColour);
     *small[n] = table;
   }
+  mSliderTop = y;
   for (int n = 0; n < 3; ++n) {
     const int32_t top = y + n * kSliderStep;
     FLDcreateStruct e = panerecord(this, kNoEdit + n, qrect{top, kEditLeft, top + kEditHeight, kEditRight}, 0, kEditBorder);
@@ -131,21 +140,103 @@ qrect tqfMultiColorPalette::buttonrect(int i) const {
   return qrect{top, left, top + kButtonSide - 1, left + kButtonSide - 1};
 }
 
+namespace {
+
+// Drawings of the palette's icons, for a program whose pictures have none:
+// each in a 16 by 16 square r.
+constexpr uint32_t kInk = 0x303030, kRed = 0x0000E0, kGreen = 0x00B000, kBlue = 0xE00000;
+qrect square(const qrect& r, int32_t top, int32_t left, int32_t side) {
+  return qrect{r.top + top, r.left + left, r.top + top + side - 1, r.left + left + side - 1};
+}
+void drawcells(HDCstruct* dc, const qrect& r, const uint32_t (&colours)[4]) {
+  for (int n = 0; n < 4; ++n) {
+    const qrect c = square(r, 1 + (n / 2) * 7, 1 + (n % 2) * 7, 7);
+    theme::fill(dc, c, colours[n]);
+    theme::frame(dc, c, kInk);
+  }
+}
+void drawtables(HDCstruct* dc, const qrect& r) { drawcells(dc, r, {kRed, kGreen, kBlue, 0x00D0E0}); }
+void drawsliders(HDCstruct* dc, const qrect& r) {
+  const uint32_t colours[] = {kRed, kGreen, kBlue};
+  const int32_t lengths[] = {13, 9, 11};
+  for (int n = 0; n < 3; ++n) {
+    theme::fill(dc, qrect{r.top + 2 + n * 5, r.left + 1, r.top + 4 + n * 5, r.left + lengths[n]}, colours[n]);
+    theme::frame(dc, qrect{r.top + 2 + n * 5, r.left + 1, r.top + 4 + n * 5, r.left + 14}, kInk);
+  }
+}
+void drawbrightness(HDCstruct* dc, const qrect& r) {
+  for (int n = 0; n < 7; ++n) {
+    const uint32_t grey = static_cast<uint32_t>(n * 0x2A);
+    theme::fill(dc, qrect{r.top + 2, r.left + 1 + n * 2, r.top + 13, r.left + 2 + n * 2}, grey | grey << 8 | grey << 16);
+  }
+  theme::frame(dc, qrect{r.top + 2, r.left + 1, r.top + 13, r.left + 14}, kInk);
+}
+void drawpicker(HDCstruct* dc, const qrect& r) {
+  theme::frameEllipse(dc, square(r, 1, 1, 10), kInk);
+  theme::fillEllipse(dc, square(r, 3, 3, 6), 0x80C0F0);
+  for (int n = 0; n < 2; ++n) theme::line(dc, r.left + 9 + n, r.top + 10, r.left + 14 + n, r.top + 15, kInk);
+}
+void drawuser(HDCstruct* dc, const qrect& r) { drawcells(dc, r, {0x8080F0, 0xA0E0A0, 0xF0B080, 0xE0A0E0}); }
+void drawchannel(HDCstruct* dc, const qrect& r, uint32_t colour) {
+  const qrect c = square(r, 2, 2, 12);
+  theme::fill(dc, c, colour);
+  theme::frame(dc, c, kInk);
+}
+void drawhalf(HDCstruct* dc, const qrect& r) {
+  const qrect c = square(r, 2, 2, 12);
+  theme::fill(dc, c, 0xFFFFFF);
+  theme::fill(dc, qrect{c.top, c.left, c.bottom, c.left + 5}, 0x000000);
+  theme::frame(dc, c, kInk);
+}
+
+struct drawnicon {
+  int32_t id;
+  void (*draw)(HDCstruct*, const qrect&);
+};
+const drawnicon kDrawnIcons[] = {
+    {kModeIcons, drawtables},
+    {kModeIcons + 1, drawsliders},
+    {kModeIcons + 2, drawbrightness},
+    {kModeIcons + 3, drawpicker},
+    {kModeIcons + 4, drawuser},
+    {kSliderIcons, [](HDCstruct* dc, const qrect& r) { drawchannel(dc, r, kRed); }},
+    {kSliderIcons + 1, [](HDCstruct* dc, const qrect& r) { drawchannel(dc, r, kGreen); }},
+    {kSliderIcons + 2, [](HDCstruct* dc, const qrect& r) { drawchannel(dc, r, kBlue); }},
+    {kBrightnessIcon, drawhalf},
+};
+
+// Icon id centred on r: the program's picture of it, else its drawing.
+void drawiconat(HDCstruct* dc, int32_t id, const qrect& r) {
+  qrect at = square(r, (r.bottom - r.top + 1 - kIconSide) / 2, (r.right - r.left + 1 - kIconSide) / 2, kIconSide);
+  if (GDIdrawIcon(dc, id, &at, false, true)) return;
+  for (const drawnicon& d : kDrawnIcons)
+    if (d.id == id) d.draw(dc, at);
+}
+
+}  // namespace
+
 bool tqfMultiColorPalette::paint(HWNDstruct* hwnd, WNDpaintStruct* ps) {
   tqfld::paint(hwnd, ps);
   if (ps == nullptr || ps->dc == nullptr) return true;
-  // The mode buttons: raised, pressed while current or held, the mode's
-  // number on each.
+  // The mode buttons: push buttons, pressed while current or held, the
+  // mode's icon on each.
   for (int i = 0; i < kButtons; ++i) {
     const qrect r = buttonrect(i);
     if (r.right < r.left) continue;
-    const bool down = i + 1 == mMode || i == mPressed;
-    theme::fill(ps->dc, r, down ? 0xA0A0A0 : 0xE8E8E8);
-    theme::frame(ps->dc, r, down ? 0x404040 : 0x808080);
-    const std::string digit = std::to_string(i + 1);
-    GDIdrawText(ps->dc, (r.left + r.right) / 2, r.top + 7, reinterpret_cast<const uchar*>(digit.data()),
-                static_cast<int16_t>(digit.size()), kJstCentre);
+    theme::button b;
+    b.kind = theme::kBevel;
+    b.state = i + 1 == mMode || i == mPressed ? theme::kPressed : theme::kActive;
+    theme::drawButton(ps->dc, r, b);
+    drawiconat(ps->dc, kModeIcons + i, r);
   }
+  // The slider rows' labels: red, green and blue, or the brightness.
+  const auto label = [&](int row, int32_t id) {
+    const int32_t top = mSliderTop + row * kSliderStep;
+    drawiconat(ps->dc, id, qrect{top, kLabelLeft, top + kSliderHeight - 1, kLabelRight});
+  };
+  if (mMode == kModeRGB || mMode == kModeScreen)
+    for (int row = 0; row < 3; ++row) label(row, kSliderIcons + row);
+  if (mMode == kModeBrightness) label(0, kBrightnessIcon);
   return true;
 }
 
@@ -180,6 +271,65 @@ bool tqfMultiColorPalette::mouse(HWNDstruct* hwnd, unsigned msg, qkey* key, qpoi
   // picker's mode aside).
   if (msg == kWMmouseMove && p != nullptr && mMode != kModeScreen && isInside(*p, msg)) return true;
   return tqfld::mouse(hwnd, msg, key, p, mayRunMethods);
+}
+
+namespace {
+
+// The library of a library item given as parameter n, while it is open;
+// null for anything else.
+tqappfile* paramlibrary(tqitemref* item, valpasstype& params, short n) {
+  fldval v;
+  if (item == nullptr || !item->getparmval(n, params, v) || v.gettype() != kItemref) return nullptr;
+  const tqiAppfile* given = tqiAppfile::itemof(v.getitemref(0, 1));
+  return given != nullptr ? given->library() : nullptr;
+}
+
+}  // namespace
+
+bool tqfMultiColorPalette::udAttrib(tqitemref* item, short attribute, short operation, short subItem,
+                                    valpasstype& params, fldval& result) {
+  if (subItem != 0) return tqfld::udAttrib(item, attribute, operation, subItem, params, result);
+  switch (attribute) {
+    case kAttButtons:
+      if (operation == kOpGet) {
+        result.setlong(mButtonMask);
+        return true;
+      }
+      if (operation == kOpAssign) {
+        modified(1);
+        int32_t mask = 0;
+        cplx::paramlong(item, params, 1, mask);
+        setbuttonmask(mask);
+        result.setlong(1);
+        return true;
+      }
+      if (operation == kOpCanAssign) {
+        result.setlong(1);
+        return true;
+      }
+      break;
+    case kAttSetMode:
+      if (operation == kOpGet) {
+        int32_t m = 0;
+        cplx::paramlong(item, params, 1, m);
+        setPaletteMode(m);
+        return true;
+      }
+      break;
+    case kAttColourOp:
+      if (operation == kOpGet) {
+        // Index and operation first; the operation's own parameters after.
+        int32_t n[5] = {0, 0, 0, 0, 0};
+        for (short k = 0; k < 5; ++k) cplx::paramlong(item, params, static_cast<short>(k + 1), n[k]);
+        tqappfile* library = n[1] == kOpLibrary ? paramlibrary(item, params, 3) : nullptr;
+        result.setlong(colourop(n[0], n[1], n[2], n[3], n[4], library));
+        return true;
+      }
+      break;
+    default:
+      break;
+  }
+  return tqfld::udAttrib(item, attribute, operation, subItem, params, result);
 }
 
 intptr_t tqfMultiColorPalette::WndProc(int32_t message, intptr_t wParam, intptr_t lParam) {

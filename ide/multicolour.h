@@ -37,6 +37,12 @@ class tqfMultiColorPalette : public tqfld, public colourpalette {
   bool setup(FLDcreateStruct* create) override;
   bool paint(HWNDstruct* hwnd, WNDpaintStruct* ps) override;
   bool mouse(HWNDstruct* hwnd, unsigned msg, qkey* key, qpoint* point, uchar mayRunMethods) override;
+  // Notation: the mode buttons shown (1118, a property), the mode (1097,
+  // a method) and the colour operations (1096, a method of index,
+  // operation and their parameters).
+  static constexpr short kAttColourOp = 1096, kAttSetMode = 1097, kAttButtons = 1118;
+  bool udAttrib(tqitemref* item, short attribute, short operation, short subItem, valpasstype& params,
+                fldval& result) override;
   // A table's cell chosen: that table holds the choice, the sample shows
   // its cell.
   intptr_t WndProc(int32_t message, intptr_t wParam, intptr_t lParam) override;
@@ -109,5 +115,6 @@ class tqfMultiColorPalette : public tqfld, public colourpalette {
   std::array<tqfEditEx*, 3> mEdits{};
   tqfGetColor* mGetColor = nullptr;
   int mPressed = -1;  // the mode button held (from 0), -1: none
+  int32_t mSliderTop = 0;  // the first slider row
   std::function<void(int32_t)> mReceiver;
 };

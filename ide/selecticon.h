@@ -69,6 +69,8 @@ class tqfSelectIconDlg : public tqwfld, public methpaneowner {
   // Opens on an icon for the modal prompt: icon pages, nothing assigned,
   // the choice kept for the prompt.
   tqfSelectIconDlg(tqappfile* library, uint32_t current);
+  // The library whose icons are offered (null: the program's own).
+  tqappfile* library() const { return mLibrary; }
   // The last choice (with its size bits but for a cursor), 0 for none.
   static uint32_t smIconID;
   // The context menu's commands: the size kinds, the numbers shown.

@@ -9,6 +9,7 @@
 #include <iterator>
 
 #include "platform/ostext.h"
+#include "platform/qfile.h"
 
 struct WNDresource::control {
   GDIplatformRect bounds{0, 0, 0, 0};
@@ -143,6 +144,11 @@ WNDfieldMaker* WNDsetFieldMaker(WNDfieldMaker* maker) {
 
 void WNDresource::setFolder(const std::string& f) { resourceFolder() = f; }
 const std::string& WNDresource::folder() { return resourceFolder(); }
+
+std::string WNDresource::besideProgram() {
+  std::string out;
+  return qfile::makeProgramPath({}, "resources", out) ? out : std::string();
+}
 
 WNDresource::WNDresource(long resNum, unsigned char& ok, long dh, long dv, short value, const std::string& bundle)
     : mDh(static_cast<int32_t>(dh)), mDv(static_cast<int32_t>(dv)), mValue(value) {

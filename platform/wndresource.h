@@ -86,6 +86,9 @@ class WNDresource {
   // none opens while it is not set.
   static void setFolder(const std::string& folder);
   static const std::string& folder();
+  // The program's own resource folder, "resources" beside the program (the
+  // folder its start-up sets); empty when the program's path is too long.
+  static std::string besideProgram();
 
   struct control;
 

@@ -15,6 +15,7 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <fstream>
 #include <string>
 #include <tuple>
@@ -76,6 +77,7 @@
 #include "platform/screen.h"
 #include "platform/tqwnd.h"
 #include "platform/wndevents.h"
+#include "platform/wndresource.h"
 
 #include <SDL2/SDL.h>
 #include "plugins/compmanager.h"
@@ -2638,6 +2640,39 @@ TEST_F(Shell, StartupQueuesTheStartupFolderAndLoadsTheComponentFolder) {
   EXPECT_EQ(names(), (std::vector<std::string>{"st1", "st2"}));
   while (gFirstApp()) app->closeapp(gFirstApp(), 0);
   firstappndone = 0;
+}
+
+// Start-up takes the window resources from the resources folder beside the
+// program, where the start-up pictures are: a window opens from its
+// DIALOG<n>.zwr there, and one that is not there opens nothing.
+TEST_F(Shell, StartupFindsTheWindowResourcesBesideTheProgram) {
+  namespace fs = std::filesystem;
+  enginetest::progfolder folder("shellwndres");
+  fs::create_directories(folder.dir / "resources");
+  WNDresourceControl d;
+  d.bounds = qrect{40, 60, 239, 459};
+  d.title = "Find+2010~Find and Replace";
+  const std::vector<uint8_t> bytes = WNDwriteResource(d, 0, 0);
+  std::ofstream(folder.dir / "resources" / "DIALOG4020.zwr", std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  const std::string before = WNDresource::folder();
+  WNDresource::setFolder(std::string());
+  {
+    qappn starter;
+    starter.setrequiredreader([](int32_t, strxxx& s) { s.clear(); });
+    StartParms parms;
+    ASSERT_EQ(starter.Start(parms), 0);
+    EXPECT_EQ(WNDresource::folder(), (folder.dir / "resources").string());
+    std::unique_ptr<tqwnd> w(tqwnd::fromResource(nullptr, 4020));
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->gettitle(), "Find and Replace");
+    EXPECT_EQ(w->resNum, 4020);
+    EXPECT_EQ(tqwnd::fromResource(nullptr, 4021), nullptr);
+    w.reset();
+    COMMstopServer();
+    gstack->forceclear();
+  }
+  WNDresource::setFolder(before);
 }
 
 // Start-up makes the localisation data the built-in language's, reads

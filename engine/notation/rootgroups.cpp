@@ -76,6 +76,7 @@ bool rootshellservice::idecaller(const locptype*) { return false; }
 tqappfile* rootshellservice::topapp() { return nullptr; }
 bool rootshellservice::setcursorid(uint32_t, tqappfile*) { return false; }
 int32_t rootshellservice::cursorid(intptr_t) { return 0; }
+uint32_t rootshellservice::selecticon(tqappfile*) { return 0; }
 bool rootshellservice::getstopwelcome(int32_t& stop) {
   stop = 0;
   return false;

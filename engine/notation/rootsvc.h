@@ -107,6 +107,12 @@ class rootshellservice {
   // has none.
   virtual int32_t cursorid(intptr_t cursor);
 
+  // --- the icon chooser ---
+  // The user chooses one of lib's icons in the environment's modal prompt
+  // (lib null: the program's own icons): its id, 0 when none was chosen.
+  // Built in there is no prompt: none.
+  virtual uint32_t selecticon(tqappfile* lib);
+
 };
 
 // Installs the service (null: the built-in one); answers the previous one.

@@ -78,6 +78,17 @@ int32_t groupkind(short anum) {
   }
 }
 
+// The library whose icons the icon choice offers: the location's, or the
+// library of a library item given as the first parameter (none when that
+// library is closed).
+tqappfile* iconlibrary(tqitemref& root, valpasstype& vp) {
+  tqappfile* lib = vp.location != nullptr ? vp.location->app : nullptr;
+  fldval first;
+  if (root.getparmcount(vp) < 1 || !root.getparmval(1, vp, first)) return lib;
+  const tqiAppfile* item = tqiAppfile::itemof(first.getitemref(0, 1));
+  return item != nullptr ? item->library() : lib;
+}
+
 }  // namespace
 
 short tqiRoot::attnum0[kTableSize] = {0};
@@ -250,6 +261,10 @@ bool tqiRoot::value1(short a, short b, short c, valpasstype& vp, fldval& result)
       return sessionpools(a, b, c, vp, result);
     case kSessionsGroup:
       return sessions(a, b, c, vp, result);
+    case kIconChoice:
+      if (b != 0 || c != 0 || !hasparms(vp)) break;
+      result.setlong(static_cast<int32_t>(rootshell().selecticon(iconlibrary(*this, vp))));
+      return true;
     case kClearCachedForms:
       if (b != 0) break;
       remoteinsts().clearcachedforms();

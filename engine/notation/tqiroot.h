@@ -39,6 +39,7 @@ class tqiRoot : public tqitemref {
   static constexpr short kRunScript = 34;
   static constexpr short kPrinters = 35;
   static constexpr short kToFront = 36;
+  static constexpr short kIconChoice = 958;
   static constexpr short kLibraryGroup = 68;
   static constexpr short kDataGroup = 69;
   static constexpr short kWindowsGroup = 70;

@@ -5,6 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <vector>
+
+#include "core/iface/locptype.h"
+#include "core/value/fldval.h"
+#include "engine/notation/tqiappfile.h"
+#include "engine/notation/valpass.h"
 
 #include "ide/colortables.h"
 #include "ide/idedialog.h"
@@ -180,6 +186,74 @@ TEST_F(MultiColour, TheColourOperationsChangeTheUserPalette) {
   EXPECT_EQ(p->colourop(0, 99), 0) << "another operation does nothing";
 }
 
+// Asks attribute a of the palette with operation op and the parameters
+// given; false when the palette did not answer.
+bool ask(tqfMultiColorPalette* p, short a, short op, std::vector<fldval> given, fldval& result,
+         tqappfile* at = nullptr) {
+  tqitemref item(tqitemref::kPlainItem, nullptr, 0);
+  locptype loc;
+  loc.app = at;
+  std::vector<fldval*> parms;
+  for (fldval& v : given) parms.push_back(&v);
+  valpasstype vp(&item, loc, reinterpret_cast<uchar*>(parms.data()), -static_cast<int32_t>(parms.size()));
+  vp.location = &loc;
+  return p->udAttrib(&item, a, op, 0, vp, result);
+}
+fldval number(int32_t n) {
+  fldval v;
+  v.setlong(n);
+  return v;
+}
+
+// Notation reaches the mode buttons shown (a property), the mode and the
+// colour operations (methods).
+TEST_F(MultiColour, NotationSetsTheButtonsTheModeAndTheColours) {
+  using M = tqfMultiColorPalette;
+  tqfMultiColorPalette* p = palette(lib);
+  fldval r;
+  ASSERT_TRUE(ask(p, M::kAttButtons, M::kOpGet, {}, r));
+  EXPECT_EQ(r.getlong(), 31);
+  ASSERT_TRUE(ask(p, M::kAttButtons, M::kOpCanAssign, {}, r));
+  EXPECT_EQ(r.getlong(), 1);
+  ASSERT_TRUE(ask(p, M::kAttButtons, M::kOpAssign, {number(5)}, r));
+  EXPECT_EQ(r.getlong(), 1);
+  EXPECT_TRUE(p->ismodified()) << "an assignment marks the field modified";
+  EXPECT_EQ(p->buttonmask(), 5);
+  EXPECT_EQ(p->buttonrect(0).left, 2);
+  EXPECT_EQ(p->buttonrect(2).left, 32) << "buttons 1 and 3 side by side";
+  ASSERT_TRUE(ask(p, M::kAttButtons, M::kOpAssign, {number(0)}, r));
+  for (int i = 0; i < M::kButtons; ++i) EXPECT_LT(p->buttonrect(i).right, p->buttonrect(i).left) << i;
+  // The mode, and the modes that pick on a click.
+  ASSERT_TRUE(ask(p, M::kAttSetMode, M::kOpGet, {number(M::kModeBrightness)}, r));
+  EXPECT_EQ(p->mode(), M::kModeBrightness);
+  ASSERT_TRUE(ask(p, M::kAttSetMode, M::kOpGet, {number(M::kModeUserPick)}, r));
+  EXPECT_EQ(p->mode(), M::kModeUser);
+  EXPECT_TRUE(p->pickonclick());
+  // An entry set and read back; a cell made current and asked for.
+  ASSERT_TRUE(ask(p, M::kAttColourOp, M::kOpGet, {number(5), number(M::kOpSet), number(0x112233)}, r));
+  EXPECT_EQ(r.getlong(), 1);
+  ASSERT_TRUE(ask(p, M::kAttColourOp, M::kOpGet, {number(5), number(M::kOpGet)}, r));
+  EXPECT_EQ(r.getlong(), 0x112233);
+  ASSERT_TRUE(ask(p, M::kAttColourOp, M::kOpGet, {number(0), number(M::kOpSelect), number(7)}, r));
+  ASSERT_TRUE(ask(p, M::kAttColourOp, M::kOpGet, {number(0), number(M::kOpCurrent)}, r));
+  EXPECT_EQ(r.getlong(), 7);
+  // The library's colour table copied in from a library item; anything else
+  // given changes nothing and still answers 1.
+  lib->setcoltab(20, 0x445566);
+  fldval other = number(3);
+  ASSERT_TRUE(ask(p, M::kAttColourOp, M::kOpGet, {number(1), number(M::kOpLibrary), other}, r));
+  EXPECT_EQ(r.getlong(), 1);
+  EXPECT_NE(p->colourop(20, M::kOpGet), 0x445566);
+  fldval libitem;
+  const locptype here;
+  libitem.setitemref(tqiAppfile::make(here, lib, nullptr, 0), 1);
+  ASSERT_TRUE(ask(p, M::kAttColourOp, M::kOpGet, {number(1), number(M::kOpLibrary), libitem}, r));
+  EXPECT_EQ(r.getlong(), 1);
+  EXPECT_EQ(p->colourop(20, M::kOpGet), 0x445566);
+  // Other attributes go to the field's own.
+  EXPECT_FALSE(ask(p, 30000, M::kOpGet, {}, r));
+}
+
 TEST_F(MultiColour, ThePaletteIsDrawnWithItsTablesAndButtons) {
   tqfMultiColorPalette* p = palette(lib);
   p->setcolour(static_cast<int32_t>(0x80000021));
@@ -187,6 +261,12 @@ TEST_F(MultiColour, ThePaletteIsDrawnWithItsTablesAndButtons) {
   top->getwnd()->tofront(1, 1);
   wndevents::updateWindows();
   EXPECT_TRUE(golden::matches(top->getwnd()->window()->backbuffer(), "multicolour_palette", golden::tolerance{8, 60}));
+  // The sliders' mode: its button pressed, the red, green and blue labels
+  // beside the sliders.
+  p->setPaletteMode(tqfMultiColorPalette::kModeRGB);
+  wndevents::updateWindows();
+  EXPECT_TRUE(
+      golden::matches(top->getwnd()->window()->backbuffer(), "multicolour_palette_sliders", golden::tolerance{8, 60}));
 }
 
 }  // namespace

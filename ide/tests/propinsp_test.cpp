@@ -357,6 +357,59 @@ TEST_F(Inspector, TheModalIconPromptAnswersTheIconChosen) {
     EXPECT_EQ(dynamic_cast<tqfSelectIconDlg*>(each->wfld), nullptr) << "the prompt's dialog closed";
 }
 
+// The root's icon choice is the modal prompt over the icons of the
+// location's library (the host's, where the methods run), or of the
+// library item given first; anything else
+// given leaves the location's library. Without parentheses it asks nothing.
+TEST_F(Inspector, TheRootsIconChoiceIsTheModalPromptOfTheLibraryGiven) {
+  libraryiconpages pages(lib);
+  pages.add("Arrows", kPage16 | kPage32, {1001, 1002});
+  tqappfile* stock = openlibrary("stock");
+  ASSERT_NE(stock, nullptr);
+  static int asked = 0;
+  static tqappfile* offered = nullptr;
+  asked = 0;
+  const eventpumpproc before = seteventpump([] {
+    for (tqwnd* w = nullptr; tqwnd::nextWindow(w);)
+      if (auto* d = dynamic_cast<tqfSelectIconDlg*>(w->wfld)) {
+        ++asked;
+        offered = d->library();
+        // The library's own icons, their first page, its first icon.
+        d->showsource(3);
+        d->showpage(1);
+        d->icons()->selectLine(1, true);
+        d->ok();
+        return true;
+      }
+    return false;
+  });
+  const uint32_t first = gSelectIconID(lib, 0, 0);
+  ASSERT_EQ(asked, 1);
+  ASSERT_EQ(first & 0xFFFF, 1001u);
+  const struct {
+    const char* call;
+    tqappfile* library;
+  } cases[] = {
+      {"$root.$iconchoice()", host.get()},
+      {"$root.$iconchoice($root.$libs.stock)", stock},
+      {"$root.$iconchoice(5)", host.get()},
+      {"$root.$iconchoice($clib.$classes.Win)", host.get()},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.call);
+    offered = nullptr;
+    const int before = asked;
+    // A long integer: the size bits make it negative.
+    EXPECT_EQ(run(std::string("set n to ") + c.call).n, static_cast<int32_t>(first)) << "the prompt's answer";
+    EXPECT_EQ(asked, before + 1);
+    EXPECT_EQ(offered, c.library);
+  }
+  const int was = asked;
+  run("set n to $root.$iconchoice");
+  EXPECT_EQ(asked, was) << "no call, no prompt";
+  seteventpump(before);
+}
+
 // A page kept whole shows its icon in the whole-page view in the icons'
 // place; its icon is chosen without size bits, by OK or a double click.
 TEST_F(Inspector, AWholePageShowsItsIconAsOnePicture) {

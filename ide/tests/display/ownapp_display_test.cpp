@@ -68,9 +68,30 @@ constexpr int kInspectorListX = 60, kInspectorListY = 200, kInspectorStatusY = 1
 // The method editor: the method list's lines, its entry line.
 constexpr int kMethodListX = 60, kMethodLineHeight = 14, kMethodListTop = 7, kEntryLineX = 455, kEntryLineY = 262;
 
-// The start-up window's side: the program's missing start-up picture is
-// 100 pixels square, the window 3 pixels larger.
-constexpr int kStartupSide = 103;
+// The start-up window: the program's start-up picture (resources/ beside
+// the program), the window 3 pixels wider and taller; its progress bar's
+// frame one pixel inside the bar, 29 rows above the picture's last row and
+// from 15 pixels from its left, in the plain progress colour.
+constexpr int kStartupMargin = 3;
+constexpr int kStartupFrameAbove = 29, kStartupFrameLeft = 15, kStartupFrameRight = 113;
+constexpr uint32_t kStartupProgressPixel = 0x003366;
+// The start-up picture the program shows (null: the program has none).
+cairo_surface_t* startuppicture() {
+  static cairo_surface_t* pict = [] {
+    const fs::path file = fs::path(ZEMRA_PROGRAM).parent_path() / "resources" / "PICT21.png";
+    cairo_surface_t* s = cairo_image_surface_create_from_png(file.c_str());
+    if (cairo_surface_status(s) == CAIRO_STATUS_SUCCESS) return s;
+    cairo_surface_destroy(s);
+    return static_cast<cairo_surface_t*>(nullptr);
+  }();
+  return pict;
+}
+// The pixel of an RGB24 picture at (x, y), as 0xRRGGBB.
+uint32_t pixelof(cairo_surface_t* s, int x, int y) {
+  cairo_surface_flush(s);
+  const auto* row = cairo_image_surface_get_data(s) + y * cairo_image_surface_get_stride(s);
+  return reinterpret_cast<const uint32_t*>(row)[x] & 0xFFFFFF;
+}
 
 // The window at run time: its entry fields and buttons where the design
 // put them, its title the one the inspector gave the class.
@@ -218,15 +239,43 @@ class OwnApplication : public programfx {
     return watched;
   }
   // The start-up window as the program showed it: the first window of the
-  // start-up picture's size it mapped (a missing picture is 100 by 100,
-  // the window 3 pixels larger) before the window before (0: any); null
-  // when it showed none.
+  // start-up picture's size (3 pixels larger) it mapped before the window
+  // before (0: any); null when it showed none.
   const mapped* startupwindow(Window before = 0) {
+    cairo_surface_t* pict = startuppicture();
+    if (pict == nullptr) return nullptr;
+    const int width = cairo_image_surface_get_width(pict) + kStartupMargin;
+    const int height = cairo_image_surface_get_height(pict) + kStartupMargin;
     for (const mapped& m : mappedwindows()) {
       if (before != 0 && m.w == before) return nullptr;
-      if (m.shown && m.width == kStartupSide && m.height == kStartupSide) return &m;
+      if (m.shown && m.width == width && m.height == height) return &m;
     }
     return nullptr;
+  }
+  // Whether the start-up window, while it shows, has been seen showing the
+  // start-up picture with the progress bar's frame over it.
+  bool startupwindowseen() {
+    cairo_surface_t* pict = startuppicture();
+    const auto until = std::chrono::steady_clock::now() + kPatience;
+    while (pict && std::chrono::steady_clock::now() < until) {
+      const mapped* m = startupwindow();
+      if (m != nullptr && m->gone) return false;
+      if (m != nullptr)
+        if (cairo_surface_t* s = lookat(m->w)) {
+          const int w = cairo_image_surface_get_width(pict), h = cairo_image_surface_get_height(pict);
+          bool same = true;
+          // The picture's pixels away from the bar, and the bar's frame.
+          for (const auto& [x, y] : {std::pair{w / 2, h / 4}, std::pair{w / 4, h / 2}, std::pair{w - 2, 1}})
+            same = same && pixelof(s, x, y) == pixelof(pict, x, y);
+          const int frame = h - 1 - kStartupFrameAbove;
+          for (int x = kStartupFrameLeft; x <= kStartupFrameRight; x += 7)
+            same = same && pixelof(s, x, frame) == kStartupProgressPixel;
+          cairo_surface_destroy(s);
+          if (same) return true;
+        }
+      std::this_thread::sleep_for(10ms);
+    }
+    return false;
   }
   std::vector<mapped> watched;
 
@@ -235,6 +284,9 @@ class OwnApplication : public programfx {
   cairo_surface_t* look(const char* title) {
     Window w = find(title);
     if (w == 0) return nullptr;
+    return lookat(w, title);
+  }
+  cairo_surface_t* lookat(Window w, const char* title = "") {
     XWindowAttributes a;
     if (!XGetWindowAttributes(display, w, &a)) return nullptr;
     XSync(display, False);
@@ -558,7 +610,9 @@ TEST_F(OwnApplication, MadeInTheEnvironmentAndRunAtRuntime) {
   // across the screen, gone once the program has started; then the class
   // browser over no library.
   watchroot();
+  ASSERT_NE(startuppicture(), nullptr) << "the program has no start-up picture";
   start({});
+  EXPECT_TRUE(startupwindowseen()) << "the start-up window did not show its picture and progress bar";
   ASSERT_NE(find(kBrowser), 0u) << "the class browser did not show";
   {
     const mapped* shown = startupwindow(find(kBrowser));
