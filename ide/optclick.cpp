@@ -213,9 +213,23 @@ void addline(qmenu& menu, int32_t id, const str255& text, bool enabled) {
   menu.addline(id, text, qkey{}, enabled ? 1 : 0, 0, 0, 0);
   menu.enable(id, enabled ? 1 : 0);
 }
+
+// Notes which reference the record of a menu stands for; a record built
+// again (the one class menu every file class field shares) is the last
+// reference's.
+void noteref(optclick::menurefs* refs, const qmenu& menu, const fldfnxn& ref) {
+  if (refs == nullptr || !menu.isopen()) return;
+  for (auto& [index, r] : *refs)
+    if (index == menu.index()) {
+      r = ref;
+      return;
+    }
+  refs->emplace_back(menu.index(), ref);
+}
 }  // namespace
 
-void optclick::getfldmenu(qmenu& menu, fldfnxn& ref) {
+void optclick::getfldmenu(qmenu& menu, fldfnxn& ref, menurefs* refs, int16_t depth) {
+  noteref(refs, menu, ref);
   const bool valid = tqclientsvc::isvalid(ref);
   str255 name;
   dmcGetname(ref, 1, name);
@@ -235,7 +249,7 @@ void optclick::getfldmenu(qmenu& menu, fldfnxn& ref) {
   fldfnxn r(ref), target;
   if (valid && dmcGetchain(ref, target, 0) && !target.item) {
     // A reference to another field or variable: the name it refers to.
-    chainline(menu, target);
+    chainline(menu, target, refs, depth);
   } else {
     if (lsttype* list = valid && !v.isnull() ? qlistFromFnxn(r) : nullptr) {
       rstr(kResListValue, line);
@@ -280,6 +294,7 @@ void optclick::getfldmenu(qmenu& menu, fldfnxn& ref) {
   addline(menu, id, line, valid && (more || classmenu));
   if (qmenu sub; classmenu && dbgopenmenu(sub, kClassMenu)) {
     getfmtmenu(sub, file, true);
+    noteref(refs, sub, ref);
     menu.sethier(id, sub);
     sub.close(0, 0);
   }
@@ -307,7 +322,7 @@ void optclick::getfldmenu(qmenu& menu, fldfnxn& ref) {
   if (qdebugger::isdebugger && valid) dbgfieldlines(menu, ref);
 }
 
-void optclick::chainline(qmenu& menu, fldfnxn& target) {
+void optclick::chainline(qmenu& menu, fldfnxn& target, menurefs* refs, int16_t depth) {
   str255 line;
   if (target.isempty1()) {
     rstr(kResRefersToNothing, line);
@@ -319,6 +334,18 @@ void optclick::chainline(qmenu& menu, fldfnxn& target) {
   rstr(kResRefersTo, line);
   line.insertstr(name);
   addline(menu, kValueLine, line, true);
+  if (depth >= kMostNested) return;
+  if (qmenu sub; dbgopenmenu(sub, kFieldMenu + depth + 1)) {
+    getfldmenu(sub, target, refs, static_cast<int16_t>(depth + 1));
+    menu.sethier(kValueLine, sub);
+    sub.close(0, 0);
+  }
+}
+
+fldfnxn& optclick::pickedref(menurefs& refs, int16_t from, fldfnxn& ref) {
+  for (auto& [index, r] : refs)
+    if (index == from && from != 0) return r;
+  return ref;
 }
 
 bool optclick::objectclassof(fldfnxn& ref, fmtref& cls) {
@@ -516,11 +543,14 @@ bool optclick::doOptionClick(tqfld* field, const qpoint& at) {
   }
   qmenu menu;
   if (!dbgopenmenu(menu, kFieldMenu)) return false;
-  getfldmenu(menu, ref);
+  menurefs refs;
+  getfldmenu(menu, ref, &refs);
   qpoint below = at;
   below.v = static_cast<int16_t>(below.v + 4);
-  const int32_t picked = menu.popup(field->hwnd(), below);
+  int16_t from = 0;
+  const int32_t picked = menu.popup(field->hwnd(), below, &from);
   menu.close(0, 0);
-  if (picked != 0) selfldmenu(picked, ref);
+  // A line of a nested menu runs for the reference that menu shows.
+  if (picked != 0) selfldmenu(picked, pickedref(refs, from, ref));
   return true;
 }

@@ -783,6 +783,62 @@ TEST_F(DebuggerPane, AFieldReferencesValueLineNamesWhatItRefersTo) {
   EXPECT_TRUE(enabled);
 }
 
+// A variable that refers to another has that one's field menu as its value
+// line's submenu, and a line picked there is that variable's; a variable
+// that refers to itself nests only so deep.
+TEST_F(DebuggerPane, AReferencesValueLineLeadsToWhatItRefersTosMenu) {
+  const int32_t cls = counter();
+  addvar(host.get(), cls, 121, "cv_p", kFieldreference);
+  EXPECT_EQ(runmethod(cls, 0), "");
+  locptype at;
+  at.app = host.get();
+  at.cls = cls + locptype::kClassBase;
+  fldfnxn n, p;
+  ASSERT_TRUE(optclick::resolve("cv_n", at, n));
+  ASSERT_TRUE(optclick::resolve("cv_p", at, p));
+  auto text = [](const qmenu& m, int32_t id) {
+    str255 t;
+    m.gettext(id, t);
+    return std::string(t.view());
+  };
+  auto nameof = [](fldfnxn& r) {
+    str255 t;
+    dmcGetname(r, 1, t);
+    return std::string(t.view());
+  };
+  ASSERT_TRUE(vtPutchain(p, n));
+  {
+    qmenu menu, sub, none;
+    ASSERT_TRUE(dbgopenmenu(menu, optclick::kFieldMenu));
+    optclick::menurefs refs;
+    optclick::getfldmenu(menu, p, &refs);
+    ASSERT_TRUE(menu.gethier(optclick::kValueLine, sub));
+    EXPECT_EQ(sub.number(), optclick::kFieldMenu + 1);
+    EXPECT_NE(text(sub, optclick::kNameLine).find("cv_n"), std::string::npos) << text(sub, optclick::kNameLine);
+    EXPECT_NE(text(sub, optclick::kValueLine).find("1212"), std::string::npos) << text(sub, optclick::kValueLine);
+    EXPECT_FALSE(sub.gethier(optclick::kValueLine, none)) << "a number leads nowhere";
+    EXPECT_EQ(nameof(optclick::pickedref(refs, sub.index(), p)), nameof(n));
+    EXPECT_EQ(nameof(optclick::pickedref(refs, menu.index(), p)), nameof(p));
+    EXPECT_EQ(nameof(optclick::pickedref(refs, 0, p)), nameof(p)) << "no pick: the clicked name's";
+    sub.close(0, 0);
+    menu.close(0, 0);
+  }
+  ASSERT_TRUE(vtPutchain(p, p));
+  qmenu menu;
+  ASSERT_TRUE(dbgopenmenu(menu, optclick::kFieldMenu));
+  optclick::menurefs refs;
+  optclick::getfldmenu(menu, p, &refs);
+  int32_t nested = 0;
+  for (qmenu at = menu, sub; at.gethier(optclick::kValueLine, sub); at = sub) {
+    ++nested;
+    ASSERT_LE(nested, optclick::kMostNested);
+    EXPECT_NE(text(sub, optclick::kValueLine).find("cv_p"), std::string::npos);
+  }
+  EXPECT_EQ(nested, optclick::kMostNested);
+  EXPECT_EQ(refs.size(), static_cast<size_t>(optclick::kMostNested + 1));
+  menu.close(0, 0);
+}
+
 // An object variable whose definition names an object class has the
 // methods line, which opens the method manager on that class; a number,
 // or an object of no class, has none.
