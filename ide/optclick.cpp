@@ -181,6 +181,7 @@ constexpr int32_t kResHashScope = 20043, kResLocalScope = 20040, kResParmScope =
                   kResFileScope = 20022, kResNull = 25015, kResListValue = 20069, kResIndexed = 20024;
 constexpr int32_t kResOpenByType = 20030, kResOpenOther = 20037, kResFirstClassLine = 20000;
 constexpr int32_t kResRefersTo = 20091, kResRefersToNothing = 20092, kResObjectMethods = 25016;
+constexpr int32_t kResItemReference = 3029;
 constexpr int32_t kAskDelete = 1542;
 // The main file must have its data in a data file: not memory only, nor
 // closed (data modes 2 and 3; 15 is the file class's own mode).
@@ -247,7 +248,8 @@ void optclick::getfldmenu(qmenu& menu, fldfnxn& ref, menurefs* refs, int16_t dep
     text = std::string(null.view());
   }
   fldfnxn r(ref), target;
-  if (valid && dmcGetchain(ref, target, 0) && !target.item) {
+  const bool chained = valid && dmcGetchain(ref, target, 0);
+  if (chained && !target.item) {
     // A reference to another field or variable: the name it refers to.
     chainline(menu, target, refs, depth);
   } else {
@@ -308,7 +310,12 @@ void optclick::getfldmenu(qmenu& menu, fldfnxn& ref, menurefs* refs, int16_t dep
   finfotype info;
   if (valid) tqclientsvc::getfinfo(ref, info, nullptr, 0);
   str255 type;
-  if (valid && info.type != fftNone) ffttext(info, ref.loc.app, type);
+  // A reference that refers to another is an item reference (a local field
+  // reference variable keeps its own text, which names its subtype).
+  if (chained && !(ref.fn == kFnLocalVar && info.type == kFieldreference))
+    rstr(kResItemReference, type);
+  else if (valid && info.type != fftNone)
+    ffttext(info, ref.loc.app, type);
   if (!type.empty()) {
     if (valid && dmcIsindexed(ref)) {
       str255 indexed;

@@ -784,8 +784,9 @@ TEST_F(DebuggerPane, AFieldReferencesValueLineNamesWhatItRefersTo) {
 }
 
 // A variable that refers to another has that one's field menu as its value
-// line's submenu, and a line picked there is that variable's; a variable
-// that refers to itself nests only so deep.
+// line's submenu, and a line picked there is that variable's; its type line
+// says it is an item reference. A variable that refers to itself nests only
+// so deep.
 TEST_F(DebuggerPane, AReferencesValueLineLeadsToWhatItRefersTosMenu) {
   const int32_t cls = counter();
   addvar(host.get(), cls, 121, "cv_p", kFieldreference);
@@ -817,6 +818,10 @@ TEST_F(DebuggerPane, AReferencesValueLineLeadsToWhatItRefersTosMenu) {
     EXPECT_NE(text(sub, optclick::kNameLine).find("cv_n"), std::string::npos) << text(sub, optclick::kNameLine);
     EXPECT_NE(text(sub, optclick::kValueLine).find("1212"), std::string::npos) << text(sub, optclick::kValueLine);
     EXPECT_FALSE(sub.gethier(optclick::kValueLine, none)) << "a number leads nowhere";
+    str255 itemref;
+    rstr(3029, itemref);
+    EXPECT_EQ(text(menu, optclick::kTypeLine), std::string(itemref.view()));
+    EXPECT_NE(text(sub, optclick::kTypeLine).find("Integer"), std::string::npos) << text(sub, optclick::kTypeLine);
     EXPECT_EQ(nameof(optclick::pickedref(refs, sub.index(), p)), nameof(n));
     EXPECT_EQ(nameof(optclick::pickedref(refs, menu.index(), p)), nameof(p));
     EXPECT_EQ(nameof(optclick::pickedref(refs, 0, p)), nameof(p)) << "no pick: the clicked name's";
