@@ -93,6 +93,18 @@ class DebuggerPane : public dbgfx {
       if (e->variablecell(i, tqfVarsGrid::kColName) == "cv_w") return i;
     return 0;
   }
+  // counter() run once with a field reference class variable cv_p: the
+  // references of cv_n and cv_p, resolved in the class.
+  void referencing(fldfnxn& n, fldfnxn& p) {
+    const int32_t cls = counter();
+    addvar(host.get(), cls, 121, "cv_p", kFieldreference);
+    EXPECT_EQ(runmethod(cls, 0), "");
+    locptype in;
+    in.app = host.get();
+    in.cls = cls + locptype::kClassBase;
+    ASSERT_TRUE(optclick::resolve("cv_n", in, n));
+    ASSERT_TRUE(optclick::resolve("cv_p", in, p));
+  }
   // The line the editor makes current, and the method it shows.
   static std::pair<std::string, short> at(tqfMethodEditor* e) { return {e->nodename(e->currentnode()), e->currentline()}; }
 };
@@ -749,15 +761,8 @@ TEST_F(DebuggerPane, FieldAndClassMenusFollowWhatTheyName) {
 // The value line of a variable holding a field reference names what it
 // refers to, and says so (disabled) while it holds an empty reference.
 TEST_F(DebuggerPane, AFieldReferencesValueLineNamesWhatItRefersTo) {
-  const int32_t cls = counter();
-  addvar(host.get(), cls, 121, "cv_p", kFieldreference);
-  EXPECT_EQ(runmethod(cls, 0), "");
-  locptype at;
-  at.app = host.get();
-  at.cls = cls + locptype::kClassBase;
   fldfnxn n, p;
-  ASSERT_TRUE(optclick::resolve("cv_n", at, n));
-  ASSERT_TRUE(optclick::resolve("cv_p", at, p));
+  ASSERT_NO_FATAL_FAILURE(referencing(n, p));
   const auto valueline = [&](bool& enabled) {
     qmenu menu;
     EXPECT_TRUE(dbgopenmenu(menu, optclick::kFieldMenu));
@@ -772,7 +777,7 @@ TEST_F(DebuggerPane, AFieldReferencesValueLineNamesWhatItRefersTo) {
   str255 nothing;
   rstr(20092, nothing);
   fldfnxn empty;
-  empty.loc = at;
+  empty.loc = p.loc;
   ASSERT_TRUE(vtPutchain(p, empty));
   EXPECT_EQ(valueline(enabled), std::string(nothing.view()));
   EXPECT_FALSE(enabled);
@@ -788,15 +793,8 @@ TEST_F(DebuggerPane, AFieldReferencesValueLineNamesWhatItRefersTo) {
 // says it is an item reference. A variable that refers to itself nests only
 // so deep.
 TEST_F(DebuggerPane, AReferencesValueLineLeadsToWhatItRefersTosMenu) {
-  const int32_t cls = counter();
-  addvar(host.get(), cls, 121, "cv_p", kFieldreference);
-  EXPECT_EQ(runmethod(cls, 0), "");
-  locptype at;
-  at.app = host.get();
-  at.cls = cls + locptype::kClassBase;
   fldfnxn n, p;
-  ASSERT_TRUE(optclick::resolve("cv_n", at, n));
-  ASSERT_TRUE(optclick::resolve("cv_p", at, p));
+  ASSERT_NO_FATAL_FAILURE(referencing(n, p));
   auto text = [](const qmenu& m, int32_t id) {
     str255 t;
     m.gettext(id, t);
