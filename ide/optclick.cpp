@@ -182,6 +182,7 @@ constexpr int32_t kResHashScope = 20043, kResLocalScope = 20040, kResParmScope =
 constexpr int32_t kResOpenByType = 20030, kResOpenOther = 20037, kResFirstClassLine = 20000;
 constexpr int32_t kResRefersTo = 20091, kResRefersToNothing = 20092, kResObjectMethods = 25016;
 constexpr int32_t kResItemReference = 3029;
+constexpr short kLongestTitle = 32;
 constexpr int32_t kAskDelete = 1542;
 // The main file must have its data in a data file: not memory only, nor
 // closed (data modes 2 and 3; 15 is the file class's own mode).
@@ -234,6 +235,11 @@ void optclick::getfldmenu(qmenu& menu, fldfnxn& ref, menurefs* refs, int16_t dep
   const bool valid = tqclientsvc::isvalid(ref);
   str255 name;
   dmcGetname(ref, 1, name);
+  // The menu is titled with the name, cut to a title's length.
+  if (mhantype* r = qmenu::record(menu.index())) {
+    r->title.set(name);
+    if (r->title.len() > kLongestTitle) r->title.setlen(kLongestTitle);
+  }
   str255 line;
   rstr(kResName, line);
   line.insertstr(name);

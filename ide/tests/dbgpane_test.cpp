@@ -813,6 +813,8 @@ TEST_F(DebuggerPane, AReferencesValueLineLeadsToWhatItRefersTosMenu) {
     optclick::getfldmenu(menu, p, &refs);
     ASSERT_TRUE(menu.gethier(optclick::kValueLine, sub));
     EXPECT_EQ(sub.number(), optclick::kFieldMenu + 1);
+    EXPECT_EQ(std::string(qmenu::record(sub.index())->title.view()), nameof(n)) << "titled with its name";
+    EXPECT_EQ(std::string(qmenu::record(menu.index())->title.view()), nameof(p));
     EXPECT_NE(text(sub, optclick::kNameLine).find("cv_n"), std::string::npos) << text(sub, optclick::kNameLine);
     EXPECT_NE(text(sub, optclick::kValueLine).find("1212"), std::string::npos) << text(sub, optclick::kValueLine);
     EXPECT_FALSE(sub.gethier(optclick::kValueLine, none)) << "a number leads nowhere";
