@@ -54,12 +54,25 @@ void showcode(int16_t code) {
 tqfChangetables::tqfChangetables(int32_t number, tqappfile* lib, int32_t maxchars)
     : tqwfld(number), mLib(lib), mMaxChars(maxchars) {
   // The size the window's drawing is laid out for.
-  setWind(new tqwnd(this, qrect{80, 160, 80 + 459, 160 + 379}, 0, 0));
+  setWind(new tqwnd(this, qrect{80, 160, 80 + kOpenHeight - 1, 160 + kOpenWidth - 1}, 0, 0));
   if (setupInWindow()) setBackgroundFill(0, 0, 0xECECEC);
   mWnd->tofront(1, 1);
 }
 
 tqfChangetables::~tqfChangetables() { deleteownwindow(this); }
+
+uint32_t tqfChangetables::WndProc(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, unsigned long lParam,
+                                  unsigned long extra) {
+  // The window is never made smaller than its drawing is laid out for.
+  if (msg == kWMminMax && lParam != 0) {
+    const uint32_t answer = tqwfld::WndProc(hwnd, msg, wParam, lParam, extra);
+    auto* info = reinterpret_cast<WNDminMaxInfo*>(lParam);
+    info->mintrackv = kOpenHeight;
+    info->mintrackh = kOpenWidth;
+    return answer;
+  }
+  return tqwfld::WndProc(hwnd, msg, wParam, lParam, extra);
+}
 
 void tqfChangetables::setup() {
   mReadOnly = mRef.cls != 0 && mRef.isReadOnlyClass();
@@ -189,7 +202,11 @@ void tqfChangedates::setentry(short index, const strxxx& text) { setdformval(mLi
 int16_t tqfChangedates::willClose() {
   if (mOk) {
     setcurfldno(mCurrent);
-    return savedformtab(mLib);
+    const int16_t err = savedformtab(mLib);
+    // Saved or not, the library's date formats are the edited ones now:
+    // the windows that show dates show them again.
+    tqfld::stdMessAll(kStdDateFormatsChanged, reinterpret_cast<intptr_t>(mLib), 0);
+    return err;
   }
   loaddformtab(mLib, nullptr);
   return 0;

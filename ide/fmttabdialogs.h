@@ -70,6 +70,11 @@ class tqfChangetables : public tqwfld {
   // The read-only state of a class changed: the window over its table
   // takes it up (title, fields). Other classes are ignored.
   void readonlychanged(const fmtref& cls, bool readonly);
+  // The window's size at opening: its smallest.
+  static constexpr int32_t kOpenHeight = 460, kOpenWidth = 380;
+  uint32_t WndProc(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, unsigned long lParam,
+                   unsigned long extra) override;
+  using tqwfld::WndProc;
   bool paint(HWNDstruct* hwnd, WNDpaintStruct* ps) override;
   bool mouse(HWNDstruct* hwnd, unsigned msg, qkey* key, qpoint* point, uchar mayRunMethods) override;
 

@@ -181,6 +181,8 @@ constexpr int32_t kResHashScope = 20043, kResLocalScope = 20040, kResParmScope =
                   kResFileScope = 20022, kResNull = 25015, kResListValue = 20069, kResIndexed = 20024;
 constexpr int32_t kResOpenByType = 20030, kResOpenOther = 20037, kResFirstClassLine = 20000;
 constexpr int32_t kResRefersTo = 20091, kResRefersToNothing = 20092, kResObjectMethods = 25016;
+constexpr int32_t kResItemReference = 3029;
+constexpr short kLongestTitle = 32;
 constexpr int32_t kAskDelete = 1542;
 // The main file must have its data in a data file: not memory only, nor
 // closed (data modes 2 and 3; 15 is the file class's own mode).
@@ -213,12 +215,31 @@ void addline(qmenu& menu, int32_t id, const str255& text, bool enabled) {
   menu.addline(id, text, qkey{}, enabled ? 1 : 0, 0, 0, 0);
   menu.enable(id, enabled ? 1 : 0);
 }
+
+// Notes which reference the record of a menu stands for; a record built
+// again (the one class menu every file class field shares) is the last
+// reference's.
+void noteref(optclick::menurefs* refs, const qmenu& menu, const fldfnxn& ref) {
+  if (refs == nullptr || !menu.isopen()) return;
+  for (auto& [index, r] : *refs)
+    if (index == menu.index()) {
+      r = ref;
+      return;
+    }
+  refs->emplace_back(menu.index(), ref);
+}
 }  // namespace
 
-void optclick::getfldmenu(qmenu& menu, fldfnxn& ref) {
+void optclick::getfldmenu(qmenu& menu, fldfnxn& ref, menurefs* refs, int16_t depth) {
+  noteref(refs, menu, ref);
   const bool valid = tqclientsvc::isvalid(ref);
   str255 name;
   dmcGetname(ref, 1, name);
+  // The menu is titled with the name, cut to a title's length.
+  if (mhantype* r = qmenu::record(menu.index())) {
+    r->title.set(name);
+    if (r->title.len() > kLongestTitle) r->title.setlen(kLongestTitle);
+  }
   str255 line;
   rstr(kResName, line);
   line.insertstr(name);
@@ -233,9 +254,10 @@ void optclick::getfldmenu(qmenu& menu, fldfnxn& ref) {
     text = std::string(null.view());
   }
   fldfnxn r(ref), target;
-  if (valid && dmcGetchain(ref, target, 0) && !target.item) {
+  const bool chained = valid && dmcGetchain(ref, target, 0);
+  if (chained && !target.item) {
     // A reference to another field or variable: the name it refers to.
-    chainline(menu, target);
+    chainline(menu, target, refs, depth);
   } else {
     if (lsttype* list = valid && !v.isnull() ? qlistFromFnxn(r) : nullptr) {
       rstr(kResListValue, line);
@@ -280,6 +302,7 @@ void optclick::getfldmenu(qmenu& menu, fldfnxn& ref) {
   addline(menu, id, line, valid && (more || classmenu));
   if (qmenu sub; classmenu && dbgopenmenu(sub, kClassMenu)) {
     getfmtmenu(sub, file, true);
+    noteref(refs, sub, ref);
     menu.sethier(id, sub);
     sub.close(0, 0);
   }
@@ -293,7 +316,12 @@ void optclick::getfldmenu(qmenu& menu, fldfnxn& ref) {
   finfotype info;
   if (valid) tqclientsvc::getfinfo(ref, info, nullptr, 0);
   str255 type;
-  if (valid && info.type != fftNone) ffttext(info, ref.loc.app, type);
+  // A reference that refers to another is an item reference (a local field
+  // reference variable keeps its own text, which names its subtype).
+  if (chained && !(ref.fn == kFnLocalVar && info.type == kFieldreference))
+    rstr(kResItemReference, type);
+  else if (valid && info.type != fftNone)
+    ffttext(info, ref.loc.app, type);
   if (!type.empty()) {
     if (valid && dmcIsindexed(ref)) {
       str255 indexed;
@@ -307,7 +335,7 @@ void optclick::getfldmenu(qmenu& menu, fldfnxn& ref) {
   if (qdebugger::isdebugger && valid) dbgfieldlines(menu, ref);
 }
 
-void optclick::chainline(qmenu& menu, fldfnxn& target) {
+void optclick::chainline(qmenu& menu, fldfnxn& target, menurefs* refs, int16_t depth) {
   str255 line;
   if (target.isempty1()) {
     rstr(kResRefersToNothing, line);
@@ -319,6 +347,18 @@ void optclick::chainline(qmenu& menu, fldfnxn& target) {
   rstr(kResRefersTo, line);
   line.insertstr(name);
   addline(menu, kValueLine, line, true);
+  if (depth >= kMostNested) return;
+  if (qmenu sub; dbgopenmenu(sub, kFieldMenu + depth + 1)) {
+    getfldmenu(sub, target, refs, static_cast<int16_t>(depth + 1));
+    menu.sethier(kValueLine, sub);
+    sub.close(0, 0);
+  }
+}
+
+fldfnxn& optclick::pickedref(menurefs& refs, int16_t from, fldfnxn& ref) {
+  for (auto& [index, r] : refs)
+    if (index == from && from != 0) return r;
+  return ref;
 }
 
 bool optclick::objectclassof(fldfnxn& ref, fmtref& cls) {
@@ -516,11 +556,14 @@ bool optclick::doOptionClick(tqfld* field, const qpoint& at) {
   }
   qmenu menu;
   if (!dbgopenmenu(menu, kFieldMenu)) return false;
-  getfldmenu(menu, ref);
+  menurefs refs;
+  getfldmenu(menu, ref, &refs);
   qpoint below = at;
   below.v = static_cast<int16_t>(below.v + 4);
-  const int32_t picked = menu.popup(field->hwnd(), below);
+  int16_t from = 0;
+  const int32_t picked = menu.popup(field->hwnd(), below, &from);
   menu.close(0, 0);
-  if (picked != 0) selfldmenu(picked, ref);
+  // A line of a nested menu runs for the reference that menu shows.
+  if (picked != 0) selfldmenu(picked, pickedref(refs, from, ref));
   return true;
 }

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/iface/locptype.h"
@@ -56,12 +57,23 @@ class optclick {
   static bool doOptionClick(tqfld* field, const qpoint& at);
   // The names of a text that resolve at a location, in their order.
   static std::vector<std::string> collectnames(const std::string& text, const locptype& loc);
+  // How deep the field menus of references that refer to others nest
+  // (a chain that comes back to itself ends there).
+  static constexpr int16_t kMostNested = 20;
+  // The reference whose menu each record of a field menu and its submenus
+  // is, by record index.
+  using menurefs = std::vector<std::pair<int16_t, fldfnxn>>;
   // Fills a name's field menu (opened): the name, the value, the scope,
-  // the data type, then the debugger's lines.
-  static void getfldmenu(qmenu& menu, fldfnxn& ref);
+  // the data type, then the debugger's lines. depth: how many field menus
+  // it is nested in; refs, when given, gets the reference of each record.
+  static void getfldmenu(qmenu& menu, fldfnxn& ref, menurefs* refs = nullptr, int16_t depth = 0);
   // The value line of a reference that refers to target: the target's
-  // name, or that it refers to nothing (disabled).
-  static void chainline(qmenu& menu, fldfnxn& target);
+  // name, or that it refers to nothing (disabled); the target's own field
+  // menu is its submenu while fewer than kMostNested are nested.
+  static void chainline(qmenu& menu, fldfnxn& target, menurefs* refs = nullptr, int16_t depth = 0);
+  // The reference a line picked in record from belongs to (ref itself
+  // when refs has none for it).
+  static fldfnxn& pickedref(menurefs& refs, int16_t from, fldfnxn& ref);
   // The object class an object variable's definition names (false when
   // it names none, or a class that is not an object class).
   static bool objectclassof(fldfnxn& ref, fmtref& cls);

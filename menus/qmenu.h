@@ -182,8 +182,10 @@ class qmenu {
   // Pops the menu up at a point of hwnd (its client coordinates) and
   // waits for the user: the id of the line picked, 0 when none was (no
   // line enabled, Escape, a press outside, or no display and no event
-  // left).
-  int32_t popup(HWNDstruct* hwnd, const qpoint& at);
+  // left). from, when given, gets the record index of the menu the line
+  // was picked in (this menu's or one of its submenus', 0 for no pick):
+  // submenus may have lines of the same ids.
+  int32_t popup(HWNDstruct* hwnd, const qpoint& at, int16_t* from = nullptr);
 
   // The command of the menu line whose shortcut is the key: the bar's
   // menus right to left, then every installed menu and its submenus; null

@@ -524,12 +524,15 @@ qpoint paintmenu(HDCstruct* dc, int16_t index, int32_t marked) {
   return size;
 }
 
-int32_t qmenu::popup(HWNDstruct* hwnd, const qpoint& at) {
+int32_t qmenu::popup(HWNDstruct* hwnd, const qpoint& at, int16_t* from) {
+  if (from != nullptr) *from = 0;
   mhantype* r = rec();
   if (r == nullptr || !WNDisValid(hwnd)) return 0;
   mPopup = 1;
   const menupick pick = trackmenu(hwnd, at, mIndex, false, nullptr, -1);
   mPopup = 0;
   const mhantype* picked = record(pick.record);
-  return picked != nullptr && pick.line > 0 ? picked->lines[static_cast<size_t>(pick.line)].id : 0;
+  if (picked == nullptr || pick.line <= 0) return 0;
+  if (from != nullptr) *from = pick.record;
+  return picked->lines[static_cast<size_t>(pick.line)].id;
 }

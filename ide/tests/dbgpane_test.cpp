@@ -93,6 +93,18 @@ class DebuggerPane : public dbgfx {
       if (e->variablecell(i, tqfVarsGrid::kColName) == "cv_w") return i;
     return 0;
   }
+  // counter() run once with a field reference class variable cv_p: the
+  // references of cv_n and cv_p, resolved in the class.
+  void referencing(fldfnxn& n, fldfnxn& p) {
+    const int32_t cls = counter();
+    addvar(host.get(), cls, 121, "cv_p", kFieldreference);
+    EXPECT_EQ(runmethod(cls, 0), "");
+    locptype in;
+    in.app = host.get();
+    in.cls = cls + locptype::kClassBase;
+    ASSERT_TRUE(optclick::resolve("cv_n", in, n));
+    ASSERT_TRUE(optclick::resolve("cv_p", in, p));
+  }
   // The line the editor makes current, and the method it shows.
   static std::pair<std::string, short> at(tqfMethodEditor* e) { return {e->nodename(e->currentnode()), e->currentline()}; }
 };
@@ -749,15 +761,8 @@ TEST_F(DebuggerPane, FieldAndClassMenusFollowWhatTheyName) {
 // The value line of a variable holding a field reference names what it
 // refers to, and says so (disabled) while it holds an empty reference.
 TEST_F(DebuggerPane, AFieldReferencesValueLineNamesWhatItRefersTo) {
-  const int32_t cls = counter();
-  addvar(host.get(), cls, 121, "cv_p", kFieldreference);
-  EXPECT_EQ(runmethod(cls, 0), "");
-  locptype at;
-  at.app = host.get();
-  at.cls = cls + locptype::kClassBase;
   fldfnxn n, p;
-  ASSERT_TRUE(optclick::resolve("cv_n", at, n));
-  ASSERT_TRUE(optclick::resolve("cv_p", at, p));
+  ASSERT_NO_FATAL_FAILURE(referencing(n, p));
   const auto valueline = [&](bool& enabled) {
     qmenu menu;
     EXPECT_TRUE(dbgopenmenu(menu, optclick::kFieldMenu));
@@ -772,7 +777,7 @@ TEST_F(DebuggerPane, AFieldReferencesValueLineNamesWhatItRefersTo) {
   str255 nothing;
   rstr(20092, nothing);
   fldfnxn empty;
-  empty.loc = at;
+  empty.loc = p.loc;
   ASSERT_TRUE(vtPutchain(p, empty));
   EXPECT_EQ(valueline(enabled), std::string(nothing.view()));
   EXPECT_FALSE(enabled);
@@ -781,6 +786,62 @@ TEST_F(DebuggerPane, AFieldReferencesValueLineNamesWhatItRefersTo) {
   EXPECT_NE(named.find("cv_n"), std::string::npos) << named;
   EXPECT_EQ(named.find("1212"), std::string::npos) << "the name, not the value: " << named;
   EXPECT_TRUE(enabled);
+}
+
+// A variable that refers to another has that one's field menu as its value
+// line's submenu, and a line picked there is that variable's; its type line
+// says it is an item reference. A variable that refers to itself nests only
+// so deep.
+TEST_F(DebuggerPane, AReferencesValueLineLeadsToWhatItRefersTosMenu) {
+  fldfnxn n, p;
+  ASSERT_NO_FATAL_FAILURE(referencing(n, p));
+  auto text = [](const qmenu& m, int32_t id) {
+    str255 t;
+    m.gettext(id, t);
+    return std::string(t.view());
+  };
+  auto nameof = [](fldfnxn& r) {
+    str255 t;
+    dmcGetname(r, 1, t);
+    return std::string(t.view());
+  };
+  ASSERT_TRUE(vtPutchain(p, n));
+  {
+    qmenu menu, sub, none;
+    ASSERT_TRUE(dbgopenmenu(menu, optclick::kFieldMenu));
+    optclick::menurefs refs;
+    optclick::getfldmenu(menu, p, &refs);
+    ASSERT_TRUE(menu.gethier(optclick::kValueLine, sub));
+    EXPECT_EQ(sub.number(), optclick::kFieldMenu + 1);
+    EXPECT_EQ(std::string(qmenu::record(sub.index())->title.view()), nameof(n)) << "titled with its name";
+    EXPECT_EQ(std::string(qmenu::record(menu.index())->title.view()), nameof(p));
+    EXPECT_NE(text(sub, optclick::kNameLine).find("cv_n"), std::string::npos) << text(sub, optclick::kNameLine);
+    EXPECT_NE(text(sub, optclick::kValueLine).find("1212"), std::string::npos) << text(sub, optclick::kValueLine);
+    EXPECT_FALSE(sub.gethier(optclick::kValueLine, none)) << "a number leads nowhere";
+    str255 itemref;
+    rstr(3029, itemref);
+    EXPECT_EQ(text(menu, optclick::kTypeLine), std::string(itemref.view()));
+    EXPECT_NE(text(sub, optclick::kTypeLine).find("Integer"), std::string::npos) << text(sub, optclick::kTypeLine);
+    EXPECT_EQ(nameof(optclick::pickedref(refs, sub.index(), p)), nameof(n));
+    EXPECT_EQ(nameof(optclick::pickedref(refs, menu.index(), p)), nameof(p));
+    EXPECT_EQ(nameof(optclick::pickedref(refs, 0, p)), nameof(p)) << "no pick: the clicked name's";
+    sub.close(0, 0);
+    menu.close(0, 0);
+  }
+  ASSERT_TRUE(vtPutchain(p, p));
+  qmenu menu;
+  ASSERT_TRUE(dbgopenmenu(menu, optclick::kFieldMenu));
+  optclick::menurefs refs;
+  optclick::getfldmenu(menu, p, &refs);
+  int32_t nested = 0;
+  for (qmenu at = menu, sub; at.gethier(optclick::kValueLine, sub); at = sub) {
+    ++nested;
+    ASSERT_LE(nested, optclick::kMostNested);
+    EXPECT_NE(text(sub, optclick::kValueLine).find("cv_p"), std::string::npos);
+  }
+  EXPECT_EQ(nested, optclick::kMostNested);
+  EXPECT_EQ(refs.size(), static_cast<size_t>(optclick::kMostNested + 1));
+  menu.close(0, 0);
 }
 
 // An object variable whose definition names an object class has the

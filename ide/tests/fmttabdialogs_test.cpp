@@ -22,6 +22,7 @@
 #include "platform/tests/golden.h"
 #include "platform/tqwnd.h"
 #include "platform/wndevents.h"
+#include "windows/ownwindow.h"
 
 namespace libtest {
 namespace {
@@ -266,6 +267,48 @@ TEST_F(TableWindows, DateFormats) {
   loaddformtab(lib.get(), nullptr);
   getdformval(lib.get(), 1, out, true);
   EXPECT_EQ(text(out), std::string(31, 'q'));
+}
+
+// A window that hears which libraries' date formats changed.
+class datelistener final : public tqwfld {
+ public:
+  datelistener() : tqwfld(9990) { setWind(new tqwnd(this, qrect{10, 10, 109, 109}, 0, 0)); }
+  ~datelistener() override { deleteownwindow(this); }
+  intptr_t WndProc(int32_t message, intptr_t wParam, intptr_t lParam) override {
+    if (message == kStdMessage + kStdDateFormatsChanged) heard.push_back(wParam);
+    return tqwfld::WndProc(message, wParam, lParam);
+  }
+  using tqwfld::WndProc;
+  std::vector<intptr_t> heard;
+};
+
+// OK on the date formats tells every window of the library's new dates;
+// Cancel tells none. No window of a table is made smaller than it opens.
+TEST_F(TableWindows, SavedDateFormatsAreToldAndWindowsKeepTheirSize) {
+  auto* listener = new datelistener;
+  ASSERT_EQ(doChangedates(lib.get()), 0);
+  tqfChangetables* w = findChangetables(660, lib.get());
+  ASSERT_NE(w, nullptr);
+  w->cancel();
+  EXPECT_TRUE(listener->heard.empty());
+  ASSERT_EQ(doChangedates(lib.get()), 0);
+  w = findChangetables(660, lib.get());
+  ASSERT_NE(w, nullptr);
+  w->type(native("%Y"));
+  EXPECT_TRUE(w->ok());
+  EXPECT_EQ(listener->heard, std::vector<intptr_t>{reinterpret_cast<intptr_t>(lib.get())});
+  delete listener;
+  for (const int32_t number : {660, 661, 664}) {
+    ASSERT_EQ(number == 660 ? doChangedates(lib.get()) : doChangeformats(static_cast<short>(number - 660), lib.get()),
+              0);
+    w = findChangetables(number, lib.get());
+    ASSERT_NE(w, nullptr);
+    WNDminMaxInfo info{};
+    w->WndProc(w->hwnd(), kWMminMax, 0, reinterpret_cast<unsigned long>(&info), 0);
+    EXPECT_EQ(info.mintrackv, tqfChangetables::kOpenHeight) << number;
+    EXPECT_EQ(info.mintrackh, tqfChangetables::kOpenWidth) << number;
+    w->cancel();
+  }
 }
 
 }  // namespace

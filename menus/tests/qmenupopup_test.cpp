@@ -118,6 +118,41 @@ TEST_F(MenuPopup, ALetterThatPicksALineIsNotTypedAfterIt) {
   EXPECT_EQ(left, "key x ");
 }
 
+// A submenu may have lines of its parent's ids: the pick says which menu
+// the line was picked in, and nothing for no pick. A submenu opens with its
+// first line marked.
+TEST_F(MenuPopup, APickSaysWhichMenuItsLineCameFrom) {
+  qmenu sub;
+  ASSERT_TRUE(sub.open(kMenu + 50, str255("sub", kCsetNative)));
+  sub.addline(10, str255("inner first", kCsetNative), qkey{}, 1, 0, 0, 0);
+  sub.addline(20, str255("inner second", kCsetNative), qkey{}, 1, 0, 0, 0);
+  menu.sethier(40, sub);
+  struct play {
+    const char* what;
+    std::vector<SDL_Event> events;
+    int32_t picked;
+    int16_t from;
+  };
+  const std::vector<play> plays = {
+      {"the parent's line", {key(SDLK_DOWN), key(SDLK_RETURN)}, 10, menu.index()},
+      {"the submenu's line of the same id",
+       {key(SDLK_END), key(SDLK_RIGHT), key(SDLK_RETURN)}, 10, sub.index()},
+      {"the submenu's second line", {key(SDLK_END), key(SDLK_RETURN), key(SDLK_DOWN), key(SDLK_RETURN)}, 20,
+       sub.index()},
+      {"the submenu left without a pick", {key(SDLK_END), key(SDLK_RIGHT), key(SDLK_ESCAPE), key(SDLK_ESCAPE)},
+       0, 0},
+  };
+  ASSERT_NE(sub.index(), menu.index());
+  for (const play& p : plays) {
+    for (const SDL_Event& e : p.events) push(e);
+    int16_t from = -1;
+    EXPECT_EQ(menu.popup(root, kAt, &from), p.picked) << p.what;
+    EXPECT_EQ(from, p.from) << p.what;
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+  }
+  sub.close(0, 0);
+}
+
 TEST_F(MenuPopup, AMenuWithoutLinesOrWindowShowsNothing) {
   push(key(SDLK_DOWN));
   push(key(SDLK_RETURN));
