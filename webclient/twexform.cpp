@@ -900,6 +900,7 @@ void tTWEXform::readSubform(tTWEXobj& obj, crbtype* rec) {
 void tTWEXobj::setSubformClass(const std::string& name) {
   if (multipleClasses && name.empty()) return;
   tTWEXinst* inst = form ? form->inst() : nullptr;
+  const int32_t shown = subform ? subform->number() : 0;
   if (subform) {
     if (multipleClasses) {
       keptClasses.push_back(std::move(subform));
@@ -921,7 +922,7 @@ void tTWEXobj::setSubformClass(const std::string& name) {
     keptClasses.erase(kept);
     return;
   }
-  if (inst && form && !name.empty()) inst->openForm(name, tTWEXsubformPlace{form->number(), number});
+  if (inst && form && !name.empty()) inst->openForm(name, tTWEXsubformPlace{form->number(), number, shown});
 }
 
 tTWEXform* tTWEXform::findSubform(int32_t number) const {

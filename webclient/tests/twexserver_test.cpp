@@ -48,6 +48,7 @@
 #include "platform/tests/tempdir.h"
 #include "server/rtaskdebugview.h"
 #include "server/formcache.h"
+#include "server/rform.h"
 #include "server/rtask.h"
 #include "server/rtaskfmt.h"
 #include "server/websettings.h"
@@ -2839,6 +2840,13 @@ class TwexSubform : public TwexClientMethods {
     EXPECT_TRUE(settle());
     return inst->sentMessages() - before;
   }
+  // The remote form instances of a class open on the server.
+  static int openOnServer(const std::string& className) {
+    int n = 0;
+    for (appinst* cursor = nullptr; rforminst::next(cursor);)
+      if (static_cast<rforminst*>(cursor)->classname.view() == className) ++n;
+    return n;
+  }
   int32_t note = 0;
 };
 
@@ -2976,6 +2984,48 @@ TEST_F(TwexSubform, ASwitchedSubformAsksForItsClassOrTakesBackTheOneItKept) {
     EXPECT_EQ(inst->findForm(sub->subform->number()), sub->subform.get());
     EXPECT_EQ(inst->resultCode(), 0) << client->lastMessage();
     close();
+  }
+}
+
+// The server closes the instance a subform switched from unless the
+// subform keeps its classes; a kept one stays open for the way back.
+TEST_F(TwexSubform, ASwitchedSubformsOldInstanceClosesOnTheServerUnlessKept) {
+  addOther();
+  for (const bool multiple : {false, true}) {
+    addSubform("rfNote", multiple);
+    greet("if $cinst.$objs.notes.$classname='rfNote'\nset $cinst.$objs.notes.$classname to 'rfOther'\n"
+          "else\nset $cinst.$objs.notes.$classname to 'rfNote'\nend if",
+          true);
+    ASSERT_TRUE(open()) << client->lastMessage();
+    ASSERT_TRUE(subformObject() && subformObject()->subform);
+    EXPECT_EQ(openOnServer("rfNote"), 1);
+    EXPECT_EQ(openOnServer("rfOther"), 0);
+    EXPECT_EQ(toggle(), 1) << multiple;
+    EXPECT_EQ(openOnServer("rfNote"), multiple ? 1 : 0) << multiple;
+    EXPECT_EQ(openOnServer("rfOther"), 1) << multiple;
+    // Back and forth again, ending on B: never more than one instance of
+    // a class.
+    for (int turn = 0; turn < 2; ++turn) toggle();
+    EXPECT_EQ(openOnServer("rfNote"), multiple ? 1 : 0) << multiple;
+    EXPECT_EQ(openOnServer("rfOther"), 1) << multiple;
+    // The form holding the subform is still open, and still answers.
+    tTWEXinst* inst = client->inst();
+    EXPECT_EQ(inst->resultCode(), 0) << client->lastMessage();
+    EXPECT_TRUE(inst->currentForm()->findObject(kAnswerField));
+    // A request that names the top form as the one the field showed
+    // closes only what sits in the field, never the top form.
+    if (!multiple) {
+      const tTWEXform* top = inst->currentForm();
+      ASSERT_EQ(openOnServer("rfOrder"), 1);
+      ASSERT_TRUE(inst->openForm("rfNote", tTWEXsubformPlace{top->number(), kSubformField, top->number()}));
+      ASSERT_TRUE(settle());
+      EXPECT_EQ(inst->resultCode(), 0) << client->lastMessage();
+      EXPECT_EQ(openOnServer("rfOrder"), 1);
+      EXPECT_EQ(openOnServer("rfOther"), 0);
+      EXPECT_EQ(openOnServer("rfNote"), 1);
+    }
+    close();
+    EXPECT_EQ(openOnServer("rfNote") + openOnServer("rfOther"), 0) << "all close with the connection";
   }
 }
 
