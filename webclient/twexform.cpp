@@ -895,12 +895,16 @@ void tTWEXform::readSubform(tTWEXobj& obj, crbtype* rec) {
   twexgui::CHRconvFromEncodedCharacters chars(true, bytes + 1, std::min<int32_t>(n - 1, bytes[0]));
   const std::u32string text(chars.result(), static_cast<size_t>(chars.count()));
   obj.subformClass = twexUtf8(text.c_str());
+  // The first class shows in the rectangle the design gave the field.
+  obj.subformKeepSize = true;
 }
 
 void tTWEXobj::setSubformClass(const std::string& name) {
   if (multipleClasses && name.empty()) return;
   tTWEXinst* inst = form ? form->inst() : nullptr;
   const int32_t shown = subform ? subform->number() : 0;
+  // A class the server sends for a switch gives the field its size.
+  subformKeepSize = false;
   if (subform) {
     if (multipleClasses) {
       keptClasses.push_back(std::move(subform));

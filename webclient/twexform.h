@@ -229,6 +229,12 @@ class tTWEXobj {
   // column 13 bit 0x800), and the parameters value last set (579).
   bool themeBackground = false;
   fldval subformParameters;
+  // Set while the class the design names is awaited: it shows in the
+  // field's own rectangle; a class switched to resizes the field (its
+  // position kept) to the class's rectangle and border.
+  bool subformKeepSize = false;
+  // The frame drawn round the object: none for border style 0.
+  int32_t borderWidth() const { return look.borderStyle == 0 ? 0 : 1; }
   // Shows another class (attribute 539): the form shown is kept or
   // dropped, a kept form of that class comes back, else the class is asked
   // of the server. With multiple classes an empty name changes nothing.

@@ -2955,6 +2955,7 @@ TEST_F(TwexSubform, ASwitchedSubformAsksForItsClassOrTakesBackTheOneItKept) {
     EXPECT_EQ(sub->multipleClasses, multiple);
     const tTWEXform* first = sub->subform.get();
     const int32_t firstNumber = first->number();
+    EXPECT_EQ(std::tuple(sub->width, sub->height), std::tuple(140, 40));
     // Typed into A's field, left with its change unsent.
     ASSERT_TRUE(inst->click(200 + 10, 20 + 10));
     ASSERT_TRUE(settle());
@@ -2966,6 +2967,12 @@ TEST_F(TwexSubform, ASwitchedSubformAsksForItsClassOrTakesBackTheOneItKept) {
     EXPECT_EQ(sub->subform->className, "rfOther");
     EXPECT_EQ(sub->subform->findObject(1)->shown(), "the other");
     EXPECT_EQ(sub->keptClasses.size(), multiple ? 1u : 0u);
+    // The first class showed in the design's rectangle; the class switched
+    // to gives the field its size and border, the field staying put.
+    EXPECT_EQ(std::tuple(sub->left, sub->top), std::tuple(200, 20));
+    EXPECT_EQ(std::tuple(sub->width, sub->height),
+              std::tuple(sub->subform->width() + 2 * sub->borderWidth(), sub->subform->height() + 2 * sub->borderWidth()));
+    EXPECT_NE(sub->width, 140);
     // The class shown, and a kept one, keep nothing altered: a switch
     // takes what was typed along.
     for (const tTWEXform* f : {sub->subform.get(), multiple ? sub->keptClasses.front().get() : nullptr})
