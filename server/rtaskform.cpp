@@ -442,6 +442,8 @@ namespace {
 
 // The low bits of a subform item's field that number the field.
 constexpr int32_t kSubformFieldBits = 0x1FFF;
+// The kind a subform's parameters are compiled as.
+constexpr short kParmsCalcKind = 9;
 
 // Whether form sits, itself or through the subforms holding it, in a
 // form of the set.
@@ -488,6 +490,7 @@ void rtaskinst::execOpenAnotherForm(COMMmsgInfo* info, lsttype* request, uchar s
   rforminst* parent = nullptr;
   int32_t parentField = 0;
   bool keepShown = false;
+  fldval subformParms;
   std::unique_ptr<lsttype> paramRow(wire::newlist(0));
   paramRow->setrow(1);
   fldval clientDates;
@@ -520,6 +523,7 @@ void rtaskinst::execOpenAnotherForm(COMMmsgInfo* info, lsttype* request, uchar s
           parent = task->findForm(wire::getlong(request, line, 2), false);
           parentField = wire::getlong(request, line, 3);
           keepShown = wire::getlong(request, line, 6) != 0;
+          subformParms = wire::get(request, line, 5);
           if (!parent) setRemoteError(kErrFormNotFound);
         }
         break;
@@ -565,10 +569,25 @@ void rtaskinst::execOpenAnotherForm(COMMmsgInfo* info, lsttype* request, uchar s
   if (!haveRemoteError()) {
     fldval rowvalue;
     rowvalue.setlist(paramRow.get(), 0, 1);
-    // A subform's parent item names the field of the form that holds it.
-    tqiRemoteFormopen* holder =
-        subform ? tqiRemoteFormopen::make(parent, nullptr, 0, static_cast<short>(parentField)) : nullptr;
-    form = sConnectToForm(task, reply.get(), &rowvalue, formClass, holder);
+    // A subform's parameters: a text is a calculation where the form that
+    // holds the field stands, any other value goes as it is.
+    bool parmsOk = true;
+    if (subform && subformParms.gettype() == kCharacter) {
+      uchar* text = nullptr;
+      int32_t n = 0;
+      uchar cs = 0;
+      hptrlock lock;
+      subformParms.getchar(text, n, lock, cs, 0);
+      parmsOk = rowvalue.toksetcalc(parent->getloc(), kParmsCalcKind, cs, text, n) == 0;
+    } else if (subform && !subformParms.isnull() && subformParms.gettype() != fftNone) {
+      rowvalue = subformParms;
+    }
+    if (parmsOk) {
+      // A subform's parent item names the field of the form that holds it.
+      tqiRemoteFormopen* holder =
+          subform ? tqiRemoteFormopen::make(parent, nullptr, 0, static_cast<short>(parentField)) : nullptr;
+      form = sConnectToForm(task, reply.get(), &rowvalue, formClass, holder);
+    }
     if (!form && !haveRemoteError()) setRemoteError(kErrFormNotOpened);
   }
   if (haveRemoteError()) {

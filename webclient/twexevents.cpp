@@ -168,6 +168,11 @@ bool tTWEXinst::openForm(const std::string& className, subformPlace subform) {
     // A kept class stays open on the server; any other is closed there.
     const tTWEXobj* field = holder ? holder->findObject(subform.field) : nullptr;
     wire::setlong(list.get(), at, 6, field && field->multipleClasses ? 1 : 0);
+    // The parameters the class is constructed with (attribute 579).
+    if (field && !field->subformParameters.isnull() && field->subformParameters.gettype() != fftNone) {
+      fldval parameters(field->subformParameters);
+      wire::set(list.get(), at, 5, parameters);
+    }
   }
   return send(subform.field ? eTWEXmessOpenSubform : eTWEXmessOpenAnotherForm, list.get()) == 0;
 }

@@ -3036,6 +3036,33 @@ TEST_F(TwexSubform, ASwitchedSubformsOldInstanceClosesOnTheServerUnlessKept) {
   }
 }
 
+// The parameters a subform was given go with the class it switches to: a
+// calculation the server works out for the new instance's $construct.
+TEST_F(TwexSubform, ASwitchedSubformsParametersReachItsNewInstance) {
+  const int32_t parm = classShowing("rfParm", "parm", "none");
+  storetext(shop, parm, 0, 0, "$construct", "set parm to concat(p,'/',q)", {{"p", kCharacter}, {"q", kCharacter}}, 2);
+  addSubform("rfNote");
+  greet("set $cinst.$objs.notes.$subwindowparameters to \"concat('he','llo'),'x'\"\n"
+        "set $cinst.$objs.notes.$classname to 'rfParm'",
+        true);
+  ASSERT_TRUE(open()) << client->lastMessage();
+  EXPECT_EQ(greetAnn(false), 1);
+  ASSERT_TRUE(settle());
+  tTWEXobj* sub = subformObject();
+  ASSERT_TRUE(sub && sub->subform);
+  EXPECT_EQ(sub->subform->className, "rfParm");
+  EXPECT_EQ(sub->subform->findObject(kNoteField)->shown(), "hello/x");
+  EXPECT_EQ(client->inst()->resultCode(), 0) << client->lastMessage();
+  // Parameters that are no calculation open nothing: the server says so.
+  sub->subformParameters.setchar(str255("concat('he'", kCsetNative), 0);
+  sub->setSubformClass("rfNote");
+  ASSERT_TRUE(settle());
+  EXPECT_NE(client->inst()->resultCode(), 0);
+  EXPECT_EQ(openOnServer("rfNote"), 0);
+  EXPECT_EQ(openOnServer("rfOrder"), 1) << "the holding form stays";
+  close();
+}
+
 // A subform's own attributes on the client: the class shown, whether it
 // keeps classes and shows the theme's background, its parameters.
 TEST_F(TwexSubform, ASubformAnswersAndTakesItsOwnAttributes) {
