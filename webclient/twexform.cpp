@@ -945,6 +945,19 @@ bool tTWEXform::holds(const tTWEXform* form) const {
   return false;
 }
 
+void tTWEXform::tabOrder(std::vector<tTWEXobj*>& out) const {
+  for (tTWEXobj* o = nextChildAll(nullptr, nullptr, false); o; o = nextChildAll(nullptr, o, false)) {
+    out.push_back(o);
+    if (o->kind == kTWEXobjSubform && o->subform) o->subform->tabOrder(out);
+  }
+}
+
+const tTWEXform* tTWEXform::outermost() const {
+  const tTWEXform* f = this;
+  while (f->holder && f->holder->form) f = f->holder->form;
+  return f;
+}
+
 std::vector<tTWEXobj*> tTWEXform::subformsToOpen() const {
   std::vector<tTWEXobj*> out;
   for (const auto& o : mObjects)

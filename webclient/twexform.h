@@ -411,6 +411,11 @@ class tTWEXform {
   bool holds(const tTWEXform* form) const;
   // The subform objects of the form that name a class.
   std::vector<tTWEXobj*> subformsToOpen() const;
+  // The objects of the form in the order Tab takes them, the objects of
+  // the class a subform shows in the subform's place.
+  void tabOrder(std::vector<tTWEXobj*>& out) const;
+  // The form shown in no subform that shows this one (itself when none).
+  const tTWEXform* outermost() const;
 
   // --- the chain of open forms ---
   tTWEXform* next = nullptr;

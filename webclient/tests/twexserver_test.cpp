@@ -3063,6 +3063,36 @@ TEST_F(TwexSubform, ASwitchedSubformsParametersReachItsNewInstance) {
   close();
 }
 
+// Tab goes into the class a subform shows, in the subform's place, and
+// out of it again; Shift+Tab walks the same way back.
+TEST_F(TwexSubform, TabGoesIntoAndOutOfASubformsClass) {
+  addSubform("rfNote");
+  ASSERT_TRUE(open()) << client->lastMessage();
+  tTWEXinst* inst = client->inst();
+  tTWEXform* top = inst->currentForm();
+  ASSERT_TRUE(subformObject() && subformObject()->subform);
+  tTWEXobj* note = subformObject()->subform->findObject(kNoteField);
+  inst->setCurField(top->findObject(kNameField));
+  ASSERT_TRUE(settle());
+  std::vector<tTWEXobj*> forward{inst->curField()};
+  for (int n = 0; n < 10; ++n) {
+    EXPECT_TRUE(inst->key(tTWEXinst::kKeyTab));
+    ASSERT_TRUE(settle());
+    if (inst->curField() == forward.front()) break;
+    forward.push_back(inst->curField());
+  }
+  ASSERT_EQ(inst->curField(), forward.front()) << "Tab comes round again";
+  EXPECT_EQ(std::count(forward.begin(), forward.end(), note), 1) << "the subform's field is on the way";
+  for (const tTWEXobj* o : forward) EXPECT_TRUE(o->form == top || o->form == note->form);
+  // Back the same way: from the first field to the last, and so on.
+  for (size_t n = forward.size(); n-- > 0;) {
+    EXPECT_TRUE(inst->key(tTWEXinst::kKeyShiftTab));
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(inst->curField(), forward[n]) << n;
+  }
+  close();
+}
+
 // A subform's own attributes on the client: the class shown, whether it
 // keeps classes and shows the theme's background, its parameters.
 TEST_F(TwexSubform, ASubformAnswersAndTakesItsOwnAttributes) {
