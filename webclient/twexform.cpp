@@ -929,19 +929,37 @@ void tTWEXobj::setSubformClass(const std::string& name) {
   if (inst && form && !name.empty()) inst->openForm(name, tTWEXsubformPlace{form->number(), number, shown});
 }
 
+// The forms a subform object holds: the class it shows first, then the
+// classes it keeps hidden.
+template <typename Visit>
+bool eachHeldForm(const tTWEXobj& o, Visit visit) {
+  if (o.subform && visit(o.subform.get())) return true;
+  for (const auto& kept : o.keptClasses)
+    if (visit(kept.get())) return true;
+  return false;
+}
+
 tTWEXform* tTWEXform::findSubform(int32_t number) const {
-  for (const auto& o : mObjects) {
-    if (!o->subform) continue;
-    if (o->subform->number() == number) return o->subform.get();
-    if (tTWEXform* deeper = o->subform->findSubform(number)) return deeper;
-  }
+  tTWEXform* found = nullptr;
+  for (const auto& o : mObjects)
+    if (eachHeldForm(*o, [&](tTWEXform* f) {
+          found = f->number() == number ? f : f->findSubform(number);
+          return found != nullptr;
+        }))
+      return found;
   return nullptr;
 }
 
 bool tTWEXform::holds(const tTWEXform* form) const {
   if (form == this) return true;
   for (const auto& o : mObjects)
-    if (o->subform && o->subform->holds(form)) return true;
+    if (eachHeldForm(*o, [&](tTWEXform* f) { return f->holds(form); })) return true;
+  return false;
+}
+
+bool tTWEXform::hidden() const {
+  for (const tTWEXform* f = this; f->holder; f = f->holder->form)
+    if (f->holder->subform.get() != f || !f->holder->form) return true;
   return false;
 }
 

@@ -405,10 +405,12 @@ class tTWEXform {
   // the class it shows there.
   tTWEXobj* holder = nullptr;
   std::string className;
-  // The form of a number shown in a subform of this form or of its
-  // subforms, and whether a form is this one or one shown so.
+  // The form of a number shown, or kept hidden, in a subform of this form
+  // or of its subforms, and whether a form is this one or one held so.
   tTWEXform* findSubform(int32_t number) const;
   bool holds(const tTWEXform* form) const;
+  // Whether the form is a class a subform keeps hidden (or sits in one).
+  bool hidden() const;
   // The subform objects of the form that name a class.
   std::vector<tTWEXobj*> subformsToOpen() const;
   // The objects of the form in the order Tab takes them, the objects of

@@ -63,6 +63,7 @@
 #include "webclient/tests/iconpage.h"
 #include "webclient/twexexec.h"
 #include "webclient/twexrecord.h"
+#include "webclient/twexreply.h"
 #include "webclient/twexseqn.h"
 #include "webclient/twexform.h"
 #include "webclient/twexicons.h"
@@ -3090,6 +3091,46 @@ TEST_F(TwexSubform, TabGoesIntoAndOutOfASubformsClass) {
     ASSERT_TRUE(settle());
     EXPECT_EQ(inst->curField(), forward[n]) << n;
   }
+  close();
+}
+
+// A reply may name the form of a class a subform keeps hidden: its rows
+// reach that form, which shows them once it is shown again, but none of
+// its fields takes the focus while it is hidden.
+TEST_F(TwexSubform, ARowNamingAKeptHiddenClassReachesItsForm) {
+  addOther();
+  addSubform("rfNote", true);
+  greet("if $cinst.$objs.notes.$classname='rfNote'\nset $cinst.$objs.notes.$classname to 'rfOther'\n"
+        "else\nset $cinst.$objs.notes.$classname to 'rfNote'\nend if",
+        true);
+  ASSERT_TRUE(open()) << client->lastMessage();
+  tTWEXinst* inst = client->inst();
+  tTWEXobj* sub = subformObject();
+  ASSERT_TRUE(sub && sub->subform);
+  tTWEXform* kept = sub->subform.get();
+  EXPECT_EQ(toggle(), 1);
+  ASSERT_EQ(sub->keptClasses.size(), 1u);
+  ASSERT_EQ(sub->keptClasses.front().get(), kept);
+  EXPECT_EQ(inst->findForm(kept->number()), kept);
+  EXPECT_TRUE(kept->hidden());
+  EXPECT_FALSE(sub->subform->hidden());
+  tTWEXobj* const before = inst->curField();
+  std::unique_ptr<lsttype> reply(wire::newlist());
+  const int32_t assign = wire::addrow(reply.get(), eTWEXparamInstVar);
+  wire::setlong(reply.get(), assign, 2, kept->number());
+  wire::settext(reply.get(), assign, 3, "note");
+  wire::settext(reply.get(), assign, 4, "while hidden");
+  const int32_t focus = wire::addrow(reply.get(), eTWEXparamSetCurField);
+  wire::setlong(reply.get(), focus, 2, kept->number());
+  wire::setlong(reply.get(), focus, 3, kNoteField);
+  ASSERT_EQ(tTWEXreply::checkList(reply.get()), 0);
+  EXPECT_EQ(tTWEXreply::execParms(*inst, eTWEXmessREvent, reply.get(), nullptr), 0);
+  EXPECT_EQ(inst->curField(), before) << "a hidden class's field takes no focus";
+  // Back to the kept class, without a message: it shows what it was sent.
+  EXPECT_EQ(toggle(), 0);
+  ASSERT_EQ(sub->subform.get(), kept);
+  EXPECT_FALSE(kept->hidden());
+  EXPECT_EQ(kept->findObject(kNoteField)->shown(), "while hidden");
   close();
 }
 
