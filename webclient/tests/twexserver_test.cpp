@@ -2832,6 +2832,14 @@ class TwexSubform : public TwexClientMethods {
   static constexpr int32_t kSubformMultiple = 0x04000000;
   // A second class for the subform: rfOther, its field showing "other".
   void addOther() { classShowing("rfOther", "other", "the other"); }
+  // The subform showing rfNote, the greet button's client method
+  // switching it between rfNote and rfOther.
+  void addSwitchingSubform(bool multiple) {
+    addSubform("rfNote", multiple);
+    greet("if $cinst.$objs.notes.$classname='rfNote'\nset $cinst.$objs.notes.$classname to 'rfOther'\n"
+          "else\nset $cinst.$objs.notes.$classname to 'rfNote'\nend if",
+          true);
+  }
   // A click on the greet button, whose client method switches the subform
   // between its two classes: the messages it sent.
   int64_t toggle() {
@@ -2945,10 +2953,7 @@ TEST_F(TwexSubform, TypingIntoASubformsFieldReachesItsInstanceOnTheServer) {
 TEST_F(TwexSubform, ASwitchedSubformAsksForItsClassOrTakesBackTheOneItKept) {
   addOther();
   for (const bool multiple : {false, true}) {
-    addSubform("rfNote", multiple);
-    greet("if $cinst.$objs.notes.$classname='rfNote'\nset $cinst.$objs.notes.$classname to 'rfOther'\n"
-          "else\nset $cinst.$objs.notes.$classname to 'rfNote'\nend if",
-          true);
+    addSwitchingSubform(multiple);
     ASSERT_TRUE(open()) << client->lastMessage();
     tTWEXinst* inst = client->inst();
     tTWEXobj* sub = subformObject();
@@ -3000,10 +3005,7 @@ TEST_F(TwexSubform, ASwitchedSubformAsksForItsClassOrTakesBackTheOneItKept) {
 TEST_F(TwexSubform, ASwitchedSubformsOldInstanceClosesOnTheServerUnlessKept) {
   addOther();
   for (const bool multiple : {false, true}) {
-    addSubform("rfNote", multiple);
-    greet("if $cinst.$objs.notes.$classname='rfNote'\nset $cinst.$objs.notes.$classname to 'rfOther'\n"
-          "else\nset $cinst.$objs.notes.$classname to 'rfNote'\nend if",
-          true);
+    addSwitchingSubform(multiple);
     ASSERT_TRUE(open()) << client->lastMessage();
     ASSERT_TRUE(subformObject() && subformObject()->subform);
     EXPECT_EQ(openOnServer("rfNote"), 1);
@@ -3099,10 +3101,7 @@ TEST_F(TwexSubform, TabGoesIntoAndOutOfASubformsClass) {
 // its fields takes the focus while it is hidden.
 TEST_F(TwexSubform, ARowNamingAKeptHiddenClassReachesItsForm) {
   addOther();
-  addSubform("rfNote", true);
-  greet("if $cinst.$objs.notes.$classname='rfNote'\nset $cinst.$objs.notes.$classname to 'rfOther'\n"
-        "else\nset $cinst.$objs.notes.$classname to 'rfNote'\nend if",
-        true);
+  addSwitchingSubform(true);
   ASSERT_TRUE(open()) << client->lastMessage();
   tTWEXinst* inst = client->inst();
   tTWEXobj* sub = subformObject();
