@@ -212,8 +212,21 @@ int16_t rforminst::open(rtaskinst* task, const fmtref& cls, fldval* paramRow, rf
   if (task && !task->explicitSending) form->autoClearModifiedVarsStates();
   fldval result;
   fldval* parms[1] = {paramRow};
-  form->construct(task ? task->getloc() : form->getloc(), paramRow ? reinterpret_cast<uchar*>(parms) : nullptr,
-                  paramRow ? -1 : 0, result, 1);
+  if (paramRow && paramRow->gettype() == fftCalculation) {
+    // A subform's parameters: a calculation worked out where the form that
+    // holds the field stands.
+    short kind = 0;
+    uchar* tokens = nullptr;
+    int32_t n = 0;
+    hptrlock lock;
+    paramRow->getcalc(kind, tokens, n, lock);
+    rforminst* holder = parent ? parent->form() : nullptr;
+    form->construct(holder ? holder->getloc() : task ? task->getloc() : form->getloc(), n > 0 ? tokens : nullptr,
+                    n > 0 ? n : 0, result, 1);
+  } else {
+    form->construct(task ? task->getloc() : form->getloc(), paramRow ? reinterpret_cast<uchar*>(parms) : nullptr,
+                    paramRow ? -1 : 0, result, 1);
+  }
   if (!appinst::isvalid(form, ident, 1, 0)) return kErrFormNotOpened;
   form->setResult(nullptr);
   out = form;

@@ -438,6 +438,49 @@ rforminst* rtaskinst::sConnectToForm(rtaskinst* task, lsttype* reply, fldval* pa
   return form;
 }
 
+namespace {
+
+// The low bits of a subform item's field that number the field.
+constexpr int32_t kSubformFieldBits = 0x1FFF;
+// The kind a subform's parameters are compiled as.
+constexpr short kParmsCalcKind = 9;
+
+// Whether form sits, itself or through the subforms holding it, in a
+// form of the set.
+bool within(rforminst* form, const std::vector<rforminst*>& set) {
+  for (int depth = 0; form && depth < 256; ++depth) {
+    if (std::find(set.begin(), set.end(), form) != set.end()) return true;
+    form = form->parentItem() ? form->parentItem()->form() : nullptr;
+  }
+  return false;
+}
+
+// Closes every form of the task opened in a subform field of parent (the
+// form the field shows among them), with the forms inside them, innermost
+// first. Only forms that sit in that field close: the form the client
+// names as shown there (column 4) closes when it does, never one elsewhere.
+void closeSubformForms(rtaskinst* task, rforminst* parent, int32_t field) {
+  std::vector<rforminst*> roots;
+  for (rforminst* f : task->forms)
+    if (f && f->parentItem() && f->parentItem()->form() == parent &&
+        (f->parentItem()->field() & kSubformFieldBits) == (field & kSubformFieldBits))
+      roots.push_back(f);
+  std::vector<rforminst*> doomed;
+  for (rforminst* f : task->forms)
+    if (f && within(f, roots)) doomed.push_back(f);
+  // Each pass closes one form that holds no other; a form that refuses
+  // stays open, and so do the forms that hold it.
+  for (;;) {
+    const auto next = std::find_if(doomed.begin(), doomed.end(), [&](rforminst* f) { return !task->formHasSubForms(f); });
+    if (next == doomed.end()) break;
+    rforminst* f = *next;
+    doomed.erase(next);
+    f->close(1, 0, 0);
+  }
+}
+
+}  // namespace
+
 void rtaskinst::execOpenAnotherForm(COMMmsgInfo* info, lsttype* request, uchar subform) {
   TSKdisableTimeoutHandler handler;
   rtaskinst* task = nullptr;
@@ -446,6 +489,8 @@ void rtaskinst::execOpenAnotherForm(COMMmsgInfo* info, lsttype* request, uchar s
   uchar platform = 'W', unicode = 0;
   rforminst* parent = nullptr;
   int32_t parentField = 0;
+  bool keepShown = false;
+  fldval subformParms;
   std::unique_ptr<lsttype> paramRow(wire::newlist(0));
   paramRow->setrow(1);
   fldval clientDates;
@@ -477,6 +522,8 @@ void rtaskinst::execOpenAnotherForm(COMMmsgInfo* info, lsttype* request, uchar s
         if (subform) {
           parent = task->findForm(wire::getlong(request, line, 2), false);
           parentField = wire::getlong(request, line, 3);
+          keepShown = wire::getlong(request, line, 6) != 0;
+          subformParms = wire::get(request, line, 5);
           if (!parent) setRemoteError(kErrFormNotFound);
         }
         break;
@@ -498,6 +545,7 @@ void rtaskinst::execOpenAnotherForm(COMMmsgInfo* info, lsttype* request, uchar s
   }
   if (!haveRemoteError() && !task) setRemoteError(kErrRemoteNoConnection);
   if (!haveRemoteError() && subform && !parent) setRemoteError(kErrFormNotFound);
+  if (!haveRemoteError() && subform && !keepShown) closeSubformForms(task, parent, parentField);
   fmtref formClass;
   if (!haveRemoteError()) {
     // "library/class" in a subform's class name names another library.
@@ -521,10 +569,25 @@ void rtaskinst::execOpenAnotherForm(COMMmsgInfo* info, lsttype* request, uchar s
   if (!haveRemoteError()) {
     fldval rowvalue;
     rowvalue.setlist(paramRow.get(), 0, 1);
-    // A subform's parent item names the field of the form that holds it.
-    tqiRemoteFormopen* holder =
-        subform ? tqiRemoteFormopen::make(parent, nullptr, 0, static_cast<short>(parentField)) : nullptr;
-    form = sConnectToForm(task, reply.get(), &rowvalue, formClass, holder);
+    // A subform's parameters: a text is a calculation where the form that
+    // holds the field stands, any other value goes as it is.
+    bool parmsOk = true;
+    if (subform && subformParms.gettype() == kCharacter) {
+      uchar* text = nullptr;
+      int32_t n = 0;
+      uchar cs = 0;
+      hptrlock lock;
+      subformParms.getchar(text, n, lock, cs, 0);
+      parmsOk = rowvalue.toksetcalc(parent->getloc(), kParmsCalcKind, cs, text, n) == 0;
+    } else if (subform && !subformParms.isnull() && subformParms.gettype() != fftNone) {
+      rowvalue = subformParms;
+    }
+    if (parmsOk) {
+      // A subform's parent item names the field of the form that holds it.
+      tqiRemoteFormopen* holder =
+          subform ? tqiRemoteFormopen::make(parent, nullptr, 0, static_cast<short>(parentField)) : nullptr;
+      form = sConnectToForm(task, reply.get(), &rowvalue, formClass, holder);
+    }
     if (!form && !haveRemoteError()) setRemoteError(kErrFormNotOpened);
   }
   if (haveRemoteError()) {

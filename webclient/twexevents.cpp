@@ -159,10 +159,20 @@ bool tTWEXinst::openForm(const std::string& className, subformPlace subform) {
   wire::setlong(list.get(), r, 2, 1);
   if (subform.field) {
     // What was typed goes first: a class switched from may be kept.
-    if (tTWEXform* holder = findForm(subform.form)) holder->addAlteredIvars(list.get());
+    tTWEXform* holder = findForm(subform.form);
+    if (holder) holder->addAlteredIvars(list.get());
     const int32_t at = wire::addrow(list.get(), eTWEXparamSubform);
     wire::setlong(list.get(), at, 2, subform.form);
     wire::setlong(list.get(), at, 3, subform.field);
+    wire::setlong(list.get(), at, 4, subform.shown);
+    // A kept class stays open on the server; any other is closed there.
+    const tTWEXobj* field = holder ? holder->findObject(subform.field) : nullptr;
+    wire::setlong(list.get(), at, 6, field && field->multipleClasses ? 1 : 0);
+    // The parameters the class is constructed with (attribute 579).
+    if (field && !field->subformParameters.isnull() && field->subformParameters.gettype() != fftNone) {
+      fldval parameters(field->subformParameters);
+      wire::set(list.get(), at, 5, parameters);
+    }
   }
   return send(subform.field ? eTWEXmessOpenSubform : eTWEXmessOpenAnotherForm, list.get()) == 0;
 }

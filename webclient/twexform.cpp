@@ -895,11 +895,16 @@ void tTWEXform::readSubform(tTWEXobj& obj, crbtype* rec) {
   twexgui::CHRconvFromEncodedCharacters chars(true, bytes + 1, std::min<int32_t>(n - 1, bytes[0]));
   const std::u32string text(chars.result(), static_cast<size_t>(chars.count()));
   obj.subformClass = twexUtf8(text.c_str());
+  // The first class shows in the rectangle the design gave the field.
+  obj.subformKeepSize = true;
 }
 
 void tTWEXobj::setSubformClass(const std::string& name) {
   if (multipleClasses && name.empty()) return;
   tTWEXinst* inst = form ? form->inst() : nullptr;
+  const int32_t shown = subform ? subform->number() : 0;
+  // A class the server sends for a switch gives the field its size.
+  subformKeepSize = false;
   if (subform) {
     if (multipleClasses) {
       keptClasses.push_back(std::move(subform));
@@ -921,23 +926,54 @@ void tTWEXobj::setSubformClass(const std::string& name) {
     keptClasses.erase(kept);
     return;
   }
-  if (inst && form && !name.empty()) inst->openForm(name, tTWEXsubformPlace{form->number(), number});
+  if (inst && form && !name.empty()) inst->openForm(name, tTWEXsubformPlace{form->number(), number, shown});
+}
+
+// The forms a subform object holds: the class it shows first, then the
+// classes it keeps hidden.
+template <typename Visit>
+bool eachHeldForm(const tTWEXobj& o, Visit visit) {
+  if (o.subform && visit(o.subform.get())) return true;
+  for (const auto& kept : o.keptClasses)
+    if (visit(kept.get())) return true;
+  return false;
 }
 
 tTWEXform* tTWEXform::findSubform(int32_t number) const {
-  for (const auto& o : mObjects) {
-    if (!o->subform) continue;
-    if (o->subform->number() == number) return o->subform.get();
-    if (tTWEXform* deeper = o->subform->findSubform(number)) return deeper;
-  }
+  tTWEXform* found = nullptr;
+  for (const auto& o : mObjects)
+    if (eachHeldForm(*o, [&](tTWEXform* f) {
+          found = f->number() == number ? f : f->findSubform(number);
+          return found != nullptr;
+        }))
+      return found;
   return nullptr;
 }
 
 bool tTWEXform::holds(const tTWEXform* form) const {
   if (form == this) return true;
   for (const auto& o : mObjects)
-    if (o->subform && o->subform->holds(form)) return true;
+    if (eachHeldForm(*o, [&](tTWEXform* f) { return f->holds(form); })) return true;
   return false;
+}
+
+bool tTWEXform::hidden() const {
+  for (const tTWEXform* f = this; f->holder; f = f->holder->form)
+    if (f->holder->subform.get() != f || !f->holder->form) return true;
+  return false;
+}
+
+void tTWEXform::tabOrder(std::vector<tTWEXobj*>& out) const {
+  for (tTWEXobj* o = nextChildAll(nullptr, nullptr, false); o; o = nextChildAll(nullptr, o, false)) {
+    out.push_back(o);
+    if (o->kind == kTWEXobjSubform && o->subform) o->subform->tabOrder(out);
+  }
+}
+
+const tTWEXform* tTWEXform::outermost() const {
+  const tTWEXform* f = this;
+  while (f->holder && f->holder->form) f = f->holder->form;
+  return f;
 }
 
 std::vector<tTWEXobj*> tTWEXform::subformsToOpen() const {

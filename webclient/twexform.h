@@ -229,6 +229,12 @@ class tTWEXobj {
   // column 13 bit 0x800), and the parameters value last set (579).
   bool themeBackground = false;
   fldval subformParameters;
+  // Set while the class the design names is awaited: it shows in the
+  // field's own rectangle; a class switched to resizes the field (its
+  // position kept) to the class's rectangle and border.
+  bool subformKeepSize = false;
+  // The frame drawn round the object: none for border style 0.
+  int32_t borderWidth() const { return look.borderStyle == 0 ? 0 : 1; }
   // Shows another class (attribute 539): the form shown is kept or
   // dropped, a kept form of that class comes back, else the class is asked
   // of the server. With multiple classes an empty name changes nothing.
@@ -399,12 +405,19 @@ class tTWEXform {
   // the class it shows there.
   tTWEXobj* holder = nullptr;
   std::string className;
-  // The form of a number shown in a subform of this form or of its
-  // subforms, and whether a form is this one or one shown so.
+  // The form of a number shown, or kept hidden, in a subform of this form
+  // or of its subforms, and whether a form is this one or one held so.
   tTWEXform* findSubform(int32_t number) const;
   bool holds(const tTWEXform* form) const;
+  // Whether the form is a class a subform keeps hidden (or sits in one).
+  bool hidden() const;
   // The subform objects of the form that name a class.
   std::vector<tTWEXobj*> subformsToOpen() const;
+  // The objects of the form in the order Tab takes them, the objects of
+  // the class a subform shows in the subform's place.
+  void tabOrder(std::vector<tTWEXobj*>& out) const;
+  // The form shown in no subform that shows this one (itself when none).
+  const tTWEXform* outermost() const;
 
   // --- the chain of open forms ---
   tTWEXform* next = nullptr;

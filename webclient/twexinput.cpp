@@ -212,17 +212,16 @@ bool tTWEXinst::key(int32_t which) {
   }
   if (which == kKeyTab || which == kKeyShiftTab) {
     // The next (Shift: the previous) object of the form's tree that takes
-    // the focus, round again from the other end.
-    const tTWEXform* f = mCurField->form;
+    // the focus, into and out of the classes its subforms show, round
+    // again from the other end.
+    std::vector<tTWEXobj*> order;
+    mCurField->form->outermost()->tabOrder(order);
+    const auto at = std::find(order.begin(), order.end(), mCurField);
+    if (at == order.end()) return false;
+    const size_t count = order.size(), from = static_cast<size_t>(at - order.begin());
     const bool back = which == kKeyShiftTab;
-    const auto step = [&](const tTWEXobj* o) {
-      return back ? f->prevChildAll(nullptr, o, false) : f->nextChildAll(nullptr, o, false);
-    };
-    tTWEXobj* next = mCurField;
-    for (size_t n = 0; n <= f->objects().size(); ++n) {
-      next = step(next);
-      if (!next) next = step(nullptr);
-      if (!next || next == mCurField) break;
+    for (size_t n = 1; n < count; ++n) {
+      tTWEXobj* next = order[(back ? from + count - n : from + n) % count];
       if (next->canFocus() && (next->type == kTWEXtypeEntry || next->ext)) {
         setCurField(next);
         return true;

@@ -352,7 +352,8 @@ void tTWEXinst::destroyForms() {
 }
 
 void tTWEXinst::setCurField(tTWEXobj* obj) {
-  tTWEXobj* next = obj && obj->canFocus() ? obj : mCurField;
+  // A field of a class a subform keeps hidden cannot take the focus.
+  tTWEXobj* next = obj && obj->canFocus() && !obj->form->hidden() ? obj : mCurField;
   if (next == mCurField) return;
   // A web component is told it gains or loses the focus (one that asked
   // is told first that it leaves it).

@@ -55,9 +55,10 @@ class criticalRegionClass {
 };
 
 // A subform a form class is asked for: the number of the form that holds
-// it and its own field number (field 0: none).
+// it, its own field number (field 0: none) and the number of the form it
+// showed until now (0: none), which the server closes unless it is kept.
 struct tTWEXsubformPlace {
-  int32_t form = 0, field = 0;
+  int32_t form = 0, field = 0, shown = 0;
 };
 
 class tTWEXinst {

@@ -26,7 +26,7 @@ constexpr int kFontPixels = 12;
 // Colours of the system's own (0x800000nn) are the look's defaults.
 constexpr int64_t kSystemColours = 0x80000000;
 // Justifications: left, right, centred; a border style of none.
-constexpr int32_t kJustifyRight = 1, kJustifyCentre = 2, kBorderNone = 0;
+constexpr int32_t kJustifyRight = 1, kJustifyCentre = 2;
 
 // A colour the style gives, or the default.
 uint32_t colour(int64_t styled, uint32_t fallback) {
@@ -72,7 +72,7 @@ void drawText(cairo_t* cr, const tTWEXobj& o, const std::string& platformText, b
 }
 
 void frame(cairo_t* cr, const tTWEXobj& o, uint32_t fallback, double width) {
-  if (o.look.borderStyle == kBorderNone) return;
+  if (o.borderWidth() == 0) return;
   rgb(cr, colour(o.look.borderColour, fallback));
   cairo_set_line_width(cr, width);
   cairo_rectangle(cr, o.left + width / 2, o.top + width / 2, o.width - width, o.height - width);

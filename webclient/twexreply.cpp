@@ -379,6 +379,11 @@ int32_t tTWEXreply::execParms(tTWEXinst& inst, int32_t message, lsttype* list, t
           if (subformTarget->subform) inst.forgetForm(subformTarget->subform.get());
           f->holder = subformTarget;
           f->className = subformTarget->subformClass;
+          if (!subformTarget->subformKeepSize) {
+            subformTarget->width = f->width() + 2 * subformTarget->borderWidth();
+            subformTarget->height = f->height() + 2 * subformTarget->borderWidth();
+          }
+          subformTarget->subformKeepSize = false;
           subformTarget->subform = std::move(f);
           madeSub = subformTarget->subform.get();
           subformTarget = nullptr;

@@ -48,6 +48,7 @@
 #include "platform/tests/tempdir.h"
 #include "server/rtaskdebugview.h"
 #include "server/formcache.h"
+#include "server/rform.h"
 #include "server/rtask.h"
 #include "server/rtaskfmt.h"
 #include "server/websettings.h"
@@ -62,6 +63,7 @@
 #include "webclient/tests/iconpage.h"
 #include "webclient/twexexec.h"
 #include "webclient/twexrecord.h"
+#include "webclient/twexreply.h"
 #include "webclient/twexseqn.h"
 #include "webclient/twexform.h"
 #include "webclient/twexicons.h"
@@ -2830,6 +2832,14 @@ class TwexSubform : public TwexClientMethods {
   static constexpr int32_t kSubformMultiple = 0x04000000;
   // A second class for the subform: rfOther, its field showing "other".
   void addOther() { classShowing("rfOther", "other", "the other"); }
+  // The subform showing rfNote, the greet button's client method
+  // switching it between rfNote and rfOther.
+  void addSwitchingSubform(bool multiple) {
+    addSubform("rfNote", multiple);
+    greet("if $cinst.$objs.notes.$classname='rfNote'\nset $cinst.$objs.notes.$classname to 'rfOther'\n"
+          "else\nset $cinst.$objs.notes.$classname to 'rfNote'\nend if",
+          true);
+  }
   // A click on the greet button, whose client method switches the subform
   // between its two classes: the messages it sent.
   int64_t toggle() {
@@ -2838,6 +2848,13 @@ class TwexSubform : public TwexClientMethods {
     EXPECT_TRUE(inst->click(30, 70));
     EXPECT_TRUE(settle());
     return inst->sentMessages() - before;
+  }
+  // The remote form instances of a class open on the server.
+  static int openOnServer(const std::string& className) {
+    int n = 0;
+    for (appinst* cursor = nullptr; rforminst::next(cursor);)
+      if (static_cast<rforminst*>(cursor)->classname.view() == className) ++n;
+    return n;
   }
   int32_t note = 0;
 };
@@ -2936,10 +2953,7 @@ TEST_F(TwexSubform, TypingIntoASubformsFieldReachesItsInstanceOnTheServer) {
 TEST_F(TwexSubform, ASwitchedSubformAsksForItsClassOrTakesBackTheOneItKept) {
   addOther();
   for (const bool multiple : {false, true}) {
-    addSubform("rfNote", multiple);
-    greet("if $cinst.$objs.notes.$classname='rfNote'\nset $cinst.$objs.notes.$classname to 'rfOther'\n"
-          "else\nset $cinst.$objs.notes.$classname to 'rfNote'\nend if",
-          true);
+    addSwitchingSubform(multiple);
     ASSERT_TRUE(open()) << client->lastMessage();
     tTWEXinst* inst = client->inst();
     tTWEXobj* sub = subformObject();
@@ -2947,6 +2961,7 @@ TEST_F(TwexSubform, ASwitchedSubformAsksForItsClassOrTakesBackTheOneItKept) {
     EXPECT_EQ(sub->multipleClasses, multiple);
     const tTWEXform* first = sub->subform.get();
     const int32_t firstNumber = first->number();
+    EXPECT_EQ(std::tuple(sub->width, sub->height), std::tuple(140, 40));
     // Typed into A's field, left with its change unsent.
     ASSERT_TRUE(inst->click(200 + 10, 20 + 10));
     ASSERT_TRUE(settle());
@@ -2958,6 +2973,12 @@ TEST_F(TwexSubform, ASwitchedSubformAsksForItsClassOrTakesBackTheOneItKept) {
     EXPECT_EQ(sub->subform->className, "rfOther");
     EXPECT_EQ(sub->subform->findObject(1)->shown(), "the other");
     EXPECT_EQ(sub->keptClasses.size(), multiple ? 1u : 0u);
+    // The first class showed in the design's rectangle; the class switched
+    // to gives the field its size and border, the field staying put.
+    EXPECT_EQ(std::tuple(sub->left, sub->top), std::tuple(200, 20));
+    EXPECT_EQ(std::tuple(sub->width, sub->height),
+              std::tuple(sub->subform->width() + 2 * sub->borderWidth(), sub->subform->height() + 2 * sub->borderWidth()));
+    EXPECT_NE(sub->width, 140);
     // The class shown, and a kept one, keep nothing altered: a switch
     // takes what was typed along.
     for (const tTWEXform* f : {sub->subform.get(), multiple ? sub->keptClasses.front().get() : nullptr})
@@ -2977,6 +2998,139 @@ TEST_F(TwexSubform, ASwitchedSubformAsksForItsClassOrTakesBackTheOneItKept) {
     EXPECT_EQ(inst->resultCode(), 0) << client->lastMessage();
     close();
   }
+}
+
+// The server closes the instance a subform switched from unless the
+// subform keeps its classes; a kept one stays open for the way back.
+TEST_F(TwexSubform, ASwitchedSubformsOldInstanceClosesOnTheServerUnlessKept) {
+  addOther();
+  for (const bool multiple : {false, true}) {
+    addSwitchingSubform(multiple);
+    ASSERT_TRUE(open()) << client->lastMessage();
+    ASSERT_TRUE(subformObject() && subformObject()->subform);
+    EXPECT_EQ(openOnServer("rfNote"), 1);
+    EXPECT_EQ(openOnServer("rfOther"), 0);
+    EXPECT_EQ(toggle(), 1) << multiple;
+    EXPECT_EQ(openOnServer("rfNote"), multiple ? 1 : 0) << multiple;
+    EXPECT_EQ(openOnServer("rfOther"), 1) << multiple;
+    // Back and forth again, ending on B: never more than one instance of
+    // a class.
+    for (int turn = 0; turn < 2; ++turn) toggle();
+    EXPECT_EQ(openOnServer("rfNote"), multiple ? 1 : 0) << multiple;
+    EXPECT_EQ(openOnServer("rfOther"), 1) << multiple;
+    // The form holding the subform is still open, and still answers.
+    tTWEXinst* inst = client->inst();
+    EXPECT_EQ(inst->resultCode(), 0) << client->lastMessage();
+    EXPECT_TRUE(inst->currentForm()->findObject(kAnswerField));
+    // A request that names the top form as the one the field showed
+    // closes only what sits in the field, never the top form.
+    if (!multiple) {
+      const tTWEXform* top = inst->currentForm();
+      ASSERT_EQ(openOnServer("rfOrder"), 1);
+      ASSERT_TRUE(inst->openForm("rfNote", tTWEXsubformPlace{top->number(), kSubformField, top->number()}));
+      ASSERT_TRUE(settle());
+      EXPECT_EQ(inst->resultCode(), 0) << client->lastMessage();
+      EXPECT_EQ(openOnServer("rfOrder"), 1);
+      EXPECT_EQ(openOnServer("rfOther"), 0);
+      EXPECT_EQ(openOnServer("rfNote"), 1);
+    }
+    close();
+    EXPECT_EQ(openOnServer("rfNote") + openOnServer("rfOther"), 0) << "all close with the connection";
+  }
+}
+
+// The parameters a subform was given go with the class it switches to: a
+// calculation the server works out for the new instance's $construct.
+TEST_F(TwexSubform, ASwitchedSubformsParametersReachItsNewInstance) {
+  const int32_t parm = classShowing("rfParm", "parm", "none");
+  storetext(shop, parm, 0, 0, "$construct", "set parm to concat(p,'/',q)", {{"p", kCharacter}, {"q", kCharacter}}, 2);
+  addSubform("rfNote");
+  greet("set $cinst.$objs.notes.$subwindowparameters to \"concat('he','llo'),'x'\"\n"
+        "set $cinst.$objs.notes.$classname to 'rfParm'",
+        true);
+  ASSERT_TRUE(open()) << client->lastMessage();
+  EXPECT_EQ(greetAnn(false), 1);
+  ASSERT_TRUE(settle());
+  tTWEXobj* sub = subformObject();
+  ASSERT_TRUE(sub && sub->subform);
+  EXPECT_EQ(sub->subform->className, "rfParm");
+  EXPECT_EQ(sub->subform->findObject(kNoteField)->shown(), "hello/x");
+  EXPECT_EQ(client->inst()->resultCode(), 0) << client->lastMessage();
+  // Parameters that are no calculation open nothing: the server says so.
+  sub->subformParameters.setchar(str255("concat('he'", kCsetNative), 0);
+  sub->setSubformClass("rfNote");
+  ASSERT_TRUE(settle());
+  EXPECT_NE(client->inst()->resultCode(), 0);
+  EXPECT_EQ(openOnServer("rfNote"), 0);
+  EXPECT_EQ(openOnServer("rfOrder"), 1) << "the holding form stays";
+  close();
+}
+
+// Tab goes into the class a subform shows, in the subform's place, and
+// out of it again; Shift+Tab walks the same way back.
+TEST_F(TwexSubform, TabGoesIntoAndOutOfASubformsClass) {
+  addSubform("rfNote");
+  ASSERT_TRUE(open()) << client->lastMessage();
+  tTWEXinst* inst = client->inst();
+  tTWEXform* top = inst->currentForm();
+  ASSERT_TRUE(subformObject() && subformObject()->subform);
+  tTWEXobj* note = subformObject()->subform->findObject(kNoteField);
+  inst->setCurField(top->findObject(kNameField));
+  ASSERT_TRUE(settle());
+  std::vector<tTWEXobj*> forward{inst->curField()};
+  for (int n = 0; n < 10; ++n) {
+    EXPECT_TRUE(inst->key(tTWEXinst::kKeyTab));
+    ASSERT_TRUE(settle());
+    if (inst->curField() == forward.front()) break;
+    forward.push_back(inst->curField());
+  }
+  ASSERT_EQ(inst->curField(), forward.front()) << "Tab comes round again";
+  EXPECT_EQ(std::count(forward.begin(), forward.end(), note), 1) << "the subform's field is on the way";
+  for (const tTWEXobj* o : forward) EXPECT_TRUE(o->form == top || o->form == note->form);
+  // Back the same way: from the first field to the last, and so on.
+  for (size_t n = forward.size(); n-- > 0;) {
+    EXPECT_TRUE(inst->key(tTWEXinst::kKeyShiftTab));
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(inst->curField(), forward[n]) << n;
+  }
+  close();
+}
+
+// A reply may name the form of a class a subform keeps hidden: its rows
+// reach that form, which shows them once it is shown again, but none of
+// its fields takes the focus while it is hidden.
+TEST_F(TwexSubform, ARowNamingAKeptHiddenClassReachesItsForm) {
+  addOther();
+  addSwitchingSubform(true);
+  ASSERT_TRUE(open()) << client->lastMessage();
+  tTWEXinst* inst = client->inst();
+  tTWEXobj* sub = subformObject();
+  ASSERT_TRUE(sub && sub->subform);
+  tTWEXform* kept = sub->subform.get();
+  EXPECT_EQ(toggle(), 1);
+  ASSERT_EQ(sub->keptClasses.size(), 1u);
+  ASSERT_EQ(sub->keptClasses.front().get(), kept);
+  EXPECT_EQ(inst->findForm(kept->number()), kept);
+  EXPECT_TRUE(kept->hidden());
+  EXPECT_FALSE(sub->subform->hidden());
+  tTWEXobj* const before = inst->curField();
+  std::unique_ptr<lsttype> reply(wire::newlist());
+  const int32_t assign = wire::addrow(reply.get(), eTWEXparamInstVar);
+  wire::setlong(reply.get(), assign, 2, kept->number());
+  wire::settext(reply.get(), assign, 3, "note");
+  wire::settext(reply.get(), assign, 4, "while hidden");
+  const int32_t focus = wire::addrow(reply.get(), eTWEXparamSetCurField);
+  wire::setlong(reply.get(), focus, 2, kept->number());
+  wire::setlong(reply.get(), focus, 3, kNoteField);
+  ASSERT_EQ(tTWEXreply::checkList(reply.get()), 0);
+  EXPECT_EQ(tTWEXreply::execParms(*inst, eTWEXmessREvent, reply.get(), nullptr), 0);
+  EXPECT_EQ(inst->curField(), before) << "a hidden class's field takes no focus";
+  // Back to the kept class, without a message: it shows what it was sent.
+  EXPECT_EQ(toggle(), 0);
+  ASSERT_EQ(sub->subform.get(), kept);
+  EXPECT_FALSE(kept->hidden());
+  EXPECT_EQ(kept->findObject(kNoteField)->shown(), "while hidden");
+  close();
 }
 
 // A subform's own attributes on the client: the class shown, whether it
