@@ -1293,7 +1293,7 @@ void tqfEdit::udSaveField(crbtype* record) {
   // column as it stands (the library interface writes no row there).
   fldval* held = nullptr;
   record->getfvalp(kColExtraProperties, held, 0);
-  if (mPasswordChar == 0 && (held == nullptr || held->gettype() != kRow)) return;
+  if (mPasswordChar == 0 && (held == nullptr || (held->gettype() != kList && held->gettype() != kRow))) return;
   std::vector<fldval> extra(2);
   const uchar c = mPasswordChar;
   extra[0].setchar(kCsetPlatform, &c, c != 0 ? 1 : 0, 0);
