@@ -370,9 +370,10 @@ int Netsock_Abort(int socket) {
   return closesocket(socket);
 }
 
+// An error message: the error stream, not the output a method shows.
 void Netsock_PrintLastError() {
   const int e = errno;
-  if (e != 0) std::printf("Last Error = %ld : %s\n", static_cast<long>(e), std::strerror(e));
+  if (e != 0) std::fprintf(stderr, "Last Error = %ld : %s\n", static_cast<long>(e), std::strerror(e));
 }
 
 std::string Netsock_GetCurrentLocaleString() {

@@ -14,6 +14,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cstring>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -125,6 +127,29 @@ TEST(NetSock, SystemErrorsMapToTheirWindowsSocketsNumbers) {
   EXPECT_EQ(Netsock_maperror(ENOENT), 0);
   errno = ETIMEDOUT;
   EXPECT_EQ(WSAGetLastError(), 10060);
+}
+
+// The last error is an error message: it goes to the error stream, never
+// to the standard output a method's own output uses; no error, no line.
+TEST(NetSock, TheLastErrorIsPrintedOnTheErrorStream) {
+  struct errorcase {
+    int number;
+    std::string printed;
+  };
+  const errorcase cases[] = {
+      {ECONNREFUSED, "Last Error = " + std::to_string(ECONNREFUSED) + " : " + std::strerror(ECONNREFUSED) + "\n"},
+      {0, ""},
+  };
+  for (const errorcase& c : cases) {
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    errno = c.number;
+    Netsock_PrintLastError();
+    const std::string err = testing::internal::GetCapturedStderr();
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(err, c.printed) << c.number;
+    EXPECT_EQ(out, "") << c.number;
+  }
 }
 
 TEST(NetSock, PortsComeFromNumbersOrServiceNames) {
