@@ -8,8 +8,10 @@
 #include <string>
 
 #include "core/value/fldval.h"
+#include "engine/method/gnum.h"
 #include "engine/notation/tqiappfile.h"
 #include "fields/complexvals.h"
+#include "fields/fldhelps.h"
 #include "fields/tqfedit.h"
 #include "ide/colortables.h"
 #include "ide/idedialog.h"
@@ -38,6 +40,13 @@ constexpr uint32_t kFirstEmpty = 0x8000002E, kLastEmpty = 0x80000030;
 // labels stand from x = 2 to 32.
 constexpr int32_t kModeIcons = 7100, kSliderIcons = 7110, kBrightnessIcon = 7113;
 constexpr int32_t kLabelLeft = 2, kLabelRight = 32, kIconSide = 16;
+
+// Whether the program runs without its design side.
+bool runtimeonlyprogram() {
+  gnumflags app;
+  gnumsvc().appflags(app);
+  return app.runtimeOnly != 0;
+}
 // The field numbers of the children.
 enum : int32_t { kNo256 = 1, kNoStd, kNoSys, kNoSample, kNoSlider, kNoEdit = kNoSlider + 3, kNoGetColor = kNoEdit + 3 };
 
@@ -271,6 +280,15 @@ bool tqfMultiColorPalette::mouse(HWNDstruct* hwnd, unsigned msg, qkey* key, qpoi
   // picker's mode aside).
   if (msg == kWMmouseMove && p != nullptr && mMode != kModeScreen && isInside(*p, msg)) return true;
   return tqfld::mouse(hwnd, msg, key, p, mayRunMethods);
+}
+
+bool tqfMultiColorPalette::key(HWNDstruct* hwnd, unsigned msg, qkey* k, uchar mayRunMethods) {
+  HWNDstruct* const holder = WNDgetCapture(kCaptureMouse);
+  WNDreleaseCapture(kCaptureMouse);
+  if (msg == kWMkeyDown && k != nullptr && !runtimeonlyprogram() && flddesignsvc().classeditorkey(k)) return true;
+  if (holder != nullptr && WNDisValid(holder)) WNDsetCapture(holder, kCaptureMouse);
+  if (mCurrent != nullptr && isValid(mCurrent) && mCurrent->hasfocus()) return mCurrent->key(hwnd, msg, k, mayRunMethods);
+  return tqfld::key(hwnd, msg, k, mayRunMethods);
 }
 
 namespace {

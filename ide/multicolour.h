@@ -37,6 +37,11 @@ class tqfMultiColorPalette : public tqfld, public colourpalette {
   bool setup(FLDcreateStruct* create) override;
   bool paint(HWNDstruct* hwnd, WNDpaintStruct* ps) override;
   bool mouse(HWNDstruct* hwnd, unsigned msg, qkey* key, qpoint* point, uchar mayRunMethods) override;
+  // A key lets the mouse go; the class editor's shortcut may take a key
+  // down (outside a runtime-only program), which leaves it let go;
+  // otherwise the mouse goes back to its holder and the key to the table
+  // holding the choice when it has the focus, else to the field itself.
+  bool key(HWNDstruct* hwnd, unsigned msg, qkey* key, uchar mayRunMethods) override;
   // Notation: the mode buttons shown (1118, a property), the mode (1097,
   // a method) and the colour operations (1096, a method of index,
   // operation and their parameters).

@@ -8,8 +8,11 @@
 #include <vector>
 
 #include "core/iface/locptype.h"
+#include "core/util/keys.h"
 #include "core/value/fldval.h"
+#include "engine/method/gnum.h"
 #include "engine/notation/tqiappfile.h"
+#include "fields/fldhelps.h"
 #include "engine/notation/valpass.h"
 
 #include "ide/colortables.h"
@@ -252,6 +255,80 @@ TEST_F(MultiColour, NotationSetsTheButtonsTheModeAndTheColours) {
   EXPECT_EQ(p->colourop(20, M::kOpGet), 0x445566);
   // Other attributes go to the field's own.
   EXPECT_FALSE(ask(p, 30000, M::kOpGet, {}, r));
+}
+
+// A key lets the mouse go first. The class editor's shortcut takes a key
+// down outside a runtime-only program and leaves the mouse let go; any
+// other key gives the mouse back to its holder and goes to the table with
+// the choice when it has the focus (Return picks there), else to the
+// palette itself.
+TEST_F(MultiColour, AKeyGoesToTheShortcutOrTheFocusedTableAndTheMouseComesBack) {
+  struct editor : flddesignservice {
+    bool classeditorkey(qkey* k) override {
+      ++asked;
+      return k->getpchar() == 'e';
+    }
+    int asked = 0;
+  } classes;
+  struct program : gnumservice {
+    void appflags(gnumflags& f) override {
+      gnumservice::appflags(f);
+      f.runtimeOnly = runtimeOnly;
+    }
+    uchar runtimeOnly = 0;
+  } running;
+  flddesignservice* const oldDesign = setflddesignservice(&classes);
+  gnumservice* const oldProgram = setgnumservice(&running);
+  tqfMultiColorPalette* p = palette(nullptr);
+  std::vector<int32_t> picks;
+  p->setreceiver([&](int32_t c) { picks.push_back(c); });
+  p->setcolour(static_cast<int32_t>(0x80000021));
+  p->setInitialColor(true);
+  ASSERT_EQ(p->currenttable(), p->standardtable());
+  HWNDstruct* const holder = p->standardtable()->hwnd();
+  ASSERT_NE(holder, nullptr);
+  const qkey shortcut = makekey(static_cast<uchar>('e'), 0, 0, 1);
+  const qkey enter = makekey(vkReturn, 0, 0, 0);
+  struct keycase {
+    const char* what;
+    qkey key;
+    unsigned msg;
+    uchar runtimeOnly;
+    bool focused;
+    bool taken;        // what the palette answers
+    bool mouseBack;    // the holder has the mouse again
+    size_t picks;      // the picks handed on so far
+    int shortcutAsks;  // the class editor's asks so far
+  };
+  const keycase cases[] = {
+      {"the shortcut, designing", shortcut, kWMkeyDown, 0, true, true, false, 0, 1},
+      {"the shortcut's key up", shortcut, kWMkeyUp, 0, true, false, true, 0, 1},
+      {"the shortcut, runtime only", shortcut, kWMkeyDown, 1, true, false, true, 0, 1},
+      {"Return, the table focused", enter, kWMkeyDown, 0, true, true, true, 1, 2},
+      // The field's own Return handling takes it: no pick.
+      {"Return, the table not focused", enter, kWMkeyDown, 0, false, true, true, 1, 3},
+  };
+  for (const keycase& c : cases) {
+    SCOPED_TRACE(c.what);
+    running.runtimeOnly = c.runtimeOnly;
+    tqfld::setFocusField(c.focused ? static_cast<tqfld*>(p->currenttable()) : nullptr);
+    ASSERT_EQ(p->currenttable()->hasfocus(), c.focused);
+    WNDsetCapture(holder, kCaptureMouse);
+    qkey k = c.key;
+    EXPECT_EQ(p->key(p->hwnd(), c.msg, &k, 1), c.taken);
+    EXPECT_EQ(WNDgetCapture(kCaptureMouse), c.mouseBack ? holder : nullptr);
+    EXPECT_EQ(picks.size(), c.picks);
+    EXPECT_EQ(classes.asked, c.shortcutAsks);
+  }
+  EXPECT_EQ(static_cast<uint32_t>(picks.at(0)), 0x80000021u) << "Return picks the table's cell";
+  // With no holder the mouse stays free.
+  WNDreleaseCapture(kCaptureMouse);
+  qkey k = enter;
+  p->key(p->hwnd(), kWMkeyDown, &k, 1);
+  EXPECT_EQ(WNDgetCapture(kCaptureMouse), nullptr);
+  tqfld::setFocusField(nullptr);
+  setgnumservice(oldProgram);
+  setflddesignservice(oldDesign);
 }
 
 TEST_F(MultiColour, ThePaletteIsDrawnWithItsTablesAndButtons) {
