@@ -733,17 +733,28 @@ short tqfRepDesigner::create(int32_t type, const qrect& r) {
   wrrec::ctomeas((r.bottom - r.top + 1) * kThousandthsPerInch / kPointsPerInch, height);
   wrrec::ctomeas(((r.right - r.left) * kThousandthsPerInch + kThousandthsPerInch + kPointsPerInch / 2) / kPointsPerInch,
                  width);
-  fldval values[5];
-  values[0].setlong(type);
-  values[1].setlong(std::clamp<int32_t>(line, 1, kLastLine));
-  values[2].setnum(left, kUnitDecimals);
-  values[3].setnum(height, kUnitDecimals);
-  values[4].setnum(width, kUnitDecimals);
-  fldval* parms[5] = {&values[0], &values[1], &values[2], &values[3], &values[4]};
+  line = std::clamp<int32_t>(line, 1, kLastLine);
+  // A section made here is a position section on a line of its own: an
+  // empty line goes in first, pushing what stood there down.
+  const bool section = type == kSectionType;
+  if (section) {
+    classholder c(mClass);
+    if (c.get() == nullptr) return 0;
+    wrrec::insertline(*c.get(), line);
+  }
+  // The type, a section's kind, the line, then left, height and width.
+  fldval values[6];
+  short count = 0;
+  values[count++].setlong(type);
+  if (section) values[count++].setlong(REPfmtObjInfo::kPosition);
+  values[count++].setlong(line);
+  for (const double length : {left, height, width}) values[count++].setnum(length, kUnitDecimals);
+  fldval* parms[6] = {};
+  for (short k = 0; k < count; ++k) parms[k] = &values[k];
   tqitemref item;
   locptype at;
   at.set(mClass);
-  valpasstype vp(&item, at, reinterpret_cast<uchar*>(parms), -5);
+  valpasstype vp(&item, at, reinterpret_cast<uchar*>(parms), static_cast<short>(-count));
   return objects->add(&item, mClass, 0, 1, vp);
 }
 

@@ -414,8 +414,11 @@ constexpr short kColTextColour = 32;
 constexpr short kObjFlags2 = 13;
 
 constexpr int32_t kPositionedSection = kSecPositioned;
-constexpr int32_t kFirstPageSection = kSecHeader;
-constexpr int32_t kFooterSection = kSecFooter;
+// The page heading prints on every page; its first-page option is stored
+// inverted (set means "not on the first page"). The page footer stores it
+// as read. Only these two take the option.
+constexpr int32_t kPageHeaderSection = kSecHeader;
+constexpr int32_t kPageFooterSection = kSecFooter;
 // First flag word: floating (option 22), has a total.
 constexpr int32_t kFloatingBit = 26;
 constexpr int32_t kTotalBit = 20;
@@ -1072,7 +1075,7 @@ bool reportattrib(tqitemref* item, const fmtref& cls, short number, short a, sho
   if (b == kOpCanAssign) {
     bool can = takes;
     if (flag != nullptr && a == 462) can = can && record->getlong(kColResolution) == 0;
-    if (flag != nullptr && a == 780) can = can && (section == kFirstPageSection || section == kFooterSection);
+    if (flag != nullptr && a == 780) can = can && (section == kPageHeaderSection || section == kPageFooterSection);
     result.setlong(can ? 1 : 0);
     return true;
   }
@@ -1083,7 +1086,7 @@ bool reportattrib(tqitemref* item, const fmtref& cls, short number, short a, sho
   }
   if (!takes) return false;
   // The first-page option of the first-page section reads inverted.
-  const bool inverted = flag != nullptr && (flag->inverted || (a == 780 && section == kFirstPageSection));
+  const bool inverted = flag != nullptr && (flag->inverted || (a == 780 && section == kPageHeaderSection));
 
   // A locked record keeps its attribute values.
   const bool locked = bitof(*record, 2, kLockBit) != 0;

@@ -280,6 +280,38 @@ TEST_F(ReportDesigner, ADragWithTheCreationToolMakesOneObject) {
   EXPECT_EQ(designer->objects().size(), 4u) << "the tool makes one object";
 }
 
+// The section tool makes a position section on a line of its own where
+// the drag began: an empty line goes in there first, so what stood on
+// that line and below moves down one line, and the sections above keep
+// theirs.
+TEST_F(ReportDesigner, TheSectionToolMakesAPositionSectionOnANewLine) {
+  name("Invoice");
+  ASSERT_EQ(designer->objects().size(), 3u);
+  const std::string objs = "$clib.$classes.Invoice.$objs.";
+  const int32_t below = designer->objects()[2].ident, marker = designer->objects()[1].ident;
+  fldval tool;
+  tool.setlong(80);
+  attribute(kAttTool, tqfld::kOpAssign, &tool);
+  ASSERT_EQ(field->creationtool(), 80);
+  qkey k = makekey(static_cast<uchar>(0), 0, 0, 0);
+  // Line 5 (pixels 70 to 81) lies between the marker and the second field.
+  qpoint from{72, 40}, to{78, 200};
+  designer->mouse(designer->hwnd(), kWMlButtonDown, &k, &from, 1);
+  designer->mouse(designer->hwnd(), kWMlButtonUp, &k, &to, 1);
+  ASSERT_EQ(designer->objects().size(), 4u);
+  ASSERT_EQ(designer->selected().size(), 1u);
+  const tqfRepDesigner::object& made = designer->objects()[static_cast<size_t>(designer->selected()[0])];
+  ASSERT_TRUE(made.section);
+  EXPECT_EQ(made.marker.sectiontype(), REPfmtObjInfo::kPosition);
+  EXPECT_EQ(made.rect.top, 70);
+  const std::string section = objs + std::to_string(made.ident) + ".";
+  EXPECT_EQ(run("set s to " + section + "$sectiontype").s, "26");
+  EXPECT_EQ(run("set s to " + section + "$linenumber").s, "5");
+  EXPECT_EQ(run("set s to " + objs + std::to_string(below) + ".$linenumber").s, "7") << "moved down a line";
+  EXPECT_EQ(run("set s to " + objs + std::to_string(marker) + ".$linenumber").s, "4") << "above: kept";
+  EXPECT_EQ(field->creationtool(), tqfURepMod::kNoTool);
+}
+
 // The paper shows the records' own units at 72 pixels an inch: lengths
 // across in thousandths of an inch, heights in points, and each object on
 // its line, where an empty line is 12 pixels high, a section marker 16 and

@@ -310,8 +310,8 @@ TEST_F(ReportRecords, LinesMoveTheObjectsOfAVeryLongFieldsList) {
 // Each attribute of a report object reads what it was given; a value out
 // of its range is refused and leaves it, and a locked object keeps its
 // look. An object's group is another object of the class, or none. Section settings belong to
-// sections, and a first-page section keeps its first-page option
-// inverted, a section its pattern.
+// sections, and a page heading keeps its first-page option inverted, a
+// section its pattern.
 TEST_F(ReportRecords, AttributesReadWhatTheyAreGiven) {
   addfour();
   const std::string f = objs + ".1002.";
@@ -375,6 +375,39 @@ TEST_F(ReportRecords, AttributesReadWhatTheyAreGiven) {
   EXPECT_EQ(static_cast<uint32_t>(column(1001, convrec::kObjFlags)) & (1u << 28), 0u);
   EXPECT_EQ(column(1001, convrec::kObjBorder), 12);
   EXPECT_EQ(column(1002, convrec::kObjHeight), -3);
+}
+
+// The first-page option belongs to the page heading and the page footer
+// only; the page heading stores it inverted, the footer as read. The
+// report heading (printed on the first page alone) is not the page
+// heading and neither takes nor inverts it.
+TEST_F(ReportRecords, TheFirstPageOptionIsThePageHeadingsAndTheFootersOwn) {
+  constexpr uint32_t kFirstPageBit = 1u << 28;
+  const struct {
+    int32_t kind;
+    const char* canassign;
+    bool storedset;  // bit 28 after the option is set to true
+  } cases[] = {
+      {1, "0", true}, {2, "1", false}, {13, "0", true}, {23, "1", true}, {24, "0", true},
+  };
+  int32_t line = 0;
+  for (const auto& c : cases) {
+    const std::string ident =
+        eval(objs + ".$add(kSectionMarker," + std::to_string(c.kind) + "," + std::to_string(line) + ").$ident");
+    line += 2;
+    ASSERT_NE(ident, "") << c.kind;
+    const std::string s = objs + "." + ident + ".";
+    EXPECT_EQ(eval(s + "$sectiontype"), std::to_string(c.kind));
+    EXPECT_EQ(eval(s + "$firstpage.$canassign()"), c.canassign) << c.kind;
+    EXPECT_EQ(eval(s + "$firstpage.$assign(1)"), "1") << c.kind;
+    EXPECT_EQ(eval(s + "$firstpage"), "1") << c.kind;
+    const auto word = static_cast<uint32_t>(column(std::stoi(ident), convrec::kObjFlags));
+    EXPECT_EQ((word & kFirstPageBit) != 0, c.storedset) << c.kind;
+    EXPECT_EQ(eval(s + "$firstpage.$assign(0)"), "1") << c.kind;
+    EXPECT_EQ(eval(s + "$firstpage"), "0") << c.kind;
+    const auto cleared = static_cast<uint32_t>(column(std::stoi(ident), convrec::kObjFlags));
+    EXPECT_EQ((cleared & kFirstPageBit) != 0, !c.storedset) << c.kind;
+  }
 }
 
 // A line object's height and width count its end point: they read one
