@@ -11,7 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "core/iface/dmvars.h"
 #include "core/iface/gmvars.h"
+#include "core/iface/tqtrans.h"
 #include "core/util/config.h"
 #include "core/util/resources.h"
 #include "data/dmclient.h"
@@ -969,6 +971,60 @@ TEST_F(DebuggerPane, AFileClassMenuSetsTheMainFileAndTheDataMode) {
   EXPECT_TRUE(again.isenabled(optclick::kMainFileLine)) << "read/write again, from the field's menu";
   again.close(0, 0);
   gm.setcprm(before);
+}
+
+// A chain through fields of two file classes shows each field's class in
+// the class menu of its own scope line, and each class menu's data mode
+// submenu is its own.
+TEST_F(DebuggerPane, EachFileClassFieldInAChainHasItsOwnClassMenu) {
+  fldfnxn n, p;
+  ASSERT_NO_FATAL_FAILURE(referencing(n, p));
+  const int32_t first = libtest::addfileclass(host.get(), "fFirst", {{"ff_ref", kFieldreference}});
+  const int32_t second = libtest::addfileclass(host.get(), "fSecond", {{"fs_qty", kInteger}});
+  ASSERT_GT(first, 0);
+  ASSERT_GT(second, 0);
+  host->addlfarr(first);
+  host->addlfarr(second);
+  locptype at;
+  at.setfref(host.get(), 0);
+  fldfnxn ref, qty;
+  ASSERT_TRUE(optclick::resolve("ff_ref", at, ref));
+  ASSERT_TRUE(optclick::resolve("fs_qty", at, qty));
+  // A file class's field keeps its reference in the thread's buffer.
+  tqtrans* trans = threadDMvars::current().currtrans;
+  ASSERT_TRUE(trans ? trans->putchain(ref, qty) : vtPutchain(ref, qty));
+  ASSERT_TRUE(vtPutchain(p, ref));
+  qmenu menu;
+  ASSERT_TRUE(dbgopenmenu(menu, optclick::kFieldMenu));
+  optclick::getfldmenu(menu, p);
+  // cv_p's value line leads to ff_ref's menu, whose value line leads to
+  // fs_qty's.
+  qmenu refmenu, qtymenu;
+  ASSERT_TRUE(menu.gethier(optclick::kValueLine, refmenu));
+  ASSERT_TRUE(refmenu.gethier(optclick::kValueLine, qtymenu));
+  struct shown {
+    qmenu* fieldmenu;
+    const char* cls;
+  };
+  std::vector<int16_t> classrecords, moderecords;
+  for (const shown& s : {shown{&refmenu, "fFirst"}, shown{&qtymenu, "fSecond"}}) {
+    qmenu classmenu, modes;
+    ASSERT_TRUE(s.fieldmenu->gethier(optclick::kScopeLine, classmenu)) << s.cls;
+    EXPECT_EQ(classmenu.number(), optclick::kClassMenu);
+    str255 title;
+    classmenu.gettext(optclick::kClassTitleLine, title);
+    EXPECT_NE(std::string(title.view()).find(s.cls), std::string::npos) << title.view();
+    EXPECT_TRUE(classmenu.gethier(optclick::kDataModeMenu, modes)) << s.cls;
+    classrecords.push_back(classmenu.index());
+    moderecords.push_back(modes.index());
+    modes.close(0, 0);
+    classmenu.close(0, 0);
+  }
+  EXPECT_NE(classrecords[0], classrecords[1]);
+  EXPECT_NE(moderecords[0], moderecords[1]);
+  qtymenu.close(0, 0);
+  refmenu.close(0, 0);
+  menu.close(0, 0);
 }
 
 TEST_F(DebuggerPane, AnErrorStopsAtItsLineWithTheErrorShown) {
