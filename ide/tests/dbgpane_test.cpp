@@ -1027,6 +1027,44 @@ TEST_F(DebuggerPane, EachFileClassFieldInAChainHasItsOwnClassMenu) {
   menu.close(0, 0);
 }
 
+// A file class's field that refers to a variable that refers to itself
+// nests as deep as any chain: its scope line keeps its class menu, and at
+// every depth the value line leads to a field menu (the numbers of the
+// nested field menus and of the class menu never meet).
+TEST_F(DebuggerPane, ADeepChainFromAFileClassFieldKeepsItsClassMenu) {
+  fldfnxn n, p;
+  ASSERT_NO_FATAL_FAILURE(referencing(n, p));
+  ASSERT_TRUE(vtPutchain(p, p));
+  const int32_t cls = libtest::addfileclass(host.get(), "fLoop", {{"fl_ref", kFieldreference}});
+  ASSERT_GT(cls, 0);
+  host->addlfarr(cls);
+  locptype at;
+  at.setfref(host.get(), 0);
+  fldfnxn ref;
+  ASSERT_TRUE(optclick::resolve("fl_ref", at, ref));
+  tqtrans* trans = threadDMvars::current().currtrans;
+  ASSERT_TRUE(trans ? trans->putchain(ref, p) : vtPutchain(ref, p));
+  qmenu menu;
+  ASSERT_TRUE(dbgopenmenu(menu, optclick::kFieldMenu));
+  optclick::getfldmenu(menu, ref);
+  int32_t depth = 0;
+  for (qmenu field = menu, next; field.gethier(optclick::kValueLine, next); field = next) {
+    ++depth;
+    ASSERT_LE(depth, optclick::kMostNested);
+    str255 name;
+    next.gettext(optclick::kNameLine, name);
+    EXPECT_NE(std::string(name.view()).find("cv_p"), std::string::npos) << depth << ": " << name.view();
+  }
+  EXPECT_EQ(depth, optclick::kMostNested);
+  qmenu classmenu;
+  ASSERT_TRUE(menu.gethier(optclick::kScopeLine, classmenu));
+  str255 title;
+  classmenu.gettext(optclick::kClassTitleLine, title);
+  EXPECT_NE(std::string(title.view()).find("fLoop"), std::string::npos) << title.view();
+  classmenu.close(0, 0);
+  menu.close(0, 0);
+}
+
 TEST_F(DebuggerPane, AnErrorStopsAtItsLineWithTheErrorShown) {
   const int32_t cls = counter();
   storetext(host.get(), cls, 0, 4, "$fails", "set cv_n to 1\nraise error 4321,'it went wrong'\nset cv_n to 3");
