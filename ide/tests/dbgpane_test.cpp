@@ -107,6 +107,16 @@ class DebuggerPane : public dbgfx {
     ASSERT_TRUE(optclick::resolve("cv_n", in, n));
     ASSERT_TRUE(optclick::resolve("cv_p", in, p));
   }
+  // The class title line of the class menu a field menu's scope line
+  // leads to ("" when it leads to none).
+  static std::string scopeclass(const qmenu& fieldmenu) {
+    qmenu classmenu;
+    if (!fieldmenu.gethier(optclick::kScopeLine, classmenu)) return "";
+    str255 title;
+    classmenu.gettext(optclick::kClassTitleLine, title);
+    classmenu.close(0, 0);
+    return std::string(title.view());
+  }
   // The line the editor makes current, and the method it shows.
   static std::pair<std::string, short> at(tqfMethodEditor* e) { return {e->nodename(e->currentnode()), e->currentline()}; }
 };
@@ -957,12 +967,7 @@ TEST_F(DebuggerPane, AFileClassMenuSetsTheMainFileAndTheDataMode) {
   ASSERT_TRUE(dbgopenmenu(fieldmenu, optclick::kFieldMenu));
   optclick::getfldmenu(fieldmenu, qty);
   EXPECT_TRUE(fieldmenu.isenabled(optclick::kScopeLine));
-  qmenu classmenu;
-  ASSERT_TRUE(fieldmenu.gethier(optclick::kScopeLine, classmenu));
-  str255 title;
-  classmenu.gettext(optclick::kClassTitleLine, title);
-  EXPECT_NE(std::string(title.view()).find("fStock"), std::string::npos) << title.view();
-  classmenu.close(0, 0);
+  EXPECT_NE(scopeclass(fieldmenu).find("fStock"), std::string::npos) << scopeclass(fieldmenu);
   fieldmenu.close(0, 0);
   optclick::selfldmenu(3431, qty);
   qmenu again;
@@ -1011,9 +1016,7 @@ TEST_F(DebuggerPane, EachFileClassFieldInAChainHasItsOwnClassMenu) {
     qmenu classmenu, modes;
     ASSERT_TRUE(s.fieldmenu->gethier(optclick::kScopeLine, classmenu)) << s.cls;
     EXPECT_EQ(classmenu.number(), optclick::kClassMenu);
-    str255 title;
-    classmenu.gettext(optclick::kClassTitleLine, title);
-    EXPECT_NE(std::string(title.view()).find(s.cls), std::string::npos) << title.view();
+    EXPECT_NE(scopeclass(*s.fieldmenu).find(s.cls), std::string::npos) << scopeclass(*s.fieldmenu);
     EXPECT_TRUE(classmenu.gethier(optclick::kDataModeMenu, modes)) << s.cls;
     classrecords.push_back(classmenu.index());
     moderecords.push_back(modes.index());
@@ -1056,12 +1059,7 @@ TEST_F(DebuggerPane, ADeepChainFromAFileClassFieldKeepsItsClassMenu) {
     EXPECT_NE(std::string(name.view()).find("cv_p"), std::string::npos) << depth << ": " << name.view();
   }
   EXPECT_EQ(depth, optclick::kMostNested);
-  qmenu classmenu;
-  ASSERT_TRUE(menu.gethier(optclick::kScopeLine, classmenu));
-  str255 title;
-  classmenu.gettext(optclick::kClassTitleLine, title);
-  EXPECT_NE(std::string(title.view()).find("fLoop"), std::string::npos) << title.view();
-  classmenu.close(0, 0);
+  EXPECT_NE(scopeclass(menu).find("fLoop"), std::string::npos) << scopeclass(menu);
   menu.close(0, 0);
 }
 
