@@ -300,7 +300,9 @@ void optclick::getfldmenu(qmenu& menu, fldfnxn& ref, menurefs* refs, int16_t dep
   if (valid && isfileclass(ref.fn) && tqappfile::isvalid(ref.loc.app)) ref.loc.app->setfromfn(ref.fn, file);
   const bool classmenu = fmtref::isvalid(file);
   addline(menu, id, line, valid && (more || classmenu));
-  if (qmenu sub; classmenu && dbgopenmenu(sub, kClassMenu)) {
+  // Each field's class menu (and its data mode submenu) is a record of its
+  // own: a chain may show the fields of several classes at once.
+  if (qmenu sub; classmenu && sub.opennew(kClassMenu, str255("", kCsetNative))) {
     getfmtmenu(sub, file, true);
     noteref(refs, sub, ref);
     menu.sethier(id, sub);
@@ -348,7 +350,7 @@ void optclick::chainline(qmenu& menu, fldfnxn& target, menurefs* refs, int16_t d
   line.insertstr(name);
   addline(menu, kValueLine, line, true);
   if (depth >= kMostNested) return;
-  if (qmenu sub; dbgopenmenu(sub, kFieldMenu + depth + 1)) {
+  if (qmenu sub; sub.opennew(kFieldMenu + depth + 1, str255("", kCsetNative))) {
     getfldmenu(sub, target, refs, static_cast<int16_t>(depth + 1));
     menu.sethier(kValueLine, sub);
     sub.close(0, 0);
@@ -408,8 +410,7 @@ void filelines(qmenu& menu, const fmtref& cls, int32_t fn) {
   addline(menu, optclick::kMainFileLine, text(optclick::kMainFileLine), mode <= kDmdReadOnly);
   menu.check(optclick::kMainFileLine, main ? 1 : 0);
   qmenu modes;
-  if (!modes.open(optclick::kDataModeMenu, str255("", kCsetNative))) return;
-  modes.clear();
+  if (!modes.opennew(optclick::kDataModeMenu, str255("", kCsetNative))) return;
   const int32_t current = optclick::kFirstModeLine + std::clamp<dmdtype>(mode, kDmdReadWrite, kDmdClosed);
   for (int32_t id = optclick::kFirstModeLine; id <= optclick::kLastModeLine; ++id) {
     // The modes without a data file cannot be the main file's.

@@ -298,7 +298,20 @@ void qmenu::create(int32_t number, const strxxx& title) {
 }
 
 bool qmenu::open(int32_t number, const strxxx& title) {
-  if (number != kMenuInstance && open(number)) return true;
+  if (number != kMenuInstance && open(number)) {
+    if (!title.empty()) {
+      mhantype* r = rec();
+      r->title.set(title);
+      // An installed menu's title is drawn again.
+      if (r->posn != 0) menualt = 1;
+    }
+    return true;
+  }
+  create(number, title);
+  return true;
+}
+
+bool qmenu::opennew(int32_t number, const strxxx& title) {
   create(number, title);
   return true;
 }

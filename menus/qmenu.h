@@ -101,10 +101,15 @@ class qmenu {
   ~qmenu();
 
   // Opening: the record of that number; with a title, created when none
-  // exists (6000 always creates); with a resource number, a built-in or
+  // exists (6000 always creates) and given to one that does (an empty
+  // title keeps its own); with a resource number, a built-in or
   // resource-built menu, rebuilt from its strings.
   bool open(int32_t number);
   bool open(int32_t number, const strxxx& title);
+  // A new record of that number even when one exists: a submenu built for
+  // the one menu that carries it, so that menus of one number nested in
+  // the same menu keep their own lines.
+  bool opennew(int32_t number, const strxxx& title);
   bool open(int32_t number, int32_t resno);
   // A new record for a menu instance, built by the instance; its lines'
   // command is the instance's menu-line command.

@@ -11,7 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "core/iface/dmvars.h"
 #include "core/iface/gmvars.h"
+#include "core/iface/tqtrans.h"
 #include "core/util/config.h"
 #include "core/util/resources.h"
 #include "data/dmclient.h"
@@ -104,6 +106,16 @@ class DebuggerPane : public dbgfx {
     in.cls = cls + locptype::kClassBase;
     ASSERT_TRUE(optclick::resolve("cv_n", in, n));
     ASSERT_TRUE(optclick::resolve("cv_p", in, p));
+  }
+  // The class title line of the class menu a field menu's scope line
+  // leads to ("" when it leads to none).
+  static std::string scopeclass(const qmenu& fieldmenu) {
+    qmenu classmenu;
+    if (!fieldmenu.gethier(optclick::kScopeLine, classmenu)) return "";
+    str255 title;
+    classmenu.gettext(optclick::kClassTitleLine, title);
+    classmenu.close(0, 0);
+    return std::string(title.view());
   }
   // The line the editor makes current, and the method it shows.
   static std::pair<std::string, short> at(tqfMethodEditor* e) { return {e->nodename(e->currentnode()), e->currentline()}; }
@@ -955,12 +967,7 @@ TEST_F(DebuggerPane, AFileClassMenuSetsTheMainFileAndTheDataMode) {
   ASSERT_TRUE(dbgopenmenu(fieldmenu, optclick::kFieldMenu));
   optclick::getfldmenu(fieldmenu, qty);
   EXPECT_TRUE(fieldmenu.isenabled(optclick::kScopeLine));
-  qmenu classmenu;
-  ASSERT_TRUE(fieldmenu.gethier(optclick::kScopeLine, classmenu));
-  str255 title;
-  classmenu.gettext(optclick::kClassTitleLine, title);
-  EXPECT_NE(std::string(title.view()).find("fStock"), std::string::npos) << title.view();
-  classmenu.close(0, 0);
+  EXPECT_NE(scopeclass(fieldmenu).find("fStock"), std::string::npos) << scopeclass(fieldmenu);
   fieldmenu.close(0, 0);
   optclick::selfldmenu(3431, qty);
   qmenu again;
@@ -969,6 +976,91 @@ TEST_F(DebuggerPane, AFileClassMenuSetsTheMainFileAndTheDataMode) {
   EXPECT_TRUE(again.isenabled(optclick::kMainFileLine)) << "read/write again, from the field's menu";
   again.close(0, 0);
   gm.setcprm(before);
+}
+
+// A chain through fields of two file classes shows each field's class in
+// the class menu of its own scope line, and each class menu's data mode
+// submenu is its own.
+TEST_F(DebuggerPane, EachFileClassFieldInAChainHasItsOwnClassMenu) {
+  fldfnxn n, p;
+  ASSERT_NO_FATAL_FAILURE(referencing(n, p));
+  const int32_t first = libtest::addfileclass(host.get(), "fFirst", {{"ff_ref", kFieldreference}});
+  const int32_t second = libtest::addfileclass(host.get(), "fSecond", {{"fs_qty", kInteger}});
+  ASSERT_GT(first, 0);
+  ASSERT_GT(second, 0);
+  host->addlfarr(first);
+  host->addlfarr(second);
+  locptype at;
+  at.setfref(host.get(), 0);
+  fldfnxn ref, qty;
+  ASSERT_TRUE(optclick::resolve("ff_ref", at, ref));
+  ASSERT_TRUE(optclick::resolve("fs_qty", at, qty));
+  // A file class's field keeps its reference in the thread's buffer.
+  tqtrans* trans = threadDMvars::current().currtrans;
+  ASSERT_TRUE(trans ? trans->putchain(ref, qty) : vtPutchain(ref, qty));
+  ASSERT_TRUE(vtPutchain(p, ref));
+  qmenu menu;
+  ASSERT_TRUE(dbgopenmenu(menu, optclick::kFieldMenu));
+  optclick::getfldmenu(menu, p);
+  // cv_p's value line leads to ff_ref's menu, whose value line leads to
+  // fs_qty's.
+  qmenu refmenu, qtymenu;
+  ASSERT_TRUE(menu.gethier(optclick::kValueLine, refmenu));
+  ASSERT_TRUE(refmenu.gethier(optclick::kValueLine, qtymenu));
+  struct shown {
+    qmenu* fieldmenu;
+    const char* cls;
+  };
+  std::vector<int16_t> classrecords, moderecords;
+  for (const shown& s : {shown{&refmenu, "fFirst"}, shown{&qtymenu, "fSecond"}}) {
+    qmenu classmenu, modes;
+    ASSERT_TRUE(s.fieldmenu->gethier(optclick::kScopeLine, classmenu)) << s.cls;
+    EXPECT_EQ(classmenu.number(), optclick::kClassMenu);
+    EXPECT_NE(scopeclass(*s.fieldmenu).find(s.cls), std::string::npos) << scopeclass(*s.fieldmenu);
+    EXPECT_TRUE(classmenu.gethier(optclick::kDataModeMenu, modes)) << s.cls;
+    classrecords.push_back(classmenu.index());
+    moderecords.push_back(modes.index());
+    modes.close(0, 0);
+    classmenu.close(0, 0);
+  }
+  EXPECT_NE(classrecords[0], classrecords[1]);
+  EXPECT_NE(moderecords[0], moderecords[1]);
+  qtymenu.close(0, 0);
+  refmenu.close(0, 0);
+  menu.close(0, 0);
+}
+
+// A file class's field that refers to a variable that refers to itself
+// nests as deep as any chain: its scope line keeps its class menu, and at
+// every depth the value line leads to a field menu (the numbers of the
+// nested field menus and of the class menu never meet).
+TEST_F(DebuggerPane, ADeepChainFromAFileClassFieldKeepsItsClassMenu) {
+  fldfnxn n, p;
+  ASSERT_NO_FATAL_FAILURE(referencing(n, p));
+  ASSERT_TRUE(vtPutchain(p, p));
+  const int32_t cls = libtest::addfileclass(host.get(), "fLoop", {{"fl_ref", kFieldreference}});
+  ASSERT_GT(cls, 0);
+  host->addlfarr(cls);
+  locptype at;
+  at.setfref(host.get(), 0);
+  fldfnxn ref;
+  ASSERT_TRUE(optclick::resolve("fl_ref", at, ref));
+  tqtrans* trans = threadDMvars::current().currtrans;
+  ASSERT_TRUE(trans ? trans->putchain(ref, p) : vtPutchain(ref, p));
+  qmenu menu;
+  ASSERT_TRUE(dbgopenmenu(menu, optclick::kFieldMenu));
+  optclick::getfldmenu(menu, ref);
+  int32_t depth = 0;
+  for (qmenu field = menu, next; field.gethier(optclick::kValueLine, next); field = next) {
+    ++depth;
+    ASSERT_LE(depth, optclick::kMostNested);
+    str255 name;
+    next.gettext(optclick::kNameLine, name);
+    EXPECT_NE(std::string(name.view()).find("cv_p"), std::string::npos) << depth << ": " << name.view();
+  }
+  EXPECT_EQ(depth, optclick::kMostNested);
+  EXPECT_NE(scopeclass(menu).find("fLoop"), std::string::npos) << scopeclass(menu);
+  menu.close(0, 0);
 }
 
 TEST_F(DebuggerPane, AnErrorStopsAtItsLineWithTheErrorShown) {

@@ -486,3 +486,43 @@ TEST_F(Menus, AShortcutIsTheCommandOfTheLineThatHasTheKey) {
 }
 
 }  // namespace
+
+// Opening a menu that exists with a title gives it that title (an empty
+// one keeps it), and the bar is drawn again when the menu is in it; a new
+// record of a number that exists is a menu of its own.
+TEST_F(Menus, OpeningWithATitleRenamesTheMenuAndANewRecordIsItsOwn) {
+  svc.flags.desktopMode = 4;
+  qmenu shown;
+  ASSERT_TRUE(shown.open(7601, str255("first", kCsetNative)));
+  shown.install(250);
+  qmenu::mbardraw(1);
+  ASSERT_FALSE(qmenu::menualtset());
+  const auto title = [](const qmenu& m) {
+    str255 t;
+    m.gettext(0, t);
+    return std::string(t.view());
+  };
+  struct step {
+    const char* given;
+    const char* then;
+    bool redrawn;
+  };
+  for (const step& s : {step{"second", "second", true}, step{"", "second", false}}) {
+    qmenu again;
+    ASSERT_TRUE(again.open(7601, str255(s.given, kCsetNative))) << s.given;
+    EXPECT_EQ(again.index(), shown.index()) << "the same record";
+    EXPECT_EQ(title(shown), s.then) << s.given;
+    EXPECT_EQ(qmenu::menualtset(), s.redrawn) << s.given;
+    again.close(0, 0);
+    qmenu::mbardraw(1);
+  }
+  qmenu own;
+  ASSERT_TRUE(own.opennew(7601, str255("own", kCsetNative)));
+  EXPECT_NE(own.index(), shown.index());
+  EXPECT_EQ(own.number(), 7601);
+  own.addline(1, str255("line", kCsetNative), qkey{}, 1, 0, 0, 0);
+  EXPECT_EQ(shown.countlines(0), 0) << "the first record keeps its lines";
+  EXPECT_EQ(title(shown), "second");
+  own.close(0, 0);
+  shown.install(0);
+}
