@@ -77,16 +77,16 @@ tqfld* FLDmakeStandardField(int32_t type, crbtype* row, FLDcreateStruct& create,
 
 bool FLDsaveStandardField(tqfld* field, crbtype* row) {
   if (field == nullptr || row == nullptr) return false;
-  if (auto* f = dynamic_cast<tqfUcheck*>(field)) f->udSaveField(row);
-  else if (auto* r = dynamic_cast<tqfUradio*>(field)) r->udSaveField(row);
-  else if (auto* a = dynamic_cast<tqfUbuttonArea*>(field)) a->udSaveField(row);
+  if (auto* f = dynamic_cast<tqfUcheck*>(field)) f->saveowncolumns(row);
+  else if (auto* r = dynamic_cast<tqfUradio*>(field)) r->saveowncolumns(row);
+  else if (auto* a = dynamic_cast<tqfUbuttonArea*>(field)) a->saveowncolumns(row);
   else if (auto* p = dynamic_cast<tqfUpicture*>(field)) p->udSaveField(row);
   else if (auto* d = dynamic_cast<tqfUDroplist*>(field)) d->udSaveField(row);
   else if (auto* m = dynamic_cast<tqfUpopmenu*>(field)) m->udSaveField(row);
   else if (auto* l = dynamic_cast<tqfUpoplist*>(field)) l->udSaveField(row);
   else if (auto* o = dynamic_cast<tqfUComboBox*>(field)) o->udSaveField(row);
   else if (auto* t = dynamic_cast<tqfUTabStrip*>(field)) t->udSaveField(row);
-  else if (auto* m = dynamic_cast<tqfEditMask*>(field)) m->udSaveField(row);
+  else if (auto* m = dynamic_cast<tqfEditMask*>(field)) m->saveowncolumns(row);
   else if (auto* s = dynamic_cast<tqfScrollBox*>(field)) s->saveboxcolumns(row);
   else if (auto* d = dynamic_cast<tqfURepMod*>(field)) d->udSaveField(row);
   else if (auto* v = dynamic_cast<tqfUScreenRep*>(field)) v->udSaveField(row);

@@ -160,6 +160,12 @@ tqfUbuttonArea* tqfUbuttonArea::makefld(crbtype* row, FLDcreateStruct& create) {
 }
 
 void tqfUbuttonArea::udSaveField(crbtype* row) {
+  if (row == nullptr) return;
+  tqfButtonArea::udSaveField(row);
+  saveowncolumns(row);
+}
+
+void tqfUbuttonArea::saveowncolumns(crbtype* row) {
   row->setlong(kColType, kType);
   row->setlong(kColMode, mButtonMode);
   constexpr uint32_t kOwn = kNeedsCurrentRecord | kActiveOutsideEnterData | kActiveInEnterData | kNoInvert;

@@ -63,7 +63,11 @@ class tqfUbuttonArea : public tqfButtonArea {
 
   explicit tqfUbuttonArea(FLDcreateStruct* create);
   static tqfUbuttonArea* makefld(crbtype* row, FLDcreateStruct& create);
-  void udSaveField(crbtype* row);
+  // The field base's columns, then the area's own.
+  void udSaveField(crbtype* row) override;
+  // The area's own columns only (a class record's attribute change leaves
+  // the others as they are).
+  void saveowncolumns(crbtype* row);
 
   int32_t buttonmode() const override { return mButtonMode; }
   uint32_t rules() const { return mRules; }

@@ -420,8 +420,15 @@ void tqfUchoice<Engine>::takerecord(crbtype* row, const locptype& loc) {
 }
 
 template <class Engine>
-void tqfUchoice<Engine>::udSaveField(crbtype* row, int32_t type) {
-  row->setlong(checkrec::kColType, type);
+void tqfUchoice<Engine>::udSaveField(crbtype* row) {
+  if (row == nullptr) return;
+  Engine::udSaveField(row);
+  saveowncolumns(row);
+}
+
+template <class Engine>
+void tqfUchoice<Engine>::saveowncolumns(crbtype* row) {
+  row->setlong(checkrec::kColType, recordtype());
   auto flags = static_cast<uint32_t>(row->getlong(checkrec::kColFlags));
   flags = this->greywheninactive() ? flags & ~checkrec::kNoInactiveLook : flags | checkrec::kNoInactiveLook;
   row->setlong(checkrec::kColFlags, static_cast<int32_t>(flags));

@@ -150,8 +150,11 @@ class tqfUchoice : public Engine {
   explicit tqfUchoice(FLDcreateStruct* create) : Engine(create) {}
   // Takes the columns of a class record row (data item at loc).
   void takerecord(crbtype* row, const locptype& loc);
-  // Writes the field's columns into a class record row.
-  void udSaveField(crbtype* row, int32_t type);
+  // The field base's columns, then the field's own.
+  void udSaveField(crbtype* row) override;
+  // The field's own columns only (a class record's attribute change leaves
+  // the others as they are).
+  void saveowncolumns(crbtype* row);
 
   void settextcalc(const fldval& calc, const locptype& loc);
   void udVisChanged() override;
@@ -177,6 +180,8 @@ class tqfUchoice : public Engine {
   void storevalue(int32_t value);
   // The icon id a border constant (1 or 2 after taking 1 off) selects.
   virtual int32_t iconforstyle(int32_t v) const = 0;
+  // The field type its class record row holds.
+  virtual int32_t recordtype() const = 0;
   fldval mTextCalc;
   locptype mTextLoc;
 };
@@ -185,7 +190,6 @@ class tqfUcheck : public tqfUchoice<tqfCheck> {
  public:
   explicit tqfUcheck(FLDcreateStruct* create) : tqfUchoice<tqfCheck>(create) {}
   static tqfUcheck* makefld(crbtype* row, FLDcreateStruct& create, const locptype& loc);
-  void udSaveField(crbtype* row) { tqfUchoice<tqfCheck>::udSaveField(row, checkrec::kTypeCheck); }
   // The data item's value: not 0 checks the box.
   void udSetData(uchar redraw) override;
   // Event 3 reloads; a click (5, before its methods run) stores the new
@@ -194,6 +198,7 @@ class tqfUcheck : public tqfUchoice<tqfCheck> {
 
  protected:
   int32_t iconforstyle(int32_t v) const override { return v == 1 ? 200 : v == 2 ? 201 : 0; }
+  int32_t recordtype() const override { return checkrec::kTypeCheck; }
   bool checkedby(int32_t value) override { return value != 0; }
 };
 
@@ -203,7 +208,6 @@ class tqfUradio : public tqfUchoice<tqfRadio> {
   // A radio button starts a group unless the sibling before it is a
   // radio button on the same data item.
   static tqfUradio* makefld(crbtype* row, FLDcreateStruct& create, const locptype& loc);
-  void udSaveField(crbtype* row) { tqfUchoice<tqfRadio>::udSaveField(row, checkrec::kTypeRadio); }
   void regroup();
   // The data item holds the position of the checked button.
   void udSetData(uchar redraw) override;
@@ -212,5 +216,6 @@ class tqfUradio : public tqfUchoice<tqfRadio> {
 
  protected:
   int32_t iconforstyle(int32_t v) const override { return v == 1 ? 202 : v == 2 ? 203 : 0; }
+  int32_t recordtype() const override { return checkrec::kTypeRadio; }
   bool checkedby(int32_t value) override { return value == position(); }
 };

@@ -747,6 +747,12 @@ tqfEditMask* tqfEditMask::makefld(crbtype* row, FLDcreateStruct& create, const l
 }
 
 void tqfEditMask::udSaveField(crbtype* row) {
+  if (row == nullptr) return;
+  tqfEdit::udSaveField(row);
+  saveowncolumns(row);
+}
+
+void tqfEditMask::saveowncolumns(crbtype* row) {
   row->setlong(kColType, kType);
   fmtModeToCrb(row, mFormatMode);
   fmtStrToCrb(row, mLoc, mFormatMode, mFormat);

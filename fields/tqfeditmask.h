@@ -33,7 +33,11 @@ class tqfEditMask : public tqfEdit {
   // Made from its row of a window class record: the entry field's columns,
   // then the display format, the mask and whether it may be left empty.
   static tqfEditMask* makefld(crbtype* row, FLDcreateStruct& create, const locptype& loc);
-  void udSaveField(crbtype* row);
+  // The entry field's columns, then the masked field's own.
+  void udSaveField(crbtype* row) override;
+  // The masked field's own columns only (a class record's attribute
+  // change leaves the others as they are).
+  void saveowncolumns(crbtype* row);
   // The columns of the format mode, the display format (in stored form,
   // the table its mode names) and the input mask (stored form, the input
   // mask table).

@@ -2216,50 +2216,47 @@ std::string textof(fldval v) {
   return std::string(s.view());
 }
 
-// A window's boxes moved at run time and saved into its records (as the
-// window's own record store saves them) keep their new places with their
-// own columns; a class record's change writes only the box's columns.
-TEST_F(StandardFields, BoxesSavedFromAWindowKeepThePlacesTheyWereMovedTo) {
-  struct records : FLDrecordStore {
-    int32_t fieldcount() override { return static_cast<int32_t>(rows.size()); }
-    crbtype* record(int32_t number) override {
-      while (static_cast<int32_t>(rows.size()) < number) {
-        short err = 0;
-        rows.push_back(std::make_unique<crbtype>(convrec::objectdef(), 0, 1, err));
-      }
-      return number >= 1 ? rows[static_cast<size_t>(number - 1)].get() : nullptr;
+// A window's record store: the object records its fields are saved into,
+// made as they are asked for.
+struct savedrecords : FLDrecordStore {
+  int32_t fieldcount() override { return static_cast<int32_t>(rows.size()); }
+  crbtype* record(int32_t number) override {
+    while (static_cast<int32_t>(rows.size()) < number) {
+      short err = 0;
+      rows.push_back(std::make_unique<crbtype>(convrec::objectdef(), 0, 1, err));
     }
-    void setfieldname(int32_t, const strxxx&) override {}
-    void setfieldident(int32_t, int32_t) override {}
-    void setuserinfo(int32_t, const fldval&) override {}
-    void setmethods(int32_t, tqfld*) override {}
-    std::vector<std::unique_ptr<crbtype>> rows;
-  };
-  notation n;
-  FLDcreateStruct s = at(1, qrect{10, 10, 59, 109});
-  s.style |= 0x200000;
-  auto* scroll = styled(new tqfScrollBox(&s), s);
-  FLDcreateStruct g = at(2, qrect{70, 10, 149, 189});
-  auto* group = styled(new tqfGroupBox(&g), g);
-  group->borderStyle(1);
-  struct moved {
-    tqfld* box;
-    int32_t top, left, width, height, type;
-  };
-  const moved places[] = {{scroll, 15, 40, 120, 44, tqfScrollBox::kType},
-                          {group, 95, 30, 160, 70, tqfGroupBox::kType}};
-  for (const moved& m : places) {
-    m.box->state(3) |= tqfld::kState3UserDefined;
-    ASSERT_EQ(n.assign(m.box, kAttTop, notation::number(m.top)), 1);
-    ASSERT_EQ(n.assign(m.box, kAttLeft, notation::number(m.left)), 1);
-    ASSERT_EQ(n.assign(m.box, kAttWidth, notation::number(m.width)), 1);
-    ASSERT_EQ(n.assign(m.box, kAttHeight, notation::number(m.height)), 1);
+    return number >= 1 ? rows[static_cast<size_t>(number - 1)].get() : nullptr;
   }
-  records store;
-  top->udSaveChildren(0, store);
-  ASSERT_EQ(store.rows.size(), 2u);
-  for (size_t i = 0; i < 2; ++i) {
-    const moved& m = places[i];
+  void setfieldname(int32_t, const strxxx&) override {}
+  void setfieldident(int32_t, int32_t) override {}
+  void setuserinfo(int32_t, const fldval&) override {}
+  void setmethods(int32_t, tqfld*) override {}
+  std::vector<std::unique_ptr<crbtype>> rows;
+};
+
+// A field of the window moved at run time to a place, and the field type
+// its record holds.
+struct movedfield {
+  tqfld* field;
+  int32_t top, left, width, height, type;
+};
+
+// Moves each field to its place through notation, saves the window's
+// fields into store as the window's record store saves them, and checks
+// that each record holds its field's new place and type.
+void moveandsave(tqfld* window, const std::vector<movedfield>& places, savedrecords& store) {
+  notation n;
+  for (const movedfield& m : places) {
+    m.field->state(3) |= tqfld::kState3UserDefined;
+    ASSERT_EQ(n.assign(m.field, kAttTop, notation::number(m.top)), 1) << m.type;
+    ASSERT_EQ(n.assign(m.field, kAttLeft, notation::number(m.left)), 1) << m.type;
+    ASSERT_EQ(n.assign(m.field, kAttWidth, notation::number(m.width)), 1) << m.type;
+    ASSERT_EQ(n.assign(m.field, kAttHeight, notation::number(m.height)), 1) << m.type;
+  }
+  window->udSaveChildren(0, store);
+  ASSERT_EQ(store.rows.size(), places.size());
+  for (size_t i = 0; i < places.size(); ++i) {
+    const movedfield& m = places[i];
     crbtype& row = *store.rows[i];
     EXPECT_EQ(row.getlong(convrec::kObjTop), m.top) << m.type;
     EXPECT_EQ(row.getlong(convrec::kObjLeft), m.left) << m.type;
@@ -2267,6 +2264,22 @@ TEST_F(StandardFields, BoxesSavedFromAWindowKeepThePlacesTheyWereMovedTo) {
     EXPECT_EQ(row.getlong(convrec::kObjHeight), m.height) << m.type;
     EXPECT_EQ(row.getlong(convrec::kObjType), m.type);
   }
+}
+
+// A window's boxes moved at run time and saved into its records (as the
+// window's own record store saves them) keep their new places with their
+// own columns; a class record's change writes only the box's columns.
+TEST_F(StandardFields, BoxesSavedFromAWindowKeepThePlacesTheyWereMovedTo) {
+  FLDcreateStruct s = at(1, qrect{10, 10, 59, 109});
+  s.style |= 0x200000;
+  auto* scroll = styled(new tqfScrollBox(&s), s);
+  FLDcreateStruct g = at(2, qrect{70, 10, 149, 189});
+  auto* group = styled(new tqfGroupBox(&g), g);
+  group->borderStyle(1);
+  savedrecords store;
+  moveandsave(top, {{scroll, 15, 40, 120, 44, tqfScrollBox::kType}, {group, 95, 30, 160, 70, tqfGroupBox::kType}},
+              store);
+  ASSERT_EQ(store.rows.size(), 2u);
   EXPECT_NE(static_cast<uint32_t>(store.rows[0]->getlong(tqfScrollBox::kColFlags)) & tqfScrollBox::kFlagVScroll, 0u);
   EXPECT_EQ(store.rows[1]->getlong(tqfGroupBox::kColFrame), tqfGroupBox::kDefaultFrame) << "the class's frame";
 
@@ -2277,6 +2290,40 @@ TEST_F(StandardFields, BoxesSavedFromAWindowKeepThePlacesTheyWereMovedTo) {
   ASSERT_TRUE(FLDsaveStandardField(group, &kept));
   EXPECT_EQ(kept.getlong(convrec::kObjLeft), 77);
   EXPECT_EQ(kept.getlong(tqfGroupBox::kColFrame), tqfGroupBox::kDefaultFrame);
+}
+
+// A check box, radio button, button area and masked entry field moved at
+// run time and saved through the window's record store keep their new
+// places along with their own columns; a class record's change through the
+// standard save writes only their own columns and leaves the place.
+TEST_F(StandardFields, ChoiceAreaAndMaskedFieldsSavedFromAWindowKeepTheirPlaces) {
+  FLDcreateStruct c1 = at(1, qrect{10, 10, 29, 99});
+  auto* check = styled(new tqfUcheck(&c1), c1);
+  FLDcreateStruct c2 = at(2, qrect{40, 10, 59, 99});
+  auto* radio = styled(new tqfUradio(&c2), c2);
+  FLDcreateStruct c3 = at(3, qrect{70, 10, 99, 99});
+  auto* area = styled(new tqfUbuttonArea(&c3), c3);
+  FLDcreateStruct c4 = at(4, qrect{110, 10, 129, 99});
+  auto* masked = styled(new tqfEditMask(&c4), c4);
+  const std::vector<movedfield> places = {{check, 140, 20, 90, 22, checkrec::kTypeCheck},
+                                          {radio, 170, 25, 95, 24, checkrec::kTypeRadio},
+                                          {area, 200, 30, 60, 40, tqfUbuttonArea::kType},
+                                          {masked, 250, 35, 120, 26, tqfEditMask::kType}};
+  savedrecords store;
+  moveandsave(top, places, store);
+  ASSERT_EQ(store.rows.size(), places.size());
+
+  // Saved as a class record's change, each record's place stays and its
+  // own columns are written again.
+  for (size_t i = 0; i < places.size(); ++i) {
+    const movedfield& m = places[i];
+    crbtype& kept = *store.rows[i];
+    kept.setlong(convrec::kObjLeft, 77);
+    kept.setlong(convrec::kObjType, 0);
+    ASSERT_TRUE(FLDsaveStandardField(m.field, &kept)) << m.type;
+    EXPECT_EQ(kept.getlong(convrec::kObjLeft), 77) << m.type;
+    EXPECT_EQ(kept.getlong(convrec::kObjType), m.type);
+  }
 }
 
 TEST_F(StandardFields, TheFieldsAnswerTheirNotation) {
