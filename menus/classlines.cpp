@@ -143,7 +143,6 @@ using linerecord = std::function<crbtype*()>;
 
 // Attributes of a menu line besides its name.
 constexpr short kAttCopy = 9;
-constexpr short kAttNumber = 440;
 constexpr short kOpGet = 0;
 constexpr short kOpAssign = 9;
 constexpr short kOpCanAssign = 10;
@@ -204,7 +203,7 @@ class classlines : public classobjects {
     if (c == 0 && mTools && item != nullptr && a != kAttName && toolattrib(*item, cls, n, a, b, vp, result))
       return true;
     if (!mTools && c == 0 && a == kAttCopy && b == kOpGet) return copyline(item, cls, n, vp, result);
-    const bool own = a == kAttNumber || a == kAttText || a == kAttEnabled || a == kAttChecked || a == kAttEvents ||
+    const bool own = a == kAttOrder || a == kAttText || a == kAttEnabled || a == kAttChecked || a == kAttEvents ||
                      a == kAttUserInfo || a == kAttDesigner;
     if (mTools || c != 0 || !(own || menufmt::ownattrib(a))) return fieldlistname(cls, n, a, b, c, result);
     return formatattrib(item, cls, n, a, b, vp, result);
@@ -382,14 +381,14 @@ bool menulineattrib(tqitemref* item, appfmt& fmt, const fmtref& cls, short n, sh
   if (a == kAttEvents) return lineevents(fmt, cls, n, b, result);
   if (a == kAttUserInfo) return lineuserinfo(item, fmt, n, b, vp, result, changed);
   if (a == kAttDesigner) return linedesigner(item, fmt, cls, n, b, vp, result, changed);
-  if (a != kAttNumber && a != kAttText && a != kAttEnabled && a != kAttChecked) return false;
+  if (a != kAttOrder && a != kAttText && a != kAttEnabled && a != kAttChecked) return false;
   if (b != kOpGet && b != kOpAssign && b != kOpCanAssign) return false;
   if (b == kOpCanAssign) {
-    if (a == kAttNumber) return false;
+    if (a == kAttOrder) return false;
     result.setlong(1);
     return true;
   }
-  if (b == kOpAssign && a == kAttNumber) return false;
+  if (b == kOpAssign && a == kAttOrder) return false;
   menufmt lines(fmt, cls);
   crbtype* rec = n >= 1 ? lines.line(n, b == kOpAssign) : nullptr;
   if (rec == nullptr) {
@@ -398,7 +397,7 @@ bool menulineattrib(tqitemref* item, appfmt& fmt, const fmtref& cls, short n, sh
   }
   const short column = a == kAttEnabled ? convrec::kLineEnabled : convrec::kLineChecked;
   if (b == kOpGet) {
-    if (a == kAttNumber)
+    if (a == kAttOrder)
       result.setlong(n);
     else if (a == kAttText)
       getcalctext(rec, convrec::kLineText, cls, result);

@@ -52,7 +52,6 @@ constexpr short kAttDockToo = 264;
 constexpr short kAttHideInactive = 450;
 constexpr short kDescHideInactive = 1982;
 constexpr short kAttType = 441;
-constexpr short kAttFieldName = 443;
 constexpr short kAttTextPlatforms = 1105;
 // Attributes above this one may be methods of the tool.
 constexpr short kLastPlainAttribute = 59;
@@ -88,7 +87,7 @@ bool toolproperty(appfmt& fmt, const fmtref& cls, short n, short a, short b, tqi
                   fldval& result) {
   const short column = intcolumn(a);
   const short text = textcolumn(a);
-  if (a != kAttName && a != kAttIdent && a != kAttAccess && a != kAttFieldName && a != kAttTextPlatforms &&
+  if (a != kAttName && a != kAttIdent && a != kAttAccess && a != kAttDataName && a != kAttTextPlatforms &&
       column == 0 && text == 0)
     return false;
   if (b == kOpCanAssign) {
@@ -108,7 +107,7 @@ bool toolproperty(appfmt& fmt, const fmtref& cls, short n, short a, short b, tqi
       accessdigits(rec != nullptr ? rec->getlong(convrec::kToolAccess) : 0, result);
     } else if (a == kAttTextPlatforms) {
       result.setlong(toolgroupinst::textplatformsof(rec));
-    } else if (a == kAttFieldName) {
+    } else if (a == kAttDataName) {
       result.setchar(str255(), 0);
       if (rec != nullptr) rec->getfval(convrec::kToolField, kCharacter, 0, result);
     } else if (text != 0) {
@@ -138,7 +137,7 @@ bool toolproperty(appfmt& fmt, const fmtref& cls, short n, short a, short b, tqi
     str255 name;
     v.getchar(name, 0);
     fmt.setfldname(n, name);
-  } else if (done && a == kAttFieldName) {
+  } else if (done && a == kAttDataName) {
     // The variable's name, as a field reference names it or as text.
     str255 name;
     if (fldfnxn* ref = v.getfnxnptr()) {

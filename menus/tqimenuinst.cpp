@@ -33,11 +33,10 @@
 namespace {
 
 constexpr short kAttLines = 151;
-constexpr short kAttPosition = 440;
 constexpr short kAttInstalled = 450;
 constexpr short kAttDeferred = 1158;
 // The numbers a menu item answers besides an instance's.
-constexpr short kMenuAnums[] = {kAttPosition, kAttTitle, kAttEnabled, kAttLines, kAttInstalled, kAttAccess, 578, 759,
+constexpr short kMenuAnums[] = {kAttOrder, kAttTitle, kAttEnabled, kAttLines, kAttInstalled, kAttAccess, 578, 759,
                                 kAttDeferred};
 
 constexpr short kOpGet = 0;
@@ -47,7 +46,7 @@ constexpr short kOpCanAssign = 10;
 constexpr short kAttCascadeMenu = 572;
 constexpr short kAttCopyLine = 9;
 // The numbers a line item answers besides the common ones.
-constexpr short kLineAnums[] = {kAttPosition, kAttText, kAttEnabled, kAttChecked, 576, 577, 467, kAttCascade,
+constexpr short kLineAnums[] = {kAttOrder, kAttText, kAttEnabled, kAttChecked, 576, 577, 467, kAttCascade,
                                 kAttAccess, 578, 759, kAttCascadeMenu, 250, 900, 901, 984};
 
 // The place a position past the last user menu asks for.
@@ -134,7 +133,7 @@ tqitemref* tqiMenuinst::dup1(int32_t* ident) const {
 
 bool tqiMenuinst::value1(short a, short b, short c, valpasstype& vp, fldval& result) {
   auto* menu = dynamic_cast<menuinst*>(level());
-  const bool own = a == kAttIdent || a == kAttLines || a == kAttTitle || a == kAttPosition || a == kAttInstalled ||
+  const bool own = a == kAttIdent || a == kAttLines || a == kAttTitle || a == kAttOrder || a == kAttInstalled ||
                    a == kAttEnabled;
   if (menu != nullptr && c == 0 && !own && headattrib(*menu, a, b, vp, result)) return true;
   if (menu == nullptr || c != 0 || !own) return tqiAppinst::value1(a, b, c, vp, result);
@@ -148,7 +147,7 @@ bool tqiMenuinst::value1(short a, short b, short c, valpasstype& vp, fldval& res
   if (b == kOpGet) {
     switch (a) {
       case kAttIdent:
-      case kAttPosition:
+      case kAttOrder:
         result.setlong(shownposition(*menu));
         return true;
       case kAttInstalled:
@@ -168,7 +167,7 @@ bool tqiMenuinst::value1(short a, short b, short c, valpasstype& vp, fldval& res
   }
   if (b != kOpAssign) return tqiAppinst::value1(a, b, c, vp, result);
   fldval v;
-  if (a == kAttPosition) {
+  if (a == kAttOrder) {
     // A position constant, or a user menu place 1 to 99; anything else
     // puts the menu last.
     uchar ok = 0;
@@ -194,7 +193,6 @@ bool tqiMenuinst::value1(short a, short b, short c, valpasstype& vp, fldval& res
 
 namespace {
 constexpr short kAttMenusOfWindow = 111;
-constexpr short kAttBarPosition = 440;
 constexpr short kOpCanRun = 11;
 }  // namespace
 
@@ -232,7 +230,7 @@ bool tqiWndMenu::value1(short a, short b, short c, valpasstype& vp, fldval& resu
   // While the menu lives its instance's item answers, but for the item
   // itself, its group and its number, which need the window: the number is
   // its place on the bar, as finding it by number takes it.
-  const bool place = a == kAttIdent || a == kAttBarPosition;
+  const bool place = a == kAttIdent || a == kAttOrder;
   if (level() != nullptr && a != 0 && a != kAttGroup && !place) return tqiMenuinst::value1(a, b, c, vp, result);
   tqfWndopen* const window = getwindow();
   if (window == nullptr || c != 0) return tqiAppinst::value1(a, b, c, vp, result);
@@ -508,7 +506,7 @@ bool tqiMenuinstobj::value1(short a, short b, short c, valpasstype& vp, fldval& 
       case kAttIdent:
         result.setlong(n != 0 ? mLineIdent : 0);
         return true;
-      case kAttPosition:
+      case kAttOrder:
         result.setlong(n);
         return true;
       case kAttText:

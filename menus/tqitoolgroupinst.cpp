@@ -23,8 +23,6 @@
 
 namespace {
 constexpr short kAttItem = 0;
-constexpr short kAttContainer = 19;
-constexpr short kAttClass = 20;
 constexpr short kAttTools = 151;
 constexpr short kAttMethods = 153;
 constexpr short kOpGet = 0;
@@ -152,7 +150,7 @@ bool tqiToolgroupinstobj::hascustomatt(superinst** inst, seqpt* where, uchar fla
 
 bool tqiToolgroupinstobj::value1(short a, short b, short c, valpasstype& vp, fldval& result) {
   toolgroupinst* const inst = getinst();
-  if (c == 0 && b == kOpGet && (a == kAttItem || a == kAttContainer)) {
+  if (c == 0 && b == kOpGet && (a == kAttItem || a == attnums::kContainer)) {
     result.setitemref(inst != nullptr ? dup(nullptr) : nullptr, inst != nullptr ? 1 : 0);
     return true;
   }
@@ -166,7 +164,7 @@ bool tqiToolgroupinstobj::value1(short a, short b, short c, valpasstype& vp, fld
     result.setitemref(group, group != nullptr ? 1 : 0);
     return true;
   }
-  if (c == 0 && a == kAttClass && b == kOpGet && !vp.builtinonly()) {
+  if (c == 0 && a == kAttCclass && b == kOpGet && !vp.builtinonly()) {
     // The class that declares the tool: the class of the instance's level
     // the tool was inherited from.
     const locptype none;

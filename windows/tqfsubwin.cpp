@@ -75,20 +75,22 @@ constexpr int32_t kBorderEdgeless11 = 11, kBorderEdgeless35 = 35;
 
 // Notation attributes.
 constexpr short kAttFieldsGroup = 151, kAttBackGroup = 152;
-constexpr short kAttParms = 444, kAttParms2 = 579;
-constexpr short kAttTransparent = 536, kAttClass = 539;
+// A subwindow's parameters are its $text (kAttText) and its field text
+// (kAttFieldText), both the calculation it gives the class it shows.
+constexpr short kAttTransparent = 536;
 constexpr short kAttKeepInstances = 1042, kAttKeepSize = 1087, kAttInstance = 1094;
-constexpr short kAttBackColour = 416, kAttPattern = 417, kAttForeColour = 464, kAttPen = 469;
+constexpr short kAttBackColour = 416, kAttPattern = 417, kAttForeColour = 464;
 constexpr short kAttBorderColour = 720;
-// The text settings its fields that follow its text take from it too.
-constexpr short kAttFont = 465, kAttTextColour = 721;
+// The text settings its fields that follow its text take from it too
+// (with the font, kAttFontNumber).
+constexpr short kAttTextColour = 721;
 // What a transparent subwindow cannot take: scroll bars, border, colours
 // and pattern.
 constexpr short kOpaqueOnly[] = {kAttHScroll,    kAttVScroll, kAttHScrollPos, kAttVScrollPos, kAttBorderKind,
-                                 kAttBackColour, kAttPattern, kAttForeColour, kAttPen,        kAttBorderColour};
+                                 kAttBackColour, kAttPattern, kAttForeColour, kAttLineStyle,  kAttBorderColour};
 // What the property inspector shows afresh as the subwindow becomes
 // transparent or opaque: the attributes that change with it.
-constexpr short kOpaqueOnlyShown[] = {kAttHScroll,    kAttVScroll,    kAttBorderKind, kAttPen,      kAttBorderColour,
+constexpr short kOpaqueOnlyShown[] = {kAttHScroll,    kAttVScroll,    kAttBorderKind, kAttLineStyle, kAttBorderColour,
                                       kAttForeColour, kAttBackColour, kAttPattern,    kAttBackTheme};
 constexpr short kOpKind = 30;
 // A name the field cannot keep.
@@ -753,8 +755,8 @@ bool tqfSubwindow::udAttrib(tqitemref* item, short attribute, short operation, s
       }
       return answer(result, true);
     }
-    case kAttParms:
-    case kAttParms2: {
+    case kAttText:
+    case kAttFieldText: {
       if (readcalc(operation, mParmsCalc, mParmsLoc, kParmsCalcKind, !runtime, result)) return true;
       if (operation != kOpAssign || !given) break;
       str255 text;
@@ -770,7 +772,7 @@ bool tqfSubwindow::udAttrib(tqitemref* item, short attribute, short operation, s
     case kAttTransparent:
       if (flagattrib(operation, mTransparent, given, v, result, [&](bool on) { settransparent(on); })) return true;
       break;
-    case kAttClass: {
+    case kAttClassName: {
       if (readcalc(operation, mClassCalc, mClassLoc, kClassCalcKind, true, result)) return true;
       if (operation == kOpList) {
         // The choices: the window classes of the calculation's library.
@@ -803,7 +805,7 @@ bool tqfSubwindow::udAttrib(tqitemref* item, short attribute, short operation, s
       if (operation == kOpAssign && !runtime && (attribute == kAttHScroll || attribute == kAttVScroll)) inval(nullptr);
       return true;
     }
-    case kAttFont:
+    case kAttFontNumber:
     case kAttFontSize:
     case kAttTextStyle:
     case kAttTextColour: {

@@ -81,17 +81,6 @@ using namespace wrfmtrec;
 
 namespace {
 
-// Whether an item can be assigned (asked of the field item itself: it
-// can); the attributes up to 59 are common to every item and never a
-// class's own.
-constexpr short kAttWhole = 9;
-constexpr short kLastCommonAttribute = 59;
-constexpr short kAttContainer = 473;
-
-}  // namespace
-
-namespace {
-
 // The token of a data name as a binary value; false when none is made.
 bool tokenvalue(fldfnxn& name, fldval& value) {
   int32_t length = 0;
@@ -524,7 +513,7 @@ bool tqfWrfmt::fldattrib(tqitemref* item, tqfld* field, short attribute, short o
   if (!tqfld::isValid(field) || !ownfield(field)) return false;
   // A method of the field's class registered under the number answers
   // first, unless only the built-in attributes are asked for.
-  if (attribute > kLastCommonAttribute && !vp.builtinonly())
+  if (attribute > attnums::kLastCommon && !vp.builtinonly())
     if (appinst* const inst = getwinst(); appinst::isvalid(inst))
       if (inst->customattrib(item, field->udnumber(), nullptr, attribute, op, extra, vp,
                              value))
@@ -559,7 +548,7 @@ bool tqfWrfmt::fldattrib(tqitemref* item, tqfld* field, short attribute, short o
   // The field assigned as a whole: a field item names the field it becomes
   // a copy of (itself: nothing changes), a class object item the record it
   // is made from again.
-  if (attribute == kAttWhole && op == tqfld::kOpGet && extra == 0 && item != nullptr && item->hasparms(vp)) {
+  if (attribute == kAttAssign && op == tqfld::kOpGet && extra == 0 && item != nullptr && item->hasparms(vp)) {
     fldval given;
     tqitemref* from = item->getparmval(1, vp, given) && given.gettype() == kItemref ? given.getliveitem() : nullptr;
     if (auto* other = dynamic_cast<tqiWndopenobj*>(from); other != nullptr && other->getfld() == field) {
@@ -571,7 +560,7 @@ bool tqfWrfmt::fldattrib(tqitemref* item, tqfld* field, short attribute, short o
                                                                                                              : 0);
     return true;
   }
-  if (attribute == kAttContainer && op == tqfld::kOpGet && extra == 0) {
+  if (attribute == kAttContainerItem && op == tqfld::kOpGet && extra == 0) {
     const locptype none;
     tqitemref* const owner = containeritem(vp.location ? *vp.location : none, field);
     value.setitemref(owner, owner ? 1 : 0);

@@ -70,8 +70,8 @@ constexpr short kAttMinimise = 822;
 constexpr short kAttMaximise = 823;
 constexpr short kAttMaximised = 1151;
 constexpr short kAttStatusBar = 804;
-constexpr short kAttEventMethod = 104, kAttInheritedOrder = 434, kAttDragSettings = 509;
-constexpr short kAttClientWindow = 597, kAttPlatformWindow = 906;
+constexpr short kAttEventMethod = 104, kAttInheritedOrder = 434;
+constexpr short kAttPlatformWindow = 906;
 constexpr short kAttMenuBarEdge = 654, kAttToolbarEdge = 655, kAttStatusBarEdge = 656;
 constexpr short kAttMinimiseIcon = 805, kAttToolbarPos = 812, kAttToolbarClass = 813;
 constexpr short kAttMenuBarStyle = 899, kAttUseSheets = 1092, kAttStatusBarPos = 1100;
@@ -102,9 +102,8 @@ constexpr short kAttNoValueFirst = 428, kAttNoValueSecond = 429;
 constexpr short kAttRemoteForm = 1137;
 // The look and helps a window answers as any field does: its colours,
 // pattern and background theme, its skin, its help id and context menu,
-// and its border.
+// and its border (attcodes.h's kAttBorderKind).
 constexpr short kAttFieldBack = 416, kAttFieldPattern = 417, kAttFieldFore = 464;
-constexpr short kAttBorderStyle = 494;
 // The style bits the window's own attributes read, and the kind
 // constants.
 struct stylebit {
@@ -963,12 +962,12 @@ bool tqfWndopen::udAttrib(tqitemref* item, short a, short op, short sub, valpass
       {kAttVisible, &tqfWndopen::attrvisible},
       {kAttFieldFore, &tqfWndopen::attrfieldlook},
       {kAttFloat, &tqfWndopen::attrfloat},
-      {kAttBorderStyle, &tqfWndopen::attrborderstyle},
+      {kAttBorderKind, &tqfWndopen::attrborderstyle},
       {kAttHScrollPos, &tqfWndopen::attrscroll},
       {kAttVScrollPos, &tqfWndopen::attrscroll},
-      {kAttDragSettings, &tqfWndopen::attrdragsettings},
+      {kAttDropFlags, &tqfWndopen::attrdragsettings},
       {kAttFrameWindow, &tqfWndopen::attrhandle},
-      {kAttClientWindow, &tqfWndopen::attrhandle},
+      {kAttFieldWindow, &tqfWndopen::attrhandle},
       {kAttMenuBarEdge, &tqfWndopen::attrbaredge},
       {kAttToolbarEdge, &tqfWndopen::attrbaredge},
       {kAttStatusBarEdge, &tqfWndopen::attrbaredge},
