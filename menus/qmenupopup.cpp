@@ -29,6 +29,7 @@
 #include "platform/hwnd.h"
 #include "platform/oswindow.h"
 #include "platform/textdraw.h"
+#include "platform/userbreak.h"
 #include "platform/wndevents.h"
 #include "platform/wndtheme.h"
 
@@ -200,7 +201,8 @@ class popupwindow final : public paintedwindow, private menuface {
     mRecord = record;
     if (!WNDisValid(mHwnd)) return {};
     WNDblockEvents(true);
-    while (!mDone && WNDisValid(mHwnd)) {
+    // A signal from the terminal ends the menu as a cancel: the run stops.
+    while (!mDone && WNDisValid(mHwnd) && !interrupted()) {
       // A menu laid over its window's fields paints again after they do
       // (a line the opening click made current): fields that do not clip
       // their siblings would paint over it.

@@ -3,14 +3,15 @@
 // opens its menu, the screen is read back from outside while it is open
 // and compared with a golden picture, and a click on a line runs that
 // line's method; F10 and the arrow keys open and walk the bar and Return
-// runs the line marked. Without a display the tests fail: they are never
-// skipped.
+// runs the line marked; a pop-up menu ends at a signal from the terminal.
+// Without a display the tests fail: they are never skipped.
 
 #include <SDL2/SDL.h>
 #include <cairo.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <string>
 #include <thread>
@@ -24,9 +25,12 @@
 #include "menus/dockwindow.h"
 #include "menus/toolbars.h"
 #include "menus/tests/menufixture.h"
+#include "menus/tests/popupfx.h"
+#include "menus/tests/sdlevents.h"
 #include "platform/oswindow.h"
 #include "platform/tests/golden.h"
 #include "platform/tests/tempdir.h"
+#include "platform/tests/terminalsignal.h"
 #include "platform/wndevents.h"
 #include "windows/tests/windowsfx.h"
 
@@ -380,6 +384,33 @@ TEST_F(ToolbarOnTheDisplay, AClickOnAFloatingGroupBehindAnotherWindowRunsItsTool
   EXPECT_EQ(log(), "Stop");
   run("do $root.$toolbars.$remove($root.$toolbars.$findname('f9'))");
   dockwindow::refresh();
+}
+
+// A menu popped up over a window waits for the user on a display; a signal
+// from the terminal ends it at once with nothing picked, as Escape would.
+class PopupOnTheDisplay : public menutest::popupfx {
+ protected:
+  void SetUp() override {
+    ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "no DISPLAY: run under xvfb-run (tools/display-test)";
+    ASSERT_TRUE(OSdisplay()) << "SDL did not open the display: " << SDL_GetError();
+    popupfx::SetUp();
+  }
+  void TearDown() override {
+    popupfx::TearDown();
+    terminalsignal::forget();
+  }
+};
+
+TEST_F(PopupOnTheDisplay, AnInterruptFromTheTerminalEndsTheMenuWithNoPick) {
+  for (const int sig : {SIGTERM, SIGINT}) {
+    SCOPED_TRACE(sig);
+    int32_t picked = -1;
+    const bool unaided = terminalsignal::endsloop(
+        sig, [&] { picked = menu.popup(root, kAt); }, [] { menutest::push(menutest::key(SDLK_ESCAPE)); });
+    EXPECT_TRUE(unaided) << "the menu waited until the guard's Escape";
+    EXPECT_EQ(picked, 0);
+    terminalsignal::forget();
+  }
 }
 
 }  // namespace
