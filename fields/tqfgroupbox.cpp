@@ -36,7 +36,7 @@ constexpr int16_t kBorderOwn = 255;
 // The border kinds that draw no line of their own round a scroll box.
 constexpr int16_t kBorderFlat = 11, kBorderShadow = 35;
 // The window layer's request to erase round the frame; the field's text
-// specification changed.
+// font or style changed.
 constexpr unsigned kMsgEraseBorder = 28686;
 constexpr unsigned kMsgTextSpecChanged = 1029;
 // A frame line wider than this puts the title just past it.
