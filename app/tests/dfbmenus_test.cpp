@@ -124,6 +124,20 @@ class BrowserMenus : public roottest::rootfx {
     doDataexam(runtime);
     return tqfDataFileBrowser::find();
   }
+  // A file of two slots, "old" and "other", in a browser: the browser, or
+  // null when a step failed. The browser shows the files until it is
+  // taken down to the slots (command 1154, twice).
+  tqfDataFileBrowser* twoslots(const char* name) {
+    tqchan* chan = open(name);
+    if (!chan) return nullptr;
+    EXPECT_NE(roottest::newslot(chan->dbase(), "old", "n", kInteger), 0);
+    EXPECT_NE(roottest::newslot(chan->dbase(), "other", "n", kInteger), 0);
+    return browse();
+  }
+  static void toslots(tqfDataFileBrowser* b) {
+    b->doLocMenu(1154);
+    b->doLocMenu(1154);
+  }
   // The line of a slot name in a list.
   static int32_t lineof(lsttype* list, const char* name) {
     for (int32_t line = 1; list && line <= list->linecnt(); ++line) {
@@ -686,15 +700,10 @@ TEST_F(BrowserMenus, TheViewsAndBarsAreSavedAndReadBack) {
 // Rename starts the in-place edit of the current slot alone; the edit ends
 // with the new name given to the slot.
 TEST_F(BrowserMenus, RenameEditsTheNameOfTheCurrentSlot) {
-  tqchan* chan = open("RENAME");
-  ASSERT_NE(chan, nullptr);
-  ASSERT_NE(roottest::newslot(chan->dbase(), "old", "n", kInteger), 0);
-  ASSERT_NE(roottest::newslot(chan->dbase(), "other", "n", kInteger), 0);
-  tqfDataFileBrowser* b = browse();
+  tqfDataFileBrowser* b = twoslots("RENAME");
   ASSERT_NE(b, nullptr);
   EXPECT_FALSE(b->caneditinplace(1));
-  b->doLocMenu(1154);
-  b->doLocMenu(1154);
+  toslots(b);
   lsttype* slots = b->shown();
   ASSERT_NE(slots, nullptr);
   EXPECT_TRUE(b->caneditinplace(1));
@@ -723,14 +732,9 @@ TEST_F(BrowserMenus, RenameEditsTheNameOfTheCurrentSlot) {
 // out, Return stores the name, Escape gives the edit up, and a press on
 // another line stores what was typed.
 TEST_F(BrowserMenus, ASlotNameIsTypedInPlace) {
-  tqchan* chan = open("TYPED");
-  ASSERT_NE(chan, nullptr);
-  ASSERT_NE(roottest::newslot(chan->dbase(), "old", "n", kInteger), 0);
-  ASSERT_NE(roottest::newslot(chan->dbase(), "other", "n", kInteger), 0);
-  tqfDataFileBrowser* b = browse();
+  tqfDataFileBrowser* b = twoslots("TYPED");
   ASSERT_NE(b, nullptr);
-  b->doLocMenu(1154);
-  b->doLocMenu(1154);
+  toslots(b);
   lsttype* slots = b->shown();
   ASSERT_NE(slots, nullptr);
   b->doLocMenu(1003);
