@@ -27,9 +27,20 @@ uint32_t PRIdialogProc::WndProc(HWNDstruct* h, unsigned msg, unsigned long wPara
     WNDendPaint(h, &ps);
     return 0;
   }
+  // A click acts when the button comes up, at the place it went down: a
+  // dialog closed by the press would leave its release to no window, and
+  // the platform would take the button as still held, losing the next
+  // press anywhere.
   if (msg == kWMlButtonDown || msg == kWMlButtonDblClk) {
-    const qpoint at = WNDunpackPoint(lParam);
-    clicked(at.h, at.v, msg == kWMlButtonDblClk);
+    mPressAt = WNDunpackPoint(lParam);
+    mPressTwice = msg == kWMlButtonDblClk;
+    mPressed = true;
+    return 0;
+  }
+  if (msg == kWMlButtonUp) {
+    if (!mPressed) return 0;
+    mPressed = false;
+    clicked(mPressAt.h, mPressAt.v, mPressTwice);
     return 0;
   }
   if (msg == kWMkeyDown && lParam != 0 && pressed(*reinterpret_cast<const qkey*>(lParam))) return 0;

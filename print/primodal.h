@@ -22,8 +22,9 @@ class tqwnd;
 struct qkey;
 
 // The procedure of a drawn dialog's window: painting, clicks (twice: a
-// double click), virtual keys (true when taken) and typed characters go
-// to the dialog; everything else to the default procedure.
+// double click; given when the button comes up, at the place it went
+// down), virtual keys (true when taken) and typed characters go to the
+// dialog; everything else to the default procedure.
 class PRIdialogProc : public WNDprocClass {
  public:
   uint32_t WndProc(HWNDstruct* h, unsigned msg, unsigned long wParam, unsigned long lParam,
@@ -35,6 +36,11 @@ class PRIdialogProc : public WNDprocClass {
   virtual void clicked(int32_t x, int32_t y, bool twice) = 0;
   virtual bool pressed(const qkey& key) = 0;
   virtual void typed(const WNDmultiKey& keys) = 0;
+
+ private:
+  qpoint mPressAt{};
+  bool mPressTwice = false;
+  bool mPressed = false;
 };
 
 // A movable modal window, centred and in front, whose client area is one

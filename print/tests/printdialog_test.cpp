@@ -134,6 +134,23 @@ TEST_F(PrintDialog, TheWindowInBothModes) {
   }
 }
 
+// OK acts when the button comes up: a press alone leaves the dialog open
+// (offscreen it is then cancelled once no event comes), so its release
+// still finds the window the press went to.
+TEST_F(PrintDialog, OkActsWhenTheButtonComesUp) {
+  const qrect ok = PRIprintWindow::okrect();
+  const int32_t x = (ok.left + ok.right) / 2, y = (ok.top + ok.bottom) / 2;
+  for (bool released : {false, true}) {
+    const uint32_t id = sdlqueue::nextWindowId();
+    sdlqueue::button(id, x, y, SDL_MOUSEBUTTONDOWN);
+    if (released) sdlqueue::button(id, x, y, SDL_MOUSEBUTTONUP);
+    PRIpageSetup setup;
+    uchar accepted = 0;
+    ASSERT_EQ(xPRIopenPageSetupDialog(&setup, &accepted), 0u);
+    EXPECT_EQ(accepted, released ? 1 : 0) << (released ? "pressed and released" : "pressed only");
+  }
+}
+
 // The page setup dialog answered in its window: landscape, A4 (the paper
 // list's third line after two clicks), two copies typed, Return.
 TEST_F(PrintDialog, ThePageSetupDialogTakesWhatTheWindowChose) {

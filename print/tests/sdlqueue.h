@@ -14,19 +14,22 @@
 
 namespace sdlqueue {
 
-inline void click(uint32_t windowID, int32_t x, int32_t y, int clicks = 1) {
+// The left button going down, or up, at a point of a window.
+inline void button(uint32_t windowID, int32_t x, int32_t y, Uint32 type, int clicks = 1) {
   SDL_Event e;
   SDL_zero(e);
+  e.type = type;
+  e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
   e.button.windowID = windowID;
   e.button.button = SDL_BUTTON_LEFT;
   e.button.clicks = static_cast<Uint8>(clicks);
   e.button.x = x;
   e.button.y = y;
-  for (Uint32 t : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
-    e.type = t;
-    e.button.state = t == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
-    SDL_PushEvent(&e);
-  }
+  SDL_PushEvent(&e);
+}
+
+inline void click(uint32_t windowID, int32_t x, int32_t y, int clicks = 1) {
+  for (Uint32 t : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) button(windowID, x, y, t, clicks);
 }
 
 // At the middle of a rectangle, or at x on its middle line.
