@@ -164,6 +164,30 @@ TEST_F(BarOnTheDisplay, AClickOpensAMenuAndAClickOnALineRunsItsMethod) {
   cairo_surface_destroy(shot);
 }
 
+// The pointer moved straight from a title onto a line of its menu that
+// lies under the next title stays in that menu (leaving the bar, the
+// pointer is reported at the bar's bottom edge, over the next title), and
+// the click there runs the line.
+TEST_F(BarOnTheDisplay, AMoveFromATitleOntoItsMenuUnderTheNextTitleKeepsTheMenu) {
+  ASSERT_EQ(bar->titles().size(), 2u);
+  const qrect first = bar->titles()[0].r, next = bar->titles()[1].r;
+  const qpoint size = paintmenu(nullptr, bar->titles()[0].record, -1);
+  const int32_t height = (size.v - 9) / 3;
+  const int lineX = next.left + 5, lineY = menubarwindow::kHeight + 1 + height + height / 2;
+  ASSERT_LT(lineX, first.left + size.h) << "the first menu reaches under the second title";
+  std::thread user([&] {
+    xsender x;
+    std::this_thread::sleep_for(700ms);
+    x.click(xbar, lineX, lineY);
+  });
+  xsender x;
+  x.click(xbar, first.left + 10, menubarwindow::kHeight / 2);
+  EXPECT_TRUE(dispatchfirst(SDL_MOUSEBUTTONDOWN));
+  user.join();
+  EXPECT_EQ(order(0), 2);
+  EXPECT_EQ(order(1), 0);
+}
+
 TEST_F(BarOnTheDisplay, F10AndTheArrowsOpenAMenuAndReturnRunsALine) {
   xsender x;
   XSetInputFocus(x.d, xbar, RevertToParent, CurrentTime);
