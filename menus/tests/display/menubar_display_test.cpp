@@ -129,6 +129,21 @@ class BarOnTheDisplay : public menutest::MenuInstances {
     return false;
   }
   int64_t order(size_t n) { return static_cast<int64_t>(classnum(classes[n], "order")); }
+  // Opens a title's menu by a click at titleX on the bar and, while it is
+  // open, another thread clicks the point lineX, lineY (reading the screen
+  // first into shot when one is given).
+  void openandclick(int titleX, int lineX, int lineY, cairo_surface_t** shot = nullptr) {
+    std::thread user([&] {
+      xsender x;
+      std::this_thread::sleep_for(700ms);
+      if (shot != nullptr) *shot = x.shot();
+      x.click(xbar, lineX, lineY);
+    });
+    xsender x;
+    x.click(xbar, titleX, menubarwindow::kHeight / 2);
+    EXPECT_TRUE(dispatchfirst(SDL_MOUSEBUTTONDOWN));
+    user.join();
+  }
 
   std::string config;
   menubarwindow* bar = nullptr;
@@ -147,16 +162,7 @@ TEST_F(BarOnTheDisplay, AClickOpensAMenuAndAClickOnALineRunsItsMethod) {
   cairo_surface_t* shot = nullptr;
   // While the menu is open, another thread reads the screen and clicks
   // the line.
-  std::thread user([&] {
-    xsender x;
-    std::this_thread::sleep_for(700ms);
-    shot = x.shot();
-    x.click(xbar, lineX, lineY);
-  });
-  xsender x;
-  x.click(xbar, title.left + 10, menubarwindow::kHeight / 2);
-  EXPECT_TRUE(dispatchfirst(SDL_MOUSEBUTTONDOWN));
-  user.join();
+  openandclick(title.left + 10, lineX, lineY, &shot);
   EXPECT_EQ(order(1), 2);
   EXPECT_EQ(order(0), 0);
   ASSERT_NE(shot, nullptr);
@@ -175,15 +181,7 @@ TEST_F(BarOnTheDisplay, AMoveFromATitleOntoItsMenuUnderTheNextTitleKeepsTheMenu)
   const int32_t height = (size.v - 9) / 3;
   const int lineX = next.left + 5, lineY = menubarwindow::kHeight + 1 + height + height / 2;
   ASSERT_LT(lineX, first.left + size.h) << "the first menu reaches under the second title";
-  std::thread user([&] {
-    xsender x;
-    std::this_thread::sleep_for(700ms);
-    x.click(xbar, lineX, lineY);
-  });
-  xsender x;
-  x.click(xbar, first.left + 10, menubarwindow::kHeight / 2);
-  EXPECT_TRUE(dispatchfirst(SDL_MOUSEBUTTONDOWN));
-  user.join();
+  openandclick(first.left + 10, lineX, lineY);
   EXPECT_EQ(order(0), 2);
   EXPECT_EQ(order(1), 0);
 }
