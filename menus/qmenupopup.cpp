@@ -366,6 +366,11 @@ class popupwindow final : public paintedwindow, private menuface {
     qpoint p{}, g{};
     switch (e.type) {
       case SDL_MOUSEMOTION:
+        // SDL reports the pointer leaving a window as a move to that
+        // window's edge (leaving the bar: its bottom row, over whichever
+        // title is there); a move from a window the pointer has left
+        // already is not where it is.
+        if (SDL_Window* at = SDL_GetMouseFocus(); at != nullptr && SDL_GetWindowID(at) != e.motion.windowID) return;
         if (!local(e.motion.windowID, e.motion.x, e.motion.y, p, g)) return;
         if (lineat(p) >= 0) {
           mArmed = true;

@@ -9,6 +9,8 @@
 #include <mutex>
 #include <numbers>
 
+#include "platform/syslib.h"
+
 namespace ossound {
 
 namespace {
@@ -28,9 +30,25 @@ SDL_AudioDeviceID gDevice = 0;
 // Any thread may ring the bell.
 std::mutex gLock;
 
+// ALSA (which SDL opens itself when it plays over it) writes its own
+// complaints to the error stream, eight lines of them at every try on a
+// machine with no sound card. Its messages are given a handler that drops
+// them before SDL first asks it for anything; the library stays loaded, so
+// that SDL's own opening of it finds the handler in place. What the bell
+// needs to know (that no device opened) SDL answers.
+void quietalsa(const char*, int, const char*, int, const char*, ...) {}
+
+void silencealsa() {
+  static qsyslib alsa("libasound.so.2");
+  using handler = void (*)(const char*, int, const char*, int, const char*, ...);
+  using sethandler = int (*)(handler);
+  if (auto set = reinterpret_cast<sethandler>(alsa.symbol("snd_lib_error_set_handler"))) set(quietalsa);
+}
+
 bool opendevice() {
   if (gState != device::untried) return gState == device::open;
   gState = device::none;
+  silencealsa();
   if (SDL_WasInit(SDL_INIT_AUDIO) == 0 && SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
   SDL_AudioSpec want{};
   want.freq = kRate;

@@ -274,11 +274,14 @@ TEST_F(Runtime, AnUnreadableEvalTextLeavesTheReadersErrorWithItsPlace) {
 // A handler reads the error it was started for as #ERRCODE and #ERRTEXT,
 // and the method it resumes still sees that error: a raised error as given,
 // a failed command with the offset of a failure. They read what an earlier
-// error had left (or nothing): the stack kept its record to itself.
+// error had left (or nothing): the stack kept its record to itself. A do
+// line calling a method a row does not have says which.
 TEST_F(Runtime, AHandlerSeesItsErrorAsHashVariables) {
   addclassvar("s2", kCharacter, 0);
-  str255 division;
+  addclassvar("rw", kRow, 0);
+  str255 division, notfound;
   rstr(8080, division);
+  rstr(25156, notfound);
   const struct {
     const char* line;
     int32_t code;
@@ -287,6 +290,8 @@ TEST_F(Runtime, AHandlerSeesItsErrorAsHashVariables) {
       {"raise error 1234,'my text'", 1234, "my text"},
       {"set b to 1/0", 108080, std::string(division.view())},
       {"call nosuchmethod", 100101, "nosuchmethod"},
+      {"do rw.$define(a)\ndo rw.$assigncols(a)", 125156,
+       std::string(notfound.view()) + ": rw.$assigncols"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.line);

@@ -911,11 +911,14 @@ void crbtype::getftyp(const locptype& loc, short i, finfotype& out, uchar nochai
   out.type = kBinary;
   if (i < 1 || i > mFcnt || !mRdef) return;
   const crbfld& f = mFlds[i];
-  if ((f.type == kFieldreference || f.type == kItemref) && !nochain) {
+  // A chain is followed as deep as a read follows it; one that loops back
+  // answers the reference field's own type there.
+  if ((f.type == kFieldreference || f.type == kItemref) && !nochain && chaindepth < kMaxChainDepth) {
     fldfnxn chain;
     uchar isitem = 0;
     if (getchain(loc, i, chain, &isitem) && !chain.isempty1()) {
       tqtrans* trans = transof(&loc);
+      chainguard guard;
       if (!trans || !trans->getftyp(chain, out, nullptr)) {
         out = finfotype();
         out.type = kBinary;

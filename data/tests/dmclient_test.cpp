@@ -694,6 +694,41 @@ TEST_F(clientfile, TypesAndChainsOfInstanceFields) {
   EXPECT_EQ(out.xn, kCode);
 }
 
+// A field-reference field of a file class that refers to itself, or to a
+// second such field that refers back, answers its own type: its type is
+// looked for along the chain only as deep as a read follows it.
+TEST_F(clientfile, AFieldReferenceThatRefersToItselfAnswersItsOwnType) {
+  constexpr int32_t kLoops = 8;
+  short err = 0;
+  auto* d = new rdeftype(err);
+  finfotype reference = ftype(kFieldreference);
+  d->setname(1, str255("self", kCsetNative));
+  d->setfinfo(1, reference);
+  d->setname(2, str255("there", kCsetNative));
+  d->setfinfo(2, reference);
+  d->setname(3, str255("back", kCsetNative));
+  d->setfinfo(3, reference);
+  d->buildnameind();
+  declare(kLoops, "loops", d);
+  fldfnxn self = ref(kLoops, 1), there = ref(kLoops, 2), back = ref(kLoops, 3);
+  ASSERT_TRUE(tr->putchain(self, self));
+  ASSERT_TRUE(tr->putchain(there, back));
+  ASSERT_TRUE(tr->putchain(back, there));
+  for (fldfnxn* f : {&self, &there, &back}) {
+    SCOPED_TRACE(f->xn);
+    finfotype info;
+    EXPECT_TRUE(tr->getftyp(*f, info, nullptr));
+    EXPECT_EQ(info.type, kFieldreference);
+    EXPECT_EQ(crbtype::chaindepth, 0);
+  }
+  // A chain that ends in a field answers that field's type.
+  fldfnxn code = ref(kPeople, kCode);
+  ASSERT_TRUE(tr->putchain(back, code));
+  finfotype info;
+  EXPECT_TRUE(tr->getftyp(there, info, nullptr));
+  EXPECT_EQ(info.type, kInteger);
+}
+
 // The transaction's error rule and the temporary transaction.
 TEST_F(clientfile, ErrorRuleAndTemporaryTransaction) {
   struct step {

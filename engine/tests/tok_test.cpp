@@ -827,11 +827,11 @@ TEST_F(Tok, PathsLongerThanATokenCanHoldAreRefusedAsTheyAreRead) {
 }
 
 TEST_F(Tok, AStoredPathWithAnUnnamedAttributeReadsAsDead) {
-  // $root.<attribute 837>.$name: attribute 837 has no name. Leaving it out
+  // $root.<attribute 439>.$name: attribute 439 has no name. Leaving it out
   // of the text gave "$root.$name", which tokenises to another path.
   tqitemref* root = tqitemref::makeroot();
   ASSERT_NE(root, nullptr);
-  tqitemref* unnamed = root->makeattitem(loc, 837, 0);
+  tqitemref* unnamed = root->makeattitem(loc, 439, 0);
   ASSERT_NE(unnamed, nullptr);
   tqitemref* leaf = unnamed->makeattitem(loc, 1, 0);  // $name
   ASSERT_NE(leaf, nullptr);

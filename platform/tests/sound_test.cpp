@@ -5,9 +5,12 @@
 #include "platform/sound.h"
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <stdlib.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -79,6 +82,34 @@ TEST(AlertSound, WithNoAudioDeviceTheBellIsNotAskedForOneAgain) {
   EXPECT_TRUE(ossound::queuealert());
   ossound::closealert();
   unsetenv("SDL_AUDIODRIVER");
+}
+
+// ALSA's own messages (a machine with no sound card: "ALSA lib ... cannot
+// find card '0'") are not the program's: asking for the device over ALSA
+// leaves the terminal quiet, whether a device opens or not.
+TEST(AlertSound, AskingALSAForTheDeviceWritesNothingOnTheErrorStream) {
+  const std::string dir = maketempdir("zemra-sound-");
+  ASSERT_FALSE(dir.empty());
+  const std::string file = dir + "/stderr.txt";
+  setenv("SDL_AUDIODRIVER", "alsa", 1);
+  ossound::closealert();
+  std::fflush(stderr);
+  const int saved = dup(STDERR_FILENO);
+  ASSERT_GE(saved, 0);
+  const int into = open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  ASSERT_GE(into, 0);
+  dup2(into, STDERR_FILENO);
+  close(into);
+  ossound::queuealert();
+  ossound::closealert();
+  std::fflush(stderr);
+  dup2(saved, STDERR_FILENO);
+  close(saved);
+  unsetenv("SDL_AUDIODRIVER");
+  std::ifstream in(file);
+  const std::string written((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(written, "");
+  std::filesystem::remove_all(dir);
 }
 
 }  // namespace

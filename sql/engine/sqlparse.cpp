@@ -3,6 +3,7 @@
 
 #include "sql/engine/sqlparse.h"
 
+#include <cstdint>
 #include <cstring>
 #include <mutex>
 #include <string>
@@ -17,6 +18,11 @@ using namespace sqlnode;
 namespace {
 
 std::mutex gParseLock;
+
+// A whole-number token (a length, a number of places) as the tree holds
+// it: its value, or the most the tree's field takes when it is beyond that
+// (the type's own limits then refuse it).
+int32_t tokencount(double number, int32_t most) { return number >= most ? most : static_cast<int32_t>(number); }
 
 // A failed production: unwinds to yyparse.
 struct parsefail {};
@@ -495,7 +501,7 @@ sqlptr parser::datatype() {
     expect(kTokLParen);
     sqltoken n = expect(kTokInt);
     expect(kTokRParen);
-    nput32(d, 2, static_cast<uint32_t>(static_cast<int32_t>(n.number)));
+    nput32(d, 2, static_cast<uint32_t>(tokencount(n.number, INT32_MAX)));
   };
   uint8_t code = 0;
   const sqltoken t = take();
@@ -530,7 +536,7 @@ sqlptr parser::datatype() {
       expect(kTokComma);
       sqltoken sc = expect(kTokInt);
       expect(kTokRParen);
-      nput16(d, 6, static_cast<uint16_t>(static_cast<int16_t>(sc.number)));
+      nput16(d, 6, static_cast<uint16_t>(tokencount(sc.number, INT16_MAX)));
       break;
     }
     case kTokFloatType:

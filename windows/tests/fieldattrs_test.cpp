@@ -26,6 +26,7 @@
 #include "platform/tqwnd.h"
 #include "windows/tests/windowsfx.h"
 #include "windows/wndopen.h"
+#include "windows/wrobjattr.h"
 #include "windows/tqiwndopenobj.h"
 
 namespace {
@@ -1781,6 +1782,55 @@ TEST_F(FieldAttributes, AReportDesignFieldAnswersAfterApplyToSelectedTurnsOff) {
       {rd + ".$showrulers", "1"},
       {rd + ".$connectionswidth.$assign(120)", "1"},
       {rd + ".$connectionswidth", "120"},
+  });
+}
+
+// Settings the fields keep under their own names answer by them, in the
+// class's object and in the open field: the icon array's flat button look,
+// the tree list's two stored flags, the tab strip's spare flag and the
+// check-box list's enable column (a negative column refused; the class's
+// object only, as an open window shows that list as a plain field).
+TEST_F(FieldAttributes, KeptSettingsAnswerByTheirNames) {
+  const struct {
+    short record;
+    const char* field;
+    int32_t type;
+    const char* name;
+    const char* assigned;
+    const char* answer;
+    const char* reads;
+  } cases[] = {
+      {9, "ia", wrobjattr::kIconArray, "$look97", "kTrue", "1", "1"},
+      {10, "tl", wrobjattr::kTreeList, "$extraflag1", "kFalse", "1", "0"},
+      {10, "tl", wrobjattr::kTreeList, "$extraflag2", "kFalse", "1", "0"},
+      {11, "ts", wrobjattr::kTabStrip, "$spareflag", "kTrue", "1", "1"},
+      {12, "cl", wrobjattr::kCheckList, "$enablecolumn", "2", "1", "2"},
+      {12, "cl", wrobjattr::kCheckList, "$enablecolumn", "-1", "0", "2"},
+  };
+  for (const auto& c : cases) addfield(c.record, c.field, nullptr, 0, 0, c.type);
+  const std::string cls = "$clib.$windowclasses.Win.$objs.";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.field) + c.name + " " + c.assigned);
+    named(cls + c.field, {c.name});
+    assignall(cls + c.field, {{c.name, c.assigned, c.answer, c.reads}});
+  }
+  ASSERT_NE(open("w1"), nullptr);
+  const std::string open = "$root.$windows.w1.$objs.";
+  for (const auto& c : cases) {
+    if (c.type == wrobjattr::kCheckList) continue;
+    SCOPED_TRACE(std::string(c.field) + c.name + " " + c.assigned);
+    named(open + c.field, {c.name});
+    // The open field starts from what the class holds.
+    runall({{open + c.field + "." + c.name, c.reads}});
+  }
+  runall({
+      {open + "ia.$look97.$assign(kFalse)", "1"},
+      {open + "ia.$look97", "0"},
+      {open + "tl.$extraflag1.$assign(kTrue)", "1"},
+      {open + "tl.$extraflag1", "1"},
+      {open + "tl.$extraflag2", "0"},
+      {open + "ts.$spareflag.$assign(kFalse)", "1"},
+      {open + "ts.$spareflag", "0"},
   });
 }
 

@@ -129,6 +129,21 @@ class BarOnTheDisplay : public menutest::MenuInstances {
     return false;
   }
   int64_t order(size_t n) { return static_cast<int64_t>(classnum(classes[n], "order")); }
+  // Opens a title's menu by a click at titleX on the bar and, while it is
+  // open, another thread clicks the point lineX, lineY (reading the screen
+  // first into shot when one is given).
+  void openandclick(int titleX, int lineX, int lineY, cairo_surface_t** shot = nullptr) {
+    std::thread user([&] {
+      xsender x;
+      std::this_thread::sleep_for(700ms);
+      if (shot != nullptr) *shot = x.shot();
+      x.click(xbar, lineX, lineY);
+    });
+    xsender x;
+    x.click(xbar, titleX, menubarwindow::kHeight / 2);
+    EXPECT_TRUE(dispatchfirst(SDL_MOUSEBUTTONDOWN));
+    user.join();
+  }
 
   std::string config;
   menubarwindow* bar = nullptr;
@@ -147,21 +162,28 @@ TEST_F(BarOnTheDisplay, AClickOpensAMenuAndAClickOnALineRunsItsMethod) {
   cairo_surface_t* shot = nullptr;
   // While the menu is open, another thread reads the screen and clicks
   // the line.
-  std::thread user([&] {
-    xsender x;
-    std::this_thread::sleep_for(700ms);
-    shot = x.shot();
-    x.click(xbar, lineX, lineY);
-  });
-  xsender x;
-  x.click(xbar, title.left + 10, menubarwindow::kHeight / 2);
-  EXPECT_TRUE(dispatchfirst(SDL_MOUSEBUTTONDOWN));
-  user.join();
+  openandclick(title.left + 10, lineX, lineY, &shot);
   EXPECT_EQ(order(1), 2);
   EXPECT_EQ(order(0), 0);
   ASSERT_NE(shot, nullptr);
   EXPECT_TRUE(golden::matches(shot, "display_menu_open", {48, 200}));
   cairo_surface_destroy(shot);
+}
+
+// The pointer moved straight from a title onto a line of its menu that
+// lies under the next title stays in that menu (leaving the bar, the
+// pointer is reported at the bar's bottom edge, over the next title), and
+// the click there runs the line.
+TEST_F(BarOnTheDisplay, AMoveFromATitleOntoItsMenuUnderTheNextTitleKeepsTheMenu) {
+  ASSERT_EQ(bar->titles().size(), 2u);
+  const qrect first = bar->titles()[0].r, next = bar->titles()[1].r;
+  const qpoint size = paintmenu(nullptr, bar->titles()[0].record, -1);
+  const int32_t height = (size.v - 9) / 3;
+  const int lineX = next.left + 5, lineY = menubarwindow::kHeight + 1 + height + height / 2;
+  ASSERT_LT(lineX, first.left + size.h) << "the first menu reaches under the second title";
+  openandclick(first.left + 10, lineX, lineY);
+  EXPECT_EQ(order(0), 2);
+  EXPECT_EQ(order(1), 0);
 }
 
 TEST_F(BarOnTheDisplay, F10AndTheArrowsOpenAMenuAndReturnRunsALine) {
