@@ -31,6 +31,7 @@
 #include "engine/method/sqstr.h"
 #include "engine/notation/notparse.h"
 #include "engine/tqcseqn.h"
+#include "library/fmtref.h"
 #include "platform/errors.h"
 
 namespace {

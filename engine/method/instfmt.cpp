@@ -18,6 +18,7 @@
 #include "core/data/rdeftype.h"
 #include "core/iface/dmc.h"
 #include "core/iface/locptype.h"
+#include "core/iface/openlibs.h"
 #include "core/text/machine.h"
 #include "core/util/interror.h"
 #include "core/util/sets.h"
@@ -136,7 +137,7 @@ thread_local storekey tLoading{nullptr, 0};
 // The class of a reference while its library is open; null otherwise. A
 // class of a library kept in a file is read from it at its first use.
 classslot* findslot(const fmtref& ref) {
-  if (ref.cls <= 0 || !tqappfile::isvalid(ref.app)) return nullptr;
+  if (ref.cls <= 0 || !openlibs::isopen(ref.app)) return nullptr;
   if (classslot* c = lookup(ref)) return c;
   if (ref.cls >= kFirstTempClass || tLoading == storekey{ref.app, ref.cls}) return nullptr;
   const storekey before = tLoading;
@@ -242,7 +243,7 @@ rdeftype* copydef(rdeftype* def, int16_t& err) {
 
 instfmt::instfmt() = default;
 
-instfmt::instfmt(const fmtref& ref) : mRef(ref) {}
+instfmt::instfmt(const classref& ref) : mRef(ref) {}
 
 instfmt::instfmt(tqappfile* app, int32_t cls) {
   mRef.app = app;
@@ -918,7 +919,7 @@ int16_t instfmt::setvardef(int32_t fileno, rdeftype* def) {
 // ---------------------------------------------------------------- the class store
 
 int16_t instfmt::newclass(tqappfile* app, int32_t cls, short type, const strxxx& name) {
-  if (cls <= 0 || !tqappfile::isvalid(app)) return 1;
+  if (cls <= 0 || !openlibs::isopen(app)) return 1;
   auto c = std::make_unique<classslot>();
   c->type = type;
   internalname(name, c->name);
@@ -941,7 +942,7 @@ int16_t instfmt::newclass(tqappfile* app, int32_t cls, short type, const strxxx&
 
 int16_t instfmt::createtempfmt(tqappfile* app, short type, const fmtref* source, fmtref& out) {
   out = fmtref();
-  if (!tqappfile::isvalid(app)) return 1;
+  if (!openlibs::isopen(app)) return 1;
   int32_t cls = kFirstTempClass;
   {
     classstore& s = store();
@@ -1005,12 +1006,12 @@ void instfmt::release(const fmtref& ref) {
     methodschanged();
   }
   tqFastseqn::releaseall(ref);
-  if (tqappfile::isvalid(ref.app)) classrefs().setsuperclass(ref.app, ref.cls, 0);
+  if (openlibs::isopen(ref.app)) classrefs().setsuperclass(ref.app, ref.cls, 0);
 }
 
 bool instfmt::findclass(const tqappfile* app, const strxxx& name, int32_t& cls) {
   cls = 0;
-  if (name.empty() || !tqappfile::isvalid(app)) return false;
+  if (name.empty() || !openlibs::isopen(app)) return false;
   if (const int found = classlib().findclass(app, name, cls); found >= 0) return found == 1;
   str255 n;
   internalname(name, n);
@@ -1026,7 +1027,7 @@ bool instfmt::findclass(const tqappfile* app, const strxxx& name, int32_t& cls) 
 }
 
 bool instfmt::nextclass(const tqappfile* app, int32_t& cls) {
-  if (!tqappfile::isvalid(app)) return false;
+  if (!openlibs::isopen(app)) return false;
   if (const int found = classlib().nextclass(app, cls); found >= 0) return found == 1;
   classstore& s = store();
   std::lock_guard<std::mutex> g(s.lock);
@@ -1046,7 +1047,7 @@ void instfmt::getclassname(const fmtref& ref, strxxx& name) {
 
 bool instfmt::classexists(const fmtref& ref) { return findslot(ref) != nullptr; }
 
-bool instfmt::isvalidclass(const fmtref& ref) { return tqappfile::isvalid(ref.app) && classexists(ref); }
+bool instfmt::isvalidclass(const fmtref& ref) { return openlibs::isopen(ref.app) && classexists(ref); }
 
 void instfmt::closeapp(const tqappfile* app) {
   std::vector<std::unique_ptr<classslot>> gone;
@@ -1100,7 +1101,7 @@ void instfmt::setgroup(short g, std::vector<storedmethod> methods, const std::ve
 }
 
 void instfmt::dropgroup(short g) {
-  if (mRef.cls <= 0 || !tqappfile::isvalid(mRef.app)) return;
+  if (mRef.cls <= 0 || !openlibs::isopen(mRef.app)) return;
   classslot* c = lookup(mRef);  // a class not held has no such group
   if (c == nullptr) return;
   auto it = c->groups.find(g);
@@ -1129,9 +1130,9 @@ std::vector<int32_t> instfmt::alteredclasses(const tqappfile* app) {
   return out;
 }
 
-bool instfmt::isheld(const fmtref& ref) { return ref.cls > 0 && tqappfile::isvalid(ref.app) && lookup(ref) != nullptr; }
+bool instfmt::isheld(const fmtref& ref) { return ref.cls > 0 && openlibs::isopen(ref.app) && lookup(ref) != nullptr; }
 
 void instfmt::setclassname(const fmtref& ref, const strxxx& name) {
-  if (ref.cls <= 0 || !tqappfile::isvalid(ref.app)) return;
+  if (ref.cls <= 0 || !openlibs::isopen(ref.app)) return;
   if (classslot* c = lookup(ref)) internalname(name, c->name);
 }

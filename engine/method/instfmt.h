@@ -27,16 +27,19 @@
 #include <memory>
 #include <vector>
 
+#include "core/iface/classref.h"
 #include "core/text/strxxx.h"
 #include "core/util/handle.h"
-#include "library/appfile.h"
 #include "platform/types.h"
 
+struct fmtref;
+struct locptype;
 class rdeftype;
 class seqnrec;
 class setxxx;
 class seqnrec1;
 class sqctype1;
+class tqappfile;
 
 // Class types used here (the others come with the class records).
 inline constexpr short kClassTypeTask = 6;
@@ -96,7 +99,7 @@ class instfmt {
   // A view of no class: every operation reads as empty and stores nothing.
   instfmt();
   // A view of a class of a library.
-  explicit instfmt(const fmtref& ref);
+  explicit instfmt(const classref& ref);
   instfmt(tqappfile* app, int32_t cls);
   instfmt(const instfmt& other) = default;
   instfmt& operator=(const instfmt& other) = default;
@@ -105,7 +108,8 @@ class instfmt {
   // Same current group, same method number, same library and class.
   bool operator==(const instfmt& o) const;
 
-  const fmtref& getfref() const { return mRef; }
+  // The class as the plain reference (fmtref converts from it).
+  const classref& getfref() const { return mRef; }
   // True while the class exists in its (open) library.
   bool hasclass() const;
   // The class type (kClassTypeCode for the class made by buildscript), 0
@@ -540,7 +544,7 @@ class instfmt {
                     short attnum, const attribmethod& method, class valpasstype& parms, class fldval& result,
                     int16_t& err, class tqcSstack* stack, bool here);
 
-  fmtref mRef;
+  classref mRef;
   short mGroup = 0;
   short mMethod = kNoMethod;
 };

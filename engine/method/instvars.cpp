@@ -14,6 +14,7 @@
 #include "core/data/rdeftype.h"
 #include "core/iface/appsvc.h"
 #include "core/iface/dmc.h"
+#include "core/iface/libview.h"
 #include "core/iface/locptype.h"
 #include "core/util/handle.h"
 #include "core/util/linktab.h"
@@ -95,7 +96,7 @@ locptype classloc(const fmtref& ref) {
 }
 
 // Names compare with or without regard to case as the library says.
-uchar nocase(const tqappfile* app) { return tqappfile::isvalid(app) && app->senFieldSearch() ? 0 : 1; }
+uchar nocase(const tqappfile* app) { return libraries().ignorefieldcase(app) ? 1 : 0; }
 
 // A new copy of a definition (an empty one for null); fatal when memory ran
 // out.

@@ -29,6 +29,8 @@
 #include "engine/method/sqctype.h"
 #include "engine/notation/linktab.h"
 #include "engine/parmlist.h"
+#include "library/appfile.h"
+#include "library/fmtref.h"
 #include "platform/errors.h"
 
 namespace {

@@ -12,6 +12,7 @@
 #include "data/vartables.h"
 #include "engine/method/aparr.h"
 #include "engine/method/instfmt.h"
+#include "library/fmtref.h"
 
 namespace {
 
@@ -35,7 +36,8 @@ int16_t instfmt::getseqnbinary(handle& out, short g, short n) {
   out.alloc(0);
   if (!hasclass()) return 1;
   fmtref temp;
-  int16_t err = createtempfmt(mRef.app, kClassTypeCode, &mRef, temp);
+  const fmtref source(mRef);
+  int16_t err = createtempfmt(mRef.app, kClassTypeCode, &source, temp);
   if (err) return err;
   std::vector<storedmethod> from, moved;
   std::vector<uchar> index;
