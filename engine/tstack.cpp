@@ -19,6 +19,7 @@
 #include "engine/methodtrace.h"
 #include "engine/notation/idesvc.h"
 #include "engine/tqcseqn.h"
+#include "library/fmtref.h"
 #include "platform/locale.h"
 #include "platform/ostext.h"
 #include "platform/xthread.h"

@@ -12,6 +12,7 @@
 #include "core/util/service.h"
 #include "core/value/fldval.h"
 #include "engine/tstack.h"
+#include "library/fmtref.h"
 
 // ---------------------------------------------------------------- the library service
 

@@ -34,6 +34,7 @@
 #include "engine/notation/attnums.h"
 #include "engine/tqcseqn.h"
 #include "engine/tstack.h"
+#include "library/fmtref.h"
 #include "platform/errors.h"
 
 namespace {

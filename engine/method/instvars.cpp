@@ -29,6 +29,7 @@
 #include "engine/notation/linktab.h"
 #include "engine/tqcseqn.h"
 #include "engine/tstack.h"
+#include "library/fmtref.h"
 #include "platform/errors.h"
 #include "platform/userbreak.h"
 
