@@ -33,7 +33,6 @@
 #include "engine/notation/tqitemref.h"
 #include "engine/tqcseqn.h"
 #include "library/appfile.h"
-#include "library/instance.h"
 #include "platform/errors.h"
 
 uchar gDMRcanAutoCreateTempVariable = 1;
