@@ -981,7 +981,7 @@ void instfmt::faulttext(const strxxx& message, const buildfault& fault, strxxx& 
   out.assign(text);
 }
 
-int16_t instfmt::blockerror(const fmtref& built, strxxx& message, buildfault* fault) {
+int16_t instfmt::blockerror(const classref& built, strxxx& message, buildfault* fault) {
   message.clear();
   if (fault != nullptr) *fault = buildfault{};
   seqnrec1 rec;

@@ -992,7 +992,7 @@ int16_t instfmt::createtempfmt(tqappfile* app, short type, const fmtref* source,
   return 0;
 }
 
-void instfmt::release(const fmtref& ref) {
+void instfmt::release(const classref& ref) {
   // Its row leaves the class array (holders keep theirs), loaded there or not.
   aparr().delfmthan(ref.app, ref.cls, 1);
   std::unique_ptr<classslot> gone;
@@ -1038,7 +1038,7 @@ bool instfmt::nextclass(const tqappfile* app, int32_t& cls) {
   return true;
 }
 
-void instfmt::getclassname(const fmtref& ref, strxxx& name) {
+void instfmt::getclassname(const classref& ref, strxxx& name) {
   const classslot* c = findslot(ref);
   if (c)
     name.assign(c->name);
@@ -1046,9 +1046,9 @@ void instfmt::getclassname(const fmtref& ref, strxxx& name) {
     name.clear();
 }
 
-bool instfmt::classexists(const fmtref& ref) { return findslot(ref) != nullptr; }
+bool instfmt::classexists(const classref& ref) { return findslot(ref) != nullptr; }
 
-bool instfmt::isvalidclass(const fmtref& ref) { return openlibs::isopen(ref.app) && classexists(ref); }
+bool instfmt::isvalidclass(const classref& ref) { return openlibs::isopen(ref.app) && classexists(ref); }
 
 void instfmt::closeapp(const tqappfile* app) {
   std::vector<std::unique_ptr<classslot>> gone;
@@ -1131,9 +1131,9 @@ std::vector<int32_t> instfmt::alteredclasses(const tqappfile* app) {
   return out;
 }
 
-bool instfmt::isheld(const fmtref& ref) { return ref.cls > 0 && openlibs::isopen(ref.app) && lookup(ref) != nullptr; }
+bool instfmt::isheld(const classref& ref) { return ref.cls > 0 && openlibs::isopen(ref.app) && lookup(ref) != nullptr; }
 
-void instfmt::setclassname(const fmtref& ref, const strxxx& name) {
+void instfmt::setclassname(const classref& ref, const strxxx& name) {
   if (ref.cls <= 0 || !openlibs::isopen(ref.app)) return;
   if (classslot* c = lookup(ref)) internalname(name, c->name);
 }

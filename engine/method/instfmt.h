@@ -298,7 +298,7 @@ class instfmt {
   // found at (for a block left open, the line that opened it); fault, when
   // given, receives that line's number. A single line is never whole: only
   // callers that build a whole method ask.
-  static int16_t blockerror(const fmtref& built, strxxx& message, buildfault* fault = nullptr);
+  static int16_t blockerror(const classref& built, strxxx& message, buildfault* fault = nullptr);
   // A builder's message with where it failed: "line N: " before it and
   // " (at "token")" after it, as the fault knows them.
   static void faulttext(const strxxx& message, const buildfault& fault, strxxx& out);
@@ -313,24 +313,24 @@ class instfmt {
   // source when given. 0, 1 without an open library, 1109 no memory.
   static int16_t createtempfmt(tqappfile* app, short type, const fmtref* source, fmtref& out);
   // Removes a class (with all its methods) from the store.
-  static void release(const fmtref& ref);
+  static void release(const classref& ref);
   // The class of a name in a library, as the library's own code sees its
   // classes: every one, the internal ones too (names compare without regard
   // to case; in a library kept in a file, as its class directory finds
   // them); false (cls 0) when none.
   static bool findclass(const tqappfile* app, const strxxx& name, int32_t& cls);
   // The name of a class, empty when none.
-  static void getclassname(const fmtref& ref, strxxx& name);
+  static void getclassname(const classref& ref, strxxx& name);
   // The library's classes in its order (ascending numbers; temporary
   // classes, which live only in memory, are not among them): the class
   // after cls (0 for the first); false at the end or without an open
   // library.
   static bool nextclass(const tqappfile* app, int32_t& cls);
   // True while the class exists in its open library.
-  static bool classexists(const fmtref& ref);
+  static bool classexists(const classref& ref);
   // True when the reference's library is open and holds the class: the
   // test of a class reference (fmtref::isvalid answers it).
-  static bool isvalidclass(const fmtref& ref);
+  static bool isvalidclass(const classref& ref);
   // Drops every class of a library (called when the library closes).
   static void closeapp(const tqappfile* app);
 
@@ -356,9 +356,9 @@ class instfmt {
   // The altered classes of a library, ascending (temporary ones included).
   static std::vector<int32_t> alteredclasses(const tqappfile* app);
   // Whether the class is held in memory now (reading nothing).
-  static bool isheld(const fmtref& ref);
+  static bool isheld(const classref& ref);
   // Renames a class held in memory (its library renamed it).
-  static void setclassname(const fmtref& ref, const strxxx& name);
+  static void setclassname(const classref& ref, const strxxx& name);
 
   // --- methods moved between classes (engine/method/methbinary.cpp) ---
 
