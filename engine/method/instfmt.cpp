@@ -16,6 +16,7 @@
 
 #include "core/data/finfotype.h"
 #include "core/data/rdeftype.h"
+#include "core/iface/classref.h"
 #include "core/iface/dmc.h"
 #include "core/iface/locptype.h"
 #include "core/iface/openlibs.h"
@@ -34,7 +35,6 @@
 #include "engine/notation/attnums.h"
 #include "engine/tqcseqn.h"
 #include "engine/tstack.h"
-#include "library/fmtref.h"
 #include "platform/errors.h"
 
 namespace {
@@ -115,7 +115,7 @@ constexpr int kSlotMemos = 2;
 thread_local slotmemo tSlotMemos[kSlotMemos];
 thread_local int tSlotMemoNext = 0;
 
-classslot* lookup(const fmtref& ref) {
+classslot* lookup(const classref& ref) {
   classstore& s = store();
   const storekey key{ref.app, ref.cls};
   // Read before the map: a class that goes after this read makes the memo
@@ -137,7 +137,7 @@ thread_local storekey tLoading{nullptr, 0};
 
 // The class of a reference while its library is open; null otherwise. A
 // class of a library kept in a file is read from it at its first use.
-classslot* findslot(const fmtref& ref) {
+classslot* findslot(const classref& ref) {
   if (ref.cls <= 0 || !openlibs::isopen(ref.app)) return nullptr;
   if (classslot* c = lookup(ref)) return c;
   if (ref.cls >= kFirstTempClass || tLoading == storekey{ref.app, ref.cls}) return nullptr;
@@ -150,7 +150,7 @@ classslot* findslot(const fmtref& ref) {
 
 // The same for a change: the class is marked altered, and lines kept as its
 // methods' bytes are asked again (every change of a class comes here).
-classslot* changeslot(const fmtref& ref) {
+classslot* changeslot(const classref& ref) {
   classslot* c = findslot(ref);
   if (c != nullptr) {
     c->altered = true;
@@ -159,7 +159,7 @@ classslot* changeslot(const fmtref& ref) {
   return c;
 }
 
-methodgroup* findgroup(const fmtref& ref, short g, bool create) {
+methodgroup* findgroup(const classref& ref, short g, bool create) {
   classslot* c = create ? changeslot(ref) : findslot(ref);
   if (c == nullptr) return nullptr;
   auto it = c->groups.find(g);
@@ -168,7 +168,7 @@ methodgroup* findgroup(const fmtref& ref, short g, bool create) {
   return &c->groups[g];
 }
 
-methodslot* findmethod(const fmtref& ref, short g, short n) {
+methodslot* findmethod(const classref& ref, short g, short n) {
   if (n < 0) return nullptr;
   methodgroup* grp = findgroup(ref, g, false);
   if (grp == nullptr || n >= static_cast<short>(grp->size())) return nullptr;
@@ -176,7 +176,7 @@ methodslot* findmethod(const fmtref& ref, short g, short n) {
 }
 
 // The group made to hold method n (extended with empty slots).
-methodslot* makemethod(const fmtref& ref, short g, short n) {
+methodslot* makemethod(const classref& ref, short g, short n) {
   if (n < 0 || n > kMaxMethodNumber) return nullptr;
   methodgroup* grp = findgroup(ref, g, true);  // marks the class altered
   if (grp == nullptr) return nullptr;
@@ -218,7 +218,7 @@ bool matchesparens(const str255& stored, const str255& searched) {
   return bare.compare(searched, 1) == 0;
 }
 
-locptype classloc(const fmtref& ref) {
+locptype classloc(const classref& ref) {
   locptype loc;
   loc.app = ref.app;
   loc.cls = ref.cls + locptype::kClassBase;
@@ -767,7 +767,7 @@ struct foundname {
   int32_t len = 0;
   uchar chars[kMaxLength] = {};
 
-  bool matches(uint64_t now, const fmtref& ref, short g, short sec, bool forms, bool asked, const str255& n) const {
+  bool matches(uint64_t now, const classref& ref, short g, short sec, bool forms, bool asked, const str255& n) const {
     return changes == now && app == ref.app && cls == ref.cls && group == g && second == sec &&
            attribforms == forms && askedflag == asked && len == n.len() &&
            std::memcmp(chars, n.chars(), static_cast<size_t>(len)) == 0;
@@ -783,7 +783,7 @@ struct foundset {
 };
 thread_local foundset tFoundNames[kFoundNameSets];
 
-foundset& foundsetof(const fmtref& ref, short g, bool forms, bool asked, const str255& n) {
+foundset& foundsetof(const classref& ref, short g, bool forms, bool asked, const str255& n) {
   uint32_t h = static_cast<uint32_t>(ref.cls) * 31u + static_cast<uint32_t>(g) * 7u +
                static_cast<uint32_t>(n.len()) * 4u + (forms ? 2u : 0u) + (asked ? 1u : 0u);
   for (int32_t i = 0; i < n.len(); ++i) h = h * 131u + n.chars()[i];
@@ -793,7 +793,7 @@ foundset& foundsetof(const fmtref& ref, short g, bool forms, bool asked, const s
 }
 
 // The lookup findname keeps the answers of.
-short lookupname(const instfmt& view, const fmtref& ref, short g, str255 n, short second, bool attribforms,
+short lookupname(const instfmt& view, const classref& ref, short g, str255 n, short second, bool attribforms,
                  bool* flag) {
   procname pn = parseprocname(n.chars(), n.len());
   if (attribforms) {
@@ -937,12 +937,12 @@ int16_t instfmt::newclass(tqappfile* app, int32_t cls, short type, const strxxx&
   }
   // The fast forms made of a class replaced hold its lines: the next run
   // of a method reads the new class's.
-  if (replaced) tqFastseqn::releaseall(fmtref{app, cls});
+  if (replaced) tqFastseqn::releaseall(classref{app, cls});
   return 0;
 }
 
-int16_t instfmt::createtempfmt(tqappfile* app, short type, const fmtref* source, fmtref& out) {
-  out = fmtref();
+int16_t instfmt::createtempfmt(tqappfile* app, short type, const classref* source, classref& out) {
+  out = classref();
   if (!openlibs::isopen(app)) return 1;
   int32_t cls = kFirstTempClass;
   {
@@ -960,7 +960,7 @@ int16_t instfmt::createtempfmt(tqappfile* app, short type, const fmtref* source,
     if (source->app == app) classrefs().setsuperclass(app, cls, classrefs().superclass(app, source->cls));
     // The copy uses the task variables its source uses: the class array
     // entry of the temporary class names the source's task class.
-    fmtref task;
+    classref task;
     locptype at;
     at.app = source->app;
     at.cls = source->cls + locptype::kClassBase;
@@ -985,7 +985,7 @@ int16_t instfmt::createtempfmt(tqappfile* app, short type, const fmtref* source,
     if (def == nullptr && to.getvardef(fileno) == nullptr) continue;
     if (const int16_t err = to.setvardef(fileno, def); err != 0) {
       release(out);
-      out = fmtref();
+      out = classref();
       return err == 1 ? 1109 : err;
     }
   }

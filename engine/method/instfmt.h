@@ -284,12 +284,12 @@ class instfmt {
     short line = 0;  // 0: none
     str255 token;    // empty: not known
   };
-  static int16_t buildscript(tqappfile* app, uchar cset, const handle& text, fmtref& tempclass, strxxx& message,
-                             const fmtref* source, const seqnrec* sourceMethod, sqctype1* lastLine,
+  static int16_t buildscript(tqappfile* app, uchar cset, const handle& text, classref& tempclass, strxxx& message,
+                             const classref* source, const seqnrec* sourceMethod, sqctype1* lastLine,
                              uchar commentErrors, uchar attachRecord, buildfault* fault = nullptr);
   // The same over a byte range (tests and callers holding plain text).
-  static int16_t buildscript(tqappfile* app, uchar cset, const uchar* text, int32_t length, fmtref& tempclass,
-                             strxxx& message, const fmtref* source, const seqnrec* sourceMethod, sqctype1* lastLine,
+  static int16_t buildscript(tqappfile* app, uchar cset, const uchar* text, int32_t length, classref& tempclass,
+                             strxxx& message, const classref* source, const seqnrec* sourceMethod, sqctype1* lastLine,
                              uchar commentErrors, uchar attachRecord, buildfault* fault = nullptr);
   // The first block-structure error of a method the builder made as a
   // whole (method 0 of group 0 of its temporary class): an if, a loop or a
@@ -311,7 +311,7 @@ class instfmt {
   // Adds a temporary class (numbers from kFirstTempClass) of a type, copying
   // the superclass and the class, instance and task variable definitions of
   // source when given. 0, 1 without an open library, 1109 no memory.
-  static int16_t createtempfmt(tqappfile* app, short type, const fmtref* source, fmtref& out);
+  static int16_t createtempfmt(tqappfile* app, short type, const classref* source, classref& out);
   // Removes a class (with all its methods) from the store.
   static void release(const classref& ref);
   // The class of a name in a library, as the library's own code sees its

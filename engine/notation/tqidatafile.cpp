@@ -36,7 +36,6 @@
 #include "engine/notation/tqiappfile.h"
 #include "engine/notation/tqidataslot.h"
 #include "engine/notation/valpass.h"
-#include "library/fmtref.h"
 
 using namespace groupops;
 
