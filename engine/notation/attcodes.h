@@ -20,6 +20,7 @@ inline constexpr short kAttMaxParms = attnums::kMaxparms;
 inline constexpr short kAttCmethod = attnums::kCmethod;
 
 // Attributes of libraries, classes and data files.
+inline constexpr short kAttMethods = 153;  // $methods, a class's group of methods
 inline constexpr short kAttStoredLength = 180;
 inline constexpr short kAttTask = 320;
 
