@@ -106,6 +106,7 @@ TEST(LibraryViews, WithoutTheLibraryNothingIsFoundOrWritten) {
   EXPECT_TRUE(error.empty());
   EXPECT_FALSE(systables().fontinstalled(false, text));
   EXPECT_EQ(systables().colour(nullptr, 5), UINT32_MAX);
+  EXPECT_EQ(systables().colourmap(nullptr), nullptr);
 }
 
 }  // namespace
