@@ -7,12 +7,12 @@
 #include <utility>
 #include <vector>
 
+#include "core/iface/classref.h"
 #include "core/iface/locptype.h"
 #include "core/util/handle.h"
 #include "data/vartables.h"
 #include "engine/method/aparr.h"
 #include "engine/method/instfmt.h"
-#include "library/fmtref.h"
 
 namespace {
 
@@ -35,9 +35,8 @@ instfmt::storedmethod carried(const instfmt::storedmethod& m) {
 int16_t instfmt::getseqnbinary(handle& out, short g, short n) {
   out.alloc(0);
   if (!hasclass()) return 1;
-  fmtref temp;
-  const fmtref source(mRef);
-  int16_t err = createtempfmt(mRef.app, kClassTypeCode, &source, temp);
+  classref temp;
+  int16_t err = createtempfmt(mRef.app, kClassTypeCode, &mRef, temp);
   if (err) return err;
   std::vector<storedmethod> from, moved;
   std::vector<uchar> index;
@@ -59,7 +58,7 @@ int16_t instfmt::getseqnbinary(handle& out, short g, short n) {
 
 int16_t instfmt::setseqnbinary(const handle& data, short g, short n) {
   if (data.isnull() || data.used() <= 0 || !hasclass()) return 1;
-  fmtref temp;
+  classref temp;
   int16_t err = classlib().unpackclass(mRef.app, data, temp);
   if (err) return err;
   instfmt moved(temp);
