@@ -18,10 +18,10 @@
 #include "core/text/strxxx.h"
 #include "core/util/fldfnxn.h"
 #include "core/value/fldval.h"
-#include "library/fmtref.h"
-#include "library/tqiappinst.h"
+#include "engine/seqpt.h"
 #include "platform/types.h"
 
+struct fmtref;
 class seqnrec;
 class tqcmd;
 class tqcSeqn;

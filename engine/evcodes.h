@@ -12,6 +12,8 @@ inline constexpr int32_t kEvCloseBox = 23;
 inline constexpr int32_t kEvOK = 24;
 inline constexpr int32_t kEvCancel = 25;
 inline constexpr int32_t kEvStandardMenu = 31;
+// The question whether a window may close.
+inline constexpr int32_t kEvCanClose = 42;
 inline constexpr int32_t kEvTabSelected = 43;
 inline constexpr int32_t kEvScrollTip = 73;
 inline constexpr int32_t kEvPress = 110;

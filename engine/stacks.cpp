@@ -32,6 +32,7 @@
 #include "engine/runfrom.h"
 #include "engine/tqcseqn.h"
 #include "engine/tstack.h"
+#include "library/appfile.h"
 #include "library/instance.h"
 #include "platform/errors.h"
 #include "platform/locale.h"

@@ -11,6 +11,7 @@
 #include "engine/method/seqnrec.h"
 #include "engine/stacks.h"
 #include "engine/tqcseqn.h"
+#include "library/fmtref.h"
 
 std::atomic<int32_t> gInUserMenuMethod{0};
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/iface/appsvc.h"
+#include "core/iface/classref.h"
 #include "core/iface/gmvars.h"
 #include "core/util/config.h"
 #include "core/util/resources.h"
@@ -715,7 +716,7 @@ void traceMethodError(const strxxx& errtext, const classref* cls, short owner, s
   traceAdd(std::string(head.view()) + ": " + std::string(errtext.view()));
   if (cls != nullptr) {
     str255 clsname, name;
-    const fmtref ref(*cls);
+    const classref ref(*cls);
     instfmt::getclassname(ref, clsname);
     instfmt view(ref);
     view.getseqnname(owner, method, name);

@@ -30,7 +30,7 @@
 namespace {
 
 constexpr short kAttBackColour = 416, kAttPattern = 417, kAttForeColour = 464, kAttTextColour = 721, kAttType = 441,
-                kAttLineColour = 720, kAttJustify = 468, kAttPicture = 445, kAttFont = 465, kAttContainer = 473,
+                kAttLineColour = 720, kAttJustify = 468, kAttPicture = 445, kAttFont = 465,
                 kAttBorderStyle = 494, kAttCompLibrary = 861, kAttCompControl = 862, kAttStyle = 887,
                 kAttPictureCache = 930, kAttTiled = 1014;
 // The data kinds a text object's and a label's texts are tokenised as.
@@ -442,7 +442,7 @@ bool tqbobj::udAttribMore(tqitemref* item, short attribute, short operation, fld
       setlinestyle(n);
       return answer(true);
     }
-    case kAttContainer: {
+    case kAttContainerItem: {
       // The field the object lies in, unless that is the window itself
       // (then an empty item); the window's notation makes the item, in the
       // class editor the window field.

@@ -40,7 +40,7 @@ namespace {
 constexpr int32_t kEvDoubleChoice = 6;
 constexpr int32_t kEvTab = 26, kEvBackTab = 27;
 constexpr int32_t kEvTabAfterLast = 28, kEvTabBeforeFirst = 29, kEvMenuLine = 30;
-constexpr int32_t kEvSentCommand = 37, kEvWindowDeactivated = 42, kEvGoCurrent = 108;
+constexpr int32_t kEvSentCommand = 37, kEvGoCurrent = 108;
 constexpr int32_t kEvDoublePress = 111;
 // The last of the right-mouse events (14 to 17).
 constexpr int32_t kEvRightMouseLast = 17;
@@ -246,7 +246,7 @@ void getexecinfo(pass& p) {
       }
       break;
     }
-    case kEvWindowDeactivated: {
+    case kEvCanClose: {
       toWindowField();
       auto* top = dynamic_cast<tqwfld*>(f);
       if (top && !(top->wfflags() & tqwfld::kWfClosing)) p.needsAfter = topfield(current) == f ? 1 : 0;

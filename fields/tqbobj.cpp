@@ -18,6 +18,7 @@
 #include "fields/linepen.h"
 #include "fields/richtext.h"
 #include "fields/tqfld.h"
+#include "library/appfile.h"
 #include "library/attval.h"
 #include "library/convert.h"
 #include "library/convrecords.h"

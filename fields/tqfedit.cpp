@@ -111,9 +111,6 @@ constexpr int16_t kMsgDuplicate = 8207;
 constexpr int16_t kFirstMessage = 100;
 // The message of a copy the clipboard did not take.
 constexpr int32_t kMsgCannotCopy = 4065;
-// The cause of a leave besides OK and Cancel: the question whether the
-// window may close.
-constexpr int32_t kEvCanClose = 42;
 constexpr intptr_t kEditMenu = 2;
 
 enum : intptr_t { kUndo = 1, kCut = 2, kPaste = 3, kCopy = 4, kClear = 5, kSelectAll = 6 };

@@ -20,6 +20,7 @@
 #include "core/util/resources.h"
 #include "data/dmclient.h"
 #include "engine/method/handlers.h"
+#include "library/appfile.h"
 #include "library/instance.h"
 #include "platform/cursor.h"
 #include "platform/hwnd.h"

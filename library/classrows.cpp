@@ -317,7 +317,8 @@ class storelibrary : public classlibrary {
   void clrwh(tqappfile* app, int32_t cls, uchar method, classwindow* window, threadCritical& crit) override {
     if (tqappfileStd* lib = filelib(app)) lib->clrwh(cls, method, window, &crit);
   }
-  int16_t packclass(const fmtref& cls, handle& out) override {
+  int16_t packclass(const classref& plain, handle& out) override {
+    const fmtref cls(plain);
     out.alloc(0);
     instfmt view(cls);
     if (!view.hasclass()) return 1;
@@ -329,8 +330,9 @@ class storelibrary : public classlibrary {
     exportclass(fmt, cls);
     return appfmt::getfmthan(row, out) ? 0 : kErrClassNoMemory;
   }
-  int16_t unpackclass(tqappfile* app, const handle& data, fmtref& out) override {
-    out = fmtref();
+  int16_t unpackclass(tqappfile* app, const handle& data, classref& made) override {
+    made = classref();
+    fmtref out;
     crbtype* row = nullptr;
     if (const short err = appfmt::fmtcrb(data.data(), data.used(), row)) return err;
     std::unique_ptr<crbtype> owned(row);
@@ -338,6 +340,7 @@ class storelibrary : public classlibrary {
     appfmt fmt(row, 0, app, &err);
     if ((err = instfmt::createtempfmt(app, fmt.getfmtty(), nullptr, out)) != 0) return err;
     importclass(fmt, out);
+    made = out;
     return 0;
   }
   // A temporary class lives only in memory: the class array's saving of
@@ -384,9 +387,10 @@ class storelibrary : public classlibrary {
     if (lib && !aparr().findfmthan(lib, cls, &row) && lib->getfmt(cls, row, 0) != 0) row.reset();
     return row;
   }
-  void designtask(tqappfile* app, int32_t cls, fmtref& task) override {
-    task = fmtref();
-    if (tqappfileStd* lib = filelib(app)) classdir(lib).gettvarsfref(cls, task);
+  void designtask(tqappfile* app, int32_t cls, classref& task) override {
+    fmtref found;
+    if (tqappfileStd* lib = filelib(app)) classdir(lib).gettvarsfref(cls, found);
+    task = found;
   }
   rdeftype* fileclassfields(tqappfile* app, int32_t cls) override {
     std::shared_ptr<crbtype> row = rowof(app, cls);

@@ -21,13 +21,6 @@ constexpr short kMsgFieldEvents = 301;
 
 }  // namespace
 
-void seqpt::getfccodeset(set255& codes, uchar clear) const {
-  if (clear) codes.zero(8);  // every word of a set255
-  const fmtref ref{app, cls};
-  if (ref.cls == 0 || !fmtref::isvalid(ref)) return;
-  instfmt(ref).getfccodeset(group, method, codes, false);
-}
-
 bool appinst::getEventMethod(short field, short attnum, seqpt& where, set255* codes) {
   return eventmethod(field, attnum, where, codes, nullptr);
 }

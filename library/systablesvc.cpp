@@ -5,6 +5,7 @@
 #include "engine/notation/systablesvc.h"
 
 #include "core/text/strxxx.h"
+#include "library/appfile.h"
 #include "library/colortables.h"
 #include "library/dformtab.h"
 #include "library/fmttables.h"
@@ -17,6 +18,7 @@ class librarytables final : public systableservice {
  public:
   uint32_t colour(const tqappfile* lib, int32_t c) override { return getcolval(lib, c); }
   void setcolour(tqappfile* lib, int32_t c, uint32_t colour) override { setcolval(lib, c, colour); }
+  colormap* colourmap(tqappfile* lib) override { return &lib->getcolormap(); }
   int16_t savecolours(tqappfile* lib) override { return savecoltab(lib); }
   int16_t savecolourmap(tqappfile* lib) override { return savecolormap(lib); }
   void dateformat(tqappfile* lib, int32_t index, str255& text) override { getdformval(lib, index, text, true); }

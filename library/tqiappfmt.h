@@ -19,6 +19,7 @@
 
 #include <cstdint>
 
+#include "engine/notation/attcodes.h"
 #include "engine/notation/tqitemref.h"
 #include "library/fmtref.h"
 #include "platform/types.h"
@@ -52,7 +53,7 @@ enum : short {
   kClassIvars = 147,
   kClassObjects = 151,
   kClassBackObjects = 152,
-  kClassMethodGroup = 153,
+  kClassMethodGroup = kAttMethods,
   kClassData = 154,
   kClassCvars = 157,
   kClassInsts = 159,
@@ -61,7 +62,7 @@ enum : short {
   kClassIsa = 162,
   kClassMakeSubclass = 163,
   kClassCheckedOut = 164,
-  kClassStoredLength = 180,
+  kClassStoredLength = kAttStoredLength,
   kClassInheritedOrder = 434,
   kClassSorts = 532,
   kClassIndexes = 581,

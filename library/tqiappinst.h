@@ -10,6 +10,7 @@
 
 #include "engine/notation/messageitem.h"
 #include "engine/notation/tqitemref.h"
+#include "engine/seqpt.h"
 #include "core/value/fldval.h"
 #include "platform/types.h"
 
@@ -19,25 +20,6 @@ class set255;
 class superinst;
 struct walkmark;
 class valpasstype;
-
-// Where an object's custom attributes live: the class of the level that
-// holds them and the method place (group and method; zero when not known).
-struct seqpt {
-  tqappfile* app = nullptr;
-  int32_t cls = 0;
-  short group = 0;
-  short method = 0;
-  superinst* level = nullptr;  // the instance level it runs in (null: not known)
-  // A line of the method (the debugger's points): its byte offset (0
-  // before the first line) and the breakpoint flags it carries.
-  int32_t offset = 0;
-  uchar onetime = 0;
-  uchar disabled = 0;
-
-  // Adds the event codes the method handles (emptied first with clear);
-  // nothing for a pointer that names no class (library/instevents.cpp).
-  void getfccodeset(set255& codes, uchar clear) const;
-};
 
 class tqiAppinst : public tqitemref {
  public:

@@ -13,6 +13,7 @@
 #include "core/util/resources.h"
 #include "core/value/fldval.h"
 #include "engine/method/linerefs.h"
+#include "engine/notation/attcodes.h"
 #include "engine/notation/tqitemref.h"
 #include "engine/notation/valpass.h"
 #include "library/appfmt.h"
@@ -30,10 +31,12 @@ constexpr short kOpAssign = 9;
 constexpr short kOpCanAssign = 10;
 constexpr short kOpHelpQuery = 30;
 
-constexpr short kAttTitle = 400, kAttEnabled = 506;
-constexpr short kAttIcon = 248, kAttIconToo = 250, kAttStyle = 467, kAttCascade = 574, kAttAccess = 575,
-                kAttKey = 576, kAttModifiers = 577, kAttHelpText = 578, kAttHelpId = 759, kAttSlot0 = 900,
-                kAttSlot1 = 901, kAttSlot2 = 984;
+// A line's icon as the menu class keeps it (the menu icon id; attcodes.h's
+// kAttIcon, 250, answers the same), and the line's own attributes that
+// attcodes.h does not name.
+constexpr short kAttMenuIconId = 248;
+constexpr short kAttKey = 576, kAttModifiers = 577, kAttHelpText = 578, kAttSlot0 = 900, kAttSlot1 = 901,
+                kAttSlot2 = 984;
 
 // The allowed modifiers of a character key (the whole upper byte, marker
 // bits included) on slot 0 and on the other slots.
@@ -432,7 +435,7 @@ void menufmt::copyline(short to, appfmt& src, const fmtref& srccls, short from) 
 
 bool menufmt::ownattrib(short a) {
   switch (a) {
-    case kAttIcon: case kAttIconToo: case kAttStyle: case kAttCascade: case kAttAccess: case kAttKey:
+    case kAttMenuIconId: case kAttIcon: case kAttTextStyle: case kAttCascade: case kAttAccess: case kAttKey:
     case kAttModifiers: case kAttHelpText: case kAttHelpId: case kAttSlot0: case kAttSlot1: case kAttSlot2:
       return true;
     default:
@@ -464,8 +467,8 @@ bool menufmt::lineattrib(tqitemref* item, short n, short a, short b, valpasstype
   if (b == kOpGet) {
     const qkey k0 = getShortCut(n, 0);
     switch (a) {
-      case kAttIcon: case kAttIconToo: result.setlong(geticonid(n)); break;
-      case kAttStyle: result.setlong(getStyle(n)); break;
+      case kAttMenuIconId: case kAttIcon: result.setlong(geticonid(n)); break;
+      case kAttTextStyle: result.setlong(getStyle(n)); break;
       case kAttCascade: getcalctext(rec, convrec::kLineCascade, mCls, result); break;
       case kAttHelpText: getcalctext(line(n, 0), convrec::kLineHelp, mCls, result); break;
       case kAttAccess: accessdigits(getaccess(n), result); break;
@@ -507,8 +510,8 @@ bool menufmt::lineattrib(tqitemref* item, short n, short a, short b, valpasstype
   }
   bool done = true;
   switch (a) {
-    case kAttIcon: case kAttIconToo: seticonid(n, static_cast<int32_t>(v.getlong())); break;
-    case kAttStyle: setStyle(n, static_cast<uchar>(v.getlong() & 0xFF)); break;
+    case kAttMenuIconId: case kAttIcon: seticonid(n, static_cast<int32_t>(v.getlong())); break;
+    case kAttTextStyle: setStyle(n, static_cast<uchar>(v.getlong() & 0xFF)); break;
     case kAttCascade: {
       str255 t;
       v.getchar(t, 0);

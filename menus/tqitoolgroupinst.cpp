@@ -24,7 +24,6 @@
 namespace {
 constexpr short kAttItem = 0;
 constexpr short kAttTools = 151;
-constexpr short kAttMethods = 153;
 constexpr short kOpGet = 0;
 constexpr short kOpAssign = 9;
 constexpr short kOpCanAssign = 10;

@@ -16,6 +16,7 @@
 #include "engine/method/sqctype.h"
 #include "engine/stacks.h"
 #include "engine/tqcseqn.h"
+#include "library/fmtref.h"
 #include "platform/cursor.h"
 #include "plugins/oldext.h"
 #include "sdk/extcomp.h"

@@ -81,8 +81,6 @@ constexpr short kDescAddObject = 1910;
 // An object's line, its offset below the line's top while floating, and a
 // section marker's kind, page mode and its distance, start mode and its
 // distance.
-// The methods group of the class's field behind an object.
-constexpr short kAttMethods = 153;
 constexpr short kAttLine = 550, kAttLineOffset = 551, kAttSectionType = 558, kAttPageMode = 559,
                 kAttPageDistance = 560, kAttStartMode = 561, kAttStartDistance = 562;
 

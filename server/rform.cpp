@@ -28,6 +28,7 @@
 #include "engine/method/instfmt.h"
 #include "engine/tstack.h"
 #include "fields/fieldstyles.h"
+#include "library/appfile.h"
 #include "library/appfmt.h"
 #include "library/convrecords.h"
 #include "library/fonttab.h"

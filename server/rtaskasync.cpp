@@ -17,6 +17,7 @@
 #include "engine/stacks.h"
 #include "engine/tqcseqn.h"
 #include "engine/tstack.h"
+#include "library/appfile.h"
 #include "library/instance.h"
 #include "server/rtask.h"
 #include "server/taskinst.h"

@@ -23,6 +23,7 @@
 #include "engine/method/instfmt.h"
 #include "engine/notation/classlinks.h"
 #include "engine/notation/linktab.h"
+#include "library/appfile.h"
 #include "library/convrecords.h"
 #include "library/instance.h"
 

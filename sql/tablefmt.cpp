@@ -15,6 +15,7 @@
 #include "engine/method/instfmt.h"
 #include "engine/notation/attnums.h"
 #include "engine/notation/valpass.h"
+#include "library/appfile.h"
 #include "library/tqiappfmthooks.h"
 #include "sql/heldhead.h"
 

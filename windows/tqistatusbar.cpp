@@ -11,6 +11,7 @@
 
 #include "core/value/fldval.h"
 #include "core/text/strxxx.h"
+#include "engine/notation/attcodes.h"
 #include "engine/notation/attnums.h"
 #include "engine/notation/group1.h"
 #include "engine/notation/nottokens.h"
@@ -29,24 +30,21 @@
 #include "windows/wrrecords.h"
 
 namespace {
-constexpr short kAttStatusBar = 800;
-constexpr short kAttGroup = 24;
 constexpr short kOpGet = 0;
 constexpr short kOpCanRun = 11;
 constexpr short kOpAssign = 9;
 constexpr short kOpCanAssign = 10;
-constexpr short kAttPanes = 801, kAttHelpPane = 803;
 // The panes group, help pane, whether the window shows the bar, where it
 // shows it, the font, its size and the style.
-constexpr short kStatusBarAnums[] = {801, 803, 804, 1100, 465, 466, 887};
+constexpr short kStatusBarAnums[] = {kAttPanes,        kAttHelpPane,   kAttShowStatusBar, kAttStatusBarPos,
+                                     kAttFontNumber,   kAttFontSize,   kAttFieldStyle};
 
-// A pane's own attributes.
-constexpr short kAttName = 1, kAttIdent = 25;
-constexpr short kAttBorder = 449, kAttEdge = 494, kAttStretch = 802, kAttAlign = 810, kAttWidth = 404,
-                kAttSeparator = 1163;
-constexpr short kAttText = 444, kAttIcon = 250, kAttPbarMin = 806, kAttPbarMax = 807, kAttIsPbar = 809,
-                kAttPbarValue = 808, kAttValue = 796, kAttTextAlign = 468, kAttPaneBackColour = 416;
-constexpr short kPaneAnums[] = {449, 494, 802, 810, 404, 1163, 444, 250, 806, 807, 809, 808, 796, 468, 416};
+// A pane's own attributes (the others are attcodes.h's).
+constexpr short kAttBorder = 449, kAttPbarMin = 806, kAttPbarMax = 807, kAttProgressBar = 809,
+                kAttPbarValue = 808, kAttValue = 796, kAttPaneBackColour = 416;
+constexpr short kPaneAnums[] = {kAttBorder,  kAttBorderKind,  kAttStretch,     kAttPaneAlign, kAttWidth,
+                                kAttSeparator, kAttText,      kAttIcon,        kAttPbarMin,   kAttPbarMax,
+                                kAttProgressBar, kAttPbarValue, kAttValue,     kAttAlign,     kAttPaneBackColour};
 // How the panes are laid out: all a pane answers at design time.
 constexpr size_t kLayoutAnums = 6;
 // The constants the pane attributes take: edge styles (and their old
@@ -58,8 +56,6 @@ constexpr short kFirstAlign = 170, kLastAlign = 172;
 constexpr int32_t kLeastPaneWidth = 10;
 constexpr int kBorderShift = 30;
 
-constexpr short kAttShown = 804, kAttPosition = 1100;
-constexpr short kAttFontNumber = 465, kAttFontSize = 466, kAttFieldStyle = 887;
 // The largest font size, and the question of a font's list.
 constexpr int32_t kMostFontSize = 72;
 constexpr short kOpList = 29;
@@ -294,10 +290,10 @@ bool tqiStatusBar::value1(short a, short b, short c, valpasstype& vp, fldval& re
   // Whether the window shows the bar and where are the window's own
   // attributes: at design time the class's, at run time the open
   // window's.
-  if (mOwner.design && (a == kAttShown || a == kAttPosition))
+  if (mOwner.design && (a == kAttShowStatusBar || a == kAttStatusBarPos))
     if (const headattribanswer answer = getheadattribanswer(kFmtWindow))
       if (answer(mOwner.cls, a, b, c, vp, result)) return true;
-  if (window != nullptr && (a == kAttShown || a == kAttPosition) && window->udAttrib(this, a, b, c, vp, result))
+  if (window != nullptr && (a == kAttShowStatusBar || a == kAttStatusBarPos) && window->udAttrib(this, a, b, c, vp, result))
     return true;
   // The bar's own attributes, as its field answers them.
   if (tqfStatusbar* const bar = barof(window))
@@ -592,7 +588,7 @@ bool layoutattrib(panestore& panes, int16_t pane, short a, short b, tqitemref& i
           result.setlong(0);
       }
       return true;
-    case kAttEdge:
+    case kAttBorderKind:
       if (get) {
         result.setconstant(kFirstEdge, kLastEdge, static_cast<int32_t>(flags & tqfStatusbar::kEdgeKindMask) + 1);
       } else {
@@ -614,7 +610,7 @@ bool layoutattrib(panestore& panes, int16_t pane, short a, short b, tqitemref& i
           result.setlong(0);
       }
       return true;
-    case kAttAlign:
+    case kAttPaneAlign:
       if (get) {
         result.setconstant(kFirstAlign, kLastAlign,
                            static_cast<int32_t>((flags & tqfStatusbar::kGroupMask) >> tqfStatusbar::kGroupShift));
@@ -683,7 +679,7 @@ bool tqiStatusBarPanes::contentattrib(tqfStatusbar* bar, short a, short b, valpa
       }
       done = bar->setBackCol(mPane, static_cast<uint32_t>(n), 1);
       break;
-    case kAttTextAlign:
+    case kAttAlign:
       if (get) {
         result.setlong(bar->getTextAlign(mPane));
         return true;
@@ -712,7 +708,7 @@ bool tqiStatusBarPanes::contentattrib(tqfStatusbar* bar, short a, short b, valpa
       }
       done = bar->setPBarMax(mPane, n);
       break;
-    case kAttIsPbar:
+    case kAttProgressBar:
       if (get) {
         result.setlong(bar->isProgressBar(mPane) ? 1 : 0);
         return true;

@@ -69,12 +69,11 @@ constexpr short kAttShow = 821;
 constexpr short kAttMinimise = 822;
 constexpr short kAttMaximise = 823;
 constexpr short kAttMaximised = 1151;
-constexpr short kAttStatusBar = 804;
 constexpr short kAttEventMethod = 104, kAttInheritedOrder = 434;
 constexpr short kAttPlatformWindow = 906;
 constexpr short kAttMenuBarEdge = 654, kAttToolbarEdge = 655, kAttStatusBarEdge = 656;
 constexpr short kAttMinimiseIcon = 805, kAttToolbarPos = 812, kAttToolbarClass = 813;
-constexpr short kAttMenuBarStyle = 899, kAttUseSheets = 1092, kAttStatusBarPos = 1100;
+constexpr short kAttMenuBarStyle = 899, kAttUseSheets = 1092;
 constexpr short kAttDrawer = 1121, kAttSheet = 1122;
 constexpr short kAttFlagA = 411, kAttFlagB = 412, kAttFlagD = 413, kAttNotFlagC = 414, kAttClassOption = 415;
 constexpr short kAttToolbarFirstOption = 212, kAttToolbarOptions = 1095;
@@ -973,7 +972,7 @@ bool tqfWndopen::udAttrib(tqitemref* item, short a, short op, short sub, valpass
       {kAttStatusBarEdge, &tqfWndopen::attrbaredge},
       {kAttHelpId, &tqfWndopen::attrfieldlook},
       {kAttContextMenu, &tqfWndopen::attrfieldlook},
-      {kAttStatusBar, &tqfWndopen::attrstatusbar},
+      {kAttShowStatusBar, &tqfWndopen::attrstatusbar},
       {kAttMinimiseIcon, &tqfWndopen::attrminimiseicon},
       {kAttMenuBar, &tqfWndopen::attrmenubar},
       {kAttToolbarPos, &tqfWndopen::attrtoolbarpos},

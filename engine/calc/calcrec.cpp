@@ -12,6 +12,7 @@
 #include "core/data/rdeftype.h"
 #include "core/iface/clientsvc.h"
 #include "core/iface/dmc.h"
+#include "core/iface/openlibs.h"
 #include "core/text/machine.h"
 #include "core/text/number.h"
 #include "core/util/fldfnxn.h"
@@ -22,8 +23,8 @@
 #include "engine/calc/keptchain.h"
 #include "engine/calc/names.h"
 #include "engine/calc/tokens.h"
+#include "engine/libsetsvc.h"
 #include "engine/parmlist.h"
-#include "library/appfile.h"
 
 exfldval emptyfval;
 str255 calcrec::swstr;
@@ -189,8 +190,8 @@ int16_t calcrec::pushop(int16_t code, int32_t position) {
 
 bool divzeroiserror(const locptype& loc) {
   // Clear flag of a valid library: 1e100; otherwise an error.
-  if (!tqappfile::isvalid(loc.app)) return true;
-  return loc.app->getcalcerrors();
+  if (!openlibs::isopen(loc.app)) return true;
+  return libsettings().calcerrors(loc.app);
 }
 
 // Reads the value of a reference into a slot, in its own type, made the

@@ -10,6 +10,7 @@
 #include "core/iface/clientsvc.h"
 #include "core/iface/dmc.h"
 #include "core/iface/dmvars.h"
+#include "core/iface/openlibs.h"
 #include "core/text/locdata.h"
 #include "core/text/machine.h"
 #include "core/util/fldfnxn.h"
@@ -21,10 +22,10 @@
 #include "engine/calc/damscript.h"
 #include "engine/calc/sqltext.h"
 #include "engine/calc/tokens.h"
+#include "engine/libsetsvc.h"
 #include "engine/notation/tqitemref.h"
 #include "engine/parmlist.h"
 #include "engine/tstack.h"
-#include "library/appfile.h"
 #include "platform/errors.h"
 
 namespace {
@@ -35,7 +36,7 @@ bool iscompiledform(short kind) { return kind == kTokCalc || kind == kTokCalcPar
 // than written to the trace log.
 bool recordquietly(const locptype& loc) {
   if (threadcalchead()->reccalcerrs) return true;
-  return tqappfile::isvalid(loc.app) && !loc.app->getcalcerrors();
+  return openlibs::isopen(loc.app) && !libsettings().calcerrors(loc.app);
 }
 
 // Reads the whole text as one reference: true when it takes every byte.
@@ -475,7 +476,7 @@ void evalcalc(tqtrans* trans, const locptype& loc, short kind, const uchar* text
 }
 
 void sLogCalcError(const locptype& loc, short kind, const uchar* text, int32_t length, short error) {
-  if (tqappfile::isvalid(loc.app) && !loc.app->getcalcerrors()) return;
+  if (openlibs::isopen(loc.app) && !libsettings().calcerrors(loc.app)) return;
   calchead* head = threadcalchead();
   if (head->logging) return;
   head->logging = 1;

@@ -16,7 +16,6 @@
 #include "engine/notation/tqitemref.h"
 #include "engine/notation/tqiunres.h"
 #include "library/instance.h"
-#include "library/tqiappinst.h"
 
 namespace {
 

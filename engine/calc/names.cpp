@@ -18,6 +18,7 @@
 #include "core/iface/dmvars.h"
 #include "core/iface/libview.h"
 #include "core/iface/locptype.h"
+#include "core/iface/openlibs.h"
 #include "core/iface/tqtrans.h"
 #include "core/text/machine.h"
 #include "core/text/number.h"
@@ -28,12 +29,11 @@
 #include "data/tqclf.h"
 #include "data/vartables.h"
 #include "engine/calc/tokens.h"
+#include "engine/libsetsvc.h"
 #include "engine/method/aparr.h"
 #include "engine/method/instfmt.h"
 #include "engine/notation/tqitemref.h"
 #include "engine/tqcseqn.h"
-#include "library/appfile.h"
-#include "library/instance.h"
 #include "platform/errors.h"
 
 uchar gDMRcanAutoCreateTempVariable = 1;
@@ -69,12 +69,12 @@ bool isdigitch(uchar c) { return c >= '0' && c <= '9'; }
 
 // Whether a library compares field names without regard to case: unless
 // its case-sensitive field search preference is on (no library: ignore).
-bool libignfldcase(const tqappfile* lib) { return !(tqappfile::isvalid(lib) && lib->senFieldSearch()); }
+bool libignfldcase(const tqappfile* lib) { return libraries().ignorefieldcase(lib); }
 // The same for the names of file classes, by the case-sensitive file names
 // preference.
 bool libignfilecase(const tqappfile* lib) { return !libraries().casesensitivefiles(lib); }
 // Whether a library stores new variable names in upper case.
-bool libstdfldnames(const tqappfile* lib) { return tqappfile::isvalid(lib) && lib->StdFldNames(); }
+bool libstdfldnames(const tqappfile* lib) { return openlibs::isopen(lib) && libsettings().stdfieldnames(lib); }
 
 // The name with blanks removed from both ends.
 str255 trimmed(const strxxx& name) {
@@ -833,7 +833,7 @@ class namesdmc : public dmcservice {
       rdef = vtGetffmt(loc, fn, 0);
       return rdef != nullptr;
     }
-    const fmtref cls{loc.app, loc.cls > locptype::kClassBase ? loc.cls - locptype::kClassBase : 0};
+    const classref cls{loc.app, loc.cls > locptype::kClassBase ? loc.cls - locptype::kClassBase : 0};
     // The stored locals of a method of the location's class (a: its group,
     // b: its number), read from the class without running it.
     if (fn == kLocalVarFile) {

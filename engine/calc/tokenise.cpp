@@ -11,6 +11,7 @@
 
 #include "core/iface/clientsvc.h"
 #include "core/iface/locptype.h"
+#include "core/iface/openlibs.h"
 #include "core/text/csetclass.h"
 #include "core/text/machine.h"
 #include "core/text/number.h"
@@ -23,9 +24,9 @@
 #include "engine/calc/sqltext.h"
 #include "engine/calc/tokens.h"
 #include "engine/calc/tokpriv.h"
+#include "engine/libsetsvc.h"
 #include "engine/notation/tqitemref.h"
 #include "engine/parmlist.h"
-#include "library/appfile.h"
 #include "platform/errors.h"
 
 // ---------------------------------------------------------------- name lookups
@@ -49,7 +50,7 @@ void getname(fldfnxn& ref, uchar withFile, strxxx& name) { tqclientnames::getnam
 void externalname(int32_t id, strxxx& name) {
   if (!DMRexternalName(id, kExternalFunctionKind, name)) name.clear();
 }
-bool showfilenames(const locptype& loc) { return tqappfile::isvalid(loc.app) && loc.app->showfilenames(); }
+bool showfilenames(const locptype& loc) { return openlibs::isopen(loc.app) && libsettings().showfilenames(loc.app); }
 
 }  // namespace tokpriv
 

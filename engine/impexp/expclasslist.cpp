@@ -9,7 +9,6 @@
 #include "core/util/service.h"
 #include "engine/impexp/expwindow.h"
 #include "engine/liblistsvc.h"
-#include "library/appfile.h"
 #include "library/appfmt.h"
 #include "library/fmtref.h"
 

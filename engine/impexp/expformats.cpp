@@ -15,7 +15,7 @@
 #include "core/text/machine.h"
 #include "core/text/strxxx.h"
 #include "core/value/fldval.h"
-#include "library/appfile.h"
+#include "engine/libsetsvc.h"
 
 namespace {
 
@@ -33,13 +33,13 @@ bool isnumbertype(const fldval& v) { return v.gettype() >= kSequence && v.gettyp
 class tqeDelimited : public tqexport {
  public:
   tqeDelimited(efmttype format, tqappfile* lib) : tqexport(format, lib) {
-    mQuoted = lib != nullptr && lib->quotedExport();
+    mQuoted = lib != nullptr && libsettings().quotedexport(lib);
     if (format == kFmtTab) {
       mSeparator = '\t';
     } else if (format == kFmtUserDelimited) {
       mSeparator = kDefaultDelimiter;
       fldval v;
-      if (lib != nullptr && lib->getmisc(kMiscDelimiter, v) == 0 && !v.isnull()) {
+      if (lib != nullptr && libsettings().misc(lib, kMiscDelimiter, v) == 0 && !v.isnull()) {
         str255 text;
         v.getchar(text, 0);
         text.convcset(kCsetPlatform);

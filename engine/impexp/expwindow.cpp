@@ -17,9 +17,9 @@
 #include "engine/impexp/expdevice.h"
 #include "engine/calc/names.h"
 #include "engine/liblistsvc.h"
+#include "engine/libsetsvc.h"
 #include "engine/method/handlers.h"
 #include "engine/method/sqctype.h"
-#include "library/appfile.h"
 
 namespace {
 
@@ -41,7 +41,7 @@ std::string filledtitle(int32_t number, tqappfile* lib) {
   std::string s(t.view());
   if (lib != nullptr) {
     str255 name;
-    lib->getappname(name, 0);
+    libsettings().appname(lib, name, 0);
     const size_t at = s.find('$');
     if (at != std::string::npos) s.replace(at, 1, std::string(name.view()));
   }

@@ -26,10 +26,10 @@
 #include "data/tqchan.h"
 #include "engine/impexp/expdevice.h"
 #include "engine/impexp/expformats.h"
+#include "engine/libsetsvc.h"
 #include "engine/method/findtable.h"
 #include "engine/method/sqclist.h"
 #include "engine/tstack.h"
-#include "library/appfile.h"
 #include "platform/locale.h"
 #include "platform/userbreak.h"
 
@@ -202,7 +202,7 @@ tqexport::tqexport(efmttype format, tqappfile* lib) {
   mList.format = format;
   if (lib != nullptr) {
     fldval keep;
-    if (lib->getmisc(kMiscKeepControls, keep) == 0 && !keep.isnull()) mKeepCtrls = keep.getbool() == 1;
+    if (libsettings().misc(lib, kMiscKeepControls, keep) == 0 && !keep.isnull()) mKeepCtrls = keep.getbool() == 1;
   }
 }
 

@@ -28,10 +28,10 @@ int16_t classlibrary::loadclass(tqappfile*, int32_t) { return kErrNoClassStore; 
 int classlibrary::findclass(const tqappfile*, const strxxx&, int32_t&) { return -1; }
 int classlibrary::nextclass(const tqappfile*, int32_t&) { return -1; }
 rdeftype* classlibrary::fileclassfields(tqappfile*, int32_t) { return nullptr; }
-void classlibrary::designtask(tqappfile*, int32_t, fmtref& task) { task = fmtref(); }
-int16_t classlibrary::packclass(const fmtref&, handle&) { return kErrNoClassStore; }
-int16_t classlibrary::unpackclass(tqappfile*, const handle&, fmtref& out) {
-  out = fmtref();
+void classlibrary::designtask(tqappfile*, int32_t, classref& task) { task = classref(); }
+int16_t classlibrary::packclass(const classref&, handle&) { return kErrNoClassStore; }
+int16_t classlibrary::unpackclass(tqappfile*, const handle&, classref& out) {
+  out = classref();
   return kErrNoClassStore;
 }
 short classlibrary::fieldcount(tqappfile*, int32_t, uchar) { return 0; }
@@ -213,15 +213,15 @@ bool aparrtype::findname(tqappfile* app, const strxxx& name, int32_t& cls, short
 }
 
 void aparrtype::forgetrefs(const tqappfile* app, int32_t cls, bool wholelibrary) {
-  auto names = [&](const fmtref& r) { return r.app == app && (wholelibrary || r.cls == cls); };
+  auto names = [&](const classref& r) { return r.app == app && (wholelibrary || r.cls == cls); };
   for (auto& [k, item] : mItems) {
     if (item->taskvarsknown && names(item->taskvars)) {
       item->taskvarsknown = 0;
-      item->taskvars = fmtref();
+      item->taskvars = classref();
     }
     if (item->superknown && names(item->superclass)) {
       item->superknown = 0;
-      item->superclass = fmtref();
+      item->superclass = classref();
     }
   }
 }

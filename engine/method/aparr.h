@@ -34,7 +34,6 @@
 class crbtype;
 class fldval;
 class handle;
-struct fmtref;
 class qlist;
 class rdeftype;
 class strxxx;
@@ -94,15 +93,15 @@ class classlibrary {
   // A class's stored form: a class row of its type holding its methods and
   // variable definitions, as stored bytes. 0, or kErrNoClassStore without
   // the library store.
-  virtual int16_t packclass(const fmtref& cls, handle& out);
+  virtual int16_t packclass(const classref& cls, handle& out);
   // A new temporary class of app made from a class row's stored bytes, with
   // its methods and variable definitions. 0, kErrNoClassStore without the
   // library store, or the error of reading the bytes.
-  virtual int16_t unpackclass(tqappfile* app, const handle& data, fmtref& out);
+  virtual int16_t unpackclass(tqappfile* app, const handle& data, classref& out);
   // The task class whose variables a class uses (its design task, class
   // information item 13); the empty reference when none or when the
   // library is not kept in a file.
-  virtual void designtask(tqappfile* app, int32_t cls, fmtref& task);
+  virtual void designtask(tqappfile* app, int32_t cls, classref& task);
   // A copy of the field definitions of a file class (the caller owns it),
   // or null when the class is not a file class of a library kept in a file.
   virtual rdeftype* fileclassfields(tqappfile* app, int32_t cls);

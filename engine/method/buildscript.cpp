@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "core/data/rdeftype.h"
+#include "core/iface/classref.h"
 #include "core/iface/locptype.h"
 #include "core/text/csetclass.h"
 #include "core/text/machine.h"
@@ -821,19 +822,19 @@ std::string scripttemplate(uint16_t cmd) {
   return maketemplate(cmd, info, name, false);
 }
 
-int16_t instfmt::buildscript(tqappfile* app, uchar cset, const handle& text, fmtref& tempclass, strxxx& message,
-                             const fmtref* source, const seqnrec* sourceMethod, sqctype1* lastLine,
+int16_t instfmt::buildscript(tqappfile* app, uchar cset, const handle& text, classref& tempclass, strxxx& message,
+                             const classref* source, const seqnrec* sourceMethod, sqctype1* lastLine,
                              uchar commentErrors, uchar attachRecord, buildfault* fault) {
   const int32_t n = text.isnull() ? 0 : text.used();
   return buildscript(app, cset, text.data(), n, tempclass, message, source, sourceMethod, lastLine, commentErrors,
                      attachRecord, fault);
 }
 
-int16_t instfmt::buildscript(tqappfile* app, uchar cset, const uchar* text, int32_t length, fmtref& tempclass,
-                             strxxx& message, const fmtref* source, const seqnrec* sourceMethod, sqctype1* lastLine,
+int16_t instfmt::buildscript(tqappfile* app, uchar cset, const uchar* text, int32_t length, classref& tempclass,
+                             strxxx& message, const classref* source, const seqnrec* sourceMethod, sqctype1* lastLine,
                              uchar commentErrors, uchar attachRecord, buildfault* fault) {
   message.clear();
-  tempclass = fmtref();
+  tempclass = classref();
   if (fault != nullptr) *fault = buildfault{};
 
   // Set-up: the record, the temporary class, the naming context.
@@ -850,14 +851,14 @@ int16_t instfmt::buildscript(tqappfile* app, uchar cset, const uchar* text, int3
   }
   const short type = (source != nullptr && classexists(*source)) ? instfmt(*source).gettype() : kClassTypeCode;
   if (const int16_t err = createtempfmt(app, type, source, tempclass); err != 0) {
-    tempclass = fmtref();
+    tempclass = classref();
     return err;
   }
   instfmt tmp(tempclass);
   tmp.setsqnum(0, 0);
   if (const int16_t err = tmp.setseqnrec(rec, 1); err != 0) {
     release(tempclass);
-    tempclass = fmtref();
+    tempclass = classref();
     return err;
   }
 
@@ -960,7 +961,7 @@ int16_t instfmt::buildscript(tqappfile* app, uchar cset, const uchar* text, int3
   }
   if (result != 0 && result != 1) {
     release(tempclass);
-    tempclass = fmtref();
+    tempclass = classref();
   }
   return result;
 }
@@ -980,7 +981,7 @@ void instfmt::faulttext(const strxxx& message, const buildfault& fault, strxxx& 
   out.assign(text);
 }
 
-int16_t instfmt::blockerror(const fmtref& built, strxxx& message, buildfault* fault) {
+int16_t instfmt::blockerror(const classref& built, strxxx& message, buildfault* fault) {
   message.clear();
   if (fault != nullptr) *fault = buildfault{};
   seqnrec1 rec;

@@ -4,7 +4,7 @@
 #include "engine/method/classsight.h"
 
 #include "core/value/fldval.h"
-#include "library/appfile.h"
+#include "engine/libsetsvc.h"
 
 classsight classsightof(tqappfile* caller, const tqappfile* lib) {
   classsight s;
@@ -12,7 +12,7 @@ classsight classsightof(tqappfile* caller, const tqappfile* lib) {
     s.internalok = s.internalprotok = 1;
   } else if (caller != nullptr) {
     fldval v;
-    caller->getmisc(kMiscSeesInternal, v);
+    libsettings().misc(caller, kMiscSeesInternal, v);
     s.internalok = !v.isnull() && v.getlong() != 0 ? 1 : 0;
   }
   return s;

@@ -7,6 +7,7 @@
 #include <new>
 
 #include "core/iface/appsvc.h"
+#include "core/iface/classref.h"
 #include "core/iface/gmvars.h"
 #include "core/iface/locptype.h"
 #include "core/util/fldfnxn.h"
@@ -18,7 +19,6 @@
 #include "engine/method/sqctype.h"
 #include "engine/stacks.h"
 #include "engine/tqcseqn.h"
-#include "library/fmtref.h"
 #include "platform/errors.h"
 
 namespace {
@@ -335,8 +335,8 @@ listhead* listfor(tqcSeqn* s, tqcSstack* stack) {
 // The handler method a line names: its class reference and method number
 // (method list 0). 0, 8123 when no method was found, or the resolution's
 // error.
-int16_t handlermethod(sqctype& line, const locptype& loc, fmtref& ref, short& index) {
-  fmtref context;
+int16_t handlermethod(sqctype& line, const locptype& loc, classref& ref, short& index) {
+  classref context;
   loc.getfref(context);
   index = -1;
   const int16_t r = line.getcallfrefline(context, loc, ref, index);
@@ -404,7 +404,7 @@ SQC_HANDLER(sqcErrors) {
 
   listhead* list = listfor(s, stack);
   if (list == nullptr) return kErrNoHandlerList;
-  fmtref ref;
+  classref ref;
   short index = -1;
   const int16_t resolved = handlermethod(line, loc, ref, index);
 

@@ -3,6 +3,7 @@
 // run on the client, and class methods run as custom attributes. A file of
 // its own because these walk every group of a class through the view.
 
+#include "core/iface/openlibs.h"
 #include "engine/method/instfmt.h"
 
 #include <algorithm>
@@ -574,7 +575,7 @@ namespace {
       if (!stack->maybeYield(1)) yieldExecutingThread();
     }
   }
-  if (!tqappfile::isvalid(mRef.app)) mRef = fmtref();
+  if (!openlibs::isopen(mRef.app)) mRef = classref();
   --gm.customcnt;
   return true;
 }

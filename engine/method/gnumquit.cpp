@@ -20,7 +20,6 @@
 #include "engine/method/handlers.h"
 #include "engine/stacks.h"
 #include "engine/tstack.h"
-#include "library/instance.h"
 
 namespace {
 

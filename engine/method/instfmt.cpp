@@ -16,8 +16,10 @@
 
 #include "core/data/finfotype.h"
 #include "core/data/rdeftype.h"
+#include "core/iface/classref.h"
 #include "core/iface/dmc.h"
 #include "core/iface/locptype.h"
+#include "core/iface/openlibs.h"
 #include "core/text/machine.h"
 #include "core/util/interror.h"
 #include "core/util/sets.h"
@@ -113,7 +115,7 @@ constexpr int kSlotMemos = 2;
 thread_local slotmemo tSlotMemos[kSlotMemos];
 thread_local int tSlotMemoNext = 0;
 
-classslot* lookup(const fmtref& ref) {
+classslot* lookup(const classref& ref) {
   classstore& s = store();
   const storekey key{ref.app, ref.cls};
   // Read before the map: a class that goes after this read makes the memo
@@ -135,8 +137,8 @@ thread_local storekey tLoading{nullptr, 0};
 
 // The class of a reference while its library is open; null otherwise. A
 // class of a library kept in a file is read from it at its first use.
-classslot* findslot(const fmtref& ref) {
-  if (ref.cls <= 0 || !tqappfile::isvalid(ref.app)) return nullptr;
+classslot* findslot(const classref& ref) {
+  if (ref.cls <= 0 || !openlibs::isopen(ref.app)) return nullptr;
   if (classslot* c = lookup(ref)) return c;
   if (ref.cls >= kFirstTempClass || tLoading == storekey{ref.app, ref.cls}) return nullptr;
   const storekey before = tLoading;
@@ -148,7 +150,7 @@ classslot* findslot(const fmtref& ref) {
 
 // The same for a change: the class is marked altered, and lines kept as its
 // methods' bytes are asked again (every change of a class comes here).
-classslot* changeslot(const fmtref& ref) {
+classslot* changeslot(const classref& ref) {
   classslot* c = findslot(ref);
   if (c != nullptr) {
     c->altered = true;
@@ -157,7 +159,7 @@ classslot* changeslot(const fmtref& ref) {
   return c;
 }
 
-methodgroup* findgroup(const fmtref& ref, short g, bool create) {
+methodgroup* findgroup(const classref& ref, short g, bool create) {
   classslot* c = create ? changeslot(ref) : findslot(ref);
   if (c == nullptr) return nullptr;
   auto it = c->groups.find(g);
@@ -166,7 +168,7 @@ methodgroup* findgroup(const fmtref& ref, short g, bool create) {
   return &c->groups[g];
 }
 
-methodslot* findmethod(const fmtref& ref, short g, short n) {
+methodslot* findmethod(const classref& ref, short g, short n) {
   if (n < 0) return nullptr;
   methodgroup* grp = findgroup(ref, g, false);
   if (grp == nullptr || n >= static_cast<short>(grp->size())) return nullptr;
@@ -174,7 +176,7 @@ methodslot* findmethod(const fmtref& ref, short g, short n) {
 }
 
 // The group made to hold method n (extended with empty slots).
-methodslot* makemethod(const fmtref& ref, short g, short n) {
+methodslot* makemethod(const classref& ref, short g, short n) {
   if (n < 0 || n > kMaxMethodNumber) return nullptr;
   methodgroup* grp = findgroup(ref, g, true);  // marks the class altered
   if (grp == nullptr) return nullptr;
@@ -216,7 +218,7 @@ bool matchesparens(const str255& stored, const str255& searched) {
   return bare.compare(searched, 1) == 0;
 }
 
-locptype classloc(const fmtref& ref) {
+locptype classloc(const classref& ref) {
   locptype loc;
   loc.app = ref.app;
   loc.cls = ref.cls + locptype::kClassBase;
@@ -242,7 +244,7 @@ rdeftype* copydef(rdeftype* def, int16_t& err) {
 
 instfmt::instfmt() = default;
 
-instfmt::instfmt(const fmtref& ref) : mRef(ref) {}
+instfmt::instfmt(const classref& ref) : mRef(ref) {}
 
 instfmt::instfmt(tqappfile* app, int32_t cls) {
   mRef.app = app;
@@ -765,7 +767,7 @@ struct foundname {
   int32_t len = 0;
   uchar chars[kMaxLength] = {};
 
-  bool matches(uint64_t now, const fmtref& ref, short g, short sec, bool forms, bool asked, const str255& n) const {
+  bool matches(uint64_t now, const classref& ref, short g, short sec, bool forms, bool asked, const str255& n) const {
     return changes == now && app == ref.app && cls == ref.cls && group == g && second == sec &&
            attribforms == forms && askedflag == asked && len == n.len() &&
            std::memcmp(chars, n.chars(), static_cast<size_t>(len)) == 0;
@@ -781,7 +783,7 @@ struct foundset {
 };
 thread_local foundset tFoundNames[kFoundNameSets];
 
-foundset& foundsetof(const fmtref& ref, short g, bool forms, bool asked, const str255& n) {
+foundset& foundsetof(const classref& ref, short g, bool forms, bool asked, const str255& n) {
   uint32_t h = static_cast<uint32_t>(ref.cls) * 31u + static_cast<uint32_t>(g) * 7u +
                static_cast<uint32_t>(n.len()) * 4u + (forms ? 2u : 0u) + (asked ? 1u : 0u);
   for (int32_t i = 0; i < n.len(); ++i) h = h * 131u + n.chars()[i];
@@ -791,7 +793,7 @@ foundset& foundsetof(const fmtref& ref, short g, bool forms, bool asked, const s
 }
 
 // The lookup findname keeps the answers of.
-short lookupname(const instfmt& view, const fmtref& ref, short g, str255 n, short second, bool attribforms,
+short lookupname(const instfmt& view, const classref& ref, short g, str255 n, short second, bool attribforms,
                  bool* flag) {
   procname pn = parseprocname(n.chars(), n.len());
   if (attribforms) {
@@ -918,7 +920,7 @@ int16_t instfmt::setvardef(int32_t fileno, rdeftype* def) {
 // ---------------------------------------------------------------- the class store
 
 int16_t instfmt::newclass(tqappfile* app, int32_t cls, short type, const strxxx& name) {
-  if (cls <= 0 || !tqappfile::isvalid(app)) return 1;
+  if (cls <= 0 || !openlibs::isopen(app)) return 1;
   auto c = std::make_unique<classslot>();
   c->type = type;
   internalname(name, c->name);
@@ -935,13 +937,13 @@ int16_t instfmt::newclass(tqappfile* app, int32_t cls, short type, const strxxx&
   }
   // The fast forms made of a class replaced hold its lines: the next run
   // of a method reads the new class's.
-  if (replaced) tqFastseqn::releaseall(fmtref{app, cls});
+  if (replaced) tqFastseqn::releaseall(classref{app, cls});
   return 0;
 }
 
-int16_t instfmt::createtempfmt(tqappfile* app, short type, const fmtref* source, fmtref& out) {
-  out = fmtref();
-  if (!tqappfile::isvalid(app)) return 1;
+int16_t instfmt::createtempfmt(tqappfile* app, short type, const classref* source, classref& out) {
+  out = classref();
+  if (!openlibs::isopen(app)) return 1;
   int32_t cls = kFirstTempClass;
   {
     classstore& s = store();
@@ -958,7 +960,7 @@ int16_t instfmt::createtempfmt(tqappfile* app, short type, const fmtref* source,
     if (source->app == app) classrefs().setsuperclass(app, cls, classrefs().superclass(app, source->cls));
     // The copy uses the task variables its source uses: the class array
     // entry of the temporary class names the source's task class.
-    fmtref task;
+    classref task;
     locptype at;
     at.app = source->app;
     at.cls = source->cls + locptype::kClassBase;
@@ -983,14 +985,14 @@ int16_t instfmt::createtempfmt(tqappfile* app, short type, const fmtref* source,
     if (def == nullptr && to.getvardef(fileno) == nullptr) continue;
     if (const int16_t err = to.setvardef(fileno, def); err != 0) {
       release(out);
-      out = fmtref();
+      out = classref();
       return err == 1 ? 1109 : err;
     }
   }
   return 0;
 }
 
-void instfmt::release(const fmtref& ref) {
+void instfmt::release(const classref& ref) {
   // Its row leaves the class array (holders keep theirs), loaded there or not.
   aparr().delfmthan(ref.app, ref.cls, 1);
   std::unique_ptr<classslot> gone;
@@ -1005,12 +1007,12 @@ void instfmt::release(const fmtref& ref) {
     methodschanged();
   }
   tqFastseqn::releaseall(ref);
-  if (tqappfile::isvalid(ref.app)) classrefs().setsuperclass(ref.app, ref.cls, 0);
+  if (openlibs::isopen(ref.app)) classrefs().setsuperclass(ref.app, ref.cls, 0);
 }
 
 bool instfmt::findclass(const tqappfile* app, const strxxx& name, int32_t& cls) {
   cls = 0;
-  if (name.empty() || !tqappfile::isvalid(app)) return false;
+  if (name.empty() || !openlibs::isopen(app)) return false;
   if (const int found = classlib().findclass(app, name, cls); found >= 0) return found == 1;
   str255 n;
   internalname(name, n);
@@ -1026,7 +1028,7 @@ bool instfmt::findclass(const tqappfile* app, const strxxx& name, int32_t& cls) 
 }
 
 bool instfmt::nextclass(const tqappfile* app, int32_t& cls) {
-  if (!tqappfile::isvalid(app)) return false;
+  if (!openlibs::isopen(app)) return false;
   if (const int found = classlib().nextclass(app, cls); found >= 0) return found == 1;
   classstore& s = store();
   std::lock_guard<std::mutex> g(s.lock);
@@ -1036,7 +1038,7 @@ bool instfmt::nextclass(const tqappfile* app, int32_t& cls) {
   return true;
 }
 
-void instfmt::getclassname(const fmtref& ref, strxxx& name) {
+void instfmt::getclassname(const classref& ref, strxxx& name) {
   const classslot* c = findslot(ref);
   if (c)
     name.assign(c->name);
@@ -1044,9 +1046,9 @@ void instfmt::getclassname(const fmtref& ref, strxxx& name) {
     name.clear();
 }
 
-bool instfmt::classexists(const fmtref& ref) { return findslot(ref) != nullptr; }
+bool instfmt::classexists(const classref& ref) { return findslot(ref) != nullptr; }
 
-bool instfmt::isvalidclass(const fmtref& ref) { return tqappfile::isvalid(ref.app) && classexists(ref); }
+bool instfmt::isvalidclass(const classref& ref) { return openlibs::isopen(ref.app) && classexists(ref); }
 
 void instfmt::closeapp(const tqappfile* app) {
   std::vector<std::unique_ptr<classslot>> gone;
@@ -1100,7 +1102,7 @@ void instfmt::setgroup(short g, std::vector<storedmethod> methods, const std::ve
 }
 
 void instfmt::dropgroup(short g) {
-  if (mRef.cls <= 0 || !tqappfile::isvalid(mRef.app)) return;
+  if (mRef.cls <= 0 || !openlibs::isopen(mRef.app)) return;
   classslot* c = lookup(mRef);  // a class not held has no such group
   if (c == nullptr) return;
   auto it = c->groups.find(g);
@@ -1129,9 +1131,9 @@ std::vector<int32_t> instfmt::alteredclasses(const tqappfile* app) {
   return out;
 }
 
-bool instfmt::isheld(const fmtref& ref) { return ref.cls > 0 && tqappfile::isvalid(ref.app) && lookup(ref) != nullptr; }
+bool instfmt::isheld(const classref& ref) { return ref.cls > 0 && openlibs::isopen(ref.app) && lookup(ref) != nullptr; }
 
-void instfmt::setclassname(const fmtref& ref, const strxxx& name) {
-  if (ref.cls <= 0 || !tqappfile::isvalid(ref.app)) return;
+void instfmt::setclassname(const classref& ref, const strxxx& name) {
+  if (ref.cls <= 0 || !openlibs::isopen(ref.app)) return;
   if (classslot* c = lookup(ref)) internalname(name, c->name);
 }

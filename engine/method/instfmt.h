@@ -27,16 +27,19 @@
 #include <memory>
 #include <vector>
 
+#include "core/iface/classref.h"
 #include "core/text/strxxx.h"
 #include "core/util/handle.h"
-#include "library/appfile.h"
 #include "platform/types.h"
 
+struct fmtref;
+struct locptype;
 class rdeftype;
 class seqnrec;
 class setxxx;
 class seqnrec1;
 class sqctype1;
+class tqappfile;
 
 // Class types used here (the others come with the class records).
 inline constexpr short kClassTypeTask = 6;
@@ -96,7 +99,7 @@ class instfmt {
   // A view of no class: every operation reads as empty and stores nothing.
   instfmt();
   // A view of a class of a library.
-  explicit instfmt(const fmtref& ref);
+  explicit instfmt(const classref& ref);
   instfmt(tqappfile* app, int32_t cls);
   instfmt(const instfmt& other) = default;
   instfmt& operator=(const instfmt& other) = default;
@@ -105,7 +108,8 @@ class instfmt {
   // Same current group, same method number, same library and class.
   bool operator==(const instfmt& o) const;
 
-  const fmtref& getfref() const { return mRef; }
+  // The class as the plain reference (fmtref converts from it).
+  const classref& getfref() const { return mRef; }
   // True while the class exists in its (open) library.
   bool hasclass() const;
   // The class type (kClassTypeCode for the class made by buildscript), 0
@@ -280,12 +284,12 @@ class instfmt {
     short line = 0;  // 0: none
     str255 token;    // empty: not known
   };
-  static int16_t buildscript(tqappfile* app, uchar cset, const handle& text, fmtref& tempclass, strxxx& message,
-                             const fmtref* source, const seqnrec* sourceMethod, sqctype1* lastLine,
+  static int16_t buildscript(tqappfile* app, uchar cset, const handle& text, classref& tempclass, strxxx& message,
+                             const classref* source, const seqnrec* sourceMethod, sqctype1* lastLine,
                              uchar commentErrors, uchar attachRecord, buildfault* fault = nullptr);
   // The same over a byte range (tests and callers holding plain text).
-  static int16_t buildscript(tqappfile* app, uchar cset, const uchar* text, int32_t length, fmtref& tempclass,
-                             strxxx& message, const fmtref* source, const seqnrec* sourceMethod, sqctype1* lastLine,
+  static int16_t buildscript(tqappfile* app, uchar cset, const uchar* text, int32_t length, classref& tempclass,
+                             strxxx& message, const classref* source, const seqnrec* sourceMethod, sqctype1* lastLine,
                              uchar commentErrors, uchar attachRecord, buildfault* fault = nullptr);
   // The first block-structure error of a method the builder made as a
   // whole (method 0 of group 0 of its temporary class): an if, a loop or a
@@ -294,7 +298,7 @@ class instfmt {
   // found at (for a block left open, the line that opened it); fault, when
   // given, receives that line's number. A single line is never whole: only
   // callers that build a whole method ask.
-  static int16_t blockerror(const fmtref& built, strxxx& message, buildfault* fault = nullptr);
+  static int16_t blockerror(const classref& built, strxxx& message, buildfault* fault = nullptr);
   // A builder's message with where it failed: "line N: " before it and
   // " (at "token")" after it, as the fault knows them.
   static void faulttext(const strxxx& message, const buildfault& fault, strxxx& out);
@@ -307,26 +311,26 @@ class instfmt {
   // Adds a temporary class (numbers from kFirstTempClass) of a type, copying
   // the superclass and the class, instance and task variable definitions of
   // source when given. 0, 1 without an open library, 1109 no memory.
-  static int16_t createtempfmt(tqappfile* app, short type, const fmtref* source, fmtref& out);
+  static int16_t createtempfmt(tqappfile* app, short type, const classref* source, classref& out);
   // Removes a class (with all its methods) from the store.
-  static void release(const fmtref& ref);
+  static void release(const classref& ref);
   // The class of a name in a library, as the library's own code sees its
   // classes: every one, the internal ones too (names compare without regard
   // to case; in a library kept in a file, as its class directory finds
   // them); false (cls 0) when none.
   static bool findclass(const tqappfile* app, const strxxx& name, int32_t& cls);
   // The name of a class, empty when none.
-  static void getclassname(const fmtref& ref, strxxx& name);
+  static void getclassname(const classref& ref, strxxx& name);
   // The library's classes in its order (ascending numbers; temporary
   // classes, which live only in memory, are not among them): the class
   // after cls (0 for the first); false at the end or without an open
   // library.
   static bool nextclass(const tqappfile* app, int32_t& cls);
   // True while the class exists in its open library.
-  static bool classexists(const fmtref& ref);
+  static bool classexists(const classref& ref);
   // True when the reference's library is open and holds the class: the
   // test of a class reference (fmtref::isvalid answers it).
-  static bool isvalidclass(const fmtref& ref);
+  static bool isvalidclass(const classref& ref);
   // Drops every class of a library (called when the library closes).
   static void closeapp(const tqappfile* app);
 
@@ -352,9 +356,9 @@ class instfmt {
   // The altered classes of a library, ascending (temporary ones included).
   static std::vector<int32_t> alteredclasses(const tqappfile* app);
   // Whether the class is held in memory now (reading nothing).
-  static bool isheld(const fmtref& ref);
+  static bool isheld(const classref& ref);
   // Renames a class held in memory (its library renamed it).
-  static void setclassname(const fmtref& ref, const strxxx& name);
+  static void setclassname(const classref& ref, const strxxx& name);
 
   // --- methods moved between classes (engine/method/methbinary.cpp) ---
 
@@ -540,7 +544,7 @@ class instfmt {
                     short attnum, const attribmethod& method, class valpasstype& parms, class fldval& result,
                     int16_t& err, class tqcSstack* stack, bool here);
 
-  fmtref mRef;
+  classref mRef;
   short mGroup = 0;
   short mMethod = kNoMethod;
 };

@@ -13,7 +13,9 @@
 #include "core/data/finfotype.h"
 #include "core/data/rdeftype.h"
 #include "core/iface/appsvc.h"
+#include "core/iface/classref.h"
 #include "core/iface/dmc.h"
+#include "core/iface/libview.h"
 #include "core/iface/locptype.h"
 #include "core/util/handle.h"
 #include "core/util/linktab.h"
@@ -87,7 +89,7 @@ bool hasinstances(short type) {
   }
 }
 
-locptype classloc(const fmtref& ref) {
+locptype classloc(const classref& ref) {
   locptype loc;
   loc.app = ref.app;
   loc.cls = ref.cls + locptype::kClassBase;
@@ -95,7 +97,7 @@ locptype classloc(const fmtref& ref) {
 }
 
 // Names compare with or without regard to case as the library says.
-uchar nocase(const tqappfile* app) { return tqappfile::isvalid(app) && app->senFieldSearch() ? 0 : 1; }
+uchar nocase(const tqappfile* app) { return libraries().ignorefieldcase(app) ? 1 : 0; }
 
 // A new copy of a definition (an empty one for null); fatal when memory ran
 // out.
@@ -116,7 +118,7 @@ rdeftype* copyof(rdeftype* def) {
 struct methodplace {
   tqcSeqn run;
   locptype loc;
-  methodplace(const fmtref& ref, const locptype& base, short group, short method) : run(ref, group, method) {
+  methodplace(const classref& ref, const locptype& base, short group, short method) : run(ref, group, method) {
     loc = base.cls != 0 ? base : classloc(ref);
     loc.seqn = &run;
     loc.seqnum = run.seqnum();
@@ -131,8 +133,8 @@ struct methodplace {
 // (false otherwise): a task class holds its own; another class uses those
 // of its design task, as the location answers it or as the class array
 // entry of the class has it cached from the class record.
-bool othertaskclass(const fmtref& ref, short type, fmtref& out) {
-  out = fmtref();
+bool othertaskclass(const classref& ref, short type, classref& out) {
+  out = classref();
   if (type == kClassTypeTask || type == kClassTypeRemoteTask) return false;
   classloc(ref).gettvarsfref(out);
   if (out.app == nullptr) {
@@ -192,7 +194,7 @@ bool namedinlines(instfmt& cls, const str255& name, short skipGroup = -1, short 
 }
 
 // The name of task variable number of a class's task variables.
-str255 taskvarname(const fmtref& taskclass, short number) {
+str255 taskvarname(const classref& taskclass, short number) {
   str255 name;
   rdeftype* def = instfmt(taskclass).getvardef(kTaskVars);
   if (def != nullptr && number >= 1 && number <= def->fldcnt()) def->getname(number, name);
@@ -510,7 +512,7 @@ int16_t instfmt::addlocvar(int32_t scopeFilter, const locptype& loc, short group
       used = usage.get(srcxn) != 0;
       if (!used && srcfn == kTaskVars) {
         // Named in another method, or used by the task-variable class.
-        fmtref taskclass;
+        classref taskclass;
         const bool other = othertaskclass(mRef, gettype(), taskclass);
         used = namedinlines(*this, taskvarname(other ? taskclass : mRef, srcxn), group, method);
         if (!used && other) used = instfmt(taskclass).checkIfUsed(kTaskVars, srcxn, 0, kNoMethod);
@@ -646,7 +648,7 @@ bool instfmt::checkIfUsed(int32_t file, short number, short group, short method)
   if (file != kTaskVars) return false;
   // A task variable: named in a line of this class, or used by the
   // task-variable class.
-  fmtref taskclass;
+  classref taskclass;
   const bool other = othertaskclass(mRef, gettype(), taskclass);
   if (namedinlines(*this, taskvarname(other ? taskclass : mRef, number))) return true;
   return other && instfmt(taskclass).checkIfUsed(kTaskVars, number, group, method);

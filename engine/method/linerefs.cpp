@@ -29,6 +29,8 @@
 #include "engine/method/sqctype.h"
 #include "engine/notation/linktab.h"
 #include "engine/parmlist.h"
+#include "library/appfile.h"
+#include "library/fmtref.h"
 #include "platform/errors.h"
 
 namespace {
@@ -77,7 +79,7 @@ int16_t refusal(int32_t textnumber, const strxxx& name) {
 }
 
 // The context library: the given class's, else the location's.
-tqappfile* contextapp(const fmtref& context, const locptype& loc) {
+tqappfile* contextapp(const classref& context, const locptype& loc) {
   return context.app != nullptr ? context.app : loc.app;
 }
 
@@ -92,7 +94,7 @@ int32_t visibleclass(tqappfile* context, tqappfile* lib, const strxxx& name) {
 }
 
 // A method of a class by number text or name (own methods, group 0).
-short methodin(const fmtref& cls, const strxxx& part) {
+short methodin(const classref& cls, const strxxx& part) {
   int32_t n = 0;
   if (calltargetnumber(part, n)) return static_cast<short>(n);
   return instfmt(cls).fastfindname(0, part);
@@ -360,7 +362,7 @@ short sqsitemcount(sqctype& line) {
 
 // ------------------------------------------------------- class references
 
-int16_t sqctype::getfrefline(str255& name, const fmtref& context, const locptype& loc, fmtref& out,
+int16_t sqctype::getfrefline(str255& name, const classref& context, const locptype& loc, classref& out,
                              short& number, uchar wantNumber, uchar menus, short type1, short type2, short type3) {
   // Menus are classes of type 5 found by name like any other, but for the
   // built-in ones, which a "*" name names.
@@ -379,7 +381,10 @@ int16_t sqctype::getfrefline(str255& name, const fmtref& context, const locptype
   }
 
   if (menus && name[1] == '*') {
-    if (builtinmenu(name, out)) return 0;
+    if (fmtref menu; builtinmenu(name, menu)) {
+      out = menu;
+      return 0;
+    }
     number = -1;
     return refusal(kErrClassNotFound, written);
   }
@@ -437,7 +442,7 @@ int16_t sqctype::getfrefline(str255& name, const fmtref& context, const locptype
   return 0;
 }
 
-int16_t sqctype::getfrefline2(uchar evaluate, const fmtref& context, const locptype& loc, fmtref& out, short& number,
+int16_t sqctype::getfrefline2(uchar evaluate, const classref& context, const locptype& loc, classref& out, short& number,
                               uchar wantnumber, uchar menus, short type1, short type2, short type3) {
   str255 text;
   if (evaluate) {
@@ -460,7 +465,7 @@ namespace {
 // them (see getcallfrefline); kept is where the line keeps such a number,
 // null when it keeps none. Out of line: most calls find the number kept.
 [[gnu::noinline]] int16_t resolvecalltarget(const targettokens& main, sqctype::callnumber* kept,
-                                            const fmtref& context, const locptype& loc, fmtref& out,
+                                            const classref& context, const locptype& loc, classref& out,
                                             short& method, uchar*& parms, int32_t& parmlen) {
   str255 text;
   bool literal = false;
@@ -522,7 +527,7 @@ namespace {
 
 }  // namespace
 
-int16_t sqctype::getcallfrefline(const fmtref& context, const locptype& loc, fmtref& out, short& method,
+int16_t sqctype::getcallfrefline(const classref& context, const locptype& loc, classref& out, short& method,
                                  uchar*& parms, int32_t& parmlen, hptrlock& lock) {
   (void)lock;
   if (const callnumber* known = keptcall()) {
@@ -547,7 +552,7 @@ int16_t sqctype::getcallfrefline(const fmtref& context, const locptype& loc, fmt
   return resolvecalltarget(main, kept, context, loc, out, method, parms, parmlen);
 }
 
-int16_t sqctype::getcallfrefline(const fmtref& context, const locptype& loc, fmtref& out, short& method) {
+int16_t sqctype::getcallfrefline(const classref& context, const locptype& loc, classref& out, short& method) {
   uchar* parms = nullptr;
   int32_t parmlen = 0;
   hptrlock lock;
@@ -691,7 +696,7 @@ void sqctype1::setextcommid(const locptype& loc, int32_t id) {
 
 // ------------------------------------------------------------------ commenting
 
-int16_t sqctype1::comment(const fmtref& cls, const locptype& loc) {
+int16_t sqctype1::comment(const classref& cls, const locptype& loc) {
   if (sqc == kSqcComment) return 1;
   fldval text;
   getsqstr(cls, loc, text);
@@ -718,7 +723,7 @@ namespace {
 // context of a class and (when given) a method record whose local
 // variables the text may use. 0, 1109, or 1 when the text does not parse
 // (message set).
-int16_t buildline(const locptype& loc, const fmtref& cls, const seqnrec* rec, const uchar* text, int32_t len,
+int16_t buildline(const locptype& loc, const classref& cls, const seqnrec* rec, const uchar* text, int32_t len,
                   uchar cset, sqctype1& out, str255& message) {
   fmtref temp;
   message.clear();

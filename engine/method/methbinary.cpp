@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/iface/classref.h"
 #include "core/iface/locptype.h"
 #include "core/util/handle.h"
 #include "data/vartables.h"
@@ -34,7 +35,7 @@ instfmt::storedmethod carried(const instfmt::storedmethod& m) {
 int16_t instfmt::getseqnbinary(handle& out, short g, short n) {
   out.alloc(0);
   if (!hasclass()) return 1;
-  fmtref temp;
+  classref temp;
   int16_t err = createtempfmt(mRef.app, kClassTypeCode, &mRef, temp);
   if (err) return err;
   std::vector<storedmethod> from, moved;
@@ -57,7 +58,7 @@ int16_t instfmt::getseqnbinary(handle& out, short g, short n) {
 
 int16_t instfmt::setseqnbinary(const handle& data, short g, short n) {
   if (data.isnull() || data.used() <= 0 || !hasclass()) return 1;
-  fmtref temp;
+  classref temp;
   int16_t err = classlib().unpackclass(mRef.app, data, temp);
   if (err) return err;
   instfmt moved(temp);

@@ -10,6 +10,7 @@
 #include "core/data/crbtype.h"
 #include "core/data/rdeftype.h"
 #include "core/iface/dmc.h"
+#include "core/iface/libview.h"
 #include "core/iface/locptype.h"
 #include "core/text/strxxx.h"
 #include "core/util/fldfnxn.h"
@@ -457,7 +458,7 @@ void seqnrec1::commentvardef(locptype& loc, const fmtref&, int32_t kind, short n
 
 bool seqnrec1::checkduplocs(const locptype& loc, int32_t kind, const strxxx& name, short except) {
   if (name.len() == 0) return true;
-  const uchar ignorecase = !(loc.app && loc.app->senFieldSearch());
+  const uchar ignorecase = libraries().ignorefieldcase(loc.app) ? 1 : 0;
   sqctype line;
   for (short n = 1; n <= kMaxMethodLines; n++) {
     if (n == except) continue;

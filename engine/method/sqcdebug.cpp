@@ -8,22 +8,23 @@
 #include <string>
 
 #include "core/iface/locptype.h"
+#include "core/iface/openlibs.h"
 #include "core/text/strxxx.h"
 #include "engine/debugger.h"
+#include "engine/libsetsvc.h"
 #include "engine/method/handlers.h"
 #include "engine/method/sqctype.h"
 #include "engine/notation/idesvc.h"
 #include "engine/stacks.h"
 #include "engine/tqcseqn.h"
 #include "engine/tstack.h"
-#include "library/appfile.h"
 
 namespace {
 constexpr uint16_t kBreakMessage = 388, kTraceOn = 389, kTraceOff = 390, kWriteTrace = 391, kVarBreak = 392,
                    kCalcBreak = 393, kOpenTrace = 486, kClearTrace = 1844, kPrintTrace = 1845;
 constexpr short kOption1 = 1;  // diagnostic message; clear the log first
 
-bool isprivate(const locptype& loc) { return loc.app && tqappfile::isvalid(loc.app) && loc.app->getAlwaysprivate(); }
+bool isprivate(const locptype& loc) { return openlibs::isopen(loc.app) && libsettings().alwaysprivate(loc.app); }
 
 // The point of the line running (the method's previous line offset).
 seqpt linepoint(const tqcSeqn* s) {

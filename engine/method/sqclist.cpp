@@ -11,6 +11,7 @@
 
 #include "core/data/lsttype.h"
 #include "core/data/parmitems.h"
+#include "core/iface/classref.h"
 #include "core/iface/dmc.h"
 #include "core/iface/dmvars.h"
 #include "core/iface/gmvars.h"
@@ -27,7 +28,6 @@
 #include "engine/method/sqcnums.h"
 #include "engine/method/sqctype.h"
 #include "engine/tqcseqn.h"
-#include "library/fmtref.h"
 #include "platform/userbreak.h"
 
 // ------------------------------------------------------------------ helpers
@@ -347,9 +347,9 @@ int16_t linecommand(uint16_t op, sqctype& line, const locptype& loc, current& cu
 // table instance it needs is made by the SQL layer, which installs no
 // service for it yet.
 int16_t definefromclass(sqctype& line, const locptype& loc) {
-  fmtref context;
+  classref context;
   if (loc.seqn != nullptr) context = loc.seqn->cref;
-  fmtref cls;
+  classref cls;
   short number = 0;
   const int16_t r = line.getfrefline2(1, context, loc, cls, number, 0, 0, kClassTypeTable, kClassTypeSchema,
                                       kClassTypeQuery);

@@ -11,6 +11,7 @@
 #include "core/data/finfotype.h"
 #include "core/data/lsttype.h"
 #include "core/data/rdeftype.h"
+#include "core/iface/classref.h"
 #include "core/iface/dmc.h"
 #include "core/iface/dmsearch.h"
 #include "core/iface/dmvars.h"
@@ -32,7 +33,6 @@
 #include "engine/method/sqctype.h"
 #include "engine/stacks.h"
 #include "engine/tqcseqn.h"
-#include "library/fmtref.h"
 
 using namespace listcmd;
 
@@ -284,7 +284,7 @@ int16_t buildclasses(uint16_t op, const locptype& loc, qlist& q) {
   str255 description;
   int32_t cls = 0;
   while (instfmt::nextclass(loc.app, cls)) {
-    const fmtref ref{loc.app, cls};
+    const classref ref{loc.app, cls};
     if (instfmt(ref).gettype() != type) continue;
     str255 name;
     instfmt::getclassname(ref, name);

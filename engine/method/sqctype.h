@@ -32,6 +32,7 @@
 #include <string>
 #include <vector>
 
+#include "core/iface/classref.h"
 #include "core/util/handle.h"
 #include "engine/method/sqcnums.h"
 #include "platform/types.h"
@@ -251,14 +252,14 @@ class sqctype {
   int16_t getDoMethod(uchar evaluate, const locptype& loc, short& objatt, short& methatt, fldval& name,
                       uchar*& parms, int32_t& parmlen, hptrlock& lock);
   bool evaltestevent(short event, str255& name);
-  static int16_t getfrefline(str255& name, const fmtref& context, const locptype& loc, fmtref& out, short& number,
+  static int16_t getfrefline(str255& name, const classref& context, const locptype& loc, classref& out, short& number,
                              uchar wantnumber, uchar menus, short type1, short type2, short type3);
-  int16_t getfrefline2(uchar evaluate, const fmtref& context, const locptype& loc, fmtref& out, short& number,
+  int16_t getfrefline2(uchar evaluate, const classref& context, const locptype& loc, classref& out, short& number,
                        uchar wantnumber, uchar menus, short type1, short type2, short type3);
-  int16_t getcallfrefline(const fmtref& context, const locptype& loc, fmtref& out, short& method, uchar*& parms,
+  int16_t getcallfrefline(const classref& context, const locptype& loc, classref& out, short& method, uchar*& parms,
                           int32_t& parmlen, hptrlock& lock);
   // The same for callers that want only the method, not its parameters.
-  int16_t getcallfrefline(const fmtref& context, const locptype& loc, fmtref& out, short& method);
+  int16_t getcallfrefline(const classref& context, const locptype& loc, classref& out, short& method);
   // Sets file to the file class a name names at loc (field number 0), with
   // withChannel the data channel of the location's library (null: the
   // current channel); false, file cleared, when no file class has the name.
@@ -279,9 +280,9 @@ class sqctype {
   // list (engine/method/sqstr.h), empty for a syntax template. The class is
   // the one that owns the method: class references are read in it.
   // commentmark: a byte 5 before the in-line comment.
-  void getsqstr(const fmtref& cls, const locptype& loc, fldval& text, fldval* colours = nullptr,
+  void getsqstr(const classref& cls, const locptype& loc, fldval& text, fldval* colours = nullptr,
                 uchar commentmark = 0);
-  void getsqstr(const fmtref& cls, const locptype& loc, str255& text, str255* colours = nullptr);
+  void getsqstr(const classref& cls, const locptype& loc, str255& text, str255* colours = nullptr);
   // One operand as text: which 5 main parameter, 6 first field operand, 7
   // second.
   void getpstr(const locptype& loc, short which, fldval& text, sqcinfo* info, short colourstart = 0,
@@ -388,7 +389,7 @@ class sqctype1 : public sqctype {
 
   // --- defined with the line references ---
   void setextcommid(const locptype& loc, int32_t id);
-  int16_t comment(const fmtref& cls, const locptype& loc);
+  int16_t comment(const classref& cls, const locptype& loc);
   int16_t uncomment(const locptype& loc, instfmt* cls, seqnrec1* rec);
   bool setfromtext(fldval& text, instfmt& cls, seqnrec1* rec, str255& error);
   // Not defined yet: it adds the variable a declaration line declares to

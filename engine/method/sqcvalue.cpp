@@ -6,19 +6,20 @@
 
 #include "core/data/crbtype.h"
 #include "core/iface/locptype.h"
+#include "core/iface/openlibs.h"
 #include "core/iface/tqtrans.h"
 #include "core/util/fldfnxn.h"
 #include "core/value/fldval.h"
 #include "data/dmclient.h"
 #include "engine/calc/calcprog.h"
 #include "engine/calc/calcrec.h"
+#include "engine/libsetsvc.h"
 #include "engine/method/handlers.h"
 #include "engine/method/sqcnums.h"
 #include "engine/method/sqctype.h"
 #include "engine/notation/tqitemref.h"
 #include "engine/stacks.h"
 #include "engine/tqcseqn.h"
-#include "library/appfile.h"
 
 namespace {
 
@@ -72,7 +73,7 @@ namespace {
   if (err == 0) return 0;
   // The library decides whether calculation errors stop the method; without
   // an open library they always do.
-  if (!tqappfile::isvalid(loc.app) || loc.app->getcalcerrors()) return err;
+  if (!openlibs::isopen(loc.app) || libsettings().calcerrors(loc.app)) return err;
   return 0;
 }
 

@@ -220,7 +220,7 @@ void setlist(fldval& v, const std::string& bytes) {
 // The text of a line, kept while the sections are assembled.
 struct render {
   sqctype& line;
-  const fmtref& cls;
+  const classref& cls;
   const locptype& loc;
   sqcinfo info;
   text t;
@@ -243,7 +243,7 @@ struct render {
   // Colour runs; start is the 1-based position in t.
   std::vector<sqstrs::chromarun> runs;
 
-  render(sqctype& l, const fmtref& c, const locptype& lo, bool colours)
+  render(sqctype& l, const classref& c, const locptype& lo, bool colours)
       : line(l), cls(c), loc(lo), templ(l.istemplate != 0), colouring(colours) {}
 
   // The first open insertion place at or after from (npos when none).
@@ -1067,7 +1067,7 @@ void sqctype::getpstr(const locptype& loc, short which, str255& out, sqcinfo* in
 // ---------------------------------------------------------------------------
 // Line text
 
-void sqctype::getsqstr(const fmtref& cls, const locptype& loc, fldval& out, fldval* colours, uchar commentmark) {
+void sqctype::getsqstr(const classref& cls, const locptype& loc, fldval& out, fldval* colours, uchar commentmark) {
   if (colours) colours->setbinary(kBinary, qnil, 0);
   out.setchar(qnil, 0);
   if (sqc == 0) return;
@@ -1148,7 +1148,7 @@ void sqctype::getsqstr(const fmtref& cls, const locptype& loc, fldval& out, fldv
   if (colours) setlist(*colours, r.colourlist());
 }
 
-void sqctype::getsqstr(const fmtref& cls, const locptype& loc, str255& out, str255* colours) {
+void sqctype::getsqstr(const classref& cls, const locptype& loc, str255& out, str255* colours) {
   fldval v;
   fldval list;
   getsqstr(cls, loc, v, colours ? &list : nullptr, 0);

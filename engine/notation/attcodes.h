@@ -20,6 +20,7 @@ inline constexpr short kAttMaxParms = attnums::kMaxparms;
 inline constexpr short kAttCmethod = attnums::kCmethod;
 
 // Attributes of libraries, classes and data files.
+inline constexpr short kAttMethods = 153;  // $methods, a class's group of methods
 inline constexpr short kAttStoredLength = 180;
 inline constexpr short kAttTask = 320;
 
@@ -101,8 +102,15 @@ inline constexpr short kAttLocked = 723;
 inline constexpr short kAttMask = 725;
 inline constexpr short kAttHelpId = 759;
 inline constexpr short kAttContextMenu = 760;
+// A window class's status bar ($statusbar), its panes ($panes), whether
+// the window shows it ($showstatusbar) and where ($statusbarpos); a pane's
+// place in the bar ($panealign).
+inline constexpr short kAttStatusBar = 800;
+inline constexpr short kAttPanes = 801;
 inline constexpr short kAttStretch = 802;
 inline constexpr short kAttHelpPane = 803;
+inline constexpr short kAttShowStatusBar = 804;
+inline constexpr short kAttPaneAlign = 810;
 inline constexpr short kAttMenuBar = 811;
 inline constexpr short kAttComponentLibrary = 861;
 inline constexpr short kAttComponentName = 862;
@@ -122,6 +130,7 @@ inline constexpr short kAttSkin = 1054;
 inline constexpr short kAttSkinMode = 1055;
 inline constexpr short kAttPrintIf = 1065;
 inline constexpr short kAttUserInfo = 1091;
+inline constexpr short kAttStatusBarPos = 1100;
 inline constexpr short kAttNoContextMenu = 1117;
 inline constexpr short kAttReference = 1132;
 inline constexpr short kAttSeparator = 1163;

@@ -20,10 +20,10 @@
 #include "core/util/resources.h"
 #include "core/value/fldval.h"
 #include "engine/liblistsvc.h"
+#include "engine/libsetsvc.h"
 #include "engine/method/instfmt.h"
 #include "engine/notation/compsvc.h"
 #include "engine/notation/tqiroot.h"
-#include "library/appfile.h"
 
 namespace attnums {
 
@@ -340,7 +340,7 @@ void doPropList(fldval& list, tqappfile* lib, short kind, short kind2, int32_t l
   qlist names;
   if (!newnamelist(names, list)) return;
   for (int32_t cls = 0; instfmt::nextclass(lib, cls);) {
-    const fmtref ref{lib, cls};
+    const classref ref{lib, cls};
     const short type = instfmt(ref).gettype();
     if ((type != kind && (kind2 == 0 || type != kind2)) || cls == leaveout) continue;
     str255 name;
@@ -354,7 +354,7 @@ void doPropListLibsBefore(fldval& list, const tqappfile* lib) {
   qlist names;
   if (!newnamelist(names, list)) return;
   for (tqappfile* at = nullptr; liblist().next(at) && at != lib;)
-    if (!addname(names, at->getinternalname())) break;
+    if (!addname(names, libsettings().internalname(at))) break;
   list.setlist(names.getlist(), 1, 0);
 }
 
@@ -363,7 +363,7 @@ void doPropListSqlClasses(fldval& list, tqappfile* lib, int32_t fn) {
   if (!newnamelist(names, list)) return;
   addname(names, str255());
   const bool variable = fn == 121 || fn == 125 || fn == 126 || fn == 127;
-  auto sqlclass = [](const fmtref& ref) {
+  auto sqlclass = [](const classref& ref) {
     const short type = instfmt(ref).gettype();
     return type == kSqlSchemaClass || type == kSqlTableClass || type == kSqlQueryClass;
   };
@@ -372,12 +372,12 @@ void doPropListSqlClasses(fldval& list, tqappfile* lib, int32_t fn) {
   // can be added.
   auto addclasses = [&](tqappfile* at, bool fullnames) {
     for (int32_t cls = 0; instfmt::nextclass(at, cls);) {
-      const fmtref ref{at, cls};
+      const classref ref{at, cls};
       if (!sqlclass(ref)) continue;
       str255 name, shown;
       instfmt::getclassname(ref, name);
       if (fullnames) {
-        shown.assign(at->getinternalname());
+        shown.assign(libsettings().internalname(at));
         shown.concat(sepch, kCsetNative);
       }
       shown.concat(name);

@@ -32,7 +32,6 @@
 #include "engine/notation/tqiunres.h"
 #include "engine/notation/valpass.h"
 #include "engine/parmlist.h"
-#include "library/fmtref.h"
 #include "library/instance.h"
 #include "library/tqiappinst.h"
 #include "platform/errors.h"

@@ -14,7 +14,6 @@
 #include "engine/notation/attcodes.h"
 #include "engine/notation/attnums.h"
 #include "engine/notation/tqitemref.h"
-#include "library/instance.h"
 #include "library/objectinst.h"
 #include "platform/errors.h"
 

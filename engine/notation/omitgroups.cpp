@@ -3,11 +3,11 @@
 
 #include "engine/notation/omitgroups.h"
 
+#include "engine/notation/attcodes.h"
 #include "engine/notation/attnums.h"
 #include "engine/notation/tqiappfile.h"
 #include "engine/notation/tqiroot.h"
 #include "engine/notation/tqivar.h"
-#include "library/tqiappfmt.h"
 
 uchar omitfmtgroup = 0;
 
@@ -21,7 +21,7 @@ bool getanumcanomit(short attnum) {
     case tqiAppfile::kWindowClasses: case tqiAppfile::kReportClasses: case tqiAppfile::kMenuClasses:
     case tqiAppfile::kSearchClasses: case tqiAppfile::kTaskClasses: case tqiAppfile::kCodeClasses:
     case tqiAppfile::kToolbarClasses: case tqiAppfile::kSchemaClasses: case tqiAppfile::kTableClasses:
-    case tqiAppfile::kObjectClasses: case tqiAppfile::kQueryClasses: case kClassMethodGroup:
+    case tqiAppfile::kObjectClasses: case tqiAppfile::kQueryClasses: case kAttMethods:
     case tqiAppfile::kRemoteTaskClasses: case tqiAppfile::kRemoteFormClasses:
       return omitfmtgroup != 0;
     default:

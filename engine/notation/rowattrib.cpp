@@ -12,19 +12,20 @@
 #include "core/iface/dmvars.h"
 #include "core/iface/gmvars.h"
 #include "core/iface/locptype.h"
+#include "core/iface/openlibs.h"
 #include "core/iface/tqtrans.h"
 #include "core/text/machine.h"
 #include "core/text/strxxx.h"
 #include "core/util/fldfnxn.h"
 #include "core/value/fldval.h"
 #include "data/dmcparms.h"
+#include "engine/libsetsvc.h"
 #include "engine/notation/attnums.h"
 #include "engine/notation/reportsvc.h"
 #include "engine/notation/tqihistory.h"
 #include "engine/notation/tqilist.h"
 #include "engine/notation/valpass.h"
 #include "engine/tablesvc.h"
-#include "library/appfile.h"
 
 namespace {
 
@@ -523,9 +524,9 @@ bool tqiListcol::value1(short a, short b, short c, valpasstype& vp, fldval& resu
           fldfnxn ref;
           list->getcol(col, ref);
           if (!ref.isempty1()) dmcGetname(ref, 1, name);
-          if (a == kFullFieldName && !ref.isempty1() && tqappfile::isfilenumber(ref.fn) &&
-              tqappfile::isvalid(ref.loc.app)) {
-            str255 full = ref.loc.app->getinternalname();
+          if (a == kFullFieldName && !ref.isempty1() && fldfnxn::isfilefield(ref.fn) &&
+              openlibs::isopen(ref.loc.app)) {
+            str255 full = libsettings().internalname(ref.loc.app);
             full.concat(sepch, kCsetNative);
             full.concat(name);
             name = full;

@@ -18,6 +18,7 @@ serviceslot<systableservice>& slot() {
 
 uint32_t systableservice::colour(const tqappfile*, int32_t) { return UINT32_MAX; }
 void systableservice::setcolour(tqappfile*, int32_t, uint32_t) {}
+colormap* systableservice::colourmap(tqappfile*) { return nullptr; }
 int16_t systableservice::savecolours(tqappfile*) { return kErrCmdUnavailable; }
 int16_t systableservice::savecolourmap(tqappfile*) { return kErrCmdUnavailable; }
 void systableservice::dateformat(tqappfile*, int32_t, str255& text) { text.clear(); }

@@ -13,6 +13,7 @@
 
 #include "platform/types.h"
 
+class colormap;
 class str255;
 class strxxx;
 class tqappfile;
@@ -28,6 +29,8 @@ class systableservice {
   // built in: -1); setting colour c (1-255) of the colour table.
   virtual uint32_t colour(const tqappfile* lib, int32_t c);
   virtual void setcolour(tqappfile* lib, int32_t c, uint32_t colour);
+  // The library's colour map, to read and change in place (built in: none).
+  virtual colormap* colourmap(tqappfile* lib);
   // Writing the colour table, the colour map: 0 or an error.
   virtual int16_t savecolours(tqappfile* lib);
   virtual int16_t savecolourmap(tqappfile* lib);

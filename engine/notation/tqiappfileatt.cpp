@@ -22,8 +22,6 @@
 #include "engine/notation/userinfo.h"
 #include "engine/notation/valpass.h"
 #include "library/appfile.h"
-#include "library/appfmt.h"
-#include "library/instance.h"
 
 namespace {
 

@@ -9,6 +9,7 @@
 
 #include "core/data/rdeftype.h"
 #include "core/iface/locptype.h"
+#include "core/iface/openlibs.h"
 #include "core/text/locdata.h"
 #include "core/text/natorder.h"
 #include "core/text/number.h"
@@ -35,8 +36,6 @@
 #include "engine/notation/tqiappfile.h"
 #include "engine/notation/tqidataslot.h"
 #include "engine/notation/valpass.h"
-#include "library/appfile.h"
-#include "library/fmtref.h"
 
 using namespace groupops;
 
@@ -301,7 +300,7 @@ bool tqiDatafile::fileattrib(short a, short b, short c, valpasstype& vp, fldval&
 
 tqitemref* tqiDatafile::makeattitem1(const locptype& loc, short anum) {
   if (anum == kAttCurrentLibrary) {
-    if (tqappfile* lib = loc.app; tqappfile::isvalid(lib)) return tqiAppfile::make(loc, lib, this, anum);
+    if (tqappfile* lib = loc.app; openlibs::isopen(lib)) return tqiAppfile::make(loc, lib, this, anum);
   }
   return tqitemref::makeattitem1(loc, anum);
 }
@@ -628,7 +627,7 @@ void tqiDataslot::definition(const locptype& loc, fldval& result) {
     chan->dbase()->getslotffmt(w.tr, mSlot, def);
   }
   tqappfile* lib = loc.app;
-  if (def == nullptr || !tqappfile::isvalid(lib)) return;
+  if (def == nullptr || !openlibs::isopen(lib)) return;
   ownedhandle bytes;
   if (classrefs().definitionbinary(lib, def, bytes.h))
     result.setbinary(kBinary, bytes.h.data(), static_cast<int32_t>(bytes.h.used()), 0);

@@ -19,7 +19,6 @@
 #include "engine/notation/objectvals.h"
 #include "engine/notation/tqilist.h"
 #include "engine/notation/valpass.h"
-#include "library/appfile.h"
 #include "library/objectinst.h"
 
 namespace {

@@ -22,7 +22,6 @@
 #include "engine/notation/tqifldval.h"
 #include "engine/notation/tqivar.h"
 #include "engine/notation/valpass.h"
-#include "library/instance.h"
 #include "library/objectinst.h"
 
 // The common numbers every class table begins with, in their stored order.

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "core/iface/locptype.h"
+#include "core/iface/openlibs.h"
 #include "core/util/palette.h"
 #include "core/value/fldval.h"
 #include "engine/notation/attcodes.h"
@@ -18,7 +19,6 @@
 #include "engine/notation/tqiappprefs.h"
 #include "engine/notation/tqifonttable.h"
 #include "engine/notation/valpass.h"
-#include "library/appfile.h"
 
 namespace {
 
@@ -75,7 +75,7 @@ tqiSysrow::tqiSysrow(itemtype kind, tqappfile* library, int16_t row, tqitemref* 
                      int32_t* check)
     : tqitemref(kind, parent, anum, table, check), mLibrary(library), mRow(row) {}
 
-tqappfile* tqiSysrow::library() const { return tqappfile::isvalid(mLibrary) ? mLibrary : nullptr; }
+tqappfile* tqiSysrow::library() const { return openlibs::isopen(mLibrary) ? mLibrary : nullptr; }
 
 tqitemref* tqiSysrow::makegroup(const locptype& loc, tqappfile* library, short anum) {
   tqitemref* prefs = tqiAppprefs::make(loc, library, nullptr, 0);
@@ -302,8 +302,11 @@ bool tqiColormap::rowvalue(short a, short b, tqappfile* lib, valpasstype& vp, fl
   if (a != kAttMapEntry) return false;
   switch (b) {
     case kOpGet:
-      if (lib != nullptr) result.setlong(lib->getcolormap().entry(row()));
-      return lib != nullptr;
+      if (colormap* map = lib != nullptr ? systables().colourmap(lib) : nullptr) {
+        result.setlong(map->entry(row()));
+        return true;
+      }
+      return false;
     case kOpCanAssign:
       result.setlong(1);
       return true;
@@ -312,13 +315,14 @@ bool tqiColormap::rowvalue(short a, short b, tqappfile* lib, valpasstype& vp, fl
       // negative number, one from kConstantsFrom up that is no colour
       // constant, or no value at all is refused and stores nothing.
       int32_t value = 0;
-      const bool given = lib != nullptr && parmnumber(vp, value);
+      colormap* map = lib != nullptr ? systables().colourmap(lib) : nullptr;
+      const bool given = map != nullptr && parmnumber(vp, value);
       const bool isconstant = value >= kFirstColourConstant && value <= kLastColourConstant;
       const bool taken = given && value >= 0 && (value < kConstantsFrom || isconstant);
       if (taken && isconstant)
-        lib->getcolormap().setcolorconstant(value, row() - 1);
+        map->setcolorconstant(value, row() - 1);
       else if (taken)
-        lib->getcolormap().setentry(row(), static_cast<uint16_t>(value));
+        map->setentry(row(), static_cast<uint16_t>(value));
       result.setlong(taken && systables().savecolourmap(lib) == 0 ? 1 : 0);
       return true;
     }

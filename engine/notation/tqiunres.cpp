@@ -34,9 +34,7 @@
 #include "engine/notation/tqiroot.h"
 #include "engine/notation/valpass.h"
 #include "engine/parmlist.h"
-#include "library/appfmt.h"
 #include "library/instance.h"
-#include "library/tqiappinst.h"
 #include "platform/errors.h"
 
 namespace {

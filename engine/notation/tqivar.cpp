@@ -28,7 +28,6 @@
 #include "engine/notation/tqilist.h"
 #include "engine/notation/tqiroot.h"
 #include "engine/notation/valpass.h"
-#include "library/instance.h"
 #include "library/objectinst.h"
 
 namespace {

@@ -27,7 +27,6 @@
 #include "engine/notation/userinfo.h"
 #include "engine/notation/valpass.h"
 #include "library/appfile.h"
-#include "library/appfmt.h"
 #include "library/fmtref.h"
 
 namespace {

@@ -8,9 +8,11 @@
 #include "core/iface/locptype.h"
 #include "core/text/strxxx.h"
 #include "core/util/handle.h"
+#include "core/value/fldval.h"
 #include "engine/appinstsvc.h"
 #include "engine/classrefsvc.h"
 #include "engine/liblistsvc.h"
+#include "engine/libsetsvc.h"
 #include "engine/notation/systablesvc.h"
 #include "engine/notation/tqiappfile.h"
 #include "library/fmtref.h"
@@ -24,12 +26,14 @@ struct builtins {
   appinstservice* insts = setappinstservice(nullptr);
   systableservice* tables = setsystableservice(nullptr);
   classgroupservice* groups = setclassgroupservice(nullptr);
+  libsettingsservice* settings = setlibsettingsservice(nullptr);
   ~builtins() {
     setliblistservice(lists);
     setclassrefservice(classes);
     setappinstservice(insts);
     setsystableservice(tables);
     setclassgroupservice(groups);
+    setlibsettingsservice(settings);
   }
 };
 
@@ -37,7 +41,7 @@ TEST(LibraryViews, TheLibraryFillsEveryView) {
   builtins only;
   for (const void* installed : {static_cast<const void*>(only.lists), static_cast<const void*>(only.classes),
                                 static_cast<const void*>(only.insts), static_cast<const void*>(only.tables),
-                                static_cast<const void*>(only.groups)})
+                                static_cast<const void*>(only.groups), static_cast<const void*>(only.settings)})
     EXPECT_NE(installed, nullptr);
 }
 
@@ -58,6 +62,17 @@ TEST(LibraryViews, WithoutTheLibraryNothingIsFoundOrWritten) {
   EXPECT_FALSE(liblist().findclass(nullptr, name, cls, type));
   EXPECT_EQ(cls, 0);
   EXPECT_EQ(type, 0);
+  // No library's settings or header: every flag off, no header item, no name.
+  EXPECT_FALSE(libsettings().calcerrors(nullptr));
+  EXPECT_FALSE(libsettings().nodebug(nullptr));
+  fldval item;
+  item.setlong(5);
+  EXPECT_NE(libsettings().misc(nullptr, 1, item), 0);
+  EXPECT_TRUE(item.isempty());
+  str255 shown("kept", kCsetNative);
+  libsettings().appname(nullptr, shown, 1);
+  EXPECT_TRUE(shown.empty());
+  EXPECT_TRUE(libsettings().internalname(nullptr).empty());
   // Class commands, printing and stored forms fail.
   fmtref ref;
   handle out;
@@ -91,6 +106,7 @@ TEST(LibraryViews, WithoutTheLibraryNothingIsFoundOrWritten) {
   EXPECT_TRUE(error.empty());
   EXPECT_FALSE(systables().fontinstalled(false, text));
   EXPECT_EQ(systables().colour(nullptr, 5), UINT32_MAX);
+  EXPECT_EQ(systables().colourmap(nullptr), nullptr);
 }
 
 }  // namespace

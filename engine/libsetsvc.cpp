@@ -1,0 +1,32 @@
+// The built-in answers of the library settings service (no library's
+// settings are known) and its slot.
+
+#include "engine/libsetsvc.h"
+
+#include "core/util/service.h"
+#include "core/value/fldval.h"
+
+namespace {
+
+serviceslot<libsettingsservice>& slot() {
+  static serviceslot<libsettingsservice> s;
+  return s;
+}
+
+}  // namespace
+
+bool libsettingsservice::calcerrors(const tqappfile*) { return false; }
+bool libsettingsservice::showfilenames(const tqappfile*) { return false; }
+bool libsettingsservice::stdfieldnames(const tqappfile*) { return false; }
+bool libsettingsservice::quotedexport(const tqappfile*) { return false; }
+bool libsettingsservice::alwaysprivate(const tqappfile*) { return false; }
+bool libsettingsservice::nodebug(const tqappfile*) { return false; }
+short libsettingsservice::misc(tqappfile*, short, fldval& value) {
+  value.setchar(str255(), 0);
+  return 1;
+}
+void libsettingsservice::appname(tqappfile*, str255& name, uchar) { name = str255(); }
+str255 libsettingsservice::internalname(const tqappfile*) { return str255(); }
+
+libsettingsservice& libsettings() { return slot().get(); }
+libsettingsservice* setlibsettingsservice(libsettingsservice* service) { return slot().set(service); }
