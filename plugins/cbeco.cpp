@@ -111,18 +111,24 @@ void doECO_setDTformat(strxxx& format, int16_t kind) {
   format = before;
 }
 
-uint8_t doECO_udAttrib2(HWNDstruct* window, const locptype* loc, int16_t attnum, int16_t op, int16_t index,
-                  fldval& value) {
+// Where the four attribute entries end: the attribute of the field the
+// window stands for, read (op 0) or assigned (9).
+uint8_t ECO_udAttrib(HWNDstruct* window, const locptype* loc, int16_t attnum, int16_t op, int16_t index,
+                     fldval& value) {
   return compcontext().udattrib(window, loc, attnum, op, index, value);
 }
+uint8_t doECO_udAttrib2(HWNDstruct* window, const locptype* loc, int16_t attnum, int16_t op, int16_t index,
+                  fldval& value) {
+  return ECO_udAttrib(window, loc, attnum, op, index, value);
+}
 uint8_t doECO_udAttrib(HWNDstruct* window, int16_t attnum, int16_t op, int16_t index, fldval& value) {
-  return doECO_udAttrib2(window, nullptr, attnum, op, index, value);
+  return ECO_udAttrib(window, nullptr, attnum, op, index, value);
 }
 uint8_t doECO_getAttribute(HWNDstruct* window, int16_t attnum, fldval& value) {
-  return doECO_udAttrib2(window, nullptr, attnum, 0, 0, value);
+  return ECO_udAttrib(window, nullptr, attnum, 0, 0, value);
 }
 uint8_t doECO_getAttribute2(HWNDstruct* window, EXTCompInfo* info, int16_t attnum, fldval& value) {
-  return doECO_udAttrib2(window, info ? info->called : nullptr, attnum, 0, 0, value);
+  return ECO_udAttrib(window, info ? info->called : nullptr, attnum, 0, 0, value);
 }
 
 void doECO_setError(int32_t code, strxxx* text) {
