@@ -335,6 +335,13 @@ class rtaskinst : public taskinst {
   appinst* testWindow() const;
   void setTestWindow(appinst* window);
 
+  // --- time-outs (rtaskconn.cpp) ---
+  // Appends the task to the queue of tasks whose connection timed out.
+  void addToTimeoutQueue();
+  // Every queued task that still holds a connection lets it go: later
+  // messages for it find none.
+  static void removeNewTimeoutTasksFromConArr();
+
   // --- the instance ---
   bool canclose(uchar ask, appinst* task, uchar force) override;
   bool close(uchar destruct, uchar ask, uchar spare) override;
@@ -386,7 +393,12 @@ class rtaskinst : public taskinst {
   int32_t wsClassIdent = 0;
   datestamptype connectDate{}, lastDate{};
   str255 message, secondMessage;
-  rtaskinst* nextTimeout = nullptr;
+  // Empties the task's message and its second text.
+  void clearMessage() {
+    message.clear();
+    secondMessage.clear();
+  }
+  rtaskinst* nextTimeout = nullptr;  // the next task of the time-out queue
 
  private:
   int32_t mToken = 0;

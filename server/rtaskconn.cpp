@@ -235,6 +235,27 @@ const bool kRemoteTimers = [] {
 }();
 }  // namespace
 
+namespace {
+// The tasks whose connection timed out, linked through their nextTimeout,
+// in the order they were found; kept inside the critical region.
+rtaskinst* sTimeoutQueue = nullptr;
+}  // namespace
+
+void rtaskinst::addToTimeoutQueue() {
+  nextTimeout = nullptr;
+  rtaskinst** end = &sTimeoutQueue;
+  while (*end) end = &(*end)->nextTimeout;
+  *end = this;
+}
+
+void rtaskinst::removeNewTimeoutTasksFromConArr() {
+  for (rtaskinst* t = sTimeoutQueue; t; t = t->nextTimeout) {
+    if (t->connection < 0) continue;
+    connArrClass::freeConnection(t->connection, t->token());
+    t->connection = -1;
+  }
+}
+
 void connArrClass::checkTimeOut() {
   std::vector<std::pair<rtaskinst*, int32_t>> expired;
   {
@@ -246,13 +267,12 @@ void connArrClass::checkTimeOut() {
       const int64_t idle = std::llabs(static_cast<int64_t>(now) - static_cast<int64_t>(t->lastTick));
       const int64_t total = std::llabs(static_cast<int64_t>(now) - static_cast<int64_t>(t->connectTick));
       if ((t->idleLimit > 0 && idle > t->idleLimit) || (t->totalLimit > 0 && total > t->totalLimit))
-        expired.emplace_back(t, t->ident());
+        t->addToTimeoutQueue();
     }
-    // Later messages for them find no connection.
-    for (auto& [t, id] : expired) {
-      freeConnection(t->connection, t->token());
-      t->connection = -1;
-    }
+    rtaskinst::removeNewTimeoutTasksFromConArr();
+    // The queue is handed on as it is emptied.
+    for (rtaskinst* t = sTimeoutQueue; t; t = t->nextTimeout) expired.emplace_back(t, t->ident());
+    sTimeoutQueue = nullptr;
   }
   for (auto& [t, id] : expired) {
     auto* cmd = new tqcCloseInstance(t, id);
@@ -539,8 +559,7 @@ void rtaskinst::execRemoteConnect(COMMmsgInfo* info, lsttype* request, uchar rec
       task->addFormRowsToResult(form, reply.get());
     else if (!task->message.empty()) {
       sAddShowMessage(reply.get(), task->message, task->secondMessage);
-      task->message.clear();
-      task->secondMessage.clear();
+      task->clearMessage();
     }
   }
   if (haveRemoteError() || !task) {
