@@ -182,6 +182,19 @@ TEST_F(WebForms, AClientWhoseCacheIsCurrentIsToldSo) {
   ASSERT_GE(connect(stale.get()), 0);
   EXPECT_EQ(wire::kind(last.get(), 6), kParmClassCompressed);
   EXPECT_FALSE(wire::bytes(last.get(), 6, 3).empty());
+  // Cleared, the cached forms hold nothing; the next connection fetches
+  // the dates again, and the client's, of sources that did not change, are
+  // still current.
+  cacheArrClass* entry = cacheArrClass::findCache(fmtref{shop, form});
+  ASSERT_NE(entry, nullptr);
+  ASSERT_NE(entry->block(kCacheClassCompressed), nullptr);
+  gClearCachedForms();
+  EXPECT_EQ(entry->block(kCacheClassCompressed), nullptr);
+  EXPECT_EQ(entry->dates(), nullptr);
+  ASSERT_GE(connect(kept.get()), 0);
+  EXPECT_EQ(wire::kind(last.get(), 3), -kParmFonts);
+  EXPECT_EQ(wire::kind(last.get(), 6), kParmClassCached);
+  EXPECT_NE(entry->dates(), nullptr);
 }
 
 // A class takes no more users than its most: the connection beyond them is
