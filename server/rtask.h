@@ -326,6 +326,9 @@ class rtaskinst : public taskinst {
   static void sAddShowMessage(lsttype* reply, const strxxx& text, const strxxx& secondText);
   // "major.minor" (both 0 without a "."); version is cut before the ".".
   static void sStringVerToMajorMinor(strxxx& version, int32_t& major, int32_t& minor);
+  // A new parameter row (a list of the free kind made a row), owned by the
+  // caller: a connection's or a request's parameters go into it.
+  static lsttype* sCreateMethodParams();
 
   // --- notation (rtasknotation.cpp) ---
   using taskinst::attrib;

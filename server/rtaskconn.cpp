@@ -441,6 +441,12 @@ void processConnectionParam(lsttype* request, int32_t line, connectparms& p, lst
 
 }  // namespace
 
+lsttype* rtaskinst::sCreateMethodParams() {
+  lsttype* row = wire::newlist(0);
+  row->setrow(1);
+  return row;
+}
+
 void rtaskinst::sStringVerToMajorMinor(strxxx& version, int32_t& major, int32_t& minor) {
   major = minor = 0;
   const short dot = version.pos('.', version.cset());
@@ -454,8 +460,7 @@ void rtaskinst::sStringVerToMajorMinor(strxxx& version, int32_t& major, int32_t&
 
 void rtaskinst::execRemoteConnect(COMMmsgInfo* info, lsttype* request, uchar reconnect) {
   if (reconnect) execRemoteDisconnect(info, request, 1);
-  std::unique_ptr<lsttype> paramRow(wire::newlist(0));
-  paramRow->setrow(1);
+  std::unique_ptr<lsttype> paramRow(sCreateMethodParams());
   connectparms p;
   int32_t version = 0;
   bool debugging = false, coreRow = false, coreCurrent = false;

@@ -504,8 +504,7 @@ void rtaskinst::execOpenAnotherForm(COMMmsgInfo* info, lsttype* request, uchar s
   int32_t parentField = 0;
   bool keepShown = false;
   fldval subformParms;
-  std::unique_ptr<lsttype> paramRow(wire::newlist(0));
-  paramRow->setrow(1);
+  std::unique_ptr<lsttype> paramRow(sCreateMethodParams());
   fldval clientDates;
   for (int32_t line = 1; request && line <= request->linecnt() && !haveRemoteError(); ++line) {
     const int32_t kind = wire::kind(request, line);
