@@ -353,6 +353,9 @@ class SQLTransaction {
   // The name of a select expression: its text as the tree gives it.
   std::string EvalSelCol(sqlptr scalar);
   int16_t CheckScalarAggregates(sqlptr scalar, int& count, bool inside);
+  // The aggregate calls of every expression of a select list (items in
+  // text order), counted from 0; an aggregate inside another is 8845.
+  int16_t CheckForAggregates(const std::vector<sqlptr>& items, int& count);
 
   tqtrans* mTrans = nullptr;
   std::vector<sqltable> mTables;
