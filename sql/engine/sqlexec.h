@@ -114,6 +114,10 @@ struct sqltable {
   bool valid(int n) const;
 };
 
+// Whether an insert may store a NULL in field n of the table: the field
+// allows NULL, or it is a sequence field, which numbers itself.
+inline bool allownullins(const sqltable& t, short n) { return t.nullok[n] || t.info[n].type == kSequence; }
+
 // A compiled expression or condition node.
 struct sqlexpr {
   enum kind : uint8_t {
