@@ -338,6 +338,12 @@ tqfUComboBox* tqfUComboBox::makefld(crbtype* row, FLDcreateStruct& create, const
 }
 
 void tqfUComboBox::udSaveField(crbtype* row) {
+  if (row == nullptr) return;
+  tqfld::udSaveField(row);
+  saveowncolumns(row);
+}
+
+void tqfUComboBox::saveowncolumns(crbtype* row) {
   row->setlong(kColType, kType);
   fldfnxn ref;
   if (udGetFnXn(ref)) row->setfnxn(kColData, mLoc, ref);

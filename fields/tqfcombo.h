@@ -96,7 +96,11 @@ class tqfUComboBox : public tqfComboBox {
 
   explicit tqfUComboBox(FLDcreateStruct* create);
   static tqfUComboBox* makefld(crbtype* row, FLDcreateStruct& create, const locptype& loc);
-  void udSaveField(crbtype* row);
+  // The field base's columns, then the field's own.
+  void udSaveField(crbtype* row) override;
+  // The field's own columns only (a class record's attribute change leaves
+  // the others as they are).
+  void saveowncolumns(crbtype* row);
   void setDefaultLines(const std::string& lines);
   // With redraw (and outside design), the list variable is bound again
   // and the entry part loads the entry text from the data item as an

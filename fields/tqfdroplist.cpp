@@ -1077,6 +1077,12 @@ tqfUDroplist* tqfUDroplist::makefld(crbtype* row, FLDcreateStruct& create, const
 }
 
 void tqfUDroplist::udSaveField(crbtype* row) {
+  if (row == nullptr) return;
+  tqfld::udSaveField(row);
+  saveowncolumns(row);
+}
+
+void tqfUDroplist::saveowncolumns(crbtype* row) {
   row->setlong(kColType, kType);
   fldfnxn ref;
   if (udGetFnXn(ref)) row->setfnxn(kColData, mLoc, ref);

@@ -292,7 +292,11 @@ class tqfUDroplist : public tqfDroplist {
 
   explicit tqfUDroplist(FLDcreateStruct* create);
   static tqfUDroplist* makefld(crbtype* row, FLDcreateStruct& create, const locptype& loc);
-  void udSaveField(crbtype* row);
+  // The field base's columns, then the field's own.
+  void udSaveField(crbtype* row) override;
+  // The field's own columns only (a class record's attribute change leaves
+  // the others as they are).
+  void saveowncolumns(crbtype* row);
 
   // The default lines (CR-separated), used while no list variable is
   // named.

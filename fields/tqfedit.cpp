@@ -1523,21 +1523,25 @@ bool tqfEdit::openDefaultEditContextMenu(const qpoint& global, uchar withExtraLi
 int32_t tqfEdit::ptToChar(const qpoint& point) const {
   const std::string shown = mMask ? displaytext() : measuredtext();
   if (shown.empty()) return 0;
-  const auto n = static_cast<int32_t>(std::min<size_t>(shown.size(), INT16_MAX));
+  return pointToChar(shown, static_cast<int32_t>(std::min<size_t>(shown.size(), INT16_MAX)), point.h) + 1;
+}
+
+int32_t tqfEdit::pointToChar(const std::string& text, int32_t n, int32_t h) const {
+  if (n <= 0) return 0;
   // The distance into the text along its direction: from its left edge,
   // or for right-to-left text from its right edge.
   const int32_t left = getLeftEdge();
-  const int32_t x = mRightToLeft ? left + shownwidth(shown, n) - point.h : point.h - left;
+  const int32_t x = mRightToLeft ? left + shownwidth(text, n) - h : h - left;
   // The first character whose centre lies after x (a binary search over
   // the widths of prefixes): the position before it.
   int32_t lo = 0, hi = n;
   while (lo < hi) {
     const int32_t m = (lo + hi) / 2;
-    const int32_t before = shownwidth(shown, m), after = shownwidth(shown, m + 1);
+    const int32_t before = shownwidth(text, m), after = shownwidth(text, m + 1);
     if (x < (before + after) / 2) hi = m;
     else lo = m + 1;
   }
-  return lo + 1;
+  return lo;
 }
 
 // ---------------------------------------------------------------- drag and drop

@@ -264,6 +264,10 @@ class tqfEdit : public tqfld {
   // The 1-based position of the character under a point of the field's
   // client area (0 for an empty text); 0 is before the first character.
   int32_t ptToChar(const qpoint& point) const;
+  // The characters of the first n of text (as the field shows it) that lie
+  // before the client area's x h: the place between two characters nearest
+  // to it.
+  int32_t pointToChar(const std::string& text, int32_t n, int32_t h) const;
   // What the Edit menu and the context menu may offer now.
   // Copy needs a selection, or a data item whose link may be copied.
   void editstate(FLDeditFlags& flags);

@@ -591,6 +591,12 @@ tqfUpicture* tqfUpicture::makefld(crbtype* row, FLDcreateStruct& create, const l
 }
 
 void tqfUpicture::udSaveField(crbtype* row) {
+  if (row == nullptr) return;
+  tqfld::udSaveField(row);
+  saveowncolumns(row);
+}
+
+void tqfUpicture::saveowncolumns(crbtype* row) {
   row->setlong(kColType, kType);
   row->setlong(kColAlign, alignment());
   auto flags = static_cast<uint32_t>(row->getlong(kColFlags));

@@ -188,7 +188,11 @@ class tqfUpicture : public tqfPicture {
 
   explicit tqfUpicture(FLDcreateStruct* create);
   static tqfUpicture* makefld(crbtype* row, FLDcreateStruct& create, const locptype& loc);
-  void udSaveField(crbtype* row);
+  // The field base's columns, then the field's own.
+  void udSaveField(crbtype* row) override;
+  // The field's own columns only (a class record's attribute change leaves
+  // the others as they are).
+  void saveowncolumns(crbtype* row);
   // Designed, the field shows in the standard field font.
   void recordApplied() override {
     if (state(2) & kState2Design) takestandardfont(kStandardFieldFont);

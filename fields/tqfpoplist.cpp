@@ -183,6 +183,12 @@ bool tqfPoplist::borderattrib(tqitemref* item, short attribute, short operation,
 }
 
 void tqfUpoplist::udSaveField(crbtype* row) {
+  if (row == nullptr) return;
+  tqfld::udSaveField(row);
+  saveowncolumns(row);
+}
+
+void tqfUpoplist::saveowncolumns(crbtype* row) {
   row->setlong(kColType, kType);
   auto flags = static_cast<uint32_t>(row->getlong(kColFlags));
   flags = multiselect() ? flags | kFlagMultiSelect : flags & ~kFlagMultiSelect;

@@ -63,7 +63,11 @@ class tqfUpoplist : public tqfPoplist {
 
   explicit tqfUpoplist(FLDcreateStruct* create);
   static tqfUpoplist* makefld(crbtype* row, FLDcreateStruct& create, const locptype& loc);
-  void udSaveField(crbtype* row);
+  // The field base's columns, then the field's own.
+  void udSaveField(crbtype* row) override;
+  // The field's own columns only (a class record's attribute change leaves
+  // the others as they are).
+  void saveowncolumns(crbtype* row);
   // The list variable's own list.
   void checkList1() override { bindlistvariable(); }
   void colChanged(const fldfnxn& changed, int32_t line) override { listcolchanged(changed, line, false); }

@@ -254,6 +254,12 @@ tqfUpopmenu* tqfUpopmenu::makefld(crbtype* row, FLDcreateStruct& create, const l
 }
 
 void tqfUpopmenu::udSaveField(crbtype* row) {
+  if (row == nullptr) return;
+  tqfld::udSaveField(row);
+  saveowncolumns(row);
+}
+
+void tqfUpopmenu::saveowncolumns(crbtype* row) {
   row->setlong(kColType, kType);
   fldval calc(mCalc);
   if (calc.gettype() != fftCalculation) calc.setbinary(fftCalculation, nullptr, 0, 0);

@@ -108,7 +108,11 @@ class tqfUpopmenu : public tqfPopmenu {
 
   explicit tqfUpopmenu(FLDcreateStruct* create);
   static tqfUpopmenu* makefld(crbtype* row, FLDcreateStruct& create, const locptype& loc);
-  void udSaveField(crbtype* row);
+  // The field base's columns, then the field's own.
+  void udSaveField(crbtype* row) override;
+  // The field's own columns only (a class record's attribute change leaves
+  // the others as they are).
+  void saveowncolumns(crbtype* row);
   // The calculation naming the menu class: outside design mode the menu
   // it names is opened; false when it names no menu class (the field then
   // has none).

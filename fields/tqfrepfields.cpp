@@ -146,6 +146,12 @@ tqfURepMod* tqfURepMod::makefld(crbtype* row, FLDcreateStruct& create, const loc
 }
 
 void tqfURepMod::udSaveField(crbtype* row) {
+  if (row == nullptr) return;
+  tqfld::udSaveField(row);
+  saveowncolumns(row);
+}
+
+void tqfURepMod::saveowncolumns(crbtype* row) {
   row->setlong(kColType, kType);
   // Flag bits of no meaning here are kept as they were.
   uint32_t flags = mOtherFlags | kFlagPresent;
@@ -507,6 +513,12 @@ tqfUScreenRep* tqfUScreenRep::makefld(crbtype* row, FLDcreateStruct& create, con
 }
 
 void tqfUScreenRep::udSaveField(crbtype* row) {
+  if (row == nullptr) return;
+  tqfld::udSaveField(row);
+  saveowncolumns(row);
+}
+
+void tqfUScreenRep::saveowncolumns(crbtype* row) {
   row->setlong(kColType, kType);
   uint32_t flags = mOtherFlags;
   if (mAsScreen) flags |= kFlagAsScreen;

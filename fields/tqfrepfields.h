@@ -82,7 +82,11 @@ class tqfURepMod : public tqfld {
   explicit tqfURepMod(FLDcreateStruct* create);
   ~tqfURepMod() override;
   static tqfURepMod* makefld(crbtype* row, FLDcreateStruct& create, const locptype& loc);
-  void udSaveField(crbtype* row);
+  // The field base's columns, then the field's own.
+  void udSaveField(crbtype* row) override;
+  // The field's own columns only (a class record's attribute change leaves
+  // the others as they are).
+  void saveowncolumns(crbtype* row);
   bool setup(FLDcreateStruct* create) override;
 
   // The calculation naming the report class, evaluated at loc.
@@ -187,7 +191,11 @@ class tqfUScreenRep : public tqfld {
 
   explicit tqfUScreenRep(FLDcreateStruct* create);
   static tqfUScreenRep* makefld(crbtype* row, FLDcreateStruct& create, const locptype& loc);
-  void udSaveField(crbtype* row);
+  // The field base's columns, then the field's own.
+  void udSaveField(crbtype* row) override;
+  // The field's own columns only (a class record's attribute change leaves
+  // the others as they are).
+  void saveowncolumns(crbtype* row);
   // Designed, the field shows in the standard field font.
   void recordApplied() override {
     if (state(2) & kState2Design) takestandardfont(kStandardFieldFont);

@@ -363,6 +363,12 @@ tqfUTabStrip* tqfUTabStrip::makefld(crbtype* row, FLDcreateStruct& create, const
 }
 
 void tqfUTabStrip::udSaveField(crbtype* row) {
+  if (row == nullptr) return;
+  tqfld::udSaveField(row);
+  saveowncolumns(row);
+}
+
+void tqfUTabStrip::saveowncolumns(crbtype* row) {
   row->setlong(kColType, kType);
   const int32_t values[kPropCount] = {static_cast<int32_t>(mSelectedFillColour), static_cast<int32_t>(mUnselectedFillColour),
                                       static_cast<int32_t>(mSelectedTextColour), static_cast<int32_t>(mUnselectedTextColour),

@@ -97,7 +97,11 @@ class tqfUTabStrip : public tqfTabStrip {
   explicit tqfUTabStrip(FLDcreateStruct* create);
   // The property row of column 3, the texts of column 11 evaluated at loc.
   static tqfUTabStrip* makefld(crbtype* row, FLDcreateStruct& create, const locptype& loc);
-  void udSaveField(crbtype* row);
+  // The field base's columns, then the field's own.
+  void udSaveField(crbtype* row) override;
+  // The field's own columns only (a class record's attribute change leaves
+  // the others as they are).
+  void saveowncolumns(crbtype* row);
   void udVisChanged() override;
   // 831 the texts, 832 to 835 the colours, 836 the edge, 837 the spare
   // flag, 838 the overlap, 839 the margin, 864 the current tab.

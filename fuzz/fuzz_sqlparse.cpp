@@ -23,7 +23,7 @@ void scanall(const char* text, int32_t n) {
   sqlscanner sc(text, n);
   int32_t last = -1;
   for (;;) {
-    const sqltoken t = sc.next();
+    const sqltoken t = sc.yylex();
     if (t.pos < last || t.pos > n || t.pos + t.len > n) abort();
     last = t.pos;
     if (t.kind == kTokEnd || t.kind == kTokTooLong) break;

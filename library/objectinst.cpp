@@ -303,6 +303,8 @@ extobjectmaker* sMaker = &sNoMaker;
 
 objectinst* extobjectmaker::make(const strxxx&) { return nullptr; }
 
+int16_t extobjectmaker::domethod(objectinst*, strxxx*, EXTCompInfo*, uint8_t) { return 1; }
+
 extobjectmaker* setextobjectmaker(extobjectmaker* maker) {
   extobjectmaker* before = sMaker == &sNoMaker ? nullptr : sMaker;
   sMaker = maker ? maker : &sNoMaker;
@@ -310,6 +312,10 @@ extobjectmaker* setextobjectmaker(extobjectmaker* maker) {
 }
 
 static extobjectmaker& extmaker() { return *sMaker; }
+
+int16_t objectinst::doMethod(strxxx* name, EXTCompInfo* info, uint8_t mode) {
+  return extmaker().domethod(this, name, info, mode);
+}
 
 objectinst* objectinst::makeexternal(const strxxx& name) {
   objectinst* made = name.len() > 0 && name[1] == sepch ? extmaker().make(name) : nullptr;

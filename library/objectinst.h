@@ -20,6 +20,7 @@
 #include "platform/types.h"
 
 class crbtype;
+struct EXTCompInfo;
 class fldval;
 class fldfnxn;
 class objectref;
@@ -66,6 +67,9 @@ class extobjectmaker {
  public:
   virtual ~extobjectmaker() = default;
   virtual objectinst* make(const strxxx& name);
+  // A method of inst by name for a component (objectinst::doMethod); the
+  // built-in maker knows no components: 1, not done.
+  virtual int16_t domethod(objectinst* inst, strxxx* name, EXTCompInfo* info, uint8_t mode);
 };
 // Installs the maker (null: the built-in one again); answers the one
 // installed before.
@@ -227,6 +231,11 @@ class objectinst : public appinst {
   // The same for the method or property name, or (name null) the property
   // of number attnum.
   bool callattrib(fldval* name, short attnum, fldval** params, short count, const locptype& loc, fldval& result);
+  // A method of the object by name, for a component calling back with its
+  // call information: mode 1 runs it at once, others leave it to run when
+  // the stack next executes (the plug-in host's gObjInstdoMethod). 0 when
+  // done, 1 otherwise.
+  int16_t doMethod(strxxx* name, EXTCompInfo* info, uint8_t mode);
   // Calls operation code (kDoSql...) of the object with up to four values
   // (a missing one before a given one passes as missing): true when some
   // level of the object handled it, with its answer in result. The second

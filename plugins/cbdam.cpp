@@ -118,7 +118,7 @@ class DAMscriptNonVisual : public DAMscriptBase {
   bool isOldDam() override { return false; }
 
   // Empties the statement and sets its two line-end flags.
-  void clear(uchar cr, uchar lf) {
+  void clearStatement(uchar cr, uchar lf) {
     for (DAMsingleBindVariable& r : mRecords) delete static_cast<fldfnxn*>(r.reference);
     mRecords.clear();
     mText.clear();
@@ -141,8 +141,10 @@ class DAMscriptNonVisual : public DAMscriptBase {
   }
 
   const std::string& text() const { return mText; }
-  // The records as a new array the caller owns, with references of its own.
-  DAMsingleBindVariable* copyrecords() const {
+  // The records as a new array the caller owns, with references of its
+  // own, and their count.
+  DAMsingleBindVariable* getBindVariablesCopy(int16_t& count) const {
+    count = static_cast<int16_t>(mRecords.size());
     if (mRecords.empty()) return nullptr;
     auto* out = new (std::nothrow) DAMsingleBindVariable[mRecords.size()];
     if (!out) return nullptr;
@@ -152,7 +154,6 @@ class DAMscriptNonVisual : public DAMscriptBase {
     }
     return out;
   }
-  int16_t count() const { return static_cast<int16_t>(mRecords.size()); }
 
  private:
   std::string mText;
@@ -205,8 +206,7 @@ int16_t doDAM_prepareBindVariables(EXTCompInfo* eci, fldval* sql, uint8_t* marke
   }
   std::string text = st->text();
   freerecords(list, list.owned);
-  list.count = st->count();
-  list.records = st->copyrecords();
+  list.records = st->getBindVariablesCopy(list.count);
   list.owned = 1;
   std::string m;
   if (marker)
@@ -589,7 +589,7 @@ int16_t sqcNvDAMCommand(sqctype& line, const locptype& loc, tqcSstack*) {
   if (!tThreadStatement) tThreadStatement = std::make_unique<DAMscriptNonVisual>();
   DAMscriptNonVisual& st = *tThreadStatement;
   switch (line.getsqc()) {
-    case kSqcClearStatement: st.clear(line.sqfl(1) ? 1 : 0, line.sqfl(2) ? 1 : 0); break;
+    case kSqcClearStatement: st.clearStatement(line.sqfl(1) ? 1 : 0, line.sqfl(2) ? 1 : 0); break;
     case kSqcAddStatement: {
       short kind = 0;
       uchar* tokens = nullptr;

@@ -20,18 +20,13 @@
 #include "core/util/clipbd.h"
 #include "core/util/fldfnxn.h"
 #include "core/util/handle.h"
-#include "core/util/interror.h"
 #include "core/value/fldval.h"
 #include "engine/notation/tqitemref.h"
 #include "engine/notation/valpass.h"
-#include "engine/method/instfmt.h"
-#include "engine/stacks.h"
-#include "engine/tqcseqn.h"
 #include "library/appfile.h"
 #include "library/fonttab.h"
 #include "library/instance.h"
 #include "library/objectinst.h"
-#include "library/tqiappinst.h"
 #include "platform/errors.h"
 #include "platform/fonts.h"
 #include "platform/ostext.h"
@@ -48,14 +43,6 @@ constexpr int32_t kExternalsSlots = 350;
 constexpr int16_t kNewFromCall = 0;
 constexpr int16_t kNewCopy = 1;
 constexpr int16_t kNewFromClass = 2;
-// A method called for a component: run at once and waited for, or queued
-// on the current stack; the internal errors of a call without a method
-// stack and of one that found no method.
-constexpr uint8_t kDoMethodWait = 1;
-constexpr uint8_t kDoMethodQueue = 2;
-constexpr int16_t kErrDoMethodNoStack = 1;
-constexpr int16_t kErrDoMethodNotDone = 2;
-constexpr int32_t kMaxMethodParams = 20;
 constexpr int16_t kClipKindText = 0;
 constexpr int16_t kClipKindPicture = 1;
 constexpr uchar kSetClipOk = 0;
@@ -124,18 +111,24 @@ void doECO_setDTformat(strxxx& format, int16_t kind) {
   format = before;
 }
 
-uint8_t doECO_udAttrib2(HWNDstruct* window, const locptype* loc, int16_t attnum, int16_t op, int16_t index,
-                  fldval& value) {
+// Where the four attribute entries end: the attribute of the field the
+// window stands for, read (op 0) or assigned (9).
+uint8_t ECO_udAttrib(HWNDstruct* window, const locptype* loc, int16_t attnum, int16_t op, int16_t index,
+                     fldval& value) {
   return compcontext().udattrib(window, loc, attnum, op, index, value);
 }
+uint8_t doECO_udAttrib2(HWNDstruct* window, const locptype* loc, int16_t attnum, int16_t op, int16_t index,
+                  fldval& value) {
+  return ECO_udAttrib(window, loc, attnum, op, index, value);
+}
 uint8_t doECO_udAttrib(HWNDstruct* window, int16_t attnum, int16_t op, int16_t index, fldval& value) {
-  return doECO_udAttrib2(window, nullptr, attnum, op, index, value);
+  return ECO_udAttrib(window, nullptr, attnum, op, index, value);
 }
 uint8_t doECO_getAttribute(HWNDstruct* window, int16_t attnum, fldval& value) {
-  return doECO_udAttrib2(window, nullptr, attnum, 0, 0, value);
+  return ECO_udAttrib(window, nullptr, attnum, 0, 0, value);
 }
 uint8_t doECO_getAttribute2(HWNDstruct* window, EXTCompInfo* info, int16_t attnum, fldval& value) {
-  return doECO_udAttrib2(window, info ? info->called : nullptr, attnum, 0, 0, value);
+  return ECO_udAttrib(window, info ? info->called : nullptr, attnum, 0, 0, value);
 }
 
 void doECO_setError(int32_t code, strxxx* text) {
@@ -204,75 +197,9 @@ uint8_t doECO_resetObjDetails(objectinst* inst, fldval* properties, fldval* meth
   return binding && properties && methods && binding->resetDetails(properties, methods) ? 1 : 0;
 }
 
-// A method of a class level of the instance, called on the current stack:
-// queued below what it holds (mode 2) or pushed to run when the stack
-// next executes (any other mode but 1). False when no level has a method of
-// that name.
-bool deferclassmethod(tqcSstack* stack, objectinst* inst, const strxxx& name, fldval** params, int32_t count,
-                      uint8_t mode) {
-  for (superinst* level = inst; level; level = level->getnext()) {
-    const fmtref cls = level->getfref();
-    if (!fmtref::isvalid(cls)) continue;
-    const short method = instfmt(cls).fastfindname(0, name);
-    if (method < 0) continue;
-    auto* run = new (std::nothrow) tqcSeqn(level, cls, 0, 0, method);
-    if (run == nullptr) merror();
-    std::unique_ptr<tqitemref> item(tqiAppinst::make(inst));
-    valpasstype vp(item.get(), inst->getloc(), reinterpret_cast<uchar*>(params), -count);
-    run->setmessage(1, &vp);
-    // The call runs after this one has returned: its values are its own.
-    run->safeparameters();
-    if (mode == kDoMethodQueue)
-      stack->queue1(run, nullptr);
-    else
-      stack->push(run);
-    return true;
-  }
-  return false;
-}
-
-// A method of the instance by name, for a component: mode 1 runs it at once
-// (its result into the call's parameter 0), other modes leave a method of
-// its classes to run later (see deferclassmethod); a method only the
-// component object has runs at once. 0 when done, 1 otherwise.
+// A method of the instance by name, for a component (see gObjInstdoMethod).
 int16_t doECO_doMethod(objectinst* inst, strxxx* name, EXTCompInfo* info, uint8_t mode) {
-  tqcSstack* stack = tqcSstack::getStackForCurrentThread();
-  if (stack == nullptr) {
-    gReportInternalError("objinst", kErrDoMethodNoStack, 0);
-    return 1;
-  }
-  if (!inst || !name) {
-    gReportInternalError("objinst", kErrDoMethodNotDone, 0);
-    return 1;
-  }
-  // A stack that runs while it is not the executing one (in continuous
-  // mode) leaves that mode and waits for its turn, so that the method runs
-  // on the executing stack.
-  if (tqcSstack::getExecutingStack() != stack) stack->setContinuousThread(0, 0);
-  // The parameters of the call in number order; the result is parameter 0.
-  tag_EXTParamInfo* resultrec = info ? info->findParam(kParmResult) : nullptr;
-  fldval scratch;
-  fldval* result = resultrec && resultrec->value ? resultrec->value : &scratch;
-  fldval* params[kMaxMethodParams] = {};
-  int32_t count = 0;
-  while (info && count < kMaxMethodParams) {
-    tag_EXTParamInfo* p = info->findParam(static_cast<uint8_t>(count + 1));
-    if (!p || !p->value) break;
-    params[count++] = p->value;
-  }
-  // A component object bound below an object class that subclasses it
-  // answers through the instance that holds it: the methods a subclass
-  // defines are that instance's.
-  while (inst->extholder() != nullptr) inst = inst->extholder();
-  str255 n(*name);
-  n.convcset(kCsetNative);
-  if (mode != kDoMethodWait && deferclassmethod(stack, inst, n, params, count, mode)) return 0;
-  fldval method;
-  method.setchar(n, 0);
-  const bool ok = inst->customattrib(nullptr, 0, &method, 0, &inst->getloc(), reinterpret_cast<uchar*>(params),
-                                     -count, result);
-  if (!ok) gReportInternalError("objinst", kErrDoMethodNotDone, 0);
-  return ok ? 0 : 1;
+  return gObjInstdoMethod(inst, name, info, mode);
 }
 
 uint8_t doECO_clipboardHasFormat(int16_t kind) {

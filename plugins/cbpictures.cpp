@@ -43,7 +43,7 @@ int32_t sized(int32_t id, int32_t size) {
   return static_cast<int32_t>(size > 0 && size < kSizes ? number | kSizeBits[size] : static_cast<uint32_t>(id));
 }
 
-HDCstruct* tempdc() {
+HDCstruct* GDIgetTempDC1() {
   static HDCstruct* dc = GDIcreateSurfaceDC(kHDCport, nullptr);
   return dc;
 }
@@ -68,7 +68,7 @@ int32_t doBMPREF_getPicId(BMPref* r) {
 // The icon's area at a size from (0, 0); empty when the program has none.
 qrect area(const hostpicture& p, int32_t size) {
   qrect r{0, 0, 0, 0};
-  if (!GDIdrawManagedPicture(tempdc(), sized(p.id, size), r, 0, 0, false, false, p.library, nullptr))
+  if (!GDIdrawManagedPicture(GDIgetTempDC1(), sized(p.id, size), r, 0, 0, false, false, p.library, nullptr))
     return qrect{0, 0, -1, -1};
   return r;
 }
@@ -103,4 +103,4 @@ void initBMPcallbacks(slotarray t) {
   fill<BmpDraw>(t, kBmpDraw, &doBMPREF_draw1);
 }
 
-void initGDItempcallbacks(slotarray t) { fill<extslot::GetTempDC>(t, kGdiGetTempDC, &tempdc); }
+void initGDItempcallbacks(slotarray t) { fill<extslot::GetTempDC>(t, kGdiGetTempDC, &GDIgetTempDC1); }

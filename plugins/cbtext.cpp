@@ -49,15 +49,15 @@ HFONTstruct* madefont(HFONTstruct* f) {
   return f;
 }
 
-HFONTstruct* createfont(qfnt* spec, uint8_t style) { return spec ? madefont(GDIcreateFont(spec, style)) : nullptr; }
-HFONTstruct* createfont2(qfnt* spec, uint8_t style, int32_t mode) {
+HFONTstruct* GDIcreateFont1(qfnt* spec, uint8_t style) { return spec ? madefont(GDIcreateFont(spec, style)) : nullptr; }
+HFONTstruct* GDIcreateFont2(qfnt* spec, uint8_t style, int32_t mode) {
   return spec ? madefont(GDIcreateFont(spec, style, mode)) : nullptr;
 }
-HFONTstruct* createdcfont(qfnt* spec, uint8_t style, HDCstruct* dc, int32_t mode) {
+HFONTstruct* GDIcreateDcFont2(qfnt* spec, uint8_t style, HDCstruct* dc, int32_t mode) {
   if (!spec || !GDIisValidDC(dc)) return nullptr;
   return madefont(GDIcreateDcFont(spec, style, dc, mode));
 }
-void deletefont(HFONTstruct* f) {
+void GDIdeleteObject1(HFONTstruct* f) {
   {
     std::lock_guard lock(sFontMutex);
     auto it = fonts().find(f);
@@ -292,10 +292,10 @@ uint8_t isalphaimage(void* data, int32_t length) {
 
 void initGDItextcallbacks(slotarray t) {
   using namespace extslot;
-  fill<CreateFont>(t, kGdiCreateFont, &createfont);
-  fill<CreateFontMode>(t, kGdiCreateFont2, &createfont2);
-  fill<CreateDcFont>(t, kGdiCreateDcFont2, &createdcfont);
-  fill<DeleteFont>(t, kGdiDeleteFont, &deletefont);
+  fill<CreateFont>(t, kGdiCreateFont, &GDIcreateFont1);
+  fill<CreateFontMode>(t, kGdiCreateFont2, &GDIcreateFont2);
+  fill<CreateDcFont>(t, kGdiCreateDcFont2, &GDIcreateDcFont2);
+  fill<DeleteFont>(t, kGdiDeleteFont, &GDIdeleteObject1);
   fill<SelectFont>(t, kGdiSelectFont, &GDIselectObject1);
   fill<FontStep>(t, kGdiFontIncSize, &fontincsize);
   fill<FontStep>(t, kGdiFontDecSize, &fontdecsize);

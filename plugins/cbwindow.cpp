@@ -161,7 +161,7 @@ bool webservicerunning() {
 }
 
 // Sending a message, and the host requests a plug-in sends with no window.
-intptr_t sendmessage(HWNDstruct* window, uint32_t message, uintptr_t wParam, intptr_t lParam) {
+intptr_t WNDsendMessage1(HWNDstruct* window, uint32_t message, uintptr_t wParam, intptr_t lParam) {
   if (window) return WNDisValid(window) ? WNDsendMessage(window, message, wParam, lParam) : 0;
   switch (message) {
     case kReqWorking: {
@@ -354,7 +354,7 @@ void initHWNDcallbacks(slotarray t) {
   fill<EndPaint>(t, kHwndEndPaint, &endpaint);
   fill<GetWindowLong>(t, kHwndGetWindowLong, &getwindowlong);
   fill<SetWindowLong>(t, kHwndSetWindowLong, &setwindowlong);
-  fill<SendMessage>(t, kHwndSendMessage, &sendmessage);
+  fill<SendMessage>(t, kHwndSendMessage, &WNDsendMessage1);
   fill<Delay>(t, kHwndDelay, &delay);
 }
 

@@ -65,8 +65,8 @@ int16_t WNDgetWindowCursor1(HWNDstruct* h) {
 void WNDcheckCursor1(HWNDstruct* h, uint16_t hit) {
   if (ok(h)) doCheckCursor(h, hit);
 }
-int16_t setcursor1(int16_t n) { return static_cast<int16_t>(doSetCursor(n)); }
-int16_t getcursor1() { return static_cast<int16_t>(doGetCursor()); }
+int16_t WNDsetCursor1(int16_t n) { return static_cast<int16_t>(doSetCursor(n)); }
+int16_t WNDgetCursor1() { return static_cast<int16_t>(doGetCursor()); }
 void getcursorpos(qpoint* p) {
   if (p) WNDgetCursorPos(p);
 }
@@ -318,8 +318,8 @@ void initHWNDmorecallbacks(slotarray t) {
   fill<void (*)(HWNDstruct*, int16_t)>(t, kHwndSetWindowCursor1, &WNDsetWindowCursor1);
   fill<int16_t (*)(HWNDstruct*)>(t, kHwndGetWindowCursor1, &WNDgetWindowCursor1);
   fill<void (*)(HWNDstruct*, uint16_t)>(t, kHwndCheckCursor1, &WNDcheckCursor1);
-  fill<int16_t (*)(int16_t)>(t, kHwndSetCursor1, &setcursor1);
-  fill<int16_t (*)()>(t, kHwndGetCursor1, &getcursor1);
+  fill<int16_t (*)(int16_t)>(t, kHwndSetCursor1, &WNDsetCursor1);
+  fill<int16_t (*)()>(t, kHwndGetCursor1, &WNDgetCursor1);
   fill<void (*)(qpoint*)>(t, kHwndGetCursorPos, &getcursorpos);
   fill<void (*)(qpoint*)>(t, kHwndSetCursorPos, &setcursorpos);
   fill<void (*)(qrect*)>(t, kHwndClipCursor, &clipcursor);

@@ -218,7 +218,7 @@ uchar relaycursor() {
 cursorhook currenthook() { return WNDcanSetCursor == &relaycursor ? sPluginHook : WNDcanSetCursor; }
 // Answers the procedure before. The program's own procedure (one a plug-in
 // was handed back as the one before) or none is put back as it is.
-cursorhook setcansetcursor(cursorhook fn) {
+cursorhook WNDsetCanSetCursorProc(cursorhook fn) {
   const cursorhook previous = currenthook();
   const cursorhook programs = WNDcanSetCursor == &relaycursor ? sBefore : WNDcanSetCursor;
   if (!fn || fn == programs) {
@@ -247,5 +247,5 @@ void initHWNDproccallbacks(slotarray t) {
   fill<EnumChildWindows>(t, kHwndEnumChildWindows, &WNDenumChildWindows1);
   fill<extslot::SetTimer>(t, kHwndSetTimer, &settimer);
   fill<KillTimer>(t, kHwndKillTimer, &killtimer);
-  fill<SetCanSetCursorProc>(t, kHwndSetCanSetCursorProc, &setcansetcursor);
+  fill<SetCanSetCursorProc>(t, kHwndSetCanSetCursorProc, &WNDsetCanSetCursorProc);
 }

@@ -16,10 +16,14 @@
 #include "core/iface/locptype.h"
 #include "core/text/machine.h"
 #include "core/text/strxxx.h"
+#include "core/util/interror.h"
 #include "core/util/fldfnxn.h"
 #include "core/value/fldval.h"
+#include "engine/method/instfmt.h"
 #include "engine/notation/tqitemref.h"
 #include "engine/notation/valpass.h"
+#include "engine/stacks.h"
+#include "engine/tqcseqn.h"
 #include "library/tqiappinst.h"
 #include "platform/errors.h"
 #include "plugins/compattrib.h"
@@ -49,6 +53,9 @@ locptype currentloc() { return threadDMvars::current().currloc; }
 
 class maker final : public extobjectmaker {
  public:
+  int16_t domethod(objectinst* inst, strxxx* name, EXTCompInfo* info, uint8_t mode) override {
+    return gObjInstdoMethod(inst, name, info, mode);
+  }
   objectinst* make(const strxxx& name) override {
     EXTCompItem* item = nullptr;
     int32_t id = 0, line = 0;
@@ -60,6 +67,79 @@ maker sMaker;
 
 int32_t qlistlines(lsttype* list) { return qlist(list).linecnt(); }
 const bool kInstalled = (setextobjectmaker(&sMaker), true);
+
+// A method called for a component: run at once and waited for, or queued
+// on the current stack; the internal errors of a call without a method
+// stack and of one that found no method.
+constexpr uint8_t kDoMethodWait = 1;
+constexpr uint8_t kDoMethodQueue = 2;
+constexpr int16_t kErrDoMethodNoStack = 1;
+constexpr int16_t kErrDoMethodNotDone = 2;
+constexpr int32_t kMaxMethodParams = 20;
+
+// The values of a component call's parameters 1 to n, in number order, into
+// params (at most kMaxMethodParams); their count.
+int32_t callparams(EXTCompInfo* info, fldval** params) {
+  int32_t count = 0;
+  while (info && count < kMaxMethodParams) {
+    tag_EXTParamInfo* p = info->findParam(static_cast<uint8_t>(count + 1));
+    if (!p || !p->value) break;
+    params[count++] = p->value;
+  }
+  return count;
+}
+
+// A method of a class level of the instance, called on the current stack:
+// queued below what it holds (mode 2) or pushed to run when the stack
+// next executes (any other mode but 1). False when no level has a method of
+// that name.
+bool deferclassmethod(tqcSstack* stack, objectinst* inst, const strxxx& name, EXTCompInfo* info, uint8_t mode) {
+  fldval* params[kMaxMethodParams] = {};
+  const int32_t count = callparams(info, params);
+  for (superinst* level = inst; level; level = level->getnext()) {
+    const fmtref cls = level->getfref();
+    if (!fmtref::isvalid(cls)) continue;
+    const short method = instfmt(cls).fastfindname(0, name);
+    if (method < 0) continue;
+    auto* run = new (std::nothrow) tqcSeqn(level, cls, 0, 0, method);
+    if (run == nullptr) merror();
+    std::unique_ptr<tqitemref> item(tqiAppinst::make(inst));
+    valpasstype vp(item.get(), inst->getloc(), reinterpret_cast<uchar*>(params), -count);
+    run->setmessage(1, &vp);
+    // The call runs after this one has returned: its values are its own.
+    run->safeparameters();
+    if (mode == kDoMethodQueue)
+      stack->queue1(run, nullptr);
+    else
+      stack->push(run);
+    return true;
+  }
+  return false;
+}
+
+// Calls the method name of the classes of level as a method running at the
+// level's location would, with the call's parameters; the result goes into
+// the call's parameter 0 (into a value of its own when the call has none, so
+// that the call's parameters stay as they were). True when done.
+bool callbyname(objectinst* level, const strxxx& name, EXTCompInfo* info) {
+  tag_EXTParamInfo* resultrec = info ? info->findParam(kParmResult) : nullptr;
+  fldval scratch;
+  fldval* result = resultrec && resultrec->value ? resultrec->value : &scratch;
+  fldval* params[kMaxMethodParams] = {};
+  const int32_t count = callparams(info, params);
+  fldval method;
+  method.setchar(name, 0);
+  return level->customattrib(nullptr, 0, &method, 0, &level->getloc(), reinterpret_cast<uchar*>(params), -count,
+                             result);
+}
+
+// The binding of an instance's own level: its own, or that of the component
+// object its class's superclass names.
+instExtObj* ownbinding(objectinst* inst) {
+  instExtObj* binding = EXTbindingOf(inst);
+  if (binding == nullptr && inst->extsuper() != nullptr) binding = EXTbindingOf(inst->extsuper());
+  return binding;
+}
 
 }  // namespace
 
@@ -437,4 +517,58 @@ void instExtObj::setInstanceInfo(objectinst* level, fldval& value) {
 instExtObj* EXTbindingOf(objectinst* inst) {
   auto* ext = dynamic_cast<extobjectinst*>(inst);
   return ext ? ext->binding() : nullptr;
+}
+
+// ---------------------------------------------------------------- methods by name
+
+int16_t gObjInstdoMethod(objectinst* inst, strxxx* name, EXTCompInfo* info, uint8_t mode) {
+  tqcSstack* stack = tqcSstack::getStackForCurrentThread();
+  if (stack == nullptr) {
+    gReportInternalError("objinst", kErrDoMethodNoStack, 0);
+    return 1;
+  }
+  if (!inst || !name) {
+    gReportInternalError("objinst", kErrDoMethodNotDone, 0);
+    return 1;
+  }
+  // A stack that runs while it is not the executing one (in continuous
+  // mode) leaves that mode and waits for its turn, so that the method runs
+  // on the executing stack.
+  if (tqcSstack::getExecutingStack() != stack) stack->setContinuousThread(0, 0);
+  // A component object bound below an object class that subclasses it
+  // answers through the instance that holds it: the methods a subclass
+  // defines are that instance's.
+  while (inst->extholder() != nullptr) inst = inst->extholder();
+  str255 n(*name);
+  n.convcset(kCsetNative);
+  if (mode != kDoMethodWait && deferclassmethod(stack, inst, n, info, mode)) return 0;
+  // At once: a method of the classes or, failing that, of the component
+  // object of the instance's own level.
+  bool ok = mode == kDoMethodWait && callbyname(inst, n, info);
+  if (!ok) {
+    instExtObj* binding = ownbinding(inst);
+    ok = binding != nullptr && binding->doExtMethod(inst, &n, info);
+  }
+  if (!ok) gReportInternalError("objinst", kErrDoMethodNotDone, 0);
+  return ok ? 0 : 1;
+}
+
+int16_t instExtObj::doMethod(objectinst* level, strxxx* name, EXTCompInfo* info, uint8_t mode) {
+  return gObjInstdoMethod(level, name, info, mode);
+}
+
+bool instExtObj::doExtMethod(objectinst* level, strxxx* name, EXTCompInfo* info) {
+  if (level == nullptr || name == nullptr) return false;
+  tag_EXTParamInfo* resultrec = info ? info->findParam(kParmResult) : nullptr;
+  fldval scratch;
+  fldval* result = resultrec && resultrec->value ? resultrec->value : &scratch;
+  fldval* params[kMaxMethodParams] = {};
+  const int32_t count = callparams(info, params);
+  str255 n(*name);
+  n.convcset(kCsetNative);
+  fldval method;
+  method.setchar(n, 0);
+  // The call goes to the level's own item, which a component object's
+  // methods are addressed through.
+  return level->callattrib(&method, 0, params, static_cast<short>(count), level->getloc(), *result);
 }

@@ -13,6 +13,7 @@
 #include "library/objectinst.h"
 
 class EXTCompItem;
+struct EXTCompInfo;
 class EXTobjectIndex;
 class fldval;
 class strxxx;
@@ -73,6 +74,15 @@ class instExtObj {
   int32_t objectId() const { return mId; }
   int32_t line() const { return mLine; }
 
+  // A method of the instance of level by name, for a component: as
+  // gObjInstdoMethod.
+  int16_t doMethod(objectinst* level, strxxx* name, EXTCompInfo* info, uint8_t mode);
+  // Calls the component object's method name for level with the call's
+  // parameters 1 to n, the result into the call's parameter 0 (into a value
+  // of its own when the call has none, the call's parameters staying as
+  // they were). True when the object has the method.
+  bool doExtMethod(objectinst* level, strxxx* name, EXTCompInfo* info);
+
   // The separator-form name of an object line of a library (the library
   // alone for line 0).
   static void getname(std::string& text, EXTCompItem* item, int32_t line);
@@ -130,5 +140,14 @@ class extobjectinst : public objectinst {
 // of it. With libraryOnly the name may stop after the library's name.
 bool findExtLib(const strxxx& name, EXTCompItem*& item, int32_t& objectId, int32_t& line, uint8_t anycase,
                 uint8_t libraryOnly);
+// A method of an instance by name, for a component (the callback table's
+// doMethod). Called from a thread stack that is not the executing one, the
+// stack leaves continuous mode and waits for its turn first. Mode 1 runs the
+// method at once, its result into the call's parameter 0; mode 2 queues a
+// method of the instance's classes on the current stack and any other mode
+// pushes it, to run when the stack next executes; a method only the
+// component object has runs at once. 0 when done; 1, with an internal error
+// (1 without a method stack, 2 when nothing had the method), otherwise.
+int16_t gObjInstdoMethod(objectinst* inst, strxxx* name, EXTCompInfo* info, uint8_t mode);
 // The binding of an instance (null: none).
 instExtObj* EXTbindingOf(objectinst* inst);

@@ -87,11 +87,11 @@ int32_t getfuncparm(int16_t ref, int16_t code, int32_t max, uint8_t* dest, table
   return fvaltoextval(v, code, max, dest);
 }
 
-int32_t ogetfldval(int16_t ref, int16_t code, int16_t max, uint8_t* dest, table t) {
+int32_t OGetFldVal(int16_t ref, int16_t code, int16_t max, uint8_t* dest, table t) {
   return getfldval(ref, code, max, dest, t);
 }
 
-int32_t getfldnval(uint8_t* dest, int16_t ref, table t) { return getfldval(ref, 0, 10, dest, t); }
+int32_t GetFldNval(uint8_t* dest, int16_t ref, table t) { return getfldval(ref, 0, 10, dest, t); }
 
 void setfldval(int16_t ref, int16_t code, uint8_t* src, table) {
   fldval v;
@@ -100,7 +100,7 @@ void setfldval(int16_t ref, int16_t code, uint8_t* src, table) {
   writeref(ref, v);
 }
 
-void setfldnval(int16_t ref, uint8_t* src, table t) { setfldval(ref, 0, src, t); }
+void SetFldNval(int16_t ref, uint8_t* src, table t) { setfldval(ref, 0, src, t); }
 
 // A value by name, relative to a reference (Get/SetNamedVal): a null name
 // does nothing; a reference and an empty name is the reference itself.
@@ -125,7 +125,7 @@ void getnamedval(int16_t ref, uint8_t* name, int16_t code, int32_t max, uint8_t*
   fvaltoextval(v, code, max, dest);
 }
 
-void getnamednval(uint8_t* dest, int16_t ref, uint8_t* name, table t) { getnamedval(ref, name, 0, 10, dest, t); }
+void GetNamedNVal(uint8_t* dest, int16_t ref, uint8_t* name, table t) { getnamedval(ref, name, 0, 10, dest, t); }
 
 void setnamedval(int16_t ref, uint8_t* name, int16_t code, uint8_t* src, table t) {
   if (!name) return;
@@ -140,7 +140,7 @@ void setnamedval(int16_t ref, uint8_t* name, int16_t code, uint8_t* src, table t
   dmcPutfval(f, v);
 }
 
-void setnamednval(int16_t ref, uint8_t* name, uint8_t* src, table t) { setnamedval(ref, name, 0, src, t); }
+void SetNamedNVal(int16_t ref, uint8_t* name, uint8_t* src, table t) { setnamedval(ref, name, 0, src, t); }
 
 uint8_t testflag(table) { return threadGMvars::current().flag ? 1 : 0; }
 
@@ -220,10 +220,10 @@ bool initializeexternaljumptable() {
   put<NewCallbacks>(kOldNewCallbacks, &newcallbacks);
   put<GetFldRef>(kOldGetFldRef, &getfldref);
   put<GetFldRef>(kOldGetFldRef2, &getfldref);
-  put<int32_t (*)(int16_t, int16_t, int16_t, uint8_t*, table)>(kOldOGetFldVal, &ogetfldval);
-  put<int32_t (*)(uint8_t*, int16_t, table)>(kOldGetFldNval, &getfldnval);
+  put<int32_t (*)(int16_t, int16_t, int16_t, uint8_t*, table)>(kOldOGetFldVal, &OGetFldVal);
+  put<int32_t (*)(uint8_t*, int16_t, table)>(kOldGetFldNval, &GetFldNval);
   put<SetFldVal>(kOldSetFldVal, &setfldval);
-  put<void (*)(int16_t, uint8_t*, table)>(kOldSetFldNval, &setfldnval);
+  put<void (*)(int16_t, uint8_t*, table)>(kOldSetFldNval, &SetFldNval);
   put<TestFlag>(kOldTestFlag, &testflag);
   put<UnloadHandler>(kOldUnloadHandler, &unloadhandler);
   put<GetFldVal>(kOldGetFldVal, &getfldval);
@@ -237,9 +237,9 @@ bool initializeexternaljumptable() {
   put<AppendFldVal>(kOldAppendFldVal, &appendfldval);
   put<ExtractFldVal>(kOldExtractFldVal, &extractfldval);
   put<oldslot::GetNamedVal>(kOldGetNamedVal, &getnamedval);
-  put<void (*)(uint8_t*, int16_t, uint8_t*, table)>(kOldGetNamedNVal, &getnamednval);
+  put<void (*)(uint8_t*, int16_t, uint8_t*, table)>(kOldGetNamedNVal, &GetNamedNVal);
   put<oldslot::SetNamedVal>(kOldSetNamedVal, &setnamedval);
-  put<void (*)(int16_t, uint8_t*, uint8_t*, table)>(kOldSetNamedNVal, &setnamednval);
+  put<void (*)(int16_t, uint8_t*, uint8_t*, table)>(kOldSetNamedNVal, &SetNamedNVal);
   oldextfilllists(sTable);
   oldextfillinfo(sTable);
   oldextfillcommands(sTable);

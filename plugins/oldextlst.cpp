@@ -78,11 +78,11 @@ void ogetlstval(int16_t list, int16_t line, int16_t col, int16_t code, int16_t m
   getlstval(list, line, col, code, max, dest, t);
 }
 
-void getlstnval(uint8_t* dest, int16_t list, int32_t line, int16_t col, table t) {
+void GetLstNval(uint8_t* dest, int16_t list, int32_t line, int16_t col, table t) {
   getlstval(list, line, col, 0, 10, dest, t);
 }
 
-void ogetlstnval(uint8_t* dest, int16_t list, int16_t line, int16_t col, table t) {
+void OGetLstNval(uint8_t* dest, int16_t list, int16_t line, int16_t col, table t) {
   getlstval(list, line, col, 0, 10, dest, t);
 }
 
@@ -101,11 +101,11 @@ void osetlstval(int16_t list, int16_t line, int16_t col, int16_t code, uint8_t* 
   setlstval(list, line, col, code, src, t);
 }
 
-void setlstnval(int16_t list, int32_t line, int16_t col, uint8_t* src, table t) {
+void SetLstNval(int16_t list, int32_t line, int16_t col, uint8_t* src, table t) {
   setlstval(list, line, col, 0, src, t);
 }
 
-void osetlstnval(int16_t list, int16_t line, int16_t col, uint8_t* src, table t) {
+void OSetLstNval(int16_t list, int16_t line, int16_t col, uint8_t* src, table t) {
   setlstval(list, line, col, 0, src, t);
 }
 
@@ -295,14 +295,14 @@ int16_t morelistops(int16_t list, void* record, table) {
 void oldextfilllists(void** t) {
   auto put = [t](int slot, auto fn) { t[slot] = reinterpret_cast<void*>(fn); };
   put(kOldOGetLstVal, static_cast<oldslot::OGetLstVal>(&ogetlstval));
-  put(kOldOGetLstNval, &ogetlstnval);
+  put(kOldOGetLstNval, &OGetLstNval);
   put(kOldOSetLstVal, static_cast<oldslot::OSetLstVal>(&osetlstval));
-  put(kOldOSetLstNval, &osetlstnval);
+  put(kOldOSetLstNval, &OSetLstNval);
   put(kOldODoListOp, static_cast<oldslot::ODoListOp>(&odolistop));
   put(kOldGetLstVal, static_cast<oldslot::GetLstVal>(&getlstval));
-  put(kOldGetLstNval, &getlstnval);
+  put(kOldGetLstNval, &GetLstNval);
   put(kOldSetLstVal, static_cast<oldslot::SetLstVal>(&setlstval));
-  put(kOldSetLstNval, &setlstnval);
+  put(kOldSetLstNval, &SetLstNval);
   put(kOldDoListOp, static_cast<oldslot::DoListOp>(&dolistop));
   put(kOldDefineList, static_cast<oldslot::DefineList>(&definelist));
   put(kOldGetListDefinitionCB, static_cast<oldslot::GetListDefinitionCB>(&getlistdefinition));

@@ -68,6 +68,18 @@ void textvalue(fldval& value, const uint8_t* p, int32_t n) {
   else value.setchar(kCsetPlatform, p, n, 0);
 }
 
+// A value from an external's counted handle (null: none): its text, or
+// its bytes as a value of type (binary or picture; an empty one gives an
+// empty text).
+void hstring_setchar(fldval& value, const uint8_t* block) {
+  textvalue(value, block ? block + kCountHeader : nullptr, extcountedlength(block));
+}
+void hbinary_setchar(fldval& value, const uint8_t* block, ffttype type) {
+  const int32_t n = extcountedlength(block);
+  if (n <= 0) return textvalue(value, nullptr, 0);
+  value.setbinary(type, block + kCountHeader, n, 0);
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------- extended numbers
@@ -256,11 +268,8 @@ void fvalfmextval(fldval& value, int16_t code, uint8_t* address) {
     }
     case 8: case 15: case 10: case 12: {
       const uint8_t* block = *reinterpret_cast<uint8_t**>(address);
-      const int32_t n = extcountedlength(block);
-      if (code == 8 || code == 15) return textvalue(value, block ? block + kCountHeader : nullptr, n);
-      if (n <= 0) return textvalue(value, nullptr, 0);
-      value.setbinary(code == 10 ? kBinary : kPicture, block + kCountHeader, n, 0);
-      return;
+      if (code == 8 || code == 15) return hstring_setchar(value, block);
+      return hbinary_setchar(value, block, code == 10 ? kBinary : kPicture);
     }
     default: return textvalue(value, nullptr, 0);
   }

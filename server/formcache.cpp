@@ -136,6 +136,8 @@ void cacheArrClass::clearAllCachedData() {
     if (!e->isfree()) e->clearCachedData();
 }
 
+void gClearCachedForms() { cacheArrClass::clearAllCachedData(); }
+
 cacheArrClass::~cacheArrClass() { clearCachedData(); }
 
 // ===================================================================== slots

@@ -104,6 +104,11 @@ class cacheArrClass {
   std::array<uchar, kCacheSlots> mFetched{};
 };
 
+// The root notation's clearing of cached forms: every used entry of the
+// table emptied (cacheArrClass::clearAllCachedData), so that clients fetch
+// what they hold again.
+void gClearCachedForms();
+
 // A remote form class row shared by the forms of its class in runtime
 // mode: each form holds one use; the row goes with the last.
 class cacheCrbClass {

@@ -337,7 +337,7 @@ class remoteinsthost final : public remoteinstservice {
   tqitemref* makeremoteformitem(appinst* form, tqitemref* parent, short attnum) override {
     return tqiRemoteFormopen::make(form, parent, attnum);
   }
-  void clearcachedforms() override { cacheArrClass::clearAllCachedData(); }
+  void clearcachedforms() override { gClearCachedForms(); }
 };
 
 const bool kInstalled = (setrtaskservice(new rtaskhostservice), setremoteinstservice(new remoteinsthost), true);

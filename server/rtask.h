@@ -326,6 +326,9 @@ class rtaskinst : public taskinst {
   static void sAddShowMessage(lsttype* reply, const strxxx& text, const strxxx& secondText);
   // "major.minor" (both 0 without a "."); version is cut before the ".".
   static void sStringVerToMajorMinor(strxxx& version, int32_t& major, int32_t& minor);
+  // A new parameter row (a list of the free kind made a row), owned by the
+  // caller: a connection's or a request's parameters go into it.
+  static lsttype* sCreateMethodParams();
 
   // --- notation (rtasknotation.cpp) ---
   using taskinst::attrib;
@@ -334,6 +337,13 @@ class rtaskinst : public taskinst {
   // none), and tying one to the task.
   appinst* testWindow() const;
   void setTestWindow(appinst* window);
+
+  // --- time-outs (rtaskconn.cpp) ---
+  // Appends the task to the queue of tasks whose connection timed out.
+  void addToTimeoutQueue();
+  // Every queued task that still holds a connection lets it go: later
+  // messages for it find none.
+  static void removeNewTimeoutTasksFromConArr();
 
   // --- the instance ---
   bool canclose(uchar ask, appinst* task, uchar force) override;
@@ -386,7 +396,12 @@ class rtaskinst : public taskinst {
   int32_t wsClassIdent = 0;
   datestamptype connectDate{}, lastDate{};
   str255 message, secondMessage;
-  rtaskinst* nextTimeout = nullptr;
+  // Empties the task's message and its second text.
+  void clearMessage() {
+    message.clear();
+    secondMessage.clear();
+  }
+  rtaskinst* nextTimeout = nullptr;  // the next task of the time-out queue
 
  private:
   int32_t mToken = 0;

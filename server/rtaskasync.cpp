@@ -67,8 +67,7 @@ class asynchost final : public asyncmethodservice {
       err = kErrTooManyParms;
       return nullptr;
     }
-    lsttype* row = wire::newlist(0);
-    row->setrow(1);
+    lsttype* row = rtaskinst::sCreateMethodParams();
     for (short i = 1; i <= count; ++i) {
       fldval v;
       root->getparmval(static_cast<short>(i + 1), vp, v);

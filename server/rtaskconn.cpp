@@ -49,15 +49,83 @@ constexpr ffttype kTypeConstant = 35;
 constexpr ffttype kTypeFieldReference = 32;
 constexpr short kMaxLibraryFlags = 2;
 
+// The users of one remote task class.
 struct group {
   tqappfile* lib = nullptr;
   int32_t cls = 0;
   std::vector<rtaskinst*> slots;
   int16_t users = 0;
   uchar notcounted = 0;
+
+  // Takes a user slot for task (the first empty one; the slots grow by 10
+  // when none is): 1 with its slot, or 0 when the class's most users
+  // already hold one (the task is told, outside the region crit holds,
+  // and the remote error set).
+  int newUser(rtaskinst* task, short& slot, threadCritical& crit);
+  // Lets go of the slot when it holds a task of the token: the last user
+  // leaves the group free.
+  void freeUser(short slot, int32_t token);
 };
 std::vector<group> sGroups;
 int32_t sTotal = 0;
+
+// The group of a class: the first free group takes it, and with none free
+// the groups grow by 4. Answers 1 with its number.
+int newGroup(const fmtref& taskClass, short& g) {
+  size_t free = sGroups.size();
+  for (size_t i = 0; i < sGroups.size() && free == sGroups.size(); ++i)
+    if (!sGroups[i].lib && !sGroups[i].cls) free = i;
+  if (free == sGroups.size()) sGroups.resize(sGroups.size() + kGroupGrowth);
+  sGroups[free].lib = taskClass.app;
+  sGroups[free].cls = taskClass.cls;
+  sGroups[free].notcounted = 0;
+  g = static_cast<short>(free);
+  return 1;
+}
+
+// The group of a class that has one (the last of them); false when none.
+bool findGroup(const fmtref& taskClass, short& g) {
+  bool found = false;
+  for (size_t i = 0; i < sGroups.size(); ++i)
+    if (sGroups[i].lib == taskClass.app && sGroups[i].cls == taskClass.cls) {
+      g = static_cast<short>(i);
+      found = true;
+    }
+  return found;
+}
+
+int group::newUser(rtaskinst* task, short& slot, threadCritical& crit) {
+  // The class's most users.
+  const fmtref taskClass{lib, cls};
+  short err = 0;
+  rtaskfmt fmt(taskClass, &err);
+  const int32_t most = err ? 0 : fmt.getHeadAttribLong(kTaskHeadMostUsers);
+  if (most > 0 && users >= most) {
+    str255 text, cname;
+    rstr(kErrRemoteUserLimitText, text);
+    lib->getname(cls, cname);
+    text.insertstr(cname);
+    crit.clear();
+    task->sendEvent(kEventTaskRefused, text, 1);
+    if (text.empty()) rstr(kErrRemoteUserLimit, text);
+    rtaskinst::setRemoteError(text);
+    return 0;
+  }
+  size_t at = 0;
+  while (at < slots.size() && slots[at]) ++at;
+  if (at == slots.size()) slots.resize(slots.size() + kSlotGrowth, nullptr);
+  slots[at] = task;
+  ++users;
+  slot = static_cast<short>(at);
+  return 1;
+}
+
+void group::freeUser(short slot, int32_t token) {
+  const auto at = static_cast<size_t>(slot);
+  if (users <= 0 || slot < 0 || at >= slots.size() || !slots[at] || slots[at]->token() != token) return;
+  slots[at] = nullptr;
+  if (--users <= 0) *this = group();
+}
 
 // The open library of a name (compared without regard to case).
 tqappfile* findlibrary(const strxxx& name) {
@@ -82,41 +150,11 @@ bool isloopback(uint32_t address) { return (address & 0xFF) == 127; }
 
 int32_t connArrClass::newConnection(const fmtref& taskClass, rtaskinst* task, uchar notCounted) {
   threadCritical crit;
-  size_t g = sGroups.size();
-  for (size_t i = 0; i < sGroups.size(); ++i)
-    if (sGroups[i].lib == taskClass.app && sGroups[i].cls == taskClass.cls) g = i;
-  if (g == sGroups.size()) {
-    for (size_t i = 0; i < sGroups.size(); ++i)
-      if (!sGroups[i].lib && !sGroups[i].cls) {
-        g = i;
-        break;
-      }
-    if (g == sGroups.size()) sGroups.resize(sGroups.size() + kGroupGrowth);
-    sGroups[g].lib = taskClass.app;
-    sGroups[g].cls = taskClass.cls;
-    sGroups[g].notcounted = 0;
-  }
-  group& gr = sGroups[g];
-  // The class's most users.
-  short err = 0;
-  rtaskfmt fmt(taskClass, &err);
-  const int32_t most = err ? 0 : fmt.getHeadAttribLong(4);
-  if (most > 0 && gr.users >= most) {
-    str255 text, cname;
-    rstr(kErrRemoteUserLimitText, text);
-    taskClass.app->getname(taskClass.cls, cname);
-    text.insertstr(cname);
-    crit.clear();
-    task->sendEvent(kEventTaskRefused, text, 1);
-    if (text.empty()) rstr(kErrRemoteUserLimit, text);
-    rtaskinst::setRemoteError(text);
-    return -1;
-  }
-  size_t slot = 0;
-  while (slot < gr.slots.size() && gr.slots[slot]) ++slot;
-  if (slot == gr.slots.size()) gr.slots.resize(gr.slots.size() + kSlotGrowth, nullptr);
-  gr.slots[slot] = task;
-  ++gr.users;
+  short g = 0;
+  if (!findGroup(taskClass, g) && !newGroup(taskClass, g)) return -1;
+  short slot = 0;
+  group& gr = sGroups[static_cast<size_t>(g)];
+  if (!gr.newUser(task, slot, crit)) return -1;
   gr.notcounted = notCounted;
   if (!notCounted) ++sTotal;
   remotetimers::start();
@@ -149,10 +187,9 @@ void connArrClass::freeConnection(int32_t conn, int32_t token) {
   int16_t g = 0, s = 0;
   if (!checkConnection(conn, token, g, s)) return;
   group& gr = sGroups[static_cast<size_t>(g)];
-  gr.slots[static_cast<size_t>(s)] = nullptr;
-  --gr.users;
-  if (!gr.notcounted && sTotal > 0) --sTotal;
-  if (gr.users <= 0) gr = group();
+  const uchar notcounted = gr.notcounted;
+  gr.freeUser(s, token);
+  if (!notcounted && sTotal > 0) --sTotal;
   remotetimers::stop();
 }
 
@@ -198,6 +235,27 @@ const bool kRemoteTimers = [] {
 }();
 }  // namespace
 
+namespace {
+// The tasks whose connection timed out, linked through their nextTimeout,
+// in the order they were found; kept inside the critical region.
+rtaskinst* sTimeoutQueue = nullptr;
+}  // namespace
+
+void rtaskinst::addToTimeoutQueue() {
+  nextTimeout = nullptr;
+  rtaskinst** end = &sTimeoutQueue;
+  while (*end) end = &(*end)->nextTimeout;
+  *end = this;
+}
+
+void rtaskinst::removeNewTimeoutTasksFromConArr() {
+  for (rtaskinst* t = sTimeoutQueue; t; t = t->nextTimeout) {
+    if (t->connection < 0) continue;
+    connArrClass::freeConnection(t->connection, t->token());
+    t->connection = -1;
+  }
+}
+
 void connArrClass::checkTimeOut() {
   std::vector<std::pair<rtaskinst*, int32_t>> expired;
   {
@@ -209,13 +267,12 @@ void connArrClass::checkTimeOut() {
       const int64_t idle = std::llabs(static_cast<int64_t>(now) - static_cast<int64_t>(t->lastTick));
       const int64_t total = std::llabs(static_cast<int64_t>(now) - static_cast<int64_t>(t->connectTick));
       if ((t->idleLimit > 0 && idle > t->idleLimit) || (t->totalLimit > 0 && total > t->totalLimit))
-        expired.emplace_back(t, t->ident());
+        t->addToTimeoutQueue();
     }
-    // Later messages for them find no connection.
-    for (auto& [t, id] : expired) {
-      freeConnection(t->connection, t->token());
-      t->connection = -1;
-    }
+    rtaskinst::removeNewTimeoutTasksFromConArr();
+    // The queue is handed on as it is emptied.
+    for (rtaskinst* t = sTimeoutQueue; t; t = t->nextTimeout) expired.emplace_back(t, t->ident());
+    sTimeoutQueue = nullptr;
   }
   for (auto& [t, id] : expired) {
     auto* cmd = new tqcCloseInstance(t, id);
@@ -384,6 +441,12 @@ void processConnectionParam(lsttype* request, int32_t line, connectparms& p, lst
 
 }  // namespace
 
+lsttype* rtaskinst::sCreateMethodParams() {
+  lsttype* row = wire::newlist(0);
+  row->setrow(1);
+  return row;
+}
+
 void rtaskinst::sStringVerToMajorMinor(strxxx& version, int32_t& major, int32_t& minor) {
   major = minor = 0;
   const short dot = version.pos('.', version.cset());
@@ -397,8 +460,7 @@ void rtaskinst::sStringVerToMajorMinor(strxxx& version, int32_t& major, int32_t&
 
 void rtaskinst::execRemoteConnect(COMMmsgInfo* info, lsttype* request, uchar reconnect) {
   if (reconnect) execRemoteDisconnect(info, request, 1);
-  std::unique_ptr<lsttype> paramRow(wire::newlist(0));
-  paramRow->setrow(1);
+  std::unique_ptr<lsttype> paramRow(sCreateMethodParams());
   connectparms p;
   int32_t version = 0;
   bool debugging = false, coreRow = false, coreCurrent = false;
@@ -502,8 +564,7 @@ void rtaskinst::execRemoteConnect(COMMmsgInfo* info, lsttype* request, uchar rec
       task->addFormRowsToResult(form, reply.get());
     else if (!task->message.empty()) {
       sAddShowMessage(reply.get(), task->message, task->secondMessage);
-      task->message.clear();
-      task->secondMessage.clear();
+      task->clearMessage();
     }
   }
   if (haveRemoteError() || !task) {

@@ -49,16 +49,14 @@ void rtaskinst::addFormRowsToResult(rforminst* form, lsttype* reply) {
   // The task's own message (its method 960) goes with the form's.
   if (!message.empty()) {
     sAddShowMessage(reply, message, secondMessage);
-    message.clear();
-    secondMessage.clear();
+    clearMessage();
   }
   if (appinst::isvalid(form, id, 1, 0)) form->addOpenCloseChangeForm(reply);
 }
 
 bool rtaskinst::sendEvent(int32_t code, strxxx& text, uchar withText) {
   if (code == 76) {
-    message.clear();
-    secondMessage.clear();
+    clearMessage();
   }
   auto* ev = new tqcEdwc(code, this, 0, nullptr, 0);
   fldval t;

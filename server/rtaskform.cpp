@@ -324,6 +324,58 @@ void listline(lsttype* reply, int32_t line, int32_t kind, cacheArrClass* cache, 
   if (built) wire::setlist(reply, line, 2, built);
 }
 
+// The line of a reply that holds the class data.
+constexpr int32_t kClassDataLine = 6;
+
+// The class data line of a reply (line): the class data of the form's
+// class (compressed for index kCacheClassCompressed) unless the client's
+// copy is current, kept in the class's cache entry when there is one, and
+// the form's instance variables with their list.
+void sResultAddClassData(cacheArrClass* cache, lsttype* clientDates, lsttype* reply, int32_t line, rforminst* form,
+                         eCacheIndex index) {
+  const bool compress = index == kCacheClassCompressed;
+  wire::setlong(reply, line, 1, compress ? int32_t{kCompressedRow} : int32_t{kParmClass});
+  if (!form) return;
+  wire::setlong(reply, line, 2, form->formident);
+  const bool current = cache && cache->compModDates(clientDates, index) == 0;
+  if (current) {
+    wire::setlong(reply, line, 1, kParmClassCached);
+    wire::setbinary(reply, line, 5, nullptr, 0);
+  } else if (const handle* kept = cache ? cache->block(index) : nullptr) {
+    wire::setbinary(reply, line, 3, kept->data(), kept->used());
+  } else {
+    std::vector<uchar> data;
+    if (classdata(form, data)) {
+      std::vector<uchar> packed;
+      if (compress && !compressed(data, packed)) rtaskinst::setRemoteGerror(kErrNoMemory);
+      const std::vector<uchar>& sent = compress ? packed : data;
+      wire::setbinary(reply, line, 3, sent.data(), static_cast<int32_t>(sent.size()));
+      if (cache) {
+        handle h;
+        if (!h.alloc(static_cast<int32_t>(sent.size()))) rtaskinst::setRemoteGerror(kErrNoMemory);
+        if (!sent.empty() && h.data()) std::memcpy(h.data(), sent.data(), sent.size());
+        h.setused(static_cast<int32_t>(sent.size()));
+        cache->cacheHandle(index, h);
+        h.alloc(0);
+      }
+    }
+  }
+  handle vars;
+  form->getInstVarsData(vars);
+  wire::setbinary(reply, line, 4, vars.data(), vars.used());
+  vars.alloc(0);
+  if (current) return;
+  if (lsttype* kept = cache ? cache->list(kCacheVarList) : nullptr) {
+    lsttype* copy = wire::newlist(0);
+    copy->dup(kept);
+    wire::setlist(reply, line, 5, copy);
+  } else {
+    lsttype* list = form->getInstVars();
+    if (cache && list) cache->cacheList(kCacheVarList, list);
+    wire::setlist(reply, line, 5, list);
+  }
+}
+
 }  // namespace
 
 void rtaskinst::addFormToResult(rforminst* form, const fmtref& formClass, uchar platform, uchar unicode,
@@ -358,48 +410,9 @@ void rtaskinst::addFormToResult(rforminst* form, const fmtref& formClass, uchar 
   });
   // Line 6: the class data and the instance variables.
   const bool compress = clientVersion >= kCompressedFrom;
-  const eCacheIndex dataslot = compress ? kCacheClassCompressed : kCacheClassData;
-  wire::setlong(reply, 6, 1, compress ? int32_t{kCompressedRow} : int32_t{kParmClass});
+  sResultAddClassData(cache, clientDates, reply, kClassDataLine, form,
+                      compress ? kCacheClassCompressed : kCacheClassData);
   if (form) {
-    wire::setlong(reply, 6, 2, form->formident);
-    const bool current = cache && cache->compModDates(clientDates, dataslot) == 0;
-    if (current) {
-      wire::setlong(reply, 6, 1, kParmClassCached);
-      wire::setbinary(reply, 6, 5, nullptr, 0);
-    } else if (const handle* kept = cache ? cache->block(dataslot) : nullptr) {
-      wire::setbinary(reply, 6, 3, kept->data(), kept->used());
-    } else {
-      std::vector<uchar> data;
-      if (classdata(form, data)) {
-        std::vector<uchar> packed;
-        if (compress && !compressed(data, packed)) setRemoteGerror(kErrNoMemory);
-        const std::vector<uchar>& sent = compress ? packed : data;
-        wire::setbinary(reply, 6, 3, sent.data(), static_cast<int32_t>(sent.size()));
-        if (cache) {
-          handle h;
-          if (!h.alloc(static_cast<int32_t>(sent.size()))) setRemoteGerror(kErrNoMemory);
-          if (!sent.empty() && h.data()) std::memcpy(h.data(), sent.data(), sent.size());
-          h.setused(static_cast<int32_t>(sent.size()));
-          cache->cacheHandle(dataslot, h);
-          h.alloc(0);
-        }
-      }
-    }
-    handle vars;
-    form->getInstVarsData(vars);
-    wire::setbinary(reply, 6, 4, vars.data(), vars.used());
-    vars.alloc(0);
-    if (!current) {
-      if (lsttype* kept = cache ? cache->list(kCacheVarList) : nullptr) {
-        lsttype* copy = wire::newlist(0);
-        copy->dup(kept);
-        wire::setlist(reply, 6, 5, copy);
-      } else {
-        lsttype* list = form->getInstVars();
-        if (cache && list) cache->cacheList(kCacheVarList, list);
-        wire::setlist(reply, 6, 5, list);
-      }
-    }
     // What the client now holds is what later changes are told against.
     if (!explicitSending) form->autoClearModifiedVarsStates();
   }
@@ -491,8 +504,7 @@ void rtaskinst::execOpenAnotherForm(COMMmsgInfo* info, lsttype* request, uchar s
   int32_t parentField = 0;
   bool keepShown = false;
   fldval subformParms;
-  std::unique_ptr<lsttype> paramRow(wire::newlist(0));
-  paramRow->setrow(1);
+  std::unique_ptr<lsttype> paramRow(sCreateMethodParams());
   fldval clientDates;
   for (int32_t line = 1; request && line <= request->linecnt() && !haveRemoteError(); ++line) {
     const int32_t kind = wire::kind(request, line);

@@ -295,8 +295,7 @@ bool getLongFromBuffer(const uchar*& position, int64_t& remaining, int32_t& out,
 
 void rtaskinst::execRemoteHTML(COMMmsgInfo* info) {
   const bool fromUltra = info->connection && (info->connection->request & kReqFromUltra);
-  std::unique_ptr<lsttype> row(wire::newlist(0));
-  row->setrow(1);
+  std::unique_ptr<lsttype> row(sCreateMethodParams());
   const uchar* data = info->body;
   int32_t length = info->bodylength;
   std::unique_ptr<lsttype> files;

@@ -175,9 +175,9 @@ int16_t xgetClipboard(fmtty fmt, tqappfile*, handle& data, uchar, fldfnxn*) {
   return 0;
 }
 
-bool testifcanpaste(int32_t type) {
-  return clipboardhas(type == kPicture ? flavourof(kClipFmtPicture) : flavourof(kClipFmtText));
-}
+bool isClipbardFormatAvail(fmtty fmt) { return clipboardhas(flavourof(fmt)); }
+
+bool testifcanpaste(int32_t type) { return isClipbardFormatAvail(type == kPicture ? kClipFmtPicture : kClipFmtText); }
 
 // ---------------------------------------------------------------- staging and reading
 

@@ -84,6 +84,8 @@ int16_t xendsetClipboard(uchar ok);
 // Reads a format into data (made anew; format 16 in the platform character
 // set). 0 or kErrClipIo (data null) when the clipboard holds none of it.
 int16_t xgetClipboard(fmtty fmt, tqappfile* lib, handle& data, uchar flag, fldfnxn* ref);
+// True when the platform clipboard holds data of a format.
+bool isClipbardFormatAvail(fmtty fmt);
 // True when the clipboard holds data a field of this type can take: a
 // picture for pictures, text for every other type.
 bool testifcanpaste(int32_t ffttype);

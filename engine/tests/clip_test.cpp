@@ -97,6 +97,11 @@ TEST_F(ClipStaging, TextAndAClassStagedThenCommittedAreBothWritten) {
   EXPECT_EQ(stage(7, "CLASS", 1), 0);
   EXPECT_EQ(pendingClipboardCount(), 0);
   EXPECT_EQ(systemget(kClipText), "abc");
+  // Each format written is there, and no other.
+  EXPECT_TRUE(isClipbardFormatAvail(kClipFmtText));
+  EXPECT_TRUE(isClipbardFormatAvail(7));
+  EXPECT_FALSE(isClipbardFormatAvail(kClipFmtPicture));
+  EXPECT_FALSE(isClipbardFormatAvail(2));
   // The class went with its file table, prepared once.
   EXPECT_EQ(classes.calls, std::vector<fmtty>{7});
   handle back;

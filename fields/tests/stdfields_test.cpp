@@ -2292,11 +2292,11 @@ TEST_F(StandardFields, BoxesSavedFromAWindowKeepThePlacesTheyWereMovedTo) {
   EXPECT_EQ(kept.getlong(tqfGroupBox::kColFrame), tqfGroupBox::kDefaultFrame);
 }
 
-// A check box, radio button, button area and masked entry field moved at
-// run time and saved through the window's record store keep their new
-// places along with their own columns; a class record's change through the
-// standard save writes only their own columns and leaves the place.
-TEST_F(StandardFields, ChoiceAreaAndMaskedFieldsSavedFromAWindowKeepTheirPlaces) {
+// Each standard field kind moved at run time and saved through the
+// window's record store keeps its new place along with its own columns; a
+// class record's change through the standard save writes only its own
+// columns and leaves the place.
+TEST_F(StandardFields, StandardFieldsSavedFromAWindowKeepTheirPlaces) {
   FLDcreateStruct c1 = at(1, qrect{10, 10, 29, 99});
   auto* check = styled(new tqfUcheck(&c1), c1);
   FLDcreateStruct c2 = at(2, qrect{40, 10, 59, 99});
@@ -2305,10 +2305,32 @@ TEST_F(StandardFields, ChoiceAreaAndMaskedFieldsSavedFromAWindowKeepTheirPlaces)
   auto* area = styled(new tqfUbuttonArea(&c3), c3);
   FLDcreateStruct c4 = at(4, qrect{110, 10, 129, 99});
   auto* masked = styled(new tqfEditMask(&c4), c4);
+  int32_t number = 4;
+  const auto made = [&](auto* (*make)(crbtype*, FLDcreateStruct&, const locptype&)) {
+    ++number;
+    FLDcreateStruct c = at(number, qrect{10 + 30 * number, 120, 29 + 30 * number, 219});
+    return styled(make(nullptr, c, locptype{}), c);
+  };
+  tqfld* picture = made(&tqfUpicture::makefld);
+  tqfld* droplist = made(&tqfUDroplist::makefld);
+  tqfld* popmenu = made(&tqfUpopmenu::makefld);
+  tqfld* poplist = made(&tqfUpoplist::makefld);
+  tqfld* combo = made(&tqfUComboBox::makefld);
+  tqfld* strip = made(&tqfUTabStrip::makefld);
+  tqfld* design = made(&tqfURepMod::makefld);
+  tqfld* screen = made(&tqfUScreenRep::makefld);
   const std::vector<movedfield> places = {{check, 140, 20, 90, 22, checkrec::kTypeCheck},
                                           {radio, 170, 25, 95, 24, checkrec::kTypeRadio},
                                           {area, 200, 30, 60, 40, tqfUbuttonArea::kType},
-                                          {masked, 250, 35, 120, 26, tqfEditMask::kType}};
+                                          {masked, 250, 35, 120, 26, tqfEditMask::kType},
+                                          {picture, 280, 40, 70, 50, tqfUpicture::kType},
+                                          {droplist, 340, 45, 110, 22, tqfUDroplist::kType},
+                                          {popmenu, 370, 50, 100, 22, tqfUpopmenu::kType},
+                                          {poplist, 400, 55, 105, 60, tqfUpoplist::kType},
+                                          {combo, 470, 60, 115, 22, tqfUComboBox::kType},
+                                          {strip, 500, 65, 200, 26, tqfUTabStrip::kType},
+                                          {design, 530, 70, 210, 90, tqfURepMod::kType},
+                                          {screen, 630, 75, 220, 95, tqfUScreenRep::kType}};
   savedrecords store;
   moveandsave(top, places, store);
   ASSERT_EQ(store.rows.size(), places.size());

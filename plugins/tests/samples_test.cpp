@@ -190,6 +190,45 @@ TEST_F(Samples, AComponentCallsAnObjectsMethodByName) {
   str255 none("$nothing", kCsetNative);
   EXPECT_EQ(domethod(inst.get(), &none, nullptr, 2), 1);
   EXPECT_EQ(domethod(inst.get(), &none, nullptr, 1), 1);
+  // The instance's own entry is the same call.
+  EXPECT_EQ(inst->doMethod(&go, nullptr, 1), 0);
+  EXPECT_EQ(count(), 4);
+  EXPECT_EQ(inst->doMethod(&none, nullptr, 1), 1);
+}
+
+// A component asks for a method only its object has: it runs at once in
+// every mode, taking the call's parameters and giving its result in
+// parameter 0; a call without a parameter 0 keeps its parameters as they
+// were.
+TEST_F(Samples, AComponentObjectsOwnMethodRunsAtOnceInEveryMode) {
+  initCallbacks();
+  short err = 0;
+  std::unique_ptr<objectinst> counter(
+      objectinst::make(str255(".SampleObjects.Samples\\Counter", kCsetNative), host.get(), err));
+  ASSERT_NE(counter, nullptr);
+  instExtObj* binding = EXTbindingOf(counter.get());
+  ASSERT_NE(binding, nullptr);
+  str255 increment("$increment", kCsetNative);
+  const locptype loc;
+  EXTCompInfo info(nullptr, nullptr, nullptr, 0);
+  info.pushFldVal(loc, kParmResult, new fldval);
+  auto* step = new fldval;
+  step->setlong(10);
+  info.pushFldVal(loc, 1, step);
+  const auto result = [&] { return info.findParam(kParmResult)->value->getlong(); };
+  EXPECT_EQ(gObjInstdoMethod(counter.get(), &increment, &info, 1), 0);
+  EXPECT_EQ(result(), 10);
+  EXPECT_EQ(counter->doMethod(&increment, &info, 2), 0) << "no method of a class to queue";
+  EXPECT_EQ(result(), 20);
+  EXPECT_EQ(binding->doMethod(counter.get(), &increment, &info, 0), 0);
+  EXPECT_EQ(result(), 30);
+  EXTCompInfo bare(nullptr, nullptr, nullptr, 0);
+  EXPECT_EQ(counter->doMethod(&increment, &bare, 1), 0);
+  EXPECT_EQ(bare.firstParam(), nullptr);
+  EXPECT_TRUE(binding->doExtMethod(counter.get(), &increment, &info));
+  EXPECT_EQ(result(), 41) << "the bare call counted one";
+  str255 none("$nothing", kCsetNative);
+  EXPECT_EQ(counter->doMethod(&none, &info, 1), 1);
 }
 
 // A component's call of a method from a thread stack that runs in

@@ -68,6 +68,24 @@ class WebForms : public webtest::webfx {
   // Connects to rfTrack; with dates, the client's cache holds what they
   // date. The reply is kept in last.
   int32_t connect(lsttype* dates = nullptr) {
+    std::unique_ptr<lsttype> req = connectrequest(dates);
+    const webtest::reply rep = send(kMsgConnect, req.get());
+    EXPECT_EQ(rep.kind, kMsgRConnect) << rep.data;
+    std::unique_ptr<lsttype> l = listof(rep.data);
+    if (!l) return -1;
+    conn = wire::getlong(l.get(), 1, 2);
+    token = wire::getlong(l.get(), 1, 3);
+    if (!dates) {
+      EXPECT_EQ(wire::kind(l.get(), 6), kParmClassCompressed) << "client 65541 takes the class data compressed";
+      EXPECT_FALSE(wire::bytes(l.get(), 6, 3).empty());
+    }
+    EXPECT_FALSE(wire::bytes(l.get(), 6, 4).empty()) << "the instance-variable data";
+    const int32_t formid = wire::getlong(l.get(), 6, 2);
+    last = std::move(l);
+    return formid;
+  }
+  // The request that connects to rfTrack.
+  std::unique_ptr<lsttype> connectrequest(lsttype* dates = nullptr) {
     std::unique_ptr<lsttype> req(wire::newlist());
     int32_t r = wire::addrow(req.get(), kParmConnection);
     wire::setlong(req.get(), r, 5, 65541);
@@ -83,20 +101,7 @@ class WebForms : public webtest::webfx {
       wire::settext(req.get(), r, 2, n);
       wire::settext(req.get(), r, 3, v);
     }
-    const webtest::reply rep = send(kMsgConnect, req.get());
-    EXPECT_EQ(rep.kind, kMsgRConnect) << rep.data;
-    std::unique_ptr<lsttype> l = listof(rep.data);
-    if (!l) return -1;
-    conn = wire::getlong(l.get(), 1, 2);
-    token = wire::getlong(l.get(), 1, 3);
-    if (!dates) {
-      EXPECT_EQ(wire::kind(l.get(), 6), kParmClassCompressed) << "client 65541 takes the class data compressed";
-      EXPECT_FALSE(wire::bytes(l.get(), 6, 3).empty());
-    }
-    EXPECT_FALSE(wire::bytes(l.get(), 6, 4).empty()) << "the instance-variable data";
-    const int32_t formid = wire::getlong(l.get(), 6, 2);
-    last = std::move(l);
-    return formid;
+    return req;
   }
   std::unique_ptr<lsttype> last;
 
@@ -177,6 +182,49 @@ TEST_F(WebForms, AClientWhoseCacheIsCurrentIsToldSo) {
   ASSERT_GE(connect(stale.get()), 0);
   EXPECT_EQ(wire::kind(last.get(), 6), kParmClassCompressed);
   EXPECT_FALSE(wire::bytes(last.get(), 6, 3).empty());
+  // Cleared, the cached forms hold nothing; the next connection fetches
+  // the dates again, and the client's, of sources that did not change, are
+  // still current.
+  cacheArrClass* entry = cacheArrClass::findCache(fmtref{shop, form});
+  ASSERT_NE(entry, nullptr);
+  ASSERT_NE(entry->block(kCacheClassCompressed), nullptr);
+  gClearCachedForms();
+  EXPECT_EQ(entry->block(kCacheClassCompressed), nullptr);
+  EXPECT_EQ(entry->dates(), nullptr);
+  ASSERT_GE(connect(kept.get()), 0);
+  EXPECT_EQ(wire::kind(last.get(), 3), -kParmFonts);
+  EXPECT_EQ(wire::kind(last.get(), 6), kParmClassCached);
+  EXPECT_NE(entry->dates(), nullptr);
+}
+
+// A class takes no more users than its most: the connection beyond them is
+// refused with the class's name in the text; once a user has gone, the next
+// one connects into the slot that was freed.
+TEST_F(WebForms, AClassTakesNoMoreUsersThanItsMost) {
+  {
+    short err = 0;
+    rtaskfmt fmt(fmtref{shop, task}, &err);
+    ASSERT_EQ(err, 0);
+    fmt.setHeadAttribLong(kTaskHeadMostUsers, 1);
+    ASSERT_EQ(fmt.save(1), 0);
+  }
+  ASSERT_GE(connect(), 0);
+  const int32_t first = conn;
+  std::unique_ptr<lsttype> req = connectrequest();
+  const webtest::reply refused = send(kMsgConnect, req.get());
+  EXPECT_EQ(refused.kind, kMsgError);
+  EXPECT_EQ(refused.data, webtext::platform(webtext::res(kErrRemoteUserLimitText, "rtTrack")));
+  EXPECT_EQ(rtaskinst::connectionCount(), 1);
+  int32_t position = -1;
+  rtaskinst* t = connArrClass::next(position);
+  ASSERT_NE(t, nullptr);
+  t->idleLimit = 60;
+  t->lastTick -= 120;
+  connArrClass::checkTimeOut();
+  ASSERT_EQ(rtaskinst::connectionCount(), 0);
+  ASSERT_GE(connect(), 0);
+  EXPECT_EQ(conn, first) << "the freed slot of the class's group";
+  EXPECT_EQ(rtaskinst::connectionCount(), 1);
 }
 
 TEST_F(WebForms, AnIdleConnectionTimesOutAndItsTaskCloses) {

@@ -420,6 +420,14 @@ class SQLChannel : public DAMscriptBase {
 
   // --- text lines ---
   void MPXText(const locptype& loc, fldval& line, tqtrans* trans, short& error);
+  // At the "[" at open of a line: a bind variable ("@[name]") becomes a
+  // numbered bind reference of the statement (one made already passes as
+  // it stands), and a doubled bracket passes over. True when it was one of
+  // them, with what it gives appended to plain and pos after it, or with
+  // the error in code (kErrSqlBindClose without its closing bracket,
+  // kErrSqlBrackets when it names no field).
+  bool FixUpBind(const locptype& loc, const std::string& line, size_t open, std::string& plain, size_t& pos,
+                 int16_t& code);
   short CheckText(const locptype& loc, std::string& rest, tqtrans* trans, short& error);
   short ExpandQualifiers(std::string& arg, short& error, uchar context, const locptype& loc);
   short AddListText(short form, std::vector<std::pair<fldfnxn, int32_t>>& list, tqtrans* trans, short& error,

@@ -186,6 +186,39 @@ struct linework {
 
 }  // namespace
 
+bool SQLChannel::FixUpBind(const locptype& loc, const std::string& line, size_t open, std::string& plain, size_t& pos,
+                           int16_t& code) {
+  code = 0;
+  if (open > 0 && line[open - 1] == '@') {
+    if (isbindref(line, open - 1)) {
+      plain.append(line, open, 5);
+      pos = open + 5;
+      return true;
+    }
+    const size_t close = line.find(']', open + 1);
+    if (close == std::string::npos) {
+      code = kErrSqlBindClose;
+      return true;
+    }
+    fldfnxn ref;
+    if (!bindfield(loc, line.substr(open + 1, close - open - 1), ref)) {
+      code = kErrSqlBrackets;
+      return true;
+    }
+    AddBind(ref);
+    plain.pop_back();  // the "@" begins the reference
+    plain += bindref(GetBindCount());
+    pos = close + 1;
+    return true;
+  }
+  if (open + 1 < line.size() && line[open + 1] == '[') {
+    plain += "[[";
+    pos = open + 2;
+    return true;
+  }
+  return false;
+}
+
 void SQLChannel::MPXText(const locptype& loc, fldval& linev, tqtrans* trans, short& error) {
   error = 0;
   SQLGroup* g = group;
@@ -226,25 +259,9 @@ void SQLChannel::MPXText(const locptype& loc, fldval& linev, tqtrans* trans, sho
       break;
     }
     plain.append(line, pos, open - pos);
-    if (open > 0 && line[open - 1] == '@') {
-      if (isbindref(line, open - 1)) {
-        plain.append(line, open, 5);
-        pos = open + 5;
-        continue;
-      }
-      const size_t close = line.find(']', open + 1);
-      if (close == std::string::npos) return fail(kErrSqlBindClose);
-      fldfnxn ref;
-      if (!bindfield(loc, line.substr(open + 1, close - open - 1), ref)) return fail(kErrSqlBrackets);
-      AddBind(ref);
-      plain.pop_back();  // the "@" begins the reference
-      plain += bindref(GetBindCount());
-      pos = close + 1;
-      continue;
-    }
-    if (open + 1 < line.size() && line[open + 1] == '[') {
-      plain += "[[";
-      pos = open + 2;
+    int16_t code = 0;
+    if (FixUpBind(loc, line, open, plain, pos, code)) {
+      if (code) return fail(code);
       continue;
     }
     const size_t close = line.find(']', open + 1);

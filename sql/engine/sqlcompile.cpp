@@ -398,13 +398,9 @@ int16_t SQLTransaction::BuildFromFields(sqlptr selection) {
   std::reverse(items.begin(), items.end());
   // An aggregate anywhere in the list makes the query an aggregate query,
   // whatever the order of the items.
-  bool aggregate = false;
-  for (sqlptr it : items) {
-    if (nget8(it, 8)) continue;
-    int count = 0;
-    if (int16_t e = CheckScalarAggregates(nptr(it, 4), count, false)) return e;
-    if (count) aggregate = true;
-  }
+  int aggregates = 0;
+  if (int16_t e = CheckForAggregates(items, aggregates)) return e;
+  const bool aggregate = aggregates > 0;
   const bool grouping = grouped || aggregate;
   for (sqlptr it : items) {
     if (nget8(it, 8)) {
@@ -415,6 +411,15 @@ int16_t SQLTransaction::BuildFromFields(sqlptr selection) {
     if (int16_t e = BuildFromSingleFields(nptr(it, 4), aggregate)) return e;
   }
   if (grouping) mListed = true;
+  return 0;
+}
+
+int16_t SQLTransaction::CheckForAggregates(const std::vector<sqlptr>& items, int& count) {
+  count = 0;
+  for (sqlptr it : items) {
+    if (nget8(it, 8)) continue;  // a range item holds no expression
+    if (int16_t e = CheckScalarAggregates(nptr(it, 4), count, false)) return e;
+  }
   return 0;
 }
 

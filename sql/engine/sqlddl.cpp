@@ -5,11 +5,16 @@
 // statement that fails (a column in error among them) leaves no table or
 // column behind. Without a data file (library mode) the statements make,
 // change and delete the file classes of the library the statement runs
-// in; a CREATE TABLE that fails removes the class it made.
+// in (a name with another open library's name as its prefix, a class of
+// that library); a CREATE TABLE that fails removes the class it made, and a
+// changed index has the data of its class reorganised by a command queued
+// on the global method stack.
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <cmath>
+#include <functional>
 #include <set>
 
 #include "core/data/rdeftype.h"
@@ -23,6 +28,7 @@
 #include "library/appstore.h"
 #include "library/classdir.h"
 #include "library/filefmt.h"
+#include "library/instlib.h"
 #include "sql/channels/sqlclass.h"
 #include "sql/engine/sqlhandlers.h"
 #include "sql/engine/sqltypes.h"
@@ -141,12 +147,29 @@ bool otherfield(tqtrans* tr, int32_t own, const std::string& name) {
   return false;
 }
 
+// Whether a name is a field of a file class of the table's library other
+// than the table's own class.
+bool otherclassfield(const fmtref& own, const std::string& name) {
+  auto* lib = dynamic_cast<tqappfileStd*>(own.app);
+  if (lib == nullptr) return false;
+  classdir dir(lib);
+  for (int32_t number = 0; dir.next(number, kFmtFile, nullptr, 1, 1);) {
+    if (number == own.cls) continue;
+    std::unique_ptr<rdeftype> other = classdef(fmtref{lib, number});
+    short n = 0;
+    if (other && other->findname(str255(name.c_str(), kCsetNative), n, 1)) return true;
+  }
+  return false;
+}
+
+// Whether a name is a field of another table (null: not asked).
+using otherfieldtest = std::function<bool(const std::string&)>;
+
 // The fields of an index's columns, in text order, from a list of nodes
 // that hold each column's name at offset 4 (index columns, name lists):
-// 8832 for too many; for a name that is no field of the table (slot
-// number own), 8830 when it is a field of another table (looked for with
-// tr given), else 8829.
-int16_t indexfields(tqtrans* tr, int32_t own, rdeftype& def, sqlptr head, std::vector<short>& fields) {
+// 8832 for too many; for a name that is no field of the table, 8830 when
+// it is a field of another table (as elsewhere says), else 8829.
+int16_t indexfields(const otherfieldtest& elsewhere, rdeftype& def, sqlptr head, std::vector<short>& fields) {
   const std::vector<sqlptr> cols = textorder<sqlptr>(head);
   if (cols.size() > static_cast<size_t>(kMaxIndexColumns)) return kErrIndexTooMany;
   for (sqlptr c : cols) {
@@ -154,7 +177,7 @@ int16_t indexfields(tqtrans* tr, int32_t own, rdeftype& def, sqlptr head, std::v
     const std::string name = sqltext(nptr(c, 4));
     if (!def.findname(str255(name.c_str(), kCsetNative), n, 1)) {
       threadSQLvars::current().errpos = sqlmempos(nptr(c, 4));
-      return tr && otherfield(tr, own, name) ? kErrIndexOtherTable : kErrIndexColumn;
+      return elsewhere && elsewhere(name) ? kErrIndexOtherTable : kErrIndexColumn;
     }
     fields.push_back(n);
   }
@@ -238,7 +261,7 @@ int16_t uniqueelements(tqtrans* tr, rdeftype& def, const std::string& table, sql
   for (sqlptr e : textorder<sqlptr>(elements)) {
     if (!nptr(e, 8)) continue;
     std::vector<short> fields;
-    if (int16_t err = indexfields(nullptr, 0, def, nptr(e, 8), fields)) return err;
+    if (int16_t err = indexfields(nullptr, def, nptr(e, 8), fields)) return err;
     if (!walked) used = indexnames(tr), walked = true;
     std::string name = table + "_U" + std::to_string(++number);
     while (used.count(upper(name))) name += "X";
@@ -250,8 +273,7 @@ int16_t uniqueelements(tqtrans* tr, rdeftype& def, const std::string& table, sql
 
 // --- library mode: the file classes of the library the statement runs in ---
 
-
-
+std::atomic<sqlclassreorgproc> gClassReorg{nullptr};
 
 // A changed definition stored into its class, which is saved; the method
 // stacks hear of it.
@@ -288,22 +310,22 @@ int16_t addaltered(rdeftype& def, sqlptr at) {
 int16_t createclasstable(sqlptr ct, const std::string& name) {
   tqappfileStd* lib = tablelibrary();
   if (!lib) return kErrTable;
-  int32_t number = 0;
+  fmtref existing;
   fmtty type = 0;
-  if (findclass(lib, name, number, type)) {
+  if (findclass(lib, name, existing, type)) {
     threadSQLvars::current().errpos = sqlmempos(nptr(ct, 0));
     return type == kFmtFile ? kErrTableExists : kErrTableNotFileClass;
   }
   // The connections name file classes of the same library.
   std::vector<int32_t> connected;
   for (sqlptr c : textorder<sqlptr>(nptr(ct, 8))) {
-    int32_t parent = 0;
+    fmtref parent;
     fmtty kind = 0;
-    if (!findclass(lib, sqltext(nptr(c, 4)), parent, kind) || kind != kFmtFile) {
+    if (!findclass(lib, sqltext(nptr(c, 4)), parent, kind) || kind != kFmtFile || parent.app != lib) {
       threadSQLvars::current().errpos = sqlmempos(nptr(c, 4));
       return kErrConnections;
     }
-    connected.push_back(parent);
+    connected.push_back(parent.cls);
   }
   std::unique_ptr<rdeftype> def;
   if (int16_t e = newdefinition(nullptr, ct, name, def)) return e;
@@ -331,9 +353,16 @@ int16_t createclasstable(sqlptr ct, const std::string& name) {
 // The file class a table name names and a copy of its definition (null
 // when there is no such class or it cannot be read).
 std::unique_ptr<rdeftype> tableclass(sqlptr name, fmtref& cls) {
-  tqappfileStd* lib = tablelibrary();
-  cls = fmtref{lib, fileclassof(lib, sqltext(name))};
+  cls = fileclassof(tablelibrary(), sqltext(name));
   return cls.cls != 0 ? classdef(cls) : nullptr;
+}
+
+// A class whose index changed is saved, and its data reorganised by the
+// command queued for it.
+int16_t saveindexchange(const fmtref& cls, rdeftype& def) {
+  if (int16_t e = saveclassdef(cls, def)) return e;
+  if (const sqlclassreorgproc queue = gClassReorg.load()) queue(cls.app, cls.cls);
+  return 0;
 }
 
 int16_t alterclasstable(sqlptr at) {
@@ -349,11 +378,12 @@ int16_t createclassindex(sqlptr ci) {
   std::unique_ptr<rdeftype> def = tableclass(nptr(ci, 6), cls);
   if (!def) return kErrIndexTable;
   std::vector<short> fields;
-  if (int16_t e = indexfields(nullptr, 0, *def, nptr(ci, 10), fields)) return e;
+  const otherfieldtest elsewhere = [&cls](const std::string& field) { return otherclassfield(cls, field); };
+  if (int16_t e = indexfields(elsewhere, *def, nptr(ci, 10), fields)) return e;
   const std::string name = sqltext(nptr(ci, 2));
   if (indexnames(nullptr).count(upper(name))) return kErrIndexName;
   if (int16_t e = addindex(*def, fields, nget8(ci, 1), nget8(ci, 0) ? 0 : 1, name)) return e;
-  return saveclassdef(cls, *def);
+  return saveindexchange(cls, *def);
 }
 
 int16_t dropclassindex(const std::string& name) {
@@ -378,11 +408,11 @@ int16_t dropclassindex(const std::string& name) {
   }
   if (!def) return kErrIndexMissing;
   def->deleetind(index);
-  return saveclassdef(found, *def);
+  return saveindexchange(found, *def);
 }
 
 int16_t dropclasstable(const std::string& name) {
-  fmtref cls{tablelibrary(), fileclassof(tablelibrary(), name)};
+  fmtref cls = fileclassof(tablelibrary(), name);
   if (cls.cls == 0) return kErrDropMissing;
   return cls.dofcmd(kCmdDelete, nullptr);
 }
@@ -401,17 +431,28 @@ std::unique_ptr<rdeftype> classdef(const fmtref& cls) {
   return std::unique_ptr<rdeftype>(err ? nullptr : f.getrdef(1));
 }
 
-bool findclass(tqappfileStd* lib, const std::string& name, int32_t& number, fmtty& type) {
+bool findclass(tqappfileStd* lib, const std::string& name, fmtref& cls, fmtty& type) {
+  cls = fmtref{};
   std::string s = name;
-  if (const size_t d = s.rfind('.'); d != std::string::npos) s = s.substr(d + 1);
-  return lib != nullptr && classdir(lib).find(str255(s.c_str(), kCsetNative), number, type, 1, 1);
+  tqappfileStd* in = lib;
+  if (const size_t d = s.rfind('.'); d != std::string::npos) {
+    if (auto* named = dynamic_cast<tqappfileStd*>(findlibrary(str255(s.substr(0, d).c_str(), kCsetNative))))
+      in = named;
+    s = s.substr(d + 1);
+  }
+  int32_t number = 0;
+  if (in == nullptr || !classdir(in).find(str255(s.c_str(), kCsetNative), number, type, 1, 1)) return false;
+  cls = fmtref{in, number};
+  return true;
 }
 
-int32_t fileclassof(tqappfileStd* lib, const std::string& name) {
-  int32_t number = 0;
+fmtref fileclassof(tqappfileStd* lib, const std::string& name) {
+  fmtref cls;
   fmtty type = 0;
-  return findclass(lib, name, number, type) && type == kFmtFile ? number : 0;
+  return findclass(lib, name, cls, type) && type == kFmtFile ? cls : fmtref{};
 }
+
+sqlclassreorgproc setsqlclassreorg(sqlclassreorgproc proc) { return gClassReorg.exchange(proc); }
 
 int16_t DoSQLCreateTable(statementInfo& info) {
   sqlptr ct = nptr(info.tree, 10);
@@ -469,7 +510,10 @@ int16_t DoSQLCreateIndex(statementInfo& info) {
   std::unique_ptr<rdeftype> def = copyof(tr.get(), slot);
   if (!def) return kErrIndexTable;
   std::vector<short> fields;
-  if (int16_t e = indexfields(tr.get(), slot->number(), *def, nptr(ci, 10), fields)) return e;
+  tqtrans* const within = tr.get();
+  const int32_t own = slot->number();
+  const otherfieldtest elsewhere = [within, own](const std::string& field) { return otherfield(within, own, field); };
+  if (int16_t e = indexfields(elsewhere, *def, nptr(ci, 10), fields)) return e;
   const std::string name = sqltext(nptr(ci, 2));
   if (indexnames(tr.get()).count(upper(name))) return kErrIndexName;
   if (int16_t e = addindex(*def, fields, nget8(ci, 1), nget8(ci, 0) ? 0 : 1, name)) return e;

@@ -765,7 +765,7 @@ int16_t insertrow(sqltable& t, tqtrans* tr, const insertplan& plan, std::vector<
       if (stored) continue;
     }
     if (values[i].isnull()) {
-      if (!t.nullok[f]) return kErrNotNull;
+      if (!allownullins(t, f)) return kErrNotNull;
       values[i].setnull(t.info[f].type, t.info[f].subtype);
     }
     t.row->putfval(f, values[i]);

@@ -22,6 +22,7 @@
 #include "library/appfmt.h"
 #include "library/appstore.h"
 #include "library/classdir.h"
+#include "library/instlib.h"
 #include "sql/engine/sqlhandlers.h"
 
 namespace {
@@ -342,11 +343,23 @@ void addtablenode(const strxxx& name) {
 int16_t DoGetTables(sqlTablesRecord& rec) {
   tqdbase* db = currentdbase();
   if (!db) {
-    // Library mode: the file classes of the library, by name.
-    if (tqappfileStd* lib = tablelibrary()) {
+    // Library mode: the file classes of the library, by name, then those
+    // of every other open library that it does not keep to itself, each
+    // named with its library's name as the prefix.
+    tqappfileStd* lib = tablelibrary();
+    str255 name;
+    if (lib) {
       classdir dir(lib);
-      str255 name;
       for (int32_t number = 0; dir.next(number, kFmtFile, &name, 1, 1);) addtablenode(name);
+    }
+    for (tqappfile* open : openlibraries()) {
+      auto* other = dynamic_cast<tqappfileStd*>(open);
+      if (other == nullptr || other == lib) continue;
+      const std::string prefix = libraryname(other);
+      if (prefix.empty()) continue;
+      classdir dir(other);
+      for (int32_t number = 0; dir.next(number, kFmtFile, &name, 1, 0);)
+        addtablenode(str255((prefix + "." + std::string(name.view())).c_str(), kCsetNative));
     }
     rec.first = headof(1);
     return 0;
@@ -367,11 +380,11 @@ int16_t findtable(tqtrans* tr, const char* name, tqslot*& slot, std::unique_ptr<
   tqdbase* db = currentdbase();
   slot = nullptr;
   if (!db) {
-    // Library mode: a file class of the library.
-    tqappfileStd* lib = tablelibrary();
-    const int32_t number = fileclassof(lib, std::string(name, strnlen(name, 255)));
-    if (number == 0) return 8838;
-    def = classdef(fmtref{lib, number});
+    // Library mode: a file class of the library, or of the open library
+    // the name's prefix names.
+    const fmtref cls = fileclassof(tablelibrary(), std::string(name, strnlen(name, 255)));
+    if (cls.cls == 0) return 8838;
+    def = classdef(cls);
     return def ? 0 : 8838;
   }
   if (!tr) return 8838;

@@ -114,6 +114,10 @@ struct sqltable {
   bool valid(int n) const;
 };
 
+// Whether an insert may store a NULL in field n of the table: the field
+// allows NULL, or it is a sequence field, which numbers itself.
+inline bool allownullins(const sqltable& t, short n) { return t.nullok[n] || t.info[n].type == kSequence; }
+
 // A compiled expression or condition node.
 struct sqlexpr {
   enum kind : uint8_t {
@@ -353,6 +357,9 @@ class SQLTransaction {
   // The name of a select expression: its text as the tree gives it.
   std::string EvalSelCol(sqlptr scalar);
   int16_t CheckScalarAggregates(sqlptr scalar, int& count, bool inside);
+  // The aggregate calls of every expression of a select list (items in
+  // text order), counted from 0; an aggregate inside another is 8845.
+  int16_t CheckForAggregates(const std::vector<sqlptr>& items, int& count);
 
   tqtrans* mTrans = nullptr;
   std::vector<sqltable> mTables;

@@ -11,6 +11,7 @@
 #include "sql/engine/sqlexec.h"
 
 class rdeftype;
+class tqappfile;
 class tqappfileStd;
 class tqtrans;
 class tqdbase;
@@ -85,14 +86,24 @@ uint64_t sweptrecords();
 // that succeeded (SQLTransaction::tallyrecords).
 uint64_t talliedrecords();
 // Library mode (no data file): the tables are the file classes of the
-// library the statement runs in (tablelibrary, null: none), named by the
-// last part of their SQL name (findclass; fileclassof 0 for none or for a
+// library the statement runs in (tablelibrary, null: none) and of the other
+// open libraries. findclass finds the class a table's SQL name names: a
+// name whose prefix (up to its last ".") is the name of an open library, a
+// class of that library; any other, a class of lib by the name's last part.
+// fileclassof answers the file class (an empty reference for none or for a
 // class of another kind); classdef a copy of a class's definition (null
 // when it cannot be read).
 tqappfileStd* tablelibrary();
-bool findclass(tqappfileStd* lib, const std::string& name, int32_t& number, short& type);  // type: the class type (fmtty)
-int32_t fileclassof(tqappfileStd* lib, const std::string& name);
+bool findclass(tqappfileStd* lib, const std::string& name, fmtref& cls, short& type);  // type: the class type (fmtty)
+fmtref fileclassof(tqappfileStd* lib, const std::string& name);
 std::unique_ptr<rdeftype> classdef(const fmtref& cls);
+// The reorganisation of a file class's data (the class's slot of the
+// current data file) after CREATE INDEX or DROP INDEX changed the class in
+// library mode: a command queued on the global method stack, which the
+// development environment makes (ide/sqlreorgsvc.cpp). Without one nothing
+// is queued. Answers the one installed before.
+using sqlclassreorgproc = void (*)(tqappfile* library, int32_t cls);
+sqlclassreorgproc setsqlclassreorg(sqlclassreorgproc proc);
 
 int16_t DoSQLCreateTable(statementInfo& info);
 int16_t DoSQLAlterTable(statementInfo& info);

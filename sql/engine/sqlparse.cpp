@@ -48,7 +48,7 @@ class parser {
  private:
   // --- tokens ---
   const sqltoken& peek(size_t k = 0) {
-    while (mAhead.size() <= k) mAhead.push_back(mScan.next());
+    while (mAhead.size() <= k) mAhead.push_back(mScan.yylex());
     return mAhead[k];
   }
   sqltok kind(size_t k = 0) { return peek(k).kind; }

@@ -140,7 +140,7 @@ sqltoken sqlscanner::make(sqltok kind, int32_t at, int32_t len) {
   return t;
 }
 
-sqltoken sqlscanner::next() {
+sqltoken sqlscanner::yylex() {
   for (;;) {
     if (mPos >= mLen) return make(kTokEnd, mLen, 0);
     const unsigned char c = static_cast<unsigned char>(mText[mPos]);

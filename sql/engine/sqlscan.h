@@ -58,7 +58,7 @@ class sqlscanner {
  public:
   sqlscanner(const char* text, int32_t length) : mText(text), mLen(length < 0 ? 0 : length) {}
   // The next token; its texts are allocated on the current parse memory list.
-  sqltoken next();
+  sqltoken yylex();
 
  private:
   int32_t keyword(int32_t at, sqltok& kind, int& rule, const char*& func) const;

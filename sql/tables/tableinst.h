@@ -172,6 +172,9 @@ class tableinst : public appinst {
   bool call(objectinst* obj, const char* name, fldval** params, short count, fldval& result);
   long callnumber(objectinst* obj, const char* name);
   objectinst* statement(bool make);
+  // A new statement object of the session object, kept as the instance's
+  // (null without a session object or when it makes none).
+  objectinst* newStatementObj();
   // Makes the instance's SQL channel current (its session name's channel,
   // else the current one): true when SQL can run, else the reason is
   // reported. restoreSqlChannel makes the channel current before the
@@ -228,8 +231,13 @@ class tableinst : public appinst {
   bool doUpdate(fldval& row, fldval& oldRow);
   bool doDelete(fldval& row);
   bool runprepared(short kind, fldval& row, fldval* oldRow);
-  bool putvariable(const std::string& name, fldval& row);
+  // Stores a row given to a method in the row variable of that name, made
+  // when the instance has none: false when it cannot be made.
+  bool copyArgument(const std::string& name, fldval& row);
   void clearvariable(const std::string& name);
+  // Line of the smart list's history into the one-line row: the line's
+  // current values, or with old its old values, column by column.
+  void copyFromSmartToRow(smlsttype* sm, int32_t line, lsttype* row, bool old);
   // The smart list's history reverted: inserts, deletes, updates, or all.
   bool doUndo(short revert);
   bool undoInserts();

@@ -141,9 +141,12 @@ long tableinst::callnumber(objectinst* obj, const char* name) {
 
 objectinst* tableinst::statement(bool make) {
   if (mStatement.gettype() == kObject && mStatement.getobjectinst()) return mStatement.getobjectinst();
+  return make ? newStatementObj() : nullptr;
+}
+
+objectinst* tableinst::newStatementObj() {
   objectinst* s = session();
-  if (!make || !s) return nullptr;
-  if (!s->newStatement(runloc(), mStatement)) return nullptr;
+  if (!s || !s->newStatement(runloc(), mStatement)) return nullptr;
   return mStatement.getobjectinst();
 }
 
@@ -384,12 +387,20 @@ void tableinst::issueFetch(tqitemref* item, valpasstype& vp, fldval& result) {
   }
 }
 
-bool tableinst::putvariable(const std::string& name, fldval& row) {
+bool tableinst::copyArgument(const std::string& name, fldval& row) {
   short n = 0;
   if (!getTempVariable(name, n)) return false;
   fldfnxn ref;
   ref.set(getloc(), kInstVars, n);
   return dmcPutfval(ref, row) == 0;
+}
+
+void tableinst::copyFromSmartToRow(smlsttype* sm, int32_t line, lsttype* row, bool old) {
+  for (short c = 1, cols = mList->colcnt(); c <= cols; ++c) {
+    fldval v;
+    sm->gethistoryvalue(old ? 1 : 0, 0, line, c, v);
+    row->putcval(1, c, v);
+  }
 }
 
 void tableinst::clearvariable(const std::string& name) {
@@ -425,7 +436,7 @@ bool tableinst::runrow(short kind, const std::string* prefix, fldval* oldRow,
   std::string text;
   fldval stmt;
   if (!build(text) || !tokenizeSqlStatement(text, stmt, true)) return false;
-  if (oldRow && !putvariable(oldrowname(), *oldRow)) return false;
+  if (oldRow && !copyArgument(oldrowname(), *oldRow)) return false;
   const bool ok = executeSql(stmt, kind);
   if (oldRow) clearvariable(oldrowname());
   return ok;
@@ -436,8 +447,8 @@ bool tableinst::doUpdate(fldval& row, fldval& oldRow) { return runprepared(kSqlO
 bool tableinst::doDelete(fldval& row) { return runprepared(kSqlOpDelete, row, nullptr); }
 
 bool tableinst::runprepared(short kind, fldval& row, fldval* oldRow) {
-  if (!putvariable(workrowname(), row)) return false;
-  if (oldRow && !putvariable(oldrowname(), *oldRow)) return false;
+  if (!copyArgument(workrowname(), row)) return false;
+  if (oldRow && !copyArgument(oldrowname(), *oldRow)) return false;
   const bool ok = executeSql(mPrepared, kind);
   clearvariable(workrowname());
   if (oldRow) clearvariable(oldrowname());
@@ -482,7 +493,6 @@ bool tableinst::doSmartOperation(short status, short save, short kind) {
   oldRow.setlist(newrow(mList), 1, 1);
   const bool update = kind == kSqlOpUpdate;
   fldval* parms[2] = {&newRow, &oldRow};
-  const short cols = mList->colcnt();
   bool all = true;
   lsttype* under = sm->getunderlying();
   const int32_t lines = under ? under->linecnt() : 0;
@@ -492,17 +502,8 @@ bool tableinst::doSmartOperation(short status, short save, short kind) {
   const intptr_t cursor = doSetCursor(stdcursor::kWatch);
   for (int32_t k = 1; k <= lines; ++k) {
     if (sm->getstatus(0, k) != status) continue;
-    lsttype* nr = newRow.getlist(0, 1, 1);
-    lsttype* orow = oldRow.getlist(0, 1, 1);
-    for (short c = 1; c <= cols; ++c) {
-      fldval v;
-      sm->gethistoryvalue(0, 0, k, c, v);
-      nr->putcval(1, c, v);
-      if (update) {
-        sm->gethistoryvalue(1, 0, k, c, v);
-        orow->putcval(1, c, v);
-      }
-    }
+    copyFromSmartToRow(sm, k, newRow.getlist(0, 1, 1), false);
+    if (update) copyFromSmartToRow(sm, k, oldRow.getlist(0, 1, 1), true);
     valpasstype vp(item, runloc(), reinterpret_cast<uchar*>(parms), update ? -2 : -1);
     fldval r;
     mInSmart = 1;

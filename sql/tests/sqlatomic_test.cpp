@@ -562,3 +562,14 @@ TEST_F(Atomic, ACommitSyncsOnlyWhenAFlushSettingSaysSo) {
 }
 
 }  // namespace
+
+// A NULL goes into a field by an insert when the field allows NULL, and
+// into a sequence field, which numbers itself, whatever its null option;
+// into any other field it is 8852.
+TEST_F(Atomic, AnInsertStoresNullOnlyWhereTheFieldTakesIt) {
+  ok("CREATE TABLE s (id SEQUENCE NOT NULL, a INTEGER NOT NULL, b INTEGER)");
+  ok("INSERT INTO s VALUES (NULL, 1, NULL)");
+  ok("INSERT INTO s (id, a) VALUES (NULL, 2)");
+  EXPECT_EQ(run("INSERT INTO s VALUES (NULL, NULL, 3)").code, 8852);
+  EXPECT_EQ(ok("SELECT id, a FROM s ORDER BY a").data, (std::vector<std::vector<std::string>>{{"1", "1"}, {"2", "2"}}));
+}

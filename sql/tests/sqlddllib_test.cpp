@@ -1,6 +1,8 @@
 // Data definition without a data file: the statements make, change and
 // delete file classes of the library the statement runs in (their fields
-// and indexes), and a CREATE TABLE that fails leaves no class behind.
+// and indexes), and a CREATE TABLE that fails leaves no class behind; the
+// other open libraries' file classes are tables named with their library's
+// prefix, and an index changed has the data of its class reorganised.
 
 #include <memory>
 #include <string>
@@ -9,11 +11,18 @@
 #include "core/data/rdeftype.h"
 #include "library/classdir.h"
 #include "library/filefmt.h"
+#include "library/tests/fileclass.h"
+#include "sql/engine/sqlhandlers.h"
 #include "sql/engine/sqlexec.h"
 #include "sql/tests/chanfixture.h"
 
 namespace chantest {
 namespace {
+
+// The reorganisations the statements asked for: the library and class of
+// each, in order.
+std::vector<std::pair<tqappfile*, int32_t>> gReorganised;
+void recordreorg(tqappfile* library, int32_t cls) { gReorganised.emplace_back(library, cls); }
 
 class LibraryTables : public chanfx {
  protected:
@@ -21,7 +30,14 @@ class LibraryTables : public chanfx {
     chanfx::SetUp();
     // A session with no data file: its tables are the library's classes.
     ok("sql start {ZMSQL}\nsql host {}\nsql logon");
+    gReorganised.clear();
+    before = sqlexec::setsqlclassreorg(&recordreorg);
   }
+  void TearDown() override {
+    sqlexec::setsqlclassreorg(before);
+    chanfx::TearDown();
+  }
+  sqlexec::sqlclassreorgproc before = nullptr;
   // The class of that name and its type (0: none).
   int32_t classof(const char* name, fmtty& type) {
     int32_t number = 0;
@@ -121,12 +137,17 @@ TEST_F(LibraryTables, IndexesAndTablesAreAddedToAndDroppedFromTheClasses) {
   for (const row& r : {row{"CREATE INDEX BYB ON other (c)", sqlexec::kErrIndexName},
                        row{"CREATE INDEX x ON nosuch (c)", sqlexec::kErrIndexTable},
                        row{"CREATE INDEX x ON parts (nosuch)", sqlexec::kErrIndexColumn},
+                       row{"CREATE INDEX x ON parts (b, c)", sqlexec::kErrIndexOtherTable},
                        row{"DROP INDEX nosuch", sqlexec::kErrIndexMissing},
                        row{"DROP TABLE nosuch", sqlexec::kErrDropMissing},
                        row{"DROP TABLE Host", sqlexec::kErrDropMissing}})
     EXPECT_EQ(statement(r.sql), r.error) << r.sql << " " << lastmessage;
   EXPECT_EQ(statement("DROP INDEX BYB"), 0) << lastmessage;
   EXPECT_TRUE(indexes().empty());
+  // Each change of an index, and only those, had the class's data
+  // reorganised.
+  using reorg = std::pair<tqappfile*, int32_t>;
+  EXPECT_EQ(gReorganised, (std::vector<reorg>{{lib.get(), cls}, {lib.get(), cls}}));
   EXPECT_EQ(statement("DROP TABLE parts"), 0) << lastmessage;
   EXPECT_EQ(classof("parts", type), 0);
   EXPECT_NE(classof("Host", type), 0) << "a code class is no table";
@@ -145,6 +166,34 @@ TEST_F(LibraryTables, TheCatalogueListsTheLibrarysFileClasses) {
   // A table that is not there has no columns.
   run("sql describe table (columns) {nosuch}\nuse list lst\nset list columns s\nsql retrieve to list {lst} (replace)");
   EXPECT_TRUE(lines("lst").empty());
+}
+
+// Another open library's file classes are tables named with its name as
+// the prefix: listed after the library's own, described and indexed by
+// that name; a connection must stay within the library.
+TEST_F(LibraryTables, AnotherOpenLibrarysFileClassesGoByItsPrefix) {
+  ASSERT_EQ(statement("CREATE TABLE parts (a INTEGER)"), 0) << lastmessage;
+  short e = 0;
+  std::unique_ptr<tqappfileStd> stock = make("stock.lbs", 0, &e);
+  ASSERT_EQ(e, 0);
+  const int32_t items = libtest::addfileclass(stock.get(), "items", {{"code", kInteger}, {"label", kCharacter, 20}});
+  ASSERT_NE(items, 0);
+  ok("sql describe database (tables)\nuse list lst\nset list columns s\nsql retrieve to list {lst} (replace)");
+  EXPECT_EQ(lines("lst"), (std::vector<std::string>{"parts", "stock.items"}));
+  ok("sql describe table (columns) {stock.items}\nuse list lst\nset list columns s\nsql retrieve to list {lst} "
+     "(replace)");
+  EXPECT_EQ(lines("lst"), (std::vector<std::string>{"code", "label"}));
+  EXPECT_EQ(statement("CREATE INDEX bylabel ON stock.items (label)"), 0) << lastmessage;
+  short err = 0;
+  filefmt f(fmtref{stock.get(), items}, &err);
+  ASSERT_EQ(err, 0);
+  std::unique_ptr<rdeftype> def(f.getrdef(1));
+  ASSERT_NE(def, nullptr);
+  EXPECT_EQ(def->indcnt(), 1);
+  using reorg = std::pair<tqappfile*, int32_t>;
+  EXPECT_EQ(gReorganised, (std::vector<reorg>{{stock.get(), items}}));
+  EXPECT_EQ(statement("CREATE TABLE lines (x INTEGER) CONNECTIONS (stock.items)"), sqlexec::kErrConnections);
+  stock->close();
 }
 
 }  // namespace

@@ -34,7 +34,7 @@ std::vector<scanned> scan(const std::string& s) {
   sqlscanner sc(s.data(), static_cast<int32_t>(s.size()));
   std::vector<scanned> out;
   for (;;) {
-    sqltoken t = sc.next();
+    sqltoken t = sc.yylex();
     if (t.kind == kTokEnd) break;
     out.push_back({t.kind, sqltext(t.text), t.number});
     if (t.kind == kTokTooLong) break;
