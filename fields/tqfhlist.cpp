@@ -601,10 +601,14 @@ bool tqfHList::mouse(HWNDstruct* hwnd, unsigned msg, qkey* key, qpoint* point, u
       setHot(1);
       WNDsetCapture(hwnd, kCaptureMouse);
     }
-    if (inside && mayRunMethods) {
-      fldval number;
-      number.setlong(k + 1);
-      doFieldEdwc(kEvHeadingClick, this, key, kParmColumn, &number);
+    if (inside && (state(3) & kState3UserDefined)) {
+      if (mayRunMethods) {
+        fldval number;
+        number.setlong(k + 1);
+        doFieldEdwc(kEvHeadingClick, this, key, kParmColumn, &number);
+      }
+    } else if (inside) {
+      WndProc(kMsgEdit, kEdHeadingClicked, k + 1);
     }
     return true;
   }
@@ -780,6 +784,9 @@ bool tqfHList::editText(int32_t line, int32_t column) {
   const int32_t offset = scrolloffset();
   cell.left = mBounds[static_cast<size_t>(column - 1)] - offset;
   cell.right = mBounds[static_cast<size_t>(column)] - offset - 1;
+  record.cell = cell;
+  WndProc(kMsgEdit, kEdAboutToEdit, reinterpret_cast<intptr_t>(&record));
+  cell = record.cell;
   FLDcreateStruct c;
   c.parent = this;
   c.insertafter = lastchild();
@@ -843,7 +850,8 @@ uint32_t tqfHList::WndProc(HWNDstruct* h, unsigned msg, unsigned long wParam, un
   constexpr unsigned long kTipFill = 1;
   // A cell whose text fits within this many pixels gets no tip.
   constexpr int32_t kTipSlack = 5;
-  if (msg != kMsgToolTip || wParam != kTipFill || lParam == 0 || h != hwnd() || mNoCellTips || lineCnt() == 0)
+  if (msg != kMsgToolTip || wParam != kTipFill || lParam == 0 || h != hwnd() || (mNoCellTips && !mForceCellTips) ||
+      lineCnt() == 0)
     return tqfListField::WndProc(h, msg, wParam, lParam, extra);
   auto* tip = reinterpret_cast<FLDtoolTip*>(lParam);
   const qpoint p{static_cast<int16_t>(tip->v), static_cast<int16_t>(tip->h)};

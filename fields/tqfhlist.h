@@ -118,8 +118,12 @@ class tqfHList : public tqfListField {
 
   // --- editing a cell in place ---
   // The edit protocol's sub-messages (message 1025): may the cell be
-  // edited, its text, accept the edited text, editing ended.
-  enum : intptr_t { kEdMayEdit = 1, kEdGetText = 2, kEdAccept = 3, kEdEnded = 4 };
+  // edited, its text, accept the edited text, editing ended; and the hooks
+  // for lists built on this one: a heading clicked in a list of no user
+  // window (the column's number, from 1, in the record's place), and the
+  // editor about to open (the record's cell may be changed). The headed
+  // list itself does nothing with the two hooks.
+  enum : intptr_t { kEdMayEdit = 1, kEdGetText = 2, kEdAccept = 3, kEdEnded = 4, kEdHeadingClicked = 5, kEdAboutToEdit = 6 };
   static constexpr int32_t kMsgEdit = 1025;
   // Opens the in-place editor over a cell (when it may be edited): its
   // text selected, the editor the current field. False when refused.
@@ -136,6 +140,8 @@ class tqfHList : public tqfListField {
   uint32_t WndProc(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, unsigned long lParam,
                    unsigned long extra) override;
   void setnocelltips(bool on) { mNoCellTips = on; }
+  // For lists built on this one: cell tips even while they are off.
+  void setforcecelltips(bool on) { mForceCellTips = on; }
 
   // --- the selection column and the rubber band ---
   // With a selection column (from 1; 0 none, attribute 1086) only that
@@ -213,7 +219,7 @@ class tqfHList : public tqfListField {
   // colours, the editor's most characters and whether tips show.
   uint32_t mHeadingColour = 0x80000033, mHeadingTextColour = 0x80000031;
   int16_t mMaxEditChars = 255;
-  bool mBoldHeading = false, mNoCellTips = false;
+  bool mBoldHeading = false, mNoCellTips = false, mForceCellTips = false;
   int32_t mSelectColumn = 0;
   // Where the columns' own alignments apply: heading and lines, the lines
   // only, the heading only, neither.

@@ -6,6 +6,7 @@
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include <string>
@@ -143,12 +144,13 @@ TEST_F(HeadedList, HeadingsArePressedAndColumnsResizedByTheMouse) {
   drag(f, f->bound(2), f->bound(2) + 8, y, true);
   EXPECT_EQ(f->columnat(2).width, 5 * w - 8);
   EXPECT_EQ(f->columnat(1).width, second);
-  // A click right of the last column presses the last heading.
+  // A click right of the last column presses the last heading (a list of
+  // no user window tells its own hook, not a method: see below).
   events.codes.clear();
   mouse(f, 220, y, SDL_MOUSEBUTTONDOWN);
   EXPECT_TRUE(f->columnat(2).flags & tqfHList::kPressed);
   mouse(f, 220, y, SDL_MOUSEBUTTONUP);
-  EXPECT_EQ(events.codes, (std::vector<int32_t>{68}));
+  EXPECT_TRUE(events.codes.empty());
   EXPECT_TRUE(f->columnat(2).flags & tqfHList::kCurrent);
   // Released outside the heading: no event, but the current mark moves.
   events.codes.clear();
@@ -354,6 +356,79 @@ TEST_F(HeadedList, AUserListsMethodsDecideTheEditing) {
   EXPECT_EQ(f->celltext(1, 2), "1") << "the list keeps its text: the method stores it";
 }
 
+// A list built on the headed list hears a heading click of its own
+// (sub-message 5 with the column) and the editor about to open (6, whose
+// cell it may move); a user window's list sends event 68 instead.
+class hookedlist : public tqfHList {
+ public:
+  using tqfHList::tqfHList;
+  using tqfHList::WndProc;
+  intptr_t WndProc(int32_t message, intptr_t wParam, intptr_t lParam) override {
+    if (message == kMsgEdit && wParam == kEdHeadingClicked) clicked.push_back(static_cast<int32_t>(lParam));
+    if (message == kMsgEdit && wParam == kEdAboutToEdit) {
+      auto* record = reinterpret_cast<tqfEditListColumn::commit*>(lParam);
+      about.push_back(std::to_string(record->line) + "," + std::to_string(record->column));
+      offered = record->cell;
+      record->cell.left += shift;
+      record->cell.right += shift;
+    }
+    return tqfHList::WndProc(message, wParam, lParam);
+  }
+  std::vector<int32_t> clicked;
+  std::vector<std::string> about;
+  qrect offered{0, 0, 0, 0};
+  int32_t shift = 0;
+};
+
+class userhookedlist : public hookedlist {
+ public:
+  explicit userhookedlist(FLDcreateStruct* c) : hookedlist(c) { state(3) |= kState3UserDefined; }
+};
+
+TEST_F(HeadedList, HeadingClicksAndEditsReachTheHooksOfListsBuiltOnIt) {
+  auto* f = made<hookedlist>(qrect{10, 10, 149, 289}, kWSvScroll);
+  f->setColumnNames("A,5+B,5+C,5+");
+  f->insertLine(0, "a\tb\tc", 0);
+  const int32_t y = f->headingheight() / 2;
+  const int32_t middle = (f->bound(1) + f->bound(2)) / 2;
+  events.codes.clear();
+  mouse(f, middle, y, SDL_MOUSEBUTTONDOWN);
+  mouse(f, middle, y, SDL_MOUSEBUTTONUP);
+  EXPECT_EQ(f->clicked, (std::vector<int32_t>{2}));
+  EXPECT_TRUE(events.codes.empty());
+  // Released off the heading: no hook either.
+  mouse(f, middle, y, SDL_MOUSEBUTTONDOWN);
+  mouse(f, middle, 100, SDL_MOUSEMOTION);
+  mouse(f, middle, 100, SDL_MOUSEBUTTONUP);
+  EXPECT_EQ(f->clicked.size(), 1u);
+  // The editor opens over the cell the hook leaves.
+  focus(f);
+  const auto editorleft = [&] {
+    qrect placed;
+    WNDgetWindowRect(tqfEditListColumn::open()->hwnd(), &placed);
+    key(vkEscape);
+    return placed.left;
+  };
+  ASSERT_TRUE(f->editText(1, 3));
+  const int32_t unmoved = editorleft();
+  EXPECT_EQ(f->about, (std::vector<std::string>{"1,3"}));
+  EXPECT_EQ(f->offered.left, f->bound(2));
+  EXPECT_EQ(f->offered.right, f->bound(3) - 1);
+  f->shift = 7;
+  ASSERT_TRUE(f->editText(1, 3));
+  EXPECT_EQ(editorleft(), unmoved + 7);
+  // A user window's list runs event 68 and its hook hears nothing.
+  f->setVisible(false);
+  auto* u = made<userhookedlist>(qrect{10, 10, 149, 289}, kWSvScroll);
+  u->setColumnNames("A,5+B,5+");
+  events.codes.clear();
+  mouse(u, 5, y, SDL_MOUSEBUTTONDOWN);
+  mouse(u, 5, y, SDL_MOUSEBUTTONUP);
+  // (The press took the focus from the editing list first: its event 4.)
+  EXPECT_EQ(std::count(events.codes.begin(), events.codes.end(), 68), 1);
+  EXPECT_TRUE(u->clicked.empty());
+}
+
 TEST_F(HeadedList, ACellWhoseTextDoesNotFitTipsItsWholeText) {
   tqfHList* f = field("Name,4+Size,8+");
   f->insertLine(0, "a very long file name.txt\t1 KB", 0);
@@ -379,6 +454,13 @@ TEST_F(HeadedList, ACellWhoseTextDoesNotFitTipsItsWholeText) {
   off.v = y;
   f->WndProc(f->hwnd(), 1035, 1, reinterpret_cast<unsigned long>(&off), 0);
   EXPECT_NE(std::string(off.text.view()), "a very long file name.txt");
+  // A list built on it may force them on even so.
+  f->setforcecelltips(true);
+  FLDtoolTip forced;
+  forced.h = 5;
+  forced.v = y;
+  EXPECT_EQ(f->WndProc(f->hwnd(), 1035, 1, reinterpret_cast<unsigned long>(&forced), 0), 0u);
+  EXPECT_EQ(std::string(forced.text.view()), "a very long file name.txt");
 }
 
 // Which columns show (1101) and which the user may hide (1102), as
