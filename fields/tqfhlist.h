@@ -107,6 +107,7 @@ class tqfHList : public tqfListField {
   void setusersizable(bool on) { mUserSizable = on; }
   void setheadingclickable(bool on) { mHeadingClickable = on; }
   void setcolumnlines(bool on) { mColumnLines = on; }
+  void setheadinghidden(bool on) { mHeadingHidden = on; }
   // The headings joined by "," (trailing empty ones left out) and the
   // widths joined by "," (a hidden column shows its saved width).
   std::string headingstext() const;
