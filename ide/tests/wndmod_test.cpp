@@ -1131,3 +1131,60 @@ TEST_F(WindowToolbarDesign, TheToolbarLiesOverTheFieldsItCovers) {
 }
 
 }  // namespace
+
+// A field dropped from the component store, or the selection dragged,
+// lands in the container under the pointer (a group box, a scroll box, a
+// tab or page pane), where it was let go; the class keeps it there, and a
+// field dragged out again goes back to the window.
+TEST_F(WindowClassEditor, ADropLandsInTheContainerUnderThePointer) {
+  const auto screenrect = [](tqfld* f) {
+    qrect r;
+    tqfld::getScreenRect(f->frameHwnd(), &r);
+    return r;
+  };
+  for (const char* kind : {"kGroupBox", "kScrollBox", "kTabPane", "kPagePane"}) {
+    SCOPED_TRACE(kind);
+    run(std::string("Do $clib.$classes.Form.$objs.$add(") + kind + ",10,200,120,160)");
+    editor->rebuild();
+    const int16_t container = fieldcount();
+    tqfld* box = editor->fieldof(container);
+    ASSERT_NE(box, nullptr);
+    qpoint inside{60, 260};
+    WNDmapWindowPoint(editor->hwnd(), kHWNDscreen, &inside);
+    ASSERT_EQ(editor->containerat(inside), box);
+    qpoint desktop = inside;
+    WNDmapWindowPoint(kHWNDscreen, kHWNDdesktop, &desktop);
+    const int16_t made = editor->dropStoreTile(kPushButton, desktop);
+    ASSERT_NE(made, 0);
+    tqfld* button = editor->fieldof(made);
+    EXPECT_EQ(button->parent(), editor->fieldof(container));
+    const qrect dropped = screenrect(button);
+    EXPECT_TRUE(dropped.top <= inside.v && dropped.bottom >= inside.v) << "where it was let go";
+    // The class keeps it in the container: built again from the records,
+    // it is there, at the same place.
+    {
+      classholder c(ref());
+      ASSERT_NE(c.get(), nullptr);
+      EXPECT_EQ(record(*c.get(), made)->getlong(convrec::kObjLink) & 0xFFFF, container);
+    }
+    editor->rebuild();
+    button = editor->fieldof(made);
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(button->parent(), editor->fieldof(container));
+    EXPECT_EQ(screenrect(button).top, dropped.top);
+    EXPECT_EQ(screenrect(button).left, dropped.left);
+    // Field 1 dragged in goes into it; dragged out, back to the window.
+    editor->selectAll(false);
+    const qrect one = place(1);
+    drag(1, 60 - one.top - 5, 330 - one.left - 5);
+    EXPECT_EQ(editor->fieldof(1)->parent(), editor->fieldof(container));
+    editor->selectAll(false);
+    drag(1, 0, -250);
+    EXPECT_EQ(editor->fieldof(1)->parent(), editor) << "out of the container";
+    // The container goes again for the next kind.
+    editor->selectAll(false);
+    designsel::selectField(editor, editor->fieldof(container), true);
+    ASSERT_TRUE(editor->deleteSelected());
+    editor->rebuild();
+  }
+}
