@@ -961,6 +961,29 @@ TEST_F(WindowToolbarDesign, TheEditorShowsTheWindowsToolbarClasses) {
   EXPECT_EQ(bar->insertline(), -1);
 }
 
+// A window in design shows its toolbar classes' groups without running
+// their construction; the running window runs it.
+TEST_F(WindowToolbarDesign, DesignShowsTheGroupsWithoutRunningTheirMethods) {
+  for (const char* name : {"Alpha", "Beta"}) {
+    int32_t number = 0;
+    fmtty type = 0;
+    ASSERT_TRUE(wrprops::listedclass(host.get(), str255(name, kCsetNative), number, type));
+    storetext(host.get(), number, 0, 0, "$construct", std::string("set #S1 to concat(#S1,'") + name[0] + "')");
+  }
+  run("set #S1 to ''");
+  delete editor;
+  ASSERT_EQ(tqcFmtref(kEditWindow, ref()).run(), 0);
+  editor = tqfWndMod::find(ref());
+  ASSERT_NE(editor, nullptr);
+  bar = dynamic_cast<tqfWndToolbar*>(editor->gettoolbarfield());
+  ASSERT_NE(bar, nullptr);
+  ASSERT_EQ(bar->toolgroups().size(), 3u);
+  const auto ran = [this] { return run("set s to #S1").s; };
+  EXPECT_EQ(ran(), "") << "design ran no method";
+  // Opened at run time, each group's class is constructed.
+  EXPECT_EQ(run("make r refer to $clib.$classes.Form.$open('w1')\nset s to #S1\nDo r.$close()").s, "AB");
+}
+
 TEST_F(WindowToolbarDesign, AGroupDraggedAlongTheBarMovesInTheWindowsList) {
   // Gamma let go over Alpha goes before it; the insert line stood before
   // Alpha.
