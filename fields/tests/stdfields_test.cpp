@@ -1064,6 +1064,11 @@ TEST_F(StandardFields, APopupListPicksWithinOnePress) {
   ASSERT_NE(tqfDroplist::openPopup(), nullptr);
   const int32_t height = tqfDroplist::openPopup()->lineheight();
   EXPECT_TRUE(pop->linechecked(1)) << "the current line is marked";
+  // Its open list marks the line with a check before the texts.
+  wndevents::updateWindows();
+  ASSERT_NE(tqfDroplist::openPopup()->window(), nullptr);
+  EXPECT_TRUE(golden::matches(tqfDroplist::openPopup()->window()->backbuffer(), "poplist_open_marked",
+                              golden::tolerance{8, 60}));
   up(30, 31 + height + height / 2);
   EXPECT_EQ(pop->curline(), 2);
   EXPECT_EQ(events.fieldsof(5), (std::vector<int32_t>{1}));
