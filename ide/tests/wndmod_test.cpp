@@ -44,6 +44,7 @@
 #include "ide/fieldorder.h"
 #include "fields/tqfcheck.h"
 #include "fields/tqfedit.h"
+#include "fields/tqftabpane.h"
 #include "fields/tqftoolbar.h"
 #include "fields/tqftoolgroup.h"
 #include "menus/wndbars.h"
@@ -1181,6 +1182,11 @@ TEST_F(WindowClassEditor, ADropLandsInTheContainerUnderThePointer) {
     ASSERT_NE(made, 0);
     tqfld* button = editor->fieldof(made);
     EXPECT_EQ(button->parent(), editor->fieldof(container));
+    // On a tab or page pane it stands on the pane shown.
+    if (auto* panes = dynamic_cast<tqfTabPane*>(editor->fieldof(container))) {
+      EXPECT_NE(panes->currentPane(), 0);
+      EXPECT_EQ(panes->paneNumber(button), panes->currentPane());
+    }
     const qrect dropped = screenrect(button);
     EXPECT_TRUE(dropped.top <= inside.v && dropped.bottom >= inside.v) << "where it was let go";
     // The class keeps it in the container: built again from the records,
