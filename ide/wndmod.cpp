@@ -19,7 +19,7 @@
 #include "engine/notation/attcodes.h"
 #include "engine/notation/tqitemref.h"
 #include "fields/flddrag.h"
-#include "fields/rowpaint.h"
+#include "fields/tqfcomplexgrid.h"
 #include "fields/tqfld.h"
 #include "ide/compstore.h"
 #include "ide/designknobs.h"
@@ -905,22 +905,28 @@ bool tqfWndMod::storeDrop(unsigned long sub, void* drag, uint32_t& result) {
 
 void tqfWndMod::homeDropped(const std::vector<tqfld*>& fields, const qpoint& screen) {
   tqfld* const into = containerat(screen) ? containerat(screen) : this;
-  // A complex grid places its members in its cells by its own rules: what
-  // is dropped on it stays where it is.
-  if (!into->haswindow() || into->kind() == kFLDcomplexGridKind) return;
+  if (!into->haswindow()) return;
+  // A complex grid takes a field into the cell under it (one dropped
+  // where no cell is goes back to the window).
+  auto* const grid = dynamic_cast<tqfComplexGrid*>(into);
   const auto among = [&fields](const tqfld* f) { return std::find(fields.begin(), fields.end(), f) != fields.end(); };
+  // The field into a field, keeping its place on the screen.
+  const auto home = [](tqfld* f, tqfld* to) {
+    qrect r;
+    tqfld::getScreenRect(f->frameHwnd(), &r);
+    to->adoptChild(f);
+    qpoint tl{r.top, r.left};
+    WNDmapWindowPoint(kHWNDscreen, to->hwnd(), &tl);
+    WNDsetWindowPos(f->frameHwnd(), nullptr, tl.h, tl.v, 0, 0, kSWPnoSize | kSWPnoZOrder);
+  };
   bool moved = false;
   for (tqfld* f : fields) {
-    if (!tqfld::isValid(f) || f->parent() == into || !f->haswindow()) continue;
+    if (!tqfld::isValid(f) || !f->haswindow() || (f->parent() == into && grid == nullptr)) continue;
     bool inner = false;
     for (tqfld* up = f->parent(); up != nullptr && !inner; up = up->parent()) inner = among(up);
     if (inner) continue;
-    qrect r;
-    tqfld::getScreenRect(f->frameHwnd(), &r);
-    into->adoptChild(f);
-    qpoint tl{r.top, r.left};
-    WNDmapWindowPoint(kHWNDscreen, into->hwnd(), &tl);
-    WNDsetWindowPos(f->frameHwnd(), nullptr, tl.h, tl.v, 0, 0, kSWPnoSize | kSWPnoZOrder);
+    if (f->parent() != into) home(f, into);
+    if (grid != nullptr && !grid->placeDropped(f)) home(f, this);
     moved = true;
   }
   if (!moved) return;

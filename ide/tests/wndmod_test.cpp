@@ -44,6 +44,8 @@
 #include "ide/fieldorder.h"
 #include "fields/tqfcheck.h"
 #include "fields/tqfedit.h"
+#include "fields/tblconvert.h"
+#include "fields/tqfcomplexgrid.h"
 #include "fields/tqftabpane.h"
 #include "fields/tqftoolbar.h"
 #include "fields/tqftoolgroup.h"
@@ -789,6 +791,12 @@ TEST_F(WindowClassEditor, AComplexGridRefusesTheFieldsItCannotHold) {
   tqfld* grid = editor->fieldof(4);
   ASSERT_NE(grid, nullptr);
   ASSERT_EQ(grid->kind(), 1046);
+  // Rows a field fits in.
+  dynamic_cast<tqfComplexGrid*>(grid)->setfmtlong(kTblRowHeight, 60);
+  editor->dosave(0);
+  editor->rebuild();
+  grid = editor->fieldof(4);
+  ASSERT_EQ(dynamic_cast<tqfComplexGrid*>(grid)->rowHeight(), 60);
   qpoint inside{60, 300};
   WNDmapWindowPoint(editor->hwnd(), kHWNDscreen, &inside);
   EXPECT_EQ(editor->containerat(inside), grid);
@@ -809,23 +817,42 @@ TEST_F(WindowClassEditor, AComplexGridRefusesTheFieldsItCannotHold) {
   WNDmapWindowPoint(kHWNDscreen, kHWNDdesktop, &desktop);
   EXPECT_EQ(editor->dropStoreTile(20, desktop), 0);
   EXPECT_EQ(fieldcount(), 5) << "the refused tile made nothing";
-  EXPECT_NE(editor->dropStoreTile(kPushButton, desktop), 0);
+  const int16_t button = editor->dropStoreTile(kPushButton, desktop);
+  ASSERT_NE(button, 0);
   EXPECT_EQ(fieldcount(), 6);
+  // The taken field is a member of the row cell it was let go in, and
+  // the class keeps it there.
+  const auto member = [&](int16_t n) {
+    auto* g = dynamic_cast<tqfComplexGrid*>(editor->fieldof(4));
+    uchar part = 0;
+    int16_t column = 0;
+    return g != nullptr && editor->fieldof(n)->parent() == g && g->linkInfo(editor->fieldof(n), part, column) &&
+           part == tqfComplexGrid::kPartRows;
+  };
+  EXPECT_TRUE(member(button));
+  editor->rebuild();
+  EXPECT_TRUE(member(button)) << "stored in the grid";
   // Field 1 dragged onto the grid alone moves; with the string grid
   // selected too, neither moves.
   editor->selectAll(false);
   const qrect one = place(1);
   const int32_t dv = 60 - one.top - 5, dh = 300 - one.left - 5;
   drag(1, dv, dh);
-  EXPECT_EQ(place(1).top, one.top + dv) << "taken";
+  EXPECT_TRUE(member(1)) << "taken";
   const qrect moved = place(1), string = place(5);
   designsel::selectField(editor, editor->fieldof(5), true);
   drag(1, 10, 0);
   EXPECT_EQ(place(1).top, moved.top) << "refused with a grid in the selection";
   EXPECT_EQ(place(5).top, string.top);
-  // Dragged off the grid, the same selection moves.
+  // Dragged off the grid, the same selection moves, field 1 back into
+  // the window.
+  qrect before;
+  tqfld::getScreenRect(editor->fieldof(1)->frameHwnd(), &before);
   drag(1, 0, -250);
-  EXPECT_EQ(place(1).left, moved.left - 250);
+  qrect after;
+  tqfld::getScreenRect(editor->fieldof(1)->frameHwnd(), &after);
+  EXPECT_EQ(after.left, before.left - 250);
+  EXPECT_EQ(editor->fieldof(1)->parent(), editor);
 }
 
 // A window listing toolbar classes, open in the editor: its toolbar
