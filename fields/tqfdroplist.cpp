@@ -147,7 +147,7 @@ FLDcreateStruct popupcreate(OSwindow* port, const qrect& local, bool bar) {
 
 }  // namespace
 
-tqfDList::tqfDList(FLDcreateStruct* create, tqfPopupDropList* popup) : tqfHList(create), mPopup(popup) {
+tqfDList::tqfDList(FLDcreateStruct* create, tqfPopupDropList* popup) : tqfPopupListPart(create, popup) {
   setheadinghidden(true);
   setcolumnlines(false);
   setusersizable(false);
@@ -155,46 +155,31 @@ tqfDList::tqfDList(FLDcreateStruct* create, tqfPopupDropList* popup) : tqfHList(
   setNeedsHot(0);
 }
 
-std::string tqfDList::getLine(int32_t line) {
-  return line >= 1 && line <= lineCnt() ? mPopup->linetext(line) : std::string();
+template <class List>
+std::string tqfPopupListPart<List>::getLine(int32_t line) {
+  return line >= 1 && line <= this->lineCnt() ? mPopup->linetext(line) : std::string();
 }
 
-uint32_t tqfDList::WndProc(HWNDstruct* h, unsigned msg, unsigned long wParam, unsigned long lParam,
-                           unsigned long extra) {
-  if (h == hwnd() && popupmouse(msg)) return mPopup->mouse(msg, WNDunpackPoint(lParam), extra) ? 0 : 1;
-  return tqfHList::WndProc(h, msg, wParam, lParam, extra);
+template <class List>
+uint32_t tqfPopupListPart<List>::WndProc(HWNDstruct* h, unsigned msg, unsigned long wParam, unsigned long lParam,
+                                         unsigned long extra) {
+  if (h == this->hwnd() && popupmouse(msg)) return mPopup->mouse(msg, WNDunpackPoint(lParam), extra) ? 0 : 1;
+  return List::WndProc(h, msg, wParam, lParam, extra);
 }
 
-bool tqfDList::key(HWNDstruct*, unsigned msg, qkey* k, uchar mayRunMethods) {
+template <class List>
+bool tqfPopupListPart<List>::key(HWNDstruct*, unsigned msg, qkey* k, uchar mayRunMethods) {
   return mPopup->ownerkey(msg, k, mayRunMethods);
 }
 
-void tqfDList::drawSingleLine(HDCstruct* dc, const qrect& r, int32_t line, bool hilite) {
+template <class List>
+void tqfPopupListPart<List>::drawSingleLine(HDCstruct* dc, const qrect& r, int32_t line, bool hilite) {
   if (mPopup->ownerdrawn()) mPopup->drawline(dc, r, line, hilite);
-  else tqfHList::drawSingleLine(dc, r, line, hilite);
+  else List::drawSingleLine(dc, r, line, hilite);
 }
 
-tqfComboList::tqfComboList(FLDcreateStruct* create, tqfPopupDropList* popup)
-    : tqfListField(create), mPopup(popup) {}
-
-std::string tqfComboList::getLine(int32_t line) {
-  return line >= 1 && line <= lineCnt() ? mPopup->linetext(line) : std::string();
-}
-
-uint32_t tqfComboList::WndProc(HWNDstruct* h, unsigned msg, unsigned long wParam, unsigned long lParam,
-                               unsigned long extra) {
-  if (h == hwnd() && popupmouse(msg)) return mPopup->mouse(msg, WNDunpackPoint(lParam), extra) ? 0 : 1;
-  return tqfListField::WndProc(h, msg, wParam, lParam, extra);
-}
-
-bool tqfComboList::key(HWNDstruct*, unsigned msg, qkey* k, uchar mayRunMethods) {
-  return mPopup->ownerkey(msg, k, mayRunMethods);
-}
-
-void tqfComboList::drawSingleLine(HDCstruct* dc, const qrect& r, int32_t line, bool hilite) {
-  if (mPopup->ownerdrawn()) mPopup->drawline(dc, r, line, hilite);
-  else tqfListField::drawSingleLine(dc, r, line, hilite);
-}
+template class tqfPopupListPart<tqfHList>;
+template class tqfPopupListPart<tqfListField>;
 
 // ---------------------------------------------------------------- the pop-up
 

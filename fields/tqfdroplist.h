@@ -28,16 +28,16 @@ class tqfPopupDropList;
 // columns), for a combo box a plain list field. Each shows the owner's
 // lines as the pop-up gives them, keeps its own current line until the
 // choice, hands the mouse to the pop-up (no field events: the owner tells
-// of the choice) and leaves a line the owner marks or draws styled to the
-// pop-up.
-class tqfDList : public tqfHList {
+// of the choice) and the keys it hears while it holds the mouse to the
+// owner, and leaves a line the owner marks or draws styled to the pop-up.
+template <class List>
+class tqfPopupListPart : public List {
  public:
-  tqfDList(FLDcreateStruct* create, tqfPopupDropList* popup);
+  tqfPopupListPart(FLDcreateStruct* create, tqfPopupDropList* popup) : List(create), mPopup(popup) {}
   std::string getLine(int32_t line) override;
   uint32_t WndProc(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, unsigned long lParam,
                    unsigned long extra) override;
-  using tqfHList::WndProc;
-  // The keys the list hears while it holds the mouse are its owner's.
+  using List::WndProc;
   bool key(HWNDstruct* hwnd, unsigned msg, qkey* key, uchar mayRunMethods) override;
 
  protected:
@@ -47,21 +47,14 @@ class tqfDList : public tqfHList {
   tqfPopupDropList* mPopup;
 };
 
-class tqfComboList : public tqfListField {
+class tqfDList : public tqfPopupListPart<tqfHList> {
  public:
-  tqfComboList(FLDcreateStruct* create, tqfPopupDropList* popup);
-  std::string getLine(int32_t line) override;
-  uint32_t WndProc(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, unsigned long lParam,
-                   unsigned long extra) override;
-  using tqfListField::WndProc;
-  // The keys the list hears while it holds the mouse are its owner's.
-  bool key(HWNDstruct* hwnd, unsigned msg, qkey* key, uchar mayRunMethods) override;
+  tqfDList(FLDcreateStruct* create, tqfPopupDropList* popup);
+};
 
- protected:
-  void drawSingleLine(HDCstruct* dc, const qrect& r, int32_t line, bool hilite) override;
-
- private:
-  tqfPopupDropList* mPopup;
+class tqfComboList : public tqfPopupListPart<tqfListField> {
+ public:
+  using tqfPopupListPart<tqfListField>::tqfPopupListPart;
 };
 
 // The open pop-up list of a drop list.

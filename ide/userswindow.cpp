@@ -19,11 +19,10 @@
 namespace {
 
 constexpr int32_t kWindowStyle = tqwnd::kKindDocument | tqwnd::kStyleCloseBox;
-constexpr int32_t kMargin = 10, kRowStep = 26, kLabelWidth = 90, kEntryWidth = 160, kEntryHeight = 20,
-                  kButtonWidth = 70, kButtonHeight = 24;
+constexpr int32_t kMargin = idedialog::kButtonMargin, kRowStep = 26, kLabelWidth = 90, kEntryWidth = 160,
+                  kEntryHeight = 20;
 constexpr int32_t kWidth = 2 * kMargin + kLabelWidth + kEntryWidth;
-constexpr int32_t kHeight = 3 * kMargin + (tqfModuser::kUsers + 1) * kRowStep + kButtonHeight;
-constexpr int32_t kResOK = 18946, kResCancel = 18947;
+constexpr int32_t kHeight = 3 * kMargin + (tqfModuser::kUsers + 1) * kRowStep + idedialog::kButtonHeight;
 constexpr int32_t kMsgNotMaster = 301, kResUser = 302, kResPassword = 303, kResMaster = 305, kResTitle = 25110;
 // What a user with a password shows (a stored password is only a hash):
 // characters no one types, shown as stars like any other.
@@ -87,17 +86,7 @@ tqfModuser::tqfModuser(tqappfile* library) : tqwfld(kKind), mLibrary(library) {
     e->show(isset ? kKeptPassword : std::string());
     mEntries[static_cast<size_t>(n)] = static_cast<tqfExpentry*>(idedialog::place(e, c));
   }
-  const int32_t top = kHeight - kMargin - kButtonHeight;
-  for (int32_t n : {kCancel, kOK}) {
-    const int32_t right = kWidth - kMargin - (n == kCancel ? kButtonWidth + kMargin : 0);
-    FLDcreateStruct c =
-        idedialog::child(this, n, tqfPush::kKind, qrect{top, right - kButtonWidth, top + kButtonHeight, right});
-    auto* b = new tqfExpbutton(&c);
-    b->setlabel(idedialog::text(n == kOK ? kResOK : kResCancel));
-    idedialog::place(b, c);
-    // Return presses OK and Escape Cancel.
-    setButton(b, n == kOK ? 1 : 2);
-  }
+  idedialog::okcancel(this, kOK, kCancel);
   getwnd()->centreWindow();
   getwnd()->tofront(1, 1);
 }

@@ -328,10 +328,12 @@ TEST_F(HeadedList, ACellIsEditedInPlaceAndItsTextHandedBack) {
 
 // A headed list of a user window asks its methods whether a cell may be
 // edited (69), whether its text is taken (70) and tells the end (71).
-class userlist : public tqfHList {
+template <class List>
+class userwindowlist : public List {
  public:
-  explicit userlist(FLDcreateStruct* c) : tqfHList(c) { state(3) |= kState3UserDefined; }
+  explicit userwindowlist(FLDcreateStruct* c) : List(c) { this->state(3) |= tqfld::kState3UserDefined; }
 };
+using userlist = userwindowlist<tqfHList>;
 
 TEST_F(HeadedList, AUserListsMethodsDecideTheEditing) {
   auto* f = made<userlist>(qrect{10, 10, 149, 289}, kWSvScroll);
@@ -380,10 +382,7 @@ class hookedlist : public tqfHList {
   int32_t shift = 0;
 };
 
-class userhookedlist : public hookedlist {
- public:
-  explicit userhookedlist(FLDcreateStruct* c) : hookedlist(c) { state(3) |= kState3UserDefined; }
-};
+using userhookedlist = userwindowlist<hookedlist>;
 
 TEST_F(HeadedList, HeadingClicksAndEditsReachTheHooksOfListsBuiltOnIt) {
   auto* f = made<hookedlist>(qrect{10, 10, 149, 289}, kWSvScroll);

@@ -893,6 +893,10 @@ class WindowToolbarDesign : public WindowClassEditor {
       wrprops::settoolbarName(*c.get(), str255("Alpha,Beta,Gamma", kCsetNative));
       ASSERT_EQ(host->save(cls, nullptr), 0);
     }
+    openeditor();
+  }
+  // The class opened in its editor, its three groups on the bar.
+  void openeditor() {
     ASSERT_EQ(tqcFmtref(kEditWindow, ref()).run(), 0);
     editor = tqfWndMod::find(ref());
     ASSERT_NE(editor, nullptr);
@@ -1000,12 +1004,7 @@ TEST_F(WindowToolbarDesign, DesignShowsTheGroupsWithoutRunningTheirMethods) {
   }
   run("set #S1 to ''");
   delete editor;
-  ASSERT_EQ(tqcFmtref(kEditWindow, ref()).run(), 0);
-  editor = tqfWndMod::find(ref());
-  ASSERT_NE(editor, nullptr);
-  bar = dynamic_cast<tqfWndToolbar*>(editor->gettoolbarfield());
-  ASSERT_NE(bar, nullptr);
-  ASSERT_EQ(bar->toolgroups().size(), 3u);
+  openeditor();
   const auto ran = [this] { return run("set s to #S1").s; };
   EXPECT_EQ(ran(), "") << "design ran no method";
   // Opened at run time, each group's class is constructed.
