@@ -5,6 +5,7 @@
 #include "fields/tqfhlist.h"
 
 #include <algorithm>
+#include <cstring>
 #include <cassert>
 #include <cstdlib>
 
@@ -310,9 +311,102 @@ bool tqfHList::setwidthstext(const std::string& text) {
   return true;
 }
 
-std::string tqfHList::celltext(int32_t line, int32_t col) {
-  const std::vector<std::string> cells = split(getLine(line), kTab);
-  return col >= 1 && static_cast<size_t>(col) <= cells.size() ? cells[static_cast<size_t>(col - 1)] : std::string();
+namespace {
+
+constexpr char kEsc = 27;
+constexpr uchar kEscColumnJump = 7;
+// A unit of an escape's payload in text form: 8 hexadecimal digits and
+// "#".
+constexpr size_t kTextUnit = 9, kUnitDigits = 8;
+// The payload an escape takes after its code: bytes in binary form, units
+// in text form.
+struct escapepayload {
+  size_t bytes, units;
+};
+escapepayload payloadof(uchar code) {
+  switch (code) {
+    case 1: case 3: case 4: case 5: case 8: case 9: case 10: case 13: return {4, 1};
+    case 2: return {1, 1};
+    case 6: return {6, 1};
+    case 11: return {2, 1};
+    case 12: return {4, 2};
+    default: return {0, 0};
+  }
+}
+
+}  // namespace
+
+int32_t tqfHList::processEscapeAndExtractNextCol(const std::string& text, size_t& pos, bool textForm,
+                                                 std::string* out) {
+  const size_t start = pos;
+  if (++pos >= text.size()) {
+    pos = text.size();
+    return -1;
+  }
+  const auto code = static_cast<uchar>(text[pos++]);
+  if (code == kEscColumnJump) {
+    if (textForm) {
+      // Only with its "#" is it a jump; the digits are the column.
+      if (pos + kTextUnit <= text.size() && text[pos + kUnitDigits] == '#') {
+        const std::string digits = text.substr(pos, kUnitDigits);
+        if (digits.find_first_not_of("0123456789abcdefABCDEF") == std::string::npos) {
+          pos += kTextUnit;
+          return static_cast<int32_t>(std::stoul(digits, nullptr, 16));
+        }
+      }
+    } else if (pos + sizeof(uint16_t) <= text.size()) {
+      uint16_t column = 0;
+      std::memcpy(&column, text.data() + pos, sizeof(column));
+      pos += sizeof(column);
+      return column;
+    } else {
+      // At the end of the text it is skipped.
+      pos = text.size();
+      return -1;
+    }
+  } else {
+    const escapepayload p = payloadof(code);
+    pos = std::min(text.size(), pos + (textForm ? p.units * kTextUnit : p.bytes));
+  }
+  if (out) out->append(text, start, pos - start);
+  return -1;
+}
+
+std::string tqfHList::getEditText(int32_t line, int32_t column, uchar strip) {
+  return cellOfText(getLine(line), column, (options() & kStyledText) != 0, strip);
+}
+
+std::string tqfHList::cellOfText(const std::string& text, int32_t column, bool textForm, uchar strip) {
+  constexpr size_t kMostText = 255;
+  const int32_t target = column - 1;
+  // The cell's start: past column - 1 tabs, or where a jump into the
+  // column leads (other jumps count as no tab).
+  size_t pos = 0;
+  for (int32_t tabs = 0; pos < text.size() && tabs < target;) {
+    if (text[pos] == kEsc) {
+      if (processEscapeAndExtractNextCol(text, pos, textForm, nullptr) == target) break;
+      continue;
+    }
+    if (text[pos++] == kTab) tabs++;
+  }
+  // Up to the next tab, or a jump elsewhere (one into this column at the
+  // start is stepped over).
+  std::string out;
+  while (pos < text.size() && text[pos] != kTab) {
+    if (text[pos] != kEsc) {
+      out += text[pos++];
+      continue;
+    }
+    size_t at = pos;
+    std::string escape;
+    const int32_t jump = processEscapeAndExtractNextCol(text, at, textForm, &escape);
+    if (jump >= 0 && (!out.empty() || jump != target)) break;
+    out += escape;
+    pos = at;
+  }
+  if (strip) out = stripEscapes(out);
+  if (out.size() > kMostText) out.resize(kMostText);
+  return out;
 }
 
 // ---------------------------------------------------------------- painting
@@ -430,12 +524,13 @@ void tqfHList::drawSingleLine(HDCstruct* dc, const qrect& r, int32_t line, bool 
   const FontInfo info = xFONTgetFontInfo(spec.font, spec.style);
   const int32_t fh = info.ascent + info.descent + info.leading;
   const int32_t last = lastVisibleColumn();
+  const bool textForm = (options() & kStyledText) != 0;
   GDIsetTextColor(dc, GDIresolveColor(hilite ? hiliteTextColor() : spec.colour));
-  const std::vector<std::string> cells = split(text, kTab);
-  for (int32_t k = 0; k <= last && static_cast<size_t>(k) < cells.size(); k++) {
+  for (int32_t k = 0; k <= last && !text.empty(); k++) {
     const int32_t left = r.left + mBounds[static_cast<size_t>(k)];
     const int32_t right = r.left + mBounds[static_cast<size_t>(k + 1)] - 1;
-    const std::string& cell = cells[static_cast<size_t>(k)];
+    // The cell's text, column jumps followed and escapes left out.
+    const std::string cell = cellOfText(text, k + 1, textForm, 1);
     if (right < left || cell.empty()) continue;
     const uchar own = mColumnJst[static_cast<size_t>(k)];
     const bool aligns = mJstMode == kAlignBoth || mJstMode == kAlignLinesOnly;
@@ -827,7 +922,7 @@ intptr_t tqfHList::WndProc(int32_t message, intptr_t wParam, intptr_t lParam) {
       if (design || record == nullptr) return 0;
       return event(kEvMayEdit, record->line, record->column, nullptr);
     case kEdGetText:
-      if (record) record->text = celltext(record->line, record->column);
+      if (record) record->text = getEditText(record->line, record->column, 1);
       return 0;
     case kEdAccept:
       if (!user || record == nullptr) return 1;
@@ -1164,8 +1259,7 @@ bool tqfHList::settingsattrib(tqitemref* item, short attribute, short operation,
       number(3, strip);
       std::string text;
       if (line >= 1 && line <= lineCnt() && column >= 1 && column <= lastVisibleColumn() + 1) {
-        text = celltext(line, column);
-        if (strip != 0) text = tqfListField::stripEscapes(text);
+        text = getEditText(line, column, strip != 0 ? 1 : 0);
       }
       result.setchar(kCsetPlatform, reinterpret_cast<const uchar*>(text.data()), static_cast<int32_t>(text.size()), 0);
       return true;

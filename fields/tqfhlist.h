@@ -113,8 +113,21 @@ class tqfHList : public tqfListField {
   std::string headingstext() const;
   std::string widthstext() const;
   bool setwidthstext(const std::string& text);
-  // The text of one cell of a line.
-  std::string celltext(int32_t line, int32_t column);
+  // The text of one cell of a line (from 1), its escapes kept.
+  std::string celltext(int32_t line, int32_t column) { return getEditText(line, column, 0); }
+  // A cell's text: the line's text from the column - 1'th tab, or from a
+  // column jump into the column, to the next tab or a jump elsewhere; its
+  // escapes kept whole, or taken out with strip; at most 255 characters.
+  std::string getEditText(int32_t line, int32_t column, uchar strip);
+  // Steps over the escape at pos (its ESC) to the character after it: a
+  // column jump answers the column it leads to (from 0), any other escape
+  // -1, appended whole to out when given. Escapes in text form (the lines
+  // carry style escapes) take 9 characters a unit of payload, in binary
+  // form their bytes.
+  static int32_t processEscapeAndExtractNextCol(const std::string& text, size_t& pos, bool textForm,
+                                                std::string* out);
+  // The cell (from 1) of a line's text, as getEditText finds it.
+  static std::string cellOfText(const std::string& text, int32_t column, bool textForm, uchar strip);
   int32_t headingheight() const { return mHeadingHeight; }
 
   // --- editing a cell in place ---

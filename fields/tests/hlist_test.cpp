@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 
 #include <string>
@@ -261,6 +262,65 @@ TEST_F(HeadedList, ItsRecordHoldsItsColumnsAndWritesBackAsItWasRead) {
   ASSERT_EQ(record->getreclen(), twice->getreclen());
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(record->recbytes()), static_cast<size_t>(record->getreclen())),
             std::string(reinterpret_cast<const char*>(twice->recbytes()), static_cast<size_t>(twice->getreclen())));
+}
+
+// A cell of a line's text: past its column's tabs or a column jump into
+// it, up to the next tab or a jump elsewhere; escapes stepped over by their
+// payloads (9 characters a unit in text form, bytes in binary form).
+TEST(HeadedListCells, CellsAreFoundPastTabsEscapesAndColumnJumps) {
+  const std::string esc = "\x1b";
+  const auto jump = [&](int column) {
+    char digits[10];
+    std::snprintf(digits, sizeof digits, "%08X#", column);
+    return esc + "\x07" + digits;
+  };
+  const std::string bold = esc + "\x01" + "00000001#";
+  const std::string twounits = esc + "\x0c" + "00000001#00000002#";
+  struct row {
+    std::string text;
+    int32_t column;
+    uchar strip;
+    std::string cell;
+  } rows[] = {
+      {"a\tb\tc", 2, 0, "b"},
+      {"a\tb\tc", 4, 0, ""},
+      {"a\t" + bold + "b\tc", 2, 0, bold + "b"},
+      {"a\t" + bold + "b\tc", 2, 1, "b"},
+      // A tab inside an escape's payload counts as no tab.
+      {twounits + "x\ty", 2, 0, "y"},
+      // A jump into column 3 gives it with only one tab before.
+      {"a\tb" + jump(2) + "z", 3, 0, "z"},
+      {"a\tb" + jump(2) + "z", 2, 0, "b"},
+      // A jump into this very column at the start is stepped over.
+      {jump(0) + "a\tb", 1, 0, "a"},
+      // A jump's digits need their "#": else it is an escape of no payload.
+      {"a" + esc + "\x07" + "0000000", 1, 0, "a" + esc + "\x07" + "0000000"},
+      {std::string(300, 'w'), 1, 0, std::string(255, 'w')},
+  };
+  for (const row& r : rows) EXPECT_EQ(tqfHList::cellOfText(r.text, r.column, true, r.strip), r.cell) << r.text;
+  // In binary form a jump's column is a 16-bit number; at the end of the
+  // text the escape is skipped.
+  const uint16_t three = 2;
+  std::string binary = "a" + esc + "\x07" + std::string(reinterpret_cast<const char*>(&three), 2) + "z";
+  EXPECT_EQ(tqfHList::cellOfText(binary, 3, false, 0), "z");
+  EXPECT_EQ(tqfHList::cellOfText("a" + esc + "\x07", 1, false, 0), "a");
+  EXPECT_EQ(tqfHList::cellOfText(esc + "\x02" + "\t" + "b\tc", 2, false, 0), "c") << "a one-byte payload";
+}
+
+// The list's cells as its editor, its tips and its drawing take them: a
+// styled line's escapes out of the text to edit, a jump's cell in its
+// column.
+TEST_F(HeadedList, ItsEditorTakesACellsTextWithoutItsEscapes) {
+  tqfHList* f = field("Name,6+Size,6+Kind+");
+  f->setoption(tqfListField::kStyledText, true);
+  f->insertLine(0, "alpha\t\x1b\x01" "00000001#big\x1b\x07" "00000002#text", 0);
+  EXPECT_EQ(f->celltext(1, 3), "text");
+  EXPECT_EQ(f->getEditText(1, 2, 1), "big");
+  focus(f);
+  ASSERT_TRUE(f->editText(1, 2));
+  ASSERT_NE(tqfEditListColumn::open(), nullptr);
+  EXPECT_EQ(tqfEditListColumn::open()->gettext(), "big");
+  key(vkEscape);
 }
 
 // A headed list that notes the texts its editor hands back, accepting them
