@@ -873,6 +873,9 @@ bool tqfHList::editText(int32_t line, int32_t column) {
   tqfEditListColumn::commit record{line, column, std::string()};
   if (WndProc(kMsgEdit, kEdMayEdit, reinterpret_cast<intptr_t>(&record)) == 0) return false;
   WndProc(kMsgEdit, kEdGetText, reinterpret_cast<intptr_t>(&record));
+  // The editor holds at most the list's most characters to edit.
+  const auto most = static_cast<size_t>(std::max<int16_t>(mMaxEditChars, 0));
+  if (most > 0 && record.text.size() > most) record.text.resize(most);
   scrollToLine(line, 0, 0);
   // Over the cell, in the field's window.
   qrect cell = getLineRect(line);
@@ -889,6 +892,7 @@ bool tqfHList::editText(int32_t line, int32_t column) {
   c.style = kWSvisible;
   c.border = WNDborderStruct(1);
   auto* editor = new tqfEditListColumn(&c, this, kEdAccept, kEdEnded, line, column);
+  if (most > 0) editor->setMaxChars(static_cast<int32_t>(most));
   editor->setTextSpec(textspec());
   editor->setBackgroundFill(0, 0, 0xFFFFFF);
   if (!editor->setup(&c)) {

@@ -321,6 +321,18 @@ TEST_F(HeadedList, ItsEditorTakesACellsTextWithoutItsEscapes) {
   ASSERT_NE(tqfEditListColumn::open(), nullptr);
   EXPECT_EQ(tqfEditListColumn::open()->gettext(), "big");
   key(vkEscape);
+  // At most the list's most characters to edit (276): the text is cut and
+  // typing stops there.
+  f->insertLine(0, "abcdef\tx", 0);
+  fldval most;
+  most.setlong(4);
+  ASSERT_EQ(assignanswer(f, 276, most), 1);
+  ASSERT_TRUE(f->editText(2, 1));
+  EXPECT_EQ(tqfEditListColumn::open()->gettext(), "abcd");
+  key(vkEnd);
+  type("gh");
+  EXPECT_EQ(tqfEditListColumn::open()->gettext(), "abcd");
+  key(vkEscape);
 }
 
 // A headed list that notes the texts its editor hands back, accepting them
