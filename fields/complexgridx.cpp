@@ -419,6 +419,43 @@ constexpr int32_t kGridlessKinds[] = {tqfTreeList::kKind, tqfComplexGrid::kKind,
                                       tqfGrid::kStringGridKind};
 }  // namespace
 
+bool tqfComplexGrid::placeDropped(tqfld* field) {
+  if (!isValid(field) || field->parent() != this || !field->haswindow() || !haswindow()) return false;
+  qrect r;
+  getScreenRect(field->frameHwnd(), &r);
+  qpoint at{r.top, r.left};
+  WNDmapWindowPoint(kHWNDscreen, hwnd(), &at);
+  const auto under = [&at](const qrect& c) {
+    return c.right >= c.left && at.v >= c.top && at.v <= c.bottom && at.h >= c.left && at.h <= c.right;
+  };
+  // The header, else a heading cell, else a row cell of any row shown
+  // (each row shows the same members, placed alike in their cells).
+  uchar part = 0;
+  int16_t column = 0;
+  qrect cell{};
+  if (under(headerRect())) {
+    part = kPartHeader;
+    cell = headerRect();
+  }
+  int32_t first = 0, last = 0;
+  getVisRows(first, last);
+  const int32_t top = std::max(first, 1), bottom = std::max(last, top);
+  for (const uchar p : {kPartHeading, kPartRows})
+    for (int32_t row = p == kPartRows ? top : 1; row <= (p == kPartRows ? bottom : 1) && part == 0; row++)
+      for (int16_t c = 0; c <= columnCount() && part == 0; c++)
+        if (const qrect here = cellRect(p, c, row); under(here)) {
+          part = p;
+          column = c;
+          cell = here;
+        }
+  if (part == 0) return false;
+  mMembers.erase(std::remove_if(mMembers.begin(), mMembers.end(), [field](const member& m) { return m.field == field; }),
+                 mMembers.end());
+  const int32_t dv = at.v - cell.top, dh = at.h - cell.left;
+  addMember(field, part, column, qrect{dv, dh, dv + r.bottom - r.top, dh + r.right - r.left});
+  return true;
+}
+
 bool tqfComplexGrid::refusesDesignDrop(const DSGNdropQuery& query) {
   if (query.fieldtype >= 0) return std::find(std::begin(kGridlessTypes), std::end(kGridlessTypes), query.fieldtype) !=
                                    std::end(kGridlessTypes);

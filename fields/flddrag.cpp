@@ -1082,26 +1082,7 @@ bool tqfld::moveDroppedFields(FLDdragDrop* drag) {
       if (top) top->duplicateField(field, this, qrect{tl.v, tl.h, tl.v + height, tl.h + width});
       continue;
     }
-    if (WNDgetParent(frame) != mHwnd && field != this) {
-      // Into this field after the field the design side names (else last
-      // of its children), its window stacked behind that field's.
-      tqfld* above = mLastChild;
-      if (tqfld* named = nullptr; flddesignsvc().abovefield(this, field, named) && (!named || named->mParent == this))
-        above = named;
-      if (above == field) above = field->mPrev;
-      // The container it leaves forgets it; the one it enters places it as
-      // a child made in it.
-      if (tqfld* from = field->mParent; from && from->haswindow())
-        WNDsendMessage(from->hwnd(), kMsgContainer, kContainerChildGoes, reinterpret_cast<unsigned long>(field));
-      field->remove();
-      field->insert(this, above);
-      WNDsetParent(frame, mHwnd);
-      if (isValid(field) && mParent != nullptr)
-        WNDsendMessage(mHwnd, kMsgContainer, kContainerObjectMade, reinterpret_cast<unsigned long>(field));
-      if (HWNDstruct* behind = above ? above->frameHwnd() : nullptr; WNDisValid(behind))
-        WNDsetWindowPos(frame, behind, 0, 0, 0, 0, kSWPnoMove | kSWPnoSize | kSWPnoRedraw);
-      WNDsendMessage(frame, kMsgMovedToParent, 0, 0);
-    }
+    if (WNDgetParent(frame) != mHwnd && field != this) adoptChild(field);
     WNDsetWindowPos(frame, nullptr, tl.h, tl.v, 0, 0, kSWPnoSize | kSWPnoZOrder);
   }
   // The selected fields show their knobs at their new places, in the
@@ -1113,6 +1094,29 @@ bool tqfld::moveDroppedFields(FLDdragDrop* drag) {
       if (tqfld* outer = mine->getWndopenField(0)) flddesignsvc().resetknobs(outer, true);
   }
   return true;
+}
+
+void tqfld::adoptChild(tqfld* field) {
+  HWNDstruct* const frame = field->frameHwnd();
+  if (!haswindow() || !isValid(field) || !WNDisValid(frame) || field == this) return;
+  // Into this field after the field the design side names (else last of
+  // its children), its window stacked behind that field's.
+  tqfld* above = mLastChild;
+  if (tqfld* named = nullptr; flddesignsvc().abovefield(this, field, named) && (!named || named->mParent == this))
+    above = named;
+  if (above == field) above = field->mPrev;
+  // The container it leaves forgets it; the one it enters places it as a
+  // child made in it.
+  if (tqfld* from = field->mParent; from && from->haswindow())
+    WNDsendMessage(from->hwnd(), kMsgContainer, kContainerChildGoes, reinterpret_cast<unsigned long>(field));
+  field->remove();
+  field->insert(this, above);
+  WNDsetParent(frame, mHwnd);
+  if (isValid(field) && mParent != nullptr)
+    WNDsendMessage(mHwnd, kMsgContainer, kContainerObjectMade, reinterpret_cast<unsigned long>(field));
+  if (HWNDstruct* behind = above ? above->frameHwnd() : nullptr; WNDisValid(behind))
+    WNDsetWindowPos(frame, behind, 0, 0, 0, 0, kSWPnoMove | kSWPnoSize | kSWPnoRedraw);
+  WNDsendMessage(frame, kMsgMovedToParent, 0, 0);
 }
 
 // ---------------------------------------------------------------- drag images

@@ -99,6 +99,10 @@ class tqfComplexGrid : public tqfListField, public tqfTable {
   void addMember(tqfld* field, uchar part, int16_t column, const qrect& inCell);
   // The member's part and column (false for no member).
   bool linkInfo(const tqfld* field, uchar& part, int16_t& column) const;
+  // A child field let go in the grid (a design drop) becomes the member of
+  // the cell under its top left corner, keeping its place there; false,
+  // taking nothing, when no cell lies under it.
+  bool placeDropped(tqfld* field);
   void childFromRecord(tqfld* child, crbtype* record);
   size_t membercount() const { return mMembers.size(); }
   // Background objects in cells: an object of the window made inside the

@@ -67,15 +67,12 @@ constexpr int16_t kToolBorder = 11, kToolBorderFocused = 12;
 constexpr int32_t kKeylessToolbar = 1071, kKeylessToolbar2 = 1083;
 constexpr uint32_t kHiliteColour = 0x8000000D;
 constexpr uint32_t kHiliteTextColour = 0x8000000E;
-constexpr uint32_t kListBack = 0xFFFFFF;
-constexpr uint32_t kListFrame = 0x8A8A8A;
 constexpr uint32_t kTextColour = 0x80000008;
 // A tool bar's frame whose buttons show hot; in other frames a tool bar's
 // drop list shows its button flat.
 constexpr int16_t kToolBarFrameHot = 11;
 // Typing after a pause this long (ticks) starts a new search.
 constexpr uint32_t kSearchPause = 60;
-constexpr short kBarVertical = 1;
 // The line text inset in the pop-up, and the room of a check mark.
 constexpr int32_t kLineInset = 3;
 constexpr int32_t kCheckRoom = 8;
@@ -127,6 +124,63 @@ std::string platformtext(strxxx& s) {
 
 }  // namespace
 
+// ---------------------------------------------------------------- the pop-up's list fields
+
+namespace {
+
+// The mouse messages a pop-up's list field hands to its pop-up.
+bool popupmouse(unsigned msg) {
+  return msg == kWMlButtonDown || msg == kWMlButtonDblClk || msg == kWMmouseMove || msg == kWMlButtonUp;
+}
+
+// A list field of the pop-up: no border of its own beyond a plain line,
+// every line it shows one of the owner's.
+FLDcreateStruct popupcreate(OSwindow* port, const qrect& local, bool bar) {
+  FLDcreateStruct c;
+  c.port = port;
+  c.fieldnumber = 1;
+  c.rect = local;
+  c.style = kWSvisible | (bar ? kWSvScroll : 0);
+  c.border = WNDborderStruct(1);
+  return c;
+}
+
+}  // namespace
+
+tqfDList::tqfDList(FLDcreateStruct* create, tqfPopupDropList* popup) : tqfPopupListPart(create, popup) {
+  setheadinghidden(true);
+  setcolumnlines(false);
+  setusersizable(false);
+  setheadingclickable(false);
+  setNeedsHot(0);
+}
+
+template <class List>
+std::string tqfPopupListPart<List>::getLine(int32_t line) {
+  return line >= 1 && line <= this->lineCnt() ? mPopup->linetext(line) : std::string();
+}
+
+template <class List>
+uint32_t tqfPopupListPart<List>::WndProc(HWNDstruct* h, unsigned msg, unsigned long wParam, unsigned long lParam,
+                                         unsigned long extra) {
+  if (h == this->hwnd() && popupmouse(msg)) return mPopup->mouse(msg, WNDunpackPoint(lParam), extra) ? 0 : 1;
+  return List::WndProc(h, msg, wParam, lParam, extra);
+}
+
+template <class List>
+bool tqfPopupListPart<List>::key(HWNDstruct*, unsigned msg, qkey* k, uchar mayRunMethods) {
+  return mPopup->ownerkey(msg, k, mayRunMethods);
+}
+
+template <class List>
+void tqfPopupListPart<List>::drawSingleLine(HDCstruct* dc, const qrect& r, int32_t line, bool hilite) {
+  if (mPopup->ownerdrawn()) mPopup->drawline(dc, r, line, hilite);
+  else List::drawSingleLine(dc, r, line, hilite);
+}
+
+template class tqfPopupListPart<tqfHList>;
+template class tqfPopupListPart<tqfListField>;
+
 // ---------------------------------------------------------------- the pop-up
 
 qpoint tqfPopupDropList::smLastTrackPt{};
@@ -154,11 +208,9 @@ tqfPopupDropList::tqfPopupDropList(tqfDroplist* owner) : mOwner(owner) {
   const int32_t lines = owner->shownlines();
   // An empty list shows no line: only its frame, 2 pixels high.
   mShown = std::max(0, std::min<int32_t>(lines, owner->droplines()));
-  mCurrent = owner->popupline();
   mHoverTracks = owner->hover() ? 1 : 0;
   for (tqfld* up = owner->parent(); up != nullptr && !mInComplexGrid; up = up->parent())
     mInComplexGrid = up->kind() == kFLDcomplexGridKind ? 1 : 0;
-  if (mCurrent > mShown) mTop = mCurrent - mShown + 1;
   // As wide as the widest line (at least the field), below the field or
   // above it when there is no room below, kept on the screen: a frameless
   // window of its own over every other.
@@ -168,16 +220,14 @@ tqfPopupDropList::tqfPopupDropList(tqfDroplist* owner) : mOwner(owner) {
       qrect{topLeft.v, topLeft.h, bottomRight.v + 1, bottomRight.h}, width, height);
   mWindow = std::make_unique<OSwindow>(qrect{at.top, at.left, at.top + height - 1, at.left + at.width - 1}, 0,
                                        kOSclassOverlay);
-  qrect local{0, 0, height - 1, at.width - 1};
-  WNDborderStruct none;
   // More lines than it shows: a vertical scroll bar, in the room the
   // width keeps for it.
-  const bool bar = lines > mShown;
-  mHwnd = doCreateWindow(nullptr, mWindow.get(), kWSvisible | (bar ? kWSvScroll : 0), 0, this, &local, &none);
-  if (!mHwnd) return;
-  if (bar) {
-    WNDsetScrollRange(mHwnd, kBarVertical, 1, lines, mShown, 0);
-    WNDsetScrollPos(mHwnd, kBarVertical, mTop, 0);
+  if (!makelist(qrect{0, 0, height - 1, at.width - 1}, lines > mShown)) return;
+  // The line it starts on (a combo box's may be none), at the bottom when
+  // below the first lines.
+  if (const int32_t start = std::clamp(owner->popupline(), 0, mList->lineCnt()); start > 0) {
+    mList->setcline(start, 0, 0, 0);
+    mList->scrollToLine(start, 0, 0);
   }
   // The list takes no keys of its own (its drop list hands them over):
   // the field's window, where the list was opened, keeps them.
@@ -187,13 +237,63 @@ tqfPopupDropList::tqfPopupDropList(tqfDroplist* owner) : mOwner(owner) {
   if (OSwindow::isValid(keys)) keys->takefocus();
 }
 
+bool tqfPopupDropList::makelist(const qrect& local, bool bar) {
+  FLDcreateStruct c = popupcreate(mWindow.get(), local, bar);
+  tqfListField* list = nullptr;
+  if (mOwner->combolist()) {
+    list = new (std::nothrow) tqfComboList(&c, this);
+  } else {
+    auto* headed = new (std::nothrow) tqfDList(&c, this);
+    if (headed) {
+      // The columns of a multi-column list as measured, else one as wide
+      // as the list.
+      if (mColumnWidths.empty()) headed->addHeadingColumn("", static_cast<int16_t>(std::min(local.right - local.left + 1, 20000)));
+      for (const int32_t w : mColumnWidths) headed->addHeadingColumn("", static_cast<int16_t>(w));
+    }
+    list = headed;
+  }
+  if (list == nullptr) return false;
+  // Their lines may hold style escapes.
+  list->setoption(tqfListField::kStyledText, true);
+  list->setTextSpec(mOwner->textspec());
+  list->setBackgroundFill(mOwner->backpattern(), mOwner->forecolour(), mOwner->backcolour());
+  list->fixlineheight(mLineHeight);
+  mList = list;
+  fill();
+  if (!list->setup(&c)) {
+    mList = nullptr;
+    delete list;
+    return false;
+  }
+  return true;
+}
+
+void tqfPopupDropList::fill() {
+  if (mList == nullptr) return;
+  qlist& lines = mList->list();
+  const int32_t line = mList->shownCurLine();
+  lines.clear(listText);
+  str255 none;
+  for (int32_t n = mOwner->shownlines(), i = 1; i <= n; i++) lines.insline(0, &none, 0);
+  mList->setLocalList(lines, 1);
+  mList->setcline(std::min(line, lines.linecnt()), 0, 0, 0);
+}
+
 tqfPopupDropList::~tqfPopupDropList() {
-  if (WNDhasCapture(mHwnd, kCaptureMouse)) WNDreleaseCapture(kCaptureMouse);
-  HWNDstruct* const h = mHwnd;
-  mHwnd = nullptr;
-  if (WNDisValid(h)) WNDdestroyWindow(h);
+  tqfListField* const list = mList;
+  mList = nullptr;
+  if (list) {
+    if (WNDhasCapture(list->hwnd(), kCaptureMouse)) WNDreleaseCapture(kCaptureMouse);
+    delete list;
+  }
   mWindow.reset();
 }
+
+HWNDstruct* tqfPopupDropList::hwnd() const { return mList && mList->haswindow() ? mList->hwnd() : nullptr; }
+
+int32_t tqfPopupDropList::curline() const { return mList ? mList->shownCurLine() : 0; }
+
+int32_t tqfPopupDropList::topline() const { return mList ? mList->topline() : 1; }
 
 int32_t tqfPopupDropList::measure(const GDItextSpecStruct& spec, int32_t lines) {
   const int32_t columns = mOwner->multicolumn() ? mOwner->columncount() : 0;
@@ -210,77 +310,48 @@ int32_t tqfPopupDropList::measure(const GDItextSpecStruct& spec, int32_t lines) 
   return tqfPopupWindow::calcWidth(spec, texts);
 }
 
+std::string tqfPopupDropList::linetext(int32_t line) {
+  if (mColumnWidths.empty()) return mOwner->openline(line);
+  std::string text;
+  for (size_t i = 0; i < mColumnWidths.size(); i++) {
+    if (i) text += '\t';
+    text += mOwner->celltext(line, static_cast<short>(i + 1));
+  }
+  return text;
+}
+
 void tqfPopupDropList::setcurline(int32_t line) {
-  const int32_t count = mOwner->shownlines();
+  if (mList == nullptr) return;
+  const int32_t count = mList->lineCnt();
   line = std::clamp(line, count > 0 ? 1 : 0, count);
-  if (line == mCurrent) return;
-  mCurrent = line;
-  int32_t top = mTop;
-  if (mCurrent > 0 && mCurrent < top) top = mCurrent;
-  if (mCurrent >= top + mShown) top = mCurrent - mShown + 1;
-  settopline(top);
-  if (WNDisValid(mHwnd)) WNDinvalidateRect(mHwnd, nullptr);
+  if (line == curline()) return;
+  // A line above the first shown comes in at the top, one below the last
+  // at the bottom.
+  const bool above = line > 0 && line < topline();
+  mList->setcline(line, 1, 0, 0);
+  if (line > 0) mList->scrollToLine(line, above ? 1 : 0, 0);
+}
+
+void tqfPopupDropList::listChanged() {
+  if (mList == nullptr) return;
+  fill();
+  mList->inval(nullptr);
 }
 
 void tqfPopupDropList::resetList() {
-  if (mInComplexGrid) return;
-  const int32_t lines = mOwner->shownlines();
-  mCurrent = std::min(mCurrent, lines);
-  if (lsttype* list = mOwner->list()) list->setcurline(mCurrent);
-  if (!WNDisValid(mHwnd)) return;
-  if (WNDgetWindowLong(mHwnd, kLongStyle) & kWSvScroll)
-    WNDsetScrollRange(mHwnd, kBarVertical, 1, std::max(lines, mShown), mShown, 0);
-  settopline(mTop);
-  WNDinvalidateRect(mHwnd, nullptr);
-}
-
-void tqfPopupDropList::settopline(int32_t top) {
-  top = std::clamp(top, 1, std::max(1, mOwner->shownlines() - mShown + 1));
-  if (top == mTop) return;
-  mTop = top;
-  if (!WNDisValid(mHwnd)) return;
-  WNDsetScrollPos(mHwnd, kBarVertical, mTop, 1);
-  WNDinvalidateRect(mHwnd, nullptr);
-}
-
-void tqfPopupDropList::scrolled(unsigned long code, int32_t pos) {
-  switch (code) {
-    case kSBlineUp:
-      settopline(mTop - 1);
-      break;
-    case kSBlineDown:
-      settopline(mTop + 1);
-      break;
-    case kSBpageUp:
-      settopline(mTop - mShown);
-      break;
-    case kSBpageDown:
-      settopline(mTop + mShown);
-      break;
-    case kSBthumbTrack:
-    case kSBthumbPosition:
-      settopline(pos);
-      break;
-    default:
-      break;
-  }
-}
-
-int32_t tqfPopupDropList::lineat(int32_t v) const {
-  if (v < 1) return 0;
-  const int32_t i = (v - 1) / mLineHeight;
-  if (i >= mShown) return 0;
-  const int32_t line = mTop + i;
-  return line <= mOwner->shownlines() ? line : 0;
+  if (mInComplexGrid || mList == nullptr) return;
+  fill();
+  if (lsttype* list = mOwner->list()) list->setcurline(curline());
+  mList->inval(nullptr);
 }
 
 bool tqfPopupDropList::key(const qkey& k) {
   switch (k.getvchar()) {
     case vkUp:
-      setcurline(mCurrent - 1);
+      setcurline(curline() - 1);
       return true;
     case vkDown:
-      setcurline(mCurrent + 1);
+      setcurline(curline() + 1);
       return true;
     case vkHome:
       setcurline(1);
@@ -303,7 +374,7 @@ bool tqfPopupDropList::key(const qkey& k) {
 void tqfPopupDropList::choose(uchar mayRun) {
   // Straight to the owner, with what the closing call might do.
   HWNDstruct* const owner = mOwner->hwnd();
-  mOwner->WndProc(owner, tqfDroplist::kMsgClosed, static_cast<unsigned long>(mCurrent), 0,
+  mOwner->WndProc(owner, tqfDroplist::kMsgClosed, static_cast<unsigned long>(curline()), 0,
                   mayRun ? 0 : tqfDroplist::kExtraNoMethods);
 }
 
@@ -312,8 +383,8 @@ void tqfPopupDropList::mousemove(const qpoint& p, const qrect& client) {
   if (!inrect(client, p)) {
     // A combo box's list scrolls while the pointer is dragged beyond it.
     if (held && mOwner->combolist()) {
-      if (p.v < client.top) setcurline(std::max(1, mTop - 1));
-      else if (p.v > client.bottom) setcurline(mTop + mShown);
+      if (p.v < client.top) setcurline(std::max(1, topline() - 1));
+      else if (p.v > client.bottom) setcurline(topline() + mShown);
     }
     return;
   }
@@ -327,7 +398,7 @@ void tqfPopupDropList::mousemove(const qpoint& p, const qrect& client) {
     if (p.h == smLastTrackPt.h && p.v == smLastTrackPt.v) return;
     smLastTrackPt = p;
   }
-  if (lineat(p.v)) setcurline(lineat(p.v));
+  if (const int32_t line = mList->lineNumberFromPoint(p)) setcurline(line);
 }
 
 void tqfPopupDropList::mouseup(const qpoint& p, bool inside, uchar mayRun) {
@@ -337,113 +408,72 @@ void tqfPopupDropList::mouseup(const qpoint& p, bool inside, uchar mayRun) {
     if (mOwner->combolist()) mIgnoreFirstUp = 0;
     return;
   }
-  if (inside && lineat(p.v)) setcurline(lineat(p.v));
+  if (const int32_t line = inside ? mList->lineNumberFromPoint(p) : 0) setcurline(line);
   choose(mayRun);
 }
 
-void tqfPopupDropList::paint(HWNDstruct* h) {
-  WNDpaintStruct ps;
-  WNDbeginPaint(h, &ps);
-  if (ps.dc) {
-    qrect client;
-    WNDgetClientRect(h, &client);
-    theme::fill(ps.dc, client, kListBack);
-    theme::frame(ps.dc, client, kListFrame);
-    GDItextSpecStruct spec = mOwner->textspec();
-    GDIstartText(ps.dc, &spec);
-    for (int32_t i = 0; i < mShown; i++) {
-      const int32_t line = mTop + i;
-      if (line > mOwner->shownlines()) break;
-      const qrect r{client.top + 1 + i * mLineHeight, client.left + 1, client.top + (i + 1) * mLineHeight,
-                    client.right - 1};
-      const bool hilited = line == mCurrent;
-      if (hilited) theme::fill(ps.dc, r, GDIresolveColor(kHiliteColour));
-      GDIsetTextColor(ps.dc, GDIresolveColor(hilited ? kHiliteTextColour : spec.colour));
-      if (mOwner->linechecked(line)) {
-        // A check mark before the line.
-        const int32_t x = r.left + 2, y = r.top + mLineHeight / 2;
-        const uint32_t mark = GDIresolveColor(hilited ? kHiliteTextColour : spec.colour);
-        theme::line(ps.dc, x, y, x + 2, y + 3, mark);
-        theme::line(ps.dc, x + 2, y + 3, x + 7, y - 3, mark);
-      }
-      const int32_t x = r.left + kLineInset + (mOwner->markslines() ? kCheckRoom : 0);
-      if (!mColumnWidths.empty()) {
-        drawcells(ps.dc, r, x, line);
-        continue;
-      }
-      const std::string text = mOwner->openline(line);
-      const auto n = static_cast<int16_t>(std::min<size_t>(text.size(), INT16_MAX));
-      if (mOwner->openstyled()) {
-        GDItextSpecStruct styled = spec;
-        if (hilited) styled.colour = kHiliteTextColour;
-        // Its escapes are in text form: kind, hexadecimal operand, '#'.
-        GDIdrawTextStruct request(ps.dc, x, r.top + 1, reinterpret_cast<const uchar*>(text.data()), n, &styled,
-                                  nullptr, 0, kTextFormEscapes, mOwner->getApp(nullptr), nullptr);
-        GDIdrawTextJst(&request);
-      } else {
-        GDIdrawText(ps.dc, x, r.top + 1, reinterpret_cast<const uchar*>(text.data()), n, kJstLeft);
-      }
-    }
-    GDIendText(ps.dc, &spec);
-  }
-  WNDendPaint(h, &ps);
-}
-
-void tqfPopupDropList::drawcells(HDCstruct* dc, const qrect& row, int32_t x, int32_t line) {
-  for (size_t i = 0; i < mColumnWidths.size() && x <= row.right; i++) {
-    const qrect cell{row.top, x, row.bottom, std::min(row.right, x + mColumnWidths[i] - tqfPopupWindow::kCellPadding)};
-    const std::string text = mOwner->celltext(line, static_cast<short>(i + 1));
-    GDIintersectClipRect(dc, &cell);
-    GDIdrawText(dc, x, row.top + 1, reinterpret_cast<const uchar*>(text.data()),
-                static_cast<int16_t>(std::min<size_t>(text.size(), INT16_MAX)), kJstLeft);
-    GDIclearClip(dc);
-    x += mColumnWidths[i];
-  }
-}
-
-uint32_t tqfPopupDropList::WndProc(HWNDstruct* h, unsigned msg, unsigned long wParam, unsigned long lParam,
-                                   unsigned long extra) {
+bool tqfPopupDropList::mouse(unsigned msg, const qpoint& p, unsigned long extra) {
+  if (mList == nullptr) return false;
   const uchar mayRun = (extra & tqfDroplist::kExtraNoMethods) ? 0 : 1;
+  qrect client;
+  WNDgetClientRect(mList->hwnd(), &client);
+  const bool inside = inrect(client, p);
   switch (msg) {
-    case kWMpaint:
-      paint(h);
-      return 0;
-    case kWMeraseBkgnd:
-      return 1;
-    case kWMvScroll:
-      scrolled(wParam, static_cast<int32_t>(lParam));
-      return 0;
-    case kWMdestroy:
-      if (h == mHwnd) mHwnd = nullptr;
-      return static_cast<uint32_t>(DefWindowProc(h, msg, wParam, lParam));
+    case kWMmouseMove:
+      mousemove(p, client);
+      return true;
+    case kWMlButtonUp:
+      mouseup(p, inside, mayRun);
+      return true;
     case kWMlButtonDown:
     case kWMlButtonDblClk:
-    case kWMmouseMove:
-    case kWMlButtonUp: {
-      const qpoint p = WNDunpackPoint(lParam);
-      qrect client;
-      WNDgetClientRect(h, &client);
-      const bool inside = inrect(client, p);
-      if (msg == kWMmouseMove) {
-        mousemove(p, client);
-        return 0;
-      }
-      if (msg == kWMlButtonUp) {
-        mouseup(p, inside, mayRun);
-        return 0;
-      }
       // A press outside closes the list as cancelled.
       if (!inside) {
         mOwner->setcancelclose();
         WNDsendMessage(mOwner->hwnd(), tqfDroplist::kMsgClosed, 0, 0);
-        return 0;
+        return true;
       }
       mPressed = 1;
-      if (lineat(p.v)) setcurline(lineat(p.v));
-      return 0;
-    }
+      if (const int32_t line = mList->lineNumberFromPoint(p)) setcurline(line);
+      return true;
     default:
-      return static_cast<uint32_t>(DefWindowProc(h, msg, wParam, lParam));
+      return false;
+  }
+}
+
+bool tqfPopupDropList::ownerkey(unsigned msg, qkey* k, uchar mayRunMethods) {
+  // The current field hears them as while the list is closed (a combo
+  // box's entry part hands them to its combo box).
+  tqfld* const cur = tqfld::smCurField;
+  tqfld* const to = tqfld::isValid(cur) && cur != mList && cur->haswindow() ? cur : mOwner;
+  return to->key(to->hwnd(), msg, k, mayRunMethods);
+}
+
+bool tqfPopupDropList::ownerdrawn() const { return mOwner->markslines() || mOwner->openstyled(); }
+
+void tqfPopupDropList::drawline(HDCstruct* dc, const qrect& r, int32_t line, bool hilite) {
+  const GDItextSpecStruct& spec = mList->textspec();
+  if (hilite) theme::fill(dc, r, GDIresolveColor(kHiliteColour));
+  GDIsetTextColor(dc, GDIresolveColor(hilite ? kHiliteTextColour : spec.colour));
+  if (mOwner->linechecked(line)) {
+    // A check mark before the line.
+    const int32_t x = r.left + 2, y = r.top + mLineHeight / 2;
+    const uint32_t mark = GDIresolveColor(hilite ? kHiliteTextColour : spec.colour);
+    theme::line(dc, x, y, x + 2, y + 3, mark);
+    theme::line(dc, x + 2, y + 3, x + 7, y - 3, mark);
+  }
+  const int32_t x = r.left + kLineInset + (mOwner->markslines() ? kCheckRoom : 0);
+  const std::string text = mOwner->openline(line);
+  const auto n = static_cast<int16_t>(std::min<size_t>(text.size(), INT16_MAX));
+  if (mOwner->openstyled()) {
+    GDItextSpecStruct styled = spec;
+    if (hilite) styled.colour = kHiliteTextColour;
+    // Its escapes are in text form: kind, hexadecimal operand, '#'.
+    GDIdrawTextStruct request(dc, x, r.top + 1, reinterpret_cast<const uchar*>(text.data()), n, &styled, nullptr, 0,
+                              kTextFormEscapes, mOwner->getApp(nullptr), nullptr);
+    GDIdrawTextJst(&request);
+  } else {
+    GDIdrawText(dc, x, r.top + 1, reinterpret_cast<const uchar*>(text.data()), n, kJstLeft);
   }
 }
 
@@ -710,8 +740,8 @@ uint32_t tqfDroplist::WndProc(HWNDstruct* h, unsigned msg, unsigned long wParam,
       // The open list shows the new lines at the line it had.
       checkList1();
       if (open) {
+        sPopupDropList->listChanged();
         sPopupDropList->setcurline(mLineBeforeChange);
-        if (WNDisValid(sPopupDropList->hwnd())) WNDinvalidateRect(sPopupDropList->hwnd(), nullptr);
       }
       return 1;
     case kMsgToolTip:

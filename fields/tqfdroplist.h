@@ -3,8 +3,9 @@
 // drop button; a click or a key opens a pop-up below it with the lines,
 // from which the user picks one (one pop-up open in the whole program).
 // The pop-up (tqfPopupDropList) is a frameless top-level window of its own
-// over the field's window, holding the list part that draws the lines, follows the
-// mouse and keys and hands the pick back to its drop list. The user drop
+// over the field's window, holding a list field that shows the lines; the
+// pop-up follows the mouse and keys and hands the pick back to its drop
+// list. The user drop
 // list of user window classes binds a list variable (the list itself, not
 // a copy) or the default lines of its class record.
 
@@ -13,33 +14,74 @@
 #include <string>
 #include <vector>
 
-#include "fields/tqfld.h"
+#include "fields/tqfhlist.h"
 
 class OSwindow;
 class crbtype;
 class lsttype;
 class tqfDroplist;
 
+class tqfPopupDropList;
+
+// The list fields an open list shows its lines in: for a drop list a
+// headed list without its heading (a multi-column list's cells in its
+// columns), for a combo box a plain list field. Each shows the owner's
+// lines as the pop-up gives them, keeps its own current line until the
+// choice, hands the mouse to the pop-up (no field events: the owner tells
+// of the choice) and the keys it hears while it holds the mouse to the
+// owner, and leaves a line the owner marks or draws styled to the pop-up.
+template <class List>
+class tqfPopupListPart : public List {
+ public:
+  tqfPopupListPart(FLDcreateStruct* create, tqfPopupDropList* popup) : List(create), mPopup(popup) {}
+  std::string getLine(int32_t line) override;
+  uint32_t WndProc(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, unsigned long lParam,
+                   unsigned long extra) override;
+  using List::WndProc;
+  bool key(HWNDstruct* hwnd, unsigned msg, qkey* key, uchar mayRunMethods) override;
+
+ protected:
+  void drawSingleLine(HDCstruct* dc, const qrect& r, int32_t line, bool hilite) override;
+
+ private:
+  tqfPopupDropList* mPopup;
+};
+
+class tqfDList : public tqfPopupListPart<tqfHList> {
+ public:
+  tqfDList(FLDcreateStruct* create, tqfPopupDropList* popup);
+};
+
+class tqfComboList : public tqfPopupListPart<tqfListField> {
+ public:
+  using tqfPopupListPart<tqfListField>::tqfPopupListPart;
+};
+
 // The open pop-up list of a drop list.
-class tqfPopupDropList : public WNDprocClass {
+class tqfPopupDropList {
  public:
   // The pop-up opens below the drop list, as many lines high as it shows
   // (at most its drop lines), in a frameless window of its own on the
-  // screen.
+  // screen, its list field filling it.
   explicit tqfPopupDropList(tqfDroplist* owner);
   virtual ~tqfPopupDropList();
   tqfPopupDropList(const tqfPopupDropList&) = delete;
   tqfPopupDropList& operator=(const tqfPopupDropList&) = delete;
 
-  HWNDstruct* hwnd() const { return mHwnd; }
+  // The list field's window (null when it could not be made).
+  HWNDstruct* hwnd() const;
+  tqfListField* listfield() const { return mList; }
   // The frameless top-level window the list lies in.
   OSwindow* window() const { return mWindow.get(); }
   // The highlighted line (from 1; 0 none) and the first line shown.
-  int32_t curline() const { return mCurrent; }
-  int32_t topline() const { return mTop; }
+  int32_t curline() const;
+  int32_t topline() const;
   int32_t lineheight() const { return mLineHeight; }
   const std::vector<int32_t>& columnwidths() const { return mColumnWidths; }
   void setcurline(int32_t line);
+  // The owner's lines changed while open: the list shows as many again,
+  // its line kept where it still is.
+  void listChanged();
   // The owner's list was fetched again while open: the new list's current
   // line becomes the highlighted one and the bar follows its lines. Not
   // inside a complex grid, whose rows fetch their lists over and over.
@@ -56,20 +98,28 @@ class tqfPopupDropList : public WNDprocClass {
   // held (the owner's hover option; the pointer entering the list with the
   // button held turns it on).
   bool hovertracks() const { return mHoverTracks != 0; }
-  uint32_t WndProc(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, unsigned long lParam,
-                   unsigned long extra) override;
+
+  // The list field's mouse at p (its client coordinates); extra the
+  // window message's (its no-methods bit). True when taken; the pop-up
+  // may be gone on return.
+  bool mouse(unsigned msg, const qpoint& p, unsigned long extra);
+  // A key the list field heard, handed to the owner.
+  bool ownerkey(unsigned msg, qkey* key, uchar mayRunMethods);
+  // A line's text as the list shows it: a multi-column list's cells
+  // joined by tabs, else the owner's line.
+  std::string linetext(int32_t line);
+  // Whether the owner draws its lines its own way (marked, or styled),
+  // and that drawing.
+  bool ownerdrawn() const;
+  void drawline(HDCstruct* dc, const qrect& r, int32_t line, bool hilite);
 
  private:
-  int32_t lineat(int32_t v) const;
-  void paint(HWNDstruct* hwnd);
   // The width the lines take (a multi-column list's column widths kept).
   int32_t measure(const GDItextSpecStruct& spec, int32_t lines);
-  // A multi-column line's cells from x, each cut at its column.
-  void drawcells(HDCstruct* dc, const qrect& row, int32_t x, int32_t line);
-  // The first line shown, kept within the lines (the scroll bar follows).
-  void settopline(int32_t top);
-  // The scroll bar's action (code and position of a kWMvScroll).
-  void scrolled(unsigned long code, int32_t pos);
+  // The list field made in the window, the owner's look taken.
+  bool makelist(const qrect& local, bool bar);
+  // As many lines in the list field as the owner offers.
+  void fill();
   // Hands the highlighted line to the owner, which closes the list (this
   // object is gone on return); mayRun clear: the call that ended the list
   // might not run methods, nor may the owner's event of the choice.
@@ -80,9 +130,7 @@ class tqfPopupDropList : public WNDprocClass {
   void mouseup(const qpoint& p, bool inside, uchar mayRun);
   tqfDroplist* mOwner;
   std::unique_ptr<OSwindow> mWindow;
-  HWNDstruct* mHwnd = nullptr;
-  int32_t mCurrent = 0;
-  int32_t mTop = 1;
+  tqfListField* mList = nullptr;
   int32_t mShown = 0;
   int32_t mLineHeight = 16;
   // A press of the list's own came (else the button held is the one that

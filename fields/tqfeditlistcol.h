@@ -17,6 +17,9 @@ class tqfEditListColumn : public tqfEditMul {
     int32_t line = 0;
     int32_t column = 0;
     std::string text;
+    // The cell the editor opens over (client coordinates of the list),
+    // which the list's own about-to-edit step may change.
+    qrect cell{0, 0, 0, 0};
   };
   // The message the opening field hears with the commit code (and a
   // commit record) or the end code (and none).

@@ -5,6 +5,7 @@
 #include "fields/tqfhlist.h"
 
 #include <algorithm>
+#include <cstring>
 #include <cassert>
 #include <cstdlib>
 
@@ -310,9 +311,102 @@ bool tqfHList::setwidthstext(const std::string& text) {
   return true;
 }
 
-std::string tqfHList::celltext(int32_t line, int32_t col) {
-  const std::vector<std::string> cells = split(getLine(line), kTab);
-  return col >= 1 && static_cast<size_t>(col) <= cells.size() ? cells[static_cast<size_t>(col - 1)] : std::string();
+namespace {
+
+constexpr char kEsc = 27;
+constexpr uchar kEscColumnJump = 7;
+// A unit of an escape's payload in text form: 8 hexadecimal digits and
+// "#".
+constexpr size_t kTextUnit = 9, kUnitDigits = 8;
+// The payload an escape takes after its code: bytes in binary form, units
+// in text form.
+struct escapepayload {
+  size_t bytes, units;
+};
+escapepayload payloadof(uchar code) {
+  switch (code) {
+    case 1: case 3: case 4: case 5: case 8: case 9: case 10: case 13: return {4, 1};
+    case 2: return {1, 1};
+    case 6: return {6, 1};
+    case 11: return {2, 1};
+    case 12: return {4, 2};
+    default: return {0, 0};
+  }
+}
+
+}  // namespace
+
+int32_t tqfHList::processEscapeAndExtractNextCol(const std::string& text, size_t& pos, bool textForm,
+                                                 std::string* out) {
+  const size_t start = pos;
+  if (++pos >= text.size()) {
+    pos = text.size();
+    return -1;
+  }
+  const auto code = static_cast<uchar>(text[pos++]);
+  if (code == kEscColumnJump) {
+    if (textForm) {
+      // Only with its "#" is it a jump; the digits are the column.
+      if (pos + kTextUnit <= text.size() && text[pos + kUnitDigits] == '#') {
+        const std::string digits = text.substr(pos, kUnitDigits);
+        if (digits.find_first_not_of("0123456789abcdefABCDEF") == std::string::npos) {
+          pos += kTextUnit;
+          return static_cast<int32_t>(std::stoul(digits, nullptr, 16));
+        }
+      }
+    } else if (pos + sizeof(uint16_t) <= text.size()) {
+      uint16_t column = 0;
+      std::memcpy(&column, text.data() + pos, sizeof(column));
+      pos += sizeof(column);
+      return column;
+    } else {
+      // At the end of the text it is skipped.
+      pos = text.size();
+      return -1;
+    }
+  } else {
+    const escapepayload p = payloadof(code);
+    pos = std::min(text.size(), pos + (textForm ? p.units * kTextUnit : p.bytes));
+  }
+  if (out) out->append(text, start, pos - start);
+  return -1;
+}
+
+std::string tqfHList::getEditText(int32_t line, int32_t column, uchar strip) {
+  return cellOfText(getLine(line), column, (options() & kStyledText) != 0, strip);
+}
+
+std::string tqfHList::cellOfText(const std::string& text, int32_t column, bool textForm, uchar strip) {
+  constexpr size_t kMostText = 255;
+  const int32_t target = column - 1;
+  // The cell's start: past column - 1 tabs, or where a jump into the
+  // column leads (other jumps count as no tab).
+  size_t pos = 0;
+  for (int32_t tabs = 0; pos < text.size() && tabs < target;) {
+    if (text[pos] == kEsc) {
+      if (processEscapeAndExtractNextCol(text, pos, textForm, nullptr) == target) break;
+      continue;
+    }
+    if (text[pos++] == kTab) tabs++;
+  }
+  // Up to the next tab, or a jump elsewhere (one into this column at the
+  // start is stepped over).
+  std::string out;
+  while (pos < text.size() && text[pos] != kTab) {
+    if (text[pos] != kEsc) {
+      out += text[pos++];
+      continue;
+    }
+    size_t at = pos;
+    std::string escape;
+    const int32_t jump = processEscapeAndExtractNextCol(text, at, textForm, &escape);
+    if (jump >= 0 && (!out.empty() || jump != target)) break;
+    out += escape;
+    pos = at;
+  }
+  if (strip) out = stripEscapes(out);
+  if (out.size() > kMostText) out.resize(kMostText);
+  return out;
 }
 
 // ---------------------------------------------------------------- painting
@@ -430,12 +524,13 @@ void tqfHList::drawSingleLine(HDCstruct* dc, const qrect& r, int32_t line, bool 
   const FontInfo info = xFONTgetFontInfo(spec.font, spec.style);
   const int32_t fh = info.ascent + info.descent + info.leading;
   const int32_t last = lastVisibleColumn();
+  const bool textForm = (options() & kStyledText) != 0;
   GDIsetTextColor(dc, GDIresolveColor(hilite ? hiliteTextColor() : spec.colour));
-  const std::vector<std::string> cells = split(text, kTab);
-  for (int32_t k = 0; k <= last && static_cast<size_t>(k) < cells.size(); k++) {
+  for (int32_t k = 0; k <= last && !text.empty(); k++) {
     const int32_t left = r.left + mBounds[static_cast<size_t>(k)];
     const int32_t right = r.left + mBounds[static_cast<size_t>(k + 1)] - 1;
-    const std::string& cell = cells[static_cast<size_t>(k)];
+    // The cell's text, column jumps followed and escapes left out.
+    const std::string cell = cellOfText(text, k + 1, textForm, 1);
     if (right < left || cell.empty()) continue;
     const uchar own = mColumnJst[static_cast<size_t>(k)];
     const bool aligns = mJstMode == kAlignBoth || mJstMode == kAlignLinesOnly;
@@ -601,10 +696,14 @@ bool tqfHList::mouse(HWNDstruct* hwnd, unsigned msg, qkey* key, qpoint* point, u
       setHot(1);
       WNDsetCapture(hwnd, kCaptureMouse);
     }
-    if (inside && mayRunMethods) {
-      fldval number;
-      number.setlong(k + 1);
-      doFieldEdwc(kEvHeadingClick, this, key, kParmColumn, &number);
+    if (inside && (state(3) & kState3UserDefined)) {
+      if (mayRunMethods) {
+        fldval number;
+        number.setlong(k + 1);
+        doFieldEdwc(kEvHeadingClick, this, key, kParmColumn, &number);
+      }
+    } else if (inside) {
+      WndProc(kMsgEdit, kEdHeadingClicked, k + 1);
     }
     return true;
   }
@@ -774,12 +873,18 @@ bool tqfHList::editText(int32_t line, int32_t column) {
   tqfEditListColumn::commit record{line, column, std::string()};
   if (WndProc(kMsgEdit, kEdMayEdit, reinterpret_cast<intptr_t>(&record)) == 0) return false;
   WndProc(kMsgEdit, kEdGetText, reinterpret_cast<intptr_t>(&record));
+  // The editor holds at most the list's most characters to edit.
+  const auto most = static_cast<size_t>(std::max<int16_t>(mMaxEditChars, 0));
+  if (most > 0 && record.text.size() > most) record.text.resize(most);
   scrollToLine(line, 0, 0);
   // Over the cell, in the field's window.
   qrect cell = getLineRect(line);
   const int32_t offset = scrolloffset();
   cell.left = mBounds[static_cast<size_t>(column - 1)] - offset;
   cell.right = mBounds[static_cast<size_t>(column)] - offset - 1;
+  record.cell = cell;
+  WndProc(kMsgEdit, kEdAboutToEdit, reinterpret_cast<intptr_t>(&record));
+  cell = record.cell;
   FLDcreateStruct c;
   c.parent = this;
   c.insertafter = lastchild();
@@ -787,6 +892,7 @@ bool tqfHList::editText(int32_t line, int32_t column) {
   c.style = kWSvisible;
   c.border = WNDborderStruct(1);
   auto* editor = new tqfEditListColumn(&c, this, kEdAccept, kEdEnded, line, column);
+  if (most > 0) editor->setMaxChars(static_cast<int32_t>(most));
   editor->setTextSpec(textspec());
   editor->setBackgroundFill(0, 0, 0xFFFFFF);
   if (!editor->setup(&c)) {
@@ -820,7 +926,7 @@ intptr_t tqfHList::WndProc(int32_t message, intptr_t wParam, intptr_t lParam) {
       if (design || record == nullptr) return 0;
       return event(kEvMayEdit, record->line, record->column, nullptr);
     case kEdGetText:
-      if (record) record->text = celltext(record->line, record->column);
+      if (record) record->text = getEditText(record->line, record->column, 1);
       return 0;
     case kEdAccept:
       if (!user || record == nullptr) return 1;
@@ -843,7 +949,8 @@ uint32_t tqfHList::WndProc(HWNDstruct* h, unsigned msg, unsigned long wParam, un
   constexpr unsigned long kTipFill = 1;
   // A cell whose text fits within this many pixels gets no tip.
   constexpr int32_t kTipSlack = 5;
-  if (msg != kMsgToolTip || wParam != kTipFill || lParam == 0 || h != hwnd() || mNoCellTips || lineCnt() == 0)
+  if (msg != kMsgToolTip || wParam != kTipFill || lParam == 0 || h != hwnd() || (mNoCellTips && !mForceCellTips) ||
+      lineCnt() == 0)
     return tqfListField::WndProc(h, msg, wParam, lParam, extra);
   auto* tip = reinterpret_cast<FLDtoolTip*>(lParam);
   const qpoint p{static_cast<int16_t>(tip->v), static_cast<int16_t>(tip->h)};
@@ -1156,8 +1263,7 @@ bool tqfHList::settingsattrib(tqitemref* item, short attribute, short operation,
       number(3, strip);
       std::string text;
       if (line >= 1 && line <= lineCnt() && column >= 1 && column <= lastVisibleColumn() + 1) {
-        text = celltext(line, column);
-        if (strip != 0) text = tqfListField::stripEscapes(text);
+        text = getEditText(line, column, strip != 0 ? 1 : 0);
       }
       result.setchar(kCsetPlatform, reinterpret_cast<const uchar*>(text.data()), static_cast<int32_t>(text.size()), 0);
       return true;

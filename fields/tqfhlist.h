@@ -107,19 +107,37 @@ class tqfHList : public tqfListField {
   void setusersizable(bool on) { mUserSizable = on; }
   void setheadingclickable(bool on) { mHeadingClickable = on; }
   void setcolumnlines(bool on) { mColumnLines = on; }
+  void setheadinghidden(bool on) { mHeadingHidden = on; }
   // The headings joined by "," (trailing empty ones left out) and the
   // widths joined by "," (a hidden column shows its saved width).
   std::string headingstext() const;
   std::string widthstext() const;
   bool setwidthstext(const std::string& text);
-  // The text of one cell of a line.
-  std::string celltext(int32_t line, int32_t column);
+  // The text of one cell of a line (from 1), its escapes kept.
+  std::string celltext(int32_t line, int32_t column) { return getEditText(line, column, 0); }
+  // A cell's text: the line's text from the column - 1'th tab, or from a
+  // column jump into the column, to the next tab or a jump elsewhere; its
+  // escapes kept whole, or taken out with strip; at most 255 characters.
+  std::string getEditText(int32_t line, int32_t column, uchar strip);
+  // Steps over the escape at pos (its ESC) to the character after it: a
+  // column jump answers the column it leads to (from 0), any other escape
+  // -1, appended whole to out when given. Escapes in text form (the lines
+  // carry style escapes) take 9 characters a unit of payload, in binary
+  // form their bytes.
+  static int32_t processEscapeAndExtractNextCol(const std::string& text, size_t& pos, bool textForm,
+                                                std::string* out);
+  // The cell (from 1) of a line's text, as getEditText finds it.
+  static std::string cellOfText(const std::string& text, int32_t column, bool textForm, uchar strip);
   int32_t headingheight() const { return mHeadingHeight; }
 
   // --- editing a cell in place ---
   // The edit protocol's sub-messages (message 1025): may the cell be
-  // edited, its text, accept the edited text, editing ended.
-  enum : intptr_t { kEdMayEdit = 1, kEdGetText = 2, kEdAccept = 3, kEdEnded = 4 };
+  // edited, its text, accept the edited text, editing ended; and the hooks
+  // for lists built on this one: a heading clicked in a list of no user
+  // window (the column's number, from 1, in the record's place), and the
+  // editor about to open (the record's cell may be changed). The headed
+  // list itself does nothing with the two hooks.
+  enum : intptr_t { kEdMayEdit = 1, kEdGetText = 2, kEdAccept = 3, kEdEnded = 4, kEdHeadingClicked = 5, kEdAboutToEdit = 6 };
   static constexpr int32_t kMsgEdit = 1025;
   // Opens the in-place editor over a cell (when it may be edited): its
   // text selected, the editor the current field. False when refused.
@@ -136,6 +154,8 @@ class tqfHList : public tqfListField {
   uint32_t WndProc(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, unsigned long lParam,
                    unsigned long extra) override;
   void setnocelltips(bool on) { mNoCellTips = on; }
+  // For lists built on this one: cell tips even while they are off.
+  void setforcecelltips(bool on) { mForceCellTips = on; }
 
   // --- the selection column and the rubber band ---
   // With a selection column (from 1; 0 none, attribute 1086) only that
@@ -213,7 +233,7 @@ class tqfHList : public tqfListField {
   // colours, the editor's most characters and whether tips show.
   uint32_t mHeadingColour = 0x80000033, mHeadingTextColour = 0x80000031;
   int16_t mMaxEditChars = 255;
-  bool mBoldHeading = false, mNoCellTips = false;
+  bool mBoldHeading = false, mNoCellTips = false, mForceCellTips = false;
   int32_t mSelectColumn = 0;
   // Where the columns' own alignments apply: heading and lines, the lines
   // only, the heading only, neither.

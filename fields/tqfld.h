@@ -923,6 +923,10 @@ class tqfld : public WNDprocClass {
   // is made by the target's window field instead (always across windows).
   // True when the drag was one that moves fields.
   bool moveDroppedFields(FLDdragDrop* drag);
+  // A field of another parent becomes this field's child, its window
+  // moved into this field's (the containers it leaves and enters told);
+  // its place in the new window is the caller's to set.
+  void adoptChild(tqfld* field);
   static bool startedDragDropScroll();
   static void stopDragDropScroll();
   // A drag this field started ends with it: the drag goes, the mouse is let

@@ -20,9 +20,7 @@
 namespace {
 
 constexpr int32_t kWindowStyle = tqwnd::kKindDocument | tqwnd::kStyleCloseBox;
-constexpr int32_t kMargin = 10, kRowStep = 26, kLabelWidth = 90, kEntryHeight = 20, kButtonWidth = 70,
-                  kButtonHeight = 24;
-constexpr int32_t kResOK = 18946, kResCancel = 18947;
+constexpr int32_t kMargin = 10, kRowStep = 26, kLabelWidth = 90, kEntryHeight = 20;
 constexpr int32_t kResNewPage = 14367, kResRenamePage = 14368, kResFirstPage = 14361, kResFindIcon = 14569,
                   kResIconId = 14474;
 constexpr int32_t kMsgCursorIds = 14564, kMsgIdInUse = 14567, kMsgNoSuchId = 14568, kMsgShrinks = 14395,
@@ -74,21 +72,7 @@ tqfExpentry* tqfIconDialog::entry(int32_t number, const qrect& r, const std::str
 
 void tqfIconDialog::label(const qrect& r, const std::string& text) { mLabels.emplace_back(r, text); }
 
-void tqfIconDialog::buttons() {
-  if (!haswindow()) return;
-  const qrect client = idedialog::client(hwnd());
-  const int32_t top = client.bottom - kMargin - kButtonHeight;
-  for (int32_t n : {kCancel, kOK}) {
-    const int32_t right = client.right - kMargin - (n == kCancel ? kButtonWidth + kMargin : 0);
-    FLDcreateStruct c =
-        idedialog::child(this, n, tqfPush::kKind, qrect{top, right - kButtonWidth, top + kButtonHeight, right});
-    auto* b = new tqfExpbutton(&c);
-    b->setlabel(idedialog::text(n == kOK ? kResOK : kResCancel));
-    idedialog::place(b, c);
-    // Return presses OK and Escape Cancel.
-    setButton(b, n == kOK ? 1 : 2);
-  }
-}
+void tqfIconDialog::buttons() { idedialog::okcancel(this, kOK, kCancel); }
 
 bool tqfIconDialog::integer(tqfExpentry* field, int32_t& value) {
   if (!field) return false;

@@ -6,6 +6,7 @@
 #include "core/text/strxxx.h"
 #include "core/util/resources.h"
 #include "fields/tqwfld.h"
+#include "ide/expfields.h"
 #include "menus/messwind.h"
 #include "platform/dlgdraw.h"
 #include "platform/fonts.h"
@@ -58,6 +59,22 @@ tqfld* place(tqfld* field, FLDcreateStruct& create) {
   if (field->setup(&create)) return field;
   delete field;
   return nullptr;
+}
+
+void okcancel(tqwfld* top, int32_t ok, int32_t cancel) {
+  constexpr int32_t kButtonWidth = 70;
+  constexpr int32_t kResOK = 18946, kResCancel = 18947;
+  if (!top->haswindow()) return;
+  const qrect all = client(top->hwnd());
+  const int32_t y = all.bottom - kButtonMargin - kButtonHeight;
+  for (int32_t n : {cancel, ok}) {
+    const int32_t right = all.right - kButtonMargin - (n == cancel ? kButtonWidth + kButtonMargin : 0);
+    FLDcreateStruct c = child(top, n, tqfPush::kKind, qrect{y, right - kButtonWidth, y + kButtonHeight, right});
+    auto* b = new tqfExpbutton(&c);
+    b->setlabel(text(n == ok ? kResOK : kResCancel));
+    place(b, c);
+    top->setButton(b, n == ok ? 1 : 2);
+  }
 }
 
 void closesoon(tqwfld* top) {

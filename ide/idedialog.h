@@ -28,6 +28,13 @@ qrect client(HWNDstruct* hwnd);
 // the field deleted, when it could not be set up).
 FLDcreateStruct child(tqwfld* top, int32_t number, int32_t kind, const qrect& r, int16_t border = 0);
 tqfld* place(tqfld* field, FLDcreateStruct& create);
+// The OK and Cancel buttons' height, and the margin they keep from the
+// window's edges and each other.
+inline constexpr int32_t kButtonHeight = 24, kButtonMargin = 10;
+// The OK and Cancel buttons (field numbers ok and cancel) along the
+// bottom right of a window field's window, OK the default button (Return)
+// and Cancel the cancel button (Escape).
+void okcancel(tqwfld* top, int32_t ok, int32_t cancel);
 // Closes a window field's window from within one of its clicks: hidden
 // now, closed between events.
 void closesoon(tqwfld* top);

@@ -19,6 +19,7 @@
 #include "engine/notation/attcodes.h"
 #include "engine/notation/tqitemref.h"
 #include "fields/flddrag.h"
+#include "fields/tqfcomplexgrid.h"
 #include "fields/tqfld.h"
 #include "ide/compstore.h"
 #include "ide/designknobs.h"
@@ -832,6 +833,9 @@ bool tqfWndMod::designMouse(tqfld* field, unsigned msg, const qpoint& at, uint16
       } else {
         moveSelected(at.v - done.start.v, at.h - done.start.h, false);
       }
+      // The selection (the copies, after a paste) lands in the container
+      // under the pointer.
+      homeDropped(selection(), at);
       return true;
     }
     default:
@@ -893,8 +897,42 @@ bool tqfWndMod::storeDrop(unsigned long sub, void* drag, uint32_t& result) {
   }
   qpoint at = d->current;
   WNDmapWindowPoint(kHWNDscreen, hwnd(), &at);
-  result = newField(type, dropRect(type, at), false) != 0 ? 1 : 0;
+  const int16_t made = newField(type, dropRect(type, at), false);
+  if (tqfld* f = made ? fieldof(made) : nullptr) homeDropped({f}, d->current);
+  result = made != 0 ? 1 : 0;
   return true;
+}
+
+void tqfWndMod::homeDropped(const std::vector<tqfld*>& fields, const qpoint& screen) {
+  tqfld* const into = containerat(screen) ? containerat(screen) : this;
+  if (!into->haswindow()) return;
+  // A complex grid takes a field into the cell under it (one dropped
+  // where no cell is goes back to the window).
+  auto* const grid = dynamic_cast<tqfComplexGrid*>(into);
+  const auto among = [&fields](const tqfld* f) { return std::find(fields.begin(), fields.end(), f) != fields.end(); };
+  // The field into a field, keeping its place on the screen.
+  const auto home = [](tqfld* f, tqfld* to) {
+    qrect r;
+    tqfld::getScreenRect(f->frameHwnd(), &r);
+    to->adoptChild(f);
+    qpoint tl{r.top, r.left};
+    WNDmapWindowPoint(kHWNDscreen, to->hwnd(), &tl);
+    WNDsetWindowPos(f->frameHwnd(), nullptr, tl.h, tl.v, 0, 0, kSWPnoSize | kSWPnoZOrder);
+  };
+  bool moved = false;
+  for (tqfld* f : fields) {
+    if (!tqfld::isValid(f) || !f->haswindow() || (f->parent() == into && grid == nullptr)) continue;
+    bool inner = false;
+    for (tqfld* up = f->parent(); up != nullptr && !inner; up = up->parent()) inner = among(up);
+    if (inner) continue;
+    if (f->parent() != into) home(f, into);
+    if (grid != nullptr && !grid->placeDropped(f)) home(f, this);
+    moved = true;
+  }
+  if (!moved) return;
+  dosave(0);
+  designsel::resetKnobs(this, true);
+  WNDinvalidateRect(hwnd(), nullptr);
 }
 
 tqfld* tqfWndMod::containerat(const qpoint& screen) {
@@ -935,7 +973,13 @@ int16_t tqfWndMod::dropStoreTile(int32_t type, const qpoint& desktop) {
   }
   qpoint at = desktop;
   WNDmapWindowPoint(kHWNDdesktop, hwnd(), &at);
-  return newField(type, dropRect(type, at), false);
+  const int16_t made = newField(type, dropRect(type, at), false);
+  if (tqfld* f = made ? fieldof(made) : nullptr) {
+    qpoint screen = desktop;
+    WNDmapWindowPoint(kHWNDdesktop, kHWNDscreen, &screen);
+    homeDropped({f}, screen);
+  }
+  return made;
 }
 
 namespace {

@@ -155,6 +155,13 @@ class tqfWndMod : public tqfWndopen, public classwindow {
   // component store, or (-1) the selected fields.
   tqfld* containerat(const qpoint& screen);
   bool refusesdrop(const qpoint& screen, int32_t fieldtype);
+  // Fields dropped at a point of the screen go into the container under it
+  // (the window itself when there is none), keeping their places on the
+  // screen; a field inside another of them goes with it. A complex grid
+  // takes each into the cell under it (and a member moved inside it into
+  // its new cell); one where no cell is goes to the window. The design is
+  // written again when one moved.
+  void homeDropped(const std::vector<tqfld*>& fields, const qpoint& screen);
 
   // The class's attributes the editor answers first: its name (1) and the
   // grid: shown (418),

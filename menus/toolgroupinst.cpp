@@ -86,12 +86,12 @@ int16_t toolgroupinst::open(const fmtref& cls, strxxx* name, int16_t toolbar, uc
   return 0;
 }
 
-int16_t toolgroupinst::openinwindow(const fmtref& cls, tqfWndopen* window, toolgroupinst** out) {
+int16_t toolgroupinst::openinwindow(const fmtref& cls, tqfWndopen* window, toolgroupinst** out, uchar construct) {
   if (out != nullptr) *out = nullptr;
   str255 unique("*", kCsetNative);
   appinst* task = window != nullptr && window->getinst() != nullptr ? window->getinst()->gettaskinst() : nullptr;
   auto* inst = new toolgroupinst(cls, &unique, window, task);
-  if (!constructnew(inst, nullptr, nullptr, 0)) return 1;
+  if (construct && !constructnew(inst, nullptr, nullptr, 0)) return 1;
   if (out != nullptr) *out = inst;
   return 0;
 }

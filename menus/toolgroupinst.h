@@ -38,9 +38,10 @@ class toolgroupinst : public appinst {
   static int16_t open(const fmtref& cls, strxxx* name, int16_t toolbar, uchar construct, const locptype* loc,
                       uchar* parms, int32_t len, toolgroupinst** out);
   // Opens an instance of cls under a unique name for window, in the
-  // window's task, and runs its construction in its own location: 0 and
-  // the instance in out; 1 when the construction failed (out null).
-  static int16_t openinwindow(const fmtref& cls, tqfWndopen* window, toolgroupinst** out);
+  // window's task, and runs its construction in its own location (unless
+  // construct is clear: a window in design): 0 and the instance in out; 1
+  // when the construction failed (out null).
+  static int16_t openinwindow(const fmtref& cls, tqfWndopen* window, toolgroupinst** out, uchar construct = 1);
   // By instance name among the toolbar instances the current task may see.
   static toolgroupinst* find(const locptype& loc, const strxxx& name);
   // The first instance of cls not private to another task; with named,

@@ -735,12 +735,13 @@ class windowbars final : public wndbarservice {
     return opened::shown;
   }
   // Opens a tool group instance of the toolbar class cls for the window
-  // into its bar before the group of before (null: at the end).
+  // into its bar before the group of before (null: at the end). A window
+  // in design shows its groups without running their classes' methods.
   static opened opengroup(tqfWndopen* window, tqfWndToolbar* bar, const fmtref& cls, toolgroupinst* before,
-                          toolgroupinst** out = nullptr) {
+                          toolgroupinst** out = nullptr, uchar design = 0) {
     const int32_t unique = bar->uniqueid();
     toolgroupinst* made = nullptr;
-    if (toolgroupinst::openinwindow(cls, window, &made) != 0 || made == nullptr) return opened::no;
+    if (toolgroupinst::openinwindow(cls, window, &made, design ? 0 : 1) != 0 || made == nullptr) return opened::no;
     if (!tqfld::isValid(bar) || bar->uniqueid() != unique) {
       made->close(1, 0, 1);
       return opened::gone;
@@ -817,7 +818,7 @@ class windowbars final : public wndbarservice {
       keep(name);
       const fmtref cls{lib, number};
       if (bar->shows(cls)) continue;
-      if (opengroup(window, bar, cls, nullptr) == opened::gone) return;
+      if (opengroup(window, bar, cls, nullptr, nullptr, design) == opened::gone) return;
     }
     names.set(str255(kept.c_str(), kCsetNative));
   }

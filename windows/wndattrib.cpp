@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -357,6 +358,9 @@ class savedrecords : public FLDrecordStore {
   int32_t fieldcount() override { return mWritten; }
   crbtype* record(int32_t n) override {
     if (n < 1 || n > tqfWrfmt::kMostUdNumber) return nullptr;
+    // A record written already in this save is the one asked for again
+    // (a container setting its member's place after the member wrote it).
+    if (mMade.count(n) != 0) return wrrec::recordof(mCopy, static_cast<short>(n), 1);
     lsttype* list = mCopy.getfldcrb(static_cast<short>(n), 1);
     if (list == nullptr) return nullptr;
     tqfld* field = static_cast<size_t>(n) <= mOrder.size() ? mOrder[static_cast<size_t>(n - 1)] : nullptr;
@@ -375,6 +379,7 @@ class savedrecords : public FLDrecordStore {
     nested.setcrbptr(row, 1);
     list->putcval(n, kFldColDefinition, nested);
     mWritten = std::max(mWritten, n);
+    mMade.insert(n);
     return wrrec::recordof(mCopy, static_cast<short>(n), 1);
   }
   void setfieldname(int32_t n, const strxxx& name) override { mCopy.setfldname(static_cast<short>(n), name); }
@@ -399,6 +404,7 @@ class savedrecords : public FLDrecordStore {
   std::vector<tqfld*> mOrder;
   locptype mLoc;
   int32_t mWritten = 0;
+  std::set<int32_t> mMade;
 };
 
 // The fields in the order they save themselves: each user field of the

@@ -51,7 +51,7 @@ short attnumReportpos[] = {0, ATTNUMS_COMMON, 611, 612, 613, 614, 197, 198, 199,
 short attnumReporttotal[] = {0, ATTNUMS_COMMON, 615, 616, 617, 618, 53, 0};
 short attnumHistory[] = {0, ATTNUMS_COMMON, 620, 0};
 short attnumAppfile[] = {0,   ATTNUMS_COMMON, 114, 100, 101, 102, 180, 181, 103, 105, 321, 320, 117, 108, 109, 110, 111, 112, 115,
-                         116, 125, 113, 118, 119, 120, 74, 123, 126, 917, 918, 919, 954, 955, 1041, 1091, 1143, 962, 0};
+                         116, 125, 113, 118, 119, 120, 74, 123, 126, 917, 918, 919, 954, 955, 1041, 1098, 1091, 1143, 962, 0};
 short attnumDatafile[] = {0, ATTNUMS_COMMON, 64, 68, 114, 1038, 102, 180, 181, 182, 183, 184, 185, 0};
 // The table of context attributes, whose object is only known when the path
 // runs: it holds every attribute such an object may answer.

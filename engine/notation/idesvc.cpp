@@ -28,6 +28,7 @@ int16_t idetoolservice::segmentwindow(tqchan*) { return kErrCmdUnavailable; }
 void idetoolservice::tracewindowrenew() {}
 bool idetoolservice::tracewindowopen() { return false; }
 void idetoolservice::tracewindowshow(int32_t) {}
+bool idetoolservice::userswindow(tqappfile*, uchar) { return false; }
 bool idetoolservice::documentation(const strxxx&, uchar) { return false; }
 int16_t idetoolservice::traceprint() { return kErrCmdUnavailable; }
 

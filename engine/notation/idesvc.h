@@ -86,6 +86,12 @@ class idetoolservice {
   // Prints the trace log: 0 or an error code.
   virtual int16_t traceprint();
 
+  // --- a library's users and passwords ---
+  // Opens the users window of library (or brings it forward): false when
+  // it is refused (only the master may edit the passwords, told so unless
+  // quiet) or no such window is there.
+  virtual bool userswindow(tqappfile* library, uchar quiet);
+
   // --- the documentation generator ---
   // Writes the reference pages (infoPath the information data file, book
   // for book mode); false when no generator is there.

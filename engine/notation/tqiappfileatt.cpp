@@ -16,6 +16,7 @@
 #include "engine/appinstsvc.h"
 #include "engine/liblistsvc.h"
 #include "engine/notation/attcodes.h"
+#include "engine/notation/idesvc.h"
 #include "engine/notation/rootsvc.h"
 #include "engine/notation/shellclasssvc.h"
 #include "engine/notation/tqiappfile.h"
@@ -34,6 +35,8 @@ constexpr short kAttUser = 103;
 constexpr short kAttUsed = 181;
 constexpr short kAttPrivate = 321;
 constexpr short kAttConvertUnicode = 1143;
+// Opens the library's users and passwords window (parameter 1: quietly).
+constexpr short kAttUsersWindow = 1098;
 constexpr short kAssign = 9;
 constexpr short kCanAssign = 10;
 constexpr short kCanDo = 11;
@@ -244,6 +247,14 @@ bool tqiAppfile::libattrib(short a, short b, short c, valpasstype& vp, fldval& r
       }
       if (b != 0 || !hasparms(vp)) return false;
       result.setlong(lib && lib->setUnicode() == 0 ? 1 : 0);
+      return true;
+    case kAttUsersWindow:
+      if (b == kCanDo) {
+        result.setlong(lib ? 1 : 0);
+        return true;
+      }
+      if (b != 0 || !hasparms(vp)) return false;
+      result.setlong(lib && idetools().userswindow(lib, parmtrue(*this, vp) ? 1 : 0) ? 1 : 0);
       return true;
     default:
       return false;

@@ -6,6 +6,8 @@
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <cstring>
 
 #include <string>
@@ -143,12 +145,13 @@ TEST_F(HeadedList, HeadingsArePressedAndColumnsResizedByTheMouse) {
   drag(f, f->bound(2), f->bound(2) + 8, y, true);
   EXPECT_EQ(f->columnat(2).width, 5 * w - 8);
   EXPECT_EQ(f->columnat(1).width, second);
-  // A click right of the last column presses the last heading.
+  // A click right of the last column presses the last heading (a list of
+  // no user window tells its own hook, not a method: see below).
   events.codes.clear();
   mouse(f, 220, y, SDL_MOUSEBUTTONDOWN);
   EXPECT_TRUE(f->columnat(2).flags & tqfHList::kPressed);
   mouse(f, 220, y, SDL_MOUSEBUTTONUP);
-  EXPECT_EQ(events.codes, (std::vector<int32_t>{68}));
+  EXPECT_TRUE(events.codes.empty());
   EXPECT_TRUE(f->columnat(2).flags & tqfHList::kCurrent);
   // Released outside the heading: no event, but the current mark moves.
   events.codes.clear();
@@ -261,6 +264,77 @@ TEST_F(HeadedList, ItsRecordHoldsItsColumnsAndWritesBackAsItWasRead) {
             std::string(reinterpret_cast<const char*>(twice->recbytes()), static_cast<size_t>(twice->getreclen())));
 }
 
+// A cell of a line's text: past its column's tabs or a column jump into
+// it, up to the next tab or a jump elsewhere; escapes stepped over by their
+// payloads (9 characters a unit in text form, bytes in binary form).
+TEST(HeadedListCells, CellsAreFoundPastTabsEscapesAndColumnJumps) {
+  const std::string esc = "\x1b";
+  const auto jump = [&](int column) {
+    char digits[10];
+    std::snprintf(digits, sizeof digits, "%08X#", column);
+    return esc + "\x07" + digits;
+  };
+  const std::string bold = esc + "\x01" + "00000001#";
+  const std::string twounits = esc + "\x0c" + "00000001#00000002#";
+  struct row {
+    std::string text;
+    int32_t column;
+    uchar strip;
+    std::string cell;
+  } rows[] = {
+      {"a\tb\tc", 2, 0, "b"},
+      {"a\tb\tc", 4, 0, ""},
+      {"a\t" + bold + "b\tc", 2, 0, bold + "b"},
+      {"a\t" + bold + "b\tc", 2, 1, "b"},
+      // A tab inside an escape's payload counts as no tab.
+      {twounits + "x\ty", 2, 0, "y"},
+      // A jump into column 3 gives it with only one tab before.
+      {"a\tb" + jump(2) + "z", 3, 0, "z"},
+      {"a\tb" + jump(2) + "z", 2, 0, "b"},
+      // A jump into this very column at the start is stepped over.
+      {jump(0) + "a\tb", 1, 0, "a"},
+      // A jump's digits need their "#": else it is an escape of no payload.
+      {"a" + esc + "\x07" + "0000000", 1, 0, "a" + esc + "\x07" + "0000000"},
+      {std::string(300, 'w'), 1, 0, std::string(255, 'w')},
+  };
+  for (const row& r : rows) EXPECT_EQ(tqfHList::cellOfText(r.text, r.column, true, r.strip), r.cell) << r.text;
+  // In binary form a jump's column is a 16-bit number; at the end of the
+  // text the escape is skipped.
+  const uint16_t three = 2;
+  std::string binary = "a" + esc + "\x07" + std::string(reinterpret_cast<const char*>(&three), 2) + "z";
+  EXPECT_EQ(tqfHList::cellOfText(binary, 3, false, 0), "z");
+  EXPECT_EQ(tqfHList::cellOfText("a" + esc + "\x07", 1, false, 0), "a");
+  EXPECT_EQ(tqfHList::cellOfText(esc + "\x02" + "\t" + "b\tc", 2, false, 0), "c") << "a one-byte payload";
+}
+
+// The list's cells as its editor, its tips and its drawing take them: a
+// styled line's escapes out of the text to edit, a jump's cell in its
+// column.
+TEST_F(HeadedList, ItsEditorTakesACellsTextWithoutItsEscapes) {
+  tqfHList* f = field("Name,6+Size,6+Kind+");
+  f->setoption(tqfListField::kStyledText, true);
+  f->insertLine(0, "alpha\t\x1b\x01" "00000001#big\x1b\x07" "00000002#text", 0);
+  EXPECT_EQ(f->celltext(1, 3), "text");
+  EXPECT_EQ(f->getEditText(1, 2, 1), "big");
+  focus(f);
+  ASSERT_TRUE(f->editText(1, 2));
+  ASSERT_NE(tqfEditListColumn::open(), nullptr);
+  EXPECT_EQ(tqfEditListColumn::open()->gettext(), "big");
+  key(vkEscape);
+  // At most the list's most characters to edit (276): the text is cut and
+  // typing stops there.
+  f->insertLine(0, "abcdef\tx", 0);
+  fldval most;
+  most.setlong(4);
+  ASSERT_EQ(assignanswer(f, 276, most), 1);
+  ASSERT_TRUE(f->editText(2, 1));
+  EXPECT_EQ(tqfEditListColumn::open()->gettext(), "abcd");
+  key(vkEnd);
+  type("gh");
+  EXPECT_EQ(tqfEditListColumn::open()->gettext(), "abcd");
+  key(vkEscape);
+}
+
 // A headed list that notes the texts its editor hands back, accepting them
 // or not.
 class editinglist : public tqfHList {
@@ -326,10 +400,12 @@ TEST_F(HeadedList, ACellIsEditedInPlaceAndItsTextHandedBack) {
 
 // A headed list of a user window asks its methods whether a cell may be
 // edited (69), whether its text is taken (70) and tells the end (71).
-class userlist : public tqfHList {
+template <class List>
+class userwindowlist : public List {
  public:
-  explicit userlist(FLDcreateStruct* c) : tqfHList(c) { state(3) |= kState3UserDefined; }
+  explicit userwindowlist(FLDcreateStruct* c) : List(c) { this->state(3) |= tqfld::kState3UserDefined; }
 };
+using userlist = userwindowlist<tqfHList>;
 
 TEST_F(HeadedList, AUserListsMethodsDecideTheEditing) {
   auto* f = made<userlist>(qrect{10, 10, 149, 289}, kWSvScroll);
@@ -352,6 +428,76 @@ TEST_F(HeadedList, AUserListsMethodsDecideTheEditing) {
     if (c >= tqfHList::kEvMayEdit && c <= tqfHList::kEvEditEnded) editing.push_back(c);
   EXPECT_EQ(editing, (std::vector<int32_t>{69, 69, 70, 70, 71}));
   EXPECT_EQ(f->celltext(1, 2), "1") << "the list keeps its text: the method stores it";
+}
+
+// A list built on the headed list hears a heading click of its own
+// (sub-message 5 with the column) and the editor about to open (6, whose
+// cell it may move); a user window's list sends event 68 instead.
+class hookedlist : public tqfHList {
+ public:
+  using tqfHList::tqfHList;
+  using tqfHList::WndProc;
+  intptr_t WndProc(int32_t message, intptr_t wParam, intptr_t lParam) override {
+    if (message == kMsgEdit && wParam == kEdHeadingClicked) clicked.push_back(static_cast<int32_t>(lParam));
+    if (message == kMsgEdit && wParam == kEdAboutToEdit) {
+      auto* record = reinterpret_cast<tqfEditListColumn::commit*>(lParam);
+      about.push_back(std::to_string(record->line) + "," + std::to_string(record->column));
+      offered = record->cell;
+      record->cell.left += shift;
+      record->cell.right += shift;
+    }
+    return tqfHList::WndProc(message, wParam, lParam);
+  }
+  std::vector<int32_t> clicked;
+  std::vector<std::string> about;
+  qrect offered{0, 0, 0, 0};
+  int32_t shift = 0;
+};
+
+using userhookedlist = userwindowlist<hookedlist>;
+
+TEST_F(HeadedList, HeadingClicksAndEditsReachTheHooksOfListsBuiltOnIt) {
+  auto* f = made<hookedlist>(qrect{10, 10, 149, 289}, kWSvScroll);
+  f->setColumnNames("A,5+B,5+C,5+");
+  f->insertLine(0, "a\tb\tc", 0);
+  const int32_t y = f->headingheight() / 2;
+  const int32_t middle = (f->bound(1) + f->bound(2)) / 2;
+  events.codes.clear();
+  mouse(f, middle, y, SDL_MOUSEBUTTONDOWN);
+  mouse(f, middle, y, SDL_MOUSEBUTTONUP);
+  EXPECT_EQ(f->clicked, (std::vector<int32_t>{2}));
+  EXPECT_TRUE(events.codes.empty());
+  // Released off the heading: no hook either.
+  mouse(f, middle, y, SDL_MOUSEBUTTONDOWN);
+  mouse(f, middle, 100, SDL_MOUSEMOTION);
+  mouse(f, middle, 100, SDL_MOUSEBUTTONUP);
+  EXPECT_EQ(f->clicked.size(), 1u);
+  // The editor opens over the cell the hook leaves.
+  focus(f);
+  const auto editorleft = [&] {
+    qrect placed;
+    WNDgetWindowRect(tqfEditListColumn::open()->hwnd(), &placed);
+    key(vkEscape);
+    return placed.left;
+  };
+  ASSERT_TRUE(f->editText(1, 3));
+  const int32_t unmoved = editorleft();
+  EXPECT_EQ(f->about, (std::vector<std::string>{"1,3"}));
+  EXPECT_EQ(f->offered.left, f->bound(2));
+  EXPECT_EQ(f->offered.right, f->bound(3) - 1);
+  f->shift = 7;
+  ASSERT_TRUE(f->editText(1, 3));
+  EXPECT_EQ(editorleft(), unmoved + 7);
+  // A user window's list runs event 68 and its hook hears nothing.
+  f->setVisible(false);
+  auto* u = made<userhookedlist>(qrect{10, 10, 149, 289}, kWSvScroll);
+  u->setColumnNames("A,5+B,5+");
+  events.codes.clear();
+  mouse(u, 5, y, SDL_MOUSEBUTTONDOWN);
+  mouse(u, 5, y, SDL_MOUSEBUTTONUP);
+  // (The press took the focus from the editing list first: its event 4.)
+  EXPECT_EQ(std::count(events.codes.begin(), events.codes.end(), 68), 1);
+  EXPECT_TRUE(u->clicked.empty());
 }
 
 TEST_F(HeadedList, ACellWhoseTextDoesNotFitTipsItsWholeText) {
@@ -379,6 +525,13 @@ TEST_F(HeadedList, ACellWhoseTextDoesNotFitTipsItsWholeText) {
   off.v = y;
   f->WndProc(f->hwnd(), 1035, 1, reinterpret_cast<unsigned long>(&off), 0);
   EXPECT_NE(std::string(off.text.view()), "a very long file name.txt");
+  // A list built on it may force them on even so.
+  f->setforcecelltips(true);
+  FLDtoolTip forced;
+  forced.h = 5;
+  forced.v = y;
+  EXPECT_EQ(f->WndProc(f->hwnd(), 1035, 1, reinterpret_cast<unsigned long>(&forced), 0), 0u);
+  EXPECT_EQ(std::string(forced.text.view()), "a very long file name.txt");
 }
 
 // Which columns show (1101) and which the user may hide (1102), as

@@ -1064,6 +1064,11 @@ TEST_F(StandardFields, APopupListPicksWithinOnePress) {
   ASSERT_NE(tqfDroplist::openPopup(), nullptr);
   const int32_t height = tqfDroplist::openPopup()->lineheight();
   EXPECT_TRUE(pop->linechecked(1)) << "the current line is marked";
+  // Its open list marks the line with a check before the texts.
+  wndevents::updateWindows();
+  ASSERT_NE(tqfDroplist::openPopup()->window(), nullptr);
+  EXPECT_TRUE(golden::matches(tqfDroplist::openPopup()->window()->backbuffer(), "poplist_open_marked",
+                              golden::tolerance{8, 60}));
   up(30, 31 + height + height / 2);
   EXPECT_EQ(pop->curline(), 2);
   EXPECT_EQ(events.fieldsof(5), (std::vector<int32_t>{1}));
@@ -1274,6 +1279,12 @@ TEST_F(StandardFields, AComboBoxListOpensOnALineItsTextMatchesExactly) {
   key(vkDown, 1);
   ASSERT_NE(tqfDroplist::openPopup(), nullptr);
   EXPECT_EQ(tqfDroplist::openPopup()->curline(), 0);
+  // The open list is a list field of the combo box's lines, styles kept.
+  auto* lines = dynamic_cast<tqfComboList*>(tqfDroplist::openPopup()->listfield());
+  ASSERT_NE(lines, nullptr);
+  EXPECT_EQ(lines->lineCnt(), 3);
+  EXPECT_EQ(lines->getLine(3), "\x1b" "b1#Blue");
+  EXPECT_TRUE(lines->options() & tqfListField::kStyledText);
   key(vkEscape);
   delete combo;
 }
@@ -1289,7 +1300,7 @@ TEST_F(StandardFields, AChoiceMadeWhereNoMethodsMayRunSendsNoEventNow) {
     const int32_t second = 1 + popup->lineheight() + popup->lineheight() / 2;
     events.log.clear();
     HWNDstruct* h = popup->hwnd();
-    popup->WndProc(h, kWMlButtonUp, 0, WNDpackPoint(second, 20), mayRun ? 0 : tqfDroplist::kExtraNoMethods);
+    popup->listfield()->WndProc(h, kWMlButtonUp, 0, WNDpackPoint(second, 20), mayRun ? 0 : tqfDroplist::kExtraNoMethods);
     EXPECT_FALSE(list->isdropped());
     EXPECT_EQ(list->curline(), 2);
     EXPECT_EQ(events.fieldsof(5).size(), mayRun ? 1u : 0u);
@@ -1320,7 +1331,8 @@ TEST_F(StandardFields, AnOpenListWithMoreLinesThanItShowsScrollsThem) {
     WNDgetClientRect(h, &client);
     const int32_t shown = std::min(t.lines, 5);
     EXPECT_EQ(window.bottom - window.top + 1, shown * popup->lineheight() + 2);
-    EXPECT_EQ((window.right - window.left) - (client.right - client.left), t.bar ? kScrollBarWidth : 0);
+    // The list's frame is a plain line on each side.
+    EXPECT_EQ((window.right - window.left) - (client.right - client.left), (t.bar ? kScrollBarWidth : 0) + 2);
     if (t.bar) {
       wndevents::updateWindows();
       ASSERT_NE(popup->window(), nullptr);
@@ -1408,6 +1420,16 @@ TEST_F(StandardFields, AMultiColumnDropListShowsItsCellsInColumns) {
   std::vector<int32_t> widths;
   const int32_t width = tqfPopupWindow::calcColumnWidths(list->textspec(), shown, widths);
   EXPECT_EQ(popup->columnwidths(), widths);
+  // The lines show in a headed list without its heading, a column a cell
+  // as measured.
+  auto* lines = dynamic_cast<tqfDList*>(popup->listfield());
+  ASSERT_NE(lines, nullptr);
+  ASSERT_EQ(lines->columnCount(), 4);
+  for (int32_t k = 0; k < 4; k++) EXPECT_EQ(lines->columnat(k).width, widths[static_cast<size_t>(k)]) << k;
+  EXPECT_EQ(lines->lineCnt(), 2);
+  EXPECT_EQ(lines->celltext(2, 3), tqfEdit::nulltext());
+  EXPECT_EQ(lines->celltext(1, 4), "warm");
+  EXPECT_EQ(lines->lineNumberFromPoint(qpoint{1, 5}), 1) << "no heading above the first line";
   qrect r;
   WNDgetWindowRect(popup->hwnd(), &r);
   EXPECT_EQ(r.right - r.left + 1, width);

@@ -44,6 +44,9 @@
 #include "ide/fieldorder.h"
 #include "fields/tqfcheck.h"
 #include "fields/tqfedit.h"
+#include "fields/tblconvert.h"
+#include "fields/tqfcomplexgrid.h"
+#include "fields/tqftabpane.h"
 #include "fields/tqftoolbar.h"
 #include "fields/tqftoolgroup.h"
 #include "menus/wndbars.h"
@@ -788,6 +791,12 @@ TEST_F(WindowClassEditor, AComplexGridRefusesTheFieldsItCannotHold) {
   tqfld* grid = editor->fieldof(4);
   ASSERT_NE(grid, nullptr);
   ASSERT_EQ(grid->kind(), 1046);
+  // Rows a field fits in.
+  dynamic_cast<tqfComplexGrid*>(grid)->setfmtlong(kTblRowHeight, 60);
+  editor->dosave(0);
+  editor->rebuild();
+  grid = editor->fieldof(4);
+  ASSERT_EQ(dynamic_cast<tqfComplexGrid*>(grid)->rowHeight(), 60);
   qpoint inside{60, 300};
   WNDmapWindowPoint(editor->hwnd(), kHWNDscreen, &inside);
   EXPECT_EQ(editor->containerat(inside), grid);
@@ -808,23 +817,42 @@ TEST_F(WindowClassEditor, AComplexGridRefusesTheFieldsItCannotHold) {
   WNDmapWindowPoint(kHWNDscreen, kHWNDdesktop, &desktop);
   EXPECT_EQ(editor->dropStoreTile(20, desktop), 0);
   EXPECT_EQ(fieldcount(), 5) << "the refused tile made nothing";
-  EXPECT_NE(editor->dropStoreTile(kPushButton, desktop), 0);
+  const int16_t button = editor->dropStoreTile(kPushButton, desktop);
+  ASSERT_NE(button, 0);
   EXPECT_EQ(fieldcount(), 6);
+  // The taken field is a member of the row cell it was let go in, and
+  // the class keeps it there.
+  const auto member = [&](int16_t n) {
+    auto* g = dynamic_cast<tqfComplexGrid*>(editor->fieldof(4));
+    uchar part = 0;
+    int16_t column = 0;
+    return g != nullptr && editor->fieldof(n)->parent() == g && g->linkInfo(editor->fieldof(n), part, column) &&
+           part == tqfComplexGrid::kPartRows;
+  };
+  EXPECT_TRUE(member(button));
+  editor->rebuild();
+  EXPECT_TRUE(member(button)) << "stored in the grid";
   // Field 1 dragged onto the grid alone moves; with the string grid
   // selected too, neither moves.
   editor->selectAll(false);
   const qrect one = place(1);
   const int32_t dv = 60 - one.top - 5, dh = 300 - one.left - 5;
   drag(1, dv, dh);
-  EXPECT_EQ(place(1).top, one.top + dv) << "taken";
+  EXPECT_TRUE(member(1)) << "taken";
   const qrect moved = place(1), string = place(5);
   designsel::selectField(editor, editor->fieldof(5), true);
   drag(1, 10, 0);
   EXPECT_EQ(place(1).top, moved.top) << "refused with a grid in the selection";
   EXPECT_EQ(place(5).top, string.top);
-  // Dragged off the grid, the same selection moves.
+  // Dragged off the grid, the same selection moves, field 1 back into
+  // the window.
+  qrect before;
+  tqfld::getScreenRect(editor->fieldof(1)->frameHwnd(), &before);
   drag(1, 0, -250);
-  EXPECT_EQ(place(1).left, moved.left - 250);
+  qrect after;
+  tqfld::getScreenRect(editor->fieldof(1)->frameHwnd(), &after);
+  EXPECT_EQ(after.left, before.left - 250);
+  EXPECT_EQ(editor->fieldof(1)->parent(), editor);
 }
 
 // A window listing toolbar classes, open in the editor: its toolbar
@@ -865,6 +893,10 @@ class WindowToolbarDesign : public WindowClassEditor {
       wrprops::settoolbarName(*c.get(), str255("Alpha,Beta,Gamma", kCsetNative));
       ASSERT_EQ(host->save(cls, nullptr), 0);
     }
+    openeditor();
+  }
+  // The class opened in its editor, its three groups on the bar.
+  void openeditor() {
     ASSERT_EQ(tqcFmtref(kEditWindow, ref()).run(), 0);
     editor = tqfWndMod::find(ref());
     ASSERT_NE(editor, nullptr);
@@ -959,6 +991,24 @@ TEST_F(WindowToolbarDesign, TheEditorShowsTheWindowsToolbarClasses) {
   }
   EXPECT_EQ(bar->enabled(), 0);
   EXPECT_EQ(bar->insertline(), -1);
+}
+
+// A window in design shows its toolbar classes' groups without running
+// their construction; the running window runs it.
+TEST_F(WindowToolbarDesign, DesignShowsTheGroupsWithoutRunningTheirMethods) {
+  for (const char* name : {"Alpha", "Beta"}) {
+    int32_t number = 0;
+    fmtty type = 0;
+    ASSERT_TRUE(wrprops::listedclass(host.get(), str255(name, kCsetNative), number, type));
+    storetext(host.get(), number, 0, 0, "$construct", std::string("set #S1 to concat(#S1,'") + name[0] + "')");
+  }
+  run("set #S1 to ''");
+  delete editor;
+  openeditor();
+  const auto ran = [this] { return run("set s to #S1").s; };
+  EXPECT_EQ(ran(), "") << "design ran no method";
+  // Opened at run time, each group's class is constructed.
+  EXPECT_EQ(run("make r refer to $clib.$classes.Form.$open('w1')\nset s to #S1\nDo r.$close()").s, "AB");
 }
 
 TEST_F(WindowToolbarDesign, AGroupDraggedAlongTheBarMovesInTheWindowsList) {
@@ -1131,3 +1181,65 @@ TEST_F(WindowToolbarDesign, TheToolbarLiesOverTheFieldsItCovers) {
 }
 
 }  // namespace
+
+// A field dropped from the component store, or the selection dragged,
+// lands in the container under the pointer (a group box, a scroll box, a
+// tab or page pane), where it was let go; the class keeps it there, and a
+// field dragged out again goes back to the window.
+TEST_F(WindowClassEditor, ADropLandsInTheContainerUnderThePointer) {
+  const auto screenrect = [](tqfld* f) {
+    qrect r;
+    tqfld::getScreenRect(f->frameHwnd(), &r);
+    return r;
+  };
+  for (const char* kind : {"kGroupBox", "kScrollBox", "kTabPane", "kPagePane"}) {
+    SCOPED_TRACE(kind);
+    run(std::string("Do $clib.$classes.Form.$objs.$add(") + kind + ",10,200,120,160)");
+    editor->rebuild();
+    const int16_t container = fieldcount();
+    tqfld* box = editor->fieldof(container);
+    ASSERT_NE(box, nullptr);
+    qpoint inside{60, 260};
+    WNDmapWindowPoint(editor->hwnd(), kHWNDscreen, &inside);
+    ASSERT_EQ(editor->containerat(inside), box);
+    qpoint desktop = inside;
+    WNDmapWindowPoint(kHWNDscreen, kHWNDdesktop, &desktop);
+    const int16_t made = editor->dropStoreTile(kPushButton, desktop);
+    ASSERT_NE(made, 0);
+    tqfld* button = editor->fieldof(made);
+    EXPECT_EQ(button->parent(), editor->fieldof(container));
+    // On a tab or page pane it stands on the pane shown.
+    if (auto* panes = dynamic_cast<tqfTabPane*>(editor->fieldof(container))) {
+      EXPECT_NE(panes->currentPane(), 0);
+      EXPECT_EQ(panes->paneNumber(button), panes->currentPane());
+    }
+    const qrect dropped = screenrect(button);
+    EXPECT_TRUE(dropped.top <= inside.v && dropped.bottom >= inside.v) << "where it was let go";
+    // The class keeps it in the container: built again from the records,
+    // it is there, at the same place.
+    {
+      classholder c(ref());
+      ASSERT_NE(c.get(), nullptr);
+      EXPECT_EQ(record(*c.get(), made)->getlong(convrec::kObjLink) & 0xFFFF, container);
+    }
+    editor->rebuild();
+    button = editor->fieldof(made);
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(button->parent(), editor->fieldof(container));
+    EXPECT_EQ(screenrect(button).top, dropped.top);
+    EXPECT_EQ(screenrect(button).left, dropped.left);
+    // Field 1 dragged in goes into it; dragged out, back to the window.
+    editor->selectAll(false);
+    const qrect one = place(1);
+    drag(1, 60 - one.top - 5, 330 - one.left - 5);
+    EXPECT_EQ(editor->fieldof(1)->parent(), editor->fieldof(container));
+    editor->selectAll(false);
+    drag(1, 0, -250);
+    EXPECT_EQ(editor->fieldof(1)->parent(), editor) << "out of the container";
+    // The container goes again for the next kind.
+    editor->selectAll(false);
+    designsel::selectField(editor, editor->fieldof(container), true);
+    ASSERT_TRUE(editor->deleteSelected());
+    editor->rebuild();
+  }
+}

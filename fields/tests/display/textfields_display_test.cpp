@@ -132,6 +132,8 @@ TEST_F(MultiLineOnTheDisplay, TypedLinesAreShownAndReadBack) {
 
 TEST_F(HeadedListOnTheDisplay, HeadingsAndLinesAreClickedAndKeyed) {
   auto* f = made<tqfHList>(qrect{10, 10, 149, 289}, kWSvScroll);
+  // A user window's list (its heading presses reach its methods).
+  f->state(3) |= tqfld::kState3UserDefined;
   f->setColumnNames("Name,10+Size,6+Kind+");
   f->setColumnJst(1, kJstRight);
   f->setSortColumn(0, false);
