@@ -123,6 +123,20 @@ constexpr short kAttObjectGroup = 722, kAttObjectLock = 723;
 constexpr int32_t kThousandthsPerInch = 1000, kPointsPerInch = 72;
 constexpr short kUnitDecimals = 3;
 
+// The size a new object takes when it is not dragged out: width in
+// thousandths of an inch, height in pixels (-1: one line of text).
+struct defaultsize {
+  int32_t width, height;
+};
+constexpr int32_t kTypeComponent = 14, kTypeBackgroundComponent = 75;
+defaultsize defaultsizeof(int32_t type) {
+  if (type == 0 || type == kTextObject || type == kTextBlockObject) return {2083, -1};
+  if (type == kPictureField || type == kTypeComponent || type == kTypeBackgroundComponent) return {2083, 150};
+  return {1389, 50};
+}
+// The empty lines a record section made for a class starts with.
+constexpr int32_t kRecordSectionLines = 4;
+
 bool istext(int32_t type) { return std::find(std::begin(kTextTypes), std::end(kTextTypes), type) != std::end(kTextTypes); }
 
 // Stored thousandths of an inch as pixels of the paper, and back.
@@ -227,6 +241,7 @@ void tqfRepDesigner::showclass(const locptype& loc, const strxxx& name) {
       mTemp = true;
     }
   }
+  fixsections();
   loadcollapsed();
   // The class is shown with its records in order.
   if (mClass.cls != 0 && !mTemp && !mClass.isReadOnlyClass()) {
@@ -720,9 +735,59 @@ int32_t tqfRepDesigner::objectat(const qpoint& p) const {
   return -1;
 }
 
-short tqfRepDesigner::create(int32_t type, const qrect& r) {
+short tqfRepDesigner::addrecord(int32_t type, short kind, int32_t line, double left, double height, double width) {
   classobjects* const objects = getclassobjects(kFmtReport);
   if (objects == nullptr || mClass.cls == 0) return 0;
+  // The type, a section's kind, the line, then left, height and width.
+  fldval values[6];
+  short count = 0;
+  values[count++].setlong(type);
+  if (type == kSectionType) values[count++].setlong(kind);
+  values[count++].setlong(line);
+  for (const double length : {left, height, width}) values[count++].setnum(length, kUnitDecimals);
+  fldval* parms[6] = {};
+  for (short k = 0; k < count; ++k) parms[k] = &values[k];
+  tqitemref item;
+  locptype at;
+  at.set(mClass);
+  valpasstype vp(&item, at, reinterpret_cast<uchar*>(parms), static_cast<short>(-count));
+  return objects->add(&item, mClass, 0, 1, vp);
+}
+
+void tqfRepDesigner::fixsections() {
+  if (mClass.cls == 0 || mClass.isReadOnlyClass()) return;
+  int32_t highest = -1, later = -1;
+  bool record = false, end = false;
+  {
+    classholder c(mClass);
+    appfmt* fmt = c.get();
+    if (fmt == nullptr) return;
+    for (short n = 1, count = fmt->getownfldcnt(); n > 0 && n <= count; ++n) {
+      crbtype* r = wrrec::recordof(*fmt, n, 0);
+      if (r == nullptr) continue;
+      const auto line = static_cast<int32_t>(r->getlong(convrec::kObjTop));
+      highest = std::max(highest, line);
+      if (r->getlong(convrec::kObjType) != kSectionType) continue;
+      const auto kind = static_cast<short>(r->getlong(convrec::kObjSection));
+      record = record || kind == REPfmtObjInfo::kRecord;
+      end = end || kind == REPfmtObjInfo::kSection;
+      if (kind > REPfmtObjInfo::kRecord && kind != REPfmtObjInfo::kPosition && (later < 0 || line < later)) later = line;
+    }
+  }
+  if (!end && addrecord(kSectionType, REPfmtObjInfo::kSection, std::min(highest + 1, kLastLine), 0, 0, 0) == 0) return;
+  if (record) return;
+  const int32_t at = std::max(later, 0);
+  {
+    classholder c(mClass);
+    if (c.get() == nullptr) return;
+    for (int32_t k = 0; k < kRecordSectionLines; ++k) wrrec::insertline(*c.get(), at);
+  }
+  wrrec::store(mClass);
+  addrecord(kSectionType, REPfmtObjInfo::kRecord, at, 0, 0, 0);
+}
+
+short tqfRepDesigner::create(int32_t type, const qrect& r) {
+  if (mClass.cls == 0) return 0;
   // The dragged rectangle's top gives its line; its edges and width become
   // thousandths of an inch and its height points; the class takes them in
   // the user's unit. The object sits at the top of its line.
@@ -742,20 +807,20 @@ short tqfRepDesigner::create(int32_t type, const qrect& r) {
     if (c.get() == nullptr) return 0;
     wrrec::insertline(*c.get(), line);
   }
-  // The type, a section's kind, the line, then left, height and width.
-  fldval values[6];
-  short count = 0;
-  values[count++].setlong(type);
-  if (section) values[count++].setlong(REPfmtObjInfo::kPosition);
-  values[count++].setlong(line);
-  for (const double length : {left, height, width}) values[count++].setnum(length, kUnitDecimals);
-  fldval* parms[6] = {};
-  for (short k = 0; k < count; ++k) parms[k] = &values[k];
-  tqitemref item;
-  locptype at;
-  at.set(mClass);
-  valpasstype vp(&item, at, reinterpret_cast<uchar*>(parms), static_cast<short>(-count));
-  return objects->add(&item, mClass, 0, 1, vp);
+  const short made = addrecord(type, REPfmtObjInfo::kPosition, line, left, height, width);
+  if (made == 0 || section || r.top != r.bottom || r.left != r.right) return made;
+  // A click rather than a drag: the type's own width and height.
+  {
+    classholder c(mClass);
+    crbtype* record = c.get() != nullptr ? wrrec::recordof(*c.get(), made, 1) : nullptr;
+    if (record == nullptr) return made;
+    const defaultsize size = defaultsizeof(type);
+    record->setlong(convrec::kObjWidth, size.width);
+    record->setlong(convrec::kObjHeight, size.height);
+    c.get()->setalt(kFmtColFields);
+  }
+  wrrec::store(mClass);
+  return made;
 }
 
 bool tqfRepDesigner::mouse(HWNDstruct* hwnd, unsigned msg, qkey* key, qpoint* point, uchar mayRunMethods) {

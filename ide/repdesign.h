@@ -161,8 +161,19 @@ class tqfRepDesigner : public tqfld {
   // notation does; true when the class took it.
   bool assign(const object& o, short a, int32_t value);
   // Makes an object of a type over a rectangle of the paper; its record
-  // number, 0 when the class refuses it.
+  // number, 0 when the class refuses it. A rectangle of no size (a click)
+  // gives the object its type's own size.
   short create(int32_t type, const qrect& r);
+  // Adds a record through the class's objects: a type, a section's kind
+  // (0 for other objects), a line, and left, height and width in the
+  // user's unit. Its number, 0 when refused.
+  short addrecord(int32_t type, short kind, int32_t line, double left, double height, double width);
+  // Every report has a record section and an end section: a class that
+  // lacks the end gets one on the line after its last, and one that
+  // lacks the record section gets it with four empty lines below it, at
+  // the first section after the record section's place (line 0 without
+  // one). A read-only class stays as it is.
+  void fixsections();
   // Whether a point (h across the window, v down the paper; v -1: any
   // height) is on the collapse button of object o, a section's bar that
   // has one on a class that may change.

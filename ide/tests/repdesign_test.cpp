@@ -145,7 +145,7 @@ TEST_F(ReportDesigner, TheFieldsEditorShowsTheClassAndItsSelectionAnswers) {
   EXPECT_TRUE(designer->temporary()) << "no class named yet";
   name("Invoice");
   ASSERT_FALSE(designer->temporary());
-  ASSERT_EQ(designer->objects().size(), 3u);
+  ASSERT_EQ(designer->objects().size(), 4u);
   EXPECT_TRUE(designer->objects()[1].section);
   const qrect first = designer->objects()[0].rect, second = designer->objects()[2].rect;
   // Clicks select: one object, a second with shift, a section alone.
@@ -204,7 +204,7 @@ TEST_F(ReportDesigner, TheFieldsEditorShowsTheClassAndItsSelectionAnswers) {
   attribute(569, tqfld::kOpAssign, &off);
   name("Nothing");
   EXPECT_TRUE(designer->temporary());
-  EXPECT_TRUE(designer->objects().empty());
+  EXPECT_EQ(designer->objects().size(), 2u) << "the record and end sections every class has";
 }
 
 // The lock and group commands of the selection, through attributes 723
@@ -213,7 +213,7 @@ TEST_F(ReportDesigner, TheFieldsEditorShowsTheClassAndItsSelectionAnswers) {
 // locked object cannot be grouped.
 TEST_F(ReportDesigner, TheSelectionIsLockedAndGroupedAsAWhole) {
   name("Invoice");
-  ASSERT_EQ(designer->objects().size(), 3u);
+  ASSERT_EQ(designer->objects().size(), 4u);
   const qrect first = designer->objects()[0].rect, second = designer->objects()[2].rect;
   clickat(first.left + 2, first.top + 2);
   clickat(second.left + 2, second.top + 2, true);
@@ -253,7 +253,7 @@ TEST_F(ReportDesigner, TheSelectionIsLockedAndGroupedAsAWhole) {
 // reads null again.
 TEST_F(ReportDesigner, ADragWithTheCreationToolMakesOneObject) {
   name("Invoice");
-  ASSERT_EQ(designer->objects().size(), 3u);
+  ASSERT_EQ(designer->objects().size(), 4u);
   fldval entry;
   entry.setlong(0);
   attribute(kAttTool, tqfld::kOpAssign, &entry);
@@ -266,7 +266,7 @@ TEST_F(ReportDesigner, ADragWithTheCreationToolMakesOneObject) {
   };
   // Dragged over line 1 (pixels 12 to 23), from right to left.
   drag(200, 16, 100, 30);
-  ASSERT_EQ(designer->objects().size(), 4u);
+  ASSERT_EQ(designer->objects().size(), 5u);
   ASSERT_EQ(designer->selected().size(), 1u);
   const tqfRepDesigner::object& made = designer->objects()[static_cast<size_t>(designer->selected()[0])];
   EXPECT_EQ(made.rect.left, 100) << "the dragged rectangle, whichever way it was dragged";
@@ -277,7 +277,68 @@ TEST_F(ReportDesigner, ADragWithTheCreationToolMakesOneObject) {
   EXPECT_EQ(field->creationtool(), tqfURepMod::kNoTool);
   EXPECT_TRUE(attribute(kAttTool, tqfld::kOpGet).isempty());
   drag(200, 40, 250, 45);
-  EXPECT_EQ(designer->objects().size(), 4u) << "the tool makes one object";
+  EXPECT_EQ(designer->objects().size(), 5u) << "the tool makes one object";
+}
+
+// Shown, a class lacking its record or end section gets it: the end on
+// the line after its last, the record section at the first later
+// section's line (line 0 without one) with four empty lines below it,
+// which push what stood there down. A class with both keeps its records.
+// (A read-only class is left as it is: AReadOnlyClassIsSelectedButNotChanged.)
+TEST_F(ReportDesigner, AClassShownGetsItsRecordAndEndSections) {
+  struct made {
+    short kind;  // 0: the entry field
+    int32_t line;
+  };
+  struct row {
+    const char* what;
+    std::vector<std::string> adds;
+    std::vector<made> records;  // in record order
+  };
+  const row rows[] = {
+      {"no sections", {"kEntry,3,0.5,0.25,1"}, {{13, 0}, {0, 7}, {25, 8}}},
+      {"a footer on line 5",
+       {"kEntry,2,0.5,0.25,1", "kSectionMarker,kPageFooter,5,0,0,0"},
+       {{0, 2}, {13, 5}, {23, 9}, {25, 10}}},
+      {"both there", {"kSectionMarker,kRecordSection,1,0,0,0", "kEntry,2,0.5,0.25,1", "kSectionMarker,kEndOfReport,4,0,0,0"},
+       {{13, 1}, {0, 2}, {25, 4}}},
+  };
+  int n = 0;
+  for (const row& r : rows) {
+    const std::string cls = "Shown" + std::to_string(++n);
+    rep = newclass(cls.c_str(), kFmtReport);
+    for (const std::string& a : r.adds) run(("Do $clib.$classes." + cls + ".$objs.$add(" + a + ")").c_str());
+    name(cls.c_str());
+    ASSERT_EQ(designer->objects().size(), r.records.size()) << r.what;
+    for (size_t i = 0; i < r.records.size(); i++) {
+      const tqfRepDesigner::object& o = designer->objects()[i];
+      EXPECT_EQ(o.section ? o.marker.sectiontype() : 0, r.records[i].kind) << r.what << ", record " << i;
+      EXPECT_EQ(column(o.number, convrec::kObjTop), r.records[i].line) << r.what << ", record " << i;
+    }
+  }
+}
+
+// A click with the creation tool, rather than a drag, gives the object
+// its type's own size: text a line high, pictures and components 150
+// pixels, other shapes 50; 2083 thousandths of an inch wide (1389 for
+// the shapes).
+TEST_F(ReportDesigner, AClickedObjectTakesItsTypesOwnSize) {
+  name("Invoice");
+  struct row {
+    int32_t type, width, height;
+  };
+  for (const row& r : {row{0, 2083, -1}, row{64, 2083, -1}, row{6, 2083, 150}, row{68, 1389, 50}, row{70, 1389, 50}}) {
+    fldval tool;
+    tool.setlong(r.type);
+    attribute(kAttTool, tqfld::kOpAssign, &tool);
+    clickat(150, 16);
+    ASSERT_EQ(designer->selected().size(), 1u) << r.type;
+    const short made = designer->objects()[static_cast<size_t>(designer->selected()[0])].number;
+    EXPECT_EQ(column(made, convrec::kObjType), r.type);
+    EXPECT_EQ(column(made, convrec::kObjWidth), r.width) << r.type;
+    EXPECT_EQ(column(made, convrec::kObjHeight), r.height) << r.type;
+    EXPECT_EQ(column(made, convrec::kObjLeft), 2083) << "at the click: 150 pixels";
+  }
 }
 
 // The section tool makes a position section on a line of its own where
@@ -286,7 +347,7 @@ TEST_F(ReportDesigner, ADragWithTheCreationToolMakesOneObject) {
 // theirs.
 TEST_F(ReportDesigner, TheSectionToolMakesAPositionSectionOnANewLine) {
   name("Invoice");
-  ASSERT_EQ(designer->objects().size(), 3u);
+  ASSERT_EQ(designer->objects().size(), 4u);
   const std::string objs = "$clib.$classes.Invoice.$objs.";
   const int32_t below = designer->objects()[2].ident, marker = designer->objects()[1].ident;
   fldval tool;
@@ -298,7 +359,7 @@ TEST_F(ReportDesigner, TheSectionToolMakesAPositionSectionOnANewLine) {
   qpoint from{72, 40}, to{78, 200};
   designer->mouse(designer->hwnd(), kWMlButtonDown, &k, &from, 1);
   designer->mouse(designer->hwnd(), kWMlButtonUp, &k, &to, 1);
-  ASSERT_EQ(designer->objects().size(), 4u);
+  ASSERT_EQ(designer->objects().size(), 5u);
   ASSERT_EQ(designer->selected().size(), 1u);
   const tqfRepDesigner::object& made = designer->objects()[static_cast<size_t>(designer->selected()[0])];
   ASSERT_TRUE(made.section);
@@ -319,7 +380,7 @@ TEST_F(ReportDesigner, TheSectionToolMakesAPositionSectionOnANewLine) {
 // where they are drawn.
 TEST_F(ReportDesigner, ObjectsStandOnTheirLinesInTheStoredUnits) {
   name("Invoice");
-  ASSERT_EQ(designer->objects().size(), 3u);
+  ASSERT_EQ(designer->objects().size(), 4u);
   // Lines 0 and 1 empty (12 each), line 2 the first field (0.25 inch, 18
   // points), line 3 empty, line 4 the marker, line 5 empty, line 6 the
   // second field.
@@ -340,8 +401,8 @@ TEST_F(ReportDesigner, ObjectsStandOnTheirLinesInTheStoredUnits) {
   }
   EXPECT_EQ(designer->objects()[1].rect.top, 54) << "the marker line";
   EXPECT_EQ(designer->objects()[1].rect.bottom, 69);
-  EXPECT_EQ(designer->linetop(7), 100) << "past the last line";
-  EXPECT_EQ(designer->linetop(9), 124) << "further lines are empty lines";
+  EXPECT_EQ(designer->linetop(7), 100) << "the end bar's line";
+  EXPECT_EQ(designer->linetop(9), 128) << "past the end bar's 16 pixels, further lines are empty lines";
   int32_t line = 0, offset = 0;
   designer->lineat(60, line, offset);
   EXPECT_EQ(line, 4);
@@ -370,7 +431,7 @@ TEST_F(ReportDesigner, ObjectsStandOnTheirLinesInTheStoredUnits) {
 // button selects the section.
 TEST_F(ReportDesigner, TheCollapseButtonHidesTheSectionsLines) {
   name("Invoice");
-  ASSERT_EQ(designer->objects().size(), 3u);
+  ASSERT_EQ(designer->objects().size(), 4u);
   EXPECT_EQ(designer->linetop(7), 100);
   clickat(30, 60);
   EXPECT_EQ(designer->selected(), (std::vector<int32_t>{1})) << "the name box selects";
@@ -380,7 +441,7 @@ TEST_F(ReportDesigner, TheCollapseButtonHidesTheSectionsLines) {
   EXPECT_FALSE(designer->objects()[0].hidden) << "above the section";
   EXPECT_EQ(designer->linetop(7), 70) << "lines 5 and 6 take no room";
   clickat(100, 70);
-  EXPECT_TRUE(designer->selected().empty()) << "a hidden object is not hit";
+  EXPECT_EQ(designer->selected(), (std::vector<int32_t>{3})) << "the end bar below, not the hidden object";
 
   painted(120, [](HDCstruct* dc) {
     EXPECT_TRUE(golden::matches(dc, "report_marker_collapsed", golden::tolerance{40, 300}));
@@ -451,13 +512,15 @@ TEST_F(ReportDesigner, NoClassNamedShowsATemporaryClassToLayOut) {
   qpoint from{20, 100}, to{30, 600};
   designer->mouse(designer->hwnd(), kWMlButtonDown, &k, &from, 1);
   designer->mouse(designer->hwnd(), kWMlButtonUp, &k, &to, 1);
-  EXPECT_EQ(designer->objects().size(), 1u) << "the temporary class takes an object";
+  // Its record section on line 0 with four empty lines, its end on line
+  // 5, and the object.
+  EXPECT_EQ(designer->objects().size(), 3u) << "the temporary class takes an object";
   name("Invoice");
   EXPECT_FALSE(designer->temporary());
   // The temporary class went: the next one takes its number again.
   name("Nothing");
   EXPECT_EQ(designer->shownclass().cls, temp.cls);
-  EXPECT_TRUE(designer->objects().empty());
+  EXPECT_EQ(designer->objects().size(), 2u) << "a fresh class: its two sections alone";
 }
 
 }  // namespace
@@ -518,7 +581,7 @@ TEST_F(ReportDesigner, AMovedObjectsRecordTakesItsLineAndSize) {
   run("Do $clib.$classes.Invoice.$objs.$add(kBackText,2,0,0.25,1)");
   run("Do $clib.$classes.Invoice.$objs.$add(kBackLine,2,1,0,1)");
   name("Invoice");
-  ASSERT_EQ(designer->objects().size(), 5u);
+  ASSERT_EQ(designer->objects().size(), 6u);
   // The class keeps its records in the order of their lines: each is
   // found by its type.
   const auto oftype = [&](int32_t type) {
@@ -600,7 +663,7 @@ TEST_F(ReportDesigner, AMovedObjectsRecordTakesItsLineAndSize) {
 // objects stay.
 TEST_F(ReportDesigner, DraggingTheSelectionMovesAndSizesItsObjects) {
   name("Invoice");
-  ASSERT_EQ(designer->objects().size(), 3u);
+  ASSERT_EQ(designer->objects().size(), 4u);
   const short first = designer->objects()[0].number, second = designer->objects()[2].number;
   ASSERT_EQ(designer->objects()[0].rect.left, 36);
   clickat(50, 30);
@@ -661,7 +724,7 @@ TEST_F(ReportDesigner, DraggingTheSelectionMovesAndSizesItsObjects) {
 // than the section's bottom.
 TEST_F(ReportDesigner, TheTopOfAnObjectCountsFromItsSection) {
   name("Invoice");
-  ASSERT_EQ(designer->objects().size(), 3u);
+  ASSERT_EQ(designer->objects().size(), 4u);
   const short first = designer->objects()[0].number, second = designer->objects()[2].number;
   fldval on;
   on.setlong(1);
@@ -694,11 +757,11 @@ TEST_F(ReportDesigner, TheTopOfAnObjectCountsFromItsSection) {
     int32_t result, line;
   };
   const row rows[] = {
-      // 70 + 36 points: line 7 begins at 100.
-      {"half an inch into the section", second, 0.5, 1, 7},
-      // The last section ends at the paper's last line: 70 + 1440 points
-      // falls on the 117th empty line after line 7.
-      {"twenty inches into the last section", second, 20, 1, 124},
+      // 70 + 7 points: line 5 runs from 70 to 81.
+      {"a tenth of an inch into the section", second, 0.1, 1, 5},
+      // 70 + 36 points lies past the end bar on line 7, at 100: the
+      // section's last line.
+      {"half an inch, past the section's end", second, 0.5, 1, 6},
       // The bar at 54 ends the first section: its last line is 3 (42-53).
       {"below the section", first, 5, 1, 3},
       {"a negative distance", first, -1, 0, 3},
@@ -722,7 +785,7 @@ TEST_F(ReportDesigner, TheTopOfAnObjectCountsFromItsSection) {
 // button's, over the rest of the bar's left end the arrow.
 TEST_F(ReportDesigner, TheCollapseButtonActsWhereItIsLetGo) {
   name("Invoice");
-  ASSERT_EQ(designer->objects().size(), 3u);
+  ASSERT_EQ(designer->objects().size(), 4u);
   ASSERT_TRUE(designer->objects()[1].section);
   const qrect bar = designer->objects()[1].rect;  // 54 to 69
   clickat(30, 60);
@@ -840,7 +903,7 @@ TEST_F(ReportDesigner, AFieldStyleRulesTheTextPropertiesItSets) {
 TEST_F(ReportDesigner, ShowingAClassPutsItsRecordsInOrder) {
   run("Do $clib.$classes.Invoice.$objs.$add(kSectionMarker,kRecordSection,8,0,0,0)");
   name("Invoice");
-  ASSERT_EQ(designer->objects().size(), 3u) << "the second record section is deleted";
+  ASSERT_EQ(designer->objects().size(), 4u) << "the second record section is deleted";
   const std::vector<int32_t> lines = {column(1, convrec::kObjTop), column(2, convrec::kObjTop),
                                       column(3, convrec::kObjTop)};
   EXPECT_EQ(lines, (std::vector<int32_t>{2, 4, 6}));
@@ -1004,7 +1067,7 @@ TEST_F(ReportDesigner, AReadOnlyClassIsSelectedButNotChanged) {
   ASSERT_EQ(host->setmisc(kVersionControl, controlled, 1), 0);
   ASSERT_TRUE((fmtref{host.get(), rep}.isReadOnlyClass()));
   name("Invoice");
-  ASSERT_EQ(designer->objects().size(), 3u);
+  ASSERT_EQ(designer->objects().size(), 3u) << "no end section is added";
   ASSERT_TRUE(designer->objects()[1].section);
   dragfrom(10, 60, 10, 60);
   EXPECT_FALSE(designer->objects()[2].hidden) << "the button does not collapse the section";
@@ -1057,7 +1120,7 @@ TEST_F(ReportDesigner, BackgroundObjectsAndPictureFieldsAreDrawnAsTheyAre) {
   run("Do $clib.$classes.Invoice.$objs.$add(kPictureField,8,2,0.5,1)");
   run("Do $clib.$classes.Invoice.$objs.$add(kBackText,12,0.5,0.25,2).$text.$assign('Heading')");
   name("Invoice");
-  ASSERT_EQ(designer->objects().size(), 6u);
+  ASSERT_EQ(designer->objects().size(), 7u);
   const auto oftype = [&](int32_t type) {
     for (const tqfRepDesigner::object& o : designer->objects())
       if (o.type == type) return o.rect;
@@ -1135,7 +1198,7 @@ TEST_F(ReportDesigner, ALineIsHitAcrossItsPensWidth) {
 // lines above it, no higher than the last line holding objects there.
 TEST_F(ReportDesigner, DraggingABarSizesTheSectionAboveIt) {
   name("Invoice");
-  ASSERT_EQ(designer->objects().size(), 3u);
+  ASSERT_EQ(designer->objects().size(), 4u);
   const short first = designer->objects()[0].number, bar = designer->objects()[1].number,
               last = designer->objects()[2].number;
   ASSERT_EQ(designer->objects()[1].rect.top, 54);

@@ -53,7 +53,7 @@ TEST_F(ReportClassEditor, TheClassIsLaidOutAndStored) {
   EXPECT_EQ(editor->getwnd()->gnum, kEditReport);
   ASSERT_NE(editor->designer(), nullptr);
   EXPECT_EQ(editor->designer()->shownclass().cls, rep);
-  ASSERT_EQ(editor->designer()->objects().size(), 3u);
+  ASSERT_EQ(editor->designer()->objects().size(), 4u);
   // The creation tool (attribute 201) and a drag over line 1 make an
   // entry field there.
   tqitemref item;
@@ -69,10 +69,10 @@ TEST_F(ReportClassEditor, TheClassIsLaidOutAndStored) {
   qpoint from{16, 100}, to{30, 200};
   d->mouse(d->hwnd(), kWMlButtonDown, &k, &from, 1);
   d->mouse(d->hwnd(), kWMlButtonUp, &k, &to, 1);
-  ASSERT_EQ(d->objects().size(), 4u);
+  ASSERT_EQ(d->objects().size(), 5u);
   delete editor;
   host->release(rep);
-  EXPECT_EQ(run("set n to $clib.$classes.Invoice.$objs.$count()").n, 4);
+  EXPECT_EQ(run("set n to $clib.$classes.Invoice.$objs.$count()").n, 5);
 }
 
 // A double click on an object of the paper opens the method editor on
@@ -85,7 +85,7 @@ TEST_F(ReportClassEditor, ADoubleClickOpensTheObjectsMethods) {
   ASSERT_NE(editor, nullptr);
   tqfRepDesigner* d = editor->designer();
   ASSERT_NE(d, nullptr);
-  ASSERT_EQ(d->objects().size(), 3u);
+  ASSERT_EQ(d->objects().size(), 4u);
   qkey k = makekey(static_cast<uchar>(0), 0, 0, 0);
   // The entry's line in the method editor shows its name; the section's
   // group is its record's.
