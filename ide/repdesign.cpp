@@ -62,6 +62,9 @@ constexpr int32_t kKnobSize = 4;
 constexpr int32_t kEmptyLineHeight = 12, kMarkerHeight = 16, kNarrowMarkerHeight = 4;
 // The last line an object may stand on.
 constexpr int32_t kLastLine = 1000;
+// The page's gap from the strip and the top; the area the lines take
+// while the paper is hidden.
+constexpr int32_t kPaperInset = 5, kHiddenPaperWidth = 2160, kHiddenPaperHeight = 2880;
 // An object's offset below the top of its line, kept for objects other
 // than text and for floating text.
 constexpr short kColOffset = 8;
@@ -136,6 +139,25 @@ defaultsize defaultsizeof(int32_t type) {
 }
 // The empty lines a record section made for a class starts with.
 constexpr int32_t kRecordSectionLines = 4;
+
+// The edges of the page and its margins, the strip beside it, and the
+// brackets of the current section's connections while all show.
+constexpr uint32_t kPaperEdgeColour = 0x80000034, kLitColour = 0x0000FF;
+// The design area around the page, and the strip.
+constexpr uint32_t kDesignAreaColour = 0x80000033, kStripColour = kDesignAreaColour;
+constexpr uint16_t kDottedPen = 20;
+// Where the first bracket runs down the strip, and the step to the next.
+constexpr int32_t kBracketStart = 4, kBracketStep = 8;
+
+// Draws with a pen of a colour and pattern selected.
+template <typename F>
+void penline(HDCstruct* dc, uint32_t colour, uint16_t pattern, F draw) {
+  HPENstruct* pen = GDIcreatePen(1, GDIresolveColor(colour), pattern);
+  HPENstruct* old = GDIselectObject(dc, pen);
+  draw(dc);
+  GDIselectObject(dc, old);
+  GDIdeleteObject(pen);
+}
 
 bool istext(int32_t type) { return std::find(std::begin(kTextTypes), std::end(kTextTypes), type) != std::end(kTextTypes); }
 
@@ -242,6 +264,7 @@ void tqfRepDesigner::showclass(const locptype& loc, const strxxx& name) {
     }
   }
   fixsections();
+  readpage();
   loadcollapsed();
   // The class is shown with its records in order.
   if (mClass.cls != 0 && !mTemp && !mClass.isReadOnlyClass()) {
@@ -251,8 +274,35 @@ void tqfRepDesigner::showclass(const locptype& loc, const strxxx& name) {
   reload();
 }
 
+void tqfRepDesigner::readpage() { reppaper::pagerects(mClass, mPageSize, mPrintable); }
+
+void tqfRepDesigner::placepaper() {
+  mStrip = mRulerInset +
+           (mSettings.firstConnections || mSettings.secondConnections ? std::max(mSettings.connectionsWidth, 0) : 0);
+  mMargins = mClass.cls != 0 ? reppaper::classmargins(mClass, mPageSize) : reppaper::margins{};
+  if (!mSettings.paper) {
+    // The lines start at the top, right of the strip, with page edges
+    // every page's width less its margins.
+    mPage = qrect{mRulerInset, mStrip, mRulerInset + kHiddenPaperHeight - 1, mStrip + kHiddenPaperWidth - 1};
+    mMarginRect = mPage;
+    return;
+  }
+  const int32_t width = mPageSize.right - mPageSize.left;
+  const int32_t top = mRulerInset + kPaperInset;
+  mPage = qrect{top, mStrip + kPaperInset, top, mStrip + kPaperInset + width - 1};
+  mMarginRect = qrect{mPage.top + reppaper::topixels(mMargins.top), mPage.left + reppaper::topixels(mMargins.left),
+                      mPage.top + reppaper::topixels(mMargins.top), mPage.right - reppaper::topixels(mMargins.right)};
+}
+
+void tqfRepDesigner::setrulerinset(int32_t inset) {
+  if (inset == mRulerInset) return;
+  mRulerInset = inset;
+  reload();
+}
+
 void tqfRepDesigner::reload() {
   mObjects.clear();
+  placepaper();
   if (mClass.cls != 0) {
     classholder c(mClass);
     if (appfmt* fmt = c.get()) {
@@ -306,6 +356,12 @@ void tqfRepDesigner::reload() {
     }
   }
   if (mClass.cls == 0) mLineTops.clear();
+  if (mSettings.paper) {
+    // As tall as the report's lines and its margins.
+    const int32_t lines = mLineTops.empty() ? 0 : mLineTops.back();
+    mMarginRect.bottom = mMarginRect.top + lines - 1;
+    mPage.bottom = mMarginRect.bottom + reppaper::topixels(mMargins.bottom);
+  }
   // A selection of objects that went is dropped.
   mSelected.erase(std::remove_if(mSelected.begin(), mSelected.end(),
                                  [&](int32_t i) { return i >= static_cast<int32_t>(mObjects.size()); }),
@@ -348,7 +404,10 @@ void tqfRepDesigner::savecollapsed() {
 }
 
 void tqfRepDesigner::setsettings(const FLDrepSettings& settings) {
-  const bool relaid = settings.narrow != mSettings.narrow;
+  const bool relaid = settings.narrow != mSettings.narrow || settings.paper != mSettings.paper ||
+                     settings.connectionsWidth != mSettings.connectionsWidth ||
+                     (settings.firstConnections || settings.secondConnections) !=
+                         (mSettings.firstConnections || mSettings.secondConnections);
   mSettings = settings;
   // Narrow bars take less room: the lines are laid out anew.
   if (relaid) reload();
@@ -390,6 +449,7 @@ void tqfRepDesigner::buildlines(appfmt& fmt) {
     if (!mObjects[i].section || !(mObjects[i].marker.flags() & repmarker::kCollapsed) || mSettings.narrow) continue;
     for (auto n = static_cast<size_t>(places[i].line) + 1; n < hidden.size() && !marked[n]; n++) hidden[n] = true;
   }
+  mLastLine = heights.empty() ? 0 : static_cast<int32_t>(heights.size()) - 1;
   mLineTops.assign(1, 0);
   for (size_t n = 0; n < heights.size(); n++)
     mLineTops.push_back(mLineTops.back() +
@@ -398,9 +458,13 @@ void tqfRepDesigner::buildlines(appfmt& fmt) {
     object& o = mObjects[i];
     const placed& p = places[i];
     o.hidden = !o.section && static_cast<size_t>(p.line) < hidden.size() && hidden[static_cast<size_t>(p.line)];
+    o.recline = p.line;
     const int32_t top = linetop(p.line) + p.offset;
     crbtype* record = o.section ? nullptr : wrrec::recordof(fmt, o.number, 0);
-    const int32_t left = record != nullptr ? topixels(static_cast<int32_t>(record->getlong(convrec::kObjLeft))) : 0;
+    // Objects from the left margin; section bars from the strip's edge.
+    const int32_t left = record != nullptr
+                             ? mMarginRect.left + topixels(static_cast<int32_t>(record->getlong(convrec::kObjLeft)))
+                             : mStrip;
     const int32_t width = record != nullptr ? topixels(static_cast<int32_t>(record->getlong(convrec::kObjWidth))) : 0;
     o.line = record != nullptr && record->getlong(convrec::kObjType) == kLineType;
     if (o.line) {
@@ -418,14 +482,15 @@ void tqfRepDesigner::buildlines(appfmt& fmt) {
 
 int32_t tqfRepDesigner::linetop(int32_t line) const {
   const auto last = static_cast<int32_t>(mLineTops.size()) - 1;
-  if (line <= 0) return 0;
-  if (line <= last) return mLineTops[static_cast<size_t>(line)];
-  return (last < 0 ? 0 : mLineTops.back()) + (line - std::max(last, 0)) * kEmptyLineHeight;
+  if (line <= 0) return mMarginRect.top;
+  if (line <= last) return mMarginRect.top + mLineTops[static_cast<size_t>(line)];
+  return mMarginRect.top + (last < 0 ? 0 : mLineTops.back()) + (line - std::max(last, 0)) * kEmptyLineHeight;
 }
 
 void tqfRepDesigner::lineat(int32_t y, int32_t& line, int32_t& offset) const {
   line = 0;
   offset = 0;
+  y -= mMarginRect.top;
   if (y < 0) return;
   for (size_t n = 1; n < mLineTops.size(); n++)
     if (mLineTops[n] > y) {
@@ -728,7 +793,7 @@ int32_t tqfRepDesigner::objectat(const qpoint& p) const {
     // A section's marker line spans the paper; a line is hit within its
     // pen's width and a pixel more on each side.
     const int32_t grow = o.line ? o.pen + 1 : 0;
-    const bool across = o.section || (p.h >= o.rect.left - grow && p.h <= o.rect.right + grow);
+    const bool across = o.section ? p.h >= mStrip : p.h >= o.rect.left - grow && p.h <= o.rect.right + grow;
     const bool inside = across && p.v >= o.rect.top - grow && p.v <= o.rect.bottom + grow;
     if (inside) return i;
   }
@@ -794,7 +859,7 @@ short tqfRepDesigner::create(int32_t type, const qrect& r) {
   int32_t line = 0, offset = 0;
   lineat(r.top, line, offset);
   double left = 0, height = 0, width = 0;
-  wrrec::ctomeas(tothousandths(r.left), left);
+  wrrec::ctomeas(tothousandths(r.left - mMarginRect.left), left);
   wrrec::ctomeas((r.bottom - r.top + 1) * kThousandthsPerInch / kPointsPerInch, height);
   wrrec::ctomeas(((r.right - r.left) * kThousandthsPerInch + kThousandthsPerInch + kPointsPerInch / 2) / kPointsPerInch,
                  width);
@@ -940,9 +1005,8 @@ bool tqfRepDesigner::onbutton(HWNDstruct* hwnd, int32_t o, int32_t h, int32_t v)
   if (o < 0 || o >= static_cast<int32_t>(mObjects.size())) return false;
   const object& marker = mObjects[static_cast<size_t>(o)];
   if (!marker.section || !marker.marker.hasbutton() || mClass.isReadOnlyClass()) return false;
-  qrect client;
-  WNDgetClientRect(hwnd, &client);
-  const int32_t x = h - client.left;
+  (void)hwnd;
+  const int32_t x = h - mStrip;
   if (v < 0) return repmarker::hit(x) == repmarker::part::button;
   return x >= repmarker::kButtonLeft && x <= repmarker::kButtonRight && v >= marker.rect.top + kButtonInset &&
          v <= marker.rect.bottom - kButtonInset;
@@ -958,11 +1022,9 @@ uint32_t tqfRepDesigner::WndProc(HWNDstruct* hwnd, unsigned msg, unsigned long w
   // A read-only class shows the arrow; a section bar's button its own
   // cursor, the rest of the bar's left end the arrow.
   const int32_t hit = objectat(p);
-  qrect client;
-  WNDgetClientRect(hwnd, &client);
   const bool barleft = hit >= 0 && mObjects[static_cast<size_t>(hit)].section &&
                        mObjects[static_cast<size_t>(hit)].marker.hasbutton() &&
-                       repmarker::hit(p.h - client.left) == repmarker::part::button;
+                       repmarker::hit(p.h - mStrip) == repmarker::part::button;
   if (mClass.isReadOnlyClass() || barleft) {
     doSetCursor(onbutton(hwnd, hit, p.h, p.v) ? kButtonCursor : kCursorArrow);
     return 1;
@@ -993,8 +1055,8 @@ qrect tqfRepDesigner::dragged(int32_t o) const {
     return r;
   }
   r.top += dv, r.bottom += dv, r.left += dh, r.right += dh;
-  // Nothing moves left of the paper's edge.
-  if (r.left < 0) r.right -= r.left, r.left = 0;
+  // Nothing moves left of the left margin.
+  if (r.left < mMarginRect.left) r.right += mMarginRect.left - r.left, r.left = mMarginRect.left;
   return r;
 }
 
@@ -1027,7 +1089,11 @@ void tqfRepDesigner::finishdrag() {
   for (int32_t i : mSelected) {
     const object& o = mObjects[static_cast<size_t>(i)];
     if (o.section || o.locked) continue;
-    changes.push_back(change{o.number, dragged(i), false, false});
+    qrect r = dragged(i);
+    // Stored from the left margin.
+    r.left -= mMarginRect.left;
+    r.right -= mMarginRect.left;
+    changes.push_back(change{o.number, r, false, false});
   }
   mDragging = -1;
   bool changed = false;
@@ -1130,18 +1196,139 @@ bool tqfRepDesigner::drawobject(HDCstruct* dc, const object& o, const qrect& r) 
   return true;
 }
 
+std::vector<reppaper::section> tqfRepDesigner::stripsections(std::vector<int32_t>& indexes) const {
+  std::vector<reppaper::section> sections;
+  indexes.clear();
+  for (size_t i = 0; i < mObjects.size(); i++) {
+    const object& o = mObjects[i];
+    if (!o.section || o.marker.sectiontype() == REPfmtObjInfo::kPosition) continue;
+    sections.push_back(reppaper::section{o.marker.sectiontype(), o.recline});
+    indexes.push_back(static_cast<int32_t>(i));
+  }
+  return sections;
+}
+
+int32_t tqfRepDesigner::currentsection() const {
+  if (sectionselected()) return mSelected.front();
+  for (size_t i = 0; i < mObjects.size(); i++) {
+    const object& o = mObjects[i];
+    if (o.section && !o.hidden && o.marker.sectiontype() != REPfmtObjInfo::kSection &&
+        o.marker.sectiontype() != REPfmtObjInfo::kPosition && !(o.marker.flags() & repmarker::kCollapsed))
+      return static_cast<int32_t>(i);
+  }
+  return -1;
+}
+
+bool tqfRepDesigner::highlighted(int32_t o) const {
+  int32_t current = currentsection();
+  // A position section counts as the section it lies in.
+  if (current >= 0 && mObjects[static_cast<size_t>(current)].marker.sectiontype() == REPfmtObjInfo::kPosition)
+    current = enclosingsection(current);
+  if (current < 0 || o < 0) return false;
+  if (o == current) return true;
+  std::vector<int32_t> indexes;
+  const std::vector<reppaper::section> sections = stripsections(indexes);
+  // Joined either way: one's bracket ends at the other.
+  const auto partnerof = [&](int32_t object) {
+    for (size_t i = 0; i < indexes.size(); i++) {
+      if (indexes[i] != object) continue;
+      int32_t partner = -1;
+      reppaper::connectionend(sections, i, mLastLine, partner);
+      return partner >= 0 ? indexes[static_cast<size_t>(partner)] : -1;
+    }
+    return -1;
+  };
+  return partnerof(o) == current || partnerof(current) == o;
+}
+
+void tqfRepDesigner::paintstrip(HDCstruct* dc, const qrect& client) const {
+  const qrect strip{client.top, client.left + mRulerInset, client.bottom, client.left + mStrip - 1};
+  theme::fill(dc, strip, GDIresolveColor(kStripColour));
+  penline(dc, kPaperEdgeColour, 0, [&](HDCstruct* d) {
+    GDImoveTo(d, strip.right, strip.top);
+    GDIlineTo(d, strip.right, strip.bottom);
+  });
+  std::vector<int32_t> indexes;
+  const std::vector<reppaper::section> sections = stripsections(indexes);
+  const bool all = mSettings.secondConnections != 0;
+  const int32_t drop = mSettings.narrow ? 0 : kMarkerHeight / 2;
+  GDItextSpecStruct spec = textspec();
+  GDIstartText(dc, &spec);
+  const int32_t fontheight = GDIfontHeight(&spec.font);
+  qrect kept{};
+  GDIgetClipRect(dc, &kept);
+  GDIsetClipRect(dc, &strip);
+  int32_t column = strip.left + kBracketStart;
+  for (size_t i = 0; i < sections.size(); i++) {
+    const object& o = mObjects[static_cast<size_t>(indexes[i])];
+    const int32_t top = linetop(sections[i].line);
+    int32_t partner = -1;
+    const int32_t end = reppaper::connectionend(sections, i, mLastLine, partner);
+    const bool lit = highlighted(indexes[i]);
+    if (end >= 0 && (all || lit)) {
+      // From the strip's edge at the section's line, across to the
+      // bracket's column, down to the end of its last line and back.
+      const int32_t bottom = linetop(end + 1) - 1 + drop;
+      penline(dc, all && lit ? kLitColour : kFrameColour, 0, [&](HDCstruct* d) {
+        GDImoveTo(d, strip.right - 1, top + drop);
+        GDIlineTo(d, column, top + drop);
+        GDIlineTo(d, column, bottom);
+        GDIlineTo(d, strip.right - 1, bottom);
+      });
+      column += kBracketStep;
+    }
+    if (i == 0) continue;
+    // The name of the section above, half way down its body; the last
+    // section's name is never reached.
+    const object& above = mObjects[static_cast<size_t>(indexes[i - 1])];
+    const int32_t abovetop = linetop(sections[i - 1].line);
+    const int32_t y = abovetop + (top - abovetop) / 2 - fontheight / 2 + drop;
+    GDIsetTextColor(dc, GDIresolveColor(all && highlighted(indexes[i - 1]) ? kLitColour : kFrameColour));
+    GDIdrawText(dc, column + kNameInset, y, reinterpret_cast<const uchar*>(above.name.data()),
+                static_cast<int16_t>(std::min<size_t>(above.name.size(), INT16_MAX)), kJstLeft);
+    (void)o;
+  }
+  GDIsetClipRect(dc, &kept);
+  GDIendText(dc, &spec);
+}
+
 void tqfRepDesigner::paintbar(HDCstruct* dc, int32_t o, const qrect& client) const {
   const bool selected = std::find(mSelected.begin(), mSelected.end(), o) != mSelected.end();
   const qrect bar = dragged(o);
-  mObjects[static_cast<size_t>(o)].marker.paint(dc, qrect{bar.top, client.left, bar.bottom, client.right}, selected,
-                                                false);
+  mObjects[static_cast<size_t>(o)].marker.paint(dc, qrect{bar.top, client.left + mStrip, bar.bottom, client.right},
+                                                selected, false);
 }
 
 bool tqfRepDesigner::paint(HWNDstruct* hwnd, WNDpaintStruct* ps) {
   if (ps == nullptr || ps->dc == nullptr) return true;
   qrect client;
   WNDgetClientRect(hwnd, &client);
-  theme::fill(ps->dc, client, GDIresolveColor(mSettings.paper ? kPaperColour : kNoPaperColour));
+  theme::fill(ps->dc, client, GDIresolveColor(mSettings.paper ? kDesignAreaColour : kNoPaperColour));
+  if (mSettings.paper) {
+    // The page, framed, and its margins dotted.
+    theme::fill(ps->dc, mPage, GDIresolveColor(kPaperColour));
+    theme::frame(ps->dc, qrect{mPage.top - 1, mPage.left - 1, mPage.bottom + 1, mPage.right + 1},
+                 GDIresolveColor(kPaperEdgeColour));
+    penline(ps->dc, kPaperEdgeColour, kDottedPen, [&](HDCstruct* dc) {
+      const qrect& m = mMarginRect;
+      GDImoveTo(dc, m.left, m.top);
+      GDIlineTo(dc, m.right, m.top);
+      GDIlineTo(dc, m.right, m.bottom);
+      GDIlineTo(dc, m.left, m.bottom);
+      GDIlineTo(dc, m.left, m.top);
+    });
+  } else if (mClass.cls != 0) {
+    // Page edges a page's usable width apart.
+    const int32_t spacing = (mPageSize.right - mPageSize.left) - reppaper::topixels(mMargins.left) -
+                            reppaper::topixels(mMargins.right) + 1;
+    penline(ps->dc, kPaperEdgeColour, kDottedPen, [&](HDCstruct* dc) {
+      for (int32_t x = mMarginRect.left + spacing; spacing > 0 && x <= client.right; x += spacing) {
+        GDImoveTo(dc, x, client.top);
+        GDIlineTo(dc, x, client.bottom);
+      }
+    });
+  }
+  if (mStrip > mRulerInset) paintstrip(ps->dc, client);
   GDItextSpecStruct spec = textspec();
   GDIstartText(ps->dc, &spec);
   for (size_t i = 0; i < mObjects.size(); i++) {

@@ -13,6 +13,7 @@
 #include "fields/tqfrepfields.h"
 #include "ide/repcollapse.h"
 #include "ide/repmarker.h"
+#include "ide/reppaper.h"
 #include "library/fmtref.h"
 
 class appfmt;
@@ -43,6 +44,8 @@ class tqfRepDesigner : public tqfld {
     // hidden.
     repmarker marker;
     bool hidden = false;
+    // The record's line.
+    int32_t recline = 0;
   };
 
   explicit tqfRepDesigner(FLDcreateStruct* create);
@@ -72,6 +75,28 @@ class tqfRepDesigner : public tqfld {
   // Reads the class's objects again.
   void reload();
   const std::vector<object>& objects() const { return mObjects; }
+  // The paper: with the paper shown, the page of the class's page setup
+  // 5 pixels in from the left strip and the top, as tall as the report's
+  // lines and its margins, with the margins' rectangle the lines start
+  // in; without it, the lines start at the strip's right edge and the top.
+  // The left strip shows while either kind of connections shows.
+  const qrect& page() const { return mPage; }
+  const qrect& marginrect() const { return mMarginRect; }
+  const reppaper::margins& margins() const { return mMargins; }
+  int32_t stripwidth() const { return mStrip - mRulerInset; }
+  // The room the rulers of the editor's window take along the top and the
+  // left of the designer (0 without them); the strip and the paper stand
+  // beside and below them.
+  void setrulerinset(int32_t inset);
+  int32_t rulerinset() const { return mRulerInset; }
+  qpoint paperorigin() const { return qpoint{static_cast<int16_t>(mMarginRect.top), static_cast<int16_t>(mMarginRect.left)}; }
+  // The section whose connections the strip marks (-1: none): the
+  // selected section, else the first shown section before the report's
+  // end that is not collapsed.
+  int32_t currentsection() const;
+  // Whether the strip marks section object o's connections as those of
+  // the current section.
+  bool highlighted(int32_t o) const;
   // The report's lines on the paper: the pixel top of line n (0 up to the
   // last used line), lines past the last counting an empty line's height;
   // and the line a pixel top falls on with the top's offset within it.
@@ -207,6 +232,24 @@ class tqfRepDesigner : public tqfld {
   // Reads the heights of the class's lines from its records, and the
   // objects' places from their lines.
   void buildlines(appfmt& fmt);
+  // The page of the class's page setup (read when a class is shown and
+  // after page setup), and the paper's places from it and the margins.
+  void readpage();
+  void placepaper();
+  qrect mPageSize{}, mPrintable{};
+  qrect mPage{}, mMarginRect{};
+  reppaper::margins mMargins;
+  // Where the area right of the strip starts.
+  int32_t mStrip = 0;
+  int32_t mRulerInset = 0;
+  // The sections shown, not position sections, in line order, with their
+  // object indexes.
+  std::vector<reppaper::section> stripsections(std::vector<int32_t>& indexes) const;
+  // Paints the left strip: the sections' names and their connections'
+  // brackets.
+  void paintstrip(HDCstruct* dc, const qrect& client) const;
+  // The class's last line.
+  int32_t mLastLine = 0;
   fmtref mClass;
   std::vector<object> mObjects;
   // The pixel top of each line, with the bottom of the last one after them.

@@ -4,6 +4,7 @@
 #include "ide/repmod.h"
 
 #include "core/iface/locptype.h"
+#include "core/util/config.h"
 #include "fields/tqfrepfields.h"
 #include "ide/compstore.h"
 #include "ide/repdesign.h"
@@ -16,7 +17,11 @@ namespace {
 
 constexpr int32_t kDocumentStyle = 0x100;
 constexpr int32_t kTitle = 5000;
-constexpr qrect kPlace{60, 60, 659, 659};
+// The rulers along the window's top and left edges lie over the design
+// field this far in.
+constexpr int32_t kRulerRoom = 20;
+// Wide enough for the strip and a page of A4 or letter.
+constexpr qrect kPlace{60, 60, 659, 859};
 // Record types from the first background object on have no methods.
 constexpr int32_t kFirstBackgroundType = 64;
 
@@ -35,6 +40,42 @@ tqfRepMod::tqfRepMod(const fmtref& cls) : tqfFmtref(kKind, kDocumentStyle, kTitl
   str255 name;
   if (cls.app != nullptr) cls.app->getname(cls.cls, name);
   if (tqfRepDesigner* shown = designer()) shown->showclass(at, name);
+  loadSetup();
+}
+
+void tqfRepMod::loadSetup() {
+  if (mField == nullptr) return;
+  int32_t layout = kDefaultLayout, width = kDefaultStrip;
+  CFGgetConfigLong(cfgReportClassEditor, kItemLayout, layout, kDefaultLayout);
+  CFGgetConfigLong(cfgReportClassEditor, kItemStripWidth, width, kDefaultStrip);
+  FLDrepSettings settings = mField->settings();
+  const bool strip = (layout & kLayoutStrip) != 0;
+  settings.connectionsWidth = width;
+  settings.paper = (layout & kLayoutPaper) ? 1 : 0;
+  settings.narrow = (layout & kLayoutNarrow) ? 1 : 0;
+  settings.secondConnections = strip && (layout & kLayoutAll) ? 1 : 0;
+  settings.firstConnections = strip && (layout & kLayoutCurrent) ? 1 : 0;
+  mField->setsettings(settings);
+  showRulers((layout & kLayoutRulers) != 0);
+  fitRulers();
+}
+
+void tqfRepMod::fitRulers() {
+  if (tqfRepDesigner* shown = designer()) shown->setrulerinset(vertRuler() != nullptr ? kRulerRoom : 0);
+}
+
+void tqfRepMod::saveSetup() {
+  if (mField == nullptr) return;
+  const FLDrepSettings& s = mField->settings();
+  int32_t layout = 0;
+  if (vertRuler() != nullptr) layout |= kLayoutRulers;
+  if (s.firstConnections || s.secondConnections) layout |= kLayoutStrip;
+  if (s.narrow) layout |= kLayoutNarrow;
+  if (s.secondConnections) layout |= kLayoutAll;
+  if (s.firstConnections) layout |= kLayoutCurrent;
+  if (s.paper) layout |= kLayoutPaper;
+  CFGsetConfigLong(cfgReportClassEditor, kItemLayout, layout);
+  CFGsetConfigLong(cfgReportClassEditor, kItemStripWidth, s.connectionsWidth);
 }
 
 tqfRepMod::~tqfRepMod() {
@@ -62,9 +103,22 @@ bool tqfRepMod::doLocMenu(int32_t command) {
   if (mField == nullptr || shown == nullptr) return false;
   FLDrepSettings settings = mField->settings();
   switch (command) {
-    case kCmdRulers: showRulers(vertRuler() == nullptr); return true;
+    case kCmdRulers:
+      showRulers(vertRuler() == nullptr);
+      fitRulers();
+      return true;
     case kCmdPaper: settings.paper = settings.paper ? 0 : 1; break;
     case kCmdNarrow: settings.narrow = settings.narrow ? 0 : 1; break;
+    case kCmdConnections: {
+      const uchar show = settings.firstConnections || settings.secondConnections ? 0 : 1;
+      settings.firstConnections = 0;
+      settings.secondConnections = show;
+      break;
+    }
+    case kCmdNoConnections: settings.firstConnections = settings.secondConnections = 0; break;
+    case kCmdCurrentConnections: settings.firstConnections = 1, settings.secondConnections = 0; break;
+    case kCmdAllConnections: settings.firstConnections = 0, settings.secondConnections = 1; break;
+    case kCmdSaveSetup: saveSetup(); return true;
     case kCmdObjectMethods: {
       if (shown->selected().size() != 1) return false;
       const tqfRepDesigner::object& o = shown->objects()[static_cast<size_t>(shown->selected().front())];

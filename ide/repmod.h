@@ -28,14 +28,28 @@ class tqfRepMod final : public tqfFmtref {
   tqfRepDesigner* designer() const;
   int16_t dosave(uchar store) override;
   // The commands of the editor's context menu and toolbar.
-  enum : int32_t { kCmdRulers = 21, kCmdPaper = 22, kCmdNarrow = 23, kCmdObjectMethods = 26, kCmdClassMethods = 27,
-                   kCmdPageSetup = 28, kCmdSortFields = 47 };
-  // Runs one: rulers, paper and narrow sections on or off; the method
-  // editor on the one selected object (or the selected section; not a
-  // background object) or on the class, after saving; page setup; the
-  // sort fields dialog. False for a command the editor does not know or
-  // cannot run now.
+  enum : int32_t { kCmdRulers = 21, kCmdPaper = 22, kCmdNarrow = 23, kCmdConnections = 24, kCmdObjectMethods = 26,
+                   kCmdClassMethods = 27, kCmdPageSetup = 28, kCmdSaveSetup = 29, kCmdNoConnections = 44,
+                   kCmdCurrentConnections = 45, kCmdAllConnections = 46, kCmdSortFields = 47 };
+  // Runs one: rulers, paper and narrow sections on or off; the strip of
+  // connections shown with all of them, or hidden; the method editor on
+  // the one selected object (or the selected section; not a background
+  // object) or on the class, after saving; page setup; the layout kept as
+  // the editor's defaults; no connections, the current section's, or all;
+  // the sort fields dialog. False for a command the editor does not know
+  // or cannot run now.
   bool doLocMenu(int32_t command);
+  // The layout settings a new editor starts with, kept in the report
+  // class editor's settings: the strip's width (item 1000, 152) and a bit
+  // set (item 1001, 86: paper, rulers, the strip and all connections).
+  enum : int32_t { kItemStripWidth = 1000, kItemLayout = 1001, kDefaultLayout = 86, kDefaultStrip = 152 };
+  enum : int32_t { kLayoutRulers = 1 << 1, kLayoutStrip = 1 << 2, kLayoutNarrow = 1 << 3, kLayoutAll = 1 << 4,
+                   kLayoutCurrent = 1 << 5, kLayoutPaper = 1 << 6 };
+  void loadSetup();
+  void saveSetup();
+  // The designer's strip and paper move beside and below the rulers
+  // while the window shows them.
+  void fitRulers();
   // The editor's sort fields dialog (null when none is open); it goes
   // with the editor.
   tqfSortField* sortdialog() const { return mSortDialog; }

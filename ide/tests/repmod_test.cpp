@@ -19,6 +19,10 @@
 #include "ide/tests/editorfx.h"
 #include "platform/hwnd.h"
 #include "platform/tqwnd.h"
+#include "platform/oswindow.h"
+#include "platform/tests/golden.h"
+#include "platform/wndevents.h"
+#include "core/util/config.h"
 
 namespace {
 
@@ -66,7 +70,10 @@ TEST_F(ReportClassEditor, TheClassIsLaidOutAndStored) {
   ASSERT_TRUE(editor->designfield()->udAttrib(&item, 201, tqfld::kOpAssign, 0, vp, result));
   tqfRepDesigner* d = editor->designer();
   qkey k = makekey(static_cast<uchar>(0), 0, 0, 0);
-  qpoint from{16, 100}, to{30, 200};
+  // From the paper's origin, right of the strip and in from the margins.
+  const qpoint o = d->paperorigin();
+  qpoint from{static_cast<int16_t>(o.v + 16), static_cast<int16_t>(o.h + 100)},
+      to{static_cast<int16_t>(o.v + 30), static_cast<int16_t>(o.h + 200)};
   d->mouse(d->hwnd(), kWMlButtonDown, &k, &from, 1);
   d->mouse(d->hwnd(), kWMlButtonUp, &k, &to, 1);
   ASSERT_EQ(d->objects().size(), 5u);
@@ -94,9 +101,10 @@ TEST_F(ReportClassEditor, ADoubleClickOpensTheObjectsMethods) {
     int16_t h;
     const char* listed;
   };
-  for (const row& r : {row{0, 50, "invoice_kentry_1001"}, row{1, 200, nullptr}}) {
+  // Across from the left of the entry, and of the bar.
+  for (const row& r : {row{0, 14, "invoice_kentry_1001"}, row{1, 200, nullptr}}) {
     const tqfRepDesigner::object& o = d->objects()[r.object];
-    qpoint at{static_cast<int16_t>(o.rect.top + 2), r.h};
+    qpoint at{static_cast<int16_t>(o.rect.top + 2), static_cast<int16_t>(o.rect.left + r.h)};
     d->mouse(d->hwnd(), kWMlButtonDblClk, &k, &at, 1);
     // The method editor open on the class.
     tqfFmtref* open = nullptr;
@@ -129,10 +137,11 @@ TEST_F(ReportClassEditor, TheEditorsCommandsTurnItsSettingsAndOpenItsTools) {
   EXPECT_EQ(d->settings().paper, editor->designfield()->settings().paper) << "the designer shows it";
   ASSERT_TRUE(editor->doLocMenu(tqfRepMod::kCmdNarrow));
   EXPECT_EQ(d->settings().narrow, 1);
-  ASSERT_TRUE(editor->doLocMenu(tqfRepMod::kCmdRulers));
-  EXPECT_NE(editor->vertRuler(), nullptr);
+  ASSERT_NE(editor->vertRuler(), nullptr) << "a new editor shows its rulers";
   ASSERT_TRUE(editor->doLocMenu(tqfRepMod::kCmdRulers));
   EXPECT_EQ(editor->vertRuler(), nullptr);
+  ASSERT_TRUE(editor->doLocMenu(tqfRepMod::kCmdRulers));
+  EXPECT_NE(editor->vertRuler(), nullptr);
 
   // The method editor: nothing selected opens nothing for an object.
   EXPECT_FALSE(editor->doLocMenu(tqfRepMod::kCmdObjectMethods));
@@ -169,6 +178,121 @@ TEST_F(ReportClassEditor, TheEditorsCommandsTurnItsSettingsAndOpenItsTools) {
   ASSERT_TRUE(editor->doLocMenu(tqfRepMod::kCmdSortFields));
   EXPECT_EQ(editor->sortdialog(), sorts) << "one dialog per editor";
   EXPECT_FALSE(editor->doLocMenu(999));
+}
+
+
+// A new editor shows the paper (the page of the page setup, 5 pixels in
+// from the strip and the top, framed, its margins dotted), the strip
+// with the sections' names and all connections, and the rulers. Margins
+// of half an inch each side leave the page's width less 72 pixels, plus
+// one, between them; objects stand from the left margin.
+TEST_F(ReportClassEditor, ANewEditorShowsItsPaperStripAndRulers) {
+  for (const char* side : {"top", "left", "bottom", "right"})
+    run((std::string("Do $clib.$classes.Invoice.$") + side + "margin.$assign(0.5)").c_str());
+  run("Do $clib.$classes.Invoice.$objs.$add(kSectionMarker,kReportHeading,1,0,0,0)");
+  run("Do $clib.$classes.Invoice.$objs.$add(kSectionMarker,kTotals,8,0,0,0)");
+  tqfRepMod* editor = open();
+  ASSERT_NE(editor, nullptr);
+  tqfRepDesigner* d = editor->designer();
+  const FLDrepSettings& shown = d->settings();
+  EXPECT_EQ(shown.paper, 1);
+  EXPECT_EQ(shown.secondConnections, 1) << "all connections";
+  EXPECT_EQ(shown.firstConnections, 0);
+  EXPECT_EQ(shown.narrow, 0);
+  EXPECT_NE(editor->vertRuler(), nullptr);
+  EXPECT_EQ(d->stripwidth(), 152);
+  const qrect& page = d->page();
+  const qrect& margins = d->marginrect();
+  EXPECT_EQ(d->rulerinset(), 20) << "the rulers lie over the window's edges";
+  EXPECT_EQ(page.left, 20 + 152 + 5);
+  EXPECT_EQ(page.top, 20 + 5);
+  EXPECT_GE(page.right - page.left + 1, 595) << "A4 or letter";
+  EXPECT_EQ(margins.left, page.left + 36);
+  EXPECT_EQ(margins.top, page.top + 36);
+  EXPECT_EQ(margins.right - margins.left + 1, page.right - page.left + 1 - 72 + 1 - 1);
+  EXPECT_EQ(page.bottom, margins.bottom + 36) << "as tall as the lines and the margins";
+  EXPECT_EQ(margins.bottom - margins.top + 1, d->linetop(d->objects().back().recline + 1) - d->linetop(0));
+  const tqfRepDesigner::object& entry = d->objects()[1];
+  ASSERT_FALSE(entry.section);
+  EXPECT_EQ(entry.rect.left, margins.left + 36) << "half an inch from the left margin";
+  EXPECT_EQ(d->objects()[0].rect.left, 20 + 152) << "a bar from the strip's edge";
+  // The report heading's bracket ends at the totals' last line; the
+  // record section's at its own body's.
+  EXPECT_TRUE(d->highlighted(0)) << "the heading is the current section";
+  wndevents::updateWindows();
+  OSwindow* os = editor->getwnd()->window();
+  ASSERT_NE(os, nullptr);
+  EXPECT_TRUE(golden::matches(os->backbuffer(), "report_editor_paper", golden::tolerance{8, 60}));
+}
+
+// Margins that leave no paper are both reset to 28 thousandths of an
+// inch, and the class keeps the reset; a margin that would leave nine
+// pixels or less is refused by the margin test.
+TEST_F(ReportClassEditor, MarginsThatLeaveNoPaperAreReset) {
+  run("Do $clib.$classes.Invoice.$leftmargin.$assign(4.5)");
+  run("Do $clib.$classes.Invoice.$rightmargin.$assign(4.5)");
+  run("Do $clib.$classes.Invoice.$topmargin.$assign(1)");
+  tqfRepMod* editor = open();
+  ASSERT_NE(editor, nullptr);
+  const reppaper::margins& m = editor->designer()->margins();
+  EXPECT_EQ(m.left, 28);
+  EXPECT_EQ(m.right, 28);
+  EXPECT_EQ(m.top, 1000) << "top and bottom leave paper";
+  delete editor;
+  host->release(rep);
+  EXPECT_EQ(run("set n to $clib.$classes.Invoice.$leftmargin*1000").n, 28);
+  const qrect page{0, 0, 842, 595};
+  struct row {
+    short attribute;
+    int32_t value;
+    bool ok;
+  };
+  // 595 - 9 = 586 pixels across: a left margin of 8 inches (576 pixels)
+  // leaves room beside a right margin of 0.1 inch (7), one of 8.1 inches
+  // (583) does not; a right margin of 8.2 inches (590) alone does not;
+  // down, 842 - 9 = 833.
+  const reppaper::margins now{0, 0, 100, 0};
+  for (const row& r : {row{521, 8000, true}, row{521, 8100, false}, row{568, 8200, false}, row{520, 11000, true},
+                       row{522, 11700, false}, row{1, 99999, true}}) {
+    EXPECT_EQ(reppaper::isNewMarginOk(page, now, r.attribute, r.value), r.ok) << r.attribute << " " << r.value;
+  }
+}
+
+// The strip of connections: 24 shows it with all connections and hides
+// it again with none; 44 to 46 choose none, the current section's or
+// all. 29 keeps the layout as the next editor's.
+TEST_F(ReportClassEditor, TheConnectionsAndTheLayoutKept) {
+  tqfRepMod* editor = open();
+  ASSERT_NE(editor, nullptr);
+  tqfRepDesigner* d = editor->designer();
+  struct row {
+    int32_t command;
+    uchar current, all;
+    int32_t strip;
+  };
+  for (const row& r : {row{24, 0, 0, 0}, row{24, 0, 1, 152}, row{45, 1, 0, 152}, row{24, 0, 0, 0},
+                       row{46, 0, 1, 152}, row{44, 0, 0, 0}}) {
+    ASSERT_TRUE(editor->doLocMenu(r.command));
+    EXPECT_EQ(d->settings().firstConnections, r.current) << r.command;
+    EXPECT_EQ(d->settings().secondConnections, r.all) << r.command;
+    EXPECT_EQ(d->stripwidth(), r.strip) << r.command;
+  }
+  ASSERT_TRUE(editor->doLocMenu(tqfRepMod::kCmdCurrentConnections));
+  ASSERT_TRUE(editor->doLocMenu(tqfRepMod::kCmdNarrow));
+  ASSERT_TRUE(editor->doLocMenu(tqfRepMod::kCmdPaper));
+  ASSERT_TRUE(editor->doLocMenu(tqfRepMod::kCmdSaveSetup));
+  int32_t layout = 0;
+  CFGgetConfigLong(cfgReportClassEditor, tqfRepMod::kItemLayout, layout, 0);
+  EXPECT_EQ(layout, tqfRepMod::kLayoutRulers | tqfRepMod::kLayoutStrip | tqfRepMod::kLayoutNarrow |
+                        tqfRepMod::kLayoutCurrent);
+  delete editor;
+  editor = open();
+  ASSERT_NE(editor, nullptr);
+  EXPECT_EQ(editor->designer()->settings().narrow, 1);
+  EXPECT_EQ(editor->designer()->settings().paper, 0);
+  EXPECT_EQ(editor->designer()->settings().firstConnections, 1);
+  EXPECT_EQ(editor->designer()->settings().secondConnections, 0);
+  CFGsetConfigLong(cfgReportClassEditor, tqfRepMod::kItemLayout, tqfRepMod::kDefaultLayout);
 }
 
 }  // namespace
