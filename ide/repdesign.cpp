@@ -266,12 +266,18 @@ void tqfRepDesigner::showclass(const locptype& loc, const strxxx& name) {
   fixsections();
   readpage();
   loadcollapsed();
-  // The class is shown with its records in order.
-  if (mClass.cls != 0 && !mTemp && !mClass.isReadOnlyClass()) {
-    classholder c(mClass);
-    if (appfmt* fmt = c.get()) repsortrecords::gRepModSortFmtFields(*fmt, mClass);
-  }
   reload();
+}
+
+bool tqfRepDesigner::sortrecords() {
+  if (mClass.cls == 0 || mClass.isReadOnlyClass()) return false;
+  bool changed = false;
+  {
+    classholder c(mClass);
+    if (appfmt* fmt = c.get()) changed = repsortrecords::gRepModSortFmtFields(*fmt, mClass);
+  }
+  if (changed && !mTemp) wrrec::store(mClass);
+  return changed;
 }
 
 void tqfRepDesigner::readpage() { reppaper::pagerects(mClass, mPageSize, mPrintable); }
@@ -301,6 +307,11 @@ void tqfRepDesigner::setrulerinset(int32_t inset) {
 }
 
 void tqfRepDesigner::reload() {
+  // The selection follows its objects to their new numbers and places.
+  std::vector<int32_t> selectedidents;
+  for (int32_t i : mSelected)
+    if (i >= 0 && i < static_cast<int32_t>(mObjects.size())) selectedidents.push_back(mObjects[static_cast<size_t>(i)].ident);
+  sortrecords();
   mObjects.clear();
   placepaper();
   if (mClass.cls != 0) {
@@ -363,9 +374,10 @@ void tqfRepDesigner::reload() {
     mPage.bottom = mMarginRect.bottom + reppaper::topixels(mMargins.bottom);
   }
   // A selection of objects that went is dropped.
-  mSelected.erase(std::remove_if(mSelected.begin(), mSelected.end(),
-                                 [&](int32_t i) { return i >= static_cast<int32_t>(mObjects.size()); }),
-                  mSelected.end());
+  mSelected.clear();
+  for (const int32_t ident : selectedidents)
+    for (size_t i = 0; i < mObjects.size(); i++)
+      if (mObjects[i].ident == ident && ident != 0) mSelected.push_back(static_cast<int32_t>(i));
   inval(nullptr);
 }
 

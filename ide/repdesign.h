@@ -72,8 +72,12 @@ class tqfRepDesigner : public tqfld {
   void showclass(const locptype& loc, const strxxx& name);
   const fmtref& shownclass() const { return mClass; }
   bool temporary() const { return mTemp || mClass.cls == 0; }
-  // Reads the class's objects again.
+  // Reads the class's objects again, first putting its records in order
+  // (a class that can change); the selection keeps its objects, which may
+  // have taken other numbers.
   void reload();
+  // Puts the records of the class in order: true when anything changed.
+  bool sortrecords();
   const std::vector<object>& objects() const { return mObjects; }
   // The paper: with the paper shown, the page of the class's page setup
   // 5 pixels in from the left strip and the top, as tall as the report's

@@ -123,6 +123,12 @@ class ReportDesigner : public roottest::rootfx {
     designer->mouse(designer->hwnd(), kWMlButtonUp, &k, &to, 1);
   }
 
+  // The index in the designer of the object of an ident (-1: none).
+  int32_t indexof(int32_t ident) {
+    for (size_t i = 0; i < designer->objects().size(); i++)
+      if (designer->objects()[i].ident == ident) return static_cast<int32_t>(i);
+    return -1;
+  }
   // Column c of record n of the class (its offset, 8, included).
   int32_t column(short n, short c) {
     classholder h(fmtref{host.get(), rep});
@@ -664,7 +670,12 @@ TEST_F(ReportDesigner, AMovedObjectsRecordTakesItsLineAndSize) {
 TEST_F(ReportDesigner, DraggingTheSelectionMovesAndSizesItsObjects) {
   name("Invoice");
   ASSERT_EQ(designer->objects().size(), 4u);
-  const short first = designer->objects()[0].number, second = designer->objects()[2].number;
+  // The records are put in order after the move: the objects are found
+  // by their idents.
+  const int32_t firstident = designer->objects()[0].ident, secondident = designer->objects()[2].ident;
+  const auto first = [&]() { return designer->objects()[static_cast<size_t>(indexof(firstident))].number; };
+  const auto second = [&]() { return designer->objects()[static_cast<size_t>(indexof(secondident))].number; };
+  const auto objectof = [&](int32_t ident) { return designer->objects()[static_cast<size_t>(indexof(ident))]; };
   ASSERT_EQ(designer->objects()[0].rect.left, 36);
   clickat(50, 30);
   clickat(50, 90, true);
@@ -680,42 +691,46 @@ TEST_F(ReportDesigner, DraggingTheSelectionMovesAndSizesItsObjects) {
     EXPECT_EQ(GDIgetPixel(dc, 36, 30) & 0xFFFFFFu, 0xFFFFFFu) << "its old place is empty";
     EXPECT_TRUE(golden::matches(dc, "report_selection_dragged", golden::tolerance{40, 300}));
   });
-  EXPECT_EQ(column(first, convrec::kObjLeft), 500) << "nothing stored during the drag";
+  EXPECT_EQ(column(first(), convrec::kObjLeft), 500) << "nothing stored during the drag";
   designer->mouse(designer->hwnd(), kWMlButtonUp, &k, &to, 1);
   // The first lands on line 6, the second on line 10 (empty lines from
   // 100 on), each at its line's top; both an inch from the left.
-  EXPECT_EQ(column(first, convrec::kObjTop), 6);
-  EXPECT_EQ(column(first, 8), 0);
-  EXPECT_EQ(column(first, convrec::kObjLeft), 1000);
-  EXPECT_EQ(column(second, convrec::kObjTop), 10);
-  EXPECT_EQ(column(second, convrec::kObjLeft), 1000);
-  EXPECT_EQ(column(first, convrec::kObjWidth), 1000) << "a move keeps the width";
-  EXPECT_EQ(designer->objects()[0].rect.left, 72) << "drawn where it was stored";
-  EXPECT_EQ(designer->objects()[0].rect.top, designer->linetop(6));
-  EXPECT_EQ(designer->selected(), (std::vector<int32_t>{0, 2})) << "the selection stays";
+  EXPECT_EQ(column(first(), convrec::kObjTop), 6);
+  EXPECT_EQ(column(first(), 8), 0);
+  EXPECT_EQ(column(first(), convrec::kObjLeft), 1000);
+  EXPECT_EQ(column(second(), convrec::kObjTop), 10);
+  EXPECT_EQ(column(second(), convrec::kObjLeft), 1000);
+  EXPECT_EQ(column(first(), convrec::kObjWidth), 1000) << "a move keeps the width";
+  EXPECT_EQ(objectof(firstident).rect.left, 72) << "drawn where it was stored";
+  EXPECT_EQ(objectof(firstident).rect.top, designer->linetop(6));
+  // In order, the first comes after the record section and the second
+  // after the end's bar.
+  EXPECT_EQ(indexof(firstident), 1);
+  EXPECT_EQ(indexof(secondident), 3);
+  EXPECT_EQ(designer->selected(), (std::vector<int32_t>{1, 3})) << "the selection follows its objects";
 
   // A click on one of them without a drag selects it alone; its knob then
   // sizes it half an inch wider.
-  const qrect r = designer->objects()[2].rect;
+  const qrect r = objectof(secondident).rect;
   clickat(r.left + 5, r.top + 2);
-  ASSERT_EQ(designer->selected(), (std::vector<int32_t>{2}));
+  ASSERT_EQ(designer->selected(), (std::vector<int32_t>{indexof(secondident)}));
   dragfrom(r.right, r.bottom, r.right + 36, r.bottom);
-  EXPECT_EQ(column(second, convrec::kObjWidth), 1500);
-  EXPECT_EQ(column(second, convrec::kObjLeft), 1000) << "sizing keeps the left";
-  EXPECT_EQ(column(second, convrec::kObjTop), 10);
+  EXPECT_EQ(column(second(), convrec::kObjWidth), 1500);
+  EXPECT_EQ(column(second(), convrec::kObjLeft), 1000) << "sizing keeps the left";
+  EXPECT_EQ(column(second(), convrec::kObjTop), 10);
   // Sized far to the left, it keeps 4 points of width.
-  const qrect wide = designer->objects()[2].rect;
+  const qrect wide = objectof(secondident).rect;
   dragfrom(wide.right, wide.bottom, wide.right - 300, wide.bottom);
-  EXPECT_EQ(column(second, convrec::kObjWidth), 56) << "4 points";
-  EXPECT_EQ(column(second, convrec::kObjLeft), 1000);
+  EXPECT_EQ(column(second(), convrec::kObjWidth), 56) << "4 points";
+  EXPECT_EQ(column(second(), convrec::kObjLeft), 1000);
 
   // Locked, it stays where it is.
   designer->lockselection();
-  ASSERT_TRUE(designer->objects()[2].locked);
-  const qrect locked = designer->objects()[2].rect;
+  ASSERT_TRUE(objectof(secondident).locked);
+  const qrect locked = objectof(secondident).rect;
   dragfrom(locked.left + 5, locked.top + 2, locked.left + 100, locked.top + 40);
-  EXPECT_EQ(column(second, convrec::kObjLeft), 1000);
-  EXPECT_EQ(column(second, convrec::kObjTop), 10);
+  EXPECT_EQ(column(second(), convrec::kObjLeft), 1000);
+  EXPECT_EQ(column(second(), convrec::kObjTop), 10);
 }
 
 // The selected object's top (401, also as 1029) counts from the top of its
