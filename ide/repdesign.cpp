@@ -146,6 +146,8 @@ constexpr uint32_t kPaperEdgeColour = 0x80000034, kLitColour = 0x0000FF;
 // The design area around the page, and the strip.
 constexpr uint32_t kDesignAreaColour = 0x80000033, kStripColour = kDesignAreaColour;
 constexpr uint16_t kDottedPen = 20;
+// The band of the selected lines.
+constexpr uint32_t kSelectedLinesColour = 0xFFE6CC;
 // Where the first bracket runs down the strip, and the step to the next.
 constexpr int32_t kBracketStart = 4, kBracketStep = 8;
 
@@ -798,6 +800,134 @@ void tqfRepDesigner::groupselection() {
   reload();
 }
 
+bool tqfRepDesigner::deleteselection() {
+  classobjects* const objects = getclassobjects(kFmtReport);
+  if (objects == nullptr || mClass.cls == 0 || mClass.isReadOnlyClass() || mSelected.empty()) return false;
+  // Sections by their lines, from the lowest up so the lines above keep
+  // their numbers; then the objects, from the last record back.
+  std::vector<int32_t> lines;
+  std::vector<short> numbers;
+  for (const int32_t i : mSelected) {
+    const object& o = mObjects[static_cast<size_t>(i)];
+    if (o.locked) continue;
+    if (!o.section) {
+      numbers.push_back(o.number);
+      continue;
+    }
+    const short kind = o.marker.sectiontype();
+    if (kind != REPfmtObjInfo::kRecord && kind != REPfmtObjInfo::kSection) lines.push_back(o.recline);
+  }
+  if (lines.empty() && numbers.empty()) return false;
+  std::sort(lines.rbegin(), lines.rend());
+  std::sort(numbers.rbegin(), numbers.rend());
+  for (const short n : numbers) objects->remove(mClass, n);
+  if (!lines.empty()) {
+    {
+      classholder c(mClass);
+      if (appfmt* fmt = c.get())
+        for (const int32_t line : lines) wrrec::deletelines(*fmt, line, line);
+    }
+    wrrec::store(mClass);
+  }
+  mSelected.clear();
+  reload();
+  return true;
+}
+
+bool tqfRepDesigner::reorder(int32_t command) {
+  constexpr int32_t kFirst = 601, kLast = 602, kBack = 603, kForward = 604;
+  constexpr int32_t kFirstOrdered = 65, kLastOrdered = 73;
+  if (mClass.cls == 0 || mClass.isReadOnlyClass() || command < kFirst || command > kForward) return false;
+  const bool backwards = command == kFirst || command == kBack;
+  const bool across = command == kFirst || command == kLast;
+  const auto ordered = [](int32_t type) { return type >= kFirstOrdered && type <= kLastOrdered; };
+  // The selection's records from the back for moves back, from the front
+  // for moves forward, so that none passes another.
+  std::vector<int32_t> idents;
+  for (const object& o : mObjects)
+    if (std::find(mSelected.begin(), mSelected.end(), &o - mObjects.data()) != mSelected.end() && ordered(o.type) &&
+        !o.locked)
+      idents.push_back(o.ident);
+  if (!backwards) std::reverse(idents.begin(), idents.end());
+  bool moved = false;
+  {
+    classholder c(mClass);
+    appfmt* fmt = c.get();
+    if (fmt == nullptr) return false;
+    const short count = fmt->getownfldcnt();
+    const auto typeat = [&](short n) {
+      crbtype* r = wrrec::recordof(*fmt, n, 0);
+      return r != nullptr ? static_cast<int32_t>(r->getlong(convrec::kObjType)) : -1;
+    };
+    for (const int32_t ident : idents) {
+      short at = 0;
+      for (short n = 1; n <= count && at == 0; ++n)
+        if (fmt->getfldident(n) == ident) at = n;
+      // The first and the last record stay.
+      if (at <= 1 || at >= count) continue;
+      const short step = backwards ? -1 : 1;
+      short target = at;
+      while (target + step >= 1 && target + step <= count && ordered(typeat(static_cast<short>(target + step)))) {
+        target = static_cast<short>(target + step);
+        if (!across) break;
+      }
+      if (target != at && wrrec::movefield(*fmt, mClass, at, target)) moved = true;
+    }
+    if (moved) fmt->setalt(kFmtColFields);
+  }
+  if (!moved) return false;
+  wrrec::store(mClass);
+  reload();
+  return true;
+}
+
+bool tqfRepDesigner::markerline(int32_t n) const {
+  for (const object& o : mObjects)
+    if (o.section && o.recline == n) return true;
+  return false;
+}
+
+void tqfRepDesigner::selectlines(int32_t first, int32_t last) {
+  if (first > last) std::swap(first, last);
+  // A marker line at either end is left out.
+  while (first <= last && markerline(first)) ++first;
+  while (last >= first && markerline(last)) --last;
+  mLineFirst = first <= last ? first : 0;
+  mLineLast = first <= last ? last : 0;
+  inval(nullptr);
+}
+
+bool tqfRepDesigner::insertline() {
+  if (mLineFirst <= 0 || mClass.cls == 0 || mClass.isReadOnlyClass()) return false;
+  {
+    classholder c(mClass);
+    if (c.get() == nullptr) return false;
+    wrrec::insertline(*c.get(), mLineFirst);
+  }
+  wrrec::store(mClass);
+  reload();
+  mLineFirst = std::min(mLineFirst + 1, kLastLine);
+  mLineLast = std::min(mLineLast + 1, kLastLine);
+  return true;
+}
+
+bool tqfRepDesigner::deletelines() {
+  if (mLineFirst <= 0 || mClass.cls == 0 || mClass.isReadOnlyClass()) return false;
+  {
+    classholder c(mClass);
+    appfmt* fmt = c.get();
+    if (fmt == nullptr) return false;
+    // From the last up, so the lines above keep their numbers; marker
+    // lines stay.
+    for (int32_t n = mLineLast; n >= mLineFirst; --n)
+      if (!markerline(n)) wrrec::deletelines(*fmt, n, n);
+  }
+  wrrec::store(mClass);
+  mLineFirst = mLineLast = 0;
+  reload();
+  return true;
+}
+
 int32_t tqfRepDesigner::objectat(const qpoint& p) const {
   for (auto i = static_cast<int32_t>(mObjects.size()) - 1; i >= 0; --i) {
     const object& o = mObjects[static_cast<size_t>(i)];
@@ -924,6 +1054,39 @@ bool tqfRepDesigner::mouse(HWNDstruct* hwnd, unsigned msg, qkey* key, qpoint* po
     inval(nullptr);
     return true;
   }
+  if (point != nullptr && mSelectingLines && (msg == kWMmouseMove || msg == kWMlButtonUp)) {
+    // The last selected line follows the pointer; marker lines at the
+    // ends go once the button is up.
+    int32_t line = 0, offset = 0;
+    lineat(point->v, line, offset);
+    mLineLast = line;
+    if (msg == kWMlButtonUp) {
+      mSelectingLines = false;
+      if (WNDhasCapture(hwnd, kCaptureMouse)) WNDreleaseCapture(kCaptureMouse);
+      selectlines(mLineFirst, mLineLast);
+    }
+    inval(nullptr);
+    return true;
+  }
+  if (point != nullptr && msg == kWMlButtonDown && isActive() && key != nullptr && key->iscontrol() && !tool &&
+      objectat(*point) < 0 && point->h >= mStrip) {
+    // Control on the paper selects lines: with Shift the selection's last
+    // line moves here, else it starts here; the objects are deselected.
+    int32_t line = 0, offset = 0;
+    lineat(point->v, line, offset);
+    if (!(key->isshift() && mLineFirst > 0)) mLineFirst = line;
+    mLineLast = line;
+    mSelected.clear();
+    mSelectingLines = true;
+    WNDsetCapture(hwnd, kCaptureMouse);
+    inval(nullptr);
+    return true;
+  }
+  if (point != nullptr && msg == kWMlButtonDown && isActive() && (mLineFirst != 0 || mLineLast != 0)) {
+    // Any other press ends the line selection.
+    mLineFirst = mLineLast = 0;
+    inval(nullptr);
+  }
   if (point != nullptr && mButtonPressed >= 0 && msg == kWMlButtonUp) {
     // Released on the button, it opens or closes its section; anywhere,
     // nothing stays selected.
@@ -957,13 +1120,16 @@ bool tqfRepDesigner::mouse(HWNDstruct* hwnd, unsigned msg, qkey* key, qpoint* po
     }
   }
   if (point != nullptr && msg == kWMrButtonDown && isActive()) {
-    // A context click selects the section it is on alone.
+    // A context click selects the section it is on alone, and an object
+    // not selected alone; in the report class editor the editor's menu
+    // then opens.
     const int32_t hit = objectat(*point);
-    if (hit >= 0 && mObjects[static_cast<size_t>(hit)].section) {
-      mSelected.assign(1, hit);
-      inval(nullptr);
-      return true;
-    }
+    const bool selected = std::find(mSelected.begin(), mSelected.end(), hit) != mSelected.end();
+    if (hit >= 0 && (mObjects[static_cast<size_t>(hit)].section || !selected)) mSelected.assign(1, hit);
+    inval(nullptr);
+    auto* owner = parent() != nullptr ? dynamic_cast<tqfRepMod*>(parent()->parent()) : nullptr;
+    if (owner != nullptr) owner->openContextMenu(hwnd, *point);
+    if (hit >= 0 || owner != nullptr) return true;
   }
   if (point != nullptr && mDragging >= 0 && (msg == kWMmouseMove || msg == kWMlButtonUp)) {
     mDragTo = *point;
@@ -1341,6 +1507,11 @@ bool tqfRepDesigner::paint(HWNDstruct* hwnd, WNDpaintStruct* ps) {
     });
   }
   if (mStrip > mRulerInset) paintstrip(ps->dc, client);
+  if (mLineFirst > 0) {
+    // The selected lines' band across the margins.
+    theme::fill(ps->dc, qrect{linetop(mLineFirst), mMarginRect.left, linetop(mLineLast + 1) - 1, mMarginRect.right},
+                GDIresolveColor(kSelectedLinesColour));
+  }
   GDItextSpecStruct spec = textspec();
   GDIstartText(ps->dc, &spec);
   for (size_t i = 0; i < mObjects.size(); i++) {

@@ -126,6 +126,28 @@ class tqfRepDesigner : public tqfld {
   // one group already. A selected section takes neither.
   void lockselection();
   void groupselection();
+  // The delete command: every selected object that is not locked goes
+  // from the class; a selected section goes with its marker line (a
+  // report has always its record section and its end). True when any
+  // went.
+  bool deleteselection();
+  // The order commands of background objects (text objects aside): each
+  // selected one moves in the records, and so in the order objects are
+  // drawn, among the background objects next to it: to the first of them
+  // (601), to the last (602), one back (603) or one forward (604). True
+  // when any moved.
+  bool reorder(int32_t command);
+  // The lines selected (first 0: none), a press with Control held on the
+  // paper off the objects selects the line under it and a drag more, a
+  // section's marker line at either end is left out. Insert puts an empty
+  // line in at the first of them, which moves down with the lines; delete
+  // deletes them but their marker lines, and the selection goes. False
+  // without lines selected or on a class that cannot change.
+  int32_t firstline() const { return mLineFirst; }
+  int32_t lastline() const { return mLineLast; }
+  void selectlines(int32_t first, int32_t last);
+  bool insertline();
+  bool deletelines();
   // The page setup dialog on the page setup the class keeps (the current
   // one when it keeps none); confirmed, the class keeps what was chosen.
   // True when the class took it.
@@ -254,6 +276,10 @@ class tqfRepDesigner : public tqfld {
   void paintstrip(HDCstruct* dc, const qrect& client) const;
   // The class's last line.
   int32_t mLastLine = 0;
+  int32_t mLineFirst = 0, mLineLast = 0;
+  bool mSelectingLines = false;
+  // Whether line n holds a section's marker.
+  bool markerline(int32_t n) const;
   fmtref mClass;
   std::vector<object> mObjects;
   // The pixel top of each line, with the bottom of the last one after them.

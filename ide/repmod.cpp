@@ -9,7 +9,9 @@
 #include "ide/compstore.h"
 #include "ide/repdesign.h"
 #include "ide/repsortdialog.h"
+#include "ide/tqcfmtref.h"
 #include "ide/tqfmmenumod.h"
+#include "menus/qmenu.h"
 #include "library/appfile.h"
 #include "platform/tqwnd.h"
 
@@ -24,6 +26,11 @@ constexpr int32_t kRulerRoom = 20;
 constexpr qrect kPlace{60, 60, 659, 859};
 // Record types from the first background object on have no methods.
 constexpr int32_t kFirstBackgroundType = 64;
+// Text objects, which keep their place by position as fields do.
+constexpr int32_t kTextObject = 64, kTextBlockObject = 74;
+// The class command that prints a report class, and the destinations the
+// screen and preview commands print to.
+constexpr int32_t kPrintReportCommand = 900, kDestScreen = 2, kDestPreview = 3;
 
 }  // namespace
 
@@ -98,11 +105,83 @@ int16_t tqfRepMod::dosave(uchar store) {
   return mRef.app->save(mRef.cls, nullptr);
 }
 
+void tqfRepMod::contextmenu(qmenu& menu) const {
+  menu.open(kContextMenu, kContextMenu);
+  tqfRepDesigner* shown = designer();
+  if (mField == nullptr || shown == nullptr) return;
+  const FLDrepSettings& s = mField->settings();
+  menu.check(kCmdRulers, vertRuler() != nullptr ? 1 : 0);
+  menu.check(kCmdPaper, s.paper);
+  menu.check(kCmdNarrow, s.narrow);
+  menu.check(kCmdConnections, s.firstConnections || s.secondConnections ? 1 : 0);
+  // What the selection holds: how many, how many locked, and whether one
+  // of them is a field or a text object, which keep their place by
+  // position rather than in the drawing order.
+  const auto count = static_cast<int32_t>(shown->selected().size());
+  int32_t locked = 0;
+  bool placed = false, grouped = count > 1;
+  int32_t group = -1;
+  for (int32_t n = 0; n < count; n++) {
+    const tqfRepDesigner::object& o = shown->objects()[static_cast<size_t>(shown->selected()[static_cast<size_t>(n)])];
+    if (shown->selectedlocked(n)) locked++;
+    if (!o.section && (o.type < kFirstBackgroundType || o.type == kTextObject || o.type == kTextBlockObject)) placed = true;
+    if (o.section) placed = true;
+    grouped = grouped && o.group != 0 && (group < 0 || group == o.group);
+    group = o.group;
+  }
+  const bool readonly = mReadOnly || shown->shownclass().isReadOnlyClass();
+  menu.enable(kCmdGroup, !readonly && locked == 0 && count > 1 && !shown->sectionselected() ? 1 : 0);
+  menu.check(kCmdGroup, grouped ? 1 : 0);
+  menu.enable(kCmdLock, !readonly && count > 0 && !shown->sectionselected() ? 1 : 0);
+  menu.check(kCmdLock, count > 0 && locked == count ? 1 : 0);
+  menu.enable(kCmdDelete, !readonly && locked == 0 && count > 0 ? 1 : 0);
+  menu.enable(kCmdOrder, !readonly && locked == 0 && count > 0 && !placed ? 1 : 0);
+  // The methods of one object that has them, or of the selected section.
+  bool methods = count == 1;
+  if (methods) {
+    const tqfRepDesigner::object& o = shown->objects()[static_cast<size_t>(shown->selected().front())];
+    methods = o.section || o.type < kFirstBackgroundType;
+  }
+  menu.enable(kCmdObjectMethods, methods ? 1 : 0);
+  menu.enable(kCmdPageSetup, readonly ? 0 : 1);
+  menu.enable(kCmdSortFields, readonly ? 0 : 1);
+  const uchar lines = !readonly && shown->firstline() > 0 ? 1 : 0;
+  menu.enable(kCmdDeleteLines, lines);
+  menu.enable(kCmdInsertLine, lines);
+}
+
+void tqfRepMod::openContextMenu(HWNDstruct* hwnd, const qpoint& at) {
+  qmenu menu;
+  contextmenu(menu);
+  const int32_t picked = menu.popup(hwnd, at);
+  menu.close(0, 0);
+  if (picked != 0) doLocMenu(picked);
+}
+
 bool tqfRepMod::doLocMenu(int32_t command) {
   tqfRepDesigner* shown = designer();
   if (mField == nullptr || shown == nullptr) return false;
   FLDrepSettings settings = mField->settings();
+  if (command >= kCmdOrderFirst && command <= kCmdOrderLast) return shown->reorder(command);
   switch (command) {
+    case kCmdGroup:
+      if (mReadOnly) return false;
+      shown->groupselection();
+      return true;
+    case kCmdLock:
+      if (mReadOnly) return false;
+      shown->lockselection();
+      return true;
+    case kCmdDelete: return !mReadOnly && shown->deleteselection();
+    case kCmdDeleteLines: return !mReadOnly && shown->deletelines();
+    case kCmdInsertLine: return !mReadOnly && shown->insertline();
+    case kCmdPrint: case kCmdPrintScreen: case kCmdPrintPreview: {
+      // Saved first; the screen and preview are the run's destination for
+      // the one run.
+      dosave(1);
+      const int32_t dest = command == kCmdPrintScreen ? kDestScreen : command == kCmdPrintPreview ? kDestPreview : 0;
+      return tqcFmtref(kPrintReportCommand, mRef, dest).run() == 0;
+    }
     case kCmdRulers:
       showRulers(vertRuler() == nullptr);
       fitRulers();

@@ -9,6 +9,7 @@
 
 #include "ide/tqffmtref.h"
 
+class qmenu;
 class tqfRepDesigner;
 class tqfSortField;
 class tqfURepMod;
@@ -28,6 +29,9 @@ class tqfRepMod final : public tqfFmtref {
   tqfRepDesigner* designer() const;
   int16_t dosave(uchar store) override;
   // The commands of the editor's context menu and toolbar.
+  enum : int32_t { kCmdGroup = 1, kCmdLock = 2, kCmdDelete = 3, kCmdOrder = 4212, kCmdPrint = 41, kCmdPrintScreen = 42,
+                   kCmdPrintPreview = 43, kCmdDeleteLines = 48, kCmdInsertLine = 49, kCmdOrderFirst = 601,
+                   kCmdOrderLast = 604 };
   enum : int32_t { kCmdRulers = 21, kCmdPaper = 22, kCmdNarrow = 23, kCmdConnections = 24, kCmdObjectMethods = 26,
                    kCmdClassMethods = 27, kCmdPageSetup = 28, kCmdSaveSetup = 29, kCmdNoConnections = 44,
                    kCmdCurrentConnections = 45, kCmdAllConnections = 46, kCmdSortFields = 47 };
@@ -38,7 +42,16 @@ class tqfRepMod final : public tqfFmtref {
   // the editor's defaults; no connections, the current section's, or all;
   // the sort fields dialog. False for a command the editor does not know
   // or cannot run now.
+  // Also: group, lock and delete the selection; print the report to the
+  // current destination, the screen (2) or the preview (3) for the one
+  // run; delete the selected lines or insert one; the order lines.
   bool doLocMenu(int32_t command);
+  // The context menu (5200, with its order submenu) as it opens now: the
+  // views checked, and the lines that cannot run now disabled.
+  static constexpr int32_t kContextMenu = 5200;
+  void contextmenu(qmenu& menu) const;
+  // Opens it at a point of a window and runs the line picked.
+  void openContextMenu(HWNDstruct* hwnd, const qpoint& at);
   // The layout settings a new editor starts with, kept in the report
   // class editor's settings: the strip's width (item 1000, 152) and a bit
   // set (item 1001, 86: paper, rulers, the strip and all connections).

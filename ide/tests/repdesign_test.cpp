@@ -347,6 +347,114 @@ TEST_F(ReportDesigner, AClickedObjectTakesItsTypesOwnSize) {
   }
 }
 
+// Lines are selected by a drag with Control held on the paper, a marker
+// line at either end left out; an empty line goes in at the first of
+// them, and deleting them deletes what stands on them but the markers.
+TEST_F(ReportDesigner, LinesAreSelectedInsertedAndDeleted) {
+  name("Invoice");
+  // Lines: 1 at 12, 2 (the entry's, 18 high) at 24, 3 at 42, the record
+  // bar's 4 at 54, 5 at 70, 6 at 82, the end bar's 7 at 100.
+  const auto ctrldrag = [&](int32_t fromY, int32_t toY) {
+    qkey k = makekey(static_cast<uchar>(0), 0, 0, 1);
+    qpoint from{static_cast<int16_t>(fromY), 300}, to{static_cast<int16_t>(toY), 300};
+    designer->mouse(designer->hwnd(), kWMlButtonDown, &k, &from, 1);
+    designer->mouse(designer->hwnd(), kWMmouseMove, &k, &to, 1);
+    designer->mouse(designer->hwnd(), kWMlButtonUp, &k, &to, 1);
+  };
+  struct row {
+    int32_t fromY, toY, first, last;
+  };
+  for (const row& r : {row{16, 90, 1, 6}, row{90, 16, 1, 6}, row{30, 60, 2, 3}, row{72, 60, 5, 5}, row{45, 45, 3, 3}}) {
+    ctrldrag(r.fromY, r.toY);
+    EXPECT_EQ(designer->firstline(), r.first) << r.fromY << " to " << r.toY;
+    EXPECT_EQ(designer->lastline(), r.last) << r.fromY << " to " << r.toY;
+  }
+  // A press on a bar, Control held or not, selects the bar: the lines go.
+  clickat(300, 60);
+  EXPECT_EQ(designer->firstline(), 0);
+  EXPECT_TRUE(designer->sectionselected());
+  ctrldrag(30, 60);
+  ASSERT_EQ(designer->firstline(), 2);
+  EXPECT_TRUE(designer->selected().empty()) << "objects are deselected";
+  const short entry = designer->objects()[0].number;
+  ASSERT_TRUE(designer->insertline());
+  EXPECT_EQ(column(entry, convrec::kObjTop), 3) << "pushed down by the empty line";
+  EXPECT_EQ(designer->firstline(), 3);
+  EXPECT_EQ(designer->lastline(), 4);
+  // Lines 3 (the entry's) and 4 (empty): the record bar is now on 5.
+  ASSERT_TRUE(designer->deletelines());
+  ASSERT_EQ(designer->objects().size(), 3u) << "the entry went with its line";
+  EXPECT_EQ(designer->objects()[0].marker.sectiontype(), 13);
+  EXPECT_EQ(column(designer->objects()[0].number, convrec::kObjTop), 3);
+  EXPECT_EQ(designer->firstline(), 0);
+  EXPECT_FALSE(designer->insertline()) << "no lines selected";
+}
+
+// Delete takes the selected objects that are not locked, and a section
+// with its marker line; the record section and the end stay.
+TEST_F(ReportDesigner, DeleteTakesTheSelectionButTheSectionsEveryReportHas) {
+  run("Do $clib.$classes.Invoice.$objs.$add(kSectionMarker,kPageFooter,8,0,0,0)");
+  name("Invoice");
+  ASSERT_EQ(designer->objects().size(), 5u);
+  clickat(10 + 300, 55);
+  ASSERT_TRUE(designer->sectionselected());
+  EXPECT_FALSE(designer->deleteselection()) << "the record section stays";
+  // The footer's bar is on line 8, above the end's on 9.
+  const int32_t footer = indexof(designer->objects()[3].ident);
+  ASSERT_EQ(designer->objects()[static_cast<size_t>(footer)].marker.sectiontype(), 23);
+  clickat(300, designer->objects()[static_cast<size_t>(footer)].rect.top + 4);
+  ASSERT_TRUE(designer->deleteselection());
+  ASSERT_EQ(designer->objects().size(), 4u);
+  EXPECT_EQ(column(designer->objects()[3].number, convrec::kObjTop), 8) << "the end moves up into the footer's line";
+  clickat(50, 30);
+  designer->lockselection();
+  clickat(50, 90, true);
+  ASSERT_EQ(designer->selected().size(), 2u);
+  ASSERT_TRUE(designer->deleteselection());
+  ASSERT_EQ(designer->objects().size(), 3u) << "the locked entry stays";
+  EXPECT_TRUE(designer->objects()[0].locked);
+}
+
+// The order commands move a selected background object among the
+// background objects next to it in the records, which is the order they
+// are drawn in: to the first or the last of them, or one place.
+TEST_F(ReportDesigner, TheOrderCommandsMoveBackgroundObjectsAmongTheirNeighbours) {
+  for (const char* at : {"0.5", "1.5", "2.5"}) run(std::string("Do $clib.$classes.Invoice.$objs.$add(kBackRect,5,") + at + ",0.1,0.5)");
+  run("Do $clib.$classes.Invoice.$objs.$add(kEntry,5,3.5,0.25,1)");
+  name("Invoice");
+  // The order of the rectangles by their left edges (in pixels) as the
+  // records hold them.
+  const auto order = [&]() {
+    std::vector<int32_t> lefts;
+    for (const tqfRepDesigner::object& o : designer->objects())
+      if (o.type == 71) lefts.push_back(o.rect.left);
+    return lefts;
+  };
+  ASSERT_EQ(order(), (std::vector<int32_t>{36, 108, 180}));
+  const auto select = [&](int32_t left) {
+    for (const tqfRepDesigner::object& o : designer->objects())
+      if (o.type == 71 && o.rect.left == left) clickat(o.rect.left + 4, o.rect.top + 2);
+  };
+  struct row {
+    int32_t left, command;
+    std::vector<int32_t> after;
+    bool moved;
+  };
+  const row rows[] = {
+      {180, 601, {180, 36, 108}, true},  {180, 601, {180, 36, 108}, false}, {108, 602, {180, 36, 108}, false},
+      {180, 604, {36, 180, 108}, true},  {108, 603, {36, 108, 180}, true},
+  };
+  for (const row& r : rows) {
+    select(r.left);
+    ASSERT_EQ(designer->selected().size(), 1u);
+    EXPECT_EQ(designer->reorder(r.command), r.moved) << r.left << " " << r.command;
+    EXPECT_EQ(order(), r.after) << r.left << " " << r.command;
+  }
+  // An entry field keeps its place by position: nothing to order.
+  clickat(designer->objects().back().rect.left + 4, designer->objects().back().rect.top + 2);
+  EXPECT_FALSE(designer->reorder(601));
+}
+
 // The section tool makes a position section on a line of its own where
 // the drag began: an empty line goes in there first, so what stood on
 // that line and below moves down one line, and the sections above keep

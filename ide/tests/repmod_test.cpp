@@ -23,6 +23,10 @@
 #include "platform/tests/golden.h"
 #include "platform/wndevents.h"
 #include "core/util/config.h"
+#include "menus/qmenu.h"
+#include "print/pricurdest.h"
+#include "print/prioutput.h"
+#include <cstdio>
 
 namespace {
 
@@ -293,6 +297,68 @@ TEST_F(ReportClassEditor, TheConnectionsAndTheLayoutKept) {
   EXPECT_EQ(editor->designer()->settings().firstConnections, 1);
   EXPECT_EQ(editor->designer()->settings().secondConnections, 0);
   CFGsetConfigLong(cfgReportClassEditor, tqfRepMod::kItemLayout, tqfRepMod::kDefaultLayout);
+}
+
+
+// The context menu (5200) opens with the views checked and the lines
+// that cannot run now disabled: the methods, delete and the order lines
+// want a selection (the order lines one of background objects), the
+// line commands a selection of lines.
+TEST_F(ReportClassEditor, TheContextMenuShowsWhatCanRunNow) {
+  run("Do $clib.$classes.Invoice.$objs.$add(kBackRect,2,3,0.5,0.5)");
+  tqfRepMod* editor = open();
+  ASSERT_NE(editor, nullptr);
+  tqfRepDesigner* d = editor->designer();
+  const auto states = [&]() {
+    qmenu menu;
+    editor->contextmenu(menu);
+    std::string out;
+    for (int32_t id : {1, 2, 3, 4212, 21, 22, 23, 24, 26, 47, 48, 49}) {
+      out += std::to_string(id) + (menu.isenabled(id) ? "e" : "-") + (menu.ischecked(id) ? "c" : "") + " ";
+    }
+    str255 text;
+    menu.gettext(21, text);
+    out += std::string(text.view());
+    menu.close(0, 0);
+    return out;
+  };
+  EXPECT_EQ(states(), "1- 2- 3- 4212- 21ec 22ec 23e 24ec 26- 47e 48- 49- Rulers") << "nothing selected";
+  const auto pick = [&](int32_t type) {
+    for (size_t i = 0; i < d->objects().size(); i++)
+      if (!d->objects()[i].section && d->objects()[i].type == type) {
+        const qrect& r = d->objects()[i].rect;
+        qkey k = makekey(static_cast<uchar>(0), 0, 0, 0);
+        qpoint at{static_cast<int16_t>(r.top + 2), static_cast<int16_t>(r.left + 4)};
+        d->mouse(d->hwnd(), kWMlButtonDown, &k, &at, 1);
+        d->mouse(d->hwnd(), kWMlButtonUp, &k, &at, 1);
+      }
+  };
+  pick(0);
+  EXPECT_EQ(states(), "1- 2e 3e 4212- 21ec 22ec 23e 24ec 26e 47e 48- 49- Rulers") << "an entry";
+  pick(71);
+  EXPECT_EQ(states(), "1- 2e 3e 4212e 21ec 22ec 23e 24ec 26- 47e 48- 49- Rulers") << "a rectangle";
+  d->selectlines(1, 2);
+  const std::string withlines = states();
+  EXPECT_NE(withlines.find("48e 49e "), std::string::npos) << "lines selected: " << withlines;
+}
+
+// Printing from the editor: the report is saved and printed to the
+// current destination (here a job file).
+TEST_F(ReportClassEditor, PrintingFromTheEditorPrintsTheReport) {
+  tqfRepMod* editor = open();
+  ASSERT_NE(editor, nullptr);
+  const std::string saved = ::testing::TempDir() + "editor.job";
+  std::remove(saved.c_str());
+  run("set n to $root.$thisdevice.$assign(4)\nset code to $root.$prefs.$destfile.$assign('" + saved + "')");
+  ASSERT_TRUE(editor->doLocMenu(tqfRepMod::kCmdPrint));
+  std::FILE* job = std::fopen(saved.c_str(), "rb");
+  ASSERT_NE(job, nullptr) << "the job was written";
+  char head[4] = {};
+  EXPECT_EQ(std::fread(head, 1, 4, job), 4u);
+  std::fclose(job);
+  EXPECT_EQ(std::string(head, 4), "PRI2");
+  std::remove(saved.c_str());
+  gPriSetDest(kDevScreen);
 }
 
 }  // namespace
