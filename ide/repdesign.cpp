@@ -46,6 +46,7 @@
 #include "print/pagesetupdlg.h"
 #include "print/tqprintrep.h"
 #include "windows/wrobjattr.h"
+#include "windows/wrprops.h"
 #include "windows/wrrecords.h"
 
 namespace {
@@ -146,8 +147,9 @@ constexpr uint32_t kPaperEdgeColour = 0x80000034, kLitColour = 0x0000FF;
 // The design area around the page, and the strip.
 constexpr uint32_t kDesignAreaColour = 0x80000033, kStripColour = kDesignAreaColour;
 constexpr uint16_t kDottedPen = 20;
-// The band of the selected lines.
-constexpr uint32_t kSelectedLinesColour = 0xFFE6CC;
+// The band of the selected lines, and the part of a section below its
+// print height.
+constexpr uint32_t kSelectedLinesColour = 0xFFE6CC, kNotPrintedColour = 0xE7E7E7;
 // Where the first bracket runs down the strip, and the step to the next.
 constexpr int32_t kBracketStart = 4, kBracketStep = 8;
 
@@ -1470,6 +1472,60 @@ void tqfRepDesigner::paintstrip(HDCstruct* dc, const qrect& client) const {
   GDIendText(dc, &spec);
 }
 
+void tqfRepDesigner::paintbands(HDCstruct* dc, const qrect& client) const {
+  const int32_t right = std::min(mMarginRect.right, client.right);
+  std::vector<int32_t> indexes;
+  const std::vector<reppaper::section> sections = stripsections(indexes);
+  for (size_t i = 0; i < sections.size(); i++) {
+    const object& o = mObjects[static_cast<size_t>(indexes[i])];
+    const int32_t top = linetop(sections[i].line + 1);
+    const int32_t bottom = (i + 1 < sections.size() ? linetop(sections[i + 1].line) : linetop(mLastLine + 1)) - 1;
+    if (bottom < top) continue;
+    const repfill& fill = o.marker.fill();
+    if ((o.marker.flags() & repmarker::kFilled) && fill.pattern != kFillNone) {
+      GDIsetBkColor(dc, GDIresolveColor(fill.back));
+      GDIsetForeColor(dc, GDIresolveColor(fill.fore));
+      // A pattern's ink is the text colour.
+      GDIsetTextColor(dc, GDIresolveColor(fill.fore));
+      HBRUSHstruct* brush = GDIcreateBrush(fill.pattern);
+      const qrect band{top, mMarginRect.left, bottom, right};
+      GDIfillRect(dc, &band, brush);
+      GDIdeleteObject(brush);
+    }
+    // Below a print height the section does not print; a position
+    // section inside it may take it further.
+    bool positioned = false;
+    for (const object& p : mObjects)
+      positioned = positioned || (p.section && p.marker.sectiontype() == REPfmtObjInfo::kPosition &&
+                                  p.recline > sections[i].line &&
+                                  (i + 1 >= sections.size() || p.recline < sections[i + 1].line));
+    const int32_t height = o.marker.printheight();
+    if (height > 0 && !positioned && top + reppaper::topixels(height) <= bottom)
+      theme::fill(dc, qrect{top + reppaper::topixels(height), mMarginRect.left, bottom, right},
+                  GDIresolveColor(kNotPrintedColour));
+  }
+  wrprops::grid g{};
+  {
+    classholder c(mClass);
+    if (c.get() == nullptr) return;
+    g = wrprops::getgrid(*c.get());
+  }
+  if (!g.flags[0] || g.h <= 0) return;
+  // A dot at each grid step from the left margin, at the top of each line
+  // but marker lines, down to the last marker.
+  const int32_t lastmarker = sections.empty() ? 0 : sections.back().line;
+  const uint32_t dot = GDIresolveColor(kFrameColour);
+  for (int32_t n = 0; n <= lastmarker; n++) {
+    if (markerline(n)) continue;
+    const int32_t y = linetop(n);
+    for (int32_t t = 0;; t += g.h) {
+      const int32_t x = mMarginRect.left + reppaper::topixels(t);
+      if (x > right) break;
+      GDIsetPixel(dc, x, y, dot);
+    }
+  }
+}
+
 void tqfRepDesigner::paintbar(HDCstruct* dc, int32_t o, const qrect& client) const {
   const bool selected = std::find(mSelected.begin(), mSelected.end(), o) != mSelected.end();
   const qrect bar = dragged(o);
@@ -1507,6 +1563,7 @@ bool tqfRepDesigner::paint(HWNDstruct* hwnd, WNDpaintStruct* ps) {
     });
   }
   if (mStrip > mRulerInset) paintstrip(ps->dc, client);
+  paintbands(ps->dc, client);
   if (mLineFirst > 0) {
     // The selected lines' band across the margins.
     theme::fill(ps->dc, qrect{linetop(mLineFirst), mMarginRect.left, linetop(mLineLast + 1) - 1, mMarginRect.right},

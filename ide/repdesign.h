@@ -274,6 +274,10 @@ class tqfRepDesigner : public tqfld {
   // Paints the left strip: the sections' names and their connections'
   // brackets.
   void paintstrip(HDCstruct* dc, const qrect& client) const;
+  // Paints each section's body across the margins in the section's fill,
+  // the part below a print height grey, and the grid's dots at the top
+  // of each line but marker lines when the class shows its grid.
+  void paintbands(HDCstruct* dc, const qrect& client) const;
   // The class's last line.
   int32_t mLastLine = 0;
   int32_t mLineFirst = 0, mLineLast = 0;

@@ -18,11 +18,17 @@
 #include "library/memberlist.h"
 #include "ide/tests/editorfx.h"
 #include "platform/hwnd.h"
+#include "platform/gdi.h"
 #include "platform/tqwnd.h"
 #include "platform/oswindow.h"
 #include "platform/tests/golden.h"
 #include "platform/wndevents.h"
 #include "core/util/config.h"
+#include "core/data/crbtype.h"
+#include "library/appfmt.h"
+#include "library/convrecords.h"
+#include "library/inherit.h"
+#include "windows/wrrecords.h"
 #include "menus/qmenu.h"
 #include "print/pricurdest.h"
 #include "print/prioutput.h"
@@ -195,6 +201,28 @@ TEST_F(ReportClassEditor, ANewEditorShowsItsPaperStripAndRulers) {
     run((std::string("Do $clib.$classes.Invoice.$") + side + "margin.$assign(0.5)").c_str());
   run("Do $clib.$classes.Invoice.$objs.$add(kSectionMarker,kReportHeading,1,0,0,0)");
   run("Do $clib.$classes.Invoice.$objs.$add(kSectionMarker,kTotals,8,0,0,0)");
+  // The grid shown every half inch; the heading prints a tenth of an
+  // inch of its body, the record section is filled pale.
+  run("Do $clib.$classes.Invoice.$gridoption1.$assign(kTrue)");
+  run("Do $clib.$classes.Invoice.$gridhspacing.$assign(0.5)");
+  {
+    const fmtref cls{host.get(), rep};
+    classholder c(cls);
+    ASSERT_NE(c.get(), nullptr);
+    for (short n = 1; n <= c.get()->getownfldcnt(); ++n) {
+      crbtype* r = wrrec::recordof(*c.get(), n, 1);
+      if (r == nullptr || r->getlong(convrec::kObjType) != 80) continue;
+      const auto kind = r->getlong(convrec::kObjSection);
+      if (kind == 1) r->setlong(62, 100);
+      if (kind == 13) {
+        r->setlong(convrec::kObjBorder, 15);  // solid: stored as 15 less the pattern
+        r->setlong(convrec::kObjBackground, 0xCCFFFF);
+        r->setlong(convrec::kObjForeground, 0xCCFFFF);
+      }
+    }
+    c.get()->setalt(kFmtColFields);
+  }
+  ASSERT_TRUE(wrrec::store(fmtref{host.get(), rep}));
   tqfRepMod* editor = open();
   ASSERT_NE(editor, nullptr);
   tqfRepDesigner* d = editor->designer();
@@ -223,6 +251,31 @@ TEST_F(ReportClassEditor, ANewEditorShowsItsPaperStripAndRulers) {
   // The report heading's bracket ends at the totals' last line; the
   // record section's at its own body's.
   EXPECT_TRUE(d->highlighted(0)) << "the heading is the current section";
+  {
+    // Painted: the record section's body in its fill, the heading's body
+    // grey below its print height (7 pixels), a grid dot at the margin.
+    auto* bitmap = GDIcreateBitmap(800, 300, 32);
+    HDCstruct* dc = nullptr;
+    GDIcreateScreenDC(&dc);
+    GDIselectBitmap(dc, bitmap);
+    WNDpaintStruct ps{};
+    ps.dc = dc;
+    d->paint(d->hwnd(), &ps);
+    const auto bar = [&](short kind) {
+      for (const tqfRepDesigner::object& o : d->objects())
+        if (o.section && o.marker.sectiontype() == kind) return o.rect;
+      return qrect{};
+    };
+    const qrect heading = bar(1), record = bar(13);
+    const int32_t x = margins.left + 300;
+    EXPECT_EQ(GDIgetPixel(dc, x, record.bottom + 6) & 0xFFFFFFu, 0xCCFFFFu) << "the record section's fill";
+    EXPECT_EQ(GDIgetPixel(dc, x, heading.bottom + 3) & 0xFFFFFFu, 0xFFFFFFu) << "the heading prints here";
+    EXPECT_EQ(GDIgetPixel(dc, x, heading.bottom + 12) & 0xFFFFFFu, 0xE7E7E7u) << "and not here";
+    EXPECT_EQ(GDIgetPixel(dc, margins.left + 36, record.bottom + 1) & 0xFFFFFFu, 0x000000u) << "a grid dot";
+    GDIselectBitmap(dc, nullptr);
+    GDIdeleteScreenDC(dc);
+    GDIdeleteBitmap(bitmap);
+  }
   wndevents::updateWindows();
   OSwindow* os = editor->getwnd()->window();
   ASSERT_NE(os, nullptr);
