@@ -310,7 +310,19 @@ void tqfRepDesigner::setrulerinset(int32_t inset) {
   reload();
 }
 
+void tqfRepDesigner::repage() {
+  readpage();
+  reload();
+}
+
 void tqfRepDesigner::reload() {
+  if (mReloading) return;
+  mReloading = true;
+  reloadnow();
+  mReloading = false;
+}
+
+void tqfRepDesigner::reloadnow() {
   // The selection follows its objects to their new numbers and places.
   std::vector<int32_t> selectedidents;
   for (int32_t i : mSelected)

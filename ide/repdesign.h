@@ -87,6 +87,10 @@ class tqfRepDesigner : public tqfld {
   const qrect& page() const { return mPage; }
   const qrect& marginrect() const { return mMarginRect; }
   const reppaper::margins& margins() const { return mMargins; }
+  // The page of the page setup (top left 0, 0), read when a class is
+  // shown, and again by repage.
+  const qrect& pagesize() const { return mPageSize; }
+  void repage();
   int32_t stripwidth() const { return mStrip - mRulerInset; }
   // The room the rulers of the editor's window take along the top and the
   // left of the designer (0 without them); the strip and the paper stand
@@ -180,6 +184,8 @@ class tqfRepDesigner : public tqfld {
  private:
   // Unloads the temporary class shown, while its library is open.
   void releasetemp();
+  // The work of reload.
+  void reloadnow();
   bool mTemp = false;
   // The object under a point (-1: none), the topmost first.
   int32_t objectat(const qpoint& p) const;
@@ -268,6 +274,9 @@ class tqfRepDesigner : public tqfld {
   // Where the area right of the strip starts.
   int32_t mStrip = 0;
   int32_t mRulerInset = 0;
+  // Set while the objects are read again: a notice of the class's change
+  // on the way is not followed.
+  bool mReloading = false;
   // The sections shown, not position sections, in line order, with their
   // object indexes.
   std::vector<reppaper::section> stripsections(std::vector<int32_t>& indexes) const;

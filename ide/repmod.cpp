@@ -14,6 +14,7 @@
 #include "menus/qmenu.h"
 #include "library/appfile.h"
 #include "platform/tqwnd.h"
+#include "windows/wrrecords.h"
 
 namespace {
 
@@ -31,6 +32,16 @@ constexpr int32_t kTextObject = 64, kTextBlockObject = 74;
 // The class command that prints a report class, and the destinations the
 // screen and preview commands print to.
 constexpr int32_t kPrintReportCommand = 900, kDestScreen = 2, kDestPreview = 3;
+
+// A margin may take a value while it leaves more than a little paper on
+// the page of the open editor's class; with no editor open, any.
+bool editormargin(const fmtref& cls, short attribute, int32_t value) {
+  tqfRepMod* editor = tqfRepMod::find(cls);
+  tqfRepDesigner* shown = editor != nullptr ? editor->designer() : nullptr;
+  return shown == nullptr || reppaper::isNewMarginOk(shown->pagesize(), reppaper::readmargins(cls), attribute, value);
+}
+
+const bool kGuardsMargins = (wrrec::setmarginguard(editormargin), true);
 
 }  // namespace
 
@@ -65,6 +76,12 @@ void tqfRepMod::loadSetup() {
   mField->setsettings(settings);
   showRulers((layout & kLayoutRulers) != 0);
   fitRulers();
+}
+
+intptr_t tqfRepMod::WndProc(int32_t message, intptr_t wParam, intptr_t lParam) {
+  if (message == kStdMessage + kStdObjectChanged)
+    if (tqfRepDesigner* shown = designer()) shown->repage();
+  return tqfFmtref::WndProc(message, wParam, lParam);
 }
 
 void tqfRepMod::fitRulers() {

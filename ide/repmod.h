@@ -60,6 +60,11 @@ class tqfRepMod final : public tqfFmtref {
                    kLayoutCurrent = 1 << 5, kLayoutPaper = 1 << 6 };
   void loadSetup();
   void saveSetup();
+  // The class changed (standard message 11, as the property inspector
+  // sends after an assignment): the designer reads the page, the margins
+  // and the objects again.
+  using tqfFmtref::WndProc;
+  intptr_t WndProc(int32_t message, intptr_t wParam, intptr_t lParam) override;
   // The designer's strip and paper move beside and below the rulers
   // while the window shows them.
   void fitRulers();

@@ -58,18 +58,28 @@ void pagerects(const fmtref& cls, qrect& paper, qrect& printable) {
   PRIclose();
 }
 
-margins classmargins(const fmtref& cls, const qrect& paper) {
+margins readmargins(const fmtref& cls) {
   margins m;
+  classholder c(cls);
+  appfmt* fmt = c.get();
+  crbtype* head = nullptr;
+  crbtype* parms = fmt != nullptr ? parmsof(*fmt, head, false) : nullptr;
+  if (parms == nullptr) return m;
+  m.left = static_cast<int32_t>(parms->getlong(convrec::kParmLeft));
+  m.top = static_cast<int32_t>(parms->getlong(convrec::kParmTop));
+  m.right = static_cast<int32_t>(parms->getlong(convrec::kParmRight));
+  m.bottom = static_cast<int32_t>(parms->getlong(convrec::kParmBottom));
+  return m;
+}
+
+margins classmargins(const fmtref& cls, const qrect& paper) {
+  margins m = readmargins(cls);
   {
     classholder c(cls);
     appfmt* fmt = c.get();
     crbtype* head = nullptr;
     crbtype* parms = fmt != nullptr ? parmsof(*fmt, head, false) : nullptr;
     if (parms == nullptr) return m;
-    m.left = static_cast<int32_t>(parms->getlong(convrec::kParmLeft));
-    m.top = static_cast<int32_t>(parms->getlong(convrec::kParmTop));
-    m.right = static_cast<int32_t>(parms->getlong(convrec::kParmRight));
-    m.bottom = static_cast<int32_t>(parms->getlong(convrec::kParmBottom));
     const bool across = leaves(paper.right - paper.left, m.left, m.right);
     const bool down = leaves(paper.bottom - paper.top, m.top, m.bottom);
     if (across && down) return m;

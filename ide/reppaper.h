@@ -28,6 +28,8 @@ void pagerects(const fmtref& cls, qrect& paper, qrect& printable);
 struct margins {
   int32_t left = 0, top = 0, right = 0, bottom = 0;
 };
+// The class's margins as it keeps them.
+margins readmargins(const fmtref& cls);
 // The class's margins on a page of paper's size: left and right that
 // together reach the page's width less kLeastPaper pixels are both reset,
 // as are top and bottom against its height; a reset is written back when

@@ -553,6 +553,11 @@ bool reportlength(appfmt& fmt, short a, short b, valpasstype& vp, fldval& result
   given.getnum(x, places, &ok);
   int32_t stored = 0;
   if (!ok || !wrrec::cfmmeas(x, stored)) return false;
+  if (!wrrec::marginok(fmt.getfref(), a, stored)) {
+    // A margin that leaves no paper is refused; nothing changes.
+    result.setlong(0);
+    return true;
+  }
   parms->setlong(column, stored);
   wrhead::headchanged(fmt, h, convrec::kHeadReportParms);
   result.setlong(1);

@@ -100,6 +100,16 @@ bool store(const fmtref& cls) {
   return true;
 }
 
+namespace {
+marginguard gMarginGuard = nullptr;
+}  // namespace
+
+void setmarginguard(marginguard guard) { gMarginGuard = guard; }
+
+bool marginok(const fmtref& cls, short attribute, int32_t value) {
+  return gMarginGuard == nullptr || gMarginGuard(cls, attribute, value);
+}
+
 // Centimetres are first rounded to whole hundredths of a millimetre, the
 // finest step three decimals of a centimetre show.
 void ctomeas(int32_t stored, double& out) {

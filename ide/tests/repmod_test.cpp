@@ -414,4 +414,23 @@ TEST_F(ReportClassEditor, PrintingFromTheEditorPrintsTheReport) {
   gPriSetDest(kDevScreen);
 }
 
+
+// While the editor is open on the class, a margin that would leave nine
+// pixels or less of its page is refused; a change of the class, as the
+// property inspector tells it, shows the new margins at once.
+TEST_F(ReportClassEditor, AnOpenEditorRefusesAMarginThatLeavesNoPaper) {
+  tqfRepMod* editor = open();
+  ASSERT_NE(editor, nullptr);
+  tqfRepDesigner* d = editor->designer();
+  EXPECT_EQ(run("set n to $clib.$classes.Invoice.$leftmargin.$assign(4)").n, 1);
+  EXPECT_EQ(run("set n to $clib.$classes.Invoice.$rightmargin.$assign(4.5)").n, 0) << "612 pixels of margins";
+  EXPECT_EQ(run("set n to $clib.$classes.Invoice.$rightmargin*1000").n, 0) << "nothing changed";
+  EXPECT_EQ(run("set n to $clib.$classes.Invoice.$topmargin.$assign(1)").n, 1);
+  tqfMmenumod::objectChanged(fmtref{host.get(), rep}, 520, 0);
+  EXPECT_EQ(d->marginrect().top, d->page().top + 72) << "shown at once";
+  EXPECT_EQ(d->marginrect().left, d->page().left + 288);
+  delete editor;
+  EXPECT_EQ(run("set n to $clib.$classes.Invoice.$rightmargin.$assign(4.5)").n, 1) << "no editor: taken";
+}
+
 }  // namespace
