@@ -138,6 +138,8 @@ defaultsize defaultsizeof(int32_t type) {
   if (type == kPictureField || type == kTypeComponent || type == kTypeBackgroundComponent) return {2083, 150};
   return {1389, 50};
 }
+// A height of -1 to -10 counts lines of text.
+constexpr int32_t kMostTextLines = 10;
 // The empty lines a record section made for a class starts with.
 constexpr int32_t kRecordSectionLines = 4;
 
@@ -890,6 +892,83 @@ bool tqfRepDesigner::reorder(int32_t command) {
     if (moved) fmt->setalt(kFmtColFields);
   }
   if (!moved) return false;
+  wrrec::store(mClass);
+  reload();
+  return true;
+}
+
+bool tqfRepDesigner::key(HWNDstruct* hwnd, unsigned msg, qkey* key, uchar mayRunMethods) {
+  const vchar vk = key != nullptr ? key->getvchar() : vkNone;
+  if (msg != kWMkeyDown || !isActive() || mSelected.empty()) return tqfld::key(hwnd, msg, key, mayRunMethods);
+  if (vk == vkDelete || vk == vkBackspace) {
+    deleteselection();
+    return true;
+  }
+  if (vk != vkUp && vk != vkDown && vk != vkLeft && vk != vkRight) return tqfld::key(hwnd, msg, key, mayRunMethods);
+  arrow(vk, key->isshift(), key->iscontrol());
+  return true;
+}
+
+bool tqfRepDesigner::arrow(vchar vk, bool shift, bool control) {
+  if (mClass.cls == 0 || mClass.isReadOnlyClass()) return false;
+  const bool across = vk == vkLeft || vk == vkRight;
+  const int32_t sign = vk == vkUp || vk == vkLeft ? -1 : 1;
+  bool changed = false;
+  {
+    classholder c(mClass);
+    appfmt* fmt = c.get();
+    if (fmt == nullptr) return false;
+    const wrprops::grid g = wrprops::getgrid(*fmt);
+    // The grid's flags: shown, snap moves, snap sizes.
+    const bool snapping = g.flags[1] || shift;
+    const int32_t stepacross = snapping ? std::max(topixels(g.h), 1) : 1;
+    for (const int32_t i : mSelected) {
+      const object& o = mObjects[static_cast<size_t>(i)];
+      if (o.section || o.locked) continue;
+      crbtype* record = wrrec::recordof(*fmt, o.number, 1);
+      if (record == nullptr) continue;
+      if (across) {
+        // Left and right: the left edge moves, with Control the width grows.
+        const short column = control ? convrec::kObjWidth : convrec::kObjLeft;
+        const int32_t now = static_cast<int32_t>(record->getlong(column));
+        const int32_t moved = now + (sign * stepacross * kThousandthsPerInch + kPointsPerInch / 2) / kPointsPerInch;
+        record->setlong(column, std::max(moved, control ? 1 : 0));
+        changed = true;
+        continue;
+      }
+      if (control) {
+        // Taller or shorter; a height in lines of text becomes pixels.
+        int32_t height = static_cast<int32_t>(record->getlong(convrec::kObjHeight));
+        if (height < 0 && height >= -kMostTextLines) height = heightof(*record, mClass.app);
+        if (height <= 0) continue;
+        height = std::max(height + sign * (snapping ? std::max(g.v, 1) : 1), 1);
+        record->setlong(convrec::kObjHeight, height);
+        changed = true;
+        continue;
+      }
+      const auto line = static_cast<int32_t>(record->getlong(convrec::kObjTop));
+      const bool floats = repmove::floating(*record);
+      if (floats && !snapping) {
+        // A pixel, or two when one leaves it where it was.
+        const auto offset = static_cast<int32_t>(record->getlong(kColOffset));
+        int32_t newline = 0, newoffset = 0;
+        lineat(linetop(line) + offset + sign, newline, newoffset);
+        if (newline == line && newoffset == offset) lineat(linetop(line) + offset + 2 * sign, newline, newoffset);
+        record->setlong(convrec::kObjTop, std::clamp(newline, 0, kLastLine));
+        record->setlong(kColOffset, newoffset);
+        changed = true;
+        continue;
+      }
+      // A whole line, not onto a marker's line.
+      const int32_t to = line + sign;
+      if (to < 0 || to > kLastLine || markerline(to) || (sign > 0 && line >= mLastLine - 1)) continue;
+      record->setlong(convrec::kObjTop, to);
+      if (snapping || !floats) record->setlong(kColOffset, 0);
+      changed = true;
+    }
+    if (changed) fmt->setalt(kFmtColFields);
+  }
+  if (!changed) return false;
   wrrec::store(mClass);
   reload();
   return true;

@@ -175,6 +175,12 @@ class tqfRepDesigner : public tqfld {
   // tool, a drag on the paper makes an object of the tool's type over the
   // dragged rectangle instead, selects it, and the tool is used up.
   bool mouse(HWNDstruct* hwnd, unsigned msg, qkey* key, qpoint* point, uchar mayRunMethods) override;
+  // Keys: Delete and Backspace delete the selection; the arrows move the
+  // selected objects that may change (with Control they size them): across
+  // by a pixel, or a grid step while the class snaps moves or Shift is
+  // held; up and down by a pixel a floating object, or else by a whole
+  // line, never onto or past a section's marker line.
+  bool key(HWNDstruct* hwnd, unsigned msg, qkey* key, uchar mayRunMethods) override;
   // Over a section bar's collapse button the cursor is the button's, over
   // the rest of the bar's left end, and anywhere on a read-only class, the
   // arrow.
@@ -293,6 +299,9 @@ class tqfRepDesigner : public tqfld {
   bool mSelectingLines = false;
   // Whether line n holds a section's marker.
   bool markerline(int32_t n) const;
+  // One arrow key's move or size of the selection; true when a record
+  // changed.
+  bool arrow(vchar vk, bool shift, bool control);
   fmtref mClass;
   std::vector<object> mObjects;
   // The pixel top of each line, with the bottom of the last one after them.

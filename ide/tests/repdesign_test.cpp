@@ -455,6 +455,61 @@ TEST_F(ReportDesigner, TheOrderCommandsMoveBackgroundObjectsAmongTheirNeighbours
   EXPECT_FALSE(designer->reorder(601));
 }
 
+// The arrow keys move the selected objects: across a pixel at a time,
+// or a grid step with Shift; an entry (which does not float) up or down a
+// whole line, not onto a marker's line; with Control they size it, a
+// height in lines of text first becoming pixels. Locked objects stay.
+TEST_F(ReportDesigner, TheArrowKeysMoveAndSizeTheSelection) {
+  name("Invoice");
+  clickat(50, 30);
+  ASSERT_EQ(designer->selected(), (std::vector<int32_t>{0}));
+  const short entry = designer->objects()[0].number;
+  const auto press = [&](vchar vk, bool shift = false, bool control = false) {
+    qkey k = makekey(vk, shift ? 1 : 0, 0, control ? 1 : 0);
+    EXPECT_TRUE(designer->key(designer->hwnd(), kWMkeyDown, &k, 1));
+  };
+  struct row {
+    const char* what;
+    vchar vk;
+    bool shift, control;
+    int32_t left, line, width, height;
+  };
+  const row rows[] = {
+      {"right a pixel", vkRight, false, false, 514, 2, 1000, 18},
+      {"left a pixel", vkLeft, false, false, 501, 2, 1000, 18},
+      {"right a grid step of 0.2 inch (14 pixels)", vkRight, true, false, 695, 2, 1000, 18},
+      {"down a line", vkDown, false, false, 695, 3, 1000, 18},
+      {"not onto the record section's line", vkDown, false, false, 695, 3, 1000, 18},
+      {"up a line", vkUp, false, false, 695, 2, 1000, 18},
+      {"wider", vkRight, false, true, 695, 2, 1014, 18},
+      {"taller", vkDown, false, true, 695, 2, 1014, 19},
+  };
+  for (const row& r : rows) {
+    press(r.vk, r.shift, r.control);
+    EXPECT_EQ(column(entry, convrec::kObjLeft), r.left) << r.what;
+    EXPECT_EQ(column(entry, convrec::kObjTop), r.line) << r.what;
+    EXPECT_EQ(column(entry, convrec::kObjWidth), r.width) << r.what;
+    EXPECT_EQ(column(entry, convrec::kObjHeight), r.height) << r.what;
+  }
+  // A height of one line of text: its font's height, and a pixel more.
+  {
+    classholder c(fmtref{host.get(), rep});
+    wrrec::recordof(*c.get(), entry, 1)->setlong(convrec::kObjHeight, -1);
+    c.get()->setalt(kFmtColFields);
+  }
+  designer->reload();
+  const int32_t lineheight = designer->objects()[0].rect.bottom - designer->objects()[0].rect.top + 1;
+  press(vkDown, false, true);
+  EXPECT_EQ(column(entry, convrec::kObjHeight), lineheight + 1);
+  designer->lockselection();
+  press(vkRight);
+  EXPECT_EQ(column(entry, convrec::kObjLeft), 695) << "locked";
+  // Delete takes an unlocked selection.
+  designer->lockselection();
+  press(vkDelete);
+  EXPECT_EQ(designer->objects().size(), 3u);
+}
+
 // The section tool makes a position section on a line of its own where
 // the drag began: an empty line goes in there first, so what stood on
 // that line and below moves down one line, and the sections above keep
