@@ -137,7 +137,14 @@ class ReportDesignOnTheDisplay : public roottest::rootfx {
 };
 
 TEST_F(ReportDesignOnTheDisplay, TheMouseMovesAnObjectToAnotherLine) {
-  const short first = designer->objects()[0].number;
+  // The records are put in order after the move: the entry is found by
+  // its ident.
+  const int32_t ident = designer->objects()[0].ident;
+  const auto number = [&]() {
+    for (const tqfRepDesigner::object& o : designer->objects())
+      if (o.ident == ident) return o.number;
+    return static_cast<short>(0);
+  };
   ASSERT_EQ(designer->objects()[0].rect.top, 24);
   cairo_surface_t* shot = nullptr;
   play([&] {
@@ -164,13 +171,13 @@ TEST_F(ReportDesignOnTheDisplay, TheMouseMovesAnObjectToAnotherLine) {
   });
   // 90 fell on line 6 (from 82 before the move): the entry stands at its
   // top, two inches from the paper's left edge, beside the other one.
-  EXPECT_EQ(column(first, convrec::kObjTop), 6);
-  EXPECT_EQ(column(first, 8), 0);
-  EXPECT_EQ(column(first, convrec::kObjLeft), 2000);
+  EXPECT_EQ(column(number(), convrec::kObjTop), 6);
+  EXPECT_EQ(column(number(), 8), 0);
+  EXPECT_EQ(column(number(), convrec::kObjLeft), 2000);
   // Drawn there, line 2 now empty and so lower.
   bool drawn = false;
   for (const tqfRepDesigner::object& o : designer->objects())
-    drawn = drawn || (o.number == first && o.rect.top == designer->linetop(6) && o.rect.left == 144);
+    drawn = drawn || (o.ident == ident && o.rect.top == designer->linetop(6) && o.rect.left == 144);
   EXPECT_TRUE(drawn);
   ASSERT_NE(shot, nullptr);
   EXPECT_TRUE(golden::matches(shot, "report_object_moved_on_display", {48, 300}));
