@@ -63,6 +63,9 @@ constexpr int32_t kKnobSize = 4;
 constexpr int32_t kEmptyLineHeight = 12, kMarkerHeight = 16, kNarrowMarkerHeight = 4;
 // The last line an object may stand on.
 constexpr int32_t kLastLine = 1000;
+// The design area scrolls in steps of this many pixels, to this far past
+// the paper.
+constexpr int32_t kScrollUnit = 12, kScrollRoom = 200;
 // The page's gap from the strip and the top; the area the lines take
 // while the paper is hidden.
 constexpr int32_t kPaperInset = 5, kHiddenPaperWidth = 2160, kHiddenPaperHeight = 2880;
@@ -295,13 +298,14 @@ void tqfRepDesigner::placepaper() {
   if (!mSettings.paper) {
     // The lines start at the top, right of the strip, with page edges
     // every page's width less its margins.
-    mPage = qrect{mRulerInset, mStrip, mRulerInset + kHiddenPaperHeight - 1, mStrip + kHiddenPaperWidth - 1};
+    mPage = qrect{mRulerInset - mScrollV, mStrip - mScrollH, mRulerInset - mScrollV + kHiddenPaperHeight - 1,
+                  mStrip - mScrollH + kHiddenPaperWidth - 1};
     mMarginRect = mPage;
     return;
   }
   const int32_t width = mPageSize.right - mPageSize.left;
-  const int32_t top = mRulerInset + kPaperInset;
-  mPage = qrect{top, mStrip + kPaperInset, top, mStrip + kPaperInset + width - 1};
+  const int32_t top = mRulerInset + kPaperInset - mScrollV, left = mStrip + kPaperInset - mScrollH;
+  mPage = qrect{top, left, top, left + width - 1};
   mMarginRect = qrect{mPage.top + reppaper::topixels(mMargins.top), mPage.left + reppaper::topixels(mMargins.left),
                       mPage.top + reppaper::topixels(mMargins.top), mPage.right - reppaper::topixels(mMargins.right)};
 }
@@ -391,6 +395,7 @@ void tqfRepDesigner::reloadnow() {
     mMarginRect.bottom = mMarginRect.top + lines - 1;
     mPage.bottom = mMarginRect.bottom + reppaper::topixels(mMargins.bottom);
   }
+  setscrollrange();
   // A selection of objects that went is dropped.
   mSelected.clear();
   for (const int32_t ident : selectedidents)
@@ -972,6 +977,37 @@ bool tqfRepDesigner::arrow(vchar vk, bool shift, bool control) {
   wrrec::store(mClass);
   reload();
   return true;
+}
+
+void tqfRepDesigner::setscrollrange() {
+  if (!haswindow()) return;
+  // The paper as it lies unscrolled, and room past it.
+  const int32_t height = (mSettings.paper ? mPage.bottom : mMarginRect.top + (mLineTops.empty() ? 0 : mLineTops.back())) +
+                         mScrollV + kScrollRoom;
+  const int32_t width = mPage.right + mScrollH + kScrollRoom;
+  qrect client;
+  WNDgetClientRect(hwnd(), &client);
+  const auto bar = [&](short which, int32_t extent, int32_t shown) {
+    const long units = std::max<long>((extent + kScrollUnit - 1) / kScrollUnit, 1);
+    WNDsetScrollRange(hwnd(), which, 0, units, std::max<long>(shown / kScrollUnit, 1), 1);
+  };
+  bar(1, height, client.bottom - client.top + 1);
+  bar(0, width, client.right - client.left + 1);
+}
+
+bool tqfRepDesigner::scroll(HWNDstruct* hwnd, unsigned msg, unsigned long code, long position, uchar notify) {
+  setScrollAmount(kScrollUnit, kScrollUnit);
+  const bool done = tqfld::scroll(hwnd, msg, code, position, notify);
+  long v = 0, h = 0;
+  WNDgetScrollPos(hwnd, 1, &v);
+  WNDgetScrollPos(hwnd, 0, &h);
+  if (v * kScrollUnit != mScrollV || h * kScrollUnit != mScrollH) {
+    mScrollV = static_cast<int32_t>(v) * kScrollUnit;
+    mScrollH = static_cast<int32_t>(h) * kScrollUnit;
+    reload();
+  }
+  inval(nullptr);
+  return done;
 }
 
 bool tqfRepDesigner::markerline(int32_t n) const {
@@ -1710,6 +1746,7 @@ class designerview final : public fldrepeditorview {
     FLDcreateStruct c;
     c.parent = field;
     c.insertafter = field->lastchild();
+    c.style |= kWSscrollBars;
     WNDgetClientRect(field->hwnd(), &c.rect);
     auto* designer = new (std::nothrow) tqfRepDesigner(&c);
     if (designer == nullptr) return nullptr;

@@ -175,6 +175,11 @@ class tqfRepDesigner : public tqfld {
   // tool, a drag on the paper makes an object of the tool's type over the
   // dragged rectangle instead, selects it, and the tool is used up.
   bool mouse(HWNDstruct* hwnd, unsigned msg, qkey* key, qpoint* point, uchar mayRunMethods) override;
+  // The design area scrolls: up and down the paper and the bars move
+  // together, across only the paper (the bars and the strip stay). The
+  // range reaches 200 pixels past the paper.
+  bool scroll(HWNDstruct* hwnd, unsigned msg, unsigned long code, long position, uchar notify) override;
+  qpoint scrolled() const { return qpoint{static_cast<int16_t>(mScrollV), static_cast<int16_t>(mScrollH)}; }
   // Keys: Delete and Backspace delete the selection; the arrows move the
   // selected objects that may change (with Control they size them): across
   // by a pixel, or a grid step while the class snaps moves or Shift is
@@ -280,6 +285,10 @@ class tqfRepDesigner : public tqfld {
   // Where the area right of the strip starts.
   int32_t mStrip = 0;
   int32_t mRulerInset = 0;
+  // How far the design area is scrolled, in pixels; the range of its bars
+  // set from the paper.
+  int32_t mScrollV = 0, mScrollH = 0;
+  void setscrollrange();
   // Set while the objects are read again: a notice of the class's change
   // on the way is not followed.
   bool mReloading = false;

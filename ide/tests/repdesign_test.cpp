@@ -510,6 +510,33 @@ TEST_F(ReportDesigner, TheArrowKeysMoveAndSizeTheSelection) {
   EXPECT_EQ(designer->objects().size(), 3u);
 }
 
+// The design area scrolls: down, the bars and the objects move up with
+// the paper; across, the objects move and the bars stay.
+TEST_F(ReportDesigner, TheDesignAreaScrollsThePaperAndTheBars) {
+  run("Do $clib.$classes.Invoice.$objs.$add(kEntry,60,0.5,0.25,1)");
+  name("Invoice");
+  const qrect entry = designer->objects()[0].rect, bar = designer->objects()[1].rect;
+  const int32_t top = designer->linetop(0);
+  ASSERT_TRUE(designer->scroll(designer->hwnd(), kWMvScroll, kSBlineDown, 0, 0));
+  EXPECT_EQ(designer->scrolled().v, 12);
+  EXPECT_EQ(designer->linetop(0), top - 12);
+  EXPECT_EQ(designer->objects()[0].rect.top, entry.top - 12);
+  EXPECT_EQ(designer->objects()[1].rect.top, bar.top - 12) << "the bar with the paper";
+  ASSERT_TRUE(designer->scroll(designer->hwnd(), kWMhScroll, kSBlineDown, 0, 0));
+  EXPECT_EQ(designer->scrolled().h, 12);
+  EXPECT_EQ(designer->objects()[0].rect.left, entry.left - 12);
+  EXPECT_EQ(designer->objects()[1].rect.left, bar.left) << "bars stay across";
+  // A click finds the object where it is drawn now.
+  clickat(entry.left - 12 + 4, entry.top - 12 + 2);
+  EXPECT_EQ(designer->selected(), (std::vector<int32_t>{0}));
+  // Codes 6 and 7: to the start and to the end.
+  constexpr unsigned long kToStart = 6, kToEnd = 7;
+  ASSERT_TRUE(designer->scroll(designer->hwnd(), kWMvScroll, kToStart, 0, 0));
+  EXPECT_EQ(designer->linetop(0), top);
+  ASSERT_TRUE(designer->scroll(designer->hwnd(), kWMvScroll, kToEnd, 0, 0));
+  EXPECT_GT(designer->scrolled().v, 600) << "down to the entry on line 60";
+}
+
 // The section tool makes a position section on a line of its own where
 // the drag began: an empty line goes in there first, so what stood on
 // that line and below moves down one line, and the sections above keep
