@@ -1689,7 +1689,6 @@ bool tqfRepDesigner::paint(HWNDstruct* hwnd, WNDpaintStruct* ps) {
       }
     });
   }
-  if (mStrip > mRulerInset) paintstrip(ps->dc, client);
   paintbands(ps->dc, client);
   if (mLineFirst > 0) {
     // The selected lines' band across the margins.
@@ -1733,6 +1732,8 @@ bool tqfRepDesigner::paint(HWNDstruct* hwnd, WNDpaintStruct* ps) {
         theme::fill(ps->dc, qrect{v - kKnobSize / 2, h - kKnobSize / 2, v + kKnobSize / 2 - 1, h + kKnobSize / 2 - 1},
                     GDIresolveColor(kKnobColour));
   }
+  // The strip last, over what the paper scrolled across under it.
+  if (mStrip > mRulerInset) paintstrip(ps->dc, client);
   return true;
 }
 
