@@ -411,6 +411,11 @@ TEST_F(ReportClassEditor, PrintingFromTheEditorPrintsTheReport) {
   std::fclose(job);
   EXPECT_EQ(std::string(head, 4), "PRI2");
   std::remove(saved.c_str());
+  // To the screen for the one run: the job file stays unwritten and the
+  // destination is the job file again afterwards.
+  ASSERT_TRUE(editor->doLocMenu(tqfRepMod::kCmdPrintScreen));
+  EXPECT_EQ(gPriCurDest().mDevice, kDevDisk);
+  EXPECT_EQ(std::fopen(saved.c_str(), "rb"), nullptr);
   gPriSetDest(kDevScreen);
 }
 
