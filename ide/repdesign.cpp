@@ -821,6 +821,30 @@ void tqfRepDesigner::groupselection() {
   reload();
 }
 
+short tqfRepDesigner::drop(int32_t type, const qpoint& at) {
+  if (mClass.cls == 0 || mClass.isReadOnlyClass() || at.h < mMarginRect.left || at.v < mMarginRect.top) return 0;
+  const int32_t hit = objectat(at);
+  if (hit >= 0 && mObjects[static_cast<size_t>(hit)].section) return 0;
+  const short made = create(type, qrect{at.v, at.h, at.v, at.h});
+  if (made == 0) return 0;
+  selectmade(made);
+  return made;
+}
+
+void tqfRepDesigner::selectmade(short made) {
+  // Found by its ident: putting the records in order may renumber it.
+  int32_t ident = 0;
+  {
+    classholder c(mClass);
+    if (c.get() != nullptr) ident = c.get()->getfldident(made);
+  }
+  mSelected.clear();
+  reload();
+  for (size_t i = 0; i < mObjects.size(); i++)
+    if (mObjects[i].ident == ident) mSelected.assign(1, static_cast<int32_t>(i));
+  inval(nullptr);
+}
+
 bool tqfRepDesigner::deleteselection() {
   classobjects* const objects = getclassobjects(kFmtReport);
   if (objects == nullptr || mClass.cls == 0 || mClass.isReadOnlyClass() || mSelected.empty()) return false;
@@ -1177,10 +1201,7 @@ bool tqfRepDesigner::mouse(HWNDstruct* hwnd, unsigned msg, qkey* key, qpoint* po
     const short made = create(host->creationtool(), r);
     if (made == 0) return true;
     host->toolused();
-    reload();
-    for (size_t i = 0; i < mObjects.size(); i++)
-      if (mObjects[i].number == made) mSelected.assign(1, static_cast<int32_t>(i));
-    inval(nullptr);
+    selectmade(made);
     return true;
   }
   if (point != nullptr && mSelectingLines && (msg == kWMmouseMove || msg == kWMlButtonUp)) {

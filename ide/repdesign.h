@@ -130,6 +130,13 @@ class tqfRepDesigner : public tqfld {
   // one group already. A selected section takes neither.
   void lockselection();
   void groupselection();
+  // An object of a type dropped at a point: made at its own size there
+  // and selected, unless the point is on a bar, left of the margins or the
+  // class cannot change. Its record number, 0 when none was made.
+  short drop(int32_t type, const qpoint& at);
+  // Selects the object of record number made alone, once the objects are
+  // read again.
+  void selectmade(short made);
   // The delete command: every selected object that is not locked goes
   // from the class; a selected section goes with its marker line (a
   // report has always its record section and its end). True when any

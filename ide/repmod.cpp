@@ -43,6 +43,25 @@ bool editormargin(const fmtref& cls, short attribute, int32_t value) {
 
 const bool kGuardsMargins = (wrrec::setmarginguard(editormargin), true);
 
+// The store's drags, let go over a report class editor, make its objects;
+// those over other windows go to the handler installed before.
+compStoreDropHandler sOtherStoreDrops = nullptr;
+bool dropfromstore(tqwnd* target, const qpoint& desktop, const compStoreDrag& drag) {
+  auto* editor = dynamic_cast<tqfRepMod*>(tqfFmtref::ofwindow(target));
+  if (editor == nullptr) return sOtherStoreDrops != nullptr && sOtherStoreDrops(target, desktop, drag);
+  if (compStoreEntryOfDrag(drag) == nullptr) return false;
+  return editor->dropStoreTile(drag.fieldtype, desktop) != 0;
+}
+
+const bool kTakesStoreDrops = (sOtherStoreDrops = setCompStoreDropHandler(dropfromstore), true);
+
+// The object types of report classes: entry fields, pictures, background
+// objects and sections.
+bool reporttype(int32_t type) {
+  constexpr int32_t kEntry = 0, kPicture = 6, kFirstBackground = 64, kLastBackground = 74, kSection = 80;
+  return type == kEntry || type == kPicture || (type >= kFirstBackground && type <= kLastBackground) || type == kSection;
+}
+
 }  // namespace
 
 tqfRepMod::tqfRepMod(const fmtref& cls) : tqfFmtref(kKind, kDocumentStyle, kTitle, cls) {
@@ -76,6 +95,14 @@ void tqfRepMod::loadSetup() {
   mField->setsettings(settings);
   showRulers((layout & kLayoutRulers) != 0);
   fitRulers();
+}
+
+int16_t tqfRepMod::dropStoreTile(int32_t type, const qpoint& desktop) {
+  tqfRepDesigner* shown = designer();
+  if (shown == nullptr || !shown->haswindow() || mReadOnly || !reporttype(type)) return 0;
+  qpoint at = desktop;
+  WNDmapWindowPoint(kHWNDdesktop, shown->hwnd(), &at);
+  return shown->drop(type, at);
 }
 
 intptr_t tqfRepMod::WndProc(int32_t message, intptr_t wParam, intptr_t lParam) {

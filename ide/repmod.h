@@ -65,6 +65,13 @@ class tqfRepMod final : public tqfFmtref {
   // and the objects again.
   using tqfFmtref::WndProc;
   intptr_t WndProc(int32_t message, intptr_t wParam, intptr_t lParam) override;
+  // A component store entry let go at a point (desktop coordinates) over
+  // the editor: an object of its type at its own size, its top left
+  // corner at the point (a section: a position section on a line of its
+  // own); nothing on a section's bar, left of the paper, on a read-only
+  // class or for a type reports do not have. The new object's record
+  // number, 0 when none was made.
+  int16_t dropStoreTile(int32_t type, const qpoint& desktop);
   // The designer's strip and paper move beside and below the rulers
   // while the window shows them.
   void fitRulers();

@@ -12,6 +12,7 @@
 #include "fields/tqfrepfields.h"
 #include "ide/repdesign.h"
 #include "ide/repmod.h"
+#include "ide/compstore.h"
 #include "ide/repsortdialog.h"
 #include "ide/tqcfmtref.h"
 #include "ide/tqfmmenumod.h"
@@ -436,6 +437,45 @@ TEST_F(ReportClassEditor, AnOpenEditorRefusesAMarginThatLeavesNoPaper) {
   EXPECT_EQ(d->marginrect().left, d->page().left + 288);
   delete editor;
   EXPECT_EQ(run("set n to $clib.$classes.Invoice.$rightmargin.$assign(4.5)").n, 1) << "no editor: taken";
+}
+
+
+// A component store entry let go over the editor makes an object of its
+// type at its own size with its top left corner there, selected; nothing
+// on a bar, left of the margins, or for a type reports do not have.
+TEST_F(ReportClassEditor, AStoreEntryDroppedOnThePaperMakesAnObject) {
+  tqfRepMod* editor = open();
+  ASSERT_NE(editor, nullptr);
+  tqfRepDesigner* d = editor->designer();
+  const size_t before = d->objects().size();
+  // The store's handler, as design mode installs it.
+  const compStoreDropHandler dropped = setCompStoreDropHandler(nullptr);
+  setCompStoreDropHandler(dropped);
+  ASSERT_NE(dropped, nullptr);
+  const compStoreEntry* rect = compStoreEntryOfType(71);
+  ASSERT_NE(rect, nullptr);
+  const auto desktop = [&](int32_t h, int32_t v) {
+    qpoint p{static_cast<int16_t>(v), static_cast<int16_t>(h)};
+    WNDmapWindowPoint(d->hwnd(), kHWNDdesktop, &p);
+    return p;
+  };
+  const qpoint origin = d->paperorigin();
+  // Line 1 (pixels 12 to 23 of the paper), an inch in.
+  EXPECT_TRUE(dropped(editor->getwnd(), desktop(origin.h + 72, origin.v + 14), compStoreDragOf(*rect)));
+  ASSERT_EQ(d->objects().size(), before + 1);
+  ASSERT_EQ(d->selected().size(), 1u);
+  const tqfRepDesigner::object& made = d->objects()[static_cast<size_t>(d->selected().front())];
+  EXPECT_EQ(made.type, 71);
+  EXPECT_EQ(made.rect.left, origin.h + 72);
+  EXPECT_EQ(made.rect.right - made.rect.left + 1, 100) << "1389 thousandths of an inch";
+  qrect bar{};
+  for (const tqfRepDesigner::object& o : d->objects())
+    if (o.section && bar.bottom <= bar.top) bar = o.rect;
+  ASSERT_GT(bar.bottom, bar.top);
+  EXPECT_EQ(editor->dropStoreTile(71, desktop(bar.left + 300, bar.top + 2)), 0) << "on a bar";
+  EXPECT_EQ(editor->dropStoreTile(71, desktop(origin.h - 10, origin.v + 14)), 0) << "left of the margins";
+  EXPECT_EQ(editor->dropStoreTile(30, desktop(origin.h + 72, origin.v + 14)), 0) << "no report object";
+  EXPECT_EQ(d->objects().size(), before + 1);
 }
 
 }  // namespace
