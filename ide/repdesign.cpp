@@ -1291,6 +1291,8 @@ bool tqfRepDesigner::mouse(HWNDstruct* hwnd, unsigned msg, qkey* key, qpoint* po
     return true;
   }
   if (msg != kWMlButtonDown || point == nullptr || !isActive()) return tqfld::mouse(hwnd, msg, key, point, mayRunMethods);
+  // The keys then address the design.
+  WNDsetCapture(hwnd, kCaptureKey);
   const int32_t hit = objectat(*point);
   const bool extend = key != nullptr && key->isshift();
   if (hit >= 0 && onbutton(hwnd, hit, point->h, -1)) {
@@ -1342,6 +1344,11 @@ bool tqfRepDesigner::onbutton(HWNDstruct* hwnd, int32_t o, int32_t h, int32_t v)
 
 uint32_t tqfRepDesigner::WndProc(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, unsigned long lParam,
                                  unsigned long extra) {
+  if (msg == kWMkeyDown && lParam != 0) {
+    // The design's keys go to it at once: it runs no methods of its own.
+    qkey k = *reinterpret_cast<const qkey*>(lParam);
+    if (key(hwnd, msg, &k, 0)) return 0;
+  }
   if (msg != kWMsetCursor || (lParam & 0xFFFF) != kHTclient || !haswindow())
     return tqfld::WndProc(hwnd, msg, wParam, lParam, extra);
   qpoint p;

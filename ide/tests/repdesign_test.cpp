@@ -491,6 +491,16 @@ TEST_F(ReportDesigner, TheArrowKeysMoveAndSizeTheSelection) {
     EXPECT_EQ(column(entry, convrec::kObjWidth), r.width) << r.what;
     EXPECT_EQ(column(entry, convrec::kObjHeight), r.height) << r.what;
   }
+  // A click gives the design the keys: a key the window layer hands on
+  // reaches it.
+  clickat(50, 30);
+  {
+    qkey k = makekey(vkLeft, 0, 0, 0);
+    WNDdoKeyMessage(&k, kWMkeyDown);
+  }
+  EXPECT_EQ(column(entry, convrec::kObjLeft), 682) << "a pixel left, by the window layer";
+  // A pixel right again: 14 thousandths one way, 13 the other.
+  press(vkRight);
   // A height of one line of text: its font's height, and a pixel more.
   {
     classholder c(fmtref{host.get(), rep});
@@ -503,7 +513,7 @@ TEST_F(ReportDesigner, TheArrowKeysMoveAndSizeTheSelection) {
   EXPECT_EQ(column(entry, convrec::kObjHeight), lineheight + 1);
   designer->lockselection();
   press(vkRight);
-  EXPECT_EQ(column(entry, convrec::kObjLeft), 695) << "locked";
+  EXPECT_EQ(column(entry, convrec::kObjLeft), 696) << "locked";
   // Delete takes an unlocked selection.
   designer->lockselection();
   press(vkDelete);
