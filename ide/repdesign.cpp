@@ -1291,8 +1291,8 @@ bool tqfRepDesigner::mouse(HWNDstruct* hwnd, unsigned msg, qkey* key, qpoint* po
     return true;
   }
   if (msg != kWMlButtonDown || point == nullptr || !isActive()) return tqfld::mouse(hwnd, msg, key, point, mayRunMethods);
-  // The keys then address the design.
-  WNDsetCapture(hwnd, kCaptureKey);
+  // In the report class editor the keys then address the design.
+  if (parent() != nullptr && dynamic_cast<tqfRepMod*>(parent()->parent()) != nullptr) WNDsetCapture(hwnd, kCaptureKey);
   const int32_t hit = objectat(*point);
   const bool extend = key != nullptr && key->isshift();
   if (hit >= 0 && onbutton(hwnd, hit, point->h, -1)) {

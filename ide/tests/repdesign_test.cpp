@@ -491,9 +491,10 @@ TEST_F(ReportDesigner, TheArrowKeysMoveAndSizeTheSelection) {
     EXPECT_EQ(column(entry, convrec::kObjWidth), r.width) << r.what;
     EXPECT_EQ(column(entry, convrec::kObjHeight), r.height) << r.what;
   }
-  // A click gives the design the keys: a key the window layer hands on
-  // reaches it.
+  // In the report class editor a click gives the design the keys; here,
+  // the keys are given as the window layer hands them on.
   clickat(50, 30);
+  WNDsetCapture(designer->hwnd(), kCaptureKey);
   {
     qkey k = makekey(vkLeft, 0, 0, 0);
     WNDdoKeyMessage(&k, kWMkeyDown);

@@ -169,6 +169,7 @@ TEST_F(ReportClassEditor, TheEditorsCommandsTurnItsSettingsAndOpenItsTools) {
   d->mouse(d->hwnd(), kWMlButtonDown, &k, &at, 1);
   d->mouse(d->hwnd(), kWMlButtonUp, &k, &at, 1);
   ASSERT_EQ(d->selected().size(), 1u);
+  EXPECT_EQ(WNDgetCapture(kCaptureKey), d->hwnd()) << "the click gives the design the keys";
   ASSERT_TRUE(editor->doLocMenu(tqfRepMod::kCmdObjectMethods));
   ASSERT_NE(methods(), nullptr);
   EXPECT_EQ(methods()->getgroup(), entry.number);
