@@ -96,17 +96,7 @@ class ReportDesigner : public roottest::rootfx {
   // check looks at.
   template <typename F>
   void painted(int32_t height, F check) {
-    auto* page = GDIcreateBitmap(400, height, 32);
-    HDCstruct* dc = nullptr;
-    GDIcreateScreenDC(&dc);
-    GDIselectBitmap(dc, page);
-    WNDpaintStruct ps{};
-    ps.dc = dc;
-    designer->paint(designer->hwnd(), &ps);
-    check(dc);
-    GDIselectBitmap(dc, nullptr);
-    GDIdeleteScreenDC(dc);
-    GDIdeleteBitmap(page);
+    paintdesigner(designer, 400, height, check);
   }
   void clickat(int32_t x, int32_t y, bool shift = false) {
     qkey k = makekey(static_cast<uchar>(0), shift ? 1 : 0, 0, 0);

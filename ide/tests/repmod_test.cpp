@@ -12,6 +12,7 @@
 #include "fields/tqfrepfields.h"
 #include "ide/repdesign.h"
 #include "ide/repmod.h"
+#include "ide/tests/repdesignfx.h"
 #include "ide/compstore.h"
 #include "ide/repsortdialog.h"
 #include "ide/tqcfmtref.h"
@@ -253,16 +254,9 @@ TEST_F(ReportClassEditor, ANewEditorShowsItsPaperStripAndRulers) {
   // The report heading's bracket ends at the totals' last line; the
   // record section's at its own body's.
   EXPECT_TRUE(d->highlighted(0)) << "the heading is the current section";
-  {
-    // Painted: the record section's body in its fill, the heading's body
-    // grey below its print height (7 pixels), a grid dot at the margin.
-    auto* bitmap = GDIcreateBitmap(800, 300, 32);
-    HDCstruct* dc = nullptr;
-    GDIcreateScreenDC(&dc);
-    GDIselectBitmap(dc, bitmap);
-    WNDpaintStruct ps{};
-    ps.dc = dc;
-    d->paint(d->hwnd(), &ps);
+  // Painted: the record section's body in its fill, the heading's body
+  // grey below its print height (7 pixels), a grid dot at the margin.
+  paintdesigner(d, 800, 300, [&](HDCstruct* dc) {
     const auto bar = [&](short kind) {
       for (const tqfRepDesigner::object& o : d->objects())
         if (o.section && o.marker.sectiontype() == kind) return o.rect;
@@ -274,10 +268,7 @@ TEST_F(ReportClassEditor, ANewEditorShowsItsPaperStripAndRulers) {
     EXPECT_EQ(GDIgetPixel(dc, x, heading.bottom + 3) & 0xFFFFFFu, 0xFFFFFFu) << "the heading prints here";
     EXPECT_EQ(GDIgetPixel(dc, x, heading.bottom + 12) & 0xFFFFFFu, 0xE7E7E7u) << "and not here";
     EXPECT_EQ(GDIgetPixel(dc, margins.left + 36, record.bottom + 1) & 0xFFFFFFu, 0x000000u) << "a grid dot";
-    GDIselectBitmap(dc, nullptr);
-    GDIdeleteScreenDC(dc);
-    GDIdeleteBitmap(bitmap);
-  }
+  });
   wndevents::updateWindows();
   OSwindow* os = editor->getwnd()->window();
   ASSERT_NE(os, nullptr);
