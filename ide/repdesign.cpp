@@ -1096,22 +1096,7 @@ int32_t tqfRepDesigner::objectat(const qpoint& p) const {
 }
 
 short tqfRepDesigner::addrecord(int32_t type, short kind, int32_t line, double left, double height, double width) {
-  classobjects* const objects = getclassobjects(kFmtReport);
-  if (objects == nullptr || mClass.cls == 0) return 0;
-  // The type, a section's kind, the line, then left, height and width.
-  fldval values[6];
-  short count = 0;
-  values[count++].setlong(type);
-  if (type == kSectionType) values[count++].setlong(kind);
-  values[count++].setlong(line);
-  for (const double length : {left, height, width}) values[count++].setnum(length, kUnitDecimals);
-  fldval* parms[6] = {};
-  for (short k = 0; k < count; ++k) parms[k] = &values[k];
-  tqitemref item;
-  locptype at;
-  at.set(mClass);
-  valpasstype vp(&item, at, reinterpret_cast<uchar*>(parms), static_cast<short>(-count));
-  return objects->add(&item, mClass, 0, 1, vp);
+  return wrrec::addreportobject(mClass, type, kind, line, left, height, width);
 }
 
 void tqfRepDesigner::fixsections() {

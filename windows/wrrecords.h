@@ -79,6 +79,12 @@ void converttonewcolorscheme(crbtype& record);
 // Writes the class back to its library; false when that fails.
 bool store(const fmtref& cls);
 
+// Adds an object to a report class as its notation's $add does: a type,
+// a section's kind (read only for sections), a line, and left, height and
+// width in the user's unit. Its record number, 0 when refused.
+short addreportobject(const fmtref& cls, int32_t type, short kind, int32_t line, double left, double height,
+                      double width);
+
 // Whether a report class may take a margin (520 top, 521 left, 522
 // bottom, 568 right) of a value in thousandths of an inch, as the report
 // class editor open on it judges; the editor installs the check when the

@@ -470,4 +470,37 @@ TEST_F(ReportClassEditor, AStoreEntryDroppedOnThePaperMakesAnObject) {
   EXPECT_EQ(d->objects().size(), before + 1);
 }
 
+
+// A report class's section attributes: read, whether it has a section of
+// the kind; assigned, the section comes with four empty lines at the
+// first section of a later kind, or goes with its marker line and the
+// empty lines below it; the record section stays. The open editor shows
+// the change once it is told.
+TEST_F(ReportClassEditor, TheSectionAttributesAddAndTakeAwaySections) {
+  tqfRepMod* editor = open();
+  ASSERT_NE(editor, nullptr);
+  tqfRepDesigner* d = editor->designer();
+  const auto kinds = [&]() {
+    tqfMmenumod::objectChanged(fmtref{host.get(), rep}, 0, 0);
+    std::string out;
+    for (const tqfRepDesigner::object& o : d->objects())
+      out += (o.section ? "s" + std::to_string(o.marker.sectiontype()) : std::string("f")) + "@" +
+             std::to_string(o.recline) + " ";
+    return out;
+  };
+  const std::string cls = "$clib.$classes.Invoice.";
+  ASSERT_EQ(kinds(), "f@2 s13@4 f@6 s25@7 ");
+  EXPECT_EQ(run("set n to " + cls + "$pageheading").n, 0);
+  EXPECT_EQ(run("set n to " + cls + "$recordsection").n, 1);
+  EXPECT_EQ(run("set n to " + cls + "$pageheading.$assign(kTrue)").n, 1);
+  EXPECT_EQ(run("set n to " + cls + "$pageheading").n, 1);
+  EXPECT_EQ(kinds(), "f@2 s2@4 s13@8 f@10 s25@11 ") << "four lines at the record section";
+  EXPECT_EQ(run("set n to " + cls + "$recordsection.$assign(kFalse)").n, 0);
+  EXPECT_EQ(run("set n to " + cls + "$pageheading.$assign(kFalse)").n, 1);
+  EXPECT_EQ(kinds(), "f@2 s13@4 f@6 s25@7 ") << "its line and the empty lines below it went";
+  EXPECT_EQ(run("set n to " + cls + "$totalssection.$assign(kTrue)").n, 1);
+  EXPECT_EQ(kinds(), "f@2 s13@4 f@6 s24@7 s25@11 ") << "before the end";
+  EXPECT_EQ(run("set n to " + cls + "$totalssection.$assign(kTrue)").n, 1) << "there already";
+}
+
 }  // namespace
