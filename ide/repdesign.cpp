@@ -155,6 +155,9 @@ constexpr uint16_t kDottedPen = 20;
 // The band of the selected lines, and the part of a section below its
 // print height.
 constexpr uint32_t kSelectedLinesColour = 0xFFE6CC, kNotPrintedColour = 0xE7E7E7;
+// The labels after the first are shaded, the band past the last hatched.
+constexpr uint32_t kLabelBackColour = 0x80000005;
+constexpr uint16_t kOtherLabelsPattern = 14, kPastLabelsPattern = 11;
 // Where the first bracket runs down the strip, and the step to the next.
 constexpr int32_t kBracketStart = 4, kBracketStep = 8;
 
@@ -295,6 +298,7 @@ void tqfRepDesigner::placepaper() {
   mStrip = mRulerInset +
            (mSettings.firstConnections || mSettings.secondConnections ? std::max(mSettings.connectionsWidth, 0) : 0);
   mMargins = mClass.cls != 0 ? reppaper::classmargins(mClass, mPageSize) : reppaper::margins{};
+  mLabels = mClass.cls != 0 ? reppaper::classlabels(mClass) : reppaper::labels{};
   if (!mSettings.paper) {
     // The lines start at the top, right of the strip, with page edges
     // every page's width less its margins.
@@ -1644,6 +1648,7 @@ void tqfRepDesigner::paintbands(HDCstruct* dc, const qrect& client) const {
       theme::fill(dc, qrect{top + reppaper::topixels(height), mMarginRect.left, bottom, right},
                   GDIresolveColor(kNotPrintedColour));
   }
+  paintlabels(dc, client);
   wrprops::grid g{};
   {
     classholder c(mClass);
@@ -1664,6 +1669,42 @@ void tqfRepDesigner::paintbands(HDCstruct* dc, const qrect& client) const {
       GDIsetPixel(dc, x, y, dot);
     }
   }
+}
+
+void tqfRepDesigner::paintlabels(HDCstruct* dc, const qrect& client) const {
+  if (mLabels.count <= 0) return;
+  std::vector<int32_t> indexes;
+  const std::vector<reppaper::section> sections = stripsections(indexes);
+  // The record section's body.
+  int32_t top = -1, bottom = -1;
+  for (size_t i = 0; i < sections.size(); i++) {
+    if (sections[i].kind != REPfmtObjInfo::kRecord) continue;
+    top = linetop(sections[i].line + 1);
+    bottom = (i + 1 < sections.size() ? linetop(sections[i + 1].line) : linetop(mLastLine + 1)) - 1;
+  }
+  if (top < 0 || bottom < top) return;
+  const int32_t width = reppaper::topixels(mLabels.width);
+  const int32_t edge = mSettings.paper ? mPage.right : client.right;
+  GDIsetBkColor(dc, GDIresolveColor(kLabelBackColour));
+  GDIsetForeColor(dc, GDIresolveColor(kPaperEdgeColour));
+  GDIsetTextColor(dc, GDIresolveColor(kPaperEdgeColour));
+  const auto hatch = [&](const qrect& r, uint16_t pattern) {
+    if (r.right < r.left) return;
+    HBRUSHstruct* brush = GDIcreateBrush(pattern);
+    GDIfillRect(dc, &r, brush);
+    GDIdeleteObject(brush);
+  };
+  int32_t left = mMarginRect.left;
+  for (int32_t n = 0; n < mLabels.count && left <= edge; n++) {
+    const int32_t right = std::min(left + width - 1, edge);
+    if (n > 0) hatch(qrect{top, left, bottom, right}, kOtherLabelsPattern);
+    penline(dc, kPaperEdgeColour, 0, [&](HDCstruct* d) {
+      GDImoveTo(d, right, top);
+      GDIlineTo(d, right, bottom);
+    });
+    left = right + 2;
+  }
+  hatch(qrect{top, left, bottom, edge}, kPastLabelsPattern);
 }
 
 void tqfRepDesigner::paintbar(HDCstruct* dc, int32_t o, const qrect& client) const {

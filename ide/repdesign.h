@@ -309,6 +309,11 @@ class tqfRepDesigner : public tqfld {
   // the part below a print height grey, and the grid's dots at the top
   // of each line but marker lines when the class shows its grid.
   void paintbands(HDCstruct* dc, const qrect& client) const;
+  // With labels, the record section's body as the labels across: the
+  // first as it is, the others shaded, each ended by a line, and the rest
+  // of the band to the paper's edge hatched.
+  void paintlabels(HDCstruct* dc, const qrect& client) const;
+  reppaper::labels mLabels;
   // The class's last line.
   int32_t mLastLine = 0;
   int32_t mLineFirst = 0, mLineLast = 0;

@@ -72,6 +72,19 @@ margins readmargins(const fmtref& cls) {
   return m;
 }
 
+labels classlabels(const fmtref& cls) {
+  labels l;
+  classholder c(cls);
+  appfmt* fmt = c.get();
+  crbtype* head = nullptr;
+  crbtype* parms = fmt != nullptr ? parmsof(*fmt, head, false) : nullptr;
+  if (parms == nullptr || parms->getlong(convrec::kParmInColumns) == 0) return l;
+  l.count = static_cast<int32_t>(parms->getlong(convrec::kParmColumnCount));
+  l.width = static_cast<int32_t>(parms->getlong(convrec::kParmColWidth));
+  if (l.count <= 0 || l.width <= 0) l = labels{};
+  return l;
+}
+
 margins classmargins(const fmtref& cls, const qrect& paper) {
   margins m = readmargins(cls);
   {

@@ -40,6 +40,13 @@ margins classmargins(const fmtref& cls, const qrect& paper);
 // stay below the page's height or width less kLeastPaper.
 bool isNewMarginOk(const qrect& paper, const margins& now, short attribute, int32_t value);
 
+// The labels a report class prints across: how many (0 while it prints
+// no labels) and their width in thousandths of an inch.
+struct labels {
+  int32_t count = 0, width = 0;
+};
+labels classlabels(const fmtref& cls);
+
 // A length in thousandths of an inch as screen pixels.
 int32_t topixels(int32_t thousandths);
 

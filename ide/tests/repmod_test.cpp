@@ -503,4 +503,40 @@ TEST_F(ReportClassEditor, TheSectionAttributesAddAndTakeAwaySections) {
   EXPECT_EQ(run("set n to " + cls + "$totalssection.$assign(kTrue)").n, 1) << "there already";
 }
 
+
+// A report printed in columns (labels) shows its record section's body
+// as the labels across: the first plain, the next shaded, each ended by a
+// line, and the rest of the band hatched to the page's edge.
+TEST_F(ReportClassEditor, LabelsShowAcrossTheRecordSection) {
+  run("Do $clib.$classes.Invoice.$incolumns.$assign(kTrue)");
+  run("Do $clib.$classes.Invoice.$columns.$assign(2)");
+  run("Do $clib.$classes.Invoice.$columnwidth.$assign(2)");
+  tqfRepMod* editor = open();
+  ASSERT_NE(editor, nullptr);
+  tqfRepDesigner* d = editor->designer();
+  qrect bar{};
+  for (const tqfRepDesigner::object& o : d->objects())
+    if (o.section && o.marker.sectiontype() == 13) bar = o.rect;
+  const qrect& m = d->marginrect();
+  paintdesigner(d, 800, 300, [&](HDCstruct* dc) {
+    const int32_t y = bar.bottom + 3;
+    EXPECT_EQ(GDIgetPixel(dc, m.left + 143, y) & 0xFFFFFFu, 0x808080u) << "the first label's end";
+    EXPECT_EQ(GDIgetPixel(dc, m.left + 288, y) & 0xFFFFFFu, 0x808080u) << "the second label's end";
+    // Shaded and hatched bands hold both colours.
+    const auto mixed = [&](int32_t from, int32_t to) {
+      bool ink = false, paper = false;
+      for (int32_t x = from; x < to; x++)
+        for (int32_t dy = 0; dy < 4; dy++) {
+          const uint32_t p = GDIgetPixel(dc, x, y + dy) & 0xFFFFFFu;
+          ink = ink || p == 0x808080u;
+          paper = paper || p == 0xFFFFFFu;
+        }
+      return ink && paper;
+    };
+    EXPECT_FALSE(mixed(m.left + 2, m.left + 140)) << "the first label is plain";
+    EXPECT_TRUE(mixed(m.left + 150, m.left + 280)) << "the second is shaded";
+    EXPECT_TRUE(mixed(m.left + 300, m.left + 400)) << "past the labels, hatched";
+  });
+}
+
 }  // namespace
