@@ -58,48 +58,51 @@ void pagerects(const fmtref& cls, qrect& paper, qrect& printable) {
   PRIclose();
 }
 
-margins readmargins(const fmtref& cls) {
+namespace {
+
+// The margins and labels of a class's report parameters as it keeps them
+// (none when it keeps no parameters).
+struct storedparms {
   margins m;
+  labels l;
+};
+storedparms readparms(const fmtref& cls) {
+  storedparms out;
   classholder c(cls);
-  appfmt* fmt = c.get();
   crbtype* head = nullptr;
-  crbtype* parms = fmt != nullptr ? parmsof(*fmt, head, false) : nullptr;
-  if (parms == nullptr) return m;
-  m.left = static_cast<int32_t>(parms->getlong(convrec::kParmLeft));
-  m.top = static_cast<int32_t>(parms->getlong(convrec::kParmTop));
-  m.right = static_cast<int32_t>(parms->getlong(convrec::kParmRight));
-  m.bottom = static_cast<int32_t>(parms->getlong(convrec::kParmBottom));
-  return m;
+  crbtype* parms = c.get() != nullptr ? parmsof(*c.get(), head, false) : nullptr;
+  if (parms == nullptr) return out;
+  out.m.left = static_cast<int32_t>(parms->getlong(convrec::kParmLeft));
+  out.m.top = static_cast<int32_t>(parms->getlong(convrec::kParmTop));
+  out.m.right = static_cast<int32_t>(parms->getlong(convrec::kParmRight));
+  out.m.bottom = static_cast<int32_t>(parms->getlong(convrec::kParmBottom));
+  if (parms->getlong(convrec::kParmInColumns) != 0) {
+    out.l.count = static_cast<int32_t>(parms->getlong(convrec::kParmColumnCount));
+    out.l.width = static_cast<int32_t>(parms->getlong(convrec::kParmColWidth));
+    if (out.l.count <= 0 || out.l.width <= 0) out.l = labels{};
+  }
+  return out;
 }
 
-labels classlabels(const fmtref& cls) {
-  labels l;
-  classholder c(cls);
-  appfmt* fmt = c.get();
-  crbtype* head = nullptr;
-  crbtype* parms = fmt != nullptr ? parmsof(*fmt, head, false) : nullptr;
-  if (parms == nullptr || parms->getlong(convrec::kParmInColumns) == 0) return l;
-  l.count = static_cast<int32_t>(parms->getlong(convrec::kParmColumnCount));
-  l.width = static_cast<int32_t>(parms->getlong(convrec::kParmColWidth));
-  if (l.count <= 0 || l.width <= 0) l = labels{};
-  return l;
-}
+}  // namespace
+
+margins readmargins(const fmtref& cls) { return readparms(cls).m; }
+
+labels classlabels(const fmtref& cls) { return readparms(cls).l; }
 
 margins classmargins(const fmtref& cls, const qrect& paper) {
   margins m = readmargins(cls);
+  const bool across = leaves(paper.right - paper.left, m.left, m.right);
+  const bool down = leaves(paper.bottom - paper.top, m.top, m.bottom);
+  if (across && down) return m;
+  if (!across) m.left = m.right = kResetMargin;
+  if (!down) m.top = m.bottom = kResetMargin;
+  if (cls.isReadOnlyClass()) return m;
   {
     classholder c(cls);
     appfmt* fmt = c.get();
     crbtype* head = nullptr;
-    crbtype* parms = fmt != nullptr ? parmsof(*fmt, head, false) : nullptr;
-    if (parms == nullptr) return m;
-    const bool across = leaves(paper.right - paper.left, m.left, m.right);
-    const bool down = leaves(paper.bottom - paper.top, m.top, m.bottom);
-    if (across && down) return m;
-    if (!across) m.left = m.right = kResetMargin;
-    if (!down) m.top = m.bottom = kResetMargin;
-    if (cls.isReadOnlyClass()) return m;
-    parms = parmsof(*fmt, head, true);
+    crbtype* parms = fmt != nullptr ? parmsof(*fmt, head, true) : nullptr;
     if (parms == nullptr) return m;
     parms->setlong(convrec::kParmLeft, m.left);
     parms->setlong(convrec::kParmTop, m.top);
