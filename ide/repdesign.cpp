@@ -46,6 +46,7 @@
 #include "print/pagesetupdlg.h"
 #include "print/tqprintrep.h"
 #include "windows/wrobjattr.h"
+#include "windows/wrprops.h"
 #include "windows/wrrecords.h"
 
 namespace {
@@ -62,6 +63,12 @@ constexpr int32_t kKnobSize = 4;
 constexpr int32_t kEmptyLineHeight = 12, kMarkerHeight = 16, kNarrowMarkerHeight = 4;
 // The last line an object may stand on.
 constexpr int32_t kLastLine = 1000;
+// The design area scrolls in steps of this many pixels, to this far past
+// the paper.
+constexpr int32_t kScrollUnit = 12, kScrollRoom = 200;
+// The page's gap from the strip and the top; the area the lines take
+// while the paper is hidden.
+constexpr int32_t kPaperInset = 5, kHiddenPaperWidth = 2160, kHiddenPaperHeight = 2880;
 // An object's offset below the top of its line, kept for objects other
 // than text and for floating text.
 constexpr short kColOffset = 8;
@@ -122,6 +129,47 @@ constexpr short kAttObjectGroup = 722, kAttObjectLock = 723;
 // The paper shows a point as a pixel.
 constexpr int32_t kThousandthsPerInch = 1000, kPointsPerInch = 72;
 constexpr short kUnitDecimals = 3;
+
+// The size a new object takes when it is not dragged out: width in
+// thousandths of an inch, height in pixels (-1: one line of text).
+struct defaultsize {
+  int32_t width, height;
+};
+constexpr int32_t kTypeComponent = 14, kTypeBackgroundComponent = 75;
+defaultsize defaultsizeof(int32_t type) {
+  if (type == 0 || type == kTextObject || type == kTextBlockObject) return {2083, -1};
+  if (type == kPictureField || type == kTypeComponent || type == kTypeBackgroundComponent) return {2083, 150};
+  return {1389, 50};
+}
+// A height of -1 to -10 counts lines of text.
+constexpr int32_t kMostTextLines = 10;
+// The empty lines a record section made for a class starts with.
+constexpr int32_t kRecordSectionLines = 4;
+
+// The edges of the page and its margins, the strip beside it, and the
+// brackets of the current section's connections while all show.
+constexpr uint32_t kPaperEdgeColour = 0x80000034, kLitColour = 0x0000FF;
+// The design area around the page, and the strip.
+constexpr uint32_t kDesignAreaColour = 0x80000033, kStripColour = kDesignAreaColour;
+constexpr uint16_t kDottedPen = 20;
+// The band of the selected lines, and the part of a section below its
+// print height.
+constexpr uint32_t kSelectedLinesColour = 0xFFE6CC, kNotPrintedColour = 0xE7E7E7;
+// The labels after the first are shaded, the band past the last hatched.
+constexpr uint32_t kLabelBackColour = 0x80000005;
+constexpr uint16_t kOtherLabelsPattern = 14, kPastLabelsPattern = 11;
+// Where the first bracket runs down the strip, and the step to the next.
+constexpr int32_t kBracketStart = 4, kBracketStep = 8;
+
+// Draws with a pen of a colour and pattern selected.
+template <typename F>
+void penline(HDCstruct* dc, uint32_t colour, uint16_t pattern, F draw) {
+  HPENstruct* pen = GDIcreatePen(1, GDIresolveColor(colour), pattern);
+  HPENstruct* old = GDIselectObject(dc, pen);
+  draw(dc);
+  GDIselectObject(dc, old);
+  GDIdeleteObject(pen);
+}
 
 bool istext(int32_t type) { return std::find(std::begin(kTextTypes), std::end(kTextTypes), type) != std::end(kTextTypes); }
 
@@ -227,17 +275,71 @@ void tqfRepDesigner::showclass(const locptype& loc, const strxxx& name) {
       mTemp = true;
     }
   }
+  fixsections();
+  readpage();
   loadcollapsed();
-  // The class is shown with its records in order.
-  if (mClass.cls != 0 && !mTemp && !mClass.isReadOnlyClass()) {
+  reload();
+}
+
+bool tqfRepDesigner::sortrecords() {
+  if (mClass.cls == 0 || mClass.isReadOnlyClass()) return false;
+  bool changed = false;
+  {
     classholder c(mClass);
-    if (appfmt* fmt = c.get()) repsortrecords::gRepModSortFmtFields(*fmt, mClass);
+    if (appfmt* fmt = c.get()) changed = repsortrecords::gRepModSortFmtFields(*fmt, mClass);
   }
+  if (changed && !mTemp) wrrec::store(mClass);
+  return changed;
+}
+
+void tqfRepDesigner::readpage() { reppaper::pagerects(mClass, mPageSize, mPrintable); }
+
+void tqfRepDesigner::placepaper() {
+  mStrip = mRulerInset +
+           (mSettings.firstConnections || mSettings.secondConnections ? std::max(mSettings.connectionsWidth, 0) : 0);
+  mMargins = mClass.cls != 0 ? reppaper::classmargins(mClass, mPageSize) : reppaper::margins{};
+  mLabels = mClass.cls != 0 ? reppaper::classlabels(mClass) : reppaper::labels{};
+  if (!mSettings.paper) {
+    // The lines start at the top, right of the strip, with page edges
+    // every page's width less its margins.
+    mPage = qrect{mRulerInset - mScrollV, mStrip - mScrollH, mRulerInset - mScrollV + kHiddenPaperHeight - 1,
+                  mStrip - mScrollH + kHiddenPaperWidth - 1};
+    mMarginRect = mPage;
+    return;
+  }
+  const int32_t width = mPageSize.right - mPageSize.left;
+  const int32_t top = mRulerInset + kPaperInset - mScrollV, left = mStrip + kPaperInset - mScrollH;
+  mPage = qrect{top, left, top, left + width - 1};
+  mMarginRect = qrect{mPage.top + reppaper::topixels(mMargins.top), mPage.left + reppaper::topixels(mMargins.left),
+                      mPage.top + reppaper::topixels(mMargins.top), mPage.right - reppaper::topixels(mMargins.right)};
+}
+
+void tqfRepDesigner::setrulerinset(int32_t inset) {
+  if (inset == mRulerInset) return;
+  mRulerInset = inset;
+  reload();
+}
+
+void tqfRepDesigner::repage() {
+  readpage();
   reload();
 }
 
 void tqfRepDesigner::reload() {
+  if (mReloading) return;
+  mReloading = true;
+  reloadnow();
+  mReloading = false;
+}
+
+void tqfRepDesigner::reloadnow() {
+  // The selection follows its objects to their new numbers and places.
+  std::vector<int32_t> selectedidents;
+  for (int32_t i : mSelected)
+    if (i >= 0 && i < static_cast<int32_t>(mObjects.size())) selectedidents.push_back(mObjects[static_cast<size_t>(i)].ident);
+  sortrecords();
   mObjects.clear();
+  placepaper();
   if (mClass.cls != 0) {
     classholder c(mClass);
     if (appfmt* fmt = c.get()) {
@@ -291,10 +393,18 @@ void tqfRepDesigner::reload() {
     }
   }
   if (mClass.cls == 0) mLineTops.clear();
+  if (mSettings.paper) {
+    // As tall as the report's lines and its margins.
+    const int32_t lines = mLineTops.empty() ? 0 : mLineTops.back();
+    mMarginRect.bottom = mMarginRect.top + lines - 1;
+    mPage.bottom = mMarginRect.bottom + reppaper::topixels(mMargins.bottom);
+  }
+  setscrollrange();
   // A selection of objects that went is dropped.
-  mSelected.erase(std::remove_if(mSelected.begin(), mSelected.end(),
-                                 [&](int32_t i) { return i >= static_cast<int32_t>(mObjects.size()); }),
-                  mSelected.end());
+  mSelected.clear();
+  for (const int32_t ident : selectedidents)
+    for (size_t i = 0; i < mObjects.size(); i++)
+      if (mObjects[i].ident == ident && ident != 0) mSelected.push_back(static_cast<int32_t>(i));
   inval(nullptr);
 }
 
@@ -333,7 +443,10 @@ void tqfRepDesigner::savecollapsed() {
 }
 
 void tqfRepDesigner::setsettings(const FLDrepSettings& settings) {
-  const bool relaid = settings.narrow != mSettings.narrow;
+  const bool relaid = settings.narrow != mSettings.narrow || settings.paper != mSettings.paper ||
+                     settings.connectionsWidth != mSettings.connectionsWidth ||
+                     (settings.firstConnections || settings.secondConnections) !=
+                         (mSettings.firstConnections || mSettings.secondConnections);
   mSettings = settings;
   // Narrow bars take less room: the lines are laid out anew.
   if (relaid) reload();
@@ -375,6 +488,7 @@ void tqfRepDesigner::buildlines(appfmt& fmt) {
     if (!mObjects[i].section || !(mObjects[i].marker.flags() & repmarker::kCollapsed) || mSettings.narrow) continue;
     for (auto n = static_cast<size_t>(places[i].line) + 1; n < hidden.size() && !marked[n]; n++) hidden[n] = true;
   }
+  mLastLine = heights.empty() ? 0 : static_cast<int32_t>(heights.size()) - 1;
   mLineTops.assign(1, 0);
   for (size_t n = 0; n < heights.size(); n++)
     mLineTops.push_back(mLineTops.back() +
@@ -383,9 +497,13 @@ void tqfRepDesigner::buildlines(appfmt& fmt) {
     object& o = mObjects[i];
     const placed& p = places[i];
     o.hidden = !o.section && static_cast<size_t>(p.line) < hidden.size() && hidden[static_cast<size_t>(p.line)];
+    o.recline = p.line;
     const int32_t top = linetop(p.line) + p.offset;
     crbtype* record = o.section ? nullptr : wrrec::recordof(fmt, o.number, 0);
-    const int32_t left = record != nullptr ? topixels(static_cast<int32_t>(record->getlong(convrec::kObjLeft))) : 0;
+    // Objects from the left margin; section bars from the strip's edge.
+    const int32_t left = record != nullptr
+                             ? mMarginRect.left + topixels(static_cast<int32_t>(record->getlong(convrec::kObjLeft)))
+                             : mStrip;
     const int32_t width = record != nullptr ? topixels(static_cast<int32_t>(record->getlong(convrec::kObjWidth))) : 0;
     o.line = record != nullptr && record->getlong(convrec::kObjType) == kLineType;
     if (o.line) {
@@ -403,14 +521,15 @@ void tqfRepDesigner::buildlines(appfmt& fmt) {
 
 int32_t tqfRepDesigner::linetop(int32_t line) const {
   const auto last = static_cast<int32_t>(mLineTops.size()) - 1;
-  if (line <= 0) return 0;
-  if (line <= last) return mLineTops[static_cast<size_t>(line)];
-  return (last < 0 ? 0 : mLineTops.back()) + (line - std::max(last, 0)) * kEmptyLineHeight;
+  if (line <= 0) return mMarginRect.top;
+  if (line <= last) return mMarginRect.top + mLineTops[static_cast<size_t>(line)];
+  return mMarginRect.top + (last < 0 ? 0 : mLineTops.back()) + (line - std::max(last, 0)) * kEmptyLineHeight;
 }
 
 void tqfRepDesigner::lineat(int32_t y, int32_t& line, int32_t& offset) const {
   line = 0;
   offset = 0;
+  y -= mMarginRect.top;
   if (y < 0) return;
   for (size_t n = 1; n < mLineTops.size(); n++)
     if (mLineTops[n] > y) {
@@ -706,6 +825,266 @@ void tqfRepDesigner::groupselection() {
   reload();
 }
 
+short tqfRepDesigner::drop(int32_t type, const qpoint& at) {
+  if (mClass.cls == 0 || mClass.isReadOnlyClass() || at.h < mMarginRect.left || at.v < mMarginRect.top) return 0;
+  const int32_t hit = objectat(at);
+  if (hit >= 0 && mObjects[static_cast<size_t>(hit)].section) return 0;
+  const short made = create(type, qrect{at.v, at.h, at.v, at.h});
+  if (made == 0) return 0;
+  selectmade(made);
+  return made;
+}
+
+void tqfRepDesigner::selectmade(short made) {
+  // Found by its ident: putting the records in order may renumber it.
+  int32_t ident = 0;
+  {
+    classholder c(mClass);
+    if (c.get() != nullptr) ident = c.get()->getfldident(made);
+  }
+  mSelected.clear();
+  reload();
+  for (size_t i = 0; i < mObjects.size(); i++)
+    if (mObjects[i].ident == ident) mSelected.assign(1, static_cast<int32_t>(i));
+  inval(nullptr);
+}
+
+bool tqfRepDesigner::deleteselection() {
+  classobjects* const objects = getclassobjects(kFmtReport);
+  if (objects == nullptr || mClass.cls == 0 || mClass.isReadOnlyClass() || mSelected.empty()) return false;
+  // Sections by their lines, from the lowest up so the lines above keep
+  // their numbers; then the objects, from the last record back.
+  std::vector<int32_t> lines;
+  std::vector<short> numbers;
+  for (const int32_t i : mSelected) {
+    const object& o = mObjects[static_cast<size_t>(i)];
+    if (o.locked) continue;
+    if (!o.section) {
+      numbers.push_back(o.number);
+      continue;
+    }
+    const short kind = o.marker.sectiontype();
+    if (kind != REPfmtObjInfo::kRecord && kind != REPfmtObjInfo::kSection) lines.push_back(o.recline);
+  }
+  if (lines.empty() && numbers.empty()) return false;
+  std::sort(lines.rbegin(), lines.rend());
+  std::sort(numbers.rbegin(), numbers.rend());
+  for (const short n : numbers) objects->remove(mClass, n);
+  if (!lines.empty()) {
+    {
+      classholder c(mClass);
+      if (appfmt* fmt = c.get())
+        for (const int32_t line : lines) wrrec::deletelines(*fmt, line, line);
+    }
+    wrrec::store(mClass);
+  }
+  mSelected.clear();
+  reload();
+  return true;
+}
+
+bool tqfRepDesigner::reorder(int32_t command) {
+  constexpr int32_t kFirst = 601, kLast = 602, kBack = 603, kForward = 604;
+  constexpr int32_t kFirstOrdered = 65, kLastOrdered = 73;
+  if (mClass.cls == 0 || mClass.isReadOnlyClass() || command < kFirst || command > kForward) return false;
+  const bool backwards = command == kFirst || command == kBack;
+  const bool across = command == kFirst || command == kLast;
+  const auto ordered = [](int32_t type) { return type >= kFirstOrdered && type <= kLastOrdered; };
+  // The selection's records from the back for moves back, from the front
+  // for moves forward, so that none passes another.
+  std::vector<int32_t> idents;
+  for (const object& o : mObjects)
+    if (std::find(mSelected.begin(), mSelected.end(), &o - mObjects.data()) != mSelected.end() && ordered(o.type) &&
+        !o.locked)
+      idents.push_back(o.ident);
+  if (!backwards) std::reverse(idents.begin(), idents.end());
+  bool moved = false;
+  {
+    classholder c(mClass);
+    appfmt* fmt = c.get();
+    if (fmt == nullptr) return false;
+    const short count = fmt->getownfldcnt();
+    const auto typeat = [&](short n) {
+      crbtype* r = wrrec::recordof(*fmt, n, 0);
+      return r != nullptr ? static_cast<int32_t>(r->getlong(convrec::kObjType)) : -1;
+    };
+    for (const int32_t ident : idents) {
+      short at = 0;
+      for (short n = 1; n <= count && at == 0; ++n)
+        if (fmt->getfldident(n) == ident) at = n;
+      // The first and the last record stay.
+      if (at <= 1 || at >= count) continue;
+      const short step = backwards ? -1 : 1;
+      short target = at;
+      while (target + step >= 1 && target + step <= count && ordered(typeat(static_cast<short>(target + step)))) {
+        target = static_cast<short>(target + step);
+        if (!across) break;
+      }
+      if (target != at && wrrec::movefield(*fmt, mClass, at, target)) moved = true;
+    }
+    if (moved) fmt->setalt(kFmtColFields);
+  }
+  if (!moved) return false;
+  wrrec::store(mClass);
+  reload();
+  return true;
+}
+
+bool tqfRepDesigner::key(HWNDstruct* hwnd, unsigned msg, qkey* key, uchar mayRunMethods) {
+  const vchar vk = key != nullptr ? key->getvchar() : vkNone;
+  if (msg != kWMkeyDown || !isActive() || mSelected.empty()) return tqfld::key(hwnd, msg, key, mayRunMethods);
+  if (vk == vkDelete || vk == vkBackspace) {
+    deleteselection();
+    return true;
+  }
+  if (vk != vkUp && vk != vkDown && vk != vkLeft && vk != vkRight) return tqfld::key(hwnd, msg, key, mayRunMethods);
+  arrow(vk, key->isshift(), key->iscontrol());
+  return true;
+}
+
+bool tqfRepDesigner::arrow(vchar vk, bool shift, bool control) {
+  if (mClass.cls == 0 || mClass.isReadOnlyClass()) return false;
+  const bool across = vk == vkLeft || vk == vkRight;
+  const int32_t sign = vk == vkUp || vk == vkLeft ? -1 : 1;
+  bool changed = false;
+  {
+    classholder c(mClass);
+    appfmt* fmt = c.get();
+    if (fmt == nullptr) return false;
+    const wrprops::grid g = wrprops::getgrid(*fmt);
+    // The grid's flags: shown, snap moves, snap sizes.
+    const bool snapping = g.flags[1] || shift;
+    const int32_t stepacross = snapping ? std::max(topixels(g.h), 1) : 1;
+    for (const int32_t i : mSelected) {
+      const object& o = mObjects[static_cast<size_t>(i)];
+      if (o.section || o.locked) continue;
+      crbtype* record = wrrec::recordof(*fmt, o.number, 1);
+      if (record == nullptr) continue;
+      if (across) {
+        // Left and right: the left edge moves, with Control the width grows.
+        const short column = control ? convrec::kObjWidth : convrec::kObjLeft;
+        const int32_t now = static_cast<int32_t>(record->getlong(column));
+        const int32_t moved = now + (sign * stepacross * kThousandthsPerInch + kPointsPerInch / 2) / kPointsPerInch;
+        record->setlong(column, std::max(moved, control ? 1 : 0));
+        changed = true;
+        continue;
+      }
+      if (control) {
+        // Taller or shorter; a height in lines of text becomes pixels.
+        int32_t height = static_cast<int32_t>(record->getlong(convrec::kObjHeight));
+        if (height < 0 && height >= -kMostTextLines) height = heightof(*record, mClass.app);
+        if (height <= 0) continue;
+        height = std::max(height + sign * (snapping ? std::max(g.v, 1) : 1), 1);
+        record->setlong(convrec::kObjHeight, height);
+        changed = true;
+        continue;
+      }
+      const auto line = static_cast<int32_t>(record->getlong(convrec::kObjTop));
+      const bool floats = repmove::floating(*record);
+      if (floats && !snapping) {
+        // A pixel, or two when one leaves it where it was.
+        const auto offset = static_cast<int32_t>(record->getlong(kColOffset));
+        int32_t newline = 0, newoffset = 0;
+        lineat(linetop(line) + offset + sign, newline, newoffset);
+        if (newline == line && newoffset == offset) lineat(linetop(line) + offset + 2 * sign, newline, newoffset);
+        record->setlong(convrec::kObjTop, std::clamp(newline, 0, kLastLine));
+        record->setlong(kColOffset, newoffset);
+        changed = true;
+        continue;
+      }
+      // A whole line, not onto a marker's line.
+      const int32_t to = line + sign;
+      if (to < 0 || to > kLastLine || markerline(to) || (sign > 0 && line >= mLastLine - 1)) continue;
+      record->setlong(convrec::kObjTop, to);
+      if (snapping || !floats) record->setlong(kColOffset, 0);
+      changed = true;
+    }
+    if (changed) fmt->setalt(kFmtColFields);
+  }
+  if (!changed) return false;
+  wrrec::store(mClass);
+  reload();
+  return true;
+}
+
+void tqfRepDesigner::setscrollrange() {
+  if (!haswindow()) return;
+  // The paper as it lies unscrolled, and room past it.
+  const int32_t height = (mSettings.paper ? mPage.bottom : mMarginRect.top + (mLineTops.empty() ? 0 : mLineTops.back())) +
+                         mScrollV + kScrollRoom;
+  const int32_t width = mPage.right + mScrollH + kScrollRoom;
+  qrect client;
+  WNDgetClientRect(hwnd(), &client);
+  const auto bar = [&](short which, int32_t extent, int32_t shown) {
+    const long units = std::max<long>((extent + kScrollUnit - 1) / kScrollUnit, 1);
+    WNDsetScrollRange(hwnd(), which, 0, units, std::max<long>(shown / kScrollUnit, 1), 1);
+  };
+  bar(1, height, client.bottom - client.top + 1);
+  bar(0, width, client.right - client.left + 1);
+}
+
+bool tqfRepDesigner::scroll(HWNDstruct* hwnd, unsigned msg, unsigned long code, long position, uchar notify) {
+  setScrollAmount(kScrollUnit, kScrollUnit);
+  const bool done = tqfld::scroll(hwnd, msg, code, position, notify);
+  long v = 0, h = 0;
+  WNDgetScrollPos(hwnd, 1, &v);
+  WNDgetScrollPos(hwnd, 0, &h);
+  if (v * kScrollUnit != mScrollV || h * kScrollUnit != mScrollH) {
+    mScrollV = static_cast<int32_t>(v) * kScrollUnit;
+    mScrollH = static_cast<int32_t>(h) * kScrollUnit;
+    reload();
+  }
+  inval(nullptr);
+  return done;
+}
+
+bool tqfRepDesigner::markerline(int32_t n) const {
+  for (const object& o : mObjects)
+    if (o.section && o.recline == n) return true;
+  return false;
+}
+
+void tqfRepDesigner::selectlines(int32_t first, int32_t last) {
+  if (first > last) std::swap(first, last);
+  // A marker line at either end is left out.
+  while (first <= last && markerline(first)) ++first;
+  while (last >= first && markerline(last)) --last;
+  mLineFirst = first <= last ? first : 0;
+  mLineLast = first <= last ? last : 0;
+  inval(nullptr);
+}
+
+bool tqfRepDesigner::insertline() {
+  if (mLineFirst <= 0 || mClass.cls == 0 || mClass.isReadOnlyClass()) return false;
+  {
+    classholder c(mClass);
+    if (c.get() == nullptr) return false;
+    wrrec::insertline(*c.get(), mLineFirst);
+  }
+  wrrec::store(mClass);
+  reload();
+  mLineFirst = std::min(mLineFirst + 1, kLastLine);
+  mLineLast = std::min(mLineLast + 1, kLastLine);
+  return true;
+}
+
+bool tqfRepDesigner::deletelines() {
+  if (mLineFirst <= 0 || mClass.cls == 0 || mClass.isReadOnlyClass()) return false;
+  {
+    classholder c(mClass);
+    appfmt* fmt = c.get();
+    if (fmt == nullptr) return false;
+    // From the last up, so the lines above keep their numbers; marker
+    // lines stay.
+    for (int32_t n = mLineLast; n >= mLineFirst; --n)
+      if (!markerline(n)) wrrec::deletelines(*fmt, n, n);
+  }
+  wrrec::store(mClass);
+  mLineFirst = mLineLast = 0;
+  reload();
+  return true;
+}
+
 int32_t tqfRepDesigner::objectat(const qpoint& p) const {
   for (auto i = static_cast<int32_t>(mObjects.size()) - 1; i >= 0; --i) {
     const object& o = mObjects[static_cast<size_t>(i)];
@@ -713,23 +1092,58 @@ int32_t tqfRepDesigner::objectat(const qpoint& p) const {
     // A section's marker line spans the paper; a line is hit within its
     // pen's width and a pixel more on each side.
     const int32_t grow = o.line ? o.pen + 1 : 0;
-    const bool across = o.section || (p.h >= o.rect.left - grow && p.h <= o.rect.right + grow);
+    const bool across = o.section ? p.h >= mStrip : p.h >= o.rect.left - grow && p.h <= o.rect.right + grow;
     const bool inside = across && p.v >= o.rect.top - grow && p.v <= o.rect.bottom + grow;
     if (inside) return i;
   }
   return -1;
 }
 
+short tqfRepDesigner::addrecord(int32_t type, short kind, int32_t line, double left, double height, double width) {
+  return wrrec::addreportobject(mClass, type, kind, line, left, height, width);
+}
+
+void tqfRepDesigner::fixsections() {
+  if (mClass.cls == 0 || mClass.isReadOnlyClass()) return;
+  int32_t highest = -1, later = -1;
+  bool record = false, end = false;
+  {
+    classholder c(mClass);
+    appfmt* fmt = c.get();
+    if (fmt == nullptr) return;
+    for (short n = 1, count = fmt->getownfldcnt(); n > 0 && n <= count; ++n) {
+      crbtype* r = wrrec::recordof(*fmt, n, 0);
+      if (r == nullptr) continue;
+      const auto line = static_cast<int32_t>(r->getlong(convrec::kObjTop));
+      highest = std::max(highest, line);
+      if (r->getlong(convrec::kObjType) != kSectionType) continue;
+      const auto kind = static_cast<short>(r->getlong(convrec::kObjSection));
+      record = record || kind == REPfmtObjInfo::kRecord;
+      end = end || kind == REPfmtObjInfo::kSection;
+      if (kind > REPfmtObjInfo::kRecord && kind != REPfmtObjInfo::kPosition && (later < 0 || line < later)) later = line;
+    }
+  }
+  if (!end && addrecord(kSectionType, REPfmtObjInfo::kSection, std::min(highest + 1, kLastLine), 0, 0, 0) == 0) return;
+  if (record) return;
+  const int32_t at = std::max(later, 0);
+  {
+    classholder c(mClass);
+    if (c.get() == nullptr) return;
+    for (int32_t k = 0; k < kRecordSectionLines; ++k) wrrec::insertline(*c.get(), at);
+  }
+  wrrec::store(mClass);
+  addrecord(kSectionType, REPfmtObjInfo::kRecord, at, 0, 0, 0);
+}
+
 short tqfRepDesigner::create(int32_t type, const qrect& r) {
-  classobjects* const objects = getclassobjects(kFmtReport);
-  if (objects == nullptr || mClass.cls == 0) return 0;
+  if (mClass.cls == 0) return 0;
   // The dragged rectangle's top gives its line; its edges and width become
   // thousandths of an inch and its height points; the class takes them in
   // the user's unit. The object sits at the top of its line.
   int32_t line = 0, offset = 0;
   lineat(r.top, line, offset);
   double left = 0, height = 0, width = 0;
-  wrrec::ctomeas(tothousandths(r.left), left);
+  wrrec::ctomeas(tothousandths(r.left - mMarginRect.left), left);
   wrrec::ctomeas((r.bottom - r.top + 1) * kThousandthsPerInch / kPointsPerInch, height);
   wrrec::ctomeas(((r.right - r.left) * kThousandthsPerInch + kThousandthsPerInch + kPointsPerInch / 2) / kPointsPerInch,
                  width);
@@ -742,20 +1156,20 @@ short tqfRepDesigner::create(int32_t type, const qrect& r) {
     if (c.get() == nullptr) return 0;
     wrrec::insertline(*c.get(), line);
   }
-  // The type, a section's kind, the line, then left, height and width.
-  fldval values[6];
-  short count = 0;
-  values[count++].setlong(type);
-  if (section) values[count++].setlong(REPfmtObjInfo::kPosition);
-  values[count++].setlong(line);
-  for (const double length : {left, height, width}) values[count++].setnum(length, kUnitDecimals);
-  fldval* parms[6] = {};
-  for (short k = 0; k < count; ++k) parms[k] = &values[k];
-  tqitemref item;
-  locptype at;
-  at.set(mClass);
-  valpasstype vp(&item, at, reinterpret_cast<uchar*>(parms), static_cast<short>(-count));
-  return objects->add(&item, mClass, 0, 1, vp);
+  const short made = addrecord(type, REPfmtObjInfo::kPosition, line, left, height, width);
+  if (made == 0 || section || r.top != r.bottom || r.left != r.right) return made;
+  // A click rather than a drag: the type's own width and height.
+  {
+    classholder c(mClass);
+    crbtype* record = c.get() != nullptr ? wrrec::recordof(*c.get(), made, 1) : nullptr;
+    if (record == nullptr) return made;
+    const defaultsize size = defaultsizeof(type);
+    record->setlong(convrec::kObjWidth, size.width);
+    record->setlong(convrec::kObjHeight, size.height);
+    c.get()->setalt(kFmtColFields);
+  }
+  wrrec::store(mClass);
+  return made;
 }
 
 bool tqfRepDesigner::mouse(HWNDstruct* hwnd, unsigned msg, qkey* key, qpoint* point, uchar mayRunMethods) {
@@ -776,11 +1190,41 @@ bool tqfRepDesigner::mouse(HWNDstruct* hwnd, unsigned msg, qkey* key, qpoint* po
     const short made = create(host->creationtool(), r);
     if (made == 0) return true;
     host->toolused();
-    reload();
-    for (size_t i = 0; i < mObjects.size(); i++)
-      if (mObjects[i].number == made) mSelected.assign(1, static_cast<int32_t>(i));
+    selectmade(made);
+    return true;
+  }
+  if (point != nullptr && mSelectingLines && (msg == kWMmouseMove || msg == kWMlButtonUp)) {
+    // The last selected line follows the pointer; marker lines at the
+    // ends go once the button is up.
+    int32_t line = 0, offset = 0;
+    lineat(point->v, line, offset);
+    mLineLast = line;
+    if (msg == kWMlButtonUp) {
+      mSelectingLines = false;
+      if (WNDhasCapture(hwnd, kCaptureMouse)) WNDreleaseCapture(kCaptureMouse);
+      selectlines(mLineFirst, mLineLast);
+    }
     inval(nullptr);
     return true;
+  }
+  if (point != nullptr && msg == kWMlButtonDown && isActive() && key != nullptr && key->iscontrol() && !tool &&
+      objectat(*point) < 0 && point->h >= mStrip) {
+    // Control on the paper selects lines: with Shift the selection's last
+    // line moves here, else it starts here; the objects are deselected.
+    int32_t line = 0, offset = 0;
+    lineat(point->v, line, offset);
+    if (!(key->isshift() && mLineFirst > 0)) mLineFirst = line;
+    mLineLast = line;
+    mSelected.clear();
+    mSelectingLines = true;
+    WNDsetCapture(hwnd, kCaptureMouse);
+    inval(nullptr);
+    return true;
+  }
+  if (point != nullptr && msg == kWMlButtonDown && isActive() && (mLineFirst != 0 || mLineLast != 0)) {
+    // Any other press ends the line selection.
+    mLineFirst = mLineLast = 0;
+    inval(nullptr);
   }
   if (point != nullptr && mButtonPressed >= 0 && msg == kWMlButtonUp) {
     // Released on the button, it opens or closes its section; anywhere,
@@ -815,13 +1259,16 @@ bool tqfRepDesigner::mouse(HWNDstruct* hwnd, unsigned msg, qkey* key, qpoint* po
     }
   }
   if (point != nullptr && msg == kWMrButtonDown && isActive()) {
-    // A context click selects the section it is on alone.
+    // A context click selects the section it is on alone, and an object
+    // not selected alone; in the report class editor the editor's menu
+    // then opens.
     const int32_t hit = objectat(*point);
-    if (hit >= 0 && mObjects[static_cast<size_t>(hit)].section) {
-      mSelected.assign(1, hit);
-      inval(nullptr);
-      return true;
-    }
+    const bool selected = std::find(mSelected.begin(), mSelected.end(), hit) != mSelected.end();
+    if (hit >= 0 && (mObjects[static_cast<size_t>(hit)].section || !selected)) mSelected.assign(1, hit);
+    inval(nullptr);
+    auto* owner = parent() != nullptr ? dynamic_cast<tqfRepMod*>(parent()->parent()) : nullptr;
+    if (owner != nullptr) owner->openContextMenu(hwnd, *point);
+    if (hit >= 0 || owner != nullptr) return true;
   }
   if (point != nullptr && mDragging >= 0 && (msg == kWMmouseMove || msg == kWMlButtonUp)) {
     mDragTo = *point;
@@ -833,6 +1280,8 @@ bool tqfRepDesigner::mouse(HWNDstruct* hwnd, unsigned msg, qkey* key, qpoint* po
     return true;
   }
   if (msg != kWMlButtonDown || point == nullptr || !isActive()) return tqfld::mouse(hwnd, msg, key, point, mayRunMethods);
+  // In the report class editor the keys then address the design.
+  if (parent() != nullptr && dynamic_cast<tqfRepMod*>(parent()->parent()) != nullptr) WNDsetCapture(hwnd, kCaptureKey);
   const int32_t hit = objectat(*point);
   const bool extend = key != nullptr && key->isshift();
   if (hit >= 0 && onbutton(hwnd, hit, point->h, -1)) {
@@ -875,9 +1324,8 @@ bool tqfRepDesigner::onbutton(HWNDstruct* hwnd, int32_t o, int32_t h, int32_t v)
   if (o < 0 || o >= static_cast<int32_t>(mObjects.size())) return false;
   const object& marker = mObjects[static_cast<size_t>(o)];
   if (!marker.section || !marker.marker.hasbutton() || mClass.isReadOnlyClass()) return false;
-  qrect client;
-  WNDgetClientRect(hwnd, &client);
-  const int32_t x = h - client.left;
+  (void)hwnd;
+  const int32_t x = h - mStrip;
   if (v < 0) return repmarker::hit(x) == repmarker::part::button;
   return x >= repmarker::kButtonLeft && x <= repmarker::kButtonRight && v >= marker.rect.top + kButtonInset &&
          v <= marker.rect.bottom - kButtonInset;
@@ -885,6 +1333,11 @@ bool tqfRepDesigner::onbutton(HWNDstruct* hwnd, int32_t o, int32_t h, int32_t v)
 
 uint32_t tqfRepDesigner::WndProc(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, unsigned long lParam,
                                  unsigned long extra) {
+  if (msg == kWMkeyDown && lParam != 0) {
+    // The design's keys go to it at once: it runs no methods of its own.
+    qkey k = *reinterpret_cast<const qkey*>(lParam);
+    if (key(hwnd, msg, &k, 0)) return 0;
+  }
   if (msg != kWMsetCursor || (lParam & 0xFFFF) != kHTclient || !haswindow())
     return tqfld::WndProc(hwnd, msg, wParam, lParam, extra);
   qpoint p;
@@ -893,11 +1346,9 @@ uint32_t tqfRepDesigner::WndProc(HWNDstruct* hwnd, unsigned msg, unsigned long w
   // A read-only class shows the arrow; a section bar's button its own
   // cursor, the rest of the bar's left end the arrow.
   const int32_t hit = objectat(p);
-  qrect client;
-  WNDgetClientRect(hwnd, &client);
   const bool barleft = hit >= 0 && mObjects[static_cast<size_t>(hit)].section &&
                        mObjects[static_cast<size_t>(hit)].marker.hasbutton() &&
-                       repmarker::hit(p.h - client.left) == repmarker::part::button;
+                       repmarker::hit(p.h - mStrip) == repmarker::part::button;
   if (mClass.isReadOnlyClass() || barleft) {
     doSetCursor(onbutton(hwnd, hit, p.h, p.v) ? kButtonCursor : kCursorArrow);
     return 1;
@@ -928,8 +1379,8 @@ qrect tqfRepDesigner::dragged(int32_t o) const {
     return r;
   }
   r.top += dv, r.bottom += dv, r.left += dh, r.right += dh;
-  // Nothing moves left of the paper's edge.
-  if (r.left < 0) r.right -= r.left, r.left = 0;
+  // Nothing moves left of the left margin.
+  if (r.left < mMarginRect.left) r.right += mMarginRect.left - r.left, r.left = mMarginRect.left;
   return r;
 }
 
@@ -962,7 +1413,11 @@ void tqfRepDesigner::finishdrag() {
   for (int32_t i : mSelected) {
     const object& o = mObjects[static_cast<size_t>(i)];
     if (o.section || o.locked) continue;
-    changes.push_back(change{o.number, dragged(i), false, false});
+    qrect r = dragged(i);
+    // Stored from the left margin.
+    r.left -= mMarginRect.left;
+    r.right -= mMarginRect.left;
+    changes.push_back(change{o.number, r, false, false});
   }
   mDragging = -1;
   bool changed = false;
@@ -1065,18 +1520,235 @@ bool tqfRepDesigner::drawobject(HDCstruct* dc, const object& o, const qrect& r) 
   return true;
 }
 
+std::vector<reppaper::section> tqfRepDesigner::stripsections(std::vector<int32_t>& indexes) const {
+  std::vector<reppaper::section> sections;
+  indexes.clear();
+  for (size_t i = 0; i < mObjects.size(); i++) {
+    const object& o = mObjects[i];
+    if (!o.section || o.marker.sectiontype() == REPfmtObjInfo::kPosition) continue;
+    sections.push_back(reppaper::section{o.marker.sectiontype(), o.recline});
+    indexes.push_back(static_cast<int32_t>(i));
+  }
+  return sections;
+}
+
+int32_t tqfRepDesigner::currentsection() const {
+  if (sectionselected()) return mSelected.front();
+  for (size_t i = 0; i < mObjects.size(); i++) {
+    const object& o = mObjects[i];
+    if (o.section && !o.hidden && o.marker.sectiontype() != REPfmtObjInfo::kSection &&
+        o.marker.sectiontype() != REPfmtObjInfo::kPosition && !(o.marker.flags() & repmarker::kCollapsed))
+      return static_cast<int32_t>(i);
+  }
+  return -1;
+}
+
+bool tqfRepDesigner::highlighted(int32_t o) const {
+  int32_t current = currentsection();
+  // A position section counts as the section it lies in.
+  if (current >= 0 && mObjects[static_cast<size_t>(current)].marker.sectiontype() == REPfmtObjInfo::kPosition)
+    current = enclosingsection(current);
+  if (current < 0 || o < 0) return false;
+  if (o == current) return true;
+  std::vector<int32_t> indexes;
+  const std::vector<reppaper::section> sections = stripsections(indexes);
+  // Joined either way: one's bracket ends at the other.
+  const auto partnerof = [&](int32_t object) {
+    for (size_t i = 0; i < indexes.size(); i++) {
+      if (indexes[i] != object) continue;
+      int32_t partner = -1;
+      reppaper::connectionend(sections, i, mLastLine, partner);
+      return partner >= 0 ? indexes[static_cast<size_t>(partner)] : -1;
+    }
+    return -1;
+  };
+  return partnerof(o) == current || partnerof(current) == o;
+}
+
+void tqfRepDesigner::paintstrip(HDCstruct* dc, const qrect& client) const {
+  const qrect strip{client.top, client.left + mRulerInset, client.bottom, client.left + mStrip - 1};
+  theme::fill(dc, strip, GDIresolveColor(kStripColour));
+  penline(dc, kPaperEdgeColour, 0, [&](HDCstruct* d) {
+    GDImoveTo(d, strip.right, strip.top);
+    GDIlineTo(d, strip.right, strip.bottom);
+  });
+  std::vector<int32_t> indexes;
+  const std::vector<reppaper::section> sections = stripsections(indexes);
+  const bool all = mSettings.secondConnections != 0;
+  const int32_t drop = mSettings.narrow ? 0 : kMarkerHeight / 2;
+  GDItextSpecStruct spec = textspec();
+  GDIstartText(dc, &spec);
+  const int32_t fontheight = GDIfontHeight(&spec.font);
+  qrect kept{};
+  GDIgetClipRect(dc, &kept);
+  GDIsetClipRect(dc, &strip);
+  int32_t column = strip.left + kBracketStart;
+  for (size_t i = 0; i < sections.size(); i++) {
+    const object& o = mObjects[static_cast<size_t>(indexes[i])];
+    const int32_t top = linetop(sections[i].line);
+    int32_t partner = -1;
+    const int32_t end = reppaper::connectionend(sections, i, mLastLine, partner);
+    const bool lit = highlighted(indexes[i]);
+    if (end >= 0 && (all || lit)) {
+      // From the strip's edge at the section's line, across to the
+      // bracket's column, down to the end of its last line and back.
+      const int32_t bottom = linetop(end + 1) - 1 + drop;
+      penline(dc, all && lit ? kLitColour : kFrameColour, 0, [&](HDCstruct* d) {
+        GDImoveTo(d, strip.right - 1, top + drop);
+        GDIlineTo(d, column, top + drop);
+        GDIlineTo(d, column, bottom);
+        GDIlineTo(d, strip.right - 1, bottom);
+      });
+      column += kBracketStep;
+    }
+    if (i == 0) continue;
+    // The name of the section above, half way down its body; the last
+    // section's name is never reached.
+    const object& above = mObjects[static_cast<size_t>(indexes[i - 1])];
+    const int32_t abovetop = linetop(sections[i - 1].line);
+    const int32_t y = abovetop + (top - abovetop) / 2 - fontheight / 2 + drop;
+    GDIsetTextColor(dc, GDIresolveColor(all && highlighted(indexes[i - 1]) ? kLitColour : kFrameColour));
+    GDIdrawText(dc, column + kNameInset, y, reinterpret_cast<const uchar*>(above.name.data()),
+                static_cast<int16_t>(std::min<size_t>(above.name.size(), INT16_MAX)), kJstLeft);
+    (void)o;
+  }
+  GDIsetClipRect(dc, &kept);
+  GDIendText(dc, &spec);
+}
+
+void tqfRepDesigner::paintbands(HDCstruct* dc, const qrect& client) const {
+  const int32_t right = std::min(mMarginRect.right, client.right);
+  std::vector<int32_t> indexes;
+  const std::vector<reppaper::section> sections = stripsections(indexes);
+  for (size_t i = 0; i < sections.size(); i++) {
+    const object& o = mObjects[static_cast<size_t>(indexes[i])];
+    const int32_t top = linetop(sections[i].line + 1);
+    const int32_t bottom = (i + 1 < sections.size() ? linetop(sections[i + 1].line) : linetop(mLastLine + 1)) - 1;
+    if (bottom < top) continue;
+    const repfill& fill = o.marker.fill();
+    if ((o.marker.flags() & repmarker::kFilled) && fill.pattern != kFillNone) {
+      GDIsetBkColor(dc, GDIresolveColor(fill.back));
+      GDIsetForeColor(dc, GDIresolveColor(fill.fore));
+      // A pattern's ink is the text colour.
+      GDIsetTextColor(dc, GDIresolveColor(fill.fore));
+      HBRUSHstruct* brush = GDIcreateBrush(fill.pattern);
+      const qrect band{top, mMarginRect.left, bottom, right};
+      GDIfillRect(dc, &band, brush);
+      GDIdeleteObject(brush);
+    }
+    // Below a print height the section does not print; a position
+    // section inside it may take it further.
+    bool positioned = false;
+    for (const object& p : mObjects)
+      positioned = positioned || (p.section && p.marker.sectiontype() == REPfmtObjInfo::kPosition &&
+                                  p.recline > sections[i].line &&
+                                  (i + 1 >= sections.size() || p.recline < sections[i + 1].line));
+    const int32_t height = o.marker.printheight();
+    if (height > 0 && !positioned && top + reppaper::topixels(height) <= bottom)
+      theme::fill(dc, qrect{top + reppaper::topixels(height), mMarginRect.left, bottom, right},
+                  GDIresolveColor(kNotPrintedColour));
+  }
+  paintlabels(dc, client);
+  wrprops::grid g{};
+  {
+    classholder c(mClass);
+    if (c.get() == nullptr) return;
+    g = wrprops::getgrid(*c.get());
+  }
+  if (!g.flags[0] || g.h <= 0) return;
+  // A dot at each grid step from the left margin, at the top of each line
+  // but marker lines, down to the last marker.
+  const int32_t lastmarker = sections.empty() ? 0 : sections.back().line;
+  const uint32_t dot = GDIresolveColor(kFrameColour);
+  for (int32_t n = 0; n <= lastmarker; n++) {
+    if (markerline(n)) continue;
+    const int32_t y = linetop(n);
+    for (int32_t t = 0;; t += g.h) {
+      const int32_t x = mMarginRect.left + reppaper::topixels(t);
+      if (x > right) break;
+      GDIsetPixel(dc, x, y, dot);
+    }
+  }
+}
+
+void tqfRepDesigner::paintlabels(HDCstruct* dc, const qrect& client) const {
+  if (mLabels.count <= 0) return;
+  std::vector<int32_t> indexes;
+  const std::vector<reppaper::section> sections = stripsections(indexes);
+  // The record section's body.
+  int32_t top = -1, bottom = -1;
+  for (size_t i = 0; i < sections.size(); i++) {
+    if (sections[i].kind != REPfmtObjInfo::kRecord) continue;
+    top = linetop(sections[i].line + 1);
+    bottom = (i + 1 < sections.size() ? linetop(sections[i + 1].line) : linetop(mLastLine + 1)) - 1;
+  }
+  if (top < 0 || bottom < top) return;
+  const int32_t width = reppaper::topixels(mLabels.width);
+  const int32_t edge = mSettings.paper ? mPage.right : client.right;
+  GDIsetBkColor(dc, GDIresolveColor(kLabelBackColour));
+  GDIsetForeColor(dc, GDIresolveColor(kPaperEdgeColour));
+  GDIsetTextColor(dc, GDIresolveColor(kPaperEdgeColour));
+  const auto hatch = [&](const qrect& r, uint16_t pattern) {
+    if (r.right < r.left) return;
+    HBRUSHstruct* brush = GDIcreateBrush(pattern);
+    GDIfillRect(dc, &r, brush);
+    GDIdeleteObject(brush);
+  };
+  int32_t left = mMarginRect.left;
+  for (int32_t n = 0; n < mLabels.count && left <= edge; n++) {
+    const int32_t right = std::min(left + width - 1, edge);
+    if (n > 0) hatch(qrect{top, left, bottom, right}, kOtherLabelsPattern);
+    penline(dc, kPaperEdgeColour, 0, [&](HDCstruct* d) {
+      GDImoveTo(d, right, top);
+      GDIlineTo(d, right, bottom);
+    });
+    left = right + 2;
+  }
+  hatch(qrect{top, left, bottom, edge}, kPastLabelsPattern);
+}
+
 void tqfRepDesigner::paintbar(HDCstruct* dc, int32_t o, const qrect& client) const {
   const bool selected = std::find(mSelected.begin(), mSelected.end(), o) != mSelected.end();
   const qrect bar = dragged(o);
-  mObjects[static_cast<size_t>(o)].marker.paint(dc, qrect{bar.top, client.left, bar.bottom, client.right}, selected,
-                                                false);
+  mObjects[static_cast<size_t>(o)].marker.paint(dc, qrect{bar.top, client.left + mStrip, bar.bottom, client.right},
+                                                selected, false);
 }
 
 bool tqfRepDesigner::paint(HWNDstruct* hwnd, WNDpaintStruct* ps) {
   if (ps == nullptr || ps->dc == nullptr) return true;
   qrect client;
   WNDgetClientRect(hwnd, &client);
-  theme::fill(ps->dc, client, GDIresolveColor(mSettings.paper ? kPaperColour : kNoPaperColour));
+  theme::fill(ps->dc, client, GDIresolveColor(mSettings.paper ? kDesignAreaColour : kNoPaperColour));
+  if (mSettings.paper) {
+    // The page, framed, and its margins dotted.
+    theme::fill(ps->dc, mPage, GDIresolveColor(kPaperColour));
+    theme::frame(ps->dc, qrect{mPage.top - 1, mPage.left - 1, mPage.bottom + 1, mPage.right + 1},
+                 GDIresolveColor(kPaperEdgeColour));
+    penline(ps->dc, kPaperEdgeColour, kDottedPen, [&](HDCstruct* dc) {
+      const qrect& m = mMarginRect;
+      GDImoveTo(dc, m.left, m.top);
+      GDIlineTo(dc, m.right, m.top);
+      GDIlineTo(dc, m.right, m.bottom);
+      GDIlineTo(dc, m.left, m.bottom);
+      GDIlineTo(dc, m.left, m.top);
+    });
+  } else if (mClass.cls != 0) {
+    // Page edges a page's usable width apart.
+    const int32_t spacing = (mPageSize.right - mPageSize.left) - reppaper::topixels(mMargins.left) -
+                            reppaper::topixels(mMargins.right) + 1;
+    penline(ps->dc, kPaperEdgeColour, kDottedPen, [&](HDCstruct* dc) {
+      for (int32_t x = mMarginRect.left + spacing; spacing > 0 && x <= client.right; x += spacing) {
+        GDImoveTo(dc, x, client.top);
+        GDIlineTo(dc, x, client.bottom);
+      }
+    });
+  }
+  paintbands(ps->dc, client);
+  if (mLineFirst > 0) {
+    // The selected lines' band across the margins.
+    theme::fill(ps->dc, qrect{linetop(mLineFirst), mMarginRect.left, linetop(mLineLast + 1) - 1, mMarginRect.right},
+                GDIresolveColor(kSelectedLinesColour));
+  }
   GDItextSpecStruct spec = textspec();
   GDIstartText(ps->dc, &spec);
   for (size_t i = 0; i < mObjects.size(); i++) {
@@ -1114,6 +1786,8 @@ bool tqfRepDesigner::paint(HWNDstruct* hwnd, WNDpaintStruct* ps) {
         theme::fill(ps->dc, qrect{v - kKnobSize / 2, h - kKnobSize / 2, v + kKnobSize / 2 - 1, h + kKnobSize / 2 - 1},
                     GDIresolveColor(kKnobColour));
   }
+  // The strip last, over what the paper scrolled across under it.
+  if (mStrip > mRulerInset) paintstrip(ps->dc, client);
   return true;
 }
 
@@ -1127,6 +1801,7 @@ class designerview final : public fldrepeditorview {
     FLDcreateStruct c;
     c.parent = field;
     c.insertafter = field->lastchild();
+    c.style |= kWSscrollBars;
     WNDgetClientRect(field->hwnd(), &c.rect);
     auto* designer = new (std::nothrow) tqfRepDesigner(&c);
     if (designer == nullptr) return nullptr;

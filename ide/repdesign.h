@@ -13,6 +13,7 @@
 #include "fields/tqfrepfields.h"
 #include "ide/repcollapse.h"
 #include "ide/repmarker.h"
+#include "ide/reppaper.h"
 #include "library/fmtref.h"
 
 class appfmt;
@@ -43,6 +44,8 @@ class tqfRepDesigner : public tqfld {
     // hidden.
     repmarker marker;
     bool hidden = false;
+    // The record's line.
+    int32_t recline = 0;
   };
 
   explicit tqfRepDesigner(FLDcreateStruct* create);
@@ -69,9 +72,39 @@ class tqfRepDesigner : public tqfld {
   void showclass(const locptype& loc, const strxxx& name);
   const fmtref& shownclass() const { return mClass; }
   bool temporary() const { return mTemp || mClass.cls == 0; }
-  // Reads the class's objects again.
+  // Reads the class's objects again, first putting its records in order
+  // (a class that can change); the selection keeps its objects, which may
+  // have taken other numbers.
   void reload();
+  // Puts the records of the class in order: true when anything changed.
+  bool sortrecords();
   const std::vector<object>& objects() const { return mObjects; }
+  // The paper: with the paper shown, the page of the class's page setup
+  // 5 pixels in from the left strip and the top, as tall as the report's
+  // lines and its margins, with the margins' rectangle the lines start
+  // in; without it, the lines start at the strip's right edge and the top.
+  // The left strip shows while either kind of connections shows.
+  const qrect& page() const { return mPage; }
+  const qrect& marginrect() const { return mMarginRect; }
+  const reppaper::margins& margins() const { return mMargins; }
+  // The page of the page setup (top left 0, 0), read when a class is
+  // shown, and again by repage.
+  const qrect& pagesize() const { return mPageSize; }
+  void repage();
+  int32_t stripwidth() const { return mStrip - mRulerInset; }
+  // The room the rulers of the editor's window take along the top and the
+  // left of the designer (0 without them); the strip and the paper stand
+  // beside and below them.
+  void setrulerinset(int32_t inset);
+  int32_t rulerinset() const { return mRulerInset; }
+  qpoint paperorigin() const { return qpoint{static_cast<int16_t>(mMarginRect.top), static_cast<int16_t>(mMarginRect.left)}; }
+  // The section whose connections the strip marks (-1: none): the
+  // selected section, else the first shown section before the report's
+  // end that is not collapsed.
+  int32_t currentsection() const;
+  // Whether the strip marks section object o's connections as those of
+  // the current section.
+  bool highlighted(int32_t o) const;
   // The report's lines on the paper: the pixel top of line n (0 up to the
   // last used line), lines past the last counting an empty line's height;
   // and the line a pixel top falls on with the top's offset within it.
@@ -97,6 +130,35 @@ class tqfRepDesigner : public tqfld {
   // one group already. A selected section takes neither.
   void lockselection();
   void groupselection();
+  // An object of a type dropped at a point: made at its own size there
+  // and selected, unless the point is on a bar, left of the margins or the
+  // class cannot change. Its record number, 0 when none was made.
+  short drop(int32_t type, const qpoint& at);
+  // Selects the object of record number made alone, once the objects are
+  // read again.
+  void selectmade(short made);
+  // The delete command: every selected object that is not locked goes
+  // from the class; a selected section goes with its marker line (a
+  // report has always its record section and its end). True when any
+  // went.
+  bool deleteselection();
+  // The order commands of background objects (text objects aside): each
+  // selected one moves in the records, and so in the order objects are
+  // drawn, among the background objects next to it: to the first of them
+  // (601), to the last (602), one back (603) or one forward (604). True
+  // when any moved.
+  bool reorder(int32_t command);
+  // The lines selected (first 0: none), a press with Control held on the
+  // paper off the objects selects the line under it and a drag more, a
+  // section's marker line at either end is left out. Insert puts an empty
+  // line in at the first of them, which moves down with the lines; delete
+  // deletes them but their marker lines, and the selection goes. False
+  // without lines selected or on a class that cannot change.
+  int32_t firstline() const { return mLineFirst; }
+  int32_t lastline() const { return mLineLast; }
+  void selectlines(int32_t first, int32_t last);
+  bool insertline();
+  bool deletelines();
   // The page setup dialog on the page setup the class keeps (the current
   // one when it keeps none); confirmed, the class keeps what was chosen.
   // True when the class took it.
@@ -120,6 +182,17 @@ class tqfRepDesigner : public tqfld {
   // tool, a drag on the paper makes an object of the tool's type over the
   // dragged rectangle instead, selects it, and the tool is used up.
   bool mouse(HWNDstruct* hwnd, unsigned msg, qkey* key, qpoint* point, uchar mayRunMethods) override;
+  // The design area scrolls: up and down the paper and the bars move
+  // together, across only the paper (the bars and the strip stay). The
+  // range reaches 200 pixels past the paper.
+  bool scroll(HWNDstruct* hwnd, unsigned msg, unsigned long code, long position, uchar notify) override;
+  qpoint scrolled() const { return qpoint{static_cast<int16_t>(mScrollV), static_cast<int16_t>(mScrollH)}; }
+  // Keys: Delete and Backspace delete the selection; the arrows move the
+  // selected objects that may change (with Control they size them): across
+  // by a pixel, or a grid step while the class snaps moves or Shift is
+  // held; up and down by a pixel a floating object, or else by a whole
+  // line, never onto or past a section's marker line.
+  bool key(HWNDstruct* hwnd, unsigned msg, qkey* key, uchar mayRunMethods) override;
   // Over a section bar's collapse button the cursor is the button's, over
   // the rest of the bar's left end, and anywhere on a read-only class, the
   // arrow.
@@ -129,6 +202,8 @@ class tqfRepDesigner : public tqfld {
  private:
   // Unloads the temporary class shown, while its library is open.
   void releasetemp();
+  // The work of reload.
+  void reloadnow();
   bool mTemp = false;
   // The object under a point (-1: none), the topmost first.
   int32_t objectat(const qpoint& p) const;
@@ -161,8 +236,19 @@ class tqfRepDesigner : public tqfld {
   // notation does; true when the class took it.
   bool assign(const object& o, short a, int32_t value);
   // Makes an object of a type over a rectangle of the paper; its record
-  // number, 0 when the class refuses it.
+  // number, 0 when the class refuses it. A rectangle of no size (a click)
+  // gives the object its type's own size.
   short create(int32_t type, const qrect& r);
+  // Adds a record through the class's objects: a type, a section's kind
+  // (0 for other objects), a line, and left, height and width in the
+  // user's unit. Its number, 0 when refused.
+  short addrecord(int32_t type, short kind, int32_t line, double left, double height, double width);
+  // Every report has a record section and an end section: a class that
+  // lacks the end gets one on the line after its last, and one that
+  // lacks the record section gets it with four empty lines below it, at
+  // the first section after the record section's place (line 0 without
+  // one). A read-only class stays as it is.
+  void fixsections();
   // Whether a point (h across the window, v down the paper; v -1: any
   // height) is on the collapse button of object o, a section's bar that
   // has one on a class that may change.
@@ -196,6 +282,47 @@ class tqfRepDesigner : public tqfld {
   // Reads the heights of the class's lines from its records, and the
   // objects' places from their lines.
   void buildlines(appfmt& fmt);
+  // The page of the class's page setup (read when a class is shown and
+  // after page setup), and the paper's places from it and the margins.
+  void readpage();
+  void placepaper();
+  qrect mPageSize{}, mPrintable{};
+  qrect mPage{}, mMarginRect{};
+  reppaper::margins mMargins;
+  // Where the area right of the strip starts.
+  int32_t mStrip = 0;
+  int32_t mRulerInset = 0;
+  // How far the design area is scrolled, in pixels; the range of its bars
+  // set from the paper.
+  int32_t mScrollV = 0, mScrollH = 0;
+  void setscrollrange();
+  // Set while the objects are read again: a notice of the class's change
+  // on the way is not followed.
+  bool mReloading = false;
+  // The sections shown, not position sections, in line order, with their
+  // object indexes.
+  std::vector<reppaper::section> stripsections(std::vector<int32_t>& indexes) const;
+  // Paints the left strip: the sections' names and their connections'
+  // brackets.
+  void paintstrip(HDCstruct* dc, const qrect& client) const;
+  // Paints each section's body across the margins in the section's fill,
+  // the part below a print height grey, and the grid's dots at the top
+  // of each line but marker lines when the class shows its grid.
+  void paintbands(HDCstruct* dc, const qrect& client) const;
+  // With labels, the record section's body as the labels across: the
+  // first as it is, the others shaded, each ended by a line, and the rest
+  // of the band to the paper's edge hatched.
+  void paintlabels(HDCstruct* dc, const qrect& client) const;
+  reppaper::labels mLabels;
+  // The class's last line.
+  int32_t mLastLine = 0;
+  int32_t mLineFirst = 0, mLineLast = 0;
+  bool mSelectingLines = false;
+  // Whether line n holds a section's marker.
+  bool markerline(int32_t n) const;
+  // One arrow key's move or size of the selection; true when a record
+  // changed.
+  bool arrow(vchar vk, bool shift, bool control);
   fmtref mClass;
   std::vector<object> mObjects;
   // The pixel top of each line, with the bottom of the last one after them.

@@ -49,6 +49,9 @@ class repmarker {
   // A narrow bar is one line across, without a button or texts.
   void setnarrow(bool on) { mFlags = static_cast<uint8_t>(on ? mFlags | kNarrow : mFlags & ~kNarrow); }
   const repfill& fill() const { return mFill; }
+  // The height the section prints at least, in thousandths of an inch (0:
+  // as tall as it is).
+  int32_t printheight() const { return mPrintHeight; }
 
   // Draws the bar in r (the text font already chosen): the button, the
   // name box (selected: the selection's colour) and the summary.

@@ -4,21 +4,63 @@
 #include "ide/repmod.h"
 
 #include "core/iface/locptype.h"
+#include "core/util/config.h"
 #include "fields/tqfrepfields.h"
 #include "ide/compstore.h"
 #include "ide/repdesign.h"
 #include "ide/repsortdialog.h"
+#include "ide/tqcfmtref.h"
 #include "ide/tqfmmenumod.h"
+#include "menus/qmenu.h"
 #include "library/appfile.h"
 #include "platform/tqwnd.h"
+#include "windows/wrrecords.h"
 
 namespace {
 
 constexpr int32_t kDocumentStyle = 0x100;
 constexpr int32_t kTitle = 5000;
-constexpr qrect kPlace{60, 60, 659, 659};
+// The rulers along the window's top and left edges lie over the design
+// field this far in.
+constexpr int32_t kRulerRoom = 20;
+// Wide enough for the strip and a page of A4 or letter.
+constexpr qrect kPlace{60, 60, 659, 859};
 // Record types from the first background object on have no methods.
 constexpr int32_t kFirstBackgroundType = 64;
+// Text objects, which keep their place by position as fields do.
+constexpr int32_t kTextObject = 64, kTextBlockObject = 74;
+// The class command that prints a report class, and the destinations the
+// screen and preview commands print to.
+constexpr int32_t kPrintReportCommand = 900, kDestScreen = 2, kDestPreview = 3;
+
+// A margin may take a value while it leaves more than a little paper on
+// the page of the open editor's class; with no editor open, any.
+bool editormargin(const fmtref& cls, short attribute, int32_t value) {
+  tqfRepMod* editor = tqfRepMod::find(cls);
+  tqfRepDesigner* shown = editor != nullptr ? editor->designer() : nullptr;
+  return shown == nullptr || reppaper::isNewMarginOk(shown->pagesize(), reppaper::readmargins(cls), attribute, value);
+}
+
+const bool kGuardsMargins = (wrrec::setmarginguard(editormargin), true);
+
+// The store's drags, let go over a report class editor, make its objects;
+// those over other windows go to the handler installed before.
+compStoreDropHandler sOtherStoreDrops = nullptr;
+bool dropfromstore(tqwnd* target, const qpoint& desktop, const compStoreDrag& drag) {
+  auto* editor = dynamic_cast<tqfRepMod*>(tqfFmtref::ofwindow(target));
+  if (editor == nullptr) return sOtherStoreDrops != nullptr && sOtherStoreDrops(target, desktop, drag);
+  if (compStoreEntryOfDrag(drag) == nullptr) return false;
+  return editor->dropStoreTile(drag.fieldtype, desktop) != 0;
+}
+
+const bool kTakesStoreDrops = (sOtherStoreDrops = setCompStoreDropHandler(dropfromstore), true);
+
+// The object types of report classes: entry fields, pictures, background
+// objects and sections.
+bool reporttype(int32_t type) {
+  constexpr int32_t kEntry = 0, kPicture = 6, kFirstBackground = 64, kLastBackground = 74, kSection = 80;
+  return type == kEntry || type == kPicture || (type >= kFirstBackground && type <= kLastBackground) || type == kSection;
+}
 
 }  // namespace
 
@@ -35,6 +77,56 @@ tqfRepMod::tqfRepMod(const fmtref& cls) : tqfFmtref(kKind, kDocumentStyle, kTitl
   str255 name;
   if (cls.app != nullptr) cls.app->getname(cls.cls, name);
   if (tqfRepDesigner* shown = designer()) shown->showclass(at, name);
+  loadSetup();
+}
+
+void tqfRepMod::loadSetup() {
+  if (mField == nullptr) return;
+  int32_t layout = kDefaultLayout, width = kDefaultStrip;
+  CFGgetConfigLong(cfgReportClassEditor, kItemLayout, layout, kDefaultLayout);
+  CFGgetConfigLong(cfgReportClassEditor, kItemStripWidth, width, kDefaultStrip);
+  FLDrepSettings settings = mField->settings();
+  const bool strip = (layout & kLayoutStrip) != 0;
+  settings.connectionsWidth = width;
+  settings.paper = (layout & kLayoutPaper) ? 1 : 0;
+  settings.narrow = (layout & kLayoutNarrow) ? 1 : 0;
+  settings.secondConnections = strip && (layout & kLayoutAll) ? 1 : 0;
+  settings.firstConnections = strip && (layout & kLayoutCurrent) ? 1 : 0;
+  mField->setsettings(settings);
+  showRulers((layout & kLayoutRulers) != 0);
+  fitRulers();
+}
+
+int16_t tqfRepMod::dropStoreTile(int32_t type, const qpoint& desktop) {
+  tqfRepDesigner* shown = designer();
+  if (shown == nullptr || !shown->haswindow() || mReadOnly || !reporttype(type)) return 0;
+  qpoint at = desktop;
+  WNDmapWindowPoint(kHWNDdesktop, shown->hwnd(), &at);
+  return shown->drop(type, at);
+}
+
+intptr_t tqfRepMod::WndProc(int32_t message, intptr_t wParam, intptr_t lParam) {
+  if (message == kStdMessage + kStdObjectChanged)
+    if (tqfRepDesigner* shown = designer()) shown->repage();
+  return tqfFmtref::WndProc(message, wParam, lParam);
+}
+
+void tqfRepMod::fitRulers() {
+  if (tqfRepDesigner* shown = designer()) shown->setrulerinset(vertRuler() != nullptr ? kRulerRoom : 0);
+}
+
+void tqfRepMod::saveSetup() {
+  if (mField == nullptr) return;
+  const FLDrepSettings& s = mField->settings();
+  int32_t layout = 0;
+  if (vertRuler() != nullptr) layout |= kLayoutRulers;
+  if (s.firstConnections || s.secondConnections) layout |= kLayoutStrip;
+  if (s.narrow) layout |= kLayoutNarrow;
+  if (s.secondConnections) layout |= kLayoutAll;
+  if (s.firstConnections) layout |= kLayoutCurrent;
+  if (s.paper) layout |= kLayoutPaper;
+  CFGsetConfigLong(cfgReportClassEditor, kItemLayout, layout);
+  CFGsetConfigLong(cfgReportClassEditor, kItemStripWidth, s.connectionsWidth);
 }
 
 tqfRepMod::~tqfRepMod() {
@@ -57,14 +149,99 @@ int16_t tqfRepMod::dosave(uchar store) {
   return mRef.app->save(mRef.cls, nullptr);
 }
 
+void tqfRepMod::contextmenu(qmenu& menu) const {
+  menu.open(kContextMenu, kContextMenu);
+  tqfRepDesigner* shown = designer();
+  if (mField == nullptr || shown == nullptr) return;
+  const FLDrepSettings& s = mField->settings();
+  menu.check(kCmdRulers, vertRuler() != nullptr ? 1 : 0);
+  menu.check(kCmdPaper, s.paper);
+  menu.check(kCmdNarrow, s.narrow);
+  menu.check(kCmdConnections, s.firstConnections || s.secondConnections ? 1 : 0);
+  // What the selection holds: how many, how many locked, and whether one
+  // of them is a field or a text object, which keep their place by
+  // position rather than in the drawing order.
+  const auto count = static_cast<int32_t>(shown->selected().size());
+  int32_t locked = 0;
+  bool placed = false, grouped = count > 1;
+  int32_t group = -1;
+  for (int32_t n = 0; n < count; n++) {
+    const tqfRepDesigner::object& o = shown->objects()[static_cast<size_t>(shown->selected()[static_cast<size_t>(n)])];
+    if (shown->selectedlocked(n)) locked++;
+    if (!o.section && (o.type < kFirstBackgroundType || o.type == kTextObject || o.type == kTextBlockObject)) placed = true;
+    if (o.section) placed = true;
+    grouped = grouped && o.group != 0 && (group < 0 || group == o.group);
+    group = o.group;
+  }
+  const bool readonly = mReadOnly || shown->shownclass().isReadOnlyClass();
+  menu.enable(kCmdGroup, !readonly && locked == 0 && count > 1 && !shown->sectionselected() ? 1 : 0);
+  menu.check(kCmdGroup, grouped ? 1 : 0);
+  menu.enable(kCmdLock, !readonly && count > 0 && !shown->sectionselected() ? 1 : 0);
+  menu.check(kCmdLock, count > 0 && locked == count ? 1 : 0);
+  menu.enable(kCmdDelete, !readonly && locked == 0 && count > 0 ? 1 : 0);
+  menu.enable(kCmdOrder, !readonly && locked == 0 && count > 0 && !placed ? 1 : 0);
+  // The methods of one object that has them, or of the selected section.
+  bool methods = count == 1;
+  if (methods) {
+    const tqfRepDesigner::object& o = shown->objects()[static_cast<size_t>(shown->selected().front())];
+    methods = o.section || o.type < kFirstBackgroundType;
+  }
+  menu.enable(kCmdObjectMethods, methods ? 1 : 0);
+  menu.enable(kCmdPageSetup, readonly ? 0 : 1);
+  menu.enable(kCmdSortFields, readonly ? 0 : 1);
+  const uchar lines = !readonly && shown->firstline() > 0 ? 1 : 0;
+  menu.enable(kCmdDeleteLines, lines);
+  menu.enable(kCmdInsertLine, lines);
+}
+
+void tqfRepMod::openContextMenu(HWNDstruct* hwnd, const qpoint& at) {
+  qmenu menu;
+  contextmenu(menu);
+  const int32_t picked = menu.popup(hwnd, at);
+  menu.close(0, 0);
+  if (picked != 0) doLocMenu(picked);
+}
+
 bool tqfRepMod::doLocMenu(int32_t command) {
   tqfRepDesigner* shown = designer();
   if (mField == nullptr || shown == nullptr) return false;
   FLDrepSettings settings = mField->settings();
+  if (command >= kCmdOrderFirst && command <= kCmdOrderLast) return shown->reorder(command);
   switch (command) {
-    case kCmdRulers: showRulers(vertRuler() == nullptr); return true;
+    case kCmdGroup:
+      if (mReadOnly) return false;
+      shown->groupselection();
+      return true;
+    case kCmdLock:
+      if (mReadOnly) return false;
+      shown->lockselection();
+      return true;
+    case kCmdDelete: return !mReadOnly && shown->deleteselection();
+    case kCmdDeleteLines: return !mReadOnly && shown->deletelines();
+    case kCmdInsertLine: return !mReadOnly && shown->insertline();
+    case kCmdPrint: case kCmdPrintScreen: case kCmdPrintPreview: {
+      // Saved first; the screen and preview are the run's destination for
+      // the one run.
+      dosave(1);
+      const int32_t dest = command == kCmdPrintScreen ? kDestScreen : command == kCmdPrintPreview ? kDestPreview : 0;
+      return tqcFmtref(kPrintReportCommand, mRef, dest).run() == 0;
+    }
+    case kCmdRulers:
+      showRulers(vertRuler() == nullptr);
+      fitRulers();
+      return true;
     case kCmdPaper: settings.paper = settings.paper ? 0 : 1; break;
     case kCmdNarrow: settings.narrow = settings.narrow ? 0 : 1; break;
+    case kCmdConnections: {
+      const uchar show = settings.firstConnections || settings.secondConnections ? 0 : 1;
+      settings.firstConnections = 0;
+      settings.secondConnections = show;
+      break;
+    }
+    case kCmdNoConnections: settings.firstConnections = settings.secondConnections = 0; break;
+    case kCmdCurrentConnections: settings.firstConnections = 1, settings.secondConnections = 0; break;
+    case kCmdAllConnections: settings.firstConnections = 0, settings.secondConnections = 1; break;
+    case kCmdSaveSetup: saveSetup(); return true;
     case kCmdObjectMethods: {
       if (shown->selected().size() != 1) return false;
       const tqfRepDesigner::object& o = shown->objects()[static_cast<size_t>(shown->selected().front())];

@@ -9,6 +9,7 @@
 
 #include "ide/tqffmtref.h"
 
+class qmenu;
 class tqfRepDesigner;
 class tqfSortField;
 class tqfURepMod;
@@ -28,14 +29,52 @@ class tqfRepMod final : public tqfFmtref {
   tqfRepDesigner* designer() const;
   int16_t dosave(uchar store) override;
   // The commands of the editor's context menu and toolbar.
-  enum : int32_t { kCmdRulers = 21, kCmdPaper = 22, kCmdNarrow = 23, kCmdObjectMethods = 26, kCmdClassMethods = 27,
-                   kCmdPageSetup = 28, kCmdSortFields = 47 };
-  // Runs one: rulers, paper and narrow sections on or off; the method
-  // editor on the one selected object (or the selected section; not a
-  // background object) or on the class, after saving; page setup; the
-  // sort fields dialog. False for a command the editor does not know or
-  // cannot run now.
+  enum : int32_t { kCmdGroup = 1, kCmdLock = 2, kCmdDelete = 3, kCmdOrder = 4212, kCmdPrint = 41, kCmdPrintScreen = 42,
+                   kCmdPrintPreview = 43, kCmdDeleteLines = 48, kCmdInsertLine = 49, kCmdOrderFirst = 601,
+                   kCmdOrderLast = 604 };
+  enum : int32_t { kCmdRulers = 21, kCmdPaper = 22, kCmdNarrow = 23, kCmdConnections = 24, kCmdObjectMethods = 26,
+                   kCmdClassMethods = 27, kCmdPageSetup = 28, kCmdSaveSetup = 29, kCmdNoConnections = 44,
+                   kCmdCurrentConnections = 45, kCmdAllConnections = 46, kCmdSortFields = 47 };
+  // Runs one: rulers, paper and narrow sections on or off; the strip of
+  // connections shown with all of them, or hidden; the method editor on
+  // the one selected object (or the selected section; not a background
+  // object) or on the class, after saving; page setup; the layout kept as
+  // the editor's defaults; no connections, the current section's, or all;
+  // the sort fields dialog. False for a command the editor does not know
+  // or cannot run now.
+  // Also: group, lock and delete the selection; print the report to the
+  // current destination, the screen (2) or the preview (3) for the one
+  // run; delete the selected lines or insert one; the order lines.
   bool doLocMenu(int32_t command);
+  // The context menu (5200, with its order submenu) as it opens now: the
+  // views checked, and the lines that cannot run now disabled.
+  static constexpr int32_t kContextMenu = 5200;
+  void contextmenu(qmenu& menu) const;
+  // Opens it at a point of a window and runs the line picked.
+  void openContextMenu(HWNDstruct* hwnd, const qpoint& at);
+  // The layout settings a new editor starts with, kept in the report
+  // class editor's settings: the strip's width (item 1000, 152) and a bit
+  // set (item 1001, 86: paper, rulers, the strip and all connections).
+  enum : int32_t { kItemStripWidth = 1000, kItemLayout = 1001, kDefaultLayout = 86, kDefaultStrip = 152 };
+  enum : int32_t { kLayoutRulers = 1 << 1, kLayoutStrip = 1 << 2, kLayoutNarrow = 1 << 3, kLayoutAll = 1 << 4,
+                   kLayoutCurrent = 1 << 5, kLayoutPaper = 1 << 6 };
+  void loadSetup();
+  void saveSetup();
+  // The class changed (standard message 11, as the property inspector
+  // sends after an assignment): the designer reads the page, the margins
+  // and the objects again.
+  using tqfFmtref::WndProc;
+  intptr_t WndProc(int32_t message, intptr_t wParam, intptr_t lParam) override;
+  // A component store entry let go at a point (desktop coordinates) over
+  // the editor: an object of its type at its own size, its top left
+  // corner at the point (a section: a position section on a line of its
+  // own); nothing on a section's bar, left of the paper, on a read-only
+  // class or for a type reports do not have. The new object's record
+  // number, 0 when none was made.
+  int16_t dropStoreTile(int32_t type, const qpoint& desktop);
+  // The designer's strip and paper move beside and below the rulers
+  // while the window shows them.
+  void fitRulers();
   // The editor's sort fields dialog (null when none is open); it goes
   // with the editor.
   tqfSortField* sortdialog() const { return mSortDialog; }

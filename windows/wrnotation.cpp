@@ -6,6 +6,7 @@
 // (windows/wrpagesetup.cpp). An assignment is saved at once, as every change
 // the item makes to a class is; one the library cannot keep answers 0.
 
+#include <algorithm>
 #include <cstdint>
 #include <iterator>
 #include <string>
@@ -553,6 +554,11 @@ bool reportlength(appfmt& fmt, short a, short b, valpasstype& vp, fldval& result
   given.getnum(x, places, &ok);
   int32_t stored = 0;
   if (!ok || !wrrec::cfmmeas(x, stored)) return false;
+  if (!wrrec::marginok(fmt.getfref(), a, stored)) {
+    // A margin that leaves no paper is refused; nothing changes.
+    result.setlong(0);
+    return true;
+  }
   parms->setlong(column, stored);
   wrhead::headchanged(fmt, h, convrec::kHeadReportParms);
   result.setlong(1);
@@ -1108,6 +1114,89 @@ bool headattrib(appfmt& fmt, short a, short b, short c, valpasstype& vp, fldval&
   return false;
 }
 
+// The presence of a section kind in a report class (attributes 213 to
+// 229 and 237 to 243): read, true when the class has a section of the
+// kind; assigned true, a section of the kind goes in with four empty lines
+// at the first section of a later kind (position sections aside), or four
+// lines below the last used line; assigned false, the section goes with
+// its marker line, and the empty lines below it when no records lie
+// between it and the next section. The record section stays.
+struct sectionline {
+  short number;
+  short kind;
+  int32_t line;
+};
+std::vector<sectionline> sectionsof(appfmt& fmt, int32_t& lastused, std::vector<int32_t>& lines) {
+  constexpr int32_t kSectionRecord = 80;
+  std::vector<sectionline> out;
+  lastused = -1;
+  lines.clear();
+  for (short n = 1, count = fmt.getownfldcnt(); n > 0 && n <= count; ++n) {
+    crbtype* r = wrrec::recordof(fmt, n, 0);
+    if (r == nullptr) continue;
+    const auto line = static_cast<int32_t>(r->getlong(convrec::kObjTop));
+    lastused = std::max(lastused, line);
+    lines.push_back(line);
+    if (r->getlong(convrec::kObjType) == kSectionRecord)
+      out.push_back(sectionline{n, static_cast<short>(r->getlong(convrec::kObjSection)), line});
+  }
+  std::sort(out.begin(), out.end(), [](const sectionline& x, const sectionline& y) { return x.line < y.line; });
+  return out;
+}
+
+bool sectionpresence(appfmt& fmt, short a, short b, valpasstype& vp, fldval& result) {
+  constexpr short kRecordKind = 13, kPositionKind = 26, kSectionRecord = 80;
+  constexpr int32_t kNewLines = 4, kLastLine = 1000;
+  const short kind = sectiontypeof(a);
+  if (kind == 0 || fmt.getfmtty() != kFmtReport) return false;
+  int32_t lastused = -1;
+  std::vector<int32_t> lines;
+  std::vector<sectionline> sections = sectionsof(fmt, lastused, lines);
+  const auto found = std::find_if(sections.begin(), sections.end(), [&](const sectionline& x) { return x.kind == kind; });
+  if (b == kOpGet) {
+    result.setlong(found != sections.end() ? 1 : 0);
+    return true;
+  }
+  fldval v;
+  if (const assignstep step = assignable(b, vp, result, v); step != assignstep::value)
+    return step == assignstep::answered;
+  const bool show = v.getlong() != 0;
+  if (show == (found != sections.end())) {
+    result.setlong(1);
+    return true;
+  }
+  if (show) {
+    int32_t at = lastused + kNewLines;
+    for (const sectionline& x : sections)
+      if (x.kind > kind && x.kind != kPositionKind) {
+        at = x.line;
+        break;
+      }
+    at = std::clamp(at, 0, kLastLine);
+    for (int32_t k = 0; k < kNewLines; ++k) wrrec::insertline(fmt, at);
+    fmt.setalt(kFmtColFields);
+    // The class as it stands now is what the new record joins.
+    if (!wrrec::store(fmt.getfref())) return false;
+    result.setlong(wrrec::addreportobject(fmt.getfref(), kSectionRecord, kind, at, 0, 0, 0) != 0 ? 1 : 0);
+    return true;
+  }
+  if (kind == kRecordKind) {
+    result.setlong(0);
+    return true;
+  }
+  // Down to the next section's line, when nothing stands between.
+  const int32_t line = found->line;
+  int32_t next = kLastLine + 1;
+  for (const sectionline& x : sections)
+    if (x.line > line) next = std::min(next, x.line);
+  const bool empty = std::none_of(lines.begin(), lines.end(), [&](int32_t l) { return l > line && l < next; });
+  const int32_t last = empty && next <= kLastLine ? next - 1 : line;
+  wrrec::deletelines(fmt, line, last);
+  fmt.setalt(kFmtColFields);
+  result.setlong(1);
+  return true;
+}
+
 // The rest of the header: the start field, the status bar, menus and
 // toolbar, sheets and floating edges, the designer's properties, and a
 // report's parameters and page setup.
@@ -1117,6 +1206,7 @@ bool headattrib1(appfmt& fmt, short a, short b, short c, valpasstype& vp, fldval
   if (wrpage::headattrib(fmt, a, b, vp, result)) return true;
   if (reportlength(fmt, a, b, vp, result)) return true;
   if (reportparmattrib(fmt, a, b, vp, result)) return true;
+  if (sectionpresence(fmt, a, b, vp, result)) return true;
   if (a == kAttDesigner1 || a == kAttDesigner2) return designerproperty(fmt, a, b, vp, result);
   if (a == kAttMenuBar) return menubarflag(fmt, b, vp, result);
   if (a == kAttWindowMenus && !report) return windowmenus(fmt, b, vp, result);

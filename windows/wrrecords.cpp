@@ -16,6 +16,7 @@
 #include "core/data/lsttype.h"
 #include "core/iface/locptype.h"
 #include "engine/notation/tqitemref.h"
+#include "engine/notation/valpass.h"
 #include "core/value/fldval.h"
 #include "engine/calc/tokens.h"
 #include "fields/stdfields.h"
@@ -32,6 +33,7 @@
 #include "library/appfmt.h"
 #include "library/appstore.h"
 #include "library/attval.h"
+#include "library/classobjs.h"
 #include "library/convert.h"
 #include "library/convrecords.h"
 #include "windows/tqfwrfmt.h"
@@ -98,6 +100,38 @@ bool store(const fmtref& cls) {
   if (lib == nullptr || (!lib->istempfmt(cls.cls) && lib->save(cls.cls, nullptr) != 0)) return false;
   fmtref(cls).redrawmods(1);
   return true;
+}
+
+short addreportobject(const fmtref& cls, int32_t type, short kind, int32_t line, double left, double height,
+                      double width) {
+  constexpr int32_t kSection = 80;
+  constexpr short kPlaces = 3;
+  classobjects* const objects = getclassobjects(kFmtReport);
+  if (objects == nullptr || cls.cls == 0) return 0;
+  // The type, a section's kind, the line, then left, height and width.
+  fldval values[6];
+  short count = 0;
+  values[count++].setlong(type);
+  if (type == kSection) values[count++].setlong(kind);
+  values[count++].setlong(line);
+  for (const double length : {left, height, width}) values[count++].setnum(length, kPlaces);
+  fldval* parms[6] = {};
+  for (short k = 0; k < count; ++k) parms[k] = &values[k];
+  tqitemref item;
+  locptype at;
+  at.set(cls);
+  valpasstype vp(&item, at, reinterpret_cast<uchar*>(parms), static_cast<short>(-count));
+  return objects->add(&item, cls, 0, 1, vp);
+}
+
+namespace {
+marginguard gMarginGuard = nullptr;
+}  // namespace
+
+void setmarginguard(marginguard guard) { gMarginGuard = guard; }
+
+bool marginok(const fmtref& cls, short attribute, int32_t value) {
+  return gMarginGuard == nullptr || gMarginGuard(cls, attribute, value);
 }
 
 // Centimetres are first rounded to whole hundredths of a millimetre, the

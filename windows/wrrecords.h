@@ -79,6 +79,20 @@ void converttonewcolorscheme(crbtype& record);
 // Writes the class back to its library; false when that fails.
 bool store(const fmtref& cls);
 
+// Adds an object to a report class as its notation's $add does: a type,
+// a section's kind (read only for sections), a line, and left, height and
+// width in the user's unit. Its record number, 0 when refused.
+short addreportobject(const fmtref& cls, int32_t type, short kind, int32_t line, double left, double height,
+                      double width);
+
+// Whether a report class may take a margin (520 top, 521 left, 522
+// bottom, 568 right) of a value in thousandths of an inch, as the report
+// class editor open on it judges; the editor installs the check when the
+// program starts. Without one every margin is taken.
+using marginguard = bool (*)(const fmtref& cls, short attribute, int32_t value);
+void setmarginguard(marginguard guard);
+bool marginok(const fmtref& cls, short attribute, int32_t value);
+
 // A stored length (thousandths of an inch) in the user's unit.
 void ctomeas(int32_t stored, double& out);
 // A length in the user's unit as thousandths of an inch, rounded; false

@@ -31,6 +31,7 @@
 #include "library/appfmt.h"
 #include "library/classdir.h"
 #include "library/convrecords.h"
+#include "windows/wrrecords.h"
 #include "library/inherit.h"
 #include "library/wsindex.h"
 #include "platform/tqwnd.h"
@@ -655,7 +656,14 @@ TEST_F(ClassEditors, DesigningAClassOffersToShareItsPictures) {
   };
   const auto pictureof = [&](const fmtref& cls, fmtty type) {
     classholder c(cls);
-    return c.get() != nullptr ? windowstest::objectdata(*c.get(), number(type)) : std::vector<uint8_t>{};
+    if (c.get() == nullptr) return std::vector<uint8_t>{};
+    // The report editor gives the class its sections: the picture is
+    // found by its type.
+    short n = number(type);
+    for (short k = 1; type == kFmtReport && k <= c->getownfldcnt(); ++k)
+      if (crbtype* r = wrrec::recordof(*c.get(), k, 0); r != nullptr && r->getlong(convrec::kObjType) == kPictureObject)
+        n = k;
+    return windowstest::objectdata(*c.get(), n);
   };
   sharingsvc user;
   appservice* const was = setappservice(&user);

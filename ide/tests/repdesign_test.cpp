@@ -96,17 +96,7 @@ class ReportDesigner : public roottest::rootfx {
   // check looks at.
   template <typename F>
   void painted(int32_t height, F check) {
-    auto* page = GDIcreateBitmap(400, height, 32);
-    HDCstruct* dc = nullptr;
-    GDIcreateScreenDC(&dc);
-    GDIselectBitmap(dc, page);
-    WNDpaintStruct ps{};
-    ps.dc = dc;
-    designer->paint(designer->hwnd(), &ps);
-    check(dc);
-    GDIselectBitmap(dc, nullptr);
-    GDIdeleteScreenDC(dc);
-    GDIdeleteBitmap(page);
+    paintdesigner(designer, 400, height, check);
   }
   void clickat(int32_t x, int32_t y, bool shift = false) {
     qkey k = makekey(static_cast<uchar>(0), shift ? 1 : 0, 0, 0);
@@ -123,6 +113,12 @@ class ReportDesigner : public roottest::rootfx {
     designer->mouse(designer->hwnd(), kWMlButtonUp, &k, &to, 1);
   }
 
+  // The index in the designer of the object of an ident (-1: none).
+  int32_t indexof(int32_t ident) {
+    for (size_t i = 0; i < designer->objects().size(); i++)
+      if (designer->objects()[i].ident == ident) return static_cast<int32_t>(i);
+    return -1;
+  }
   // Column c of record n of the class (its offset, 8, included).
   int32_t column(short n, short c) {
     classholder h(fmtref{host.get(), rep});
@@ -145,7 +141,7 @@ TEST_F(ReportDesigner, TheFieldsEditorShowsTheClassAndItsSelectionAnswers) {
   EXPECT_TRUE(designer->temporary()) << "no class named yet";
   name("Invoice");
   ASSERT_FALSE(designer->temporary());
-  ASSERT_EQ(designer->objects().size(), 3u);
+  ASSERT_EQ(designer->objects().size(), 4u);
   EXPECT_TRUE(designer->objects()[1].section);
   const qrect first = designer->objects()[0].rect, second = designer->objects()[2].rect;
   // Clicks select: one object, a second with shift, a section alone.
@@ -204,7 +200,7 @@ TEST_F(ReportDesigner, TheFieldsEditorShowsTheClassAndItsSelectionAnswers) {
   attribute(569, tqfld::kOpAssign, &off);
   name("Nothing");
   EXPECT_TRUE(designer->temporary());
-  EXPECT_TRUE(designer->objects().empty());
+  EXPECT_EQ(designer->objects().size(), 2u) << "the record and end sections every class has";
 }
 
 // The lock and group commands of the selection, through attributes 723
@@ -213,7 +209,7 @@ TEST_F(ReportDesigner, TheFieldsEditorShowsTheClassAndItsSelectionAnswers) {
 // locked object cannot be grouped.
 TEST_F(ReportDesigner, TheSelectionIsLockedAndGroupedAsAWhole) {
   name("Invoice");
-  ASSERT_EQ(designer->objects().size(), 3u);
+  ASSERT_EQ(designer->objects().size(), 4u);
   const qrect first = designer->objects()[0].rect, second = designer->objects()[2].rect;
   clickat(first.left + 2, first.top + 2);
   clickat(second.left + 2, second.top + 2, true);
@@ -253,7 +249,7 @@ TEST_F(ReportDesigner, TheSelectionIsLockedAndGroupedAsAWhole) {
 // reads null again.
 TEST_F(ReportDesigner, ADragWithTheCreationToolMakesOneObject) {
   name("Invoice");
-  ASSERT_EQ(designer->objects().size(), 3u);
+  ASSERT_EQ(designer->objects().size(), 4u);
   fldval entry;
   entry.setlong(0);
   attribute(kAttTool, tqfld::kOpAssign, &entry);
@@ -266,7 +262,7 @@ TEST_F(ReportDesigner, ADragWithTheCreationToolMakesOneObject) {
   };
   // Dragged over line 1 (pixels 12 to 23), from right to left.
   drag(200, 16, 100, 30);
-  ASSERT_EQ(designer->objects().size(), 4u);
+  ASSERT_EQ(designer->objects().size(), 5u);
   ASSERT_EQ(designer->selected().size(), 1u);
   const tqfRepDesigner::object& made = designer->objects()[static_cast<size_t>(designer->selected()[0])];
   EXPECT_EQ(made.rect.left, 100) << "the dragged rectangle, whichever way it was dragged";
@@ -277,7 +273,269 @@ TEST_F(ReportDesigner, ADragWithTheCreationToolMakesOneObject) {
   EXPECT_EQ(field->creationtool(), tqfURepMod::kNoTool);
   EXPECT_TRUE(attribute(kAttTool, tqfld::kOpGet).isempty());
   drag(200, 40, 250, 45);
-  EXPECT_EQ(designer->objects().size(), 4u) << "the tool makes one object";
+  EXPECT_EQ(designer->objects().size(), 5u) << "the tool makes one object";
+}
+
+// Shown, a class lacking its record or end section gets it: the end on
+// the line after its last, the record section at the first later
+// section's line (line 0 without one) with four empty lines below it,
+// which push what stood there down. A class with both keeps its records.
+// (A read-only class is left as it is: AReadOnlyClassIsSelectedButNotChanged.)
+TEST_F(ReportDesigner, AClassShownGetsItsRecordAndEndSections) {
+  struct made {
+    short kind;  // 0: the entry field
+    int32_t line;
+  };
+  struct row {
+    const char* what;
+    std::vector<std::string> adds;
+    std::vector<made> records;  // in record order
+  };
+  const row rows[] = {
+      {"no sections", {"kEntry,3,0.5,0.25,1"}, {{13, 0}, {0, 7}, {25, 8}}},
+      {"a footer on line 5",
+       {"kEntry,2,0.5,0.25,1", "kSectionMarker,kPageFooter,5,0,0,0"},
+       {{0, 2}, {13, 5}, {23, 9}, {25, 10}}},
+      {"both there", {"kSectionMarker,kRecordSection,1,0,0,0", "kEntry,2,0.5,0.25,1", "kSectionMarker,kEndOfReport,4,0,0,0"},
+       {{13, 1}, {0, 2}, {25, 4}}},
+  };
+  int n = 0;
+  for (const row& r : rows) {
+    const std::string cls = "Shown" + std::to_string(++n);
+    rep = newclass(cls.c_str(), kFmtReport);
+    for (const std::string& a : r.adds) run(("Do $clib.$classes." + cls + ".$objs.$add(" + a + ")").c_str());
+    name(cls.c_str());
+    ASSERT_EQ(designer->objects().size(), r.records.size()) << r.what;
+    for (size_t i = 0; i < r.records.size(); i++) {
+      const tqfRepDesigner::object& o = designer->objects()[i];
+      EXPECT_EQ(o.section ? o.marker.sectiontype() : 0, r.records[i].kind) << r.what << ", record " << i;
+      EXPECT_EQ(column(o.number, convrec::kObjTop), r.records[i].line) << r.what << ", record " << i;
+    }
+  }
+}
+
+// A click with the creation tool, rather than a drag, gives the object
+// its type's own size: text a line high, pictures and components 150
+// pixels, other shapes 50; 2083 thousandths of an inch wide (1389 for
+// the shapes).
+TEST_F(ReportDesigner, AClickedObjectTakesItsTypesOwnSize) {
+  name("Invoice");
+  struct row {
+    int32_t type, width, height;
+  };
+  for (const row& r : {row{0, 2083, -1}, row{64, 2083, -1}, row{6, 2083, 150}, row{68, 1389, 50}, row{70, 1389, 50}}) {
+    fldval tool;
+    tool.setlong(r.type);
+    attribute(kAttTool, tqfld::kOpAssign, &tool);
+    clickat(150, 16);
+    ASSERT_EQ(designer->selected().size(), 1u) << r.type;
+    const short made = designer->objects()[static_cast<size_t>(designer->selected()[0])].number;
+    EXPECT_EQ(column(made, convrec::kObjType), r.type);
+    EXPECT_EQ(column(made, convrec::kObjWidth), r.width) << r.type;
+    EXPECT_EQ(column(made, convrec::kObjHeight), r.height) << r.type;
+    EXPECT_EQ(column(made, convrec::kObjLeft), 2083) << "at the click: 150 pixels";
+  }
+}
+
+// Lines are selected by a drag with Control held on the paper, a marker
+// line at either end left out; an empty line goes in at the first of
+// them, and deleting them deletes what stands on them but the markers.
+TEST_F(ReportDesigner, LinesAreSelectedInsertedAndDeleted) {
+  name("Invoice");
+  // Lines: 1 at 12, 2 (the entry's, 18 high) at 24, 3 at 42, the record
+  // bar's 4 at 54, 5 at 70, 6 at 82, the end bar's 7 at 100.
+  const auto ctrldrag = [&](int32_t fromY, int32_t toY) {
+    qkey k = makekey(static_cast<uchar>(0), 0, 0, 1);
+    qpoint from{static_cast<int16_t>(fromY), 300}, to{static_cast<int16_t>(toY), 300};
+    designer->mouse(designer->hwnd(), kWMlButtonDown, &k, &from, 1);
+    designer->mouse(designer->hwnd(), kWMmouseMove, &k, &to, 1);
+    designer->mouse(designer->hwnd(), kWMlButtonUp, &k, &to, 1);
+  };
+  struct row {
+    int32_t fromY, toY, first, last;
+  };
+  for (const row& r : {row{16, 90, 1, 6}, row{90, 16, 1, 6}, row{30, 60, 2, 3}, row{72, 60, 5, 5}, row{45, 45, 3, 3}}) {
+    ctrldrag(r.fromY, r.toY);
+    EXPECT_EQ(designer->firstline(), r.first) << r.fromY << " to " << r.toY;
+    EXPECT_EQ(designer->lastline(), r.last) << r.fromY << " to " << r.toY;
+  }
+  // A press on a bar, Control held or not, selects the bar: the lines go.
+  clickat(300, 60);
+  EXPECT_EQ(designer->firstline(), 0);
+  EXPECT_TRUE(designer->sectionselected());
+  ctrldrag(30, 60);
+  ASSERT_EQ(designer->firstline(), 2);
+  EXPECT_TRUE(designer->selected().empty()) << "objects are deselected";
+  const short entry = designer->objects()[0].number;
+  ASSERT_TRUE(designer->insertline());
+  EXPECT_EQ(column(entry, convrec::kObjTop), 3) << "pushed down by the empty line";
+  EXPECT_EQ(designer->firstline(), 3);
+  EXPECT_EQ(designer->lastline(), 4);
+  // Lines 3 (the entry's) and 4 (empty): the record bar is now on 5.
+  ASSERT_TRUE(designer->deletelines());
+  ASSERT_EQ(designer->objects().size(), 3u) << "the entry went with its line";
+  EXPECT_EQ(designer->objects()[0].marker.sectiontype(), 13);
+  EXPECT_EQ(column(designer->objects()[0].number, convrec::kObjTop), 3);
+  EXPECT_EQ(designer->firstline(), 0);
+  EXPECT_FALSE(designer->insertline()) << "no lines selected";
+}
+
+// Delete takes the selected objects that are not locked, and a section
+// with its marker line; the record section and the end stay.
+TEST_F(ReportDesigner, DeleteTakesTheSelectionButTheSectionsEveryReportHas) {
+  run("Do $clib.$classes.Invoice.$objs.$add(kSectionMarker,kPageFooter,8,0,0,0)");
+  name("Invoice");
+  ASSERT_EQ(designer->objects().size(), 5u);
+  clickat(10 + 300, 55);
+  ASSERT_TRUE(designer->sectionselected());
+  EXPECT_FALSE(designer->deleteselection()) << "the record section stays";
+  // The footer's bar is on line 8, above the end's on 9.
+  const int32_t footer = indexof(designer->objects()[3].ident);
+  ASSERT_EQ(designer->objects()[static_cast<size_t>(footer)].marker.sectiontype(), 23);
+  clickat(300, designer->objects()[static_cast<size_t>(footer)].rect.top + 4);
+  ASSERT_TRUE(designer->deleteselection());
+  ASSERT_EQ(designer->objects().size(), 4u);
+  EXPECT_EQ(column(designer->objects()[3].number, convrec::kObjTop), 8) << "the end moves up into the footer's line";
+  clickat(50, 30);
+  designer->lockselection();
+  clickat(50, 90, true);
+  ASSERT_EQ(designer->selected().size(), 2u);
+  ASSERT_TRUE(designer->deleteselection());
+  ASSERT_EQ(designer->objects().size(), 3u) << "the locked entry stays";
+  EXPECT_TRUE(designer->objects()[0].locked);
+}
+
+// The order commands move a selected background object among the
+// background objects next to it in the records, which is the order they
+// are drawn in: to the first or the last of them, or one place.
+TEST_F(ReportDesigner, TheOrderCommandsMoveBackgroundObjectsAmongTheirNeighbours) {
+  for (const char* at : {"0.5", "1.5", "2.5"}) run(std::string("Do $clib.$classes.Invoice.$objs.$add(kBackRect,5,") + at + ",0.1,0.5)");
+  run("Do $clib.$classes.Invoice.$objs.$add(kEntry,5,3.5,0.25,1)");
+  name("Invoice");
+  // The order of the rectangles by their left edges (in pixels) as the
+  // records hold them.
+  const auto order = [&]() {
+    std::vector<int32_t> lefts;
+    for (const tqfRepDesigner::object& o : designer->objects())
+      if (o.type == 71) lefts.push_back(o.rect.left);
+    return lefts;
+  };
+  ASSERT_EQ(order(), (std::vector<int32_t>{36, 108, 180}));
+  const auto select = [&](int32_t left) {
+    for (const tqfRepDesigner::object& o : designer->objects())
+      if (o.type == 71 && o.rect.left == left) clickat(o.rect.left + 4, o.rect.top + 2);
+  };
+  struct row {
+    int32_t left, command;
+    std::vector<int32_t> after;
+    bool moved;
+  };
+  const row rows[] = {
+      {180, 601, {180, 36, 108}, true},  {180, 601, {180, 36, 108}, false}, {108, 602, {180, 36, 108}, false},
+      {180, 604, {36, 180, 108}, true},  {108, 603, {36, 108, 180}, true},
+  };
+  for (const row& r : rows) {
+    select(r.left);
+    ASSERT_EQ(designer->selected().size(), 1u);
+    EXPECT_EQ(designer->reorder(r.command), r.moved) << r.left << " " << r.command;
+    EXPECT_EQ(order(), r.after) << r.left << " " << r.command;
+  }
+  // An entry field keeps its place by position: nothing to order.
+  clickat(designer->objects().back().rect.left + 4, designer->objects().back().rect.top + 2);
+  EXPECT_FALSE(designer->reorder(601));
+}
+
+// The arrow keys move the selected objects: across a pixel at a time,
+// or a grid step with Shift; an entry (which does not float) up or down a
+// whole line, not onto a marker's line; with Control they size it, a
+// height in lines of text first becoming pixels. Locked objects stay.
+TEST_F(ReportDesigner, TheArrowKeysMoveAndSizeTheSelection) {
+  name("Invoice");
+  clickat(50, 30);
+  ASSERT_EQ(designer->selected(), (std::vector<int32_t>{0}));
+  const short entry = designer->objects()[0].number;
+  const auto press = [&](vchar vk, bool shift = false, bool control = false) {
+    qkey k = makekey(vk, shift ? 1 : 0, 0, control ? 1 : 0);
+    EXPECT_TRUE(designer->key(designer->hwnd(), kWMkeyDown, &k, 1));
+  };
+  struct row {
+    const char* what;
+    vchar vk;
+    bool shift, control;
+    int32_t left, line, width, height;
+  };
+  const row rows[] = {
+      {"right a pixel", vkRight, false, false, 514, 2, 1000, 18},
+      {"left a pixel", vkLeft, false, false, 501, 2, 1000, 18},
+      {"right a grid step of 0.2 inch (14 pixels)", vkRight, true, false, 695, 2, 1000, 18},
+      {"down a line", vkDown, false, false, 695, 3, 1000, 18},
+      {"not onto the record section's line", vkDown, false, false, 695, 3, 1000, 18},
+      {"up a line", vkUp, false, false, 695, 2, 1000, 18},
+      {"wider", vkRight, false, true, 695, 2, 1014, 18},
+      {"taller", vkDown, false, true, 695, 2, 1014, 19},
+  };
+  for (const row& r : rows) {
+    press(r.vk, r.shift, r.control);
+    EXPECT_EQ(column(entry, convrec::kObjLeft), r.left) << r.what;
+    EXPECT_EQ(column(entry, convrec::kObjTop), r.line) << r.what;
+    EXPECT_EQ(column(entry, convrec::kObjWidth), r.width) << r.what;
+    EXPECT_EQ(column(entry, convrec::kObjHeight), r.height) << r.what;
+  }
+  // In the report class editor a click gives the design the keys; here,
+  // the keys are given as the window layer hands them on.
+  clickat(50, 30);
+  WNDsetCapture(designer->hwnd(), kCaptureKey);
+  {
+    qkey k = makekey(vkLeft, 0, 0, 0);
+    WNDdoKeyMessage(&k, kWMkeyDown);
+  }
+  EXPECT_EQ(column(entry, convrec::kObjLeft), 682) << "a pixel left, by the window layer";
+  // A pixel right again: 14 thousandths one way, 13 the other.
+  press(vkRight);
+  // A height of one line of text: its font's height, and a pixel more.
+  {
+    classholder c(fmtref{host.get(), rep});
+    wrrec::recordof(*c.get(), entry, 1)->setlong(convrec::kObjHeight, -1);
+    c.get()->setalt(kFmtColFields);
+  }
+  designer->reload();
+  const int32_t lineheight = designer->objects()[0].rect.bottom - designer->objects()[0].rect.top + 1;
+  press(vkDown, false, true);
+  EXPECT_EQ(column(entry, convrec::kObjHeight), lineheight + 1);
+  designer->lockselection();
+  press(vkRight);
+  EXPECT_EQ(column(entry, convrec::kObjLeft), 696) << "locked";
+  // Delete takes an unlocked selection.
+  designer->lockselection();
+  press(vkDelete);
+  EXPECT_EQ(designer->objects().size(), 3u);
+}
+
+// The design area scrolls: down, the bars and the objects move up with
+// the paper; across, the objects move and the bars stay.
+TEST_F(ReportDesigner, TheDesignAreaScrollsThePaperAndTheBars) {
+  run("Do $clib.$classes.Invoice.$objs.$add(kEntry,60,0.5,0.25,1)");
+  name("Invoice");
+  const qrect entry = designer->objects()[0].rect, bar = designer->objects()[1].rect;
+  const int32_t top = designer->linetop(0);
+  ASSERT_TRUE(designer->scroll(designer->hwnd(), kWMvScroll, kSBlineDown, 0, 0));
+  EXPECT_EQ(designer->scrolled().v, 12);
+  EXPECT_EQ(designer->linetop(0), top - 12);
+  EXPECT_EQ(designer->objects()[0].rect.top, entry.top - 12);
+  EXPECT_EQ(designer->objects()[1].rect.top, bar.top - 12) << "the bar with the paper";
+  ASSERT_TRUE(designer->scroll(designer->hwnd(), kWMhScroll, kSBlineDown, 0, 0));
+  EXPECT_EQ(designer->scrolled().h, 12);
+  EXPECT_EQ(designer->objects()[0].rect.left, entry.left - 12);
+  EXPECT_EQ(designer->objects()[1].rect.left, bar.left) << "bars stay across";
+  // A click finds the object where it is drawn now.
+  clickat(entry.left - 12 + 4, entry.top - 12 + 2);
+  EXPECT_EQ(designer->selected(), (std::vector<int32_t>{0}));
+  // Codes 6 and 7: to the start and to the end.
+  constexpr unsigned long kToStart = 6, kToEnd = 7;
+  ASSERT_TRUE(designer->scroll(designer->hwnd(), kWMvScroll, kToStart, 0, 0));
+  EXPECT_EQ(designer->linetop(0), top);
+  ASSERT_TRUE(designer->scroll(designer->hwnd(), kWMvScroll, kToEnd, 0, 0));
+  EXPECT_GT(designer->scrolled().v, 600) << "down to the entry on line 60";
 }
 
 // The section tool makes a position section on a line of its own where
@@ -286,7 +544,7 @@ TEST_F(ReportDesigner, ADragWithTheCreationToolMakesOneObject) {
 // theirs.
 TEST_F(ReportDesigner, TheSectionToolMakesAPositionSectionOnANewLine) {
   name("Invoice");
-  ASSERT_EQ(designer->objects().size(), 3u);
+  ASSERT_EQ(designer->objects().size(), 4u);
   const std::string objs = "$clib.$classes.Invoice.$objs.";
   const int32_t below = designer->objects()[2].ident, marker = designer->objects()[1].ident;
   fldval tool;
@@ -298,7 +556,7 @@ TEST_F(ReportDesigner, TheSectionToolMakesAPositionSectionOnANewLine) {
   qpoint from{72, 40}, to{78, 200};
   designer->mouse(designer->hwnd(), kWMlButtonDown, &k, &from, 1);
   designer->mouse(designer->hwnd(), kWMlButtonUp, &k, &to, 1);
-  ASSERT_EQ(designer->objects().size(), 4u);
+  ASSERT_EQ(designer->objects().size(), 5u);
   ASSERT_EQ(designer->selected().size(), 1u);
   const tqfRepDesigner::object& made = designer->objects()[static_cast<size_t>(designer->selected()[0])];
   ASSERT_TRUE(made.section);
@@ -319,7 +577,7 @@ TEST_F(ReportDesigner, TheSectionToolMakesAPositionSectionOnANewLine) {
 // where they are drawn.
 TEST_F(ReportDesigner, ObjectsStandOnTheirLinesInTheStoredUnits) {
   name("Invoice");
-  ASSERT_EQ(designer->objects().size(), 3u);
+  ASSERT_EQ(designer->objects().size(), 4u);
   // Lines 0 and 1 empty (12 each), line 2 the first field (0.25 inch, 18
   // points), line 3 empty, line 4 the marker, line 5 empty, line 6 the
   // second field.
@@ -340,8 +598,8 @@ TEST_F(ReportDesigner, ObjectsStandOnTheirLinesInTheStoredUnits) {
   }
   EXPECT_EQ(designer->objects()[1].rect.top, 54) << "the marker line";
   EXPECT_EQ(designer->objects()[1].rect.bottom, 69);
-  EXPECT_EQ(designer->linetop(7), 100) << "past the last line";
-  EXPECT_EQ(designer->linetop(9), 124) << "further lines are empty lines";
+  EXPECT_EQ(designer->linetop(7), 100) << "the end bar's line";
+  EXPECT_EQ(designer->linetop(9), 128) << "past the end bar's 16 pixels, further lines are empty lines";
   int32_t line = 0, offset = 0;
   designer->lineat(60, line, offset);
   EXPECT_EQ(line, 4);
@@ -370,7 +628,7 @@ TEST_F(ReportDesigner, ObjectsStandOnTheirLinesInTheStoredUnits) {
 // button selects the section.
 TEST_F(ReportDesigner, TheCollapseButtonHidesTheSectionsLines) {
   name("Invoice");
-  ASSERT_EQ(designer->objects().size(), 3u);
+  ASSERT_EQ(designer->objects().size(), 4u);
   EXPECT_EQ(designer->linetop(7), 100);
   clickat(30, 60);
   EXPECT_EQ(designer->selected(), (std::vector<int32_t>{1})) << "the name box selects";
@@ -380,7 +638,7 @@ TEST_F(ReportDesigner, TheCollapseButtonHidesTheSectionsLines) {
   EXPECT_FALSE(designer->objects()[0].hidden) << "above the section";
   EXPECT_EQ(designer->linetop(7), 70) << "lines 5 and 6 take no room";
   clickat(100, 70);
-  EXPECT_TRUE(designer->selected().empty()) << "a hidden object is not hit";
+  EXPECT_EQ(designer->selected(), (std::vector<int32_t>{3})) << "the end bar below, not the hidden object";
 
   painted(120, [](HDCstruct* dc) {
     EXPECT_TRUE(golden::matches(dc, "report_marker_collapsed", golden::tolerance{40, 300}));
@@ -451,13 +709,15 @@ TEST_F(ReportDesigner, NoClassNamedShowsATemporaryClassToLayOut) {
   qpoint from{20, 100}, to{30, 600};
   designer->mouse(designer->hwnd(), kWMlButtonDown, &k, &from, 1);
   designer->mouse(designer->hwnd(), kWMlButtonUp, &k, &to, 1);
-  EXPECT_EQ(designer->objects().size(), 1u) << "the temporary class takes an object";
+  // Its record section on line 0 with four empty lines, its end on line
+  // 5, and the object.
+  EXPECT_EQ(designer->objects().size(), 3u) << "the temporary class takes an object";
   name("Invoice");
   EXPECT_FALSE(designer->temporary());
   // The temporary class went: the next one takes its number again.
   name("Nothing");
   EXPECT_EQ(designer->shownclass().cls, temp.cls);
-  EXPECT_TRUE(designer->objects().empty());
+  EXPECT_EQ(designer->objects().size(), 2u) << "a fresh class: its two sections alone";
 }
 
 }  // namespace
@@ -518,7 +778,7 @@ TEST_F(ReportDesigner, AMovedObjectsRecordTakesItsLineAndSize) {
   run("Do $clib.$classes.Invoice.$objs.$add(kBackText,2,0,0.25,1)");
   run("Do $clib.$classes.Invoice.$objs.$add(kBackLine,2,1,0,1)");
   name("Invoice");
-  ASSERT_EQ(designer->objects().size(), 5u);
+  ASSERT_EQ(designer->objects().size(), 6u);
   // The class keeps its records in the order of their lines: each is
   // found by its type.
   const auto oftype = [&](int32_t type) {
@@ -600,8 +860,13 @@ TEST_F(ReportDesigner, AMovedObjectsRecordTakesItsLineAndSize) {
 // objects stay.
 TEST_F(ReportDesigner, DraggingTheSelectionMovesAndSizesItsObjects) {
   name("Invoice");
-  ASSERT_EQ(designer->objects().size(), 3u);
-  const short first = designer->objects()[0].number, second = designer->objects()[2].number;
+  ASSERT_EQ(designer->objects().size(), 4u);
+  // The records are put in order after the move: the objects are found
+  // by their idents.
+  const int32_t firstident = designer->objects()[0].ident, secondident = designer->objects()[2].ident;
+  const auto first = [&]() { return designer->objects()[static_cast<size_t>(indexof(firstident))].number; };
+  const auto second = [&]() { return designer->objects()[static_cast<size_t>(indexof(secondident))].number; };
+  const auto objectof = [&](int32_t ident) { return designer->objects()[static_cast<size_t>(indexof(ident))]; };
   ASSERT_EQ(designer->objects()[0].rect.left, 36);
   clickat(50, 30);
   clickat(50, 90, true);
@@ -617,42 +882,46 @@ TEST_F(ReportDesigner, DraggingTheSelectionMovesAndSizesItsObjects) {
     EXPECT_EQ(GDIgetPixel(dc, 36, 30) & 0xFFFFFFu, 0xFFFFFFu) << "its old place is empty";
     EXPECT_TRUE(golden::matches(dc, "report_selection_dragged", golden::tolerance{40, 300}));
   });
-  EXPECT_EQ(column(first, convrec::kObjLeft), 500) << "nothing stored during the drag";
+  EXPECT_EQ(column(first(), convrec::kObjLeft), 500) << "nothing stored during the drag";
   designer->mouse(designer->hwnd(), kWMlButtonUp, &k, &to, 1);
   // The first lands on line 6, the second on line 10 (empty lines from
   // 100 on), each at its line's top; both an inch from the left.
-  EXPECT_EQ(column(first, convrec::kObjTop), 6);
-  EXPECT_EQ(column(first, 8), 0);
-  EXPECT_EQ(column(first, convrec::kObjLeft), 1000);
-  EXPECT_EQ(column(second, convrec::kObjTop), 10);
-  EXPECT_EQ(column(second, convrec::kObjLeft), 1000);
-  EXPECT_EQ(column(first, convrec::kObjWidth), 1000) << "a move keeps the width";
-  EXPECT_EQ(designer->objects()[0].rect.left, 72) << "drawn where it was stored";
-  EXPECT_EQ(designer->objects()[0].rect.top, designer->linetop(6));
-  EXPECT_EQ(designer->selected(), (std::vector<int32_t>{0, 2})) << "the selection stays";
+  EXPECT_EQ(column(first(), convrec::kObjTop), 6);
+  EXPECT_EQ(column(first(), 8), 0);
+  EXPECT_EQ(column(first(), convrec::kObjLeft), 1000);
+  EXPECT_EQ(column(second(), convrec::kObjTop), 10);
+  EXPECT_EQ(column(second(), convrec::kObjLeft), 1000);
+  EXPECT_EQ(column(first(), convrec::kObjWidth), 1000) << "a move keeps the width";
+  EXPECT_EQ(objectof(firstident).rect.left, 72) << "drawn where it was stored";
+  EXPECT_EQ(objectof(firstident).rect.top, designer->linetop(6));
+  // In order, the first comes after the record section and the second
+  // after the end's bar.
+  EXPECT_EQ(indexof(firstident), 1);
+  EXPECT_EQ(indexof(secondident), 3);
+  EXPECT_EQ(designer->selected(), (std::vector<int32_t>{1, 3})) << "the selection follows its objects";
 
   // A click on one of them without a drag selects it alone; its knob then
   // sizes it half an inch wider.
-  const qrect r = designer->objects()[2].rect;
+  const qrect r = objectof(secondident).rect;
   clickat(r.left + 5, r.top + 2);
-  ASSERT_EQ(designer->selected(), (std::vector<int32_t>{2}));
+  ASSERT_EQ(designer->selected(), (std::vector<int32_t>{indexof(secondident)}));
   dragfrom(r.right, r.bottom, r.right + 36, r.bottom);
-  EXPECT_EQ(column(second, convrec::kObjWidth), 1500);
-  EXPECT_EQ(column(second, convrec::kObjLeft), 1000) << "sizing keeps the left";
-  EXPECT_EQ(column(second, convrec::kObjTop), 10);
+  EXPECT_EQ(column(second(), convrec::kObjWidth), 1500);
+  EXPECT_EQ(column(second(), convrec::kObjLeft), 1000) << "sizing keeps the left";
+  EXPECT_EQ(column(second(), convrec::kObjTop), 10);
   // Sized far to the left, it keeps 4 points of width.
-  const qrect wide = designer->objects()[2].rect;
+  const qrect wide = objectof(secondident).rect;
   dragfrom(wide.right, wide.bottom, wide.right - 300, wide.bottom);
-  EXPECT_EQ(column(second, convrec::kObjWidth), 56) << "4 points";
-  EXPECT_EQ(column(second, convrec::kObjLeft), 1000);
+  EXPECT_EQ(column(second(), convrec::kObjWidth), 56) << "4 points";
+  EXPECT_EQ(column(second(), convrec::kObjLeft), 1000);
 
   // Locked, it stays where it is.
   designer->lockselection();
-  ASSERT_TRUE(designer->objects()[2].locked);
-  const qrect locked = designer->objects()[2].rect;
+  ASSERT_TRUE(objectof(secondident).locked);
+  const qrect locked = objectof(secondident).rect;
   dragfrom(locked.left + 5, locked.top + 2, locked.left + 100, locked.top + 40);
-  EXPECT_EQ(column(second, convrec::kObjLeft), 1000);
-  EXPECT_EQ(column(second, convrec::kObjTop), 10);
+  EXPECT_EQ(column(second(), convrec::kObjLeft), 1000);
+  EXPECT_EQ(column(second(), convrec::kObjTop), 10);
 }
 
 // The selected object's top (401, also as 1029) counts from the top of its
@@ -661,7 +930,7 @@ TEST_F(ReportDesigner, DraggingTheSelectionMovesAndSizesItsObjects) {
 // than the section's bottom.
 TEST_F(ReportDesigner, TheTopOfAnObjectCountsFromItsSection) {
   name("Invoice");
-  ASSERT_EQ(designer->objects().size(), 3u);
+  ASSERT_EQ(designer->objects().size(), 4u);
   const short first = designer->objects()[0].number, second = designer->objects()[2].number;
   fldval on;
   on.setlong(1);
@@ -694,11 +963,11 @@ TEST_F(ReportDesigner, TheTopOfAnObjectCountsFromItsSection) {
     int32_t result, line;
   };
   const row rows[] = {
-      // 70 + 36 points: line 7 begins at 100.
-      {"half an inch into the section", second, 0.5, 1, 7},
-      // The last section ends at the paper's last line: 70 + 1440 points
-      // falls on the 117th empty line after line 7.
-      {"twenty inches into the last section", second, 20, 1, 124},
+      // 70 + 7 points: line 5 runs from 70 to 81.
+      {"a tenth of an inch into the section", second, 0.1, 1, 5},
+      // 70 + 36 points lies past the end bar on line 7, at 100: the
+      // section's last line.
+      {"half an inch, past the section's end", second, 0.5, 1, 6},
       // The bar at 54 ends the first section: its last line is 3 (42-53).
       {"below the section", first, 5, 1, 3},
       {"a negative distance", first, -1, 0, 3},
@@ -722,7 +991,7 @@ TEST_F(ReportDesigner, TheTopOfAnObjectCountsFromItsSection) {
 // button's, over the rest of the bar's left end the arrow.
 TEST_F(ReportDesigner, TheCollapseButtonActsWhereItIsLetGo) {
   name("Invoice");
-  ASSERT_EQ(designer->objects().size(), 3u);
+  ASSERT_EQ(designer->objects().size(), 4u);
   ASSERT_TRUE(designer->objects()[1].section);
   const qrect bar = designer->objects()[1].rect;  // 54 to 69
   clickat(30, 60);
@@ -840,7 +1109,7 @@ TEST_F(ReportDesigner, AFieldStyleRulesTheTextPropertiesItSets) {
 TEST_F(ReportDesigner, ShowingAClassPutsItsRecordsInOrder) {
   run("Do $clib.$classes.Invoice.$objs.$add(kSectionMarker,kRecordSection,8,0,0,0)");
   name("Invoice");
-  ASSERT_EQ(designer->objects().size(), 3u) << "the second record section is deleted";
+  ASSERT_EQ(designer->objects().size(), 4u) << "the second record section is deleted";
   const std::vector<int32_t> lines = {column(1, convrec::kObjTop), column(2, convrec::kObjTop),
                                       column(3, convrec::kObjTop)};
   EXPECT_EQ(lines, (std::vector<int32_t>{2, 4, 6}));
@@ -1004,7 +1273,7 @@ TEST_F(ReportDesigner, AReadOnlyClassIsSelectedButNotChanged) {
   ASSERT_EQ(host->setmisc(kVersionControl, controlled, 1), 0);
   ASSERT_TRUE((fmtref{host.get(), rep}.isReadOnlyClass()));
   name("Invoice");
-  ASSERT_EQ(designer->objects().size(), 3u);
+  ASSERT_EQ(designer->objects().size(), 3u) << "no end section is added";
   ASSERT_TRUE(designer->objects()[1].section);
   dragfrom(10, 60, 10, 60);
   EXPECT_FALSE(designer->objects()[2].hidden) << "the button does not collapse the section";
@@ -1057,7 +1326,7 @@ TEST_F(ReportDesigner, BackgroundObjectsAndPictureFieldsAreDrawnAsTheyAre) {
   run("Do $clib.$classes.Invoice.$objs.$add(kPictureField,8,2,0.5,1)");
   run("Do $clib.$classes.Invoice.$objs.$add(kBackText,12,0.5,0.25,2).$text.$assign('Heading')");
   name("Invoice");
-  ASSERT_EQ(designer->objects().size(), 6u);
+  ASSERT_EQ(designer->objects().size(), 7u);
   const auto oftype = [&](int32_t type) {
     for (const tqfRepDesigner::object& o : designer->objects())
       if (o.type == type) return o.rect;
@@ -1135,7 +1404,7 @@ TEST_F(ReportDesigner, ALineIsHitAcrossItsPensWidth) {
 // lines above it, no higher than the last line holding objects there.
 TEST_F(ReportDesigner, DraggingABarSizesTheSectionAboveIt) {
   name("Invoice");
-  ASSERT_EQ(designer->objects().size(), 3u);
+  ASSERT_EQ(designer->objects().size(), 4u);
   const short first = designer->objects()[0].number, bar = designer->objects()[1].number,
               last = designer->objects()[2].number;
   ASSERT_EQ(designer->objects()[1].rect.top, 54);

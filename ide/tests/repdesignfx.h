@@ -6,6 +6,8 @@
 #include "fields/tqfrepfields.h"
 #include "fields/tqwfld.h"
 #include "ide/repdesign.h"
+#include "platform/gdi.h"
+#include "platform/hwnd.h"
 #include "platform/oswindow.h"
 #include "platform/tqwnd.h"
 
@@ -47,3 +49,20 @@ struct repdesignwindow {
     return designer != nullptr;
   }
 };
+
+// A designer painted into a bitmap width wide and height high, which check
+// looks at (with the bitmap's context).
+template <typename F>
+void paintdesigner(tqfRepDesigner* designer, int32_t width, int32_t height, F check) {
+  auto* page = GDIcreateBitmap(width, height, 32);
+  HDCstruct* dc = nullptr;
+  GDIcreateScreenDC(&dc);
+  GDIselectBitmap(dc, page);
+  WNDpaintStruct ps{};
+  ps.dc = dc;
+  designer->paint(designer->hwnd(), &ps);
+  check(dc);
+  GDIselectBitmap(dc, nullptr);
+  GDIdeleteScreenDC(dc);
+  GDIdeleteBitmap(page);
+}

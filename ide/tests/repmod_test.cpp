@@ -12,13 +12,29 @@
 #include "fields/tqfrepfields.h"
 #include "ide/repdesign.h"
 #include "ide/repmod.h"
+#include "ide/tests/repdesignfx.h"
+#include "ide/compstore.h"
 #include "ide/repsortdialog.h"
 #include "ide/tqcfmtref.h"
 #include "ide/tqfmmenumod.h"
 #include "library/memberlist.h"
 #include "ide/tests/editorfx.h"
 #include "platform/hwnd.h"
+#include "platform/gdi.h"
 #include "platform/tqwnd.h"
+#include "platform/oswindow.h"
+#include "platform/tests/golden.h"
+#include "platform/wndevents.h"
+#include "core/util/config.h"
+#include "core/data/crbtype.h"
+#include "library/appfmt.h"
+#include "library/convrecords.h"
+#include "library/inherit.h"
+#include "windows/wrrecords.h"
+#include "menus/qmenu.h"
+#include "print/pricurdest.h"
+#include "print/prioutput.h"
+#include <cstdio>
 
 namespace {
 
@@ -53,7 +69,7 @@ TEST_F(ReportClassEditor, TheClassIsLaidOutAndStored) {
   EXPECT_EQ(editor->getwnd()->gnum, kEditReport);
   ASSERT_NE(editor->designer(), nullptr);
   EXPECT_EQ(editor->designer()->shownclass().cls, rep);
-  ASSERT_EQ(editor->designer()->objects().size(), 3u);
+  ASSERT_EQ(editor->designer()->objects().size(), 4u);
   // The creation tool (attribute 201) and a drag over line 1 make an
   // entry field there.
   tqitemref item;
@@ -66,13 +82,16 @@ TEST_F(ReportClassEditor, TheClassIsLaidOutAndStored) {
   ASSERT_TRUE(editor->designfield()->udAttrib(&item, 201, tqfld::kOpAssign, 0, vp, result));
   tqfRepDesigner* d = editor->designer();
   qkey k = makekey(static_cast<uchar>(0), 0, 0, 0);
-  qpoint from{16, 100}, to{30, 200};
+  // From the paper's origin, right of the strip and in from the margins.
+  const qpoint o = d->paperorigin();
+  qpoint from{static_cast<int16_t>(o.v + 16), static_cast<int16_t>(o.h + 100)},
+      to{static_cast<int16_t>(o.v + 30), static_cast<int16_t>(o.h + 200)};
   d->mouse(d->hwnd(), kWMlButtonDown, &k, &from, 1);
   d->mouse(d->hwnd(), kWMlButtonUp, &k, &to, 1);
-  ASSERT_EQ(d->objects().size(), 4u);
+  ASSERT_EQ(d->objects().size(), 5u);
   delete editor;
   host->release(rep);
-  EXPECT_EQ(run("set n to $clib.$classes.Invoice.$objs.$count()").n, 4);
+  EXPECT_EQ(run("set n to $clib.$classes.Invoice.$objs.$count()").n, 5);
 }
 
 // A double click on an object of the paper opens the method editor on
@@ -85,7 +104,7 @@ TEST_F(ReportClassEditor, ADoubleClickOpensTheObjectsMethods) {
   ASSERT_NE(editor, nullptr);
   tqfRepDesigner* d = editor->designer();
   ASSERT_NE(d, nullptr);
-  ASSERT_EQ(d->objects().size(), 3u);
+  ASSERT_EQ(d->objects().size(), 4u);
   qkey k = makekey(static_cast<uchar>(0), 0, 0, 0);
   // The entry's line in the method editor shows its name; the section's
   // group is its record's.
@@ -94,9 +113,10 @@ TEST_F(ReportClassEditor, ADoubleClickOpensTheObjectsMethods) {
     int16_t h;
     const char* listed;
   };
-  for (const row& r : {row{0, 50, "invoice_kentry_1001"}, row{1, 200, nullptr}}) {
+  // Across from the left of the entry, and of the bar.
+  for (const row& r : {row{0, 14, "invoice_kentry_1001"}, row{1, 200, nullptr}}) {
     const tqfRepDesigner::object& o = d->objects()[r.object];
-    qpoint at{static_cast<int16_t>(o.rect.top + 2), r.h};
+    qpoint at{static_cast<int16_t>(o.rect.top + 2), static_cast<int16_t>(o.rect.left + r.h)};
     d->mouse(d->hwnd(), kWMlButtonDblClk, &k, &at, 1);
     // The method editor open on the class.
     tqfFmtref* open = nullptr;
@@ -129,10 +149,11 @@ TEST_F(ReportClassEditor, TheEditorsCommandsTurnItsSettingsAndOpenItsTools) {
   EXPECT_EQ(d->settings().paper, editor->designfield()->settings().paper) << "the designer shows it";
   ASSERT_TRUE(editor->doLocMenu(tqfRepMod::kCmdNarrow));
   EXPECT_EQ(d->settings().narrow, 1);
-  ASSERT_TRUE(editor->doLocMenu(tqfRepMod::kCmdRulers));
-  EXPECT_NE(editor->vertRuler(), nullptr);
+  ASSERT_NE(editor->vertRuler(), nullptr) << "a new editor shows its rulers";
   ASSERT_TRUE(editor->doLocMenu(tqfRepMod::kCmdRulers));
   EXPECT_EQ(editor->vertRuler(), nullptr);
+  ASSERT_TRUE(editor->doLocMenu(tqfRepMod::kCmdRulers));
+  EXPECT_NE(editor->vertRuler(), nullptr);
 
   // The method editor: nothing selected opens nothing for an object.
   EXPECT_FALSE(editor->doLocMenu(tqfRepMod::kCmdObjectMethods));
@@ -149,6 +170,7 @@ TEST_F(ReportClassEditor, TheEditorsCommandsTurnItsSettingsAndOpenItsTools) {
   d->mouse(d->hwnd(), kWMlButtonDown, &k, &at, 1);
   d->mouse(d->hwnd(), kWMlButtonUp, &k, &at, 1);
   ASSERT_EQ(d->selected().size(), 1u);
+  EXPECT_EQ(WNDgetCapture(kCaptureKey), d->hwnd()) << "the click gives the design the keys";
   ASSERT_TRUE(editor->doLocMenu(tqfRepMod::kCmdObjectMethods));
   ASSERT_NE(methods(), nullptr);
   EXPECT_EQ(methods()->getgroup(), entry.number);
@@ -169,6 +191,352 @@ TEST_F(ReportClassEditor, TheEditorsCommandsTurnItsSettingsAndOpenItsTools) {
   ASSERT_TRUE(editor->doLocMenu(tqfRepMod::kCmdSortFields));
   EXPECT_EQ(editor->sortdialog(), sorts) << "one dialog per editor";
   EXPECT_FALSE(editor->doLocMenu(999));
+}
+
+
+// A new editor shows the paper (the page of the page setup, 5 pixels in
+// from the strip and the top, framed, its margins dotted), the strip
+// with the sections' names and all connections, and the rulers. Margins
+// of half an inch each side leave the page's width less 72 pixels, plus
+// one, between them; objects stand from the left margin.
+TEST_F(ReportClassEditor, ANewEditorShowsItsPaperStripAndRulers) {
+  for (const char* side : {"top", "left", "bottom", "right"})
+    run((std::string("Do $clib.$classes.Invoice.$") + side + "margin.$assign(0.5)").c_str());
+  run("Do $clib.$classes.Invoice.$objs.$add(kSectionMarker,kReportHeading,1,0,0,0)");
+  run("Do $clib.$classes.Invoice.$objs.$add(kSectionMarker,kTotals,8,0,0,0)");
+  // The grid shown every half inch; the heading prints a tenth of an
+  // inch of its body, the record section is filled pale.
+  run("Do $clib.$classes.Invoice.$gridoption1.$assign(kTrue)");
+  run("Do $clib.$classes.Invoice.$gridhspacing.$assign(0.5)");
+  {
+    const fmtref cls{host.get(), rep};
+    classholder c(cls);
+    ASSERT_NE(c.get(), nullptr);
+    for (short n = 1; n <= c.get()->getownfldcnt(); ++n) {
+      crbtype* r = wrrec::recordof(*c.get(), n, 1);
+      if (r == nullptr || r->getlong(convrec::kObjType) != 80) continue;
+      const auto kind = r->getlong(convrec::kObjSection);
+      if (kind == 1) r->setlong(62, 100);
+      if (kind == 13) {
+        r->setlong(convrec::kObjBorder, 15);  // solid: stored as 15 less the pattern
+        r->setlong(convrec::kObjBackground, 0xCCFFFF);
+        r->setlong(convrec::kObjForeground, 0xCCFFFF);
+      }
+    }
+    c.get()->setalt(kFmtColFields);
+  }
+  ASSERT_TRUE(wrrec::store(fmtref{host.get(), rep}));
+  tqfRepMod* editor = open();
+  ASSERT_NE(editor, nullptr);
+  tqfRepDesigner* d = editor->designer();
+  const FLDrepSettings& shown = d->settings();
+  EXPECT_EQ(shown.paper, 1);
+  EXPECT_EQ(shown.secondConnections, 1) << "all connections";
+  EXPECT_EQ(shown.firstConnections, 0);
+  EXPECT_EQ(shown.narrow, 0);
+  EXPECT_NE(editor->vertRuler(), nullptr);
+  EXPECT_EQ(d->stripwidth(), 152);
+  const qrect& page = d->page();
+  const qrect& margins = d->marginrect();
+  EXPECT_EQ(d->rulerinset(), 20) << "the rulers lie over the window's edges";
+  EXPECT_EQ(page.left, 20 + 152 + 5);
+  EXPECT_EQ(page.top, 20 + 5);
+  EXPECT_GE(page.right - page.left + 1, 595) << "A4 or letter";
+  EXPECT_EQ(margins.left, page.left + 36);
+  EXPECT_EQ(margins.top, page.top + 36);
+  EXPECT_EQ(margins.right - margins.left + 1, page.right - page.left + 1 - 72 + 1 - 1);
+  EXPECT_EQ(page.bottom, margins.bottom + 36) << "as tall as the lines and the margins";
+  EXPECT_EQ(margins.bottom - margins.top + 1, d->linetop(d->objects().back().recline + 1) - d->linetop(0));
+  const tqfRepDesigner::object& entry = d->objects()[1];
+  ASSERT_FALSE(entry.section);
+  EXPECT_EQ(entry.rect.left, margins.left + 36) << "half an inch from the left margin";
+  EXPECT_EQ(d->objects()[0].rect.left, 20 + 152) << "a bar from the strip's edge";
+  // The report heading's bracket ends at the totals' last line; the
+  // record section's at its own body's.
+  EXPECT_TRUE(d->highlighted(0)) << "the heading is the current section";
+  // Painted: the record section's body in its fill, the heading's body
+  // grey below its print height (7 pixels), a grid dot at the margin.
+  paintdesigner(d, 800, 300, [&](HDCstruct* dc) {
+    const auto bar = [&](short kind) {
+      for (const tqfRepDesigner::object& o : d->objects())
+        if (o.section && o.marker.sectiontype() == kind) return o.rect;
+      return qrect{};
+    };
+    const qrect heading = bar(1), record = bar(13);
+    const int32_t x = margins.left + 300;
+    EXPECT_EQ(GDIgetPixel(dc, x, record.bottom + 6) & 0xFFFFFFu, 0xCCFFFFu) << "the record section's fill";
+    EXPECT_EQ(GDIgetPixel(dc, x, heading.bottom + 3) & 0xFFFFFFu, 0xFFFFFFu) << "the heading prints here";
+    EXPECT_EQ(GDIgetPixel(dc, x, heading.bottom + 12) & 0xFFFFFFu, 0xE7E7E7u) << "and not here";
+    EXPECT_EQ(GDIgetPixel(dc, margins.left + 36, record.bottom + 1) & 0xFFFFFFu, 0x000000u) << "a grid dot";
+  });
+  wndevents::updateWindows();
+  OSwindow* os = editor->getwnd()->window();
+  ASSERT_NE(os, nullptr);
+  EXPECT_TRUE(golden::matches(os->backbuffer(), "report_editor_paper", golden::tolerance{8, 60}));
+}
+
+// Margins that leave no paper are both reset to 28 thousandths of an
+// inch, and the class keeps the reset; a margin that would leave nine
+// pixels or less is refused by the margin test.
+TEST_F(ReportClassEditor, MarginsThatLeaveNoPaperAreReset) {
+  run("Do $clib.$classes.Invoice.$leftmargin.$assign(4.5)");
+  run("Do $clib.$classes.Invoice.$rightmargin.$assign(4.5)");
+  run("Do $clib.$classes.Invoice.$topmargin.$assign(1)");
+  tqfRepMod* editor = open();
+  ASSERT_NE(editor, nullptr);
+  const reppaper::margins& m = editor->designer()->margins();
+  EXPECT_EQ(m.left, 28);
+  EXPECT_EQ(m.right, 28);
+  EXPECT_EQ(m.top, 1000) << "top and bottom leave paper";
+  delete editor;
+  host->release(rep);
+  EXPECT_EQ(run("set n to $clib.$classes.Invoice.$leftmargin*1000").n, 28);
+  const qrect page{0, 0, 842, 595};
+  struct row {
+    short attribute;
+    int32_t value;
+    bool ok;
+  };
+  // 595 - 9 = 586 pixels across: a left margin of 8 inches (576 pixels)
+  // leaves room beside a right margin of 0.1 inch (7), one of 8.1 inches
+  // (583) does not; a right margin of 8.2 inches (590) alone does not;
+  // down, 842 - 9 = 833.
+  const reppaper::margins now{0, 0, 100, 0};
+  for (const row& r : {row{521, 8000, true}, row{521, 8100, false}, row{568, 8200, false}, row{520, 11000, true},
+                       row{522, 11700, false}, row{1, 99999, true}}) {
+    EXPECT_EQ(reppaper::isNewMarginOk(page, now, r.attribute, r.value), r.ok) << r.attribute << " " << r.value;
+  }
+}
+
+// The strip of connections: 24 shows it with all connections and hides
+// it again with none; 44 to 46 choose none, the current section's or
+// all. 29 keeps the layout as the next editor's.
+TEST_F(ReportClassEditor, TheConnectionsAndTheLayoutKept) {
+  tqfRepMod* editor = open();
+  ASSERT_NE(editor, nullptr);
+  tqfRepDesigner* d = editor->designer();
+  struct row {
+    int32_t command;
+    uchar current, all;
+    int32_t strip;
+  };
+  for (const row& r : {row{24, 0, 0, 0}, row{24, 0, 1, 152}, row{45, 1, 0, 152}, row{24, 0, 0, 0},
+                       row{46, 0, 1, 152}, row{44, 0, 0, 0}}) {
+    ASSERT_TRUE(editor->doLocMenu(r.command));
+    EXPECT_EQ(d->settings().firstConnections, r.current) << r.command;
+    EXPECT_EQ(d->settings().secondConnections, r.all) << r.command;
+    EXPECT_EQ(d->stripwidth(), r.strip) << r.command;
+  }
+  ASSERT_TRUE(editor->doLocMenu(tqfRepMod::kCmdCurrentConnections));
+  ASSERT_TRUE(editor->doLocMenu(tqfRepMod::kCmdNarrow));
+  ASSERT_TRUE(editor->doLocMenu(tqfRepMod::kCmdPaper));
+  ASSERT_TRUE(editor->doLocMenu(tqfRepMod::kCmdSaveSetup));
+  int32_t layout = 0;
+  CFGgetConfigLong(cfgReportClassEditor, tqfRepMod::kItemLayout, layout, 0);
+  EXPECT_EQ(layout, tqfRepMod::kLayoutRulers | tqfRepMod::kLayoutStrip | tqfRepMod::kLayoutNarrow |
+                        tqfRepMod::kLayoutCurrent);
+  delete editor;
+  editor = open();
+  ASSERT_NE(editor, nullptr);
+  EXPECT_EQ(editor->designer()->settings().narrow, 1);
+  EXPECT_EQ(editor->designer()->settings().paper, 0);
+  EXPECT_EQ(editor->designer()->settings().firstConnections, 1);
+  EXPECT_EQ(editor->designer()->settings().secondConnections, 0);
+  CFGsetConfigLong(cfgReportClassEditor, tqfRepMod::kItemLayout, tqfRepMod::kDefaultLayout);
+}
+
+
+// The context menu (5200) opens with the views checked and the lines
+// that cannot run now disabled: the methods, delete and the order lines
+// want a selection (the order lines one of background objects), the
+// line commands a selection of lines.
+TEST_F(ReportClassEditor, TheContextMenuShowsWhatCanRunNow) {
+  run("Do $clib.$classes.Invoice.$objs.$add(kBackRect,2,3,0.5,0.5)");
+  tqfRepMod* editor = open();
+  ASSERT_NE(editor, nullptr);
+  tqfRepDesigner* d = editor->designer();
+  const auto states = [&]() {
+    qmenu menu;
+    editor->contextmenu(menu);
+    std::string out;
+    for (int32_t id : {1, 2, 3, 4212, 21, 22, 23, 24, 26, 47, 48, 49}) {
+      out += std::to_string(id) + (menu.isenabled(id) ? "e" : "-") + (menu.ischecked(id) ? "c" : "") + " ";
+    }
+    str255 text;
+    menu.gettext(21, text);
+    out += std::string(text.view());
+    menu.close(0, 0);
+    return out;
+  };
+  EXPECT_EQ(states(), "1- 2- 3- 4212- 21ec 22ec 23e 24ec 26- 47e 48- 49- Rulers") << "nothing selected";
+  const auto pick = [&](int32_t type) {
+    for (size_t i = 0; i < d->objects().size(); i++)
+      if (!d->objects()[i].section && d->objects()[i].type == type) {
+        const qrect& r = d->objects()[i].rect;
+        qkey k = makekey(static_cast<uchar>(0), 0, 0, 0);
+        qpoint at{static_cast<int16_t>(r.top + 2), static_cast<int16_t>(r.left + 4)};
+        d->mouse(d->hwnd(), kWMlButtonDown, &k, &at, 1);
+        d->mouse(d->hwnd(), kWMlButtonUp, &k, &at, 1);
+      }
+  };
+  pick(0);
+  EXPECT_EQ(states(), "1- 2e 3e 4212- 21ec 22ec 23e 24ec 26e 47e 48- 49- Rulers") << "an entry";
+  pick(71);
+  EXPECT_EQ(states(), "1- 2e 3e 4212e 21ec 22ec 23e 24ec 26- 47e 48- 49- Rulers") << "a rectangle";
+  d->selectlines(1, 2);
+  const std::string withlines = states();
+  EXPECT_NE(withlines.find("48e 49e "), std::string::npos) << "lines selected: " << withlines;
+}
+
+// Printing from the editor: the report is saved and printed to the
+// current destination (here a job file).
+TEST_F(ReportClassEditor, PrintingFromTheEditorPrintsTheReport) {
+  tqfRepMod* editor = open();
+  ASSERT_NE(editor, nullptr);
+  const std::string saved = ::testing::TempDir() + "editor.job";
+  std::remove(saved.c_str());
+  run("set n to $root.$thisdevice.$assign(4)\nset code to $root.$prefs.$destfile.$assign('" + saved + "')");
+  ASSERT_TRUE(editor->doLocMenu(tqfRepMod::kCmdPrint));
+  std::FILE* job = std::fopen(saved.c_str(), "rb");
+  ASSERT_NE(job, nullptr) << "the job was written";
+  char head[4] = {};
+  EXPECT_EQ(std::fread(head, 1, 4, job), 4u);
+  std::fclose(job);
+  EXPECT_EQ(std::string(head, 4), "PRI2");
+  std::remove(saved.c_str());
+  // To the screen for the one run: the job file stays unwritten and the
+  // destination is the job file again afterwards.
+  ASSERT_TRUE(editor->doLocMenu(tqfRepMod::kCmdPrintScreen));
+  EXPECT_EQ(gPriCurDest().mDevice, kDevDisk);
+  EXPECT_EQ(std::fopen(saved.c_str(), "rb"), nullptr);
+  gPriSetDest(kDevScreen);
+}
+
+
+// While the editor is open on the class, a margin that would leave nine
+// pixels or less of its page is refused; a change of the class, as the
+// property inspector tells it, shows the new margins at once.
+TEST_F(ReportClassEditor, AnOpenEditorRefusesAMarginThatLeavesNoPaper) {
+  tqfRepMod* editor = open();
+  ASSERT_NE(editor, nullptr);
+  tqfRepDesigner* d = editor->designer();
+  EXPECT_EQ(run("set n to $clib.$classes.Invoice.$leftmargin.$assign(4)").n, 1);
+  EXPECT_EQ(run("set n to $clib.$classes.Invoice.$rightmargin.$assign(4.5)").n, 0) << "612 pixels of margins";
+  EXPECT_EQ(run("set n to $clib.$classes.Invoice.$rightmargin*1000").n, 0) << "nothing changed";
+  EXPECT_EQ(run("set n to $clib.$classes.Invoice.$topmargin.$assign(1)").n, 1);
+  tqfMmenumod::objectChanged(fmtref{host.get(), rep}, 520, 0);
+  EXPECT_EQ(d->marginrect().top, d->page().top + 72) << "shown at once";
+  EXPECT_EQ(d->marginrect().left, d->page().left + 288);
+  delete editor;
+  EXPECT_EQ(run("set n to $clib.$classes.Invoice.$rightmargin.$assign(4.5)").n, 1) << "no editor: taken";
+}
+
+
+// A component store entry let go over the editor makes an object of its
+// type at its own size with its top left corner there, selected; nothing
+// on a bar, left of the margins, or for a type reports do not have.
+TEST_F(ReportClassEditor, AStoreEntryDroppedOnThePaperMakesAnObject) {
+  tqfRepMod* editor = open();
+  ASSERT_NE(editor, nullptr);
+  tqfRepDesigner* d = editor->designer();
+  const size_t before = d->objects().size();
+  // The store's handler, as design mode installs it.
+  const compStoreDropHandler dropped = setCompStoreDropHandler(nullptr);
+  setCompStoreDropHandler(dropped);
+  ASSERT_NE(dropped, nullptr);
+  const compStoreEntry* rect = compStoreEntryOfType(71);
+  ASSERT_NE(rect, nullptr);
+  const auto desktop = [&](int32_t h, int32_t v) {
+    qpoint p{static_cast<int16_t>(v), static_cast<int16_t>(h)};
+    WNDmapWindowPoint(d->hwnd(), kHWNDdesktop, &p);
+    return p;
+  };
+  const qpoint origin = d->paperorigin();
+  // Line 1 (pixels 12 to 23 of the paper), an inch in.
+  EXPECT_TRUE(dropped(editor->getwnd(), desktop(origin.h + 72, origin.v + 14), compStoreDragOf(*rect)));
+  ASSERT_EQ(d->objects().size(), before + 1);
+  ASSERT_EQ(d->selected().size(), 1u);
+  const tqfRepDesigner::object& made = d->objects()[static_cast<size_t>(d->selected().front())];
+  EXPECT_EQ(made.type, 71);
+  EXPECT_EQ(made.rect.left, origin.h + 72);
+  EXPECT_EQ(made.rect.right - made.rect.left + 1, 100) << "1389 thousandths of an inch";
+  qrect bar{};
+  for (const tqfRepDesigner::object& o : d->objects())
+    if (o.section && bar.bottom <= bar.top) bar = o.rect;
+  ASSERT_GT(bar.bottom, bar.top);
+  EXPECT_EQ(editor->dropStoreTile(71, desktop(bar.left + 300, bar.top + 2)), 0) << "on a bar";
+  EXPECT_EQ(editor->dropStoreTile(71, desktop(origin.h - 10, origin.v + 14)), 0) << "left of the margins";
+  EXPECT_EQ(editor->dropStoreTile(30, desktop(origin.h + 72, origin.v + 14)), 0) << "no report object";
+  EXPECT_EQ(d->objects().size(), before + 1);
+}
+
+
+// A report class's section attributes: read, whether it has a section of
+// the kind; assigned, the section comes with four empty lines at the
+// first section of a later kind, or goes with its marker line and the
+// empty lines below it; the record section stays. The open editor shows
+// the change once it is told.
+TEST_F(ReportClassEditor, TheSectionAttributesAddAndTakeAwaySections) {
+  tqfRepMod* editor = open();
+  ASSERT_NE(editor, nullptr);
+  tqfRepDesigner* d = editor->designer();
+  const auto kinds = [&]() {
+    tqfMmenumod::objectChanged(fmtref{host.get(), rep}, 0, 0);
+    std::string out;
+    for (const tqfRepDesigner::object& o : d->objects())
+      out += (o.section ? "s" + std::to_string(o.marker.sectiontype()) : std::string("f")) + "@" +
+             std::to_string(o.recline) + " ";
+    return out;
+  };
+  const std::string cls = "$clib.$classes.Invoice.";
+  ASSERT_EQ(kinds(), "f@2 s13@4 f@6 s25@7 ");
+  EXPECT_EQ(run("set n to " + cls + "$pageheading").n, 0);
+  EXPECT_EQ(run("set n to " + cls + "$recordsection").n, 1);
+  EXPECT_EQ(run("set n to " + cls + "$pageheading.$assign(kTrue)").n, 1);
+  EXPECT_EQ(run("set n to " + cls + "$pageheading").n, 1);
+  EXPECT_EQ(kinds(), "f@2 s2@4 s13@8 f@10 s25@11 ") << "four lines at the record section";
+  EXPECT_EQ(run("set n to " + cls + "$recordsection.$assign(kFalse)").n, 0);
+  EXPECT_EQ(run("set n to " + cls + "$pageheading.$assign(kFalse)").n, 1);
+  EXPECT_EQ(kinds(), "f@2 s13@4 f@6 s25@7 ") << "its line and the empty lines below it went";
+  EXPECT_EQ(run("set n to " + cls + "$totalssection.$assign(kTrue)").n, 1);
+  EXPECT_EQ(kinds(), "f@2 s13@4 f@6 s24@7 s25@11 ") << "before the end";
+  EXPECT_EQ(run("set n to " + cls + "$totalssection.$assign(kTrue)").n, 1) << "there already";
+}
+
+
+// A report printed in columns (labels) shows its record section's body
+// as the labels across: the first plain, the next shaded, each ended by a
+// line, and the rest of the band hatched to the page's edge.
+TEST_F(ReportClassEditor, LabelsShowAcrossTheRecordSection) {
+  run("Do $clib.$classes.Invoice.$incolumns.$assign(kTrue)");
+  run("Do $clib.$classes.Invoice.$columns.$assign(2)");
+  run("Do $clib.$classes.Invoice.$columnwidth.$assign(2)");
+  tqfRepMod* editor = open();
+  ASSERT_NE(editor, nullptr);
+  tqfRepDesigner* d = editor->designer();
+  qrect bar{};
+  for (const tqfRepDesigner::object& o : d->objects())
+    if (o.section && o.marker.sectiontype() == 13) bar = o.rect;
+  const qrect& m = d->marginrect();
+  paintdesigner(d, 800, 300, [&](HDCstruct* dc) {
+    const int32_t y = bar.bottom + 3;
+    EXPECT_EQ(GDIgetPixel(dc, m.left + 143, y) & 0xFFFFFFu, 0x808080u) << "the first label's end";
+    EXPECT_EQ(GDIgetPixel(dc, m.left + 288, y) & 0xFFFFFFu, 0x808080u) << "the second label's end";
+    // Shaded and hatched bands hold both colours.
+    const auto mixed = [&](int32_t from, int32_t to) {
+      bool ink = false, paper = false;
+      for (int32_t x = from; x < to; x++)
+        for (int32_t dy = 0; dy < 4; dy++) {
+          const uint32_t p = GDIgetPixel(dc, x, y + dy) & 0xFFFFFFu;
+          ink = ink || p == 0x808080u;
+          paper = paper || p == 0xFFFFFFu;
+        }
+      return ink && paper;
+    };
+    EXPECT_FALSE(mixed(m.left + 2, m.left + 140)) << "the first label is plain";
+    EXPECT_TRUE(mixed(m.left + 150, m.left + 280)) << "the second is shaded";
+    EXPECT_TRUE(mixed(m.left + 300, m.left + 400)) << "past the labels, hatched";
+  });
 }
 
 }  // namespace

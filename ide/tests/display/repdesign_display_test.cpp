@@ -23,6 +23,8 @@
 #include "fields/tqfrepfields.h"
 #include "fields/tqwfld.h"
 #include "ide/repdesign.h"
+#include "ide/repmod.h"
+#include "ide/tests/editorfx.h"
 #include "ide/tests/repdesignfx.h"
 #include "library/convrecords.h"
 #include "library/inherit.h"
@@ -137,7 +139,14 @@ class ReportDesignOnTheDisplay : public roottest::rootfx {
 };
 
 TEST_F(ReportDesignOnTheDisplay, TheMouseMovesAnObjectToAnotherLine) {
-  const short first = designer->objects()[0].number;
+  // The records are put in order after the move: the entry is found by
+  // its ident.
+  const int32_t ident = designer->objects()[0].ident;
+  const auto number = [&]() {
+    for (const tqfRepDesigner::object& o : designer->objects())
+      if (o.ident == ident) return o.number;
+    return static_cast<short>(0);
+  };
   ASSERT_EQ(designer->objects()[0].rect.top, 24);
   cairo_surface_t* shot = nullptr;
   play([&] {
@@ -164,17 +173,60 @@ TEST_F(ReportDesignOnTheDisplay, TheMouseMovesAnObjectToAnotherLine) {
   });
   // 90 fell on line 6 (from 82 before the move): the entry stands at its
   // top, two inches from the paper's left edge, beside the other one.
-  EXPECT_EQ(column(first, convrec::kObjTop), 6);
-  EXPECT_EQ(column(first, 8), 0);
-  EXPECT_EQ(column(first, convrec::kObjLeft), 2000);
+  EXPECT_EQ(column(number(), convrec::kObjTop), 6);
+  EXPECT_EQ(column(number(), 8), 0);
+  EXPECT_EQ(column(number(), convrec::kObjLeft), 2000);
   // Drawn there, line 2 now empty and so lower.
   bool drawn = false;
   for (const tqfRepDesigner::object& o : designer->objects())
-    drawn = drawn || (o.number == first && o.rect.top == designer->linetop(6) && o.rect.left == 144);
+    drawn = drawn || (o.ident == ident && o.rect.top == designer->linetop(6) && o.rect.left == 144);
   EXPECT_TRUE(drawn);
   ASSERT_NE(shot, nullptr);
   EXPECT_TRUE(golden::matches(shot, "report_object_moved_on_display", {48, 300}));
   cairo_surface_destroy(shot);
+}
+
+
+// The report class editor on the display: its rulers, the strip with the
+// sections' names and brackets, the page with its margins, the bars and
+// the objects, and its scroll bars, read back from the screen.
+TEST_F(ReportDesignOnTheDisplay, TheClassEditorShowsItsPaperStripAndRulers) {
+  run("Do $clib.$classes.Invoice.$objs.$add(kSectionMarker,kReportHeading,1,0,0,0)");
+  for (const char* side : {"top", "left", "right"})
+    run((std::string("Do $clib.$classes.Invoice.$") + side + "margin.$assign(0.5)").c_str());
+  editortest::designsvc svc;
+  appservice* const was = setappservice(&svc);
+  host->setcuruser(0);
+  const fmtref cls{host.get(), rep};
+  ASSERT_EQ(tqcFmtref(kEditReport, cls).run(), 0);
+  tqfRepMod* editor = tqfRepMod::find(cls);
+  ASSERT_NE(editor, nullptr);
+  OSwindow* shown = editor->getwnd()->window();
+  ASSERT_NE(shown, nullptr);
+  WNDshowTopLevel(shown, true);
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  ASSERT_TRUE(SDL_GetWindowWMInfo(shown->sdl(), &info));
+  const Window xeditor = info.info.x11.window;
+  settle(500ms);
+  cairo_surface_t* shot = nullptr;
+  play([&] {
+    Display* d = XOpenDisplay(nullptr);
+    ASSERT_NE(d, nullptr);
+    XSync(d, False);
+    shot = xreadback::image(d, xeditor, 0, 0, 800, 600);
+    XCloseDisplay(d);
+  });
+  ASSERT_NE(shot, nullptr);
+  // The strip's bracket of the heading (red: all connections show and
+  // the heading is current) runs down its left side.
+  tqfRepDesigner* designer = editor->designer();
+  ASSERT_NE(designer, nullptr);
+  EXPECT_EQ(designer->stripwidth(), 152);
+  EXPECT_TRUE(golden::matches(shot, "report_editor_on_display", {48, 400}));
+  cairo_surface_destroy(shot);
+  delete editor;
+  setappservice(was);
 }
 
 }  // namespace
