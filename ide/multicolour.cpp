@@ -41,12 +41,6 @@ constexpr uint32_t kFirstEmpty = 0x8000002E, kLastEmpty = 0x80000030;
 constexpr int32_t kModeIcons = 7100, kSliderIcons = 7110, kBrightnessIcon = 7113;
 constexpr int32_t kLabelLeft = 2, kLabelRight = 32, kIconSide = 16;
 
-// Whether the program runs without its design side.
-bool runtimeonlyprogram() {
-  gnumflags app;
-  gnumsvc().appflags(app);
-  return app.runtimeOnly != 0;
-}
 // The field numbers of the children.
 enum : int32_t { kNo256 = 1, kNoStd, kNoSys, kNoSample, kNoSlider, kNoEdit = kNoSlider + 3, kNoGetColor = kNoEdit + 3 };
 
