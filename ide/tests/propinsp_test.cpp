@@ -457,6 +457,8 @@ TEST_F(Inspector, ColourAndPatternLinesPickInTheirPopUps) {
   ASSERT_NE(popup, nullptr) << "the colour pop-up opened";
   ASSERT_NE(popup->palette(), nullptr);
   EXPECT_EQ(popup->palette()->colour(), static_cast<int32_t>(std::strtoll(colour->value.c_str(), nullptr, 10)));
+  ASSERT_EQ(popup->palette()->mode(), tqfMultiColorPalette::kModeTables);
+  EXPECT_EQ(WNDgetCapture(kCaptureMouse), popup->palette()->table256()->hwnd()) << "its 256 table holds the mouse";
   wndevents::updateWindows();
   EXPECT_TRUE(golden::matches(popup->getwnd()->window()->backbuffer(), "inspector_colour_popup", golden::tolerance{8, 60}));
   popup->palette()->picked(0x0000FF);
@@ -472,6 +474,7 @@ TEST_F(Inspector, ColourAndPatternLinesPickInTheirPopUps) {
   auto* patterns = dynamic_cast<popupPropPattern*>(popupProp::open());
   ASSERT_NE(patterns, nullptr);
   EXPECT_EQ(std::to_string(patterns->table()->value()), before) << "open on the value";
+  EXPECT_EQ(WNDgetCapture(kCaptureMouse), patterns->table()->hwnd()) << "the table holds the mouse";
   tqfld::setFocusField(patterns->table());
   qkey escape = makekey(vkEscape, 0, 0, 0);
   EXPECT_TRUE(patterns->table()->key(patterns->table()->hwnd(), kWMkeyDown, &escape, 1));
