@@ -236,6 +236,7 @@ void tqfMethodEditor::makepanes() {
     mEntry->setMaxChars(kMethodNameMax * 8);
   }
   mSlots.make(this, this, panefont(), kPaneBack, kWindowBack);
+  mSlots.attach(&mPane);
   {
     FLDcreateStruct c = at(kPalette, p.palette, kWSvScroll);
     mPalette = new tqfMethPalette(&c, this);

@@ -27,7 +27,9 @@
 #include "core/text/machine.h"
 #include "engine/notation/attnums.h"
 #include "ide/methmenus.h"
+#include "engine/calc/funcnames.h"
 #include "plugins/oldext.h"
+#include "plugins/oldextval.h"
 
 namespace {
 
@@ -382,29 +384,55 @@ constexpr size_t kAskSize = 266, kAskSlot = 6, kAskDefault = 8, kAskText = 10;
 constexpr short kAskLabels = 3;
 
 // The label an external gives slot s of its command extid (false: it
-// gives none, the resource text stands). The external is asked by its
-// name and the command's, when it is loaded.
+// gives none, the resource text stands), when it is loaded.
 bool externallabel(tqappfile* library, int32_t extid, short s, std::string& label) {
-  for (const auto& item : oldext::items()) {
-    if (!item->loaded) continue;
-    for (const ExtCommand& c : item->commands) {
-      if (c.function || c.id != extid) continue;
-      uint8_t block[kAskSize] = {};
-      std::memcpy(block + kAskSlot, &s, sizeof s);
-      block[kAskDefault] = 1;
-      locptype loc;
-      loc.app = library;
-      const str255 name((item->name + "/" + c.name).c_str(), kCsetNative);
-      if (callExtensionInfo(loc, name, kAskLabels, block, static_cast<int16_t>(extid)) != 0 || block[kAskDefault] != 0)
-        return false;
-      label.assign(reinterpret_cast<const char*>(block + kAskText + 1), block[kAskText]);
-      return true;
-    }
-  }
-  return false;
+  uint8_t block[kAskSize] = {};
+  std::memcpy(block + kAskSlot, &s, sizeof s);
+  block[kAskDefault] = 1;
+  locptype loc;
+  loc.app = library;
+  if (!DMRexternalInfo(loc, extid, kAskLabels, block) || block[kAskDefault] != 0) return false;
+  label.assign(reinterpret_cast<const char*>(block + kAskText + 1), block[kAskText]);
+  return true;
 }
 
+// The design data of an external command: a length byte, then the bytes
+// (its design message 5 edits them in place). In the calculation they
+// stand as hexadecimal digits in "DATA(...)", the quotes included.
+constexpr short kEditData = 5;
+constexpr size_t kMostData = 64;
+constexpr std::string_view kDataOpen = "\"DATA(", kDataClose = ")\"";
+
 }  // namespace
+
+bool methentrypane::editexternaldata() {
+  if (!hasexternaldata() || mExtId == 0) return false;
+  std::string& calc = mSlots[kCalc].text;
+  const size_t open = calc.find(kDataOpen);
+  const size_t digits = open == std::string::npos ? std::string::npos : open + kDataOpen.size();
+  const size_t close = digits == std::string::npos ? std::string::npos : calc.find(kDataClose, digits);
+  uint8_t block[kMostData + 1] = {};
+  if (close != std::string::npos) {
+    // From the "DATA(" on, as the hexadecimal reader takes it.
+    const std::string data = calc.substr(open + 1, std::min<size_t>(close - open, 2 * kMostData + 8));
+    uint8_t text[256] = {static_cast<uint8_t>(data.size())};
+    std::memcpy(text + 1, data.data(), data.size());
+    block[0] = static_cast<uint8_t>(ConvHex2Bin(text, block + 1, kMostData));
+  }
+  locptype loc;
+  loc.app = mLibrary;
+  if (!DMRexternalInfo(loc, mExtId, kEditData, block)) return false;
+  uchar hex[2 * kMostData + 1] = {};
+  for (size_t n = 0; n < std::min<size_t>(block[0], kMostData); ++n) int2hexcat(hex, block[n + 1], 2);
+  const std::string answer = reinterpret_cast<const char*>(hex);
+  if (close != std::string::npos) {
+    calc.replace(digits, close - digits, answer);
+  } else {
+    if (!calc.empty() && calc.back() != ',') calc += ',';
+    calc += std::string(kDataOpen) + answer + std::string(kDataClose);
+  }
+  return true;
+}
 
 void methentrypane::setupslot(short s, bool fresh) {
   slot& sl = mSlots[s];

@@ -152,6 +152,15 @@ class methentrypane {
   // Two records lay their controls out alike.
   static bool samelayout(const sqcinfo& a, const sqcinfo& b);
 
+  // The data button: an external command whose second operand is used
+  // keeps design data its external edits. The data in the calculation
+  // (hexadecimal digits in "DATA(...)" between double quotes; none: empty)
+  // is handed to the external, and what it answers, at most 64 bytes, goes
+  // back in the same form (added after a "," when there was none).
+  // Whether the external answered.
+  bool hasexternaldata() const { return mCommand == sqcinfo::kExternal && mSlots[kOp2].used; }
+  bool editexternaldata();
+
   short command() const { return mCommand; }
   const sqcinfo& info() const { return mInfo; }
   slot& at(short s) { return mSlots[s]; }

@@ -43,6 +43,7 @@
 #include "platform/fonts.h"
 #include "platform/hwnd.h"
 #include "ide/methstore.h"
+#include "ide/tests/describingext.h"
 #include "ide/tests/methfixture.h"
 #include "platform/oswindow.h"
 #include "platform/tests/golden.h"
@@ -1583,6 +1584,34 @@ TEST_F(MethEditor, TheMessageButtonEditsTheOperandInTheWorkingMessageDialog) {
   EXPECT_EQ(operand->gettext(), "kept");
   seteventpump(before);
   setdmcservice(data);
+}
+
+// An external command whose external gives it a second operand keeps
+// design data: its data button, beside the options, has the external edit
+// the data the calculation holds, and the calculation shows the answer.
+TEST_F(MethEditor, TheDataButtonHasTheExternalEditItsCommandsData) {
+  const int32_t cls = sums();
+  tqfMethodEditor* e = pickedon(cls, kSqcShowProgress);
+  ASSERT_NE(e, nullptr);
+  methslotview& view = e->entryslots();
+  tqfld* const button = view.databutton();
+  ASSERT_NE(button, nullptr);
+  EXPECT_FALSE(button->isVisible(0)) << "no data for another command";
+  methtest::describingexternal external;
+  DMRexternallist* const before = DMRsetExternalList(&external);
+  methentrypane& pane = e->entrypane();
+  pane.csqcset(sqcinfo::kExternal, methtest::describingexternal::kCommand, true, false, true, false);
+  pane.at(methentrypane::kCalc).text = "\"DATA(0102)\"";
+  view.refresh(pane, true);
+  ASSERT_TRUE(button->isVisible(0));
+  EXPECT_EQ(static_cast<tqfPush*>(button)->label(), "Data...");
+  auto* calc = static_cast<tqfEdit*>(view.control(methentrypane::kCalc));
+  calc->settext("go,\"DATA(0A0B)\"");
+  static_cast<tqfPush*>(button)->buttNotify(makekey(0, 0, 0, 0), 0);
+  EXPECT_EQ(external.given, (std::vector<uint8_t>{0x0A, 0x0B})) << "the data as typed";
+  EXPECT_EQ(calc->gettext(), "go,\"DATA(0B0AFF)\"");
+  EXPECT_EQ(pane.at(methentrypane::kCalc).text, calc->gettext());
+  DMRsetExternalList(before);
 }
 
 // An operand that names a field or variable is typed into a field-name
