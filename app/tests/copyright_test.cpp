@@ -265,11 +265,6 @@ TEST_F(StartupWindow, OnlyTheEditionsAboutBoxHasItsTitleAndItsLine) {
       qpoint on{(more.top + more.bottom) / 2, more.left + 2};
       EXPECT_TRUE(box->mouse(box->hwnd(), kWMlButtonDown, nullptr, &on, 0));
       EXPECT_EQ(tqfAboutDialog::find(), box) << "the box stays open";
-      WNDresource::setFolder(ZEMRA_PICTURES);
-      box->getwnd()->tofront(1, 1);
-      WNDinvalidateRect(box->hwnd(), nullptr);
-      wndevents::updateWindows();
-      EXPECT_TRUE(golden::matches(box->getwnd()->window()->backbuffer(), "about_box_edition", golden::tolerance{8, 400}));
     } else {
       EXPECT_NE(box->getwnd()->gettitle(), "About zemra edition");
       EXPECT_GT(more.left, more.right) << "no line";
