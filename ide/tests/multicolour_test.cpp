@@ -5,6 +5,7 @@
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
+#include <iostream>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -31,6 +32,7 @@
 #include "platform/wndevents.h"
 #include "windows/ownwindow.h"
 #include "windows/tqfwrfmt.h"
+#include "windows/wndopen.h"
 #include "windows/wrfmt.h"
 #include "library/convrecords.h"
 #include "core/data/crbtype.h"
@@ -490,6 +492,33 @@ TEST_F(MultiColour, AWindowFieldOfTypeThirtyTwoIsAPaletteThatSavesItsButtons) {
     EXPECT_EQ(FLDgetrowlong(saved.get(), tqfMultiColorPalette::kColRow, 1), 6);
     delete p;
   }
+}
+
+// A window class's palette field, opened at run time, is a palette that
+// its methods reach by name: the buttons shown, the mode, the colours.
+TEST_F(MultiColour, AnOpenWindowsPaletteAnswersItsNotation) {
+  newclass("Win", kFmtWindow);
+  ASSERT_EQ(run("set n to isnull($clib.$classes.Win.$objs.$add(kColorPalette,10,10,300,170))").n, 0);
+  // Opened and asked in one method (the window stays open after).
+  const auto v = run(
+      "make r refer to $clib.$classes.Win.$open('w1')\n"
+      "set n to r.$objs.1.$palettebuttons\n"
+      "do r.$objs.1.$palettebuttons.$assign(5)\n"
+      "do r.$objs.1.$setpalettemode(3)\n"
+      "do r.$objs.1.$palettecolour(7,1,1193046)\n"
+      "set s to concat(r.$objs.1.$palettebuttons,'/',r.$objs.1.$palettecolour(7,0))");
+  EXPECT_EQ(v.n, 31);
+  EXPECT_EQ(v.s, "5/1193046");
+  tqfWndopen* const w = tqfWndopen::udfind(locptype{}, str255("w1", kCsetNative), 0);
+  ASSERT_NE(w, nullptr);
+  tqfMultiColorPalette* p = nullptr;
+  for (tqfld* f = w->firstchild(); f != nullptr && p == nullptr; f = f->nextsibling())
+    p = dynamic_cast<tqfMultiColorPalette*>(f);
+  ASSERT_NE(p, nullptr) << "the window's field is a palette";
+  EXPECT_TRUE(p->userwindowfield());
+  EXPECT_EQ(p->mode(), tqfMultiColorPalette::kModeBrightness);
+  EXPECT_EQ(p->buttonmask(), 5);
+  w->closeOrDefer(1, 0, 0, 0);
 }
 
 TEST_F(MultiColour, ThePaletteIsDrawnWithItsTablesAndButtons) {
