@@ -78,8 +78,16 @@ void tqfMultiColorPalette::setDefaults() {
 
 bool tqfMultiColorPalette::setup(FLDcreateStruct* create) {
   if (!tqfld::setup(create)) return false;
-  const auto made = [](tqfld* f, FLDcreateStruct& c) {
+  // The parts of a palette being designed are designed with it, and not
+  // enabled there: their windows take no mouse, so a click reaches the
+  // palette (and the design side).
+  const bool designed = (state(2) & kState2Design) != 0;
+  const auto made = [designed](tqfld* f, FLDcreateStruct& c) {
     f->setup(&c);
+    if (designed) {
+      f->state(2) = static_cast<uchar>((f->state(2) | kState2Design) & ~kState2EnabledInDesign);
+      f->setFlags();
+    }
     return f;
   };
   const int32_t side256 = kSide256 * kCell256;

@@ -33,6 +33,8 @@
 #include "windows/ownwindow.h"
 #include "windows/tqfwrfmt.h"
 #include "windows/wndopen.h"
+#include "ide/tqcfmtref.h"
+#include "ide/wndmod.h"
 #include "windows/wrfmt.h"
 #include "library/convrecords.h"
 #include "core/data/crbtype.h"
@@ -519,6 +521,29 @@ TEST_F(MultiColour, AnOpenWindowsPaletteAnswersItsNotation) {
   EXPECT_EQ(p->mode(), tqfMultiColorPalette::kModeBrightness);
   EXPECT_EQ(p->buttonmask(), 5);
   w->closeOrDefer(1, 0, 0, 0);
+}
+
+// In a window class being designed a click on a palette's table selects
+// the palette; its table takes no cell.
+TEST_F(MultiColour, APaletteBeingDesignedIsSelectedByAClickOnItsTable) {
+  const int32_t cls = newclass("Form", kFmtWindow);
+  ASSERT_EQ(run("set n to isnull($clib.$classes.Form.$objs.$add(kColorPalette,10,10,300,170))").n, 0);
+  host->setcuruser(0);
+  ASSERT_EQ(tqcFmtref(kEditWindow, fmtref{host.get(), cls}).run(), 0);
+  tqfWndMod* const editor = tqfWndMod::find(fmtref{host.get(), cls});
+  ASSERT_NE(editor, nullptr);
+  auto* p = dynamic_cast<tqfMultiColorPalette*>(editor->fieldof(1));
+  ASSERT_NE(p, nullptr);
+  editor->getwnd()->tofront(1, 1);
+  wndevents::updateWindows();
+  qpoint in{25, 25};
+  WNDmapWindowPoint(p->table256()->hwnd(), editor->hwnd(), &in);
+  const uint32_t window = editor->getwnd()->window()->id();
+  mouseat(window, SDL_MOUSEBUTTONDOWN, in.h, in.v);
+  mouseat(window, SDL_MOUSEBUTTONUP, in.h, in.v);
+  EXPECT_TRUE(p->isdesignselected());
+  EXPECT_EQ(cellnumber(p->table256()), 0);
+  delete editor;
 }
 
 TEST_F(MultiColour, ThePaletteIsDrawnWithItsTablesAndButtons) {
