@@ -295,6 +295,8 @@ bool tqfMultiColorPalette::mouse(HWNDstruct* hwnd, unsigned msg, qkey* key, qpoi
     }
     return -1;
   };
+  // A read-only palette changes nothing.
+  if (mUserField && isReadOnly()) return tqfld::mouse(hwnd, msg, key, p, mayRunMethods);
   if (msg == kWMlButtonDown) {
     mPressed = mUnder = -1;
     if (const int b = under(); b >= 0) {
@@ -647,6 +649,15 @@ tqfld* tqfMultiColorPalette::makefld(crbtype* record, FLDcreateStruct& create, c
   const int32_t mask = record != nullptr ? FLDgetrowlong(record, kColRow, kRowButtons) : 0;
   palette->mButtonMask = mask != 0 ? mask : kAllButtons;
   return palette;
+}
+
+void tqfMultiColorPalette::udVisChanged() {
+  if (state(2) & kState2Design) return;
+  const bool readonly = udReadOnly();
+  setReadOnly(readonly);
+  // A read-only palette's parts take neither the mouse nor the keys.
+  for (tqfld* f = firstchild(); f != nullptr; f = f->nextsibling()) f->setActive(readonly ? 0 : 1);
+  if (haswindow()) setVisible(!udInvisible());
 }
 
 void tqfMultiColorPalette::udSaveField(crbtype* record) {

@@ -40,6 +40,10 @@ class tqfMultiColorPalette : public tqfld, public colourpalette {
   static tqfld* makefld(crbtype* record, FLDcreateStruct& create, const locptype& loc);
   // The common record, the field type and the buttons shown.
   void udSaveField(crbtype* record) override;
+  // Outside design the palette is read-only (its parts then take no mouse
+  // or keys, its buttons no press) and shown as its notation states (its
+  // own or a field's above it) say.
+  void udVisChanged() override;
   void setDefaults() override;
   // Makes the children.
   bool setup(FLDcreateStruct* create) override;

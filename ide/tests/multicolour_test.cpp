@@ -546,6 +546,39 @@ TEST_F(MultiColour, APaletteBeingDesignedIsSelectedByAClickOnItsTable) {
   delete editor;
 }
 
+// A user window's palette made read-only (here by its container) takes
+// no clicks on its tables or its buttons; made writable again it does.
+TEST_F(MultiColour, AReadOnlyPaletteTakesNoClicks) {
+  tqfMultiColorPalette* p = palette(lib);
+  p->setuserfield(true);
+  top->getwnd()->tofront(1, 1);
+  wndevents::updateWindows();
+  const uint32_t window = top->getwnd()->window()->id();
+  const auto clickat = [&](tqfld* f, const qpoint& at) {
+    qpoint q = at;
+    WNDmapWindowPoint(f->hwnd(), top->hwnd(), &q);
+    mouseat(window, SDL_MOUSEMOTION, q.h, q.v);
+    mouseat(window, SDL_MOUSEBUTTONDOWN, q.h, q.v);
+    mouseat(window, SDL_MOUSEBUTTONUP, q.h, q.v);
+  };
+  const qrect cell = p->table256()->getCellRect(qselectcell{2, 1});
+  const qpoint incell{(cell.top + cell.bottom) / 2, (cell.left + cell.right) / 2};
+  const qrect b = p->buttonrect(1);
+  const qpoint onbutton{(b.top + b.bottom) / 2, (b.left + b.right) / 2};
+  for (const bool readonly : {true, false}) {
+    SCOPED_TRACE(readonly);
+    if (readonly) top->state(4) |= tqfld::kState4UserReadOnly;
+    else top->state(4) &= static_cast<uchar>(~tqfld::kState4UserReadOnly);
+    p->udVisChanged();
+    EXPECT_EQ(p->isReadOnly(), readonly);
+    const int before = cellnumber(p->table256());
+    clickat(p->table256(), incell);
+    EXPECT_EQ(cellnumber(p->table256()), readonly ? before : 2);
+    clickat(p, onbutton);
+    EXPECT_EQ(p->mode(), readonly ? tqfMultiColorPalette::kModeTables : tqfMultiColorPalette::kModeRGB);
+  }
+}
+
 TEST_F(MultiColour, ThePaletteIsDrawnWithItsTablesAndButtons) {
   tqfMultiColorPalette* p = palette(lib);
   p->setcolour(static_cast<int32_t>(0x80000021));
