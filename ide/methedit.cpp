@@ -647,6 +647,8 @@ void tqfMethodEditor::showline(short line) {
   if (tqappfile::isvalid(mRef.app)) {
     methstore::linecontext run(mRef, mMethodRecord);
     mPane.setclass(mRef);
+    short group = 0, method = 0;
+    mPane.setfield(convsfldmode(mCurrentNode, group, method) && group != kAllFieldsGroup ? group : 0);
     mPane.setflds(shown, run.loc(), lineeditable(), inherited);
     mNameContext.reset();
     mNameContext = std::make_unique<methstore::linecontext>(mRef, mMethodRecord);

@@ -21,12 +21,15 @@
 #include "library/appfmt.h"
 #include "library/applist.h"
 #include "library/classdir.h"
+#include "library/inherit.h"
 #include "library/memberlist.h"
 #include "print/portlist.h"
 #include "core/data/qlist.h"
 #include "core/text/machine.h"
 #include "engine/notation/attnums.h"
 #include "ide/methmenus.h"
+#include "fields/tqfld.h"
+#include "windows/wrrecords.h"
 #include "engine/calc/funcnames.h"
 #include "plugins/oldext.h"
 #include "plugins/oldextval.h"
@@ -471,7 +474,25 @@ void methentrypane::setupslot(short s, bool fresh) {
 
 namespace {
 // List kinds of the pickers 12 and 13 that are no class lists.
-constexpr int32_t kKindResourceList = 28, kKindPorts = 29, kKindClassTypes = 31;
+constexpr int32_t kKindResourceList = 28, kKindPorts = 29, kKindClassTypes = 31, kKindEvents = 36;
+
+// The names of the events a class's objects receive: a field's, its object
+// record's, when the method belongs to one (field 0: the class's own).
+std::vector<std::string> eventnames(const fmtref& cls, short field) {
+  std::vector<std::string> out;
+  classholder held(cls);
+  appfmt* const fmt = held.get();
+  if (fmt == nullptr) return out;
+  crbtype* const record = field >= 1 && field <= fmt->getownfldcnt() ? wrrec::recordof(*fmt, field, 0) : nullptr;
+  qlist events;
+  tqfld::getEventList(static_cast<short>(fmt->getfmtty()), record, events, 0);
+  for (int32_t n = 1; n <= events.linecnt(); ++n) {
+    str255 name;
+    events.getline(n, &name);
+    out.emplace_back(name.view());
+  }
+  return out;
+}
 constexpr int32_t kFirstResourceChoice = 10001;
 // The first texts of the event lists 18 to 22.
 constexpr short kEventListFirst = 18, kEventListLast = 22;
@@ -499,6 +520,8 @@ void methentrypane::loadlist(short s) {
       appfmt::gettyname(type, 0, 0, t);
       sl.rows.emplace_back(t.view());
     }
+  } else if ((s == 12 || s == 13) && kind == kKindEvents) {
+    sl.rows = eventnames(mClass, mField);
   } else if (s == 12 || s == 13) {
     for (const methclassrow& r : formatlist(mLibrary, static_cast<short>(kind))) sl.rows.push_back(r.text);
   } else if (s >= kEventListFirst && s <= kEventListLast) {

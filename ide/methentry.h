@@ -119,6 +119,9 @@ class methentrypane {
     mClass = cls;
     mLibrary = cls.app;
   }
+  // The field whose method is edited (0: a class method): the event list
+  // offers its events.
+  void setfield(short field) { mField = field; }
   // A class-and-entry list's rows, with the class it shows expanded.
   const std::vector<methseqnrow>& seqnrows(short s) const { return s == 14 ? mSeqn[0] : mSeqn[1]; }
   const std::vector<methnamerow>& namerows() const { return mNames; }
@@ -178,6 +181,7 @@ class methentrypane {
   void showfrefline(short s, sqctype& line, const locptype& loc);
   tqappfile* mLibrary = nullptr;
   fmtref mClass{};
+  short mField = 0;
   std::vector<methseqnrow> mSeqn[2];  // lists 14 and 15
   std::vector<methnamerow> mNames;     // list 37
   // The method-name list shows the method a Do line reaches.

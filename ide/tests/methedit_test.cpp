@@ -2135,6 +2135,36 @@ TEST_F(MethEditor, TheEntryReadsANumberOperand) {
 // The class lists: a kind's classes of the library, menu lists ending
 // with the built-in menus, the admitting kinds keeping to their types;
 // the pane's class picker shows the class its line names.
+// The On command's list offers the events of the method's owner: those
+// of the field whose method it is, or of the class for a class method.
+TEST_F(MethEditor, TheOnCommandsListOffersTheOwnersEvents) {
+  const int32_t win = add("wMain", kFmtWindow);
+  run("Do $clib.$classes.wMain.$objs.$add(kPushButton,10,10,20,80)");
+  run("Do $clib.$classes.wMain.$objs.$add(kEntry,40,10,20,80)");
+  methentrypane pane;
+  pane.setclass(fmtref{host.get(), win});
+  const auto offered = [&](short field) {
+    pane.setfield(field);
+    pane.csqcset(kSqcOnEvent, 0, true, false, true, false);
+    return pane.at(13).rows;
+  };
+  const auto has = [](const std::vector<std::string>& v, const char* n) {
+    return std::find(v.begin(), v.end(), n) != v.end();
+  };
+  const std::vector<std::string> button = offered(1), window = offered(0);
+  EXPECT_TRUE(has(button, "kEvClick"));
+  EXPECT_FALSE(has(button, "kEvClose")) << "a field is not closed";
+  EXPECT_TRUE(has(window, "kEvClose"));
+  EXPECT_GT(window.size(), button.size());
+  EXPECT_TRUE(std::is_sorted(button.begin(), button.end())) << "by name";
+  // A chosen event goes into the calculation.
+  pane.setfield(1);
+  pane.csqcset(kSqcOnEvent, 0, true, false, true, false);
+  const auto at = std::find(pane.at(13).rows.begin(), pane.at(13).rows.end(), "kEvClick");
+  pane.at(13).selected.at(static_cast<size_t>(at - pane.at(13).rows.begin())) = true;
+  EXPECT_EQ(pane.choicetext(13, static_cast<int32_t>(at - pane.at(13).rows.begin()) + 1, ""), "kEvClick");
+}
+
 TEST_F(MethEditor, TheClassListsOfTheEntry) {
   const int32_t cls = sums();
   add("wMain", kFmtWindow);
