@@ -474,7 +474,23 @@ void methentrypane::setupslot(short s, bool fresh) {
 
 namespace {
 // List kinds of the pickers 12 and 13 that are no class lists.
-constexpr int32_t kKindResourceList = 28, kKindPorts = 29, kKindClassTypes = 31, kKindEvents = 36;
+constexpr int32_t kKindResourceList = 28, kKindPorts = 29, kKindClassTypes = 31, kKindEvents = 36,
+                  kKindFieldNames = 37;
+
+// The names of a window's or remote form's fields, in order, those
+// without a name left out; none for another class.
+std::vector<std::string> fieldnames(const fmtref& cls) {
+  std::vector<std::string> out;
+  classholder held(cls);
+  appfmt* const fmt = held.get();
+  if (fmt == nullptr || (fmt->getfmtty() != kFmtWindow && fmt->getfmtty() != kFmtRemoteForm)) return out;
+  for (short n = 1; n <= fmt->getownfldcnt(); ++n) {
+    str255 name;
+    fmt->getfldname(n, name);
+    if (!name.empty()) out.emplace_back(name.view());
+  }
+  return out;
+}
 
 // The names of the events a class's objects receive: a field's, its object
 // record's, when the method belongs to one (field 0: the class's own).
@@ -522,6 +538,8 @@ void methentrypane::loadlist(short s) {
     }
   } else if ((s == 12 || s == 13) && kind == kKindEvents) {
     sl.rows = eventnames(mClass, mField);
+  } else if ((s == 12 || s == 13) && kind == kKindFieldNames) {
+    sl.rows = fieldnames(mClass);
   } else if (s == 12 || s == 13) {
     for (const methclassrow& r : formatlist(mLibrary, static_cast<short>(kind))) sl.rows.push_back(r.text);
   } else if (s >= kEventListFirst && s <= kEventListLast) {

@@ -2165,6 +2165,28 @@ TEST_F(MethEditor, TheOnCommandsListOffersTheOwnersEvents) {
   EXPECT_EQ(pane.choicetext(13, static_cast<int32_t>(at - pane.at(13).rows.begin()) + 1, ""), "kEvClick");
 }
 
+// The field-name lists of a window's methods offer its named fields in
+// order; a code class's offer none.
+TEST_F(MethEditor, TheFieldListsOfferTheWindowsFieldNames) {
+  const int32_t win = add("wMain", kFmtWindow);
+  run("Do $clib.$classes.wMain.$objs.$add(kPushButton,10,10,20,80)");
+  run("Do $clib.$classes.wMain.$objs.$add(kEntry,40,10,20,80)");
+  run("Do $clib.$classes.wMain.$objs.2.$name.$assign('Amount')");
+  run("Do $clib.$classes.wMain.$objs.1.$name.$assign('OK')");
+  const int32_t code = sums();
+  methentrypane pane;
+  for (const uint16_t command : {kSqcTestFieldEnabled, kSqcRedrawFields}) {
+    SCOPED_TRACE(command);
+    pane.setclass(fmtref{host.get(), win});
+    pane.csqcset(static_cast<short>(command), 0, true, false, true, false);
+    const short s = command == kSqcTestFieldEnabled ? 12 : 13;
+    EXPECT_EQ(pane.at(s).rows, (std::vector<std::string>{"OK", "Amount"}));
+    pane.setclass(fmtref{host.get(), code});
+    pane.csqcset(static_cast<short>(command), 0, true, false, true, false);
+    EXPECT_TRUE(pane.at(s).rows.empty());
+  }
+}
+
 TEST_F(MethEditor, TheClassListsOfTheEntry) {
   const int32_t cls = sums();
   add("wMain", kFmtWindow);
