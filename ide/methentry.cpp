@@ -192,6 +192,8 @@ namespace {
 constexpr int32_t kFirstStdMenu = 101, kLastStdMenu = 117;
 constexpr const char* kEntryIndent = "     ";
 constexpr const char* kClassMore = "...";
+// The web-service method type a remote task's entry must have.
+constexpr short kWebServiceCall = 1;
 
 struct seqnwalk {
   short flags;
@@ -219,6 +221,9 @@ struct seqnwalk {
       const std::string t(text.view());
       if (t.empty() && !(shortrows() && ref > 0)) continue;
       if (stdmenu && line == 0 && !(flags & kSeqnStdLineZero)) continue;
+      // A remote task offers its web-service methods of the first type only.
+      if ((flags & kSeqnRemote) && !stdmenu && instfmt(cls).getWebServiceMethodType(0, line, false) != kWebServiceCall)
+        continue;
       const int32_t number = stdmenu ? ref : line;
       const std::string shownrow = shortrows() ? kEntryIndent + t
                                                : kEntryIndent + std::to_string(number) + "   " + t;

@@ -2256,6 +2256,21 @@ TEST_F(MethEditor, TheClassListsOfTheEntry) {
 // The class-and-entry list: the start class first, then the library's
 // other classes of the listed type, then the built-in menus; only the
 // expanded class shows its entries, every class while a search walks.
+// The web-service list offers remote tasks with only their methods of the
+// first web-service type.
+TEST_F(MethEditor, TheWebServiceListOffersOnlyTheFirstTypesMethods) {
+  const int32_t cls = sums();
+  const int32_t task = add("rTask", kFmtRemoteTask);
+  storetext(host.get(), task, 0, 0, "$callme", "return 1");
+  storetext(host.get(), task, 0, 1, "$notme", "return 2");
+  storetext(host.get(), task, 0, 2, "$other", "return 3");
+  // Methods by index from 0: the first of the first type, the last of the
+  // second, the one between of none.
+  ASSERT_TRUE(instfmt(ref(task)).setWebServiceMethodType(0, 0, 1, false));
+  ASSERT_TRUE(instfmt(ref(task)).setWebServiceMethodType(0, 2, 2, false));
+  EXPECT_EQ(texts(seqnlist(ref(cls), kSeqnRemote, ref(task))), (std::vector<std::string>{"rTask...", "     $callme"}));
+}
+
 TEST_F(MethEditor, TheClassAndEntryList) {
   const int32_t cls = sums();
   const int32_t other = add("Other", kFmtCode);
