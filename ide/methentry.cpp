@@ -15,6 +15,7 @@
 #include "core/util/handle.h"
 #include "core/util/resources.h"
 #include "core/value/fldval.h"
+#include "engine/method/classsight.h"
 #include "engine/method/instfmt.h"
 #include "library/appfile.h"
 #include "library/appstore.h"
@@ -149,7 +150,10 @@ bool nextline(uchar lines, const fmtref& menu, short& line, strxxx& text, short&
 // 5), one (26: 103; 27 and 34: 105), or none.
 constexpr int32_t kMenuPrompts = 103, kMenuOptions = 105;
 
-void addlibrary(std::vector<methclassrow>& rows, tqappfile* lib, short kind, bool own) {
+// The classes of lib a list of listlib's shows: all of its own; of another
+// library those its code may see (its internal ones when listlib's
+// setting lets it).
+void addlibrary(std::vector<methclassrow>& rows, tqappfile* lib, tqappfile* listlib, short kind, bool own) {
   const bool menus = kind == 26 || kind == 27 || kind == 34;
   const bool admitted = kind == 30 || kind == 38 || kind == 39;
   fmtty only = static_cast<fmtty>(kind);
@@ -162,8 +166,9 @@ void addlibrary(std::vector<methclassrow>& rows, tqappfile* lib, short kind, boo
   int32_t n = 0;
   str255 name;
   fmtty type = kFmtNone;
-  const uchar internal = own ? 1 : 0;
-  while (admitted ? dir.next(n, &name, type, internal, internal) : dir.next(n, only, &name, internal, internal)) {
+  const classsight sight = classsightof(listlib, lib);
+  while (admitted ? dir.next(n, &name, type, sight.internalok, sight.internalprotok)
+                  : dir.next(n, only, &name, sight.internalok, sight.internalprotok)) {
     if (n == 0) break;
     if (admitted && !testtype(kind, static_cast<short>(type))) continue;
     rows.push_back(methclassrow{prefix + std::string(name.view()), fmtref{lib, n}});
@@ -175,9 +180,9 @@ void addlibrary(std::vector<methclassrow>& rows, tqappfile* lib, short kind, boo
 std::vector<methclassrow> formatlist(tqappfile* library, short kind) {
   std::vector<methclassrow> rows;
   if (library == nullptr || !sqcinfo::isformattype(kind)) return rows;
-  addlibrary(rows, library, kind, true);
+  addlibrary(rows, library, library, kind, true);
   for (tqappfile* lib = nullptr; gNextApp(lib);)
-    if (lib != library) addlibrary(rows, lib, kind, false);
+    if (lib != library) addlibrary(rows, lib, library, kind, false);
   fmtref menu{};
   str255 name;
   while ((kind == kFmtMenu || kind == 26 || kind == 27 || kind == 34) && nextmenu(menu, name)) {
@@ -237,8 +242,8 @@ struct seqnwalk {
     classdir dir(store);
     int32_t n = 0;
     str255 name;
-    const uchar internal = own ? 1 : 0;
-    while (dir.next(n, listed(), &name, internal, internal) && n != 0)
+    const classsight sight = classsightof(start.app, lib);
+    while (dir.next(n, listed(), &name, sight.internalok, sight.internalprotok) && n != 0)
       if (!(own && n == start.cls)) addclass(fmtref{lib, n}, prefix + std::string(name.view()), listed());
   }
 };

@@ -2271,6 +2271,38 @@ TEST_F(MethEditor, TheWebServiceListOffersOnlyTheFirstTypesMethods) {
   EXPECT_EQ(texts(seqnlist(ref(cls), kSeqnRemote, ref(task))), (std::vector<std::string>{"rTask...", "     $callme"}));
 }
 
+// Another open library's classes show in the entry's lists as this
+// library's code sees them: the always-visible ones, and the rest once the
+// library lets its code see other libraries' internal classes.
+TEST_F(MethEditor, AnotherLibrarysClassesShowAsThisLibrarysCodeSeesThem) {
+  const int32_t cls = sums();
+  {
+    auto lib = make("peer.lbs");
+    classdir dir(lib.get());
+    int32_t open = 0, plain = 0;
+    ASSERT_EQ(dir.insert(str255("Open", kCsetNative), kFmtCode, open), 0);
+    ASSERT_EQ(dir.insert(str255("Plain", kCsetNative), kFmtCode, plain), 0);
+    ASSERT_EQ(dir.setflag(open, 2), 0);  // always visible
+    lib->close();
+  }
+  run("make r refer to $root.$libs.$add(" + quoted(path("peer.lbs")) + ",0,'','',code)");
+  const auto has = [](const std::vector<std::string>& v, const char* n) {
+    return std::find(v.begin(), v.end(), n) != v.end();
+  };
+  for (const bool sees : {false, true}) {
+    SCOPED_TRACE(sees);
+    run(std::string("set $clib.$seeinternalclasses to ") + (sees ? "kTrue" : "kFalse"));
+    const std::vector<std::string> classes = texts(formatlist(host.get(), kFmtCode));
+    const std::vector<std::string> entries = texts(seqnlist(ref(cls), kSeqnCode, fmtref{}));
+    for (const std::vector<std::string>* list : {&classes, &entries}) {
+      const std::string suffix = list == &entries ? "..." : "";
+      EXPECT_TRUE(has(*list, ("peer.Open" + suffix).c_str()));
+      EXPECT_EQ(has(*list, ("peer.Plain" + suffix).c_str()), sees);
+      EXPECT_TRUE(has(*list, ("Sums" + suffix).c_str())) << "its own classes always";
+    }
+  }
+}
+
 TEST_F(MethEditor, TheClassAndEntryList) {
   const int32_t cls = sums();
   const int32_t other = add("Other", kFmtCode);
