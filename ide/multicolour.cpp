@@ -412,6 +412,9 @@ bool tqfMultiColorPalette::udAttrib(tqitemref* item, short attribute, short oper
 }
 
 intptr_t tqfMultiColorPalette::WndProc(int32_t message, intptr_t wParam, intptr_t lParam) {
+  // Something was saved (a library's colours among it): the sample is
+  // drawn again.
+  if (message == kStdMessage + kStdSaved && mSample != nullptr) mSample->inval(nullptr);
   if (message != tqfSelectArray::kMsgCellChosen) return tqfld::WndProc(message, wParam, lParam);
   auto* from = reinterpret_cast<tqfColorTableExtra*>(wParam);
   if (from == mTable256 || from == mStdTable || from == mSysTable) {

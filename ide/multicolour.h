@@ -66,7 +66,7 @@ class tqfMultiColorPalette : public tqfld, public colourpalette {
   bool udAttrib(tqitemref* item, short attribute, short operation, short subItem, valpasstype& params,
                 fldval& result) override;
   // A table's cell chosen: that table holds the choice, the sample shows
-  // its cell.
+  // its cell. Standard message 9 (something saved) draws the sample anew.
   intptr_t WndProc(int32_t message, intptr_t wParam, intptr_t lParam) override;
   using tqfld::WndProc;
 

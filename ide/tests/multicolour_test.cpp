@@ -579,6 +579,20 @@ TEST_F(MultiColour, AReadOnlyPaletteTakesNoClicks) {
   }
 }
 
+// Standard message 9 (something was saved) draws the sample again.
+TEST_F(MultiColour, TheSampleIsDrawnAgainWhenSomethingIsSaved) {
+  tqfMultiColorPalette* p = palette(lib);
+  top->getwnd()->tofront(1, 1);
+  wndevents::updateWindows();
+  OSwindow* const os = top->getwnd()->window();
+  ASSERT_FALSE(os->updatepending());
+  p->WndProc(tqfld::kStdMessage + tqfld::kStdSaved, 0, 0);
+  EXPECT_TRUE(os->updatepending());
+  wndevents::updateWindows();
+  p->WndProc(tqfld::kStdMessage + tqfld::kStdRefresh, 0, 0);
+  EXPECT_FALSE(os->updatepending()) << "another standard message draws nothing";
+}
+
 TEST_F(MultiColour, ThePaletteIsDrawnWithItsTablesAndButtons) {
   tqfMultiColorPalette* p = palette(lib);
   p->setcolour(static_cast<int32_t>(0x80000021));
