@@ -650,6 +650,11 @@ TEST_F(Inspector, AFormatIsEditedInTheFormatWindow) {
   w = dynamic_cast<tqfFormatting*>(editline(kAnumInputMask));
   ASSERT_NE(w, nullptr);
   EXPECT_EQ(w->formatlist()->lineCnt(), static_cast<int32_t>(formatchoices(host.get(), kAnumInputMask, 0).size()));
+  // A mask the field refuses keeps the window open with its text.
+  w->formatfield()->settext(std::string(100, '#'));
+  EXPECT_FALSE(w->save());
+  ASSERT_EQ(tqwnd::topWindow(), w->getwnd());
+  EXPECT_EQ(w->formatfield()->gettext(), std::string(100, '#'));
   w->getwnd()->wclose(1, 1);
   runstacks();
 }
