@@ -256,8 +256,10 @@ bool tqfColorTableExtra::palettemouse(HWNDstruct* hwnd, unsigned msg, qkey* k, q
     // they start from; otherwise it is picked.
     const int32_t m = mPalette->mode();
     tqfColorSample* sample = mPalette->sample();
-    if ((m == colourpalette::kModeRGB || m == colourpalette::kModeBrightness) && sample != nullptr) sample->setbasecolour(sample->samplecolour());
-    else setValue();
+    if ((m == colourpalette::kModeRGB || m == colourpalette::kModeBrightness) && sample != nullptr)
+      sample->setbasecolour(sample->samplecolour());
+    else
+      setValue();
   }
   if (r == release::cancel && !mPalette->userwindowfield()) mPalette->cancelled();
   return handled || r != release::none;
