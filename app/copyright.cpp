@@ -54,6 +54,13 @@ constexpr int32_t kDocumentStyle = 0;
 // The about box's two further lines, and its layout: the picture at the
 // left, the lines to its right, the separator above the OK button.
 constexpr int32_t kResAboutLine10 = 651, kResAboutLine11 = 652;
+// The edition's window title and its line that asks its browser tool for
+// more, drawn as a link below the other lines.
+constexpr int32_t kResAboutTitleWindowQuorvel = 22555, kResAboutMoreQuorvel = 653;
+constexpr int32_t kAboutMoreTop = 146;
+constexpr uint32_t kAboutLinkColour = 0xC05000;
+constexpr short kAboutToolKind = 8;
+constexpr const char* kAboutToolMethod = "$eb_aboutbox";
 constexpr int32_t kAboutMargin = 16, kAboutPictureSide = 100, kAboutTextLeft = 136;
 constexpr int32_t kAboutTitleTop = 20, kAboutLineTop[] = {50, 70, 104, 122};
 constexpr int32_t kAboutTitleSize = 14, kAboutTextSize = 10;
@@ -272,7 +279,18 @@ tqfAboutDialog::tqfAboutDialog() : tqwfld(kKind) {
               kAboutWidth - kAboutMargin};
   const int32_t row = mOK.top - kSeparatorGap;
   mSeparator = qrect{row, kAboutMargin, row, mOK.right};
+  if (edition) {
+    rstr(kResAboutMoreQuorvel, mMoreText);
+    const std::string more(mMoreText.view());
+    mMore = qrect{kAboutMoreTop, kAboutTextLeft, kAboutMoreTop + dlgdraw::lineheight(kAboutTextSize) - 1,
+                  kAboutTextLeft + dlgdraw::textwidth(more, kAboutTextSize) - 1};
+  }
   setWind(new tqwnd(this, centred(kAboutWidth, kAboutHeight), kDocumentStyle, 0));
+  if (edition) {
+    str255 title;
+    rstr(kResAboutTitleWindowQuorvel, title);
+    getwnd()->settitle(std::string(title.view()));
+  }
   setupInWindow();
   // The edition's box stands on system colour 45, the plain one on the
   // dialogs' colour.
@@ -294,10 +312,20 @@ bool tqfAboutDialog::paint(HWNDstruct* hwnd, WNDpaintStruct* ps) {
   theme::line(dc, mSeparator.left, mSeparator.top, mSeparator.right, mSeparator.top, kSeparatorShadow);
   theme::line(dc, mSeparator.left, mSeparator.top + 1, mSeparator.right, mSeparator.top + 1, kSeparatorLight);
   dlgdraw::button(dc, mOK, "OK", true);
+  if (mMore.right >= mMore.left) {
+    dlgdraw::text(dc, mMore.left, mMore.top, line(mMoreText), kAboutTextSize, kAboutLinkColour);
+    theme::line(dc, mMore.left, mMore.bottom, mMore.right, mMore.bottom, kAboutLinkColour);
+  }
   return true;
 }
 
 bool tqfAboutDialog::mouse(HWNDstruct* h, unsigned msg, qkey* k, qpoint* point, uchar mayRunMethods) {
+  if (msg == kWMlButtonDown && point != nullptr && dlgdraw::inside(mMore, point->h, point->v)) {
+    fldval result;
+    qbase::callEnterpriseBrowser(str255(kAboutToolMethod, kCsetNative), result, nullptr, nullptr, nullptr, nullptr,
+                                 nullptr, kAboutToolKind);
+    return true;
+  }
   if (msg != kWMlButtonDown || point == nullptr || !dlgdraw::inside(mOK, point->h, point->v))
     return tqwfld::mouse(h, msg, k, point, mayRunMethods);
   delete this;

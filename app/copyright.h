@@ -121,17 +121,22 @@ class tqfAboutDialog : public tqwfld {
   const qrect& picture() const { return mPicture; }
   const qrect& separator() const { return mSeparator; }
   const qrect& okbutton() const { return mOK; }
+  // The edition's line that tells its browser tool (kind 8) the about box
+  // was asked for more (method $eb_aboutbox) when clicked; empty outside
+  // the edition mode.
+  const qrect& moreline() const { return mMore; }
 
   // OK: the about box closes (deletes itself); true.
   bool wClose(uchar restart, uchar ask) override;
   // The lines of text, the picture and the separator; the OK button.
   bool paint(HWNDstruct* hwnd, WNDpaintStruct* ps) override;
-  // A click on the OK button closes the box.
+  // A click on the OK button closes the box; one on the edition's line
+  // calls its browser tool.
   bool mouse(HWNDstruct* hwnd, unsigned msg, qkey* key, qpoint* point, uchar mayRunMethods) override;
 
  private:
-  str255 mTitle, mVersion, mBuild, mLine10, mLine11;
-  qrect mPicture, mSeparator, mOK;
+  str255 mTitle, mVersion, mBuild, mLine10, mLine11, mMoreText;
+  qrect mPicture, mSeparator, mOK, mMore{0, 0, -1, -1};
 };
 
 // The about command (10): the about method a library installed runs, pushed

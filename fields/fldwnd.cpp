@@ -137,13 +137,6 @@ qkey keyof(unsigned long lParam) {
   return *reinterpret_cast<const qkey*>(lParam);
 }
 
-// Whether the program runs without its design side (a runtime-only program).
-bool runtimeonly() {
-  gnumflags app;
-  gnumsvc().appflags(app);
-  return app.runtimeOnly != 0;
-}
-
 // The field after f in a walk of the fields inside top: f's first child,
 // else its next sibling, else the next sibling of the nearest parent that
 // has one below top; null at the end.
@@ -820,7 +813,7 @@ uint32_t tqfld::WndProc(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, un
       tqwnd* const w = top ? top->getwnd() : nullptr;
       if (mKind == kOutsideRuntimeKind || (w && tqwnd::isValid(w) && (w->flags & kWndDesignFlag) && isIdeWindow()))
         return 1;
-      return runtimeonly() ? 1 : 0;
+      return runtimeonlyprogram() ? 1 : 0;
     }
     case kMsgPaintData: {
       // A row's data is painted without the hot look.
@@ -1609,7 +1602,7 @@ bool tqfld::designMouse(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, qk
 
 bool tqfld::doKey(tqfld* field, HWNDstruct* hwnd, unsigned msg, qkey* k, uchar mayRunMethods) {
   // A class editor has a key down first, outside a runtime-only program.
-  if (msg == kWMkeyDown && k != nullptr && !runtimeonly() && flddesignsvc().classeditorkey(k)) return true;
+  if (msg == kWMkeyDown && k != nullptr && !runtimeonlyprogram() && flddesignsvc().classeditorkey(k)) return true;
   // The fields of a minimised window are not offered keys.
   const tqwnd* const window = field != nullptr && isValid(field) ? tqwfld::windowOf(field) : nullptr;
   const bool minimised = window != nullptr && (window->stateFlags & tqwnd::kStateMinimised);

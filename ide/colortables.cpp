@@ -215,10 +215,53 @@ void tqfColorTableExtra::setValue() {
 }
 
 bool tqfColorTableExtra::mouse(HWNDstruct* hwnd, unsigned msg, qkey* k, qpoint* point, uchar mayRunMethods) {
+  if (mPalette != nullptr) return palettemouse(hwnd, msg, k, point, mayRunMethods);
   const release r = released(this, msg, point);
   const bool handled = tqfColorTable::mouse(hwnd, msg, k, point, mayRunMethods);
   if (r == release::pick) setValue();
   if (r == release::cancel) hand(nullptr);
+  return handled || r != release::none;
+}
+
+bool tqfColorTableExtra::palettemouse(HWNDstruct* hwnd, unsigned msg, qkey* k, qpoint* point, uchar mayRunMethods) {
+  if (point == nullptr || !WNDhasCapture(hwnd, kCaptureMouse))
+    return tqfColorTable::mouse(hwnd, msg, k, point, mayRunMethods);
+  const bool in = inside(this, point);
+  if (msg == kWMmouseMove && !(arrayflags() & kDragging)) {
+    if (mPalette->userwindowfield() && !in) {
+      WNDreleaseCapture(kCaptureMouse);
+      return true;
+    }
+    // Within the table holding the choice the table follows the mouse;
+    // elsewhere the palette finds the part under it, which may take the
+    // mouse, and the move goes on to the table holding the choice then.
+    tqfColorTableExtra* current = mPalette->currenttable();
+    if (current == nullptr || (in && current == this && (arrayflags() & kHilite)))
+      return tqfColorTable::mouse(hwnd, msg, k, point, mayRunMethods);
+    qpoint at = *point;
+    WNDmapWindowPoint(hwnd, mPalette->palettewindow(), &at);
+    mPalette->isInside(at, msg);
+    current = mPalette->currenttable();
+    if (current == nullptr || current == this || !current->haswindow())
+      return tqfColorTable::mouse(hwnd, msg, k, point, mayRunMethods);
+    at = *point;
+    WNDmapWindowPoint(hwnd, current->hwnd(), &at);
+    return current->mouse(current->hwnd(), msg, k, &at, mayRunMethods);
+  }
+  const release r = released(this, msg, point);
+  if (msg == kWMlButtonUp && r == release::none) return true;  // the release of the opening click
+  const bool handled = tqfColorTable::mouse(hwnd, msg, k, point, mayRunMethods);
+  if (r == release::pick) {
+    // With the sliders (modes 2 and 3) the cell's colour becomes the one
+    // they start from; otherwise it is picked.
+    const int32_t m = mPalette->mode();
+    tqfColorSample* sample = mPalette->sample();
+    if ((m == colourpalette::kModeRGB || m == colourpalette::kModeBrightness) && sample != nullptr)
+      sample->setbasecolour(sample->samplecolour());
+    else
+      setValue();
+  }
+  if (r == release::cancel && !mPalette->userwindowfield()) mPalette->cancelled();
   return handled || r != release::none;
 }
 

@@ -94,6 +94,9 @@ class tqfColorTableExtra : public tqfColorTable {
 
  private:
   void hand(const uint32_t* colour);
+  // The mouse in a table of a palette: while the table holds it, moves
+  // across the palette's parts and the release that picks or cancels.
+  bool palettemouse(HWNDstruct* hwnd, unsigned msg, qkey* key, qpoint* point, uchar mayRunMethods);
   colourpalette* mPalette;
   short mKind;
   short mBrightness = kNormalBrightness;

@@ -236,6 +236,7 @@ void tqfMethodEditor::makepanes() {
     mEntry->setMaxChars(kMethodNameMax * 8);
   }
   mSlots.make(this, this, panefont(), kPaneBack, kWindowBack);
+  mSlots.attach(&mPane);
   {
     FLDcreateStruct c = at(kPalette, p.palette, kWSvScroll);
     mPalette = new tqfMethPalette(&c, this);
@@ -646,6 +647,8 @@ void tqfMethodEditor::showline(short line) {
   if (tqappfile::isvalid(mRef.app)) {
     methstore::linecontext run(mRef, mMethodRecord);
     mPane.setclass(mRef);
+    short group = 0, method = 0;
+    mPane.setfield(convsfldmode(mCurrentNode, group, method) && group != kAllFieldsGroup ? group : 0);
     mPane.setflds(shown, run.loc(), lineeditable(), inherited);
     mNameContext.reset();
     mNameContext = std::make_unique<methstore::linecontext>(mRef, mMethodRecord);

@@ -15,19 +15,25 @@
 #include "core/util/handle.h"
 #include "core/util/resources.h"
 #include "core/value/fldval.h"
+#include "engine/method/classsight.h"
 #include "engine/method/instfmt.h"
 #include "library/appfile.h"
 #include "library/appstore.h"
 #include "library/appfmt.h"
 #include "library/applist.h"
 #include "library/classdir.h"
+#include "library/inherit.h"
 #include "library/memberlist.h"
 #include "print/portlist.h"
 #include "core/data/qlist.h"
 #include "core/text/machine.h"
 #include "engine/notation/attnums.h"
 #include "ide/methmenus.h"
+#include "fields/tqfld.h"
+#include "windows/wrrecords.h"
+#include "engine/calc/funcnames.h"
 #include "plugins/oldext.h"
+#include "plugins/oldextval.h"
 
 namespace {
 
@@ -144,7 +150,10 @@ bool nextline(uchar lines, const fmtref& menu, short& line, strxxx& text, short&
 // 5), one (26: 103; 27 and 34: 105), or none.
 constexpr int32_t kMenuPrompts = 103, kMenuOptions = 105;
 
-void addlibrary(std::vector<methclassrow>& rows, tqappfile* lib, short kind, bool own) {
+// The classes of lib a list of listlib's shows: all of its own; of another
+// library those its code may see (its internal ones when listlib's
+// setting lets it).
+void addlibrary(std::vector<methclassrow>& rows, tqappfile* lib, tqappfile* listlib, short kind, bool own) {
   const bool menus = kind == 26 || kind == 27 || kind == 34;
   const bool admitted = kind == 30 || kind == 38 || kind == 39;
   fmtty only = static_cast<fmtty>(kind);
@@ -157,8 +166,9 @@ void addlibrary(std::vector<methclassrow>& rows, tqappfile* lib, short kind, boo
   int32_t n = 0;
   str255 name;
   fmtty type = kFmtNone;
-  const uchar internal = own ? 1 : 0;
-  while (admitted ? dir.next(n, &name, type, internal, internal) : dir.next(n, only, &name, internal, internal)) {
+  const classsight sight = classsightof(listlib, lib);
+  while (admitted ? dir.next(n, &name, type, sight.internalok, sight.internalprotok)
+                  : dir.next(n, only, &name, sight.internalok, sight.internalprotok)) {
     if (n == 0) break;
     if (admitted && !testtype(kind, static_cast<short>(type))) continue;
     rows.push_back(methclassrow{prefix + std::string(name.view()), fmtref{lib, n}});
@@ -170,9 +180,9 @@ void addlibrary(std::vector<methclassrow>& rows, tqappfile* lib, short kind, boo
 std::vector<methclassrow> formatlist(tqappfile* library, short kind) {
   std::vector<methclassrow> rows;
   if (library == nullptr || !sqcinfo::isformattype(kind)) return rows;
-  addlibrary(rows, library, kind, true);
+  addlibrary(rows, library, library, kind, true);
   for (tqappfile* lib = nullptr; gNextApp(lib);)
-    if (lib != library) addlibrary(rows, lib, kind, false);
+    if (lib != library) addlibrary(rows, lib, library, kind, false);
   fmtref menu{};
   str255 name;
   while ((kind == kFmtMenu || kind == 26 || kind == 27 || kind == 34) && nextmenu(menu, name)) {
@@ -187,6 +197,8 @@ namespace {
 constexpr int32_t kFirstStdMenu = 101, kLastStdMenu = 117;
 constexpr const char* kEntryIndent = "     ";
 constexpr const char* kClassMore = "...";
+// The web-service method type a remote task's entry must have.
+constexpr short kWebServiceCall = 1;
 
 struct seqnwalk {
   short flags;
@@ -214,6 +226,9 @@ struct seqnwalk {
       const std::string t(text.view());
       if (t.empty() && !(shortrows() && ref > 0)) continue;
       if (stdmenu && line == 0 && !(flags & kSeqnStdLineZero)) continue;
+      // A remote task offers its web-service methods of the first type only.
+      if ((flags & kSeqnRemote) && !stdmenu && instfmt(cls).getWebServiceMethodType(0, line, false) != kWebServiceCall)
+        continue;
       const int32_t number = stdmenu ? ref : line;
       const std::string shownrow = shortrows() ? kEntryIndent + t
                                                : kEntryIndent + std::to_string(number) + "   " + t;
@@ -227,8 +242,8 @@ struct seqnwalk {
     classdir dir(store);
     int32_t n = 0;
     str255 name;
-    const uchar internal = own ? 1 : 0;
-    while (dir.next(n, listed(), &name, internal, internal) && n != 0)
+    const classsight sight = classsightof(start.app, lib);
+    while (dir.next(n, listed(), &name, sight.internalok, sight.internalprotok) && n != 0)
       if (!(own && n == start.cls)) addclass(fmtref{lib, n}, prefix + std::string(name.view()), listed());
   }
 };
@@ -382,29 +397,55 @@ constexpr size_t kAskSize = 266, kAskSlot = 6, kAskDefault = 8, kAskText = 10;
 constexpr short kAskLabels = 3;
 
 // The label an external gives slot s of its command extid (false: it
-// gives none, the resource text stands). The external is asked by its
-// name and the command's, when it is loaded.
+// gives none, the resource text stands), when it is loaded.
 bool externallabel(tqappfile* library, int32_t extid, short s, std::string& label) {
-  for (const auto& item : oldext::items()) {
-    if (!item->loaded) continue;
-    for (const ExtCommand& c : item->commands) {
-      if (c.function || c.id != extid) continue;
-      uint8_t block[kAskSize] = {};
-      std::memcpy(block + kAskSlot, &s, sizeof s);
-      block[kAskDefault] = 1;
-      locptype loc;
-      loc.app = library;
-      const str255 name((item->name + "/" + c.name).c_str(), kCsetNative);
-      if (callExtensionInfo(loc, name, kAskLabels, block, static_cast<int16_t>(extid)) != 0 || block[kAskDefault] != 0)
-        return false;
-      label.assign(reinterpret_cast<const char*>(block + kAskText + 1), block[kAskText]);
-      return true;
-    }
-  }
-  return false;
+  uint8_t block[kAskSize] = {};
+  std::memcpy(block + kAskSlot, &s, sizeof s);
+  block[kAskDefault] = 1;
+  locptype loc;
+  loc.app = library;
+  if (!DMRexternalInfo(loc, extid, kAskLabels, block) || block[kAskDefault] != 0) return false;
+  label.assign(reinterpret_cast<const char*>(block + kAskText + 1), block[kAskText]);
+  return true;
 }
 
+// The design data of an external command: a length byte, then the bytes
+// (its design message 5 edits them in place). In the calculation they
+// stand as hexadecimal digits in "DATA(...)", the quotes included.
+constexpr short kEditData = 5;
+constexpr size_t kMostData = 64;
+constexpr std::string_view kDataOpen = "\"DATA(", kDataClose = ")\"";
+
 }  // namespace
+
+bool methentrypane::editexternaldata() {
+  if (!hasexternaldata() || mExtId == 0) return false;
+  std::string& calc = mSlots[kCalc].text;
+  const size_t open = calc.find(kDataOpen);
+  const size_t digits = open == std::string::npos ? std::string::npos : open + kDataOpen.size();
+  const size_t close = digits == std::string::npos ? std::string::npos : calc.find(kDataClose, digits);
+  uint8_t block[kMostData + 1] = {};
+  if (close != std::string::npos) {
+    // From the "DATA(" on, as the hexadecimal reader takes it.
+    const std::string data = calc.substr(open + 1, std::min<size_t>(close - open, 2 * kMostData + 8));
+    uint8_t text[256] = {static_cast<uint8_t>(data.size())};
+    std::memcpy(text + 1, data.data(), data.size());
+    block[0] = static_cast<uint8_t>(ConvHex2Bin(text, block + 1, kMostData));
+  }
+  locptype loc;
+  loc.app = mLibrary;
+  if (!DMRexternalInfo(loc, mExtId, kEditData, block)) return false;
+  uchar hex[2 * kMostData + 1] = {};
+  for (size_t n = 0; n < std::min<size_t>(block[0], kMostData); ++n) int2hexcat(hex, block[n + 1], 2);
+  const std::string answer = reinterpret_cast<const char*>(hex);
+  if (close != std::string::npos) {
+    calc.replace(digits, close - digits, answer);
+  } else {
+    if (!calc.empty() && calc.back() != ',') calc += ',';
+    calc += std::string(kDataOpen) + answer + std::string(kDataClose);
+  }
+  return true;
+}
 
 void methentrypane::setupslot(short s, bool fresh) {
   slot& sl = mSlots[s];
@@ -443,7 +484,41 @@ void methentrypane::setupslot(short s, bool fresh) {
 
 namespace {
 // List kinds of the pickers 12 and 13 that are no class lists.
-constexpr int32_t kKindResourceList = 28, kKindPorts = 29, kKindClassTypes = 31;
+constexpr int32_t kKindResourceList = 28, kKindPorts = 29, kKindClassTypes = 31, kKindEvents = 36,
+                  kKindFieldNames = 37;
+
+// The names of a window's or remote form's fields, in order, those
+// without a name left out; none for another class.
+std::vector<std::string> fieldnames(const fmtref& cls) {
+  std::vector<std::string> out;
+  classholder held(cls);
+  appfmt* const fmt = held.get();
+  if (fmt == nullptr || (fmt->getfmtty() != kFmtWindow && fmt->getfmtty() != kFmtRemoteForm)) return out;
+  for (short n = 1; n <= fmt->getownfldcnt(); ++n) {
+    str255 name;
+    fmt->getfldname(n, name);
+    if (!name.empty()) out.emplace_back(name.view());
+  }
+  return out;
+}
+
+// The names of the events a class's objects receive: a field's, its object
+// record's, when the method belongs to one (field 0: the class's own).
+std::vector<std::string> eventnames(const fmtref& cls, short field) {
+  std::vector<std::string> out;
+  classholder held(cls);
+  appfmt* const fmt = held.get();
+  if (fmt == nullptr) return out;
+  crbtype* const record = field >= 1 && field <= fmt->getownfldcnt() ? wrrec::recordof(*fmt, field, 0) : nullptr;
+  qlist events;
+  tqfld::getEventList(static_cast<short>(fmt->getfmtty()), record, events, 0);
+  for (int32_t n = 1; n <= events.linecnt(); ++n) {
+    str255 name;
+    events.getline(n, &name);
+    out.emplace_back(name.view());
+  }
+  return out;
+}
 constexpr int32_t kFirstResourceChoice = 10001;
 // The first texts of the event lists 18 to 22.
 constexpr short kEventListFirst = 18, kEventListLast = 22;
@@ -471,6 +546,10 @@ void methentrypane::loadlist(short s) {
       appfmt::gettyname(type, 0, 0, t);
       sl.rows.emplace_back(t.view());
     }
+  } else if ((s == 12 || s == 13) && kind == kKindEvents) {
+    sl.rows = eventnames(mClass, mField);
+  } else if ((s == 12 || s == 13) && kind == kKindFieldNames) {
+    sl.rows = fieldnames(mClass);
   } else if (s == 12 || s == 13) {
     for (const methclassrow& r : formatlist(mLibrary, static_cast<short>(kind))) sl.rows.push_back(r.text);
   } else if (s >= kEventListFirst && s <= kEventListLast) {

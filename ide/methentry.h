@@ -119,6 +119,9 @@ class methentrypane {
     mClass = cls;
     mLibrary = cls.app;
   }
+  // The field whose method is edited (0: a class method): the event list
+  // offers its events.
+  void setfield(short field) { mField = field; }
   // A class-and-entry list's rows, with the class it shows expanded.
   const std::vector<methseqnrow>& seqnrows(short s) const { return s == 14 ? mSeqn[0] : mSeqn[1]; }
   const std::vector<methnamerow>& namerows() const { return mNames; }
@@ -152,6 +155,15 @@ class methentrypane {
   // Two records lay their controls out alike.
   static bool samelayout(const sqcinfo& a, const sqcinfo& b);
 
+  // The data button: an external command whose second operand is used
+  // keeps design data its external edits. The data in the calculation
+  // (hexadecimal digits in "DATA(...)" between double quotes; none: empty)
+  // is handed to the external, and what it answers, at most 64 bytes, goes
+  // back in the same form (added after a "," when there was none).
+  // Whether the external answered.
+  bool hasexternaldata() const { return mCommand == sqcinfo::kExternal && mSlots[kOp2].used; }
+  bool editexternaldata();
+
   short command() const { return mCommand; }
   const sqcinfo& info() const { return mInfo; }
   slot& at(short s) { return mSlots[s]; }
@@ -169,6 +181,7 @@ class methentrypane {
   void showfrefline(short s, sqctype& line, const locptype& loc);
   tqappfile* mLibrary = nullptr;
   fmtref mClass{};
+  short mField = 0;
   std::vector<methseqnrow> mSeqn[2];  // lists 14 and 15
   std::vector<methnamerow> mNames;     // list 37
   // The method-name list shows the method a Do line reaches.

@@ -163,15 +163,9 @@ void methslotview::make(tqfld* parent, methpaneowner* owner, const GDItextSpecSt
         c.kind = tqfListField::kKind;
         f = new tqfMethList(tqfListField::kKind, &c, owner);
         break;
-      case look::button: {
-        c.kind = tqfPush::kKind;
-        auto* button = new slotbutton(&c, this, s);
-        str255 text;
-        rstr(kButtonText + s, text);
-        button->setlabel(std::string(text.view()));
-        f = button;
+      case look::button:
+        f = newbutton(c, s);
         break;
-      }
       case look::none:
         break;
     }
@@ -191,6 +185,22 @@ void methslotview::make(tqfld* parent, methpaneowner* owner, const GDItextSpecSt
       mNames[static_cast<size_t>(s - pane::kOp1)] = name;
     }
   }
+  FLDcreateStruct d = panerecord(parent, kControlNumber + kDataButton, nowhere, 0, 0);
+  d.border = WNDborderStruct(0);
+  mDataButton = newbutton(d, kDataButton);
+  mDataButton->setTextSpec(font);
+  mDataButton->setBackgroundFill(0, 0, back);
+  mDataButton->setup(&d);
+  mDataButton->setVisible(false);
+}
+
+tqfld* methslotview::newbutton(FLDcreateStruct& c, short s) {
+  c.kind = tqfPush::kKind;
+  auto* button = new slotbutton(&c, this, s);
+  str255 text;
+  rstr(kButtonText + s, text);
+  button->setlabel(std::string(text.view()));
+  return button;
 }
 
 tqfFldname* methslotview::namecontrol(short s) const {
@@ -230,6 +240,7 @@ short methslotview::slotof(const tqfld* f) const {
 }
 
 void methslotview::hideall() {
+  if (tqfld* data = databutton()) data->setVisible(false);
   for (short s = pane::kFirstSlot; s <= pane::kLastSlot; ++s) {
     if (tqfld* f = mControls[static_cast<size_t>(s)]; tqfld::isValid(f)) f->setVisible(false);
     if (tqfld* f = namecontrol(s)) f->setVisible(false);
@@ -301,6 +312,15 @@ void methslotview::show(const methentrypane& pane, const qrect& r, bool shown) {
     if (x + width - 1 > optionsright) break;
     placeslot(s, pane.at(s), qrect{row(2), x, row(2) + kRowHeight - 1, x + width - 1});
     x += width + kGap;
+  }
+  if (tqfld* data = databutton(); data != nullptr && pane.hasexternaldata()) {
+    const int32_t width = kButtonPad + GDItextWidth(static_cast<tqfPush*>(data)->label(), mFont.font, mFont.style);
+    if (x + width - 1 <= optionsright) {
+      moveto(data, qrect{row(2), x, row(2) + kRowHeight - 1, x + width - 1});
+      data->setVisible(true);
+      data->inval(nullptr);
+      x += width + kGap;
+    }
   }
   if (uses(pane::kComment)) labelled(pane::kComment, row(2), x, right);
 }
@@ -423,6 +443,10 @@ void methslotview::pressed(short s) {
     testmessage();
     return;
   }
+  if (s == kDataButton) {
+    editdata();
+    return;
+  }
   auto* calc = dynamic_cast<tqfMethEntry*>(control(pane::kCalc));
   tqfld* record = control(kRecordSlot);
   tqfld* stop = control(kStopSlot);
@@ -440,6 +464,17 @@ void methslotview::pressed(short s) {
   stop->setReadOnly(!start);
   record->inval(nullptr);
   stop->inval(nullptr);
+}
+
+void methslotview::editdata() {
+  tqfld* calc = control(pane::kCalc);
+  if (mPane == nullptr || calc == nullptr) return;
+  // What was typed first; the calculation then shows the data answered.
+  read(*mPane);
+  if (!mPane->editexternaldata()) return;
+  qrect r;
+  calc->getHwndRect(&r);
+  placeslot(pane::kCalc, mPane->at(pane::kCalc), r);
 }
 
 void methslotview::testmessage() {

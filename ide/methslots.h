@@ -60,6 +60,12 @@ class methslotview {
   // kMsgNotCalculation, and stays).
   // The slots' push buttons, and their texts (kButtonText + the slot).
   static constexpr short kRecordSlot = 27, kStopSlot = 28, kMessageSlot = 38;
+  // The external data button (shown beside the options for an external
+  // command that keeps design data): the pane attached edits the data,
+  // and the calculation field shows it.
+  static constexpr short kDataButton = 52;
+  void attach(methentrypane* pane) { mPane = pane; }
+  tqfld* databutton() const { return tqfld::isValid(mDataButton) ? mDataButton : nullptr; }
   static constexpr int32_t kMsgNotCalculation = 2892;
   static constexpr int32_t kButtonText = 900;
 
@@ -95,4 +101,8 @@ class methslotview {
   std::array<tqfEdit*, kSlots> mLabels{};
   GDItextSpecStruct mFont{};
   qrect mPlace{0, 0, -1, -1};
+  tqfld* mDataButton = nullptr;
+  methentrypane* mPane = nullptr;
+  tqfld* newbutton(FLDcreateStruct& c, short s);
+  void editdata();
 };

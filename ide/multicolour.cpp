@@ -10,13 +10,18 @@
 #include "core/value/fldval.h"
 #include "engine/method/gnum.h"
 #include "engine/notation/tqiappfile.h"
+#include "core/data/crbtype.h"
 #include "fields/complexvals.h"
+#include "fields/fldevent.h"
+#include "fields/stdfields.h"
 #include "fields/fldhelps.h"
 #include "fields/tqfedit.h"
 #include "ide/colortables.h"
 #include "ide/idedialog.h"
 #include "ide/methpanes.h"
 #include "library/appfile.h"
+#include "library/convrecords.h"
+#include "windows/wrfmt.h"
 #include "library/colortables.h"
 #include "core/util/palette.h"
 #include "platform/gdicolor.h"
@@ -41,12 +46,6 @@ constexpr uint32_t kFirstEmpty = 0x8000002E, kLastEmpty = 0x80000030;
 constexpr int32_t kModeIcons = 7100, kSliderIcons = 7110, kBrightnessIcon = 7113;
 constexpr int32_t kLabelLeft = 2, kLabelRight = 32, kIconSide = 16;
 
-// Whether the program runs without its design side.
-bool runtimeonlyprogram() {
-  gnumflags app;
-  gnumsvc().appflags(app);
-  return app.runtimeOnly != 0;
-}
 // The field numbers of the children.
 enum : int32_t { kNo256 = 1, kNoStd, kNoSys, kNoSample, kNoSlider, kNoEdit = kNoSlider + 3, kNoGetColor = kNoEdit + 3 };
 
@@ -79,8 +78,16 @@ void tqfMultiColorPalette::setDefaults() {
 
 bool tqfMultiColorPalette::setup(FLDcreateStruct* create) {
   if (!tqfld::setup(create)) return false;
-  const auto made = [](tqfld* f, FLDcreateStruct& c) {
+  // The parts of a palette being designed are designed with it, and not
+  // enabled there: their windows take no mouse, so a click reaches the
+  // palette (and the design side).
+  const bool designed = (state(2) & kState2Design) != 0;
+  const auto made = [designed](tqfld* f, FLDcreateStruct& c) {
     f->setup(&c);
+    if (designed) {
+      f->state(2) = static_cast<uchar>((f->state(2) | kState2Design) & ~kState2EnabledInDesign);
+      f->setFlags();
+    }
     return f;
   };
   const int32_t side256 = kSide256 * kCell256;
@@ -136,6 +143,9 @@ bool tqfMultiColorPalette::setup(FLDcreateStruct* create) {
     show(mStdTable, false);
     show(mSysTable, false);
   }
+  // A user window's palette starts with no cell chosen.
+  if (mUserField)
+    for (tqfColorTableExtra* t : {mTable256, mStdTable, mSysTable}) t->changeCell(false, qselectcell{}, false);
   mCurrent = mTable256;
   return true;
 }
@@ -234,7 +244,7 @@ bool tqfMultiColorPalette::paint(HWNDstruct* hwnd, WNDpaintStruct* ps) {
     if (r.right < r.left) continue;
     theme::button b;
     b.kind = theme::kBevel;
-    b.state = i + 1 == mMode || i == mPressed ? theme::kPressed : theme::kActive;
+    b.state = i + 1 == mMode || i == mUnder ? theme::kPressed : theme::kActive;
     theme::drawButton(ps->dc, r, b);
     drawiconat(ps->dc, kModeIcons + i, r);
   }
@@ -249,6 +259,34 @@ bool tqfMultiColorPalette::paint(HWNDstruct* hwnd, WNDpaintStruct* ps) {
   return true;
 }
 
+bool tqfMultiColorPalette::withinfield(const qpoint& p) const {
+  if (!haswindow()) return false;
+  qrect r;
+  WNDgetClientRect(hwnd(), &r);
+  return p.v >= r.top && p.v <= r.bottom && p.h >= r.left && p.h <= r.right;
+}
+
+bool tqfMultiColorPalette::holdsmouse() const {
+  HWNDstruct* const holder = WNDgetCapture(kCaptureMouse);
+  if (holder == nullptr || !haswindow()) return false;
+  for (HWNDstruct* at = holder; at != nullptr; at = WNDgetParent(at))
+    if (at == hwnd()) return true;
+  return false;
+}
+
+void tqfMultiColorPalette::buttonreleased(bool onbutton) {
+  const int b = mPressed;
+  mPressed = mUnder = -1;
+  if (haswindow() && WNDhasCapture(hwnd(), kCaptureMouse)) WNDreleaseCapture(kCaptureMouse);
+  inval(nullptr);
+  if (!onbutton || b < 0) return;
+  const int32_t old = mMode;
+  setPaletteMode(b + 1);
+  // A pop-up's colour is placed again when the tables shown changed.
+  if (!mUserField && (old == kModeUser || mMode == kModeUser || old == kModeTables || mMode == kModeTables))
+    setInitialColor(false);
+}
+
 bool tqfMultiColorPalette::mouse(HWNDstruct* hwnd, unsigned msg, qkey* key, qpoint* p, uchar mayRunMethods) {
   const auto under = [&]() {
     for (int i = 0; p != nullptr && i < kButtons; ++i) {
@@ -257,29 +295,52 @@ bool tqfMultiColorPalette::mouse(HWNDstruct* hwnd, unsigned msg, qkey* key, qpoi
     }
     return -1;
   };
+  // A read-only palette changes nothing.
+  if (mUserField && isReadOnly()) return tqfld::mouse(hwnd, msg, key, p, mayRunMethods);
   if (msg == kWMlButtonDown) {
+    mPressed = mUnder = -1;
     if (const int b = under(); b >= 0) {
-      mPressed = b;
+      // The button is tracked while the mouse is held.
+      mPressed = mUnder = b;
+      if (haswindow()) WNDsetCapture(this->hwnd(), kCaptureMouse);
       inval(nullptr);
       return true;
     }
-  }
-  if (msg == kWMlButtonUp && mPressed >= 0) {
-    const int b = mPressed;
-    mPressed = -1;
-    if (under() == b) {
-      const int32_t old = mMode;
-      setPaletteMode(b + 1);
-      // The colour is placed again when the tables shown changed.
-      if (old == kModeUser || mMode == kModeUser || old == kModeTables || mMode == kModeTables) setInitialColor(false);
+    if (!mUserField && mCancel && p != nullptr && !withinfield(*p)) {
+      WNDreleaseCapture(kCaptureMouse);
+      cancelled();
+      return true;
     }
-    inval(nullptr);
-    return true;
   }
-  // Over the palette outside the buttons the parts decide (the screen
-  // picker's mode aside).
-  if (msg == kWMmouseMove && p != nullptr && mMode != kModeScreen && isInside(*p, msg)) return true;
-  return tqfld::mouse(hwnd, msg, key, p, mayRunMethods);
+  if (mPressed >= 0) {
+    if (msg == kWMlButtonUp) {
+      buttonreleased(under() == mPressed);
+      return true;
+    }
+    if (msg == kWMmouseMove) {
+      if (mUserField && p != nullptr && !withinfield(*p)) {
+        buttonreleased(false);
+        return true;
+      }
+      const int now = under() == mPressed ? mPressed : -1;
+      if (now != mUnder) {
+        mUnder = now;
+        inval(nullptr);
+      }
+      return true;
+    }
+  }
+  // Elsewhere the parts decide (the screen picker's mode aside); a press
+  // one of them took goes to the table that holds the mouse then.
+  if (p == nullptr || mMode == kModeScreen || !isInside(*p, msg)) return tqfld::mouse(hwnd, msg, key, p, mayRunMethods);
+  if (msg != kWMlButtonDown || !haswindow()) return true;
+  for (tqfColorTableExtra* t : {mTable256, mStdTable, mSysTable})
+    if (t->haswindow() && WNDhasCapture(t->hwnd(), kCaptureMouse)) {
+      qpoint at = *p;
+      WNDmapWindowPoint(this->hwnd(), t->hwnd(), &at);
+      return t->mouse(t->hwnd(), msg, key, &at, mayRunMethods);
+    }
+  return true;
 }
 
 bool tqfMultiColorPalette::key(HWNDstruct* hwnd, unsigned msg, qkey* k, uchar mayRunMethods) {
@@ -351,6 +412,9 @@ bool tqfMultiColorPalette::udAttrib(tqitemref* item, short attribute, short oper
 }
 
 intptr_t tqfMultiColorPalette::WndProc(int32_t message, intptr_t wParam, intptr_t lParam) {
+  // Something was saved (a library's colours among it): the sample is
+  // drawn again.
+  if (message == kStdMessage + kStdSaved && mSample != nullptr) mSample->inval(nullptr);
   if (message != tqfSelectArray::kMsgCellChosen) return tqfld::WndProc(message, wParam, lParam);
   auto* from = reinterpret_cast<tqfColorTableExtra*>(wParam);
   if (from == mTable256 || from == mStdTable || from == mSysTable) {
@@ -400,6 +464,8 @@ void tqfMultiColorPalette::setPaletteMode(int32_t m) {
     if (mPickOnClick && mSample != nullptr) mSample->clickToPick(0);
     return;
   }
+  // Leaving the tables, the palette lets the mouse go.
+  if ((mMode == kModeTables || mMode == kModeUser) && holdsmouse()) WNDreleaseCapture(kCaptureMouse);
   showmode(mMode, false);
   mTable256->setbrightness(tqfColorTableExtra::kNormalBrightness);
   mMode = m;
@@ -408,7 +474,7 @@ void tqfMultiColorPalette::setPaletteMode(int32_t m) {
   switch (m) {
     case kModeTables:
     case kModeUser:
-      mSample->clickToPick(0);
+      mSample->clickToPick(mUserField ? 1 : 0);
       if (mCurrent != mTable256) sethilite(mTable256, false);
       break;
     case kModeRGB:
@@ -419,7 +485,10 @@ void tqfMultiColorPalette::setPaletteMode(int32_t m) {
       mSliders[0]->setValue(mTable256->brightness(), 0, 1);
       break;
     case kModeScreen:
+      // The screen picker follows the mouse over the whole screen.
+      if (mGetColor->haswindow()) WNDsetCapture(mGetColor->hwnd(), kCaptureMouse);
       mSample->clickToPick(1);
+      mSample->inval(nullptr);
       break;
     default:
       break;
@@ -484,7 +553,9 @@ bool tqfMultiColorPalette::isInside(const qpoint& p, unsigned msg) {
     f->getHwndRect(&r);
     return p.v >= r.top && p.v <= r.bottom && p.h >= r.left && p.h <= r.right;
   };
+  // The table that takes the choice holds the mouse.
   const auto take = [this](tqfColorTableExtra* t) {
+    if (t->haswindow()) WNDsetCapture(t->hwnd(), kCaptureMouse);
     if (mCurrent != t && mCurrent != nullptr) {
       sethilite(mCurrent, false);
       mCurrent->changeCell(false, qselectcell{}, false);
@@ -495,7 +566,7 @@ bool tqfMultiColorPalette::isInside(const qpoint& p, unsigned msg) {
   // The 256 table takes a press in pick state, or a move out of it.
   const bool pick = mSample->pickstate() != 0;
   if (within(mTable256) && ((msg == kWMlButtonDown && pick) || (msg == kWMmouseMove && !pick))) {
-    mSample->clickToPick(0);
+    mSample->clickToPick(mUserField ? 1 : 0);
     take(mTable256);
     return true;
   }
@@ -506,7 +577,10 @@ bool tqfMultiColorPalette::isInside(const qpoint& p, unsigned msg) {
     }
   for (tqfld* f : {static_cast<tqfld*>(mSliders[0]), static_cast<tqfld*>(mSliders[1]),
                    static_cast<tqfld*>(mSliders[2]), static_cast<tqfld*>(mSample)})
-    if (within(f)) return true;
+    if (within(f)) {
+      WNDreleaseCapture(kCaptureMouse);
+      return true;
+    }
   // Outside them all: the choice the palette opened with comes back.
   const bool moved = mCurrent != mInitial ||
                      (mSample->samplecolour() != mSample->basecolour() && mMode != kModeRGB && mMode != kModeBrightness);
@@ -520,6 +594,8 @@ bool tqfMultiColorPalette::isInside(const qpoint& p, unsigned msg) {
     mSample->setsamplecolour(mSample->basecolour());
     mSample->inval(nullptr);
   }
+  if (mUserField && !withinfield(p)) WNDreleaseCapture(kCaptureMouse);
+  else if ((mMode == kModeTables || mMode == kModeUser) && haswindow()) WNDsetCapture(hwnd(), kCaptureMouse);
   return false;
 }
 
@@ -548,14 +624,52 @@ void tqfMultiColorPalette::sliderchanged(tqfSlider* s) {
 }
 
 void tqfMultiColorPalette::samplechanged() {
-  if (mMode != kModeRGB && mMode != kModeScreen) return;
-  const uint32_t c = GDIresolveColor(static_cast<uint32_t>(mSample->samplecolour()));
-  for (int n = 0; n < 3; ++n) mSliders[static_cast<size_t>(n)]->setValue(static_cast<int16_t>(channel(c, n)), 0, 1);
+  if (mMode == kModeRGB || mMode == kModeScreen) {
+    const uint32_t c = GDIresolveColor(static_cast<uint32_t>(mSample->samplecolour()));
+    for (int n = 0; n < 3; ++n) mSliders[static_cast<size_t>(n)]->setValue(static_cast<int16_t>(channel(c, n)), 0, 1);
+  }
+  if (!mSample->pickstate()) clickevent();
 }
 
 void tqfMultiColorPalette::picked(int32_t colour) {
   mColour = colour;
   if (mReceiver) mReceiver(colour);
+  clickevent();
+}
+
+void tqfMultiColorPalette::clickevent() {
+  // Only a user window's palette tells its methods, and not while designed.
+  if (!mUserField || (state(2) & kState2Design)) return;
+  raiseFieldEvent(kEvClick, this, nullptr, nullptr, 0, 1);
+}
+
+// ---------------------------------------------------------------- in a user window
+
+tqfld* tqfMultiColorPalette::makefld(crbtype* record, FLDcreateStruct& create, const locptype& loc) {
+  auto* palette = new tqfMultiColorPalette(&create, loc.app);
+  palette->setuserfield(true);
+  // A stored 0 shows every button.
+  const int32_t mask = record != nullptr ? FLDgetrowlong(record, kColRow, kRowButtons) : 0;
+  palette->mButtonMask = mask != 0 ? mask : kAllButtons;
+  return palette;
+}
+
+void tqfMultiColorPalette::udVisChanged() {
+  if (state(2) & kState2Design) return;
+  const bool readonly = udReadOnly();
+  setReadOnly(readonly);
+  // A read-only palette's parts take neither the mouse nor the keys.
+  for (tqfld* f = firstchild(); f != nullptr; f = f->nextsibling()) f->setActive(readonly ? 0 : 1);
+  if (haswindow()) setVisible(!udInvisible());
+}
+
+void tqfMultiColorPalette::udSaveField(crbtype* record) {
+  if (record == nullptr) return;
+  tqfld::udSaveField(record);
+  record->setlong(convrec::kObjType, kFieldType);
+  std::vector<fldval> row(1);
+  row[0].setlong(mButtonMask);
+  FLDputrow(record, kColRow, row);
 }
 
 // ---------------------------------------------------------------- colour operations
@@ -641,3 +755,10 @@ int32_t tqfMultiColorPalette::colourop(int32_t i, int32_t k, int32_t p3, int32_t
       return 0;
   }
 }
+
+namespace {
+
+// A user window's field of type 32 is a palette.
+const bool kInstalled = (wrfmt::setfieldmaker(tqfMultiColorPalette::kFieldType, tqfMultiColorPalette::makefld), true);
+
+}  // namespace

@@ -7,6 +7,7 @@
 #include "ide/idedialog.h"
 #include "ide/methpanes.h"
 #include "ide/propinsp.h"
+#include "ide/proppickers.h"
 #include "platform/dlgdraw.h"
 #include "platform/tqwnd.h"
 #include "windows/ownwindow.h"
@@ -18,8 +19,6 @@ constexpr int32_t kWidth = 320, kHeight = 220;
 constexpr qrect kTextPlace{8, 8, 176, 311};
 constexpr qrect kOKPlace{186, 232, 208, 311};
 constexpr int32_t kResOK = 21244;
-// The title: the property's name.
-constexpr int32_t kAttributeNames = 26000;
 // The properties whose value is lines of text: default lines, tab
 // captions, tab tool tips.
 constexpr short kLineProperties[] = {743, 928, 929};
@@ -42,12 +41,7 @@ bool tqfMultilineBox::edits(short attribute) {
 tqfMultilineBox::tqfMultilineBox(short attribute, const std::string& value, const qpoint& at)
     : tqwfld(kKind), mAttribute(attribute) {
   setWind(new tqwnd(this, qrect{at.v, at.h, at.v + kHeight - 1, at.h + kWidth - 1}, kWindowStyle, 0));
-  if (tqwnd* w = getwnd(); tqwnd::isValid(w)) {
-    // The property's name, before its description.
-    std::string title = idedialog::text(kAttributeNames + attribute);
-    if (const size_t colon = title.find(':'); colon != std::string::npos) title.erase(colon);
-    w->settitle(title);
-  }
+  if (tqwnd* w = getwnd(); tqwnd::isValid(w)) w->settitle(propertytitle(attribute));
   if (setupInWindow()) {
     setBackgroundFill(0, 0, dlgdraw::kBackground);
     FLDcreateStruct e = idedialog::child(this, kText, tqfEditMul::kKind, kTextPlace, 2);

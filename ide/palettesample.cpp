@@ -158,7 +158,8 @@ void tqfSlider::setValue(int16_t v, uchar click, uchar notify) {
     mThumb = qrect{mTrack.top - kThumbReach, left, mTrack.bottom + kThumbReach, left + kThumbWidth - 1};
     inval(nullptr);
     if (notify && mPalette != nullptr) mPalette->sliderchanged(this);
-    if (mPalette != nullptr && (mPalette->mode() == 2 || mPalette->mode() == 3))
+    const int32_t m = mPalette != nullptr ? mPalette->mode() : 0;
+    if (m == colourpalette::kModeRGB || m == colourpalette::kModeBrightness)
       if (tqfColorSample* s = mPalette->sample()) s->inval(nullptr);
   }
   if (click && mPalette != nullptr) mPalette->clickevent();

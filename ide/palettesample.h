@@ -16,12 +16,18 @@
 #include "platform/types.h"
 
 class tqfColorSample;
+class tqfColorTableExtra;
 class tqfSlider;
 
 // What the parts ask of and tell their palette.
 class colourpalette {
  public:
   virtual ~colourpalette() = default;
+  // The modes: the three tables, the red, green and blue sliders, the
+  // brightness, the screen picker, the user palette; and the two that
+  // pick on a click.
+  static constexpr int32_t kModeTables = 1, kModeRGB = 2, kModeBrightness = 3, kModeScreen = 4, kModeUser = 5;
+  static constexpr int32_t kModeTablesPick = 10, kModeUserPick = 15;
   // The palette's mode (1 to 5).
   virtual int32_t mode() const = 0;
   // Whether a click on the sample picks its colour (the sample then keeps
@@ -44,6 +50,23 @@ class colourpalette {
   // back (and closes); a user window's palette sends its click.
   virtual void picked(int32_t colour) { (void)colour; }
   virtual tqfColorSample* sample() { return nullptr; }
+
+  // What the palette's cell tables ask while one holds the mouse: whether
+  // the palette is a field of a user window (it stays open, and a table
+  // lets the mouse go where the point leaves it), the table holding the
+  // choice (null: none), and which part of the palette is under a point
+  // of the palette's own (the part may take the choice and the mouse);
+  // whether a part took it.
+  virtual bool userwindowfield() const { return false; }
+  virtual tqfColorTableExtra* currenttable() const { return nullptr; }
+  virtual HWNDstruct* palettewindow() const { return nullptr; }
+  virtual bool isInside(const qpoint& p, unsigned msg) {
+    (void)p;
+    (void)msg;
+    return false;
+  }
+  // A table's release outside it: a pop-up palette closes with no colour.
+  virtual void cancelled() {}
 };
 
 // The texts of the sample: the text shown for a colour (pick state: the

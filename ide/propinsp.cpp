@@ -36,6 +36,7 @@
 #include "ide/selecticon.h"
 #include "engine/notation/attcodes.h"
 #include "ide/propedit.h"
+#include "ide/propformat.h"
 #include "ide/proppickers.h"
 #include "ide/proppopups.h"
 #include "ide/proptable.h"
@@ -741,24 +742,14 @@ void tqfPropertyInspector::editcurrent() {
     new tqfIconPagesTreeLines(p.anum, mObjects[0].library, p.value, qpoint{cell.bottom + 1, cell.left});
     return;
   }
-  if ((p.anum == kAnumFormat || p.anum == kAnumInputMask) && !mObjects.empty() && haswindow()) {
-    // A format is picked from the library's tables of formats (of the
-    // field's format mode), or typed.
+  if ((p.anum == kAnumFormat || p.anum == kAnumInputMask) && !mObjects.empty() && list->haswindow()) {
+    // A format is typed, or picked from the library's tables of formats
+    // of the field's format mode, in the format window below the line.
     fldval mode;
     const int32_t kind = p.anum == kAnumFormat && getvalue(0, kAnumFormatMode, mode) ? mode.getlong() : 0;
-    const auto formats = formatchoices(mObjects[0].library, p.anum, kind);
-    if (!formats.empty()) {
-      qrect cell = list->valuecell(list->current());
-      WNDmapWindowRect(list->hwnd(), hwnd(), &cell);
-      const int32_t picked = pickvalue(hwnd(), qpoint{cell.bottom, cell.left}, formats, p.value);
-      for (const auto& [text, entry] : formats)
-        if (entry == picked) {
-          fldval v;
-          v.setchar(str255(text.c_str(), kCsetPlatform), 0);
-          assign(p.anum, v);
-          return;
-        }
-    }
+    const qrect cell = list->valuecellonscreen(list->current());
+    new tqfFormatting(p.anum, kind, mObjects[0].library, p.value, qpoint{cell.bottom + 1, cell.left});
+    return;
   }
   if ((p.kind == kPropKindColour || p.kind == kPropKindPattern || p.kind == kPropKindLineStyle) && list->haswindow()) {
     // Colours, patterns and line styles are picked in a pop-up under the

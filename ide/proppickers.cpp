@@ -66,6 +66,13 @@ std::vector<std::pair<std::string, int32_t>> formatchoices(tqappfile* library, s
   return out;
 }
 
+std::string propertytitle(short attribute) {
+  constexpr int32_t kAttributeNames = 26000;
+  std::string title = idedialog::text(kAttributeNames + attribute);
+  if (const size_t colon = title.find(':'); colon != std::string::npos) title.erase(colon);
+  return title;
+}
+
 std::vector<std::pair<std::string, int32_t>> choicesfor(const propline& line) {
   std::vector<std::pair<std::string, int32_t>> out;
   switch (line.kind) {

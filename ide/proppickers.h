@@ -43,6 +43,9 @@ inline constexpr int32_t kFormatModeCharacter = 21, kFormatModeBoolean = 22, kFo
 // else the table of the format mode (number, boolean, date or character
 // formats); none for another mode or attribute.
 std::vector<std::pair<std::string, int32_t>> formatchoices(tqappfile* library, short attribute, int32_t mode);
+// The title of a property's editor window: the property's name, without
+// its description.
+std::string propertytitle(short attribute);
 // The RGB (0xRRGGBB) a colour number shows as.
 uint32_t colourrgb(int32_t colour);
 // The text of a colour number: the standard colour's name, else its red,

@@ -71,9 +71,15 @@ popupPropColor::popupPropColor(short attribute, tqappfile* library, int32_t colo
   mPalette->setcolour(colour);
   mPalette->setInitialColor(true);
   mPalette->setreceiver([this](int32_t picked) { this->picked(&picked); });
+  mPalette->setcancel([this] { this->picked(nullptr); });
   for (tqfColorTableExtra* t : {mPalette->table256(), mPalette->standardtable(), mPalette->systemtable()})
     if (t != nullptr) t->setescape([this] { this->picked(nullptr); });
   getwnd()->tofront(1, 1);
+  // Over the tables the 256 table follows the mouse from the start.
+  const int32_t mode = mPalette->mode();
+  if ((mode == tqfMultiColorPalette::kModeTables || mode == tqfMultiColorPalette::kModeUser) &&
+      mPalette->table256()->haswindow())
+    WNDsetCapture(mPalette->table256()->hwnd(), kCaptureMouse);
 }
 
 popupPropPattern::popupPropPattern(short attribute, int32_t pattern, const qpoint& at)
@@ -87,6 +93,8 @@ popupPropPattern::popupPropPattern(short attribute, int32_t pattern, const qpoin
   mTable->setreceiver([this](const int32_t* v) { this->picked(v); });
   mTable->setescape([this] { this->picked(nullptr); });
   getwnd()->tofront(1, 1);
+  // The table holds the mouse: a release outside it is a cancel.
+  if (mTable->haswindow()) WNDsetCapture(mTable->hwnd(), kCaptureMouse);
 }
 
 popupPropLinestyle::popupPropLinestyle(short attribute, int32_t style, const qpoint& at)
@@ -100,4 +108,6 @@ popupPropLinestyle::popupPropLinestyle(short attribute, int32_t style, const qpo
   mTable->setreceiver([this](const int32_t* v) { this->picked(v); });
   mTable->setescape([this] { this->picked(nullptr); });
   getwnd()->tofront(1, 1);
+  // The table holds the mouse: a release outside it is a cancel.
+  if (mTable->haswindow()) WNDsetCapture(mTable->hwnd(), kCaptureMouse);
 }

@@ -663,6 +663,16 @@ class externalnames final : public DMRexternallist {
     name.set(reinterpret_cast<const uchar*>(n.data()), static_cast<short>(n.size()), kCsetPlatform);
     return ok;
   }
+  bool CommandInfo(const locptype& loc, int32_t id, short message, void* block) override {
+    for (const auto& item : oldext::items()) {
+      if (!item->loaded) continue;
+      for (const ExtCommand& c : item->commands)
+        if (!c.function && c.id == id)
+          return callExtensionInfo(loc, str255((item->name + "/" + c.name).c_str(), kCsetNative), message, block,
+                                   static_cast<int16_t>(id)) == 0;
+    }
+    return false;
+  }
 };
 
 const bool gNamesInstalled = (DMRsetExternalList(new externalnames), true);

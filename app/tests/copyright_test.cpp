@@ -248,6 +248,31 @@ TEST_F(StartupWindow, TheAboutBoxDrawsItsPictureSeparatorAndLines) {
   EXPECT_EQ(tqfAboutDialog::find(), nullptr);
 }
 
+// The edition's about box has its own window title and a line, drawn as a
+// link, whose click goes to the edition's tool (here none: the box stays);
+// the plain box has neither.
+TEST_F(StartupWindow, OnlyTheEditionsAboutBoxHasItsTitleAndItsLine) {
+  for (const uchar edition : {uchar(1), uchar(0)}) {
+    SCOPED_TRACE(static_cast<int>(edition));
+    qappn::quorvel = edition;
+    auto* box = new tqfAboutDialog();
+    const qrect& more = box->moreline();
+    if (edition) {
+      EXPECT_EQ(box->getwnd()->gettitle(), "About zemra edition");
+      ASSERT_LE(more.left, more.right);
+      EXPECT_GT(more.top, box->picture().top);
+      EXPECT_LT(more.bottom, box->separator().top) << "above the separator";
+      qpoint on{(more.top + more.bottom) / 2, more.left + 2};
+      EXPECT_TRUE(box->mouse(box->hwnd(), kWMlButtonDown, nullptr, &on, 0));
+      EXPECT_EQ(tqfAboutDialog::find(), box) << "the box stays open";
+    } else {
+      EXPECT_NE(box->getwnd()->gettitle(), "About zemra edition");
+      EXPECT_GT(more.left, more.right) << "no line";
+    }
+    delete box;
+  }
+}
+
 // The program's about box as a user sees it.
 TEST_F(StartupWindow, TheProgramsAboutBoxShowsItsPicture) {
   WNDresource::setFolder(ZEMRA_PICTURES);

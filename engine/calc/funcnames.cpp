@@ -66,6 +66,8 @@ bool DMRexternallist::GetCommandNameFromID(int32_t, short, strxxx& name) {
   return false;
 }
 
+bool DMRexternallist::CommandInfo(const locptype&, int32_t, short, void*) { return false; }
+
 DMRexternallist* DMRsetExternalList(DMRexternallist* list) {
   return sExternals.exchange(list, std::memory_order_acq_rel);
 }
@@ -74,6 +76,10 @@ int32_t DMRexternalId(const strxxx& name, short kind) { return externals().GetCo
 
 bool DMRexternalName(int32_t id, short kind, strxxx& name) {
   return externals().GetCommandNameFromID(id, kind, name);
+}
+
+bool DMRexternalInfo(const locptype& loc, int32_t id, short message, void* block) {
+  return externals().CommandInfo(loc, id, message, block);
 }
 
 // --- the table ---

@@ -26,6 +26,8 @@
 #include "core/text/strxxx.h"
 #include "platform/types.h"
 
+struct locptype;
+
 // Function numbers run from 0 to kFunctionCount - 1.
 inline constexpr short kFunctionCount = 500;
 // The resource number of the name of function 0.
@@ -104,9 +106,14 @@ class DMRexternallist {
   virtual int32_t GetCommandID(const strxxx& name, short kind);
   // The name of a command identifier; false (name empty) when none.
   virtual bool GetCommandNameFromID(int32_t id, short kind, strxxx& name);
+  // Design information message of the external that has command id, at
+  // loc, with its block, which the external may change; false when no
+  // loaded external has the command or the call failed.
+  virtual bool CommandInfo(const locptype& loc, int32_t id, short message, void* block);
 };
 // Installs the list the two functions below ask; null restores "none
 // loaded". Answers the previous list.
 DMRexternallist* DMRsetExternalList(DMRexternallist* list);
 int32_t DMRexternalId(const strxxx& name, short kind);
 bool DMRexternalName(int32_t id, short kind, strxxx& name);
+bool DMRexternalInfo(const locptype& loc, int32_t id, short message, void* block);

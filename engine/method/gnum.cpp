@@ -71,6 +71,11 @@ serviceslot<gnumservice> gSlot;
 
 gnumservice* setgnumservice(gnumservice* s) { return gSlot.set(s); }
 gnumservice& gnumsvc() { return gSlot.get(); }
+bool runtimeonlyprogram() {
+  gnumflags app;
+  gnumsvc().appflags(app);
+  return app.runtimeOnly != 0;
+}
 
 // ---------------------------------------------------------------- the command
 

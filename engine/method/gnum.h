@@ -256,6 +256,9 @@ inline constexpr intptr_t kIconEditorOnLibrary = 1;
 // Installs the service (null: the built-in one); answers the previous one.
 gnumservice* setgnumservice(gnumservice* service);
 gnumservice& gnumsvc();
+// Whether the program runs without its design side (the installed
+// service's runtime-only flag).
+bool runtimeonlyprogram();
 
 class tqcGnum : public tqcmd {
  public:

@@ -36,15 +36,9 @@ void cancelallasync() {
   for (tqappfile* app : apps) tqcTstack::cancelAllAsyncMethods(app);
 }
 
-bool runtimeonly() {
-  gnumflags f;
-  gnumsvc().appflags(f);
-  return f.runtimeOnly != 0;
-}
-
 // The user's consent to quit although libraries refuse to close: never in
 // the runtime-only version, else question 1581.
-bool quitanyway() { return !runtimeonly() && noyesWithIcon(kMsgQuitAnyway, 0); }
+bool quitanyway() { return !runtimeonlyprogram() && noyesWithIcon(kMsgQuitAnyway, 0); }
 
 std::string coltext(lsttype& list, int32_t line, short col) {
   fldval v;

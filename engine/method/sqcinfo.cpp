@@ -3,6 +3,11 @@
 
 #include "engine/method/sqcinfo.h"
 
+#include <algorithm>
+
+#include "core/iface/locptype.h"
+#include "engine/calc/funcnames.h"
+
 #include "engine/method/sqcnums.h"
 
 namespace {
@@ -61,11 +66,20 @@ bool isclasskind(int32_t kind) { return (kind >= 1 && kind <= 14) || (kind >= 32
 // (their name number would land on unrelated texts).
 bool iscommand(int32_t cmd) { return (cmd >= 0 && cmd < 500) || cmd == sqcinfo::kExternal || (cmd >= 1800 && cmd < 2000); }
 
-// The externals host fills the description of an external command (places 0
-// to 19 and the valid byte) when it knows the identifier. No external
-// command can be loaded in this build, so there is nothing to ask and the
-// table's description stands.
-void askexternal(sqcinfo& /*info*/, int32_t /*extid*/) {}
+// The external of an external command describes it: the valid byte and
+// places 0 to 19 go to it as 21 32-bit words (its information message 4),
+// and the words it gives back replace them. With no loaded external that
+// has the command the table's description stands.
+constexpr short kExternalDescribes = 4;
+constexpr int kDescribedPlaces = 20;
+void askexternal(sqcinfo& info, int32_t extid) {
+  int32_t block[kDescribedPlaces + 1] = {};
+  block[0] = info.valid;
+  std::copy_n(info.places, kDescribedPlaces, block + 1);
+  if (!DMRexternalInfo(locptype{}, extid, kExternalDescribes, block)) return;
+  info.valid = static_cast<uchar>(block[0]);
+  std::copy_n(block + 1, kDescribedPlaces, info.places);
+}
 
 }  // namespace
 

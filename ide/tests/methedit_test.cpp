@@ -43,6 +43,7 @@
 #include "platform/fonts.h"
 #include "platform/hwnd.h"
 #include "ide/methstore.h"
+#include "ide/tests/describingext.h"
 #include "ide/tests/methfixture.h"
 #include "platform/oswindow.h"
 #include "platform/tests/golden.h"
@@ -1585,6 +1586,34 @@ TEST_F(MethEditor, TheMessageButtonEditsTheOperandInTheWorkingMessageDialog) {
   setdmcservice(data);
 }
 
+// An external command whose external gives it a second operand keeps
+// design data: its data button, beside the options, has the external edit
+// the data the calculation holds, and the calculation shows the answer.
+TEST_F(MethEditor, TheDataButtonHasTheExternalEditItsCommandsData) {
+  const int32_t cls = sums();
+  tqfMethodEditor* e = pickedon(cls, kSqcShowProgress);
+  ASSERT_NE(e, nullptr);
+  methslotview& view = e->entryslots();
+  tqfld* const button = view.databutton();
+  ASSERT_NE(button, nullptr);
+  EXPECT_FALSE(button->isVisible(0)) << "no data for another command";
+  methtest::describingexternal external;
+  DMRexternallist* const before = DMRsetExternalList(&external);
+  methentrypane& pane = e->entrypane();
+  pane.csqcset(sqcinfo::kExternal, methtest::describingexternal::kCommand, true, false, true, false);
+  pane.at(methentrypane::kCalc).text = "\"DATA(0102)\"";
+  view.refresh(pane, true);
+  ASSERT_TRUE(button->isVisible(0));
+  EXPECT_EQ(static_cast<tqfPush*>(button)->label(), "Data...");
+  auto* calc = static_cast<tqfEdit*>(view.control(methentrypane::kCalc));
+  calc->settext("go,\"DATA(0A0B)\"");
+  static_cast<tqfPush*>(button)->buttNotify(makekey(0, 0, 0, 0), 0);
+  EXPECT_EQ(external.given, (std::vector<uint8_t>{0x0A, 0x0B})) << "the data as typed";
+  EXPECT_EQ(calc->gettext(), "go,\"DATA(0B0AFF)\"");
+  EXPECT_EQ(pane.at(methentrypane::kCalc).text, calc->gettext());
+  DMRsetExternalList(before);
+}
+
 // An operand that names a field or variable is typed into a field-name
 // entry that finds names where the method runs (the numbered mode for a
 // command that may take a field number too); an operand of another mode
@@ -2106,6 +2135,58 @@ TEST_F(MethEditor, TheEntryReadsANumberOperand) {
 // The class lists: a kind's classes of the library, menu lists ending
 // with the built-in menus, the admitting kinds keeping to their types;
 // the pane's class picker shows the class its line names.
+// The On command's list offers the events of the method's owner: those
+// of the field whose method it is, or of the class for a class method.
+TEST_F(MethEditor, TheOnCommandsListOffersTheOwnersEvents) {
+  const int32_t win = add("wMain", kFmtWindow);
+  run("Do $clib.$classes.wMain.$objs.$add(kPushButton,10,10,20,80)");
+  run("Do $clib.$classes.wMain.$objs.$add(kEntry,40,10,20,80)");
+  methentrypane pane;
+  pane.setclass(fmtref{host.get(), win});
+  const auto offered = [&](short field) {
+    pane.setfield(field);
+    pane.csqcset(kSqcOnEvent, 0, true, false, true, false);
+    return pane.at(13).rows;
+  };
+  const auto has = [](const std::vector<std::string>& v, const char* n) {
+    return std::find(v.begin(), v.end(), n) != v.end();
+  };
+  const std::vector<std::string> button = offered(1), window = offered(0);
+  EXPECT_TRUE(has(button, "kEvClick"));
+  EXPECT_FALSE(has(button, "kEvClose")) << "a field is not closed";
+  EXPECT_TRUE(has(window, "kEvClose"));
+  EXPECT_GT(window.size(), button.size());
+  EXPECT_TRUE(std::is_sorted(button.begin(), button.end())) << "by name";
+  // A chosen event goes into the calculation.
+  pane.setfield(1);
+  pane.csqcset(kSqcOnEvent, 0, true, false, true, false);
+  const auto at = std::find(pane.at(13).rows.begin(), pane.at(13).rows.end(), "kEvClick");
+  pane.at(13).selected.at(static_cast<size_t>(at - pane.at(13).rows.begin())) = true;
+  EXPECT_EQ(pane.choicetext(13, static_cast<int32_t>(at - pane.at(13).rows.begin()) + 1, ""), "kEvClick");
+}
+
+// The field-name lists of a window's methods offer its named fields in
+// order; a code class's offer none.
+TEST_F(MethEditor, TheFieldListsOfferTheWindowsFieldNames) {
+  const int32_t win = add("wMain", kFmtWindow);
+  run("Do $clib.$classes.wMain.$objs.$add(kPushButton,10,10,20,80)");
+  run("Do $clib.$classes.wMain.$objs.$add(kEntry,40,10,20,80)");
+  run("Do $clib.$classes.wMain.$objs.2.$name.$assign('Amount')");
+  run("Do $clib.$classes.wMain.$objs.1.$name.$assign('OK')");
+  const int32_t code = sums();
+  methentrypane pane;
+  for (const uint16_t command : {kSqcTestFieldEnabled, kSqcRedrawFields}) {
+    SCOPED_TRACE(command);
+    pane.setclass(fmtref{host.get(), win});
+    pane.csqcset(static_cast<short>(command), 0, true, false, true, false);
+    const short s = command == kSqcTestFieldEnabled ? 12 : 13;
+    EXPECT_EQ(pane.at(s).rows, (std::vector<std::string>{"OK", "Amount"}));
+    pane.setclass(fmtref{host.get(), code});
+    pane.csqcset(static_cast<short>(command), 0, true, false, true, false);
+    EXPECT_TRUE(pane.at(s).rows.empty());
+  }
+}
+
 TEST_F(MethEditor, TheClassListsOfTheEntry) {
   const int32_t cls = sums();
   add("wMain", kFmtWindow);
@@ -2175,6 +2256,53 @@ TEST_F(MethEditor, TheClassListsOfTheEntry) {
 // The class-and-entry list: the start class first, then the library's
 // other classes of the listed type, then the built-in menus; only the
 // expanded class shows its entries, every class while a search walks.
+// The web-service list offers remote tasks with only their methods of the
+// first web-service type.
+TEST_F(MethEditor, TheWebServiceListOffersOnlyTheFirstTypesMethods) {
+  const int32_t cls = sums();
+  const int32_t task = add("rTask", kFmtRemoteTask);
+  storetext(host.get(), task, 0, 0, "$callme", "return 1");
+  storetext(host.get(), task, 0, 1, "$notme", "return 2");
+  storetext(host.get(), task, 0, 2, "$other", "return 3");
+  // Methods by index from 0: the first of the first type, the last of the
+  // second, the one between of none.
+  ASSERT_TRUE(instfmt(ref(task)).setWebServiceMethodType(0, 0, 1, false));
+  ASSERT_TRUE(instfmt(ref(task)).setWebServiceMethodType(0, 2, 2, false));
+  EXPECT_EQ(texts(seqnlist(ref(cls), kSeqnRemote, ref(task))), (std::vector<std::string>{"rTask...", "     $callme"}));
+}
+
+// Another open library's classes show in the entry's lists as this
+// library's code sees them: the always-visible ones, and the rest once the
+// library lets its code see other libraries' internal classes.
+TEST_F(MethEditor, AnotherLibrarysClassesShowAsThisLibrarysCodeSeesThem) {
+  const int32_t cls = sums();
+  {
+    auto lib = make("peer.lbs");
+    classdir dir(lib.get());
+    int32_t open = 0, plain = 0;
+    ASSERT_EQ(dir.insert(str255("Open", kCsetNative), kFmtCode, open), 0);
+    ASSERT_EQ(dir.insert(str255("Plain", kCsetNative), kFmtCode, plain), 0);
+    ASSERT_EQ(dir.setflag(open, 2), 0);  // always visible
+    lib->close();
+  }
+  run("make r refer to $root.$libs.$add(" + quoted(path("peer.lbs")) + ",0,'','',code)");
+  const auto has = [](const std::vector<std::string>& v, const char* n) {
+    return std::find(v.begin(), v.end(), n) != v.end();
+  };
+  for (const bool sees : {false, true}) {
+    SCOPED_TRACE(sees);
+    run(std::string("set $clib.$seeinternalclasses to ") + (sees ? "kTrue" : "kFalse"));
+    const std::vector<std::string> classes = texts(formatlist(host.get(), kFmtCode));
+    const std::vector<std::string> entries = texts(seqnlist(ref(cls), kSeqnCode, fmtref{}));
+    for (const std::vector<std::string>* list : {&classes, &entries}) {
+      const std::string suffix = list == &entries ? "..." : "";
+      EXPECT_TRUE(has(*list, ("peer.Open" + suffix).c_str()));
+      EXPECT_EQ(has(*list, ("peer.Plain" + suffix).c_str()), sees);
+      EXPECT_TRUE(has(*list, ("Sums" + suffix).c_str())) << "its own classes always";
+    }
+  }
+}
+
 TEST_F(MethEditor, TheClassAndEntryList) {
   const int32_t cls = sums();
   const int32_t other = add("Other", kFmtCode);

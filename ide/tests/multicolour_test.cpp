@@ -2,8 +2,11 @@
 // opens in for a colour, the mode buttons, and its colour operations on
 // the user palette and the library's colour table.
 
+#include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
+#include <iostream>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -28,6 +31,14 @@
 #include "platform/tqwnd.h"
 #include "platform/wndevents.h"
 #include "windows/ownwindow.h"
+#include "windows/tqfwrfmt.h"
+#include "windows/wndopen.h"
+#include "ide/tqcfmtref.h"
+#include "ide/wndmod.h"
+#include "windows/wrfmt.h"
+#include "library/convrecords.h"
+#include "core/data/crbtype.h"
+#include "fields/stdfields.h"
 
 namespace {
 
@@ -329,6 +340,257 @@ TEST_F(MultiColour, AKeyGoesToTheShortcutOrTheFocusedTableAndTheMouseComesBack) 
   tqfld::setFocusField(nullptr);
   setgnumservice(oldProgram);
   setflddesignservice(oldDesign);
+}
+
+// The palette's parts hold the mouse as it crosses them: the table under
+// it takes the choice and the mouse, outside the palette the opening choice
+// comes back and the palette holds the mouse (the tables shown), a press
+// there is a cancel; a mode button holds the mouse while pressed. Events go
+// through the window layer, which hands them to the part holding the mouse.
+TEST_F(MultiColour, ThePartsHoldTheMouseAsItCrossesThePalette) {
+  tqfMultiColorPalette* p = palette(lib);
+  std::vector<int32_t> picks;
+  int cancels = 0;
+  p->setreceiver([&](int32_t c) { picks.push_back(c); });
+  p->setcancel([&] { ++cancels; });
+  p->setcolour(0x00CC00);
+  p->setInitialColor(true);
+  top->getwnd()->tofront(1, 1);
+  wndevents::updateWindows();
+  const uint32_t window = top->getwnd()->window()->id();
+  // A point of a part's client area in the window's.
+  const auto at = [&](tqfld* f, int32_t x, int32_t y) {
+    qpoint q{y, x};
+    WNDmapWindowPoint(f->hwnd(), top->hwnd(), &q);
+    return q;
+  };
+  const auto send = [&](uint32_t type, const qpoint& q, uint32_t state = 0) { mouseat(window, type, q.h, q.v, state); };
+  const auto holder = [] { return WNDgetCapture(kCaptureMouse); };
+  tqfColorTableExtra* const t256 = p->table256();
+  tqfColorTableExtra* const std = p->standardtable();
+  // As the pop-up opens it: the 256 table holds the mouse.
+  WNDsetCapture(t256->hwnd(), kCaptureMouse);
+  send(SDL_MOUSEMOTION, at(std, 18 + 9, 9));
+  EXPECT_EQ(holder(), std->hwnd()) << "the standard table took the mouse";
+  EXPECT_EQ(p->currenttable(), std);
+  EXPECT_EQ(cellnumber(std), 2) << "and follows it to the cell under it";
+  EXPECT_EQ(cellnumber(t256), 0);
+  send(SDL_MOUSEMOTION, qpoint{-30, -30});
+  EXPECT_EQ(p->currenttable(), t256) << "out of the palette the opening choice comes back";
+  EXPECT_EQ(cellnumber(t256), 36);
+  EXPECT_EQ(holder(), p->hwnd()) << "and the palette holds the mouse";
+  // A click on a cell (column 6, row 3) picks it.
+  const qrect cell = t256->getCellRect(qselectcell{6, 3});
+  const qpoint incell = at(t256, (cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2);
+  send(SDL_MOUSEMOTION, incell);
+  EXPECT_EQ(holder(), t256->hwnd());
+  send(SDL_MOUSEBUTTONDOWN, incell);
+  send(SDL_MOUSEBUTTONUP, incell);
+  ASSERT_EQ(picks.size(), 1u);
+  EXPECT_EQ(picks[0], p->colourop(2 * 16 + 5, tqfMultiColorPalette::kOpGet));
+  EXPECT_EQ(holder(), nullptr) << "the release lets the mouse go";
+  // A press outside the palette while it holds the mouse: a cancel.
+  WNDsetCapture(t256->hwnd(), kCaptureMouse);
+  send(SDL_MOUSEMOTION, qpoint{-30, -30});
+  ASSERT_EQ(holder(), p->hwnd());
+  send(SDL_MOUSEBUTTONDOWN, qpoint{-30, -30});
+  EXPECT_EQ(cancels, 1);
+  EXPECT_EQ(picks.size(), 1u);
+  EXPECT_EQ(holder(), nullptr);
+  // A release outside the table that holds the mouse is a cancel too.
+  WNDsetCapture(t256->hwnd(), kCaptureMouse);
+  send(SDL_MOUSEBUTTONDOWN, at(t256, 5, 5));
+  send(SDL_MOUSEBUTTONUP, qpoint{-30, -30}, 0);
+  EXPECT_EQ(cancels, 2);
+  EXPECT_EQ(picks.size(), 1u);
+
+  // A mode button holds the mouse while pressed, shown pressed only while
+  // the mouse is over it; let go elsewhere it changes nothing.
+  const qrect b = p->buttonrect(1);
+  const qpoint on = at(p, (b.left + b.right) / 2, (b.top + b.bottom) / 2);
+  send(SDL_MOUSEMOTION, on);
+  send(SDL_MOUSEBUTTONDOWN, on);
+  EXPECT_EQ(holder(), p->hwnd());
+  EXPECT_EQ(p->pressedbutton(), 1);
+  send(SDL_MOUSEMOTION, at(std, 5, 5), SDL_BUTTON_LMASK);
+  EXPECT_EQ(holder(), p->hwnd()) << "the button keeps the mouse over a table";
+  send(SDL_MOUSEBUTTONUP, at(std, 5, 5));
+  EXPECT_EQ(p->mode(), tqfMultiColorPalette::kModeTables);
+  EXPECT_EQ(p->pressedbutton(), -1);
+  EXPECT_EQ(holder(), nullptr);
+  send(SDL_MOUSEMOTION, on);
+  send(SDL_MOUSEBUTTONDOWN, on);
+  send(SDL_MOUSEBUTTONUP, on);
+  EXPECT_EQ(p->mode(), tqfMultiColorPalette::kModeRGB);
+  // Out of the tables' modes the palette lets the mouse go; the screen
+  // picker takes it.
+  p->setPaletteMode(tqfMultiColorPalette::kModeTables);
+  WNDsetCapture(p->hwnd(), kCaptureMouse);
+  p->setPaletteMode(tqfMultiColorPalette::kModeBrightness);
+  EXPECT_EQ(holder(), nullptr);
+  p->setPaletteMode(tqfMultiColorPalette::kModeScreen);
+  EXPECT_EQ(holder(), p->screenpicker()->hwnd());
+  WNDreleaseCapture(kCaptureMouse);
+}
+
+// A user window's palette stays open: a table lets the mouse go where it
+// leaves the table, and a move out of the palette lets it go too.
+TEST_F(MultiColour, AUserWindowsPaletteLetsTheMouseGoOutsideIt) {
+  tqfMultiColorPalette* p = palette(lib);
+  int cancels = 0;
+  p->setcancel([&] { ++cancels; });
+  p->setuserfield(true);
+  p->setcolour(0x00CC00);
+  p->setInitialColor(true);
+  top->getwnd()->tofront(1, 1);
+  wndevents::updateWindows();
+  const uint32_t window = top->getwnd()->window()->id();
+  WNDsetCapture(p->table256()->hwnd(), kCaptureMouse);
+  mouseat(window, SDL_MOUSEMOTION, -30, -30);
+  EXPECT_EQ(WNDgetCapture(kCaptureMouse), nullptr);
+  WNDsetCapture(p->hwnd(), kCaptureMouse);
+  p->isInside(qpoint{-30, -30}, kWMmouseMove);
+  EXPECT_EQ(WNDgetCapture(kCaptureMouse), nullptr);
+  mouseat(window, SDL_MOUSEBUTTONDOWN, -30, -30);
+  EXPECT_EQ(cancels, 0) << "a user window's palette is not closed";
+}
+
+// A user window's field of type 32 is made a palette by the window's field
+// factory, with the buttons its record's row holds (a stored 0: all), and
+// saves its type and buttons back.
+TEST_F(MultiColour, AWindowFieldOfTypeThirtyTwoIsAPaletteThatSavesItsButtons) {
+  const auto record = [](int32_t buttons) {
+    short err = 0;
+    auto r = std::make_unique<crbtype>(convrec::objectdef(), 0, 1, err);
+    r->setlong(convrec::kObjType, tqfMultiColorPalette::kFieldType);
+    std::vector<fldval> row(1);
+    row[0].setlong(buttons);
+    FLDputrow(r.get(), tqfMultiColorPalette::kColRow, row);
+    return r;
+  };
+  locptype loc;
+  loc.app = lib;
+  const struct {
+    int32_t stored, shown;
+  } cases[] = {{5, 5}, {0, tqfMultiColorPalette::kAllButtons}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.stored);
+    const auto stored = record(c.stored);
+    FMTcreateStruct create;
+    static_cast<FLDcreateStruct&>(create) = idedialog::child(top, 1, tqfMultiColorPalette::kKind, qrect{0, 0, 299, 169});
+    tqfld* made = nullptr;
+    ASSERT_EQ(wrfmt::makefld(made, create, loc, stored.get(), fmtref{}, wrenclosure{}), 0);
+    auto* p = dynamic_cast<tqfMultiColorPalette*>(made);
+    ASSERT_NE(p, nullptr);
+    idedialog::place(p, create);
+    EXPECT_TRUE(p->userwindowfield());
+    EXPECT_EQ(p->buttonmask(), c.shown);
+    EXPECT_EQ(cellnumber(p->table256()), 0) << "a user window's palette starts with no cell";
+    p->setbuttonmask(6);
+    const auto saved = record(0);
+    saved->setlong(convrec::kObjType, 0);
+    p->udSaveField(saved.get());
+    EXPECT_EQ(saved->getlong(convrec::kObjType), tqfMultiColorPalette::kFieldType);
+    EXPECT_EQ(FLDgetrowlong(saved.get(), tqfMultiColorPalette::kColRow, 1), 6);
+    delete p;
+  }
+}
+
+// A window class's palette field, opened at run time, is a palette that
+// its methods reach by name: the buttons shown, the mode, the colours.
+TEST_F(MultiColour, AnOpenWindowsPaletteAnswersItsNotation) {
+  newclass("Win", kFmtWindow);
+  ASSERT_EQ(run("set n to isnull($clib.$classes.Win.$objs.$add(kColorPalette,10,10,300,170))").n, 0);
+  // Opened and asked in one method (the window stays open after).
+  const auto v = run(
+      "make r refer to $clib.$classes.Win.$open('w1')\n"
+      "set n to r.$objs.1.$palettebuttons\n"
+      "do r.$objs.1.$palettebuttons.$assign(5)\n"
+      "do r.$objs.1.$setpalettemode(3)\n"
+      "do r.$objs.1.$palettecolour(7,1,1193046)\n"
+      "set s to concat(r.$objs.1.$palettebuttons,'/',r.$objs.1.$palettecolour(7,0))");
+  EXPECT_EQ(v.n, 31);
+  EXPECT_EQ(v.s, "5/1193046");
+  tqfWndopen* const w = tqfWndopen::udfind(locptype{}, str255("w1", kCsetNative), 0);
+  ASSERT_NE(w, nullptr);
+  tqfMultiColorPalette* p = nullptr;
+  for (tqfld* f = w->firstchild(); f != nullptr && p == nullptr; f = f->nextsibling())
+    p = dynamic_cast<tqfMultiColorPalette*>(f);
+  ASSERT_NE(p, nullptr) << "the window's field is a palette";
+  EXPECT_TRUE(p->userwindowfield());
+  EXPECT_EQ(p->mode(), tqfMultiColorPalette::kModeBrightness);
+  EXPECT_EQ(p->buttonmask(), 5);
+  w->closeOrDefer(1, 0, 0, 0);
+}
+
+// In a window class being designed a click on a palette's table selects
+// the palette; its table takes no cell.
+TEST_F(MultiColour, APaletteBeingDesignedIsSelectedByAClickOnItsTable) {
+  const int32_t cls = newclass("Form", kFmtWindow);
+  ASSERT_EQ(run("set n to isnull($clib.$classes.Form.$objs.$add(kColorPalette,10,10,300,170))").n, 0);
+  host->setcuruser(0);
+  ASSERT_EQ(tqcFmtref(kEditWindow, fmtref{host.get(), cls}).run(), 0);
+  tqfWndMod* const editor = tqfWndMod::find(fmtref{host.get(), cls});
+  ASSERT_NE(editor, nullptr);
+  auto* p = dynamic_cast<tqfMultiColorPalette*>(editor->fieldof(1));
+  ASSERT_NE(p, nullptr);
+  editor->getwnd()->tofront(1, 1);
+  wndevents::updateWindows();
+  qpoint in{25, 25};
+  WNDmapWindowPoint(p->table256()->hwnd(), editor->hwnd(), &in);
+  const uint32_t window = editor->getwnd()->window()->id();
+  mouseat(window, SDL_MOUSEBUTTONDOWN, in.h, in.v);
+  mouseat(window, SDL_MOUSEBUTTONUP, in.h, in.v);
+  EXPECT_TRUE(p->isdesignselected());
+  EXPECT_EQ(cellnumber(p->table256()), 0);
+  delete editor;
+}
+
+// A user window's palette made read-only (here by its container) takes
+// no clicks on its tables or its buttons; made writable again it does.
+TEST_F(MultiColour, AReadOnlyPaletteTakesNoClicks) {
+  tqfMultiColorPalette* p = palette(lib);
+  p->setuserfield(true);
+  top->getwnd()->tofront(1, 1);
+  wndevents::updateWindows();
+  const uint32_t window = top->getwnd()->window()->id();
+  const auto clickat = [&](tqfld* f, const qpoint& at) {
+    qpoint q = at;
+    WNDmapWindowPoint(f->hwnd(), top->hwnd(), &q);
+    mouseat(window, SDL_MOUSEMOTION, q.h, q.v);
+    mouseat(window, SDL_MOUSEBUTTONDOWN, q.h, q.v);
+    mouseat(window, SDL_MOUSEBUTTONUP, q.h, q.v);
+  };
+  const qrect cell = p->table256()->getCellRect(qselectcell{2, 1});
+  const qpoint incell{(cell.top + cell.bottom) / 2, (cell.left + cell.right) / 2};
+  const qrect b = p->buttonrect(1);
+  const qpoint onbutton{(b.top + b.bottom) / 2, (b.left + b.right) / 2};
+  for (const bool readonly : {true, false}) {
+    SCOPED_TRACE(readonly);
+    if (readonly) top->state(4) |= tqfld::kState4UserReadOnly;
+    else top->state(4) &= static_cast<uchar>(~tqfld::kState4UserReadOnly);
+    p->udVisChanged();
+    EXPECT_EQ(p->isReadOnly(), readonly);
+    const int before = cellnumber(p->table256());
+    clickat(p->table256(), incell);
+    EXPECT_EQ(cellnumber(p->table256()), readonly ? before : 2);
+    clickat(p, onbutton);
+    EXPECT_EQ(p->mode(), readonly ? tqfMultiColorPalette::kModeTables : tqfMultiColorPalette::kModeRGB);
+  }
+}
+
+// Standard message 9 (something was saved) draws the sample again.
+TEST_F(MultiColour, TheSampleIsDrawnAgainWhenSomethingIsSaved) {
+  tqfMultiColorPalette* p = palette(lib);
+  top->getwnd()->tofront(1, 1);
+  wndevents::updateWindows();
+  OSwindow* const os = top->getwnd()->window();
+  ASSERT_FALSE(os->updatepending());
+  p->WndProc(tqfld::kStdMessage + tqfld::kStdSaved, 0, 0);
+  EXPECT_TRUE(os->updatepending());
+  wndevents::updateWindows();
+  p->WndProc(tqfld::kStdMessage + tqfld::kStdRefresh, 0, 0);
+  EXPECT_FALSE(os->updatepending()) << "another standard message draws nothing";
 }
 
 TEST_F(MultiColour, ThePaletteIsDrawnWithItsTablesAndButtons) {

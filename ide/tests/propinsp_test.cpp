@@ -32,6 +32,8 @@
 #include "ide/colortables.h"
 #include "ide/multicolour.h"
 #include "ide/proppopups.h"
+#include "ide/propformat.h"
+#include "fields/tqflistfield.h"
 #include "icons/iconcrb.h"
 #include "icons/iconstore.h"
 #include "windows/iconpages.h"
@@ -457,6 +459,8 @@ TEST_F(Inspector, ColourAndPatternLinesPickInTheirPopUps) {
   ASSERT_NE(popup, nullptr) << "the colour pop-up opened";
   ASSERT_NE(popup->palette(), nullptr);
   EXPECT_EQ(popup->palette()->colour(), static_cast<int32_t>(std::strtoll(colour->value.c_str(), nullptr, 10)));
+  ASSERT_EQ(popup->palette()->mode(), tqfMultiColorPalette::kModeTables);
+  EXPECT_EQ(WNDgetCapture(kCaptureMouse), popup->palette()->table256()->hwnd()) << "its 256 table holds the mouse";
   wndevents::updateWindows();
   EXPECT_TRUE(golden::matches(popup->getwnd()->window()->backbuffer(), "inspector_colour_popup", golden::tolerance{8, 60}));
   popup->palette()->picked(0x0000FF);
@@ -472,6 +476,7 @@ TEST_F(Inspector, ColourAndPatternLinesPickInTheirPopUps) {
   auto* patterns = dynamic_cast<popupPropPattern*>(popupProp::open());
   ASSERT_NE(patterns, nullptr);
   EXPECT_EQ(std::to_string(patterns->table()->value()), before) << "open on the value";
+  EXPECT_EQ(WNDgetCapture(kCaptureMouse), patterns->table()->hwnd()) << "the table holds the mouse";
   tqfld::setFocusField(patterns->table());
   qkey escape = makekey(vkEscape, 0, 0, 0);
   EXPECT_TRUE(patterns->table()->key(patterns->table()->hwnd(), kWMkeyDown, &escape, 1));
@@ -587,6 +592,71 @@ TEST_F(Inspector, FormatLinesOfferTheLibrarysFormatsOfTheirMode) {
   ASSERT_GE(masks.size(), 3u);
   EXPECT_EQ(masks[2], (std::pair<std::string, int32_t>{"000-0000", 3}));
   EXPECT_TRUE(formatchoices(nullptr, kAnumFormat, kFormatModeNumber).empty());
+}
+
+// A format line opens the format window below it: the library's formats
+// of the field's mode listed, the one equal to the value current; a line
+// chosen or a character button changes the text, OK assigns it and
+// closes; the close box leaves the value as it was.
+TEST_F(Inspector, AFormatIsEditedInTheFormatWindow) {
+  ASSERT_EQ(run("set n to isnull($clib.$classes.Win.$objs.$add(kMaskedEntry,70,20,22,120))").n, 0);
+  run("do $clib.$classes.Win.$objs.3.$formatmode.$assign(kFormatNumber)");
+  run("do $clib.$classes.Win.$objs.3.$format.$assign('0.00')");
+  run("set code to $root.$modes.$idecall(kIdeBrowser,1,$clib.$classes.Win.$objs.3.$ref,0,1)");
+  ASSERT_NE(gPropInspector, nullptr);
+  const auto open = [] { return dynamic_cast<tqfFormatting*>(editline(kAnumFormat)); };
+  tqfFormatting* w = open();
+  ASSERT_NE(w, nullptr) << "the format window opened";
+  const auto formats = formatchoices(host.get(), kAnumFormat, kFormatModeNumber);
+  ASSERT_FALSE(formats.empty());
+  tqfListField* list = w->formatlist();
+  ASSERT_EQ(list->lineCnt(), static_cast<int32_t>(formats.size()));
+  int32_t equal = 0;
+  for (size_t n = 0; n < formats.size() && equal == 0; ++n)
+    if (formats[n].first == "0.00") equal = static_cast<int32_t>(n + 1);
+  ASSERT_GT(equal, 0);
+  EXPECT_EQ(list->curLine(), equal) << "the value's line is current";
+  EXPECT_EQ(w->formatfield()->gettext(), "0.00");
+  EXPECT_EQ(w->insertions().at(4), "%");
+  wndevents::updateWindows();
+  EXPECT_TRUE(golden::matches(w->getwnd()->window()->backbuffer(), "format_window", golden::tolerance{8, 40}));
+  // A line chosen, then a character added; OK assigns.
+  w->choose(1);
+  EXPECT_EQ(w->formatfield()->gettext(), formats[0].first);
+  w->insert(tqfFormatting::kFirstInsert + 4);
+  EXPECT_EQ(w->formatfield()->gettext(), formats[0].first + "%");
+  tqwnd* window = w->getwnd();
+  EXPECT_TRUE(w->save());
+  runstacks();
+  EXPECT_EQ(valueof("$format", 3), formats[0].first + "%");
+  for (tqwnd* each = nullptr; tqwnd::nextWindow(each);) EXPECT_NE(each, window) << "closed once assigned";
+  // A value in no line: no line current; the close box assigns nothing.
+  w = open();
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(w->formatlist()->curLine(), 0);
+  w->formatfield()->settext("000.0");
+  ASSERT_TRUE(w->getwnd()->wclose(1, 1));
+  runstacks();
+  EXPECT_EQ(valueof("$format", 3), formats[0].first + "%");
+  // The character formats' buttons: "&" third, "<" sixth; the input mask
+  // lists the masks.
+  run("do $clib.$classes.Win.$objs.3.$formatmode.$assign(kFormatCharacter)");
+  w = open();
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(w->insertions().at(2), "&");
+  EXPECT_EQ(w->insertions().at(5), "<");
+  w->getwnd()->wclose(1, 1);
+  runstacks();
+  w = dynamic_cast<tqfFormatting*>(editline(kAnumInputMask));
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(w->formatlist()->lineCnt(), static_cast<int32_t>(formatchoices(host.get(), kAnumInputMask, 0).size()));
+  // A mask the field refuses keeps the window open with its text.
+  w->formatfield()->settext(std::string(100, '#'));
+  EXPECT_FALSE(w->save());
+  ASSERT_EQ(tqwnd::topWindow(), w->getwnd());
+  EXPECT_EQ(w->formatfield()->gettext(), std::string(100, '#'));
+  w->getwnd()->wclose(1, 1);
+  runstacks();
 }
 
 }  // namespace
