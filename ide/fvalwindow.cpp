@@ -24,6 +24,7 @@
 #include "fields/fldhelps.h"
 #include "fields/tqfstatusbar.h"
 #include "ide/methpanes.h"
+#include "ide/toolpaint.h"
 #include "ide/tqfvlist.h"
 #include "library/objectinst.h"
 #include "fields/editcmds.h"
@@ -31,6 +32,7 @@
 #include "menus/qmenu.h"
 #include "print/prilist.h"
 #include "platform/cursor.h"
+#include "platform/dlgdraw.h"
 #include "platform/hwnd.h"
 #include "platform/tqwnd.h"
 #include "windows/ownwindow.h"
@@ -48,13 +50,20 @@ constexpr int32_t kResLineLines = 20398, kResDeselect = 20409;
 constexpr int32_t kFnConstants = 123;
 // The value window's settings (configuration group 10): reuse.
 constexpr CFGgroup kValueSettings = static_cast<CFGgroup>(10);
-constexpr int32_t kItemReuse = 1000, kItemQualifiedNames = 1003;
+constexpr int32_t kItemReuse = 1000, kItemWrap = 1001, kItemDropSubLists = 1002, kItemQualifiedNames = 1003;
 // The hash variables that cannot change.
 constexpr int32_t kReadOnlyHash[] = {61, 62, 63, 81, 86, 87, 88, 89, 90, 91, 92, 93, 100,
                                      104, 111, 112, 113, 117, 118, 123, 126, 240};
 // The window menu's breakpoint lines 1-7 and the variable menu actions
 // they run.
 constexpr int32_t kBreakLines[] = {3461, 3462, 3463, 3464, 3465, 3466, 3468};
+constexpr int32_t kResBreakLines[] = {20361, 20362, 20363, 20364, 20365, 20366, 20367};
+
+str255 rtext(int32_t number) {
+  str255 t;
+  rstr(number, t);
+  return t;
+}
 
 std::string text255(const strxxx& s) { return std::string(s.view()); }
 
@@ -444,6 +453,11 @@ tqfFvalDlg::tqfFvalDlg(const fldfnxn& ref, int32_t origin, uchar modal, uchar no
   int32_t reuse = 0;
   CFGgetConfigLong(kValueSettings, kItemReuse, reuse, 0);
   mReuse = reuse != 0 ? 1 : 0;
+  int32_t wrap = 1, drop = 1;
+  CFGgetConfigLong(kValueSettings, kItemWrap, wrap, 1);
+  CFGgetConfigLong(kValueSettings, kItemDropSubLists, drop, 1);
+  mWrap = wrap != 0 ? 1 : 0;
+  mDropSubLists = drop != 0 ? 1 : 0;
   qrect r;
   CFGgetConfigRect(kValueSettings, r);
   if (r.right <= r.left || r.bottom <= r.top) r = windowplace(0, kWidth, kHeight, kWidth, kHeight);
@@ -452,9 +466,14 @@ tqfFvalDlg::tqfFvalDlg(const fldfnxn& ref, int32_t origin, uchar modal, uchar no
   setupInWindow();
   qrect client;
   WNDgetClientRect(hwnd(), &client);
-  qrect above = client, below = client;
+  qrect bar = client, above = client, below = client;
+  bar.bottom = static_cast<int16_t>(client.top + tqfFvalTools::kHeight - 1);
+  above.top = static_cast<int16_t>(bar.bottom + 1);
   above.bottom = static_cast<int16_t>(client.bottom - kStatusHeight);
   below.top = static_cast<int16_t>(above.bottom + 1);
+  FLDcreateStruct t = panerecord(this, kToolsField, bar, 0, 0);
+  mTools = new tqfFvalTools(&t, this);
+  if (!mTools->setup(&t)) mTools = nullptr;
   FLDcreateStruct c = panerecord(this, kPaneField, above, 0, 0);
   mPane = new tqfFval(&c, ref);
   const bool ok = mPane->setup(&c);
@@ -463,6 +482,7 @@ tqfFvalDlg::tqfFvalDlg(const fldfnxn& ref, int32_t origin, uchar modal, uchar no
   CFGgetConfigLong(kValueSettings, kItemQualifiedNames, qualified, 1);
   mPane->setqualifiednames(qualified != 0);
   mPane->makepanes();
+  updateGrid(false);
   FLDcreateStruct s = panerecord(this, kStatusField, below, 0, 0);
   s.border = WNDborderStruct(0);
   mStatus = new tqfStatusbar(&s);
@@ -478,7 +498,9 @@ void tqfFvalDlg::layout() {
   WNDgetClientRect(hwnd(), &client);
   const int32_t width = client.right - client.left + 1;
   const int32_t bar = client.bottom - kStatusHeight;
-  WNDmoveWindow(mPane->frameHwnd(), 0, 0, width, bar + 1, 1);
+  const int32_t top = mTools && mTools->haswindow() ? tqfFvalTools::kHeight : 0;
+  if (top > 0) WNDmoveWindow(mTools->frameHwnd(), 0, 0, width, top, 1);
+  WNDmoveWindow(mPane->frameHwnd(), 0, top, width, bar + 1 - top, 1);
   mPane->layout();
   if (mStatus && mStatus->haswindow()) WNDmoveWindow(mStatus->frameHwnd(), 0, bar + 1, width, kStatusHeight, 1);
 }
@@ -501,11 +523,15 @@ void tqfFvalDlg::savesettings() {
     CFGsetConfigRect(kValueSettings, place);
   }
   CFGsetConfigLong(kValueSettings, kItemReuse, mReuse);
+  CFGsetConfigLong(kValueSettings, kItemWrap, mWrap);
+  CFGsetConfigLong(kValueSettings, kItemDropSubLists, mDropSubLists);
   if (mPane) CFGsetConfigLong(kValueSettings, kItemQualifiedNames, mPane->qualifiednames() ? 1 : 0);
   CFGsave();
 }
 
 void tqfFvalDlg::updateStatusBar() {
+  // The tools that act only on a list follow what is shown.
+  if (mTools && mTools->haswindow()) mTools->inval(nullptr);
   if (mStatus == nullptr || mPane == nullptr) return;
   fldfnxn r(mPane->getref());
   str255 name, type;
@@ -566,12 +592,20 @@ int32_t tqfFvalDlg::command(int32_t number, int32_t line, const std::string& ans
     return 0;
   }
   switch (number) {
-    case 10: mReuse = !mReuse; return 0;
-    case 11: savesettings(); return 0;
-    case 20: mPane->setFnXn(ref, 1); return 0;
+    case kReuseLine: mReuse = !mReuse; return 0;
+    case kSaveLine: savesettings(); return 0;
+    case kShowAgainLine: mPane->setFnXn(ref, 1); return 0;
+    case kWrapLine:
+      mWrap = !mWrap;
+      updateGrid(true);
+      return 0;
+    case kDropSubListsLine:
+      mDropSubLists = !mDropSubLists;
+      updateGrid(true);
+      return 0;
     case kQualifiedNamesLine: mPane->setqualifiednames(!mPane->qualifiednames()); return 0;
     case kPrintListLine: printlist(); return 0;
-    case 1000: mPane->togglenull(); return 0;
+    case kNullTool: mPane->togglenull(); return 0;
     default: break;
   }
   if (number >= binaryedit::kNextPage && number <= binaryedit::kSaveFile && mPane->binarypane() &&
@@ -630,6 +664,132 @@ int32_t tqfFvalDlg::command(int32_t number, int32_t line, const std::string& ans
   mPane->showField();
   tqfld::stdMessAll(kDbgMsgValue, reinterpret_cast<intptr_t>(&ref), 0);
   return 0;
+}
+
+void tqfFvalDlg::updateGrid(bool keep) {
+  tqfFldDataGrid* grid = mPane ? mPane->listpane() : nullptr;
+  if (grid == nullptr) return;
+  const int32_t row = grid->currow(), col = grid->curcol();
+  // Wrapped cells grow to their lines, and their editor wraps as well;
+  // unwrapped, the editor scrolls sideways.
+  grid->autoRowHeight = mWrap;
+  if (tqfDataGridEdit* edit = grid->textEditor()) {
+    edit->multiLine = mWrap;
+    edit->setnowrap(!mWrap);
+  }
+  grid->pickListLines = mDropSubLists;
+  fldfnxn r(mPane->getref());
+  lsttype* list = qlistFromFnxn(r);
+  if (list == nullptr) return;
+  grid->showlist(list);
+  updateStatusBar();
+  if (keep && row > 0 && col > 0) grid->setCurrentCell(std::min(row, grid->rowCount), col);
+}
+
+void tqfFvalDlg::setupmenu(qmenu& menu) {
+  const auto line = [&](int32_t id, int32_t text, bool enabled, bool checked) {
+    menu.addline(id, rtext(text), qkey{}, enabled ? 1 : 0, checked ? 1 : 0, 0, 0);
+    menu.enable(id, enabled ? 1 : 0);
+  };
+  const auto separator = [&] { menu.addline(0, str255("-", kCsetNative), qkey{}, 0, 0, 0, 0); };
+  const fldfnxn ref = mPane ? mPane->getref() : fldfnxn();
+  if (qdebugger::isdebugger && mPane) {
+    vbrkpttype e;
+    qdebugger::getvbrkpt(ref, e);
+    fldfnxn r(ref);
+    finfotype info;
+    tqclientsvc::getfinfo(r, info, nullptr, 0);
+    const bool comparable = info.cancompare();
+    const bool marks[] = {e.onchange != 0, e.onnext != 0, e.calc != 0, false, e.range != 0, e.watched != 0, false};
+    const bool enabled[] = {comparable, comparable, true, e.calc != 0, true, true, e.range != 0};
+    // The lines' texts are the debugger's field menu's own.
+    for (int32_t n = 1; n <= 7; ++n)
+      line(n, kResBreakLines[n - 1], enabled[n - 1], marks[n - 1]);
+    separator();
+  }
+  line(kReuseLine, kResMenu + 1, true, mReuse != 0);
+  line(kSaveLine, kResMenu + 2, true, false);
+  line(kShowAgainLine, kResMenu + 3, true, false);
+  separator();
+  line(kWrapLine, kResMenu + 4, true, mWrap != 0);
+  line(kDropSubListsLine, kResMenu + 5, true, mDropSubLists != 0);
+  line(kQualifiedNamesLine, kResMenu + 6, true, mPane && mPane->qualifiednames());
+}
+
+int32_t tqfFvalDlg::popupmenu(HWNDstruct* hwnd, const qpoint& at) {
+  qmenu menu;
+  if (!menu.open(kMenu, rtext(kResMenu))) return 0;
+  menu.clear();
+  setupmenu(menu);
+  const int32_t picked = menu.popup(hwnd, at);
+  menu.close(0, 0);
+  if (picked > 0) command(picked);
+  return picked;
+}
+
+// ---------------------------------------------------------------- the tool bar
+
+tqfFvalTools::tqfFvalTools(FLDcreateStruct* create, tqfFvalDlg* window) : tqfld(create), mWindow(window) {
+  state(1) |= kState1NotTabStop | kState1CannotBeCurrent;
+  mTools = {{kMenuTool, tqfFvalDlg::kResMenu},
+            {tqfFvalDlg::kNullTool, tqfFvalDlg::kResMenu + 7},
+            {tqfFvalDlg::kPrintListLine, tqfFvalDlg::kResMenu + 8}};
+}
+
+qrect tqfFvalTools::toolrect(size_t n) const {
+  int32_t x = kToolGap;
+  for (size_t k = 0; k < mTools.size(); ++k) {
+    // Wide enough for the label however the button centres it.
+    const std::string label = text255(rtext(mTools[k].text));
+    const int32_t width = std::max<int32_t>(
+        kToolWidth, std::max<int32_t>(dlgdraw::textwidth(label), static_cast<int32_t>(label.size()) * kLabelCharWidth) +
+                        2 * kToolPadding);
+    if (k == n)
+      return qrect{2, static_cast<int16_t>(x), static_cast<int16_t>(kHeight - 3), static_cast<int16_t>(x + width - 1)};
+    x += width + kToolGap;
+  }
+  return qrect{};
+}
+
+int32_t tqfFvalTools::hit(const qpoint& p) const {
+  for (size_t n = 0; n < mTools.size(); ++n) {
+    const qrect r = toolrect(n);
+    if (p.h >= r.left && p.h <= r.right && p.v >= r.top && p.v <= r.bottom) return static_cast<int32_t>(n);
+  }
+  return -1;
+}
+
+bool tqfFvalTools::enabled(const tool& t) const {
+  tqfFval* pane = mWindow ? mWindow->pane() : nullptr;
+  if (pane == nullptr) return false;
+  if (t.command == tqfFvalDlg::kPrintListLine) return pane->listpane() && pane->currentpane() == tqfFval::kListPane;
+  return true;
+}
+
+bool tqfFvalTools::paint(HWNDstruct* hwnd, WNDpaintStruct* ps) {
+  if (ps == nullptr || ps->dc == nullptr) return true;
+  toolpaint::background(hwnd, ps->dc);
+  for (size_t n = 0; n < mTools.size(); ++n)
+    toolpaint::button(ps->dc, toolrect(n), text255(rtext(mTools[n].text)), enabled(mTools[n]));
+  return true;
+}
+
+bool tqfFvalTools::mouse(HWNDstruct* hwnd, unsigned msg, qkey* key, qpoint* point, uchar mayRunMethods) {
+  if (msg != kWMlButtonUp || point == nullptr || mWindow == nullptr)
+    return tqfld::mouse(hwnd, msg, key, point, mayRunMethods);
+  const int32_t n = hit(*point);
+  if (n < 0) return true;
+  const tool& t = mTools[static_cast<size_t>(n)];
+  if (!enabled(t)) {
+    bellp();
+  } else if (t.command == kMenuTool) {
+    const qrect r = toolrect(static_cast<size_t>(n));
+    mWindow->popupmenu(hwnd, qpoint{r.bottom + 1, r.left});
+  } else {
+    mWindow->command(t.command);
+    inval(nullptr);
+  }
+  return true;
 }
 
 bool tqfFvalDlg::linemenu(qmenu& menu, int32_t line) {

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "core/data/finfotype.h"
 #include "core/util/fldfnxn.h"
@@ -129,13 +130,59 @@ class tqfFval : public tqfld {
   bool mQualified = true;
 };
 
+class tqfFvalDlg;
+
+// The value window's tool bar: the window's menu, the Null tool and the
+// print tool, each a button with its label.
+class tqfFvalTools : public tqfld {
+ public:
+  static constexpr int32_t kKind = 1941;
+  static constexpr int32_t kHeight = 26, kToolWidth = 40, kToolGap = 2, kToolPadding = 6, kLabelCharWidth = 7;
+  // The tool that drops the window's menu down, and each tool's label.
+  static constexpr int32_t kMenuTool = 0;
+  struct tool {
+    int32_t command;
+    int32_t text;
+  };
+  tqfFvalTools(FLDcreateStruct* create, tqfFvalDlg* window);
+  bool paint(HWNDstruct* hwnd, WNDpaintStruct* ps) override;
+  bool mouse(HWNDstruct* hwnd, unsigned msg, qkey* key, qpoint* point, uchar mayRunMethods) override;
+  const std::vector<tool>& tools() const { return mTools; }
+  // Where tool n (from 0) is, and the tool under a point (-1: none).
+  qrect toolrect(size_t n) const;
+  int32_t hit(const qpoint& p) const;
+  // Whether a tool can act now (the print tool while a list shows).
+  bool enabled(const tool& t) const;
+
+ private:
+  tqfFvalDlg* mWindow;
+  std::vector<tool> mTools;
+};
+
 class tqfFvalDlg : public tqwfld {
  public:
   static constexpr int32_t kKind = 1940;
-  static constexpr int32_t kPaneField = 20, kStatusField = 11;
+  static constexpr int32_t kPaneField = 20, kStatusField = 11, kToolsField = 10;
   static constexpr int32_t kWidth = 420, kHeight = 300, kStatusHeight = 22;
-  // The window menu's line that turns qualified column names on or off.
-  static constexpr int32_t kQualifiedNamesLine = 24;
+  // The window menu (its title and lines' texts from kResMenu on): lines
+  // 1-7 the variable's breakpoint options (while the debugger is open),
+  // 10 reuse, 11 save the settings, 20 show again, 22 wrap cells, 23
+  // sub-lists in drop lists, 24 qualified column names.
+  static constexpr int32_t kMenu = 1940, kResMenu = 20370;
+  static constexpr int32_t kReuseLine = 10, kSaveLine = 11, kShowAgainLine = 20, kWrapLine = 22,
+                           kDropSubListsLine = 23, kQualifiedNamesLine = 24, kNullTool = 1000;
+  // Fills the window's menu (opened), checked and enabled as the window
+  // and the variable's breakpoint stand.
+  void setupmenu(qmenu& menu);
+  // Drops the window's menu down at a point of a window and runs the line
+  // picked; the line (0: none).
+  int32_t popupmenu(HWNDstruct* hwnd, const qpoint& at);
+  bool wrapcells() const { return mWrap != 0; }
+  bool dropsublists() const { return mDropSubLists != 0; }
+  // Hands the list shown and the window's grid options to the list pane;
+  // with keep, the current cell stays where it was (within the lines).
+  void updateGrid(bool keep);
+  tqfFvalTools* toolbar() const { return mTools; }
   // The tool that prints the list shown (as the File menu's print line);
   // the print line's text (the name at its "$"), and the columns' share
   // of the line and their narrowest width.
@@ -193,8 +240,10 @@ class tqfFvalDlg : public tqwfld {
   void layout();
   tqfFval* mPane = nullptr;
   tqfStatusbar* mStatus = nullptr;
+  tqfFvalTools* mTools = nullptr;
   int32_t mOrigin = 0;
   uchar mReuse = 0;
+  uchar mWrap = 1, mDropSubLists = 1;
   uchar mClosing = 0;
   uchar mModal = 0, mNotify = 0;
   str255 mTitle;

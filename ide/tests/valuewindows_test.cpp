@@ -497,18 +497,23 @@ TEST_F(ValueWindows, TheStatusBarNamesTheValueAndItsType) {
     EXPECT_EQ(w->statustext(1), c.name);
     EXPECT_EQ(w->statustext(2), c.type) << c.name;
   }
-  // A new size: the bar stays along the bottom, under the value.
+  // A new size: the status bar stays along the bottom, under the value,
+  // and the tool bar along the top.
   qrect place;
   w->getwnd()->getwrect(place);
   place.bottom = static_cast<int16_t>(place.bottom + 120);
   w->getwnd()->setwrect(place, 1);
-  qrect client, bar, pane;
+  qrect client, bar, pane, tools;
   WNDgetClientRect(w->hwnd(), &client);
   ASSERT_NE(w->statusbar(), nullptr);
+  ASSERT_NE(w->toolbar(), nullptr);
   WNDgetWindowRect(w->statusbar()->frameHwnd(), &bar);
   WNDgetWindowRect(w->pane()->frameHwnd(), &pane);
-  // (Both rectangles in the same coordinates: the pane from the top.)
-  EXPECT_EQ(bar.bottom - pane.top, client.bottom - client.top);
+  WNDgetWindowRect(w->toolbar()->frameHwnd(), &tools);
+  // (The rectangles in the same coordinates: the tool bar from the top.)
+  EXPECT_EQ(bar.bottom - tools.top, client.bottom - client.top);
+  EXPECT_EQ(tools.bottom - tools.top + 1, tqfFvalTools::kHeight);
+  EXPECT_EQ(tools.bottom + 1, pane.top);
   EXPECT_EQ(bar.bottom - bar.top + 1, tqfFvalDlg::kStatusHeight);
   EXPECT_EQ(pane.bottom + 1, bar.top);
 }
@@ -548,6 +553,99 @@ TEST_F(ValueWindows, StoredSettingsOpenTheNextWindow) {
   EXPECT_FALSE(plain->getreuse());
   plain->getwnd()->getwrect(at);
   EXPECT_NE(at.left, place.left);
+}
+
+// The window's menu shows the variable's breakpoint options and the
+// window's own, checked as they stand; wrapping and sub-lists in drop lists
+// reach the list pane (its current cell kept) and are stored with the
+// settings; the tool bar's Null tool makes the value null, and its print
+// tool acts only while a list shows.
+TEST_F(ValueWindows, TheMenuAndToolBarSetTheWindowsOptions) {
+  short err = 0;
+  auto* fresh = new lsttype(listVariable, static_cast<crbtype*>(nullptr), err);
+  finfotype chars;
+  chars.type = kCharacter;
+  chars.length = 30;
+  ASSERT_EQ(fresh->addcol(0, chars, nullptr), 1);
+  for (int32_t line = 1; line <= 3; ++line) fresh->insline(line);
+  tqfFvalDlg* w = showlist(fresh);
+  ASSERT_NE(w, nullptr);
+  const auto menuof = [&](std::vector<int32_t>& ids, std::vector<int32_t>& checked, std::vector<int32_t>& off) {
+    qmenu menu;
+    ASSERT_TRUE(menu.open(tqfFvalDlg::kMenu, str255("", kCsetNative)));
+    menu.clear();
+    w->setupmenu(menu);
+    ids.clear(), checked.clear(), off.clear();
+    for (int16_t n = 1; n <= menu.countlines(0); ++n) {
+      const int32_t id = menu.getid(n);
+      if (id == 0) continue;
+      ids.push_back(id);
+      if (menu.ischecked(id)) checked.push_back(id);
+      if (!menu.isenabled(id)) off.push_back(id);
+    }
+    menu.close(0, 0);
+  };
+  std::vector<int32_t> ids, checked, off;
+  menuof(ids, checked, off);
+  EXPECT_EQ(ids, (std::vector<int32_t>{1, 2, 3, 4, 5, 6, 7, 10, 11, 20, 22, 23, 24}));
+  w->pane()->setqualifiednames(true);
+  menuof(ids, checked, off);
+  EXPECT_EQ(checked, (std::vector<int32_t>{22, 23, 24})) << "wrapping, drop lists and qualified names are on";
+  EXPECT_EQ(off, (std::vector<int32_t>{1, 2, 4, 7})) << "a list cannot be compared; no calculation, no range";
+  tqfFldDataGrid* grid = w->pane()->listpane();
+  ASSERT_NE(grid, nullptr);
+  EXPECT_TRUE(grid->autoRowHeight);
+  EXPECT_TRUE(grid->pickListLines);
+  ASSERT_TRUE(grid->setCurrentCell(3, 2));
+  ASSERT_EQ(grid->currow(), 3);
+  w->command(tqfFvalDlg::kWrapLine);
+  w->command(tqfFvalDlg::kDropSubListsLine);
+  EXPECT_EQ(grid->currow(), 3) << "the current cell stays";
+  w->command(tqfFvalDlg::kReuseLine);
+  w->command(3);  // break on calculation
+  EXPECT_FALSE(grid->autoRowHeight);
+  ASSERT_NE(grid->textEditor(), nullptr);
+  EXPECT_FALSE(grid->textEditor()->multiLine) << "the cell editor no longer wraps either";
+  EXPECT_FALSE(grid->pickListLines);
+  menuof(ids, checked, off);
+  EXPECT_EQ(checked, (std::vector<int32_t>{3, 10, 24}));
+  EXPECT_EQ(off, (std::vector<int32_t>{1, 2, 7})) << "the calculation can be edited now";
+  w->command(3);
+  // Stored with the settings, the next window opens with them.
+  w->command(tqfFvalDlg::kSaveLine);
+  int32_t wrap = -1, drop = -1;
+  CFGgetConfigLong(static_cast<CFGgroup>(10), 1001, wrap, -1);
+  CFGgetConfigLong(static_cast<CFGgroup>(10), 1002, drop, -1);
+  EXPECT_EQ(wrap, 0);
+  EXPECT_EQ(drop, 0);
+  auto* next = new tqfFvalDlg(var("cv_l"), 0);
+  EXPECT_FALSE(next->wrapcells());
+  EXPECT_FALSE(next->dropsublists());
+  ASSERT_NE(next->pane()->listpane(), nullptr);
+  EXPECT_FALSE(next->pane()->listpane()->autoRowHeight);
+  next->wClose(0, 0);
+  CFGsetConfigLong(static_cast<CFGgroup>(10), 1001, 1);
+  CFGsetConfigLong(static_cast<CFGgroup>(10), 1002, 1);
+  CFGsetConfigLong(static_cast<CFGgroup>(10), 1000, 0);
+
+  // The tool bar: a click on the Null tool makes an empty text null; the
+  // print tool acts only on a list.
+  fldfnxn s = var("cv_s");
+  auto* text = new tqfFvalDlg(s, 0);
+  tqfFvalTools* tools = text->toolbar();
+  ASSERT_NE(tools, nullptr);
+  ASSERT_EQ(tools->tools().size(), 3u);
+  EXPECT_FALSE(tools->enabled(tools->tools()[2]));
+  EXPECT_TRUE(w->toolbar()->enabled(w->toolbar()->tools()[2]));
+  const qrect null = tools->toolrect(1);
+  const int32_t v = (null.top + null.bottom) / 2, h = (null.left + null.right) / 2;
+  EXPECT_EQ(tools->hit(qpoint{v, h}), 1);
+  WNDsendMessage(tools->hwnd(), kWMlButtonDown, 0, WNDpackPoint(v, h));
+  WNDsendMessage(tools->hwnd(), kWMlButtonUp, 0, WNDpackPoint(v, h));
+  EXPECT_TRUE(text->pane()->isnull());
+  fldval now;
+  dmcGetfval(s, fftAnyChar, 255, now);
+  EXPECT_TRUE(now.isnull());
 }
 
 TEST_F(ValueWindows, BinaryValuesInTheirEditor) {
