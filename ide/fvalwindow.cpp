@@ -148,6 +148,30 @@ void tqfFldDataGrid::getCellData(int32_t row, int32_t col, fldval& out) {
   tqfDataGrid::getCellData(row, col, out);
 }
 
+void tqfFval::setgridoptions(bool wrap, bool dropsublists) {
+  mWrap = wrap;
+  mDropSubLists = dropsublists;
+}
+
+bool tqfFval::updateGrid(bool keep) {
+  if (mList == nullptr) return false;
+  const int32_t row = mList->currow(), col = mList->curcol();
+  // Wrapped cells grow to their lines, and their editor wraps as well;
+  // unwrapped, the editor scrolls sideways.
+  mList->autoRowHeight = mWrap ? 1 : 0;
+  if (tqfDataGridEdit* edit = mList->textEditor()) {
+    edit->multiLine = mWrap ? 1 : 0;
+    edit->setnowrap(!mWrap);
+  }
+  mList->pickListLines = mDropSubLists ? 1 : 0;
+  fldfnxn r(mRef);
+  lsttype* list = qlistFromFnxn(r);
+  if (list == nullptr) return false;
+  mList->showlist(list);
+  if (keep && row > 0 && col > 0) mList->setCurrentCell(std::min(row, mList->rowCount), col);
+  return true;
+}
+
 void tqfFval::setqualifiednames(bool on) {
   mQualified = on;
   if (mList && mList->haswindow()) mList->inval(nullptr);
@@ -456,8 +480,6 @@ tqfFvalDlg::tqfFvalDlg(const fldfnxn& ref, int32_t origin, uchar modal, uchar no
   int32_t wrap = 1, drop = 1;
   CFGgetConfigLong(kValueSettings, kItemWrap, wrap, 1);
   CFGgetConfigLong(kValueSettings, kItemDropSubLists, drop, 1);
-  mWrap = wrap != 0 ? 1 : 0;
-  mDropSubLists = drop != 0 ? 1 : 0;
   qrect r;
   CFGgetConfigRect(kValueSettings, r);
   if (r.right <= r.left || r.bottom <= r.top) r = windowplace(0, kWidth, kHeight, kWidth, kHeight);
@@ -482,7 +504,8 @@ tqfFvalDlg::tqfFvalDlg(const fldfnxn& ref, int32_t origin, uchar modal, uchar no
   CFGgetConfigLong(kValueSettings, kItemQualifiedNames, qualified, 1);
   mPane->setqualifiednames(qualified != 0);
   mPane->makepanes();
-  updateGrid(false);
+  mPane->setgridoptions(wrap != 0, drop != 0);
+  mPane->updateGrid(false);
   FLDcreateStruct s = panerecord(this, kStatusField, below, 0, 0);
   s.border = WNDborderStruct(0);
   mStatus = new tqfStatusbar(&s);
@@ -523,8 +546,8 @@ void tqfFvalDlg::savesettings() {
     CFGsetConfigRect(kValueSettings, place);
   }
   CFGsetConfigLong(kValueSettings, kItemReuse, mReuse);
-  CFGsetConfigLong(kValueSettings, kItemWrap, mWrap);
-  CFGsetConfigLong(kValueSettings, kItemDropSubLists, mDropSubLists);
+  CFGsetConfigLong(kValueSettings, kItemWrap, wrapcells() ? 1 : 0);
+  CFGsetConfigLong(kValueSettings, kItemDropSubLists, dropsublists() ? 1 : 0);
   if (mPane) CFGsetConfigLong(kValueSettings, kItemQualifiedNames, mPane->qualifiednames() ? 1 : 0);
   CFGsave();
 }
@@ -596,12 +619,10 @@ int32_t tqfFvalDlg::command(int32_t number, int32_t line, const std::string& ans
     case kSaveLine: savesettings(); return 0;
     case kShowAgainLine: mPane->setFnXn(ref, 1); return 0;
     case kWrapLine:
-      mWrap = !mWrap;
-      updateGrid(true);
-      return 0;
     case kDropSubListsLine:
-      mDropSubLists = !mDropSubLists;
-      updateGrid(true);
+      mPane->setgridoptions(wrapcells() != (number == kWrapLine), dropsublists() != (number == kDropSubListsLine));
+      mPane->updateGrid(true);
+      updateStatusBar();
       return 0;
     case kQualifiedNamesLine: mPane->setqualifiednames(!mPane->qualifiednames()); return 0;
     case kPrintListLine: printlist(); return 0;
@@ -666,26 +687,6 @@ int32_t tqfFvalDlg::command(int32_t number, int32_t line, const std::string& ans
   return 0;
 }
 
-void tqfFvalDlg::updateGrid(bool keep) {
-  tqfFldDataGrid* grid = mPane ? mPane->listpane() : nullptr;
-  if (grid == nullptr) return;
-  const int32_t row = grid->currow(), col = grid->curcol();
-  // Wrapped cells grow to their lines, and their editor wraps as well;
-  // unwrapped, the editor scrolls sideways.
-  grid->autoRowHeight = mWrap;
-  if (tqfDataGridEdit* edit = grid->textEditor()) {
-    edit->multiLine = mWrap;
-    edit->setnowrap(!mWrap);
-  }
-  grid->pickListLines = mDropSubLists;
-  fldfnxn r(mPane->getref());
-  lsttype* list = qlistFromFnxn(r);
-  if (list == nullptr) return;
-  grid->showlist(list);
-  updateStatusBar();
-  if (keep && row > 0 && col > 0) grid->setCurrentCell(std::min(row, grid->rowCount), col);
-}
-
 void tqfFvalDlg::setupmenu(qmenu& menu) {
   const auto line = [&](int32_t id, int32_t text, bool enabled, bool checked) {
     menu.addline(id, rtext(text), qkey{}, enabled ? 1 : 0, checked ? 1 : 0, 0, 0);
@@ -711,8 +712,8 @@ void tqfFvalDlg::setupmenu(qmenu& menu) {
   line(kSaveLine, kResMenu + 2, true, false);
   line(kShowAgainLine, kResMenu + 3, true, false);
   separator();
-  line(kWrapLine, kResMenu + 4, true, mWrap != 0);
-  line(kDropSubListsLine, kResMenu + 5, true, mDropSubLists != 0);
+  line(kWrapLine, kResMenu + 4, true, wrapcells());
+  line(kDropSubListsLine, kResMenu + 5, true, dropsublists());
   line(kQualifiedNamesLine, kResMenu + 6, true, mPane && mPane->qualifiednames());
 }
 

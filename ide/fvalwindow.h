@@ -112,6 +112,15 @@ class tqfFval : public tqfld {
   // Whether the list pane's column headings carry their class (file) name.
   bool qualifiednames() const { return mQualified; }
   void setqualifiednames(bool on);
+  // Whether the list pane wraps its cells' text (its cell editor too) and
+  // shows list cells in its drop list rather than entering them in place.
+  bool wrapcells() const { return mWrap; }
+  bool dropsublists() const { return mDropSubLists; }
+  void setgridoptions(bool wrap, bool dropsublists);
+  // Hands the list shown and the grid options to the list pane (the
+  // outermost list again); with keep, the current cell stays where it was
+  // (within the lines). False when no list shows.
+  bool updateGrid(bool keep);
   tqfFldvalBinary* binarypane() const { return mBinary; }
   tqfPicture* picturepane() const { return mPicture; }
 
@@ -128,6 +137,7 @@ class tqfFval : public tqfld {
   bool mNull = false;
   bool mToggling = false;  // a Null tool click is being handled
   bool mQualified = true;
+  bool mWrap = true, mDropSubLists = true;
 };
 
 class tqfFvalDlg;
@@ -177,11 +187,8 @@ class tqfFvalDlg : public tqwfld {
   // Drops the window's menu down at a point of a window and runs the line
   // picked; the line (0: none).
   int32_t popupmenu(HWNDstruct* hwnd, const qpoint& at);
-  bool wrapcells() const { return mWrap != 0; }
-  bool dropsublists() const { return mDropSubLists != 0; }
-  // Hands the list shown and the window's grid options to the list pane;
-  // with keep, the current cell stays where it was (within the lines).
-  void updateGrid(bool keep);
+  bool wrapcells() const { return mPane && mPane->wrapcells(); }
+  bool dropsublists() const { return mPane && mPane->dropsublists(); }
   tqfFvalTools* toolbar() const { return mTools; }
   // The tool that prints the list shown (as the File menu's print line);
   // the print line's text (the name at its "$"), and the columns' share
@@ -243,7 +250,6 @@ class tqfFvalDlg : public tqwfld {
   tqfFvalTools* mTools = nullptr;
   int32_t mOrigin = 0;
   uchar mReuse = 0;
-  uchar mWrap = 1, mDropSubLists = 1;
   uchar mClosing = 0;
   uchar mModal = 0, mNotify = 0;
   str255 mTitle;

@@ -51,7 +51,8 @@ constexpr int32_t kColumnWidths[kGridColumns - 1] = {120, 120, 40, 40};
 constexpr int32_t kResHeadings = 20459;
 // Configuration item of the window's reuse option (group of the value
 // list window).
-constexpr int32_t kItemReuse = 1001, kItemFullValue = 1000, kItemQualifiedNames = 1004;
+constexpr int32_t kItemReuse = 1001, kItemFullValue = 1000, kItemWrap = 1002, kItemDropSubLists = 1003,
+                  kItemQualifiedNames = 1004;
 constexpr int32_t kPaneField = 2, kStatusField = 11;
 
 bool ishash(int32_t fn) { return (fn >= kFnHash && fn <= kFnHashLast) || fn == kFnHashFloat; }
@@ -102,6 +103,11 @@ tqfVlist::tqfVlist(const fldfnxn& ref, uchar parameters) : tqwfld(kKind) {
     int32_t qualified = 1;
     CFGgetConfigLong(cfgValueList, kItemQualifiedNames, qualified, 1);
     mPane->setqualifiednames(qualified != 0);
+    int32_t wrap = 1, drop = 1;
+    CFGgetConfigLong(cfgValueList, kItemWrap, wrap, 1);
+    CFGgetConfigLong(cfgValueList, kItemDropSubLists, drop, 1);
+    mPane->setgridoptions(wrap != 0, drop != 0);
+    mPane->updateGrid(false);
     FLDcreateStruct b = panerecord(
         this, kStatusField,
         qrect{static_cast<int16_t>(client.bottom - tqfFvalDlg::kStatusHeight + 1), 0, client.bottom, client.right}, 0,
@@ -589,7 +595,7 @@ bool tqfVlist::command(int32_t line) {
   // field menu, on the current row.
   static constexpr int32_t kFieldLines[] = {3461, 3462, 3463, 3464, 3465, 3466, 3468};
   static constexpr int32_t kLineReuse = 10, kLineSaveSettings = 11, kLineShowAgain = 20, kLineFullValue = 21,
-                           kLineQualifiedNames = 24, kNullTool = 1000;
+                           kLineWrap = 22, kLineDropSubLists = 23, kLineQualifiedNames = 24, kNullTool = 1000;
   if (line >= 1 && line <= 7) {
     const std::vector<valuerow> all = rows();
     const int32_t n = mGrid ? mGrid->currow() - 1 : 0;
@@ -608,7 +614,11 @@ bool tqfVlist::command(int32_t line) {
       }
       CFGsetConfigLong(cfgValueList, kItemReuse, mReuse);
       CFGsetConfigLong(cfgValueList, kItemFullValue, mFullValue);
-      if (mPane) CFGsetConfigLong(cfgValueList, kItemQualifiedNames, mPane->qualifiednames() ? 1 : 0);
+      if (mPane) {
+        CFGsetConfigLong(cfgValueList, kItemQualifiedNames, mPane->qualifiednames() ? 1 : 0);
+        CFGsetConfigLong(cfgValueList, kItemWrap, mPane->wrapcells() ? 1 : 0);
+        CFGsetConfigLong(cfgValueList, kItemDropSubLists, mPane->dropsublists() ? 1 : 0);
+      }
       CFGsave();
       return true;
     case kLineShowAgain: showrows(); return true;
@@ -623,6 +633,15 @@ bool tqfVlist::command(int32_t line) {
       // The pane shows its value again with the names as now set.
       if (mPane == nullptr) return false;
       mPane->setqualifiednames(!mPane->qualifiednames());
+      return true;
+    case kLineWrap:
+    case kLineDropSubLists:
+      // The pane's list pane takes the option, and the list again when it
+      // shows one.
+      if (mPane == nullptr) return false;
+      mPane->setgridoptions(mPane->wrapcells() != (line == kLineWrap),
+                            mPane->dropsublists() != (line == kLineDropSubLists));
+      mPane->updateGrid(false);
       return true;
     case kNullTool: return togglenull();
     default: return false;

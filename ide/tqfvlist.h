@@ -111,8 +111,9 @@ class tqfVlist : public tqwfld {
   // --- the menu ---
   // Runs a line of the window's menu on the current row: 1 to 7 the
   // debugger's field menu lines, 10 reuse, 11 store the settings, 20 show
-  // the values again, 21 the full value shown or not, 24 the value pane's
-  // qualified column names on or off (item 1004), 1000 the Null tool (a null value of the current row
+  // the values again, 21 the full value shown or not, 22 and 23 the value
+  // pane's wrapped cells and sub-lists in drop lists (items 1002, 1003),
+  // 24 its qualified column names (item 1004), 1000 the Null tool (a null value of the current row
   // made empty, another made null, asked first when not empty). False for
   // a line that does nothing here or a change refused.
   bool command(int32_t line);

@@ -899,6 +899,63 @@ TEST_F(ValueWindows, TheVariableListsLine24SetsQualifiedNamesAndIsStored) {
   EXPECT_TRUE(next->command(11));
 }
 
+// Lines 22 and 23 of the variable list turn its value pane's wrapped
+// cells and sub-lists in drop lists on and off, reach the list the pane
+// shows, and are stored as items 1002 and 1003 for the next window.
+TEST_F(ValueWindows, TheVariableListsLines22And23SetThePanesGridOptions) {
+  short err = 0;
+  auto* fresh = new lsttype(listVariable, static_cast<crbtype*>(nullptr), err);
+  finfotype chars;
+  chars.type = kCharacter;
+  chars.length = 30;
+  ASSERT_EQ(fresh->addcol(0, chars, nullptr), 1);
+  int32_t first = 1;
+  fresh->insline(first);
+  fldval lv;
+  lv.setlist(fresh, 1, 0);
+  fldfnxn l = var("cv_l");
+  ASSERT_EQ(dmcPutfval(l, lv), 0);
+  ASSERT_EQ(doVlist(l, 0, 0), 0);
+  tqfVlist* list = tqfVlist::ofwindow(tqwnd::topWindow());
+  ASSERT_NE(list, nullptr);
+  tqfFval* pane = list->valuepane();
+  ASSERT_NE(pane, nullptr);
+  pane->setFnXn(l, 1);
+  ASSERT_EQ(pane->currentpane(), tqfFval::kListPane);
+  tqfFldDataGrid* grid = pane->listpane();
+  ASSERT_NE(grid, nullptr);
+  struct option {
+    int32_t line, item;
+    bool (tqfFval::*on)() const;
+    uchar tqfFldDataGrid::*flag;
+  };
+  const bool wrapped = pane->wrapcells(), dropped = pane->dropsublists();
+  for (const option o : {option{22, 1002, &tqfFval::wrapcells, &tqfFldDataGrid::autoRowHeight},
+                         option{23, 1003, &tqfFval::dropsublists, &tqfFldDataGrid::pickListLines}}) {
+    const bool before = (pane->*o.on)();
+    EXPECT_EQ(grid->*o.flag != 0, before) << o.line;
+    EXPECT_TRUE(list->command(o.line));
+    EXPECT_NE((pane->*o.on)(), before) << o.line;
+    EXPECT_NE(grid->*o.flag != 0, before) << o.line << ": the list pane follows";
+    EXPECT_TRUE(list->command(11));
+    int32_t stored = -1;
+    CFGgetConfigLong(cfgValueList, o.item, stored, -1);
+    EXPECT_EQ(stored != 0, !before) << o.item;
+  }
+  list->wClose(0, 0);
+  tqwnd::checkwclosed();
+  ASSERT_EQ(doVlist(var("cv_n"), 0, 0), 0);
+  tqfVlist* next = tqfVlist::ofwindow(tqwnd::topWindow());
+  ASSERT_NE(next, nullptr);
+  EXPECT_EQ(next->valuepane()->wrapcells(), !wrapped) << "started from the stored setting";
+  EXPECT_EQ(next->valuepane()->dropsublists(), !dropped);
+  EXPECT_EQ(next->valuepane()->listpane()->autoRowHeight != 0, !wrapped);
+  // Back as they were for the tests after.
+  EXPECT_TRUE(next->command(22));
+  EXPECT_TRUE(next->command(23));
+  EXPECT_TRUE(next->command(11));
+}
+
 // A list shown is printed under its name with its column names as
 // headings, from the File menu's print line (named for the list) or the
 // print tool; a list without columns prints nothing.
