@@ -5,15 +5,18 @@
 
 #include <algorithm>
 #include <cassert>
+#include <memory>
 
 #include "core/data/rdeftype.h"
 #include "core/iface/appsvc.h"
 #include "core/iface/clientsvc.h"
 #include "core/iface/dmc.h"
 #include "core/util/config.h"
+#include "core/text/number.h"
 #include "data/dmcparms.h"
 #include "engine/debugger.h"
 #include "engine/method/instfmt.h"
+#include "engine/notation/valpass.h"
 #include "fields/tqfstatusbar.h"
 #include "ide/fvalwindow.h"
 #include "ide/methpanes.h"
@@ -21,6 +24,12 @@
 #include "data/dmclient.h"
 #include "engine/method/handlers.h"
 #include "library/instance.h"
+#include "library/objectinst.h"
+#include "library/tqiappinst.h"
+#include "plugins/compattrib.h"
+#include "plugins/compindex.h"
+#include "plugins/compmanager.h"
+#include "plugins/extobj.h"
 #include "platform/cursor.h"
 #include "platform/hwnd.h"
 #include "platform/tqwnd.h"
@@ -40,7 +49,8 @@ constexpr uint32_t kWindowBack = 0xF0F0F0;
 constexpr int32_t kResScopeTabs = 20415, kResHashTabs = 20416;
 // The window titles by scope ("$": the name of what is listed).
 constexpr int32_t kResHashTitle = 20049, kResClassTitle = 20050, kResLocalTitle = 20051, kResParmTitle = 20074,
-                  kResInstTitle = 20082, kResFileClassTitle = 20084, kResTaskTitle = 20086, kResConstTitle = 20038;
+                  kResInstTitle = 20082, kResFileClassTitle = 20084, kResTaskTitle = 20086, kResConstTitle = 20038,
+                  kResPropertiesTitle = 20414;
 // The superclasses whose variables are listed, at most.
 constexpr int16_t kMostSuperLevels = 199;
 constexpr uint16_t kConfigGroup = 11;
@@ -54,6 +64,9 @@ constexpr int32_t kResHeadings = 20459;
 constexpr int32_t kItemReuse = 1001, kItemFullValue = 1000, kItemWrap = 1002, kItemDropSubLists = 1003,
                   kItemQualifiedNames = 1004;
 constexpr int32_t kPaneField = 2, kStatusField = 11;
+
+// The scopes the strip's scope tabs switch between.
+bool isscope(int32_t fn) { return fn == kFnClassVar || fn == kFnTaskVar || fn == kFnInstVar || fn == kFnLocalVar; }
 
 bool ishash(int32_t fn) { return (fn >= kFnHash && fn <= kFnHashLast) || fn == kFnHashFloat; }
 
@@ -176,8 +189,15 @@ void tqfVlist::updateStatusBar() {
   const std::vector<valuerow> all = rows();
   const int32_t n = mGrid->currow() - 1;
   if (n >= 1 && n <= static_cast<int32_t>(all.size())) {
-    fldfnxn ref(all[static_cast<size_t>(n - 1)].ref);
-    statusof(ref, name, type);
+    const valuerow& row = all[static_cast<size_t>(n - 1)];
+    fldfnxn ref(row.ref);
+    // A property row: its name and type cells.
+    if (row.property > 0) {
+      name.set(row.name.c_str(), kCsetNative);
+      type.set(row.type.c_str(), kCsetNative);
+    } else {
+      statusof(ref, name, type);
+    }
   }
   mStatus->setText(1, std::string(name.view()), 0);
   mStatus->setText(2, std::string(type.view()), 0);
@@ -238,6 +258,8 @@ void tqfVlist::setFnXn(const fldfnxn& ref, uchar parameters) {
     mParameters = 0;
   }
   if (mRef.fn == kFnHash) mGroup = hashgroup(mRef.xn);
+  // A component object of no class has only its properties.
+  mProperties = isscope(mRef.fn) && !mRef.loc.hasclass() && extobject() != nullptr ? 1 : 0;
   settabs();
   setWindowTitle();
   selectRow(ref);
@@ -267,7 +289,6 @@ void removetab(int16_t (&positions)[tqfVlist::kTabPositions], int16_t tab) {
     if (p > at) --p;
 }
 
-bool isscope(int32_t fn) { return fn == kFnClassVar || fn == kFnTaskVar || fn == kFnInstVar || fn == kFnLocalVar; }
 
 // The hash variables of each group, in the order listed.
 const std::vector<int16_t> kHashItems[tqfVlist::kHashGroups] = {
@@ -312,8 +333,8 @@ void tqfVlist::scopepositions(int16_t (&positions)[kTabPositions]) const {
     removetab(positions, kTabLocal);
     removetab(positions, kTabParameters);
   }
-  // External objects' properties are not listed here.
-  removetab(positions, kTabProperties);
+  // Only a component object has properties to list.
+  if (extobject() == nullptr) removetab(positions, kTabProperties);
 }
 
 std::vector<std::string> tqfVlist::tabs() const {
@@ -338,6 +359,7 @@ int32_t tqfVlist::currenttab() const {
   if (!isscope(mRef.fn)) return 0;
   int16_t positions[kTabPositions];
   scopepositions(positions);
+  if (mProperties) return positions[kTabProperties - 1];
   const int16_t tab = mRef.fn == kFnTaskVar    ? kTabTask
                       : mRef.fn == kFnClassVar ? kTabClass
                       : mRef.fn == kFnInstVar  ? kTabInstance
@@ -358,7 +380,14 @@ bool tqfVlist::choosetab(int32_t n) {
     for (int16_t t = 1; t <= kTabPositions; ++t)
       if (positions[t - 1] == n) tab = t;
     static constexpr int32_t kScopeOfTab[] = {0, kFnTaskVar, kFnClassVar, kFnInstVar, kFnLocalVar, kFnLocalVar};
-    if (tab < kTabTask || tab > kTabParameters) return false;
+    if (tab < kTabTask || tab > kTabProperties) return false;
+    mProperties = tab == kTabProperties ? 1 : 0;
+    if (mProperties) {
+      setWindowTitle();
+      if (mStrip && mStrip->getCurrentTab() != n) mStrip->setCurrentTab(n);
+      showrows();
+      return true;
+    }
     mRef.fn = kScopeOfTab[tab];
     mRef.xn = 0;
     mParameters = tab == kTabParameters ? 1 : 0;
@@ -405,7 +434,12 @@ void tqfVlist::setWindowTitle() {
     if (appinst* inst = mRef.loc.getinst()) inst->getname(name);
     if (name.empty()) classname();
   };
-  switch (mRef.fn) {
+  if (mProperties) {
+    res = kResPropertiesTitle;
+    objectname(name);
+  }
+  switch (mProperties ? 0 : mRef.fn) {
+    case 0: break;
     case kFnHash: res = kResHashTitle; break;
     case kFnConstant: res = kResConstTitle; break;
     case kFnClassVar: res = kResClassTitle, classname(); break;
@@ -528,6 +562,7 @@ void addrows(const locptype& at, int32_t fn, uchar parameters, bool inherited, s
 }  // namespace
 
 std::vector<tqfVlist::valuerow> tqfVlist::rows() const {
+  if (mProperties) return propertyrows();
   std::vector<valuerow> out;
   if (mRef.fn == kFnHash) {
     // The current group's hash variables that have a name.
@@ -552,9 +587,119 @@ std::vector<tqfVlist::valuerow> tqfVlist::rows() const {
   return out;
 }
 
+namespace {
+// The component information of a component object.
+struct extinfo {
+  EXTCompItem* item = nullptr;
+  int32_t id = 0, line = 0;
+  EXTobjectIndex* index = nullptr;
+};
+bool extinfoof(objectinst* o, extinfo& info) {
+  auto* e = dynamic_cast<extobjectinst*>(o);
+  if (e == nullptr && o != nullptr) e = dynamic_cast<extobjectinst*>(o->extsuper());
+  if (e == nullptr || e->binding() == nullptr || !e->binding()->valid()) return false;
+  return e->binding()->getExtInfo(info.item, info.id, info.line, info.index) && info.item && info.index;
+}
+
+// A property of an object read (kReqValue), asked whether it can take a
+// value (kReqCanAssign; value null: any), or assigned (kReqAssign).
+fldval propertycall(objectinst* o, const std::string& name, int16_t request, fldval* value) {
+  std::unique_ptr<tqitemref> item(tqiAppinst::make(o));
+  fldval named, result;
+  named.setchar(str255(name.c_str(), kCsetNative), 0);
+  fldval* parms[1] = {value};
+  valpasstype vp(item.get(), o->getloc(), value ? reinterpret_cast<uchar*>(parms) : nullptr,
+                 value ? -1 : valpasstype::kEmptyList);
+  o->customattrib(item.get(), 0, &named, 0, request, 0, vp, result);
+  return result;
+}
+
+// The types whose typed text may name a constant.
+constexpr int32_t kConstantTypes[] = {22, 25, 26};
+}  // namespace
+
+objectinst* tqfVlist::extobject() const {
+  auto* o = dynamic_cast<objectinst*>(mRef.loc.getinst());
+  extinfo info;
+  return extinfoof(o, info) ? o : nullptr;
+}
+
+void tqfVlist::objectname(str255& name) const {
+  name.clear();
+  objectinst* o = extobject();
+  extinfo info;
+  if (o == nullptr || !extinfoof(o, info)) return;
+  // The component's name for the object, without its library's part.
+  std::string text;
+  instExtObj::getname(text, info.item, info.line);
+  const char sep = static_cast<char>(sepch ? sepch : '.');
+  if (const size_t at = text.find(sep, 1); at != std::string::npos) text = text.substr(at + 1);
+  if (text.empty()) o->getname(name);
+  else name.set(text.c_str(), kCsetNative);
+}
+
+std::vector<tqfVlist::valuerow> tqfVlist::propertyrows() const {
+  std::vector<valuerow> out;
+  objectinst* o = extobject();
+  extinfo info;
+  if (o == nullptr || !extinfoof(o, info) || info.index->properties() == nullptr) return out;
+  std::vector<int32_t> lines;
+  int32_t position = 0, line = 0;
+  while (info.index->properties()->nextindex(position, line)) lines.push_back(line);
+  std::sort(lines.begin(), lines.end());
+  str255 untracked, password;
+  rstr(kNotTracked, untracked);
+  rstr(kResPasswordProperty, password);
+  const bool session = o->isSQLsession();
+  for (const int32_t l : lines) {
+    valuerow row;
+    row.property = l;
+    if (!info.index->getString(l, row.name, true, false) || row.name.empty()) continue;
+    finfotype type;
+    type.type = static_cast<ffttype>(info.item->getDataType(l, 1, 0, nullptr, nullptr, info.index->table()));
+    str255 text;
+    ffttext(type, nullptr, text);
+    row.type = std::string(text.view());
+    row.minimum = row.maximum = std::string(untracked.view());
+    if (session && samename(row.name, std::string(password.view()))) {
+      row.value = kHiddenPassword;
+      row.readonly = true;
+    } else {
+      fldval v = propertycall(o, row.name, kReqValue, nullptr);
+      row.value = gValueText(v);
+      if (row.value.size() > kLongestShown) row.value.resize(kLongestShown);
+      row.readonly = propertycall(o, row.name, kReqCanAssign, nullptr).getlong() != 1;
+    }
+    out.push_back(std::move(row));
+  }
+  return out;
+}
+
+int16_t tqfVlist::setproperty(const valuerow& row, const std::string& text) {
+  objectinst* o = extobject();
+  if (o == nullptr || row.readonly) return 1;
+  fldval v;
+  v.setchar(str255(text.c_str(), kCsetNative), 0);
+  // A constant's name typed for a property that takes constants.
+  extinfo info;
+  if (extinfoof(o, info)) {
+    const int32_t type = info.item->getDataType(row.property, 1, 0, nullptr, nullptr, info.index->table());
+    int32_t whole = 0;
+    if (std::find(std::begin(kConstantTypes), std::end(kConstantTypes), type) != std::end(kConstantTypes) &&
+        !vali(str255(text.c_str(), kCsetNative), whole)) {
+      fldval constant;
+      if (constant.setconstant(str255(text.c_str(), kCsetNative))) v = constant;
+    }
+  }
+  if (propertycall(o, row.name, kReqCanAssign, &v).getlong() == 0) return 1;
+  propertycall(o, row.name, kReqAssign, &v);
+  return 0;
+}
+
 int16_t tqfVlist::setvalue(int32_t n, const std::string& text) {
   std::vector<valuerow> all = rows();
   if (n < 1 || n > static_cast<int32_t>(all.size())) return 1;
+  if (all[static_cast<size_t>(n - 1)].property > 0) return setproperty(all[static_cast<size_t>(n - 1)], text);
   fldfnxn& ref = all[static_cast<size_t>(n - 1)].ref;
   finfotype info;
   tqclientsvc::getfinfo(ref, info, nullptr, 0);
@@ -571,6 +716,7 @@ bool tqfVlist::togglenull() {
   const std::vector<valuerow> all = rows();
   const int32_t n = mGrid ? mGrid->currow() - 1 : 0;
   if (n < 1 || n > static_cast<int32_t>(all.size())) return false;
+  if (all[static_cast<size_t>(n - 1)].property > 0) return false;
   fldfnxn ref = all[static_cast<size_t>(n - 1)].ref;
   if (gIsReadOnlyHashVarOrConstant(ref)) return false;
   fldval v;

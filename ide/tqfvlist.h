@@ -10,8 +10,8 @@
 // shown again when a value changes, values edited in place; the tab strip
 // (field 3) over the scopes of a class or the groups of hash variables;
 // the variables a class inherits after its own, hidden by its own of the
-// same name; the menu's commands. The value pane of the current row and
-// external objects' properties are not built.
+// same name; the properties of a component object; the menu's commands;
+// the value pane of the current row.
 
 #include <cstdint>
 #include <string>
@@ -24,6 +24,7 @@
 #include "fields/tqwfld.h"
 #include "platform/types.h"
 
+class objectinst;
 class tqwnd;
 
 // The title of a window listing the fields of a file ("$": its name).
@@ -126,7 +127,19 @@ class tqfVlist : public tqwfld {
     std::string name, type, minimum, maximum, value;
     bool readonly = false;   // the value cannot be edited in the grid
     bool inherited = false;  // a variable of a superclass
+    int32_t property = 0;    // a property row: its line in the object's properties (ref empty)
   };
+  // --- the properties of a component object ---
+  // The component object of the location's instance (the instance itself,
+  // or the component object its class's superclass names) when it has its
+  // component's information, else null.
+  objectinst* extobject() const;
+  // Whether the properties tab is the one shown.
+  bool propertiesshown() const { return mProperties != 0; }
+  // The password property of a session object is never read; its value
+  // shows as this text.
+  static constexpr const char* kHiddenPassword = "*****";
+  static constexpr int32_t kResPasswordProperty = 20073;
   // The rows for the scope shown (every named variable of its definition;
   // for 127 the parameters in their order with parameters set, else the
   // local variables that are none; for hash variables the current group's;
@@ -161,7 +174,16 @@ class tqfVlist : public tqwfld {
   // Each scope's tab number on the strip (-1: removed) for the scope shown.
   void scopepositions(int16_t (&positions)[kTabPositions]) const;
 
+  // One row per property of the component object, in the component's
+  // order; and a value typed into a property row (0, or 1 refused).
+  std::vector<valuerow> propertyrows() const;
+  int16_t setproperty(const valuerow& row, const std::string& text);
+  // The component object's name (its library's part left out), for the
+  // properties tab's title.
+  void objectname(str255& name) const;
+
   fldfnxn mRef;
+  uchar mProperties = 0;
   tqfTabStrip* mStrip = nullptr;
   tqfFval* mPane = nullptr;
   tqfStatusbar* mStatus = nullptr;

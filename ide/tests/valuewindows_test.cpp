@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -36,6 +37,8 @@
 #include "platform/tests/wndfx.h"
 #include "platform/tqwnd.h"
 #include "platform/wndevents.h"
+#include "plugins/tests/componentfolder.h"
+#include "library/objectinst.h"
 
 namespace methtest {
 namespace {
@@ -954,6 +957,81 @@ TEST_F(ValueWindows, TheVariableListsLines22And23SetThePanesGridOptions) {
   EXPECT_TRUE(next->command(22));
   EXPECT_TRUE(next->command(23));
   EXPECT_TRUE(next->command(11));
+}
+
+// The variable list of a component object's instance variables shows its
+// properties: one row each with its type and value, the title naming the
+// object; a value typed into a property row is assigned to the property,
+// a constant's name as its number; a session's password is never shown.
+TEST_F(ValueWindows, AComponentObjectsPropertiesAreListedAndSet) {
+  plugintest::componentfolder folder(std::vector<std::pair<const char*, const char*>>{
+      {ZEMRA_SAMPLE_COMPONENTS, "sampleobjects.comp"}, {ZEMRA_DAMS, "ZMSQLDAM.comp"}});
+  short err = 0;
+  std::unique_ptr<objectinst> counter(
+      objectinst::make(str255(".SampleObjects.Samples\\Counter", kCsetNative), host.get(), err));
+  ASSERT_NE(counter, nullptr) << err;
+  fldfnxn ivars;
+  ivars.loc = locptype(counter.get(), counter->getfref());
+  ivars.fn = 126;
+  auto* list = new tqfVlist(ivars, 0);
+  ASSERT_EQ(list->extobject(), counter.get());
+  EXPECT_TRUE(list->propertiesshown()) << "an object of no class has only its properties";
+  EXPECT_EQ(list->tabs().size(), 1u);
+  EXPECT_EQ(list->currenttab(), 1);
+  EXPECT_NE(std::string(list->gettitle().view()).find("Counter"), std::string::npos) << list->gettitle().view();
+  const auto rowof = [&](const char* name) {
+    for (const tqfVlist::valuerow& r : list->rows())
+      if (r.name == name) return r;
+    return tqfVlist::valuerow{};
+  };
+  const std::vector<tqfVlist::valuerow> rows = list->rows();
+  std::vector<std::string> names;
+  for (const tqfVlist::valuerow& r : rows) names.push_back(r.name);
+  EXPECT_EQ(names, (std::vector<std::string>{"$value", "$step", "$label", "$direction"}));
+  EXPECT_GT(rowof("$value").property, 0);
+  EXPECT_EQ(rowof("$value").value, "0");
+  EXPECT_EQ(rowof("$step").value, "1");
+  EXPECT_NE(rowof("$label").type.find("Character"), std::string::npos) << rowof("$label").type;
+  EXPECT_FALSE(rowof("$value").readonly);
+  // Typed values reach the properties.
+  const auto rownumber = [&](const char* name) {
+    for (size_t n = 0; n < rows.size(); ++n)
+      if (rows[n].name == name) return static_cast<int32_t>(n) + 1;
+    return 0;
+  };
+  EXPECT_EQ(list->setvalue(rownumber("$value"), "41"), 0);
+  EXPECT_EQ(list->setvalue(rownumber("$label"), "pears"), 0);
+  EXPECT_EQ(list->setvalue(rownumber("$direction"), "kCounterDown"), 0);
+  EXPECT_EQ(rowof("$value").value, "41");
+  EXPECT_EQ(rowof("$label").value, "pears");
+  EXPECT_EQ(rowof("$direction").value, "2") << "the constant's number";
+  list->wClose(0, 0);
+  tqwnd::checkwclosed();
+  // A session object's password is never read and cannot be typed.
+  std::unique_ptr<objectinst> session(objectinst::makeexternal(str255(".ZMSQLDAM.ZMSQLSESS", kCsetNative)));
+  ASSERT_NE(session, nullptr);
+  fldfnxn svars;
+  svars.loc = locptype(session.get(), session->getfref());
+  svars.fn = 126;
+  auto* sessions = new tqfVlist(svars, 0);
+  bool listed = false;
+  for (const tqfVlist::valuerow& r : sessions->rows())
+    if (r.name == "$password") {
+      listed = true;
+      EXPECT_EQ(r.value, tqfVlist::kHiddenPassword);
+      EXPECT_TRUE(r.readonly);
+    }
+  EXPECT_TRUE(listed);
+  sessions->wClose(0, 0);
+  tqwnd::checkwclosed();
+  // An object of a class has no properties tab.
+  fldfnxn own = var("cv_n");
+  auto* plain = new tqfVlist(own, 0);
+  EXPECT_EQ(plain->extobject(), nullptr);
+  EXPECT_FALSE(plain->propertiesshown());
+  for (const std::string& tab : plain->tabs()) EXPECT_EQ(tab.find("Properties"), std::string::npos) << tab;
+  plain->wClose(0, 0);
+  tqwnd::checkwclosed();
 }
 
 // A list shown is printed under its name with its column names as
