@@ -225,6 +225,14 @@ bool resolvedvariable(fldfnxn& resolved, fldfnxn& var) {
   return var.fn != 0 && tqclientsvc::isvalid(var);
 }
 
+// A menu titled with a name, cut to a title's length.
+void settitle(qmenu& menu, const str255& name) {
+  if (mhantype* r = qmenu::record(menu.index())) {
+    r->title.set(name);
+    if (r->title.len() > kLongestTitle) r->title.setlen(kLongestTitle);
+  }
+}
+
 void addline(qmenu& menu, int32_t id, const str255& text, bool enabled) {
   menu.addline(id, text, qkey{}, enabled ? 1 : 0, 0, 0, 0);
   menu.enable(id, enabled ? 1 : 0);
@@ -249,11 +257,7 @@ void optclick::getfldmenu(qmenu& menu, fldfnxn& ref, menurefs* refs, int16_t dep
   const bool valid = tqclientsvc::isvalid(ref);
   str255 name;
   dmcGetname(ref, 1, name);
-  // The menu is titled with the name, cut to a title's length.
-  if (mhantype* r = qmenu::record(menu.index())) {
-    r->title.set(name);
-    if (r->title.len() > kLongestTitle) r->title.setlen(kLongestTitle);
-  }
+  settitle(menu, name);
   str255 line;
   rstr(kResName, line);
   line.insertstr(name);
@@ -488,8 +492,9 @@ void filelines(qmenu& menu, const fmtref& cls, int32_t fn) {
   addline(menu, optclick::kMainFileLine, text(optclick::kMainFileLine), mode <= kDmdReadOnly);
   menu.check(optclick::kMainFileLine, main ? 1 : 0);
   qmenu modes;
-  if (!modes.opennew(optclick::kDataModeMenu, str255("", kCsetNative))) return;
   const int32_t current = optclick::kFirstModeLine + std::clamp<dmdtype>(mode, kDmdReadWrite, kDmdClosed);
+  // Titled as its line in the class menu: the mode the class has.
+  if (!modes.opennew(optclick::kDataModeMenu, text(current))) return;
   for (int32_t id = optclick::kFirstModeLine; id <= optclick::kLastModeLine; ++id) {
     // The modes without a data file cannot be the main file's.
     const bool withoutdata = id - optclick::kFirstModeLine >= kDmdMemory;
@@ -507,6 +512,8 @@ void optclick::getfmtmenu(qmenu& menu, const fmtref& cls, bool open) {
   if (cls.app) cls.app->getty(cls.cls, type);
   str255 name, line;
   if (cls.app) cls.app->getname(cls.cls, name);
+  // Titled with the class's name, as a field menu is with its name.
+  settitle(menu, name);
   appfmt::gettyname(type, 0, 0, line);
   line.concat("  ", kCsetNative);
   line.concat(name);

@@ -1165,6 +1165,12 @@ TEST_F(DebuggerPane, EachFileClassFieldInAChainHasItsOwnClassMenu) {
     EXPECT_EQ(classmenu.number(), optclick::kClassMenu);
     EXPECT_NE(scopeclass(*s.fieldmenu).find(s.cls), std::string::npos) << scopeclass(*s.fieldmenu);
     EXPECT_TRUE(classmenu.gethier(optclick::kDataModeMenu, modes)) << s.cls;
+    // Each titled: the class menu with its class, the data mode menu with
+    // the mode its line names.
+    EXPECT_EQ(std::string(qmenu::record(classmenu.index())->title.view()), s.cls);
+    str255 modeline;
+    classmenu.gettext(optclick::kDataModeMenu, modeline);
+    EXPECT_EQ(qmenu::record(modes.index())->title.view(), modeline.view()) << s.cls;
     classrecords.push_back(classmenu.index());
     moderecords.push_back(modes.index());
     modes.close(0, 0);
