@@ -401,6 +401,40 @@ TEST_F(ClassPrint, APropertyListPrintsInTwoHalves) {
   EXPECT_EQ(lines[5].substr(126, 6), "Target");
 }
 
+// A property's value prints by the kind of value its row edits: a
+// colour, pattern or line style by its name, the access mask as its
+// record numbers, any other value as its text.
+TEST_F(ClassPrint, PropertyValuesPrintByTheirKind) {
+  struct shown {
+    short anum;
+    int32_t number;  // the value (a text value when text is set)
+    const char* text;
+    const char* printed;
+  };
+  const shown cases[] = {
+      {282, 0x0000FF, nullptr, "red"},
+      {282, static_cast<int32_t>(0x80000031), nullptr, "no colour"},
+      {282, 0x102030, nullptr, "48,32,16"},
+      {417, 3, nullptr, "pattern 3"},
+      {281, 2, nullptr, "line style 2"},
+      {246, 0x0B, nullptr, "1-2 4"},
+      {1, 0, "Target", "Target"},
+  };
+  for (const shown& c : cases) {
+    fldval v;
+    if (c.text) v.setchar(str255(c.text, kCsetNative), 0);
+    else v.setlong(c.number);
+    str255 out;
+    fmtPrintClass::propertytext(c.anum, v, out);
+    EXPECT_EQ(std::string(out.view()), c.printed) << c.anum << " " << c.number;
+  }
+  fldval none;
+  none.setnull(kInteger, 0);
+  str255 out("x", kCsetNative);
+  fmtPrintClass::propertytext(282, none, out);
+  EXPECT_TRUE(out.empty()) << "a null value prints nothing";
+}
+
 TEST_F(ClassPrint, FileClassPrintsFieldsIndexesConnectionsAndEstimate) {
   const int32_t other = add("Other", kFmtFile);
   const int32_t cls = add("People", kFmtFile);
