@@ -339,10 +339,7 @@ void tqfVlist::scopepositions(int16_t (&positions)[kTabPositions]) const {
 
 std::vector<std::string> tqfVlist::tabs() const {
   str255 text;
-  if (mRef.fn == kFnHash) {
-    rstr(kResHashTabs, text);
-    return splitcommas(text);
-  }
+  if (mRef.fn == kFnHash) return hashgroupnames();
   std::vector<std::string> out;
   if (!isscope(mRef.fn)) return out;
   int16_t positions[kTabPositions];
@@ -398,9 +395,20 @@ bool tqfVlist::choosetab(int32_t n) {
   return true;
 }
 
+const std::vector<int16_t>& tqfVlist::hashgroupitems(int16_t group) {
+  static const std::vector<int16_t> none;
+  return group >= 1 && group <= kHashGroups ? kHashItems[group - 1] : none;
+}
+
+std::vector<std::string> tqfVlist::hashgroupnames() {
+  str255 text;
+  rstr(kResHashTabs, text);
+  return splitcommas(text);
+}
+
 int16_t tqfVlist::hashgroup(int16_t item) {
   for (int16_t g = 1; g <= kHashGroups; ++g)
-    for (const int16_t i : kHashItems[g - 1])
+    for (const int16_t i : hashgroupitems(g))
       if (i == item) return g;
   return 1;
 }
@@ -570,7 +578,7 @@ std::vector<tqfVlist::valuerow> tqfVlist::rows() const {
     if (!dmcGetffmt(mRef.loc, mRef.fn, def) || def == nullptr) return out;
     str255 untracked;
     rstr(kNotTracked, untracked);
-    for (const int16_t item : kHashItems[mGroup - 1]) {
+    for (const int16_t item : hashgroupitems(mGroup)) {
       str255 name;
       if (item > def->fldcnt()) continue;
       def->getname(item, name);

@@ -90,6 +90,10 @@ class tqfVlist : public tqwfld {
   enum : int16_t { kTabTask = 1, kTabClass, kTabInstance, kTabLocal, kTabParameters, kTabProperties };
   static constexpr int16_t kTabPositions = 6, kHashGroups = 9;
   static int16_t hashgroup(int16_t item);
+  // The item numbers group g (1 to 9) lists, in their order, and the
+  // groups' names (their tabs' texts).
+  static const std::vector<int16_t>& hashgroupitems(int16_t group);
+  static std::vector<std::string> hashgroupnames();
   // The strip's tab texts (empty when the strip is hidden) and the current
   // tab's number on it.
   std::vector<std::string> tabs() const;
