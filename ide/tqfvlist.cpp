@@ -136,7 +136,10 @@ void tqfVlist::setFullValueFnXn() {
   if (!mFullValue || mPane == nullptr || mGrid == nullptr) return;
   const std::vector<valuerow> all = rows();
   const int32_t n = mGrid->currow() - 1;
-  if (n >= 1 && n <= static_cast<int32_t>(all.size())) mPane->setFnXn(all[static_cast<size_t>(n - 1)].ref, 0);
+  if (n < 1 || n > static_cast<int32_t>(all.size())) return;
+  const valuerow& row = all[static_cast<size_t>(n - 1)];
+  // A property shows through the object's item; a password never does.
+  mPane->setFnXn(row.property > 0 ? propertyref(row) : row.ref, 0);
 }
 
 void tqfVlist::layout() {
@@ -236,7 +239,7 @@ intptr_t tqfVlist::WndProc(int32_t message, intptr_t wParam, intptr_t lParam) {
 
 void tqfVlist::groupFieldChanged(uchar became) {
   if (!became) {
-    if (mFullValue && mPane) mPane->saveField(0);
+    if (mFullValue && mPane) savepane();
     else if (mGrid) mGrid->WndProc(tqfStringGrid::kMsgCellEditor, tqfStringGrid::kEdValidate, 0);
     return;
   }
@@ -671,7 +674,7 @@ std::vector<tqfVlist::valuerow> tqfVlist::propertyrows() const {
     row.minimum = row.maximum = std::string(untracked.view());
     if (session && samename(row.name, std::string(password.view()))) {
       row.value = kHiddenPassword;
-      row.readonly = true;
+      row.readonly = row.hidden = true;
     } else {
       fldval v = propertycall(o, row.name, kReqValue, nullptr);
       row.value = gValueText(v);
@@ -681,6 +684,30 @@ std::vector<tqfVlist::valuerow> tqfVlist::propertyrows() const {
     out.push_back(std::move(row));
   }
   return out;
+}
+
+bool tqfVlist::savepane() {
+  if (mPane == nullptr || mGrid == nullptr) return false;
+  const std::vector<valuerow> all = rows();
+  const int32_t n = mGrid->currow() - 1;
+  // A property takes the pane's text as a value typed into its row.
+  if (n >= 1 && n <= static_cast<int32_t>(all.size()) && all[static_cast<size_t>(n - 1)].property > 0) {
+    if (mPane->currentpane() != tqfFval::kTextPane || mPane->textpane() == nullptr) return false;
+    const bool stored = setproperty(all[static_cast<size_t>(n - 1)], mPane->textpane()->gettext()) == 0;
+    if (stored) showrows();
+    return stored;
+  }
+  return mPane->saveField(0);
+}
+
+fldfnxn tqfVlist::propertyref(const valuerow& row) const {
+  fldfnxn ref;
+  objectinst* o = extobject();
+  if (o == nullptr || row.property <= 0 || row.hidden || row.name.empty()) return ref;
+  tqitemref* item = tqiCustomatt::make(kCsetNative, reinterpret_cast<const uchar*>(row.name.data()),
+                                       static_cast<int32_t>(row.name.size()), tqiAppinst::make(o));
+  if (item != nullptr) ref.set(o->getloc(), item, 1, 0);
+  return ref;
 }
 
 int16_t tqfVlist::setproperty(const valuerow& row, const std::string& text) {
@@ -778,7 +805,7 @@ bool tqfVlist::command(int32_t line) {
     case kLineShowAgain: showrows(); return true;
     case kLineFullValue:
       // Leaving the pane stores what it holds first.
-      if (mFullValue && mPane) mPane->saveField(0);
+      if (mFullValue && mPane) savepane();
       mFullValue = mFullValue ? 0 : 1;
       layout();
       setFullValueFnXn();

@@ -112,6 +112,10 @@ class tqfVlist : public tqwfld {
   tqfFval* valuepane() const { return mPane; }
   // The pane shows the current row's variable (while it is shown).
   void setFullValueFnXn();
+  // The pane's value stored: into its variable, or for a property row
+  // into the property as though typed into the row. False when nothing
+  // was stored.
+  bool savepane();
 
   // --- the menu ---
   // Runs a line of the window's menu on the current row: 1 to 7 the
@@ -132,7 +136,12 @@ class tqfVlist : public tqwfld {
     bool readonly = false;   // the value cannot be edited in the grid
     bool inherited = false;  // a variable of a superclass
     int32_t property = 0;    // a property row: its line in the object's properties (ref empty)
+    bool hidden = false;     // a property never read (a session's password)
   };
+  // A property row's property as a reference the value pane reads and
+  // stores through (the object's item and the property's name); empty for
+  // another row or a property never read.
+  fldfnxn propertyref(const valuerow& row) const;
   // --- the properties of a component object ---
   // The component object of the location's instance (the instance itself,
   // or the component object its class's superclass names) when it has its

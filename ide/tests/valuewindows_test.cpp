@@ -1005,6 +1005,17 @@ TEST_F(ValueWindows, AComponentObjectsPropertiesAreListedAndSet) {
   EXPECT_EQ(rowof("$value").value, "41");
   EXPECT_EQ(rowof("$label").value, "pears");
   EXPECT_EQ(rowof("$direction").value, "2") << "the constant's number";
+  // The full value of a property row shows in the pane, and what is typed
+  // there reaches the property.
+  EXPECT_TRUE(list->command(21));
+  ASSERT_TRUE(list->grid()->setCurrentCell(rownumber("$label") + 1, tqfFldValuesGrid::kValueColumn));
+  tqfFval* pane = list->valuepane();
+  ASSERT_NE(pane, nullptr);
+  ASSERT_EQ(pane->currentpane(), tqfFval::kTextPane);
+  EXPECT_EQ(pane->textpane()->gettext(), "pears");
+  pane->textpane()->settext("plums");
+  EXPECT_TRUE(list->savepane());
+  EXPECT_EQ(rowof("$label").value, "plums");
   list->wClose(0, 0);
   tqwnd::checkwclosed();
   // A session object's password is never read and cannot be typed.
@@ -1020,6 +1031,7 @@ TEST_F(ValueWindows, AComponentObjectsPropertiesAreListedAndSet) {
       listed = true;
       EXPECT_EQ(r.value, tqfVlist::kHiddenPassword);
       EXPECT_TRUE(r.readonly);
+      EXPECT_FALSE(sessions->propertyref(r).irefset()) << "nor shown in the value pane";
     }
   EXPECT_TRUE(listed);
   sessions->wClose(0, 0);
