@@ -715,6 +715,39 @@ void tqfFvalDlg::setupmenu(qmenu& menu) {
   line(kWrapLine, kResMenu + 4, true, wrapcells());
   line(kDropSubListsLine, kResMenu + 5, true, dropsublists());
   line(kQualifiedNamesLine, kResMenu + 6, true, mPane && mPane->qualifiednames());
+  binarylines(menu);
+}
+
+void tqfFvalDlg::binarylines(qmenu& menu) {
+  tqfFldvalBinary* pane = mPane ? mPane->binarypane() : nullptr;
+  if (pane == nullptr || mPane->currentpane() != tqfFval::kBinaryPane) return;
+  const binaryedit& m = pane->model();
+  const int32_t at = pane->currentoffset();
+  const bool selected = m.hasselection();
+  struct entry {
+    int32_t command;
+    bool enabled, checked;
+  };
+  // The commands that need no answer from the user.
+  const entry entries[] = {
+      {binaryedit::kNextPage, m.cannextpage(), false},
+      {binaryedit::kPrevPage, m.canprevpage(), false},
+      {binaryedit::kFirstPage, true, false},
+      {binaryedit::kLastPage, true, false},
+      {binaryedit::kMarkStart, true, false},
+      {binaryedit::kMarkEnd, selected, false},
+      {binaryedit::kClearSelection, selected, false},
+      {binaryedit::kDeleteSelection, selected, false},
+      {binaryedit::kMoveSelection, selected && m.checkmove(at) == 0, false},
+      {binaryedit::kToggleBom, true, m.bom()},
+  };
+  menu.addline(0, str255("-", kCsetNative), qkey{}, 0, 0, 0, 0);
+  for (size_t n = 0; n < std::size(entries); ++n) {
+    const entry& e = entries[n];
+    menu.addline(e.command, rtext(kResBinaryLines + static_cast<int32_t>(n)), qkey{}, e.enabled ? 1 : 0,
+                 e.checked ? 1 : 0, 0, 0);
+    menu.enable(e.command, e.enabled ? 1 : 0);
+  }
 }
 
 int32_t tqfFvalDlg::popupmenu(HWNDstruct* hwnd, const qpoint& at) {

@@ -184,6 +184,11 @@ class tqfFvalDlg : public tqwfld {
   // Fills the window's menu (opened), checked and enabled as the window
   // and the variable's breakpoint stand.
   void setupmenu(qmenu& menu);
+  // With the binary pane current, the binary editor's lines that need no
+  // answer (its pages, the selection, the byte order mark), enabled as the
+  // editor stands; texts from kResBinaryLines on.
+  static constexpr int32_t kResBinaryLines = 20380;
+  void binarylines(qmenu& menu);
   // Drops the window's menu down at a point of a window and runs the line
   // picked; the line (0: none).
   int32_t popupmenu(HWNDstruct* hwnd, const qpoint& at);

@@ -678,6 +678,53 @@ TEST_F(ValueWindows, BinaryValuesInTheirEditor) {
   EXPECT_EQ(back.getbinlen(), 32);
 }
 
+// With a binary value shown, the window's menu carries the binary
+// editor's lines, enabled by its state: the selection lines once a start is
+// marked, moving only to a byte outside the selection, the next page for a
+// value longer than a page, the byte order mark checked when set.
+TEST_F(ValueWindows, TheWindowsMenuCarriesTheBinaryEditorsLines) {
+  fldfnxn b = var("cv_b");
+  fldval v;
+  const std::vector<uchar> d(binaryedit::kPage + 10, 7);
+  v.setbinary(kBinary, d.data(), static_cast<int32_t>(d.size()), 0);
+  ASSERT_EQ(dmcPutfval(b, v), 0);
+  ASSERT_EQ(doFval(b, 0, 0, 0, 0, 0), 0);
+  tqfFvalDlg* w = front();
+  ASSERT_EQ(w->pane()->currentpane(), tqfFval::kBinaryPane);
+  tqfFldvalBinary* grid = w->pane()->binarypane();
+  const auto lines = [&](std::vector<int32_t>& on, std::vector<int32_t>& checked) {
+    qmenu menu;
+    ASSERT_TRUE(menu.open(tqfFvalDlg::kMenu, str255("", kCsetNative)));
+    menu.clear();
+    w->setupmenu(menu);
+    on.clear(), checked.clear();
+    for (int16_t n = 1; n <= menu.countlines(0); ++n) {
+      const int32_t id = menu.getid(n);
+      if (id <= binaryedit::kNextPage - 1 || id > binaryedit::kSaveFile) continue;
+      if (menu.isenabled(id)) on.push_back(id);
+      if (menu.ischecked(id)) checked.push_back(id);
+    }
+    menu.close(0, 0);
+  };
+  std::vector<int32_t> on, checked;
+  lines(on, checked);
+  EXPECT_EQ(on, (std::vector<int32_t>{1001, 1003, 1004, 1006, 1017})) << "nothing selected, on the first page";
+  EXPECT_TRUE(checked.empty());
+  grid->gotoOffset(2);
+  EXPECT_EQ(w->command(binaryedit::kMarkStart), 0);
+  EXPECT_EQ(w->command(binaryedit::kToggleBom), 0);
+  lines(on, checked);
+  EXPECT_EQ(on, (std::vector<int32_t>{1001, 1003, 1004, 1006, 1007, 1008, 1009, 1017})) << "the cursor is inside";
+  EXPECT_EQ(checked, std::vector<int32_t>{1017});
+  grid->gotoOffset(6);
+  lines(on, checked);
+  EXPECT_NE(std::find(on.begin(), on.end(), 1010), on.end()) << "a byte outside the selection takes it";
+  EXPECT_EQ(w->command(binaryedit::kNextPage), 0);
+  lines(on, checked);
+  EXPECT_NE(std::find(on.begin(), on.end(), 1002), on.end());
+  EXPECT_EQ(std::find(on.begin(), on.end(), 1001), on.end()) << "the last page";
+}
+
 TEST_F(ValueWindows, ReadOnlyRuleAndBreakpointLines) {
   fldfnxn h;
   h.fn = 100;
