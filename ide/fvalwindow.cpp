@@ -911,9 +911,15 @@ intptr_t tqfFvalDlg::WndProc(int32_t message, intptr_t wParam, intptr_t lParam) 
     if (message == kStdMessage + kDbgMsgValue || message == kStdMessage + kDbgMsgVbreak) {
       const auto* changed = reinterpret_cast<const fldfnxn*>(wParam);
       if (changed != &mPane->getref()) mPane->showField();
-    } else if (message == kStdMessage + kDbgMsgDesign) {
+    } else if (message == kStdMessage + kDbgMsgDesign || message == kStdMessage + kStdLibraryClosed) {
+      // The variable gone (design mode, or its library closed): the
+      // window closes, and never paints a list that went with it.
       fldfnxn r(mPane->getref());
-      if (!r.isvalid() || !tqclientsvc::isvalid(r)) wClose(0, 0);
+      if (!r.isvalid() || !tqclientsvc::isvalid(r)) {
+        const intptr_t answer = tqwfld::WndProc(message, wParam, lParam);
+        wClose(0, 0);
+        return answer;
+      }
     }
   }
   return tqwfld::WndProc(message, wParam, lParam);

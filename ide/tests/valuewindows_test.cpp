@@ -649,6 +649,11 @@ TEST_F(ValueWindows, TheMenuAndToolBarSetTheWindowsOptions) {
   fldval now;
   dmcGetfval(s, fftAnyChar, 255, now);
   EXPECT_TRUE(now.isnull());
+  // The windows go: the tests after open their own.
+  w->setreuse(false);
+  text->wClose(0, 0);
+  w->wClose(0, 0);
+  tqwnd::checkwclosed();
 }
 
 TEST_F(ValueWindows, BinaryValuesInTheirEditor) {
@@ -723,6 +728,8 @@ TEST_F(ValueWindows, TheWindowsMenuCarriesTheBinaryEditorsLines) {
   lines(on, checked);
   EXPECT_NE(std::find(on.begin(), on.end(), 1002), on.end());
   EXPECT_EQ(std::find(on.begin(), on.end(), 1001), on.end()) << "the last page";
+  w->wClose(0, 0);
+  tqwnd::checkwclosed();
 }
 
 TEST_F(ValueWindows, ReadOnlyRuleAndBreakpointLines) {
@@ -1004,6 +1011,8 @@ TEST_F(ValueWindows, TheVariableListsLines22And23SetThePanesGridOptions) {
   EXPECT_TRUE(next->command(22));
   EXPECT_TRUE(next->command(23));
   EXPECT_TRUE(next->command(11));
+  next->wClose(0, 0);
+  tqwnd::checkwclosed();
 }
 
 // The variable list of a component object's instance variables shows its
