@@ -23,6 +23,7 @@
 #include "fields/tqfpicture.h"
 #include "fields/fldhelps.h"
 #include "fields/tqfstatusbar.h"
+#include "ide/dbgmenus.h"
 #include "ide/methpanes.h"
 #include "ide/toolpaint.h"
 #include "ide/tqfvlist.h"
@@ -54,10 +55,6 @@ constexpr int32_t kItemReuse = 1000, kItemWrap = 1001, kItemDropSubLists = 1002,
 // The hash variables that cannot change.
 constexpr int32_t kReadOnlyHash[] = {61, 62, 63, 81, 86, 87, 88, 89, 90, 91, 92, 93, 100,
                                      104, 111, 112, 113, 117, 118, 123, 126, 240};
-// The window menu's breakpoint lines 1-7 and the variable menu actions
-// they run.
-constexpr int32_t kBreakLines[] = {3461, 3462, 3463, 3464, 3465, 3466, 3468};
-constexpr int32_t kResBreakLines[] = {20361, 20362, 20363, 20364, 20365, 20366, 20367};
 
 str255 rtext(int32_t number) {
   str255 t;
@@ -611,7 +608,7 @@ int32_t tqfFvalDlg::command(int32_t number, int32_t line, const std::string& ans
   if (!mPane) return 0;
   const fldfnxn ref = mPane->getref();
   if (number >= 1 && number <= 7) {
-    qdebugger::selfldmenu(kBreakLines[number - 1], nullptr, ref);
+    qdebugger::selfldmenu(dbgbreaklines(ref)[static_cast<size_t>(number - 1)].command, nullptr, ref);
     return 0;
   }
   switch (number) {
@@ -695,17 +692,9 @@ void tqfFvalDlg::setupmenu(qmenu& menu) {
   const auto separator = [&] { menu.addline(0, str255("-", kCsetNative), qkey{}, 0, 0, 0, 0); };
   const fldfnxn ref = mPane ? mPane->getref() : fldfnxn();
   if (qdebugger::isdebugger && mPane) {
-    vbrkpttype e;
-    qdebugger::getvbrkpt(ref, e);
-    fldfnxn r(ref);
-    finfotype info;
-    tqclientsvc::getfinfo(r, info, nullptr, 0);
-    const bool comparable = info.cancompare();
-    const bool marks[] = {e.onchange != 0, e.onnext != 0, e.calc != 0, false, e.range != 0, e.watched != 0, false};
-    const bool enabled[] = {comparable, comparable, true, e.calc != 0, true, true, e.range != 0};
-    // The lines' texts are the debugger's field menu's own.
-    for (int32_t n = 1; n <= 7; ++n)
-      line(n, kResBreakLines[n - 1], enabled[n - 1], marks[n - 1]);
+    // Lines 1 to 7 are the debugger's lines of the variable's field menu.
+    int32_t n = 1;
+    for (const dbgbreakline& l : dbgbreaklines(ref)) line(n++, l.text, l.enabled, l.checked);
     separator();
   }
   line(kReuseLine, kResMenu + 1, true, mReuse != 0);

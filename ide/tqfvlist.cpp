@@ -18,6 +18,7 @@
 #include "engine/method/instfmt.h"
 #include "engine/notation/valpass.h"
 #include "fields/tqfstatusbar.h"
+#include "ide/dbgmenus.h"
 #include "ide/fvalwindow.h"
 #include "ide/methpanes.h"
 #include "core/util/resources.h"
@@ -774,14 +775,14 @@ bool tqfVlist::togglenull() {
 bool tqfVlist::command(int32_t line) {
   // The menu's lines 1 to 7 are the debugger's lines of a variable's
   // field menu, on the current row.
-  static constexpr int32_t kFieldLines[] = {3461, 3462, 3463, 3464, 3465, 3466, 3468};
   static constexpr int32_t kLineReuse = 10, kLineSaveSettings = 11, kLineShowAgain = 20, kLineFullValue = 21,
                            kLineWrap = 22, kLineDropSubLists = 23, kLineQualifiedNames = 24, kNullTool = 1000;
   if (line >= 1 && line <= 7) {
     const std::vector<valuerow> all = rows();
     const int32_t n = mGrid ? mGrid->currow() - 1 : 0;
     if (n < 1 || n > static_cast<int32_t>(all.size())) return false;
-    qdebugger::selfldmenu(kFieldLines[line - 1], nullptr, all[static_cast<size_t>(n - 1)].ref);
+    const fldfnxn& ref = all[static_cast<size_t>(n - 1)].ref;
+    qdebugger::selfldmenu(dbgbreaklines(ref)[static_cast<size_t>(line - 1)].command, nullptr, ref);
     showrows();
     return true;
   }

@@ -167,6 +167,17 @@ class ValueWindows : public methfx {
     return gValueText(v);
   }
   static tqfFvalDlg* front() { return tqfFvalDlg::ofwindow(tqwnd::topWindow()); }
+  // A new list of one character column and lines empty lines.
+  static lsttype* charlist(int32_t lines) {
+    short err = 0;
+    auto* list = new lsttype(listVariable, static_cast<crbtype*>(nullptr), err);
+    finfotype chars;
+    chars.type = kCharacter;
+    chars.length = 30;
+    EXPECT_EQ(list->addcol(0, chars, nullptr), 1);
+    for (int32_t line = 1; line <= lines; ++line) list->insline(line);
+    return list;
+  }
   // Gives the list variable cv_l the list (which it then owns) and shows
   // it in a value window: the window, or null when it shows no list.
   tqfFvalDlg* showlist(lsttype* list) {
@@ -564,14 +575,7 @@ TEST_F(ValueWindows, StoredSettingsOpenTheNextWindow) {
 // settings; the tool bar's Null tool makes the value null, and its print
 // tool acts only while a list shows.
 TEST_F(ValueWindows, TheMenuAndToolBarSetTheWindowsOptions) {
-  short err = 0;
-  auto* fresh = new lsttype(listVariable, static_cast<crbtype*>(nullptr), err);
-  finfotype chars;
-  chars.type = kCharacter;
-  chars.length = 30;
-  ASSERT_EQ(fresh->addcol(0, chars, nullptr), 1);
-  for (int32_t line = 1; line <= 3; ++line) fresh->insline(line);
-  tqfFvalDlg* w = showlist(fresh);
+  tqfFvalDlg* w = showlist(charlist(3));
   ASSERT_NE(w, nullptr);
   const auto menuof = [&](std::vector<int32_t>& ids, std::vector<int32_t>& checked, std::vector<int32_t>& off) {
     qmenu menu;
@@ -960,16 +964,8 @@ TEST_F(ValueWindows, TheVariableListsLine24SetsQualifiedNamesAndIsStored) {
 // cells and sub-lists in drop lists on and off, reach the list the pane
 // shows, and are stored as items 1002 and 1003 for the next window.
 TEST_F(ValueWindows, TheVariableListsLines22And23SetThePanesGridOptions) {
-  short err = 0;
-  auto* fresh = new lsttype(listVariable, static_cast<crbtype*>(nullptr), err);
-  finfotype chars;
-  chars.type = kCharacter;
-  chars.length = 30;
-  ASSERT_EQ(fresh->addcol(0, chars, nullptr), 1);
-  int32_t first = 1;
-  fresh->insline(first);
   fldval lv;
-  lv.setlist(fresh, 1, 0);
+  lv.setlist(charlist(1), 1, 0);
   fldfnxn l = var("cv_l");
   ASSERT_EQ(dmcPutfval(l, lv), 0);
   ASSERT_EQ(doVlist(l, 0, 0), 0);
