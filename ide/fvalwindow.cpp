@@ -35,6 +35,7 @@
 #include "platform/cursor.h"
 #include "platform/dlgdraw.h"
 #include "platform/hwnd.h"
+#include "platform/screen.h"
 #include "platform/tqwnd.h"
 #include "windows/ownwindow.h"
 
@@ -480,6 +481,14 @@ tqfFvalDlg::tqfFvalDlg(const fldfnxn& ref, int32_t origin, uchar modal, uchar no
   qrect r;
   CFGgetConfigRect(kValueSettings, r);
   if (r.right <= r.left || r.bottom <= r.top) r = windowplace(0, kWidth, kHeight, kWidth, kHeight);
+  // A modal window opens over the window in front.
+  if (tqwnd* front = mModal ? tqwnd::topWindow() : nullptr) {
+    qrect frame, client, screen;
+    front->getwrect(frame);
+    front->getcrect(client);
+    GDIgetScreenRect(0, &screen);
+    r = modalplace(r, frame, client, screen);
+  }
   setWind(new tqwnd(this, r, kDocumentStyle, 0));
   if (mModal) mWnd->stateFlags |= tqwnd::kStateModal;
   setupInWindow();
@@ -510,6 +519,20 @@ tqfFvalDlg::tqfFvalDlg(const fldfnxn& ref, int32_t origin, uchar modal, uchar no
   settitle();
   updateStatusBar();
   mWnd->tofront(1, 1);
+}
+
+qrect tqfFvalDlg::modalplace(const qrect& wanted, const qrect& frontwindow, const qrect& frontclient,
+                             const qrect& screen) {
+  const int32_t height = wanted.bottom - wanted.top, width = wanted.right - wanted.left;
+  const int32_t title = std::max<int32_t>(0, frontclient.top - frontwindow.top);
+  qrect r{frontwindow.top + title, frontwindow.left + title, frontwindow.top + title + height,
+          frontwindow.left + title + width};
+  if (r.bottom > screen.bottom || r.right > screen.right) {
+    const int32_t top = screen.top + (screen.bottom - screen.top - height) / 2;
+    const int32_t left = screen.left + (screen.right - screen.left - width) / 2;
+    r = qrect{top, left, top + height, left + width};
+  }
+  return r;
 }
 
 void tqfFvalDlg::layout() {

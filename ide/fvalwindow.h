@@ -207,6 +207,12 @@ class tqfFvalDlg : public tqwfld {
   enum : int32_t { kMakeCurrent = 3401, kToggleSelect = 3402, kInsertBefore = 3403, kAddAfter = 3404,
                    kDeleteLine = 3405, kClearLine = 3406, kEmptyList = 3407, kGotoLine = 3408 };
   tqfFvalDlg(const fldfnxn& ref, int32_t origin, uchar modal = 0, uchar notify = 0);
+  // Where a modal window of wanted's size goes over the front window (its
+  // window and client rectangles): at the front window's top left moved
+  // down and right by its title bar's height, or centred on the screen
+  // when that would reach beyond the screen's bottom or right edge.
+  static qrect modalplace(const qrect& wanted, const qrect& frontwindow, const qrect& frontclient,
+                          const qrect& screen);
   bool ismodal() const { return mModal != 0; }
   // Changes in a modal window are announced to the other windows only with
   // its notify flag.

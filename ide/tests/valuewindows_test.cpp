@@ -736,6 +736,32 @@ TEST_F(ValueWindows, TheWindowsMenuCarriesTheBinaryEditorsLines) {
   tqwnd::checkwclosed();
 }
 
+// A modal value window goes over the front window, below and right of
+// its title bar by the bar's height; one that would reach beyond the
+// screen is centred on it, keeping its size.
+TEST_F(ValueWindows, AModalWindowGoesOverTheFrontWindowOrIsCentred) {
+  const qrect screen{0, 0, 1000, 1200};
+  struct place {
+    qrect frame, client, wanted, expected;
+  };
+  const place cases[] = {
+      // A title bar 22 high: moved by 22 down and right.
+      {{100, 200, 500, 700}, {122, 200, 500, 700}, {0, 0, 300, 420}, {122, 222, 422, 642}},
+      // No title bar: at the front window's corner.
+      {{100, 200, 500, 700}, {100, 200, 500, 700}, {40, 40, 340, 460}, {100, 200, 400, 620}},
+      // Beyond the bottom and beyond the right: centred.
+      {{800, 200, 990, 700}, {822, 200, 990, 700}, {0, 0, 300, 420}, {350, 390, 650, 810}},
+      {{100, 900, 500, 1190}, {122, 900, 500, 1190}, {0, 0, 300, 420}, {350, 390, 650, 810}},
+  };
+  for (const place& c : cases) {
+    const qrect got = tqfFvalDlg::modalplace(c.wanted, c.frame, c.client, screen);
+    EXPECT_EQ(got.top, c.expected.top) << c.frame.top << "," << c.frame.left;
+    EXPECT_EQ(got.left, c.expected.left) << c.frame.top << "," << c.frame.left;
+    EXPECT_EQ(got.bottom, c.expected.bottom);
+    EXPECT_EQ(got.right, c.expected.right);
+  }
+}
+
 TEST_F(ValueWindows, ReadOnlyRuleAndBreakpointLines) {
   fldfnxn h;
   h.fn = 100;
