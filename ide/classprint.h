@@ -158,6 +158,10 @@ class fmtPrintWinRepClass : public fmtPrintClass {
  public:
   using fmtPrintClass::fmtPrintClass;
   int32_t print(uchar withMethods) override;
+  // The fields selected in the design window printing was asked from,
+  // each under a title of its own (the class's full name and its name),
+  // with its properties and, with methods, its methods.
+  int32_t printSelectedObjects(uchar withMethods) override;
 };
 
 // File classes: the fields, the indexes, the connections and the size
