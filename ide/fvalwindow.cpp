@@ -500,7 +500,8 @@ tqfFvalDlg::tqfFvalDlg(const fldfnxn& ref, int32_t origin, uchar modal, uchar no
   above.bottom = static_cast<int16_t>(client.bottom - kStatusHeight);
   below.top = static_cast<int16_t>(above.bottom + 1);
   FLDcreateStruct t = panerecord(this, kToolsField, bar, 0, 0);
-  mTools = new tqfFvalTools(&t, this);
+  mTools = new tqfFvalTools(&t, this,
+                            {{tqfFvalTools::kMenuTool, kResMenu}, {kNullTool, kResMenu + 7}, {kPrintListLine, kResMenu + 8}});
   if (!mTools->setup(&t)) mTools = nullptr;
   FLDcreateStruct c = panerecord(this, kPaneField, above, 0, 0);
   mPane = new tqfFval(&c, ref);
@@ -775,11 +776,9 @@ int32_t tqfFvalDlg::popupmenu(HWNDstruct* hwnd, const qpoint& at) {
 
 // ---------------------------------------------------------------- the tool bar
 
-tqfFvalTools::tqfFvalTools(FLDcreateStruct* create, tqfFvalDlg* window) : tqfld(create), mWindow(window) {
+tqfFvalTools::tqfFvalTools(FLDcreateStruct* create, fvaltoolowner* owner, std::vector<tool> tools)
+    : tqfld(create), mOwner(owner), mTools(std::move(tools)) {
   state(1) |= kState1NotTabStop | kState1CannotBeCurrent;
-  mTools = {{kMenuTool, tqfFvalDlg::kResMenu},
-            {tqfFvalDlg::kNullTool, tqfFvalDlg::kResMenu + 7},
-            {tqfFvalDlg::kPrintListLine, tqfFvalDlg::kResMenu + 8}};
 }
 
 qrect tqfFvalTools::toolrect(size_t n) const {
@@ -806,9 +805,12 @@ int32_t tqfFvalTools::hit(const qpoint& p) const {
 }
 
 bool tqfFvalTools::enabled(const tool& t) const {
-  tqfFval* pane = mWindow ? mWindow->pane() : nullptr;
-  if (pane == nullptr) return false;
-  if (t.command == tqfFvalDlg::kPrintListLine) return pane->listpane() && pane->currentpane() == tqfFval::kListPane;
+  return t.command == kMenuTool || (mOwner != nullptr && mOwner->toolenabled(t.command));
+}
+
+bool tqfFvalDlg::toolenabled(int32_t command) const {
+  if (mPane == nullptr) return false;
+  if (command == kPrintListLine) return mPane->listpane() && mPane->currentpane() == tqfFval::kListPane;
   return true;
 }
 
@@ -821,7 +823,7 @@ bool tqfFvalTools::paint(HWNDstruct* hwnd, WNDpaintStruct* ps) {
 }
 
 bool tqfFvalTools::mouse(HWNDstruct* hwnd, unsigned msg, qkey* key, qpoint* point, uchar mayRunMethods) {
-  if (msg != kWMlButtonUp || point == nullptr || mWindow == nullptr)
+  if (msg != kWMlButtonUp || point == nullptr || mOwner == nullptr)
     return tqfld::mouse(hwnd, msg, key, point, mayRunMethods);
   const int32_t n = hit(*point);
   if (n < 0) return true;
@@ -830,9 +832,9 @@ bool tqfFvalTools::mouse(HWNDstruct* hwnd, unsigned msg, qkey* key, qpoint* poin
     bellp();
   } else if (t.command == kMenuTool) {
     const qrect r = toolrect(static_cast<size_t>(n));
-    mWindow->popupmenu(hwnd, qpoint{r.bottom + 1, r.left});
+    mOwner->popupmenu(hwnd, qpoint{r.bottom + 1, r.left});
   } else {
-    mWindow->command(t.command);
+    mOwner->runtool(t.command);
     inval(nullptr);
   }
   return true;

@@ -142,8 +142,20 @@ class tqfFval : public tqfld {
 
 class tqfFvalDlg;
 
-// The value window's tool bar: the window's menu, the Null tool and the
-// print tool, each a button with its label.
+// What a value tool bar asks of the window it sits in: to drop the
+// window's menu down at a point (the line picked and run, 0 for none), to
+// run a tool's command, and whether a tool can act now.
+class fvaltoolowner {
+ public:
+  virtual ~fvaltoolowner() = default;
+  virtual int32_t popupmenu(HWNDstruct* hwnd, const qpoint& at) = 0;
+  virtual void runtool(int32_t command) = 0;
+  virtual bool toolenabled(int32_t command) const = 0;
+};
+
+// The tool bar of the value and variable list windows: the tool that
+// drops the window's menu down, then the window's own tools (the Null
+// tool, the print tool), each a button with its label.
 class tqfFvalTools : public tqfld {
  public:
   static constexpr int32_t kKind = 1941;
@@ -154,22 +166,22 @@ class tqfFvalTools : public tqfld {
     int32_t command;
     int32_t text;
   };
-  tqfFvalTools(FLDcreateStruct* create, tqfFvalDlg* window);
+  tqfFvalTools(FLDcreateStruct* create, fvaltoolowner* owner, std::vector<tool> tools);
   bool paint(HWNDstruct* hwnd, WNDpaintStruct* ps) override;
   bool mouse(HWNDstruct* hwnd, unsigned msg, qkey* key, qpoint* point, uchar mayRunMethods) override;
   const std::vector<tool>& tools() const { return mTools; }
   // Where tool n (from 0) is, and the tool under a point (-1: none).
   qrect toolrect(size_t n) const;
   int32_t hit(const qpoint& p) const;
-  // Whether a tool can act now (the print tool while a list shows).
+  // Whether a tool can act now (the menu tool always).
   bool enabled(const tool& t) const;
 
  private:
-  tqfFvalDlg* mWindow;
+  fvaltoolowner* mOwner;
   std::vector<tool> mTools;
 };
 
-class tqfFvalDlg : public tqwfld {
+class tqfFvalDlg : public tqwfld, public fvaltoolowner {
  public:
   static constexpr int32_t kKind = 1940;
   static constexpr int32_t kPaneField = 20, kStatusField = 11, kToolsField = 10;
@@ -191,7 +203,10 @@ class tqfFvalDlg : public tqwfld {
   void binarylines(qmenu& menu);
   // Drops the window's menu down at a point of a window and runs the line
   // picked; the line (0: none).
-  int32_t popupmenu(HWNDstruct* hwnd, const qpoint& at);
+  int32_t popupmenu(HWNDstruct* hwnd, const qpoint& at) override;
+  void runtool(int32_t command) override { this->command(command); }
+  // The print tool acts while a list shows.
+  bool toolenabled(int32_t command) const override;
   bool wrapcells() const { return mPane && mPane->wrapcells(); }
   bool dropsublists() const { return mPane && mPane->dropsublists(); }
   tqfFvalTools* toolbar() const { return mTools; }

@@ -25,6 +25,7 @@
 #include "data/dmclient.h"
 #include "engine/method/handlers.h"
 #include "library/instance.h"
+#include "menus/qmenu.h"
 #include "library/objectinst.h"
 #include "library/tqiappinst.h"
 #include "plugins/compattrib.h"
@@ -92,7 +93,16 @@ tqfVlist::tqfVlist(const fldfnxn& ref, uchar parameters) : tqwfld(kKind) {
     qrect client;
     WNDgetClientRect(hwnd(), &client);
     {
-      FLDcreateStruct c = panerecord(this, kStripField, qrect{0, 0, kStripHeight - 1, client.right}, 0, 0);
+      FLDcreateStruct t = panerecord(this, kToolsField, qrect{0, 0, tqfFvalTools::kHeight - 1, client.right}, 0, 0);
+      mTools = new tqfFvalTools(&t, this, {{tqfFvalTools::kMenuTool, tqfFvalDlg::kResMenu},
+                                           {kNullTool, tqfFvalDlg::kResMenu + 7}});
+      if (!mTools->setup(&t)) mTools = nullptr;
+    }
+    {
+      FLDcreateStruct c = panerecord(this, kStripField,
+                                     qrect{tqfFvalTools::kHeight, 0, tqfFvalTools::kHeight + kStripHeight - 1,
+                                           client.right},
+                                     0, 0);
       c.border = WNDborderStruct(0);
       mStrip = new tqfTabStrip(&c);
       const bool ok = mStrip->setup(&c);
@@ -148,9 +158,14 @@ void tqfVlist::layout() {
   qrect client;
   WNDgetClientRect(hwnd(), &client);
   const bool strip = !tabs().empty();
-  if (mStrip && mStrip->haswindow()) mStrip->setVisible(strip);
-  const int32_t top = strip ? kStripHeight : 0;
   const int32_t width = client.right - client.left + 1;
+  const int32_t tools = mTools && mTools->haswindow() ? tqfFvalTools::kHeight : 0;
+  if (tools > 0) WNDmoveWindow(mTools->frameHwnd(), 0, 0, width, tools, 1);
+  if (mStrip && mStrip->haswindow()) {
+    mStrip->setVisible(strip);
+    if (strip) WNDmoveWindow(mStrip->frameHwnd(), 0, tools, width, kStripHeight, 1);
+  }
+  const int32_t top = tools + (strip ? kStripHeight : 0);
   const int32_t bar = client.bottom - tqfFvalDlg::kStatusHeight + 1;
   const int32_t bottom = bar - 1 - (mFullValue ? kPaneHeight : 0);
   WNDmoveWindow(mGrid->frameHwnd(), 0, top, width, bottom - top + 1, 1);
@@ -772,11 +787,67 @@ bool tqfVlist::togglenull() {
   return true;
 }
 
+void tqfVlist::setupmenu(qmenu& menu) {
+  const auto line = [&](int32_t id, int32_t text, bool enabled, bool checked) {
+    str255 t;
+    rstr(text, t);
+    menu.addline(id, t, qkey{}, enabled ? 1 : 0, checked ? 1 : 0, 0, 0);
+    menu.enable(id, enabled ? 1 : 0);
+  };
+  const auto separator = [&] { menu.addline(0, str255("-", kCsetNative), qkey{}, 0, 0, 0, 0); };
+  // The current row's variable (a property row has none here).
+  const std::vector<valuerow> all = rows();
+  const int32_t n = mGrid ? mGrid->currow() - 1 : 0;
+  const bool row = n >= 1 && n <= static_cast<int32_t>(all.size());
+  const fldfnxn ref = row ? all[static_cast<size_t>(n - 1)].ref : fldfnxn();
+  const bool variable = row && (ref.fn != 0 || ref.item != nullptr);
+  // Lines 1 to 7, also while the debugger is closed: the change lines need
+  // a type that compares, editing the calculation needs one.
+  int32_t number = 1;
+  for (const dbgbreakline& l : dbgbreaklines(ref)) {
+    const bool ruled = number == 1 || number == 2 || number == 4;
+    line(number++, l.text, variable && (!ruled || l.enabled), variable && l.checked);
+  }
+  separator();
+  line(kMenuReuse, tqfFvalDlg::kResMenu + 1, true, mReuse != 0);
+  line(kMenuSave, tqfFvalDlg::kResMenu + 2, true, false);
+  line(kMenuShowAgain, tqfFvalDlg::kResMenu + 3, true, false);
+  separator();
+  line(kMenuFullValue, kResFullValueLine, true, mFullValue != 0);
+  line(kMenuWrap, tqfFvalDlg::kResMenu + 4, mPane != nullptr, mPane && mPane->wrapcells());
+  line(kMenuDropSubLists, tqfFvalDlg::kResMenu + 5, mPane != nullptr, mPane && mPane->dropsublists());
+  line(kMenuQualifiedNames, tqfFvalDlg::kResMenu + 6, mPane != nullptr, mPane && mPane->qualifiednames());
+}
+
+int32_t tqfVlist::popupmenu(HWNDstruct* hwnd, const qpoint& at) {
+  qmenu menu;
+  str255 title;
+  rstr(tqfFvalDlg::kResMenu, title);
+  if (!menu.open(kKind, title)) return 0;
+  menu.clear();
+  setupmenu(menu);
+  const int32_t picked = menu.popup(hwnd, at);
+  menu.close(0, 0);
+  if (picked > 0) command(picked);
+  return picked;
+}
+
+bool tqfVlist::toolenabled(int32_t command) const {
+  // The Null tool: the current row's variable when it can change.
+  if (command != kNullTool || mGrid == nullptr) return false;
+  const std::vector<valuerow> all = rows();
+  const int32_t n = mGrid->currow() - 1;
+  if (n < 1 || n > static_cast<int32_t>(all.size())) return false;
+  const valuerow& row = all[static_cast<size_t>(n - 1)];
+  return row.property == 0 && (row.ref.fn != 0 || row.ref.item != nullptr) && !gIsReadOnlyHashVarOrConstant(row.ref);
+}
+
 bool tqfVlist::command(int32_t line) {
   // The menu's lines 1 to 7 are the debugger's lines of a variable's
   // field menu, on the current row.
-  static constexpr int32_t kLineReuse = 10, kLineSaveSettings = 11, kLineShowAgain = 20, kLineFullValue = 21,
-                           kLineWrap = 22, kLineDropSubLists = 23, kLineQualifiedNames = 24, kNullTool = 1000;
+  static constexpr int32_t kLineReuse = kMenuReuse, kLineSaveSettings = kMenuSave, kLineShowAgain = kMenuShowAgain,
+                           kLineFullValue = kMenuFullValue, kLineWrap = kMenuWrap, kLineDropSubLists = kMenuDropSubLists,
+                           kLineQualifiedNames = kMenuQualifiedNames;
   if (line >= 1 && line <= 7) {
     const std::vector<valuerow> all = rows();
     const int32_t n = mGrid ? mGrid->currow() - 1 : 0;

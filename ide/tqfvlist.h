@@ -22,6 +22,7 @@
 #include "fields/tqfstrgrid.h"
 #include "fields/tqftabstrip.h"
 #include "fields/tqwfld.h"
+#include "ide/fvalwindow.h"
 #include "platform/types.h"
 
 class objectinst;
@@ -32,6 +33,7 @@ inline constexpr int32_t kResVlistFileTitle = 20048;
 
 class tqfVlist;
 class tqfFval;
+class qmenu;
 class tqfStatusbar;
 
 // The variable list's values grid: its rows' cells, the value column
@@ -63,7 +65,7 @@ class tqfFldValuesGrid : public tqfStringGrid {
   tqfVlist* mList;
 };
 
-class tqfVlist : public tqwfld {
+class tqfVlist : public tqwfld, public fvaltoolowner {
  public:
   static constexpr int32_t kKind = 1930;
 
@@ -126,6 +128,19 @@ class tqfVlist : public tqwfld {
   // made empty, another made null, asked first when not empty). False for
   // a line that does nothing here or a change refused.
   bool command(int32_t line);
+  // The window's menu (its lines as command takes them) and its tool bar
+  // (field 10: the menu, the Null tool).
+  enum : int32_t { kMenuReuse = 10, kMenuSave = 11, kMenuShowAgain = 20, kMenuFullValue = 21, kMenuWrap = 22,
+                   kMenuDropSubLists = 23, kMenuQualifiedNames = 24, kNullTool = 1000, kToolsField = 10 };
+  static constexpr int32_t kResFullValueLine = 20379;
+  // Fills the menu (opened): lines 1 to 7 for the current row's variable
+  // (its breakpoint options, also while the debugger is closed), then the
+  // window's own lines, checked as the options stand.
+  void setupmenu(qmenu& menu);
+  int32_t popupmenu(HWNDstruct* hwnd, const qpoint& at) override;
+  void runtool(int32_t command) override { this->command(command); }
+  bool toolenabled(int32_t command) const override;
+  tqfFvalTools* toolbar() const { return mTools; }
   // The grid row (from 2) that shows the reference, 0 for none.
   int32_t findrow(const fldfnxn& ref) const;
 
@@ -198,6 +213,7 @@ class tqfVlist : public tqwfld {
   fldfnxn mRef;
   uchar mProperties = 0;
   tqfTabStrip* mStrip = nullptr;
+  tqfFvalTools* mTools = nullptr;
   tqfFval* mPane = nullptr;
   tqfStatusbar* mStatus = nullptr;
   uchar mFullValue = 0;

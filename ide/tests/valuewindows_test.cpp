@@ -1124,6 +1124,61 @@ TEST_F(ValueWindows, AComponentObjectsPropertiesAreListedAndSet) {
   tqwnd::checkwclosed();
 }
 
+// The variable list's menu: the current row's breakpoint lines (also
+// with the debugger closed), then the window's own lines checked as its
+// options stand; its tool bar drops the menu down and has the Null tool,
+// which acts on a row whose variable can change.
+TEST_F(ValueWindows, TheVariableListsMenuAndToolBarFollowTheCurrentRow) {
+  fldfnxn n = var("cv_n");
+  auto* list = new tqfVlist(n, 0);
+  ASSERT_NE(list->toolbar(), nullptr);
+  ASSERT_TRUE(list->grid()->setCurrentCell(3, tqfFldValuesGrid::kValueColumn));
+  ASSERT_EQ(list->rows()[1].name, "cv_n");
+  const auto menuof = [&](std::vector<int32_t>& ids, std::vector<int32_t>& checked, std::vector<int32_t>& off) {
+    qmenu menu;
+    ASSERT_TRUE(menu.open(tqfVlist::kKind, str255("", kCsetNative)));
+    menu.clear();
+    list->setupmenu(menu);
+    ids.clear(), checked.clear(), off.clear();
+    for (int16_t k = 1; k <= menu.countlines(0); ++k) {
+      const int32_t id = menu.getid(k);
+      if (id == 0) continue;
+      ids.push_back(id);
+      if (menu.ischecked(id)) checked.push_back(id);
+      if (!menu.isenabled(id)) off.push_back(id);
+    }
+    menu.close(0, 0);
+  };
+  std::vector<int32_t> ids, checked, off;
+  menuof(ids, checked, off);
+  EXPECT_EQ(ids, (std::vector<int32_t>{1, 2, 3, 4, 5, 6, 7, 10, 11, 20, 21, 22, 23, 24}));
+  EXPECT_EQ(off, std::vector<int32_t>{4}) << "no calculation to edit yet";
+  // Keeping the range and showing the full value: both checked.
+  EXPECT_TRUE(list->command(5));
+  EXPECT_TRUE(list->command(tqfVlist::kMenuFullValue));
+  menuof(ids, checked, off);
+  EXPECT_EQ(off, std::vector<int32_t>{4});
+  EXPECT_NE(std::find(checked.begin(), checked.end(), 5), checked.end());
+  EXPECT_NE(std::find(checked.begin(), checked.end(), 21), checked.end());
+  EXPECT_TRUE(list->command(5));
+  EXPECT_TRUE(list->command(tqfVlist::kMenuFullValue));
+  // The Null tool follows the row: a variable that can change.
+  const std::vector<tqfFvalTools::tool>& tools = list->toolbar()->tools();
+  ASSERT_EQ(tools.size(), 2u);
+  EXPECT_TRUE(list->toolbar()->enabled(tools[0]));
+  EXPECT_TRUE(list->toolbar()->enabled(tools[1]));
+  list->wClose(0, 0);
+  tqwnd::checkwclosed();
+  fldfnxn constant;
+  constant.fn = 123;
+  constant.xn = 1;
+  auto* constants = new tqfVlist(constant, 0);
+  ASSERT_TRUE(constants->grid()->setCurrentCell(2, tqfFldValuesGrid::kValueColumn));
+  EXPECT_FALSE(constants->toolbar()->enabled(constants->toolbar()->tools()[1])) << "a constant cannot change";
+  constants->wClose(0, 0);
+  tqwnd::checkwclosed();
+}
+
 // A list shown is printed under its name with its column names as
 // headings, from the File menu's print line (named for the list) or the
 // print tool; a list without columns prints nothing.
