@@ -21,7 +21,11 @@
 #include "engine/notation/attnums.h"
 #include "engine/notation/tqitemref.h"
 #include "engine/tqcseqn.h"
+#include "ide/dfbreorg.h"
 #include "ide/fmtprint.h"
+#include "ide/propinsp.h"
+#include "ide/proppickers.h"
+#include "ide/proptable.h"
 #include "library/appfile.h"
 #include "library/appfmt.h"
 #include "library/appstore.h"
@@ -88,6 +92,15 @@ constexpr short kClassProps[] = {1, 102, 2, 140, 141, 142, 180, 145, 154, 164, 9
 // Of those, the ones the property table keeps out of listings: the class
 // as a binary value and the find-and-replace method.
 constexpr short kUnlistedProps[] = {154, 990};
+// Rows hidden from listings: those of property mode 1 and the ones of
+// the 0x40 display flag.
+constexpr uint16_t kUnlistedDisplay = Properties::kHiddenMode1 | 0x40;
+// The access mask of a file class; the appearance, read as its full
+// value with selector 690; booleans among the kinds of value, as
+// constants 1 and 2.
+constexpr short kAnumAccessMask = 246, kAnumAppearance = 465, kFullValue = 690;
+constexpr int16_t kKindBoolean = 4;
+constexpr short kConstFalse = 1, kConstTrue = 2;
 
 str255 numtext(int32_t n) {
   str255 s;
@@ -188,6 +201,45 @@ void fmtPrintClass::valuetext(const fldval& value, str255& out) {
   v.getchar(out, 0);
 }
 
+bool fmtPrintClass::unlisted(short anum) {
+  if (std::find(std::begin(kUnlistedProps), std::end(kUnlistedProps), anum) != std::end(kUnlistedProps)) return true;
+  return (gGetPropsRow(anum).display & kUnlistedDisplay) != 0;
+}
+
+void fmtPrintClass::propertytext(short anum, const fldval& value, str255& out) {
+  out.setlen(0);
+  if (value.isnull()) return;
+  fldval copy = value;
+  const int32_t number = copy.getlong();
+  if (anum == kAnumAccessMask) {
+    accessMaskToString(number, out);
+    return;
+  }
+  const int16_t kind = gGetPropsRow(anum).opcode;
+  std::string named;
+  switch (kind) {
+    case kKindBoolean: {
+      // Its constant's name (the number when none matches).
+      fldval v;
+      v.setconstant(kConstFalse, kConstTrue, number);
+      valuetext(v, out);
+      return;
+    }
+    case kPropKindColour: named = colourname(number); break;
+    case kPropKindPattern:
+    case kPropKindLineStyle: {
+      propline line;
+      line.kind = kind;
+      for (const auto& [text, choice] : choicesfor(line))
+        if (choice == number) named = text;
+      break;
+    }
+    default: break;
+  }
+  if (named.empty()) valuetext(value, out);
+  else out.set(named.c_str(), kCsetPlatform);
+}
+
 void fmtPrintClass::testyorn(uchar flag, str255& text) { rstr(flag ? kYes : kNo, text); }
 
 void fmtPrintClass::columns(int32_t headings, int32_t layout) {
@@ -237,7 +289,7 @@ int32_t fmtPrintClass::printProperties(const short* attributes, short fieldNumbe
   for (const short* a = attributes; a != nullptr && *a != 0; ++a) {
     // Properties of external components are not listed by this build.
     if (*a < 0) continue;
-    if (std::find(std::begin(kUnlistedProps), std::end(kUnlistedProps), *a) != std::end(kUnlistedProps)) continue;
+    if (unlisted(*a)) continue;
     str255 name;
     attnums::getanumtext(*a, name);
     entries.push_back({std::string(name.view()), *a});
@@ -258,9 +310,12 @@ int32_t fmtPrintClass::printProperties(const short* attributes, short fieldNumbe
     setInheritedStyles(0, kBodySpec);
     if (err != 0) return err;
     fldval value;
-    item->value(e.anum, 0, 0, mLoc, static_cast<ffttype>(127), 255, nullptr, 0, value, 0);
+    // The appearance and a font by its position read as their full value.
+    const short selector =
+        e.anum == kAnumAppearance || gGetPropsRow(e.anum).opcode == Properties::kOpFontByPosition ? kFullValue : 0;
+    item->value(e.anum, selector, 0, mLoc, static_cast<ffttype>(127), 255, nullptr, 0, value, 0);
     str255 shown;
-    valuetext(value, shown);
+    propertytext(e.anum, value, shown);
     return text(shown, static_cast<int16_t>(column + 1));
   });
   setInheritedStyles(0, kBodySpec);

@@ -75,6 +75,14 @@ class fmtPrintClass : public printClass {
   static void testyorn(uchar flag, str255& text);
   // A value as text (empty for null).
   static void valuetext(const fldval& value, str255& out);
+  // A property's value as it prints, by the kind of value its row edits:
+  // the access mask (246) as its letters, a boolean as the name of its
+  // constant, a colour, pattern or line style by its name, any other
+  // value as its text.
+  static void propertytext(short anum, const fldval& value, str255& out);
+  // Whether a property is left out of the listings (hidden by its row's
+  // display flags).
+  static bool unlisted(short anum);
 
   const fmtref& cls() const { return mClass; }
   fmtty type() const { return mType; }
@@ -150,6 +158,10 @@ class fmtPrintWinRepClass : public fmtPrintClass {
  public:
   using fmtPrintClass::fmtPrintClass;
   int32_t print(uchar withMethods) override;
+  // The fields selected in the design window printing was asked from,
+  // each under a title of its own (the class's full name and its name),
+  // with its properties and, with methods, its methods.
+  int32_t printSelectedObjects(uchar withMethods) override;
 };
 
 // File classes: the fields, the indexes, the connections and the size

@@ -19,6 +19,7 @@
 #include "engine/notation/attcodes.h"
 #include "engine/notation/attnums.h"
 #include "fields/fieldstyles.h"
+#include "fields/tqwfld.h"
 #include "ide/classprint.h"
 #include "ide/dfbreorg.h"
 #include "library/appfile.h"
@@ -40,6 +41,8 @@ constexpr int32_t kInstVarsTitle = 5122;
 constexpr int32_t kToolbarControlHeading = 5170;
 constexpr int32_t kMenuLineHeading = 5171;
 constexpr int32_t kFieldHeading = 5173;
+// The page title of a design object printed alone.
+constexpr int32_t kObjectTitle = 5167;
 // File classes: fields, indexes, connections and the size estimate.
 constexpr int32_t kFileFieldsHeadings = 5134;
 constexpr int32_t kFileFieldsLayout = 5135;
@@ -165,6 +168,36 @@ int32_t fmtPrintWinRepClass::print(uchar withMethods) {
   if (const int32_t err = printHead(withMethods)) return err;
   return printFields(kFieldHeading, kTitleSpec, withMethods,
                      type() == kFmtReport ? kReportObjectProps : kWindowFieldProps);
+}
+
+int32_t fmtPrintWinRepClass::printSelectedObjects(uchar withMethods) {
+  tqwfld* design = mFrom;
+  if (design == nullptr) return 0;
+  std::unique_ptr<instMVlist> fields(instMVlist::makeFieldsList(mLoc, 1, 1, 0));
+  const short* properties = type() == kFmtReport ? kReportObjectProps : kWindowFieldProps;
+  str255 classname;
+  cls().getfullname(classname);
+  int32_t result = 0;
+  for (int32_t i = 1; fields && i <= fields->linecnt() && result == 0; ++i) {
+    fmtref of;
+    short field = 0;
+    if (!fields->getField(i, of, field)) continue;
+    // Only the fields selected in the design.
+    tqfld* shown = design->findChild(field, 0, tqfld::kAnyLevel);
+    if (shown == nullptr || !shown->isdesignselected()) continue;
+    str255 name, title = rtext(kObjectTitle), full(classname);
+    fields->getName(i, name);
+    full.concat(".", kCsetNative);
+    full.concat(name);
+    title.insertstr(full);
+    const bool inherited = fields->isInherited(i);
+    setInheritedStyles(inherited ? 1 : 0, kTitleSpec);
+    result = setFmtTitle(&title);
+    if (result == 0) result = printProperties(properties, field, 0);
+    if (result == 0 && withMethods) result = printMethods(field, inherited ? 1 : 0, &name);
+  }
+  setInheritedStyles(0, kTitleSpec);
+  return result;
 }
 
 int32_t fmtPrintFileClass::print(uchar withMethods) {

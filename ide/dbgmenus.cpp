@@ -292,20 +292,27 @@ void dbgrunline(int32_t number, int32_t id, tqfDebug* pane) {
   else qdebugger::command(static_cast<int16_t>(id), 0, 1, 0, nullptr);
 }
 
-void dbgfieldlines(qmenu& m, const fldfnxn& ref) {
+std::vector<dbgbreakline> dbgbreaklines(const fldfnxn& ref) {
   vbrkpttype e;
   qdebugger::getvbrkpt(ref, e);
   fldfnxn r(ref);
   finfotype info;
   tqclientsvc::getfinfo(r, info, nullptr, 0);
   const bool comparable = info.cancompare();
+  return {{3461, 20361, comparable, e.onchange != 0}, {3462, 20362, comparable, e.onnext != 0},
+          {3463, 20363, true, e.calc != 0},           {3464, 20364, e.calc != 0, false},
+          {3465, 20365, true, e.range != 0},          {3466, 20366, true, e.watched != 0},
+          {3468, 20367, e.range != 0, false}};
+}
+
+void dbgfieldlines(qmenu& m, const fldfnxn& ref) {
+  vbrkpttype e;
+  qdebugger::getvbrkpt(ref, e);
+  const std::vector<dbgbreakline> lines = dbgbreaklines(ref);
   separator(m);
-  line(m, 3461, 20361, comparable, e.onchange != 0);
-  line(m, 3462, 20362, comparable, e.onnext != 0);
-  line(m, 3463, 20363, true, e.calc != 0);
-  line(m, 3464, 20364, e.calc != 0);
-  line(m, 3465, 20365, true, e.range != 0);
-  line(m, 3466, 20366, true, e.watched != 0);
+  // Clearing the range follows its texts, when a range was seen.
+  for (const dbgbreakline& l : lines)
+    if (l.command != 3468) line(m, l.command, l.text, l.enabled, l.checked);
   if (e.range && (e.hasmin || e.hasmax)) {
     separator(m);
     line(m, 3468, 20367, true);

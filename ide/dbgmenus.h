@@ -42,6 +42,16 @@ inline constexpr int32_t kLineMenu = 1905;
 // change, on the next change, on a calculation, edit it, keep the range,
 // watch; clear the range and the range's texts.
 void dbgfieldlines(qmenu& menu, const fldfnxn& ref);
+// A variable's breakpoint lines as its variable breakpoint stands: break
+// on change (3461), on the next change (3462), on a calculation (3463),
+// edit it (3464), keep the range (3465), watch (3466) and clear the range
+// (3468), each with its text, enabled and checked; the two change lines
+// need a type that compares.
+struct dbgbreakline {
+  int32_t command, text;
+  bool enabled, checked;
+};
+std::vector<dbgbreakline> dbgbreaklines(const fldfnxn& ref);
 // The open instances of the editor's class (at most kMostMenuLines), in
 // the order of the instance list; none without an editor.
 std::vector<appinst*> dbginstances(tqfMethodEditor* editor);

@@ -13,6 +13,7 @@
 #include "core/iface/locptype.h"
 #include "core/data/rdeftype.h"
 #include "ide/doccommands.h"
+#include "ide/tqfvlist.h"
 #include "ide/docfolders.h"
 #include "ide/docinfo.h"
 #include "ide/docmembers.h"
@@ -38,7 +39,6 @@ enum : int32_t {
   kResClientFunctions = 16835,
   kResHeadUnicode = 16847,
   kResHashGroupHeading = 16716,
-  kResHashGroup = 16717,
 };
 constexpr std::string_view kFactsTable = "\r\n<table align=\"bleedright\" border=1 colspec=\"400L 150L 150L\">\r\n";
 constexpr int kMostItalics = 100;
@@ -188,6 +188,65 @@ bool sBuildFunctionPages(const std::string& folder) {
   return ok;
 }
 
+namespace {
+
+// The name of hash variable n (empty when the definition names none).
+std::string hashname(rdeftype* def, short n) {
+  str255 var;
+  if (def == nullptr || n < 1 || n > def->fldcnt()) return {};
+  def->getname(n, var);
+  var.convcset(kCsetPlatform);
+  return std::string(var.view());
+}
+
+// One page per group of hash variables, in the groups' order, each a table
+// of its variables and their descriptions; the first group also lists the
+// variables no group names (a reference to one of them opens on it), so
+// that every hash variable has its row. A link row per page goes into
+// children.
+bool hashgrouppages(rdeftype* def, const std::string& hashFolder, const std::string& sub, long depth,
+                    const std::string& path, const DGparentFiles& parents, DGtableRows& children) {
+  std::vector<bool> grouped(def ? static_cast<size_t>(def->fldcnt()) + 1 : 1, false);
+  for (int16_t g = 1; g <= tqfVlist::kHashGroups; ++g)
+    for (const int16_t n : tqfVlist::hashgroupitems(g))
+      if (n >= 1 && static_cast<size_t>(n) < grouped.size()) grouped[static_cast<size_t>(n)] = true;
+  const std::vector<std::string> names = tqfVlist::hashgroupnames();
+  for (int16_t g = 1; g <= tqfVlist::kHashGroups && static_cast<size_t>(g) <= names.size(); ++g) {
+    const std::string& group = names[static_cast<size_t>(g - 1)];
+    std::vector<short> items(tqfVlist::hashgroupitems(g).begin(), tqfVlist::hashgroupitems(g).end());
+    if (g == 1)
+      for (short n = 1; static_cast<size_t>(n) < grouped.size(); ++n)
+        if (!grouped[static_cast<size_t>(n)]) items.push_back(n);
+    std::string file = group;
+    gEscapeFileName(file);
+    file = dglower(file) + std::string(dgtext::kHtm);
+    DGfile f;
+    if (!sCreateHTMLfile(f, hashFolder + "/" + file, group, dgres(kResHashGroupHeading, group), false)) return false;
+    sStartPara(f);
+    sOutputParentLinks(f, depth, path, parents, nullptr, 0);
+    const auto info = sReadInfoList(f.path(), true);
+    sOutputInfoForAnum(f, info.get(), group, depth, true);
+    sEndPara(f);
+    sStartTable(f, 0, 0, "2", true, 0);
+    DGtableRows rows;
+    for (const short n : items) {
+      const std::string v = hashname(def, n);
+      if (v.empty()) continue;
+      std::string upper = v;
+      for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+      const auto d = dgstate().hashDescriptions.find(upper);
+      sAddTableRowToList(kDGrowStandard, rows, v, d == dgstate().hashDescriptions.end() ? "" : d->second, false);
+    }
+    sOutputTableRows(f, rows, info.get(), -1, false);
+    sEndTable(f, true);
+    sFinishPage(f);
+    sAddTableRowToList(kDGrowStandard, children, group, sub + "/" + file, true);
+  }
+  return true;
+}
+
+}  // namespace
+
 bool sBuildHashVarPages(long depth, const std::string& folder, const std::string& parentPage, bool alternative,
                         const std::string& path, const DGparentFiles& parents, DGjumpLinkInfo& jump) {
   const std::string name = sGetAnumText(alternative ? 73 : 72);
@@ -198,43 +257,13 @@ bool sBuildHashVarPages(long depth, const std::string& folder, const std::string
   if (!sCreateDirectory(hashFolder, kDGresFolderMade)) return false;
   DGtableRows children;
   if (!alternative) {
-    // The hash variables are one group of the catalogue here.
     locptype loc;
     rdeftype* def = nullptr;
     uchar owned = 0;
     tqclientnames::gettokenffmt(loc, kHashFile, def, owned, nullptr);
-    const std::string group = dgres(kResHashGroup);
-    std::string file = group;
-    gEscapeFileName(file);
-    file = dglower(file) + std::string(dgtext::kHtm);
-    DGfile f;
-    if (!sCreateHTMLfile(f, hashFolder + "/" + file, group, dgres(kResHashGroupHeading, group), false)) {
-      if (owned) delete def;
-      return false;
-    }
-    sStartPara(f);
-    sOutputParentLinks(f, depth, path, parents, nullptr, 0);
-    const auto info = sReadInfoList(f.path(), true);
-    sOutputInfoForAnum(f, info.get(), group, depth, true);
-    sEndPara(f);
-    sStartTable(f, 0, 0, "2", true, 0);
-    DGtableRows rows;
-    for (short n = 1; def && n <= def->fldcnt(); n++) {
-      str255 var;
-      def->getname(n, var);
-      if (var.empty()) continue;
-      var.convcset(kCsetPlatform);
-      const std::string v(var.view());
-      std::string upper = v;
-      for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-      const auto d = dgstate().hashDescriptions.find(upper);
-      sAddTableRowToList(kDGrowStandard, rows, v, d == dgstate().hashDescriptions.end() ? "" : d->second, false);
-    }
-    sOutputTableRows(f, rows, info.get(), -1, false);
-    sEndTable(f, true);
-    sFinishPage(f);
-    sAddTableRowToList(kDGrowStandard, children, group, sub + "/" + file, true);
+    const bool ok = hashgrouppages(def, hashFolder, sub, depth, path, parents, children);
     if (owned) delete def;
+    if (!ok) return false;
   }
   sOutputChildLinks(parentPage, children, jump, kDGresChildren, true);
   return true;

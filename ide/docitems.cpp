@@ -7,6 +7,7 @@
 #include "engine/notation/attcodes.h"
 #include "engine/notation/attnums.h"
 #include "engine/notation/tqiroot.h"
+#include "plugins/extobj.h"
 
 namespace {
 constexpr short kRead = 0;
@@ -71,6 +72,43 @@ bool tqiDocgen::value1(short a, short b, short c, valpasstype& vp, fldval& resul
 }
 
 // ------------------------------------------------------------ tqiDocgenExternalObject
+
+namespace {
+// The component field information of an external object, from what its
+// binding gives: null for no object, or one whose component is gone.
+std::unique_ptr<EXTcompFldInfo> fldinfoof(instExtObj* object) {
+  EXTCompItem* component = nullptr;
+  int32_t id = 0, line = 0;
+  EXTobjectIndex* index = nullptr;
+  if (object == nullptr || !object->valid() || !object->getExtInfo(component, id, line, index) || !component)
+    return nullptr;
+  auto info = std::make_unique<EXTcompFldInfo>();
+  info->instance = object->owner();
+  info->object = id;
+  info->line = line;
+  info->component = component;
+  return info;
+}
+}  // namespace
+
+tqiDocgen::~tqiDocgen() = default;
+
+void tqiDocgen::setobject(instExtObj* object) {
+  if (object != mObject) mFldInfo.reset();
+  mObject = object;
+}
+
+EXTcompFldInfo* tqiDocgen::getFldInfo() {
+  if (!mFldInfo) mFldInfo = fldinfoof(mObject);
+  return mFldInfo.get();
+}
+
+tqiDocgenExternalObject::~tqiDocgenExternalObject() = default;
+
+EXTcompFldInfo* tqiDocgenExternalObject::getFldInfo() {
+  if (!mFldInfo) mFldInfo = fldinfoof(mObject);
+  return mFldInfo.get();
+}
 
 tqiDocgenExternalObject::tqiDocgenExternalObject(instExtObj* object, tqitemref* parent, short attribute,
                                                  int32_t* references)

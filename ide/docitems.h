@@ -6,11 +6,13 @@
 // (kind 97), a stand-in for one external object.
 
 #include <cstdint>
+#include <memory>
 
 #include "core/text/strxxx.h"
 #include "engine/notation/tqitemref.h"
 
 class instExtObj;
+struct EXTcompFldInfo;
 
 // A field event code of a code table the stand-in carries.
 using fccode = int32_t;
@@ -32,13 +34,18 @@ class tqiDocgen : public tqitemref {
   short* members() const { return mMembers; }
   fccode* codes() const { return mCodes; }
   instExtObj* object() const { return mObject; }
-  void setobject(instExtObj* object) { mObject = object; }
+  void setobject(instExtObj* object);
+  // The component field information of the item's external object, made
+  // the first time and kept with the item; null without an object.
+  EXTcompFldInfo* getFldInfo();
+  ~tqiDocgen() override;
 
  private:
   str255 mName;
   short* mMembers;
   fccode* mCodes;
   instExtObj* mObject = nullptr;
+  std::unique_ptr<EXTcompFldInfo> mFldInfo;
 };
 
 class tqiDocgenExternalObject : public tqitemref {
@@ -52,7 +59,11 @@ class tqiDocgenExternalObject : public tqitemref {
   bool isequal(const locptype& loc, tqitemref* other) override;
 
   instExtObj* object() const { return mObject; }
+  // The component field information of its object, made the first time.
+  EXTcompFldInfo* getFldInfo();
+  ~tqiDocgenExternalObject() override;
 
  private:
   instExtObj* mObject;
+  std::unique_ptr<EXTcompFldInfo> mFldInfo;
 };

@@ -10,13 +10,17 @@
 #include "core/iface/appsvc.h"
 #include "core/iface/locptype.h"
 #include "core/text/strxxx.h"
+#include "engine/method/instfmt.h"
+#include "engine/method/seqnrec.h"
 #include "engine/notation/tqitemref.h"
+#include "engine/tqcseqn.h"
 #include "ide/methedit.h"
 #include "ide/propinsp.h"
 #include "ide/tqfmmenumod.h"
 #include "library/appfile.h"
 #include "library/appfmt.h"
 #include "library/recentclasses.h"
+#include "library/tqiappinst.h"
 #include "library/tqiappfmt.h"
 #include "library/tqiappfmtobj.h"
 
@@ -130,6 +134,20 @@ void FARfoundItem::setSearchClass(const std::vector<FARlibline>& libraries, int3
   incSearchClass(libraries, libraryLine, allClasses);
 }
 
+bool FARfoundItem::methodpoint(seqpt& point) const {
+  point = seqpt{};
+  point.app = classref.app;
+  point.cls = classref.cls;
+  if (!inmethods || method < 0 || !(done & kDoneVariables)) return false;
+  point.group = static_cast<short>(owner);
+  point.method = static_cast<short>(method);
+  seqnrec1 record;
+  if (position >= 1 && position <= kMaxMethodLines && tqappfile::isvalid(classref.app) &&
+      instfmt(classref).getseqnrec1(point.group, point.method, record) && position <= record.getccnt())
+    point.offset = tqcSeqn::lineposition(record, static_cast<short>(position));
+  return true;
+}
+
 void FARfoundItem::openForEdit() const {
   if (!*this || !tqappfile::isvalid(classref.app)) return;
   fmtref cls = classref;
@@ -140,15 +158,15 @@ void FARfoundItem::openForEdit() const {
   if (inmethods) {
     setRecmenu(kRecDesign, cls);
     if (among(kSecondRecentKinds, type)) setRecmenu(kRecMethods, cls);
-    short group = 0;
-    if (method >= 0 && (done & kDoneVariables)) {
-      group = static_cast<short>(owner);
-      doMenumod(cls, group, static_cast<short>(method));
-    } else {
+    seqpt point;
+    tqfMethodEditor* editor = nullptr;
+    if (methodpoint(point))
+      editor = dynamic_cast<tqfMethodEditor*>(doMenumod(cls, point.group, point.method));
+    else
       doMenumod(cls, str255(), str255());
-    }
     // The editor shows the place: the line, the method, or the variable.
-    if (tqfMethodEditor* editor = tqfMethodEditor::shownfor(cls, group)) editor->showfound(*this);
+    if (editor == nullptr) editor = tqfMethodEditor::shownfor(cls, point.group);
+    if (editor) editor->showfound(*this);
     return;
   }
   if (done & kDoneClassProps) {

@@ -38,6 +38,8 @@ struct FARlibline {
   std::vector<FARclassline> classes;
 };
 
+struct seqpt;
+
 class FARfoundItem {
  public:
   // Done flags.
@@ -81,6 +83,12 @@ class FARfoundItem {
   // column's or file field's user information, else the class's editor.
   // Nothing for no class or a library that is no longer open.
   void openForEdit() const;
+  // The method point a hit in a method opens at: the library, the class,
+  // the method's owner and index and, for a line position (1 to 240) of a
+  // method the class can read, that line's entry in the method's line
+  // table (its byte offset), else offset 0. False when no method was
+  // reached (the point is the class alone).
+  bool methodpoint(seqpt& point) const;
   // The attribute a property hit names: the number at the property index of
   // the property table; 0 for none.
   short propertyanum() const {

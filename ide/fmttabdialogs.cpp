@@ -8,6 +8,8 @@
 
 #include "core/iface/appsvc.h"
 #include "core/util/resources.h"
+#include "fields/tqfedit.h"
+#include "fields/tqflistfield.h"
 #include "ide/idedialog.h"
 #include "ide/tqffmtref.h"
 #include "library/appfile.h"
@@ -55,7 +57,10 @@ tqfChangetables::tqfChangetables(int32_t number, tqappfile* lib, int32_t maxchar
     : tqwfld(number), mLib(lib), mMaxChars(maxchars) {
   // The size the window's drawing is laid out for.
   setWind(new tqwnd(this, qrect{80, 160, 80 + kOpenHeight - 1, 160 + kOpenWidth - 1}, 0, 0));
-  if (setupInWindow()) setBackgroundFill(0, 0, 0xECECEC);
+  if (setupInWindow()) {
+    setBackgroundFill(0, 0, 0xECECEC);
+    makefields();
+  }
   mWnd->tofront(1, 1);
 }
 
@@ -95,6 +100,10 @@ void tqfChangetables::setline(short index) {
   str255& l = mLines[index - 1];
   l.set(number, kCsetNative);
   l.justify(text, kTabPosition, 0, 1, 0);
+  if (mListField) {
+    const std::string shown(l.view());
+    mListField->putLine(index, &shown, index);
+  }
 }
 
 void tqfChangetables::setcurfldno(short index) {
@@ -102,6 +111,21 @@ void tqfChangetables::setcurfldno(short index) {
   if (index == mCurrent) return;
   mCurrent = index;
   if (index) updateeditstring(index);
+  if (mListField) mListField->setcline(index, 1, 1, 0);
+  showedit();
+}
+
+void tqfChangetables::takeedit() {
+  if (mReadOnly || mEditField == nullptr) return;
+  mEdit.set(mEditField->gettext().c_str(), kCsetNative);
+  if (mEdit.len() > mMaxChars) mEdit.setlen(static_cast<short>(mMaxChars));
+}
+
+void tqfChangetables::showedit() {
+  if (mEditField == nullptr) return;
+  mEditField->setReadOnly(mReadOnly);
+  const std::string shown(mEdit.view());
+  if (mEditField->gettext() != shown) mEditField->settext(shown);
 }
 
 void tqfChangetables::setTitle() {
@@ -131,10 +155,12 @@ void tqfChangetables::type(const strxxx& text) {
   if (mReadOnly) return;
   mEdit.assign(text);
   if (mEdit.len() > mMaxChars) mEdit.setlen(static_cast<short>(mMaxChars));
+  showedit();
 }
 
 bool tqfChangetables::leaveedit() {
   if (mReadOnly) return true;  // nothing was typed
+  takeedit();
   if (!isvalidtablestring()) return false;
   setcurfldno(mCurrent);
   return true;
@@ -144,7 +170,10 @@ void tqfChangetables::click(short n) {
   if (n < 1 || n > kEntries || n == mCurrent) return;
   // Leaving the edit field for the list checks what was typed first: a
   // refused text stays in the field, its entry current.
-  if (!leaveedit()) return;
+  if (!leaveedit()) {
+    if (mListField) mListField->setcline(mCurrent, 1, 1, 0);
+    return;
+  }
   setcurfldno(n);
 }
 
@@ -186,6 +215,7 @@ void tqfChangetables::readonlychanged(const fmtref& cls, bool readonly) {
   if (mRef.cls == 0 || !sameclass(cls, mRef)) return;
   mReadOnly = readonly;
   setTitle();
+  showedit();
 }
 
 // ---------------------------------------------------------------------------

@@ -5,10 +5,12 @@
 // the library's own working copy of the table; OK saves it, Cancel (or any
 // other close) reads it back from the library, dropping the edits.
 //
-// The window is its state: the 30 list lines, the current entry and the
+// The window keeps its state: the 30 list lines, the current entry and the
 // text of the edit field below the list, the title, the read-only flag;
-// the user's actions are its members. It draws them, with its OK and Cancel
-// buttons, and takes clicks on them (ide/fmttabpaint.cpp).
+// the user's actions are its members. Its fields show them (ide/
+// fmttabpaint.cpp): field 1 the list, field 2 the edit field the user types
+// in, field 3 OK and field 255 Cancel, which a read-only window keeps so
+// that it can always be left.
 
 #include <cstdint>
 
@@ -18,6 +20,8 @@
 #include "platform/types.h"
 
 class tqappfile;
+class tqfEdit;
+class tqfListField;
 
 class tqfChangetables : public tqwfld {
  public:
@@ -39,6 +43,10 @@ class tqfChangetables : public tqwfld {
   int32_t maxchars() const { return mMaxChars; }
   // List line n (1 to 30): the entry's number, a tab stop and its text.
   const str255& line(short n) const;
+  // The window's fields.
+  static constexpr int32_t kListField = 1, kEditField = 2, kOkField = 3, kCancelField = 255;
+  tqfListField* listfield() const { return mListField; }
+  tqfEdit* editfield() const { return mEditField; }
 
   // Stores the edit text in the current entry (when there is one); then,
   // for another index, makes it current and puts its text in the edit field.
@@ -76,7 +84,6 @@ class tqfChangetables : public tqwfld {
                    unsigned long extra) override;
   using tqwfld::WndProc;
   bool paint(HWNDstruct* hwnd, WNDpaintStruct* ps) override;
-  bool mouse(HWNDstruct* hwnd, unsigned msg, qkey* key, qpoint* point, uchar mayRunMethods) override;
 
  protected:
   tqfChangetables(int32_t number, tqappfile* lib, int32_t maxchars);
@@ -95,6 +102,15 @@ class tqfChangetables : public tqwfld {
   virtual void setentry(short index, const strxxx& text) = 0;
 
   void setline(short index);
+  // Makes the list, the edit field and the buttons (ide/fmttabpaint.cpp).
+  void makefields();
+  // What was typed in the edit field becomes the edit text (cut to the
+  // most characters; a read-only window takes nothing).
+  void takeedit();
+  // The edit field shows the edit text, editable unless read-only.
+  void showedit();
+  tqfListField* mListField = nullptr;
+  tqfEdit* mEditField = nullptr;
   tqappfile* mLib;
   fmtref mRef;
   uchar mOk = 0;

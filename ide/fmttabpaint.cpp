@@ -1,13 +1,17 @@
-// The format table windows' drawing and clicks: the 30 entries in a list
-// (number, then the entry at its tab stop), the current one marked, the
-// edit field with the current entry's text below it, OK and Cancel; a
-// click on a line makes it current, a double click is OK.
+// The format table windows' fields: the list of the 30 entries (number,
+// then the entry at its tab stop; a click makes a line current, a double
+// click is OK), the edit field with the current entry's text below it, and
+// the OK and Cancel buttons; the window draws only its background.
 
 #include <string>
 #include <vector>
 
+#include "fields/tqfedit.h"
+#include "fields/tqflistfield.h"
+#include "fields/tqfpush.h"
 #include "ide/fmttabdialogs.h"
 #include "ide/idedialog.h"
+#include "ide/methpanes.h"
 #include "ide/toolpaint.h"
 #include "platform/dlgdraw.h"
 #include "platform/hwnd.h"
@@ -17,7 +21,6 @@ namespace {
 
 enum : int32_t { kResOK = 19980, kResCancel = 19981 };
 constexpr int32_t kMargin = 10, kEditHeight = 22, kButtonWidth = 90, kButtonHeight = 24, kTextColumn = 36;
-constexpr uint32_t kGrey = 0x8A8A8A;
 // The tab stop's escape in a list line: byte 27, code 3, the stop, 0 0 0.
 constexpr size_t kTabEscape = 6;
 
@@ -42,53 +45,70 @@ void cells(const std::string& line, std::string& number, std::string& text) {
   text = escape == std::string::npos || escape + kTabEscape > line.size() ? std::string() : line.substr(escape + kTabEscape);
 }
 
-}  // namespace
-
-bool tqfChangetables::paint(HWNDstruct* hwnd, WNDpaintStruct* ps) {
-  if (ps == nullptr || ps->dc == nullptr) return true;
-  HDCstruct* dc = ps->dc;
-  const qrect client = toolpaint::background(hwnd, dc);
-  const qrect list = listrect(client);
-  dlgdraw::listbox(dc, list, std::vector<std::string>(kEntries), 0, mCurrent - 1, false);
-  for (short n = 1; n <= kEntries; ++n) {
-    const qrect r = dlgdraw::listrow(list, n - 1, 0);
-    if (r.top >= list.bottom) break;
+// The list: each line's number and entry in their columns; a press makes
+// a line current through the window (which may refuse it), a double
+// click is OK.
+class tqfTableList final : public tqfListField {
+ public:
+  tqfTableList(FLDcreateStruct* create, tqfChangetables* window) : tqfListField(create), mWindow(window) {}
+  bool mouse(HWNDstruct* hwnd, unsigned msg, qkey* key, qpoint* point, uchar mayRunMethods) override {
+    const bool handled = tqfListField::mouse(hwnd, msg, key, point, mayRunMethods);
+    if ((msg != kWMlButtonDown && msg != kWMlButtonDblClk) || point == nullptr) return handled;
+    const int32_t line = lineNumberFromPoint(*point);
+    if (line < 1 || line > tqfChangetables::kEntries) return handled;
+    // OK closes the window: nothing of it is touched after.
+    if (msg == kWMlButtonDblClk) mWindow->doubleclick(static_cast<short>(line));
+    else mWindow->click(static_cast<short>(line));
+    return true;
+  }
+  void drawSingleLine(HDCstruct* dc, const qrect& r, int32_t line, bool hilite) override {
+    if (hilite) theme::fill(dc, r, dlgdraw::kSelection);
     std::string number, text;
-    cells(idedialog::platform(line(n)), number, text);
-    const uint32_t colour = n == mCurrent ? 0xFFFFFF : dlgdraw::kText;
+    cells(idedialog::platform(mWindow->line(static_cast<short>(line))), number, text);
+    const uint32_t colour = hilite ? 0xFFFFFF : dlgdraw::kText;
     dlgdraw::text(dc, r.left + 6, r.top + 2, number, dlgdraw::kFontSize, colour);
     dlgdraw::text(dc, r.left + kTextColumn, r.top + 2, text, dlgdraw::kFontSize, colour);
   }
-  const qrect edit = editrect(client);
-  theme::fill(dc, edit, mReadOnly ? dlgdraw::kBackground : dlgdraw::kListBack);
-  theme::frame(dc, edit, theme::kEdge);
-  dlgdraw::text(dc, edit.left + 4, edit.top + 4, idedialog::platform(mEdit), dlgdraw::kFontSize,
-                mReadOnly ? kGrey : dlgdraw::kText);
-  dlgdraw::button(dc, buttonrect(client, 0), idedialog::text(kResOK), true);
-  dlgdraw::button(dc, buttonrect(client, 1), idedialog::text(kResCancel), false);
-  return true;
+
+ private:
+  tqfChangetables* mWindow;
+};
+
+}  // namespace
+
+void tqfChangetables::makefields() {
+  const qrect client = idedialog::client(hwnd());
+  {
+    FLDcreateStruct c = panerecord(this, kListField, listrect(client), kWSvScroll);
+    mListField = new tqfTableList(&c, this);
+    mListField->setBackgroundFill(0, 0, dlgdraw::kListBack);
+    mListField->setup(&c);
+    mListField->fixlineheight(dlgdraw::listrow(qrect{0, 0, 100, 100}, 1, 0).top - dlgdraw::listrow(qrect{0, 0, 100, 100}, 0, 0).top);
+    for (short n = 1; n <= kEntries; ++n) mListField->insertLine(0, std::string(), n);
+  }
+  {
+    FLDcreateStruct c = panerecord(this, kEditField, editrect(client), 0);
+    mEditField = new tqfEdit(&c);
+    mEditField->setBackgroundFill(0, 0, dlgdraw::kListBack);
+    mEditField->setup(&c);
+    mEditField->setMaxChars(mMaxChars);
+  }
+  struct button {
+    int32_t number, text, slot;
+  } const buttons[] = {{kOkField, kResOK, 0}, {kCancelField, kResCancel, 1}};
+  for (const button& b : buttons) {
+    FLDcreateStruct c = panerecord(this, b.number, buttonrect(client, b.slot), 0, 0);
+    c.kind = tqfPush::kKind;
+    auto* f = new tqfPaneButton(&c, [this](int32_t n) {
+      if (n == kOkField) ok();
+      else cancel();
+    });
+    f->setlabel(idedialog::text(b.text));
+    f->setup(&c);
+  }
 }
 
-bool tqfChangetables::mouse(HWNDstruct* hwnd, unsigned msg, qkey* key, qpoint* point, uchar mayRunMethods) {
-  if ((msg != kWMlButtonDown && msg != kWMlButtonDblClk) || point == nullptr)
-    return tqwfld::mouse(hwnd, msg, key, point, mayRunMethods);
-  const qrect client = idedialog::client(hwnd);
-  // OK and Cancel close the window: nothing of it is touched after.
-  if (dlgdraw::inside(buttonrect(client, 0), point->h, point->v)) {
-    ok();
-    return true;
-  }
-  if (dlgdraw::inside(buttonrect(client, 1), point->h, point->v)) {
-    cancel();
-    return true;
-  }
-  const int32_t hit = dlgdraw::listhit(listrect(client), kEntries, 0, point->h, point->v);
-  if (hit < 0) return tqwfld::mouse(hwnd, msg, key, point, mayRunMethods);
-  if (msg == kWMlButtonDblClk) {
-    doubleclick(static_cast<short>(hit + 1));
-    return true;
-  }
-  click(static_cast<short>(hit + 1));
-  WNDinvalidateRect(hwnd, nullptr);
+bool tqfChangetables::paint(HWNDstruct* hwnd, WNDpaintStruct* ps) {
+  if (ps != nullptr && ps->dc != nullptr) toolpaint::background(hwnd, ps->dc);
   return true;
 }

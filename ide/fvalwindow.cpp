@@ -23,7 +23,9 @@
 #include "fields/tqfpicture.h"
 #include "fields/fldhelps.h"
 #include "fields/tqfstatusbar.h"
+#include "ide/dbgmenus.h"
 #include "ide/methpanes.h"
+#include "ide/toolpaint.h"
 #include "ide/tqfvlist.h"
 #include "library/objectinst.h"
 #include "fields/editcmds.h"
@@ -31,7 +33,9 @@
 #include "menus/qmenu.h"
 #include "print/prilist.h"
 #include "platform/cursor.h"
+#include "platform/dlgdraw.h"
 #include "platform/hwnd.h"
+#include "platform/screen.h"
 #include "platform/tqwnd.h"
 #include "windows/ownwindow.h"
 
@@ -48,13 +52,16 @@ constexpr int32_t kResLineLines = 20398, kResDeselect = 20409;
 constexpr int32_t kFnConstants = 123;
 // The value window's settings (configuration group 10): reuse.
 constexpr CFGgroup kValueSettings = static_cast<CFGgroup>(10);
-constexpr int32_t kItemReuse = 1000, kItemQualifiedNames = 1003;
+constexpr int32_t kItemReuse = 1000, kItemWrap = 1001, kItemDropSubLists = 1002, kItemQualifiedNames = 1003;
 // The hash variables that cannot change.
 constexpr int32_t kReadOnlyHash[] = {61, 62, 63, 81, 86, 87, 88, 89, 90, 91, 92, 93, 100,
                                      104, 111, 112, 113, 117, 118, 123, 126, 240};
-// The window menu's breakpoint lines 1-7 and the variable menu actions
-// they run.
-constexpr int32_t kBreakLines[] = {3461, 3462, 3463, 3464, 3465, 3466, 3468};
+
+str255 rtext(int32_t number) {
+  str255 t;
+  rstr(number, t);
+  return t;
+}
 
 std::string text255(const strxxx& s) { return std::string(s.view()); }
 
@@ -137,6 +144,30 @@ void tqfFldDataGrid::getCellData(int32_t row, int32_t col, fldval& out) {
     return;
   }
   tqfDataGrid::getCellData(row, col, out);
+}
+
+void tqfFval::setgridoptions(bool wrap, bool dropsublists) {
+  mWrap = wrap;
+  mDropSubLists = dropsublists;
+}
+
+bool tqfFval::updateGrid(bool keep) {
+  if (mList == nullptr) return false;
+  const int32_t row = mList->currow(), col = mList->curcol();
+  // Wrapped cells grow to their lines, and their editor wraps as well;
+  // unwrapped, the editor scrolls sideways.
+  mList->autoRowHeight = mWrap ? 1 : 0;
+  if (tqfDataGridEdit* edit = mList->textEditor()) {
+    edit->multiLine = mWrap ? 1 : 0;
+    edit->setnowrap(!mWrap);
+  }
+  mList->pickListLines = mDropSubLists ? 1 : 0;
+  fldfnxn r(mRef);
+  lsttype* list = qlistFromFnxn(r);
+  if (list == nullptr) return false;
+  mList->showlist(list);
+  if (keep && row > 0 && col > 0) mList->setCurrentCell(std::min(row, mList->rowCount), col);
+  return true;
 }
 
 void tqfFval::setqualifiednames(bool on) {
@@ -444,17 +475,34 @@ tqfFvalDlg::tqfFvalDlg(const fldfnxn& ref, int32_t origin, uchar modal, uchar no
   int32_t reuse = 0;
   CFGgetConfigLong(kValueSettings, kItemReuse, reuse, 0);
   mReuse = reuse != 0 ? 1 : 0;
+  int32_t wrap = 1, drop = 1;
+  CFGgetConfigLong(kValueSettings, kItemWrap, wrap, 1);
+  CFGgetConfigLong(kValueSettings, kItemDropSubLists, drop, 1);
   qrect r;
   CFGgetConfigRect(kValueSettings, r);
   if (r.right <= r.left || r.bottom <= r.top) r = windowplace(0, kWidth, kHeight, kWidth, kHeight);
+  // A modal window opens over the window in front.
+  if (tqwnd* front = mModal ? tqwnd::topWindow() : nullptr) {
+    qrect frame, client, screen;
+    front->getwrect(frame);
+    front->getcrect(client);
+    GDIgetScreenRect(0, &screen);
+    r = modalplace(r, frame, client, screen);
+  }
   setWind(new tqwnd(this, r, kDocumentStyle, 0));
   if (mModal) mWnd->stateFlags |= tqwnd::kStateModal;
   setupInWindow();
   qrect client;
   WNDgetClientRect(hwnd(), &client);
-  qrect above = client, below = client;
+  qrect bar = client, above = client, below = client;
+  bar.bottom = static_cast<int16_t>(client.top + tqfFvalTools::kHeight - 1);
+  above.top = static_cast<int16_t>(bar.bottom + 1);
   above.bottom = static_cast<int16_t>(client.bottom - kStatusHeight);
   below.top = static_cast<int16_t>(above.bottom + 1);
+  FLDcreateStruct t = panerecord(this, kToolsField, bar, 0, 0);
+  mTools = new tqfFvalTools(&t, this,
+                            {{tqfFvalTools::kMenuTool, kResMenu}, {kNullTool, kResMenu + 7}, {kPrintListLine, kResMenu + 8}});
+  if (!mTools->setup(&t)) mTools = nullptr;
   FLDcreateStruct c = panerecord(this, kPaneField, above, 0, 0);
   mPane = new tqfFval(&c, ref);
   const bool ok = mPane->setup(&c);
@@ -463,6 +511,8 @@ tqfFvalDlg::tqfFvalDlg(const fldfnxn& ref, int32_t origin, uchar modal, uchar no
   CFGgetConfigLong(kValueSettings, kItemQualifiedNames, qualified, 1);
   mPane->setqualifiednames(qualified != 0);
   mPane->makepanes();
+  mPane->setgridoptions(wrap != 0, drop != 0);
+  mPane->updateGrid(false);
   FLDcreateStruct s = panerecord(this, kStatusField, below, 0, 0);
   s.border = WNDborderStruct(0);
   mStatus = new tqfStatusbar(&s);
@@ -472,13 +522,29 @@ tqfFvalDlg::tqfFvalDlg(const fldfnxn& ref, int32_t origin, uchar modal, uchar no
   mWnd->tofront(1, 1);
 }
 
+qrect tqfFvalDlg::modalplace(const qrect& wanted, const qrect& frontwindow, const qrect& frontclient,
+                             const qrect& screen) {
+  const int32_t height = wanted.bottom - wanted.top, width = wanted.right - wanted.left;
+  const int32_t title = std::max<int32_t>(0, frontclient.top - frontwindow.top);
+  qrect r{frontwindow.top + title, frontwindow.left + title, frontwindow.top + title + height,
+          frontwindow.left + title + width};
+  if (r.bottom > screen.bottom || r.right > screen.right) {
+    const int32_t top = screen.top + (screen.bottom - screen.top - height) / 2;
+    const int32_t left = screen.left + (screen.right - screen.left - width) / 2;
+    r = qrect{top, left, top + height, left + width};
+  }
+  return r;
+}
+
 void tqfFvalDlg::layout() {
   if (!haswindow() || mPane == nullptr || !mPane->haswindow()) return;
   qrect client;
   WNDgetClientRect(hwnd(), &client);
   const int32_t width = client.right - client.left + 1;
   const int32_t bar = client.bottom - kStatusHeight;
-  WNDmoveWindow(mPane->frameHwnd(), 0, 0, width, bar + 1, 1);
+  const int32_t top = mTools && mTools->haswindow() ? tqfFvalTools::kHeight : 0;
+  if (top > 0) WNDmoveWindow(mTools->frameHwnd(), 0, 0, width, top, 1);
+  WNDmoveWindow(mPane->frameHwnd(), 0, top, width, bar + 1 - top, 1);
   mPane->layout();
   if (mStatus && mStatus->haswindow()) WNDmoveWindow(mStatus->frameHwnd(), 0, bar + 1, width, kStatusHeight, 1);
 }
@@ -501,11 +567,15 @@ void tqfFvalDlg::savesettings() {
     CFGsetConfigRect(kValueSettings, place);
   }
   CFGsetConfigLong(kValueSettings, kItemReuse, mReuse);
+  CFGsetConfigLong(kValueSettings, kItemWrap, wrapcells() ? 1 : 0);
+  CFGsetConfigLong(kValueSettings, kItemDropSubLists, dropsublists() ? 1 : 0);
   if (mPane) CFGsetConfigLong(kValueSettings, kItemQualifiedNames, mPane->qualifiednames() ? 1 : 0);
   CFGsave();
 }
 
 void tqfFvalDlg::updateStatusBar() {
+  // The tools that act only on a list follow what is shown.
+  if (mTools && mTools->haswindow()) mTools->inval(nullptr);
   if (mStatus == nullptr || mPane == nullptr) return;
   fldfnxn r(mPane->getref());
   str255 name, type;
@@ -562,16 +632,22 @@ int32_t tqfFvalDlg::command(int32_t number, int32_t line, const std::string& ans
   if (!mPane) return 0;
   const fldfnxn ref = mPane->getref();
   if (number >= 1 && number <= 7) {
-    qdebugger::selfldmenu(kBreakLines[number - 1], nullptr, ref);
+    qdebugger::selfldmenu(dbgbreaklines(ref)[static_cast<size_t>(number - 1)].command, nullptr, ref);
     return 0;
   }
   switch (number) {
-    case 10: mReuse = !mReuse; return 0;
-    case 11: savesettings(); return 0;
-    case 20: mPane->setFnXn(ref, 1); return 0;
+    case kReuseLine: mReuse = !mReuse; return 0;
+    case kSaveLine: savesettings(); return 0;
+    case kShowAgainLine: mPane->setFnXn(ref, 1); return 0;
+    case kWrapLine:
+    case kDropSubListsLine:
+      mPane->setgridoptions(wrapcells() != (number == kWrapLine), dropsublists() != (number == kDropSubListsLine));
+      mPane->updateGrid(true);
+      updateStatusBar();
+      return 0;
     case kQualifiedNamesLine: mPane->setqualifiednames(!mPane->qualifiednames()); return 0;
     case kPrintListLine: printlist(); return 0;
-    case 1000: mPane->togglenull(); return 0;
+    case kNullTool: mPane->togglenull(); return 0;
     default: break;
   }
   if (number >= binaryedit::kNextPage && number <= binaryedit::kSaveFile && mPane->binarypane() &&
@@ -630,6 +706,138 @@ int32_t tqfFvalDlg::command(int32_t number, int32_t line, const std::string& ans
   mPane->showField();
   tqfld::stdMessAll(kDbgMsgValue, reinterpret_cast<intptr_t>(&ref), 0);
   return 0;
+}
+
+void tqfFvalDlg::setupmenu(qmenu& menu) {
+  const auto line = [&](int32_t id, int32_t text, bool enabled, bool checked) {
+    menu.addline(id, rtext(text), qkey{}, enabled ? 1 : 0, checked ? 1 : 0, 0, 0);
+    menu.enable(id, enabled ? 1 : 0);
+  };
+  const auto separator = [&] { menu.addline(0, str255("-", kCsetNative), qkey{}, 0, 0, 0, 0); };
+  const fldfnxn ref = mPane ? mPane->getref() : fldfnxn();
+  if (qdebugger::isdebugger && mPane) {
+    // Lines 1 to 7 are the debugger's lines of the variable's field menu.
+    int32_t n = 1;
+    for (const dbgbreakline& l : dbgbreaklines(ref)) line(n++, l.text, l.enabled, l.checked);
+    separator();
+  }
+  line(kReuseLine, kResMenu + 1, true, mReuse != 0);
+  line(kSaveLine, kResMenu + 2, true, false);
+  line(kShowAgainLine, kResMenu + 3, true, false);
+  separator();
+  line(kWrapLine, kResMenu + 4, true, wrapcells());
+  line(kDropSubListsLine, kResMenu + 5, true, dropsublists());
+  line(kQualifiedNamesLine, kResMenu + 6, true, mPane && mPane->qualifiednames());
+  binarylines(menu);
+}
+
+void tqfFvalDlg::binarylines(qmenu& menu) {
+  tqfFldvalBinary* pane = mPane ? mPane->binarypane() : nullptr;
+  if (pane == nullptr || mPane->currentpane() != tqfFval::kBinaryPane) return;
+  const binaryedit& m = pane->model();
+  const int32_t at = pane->currentoffset();
+  const bool selected = m.hasselection();
+  struct entry {
+    int32_t command;
+    bool enabled, checked;
+  };
+  // The commands that need no answer from the user.
+  const entry entries[] = {
+      {binaryedit::kNextPage, m.cannextpage(), false},
+      {binaryedit::kPrevPage, m.canprevpage(), false},
+      {binaryedit::kFirstPage, true, false},
+      {binaryedit::kLastPage, true, false},
+      {binaryedit::kMarkStart, true, false},
+      {binaryedit::kMarkEnd, selected, false},
+      {binaryedit::kClearSelection, selected, false},
+      {binaryedit::kDeleteSelection, selected, false},
+      {binaryedit::kMoveSelection, selected && m.checkmove(at) == 0, false},
+      {binaryedit::kToggleBom, true, m.bom()},
+  };
+  menu.addline(0, str255("-", kCsetNative), qkey{}, 0, 0, 0, 0);
+  for (size_t n = 0; n < std::size(entries); ++n) {
+    const entry& e = entries[n];
+    menu.addline(e.command, rtext(kResBinaryLines + static_cast<int32_t>(n)), qkey{}, e.enabled ? 1 : 0,
+                 e.checked ? 1 : 0, 0, 0);
+    menu.enable(e.command, e.enabled ? 1 : 0);
+  }
+}
+
+int32_t tqfFvalDlg::popupmenu(HWNDstruct* hwnd, const qpoint& at) {
+  qmenu menu;
+  if (!menu.open(kMenu, rtext(kResMenu))) return 0;
+  menu.clear();
+  setupmenu(menu);
+  const int32_t picked = menu.popup(hwnd, at);
+  menu.close(0, 0);
+  if (picked > 0) command(picked);
+  return picked;
+}
+
+// ---------------------------------------------------------------- the tool bar
+
+tqfFvalTools::tqfFvalTools(FLDcreateStruct* create, fvaltoolowner* owner, std::vector<tool> tools)
+    : tqfld(create), mOwner(owner), mTools(std::move(tools)) {
+  state(1) |= kState1NotTabStop | kState1CannotBeCurrent;
+}
+
+qrect tqfFvalTools::toolrect(size_t n) const {
+  int32_t x = kToolGap;
+  for (size_t k = 0; k < mTools.size(); ++k) {
+    // Wide enough for the label however the button centres it.
+    const std::string label = text255(rtext(mTools[k].text));
+    const int32_t width = std::max<int32_t>(
+        kToolWidth, std::max<int32_t>(dlgdraw::textwidth(label), static_cast<int32_t>(label.size()) * kLabelCharWidth) +
+                        2 * kToolPadding);
+    if (k == n)
+      return qrect{2, static_cast<int16_t>(x), static_cast<int16_t>(kHeight - 3), static_cast<int16_t>(x + width - 1)};
+    x += width + kToolGap;
+  }
+  return qrect{};
+}
+
+int32_t tqfFvalTools::hit(const qpoint& p) const {
+  for (size_t n = 0; n < mTools.size(); ++n) {
+    const qrect r = toolrect(n);
+    if (p.h >= r.left && p.h <= r.right && p.v >= r.top && p.v <= r.bottom) return static_cast<int32_t>(n);
+  }
+  return -1;
+}
+
+bool tqfFvalTools::enabled(const tool& t) const {
+  return t.command == kMenuTool || (mOwner != nullptr && mOwner->toolenabled(t.command));
+}
+
+bool tqfFvalDlg::toolenabled(int32_t command) const {
+  if (mPane == nullptr) return false;
+  if (command == kPrintListLine) return mPane->listpane() && mPane->currentpane() == tqfFval::kListPane;
+  return true;
+}
+
+bool tqfFvalTools::paint(HWNDstruct* hwnd, WNDpaintStruct* ps) {
+  if (ps == nullptr || ps->dc == nullptr) return true;
+  toolpaint::background(hwnd, ps->dc);
+  for (size_t n = 0; n < mTools.size(); ++n)
+    toolpaint::button(ps->dc, toolrect(n), text255(rtext(mTools[n].text)), enabled(mTools[n]));
+  return true;
+}
+
+bool tqfFvalTools::mouse(HWNDstruct* hwnd, unsigned msg, qkey* key, qpoint* point, uchar mayRunMethods) {
+  if (msg != kWMlButtonUp || point == nullptr || mOwner == nullptr)
+    return tqfld::mouse(hwnd, msg, key, point, mayRunMethods);
+  const int32_t n = hit(*point);
+  if (n < 0) return true;
+  const tool& t = mTools[static_cast<size_t>(n)];
+  if (!enabled(t)) {
+    bellp();
+  } else if (t.command == kMenuTool) {
+    const qrect r = toolrect(static_cast<size_t>(n));
+    mOwner->popupmenu(hwnd, qpoint{r.bottom + 1, r.left});
+  } else {
+    mOwner->runtool(t.command);
+    inval(nullptr);
+  }
+  return true;
 }
 
 bool tqfFvalDlg::linemenu(qmenu& menu, int32_t line) {
@@ -717,9 +925,15 @@ intptr_t tqfFvalDlg::WndProc(int32_t message, intptr_t wParam, intptr_t lParam) 
     if (message == kStdMessage + kDbgMsgValue || message == kStdMessage + kDbgMsgVbreak) {
       const auto* changed = reinterpret_cast<const fldfnxn*>(wParam);
       if (changed != &mPane->getref()) mPane->showField();
-    } else if (message == kStdMessage + kDbgMsgDesign) {
+    } else if (message == kStdMessage + kDbgMsgDesign || message == kStdMessage + kStdLibraryClosed) {
+      // The variable gone (design mode, or its library closed): the
+      // window closes, and never paints a list that went with it.
       fldfnxn r(mPane->getref());
-      if (!r.isvalid() || !tqclientsvc::isvalid(r)) wClose(0, 0);
+      if (!r.isvalid() || !tqclientsvc::isvalid(r)) {
+        const intptr_t answer = tqwfld::WndProc(message, wParam, lParam);
+        wClose(0, 0);
+        return answer;
+      }
     }
   }
   return tqwfld::WndProc(message, wParam, lParam);

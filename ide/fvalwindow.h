@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "core/data/finfotype.h"
 #include "core/util/fldfnxn.h"
@@ -111,6 +112,15 @@ class tqfFval : public tqfld {
   // Whether the list pane's column headings carry their class (file) name.
   bool qualifiednames() const { return mQualified; }
   void setqualifiednames(bool on);
+  // Whether the list pane wraps its cells' text (its cell editor too) and
+  // shows list cells in its drop list rather than entering them in place.
+  bool wrapcells() const { return mWrap; }
+  bool dropsublists() const { return mDropSubLists; }
+  void setgridoptions(bool wrap, bool dropsublists);
+  // Hands the list shown and the grid options to the list pane (the
+  // outermost list again); with keep, the current cell stays where it was
+  // (within the lines). False when no list shows.
+  bool updateGrid(bool keep);
   tqfFldvalBinary* binarypane() const { return mBinary; }
   tqfPicture* picturepane() const { return mPicture; }
 
@@ -127,15 +137,79 @@ class tqfFval : public tqfld {
   bool mNull = false;
   bool mToggling = false;  // a Null tool click is being handled
   bool mQualified = true;
+  bool mWrap = true, mDropSubLists = true;
 };
 
-class tqfFvalDlg : public tqwfld {
+class tqfFvalDlg;
+
+// What a value tool bar asks of the window it sits in: to drop the
+// window's menu down at a point (the line picked and run, 0 for none), to
+// run a tool's command, and whether a tool can act now.
+class fvaltoolowner {
+ public:
+  virtual ~fvaltoolowner() = default;
+  virtual int32_t popupmenu(HWNDstruct* hwnd, const qpoint& at) = 0;
+  virtual void runtool(int32_t command) = 0;
+  virtual bool toolenabled(int32_t command) const = 0;
+};
+
+// The tool bar of the value and variable list windows: the tool that
+// drops the window's menu down, then the window's own tools (the Null
+// tool, the print tool), each a button with its label.
+class tqfFvalTools : public tqfld {
+ public:
+  static constexpr int32_t kKind = 1941;
+  static constexpr int32_t kHeight = 26, kToolWidth = 40, kToolGap = 2, kToolPadding = 6, kLabelCharWidth = 7;
+  // The tool that drops the window's menu down, and each tool's label.
+  static constexpr int32_t kMenuTool = 0;
+  struct tool {
+    int32_t command;
+    int32_t text;
+  };
+  tqfFvalTools(FLDcreateStruct* create, fvaltoolowner* owner, std::vector<tool> tools);
+  bool paint(HWNDstruct* hwnd, WNDpaintStruct* ps) override;
+  bool mouse(HWNDstruct* hwnd, unsigned msg, qkey* key, qpoint* point, uchar mayRunMethods) override;
+  const std::vector<tool>& tools() const { return mTools; }
+  // Where tool n (from 0) is, and the tool under a point (-1: none).
+  qrect toolrect(size_t n) const;
+  int32_t hit(const qpoint& p) const;
+  // Whether a tool can act now (the menu tool always).
+  bool enabled(const tool& t) const;
+
+ private:
+  fvaltoolowner* mOwner;
+  std::vector<tool> mTools;
+};
+
+class tqfFvalDlg : public tqwfld, public fvaltoolowner {
  public:
   static constexpr int32_t kKind = 1940;
-  static constexpr int32_t kPaneField = 20, kStatusField = 11;
+  static constexpr int32_t kPaneField = 20, kStatusField = 11, kToolsField = 10;
   static constexpr int32_t kWidth = 420, kHeight = 300, kStatusHeight = 22;
-  // The window menu's line that turns qualified column names on or off.
-  static constexpr int32_t kQualifiedNamesLine = 24;
+  // The window menu (its title and lines' texts from kResMenu on): lines
+  // 1-7 the variable's breakpoint options (while the debugger is open),
+  // 10 reuse, 11 save the settings, 20 show again, 22 wrap cells, 23
+  // sub-lists in drop lists, 24 qualified column names.
+  static constexpr int32_t kMenu = 1940, kResMenu = 20370;
+  static constexpr int32_t kReuseLine = 10, kSaveLine = 11, kShowAgainLine = 20, kWrapLine = 22,
+                           kDropSubListsLine = 23, kQualifiedNamesLine = 24, kNullTool = 1000;
+  // Fills the window's menu (opened), checked and enabled as the window
+  // and the variable's breakpoint stand.
+  void setupmenu(qmenu& menu);
+  // With the binary pane current, the binary editor's lines that need no
+  // answer (its pages, the selection, the byte order mark), enabled as the
+  // editor stands; texts from kResBinaryLines on.
+  static constexpr int32_t kResBinaryLines = 20380;
+  void binarylines(qmenu& menu);
+  // Drops the window's menu down at a point of a window and runs the line
+  // picked; the line (0: none).
+  int32_t popupmenu(HWNDstruct* hwnd, const qpoint& at) override;
+  void runtool(int32_t command) override { this->command(command); }
+  // The print tool acts while a list shows.
+  bool toolenabled(int32_t command) const override;
+  bool wrapcells() const { return mPane && mPane->wrapcells(); }
+  bool dropsublists() const { return mPane && mPane->dropsublists(); }
+  tqfFvalTools* toolbar() const { return mTools; }
   // The tool that prints the list shown (as the File menu's print line);
   // the print line's text (the name at its "$"), and the columns' share
   // of the line and their narrowest width.
@@ -148,6 +222,12 @@ class tqfFvalDlg : public tqwfld {
   enum : int32_t { kMakeCurrent = 3401, kToggleSelect = 3402, kInsertBefore = 3403, kAddAfter = 3404,
                    kDeleteLine = 3405, kClearLine = 3406, kEmptyList = 3407, kGotoLine = 3408 };
   tqfFvalDlg(const fldfnxn& ref, int32_t origin, uchar modal = 0, uchar notify = 0);
+  // Where a modal window of wanted's size goes over the front window (its
+  // window and client rectangles): at the front window's top left moved
+  // down and right by its title bar's height, or centred on the screen
+  // when that would reach beyond the screen's bottom or right edge.
+  static qrect modalplace(const qrect& wanted, const qrect& frontwindow, const qrect& frontclient,
+                          const qrect& screen);
   bool ismodal() const { return mModal != 0; }
   // Changes in a modal window are announced to the other windows only with
   // its notify flag.
@@ -193,6 +273,7 @@ class tqfFvalDlg : public tqwfld {
   void layout();
   tqfFval* mPane = nullptr;
   tqfStatusbar* mStatus = nullptr;
+  tqfFvalTools* mTools = nullptr;
   int32_t mOrigin = 0;
   uchar mReuse = 0;
   uchar mClosing = 0;

@@ -18,17 +18,21 @@
 #include "library/appstore.h"
 #include "library/classdir.h"
 #include "data/dmclient.h"
+#include "data/dmcparms.h"
 #include "engine/debugger.h"
 #include "engine/method/sqctype.h"
 #include "engine/tqcseqn.h"
 #include "fields/tqfld.h"
 #include "ide/dbgmenus.h"
 #include "ide/fvalwindow.h"
+#include "ide/idetrees.h"
 #include "ide/tqffmtref.h"
 #include "ide/tqfmmenumod.h"
 #include "ide/tqfvlist.h"
 #include "library/appfmt.h"
 #include "library/instance.h"
+#include "library/objectinst.h"
+#include "engine/notation/tqitemref.h"
 #include "menus/qmenu.h"
 #include "platform/fontcache.h"
 #include "platform/gdi.h"
@@ -180,7 +184,8 @@ constexpr scopetext kScopeTexts[] = {{kFnTaskVar, 20039}, {kFnClassVar, 20041}, 
 constexpr int32_t kResHashScope = 20043, kResLocalScope = 20040, kResParmScope = 20042, kResNoScope = 25014,
                   kResFileScope = 20022, kResNull = 25015, kResListValue = 20069, kResIndexed = 20024;
 constexpr int32_t kResOpenByType = 20030, kResOpenOther = 20037, kResFirstClassLine = 20000;
-constexpr int32_t kResRefersTo = 20091, kResRefersToNothing = 20092, kResObjectMethods = 25016;
+constexpr int32_t kResRefersTo = 20091, kResRefersToNothing = 20092, kResRefersToEmptyItem = 20093,
+                  kResObjectMethods = 25016;
 constexpr int32_t kResItemReference = 3029;
 constexpr short kLongestTitle = 32;
 constexpr int32_t kAskDelete = 1542;
@@ -211,6 +216,23 @@ void say(int16_t err) {
   okText(err, text);
 }
 
+// The variable a resolved notation item names, when it is a valid one.
+bool resolvedvariable(fldfnxn& resolved, fldfnxn& var) {
+  tqitemref* item = resolved.getitemref();
+  if (item != nullptr && item->kind() != tqitemref::kVarItem) return false;
+  if (item == nullptr) var = resolved;
+  else if (!resolved.getsimplefnxn(var, 0, 0)) return false;
+  return var.fn != 0 && tqclientsvc::isvalid(var);
+}
+
+// A menu titled with a name, cut to a title's length.
+void settitle(qmenu& menu, const str255& name) {
+  if (mhantype* r = qmenu::record(menu.index())) {
+    r->title.set(name);
+    if (r->title.len() > kLongestTitle) r->title.setlen(kLongestTitle);
+  }
+}
+
 void addline(qmenu& menu, int32_t id, const str255& text, bool enabled) {
   menu.addline(id, text, qkey{}, enabled ? 1 : 0, 0, 0, 0);
   menu.enable(id, enabled ? 1 : 0);
@@ -235,30 +257,28 @@ void optclick::getfldmenu(qmenu& menu, fldfnxn& ref, menurefs* refs, int16_t dep
   const bool valid = tqclientsvc::isvalid(ref);
   str255 name;
   dmcGetname(ref, 1, name);
-  // The menu is titled with the name, cut to a title's length.
-  if (mhantype* r = qmenu::record(menu.index())) {
-    r->title.set(name);
-    if (r->title.len() > kLongestTitle) r->title.setlen(kLongestTitle);
-  }
+  settitle(menu, name);
   str255 line;
   rstr(kResName, line);
   line.insertstr(name);
   addline(menu, kNameLine, line, valid);
-  // The value: a null one says so, a list shows its line count too.
-  fldval v;
-  if (valid) dmcGetfval(ref, fftAnyChar, 255, v);
-  std::string text = v.isnull() ? std::string() : valuetext(ref, 40);
-  if (v.isnull()) {
-    str255 null;
-    rstr(kResNull, null);
-    text = std::string(null.view());
-  }
-  fldfnxn r(ref), target;
+  fldfnxn target;
   const bool chained = valid && dmcGetchain(ref, target, 0);
   if (chained && !target.item) {
     // A reference to another field or variable: the name it refers to.
     chainline(menu, target, refs, depth);
-  } else {
+  } else if (!chained || !itemline(menu, target, refs, depth)) {
+    // The value (a value item's own): a null one says so, a list shows
+    // its line count too.
+    fldfnxn r(chained ? target : ref);
+    fldval v;
+    if (valid) dmcGetfval(r, fftAnyChar, 255, v);
+    std::string text = v.isnull() ? std::string() : valuetext(r, 40);
+    if (v.isnull()) {
+      str255 null;
+      rstr(kResNull, null);
+      text = std::string(null.view());
+    }
     if (lsttype* list = valid && !v.isnull() ? qlistFromFnxn(r) : nullptr) {
       rstr(kResListValue, line);
       line.insertstr(str255(("\"" + text + "\"").c_str(), kCsetNative));
@@ -308,8 +328,8 @@ void optclick::getfldmenu(qmenu& menu, fldfnxn& ref, menurefs* refs, int16_t dep
     menu.sethier(id, sub);
     sub.close(0, 0);
   }
-  // An object variable of an object class: that class's methods.
-  if (fmtref cls; valid && objectclassof(ref, cls)) {
+  // An object of a class, or a list of a table class: that class's methods.
+  if (fmtref cls; valid && methodsclass(ref, cls)) {
     str255 methods;
     rstr(kResObjectMethods, methods);
     addline(menu, kObjectMethodsLine, methods, true);
@@ -357,6 +377,39 @@ void optclick::chainline(qmenu& menu, fldfnxn& target, menurefs* refs, int16_t d
   }
 }
 
+bool optclick::itemline(qmenu& menu, fldfnxn& target, menurefs* refs, int16_t depth) {
+  str255 line;
+  tqitemref* item = target.getitemref();
+  if (item == nullptr || item->isemptyitem(target.loc)) {
+    rstr(item == nullptr ? kResRefersToNothing : kResRefersToEmptyItem, line);
+    addline(menu, kValueLine, line, false);
+    return true;
+  }
+  if (item->kind() == tqitemref::kValueItem) return false;
+  // What the item names, resolved; a variable's own menu follows.
+  fldfnxn resolved(target, 1, 1), var;
+  str255 name;
+  dmcGetname(resolved, 1, name);
+  rstr(kResRefersTo, line);
+  line.insertstr(name);
+  addline(menu, kValueLine, line, true);
+  if (depth >= kMostNested || !resolvedvariable(resolved, var)) return true;
+  if (qmenu sub; sub.opennew(kFieldMenu + depth + 1, str255("", kCsetNative))) {
+    getfldmenu(sub, var, refs, static_cast<int16_t>(depth + 1));
+    menu.sethier(kValueLine, sub);
+    sub.close(0, 0);
+  }
+  return true;
+}
+
+tqitemref* optclick::notationtarget(fldfnxn& ref, fldfnxn& target) {
+  if (!tqclientsvc::isvalid(ref) || !dmcGetchain(ref, target, 0)) return nullptr;
+  tqitemref* item = target.getitemref();
+  if (item == nullptr || item->isemptyitem(target.loc) || item->kind() == tqitemref::kValueItem) return nullptr;
+  fldfnxn resolved(target, 1, 1), var;
+  return resolvedvariable(resolved, var) ? nullptr : item;
+}
+
 fldfnxn& optclick::pickedref(menurefs& refs, int16_t from, fldfnxn& ref) {
   for (auto& [index, r] : refs)
     if (index == from && from != 0) return r;
@@ -372,6 +425,35 @@ bool optclick::objectclassof(fldfnxn& ref, fmtref& cls) {
   short type = 0;
   if (!found.findfromfullname(name, ref.loc.app, &type, 0) || type != kFmtObject) return false;
   cls = found;
+  return true;
+}
+
+bool optclick::methodsclass(fldfnxn& ref, fmtref& cls) {
+  // A list that belongs to an instance of a table class.
+  if (lsttype* list = qlistFromFnxn(ref)) {
+    appinst* owner = list->getinst();
+    if (owner != nullptr && superinst::isvalid(owner)) {
+      const fmtref& of = owner->getfref();
+      fmtty type = 0;
+      if (of.app) of.app->getty(of.cls, type);
+      if (type == kFmtTable && !tqappfile::istempnumber(of.cls)) {
+        cls = of;
+        return true;
+      }
+    }
+  }
+  if (objectclassof(ref, cls)) return true;
+  // Else the class of the instance the object or object reference holds.
+  finfotype info;
+  if (!dmcGetftyp(ref, info, nullptr) || (info.type != kObject && info.type != fftObjectReference)) return false;
+  fldval* held = nullptr;
+  if (!dmcGetfvalp(ref, held) || held == nullptr) return false;
+  objectinst* inst = held->getobjectinst();
+  if (inst == nullptr || !superinst::isvalid(inst) || !fmtref::isvalid(inst->getfref())) return false;
+  fmtty type = 0;
+  inst->getfref().app->getty(inst->getfref().cls, type);
+  if (type != kFmtObject) return false;
+  cls = inst->getfref();
   return true;
 }
 
@@ -410,8 +492,9 @@ void filelines(qmenu& menu, const fmtref& cls, int32_t fn) {
   addline(menu, optclick::kMainFileLine, text(optclick::kMainFileLine), mode <= kDmdReadOnly);
   menu.check(optclick::kMainFileLine, main ? 1 : 0);
   qmenu modes;
-  if (!modes.opennew(optclick::kDataModeMenu, str255("", kCsetNative))) return;
   const int32_t current = optclick::kFirstModeLine + std::clamp<dmdtype>(mode, kDmdReadWrite, kDmdClosed);
+  // Titled as its line in the class menu: the mode the class has.
+  if (!modes.opennew(optclick::kDataModeMenu, text(current))) return;
   for (int32_t id = optclick::kFirstModeLine; id <= optclick::kLastModeLine; ++id) {
     // The modes without a data file cannot be the main file's.
     const bool withoutdata = id - optclick::kFirstModeLine >= kDmdMemory;
@@ -429,6 +512,8 @@ void optclick::getfmtmenu(qmenu& menu, const fmtref& cls, bool open) {
   if (cls.app) cls.app->getty(cls.cls, type);
   str255 name, line;
   if (cls.app) cls.app->getname(cls.cls, name);
+  // Titled with the class's name, as a field menu is with its name.
+  settitle(menu, name);
   appfmt::gettyname(type, 0, 0, line);
   line.concat("  ", kCsetNative);
   line.concat(name);
@@ -501,9 +586,18 @@ void optclick::selfldmenu(int32_t line, fldfnxn& ref) {
     case kScopeLine: doVlist(ref, 0, 0); return;
     case kParameterLine: doVlist(ref, 0, 1); return;
     case kObjectMethodsLine:
-      if (fmtref cls; objectclassof(ref, cls)) say(doMethodManager(cls));
+      if (fmtref cls; methodsclass(ref, cls)) say(doMethodManager(cls));
       return;
-    case kNameLine: qdebugger::selfldmenu(113, nullptr, ref); return;
+    case kNameLine: {
+      // A notation item referred to opens in the notation inspector.
+      fldfnxn target;
+      if (tqitemref* item = notationtarget(ref, target)) {
+        say(doNotationInspector(item));
+        return;
+      }
+      qdebugger::selfldmenu(113, nullptr, ref);
+      return;
+    }
     case kValueLine:
       if (qdebugger::isdebugger) qdebugger::selfldmenu(109, nullptr, ref);
       return;

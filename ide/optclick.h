@@ -21,6 +21,7 @@ class HDCstruct;
 class qmenu;
 class HWNDstruct;
 class tqfld;
+class tqitemref;
 
 class optclick {
  public:
@@ -71,12 +72,26 @@ class optclick {
   // name, or that it refers to nothing (disabled); the target's own field
   // menu is its submenu while fewer than kMostNested are nested.
   static void chainline(qmenu& menu, fldfnxn& target, menurefs* refs = nullptr, int16_t depth = 0);
+  // The value line of a reference that refers to a notation item: that
+  // no item or an empty item is there (disabled), or the name of what the
+  // item resolves to, with the field menu of a variable it resolves to as
+  // the submenu. False for a value item, whose value the line shows.
+  static bool itemline(qmenu& menu, fldfnxn& target, menurefs* refs = nullptr, int16_t depth = 0);
+  // The notation item a reference refers to that is neither a value item
+  // nor resolves to a variable: what its name line opens in the notation
+  // inspector (null for none).
+  static tqitemref* notationtarget(fldfnxn& ref, fldfnxn& target);
   // The reference a line picked in record from belongs to (ref itself
   // when refs has none for it).
   static fldfnxn& pickedref(menurefs& refs, int16_t from, fldfnxn& ref);
   // The object class an object variable's definition names (false when
   // it names none, or a class that is not an object class).
   static bool objectclassof(fldfnxn& ref, fmtref& cls);
+  // The class whose methods a reference's methods line opens: the table
+  // class of the instance a list value belongs to (not a temporary class),
+  // the object class an object variable's definition names, or the class
+  // of the instance its value holds or refers to (false for none).
+  static bool methodsclass(fldfnxn& ref, fmtref& cls);
   // Runs a line of a name's field menu.
   static void selfldmenu(int32_t line, fldfnxn& ref);
   // Fills a class's menu (opened); open: the line that opens the class by

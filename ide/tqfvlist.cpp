@@ -5,16 +5,20 @@
 
 #include <algorithm>
 #include <cassert>
+#include <memory>
 
 #include "core/data/rdeftype.h"
 #include "core/iface/appsvc.h"
 #include "core/iface/clientsvc.h"
 #include "core/iface/dmc.h"
 #include "core/util/config.h"
+#include "core/text/number.h"
 #include "data/dmcparms.h"
 #include "engine/debugger.h"
 #include "engine/method/instfmt.h"
+#include "engine/notation/valpass.h"
 #include "fields/tqfstatusbar.h"
+#include "ide/dbgmenus.h"
 #include "ide/fvalwindow.h"
 #include "ide/methpanes.h"
 #include "core/util/resources.h"
@@ -22,6 +26,13 @@
 #include "engine/method/handlers.h"
 #include "library/appfile.h"
 #include "library/instance.h"
+#include "menus/qmenu.h"
+#include "library/objectinst.h"
+#include "library/tqiappinst.h"
+#include "plugins/compattrib.h"
+#include "plugins/compindex.h"
+#include "plugins/compmanager.h"
+#include "plugins/extobj.h"
 #include "platform/cursor.h"
 #include "platform/hwnd.h"
 #include "platform/tqwnd.h"
@@ -41,7 +52,8 @@ constexpr uint32_t kWindowBack = 0xF0F0F0;
 constexpr int32_t kResScopeTabs = 20415, kResHashTabs = 20416;
 // The window titles by scope ("$": the name of what is listed).
 constexpr int32_t kResHashTitle = 20049, kResClassTitle = 20050, kResLocalTitle = 20051, kResParmTitle = 20074,
-                  kResInstTitle = 20082, kResFileClassTitle = 20084, kResTaskTitle = 20086, kResConstTitle = 20038;
+                  kResInstTitle = 20082, kResFileClassTitle = 20084, kResTaskTitle = 20086, kResConstTitle = 20038,
+                  kResPropertiesTitle = 20414;
 // The superclasses whose variables are listed, at most.
 constexpr int16_t kMostSuperLevels = 199;
 constexpr uint16_t kConfigGroup = 11;
@@ -52,8 +64,12 @@ constexpr int32_t kColumnWidths[kGridColumns - 1] = {120, 120, 40, 40};
 constexpr int32_t kResHeadings = 20459;
 // Configuration item of the window's reuse option (group of the value
 // list window).
-constexpr int32_t kItemReuse = 1001, kItemFullValue = 1000, kItemQualifiedNames = 1004;
+constexpr int32_t kItemReuse = 1001, kItemFullValue = 1000, kItemWrap = 1002, kItemDropSubLists = 1003,
+                  kItemQualifiedNames = 1004;
 constexpr int32_t kPaneField = 2, kStatusField = 11;
+
+// The scopes the strip's scope tabs switch between.
+bool isscope(int32_t fn) { return fn == kFnClassVar || fn == kFnTaskVar || fn == kFnInstVar || fn == kFnLocalVar; }
 
 bool ishash(int32_t fn) { return (fn >= kFnHash && fn <= kFnHashLast) || fn == kFnHashFloat; }
 
@@ -78,7 +94,16 @@ tqfVlist::tqfVlist(const fldfnxn& ref, uchar parameters) : tqwfld(kKind) {
     qrect client;
     WNDgetClientRect(hwnd(), &client);
     {
-      FLDcreateStruct c = panerecord(this, kStripField, qrect{0, 0, kStripHeight - 1, client.right}, 0, 0);
+      FLDcreateStruct t = panerecord(this, kToolsField, qrect{0, 0, tqfFvalTools::kHeight - 1, client.right}, 0, 0);
+      mTools = new tqfFvalTools(&t, this, {{tqfFvalTools::kMenuTool, tqfFvalDlg::kResMenu},
+                                           {kNullTool, tqfFvalDlg::kResMenu + 7}});
+      if (!mTools->setup(&t)) mTools = nullptr;
+    }
+    {
+      FLDcreateStruct c = panerecord(this, kStripField,
+                                     qrect{tqfFvalTools::kHeight, 0, tqfFvalTools::kHeight + kStripHeight - 1,
+                                           client.right},
+                                     0, 0);
       c.border = WNDborderStruct(0);
       mStrip = new tqfTabStrip(&c);
       const bool ok = mStrip->setup(&c);
@@ -103,6 +128,11 @@ tqfVlist::tqfVlist(const fldfnxn& ref, uchar parameters) : tqwfld(kKind) {
     int32_t qualified = 1;
     CFGgetConfigLong(cfgValueList, kItemQualifiedNames, qualified, 1);
     mPane->setqualifiednames(qualified != 0);
+    int32_t wrap = 1, drop = 1;
+    CFGgetConfigLong(cfgValueList, kItemWrap, wrap, 1);
+    CFGgetConfigLong(cfgValueList, kItemDropSubLists, drop, 1);
+    mPane->setgridoptions(wrap != 0, drop != 0);
+    mPane->updateGrid(false);
     FLDcreateStruct b = panerecord(
         this, kStatusField,
         qrect{static_cast<int16_t>(client.bottom - tqfFvalDlg::kStatusHeight + 1), 0, client.bottom, client.right}, 0,
@@ -118,7 +148,10 @@ void tqfVlist::setFullValueFnXn() {
   if (!mFullValue || mPane == nullptr || mGrid == nullptr) return;
   const std::vector<valuerow> all = rows();
   const int32_t n = mGrid->currow() - 1;
-  if (n >= 1 && n <= static_cast<int32_t>(all.size())) mPane->setFnXn(all[static_cast<size_t>(n - 1)].ref, 0);
+  if (n < 1 || n > static_cast<int32_t>(all.size())) return;
+  const valuerow& row = all[static_cast<size_t>(n - 1)];
+  // A property shows through the object's item; a password never does.
+  mPane->setFnXn(row.property > 0 ? propertyref(row) : row.ref, 0);
 }
 
 void tqfVlist::layout() {
@@ -126,9 +159,14 @@ void tqfVlist::layout() {
   qrect client;
   WNDgetClientRect(hwnd(), &client);
   const bool strip = !tabs().empty();
-  if (mStrip && mStrip->haswindow()) mStrip->setVisible(strip);
-  const int32_t top = strip ? kStripHeight : 0;
   const int32_t width = client.right - client.left + 1;
+  const int32_t tools = mTools && mTools->haswindow() ? tqfFvalTools::kHeight : 0;
+  if (tools > 0) WNDmoveWindow(mTools->frameHwnd(), 0, 0, width, tools, 1);
+  if (mStrip && mStrip->haswindow()) {
+    mStrip->setVisible(strip);
+    if (strip) WNDmoveWindow(mStrip->frameHwnd(), 0, tools, width, kStripHeight, 1);
+  }
+  const int32_t top = tools + (strip ? kStripHeight : 0);
   const int32_t bar = client.bottom - tqfFvalDlg::kStatusHeight + 1;
   const int32_t bottom = bar - 1 - (mFullValue ? kPaneHeight : 0);
   WNDmoveWindow(mGrid->frameHwnd(), 0, top, width, bottom - top + 1, 1);
@@ -171,8 +209,15 @@ void tqfVlist::updateStatusBar() {
   const std::vector<valuerow> all = rows();
   const int32_t n = mGrid->currow() - 1;
   if (n >= 1 && n <= static_cast<int32_t>(all.size())) {
-    fldfnxn ref(all[static_cast<size_t>(n - 1)].ref);
-    statusof(ref, name, type);
+    const valuerow& row = all[static_cast<size_t>(n - 1)];
+    fldfnxn ref(row.ref);
+    // A property row: its name and type cells.
+    if (row.property > 0) {
+      name.set(row.name.c_str(), kCsetNative);
+      type.set(row.type.c_str(), kCsetNative);
+    } else {
+      statusof(ref, name, type);
+    }
   }
   mStatus->setText(1, std::string(name.view()), 0);
   mStatus->setText(2, std::string(type.view()), 0);
@@ -211,7 +256,7 @@ intptr_t tqfVlist::WndProc(int32_t message, intptr_t wParam, intptr_t lParam) {
 
 void tqfVlist::groupFieldChanged(uchar became) {
   if (!became) {
-    if (mFullValue && mPane) mPane->saveField(0);
+    if (mFullValue && mPane) savepane();
     else if (mGrid) mGrid->WndProc(tqfStringGrid::kMsgCellEditor, tqfStringGrid::kEdValidate, 0);
     return;
   }
@@ -233,6 +278,8 @@ void tqfVlist::setFnXn(const fldfnxn& ref, uchar parameters) {
     mParameters = 0;
   }
   if (mRef.fn == kFnHash) mGroup = hashgroup(mRef.xn);
+  // A component object of no class has only its properties.
+  mProperties = isscope(mRef.fn) && !mRef.loc.hasclass() && extobject() != nullptr ? 1 : 0;
   settabs();
   setWindowTitle();
   selectRow(ref);
@@ -262,7 +309,6 @@ void removetab(int16_t (&positions)[tqfVlist::kTabPositions], int16_t tab) {
     if (p > at) --p;
 }
 
-bool isscope(int32_t fn) { return fn == kFnClassVar || fn == kFnTaskVar || fn == kFnInstVar || fn == kFnLocalVar; }
 
 // The hash variables of each group, in the order listed.
 const std::vector<int16_t> kHashItems[tqfVlist::kHashGroups] = {
@@ -307,16 +353,13 @@ void tqfVlist::scopepositions(int16_t (&positions)[kTabPositions]) const {
     removetab(positions, kTabLocal);
     removetab(positions, kTabParameters);
   }
-  // External objects' properties are not listed here.
-  removetab(positions, kTabProperties);
+  // Only a component object has properties to list.
+  if (extobject() == nullptr) removetab(positions, kTabProperties);
 }
 
 std::vector<std::string> tqfVlist::tabs() const {
   str255 text;
-  if (mRef.fn == kFnHash) {
-    rstr(kResHashTabs, text);
-    return splitcommas(text);
-  }
+  if (mRef.fn == kFnHash) return hashgroupnames();
   std::vector<std::string> out;
   if (!isscope(mRef.fn)) return out;
   int16_t positions[kTabPositions];
@@ -333,6 +376,7 @@ int32_t tqfVlist::currenttab() const {
   if (!isscope(mRef.fn)) return 0;
   int16_t positions[kTabPositions];
   scopepositions(positions);
+  if (mProperties) return positions[kTabProperties - 1];
   const int16_t tab = mRef.fn == kFnTaskVar    ? kTabTask
                       : mRef.fn == kFnClassVar ? kTabClass
                       : mRef.fn == kFnInstVar  ? kTabInstance
@@ -353,7 +397,14 @@ bool tqfVlist::choosetab(int32_t n) {
     for (int16_t t = 1; t <= kTabPositions; ++t)
       if (positions[t - 1] == n) tab = t;
     static constexpr int32_t kScopeOfTab[] = {0, kFnTaskVar, kFnClassVar, kFnInstVar, kFnLocalVar, kFnLocalVar};
-    if (tab < kTabTask || tab > kTabParameters) return false;
+    if (tab < kTabTask || tab > kTabProperties) return false;
+    mProperties = tab == kTabProperties ? 1 : 0;
+    if (mProperties) {
+      setWindowTitle();
+      if (mStrip && mStrip->getCurrentTab() != n) mStrip->setCurrentTab(n);
+      showrows();
+      return true;
+    }
     mRef.fn = kScopeOfTab[tab];
     mRef.xn = 0;
     mParameters = tab == kTabParameters ? 1 : 0;
@@ -364,9 +415,20 @@ bool tqfVlist::choosetab(int32_t n) {
   return true;
 }
 
+const std::vector<int16_t>& tqfVlist::hashgroupitems(int16_t group) {
+  static const std::vector<int16_t> none;
+  return group >= 1 && group <= kHashGroups ? kHashItems[group - 1] : none;
+}
+
+std::vector<std::string> tqfVlist::hashgroupnames() {
+  str255 text;
+  rstr(kResHashTabs, text);
+  return splitcommas(text);
+}
+
 int16_t tqfVlist::hashgroup(int16_t item) {
   for (int16_t g = 1; g <= kHashGroups; ++g)
-    for (const int16_t i : kHashItems[g - 1])
+    for (const int16_t i : hashgroupitems(g))
       if (i == item) return g;
   return 1;
 }
@@ -400,7 +462,12 @@ void tqfVlist::setWindowTitle() {
     if (appinst* inst = mRef.loc.getinst()) inst->getname(name);
     if (name.empty()) classname();
   };
-  switch (mRef.fn) {
+  if (mProperties) {
+    res = kResPropertiesTitle;
+    objectname(name);
+  }
+  switch (mProperties ? 0 : mRef.fn) {
+    case 0: break;
     case kFnHash: res = kResHashTitle; break;
     case kFnConstant: res = kResConstTitle; break;
     case kFnClassVar: res = kResClassTitle, classname(); break;
@@ -523,6 +590,7 @@ void addrows(const locptype& at, int32_t fn, uchar parameters, bool inherited, s
 }  // namespace
 
 std::vector<tqfVlist::valuerow> tqfVlist::rows() const {
+  if (mProperties) return propertyrows();
   std::vector<valuerow> out;
   if (mRef.fn == kFnHash) {
     // The current group's hash variables that have a name.
@@ -530,7 +598,7 @@ std::vector<tqfVlist::valuerow> tqfVlist::rows() const {
     if (!dmcGetffmt(mRef.loc, mRef.fn, def) || def == nullptr) return out;
     str255 untracked;
     rstr(kNotTracked, untracked);
-    for (const int16_t item : kHashItems[mGroup - 1]) {
+    for (const int16_t item : hashgroupitems(mGroup)) {
       str255 name;
       if (item > def->fldcnt()) continue;
       def->getname(item, name);
@@ -547,9 +615,143 @@ std::vector<tqfVlist::valuerow> tqfVlist::rows() const {
   return out;
 }
 
+namespace {
+// The component information of a component object.
+struct extinfo {
+  EXTCompItem* item = nullptr;
+  int32_t id = 0, line = 0;
+  EXTobjectIndex* index = nullptr;
+};
+bool extinfoof(objectinst* o, extinfo& info) {
+  auto* e = dynamic_cast<extobjectinst*>(o);
+  if (e == nullptr && o != nullptr) e = dynamic_cast<extobjectinst*>(o->extsuper());
+  if (e == nullptr || e->binding() == nullptr || !e->binding()->valid()) return false;
+  return e->binding()->getExtInfo(info.item, info.id, info.line, info.index) && info.item && info.index;
+}
+
+// A property of an object read (kReqValue), asked whether it can take a
+// value (kReqCanAssign; value null: any), or assigned (kReqAssign).
+fldval propertycall(objectinst* o, const std::string& name, int16_t request, fldval* value) {
+  std::unique_ptr<tqitemref> item(tqiAppinst::make(o));
+  fldval named, result;
+  named.setchar(str255(name.c_str(), kCsetNative), 0);
+  fldval* parms[1] = {value};
+  valpasstype vp(item.get(), o->getloc(), value ? reinterpret_cast<uchar*>(parms) : nullptr,
+                 value ? -1 : valpasstype::kEmptyList);
+  o->customattrib(item.get(), 0, &named, 0, request, 0, vp, result);
+  return result;
+}
+
+// The types whose typed text may name a constant.
+constexpr int32_t kConstantTypes[] = {22, 25, 26};
+}  // namespace
+
+objectinst* tqfVlist::extobject() const {
+  auto* o = dynamic_cast<objectinst*>(mRef.loc.getinst());
+  extinfo info;
+  return extinfoof(o, info) ? o : nullptr;
+}
+
+void tqfVlist::objectname(str255& name) const {
+  name.clear();
+  objectinst* o = extobject();
+  extinfo info;
+  if (o == nullptr || !extinfoof(o, info)) return;
+  // The component's name for the object, without its library's part.
+  std::string text;
+  instExtObj::getname(text, info.item, info.line);
+  const char sep = static_cast<char>(sepch ? sepch : '.');
+  if (const size_t at = text.find(sep, 1); at != std::string::npos) text = text.substr(at + 1);
+  if (text.empty()) o->getname(name);
+  else name.set(text.c_str(), kCsetNative);
+}
+
+std::vector<tqfVlist::valuerow> tqfVlist::propertyrows() const {
+  std::vector<valuerow> out;
+  objectinst* o = extobject();
+  extinfo info;
+  if (o == nullptr || !extinfoof(o, info) || info.index->properties() == nullptr) return out;
+  std::vector<int32_t> lines;
+  int32_t position = 0, line = 0;
+  while (info.index->properties()->nextindex(position, line)) lines.push_back(line);
+  std::sort(lines.begin(), lines.end());
+  str255 untracked, password;
+  rstr(kNotTracked, untracked);
+  rstr(kResPasswordProperty, password);
+  const bool session = o->isSQLsession();
+  for (const int32_t l : lines) {
+    valuerow row;
+    row.property = l;
+    if (!info.index->getString(l, row.name, true, false) || row.name.empty()) continue;
+    finfotype type;
+    type.type = static_cast<ffttype>(info.item->getDataType(l, 1, 0, nullptr, nullptr, info.index->table()));
+    str255 text;
+    ffttext(type, nullptr, text);
+    row.type = std::string(text.view());
+    row.minimum = row.maximum = std::string(untracked.view());
+    if (session && samename(row.name, std::string(password.view()))) {
+      row.value = kHiddenPassword;
+      row.readonly = row.hidden = true;
+    } else {
+      fldval v = propertycall(o, row.name, kReqValue, nullptr);
+      row.value = gValueText(v);
+      if (row.value.size() > kLongestShown) row.value.resize(kLongestShown);
+      row.readonly = propertycall(o, row.name, kReqCanAssign, nullptr).getlong() != 1;
+    }
+    out.push_back(std::move(row));
+  }
+  return out;
+}
+
+bool tqfVlist::savepane() {
+  if (mPane == nullptr || mGrid == nullptr) return false;
+  const std::vector<valuerow> all = rows();
+  const int32_t n = mGrid->currow() - 1;
+  // A property takes the pane's text as a value typed into its row.
+  if (n >= 1 && n <= static_cast<int32_t>(all.size()) && all[static_cast<size_t>(n - 1)].property > 0) {
+    if (mPane->currentpane() != tqfFval::kTextPane || mPane->textpane() == nullptr) return false;
+    const bool stored = setproperty(all[static_cast<size_t>(n - 1)], mPane->textpane()->gettext()) == 0;
+    if (stored) showrows();
+    return stored;
+  }
+  return mPane->saveField(0);
+}
+
+fldfnxn tqfVlist::propertyref(const valuerow& row) const {
+  fldfnxn ref;
+  objectinst* o = extobject();
+  if (o == nullptr || row.property <= 0 || row.hidden || row.name.empty()) return ref;
+  tqitemref* item = tqiCustomatt::make(kCsetNative, reinterpret_cast<const uchar*>(row.name.data()),
+                                       static_cast<int32_t>(row.name.size()), tqiAppinst::make(o));
+  if (item != nullptr) ref.set(o->getloc(), item, 1, 0);
+  return ref;
+}
+
+int16_t tqfVlist::setproperty(const valuerow& row, const std::string& text) {
+  objectinst* o = extobject();
+  if (o == nullptr || row.readonly) return 1;
+  fldval v;
+  v.setchar(str255(text.c_str(), kCsetNative), 0);
+  // A constant's name typed for a property that takes constants.
+  extinfo info;
+  if (extinfoof(o, info)) {
+    const int32_t type = info.item->getDataType(row.property, 1, 0, nullptr, nullptr, info.index->table());
+    int32_t whole = 0;
+    if (std::find(std::begin(kConstantTypes), std::end(kConstantTypes), type) != std::end(kConstantTypes) &&
+        !vali(str255(text.c_str(), kCsetNative), whole)) {
+      fldval constant;
+      if (constant.setconstant(str255(text.c_str(), kCsetNative))) v = constant;
+    }
+  }
+  if (propertycall(o, row.name, kReqCanAssign, &v).getlong() == 0) return 1;
+  propertycall(o, row.name, kReqAssign, &v);
+  return 0;
+}
+
 int16_t tqfVlist::setvalue(int32_t n, const std::string& text) {
   std::vector<valuerow> all = rows();
   if (n < 1 || n > static_cast<int32_t>(all.size())) return 1;
+  if (all[static_cast<size_t>(n - 1)].property > 0) return setproperty(all[static_cast<size_t>(n - 1)], text);
   fldfnxn& ref = all[static_cast<size_t>(n - 1)].ref;
   finfotype info;
   tqclientsvc::getfinfo(ref, info, nullptr, 0);
@@ -566,6 +768,7 @@ bool tqfVlist::togglenull() {
   const std::vector<valuerow> all = rows();
   const int32_t n = mGrid ? mGrid->currow() - 1 : 0;
   if (n < 1 || n > static_cast<int32_t>(all.size())) return false;
+  if (all[static_cast<size_t>(n - 1)].property > 0) return false;
   fldfnxn ref = all[static_cast<size_t>(n - 1)].ref;
   if (gIsReadOnlyHashVarOrConstant(ref)) return false;
   fldval v;
@@ -585,17 +788,73 @@ bool tqfVlist::togglenull() {
   return true;
 }
 
+void tqfVlist::setupmenu(qmenu& menu) {
+  const auto line = [&](int32_t id, int32_t text, bool enabled, bool checked) {
+    str255 t;
+    rstr(text, t);
+    menu.addline(id, t, qkey{}, enabled ? 1 : 0, checked ? 1 : 0, 0, 0);
+    menu.enable(id, enabled ? 1 : 0);
+  };
+  const auto separator = [&] { menu.addline(0, str255("-", kCsetNative), qkey{}, 0, 0, 0, 0); };
+  // The current row's variable (a property row has none here).
+  const std::vector<valuerow> all = rows();
+  const int32_t n = mGrid ? mGrid->currow() - 1 : 0;
+  const bool row = n >= 1 && n <= static_cast<int32_t>(all.size());
+  const fldfnxn ref = row ? all[static_cast<size_t>(n - 1)].ref : fldfnxn();
+  const bool variable = row && (ref.fn != 0 || ref.item != nullptr);
+  // Lines 1 to 7, also while the debugger is closed: the change lines need
+  // a type that compares, editing the calculation needs one.
+  int32_t number = 1;
+  for (const dbgbreakline& l : dbgbreaklines(ref)) {
+    const bool ruled = number == 1 || number == 2 || number == 4;
+    line(number++, l.text, variable && (!ruled || l.enabled), variable && l.checked);
+  }
+  separator();
+  line(kMenuReuse, tqfFvalDlg::kResMenu + 1, true, mReuse != 0);
+  line(kMenuSave, tqfFvalDlg::kResMenu + 2, true, false);
+  line(kMenuShowAgain, tqfFvalDlg::kResMenu + 3, true, false);
+  separator();
+  line(kMenuFullValue, kResFullValueLine, true, mFullValue != 0);
+  line(kMenuWrap, tqfFvalDlg::kResMenu + 4, mPane != nullptr, mPane && mPane->wrapcells());
+  line(kMenuDropSubLists, tqfFvalDlg::kResMenu + 5, mPane != nullptr, mPane && mPane->dropsublists());
+  line(kMenuQualifiedNames, tqfFvalDlg::kResMenu + 6, mPane != nullptr, mPane && mPane->qualifiednames());
+}
+
+int32_t tqfVlist::popupmenu(HWNDstruct* hwnd, const qpoint& at) {
+  qmenu menu;
+  str255 title;
+  rstr(tqfFvalDlg::kResMenu, title);
+  if (!menu.open(kKind, title)) return 0;
+  menu.clear();
+  setupmenu(menu);
+  const int32_t picked = menu.popup(hwnd, at);
+  menu.close(0, 0);
+  if (picked > 0) command(picked);
+  return picked;
+}
+
+bool tqfVlist::toolenabled(int32_t command) const {
+  // The Null tool: the current row's variable when it can change.
+  if (command != kNullTool || mGrid == nullptr) return false;
+  const std::vector<valuerow> all = rows();
+  const int32_t n = mGrid->currow() - 1;
+  if (n < 1 || n > static_cast<int32_t>(all.size())) return false;
+  const valuerow& row = all[static_cast<size_t>(n - 1)];
+  return row.property == 0 && (row.ref.fn != 0 || row.ref.item != nullptr) && !gIsReadOnlyHashVarOrConstant(row.ref);
+}
+
 bool tqfVlist::command(int32_t line) {
   // The menu's lines 1 to 7 are the debugger's lines of a variable's
   // field menu, on the current row.
-  static constexpr int32_t kFieldLines[] = {3461, 3462, 3463, 3464, 3465, 3466, 3468};
-  static constexpr int32_t kLineReuse = 10, kLineSaveSettings = 11, kLineShowAgain = 20, kLineFullValue = 21,
-                           kLineQualifiedNames = 24, kNullTool = 1000;
+  static constexpr int32_t kLineReuse = kMenuReuse, kLineSaveSettings = kMenuSave, kLineShowAgain = kMenuShowAgain,
+                           kLineFullValue = kMenuFullValue, kLineWrap = kMenuWrap, kLineDropSubLists = kMenuDropSubLists,
+                           kLineQualifiedNames = kMenuQualifiedNames;
   if (line >= 1 && line <= 7) {
     const std::vector<valuerow> all = rows();
     const int32_t n = mGrid ? mGrid->currow() - 1 : 0;
     if (n < 1 || n > static_cast<int32_t>(all.size())) return false;
-    qdebugger::selfldmenu(kFieldLines[line - 1], nullptr, all[static_cast<size_t>(n - 1)].ref);
+    const fldfnxn& ref = all[static_cast<size_t>(n - 1)].ref;
+    qdebugger::selfldmenu(dbgbreaklines(ref)[static_cast<size_t>(line - 1)].command, nullptr, ref);
     showrows();
     return true;
   }
@@ -609,13 +868,17 @@ bool tqfVlist::command(int32_t line) {
       }
       CFGsetConfigLong(cfgValueList, kItemReuse, mReuse);
       CFGsetConfigLong(cfgValueList, kItemFullValue, mFullValue);
-      if (mPane) CFGsetConfigLong(cfgValueList, kItemQualifiedNames, mPane->qualifiednames() ? 1 : 0);
+      if (mPane) {
+        CFGsetConfigLong(cfgValueList, kItemQualifiedNames, mPane->qualifiednames() ? 1 : 0);
+        CFGsetConfigLong(cfgValueList, kItemWrap, mPane->wrapcells() ? 1 : 0);
+        CFGsetConfigLong(cfgValueList, kItemDropSubLists, mPane->dropsublists() ? 1 : 0);
+      }
       CFGsave();
       return true;
     case kLineShowAgain: showrows(); return true;
     case kLineFullValue:
       // Leaving the pane stores what it holds first.
-      if (mFullValue && mPane) mPane->saveField(0);
+      if (mFullValue && mPane) savepane();
       mFullValue = mFullValue ? 0 : 1;
       layout();
       setFullValueFnXn();
@@ -624,6 +887,15 @@ bool tqfVlist::command(int32_t line) {
       // The pane shows its value again with the names as now set.
       if (mPane == nullptr) return false;
       mPane->setqualifiednames(!mPane->qualifiednames());
+      return true;
+    case kLineWrap:
+    case kLineDropSubLists:
+      // The pane's list pane takes the option, and the list again when it
+      // shows one.
+      if (mPane == nullptr) return false;
+      mPane->setgridoptions(mPane->wrapcells() != (line == kLineWrap),
+                            mPane->dropsublists() != (line == kLineDropSubLists));
+      mPane->updateGrid(false);
       return true;
     case kNullTool: return togglenull();
     default: return false;

@@ -10,8 +10,8 @@
 // shown again when a value changes, values edited in place; the tab strip
 // (field 3) over the scopes of a class or the groups of hash variables;
 // the variables a class inherits after its own, hidden by its own of the
-// same name; the menu's commands. The value pane of the current row and
-// external objects' properties are not built.
+// same name; the properties of a component object; the menu's commands;
+// the value pane of the current row.
 
 #include <cstdint>
 #include <string>
@@ -22,8 +22,10 @@
 #include "fields/tqfstrgrid.h"
 #include "fields/tqftabstrip.h"
 #include "fields/tqwfld.h"
+#include "ide/fvalwindow.h"
 #include "platform/types.h"
 
+class objectinst;
 class tqwnd;
 
 // The title of a window listing the fields of a file ("$": its name).
@@ -31,6 +33,7 @@ inline constexpr int32_t kResVlistFileTitle = 20048;
 
 class tqfVlist;
 class tqfFval;
+class qmenu;
 class tqfStatusbar;
 
 // The variable list's values grid: its rows' cells, the value column
@@ -62,7 +65,7 @@ class tqfFldValuesGrid : public tqfStringGrid {
   tqfVlist* mList;
 };
 
-class tqfVlist : public tqwfld {
+class tqfVlist : public tqwfld, public fvaltoolowner {
  public:
   static constexpr int32_t kKind = 1930;
 
@@ -89,6 +92,10 @@ class tqfVlist : public tqwfld {
   enum : int16_t { kTabTask = 1, kTabClass, kTabInstance, kTabLocal, kTabParameters, kTabProperties };
   static constexpr int16_t kTabPositions = 6, kHashGroups = 9;
   static int16_t hashgroup(int16_t item);
+  // The item numbers group g (1 to 9) lists, in their order, and the
+  // groups' names (their tabs' texts).
+  static const std::vector<int16_t>& hashgroupitems(int16_t group);
+  static std::vector<std::string> hashgroupnames();
   // The strip's tab texts (empty when the strip is hidden) and the current
   // tab's number on it.
   std::vector<std::string> tabs() const;
@@ -107,15 +114,33 @@ class tqfVlist : public tqwfld {
   tqfFval* valuepane() const { return mPane; }
   // The pane shows the current row's variable (while it is shown).
   void setFullValueFnXn();
+  // The pane's value stored: into its variable, or for a property row
+  // into the property as though typed into the row. False when nothing
+  // was stored.
+  bool savepane();
 
   // --- the menu ---
   // Runs a line of the window's menu on the current row: 1 to 7 the
   // debugger's field menu lines, 10 reuse, 11 store the settings, 20 show
-  // the values again, 21 the full value shown or not, 24 the value pane's
-  // qualified column names on or off (item 1004), 1000 the Null tool (a null value of the current row
+  // the values again, 21 the full value shown or not, 22 and 23 the value
+  // pane's wrapped cells and sub-lists in drop lists (items 1002, 1003),
+  // 24 its qualified column names (item 1004), 1000 the Null tool (a null value of the current row
   // made empty, another made null, asked first when not empty). False for
   // a line that does nothing here or a change refused.
   bool command(int32_t line);
+  // The window's menu (its lines as command takes them) and its tool bar
+  // (field 10: the menu, the Null tool).
+  enum : int32_t { kMenuReuse = 10, kMenuSave = 11, kMenuShowAgain = 20, kMenuFullValue = 21, kMenuWrap = 22,
+                   kMenuDropSubLists = 23, kMenuQualifiedNames = 24, kNullTool = 1000, kToolsField = 10 };
+  static constexpr int32_t kResFullValueLine = 20379;
+  // Fills the menu (opened): lines 1 to 7 for the current row's variable
+  // (its breakpoint options, also while the debugger is closed), then the
+  // window's own lines, checked as the options stand.
+  void setupmenu(qmenu& menu);
+  int32_t popupmenu(HWNDstruct* hwnd, const qpoint& at) override;
+  void runtool(int32_t command) override { this->command(command); }
+  bool toolenabled(int32_t command) const override;
+  tqfFvalTools* toolbar() const { return mTools; }
   // The grid row (from 2) that shows the reference, 0 for none.
   int32_t findrow(const fldfnxn& ref) const;
 
@@ -125,7 +150,24 @@ class tqfVlist : public tqwfld {
     std::string name, type, minimum, maximum, value;
     bool readonly = false;   // the value cannot be edited in the grid
     bool inherited = false;  // a variable of a superclass
+    int32_t property = 0;    // a property row: its line in the object's properties (ref empty)
+    bool hidden = false;     // a property never read (a session's password)
   };
+  // A property row's property as a reference the value pane reads and
+  // stores through (the object's item and the property's name); empty for
+  // another row or a property never read.
+  fldfnxn propertyref(const valuerow& row) const;
+  // --- the properties of a component object ---
+  // The component object of the location's instance (the instance itself,
+  // or the component object its class's superclass names) when it has its
+  // component's information, else null.
+  objectinst* extobject() const;
+  // Whether the properties tab is the one shown.
+  bool propertiesshown() const { return mProperties != 0; }
+  // The password property of a session object is never read; its value
+  // shows as this text.
+  static constexpr const char* kHiddenPassword = "*****";
+  static constexpr int32_t kResPasswordProperty = 20073;
   // The rows for the scope shown (every named variable of its definition;
   // for 127 the parameters in their order with parameters set, else the
   // local variables that are none; for hash variables the current group's;
@@ -160,8 +202,18 @@ class tqfVlist : public tqwfld {
   // Each scope's tab number on the strip (-1: removed) for the scope shown.
   void scopepositions(int16_t (&positions)[kTabPositions]) const;
 
+  // One row per property of the component object, in the component's
+  // order; and a value typed into a property row (0, or 1 refused).
+  std::vector<valuerow> propertyrows() const;
+  int16_t setproperty(const valuerow& row, const std::string& text);
+  // The component object's name (its library's part left out), for the
+  // properties tab's title.
+  void objectname(str255& name) const;
+
   fldfnxn mRef;
+  uchar mProperties = 0;
   tqfTabStrip* mStrip = nullptr;
+  tqfFvalTools* mTools = nullptr;
   tqfFval* mPane = nullptr;
   tqfStatusbar* mStatus = nullptr;
   uchar mFullValue = 0;

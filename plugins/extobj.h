@@ -101,6 +101,14 @@ class instExtObj {
   std::atomic<int32_t> mUses{1};
 };
 
+// The component field information of an external object: its instance,
+// its object's id and list line in its component, and the component.
+struct EXTcompFldInfo {
+  superinst* instance = nullptr;
+  int32_t object = 0, line = 0;
+  EXTCompItem* component = nullptr;
+};
+
 // An object instance of an external component object.
 class extobjectinst : public objectinst {
  public:

@@ -28,6 +28,11 @@
 #include "engine/notation/attnums.h"
 #include "fields/fieldstyles.h"
 #include "ide/classprint.h"
+#include "fields/tqwfld.h"
+#include "platform/tqwnd.h"
+#include "windows/ownwindow.h"
+#include "ide/methpanes.h"
+#include "fields/tqfedit.h"
 #include "ide/dfbreorg.h"
 #include "ide/fmtprint.h"
 #include "library/filefmt.h"
@@ -399,6 +404,40 @@ TEST_F(ClassPrint, APropertyListPrintsInTwoHalves) {
       EXPECT_LT(lines[4 + k].size(), 52u) << lines[4 + k];
   }
   EXPECT_EQ(lines[5].substr(126, 6), "Target");
+}
+
+// A property's value prints by the kind of value its row edits: a
+// colour, pattern or line style by its name, the access mask as its
+// record numbers, any other value as its text.
+TEST_F(ClassPrint, PropertyValuesPrintByTheirKind) {
+  struct shown {
+    short anum;
+    int32_t number;  // the value (a text value when text is set)
+    const char* text;
+    const char* printed;
+  };
+  const shown cases[] = {
+      {282, 0x0000FF, nullptr, "red"},
+      {282, static_cast<int32_t>(0x80000031), nullptr, "no colour"},
+      {282, 0x102030, nullptr, "48,32,16"},
+      {417, 3, nullptr, "pattern 3"},
+      {281, 2, nullptr, "line style 2"},
+      {246, 0x0B, nullptr, "1-2 4"},
+      {1, 0, "Target", "Target"},
+  };
+  for (const shown& c : cases) {
+    fldval v;
+    if (c.text) v.setchar(str255(c.text, kCsetNative), 0);
+    else v.setlong(c.number);
+    str255 out;
+    fmtPrintClass::propertytext(c.anum, v, out);
+    EXPECT_EQ(std::string(out.view()), c.printed) << c.anum << " " << c.number;
+  }
+  fldval none;
+  none.setnull(kInteger, 0);
+  str255 out("x", kCsetNative);
+  fmtPrintClass::propertytext(282, none, out);
+  EXPECT_TRUE(out.empty()) << "a null value prints nothing";
 }
 
 TEST_F(ClassPrint, FileClassPrintsFieldsIndexesConnectionsAndEstimate) {
@@ -806,6 +845,46 @@ TEST_F(ClassPrint, MenuLinesPrintTheirMethodsWindowFieldsOnlyWhenAsked) {
   append(want, field);
   EXPECT_TRUE(fmtprint::print(fmtref{host.get(), window}, nullptr, 0));
   expectpage(slurp(out), want);
+}
+
+// Printing the selected objects of a window's design prints each selected
+// field alone, under the class's full name and its own name, with its
+// properties; a field not selected prints nothing.
+TEST_F(ClassPrint, TheSelectedFieldsOfADesignPrintUnderTheirOwnTitles) {
+  const int32_t window = add("Panel", kFmtWindow);
+  {
+    classholder c(fmtref{host.get(), window});
+    ASSERT_NE(c.get(), nullptr);
+    for (short n = 1; n <= 2; ++n) {
+      c->getfldcrb(n, 1);
+      c->setfldname(n, str255(n == 1 ? "First" : "Second", kCsetNative));
+      c->setfldident(n, 100 + n);
+    }
+    c->setalt(kFmtColFields);
+    ASSERT_EQ(host->save(window, nullptr), 0);
+  }
+  // A design window with the two fields, the second selected.
+  struct design final : tqwfld {
+    design() : tqwfld(9992) {
+      setWind(new tqwnd(this, qrect{20, 20, 219, 319}, 0, 0));
+      setupInWindow();
+    }
+    ~design() override { deleteownwindow(this); }
+  };
+  auto* top = new design;
+  for (short n = 1; n <= 2; ++n) {
+    FLDcreateStruct c = panerecord(top, n, qrect{10 * n, 10, 10 * n + 8, 100}, 0);
+    auto* f = new tqfEdit(&c);
+    f->setup(&c);
+    if (n == 2) f->state(2) |= tqfld::kState2Selected;
+  }
+  EXPECT_TRUE(fmtprint::printSelectedObjects(fmtref{host.get(), window}, top, 0));
+  const std::string text = slurp(out);
+  EXPECT_NE(text.find("object " + fullname(window) + ".Second"), std::string::npos) << text;
+  EXPECT_EQ(text.find("First"), std::string::npos) << "not selected: " << text;
+  for (const std::string& r : fieldrows(window, kFmtWindow, 2, {1, 440, 441, 443, 401, 402, 403, 404}))
+    EXPECT_NE(text.find(r.substr(0, 60)), std::string::npos) << r;
+  delete top;
 }
 
 TEST_F(ClassPrint, LockedAndUnprintableClassesPrintNothingAndAnswerFalse) {

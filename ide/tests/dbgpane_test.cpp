@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -29,8 +30,12 @@
 #include "ide/dbgpane.h"
 #include "ide/dbgwatch.h"
 #include "library/instance.h"
+#include "library/objectinst.h"
 #include "menus/qmenu.h"
 #include "ide/fvalwindow.h"
+#include "ide/idetrees.h"
+#include "engine/notation/tqifldval.h"
+#include "engine/notation/tqitemref.h"
 #include "ide/optclick.h"
 #include "ide/tqfmmenumod.h"
 #include "ide/tqfvlist.h"
@@ -856,6 +861,92 @@ TEST_F(DebuggerPane, AReferencesValueLineLeadsToWhatItRefersTosMenu) {
   menu.close(0, 0);
 }
 
+// A variable that refers to a notation item: an empty item says so
+// (disabled), a value item shows its value, an item that resolves to a
+// variable leads to that variable's menu, and any other item is named and
+// its name line opens it in the notation inspector.
+TEST_F(DebuggerPane, AReferenceToANotationItemShowsWhatTheItemIs) {
+  fldfnxn n, p;
+  ASSERT_NO_FATAL_FAILURE(referencing(n, p));
+  const auto pointat = [&](tqitemref* item) {
+    fldfnxn target;
+    target.set(n.loc, item, 1, 0);
+    ASSERT_TRUE(vtPutchain(p, target));
+  };
+  const auto parse = [&](const char* text) {
+    tqitemref* chain = nullptr;
+    int32_t end = static_cast<int32_t>(std::strlen(text)), errstart = 0, errend = 0;
+    EXPECT_EQ(tqitemref::setfromfullname(nullptr, chain, n.loc, kCsetNative, reinterpret_cast<const uchar*>(text), 0,
+                                         end, nullptr, errstart, errend, 0),
+              0)
+        << text;
+    return chain;
+  };
+  const auto resource = [](int32_t number) {
+    str255 t;
+    rstr(number, t);
+    return std::string(t.view());
+  };
+  struct shown {
+    std::string value;
+    bool enabled, submenu;
+    std::string subname;  // the submenu's name line
+  };
+  const auto menuof = [&]() {
+    qmenu menu, sub;
+    EXPECT_TRUE(dbgopenmenu(menu, optclick::kFieldMenu));
+    optclick::getfldmenu(menu, p);
+    shown got{"", menu.isenabled(optclick::kValueLine), menu.gethier(optclick::kValueLine, sub), ""};
+    str255 t;
+    menu.gettext(optclick::kValueLine, t);
+    got.value = std::string(t.view());
+    if (got.submenu) {
+      sub.gettext(optclick::kNameLine, t);
+      got.subname = std::string(t.view());
+      sub.close(0, 0);
+    }
+    menu.close(0, 0);
+    return got;
+  };
+  const auto inspectors = [] {
+    int32_t count = 0;
+    for (tqwnd* w = nullptr; tqwnd::nextWindow(w);) count += w->gnum == tqfNotationInspector::kKind;
+    return count;
+  };
+
+  pointat(new tqitemref());
+  shown got = menuof();
+  EXPECT_EQ(got.value, resource(20093));
+  EXPECT_FALSE(got.enabled);
+  EXPECT_FALSE(got.submenu);
+
+  fldval seven;
+  seven.setlong(7007);
+  pointat(new tqiFldval(seven, nullptr));
+  got = menuof();
+  EXPECT_NE(got.value.find("7007"), std::string::npos) << got.value;
+  EXPECT_TRUE(got.enabled);
+  EXPECT_FALSE(got.submenu);
+
+  pointat(parse("cv_n"));
+  got = menuof();
+  EXPECT_NE(got.value.find("cv_n"), std::string::npos) << got.value;
+  EXPECT_TRUE(got.enabled);
+  EXPECT_TRUE(got.submenu) << "a variable's own menu follows";
+  EXPECT_NE(got.subname.find("cv_n"), std::string::npos) << got.subname;
+  fldfnxn target;
+  EXPECT_EQ(optclick::notationtarget(p, target), nullptr);
+
+  pointat(parse("$root.$prefs"));
+  got = menuof();
+  EXPECT_NE(got.value.find("$prefs"), std::string::npos) << got.value;
+  EXPECT_TRUE(got.enabled);
+  EXPECT_FALSE(got.submenu);
+  const int32_t before = inspectors();
+  optclick::selfldmenu(optclick::kNameLine, p);
+  EXPECT_EQ(inspectors(), before + 1) << "the name line opens the item in the notation inspector";
+}
+
 // An object variable whose definition names an object class has the
 // methods line, which opens the method manager on that class; a number,
 // or an object of no class, has none.
@@ -890,6 +981,62 @@ TEST_F(DebuggerPane, AnObjectVariablesMenuOpensItsClassesMethods) {
   tqfMethodManager* manager = tqfMethodManager::ofwindow(tqwnd::topWindow());
   ASSERT_NE(manager, nullptr);
   EXPECT_EQ(manager->getfref().cls, thing);
+}
+
+// The methods line also follows what a value holds: a list that belongs
+// to an instance of a table class opens that class's methods, and so does
+// an object variable whose definition names no class but whose value is
+// an instance of an object class.
+TEST_F(DebuggerPane, TheMethodsLineFollowsATableListAndAnObjectsInstance) {
+  const int32_t cls = counter();
+  const int32_t table = add("tRows", kFmtTable);
+  const int32_t thing = add("oHeld", kFmtObject);
+  addvar(host.get(), cls, 121, "cv_rows", kList);
+  addvar(host.get(), cls, 121, "cv_held", kObject);
+  EXPECT_EQ(runmethod(cls, 0), "");
+  locptype at;
+  at.app = host.get();
+  at.cls = cls + locptype::kClassBase;
+  fldfnxn rows, held;
+  ASSERT_TRUE(optclick::resolve("cv_rows", at, rows));
+  ASSERT_TRUE(optclick::resolve("cv_held", at, held));
+  const auto methodsline = [](fldfnxn& r) {
+    qmenu menu;
+    EXPECT_TRUE(dbgopenmenu(menu, optclick::kFieldMenu));
+    optclick::getfldmenu(menu, r);
+    bool found = false;
+    for (int16_t line = 1; line <= menu.countlines(0); ++line)
+      found |= menu.getid(line) == optclick::kObjectMethodsLine;
+    menu.close(0, 0);
+    return found;
+  };
+  const auto opened = [](fldfnxn& r) {
+    optclick::selfldmenu(optclick::kObjectMethodsLine, r);
+    tqfMethodManager* manager = tqfMethodManager::ofwindow(tqwnd::topWindow());
+    return manager ? manager->getfref().cls : 0;
+  };
+  EXPECT_FALSE(methodsline(rows)) << "a list of no table";
+  EXPECT_FALSE(methodsline(held)) << "an object of no class";
+  // The list's instance of the table class.
+  fldval* list = nullptr;
+  ASSERT_TRUE(dmcGetfvalp(rows, list));
+  short made = 0;
+  auto* lst = new lsttype(listVariable, static_cast<crbtype*>(nullptr), made);
+  list->setlist(lst, 1, 0);
+  lst = list->getlist(0, 1, 0);
+  ASSERT_NE(lst, nullptr);
+  lst->setinst(new appinst(fmtref{host.get(), table}, nullptr, nullptr, 0, nullptr));
+  EXPECT_TRUE(methodsline(rows));
+  EXPECT_EQ(opened(rows), table);
+  // The object's instance.
+  short err = 0;
+  objectinst* inst = objectinst::make(str255("oHeld", kCsetNative), host.get(), err);
+  ASSERT_NE(inst, nullptr) << err;
+  fldval* obj = nullptr;
+  ASSERT_TRUE(dmcGetfvalp(held, obj));
+  obj->setobject(inst, 1);
+  EXPECT_TRUE(methodsline(held));
+  EXPECT_EQ(opened(held), thing);
 }
 
 // A file class's class menu makes it the main file while its data is in
@@ -1018,6 +1165,12 @@ TEST_F(DebuggerPane, EachFileClassFieldInAChainHasItsOwnClassMenu) {
     EXPECT_EQ(classmenu.number(), optclick::kClassMenu);
     EXPECT_NE(scopeclass(*s.fieldmenu).find(s.cls), std::string::npos) << scopeclass(*s.fieldmenu);
     EXPECT_TRUE(classmenu.gethier(optclick::kDataModeMenu, modes)) << s.cls;
+    // Each titled: the class menu with its class, the data mode menu with
+    // the mode its line names.
+    EXPECT_EQ(std::string(qmenu::record(classmenu.index())->title.view()), s.cls);
+    str255 modeline;
+    classmenu.gettext(optclick::kDataModeMenu, modeline);
+    EXPECT_EQ(qmenu::record(modes.index())->title.view(), modeline.view()) << s.cls;
     classrecords.push_back(classmenu.index());
     moderecords.push_back(modes.index());
     modes.close(0, 0);

@@ -28,6 +28,7 @@
 #include "core/iface/appsvc.h"
 #include "core/text/csetclass.h"
 #include "core/value/fldval.h"
+#include "engine/calc/names.h"
 #include "engine/notation/attnums.h"
 #include "ide/doccommands.h"
 #include "ide/docfolders.h"
@@ -38,6 +39,7 @@
 #include "ide/doctables.h"
 #include "ide/docwriter.h"
 #include "ide/tests/docpagefx.h"
+#include "ide/tqfvlist.h"
 #include "platform/qfile.h"
 #include "platform/tests/tempdir.h"
 
@@ -316,6 +318,44 @@ TEST_F(DocRun, WritesEveryCommandFunctionAndItem) {
   const std::string prefs = readfile(fs::path(out) / "notation" / "root" / "prefs.htm");
   EXPECT_NE(prefs.find("<a href=\"../root.htm\">$root</a>"), std::string::npos) << prefs;
   EXPECT_TRUE(fs::exists(fs::path(out) / "notation" / "root" / "hashvars.htm"));
+  // A page per group of hash variables, linked from the hash variables'
+  // page; every named hash variable has its row on one of them.
+  {
+    const std::string hashpage = readfile(fs::path(out) / "notation" / "root" / "hashvars.htm");
+    size_t rows = 0;
+    std::set<std::string> listed;
+    for (const std::string& group : tqfVlist::hashgroupnames()) {
+      std::string file = group;
+      gEscapeFileName(file);
+      file = dglower(file) + ".htm";
+      const fs::path page = fs::path(out) / "notation" / "root" / "hashvars" / file;
+      ASSERT_TRUE(fs::exists(page)) << group;
+      EXPECT_NE(hashpage.find("hashvars/" + file), std::string::npos) << group;
+      const std::string text = readfile(page);
+      for (size_t at = text.find("<tr><td>"); at != std::string::npos; at = text.find("<tr><td>", at + 1)) {
+        const size_t from = at + 8, to = text.find("</td>", from);
+        listed.insert(text.substr(from, to - from));
+        ++rows;
+      }
+    }
+    EXPECT_EQ(rows, listed.size()) << "each hash variable once";
+    // Those no group names too: as many as the hash variables' definition
+    // names.
+    locptype loc;
+    rdeftype* def = nullptr;
+    uchar owned = 0;
+    tqclientnames::gettokenffmt(loc, 100, def, owned, nullptr);
+    ASSERT_NE(def, nullptr);
+    std::set<std::string> named;
+    for (short n = 1; n <= def->fldcnt(); n++) {
+      str255 name;
+      def->getname(n, name);
+      name.convcset(kCsetPlatform);
+      if (!name.empty()) named.insert(std::string(name.view()));
+    }
+    if (owned) delete def;
+    EXPECT_EQ(listed, named);
+  }
   EXPECT_FALSE(fs::is_empty(fs::path(out) / "notation" / "root" / "constants"));
   // The only messages: the folder written.
   EXPECT_EQ(shell.shown, std::vector<int32_t>{16705});

@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -16,9 +17,11 @@
 #include "core/value/fldval.h"
 #include "data/vartables.h"
 #include "ide/docgen.h"
+#include "ide/docitems.h"
 #include "library/appfmt.h"
 #include "library/classdir.h"
 #include "library/objectinst.h"
+#include "plugins/extobj.h"
 #include "plugins/tests/damfixture.h"
 #include "sql/objects/sessionlist.h"
 
@@ -160,6 +163,41 @@ TEST_F(DocSessions, WithoutTheSessionClassTheSessionsPageStandsAlone) {
   EXPECT_FALSE(fs::exists(notation / "standard" / "standard_session_properties.htm"));
   EXPECT_TRUE(fs::exists(notation.parent_path() / "functions"));
   EXPECT_TRUE(fs::exists(notation.parent_path() / "commands"));
+}
+
+}  // namespace
+
+namespace {
+
+// A stand-in item for a session object answers its component field
+// information: the session's instance, object and module, made once and
+// kept with the item; an item with no object has none, and its copy makes
+// its own.
+TEST_F(DocSessions, AStandInItemAnswersItsObjectsComponentFieldInformation) {
+  std::unique_ptr<objectinst> session(objectinst::makeexternal(str255(".ZMSQLDAM.ZMSQLSESS", kCsetNative)));
+  ASSERT_NE(session, nullptr);
+  auto* external = dynamic_cast<extobjectinst*>(session.get());
+  ASSERT_NE(external, nullptr);
+  instExtObj* binding = external->binding();
+  ASSERT_NE(binding, nullptr);
+  short members[2] = {1, 0};
+  fccode codes[1] = {0};
+  std::unique_ptr<tqiDocgen> item(tqiDocgen::make(str255("Sessions", kCsetPlatform), members, codes, nullptr, 0));
+  EXPECT_EQ(item->getFldInfo(), nullptr) << "no external object";
+  item->setobject(binding);
+  const EXTcompFldInfo* info = item->getFldInfo();
+  ASSERT_NE(info, nullptr);
+  EXPECT_EQ(item->getFldInfo(), info) << "made once";
+  EXPECT_EQ(info->instance, binding->owner());
+  EXPECT_EQ(info->component, binding->component());
+  EXPECT_EQ(info->object, binding->objectId());
+  EXPECT_EQ(info->line, binding->line());
+  std::unique_ptr<tqiDocgenExternalObject> object(tqiDocgenExternalObject::make(binding, nullptr, 0));
+  const EXTcompFldInfo* own = object->getFldInfo();
+  ASSERT_NE(own, nullptr);
+  EXPECT_NE(own, info) << "each item keeps its own";
+  EXPECT_EQ(own->component, info->component);
+  EXPECT_EQ(object->getFldInfo(), own);
 }
 
 }  // namespace

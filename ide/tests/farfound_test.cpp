@@ -10,7 +10,11 @@
 #include <utility>
 #include <vector>
 
+#include "engine/method/instfmt.h"
+#include "engine/method/seqnrec.h"
 #include "engine/notation/attnums.h"
+#include "engine/tests/methodtext.h"
+#include "engine/tqcseqn.h"
 #include "ide/farfound.h"
 #include "ide/farlog.h"
 #include "ide/farsearch.h"
@@ -22,6 +26,7 @@
 #include "library/appstore.h"
 #include "library/classdir.h"
 #include "library/recentclasses.h"
+#include "library/tqiappinst.h"
 #include "platform/tqwnd.h"
 
 namespace {
@@ -74,6 +79,52 @@ TEST_F(FoundItemOpen, AHitInTheMethodsOpensTheMethodEditor) {
     EXPECT_EQ(gPropInspector, nullptr);
     delete editor;
   }
+}
+
+// A hit on a line of a method opens at that line's entry in the method's
+// line table; a position that is no line of the method, or no method
+// reached, gives no line.
+TEST_F(FoundItemOpen, AMethodLineHitOpensAtItsLineTableEntry) {
+  const fmtref cls = newclass("code2", kFmtCode);
+  storetext(lib, cls.cls, 0, 1, "$count", "set #1 to 1\nset #1 to 2\nset #1 to 3");
+  seqnrec1 record;
+  ASSERT_TRUE(instfmt(cls).getseqnrec1(0, 1, record));
+  ASSERT_EQ(record.getccnt(), 3);
+  FARfoundItem item;
+  item.setSearchClass(cls);
+  item.inmethods = 1;
+  item.done |= FARfoundItem::kDoneVariables;
+  item.owner = 0;
+  item.method = 1;
+  struct place {
+    int32_t position;
+    int32_t offset;
+  };
+  for (const place p : {place{2, tqcSeqn::lineposition(record, 2)}, place{3, tqcSeqn::lineposition(record, 3)},
+                        place{4, 0}, place{0, 0}, place{FARfoundItem::kAtDescription, 0}}) {
+    item.position = p.position;
+    seqpt point;
+    ASSERT_TRUE(item.methodpoint(point)) << p.position;
+    EXPECT_EQ(point.app, lib);
+    EXPECT_EQ(point.cls, cls.cls);
+    EXPECT_EQ(point.group, 0);
+    EXPECT_EQ(point.method, 1);
+    EXPECT_EQ(point.offset, p.offset) << p.position;
+  }
+  EXPECT_GT(tqcSeqn::lineposition(record, 2), tqcSeqn::lineposition(record, 1));
+  // No method reached: the class alone.
+  item.method = -1;
+  seqpt alone;
+  EXPECT_FALSE(item.methodpoint(alone));
+  EXPECT_EQ(alone.cls, cls.cls);
+  EXPECT_EQ(alone.offset, 0);
+  // Opened, the editor shows the method's group.
+  item.method = 1;
+  item.position = 2;
+  item.openForEdit();
+  tqfMmenumod* editor = openeditor<tqfMmenumod>();
+  ASSERT_NE(editor, nullptr);
+  EXPECT_EQ(editor->getgroup(), 0);
 }
 
 TEST_F(FoundItemOpen, ClassPropertiesOpenTheInspectorOrTheClassEditorByKind) {

@@ -8,6 +8,9 @@
 
 #include "core/iface/appsvc.h"
 #include "core/util/resources.h"
+#include "fields/tests/clickfx.h"
+#include "fields/tqfedit.h"
+#include "fields/tqflistfield.h"
 #include "ide/fmttabdialogs.h"
 #include "ide/tqcfmtref.h"
 #include "ide/tqffmtref.h"
@@ -236,16 +239,45 @@ TEST_F(TableWindows, TheWindowDrawsItsEntriesAndTakesClicks) {
   ASSERT_EQ(doChangeformats(kNumbers, lib.get()), 0);
   tqfChangetables* w = findChangetables(661, lib.get());
   ASSERT_NE(w, nullptr);
-  // A click on the third line makes it current, its entry in the edit field.
-  qpoint third{10 + 2 * 18 + 5, 100};
-  w->mouse(w->hwnd(), kWMlButtonDown, nullptr, &third, 0);
+  // A click on the third line of the list makes it current, its entry in
+  // the edit field.
+  tqfListField* list = w->listfield();
+  tqfEdit* edit = w->editfield();
+  ASSERT_NE(list, nullptr);
+  ASSERT_NE(edit, nullptr);
+  const qrect third = list->getLineRect(3);
+  // Field events run as they come, as the event loop runs them.
+  const clickfx::eventsatonce atonce;
+  const auto press = [](tqfld* f, int32_t v, int32_t h) { clickfx::press(f->hwnd(), kWMlButtonDown, qrect{v, h, v, h}); };
+  press(list, (third.top + third.bottom) / 2, third.left + 20);
+  EXPECT_EQ(w->current(), 3);
+  EXPECT_EQ(list->curLine(), 3);
+  EXPECT_EQ(edit->gettext(), "0");
+  // What is typed in the edit field is the entry once the list is clicked.
+  edit->settext("0.000");
+  const qrect fifth = list->getLineRect(5);
+  press(list, (fifth.top + fifth.bottom) / 2, fifth.left + 20);
+  EXPECT_EQ(entry(lib.get(), kNumbers, 3), "0.000");
+  EXPECT_EQ(w->current(), 5);
+  // A refused text keeps its entry current, in the list too.
+  edit->settext("#A");
+  press(list, (third.top + third.bottom) / 2, third.left + 20);
+  EXPECT_EQ(w->current(), 5);
+  EXPECT_EQ(list->curLine(), 5);
+  edit->settext("0%");
+  press(list, (third.top + third.bottom) / 2, third.left + 20);
   EXPECT_EQ(w->current(), 3);
   w->getwnd()->tofront(1, 1);
   wndevents::updateWindows();
   EXPECT_TRUE(golden::matches(w->getwnd()->window()->backbuffer(), "format_table", golden::tolerance{8, 60}));
-  // Cancel's button closes the window.
-  qpoint cancel{460 - 10 - 12, 380 - 10 - 45};
-  w->mouse(w->hwnd(), kWMlButtonDown, nullptr, &cancel, 0);
+  // Cancel's button (field 255) closes the window.
+  tqfld* cancel = nullptr;
+  for (tqfld* f = w->firstchild(); f != nullptr; f = f->nextsibling())
+    if (f->fieldnumber() == tqfChangetables::kCancelField) cancel = f;
+  ASSERT_NE(cancel, nullptr);
+  qrect r;
+  WNDgetClientRect(cancel->hwnd(), &r);
+  press(cancel, (r.top + r.bottom) / 2, (r.left + r.right) / 2);
   EXPECT_EQ(findChangetables(661, lib.get()), nullptr);
 }
 

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -36,6 +37,8 @@
 #include "platform/tests/wndfx.h"
 #include "platform/tqwnd.h"
 #include "platform/wndevents.h"
+#include "plugins/tests/componentfolder.h"
+#include "library/objectinst.h"
 
 namespace methtest {
 namespace {
@@ -164,6 +167,17 @@ class ValueWindows : public methfx {
     return gValueText(v);
   }
   static tqfFvalDlg* front() { return tqfFvalDlg::ofwindow(tqwnd::topWindow()); }
+  // A new list of one character column and lines empty lines.
+  static lsttype* charlist(int32_t lines) {
+    short err = 0;
+    auto* list = new lsttype(listVariable, static_cast<crbtype*>(nullptr), err);
+    finfotype chars;
+    chars.type = kCharacter;
+    chars.length = 30;
+    EXPECT_EQ(list->addcol(0, chars, nullptr), 1);
+    for (int32_t line = 1; line <= lines; ++line) list->insline(line);
+    return list;
+  }
   // Gives the list variable cv_l the list (which it then owns) and shows
   // it in a value window: the window, or null when it shows no list.
   tqfFvalDlg* showlist(lsttype* list) {
@@ -497,18 +511,23 @@ TEST_F(ValueWindows, TheStatusBarNamesTheValueAndItsType) {
     EXPECT_EQ(w->statustext(1), c.name);
     EXPECT_EQ(w->statustext(2), c.type) << c.name;
   }
-  // A new size: the bar stays along the bottom, under the value.
+  // A new size: the status bar stays along the bottom, under the value,
+  // and the tool bar along the top.
   qrect place;
   w->getwnd()->getwrect(place);
   place.bottom = static_cast<int16_t>(place.bottom + 120);
   w->getwnd()->setwrect(place, 1);
-  qrect client, bar, pane;
+  qrect client, bar, pane, tools;
   WNDgetClientRect(w->hwnd(), &client);
   ASSERT_NE(w->statusbar(), nullptr);
+  ASSERT_NE(w->toolbar(), nullptr);
   WNDgetWindowRect(w->statusbar()->frameHwnd(), &bar);
   WNDgetWindowRect(w->pane()->frameHwnd(), &pane);
-  // (Both rectangles in the same coordinates: the pane from the top.)
-  EXPECT_EQ(bar.bottom - pane.top, client.bottom - client.top);
+  WNDgetWindowRect(w->toolbar()->frameHwnd(), &tools);
+  // (The rectangles in the same coordinates: the tool bar from the top.)
+  EXPECT_EQ(bar.bottom - tools.top, client.bottom - client.top);
+  EXPECT_EQ(tools.bottom - tools.top + 1, tqfFvalTools::kHeight);
+  EXPECT_EQ(tools.bottom + 1, pane.top);
   EXPECT_EQ(bar.bottom - bar.top + 1, tqfFvalDlg::kStatusHeight);
   EXPECT_EQ(pane.bottom + 1, bar.top);
 }
@@ -550,6 +569,97 @@ TEST_F(ValueWindows, StoredSettingsOpenTheNextWindow) {
   EXPECT_NE(at.left, place.left);
 }
 
+// The window's menu shows the variable's breakpoint options and the
+// window's own, checked as they stand; wrapping and sub-lists in drop lists
+// reach the list pane (its current cell kept) and are stored with the
+// settings; the tool bar's Null tool makes the value null, and its print
+// tool acts only while a list shows.
+TEST_F(ValueWindows, TheMenuAndToolBarSetTheWindowsOptions) {
+  tqfFvalDlg* w = showlist(charlist(3));
+  ASSERT_NE(w, nullptr);
+  const auto menuof = [&](std::vector<int32_t>& ids, std::vector<int32_t>& checked, std::vector<int32_t>& off) {
+    qmenu menu;
+    ASSERT_TRUE(menu.open(tqfFvalDlg::kMenu, str255("", kCsetNative)));
+    menu.clear();
+    w->setupmenu(menu);
+    ids.clear(), checked.clear(), off.clear();
+    for (int16_t n = 1; n <= menu.countlines(0); ++n) {
+      const int32_t id = menu.getid(n);
+      if (id == 0) continue;
+      ids.push_back(id);
+      if (menu.ischecked(id)) checked.push_back(id);
+      if (!menu.isenabled(id)) off.push_back(id);
+    }
+    menu.close(0, 0);
+  };
+  std::vector<int32_t> ids, checked, off;
+  menuof(ids, checked, off);
+  EXPECT_EQ(ids, (std::vector<int32_t>{1, 2, 3, 4, 5, 6, 7, 10, 11, 20, 22, 23, 24}));
+  w->pane()->setqualifiednames(true);
+  menuof(ids, checked, off);
+  EXPECT_EQ(checked, (std::vector<int32_t>{22, 23, 24})) << "wrapping, drop lists and qualified names are on";
+  EXPECT_EQ(off, (std::vector<int32_t>{1, 2, 4, 7})) << "a list cannot be compared; no calculation, no range";
+  tqfFldDataGrid* grid = w->pane()->listpane();
+  ASSERT_NE(grid, nullptr);
+  EXPECT_TRUE(grid->autoRowHeight);
+  EXPECT_TRUE(grid->pickListLines);
+  ASSERT_TRUE(grid->setCurrentCell(3, 2));
+  ASSERT_EQ(grid->currow(), 3);
+  w->command(tqfFvalDlg::kWrapLine);
+  w->command(tqfFvalDlg::kDropSubListsLine);
+  EXPECT_EQ(grid->currow(), 3) << "the current cell stays";
+  w->command(tqfFvalDlg::kReuseLine);
+  w->command(3);  // break on calculation
+  EXPECT_FALSE(grid->autoRowHeight);
+  ASSERT_NE(grid->textEditor(), nullptr);
+  EXPECT_FALSE(grid->textEditor()->multiLine) << "the cell editor no longer wraps either";
+  EXPECT_FALSE(grid->pickListLines);
+  menuof(ids, checked, off);
+  EXPECT_EQ(checked, (std::vector<int32_t>{3, 10, 24}));
+  EXPECT_EQ(off, (std::vector<int32_t>{1, 2, 7})) << "the calculation can be edited now";
+  w->command(3);
+  // Stored with the settings, the next window opens with them.
+  w->command(tqfFvalDlg::kSaveLine);
+  int32_t wrap = -1, drop = -1;
+  CFGgetConfigLong(static_cast<CFGgroup>(10), 1001, wrap, -1);
+  CFGgetConfigLong(static_cast<CFGgroup>(10), 1002, drop, -1);
+  EXPECT_EQ(wrap, 0);
+  EXPECT_EQ(drop, 0);
+  auto* next = new tqfFvalDlg(var("cv_l"), 0);
+  EXPECT_FALSE(next->wrapcells());
+  EXPECT_FALSE(next->dropsublists());
+  ASSERT_NE(next->pane()->listpane(), nullptr);
+  EXPECT_FALSE(next->pane()->listpane()->autoRowHeight);
+  next->wClose(0, 0);
+  CFGsetConfigLong(static_cast<CFGgroup>(10), 1001, 1);
+  CFGsetConfigLong(static_cast<CFGgroup>(10), 1002, 1);
+  CFGsetConfigLong(static_cast<CFGgroup>(10), 1000, 0);
+
+  // The tool bar: a click on the Null tool makes an empty text null; the
+  // print tool acts only on a list.
+  fldfnxn s = var("cv_s");
+  auto* text = new tqfFvalDlg(s, 0);
+  tqfFvalTools* tools = text->toolbar();
+  ASSERT_NE(tools, nullptr);
+  ASSERT_EQ(tools->tools().size(), 3u);
+  EXPECT_FALSE(tools->enabled(tools->tools()[2]));
+  EXPECT_TRUE(w->toolbar()->enabled(w->toolbar()->tools()[2]));
+  const qrect null = tools->toolrect(1);
+  const int32_t v = (null.top + null.bottom) / 2, h = (null.left + null.right) / 2;
+  EXPECT_EQ(tools->hit(qpoint{v, h}), 1);
+  WNDsendMessage(tools->hwnd(), kWMlButtonDown, 0, WNDpackPoint(v, h));
+  WNDsendMessage(tools->hwnd(), kWMlButtonUp, 0, WNDpackPoint(v, h));
+  EXPECT_TRUE(text->pane()->isnull());
+  fldval now;
+  dmcGetfval(s, fftAnyChar, 255, now);
+  EXPECT_TRUE(now.isnull());
+  // The windows go: the tests after open their own.
+  w->setreuse(false);
+  text->wClose(0, 0);
+  w->wClose(0, 0);
+  tqwnd::checkwclosed();
+}
+
 TEST_F(ValueWindows, BinaryValuesInTheirEditor) {
   fldfnxn b = var("cv_b");
   fldval v;
@@ -575,6 +685,81 @@ TEST_F(ValueWindows, BinaryValuesInTheirEditor) {
   fldval back;
   dmcGetfval(b, kBinary, 0, back);
   EXPECT_EQ(back.getbinlen(), 32);
+}
+
+// With a binary value shown, the window's menu carries the binary
+// editor's lines, enabled by its state: the selection lines once a start is
+// marked, moving only to a byte outside the selection, the next page for a
+// value longer than a page, the byte order mark checked when set.
+TEST_F(ValueWindows, TheWindowsMenuCarriesTheBinaryEditorsLines) {
+  fldfnxn b = var("cv_b");
+  fldval v;
+  const std::vector<uchar> d(binaryedit::kPage + 10, 7);
+  v.setbinary(kBinary, d.data(), static_cast<int32_t>(d.size()), 0);
+  ASSERT_EQ(dmcPutfval(b, v), 0);
+  ASSERT_EQ(doFval(b, 0, 0, 0, 0, 0), 0);
+  tqfFvalDlg* w = front();
+  ASSERT_EQ(w->pane()->currentpane(), tqfFval::kBinaryPane);
+  tqfFldvalBinary* grid = w->pane()->binarypane();
+  const auto lines = [&](std::vector<int32_t>& on, std::vector<int32_t>& checked) {
+    qmenu menu;
+    ASSERT_TRUE(menu.open(tqfFvalDlg::kMenu, str255("", kCsetNative)));
+    menu.clear();
+    w->setupmenu(menu);
+    on.clear(), checked.clear();
+    for (int16_t n = 1; n <= menu.countlines(0); ++n) {
+      const int32_t id = menu.getid(n);
+      if (id <= binaryedit::kNextPage - 1 || id > binaryedit::kSaveFile) continue;
+      if (menu.isenabled(id)) on.push_back(id);
+      if (menu.ischecked(id)) checked.push_back(id);
+    }
+    menu.close(0, 0);
+  };
+  std::vector<int32_t> on, checked;
+  lines(on, checked);
+  EXPECT_EQ(on, (std::vector<int32_t>{1001, 1003, 1004, 1006, 1017})) << "nothing selected, on the first page";
+  EXPECT_TRUE(checked.empty());
+  grid->gotoOffset(2);
+  EXPECT_EQ(w->command(binaryedit::kMarkStart), 0);
+  EXPECT_EQ(w->command(binaryedit::kToggleBom), 0);
+  lines(on, checked);
+  EXPECT_EQ(on, (std::vector<int32_t>{1001, 1003, 1004, 1006, 1007, 1008, 1009, 1017})) << "the cursor is inside";
+  EXPECT_EQ(checked, std::vector<int32_t>{1017});
+  grid->gotoOffset(6);
+  lines(on, checked);
+  EXPECT_NE(std::find(on.begin(), on.end(), 1010), on.end()) << "a byte outside the selection takes it";
+  EXPECT_EQ(w->command(binaryedit::kNextPage), 0);
+  lines(on, checked);
+  EXPECT_NE(std::find(on.begin(), on.end(), 1002), on.end());
+  EXPECT_EQ(std::find(on.begin(), on.end(), 1001), on.end()) << "the last page";
+  w->wClose(0, 0);
+  tqwnd::checkwclosed();
+}
+
+// A modal value window goes over the front window, below and right of
+// its title bar by the bar's height; one that would reach beyond the
+// screen is centred on it, keeping its size.
+TEST_F(ValueWindows, AModalWindowGoesOverTheFrontWindowOrIsCentred) {
+  const qrect screen{0, 0, 1000, 1200};
+  struct place {
+    qrect frame, client, wanted, expected;
+  };
+  const place cases[] = {
+      // A title bar 22 high: moved by 22 down and right.
+      {{100, 200, 500, 700}, {122, 200, 500, 700}, {0, 0, 300, 420}, {122, 222, 422, 642}},
+      // No title bar: at the front window's corner.
+      {{100, 200, 500, 700}, {100, 200, 500, 700}, {40, 40, 340, 460}, {100, 200, 400, 620}},
+      // Beyond the bottom and beyond the right: centred.
+      {{800, 200, 990, 700}, {822, 200, 990, 700}, {0, 0, 300, 420}, {350, 390, 650, 810}},
+      {{100, 900, 500, 1190}, {122, 900, 500, 1190}, {0, 0, 300, 420}, {350, 390, 650, 810}},
+  };
+  for (const place& c : cases) {
+    const qrect got = tqfFvalDlg::modalplace(c.wanted, c.frame, c.client, screen);
+    EXPECT_EQ(got.top, c.expected.top) << c.frame.top << "," << c.frame.left;
+    EXPECT_EQ(got.left, c.expected.left) << c.frame.top << "," << c.frame.left;
+    EXPECT_EQ(got.bottom, c.expected.bottom);
+    EXPECT_EQ(got.right, c.expected.right);
+  }
 }
 
 TEST_F(ValueWindows, ReadOnlyRuleAndBreakpointLines) {
@@ -799,6 +984,199 @@ TEST_F(ValueWindows, TheVariableListsLine24SetsQualifiedNamesAndIsStored) {
   EXPECT_TRUE(next->command(24));
   EXPECT_TRUE(next->valuepane()->qualifiednames());
   EXPECT_TRUE(next->command(11));
+}
+
+// Lines 22 and 23 of the variable list turn its value pane's wrapped
+// cells and sub-lists in drop lists on and off, reach the list the pane
+// shows, and are stored as items 1002 and 1003 for the next window.
+TEST_F(ValueWindows, TheVariableListsLines22And23SetThePanesGridOptions) {
+  fldval lv;
+  lv.setlist(charlist(1), 1, 0);
+  fldfnxn l = var("cv_l");
+  ASSERT_EQ(dmcPutfval(l, lv), 0);
+  ASSERT_EQ(doVlist(l, 0, 0), 0);
+  tqfVlist* list = tqfVlist::ofwindow(tqwnd::topWindow());
+  ASSERT_NE(list, nullptr);
+  tqfFval* pane = list->valuepane();
+  ASSERT_NE(pane, nullptr);
+  pane->setFnXn(l, 1);
+  ASSERT_EQ(pane->currentpane(), tqfFval::kListPane);
+  tqfFldDataGrid* grid = pane->listpane();
+  ASSERT_NE(grid, nullptr);
+  struct option {
+    int32_t line, item;
+    bool (tqfFval::*on)() const;
+    uchar tqfFldDataGrid::*flag;
+  };
+  const bool wrapped = pane->wrapcells(), dropped = pane->dropsublists();
+  for (const option o : {option{22, 1002, &tqfFval::wrapcells, &tqfFldDataGrid::autoRowHeight},
+                         option{23, 1003, &tqfFval::dropsublists, &tqfFldDataGrid::pickListLines}}) {
+    const bool before = (pane->*o.on)();
+    EXPECT_EQ(grid->*o.flag != 0, before) << o.line;
+    EXPECT_TRUE(list->command(o.line));
+    EXPECT_NE((pane->*o.on)(), before) << o.line;
+    EXPECT_NE(grid->*o.flag != 0, before) << o.line << ": the list pane follows";
+    EXPECT_TRUE(list->command(11));
+    int32_t stored = -1;
+    CFGgetConfigLong(cfgValueList, o.item, stored, -1);
+    EXPECT_EQ(stored != 0, !before) << o.item;
+  }
+  list->wClose(0, 0);
+  tqwnd::checkwclosed();
+  ASSERT_EQ(doVlist(var("cv_n"), 0, 0), 0);
+  tqfVlist* next = tqfVlist::ofwindow(tqwnd::topWindow());
+  ASSERT_NE(next, nullptr);
+  EXPECT_EQ(next->valuepane()->wrapcells(), !wrapped) << "started from the stored setting";
+  EXPECT_EQ(next->valuepane()->dropsublists(), !dropped);
+  EXPECT_EQ(next->valuepane()->listpane()->autoRowHeight != 0, !wrapped);
+  // Back as they were for the tests after.
+  EXPECT_TRUE(next->command(22));
+  EXPECT_TRUE(next->command(23));
+  EXPECT_TRUE(next->command(11));
+  next->wClose(0, 0);
+  tqwnd::checkwclosed();
+}
+
+// The variable list of a component object's instance variables shows its
+// properties: one row each with its type and value, the title naming the
+// object; a value typed into a property row is assigned to the property,
+// a constant's name as its number; a session's password is never shown.
+TEST_F(ValueWindows, AComponentObjectsPropertiesAreListedAndSet) {
+  plugintest::componentfolder folder(std::vector<std::pair<const char*, const char*>>{
+      {ZEMRA_SAMPLE_COMPONENTS, "sampleobjects.comp"}, {ZEMRA_DAMS, "ZMSQLDAM.comp"}});
+  short err = 0;
+  std::unique_ptr<objectinst> counter(
+      objectinst::make(str255(".SampleObjects.Samples\\Counter", kCsetNative), host.get(), err));
+  ASSERT_NE(counter, nullptr) << err;
+  fldfnxn ivars;
+  ivars.loc = locptype(counter.get(), counter->getfref());
+  ivars.fn = 126;
+  auto* list = new tqfVlist(ivars, 0);
+  ASSERT_EQ(list->extobject(), counter.get());
+  EXPECT_TRUE(list->propertiesshown()) << "an object of no class has only its properties";
+  EXPECT_EQ(list->tabs().size(), 1u);
+  EXPECT_EQ(list->currenttab(), 1);
+  EXPECT_NE(std::string(list->gettitle().view()).find("Counter"), std::string::npos) << list->gettitle().view();
+  const auto rowof = [&](const char* name) {
+    for (const tqfVlist::valuerow& r : list->rows())
+      if (r.name == name) return r;
+    return tqfVlist::valuerow{};
+  };
+  const std::vector<tqfVlist::valuerow> rows = list->rows();
+  std::vector<std::string> names;
+  for (const tqfVlist::valuerow& r : rows) names.push_back(r.name);
+  EXPECT_EQ(names, (std::vector<std::string>{"$value", "$step", "$label", "$direction"}));
+  EXPECT_GT(rowof("$value").property, 0);
+  EXPECT_EQ(rowof("$value").value, "0");
+  EXPECT_EQ(rowof("$step").value, "1");
+  EXPECT_NE(rowof("$label").type.find("Character"), std::string::npos) << rowof("$label").type;
+  EXPECT_FALSE(rowof("$value").readonly);
+  // Typed values reach the properties.
+  const auto rownumber = [&](const char* name) {
+    for (size_t n = 0; n < rows.size(); ++n)
+      if (rows[n].name == name) return static_cast<int32_t>(n) + 1;
+    return 0;
+  };
+  EXPECT_EQ(list->setvalue(rownumber("$value"), "41"), 0);
+  EXPECT_EQ(list->setvalue(rownumber("$label"), "pears"), 0);
+  EXPECT_EQ(list->setvalue(rownumber("$direction"), "kCounterDown"), 0);
+  EXPECT_EQ(rowof("$value").value, "41");
+  EXPECT_EQ(rowof("$label").value, "pears");
+  EXPECT_EQ(rowof("$direction").value, "2") << "the constant's number";
+  // The full value of a property row shows in the pane, and what is typed
+  // there reaches the property.
+  EXPECT_TRUE(list->command(21));
+  ASSERT_TRUE(list->grid()->setCurrentCell(rownumber("$label") + 1, tqfFldValuesGrid::kValueColumn));
+  tqfFval* pane = list->valuepane();
+  ASSERT_NE(pane, nullptr);
+  ASSERT_EQ(pane->currentpane(), tqfFval::kTextPane);
+  EXPECT_EQ(pane->textpane()->gettext(), "pears");
+  pane->textpane()->settext("plums");
+  EXPECT_TRUE(list->savepane());
+  EXPECT_EQ(rowof("$label").value, "plums");
+  list->wClose(0, 0);
+  tqwnd::checkwclosed();
+  // A session object's password is never read and cannot be typed.
+  std::unique_ptr<objectinst> session(objectinst::makeexternal(str255(".ZMSQLDAM.ZMSQLSESS", kCsetNative)));
+  ASSERT_NE(session, nullptr);
+  fldfnxn svars;
+  svars.loc = locptype(session.get(), session->getfref());
+  svars.fn = 126;
+  auto* sessions = new tqfVlist(svars, 0);
+  bool listed = false;
+  for (const tqfVlist::valuerow& r : sessions->rows())
+    if (r.name == "$password") {
+      listed = true;
+      EXPECT_EQ(r.value, tqfVlist::kHiddenPassword);
+      EXPECT_TRUE(r.readonly);
+      EXPECT_FALSE(sessions->propertyref(r).irefset()) << "nor shown in the value pane";
+    }
+  EXPECT_TRUE(listed);
+  sessions->wClose(0, 0);
+  tqwnd::checkwclosed();
+  // An object of a class has no properties tab.
+  fldfnxn own = var("cv_n");
+  auto* plain = new tqfVlist(own, 0);
+  EXPECT_EQ(plain->extobject(), nullptr);
+  EXPECT_FALSE(plain->propertiesshown());
+  for (const std::string& tab : plain->tabs()) EXPECT_EQ(tab.find("Properties"), std::string::npos) << tab;
+  plain->wClose(0, 0);
+  tqwnd::checkwclosed();
+}
+
+// The variable list's menu: the current row's breakpoint lines (also
+// with the debugger closed), then the window's own lines checked as its
+// options stand; its tool bar drops the menu down and has the Null tool,
+// which acts on a row whose variable can change.
+TEST_F(ValueWindows, TheVariableListsMenuAndToolBarFollowTheCurrentRow) {
+  fldfnxn n = var("cv_n");
+  auto* list = new tqfVlist(n, 0);
+  ASSERT_NE(list->toolbar(), nullptr);
+  ASSERT_TRUE(list->grid()->setCurrentCell(3, tqfFldValuesGrid::kValueColumn));
+  ASSERT_EQ(list->rows()[1].name, "cv_n");
+  const auto menuof = [&](std::vector<int32_t>& ids, std::vector<int32_t>& checked, std::vector<int32_t>& off) {
+    qmenu menu;
+    ASSERT_TRUE(menu.open(tqfVlist::kKind, str255("", kCsetNative)));
+    menu.clear();
+    list->setupmenu(menu);
+    ids.clear(), checked.clear(), off.clear();
+    for (int16_t k = 1; k <= menu.countlines(0); ++k) {
+      const int32_t id = menu.getid(k);
+      if (id == 0) continue;
+      ids.push_back(id);
+      if (menu.ischecked(id)) checked.push_back(id);
+      if (!menu.isenabled(id)) off.push_back(id);
+    }
+    menu.close(0, 0);
+  };
+  std::vector<int32_t> ids, checked, off;
+  menuof(ids, checked, off);
+  EXPECT_EQ(ids, (std::vector<int32_t>{1, 2, 3, 4, 5, 6, 7, 10, 11, 20, 21, 22, 23, 24}));
+  EXPECT_EQ(off, std::vector<int32_t>{4}) << "no calculation to edit yet";
+  // Keeping the range and showing the full value: both checked.
+  EXPECT_TRUE(list->command(5));
+  EXPECT_TRUE(list->command(tqfVlist::kMenuFullValue));
+  menuof(ids, checked, off);
+  EXPECT_EQ(off, std::vector<int32_t>{4});
+  EXPECT_NE(std::find(checked.begin(), checked.end(), 5), checked.end());
+  EXPECT_NE(std::find(checked.begin(), checked.end(), 21), checked.end());
+  EXPECT_TRUE(list->command(5));
+  EXPECT_TRUE(list->command(tqfVlist::kMenuFullValue));
+  // The Null tool follows the row: a variable that can change.
+  const std::vector<tqfFvalTools::tool>& tools = list->toolbar()->tools();
+  ASSERT_EQ(tools.size(), 2u);
+  EXPECT_TRUE(list->toolbar()->enabled(tools[0]));
+  EXPECT_TRUE(list->toolbar()->enabled(tools[1]));
+  list->wClose(0, 0);
+  tqwnd::checkwclosed();
+  fldfnxn constant;
+  constant.fn = 123;
+  constant.xn = 1;
+  auto* constants = new tqfVlist(constant, 0);
+  ASSERT_TRUE(constants->grid()->setCurrentCell(2, tqfFldValuesGrid::kValueColumn));
+  EXPECT_FALSE(constants->toolbar()->enabled(constants->toolbar()->tools()[1])) << "a constant cannot change";
+  constants->wClose(0, 0);
+  tqwnd::checkwclosed();
 }
 
 // A list shown is printed under its name with its column names as
