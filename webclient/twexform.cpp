@@ -29,6 +29,7 @@
 #include "library/convrecords.h"
 #include "library/wrhead.h"
 #include "platform/hwnd.h"
+#include "platform/wndtheme.h"
 #include "windows/wrcomp.h"
 #include "webclient/twexchr.h"
 #include "webclient/twexexec.h"
@@ -59,7 +60,17 @@ constexpr int32_t kAttFontStyle = 467, kAttJustification = 468;
 // The class header's OK-key and cancel-key objects, and the most digits
 // an ident is written with.
 constexpr short kHeadOkKey = 41, kHeadCancelKey = 42, kHeadKeptEnabled = 48, kHeadFirstField = 20;
+// The header's style row (its column 2 the scroll bits), its design
+// rectangle, background colour and skin (icon id and mode).
+constexpr short kHeadStyle = 5, kStyleScrollBits = 2;
+constexpr short kHeadLeft = 8, kHeadRight = 9, kHeadTop = 10, kHeadBottom = 11, kHeadColour = 12;
+constexpr short kHeadSkinIcon = 50, kHeadSkinMode = 51;
+// Colours with this bit are the system's.
+constexpr uint32_t kSystemColourBit = 0x80000000u;
 constexpr int32_t kAttOkKey = 980, kAttCancelKey = 985, kAttKeptEnabled = 1045;
+// Whether a form's library asks for calculation errors, and its number
+// (its skin's are attcodes').
+constexpr int32_t kAttFormErrors = 1139, kAttFormNumber = 25;
 constexpr size_t kMostIdentDigits = 10;
 // Component properties are numbered within 16 bits.
 constexpr int32_t kMostComponentId = 32767;
@@ -432,7 +443,7 @@ bool tTWEXobj::canSendEvent(int32_t event) const {
 }
 
 bool tTWEXobj::effectivelyActive() const {
-  if (background()) return false;
+  if (background() || windowDisabled) return false;
   for (const tTWEXobj* o = this; o; o = o->parent)
     if (!o->enabled || !o->active) return false;
   return true;
@@ -619,6 +630,7 @@ int32_t tTWEXform::construct(const uchar* classData, int32_t length, lsttype* va
     cancelKeyObject = textColumn(head, kHeadCancelKey);
     keptEnabledObject = textColumn(head, kHeadKeptEnabled);
     initialField = head->getlong(kHeadFirstField);
+    readHeaderLook(head);
   }
   for (const auto& [column, kind] : {std::pair{kFmtColFields, kTWEXobjField}, std::pair{kFmtColBackground, kTWEXobjBackground}}) {
     fldval* held = cls.getfvalp(column, 0);
@@ -635,12 +647,41 @@ int32_t tTWEXform::construct(const uchar* classData, int32_t length, lsttype* va
     mWidth = std::max(mWidth, o->left + o->width + kFormMargin);
     mHeight = std::max(mHeight, o->top + o->height + kFormMargin);
   }
+  // With scroll bars the form is its design's size and the bars' room:
+  // what lies beyond is scrolled to.
+  if (scrollFlags && mDesignWidth > 0 && mDesignHeight > 0) {
+    mWidth = mDesignWidth + ((scrollFlags & kFormVScroll) ? kFormBarWidth : 0);
+    mHeight = mDesignHeight + ((scrollFlags & kFormHScroll) ? kFormBarWidth : 0);
+  }
   mWidth = std::max(mWidth, kLeastWidth);
   mHeight = std::max(mHeight, kLeastHeight);
   layoutAllDocked();
   for (auto& o : mObjects) o->setScrollRanges();
+  setFormScrollRange();
   constructComponents();
   return 0;
+}
+
+void tTWEXform::readHeaderLook(crbtype* head) {
+  // The style row's scroll bits, the design rectangle, the colour and the
+  // skin.
+  static rdeftype* styleDef = convrec::columnsdef(kStyleScrollBits, "W", [](short) -> ffttype { return kInteger; });
+  fldval* style = nullptr;
+  head->getfvalp(kHeadStyle, style, 0);
+  if (crbtype* row = style ? convrec::rowin(style, styleDef, kStyleScrollBits) : nullptr)
+    scrollFlags = static_cast<uint32_t>(row->getlong(kStyleScrollBits)) & (kFormVScroll | kFormHScroll);
+  const int64_t left = head->getlong(kHeadLeft), right = head->getlong(kHeadRight);
+  const int64_t top = head->getlong(kHeadTop), bottom = head->getlong(kHeadBottom);
+  if (right > left && bottom > top && right - left <= kMostSize && bottom - top <= kMostSize) {
+    mDesignWidth = static_cast<int32_t>(right - left);
+    mDesignHeight = static_cast<int32_t>(bottom - top);
+  }
+  // Remote form classes are made with every header column 0: a colour of
+  // 0 is one never set, which shows the system's.
+  const auto colour = static_cast<uint32_t>(head->getlong(kHeadColour));
+  backColour = colour == 0 || (colour & kSystemColourBit) ? -1 : static_cast<int64_t>(colour & 0xFFFFFF);
+  skinIcon = head->getlong(kHeadSkinIcon);
+  skinMode = head->getlong(kHeadSkinMode);
 }
 
 void tTWEXform::resize(int32_t width, int32_t height) {
@@ -882,6 +923,12 @@ void tTWEXform::readSubform(tTWEXobj& obj, crbtype* rec) {
   obj.kind = kTWEXobjSubform;
   obj.multipleClasses = (static_cast<uint32_t>(rec->getlong(kObjFlagsB)) & kSubformMultiple) != 0;
   obj.themeBackground = (static_cast<uint32_t>(rec->getlong(kObjFlagsB)) & kSubformTheme) != 0;
+  // With the theme's background the subform has no border and shows what
+  // lies behind it.
+  if (obj.themeBackground) {
+    obj.look.borderStyle = 0;
+    obj.properties[tTWEXobj::kThemeProperty] = std::to_string(kThemeInherit);
+  }
   fldval* calc = nullptr;
   rec->getfvalp(kObjSubformClass, calc, 0);
   if (!calc || calc->gettype() != fftCalculation) return;
@@ -1038,6 +1085,14 @@ std::string tTWEXform::* keyObject(int32_t attribute) {
 }  // namespace
 
 bool tTWEXform::setFormProperty(int32_t attribute, const fldval& value) {
+  fldval v = value;
+  switch (attribute) {
+    case kAttHScrollBar:
+    case kAttVScrollBar: setScrollBar(attribute == kAttVScrollBar, v.getlong() != 0); return true;
+    case kAttSkin: skinIcon = v.getlong(); return true;
+    case kAttSkinMode: skinMode = v.isnull() ? 0 : v.getlong(); return true;
+    default: break;
+  }
   std::string tTWEXform::*member = keyObject(attribute);
   if (!member) return false;
   this->*member = textOf(value);
@@ -1045,6 +1100,16 @@ bool tTWEXform::setFormProperty(int32_t attribute, const fldval& value) {
 }
 
 bool tTWEXform::getFormProperty(int32_t attribute, fldval& out) const {
+  const auto truth = [&](bool b) { out.setbool(b ? kBoolTrue : kBoolFalse, 0); };
+  switch (attribute) {
+    case kAttHScrollBar: truth((scrollFlags & kFormHScroll) != 0); return true;
+    case kAttVScrollBar: truth((scrollFlags & kFormVScroll) != 0); return true;
+    case kAttSkin: out.setlong(skinIcon); return true;
+    case kAttSkinMode: out.setlong(skinMode); return true;
+    case kAttFormErrors: truth(mInst && (mInst->optionBits() & tTWEXinst::kOptionFormErrors)); return true;
+    case kAttFormNumber: out.setlong(mNumber); return true;
+    default: break;
+  }
   std::string tTWEXform::*member = keyObject(attribute);
   if (!member) return false;
   const std::string& text = this->*member;
@@ -1067,7 +1132,9 @@ tTWEXobj* tTWEXform::objectByNameOrIdent(const std::string& text) const {
 }
 
 tTWEXobj* tTWEXform::objectAt(int32_t x, int32_t y) const {
-  // An object in a scrolled pane is hit where it shows, inside the pane.
+  // Nothing is hit under the form's bars; an object in a scrolled pane is
+  // hit where it shows, inside the pane.
+  if (x >= clientWidth() || y >= clientHeight()) return nullptr;
   for (auto it = mObjects.rbegin(); it != mObjects.rend(); ++it) {
     const tTWEXobj& o = **it;
     if ((o.kind != kTWEXobjField && o.kind != kTWEXobjPagePane && o.kind != kTWEXobjSubform) || !o.visible ||
@@ -1261,5 +1328,56 @@ void tTWEXform::applyStyles() {
   for (auto& o : mObjects) {
     std::string name;
     if (o->fieldStyle != 0 && mInst->styleName(o->fieldStyle, name)) mInst->applyFldStyle(*o, name, tTWEXinst::kStyleAll);
+  }
+}
+
+namespace {
+
+// A form and the classes its subforms show, nested ones too.
+template <typename Visit>
+void eachShownForm(const tTWEXform& f, Visit visit) {
+  visit(f);
+  for (const auto& o : f.objects())
+    if (o->kind == kTWEXobjSubform && o->subform) eachShownForm(*o->subform, visit);
+}
+
+}  // namespace
+
+void tTWEXform::enableWindows(bool enable) {
+  // The kept-enabled objects: the form's own and those the classes its
+  // subforms show name.
+  std::vector<const tTWEXobj*> kept;
+  eachShownForm(*this, [&](const tTWEXform& f) {
+    if (const tTWEXobj* k = f.objectByNameOrIdent(f.keptEnabledObject)) kept.push_back(k);
+  });
+  if (kept.empty()) {
+    disabled = !enable;
+    return;
+  }
+  if (!mHoldsDisabled) {
+    // The fields enabled now, but the kept ones, by form and ident: a class
+    // switched meanwhile leaves no dangling entry.
+    mDisabledFields.clear();
+    eachShownForm(*this, [&](const tTWEXform& f) {
+      for (const auto& o : f.objects())
+        if (o->kind == kTWEXobjField && o->active && !o->windowDisabled &&
+            std::find(kept.begin(), kept.end(), o.get()) == kept.end())
+          mDisabledFields.emplace_back(f.number(), o->ident);
+    });
+    mHoldsDisabled = true;
+  }
+  for (const auto& [number, ident] : mDisabledFields) {
+    tTWEXform* f = number == mNumber ? this : findSubform(number);
+    if (!f) continue;
+    for (const auto& o : f->objects()) {
+      if (o->ident != ident || o->windowDisabled == !enable) continue;
+      o->windowDisabled = !enable;
+      if (o->ext) o->ext->enabledState(o->effectivelyActive());
+      if (!enable && mInst) mInst->dropCurField(o.get());
+    }
+  }
+  if (enable) {
+    mDisabledFields.clear();
+    mHoldsDisabled = false;
   }
 }

@@ -86,13 +86,18 @@ bool tTWEXinst::click(int32_t x, int32_t y) {
   closeTip(true, mTip.lastMs);
   if (mFormsDisabled) return false;  // the server's debugger has the client
   tTWEXform* form = currentForm();
-  tTWEXobj* obj = form ? form->objectAt(x, y) : nullptr;
+  // A form whose window is disabled takes no click; its bars scroll it.
+  if (!form || form->disabled) return false;
+  if (form->scrollBarClick(x, y)) return true;
+  tTWEXobj* obj = form->objectAt(x, y);
   // A click in a subform is one on the objects of the class it shows, in
   // that class's own place.
-  for (; obj && obj->kind == kTWEXobjSubform; obj = obj->subform ? obj->subform->objectAt(x, y) : nullptr) {
+  while (obj && obj->kind == kTWEXobjSubform) {
     if (!obj->effectivelyActive()) return false;
     x -= obj->shownLeft();
     y -= obj->shownTop();
+    if (obj->subform && obj->subform->scrollBarClick(x, y)) return true;
+    obj = obj->subform ? obj->subform->objectAt(x, y) : nullptr;
   }
   if (!obj || !obj->effectivelyActive()) return false;
   if (obj->scrollBarClick(x, y)) return true;

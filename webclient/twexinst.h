@@ -254,6 +254,13 @@ class tTWEXinst {
   void setDebugMode(bool on) { mDebugMode = on; }
   // Whether the forms are disabled while the server's debugger answers.
   bool formsDisabled() const { return mFormsDisabled; }
+  // Every top-level form disables or enables its windows.
+  void enableAllForms(bool enable);
+  // The option bits of the server's header rows: kOptionFormErrors, the
+  // library asks for calculation errors (the forms' attribute 1139), and
+  // kOptionObjects, the object option.
+  static constexpr uint32_t kOptionFormErrors = 0x2, kOptionObjects = 0x4;
+  uint32_t optionBits() const { return mOptionBits; }
 
   // --- state ---
   int32_t resultCode() const { return mResult; }
@@ -321,6 +328,7 @@ class tTWEXinst {
   int32_t mState = kStateNew;
   uint32_t mFlags = 0;
   uchar mServerFlag = 0;
+  uint32_t mOptionBits = 0;
   int32_t mLastSent = 0, mLastLength = 0, mLastReplyLength = 0;
   tTWEXform* mForms = nullptr;
   tTWEXform* mFormToHide = nullptr;

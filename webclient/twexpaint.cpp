@@ -12,6 +12,7 @@
 
 #include "fields/flddrag.h"
 #include "platform/ostext.h"
+#include "platform/wndtheme.h"
 #include "webclient/twexdrag.h"
 #include "webclient/twexextobj.h"
 #include "webclient/twexform.h"
@@ -65,7 +66,7 @@ void drawText(cairo_t* cr, const tTWEXobj& o, const std::string& platformText, b
                    : justification == kJustifyRight ? o.left + o.width - inset - w
                                                      : o.left + inset;
   cairo_move_to(cr, x, o.top + (o.height - h) / 2.0);
-  rgb(cr, o.enabled ? colour(o.look.textColour, 0x000000) : 0x808080);
+  rgb(cr, o.enabled && !o.windowDisabled ? colour(o.look.textColour, 0x000000) : 0x808080);
   pango_cairo_show_layout(cr, layout);
   cairo_restore(cr);
   g_object_unref(layout);
@@ -102,9 +103,24 @@ void paintShown(cairo_t* cr, const tTWEXobj& o, bool current) {
     cairo_rectangle(cr, o.left, o.top, o.width, o.height);
     cairo_clip(cr);
     cairo_translate(cr, o.left, o.top);
-    o.subform->paint(cr);
+    // With the theme's background the holder's shows through.
+    o.subform->paint(cr, !o.themeBackground);
   }
   cairo_restore(cr);
+}
+
+// A scroll bar: its track at (x, y) of a width across it and a length
+// along it, with the thumb at start.
+void paintBar(cairo_t* cr, bool vertical, double x, double y, double across, double along, int32_t start,
+              int32_t length) {
+  const double bw = vertical ? across : along, bh = vertical ? along : across;
+  rgb(cr, 0xE2E2E2);
+  cairo_rectangle(cr, x, y, bw, bh);
+  cairo_fill(cr);
+  rgb(cr, 0x9A9A9A);
+  if (vertical) cairo_rectangle(cr, x + 2, y + start + 1, bw - 4, std::max(0, length - 2));
+  else cairo_rectangle(cr, x + start + 1, y + 2, std::max(0, length - 2), bh - 4);
+  cairo_fill(cr);
 }
 
 // A page pane's scroll bars: a track along its right or bottom edge with
@@ -114,17 +130,10 @@ void paintScrollBars(cairo_t* cr, const tTWEXobj& o) {
   o.paneClient(x, y, w, h);
   for (const bool vertical : {true, false}) {
     if (!(o.paneFlags & (vertical ? tTWEXobj::kPaneVScroll : tTWEXobj::kPaneHScroll))) continue;
-    const double bx = vertical ? x + w : x, by = vertical ? y : y + h;
-    const double bw = vertical ? tTWEXobj::kScrollBarWidth : w, bh = vertical ? h : tTWEXobj::kScrollBarWidth;
-    rgb(cr, 0xE2E2E2);
-    cairo_rectangle(cr, bx, by, bw, bh);
-    cairo_fill(cr);
     int32_t start = 0, length = 0;
     o.thumb(vertical, start, length);
-    rgb(cr, 0x9A9A9A);
-    if (vertical) cairo_rectangle(cr, bx + 2, by + start + 1, bw - 4, std::max(0, length - 2));
-    else cairo_rectangle(cr, bx + start + 1, by + 2, std::max(0, length - 2), bh - 4);
-    cairo_fill(cr);
+    paintBar(cr, vertical, vertical ? x + w : x, vertical ? y : y + h, tTWEXobj::kScrollBarWidth, vertical ? h : w,
+             start, length);
   }
 }
 
@@ -247,14 +256,62 @@ void tTWEXform::paintDrag(cairo_t* cr) const {
   if (icon.at) mInst->iconPages().release(icon);
 }
 
-void tTWEXform::paint(cairo_t* cr) const {
+void tTWEXform::paintBackground(cairo_t* cr) const {
   cairo_save(cr);
-  cairo_set_source_rgb(cr, kFormGrey, kFormGrey, kFormGrey);
+  if (backColour >= 0) rgb(cr, static_cast<uint32_t>(backColour));
+  else cairo_set_source_rgb(cr, kFormGrey, kFormGrey, kFormGrey);
   cairo_rectangle(cr, 0, 0, mWidth, mHeight);
   cairo_fill(cr);
+  paintSkin(cr);
+  cairo_restore(cr);
+}
+
+void tTWEXform::paintSkin(cairo_t* cr) const {
+  if (!mInst || !skinIcon) return;
+  tTWEXiconPages::reference icon = mInst->iconPages().find(skinIcon & kIconIdBits);
+  const int32_t size = tTWEXiconPages::getBmpSize(skinIcon);
+  const twexrect r = tTWEXiconPages::rect(icon, size);
+  const int32_t w = r.width(), h = r.height();
+  if (icon.at && w > 0 && h > 0) {
+    cairo_save(cr);
+    cairo_rectangle(cr, 0, 0, mWidth, mHeight);
+    cairo_clip(cr);
+    if (skinMode == kSkinTile) {
+      for (int32_t y = 0; y < mHeight; y += h)
+        for (int32_t x = 0; x < mWidth; x += w) tTWEXiconPages::draw(cr, icon, size, x, y);
+    } else if (skinMode == kSkinStretch) {
+      cairo_scale(cr, static_cast<double>(mWidth) / w, static_cast<double>(mHeight) / h);
+      tTWEXiconPages::draw(cr, icon, size, 0, 0);
+    } else {
+      // The low 4 bits place it across (1 centre, 2 right), the next 4
+      // down (1 centre, 2 bottom), else at the top left.
+      const int32_t across = skinMode & 0x0F, down = (skinMode >> 4) & 0x0F;
+      const int32_t x = across == 1 ? (mWidth - w) / 2 : across == 2 ? mWidth - w : 0;
+      const int32_t y = down == 1 ? (mHeight - h) / 2 : down == 2 ? mHeight - h : 0;
+      tTWEXiconPages::draw(cr, icon, size, x, y);
+    }
+    cairo_restore(cr);
+  }
+  mInst->iconPages().release(icon);
+}
+
+void tTWEXform::paint(cairo_t* cr, bool ownBackground) const {
+  cairo_save(cr);
+  if (ownBackground) paintBackground(cr);
+  cairo_save(cr);
+  cairo_rectangle(cr, 0, 0, clientWidth(), clientHeight());
+  cairo_clip(cr);
   for (int pass = 0; pass < 2; ++pass)
     for (const auto& o : mObjects)
       if ((o->kind == kTWEXobjBackground) == (pass == 0)) paintShown(cr, *o, mInst && mInst->curField() == o.get());
+  cairo_restore(cr);
+  for (const bool vertical : {true, false}) {
+    if (!(scrollFlags & (vertical ? kFormVScroll : kFormHScroll))) continue;
+    int32_t start = 0, length = 0;
+    thumb(vertical, start, length);
+    paintBar(cr, vertical, vertical ? clientWidth() : 0, vertical ? 0 : clientHeight(), kFormBarWidth,
+             vertical ? clientHeight() : clientWidth(), start, length);
+  }
   paintDrag(cr);
   paintTip(cr);
   cairo_restore(cr);

@@ -331,6 +331,10 @@ int32_t tTWEXreply::execParms(tTWEXinst& inst, int32_t message, lsttype* list, t
         inst.mConn[0] = wire::getlong(list, line, 2);
         inst.mConn[1] = wire::getlong(list, line, 3);
         inst.mServerFlag = wire::getlong(list, line, 4) != 0 ? 1 : 0;
+        // Bits 1 and 2: the form and object options (a header row that
+        // only tells of a changed server flag leaves them).
+        if (!wire::get(list, line, 6).isnull())
+          inst.mOptionBits = static_cast<uint32_t>(wire::getlong(list, line, 6)) & (tTWEXinst::kOptionFormErrors | tTWEXinst::kOptionObjects);
         // Bit 0 of the option bits: the server debugs the client's methods.
         if (inst.mExec && tTWEXexec::loaded() && (wire::getlong(list, line, 6) & 1)) {
           inst.mDebugMode = true;

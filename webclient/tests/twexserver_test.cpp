@@ -215,6 +215,16 @@ class TwexServer : public webtest::webfx {
     return s;
   }
 
+  // The colour (0xRRGGBB) of a point of the form as it draws it.
+  static uint32_t pixelAt(tTWEXform* f, int x, int y) {
+    cairo_surface_t* s = picture(f);
+    cairo_surface_flush(s);
+    uint32_t word = 0;
+    std::memcpy(&word, cairo_image_surface_get_data(s) + y * cairo_image_surface_get_stride(s) + 4 * x, sizeof word);
+    cairo_surface_destroy(s);
+    return word & 0xFFFFFF;
+  }
+
   // The pixels of an object's box as its form draws them.
   static std::vector<uchar> pixelsOf(tTWEXform* f, const tTWEXobj& o) {
     cairo_surface_t* s = picture(f);
@@ -1885,6 +1895,221 @@ TEST_F(TwexGrid, AGridWhoseLibraryIsMissingShowsItsPlaceholder) {
 
 // ---------------------------------------------------------------- client methods
 
+// A form class with scroll bars: the window style's flags (bit 0 the
+// horizontal bar, 1 the vertical) and a design of 240 by 160, a field far
+// below what shows.
+class TwexFormScroll : public TwexServer {
+ protected:
+  void SetUp() override {
+    TwexServer::SetUp();
+    if (HasFatalFailure()) return;
+    field(kLow, "low", nullptr, 20, 300, 0);
+  }
+  void giveBars(bool horizontal, bool vertical) {
+    classholder cls(fmtref{shop, form});
+    ASSERT_NE(cls.get(), nullptr);
+    int32_t style = 0;
+    uint32_t flags = 0;
+    wrprops::getwsty(*cls.get(), style, flags);
+    ASSERT_TRUE(wrprops::setwsty(*cls.get(), style, (horizontal ? 1u : 0u) | (vertical ? 2u : 0u)));
+    ASSERT_TRUE(wrprops::setwbnd(*cls.get(), qrect{0, 0, 160, 240}));
+    ASSERT_EQ(cls->save(1), 0);
+  }
+  static constexpr short kLow = 4;
+  static constexpr int32_t kHBar = 409, kVBar = 410;
+};
+
+TEST_F(TwexFormScroll, AFormWithBothBarsIsItsDesignAndTheBarsRoomAndScrollsInStepsOfEight) {
+  giveBars(true, true);
+  ASSERT_TRUE(open()) << client->lastMessage();
+  tTWEXform* f = client->inst()->currentForm();
+  EXPECT_EQ(f->scrollFlags, 24u);
+  EXPECT_EQ(f->width(), 240 + 15);
+  EXPECT_EQ(f->height(), 160 + 15);
+  // The low field's bottom (324): units 0 to 40, pages of 20, the last
+  // position 21; across, the fields end at 180 inside the page.
+  EXPECT_EQ(f->vMax, 40);
+  EXPECT_EQ(f->pageUnits(true), 20);
+  EXPECT_EQ(f->lastPosition(true), 21);
+  EXPECT_EQ(f->lastPosition(false), 0);
+  const struct {
+    uint32_t code, position;
+    int32_t after;
+    bool handled;
+  } steps[] = {
+      {1, 0, 1, true},   {0, 0, 0, true},    {0, 0, 0, true},       {3, 0, 20, true}, {3, 0, 21, true},
+      {2, 0, 1, true},   {4, 100, 21, true}, {5, 7, 7, true},       {4, 0xFFFF, 0, true},
+      {7, 0, 21, true},  {8, 3, 21, false},  {6, 0, 0, true},       {5, 9, 9, true},  {12, 0, 0, true},
+  };
+  for (const auto& s : steps) {
+    EXPECT_EQ(f->scroll(true, s.code, s.position), s.handled) << s.code;
+    EXPECT_EQ(f->vPos, s.after) << "code " << s.code << " position " << s.position;
+  }
+  EXPECT_TRUE(f->scroll(false, 1, 0));
+  EXPECT_EQ(f->hPos, 0) << "nothing lies beyond the page across";
+
+  // Objects show and are hit where the bars moved them; nothing is hit
+  // under the bars.
+  tTWEXobj* name = f->findObject(kNameField);
+  tTWEXobj* low = f->findObject(kLow);
+  ASSERT_TRUE(name && low);
+  f->scroll(true, 7, 0);
+  EXPECT_EQ(low->shownTop(), 300 - 168);
+  EXPECT_EQ(f->objectAt(30, 140), low);
+  EXPECT_EQ(f->objectAt(30, 30), nullptr) << "the name field moved out of this point";
+  EXPECT_EQ(f->objectAt(247, 140), nullptr) << "on the vertical bar";
+  // A click on the bar above the thumb goes a page back, below it a page on.
+  ASSERT_TRUE(client->inst()->click(247, 3));
+  EXPECT_EQ(f->vPos, 1);
+  ASSERT_TRUE(client->inst()->click(247, 150));
+  EXPECT_EQ(f->vPos, 21);
+
+  // The focus scrolls the field it moves to into view.
+  f->scroll(true, 6, 0);
+  client->inst()->setCurField(low);
+  EXPECT_EQ(f->vPos, 21) << "units 37 to 40 at the page's end";
+  client->inst()->setCurField(name);
+  EXPECT_EQ(f->vPos, 2) << "an object above is scrolled to its top";
+  cairo_surface_t* shot = picture(f);
+  EXPECT_TRUE(golden::matches(shot, "webclient_form_scrolled", {8, 40}));
+  cairo_surface_destroy(shot);
+  close();
+}
+
+// Attributes 409 and 410 answer and switch the form's bars; the window
+// keeps its size, and a bar switched off leaves its position at 0.
+TEST_F(TwexFormScroll, TheBarsAttributesSwitchTheFormsBars) {
+  giveBars(false, true);
+  ASSERT_TRUE(open()) << client->lastMessage();
+  tTWEXform* f = client->inst()->currentForm();
+  EXPECT_EQ(f->width(), 240 + 15);
+  EXPECT_EQ(f->height(), 160) << "no horizontal bar";
+  const auto bar = [&](int32_t attribute) {
+    fldval v;
+    EXPECT_EQ(TWEX_GetProperty(f, nullptr, attribute, &v), 1) << attribute;
+    return v.getbool() == kBoolTrue;
+  };
+  EXPECT_FALSE(bar(kHBar));
+  EXPECT_TRUE(bar(kVBar));
+  f->scroll(true, 7, 0);
+  ASSERT_GT(f->vPos, 0);
+  fldval off = numberValue(0), on = numberValue(1);
+  ASSERT_EQ(TWEX_SetProperty(f, nullptr, kVBar, &off), 1);
+  EXPECT_FALSE(bar(kVBar));
+  EXPECT_EQ(f->scrollPosition(true), 0);
+  EXPECT_EQ(f->findObject(kLow)->shownTop(), 300);
+  EXPECT_EQ(f->width(), 255) << "the window keeps its size";
+  ASSERT_EQ(TWEX_SetProperty(f, nullptr, kHBar, &on), 1);
+  EXPECT_TRUE(bar(kHBar));
+  EXPECT_EQ(f->clientHeight(), 160 - 15);
+  close();
+}
+
+// While the server's debugger holds the client the form's fields are
+// disabled, all but the kept-enabled object; disabling twice and enabling
+// once gives back exactly the fields that were enabled before.
+TEST_F(TwexServer, DisablingTheFormsWindowsKeepsItsKeptObjectAndGivesBackWhatWasEnabled) {
+  {
+    classholder cls(fmtref{shop, form});
+    ASSERT_NE(cls.get(), nullptr);
+    fldval kept = textValue("greet");
+    wrhead::head(*cls.get())->putfval(48, kept);
+    ASSERT_EQ(cls->save(1), 0);
+  }
+  ASSERT_TRUE(open()) << client->lastMessage();
+  tTWEXinst* inst = client->inst();
+  tTWEXform* f = inst->currentForm();
+  tTWEXobj* name = f->findObject(kNameField);
+  tTWEXobj* greet = f->findObject(kGreetButton);
+  tTWEXobj* answer = f->findObject(kAnswerField);
+  setAttribute(answer, 514, 0);
+  inst->setCurField(name);
+  f->enableWindows(false);
+  f->enableWindows(false);
+  EXPECT_FALSE(name->effectivelyActive());
+  EXPECT_EQ(inst->curField(), nullptr) << "a disabled field is no longer current";
+  EXPECT_TRUE(greet->effectivelyActive()) << "the kept-enabled object";
+  EXPECT_FALSE(f->disabled) << "the form's own window stays enabled";
+  f->enableWindows(true);
+  EXPECT_TRUE(name->effectivelyActive());
+  EXPECT_FALSE(answer->effectivelyActive()) << "inactive before, inactive still";
+  setAttribute(answer, 514, 1);
+  EXPECT_TRUE(answer->effectivelyActive()) << "the window was not left disabled";
+
+  // With no kept-enabled object the form's own window is disabled: it
+  // takes no click, its fields keep their states.
+  f->keptEnabledObject.clear();
+  inst->enableAllForms(false);
+  EXPECT_TRUE(f->disabled);
+  EXPECT_TRUE(name->effectivelyActive());
+  EXPECT_FALSE(inst->click(30, 30));
+  inst->enableAllForms(true);
+  EXPECT_FALSE(f->disabled);
+  EXPECT_TRUE(inst->click(30, 30));
+  close();
+}
+
+// A form's skin (its header's icon id and mode, attributes 1054 and 1055)
+// drawn from its icon pages over its background: tiled, placed or
+// stretched.
+TEST_F(TwexServer, TheFormsSkinIsDrawnByItsMode) {
+  constexpr int32_t kIcon = 7001;
+  {
+    classholder cls(fmtref{shop, form});
+    ASSERT_NE(cls.get(), nullptr);
+    crbtype* h = wrhead::head(*cls.get());
+    h->setlong(50, kIcon);
+    h->setlong(51, 128);
+    ASSERT_EQ(cls->save(1), 0);
+  }
+  ASSERT_TRUE(open()) << client->lastMessage();
+  tTWEXform* f = client->inst()->currentForm();
+  fldval v;
+  ASSERT_EQ(TWEX_GetProperty(f, nullptr, 1054, &v), 1);
+  EXPECT_EQ(v.getlong(), kIcon);
+  ASSERT_EQ(TWEX_GetProperty(f, nullptr, 1055, &v), 1);
+  EXPECT_EQ(v.getlong(), 128);
+  {
+    std::unique_ptr<lsttype> list(wire::newlist(6));
+    webclienttest::addIconPageRow(list.get(), 40, tTWEXiconPages::kFlagSmall, webclienttest::smallIconPage(), 1, kIcon);
+    givePages(list.get());
+  }
+  const auto red = [&](int x, int y) {
+    const uint32_t c = pixelAt(f, x, y);
+    return ((c >> 16) & 0xFF) > 0xC0 && ((c >> 8) & 0xFF) < 0x40;
+  };
+  // The icon's red square lies 4 to 11 pixels into its 16-pixel cell.
+  EXPECT_TRUE(red(6, 6));
+  EXPECT_TRUE(red(16 + 6, 6)) << "tiled";
+  EXPECT_FALSE(red(14, 6)) << "the icon's white is left out";
+  cairo_surface_t* shot = picture(f);
+  EXPECT_TRUE(golden::matches(shot, "webclient_form_skin", {8, 40}));
+  cairo_surface_destroy(shot);
+  const struct {
+    int32_t mode;
+    int x, y;
+    bool shown;
+  } cases[] = {
+      {2, f->width() - 16 + 6, 6, true},  // at the right, the top
+      {2, 6, 6, false},
+      {64, 60, 50, true},  // stretched: the square spans a quarter to three quarters
+      {64, 10, 50, false},
+  };
+  for (const auto& c : cases) {
+    fldval mode = numberValue(c.mode);
+    ASSERT_EQ(TWEX_SetProperty(f, nullptr, 1055, &mode), 1);
+    EXPECT_EQ(red(c.x, c.y), c.shown) << c.mode << " at " << c.x << "," << c.y;
+  }
+  fldval none;
+  ASSERT_EQ(TWEX_SetProperty(f, nullptr, 1055, &none), 1);
+  ASSERT_EQ(TWEX_GetProperty(f, nullptr, 1055, &v), 1);
+  EXPECT_EQ(v.getlong(), 0) << "a null mode counts as 0";
+  fldval noSkin = numberValue(0);
+  ASSERT_EQ(TWEX_SetProperty(f, nullptr, 1054, &noSkin), 1);
+  EXPECT_FALSE(red(6, 6));
+  close();
+}
+
 class TwexClientMethods : public TwexServer {
  protected:
   void SetUp() override {
@@ -1994,6 +2219,7 @@ TEST_F(TwexClientMethods, TheServersDebuggerStepsAClientMethodLineByLine) {
   // breakpoints, and nothing runs until it answers.
   EXPECT_EQ(greetAnn(false), 1);
   EXPECT_TRUE(inst->formsDisabled());
+  EXPECT_TRUE(inst->currentForm()->disabled) << "its window, as it names no kept-enabled object";
   EXPECT_FALSE(inst->click(30, 70)) << "the forms take no input meanwhile";
   // One answer at a time: the server runs until the client sends again.
   const auto nextAnswer = [&] {
@@ -2015,6 +2241,7 @@ TEST_F(TwexClientMethods, TheServersDebuggerStepsAClientMethodLineByLine) {
   EXPECT_EQ(inst->resultCode(), 0) << client->lastMessage();
   EXPECT_EQ(answer->shown(), "two");
   EXPECT_FALSE(inst->formsDisabled());
+  EXPECT_FALSE(inst->currentForm()->disabled);
   // Back to running: only the request for breakpoints goes.
   mode(0);
   const int64_t before = inst->sentMessages();
@@ -2421,6 +2648,35 @@ TEST_F(TwexClientMethods, WhatTheClientDoesNotCarryOutStopsTheMethodAndIsReporte
   }
 }
 
+// The library's calculation-error option reaches the client with the
+// connection and is the forms' attribute 1139: off, an error in a client
+// calculation leaves the method running. The form's number is its
+// attribute 25, which is not set.
+TEST_F(TwexClientMethods, TheLibrarysErrorOptionDecidesWhetherAClientCalculationErrorStopsTheMethod) {
+  greet("set answer to 'before'\nset answer to unichr('u+1G')\nset answer to 'after'", true);
+  for (const bool errors : {true, false}) {
+    shop->setcalcerrors(errors);
+    ASSERT_TRUE(open()) << client->lastMessage();
+    tTWEXinst* inst = client->inst();
+    tTWEXform* f = inst->currentForm();
+    fldval v;
+    ASSERT_EQ(TWEX_GetProperty(f, nullptr, 1139, &v), 1);
+    EXPECT_EQ(v.getbool() == kBoolTrue, errors);
+    ASSERT_EQ(TWEX_GetProperty(f, nullptr, 25, &v), 1);
+    EXPECT_EQ(v.getlong(), f->number());
+    fldval other = numberValue(f->number() + 1);
+    EXPECT_EQ(TWEX_SetProperty(f, nullptr, 25, &other), 0);
+    const int64_t sent = greetAnn(false);
+    EXPECT_EQ(f->findObject(kAnswerField)->shown(), errors ? "before" : "after") << errors;
+    EXPECT_EQ(sent, errors ? 1 : 0) << "the error reported";
+    if (errors) {
+      ASSERT_TRUE(settle());
+    }
+    close();
+  }
+  shop->setcalcerrors(true);
+}
+
 TEST_F(TwexClientMethods, AShortIntegerCountsAFromLoopOnlyFrom0To255) {
   // An instance variable of one byte.
   str255 small("small", kCsetNative);
@@ -2810,14 +3066,15 @@ class TwexSubform : public TwexClientMethods {
   }
   // The subform field at (200, 20), its class calculation the text given,
   // keeping the classes it showed when asked.
-  void addSubform(const char* cls, bool multiple = false) {
+  void addSubform(const char* cls, bool multiple = false, bool theme = false) {
     fieldmaker::addfieldin(*tqappfileStd::openstore(shop), kSubformField, "notes", nullptr, 0, form, kSubformType, 0,
                            0, [&](crbtype* r) {
                              r->setlong(convrec::kObjLeft, 200);
                              r->setlong(convrec::kObjTop, 20);
                              r->setlong(convrec::kObjWidth, 140);
                              r->setlong(convrec::kObjHeight, 40);
-                             if (multiple) r->setlong(kSubformFlagsColumn, kSubformMultiple);
+                             r->setlong(kSubformFlagsColumn,
+                                        (multiple ? kSubformMultiple : 0) | (theme ? kSubformTheme : 0));
                              fldval calc;
                              ASSERT_EQ(calc.toksetcalc(classloc(shop, form), kCalcText, kCsetNative,
                                                        reinterpret_cast<const uchar*>(cls),
@@ -2829,7 +3086,7 @@ class TwexSubform : public TwexClientMethods {
   tTWEXobj* subformObject() { return client->inst()->currentForm()->findObject(kSubformField); }
   static constexpr int32_t kSubformType = 13;
   static constexpr short kSubformClassColumn = 28, kSubformFlagsColumn = 13, kHeadFirstField = 20;
-  static constexpr int32_t kSubformMultiple = 0x04000000;
+  static constexpr int32_t kSubformMultiple = 0x04000000, kSubformTheme = 0x800;
   // A second class for the subform: rfOther, its field showing "other".
   void addOther() { classShowing("rfOther", "other", "the other"); }
   // The subform showing rfNote, the greet button's client method
@@ -3149,6 +3406,62 @@ TEST_F(TwexSubform, ASubformAnswersAndTakesItsOwnAttributes) {
   EXPECT_EQ(client->inst()->currentForm()->findObject(kAnswerField)->shown(), "rfNote no no / yes yes p1");
   EXPECT_TRUE(subformObject()->multipleClasses);
   EXPECT_TRUE(subformObject()->themeBackground);
+  close();
+}
+
+// A subform with the theme's background has no border and shows the
+// background of the form holding it where its class's objects leave room;
+// without the theme its class's own colour shows there.
+TEST_F(TwexSubform, AThemedSubformShowsItsHoldersBackgroundBehindItsClass) {
+  constexpr uint32_t kFormColour = 0x3366CC, kNoteColour = 0x33CC66;
+  for (const auto& [cls, c] : {std::pair{form, kFormColour}, std::pair{note, kNoteColour}}) {
+    classholder held(fmtref{shop, cls});
+    ASSERT_NE(held.get(), nullptr);
+    wrhead::head(*held.get())->setlong(12, static_cast<int32_t>(c));
+    ASSERT_EQ(held->save(1), 0);
+  }
+  addSubform("rfNote", false, true);
+  greet("set answer to 'clicked'", true);
+  ASSERT_TRUE(open()) << client->lastMessage();
+  tTWEXform* f = client->inst()->currentForm();
+  tTWEXobj* sub = subformObject();
+  ASSERT_TRUE(sub && sub->subform);
+  EXPECT_EQ(sub->borderWidth(), 0);
+  fldval theme;
+  ASSERT_TRUE(sub->getProperty(1019, theme));
+  EXPECT_EQ(theme.getlong(), 254) << "the theme of what lies behind";
+  // Right of the class's field (4 to 124 across, 4 to 28 down).
+  const int x = sub->left + 132, y = sub->top + 34;
+  EXPECT_EQ(pixelAt(f, 10, 10), kFormColour);
+  EXPECT_EQ(pixelAt(f, x, y), kFormColour);
+  setAttribute(sub, 536, 0);
+  EXPECT_EQ(pixelAt(f, x, y), kNoteColour) << "the class's own background";
+  close();
+}
+
+// The fields of the classes a form's subforms show are disabled with the
+// form's, all but the object such a class names to keep enabled.
+TEST_F(TwexSubform, ASubformsClassKeepsItsOwnObjectEnabled) {
+  {
+    classholder held(fmtref{shop, note});
+    ASSERT_NE(held.get(), nullptr);
+    fldval kept = textValue("notefield");
+    wrhead::head(*held.get())->putfval(48, kept);
+    ASSERT_EQ(held->save(1), 0);
+  }
+  addSubform("rfNote");
+  greet("set answer to 'clicked'", true);
+  ASSERT_TRUE(open()) << client->lastMessage();
+  tTWEXinst* inst = client->inst();
+  tTWEXform* f = inst->currentForm();
+  ASSERT_TRUE(subformObject() && subformObject()->subform);
+  tTWEXobj* noteField = subformObject()->subform->findObject(kNoteField);
+  inst->enableAllForms(false);
+  EXPECT_FALSE(f->disabled) << "a kept object keeps the form's window enabled";
+  EXPECT_FALSE(f->findObject(kNameField)->effectivelyActive());
+  EXPECT_TRUE(noteField->effectivelyActive());
+  inst->enableAllForms(true);
+  EXPECT_TRUE(f->findObject(kNameField)->effectivelyActive());
   close();
 }
 
