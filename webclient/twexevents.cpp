@@ -116,6 +116,21 @@ bool tTWEXinst::sendMethod(tTWEXform* form, tTWEXobj* obj, const std::string& me
   return send(eTWEXmessMethod, list.get()) == 0;
 }
 
+void tTWEXinst::awaitClass() {
+  if (!mExec) return;
+  mExec->haltExecution();
+  mClassAwaited = true;
+}
+
+void tTWEXinst::classArrived() {
+  if (!mClassAwaited) return;
+  mClassAwaited = false;
+  if (!mExec) return;
+  mExec->continueExecution();
+  bool discarded = false;
+  mExec->runMethods(discarded);
+}
+
 void tTWEXinst::openSubforms(const tTWEXform* form) {
   for (const tTWEXobj* o : form->subformsToOpen())
     mSubformQueue.emplace_back(o->subformClass, subformPlace{form->number(), o->number});

@@ -647,6 +647,8 @@ int32_t tTWEXform::construct(const uchar* classData, int32_t length, lsttype* va
     mWidth = std::max(mWidth, o->left + o->width + kFormMargin);
     mHeight = std::max(mHeight, o->top + o->height + kFormMargin);
   }
+  mExtentWidth = mWidth;
+  mExtentHeight = mHeight;
   // With scroll bars the form is its design's size and the bars' room:
   // what lies beyond is scrolled to.
   if (scrollFlags && mDesignWidth > 0 && mDesignHeight > 0) {
@@ -694,6 +696,19 @@ void tTWEXform::resize(int32_t width, int32_t height) {
   for (auto& o : mObjects)
     if (!o->parent) o->floatBy(dx, dy);
   layoutAllDocked();
+}
+
+void tTWEXform::fitInto(int32_t width, int32_t height) {
+  const int32_t referenceWidth = mDesignWidth > 0 ? mDesignWidth : mExtentWidth;
+  const int32_t referenceHeight = mDesignHeight > 0 ? mDesignHeight : mExtentHeight;
+  mWidth = std::max(width, 0);
+  mHeight = std::max(height, 0);
+  const int32_t dx = mWidth - referenceWidth, dy = mHeight - referenceHeight;
+  if (dx || dy)
+    for (auto& o : mObjects)
+      if (!o->parent) o->floatBy(dx, dy);
+  layoutAllDocked();
+  setFormScrollRange();
 }
 
 std::vector<tTWEXobj*> tTWEXform::children(const tTWEXobj* container) const {
@@ -973,7 +988,11 @@ void tTWEXobj::setSubformClass(const std::string& name) {
     keptClasses.erase(kept);
     return;
   }
-  if (inst && form && !name.empty()) inst->openForm(name, tTWEXsubformPlace{form->number(), number, shown});
+  if (inst && form && !name.empty()) {
+    inst->openForm(name, tTWEXsubformPlace{form->number(), number, shown});
+    // A client method that switched the class goes on once it is here.
+    inst->awaitClass();
+  }
 }
 
 // The forms a subform object holds: the class it shows first, then the

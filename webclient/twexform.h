@@ -314,6 +314,10 @@ class tTWEXform {
   // The host's area for the form changed size: the form takes it (never
   // below the least size) and its floating objects follow.
   void resize(int32_t width, int32_t height);
+  // A subform's class shown in the rectangle its field was given: the form
+  // takes that size, and its floating objects follow the difference from
+  // its design's size (what its objects take without a design).
+  void fitInto(int32_t width, int32_t height);
   const std::string& title() const { return mTitle; }
   // The objects Return or Enter (OK key) and Escape (cancel key) act on,
   // by name or ident as the class's header names them (attributes 980 and
@@ -519,6 +523,9 @@ class tTWEXform {
   bool mHoldsDisabled = false;
   // The header's design rectangle (0 wide: none).
   int32_t mDesignWidth = 0, mDesignHeight = 0;
+  // What its objects take with the margin round them (before the least
+  // size a form is given).
+  int32_t mExtentWidth = 0, mExtentHeight = 0;
   int32_t mWidth = 0, mHeight = 0;
   std::string mTitle;
 };

@@ -94,8 +94,8 @@ bool tTWEXinst::click(int32_t x, int32_t y) {
   // that class's own place.
   while (obj && obj->kind == kTWEXobjSubform) {
     if (!obj->effectivelyActive()) return false;
-    x -= obj->shownLeft();
-    y -= obj->shownTop();
+    x -= obj->shownLeft() + obj->borderWidth();
+    y -= obj->shownTop() + obj->borderWidth();
     if (obj->subform && obj->subform->scrollBarClick(x, y)) return true;
     obj = obj->subform ? obj->subform->objectAt(x, y) : nullptr;
   }

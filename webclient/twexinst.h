@@ -256,6 +256,10 @@ class tTWEXinst {
   bool formsDisabled() const { return mFormsDisabled; }
   // Every top-level form disables or enables its windows.
   void enableAllForms(bool enable);
+  // A subform asked the server for the class switched to: the executor
+  // halts until it comes (or the server answers an error), then goes on.
+  void awaitClass();
+  void classArrived();
   // The option bits of the server's header rows: kOptionFormErrors, the
   // library asks for calculation errors (the forms' attribute 1139), and
   // kOptionObjects, the object option.
@@ -329,6 +333,7 @@ class tTWEXinst {
   uint32_t mFlags = 0;
   uchar mServerFlag = 0;
   uint32_t mOptionBits = 0;
+  bool mClassAwaited = false;
   int32_t mLastSent = 0, mLastLength = 0, mLastReplyLength = 0;
   tTWEXform* mForms = nullptr;
   tTWEXform* mFormToHide = nullptr;

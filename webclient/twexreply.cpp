@@ -201,6 +201,8 @@ int32_t tTWEXinst::result(int32_t message, const uchar* bytes, int32_t length, c
       execDebugParms(nullptr, 0);
       mResult = kept;
     }
+    // Nor does a method wait for a class that will not come.
+    if (awaited == eTWEXmessOpenSubform) classArrived();
     return mResult;
   }
   if (message == eTWEXmessNotice) {
@@ -383,9 +385,12 @@ int32_t tTWEXreply::execParms(tTWEXinst& inst, int32_t message, lsttype* list, t
           if (subformTarget->subform) inst.forgetForm(subformTarget->subform.get());
           f->holder = subformTarget;
           f->className = subformTarget->subformClass;
+          const int32_t border = 2 * subformTarget->borderWidth();
           if (!subformTarget->subformKeepSize) {
-            subformTarget->width = f->width() + 2 * subformTarget->borderWidth();
-            subformTarget->height = f->height() + 2 * subformTarget->borderWidth();
+            subformTarget->width = f->width() + border;
+            subformTarget->height = f->height() + border;
+          } else {
+            f->fitInto(subformTarget->width - border, subformTarget->height - border);
           }
           subformTarget->subformKeepSize = false;
           subformTarget->subform = std::move(f);
@@ -523,6 +528,8 @@ int32_t tTWEXreply::execParms(tTWEXinst& inst, int32_t message, lsttype* list, t
     inst.mState = tTWEXinst::kStateIdle;
     inst.mExec->methodReturned(r.form, r.object, r.id, r.list ? r.list->getlist(0, 1, 0) : nullptr);
   }
+  // A client method halted for the class a subform switched to goes on.
+  if (madeSub) inst.classArrived();
   for (int32_t number : toClose)
     if (tTWEXform* f = inst.findForm(number)) inst.closeForm(f);
   if (switchTo && inst.isOpen(switchTo)) inst.makeCurrent(switchTo);

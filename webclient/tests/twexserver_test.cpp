@@ -3135,11 +3135,16 @@ TEST_F(TwexSubform, ASubformShowsItsClassSentByTheServer) {
   ASSERT_TRUE(shown->findObject(kNoteField));
   EXPECT_EQ(shown->findObject(kNoteField)->shown(), "empty") << "its construct ran on the server";
   EXPECT_EQ(shown->methodCount(), 1u);
-  // The form draws the subform's class in the subform's box.
-  tTWEXobj box;
-  box.width = sub->width;
-  box.height = sub->height;
-  EXPECT_EQ(pixelsOf(inst->currentForm(), *sub), pixelsOf(shown, box));
+  // The form draws the subform's class inside the subform's border, the
+  // class taking the size the design gave the field.
+  const int32_t border = sub->borderWidth();
+  EXPECT_EQ(std::tuple(shown->width(), shown->height()), std::tuple(sub->width - 2 * border, sub->height - 2 * border));
+  tTWEXobj inside, box;
+  inside.left = sub->left + border;
+  inside.top = sub->top + border;
+  box.width = inside.width = shown->width();
+  box.height = inside.height = shown->height();
+  EXPECT_EQ(pixelsOf(inst->currentForm(), inside), pixelsOf(shown, box));
   close();
 }
 
@@ -3463,6 +3468,61 @@ TEST_F(TwexSubform, ASubformsClassKeepsItsOwnObjectEnabled) {
   inst->enableAllForms(true);
   EXPECT_TRUE(f->findObject(kNameField)->effectivelyActive());
   close();
+}
+
+// A client method that switches a subform to a class the server has to
+// send halts until the class is there; its next line runs after the reply.
+TEST_F(TwexSubform, AMethodSwitchingASubformsClassGoesOnOnceTheClassCame) {
+  addOther();
+  addSubform("rfNote");
+  greet("set $cinst.$objs.notes.$classname to 'rfOther'\nset answer to 'after'", true);
+  ASSERT_TRUE(open()) << client->lastMessage();
+  tTWEXinst* inst = client->inst();
+  tTWEXobj* answer = inst->currentForm()->findObject(kAnswerField);
+  EXPECT_TRUE(inst->click(30, 70));
+  EXPECT_EQ(answer->shown(), "waiting") << "halted until the class comes";
+  ASSERT_TRUE(settle());
+  ASSERT_TRUE(subformObject()->subform);
+  EXPECT_EQ(subformObject()->subform->className, "rfOther");
+  EXPECT_EQ(answer->shown(), "after");
+  close();
+}
+
+// The first class a subform shows takes the rectangle the design gave the
+// field: its floating objects follow the difference from the class's
+// design (what its objects take, without one).
+TEST_F(TwexSubform, TheFirstClassTakesTheFieldsSizeAndItsFloatingObjectsFollow) {
+  constexpr int32_t kMovesAcross = 2;
+  const int32_t wide = shopclass("rfWide", kFmtRemoteForm);
+  fldval task = textValue("rtOrders");
+  ASSERT_EQ(classdir(tqappfileStd::openstore(shop)).setinfo(wide, 13, task), 0);
+  fieldmaker::addfieldin(*tqappfileStd::openstore(shop), 1, "mover", nullptr, 0, wide, 0, 0, 0, [&](crbtype* r) {
+    r->setlong(convrec::kObjLeft, 4);
+    r->setlong(convrec::kObjTop, 4);
+    r->setlong(convrec::kObjWidth, 60);
+    r->setlong(convrec::kObjHeight, 20);
+    r->setlong(21, kMovesAcross);
+  });
+  addSubform("rfWide");
+  greet("set answer to 'clicked'", true);
+  // The field's inside is 138 by 38: 38 more than a design 100 wide, 58
+  // more than the 80 the object and the margin take.
+  for (const auto& [designed, left] : {std::pair{true, 42}, std::pair{false, 62}}) {
+    {
+      classholder held(fmtref{shop, wide});
+      ASSERT_NE(held.get(), nullptr);
+      ASSERT_TRUE(wrprops::setwbnd(*held.get(), designed ? qrect{0, 0, 30, 100} : qrect{}));
+      ASSERT_EQ(held->save(1), 0);
+    }
+    cacheArrClass::clearAllCachedData();
+    std::filesystem::remove_all(cache + "/formcache");
+    ASSERT_TRUE(open()) << client->lastMessage();
+    ASSERT_TRUE(subformObject() && subformObject()->subform);
+    tTWEXform* shown = subformObject()->subform.get();
+    EXPECT_EQ(std::tuple(shown->width(), shown->height()), std::tuple(138, 38));
+    EXPECT_EQ(std::tuple(shown->findObject(1)->left, shown->findObject(1)->top), std::tuple(left, 4)) << designed;
+    close();
+  }
 }
 
 TEST_F(TwexSubform, ADoMethodTargetRunsTheSubformsMethodOnTheClient) {
