@@ -17,6 +17,7 @@
 #include "core/data/wirelist.h"
 #include "core/text/strxxx.h"
 #include "platform/hwnd.h"
+#include "platform/keyboard.h"
 #include "platform/pixmap.h"
 #include "platform/storedpict.h"
 #include "platform/tests/golden.h"
@@ -848,6 +849,25 @@ TEST_F(TwexGridObject, TheCursorPropertyKeepsBuiltInCursorsInItsHighByte) {
     set(kCursor, c.set);
     EXPECT_EQ(prop(kCursor), c.got) << c.set;
   }
+}
+
+// Every field answers two methods of its own: method 1 tells whether the
+// shift key is down, -327 redraws; a method the field lacks is answered
+// with no result.
+TEST_F(TwexGridObject, TheFieldsOwnMethodsTellOfTheShiftKeyAndRedraw) {
+  const auto call = [&](int16_t method) {
+    fldval result;
+    EXPECT_TRUE(ext->callMethod(static_cast<int16_t>(-method), nullptr, nullptr, result)) << method;
+    return result;
+  };
+  for (const bool down : {true, false}) {
+    setkeystate(kKeyShift, down);
+    fldval r = call(1);
+    EXPECT_EQ(r.gettype(), kInteger);
+    EXPECT_EQ(r.getlong(), down ? 1 : 0) << "the shift key down: " << down;
+  }
+  EXPECT_TRUE(call(-327).isempty()) << "a redraw gives no result";
+  EXPECT_TRUE(call(-4242).isempty()) << "nor does a method the field lacks";
 }
 
 }  // namespace
