@@ -22,6 +22,7 @@
 #include "core/util/fldfnxn.h"
 #include "core/util/handle.h"
 #include "engine/notation/attcodes.h"
+#include "fields/bobjmake.h"
 #include "fields/stdfields.h"
 #include "fields/tqfld.h"
 #include "fields/tqfpush.h"
@@ -99,6 +100,12 @@ constexpr short kObjSubformClass = 28;
 constexpr int32_t kAttSubformClass = 539, kAttMultipleClasses = 1042, kAttThemeBackground = 536,
                   kAttSubformParameters = 579;
 constexpr uint32_t kSubformMultiple = 0x04000000, kSubformTheme = 0x800;
+// A background object kept as a field record (its kind in column 3), and
+// the marker a picture's data may begin with.
+constexpr int32_t kBackObjectRecord = 19;
+constexpr uchar kPictureMarker = 16;
+// A picture object's tiling.
+constexpr int32_t kAttTiled = 1014;
 constexpr short kPaneRowFlags = 1, kPaneRowPages = 8, kPaneRowAllPages = 10;
 // A page pane's methods: an object shown in every page, the page of an
 // object.
@@ -273,6 +280,10 @@ void tTWEXobj::setProperty(const fldval& which, const fldval& value, bool toComp
       userInfo.makemine1();
       break;
     case kAttRowFlag: rowFlag = v.getlong() != 0; break;
+    case kAttTiled:
+      if (isPicture()) pictureTiled = v.getlong() != 0;
+      else properties["#" + std::to_string(kAttTiled)] = textOf(v);
+      break;
     case kAttFloat:
       setFloating(static_cast<uint32_t>(v.getlong()));
       if (dockPosition && form) form->layoutDocked(parent);
@@ -383,6 +394,10 @@ bool tTWEXobj::getProperty(int32_t attribute, fldval& out) const {
       if (out.gettype() == fftNone || out.isnull() || out.isempty()) textValue(std::string());
       return true;
     case kAttRowFlag: out.setlong(rowFlag ? 1 : 0); return true;
+    case kAttTiled:
+      if (!isPicture()) break;
+      out.setlong(pictureTiled ? 1 : 0);
+      return true;
     default: break;
   }
   const auto it = properties.find("#" + std::to_string(attribute));
@@ -881,6 +896,7 @@ int32_t tTWEXform::addObjects(lsttype* fields, int32_t kind) {
     const int32_t group = data.fn, var = data.xn;
     if (kind == kTWEXobjField && obj->type == kTypePagePane) readPagePane(*obj, rec);
     if (kind == kTWEXobjField && obj->type == kTypeSubform) readSubform(*obj, rec);
+    if (kind == kTWEXobjBackground) readPicture(*obj, rec);
     obj->dragIcon = rec->getlong(kObjDragIcon);
     obj->noDropCursor = static_cast<uint32_t>(rec->getlong(kObjNoDropCursor));
     obj->dropCursor = static_cast<uint32_t>(rec->getlong(kObjDropCursor));
@@ -959,6 +975,30 @@ void tTWEXform::readSubform(tTWEXobj& obj, crbtype* rec) {
   obj.subformClass = twexUtf8(text.c_str());
   // The first class shows in the rectangle the design gave the field.
   obj.subformKeepSize = true;
+}
+
+void tTWEXform::readPicture(tTWEXobj& obj, crbtype* rec) {
+  // A background object stored as a field record names its kind apart.
+  if (obj.type == kBackObjectRecord) obj.type = rec->getlong(bobjrec::kColBobjKind);
+  if (obj.type != tTWEXobj::kTypePicture) return;
+  obj.enabled = obj.active = false;
+  obj.pictureTiled = (static_cast<uint32_t>(rec->getlong(kObjFlagsB)) & bobjrec::kPictureTiledBit) != 0;
+  fldval* value = nullptr;
+  rec->getfvalp(convrec::kObjData, value, 0);
+  if (!value || value->isnull()) return;
+  uchar* p = nullptr;
+  int32_t n = 0;
+  hptrlock lock;
+  short dataKind = 0;
+  if (value->gettype() == fftCalculation) value->getcalc(dataKind, p, n, lock);
+  else if (value->gettype() == kPicture || value->gettype() == kBinary) value->getbinary(p, n, lock);
+  if (!p || n <= 0) return;
+  // A colour picture is stored compressed; a first byte 16 is a marker.
+  std::string bytes(reinterpret_cast<const char*>(p), static_cast<size_t>(n));
+  BOBJuncompressPicture(bytes);
+  const size_t from = !bytes.empty() && static_cast<uchar>(bytes[0]) == kPictureMarker ? 1 : 0;
+  twexPictureWords(reinterpret_cast<const uint8_t*>(bytes.data()) + from, static_cast<int32_t>(bytes.size() - from),
+                   obj.picturePixels, obj.pictureWidth, obj.pictureHeight);
 }
 
 void tTWEXobj::setSubformClass(const std::string& name) {

@@ -243,6 +243,14 @@ class tTWEXobj {
   void setSubformClass(const std::string& name);
 
   bool background() const { return number >= kFirstBackgroundNumber; }
+  // A background picture (its row's type 72): the picture decoded once
+  // (premultiplied ARGB rows from the top; none when it cannot be read),
+  // drawn scaled to the object, or tiled at its own size (attribute 1014).
+  static constexpr int32_t kTypePicture = 72;
+  bool isPicture() const { return background() && type == kTypePicture; }
+  std::vector<uint32_t> picturePixels;
+  int32_t pictureWidth = 0, pictureHeight = 0;
+  bool pictureTiled = false;
  private:
   // Its own active state and that of every container.
   bool activeChain() const;
@@ -502,6 +510,8 @@ class tTWEXform {
   static void readPagePane(tTWEXobj& obj, crbtype* rec);
   // A subform's class name, from its object record.
   static void readSubform(tTWEXobj& obj, crbtype* rec);
+  // A picture object's picture and tiling, from its object record.
+  static void readPicture(tTWEXobj& obj, crbtype* rec);
   // The scroll bars, design rectangle, colour and skin of the header.
   void readHeaderLook(crbtype* head);
   // The altered variables of the form and of the subforms below it (the

@@ -9,6 +9,7 @@
 #include <pango/pangocairo.h>
 
 #include <algorithm>
+#include <vector>
 
 #include "fields/flddrag.h"
 #include "platform/ostext.h"
@@ -138,6 +139,36 @@ void paintScrollBars(cairo_t* cr, const tTWEXobj& o) {
   }
 }
 
+// A picture object's picture: scaled to the object, or tiled at its own
+// size from the object's top left, clipped to it.
+void paintPicture(cairo_t* cr, const tTWEXobj& o) {
+  const int32_t w = o.pictureWidth, h = o.pictureHeight;
+  if (o.picturePixels.empty() || w <= 0 || h <= 0) return;
+  const int stride = cairo_format_stride_for_width(CAIRO_FORMAT_ARGB32, w);
+  std::vector<uint32_t> rows(static_cast<size_t>(stride / 4) * static_cast<size_t>(h));
+  for (int32_t y = 0; y < h; ++y)
+    std::copy_n(o.picturePixels.begin() + static_cast<ptrdiff_t>(y) * w, w, rows.begin() + y * (stride / 4));
+  cairo_surface_t* image = cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(rows.data()),
+                                                               CAIRO_FORMAT_ARGB32, w, h, stride);
+  cairo_save(cr);
+  cairo_rectangle(cr, o.left, o.top, o.width, o.height);
+  cairo_clip(cr);
+  cairo_translate(cr, o.left, o.top);
+  if (o.pictureTiled) {
+    cairo_pattern_t* tiles = cairo_pattern_create_for_surface(image);
+    cairo_pattern_set_extend(tiles, CAIRO_EXTEND_REPEAT);
+    cairo_set_source(cr, tiles);
+    cairo_paint(cr);
+    cairo_pattern_destroy(tiles);
+  } else {
+    cairo_scale(cr, static_cast<double>(o.width) / w, static_cast<double>(o.height) / h);
+    cairo_set_source_surface(cr, image, 0, 0);
+    cairo_paint(cr);
+  }
+  cairo_restore(cr);
+  cairo_surface_destroy(image);
+}
+
 void paintObject(cairo_t* cr, const tTWEXobj& o, bool current) {
   if (!o.visible || o.width <= 0 || o.height <= 0 || !o.onShownPage()) return;
   if (o.kind == kTWEXobjPagePane && !o.ext) {
@@ -154,6 +185,10 @@ void paintObject(cairo_t* cr, const tTWEXobj& o, bool current) {
   if (o.ext) {
     // A web component draws itself (or its placeholder).
     o.ext->paint(cr);
+    return;
+  }
+  if (o.isPicture()) {
+    paintPicture(cr, o);
     return;
   }
   if (o.kind == kTWEXobjBackground) {

@@ -2110,6 +2110,68 @@ TEST_F(TwexServer, TheFormsSkinIsDrawnByItsMode) {
   close();
 }
 
+// A background picture object (type 72, its picture the data of column
+// 11): drawn scaled to its rectangle, or tiled at its own size when its
+// row (or attribute 1014) says so.
+TEST_F(TwexServer, ABackgroundPictureIsDrawnScaledOrTiled) {
+  constexpr short kPicture = 1;
+  {
+    classholder c(fmtref{shop, form});
+    ASSERT_NE(c.get(), nullptr);
+    const auto number = static_cast<short>(kFirstBackground + kPicture);
+    lsttype* list = c->getfldcrb(number, 1);
+    ASSERT_NE(list, nullptr);
+    c->setfldident(number, 2000 + kPicture);
+    short err = 0;
+    auto* record = new crbtype(convrec::objectdef(), 0, 1, err);
+    ASSERT_EQ(err, 0);
+    record->setlong(convrec::kObjType, tTWEXobj::kTypePicture);
+    record->setlong(convrec::kObjLeft, 20);
+    record->setlong(convrec::kObjTop, 130);
+    record->setlong(convrec::kObjWidth, 40);
+    record->setlong(convrec::kObjHeight, 20);
+    constexpr uint32_t kTiledBit = 0x400000;
+    record->setlong(13, static_cast<int32_t>(kTiledBit));
+    // White, 16 by 16, a red square of 8 pixels at (4, 4).
+    const std::vector<uchar> png = webclienttest::pagePicture(16, 16, 4, 4, 0);
+    fldval data;
+    data.setcalc(0, png.data(), static_cast<int32_t>(png.size()));
+    record->putfval(convrec::kObjData, data);
+    fldval nested;
+    nested.setcrbptr(record, 1);
+    list->putcval(kPicture, kFldColDefinition, nested);
+    c->setalt(kFmtColBackground);
+    ASSERT_EQ(tqappfileStd::openstore(shop)->save(form, nullptr), 0);
+  }
+  ASSERT_TRUE(open()) << client->lastMessage();
+  tTWEXform* f = client->inst()->currentForm();
+  tTWEXobj* pic = f->findObject(tTWEXobj::kFirstBackgroundNumber + kPicture);
+  ASSERT_TRUE(pic && pic->isPicture());
+  EXPECT_EQ(std::tuple(pic->pictureWidth, pic->pictureHeight), std::tuple(16, 16));
+  fldval tiled;
+  ASSERT_TRUE(pic->getProperty(1014, tiled));
+  EXPECT_EQ(tiled.getlong(), 1);
+  const auto red = [&](int x, int y) {
+    const uint32_t c = pixelAt(f, 20 + x, 130 + y);
+    return ((c >> 16) & 0xFF) > 0xC0 && ((c >> 8) & 0xFF) < 0x40;
+  };
+  // Tiled: the square in each 16-pixel tile, three across (the third cut
+  // at 40), the second row cut at 20.
+  for (const auto& [x, y, shown] : {std::tuple{6, 6, true}, std::tuple{22, 6, true}, std::tuple{38, 6, true},
+                                    std::tuple{14, 6, false}, std::tuple{6, 18, false}})
+    EXPECT_EQ(red(x, y), shown) << x << "," << y;
+  EXPECT_FALSE(red(42, 6)) << "nothing beyond the object";
+  cairo_surface_t* shot = picture(f);
+  EXPECT_TRUE(golden::matches(shot, "webclient_picture_tiled", {8, 40}));
+  cairo_surface_destroy(shot);
+  // Scaled to 40 by 20: the square spans 10 to 30 across, 5 to 15 down.
+  setAttribute(pic, 1014, 0);
+  for (const auto& [x, y, shown] : {std::tuple{20, 10, true}, std::tuple{6, 10, false}, std::tuple{34, 10, false},
+                                    std::tuple{20, 2, false}})
+    EXPECT_EQ(red(x, y), shown) << "scaled " << x << "," << y;
+  close();
+}
+
 class TwexClientMethods : public TwexServer {
  protected:
   void SetUp() override {
