@@ -86,8 +86,10 @@ bool tTWEXinst::click(int32_t x, int32_t y) {
   closeTip(true, mTip.lastMs);
   if (mFormsDisabled) return false;  // the server's debugger has the client
   tTWEXform* form = currentForm();
-  // A form whose window is disabled takes no click; its bars scroll it.
+  // A form whose window is disabled takes no click; the host hears of
+  // every other (host message 104); its bars scroll it.
   if (!form || form->disabled) return false;
+  sendHost(eTWEXhostFormMade, nullptr, 0);
   if (form->scrollBarClick(x, y)) return true;
   tTWEXobj* obj = form->objectAt(x, y);
   // A click in a subform is one on the objects of the class it shows, in
@@ -152,6 +154,7 @@ bool tTWEXinst::mouseUp(int32_t x, int32_t y) {
 
 bool tTWEXinst::rightButton(int32_t x, int32_t y) {
   if (twexdrag::buttonUp(x, y, true) != twexdrag::ended::none) return true;
+  if (currentForm() && !currentForm()->disabled) sendHost(eTWEXhostFormMade, nullptr, 0);
   // A component's window hears the right button (its edit context menu).
   tTWEXobj* obj = componentAt(currentForm(), x, y);
   if (!obj || waiting()) return false;

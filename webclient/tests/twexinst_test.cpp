@@ -414,6 +414,26 @@ TEST_F(TwexInst, APagePaneTellsTheHostWhenItsPageChanges) {
   EXPECT_EQ(told(), before + 1);
 }
 
+// A button pressed on the form tells the host (message 104), the left
+// one and the right one alike; a form whose window is disabled hears no
+// click and tells nothing.
+TEST_F(TwexInst, AButtonPressedOnTheFormTellsTheHost) {
+  ASSERT_EQ(openform(), 0);
+  const auto told = [&] {
+    return std::count_if(host.sent.begin(), host.sent.end(),
+                         [](const sentmsg& m) { return m.message == eTWEXhostFormMade; });
+  };
+  const auto before = told();
+  inst->click(5, 5);
+  EXPECT_EQ(told(), before + 1);
+  inst->rightButton(5, 5);
+  EXPECT_EQ(told(), before + 2);
+  inst->currentForm()->enableWindows(false);
+  EXPECT_FALSE(inst->click(5, 5));
+  inst->rightButton(5, 5);
+  EXPECT_EQ(told(), before + 2);
+}
+
 TEST_F(TwexInst, ObjectsAreFoundByNameAndTheNearestNumber) {
   ASSERT_EQ(connect(), 0);
   auto l = reply();
