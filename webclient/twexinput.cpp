@@ -203,6 +203,11 @@ bool tTWEXinst::typeText(const std::string& utf8) {
   return true;
 }
 
+bool tTWEXinst::commandKey(uint8_t character, uint16_t flags) {
+  if (waiting() || mFormsDisabled || !mCurField || !mCurField->ext) return false;
+  return mCurField->ext->key(character, flags);
+}
+
 bool tTWEXinst::key(int32_t which) {
   if (waiting() || mFormsDisabled) return false;
   if (!mCurField) return formKey(which);

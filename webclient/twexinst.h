@@ -159,6 +159,11 @@ class tTWEXinst {
   static constexpr int32_t kKeyBackspace = 8, kKeyTab = 9, kKeyReturn = 13, kKeyEscape = 27, kKeyLeft = 28,
                            kKeyRight = 29, kKeyUp = 30, kKeyDown = 31, kKeyShiftTab = 0x109;
   bool key(int32_t which);
+  // A key pressed with the command key held, or the delete key, handed to
+  // the current field's component: a platform character or virtual key
+  // (qkey::kVirtual) with the modifiers' flags (qkey's). A key the
+  // component leaves may be an edit command (twexEditCommandOfKey).
+  bool commandKey(uint8_t character, uint16_t flags);
   // Return and Escape that no field took act on the form's OK-key and
   // cancel-key objects: one shown, enabled and active is clicked (a web
   // component, the OK-key one taking the focus first, gets Return); false

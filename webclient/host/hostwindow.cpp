@@ -7,6 +7,9 @@
 #include <SDL.h>
 #include <cairo.h>
 
+#include <cctype>
+
+#include "core/util/keys.h"
 #include "platform/keyboard.h"
 #include "platform/oswindow.h"
 #include "webclient/twexdrag.h"
@@ -75,6 +78,15 @@ bool hostwindow::handle(const SDL_Event& e) {
                   {SDLK_KP_ENTER, tTWEXinst::kKeyReturn},     {SDLK_ESCAPE, tTWEXinst::kKeyEscape},
                   {SDLK_LEFT, tTWEXinst::kKeyLeft},           {SDLK_RIGHT, tTWEXinst::kKeyRight},
                   {SDLK_UP, tTWEXinst::kKeyUp},               {SDLK_DOWN, tTWEXinst::kKeyDown}};
+      // A letter or digit with the command key (Control), or the delete
+      // key: perhaps an edit command of the current field.
+      const SDL_Keycode sym = e.key.keysym.sym;
+      const Uint16 mod = e.key.keysym.mod;
+      if (sym == SDLK_DELETE) mInst->commandKey(vkDelete, qkey::kVirtual);
+      if ((mod & KMOD_CTRL) && sym < 128 && std::isalnum(static_cast<int>(sym)))
+        mInst->commandKey(static_cast<uint8_t>(std::toupper(static_cast<int>(sym))),
+                          static_cast<uint16_t>(qkey::kPlatform | qkey::kControl | ((mod & KMOD_SHIFT) ? qkey::kShift : 0) |
+                                                ((mod & KMOD_ALT) ? qkey::kOption : 0)));
       if (e.key.keysym.sym == SDLK_TAB)
         mInst->key((e.key.keysym.mod & KMOD_SHIFT) ? tTWEXinst::kKeyShiftTab : tTWEXinst::kKeyTab);
       for (const auto& k : keys)

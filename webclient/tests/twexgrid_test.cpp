@@ -870,4 +870,33 @@ TEST_F(TwexGridObject, TheFieldsOwnMethodsTellOfTheShiftKeyAndRedraw) {
   EXPECT_TRUE(call(-4242).isempty()) << "nor does a method the field lacks";
 }
 
+// The edit commands' keys (the framework's key texts: command Z, X, V, C,
+// A and the delete key): a key the open editor leaves is carried out as
+// its edit command when the editor can do it.
+TEST_F(TwexGridObject, TheEditCommandsKeysCutAndPasteInTheOpenEditor) {
+  const struct {
+    uint8_t character;
+    uint16_t flags;
+    int32_t command;
+  } keys[] = {{'z', kPlain | kControl, 1}, {'X', kPlain | kControl, 2}, {'v', kPlain | kControl, 3},
+              {'c', kPlain | kControl, 4}, {34, kVirtual, 5},          {'a', kPlain | kControl, 6},
+              {'a', kPlain, 0},            {'c', kPlain | kControl | kShift, 0}, {34, kVirtual | kShift, 0},
+              {'q', kPlain | kControl, 0}};
+  for (const auto& k : keys)
+    EXPECT_EQ(twexEditCommandOfKey(k.character, k.flags), k.command) << k.character << " " << k.flags;
+  // Cy's amount cut with the keys and pasted into ada's.
+  click(4, 2);
+  click(4, 2);
+  ext->key('a', kPlain | kControl);
+  ext->key('x', kPlain | kControl);
+  vkey(kVkUp);
+  EXPECT_EQ(cell(3, 2), "0") << "cut: an empty amount";
+  set(kCurRow, 2);
+  type("0");
+  EXPECT_TRUE(ext->key('a', kPlain | kControl));
+  EXPECT_TRUE(ext->key('v', kPlain | kControl));
+  vkey(kVkDown);
+  EXPECT_EQ(cell(1, 2), "30") << "pasted over the selection";
+}
+
 }  // namespace
