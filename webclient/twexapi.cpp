@@ -108,6 +108,11 @@ tTWEXobj* TWEX_FindObject(tTWEXform* form, int32_t number, int32_t ident, const 
   return exact ? exact : above ? above : below;
 }
 
+int32_t TWEX_handleProgressField(tTWEXinst* inst, int32_t show) {
+  if (!tTWEXinst::isValid(inst)) return 0;
+  return inst->handleProgressField(show != 0) ? 1 : 0;
+}
+
 int32_t TWEX_GetProperty(tTWEXform* form, tTWEXobj* object, int32_t property, fldval* out) {
   if (!form && !object) return 0;
   if (!out || !owner(object ? object->form : form)) return 0;

@@ -30,6 +30,10 @@ int32_t TWEX_Connect(tTWEXinst* inst, TWEXcommProc comm, TWEXcommErrorProc commE
 int32_t TWEX_CommsResult(tTWEXinst* inst, int32_t message, const uchar* body, int32_t length, const char32_t* url);
 int32_t TWEX_Disconnect(tTWEXinst* inst);
 int32_t TWEX_CommsStillWaiting(tTWEXinst* inst);
+// Shows or hides the current form's progress object (its first object
+// named "_progressbar_"): 1 when there is one, 0 without (or for an
+// instance that is no instance).
+int32_t TWEX_handleProgressField(tTWEXinst* inst, int32_t show);
 void TWEX_Playback(tTWEXinst* inst, int32_t flag);
 
 int32_t TWEX_GetFormNumber(tTWEXform* form);

@@ -259,6 +259,9 @@ class tTWEXinst {
   void setDebugMode(bool on) { mDebugMode = on; }
   // Whether the forms are disabled while the server's debugger answers.
   bool formsDisabled() const { return mFormsDisabled; }
+  // Shows or hides the first object of the current form named
+  // "_progressbar_"; false when there is none.
+  bool handleProgressField(bool show);
   // Every top-level form disables or enables its windows.
   void enableAllForms(bool enable);
   // A subform asked the server for the class switched to: the executor

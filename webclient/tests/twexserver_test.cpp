@@ -2172,6 +2172,26 @@ TEST_F(TwexServer, ABackgroundPictureIsDrawnScaledOrTiled) {
   close();
 }
 
+// The host shows and hides the current form's progress object, its first
+// object named "_progressbar_"; a form without one answers 0.
+TEST_F(TwexServer, TheProgressObjectIsShownAndHiddenForTheHost) {
+  ASSERT_TRUE(open()) << client->lastMessage();
+  EXPECT_EQ(TWEX_handleProgressField(client->inst(), 1), 0) << "no progress object";
+  EXPECT_EQ(TWEX_handleProgressField(nullptr, 1), 0);
+  close();
+  field(4, "_progressbar_", nullptr, 20, 140, 0);
+  cacheArrClass::clearAllCachedData();
+  std::filesystem::remove_all(cache + "/formcache");
+  ASSERT_TRUE(open()) << client->lastMessage();
+  tTWEXobj* progress = client->inst()->currentForm()->findObject(4);
+  ASSERT_NE(progress, nullptr);
+  for (const bool show : {false, true, false}) {
+    EXPECT_EQ(TWEX_handleProgressField(client->inst(), show ? 1 : 0), 1);
+    EXPECT_EQ(progress->visible, show);
+  }
+  close();
+}
+
 class TwexClientMethods : public TwexServer {
  protected:
   void SetUp() override {
