@@ -10,9 +10,11 @@
 #include <string>
 
 #include "core/value/fldval.h"
+#include "platform/qfile.h"
 #include "webclient/twexcache.h"
 #include "webclient/twexform.h"
 #include "webclient/twexnav.h"
+#include "webclient/twexrecord.h"
 
 namespace {
 
@@ -75,6 +77,40 @@ int32_t TWEX_Disconnect(tTWEXinst* inst) { return tTWEXinst::isValid(inst) ? ins
 int32_t TWEX_CommsStillWaiting(tTWEXinst* inst) { return tTWEXinst::isValid(inst) && inst->waiting() ? 1 : 0; }
 
 void TWEX_Playback(tTWEXinst*, int32_t) {}
+
+namespace {
+
+// The recorder of a live instance, null for none.
+const tTWEXrecorder* recorderOf(tTWEXinst* inst) { return tTWEXinst::isValid(inst) ? inst->recorder() : nullptr; }
+
+}  // namespace
+
+int32_t TWEX_isTestMode(tTWEXinst* inst) {
+  const tTWEXrecorder* r = recorderOf(inst);
+  return r ? r->testMode() : 0;
+}
+
+int32_t TWEX_isPlaybackComplete(tTWEXinst* inst) {
+  const tTWEXrecorder* r = recorderOf(inst);
+  return r && r->complete() ? 1 : 0;
+}
+
+int32_t TWEX_isPlaybackError(tTWEXinst* inst) {
+  const tTWEXrecorder* r = recorderOf(inst);
+  return r && r->failed() ? 1 : 0;
+}
+
+int32_t TWEX_isReconnect(tTWEXinst* inst) {
+  const tTWEXrecorder* r = recorderOf(inst);
+  return r && r->reconnects() ? 1 : 0;
+}
+
+int32_t TWEX_getPlaybackInstance(tTWEXinst* inst) {
+  const tTWEXrecorder* r = recorderOf(inst);
+  return r ? r->playbackInstance() : 0;
+}
+
+void TWEX_GetPluginFolder(std::string& out) { out = qfile::programFolder(); }
 
 int32_t TWEX_GetFormNumber(tTWEXform* form) { return form ? form->number() : -1; }
 

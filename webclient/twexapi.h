@@ -35,6 +35,16 @@ int32_t TWEX_CommsStillWaiting(tTWEXinst* inst);
 // instance that is no instance).
 int32_t TWEX_handleProgressField(tTWEXinst* inst, int32_t show);
 void TWEX_Playback(tTWEXinst* inst, int32_t flag);
+// The recorder's state: 2 playing back, 1 recording, 0 neither; whether
+// playback is complete, found an error, reconnects before each file; the
+// playback's instance number. Each 0 for a null instance.
+int32_t TWEX_isTestMode(tTWEXinst* inst);
+int32_t TWEX_isPlaybackComplete(tTWEXinst* inst);
+int32_t TWEX_isPlaybackError(tTWEXinst* inst);
+int32_t TWEX_isReconnect(tTWEXinst* inst);
+int32_t TWEX_getPlaybackInstance(tTWEXinst* inst);
+// The folder that holds the framework (the program's).
+void TWEX_GetPluginFolder(std::string& out);
 
 int32_t TWEX_GetFormNumber(tTWEXform* form);
 tTWEXform* TWEX_GetForm(tTWEXform* form, tTWEXobj* object);

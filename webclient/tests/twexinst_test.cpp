@@ -381,6 +381,9 @@ TEST_F(TwexInst, TheEntriesAnswerTheirNeutralResults) {
   EXPECT_EQ(TWEX_GetProperty(nullptr, nullptr, 444, nullptr), 0);
   EXPECT_EQ(TWEX_SetProperty(nullptr, nullptr, 444, nullptr), 0);
   EXPECT_EQ(TWEX_CommsStillWaiting(nullptr), 0);
+  for (int32_t (*query)(tTWEXinst*) : {&TWEX_isTestMode, &TWEX_isPlaybackComplete, &TWEX_isPlaybackError,
+                                       &TWEX_isReconnect, &TWEX_getPlaybackInstance})
+    EXPECT_EQ(query(nullptr), 0);
   EXPECT_EQ(TWEX_FindMethod(nullptr, nullptr, 0, 999, 300, nullptr, 0), nullptr);
   EXPECT_EQ(TWEX_FindIvarName(nullptr, nullptr, "a", nullptr, nullptr), 0);
   EXPECT_EQ(TWEX_SetIvarAltered(nullptr, nullptr, 1, nullptr), 0);

@@ -2861,6 +2861,7 @@ TEST_F(TwexServer, ARecordingOfAnEventPlaysBackTwiceWithItsRepliesChecked) {
   write(cache + "/zemrarecord.txt", "Session\n");
   ASSERT_TRUE(open()) << client->lastMessage();
   ASSERT_EQ(client->inst()->recorder()->testMode(), 1);
+  EXPECT_EQ(TWEX_isTestMode(client->inst()), 1) << "the host asks the same";
   EXPECT_EQ(client->inst()->recorder()->baseName(), "session");
   {
     // A second instance while one records does not record.
@@ -2897,6 +2898,12 @@ TEST_F(TwexServer, ARecordingOfAnEventPlaysBackTwiceWithItsRepliesChecked) {
     });
     EXPECT_EQ(r->failed(), damaged);
     EXPECT_EQ(r->complete(), !damaged);
+    // What the host asks of the framework.
+    const auto [mode, complete, error, instance, reconnect] =
+        std::tuple(TWEX_isTestMode(client->inst()), TWEX_isPlaybackComplete(client->inst()),
+                   TWEX_isPlaybackError(client->inst()), TWEX_getPlaybackInstance(client->inst()),
+                   TWEX_isReconnect(client->inst()));
+    EXPECT_EQ(std::tuple(mode, complete, error, instance, reconnect), std::tuple(2, damaged ? 0 : 1, damaged ? 1 : 0, 1, 0));
     EXPECT_EQ(client->inst()->sentMessages() - before, damaged ? 1 : 2) << "the event played twice";
     close();
     // The log: the byte order mark, a heading per run, an error line for
