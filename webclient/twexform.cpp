@@ -29,6 +29,7 @@
 #include "library/appfmt.h"
 #include "library/convrecords.h"
 #include "library/wrhead.h"
+#include "platform/cursor.h"
 #include "platform/hwnd.h"
 #include "platform/wndtheme.h"
 #include "windows/wrcomp.h"
@@ -1411,6 +1412,7 @@ void tTWEXform::enableWindows(bool enable) {
   });
   if (kept.empty()) {
     disabled = !enable;
+    doSetCursor(kCursorArrow);
     return;
   }
   if (!mHoldsDisabled) {
