@@ -360,8 +360,28 @@ void tTWEXinst::setCurField(tTWEXobj* obj) {
   leaveCurField();
   mCurField = next;
   if (mCurField) mCurField->scrollToView();
-  if (mCurField && mCurField->ext) mCurField->ext->focus(true);
+  if (mCurField && mCurField->ext && mActive) mCurField->ext->focus(true);
   if (mCurField) mCurField->evAfter(tTWEXobj::kBecameCurrent);
+}
+
+void tTWEXinst::activate(bool on) {
+  if (on == mActive) return;
+  mActive = on;
+  // The current field's component gains or loses the focus with the
+  // window; activated with none, the first field in tab order is asked for.
+  if (mCurField && isOpen(mCurField->form)) {
+    if (mCurField->ext) mCurField->ext->focus(on);
+    return;
+  }
+  tTWEXform* form = currentForm();
+  if (!on || !form) return;
+  std::vector<tTWEXobj*> order;
+  form->tabOrder(order);
+  for (tTWEXobj* o : order)
+    if (o->canFocus() && (o->type == kTWEXtypeEntry || o->ext)) {
+      newCurFieldEvent(o, kMsgActivation);
+      return;
+    }
 }
 
 void tTWEXinst::leaveCurField() {

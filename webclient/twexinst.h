@@ -287,6 +287,13 @@ class tTWEXinst {
   bool isOpen(const tTWEXform* form) const;
   std::vector<tTWEXform*> forms() const;
   tTWEXobj* curField() const { return mCurField; }
+  // The host's window became active (it has the keyboard) or inactive: the
+  // current field's component gains or loses the focus; activated with no
+  // current field, the first field in tab order is asked for (as the
+  // activation message 28681 asks). Active until told otherwise.
+  static constexpr int32_t kMsgActivation = 28681;
+  void activate(bool on);
+  bool active() const { return mActive; }
   void setCurField(tTWEXobj* obj);
   // The object, when it is the current field and can no longer take the
   // focus (hidden, disabled, made inactive), stops being it.
@@ -342,6 +349,7 @@ class tTWEXinst {
   uchar mServerFlag = 0;
   uint32_t mOptionBits = 0;
   bool mClassAwaited = false;
+  bool mActive = true;
   int32_t mLastSent = 0, mLastLength = 0, mLastReplyLength = 0;
   tTWEXform* mForms = nullptr;
   tTWEXform* mFormToHide = nullptr;

@@ -49,6 +49,9 @@ bool hostwindow::handle(const SDL_Event& e) {
     case SDL_WINDOWEVENT:
       if (e.window.event == SDL_WINDOWEVENT_CLOSE) return false;
       if (e.window.event == SDL_WINDOWEVENT_EXPOSED && mWindow) mWindow->present();
+      // The keyboard comes to the window or goes.
+      if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED || e.window.event == SDL_WINDOWEVENT_FOCUS_LOST)
+        mInst->activate(e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED);
       // A window made larger or smaller: the form's floating objects follow.
       if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED && mInst && mInst->currentForm())
         mInst->currentForm()->resize(e.window.data1, e.window.data2);

@@ -2192,6 +2192,31 @@ TEST_F(TwexServer, TheProgressObjectIsShownAndHiddenForTheHost) {
   close();
 }
 
+// The host's window activated with no current field asks the server for
+// the first field in tab order; activating it again, or while a field is
+// current, asks nothing.
+TEST_F(TwexServer, AnActivatedWindowWithNoCurrentFieldTakesTheFirstInTabOrder) {
+  ASSERT_TRUE(open()) << client->lastMessage();
+  tTWEXinst* inst = client->inst();
+  tTWEXform* f = inst->currentForm();
+  ASSERT_EQ(inst->curField(), f->findObject(kNameField));
+  const int64_t before = inst->sentMessages();
+  inst->activate(false);
+  inst->activate(true);
+  EXPECT_EQ(inst->sentMessages(), before) << "a field is current";
+  setAttribute(f->findObject(kNameField), 446, 0);
+  ASSERT_EQ(inst->curField(), nullptr) << "a hidden field is not current";
+  inst->activate(false);
+  EXPECT_FALSE(inst->active());
+  inst->activate(true);
+  EXPECT_EQ(inst->sentMessages(), before + 1) << "the field asked for";
+  ASSERT_TRUE(settle());
+  EXPECT_EQ(inst->curField(), f->findObject(kAnswerField)) << "past the button, which takes no focus";
+  inst->activate(true);
+  EXPECT_EQ(inst->sentMessages(), before + 1);
+  close();
+}
+
 class TwexClientMethods : public TwexServer {
  protected:
   void SetUp() override {
