@@ -144,6 +144,11 @@ tTWEXobj* TWEX_FindObject(tTWEXform* form, int32_t number, int32_t ident, const 
   return exact ? exact : above ? above : below;
 }
 
+void TWEX_GetDownloadInfo(tTWEXinst* inst, char32_t* buffer, int32_t size, int32_t* last, int32_t* total) {
+  if (!tTWEXinst::isValid(inst) || !last || !total) return;
+  inst->getDownloadInfo(buffer, size, *last, *total);
+}
+
 int32_t TWEX_handleProgressField(tTWEXinst* inst, int32_t show) {
   if (!tTWEXinst::isValid(inst)) return 0;
   return inst->handleProgressField(show != 0) ? 1 : 0;

@@ -34,6 +34,9 @@ int32_t TWEX_CommsStillWaiting(tTWEXinst* inst);
 // named "_progressbar_"): 1 when there is one, 0 without (or for an
 // instance that is no instance).
 int32_t TWEX_handleProgressField(tTWEXinst* inst, int32_t show);
+// The progress of a component download (tTWEXinst::getDownloadInfo);
+// nothing for an instance that is no instance.
+void TWEX_GetDownloadInfo(tTWEXinst* inst, char32_t* buffer, int32_t size, int32_t* last, int32_t* total);
 void TWEX_Playback(tTWEXinst* inst, int32_t flag);
 // The recorder's state: 2 playing back, 1 recording, 0 neither; whether
 // playback is complete, found an error, reconnects before each file; the

@@ -226,6 +226,10 @@ class tTWEXinst {
   std::string installedVersion(const std::string& name) const;
   // The number before the first "." and after it; both 0 without a ".".
   static void versionToMajorMinor(const std::string& text, int32_t& major, int32_t& minor);
+  // The progress of a download: the name of the library being fetched (at
+  // most size - 1 characters and a 0; empty without a download), whether
+  // it is the last, and the download's total size.
+  void getDownloadInfo(char32_t* buffer, int32_t size, int32_t& last, int32_t& total) const;
   // The bundle the last download unpacked.
   const std::string& downloadedBundle() const { return mDownloaded; }
   // One downloaded library (the zlib data of a code-31 row and the size it
@@ -382,6 +386,8 @@ class tTWEXinst {
     uint32_t size = 0;
   };
   std::vector<download> mDownloads;
+  // The sum over the libraries of a download of their sizes and 100 each.
+  uint32_t mDownloadTotal = 0;
   std::unique_ptr<lsttype> mHeld;
   int32_t mHeldMessage = 0;
   int32_t dispatchHeld();
