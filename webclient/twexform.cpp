@@ -329,9 +329,11 @@ bool tTWEXobj::getProperty(int32_t attribute, fldval& out) const {
       out = subformParameters;
       out.makemine1();
       return true;
-    case kAttEnabled: out.setbool(enabled ? kBoolTrue : kBoolFalse, 0); return true;
+    // Enabled and active as the containers leave them too (never a
+    // background object).
+    case kAttEnabled: out.setbool(enabledChain() && !background() ? kBoolTrue : kBoolFalse, 0); return true;
     case kAttVisible: out.setbool(visible ? kBoolTrue : kBoolFalse, 0); return true;
-    case kAttActive: out.setbool(active && !background() ? kBoolTrue : kBoolFalse, 0); return true;
+    case kAttActive: out.setbool(activeChain() && !background() ? kBoolTrue : kBoolFalse, 0); return true;
     case kAttCurrentPage:
       if (kind != kTWEXobjPagePane) break;
       out.setlong(currentPage);
@@ -520,6 +522,12 @@ void tTWEXobj::resizeTo(int32_t newWidth, int32_t newHeight) {
 bool tTWEXobj::activeChain() const {
   for (const tTWEXobj* o = this; o; o = o->parent)
     if (!o->active) return false;
+  return true;
+}
+
+bool tTWEXobj::enabledChain() const {
+  for (const tTWEXobj* o = this; o; o = o->parent)
+    if (!o->enabled) return false;
   return true;
 }
 

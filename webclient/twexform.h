@@ -252,8 +252,9 @@ class tTWEXobj {
   int32_t pictureWidth = 0, pictureHeight = 0;
   bool pictureTiled = false;
  private:
-  // Its own active state and that of every container.
+  // Its own active (enabled) state and that of every container.
   bool activeChain() const;
+  bool enabledChain() const;
   // Tells the objects below the object whether they are enabled now (by
   // their active states alone, or by both).
   void tellBelow(bool activeOnly);

@@ -629,6 +629,19 @@ TEST_F(TwexPagePane, ObjectsKeepTheStatesTheirClassGaveThem) {
   no.setlong(0);
   f->findObject(kPane)->setProperty(which, no);
   EXPECT_FALSE(onPage->canFocus()) << "its pane is inactive";
+  // Its own state stays; its attributes answer for it with its pane's.
+  const auto state = [&](int32_t attribute) {
+    fldval v;
+    EXPECT_TRUE(onPage->getProperty(attribute, v)) << attribute;
+    return v.getbool() == kBoolTrue;
+  };
+  EXPECT_TRUE(onPage->active);
+  EXPECT_FALSE(state(514));
+  EXPECT_TRUE(state(506));
+  setAttribute(f->findObject(kPane), 514, 1);
+  setAttribute(f->findObject(kPane), 506, 0);
+  EXPECT_TRUE(state(514));
+  EXPECT_FALSE(state(506)) << "its pane is disabled";
   EXPECT_FALSE(inst->click(50, 170));
   EXPECT_NE(inst->curField(), onPage);
   close();
