@@ -192,6 +192,16 @@ class TwexServer : public webtest::webfx {
     client->stop([&] { serve([&] { return client->poll(); }, 1); });
     client.reset();
   }
+  // The header row of a class changed and the class saved.
+  template <typename Change>
+  void editHeader(int32_t cls, Change change) {
+    classholder held(fmtref{shop, cls});
+    ASSERT_NE(held.get(), nullptr);
+    crbtype* h = wrhead::head(*held.get());
+    ASSERT_NE(h, nullptr);
+    change(h);
+    ASSERT_EQ(held->save(1), 0);
+  }
   // Icon pages the current form takes, as if its reply had brought them.
   void givePages(lsttype* list) {
     tTWEXinst* inst = client->inst();
@@ -2022,13 +2032,10 @@ TEST_F(TwexFormScroll, TheBarsAttributesSwitchTheFormsBars) {
 // disabled, all but the kept-enabled object; disabling twice and enabling
 // once gives back exactly the fields that were enabled before.
 TEST_F(TwexServer, DisablingTheFormsWindowsKeepsItsKeptObjectAndGivesBackWhatWasEnabled) {
-  {
-    classholder cls(fmtref{shop, form});
-    ASSERT_NE(cls.get(), nullptr);
+  editHeader(form, [](crbtype* h) {
     fldval kept = textValue("greet");
-    wrhead::head(*cls.get())->putfval(48, kept);
-    ASSERT_EQ(cls->save(1), 0);
-  }
+    h->putfval(48, kept);
+  });
   ASSERT_TRUE(open()) << client->lastMessage();
   tTWEXinst* inst = client->inst();
   tTWEXform* f = inst->currentForm();
@@ -2067,14 +2074,10 @@ TEST_F(TwexServer, DisablingTheFormsWindowsKeepsItsKeptObjectAndGivesBackWhatWas
 // stretched.
 TEST_F(TwexServer, TheFormsSkinIsDrawnByItsMode) {
   constexpr int32_t kIcon = 7001;
-  {
-    classholder cls(fmtref{shop, form});
-    ASSERT_NE(cls.get(), nullptr);
-    crbtype* h = wrhead::head(*cls.get());
+  editHeader(form, [](crbtype* h) {
     h->setlong(50, kIcon);
     h->setlong(51, 128);
-    ASSERT_EQ(cls->save(1), 0);
-  }
+  });
   ASSERT_TRUE(open()) << client->lastMessage();
   tTWEXform* f = client->inst()->currentForm();
   fldval v;
@@ -3546,12 +3549,8 @@ TEST_F(TwexSubform, ASubformAnswersAndTakesItsOwnAttributes) {
 // without the theme its class's own colour shows there.
 TEST_F(TwexSubform, AThemedSubformShowsItsHoldersBackgroundBehindItsClass) {
   constexpr uint32_t kFormColour = 0x3366CC, kNoteColour = 0x33CC66;
-  for (const auto& [cls, c] : {std::pair{form, kFormColour}, std::pair{note, kNoteColour}}) {
-    classholder held(fmtref{shop, cls});
-    ASSERT_NE(held.get(), nullptr);
-    wrhead::head(*held.get())->setlong(12, static_cast<int32_t>(c));
-    ASSERT_EQ(held->save(1), 0);
-  }
+  for (const auto& [cls, c] : {std::pair{form, kFormColour}, std::pair{note, kNoteColour}})
+    editHeader(cls, [colour = c](crbtype* h) { h->setlong(12, static_cast<int32_t>(colour)); });
   addSubform("rfNote", false, true);
   greet("set answer to 'clicked'", true);
   ASSERT_TRUE(open()) << client->lastMessage();
@@ -3574,13 +3573,10 @@ TEST_F(TwexSubform, AThemedSubformShowsItsHoldersBackgroundBehindItsClass) {
 // The fields of the classes a form's subforms show are disabled with the
 // form's, all but the object such a class names to keep enabled.
 TEST_F(TwexSubform, ASubformsClassKeepsItsOwnObjectEnabled) {
-  {
-    classholder held(fmtref{shop, note});
-    ASSERT_NE(held.get(), nullptr);
+  editHeader(note, [](crbtype* h) {
     fldval kept = textValue("notefield");
-    wrhead::head(*held.get())->putfval(48, kept);
-    ASSERT_EQ(held->save(1), 0);
-  }
+    h->putfval(48, kept);
+  });
   addSubform("rfNote");
   greet("set answer to 'clicked'", true);
   ASSERT_TRUE(open()) << client->lastMessage();
