@@ -241,7 +241,7 @@ void tTWEXform::paintDrag(cairo_t* cr) const {
   if (const tTWEXobj* t = twexdrag::target(); t && t->form == this && (bits & twexdrag::kHighlighted)) {
     rgb(cr, 0x202020);
     cairo_set_line_width(cr, kTargetFrame);
-    cairo_rectangle(cr, t->left + 1, t->top + 1, t->width - kTargetFrame, t->height - kTargetFrame);
+    cairo_rectangle(cr, t->shownLeft() + 1, t->shownTop() + 1, t->width - kTargetFrame, t->height - kTargetFrame);
     cairo_stroke(cr);
   }
   if (!(bits & twexdrag::kImageShown)) return;

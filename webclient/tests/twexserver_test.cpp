@@ -2028,6 +2028,29 @@ TEST_F(TwexFormScroll, TheBarsAttributesSwitchTheFormsBars) {
   close();
 }
 
+// A drag in a scrolled form frames its target where the target shows.
+TEST_F(TwexFormScroll, ADragsTargetIsFramedWhereTheScrolledFormShowsIt) {
+  giveBars(false, true);
+  ASSERT_TRUE(open()) << client->lastMessage();
+  tTWEXinst* inst = client->inst();
+  tTWEXform* f = inst->currentForm();
+  tTWEXobj* greet = f->findObject(kGreetButton);
+  tTWEXobj* answer = f->findObject(kAnswerField);
+  setAttribute(greet, 508, 1);
+  setAttribute(answer, 509, 0x4000);
+  ASSERT_TRUE(f->scroll(true, 5, 5));
+  // 40 pixels up: the button at 20, the answer field at 60.
+  ASSERT_TRUE(inst->click(30, 30));
+  ASSERT_TRUE(inst->mouseDrag(40, 50));
+  ASSERT_TRUE(inst->mouseDrag(50, 70));
+  ASSERT_EQ(twexdrag::target(), answer);
+  const auto dark = [&](int x, int y) { return (pixelAt(f, x, y) & 0xFF) < 0x40; };
+  EXPECT_TRUE(dark(answer->left + 1, 60 + 1)) << "the frame where the field shows";
+  EXPECT_FALSE(dark(answer->left + 1, 100 + 1)) << "not where the design put it";
+  inst->mouseUp(50, 70);
+  close();
+}
+
 // While the server's debugger holds the client the form's fields are
 // disabled, all but the kept-enabled object; disabling twice and enabling
 // once gives back exactly the fields that were enabled before.
