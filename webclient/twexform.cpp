@@ -1380,7 +1380,9 @@ int32_t tTWEXform::setMethods(const fldval& value) {
 }
 
 const tTWEXform::clientMethod* tTWEXform::findMethod(const tTWEXobj* obj, int32_t lowLevel, int32_t highLevel,
-                                                     int32_t id, const std::string* name, int32_t op) const {
+                                                     int32_t id, const std::string* name, int32_t op,
+                                                     const tTWEXform** where) const {
+  constexpr int32_t kAnyLevel = 999;
   const int32_t field = obj ? obj->number : 0;
   const clientMethod* best = nullptr;
   for (const clientMethod& m : mMethods) {
@@ -1388,7 +1390,13 @@ const tTWEXform::clientMethod* tTWEXform::findMethod(const tTWEXobj* obj, int32_
     const bool match = id != 0 ? m.id == id : name && equalNoCase(m.name, *name);
     if (match && (!best || m.level < best->level)) best = &m;
   }
-  return best;
+  if (best) {
+    if (where) *where = this;
+    return best;
+  }
+  if (obj && obj->form == this && obj->kind == kTWEXobjSubform && obj->subform)
+    return obj->subform->findMethod(nullptr, 0, kAnyLevel, id, name, op, where);
+  return nullptr;
 }
 
 void tTWEXform::applyStyles() {

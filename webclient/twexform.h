@@ -412,9 +412,12 @@ class tTWEXform {
   // list the client cannot read: lines that run past their method's end).
   int32_t setMethods(const fldval& list);
   // The method of an object (null: the form itself) within class levels,
-  // by identifier (0: by name) and operation; lower levels first.
+  // by identifier (0: by name) and operation; lower levels first. A
+  // subform of the form the form has no method for passes the search on to
+  // the class it shows (as that form's own, at any level). where, when
+  // given, receives the form whose method was found.
   const clientMethod* findMethod(const tTWEXobj* obj, int32_t lowLevel, int32_t highLevel, int32_t id,
-                                 const std::string* name, int32_t op) const;
+                                 const std::string* name, int32_t op, const tTWEXform** where = nullptr) const;
   size_t methodCount() const { return mMethods.size(); }
 
   // --- subforms ---

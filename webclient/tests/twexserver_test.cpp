@@ -3671,6 +3671,31 @@ TEST_F(TwexSubform, TheFirstClassTakesTheFieldsSizeAndItsFloatingObjectsFollow) 
   }
 }
 
+// A method asked of a subform that the form holding it has none for is
+// looked for among the form methods of the class the subform shows.
+TEST_F(TwexSubform, ASubformsMethodsAreThoseOfTheClassItShows) {
+  addSubform("rfNote");
+  greet("set answer to 'clicked'", true);
+  ASSERT_TRUE(open()) << client->lastMessage();
+  tTWEXform* holder = client->inst()->currentForm();
+  tTWEXobj* sub = subformObject();
+  ASSERT_TRUE(sub && sub->subform);
+  const struct {
+    const char* name;
+    bool found;
+  } cases[] = {{"$setnote", true}, {"$SETNOTE", true}, {"$nosuch", false}};
+  for (const auto& c : cases) {
+    const std::string name = c.name;
+    tTWEXform* where = nullptr;
+    const tTWEXform::clientMethod* m = TWEX_FindMethod(holder, sub, 0, 999, 0, &name, 0, &where);
+    EXPECT_EQ(m != nullptr, c.found) << c.name;
+    EXPECT_EQ(where, c.found ? sub->subform.get() : nullptr) << c.name;
+  }
+  const std::string setnote = "$setnote";
+  EXPECT_EQ(TWEX_FindMethod(holder, nullptr, 0, 999, 0, &setnote, 0), nullptr) << "not a method of the holder itself";
+  close();
+}
+
 TEST_F(TwexSubform, ADoMethodTargetRunsTheSubformsMethodOnTheClient) {
   addSubform("rfNote");
   for (const char* line : {"do $cinst.$objs.notes.$setnote('hi')", "set s to '$objs.notes.$setnote'\ndo [s] ('hi')"}) {
