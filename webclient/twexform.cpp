@@ -720,6 +720,8 @@ void tTWEXform::resize(int32_t width, int32_t height) {
   for (auto& o : mObjects)
     if (!o->parent) o->floatBy(dx, dy);
   layoutAllDocked();
+  // A larger page may leave less to scroll to.
+  setFormScrollRange();
 }
 
 void tTWEXform::fitInto(int32_t width, int32_t height) {

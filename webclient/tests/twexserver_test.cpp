@@ -1996,6 +1996,11 @@ TEST_F(TwexFormScroll, AFormWithBothBarsIsItsDesignAndTheBarsRoomAndScrollsInSte
   cairo_surface_t* shot = picture(f);
   EXPECT_TRUE(golden::matches(shot, "webclient_form_scrolled", {8, 40}));
   cairo_surface_destroy(shot);
+  // The host's window made taller than what the form holds: nothing is
+  // left to scroll to.
+  f->resize(f->width(), 400);
+  EXPECT_EQ(f->lastPosition(true), 0);
+  EXPECT_EQ(f->vPos, 0);
   close();
 }
 
