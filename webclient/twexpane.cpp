@@ -210,6 +210,8 @@ void tTWEXform::setFormScrollRange() {
 bool tTWEXform::scroll(bool vertical, uint32_t code, uint32_t position) {
   enum : uint32_t { kUnitBack, kUnitOn, kPageBack, kPageOn, kTrack, kThumb, kStart, kEnd, kEndScroll };
   if (!(scrollFlags & (vertical ? kFormVScroll : kFormHScroll))) return false;
+  // (Objects moved or resized since change the range.)
+  setFormScrollRange();
   int32_t& pos = vertical ? vPos : hPos;
   const int32_t page = (vertical ? clientHeight() : clientWidth()) / tTWEXobj::kScrollUnit;
   int32_t to = 0;
