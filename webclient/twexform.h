@@ -441,6 +441,10 @@ class tTWEXform {
 
   // --- the chain of open forms ---
   tTWEXform* next = nullptr;
+  // The current field when the form last stopped being the top form, by
+  // the number of its form (this one or a subform's class) and its ident;
+  // 0: none.
+  int32_t savedFieldForm = 0, savedFieldIdent = 0;
   bool ready = false;          // queued events for the form may run
   bool closeRequested = false;
   // The form drawn into a Cairo context at its origin (twexpaint.cpp):

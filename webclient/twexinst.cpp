@@ -318,19 +318,47 @@ void tTWEXinst::makeCurrent(tTWEXform* form) {
   tTWEXform** at = &mForms;
   while (*at && *at != form) at = &(*at)->next;
   if (!*at) return;
+  saveCurField();
   *at = form->next;
   form->next = mForms;
   mForms = form;
+  restoreCurField();
+}
+
+void tTWEXinst::saveCurField() {
+  if (!mForms) return;
+  const bool ours = mCurField && (mCurField->form == mForms || mForms->holds(mCurField->form));
+  mForms->savedFieldForm = ours ? mCurField->form->number() : 0;
+  mForms->savedFieldIdent = ours ? mCurField->ident : 0;
+}
+
+void tTWEXinst::restoreCurField() {
+  tTWEXform* top = mForms;
+  tTWEXform* in = !top || !top->savedFieldForm ? nullptr
+                  : top->savedFieldForm == top->number() ? top
+                                                         : top->findSubform(top->savedFieldForm);
+  tTWEXobj* saved = nullptr;
+  for (size_t i = 0; in && i < in->objects().size(); ++i)
+    if (in->objects()[i]->ident == top->savedFieldIdent) saved = in->objects()[i].get();
+  if (saved && saved->canFocus()) {
+    setCurField(saved);
+    return;
+  }
+  leaveCurField();
+  mCurField = nullptr;
 }
 
 void tTWEXinst::closeForm(tTWEXform* form) {
   tTWEXform** at = &mForms;
   while (*at && *at != form) at = &(*at)->next;
   if (!*at) return;
+  const bool wasTop = form == mForms;
   *at = form->next;
   if (mFormToHide == form) mFormToHide = nullptr;
   forgetForm(form);
   delete form;
+  // The form under a closed top form is top again with its field.
+  if (wasTop && mForms) restoreCurField();
 }
 
 void tTWEXinst::forgetForm(tTWEXform* form) {

@@ -332,6 +332,11 @@ class tTWEXinst {
   void addForm(tTWEXform* form);
   void closeForm(tTWEXform* form);
   void makeCurrent(tTWEXform* form);
+  // The top form keeps the current field as it stops being the top form;
+  // the form that becomes top gets its kept field back (none when it no
+  // longer can take the focus).
+  void saveCurField();
+  void restoreCurField();
 
   std::string mPlugin;
   int32_t mConn[2] = {0, 0};

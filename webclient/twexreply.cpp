@@ -398,6 +398,7 @@ int32_t tTWEXreply::execParms(tTWEXinst& inst, int32_t message, lsttype* list, t
           subformTarget = nullptr;
           break;
         }
+        inst.saveCurField();
         inst.mCurField = nullptr;
         made = f.release();
         inst.addForm(made);
