@@ -71,8 +71,8 @@ constexpr short kHeadSkinIcon = 50, kHeadSkinMode = 51;
 constexpr uint32_t kSystemColourBit = 0x80000000u;
 constexpr int32_t kAttOkKey = 980, kAttCancelKey = 985, kAttKeptEnabled = 1045;
 // Whether a form's library asks for calculation errors, and its number
-// (its skin's are attcodes').
-constexpr int32_t kAttFormErrors = 1139, kAttFormNumber = 25;
+// (its ident's attribute; its skin's are attcodes').
+constexpr int32_t kAttFormErrors = 1139, kAttFormNumber = kAttIdent;
 constexpr size_t kMostIdentDigits = 10;
 // Component properties are numbered within 16 bits.
 constexpr int32_t kMostComponentId = 32767;
