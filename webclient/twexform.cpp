@@ -70,9 +70,8 @@ constexpr short kHeadSkinIcon = 50, kHeadSkinMode = 51;
 // Colours with this bit are the system's.
 constexpr uint32_t kSystemColourBit = 0x80000000u;
 constexpr int32_t kAttOkKey = 980, kAttCancelKey = 985, kAttKeptEnabled = 1045;
-// Whether a form's library asks for calculation errors, and its number
-// (its ident's attribute; its skin's are attcodes').
-constexpr int32_t kAttFormErrors = 1139, kAttFormNumber = kAttIdent;
+// A form's number (its ident's attribute; its skin's are attcodes').
+constexpr int32_t kAttFormNumber = kAttIdent;
 constexpr size_t kMostIdentDigits = 10;
 // Component properties are numbered within 16 bits.
 constexpr int32_t kMostComponentId = 32767;
@@ -1176,7 +1175,7 @@ bool tTWEXform::getFormProperty(int32_t attribute, fldval& out) const {
     case kAttVScrollBar: truth((scrollFlags & kFormVScroll) != 0); return true;
     case kAttSkin: out.setlong(skinIcon); return true;
     case kAttSkinMode: out.setlong(skinMode); return true;
-    case kAttFormErrors: truth(mInst && (mInst->optionBits() & tTWEXinst::kOptionFormErrors)); return true;
+    case kAttCalcErrors: truth(mInst && (mInst->optionBits() & tTWEXinst::kOptionFormErrors)); return true;
     case kAttFormNumber: out.setlong(mNumber); return true;
     default: break;
   }

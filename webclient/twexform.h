@@ -340,6 +340,9 @@ class tTWEXform {
   // field), for a subform's class the negated number of the field the
   // focus moves to when the class comes.
   int32_t initialField = 0;
+  // The attribute that tells whether the library asks for calculation
+  // errors.
+  static constexpr int32_t kAttCalcErrors = 1139;
   // The form's own attributes the client keeps (980, 985, 1045, the bars
   // 409 and 410, the skin 1054 and 1055; read only: 1139 whether the
   // server asks for calculation errors, 25 the form's number) set or read;
