@@ -529,8 +529,9 @@ int32_t tTWEXreply::execParms(tTWEXinst& inst, int32_t message, lsttype* list, t
     inst.mState = tTWEXinst::kStateIdle;
     inst.mExec->methodReturned(r.form, r.object, r.id, r.list ? r.list->getlist(0, 1, 0) : nullptr);
   }
-  // A client method halted for the class a subform switched to goes on.
-  if (madeSub) inst.classArrived();
+  // A client method halted for the class a subform switched to goes on
+  // (also when the reply to the request brought no class).
+  if (madeSub || message == eTWEXmessROpenSubform) inst.classArrived();
   for (int32_t number : toClose)
     if (tTWEXform* f = inst.findForm(number)) inst.closeForm(f);
   if (switchTo && inst.isOpen(switchTo)) inst.makeCurrent(switchTo);
