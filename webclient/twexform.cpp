@@ -104,8 +104,8 @@ constexpr uint32_t kSubformMultiple = 0x04000000, kSubformTheme = 0x800;
 // the marker a picture's data may begin with.
 constexpr int32_t kBackObjectRecord = 19;
 constexpr uchar kPictureMarker = 16;
-// A picture object's tiling.
-constexpr int32_t kAttTiled = 1014;
+// A picture object's tiling; a docked object's setting.
+constexpr int32_t kAttTiled = 1014, kAttDocked = 438;
 constexpr short kPaneRowFlags = 1, kPaneRowPages = 8, kPaneRowAllPages = 10;
 // A page pane's methods: an object shown in every page, the page of an
 // object.
@@ -284,6 +284,10 @@ void tTWEXobj::setProperty(const fldval& which, const fldval& value, bool toComp
       if (isPicture()) pictureTiled = v.getlong() != 0;
       else properties["#" + std::to_string(kAttTiled)] = textOf(v);
       break;
+    case kAttDocked:
+      // Kept only while the object is docked.
+      if (dockPosition && dockPosition != kCompOrdinary) dockedSetting = v.getlong() != 0;
+      break;
     case kAttFloat:
       setFloating(static_cast<uint32_t>(v.getlong()));
       if (dockPosition && form) form->layoutDocked(parent);
@@ -400,6 +404,7 @@ bool tTWEXobj::getProperty(int32_t attribute, fldval& out) const {
       if (!isPicture()) break;
       out.setlong(pictureTiled ? 1 : 0);
       return true;
+    case kAttDocked: out.setlong(dockPosition && dockPosition != kCompOrdinary && dockedSetting ? 1 : 0); return true;
     default: break;
   }
   const auto it = properties.find("#" + std::to_string(attribute));

@@ -125,6 +125,9 @@ class tTWEXobj {
   static constexpr uint32_t kDockBits = 0xFFF0;
   uint8_t floatEdges = 0;
   uint32_t dockPosition = 0;
+  // A docked object's own setting (attribute 438; the extended style bit
+  // its docked window keeps); false for an object not docked.
+  bool dockedSetting = false;
   // Takes the setting of column 21 or of attribute 470 (a docking position
   // or the form's floating setting), and answers it back.
   void setFloating(uint32_t setting);

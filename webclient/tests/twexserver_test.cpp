@@ -1014,9 +1014,22 @@ TEST_F(TwexPagePane, DockedObjectsTakeTheEdgesOfTheirContainer) {
     pane->paneClient(x, y, pw, ph);
     EXPECT_EQ(place(first), (std::vector<int32_t>{x, y, pw, ph})) << "the pane's body, grown " << grow;
   }
+  // A docked object keeps its setting 438; one not docked answers 0 and
+  // takes none.
+  const auto setting = [](tTWEXobj* o) {
+    fldval v;
+    EXPECT_TRUE(o->getProperty(438, v));
+    return v.getlong();
+  };
+  setAttribute(greet, 438, 1);
+  EXPECT_EQ(setting(greet), 1);
   tTWEXobj* second = f->findObject(kOnSecond);
+  setAttribute(second, 438, 1);
+  EXPECT_EQ(setting(second), 0) << "not docked";
   const std::vector<int32_t> was = place(second);
   dock(second, kCompOrdinary);
+  setAttribute(second, 438, 1);
+  EXPECT_EQ(setting(second), 0) << "an ordinary component is not docked either";
   f->resize(f->width() + 30, f->height() + 30);
   EXPECT_EQ(place(second), was) << "an ordinary component is not docked";
   close();
