@@ -969,6 +969,13 @@ void tTWEXform::readSubform(tTWEXobj& obj, crbtype* rec) {
   obj.kind = kTWEXobjSubform;
   obj.multipleClasses = (static_cast<uint32_t>(rec->getlong(kObjFlagsB)) & kSubformMultiple) != 0;
   obj.themeBackground = (static_cast<uint32_t>(rec->getlong(kObjFlagsB)) & kSubformTheme) != 0;
+  // The parameters the design gives the class's construction (column 11,
+  // a calculation the server evaluates where the holding form stands).
+  if (const std::string parameters = textColumn(rec, convrec::kObjData); !parameters.empty()) {
+    obj.subformParameters.setchar(kCsetPlatform, reinterpret_cast<const uchar*>(parameters.data()),
+                                  static_cast<int32_t>(parameters.size()), 0);
+    obj.subformParameters.ctoCharacterWithCset(kCsetNative, 0);
+  }
   // With the theme's background the subform has no border and shows what
   // lies behind it.
   if (obj.themeBackground) {

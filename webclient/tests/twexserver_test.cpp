@@ -3237,7 +3237,7 @@ class TwexSubform : public TwexClientMethods {
   }
   // The subform field at (200, 20), its class calculation the text given,
   // keeping the classes it showed when asked.
-  void addSubform(const char* cls, bool multiple = false, bool theme = false) {
+  void addSubform(const char* cls, bool multiple = false, bool theme = false, const char* parameters = nullptr) {
     fieldmaker::addfieldin(*tqappfileStd::openstore(shop), kSubformField, "notes", nullptr, 0, form, kSubformType, 0,
                            0, [&](crbtype* r) {
                              r->setlong(convrec::kObjLeft, 200);
@@ -3252,6 +3252,13 @@ class TwexSubform : public TwexClientMethods {
                                                        static_cast<int32_t>(std::strlen(cls))),
                                        0);
                              r->putfval(kSubformClassColumn, calc);
+                             if (!parameters) return;
+                             fldval given;
+                             ASSERT_EQ(given.toksetcalc(classloc(shop, form), kCalcText, kCsetNative,
+                                                        reinterpret_cast<const uchar*>(parameters),
+                                                        static_cast<int32_t>(std::strlen(parameters))),
+                                       0);
+                             r->putfval(convrec::kObjData, given);
                            });
   }
   tTWEXobj* subformObject() { return client->inst()->currentForm()->findObject(kSubformField); }
@@ -3474,6 +3481,20 @@ TEST_F(TwexSubform, ASwitchedSubformsOldInstanceClosesOnTheServerUnlessKept) {
 
 // The parameters a subform was given go with the class it switches to: a
 // calculation the server works out for the new instance's $construct.
+// The parameters the design gives a subform (its row's column 11) reach
+// the construction of the first class it shows.
+TEST_F(TwexSubform, TheDesignsParametersReachTheFirstClassShown) {
+  const int32_t parm = classShowing("rfParm", "parm", "none");
+  storetext(shop, parm, 0, 0, "$construct", "set parm to concat(p,'/',q)", {{"p", kCharacter}, {"q", kCharacter}}, 2);
+  addSubform("rfParm", false, false, "concat('fi','rst'),'second'");
+  greet("set answer to 'clicked'", true);
+  ASSERT_TRUE(open()) << client->lastMessage();
+  tTWEXobj* sub = subformObject();
+  ASSERT_TRUE(sub && sub->subform);
+  EXPECT_EQ(sub->subform->findObject(kNoteField)->shown(), "first/second");
+  close();
+}
+
 TEST_F(TwexSubform, ASwitchedSubformsParametersReachItsNewInstance) {
   const int32_t parm = classShowing("rfParm", "parm", "none");
   storetext(shop, parm, 0, 0, "$construct", "set parm to concat(p,'/',q)", {{"p", kCharacter}, {"q", kCharacter}}, 2);
