@@ -10,9 +10,11 @@
 #include <string>
 
 #include "core/value/fldval.h"
+#include "platform/qfile.h"
 #include "webclient/twexcache.h"
 #include "webclient/twexform.h"
 #include "webclient/twexnav.h"
+#include "webclient/twexrecord.h"
 
 namespace {
 
@@ -76,6 +78,40 @@ int32_t TWEX_CommsStillWaiting(tTWEXinst* inst) { return tTWEXinst::isValid(inst
 
 void TWEX_Playback(tTWEXinst*, int32_t) {}
 
+namespace {
+
+// The recorder of a live instance, null for none.
+const tTWEXrecorder* recorderOf(tTWEXinst* inst) { return tTWEXinst::isValid(inst) ? inst->recorder() : nullptr; }
+
+}  // namespace
+
+int32_t TWEX_isTestMode(tTWEXinst* inst) {
+  const tTWEXrecorder* r = recorderOf(inst);
+  return r ? r->testMode() : 0;
+}
+
+int32_t TWEX_isPlaybackComplete(tTWEXinst* inst) {
+  const tTWEXrecorder* r = recorderOf(inst);
+  return r && r->complete() ? 1 : 0;
+}
+
+int32_t TWEX_isPlaybackError(tTWEXinst* inst) {
+  const tTWEXrecorder* r = recorderOf(inst);
+  return r && r->failed() ? 1 : 0;
+}
+
+int32_t TWEX_isReconnect(tTWEXinst* inst) {
+  const tTWEXrecorder* r = recorderOf(inst);
+  return r && r->reconnects() ? 1 : 0;
+}
+
+int32_t TWEX_getPlaybackInstance(tTWEXinst* inst) {
+  const tTWEXrecorder* r = recorderOf(inst);
+  return r ? r->playbackInstance() : 0;
+}
+
+void TWEX_GetPluginFolder(std::string& out) { out = qfile::programFolder(); }
+
 int32_t TWEX_GetFormNumber(tTWEXform* form) { return form ? form->number() : -1; }
 
 tTWEXform* TWEX_GetForm(tTWEXform* form, tTWEXobj* object) {
@@ -106,6 +142,16 @@ tTWEXobj* TWEX_FindObject(tTWEXform* form, int32_t number, int32_t ident, const 
     else if (o->number < number && (!below || o->number < below->number)) below = o.get();
   }
   return exact ? exact : above ? above : below;
+}
+
+void TWEX_GetDownloadInfo(tTWEXinst* inst, char32_t* buffer, int32_t size, int32_t* last, int32_t* total) {
+  if (!tTWEXinst::isValid(inst) || !last || !total) return;
+  inst->getDownloadInfo(buffer, size, *last, *total);
+}
+
+int32_t TWEX_handleProgressField(tTWEXinst* inst, int32_t show) {
+  if (!tTWEXinst::isValid(inst)) return 0;
+  return inst->handleProgressField(show != 0) ? 1 : 0;
 }
 
 int32_t TWEX_GetProperty(tTWEXform* form, tTWEXobj* object, int32_t property, fldval* out) {
@@ -156,9 +202,14 @@ int32_t TWEX_MethodError(tTWEXform* form, tTWEXobj* object, lsttype* rows) {
 }
 
 const tTWEXform::clientMethod* TWEX_FindMethod(tTWEXform* form, tTWEXobj* object, int32_t lowLevel, int32_t highLevel,
-                                              int32_t id, const std::string* name, int32_t operation) {
+                                              int32_t id, const std::string* name, int32_t operation,
+                                              tTWEXform** where) {
   if (!owner(form)) return nullptr;
-  return form->findMethod(object, lowLevel, highLevel, id, name, operation);
+  const tTWEXform* found = nullptr;
+  const tTWEXform::clientMethod* m = form->findMethod(object, lowLevel, highLevel, id, name, operation, &found);
+  // (The forms are the instance's; the search only reads them.)
+  if (where) *where = const_cast<tTWEXform*>(found);
+  return m;
 }
 
 int32_t TWEX_FindIvarName(tTWEXform* form, tTWEXobj* object, const std::string& name, int32_t* column, int32_t* level) {

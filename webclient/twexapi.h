@@ -30,7 +30,24 @@ int32_t TWEX_Connect(tTWEXinst* inst, TWEXcommProc comm, TWEXcommErrorProc commE
 int32_t TWEX_CommsResult(tTWEXinst* inst, int32_t message, const uchar* body, int32_t length, const char32_t* url);
 int32_t TWEX_Disconnect(tTWEXinst* inst);
 int32_t TWEX_CommsStillWaiting(tTWEXinst* inst);
+// Shows or hides the current form's progress object (its first object
+// named "_progressbar_"): 1 when there is one, 0 without (or for an
+// instance that is no instance).
+int32_t TWEX_handleProgressField(tTWEXinst* inst, int32_t show);
+// The progress of a component download (tTWEXinst::getDownloadInfo);
+// nothing for an instance that is no instance.
+void TWEX_GetDownloadInfo(tTWEXinst* inst, char32_t* buffer, int32_t size, int32_t* last, int32_t* total);
 void TWEX_Playback(tTWEXinst* inst, int32_t flag);
+// The recorder's state: 2 playing back, 1 recording, 0 neither; whether
+// playback is complete, found an error, reconnects before each file; the
+// playback's instance number. Each 0 for a null instance.
+int32_t TWEX_isTestMode(tTWEXinst* inst);
+int32_t TWEX_isPlaybackComplete(tTWEXinst* inst);
+int32_t TWEX_isPlaybackError(tTWEXinst* inst);
+int32_t TWEX_isReconnect(tTWEXinst* inst);
+int32_t TWEX_getPlaybackInstance(tTWEXinst* inst);
+// The folder that holds the framework (the program's).
+void TWEX_GetPluginFolder(std::string& out);
 
 int32_t TWEX_GetFormNumber(tTWEXform* form);
 tTWEXform* TWEX_GetForm(tTWEXform* form, tTWEXobj* object);
@@ -49,9 +66,12 @@ int32_t TWEX_SendMethodList(tTWEXform* form, tTWEXobj* object, int32_t stackId, 
 int32_t TWEX_MethodError(tTWEXform* form, tTWEXobj* object, lsttype* rows);
 // A method of the form (object null) or of an object on the client,
 // within class levels, by identifier (0: by name) and operation; null
-// for a null form or when none is found.
+// for a null form or when none is found. where, when given, receives the
+// form whose method it is (a subform's class for a subform the form has
+// no method for).
 const tTWEXform::clientMethod* TWEX_FindMethod(tTWEXform* form, tTWEXobj* object, int32_t lowLevel, int32_t highLevel,
-                                              int32_t id, const std::string* name, int32_t operation);
+                                              int32_t id, const std::string* name, int32_t operation,
+                                              tTWEXform** where = nullptr);
 // The form's instance variable of a name: 1 with its column in its
 // level's definition and its level, else 0.
 int32_t TWEX_FindIvarName(tTWEXform* form, tTWEXobj* object, const std::string& name, int32_t* column, int32_t* level);

@@ -45,7 +45,7 @@ namespace twexec {
 namespace {
 
 // The form property that asks for calculation errors to stop methods.
-constexpr int32_t kPropReportErrors = 1139;
+constexpr int32_t kPropReportErrors = tTWEXform::kAttCalcErrors;
 // The most values the numeric steps hold.
 constexpr size_t kNumberStack = 32;
 

@@ -80,7 +80,12 @@ bool tTWEXinst::debug(const method_pt& point, int32_t code, fldval* value) {
   // Nothing of the instance runs or takes input until the answer.
   if (mExec) mExec->haltExecution();
   mFormsDisabled = true;
+  enableAllForms(false);
   return true;
+}
+
+void tTWEXinst::enableAllForms(bool enable) {
+  for (tTWEXform* f = mForms; f; f = f->next) f->enableWindows(enable);
 }
 
 int32_t tTWEXinst::execDebugParms(lsttype* list, int32_t line) {
@@ -116,6 +121,7 @@ int32_t tTWEXinst::execDebugParms(lsttype* list, int32_t line) {
   }
   if (line == 0) {
     mFormsDisabled = false;
+    enableAllForms(true);
     if (mExec) {
       mExec->continueExecution();
       bool discarded = false;

@@ -132,6 +132,9 @@ int32_t tTWEXinst::checkForAndStartDownload(int32_t message, std::unique_ptr<lst
     }
   }
   if (mDownloads.empty()) return 0;
+  constexpr uint32_t kSizeEach = 100;
+  mDownloadTotal = 0;
+  for (const download& d : mDownloads) mDownloadTotal += d.size + kSizeEach;
   const std::string text = oldServer ? twexText(kResOldServer) : twexText(kResQuestion) + " " + names + " " + twexText(kResQuestionEnd);
   const std::u32string t = twexHostString(twexText(kResTitle)), x = twexHostString(text);
   const int32_t yes = mCommError ? mCommError(t.c_str(), x.c_str(), mUser, oldServer ? 0 : 1) : 0;
@@ -161,6 +164,19 @@ int32_t tTWEXinst::dispatchHeld() {
 
 std::string tTWEXinst::componentFolder() const {
   return mCacheFolder.empty() ? std::string() : mCacheFolder + "/components";
+}
+
+void tTWEXinst::getDownloadInfo(char32_t* buffer, int32_t size, int32_t& last, int32_t& total) const {
+  last = total = 0;
+  if (!buffer || size <= 0) return;
+  buffer[0] = 0;
+  if (mDownloadName.empty()) return;
+  const std::u32string name = twexHostString(mDownloadName);
+  const size_t n = std::min(name.size(), static_cast<size_t>(size - 1));
+  std::copy_n(name.begin(), n, buffer);
+  buffer[n] = 0;
+  last = mDownloads.empty() ? 1 : 0;
+  total = static_cast<int32_t>(mDownloadTotal);
 }
 
 void tTWEXinst::trustDigest(const std::string& sha256hex) { mTrusted.insert(lower(sha256hex)); }

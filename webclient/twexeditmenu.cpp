@@ -6,9 +6,12 @@
 #include "webclient/twexeditmenu.h"
 
 #include <algorithm>
+#include <cctype>
+#include <string>
 #include <utility>
 
 #include "core/text/strxxx.h"
+#include "core/util/keys.h"
 #include "menus/menumsg.h"
 #include "menus/qmenu.h"
 #include "platform/cursor.h"
@@ -53,13 +56,19 @@ twexEditMenuPick& pickProc() {
   return pick;
 }
 
+// The component's edit state, with the Edit menu's texts; false when it
+// fills in none.
+bool editState(HWNDstruct* window, FLDeditState& state) {
+  for (int32_t c = 1; c <= FLDeditState::kLines; ++c)
+    state.text[c] = str255(twexText(kFirstLineText + c - 1).c_str(), kCsetNative);
+  return WNDsendMessage(window, kMsgEditState, kOfEditMenu, reinterpret_cast<unsigned long>(&state)) != 0;
+}
+
 // The menu for a right click at lParam (vertical high, horizontal low);
 // false when the component fills in no edit state.
 bool editMenu(HWNDstruct* window, intptr_t lParam) {
   FLDeditState state;
-  for (int32_t c = 1; c <= FLDeditState::kLines; ++c)
-    state.text[c] = str255(twexText(kFirstLineText + c - 1).c_str(), kCsetNative);
-  if (WNDsendMessage(window, kMsgEditState, kOfEditMenu, reinterpret_cast<unsigned long>(&state)) == 0) return false;
+  if (!editState(window, state)) return false;
   std::vector<twexEditMenuLine> lines;
   for (const int32_t c : kLineOrder) {
     twexEditMenuLine l;
@@ -78,7 +87,74 @@ bool editMenu(HWNDstruct* window, intptr_t lParam) {
   return true;
 }
 
+// A key an edit command is given by: the character (upper case) or the
+// virtual key, and the modifiers.
+struct editkey {
+  bool valid = false;
+  uint8_t character = 0;
+  uint16_t flags = 0;  // qkey::kVirtual, kControl, kShift, kOption
+};
+constexpr uint16_t kModifierFlags = qkey::kControl | qkey::kShift | qkey::kOption;
+constexpr int32_t kMostFunctionKey = 16;
+
+editkey parseEditKey(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  editkey k;
+  if (text == "DEL") {
+    k.valid = true;
+    k.character = vkDelete;
+    k.flags = qkey::kVirtual;
+    return k;
+  }
+  const size_t plus = text.find('+');
+  if (plus == std::string::npos) return k;
+  for (size_t i = 0; i < plus; ++i)
+    k.flags |= text[i] == 'C' ? qkey::kControl : text[i] == 'S' ? qkey::kShift : text[i] == 'A' ? qkey::kOption : 0;
+  const std::string key = text.substr(plus + 1);
+  if (key.size() == 1) {
+    k.valid = true;
+    k.character = static_cast<uint8_t>(key[0]);
+    return k;
+  }
+  if (key.size() >= 2 && key.size() <= 3 && key[0] == 'F' &&
+      key.find_first_not_of("0123456789", 1) == std::string::npos) {
+    const int n = std::stoi(key.substr(1));
+    if (n < 1 || n > kMostFunctionKey) return k;
+    k.valid = true;
+    k.character = static_cast<uint8_t>(vkF1 + n - 1);
+    k.flags |= qkey::kVirtual;
+  }
+  return k;
+}
+
+// The commands in the order the keys are compared, and their key texts.
+constexpr std::pair<int32_t, int32_t> kEditKeys[] = {
+    {1, 10031}, {4, 10034}, {2, 10032}, {3, 10033}, {5, 10035}, {6, 10036}};
+
 }  // namespace
+
+int32_t twexEditCommandOfKey(uint8_t character, uint16_t flags) {
+  static const std::vector<std::pair<int32_t, editkey>> keys = [] {
+    std::vector<std::pair<int32_t, editkey>> all;
+    for (const auto& [command, text] : kEditKeys) all.emplace_back(command, parseEditKey(twexText(text)));
+    return all;
+  }();
+  const bool isVirtual = (flags & qkey::kVirtual) != 0;
+  const uint8_t pressed = isVirtual ? character : static_cast<uint8_t>(std::toupper(character));
+  for (const auto& [command, k] : keys)
+    if (k.valid && ((k.flags & qkey::kVirtual) != 0) == isVirtual && k.character == pressed &&
+        (k.flags & kModifierFlags) == (flags & kModifierFlags))
+      return command;
+  return 0;
+}
+
+bool twexEditCommand(HWNDstruct* window, int32_t command) {
+  FLDeditState state;
+  if (command < 1 || command > FLDeditState::kLines || !editState(window, state) || !state.enabled[command])
+    return false;
+  WNDsendMessage(window, kMsgEditCommand, kOfEditMenu, static_cast<unsigned long>(command));
+  return true;
+}
 
 twexEditMenuPick setTwexEditMenuPick(twexEditMenuPick pick) {
   return std::exchange(pickProc(), pick ? pick : &popupPick);

@@ -11,6 +11,11 @@
 #include "webclient/twexform.h"
 #include "webclient/twexinst.h"
 
+namespace {
+// The name of a form's progress object.
+constexpr const char kProgressObjectName[] = "_progressbar_";
+}  // namespace
+
 bool tTWEXinst::sendEvent(tTWEXobj* obj, int32_t eventCode) {
   return obj && sendEvent(obj->form, obj->number, eventCode);
 }
@@ -114,6 +119,32 @@ bool tTWEXinst::sendMethod(tTWEXform* form, tTWEXobj* obj, const std::string& me
   wire::setlist(list.get(), r, 5, call);
   mMethodResult.clear();
   return send(eTWEXmessMethod, list.get()) == 0;
+}
+
+bool tTWEXinst::handleProgressField(bool show) {
+  tTWEXform* form = currentForm();
+  tTWEXobj* progress = nullptr;
+  for (tTWEXobj* o = form ? form->nextChildAll(nullptr, nullptr, true) : nullptr; o && !progress;
+       o = form->nextChildAll(nullptr, o, true))
+    if (o->name == kProgressObjectName) progress = o;
+  if (!progress) return false;
+  progress->setVisible(show);
+  return true;
+}
+
+void tTWEXinst::awaitClass() {
+  if (!mExec) return;
+  mExec->haltExecution();
+  mClassAwaited = true;
+}
+
+void tTWEXinst::classArrived() {
+  if (!mClassAwaited) return;
+  mClassAwaited = false;
+  if (!mExec) return;
+  mExec->continueExecution();
+  bool discarded = false;
+  mExec->runMethods(discarded);
 }
 
 void tTWEXinst::openSubforms(const tTWEXform* form) {

@@ -17,6 +17,7 @@
 #include "core/data/wirelist.h"
 #include "core/value/fldval.h"
 #include "platform/bundle.h"
+#include "platform/keyboard.h"
 #include "webclient/twexextobj.h"
 #include "webclient/twexform.h"
 #include "webclient/twexinst.h"
@@ -39,6 +40,10 @@ std::list<std::unique_ptr<tTWEXextLib>>& libraries() {
   static std::list<std::unique_ptr<tTWEXextLib>> all;
   return all;
 }
+
+// The modifier keys' state, which a component reads through its bundle
+// reference (a shift-click, the keys held at an event).
+uint8_t keydown(int32_t key) { return getkeystate(static_cast<keybits>(key)) ? 1 : 0; }
 
 // The name part of a description's name ("name:help text").
 std::string namePart(const std::string& text) { return text.substr(0, text.find(':')); }
@@ -141,7 +146,7 @@ bool tTWEXextLib::load(const std::string& path) {
   // reference for as long as the bundle is loaded.
   mFolder = bundle->path();
   mRef = std::make_unique<EXTbundleRef>(EXTbundleRef{sizeof(EXTbundleRef), mFolder.c_str(), mName.c_str(), nullptr,
-                                                     nullptr, nullptr});
+                                                     nullptr, &keydown});
   if (!wasLoaded) init(mRef.get());
   mStatus = 0;
   std::string entryName;

@@ -717,7 +717,10 @@ bool tTWEXextObj::key(uint8_t character, uint16_t flags) {
   qkey k;
   k.character = character;
   k.flags = flags;
-  return WNDsendMessage(mWindow, kMsgKeyDown, 0, reinterpret_cast<unsigned long>(&k)) != 0;
+  if (WNDsendMessage(mWindow, kMsgKeyDown, 0, reinterpret_cast<unsigned long>(&k)) != 0) return true;
+  // A key the component left may be an edit command it carries out.
+  const int32_t command = twexEditCommandOfKey(character, flags);
+  return command && twexEditCommand(mWindow, command);
 }
 
 void tTWEXextObj::focus(bool on) {

@@ -22,13 +22,16 @@
 #include "core/util/fldfnxn.h"
 #include "core/util/handle.h"
 #include "engine/notation/attcodes.h"
+#include "fields/bobjmake.h"
 #include "fields/stdfields.h"
 #include "fields/tqfld.h"
 #include "fields/tqfpush.h"
 #include "library/appfmt.h"
 #include "library/convrecords.h"
 #include "library/wrhead.h"
+#include "platform/cursor.h"
 #include "platform/hwnd.h"
+#include "platform/wndtheme.h"
 #include "windows/wrcomp.h"
 #include "webclient/twexchr.h"
 #include "webclient/twexexec.h"
@@ -59,7 +62,16 @@ constexpr int32_t kAttFontStyle = 467, kAttJustification = 468;
 // The class header's OK-key and cancel-key objects, and the most digits
 // an ident is written with.
 constexpr short kHeadOkKey = 41, kHeadCancelKey = 42, kHeadKeptEnabled = 48, kHeadFirstField = 20;
+// The header's style row (its column 2 the scroll bits), its design
+// rectangle, background colour and skin (icon id and mode).
+constexpr short kHeadStyle = 5, kStyleScrollBits = 2;
+constexpr short kHeadLeft = 8, kHeadRight = 9, kHeadTop = 10, kHeadBottom = 11, kHeadColour = 12;
+constexpr short kHeadSkinIcon = 50, kHeadSkinMode = 51;
+// Colours with this bit are the system's.
+constexpr uint32_t kSystemColourBit = 0x80000000u;
 constexpr int32_t kAttOkKey = 980, kAttCancelKey = 985, kAttKeptEnabled = 1045;
+// A form's number (its ident's attribute; its skin's are attcodes').
+constexpr int32_t kAttFormNumber = kAttIdent;
 constexpr size_t kMostIdentDigits = 10;
 // Component properties are numbered within 16 bits.
 constexpr int32_t kMostComponentId = 32767;
@@ -88,6 +100,12 @@ constexpr short kObjSubformClass = 28;
 constexpr int32_t kAttSubformClass = 539, kAttMultipleClasses = 1042, kAttThemeBackground = 536,
                   kAttSubformParameters = 579;
 constexpr uint32_t kSubformMultiple = 0x04000000, kSubformTheme = 0x800;
+// A background object kept as a field record (its kind in column 3), and
+// the marker a picture's data may begin with.
+constexpr int32_t kBackObjectRecord = 19;
+constexpr uchar kPictureMarker = 16;
+// A picture object's tiling; a docked object's setting.
+constexpr int32_t kAttTiled = 1014, kAttDocked = 438;
 constexpr short kPaneRowFlags = 1, kPaneRowPages = 8, kPaneRowAllPages = 10;
 // A page pane's methods: an object shown in every page, the page of an
 // object.
@@ -262,6 +280,14 @@ void tTWEXobj::setProperty(const fldval& which, const fldval& value, bool toComp
       userInfo.makemine1();
       break;
     case kAttRowFlag: rowFlag = v.getlong() != 0; break;
+    case kAttTiled:
+      if (isPicture()) pictureTiled = v.getlong() != 0;
+      else properties["#" + std::to_string(kAttTiled)] = textOf(v);
+      break;
+    case kAttDocked:
+      // Kept only while the object is docked.
+      if (dockPosition && dockPosition != kCompOrdinary) dockedSetting = v.getlong() != 0;
+      break;
     case kAttFloat:
       setFloating(static_cast<uint32_t>(v.getlong()));
       if (dockPosition && form) form->layoutDocked(parent);
@@ -306,9 +332,11 @@ bool tTWEXobj::getProperty(int32_t attribute, fldval& out) const {
       out = subformParameters;
       out.makemine1();
       return true;
-    case kAttEnabled: out.setbool(enabled ? kBoolTrue : kBoolFalse, 0); return true;
+    // Enabled and active as the containers leave them too (never a
+    // background object).
+    case kAttEnabled: out.setbool(enabledChain() && !background() ? kBoolTrue : kBoolFalse, 0); return true;
     case kAttVisible: out.setbool(visible ? kBoolTrue : kBoolFalse, 0); return true;
-    case kAttActive: out.setbool(active && !background() ? kBoolTrue : kBoolFalse, 0); return true;
+    case kAttActive: out.setbool(activeChain() && !background() ? kBoolTrue : kBoolFalse, 0); return true;
     case kAttCurrentPage:
       if (kind != kTWEXobjPagePane) break;
       out.setlong(currentPage);
@@ -372,6 +400,11 @@ bool tTWEXobj::getProperty(int32_t attribute, fldval& out) const {
       if (out.gettype() == fftNone || out.isnull() || out.isempty()) textValue(std::string());
       return true;
     case kAttRowFlag: out.setlong(rowFlag ? 1 : 0); return true;
+    case kAttTiled:
+      if (!isPicture()) break;
+      out.setlong(pictureTiled ? 1 : 0);
+      return true;
+    case kAttDocked: out.setlong(dockPosition && dockPosition != kCompOrdinary && dockedSetting ? 1 : 0); return true;
     default: break;
   }
   const auto it = properties.find("#" + std::to_string(attribute));
@@ -432,7 +465,7 @@ bool tTWEXobj::canSendEvent(int32_t event) const {
 }
 
 bool tTWEXobj::effectivelyActive() const {
-  if (background()) return false;
+  if (background() || windowDisabled) return false;
   for (const tTWEXobj* o = this; o; o = o->parent)
     if (!o->enabled || !o->active) return false;
   return true;
@@ -493,6 +526,12 @@ void tTWEXobj::resizeTo(int32_t newWidth, int32_t newHeight) {
 bool tTWEXobj::activeChain() const {
   for (const tTWEXobj* o = this; o; o = o->parent)
     if (!o->active) return false;
+  return true;
+}
+
+bool tTWEXobj::enabledChain() const {
+  for (const tTWEXobj* o = this; o; o = o->parent)
+    if (!o->enabled) return false;
   return true;
 }
 
@@ -619,6 +658,7 @@ int32_t tTWEXform::construct(const uchar* classData, int32_t length, lsttype* va
     cancelKeyObject = textColumn(head, kHeadCancelKey);
     keptEnabledObject = textColumn(head, kHeadKeptEnabled);
     initialField = head->getlong(kHeadFirstField);
+    readHeaderLook(head);
   }
   for (const auto& [column, kind] : {std::pair{kFmtColFields, kTWEXobjField}, std::pair{kFmtColBackground, kTWEXobjBackground}}) {
     fldval* held = cls.getfvalp(column, 0);
@@ -635,12 +675,43 @@ int32_t tTWEXform::construct(const uchar* classData, int32_t length, lsttype* va
     mWidth = std::max(mWidth, o->left + o->width + kFormMargin);
     mHeight = std::max(mHeight, o->top + o->height + kFormMargin);
   }
+  mExtentWidth = mWidth;
+  mExtentHeight = mHeight;
+  // With scroll bars the form is its design's size and the bars' room:
+  // what lies beyond is scrolled to.
+  if (scrollFlags && mDesignWidth > 0 && mDesignHeight > 0) {
+    mWidth = mDesignWidth + ((scrollFlags & kFormVScroll) ? kFormBarWidth : 0);
+    mHeight = mDesignHeight + ((scrollFlags & kFormHScroll) ? kFormBarWidth : 0);
+  }
   mWidth = std::max(mWidth, kLeastWidth);
   mHeight = std::max(mHeight, kLeastHeight);
   layoutAllDocked();
   for (auto& o : mObjects) o->setScrollRanges();
+  setFormScrollRange();
   constructComponents();
   return 0;
+}
+
+void tTWEXform::readHeaderLook(crbtype* head) {
+  // The style row's scroll bits, the design rectangle, the colour and the
+  // skin.
+  static rdeftype* styleDef = convrec::columnsdef(kStyleScrollBits, "W", [](short) -> ffttype { return kInteger; });
+  fldval* style = nullptr;
+  head->getfvalp(kHeadStyle, style, 0);
+  if (crbtype* row = style ? convrec::rowin(style, styleDef, kStyleScrollBits) : nullptr)
+    scrollFlags = static_cast<uint32_t>(row->getlong(kStyleScrollBits)) & (kFormVScroll | kFormHScroll);
+  const int64_t left = head->getlong(kHeadLeft), right = head->getlong(kHeadRight);
+  const int64_t top = head->getlong(kHeadTop), bottom = head->getlong(kHeadBottom);
+  if (right > left && bottom > top && right - left <= kMostSize && bottom - top <= kMostSize) {
+    mDesignWidth = static_cast<int32_t>(right - left);
+    mDesignHeight = static_cast<int32_t>(bottom - top);
+  }
+  // Remote form classes are made with every header column 0: a colour of
+  // 0 is one never set, which shows the system's.
+  const auto colour = static_cast<uint32_t>(head->getlong(kHeadColour));
+  backColour = colour == 0 || (colour & kSystemColourBit) ? -1 : static_cast<int64_t>(colour & 0xFFFFFF);
+  skinIcon = head->getlong(kHeadSkinIcon);
+  skinMode = head->getlong(kHeadSkinMode);
 }
 
 void tTWEXform::resize(int32_t width, int32_t height) {
@@ -653,6 +724,21 @@ void tTWEXform::resize(int32_t width, int32_t height) {
   for (auto& o : mObjects)
     if (!o->parent) o->floatBy(dx, dy);
   layoutAllDocked();
+  // A larger page may leave less to scroll to.
+  setFormScrollRange();
+}
+
+void tTWEXform::fitInto(int32_t width, int32_t height) {
+  const int32_t referenceWidth = mDesignWidth > 0 ? mDesignWidth : mExtentWidth;
+  const int32_t referenceHeight = mDesignHeight > 0 ? mDesignHeight : mExtentHeight;
+  mWidth = std::max(width, 0);
+  mHeight = std::max(height, 0);
+  const int32_t dx = mWidth - referenceWidth, dy = mHeight - referenceHeight;
+  if (dx || dy)
+    for (auto& o : mObjects)
+      if (!o->parent) o->floatBy(dx, dy);
+  layoutAllDocked();
+  setFormScrollRange();
 }
 
 std::vector<tTWEXobj*> tTWEXform::children(const tTWEXobj* container) const {
@@ -825,6 +911,7 @@ int32_t tTWEXform::addObjects(lsttype* fields, int32_t kind) {
     const int32_t group = data.fn, var = data.xn;
     if (kind == kTWEXobjField && obj->type == kTypePagePane) readPagePane(*obj, rec);
     if (kind == kTWEXobjField && obj->type == kTypeSubform) readSubform(*obj, rec);
+    if (kind == kTWEXobjBackground) readPicture(*obj, rec);
     obj->dragIcon = rec->getlong(kObjDragIcon);
     obj->noDropCursor = static_cast<uint32_t>(rec->getlong(kObjNoDropCursor));
     obj->dropCursor = static_cast<uint32_t>(rec->getlong(kObjDropCursor));
@@ -882,6 +969,19 @@ void tTWEXform::readSubform(tTWEXobj& obj, crbtype* rec) {
   obj.kind = kTWEXobjSubform;
   obj.multipleClasses = (static_cast<uint32_t>(rec->getlong(kObjFlagsB)) & kSubformMultiple) != 0;
   obj.themeBackground = (static_cast<uint32_t>(rec->getlong(kObjFlagsB)) & kSubformTheme) != 0;
+  // The parameters the design gives the class's construction (column 11,
+  // a calculation the server evaluates where the holding form stands).
+  if (const std::string parameters = textColumn(rec, convrec::kObjData); !parameters.empty()) {
+    obj.subformParameters.setchar(kCsetPlatform, reinterpret_cast<const uchar*>(parameters.data()),
+                                  static_cast<int32_t>(parameters.size()), 0);
+    obj.subformParameters.ctoCharacterWithCset(kCsetNative, 0);
+  }
+  // With the theme's background the subform has no border and shows what
+  // lies behind it.
+  if (obj.themeBackground) {
+    obj.look.borderStyle = 0;
+    obj.properties[tTWEXobj::kThemeProperty] = std::to_string(kThemeInherit);
+  }
   fldval* calc = nullptr;
   rec->getfvalp(kObjSubformClass, calc, 0);
   if (!calc || calc->gettype() != fftCalculation) return;
@@ -897,6 +997,30 @@ void tTWEXform::readSubform(tTWEXobj& obj, crbtype* rec) {
   obj.subformClass = twexUtf8(text.c_str());
   // The first class shows in the rectangle the design gave the field.
   obj.subformKeepSize = true;
+}
+
+void tTWEXform::readPicture(tTWEXobj& obj, crbtype* rec) {
+  // A background object stored as a field record names its kind apart.
+  if (obj.type == kBackObjectRecord) obj.type = rec->getlong(bobjrec::kColBobjKind);
+  if (obj.type != tTWEXobj::kTypePicture) return;
+  obj.enabled = obj.active = false;
+  obj.pictureTiled = (static_cast<uint32_t>(rec->getlong(kObjFlagsB)) & bobjrec::kPictureTiledBit) != 0;
+  fldval* value = nullptr;
+  rec->getfvalp(convrec::kObjData, value, 0);
+  if (!value || value->isnull()) return;
+  uchar* p = nullptr;
+  int32_t n = 0;
+  hptrlock lock;
+  short dataKind = 0;
+  if (value->gettype() == fftCalculation) value->getcalc(dataKind, p, n, lock);
+  else if (value->gettype() == kPicture || value->gettype() == kBinary) value->getbinary(p, n, lock);
+  if (!p || n <= 0) return;
+  // A colour picture is stored compressed; a first byte 16 is a marker.
+  std::string bytes(reinterpret_cast<const char*>(p), static_cast<size_t>(n));
+  BOBJuncompressPicture(bytes);
+  const size_t from = !bytes.empty() && static_cast<uchar>(bytes[0]) == kPictureMarker ? 1 : 0;
+  twexPictureWords(reinterpret_cast<const uint8_t*>(bytes.data()) + from, static_cast<int32_t>(bytes.size() - from),
+                   obj.picturePixels, obj.pictureWidth, obj.pictureHeight);
 }
 
 void tTWEXobj::setSubformClass(const std::string& name) {
@@ -926,7 +1050,11 @@ void tTWEXobj::setSubformClass(const std::string& name) {
     keptClasses.erase(kept);
     return;
   }
-  if (inst && form && !name.empty()) inst->openForm(name, tTWEXsubformPlace{form->number(), number, shown});
+  if (inst && form && !name.empty()) {
+    inst->openForm(name, tTWEXsubformPlace{form->number(), number, shown});
+    // A client method that switched the class goes on once it is here.
+    inst->awaitClass();
+  }
 }
 
 // The forms a subform object holds: the class it shows first, then the
@@ -1038,6 +1166,14 @@ std::string tTWEXform::* keyObject(int32_t attribute) {
 }  // namespace
 
 bool tTWEXform::setFormProperty(int32_t attribute, const fldval& value) {
+  fldval v = value;
+  switch (attribute) {
+    case kAttHScrollBar:
+    case kAttVScrollBar: setScrollBar(attribute == kAttVScrollBar, v.getlong() != 0); return true;
+    case kAttSkin: skinIcon = v.getlong(); return true;
+    case kAttSkinMode: skinMode = v.isnull() ? 0 : v.getlong(); return true;
+    default: break;
+  }
   std::string tTWEXform::*member = keyObject(attribute);
   if (!member) return false;
   this->*member = textOf(value);
@@ -1045,6 +1181,16 @@ bool tTWEXform::setFormProperty(int32_t attribute, const fldval& value) {
 }
 
 bool tTWEXform::getFormProperty(int32_t attribute, fldval& out) const {
+  const auto truth = [&](bool b) { out.setbool(b ? kBoolTrue : kBoolFalse, 0); };
+  switch (attribute) {
+    case kAttHScrollBar: truth((scrollFlags & kFormHScroll) != 0); return true;
+    case kAttVScrollBar: truth((scrollFlags & kFormVScroll) != 0); return true;
+    case kAttSkin: out.setlong(skinIcon); return true;
+    case kAttSkinMode: out.setlong(skinMode); return true;
+    case kAttCalcErrors: truth(mInst && (mInst->optionBits() & tTWEXinst::kOptionFormErrors)); return true;
+    case kAttFormNumber: out.setlong(mNumber); return true;
+    default: break;
+  }
   std::string tTWEXform::*member = keyObject(attribute);
   if (!member) return false;
   const std::string& text = this->*member;
@@ -1067,7 +1213,9 @@ tTWEXobj* tTWEXform::objectByNameOrIdent(const std::string& text) const {
 }
 
 tTWEXobj* tTWEXform::objectAt(int32_t x, int32_t y) const {
-  // An object in a scrolled pane is hit where it shows, inside the pane.
+  // Nothing is hit under the form's bars; an object in a scrolled pane is
+  // hit where it shows, inside the pane.
+  if (x >= clientWidth() || y >= clientHeight()) return nullptr;
   for (auto it = mObjects.rbegin(); it != mObjects.rend(); ++it) {
     const tTWEXobj& o = **it;
     if ((o.kind != kTWEXobjField && o.kind != kTWEXobjPagePane && o.kind != kTWEXobjSubform) || !o.visible ||
@@ -1245,7 +1393,9 @@ int32_t tTWEXform::setMethods(const fldval& value) {
 }
 
 const tTWEXform::clientMethod* tTWEXform::findMethod(const tTWEXobj* obj, int32_t lowLevel, int32_t highLevel,
-                                                     int32_t id, const std::string* name, int32_t op) const {
+                                                     int32_t id, const std::string* name, int32_t op,
+                                                     const tTWEXform** where) const {
+  constexpr int32_t kAnyLevel = 999;
   const int32_t field = obj ? obj->number : 0;
   const clientMethod* best = nullptr;
   for (const clientMethod& m : mMethods) {
@@ -1253,7 +1403,13 @@ const tTWEXform::clientMethod* tTWEXform::findMethod(const tTWEXobj* obj, int32_
     const bool match = id != 0 ? m.id == id : name && equalNoCase(m.name, *name);
     if (match && (!best || m.level < best->level)) best = &m;
   }
-  return best;
+  if (best) {
+    if (where) *where = this;
+    return best;
+  }
+  if (obj && obj->form == this && obj->kind == kTWEXobjSubform && obj->subform)
+    return obj->subform->findMethod(nullptr, 0, kAnyLevel, id, name, op, where);
+  return nullptr;
 }
 
 void tTWEXform::applyStyles() {
@@ -1261,5 +1417,57 @@ void tTWEXform::applyStyles() {
   for (auto& o : mObjects) {
     std::string name;
     if (o->fieldStyle != 0 && mInst->styleName(o->fieldStyle, name)) mInst->applyFldStyle(*o, name, tTWEXinst::kStyleAll);
+  }
+}
+
+namespace {
+
+// A form and the classes its subforms show, nested ones too.
+template <typename Visit>
+void eachShownForm(const tTWEXform& f, Visit visit) {
+  visit(f);
+  for (const auto& o : f.objects())
+    if (o->kind == kTWEXobjSubform && o->subform) eachShownForm(*o->subform, visit);
+}
+
+}  // namespace
+
+void tTWEXform::enableWindows(bool enable) {
+  // The kept-enabled objects: the form's own and those the classes its
+  // subforms show name.
+  std::vector<const tTWEXobj*> kept;
+  eachShownForm(*this, [&](const tTWEXform& f) {
+    if (const tTWEXobj* k = f.objectByNameOrIdent(f.keptEnabledObject)) kept.push_back(k);
+  });
+  if (kept.empty()) {
+    disabled = !enable;
+    doSetCursor(kCursorArrow);
+    return;
+  }
+  if (!mHoldsDisabled) {
+    // The fields enabled now, but the kept ones, by form and ident: a class
+    // switched meanwhile leaves no dangling entry.
+    mDisabledFields.clear();
+    eachShownForm(*this, [&](const tTWEXform& f) {
+      for (const auto& o : f.objects())
+        if (o->kind == kTWEXobjField && o->active && !o->windowDisabled &&
+            std::find(kept.begin(), kept.end(), o.get()) == kept.end())
+          mDisabledFields.emplace_back(f.number(), o->ident);
+    });
+    mHoldsDisabled = true;
+  }
+  for (const auto& [number, ident] : mDisabledFields) {
+    tTWEXform* f = number == mNumber ? this : findSubform(number);
+    if (!f) continue;
+    for (const auto& o : f->objects()) {
+      if (o->ident != ident || o->windowDisabled == !enable) continue;
+      o->windowDisabled = !enable;
+      if (o->ext) o->ext->enabledState(o->effectivelyActive());
+      if (!enable && mInst) mInst->dropCurField(o.get());
+    }
+  }
+  if (enable) {
+    mDisabledFields.clear();
+    mHoldsDisabled = false;
   }
 }

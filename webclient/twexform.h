@@ -125,6 +125,9 @@ class tTWEXobj {
   static constexpr uint32_t kDockBits = 0xFFF0;
   uint8_t floatEdges = 0;
   uint32_t dockPosition = 0;
+  // A docked object's own setting (attribute 438; the extended style bit
+  // its docked window keeps); false for an object not docked.
+  bool dockedSetting = false;
   // Takes the setting of column 21 or of attribute 470 (a docking position
   // or the form's floating setting), and answers it back.
   void setFloating(uint32_t setting);
@@ -160,8 +163,10 @@ class tTWEXobj {
   // The values of its component's properties the class keeps (id, value).
   std::vector<std::pair<int32_t, fldval>> storedProperties;
   // Its own enabled and active states and those of every container
-  // (never for a background object).
+  // (never for a background object), and its window not disabled by the
+  // form's enableWindows.
   bool effectivelyActive() const;
+  bool windowDisabled = false;
   // Makes the object active or enabled (not a background object): its
   // component and those of the objects below it are told whether they
   // are now enabled, and a current field among them that can no longer
@@ -241,9 +246,18 @@ class tTWEXobj {
   void setSubformClass(const std::string& name);
 
   bool background() const { return number >= kFirstBackgroundNumber; }
+  // A background picture (its row's type 72): the picture decoded once
+  // (premultiplied ARGB rows from the top; none when it cannot be read),
+  // drawn scaled to the object, or tiled at its own size (attribute 1014).
+  static constexpr int32_t kTypePicture = 72;
+  bool isPicture() const { return background() && type == kTypePicture; }
+  std::vector<uint32_t> picturePixels;
+  int32_t pictureWidth = 0, pictureHeight = 0;
+  bool pictureTiled = false;
  private:
-  // Its own active state and that of every container.
+  // Its own active (enabled) state and that of every container.
   bool activeChain() const;
+  bool enabledChain() const;
   // Tells the objects below the object whether they are enabled now (by
   // their active states alone, or by both).
   void tellBelow(bool activeOnly);
@@ -312,6 +326,10 @@ class tTWEXform {
   // The host's area for the form changed size: the form takes it (never
   // below the least size) and its floating objects follow.
   void resize(int32_t width, int32_t height);
+  // A subform's class shown in the rectangle its field was given: the form
+  // takes that size, and its floating objects follow the difference from
+  // its design's size (what its objects take without a design).
+  void fitInto(int32_t width, int32_t height);
   const std::string& title() const { return mTitle; }
   // The objects Return or Enter (OK key) and Escape (cancel key) act on,
   // by name or ident as the class's header names them (attributes 980 and
@@ -325,7 +343,12 @@ class tTWEXform {
   // field), for a subform's class the negated number of the field the
   // focus moves to when the class comes.
   int32_t initialField = 0;
-  // The form's own attributes the client keeps (980, 985, 1045) set or read;
+  // The attribute that tells whether the library asks for calculation
+  // errors.
+  static constexpr int32_t kAttCalcErrors = 1139;
+  // The form's own attributes the client keeps (980, 985, 1045, the bars
+  // 409 and 410, the skin 1054 and 1055; read only: 1139 whether the
+  // server asks for calculation errors, 25 the form's number) set or read;
   // false for other attributes.
   bool setFormProperty(int32_t attribute, const fldval& value);
   bool getFormProperty(int32_t attribute, fldval& out) const;
@@ -395,9 +418,12 @@ class tTWEXform {
   // list the client cannot read: lines that run past their method's end).
   int32_t setMethods(const fldval& list);
   // The method of an object (null: the form itself) within class levels,
-  // by identifier (0: by name) and operation; lower levels first.
+  // by identifier (0: by name) and operation; lower levels first. A
+  // subform of the form the form has no method for passes the search on to
+  // the class it shows (as that form's own, at any level). where, when
+  // given, receives the form whose method was found.
   const clientMethod* findMethod(const tTWEXobj* obj, int32_t lowLevel, int32_t highLevel, int32_t id,
-                                 const std::string* name, int32_t op) const;
+                                 const std::string* name, int32_t op, const tTWEXform** where = nullptr) const;
   size_t methodCount() const { return mMethods.size(); }
 
   // --- subforms ---
@@ -421,10 +447,68 @@ class tTWEXform {
 
   // --- the chain of open forms ---
   tTWEXform* next = nullptr;
+  // The current field when the form last stopped being the top form, by
+  // the number of its form (this one or a subform's class) and its ident;
+  // 0: none.
+  int32_t savedFieldForm = 0, savedFieldIdent = 0;
   bool ready = false;          // queued events for the form may run
   bool closeRequested = false;
-  // The form drawn into a Cairo context at its origin (twexpaint.cpp).
-  void paint(_cairo* cr) const;
+  // The form drawn into a Cairo context at its origin (twexpaint.cpp):
+  // its background (left out for a subform's class that shows the theme's,
+  // which is its holder's), its objects, its scroll bars.
+  void paint(_cairo* cr, bool ownBackground = true) const;
+  // Its background alone over its area: its colour, then its skin.
+  void paintBackground(_cairo* cr) const;
+  void paintSkin(_cairo* cr) const;
+
+  // --- the form's own scroll bars (its header's style row: kFormVScroll,
+  // kFormHScroll; attributes 409 and 410) ---
+  static constexpr uint32_t kFormVScroll = 16, kFormHScroll = 8;
+  static constexpr int32_t kFormBarWidth = 15;
+  uint32_t scrollFlags = 0;
+  // The positions and the ranges' last units, in units of 8 pixels.
+  int32_t hPos = 0, vPos = 0, hMax = 0, vMax = 0;
+  // The area the objects show in: the form less its bars.
+  int32_t clientWidth() const;
+  int32_t clientHeight() const;
+  // The units of a page along a bar (at least 1), and the last position
+  // before the page runs past the range's end.
+  int32_t pageUnits(bool vertical) const;
+  int32_t lastPosition(bool vertical) const;
+  // The ranges from the largest right and bottom edges of the form's own
+  // objects; positions kept inside.
+  void setFormScrollRange();
+  // Scrolls along a bar by a scroll code: 0 and 1 a unit back or on, 2 and
+  // 3 a page, 4 and 5 to the signed low 16 bits of position, 6 the start,
+  // 7 the end; 8 is not handled (false), any other code goes to 0.
+  bool scroll(bool vertical, uint32_t code, uint32_t position);
+  int32_t scrollPosition(bool vertical) const {
+    return (scrollFlags & (vertical ? kFormVScroll : kFormHScroll)) ? (vertical ? vPos : hPos) : 0;
+  }
+  // Switches a bar on or off (the window keeps its size).
+  void setScrollBar(bool vertical, bool on);
+  // A click on one of the bars: a page back or on by the side of the
+  // thumb; false off the bars.
+  bool scrollBarClick(int32_t x, int32_t y);
+  // The thumb of a bar: its start and length along the bar.
+  void thumb(bool vertical, int32_t& start, int32_t& length) const;
+  // Scrolls until an object of the form's own shows.
+  void scrollToView(const tTWEXobj& o);
+
+  // --- enabling (while the server's debugger holds the client) ---
+  // Disables (enable false) or enables again the windows of the fields of
+  // the form and of the classes its subforms show, all but those of the
+  // kept-enabled objects; a form naming none disables its own window
+  // (disabled). Disabling twice and enabling once gives back exactly the
+  // windows that were enabled before.
+  void enableWindows(bool enable);
+  bool disabled = false;
+
+  // --- its look: the header's background colour (-1: the system's), and
+  // the skin drawn over it (attributes 1054 and 1055: an icon id, 0 none,
+  // and the mode: 128 tiled, 64 stretched, else placed by its bits) ---
+  int64_t backColour = -1;
+  int32_t skinIcon = 0, skinMode = 0;
   // The instance's open tool tip, when it is over this form (twextip.cpp).
   void paintTip(_cairo* cr) const;
   // A drag from this form: its target's frame and its image at the mouse.
@@ -440,6 +524,10 @@ class tTWEXform {
   static void readPagePane(tTWEXobj& obj, crbtype* rec);
   // A subform's class name, from its object record.
   static void readSubform(tTWEXobj& obj, crbtype* rec);
+  // A picture object's picture and tiling, from its object record.
+  static void readPicture(tTWEXobj& obj, crbtype* rec);
+  // The scroll bars, design rectangle, colour and skin of the header.
+  void readHeaderLook(crbtype* head);
   // The altered variables of the form and of the subforms below it (the
   // classes they show and keep).
   void addAlteredTree(lsttype* message);
@@ -453,6 +541,15 @@ class tTWEXform {
   std::vector<std::unique_ptr<tTWEXobj>> mObjects;
   std::vector<ivar> mIvars;
   std::vector<clientMethod> mMethods;
+  // The fields enableWindows disabled (form number, ident), kept until it
+  // enables them again; whether such a list is held.
+  std::vector<std::pair<int32_t, int32_t>> mDisabledFields;
+  bool mHoldsDisabled = false;
+  // The header's design rectangle (0 wide: none).
+  int32_t mDesignWidth = 0, mDesignHeight = 0;
+  // What its objects take with the margin round them (before the least
+  // size a form is given).
+  int32_t mExtentWidth = 0, mExtentHeight = 0;
   int32_t mWidth = 0, mHeight = 0;
   std::string mTitle;
 };

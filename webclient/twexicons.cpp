@@ -309,13 +309,22 @@ void drawChiselled(cairo_t* cr, const std::vector<uint32_t>& pixels, int width, 
 bool decode(tTWEXiconPages::page& p) {
   if (p.decoded) return !p.image.empty();
   p.decoded = true;
-  HPIXMAP pm = p.picture.empty() ? nullptr
-                                 : GDIpixmapOfPicture(p.picture.data(), static_cast<int32_t>(p.picture.size()), false);
+  return twexPictureWords(p.picture.data(), static_cast<int32_t>(p.picture.size()), p.image, p.imageWidth,
+                          p.imageHeight);
+}
+
+}  // namespace
+
+bool twexPictureWords(const uint8_t* data, int32_t length, std::vector<uint32_t>& words, int32_t& width,
+                      int32_t& height) {
+  words.clear();
+  width = height = 0;
+  HPIXMAP pm = data && length > 0 ? GDIpixmapOfPicture(data, length, false) : nullptr;
   if (!pm) return false;
   if (pm->depth == 32 && pm->width > 0 && pm->height > 0) {
-    p.imageWidth = pm->width;
-    p.imageHeight = pm->height;
-    p.image.resize(static_cast<size_t>(pm->width) * static_cast<size_t>(pm->height));
+    width = pm->width;
+    height = pm->height;
+    words.resize(static_cast<size_t>(pm->width) * static_cast<size_t>(pm->height));
     for (int32_t y = 0; y < pm->height; ++y)
       for (int32_t x = 0; x < pm->width; ++x) {
         const uint8_t* at = pm->pixels.data() + static_cast<size_t>(y) * static_cast<size_t>(pm->rowbytes) + 4 * x;
@@ -328,14 +337,13 @@ bool decode(tTWEXiconPages::page& p) {
         } else {
           std::memcpy(&word, at, sizeof word);
         }
-        p.image[static_cast<size_t>(y) * static_cast<size_t>(pm->width) + static_cast<size_t>(x)] = word;
+        words[static_cast<size_t>(y) * static_cast<size_t>(pm->width) + static_cast<size_t>(x)] = word;
       }
   }
   GDIdeleteBitmap(pm);
-  return !p.image.empty();
+  if (words.empty()) width = height = 0;
+  return !words.empty();
 }
-
-}  // namespace
 
 bool tTWEXiconPages::cellPixels(const reference& r, int32_t size, int32_t position, cellImage& out) {
   if (!r.at || !decode(*r.at)) return false;

@@ -27,6 +27,11 @@ struct twexrect {
   }
 };
 
+// A picture value (PNG bytes or a stored picture) as premultiplied ARGB
+// words, rows from the top; false, nothing, when it cannot be read.
+bool twexPictureWords(const uint8_t* data, int32_t length, std::vector<uint32_t>& words, int32_t& width,
+                      int32_t& height);
+
 class tTWEXiconPages {
  public:
   // Picture sizes: the icon's default, 16, 32 and 48 pixels.

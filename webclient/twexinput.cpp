@@ -86,13 +86,20 @@ bool tTWEXinst::click(int32_t x, int32_t y) {
   closeTip(true, mTip.lastMs);
   if (mFormsDisabled) return false;  // the server's debugger has the client
   tTWEXform* form = currentForm();
-  tTWEXobj* obj = form ? form->objectAt(x, y) : nullptr;
+  // A form whose window is disabled takes no click; the host hears of
+  // every other (host message 104); its bars scroll it.
+  if (!form || form->disabled) return false;
+  sendHost(eTWEXhostFormMade, nullptr, 0);
+  if (form->scrollBarClick(x, y)) return true;
+  tTWEXobj* obj = form->objectAt(x, y);
   // A click in a subform is one on the objects of the class it shows, in
   // that class's own place.
-  for (; obj && obj->kind == kTWEXobjSubform; obj = obj->subform ? obj->subform->objectAt(x, y) : nullptr) {
+  while (obj && obj->kind == kTWEXobjSubform) {
     if (!obj->effectivelyActive()) return false;
-    x -= obj->shownLeft();
-    y -= obj->shownTop();
+    x -= obj->shownLeft() + obj->borderWidth();
+    y -= obj->shownTop() + obj->borderWidth();
+    if (obj->subform && obj->subform->scrollBarClick(x, y)) return true;
+    obj = obj->subform ? obj->subform->objectAt(x, y) : nullptr;
   }
   if (!obj || !obj->effectivelyActive()) return false;
   if (obj->scrollBarClick(x, y)) return true;
@@ -147,6 +154,7 @@ bool tTWEXinst::mouseUp(int32_t x, int32_t y) {
 
 bool tTWEXinst::rightButton(int32_t x, int32_t y) {
   if (twexdrag::buttonUp(x, y, true) != twexdrag::ended::none) return true;
+  if (currentForm() && !currentForm()->disabled) sendHost(eTWEXhostFormMade, nullptr, 0);
   // A component's window hears the right button (its edit context menu).
   tTWEXobj* obj = componentAt(currentForm(), x, y);
   if (!obj || waiting()) return false;
@@ -193,6 +201,11 @@ bool tTWEXinst::typeText(const std::string& utf8) {
   }
   mCurField->form->userChanged(mCurField, mCurField->shown() + platform);
   return true;
+}
+
+bool tTWEXinst::commandKey(uint8_t character, uint16_t flags) {
+  if (waiting() || mFormsDisabled || !mCurField || !mCurField->ext) return false;
+  return mCurField->ext->key(character, flags);
 }
 
 bool tTWEXinst::key(int32_t which) {

@@ -318,19 +318,47 @@ void tTWEXinst::makeCurrent(tTWEXform* form) {
   tTWEXform** at = &mForms;
   while (*at && *at != form) at = &(*at)->next;
   if (!*at) return;
+  saveCurField();
   *at = form->next;
   form->next = mForms;
   mForms = form;
+  restoreCurField();
+}
+
+void tTWEXinst::saveCurField() {
+  if (!mForms) return;
+  const bool ours = mCurField && (mCurField->form == mForms || mForms->holds(mCurField->form));
+  mForms->savedFieldForm = ours ? mCurField->form->number() : 0;
+  mForms->savedFieldIdent = ours ? mCurField->ident : 0;
+}
+
+void tTWEXinst::restoreCurField() {
+  tTWEXform* top = mForms;
+  tTWEXform* in = !top || !top->savedFieldForm ? nullptr
+                  : top->savedFieldForm == top->number() ? top
+                                                         : top->findSubform(top->savedFieldForm);
+  tTWEXobj* saved = nullptr;
+  for (size_t i = 0; in && i < in->objects().size(); ++i)
+    if (in->objects()[i]->ident == top->savedFieldIdent) saved = in->objects()[i].get();
+  if (saved && saved->canFocus()) {
+    setCurField(saved);
+    return;
+  }
+  leaveCurField();
+  mCurField = nullptr;
 }
 
 void tTWEXinst::closeForm(tTWEXform* form) {
   tTWEXform** at = &mForms;
   while (*at && *at != form) at = &(*at)->next;
   if (!*at) return;
+  const bool wasTop = form == mForms;
   *at = form->next;
   if (mFormToHide == form) mFormToHide = nullptr;
   forgetForm(form);
   delete form;
+  // The form under a closed top form is top again with its field.
+  if (wasTop && mForms) restoreCurField();
 }
 
 void tTWEXinst::forgetForm(tTWEXform* form) {
@@ -360,8 +388,28 @@ void tTWEXinst::setCurField(tTWEXobj* obj) {
   leaveCurField();
   mCurField = next;
   if (mCurField) mCurField->scrollToView();
-  if (mCurField && mCurField->ext) mCurField->ext->focus(true);
+  if (mCurField && mCurField->ext && mActive) mCurField->ext->focus(true);
   if (mCurField) mCurField->evAfter(tTWEXobj::kBecameCurrent);
+}
+
+void tTWEXinst::activate(bool on) {
+  if (on == mActive) return;
+  mActive = on;
+  // The current field's component gains or loses the focus with the
+  // window; activated with none, the first field in tab order is asked for.
+  if (mCurField && isOpen(mCurField->form)) {
+    if (mCurField->ext) mCurField->ext->focus(on);
+    return;
+  }
+  tTWEXform* form = currentForm();
+  if (!on || !form) return;
+  std::vector<tTWEXobj*> order;
+  form->tabOrder(order);
+  for (tTWEXobj* o : order)
+    if (o->canFocus() && (o->type == kTWEXtypeEntry || o->ext)) {
+      newCurFieldEvent(o, kMsgActivation);
+      return;
+    }
 }
 
 void tTWEXinst::leaveCurField() {

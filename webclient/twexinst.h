@@ -159,6 +159,11 @@ class tTWEXinst {
   static constexpr int32_t kKeyBackspace = 8, kKeyTab = 9, kKeyReturn = 13, kKeyEscape = 27, kKeyLeft = 28,
                            kKeyRight = 29, kKeyUp = 30, kKeyDown = 31, kKeyShiftTab = 0x109;
   bool key(int32_t which);
+  // A key pressed with the command key held, or the delete key, handed to
+  // the current field's component: a platform character or virtual key
+  // (qkey::kVirtual) with the modifiers' flags (qkey's). A key the
+  // component leaves may be an edit command (twexEditCommandOfKey).
+  bool commandKey(uint8_t character, uint16_t flags);
   // Return and Escape that no field took act on the form's OK-key and
   // cancel-key objects: one shown, enabled and active is clicked (a web
   // component, the OK-key one taking the focus first, gets Return); false
@@ -221,6 +226,10 @@ class tTWEXinst {
   std::string installedVersion(const std::string& name) const;
   // The number before the first "." and after it; both 0 without a ".".
   static void versionToMajorMinor(const std::string& text, int32_t& major, int32_t& minor);
+  // The progress of a download: the name of the library being fetched (at
+  // most size - 1 characters and a 0; empty without a download), whether
+  // it is the last, and the download's total size.
+  void getDownloadInfo(char32_t* buffer, int32_t size, int32_t& last, int32_t& total) const;
   // The bundle the last download unpacked.
   const std::string& downloadedBundle() const { return mDownloaded; }
   // One downloaded library (the zlib data of a code-31 row and the size it
@@ -254,6 +263,20 @@ class tTWEXinst {
   void setDebugMode(bool on) { mDebugMode = on; }
   // Whether the forms are disabled while the server's debugger answers.
   bool formsDisabled() const { return mFormsDisabled; }
+  // Shows or hides the first object of the current form named
+  // "_progressbar_"; false when there is none.
+  bool handleProgressField(bool show);
+  // Every top-level form disables or enables its windows.
+  void enableAllForms(bool enable);
+  // A subform asked the server for the class switched to: the executor
+  // halts until it comes (or the server answers an error), then goes on.
+  void awaitClass();
+  void classArrived();
+  // The option bits of the server's header rows: kOptionFormErrors, the
+  // library asks for calculation errors (the forms' attribute 1139), and
+  // kOptionObjects, the object option.
+  static constexpr uint32_t kOptionFormErrors = 0x2, kOptionObjects = 0x4;
+  uint32_t optionBits() const { return mOptionBits; }
 
   // --- state ---
   int32_t resultCode() const { return mResult; }
@@ -268,6 +291,13 @@ class tTWEXinst {
   bool isOpen(const tTWEXform* form) const;
   std::vector<tTWEXform*> forms() const;
   tTWEXobj* curField() const { return mCurField; }
+  // The host's window became active (it has the keyboard) or inactive: the
+  // current field's component gains or loses the focus; activated with no
+  // current field, the first field in tab order is asked for (as the
+  // activation message 28681 asks). Active until told otherwise.
+  static constexpr int32_t kMsgActivation = 28681;
+  void activate(bool on);
+  bool active() const { return mActive; }
   void setCurField(tTWEXobj* obj);
   // The object, when it is the current field and can no longer take the
   // focus (hidden, disabled, made inactive), stops being it.
@@ -302,6 +332,11 @@ class tTWEXinst {
   void addForm(tTWEXform* form);
   void closeForm(tTWEXform* form);
   void makeCurrent(tTWEXform* form);
+  // The top form keeps the current field as it stops being the top form;
+  // the form that becomes top gets its kept field back (none when it no
+  // longer can take the focus).
+  void saveCurField();
+  void restoreCurField();
 
   std::string mPlugin;
   int32_t mConn[2] = {0, 0};
@@ -321,6 +356,9 @@ class tTWEXinst {
   int32_t mState = kStateNew;
   uint32_t mFlags = 0;
   uchar mServerFlag = 0;
+  uint32_t mOptionBits = 0;
+  bool mClassAwaited = false;
+  bool mActive = true;
   int32_t mLastSent = 0, mLastLength = 0, mLastReplyLength = 0;
   tTWEXform* mForms = nullptr;
   tTWEXform* mFormToHide = nullptr;
@@ -353,6 +391,8 @@ class tTWEXinst {
     uint32_t size = 0;
   };
   std::vector<download> mDownloads;
+  // The sum over the libraries of a download of their sizes and 100 each.
+  uint32_t mDownloadTotal = 0;
   std::unique_ptr<lsttype> mHeld;
   int32_t mHeldMessage = 0;
   int32_t dispatchHeld();

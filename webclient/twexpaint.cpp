@@ -9,9 +9,11 @@
 #include <pango/pangocairo.h>
 
 #include <algorithm>
+#include <vector>
 
 #include "fields/flddrag.h"
 #include "platform/ostext.h"
+#include "platform/wndtheme.h"
 #include "webclient/twexdrag.h"
 #include "webclient/twexextobj.h"
 #include "webclient/twexform.h"
@@ -65,7 +67,7 @@ void drawText(cairo_t* cr, const tTWEXobj& o, const std::string& platformText, b
                    : justification == kJustifyRight ? o.left + o.width - inset - w
                                                      : o.left + inset;
   cairo_move_to(cr, x, o.top + (o.height - h) / 2.0);
-  rgb(cr, o.enabled ? colour(o.look.textColour, 0x000000) : 0x808080);
+  rgb(cr, o.enabled && !o.windowDisabled ? colour(o.look.textColour, 0x000000) : 0x808080);
   pango_cairo_show_layout(cr, layout);
   cairo_restore(cr);
   g_object_unref(layout);
@@ -97,14 +99,30 @@ void paintShown(cairo_t* cr, const tTWEXobj& o, bool current) {
   o.scrollShift(dx, dy);
   cairo_translate(cr, -dx, -dy);
   paintObject(cr, o, current);
-  // A subform's class inside its rectangle.
+  // A subform's class inside its border.
   if (o.subform) {
-    cairo_rectangle(cr, o.left, o.top, o.width, o.height);
+    const int32_t b = o.borderWidth();
+    cairo_rectangle(cr, o.left + b, o.top + b, o.width - 2 * b, o.height - 2 * b);
     cairo_clip(cr);
-    cairo_translate(cr, o.left, o.top);
-    o.subform->paint(cr);
+    cairo_translate(cr, o.left + b, o.top + b);
+    // With the theme's background the holder's shows through.
+    o.subform->paint(cr, !o.themeBackground);
   }
   cairo_restore(cr);
+}
+
+// A scroll bar: its track at (x, y) of a width across it and a length
+// along it, with the thumb at start.
+void paintBar(cairo_t* cr, bool vertical, double x, double y, double across, double along, int32_t start,
+              int32_t length) {
+  const double bw = vertical ? across : along, bh = vertical ? along : across;
+  rgb(cr, 0xE2E2E2);
+  cairo_rectangle(cr, x, y, bw, bh);
+  cairo_fill(cr);
+  rgb(cr, 0x9A9A9A);
+  if (vertical) cairo_rectangle(cr, x + 2, y + start + 1, bw - 4, std::max(0, length - 2));
+  else cairo_rectangle(cr, x + start + 1, y + 2, std::max(0, length - 2), bh - 4);
+  cairo_fill(cr);
 }
 
 // A page pane's scroll bars: a track along its right or bottom edge with
@@ -114,18 +132,41 @@ void paintScrollBars(cairo_t* cr, const tTWEXobj& o) {
   o.paneClient(x, y, w, h);
   for (const bool vertical : {true, false}) {
     if (!(o.paneFlags & (vertical ? tTWEXobj::kPaneVScroll : tTWEXobj::kPaneHScroll))) continue;
-    const double bx = vertical ? x + w : x, by = vertical ? y : y + h;
-    const double bw = vertical ? tTWEXobj::kScrollBarWidth : w, bh = vertical ? h : tTWEXobj::kScrollBarWidth;
-    rgb(cr, 0xE2E2E2);
-    cairo_rectangle(cr, bx, by, bw, bh);
-    cairo_fill(cr);
     int32_t start = 0, length = 0;
     o.thumb(vertical, start, length);
-    rgb(cr, 0x9A9A9A);
-    if (vertical) cairo_rectangle(cr, bx + 2, by + start + 1, bw - 4, std::max(0, length - 2));
-    else cairo_rectangle(cr, bx + start + 1, by + 2, std::max(0, length - 2), bh - 4);
-    cairo_fill(cr);
+    paintBar(cr, vertical, vertical ? x + w : x, vertical ? y : y + h, tTWEXobj::kScrollBarWidth, vertical ? h : w,
+             start, length);
   }
+}
+
+// A picture object's picture: scaled to the object, or tiled at its own
+// size from the object's top left, clipped to it.
+void paintPicture(cairo_t* cr, const tTWEXobj& o) {
+  const int32_t w = o.pictureWidth, h = o.pictureHeight;
+  if (o.picturePixels.empty() || w <= 0 || h <= 0) return;
+  const int stride = cairo_format_stride_for_width(CAIRO_FORMAT_ARGB32, w);
+  std::vector<uint32_t> rows(static_cast<size_t>(stride / 4) * static_cast<size_t>(h));
+  for (int32_t y = 0; y < h; ++y)
+    std::copy_n(o.picturePixels.begin() + static_cast<ptrdiff_t>(y) * w, w, rows.begin() + y * (stride / 4));
+  cairo_surface_t* image = cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(rows.data()),
+                                                               CAIRO_FORMAT_ARGB32, w, h, stride);
+  cairo_save(cr);
+  cairo_rectangle(cr, o.left, o.top, o.width, o.height);
+  cairo_clip(cr);
+  cairo_translate(cr, o.left, o.top);
+  if (o.pictureTiled) {
+    cairo_pattern_t* tiles = cairo_pattern_create_for_surface(image);
+    cairo_pattern_set_extend(tiles, CAIRO_EXTEND_REPEAT);
+    cairo_set_source(cr, tiles);
+    cairo_paint(cr);
+    cairo_pattern_destroy(tiles);
+  } else {
+    cairo_scale(cr, static_cast<double>(o.width) / w, static_cast<double>(o.height) / h);
+    cairo_set_source_surface(cr, image, 0, 0);
+    cairo_paint(cr);
+  }
+  cairo_restore(cr);
+  cairo_surface_destroy(image);
 }
 
 void paintObject(cairo_t* cr, const tTWEXobj& o, bool current) {
@@ -144,6 +185,10 @@ void paintObject(cairo_t* cr, const tTWEXobj& o, bool current) {
   if (o.ext) {
     // A web component draws itself (or its placeholder).
     o.ext->paint(cr);
+    return;
+  }
+  if (o.isPicture()) {
+    paintPicture(cr, o);
     return;
   }
   if (o.kind == kTWEXobjBackground) {
@@ -196,7 +241,7 @@ void tTWEXform::paintDrag(cairo_t* cr) const {
   if (const tTWEXobj* t = twexdrag::target(); t && t->form == this && (bits & twexdrag::kHighlighted)) {
     rgb(cr, 0x202020);
     cairo_set_line_width(cr, kTargetFrame);
-    cairo_rectangle(cr, t->left + 1, t->top + 1, t->width - kTargetFrame, t->height - kTargetFrame);
+    cairo_rectangle(cr, t->shownLeft() + 1, t->shownTop() + 1, t->width - kTargetFrame, t->height - kTargetFrame);
     cairo_stroke(cr);
   }
   if (!(bits & twexdrag::kImageShown)) return;
@@ -247,14 +292,62 @@ void tTWEXform::paintDrag(cairo_t* cr) const {
   if (icon.at) mInst->iconPages().release(icon);
 }
 
-void tTWEXform::paint(cairo_t* cr) const {
+void tTWEXform::paintBackground(cairo_t* cr) const {
   cairo_save(cr);
-  cairo_set_source_rgb(cr, kFormGrey, kFormGrey, kFormGrey);
+  if (backColour >= 0) rgb(cr, static_cast<uint32_t>(backColour));
+  else cairo_set_source_rgb(cr, kFormGrey, kFormGrey, kFormGrey);
   cairo_rectangle(cr, 0, 0, mWidth, mHeight);
   cairo_fill(cr);
+  paintSkin(cr);
+  cairo_restore(cr);
+}
+
+void tTWEXform::paintSkin(cairo_t* cr) const {
+  if (!mInst || !skinIcon) return;
+  tTWEXiconPages::reference icon = mInst->iconPages().find(skinIcon & kIconIdBits);
+  const int32_t size = tTWEXiconPages::getBmpSize(skinIcon);
+  const twexrect r = tTWEXiconPages::rect(icon, size);
+  const int32_t w = r.width(), h = r.height();
+  if (icon.at && w > 0 && h > 0) {
+    cairo_save(cr);
+    cairo_rectangle(cr, 0, 0, mWidth, mHeight);
+    cairo_clip(cr);
+    if (skinMode == kSkinTile) {
+      for (int32_t y = 0; y < mHeight; y += h)
+        for (int32_t x = 0; x < mWidth; x += w) tTWEXiconPages::draw(cr, icon, size, x, y);
+    } else if (skinMode == kSkinStretch) {
+      cairo_scale(cr, static_cast<double>(mWidth) / w, static_cast<double>(mHeight) / h);
+      tTWEXiconPages::draw(cr, icon, size, 0, 0);
+    } else {
+      // The low 4 bits place it across (1 centre, 2 right), the next 4
+      // down (1 centre, 2 bottom), else at the top left.
+      const int32_t across = skinMode & 0x0F, down = (skinMode >> 4) & 0x0F;
+      const int32_t x = across == 1 ? (mWidth - w) / 2 : across == 2 ? mWidth - w : 0;
+      const int32_t y = down == 1 ? (mHeight - h) / 2 : down == 2 ? mHeight - h : 0;
+      tTWEXiconPages::draw(cr, icon, size, x, y);
+    }
+    cairo_restore(cr);
+  }
+  mInst->iconPages().release(icon);
+}
+
+void tTWEXform::paint(cairo_t* cr, bool ownBackground) const {
+  cairo_save(cr);
+  if (ownBackground) paintBackground(cr);
+  cairo_save(cr);
+  cairo_rectangle(cr, 0, 0, clientWidth(), clientHeight());
+  cairo_clip(cr);
   for (int pass = 0; pass < 2; ++pass)
     for (const auto& o : mObjects)
       if ((o->kind == kTWEXobjBackground) == (pass == 0)) paintShown(cr, *o, mInst && mInst->curField() == o.get());
+  cairo_restore(cr);
+  for (const bool vertical : {true, false}) {
+    if (!(scrollFlags & (vertical ? kFormVScroll : kFormHScroll))) continue;
+    int32_t start = 0, length = 0;
+    thumb(vertical, start, length);
+    paintBar(cr, vertical, vertical ? clientWidth() : 0, vertical ? 0 : clientHeight(), kFormBarWidth,
+             vertical ? clientHeight() : clientWidth(), start, length);
+  }
   paintDrag(cr);
   paintTip(cr);
   cairo_restore(cr);

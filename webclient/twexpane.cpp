@@ -1,7 +1,8 @@
-// The scrolling of page panes: each page keeps its positions in units of
-// 8 pixels, ranges come from the pane's area and the objects it holds,
-// objects inside are shown and hit shifted by the positions of the panes
-// above them, and a focused object is scrolled into view.
+// The scrolling of page panes and of forms with scroll bars: each page
+// (and the form) keeps its positions in units of 8 pixels, ranges come
+// from the area and the objects it holds, objects inside are shown and hit
+// shifted by the positions of the panes above them and of their form, and
+// a focused object is scrolled into view.
 
 #include <algorithm>
 
@@ -111,6 +112,11 @@ void tTWEXobj::scrollShift(int32_t& dx, int32_t& dy) const {
     dx += kScrollUnit * p->scrollPosition(false);
     dy += kScrollUnit * p->scrollPosition(true);
   }
+  // The form's own bars move everything it holds.
+  if (form) {
+    dx += kScrollUnit * form->scrollPosition(false);
+    dy += kScrollUnit * form->scrollPosition(true);
+  }
 }
 
 bool tTWEXobj::insidePanes(int32_t x, int32_t y) const {
@@ -160,5 +166,113 @@ void tTWEXobj::scrollToView() {
     }
     shiftX += kScrollUnit * p->pageHPos[page];
     shiftY += kScrollUnit * p->pageVPos[page];
+  }
+  // Then the form's own bars, for where the object now shows in it.
+  if (form && form->scrollFlags) {
+    tTWEXobj shown;
+    shown.left = left - shiftX;
+    shown.top = top - shiftY;
+    shown.width = width;
+    shown.height = height;
+    form->scrollToView(shown);
+  }
+}
+
+// The form's own scrolling.
+
+int32_t tTWEXform::clientWidth() const { return std::max(0, mWidth - ((scrollFlags & kFormVScroll) ? kFormBarWidth : 0)); }
+
+int32_t tTWEXform::clientHeight() const {
+  return std::max(0, mHeight - ((scrollFlags & kFormHScroll) ? kFormBarWidth : 0));
+}
+
+int32_t tTWEXform::pageUnits(bool vertical) const {
+  return std::max(1, (vertical ? clientHeight() : clientWidth()) / tTWEXobj::kScrollUnit);
+}
+
+int32_t tTWEXform::lastPosition(bool vertical) const {
+  return ::lastPosition(vertical ? vMax : hMax, pageUnits(vertical));
+}
+
+void tTWEXform::setFormScrollRange() {
+  int32_t right = 0, bottom = 0;
+  for (const auto& o : mObjects)
+    if (!o->parent) {
+      right = std::max(right, o->left + o->width);
+      bottom = std::max(bottom, o->top + o->height);
+    }
+  hMax = (right + 1) / tTWEXobj::kScrollUnit;
+  vMax = (bottom + 1) / tTWEXobj::kScrollUnit;
+  hPos = std::clamp(hPos, 0, lastPosition(false));
+  vPos = std::clamp(vPos, 0, lastPosition(true));
+}
+
+bool tTWEXform::scroll(bool vertical, uint32_t code, uint32_t position) {
+  enum : uint32_t { kUnitBack, kUnitOn, kPageBack, kPageOn, kTrack, kThumb, kStart, kEnd, kEndScroll };
+  if (!(scrollFlags & (vertical ? kFormVScroll : kFormHScroll))) return false;
+  // (Objects moved or resized since change the range.)
+  setFormScrollRange();
+  int32_t& pos = vertical ? vPos : hPos;
+  const int32_t page = (vertical ? clientHeight() : clientWidth()) / tTWEXobj::kScrollUnit;
+  int32_t to = 0;
+  switch (code) {
+    case kUnitBack: to = pos - 1; break;
+    case kUnitOn: to = pos + 1; break;
+    case kPageBack: to = pos - page; break;
+    case kPageOn: to = pos + page; break;
+    case kTrack:
+    case kThumb: to = static_cast<int16_t>(position & 0xFFFF); break;
+    case kStart: to = 0; break;
+    case kEnd: to = lastPosition(vertical); break;
+    case kEndScroll: return false;
+    default: break;
+  }
+  pos = std::clamp(to, 0, lastPosition(vertical));
+  return true;
+}
+
+void tTWEXform::setScrollBar(bool vertical, bool on) {
+  const uint32_t bit = vertical ? kFormVScroll : kFormHScroll;
+  scrollFlags = on ? scrollFlags | bit : scrollFlags & ~bit;
+  if (!on) (vertical ? vPos : hPos) = 0;
+  setFormScrollRange();
+}
+
+void tTWEXform::thumb(bool vertical, int32_t& start, int32_t& length) const {
+  const int32_t track = vertical ? clientHeight() : clientWidth();
+  const int32_t units = std::max(1, (vertical ? vMax : hMax) + 1);
+  length = std::clamp(track * pageUnits(vertical) / units, std::min(track, kFormBarWidth), track);
+  const int32_t room = track - length, last = lastPosition(vertical);
+  start = last > 0 ? room * scrollPosition(vertical) / last : 0;
+}
+
+bool tTWEXform::scrollBarClick(int32_t x, int32_t y) {
+  const int32_t cw = clientWidth(), ch = clientHeight();
+  const bool onV = (scrollFlags & kFormVScroll) && x >= cw && x < mWidth && y >= 0 && y < ch;
+  const bool onH = (scrollFlags & kFormHScroll) && y >= ch && y < mHeight && x >= 0 && x < cw;
+  if (!onV && !onH) return false;
+  int32_t start = 0, length = 0;
+  thumb(onV, start, length);
+  const int32_t along = onV ? y : x;
+  constexpr uint32_t kPageBack = 2, kPageOn = 3;
+  if (along < start) scroll(onV, kPageBack, 0);
+  else if (along >= start + length) scroll(onV, kPageOn, 0);
+  return true;
+}
+
+void tTWEXform::scrollToView(const tTWEXobj& o) {
+  // o's rectangle in the form's unscrolled pixels.
+  const struct {
+    uint32_t bit;
+    bool vertical;
+    int32_t start, end;
+  } bars[] = {{kFormVScroll, true, o.top, o.top + o.height - 1}, {kFormHScroll, false, o.left, o.left + o.width - 1}};
+  setFormScrollRange();
+  for (const auto& b : bars) {
+    if (!(scrollFlags & b.bit)) continue;
+    int32_t& pos = b.vertical ? vPos : hPos;
+    const int32_t wanted = positionShowing(b.start / tTWEXobj::kScrollUnit, b.end / tTWEXobj::kScrollUnit, pos,
+                                           pageUnits(b.vertical));
+    pos = std::clamp(wanted, 0, lastPosition(b.vertical));
   }
 }

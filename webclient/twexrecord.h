@@ -39,6 +39,8 @@ class tTWEXrecorder {
   bool complete() const { return mComplete; }
   bool failed() const { return mError; }
   int32_t playbackInstance() const { return mInstance; }
+  // Whether the playback reconnects before each file.
+  bool reconnects() const { return mReconnect; }
   const std::string& baseName() const { return mBase; }
 
   // The number of instances using a mode, kept in a count file; +1 or -1.

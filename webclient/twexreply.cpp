@@ -201,6 +201,8 @@ int32_t tTWEXinst::result(int32_t message, const uchar* bytes, int32_t length, c
       execDebugParms(nullptr, 0);
       mResult = kept;
     }
+    // Nor does a method wait for a class that will not come.
+    if (awaited == eTWEXmessOpenSubform) classArrived();
     return mResult;
   }
   if (message == eTWEXmessNotice) {
@@ -331,6 +333,10 @@ int32_t tTWEXreply::execParms(tTWEXinst& inst, int32_t message, lsttype* list, t
         inst.mConn[0] = wire::getlong(list, line, 2);
         inst.mConn[1] = wire::getlong(list, line, 3);
         inst.mServerFlag = wire::getlong(list, line, 4) != 0 ? 1 : 0;
+        // Bits 1 and 2: the form and object options (a header row that
+        // only tells of a changed server flag leaves them).
+        if (!wire::get(list, line, 6).isnull())
+          inst.mOptionBits = static_cast<uint32_t>(wire::getlong(list, line, 6)) & (tTWEXinst::kOptionFormErrors | tTWEXinst::kOptionObjects);
         // Bit 0 of the option bits: the server debugs the client's methods.
         if (inst.mExec && tTWEXexec::loaded() && (wire::getlong(list, line, 6) & 1)) {
           inst.mDebugMode = true;
@@ -379,9 +385,12 @@ int32_t tTWEXreply::execParms(tTWEXinst& inst, int32_t message, lsttype* list, t
           if (subformTarget->subform) inst.forgetForm(subformTarget->subform.get());
           f->holder = subformTarget;
           f->className = subformTarget->subformClass;
+          const int32_t border = 2 * subformTarget->borderWidth();
           if (!subformTarget->subformKeepSize) {
-            subformTarget->width = f->width() + 2 * subformTarget->borderWidth();
-            subformTarget->height = f->height() + 2 * subformTarget->borderWidth();
+            subformTarget->width = f->width() + border;
+            subformTarget->height = f->height() + border;
+          } else {
+            f->fitInto(subformTarget->width - border, subformTarget->height - border);
           }
           subformTarget->subformKeepSize = false;
           subformTarget->subform = std::move(f);
@@ -389,6 +398,7 @@ int32_t tTWEXreply::execParms(tTWEXinst& inst, int32_t message, lsttype* list, t
           subformTarget = nullptr;
           break;
         }
+        inst.saveCurField();
         inst.mCurField = nullptr;
         made = f.release();
         inst.addForm(made);
@@ -519,6 +529,9 @@ int32_t tTWEXreply::execParms(tTWEXinst& inst, int32_t message, lsttype* list, t
     inst.mState = tTWEXinst::kStateIdle;
     inst.mExec->methodReturned(r.form, r.object, r.id, r.list ? r.list->getlist(0, 1, 0) : nullptr);
   }
+  // A client method halted for the class a subform switched to goes on
+  // (also when the reply to the request brought no class).
+  if (madeSub || message == eTWEXmessROpenSubform) inst.classArrived();
   for (int32_t number : toClose)
     if (tTWEXform* f = inst.findForm(number)) inst.closeForm(f);
   if (switchTo && inst.isOpen(switchTo)) inst.makeCurrent(switchTo);

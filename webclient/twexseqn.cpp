@@ -334,15 +334,18 @@ bool tqcSeqn::findMethod(bool allowForm) {
   const std::string* byName = number == 0 && !name.empty() ? &name : nullptr;
   const tTWEXform::clientMethod* m = nullptr;
   tTWEXobj* at = nullptr;
+  tTWEXform* in = loc.form;
   if ((kind == kKindClass || kind == kKindObject) && loc.object) {
-    m = TWEX_FindMethod(loc.form, loc.object, firstGroup, lastGroup, number, byName, selector);
-    at = loc.object;
+    m = TWEX_FindMethod(loc.form, loc.object, firstGroup, lastGroup, number, byName, selector, &in);
+    // A subform's method may be the form's of the class it shows.
+    at = in == loc.form ? loc.object : nullptr;
   }
   if (!m && (kind == kKindForm || (kind == kKindClass && (!loc.object || allowForm)))) {
     m = TWEX_FindMethod(loc.form, nullptr, firstGroup, lastGroup, number, byName, selector);
     at = nullptr;
   }
   if (!m) return false;
+  if (in) loc.form = in;
   loc.object = at;
   loc.group = m->level;
   idA = m->idA;

@@ -16,6 +16,8 @@ constexpr int32_t kPropFont = -465, kPropFontSize = -466, kPropFontStyle = -467,
                   kPropTextColour = -721, kPropForeColour = -464, kPropCursor = -880;
 constexpr int32_t kPropBackColour = -416, kPropActive = -514;
 constexpr int32_t kBuiltInCursors = 28, kCursorShift = 24;
+// The methods every field answers: redraw, and the shift key's state.
+constexpr int32_t kMethodRedraw = -327, kMethodShiftDown = 1;
 const ECOproperty kStdProps[] = {
     {kPropFont, 4000, 0, 0, 0, 0, 0},       {kPropFontSize, 4001, 0, 0, 0, 0, 0},
     {kPropFontStyle, 4002, 0, 0, 0, 0, 0},  {kPropTextStyle, 4003, 0, 0, 0, 0, 0},
@@ -92,7 +94,18 @@ intptr_t tqfBaseFld::udAttrib(uint32_t msg, uintptr_t, intptr_t, EXTCompInfo* ec
   return 1;
 }
 
-intptr_t tqfBaseFld::udMethod(uint32_t, uintptr_t, intptr_t, EXTCompInfo*) { return 0; }
+intptr_t tqfBaseFld::udMethod(uint32_t, uintptr_t, intptr_t, EXTCompInfo* eci) {
+  // The base's two methods: a redraw, and whether the shift key is down;
+  // any other call is answered with no result.
+  const int32_t id = eci && eci->parms ? eci->parms->id : 0;
+  if (id == kMethodRedraw) inval();
+  if (id == kMethodShiftDown) {
+    EXTfldval v;
+    v.setLong(getkeystate(kKeyShift) ? 1 : 0);
+    ECOaddParam(eci, &v, 0, 0, 0, kParmResult);
+  }
+  return 1;
+}
 
 bool tqfBaseFld::eraseBackGround(HWNDstruct* hwnd, HDCstruct* dc) {
   if (!dc) return false;

@@ -90,7 +90,8 @@ intptr_t tqfEdit::key(HWNDstruct*, uint32_t msg, EXTwndKey* key) {
   if (!isKeyDown(msg, key)) return 0;
   const auto length = static_cast<int32_t>(mText.size());
   if (!(key->flags & EXTwndKey::kVirtual)) {
-    if (key->character < 32) return 0;
+    // A character with the command key is a command, not typing.
+    if (key->character < 32 || withControl(key)) return 0;
     replaceSelection(&key->character, 1);
     return 1;
   }

@@ -7,6 +7,9 @@
 #include <SDL.h>
 #include <cairo.h>
 
+#include <cctype>
+
+#include "core/util/keys.h"
 #include "platform/keyboard.h"
 #include "platform/oswindow.h"
 #include "webclient/twexdrag.h"
@@ -46,6 +49,9 @@ bool hostwindow::handle(const SDL_Event& e) {
     case SDL_WINDOWEVENT:
       if (e.window.event == SDL_WINDOWEVENT_CLOSE) return false;
       if (e.window.event == SDL_WINDOWEVENT_EXPOSED && mWindow) mWindow->present();
+      // The keyboard comes to the window or goes.
+      if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED || e.window.event == SDL_WINDOWEVENT_FOCUS_LOST)
+        mInst->activate(e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED);
       // A window made larger or smaller: the form's floating objects follow.
       if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED && mInst && mInst->currentForm())
         mInst->currentForm()->resize(e.window.data1, e.window.data2);
@@ -75,6 +81,15 @@ bool hostwindow::handle(const SDL_Event& e) {
                   {SDLK_KP_ENTER, tTWEXinst::kKeyReturn},     {SDLK_ESCAPE, tTWEXinst::kKeyEscape},
                   {SDLK_LEFT, tTWEXinst::kKeyLeft},           {SDLK_RIGHT, tTWEXinst::kKeyRight},
                   {SDLK_UP, tTWEXinst::kKeyUp},               {SDLK_DOWN, tTWEXinst::kKeyDown}};
+      // A letter or digit with the command key (Control), or the delete
+      // key: perhaps an edit command of the current field.
+      const SDL_Keycode sym = e.key.keysym.sym;
+      const Uint16 mod = e.key.keysym.mod;
+      if (sym == SDLK_DELETE) mInst->commandKey(vkDelete, qkey::kVirtual);
+      if ((mod & KMOD_CTRL) && sym < 128 && std::isalnum(static_cast<int>(sym)))
+        mInst->commandKey(static_cast<uint8_t>(std::toupper(static_cast<int>(sym))),
+                          static_cast<uint16_t>(qkey::kPlatform | qkey::kControl | ((mod & KMOD_SHIFT) ? qkey::kShift : 0) |
+                                                ((mod & KMOD_ALT) ? qkey::kOption : 0)));
       if (e.key.keysym.sym == SDLK_TAB)
         mInst->key((e.key.keysym.mod & KMOD_SHIFT) ? tTWEXinst::kKeyShiftTab : tTWEXinst::kKeyTab);
       for (const auto& k : keys)

@@ -17,6 +17,7 @@
 #include "core/data/wirelist.h"
 #include "core/text/strxxx.h"
 #include "platform/hwnd.h"
+#include "platform/keyboard.h"
 #include "platform/pixmap.h"
 #include "platform/storedpict.h"
 #include "platform/tests/golden.h"
@@ -848,6 +849,54 @@ TEST_F(TwexGridObject, TheCursorPropertyKeepsBuiltInCursorsInItsHighByte) {
     set(kCursor, c.set);
     EXPECT_EQ(prop(kCursor), c.got) << c.set;
   }
+}
+
+// Every field answers two methods of its own: method 1 tells whether the
+// shift key is down, -327 redraws; a method the field lacks is answered
+// with no result.
+TEST_F(TwexGridObject, TheFieldsOwnMethodsTellOfTheShiftKeyAndRedraw) {
+  const auto call = [&](int16_t method) {
+    fldval result;
+    EXPECT_TRUE(ext->callMethod(static_cast<int16_t>(-method), nullptr, nullptr, result)) << method;
+    return result;
+  };
+  for (const bool down : {true, false}) {
+    setkeystate(kKeyShift, down);
+    fldval r = call(1);
+    EXPECT_EQ(r.gettype(), kInteger);
+    EXPECT_EQ(r.getlong(), down ? 1 : 0) << "the shift key down: " << down;
+  }
+  EXPECT_TRUE(call(-327).isempty()) << "a redraw gives no result";
+  EXPECT_TRUE(call(-4242).isempty()) << "nor does a method the field lacks";
+}
+
+// The edit commands' keys (the framework's key texts: command Z, X, V, C,
+// A and the delete key): a key the open editor leaves is carried out as
+// its edit command when the editor can do it.
+TEST_F(TwexGridObject, TheEditCommandsKeysCutAndPasteInTheOpenEditor) {
+  const struct {
+    uint8_t character;
+    uint16_t flags;
+    int32_t command;
+  } keys[] = {{'z', kPlain | kControl, 1}, {'X', kPlain | kControl, 2}, {'v', kPlain | kControl, 3},
+              {'c', kPlain | kControl, 4}, {34, kVirtual, 5},          {'a', kPlain | kControl, 6},
+              {'a', kPlain, 0},            {'c', kPlain | kControl | kShift, 0}, {34, kVirtual | kShift, 0},
+              {'q', kPlain | kControl, 0}};
+  for (const auto& k : keys)
+    EXPECT_EQ(twexEditCommandOfKey(k.character, k.flags), k.command) << k.character << " " << k.flags;
+  // Cy's amount cut with the keys and pasted into ada's.
+  click(4, 2);
+  click(4, 2);
+  ext->key('a', kPlain | kControl);
+  ext->key('x', kPlain | kControl);
+  vkey(kVkUp);
+  EXPECT_EQ(cell(3, 2), "0") << "cut: an empty amount";
+  set(kCurRow, 2);
+  type("0");
+  EXPECT_TRUE(ext->key('a', kPlain | kControl));
+  EXPECT_TRUE(ext->key('v', kPlain | kControl));
+  vkey(kVkDown);
+  EXPECT_EQ(cell(1, 2), "30") << "pasted over the selection";
 }
 
 }  // namespace

@@ -381,6 +381,9 @@ TEST_F(TwexInst, TheEntriesAnswerTheirNeutralResults) {
   EXPECT_EQ(TWEX_GetProperty(nullptr, nullptr, 444, nullptr), 0);
   EXPECT_EQ(TWEX_SetProperty(nullptr, nullptr, 444, nullptr), 0);
   EXPECT_EQ(TWEX_CommsStillWaiting(nullptr), 0);
+  for (int32_t (*query)(tTWEXinst*) : {&TWEX_isTestMode, &TWEX_isPlaybackComplete, &TWEX_isPlaybackError,
+                                       &TWEX_isReconnect, &TWEX_getPlaybackInstance})
+    EXPECT_EQ(query(nullptr), 0);
   EXPECT_EQ(TWEX_FindMethod(nullptr, nullptr, 0, 999, 300, nullptr, 0), nullptr);
   EXPECT_EQ(TWEX_FindIvarName(nullptr, nullptr, "a", nullptr, nullptr), 0);
   EXPECT_EQ(TWEX_SetIvarAltered(nullptr, nullptr, 1, nullptr), 0);
@@ -412,6 +415,69 @@ TEST_F(TwexInst, APagePaneTellsTheHostWhenItsPageChanges) {
   EXPECT_EQ(told(), before);
   EXPECT_TRUE(pane.setCurrentPage(3));
   EXPECT_EQ(told(), before + 1);
+}
+
+// A button pressed on the form tells the host (message 104), the left
+// one and the right one alike; a form whose window is disabled hears no
+// click and tells nothing.
+TEST_F(TwexInst, AButtonPressedOnTheFormTellsTheHost) {
+  ASSERT_EQ(openform(), 0);
+  const auto told = [&] {
+    return std::count_if(host.sent.begin(), host.sent.end(),
+                         [](const sentmsg& m) { return m.message == eTWEXhostFormMade; });
+  };
+  const auto before = told();
+  inst->click(5, 5);
+  EXPECT_EQ(told(), before + 1);
+  inst->rightButton(5, 5);
+  EXPECT_EQ(told(), before + 2);
+  inst->currentForm()->enableWindows(false);
+  EXPECT_FALSE(inst->click(5, 5));
+  inst->rightButton(5, 5);
+  EXPECT_EQ(told(), before + 2);
+}
+
+// A form that stops being the top form keeps its current field and gets
+// it back when it is top again: brought to the front by the server, or
+// uncovered when the form over it closes.
+TEST_F(TwexInst, AFormGetsBackItsFieldWhenItIsTopAgain) {
+  ASSERT_EQ(connect(), 0);
+  const auto withForm = [&](int32_t number, const std::vector<std::string>& names) {
+    auto l = reply();
+    const int32_t r = wire::addrow(l.get(), eTWEXparamForm);
+    wire::setlong(l.get(), r, 2, number);
+    const std::vector<uchar> cls = classwith(names);
+    wire::setbinary(l.get(), r, 3, cls.data(), static_cast<int32_t>(cls.size()));
+    return l;
+  };
+  auto first = withForm(300, {"a", "b"});
+  ASSERT_EQ(answer(eTWEXmessRConnect, first.get()), 0);
+  tTWEXform* lower = inst->currentForm();
+  inst->setCurField(lower->findObject(2));
+  ASSERT_TRUE(inst->openForm("other"));
+  auto second = withForm(301, {"c", "d"});
+  ASSERT_EQ(answer(eTWEXmessROpenAnotherForm, second.get()), 0);
+  tTWEXform* upper = inst->currentForm();
+  ASSERT_NE(upper, lower);
+  inst->setCurField(upper->findObject(2));
+  // The server brings a form to the front (code 34) in an event's reply.
+  const auto toFront = [&](int32_t number) {
+    ASSERT_TRUE(inst->sendEvent(inst->currentForm(), 0, 5));
+    auto l = reply();
+    wire::setlong(l.get(), wire::addrow(l.get(), eTWEXparamCurrentForm), 2, number);
+    ASSERT_EQ(answer(eTWEXmessREvent, l.get()), 0);
+  };
+  toFront(300);
+  ASSERT_EQ(inst->currentForm(), lower);
+  EXPECT_EQ(inst->curField(), lower->findObject(2)) << "the field it had, not the other form's";
+  toFront(301);
+  EXPECT_EQ(inst->curField(), upper->findObject(2));
+  ASSERT_TRUE(inst->sendEvent(upper, 0, 5));
+  auto closing = reply();
+  wire::setlong(closing.get(), wire::addrow(closing.get(), eTWEXparamCloseForm), 2, 301);
+  ASSERT_EQ(answer(eTWEXmessREvent, closing.get()), 0);
+  ASSERT_EQ(inst->currentForm(), lower);
+  EXPECT_EQ(inst->curField(), lower->findObject(2)) << "uncovered, with its field";
 }
 
 TEST_F(TwexInst, ObjectsAreFoundByNameAndTheNearestNumber) {

@@ -192,6 +192,16 @@ class TwexServer : public webtest::webfx {
     client->stop([&] { serve([&] { return client->poll(); }, 1); });
     client.reset();
   }
+  // The header row of a class changed and the class saved.
+  template <typename Change>
+  void editHeader(int32_t cls, Change change) {
+    classholder held(fmtref{shop, cls});
+    ASSERT_NE(held.get(), nullptr);
+    crbtype* h = wrhead::head(*held.get());
+    ASSERT_NE(h, nullptr);
+    change(h);
+    ASSERT_EQ(held->save(1), 0);
+  }
   // Icon pages the current form takes, as if its reply had brought them.
   void givePages(lsttype* list) {
     tTWEXinst* inst = client->inst();
@@ -213,6 +223,16 @@ class TwexServer : public webtest::webfx {
     f->paint(cr);
     cairo_destroy(cr);
     return s;
+  }
+
+  // The colour (0xRRGGBB) of a point of the form as it draws it.
+  static uint32_t pixelAt(tTWEXform* f, int x, int y) {
+    cairo_surface_t* s = picture(f);
+    cairo_surface_flush(s);
+    uint32_t word = 0;
+    std::memcpy(&word, cairo_image_surface_get_data(s) + y * cairo_image_surface_get_stride(s) + 4 * x, sizeof word);
+    cairo_surface_destroy(s);
+    return word & 0xFFFFFF;
   }
 
   // The pixels of an object's box as its form draws them.
@@ -619,6 +639,19 @@ TEST_F(TwexPagePane, ObjectsKeepTheStatesTheirClassGaveThem) {
   no.setlong(0);
   f->findObject(kPane)->setProperty(which, no);
   EXPECT_FALSE(onPage->canFocus()) << "its pane is inactive";
+  // Its own state stays; its attributes answer for it with its pane's.
+  const auto state = [&](int32_t attribute) {
+    fldval v;
+    EXPECT_TRUE(onPage->getProperty(attribute, v)) << attribute;
+    return v.getbool() == kBoolTrue;
+  };
+  EXPECT_TRUE(onPage->active);
+  EXPECT_FALSE(state(514));
+  EXPECT_TRUE(state(506));
+  setAttribute(f->findObject(kPane), 514, 1);
+  setAttribute(f->findObject(kPane), 506, 0);
+  EXPECT_TRUE(state(514));
+  EXPECT_FALSE(state(506)) << "its pane is disabled";
   EXPECT_FALSE(inst->click(50, 170));
   EXPECT_NE(inst->curField(), onPage);
   close();
@@ -981,9 +1014,22 @@ TEST_F(TwexPagePane, DockedObjectsTakeTheEdgesOfTheirContainer) {
     pane->paneClient(x, y, pw, ph);
     EXPECT_EQ(place(first), (std::vector<int32_t>{x, y, pw, ph})) << "the pane's body, grown " << grow;
   }
+  // A docked object keeps its setting 438; one not docked answers 0 and
+  // takes none.
+  const auto setting = [](tTWEXobj* o) {
+    fldval v;
+    EXPECT_TRUE(o->getProperty(438, v));
+    return v.getlong();
+  };
+  setAttribute(greet, 438, 1);
+  EXPECT_EQ(setting(greet), 1);
   tTWEXobj* second = f->findObject(kOnSecond);
+  setAttribute(second, 438, 1);
+  EXPECT_EQ(setting(second), 0) << "not docked";
   const std::vector<int32_t> was = place(second);
   dock(second, kCompOrdinary);
+  setAttribute(second, 438, 1);
+  EXPECT_EQ(setting(second), 0) << "an ordinary component is not docked either";
   f->resize(f->width() + 30, f->height() + 30);
   EXPECT_EQ(place(second), was) << "an ordinary component is not docked";
   close();
@@ -1885,6 +1931,349 @@ TEST_F(TwexGrid, AGridWhoseLibraryIsMissingShowsItsPlaceholder) {
 
 // ---------------------------------------------------------------- client methods
 
+// A form class with scroll bars: the window style's flags (bit 0 the
+// horizontal bar, 1 the vertical) and a design of 240 by 160, a field far
+// below what shows.
+class TwexFormScroll : public TwexServer {
+ protected:
+  void SetUp() override {
+    TwexServer::SetUp();
+    if (HasFatalFailure()) return;
+    field(kLow, "low", nullptr, 20, 300, 0);
+  }
+  void giveBars(bool horizontal, bool vertical) {
+    classholder cls(fmtref{shop, form});
+    ASSERT_NE(cls.get(), nullptr);
+    int32_t style = 0;
+    uint32_t flags = 0;
+    wrprops::getwsty(*cls.get(), style, flags);
+    ASSERT_TRUE(wrprops::setwsty(*cls.get(), style, (horizontal ? 1u : 0u) | (vertical ? 2u : 0u)));
+    ASSERT_TRUE(wrprops::setwbnd(*cls.get(), qrect{0, 0, 160, 240}));
+    ASSERT_EQ(cls->save(1), 0);
+  }
+  static constexpr short kLow = 4;
+  static constexpr int32_t kHBar = 409, kVBar = 410;
+};
+
+TEST_F(TwexFormScroll, AFormWithBothBarsIsItsDesignAndTheBarsRoomAndScrollsInStepsOfEight) {
+  giveBars(true, true);
+  ASSERT_TRUE(open()) << client->lastMessage();
+  tTWEXform* f = client->inst()->currentForm();
+  EXPECT_EQ(f->scrollFlags, 24u);
+  EXPECT_EQ(f->width(), 240 + 15);
+  EXPECT_EQ(f->height(), 160 + 15);
+  // The low field's bottom (324): units 0 to 40, pages of 20, the last
+  // position 21; across, the fields end at 180 inside the page.
+  EXPECT_EQ(f->vMax, 40);
+  EXPECT_EQ(f->pageUnits(true), 20);
+  EXPECT_EQ(f->lastPosition(true), 21);
+  EXPECT_EQ(f->lastPosition(false), 0);
+  const struct {
+    uint32_t code, position;
+    int32_t after;
+    bool handled;
+  } steps[] = {
+      {1, 0, 1, true},   {0, 0, 0, true},    {0, 0, 0, true},       {3, 0, 20, true}, {3, 0, 21, true},
+      {2, 0, 1, true},   {4, 100, 21, true}, {5, 7, 7, true},       {4, 0xFFFF, 0, true},
+      {7, 0, 21, true},  {8, 3, 21, false},  {6, 0, 0, true},       {5, 9, 9, true},  {12, 0, 0, true},
+  };
+  for (const auto& s : steps) {
+    EXPECT_EQ(f->scroll(true, s.code, s.position), s.handled) << s.code;
+    EXPECT_EQ(f->vPos, s.after) << "code " << s.code << " position " << s.position;
+  }
+  EXPECT_TRUE(f->scroll(false, 1, 0));
+  EXPECT_EQ(f->hPos, 0) << "nothing lies beyond the page across";
+
+  // Objects show and are hit where the bars moved them; nothing is hit
+  // under the bars.
+  tTWEXobj* name = f->findObject(kNameField);
+  tTWEXobj* low = f->findObject(kLow);
+  ASSERT_TRUE(name && low);
+  f->scroll(true, 7, 0);
+  EXPECT_EQ(low->shownTop(), 300 - 168);
+  EXPECT_EQ(f->objectAt(30, 140), low);
+  EXPECT_EQ(f->objectAt(30, 30), nullptr) << "the name field moved out of this point";
+  EXPECT_EQ(f->objectAt(247, 140), nullptr) << "on the vertical bar";
+  // A click on the bar above the thumb goes a page back, below it a page on.
+  ASSERT_TRUE(client->inst()->click(247, 3));
+  EXPECT_EQ(f->vPos, 1);
+  ASSERT_TRUE(client->inst()->click(247, 150));
+  EXPECT_EQ(f->vPos, 21);
+
+  // The focus scrolls the field it moves to into view.
+  f->scroll(true, 6, 0);
+  client->inst()->setCurField(low);
+  EXPECT_EQ(f->vPos, 21) << "units 37 to 40 at the page's end";
+  client->inst()->setCurField(name);
+  EXPECT_EQ(f->vPos, 2) << "an object above is scrolled to its top";
+  cairo_surface_t* shot = picture(f);
+  EXPECT_TRUE(golden::matches(shot, "webclient_form_scrolled", {8, 40}));
+  cairo_surface_destroy(shot);
+  // The host's window made taller than what the form holds: nothing is
+  // left to scroll to.
+  f->resize(f->width(), 400);
+  EXPECT_EQ(f->lastPosition(true), 0);
+  EXPECT_EQ(f->vPos, 0);
+  close();
+}
+
+// Attributes 409 and 410 answer and switch the form's bars; the window
+// keeps its size, and a bar switched off leaves its position at 0.
+TEST_F(TwexFormScroll, TheBarsAttributesSwitchTheFormsBars) {
+  giveBars(false, true);
+  ASSERT_TRUE(open()) << client->lastMessage();
+  tTWEXform* f = client->inst()->currentForm();
+  EXPECT_EQ(f->width(), 240 + 15);
+  EXPECT_EQ(f->height(), 160) << "no horizontal bar";
+  const auto bar = [&](int32_t attribute) {
+    fldval v;
+    EXPECT_EQ(TWEX_GetProperty(f, nullptr, attribute, &v), 1) << attribute;
+    return v.getbool() == kBoolTrue;
+  };
+  EXPECT_FALSE(bar(kHBar));
+  EXPECT_TRUE(bar(kVBar));
+  f->scroll(true, 7, 0);
+  ASSERT_GT(f->vPos, 0);
+  fldval off = numberValue(0), on = numberValue(1);
+  ASSERT_EQ(TWEX_SetProperty(f, nullptr, kVBar, &off), 1);
+  EXPECT_FALSE(bar(kVBar));
+  EXPECT_EQ(f->scrollPosition(true), 0);
+  EXPECT_EQ(f->findObject(kLow)->shownTop(), 300);
+  EXPECT_EQ(f->width(), 255) << "the window keeps its size";
+  ASSERT_EQ(TWEX_SetProperty(f, nullptr, kHBar, &on), 1);
+  EXPECT_TRUE(bar(kHBar));
+  EXPECT_EQ(f->clientHeight(), 160 - 15);
+  close();
+}
+
+// A drag in a scrolled form frames its target where the target shows.
+TEST_F(TwexFormScroll, ADragsTargetIsFramedWhereTheScrolledFormShowsIt) {
+  giveBars(false, true);
+  ASSERT_TRUE(open()) << client->lastMessage();
+  tTWEXinst* inst = client->inst();
+  tTWEXform* f = inst->currentForm();
+  tTWEXobj* greet = f->findObject(kGreetButton);
+  tTWEXobj* answer = f->findObject(kAnswerField);
+  setAttribute(greet, 508, 1);
+  setAttribute(answer, 509, 0x4000);
+  ASSERT_TRUE(f->scroll(true, 5, 5));
+  // 40 pixels up: the button at 20, the answer field at 60.
+  ASSERT_TRUE(inst->click(30, 30));
+  ASSERT_TRUE(inst->mouseDrag(40, 50));
+  ASSERT_TRUE(inst->mouseDrag(50, 70));
+  ASSERT_EQ(twexdrag::target(), answer);
+  const auto dark = [&](int x, int y) { return (pixelAt(f, x, y) & 0xFF) < 0x40; };
+  EXPECT_TRUE(dark(answer->left + 1, 60 + 1)) << "the frame where the field shows";
+  EXPECT_FALSE(dark(answer->left + 1, 100 + 1)) << "not where the design put it";
+  inst->mouseUp(50, 70);
+  close();
+}
+
+// While the server's debugger holds the client the form's fields are
+// disabled, all but the kept-enabled object; disabling twice and enabling
+// once gives back exactly the fields that were enabled before.
+TEST_F(TwexServer, DisablingTheFormsWindowsKeepsItsKeptObjectAndGivesBackWhatWasEnabled) {
+  editHeader(form, [](crbtype* h) {
+    fldval kept = textValue("greet");
+    h->putfval(48, kept);
+  });
+  ASSERT_TRUE(open()) << client->lastMessage();
+  tTWEXinst* inst = client->inst();
+  tTWEXform* f = inst->currentForm();
+  tTWEXobj* name = f->findObject(kNameField);
+  tTWEXobj* greet = f->findObject(kGreetButton);
+  tTWEXobj* answer = f->findObject(kAnswerField);
+  setAttribute(answer, 514, 0);
+  inst->setCurField(name);
+  f->enableWindows(false);
+  f->enableWindows(false);
+  EXPECT_FALSE(name->effectivelyActive());
+  EXPECT_EQ(inst->curField(), nullptr) << "a disabled field is no longer current";
+  EXPECT_TRUE(greet->effectivelyActive()) << "the kept-enabled object";
+  EXPECT_FALSE(f->disabled) << "the form's own window stays enabled";
+  f->enableWindows(true);
+  EXPECT_TRUE(name->effectivelyActive());
+  EXPECT_FALSE(answer->effectivelyActive()) << "inactive before, inactive still";
+  setAttribute(answer, 514, 1);
+  EXPECT_TRUE(answer->effectivelyActive()) << "the window was not left disabled";
+
+  // With no kept-enabled object the form's own window is disabled: it
+  // takes no click, its fields keep their states.
+  f->keptEnabledObject.clear();
+  inst->enableAllForms(false);
+  EXPECT_TRUE(f->disabled);
+  EXPECT_TRUE(name->effectivelyActive());
+  EXPECT_FALSE(inst->click(30, 30));
+  inst->enableAllForms(true);
+  EXPECT_FALSE(f->disabled);
+  EXPECT_TRUE(inst->click(30, 30));
+  close();
+}
+
+// A form's skin (its header's icon id and mode, attributes 1054 and 1055)
+// drawn from its icon pages over its background: tiled, placed or
+// stretched.
+TEST_F(TwexServer, TheFormsSkinIsDrawnByItsMode) {
+  constexpr int32_t kIcon = 7001;
+  editHeader(form, [](crbtype* h) {
+    h->setlong(50, kIcon);
+    h->setlong(51, 128);
+  });
+  ASSERT_TRUE(open()) << client->lastMessage();
+  tTWEXform* f = client->inst()->currentForm();
+  fldval v;
+  ASSERT_EQ(TWEX_GetProperty(f, nullptr, 1054, &v), 1);
+  EXPECT_EQ(v.getlong(), kIcon);
+  ASSERT_EQ(TWEX_GetProperty(f, nullptr, 1055, &v), 1);
+  EXPECT_EQ(v.getlong(), 128);
+  {
+    std::unique_ptr<lsttype> list(wire::newlist(6));
+    webclienttest::addIconPageRow(list.get(), 40, tTWEXiconPages::kFlagSmall, webclienttest::smallIconPage(), 1, kIcon);
+    givePages(list.get());
+  }
+  const auto red = [&](int x, int y) {
+    const uint32_t c = pixelAt(f, x, y);
+    return ((c >> 16) & 0xFF) > 0xC0 && ((c >> 8) & 0xFF) < 0x40;
+  };
+  // The icon's red square lies 4 to 11 pixels into its 16-pixel cell.
+  EXPECT_TRUE(red(6, 6));
+  EXPECT_TRUE(red(16 + 6, 6)) << "tiled";
+  EXPECT_FALSE(red(14, 6)) << "the icon's white is left out";
+  cairo_surface_t* shot = picture(f);
+  EXPECT_TRUE(golden::matches(shot, "webclient_form_skin", {8, 40}));
+  cairo_surface_destroy(shot);
+  const struct {
+    int32_t mode;
+    int x, y;
+    bool shown;
+  } cases[] = {
+      {2, f->width() - 16 + 6, 6, true},  // at the right, the top
+      {2, 6, 6, false},
+      {64, 60, 50, true},  // stretched: the square spans a quarter to three quarters
+      {64, 10, 50, false},
+  };
+  for (const auto& c : cases) {
+    fldval mode = numberValue(c.mode);
+    ASSERT_EQ(TWEX_SetProperty(f, nullptr, 1055, &mode), 1);
+    EXPECT_EQ(red(c.x, c.y), c.shown) << c.mode << " at " << c.x << "," << c.y;
+  }
+  fldval none;
+  ASSERT_EQ(TWEX_SetProperty(f, nullptr, 1055, &none), 1);
+  ASSERT_EQ(TWEX_GetProperty(f, nullptr, 1055, &v), 1);
+  EXPECT_EQ(v.getlong(), 0) << "a null mode counts as 0";
+  fldval noSkin = numberValue(0);
+  ASSERT_EQ(TWEX_SetProperty(f, nullptr, 1054, &noSkin), 1);
+  EXPECT_FALSE(red(6, 6));
+  close();
+}
+
+// A background picture object (type 72, its picture the data of column
+// 11): drawn scaled to its rectangle, or tiled at its own size when its
+// row (or attribute 1014) says so.
+TEST_F(TwexServer, ABackgroundPictureIsDrawnScaledOrTiled) {
+  constexpr short kPicture = 1;
+  {
+    classholder c(fmtref{shop, form});
+    ASSERT_NE(c.get(), nullptr);
+    const auto number = static_cast<short>(kFirstBackground + kPicture);
+    lsttype* list = c->getfldcrb(number, 1);
+    ASSERT_NE(list, nullptr);
+    c->setfldident(number, 2000 + kPicture);
+    short err = 0;
+    auto* record = new crbtype(convrec::objectdef(), 0, 1, err);
+    ASSERT_EQ(err, 0);
+    record->setlong(convrec::kObjType, tTWEXobj::kTypePicture);
+    record->setlong(convrec::kObjLeft, 20);
+    record->setlong(convrec::kObjTop, 130);
+    record->setlong(convrec::kObjWidth, 40);
+    record->setlong(convrec::kObjHeight, 20);
+    constexpr uint32_t kTiledBit = 0x400000;
+    record->setlong(13, static_cast<int32_t>(kTiledBit));
+    // White, 16 by 16, a red square of 8 pixels at (4, 4).
+    const std::vector<uchar> png = webclienttest::pagePicture(16, 16, 4, 4, 0);
+    fldval data;
+    data.setcalc(0, png.data(), static_cast<int32_t>(png.size()));
+    record->putfval(convrec::kObjData, data);
+    fldval nested;
+    nested.setcrbptr(record, 1);
+    list->putcval(kPicture, kFldColDefinition, nested);
+    c->setalt(kFmtColBackground);
+    ASSERT_EQ(tqappfileStd::openstore(shop)->save(form, nullptr), 0);
+  }
+  ASSERT_TRUE(open()) << client->lastMessage();
+  tTWEXform* f = client->inst()->currentForm();
+  tTWEXobj* pic = f->findObject(tTWEXobj::kFirstBackgroundNumber + kPicture);
+  ASSERT_TRUE(pic && pic->isPicture());
+  EXPECT_EQ(std::tuple(pic->pictureWidth, pic->pictureHeight), std::tuple(16, 16));
+  fldval tiled;
+  ASSERT_TRUE(pic->getProperty(1014, tiled));
+  EXPECT_EQ(tiled.getlong(), 1);
+  const auto red = [&](int x, int y) {
+    const uint32_t c = pixelAt(f, 20 + x, 130 + y);
+    return ((c >> 16) & 0xFF) > 0xC0 && ((c >> 8) & 0xFF) < 0x40;
+  };
+  // Tiled: the square in each 16-pixel tile, three across (the third cut
+  // at 40), the second row cut at 20.
+  for (const auto& [x, y, shown] : {std::tuple{6, 6, true}, std::tuple{22, 6, true}, std::tuple{38, 6, true},
+                                    std::tuple{14, 6, false}, std::tuple{6, 18, false}})
+    EXPECT_EQ(red(x, y), shown) << x << "," << y;
+  EXPECT_FALSE(red(42, 6)) << "nothing beyond the object";
+  cairo_surface_t* shot = picture(f);
+  EXPECT_TRUE(golden::matches(shot, "webclient_picture_tiled", {8, 40}));
+  cairo_surface_destroy(shot);
+  // Scaled to 40 by 20: the square spans 10 to 30 across, 5 to 15 down.
+  setAttribute(pic, 1014, 0);
+  for (const auto& [x, y, shown] : {std::tuple{20, 10, true}, std::tuple{6, 10, false}, std::tuple{34, 10, false},
+                                    std::tuple{20, 2, false}})
+    EXPECT_EQ(red(x, y), shown) << "scaled " << x << "," << y;
+  close();
+}
+
+// The host shows and hides the current form's progress object, its first
+// object named "_progressbar_"; a form without one answers 0.
+TEST_F(TwexServer, TheProgressObjectIsShownAndHiddenForTheHost) {
+  ASSERT_TRUE(open()) << client->lastMessage();
+  EXPECT_EQ(TWEX_handleProgressField(client->inst(), 1), 0) << "no progress object";
+  EXPECT_EQ(TWEX_handleProgressField(nullptr, 1), 0);
+  close();
+  field(4, "_progressbar_", nullptr, 20, 140, 0);
+  cacheArrClass::clearAllCachedData();
+  std::filesystem::remove_all(cache + "/formcache");
+  ASSERT_TRUE(open()) << client->lastMessage();
+  tTWEXobj* progress = client->inst()->currentForm()->findObject(4);
+  ASSERT_NE(progress, nullptr);
+  for (const bool show : {false, true, false}) {
+    EXPECT_EQ(TWEX_handleProgressField(client->inst(), show ? 1 : 0), 1);
+    EXPECT_EQ(progress->visible, show);
+  }
+  close();
+}
+
+// The host's window activated with no current field asks the server for
+// the first field in tab order; activating it again, or while a field is
+// current, asks nothing.
+TEST_F(TwexServer, AnActivatedWindowWithNoCurrentFieldTakesTheFirstInTabOrder) {
+  ASSERT_TRUE(open()) << client->lastMessage();
+  tTWEXinst* inst = client->inst();
+  tTWEXform* f = inst->currentForm();
+  ASSERT_EQ(inst->curField(), f->findObject(kNameField));
+  const int64_t before = inst->sentMessages();
+  inst->activate(false);
+  inst->activate(true);
+  EXPECT_EQ(inst->sentMessages(), before) << "a field is current";
+  setAttribute(f->findObject(kNameField), 446, 0);
+  ASSERT_EQ(inst->curField(), nullptr) << "a hidden field is not current";
+  inst->activate(false);
+  EXPECT_FALSE(inst->active());
+  inst->activate(true);
+  EXPECT_EQ(inst->sentMessages(), before + 1) << "the field asked for";
+  ASSERT_TRUE(settle());
+  EXPECT_EQ(inst->curField(), f->findObject(kAnswerField)) << "past the button, which takes no focus";
+  inst->activate(true);
+  EXPECT_EQ(inst->sentMessages(), before + 1);
+  close();
+}
+
 class TwexClientMethods : public TwexServer {
  protected:
   void SetUp() override {
@@ -1994,6 +2383,7 @@ TEST_F(TwexClientMethods, TheServersDebuggerStepsAClientMethodLineByLine) {
   // breakpoints, and nothing runs until it answers.
   EXPECT_EQ(greetAnn(false), 1);
   EXPECT_TRUE(inst->formsDisabled());
+  EXPECT_TRUE(inst->currentForm()->disabled) << "its window, as it names no kept-enabled object";
   EXPECT_FALSE(inst->click(30, 70)) << "the forms take no input meanwhile";
   // One answer at a time: the server runs until the client sends again.
   const auto nextAnswer = [&] {
@@ -2015,6 +2405,7 @@ TEST_F(TwexClientMethods, TheServersDebuggerStepsAClientMethodLineByLine) {
   EXPECT_EQ(inst->resultCode(), 0) << client->lastMessage();
   EXPECT_EQ(answer->shown(), "two");
   EXPECT_FALSE(inst->formsDisabled());
+  EXPECT_FALSE(inst->currentForm()->disabled);
   // Back to running: only the request for breakpoints goes.
   mode(0);
   const int64_t before = inst->sentMessages();
@@ -2421,6 +2812,35 @@ TEST_F(TwexClientMethods, WhatTheClientDoesNotCarryOutStopsTheMethodAndIsReporte
   }
 }
 
+// The library's calculation-error option reaches the client with the
+// connection and is the forms' attribute 1139: off, an error in a client
+// calculation leaves the method running. The form's number is its
+// attribute 25, which is not set.
+TEST_F(TwexClientMethods, TheLibrarysErrorOptionDecidesWhetherAClientCalculationErrorStopsTheMethod) {
+  greet("set answer to 'before'\nset answer to unichr('u+1G')\nset answer to 'after'", true);
+  for (const bool errors : {true, false}) {
+    shop->setcalcerrors(errors);
+    ASSERT_TRUE(open()) << client->lastMessage();
+    tTWEXinst* inst = client->inst();
+    tTWEXform* f = inst->currentForm();
+    fldval v;
+    ASSERT_EQ(TWEX_GetProperty(f, nullptr, 1139, &v), 1);
+    EXPECT_EQ(v.getbool() == kBoolTrue, errors);
+    ASSERT_EQ(TWEX_GetProperty(f, nullptr, 25, &v), 1);
+    EXPECT_EQ(v.getlong(), f->number());
+    fldval other = numberValue(f->number() + 1);
+    EXPECT_EQ(TWEX_SetProperty(f, nullptr, 25, &other), 0);
+    const int64_t sent = greetAnn(false);
+    EXPECT_EQ(f->findObject(kAnswerField)->shown(), errors ? "before" : "after") << errors;
+    EXPECT_EQ(sent, errors ? 1 : 0) << "the error reported";
+    if (errors) {
+      ASSERT_TRUE(settle());
+    }
+    close();
+  }
+  shop->setcalcerrors(true);
+}
+
 TEST_F(TwexClientMethods, AShortIntegerCountsAFromLoopOnlyFrom0To255) {
   // An instance variable of one byte.
   str255 small("small", kCsetNative);
@@ -2523,6 +2943,7 @@ TEST_F(TwexServer, ARecordingOfAnEventPlaysBackTwiceWithItsRepliesChecked) {
   write(cache + "/zemrarecord.txt", "Session\n");
   ASSERT_TRUE(open()) << client->lastMessage();
   ASSERT_EQ(client->inst()->recorder()->testMode(), 1);
+  EXPECT_EQ(TWEX_isTestMode(client->inst()), 1) << "the host asks the same";
   EXPECT_EQ(client->inst()->recorder()->baseName(), "session");
   {
     // A second instance while one records does not record.
@@ -2559,6 +2980,12 @@ TEST_F(TwexServer, ARecordingOfAnEventPlaysBackTwiceWithItsRepliesChecked) {
     });
     EXPECT_EQ(r->failed(), damaged);
     EXPECT_EQ(r->complete(), !damaged);
+    // What the host asks of the framework.
+    const auto [mode, complete, error, instance, reconnect] =
+        std::tuple(TWEX_isTestMode(client->inst()), TWEX_isPlaybackComplete(client->inst()),
+                   TWEX_isPlaybackError(client->inst()), TWEX_getPlaybackInstance(client->inst()),
+                   TWEX_isReconnect(client->inst()));
+    EXPECT_EQ(std::tuple(mode, complete, error, instance, reconnect), std::tuple(2, damaged ? 0 : 1, damaged ? 1 : 0, 1, 0));
     EXPECT_EQ(client->inst()->sentMessages() - before, damaged ? 1 : 2) << "the event played twice";
     close();
     // The log: the byte order mark, a heading per run, an error line for
@@ -2810,26 +3237,34 @@ class TwexSubform : public TwexClientMethods {
   }
   // The subform field at (200, 20), its class calculation the text given,
   // keeping the classes it showed when asked.
-  void addSubform(const char* cls, bool multiple = false) {
+  void addSubform(const char* cls, bool multiple = false, bool theme = false, const char* parameters = nullptr) {
     fieldmaker::addfieldin(*tqappfileStd::openstore(shop), kSubformField, "notes", nullptr, 0, form, kSubformType, 0,
                            0, [&](crbtype* r) {
                              r->setlong(convrec::kObjLeft, 200);
                              r->setlong(convrec::kObjTop, 20);
                              r->setlong(convrec::kObjWidth, 140);
                              r->setlong(convrec::kObjHeight, 40);
-                             if (multiple) r->setlong(kSubformFlagsColumn, kSubformMultiple);
+                             r->setlong(kSubformFlagsColumn,
+                                        (multiple ? kSubformMultiple : 0) | (theme ? kSubformTheme : 0));
                              fldval calc;
                              ASSERT_EQ(calc.toksetcalc(classloc(shop, form), kCalcText, kCsetNative,
                                                        reinterpret_cast<const uchar*>(cls),
                                                        static_cast<int32_t>(std::strlen(cls))),
                                        0);
                              r->putfval(kSubformClassColumn, calc);
+                             if (!parameters) return;
+                             fldval given;
+                             ASSERT_EQ(given.toksetcalc(classloc(shop, form), kCalcText, kCsetNative,
+                                                        reinterpret_cast<const uchar*>(parameters),
+                                                        static_cast<int32_t>(std::strlen(parameters))),
+                                       0);
+                             r->putfval(convrec::kObjData, given);
                            });
   }
   tTWEXobj* subformObject() { return client->inst()->currentForm()->findObject(kSubformField); }
   static constexpr int32_t kSubformType = 13;
   static constexpr short kSubformClassColumn = 28, kSubformFlagsColumn = 13, kHeadFirstField = 20;
-  static constexpr int32_t kSubformMultiple = 0x04000000;
+  static constexpr int32_t kSubformMultiple = 0x04000000, kSubformTheme = 0x800;
   // A second class for the subform: rfOther, its field showing "other".
   void addOther() { classShowing("rfOther", "other", "the other"); }
   // The subform showing rfNote, the greet button's client method
@@ -2878,11 +3313,16 @@ TEST_F(TwexSubform, ASubformShowsItsClassSentByTheServer) {
   ASSERT_TRUE(shown->findObject(kNoteField));
   EXPECT_EQ(shown->findObject(kNoteField)->shown(), "empty") << "its construct ran on the server";
   EXPECT_EQ(shown->methodCount(), 1u);
-  // The form draws the subform's class in the subform's box.
-  tTWEXobj box;
-  box.width = sub->width;
-  box.height = sub->height;
-  EXPECT_EQ(pixelsOf(inst->currentForm(), *sub), pixelsOf(shown, box));
+  // The form draws the subform's class inside the subform's border, the
+  // class taking the size the design gave the field.
+  const int32_t border = sub->borderWidth();
+  EXPECT_EQ(std::tuple(shown->width(), shown->height()), std::tuple(sub->width - 2 * border, sub->height - 2 * border));
+  tTWEXobj inside, box;
+  inside.left = sub->left + border;
+  inside.top = sub->top + border;
+  box.width = inside.width = shown->width();
+  box.height = inside.height = shown->height();
+  EXPECT_EQ(pixelsOf(inst->currentForm(), inside), pixelsOf(shown, box));
   close();
 }
 
@@ -3041,6 +3481,20 @@ TEST_F(TwexSubform, ASwitchedSubformsOldInstanceClosesOnTheServerUnlessKept) {
 
 // The parameters a subform was given go with the class it switches to: a
 // calculation the server works out for the new instance's $construct.
+// The parameters the design gives a subform (its row's column 11) reach
+// the construction of the first class it shows.
+TEST_F(TwexSubform, TheDesignsParametersReachTheFirstClassShown) {
+  const int32_t parm = classShowing("rfParm", "parm", "none");
+  storetext(shop, parm, 0, 0, "$construct", "set parm to concat(p,'/',q)", {{"p", kCharacter}, {"q", kCharacter}}, 2);
+  addSubform("rfParm", false, false, "concat('fi','rst'),'second'");
+  greet("set answer to 'clicked'", true);
+  ASSERT_TRUE(open()) << client->lastMessage();
+  tTWEXobj* sub = subformObject();
+  ASSERT_TRUE(sub && sub->subform);
+  EXPECT_EQ(sub->subform->findObject(kNoteField)->shown(), "first/second");
+  close();
+}
+
 TEST_F(TwexSubform, ASwitchedSubformsParametersReachItsNewInstance) {
   const int32_t parm = classShowing("rfParm", "parm", "none");
   storetext(shop, parm, 0, 0, "$construct", "set parm to concat(p,'/',q)", {{"p", kCharacter}, {"q", kCharacter}}, 2);
@@ -3149,6 +3603,135 @@ TEST_F(TwexSubform, ASubformAnswersAndTakesItsOwnAttributes) {
   EXPECT_EQ(client->inst()->currentForm()->findObject(kAnswerField)->shown(), "rfNote no no / yes yes p1");
   EXPECT_TRUE(subformObject()->multipleClasses);
   EXPECT_TRUE(subformObject()->themeBackground);
+  close();
+}
+
+// A subform with the theme's background has no border and shows the
+// background of the form holding it where its class's objects leave room;
+// without the theme its class's own colour shows there.
+TEST_F(TwexSubform, AThemedSubformShowsItsHoldersBackgroundBehindItsClass) {
+  constexpr uint32_t kFormColour = 0x3366CC, kNoteColour = 0x33CC66;
+  for (const auto& [cls, c] : {std::pair{form, kFormColour}, std::pair{note, kNoteColour}})
+    editHeader(cls, [colour = c](crbtype* h) { h->setlong(12, static_cast<int32_t>(colour)); });
+  addSubform("rfNote", false, true);
+  greet("set answer to 'clicked'", true);
+  ASSERT_TRUE(open()) << client->lastMessage();
+  tTWEXform* f = client->inst()->currentForm();
+  tTWEXobj* sub = subformObject();
+  ASSERT_TRUE(sub && sub->subform);
+  EXPECT_EQ(sub->borderWidth(), 0);
+  fldval theme;
+  ASSERT_TRUE(sub->getProperty(1019, theme));
+  EXPECT_EQ(theme.getlong(), 254) << "the theme of what lies behind";
+  // Right of the class's field (4 to 124 across, 4 to 28 down).
+  const int x = sub->left + 132, y = sub->top + 34;
+  EXPECT_EQ(pixelAt(f, 10, 10), kFormColour);
+  EXPECT_EQ(pixelAt(f, x, y), kFormColour);
+  setAttribute(sub, 536, 0);
+  EXPECT_EQ(pixelAt(f, x, y), kNoteColour) << "the class's own background";
+  close();
+}
+
+// The fields of the classes a form's subforms show are disabled with the
+// form's, all but the object such a class names to keep enabled.
+TEST_F(TwexSubform, ASubformsClassKeepsItsOwnObjectEnabled) {
+  editHeader(note, [](crbtype* h) {
+    fldval kept = textValue("notefield");
+    h->putfval(48, kept);
+  });
+  addSubform("rfNote");
+  greet("set answer to 'clicked'", true);
+  ASSERT_TRUE(open()) << client->lastMessage();
+  tTWEXinst* inst = client->inst();
+  tTWEXform* f = inst->currentForm();
+  ASSERT_TRUE(subformObject() && subformObject()->subform);
+  tTWEXobj* noteField = subformObject()->subform->findObject(kNoteField);
+  inst->enableAllForms(false);
+  EXPECT_FALSE(f->disabled) << "a kept object keeps the form's window enabled";
+  EXPECT_FALSE(f->findObject(kNameField)->effectivelyActive());
+  EXPECT_TRUE(noteField->effectivelyActive());
+  inst->enableAllForms(true);
+  EXPECT_TRUE(f->findObject(kNameField)->effectivelyActive());
+  close();
+}
+
+// A client method that switches a subform to a class the server has to
+// send halts until the class is there; its next line runs after the reply.
+TEST_F(TwexSubform, AMethodSwitchingASubformsClassGoesOnOnceTheClassCame) {
+  addOther();
+  addSubform("rfNote");
+  greet("set $cinst.$objs.notes.$classname to 'rfOther'\nset answer to 'after'", true);
+  ASSERT_TRUE(open()) << client->lastMessage();
+  tTWEXinst* inst = client->inst();
+  tTWEXobj* answer = inst->currentForm()->findObject(kAnswerField);
+  EXPECT_TRUE(inst->click(30, 70));
+  EXPECT_EQ(answer->shown(), "waiting") << "halted until the class comes";
+  ASSERT_TRUE(settle());
+  ASSERT_TRUE(subformObject()->subform);
+  EXPECT_EQ(subformObject()->subform->className, "rfOther");
+  EXPECT_EQ(answer->shown(), "after");
+  close();
+}
+
+// The first class a subform shows takes the rectangle the design gave the
+// field: its floating objects follow the difference from the class's
+// design (what its objects take, without one).
+TEST_F(TwexSubform, TheFirstClassTakesTheFieldsSizeAndItsFloatingObjectsFollow) {
+  constexpr int32_t kMovesAcross = 2;
+  const int32_t wide = shopclass("rfWide", kFmtRemoteForm);
+  fldval task = textValue("rtOrders");
+  ASSERT_EQ(classdir(tqappfileStd::openstore(shop)).setinfo(wide, 13, task), 0);
+  fieldmaker::addfieldin(*tqappfileStd::openstore(shop), 1, "mover", nullptr, 0, wide, 0, 0, 0, [&](crbtype* r) {
+    r->setlong(convrec::kObjLeft, 4);
+    r->setlong(convrec::kObjTop, 4);
+    r->setlong(convrec::kObjWidth, 60);
+    r->setlong(convrec::kObjHeight, 20);
+    r->setlong(21, kMovesAcross);
+  });
+  addSubform("rfWide");
+  greet("set answer to 'clicked'", true);
+  // The field's inside is 138 by 38: 38 more than a design 100 wide, 58
+  // more than the 80 the object and the margin take.
+  for (const auto& [designed, left] : {std::pair{true, 42}, std::pair{false, 62}}) {
+    {
+      classholder held(fmtref{shop, wide});
+      ASSERT_NE(held.get(), nullptr);
+      ASSERT_TRUE(wrprops::setwbnd(*held.get(), designed ? qrect{0, 0, 30, 100} : qrect{}));
+      ASSERT_EQ(held->save(1), 0);
+    }
+    cacheArrClass::clearAllCachedData();
+    std::filesystem::remove_all(cache + "/formcache");
+    ASSERT_TRUE(open()) << client->lastMessage();
+    ASSERT_TRUE(subformObject() && subformObject()->subform);
+    tTWEXform* shown = subformObject()->subform.get();
+    EXPECT_EQ(std::tuple(shown->width(), shown->height()), std::tuple(138, 38));
+    EXPECT_EQ(std::tuple(shown->findObject(1)->left, shown->findObject(1)->top), std::tuple(left, 4)) << designed;
+    close();
+  }
+}
+
+// A method asked of a subform that the form holding it has none for is
+// looked for among the form methods of the class the subform shows.
+TEST_F(TwexSubform, ASubformsMethodsAreThoseOfTheClassItShows) {
+  addSubform("rfNote");
+  greet("set answer to 'clicked'", true);
+  ASSERT_TRUE(open()) << client->lastMessage();
+  tTWEXform* holder = client->inst()->currentForm();
+  tTWEXobj* sub = subformObject();
+  ASSERT_TRUE(sub && sub->subform);
+  const struct {
+    const char* name;
+    bool found;
+  } cases[] = {{"$setnote", true}, {"$SETNOTE", true}, {"$nosuch", false}};
+  for (const auto& c : cases) {
+    const std::string name = c.name;
+    tTWEXform* where = nullptr;
+    const tTWEXform::clientMethod* m = TWEX_FindMethod(holder, sub, 0, 999, 0, &name, 0, &where);
+    EXPECT_EQ(m != nullptr, c.found) << c.name;
+    EXPECT_EQ(where, c.found ? sub->subform.get() : nullptr) << c.name;
+  }
+  const std::string setnote = "$setnote";
+  EXPECT_EQ(TWEX_FindMethod(holder, nullptr, 0, 999, 0, &setnote, 0), nullptr) << "not a method of the holder itself";
   close();
 }
 

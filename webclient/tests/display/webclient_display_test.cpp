@@ -17,6 +17,7 @@
 #include "core/util/fldfnxn.h"
 #include "engine/method/instfmt.h"
 #include "library/convrecords.h"
+#include "library/inherit.h"
 #include "platform/oswindow.h"
 #include "platform/tests/golden.h"
 #include "platform/tests/tempdir.h"
@@ -32,6 +33,7 @@
 #include "webclient/tests/gridfield.h"
 #include "webclient/twexform.h"
 #include "windows/tests/windowsfx.h"
+#include "windows/wrprops.h"
 
 // The X headers last: their macros would change the names above.
 #include <SDL_syswm.h>
@@ -285,6 +287,46 @@ TEST_F(WebClientOnTheDisplay, AButtonDraggedOntoAFieldIsDroppedThereByAClientMet
   EXPECT_EQ(f->findObject(3)->shown(), "dropped greet") << client->lastMessage();
   EXPECT_EQ(twexdrag::current(), nullptr);
   EXPECT_EQ(client->messagesSent(), sent) << "the drop never went to the server";
+}
+
+// A form class with a vertical scroll bar and a field below what shows: a
+// real click on the bar below its thumb scrolls a page, the window shows
+// it, and a click on the field now in view makes it current.
+TEST_F(WebClientOnTheDisplay, AClickOnTheFormsScrollBarScrollsItAPage) {
+  ASSERT_TRUE(OSvideo() && OSdisplay()) << "the window layer is not on the X display";
+  constexpr short kLow = 4;
+  field(kLow, "low", nullptr, 20, 300, 0);
+  {
+    classholder cls(fmtref{shop, form});
+    ASSERT_NE(cls.get(), nullptr);
+    int32_t style = 0;
+    uint32_t flags = 0;
+    wrprops::getwsty(*cls.get(), style, flags);
+    constexpr uint32_t kVerticalBar = 2;
+    ASSERT_TRUE(wrprops::setwsty(*cls.get(), style, kVerticalBar));
+    ASSERT_TRUE(wrprops::setwbnd(*cls.get(), qrect{0, 0, 160, 240}));
+    ASSERT_EQ(cls->save(1), 0);
+  }
+  cacheArrClass::clearAllCachedData();
+  tTWEXform* f = nullptr;
+  Window w = 0;
+  openWindow(f, w);
+  if (HasFatalFailure()) return;
+  EXPECT_EQ(f->width(), 240 + 15) << "the design and the bar's room";
+  EXPECT_EQ(f->height(), 160);
+  click(w, 247, 150);
+  run(300);
+  EXPECT_EQ(f->vPos, 20) << "a page of 20 steps of 8 pixels";
+  click(w, 247, 158);  // below the thumb, which now ends at 156
+  run(300);
+  EXPECT_EQ(f->vPos, 21) << "the last position: 40 - 20 + 1";
+  cairo_surface_t* s = readback(w, f->width(), f->height());
+  ASSERT_NE(s, nullptr);
+  EXPECT_TRUE(golden::matches(s, "webclient_form_scrolled_display", {8, 40})) << "the low field in view";
+  cairo_surface_destroy(s);
+  click(w, 40, 300 - 168 + 10);
+  run(3000, [&] { return client->inst()->curField() == f->findObject(kLow); });
+  EXPECT_EQ(client->inst()->curField(), f->findObject(kLow)) << client->lastMessage();
 }
 
 // The stock (fruits and their quantities) shown by a data grid of a height
