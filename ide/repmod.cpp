@@ -30,8 +30,9 @@ constexpr int32_t kFirstBackgroundType = 64;
 // Text objects, which keep their place by position as fields do.
 constexpr int32_t kTextObject = 64, kTextBlockObject = 74;
 // The class command that prints a report class, and the destinations the
-// screen and preview commands print to.
-constexpr int32_t kPrintReportCommand = 900, kDestScreen = 2, kDestPreview = 3;
+// screen and preview commands print to: the screen a page at a time, and
+// all the pages in one column.
+constexpr int32_t kPrintReportCommand = 900, kDestPageAtATime = 2, kDestOneColumn = 3;
 
 // A margin may take a value while it leaves more than a little paper on
 // the page of the open editor's class; with no editor open, any.
@@ -223,7 +224,8 @@ bool tqfRepMod::doLocMenu(int32_t command) {
       // Saved first; the screen and preview are the run's destination for
       // the one run.
       dosave(1);
-      const int32_t dest = command == kCmdPrintScreen ? kDestScreen : command == kCmdPrintPreview ? kDestPreview : 0;
+      const int32_t dest =
+          command == kCmdPrintScreen ? kDestPageAtATime : command == kCmdPrintPreview ? kDestOneColumn : 0;
       return tqcFmtref(kPrintReportCommand, mRef, dest).run() == 0;
     }
     case kCmdRulers:
