@@ -66,11 +66,15 @@ bool reporttype(int32_t type) {
 }  // namespace
 
 tqfRepMod::tqfRepMod(const fmtref& cls) : tqfFmtref(kKind, kDocumentStyle, kTitle, cls) {
-  setupownwindow(kPlace, gettitle());
+  // Where the layout kept as the default put the window, else the place
+  // of a new editor.
+  qrect place = kPlace;
+  CFGgetConfigRect(cfgReportClassEditor, place);
+  setupownwindow(place, gettitle());
   FLDcreateStruct d;
   d.parent = this;
   d.fieldnumber = 1;
-  d.rect = qrect{0, 0, kPlace.bottom - kPlace.top, kPlace.right - kPlace.left};
+  d.rect = qrect{0, 0, place.bottom - place.top, place.right - place.left};
   locptype at;
   at.set(cls);
   mField = tqfURepMod::makefld(nullptr, d, at);
@@ -128,6 +132,11 @@ void tqfRepMod::saveSetup() {
   if (s.paper) layout |= kLayoutPaper;
   CFGsetConfigLong(cfgReportClassEditor, kItemLayout, layout);
   CFGsetConfigLong(cfgReportClassEditor, kItemStripWidth, s.connectionsWidth);
+  if (mWnd != nullptr) {
+    qrect r{};
+    mWnd->getwrect(r);
+    CFGsetConfigRect(cfgReportClassEditor, r);
+  }
 }
 
 tqfRepMod::~tqfRepMod() {
