@@ -137,6 +137,16 @@ class tqfRepDesigner : public tqfld {
   // Selects the object of record number made alone, once the objects are
   // read again.
   void selectmade(short made);
+  // The clipboard: copy puts the selected objects (sections aside) there
+  // with their places; cut copies them and deletes them; paste puts the
+  // objects copied (from this class or another report class) into the
+  // current section's body, from its top, keeping their places to one
+  // another and their left edges, the body growing by empty lines when it
+  // is too short for them; they are selected afterwards. False when there
+  // is nothing to do or the class cannot change (copy aside).
+  bool copyselection();
+  bool cutselection();
+  bool paste();
   // The delete command: every selected object that is not locked goes
   // from the class; a selected section goes with its marker line (a
   // report has always its record section and its end). True when any

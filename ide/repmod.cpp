@@ -30,8 +30,9 @@ constexpr int32_t kFirstBackgroundType = 64;
 // Text objects, which keep their place by position as fields do.
 constexpr int32_t kTextObject = 64, kTextBlockObject = 74;
 // The class command that prints a report class, and the destinations the
-// screen and preview commands print to.
-constexpr int32_t kPrintReportCommand = 900, kDestScreen = 2, kDestPreview = 3;
+// screen and preview commands print to: the screen a page at a time, and
+// all the pages in one column.
+constexpr int32_t kPrintReportCommand = 900, kDestPageAtATime = 2, kDestOneColumn = 3;
 
 // A margin may take a value while it leaves more than a little paper on
 // the page of the open editor's class; with no editor open, any.
@@ -65,11 +66,15 @@ bool reporttype(int32_t type) {
 }  // namespace
 
 tqfRepMod::tqfRepMod(const fmtref& cls) : tqfFmtref(kKind, kDocumentStyle, kTitle, cls) {
-  setupownwindow(kPlace, gettitle());
+  // Where the layout kept as the default put the window, else the place
+  // of a new editor.
+  qrect place = kPlace;
+  CFGgetConfigRect(cfgReportClassEditor, place);
+  setupownwindow(place, gettitle());
   FLDcreateStruct d;
   d.parent = this;
   d.fieldnumber = 1;
-  d.rect = qrect{0, 0, kPlace.bottom - kPlace.top, kPlace.right - kPlace.left};
+  d.rect = qrect{0, 0, place.bottom - place.top, place.right - place.left};
   locptype at;
   at.set(cls);
   mField = tqfURepMod::makefld(nullptr, d, at);
@@ -127,6 +132,11 @@ void tqfRepMod::saveSetup() {
   if (s.paper) layout |= kLayoutPaper;
   CFGsetConfigLong(cfgReportClassEditor, kItemLayout, layout);
   CFGsetConfigLong(cfgReportClassEditor, kItemStripWidth, s.connectionsWidth);
+  if (mWnd != nullptr) {
+    qrect r{};
+    mWnd->getwrect(r);
+    CFGsetConfigRect(cfgReportClassEditor, r);
+  }
 }
 
 tqfRepMod::~tqfRepMod() {
@@ -223,7 +233,8 @@ bool tqfRepMod::doLocMenu(int32_t command) {
       // Saved first; the screen and preview are the run's destination for
       // the one run.
       dosave(1);
-      const int32_t dest = command == kCmdPrintScreen ? kDestScreen : command == kCmdPrintPreview ? kDestPreview : 0;
+      const int32_t dest =
+          command == kCmdPrintScreen ? kDestPageAtATime : command == kCmdPrintPreview ? kDestOneColumn : 0;
       return tqcFmtref(kPrintReportCommand, mRef, dest).run() == 0;
     }
     case kCmdRulers:

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -122,6 +123,32 @@ short addreportobject(const fmtref& cls, int32_t type, short kind, int32_t line,
   at.set(cls);
   valpasstype vp(&item, at, reinterpret_cast<uchar*>(parms), static_cast<short>(-count));
   return objects->add(&item, cls, 0, 1, vp);
+}
+
+short copyrecord(appfmt& to, appfmt& from, short n) {
+  crbtype* model = recordof(from, n, 0);
+  if (model == nullptr) return 0;
+  short err = 0;
+  auto row = std::make_unique<crbtype>(model, err);
+  if (err != 0) return 0;
+  const short made = to.insertfld(0);
+  if (made == 0) return 0;
+  to.setfldident(made, newident(to));
+  fldval definition;
+  definition.setcrbptr(row.release(), 1);
+  to.getfldcrb(made, 1)->putcval(made, kFldColDefinition, definition);
+  str255 name, other;
+  from.getfldname(n, name);
+  bool clash = name.empty();
+  for (short k = 1, count = to.getownfldcnt(); k <= count && !clash; ++k)
+    if (k != made) {
+      to.getfldname(k, other);
+      clash = other.compare(name) == 0;
+    }
+  if (clash) to.setdefaultfldname(made);
+  else to.setfldname(made, name);
+  to.setalt(kFmtColFields);
+  return made;
 }
 
 namespace {

@@ -85,6 +85,11 @@ bool store(const fmtref& cls);
 short addreportobject(const fmtref& cls, int32_t type, short kind, int32_t line, double left, double height,
                       double width);
 
+// Copies record n of class from into class to as a new last record, with
+// an ident of its own and the name it had, or a default name when to has
+// an object of that name: the new record's number, 0 when none was made.
+short copyrecord(appfmt& to, appfmt& from, short n);
+
 // Whether a report class may take a margin (520 top, 521 left, 522
 // bottom, 568 right) of a value in thousandths of an inch, as the report
 // class editor open on it judges; the editor installs the check when the

@@ -538,6 +538,46 @@ TEST_F(ReportDesigner, TheDesignAreaScrollsThePaperAndTheBars) {
   EXPECT_GT(designer->scrolled().v, 600) << "down to the entry on line 60";
 }
 
+// Copied objects paste into the current section's body from its top,
+// keeping their places to one another; a body too short for them grows
+// by empty lines above the next section. The pasted objects take names
+// of their own and are selected; cut takes the selection away.
+TEST_F(ReportDesigner, CopiedObjectsPasteIntoTheCurrentSection) {
+  name("Invoice");
+  const auto command = [&](char c) {
+    qkey k = makekey(static_cast<uchar>(c), 0, 0, 1);
+    EXPECT_TRUE(designer->key(designer->hwnd(), kWMkeyDown, &k, 1)) << c;
+  };
+  clickat(50, 30);
+  clickat(50, 90, true);
+  ASSERT_EQ(designer->selected().size(), 2u);
+  command('c');
+  // Into the record section, whose body (lines 5 and 6, 30 pixels) is too
+  // short for the 76 pixels from the first entry's top to the second's
+  // bottom: four empty lines go in above the end.
+  clickat(300, 60);
+  ASSERT_TRUE(designer->sectionselected());
+  command('v');
+  ASSERT_EQ(designer->objects().size(), 6u);
+  ASSERT_EQ(designer->selected().size(), 2u);
+  std::vector<int32_t> lines;
+  std::vector<std::string> names;
+  for (const int32_t i : designer->selected()) {
+    lines.push_back(column(designer->objects()[static_cast<size_t>(i)].number, convrec::kObjTop));
+    names.push_back(designer->objects()[static_cast<size_t>(i)].name);
+  }
+  EXPECT_EQ(lines, (std::vector<int32_t>{5, 9})) << "the second 58 pixels below the first, past the old end";
+  EXPECT_EQ(column(designer->objects().back().number, convrec::kObjTop), 11) << "the end four lines lower";
+  EXPECT_NE(names[0], designer->objects()[0].name) << "a name of its own";
+  EXPECT_NE(names[0], names[1]);
+  // Cut: the pasted ones go, and paste again brings them back.
+  command('x');
+  EXPECT_EQ(designer->objects().size(), 4u);
+  clickat(300, 60);
+  command('v');
+  EXPECT_EQ(designer->objects().size(), 6u);
+}
+
 // The section tool makes a position section on a line of its own where
 // the drag began: an empty line goes in there first, so what stood on
 // that line and below moves down one line, and the sections above keep

@@ -335,14 +335,22 @@ TEST_F(ReportClassEditor, TheConnectionsAndTheLayoutKept) {
   CFGgetConfigLong(cfgReportClassEditor, tqfRepMod::kItemLayout, layout, 0);
   EXPECT_EQ(layout, tqfRepMod::kLayoutRulers | tqfRepMod::kLayoutStrip | tqfRepMod::kLayoutNarrow |
                         tqfRepMod::kLayoutCurrent);
+  qrect kept{};
+  editor->getwnd()->getwrect(kept);
   delete editor;
   editor = open();
   ASSERT_NE(editor, nullptr);
+  qrect now{};
+  editor->getwnd()->getwrect(now);
+  EXPECT_EQ(now.left, kept.left) << "where the kept layout put it";
+  EXPECT_EQ(now.right - now.left, kept.right - kept.left);
   EXPECT_EQ(editor->designer()->settings().narrow, 1);
   EXPECT_EQ(editor->designer()->settings().paper, 0);
   EXPECT_EQ(editor->designer()->settings().firstConnections, 1);
   EXPECT_EQ(editor->designer()->settings().secondConnections, 0);
+  // The next editors start from the defaults again.
   CFGsetConfigLong(cfgReportClassEditor, tqfRepMod::kItemLayout, tqfRepMod::kDefaultLayout);
+  CFGsetConfigRect(cfgReportClassEditor, qrect{0, 0, 0, 0});
 }
 
 
