@@ -586,6 +586,23 @@ TEST_F(MultiColour, AReadOnlyPaletteTakesNoClicks) {
   }
 }
 
+// In the sliders' mode a slider moved gives the sample its red, green or
+// blue and draws it again.
+TEST_F(MultiColour, ASliderMovedGivesTheSampleItsChannelAndDrawsIt) {
+  tqfMultiColorPalette* p = palette(nullptr);
+  p->setPaletteMode(tqfMultiColorPalette::kModeRGB);
+  top->getwnd()->tofront(1, 1);
+  wndevents::updateWindows();
+  OSwindow* const os = top->getwnd()->window();
+  ASSERT_FALSE(os->updatepending());
+  p->slider(0)->setValue(100, 0, 1);
+  p->slider(2)->setValue(7, 0, 1);
+  EXPECT_TRUE(os->updatepending());
+  const auto c = static_cast<uint32_t>(p->sample()->samplecolour());
+  EXPECT_EQ(c & 0xFF, 100u);
+  EXPECT_EQ(c >> 16 & 0xFF, 7u);
+}
+
 // Standard message 9 (something was saved) draws the sample again.
 TEST_F(MultiColour, TheSampleIsDrawnAgainWhenSomethingIsSaved) {
   tqfMultiColorPalette* p = palette(lib);
