@@ -24,6 +24,7 @@
 #include "library/classdir.h"
 #include "library/inherit.h"
 #include "library/memberlist.h"
+#include "platform/cupsdests.h"
 #include "print/portlist.h"
 #include "core/data/qlist.h"
 #include "core/text/machine.h"
@@ -486,6 +487,9 @@ namespace {
 // List kinds of the pickers 12 and 13 that are no class lists.
 constexpr int32_t kKindResourceList = 28, kKindPorts = 29, kKindClassTypes = 31, kKindEvents = 36,
                   kKindFieldNames = 37;
+// List 36: the printers (kind 33) or the port profiles (kind 40).
+constexpr short kDeviceList = 36;
+constexpr int32_t kKindPrinters = 33, kKindProfiles = 40;
 
 // The names of a window's or remote form's fields, in order, those
 // without a name left out; none for another class.
@@ -544,6 +548,16 @@ void methentrypane::loadlist(short s) {
     while (appfmt::nextty(type, 0)) {
       str255 t;
       appfmt::gettyname(type, 0, 0, t);
+      sl.rows.emplace_back(t.view());
+    }
+  } else if (s == kDeviceList && kind == kKindPrinters) {
+    for (const CUPSprinter& printer : CUPSlistPrinters()) sl.rows.push_back(printer.name);
+  } else if (s == kDeviceList && kind == kKindProfiles) {
+    qlist profiles;
+    gBuildProfileList(profiles);
+    for (int32_t n = 1; n <= profiles.linecnt(); ++n) {
+      str255 t;
+      profiles.getline(n, &t);
       sl.rows.emplace_back(t.view());
     }
   } else if ((s == 12 || s == 13) && kind == kKindEvents) {

@@ -553,9 +553,14 @@ bool tqfMultiColorPalette::isInside(const qpoint& p, unsigned msg) {
     f->getHwndRect(&r);
     return p.v >= r.top && p.v <= r.bottom && p.h >= r.left && p.h <= r.right;
   };
-  // The table that takes the choice holds the mouse.
+  // The table that takes the choice holds the mouse, and in a pop-up the
+  // keys (a user window's fields keep theirs while the mouse passes).
   const auto take = [this](tqfColorTableExtra* t) {
     if (t->haswindow()) WNDsetCapture(t->hwnd(), kCaptureMouse);
+    if (!mUserField && t->haswindow()) {
+      tqfld::setCurField(t);
+      tqfld::setFocusField(t);
+    }
     if (mCurrent != t && mCurrent != nullptr) {
       sethilite(mCurrent, false);
       mCurrent->changeCell(false, qselectcell{}, false);

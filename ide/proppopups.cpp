@@ -75,7 +75,12 @@ popupPropColor::popupPropColor(short attribute, tqappfile* library, int32_t colo
   for (tqfColorTableExtra* t : {mPalette->table256(), mPalette->standardtable(), mPalette->systemtable()})
     if (t != nullptr) t->setescape([this] { this->picked(nullptr); });
   getwnd()->tofront(1, 1);
-  // Over the tables the 256 table follows the mouse from the start.
+  // The table holding the colour takes the keys (Return picks its cell);
+  // over the tables the 256 table follows the mouse from the start.
+  if (tqfColorTableExtra* current = mPalette->currenttable(); current != nullptr && current->haswindow()) {
+    tqfld::setCurField(current);
+    tqfld::setFocusField(current);
+  }
   const int32_t mode = mPalette->mode();
   if ((mode == tqfMultiColorPalette::kModeTables || mode == tqfMultiColorPalette::kModeUser) &&
       mPalette->table256()->haswindow())

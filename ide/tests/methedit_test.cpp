@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -2185,6 +2187,20 @@ TEST_F(MethEditor, TheFieldListsOfferTheWindowsFieldNames) {
     pane.csqcset(static_cast<short>(command), 0, true, false, true, false);
     EXPECT_TRUE(pane.at(s).rows.empty());
   }
+}
+
+// The set-printer command's list offers the printers the print server
+// knows (the test server's own under tools/cupsserver); one picked
+// replaces the calculation.
+TEST_F(MethEditor, ThePrinterListOffersTheServersPrinters) {
+  if (std::getenv("CUPS_SERVER") == nullptr) GTEST_SKIP() << "run under tools/cupsserver";
+  methentrypane pane;
+  pane.csqcset(kSqcSetPrinter, 0, true, false, true, false);
+  ASSERT_TRUE(pane.at(36).used);
+  const std::vector<std::string>& rows = pane.at(36).rows;
+  const auto at = std::find(rows.begin(), rows.end(), "zemra-test");
+  ASSERT_NE(at, rows.end());
+  EXPECT_EQ(pane.choicetext(36, static_cast<int32_t>(at - rows.begin()) + 1, "old"), "zemra-test");
 }
 
 TEST_F(MethEditor, TheClassListsOfTheEntry) {

@@ -499,8 +499,10 @@ TEST_F(MultiColour, AWindowFieldOfTypeThirtyTwoIsAPaletteThatSavesItsButtons) {
 // A window class's palette field, opened at run time, is a palette that
 // its methods reach by name: the buttons shown, the mode, the colours.
 TEST_F(MultiColour, AnOpenWindowsPaletteAnswersItsNotation) {
-  newclass("Win", kFmtWindow);
+  const int32_t win = newclass("Win", kFmtWindow);
   ASSERT_EQ(run("set n to isnull($clib.$classes.Win.$objs.$add(kColorPalette,10,10,300,170))").n, 0);
+  // The palette's events are logged in #S1 (cleared after the opening's).
+  storetext(host.get(), win, 1, 0, "$event", "set #S1 to concat(#S1,'E')");
   // Opened and asked in one method (the window stays open after).
   const auto v = run(
       "make r refer to $clib.$classes.Win.$open('w1')\n"
@@ -520,6 +522,11 @@ TEST_F(MultiColour, AnOpenWindowsPaletteAnswersItsNotation) {
   EXPECT_TRUE(p->userwindowfield());
   EXPECT_EQ(p->mode(), tqfMultiColorPalette::kModeBrightness);
   EXPECT_EQ(p->buttonmask(), 5);
+  // A colour picked is told to the palette's methods as a click.
+  run("set #S1 to ''");
+  p->picked(0x123456);
+  runstacks();
+  EXPECT_EQ(run("set s to #S1").s, "E");
   w->closeOrDefer(1, 0, 0, 0);
 }
 
@@ -577,6 +584,23 @@ TEST_F(MultiColour, AReadOnlyPaletteTakesNoClicks) {
     clickat(p, onbutton);
     EXPECT_EQ(p->mode(), readonly ? tqfMultiColorPalette::kModeTables : tqfMultiColorPalette::kModeRGB);
   }
+}
+
+// In the sliders' mode a slider moved gives the sample its red, green or
+// blue and draws it again.
+TEST_F(MultiColour, ASliderMovedGivesTheSampleItsChannelAndDrawsIt) {
+  tqfMultiColorPalette* p = palette(nullptr);
+  p->setPaletteMode(tqfMultiColorPalette::kModeRGB);
+  top->getwnd()->tofront(1, 1);
+  wndevents::updateWindows();
+  OSwindow* const os = top->getwnd()->window();
+  ASSERT_FALSE(os->updatepending());
+  p->slider(0)->setValue(100, 0, 1);
+  p->slider(2)->setValue(7, 0, 1);
+  EXPECT_TRUE(os->updatepending());
+  const auto c = static_cast<uint32_t>(p->sample()->samplecolour());
+  EXPECT_EQ(c & 0xFF, 100u);
+  EXPECT_EQ(c >> 16 & 0xFF, 7u);
 }
 
 // Standard message 9 (something was saved) draws the sample again.

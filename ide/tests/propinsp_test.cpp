@@ -467,6 +467,22 @@ TEST_F(Inspector, ColourAndPatternLinesPickInTheirPopUps) {
   runstacks();
   EXPECT_EQ(popupProp::open(), nullptr) << "closed by the pick";
   EXPECT_EQ(line(colour->name)->value, "255");
+  // Opened again: the table holding the colour has the keys, and Return
+  // picks its cell.
+  gPropInspector->editcurrent();
+  popup = dynamic_cast<popupPropColor*>(popupProp::open());
+  ASSERT_NE(popup, nullptr);
+  tqfColorTableExtra* const holding = popup->palette()->currenttable();
+  ASSERT_NE(holding, nullptr);
+  EXPECT_TRUE(holding->hasfocus());
+  holding->changeCell(false, qselectcell{2, 2}, false);
+  const auto expected = static_cast<int32_t>(holding->value());
+  ASSERT_NE(expected, 255);
+  qkey pick = makekey(vkReturn, 0, 0, 0);
+  EXPECT_TRUE(popup->palette()->key(popup->palette()->hwnd(), kWMkeyDown, &pick, 1));
+  runstacks();
+  EXPECT_EQ(popupProp::open(), nullptr) << "closed by Return";
+  EXPECT_EQ(line(colour->name)->value, std::to_string(expected));
 
   const std::optional<propline> pattern = find(kPropKindPattern);
   ASSERT_TRUE(pattern.has_value()) << "a field has a pattern property";
