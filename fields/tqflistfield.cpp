@@ -457,9 +457,8 @@ void tqfListField::drawSingleLine(HDCstruct* dc, const qrect& r, int32_t line, b
     const GDItextSpecStruct& spec = textspec();
     const FontInfo info = xFONTgetFontInfo(spec.font, spec.style);
     const int32_t fh = info.ascent + info.descent + info.leading;
-    GDIsetTextColor(dc, GDIresolveColor(hilite ? hiliteTextColor() : spec.colour));
-    GDIdrawText(dc, r.left + mTextIndent, r.top + (r.bottom - r.top + 1 - fh) / 2,
-                reinterpret_cast<const uchar*>(text.data()), static_cast<int16_t>(text.size()), kJstLeft);
+    drawLineText(dc, r.left + mTextIndent, r.top + (r.bottom - r.top + 1 - fh) / 2, text,
+                 hilite ? hiliteTextColor() : spec.colour);
   }
   bool focus = line == mCurLine && hasfocus();
   if ((mOptions & kFocusOnFirstLine) && !multiple() && mCurLine == 0 && line == 1) focus = hasfocus();
@@ -467,6 +466,21 @@ void tqfListField::drawSingleLine(HDCstruct* dc, const qrect& r, int32_t line, b
     qrect f = r;
     drawFocusRect(hwnd(), dc, &f, 1);
   }
+}
+
+void tqfListField::drawLineText(HDCstruct* dc, int32_t x, int32_t y, const std::string& text, uint32_t colour) {
+  const auto n = static_cast<int16_t>(std::min<size_t>(text.size(), INT16_MAX));
+  const auto* bytes = reinterpret_cast<const uchar*>(text.data());
+  if (!(mOptions & kStyledText) || text.find('\x1b') == std::string::npos) {
+    GDIsetTextColor(dc, GDIresolveColor(colour));
+    GDIdrawText(dc, x, y, bytes, n, kJstLeft);
+    return;
+  }
+  GDItextSpecStruct styled = textspec();
+  styled.colour = colour;
+  // The escapes are in text form: kind, hexadecimal operand, "#".
+  GDIdrawTextStruct request(dc, x, y, bytes, n, &styled, nullptr, 0, kTextFormEscapes, getApp(nullptr), nullptr);
+  GDIdrawTextJst(&request);
 }
 
 void tqfListField::drawDropMark(HDCstruct* dc, const qrect& r) {
