@@ -476,6 +476,19 @@ void tqfListField::drawLineText(HDCstruct* dc, int32_t x, int32_t y, const std::
     GDIdrawText(dc, x, y, bytes, n, kJstLeft);
     return;
   }
+  // An escape of no kind the drawer knows (codes 1 to 13) would stop it:
+  // such a line shows its text without its escapes.
+  constexpr uchar kFirstEscape = 1, kLastEscape = 13;
+  for (size_t at = text.find('\x1b'); at != std::string::npos; at = text.find('\x1b', at + 1)) {
+    const auto code = at + 1 < text.size() ? static_cast<uchar>(text[at + 1]) : uchar{0};
+    if (code < kFirstEscape || code > kLastEscape) {
+      const std::string plain = stripEscapes(text);
+      GDIsetTextColor(dc, GDIresolveColor(colour));
+      GDIdrawText(dc, x, y, reinterpret_cast<const uchar*>(plain.data()),
+                  static_cast<int16_t>(std::min<size_t>(plain.size(), INT16_MAX)), kJstLeft);
+      return;
+    }
+  }
   GDItextSpecStruct styled = textspec();
   styled.colour = colour;
   // The escapes are in text form: kind, hexadecimal operand, "#".
