@@ -372,6 +372,12 @@ int32_t tqfHList::processEscapeAndExtractNextCol(const std::string& text, size_t
   return -1;
 }
 
+std::string tqfHList::getLineForSearch(int32_t line) {
+  std::string text = tqfListField::getLineForSearch(line);
+  if (options() & kStyledText) std::erase(text, kTab);
+  return text;
+}
+
 std::string tqfHList::getEditText(int32_t line, int32_t column, uchar strip) {
   return cellOfText(getLine(line), column, (options() & kStyledText) != 0, strip);
 }

@@ -351,8 +351,7 @@ bool tqfListField::listSearch(uchar c) {
   const int32_t count = lineCnt();
   for (int32_t line = step ? mCurLine + (backwards ? -1 : 1) : 1; line >= 1 && line <= count;
        line += backwards ? -1 : 1) {
-    const std::string text = getLine(line);
-    if (!searchString((mOptions & kStyledText) ? stripEscapes(text) : text, pieces)) continue;
+    if (!searchString(getLineForSearch(line), pieces)) continue;
     if (line == mCurLine) return true;
     if (multiple()) {
       setAllSelected(0);
@@ -466,6 +465,11 @@ void tqfListField::drawSingleLine(HDCstruct* dc, const qrect& r, int32_t line, b
     qrect f = r;
     drawFocusRect(hwnd(), dc, &f, 1);
   }
+}
+
+std::string tqfListField::getLineForSearch(int32_t line) {
+  const std::string text = getLine(line);
+  return (mOptions & kStyledText) ? stripEscapes(text) : text;
 }
 
 void tqfListField::drawLineText(HDCstruct* dc, int32_t x, int32_t y, const std::string& text, uint32_t colour) {

@@ -73,6 +73,9 @@ class tqfListField : public tqfld {
   void clearLine(int32_t line);
   void putLine(int32_t line, const std::string* text, int32_t value);
   virtual std::string getLine(int32_t line);
+  // The line as the type-ahead search reads it: without its escapes when
+  // the lines carry style escapes.
+  virtual std::string getLineForSearch(int32_t line);
   int32_t getLineValue(int32_t line);
   // The first line holding value (text), 0 for none.
   int32_t findLine(int32_t value);

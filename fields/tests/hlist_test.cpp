@@ -325,6 +325,14 @@ TEST_F(HeadedList, ItsEditorTakesACellsTextWithoutItsEscapes) {
   f->insertLine(0, "\x1b\x01" "000000CC#red\t\x1b\x02" "00000001#bold\tplain", 0);
   wndevents::updateWindows();
   EXPECT_TRUE(golden::matches(os->backbuffer(), "hlist_styled_cells", golden::tolerance{8, 60}));
+  // The type-ahead search reads a styled line without its escapes and
+  // tabs: "alphab" finds the first line
+  // (the search moves the current line there).
+  f->setcline(0, 1, 0, 0);
+  tqfListField::clearsearch();
+  for (const char c : std::string("alphab")) ASSERT_TRUE(f->listSearch(static_cast<uchar>(c))) << c;
+  EXPECT_EQ(f->curLine(), 1);
+  tqfListField::clearsearch();
   // At most the list's most characters to edit (276): the text is cut and
   // typing stops there.
   f->insertLine(0, "abcdef\tx", 0);
