@@ -372,6 +372,12 @@ int32_t tqfHList::processEscapeAndExtractNextCol(const std::string& text, size_t
   return -1;
 }
 
+std::string tqfHList::getLineForSearch(int32_t line) {
+  std::string text = tqfListField::getLineForSearch(line);
+  if (options() & kStyledText) std::erase(text, kTab);
+  return text;
+}
+
 std::string tqfHList::getEditText(int32_t line, int32_t column, uchar strip) {
   return cellOfText(getLine(line), column, (options() & kStyledText) != 0, strip);
 }
@@ -525,13 +531,14 @@ void tqfHList::drawSingleLine(HDCstruct* dc, const qrect& r, int32_t line, bool 
   const int32_t fh = info.ascent + info.descent + info.leading;
   const int32_t last = lastVisibleColumn();
   const bool textForm = (options() & kStyledText) != 0;
-  GDIsetTextColor(dc, GDIresolveColor(hilite ? hiliteTextColor() : spec.colour));
   for (int32_t k = 0; k <= last && !text.empty(); k++) {
     const int32_t left = r.left + mBounds[static_cast<size_t>(k)];
     const int32_t right = r.left + mBounds[static_cast<size_t>(k + 1)] - 1;
-    // The cell's text, column jumps followed and escapes left out.
-    const std::string cell = cellOfText(text, k + 1, textForm, 1);
-    if (right < left || cell.empty()) continue;
+    // The cell's text, column jumps followed: drawn with its escapes,
+    // placed by its text without them.
+    const std::string styled = cellOfText(text, k + 1, textForm, 0);
+    const std::string cell = textForm ? stripEscapes(styled) : styled;
+    if (right < left || styled.empty()) continue;
     const uchar own = mColumnJst[static_cast<size_t>(k)];
     const bool aligns = mJstMode == kAlignBoth || mJstMode == kAlignLinesOnly;
     const qjst jst = own == kJstOwn || !aligns ? spec.justification : own;
@@ -542,12 +549,12 @@ void tqfHList::drawSingleLine(HDCstruct* dc, const qrect& r, int32_t line, bool 
       const int32_t w = GDItextWidth(p, n, &spec);
       x = jst == kJstRight ? right - kCellInset - w + 1 : left + (right - left + 1 - w) / 2;
     }
-    if (onecolumn) GDIsetTextColor(dc, GDIresolveColor(hilite && k + 1 == mSelectColumn ? hiliteTextColor() : spec.colour));
+    const bool lit = onecolumn ? hilite && k + 1 == mSelectColumn : hilite;
     qrect clip{r.top, std::max(left, 0), r.bottom, right};
     qrect saved{};
     GDIgetClipRect(dc, &saved);
     GDIintersectClipRect(dc, &clip);
-    GDIdrawText(dc, x, r.top + (r.bottom - r.top + 1 - fh) / 2, p, n, kJstLeft);
+    drawLineText(dc, x, r.top + (r.bottom - r.top + 1 - fh) / 2, styled, lit ? hiliteTextColor() : spec.colour);
     GDIsetClipRect(dc, &saved);
   }
   if (mColumnLines) {

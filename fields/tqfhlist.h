@@ -113,6 +113,9 @@ class tqfHList : public tqfListField {
   std::string headingstext() const;
   std::string widthstext() const;
   bool setwidthstext(const std::string& text);
+  // Styled lines are searched without their escapes and tabs, so that a
+  // search runs on across the cells.
+  std::string getLineForSearch(int32_t line) override;
   // The text of one cell of a line (from 1), its escapes kept.
   std::string celltext(int32_t line, int32_t column) { return getEditText(line, column, 0); }
   // A cell's text: the line's text from the column - 1'th tab, or from a

@@ -351,8 +351,7 @@ bool tqfListField::listSearch(uchar c) {
   const int32_t count = lineCnt();
   for (int32_t line = step ? mCurLine + (backwards ? -1 : 1) : 1; line >= 1 && line <= count;
        line += backwards ? -1 : 1) {
-    const std::string text = getLine(line);
-    if (!searchString((mOptions & kStyledText) ? stripEscapes(text) : text, pieces)) continue;
+    if (!searchString(getLineForSearch(line), pieces)) continue;
     if (line == mCurLine) return true;
     if (multiple()) {
       setAllSelected(0);
@@ -457,9 +456,8 @@ void tqfListField::drawSingleLine(HDCstruct* dc, const qrect& r, int32_t line, b
     const GDItextSpecStruct& spec = textspec();
     const FontInfo info = xFONTgetFontInfo(spec.font, spec.style);
     const int32_t fh = info.ascent + info.descent + info.leading;
-    GDIsetTextColor(dc, GDIresolveColor(hilite ? hiliteTextColor() : spec.colour));
-    GDIdrawText(dc, r.left + mTextIndent, r.top + (r.bottom - r.top + 1 - fh) / 2,
-                reinterpret_cast<const uchar*>(text.data()), static_cast<int16_t>(text.size()), kJstLeft);
+    drawLineText(dc, r.left + mTextIndent, r.top + (r.bottom - r.top + 1 - fh) / 2, text,
+                 hilite ? hiliteTextColor() : spec.colour);
   }
   bool focus = line == mCurLine && hasfocus();
   if ((mOptions & kFocusOnFirstLine) && !multiple() && mCurLine == 0 && line == 1) focus = hasfocus();
@@ -467,6 +465,39 @@ void tqfListField::drawSingleLine(HDCstruct* dc, const qrect& r, int32_t line, b
     qrect f = r;
     drawFocusRect(hwnd(), dc, &f, 1);
   }
+}
+
+std::string tqfListField::getLineForSearch(int32_t line) {
+  const std::string text = getLine(line);
+  return (mOptions & kStyledText) ? stripEscapes(text) : text;
+}
+
+void tqfListField::drawLineText(HDCstruct* dc, int32_t x, int32_t y, const std::string& text, uint32_t colour) {
+  const auto n = static_cast<int16_t>(std::min<size_t>(text.size(), INT16_MAX));
+  const auto* bytes = reinterpret_cast<const uchar*>(text.data());
+  if (!(mOptions & kStyledText) || text.find('\x1b') == std::string::npos) {
+    GDIsetTextColor(dc, GDIresolveColor(colour));
+    GDIdrawText(dc, x, y, bytes, n, kJstLeft);
+    return;
+  }
+  // An escape of no kind the drawer knows (codes 1 to 13) would stop it:
+  // such a line shows its text without its escapes.
+  constexpr uchar kFirstEscape = 1, kLastEscape = 13;
+  for (size_t at = text.find('\x1b'); at != std::string::npos; at = text.find('\x1b', at + 1)) {
+    const auto code = at + 1 < text.size() ? static_cast<uchar>(text[at + 1]) : uchar{0};
+    if (code < kFirstEscape || code > kLastEscape) {
+      const std::string plain = stripEscapes(text);
+      GDIsetTextColor(dc, GDIresolveColor(colour));
+      GDIdrawText(dc, x, y, reinterpret_cast<const uchar*>(plain.data()),
+                  static_cast<int16_t>(std::min<size_t>(plain.size(), INT16_MAX)), kJstLeft);
+      return;
+    }
+  }
+  GDItextSpecStruct styled = textspec();
+  styled.colour = colour;
+  // The escapes are in text form: kind, hexadecimal operand, "#".
+  GDIdrawTextStruct request(dc, x, y, bytes, n, &styled, nullptr, 0, kTextFormEscapes, getApp(nullptr), nullptr);
+  GDIdrawTextJst(&request);
 }
 
 void tqfListField::drawDropMark(HDCstruct* dc, const qrect& r) {

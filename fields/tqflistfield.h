@@ -73,6 +73,9 @@ class tqfListField : public tqfld {
   void clearLine(int32_t line);
   void putLine(int32_t line, const std::string* text, int32_t value);
   virtual std::string getLine(int32_t line);
+  // The line as the type-ahead search reads it: without its escapes when
+  // the lines carry style escapes.
+  virtual std::string getLineForSearch(int32_t line);
   int32_t getLineValue(int32_t line);
   // The first line holding value (text), 0 for none.
   int32_t findLine(int32_t value);
@@ -187,6 +190,10 @@ class tqfListField : public tqfld {
   virtual int32_t linestop() const { return 0; }
   // One line's text, highlight and focus rectangle in r.
   virtual void drawSingleLine(HDCstruct* dc, const qrect& r, int32_t line, bool hilite);
+  // A text at x, y in colour: with the styled-text option through the
+  // styled-text drawer (its escapes change colour and style and place
+  // icons), else as it stands.
+  void drawLineText(HDCstruct* dc, int32_t x, int32_t y, const std::string& text, uint32_t colour);
   // The mark along the top of line rectangle r, where a drop between
   // lines goes.
   virtual void drawDropMark(HDCstruct* dc, const qrect& r);

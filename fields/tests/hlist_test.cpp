@@ -321,13 +321,25 @@ TEST_F(HeadedList, ItsEditorTakesACellsTextWithoutItsEscapes) {
   ASSERT_NE(tqfEditListColumn::open(), nullptr);
   EXPECT_EQ(tqfEditListColumn::open()->gettext(), "big");
   key(vkEscape);
+  // Drawn, the escapes colour and embolden the cells' texts.
+  f->insertLine(0, "\x1b\x01" "000000CC#red\t\x1b\x02" "00000001#bold\tplain", 0);
+  wndevents::updateWindows();
+  EXPECT_TRUE(golden::matches(os->backbuffer(), "hlist_styled_cells", golden::tolerance{8, 60}));
+  // The type-ahead search reads a styled line without its escapes and
+  // tabs: "alphab" finds the first line
+  // (the search moves the current line there).
+  f->setcline(0, 1, 0, 0);
+  tqfListField::clearsearch();
+  for (const char c : std::string("alphab")) ASSERT_TRUE(f->listSearch(static_cast<uchar>(c))) << c;
+  EXPECT_EQ(f->curLine(), 1);
+  tqfListField::clearsearch();
   // At most the list's most characters to edit (276): the text is cut and
   // typing stops there.
   f->insertLine(0, "abcdef\tx", 0);
   fldval most;
   most.setlong(4);
   ASSERT_EQ(assignanswer(f, 276, most), 1);
-  ASSERT_TRUE(f->editText(2, 1));
+  ASSERT_TRUE(f->editText(3, 1));
   EXPECT_EQ(tqfEditListColumn::open()->gettext(), "abcd");
   key(vkEnd);
   type("gh");

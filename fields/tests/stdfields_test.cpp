@@ -1285,6 +1285,11 @@ TEST_F(StandardFields, AComboBoxListOpensOnALineItsTextMatchesExactly) {
   EXPECT_EQ(lines->lineCnt(), 3);
   EXPECT_EQ(lines->getLine(3), "\x1b" "b1#Blue");
   EXPECT_TRUE(lines->options() & tqfListField::kStyledText);
+  // Drawn, the line whose escape is of no kind the drawer knows shows its
+  // text without it.
+  wndevents::updateWindows();
+  EXPECT_TRUE(golden::matches(tqfDroplist::openPopup()->window()->backbuffer(), "combo_open_styled",
+                              golden::tolerance{8, 60}));
   key(vkEscape);
   delete combo;
 }
