@@ -243,9 +243,13 @@ void EXTCompItem::setLine(int32_t compid, int16_t kind, int32_t first, int32_t l
       mFuncLast = last;
       return;
     default:
-      if (kind >= kElemProperties && kind <= kElemMethods)
-        findElementList(compid, 0, 0)->setrange(kind, first, last);
+      setElementList(compid, 0, kind, first, last);
   }
+}
+
+void EXTCompItem::setElementList(int32_t comp, uchar byindex, int16_t kind, int32_t first, int32_t last) {
+  if (kind < kElemProperties || kind > kElemMethods) return;
+  findElementList(comp, byindex, 0)->setrange(kind, first, last);
 }
 
 bool EXTCompItem::getElements(int32_t comp, uchar byindex, int16_t kind, int32_t& first, int32_t& last) {

@@ -181,6 +181,10 @@ class EXTCompItem {
   // Appends one line per declaration of the list value.
   void buildComponentLst(lsttype* list, fldval& declarations, int16_t kind);
   void setLine(int32_t compid, int16_t kind, int32_t first, int32_t last);
+  // Sets one range (properties, events or methods) of a component, by its
+  // id or (byindex) its place, made when missing; getElements reads one:
+  // false when the component has none.
+  void setElementList(int32_t comp, uchar byindex, int16_t kind, int32_t first, int32_t last);
   bool getElements(int32_t comp, uchar byindex, int16_t kind, int32_t& first, int32_t& last);
   // The element by position from 0 (byindex) or by component id; made and
   // appended when missing unless nocreate.

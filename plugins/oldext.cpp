@@ -289,6 +289,28 @@ fldfnxn* mapentry(int32_t index) {
   return at ? *static_cast<fldfnxn**>(at) : nullptr;
 }
 
+// A copy of ref as a new map entry: its (negative) reference number, or 0
+// when the map is full.
+int16_t setmap(fldfnxn& ref) {
+  if (S().mapped >= kMaxMapIndex) return 0;
+  auto* copy = new fldfnxn(ref, 0, 0);
+  const int32_t index = S().map.add(&copy);
+  if (index <= 0 || index > kMaxMapIndex) {
+    if (index > 0) S().map.del(index);
+    delete copy;
+    return 0;
+  }
+  ++S().mapped;
+  return static_cast<int16_t>(-index);
+}
+
+// The map entry of a (negative) reference number into out, empty when
+// there is none.
+void getmap(int16_t number, fldfnxn& out) {
+  out.set1(qnil);
+  if (fldfnxn* e = mapentry(-number)) out.set1(*e);
+}
+
 }  // namespace
 
 ExtListItem::~ExtListItem() = default;
@@ -458,24 +480,12 @@ int16_t xfref_set(fldfnxn& ref, const locptype& loc) {
         ref.loc.isequal(loc, static_cast<short>(ref.fn)))
       return static_cast<int16_t>(ref.fn * 256 + ref.xn);
   }
-  if (S().mapped >= kMaxMapIndex) return 0;
-  auto* copy = new fldfnxn(ref, 0, 0);
-  const int32_t index = S().map.add(&copy);
-  if (index <= 0 || index > kMaxMapIndex) {
-    if (index > 0) S().map.del(index);
-    delete copy;
-    return 0;
-  }
-  ++S().mapped;
-  return static_cast<int16_t>(-index);
+  return setmap(ref);
 }
 
 void xfref_get(int16_t number, fldfnxn& out, const locptype& loc) {
   out.set1(qnil);
-  if (number <= 0) {
-    if (fldfnxn* e = mapentry(-number)) out.set1(*e);
-    return;
-  }
+  if (number <= 0) return getmap(number, out);
   if (number < kFirstDirect) return;
   out.set(loc, number / 256, static_cast<int16_t>(number % 256));
 }
@@ -586,7 +596,7 @@ bool getnamedfnxn(const locptype& loc, int16_t number, const strxxx& name, fldfn
   return true;
 }
 
-void purge(int16_t number) {
+void delmap(int16_t number) {
   if (number >= 0) return;
   fldfnxn* e = mapentry(-number);
   if (!e) return;

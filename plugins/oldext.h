@@ -142,7 +142,7 @@ int32_t execsqc(sqctype& line);
 // it does not resolve whole.
 bool getnamedfnxn(const locptype& loc, int16_t number, const strxxx& name, fldfnxn& out);
 // Releases a map reference (other numbers are ignored).
-void purge(int16_t number);
+void delmap(int16_t number);
 // Live entries of the map.
 int32_t mapcount();
 

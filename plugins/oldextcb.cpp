@@ -156,7 +156,7 @@ int16_t convhex(uint8_t* text, uint8_t* dest, table) {
   return 0;
 }
 
-void purgefldref(int16_t ref, table) { oldext::purge(ref); }
+void purgefldref(int16_t ref, table) { oldext::delmap(ref); }
 
 uint8_t isnull(int16_t ref, table) {
   fldval v;

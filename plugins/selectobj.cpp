@@ -136,7 +136,7 @@ void EXTselectObjects::setDetails(bool full, tqappfile* lib, const std::string& 
   } else {
     mTree.add(kSelLibrary, extcells::restext(kResNothing), nullptr, nullptr);
   }
-  handleStatements(mStatements != 0);
+  handleDamStatementObjects(mStatements != 0);
 }
 
 void EXTselectObjects::rebuild() {
@@ -227,8 +227,12 @@ void EXTselectObjects::addExtLibObjs(EXTCompItem* item, EXTselNode* root) {
       }
     }
     EXTselNode* node = (group ? group : under)->add(kind, name, nullptr, item);
-    if (mStatements && isDamSession(item, name)) node->add(kSelStatement, extcells::restext(kResStatement), nullptr, item);
+    if (mStatements && isDamSession(item, name)) addDamStatementNode(node);
   }
+}
+
+void EXTselectObjects::addDamStatementNode(EXTselNode* session) {
+  session->add(kSelStatement, extcells::restext(kResStatement), nullptr, session->comp);
 }
 
 EXTselNode* EXTselectObjects::externalRoot() const {
@@ -238,13 +242,13 @@ EXTselNode* EXTselectObjects::externalRoot() const {
   return nullptr;
 }
 
-void EXTselectObjects::handleStatements(bool add) {
+void EXTselectObjects::handleDamStatementObjects(bool add) {
   EXTselNode* root = externalRoot();
   if (!root) return;
   for (auto& c : root->children) {
     if (!isDamSession(c->comp, c->text)) continue;
     if (add && c->children.empty())
-      c->add(kSelStatement, extcells::restext(kResStatement), nullptr, c->comp);
+      addDamStatementNode(c.get());
     else if (!add && !c->children.empty())
       c->children.erase(c->children.begin());
   }

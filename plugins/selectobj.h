@@ -104,7 +104,9 @@ class EXTselectObjects {
   void addRoots(bool reuse);
   void addLibObjects();
   void addExtLibObjs(EXTCompItem* item, EXTselNode* root);
-  void handleStatements(bool add);
+  void handleDamStatementObjects(bool add);
+  // The statement entry under a session component's node.
+  void addDamStatementNode(EXTselNode* session);
   void setIncludeLibPrefixState(const std::string* name);
   EXTselNode* externalRoot() const;
 

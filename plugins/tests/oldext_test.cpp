@@ -247,10 +247,10 @@ TEST(OldExtRefs, DirectNumbersAndMapEntries) {
   EXPECT_EQ(oldext::mapcount(), before + 2);
   oldext::xfref_get(a, back, here);
   EXPECT_EQ(back.fn, 200);
-  oldext::purge(a);
+  oldext::delmap(a);
   EXPECT_EQ(oldext::xfref_set(far, here), a);
-  oldext::purge(a);
-  oldext::purge(b);
+  oldext::delmap(a);
+  oldext::delmap(b);
   EXPECT_EQ(oldext::mapcount(), before);
   oldext::xfref_get(0, back, here);
   EXPECT_EQ(back.fn, 0);
