@@ -179,14 +179,28 @@ class WebClientOnTheDisplay : public webtest::webfx {
     e.xmotion.same_screen = True;
     send(w, MotionNotify, PointerMotionMask | Button1MotionMask, e);
   }
-  void key(Window w, KeySym sym) {
+  void key(Window w, KeySym sym, unsigned int state = 0) {
     XEvent e{};
     e.xkey.display = display;
     e.xkey.window = w;
     e.xkey.root = DefaultRootWindow(display);
     e.xkey.keycode = XKeysymToKeycode(display, sym);
+    e.xkey.state = state;
     e.xkey.same_screen = True;
     send(w, KeyPress, KeyPressMask, e);
+    send(w, KeyRelease, KeyReleaseMask, e);
+  }
+  // A key pressed with Control held (its own press and release around it).
+  void controlKey(Window w, KeySym sym) {
+    XEvent e{};
+    e.xkey.display = display;
+    e.xkey.window = w;
+    e.xkey.root = DefaultRootWindow(display);
+    e.xkey.keycode = XKeysymToKeycode(display, XK_Control_L);
+    e.xkey.same_screen = True;
+    send(w, KeyPress, KeyPressMask, e);
+    key(w, sym, ControlMask);
+    e.xkey.state = ControlMask;
     send(w, KeyRelease, KeyReleaseMask, e);
   }
   cairo_surface_t* readback(Window w, int width, int height) {
@@ -367,6 +381,26 @@ TEST_F(WebClientOnTheDisplay, AGridCellTypedIntoReachesTheServersList) {
   ASSERT_NE(s, nullptr);
   EXPECT_TRUE(golden::matches(s, "webclient_grid_display", {8, 40})) << "the window shows the grid and the answer";
   cairo_surface_destroy(s);
+}
+
+TEST_F(WebClientOnTheDisplay, ControlKeysCutAndPasteInAGridCell) {
+  constexpr int32_t kLeft = kGridLeft, kTop = kGridTop;
+  tTWEXform* f = nullptr;
+  Window w = 0;
+  openStockGrid(72, f, w);
+  if (HasFatalFailure()) return;
+  // The apples' quantity typed over, all of it cut with Control-A and
+  // Control-X, then pasted back with Control-V after a 1.
+  click(w, kLeft + 90 + 45, kTop + 17 + 8);
+  run(2000, [&] { return f->findObject(3)->shown() == "apples 3"; });
+  for (KeySym k : {XK_4, XK_2}) key(w, k);
+  controlKey(w, XK_a);
+  controlKey(w, XK_x);
+  key(w, XK_1);
+  controlKey(w, XK_v);
+  key(w, XK_Down);
+  run(3000, [&] { return f->findObject(3)->shown() == "apples 142"; });
+  EXPECT_EQ(f->findObject(3)->shown(), "apples 142") << client->lastMessage();
 }
 
 TEST_F(WebClientOnTheDisplay, AGridCellChosenFromItsDropListReachesTheServersList) {
