@@ -3735,6 +3735,29 @@ TEST_F(TwexSubform, ASubformsMethodsAreThoseOfTheClassItShows) {
   close();
 }
 
+// A form's place and size (401 to 404) are refused for a top-level form;
+// the class a subform shows answers and takes its subform's.
+TEST_F(TwexSubform, ASubformsClassHasItsSubformsPlace) {
+  addSubform("rfNote");
+  greet("set answer to 'clicked'", true);
+  ASSERT_TRUE(open()) << client->lastMessage();
+  tTWEXform* top = client->inst()->currentForm();
+  tTWEXobj* sub = subformObject();
+  ASSERT_TRUE(sub && sub->subform);
+  tTWEXform* shown = sub->subform.get();
+  fldval v = numberValue(30);
+  EXPECT_EQ(TWEX_SetProperty(top, nullptr, 401, &v), 0) << "a top-level form";
+  for (const auto& [attribute, expected] : {std::pair{401, 20}, std::pair{402, 200}, std::pair{403, 40},
+                                            std::pair{404, 140}}) {
+    fldval got;
+    ASSERT_EQ(TWEX_GetProperty(shown, nullptr, attribute, &got), 1) << attribute;
+    EXPECT_EQ(got.getlong(), expected) << attribute;
+  }
+  ASSERT_EQ(TWEX_SetProperty(shown, nullptr, 401, &v), 1);
+  EXPECT_EQ(sub->top, 30) << "the subform moved";
+  close();
+}
+
 TEST_F(TwexSubform, ADoMethodTargetRunsTheSubformsMethodOnTheClient) {
   addSubform("rfNote");
   for (const char* line : {"do $cinst.$objs.notes.$setnote('hi')", "set s to '$objs.notes.$setnote'\ndo [s] ('hi')"}) {
