@@ -599,11 +599,12 @@ TEST_F(TwexInst, FieldStylesGiveTheirObjectsTheLookOfTheFirstLineThatApplies) {
   f->paint(cr);
   cairo_destroy(cr);
   cairo_surface_flush(s);
-  // The styled entry field is filled with the style's background.
+  // The styled entry field is filled with the style's background (kept
+  // as 0x00BBGGRR, so its pixels read 0xRRGGBB 0xDDEEFF).
   const auto* px = reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(s));
   const int stride = cairo_image_surface_get_stride(s) / 4;
   const tTWEXobj& o = *f->findObject(1);
-  EXPECT_EQ(px[(o.top + o.height / 2) * stride + o.left + o.width - 3] & 0xFFFFFF, 0xFFEEDDu);
+  EXPECT_EQ(px[(o.top + o.height / 2) * stride + o.left + o.width - 3] & 0xFFFFFF, 0xDDEEFFu);
   cairo_surface_destroy(s);
 }
 
