@@ -1165,8 +1165,25 @@ std::string tTWEXform::* keyObject(int32_t attribute) {
 
 }  // namespace
 
+namespace {
+
+// The place and size: refused for a top-level form, a subform's class
+// answers with its subform's.
+bool isPlace(int32_t attribute) {
+  return attribute == kAttTop || attribute == kAttLeft || attribute == kAttHeight || attribute == kAttWidth;
+}
+
+}  // namespace
+
 bool tTWEXform::setFormProperty(int32_t attribute, const fldval& value) {
   fldval v = value;
+  if (isPlace(attribute)) {
+    if (!holder) return false;
+    fldval which;
+    which.setlong(attribute);
+    holder->setProperty(which, value);
+    return true;
+  }
   switch (attribute) {
     case kAttHScrollBar:
     case kAttVScrollBar: setScrollBar(attribute == kAttVScrollBar, v.getlong() != 0); return true;
@@ -1181,6 +1198,7 @@ bool tTWEXform::setFormProperty(int32_t attribute, const fldval& value) {
 }
 
 bool tTWEXform::getFormProperty(int32_t attribute, fldval& out) const {
+  if (isPlace(attribute)) return holder && holder->getProperty(attribute, out);
   const auto truth = [&](bool b) { out.setbool(b ? kBoolTrue : kBoolFalse, 0); };
   switch (attribute) {
     case kAttHScrollBar: truth((scrollFlags & kFormHScroll) != 0); return true;

@@ -25,6 +25,8 @@ namespace {
 constexpr double kFormGrey = 0xEC / 255.0;
 constexpr const char kFontFamily[] = "DejaVu Sans";
 constexpr int kFontPixels = 12;
+// The current field's frame (a blue).
+constexpr uint32_t kCurrentFrame = 0xD87438;
 // Colours of the system's own (0x800000nn) are the look's defaults.
 constexpr int64_t kSystemColours = 0x80000000;
 // Justifications: left, right, centred; a border style of none.
@@ -35,8 +37,9 @@ uint32_t colour(int64_t styled, uint32_t fallback) {
   return styled < 0 || (styled & kSystemColours) ? fallback : static_cast<uint32_t>(styled & 0xFFFFFF);
 }
 
+// Colours are the drawing layer's, 0x00BBGGRR.
 void rgb(cairo_t* cr, uint32_t c) {
-  cairo_set_source_rgb(cr, ((c >> 16) & 0xFF) / 255.0, ((c >> 8) & 0xFF) / 255.0, (c & 0xFF) / 255.0);
+  cairo_set_source_rgb(cr, (c & 0xFF) / 255.0, ((c >> 8) & 0xFF) / 255.0, ((c >> 16) & 0xFF) / 255.0);
 }
 
 // Text in platform bytes, drawn from a left edge (or centred) and centred
@@ -200,7 +203,7 @@ void paintObject(cairo_t* cr, const tTWEXobj& o, bool current) {
       rgb(cr, colour(o.look.backColour, 0xFFFFFF));
       cairo_rectangle(cr, o.left, o.top, o.width, o.height);
       cairo_fill(cr);
-      frame(cr, o, current ? 0x3874D8 : 0x9A9A9A, current ? 2 : 1);
+      frame(cr, o, current ? kCurrentFrame : 0x9A9A9A, current ? 2 : 1);
       drawText(cr, o, o.shown(), false, 4);
       break;
     case kTWEXtypeButton:

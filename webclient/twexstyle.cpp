@@ -59,6 +59,20 @@ bool tTWEXinst::styleId(const std::string& name, int32_t& number) const {
 }
 
 std::string tTWEXinst::fontName(int32_t index) const {
+  if (index < 0) {
+    // -(line + 512 n): column n of the custom row of the style table's
+    // line, when its data apply.
+    constexpr int32_t kLineSpan = 512, kMostColumn = 64;
+    const int32_t line = (-index) % kLineSpan, column = ((-index) / kLineSpan) % kMostColumn;
+    if (!mStyles || line < 1 || line > mStyles->linecnt() || column < 1) return std::string();
+    fldval data = cell(mStyles.get(), line, kStyleData);
+    lsttype* d = !data.isnull() && (data.gettype() == kList || data.gettype() == kRow) ? data.getlist(0, 1, 0) : nullptr;
+    if (!d || d->linecnt() < 1 || wire::getlong(d, 1, kDataApplies) == 0) return std::string();
+    fldval custom = cell(d, 1, kDataCustom);
+    lsttype* row = !custom.isnull() && (custom.gettype() == kList || custom.gettype() == kRow) ? custom.getlist(0, 1, 0)
+                                                                                                : nullptr;
+    return row && row->linecnt() >= 1 ? wire::text(row, 1, static_cast<short>(column)) : std::string();
+  }
   if (!mFonts || index < 1 || index > mFonts->linecnt()) return std::string();
   return wire::text(mFonts.get(), index, 1);
 }

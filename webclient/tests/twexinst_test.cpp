@@ -542,7 +542,9 @@ TEST_F(TwexInst, FieldStylesGiveTheirObjectsTheLookOfTheFirstLineThatApplies) {
     wire::setlong(data, d, 9, 0xFFEEDD);
     wire::setlong(data, d, 13, 0);
     lsttype* custom = wire::newlist(1);
-    wire::setlong(custom, wire::addrow(custom, 42), 2, 0);
+    const int32_t c = wire::addrow(custom, 42);
+    wire::setlong(custom, c, 2, 0);
+    wire::settext(custom, c, 3, std::string("Mono ") + name);
     wire::setlist(data, d, 14, custom);
     wire::setlist(table.get(), line, 5, data);
     const uchar descriptors[] = {0x04, 0xB0, 0, 0, 0x04, 0xB1, 0, 11};  // 1200 by value, 1201 by position
@@ -571,6 +573,12 @@ TEST_F(TwexInst, FieldStylesGiveTheirObjectsTheLookOfTheFirstLineThatApplies) {
   EXPECT_EQ(warm.properties.at("#1200"), "42");
   EXPECT_EQ(warm.properties.at("#1201"), std::to_string(-(2 + 1024))) << "made from its line and position";
   EXPECT_EQ(f->findObject(2)->look.fontSize, -1) << "a style with no parts";
+  // Font numbers -(line + 512 n) name column n of a style line's custom
+  // row, when its data apply.
+  for (const auto& [number, font] : {std::pair{-(2 + 512 * 3), "Mono warm"}, std::pair{-(3 + 512 * 3), "Mono plain"},
+                                     std::pair{-(1 + 512 * 3), ""}, std::pair{-(9 + 512 * 3), ""},
+                                     std::pair{-(2 + 512 * 7), ""}})
+    EXPECT_EQ(inst->fontName(number), font) << number;
   EXPECT_EQ(f->findObject(3)->look.backColour, -1);
   std::string name;
   int32_t number = 0;
@@ -591,11 +599,12 @@ TEST_F(TwexInst, FieldStylesGiveTheirObjectsTheLookOfTheFirstLineThatApplies) {
   f->paint(cr);
   cairo_destroy(cr);
   cairo_surface_flush(s);
-  // The styled entry field is filled with the style's background.
+  // The styled entry field is filled with the style's background (kept
+  // as 0x00BBGGRR, so its pixels read 0xRRGGBB 0xDDEEFF).
   const auto* px = reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(s));
   const int stride = cairo_image_surface_get_stride(s) / 4;
   const tTWEXobj& o = *f->findObject(1);
-  EXPECT_EQ(px[(o.top + o.height / 2) * stride + o.left + o.width - 3] & 0xFFFFFF, 0xFFEEDDu);
+  EXPECT_EQ(px[(o.top + o.height / 2) * stride + o.left + o.width - 3] & 0xFFFFFF, 0xDDEEFFu);
   cairo_surface_destroy(s);
 }
 

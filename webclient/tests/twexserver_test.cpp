@@ -2274,6 +2274,18 @@ TEST_F(TwexServer, AnActivatedWindowWithNoCurrentFieldTakesTheFirstInTabOrder) {
   close();
 }
 
+// The colours an object is given are the drawing layer's (0x00BBGGRR):
+// a red background is drawn red, a blue text blue.
+TEST_F(TwexServer, AnObjectsColoursAreDrawnAsTheLibraryKeepsThem) {
+  ASSERT_TRUE(open()) << client->lastMessage();
+  tTWEXform* f = client->inst()->currentForm();
+  tTWEXobj* answer = f->findObject(kAnswerField);
+  constexpr int32_t kRed = 0x0000FF;
+  setAttribute(answer, 416, kRed);
+  EXPECT_EQ(pixelAt(f, answer->left + answer->width - 4, answer->top + 4), 0xFF0000u) << "red";
+  close();
+}
+
 class TwexClientMethods : public TwexServer {
  protected:
   void SetUp() override {
@@ -3610,7 +3622,9 @@ TEST_F(TwexSubform, ASubformAnswersAndTakesItsOwnAttributes) {
 // background of the form holding it where its class's objects leave room;
 // without the theme its class's own colour shows there.
 TEST_F(TwexSubform, AThemedSubformShowsItsHoldersBackgroundBehindItsClass) {
-  constexpr uint32_t kFormColour = 0x3366CC, kNoteColour = 0x33CC66;
+  // The colours as the library keeps them (0x00BBGGRR), and as drawn.
+  constexpr uint32_t kFormColour = 0xCC6633, kNoteColour = 0x66CC33;
+  constexpr uint32_t kFormDrawn = 0x3366CC, kNoteDrawn = 0x33CC66;
   for (const auto& [cls, c] : {std::pair{form, kFormColour}, std::pair{note, kNoteColour}})
     editHeader(cls, [colour = c](crbtype* h) { h->setlong(12, static_cast<int32_t>(colour)); });
   addSubform("rfNote", false, true);
@@ -3625,10 +3639,10 @@ TEST_F(TwexSubform, AThemedSubformShowsItsHoldersBackgroundBehindItsClass) {
   EXPECT_EQ(theme.getlong(), 254) << "the theme of what lies behind";
   // Right of the class's field (4 to 124 across, 4 to 28 down).
   const int x = sub->left + 132, y = sub->top + 34;
-  EXPECT_EQ(pixelAt(f, 10, 10), kFormColour);
-  EXPECT_EQ(pixelAt(f, x, y), kFormColour);
+  EXPECT_EQ(pixelAt(f, 10, 10), kFormDrawn);
+  EXPECT_EQ(pixelAt(f, x, y), kFormDrawn);
   setAttribute(sub, 536, 0);
-  EXPECT_EQ(pixelAt(f, x, y), kNoteColour) << "the class's own background";
+  EXPECT_EQ(pixelAt(f, x, y), kNoteDrawn) << "the class's own background";
   close();
 }
 
@@ -3732,6 +3746,29 @@ TEST_F(TwexSubform, ASubformsMethodsAreThoseOfTheClassItShows) {
   }
   const std::string setnote = "$setnote";
   EXPECT_EQ(TWEX_FindMethod(holder, nullptr, 0, 999, 0, &setnote, 0), nullptr) << "not a method of the holder itself";
+  close();
+}
+
+// A form's place and size (401 to 404) are refused for a top-level form;
+// the class a subform shows answers and takes its subform's.
+TEST_F(TwexSubform, ASubformsClassHasItsSubformsPlace) {
+  addSubform("rfNote");
+  greet("set answer to 'clicked'", true);
+  ASSERT_TRUE(open()) << client->lastMessage();
+  tTWEXform* top = client->inst()->currentForm();
+  tTWEXobj* sub = subformObject();
+  ASSERT_TRUE(sub && sub->subform);
+  tTWEXform* shown = sub->subform.get();
+  fldval v = numberValue(30);
+  EXPECT_EQ(TWEX_SetProperty(top, nullptr, 401, &v), 0) << "a top-level form";
+  for (const auto& [attribute, expected] : {std::pair{401, 20}, std::pair{402, 200}, std::pair{403, 40},
+                                            std::pair{404, 140}}) {
+    fldval got;
+    ASSERT_EQ(TWEX_GetProperty(shown, nullptr, attribute, &got), 1) << attribute;
+    EXPECT_EQ(got.getlong(), expected) << attribute;
+  }
+  ASSERT_EQ(TWEX_SetProperty(shown, nullptr, 401, &v), 1);
+  EXPECT_EQ(sub->top, 30) << "the subform moved";
   close();
 }
 

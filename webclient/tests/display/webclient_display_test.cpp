@@ -116,6 +116,12 @@ class WebClientOnTheDisplay : public webtest::webfx {
     }, ms / 1000 + 2);
   }
   void openStockGrid(int32_t height, tTWEXform*& f, Window& w);
+  // The apples' quantity (the second column of the first list row)
+  // clicked, until the server has the cell change.
+  void clickApplesQuantity(tTWEXform* f, Window w) {
+    click(w, kGridLeft + 90 + 45, kGridTop + 17 + 8);
+    run(2000, [&] { return f->findObject(3)->shown() == "apples 3"; });
+  }
   static constexpr short kGrid = 4;
   static constexpr int32_t kGridLeft = 20, kGridTop = 140;
   // The form opened from the server and shown in a window with the input
@@ -179,15 +185,27 @@ class WebClientOnTheDisplay : public webtest::webfx {
     e.xmotion.same_screen = True;
     send(w, MotionNotify, PointerMotionMask | Button1MotionMask, e);
   }
-  void key(Window w, KeySym sym) {
+  XEvent keyEvent(Window w, KeySym sym, unsigned int state) {
     XEvent e{};
     e.xkey.display = display;
     e.xkey.window = w;
     e.xkey.root = DefaultRootWindow(display);
     e.xkey.keycode = XKeysymToKeycode(display, sym);
+    e.xkey.state = state;
     e.xkey.same_screen = True;
+    return e;
+  }
+  void key(Window w, KeySym sym, unsigned int state = 0) {
+    XEvent e = keyEvent(w, sym, state);
     send(w, KeyPress, KeyPressMask, e);
     send(w, KeyRelease, KeyReleaseMask, e);
+  }
+  // A key pressed with Control held (its own press and release around it).
+  void controlKey(Window w, KeySym sym) {
+    XEvent down = keyEvent(w, XK_Control_L, 0), up = keyEvent(w, XK_Control_L, ControlMask);
+    send(w, KeyPress, KeyPressMask, down);
+    key(w, sym, ControlMask);
+    send(w, KeyRelease, KeyReleaseMask, up);
   }
   cairo_surface_t* readback(Window w, int width, int height) {
     XSync(display, False);
@@ -349,15 +367,12 @@ void WebClientOnTheDisplay::openStockGrid(int32_t height, tTWEXform*& f, Window&
 }
 
 TEST_F(WebClientOnTheDisplay, AGridCellTypedIntoReachesTheServersList) {
-  constexpr int32_t kLeft = kGridLeft, kTop = kGridTop;
   tTWEXform* f = nullptr;
   Window w = 0;
   openStockGrid(72, f, w);
   if (HasFatalFailure()) return;
   ASSERT_TRUE(f->findObject(kGrid)->ext && f->findObject(kGrid)->ext->loaded());
-  // The apples' quantity: the second column of the first list row.
-  click(w, kLeft + 90 + 45, kTop + 17 + 8);
-  run(2000, [&] { return f->findObject(3)->shown() == "apples 3"; });
+  clickApplesQuantity(f, w);
   EXPECT_EQ(f->findObject(3)->shown(), "apples 3") << "the cell change went to the server";
   for (KeySym k : {XK_4, XK_2, XK_Down}) key(w, k);
   run(3000, [&] { return f->findObject(3)->shown() == "apples 42"; });
@@ -367,6 +382,24 @@ TEST_F(WebClientOnTheDisplay, AGridCellTypedIntoReachesTheServersList) {
   ASSERT_NE(s, nullptr);
   EXPECT_TRUE(golden::matches(s, "webclient_grid_display", {8, 40})) << "the window shows the grid and the answer";
   cairo_surface_destroy(s);
+}
+
+TEST_F(WebClientOnTheDisplay, ControlKeysCutAndPasteInAGridCell) {
+  tTWEXform* f = nullptr;
+  Window w = 0;
+  openStockGrid(72, f, w);
+  if (HasFatalFailure()) return;
+  // The apples' quantity typed over, all of it cut with Control-A and
+  // Control-X, then pasted back with Control-V after a 1.
+  clickApplesQuantity(f, w);
+  for (KeySym k : {XK_4, XK_2}) key(w, k);
+  controlKey(w, XK_a);
+  controlKey(w, XK_x);
+  key(w, XK_1);
+  controlKey(w, XK_v);
+  key(w, XK_Down);
+  run(3000, [&] { return f->findObject(3)->shown() == "apples 142"; });
+  EXPECT_EQ(f->findObject(3)->shown(), "apples 142") << client->lastMessage();
 }
 
 TEST_F(WebClientOnTheDisplay, AGridCellChosenFromItsDropListReachesTheServersList) {
