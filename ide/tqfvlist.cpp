@@ -819,19 +819,6 @@ void tqfVlist::setupmenu(qmenu& menu) {
   line(kMenuQualifiedNames, tqfFvalDlg::kResMenu + 6, mPane != nullptr, mPane && mPane->qualifiednames());
 }
 
-int32_t tqfVlist::popupmenu(HWNDstruct* hwnd, const qpoint& at) {
-  qmenu menu;
-  str255 title;
-  rstr(tqfFvalDlg::kResMenu, title);
-  if (!menu.open(kKind, title)) return 0;
-  menu.clear();
-  setupmenu(menu);
-  const int32_t picked = menu.popup(hwnd, at);
-  menu.close(0, 0);
-  if (picked > 0) command(picked);
-  return picked;
-}
-
 bool tqfVlist::toolenabled(int32_t command) const {
   // The Null tool: the current row's variable when it can change.
   if (command != kNullTool || mGrid == nullptr) return false;

@@ -136,8 +136,8 @@ class tqfVlist : public tqwfld, public fvaltoolowner {
   // Fills the menu (opened): lines 1 to 7 for the current row's variable
   // (its breakpoint options, also while the debugger is closed), then the
   // window's own lines, checked as the options stand.
-  void setupmenu(qmenu& menu);
-  int32_t popupmenu(HWNDstruct* hwnd, const qpoint& at) override;
+  void setupmenu(qmenu& menu) override;
+  int32_t menunumber() const override { return kKind; }
   void runtool(int32_t command) override { this->command(command); }
   bool toolenabled(int32_t command) const override;
   tqfFvalTools* toolbar() const { return mTools; }

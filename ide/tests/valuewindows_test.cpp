@@ -167,6 +167,24 @@ class ValueWindows : public methfx {
     return gValueText(v);
   }
   static tqfFvalDlg* front() { return tqfFvalDlg::ofwindow(tqwnd::topWindow()); }
+  // The lines of a window's menu as it fills it: every line's number, the
+  // checked ones and the disabled ones (separators left out).
+  static void menulines(fvaltoolowner* owner, std::vector<int32_t>& ids, std::vector<int32_t>& checked,
+                        std::vector<int32_t>& off) {
+    ids.clear(), checked.clear(), off.clear();
+    qmenu menu;
+    ASSERT_TRUE(menu.open(owner->menunumber(), str255("", kCsetNative)));
+    menu.clear();
+    owner->setupmenu(menu);
+    for (int16_t n = 1; n <= menu.countlines(0); ++n) {
+      const int32_t id = menu.getid(n);
+      if (id == 0) continue;
+      ids.push_back(id);
+      if (menu.ischecked(id)) checked.push_back(id);
+      if (!menu.isenabled(id)) off.push_back(id);
+    }
+    menu.close(0, 0);
+  }
   // A new list of one character column and lines empty lines.
   static lsttype* charlist(int32_t lines) {
     short err = 0;
@@ -578,19 +596,7 @@ TEST_F(ValueWindows, TheMenuAndToolBarSetTheWindowsOptions) {
   tqfFvalDlg* w = showlist(charlist(3));
   ASSERT_NE(w, nullptr);
   const auto menuof = [&](std::vector<int32_t>& ids, std::vector<int32_t>& checked, std::vector<int32_t>& off) {
-    qmenu menu;
-    ASSERT_TRUE(menu.open(tqfFvalDlg::kMenu, str255("", kCsetNative)));
-    menu.clear();
-    w->setupmenu(menu);
-    ids.clear(), checked.clear(), off.clear();
-    for (int16_t n = 1; n <= menu.countlines(0); ++n) {
-      const int32_t id = menu.getid(n);
-      if (id == 0) continue;
-      ids.push_back(id);
-      if (menu.ischecked(id)) checked.push_back(id);
-      if (!menu.isenabled(id)) off.push_back(id);
-    }
-    menu.close(0, 0);
+    menulines(w, ids, checked, off);
   };
   std::vector<int32_t> ids, checked, off;
   menuof(ids, checked, off);
@@ -701,19 +707,16 @@ TEST_F(ValueWindows, TheWindowsMenuCarriesTheBinaryEditorsLines) {
   tqfFvalDlg* w = front();
   ASSERT_EQ(w->pane()->currentpane(), tqfFval::kBinaryPane);
   tqfFldvalBinary* grid = w->pane()->binarypane();
+  // The binary editor's lines: those enabled, those checked.
   const auto lines = [&](std::vector<int32_t>& on, std::vector<int32_t>& checked) {
-    qmenu menu;
-    ASSERT_TRUE(menu.open(tqfFvalDlg::kMenu, str255("", kCsetNative)));
-    menu.clear();
-    w->setupmenu(menu);
-    on.clear(), checked.clear();
-    for (int16_t n = 1; n <= menu.countlines(0); ++n) {
-      const int32_t id = menu.getid(n);
-      if (id <= binaryedit::kNextPage - 1 || id > binaryedit::kSaveFile) continue;
-      if (menu.isenabled(id)) on.push_back(id);
-      if (menu.ischecked(id)) checked.push_back(id);
-    }
-    menu.close(0, 0);
+    std::vector<int32_t> ids, off;
+    menulines(w, ids, checked, off);
+    const auto binary = [](int32_t id) { return id >= binaryedit::kNextPage && id <= binaryedit::kSaveFile; };
+    on.clear();
+    for (const int32_t id : ids)
+      if (binary(id) && std::find(off.begin(), off.end(), id) == off.end()) on.push_back(id);
+    checked.erase(std::remove_if(checked.begin(), checked.end(), [&](int32_t id) { return !binary(id); }),
+                  checked.end());
   };
   std::vector<int32_t> on, checked;
   lines(on, checked);
@@ -1135,19 +1138,7 @@ TEST_F(ValueWindows, TheVariableListsMenuAndToolBarFollowTheCurrentRow) {
   ASSERT_TRUE(list->grid()->setCurrentCell(3, tqfFldValuesGrid::kValueColumn));
   ASSERT_EQ(list->rows()[1].name, "cv_n");
   const auto menuof = [&](std::vector<int32_t>& ids, std::vector<int32_t>& checked, std::vector<int32_t>& off) {
-    qmenu menu;
-    ASSERT_TRUE(menu.open(tqfVlist::kKind, str255("", kCsetNative)));
-    menu.clear();
-    list->setupmenu(menu);
-    ids.clear(), checked.clear(), off.clear();
-    for (int16_t k = 1; k <= menu.countlines(0); ++k) {
-      const int32_t id = menu.getid(k);
-      if (id == 0) continue;
-      ids.push_back(id);
-      if (menu.ischecked(id)) checked.push_back(id);
-      if (!menu.isenabled(id)) off.push_back(id);
-    }
-    menu.close(0, 0);
+    menulines(list, ids, checked, off);
   };
   std::vector<int32_t> ids, checked, off;
   menuof(ids, checked, off);
