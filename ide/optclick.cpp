@@ -595,6 +595,22 @@ void optclick::selfldmenu(int32_t line, fldfnxn& ref) {
         say(doNotationInspector(item));
         return;
       }
+      // An object: the variables of the instance it holds (nothing for an
+      // object without one); any other value: its value window.
+      finfotype info;
+      if (tqclientsvc::isvalid(ref) && dmcGetftyp(ref, info, nullptr) &&
+          (info.type == kObject || info.type == fftObjectReference)) {
+        fldval* held = nullptr;
+        objectinst* inst = dmcGetfvalp(ref, held) && held ? held->getobjectinst() : nullptr;
+        if (inst == nullptr || !superinst::isvalid(inst)) return;
+        fldfnxn holder(ref);
+        inst->setfnxn(holder, nullptr, 0);
+        fldfnxn ivars;
+        ivars.loc = locptype(inst, inst->getfref());
+        ivars.fn = kFnInstVar;
+        doVlist(ivars, 0, 0);
+        return;
+      }
       qdebugger::selfldmenu(113, nullptr, ref);
       return;
     }
