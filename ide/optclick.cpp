@@ -458,6 +458,13 @@ bool optclick::methodsclass(fldfnxn& ref, fmtref& cls) {
 }
 
 bool optclick::isopen(const fmtref& cls) {
+  // A search class is open while it is the current search.
+  fmtty type = 0;
+  if (cls.app) cls.app->getty(cls.cls, type);
+  if (type == kFmtSearch) {
+    const fmtref& current = threadGMvars::current().srchclass;
+    return current.app == cls.app && current.cls == cls.cls;
+  }
   for (appinst* at = nullptr; appinst::next(at, cls.app, 0, 0);)
     if (at->getfref().cls == cls.cls) return true;
   return false;

@@ -765,6 +765,15 @@ TEST_F(DebuggerPane, FieldAndClassMenusFollowWhatTheyName) {
     EXPECT_TRUE(menu.ischecked(optclick::kOpenByTypeLine));
     menu.close(0, 0);
     inst->forceclose(0);
+    // A search class is open while it is the current search.
+    const fmtref search{host.get(), add("sFind", kFmtSearch)};
+    threadGMvars& gm = threadGMvars::current();
+    const fmtref before = gm.srchclass;
+    gm.srchclass = fmtref{};
+    EXPECT_FALSE(optclick::isopen(search));
+    gm.srchclass = search;
+    EXPECT_TRUE(optclick::isopen(search));
+    gm.srchclass = before;
     // Deleting asks first: no keeps the class.
     answers.yes = false;
     answers.asked.clear();
