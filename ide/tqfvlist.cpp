@@ -203,6 +203,8 @@ void tqfVlist::showrows() {
 }
 
 void tqfVlist::updateStatusBar() {
+  // The Null tool follows the current row.
+  if (mTools && mTools->haswindow()) mTools->inval(nullptr);
   if (mStatus == nullptr || mGrid == nullptr) return;
   str255 name, type;
   const std::vector<valuerow> all = rows();
