@@ -421,6 +421,26 @@ const std::vector<int16_t>& tqfVlist::hashgroupitems(int16_t group) {
   return group >= 1 && group <= kHashGroups ? kHashItems[group - 1] : none;
 }
 
+std::vector<int16_t> tqfVlist::hashgroupnamed(int16_t group, rdeftype* def) {
+  std::vector<int16_t> out;
+  if (def == nullptr || group < 1 || group > kHashGroups) return out;
+  const auto named = [&](int16_t n) {
+    str255 name;
+    if (n >= 1 && n <= def->fldcnt()) def->getname(n, name);
+    return !name.empty();
+  };
+  for (const int16_t n : hashgroupitems(group))
+    if (named(n)) out.push_back(n);
+  if (group != 1) return out;
+  std::vector<bool> grouped(static_cast<size_t>(def->fldcnt()) + 1, false);
+  for (int16_t g = 1; g <= kHashGroups; ++g)
+    for (const int16_t n : hashgroupitems(g))
+      if (n >= 1 && n <= def->fldcnt()) grouped[static_cast<size_t>(n)] = true;
+  for (int16_t n = 1; n <= def->fldcnt(); ++n)
+    if (!grouped[static_cast<size_t>(n)] && named(n)) out.push_back(n);
+  return out;
+}
+
 std::vector<std::string> tqfVlist::hashgroupnames() {
   str255 text;
   rstr(kResHashTabs, text);
