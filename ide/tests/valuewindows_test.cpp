@@ -595,6 +595,8 @@ TEST_F(ValueWindows, StoredSettingsOpenTheNextWindow) {
 TEST_F(ValueWindows, TheMenuAndToolBarSetTheWindowsOptions) {
   tqfFvalDlg* w = showlist(charlist(3));
   ASSERT_NE(w, nullptr);
+  // (A window an earlier test left may be the one reused.)
+  w->setreuse(false);
   const auto menuof = [&](std::vector<int32_t>& ids, std::vector<int32_t>& checked, std::vector<int32_t>& off) {
     menulines(w, ids, checked, off);
   };
@@ -615,15 +617,15 @@ TEST_F(ValueWindows, TheMenuAndToolBarSetTheWindowsOptions) {
   w->command(tqfFvalDlg::kDropSubListsLine);
   EXPECT_EQ(grid->currow(), 3) << "the current cell stays";
   w->command(tqfFvalDlg::kReuseLine);
-  w->command(3);  // break on calculation
+  w->command(5);  // keep the range
   EXPECT_FALSE(grid->autoRowHeight);
   ASSERT_NE(grid->textEditor(), nullptr);
   EXPECT_FALSE(grid->textEditor()->multiLine) << "the cell editor no longer wraps either";
   EXPECT_FALSE(grid->pickListLines);
   menuof(ids, checked, off);
-  EXPECT_EQ(checked, (std::vector<int32_t>{3, 10, 24}));
-  EXPECT_EQ(off, (std::vector<int32_t>{1, 2, 7})) << "the calculation can be edited now";
-  w->command(3);
+  EXPECT_EQ(checked, (std::vector<int32_t>{5, 10, 24}));
+  EXPECT_EQ(off, (std::vector<int32_t>{1, 2, 4})) << "the range can be cleared now";
+  w->command(5);
   // Stored with the settings, the next window opens with them.
   w->command(tqfFvalDlg::kSaveLine);
   int32_t wrap = -1, drop = -1;
