@@ -16,6 +16,7 @@
 #include "data/dmcparms.h"
 #include "engine/debugger.h"
 #include "engine/method/instfmt.h"
+#include "engine/notation/tqitemref.h"
 #include "engine/notation/valpass.h"
 #include "fields/tqfstatusbar.h"
 #include "ide/dbgmenus.h"
@@ -523,11 +524,52 @@ constexpr ffttype kEditableTypes[] = {kCharacter, kBoolean, kDate, kNumber, kInt
 // The value column's text of a variable, and whether the grid cannot edit
 // it: a null value shows the null text, a character value too long to edit
 // says how long it is, another value its text cut to 255 characters.
-std::string valuecell(fldfnxn& ref, bool& readonly) {
+// The item an item reference variable holds (null for none).
+tqitemref* helditem(fldfnxn& ref) {
+  fldval* held = nullptr;
+  return dmcGetfvalp(ref, held) && held && held->gettype() == kItemref ? held->getliveitem() : nullptr;
+}
+
+// Stores a full name typed for an item reference variable: the item it
+// names (an empty item for an empty text); false when it does not parse.
+bool storeitemname(fldfnxn& ref, const std::string& text) {
+  tqitemref* chain = nullptr;
+  if (!text.empty()) {
+    int32_t end = static_cast<int32_t>(text.size()), errstart = 0, errend = 0;
+    if (tqitemref::setfromfullname(nullptr, chain, ref.loc, kCsetNative, reinterpret_cast<const uchar*>(text.data()),
+                                   0, end, nullptr, errstart, errend, 0) != 0 ||
+        chain == nullptr) {
+      delete chain;
+      return false;
+    }
+  } else {
+    chain = new tqitemref();
+  }
   fldval v;
-  dmcGetfval(ref, fftAnyChar, 255, v);
+  v.setitemref(chain, 1);
+  return tqitemref::setreference(ref.loc, ref, v);
+}
+
+std::string valuecell(fldfnxn& ref, bool& readonly) {
   finfotype info;
   tqclientsvc::getfinfo(ref, info, nullptr, 0);
+  // An item reference shows the full name of the item it holds.
+  if (info.type == kItemref) {
+    fldval* held = nullptr;
+    readonly = !dmcGetfvalp(ref, held) || held == nullptr || held->isnull() || gIsReadOnlyHashVarOrConstant(ref);
+    if (held == nullptr || held->isnull()) {
+      str255 null;
+      rstr(kResNull, null);
+      return std::string(null.view());
+    }
+    tqitemref* item = helditem(ref);
+    if (item == nullptr) return {};
+    fldval name;
+    item->fullname(ref.loc, name, 0, 0, 1);
+    return gValueText(name);
+  }
+  fldval v;
+  dmcGetfval(ref, fftAnyChar, 255, v);
   readonly = v.isnull() || gIsReadOnlyHashVarOrConstant(ref) ||
              std::find(std::begin(kEditableTypes), std::end(kEditableTypes), info.type) == std::end(kEditableTypes);
   str255 t;
@@ -777,6 +819,11 @@ int16_t tqfVlist::setvalue(int32_t n, const std::string& text) {
   finfotype info;
   tqclientsvc::getfinfo(ref, info, nullptr, 0);
   if (info.type == kCharacter && text.size() >= static_cast<size_t>(kLongestEditable)) return kErrTooLong;
+  if (info.type == kItemref) {
+    if (!storeitemname(ref, text)) return 1;
+    tqfld::stdMessAll(kDbgMsgValue, reinterpret_cast<intptr_t>(&ref), 0);
+    return 0;
+  }
   fldval v;
   v.setchar(str255(text.c_str(), kCsetNative), 0);
   if (info.type != kCharacter && !v.conv(info.type, info.subtype)) return 1;

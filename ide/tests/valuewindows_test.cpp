@@ -1172,6 +1172,37 @@ TEST_F(ValueWindows, TheVariableListsMenuAndToolBarFollowTheCurrentRow) {
   tqwnd::checkwclosed();
 }
 
+// An item reference variable's row shows the full name of its item; a
+// name typed there becomes the item it names, an empty one none.
+TEST_F(ValueWindows, AnItemReferenceRowShowsAndTakesItsItemsName) {
+  addvar(host.get(), cls, 121, "cv_i", kItemref);
+  runmethod(cls, 0);
+  fldfnxn i = var("cv_i");
+  auto* list = new tqfVlist(i, 0);
+  const auto row = [&]() -> std::pair<int32_t, tqfVlist::valuerow> {
+    const std::vector<tqfVlist::valuerow> all = list->rows();
+    for (size_t n = 0; n < all.size(); ++n)
+      if (all[n].name == "cv_i") return {static_cast<int32_t>(n) + 1, all[n]};
+    return {0, {}};
+  };
+  ASSERT_GT(row().first, 0);
+  if (row().second.readonly) {
+    // Null, as every null value it is made empty first.
+    ASSERT_TRUE(list->grid()->setCurrentCell(row().first + 1, tqfFldValuesGrid::kValueColumn));
+    EXPECT_TRUE(list->command(tqfVlist::kNullTool));
+  }
+  EXPECT_FALSE(row().second.readonly);
+  EXPECT_EQ(list->setvalue(row().first, "$root.$prefs"), 0);
+  EXPECT_EQ(row().second.value, "$root.$prefs");
+  fldval* held = nullptr;
+  ASSERT_TRUE(dmcGetfvalp(i, held));
+  ASSERT_NE(held->getliveitem(), nullptr) << "the variable holds the item";
+  EXPECT_EQ(list->setvalue(row().first, ""), 0);
+  EXPECT_EQ(row().second.value, "");
+  list->wClose(0, 0);
+  tqwnd::checkwclosed();
+}
+
 // A list shown is printed under its name with its column names as
 // headings, from the File menu's print line (named for the list) or the
 // print tool; a list without columns prints nothing.
