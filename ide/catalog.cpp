@@ -10,9 +10,11 @@
 #include "core/data/rdeftype.h"
 #include "core/util/config.h"
 #include "core/util/resources.h"
+#include "engine/calc/names.h"
 #include "fields/tqfedit.h"
 #include "ide/classbrowser.h"
 #include "ide/fnmgroups.h"
+#include "ide/tqfvlist.h"
 #include "library/appfile.h"
 #include "library/appfmt.h"
 #include "library/applist.h"
@@ -46,6 +48,9 @@ const FNMgroupedResources& events() {
   static const FNMgroupedResources collection(kEventsFirst, kEventsLast, kFNMevents);
   return collection;
 }
+
+// The hash variables' definition, by its file number.
+constexpr int32_t kHashVariables = 100;
 
 // The grouped texts of a tab (null: the tab lists classes).
 const FNMgroupedResources* groupedof(int32_t tab) {
@@ -124,6 +129,10 @@ void tqfCatalog::loadgroups() {
   if (const FNMgroupedResources* grouped = groupedof(mTab)) {
     int32_t number = 0;
     for (const FNMgroup& g : grouped->groups()) mGroups.push_back(group{idedialog::platform(g.name), fmtref{nullptr, 0}, ++number});
+  } else if (mTab == kTabHashVariables) {
+    // The groups of the variable list's hash variable tabs.
+    int32_t number = 0;
+    for (const std::string& name : tqfVlist::hashgroupnames()) mGroups.push_back(group{name, fmtref{nullptr, 0}, ++number});
   } else if (const fmtty type = classtypeof(mTab)) {
     tqappfile* lib = nullptr;
     while (gNextApp(lib)) {
@@ -160,6 +169,19 @@ void tqfCatalog::setgroup(int32_t line) {
         mItems.push_back(idedialog::platform(i.text));
         mDescriptions.push_back(describe(i.value));
       }
+    } else if (mTab == kTabHashVariables) {
+      // The group's named hash variables.
+      locptype loc;
+      rdeftype* def = nullptr;
+      uchar owned = 0;
+      tqclientnames::gettokenffmt(loc, kHashVariables, def, owned, nullptr);
+      for (const int16_t n : tqfVlist::hashgroupnamed(static_cast<int16_t>(g.number), def)) {
+        str255 name;
+        def->getname(n, name);
+        mItems.push_back(idedialog::platform(name));
+        mDescriptions.push_back(g.text);
+      }
+      if (owned) delete def;
     } else if (fmtref::isvalid(g.cls)) {
       // The fields or columns of the class.
       short err = 0;

@@ -200,23 +200,15 @@ std::string hashname(rdeftype* def, short n) {
 }
 
 // One page per group of hash variables, in the groups' order, each a table
-// of its variables and their descriptions; the first group also lists the
-// variables no group names (a reference to one of them opens on it), so
-// that every hash variable has its row. A link row per page goes into
-// children.
+// of its named variables and their descriptions (the first group's also
+// those no group lists), so that every hash variable has its row. A link
+// row per page goes into children.
 bool hashgrouppages(rdeftype* def, const std::string& hashFolder, const std::string& sub, long depth,
                     const std::string& path, const DGparentFiles& parents, DGtableRows& children) {
-  std::vector<bool> grouped(def ? static_cast<size_t>(def->fldcnt()) + 1 : 1, false);
-  for (int16_t g = 1; g <= tqfVlist::kHashGroups; ++g)
-    for (const int16_t n : tqfVlist::hashgroupitems(g))
-      if (n >= 1 && static_cast<size_t>(n) < grouped.size()) grouped[static_cast<size_t>(n)] = true;
   const std::vector<std::string> names = tqfVlist::hashgroupnames();
   for (int16_t g = 1; g <= tqfVlist::kHashGroups && static_cast<size_t>(g) <= names.size(); ++g) {
     const std::string& group = names[static_cast<size_t>(g - 1)];
-    std::vector<short> items(tqfVlist::hashgroupitems(g).begin(), tqfVlist::hashgroupitems(g).end());
-    if (g == 1)
-      for (short n = 1; static_cast<size_t>(n) < grouped.size(); ++n)
-        if (!grouped[static_cast<size_t>(n)]) items.push_back(n);
+    const std::vector<int16_t> items = tqfVlist::hashgroupnamed(g, def);
     std::string file = group;
     gEscapeFileName(file);
     file = dglower(file) + std::string(dgtext::kHtm);
@@ -231,7 +223,6 @@ bool hashgrouppages(rdeftype* def, const std::string& hashFolder, const std::str
     DGtableRows rows;
     for (const short n : items) {
       const std::string v = hashname(def, n);
-      if (v.empty()) continue;
       std::string upper = v;
       for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
       const auto d = dgstate().hashDescriptions.find(upper);

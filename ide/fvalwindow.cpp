@@ -763,17 +763,6 @@ void tqfFvalDlg::binarylines(qmenu& menu) {
   }
 }
 
-int32_t tqfFvalDlg::popupmenu(HWNDstruct* hwnd, const qpoint& at) {
-  qmenu menu;
-  if (!menu.open(kMenu, rtext(kResMenu))) return 0;
-  menu.clear();
-  setupmenu(menu);
-  const int32_t picked = menu.popup(hwnd, at);
-  menu.close(0, 0);
-  if (picked > 0) command(picked);
-  return picked;
-}
-
 // ---------------------------------------------------------------- the tool bar
 
 tqfFvalTools::tqfFvalTools(FLDcreateStruct* create, fvaltoolowner* owner, std::vector<tool> tools)
@@ -804,6 +793,18 @@ int32_t tqfFvalTools::hit(const qpoint& p) const {
   return -1;
 }
 
+int32_t tqfFvalTools::dropmenu(HWNDstruct* hwnd, const qpoint& at) {
+  if (mOwner == nullptr || mTools.empty()) return 0;
+  qmenu menu;
+  if (!menu.open(mOwner->menunumber(), rtext(mTools.front().text))) return 0;
+  menu.clear();
+  mOwner->setupmenu(menu);
+  const int32_t picked = menu.popup(hwnd, at);
+  menu.close(0, 0);
+  if (picked > 0) mOwner->runtool(picked);
+  return picked;
+}
+
 bool tqfFvalTools::enabled(const tool& t) const {
   return t.command == kMenuTool || (mOwner != nullptr && mOwner->toolenabled(t.command));
 }
@@ -832,7 +833,7 @@ bool tqfFvalTools::mouse(HWNDstruct* hwnd, unsigned msg, qkey* key, qpoint* poin
     bellp();
   } else if (t.command == kMenuTool) {
     const qrect r = toolrect(static_cast<size_t>(n));
-    mOwner->popupmenu(hwnd, qpoint{r.bottom + 1, r.left});
+    dropmenu(hwnd, qpoint{r.bottom + 1, r.left});
   } else {
     mOwner->runtool(t.command);
     inval(nullptr);

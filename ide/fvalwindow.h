@@ -142,13 +142,14 @@ class tqfFval : public tqfld {
 
 class tqfFvalDlg;
 
-// What a value tool bar asks of the window it sits in: to drop the
-// window's menu down at a point (the line picked and run, 0 for none), to
-// run a tool's command, and whether a tool can act now.
+// What a value tool bar asks of the window it sits in: its menu's number
+// and lines (the menu opened), to run a tool's command or a menu line, and
+// whether a tool can act now.
 class fvaltoolowner {
  public:
   virtual ~fvaltoolowner() = default;
-  virtual int32_t popupmenu(HWNDstruct* hwnd, const qpoint& at) = 0;
+  virtual int32_t menunumber() const = 0;
+  virtual void setupmenu(qmenu& menu) = 0;
   virtual void runtool(int32_t command) = 0;
   virtual bool toolenabled(int32_t command) const = 0;
 };
@@ -175,6 +176,9 @@ class tqfFvalTools : public tqfld {
   int32_t hit(const qpoint& p) const;
   // Whether a tool can act now (the menu tool always).
   bool enabled(const tool& t) const;
+  // Drops the window's menu down at a point of a window (titled as the
+  // menu tool) and runs the line picked; the line (0: none).
+  int32_t dropmenu(HWNDstruct* hwnd, const qpoint& at);
 
  private:
   fvaltoolowner* mOwner;
@@ -195,15 +199,13 @@ class tqfFvalDlg : public tqwfld, public fvaltoolowner {
                            kDropSubListsLine = 23, kQualifiedNamesLine = 24, kNullTool = 1000;
   // Fills the window's menu (opened), checked and enabled as the window
   // and the variable's breakpoint stand.
-  void setupmenu(qmenu& menu);
+  void setupmenu(qmenu& menu) override;
+  int32_t menunumber() const override { return kMenu; }
   // With the binary pane current, the binary editor's lines that need no
   // answer (its pages, the selection, the byte order mark), enabled as the
   // editor stands; texts from kResBinaryLines on.
   static constexpr int32_t kResBinaryLines = 20380;
   void binarylines(qmenu& menu);
-  // Drops the window's menu down at a point of a window and runs the line
-  // picked; the line (0: none).
-  int32_t popupmenu(HWNDstruct* hwnd, const qpoint& at) override;
   void runtool(int32_t command) override { this->command(command); }
   // The print tool acts while a list shows.
   bool toolenabled(int32_t command) const override;

@@ -458,6 +458,13 @@ bool optclick::methodsclass(fldfnxn& ref, fmtref& cls) {
 }
 
 bool optclick::isopen(const fmtref& cls) {
+  // A search class is open while it is the current search.
+  fmtty type = 0;
+  if (cls.app) cls.app->getty(cls.cls, type);
+  if (type == kFmtSearch) {
+    const fmtref& current = threadGMvars::current().srchclass;
+    return current.app == cls.app && current.cls == cls.cls;
+  }
   for (appinst* at = nullptr; appinst::next(at, cls.app, 0, 0);)
     if (at->getfref().cls == cls.cls) return true;
   return false;
@@ -593,6 +600,22 @@ void optclick::selfldmenu(int32_t line, fldfnxn& ref) {
       fldfnxn target;
       if (tqitemref* item = notationtarget(ref, target)) {
         say(doNotationInspector(item));
+        return;
+      }
+      // An object: the variables of the instance it holds (nothing for an
+      // object without one); any other value: its value window.
+      finfotype info;
+      if (tqclientsvc::isvalid(ref) && dmcGetftyp(ref, info, nullptr) &&
+          (info.type == kObject || info.type == fftObjectReference)) {
+        fldval* held = nullptr;
+        objectinst* inst = dmcGetfvalp(ref, held) && held ? held->getobjectinst() : nullptr;
+        if (inst == nullptr || !superinst::isvalid(inst)) return;
+        fldfnxn holder(ref);
+        inst->setfnxn(holder, nullptr, 0);
+        fldfnxn ivars;
+        ivars.loc = locptype(inst, inst->getfref());
+        ivars.fn = kFnInstVar;
+        doVlist(ivars, 0, 0);
         return;
       }
       qdebugger::selfldmenu(113, nullptr, ref);

@@ -97,7 +97,8 @@ class optclick {
   // Fills a class's menu (opened); open: the line that opens the class by
   // its type may be enabled.
   static void getfmtmenu(qmenu& menu, const fmtref& cls, bool open);
-  // Whether the class is open: an instance of it exists.
+  // Whether the class is open: an instance of it exists; a search class
+  // is open while it is the current search.
   static bool isopen(const fmtref& cls);
   // The class of a name in a location's library (false for none), and a
   // line of its class menu run.

@@ -16,6 +16,7 @@
 #include "data/dmcparms.h"
 #include "engine/debugger.h"
 #include "engine/method/instfmt.h"
+#include "engine/notation/tqitemref.h"
 #include "engine/notation/valpass.h"
 #include "fields/tqfstatusbar.h"
 #include "ide/dbgmenus.h"
@@ -204,6 +205,8 @@ void tqfVlist::showrows() {
 }
 
 void tqfVlist::updateStatusBar() {
+  // The Null tool follows the current row.
+  if (mTools && mTools->haswindow()) mTools->inval(nullptr);
   if (mStatus == nullptr || mGrid == nullptr) return;
   str255 name, type;
   const std::vector<valuerow> all = rows();
@@ -420,6 +423,26 @@ const std::vector<int16_t>& tqfVlist::hashgroupitems(int16_t group) {
   return group >= 1 && group <= kHashGroups ? kHashItems[group - 1] : none;
 }
 
+std::vector<int16_t> tqfVlist::hashgroupnamed(int16_t group, rdeftype* def) {
+  std::vector<int16_t> out;
+  if (def == nullptr || group < 1 || group > kHashGroups) return out;
+  const auto named = [&](int16_t n) {
+    str255 name;
+    if (n >= 1 && n <= def->fldcnt()) def->getname(n, name);
+    return !name.empty();
+  };
+  for (const int16_t n : hashgroupitems(group))
+    if (named(n)) out.push_back(n);
+  if (group != 1) return out;
+  std::vector<bool> grouped(static_cast<size_t>(def->fldcnt()) + 1, false);
+  for (int16_t g = 1; g <= kHashGroups; ++g)
+    for (const int16_t n : hashgroupitems(g))
+      if (n >= 1 && n <= def->fldcnt()) grouped[static_cast<size_t>(n)] = true;
+  for (int16_t n = 1; n <= def->fldcnt(); ++n)
+    if (!grouped[static_cast<size_t>(n)] && named(n)) out.push_back(n);
+  return out;
+}
+
 std::vector<std::string> tqfVlist::hashgroupnames() {
   str255 text;
   rstr(kResHashTabs, text);
@@ -502,11 +525,52 @@ constexpr ffttype kEditableTypes[] = {kCharacter, kBoolean, kDate, kNumber, kInt
 // The value column's text of a variable, and whether the grid cannot edit
 // it: a null value shows the null text, a character value too long to edit
 // says how long it is, another value its text cut to 255 characters.
-std::string valuecell(fldfnxn& ref, bool& readonly) {
+// The item an item reference variable holds (null for none).
+tqitemref* helditem(fldfnxn& ref) {
+  fldval* held = nullptr;
+  return dmcGetfvalp(ref, held) && held && held->gettype() == kItemref ? held->getliveitem() : nullptr;
+}
+
+// Stores a full name typed for an item reference variable: the item it
+// names (an empty item for an empty text); false when it does not parse.
+bool storeitemname(fldfnxn& ref, const std::string& text) {
+  tqitemref* chain = nullptr;
+  if (!text.empty()) {
+    int32_t end = static_cast<int32_t>(text.size()), errstart = 0, errend = 0;
+    if (tqitemref::setfromfullname(nullptr, chain, ref.loc, kCsetNative, reinterpret_cast<const uchar*>(text.data()),
+                                   0, end, nullptr, errstart, errend, 0) != 0 ||
+        chain == nullptr) {
+      delete chain;
+      return false;
+    }
+  } else {
+    chain = new tqitemref();
+  }
   fldval v;
-  dmcGetfval(ref, fftAnyChar, 255, v);
+  v.setitemref(chain, 1);
+  return tqitemref::setreference(ref.loc, ref, v);
+}
+
+std::string valuecell(fldfnxn& ref, bool& readonly) {
   finfotype info;
   tqclientsvc::getfinfo(ref, info, nullptr, 0);
+  // An item reference shows the full name of the item it holds.
+  if (info.type == kItemref) {
+    fldval* held = nullptr;
+    readonly = !dmcGetfvalp(ref, held) || held == nullptr || held->isnull() || gIsReadOnlyHashVarOrConstant(ref);
+    if (held == nullptr || held->isnull()) {
+      str255 null;
+      rstr(kResNull, null);
+      return std::string(null.view());
+    }
+    tqitemref* item = helditem(ref);
+    if (item == nullptr) return {};
+    fldval name;
+    item->fullname(ref.loc, name, 0, 0, 1);
+    return gValueText(name);
+  }
+  fldval v;
+  dmcGetfval(ref, fftAnyChar, 255, v);
   readonly = v.isnull() || gIsReadOnlyHashVarOrConstant(ref) ||
              std::find(std::begin(kEditableTypes), std::end(kEditableTypes), info.type) == std::end(kEditableTypes);
   str255 t;
@@ -756,6 +820,11 @@ int16_t tqfVlist::setvalue(int32_t n, const std::string& text) {
   finfotype info;
   tqclientsvc::getfinfo(ref, info, nullptr, 0);
   if (info.type == kCharacter && text.size() >= static_cast<size_t>(kLongestEditable)) return kErrTooLong;
+  if (info.type == kItemref) {
+    if (!storeitemname(ref, text)) return 1;
+    tqfld::stdMessAll(kDbgMsgValue, reinterpret_cast<intptr_t>(&ref), 0);
+    return 0;
+  }
   fldval v;
   v.setchar(str255(text.c_str(), kCsetNative), 0);
   if (info.type != kCharacter && !v.conv(info.type, info.subtype)) return 1;
@@ -818,19 +887,6 @@ void tqfVlist::setupmenu(qmenu& menu) {
   line(kMenuWrap, tqfFvalDlg::kResMenu + 4, mPane != nullptr, mPane && mPane->wrapcells());
   line(kMenuDropSubLists, tqfFvalDlg::kResMenu + 5, mPane != nullptr, mPane && mPane->dropsublists());
   line(kMenuQualifiedNames, tqfFvalDlg::kResMenu + 6, mPane != nullptr, mPane && mPane->qualifiednames());
-}
-
-int32_t tqfVlist::popupmenu(HWNDstruct* hwnd, const qpoint& at) {
-  qmenu menu;
-  str255 title;
-  rstr(tqfFvalDlg::kResMenu, title);
-  if (!menu.open(kKind, title)) return 0;
-  menu.clear();
-  setupmenu(menu);
-  const int32_t picked = menu.popup(hwnd, at);
-  menu.close(0, 0);
-  if (picked > 0) command(picked);
-  return picked;
 }
 
 bool tqfVlist::toolenabled(int32_t command) const {

@@ -26,6 +26,7 @@
 #include "platform/types.h"
 
 class objectinst;
+class rdeftype;
 class tqwnd;
 
 // The title of a window listing the fields of a file ("$": its name).
@@ -96,6 +97,11 @@ class tqfVlist : public tqwfld, public fvaltoolowner {
   // groups' names (their tabs' texts).
   static const std::vector<int16_t>& hashgroupitems(int16_t group);
   static std::vector<std::string> hashgroupnames();
+  // The named hash variables a listing of group g shows, in order: its
+  // items that def (the hash variables' definition) names and, for group
+  // 1, then every named one no group lists (a reference to one of them
+  // opens on group 1), so that a listing of every group has each once.
+  static std::vector<int16_t> hashgroupnamed(int16_t group, rdeftype* def);
   // The strip's tab texts (empty when the strip is hidden) and the current
   // tab's number on it.
   std::vector<std::string> tabs() const;
@@ -136,8 +142,8 @@ class tqfVlist : public tqwfld, public fvaltoolowner {
   // Fills the menu (opened): lines 1 to 7 for the current row's variable
   // (its breakpoint options, also while the debugger is closed), then the
   // window's own lines, checked as the options stand.
-  void setupmenu(qmenu& menu);
-  int32_t popupmenu(HWNDstruct* hwnd, const qpoint& at) override;
+  void setupmenu(qmenu& menu) override;
+  int32_t menunumber() const override { return kKind; }
   void runtool(int32_t command) override { this->command(command); }
   bool toolenabled(int32_t command) const override;
   tqfFvalTools* toolbar() const { return mTools; }

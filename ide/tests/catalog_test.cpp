@@ -11,6 +11,7 @@
 #include "fields/tqfedit.h"
 #include "ide/catalog.h"
 #include "ide/tests/browserfx.h"
+#include "ide/tqfvlist.h"
 #include "platform/oswindow.h"
 #include "platform/tests/golden.h"
 
@@ -38,6 +39,13 @@ TEST_F(Catalog, FunctionsConstantsAndEventsAreGrouped) {
   EXPECT_NE(std::find(c->items().begin(), c->items().end(), "kTrue"), c->items().end());
   c->settab(tqfCatalog::kTabEvents);
   EXPECT_FALSE(c->groups().empty());
+  // The hash variables in the variable list's groups.
+  c->settab(tqfCatalog::kTabHashVariables);
+  std::vector<std::string> groups;
+  for (const tqfCatalog::group& g : c->groups()) groups.push_back(g.text);
+  EXPECT_EQ(groups, tqfVlist::hashgroupnames());
+  c->setgroup(2);
+  EXPECT_EQ(c->items(), (std::vector<std::string>{"#ERRCODE", "#ERRTEXT"}));
   c->settab(tqfCatalog::kTabFunctions);
   c->getwnd()->tofront(1, 1);
   wndevents::updateWindows();

@@ -765,6 +765,15 @@ TEST_F(DebuggerPane, FieldAndClassMenusFollowWhatTheyName) {
     EXPECT_TRUE(menu.ischecked(optclick::kOpenByTypeLine));
     menu.close(0, 0);
     inst->forceclose(0);
+    // A search class is open while it is the current search.
+    const fmtref search{host.get(), add("sFind", kFmtSearch)};
+    threadGMvars& gm = threadGMvars::current();
+    const fmtref before = gm.srchclass;
+    gm.srchclass = fmtref{};
+    EXPECT_FALSE(optclick::isopen(search));
+    gm.srchclass = search;
+    EXPECT_TRUE(optclick::isopen(search));
+    gm.srchclass = before;
     // Deleting asks first: no keeps the class.
     answers.yes = false;
     answers.asked.clear();
@@ -1017,6 +1026,22 @@ TEST_F(DebuggerPane, TheMethodsLineFollowsATableListAndAnObjectsInstance) {
   };
   EXPECT_FALSE(methodsline(rows)) << "a list of no table";
   EXPECT_FALSE(methodsline(held)) << "an object of no class";
+  // The name line of an object holding no instance opens nothing; of a
+  // list, its value window.
+  const auto windows = [] {
+    int32_t count = 0;
+    for (tqwnd* w = nullptr; tqwnd::nextWindow(w);) ++count;
+    return count;
+  };
+  const int32_t before = windows();
+  optclick::selfldmenu(optclick::kNameLine, held);
+  EXPECT_EQ(windows(), before);
+  optclick::selfldmenu(optclick::kNameLine, rows);
+  tqfFvalDlg* shown = tqfFvalDlg::ofwindow(tqwnd::topWindow());
+  ASSERT_NE(shown, nullptr);
+  EXPECT_TRUE(shown->pane()->getref().equal(rows, 0));
+  shown->wClose(0, 0);
+  tqwnd::checkwclosed();
   // The list's instance of the table class.
   fldval* list = nullptr;
   ASSERT_TRUE(dmcGetfvalp(rows, list));
@@ -1037,6 +1062,14 @@ TEST_F(DebuggerPane, TheMethodsLineFollowsATableListAndAnObjectsInstance) {
   obj->setobject(inst, 1);
   EXPECT_TRUE(methodsline(held));
   EXPECT_EQ(opened(held), thing);
+  // Its name line opens the variables of the instance it holds.
+  optclick::selfldmenu(optclick::kNameLine, held);
+  tqfVlist* vars = tqfVlist::ofwindow(tqwnd::topWindow());
+  ASSERT_NE(vars, nullptr);
+  EXPECT_EQ(vars->getref().fn, 126);
+  EXPECT_EQ(vars->getref().loc.getinst(), inst);
+  vars->wClose(0, 0);
+  tqwnd::checkwclosed();
 }
 
 // A file class's class menu makes it the main file while its data is in

@@ -167,6 +167,24 @@ class ValueWindows : public methfx {
     return gValueText(v);
   }
   static tqfFvalDlg* front() { return tqfFvalDlg::ofwindow(tqwnd::topWindow()); }
+  // The lines of a window's menu as it fills it: every line's number, the
+  // checked ones and the disabled ones (separators left out).
+  static void menulines(fvaltoolowner* owner, std::vector<int32_t>& ids, std::vector<int32_t>& checked,
+                        std::vector<int32_t>& off) {
+    ids.clear(), checked.clear(), off.clear();
+    qmenu menu;
+    ASSERT_TRUE(menu.open(owner->menunumber(), str255("", kCsetNative)));
+    menu.clear();
+    owner->setupmenu(menu);
+    for (int16_t n = 1; n <= menu.countlines(0); ++n) {
+      const int32_t id = menu.getid(n);
+      if (id == 0) continue;
+      ids.push_back(id);
+      if (menu.ischecked(id)) checked.push_back(id);
+      if (!menu.isenabled(id)) off.push_back(id);
+    }
+    menu.close(0, 0);
+  }
   // A new list of one character column and lines empty lines.
   static lsttype* charlist(int32_t lines) {
     short err = 0;
@@ -577,20 +595,10 @@ TEST_F(ValueWindows, StoredSettingsOpenTheNextWindow) {
 TEST_F(ValueWindows, TheMenuAndToolBarSetTheWindowsOptions) {
   tqfFvalDlg* w = showlist(charlist(3));
   ASSERT_NE(w, nullptr);
+  // (A window an earlier test left may be the one reused.)
+  w->setreuse(false);
   const auto menuof = [&](std::vector<int32_t>& ids, std::vector<int32_t>& checked, std::vector<int32_t>& off) {
-    qmenu menu;
-    ASSERT_TRUE(menu.open(tqfFvalDlg::kMenu, str255("", kCsetNative)));
-    menu.clear();
-    w->setupmenu(menu);
-    ids.clear(), checked.clear(), off.clear();
-    for (int16_t n = 1; n <= menu.countlines(0); ++n) {
-      const int32_t id = menu.getid(n);
-      if (id == 0) continue;
-      ids.push_back(id);
-      if (menu.ischecked(id)) checked.push_back(id);
-      if (!menu.isenabled(id)) off.push_back(id);
-    }
-    menu.close(0, 0);
+    menulines(w, ids, checked, off);
   };
   std::vector<int32_t> ids, checked, off;
   menuof(ids, checked, off);
@@ -609,15 +617,15 @@ TEST_F(ValueWindows, TheMenuAndToolBarSetTheWindowsOptions) {
   w->command(tqfFvalDlg::kDropSubListsLine);
   EXPECT_EQ(grid->currow(), 3) << "the current cell stays";
   w->command(tqfFvalDlg::kReuseLine);
-  w->command(3);  // break on calculation
+  w->command(5);  // keep the range
   EXPECT_FALSE(grid->autoRowHeight);
   ASSERT_NE(grid->textEditor(), nullptr);
   EXPECT_FALSE(grid->textEditor()->multiLine) << "the cell editor no longer wraps either";
   EXPECT_FALSE(grid->pickListLines);
   menuof(ids, checked, off);
-  EXPECT_EQ(checked, (std::vector<int32_t>{3, 10, 24}));
-  EXPECT_EQ(off, (std::vector<int32_t>{1, 2, 7})) << "the calculation can be edited now";
-  w->command(3);
+  EXPECT_EQ(checked, (std::vector<int32_t>{5, 10, 24}));
+  EXPECT_EQ(off, (std::vector<int32_t>{1, 2, 4})) << "the range can be cleared now";
+  w->command(5);
   // Stored with the settings, the next window opens with them.
   w->command(tqfFvalDlg::kSaveLine);
   int32_t wrap = -1, drop = -1;
@@ -701,19 +709,16 @@ TEST_F(ValueWindows, TheWindowsMenuCarriesTheBinaryEditorsLines) {
   tqfFvalDlg* w = front();
   ASSERT_EQ(w->pane()->currentpane(), tqfFval::kBinaryPane);
   tqfFldvalBinary* grid = w->pane()->binarypane();
+  // The binary editor's lines: those enabled, those checked.
   const auto lines = [&](std::vector<int32_t>& on, std::vector<int32_t>& checked) {
-    qmenu menu;
-    ASSERT_TRUE(menu.open(tqfFvalDlg::kMenu, str255("", kCsetNative)));
-    menu.clear();
-    w->setupmenu(menu);
-    on.clear(), checked.clear();
-    for (int16_t n = 1; n <= menu.countlines(0); ++n) {
-      const int32_t id = menu.getid(n);
-      if (id <= binaryedit::kNextPage - 1 || id > binaryedit::kSaveFile) continue;
-      if (menu.isenabled(id)) on.push_back(id);
-      if (menu.ischecked(id)) checked.push_back(id);
-    }
-    menu.close(0, 0);
+    std::vector<int32_t> ids, off;
+    menulines(w, ids, checked, off);
+    const auto binary = [](int32_t id) { return id >= binaryedit::kNextPage && id <= binaryedit::kSaveFile; };
+    on.clear();
+    for (const int32_t id : ids)
+      if (binary(id) && std::find(off.begin(), off.end(), id) == off.end()) on.push_back(id);
+    checked.erase(std::remove_if(checked.begin(), checked.end(), [&](int32_t id) { return !binary(id); }),
+                  checked.end());
   };
   std::vector<int32_t> on, checked;
   lines(on, checked);
@@ -1135,19 +1140,7 @@ TEST_F(ValueWindows, TheVariableListsMenuAndToolBarFollowTheCurrentRow) {
   ASSERT_TRUE(list->grid()->setCurrentCell(3, tqfFldValuesGrid::kValueColumn));
   ASSERT_EQ(list->rows()[1].name, "cv_n");
   const auto menuof = [&](std::vector<int32_t>& ids, std::vector<int32_t>& checked, std::vector<int32_t>& off) {
-    qmenu menu;
-    ASSERT_TRUE(menu.open(tqfVlist::kKind, str255("", kCsetNative)));
-    menu.clear();
-    list->setupmenu(menu);
-    ids.clear(), checked.clear(), off.clear();
-    for (int16_t k = 1; k <= menu.countlines(0); ++k) {
-      const int32_t id = menu.getid(k);
-      if (id == 0) continue;
-      ids.push_back(id);
-      if (menu.ischecked(id)) checked.push_back(id);
-      if (!menu.isenabled(id)) off.push_back(id);
-    }
-    menu.close(0, 0);
+    menulines(list, ids, checked, off);
   };
   std::vector<int32_t> ids, checked, off;
   menuof(ids, checked, off);
@@ -1176,6 +1169,37 @@ TEST_F(ValueWindows, TheVariableListsMenuAndToolBarFollowTheCurrentRow) {
   ASSERT_TRUE(constants->grid()->setCurrentCell(2, tqfFldValuesGrid::kValueColumn));
   EXPECT_FALSE(constants->toolbar()->enabled(constants->toolbar()->tools()[1])) << "a constant cannot change";
   constants->wClose(0, 0);
+  tqwnd::checkwclosed();
+}
+
+// An item reference variable's row shows the full name of its item; a
+// name typed there becomes the item it names, an empty one none.
+TEST_F(ValueWindows, AnItemReferenceRowShowsAndTakesItsItemsName) {
+  addvar(host.get(), cls, 121, "cv_i", kItemref);
+  runmethod(cls, 0);
+  fldfnxn i = var("cv_i");
+  auto* list = new tqfVlist(i, 0);
+  const auto row = [&]() -> std::pair<int32_t, tqfVlist::valuerow> {
+    const std::vector<tqfVlist::valuerow> all = list->rows();
+    for (size_t n = 0; n < all.size(); ++n)
+      if (all[n].name == "cv_i") return {static_cast<int32_t>(n) + 1, all[n]};
+    return {0, {}};
+  };
+  ASSERT_GT(row().first, 0);
+  if (row().second.readonly) {
+    // Null, as every null value it is made empty first.
+    ASSERT_TRUE(list->grid()->setCurrentCell(row().first + 1, tqfFldValuesGrid::kValueColumn));
+    EXPECT_TRUE(list->command(tqfVlist::kNullTool));
+  }
+  EXPECT_FALSE(row().second.readonly);
+  EXPECT_EQ(list->setvalue(row().first, "$root.$prefs"), 0);
+  EXPECT_EQ(row().second.value, "$root.$prefs");
+  fldval* held = nullptr;
+  ASSERT_TRUE(dmcGetfvalp(i, held));
+  ASSERT_NE(held->getliveitem(), nullptr) << "the variable holds the item";
+  EXPECT_EQ(list->setvalue(row().first, ""), 0);
+  EXPECT_EQ(row().second.value, "");
+  list->wClose(0, 0);
   tqwnd::checkwclosed();
 }
 
