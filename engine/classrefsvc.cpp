@@ -16,28 +16,28 @@ serviceslot<classrefservice>& slot() {
 
 }  // namespace
 
-void classrefservice::fullname(const fmtref&, strxxx& name) { name.clear(); }
-bool classrefservice::findfullname(fmtref&, const strxxx&, tqappfile*, short*, uchar) { return false; }
+void classrefservice::fullname(const classref&, strxxx& name) { name.clear(); }
+bool classrefservice::findfullname(classref&, const strxxx&, tqappfile*, short*, uchar) { return false; }
 bool classrefservice::hasinstances(short) { return false; }
-bool classrefservice::isreadonly(const fmtref&) { return false; }
-bool classrefservice::canprint(const fmtref&) { return false; }
-bool classrefservice::isquorvel(const fmtref&) { return false; }
-int16_t classrefservice::command(fmtref&, short, strxxx*) { return kErrCmdUnavailable; }
-int16_t classrefservice::protect(fmtref&) { return kErrCmdUnavailable; }
+bool classrefservice::isreadonly(const classref&) { return false; }
+bool classrefservice::canprint(const classref&) { return false; }
+bool classrefservice::isquorvel(const classref&) { return false; }
+int16_t classrefservice::command(classref&, short, strxxx*) { return kErrCmdUnavailable; }
+int16_t classrefservice::protect(classref&) { return kErrCmdUnavailable; }
 bool classrefservice::print(const fmtref*, int32_t) { return false; }
-void classrefservice::redraw(fmtref&) {}
+void classrefservice::redraw(classref&) {}
 bool classrefservice::redrawsoff() { return false; }
 void classrefservice::setredrawsoff(bool) {}
-int16_t classrefservice::binary(const fmtref&, handle&) { return kErrCmdUnavailable; }
+int16_t classrefservice::binary(const classref&, handle&) { return kErrCmdUnavailable; }
 bool classrefservice::definitionbinary(tqappfile*, rdeftype*, handle&) { return false; }
 bool classrefservice::editnotcheckedout() { return false; }
 void classrefservice::seteditnotcheckedout(bool) {}
 int32_t classrefservice::superclass(const tqappfile*, int32_t) { return 0; }
 void classrefservice::setsuperclass(tqappfile*, int32_t, int32_t) {}
-void classrefservice::fileclass(tqappfile*, int32_t, fmtref&) {}
+void classrefservice::fileclass(tqappfile*, int32_t, classref&) {}
 void classrefservice::iconlibrarychanged(tqappfile*) {}
-tqitemref* classrefservice::makemethoditem(const locptype&, const fmtref&, short, short) { return nullptr; }
-tqitemref* classrefservice::makeindexitem(const locptype&, const fmtref&, short) { return nullptr; }
+tqitemref* classrefservice::makemethoditem(const locptype&, const classref&, short, short) { return nullptr; }
+tqitemref* classrefservice::makeindexitem(const locptype&, const classref&, short) { return nullptr; }
 
 classrefservice& classrefs() { return slot().get(); }
 classrefservice* setclassrefservice(classrefservice* service) { return slot().set(service); }

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 
+#include "core/iface/classref.h"
 #include "platform/types.h"
 
 class fmtref;
@@ -26,28 +27,28 @@ class classrefservice {
   // The library's internal name, the notation separator and the class
   // name; a class from such a name (lib for a name without a library,
   // type into type when given, anytask: in any task), false when none.
-  virtual void fullname(const fmtref& cls, strxxx& name);
-  virtual bool findfullname(fmtref& cls, const strxxx& name, tqappfile* lib, short* type, uchar anytask);
+  virtual void fullname(const classref& cls, strxxx& name);
+  virtual bool findfullname(classref& cls, const strxxx& name, tqappfile* lib, short* type, uchar anytask);
   // Whether instances of a class type exist; whether a class is read-only,
   // can be printed, descends from its type's base class.
   virtual bool hasinstances(short type);
-  virtual bool isreadonly(const fmtref& cls);
-  virtual bool canprint(const fmtref& cls);
-  virtual bool isquorvel(const fmtref& cls);
+  virtual bool isreadonly(const classref& cls);
+  virtual bool canprint(const classref& cls);
+  virtual bool isquorvel(const classref& cls);
   // A class command (0 or an error), locking the class (0 or an error),
   // printing classes (false when they were not printed).
-  virtual int16_t command(fmtref& cls, short cmd, strxxx* text);
-  virtual int16_t protect(fmtref& cls);
+  virtual int16_t command(classref& cls, short cmd, strxxx* text);
+  virtual int16_t protect(classref& cls);
   virtual bool print(const fmtref* classes, int32_t count);
   // Tells what shows a class to redraw itself; whether that is switched
   // off for the process, and switching it.
-  virtual void redraw(fmtref& cls);
+  virtual void redraw(classref& cls);
   virtual bool redrawsoff();
   virtual void setredrawsoff(bool off);
   // The class's stored form as one binary (0 or an error); the binary form
   // of a file class holding a definition (a temporary class of lib while
   // it is read; false when none was made).
-  virtual int16_t binary(const fmtref& cls, handle& out);
+  virtual int16_t binary(const classref& cls, handle& out);
   virtual bool definitionbinary(tqappfile* lib, rdeftype* def, handle& out);
   // Whether classes not checked out may be edited; switching it.
   virtual bool editnotcheckedout();
@@ -57,13 +58,13 @@ class classrefservice {
   virtual void setsuperclass(tqappfile* lib, int32_t cls, int32_t super);
   // The class of file number n of the library (tqappfile::setfromfn; built
   // in: out as it is).
-  virtual void fileclass(tqappfile* lib, int32_t n, fmtref& out);
+  virtual void fileclass(tqappfile* lib, int32_t n, classref& out);
   // The library's icon library setting changed.
   virtual void iconlibrarychanged(tqappfile* lib);
   // The notation item, owned by the caller, of method n of group g of a
   // class, and of index n of a file class; null while none can be made.
-  virtual tqitemref* makemethoditem(const locptype& loc, const fmtref& cls, short g, short n);
-  virtual tqitemref* makeindexitem(const locptype& loc, const fmtref& cls, short n);
+  virtual tqitemref* makemethoditem(const locptype& loc, const classref& cls, short g, short n);
+  virtual tqitemref* makeindexitem(const locptype& loc, const classref& cls, short n);
 };
 
 // The installed service (the built-in one until the library layer installs

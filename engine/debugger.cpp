@@ -11,6 +11,7 @@
 
 #include "core/iface/clientsvc.h"
 #include "core/iface/dmc.h"
+#include "core/iface/libview.h"
 #include "core/iface/openlibs.h"
 #include "engine/calc/calcrec.h"
 #include "engine/calc/tokens.h"
@@ -22,6 +23,7 @@
 #include "core/util/resources.h"
 #include "core/util/service.h"
 #include "engine/liblistsvc.h"
+#include "engine/libsetsvc.h"
 #include "engine/method/dispatch.h"
 #include "engine/notation/systablesvc.h"
 #include "platform/userbreak.h"
@@ -32,7 +34,6 @@
 #include "engine/stacks.h"
 #include "engine/tqcseqn.h"
 #include "engine/tstack.h"
-#include "library/appfile.h"
 #include "platform/locale.h"
 
 uchar gDebugOpen = 0;
@@ -109,7 +110,7 @@ class nullstep : public tqcmd {
 
 // A library the debugger passes over: always private, or kept from it.
 bool libprivate(const tqappfile* lib) {
-  return lib && tqappfile::isvalid(lib) && (lib->getAlwaysprivate() || lib->getnodebug());
+  return openlibs::isopen(lib) && (libsettings().alwaysprivate(lib) || libsettings().nodebug(lib));
 }
 
 str255 rtext(int32_t number) {
@@ -781,7 +782,7 @@ void qdebugger::resume(int16_t number, int32_t mode, uchar noreuse) {
       });
     }
     const bool made = run == nullptr;
-    if (made) run = new tqcSeqn(fmtref{pt.app, pt.cls}, pt.group, pt.method);
+    if (made) run = new tqcSeqn(classref{pt.app, pt.cls}, pt.group, pt.method);
     if (!run->linesready) run->setssq();
     if (run->nextpos != pt.offset && pt.offset > 0) {
       run->nextpos = pt.offset;
@@ -962,7 +963,7 @@ void qdebugger::command(int16_t number, intptr_t arg, uchar askeditor, uchar nor
   if (changed) debuggerui().broadcast(kDbgMsgBreakpoints, 0, 0);
 }
 
-void qdebugger::clrbnum(const fmtref& cls) {
+void qdebugger::clrbnum(const classref& cls) {
   bool running = false;
   eachrun(mainStack, [&](tqcSeqn* s) {
     running = s->cref.app == cls.app && s->cref.cls == cls.cls;
@@ -1100,10 +1101,10 @@ void qdebugger::selfldmenu(int32_t action, const std::vector<uchar>* calc, const
 void qdebugger::getptstr(const seqpt& pt, short kind, strxxx& out, strxxx* line, uchar linenumber, uchar tab) {
   out.clear();
   if (line) line->clear();
-  if (!pt.app || !tqappfile::isvalid(pt.app) || !pt.app->isvalid(pt.cls)) return;
-  const fmtref ref{pt.app, pt.cls};
+  if (!openlibs::isopen(pt.app) || !libraries().holdsclass(pt.app, pt.cls)) return;
+  const classref ref{pt.app, pt.cls};
   str255 cls;
-  if (pt.app->getinternalname().empty())
+  if (libsettings().internalname(pt.app).empty())
     instfmt::getclassname(ref, cls);
   else
     classrefs().fullname(ref, cls);

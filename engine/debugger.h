@@ -15,13 +15,14 @@
 #include <string>
 #include <vector>
 
+#include "core/iface/classref.h"
 #include "core/text/strxxx.h"
 #include "core/util/fldfnxn.h"
 #include "core/value/fldval.h"
 #include "engine/seqpt.h"
 #include "platform/types.h"
 
-struct fmtref;
+struct fmtref;  // declared for the debugger panes that name it with this header
 class seqnrec;
 class tqcmd;
 class tqcSeqn;
@@ -256,7 +257,7 @@ class qdebugger {
   // The display text of a stored value, at most max characters.
   static void getvhanstr(const fldval& v, uchar has, short max, strxxx& out);
   // The class's running methods cannot go on (its methods changed).
-  static void clrbnum(const fmtref& cls);
+  static void clrbnum(const classref& cls);
 
   // --- the trace log ---
   static void initTraceLog();

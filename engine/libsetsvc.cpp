@@ -25,6 +25,7 @@ short libsettingsservice::misc(tqappfile*, short, fldval& value) {
   value.setchar(str255(), 0);
   return 1;
 }
+short libsettingsservice::setmisc(tqappfile*, short, fldval&, uchar) { return 1; }
 void libsettingsservice::appname(tqappfile*, str255& name, uchar) { name = str255(); }
 str255 libsettingsservice::internalname(const tqappfile*) { return str255(); }
 

@@ -31,8 +31,10 @@ class libsettingsservice {
   virtual bool alwaysprivate(const tqappfile* lib);
   virtual bool nodebug(const tqappfile* lib);
   // Header item `item` into value: 0, or an error with the empty character
-  // value (built in: 1, no library).
+  // value (built in: 1, no library). Storing one (with save, written to the
+  // library's file too): 0 or an error (built in: 1).
   virtual short misc(tqappfile* lib, short item, fldval& value);
+  virtual short setmisc(tqappfile* lib, short item, fldval& value, uchar save);
   // The library's name as its list shows it (full: with its file's path),
   // its internal name (built in: empty).
   virtual void appname(tqappfile* lib, str255& name, uchar full);

@@ -19,21 +19,29 @@ namespace {
 
 class libraryclassrefs final : public classrefservice {
  public:
-  void fullname(const fmtref& cls, strxxx& name) override { cls.getfullname(name); }
-  bool findfullname(fmtref& cls, const strxxx& name, tqappfile* lib, short* type, uchar anytask) override {
-    return cls.findfromfullname(name, lib, type, anytask);
+  void fullname(const classref& cls, strxxx& name) override { fmtref(cls).getfullname(name); }
+  bool findfullname(classref& cls, const strxxx& name, tqappfile* lib, short* type, uchar anytask) override {
+    fmtref found(cls);
+    const bool ok = found.findfromfullname(name, lib, type, anytask);
+    cls = found;
+    return ok;
   }
   bool hasinstances(short type) override { return fmtref::hasinstances(type); }
-  bool isreadonly(const fmtref& cls) override { return cls.isReadOnlyClass(); }
-  bool canprint(const fmtref& cls) override { return cls.canprint(); }
-  bool isquorvel(const fmtref& cls) override { return cls.isQUorvelClass(); }
-  int16_t command(fmtref& cls, short cmd, strxxx* text) override { return cls.dofcmd(cmd, text); }
-  int16_t protect(fmtref& cls) override { return cls.setprot(); }
+  bool isreadonly(const classref& cls) override { return fmtref(cls).isReadOnlyClass(); }
+  bool canprint(const classref& cls) override { return fmtref(cls).canprint(); }
+  bool isquorvel(const classref& cls) override { return fmtref(cls).isQUorvelClass(); }
+  int16_t command(classref& cls, short cmd, strxxx* text) override {
+    fmtref ref(cls);
+    const int16_t err = ref.dofcmd(cmd, text);
+    cls = ref;  // a new class command names the class it made
+    return err;
+  }
+  int16_t protect(classref& cls) override { return fmtref(cls).setprot(); }
   bool print(const fmtref* classes, int32_t count) override { return printclasses(classes, count); }
-  void redraw(fmtref& cls) override { cls.redrawmods(0); }
+  void redraw(classref& cls) override { fmtref(cls).redrawmods(0); }
   bool redrawsoff() override { return fmtref::smDisableRedrawmods != 0; }
   void setredrawsoff(bool off) override { fmtref::smDisableRedrawmods = off ? 1 : 0; }
-  int16_t binary(const fmtref& cls, handle& out) override { return cls.getbinary(out); }
+  int16_t binary(const classref& cls, handle& out) override { return fmtref(cls).getbinary(out); }
   bool definitionbinary(tqappfile* lib, rdeftype* def, handle& out) override {
     crbtype* row = nullptr;
     if (appfmt::newfmtcrb(kFmtFile, row) != 0 || row == nullptr) return false;
@@ -54,12 +62,16 @@ class libraryclassrefs final : public classrefservice {
   void seteditnotcheckedout(bool on) override { fmtref::smAllowEditIfNotCheckedOut = on ? 1 : 0; }
   int32_t superclass(const tqappfile* lib, int32_t cls) override { return lib->getsuperclass(cls); }
   void setsuperclass(tqappfile* lib, int32_t cls, int32_t super) override { lib->setsuperclass(cls, super); }
-  void fileclass(tqappfile* lib, int32_t n, fmtref& out) override { lib->setfromfn(n, out); }
+  void fileclass(tqappfile* lib, int32_t n, classref& out) override {
+    fmtref found(out);
+    lib->setfromfn(n, found);
+    out = found;
+  }
   void iconlibrarychanged(tqappfile* lib) override { lib->iconAppChanged(); }
-  tqitemref* makemethoditem(const locptype& loc, const fmtref& cls, short g, short n) override {
+  tqitemref* makemethoditem(const locptype& loc, const classref& cls, short g, short n) override {
     return tqiAppfmtproc::make(loc, cls, g, n, nullptr, nullptr, 0);
   }
-  tqitemref* makeindexitem(const locptype& loc, const fmtref& cls, short n) override {
+  tqitemref* makeindexitem(const locptype& loc, const classref& cls, short n) override {
     return tqiFilefmtindex::make(loc, cls, n, nullptr);
   }
 };

@@ -17,6 +17,9 @@ class headeranswers final : public libsettingsservice {
   bool alwaysprivate(const tqappfile* lib) override { return lib->getAlwaysprivate() != 0; }
   bool nodebug(const tqappfile* lib) override { return lib->getnodebug(); }
   short misc(tqappfile* lib, short item, fldval& value) override { return lib->getmisc(item, value); }
+  short setmisc(tqappfile* lib, short item, fldval& value, uchar save) override {
+    return lib->setmisc(item, value, save);
+  }
   void appname(tqappfile* lib, str255& name, uchar full) override { lib->getappname(name, full); }
   str255 internalname(const tqappfile* lib) override { return lib->getinternalname(); }
 };

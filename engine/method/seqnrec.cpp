@@ -9,6 +9,7 @@
 
 #include "core/data/crbtype.h"
 #include "core/data/rdeftype.h"
+#include "core/iface/classref.h"
 #include "core/iface/dmc.h"
 #include "core/iface/libview.h"
 #include "core/iface/locptype.h"
@@ -19,7 +20,6 @@
 #include "data/vartables.h"
 #include "engine/method/sqctype.h"
 #include "engine/notation/linktab.h"
-#include "library/appfile.h"
 #include "platform/errors.h"
 
 namespace {
@@ -142,7 +142,7 @@ bool seqnrec::isCEvalid(const locptype& loc, strxxx& error) {
   return true;
 }
 
-bool seqnrec::isgnum(fmtref& cls, int32_t& number) {
+bool seqnrec::isgnum(classref& cls, int32_t& number) {
   number = 0;
   if (!block || size < 2) return false;
   const int32_t len = std::min(size, block.size());
@@ -162,10 +162,10 @@ bool seqnrec::isgnum(fmtref& cls, int32_t& number) {
   loc.app = cls.app;
   loc.cls = cls.cls ? cls.cls + locptype::kClassBase : 0;
   sqctype line(hptr{block.phan(), found});
-  fmtref target;
+  classref target;
   short method = -1;
   // No context class: a target that names a class gives one.
-  if (line.getcallfrefline(fmtref{}, loc, target, method) != 0) return false;
+  if (line.getcallfrefline(classref{}, loc, target, method) != 0) return false;
   if (target.cls != 0) {
     // The number of a class's menu line comes from the menus of the
     // application layer, which this build does not have.
@@ -447,7 +447,7 @@ void seqnrec1::checksqlen() {
 // ---------------------------------------------------------------------------
 // seqnrec1: variables
 
-void seqnrec1::commentvardef(locptype& loc, const fmtref&, int32_t kind, short n, uchar& changed) {
+void seqnrec1::commentvardef(locptype& loc, const classref&, int32_t kind, short n, uchar& changed) {
   changed = 0;
   rdeftype* def = vtGetffmt(loc, kind, 0);
   if (!def || n < 1 || n > def->fldcnt()) return;

@@ -14,6 +14,7 @@
 
 #include <cstdint>
 
+#include "core/iface/classref.h"
 #include "core/util/handle.h"
 #include "platform/types.h"
 
@@ -24,7 +25,6 @@ class sqctype;
 class sqctype1;
 class sqctype2;
 struct locptype;
-struct fmtref;
 
 // The most lines a method holds.
 inline constexpr short kMaxMethodLines = 240;
@@ -62,7 +62,7 @@ class seqnrec {
   bool isCEvalid(const locptype& loc, strxxx& error);
   // True when the method only calls a standard menu command; number is
   // that command's number.
-  bool isgnum(fmtref& cls, int32_t& number);
+  bool isgnum(classref& cls, int32_t& number);
 
   // The line data (handle and offset 0) and its bytes.
   hptr lines() const { return hptr{block.phan(), 0}; }
@@ -139,7 +139,7 @@ class seqnrec1 : public seqnrec {
   // copy of the other's.
   void mergelocvar(const locptype& loc, seqnrec1& other, uchar ignorecase, uchar replace);
   // Deletes variable n from the variable definition of kind k.
-  void commentvardef(locptype& loc, const fmtref& cls, int32_t kind, short n, uchar& changed);
+  void commentvardef(locptype& loc, const classref& cls, int32_t kind, short n, uchar& changed);
   // False when a line other than line `except` declares a variable of kind
   // `kind` named `name`.
   bool checkduplocs(const locptype& loc, int32_t kind, const strxxx& name, short except);

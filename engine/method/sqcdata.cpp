@@ -12,6 +12,7 @@
 #include "core/data/cdeftype.h"
 #include "core/data/rdeftype.h"
 #include "core/iface/appsvc.h"
+#include "core/iface/classref.h"
 #include "core/iface/dmc.h"
 #include "core/iface/dmsearch.h"
 #include "core/iface/dmvars.h"
@@ -41,7 +42,6 @@
 #include "engine/notation/rootsvc.h"
 #include "engine/stacks.h"
 #include "engine/tqcseqn.h"
-#include "library/fmtref.h"
 #include "platform/qfile.h"
 
 namespace {
@@ -774,12 +774,12 @@ SQC_HANDLER(sqcSearch) {
     }
     case kSqcSetSearchClass:
     case kSqcClearSearch: {
-      fmtref cls;
+      classref cls;
       if (op == kSqcSetSearchClass) {
         short number = 0;
-        const int16_t r = line.getfrefline2(1, fmtref{loc.app, 0}, loc, cls, number, 0, 0, 4, 0, 0);
+        const int16_t r = line.getfrefline2(1, classref{loc.app, 0}, loc, cls, number, 0, 0, 4, 0, 0);
         if (r != 0 && r != 1) return r;
-        if (r == 1) cls = fmtref{};
+        if (r == 1) cls = classref{};
       }
       if (const int16_t e = storecursrch(loc.seqn)) return e;
       gm.setsrchcalc(nullptr);
@@ -1019,7 +1019,7 @@ int16_t sqcData(const locptype& loc, tqcSstack*, int32_t code, int32_t value, uc
       // since then goes too, or the method would leave it behind. What was
       // compiled from the present search goes with it; the class put back
       // compiles when it is used.
-      if (data && length >= static_cast<int32_t>(sizeof(fmtref))) std::memcpy(&gm.srchclass, data, sizeof(fmtref));
+      if (data && length >= static_cast<int32_t>(sizeof(classref))) std::memcpy(&gm.srchclass, data, sizeof(classref));
       gm.setsrchcalc(nullptr);
       if (gm.cursearch) dmcDisposesearch(gm.cursearch);
       gm.cursearch = qnil;

@@ -6,10 +6,12 @@
 #include <string>
 
 #include "core/iface/locptype.h"
+#include "core/iface/openlibs.h"
 #include "core/text/strxxx.h"
 #include "core/util/service.h"
 #include "core/value/fldval.h"
 #include "engine/classrefsvc.h"
+#include "engine/libsetsvc.h"
 #include "engine/method/classsight.h"
 #include "engine/method/datafiles.h"
 #include "engine/notation/attcodes.h"
@@ -18,7 +20,6 @@
 #include "engine/notation/rootsvc.h"
 #include "engine/notation/tqiroot.h"
 #include "engine/notation/valpass.h"
-#include "library/appfile.h"
 
 namespace {
 
@@ -69,7 +70,7 @@ tqiAppfile* tqiAppfile::itemof(tqitemref* item) {
   return dynamic_cast<tqiAppfile*>(item);
 }
 
-tqappfile* tqiAppfile::library() const { return tqappfile::isvalid(mLib) ? mLib : nullptr; }
+tqappfile* tqiAppfile::library() const { return openlibs::isopen(mLib) ? mLib : nullptr; }
 
 tqitemref* tqiAppfile::dup1(int32_t* ident) const {
   auto* copy = new tqiAppfile(mLib, nullptr, anum(), ident);
@@ -108,7 +109,7 @@ bool tqiAppfile::value1(short a, short b, short c, valpasstype& vp, fldval& resu
   if (libattrib(a, b, c, vp, result)) return true;
   if (a == kAttName && b == 0 && c == 0) {
     if (tqappfile* lib = library()) {
-      result.setchar(lib->getinternalname(), 0);
+      result.setchar(libsettings().internalname(lib), 0);
       return true;
     }
   }
@@ -119,7 +120,7 @@ bool tqiAppfile::value1(short a, short b, short c, valpasstype& vp, fldval& resu
         if (lib == nullptr) break;
         {
           fldval v;
-          lib->getmisc(kMiscSeesInternal, v);
+          libsettings().misc(lib, kMiscSeesInternal, v);
           result.setbool(!v.isnull() && v.getlong() != 0 ? kBoolTrue : kBoolFalse, 0);
         }
         return true;
@@ -130,7 +131,7 @@ bool tqiAppfile::value1(short a, short b, short c, valpasstype& vp, fldval& resu
         fldval p;
         fldval v;
         v.setlong(getparmval(1, vp, p) && !p.isnull() && p.getlong() != 0 ? 1 : 0);
-        result.setlong(lib != nullptr && lib->setmisc(kMiscSeesInternal, v, 1) == 0 ? 1 : 0);
+        result.setlong(lib != nullptr && libsettings().setmisc(lib, kMiscSeesInternal, v, 1) == 0 ? 1 : 0);
         return true;
       }
       default:
@@ -147,7 +148,7 @@ bool tqiAppfile::iconlibrary(tqappfile* lib, short op, tqitemref& item, valpasst
       if (lib == nullptr) return false;
       {
         fldval v;
-        lib->getmisc(kMiscIconLibrary, v);
+        libsettings().misc(lib, kMiscIconLibrary, v);
         str255 name;
         if (!v.isnull()) v.getchar(name, 0);
         result.setchar(name, 0);
@@ -162,7 +163,7 @@ bool tqiAppfile::iconlibrary(tqappfile* lib, short op, tqitemref& item, valpasst
       if (item.getparmval(1, vp, p) && !p.isnull()) p.getchar(name, 0);
       fldval v;
       v.setchar(name, 0);
-      const bool stored = lib != nullptr && lib->setmisc(kMiscIconLibrary, v, 1) == 0;
+      const bool stored = lib != nullptr && libsettings().setmisc(lib, kMiscIconLibrary, v, 1) == 0;
       // The library looks its icon library up again by the new name.
       if (stored) classrefs().iconlibrarychanged(lib);
       result.setlong(stored ? 1 : 0);
@@ -189,7 +190,7 @@ void tqiAppfile::name1(const locptype& loc, fldval& name, uchar& separate, uchar
   }
   separate = 1;
   check = 1;
-  name.setchar(lib->getinternalname(), 0);
+  name.setchar(libsettings().internalname(lib), 0);
 }
 
 // ---------------------------------------------------------------- data files

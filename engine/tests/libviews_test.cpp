@@ -69,6 +69,7 @@ TEST(LibraryViews, WithoutTheLibraryNothingIsFoundOrWritten) {
   item.setlong(5);
   EXPECT_NE(libsettings().misc(nullptr, 1, item), 0);
   EXPECT_TRUE(item.isempty());
+  EXPECT_NE(libsettings().setmisc(nullptr, 1, item, 1), 0);
   str255 shown("kept", kCsetNative);
   libsettings().appname(nullptr, shown, 1);
   EXPECT_TRUE(shown.empty());

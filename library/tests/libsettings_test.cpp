@@ -43,6 +43,9 @@ TEST(LibrarySettingsView, EachAnswerFollowsTheLibrarysOwnSetting) {
   EXPECT_EQ(libsettings().misc(&lib, 1, value), lib.getmisc(1, value));
   EXPECT_NE(libsettings().misc(&lib, 1, value), 0);
   EXPECT_TRUE(value.isempty());
+  value.setlong(1);
+  EXPECT_EQ(libsettings().setmisc(&lib, 1, value, 0), lib.setmisc(1, value, 0));
+  EXPECT_NE(libsettings().setmisc(&lib, 1, value, 0), 0);
   lib.setinternalname(str255("ACCOUNTS", kCsetNative));
   EXPECT_EQ(libsettings().internalname(&lib).view(), "ACCOUNTS");
 }
