@@ -7,6 +7,7 @@
 #include "core/util/config.h"
 #include "fields/tqfrepfields.h"
 #include "ide/compstore.h"
+#include "ide/designmenu.h"
 #include "ide/repdesign.h"
 #include "ide/repsortdialog.h"
 #include "ide/tqcfmtref.h"
@@ -172,24 +173,29 @@ void tqfRepMod::contextmenu(qmenu& menu) const {
   // of them is a field or a text object, which keep their place by
   // position rather than in the drawing order.
   const auto count = static_cast<int32_t>(shown->selected().size());
-  int32_t locked = 0;
-  bool placed = false, grouped = count > 1;
+  designmenu::selection selected;
+  selected.all = selected.exact = count;
+  selected.oneGroup = count > 0;
+  bool placed = false;
   int32_t group = -1;
   for (int32_t n = 0; n < count; n++) {
     const tqfRepDesigner::object& o = shown->objects()[static_cast<size_t>(shown->selected()[static_cast<size_t>(n)])];
-    if (shown->selectedlocked(n)) locked++;
+    if (shown->selectedlocked(n)) selected.locked++;
     if (!o.section && (o.type < kFirstBackgroundType || o.type == kTextObject || o.type == kTextBlockObject)) placed = true;
     if (o.section) placed = true;
-    grouped = grouped && o.group != 0 && (group < 0 || group == o.group);
+    selected.oneGroup = selected.oneGroup && o.group != 0 && (group < 0 || group == o.group);
     group = o.group;
   }
+  designmenu::setDesignLocMenu(menu, selected);
+  // Nothing of a read-only class changes; a section is neither grouped
+  // nor locked.
   const bool readonly = mReadOnly || shown->shownclass().isReadOnlyClass();
-  menu.enable(kCmdGroup, !readonly && locked == 0 && count > 1 && !shown->sectionselected() ? 1 : 0);
-  menu.check(kCmdGroup, grouped ? 1 : 0);
-  menu.enable(kCmdLock, !readonly && count > 0 && !shown->sectionselected() ? 1 : 0);
-  menu.check(kCmdLock, count > 0 && locked == count ? 1 : 0);
-  menu.enable(kCmdDelete, !readonly && locked == 0 && count > 0 ? 1 : 0);
-  menu.enable(kCmdOrder, !readonly && locked == 0 && count > 0 && !placed ? 1 : 0);
+  if (readonly || shown->sectionselected()) {
+    menu.enable(kCmdGroup, 0);
+    menu.enable(kCmdLock, 0);
+  }
+  if (readonly) menu.enable(kCmdDelete, 0);
+  if (readonly || placed) menu.enable(kCmdOrder, 0);
   // The methods of one object that has them, or of the selected section.
   bool methods = count == 1;
   if (methods) {
@@ -207,9 +213,7 @@ void tqfRepMod::contextmenu(qmenu& menu) const {
 void tqfRepMod::openContextMenu(HWNDstruct* hwnd, const qpoint& at) {
   qmenu menu;
   contextmenu(menu);
-  const int32_t picked = menu.popup(hwnd, at);
-  menu.close(0, 0);
-  if (picked != 0) doLocMenu(picked);
+  designmenu::popup(menu, hwnd, at, [this](int32_t command) { return doLocMenu(command); });
 }
 
 bool tqfRepMod::doLocMenu(int32_t command) {
