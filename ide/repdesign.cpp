@@ -47,6 +47,7 @@
 #include "platform/wndtheme.h"
 #include "print/pagesetup.h"
 #include "print/pagesetupdlg.h"
+#include "print/prihdc.h"
 #include "print/tqprintrep.h"
 #include "windows/wrobjattr.h"
 #include "windows/wrprops.h"
@@ -304,6 +305,7 @@ void tqfRepDesigner::placepaper() {
            (mSettings.firstConnections || mSettings.secondConnections ? std::max(mSettings.connectionsWidth, 0) : 0);
   mMargins = mClass.cls != 0 ? reppaper::classmargins(mClass, mPageSize) : reppaper::margins{};
   mLabels = mClass.cls != 0 ? reppaper::classlabels(mClass) : reppaper::labels{};
+  mPageFillMode = mClass.cls != 0 ? reppaper::classpagefill(mClass, mPageFill) : kNoPageFill;
   if (!mSettings.paper) {
     // The lines start at the top, right of the strip, with page edges
     // every page's width less its margins.
@@ -1752,7 +1754,48 @@ void tqfRepDesigner::paintstrip(HDCstruct* dc, const qrect& client) const {
   GDIendText(dc, &spec);
 }
 
+void tqfRepDesigner::fillwith(HDCstruct* dc, const qrect& r, const repfill& fill) {
+  if (fill.pattern == kFillNone) return;
+  GDIsetBkColor(dc, GDIresolveColor(fill.back));
+  GDIsetForeColor(dc, GDIresolveColor(fill.fore));
+  // A pattern's ink is the text colour.
+  GDIsetTextColor(dc, GDIresolveColor(fill.fore));
+  HBRUSHstruct* brush = GDIcreateBrush(fill.pattern);
+  GDIfillRect(dc, &r, brush);
+  GDIdeleteObject(brush);
+}
+
+qrect tqfRepDesigner::pagefillrect(const qrect& client) const {
+  qrect r = mMarginRect;
+  r.bottom = linetop(mLastLine + 1) - 1;
+  if (mPageFillMode == kFillPaper && mSettings.paper) return mPage;
+  if (!mSettings.paper) r.right = client.right;
+  if (mPageFillMode != kFillContent) return r;
+  // Between the page's heading section and its footer section.
+  std::vector<int32_t> indexes;
+  const std::vector<reppaper::section> sections = stripsections(indexes);
+  for (size_t i = 0; i < sections.size(); i++) {
+    if (sections[i].kind == REPfmtObjInfo::kPageHeading && i + 1 < sections.size())
+      r.top = linetop(sections[i + 1].line);
+    if (sections[i].kind == REPfmtObjInfo::kPageFooter) r.bottom = linetop(sections[i].line) - 1;
+  }
+  return r;
+}
+
+void tqfRepDesigner::paintpagefill(HDCstruct* dc, const qrect& client) const {
+  if (mPageFillMode == kNoPageFill) return;
+  qrect r = pagefillrect(client);
+  if (r.bottom < r.top || r.right < r.left) return;
+  if (mPageFill.border.style != 0) {
+    WNDborderStruct border = PRIwindowBorder(dc, mPageFill.border);
+    WNDpaintBorder(nullptr, dc, &r, &border);
+    doInsetBorderRect(nullptr, &r, &border, 0);
+  }
+  fillwith(dc, r, mPageFill);
+}
+
 void tqfRepDesigner::paintbands(HDCstruct* dc, const qrect& client) const {
+  paintpagefill(dc, client);
   const int32_t right = std::min(mMarginRect.right, client.right);
   std::vector<int32_t> indexes;
   const std::vector<reppaper::section> sections = stripsections(indexes);
@@ -1761,17 +1804,7 @@ void tqfRepDesigner::paintbands(HDCstruct* dc, const qrect& client) const {
     const int32_t top = linetop(sections[i].line + 1);
     const int32_t bottom = (i + 1 < sections.size() ? linetop(sections[i + 1].line) : linetop(mLastLine + 1)) - 1;
     if (bottom < top) continue;
-    const repfill& fill = o.marker.fill();
-    if ((o.marker.flags() & repmarker::kFilled) && fill.pattern != kFillNone) {
-      GDIsetBkColor(dc, GDIresolveColor(fill.back));
-      GDIsetForeColor(dc, GDIresolveColor(fill.fore));
-      // A pattern's ink is the text colour.
-      GDIsetTextColor(dc, GDIresolveColor(fill.fore));
-      HBRUSHstruct* brush = GDIcreateBrush(fill.pattern);
-      const qrect band{top, mMarginRect.left, bottom, right};
-      GDIfillRect(dc, &band, brush);
-      GDIdeleteObject(brush);
-    }
+    if (o.marker.flags() & repmarker::kFilled) fillwith(dc, qrect{top, mMarginRect.left, bottom, right}, o.marker.fill());
     // Below a print height the section does not print; a position
     // section inside it may take it further.
     bool positioned = false;

@@ -319,6 +319,16 @@ class tqfRepDesigner : public tqfld {
   // the part below a print height grey, and the grid's dots at the top
   // of each line but marker lines when the class shows its grid.
   void paintbands(HDCstruct* dc, const qrect& client) const;
+  // The class's page fill under the sections' (read with the margins):
+  // its border, then its pattern inside, over the margins, the paper, or
+  // the lines between the page's heading and footer sections.
+  static constexpr uchar kNoPageFill = 255, kFillPaper = 1, kFillContent = 2;
+  uchar mPageFillMode = kNoPageFill;
+  repfill mPageFill;
+  qrect pagefillrect(const qrect& client) const;
+  void paintpagefill(HDCstruct* dc, const qrect& client) const;
+  // Fills r with a fill's pattern in its colours (nothing for no pattern).
+  static void fillwith(HDCstruct* dc, const qrect& r, const repfill& fill);
   // With labels, the record section's body as the labels across: the
   // first as it is, the others shaded, each ended by a line, and the rest
   // of the band to the paper's edge hatched.

@@ -21,6 +21,7 @@
 #include "ide/tests/editorfx.h"
 #include "platform/hwnd.h"
 #include "platform/gdi.h"
+#include "platform/gdicolor.h"
 #include "platform/tqwnd.h"
 #include "platform/oswindow.h"
 #include "platform/tests/golden.h"
@@ -30,6 +31,7 @@
 #include "library/appfmt.h"
 #include "library/convrecords.h"
 #include "library/inherit.h"
+#include "library/wrhead.h"
 #include "windows/wrrecords.h"
 #include "menus/qmenu.h"
 #include "print/pricurdest.h"
@@ -545,6 +547,57 @@ TEST_F(ReportClassEditor, LabelsShowAcrossTheRecordSection) {
     EXPECT_TRUE(mixed(m.left + 150, m.left + 280)) << "the second is shaded";
     EXPECT_TRUE(mixed(m.left + 300, m.left + 400)) << "past the labels, hatched";
   });
+}
+
+}  // namespace
+
+namespace {
+
+// The class's page fill lies under its sections: inside the margins, or
+// over the whole paper; its border is drawn round it.
+TEST_F(ReportClassEditor, ThePageFillLiesUnderTheSections) {
+  constexpr uint32_t kFore = 0x0000C000;  // a solid green (pattern bits 15)
+  constexpr short kColBack = 12, kColPattern = 13, kColFore = 18, kColBorderStyle = 32, kColExtent = 53,
+                  kColLineStyle = 54, kColBorderColour = 55;
+  struct row {
+    const char* what;
+    int32_t extent;
+    bool paperFilled;
+  } rows[] = {{"inside the margins", 0, false}, {"the whole paper", 1, true}};
+  for (const char* side : {"top", "left"})
+    run((std::string("Do $clib.$classes.Invoice.$") + side + "margin.$assign(0.5)").c_str());
+  for (const row& r : rows) {
+    {
+      classholder c(fmtref{host.get(), rep});
+      ASSERT_NE(c.get(), nullptr);
+      crbtype* head = wrhead::head(*c.get());
+      ASSERT_NE(head, nullptr);
+      for (const auto& [column, value] : std::vector<std::pair<short, int32_t>>{
+               {kColPattern, 15}, {kColFore, kFore}, {kColBack, kFore}, {kColBorderStyle, r.paperFilled ? 1 : 0},
+               {kColLineStyle, 2}, {kColBorderColour, 0x000000FF}, {kColExtent, r.extent}})
+        head->setlong(column, value);
+      wrhead::headchanged(*c.get(), head, kColPattern);
+    }
+    tqfRepMod* editor = open();
+    ASSERT_NE(editor, nullptr) << r.what;
+    tqfRepDesigner* d = editor->designer();
+    const qrect& m = d->marginrect();
+    const qrect& page = d->page();
+    const uint32_t green = GDIresolveColor(kFore) & 0xFFFFFFu;
+    paintdesigner(d, 900, 400, [&](HDCstruct* dc) {
+      EXPECT_EQ(GDIgetPixel(dc, m.left + 3, m.top + 3) & 0xFFFFFFu, green) << r.what << ": inside the margins";
+      EXPECT_EQ((GDIgetPixel(dc, page.left + 3, m.top + 3) & 0xFFFFFFu) == green, r.paperFilled)
+          << r.what << ": the paper left of the margin";
+    });
+    if (r.paperFilled) {
+      // The paper framed by the fill's border, the sections over the fill.
+      wndevents::updateWindows();
+      OSwindow* os = editor->getwnd()->window();
+      ASSERT_NE(os, nullptr);
+      EXPECT_TRUE(golden::matches(os->backbuffer(), "report_editor_pagefill", golden::tolerance{8, 60}));
+    }
+    delete editor;
+  }
 }
 
 }  // namespace
