@@ -7,6 +7,13 @@
 #include "core/util/config.h"
 #include "fields/tqfrepfields.h"
 #include "ide/compstore.h"
+#include "platform/hwnd.h"
+#include "platform/screen.h"
+#include "library/tqiappfmtobj.h"
+#include "library/tqiappfmt.h"
+#include "core/util/resources.h"
+#include "core/iface/appsvc.h"
+#include "ide/ebrowser.h"
 #include "ide/designmenu.h"
 #include "ide/repdesign.h"
 #include "ide/repsortdialog.h"
@@ -14,6 +21,7 @@
 #include "ide/tqfmmenumod.h"
 #include "menus/qmenu.h"
 #include "library/appfile.h"
+#include "library/appfmt.h"
 #include "platform/tqwnd.h"
 #include "windows/wrrecords.h"
 
@@ -62,6 +70,17 @@ const bool kTakesStoreDrops = (sOtherStoreDrops = setCompStoreDropHandler(dropfr
 bool reporttype(int32_t type) {
   constexpr int32_t kEntry = 0, kPicture = 6, kFirstBackground = 64, kLastBackground = 74, kSection = 80;
   return type == kEntry || type == kPicture || (type >= kFirstBackground && type <= kLastBackground) || type == kSection;
+}
+
+// The events pop-up's refusals: several objects selected, an inherited
+// object, an object other than an entry field.
+constexpr int32_t kMsgSeveralSelected = 22563, kMsgInheritedObject = 22564, kMsgNotAnEntry = 22572;
+constexpr int32_t kEntryType = 0;
+
+void refuse(int32_t message) {
+  str255 text;
+  rstr(message, text);
+  okText(message, text);
 }
 
 }  // namespace
@@ -162,6 +181,8 @@ int16_t tqfRepMod::dosave(uchar store) {
 
 void tqfRepMod::contextmenu(qmenu& menu) const {
   menu.open(kContextMenu, kContextMenu);
+  // The events pop-up is a designer class's.
+  if (!mRef.isQUorvelClass()) menu.delline(kCmdEvents);
   tqfRepDesigner* shown = designer();
   if (mField == nullptr || shown == nullptr) return;
   const FLDrepSettings& s = mField->settings();
@@ -208,6 +229,37 @@ void tqfRepMod::contextmenu(qmenu& menu) const {
   const uchar lines = !readonly && shown->firstline() > 0 ? 1 : 0;
   menu.enable(kCmdDeleteLines, lines);
   menu.enable(kCmdInsertLine, lines);
+}
+
+bool tqfRepMod::showevents() {
+  tqfRepDesigner* shown = designer();
+  if (shown == nullptr) return false;
+  const std::vector<int32_t>& selected = shown->selected();
+  if (selected.size() > 1) {
+    refuse(kMsgSeveralSelected);
+    return false;
+  }
+  locptype loc;
+  loc.setfref(mRef.app, 0);
+  std::unique_ptr<tqitemref> item;
+  if (selected.empty()) {
+    item.reset(tqiAppfmt::make(loc, mRef, kFmtReport, nullptr, 0));
+  } else {
+    const tqfRepDesigner::object& o = shown->objects()[static_cast<size_t>(selected.front())];
+    if (o.section || o.type != kEntryType) {
+      refuse(kMsgNotAnEntry);
+      return false;
+    }
+    item.reset(tqiAppfmtobj::make(loc, mRef, kFmtReport, o.number, 0, nullptr, 0));
+  }
+  if (item == nullptr || !haswindow()) return false;
+  // Below the editor's window, from the top of the usable screen.
+  qrect r{};
+  WNDgetWindowRect(hwnd(), &r);
+  qrect screen{};
+  GDIgetScreenRect(kScreenLessTop | kScreenLessBottom | kScreenLessLeft | kScreenLessRight, &screen);
+  ebrowser::popupevents(item.get(), r.bottom - screen.top, r.left);
+  return true;
 }
 
 void tqfRepMod::openContextMenu(HWNDstruct* hwnd, const qpoint& at) {
@@ -265,6 +317,7 @@ bool tqfRepMod::doLocMenu(int32_t command) {
       return doMenumod(mRef, o.number, -1) != nullptr;
     }
     case kCmdClassMethods: dosave(1); return doMenumod(mRef, 0, -1) != nullptr;
+    case kCmdEvents: return showevents();
     case kCmdPageSetup: return shown->pagesetup();
     case kCmdSortFields:
       if (mReadOnly) return false;

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
 #include "core/util/keys.h"
@@ -597,6 +598,66 @@ TEST_F(ReportClassEditor, ThePageFillLiesUnderTheSections) {
       EXPECT_TRUE(golden::matches(os->backbuffer(), "report_editor_pagefill", golden::tolerance{8, 60}));
     }
     delete editor;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The events pop-up: a line of designer classes only; with several
+// objects selected, or one that is not an entry field, a message says why
+// nothing is shown.
+TEST_F(ReportClassEditor, TheEventsPopUpWantsOneEntryOrNone) {
+  run("Do $clib.$classes.Invoice.$objs.$add(kBackRect,2,3,0.5,0.5)");
+  tqfRepMod* editor = open();
+  ASSERT_NE(editor, nullptr);
+  {
+    qmenu menu;
+    editor->contextmenu(menu);
+    str255 text;
+    menu.gettext(tqfRepMod::kCmdEvents, text);
+    EXPECT_TRUE(text.empty()) << "not a designer class: no events line";
+    menu.close(0, 0);
+  }
+  tqfRepDesigner* d = editor->designer();
+  // A click on each object of a type, the later ones with shift: they
+  // are selected together.
+  const auto selectType = [&](int32_t type) {
+    bool first = true;
+    for (size_t i = 0; i < d->objects().size(); i++)
+      if (!d->objects()[i].section && d->objects()[i].type == type) {
+        const qrect& r = d->objects()[i].rect;
+        qkey k = makekey(static_cast<uchar>(0), first ? 0 : 1, 0, 0);
+        qpoint at{static_cast<int16_t>(r.top + 2), static_cast<int16_t>(r.left + 4)};
+        d->mouse(d->hwnd(), kWMlButtonDown, &k, &at, 1);
+        d->mouse(d->hwnd(), kWMlButtonUp, &k, &at, 1);
+        first = false;
+      }
+  };
+  // A click on the paper below every line selects nothing.
+  const auto selectNone = [&] {
+    qkey k = makekey(static_cast<uchar>(0), 0, 0, 0);
+    qpoint at{static_cast<int16_t>(d->marginrect().top + 300), static_cast<int16_t>(d->marginrect().left + 300)};
+    d->mouse(d->hwnd(), kWMlButtonDown, &k, &at, 1);
+    d->mouse(d->hwnd(), kWMlButtonUp, &k, &at, 1);
+  };
+  struct row {
+    const char* what;
+    std::function<void()> select;
+    size_t selected;
+    std::vector<int32_t> shown;
+  } rows[] = {
+      {"the two entries", [&] { selectType(0); }, 2, {22563}},
+      {"a rectangle", [&] { selectType(71); }, 1, {22572}},
+      {"nothing: the class", selectNone, 0, {}},
+  };
+  for (const row& r : rows) {
+    svc.shown.clear();
+    r.select();
+    ASSERT_EQ(d->selected().size(), r.selected) << r.what;
+    editor->doLocMenu(tqfRepMod::kCmdEvents);
+    EXPECT_EQ(svc.shown, r.shown) << r.what;
   }
 }
 
