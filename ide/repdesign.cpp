@@ -180,9 +180,7 @@ void penline(HDCstruct* dc, uint32_t colour, uint16_t pattern, F draw) {
 bool istext(int32_t type) { return std::find(std::begin(kTextTypes), std::end(kTextTypes), type) != std::end(kTextTypes); }
 
 // Stored thousandths of an inch as pixels of the paper, and back.
-int32_t topixels(int32_t thousandths) {
-  return (thousandths * kPointsPerInch + kThousandthsPerInch / 2) / kThousandthsPerInch;
-}
+int32_t topixels(int32_t thousandths) { return reppaper::topixels(thousandths); }
 int32_t tothousandths(int32_t pixels) { return (pixels * kThousandthsPerInch + kPointsPerInch / 2) / kPointsPerInch; }
 
 // The pixel height of an object record: its points, or for text a
@@ -1452,6 +1450,9 @@ bool tqfRepDesigner::mouse(HWNDstruct* hwnd, unsigned msg, qkey* key, qpoint* po
               std::abs(point->v - r.bottom) <= kKnobSize / 2;
     mDragging = hit;
     mDragFrom = mDragTo = *point;
+    // The grid the drag snaps to, as the class has it now.
+    mDragGrid = wrprops::grid{};
+    if (classholder c(mClass); c.get() != nullptr) mDragGrid = wrprops::getgrid(*c.get());
     WNDsetCapture(hwnd, kCaptureMouse);
   }
   inval(nullptr);
@@ -1511,15 +1512,53 @@ qrect tqfRepDesigner::dragged(int32_t o) const {
   if (mSizing) {
     if (o != mDragging) return r;
     // Sized no smaller than the least size; a line down to a point.
-    const int32_t least = mObjects[static_cast<size_t>(o)].line ? 0 : kLeastSize - 1;
+    const bool line = mObjects[static_cast<size_t>(o)].line;
+    const int32_t least = line ? 0 : kLeastSize - 1;
     r.bottom = std::max(r.top + least, r.bottom + dv);
     r.right = std::max(r.left + least, r.right + dh);
+    if (mDragGrid.flags[kSnapSizes]) {
+      // The right and bottom edges to the grid and a line's top; one
+      // pixel before them but for a line.
+      const int32_t before = line ? 0 : 1;
+      const int32_t right = snapacross(r.right + before) - before, bottom = snapdown(r.bottom + before) - before;
+      if (right - r.left >= least) r.right = right;
+      if (bottom - r.top >= least) r.bottom = bottom;
+    }
     return r;
   }
   r.top += dv, r.bottom += dv, r.left += dh, r.right += dh;
+  if (mDragGrid.flags[kSnapMoves]) {
+    // The top left corner to the grid and a line's top; the rest with it.
+    const int32_t left = snapacross(r.left), top = snapdown(r.top);
+    r.right += left - r.left, r.bottom += top - r.top;
+    r.left = left, r.top = top;
+  }
   // Nothing moves left of the left margin.
   if (r.left < mMarginRect.left) r.right += mMarginRect.left - r.left, r.left = mMarginRect.left;
   return r;
+}
+
+int32_t tqfRepDesigner::snapacross(int32_t x) const {
+  const int32_t step = mDragGrid.h;
+  if (step <= 0) return x;
+  // The first grid position whose position and half a step lie past x.
+  const int32_t half = (step * 72 + 500) / 2000;
+  for (int32_t t = 0;; t += step) {
+    const int32_t at = mMarginRect.left + topixels(t);
+    if (at + half > x) return at;
+  }
+}
+
+int32_t tqfRepDesigner::snapdown(int32_t y) const {
+  // The top of the first line (but the last) whose middle lies below y,
+  // or of the last one reached.
+  int32_t reached = linetop(0);
+  for (int32_t n = 0; n < mLastLine; n++) {
+    const int32_t top = linetop(n), height = linetop(n + 1) - top;
+    if (top + height / 2 > y) return top;
+    reached = top;
+  }
+  return reached;
 }
 
 void tqfRepDesigner::finishdrag() {

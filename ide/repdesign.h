@@ -15,6 +15,7 @@
 #include "ide/repmarker.h"
 #include "ide/reppaper.h"
 #include "library/fmtref.h"
+#include "windows/wrprops.h"
 
 class appfmt;
 class tqfPopupEditRich;
@@ -326,6 +327,14 @@ class tqfRepDesigner : public tqfld {
   uchar mPageFillMode = kNoPageFill;
   repfill mPageFill;
   qrect pagefillrect(const qrect& client) const;
+  // The grid of the class while a drag is made (its flags: shown, snap
+  // moves, snap sizes; its step across in thousandths of an inch): the
+  // nearest grid position across from the left margin, and the top of the
+  // nearest line down.
+  static constexpr int kSnapMoves = 1, kSnapSizes = 2;
+  wrprops::grid mDragGrid{{false, false, false}, 0, 0};
+  int32_t snapacross(int32_t x) const;
+  int32_t snapdown(int32_t y) const;
   void paintpagefill(HDCstruct* dc, const qrect& client) const;
   // Fills r with a fill's pattern in its colours (nothing for no pattern).
   static void fillwith(HDCstruct* dc, const qrect& r, const repfill& fill);
