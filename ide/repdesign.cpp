@@ -47,6 +47,8 @@
 #include "platform/wndtheme.h"
 #include "print/pagesetup.h"
 #include "print/pagesetupdlg.h"
+#include "platform/storedpict.h"
+#include "print/pictsvc.h"
 #include "print/prihdc.h"
 #include "print/tqprintrep.h"
 #include "windows/wrobjattr.h"
@@ -304,6 +306,8 @@ void tqfRepDesigner::placepaper() {
   mMargins = mClass.cls != 0 ? reppaper::classmargins(mClass, mPageSize) : reppaper::margins{};
   mLabels = mClass.cls != 0 ? reppaper::classlabels(mClass) : reppaper::labels{};
   mPageFillMode = mClass.cls != 0 ? reppaper::classpagefill(mClass, mPageFill) : kNoPageFill;
+  mBackPicture = wrprops::tWHBackPicture{};
+  if (classholder c(mClass); mClass.cls != 0 && c.get() != nullptr) mBackPicture = wrprops::getbackpicture(*c.get());
   if (!mSettings.paper) {
     // The lines start at the top, right of the strip, with page edges
     // every page's width less its margins.
@@ -1833,8 +1837,64 @@ void tqfRepDesigner::paintpagefill(HDCstruct* dc, const qrect& client) const {
   fillwith(dc, r, mPageFill);
 }
 
+void tqfRepDesigner::paintbackpicture(HDCstruct* dc) const {
+  const std::vector<uchar>& data = mBackPicture.data;
+  qrect bounds{};
+  const auto length = static_cast<int32_t>(data.size());
+  if (data.empty()) return;
+  GDIpictGetBounds(data.data(), length, bounds);
+  if (bounds.right < bounds.left || bounds.bottom < bounds.top || (bounds.right == 0 && bounds.bottom == 0)) return;
+  // Once over the lines inside the margins; without the paper, on four
+  // pages side by side, each a page's usable width.
+  qrect area = mMarginRect;
+  area.bottom = linetop(mLastLine + 1) - 1;
+  const int32_t width = mSettings.paper ? area.right - area.left + 1
+                                        : (mPageSize.right - mPageSize.left) - reppaper::topixels(mMargins.left) -
+                                              reppaper::topixels(mMargins.right);
+  if (area.bottom < area.top || width <= 0) return;
+  const int32_t pages = mSettings.paper ? 1 : kHiddenPaperPictures;
+  qrect kept{};
+  GDIgetClipRect(dc, &kept);
+  for (int32_t n = 0; n < pages; n++) {
+    qrect r = area;
+    r.left += n * (width + 1);
+    r.right = r.left + width - 1;
+    qrect clip{std::max(r.top, kept.top), std::max(r.left, kept.left), std::min(r.bottom, kept.bottom),
+               std::min(r.right, kept.right)};
+    if (clip.bottom < clip.top || clip.right < clip.left) continue;
+    GDIsetClipRect(dc, &clip);
+    drawbackpicture(dc, r, bounds);
+  }
+  GDIsetClipRect(dc, &kept);
+}
+
+void tqfRepDesigner::drawbackpicture(HDCstruct* dc, const qrect& r, const qrect& bounds) const {
+  const wrprops::tWHBackPicture& p = mBackPicture;
+  const uchar* data = p.data.data();
+  const auto length = static_cast<int32_t>(p.data.size());
+  const auto draw = [&](const qrect& at) { GDIdrawPicture(dc, data, length, 0, &at, false, true); };
+  if (p.mode & kPictureScaled) return draw(r);
+  // Its own size at its resolutions.
+  const auto across = [](int32_t n, int32_t dpi) { return n * kScreenDpi / (dpi > 0 ? dpi : kScreenDpi); };
+  const int32_t w = std::max(1, across(bounds.right - bounds.left + 1, p.hres));
+  const int32_t h = std::max(1, across(bounds.bottom - bounds.top + 1, p.vres));
+  if (p.mode & kPictureTiled) {
+    for (int32_t y = r.top; y <= r.bottom; y += h)
+      for (int32_t x = r.left; x <= r.right; x += w) draw(qrect{y, x, y + h - 1, x + w - 1});
+    return;
+  }
+  // Aligned as the picture manager aligns pictures (top left without it).
+  qrect frame = r;
+  if (!printpictures().align(frame, qrect{0, 0, h - 1, w - 1}, p.mode & kPictureAlignment))
+    frame = qrect{r.top, r.left, r.top + h - 1, r.left + w - 1};
+  const int32_t dh = reppaper::topixels(p.length1), dv = reppaper::topixels(p.length2);
+  frame.left += dh, frame.right += dh, frame.top += dv, frame.bottom += dv;
+  draw(frame);
+}
+
 void tqfRepDesigner::paintbands(HDCstruct* dc, const qrect& client) const {
   paintpagefill(dc, client);
+  paintbackpicture(dc);
   const int32_t right = std::min(mMarginRect.right, client.right);
   std::vector<int32_t> indexes;
   const std::vector<reppaper::section> sections = stripsections(indexes);

@@ -336,6 +336,15 @@ class tqfRepDesigner : public tqfld {
   int32_t snapacross(int32_t x) const;
   int32_t snapdown(int32_t y) const;
   void paintpagefill(HDCstruct* dc, const qrect& client) const;
+  // The class's background picture over the page fill: scaled to the
+  // lines inside the margins (mode bit 0x40), tiled from their top left
+  // corner (0x80), or at its size at its resolutions, aligned by the
+  // mode's low bits and moved by its two lengths (across, down).
+  static constexpr int32_t kPictureScaled = 0x40, kPictureTiled = 0x80, kPictureAlignment = 0x3F;
+  static constexpr int32_t kScreenDpi = 72, kHiddenPaperPictures = 4;
+  wrprops::tWHBackPicture mBackPicture;
+  void paintbackpicture(HDCstruct* dc) const;
+  void drawbackpicture(HDCstruct* dc, const qrect& r, const qrect& bounds) const;
   // Fills r with a fill's pattern in its colours (nothing for no pattern).
   static void fillwith(HDCstruct* dc, const qrect& r, const repfill& fill);
   // With labels, the record section's body as the labels across: the

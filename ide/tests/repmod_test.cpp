@@ -20,6 +20,9 @@
 #include "ide/tqfmmenumod.h"
 #include "library/memberlist.h"
 #include "ide/tests/editorfx.h"
+#include "platform/pixmap.h"
+#include "platform/storedpict.h"
+#include "windows/wrprops.h"
 #include "platform/hwnd.h"
 #include "platform/gdi.h"
 #include "platform/gdicolor.h"
@@ -658,6 +661,67 @@ TEST_F(ReportClassEditor, TheEventsPopUpWantsOneEntryOrNone) {
     ASSERT_EQ(d->selected().size(), r.selected) << r.what;
     editor->doLocMenu(tqfRepMod::kCmdEvents);
     EXPECT_EQ(svc.shown, r.shown) << r.what;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The class's background picture over the lines inside the margins:
+// scaled to them, tiled from their corner, or at its own size in the
+// corner moved by its lengths.
+TEST_F(ReportClassEditor, TheBackgroundPictureIsScaledTiledOrPlaced) {
+  // A picture of 10 by 10 red pixels, stored as the library stores PNG
+  // pictures.
+  constexpr uint32_t kRed = 0x0000FFu;
+  HPIXMAP pm = GDIcreateHPIXMAP(10, 10, 32);
+  for (int32_t y = 0; y < 10; y++)
+    for (int32_t x = 0; x < 10; x++) GDIsetPixelColour(*pm, x, y, kRed);
+  std::vector<uint8_t> png;
+  ASSERT_TRUE(GDIpixmapToColorShared(pm, png, true, GDIgetMacColorTable(8)));
+  GDIdeleteHPIXMAP(pm);
+  for (const char* side : {"top", "left"})
+    run((std::string("Do $clib.$classes.Invoice.$") + side + "margin.$assign(0.5)").c_str());
+  struct row {
+    const char* what;
+    int32_t mode, across;  // across: the lengths moved, thousandths of an inch
+    std::vector<std::pair<qpoint, bool>> red;  // points from the margins' corner: red there?
+  } rows[] = {
+      {"scaled", 0x40, 0, {{{3, 3}, true}, {{40, 300}, true}}},
+      {"tiled", 0x80, 0, {{{3, 3}, true}, {{15, 15}, true}, {{40, 300}, true}}},
+      {"placed", 0, 0, {{{3, 3}, true}, {{15, 15}, false}}},
+      {"placed a quarter inch across", 0, 250, {{{3, 3}, false}, {{3, 20}, true}}},
+  };
+  for (const row& r : rows) {
+    {
+      classholder c(fmtref{host.get(), rep});
+      ASSERT_NE(c.get(), nullptr);
+      wrprops::tWHBackPicture p;
+      p.mode = r.mode;
+      p.length1 = r.across;
+      p.data.assign(png.begin(), png.end());
+      wrprops::setbackpicture(*c.get(), p);
+    }
+    tqfRepMod* editor = open();
+    ASSERT_NE(editor, nullptr) << r.what;
+    tqfRepDesigner* d = editor->designer();
+    const qrect& m = d->marginrect();
+    paintdesigner(d, 900, 400, [&](HDCstruct* dc) {
+      for (const auto& [at, red] : r.red) {
+        const uint32_t pixel = GDIgetPixel(dc, m.left + at.h, m.top + at.v) & 0xFFFFFFu;
+        EXPECT_EQ(pixel == kRed, red) << r.what << " at " << at.v << "," << at.h << ": " << std::hex << pixel;
+      }
+    });
+    if (r.mode == 0 && r.across != 0) {
+      // The picture a quarter inch in from the margins' corner, under the
+      // objects and the section bars.
+      wndevents::updateWindows();
+      OSwindow* os = editor->getwnd()->window();
+      ASSERT_NE(os, nullptr);
+      EXPECT_TRUE(golden::matches(os->backbuffer(), "report_editor_backpicture", golden::tolerance{8, 60}));
+    }
+    delete editor;
   }
 }
 
