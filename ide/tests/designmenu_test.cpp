@@ -9,11 +9,10 @@
 
 #include <string>
 
-#include "app/tests/rootfixture.h"
-#include "core/iface/appsvc.h"
 #include "fields/tqfld.h"
 #include "ide/designmenu.h"
 #include "ide/designsel.h"
+#include "ide/tests/editorfx.h"
 #include "ide/tqcfmtref.h"
 #include "ide/tqffmtref.h"
 #include "ide/wndmod.h"
@@ -27,19 +26,10 @@
 
 namespace {
 
-// Design available: the classes are no one's private ones.
-class designsvc : public appservice {
- public:
-  bool isdevelopment() override { return true; }
-};
-
-class DesignMenu : public roottest::rootfx {
+class DesignMenu : public editortest::editorfx<tqfWndMod> {
  protected:
   void SetUp() override {
-    rootfx::SetUp();
-    before = setappservice(&svc);
-    host->setcuruser(0);
-    WND_init();
+    editorfx::SetUp();
     cls = newclass("Form", kFmtWindow);
     {
       classholder c(ref());
@@ -53,14 +43,6 @@ class DesignMenu : public roottest::rootfx {
     ASSERT_NE(editor, nullptr);
     SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
   }
-  void TearDown() override {
-    if (tqfWndMod* open = tqfWndMod::find(ref())) delete open;
-    closeLibraryEditors(nullptr);
-    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
-    setappservice(before);
-    rootfx::TearDown();
-  }
-  fmtref ref() const { return fmtref{host.get(), cls}; }
   std::string name(short n) {
     classholder c(ref());
     str255 s;
@@ -86,10 +68,6 @@ class DesignMenu : public roottest::rootfx {
     menu.close(0, 0);
     return out;
   }
-  designsvc svc;
-  appservice* before = nullptr;
-  int32_t cls = 0;
-  tqfWndMod* editor = nullptr;
 };
 
 // A right press on a field not selected selects it alone and opens the

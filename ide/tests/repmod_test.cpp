@@ -64,6 +64,13 @@ class ReportClassEditor : public editortest::designfx {
     tqfRepMod* editor = tqfRepMod::find(cls);
     return editor != nullptr && editor->designer() != nullptr ? editor : nullptr;
   }
+  // The editor's window as drawn matches the golden picture of that name.
+  static void shownas(tqfRepMod* editor, const char* picture) {
+    wndevents::updateWindows();
+    OSwindow* os = editor->getwnd()->window();
+    ASSERT_NE(os, nullptr);
+    EXPECT_TRUE(golden::matches(os->backbuffer(), picture, golden::tolerance{8, 60}));
+  }
   int32_t rep = 0;
 };
 
@@ -593,13 +600,8 @@ TEST_F(ReportClassEditor, ThePageFillLiesUnderTheSections) {
       EXPECT_EQ((GDIgetPixel(dc, page.left + 3, m.top + 3) & 0xFFFFFFu) == green, r.paperFilled)
           << r.what << ": the paper left of the margin";
     });
-    if (r.paperFilled) {
-      // The paper framed by the fill's border, the sections over the fill.
-      wndevents::updateWindows();
-      OSwindow* os = editor->getwnd()->window();
-      ASSERT_NE(os, nullptr);
-      EXPECT_TRUE(golden::matches(os->backbuffer(), "report_editor_pagefill", golden::tolerance{8, 60}));
-    }
+    // The paper framed by the fill's border, the sections over the fill.
+    if (r.paperFilled) shownas(editor, "report_editor_pagefill");
     delete editor;
   }
 }
@@ -713,14 +715,9 @@ TEST_F(ReportClassEditor, TheBackgroundPictureIsScaledTiledOrPlaced) {
         EXPECT_EQ(pixel == kRed, red) << r.what << " at " << at.v << "," << at.h << ": " << std::hex << pixel;
       }
     });
-    if (r.mode == 0 && r.across != 0) {
-      // The picture a quarter inch in from the margins' corner, under the
-      // objects and the section bars.
-      wndevents::updateWindows();
-      OSwindow* os = editor->getwnd()->window();
-      ASSERT_NE(os, nullptr);
-      EXPECT_TRUE(golden::matches(os->backbuffer(), "report_editor_backpicture", golden::tolerance{8, 60}));
-    }
+    // The picture a quarter inch in from the margins' corner, under the
+    // objects and the section bars.
+    if (r.mode == 0 && r.across != 0) shownas(editor, "report_editor_backpicture");
     delete editor;
   }
 }
