@@ -13,8 +13,11 @@
 #include "ide/designsel.h"
 #include "ide/tqfmmenumod.h"
 #include "ide/wndmod.h"
+#include "library/fmtref.h"
+#include "library/inherit.h"
 #include "menus/qmenu.h"
 #include "platform/hwnd.h"
+#include "windows/tqfsubwin.h"
 
 namespace designmenu {
 
@@ -38,7 +41,10 @@ bool popup(qmenu& menu, HWNDstruct* hwnd, const qpoint& at, const std::function<
 namespace {
 
 // The window class editor's own lines.
-enum : int32_t { kRulers = 21, kNumbers = 22, kFieldMethods = 24, kOrderEarlier = 603, kOrderLater = 604 };
+enum : int32_t { kRulers = 21, kNumbers = 22, kFieldMethods = 24, kSubwindowClass = 26, kSuperclass = 28,
+                 kOrderEarlier = 603, kOrderLater = 604 };
+// The class command that opens a class in its editor.
+constexpr short kClassOpenEditor = 60;
 constexpr int16_t kMostFieldNumber = tqwfld::kMostUdNumber;
 
 // Locked: by the developer, or defined in a superclass.
@@ -93,6 +99,31 @@ int16_t onePlace(tqfld* f, bool earlier) {
   return static_cast<int16_t>(n);
 }
 
+// The one field selected (a field or a background object), or null.
+tqfld* oneSelected(tqfWndMod& editor) {
+  const std::vector<tqfld*> fields = editor.selection();
+  return fields.size() == 1 ? fields.front() : nullptr;
+}
+
+// The class of the one selected subwindow field that is the editor's own.
+bool subwindowClass(tqfWndMod& editor, fmtref& cls) {
+  auto* sub = dynamic_cast<tqfSubwindow*>(oneSelected(editor));
+  return sub != nullptr && sub->classlevel() == 0 && sub->getClass(cls) == 0;
+}
+
+// The class the superclass line opens: the one that defines the one
+// selected field when a superclass does, else with nothing selected the
+// class's superclass.
+bool superclassOf(tqfWndMod& editor, fmtref& cls) {
+  if (tqfld* f = oneSelected(editor); f != nullptr) {
+    superinst* inst = nullptr;
+    return f->classlevel() != 0 && editor.getFieldClass(0, f, inst, cls) && cls.cls != 0;
+  }
+  if (!editor.selection().empty()) return false;
+  cls = superof(editor.getfref());
+  return cls.app != nullptr && cls.cls != 0;
+}
+
 }  // namespace
 
 void windowmenu(tqfWndMod& editor, qmenu& menu) {
@@ -100,6 +131,9 @@ void windowmenu(tqfWndMod& editor, qmenu& menu) {
   menu.check(kRulers, editor.rulersShown() ? 1 : 0);
   menu.check(kNumbers, editor.numbersShown() ? 1 : 0);
   menu.enable(kFieldMethods, oneField(editor) != nullptr ? 1 : 0);
+  fmtref other;
+  menu.enable(kSubwindowClass, subwindowClass(editor, other) ? 1 : 0);
+  menu.enable(kSuperclass, superclassOf(editor, other) ? 1 : 0);
   setDesignLocMenu(menu, selectionOf(editor));
   if (editor.isreadonly()) {
     menu.enable(kLock, 0);
@@ -138,6 +172,12 @@ bool windowcommand(tqfWndMod& editor, int32_t command) {
       if (f == nullptr) return false;
       editor.dosave(0);
       return doMenumod(editor.getfref(), static_cast<short>(f->udnumber()), -1) != nullptr;
+    }
+    case kSubwindowClass: case kSuperclass: {
+      editor.dosave(0);
+      fmtref cls;
+      const bool found = command == kSubwindowClass ? subwindowClass(editor, cls) : superclassOf(editor, cls);
+      return found && cls.dofcmd(kClassOpenEditor, nullptr) == 0;
     }
     case kOrderEarlier: case kOrderLater: {
       std::vector<tqfld*> fields = editor.selection();

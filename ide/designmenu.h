@@ -46,8 +46,11 @@ void windowmenu(tqfWndMod& editor, qmenu& menu);
 // opens.
 bool rightclick(tqfWndMod& editor, tqfld* field, const qpoint& screen, uint16_t modifiers);
 // The lines of the menu the editor's own commands do not run: the
-// properties, the one selected field's methods, and the order lines that
-// move a field one place (over a whole group). False for any other.
+// properties, the one selected field's methods, the class of the one
+// selected subwindow, the superclass (the class that defines the one
+// selected field, or with none selected the class's superclass), each
+// opened in its editor, and the order lines that move a field one place
+// (over a whole group). False for any other.
 bool windowcommand(tqfWndMod& editor, int32_t command);
 
 }  // namespace designmenu

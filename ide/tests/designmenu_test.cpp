@@ -169,3 +169,45 @@ TEST_F(DesignMenu, EarlierAndLaterJumpOverAGroup) {
 }
 
 }  // namespace
+
+namespace {
+
+// The superclass line opens the superclass in its editor: with nothing
+// selected the class's own, with a field a superclass defines that class.
+TEST_F(DesignMenu, TheSuperclassLineOpensTheClassThatDefines) {
+  delete editor;
+  const int32_t base = newclass("Base", kFmtWindow);
+  run("Do $clib.$classes.Base.$objs.$add(kEntry,160,20,20,100)");
+  run("Do $clib.$classes.Form.$superclass.$assign('Base')");
+  ASSERT_EQ(tqcFmtref(kEditWindow, ref()).run(), 0);
+  editor = tqfWndMod::find(ref());
+  ASSERT_NE(editor, nullptr);
+  const fmtref baseref{host.get(), base};
+  editor->selectAll(true);
+  tqfld* inherited = nullptr;
+  for (tqfld* f : editor->selection())
+    if (f->classlevel() != 0) inherited = f;
+  editor->selectAll(false);
+  ASSERT_NE(inherited, nullptr) << "the superclass's field is shown";
+  qmenu menu;
+  designmenu::windowmenu(*editor, menu);
+  EXPECT_TRUE(menu.isenabled(28)) << "nothing selected: the class has a superclass";
+  menu.close(0, 0);
+  ASSERT_TRUE(editor->localCommand(28));
+  tqfWndMod* opened = tqfWndMod::find(baseref);
+  ASSERT_NE(opened, nullptr);
+  delete opened;
+  // One own field selected: nothing to open.
+  selectOnly({1});
+  EXPECT_FALSE(editor->localCommand(28));
+  EXPECT_EQ(tqfWndMod::find(baseref), nullptr);
+  // The inherited field: the class that defines it.
+  editor->selectAll(false);
+  designsel::selectField(editor, inherited, true);
+  ASSERT_TRUE(editor->localCommand(28));
+  opened = tqfWndMod::find(baseref);
+  ASSERT_NE(opened, nullptr);
+  delete opened;
+}
+
+}  // namespace
