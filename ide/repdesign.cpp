@@ -47,6 +47,9 @@
 #include "platform/wndtheme.h"
 #include "print/pagesetup.h"
 #include "print/pagesetupdlg.h"
+#include "platform/storedpict.h"
+#include "print/pictsvc.h"
+#include "print/prihdc.h"
 #include "print/tqprintrep.h"
 #include "windows/wrobjattr.h"
 #include "windows/wrprops.h"
@@ -179,9 +182,7 @@ void penline(HDCstruct* dc, uint32_t colour, uint16_t pattern, F draw) {
 bool istext(int32_t type) { return std::find(std::begin(kTextTypes), std::end(kTextTypes), type) != std::end(kTextTypes); }
 
 // Stored thousandths of an inch as pixels of the paper, and back.
-int32_t topixels(int32_t thousandths) {
-  return (thousandths * kPointsPerInch + kThousandthsPerInch / 2) / kThousandthsPerInch;
-}
+int32_t topixels(int32_t thousandths) { return reppaper::topixels(thousandths); }
 int32_t tothousandths(int32_t pixels) { return (pixels * kThousandthsPerInch + kPointsPerInch / 2) / kPointsPerInch; }
 
 // The pixel height of an object record: its points, or for text a
@@ -304,6 +305,9 @@ void tqfRepDesigner::placepaper() {
            (mSettings.firstConnections || mSettings.secondConnections ? std::max(mSettings.connectionsWidth, 0) : 0);
   mMargins = mClass.cls != 0 ? reppaper::classmargins(mClass, mPageSize) : reppaper::margins{};
   mLabels = mClass.cls != 0 ? reppaper::classlabels(mClass) : reppaper::labels{};
+  mPageFillMode = mClass.cls != 0 ? reppaper::classpagefill(mClass, mPageFill) : kNoPageFill;
+  mBackPicture = wrprops::tWHBackPicture{};
+  if (classholder c(mClass); mClass.cls != 0 && c.get() != nullptr) mBackPicture = wrprops::getbackpicture(*c.get());
   if (!mSettings.paper) {
     // The lines start at the top, right of the strip, with page edges
     // every page's width less its margins.
@@ -1450,6 +1454,9 @@ bool tqfRepDesigner::mouse(HWNDstruct* hwnd, unsigned msg, qkey* key, qpoint* po
               std::abs(point->v - r.bottom) <= kKnobSize / 2;
     mDragging = hit;
     mDragFrom = mDragTo = *point;
+    // The grid the drag snaps to, as the class has it now.
+    mDragGrid = wrprops::grid{};
+    if (classholder c(mClass); c.get() != nullptr) mDragGrid = wrprops::getgrid(*c.get());
     WNDsetCapture(hwnd, kCaptureMouse);
   }
   inval(nullptr);
@@ -1509,15 +1516,53 @@ qrect tqfRepDesigner::dragged(int32_t o) const {
   if (mSizing) {
     if (o != mDragging) return r;
     // Sized no smaller than the least size; a line down to a point.
-    const int32_t least = mObjects[static_cast<size_t>(o)].line ? 0 : kLeastSize - 1;
+    const bool line = mObjects[static_cast<size_t>(o)].line;
+    const int32_t least = line ? 0 : kLeastSize - 1;
     r.bottom = std::max(r.top + least, r.bottom + dv);
     r.right = std::max(r.left + least, r.right + dh);
+    if (mDragGrid.flags[kSnapSizes]) {
+      // The right and bottom edges to the grid and a line's top; one
+      // pixel before them but for a line.
+      const int32_t before = line ? 0 : 1;
+      const int32_t right = snapacross(r.right + before) - before, bottom = snapdown(r.bottom + before) - before;
+      if (right - r.left >= least) r.right = right;
+      if (bottom - r.top >= least) r.bottom = bottom;
+    }
     return r;
   }
   r.top += dv, r.bottom += dv, r.left += dh, r.right += dh;
+  if (mDragGrid.flags[kSnapMoves]) {
+    // The top left corner to the grid and a line's top; the rest with it.
+    const int32_t left = snapacross(r.left), top = snapdown(r.top);
+    r.right += left - r.left, r.bottom += top - r.top;
+    r.left = left, r.top = top;
+  }
   // Nothing moves left of the left margin.
   if (r.left < mMarginRect.left) r.right += mMarginRect.left - r.left, r.left = mMarginRect.left;
   return r;
+}
+
+int32_t tqfRepDesigner::snapacross(int32_t x) const {
+  const int32_t step = mDragGrid.h;
+  if (step <= 0) return x;
+  // The first grid position whose position and half a step lie past x.
+  const int32_t half = (step * 72 + 500) / 2000;
+  for (int32_t t = 0;; t += step) {
+    const int32_t at = mMarginRect.left + topixels(t);
+    if (at + half > x) return at;
+  }
+}
+
+int32_t tqfRepDesigner::snapdown(int32_t y) const {
+  // The top of the first line (but the last) whose middle lies below y,
+  // or of the last one reached.
+  int32_t reached = linetop(0);
+  for (int32_t n = 0; n < mLastLine; n++) {
+    const int32_t top = linetop(n), height = linetop(n + 1) - top;
+    if (top + height / 2 > y) return top;
+    reached = top;
+  }
+  return reached;
 }
 
 void tqfRepDesigner::finishdrag() {
@@ -1752,7 +1797,104 @@ void tqfRepDesigner::paintstrip(HDCstruct* dc, const qrect& client) const {
   GDIendText(dc, &spec);
 }
 
+void tqfRepDesigner::fillwith(HDCstruct* dc, const qrect& r, const repfill& fill) {
+  if (fill.pattern == kFillNone) return;
+  GDIsetBkColor(dc, GDIresolveColor(fill.back));
+  GDIsetForeColor(dc, GDIresolveColor(fill.fore));
+  // A pattern's ink is the text colour.
+  GDIsetTextColor(dc, GDIresolveColor(fill.fore));
+  HBRUSHstruct* brush = GDIcreateBrush(fill.pattern);
+  GDIfillRect(dc, &r, brush);
+  GDIdeleteObject(brush);
+}
+
+qrect tqfRepDesigner::pagefillrect(const qrect& client) const {
+  qrect r = mMarginRect;
+  r.bottom = linetop(mLastLine + 1) - 1;
+  if (mPageFillMode == kFillPaper && mSettings.paper) return mPage;
+  if (!mSettings.paper) r.right = client.right;
+  if (mPageFillMode != kFillContent) return r;
+  // Between the page's heading section and its footer section.
+  std::vector<int32_t> indexes;
+  const std::vector<reppaper::section> sections = stripsections(indexes);
+  for (size_t i = 0; i < sections.size(); i++) {
+    if (sections[i].kind == REPfmtObjInfo::kPageHeading && i + 1 < sections.size())
+      r.top = linetop(sections[i + 1].line);
+    if (sections[i].kind == REPfmtObjInfo::kPageFooter) r.bottom = linetop(sections[i].line) - 1;
+  }
+  return r;
+}
+
+void tqfRepDesigner::paintpagefill(HDCstruct* dc, const qrect& client) const {
+  if (mPageFillMode == kNoPageFill) return;
+  qrect r = pagefillrect(client);
+  if (r.bottom < r.top || r.right < r.left) return;
+  if (mPageFill.border.style != 0) {
+    WNDborderStruct border = PRIwindowBorder(dc, mPageFill.border);
+    WNDpaintBorder(nullptr, dc, &r, &border);
+    doInsetBorderRect(nullptr, &r, &border, 0);
+  }
+  fillwith(dc, r, mPageFill);
+}
+
+void tqfRepDesigner::paintbackpicture(HDCstruct* dc) const {
+  const std::vector<uchar>& data = mBackPicture.data;
+  qrect bounds{};
+  const auto length = static_cast<int32_t>(data.size());
+  if (data.empty()) return;
+  GDIpictGetBounds(data.data(), length, bounds);
+  if (bounds.right < bounds.left || bounds.bottom < bounds.top || (bounds.right == 0 && bounds.bottom == 0)) return;
+  // Once over the lines inside the margins; without the paper, on four
+  // pages side by side, each a page's usable width.
+  qrect area = mMarginRect;
+  area.bottom = linetop(mLastLine + 1) - 1;
+  const int32_t width = mSettings.paper ? area.right - area.left + 1
+                                        : (mPageSize.right - mPageSize.left) - reppaper::topixels(mMargins.left) -
+                                              reppaper::topixels(mMargins.right);
+  if (area.bottom < area.top || width <= 0) return;
+  const int32_t pages = mSettings.paper ? 1 : kHiddenPaperPictures;
+  qrect kept{};
+  GDIgetClipRect(dc, &kept);
+  for (int32_t n = 0; n < pages; n++) {
+    qrect r = area;
+    r.left += n * (width + 1);
+    r.right = r.left + width - 1;
+    qrect clip{std::max(r.top, kept.top), std::max(r.left, kept.left), std::min(r.bottom, kept.bottom),
+               std::min(r.right, kept.right)};
+    if (clip.bottom < clip.top || clip.right < clip.left) continue;
+    GDIsetClipRect(dc, &clip);
+    drawbackpicture(dc, r, bounds);
+  }
+  GDIsetClipRect(dc, &kept);
+}
+
+void tqfRepDesigner::drawbackpicture(HDCstruct* dc, const qrect& r, const qrect& bounds) const {
+  const wrprops::tWHBackPicture& p = mBackPicture;
+  const uchar* data = p.data.data();
+  const auto length = static_cast<int32_t>(p.data.size());
+  const auto draw = [&](const qrect& at) { GDIdrawPicture(dc, data, length, 0, &at, false, true); };
+  if (p.mode & kPictureScaled) return draw(r);
+  // Its own size at its resolutions.
+  const auto across = [](int32_t n, int32_t dpi) { return n * kScreenDpi / (dpi > 0 ? dpi : kScreenDpi); };
+  const int32_t w = std::max(1, across(bounds.right - bounds.left + 1, p.hres));
+  const int32_t h = std::max(1, across(bounds.bottom - bounds.top + 1, p.vres));
+  if (p.mode & kPictureTiled) {
+    for (int32_t y = r.top; y <= r.bottom; y += h)
+      for (int32_t x = r.left; x <= r.right; x += w) draw(qrect{y, x, y + h - 1, x + w - 1});
+    return;
+  }
+  // Aligned as the picture manager aligns pictures (top left without it).
+  qrect frame = r;
+  if (!printpictures().align(frame, qrect{0, 0, h - 1, w - 1}, p.mode & kPictureAlignment))
+    frame = qrect{r.top, r.left, r.top + h - 1, r.left + w - 1};
+  const int32_t dh = reppaper::topixels(p.length1), dv = reppaper::topixels(p.length2);
+  frame.left += dh, frame.right += dh, frame.top += dv, frame.bottom += dv;
+  draw(frame);
+}
+
 void tqfRepDesigner::paintbands(HDCstruct* dc, const qrect& client) const {
+  paintpagefill(dc, client);
+  paintbackpicture(dc);
   const int32_t right = std::min(mMarginRect.right, client.right);
   std::vector<int32_t> indexes;
   const std::vector<reppaper::section> sections = stripsections(indexes);
@@ -1761,17 +1903,7 @@ void tqfRepDesigner::paintbands(HDCstruct* dc, const qrect& client) const {
     const int32_t top = linetop(sections[i].line + 1);
     const int32_t bottom = (i + 1 < sections.size() ? linetop(sections[i + 1].line) : linetop(mLastLine + 1)) - 1;
     if (bottom < top) continue;
-    const repfill& fill = o.marker.fill();
-    if ((o.marker.flags() & repmarker::kFilled) && fill.pattern != kFillNone) {
-      GDIsetBkColor(dc, GDIresolveColor(fill.back));
-      GDIsetForeColor(dc, GDIresolveColor(fill.fore));
-      // A pattern's ink is the text colour.
-      GDIsetTextColor(dc, GDIresolveColor(fill.fore));
-      HBRUSHstruct* brush = GDIcreateBrush(fill.pattern);
-      const qrect band{top, mMarginRect.left, bottom, right};
-      GDIfillRect(dc, &band, brush);
-      GDIdeleteObject(brush);
-    }
+    if (o.marker.flags() & repmarker::kFilled) fillwith(dc, qrect{top, mMarginRect.left, bottom, right}, o.marker.fill());
     // Below a print height the section does not print; a position
     // section inside it may take it further.
     bool positioned = false;

@@ -15,6 +15,7 @@
 #include "ide/repmarker.h"
 #include "ide/reppaper.h"
 #include "library/fmtref.h"
+#include "windows/wrprops.h"
 
 class appfmt;
 class tqfPopupEditRich;
@@ -319,6 +320,33 @@ class tqfRepDesigner : public tqfld {
   // the part below a print height grey, and the grid's dots at the top
   // of each line but marker lines when the class shows its grid.
   void paintbands(HDCstruct* dc, const qrect& client) const;
+  // The class's page fill under the sections' (read with the margins):
+  // its border, then its pattern inside, over the margins, the paper, or
+  // the lines between the page's heading and footer sections.
+  static constexpr uchar kNoPageFill = 255, kFillPaper = 1, kFillContent = 2;
+  uchar mPageFillMode = kNoPageFill;
+  repfill mPageFill;
+  qrect pagefillrect(const qrect& client) const;
+  // The grid of the class while a drag is made (its flags: shown, snap
+  // moves, snap sizes; its step across in thousandths of an inch): the
+  // nearest grid position across from the left margin, and the top of the
+  // nearest line down.
+  static constexpr int kSnapMoves = 1, kSnapSizes = 2;
+  wrprops::grid mDragGrid{{false, false, false}, 0, 0};
+  int32_t snapacross(int32_t x) const;
+  int32_t snapdown(int32_t y) const;
+  void paintpagefill(HDCstruct* dc, const qrect& client) const;
+  // The class's background picture over the page fill: scaled to the
+  // lines inside the margins (mode bit 0x40), tiled from their top left
+  // corner (0x80), or at its size at its resolutions, aligned by the
+  // mode's low bits and moved by its two lengths (across, down).
+  static constexpr int32_t kPictureScaled = 0x40, kPictureTiled = 0x80, kPictureAlignment = 0x3F;
+  static constexpr int32_t kScreenDpi = 72, kHiddenPaperPictures = 4;
+  wrprops::tWHBackPicture mBackPicture;
+  void paintbackpicture(HDCstruct* dc) const;
+  void drawbackpicture(HDCstruct* dc, const qrect& r, const qrect& bounds) const;
+  // Fills r with a fill's pattern in its colours (nothing for no pattern).
+  static void fillwith(HDCstruct* dc, const qrect& r, const repfill& fill);
   // With labels, the record section's body as the labels across: the
   // first as it is, the others shaded, each ended by a line, and the rest
   // of the band to the paper's edge hatched.

@@ -7,12 +7,21 @@
 #include "core/util/config.h"
 #include "fields/tqfrepfields.h"
 #include "ide/compstore.h"
+#include "platform/hwnd.h"
+#include "platform/screen.h"
+#include "library/tqiappfmtobj.h"
+#include "library/tqiappfmt.h"
+#include "core/util/resources.h"
+#include "core/iface/appsvc.h"
+#include "ide/ebrowser.h"
+#include "ide/designmenu.h"
 #include "ide/repdesign.h"
 #include "ide/repsortdialog.h"
 #include "ide/tqcfmtref.h"
 #include "ide/tqfmmenumod.h"
 #include "menus/qmenu.h"
 #include "library/appfile.h"
+#include "library/appfmt.h"
 #include "platform/tqwnd.h"
 #include "windows/wrrecords.h"
 
@@ -61,6 +70,17 @@ const bool kTakesStoreDrops = (sOtherStoreDrops = setCompStoreDropHandler(dropfr
 bool reporttype(int32_t type) {
   constexpr int32_t kEntry = 0, kPicture = 6, kFirstBackground = 64, kLastBackground = 74, kSection = 80;
   return type == kEntry || type == kPicture || (type >= kFirstBackground && type <= kLastBackground) || type == kSection;
+}
+
+// The events pop-up's refusals: several objects selected, an inherited
+// object, an object other than an entry field.
+constexpr int32_t kMsgSeveralSelected = 22563, kMsgInheritedObject = 22564, kMsgNotAnEntry = 22572;
+constexpr int32_t kEntryType = 0;
+
+void refuse(int32_t message) {
+  str255 text;
+  rstr(message, text);
+  okText(message, text);
 }
 
 }  // namespace
@@ -161,6 +181,8 @@ int16_t tqfRepMod::dosave(uchar store) {
 
 void tqfRepMod::contextmenu(qmenu& menu) const {
   menu.open(kContextMenu, kContextMenu);
+  // The events pop-up is a designer class's.
+  if (!mRef.isQUorvelClass()) menu.delline(kCmdEvents);
   tqfRepDesigner* shown = designer();
   if (mField == nullptr || shown == nullptr) return;
   const FLDrepSettings& s = mField->settings();
@@ -172,24 +194,29 @@ void tqfRepMod::contextmenu(qmenu& menu) const {
   // of them is a field or a text object, which keep their place by
   // position rather than in the drawing order.
   const auto count = static_cast<int32_t>(shown->selected().size());
-  int32_t locked = 0;
-  bool placed = false, grouped = count > 1;
+  designmenu::selection selected;
+  selected.all = selected.exact = count;
+  selected.oneGroup = count > 0;
+  bool placed = false;
   int32_t group = -1;
   for (int32_t n = 0; n < count; n++) {
     const tqfRepDesigner::object& o = shown->objects()[static_cast<size_t>(shown->selected()[static_cast<size_t>(n)])];
-    if (shown->selectedlocked(n)) locked++;
+    if (shown->selectedlocked(n)) selected.locked++;
     if (!o.section && (o.type < kFirstBackgroundType || o.type == kTextObject || o.type == kTextBlockObject)) placed = true;
     if (o.section) placed = true;
-    grouped = grouped && o.group != 0 && (group < 0 || group == o.group);
+    selected.oneGroup = selected.oneGroup && o.group != 0 && (group < 0 || group == o.group);
     group = o.group;
   }
+  designmenu::setDesignLocMenu(menu, selected);
+  // Nothing of a read-only class changes; a section is neither grouped
+  // nor locked.
   const bool readonly = mReadOnly || shown->shownclass().isReadOnlyClass();
-  menu.enable(kCmdGroup, !readonly && locked == 0 && count > 1 && !shown->sectionselected() ? 1 : 0);
-  menu.check(kCmdGroup, grouped ? 1 : 0);
-  menu.enable(kCmdLock, !readonly && count > 0 && !shown->sectionselected() ? 1 : 0);
-  menu.check(kCmdLock, count > 0 && locked == count ? 1 : 0);
-  menu.enable(kCmdDelete, !readonly && locked == 0 && count > 0 ? 1 : 0);
-  menu.enable(kCmdOrder, !readonly && locked == 0 && count > 0 && !placed ? 1 : 0);
+  if (readonly || shown->sectionselected()) {
+    menu.enable(kCmdGroup, 0);
+    menu.enable(kCmdLock, 0);
+  }
+  if (readonly) menu.enable(kCmdDelete, 0);
+  if (readonly || placed) menu.enable(kCmdOrder, 0);
   // The methods of one object that has them, or of the selected section.
   bool methods = count == 1;
   if (methods) {
@@ -204,12 +231,41 @@ void tqfRepMod::contextmenu(qmenu& menu) const {
   menu.enable(kCmdInsertLine, lines);
 }
 
+bool tqfRepMod::showevents() {
+  tqfRepDesigner* shown = designer();
+  if (shown == nullptr) return false;
+  const std::vector<int32_t>& selected = shown->selected();
+  if (selected.size() > 1) {
+    refuse(kMsgSeveralSelected);
+    return false;
+  }
+  locptype loc;
+  loc.setfref(mRef.app, 0);
+  std::unique_ptr<tqitemref> item;
+  if (selected.empty()) {
+    item.reset(tqiAppfmt::make(loc, mRef, kFmtReport, nullptr, 0));
+  } else {
+    const tqfRepDesigner::object& o = shown->objects()[static_cast<size_t>(selected.front())];
+    if (o.section || o.type != kEntryType) {
+      refuse(kMsgNotAnEntry);
+      return false;
+    }
+    item.reset(tqiAppfmtobj::make(loc, mRef, kFmtReport, o.number, 0, nullptr, 0));
+  }
+  if (item == nullptr || !haswindow()) return false;
+  // Below the editor's window, from the top of the usable screen.
+  qrect r{};
+  WNDgetWindowRect(hwnd(), &r);
+  qrect screen{};
+  GDIgetScreenRect(kScreenLessTop | kScreenLessBottom | kScreenLessLeft | kScreenLessRight, &screen);
+  ebrowser::popupevents(item.get(), r.bottom - screen.top, r.left);
+  return true;
+}
+
 void tqfRepMod::openContextMenu(HWNDstruct* hwnd, const qpoint& at) {
   qmenu menu;
   contextmenu(menu);
-  const int32_t picked = menu.popup(hwnd, at);
-  menu.close(0, 0);
-  if (picked != 0) doLocMenu(picked);
+  designmenu::popup(menu, hwnd, at, [this](int32_t command) { return doLocMenu(command); });
 }
 
 bool tqfRepMod::doLocMenu(int32_t command) {
@@ -261,6 +317,7 @@ bool tqfRepMod::doLocMenu(int32_t command) {
       return doMenumod(mRef, o.number, -1) != nullptr;
     }
     case kCmdClassMethods: dosave(1); return doMenumod(mRef, 0, -1) != nullptr;
+    case kCmdEvents: return showevents();
     case kCmdPageSetup: return shown->pagesetup();
     case kCmdSortFields:
       if (mReadOnly) return false;

@@ -34,7 +34,11 @@ class tqfRepMod final : public tqfFmtref {
                    kCmdOrderLast = 604 };
   enum : int32_t { kCmdRulers = 21, kCmdPaper = 22, kCmdNarrow = 23, kCmdConnections = 24, kCmdObjectMethods = 26,
                    kCmdClassMethods = 27, kCmdPageSetup = 28, kCmdSaveSetup = 29, kCmdNoConnections = 44,
-                   kCmdCurrentConnections = 45, kCmdAllConnections = 46, kCmdSortFields = 47 };
+                   kCmdCurrentConnections = 45, kCmdAllConnections = 46, kCmdSortFields = 47, kCmdEvents = 30 };
+  // The events pop-up of the IDE browser for the class or its one
+  // selected entry field; several objects, or another kind, are refused
+  // with a message. False when nothing was shown.
+  bool showevents();
   // Runs one: rulers, paper and narrow sections on or off; the strip of
   // connections shown with all of them, or hidden; the method editor on
   // the one selected object (or the selected section; not a background

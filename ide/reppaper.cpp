@@ -12,6 +12,7 @@
 #include "library/wrhead.h"
 #include "print/pagesetup.h"
 #include "print/prirecords.h"
+#include "print/repfill.h"
 #include "print/tqprintrep.h"
 #include "windows/wrrecords.h"
 #include "windows/wrsections.h"
@@ -89,6 +90,11 @@ storedparms readparms(const fmtref& cls) {
 margins readmargins(const fmtref& cls) { return readparms(cls).m; }
 
 labels classlabels(const fmtref& cls) { return readparms(cls).l; }
+
+uchar classpagefill(const fmtref& cls, repfill& fill) {
+  classholder c(cls);
+  return getPageFillInfo(c.get() != nullptr ? wrhead::head(*c.get()) : nullptr, fill);
+}
 
 margins classmargins(const fmtref& cls, const qrect& paper) {
   margins m = readmargins(cls);

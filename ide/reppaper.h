@@ -8,8 +8,10 @@
 #include <vector>
 
 #include "platform/screen.h"
+#include "platform/types.h"
 
 struct fmtref;
+struct repfill;
 
 namespace reppaper {
 
@@ -46,6 +48,11 @@ struct labels {
   int32_t count = 0, width = 0;
 };
 labels classlabels(const fmtref& cls);
+
+// The page fill of a report class (its header's fill and border): 255
+// when it has neither, else where it lies (0 inside the margins, 1 the
+// paper, 2 between the page's heading and footer sections).
+uchar classpagefill(const fmtref& cls, repfill& fill);
 
 // A length in thousandths of an inch as screen pixels.
 int32_t topixels(int32_t thousandths);

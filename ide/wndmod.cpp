@@ -23,6 +23,7 @@
 #include "fields/tqfld.h"
 #include "ide/compstore.h"
 #include "ide/designknobs.h"
+#include "ide/designmenu.h"
 #include "ide/designsel.h"
 #include "ide/rformtest.h"
 #include "ide/tqfmmenumod.h"
@@ -786,6 +787,7 @@ bool tqfWndMod::designMouse(tqfld* field, unsigned msg, const qpoint& at, uint16
       mPress.duplicate = (modifiers & qkey::kOption) != 0;
       return true;
     }
+    case kWMrButtonDown: return designmenu::rightclick(*this, field, at, modifiers);
     case kWMmouseMove: {
       designrulers::mouseAt(this, at);
       const int32_t dv = at.v - mPress.start.v, dh = at.h - mPress.start.h;
@@ -1062,7 +1064,7 @@ bool tqfWndMod::localCommand(int32_t command) {
       dosave(0);
       if (isRemoteForm()) return gTestRemoteForm(mCls, nullptr, 1, kTestAsk) == 0;
       return mCls.dofcmd(kClassOpenWindow, nullptr) == 0;
-    default: return false;
+    default: return designmenu::windowcommand(*this, command);
   }
 }
 

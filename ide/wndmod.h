@@ -107,7 +107,8 @@ class tqfWndMod : public tqfWndopen, public classwindow {
   // A context-menu command of the design (message 1031): the arrangement
   // lines 501 to 511, the order lines 601 (first) and 602 (last), delete
   // (3), the rulers (21), field numbers (22), the field list (23), the
-  // class methods (25) and the class opened as a running window (27).
+  // class methods (25), the class opened as a running window (27), and the
+  // lines designmenu::windowcommand runs.
   // False for any other.
   bool localCommand(int32_t command);
 

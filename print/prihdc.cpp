@@ -99,16 +99,25 @@ qrect PRIconvRectToDC(const HDCstruct* dc, const qprirect& from) {
   return to;
 }
 
-qpen PRIoutputHDC::initPenSize(const PRIobjectStruct* object) const {
-  const PRIborder& border = object->border;
+namespace {
+
+qpen penOnDC(const HDCstruct* dc, const PRIborder& border) {
   qpen pen;
   pen.pattern = static_cast<int16_t>(border.penpattern);
   pen.colour = border.pencolour;
   int32_t units = border.penwidth;
   if (!border.units && units != 0)
     units = static_cast<int32_t>(static_cast<double>(units) * kUnitsPerInch / kPointsPerInch + 0.5);
-  pen.width = std::max(1, PRIconvToDC(mHdc, units, false));
+  pen.width = std::max(1, PRIconvToDC(dc, units, false));
   return pen;
+}
+
+}  // namespace
+
+qpen PRIoutputHDC::initPenSize(const PRIobjectStruct* object) const { return penOnDC(mHdc, object->border); }
+
+WNDborderStruct PRIwindowBorder(const HDCstruct* dc, const PRIborder& border) {
+  return windowborder(border, penOnDC(dc, border));
 }
 
 uint32_t PRIoutputHDC::drawObject(PRIobjectStruct* object, qprirect* clip) {

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "platform/gdi.h"
+#include "platform/hwnd.h"
 #include "print/prioutput.h"
 
 class PRIoutputHDC : public PRIoutput {
@@ -44,3 +45,6 @@ class PRIoutputHDC : public PRIoutput {
 // rectangle (its sizes converted, so that adjacent rectangles stay so).
 int32_t PRIconvToDC(const HDCstruct* dc, int32_t value, bool vertical);
 qrect PRIconvRectToDC(const HDCstruct* dc, const qprirect& from);
+// A border as the window layer paints it on the context: its pen in the
+// context's pixels (see initPenSize), its insets and their colour.
+WNDborderStruct PRIwindowBorder(const HDCstruct* dc, const PRIborder& border);

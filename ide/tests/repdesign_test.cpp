@@ -44,6 +44,7 @@
 #include "print/pagesetup.h"
 #include "print/pagesetupdlg.h"
 #include "print/tqprintrep.h"
+#include "windows/wrprops.h"
 #include "windows/wrrecords.h"
 
 namespace {
@@ -1520,3 +1521,56 @@ TEST_F(ReportDesigner, ADoubleClickEditsATextObjectInPlace) {
   EXPECT_TRUE(popup->committed());
   EXPECT_EQ(recordtext(), "Total [2+3]");
 }
+
+namespace {
+
+// With the class's grid snapping, a dragged object's top left corner goes
+// to the nearest grid position across (0.2 inch, 14 pixels) and the top
+// of the nearest line; a sized one's bottom right corner one pixel before
+// them.
+TEST_F(ReportDesigner, ADragSnapsToTheGridAndTheLines) {
+  name("Invoice");
+  {
+    classholder c(fmtref{host.get(), rep});
+    ASSERT_NE(c.get(), nullptr);
+    wrprops::grid g = wrprops::getgrid(*c.get());
+    g.flags[1] = g.flags[2] = true;
+    g.h = 200;
+    wrprops::setgrid(*c.get(), g);
+  }
+  const int32_t ident = designer->objects()[0].ident;
+  const auto objectof = [&]() { return designer->objects()[static_cast<size_t>(indexof(ident))]; };
+  const auto number = [&]() { return objectof().number; };
+  ASSERT_EQ(objectof().rect.left, 36);
+  // The grid's positions from the margin: (t x 72 + 500) / 1000 pixels
+  // for t = 0, 200, 400, ...: 0, 14, 29, 43, 58, ...
+  const auto ongrid = [](int32_t x) {
+    for (int32_t t = 0; t <= 20000; t += 200)
+      if ((t * 72 + 500) / 1000 == x) return true;
+    return false;
+  };
+  const int32_t margin = designer->marginrect().left;
+  // 36 + 17 = 53 lies within half a step (7) before 58; 5 points down
+  // stays above the middle of the line, at its top.
+  const qrect r = objectof().rect;
+  dragfrom(r.left + 5, r.top + 2, r.left + 5 + 17, r.top + 2 + 5);
+  EXPECT_EQ(objectof().rect.left, margin + 58);
+  EXPECT_EQ(column(number(), convrec::kObjLeft), (58 * 1000 + 36) / 72);
+  EXPECT_EQ(column(number(), 8), 0) << "at its line's top";
+  EXPECT_EQ(objectof().rect.top, r.top);
+  // Moved 13 points down it takes the next line's top.
+  const qrect first = objectof().rect;
+  dragfrom(first.left + 5, first.top + 2, first.left + 5, first.top + 2 + 13);
+  EXPECT_EQ(objectof().rect.top, designer->linetop(static_cast<int32_t>(column(number(), convrec::kObjTop))));
+  EXPECT_GT(objectof().rect.top, first.top);
+  EXPECT_EQ(column(number(), 8), 0);
+  // Sized 20 pixels wider: its right edge one pixel before a grid
+  // position.
+  const qrect moved = objectof().rect;
+  dragfrom(moved.right, moved.bottom, moved.right + 20, moved.bottom);
+  const qrect sized = objectof().rect;
+  EXPECT_TRUE(ongrid(sized.right + 1 - margin)) << sized.right;
+  EXPECT_GT(sized.right, moved.right) << "it grew";
+}
+
+}  // namespace

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
 #include "core/util/keys.h"
@@ -19,8 +20,12 @@
 #include "ide/tqfmmenumod.h"
 #include "library/memberlist.h"
 #include "ide/tests/editorfx.h"
+#include "platform/pixmap.h"
+#include "platform/storedpict.h"
+#include "windows/wrprops.h"
 #include "platform/hwnd.h"
 #include "platform/gdi.h"
+#include "platform/gdicolor.h"
 #include "platform/tqwnd.h"
 #include "platform/oswindow.h"
 #include "platform/tests/golden.h"
@@ -30,6 +35,7 @@
 #include "library/appfmt.h"
 #include "library/convrecords.h"
 #include "library/inherit.h"
+#include "library/wrhead.h"
 #include "windows/wrrecords.h"
 #include "menus/qmenu.h"
 #include "print/pricurdest.h"
@@ -57,6 +63,13 @@ class ReportClassEditor : public editortest::designfx {
     if (tqcFmtref(kEditReport, cls).run() != 0) return nullptr;
     tqfRepMod* editor = tqfRepMod::find(cls);
     return editor != nullptr && editor->designer() != nullptr ? editor : nullptr;
+  }
+  // The editor's window as drawn matches the golden picture of that name.
+  static void shownas(tqfRepMod* editor, const char* picture) {
+    wndevents::updateWindows();
+    OSwindow* os = editor->getwnd()->window();
+    ASSERT_NE(os, nullptr);
+    EXPECT_TRUE(golden::matches(os->backbuffer(), picture, golden::tolerance{8, 60}));
   }
   int32_t rep = 0;
 };
@@ -545,6 +558,168 @@ TEST_F(ReportClassEditor, LabelsShowAcrossTheRecordSection) {
     EXPECT_TRUE(mixed(m.left + 150, m.left + 280)) << "the second is shaded";
     EXPECT_TRUE(mixed(m.left + 300, m.left + 400)) << "past the labels, hatched";
   });
+}
+
+}  // namespace
+
+namespace {
+
+// The class's page fill lies under its sections: inside the margins, or
+// over the whole paper; its border is drawn round it.
+TEST_F(ReportClassEditor, ThePageFillLiesUnderTheSections) {
+  constexpr uint32_t kFore = 0x0000C000;  // a solid green (pattern bits 15)
+  constexpr short kColBack = 12, kColPattern = 13, kColFore = 18, kColBorderStyle = 32, kColExtent = 53,
+                  kColLineStyle = 54, kColBorderColour = 55;
+  struct row {
+    const char* what;
+    int32_t extent;
+    bool paperFilled;
+  } rows[] = {{"inside the margins", 0, false}, {"the whole paper", 1, true}};
+  for (const char* side : {"top", "left"})
+    run((std::string("Do $clib.$classes.Invoice.$") + side + "margin.$assign(0.5)").c_str());
+  for (const row& r : rows) {
+    {
+      classholder c(fmtref{host.get(), rep});
+      ASSERT_NE(c.get(), nullptr);
+      crbtype* head = wrhead::head(*c.get());
+      ASSERT_NE(head, nullptr);
+      for (const auto& [column, value] : std::vector<std::pair<short, int32_t>>{
+               {kColPattern, 15}, {kColFore, kFore}, {kColBack, kFore}, {kColBorderStyle, r.paperFilled ? 1 : 0},
+               {kColLineStyle, 2}, {kColBorderColour, 0x000000FF}, {kColExtent, r.extent}})
+        head->setlong(column, value);
+      wrhead::headchanged(*c.get(), head, kColPattern);
+    }
+    tqfRepMod* editor = open();
+    ASSERT_NE(editor, nullptr) << r.what;
+    tqfRepDesigner* d = editor->designer();
+    const qrect& m = d->marginrect();
+    const qrect& page = d->page();
+    const uint32_t green = GDIresolveColor(kFore) & 0xFFFFFFu;
+    paintdesigner(d, 900, 400, [&](HDCstruct* dc) {
+      EXPECT_EQ(GDIgetPixel(dc, m.left + 3, m.top + 3) & 0xFFFFFFu, green) << r.what << ": inside the margins";
+      EXPECT_EQ((GDIgetPixel(dc, page.left + 3, m.top + 3) & 0xFFFFFFu) == green, r.paperFilled)
+          << r.what << ": the paper left of the margin";
+    });
+    // The paper framed by the fill's border, the sections over the fill.
+    if (r.paperFilled) shownas(editor, "report_editor_pagefill");
+    delete editor;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The events pop-up: a line of designer classes only; with several
+// objects selected, or one that is not an entry field, a message says why
+// nothing is shown.
+TEST_F(ReportClassEditor, TheEventsPopUpWantsOneEntryOrNone) {
+  run("Do $clib.$classes.Invoice.$objs.$add(kBackRect,2,3,0.5,0.5)");
+  tqfRepMod* editor = open();
+  ASSERT_NE(editor, nullptr);
+  {
+    qmenu menu;
+    editor->contextmenu(menu);
+    str255 text;
+    menu.gettext(tqfRepMod::kCmdEvents, text);
+    EXPECT_TRUE(text.empty()) << "not a designer class: no events line";
+    menu.close(0, 0);
+  }
+  tqfRepDesigner* d = editor->designer();
+  // A click on each object of a type, the later ones with shift: they
+  // are selected together.
+  const auto selectType = [&](int32_t type) {
+    bool first = true;
+    for (size_t i = 0; i < d->objects().size(); i++)
+      if (!d->objects()[i].section && d->objects()[i].type == type) {
+        const qrect& r = d->objects()[i].rect;
+        qkey k = makekey(static_cast<uchar>(0), first ? 0 : 1, 0, 0);
+        qpoint at{static_cast<int16_t>(r.top + 2), static_cast<int16_t>(r.left + 4)};
+        d->mouse(d->hwnd(), kWMlButtonDown, &k, &at, 1);
+        d->mouse(d->hwnd(), kWMlButtonUp, &k, &at, 1);
+        first = false;
+      }
+  };
+  // A click on the paper below every line selects nothing.
+  const auto selectNone = [&] {
+    qkey k = makekey(static_cast<uchar>(0), 0, 0, 0);
+    qpoint at{static_cast<int16_t>(d->marginrect().top + 300), static_cast<int16_t>(d->marginrect().left + 300)};
+    d->mouse(d->hwnd(), kWMlButtonDown, &k, &at, 1);
+    d->mouse(d->hwnd(), kWMlButtonUp, &k, &at, 1);
+  };
+  struct row {
+    const char* what;
+    std::function<void()> select;
+    size_t selected;
+    std::vector<int32_t> shown;
+  } rows[] = {
+      {"the two entries", [&] { selectType(0); }, 2, {22563}},
+      {"a rectangle", [&] { selectType(71); }, 1, {22572}},
+      {"nothing: the class", selectNone, 0, {}},
+  };
+  for (const row& r : rows) {
+    svc.shown.clear();
+    r.select();
+    ASSERT_EQ(d->selected().size(), r.selected) << r.what;
+    editor->doLocMenu(tqfRepMod::kCmdEvents);
+    EXPECT_EQ(svc.shown, r.shown) << r.what;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The class's background picture over the lines inside the margins:
+// scaled to them, tiled from their corner, or at its own size in the
+// corner moved by its lengths.
+TEST_F(ReportClassEditor, TheBackgroundPictureIsScaledTiledOrPlaced) {
+  // A picture of 10 by 10 red pixels, stored as the library stores PNG
+  // pictures.
+  constexpr uint32_t kRed = 0x0000FFu;
+  HPIXMAP pm = GDIcreateHPIXMAP(10, 10, 32);
+  for (int32_t y = 0; y < 10; y++)
+    for (int32_t x = 0; x < 10; x++) GDIsetPixelColour(*pm, x, y, kRed);
+  std::vector<uint8_t> png;
+  ASSERT_TRUE(GDIpixmapToColorShared(pm, png, true, GDIgetMacColorTable(8)));
+  GDIdeleteHPIXMAP(pm);
+  for (const char* side : {"top", "left"})
+    run((std::string("Do $clib.$classes.Invoice.$") + side + "margin.$assign(0.5)").c_str());
+  struct row {
+    const char* what;
+    int32_t mode, across;  // across: the lengths moved, thousandths of an inch
+    std::vector<std::pair<qpoint, bool>> red;  // points from the margins' corner: red there?
+  } rows[] = {
+      {"scaled", 0x40, 0, {{{3, 3}, true}, {{40, 300}, true}}},
+      {"tiled", 0x80, 0, {{{3, 3}, true}, {{15, 15}, true}, {{40, 300}, true}}},
+      {"placed", 0, 0, {{{3, 3}, true}, {{15, 15}, false}}},
+      {"placed a quarter inch across", 0, 250, {{{3, 3}, false}, {{3, 20}, true}}},
+  };
+  for (const row& r : rows) {
+    {
+      classholder c(fmtref{host.get(), rep});
+      ASSERT_NE(c.get(), nullptr);
+      wrprops::tWHBackPicture p;
+      p.mode = r.mode;
+      p.length1 = r.across;
+      p.data.assign(png.begin(), png.end());
+      wrprops::setbackpicture(*c.get(), p);
+    }
+    tqfRepMod* editor = open();
+    ASSERT_NE(editor, nullptr) << r.what;
+    tqfRepDesigner* d = editor->designer();
+    const qrect& m = d->marginrect();
+    paintdesigner(d, 900, 400, [&](HDCstruct* dc) {
+      for (const auto& [at, red] : r.red) {
+        const uint32_t pixel = GDIgetPixel(dc, m.left + at.h, m.top + at.v) & 0xFFFFFFu;
+        EXPECT_EQ(pixel == kRed, red) << r.what << " at " << at.v << "," << at.h << ": " << std::hex << pixel;
+      }
+    });
+    // The picture a quarter inch in from the margins' corner, under the
+    // objects and the section bars.
+    if (r.mode == 0 && r.across != 0) shownas(editor, "report_editor_backpicture");
+    delete editor;
+  }
 }
 
 }  // namespace

@@ -423,12 +423,15 @@ TEST_F(PrintDialog, TheDialogShowsThePanesSummary) {
   EXPECT_FALSE(choices.allPages) << "asking for the summary kept the choice";
   sdlqueue::text(id, "4-6");
   now();
-  EXPECT_EQ(window.summary(), shown("Pages to print", "Pages4-6"));
+  // The selection's text ends with its own blank: the pages typed follow
+  // it as a word of their own, and the radio button's title reads alone.
+  EXPECT_EQ(window.summary(), shown("Pages to print", "Pages 4-6"));
   // What is drawn: the summary's line, below the last line, is no longer
-  // the background alone.
+  // the background alone, and reads as the summary says.
   wndevents::updateWindows();
   const qrect below = PRIprintWindow::linerect(static_cast<int32_t>(lines.size()));
   EXPECT_GT(inkIn(window.oswindow()->dc()->surface, below), 0);
+  EXPECT_TRUE(golden::matches(window.oswindow()->dc()->surface, "printdialog_summary", {32, 200}));
 
   PRIprintSession setupSession;
   PRIfillSession(setupSession, setup, true);

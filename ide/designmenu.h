@@ -1,0 +1,56 @@
+#pragma once
+// The context menu of a design: the lines every design window has (group,
+// lock, delete, the arrange and order submenus), enabled and checked from
+// what is selected, the menu popped up and the line picked run; and the
+// window class editor's own menu built on them.
+
+#include <cstdint>
+#include <functional>
+
+#include "platform/screen.h"
+
+class qmenu;
+class tqfld;
+class tqfWndMod;
+struct HWNDstruct;
+
+namespace designmenu {
+
+// The design lines' commands: the arrange submenu's lines run 501 to 511,
+// the order submenu's 601 to 604.
+enum : int32_t { kGroup = 1, kLock = 2, kDelete = 3, kProperties = 5, kArrange = 4186, kOrder = 4212 };
+
+// What is selected, as the design lines ask: the objects (a group counting
+// once), every object, the locked and the inherited ones among them,
+// whether they share one parent, and whether they are exactly one group.
+struct selection {
+  int32_t all = 0, exact = 0, locked = 0, inherited = 0;
+  bool sameParent = true, oneGroup = false;
+};
+
+// Enables and checks the design lines of menu for the selection; a line
+// the menu does not hold is passed over.
+void setDesignLocMenu(qmenu& menu, const selection& s);
+// Pops menu up at a point of hwnd (its client coordinates), closes it, and
+// runs the line picked: false when none was picked or run refused it.
+bool popup(qmenu& menu, HWNDstruct* hwnd, const qpoint& at, const std::function<bool(int32_t)>& run);
+
+// The window class editor's menu (4166): its views and class lines, and
+// the design lines for its selection; a read-only class can neither lock
+// nor show rulers.
+inline constexpr int32_t kWindowMenu = 4166;
+void windowmenu(tqfWndMod& editor, qmenu& menu);
+// A right press on field of the editor's design (the editor itself for
+// the window's own area; screen coordinates): a field not selected is
+// selected alone, unless it holds fields and control is up, and the menu
+// opens.
+bool rightclick(tqfWndMod& editor, tqfld* field, const qpoint& screen, uint16_t modifiers);
+// The lines of the menu the editor's own commands do not run: the
+// properties, the one selected field's methods, the class of the one
+// selected subwindow, the superclass (the class that defines the one
+// selected field, or with none selected the class's superclass), each
+// opened in its editor, and the order lines that move a field one place
+// (over a whole group). False for any other.
+bool windowcommand(tqfWndMod& editor, int32_t command);
+
+}  // namespace designmenu
