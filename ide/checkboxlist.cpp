@@ -19,7 +19,6 @@
 #include "platform/hwnd.h"
 #include "platform/textdraw.h"
 #include "platform/wndtheme.h"
-#include "windows/wrfmt.h"
 
 namespace {
 
@@ -36,7 +35,7 @@ constexpr uint32_t kDisabledText = 0x80000011u;
 
 }  // namespace
 
-tqfCheckBoxList::tqfCheckBoxList(FLDcreateStruct* create) : tqfUList(create) {
+tqfCheckBoxList::tqfCheckBoxList(FLDcreateStruct* create) : tqfUList(kKind, create) {
   setoption(kMultipleSelect, true);
   // Room for the boxes between the lines; a window's field takes its
   // record's spacing.
@@ -59,6 +58,10 @@ tqfld* tqfCheckBoxList::makefld(crbtype* record, FLDcreateStruct& create, const 
 void tqfCheckBoxList::udSaveField(crbtype* record) {
   if (record == nullptr) return;
   tqfUList::udSaveField(record);
+  saveowncolumns(record);
+}
+
+void tqfCheckBoxList::saveowncolumns(crbtype* record) {
   record->setlong(convrec::kObjType, kFieldType);
   std::vector<fldval> row(3);
   row[kRowIcon - 1].setlong(static_cast<int32_t>(mCheckIcon));
@@ -211,6 +214,13 @@ void tqfCheckBoxList::drawSingleLine(HDCstruct* dc, const qrect& r, int32_t n, b
 namespace {
 
 // A user window's field of type 22 is a check-box list.
-const bool kInstalled = (wrfmt::setfieldmaker(tqfCheckBoxList::kFieldType, tqfCheckBoxList::makefld), true);
+// A class attribute's save writes only its own columns.
+bool saveown(tqfld* field, crbtype* record) {
+  auto* list = dynamic_cast<tqfCheckBoxList*>(field);
+  if (list == nullptr || record == nullptr) return false;
+  list->saveowncolumns(record);
+  return true;
+}
+const bool kInstalled = (FLDinstallStandardField(tqfCheckBoxList::kFieldType, tqfCheckBoxList::makefld, saveown), true);
 
 }  // namespace

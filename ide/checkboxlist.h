@@ -30,6 +30,8 @@ class tqfCheckBoxList : public tqfUList {
   // A user window's field of type 22 from its record.
   static tqfld* makefld(crbtype* record, FLDcreateStruct& create, const locptype& loc);
   void udSaveField(crbtype* record) override;
+  // The type and the sub-row alone (a class attribute's save).
+  void saveowncolumns(crbtype* record);
   // 250 the check icon (bits 0 to 27 all clear store 0), 933 the enable
   // column (a negative one refused); the others are the list's.
   bool udAttrib(tqitemref* item, short attribute, short operation, short subItem, valpasstype& params,
