@@ -214,13 +214,9 @@ void tqfCheckBoxList::drawSingleLine(HDCstruct* dc, const qrect& r, int32_t n, b
 namespace {
 
 // A user window's field of type 22 is a check-box list.
-// A class attribute's save writes only its own columns.
-bool saveown(tqfld* field, crbtype* record) {
-  auto* list = dynamic_cast<tqfCheckBoxList*>(field);
-  if (list == nullptr || record == nullptr) return false;
-  list->saveowncolumns(record);
-  return true;
-}
-const bool kInstalled = (FLDinstallStandardField(tqfCheckBoxList::kFieldType, tqfCheckBoxList::makefld, saveown), true);
+// (A class attribute's save writes only its own columns.)
+const bool kInstalled = (FLDinstallStandardField(tqfCheckBoxList::kFieldType, tqfCheckBoxList::makefld,
+                                                 FLDsaveOwnColumns<tqfCheckBoxList>),
+                         true);
 
 }  // namespace

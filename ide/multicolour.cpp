@@ -767,14 +767,9 @@ int32_t tqfMultiColorPalette::colourop(int32_t i, int32_t k, int32_t p3, int32_t
 namespace {
 
 // A user window's field of type 32 is a palette.
-// A class attribute's save writes only its own columns.
-bool saveown(tqfld* field, crbtype* record) {
-  auto* palette = dynamic_cast<tqfMultiColorPalette*>(field);
-  if (palette == nullptr || record == nullptr) return false;
-  palette->saveowncolumns(record);
-  return true;
-}
-const bool kInstalled =
-    (FLDinstallStandardField(tqfMultiColorPalette::kFieldType, tqfMultiColorPalette::makefld, saveown), true);
+// (A class attribute's save writes only its own columns.)
+const bool kInstalled = (FLDinstallStandardField(tqfMultiColorPalette::kFieldType, tqfMultiColorPalette::makefld,
+                                                 FLDsaveOwnColumns<tqfMultiColorPalette>),
+                         true);
 
 }  // namespace

@@ -193,9 +193,7 @@ TEST_F(CheckBoxList, AnOpenWindowsListTellsItsMethodsOfACheck) {
   run("make r refer to $clib.$classes.Win.$open('w1')");
   tqfWndopen* const w = tqfWndopen::udfind(locptype{}, str255("w1", kCsetNative), 0);
   ASSERT_NE(w, nullptr);
-  tqfCheckBoxList* list = nullptr;
-  for (tqfld* f = w->firstchild(); f != nullptr && list == nullptr; f = f->nextsibling())
-    list = dynamic_cast<tqfCheckBoxList*>(f);
+  tqfCheckBoxList* list = browsertest::firstfieldof<tqfCheckBoxList>(w);
   ASSERT_NE(list, nullptr) << "the window's field is a check-box list";
   list->setListLines("alpha+beta+");
   run("set #S1 to ''");

@@ -515,9 +515,7 @@ TEST_F(MultiColour, AnOpenWindowsPaletteAnswersItsNotation) {
   EXPECT_EQ(v.s, "5/1193046");
   tqfWndopen* const w = tqfWndopen::udfind(locptype{}, str255("w1", kCsetNative), 0);
   ASSERT_NE(w, nullptr);
-  tqfMultiColorPalette* p = nullptr;
-  for (tqfld* f = w->firstchild(); f != nullptr && p == nullptr; f = f->nextsibling())
-    p = dynamic_cast<tqfMultiColorPalette*>(f);
+  tqfMultiColorPalette* p = browsertest::firstfieldof<tqfMultiColorPalette>(w);
   ASSERT_NE(p, nullptr) << "the window's field is a palette";
   EXPECT_TRUE(p->userwindowfield());
   EXPECT_EQ(p->mode(), tqfMultiColorPalette::kModeBrightness);
@@ -546,9 +544,7 @@ TEST_F(MultiColour, AClassesPaletteTakesItsButtonsThroughTheClass) {
   run("make r refer to $clib.$classes.Win.$open('w2')");
   tqfWndopen* const w = tqfWndopen::udfind(locptype{}, str255("w2", kCsetNative), 0);
   ASSERT_NE(w, nullptr);
-  tqfMultiColorPalette* p = nullptr;
-  for (tqfld* f = w->firstchild(); f != nullptr && p == nullptr; f = f->nextsibling())
-    p = dynamic_cast<tqfMultiColorPalette*>(f);
+  tqfMultiColorPalette* p = browsertest::firstfieldof<tqfMultiColorPalette>(w);
   ASSERT_NE(p, nullptr);
   EXPECT_EQ(p->buttonmask(), 6);
   w->closeOrDefer(1, 0, 0, 0);
