@@ -10,6 +10,7 @@
 #include "core/util/keys.h"
 #include "core/value/fldval.h"
 #include "fields/complexvals.h"
+#include "fields/editcmds.h"
 #include "fields/fldevent.h"
 #include "fields/stdfields.h"
 #include "library/convrecords.h"
@@ -187,6 +188,22 @@ bool tqfCheckBoxList::key(HWNDstruct* hwnd, unsigned msg, qkey* k, uchar mayRunM
     return true;
   }
   return tqfUList::key(hwnd, msg, k, mayRunMethods);
+}
+
+intptr_t tqfCheckBoxList::WndProc(int32_t message, intptr_t wParam, intptr_t lParam) {
+  constexpr intptr_t kEditMenuSelectAll = 6;
+  if (message == kMsgEditState && wParam == kEditStateOfEditMenu && lParam != 0) {
+    // The list's own lines first.
+    tqfUList::WndProc(message, wParam, lParam);
+    reinterpret_cast<FLDeditFlags*>(lParam)->on[FLDeditFlags::kSelectAll] = 1;
+    return 1;
+  }
+  if (message == kMsgEditCommand && wParam == kEditStateOfEditMenu && lParam == kEditMenuSelectAll) {
+    tickall(true);
+    if (lineCnt() > 0) clicked(0);
+    return 1;
+  }
+  return tqfUList::WndProc(message, wParam, lParam);
 }
 
 void tqfCheckBoxList::drawSingleLine(HDCstruct* dc, const qrect& r, int32_t n, bool hilite) {

@@ -62,6 +62,10 @@ class tqfCheckBoxList : public tqfUList {
 
   bool mouse(HWNDstruct* hwnd, unsigned msg, qkey* key, qpoint* point, uchar mayRunMethods) override;
   bool key(HWNDstruct* hwnd, unsigned msg, qkey* key, uchar mayRunMethods) override;
+  // The Edit menu offers Select All, which checks every line and, when
+  // there are lines, sends the click event.
+  intptr_t WndProc(int32_t message, intptr_t wParam, intptr_t lParam) override;
+  using tqfUList::WndProc;
 
  protected:
   void drawSingleLine(HDCstruct* dc, const qrect& r, int32_t line, bool hilite) override;

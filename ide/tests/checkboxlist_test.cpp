@@ -16,6 +16,7 @@
 #include "core/value/fldval.h"
 #include "engine/notation/tqitemref.h"
 #include "engine/notation/valpass.h"
+#include "fields/editcmds.h"
 #include "fields/stdfields.h"
 #include "ide/checkboxlist.h"
 #include "ide/idedialog.h"
@@ -156,6 +157,12 @@ TEST_F(CheckBoxList, TheBoxOrTheSpaceBarChecksAnEnabledLine) {
   fldval result;
   ASSERT_TRUE(ask(list, kAttEnableColumn, tqfld::kOpAssign, {number(3)}, result));
   EXPECT_TRUE(list->lineIsEnabled(2));
+  // The Edit menu's Select All checks every line.
+  FLDeditFlags flags;
+  EXPECT_EQ(list->WndProc(kMsgEditState, kEditStateOfEditMenu, reinterpret_cast<intptr_t>(&flags)), 1);
+  EXPECT_TRUE(flags.on[FLDeditFlags::kSelectAll]);
+  EXPECT_EQ(list->WndProc(tqfld::kMsgEditCommand, kEditStateOfEditMenu, 6), 1);
+  for (int32_t n = 1; n <= 3; ++n) EXPECT_TRUE(list->isLineSelected(n)) << n;
   delete list;
 }
 
