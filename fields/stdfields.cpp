@@ -7,6 +7,8 @@
 #include "fields/tqftabpane.h"
 #include "fields/tqftreelist.h"
 
+#include <map>
+
 #include "core/data/crbtype.h"
 #include "core/data/finfotype.h"
 #include "core/data/lsttype.h"
@@ -46,7 +48,20 @@ constexpr int32_t kTypeGroupBox = 24;
 constexpr int32_t kTypeReportDesign = 28;
 constexpr int32_t kTypeScreenReport = 29;
 
+struct installedfield {
+  FLDfieldMaker make = nullptr;
+  FLDfieldSaver save = nullptr;
+};
+std::map<int32_t, installedfield>& installedfields() {
+  static std::map<int32_t, installedfield> fields;
+  return fields;
+}
+
 }  // namespace
+
+void FLDinstallStandardField(int32_t type, FLDfieldMaker make, FLDfieldSaver save) {
+  installedfields()[type] = installedfield{make, save};
+}
 
 tqfld* FLDmakeStandardField(int32_t type, crbtype* row, FLDcreateStruct& create, const locptype& loc) {
   switch (type) {
@@ -71,7 +86,10 @@ tqfld* FLDmakeStandardField(int32_t type, crbtype* row, FLDcreateStruct& create,
     case tqfComplexGrid::kFieldType: return tqfComplexGrid::makefld(row, create, loc);
     case tqfTabPane::kFieldType: return tqfTabPane::makefld(row, create, loc, false);
     case tqfTabPane::kPageFieldType: return tqfTabPane::makefld(row, create, loc, true);
-    default: return nullptr;
+    default: {
+      const auto at = installedfields().find(type);
+      return at != installedfields().end() && at->second.make ? at->second.make(row, create, loc) : nullptr;
+    }
   }
 }
 
@@ -95,7 +113,11 @@ bool FLDsaveStandardField(tqfld* field, crbtype* row) {
   else if (auto* tree = dynamic_cast<tqfTreeList*>(field)) tree->udSaveField(row);
   else if (auto* panes = dynamic_cast<tqfTabPane*>(field)) panes->udSaveField(row);
   else if (auto* grid = dynamic_cast<tqfComplexGrid*>(field)) grid->udSaveField(row);
-  else return false;
+  else {
+    for (const auto& [type, installed] : installedfields())
+      if (installed.save && installed.save(field, row)) return true;
+    return false;
+  }
   return true;
 }
 

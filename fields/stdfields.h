@@ -18,6 +18,21 @@ tqfld* FLDmakeStandardField(int32_t type, crbtype* row, FLDcreateStruct& create,
 // Writes the columns the field's class keeps into row; false for a field
 // whose class keeps none of its own.
 bool FLDsaveStandardField(tqfld* field, crbtype* row);
+// A field type whose class stands in a layer above (the development
+// environment's colour palette and check-box list) installs its maker and
+// the save of its own columns, which the two above then call.
+using FLDfieldMaker = tqfld* (*)(crbtype* row, FLDcreateStruct& create, const locptype& loc);
+using FLDfieldSaver = bool (*)(tqfld* field, crbtype* row);
+void FLDinstallStandardField(int32_t type, FLDfieldMaker make, FLDfieldSaver save);
+// The save of a field class F that writes its own columns with
+// saveowncolumns: false for a field of another class.
+template <class F>
+bool FLDsaveOwnColumns(tqfld* field, crbtype* row) {
+  auto* own = dynamic_cast<F*>(field);
+  if (own == nullptr || row == nullptr) return false;
+  own->saveowncolumns(row);
+  return true;
+}
 
 // The row value a column of a class record holds (the property rows of
 // tab strips and entry fields): column col of its one line; an empty value

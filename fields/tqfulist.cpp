@@ -22,7 +22,9 @@ constexpr short kAttMultipleSelect = 463, kAttFirstSelected = 501, kAttLastSelec
 void putbit(uint32_t& word, uint32_t bit, bool on) { word = on ? word | bit : word & ~bit; }
 }  // namespace
 
-tqfUList::tqfUList(FLDcreateStruct* create) : tqfListField(create) {
+tqfUList::tqfUList(FLDcreateStruct* create) : tqfUList(tqfListField::kKind, create) {}
+
+tqfUList::tqfUList(int32_t kind, FLDcreateStruct* create) : tqfListField(kind, create) {
   // The list is fetched from the data name before every access (without
   // one, the lines it is given stay).
   setstale(true);

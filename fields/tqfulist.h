@@ -38,6 +38,8 @@ class tqfUList : public tqfListField {
                 fldval& result) override;
 
  protected:
+  // A list of another kind built on this one (the check-box list).
+  tqfUList(int32_t kind, FLDcreateStruct* create);
   void checkList1() override;
   // The record's list columns: the scroll bars the window is made with,
   // the selection and drop options, styled text.

@@ -1,82 +1,239 @@
-// The check-box list: its lines, ticking them and drawing their boxes.
+// The check-box list: its lines checked as they are selected, drawing
+// their boxes, its field record and its notation attributes.
 
 #include "ide/checkboxlist.h"
-#include "ide/idedialog.h"
 
+#include <algorithm>
+
+#include "core/data/crbtype.h"
+#include "core/data/lsttype.h"
 #include "core/util/keys.h"
-#include "platform/dlgdraw.h"
+#include "core/value/fldval.h"
+#include "fields/complexvals.h"
+#include "fields/editcmds.h"
+#include "fields/fldevent.h"
+#include "fields/stdfields.h"
+#include "library/convrecords.h"
+#include "platform/fontmetrics.h"
+#include "platform/gdi.h"
+#include "platform/gdicolor.h"
 #include "platform/hwnd.h"
+#include "platform/textdraw.h"
 #include "platform/wndtheme.h"
 
 namespace {
 
-constexpr int32_t kBox = 11, kInset = 4;
-constexpr uint32_t kBoxEdge = 0x606060, kTick = 0x202020;
-
+constexpr short kAttCheckIcon = 250, kAttEnableColumn = 933;
+// The bits of an icon id that name the picture (the others its size).
+constexpr uint32_t kIconIdBits = 0x0FFFFFFF;
+// A line's text starts after its box and this gap.
+constexpr int32_t kTextGap = 4;
+constexpr unsigned kWMlButtonDownMsg = 513, kWMlButtonDblClkMsg = 515;
+constexpr short kBarHorizontal = 0;
+// The drawn box's side within its cell, and a disabled line's text colour.
+constexpr int32_t kBoxSide = 13, kDialogSpacing = 5;
+constexpr uint32_t kDisabledText = 0x80000011u;
 
 }  // namespace
 
-tqfCheckBoxList::tqfCheckBoxList(FLDcreateStruct* create) : tqfExplist(create) {}
-
-void tqfCheckBoxList::setlines(std::vector<line> lines) {
-  mBoxes = std::move(lines);
-  std::vector<std::string> texts;
-  for (const line& l : mBoxes) texts.push_back(l.text);
-  tqfExplist::setlines(std::move(texts));
+tqfCheckBoxList::tqfCheckBoxList(FLDcreateStruct* create) : tqfUList(kKind, create) {
+  setoption(kMultipleSelect, true);
+  // Room for the boxes between the lines; a window's field takes its
+  // record's spacing.
+  setextraspacing(kDialogSpacing);
 }
 
-void tqfCheckBoxList::tick(int32_t n, bool on) {
-  if (n < 1 || n > static_cast<int32_t>(mBoxes.size())) return;
-  mBoxes[static_cast<size_t>(n - 1)].ticked = on;
-  inval(nullptr);
-}
-
-void tqfCheckBoxList::tickall(bool on) {
-  for (line& l : mBoxes) l.ticked = on;
-  inval(nullptr);
-}
-
-int32_t tqfCheckBoxList::setvalue() const {
-  int32_t value = 0;
-  for (const line& l : mBoxes)
-    if (l.ticked) value |= l.value;
-  return value;
-}
-
-bool tqfCheckBoxList::paint(HWNDstruct* hwnd, WNDpaintStruct* ps) {
-  if (ps == nullptr || ps->dc == nullptr) return true;
-  const qrect box = idedialog::client(hwnd);
-  dlgdraw::listbox(ps->dc, box, std::vector<std::string>(mBoxes.size()), firstshown() - 1, current() - 1, false);
-  for (int32_t n = firstshown(); n <= static_cast<int32_t>(mBoxes.size()); ++n) {
-    const qrect r = linerect(n);
-    if (r.bottom < r.top) break;
-    const line& l = mBoxes[static_cast<size_t>(n - 1)];
-    const int32_t top = r.top + (r.bottom - r.top + 1 - kBox) / 2;
-    const qrect b{top, r.left + kInset, top + kBox - 1, r.left + kInset + kBox - 1};
-    theme::fill(ps->dc, b, dlgdraw::kListBack);
-    theme::frame(ps->dc, b, kBoxEdge);
-    if (l.ticked) {
-      theme::line(ps->dc, b.left + 2, b.top + 5, b.left + 4, b.bottom - 2, kTick);
-      theme::line(ps->dc, b.left + 4, b.bottom - 2, b.right - 2, b.top + 2, kTick);
-    }
-    dlgdraw::text(ps->dc, b.right + 6, r.top + 2, l.text);
+tqfld* tqfCheckBoxList::makefld(crbtype* record, FLDcreateStruct& create, const locptype& loc) {
+  auto* list = new tqfCheckBoxList(&create);
+  list->fromrecord(record, create, loc);
+  // Its lines' checks are its selection: always of several.
+  list->setoption(kMultipleSelect, true);
+  if (record != nullptr) {
+    list->mCheckIcon = static_cast<uint32_t>(FLDgetrowlong(record, kColRow, kRowIcon));
+    list->mEnableColumn = static_cast<int16_t>(FLDgetrowlong(record, kColRow, kRowEnable));
+    list->setextraspacing(FLDgetrowlong(record, kColRow, kRowSpacing));
   }
+  return list;
+}
+
+void tqfCheckBoxList::udSaveField(crbtype* record) {
+  if (record == nullptr) return;
+  tqfUList::udSaveField(record);
+  saveowncolumns(record);
+}
+
+void tqfCheckBoxList::saveowncolumns(crbtype* record) {
+  record->setlong(convrec::kObjType, kFieldType);
+  std::vector<fldval> row(3);
+  row[kRowIcon - 1].setlong(static_cast<int32_t>(mCheckIcon));
+  row[kRowEnable - 1].setlong(mEnableColumn);
+  row[kRowSpacing - 1].setlong(extraspacing());
+  FLDputrow(record, kColRow, row);
+}
+
+bool tqfCheckBoxList::udAttrib(tqitemref* item, short attribute, short operation, short subItem,
+                               valpasstype& params, fldval& result) {
+  if (subItem != 0 || (attribute != kAttCheckIcon && attribute != kAttEnableColumn))
+    return tqfUList::udAttrib(item, attribute, operation, subItem, params, result);
+  const bool icon = attribute == kAttCheckIcon;
+  if (operation == kOpGet) {
+    result.setlong(icon ? static_cast<int32_t>(mCheckIcon) : mEnableColumn);
+    return true;
+  }
+  if (operation == kOpCanAssign) {
+    result.setlong(1);
+    return true;
+  }
+  if (operation != kOpAssign) return tqfUList::udAttrib(item, attribute, operation, subItem, params, result);
+  int32_t value = 0;
+  cplx::paramlong(item, params, 1, value);
+  if (!icon && value < 0) {
+    result.setlong(0);
+    return true;
+  }
+  modified(1);
+  if (icon) mCheckIcon = (static_cast<uint32_t>(value) & kIconIdBits) == 0 ? 0 : static_cast<uint32_t>(value);
+  else mEnableColumn = static_cast<int16_t>(value);
+  inval(nullptr);
+  result.setlong(1);
   return true;
 }
 
-bool tqfCheckBoxList::mouse(HWNDstruct* hwnd, unsigned msg, qkey* k, qpoint* point, uchar mayRunMethods) {
-  if ((msg == kWMlButtonDown || msg == kWMlButtonDblClk) && point != nullptr && isActive()) {
-    const int32_t row =
-        dlgdraw::listhit(idedialog::client(hwnd), static_cast<int32_t>(mBoxes.size()), firstshown() - 1, point->h, point->v);
-    if (row >= 0 && msg == kWMlButtonDown) tick(row + 1, !mBoxes[static_cast<size_t>(row)].ticked);
+void tqfCheckBoxList::setlines(const std::vector<line>& lines) {
+  clear();
+  for (const line& l : lines) {
+    const int32_t n = insertLine(lineCnt() + 1, l.text, l.value);
+    selectLine(n, l.ticked ? 1 : 0);
   }
-  return tqfExplist::mouse(hwnd, msg, k, point, mayRunMethods);
+  setUpScrollRange(1);
+  inval(nullptr);
+}
+
+std::vector<tqfCheckBoxList::line> tqfCheckBoxList::boxes() {
+  std::vector<line> out;
+  for (int32_t n = 1; n <= lineCnt(); ++n) out.push_back(line{getLine(n), getLineValue(n), isLineSelected(n)});
+  return out;
+}
+
+void tqfCheckBoxList::tick(int32_t n, bool on) {
+  if (n < 1 || n > lineCnt()) return;
+  selectLine(n, on ? 1 : 0);
+  invalLines(n, n);
+}
+
+void tqfCheckBoxList::tickall(bool on) {
+  setAllSelected(on ? 1 : 0);
+  inval(nullptr);
+}
+
+int32_t tqfCheckBoxList::setvalue() {
+  int32_t value = 0;
+  for (int32_t n = 1; n <= lineCnt(); ++n)
+    if (isLineSelected(n)) value |= getLineValue(n);
+  return value;
+}
+
+bool tqfCheckBoxList::lineIsEnabled(int32_t n) {
+  if (n < 1 || n > lineCnt()) return false;
+  if (mEnableColumn == 0 || mEnableColumn > list().colcnt()) return true;
+  fldval cell;
+  list().getcval(n, mEnableColumn, kInteger, 0, cell);
+  return cell.getlong() != 0;
+}
+
+void tqfCheckBoxList::clickInIcon(int32_t n) {
+  if (n < 1 || n > lineCnt()) return;
+  const bool state = !isLineSelected(n);
+  aboutToSelectLine(n, state);
+  tick(n, state);
+}
+
+void tqfCheckBoxList::clicked(int32_t n) {
+  if (state(2) & kState2Design) return;
+  qkey none;
+  (void)n;
+  raiseFieldEvent(kEvClick, this, &none, nullptr, 0, 1);
+}
+
+bool tqfCheckBoxList::mouse(HWNDstruct* hwnd, unsigned msg, qkey* k, qpoint* point, uchar mayRunMethods) {
+  if ((msg == kWMlButtonDownMsg || msg == kWMlButtonDblClkMsg) && point != nullptr && hwnd == this->hwnd() &&
+      isActive() && !isReadOnly() && !(state(2) & kState2Design)) {
+    const int32_t n = lineNumberFromPoint(*point);
+    if (n >= 1 && n <= lineCnt()) {
+      // The checks are the selection: a press on a line's text only makes
+      // it current, one in its box checks or unchecks it; a disabled line
+      // takes neither.
+      if (!lineIsEnabled(n)) return true;
+      long hpos = 1;
+      WNDgetScrollPos(hwnd, kBarHorizontal, &hpos);
+      const int32_t shift = (static_cast<int32_t>(hpos) - 1) * scrollunit(0);
+      const bool inbox = point->h + shift < kBoxCell;
+      if (inbox) clickInIcon(n);
+      setcline(n, 1, 1, 0);
+      if (inbox) clicked(n);
+      return true;
+    }
+  }
+  return tqfUList::mouse(hwnd, msg, k, point, mayRunMethods);
 }
 
 bool tqfCheckBoxList::key(HWNDstruct* hwnd, unsigned msg, qkey* k, uchar mayRunMethods) {
-  if (msg == kWMkeyDown && k != nullptr && k->getpchar() == ' ' && current() > 0) {
-    tick(current(), !mBoxes[static_cast<size_t>(current() - 1)].ticked);
+  if (msg == kWMkeyDown && k != nullptr && k->getpchar() == ' ' && !k->isoption() && !k->iscontrol() &&
+      !k->isshift() && !isReadOnly()) {
+    const int32_t n = curLine();
+    if (n >= 1 && lineIsEnabled(n)) {
+      clickInIcon(n);
+      clicked(n);
+    }
     return true;
   }
-  return tqfExplist::key(hwnd, msg, k, mayRunMethods);
+  return tqfUList::key(hwnd, msg, k, mayRunMethods);
 }
+
+intptr_t tqfCheckBoxList::WndProc(int32_t message, intptr_t wParam, intptr_t lParam) {
+  constexpr intptr_t kEditMenuSelectAll = 6;
+  if (message == kMsgEditState && wParam == kEditStateOfEditMenu && lParam != 0) {
+    // The list's own lines first.
+    tqfUList::WndProc(message, wParam, lParam);
+    reinterpret_cast<FLDeditFlags*>(lParam)->on[FLDeditFlags::kSelectAll] = 1;
+    return 1;
+  }
+  if (message == kMsgEditCommand && wParam == kEditStateOfEditMenu && lParam == kEditMenuSelectAll) {
+    tickall(true);
+    if (lineCnt() > 0) clicked(0);
+    return 1;
+  }
+  return tqfUList::WndProc(message, wParam, lParam);
+}
+
+void tqfCheckBoxList::drawSingleLine(HDCstruct* dc, const qrect& r, int32_t n, bool hilite) {
+  (void)hilite;  // the check is the selection: a checked line is not highlighted
+  const std::string text = n <= lineCnt() ? getLine(n) : std::string();
+  if (text.empty()) return;
+  const bool enabled = lineIsEnabled(n);
+  const GDItextSpecStruct& spec = textspec();
+  const FontInfo info = xFONTgetFontInfo(spec.font, spec.style);
+  const int32_t fh = info.ascent + info.descent + info.leading;
+  GDIsetTextColor(dc, GDIresolveColor(enabled ? spec.colour : kDisabledText));
+  GDIdrawText(dc, r.left + kBoxWidth + kTextGap, r.top + (r.bottom - r.top + 1 - fh) / 2,
+              reinterpret_cast<const uchar*>(text.data()), static_cast<int16_t>(text.size()), kJstLeft);
+  // The system box in its cell at the left; a check icon's picture is not
+  // drawn here, the system box stands for it.
+  const int32_t side = std::min<int32_t>(kBoxSide, r.bottom - r.top - 1);
+  const int32_t top = r.top + (r.bottom - r.top + 1 - side) / 2;
+  const int32_t left = r.left + (kBoxWidth - side) / 2;
+  qrect box{top, left, top + side - 1, left + side - 1};
+  unsigned long state = isLineSelected(n) ? kThemeStateOn : 0;
+  if (!enabled) state |= kThemeStateInactive;
+  WNDdrawThemeControl(hwnd(), dc, kThemeCheckBox, state, &box);
+}
+
+namespace {
+
+// A user window's field of type 22 is a check-box list.
+// (A class attribute's save writes only its own columns.)
+const bool kInstalled = (FLDinstallStandardField(tqfCheckBoxList::kFieldType, tqfCheckBoxList::makefld,
+                                                 FLDsaveOwnColumns<tqfCheckBoxList>),
+                         true);
+
+}  // namespace

@@ -1,35 +1,78 @@
 #pragma once
-// The check-box list (field kind 1066): a list whose lines each carry a
-// check box, a text and a value; a click on a line ticks or unticks it,
-// the space bar does the same for the current line. The IDE's dialogs use
-// it to pick a set of values (the class browser's class types).
+// The check-box list (field kind 1066, field type 22 of user windows): a
+// list whose lines each carry a check box; a line is checked when it is
+// selected, so the list's selection is its value. A click in a line's box
+// or the space bar on the current line checks or unchecks it and sends
+// the click event. The IDE's dialogs use it to pick a set of values (the
+// class browser's class types), each line's value a bit.
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
-#include "ide/expfields.h"
+#include "fields/tqfulist.h"
 
-class tqfCheckBoxList : public tqfExplist {
+class tqfCheckBoxList : public tqfUList {
  public:
   static constexpr int32_t kKind = 1066;
+  static constexpr int32_t kFieldType = 22;
+  // The field record's sub-row: item 1 the check icon, 2 the enable
+  // column, 3 the extra spacing of a line.
+  static constexpr short kColRow = 3, kRowIcon = 1, kRowEnable = 2, kRowSpacing = 3;
+  // The box's cell: the system box is this wide, its cell wider.
+  static constexpr int32_t kBoxWidth = 22, kBoxCell = 26;
   struct line {
     std::string text;
     int32_t value = 0;
     bool ticked = false;
   };
   explicit tqfCheckBoxList(FLDcreateStruct* create);
-  void setlines(std::vector<line> lines);
-  const std::vector<line>& boxes() const { return mBoxes; }
-  // Ticks or unticks a line (from 1), or every line.
+  // A user window's field of type 22 from its record.
+  static tqfld* makefld(crbtype* record, FLDcreateStruct& create, const locptype& loc);
+  void udSaveField(crbtype* record) override;
+  // The type and the sub-row alone (a class attribute's save).
+  void saveowncolumns(crbtype* record);
+  // 250 the check icon (bits 0 to 27 all clear store 0), 933 the enable
+  // column (a negative one refused); the others are the list's.
+  bool udAttrib(tqitemref* item, short attribute, short operation, short subItem, valpasstype& params,
+                fldval& result) override;
+
+  // The lines as a dialog fills them: text, value, checked.
+  void setlines(const std::vector<line>& lines);
+  std::vector<line> boxes();
+  // Checks or unchecks a line (from 1), or every line.
   void tick(int32_t n, bool on);
   void tickall(bool on);
-  // The bitwise or of the values of the ticked lines.
-  int32_t setvalue() const;
-  bool paint(HWNDstruct* hwnd, WNDpaintStruct* ps) override;
+  // The bitwise or of the values of the checked lines.
+  int32_t setvalue();
+  int32_t current() { return curLine(); }
+  void setcurrent(int32_t n) { setcline(n, 1, 1, 0); }
+
+  uint32_t checkicon() const { return mCheckIcon; }
+  int16_t enablecolumn() const { return mEnableColumn; }
+  // With an enable column, a line is enabled only while that column holds
+  // a number other than 0 (a column beyond the list's enables it).
+  bool lineIsEnabled(int32_t n);
+  // The line's check turned over (aboutToSelectLine told first).
+  void clickInIcon(int32_t n);
+  virtual void aboutToSelectLine(int32_t n, bool state) {
+    (void)n;
+    (void)state;
+  }
+
   bool mouse(HWNDstruct* hwnd, unsigned msg, qkey* key, qpoint* point, uchar mayRunMethods) override;
   bool key(HWNDstruct* hwnd, unsigned msg, qkey* key, uchar mayRunMethods) override;
+  // The Edit menu offers Select All, which checks every line and, when
+  // there are lines, sends the click event.
+  intptr_t WndProc(int32_t message, intptr_t wParam, intptr_t lParam) override;
+  using tqfUList::WndProc;
+
+ protected:
+  void drawSingleLine(HDCstruct* dc, const qrect& r, int32_t line, bool hilite) override;
 
  private:
-  std::vector<line> mBoxes;
+  // The click event with the line (0: every line).
+  void clicked(int32_t n);
+  uint32_t mCheckIcon = 0;
+  int16_t mEnableColumn = 0;
 };

@@ -45,7 +45,7 @@ class debuggeranswers : public debuggerservice {
     tqfMethodEditor* editor = openMethodEditor(cls, pt.group, pt.method);
     if (editor == nullptr) return;
     if (!noreuse || sDebugEditor == nullptr) sDebugEditor = editor;
-    if (prominent) editor->showdebug(true);
+    if (prominent) editor->switchpalettemode(tqfMethodEditor::kPaletteDebugger, false);
     const short line = editor->lineatoffset(pt.offset);
     if (line > 0) editor->setcf1(line);
     editor->refreshmarks();

@@ -120,6 +120,7 @@ tqfMethodEditor::tqfMethodEditor(const fmtref& cls, short group, short method) :
   loadlayout();
   makepanes();
   layout();
+  if (mPalettePinned) switchpalettemode(mPinnedMode, true);
   loadFonts();
   dlist0(0);
   showtab(1 + (instfmt(mRef).gettype() == kClassTypeCode ? 1 : 2));
@@ -331,6 +332,26 @@ void tqfMethodEditor::showpalette(bool on) {
   mShowPalette = on;
   mPaletteHiddenReadOnly = false;
   layout();
+}
+
+short tqfMethodEditor::palettemode() const {
+  if (mShowDebug) return kPaletteDebugger;
+  return mShowPalette ? kPaletteEntry : kPaletteHidden;
+}
+
+void tqfMethodEditor::switchpalettemode(short mode, bool force) {
+  if (mPalettePinned && !force) return;
+  if (mode == kPaletteDefault) {
+    const bool writable = !mReadOnly && !mRef.isReadOnlyClass();
+    mode = writable ? kPaletteEntry : mShowDebug ? kPaletteDebugger : kPaletteHidden;
+  }
+  if (mode == kPaletteDebugger) {
+    showdebug(true);
+    return;
+  }
+  if (mode != kPaletteEntry && mode != kPaletteHidden) return;
+  showdebug(false);
+  if (mShowPalette != (mode == kPaletteEntry)) showpalette(mode == kPaletteEntry);
 }
 
 tqfMethodEditor* tqfMethodEditor::ofwindow(tqwnd* w) { return windowfieldof<tqfMethodEditor>(w); }
@@ -1226,11 +1247,12 @@ void tqfMethodEditor::clearInstance(appinst* inst) {
 void tqfMethodEditor::setdebugreadonly(bool on) {
   const bool readonly = on || mRef.isReadOnlyClass();
   // The command palette goes while nothing can be entered, and comes back
-  // when the editor is writable again, unless the user hid it meanwhile.
-  if (readonly && mShowPalette) {
+  // when the editor is writable again, unless the user hid it meanwhile;
+  // a pinned palette stays as it is.
+  if (readonly && mShowPalette && !mPalettePinned) {
     showpalette(false);
     mPaletteHiddenReadOnly = true;
-  } else if (!readonly && mPaletteHiddenReadOnly) {
+  } else if (!readonly && mPaletteHiddenReadOnly && !mPalettePinned) {
     showpalette(true);
   }
   setreadonly(readonly);
@@ -1539,6 +1561,11 @@ intptr_t tqfMethodEditor::WndProc(int32_t message, intptr_t wParam, intptr_t lPa
     dosave(0);
     return 1;
   }
+  if (message == kStdMessage + kStdLibraryClosed) {
+    // Another library's classes leave the entry's class lists.
+    mPane.libraryclosed();
+    mSlots.refresh(mPane, lineeditable());
+  }
   return tqfMmenumod::WndProc(message, wParam, lParam);
 }
 
@@ -1551,6 +1578,10 @@ void tqfMethodEditor::loadlayout() {
   // Nothing stored (0) keeps the panes' own sizes.
   if (height > 0) mDebugHeight = std::clamp<int32_t>(height, kMinPaneSize, kHeight / 2);
   if (width > 0) mListWidth = std::clamp<int32_t>(width, kMinPaneSize, kWidth / 2);
+  int32_t pinned = 0;
+  CFGgetConfigLong(cfgMethodEditor, kItemPinnedPalette, pinned, 0);
+  mPalettePinned = pinned == kPaletteHidden || pinned == kPaletteEntry || pinned == kPaletteDebugger;
+  mPinnedMode = mPalettePinned ? static_cast<short>(pinned) : short{kPaletteDefault};
 }
 
 void tqfMethodEditor::storelayout() {
@@ -1559,6 +1590,7 @@ void tqfMethodEditor::storelayout() {
                    mShowMethodList ? 1 : 0);
   CFGsetConfigLong(cfgMethodEditor, kItemDebugHeight, mDebugHeight);
   CFGsetConfigLong(cfgMethodEditor, kItemListWidth, mListWidth);
+  CFGsetConfigLong(cfgMethodEditor, kItemPinnedPalette, mPalettePinned ? palettemode() : 0);
   if (mVarsGrid) keepcolumnedges(*mVarsGrid, kItemVarColumns);
   if (mDebugPane && mDebugPane->watchgrid()) keepcolumnedges(*mDebugPane->watchgrid(), tqfWatchGrid::kColumnsItem);
   CFGsave();

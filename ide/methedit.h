@@ -314,6 +314,17 @@ class tqfMethodEditor : public tqfMmenumod, public methpaneowner {
   bool methodlistshown() const { return mShowMethodList; }
   void showpalette(bool on);
   bool paletteshown() const { return mShowPalette; }
+  // The palette modes: the command palette and the debugger pane hidden
+  // (100), the command palette shown (101), the debugger pane shown (102).
+  // The mode is what the two panes show; 0 asks for the default (101 when
+  // the editor can change lines; else 102 while the debugger pane shows,
+  // 100 otherwise). A pinned mode stays until forced: neither the
+  // debugger stopping here nor the read-only state changes it.
+  enum : short { kPaletteDefault = 0, kPaletteHidden = 100, kPaletteEntry = 101, kPaletteDebugger = 102 };
+  short palettemode() const;
+  void switchpalettemode(short mode, bool force);
+  void setpalettepinned(bool on) { mPalettePinned = on; }
+  bool palettepinned() const { return mPalettePinned; }
   // The window's place is kept (configuration group 5) for the next one.
   void keepplace();
   // The layout kept in configuration group 5 (read as an editor opens,
@@ -325,6 +336,8 @@ class tqfMethodEditor : public tqfMmenumod, public methpaneowner {
   static constexpr int32_t kItemListShown = 1002, kItemListShownAll = 1099, kItemDebugHeight = 1006,
                            kItemListWidth = 1008, kAllFieldsGroup = 32000, kMinPaneSize = 40,
                            kItemVarColumns = 1020;
+  // The pinned palette (1101): its mode, 0 when not pinned.
+  static constexpr int32_t kItemPinnedPalette = 1101;
   void loadlayout();
   void storelayout();
   int32_t listwidth() const { return mListWidth; }
@@ -555,6 +568,8 @@ class tqfMethodEditor : public tqfMmenumod, public methpaneowner {
   int32_t mListWidth = kListWidth;
   int32_t mDebugHeight = 0;  // the debugger pane's height (its own until one is kept)
   bool mShowPalette = true;
+  bool mPalettePinned = false;
+  short mPinnedMode = 0;  // the pinned mode read as the editor opened
   // The variable whose type the palette offers (0: none).
   int32_t mTypeTarget = 0;
 };

@@ -583,6 +583,39 @@ void methentrypane::loadlist(short s) {
   sl.selected.assign(sl.rows.size(), false);
 }
 
+void methentrypane::libraryclosed() {
+  constexpr short kClassLists[] = {12, 13, 14, 15, 37};
+  const bool gone = mLibrary != nullptr && !tqappfile::isvalid(mLibrary);
+  if (gone) {
+    mLibrary = nullptr;
+    mClass = fmtref{};
+  }
+  for (const short s : kClassLists) {
+    slot& sl = mSlots[s];
+    if (!sl.used) continue;
+    const bool classlist = s >= 14 || sqcinfo::isformattype(mInfo.places[s]);
+    if (!classlist) continue;
+    if (gone) {
+      sl.rows.clear();
+      sl.selected.clear();
+      sl.current = 0;
+      if (s >= 14) mSeqn[s - 14].clear();
+      if (s == 37) mNames.clear();
+      continue;
+    }
+    const std::string was = sl.current > 0 && sl.current <= static_cast<int32_t>(sl.rows.size())
+                                ? sl.rows[static_cast<size_t>(sl.current - 1)]
+                                : std::string();
+    loadlist(s);
+    if (s == 12 || s == 13) {
+      showchoice(s);
+    } else {
+      const auto at = std::find(sl.rows.begin(), sl.rows.end(), was);
+      sl.current = at == sl.rows.end() ? 0 : static_cast<int32_t>(at - sl.rows.begin() + 1);
+    }
+  }
+}
+
 void methentrypane::showchoice(short s) {
   slot& sl = mSlots[s];
   const std::string& calc = mSlots[kCalc].text;

@@ -152,6 +152,12 @@ class methentrypane {
   // A class row of a class-and-entry list (14, 15) chosen: the list
   // shows that class's entries. Whether row was a class row.
   bool expand(short s, int32_t row);
+  // A library closed (standard message 28): the class lists (12 and 13 of
+  // a class kind, 14, 15) are made again from the libraries still open,
+  // their rows found again from the calculation; when the pane's own
+  // library is the one gone, its lists are emptied and the library and
+  // class forgotten.
+  void libraryclosed();
   // Two records lay their controls out alike.
   static bool samelayout(const sqcinfo& a, const sqcinfo& b);
 

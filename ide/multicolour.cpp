@@ -21,7 +21,6 @@
 #include "ide/methpanes.h"
 #include "library/appfile.h"
 #include "library/convrecords.h"
-#include "windows/wrfmt.h"
 #include "library/colortables.h"
 #include "core/util/palette.h"
 #include "platform/gdicolor.h"
@@ -671,6 +670,10 @@ void tqfMultiColorPalette::udVisChanged() {
 void tqfMultiColorPalette::udSaveField(crbtype* record) {
   if (record == nullptr) return;
   tqfld::udSaveField(record);
+  saveowncolumns(record);
+}
+
+void tqfMultiColorPalette::saveowncolumns(crbtype* record) {
   record->setlong(convrec::kObjType, kFieldType);
   std::vector<fldval> row(1);
   row[0].setlong(mButtonMask);
@@ -764,6 +767,9 @@ int32_t tqfMultiColorPalette::colourop(int32_t i, int32_t k, int32_t p3, int32_t
 namespace {
 
 // A user window's field of type 32 is a palette.
-const bool kInstalled = (wrfmt::setfieldmaker(tqfMultiColorPalette::kFieldType, tqfMultiColorPalette::makefld), true);
+// (A class attribute's save writes only its own columns.)
+const bool kInstalled = (FLDinstallStandardField(tqfMultiColorPalette::kFieldType, tqfMultiColorPalette::makefld,
+                                                 FLDsaveOwnColumns<tqfMultiColorPalette>),
+                         true);
 
 }  // namespace

@@ -40,6 +40,8 @@ class tqfMultiColorPalette : public tqfld, public colourpalette {
   static tqfld* makefld(crbtype* record, FLDcreateStruct& create, const locptype& loc);
   // The common record, the field type and the buttons shown.
   void udSaveField(crbtype* record) override;
+  // The type and the buttons alone (a class attribute's save).
+  void saveowncolumns(crbtype* record);
   // Outside design the palette is read-only (its parts then take no mouse
   // or keys, its buttons no press) and shown as its notation states (its
   // own or a field's above it) say.

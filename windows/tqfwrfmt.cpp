@@ -129,12 +129,6 @@ bool componenttype(int32_t type) {
          (type >= kFirstComponentType && type <= kLastComponentType);
 }
 
-// The makers installed from above, by field type.
-std::map<int32_t, wrfmt::fieldmaker>& fieldmakers() {
-  static std::map<int32_t, wrfmt::fieldmaker> makers;
-  return makers;
-}
-
 // The field class by the record's field type (a component field by the
 // library and component its record names); the types whose class is not
 // built yet are plain fields. A push button's text is the record's
@@ -154,8 +148,6 @@ tqfld* fieldoftype(crbtype* record, FLDcreateStruct& create, const locptype& loc
     if (text) push->settextcalc(*text, loc);
     return push;
   }
-  if (const auto maker = fieldmakers().find(type); maker != fieldmakers().end())
-    return maker->second(record, create, loc);
   if (componenttype(type)) {
     tqfld* field = tqfBaseExtcomp::makefld(record, create, loc);
     wrcomp::loadField(field, *record, loc);
@@ -260,8 +252,6 @@ void sizetolines(tqfld* f, crbtype* record, tqappfile* lib, bool design, int32_t
 }
 
 }  // namespace
-
-void wrfmt::setfieldmaker(int32_t type, fieldmaker maker) { fieldmakers()[type] = maker; }
 
 int16_t wrfmt::makefld(tqfld*& field, FMTcreateStruct& create, const locptype& loc, crbtype* record,
                        const fmtref& cls, const wrenclosure& within) {

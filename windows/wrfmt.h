@@ -22,7 +22,6 @@
 
 class linktabtype;
 class tqfld;
-struct FLDcreateStruct;
 struct FMTcreateStruct;
 struct wrenclosure;
 class crbtype;
@@ -92,10 +91,6 @@ class wrfmt : public appfmt {
   // Installs the makers through which the class record factory builds this
   // view for window and report classes.
   static void install();
-  // The maker of a field type whose field class stands in a layer above
-  // (the development environment's colour palette), which installs it.
-  using fieldmaker = tqfld* (*)(crbtype* record, FLDcreateStruct& create, const locptype& loc);
-  static void setfieldmaker(int32_t type, fieldmaker maker);
 
   // The class that an object's class calculation (column 28 of its record)
   // names at a location: the calculation is evaluated there and its text

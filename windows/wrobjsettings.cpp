@@ -657,7 +657,9 @@ bool packedattrib(tqitemref* item, const fmtref& cls, short number, short a, sho
 
 // Settings a field class keeps in its own form in the record: a masked
 // entry field's format, input mask, format mode and empty flag, a drop
-// list's and a combo box's default lines, a combo box's list variable.
+// list's and a combo box's default lines, a combo box's list variable, a
+// colour palette's buttons, a check-box list's check icon and enable
+// column.
 // The field is made from the record as a window in design would make it
 // and asked; what it accepts it writes back into the record, as a window
 // in design saves it, so the class keeps only what the field takes.
@@ -665,10 +667,11 @@ struct fieldclassatt {
   short attnum;
   int32_t type;
 };
-constexpr int32_t kMaskedEntry = 15, kDropList = 8, kComboBox = 11;
+constexpr int32_t kMaskedEntry = 15, kDropList = 8, kComboBox = 11, kCheckBoxList = 22, kColourPalette = 32;
 constexpr fieldclassatt kFieldClassAtts[] = {
     {724, kMaskedEntry}, {725, kMaskedEntry}, {726, kMaskedEntry}, {927, kMaskedEntry},
     {743, kDropList},    {743, kComboBox},    {435, kComboBox},
+    {1118, kColourPalette}, {250, kCheckBoxList}, {933, kCheckBoxList},
 };
 constexpr uchar kCreateInDesign = 0x01;
 

@@ -30,6 +30,14 @@
 
 namespace browsertest {
 
+// The first of a window's fields of class F (null: none).
+template <class F>
+F* firstfieldof(tqfld* window) {
+  for (tqfld* f = window ? window->firstchild() : nullptr; f != nullptr; f = f->nextsibling())
+    if (auto* found = dynamic_cast<F*>(f)) return found;
+  return nullptr;
+}
+
 class ClassBrowser : public roottest::rootfx {
  protected:
   void SetUp() override {

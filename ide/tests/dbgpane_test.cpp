@@ -1407,6 +1407,57 @@ TEST_F(DebuggerPane, TheWindowSetupIsKeptForTheNextEditor) {
   CFGsetConfigArray(cfgMethodEditor, tqfMethodEditor::kItemVarColumns, none, tqfVarsGrid::kColumns + 1);
 }
 
+// A pinned palette (1101 holding its mode) opens in that mode and keeps
+// it through the read-only state and the debugger's wish to show its
+// pane, until forced; the window setup stores the mode while pinned, 0
+// when not. A value that is no mode pins nothing.
+TEST_F(DebuggerPane, APinnedPaletteKeepsItsModeUntilForced) {
+  const int32_t cls = counter();
+  CFGsetConfigLong(cfgMethodEditor, tqfMethodEditor::kItemPinnedPalette, tqfMethodEditor::kPaletteEntry);
+  closeLibraryEditors(nullptr);
+  tqfMethodEditor* e = open(cls, 0);
+  EXPECT_TRUE(e->palettepinned());
+  EXPECT_EQ(e->palettemode(), tqfMethodEditor::kPaletteEntry);
+  dbgseteditor(e);
+  qdebugger::command(kDbgReadOnly, 0, 0, 0, nullptr);
+  EXPECT_TRUE(e->isreadonly());
+  EXPECT_TRUE(e->paletteshown());
+  e->switchpalettemode(tqfMethodEditor::kPaletteDebugger, false);
+  EXPECT_FALSE(e->debugshown());
+  e->switchpalettemode(tqfMethodEditor::kPaletteDebugger, true);
+  EXPECT_EQ(e->palettemode(), tqfMethodEditor::kPaletteDebugger);
+  qdebugger::command(kDbgWindowSetup, 0, 0, 0, nullptr);
+  int32_t kept = 0;
+  CFGgetConfigLong(cfgMethodEditor, tqfMethodEditor::kItemPinnedPalette, kept, 0);
+  EXPECT_EQ(kept, tqfMethodEditor::kPaletteDebugger);
+  // Forced to hidden, then opened again: it starts hidden.
+  e->switchpalettemode(tqfMethodEditor::kPaletteHidden, true);
+  qdebugger::command(kDbgWindowSetup, 0, 0, 0, nullptr);
+  qdebugger::command(kDbgReadOnly, 0, 0, 0, nullptr);
+  closeLibraryEditors(nullptr);
+  e = open(cls, 0);
+  EXPECT_EQ(e->palettemode(), tqfMethodEditor::kPaletteHidden);
+  // Not pinned: the read-only state takes the palette away, the default
+  // of a writable editor is the command palette, and 0 is stored.
+  e->setpalettepinned(false);
+  e->switchpalettemode(tqfMethodEditor::kPaletteDefault, false);
+  EXPECT_EQ(e->palettemode(), tqfMethodEditor::kPaletteEntry);
+  dbgseteditor(e);
+  qdebugger::command(kDbgReadOnly, 0, 0, 0, nullptr);
+  EXPECT_FALSE(e->paletteshown());
+  e->switchpalettemode(tqfMethodEditor::kPaletteDefault, false);
+  EXPECT_EQ(e->palettemode(), tqfMethodEditor::kPaletteHidden);
+  qdebugger::command(kDbgReadOnly, 0, 0, 0, nullptr);
+  qdebugger::command(kDbgWindowSetup, 0, 0, 0, nullptr);
+  CFGgetConfigLong(cfgMethodEditor, tqfMethodEditor::kItemPinnedPalette, kept, -1);
+  EXPECT_EQ(kept, 0);
+  CFGsetConfigLong(cfgMethodEditor, tqfMethodEditor::kItemPinnedPalette, 7);
+  closeLibraryEditors(nullptr);
+  e = open(cls, 0);
+  EXPECT_FALSE(e->palettepinned());
+  CFGsetConfigLong(cfgMethodEditor, tqfMethodEditor::kItemPinnedPalette, 0);
+}
+
 // A variable dragged from the variable grid onto the watch grid is
 // watched; dragged there again (the grid shows it) it only beeps.
 TEST_F(DebuggerPane, AVariableDraggedOntoTheWatchGridIsWatched) {

@@ -2319,6 +2319,53 @@ TEST_F(MethEditor, AnotherLibrarysClassesShowAsThisLibrarysCodeSeesThem) {
   }
 }
 
+// A library closing takes its classes out of an open editor's class
+// lists, the row chosen found again; a pane whose own library closed
+// empties its lists and forgets the library.
+TEST_F(MethEditor, AClosedLibrarysClassesLeaveTheEntrysLists) {
+  const int32_t cls = sums();
+  add("wMain", kFmtWindow);
+  {
+    auto lib = make("peer.lbs");
+    classdir dir(lib.get());
+    int32_t window = 0;
+    ASSERT_EQ(dir.insert(str255("wPeer", kCsetNative), kFmtWindow, window), 0);
+    ASSERT_EQ(dir.setflag(window, 2), 0);  // always visible
+    lib->close();
+  }
+  run("make r refer to $root.$libs.$add(" + quoted(path("peer.lbs")) + ",0,'','',code)");
+  tqappfile* peer = nullptr;
+  for (tqappfile* lib = nullptr; gNextApp(lib);)
+    if (lib != host.get()) peer = lib;
+  ASSERT_NE(peer, nullptr);
+  tqfMethodEditor* e = pickedon(cls, kSqcOpenWindow);
+  ASSERT_NE(e, nullptr);
+  methentrypane& pane = e->entrypane();
+  const auto has = [&pane](const char* name) {
+    const std::vector<std::string>& rows = pane.at(12).rows;
+    return std::find(rows.begin(), rows.end(), name) != rows.end();
+  };
+  ASSERT_TRUE(has("peer.wPeer"));
+  ASSERT_TRUE(has("wMain"));
+  pane.at(methentrypane::kCalc).text = "wMain";
+  // A pane of its own on the peer's class, whose library goes.
+  methentrypane alone;
+  alone.setclass(fmtref{peer, 1});
+  alone.csqcset(kSqcOpenWindow, 0, true, false, true, false);
+  ASSERT_FALSE(alone.at(12).rows.empty());
+
+  app->closeapp(peer, 0);
+  app->sweepclosed(1);
+  EXPECT_FALSE(has("peer.wPeer"));
+  EXPECT_TRUE(has("wMain"));
+  const std::vector<std::string>& rows = pane.at(12).rows;
+  ASSERT_GT(pane.at(12).current, 0);
+  EXPECT_EQ(rows.at(static_cast<size_t>(pane.at(12).current - 1)), "wMain");
+  alone.libraryclosed();
+  EXPECT_TRUE(alone.at(12).rows.empty());
+  EXPECT_EQ(alone.at(12).current, 0);
+}
+
 TEST_F(MethEditor, TheClassAndEntryList) {
   const int32_t cls = sums();
   const int32_t other = add("Other", kFmtCode);

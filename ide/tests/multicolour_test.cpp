@@ -515,9 +515,7 @@ TEST_F(MultiColour, AnOpenWindowsPaletteAnswersItsNotation) {
   EXPECT_EQ(v.s, "5/1193046");
   tqfWndopen* const w = tqfWndopen::udfind(locptype{}, str255("w1", kCsetNative), 0);
   ASSERT_NE(w, nullptr);
-  tqfMultiColorPalette* p = nullptr;
-  for (tqfld* f = w->firstchild(); f != nullptr && p == nullptr; f = f->nextsibling())
-    p = dynamic_cast<tqfMultiColorPalette*>(f);
+  tqfMultiColorPalette* p = browsertest::firstfieldof<tqfMultiColorPalette>(w);
   ASSERT_NE(p, nullptr) << "the window's field is a palette";
   EXPECT_TRUE(p->userwindowfield());
   EXPECT_EQ(p->mode(), tqfMultiColorPalette::kModeBrightness);
@@ -527,6 +525,28 @@ TEST_F(MultiColour, AnOpenWindowsPaletteAnswersItsNotation) {
   p->picked(0x123456);
   runstacks();
   EXPECT_EQ(run("set s to #S1").s, "E");
+  w->closeOrDefer(1, 0, 0, 0);
+}
+
+// A window class's palette answers its buttons through the class too:
+// a stored 0 reads as every button; an assignment keeps the object's place
+// and is what a window opened after shows.
+TEST_F(MultiColour, AClassesPaletteTakesItsButtonsThroughTheClass) {
+  newclass("Win", kFmtWindow);
+  ASSERT_EQ(run("set n to isnull($clib.$classes.Win.$objs.$add(kColorPalette,10,20,300,170))").n, 0);
+  const auto v = run(
+      "set n to $clib.$classes.Win.$objs.1.$palettebuttons\n"
+      "do $clib.$classes.Win.$objs.1.$palettebuttons.$assign(6)\n"
+      "set s to concat($clib.$classes.Win.$objs.1.$palettebuttons,'/',$clib.$classes.Win.$objs.1.$left,'/',"
+      "$clib.$classes.Win.$objs.1.$top,'/',$clib.$classes.Win.$objs.1.$width)");
+  EXPECT_EQ(v.n, tqfMultiColorPalette::kAllButtons);
+  EXPECT_EQ(v.s, "6/20/10/170") << "its buttons, and the place it was given";
+  run("make r refer to $clib.$classes.Win.$open('w2')");
+  tqfWndopen* const w = tqfWndopen::udfind(locptype{}, str255("w2", kCsetNative), 0);
+  ASSERT_NE(w, nullptr);
+  tqfMultiColorPalette* p = browsertest::firstfieldof<tqfMultiColorPalette>(w);
+  ASSERT_NE(p, nullptr);
+  EXPECT_EQ(p->buttonmask(), 6);
   w->closeOrDefer(1, 0, 0, 0);
 }
 

@@ -72,7 +72,8 @@ class FieldAttributes : public fieldsfx {
     ASSERT_EQ(host->save(win, nullptr), 0);
   }
   // A push button "btn" (field 5) whose text is the calculation, and a
-  // field "plain" (6) of a type whose class stands in as a plain field.
+  // field "plain" (6) of a type whose class stands in a layer above (the
+  // check-box list), which answers only the common ones here.
   static constexpr short kButton = 5;
   static constexpr short kPlain = 6;
   static constexpr int32_t kPlainType = 22;
@@ -602,7 +603,7 @@ TEST_F(FieldAttributes, AFieldsItemListsItsOwnMethodsAsItsCustomAttributes) {
 
 // Each kind answers its own attributes: an entry field and a push button
 // the shared ones (fonts, text style, alignment), a field whose class
-// stands in as a plain field only the common ones; a push button answers
+// stands in a layer above only the common ones and its type; a push button answers
 // its border style as its button style and its text as the calculation
 // of its text.
 TEST_F(FieldAttributes, EachKindAnswersItsOwnAttributes) {
@@ -618,7 +619,7 @@ TEST_F(FieldAttributes, EachKindAnswersItsOwnAttributes) {
     std::string entry, button, plain;
   };
   const row rows[] = {
-      {"$fieldtype", "kEntry", "kPushButton", "0"},
+      {"$fieldtype", "kEntry", "kPushButton", "kCheckboxList"},
       {"$font", font, font, ""},
       {"$fontsize", size, size, ""},
       {"$fontstyle", "kPlain", "kPlain", ""},
