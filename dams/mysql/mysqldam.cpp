@@ -229,7 +229,17 @@ class tqfMySqlDAMObj : public tqfDAMbaseObj {
   // The type mapping table's rows: the 20 default rows until a mapping
   // table is set.
   const std::vector<MySqlTypeMapping>& getOutMappings() const { return mMappings; }
-  void setDefaultOutMappings() { mMappings = mysqlDefaultMappings(); }
+  int16_t getNumOutMappings() const { return static_cast<int16_t>(mMappings.size()); }
+  void setDefaultOutMappings() {
+    freeMappingTableOut();
+    mMappings = mysqlDefaultMappings();
+  }
+  // Lets the rows go: true when there were rows.
+  bool freeMappingTableOut() {
+    const bool had = !mMappings.empty();
+    mMappings.clear();
+    return had;
+  }
   // The server writes its debugging information to its log.
   bool serverDebugInfo() { return mysql_dump_debug_info(mConn) == 0; }
   void freeQueryResult() {
@@ -510,7 +520,8 @@ bool tqfMySqlDAMObj::setMappingTable(EXTCompInfo* eci, EXTfldval& result) {
     rows.push_back(m);
   }
   delete list;
-  mMappings = rows;
+  freeMappingTableOut();
+  mMappings = std::move(rows);
   result.setBool(2);
   return true;
 }
@@ -694,6 +705,9 @@ class tqfMySqlStatementObj : public tqfDAMStatementObj {
     const bool asRead = !mColumnsMode && !mParamsMode && getStripSpaces() == 0 && s && s->getCharMap() == kMapNone;
     return damblock::fetchRows(*this, mBlock, asRead, want, placed);
   }
+  // The rows of the statement's method and property tables.
+  static constexpr int16_t methodCount() { return 15; }
+  static constexpr int16_t propCount() { return 20; }
   bool dCanAddRow() override;
   bool dMoreResults() override { return session() && mysql_more_results(session()->conn()); }
   bool dConvertParam(DAMParam* param, int32_t row) override;
@@ -1598,9 +1612,14 @@ const sessiontables kSessionTables;
 
 tqfDAMbaseObj* makesession(EXTCompInfo* eci) { return new tqfMySqlDAMObj(eci); }
 
+// The statement has the common methods and properties alone.
+const ECOmethodEvent* const MySqlStatFuncs = kDAMStatementFuncs;
+const ECOproperty* const MySqlStatProps = kDAMStatementProps;
+
 const DAMtables kTables = {kSessionId, kStatementId, MySqlObjects,
                            kSessionTables.MySqlObjProps, 36, kSessionTables.MySqlObjFuncs, 29,
-                           kDAMStatementProps, 20, kDAMStatementFuncs, 15, &makesession};
+                           MySqlStatProps, tqfMySqlStatementObj::propCount(), MySqlStatFuncs,
+                           tqfMySqlStatementObj::methodCount(), &makesession};
 
 }  // namespace
 
