@@ -120,6 +120,7 @@ class MySqlErrorInfo {
 // One parameter of a procedure's parameter list ("INOUT b DECIMAL(10,2)").
 struct mysqlparam {
   std::string name, sqlType;
+  std::string typeWords;  // the type text upper-cased without its size
   int32_t length = 0, scale = 0;
   int16_t pass = kPassInput;
   int32_t type = kExtTypeCharacter;
@@ -166,27 +167,7 @@ mysqlparam nextMysqlParam(std::string& text) {
     if (comma != std::string::npos) p.scale = std::atoi(inside.c_str() + comma + 1);
     word = upper(p.sqlType.substr(0, open) + p.sqlType.substr(close + 1));
   }
-  // The type's words without its size and doubled blanks.
-  std::string type;
-  for (char ch : word)
-    if (!(ch == ' ' && (type.empty() || type.back() == ' '))) type += ch;
-  while (!type.empty() && type.back() == ' ') type.pop_back();
-  const std::string first = type.substr(0, 3);
-  auto is = [&type](std::initializer_list<const char*> names) {
-    for (const char* n : names)
-      if (type == n) return true;
-    return false;
-  };
-  if (is({"TINYINT UNSIGNED"})) p.type = kExtTypeInteger, p.subtype = 32;
-  else if (is({"TINYINT"})) p.type = kExtTypeNumber, p.subtype = 32;
-  else if (is({"BIGINT", "BIGINT UNSIGNED"})) p.type = kExtTypeCharacter, p.subtype = 32;
-  else if (first == "INT" || is({"SMALLINT", "MEDIUMINT", "YEAR"})) p.type = kExtTypeInteger, p.subtype = 0;
-  else if (first == "DEC" || first == "NUM") p.type = kExtTypeNumber, p.subtype = static_cast<int16_t>(p.scale);
-  else if (is({"BIT", "BOOL", "BOOLEAN"})) p.type = kExtTypeBoolean, p.subtype = 255;
-  else if (is({"FLOAT", "DOUBLE", "REAL"})) p.type = kExtTypeNumber, p.subtype = 24;
-  else if (is({"DATE", "DATETIME", "TIMESTAMP", "TIME"})) p.type = kExtTypeDate, p.subtype = 4;
-  else if (type.find("BLOB") != std::string::npos) p.type = kExtTypeBinary, p.subtype = 255;
-  else p.type = kExtTypeCharacter, p.subtype = 0;
+  p.typeWords = word;
   return p;
 }
 
@@ -784,6 +765,8 @@ class tqfMySqlStatementObj : public tqfDAMStatementObj {
   bool dRpcProceduresGetProcedureName(EXTfldval& c) override { return setText(c, columnText(2)), true; }
   bool dRpcProceduresGetDamInfo(EXTfldval& cell) override;
   bool dRpcParametersGetZemraDataTypeText(EXTfldval& c) override;
+  static void getZemraDataTypeTextFromResultSet(const std::string& word, int32_t scale, int32_t& type,
+                                                int16_t& subtype);
   bool dRpcParametersGetDatabaseOrCatalog(EXTfldval& c) override { return setText(c, columnText(1)), true; }
   bool dRpcParametersGetOwner(EXTfldval& c) override { return setText(c, columnText(3)), true; }
   bool dRpcParametersGetParameterName(EXTfldval& c) override { return setText(c, mParam.name), true; }
@@ -1545,9 +1528,37 @@ bool tqfMySqlStatementObj::dRpcParameters(str255& procedure) {
   return true;
 }
 
+// The program's type and subtype of a procedure parameter's SQL type (its
+// words upper-cased, without the size; a decimal takes its scale).
+void tqfMySqlStatementObj::getZemraDataTypeTextFromResultSet(const std::string& word, int32_t scale, int32_t& type,
+                                                              int16_t& subtype) {
+  // The type's words without its size and doubled blanks.
+  std::string text;
+  for (char ch : word)
+    if (!(ch == ' ' && (text.empty() || text.back() == ' '))) text += ch;
+  while (!text.empty() && text.back() == ' ') text.pop_back();
+  const std::string first = text.substr(0, 3);
+  auto is = [&text](std::initializer_list<const char*> names) {
+    for (const char* n : names)
+      if (text == n) return true;
+    return false;
+  };
+  if (is({"TINYINT UNSIGNED"})) type = kExtTypeInteger, subtype = 32;
+  else if (is({"TINYINT"})) type = kExtTypeNumber, subtype = 32;
+  else if (is({"BIGINT", "BIGINT UNSIGNED"})) type = kExtTypeCharacter, subtype = 32;
+  else if (first == "INT" || is({"SMALLINT", "MEDIUMINT", "YEAR"})) type = kExtTypeInteger, subtype = 0;
+  else if (first == "DEC" || first == "NUM") type = kExtTypeNumber, subtype = static_cast<int16_t>(scale);
+  else if (is({"BIT", "BOOL", "BOOLEAN"})) type = kExtTypeBoolean, subtype = 255;
+  else if (is({"FLOAT", "DOUBLE", "REAL"})) type = kExtTypeNumber, subtype = 24;
+  else if (is({"DATE", "DATETIME", "TIMESTAMP", "TIME"})) type = kExtTypeDate, subtype = 4;
+  else if (text.find("BLOB") != std::string::npos) type = kExtTypeBinary, subtype = 255;
+  else type = kExtTypeCharacter, subtype = 0;
+}
+
 bool tqfMySqlStatementObj::dRpcParametersGetZemraDataTypeText(EXTfldval& c) {
   if (mParamsRest.empty()) mParamsRest = columnText(4);
   mParam = nextMysqlParam(mParamsRest);
+  getZemraDataTypeTextFromResultSet(mParam.typeWords, mParam.scale, mParam.type, mParam.subtype);
   str255 text;
   DAMgetDataTypeText(mParam.type, mParam.subtype, mParam.length, &text);
   c.setChar(text);
