@@ -842,7 +842,7 @@ class tqfODBCStatementObj : public tqfDAMStatementObj {
   bool dColumnsGetDatabaseOrCatalog(EXTfldval& c) override { return column(1, c); }
   bool dColumnsGetOwner(EXTfldval& c) override { return column(2, c); }
   bool dColumnsGetColumnName(EXTfldval& c) override { return column(4, c); }
-  bool dColumnsGetZemraDataTypeText(EXTfldval& c) override { return typeText(5, 7, 9, c); }
+  bool dColumnsGetZemraDataTypeText(EXTfldval& c) override { return getZemraDataTypeTextFromResultSet(5, 7, 9, c); }
   bool dColumnsGetZemraDataType(EXTfldval& c) override { return c.setLong(mRowType), true; }
   bool dColumnsGetZemraDataSubType(EXTfldval& c) override { return c.setLong(mRowSubtype), true; }
   bool dColumnsGetSqlDataType(EXTfldval& c) override { return column(6, c); }
@@ -875,7 +875,9 @@ class tqfODBCStatementObj : public tqfDAMStatementObj {
   bool dRpcProceduresGetDatabaseOrCatalog(EXTfldval& c) override { return column(1, c); }
   bool dRpcProceduresGetOwner(EXTfldval& c) override { return column(2, c); }
   bool dRpcProceduresGetProcedureName(EXTfldval& c) override { return column(3, c); }
-  bool dRpcParametersGetZemraDataTypeText(EXTfldval& c) override { return typeText(6, 8, 10, c); }
+  bool dRpcParametersGetZemraDataTypeText(EXTfldval& c) override {
+    return getZemraDataTypeTextFromResultSet(6, 8, 10, c);
+  }
   bool dRpcParametersGetDatabaseOrCatalog(EXTfldval& c) override { return column(1, c); }
   bool dRpcParametersGetOwner(EXTfldval& c) override { return column(2, c); }
   bool dRpcParametersGetParameterName(EXTfldval& c) override { return column(4, c); }
@@ -1000,7 +1002,9 @@ class tqfODBCStatementObj : public tqfDAMStatementObj {
   std::string extra(int i) const {
     return mExtraLen[i] == SQL_NULL_DATA ? std::string() : fromDriver(std::string(mExtraBuf[i], strnlen(mExtraBuf[i], kTextMax)));
   }
-  bool typeText(int16_t typeCol, int16_t sizeCol, int16_t digitsCol, EXTfldval& c) {
+  // The type text of a catalogue row, from its SQL type, size and decimal
+  // digits columns; the program type and subtype are kept for the row.
+  bool getZemraDataTypeTextFromResultSet(int16_t typeCol, int16_t sizeCol, int16_t digitsCol, EXTfldval& c) {
     const odbccol t = odbc2Param(static_cast<int16_t>(number(typeCol)), static_cast<SQLULEN>(number(sizeCol)),
                                  static_cast<int16_t>(number(digitsCol)));
     mRowType = t.type;
