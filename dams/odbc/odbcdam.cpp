@@ -921,6 +921,8 @@ class tqfODBCStatementObj : public tqfDAMStatementObj {
   bool dSendParameter(DAMParam* param, int16_t number) override;
   bool dProcessOutputColumns(DAMData* data) override;
   void setBatchAttributes();
+  bool getPrimaryKeys(const std::string& cat, const std::string& owner, const std::string& table);
+  static std::string buildRpcCall(DAMrpcDefn* defn);
   // The rows of the statement's method and property tables.
   static constexpr int16_t methodCount() { return 15; }
   static constexpr int16_t propCount() { return 20; }
@@ -1676,29 +1678,36 @@ bool tqfODBCStatementObj::dTables(int32_t tableType, str255& owner) {
          (mError.setError(), false);
 }
 
+// The primary key's columns of a table, read on a handle of their own so
+// that the statement's own result stays the column list (a failure leaves
+// the keys read so far).
+bool tqfODBCStatementObj::getPrimaryKeys(const std::string& cat, const std::string& owner, const std::string& table) {
+  mPrimaryKeys.clear();
+  SQLHSTMT keys = SQL_NULL_HSTMT;
+  if (!ok(SQLAllocHandle(SQL_HANDLE_STMT, session()->getConnection(), &keys))) return false;
+  const bool found = ok(SQLPrimaryKeys(keys, arg(cat), arglen(cat), arg(owner), arglen(owner), sqltext(table), SQL_NTS));
+  if (found) {
+    while (ok(SQLFetch(keys))) {
+      std::string key;
+      for (SQLUSMALLINT c = 1; c <= 4; ++c) {
+        char buf[kTextMax + 1] = {};
+        SQLLEN ind = 0;
+        if (ok(SQLGetData(keys, c, SQL_C_CHAR, buf, sizeof buf, &ind)) && ind != SQL_NULL_DATA) key += fromDriver(buf);
+        if (c < 4) key += '\x1f';
+      }
+      mPrimaryKeys.push_back(key);
+    }
+  }
+  SQLFreeHandle(SQL_HANDLE_STMT, keys);
+  return found;
+}
+
 bool tqfODBCStatementObj::dColumns(str255& table) {
   if (!allocStatement()) return false;
   std::string name = unicodeText(chars(table)).convToAPI(), cat, owner, t = name;
   convertCase(t);
   if (session()->getUseQualifiers()) split(t, cat, owner, t);
-  mPrimaryKeys.clear();
-  // The primary key's columns, read on a handle of their own.
-  SQLHSTMT keys = SQL_NULL_HSTMT;
-  if (ok(SQLAllocHandle(SQL_HANDLE_STMT, session()->getConnection(), &keys))) {
-    if (ok(SQLPrimaryKeys(keys, arg(cat), arglen(cat), arg(owner), arglen(owner), sqltext(t), SQL_NTS))) {
-      while (ok(SQLFetch(keys))) {
-        std::string key;
-        for (SQLUSMALLINT c = 1; c <= 4; ++c) {
-          char buf[kTextMax + 1] = {};
-          SQLLEN ind = 0;
-          if (ok(SQLGetData(keys, c, SQL_C_CHAR, buf, sizeof buf, &ind)) && ind != SQL_NULL_DATA) key += fromDriver(buf);
-          if (c < 4) key += '\x1f';
-        }
-        mPrimaryKeys.push_back(key);
-      }
-    }
-    SQLFreeHandle(SQL_HANDLE_STMT, keys);
-  }
+  getPrimaryKeys(cat, owner, t);
   return ok(SQLColumns(mStmt, arg(cat), arglen(cat), arg(owner), arglen(owner), sqltext(t), SQL_NTS, nullptr, 0)) ||
          (mError.setError(), false);
 }
@@ -1739,7 +1748,9 @@ int16_t tqfODBCStatementObj::dRpcBindIndex(DAMrpcDefn* defn, int16_t index) {
   return index < r ? static_cast<int16_t>(index + 1) : index;
 }
 
-bool tqfODBCStatementObj::dRpc(DAMrpcDefn* defn, EXTCompInfo* eci) {
+// The driver's call escape of a procedure: {?=call P(?,?)} for one with a
+// return value and two more parameters, {call P} for one without any.
+std::string tqfODBCStatementObj::buildRpcCall(DAMrpcDefn* defn) {
   const bool returns = defn->returnIndex >= 0;
   const int16_t markers = static_cast<int16_t>(defn->count() - (returns ? 1 : 0));
   std::string sql = std::string(returns ? "{?=call " : "{call ") + chars(defn->name());
@@ -1749,7 +1760,11 @@ bool tqfODBCStatementObj::dRpc(DAMrpcDefn* defn, EXTCompInfo* eci) {
     sql += "(";
     for (int16_t i = 0; i < markers; ++i) sql += i + 1 < markers ? "?," : "?)}";
   }
-  if (!rpcCall(defn, eci, sql, true)) return false;
+  return sql;
+}
+
+bool tqfODBCStatementObj::dRpc(DAMrpcDefn* defn, EXTCompInfo* eci) {
+  if (!rpcCall(defn, eci, buildRpcCall(defn), true)) return false;
   // The driver wrote the outputs' lengths where it was given them, and
   // their texts into the held buffers.
   for (int16_t i = 1; i <= inputs.count() && static_cast<size_t>(i) <= mInLen.size(); ++i) {
