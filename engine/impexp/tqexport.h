@@ -152,6 +152,9 @@ class tqexport {
   // the null text unless quoted, else the text with the import decimal
   // point made the program's.
   static void valuefrom(fldval& value, const uchar* text, int32_t length, bool quoted);
+  // For a value of the number type: the import decimal point in the text
+  // made the program's.
+  static void checknumerics(fldval& value, uchar* text, int32_t length);
   // Text to the output device, ending the line when endOfRecord is set.
   int16_t sendtext(const uchar* text, int32_t length, bool endOfRecord);
   int16_t sendraw(const uchar* data, int32_t length);
