@@ -21,9 +21,6 @@ namespace {
 
 constexpr uchar kQuote = '"';
 constexpr uchar kSingleQuote = '\'';
-// The library's delimiter of format 5 (a header value) and its default.
-constexpr short kMiscDelimiter = 39;
-constexpr uchar kDefaultDelimiter = ';';
 
 bool isnumbertype(const fldval& v) { return v.gettype() >= kSequence && v.gettype() <= kInteger; }
 
@@ -37,7 +34,7 @@ class tqeDelimited : public tqexport {
     if (format == kFmtTab) {
       mSeparator = '\t';
     } else if (format == kFmtUserDelimited) {
-      mSeparator = kDefaultDelimiter;
+      mSeparator = gEXPuserDelimiterDefault;
       fldval v;
       if (lib != nullptr && lib->getmisc(kMiscDelimiter, v) == 0 && !v.isnull()) {
         str255 text;

@@ -42,6 +42,11 @@ inline constexpr int16_t kImpBreak = 3;     // a user break, or no to a question
 inline constexpr int16_t kImpTimeout = 4;   // the port timed out
 inline constexpr int16_t kImpEnd = 22;      // the end of the data
 
+// The library header value holding the delimiter of format 5, and the
+// delimiter an empty one stands for.
+inline constexpr short kMiscDelimiter = 39;
+inline constexpr uchar gEXPuserDelimiterDefault = ';';
+
 inline constexpr int16_t kErrExportDevice = 10100;
 inline constexpr int16_t kErrImpReadError = 10104;
 inline constexpr int16_t kErrZdtDamaged = 10107;
