@@ -168,6 +168,7 @@ tqfEdit::tqfEdit(int32_t kind, FLDcreateStruct* create) : tqfld(kind, create) {
 }
 
 std::unique_ptr<uchar[]> tqfEdit::smPasswordChars;
+uchar tqfEdit::sSelectWords = 0;
 
 tqfEdit::~tqfEdit() { smPasswordChars.reset(); }
 
@@ -1853,7 +1854,7 @@ bool tqfEdit::mouse(HWNDstruct* hwnd, unsigned msg, qkey* k, qpoint* point, ucha
         mAnchor = p;
         setSelection(p, p);
       }
-      mSelectWords = 0;
+      sSelectWords = 0;
       // A click whose button went up before it came here (a down handled
       // after its up, as the event method runs first) takes no mouse: it
       // would keep every later click.
@@ -1865,7 +1866,7 @@ bool tqfEdit::mouse(HWNDstruct* hwnd, unsigned msg, qkey* k, qpoint* point, ucha
       if (!(k && k->isshift()) && FLDEDgetWord(mText, p, start, end)) {
         mAnchor = start;
         setSelection(start, end + 1);
-        mSelectWords = 1;
+        sSelectWords = 1;
         if (WNDmouseLeftButtonDown()) WNDsetCapture(hwnd, kCaptureMouse);
         inval(nullptr);
       }
@@ -1875,7 +1876,7 @@ bool tqfEdit::mouse(HWNDstruct* hwnd, unsigned msg, qkey* k, qpoint* point, ucha
     case kWMmouseMove: {
       if (!WNDhasCapture(hwnd, kCaptureMouse)) break;
       int32_t start = 0, end = 0;
-      if (mSelectWords && FLDEDgetWord(mText, std::min(p, static_cast<int32_t>(mText.size()) - 1), start, end))
+      if (sSelectWords && FLDEDgetWord(mText, std::min(p, static_cast<int32_t>(mText.size()) - 1), start, end))
         p = mAnchor < p ? end + 1 : start;
       setSelection(mAnchor, p);
       inval(nullptr);

@@ -528,7 +528,9 @@ class tqfEdit : public tqfld {
   void notifydoubleclick(const qkey* k, uchar mayRunMethods);
   fldval mCalcTokens;
   locptype mCalcLocation;
-  uchar mSelectWords = 0;
+  // From a double click until the next button press, in whichever entry
+  // field: dragging extends the selection by whole words.
+  static uchar sSelectWords;
   int32_t mUndoFirst = 0;
   int32_t mUndoLast = 0;
   int32_t mUndoScroll = 0;

@@ -55,7 +55,7 @@ void namedesc(EXTCompItem* item, int32_t line, std::string& name, std::string& d
 
 }  // namespace
 
-std::vector<EXTcompTreeNode> EXTcompLibsWindow::libraryTree() const {
+std::vector<EXTcompTreeNode> EXTcompLibsWindow::loadCompLibList() const {
   std::vector<EXTcompTreeNode> roots;
   if (!gEXTCompManager) return roots;
   auto node = [](EXTCompItem* it) {
@@ -140,7 +140,7 @@ int16_t EXTcompLibsWindow::storeCompLibs() {
   return table ? table->saveToApplication(mLib) : 0;
 }
 
-bool EXTcompLibsWindow::uninstall(EXTCompItem* item) {
+bool EXTcompLibsWindow::uninstallCompLib(EXTCompItem* item) {
   if (!item || !gEXTCompManager || item->parent() || (item->flags() & kCompBundleOfLibs)) return false;
   if (item->loadcount() != 0) {
     usrMessageWindow(0, str255(), str255(insert(kResInUse, {item->libname()}).c_str(), kCsetPlatform), 1, 1, 0);
@@ -150,7 +150,7 @@ bool EXTcompLibsWindow::uninstall(EXTCompItem* item) {
   return true;
 }
 
-std::vector<std::string> EXTcompLibsWindow::controlLines(EXTCompItem* item) {
+std::vector<std::string> EXTcompLibsWindow::loadCtrlList(EXTCompItem* item) {
   std::vector<std::string> lines;
   if (!item) return lines;
   for (EXTCompElement* e = item->firstElement(); e; e = e->next()) lines.push_back(e->name());
@@ -167,7 +167,7 @@ std::vector<std::string> EXTcompLibsWindow::controlLines(EXTCompItem* item) {
   return lines;
 }
 
-std::string EXTcompLibsWindow::dataTypeName(int32_t type) {
+std::string EXTcompLibsWindow::getDataString(int32_t type) {
   int32_t id = kResOtherType;
   switch (type) {
     case 20: id = kResNoType; break;
@@ -187,13 +187,13 @@ std::string EXTcompLibsWindow::dataTypeName(int32_t type) {
   return upper(extcells::restext(id));
 }
 
-std::string EXTcompLibsWindow::describe(EXTCompItem* item, int32_t line, int16_t kind) {
+std::string EXTcompLibsWindow::loadText(EXTCompItem* item, int32_t line, int16_t kind) {
   if (!item) return {};
   std::string name, desc, out;
   namedesc(item, line, name, desc);
   const int32_t word = item->getDataType(line, 0, 0, nullptr, nullptr);
   if (kind == kElemProperties) {
-    out = insert(kResProperty, {name, dataTypeName(word & 0xff)});
+    out = insert(kResProperty, {name, getDataString(word & 0xff)});
     std::vector<std::string> flags;
     if (word & kFlag1000) flags.push_back(extcells::restext(kResFlag1000));
     if (word & kFlag800) flags.push_back(extcells::restext(kResFlag800));
@@ -203,7 +203,7 @@ std::string EXTcompLibsWindow::describe(EXTCompItem* item, int32_t line, int16_t
       out += "}";
     }
   } else {
-    if (kind == kElemMethods) out = dataTypeName(word & 0xff) + " ";
+    if (kind == kElemMethods) out = getDataString(word & 0xff) + " ";
     out += name;
     if (kind != kElemConstants) {
       out += "(";
@@ -220,7 +220,7 @@ std::string EXTcompLibsWindow::describe(EXTCompItem* item, int32_t line, int16_t
           out += "[";
           bracket = true;
         }
-        std::string type = dataTypeName(pword & 0xff);
+        std::string type = getDataString(pword & 0xff);
         if (kind == kElemMethods && (pword & kParamByReference) && !ref.empty()) {
           const std::string mark = ref.substr(0, ref.size() - 1);
           type = ref.back() == '-' ? mark + type : type + mark;

@@ -36,7 +36,7 @@ class EXTcompLibsWindow {
   explicit EXTcompLibsWindow(tqappfile* lib) : mLib(lib) {}
 
   // The tree of libraries, made again.
-  std::vector<EXTcompTreeNode> libraryTree() const;
+  std::vector<EXTcompTreeNode> loadCompLibList() const;
   // The load kind shown for a library (a pending change first).
   int16_t loadKind(EXTCompItem* item) const;
   // A pending change of a library's load kind (none for a library made
@@ -48,16 +48,16 @@ class EXTcompLibsWindow {
   int16_t storeCompLibs();
   // Removes a library of no bundle from the manager (it comes back at the
   // next start): false, with the message, while it is in use.
-  bool uninstall(EXTCompItem* item);
+  bool uninstallCompLib(EXTCompItem* item);
   // The components and objects of a library as the control list shows
   // them, sorted.
-  static std::vector<std::string> controlLines(EXTCompItem* item);
+  static std::vector<std::string> loadCtrlList(EXTCompItem* item);
   // The description of an element line of a library (component
   // information window): for a property its name and data type, for an
   // event or method its parameters, then its own description.
-  static std::string describe(EXTCompItem* item, int32_t line, int16_t kind);
+  static std::string loadText(EXTCompItem* item, int32_t line, int16_t kind);
   // The name of a data type as that window shows it.
-  static std::string dataTypeName(int32_t type);
+  static std::string getDataString(int32_t type);
 
  private:
   tqappfile* mLib;

@@ -722,15 +722,15 @@ namespace {
 
 // The event layer's events offered to the loaded event handlers, in the
 // location of the default library (the first open one), while one is
-// loaded.
-bool offertohandlers(const WNDeventRecord& record) {
+// loaded: whether any took it.
+bool callEvhandler(const WNDeventRecord& record) {
   if (!oldext::eventhandlers()) return false;
   locptype loc;
   loc.app = gFirstApp();
   return oldext::CallEventHandlers(reinterpret_cast<const uint8_t*>(&record), loc) != 0;
 }
 
-const bool gOffered = (wndevents::sethandlersproc(&offertohandlers), true);
+const bool gOffered = (wndevents::sethandlersproc(&callEvhandler), true);
 
 }  // namespace
 

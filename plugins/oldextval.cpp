@@ -328,6 +328,25 @@ void appendtofval(fldval& value, int16_t code, uint8_t* address) {
   value.setbinary(t, reinterpret_cast<const uchar*>(joined.data()), static_cast<int32_t>(joined.size()), 0);
 }
 
+namespace {
+
+// The part of a value an extract asked for, delivered into its record's
+// buffer in the form of its code (text codes as the bytes themselves).
+void sFinishExtractFldVal(_extcode_extract* r, int16_t code, const uchar* part, int32_t count) {
+  if (!r->dest) return;
+  auto* dest = static_cast<uint8_t*>(r->dest);
+  if (code == 8 || code == 15) return copy_binary(dest, part, count);
+  if (code == 11 && r->count > 3) {
+    std::memcpy(dest, &count, 4);
+    return;
+  }
+  fldval bytes;
+  bytes.setbinary(kBinary, part, count, 0);
+  fvaltoextval(bytes, code, r->count, dest);
+}
+
+}  // namespace
+
 void extractfval(fldval& value, _extcode_extract& r) {
   const bool text = r.code == 8 || r.code == 15;
   const uchar* p = nullptr;
@@ -349,16 +368,7 @@ void extractfval(fldval& value, _extcode_extract& r) {
   int32_t count = start >= n ? 0 : n - start;
   if (r.count > 0 && r.count < count) count = r.count;
   const uchar* part = p ? p + (start < n ? start : 0) : nullptr;
-  if (!r.dest) return;
-  auto* dest = static_cast<uint8_t*>(r.dest);
-  if (text) return copy_binary(dest, part, count);
-  if (r.code == 11 && r.count > 3) {
-    std::memcpy(dest, &count, 4);
-    return;
-  }
-  fldval bytes;
-  bytes.setbinary(kBinary, part, count, 0);
-  fvaltoextval(bytes, r.code, r.count, dest);
+  sFinishExtractFldVal(&r, r.code, part, count);
 }
 
 int32_t ConvHex2Bin(const uint8_t* text, uint8_t* dest, int32_t capacity) {

@@ -177,7 +177,11 @@ int16_t xgetClipboard(fmtty fmt, tqappfile*, handle& data, uchar, fldfnxn*) {
 
 bool isClipbardFormatAvail(fmtty fmt) { return clipboardhas(flavourof(fmt)); }
 
-bool testifcanpaste(int32_t type) { return isClipbardFormatAvail(type == kPicture ? kClipFmtPicture : kClipFmtText); }
+bool textOnClipboard() { return isClipbardFormatAvail(kClipFmtText); }
+
+bool pictureOnClipboard() { return isClipbardFormatAvail(kClipFmtPicture); }
+
+bool testifcanpaste(int32_t type) { return type == kPicture ? pictureOnClipboard() : textOnClipboard(); }
 
 // ---------------------------------------------------------------- staging and reading
 

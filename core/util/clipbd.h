@@ -86,6 +86,9 @@ int16_t xendsetClipboard(uchar ok);
 int16_t xgetClipboard(fmtty fmt, tqappfile* lib, handle& data, uchar flag, fldfnxn* ref);
 // True when the platform clipboard holds data of a format.
 bool isClipbardFormatAvail(fmtty fmt);
+// True when the clipboard holds text, or a picture.
+bool textOnClipboard();
+bool pictureOnClipboard();
 // True when the clipboard holds data a field of this type can take: a
 // picture for pictures, text for every other type.
 bool testifcanpaste(int32_t ffttype);

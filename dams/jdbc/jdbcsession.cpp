@@ -852,6 +852,10 @@ const sessionprops JDBCObjProps;
 
 tqfDAMbaseObj* makesession(EXTCompInfo* eci) { return new (std::nothrow) tqfJDBCDAMObj(eci); }
 
+// The statement has the common methods and properties alone.
+const ECOmethodEvent* const JDBCStatFuncs = kDAMStatementFuncs;
+const ECOproperty* const JDBCStatProps = kDAMStatementProps;
+
 const DAMtables kTables = {kSessionObject,
                            kStatementObject,
                            JDBCObjects,
@@ -859,9 +863,9 @@ const DAMtables kTables = {kSessionObject,
                            33,
                            JDBCObjFuncs.rows,
                            17,
-                           kDAMStatementProps,
+                           JDBCStatProps,
                            tqfJDBCStatementObj::propCount(),
-                           kDAMStatementFuncs,
+                           JDBCStatFuncs,
                            tqfJDBCStatementObj::methodCount(),
                            &makesession};
 

@@ -120,6 +120,7 @@ class MySqlErrorInfo {
 // One parameter of a procedure's parameter list ("INOUT b DECIMAL(10,2)").
 struct mysqlparam {
   std::string name, sqlType;
+  std::string typeWords;  // the type text upper-cased without its size
   int32_t length = 0, scale = 0;
   int16_t pass = kPassInput;
   int32_t type = kExtTypeCharacter;
@@ -166,27 +167,7 @@ mysqlparam nextMysqlParam(std::string& text) {
     if (comma != std::string::npos) p.scale = std::atoi(inside.c_str() + comma + 1);
     word = upper(p.sqlType.substr(0, open) + p.sqlType.substr(close + 1));
   }
-  // The type's words without its size and doubled blanks.
-  std::string type;
-  for (char ch : word)
-    if (!(ch == ' ' && (type.empty() || type.back() == ' '))) type += ch;
-  while (!type.empty() && type.back() == ' ') type.pop_back();
-  const std::string first = type.substr(0, 3);
-  auto is = [&type](std::initializer_list<const char*> names) {
-    for (const char* n : names)
-      if (type == n) return true;
-    return false;
-  };
-  if (is({"TINYINT UNSIGNED"})) p.type = kExtTypeInteger, p.subtype = 32;
-  else if (is({"TINYINT"})) p.type = kExtTypeNumber, p.subtype = 32;
-  else if (is({"BIGINT", "BIGINT UNSIGNED"})) p.type = kExtTypeCharacter, p.subtype = 32;
-  else if (first == "INT" || is({"SMALLINT", "MEDIUMINT", "YEAR"})) p.type = kExtTypeInteger, p.subtype = 0;
-  else if (first == "DEC" || first == "NUM") p.type = kExtTypeNumber, p.subtype = static_cast<int16_t>(p.scale);
-  else if (is({"BIT", "BOOL", "BOOLEAN"})) p.type = kExtTypeBoolean, p.subtype = 255;
-  else if (is({"FLOAT", "DOUBLE", "REAL"})) p.type = kExtTypeNumber, p.subtype = 24;
-  else if (is({"DATE", "DATETIME", "TIMESTAMP", "TIME"})) p.type = kExtTypeDate, p.subtype = 4;
-  else if (type.find("BLOB") != std::string::npos) p.type = kExtTypeBinary, p.subtype = 255;
-  else p.type = kExtTypeCharacter, p.subtype = 0;
+  p.typeWords = word;
   return p;
 }
 
@@ -229,7 +210,17 @@ class tqfMySqlDAMObj : public tqfDAMbaseObj {
   // The type mapping table's rows: the 20 default rows until a mapping
   // table is set.
   const std::vector<MySqlTypeMapping>& getOutMappings() const { return mMappings; }
-  void setDefaultOutMappings() { mMappings = mysqlDefaultMappings(); }
+  int16_t getNumOutMappings() const { return static_cast<int16_t>(mMappings.size()); }
+  void setDefaultOutMappings() {
+    freeMappingTableOut();
+    mMappings = mysqlDefaultMappings();
+  }
+  // Lets the rows go: true when there were rows.
+  bool freeMappingTableOut() {
+    const bool had = !mMappings.empty();
+    mMappings.clear();
+    return had;
+  }
   // The server writes its debugging information to its log.
   bool serverDebugInfo() { return mysql_dump_debug_info(mConn) == 0; }
   void freeQueryResult() {
@@ -510,7 +501,8 @@ bool tqfMySqlDAMObj::setMappingTable(EXTCompInfo* eci, EXTfldval& result) {
     rows.push_back(m);
   }
   delete list;
-  mMappings = rows;
+  freeMappingTableOut();
+  mMappings = std::move(rows);
   result.setBool(2);
   return true;
 }
@@ -694,6 +686,9 @@ class tqfMySqlStatementObj : public tqfDAMStatementObj {
     const bool asRead = !mColumnsMode && !mParamsMode && getStripSpaces() == 0 && s && s->getCharMap() == kMapNone;
     return damblock::fetchRows(*this, mBlock, asRead, want, placed);
   }
+  // The rows of the statement's method and property tables.
+  static constexpr int16_t methodCount() { return 15; }
+  static constexpr int16_t propCount() { return 20; }
   bool dCanAddRow() override;
   bool dMoreResults() override { return session() && mysql_more_results(session()->conn()); }
   bool dConvertParam(DAMParam* param, int32_t row) override;
@@ -770,6 +765,8 @@ class tqfMySqlStatementObj : public tqfDAMStatementObj {
   bool dRpcProceduresGetProcedureName(EXTfldval& c) override { return setText(c, columnText(2)), true; }
   bool dRpcProceduresGetDamInfo(EXTfldval& cell) override;
   bool dRpcParametersGetZemraDataTypeText(EXTfldval& c) override;
+  static void getZemraDataTypeTextFromResultSet(const std::string& word, int32_t scale, int32_t& type,
+                                                int16_t& subtype);
   bool dRpcParametersGetDatabaseOrCatalog(EXTfldval& c) override { return setText(c, columnText(1)), true; }
   bool dRpcParametersGetOwner(EXTfldval& c) override { return setText(c, columnText(3)), true; }
   bool dRpcParametersGetParameterName(EXTfldval& c) override { return setText(c, mParam.name), true; }
@@ -1531,9 +1528,37 @@ bool tqfMySqlStatementObj::dRpcParameters(str255& procedure) {
   return true;
 }
 
+// The program's type and subtype of a procedure parameter's SQL type (its
+// words upper-cased, without the size; a decimal takes its scale).
+void tqfMySqlStatementObj::getZemraDataTypeTextFromResultSet(const std::string& word, int32_t scale, int32_t& type,
+                                                              int16_t& subtype) {
+  // The type's words without its size and doubled blanks.
+  std::string text;
+  for (char ch : word)
+    if (!(ch == ' ' && (text.empty() || text.back() == ' '))) text += ch;
+  while (!text.empty() && text.back() == ' ') text.pop_back();
+  const std::string first = text.substr(0, 3);
+  auto is = [&text](std::initializer_list<const char*> names) {
+    for (const char* n : names)
+      if (text == n) return true;
+    return false;
+  };
+  if (is({"TINYINT UNSIGNED"})) type = kExtTypeInteger, subtype = 32;
+  else if (is({"TINYINT"})) type = kExtTypeNumber, subtype = 32;
+  else if (is({"BIGINT", "BIGINT UNSIGNED"})) type = kExtTypeCharacter, subtype = 32;
+  else if (first == "INT" || is({"SMALLINT", "MEDIUMINT", "YEAR"})) type = kExtTypeInteger, subtype = 0;
+  else if (first == "DEC" || first == "NUM") type = kExtTypeNumber, subtype = static_cast<int16_t>(scale);
+  else if (is({"BIT", "BOOL", "BOOLEAN"})) type = kExtTypeBoolean, subtype = 255;
+  else if (is({"FLOAT", "DOUBLE", "REAL"})) type = kExtTypeNumber, subtype = 24;
+  else if (is({"DATE", "DATETIME", "TIMESTAMP", "TIME"})) type = kExtTypeDate, subtype = 4;
+  else if (text.find("BLOB") != std::string::npos) type = kExtTypeBinary, subtype = 255;
+  else type = kExtTypeCharacter, subtype = 0;
+}
+
 bool tqfMySqlStatementObj::dRpcParametersGetZemraDataTypeText(EXTfldval& c) {
   if (mParamsRest.empty()) mParamsRest = columnText(4);
   mParam = nextMysqlParam(mParamsRest);
+  getZemraDataTypeTextFromResultSet(mParam.typeWords, mParam.scale, mParam.type, mParam.subtype);
   str255 text;
   DAMgetDataTypeText(mParam.type, mParam.subtype, mParam.length, &text);
   c.setChar(text);
@@ -1598,9 +1623,14 @@ const sessiontables kSessionTables;
 
 tqfDAMbaseObj* makesession(EXTCompInfo* eci) { return new tqfMySqlDAMObj(eci); }
 
+// The statement has the common methods and properties alone.
+const ECOmethodEvent* const MySqlStatFuncs = kDAMStatementFuncs;
+const ECOproperty* const MySqlStatProps = kDAMStatementProps;
+
 const DAMtables kTables = {kSessionId, kStatementId, MySqlObjects,
                            kSessionTables.MySqlObjProps, 36, kSessionTables.MySqlObjFuncs, 29,
-                           kDAMStatementProps, 20, kDAMStatementFuncs, 15, &makesession};
+                           MySqlStatProps, tqfMySqlStatementObj::propCount(), MySqlStatFuncs,
+                           tqfMySqlStatementObj::methodCount(), &makesession};
 
 }  // namespace
 

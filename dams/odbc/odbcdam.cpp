@@ -168,13 +168,35 @@ class ODBCErrorInfo {
   bool pending = false;
 };
 
+// Whether a server type holds unsigned numbers, as the driver says.
+enum eODBCUSigned : int16_t { kODBCSigned = 0, kODBCUnsigned = 1, kODBCUnsignedUnknown = 2 };
+
 // One server type as the driver reports it.
-struct ODBCTypeInfo {
-  int16_t type = 0;
-  std::string name;
-  int32_t precision = 0;
-  int16_t isUnsigned = 2;  // 0 signed, 1 unsigned, 2 not known
-  bool createParams = false;
+class ODBCTypeInfo {
+ public:
+  ODBCTypeInfo() = default;
+  ODBCTypeInfo(int16_t type, std::string name, int32_t precision, eODBCUSigned isUnsigned, bool createParams)
+      : mType(type), mName(std::move(name)), mPrecision(precision), mUnsigned(isUnsigned),
+        mCreateParams(createParams) {}
+  int16_t getType() const { return mType; }
+  void setType(int16_t type) { mType = type; }
+  const std::string& getName() const { return mName; }
+  void setName(const std::string& name) { mName = name; }
+  int32_t getPrecision() const { return mPrecision; }
+  void setPrecision(int32_t precision) { mPrecision = precision; }
+  eODBCUSigned getUnsigned() const { return mUnsigned; }
+  void setUnsigned(eODBCUSigned isUnsigned) { mUnsigned = isUnsigned; }
+  // Whether the type takes creation parameters (a length, or a precision
+  // and scale).
+  bool getCreateParams() const { return mCreateParams; }
+  void setCreateParams(bool takes) { mCreateParams = takes; }
+
+ private:
+  int16_t mType = 0;
+  std::string mName;
+  int32_t mPrecision = 0;
+  eODBCUSigned mUnsigned = kODBCUnsignedUnknown;
+  bool mCreateParams = false;
 };
 
 enum eODBCDecisionType : int32_t {
@@ -193,6 +215,9 @@ struct odbccol {
 };
 
 class tqfODBCStatementObj;
+
+// The session's C types of the program's types: the common table as it is.
+class ODBCDAMTypeTable : public DAMTypeTable {};
 
 // ---------------------------------------------------------------- session
 
@@ -213,19 +238,28 @@ class tqfODBCDAMObj : public tqfDAMbaseObj {
   int32_t getDriverType() const { return mDriverType; }
   int32_t getDatabaseType() const { return mDatabaseType; }
   int32_t getQueryTimeOut() const { return mQueryTimeout; }
+  // Store a time-out in seconds: false, keeping the old one, below -1 (the
+  // driver's own login time-out) or below 0 for queries.
+  bool setLoginTimeOut(int32_t seconds) { return seconds >= -1 && (mLoginTimeout = seconds, true); }
+  bool setQueryTimeOut(int32_t seconds) { return seconds >= 0 && (mQueryTimeout = seconds, true); }
   bool getUseQualifiers() const { return mUseQualifiers; }
   int16_t identifierCase() const { return mIdentifierCase; }
   // The first server type of an SQL type (null when the driver has none).
   const ODBCTypeInfo* firstOf(int16_t sqlType) const {
     const std::vector<ODBCTypeInfo>& list = mTypes[slot(sqlType)];
     for (const ODBCTypeInfo& t : list)
-      if (t.type == sqlType) return &t;
+      if (t.getType() == sqlType) return &t;
     return nullptr;
   }
   static int slot(int16_t sqlType) { return sqlType >= -7 && sqlType <= 12 ? sqlType + 7 : kOtherSlot; }
   static void getIdealType(int32_t type, int16_t subtype, int32_t length, int32_t& kind, int32_t& outLength,
                         int16_t& outScale);
   const ODBCTypeInfo* matchODBCType(int32_t kind, int32_t& length, int16_t& scale);
+  // Whether a server type fits a wanted length: its precision reaches it,
+  // and it takes creation parameters or is wanted without a scale.
+  static bool matchPrecisionScale(const ODBCTypeInfo& t, int32_t length, int16_t scale) {
+    return t.getPrecision() >= length && (t.getCreateParams() || scale < 0);
+  }
   static bool omC2SQLCType(eCType c, SQLSMALLINT& sqlC, int32_t* size);
   // For a text or binary value declared longer than any type of the
   // driver: its longest type of the kind (the value itself is mostly
@@ -238,7 +272,7 @@ class tqfODBCDAMObj : public tqfDAMbaseObj {
                               static_cast<int16_t>(binary ? SQL_BINARY : SQL_CHAR)};
     for (int16_t t : order)
       if (const ODBCTypeInfo* f = firstOf(t)) {
-        length = std::min(length, f->precision);
+        length = std::min(length, f->getPrecision());
         scale = -1;
         return f;
       }
@@ -338,6 +372,7 @@ class tqfODBCDAMObj : public tqfDAMbaseObj {
   void getQualifierInfo();
   bool setTransSupport();
   bool loadODBCTypes();
+  static ODBCTypeInfo newType(SQLHSTMT st);
   void clearODBCTypes() {
     for (auto& l : mTypes) l.clear();
     for (auto& d : mDecisions) d = -1;
@@ -345,7 +380,7 @@ class tqfODBCDAMObj : public tqfDAMbaseObj {
 
   SQLHENV mEnv = SQL_NULL_HENV;
   SQLHDBC mDbc = SQL_NULL_HDBC;
-  DAMTypeTable mTypeTable;
+  ODBCDAMTypeTable mTypeTable;
   int16_t mIdentifierCase = 3;
   char mProcedures = '?';
   std::vector<ODBCTypeInfo> mTypes[kTypeSlots];
@@ -463,7 +498,7 @@ uint8_t tqfODBCDAMObj::dLogon(str255& host, str255& user, str255& password) {
   if (!firstOf(SQL_DATE) && !firstOf(SQL_TYPE_DATE)) mTypeTable.setCType(3, kCTimestamp, 255);
   if (!firstOf(SQL_TIME) && !firstOf(SQL_TYPE_TIME)) mTypeTable.setCType(4, kCTimestamp, 255);
   const ODBCTypeInfo* tiny = firstOf(SQL_TINYINT);
-  if (!tiny || tiny->isUnsigned != 1) mTypeTable.setCType(10, kCShort, 255);
+  if (!tiny || tiny->getUnsigned() != kODBCUnsigned) mTypeTable.setCType(10, kCShort, 255);
   for (int entry : {2, 3, 4}) mTypeTable.setTypeBufferLength(entry, static_cast<int32_t>(sizeof(SQL_TIMESTAMP_STRUCT)));
   if (!good) return mError.setError(), dropConnection(connected), 0;
   // The driver commits by itself (ODBC's default) until a transaction
@@ -498,6 +533,30 @@ bool tqfODBCDAMObj::setTransSupport() {
   return true;
 }
 
+// One server type from the current row of the driver's type list: a
+// failing read stops there, keeping the fields read so far.
+ODBCTypeInfo tqfODBCDAMObj::newType(SQLHSTMT st) {
+  ODBCTypeInfo t;
+  SQLCHAR name[128] = {};
+  SQLLEN ind = 0;
+  SQLSMALLINT type = 0, uns = 0;
+  SQLINTEGER precision = 0;
+  if (!ok(SQLGetData(st, 1, SQL_C_CHAR, name, sizeof name, &ind))) return t;
+  std::string n(reinterpret_cast<char*>(name));
+  while (!n.empty() && n.back() == ' ') n.pop_back();
+  t.setName(n);
+  if (!ok(SQLGetData(st, 2, SQL_C_SSHORT, &type, 0, &ind))) return t;
+  t.setType(type);
+  if (!ok(SQLGetData(st, 3, SQL_C_SLONG, &precision, 0, &ind))) return t;
+  t.setPrecision(ind == SQL_NULL_DATA ? 0 : odbcconn::typeSize(precision));
+  SQLCHAR params[64];
+  if (!ok(SQLGetData(st, 6, SQL_C_CHAR, params, sizeof params, &ind))) return t;
+  t.setCreateParams(!(ind == SQL_NULL_DATA || ind == SQL_NO_TOTAL));
+  if (ok(SQLGetData(st, 10, SQL_C_SSHORT, &uns, 0, &ind)))
+    t.setUnsigned(ind == SQL_NULL_DATA ? kODBCUnsignedUnknown : uns == 1 ? kODBCUnsigned : kODBCSigned);
+  return t;
+}
+
 bool tqfODBCDAMObj::loadODBCTypes() {
   clearODBCTypes();
   SQLHSTMT st = SQL_NULL_HSTMT;
@@ -505,40 +564,20 @@ bool tqfODBCDAMObj::loadODBCTypes() {
   mError.setStatementHandle(st);
   if (ok(SQLGetTypeInfo(st, SQL_ALL_TYPES))) {
     while (ok(SQLFetch(st))) {
-      ODBCTypeInfo t;
-      SQLCHAR name[128] = {};
-      SQLLEN ind = 0;
-      SQLSMALLINT type = 0, uns = 0;
-      SQLINTEGER precision = 0;
-      if (ok(SQLGetData(st, 1, SQL_C_CHAR, name, sizeof name, &ind))) {
-        std::string n(reinterpret_cast<char*>(name));
-        while (!n.empty() && n.back() == ' ') n.pop_back();
-        t.name = n;
-        if (ok(SQLGetData(st, 2, SQL_C_SSHORT, &type, 0, &ind))) {
-          t.type = type;
-          if (ok(SQLGetData(st, 3, SQL_C_SLONG, &precision, 0, &ind))) {
-            t.precision = ind == SQL_NULL_DATA ? 0 : odbcconn::typeSize(precision);
-            SQLCHAR params[64];
-            if (ok(SQLGetData(st, 6, SQL_C_CHAR, params, sizeof params, &ind))) {
-              t.createParams = !(ind == SQL_NULL_DATA || ind == SQL_NO_TOTAL);
-              if (ok(SQLGetData(st, 10, SQL_C_SSHORT, &uns, 0, &ind)))
-                t.isUnsigned = ind == SQL_NULL_DATA ? 2 : uns == 1 ? 1 : 0;
-            }
-          }
-        }
-      }
-      if (mDriverType == kDriverDirectDDL && t.type == SQL_VARCHAR && upper(t.name) == upper(res(2200))) continue;
-      if (mDriverType == kDriverMySql && mDatabaseType == kDbMySql && t.type == SQL_TINYINT) continue;
+      ODBCTypeInfo t = newType(st);
+      if (mDriverType == kDriverDirectDDL && t.getType() == SQL_VARCHAR && upper(t.getName()) == upper(res(2200)))
+        continue;
+      if (mDriverType == kDriverMySql && mDatabaseType == kDbMySql && t.getType() == SQL_TINYINT) continue;
       if (mDriverType == 2144) {
-        if (t.type == SQL_VARBINARY) t.precision = 0x40000000;
-        if (t.type == SQL_LONGVARCHAR) t.precision = 0x7FFFFFFF;
-        if (t.type == SQL_VARCHAR) t.precision = 0xA00000;
+        if (t.getType() == SQL_VARBINARY) t.setPrecision(0x40000000);
+        if (t.getType() == SQL_LONGVARCHAR) t.setPrecision(0x7FFFFFFF);
+        if (t.getType() == SQL_VARCHAR) t.setPrecision(0xA00000);
       }
-      mTypes[slot(t.type)].push_back(t);
+      mTypes[slot(t.getType())].push_back(t);
     }
   }
   if (mDriverType == 2140 && mTypes[slot(SQL_FLOAT)].empty())
-    mTypes[slot(SQL_FLOAT)].push_back({SQL_FLOAT, "FLOAT", 15, 0, false});
+    mTypes[slot(SQL_FLOAT)].push_back(ODBCTypeInfo(SQL_FLOAT, "FLOAT", 15, kODBCSigned, false));
   SQLFreeHandle(SQL_HANDLE_STMT, st);
   mError.setStatementHandle(SQL_NULL_HSTMT);
   return true;
@@ -581,11 +620,10 @@ const ODBCTypeInfo* tqfODBCDAMObj::matchODBCType(int32_t kind, int32_t& length, 
   auto fitIn = [&](int s, int16_t onlyType) {
     const std::vector<ODBCTypeInfo>& list = mTypes[s];
     for (size_t i = 0; i < list.size() && found < 0; ++i) {
-      if (onlyType && list[i].type != onlyType) continue;
-      const bool fits = list[i].precision >= length && (list[i].createParams || scale < 0);
-      if (fits) {
+      if (onlyType && list[i].getType() != onlyType) continue;
+      if (matchPrecisionScale(list[i], length, scale)) {
         found = s * 1000 + static_cast<int32_t>(i);
-        if (length == 0) length = std::min(list[i].precision, 15);
+        if (length == 0) length = std::min(list[i].getPrecision(), 15);
       }
       if (onlyType) break;
     }
@@ -599,7 +637,7 @@ const ODBCTypeInfo* tqfODBCDAMObj::matchODBCType(int32_t kind, int32_t& length, 
   auto anyExtended = [&](int16_t t) {
     const std::vector<ODBCTypeInfo>& list = mTypes[kOtherSlot];
     for (size_t i = 0; i < list.size() && found < 0; ++i)
-      if (list[i].type == t) found = kOtherSlot * 1000 + static_cast<int32_t>(i);
+      if (list[i].getType() == t) found = kOtherSlot * 1000 + static_cast<int32_t>(i);
   };
   switch (kind) {
     case kDecBoolean:
@@ -614,7 +652,7 @@ const ODBCTypeInfo* tqfODBCDAMObj::matchODBCType(int32_t kind, int32_t& length, 
       break;
     case kDecShortInt: {
       const ODBCTypeInfo* tiny = mTypes[slot(SQL_TINYINT)].empty() ? nullptr : &mTypes[slot(SQL_TINYINT)][0];
-      if (tiny && tiny->isUnsigned == 1) found = slot(SQL_TINYINT) * 1000;
+      if (tiny && tiny->getUnsigned() == kODBCUnsigned) found = slot(SQL_TINYINT) * 1000;
       any(SQL_SMALLINT);
       [[fallthrough]];
     }
@@ -665,8 +703,8 @@ bool tqfODBCDAMObj::dColtext(int32_t type, int16_t subtype, int32_t length, str2
   getIdealType(type, subtype, length, kind, len, scale);
   const ODBCTypeInfo* t = matchODBCType(kind, len, scale);
   if (!t) return false;
-  std::string s = t->name;
-  if (t->createParams) {
+  std::string s = t->getName();
+  if (t->getCreateParams()) {
     s += "(" + std::to_string(len);
     if (scale != -1) s += "," + std::to_string(scale);
     s += ")";
@@ -721,14 +759,8 @@ bool tqfODBCDAMObj::dSetProperty(uint32_t id, uintptr_t, EXTCompInfo* eci) {
   if (!p) return false;
   EXTfldval v(p->value);
   switch (id) {
-    case kPropLoginTimeout:
-      if (v.getLong() < -1) return false;
-      mLoginTimeout = v.getLong();
-      return true;
-    case kPropQueryTimeout:
-      if (v.getLong() < 0) return false;
-      mQueryTimeout = v.getLong();
-      return true;
+    case kPropLoginTimeout: return setLoginTimeOut(v.getLong());
+    case kPropQueryTimeout: return setQueryTimeOut(v.getLong());
     case kPropFileDsn: mFileDsn = v.getLong() != 0 && v.getBool() != 1; return true;
     case kPropSendApp: mSendApp = v.getLong() != 0 && v.getBool() != 1; return true;
     case kPropQualifiers:
@@ -810,7 +842,7 @@ class tqfODBCStatementObj : public tqfDAMStatementObj {
   bool dColumnsGetDatabaseOrCatalog(EXTfldval& c) override { return column(1, c); }
   bool dColumnsGetOwner(EXTfldval& c) override { return column(2, c); }
   bool dColumnsGetColumnName(EXTfldval& c) override { return column(4, c); }
-  bool dColumnsGetZemraDataTypeText(EXTfldval& c) override { return typeText(5, 7, 9, c); }
+  bool dColumnsGetZemraDataTypeText(EXTfldval& c) override { return getZemraDataTypeTextFromResultSet(5, 7, 9, c); }
   bool dColumnsGetZemraDataType(EXTfldval& c) override { return c.setLong(mRowType), true; }
   bool dColumnsGetZemraDataSubType(EXTfldval& c) override { return c.setLong(mRowSubtype), true; }
   bool dColumnsGetSqlDataType(EXTfldval& c) override { return column(6, c); }
@@ -843,7 +875,9 @@ class tqfODBCStatementObj : public tqfDAMStatementObj {
   bool dRpcProceduresGetDatabaseOrCatalog(EXTfldval& c) override { return column(1, c); }
   bool dRpcProceduresGetOwner(EXTfldval& c) override { return column(2, c); }
   bool dRpcProceduresGetProcedureName(EXTfldval& c) override { return column(3, c); }
-  bool dRpcParametersGetZemraDataTypeText(EXTfldval& c) override { return typeText(6, 8, 10, c); }
+  bool dRpcParametersGetZemraDataTypeText(EXTfldval& c) override {
+    return getZemraDataTypeTextFromResultSet(6, 8, 10, c);
+  }
   bool dRpcParametersGetDatabaseOrCatalog(EXTfldval& c) override { return column(1, c); }
   bool dRpcParametersGetOwner(EXTfldval& c) override { return column(2, c); }
   bool dRpcParametersGetParameterName(EXTfldval& c) override { return column(4, c); }
@@ -876,8 +910,8 @@ class tqfODBCStatementObj : public tqfDAMStatementObj {
   bool dGetColumnInfoForResults(DAMParam* param, str255& sqlType, int32_t& length) override {
     const ODBCTypeInfo* t = session() ? session()->firstOf(static_cast<int16_t>(param->serverType)) : nullptr;
     if (!t) return true;
-    sqlType = str255(t->name.c_str());
-    length = lengthType(t->type) ? param->fieldLength : 0;
+    sqlType = str255(t->getName().c_str());
+    length = lengthType(t->getType()) ? param->fieldLength : 0;
     return true;
   }
   bool dProcessPrepareParams(DAMData* data) override;
@@ -886,6 +920,12 @@ class tqfODBCStatementObj : public tqfDAMStatementObj {
   bool dSetInputBufferValue(DAMParam* param) override;
   bool dSendParameter(DAMParam* param, int16_t number) override;
   bool dProcessOutputColumns(DAMData* data) override;
+  void setBatchAttributes();
+  bool getPrimaryKeys(const std::string& cat, const std::string& owner, const std::string& table);
+  static std::string buildRpcCall(DAMrpcDefn* defn);
+  // The rows of the statement's method and property tables.
+  static constexpr int16_t methodCount() { return 15; }
+  static constexpr int16_t propCount() { return 20; }
   int32_t dGetNextChunk(DAMParam*, int16_t) override { return 2; }
   void dClearNativeError() override { mError.clearError(); }
   int32_t dGetNativeError(int32_t& code, EXTfldval& t) override { return mError.get(code, t); }
@@ -964,7 +1004,9 @@ class tqfODBCStatementObj : public tqfDAMStatementObj {
   std::string extra(int i) const {
     return mExtraLen[i] == SQL_NULL_DATA ? std::string() : fromDriver(std::string(mExtraBuf[i], strnlen(mExtraBuf[i], kTextMax)));
   }
-  bool typeText(int16_t typeCol, int16_t sizeCol, int16_t digitsCol, EXTfldval& c) {
+  // The type text of a catalogue row, from its SQL type, size and decimal
+  // digits columns; the program type and subtype are kept for the row.
+  bool getZemraDataTypeTextFromResultSet(int16_t typeCol, int16_t sizeCol, int16_t digitsCol, EXTfldval& c) {
     const odbccol t = odbc2Param(static_cast<int16_t>(number(typeCol)), static_cast<SQLULEN>(number(sizeCol)),
                                  static_cast<int16_t>(number(digitsCol)));
     mRowType = t.type;
@@ -1211,7 +1253,7 @@ bool tqfODBCStatementObj::dProcessPrepareParams(DAMData* data) {
     const ODBCTypeInfo* t = session()->matchODBCType(kind, length, scale);
     if (!t) t = session()->longestType(kind, length, scale);
     if (!t) return false;
-    p->serverType = t->type;
+    p->serverType = t->getType();
     p->serverPrecision = length;
     p->serverScale = scale < 0 ? 0 : scale;
     if (p->bindType == kBindNone) p->bindType = kBindExecute;
@@ -1352,7 +1394,7 @@ bool tqfODBCStatementObj::dSetResults() {
 odbccol tqfODBCStatementObj::odbc2Param(int16_t sqlType, SQLULEN size, int16_t digits) const {
   const int32_t n = size > 0x7FFFFFFF ? 0x7FFFFFFF : static_cast<int32_t>(size);
   const ODBCTypeInfo* first = session() ? session()->firstOf(sqlType) : nullptr;
-  const bool isUnsigned = first && first->isUnsigned == 1;
+  const bool isUnsigned = first && first->getUnsigned() == kODBCUnsigned;
   switch (sqlType) {
     case SQL_CHAR: case SQL_VARCHAR: case SQL_LONGVARCHAR: case SQL_WCHAR: case SQL_WVARCHAR: case SQL_WLONGVARCHAR:
     case -99:
@@ -1423,6 +1465,16 @@ bool tqfODBCStatementObj::dDescribeParam(int16_t column, DAMParam* param) {
   return true;
 }
 
+// A row status per row of a fetch batch, the rows bound column-wise, and
+// the count of rows fetched kept by the statement.
+void tqfODBCStatementObj::setBatchAttributes() {
+  mRowStatus.assign(static_cast<size_t>(batchRows), 0);
+  SQLSetStmtAttr(mStmt, SQL_ATTR_ROW_BIND_TYPE, reinterpret_cast<SQLPOINTER>(SQL_BIND_BY_COLUMN), 0);
+  SQLSetStmtAttr(mStmt, SQL_ATTR_ROW_ARRAY_SIZE, reinterpret_cast<SQLPOINTER>(static_cast<uintptr_t>(batchRows)), 0);
+  SQLSetStmtAttr(mStmt, SQL_ATTR_ROW_STATUS_PTR, mRowStatus.data(), 0);
+  SQLSetStmtAttr(mStmt, SQL_ATTR_ROWS_FETCHED_PTR, &mRowsFetched, 0);
+}
+
 bool tqfODBCStatementObj::dProcessOutputColumns(DAMData* data) {
   mChunkRows = false;
   for (int16_t i = 1; i <= data->count(); ++i)
@@ -1434,7 +1486,7 @@ bool tqfODBCStatementObj::dProcessOutputColumns(DAMData* data) {
     if (p->ctype == kCChar && p->bindType == kBindResult && p->bufferLength > 0)
       p->bufferLength = static_cast<int32_t>(utf8Buffer(p->bufferLength - 1));
   }
-  mRowStatus.assign(static_cast<size_t>(batchRows), 0);
+  setBatchAttributes();
   mOutLen.assign(static_cast<size_t>(data->count()), std::vector<SQLLEN>(static_cast<size_t>(batchRows), 0));
   if (mChunkRows) {
     // Every column is read with SQLGetData, one row at a time.
@@ -1445,10 +1497,6 @@ bool tqfODBCStatementObj::dProcessOutputColumns(DAMData* data) {
       if (p->bufferLength <= 0) p->bufferLength = p->fieldLength + 1;
     }
   }
-  SQLSetStmtAttr(mStmt, SQL_ATTR_ROW_BIND_TYPE, reinterpret_cast<SQLPOINTER>(SQL_BIND_BY_COLUMN), 0);
-  SQLSetStmtAttr(mStmt, SQL_ATTR_ROW_ARRAY_SIZE, reinterpret_cast<SQLPOINTER>(static_cast<uintptr_t>(batchRows)), 0);
-  SQLSetStmtAttr(mStmt, SQL_ATTR_ROW_STATUS_PTR, mRowStatus.data(), 0);
-  SQLSetStmtAttr(mStmt, SQL_ATTR_ROWS_FETCHED_PTR, &mRowsFetched, 0);
   if (getListMode() == 3) {
     // The index list takes the position and column name the base's
     // columns do not reach.
@@ -1630,29 +1678,36 @@ bool tqfODBCStatementObj::dTables(int32_t tableType, str255& owner) {
          (mError.setError(), false);
 }
 
+// The primary key's columns of a table, read on a handle of their own so
+// that the statement's own result stays the column list (a failure leaves
+// the keys read so far).
+bool tqfODBCStatementObj::getPrimaryKeys(const std::string& cat, const std::string& owner, const std::string& table) {
+  mPrimaryKeys.clear();
+  SQLHSTMT keys = SQL_NULL_HSTMT;
+  if (!ok(SQLAllocHandle(SQL_HANDLE_STMT, session()->getConnection(), &keys))) return false;
+  const bool found = ok(SQLPrimaryKeys(keys, arg(cat), arglen(cat), arg(owner), arglen(owner), sqltext(table), SQL_NTS));
+  if (found) {
+    while (ok(SQLFetch(keys))) {
+      std::string key;
+      for (SQLUSMALLINT c = 1; c <= 4; ++c) {
+        char buf[kTextMax + 1] = {};
+        SQLLEN ind = 0;
+        if (ok(SQLGetData(keys, c, SQL_C_CHAR, buf, sizeof buf, &ind)) && ind != SQL_NULL_DATA) key += fromDriver(buf);
+        if (c < 4) key += '\x1f';
+      }
+      mPrimaryKeys.push_back(key);
+    }
+  }
+  SQLFreeHandle(SQL_HANDLE_STMT, keys);
+  return found;
+}
+
 bool tqfODBCStatementObj::dColumns(str255& table) {
   if (!allocStatement()) return false;
   std::string name = unicodeText(chars(table)).convToAPI(), cat, owner, t = name;
   convertCase(t);
   if (session()->getUseQualifiers()) split(t, cat, owner, t);
-  mPrimaryKeys.clear();
-  // The primary key's columns, read on a handle of their own.
-  SQLHSTMT keys = SQL_NULL_HSTMT;
-  if (ok(SQLAllocHandle(SQL_HANDLE_STMT, session()->getConnection(), &keys))) {
-    if (ok(SQLPrimaryKeys(keys, arg(cat), arglen(cat), arg(owner), arglen(owner), sqltext(t), SQL_NTS))) {
-      while (ok(SQLFetch(keys))) {
-        std::string key;
-        for (SQLUSMALLINT c = 1; c <= 4; ++c) {
-          char buf[kTextMax + 1] = {};
-          SQLLEN ind = 0;
-          if (ok(SQLGetData(keys, c, SQL_C_CHAR, buf, sizeof buf, &ind)) && ind != SQL_NULL_DATA) key += fromDriver(buf);
-          if (c < 4) key += '\x1f';
-        }
-        mPrimaryKeys.push_back(key);
-      }
-    }
-    SQLFreeHandle(SQL_HANDLE_STMT, keys);
-  }
+  getPrimaryKeys(cat, owner, t);
   return ok(SQLColumns(mStmt, arg(cat), arglen(cat), arg(owner), arglen(owner), sqltext(t), SQL_NTS, nullptr, 0)) ||
          (mError.setError(), false);
 }
@@ -1693,7 +1748,9 @@ int16_t tqfODBCStatementObj::dRpcBindIndex(DAMrpcDefn* defn, int16_t index) {
   return index < r ? static_cast<int16_t>(index + 1) : index;
 }
 
-bool tqfODBCStatementObj::dRpc(DAMrpcDefn* defn, EXTCompInfo* eci) {
+// The driver's call escape of a procedure: {?=call P(?,?)} for one with a
+// return value and two more parameters, {call P} for one without any.
+std::string tqfODBCStatementObj::buildRpcCall(DAMrpcDefn* defn) {
   const bool returns = defn->returnIndex >= 0;
   const int16_t markers = static_cast<int16_t>(defn->count() - (returns ? 1 : 0));
   std::string sql = std::string(returns ? "{?=call " : "{call ") + chars(defn->name());
@@ -1703,7 +1760,11 @@ bool tqfODBCStatementObj::dRpc(DAMrpcDefn* defn, EXTCompInfo* eci) {
     sql += "(";
     for (int16_t i = 0; i < markers; ++i) sql += i + 1 < markers ? "?," : "?)}";
   }
-  if (!rpcCall(defn, eci, sql, true)) return false;
+  return sql;
+}
+
+bool tqfODBCStatementObj::dRpc(DAMrpcDefn* defn, EXTCompInfo* eci) {
+  if (!rpcCall(defn, eci, buildRpcCall(defn), true)) return false;
   // The driver wrote the outputs' lengths where it was given them, and
   // their texts into the held buffers.
   for (int16_t i = 1; i <= inputs.count() && static_cast<size_t>(i) <= mInLen.size(); ++i) {
@@ -1740,8 +1801,15 @@ const sessionprops kSessionProps;
 
 tqfDAMbaseObj* makesession(EXTCompInfo* eci) { return new tqfODBCDAMObj(eci); }
 
-const DAMtables kTables = {kSessionId, kStatementId, ODBCObjects, kSessionProps.ODBCObjProps, 42, kDAMSessionFuncs, 16,
-                           kDAMStatementProps, 20, kDAMStatementFuncs, 15, &makesession};
+// The session has the common methods alone; the statement the common
+// methods and properties.
+const ECOmethodEvent* const ODBCObjFuncs = kDAMSessionFuncs;
+const ECOmethodEvent* const ODBCStatFuncs = kDAMStatementFuncs;
+const ECOproperty* const ODBCStatProps = kDAMStatementProps;
+
+const DAMtables kTables = {kSessionId, kStatementId, ODBCObjects, kSessionProps.ODBCObjProps, 42, ODBCObjFuncs, 16,
+                           ODBCStatProps, tqfODBCStatementObj::propCount(), ODBCStatFuncs,
+                           tqfODBCStatementObj::methodCount(), &makesession};
 
 }  // namespace
 

@@ -209,12 +209,12 @@ SQLRETURN getNumber(DamChannel& ch, SQLUSMALLINT column, SQLSMALLINT ctype, int3
   return r;
 }
 
-int32_t fetchTables(DamChannel& ch) {
+int32_t DoFetchTables(DamChannel& ch) {
   const SQLRETURN r = getText(ch, kTablesName, ch.result->vars[0], kNameBuffer, true);
   return ok(r) ? kDone : kFailed;
 }
 
-int32_t fetchColumns(DamChannel& ch) {
+int32_t DoFetchColumns(DamChannel& ch) {
   std::vector<S_SQLVar>& v = ch.result->vars;
   if (const SQLRETURN r = getText(ch, kColumnsName, v[0], kNameBuffer, true); !ok(r)) return kFailed;
   int32_t type = 0;
@@ -248,7 +248,7 @@ int32_t fetchColumns(DamChannel& ch) {
 
 // Skips rows until the driver's column reads as wanted (or differs from
 // unwanted); the end of the rows is the end of the list.
-int32_t fetchKeys(DamChannel& ch) {
+int32_t DoFetchKeys(DamChannel& ch) {
   std::vector<S_SQLVar>& v = ch.result->vars;
   int32_t n = 0;
   bool isnull = false;
@@ -295,9 +295,9 @@ int32_t FetchCatalogue(DamChannel& ch) {
   ch.result->da.rows = 1;
   int32_t answer = kDone;
   switch (ch.pending) {
-    case kPendTables: answer = fetchTables(ch); break;
-    case kPendColumns: answer = fetchColumns(ch); break;
-    default: answer = fetchKeys(ch); break;
+    case kPendTables: answer = DoFetchTables(ch); break;
+    case kPendColumns: answer = DoFetchColumns(ch); break;
+    default: answer = DoFetchKeys(ch); break;
   }
   if (answer == kNoMoreRows) ch.pending = kPendNone;
   return answer;
@@ -618,7 +618,7 @@ void writeBack(const hostfields& fields, const procparam& p) {
 }
 
 // Executes a call text; a result with columns is pending afterwards.
-int32_t sendRpc(DamChannel& ch, const std::string& text) {
+int32_t SendRPC(DamChannel& ch, const std::string& text) {
   const std::string sent = driverText(text);
   const SQLRETURN r = SQLExecDirect(ch.stmt, sqlchars(sent), SQL_NTS);
   ch.state = kStateDirect;
@@ -665,7 +665,7 @@ int32_t procedureCall(DamChannel& ch, const std::string& argument) {
   const size_t callopen = call.find('(');
   const std::string procedure = trim(call.substr(0, callopen));
   const std::string prefix = hasresult ? "{?= call " : "{ call ";
-  if (callopen == std::string::npos && !hasresult) return sendRpc(ch, prefix + procedure + "}");
+  if (callopen == std::string::npos && !hasresult) return SendRPC(ch, prefix + procedure + "}");
   std::vector<std::string> arguments;
   if (callopen != std::string::npos) {
     const size_t close = call.rfind(')');
@@ -730,7 +730,7 @@ int32_t procedureCall(DamChannel& ch, const std::string& argument) {
       return kFailed;
     }
   }
-  const int32_t r = sendRpc(ch, text);
+  const int32_t r = SendRPC(ch, text);
   if (r == kDone)
     for (const procparam& p : ch.params)
       if (p.isfield && (p.paramtype == SQL_PARAM_INPUT_OUTPUT || p.paramtype == SQL_PARAM_OUTPUT ||

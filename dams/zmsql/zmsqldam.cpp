@@ -857,8 +857,14 @@ const statfuncs ZMSQLStatFuncs;
 
 tqfDAMbaseObj* makesession(EXTCompInfo* eci) { return new tZMSQLobj(eci); }
 
-const DAMtables kTables = {kSessionId, kStatementId, ZMSQLObjects, kDAMSessionProps, 27, kDAMSessionFuncs, 16,
-                           kDAMStatementProps, 20, ZMSQLStatFuncs.rows, 19, &makesession};
+// The session has the common methods and properties alone, the statement
+// the common properties.
+const ECOproperty* const ZMSQLObjProps = kDAMSessionProps;
+const ECOmethodEvent* const ZMSQLObjFuncs = kDAMSessionFuncs;
+const ECOproperty* const ZMSQLStatProps = kDAMStatementProps;
+
+const DAMtables kTables = {kSessionId, kStatementId, ZMSQLObjects, ZMSQLObjProps, 27, ZMSQLObjFuncs, 16,
+                           ZMSQLStatProps, 20, ZMSQLStatFuncs.rows, 19, &makesession};
 
 }  // namespace
 

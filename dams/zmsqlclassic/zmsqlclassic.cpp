@@ -113,7 +113,7 @@ struct cursor {
 
 // One engine call on the session's channel; an error it reports stays
 // with the session for message 9.
-int16_t call(session& s, int16_t number, void* data) {
+int16_t CallBackSQL(session& s, int16_t number, void* data) {
   if (!gShared || !gShared->damcall) return kFailed;
   int16_t code = 0;
   str255 text;
@@ -127,7 +127,7 @@ int16_t call(session& s, int16_t number, void* data) {
 
 void seterror(session& s, int16_t code) {
   int16_t c = code;
-  call(s, kDamSqlSetErr, &c);
+  CallBackSQL(s, kDamSqlSetErr, &c);
   if (code) {
     s.nativecode = code;
   } else {
@@ -137,21 +137,26 @@ void seterror(session& s, int16_t code) {
 }
 
 void endhandle(session& s, uint32_t handle) {
-  if (handle) call(s, kDamSqlEndStatement, reinterpret_cast<void*>(static_cast<uintptr_t>(handle)));
+  if (handle) CallBackSQL(s, kDamSqlEndStatement, reinterpret_cast<void*>(static_cast<uintptr_t>(handle)));
 }
 
-void releasememory(session& s, int16_t kind) { call(s, kDamSqlDispMem, &kind); }
+void releasememory(session& s, int16_t kind) { CallBackSQL(s, kDamSqlDispMem, &kind); }
+
+// The host's conversion-table routine, told that the result mode changed.
+void SetConvTable(mpxconvtable routine) {
+  if (routine) routine();
+}
 
 void setmode(session& s, uint16_t mode) {
   if (s.resultmode == mode) return;
   s.resultmode = mode;
-  if (gShared && gShared->convtable) gShared->convtable();
+  if (gShared) SetConvTable(gShared->convtable);
 }
 
 // ---------------------------------------------------------------- cursors
 
 void droptree(cursor& c) {
-  if (c.memory) call(*c.owner, kDamSqlDispParseMem, c.memory);
+  if (c.memory) CallBackSQL(*c.owner, kDamSqlDispParseMem, c.memory);
   c.memory = nullptr;
   c.tree = 0;
   c.kind = 0;
@@ -212,7 +217,7 @@ int32_t DoLogoff(session& s) {
     c->open = false;
     c->positioned = false;
   }
-  const int16_t r = s.channel ? call(s, kDamSqlLogoff, nullptr) : 0;
+  const int16_t r = s.channel ? CallBackSQL(s, kDamSqlLogoff, nullptr) : 0;
   s.channel = nullptr;
   s.loggedon = false;
   return r;
@@ -223,7 +228,7 @@ int32_t DoLogon(session& s, const mpxlogon& rec) {
   s.user = rec.user ? rec.user : "";
   s.host = rec.host ? rec.host : "";
   std::string name = s.host.empty() ? "." : s.host;
-  const int16_t r = call(s, kDamSqlLogon, name.data());
+  const int16_t r = CallBackSQL(s, kDamSqlLogon, name.data());
   // A logon the engine refused leaves the session logged off.
   s.loggedon = r == 0 && s.channel;
   return r;
@@ -263,16 +268,16 @@ std::string endmarked(const char* text, int32_t length) {
   return t;
 }
 
-int32_t doparse(cursor& c, const std::string& text) {
+int32_t DoParse(cursor& c, const std::string& text) {
   session& s = *c.owner;
   std::vector<int16_t> order;
   const std::string parsed = mpxparsertext(text.data(), static_cast<int32_t>(text.size()), order);
   DAMparseRecord rec;
   rec.text = reinterpret_cast<const uint8_t*>(parsed.data());
   rec.length = static_cast<int32_t>(parsed.size());
-  const int16_t r = call(s, kDamSqlParse, &rec);
+  const int16_t r = CallBackSQL(s, kDamSqlParse, &rec);
   if (r != 0 || !rec.tree) {
-    if (rec.memory) call(s, kDamSqlDispParseMem, rec.memory);
+    if (rec.memory) CallBackSQL(s, kDamSqlDispParseMem, rec.memory);
     seterror(s, kErrParse);
     return kFailed;
   }
@@ -292,7 +297,7 @@ int32_t DoStatement(cursor& c, const mpxprepare& rec) {
   droptree(c);
   dropdescriptor(c);
   if (!c.positioned) c.first = true;
-  return doparse(c, endmarked(rec.text, rec.length));
+  return DoParse(c, endmarked(rec.text, rec.length));
 }
 
 int32_t DoPrepare(cursor& c, const mpxprepare& rec) {
@@ -304,7 +309,7 @@ int32_t DoPrepare(cursor& c, const mpxprepare& rec) {
     if (blank != std::string::npos) text.insert(blank + 1, 1, ' ');
   }
   c.first = true;
-  if (const int32_t r = doparse(c, text)) return r;
+  if (const int32_t r = DoParse(c, text)) return r;
   setmode(*c.owner, kModePrepared);
   return kDone;
 }
@@ -332,12 +337,12 @@ int32_t DoExec(cursor& c, S_SQLDA* binds) {
   rec.count = static_cast<int16_t>(c.order.size());
   const bool select = c.kind == kDamSqlKindSelect;
   if (select) c.hasrows = true;
-  const int16_t r = call(s, kDamSqlStatementDA, &rec);
+  const int16_t r = CallBackSQL(s, kDamSqlStatementDA, &rec);
   c.rows = rec.info.rows;
   if (r != 0 || !select || !rec.info.handle) return r;
   DAMsqlColCount cc;
   cc.handle = rec.info.handle;
-  if (const int16_t e = call(s, kDamSqlColCount, &cc)) {
+  if (const int16_t e = CallBackSQL(s, kDamSqlColCount, &cc)) {
     endhandle(s, rec.info.handle);
     return e;
   }
@@ -418,7 +423,7 @@ int32_t DoDescribe(cursor& c, mpxdescribe& rec) {
         col.type = i + 1;
         col.handle = c.handle;
         col.tree = c.tree;
-        if (const int16_t r = call(s, kDamSqlColInfo, &col)) {
+        if (const int16_t r = CallBackSQL(s, kDamSqlColInfo, &col)) {
           dropdescriptor(c);
           if (r == kErrNative) {
             seterror(s, kErrNative);
@@ -511,7 +516,7 @@ int32_t DoFetch(cursor& c, const mpxfetch& rec) {
   DAMfetchRecord f;
   f.handle = c.handle;
   f.fetch = &c.fetchda;
-  const int16_t r = call(s, op, &f);
+  const int16_t r = CallBackSQL(s, op, &f);
   c.fetched = true;
   if (r != 0 || f.endOfData) {
     const bool end = f.endOfData != 0;
@@ -582,7 +587,7 @@ int32_t map_type(int32_t type, int32_t& subtype, int32_t& length) {
 const uint8_t* catnode(session& s, uint32_t number) {
   DAMsqlLookup look;
   look.number = number;
-  call(s, kDamSqlCatNode, &look);
+  CallBackSQL(s, kDamSqlCatNode, &look);
   return static_cast<const uint8_t*>(look.data);
 }
 
@@ -604,7 +609,7 @@ int32_t DoGetTables(cursor& c) {
   if (!s.loggedon) return kFailed;
   DoClear(c);
   DAMsqlTables rec;
-  if (const int16_t r = call(s, kDamSqlGetTables, &rec)) return r;
+  if (const int16_t r = CallBackSQL(s, kDamSqlGetTables, &rec)) return r;
   zmsqltypes::walk(rec.first, [&s](uint32_t n) { return catnode(s, n); },
                    [&](const uint8_t* b) { c.catalogue.push_back({text(zmsqltypes::tablenode(b).name)}); });
   return cataloguelist(c, listkind::tables, 1);
@@ -616,7 +621,7 @@ int32_t DoGetColumns(cursor& c, const char* table) {
   DoClear(c);
   DAMsqlColumns rec;
   std::snprintf(rec.table, sizeof rec.table, "%s", table ? table : "");
-  if (const int16_t r = call(s, kDamSqlGetColumns, &rec)) return r;
+  if (const int16_t r = CallBackSQL(s, kDamSqlGetColumns, &rec)) return r;
   zmsqltypes::walk(rec.first, [&s](uint32_t n) { return catnode(s, n); }, [&](const uint8_t* b) {
     const zmsqltypes::catitem it = zmsqltypes::columnnode(b);
     int32_t sub = it.subtype, len = it.length;
@@ -636,7 +641,7 @@ int32_t DoGetKeys(cursor& c, const mpxkeys* keys) {
   DAMsqlKeys rec;
   std::snprintf(rec.table, sizeof rec.table, "%s", keys && keys->table ? keys->table : "");
   rec.which = static_cast<uint8_t>(keys && keys->kind ? *keys->kind : 2);
-  if (const int16_t r = call(s, kDamSqlGetKeys, &rec)) return r;
+  if (const int16_t r = CallBackSQL(s, kDamSqlGetKeys, &rec)) return r;
   zmsqltypes::walk(rec.first, [&s](uint32_t n) { return catnode(s, n); }, [&](const uint8_t* b) {
     const zmsqltypes::catitem it = zmsqltypes::keynode(b);
     c.catalogue.push_back({text(it.name), text(it.other), number(it.position)});
@@ -652,6 +657,9 @@ int32_t DoGetViews(cursor& c) {
 }
 
 // ---------------------------------------------------------------- names and information
+
+// One result column's name and type handed to the host's result routine.
+int OneResult(int32_t column, const S_ResultInfo* info, mpxoneresult routine) { return routine(column, info); }
 
 int32_t DoResultNames(cursor& c, mpxoneresult result) {
   if (!result) return kFailed;
@@ -675,7 +683,7 @@ int32_t DoResultNames(cursor& c, mpxoneresult result) {
       r.type = f[i].type;
       r.length = f[i].length;
       r.nulls = -1;
-      if (const int a = result(i + 1, &r)) return static_cast<int32_t>(a);
+      if (const int a = OneResult(i + 1, &r, result)) return static_cast<int32_t>(a);
     }
     return kDone;
   };
@@ -689,16 +697,16 @@ int32_t DoResultNames(cursor& c, mpxoneresult result) {
   if (!c.handle) return kDone;
   DAMsqlColCount cc;
   cc.handle = c.handle;
-  if (const int16_t r = call(s, kDamSqlColCount, &cc)) return r;
+  if (const int16_t r = CallBackSQL(s, kDamSqlColCount, &cc)) return r;
   for (int16_t i = 0; i < cc.count; ++i) {
     DAMresultCol col;
     col.type = i + 1;
     col.handle = c.handle;
     col.tree = c.tree;
-    if (const int16_t r = call(s, kDamSqlColInfo, &col)) return r;
+    if (const int16_t r = CallBackSQL(s, kDamSqlColInfo, &col)) return r;
     DAMsqlLookup look;
     look.number = col.name;
-    call(s, kDamSqlText, &look);
+    CallBackSQL(s, kDamSqlText, &look);
     const std::string name = look.data ? static_cast<const char*>(look.data) : "";
     int32_t sub = col.subtype, len = col.length;
     S_ResultInfo r;
@@ -707,7 +715,7 @@ int32_t DoResultNames(cursor& c, mpxoneresult result) {
     r.length = static_cast<uint32_t>(len > 0 ? len : 0);
     r.decimals = sub > 0 ? sub : 0;
     r.nulls = col.nulls;
-    if (const int a = result(i + 1, &r)) return a;
+    if (const int a = OneResult(i + 1, &r, result)) return a;
   }
   return kDone;
 }

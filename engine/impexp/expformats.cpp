@@ -21,9 +21,6 @@ namespace {
 
 constexpr uchar kQuote = '"';
 constexpr uchar kSingleQuote = '\'';
-// The library's delimiter of format 5 (a header value) and its default.
-constexpr short kMiscDelimiter = 39;
-constexpr uchar kDefaultDelimiter = ';';
 
 bool isnumbertype(const fldval& v) { return v.gettype() >= kSequence && v.gettype() <= kInteger; }
 
@@ -37,7 +34,7 @@ class tqeDelimited : public tqexport {
     if (format == kFmtTab) {
       mSeparator = '\t';
     } else if (format == kFmtUserDelimited) {
-      mSeparator = kDefaultDelimiter;
+      mSeparator = gEXPuserDelimiterDefault;
       fldval v;
       if (lib != nullptr && libsettings().misc(lib, kMiscDelimiter, v) == 0 && !v.isnull()) {
         str255 text;
@@ -67,9 +64,7 @@ class tqeDelimited : public tqexport {
     const bool last = mField >= mPerRecord;
     if (!last) mOut += static_cast<char>(mSeparator);
     if (last) mField = 0;
-    auto* p = reinterpret_cast<uchar*>(mOut.data());
-    convertCtrlsToSpaces(p, static_cast<int32_t>(mOut.size()), mSeparator == '\t');
-    return sendtext(p, static_cast<int32_t>(mOut.size()), last);
+    return delimitedout(reinterpret_cast<uchar*>(mOut.data()), static_cast<int32_t>(mOut.size()), last);
   }
   int16_t expendrec() override { return 0; }
   int16_t exptrailer() override { return flushdevice(); }
@@ -107,6 +102,12 @@ class tqeDelimited : public tqexport {
   int32_t stopposition() const override { return mLineNo; }
 
  private:
+  // One field's text out, its control characters spaces (tabs kept when
+  // they separate), the line ended with the record.
+  int16_t delimitedout(uchar* text, int32_t length, bool endOfRecord) {
+    convertCtrlsToSpaces(text, length, mSeparator == '\t');
+    return sendtext(text, length, endOfRecord);
+  }
   // The next field of the record: its text in the current line.
   int16_t delimitedin(const uchar*& text, int32_t& length, bool& quoted) {
     ++mField;
@@ -194,9 +195,7 @@ class tqeOFPL : public tqexport {
   int16_t expheader() override { return 0; }
   int16_t expfield(short, fldval& value) override {
     textof(value, mText);
-    auto* p = reinterpret_cast<uchar*>(mText.data());
-    convertCtrlsToSpaces(p, static_cast<int32_t>(mText.size()), false);
-    return sendtext(p, static_cast<int32_t>(mText.size()), true);
+    return addline1(reinterpret_cast<uchar*>(mText.data()), static_cast<int32_t>(mText.size()));
   }
   int16_t expendrec() override { return 0; }
   int16_t exptrailer() override { return flushdevice(); }
@@ -205,17 +204,7 @@ class tqeOFPL : public tqexport {
   int16_t impfield(short, fldval& value) override {
     if (mEndData) return kImpEnd;
     impview v;
-    const int16_t r = receive(0, false, v);
-    if (r == kImpNoRecord) {
-      mEndData = true;
-      return kImpEnd;
-    }
-    if (r == kImpTimeout) {
-      settimeouterror();
-      return r;
-    }
-    if (r != 0) return r;
-    ++mLineNo;
+    if (const int16_t r = OFPLin(v)) return r;
     const uchar* p = v.data;
     int32_t n = v.length;
     bool quoted = false;
@@ -231,6 +220,28 @@ class tqeOFPL : public tqexport {
   int32_t stopposition() const override { return mLineNo; }
 
  private:
+  // A value's line out, its control characters spaces.
+  int16_t addline1(uchar* text, int32_t length) {
+    convertCtrlsToSpaces(text, length, false);
+    return sendtext(text, length, true);
+  }
+  // The next line in: the end of the data ends the import (22), a port's
+  // time-out is the current error.
+  int16_t OFPLin(impview& line) {
+    const int16_t r = receive(0, false, line);
+    if (r == kImpNoRecord) {
+      mEndData = true;
+      return kImpEnd;
+    }
+    if (r == kImpTimeout) {
+      settimeouterror();
+      return r;
+    }
+    if (r != 0) return r;
+    ++mLineNo;
+    return 0;
+  }
+
   std::string mText;
   bool mEndData = false;
   int32_t mLineNo = 0;
@@ -274,22 +285,22 @@ class tqeZad : public tqexport {
     static constexpr uchar kWord[] = {'Z', 'D', 'T', ' '};
     if (const int16_t err = sendraw(kWord, 4)) return err;
     mCount = -1;
-    if (const int16_t err = mainheader(true)) return err;
+    if (const int16_t err = ZemraMainHeader(true)) return err;
     for (short i = 1; i <= mList.count; ++i) {
       str255 name;
       mList.getfldname(i, true, name);
       if (name.len() == 0) continue;
       name.convcset(kCsetPlatform);
-      if (const int16_t err = block(kTagName, name.chars(), name.len())) return err;
+      if (const int16_t err = ZadOut(kTagName, name.chars(), name.len())) return err;
     }
-    if (const int16_t err = block(kTagNamesEnd, nullptr, 0)) return err;
+    if (const int16_t err = ZadOut(kTagNamesEnd, nullptr, 0)) return err;
     mCount = 0;
     mWritten = false;
     return 0;
   }
   int16_t expfield(short, fldval& value) override {
     if (!mWritten) {
-      if (const int16_t err = block(kTagRecord, nullptr, 0)) return err;
+      if (const int16_t err = ZadOut(kTagRecord, nullptr, 0)) return err;
       ++mCount;
       mWritten = true;
     }
@@ -306,19 +317,19 @@ class tqeZad : public tqexport {
     }
     int32_t written = 0;
     value.setupcrbval(tag, 0, n, at, written, 1);
-    return block(static_cast<uchar>(tag), at, written);
+    return ZadOut(static_cast<uchar>(tag), at, written);
   }
   int16_t expendrec() override {
     mWritten = false;
     return 0;
   }
   int16_t exptrailer() override {
-    if (const int16_t err = block(kTagEnd, nullptr, 0)) return err;
+    if (const int16_t err = ZadOut(kTagEnd, nullptr, 0)) return err;
     if (const int16_t err = flushdevice()) return err;
     // The file learns its record count where the main header stands; the
     // block keeps its size, so nothing after it moves.
     if (mDevice == kDevTextFile && devicefile() != nullptr) {
-      if (const int16_t err = mainheader(false)) return err;
+      if (const int16_t err = ZemraMainHeader(false)) return err;
       return flushdevice();
     }
     return 0;
@@ -331,7 +342,7 @@ class tqeZad : public tqexport {
     if (r != 0 || v.length != 4 || std::memcmp(v.data, "ZDT ", 4) != 0) return kErrZdtDamaged;
     short tag = 0;
     int32_t len = 0;
-    r = zadin(tag, len, false);
+    r = ZadIn(tag, len, false);
     if (r == kImpTimeout || r == kErrImpReadError) return r;
     if (r != 0 || tag != kTagMain || len < 8) return kErrZdtDamaged;
     const int version = (mBlock[0] << 8) | mBlock[1];
@@ -340,7 +351,7 @@ class tqeZad : public tqexport {
     short position = 0;
     bool found = false;
     for (;;) {
-      if (zadin(tag, len, true) != 0) return kErrZdtDamaged;
+      if (ZadIn(tag, len, true) != 0) return kErrZdtDamaged;
       if (tag == kTagNamesEnd) break;
       if (tag != kTagName || position >= exportlist::kMaxFields) continue;
       ++position;
@@ -359,7 +370,7 @@ class tqeZad : public tqexport {
       mList.fields[position] = ref;
       if (mList.count < position) mList.count = position;
     }
-    if (zadin(tag, len, false) != 0) return kErrZdtDamaged;
+    if (ZadIn(tag, len, false) != 0) return kErrZdtDamaged;
     if (tag == kTagEnd) {
       mEndData = true;
       return 0;
@@ -371,7 +382,7 @@ class tqeZad : public tqexport {
     if (mRecordEnded) return kImpNoRecord;
     short tag = 0;
     int32_t len = 0;
-    const int16_t r = zadin(tag, len, false);
+    const int16_t r = ZadIn(tag, len, false);
     if (r == kImpTimeout) {
       settimeouterror();
       return r;
@@ -420,7 +431,7 @@ class tqeZad : public tqexport {
     }
   }
   // One block: the tag and the length as one piece, then the data.
-  int16_t block(uchar tag, const uchar* data, int32_t n) {
+  int16_t ZadOut(uchar tag, const uchar* data, int32_t n) {
     uchar head[6];
     int32_t h = 0;
     head[h++] = tag;
@@ -439,7 +450,7 @@ class tqeZad : public tqexport {
   }
   // The main header block: written where the stream stands (first), or
   // over the one written first (not first: the file only).
-  int16_t mainheader(bool first) {
+  int16_t ZemraMainHeader(bool first) {
     const uint32_t records = static_cast<uint32_t>(mCount);
     const uchar b[10] = {kTagMain,
                          8,
@@ -460,7 +471,7 @@ class tqeZad : public tqexport {
   // Reads one block into mBlock: its tag and length. 0; what the device
   // gave while reading the tag or the length (1 when the data has run
   // out); 22 when the data stops inside the block.
-  int16_t zadin(short& tag, int32_t& len, bool astext) {
+  int16_t ZadIn(short& tag, int32_t& len, bool astext) {
     impview v;
     int16_t r = receive(2, false, v);
     if (r != 0) return r;

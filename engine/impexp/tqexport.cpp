@@ -330,12 +330,17 @@ void tqexport::valuefrom(fldval& value, const uchar* text, int32_t length, bool 
   }
   if (value.gettype() == kNumberType && idpch != dpch) {
     std::string t(reinterpret_cast<const char*>(text), static_cast<size_t>(length));
-    for (char& c : t)
-      if (static_cast<uchar>(c) == idpch) c = static_cast<char>(dpch);
+    checknumerics(value, reinterpret_cast<uchar*>(t.data()), length);
     value.setchar(kCsetPlatform, reinterpret_cast<const uchar*>(t.data()), length, 0);
     return;
   }
   value.setchar(kCsetPlatform, text, length, 0);
+}
+
+void tqexport::checknumerics(fldval& value, uchar* text, int32_t length) {
+  if (value.gettype() != kNumberType || idpch == dpch) return;
+  for (int32_t i = 0; i < length; ++i)
+    if (text[i] == idpch) text[i] = dpch;
 }
 
 int16_t tqexport::sendtext(const uchar* text, int32_t length, bool endOfRecord) {

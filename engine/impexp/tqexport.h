@@ -42,6 +42,11 @@ inline constexpr int16_t kImpBreak = 3;     // a user break, or no to a question
 inline constexpr int16_t kImpTimeout = 4;   // the port timed out
 inline constexpr int16_t kImpEnd = 22;      // the end of the data
 
+// The library header value holding the delimiter of format 5, and the
+// delimiter an empty one stands for.
+inline constexpr short kMiscDelimiter = 39;
+inline constexpr uchar gEXPuserDelimiterDefault = ';';
+
 inline constexpr int16_t kErrExportDevice = 10100;
 inline constexpr int16_t kErrImpReadError = 10104;
 inline constexpr int16_t kErrZdtDamaged = 10107;
@@ -152,6 +157,9 @@ class tqexport {
   // the null text unless quoted, else the text with the import decimal
   // point made the program's.
   static void valuefrom(fldval& value, const uchar* text, int32_t length, bool quoted);
+  // For a value of the number type: the import decimal point in the text
+  // made the program's.
+  static void checknumerics(fldval& value, uchar* text, int32_t length);
   // Text to the output device, ending the line when endOfRecord is set.
   int16_t sendtext(const uchar* text, int32_t length, bool endOfRecord);
   int16_t sendraw(const uchar* data, int32_t length);

@@ -13,6 +13,7 @@
 #include "core/text/dates.h"
 #include "core/text/strxxx.h"
 #include "core/value/fldval.h"
+#include "engine/impexp/tqexport.h"
 #include "engine/notation/attcodes.h"
 #include "engine/notation/attnums.h"
 #include "engine/notation/group1.h"
@@ -67,8 +68,6 @@ constexpr short kMiscStartupTask = 36;
 constexpr short kAttInternalName = 728;
 constexpr short kMiscInternalName = 30;
 constexpr short kAttDelimiter = 816;
-constexpr short kMiscDelimiter = 39;
-constexpr char kDefaultDelimiter = ';';
 constexpr short kAttWriteOnly = 1031;
 constexpr short kMiscWriteOnly = 48;
 constexpr short kAttHelpFile = 712;
@@ -221,7 +220,7 @@ short miscitem(short a) {
 // The delimiter a text gives: its first character (one byte, native text
 // being one byte a character), the default for none.
 str255 delimiterof(const str255& text) {
-  const char first = text.empty() ? kDefaultDelimiter : static_cast<char>(text.chars()[0]);
+  const char first = text.empty() ? static_cast<char>(gEXPuserDelimiterDefault) : static_cast<char>(text.chars()[0]);
   return str255(std::string(1, first).c_str(), kCsetNative);
 }
 

@@ -102,6 +102,8 @@ TEST_F(ClipStaging, TextAndAClassStagedThenCommittedAreBothWritten) {
   EXPECT_TRUE(isClipbardFormatAvail(7));
   EXPECT_FALSE(isClipbardFormatAvail(kClipFmtPicture));
   EXPECT_FALSE(isClipbardFormatAvail(2));
+  EXPECT_TRUE(textOnClipboard());
+  EXPECT_FALSE(pictureOnClipboard());
   // The class went with its file table, prepared once.
   EXPECT_EQ(classes.calls, std::vector<fmtty>{7});
   handle back;
@@ -306,6 +308,8 @@ TEST_F(ClipCommands, PasteWithoutTextClearsTheFlagAndLeavesTheField) {
   ASSERT_TRUE(clipboardclear());
   ASSERT_TRUE(clipboardput(kClipPicture, "PIC"));
   ASSERT_TRUE(clipboardfinish());
+  EXPECT_TRUE(pictureOnClipboard());
+  EXPECT_FALSE(textOnClipboard());
   command(353, "s");
   EXPECT_EQ(num("a"), 0);
   EXPECT_EQ(text("s"), "unchanged");

@@ -55,7 +55,7 @@ class CompDialogs : public libtest::libfx {
 
 TEST_F(CompDialogs, TheTreeGroupsTheLibrariesByFolder) {
   EXTcompLibsWindow w(lib.get());
-  const std::vector<EXTcompTreeNode> tree = w.libraryTree();
+  const std::vector<EXTcompTreeNode> tree = w.loadCompLibList();
   ASSERT_EQ(tree.size(), 2u);
   EXPECT_EQ(tree[0].text, "Components");
   std::vector<std::string> first;
@@ -67,9 +67,9 @@ TEST_F(CompDialogs, TheTreeGroupsTheLibrariesByFolder) {
   ASSERT_EQ(tree[1].children.size(), 1u);
   EXPECT_EQ(tree[1].children[0].text, "delta");
   // The objects of a library are known once it is usable.
-  EXPECT_TRUE(EXTcompLibsWindow::controlLines(item("SampleObjects")).empty());
+  EXPECT_TRUE(EXTcompLibsWindow::loadCtrlList(item("SampleObjects")).empty());
   item("SampleObjects")->makeUsable();
-  EXPECT_EQ(EXTcompLibsWindow::controlLines(item("SampleObjects")), (std::vector<std::string>{"Counter"}));
+  EXPECT_EQ(EXTcompLibsWindow::loadCtrlList(item("SampleObjects")), (std::vector<std::string>{"Counter"}));
 }
 
 // A kind chosen is pending until it is stored: with this library, in the
@@ -108,10 +108,10 @@ TEST_F(CompDialogs, ALibraryInUseIsNotRemoved) {
   EXTcompLibsWindow w(lib.get());
   EXTCompItem* alpha = item("alpha");
   ASSERT_TRUE(alpha->load());
-  EXPECT_FALSE(w.uninstall(alpha));
+  EXPECT_FALSE(w.uninstallCompLib(alpha));
   EXPECT_NE(item("alpha"), nullptr);
   alpha->unload(0);
-  EXPECT_TRUE(w.uninstall(alpha));
+  EXPECT_TRUE(w.uninstallCompLib(alpha));
   EXPECT_EQ(item("alpha"), nullptr);
 }
 
@@ -124,15 +124,15 @@ TEST_F(CompDialogs, ElementsAreDescribedWithTheirTypesAndParameters) {
   gauge->makeUsable();
   EXTCompElement* e = gauge->findElementList(2000, 0, 1);
   ASSERT_NE(e, nullptr);
-  const std::string integer = EXTcompLibsWindow::dataTypeName(kExtTypeInteger);
-  EXPECT_EQ(EXTcompLibsWindow::describe(gauge, e->first(kElemProperties), kElemProperties),
+  const std::string integer = EXTcompLibsWindow::getDataString(kExtTypeInteger);
+  EXPECT_EQ(EXTcompLibsWindow::loadText(gauge, e->first(kElemProperties), kElemProperties),
             "the property gaugevalue holds a value of type " + integer + "\n\"The value the gauge shows\"");
-  EXPECT_EQ(EXTcompLibsWindow::describe(gauge, e->first(kElemMethods), kElemMethods),
+  EXPECT_EQ(EXTcompLibsWindow::loadText(gauge, e->first(kElemMethods), kElemMethods),
             integer + " bump([" + integer + " pAmount])\n\"Adds 1, or the amount given, and returns the new value\"");
-  EXPECT_EQ(EXTcompLibsWindow::describe(gauge, e->first(kElemEvents), kElemEvents),
+  EXPECT_EQ(EXTcompLibsWindow::loadText(gauge, e->first(kElemEvents), kElemEvents),
             "evFull(" + integer + " pValue)\n\"The value reached the maximum\"");
-  EXPECT_EQ(EXTcompLibsWindow::dataTypeName(20), "NONE");
-  EXPECT_EQ(EXTcompLibsWindow::dataTypeName(99), "OTHER");
+  EXPECT_EQ(EXTcompLibsWindow::getDataString(20), "NONE");
+  EXPECT_EQ(EXTcompLibsWindow::getDataString(99), "OTHER");
 }
 
 }  // namespace

@@ -335,6 +335,19 @@ TEST_P(OdbcDam, ColumnTypeTextsComeFromTheDriversTypes) {
   EXPECT_EQ(v.msg, std::string(GetParam().dsn) == "pg" ? "bytea" : "longvarbinary");
 }
 
+// A time-out below what the driver takes (-1, the driver's own, for a
+// logon; 0, none, for a statement) is refused and the last one kept.
+TEST_P(OdbcDam, ATimeOutOutOfRangeIsRefusedAndTheLastOneKept) {
+  const roottest::vars v = session(
+      "set db.$logontimeout to -1\nset db.$querytimeout to 0\n"
+      "set s to concat(db.$logontimeout,'/',db.$querytimeout)\n"
+      "set db.$logontimeout to 30\nset db.$querytimeout to 20\n"
+      "set db.$logontimeout to -2\nset db.$querytimeout to -1\n"
+      "set msg to concat(db.$logontimeout,'/',db.$querytimeout)");
+  EXPECT_EQ(v.s, "-1/0");
+  EXPECT_EQ(v.msg, "30/20");
+}
+
 // A wrong password fails the logon with the driver's error, which does not
 // repeat the password.  SQLite has no passwords: it logs on.
 TEST_P(OdbcDam, AWrongPasswordFailsWhereTheDatabaseHasPasswords) {
