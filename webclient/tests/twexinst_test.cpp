@@ -22,7 +22,9 @@
 #include "library/appfmt.h"
 #include "library/convrecords.h"
 #include "core/util/handle.h"
+#include "platform/hwnd.h"
 #include "platform/tests/tempdir.h"
+#include "platform/tests/wndfx.h"
 #include "webclient/twexapi.h"
 #include "webclient/twexform.h"
 #include "webclient/twexicons.h"
@@ -394,6 +396,31 @@ TEST_F(TwexInst, TheEntriesAnswerTheirNeutralResults) {
   const size_t before = host.sent.size();
   TWEX_RedirectClient(inst->currentForm(), U"", U"", U"");
   EXPECT_EQ(host.sent.size(), before);
+}
+
+// The host's container grows (or shrinks) by the amounts asked, keeping its
+// place and its place among its siblings.
+class TwexContainer : public wndfx::WindowTest {};
+
+TEST_F(TwexContainer, AdjustingGrowsTheWindowWhereItIs) {
+  HWNDstruct* below = child(root, proc(), wndfx::rect(10, 10, 59, 79));
+  HWNDstruct* above = child(root, proc(), wndfx::rect(20, 20, 29, 29));
+  const struct {
+    int32_t dw, dh, width, height;
+  } cases[] = {{30, -20, 100, 30}, {0, 0, 100, 30}, {-60, 15, 40, 45}};
+  qrect first;
+  WNDgetWindowRect(below, &first);
+  for (const auto& c : cases) {
+    TWEX_AdjustContainer(below, c.dw, c.dh);
+    qrect r;
+    WNDgetWindowRect(below, &r);
+    EXPECT_EQ(r.left, first.left) << c.dw << "," << c.dh;
+    EXPECT_EQ(r.top, first.top);
+    EXPECT_EQ(r.right - r.left + 1, c.width);
+    EXPECT_EQ(r.bottom - r.top + 1, c.height);
+  }
+  EXPECT_EQ(WNDgetWindow(root, 1), above) << "the adjusted window stays below its sibling (1: the topmost child)";
+  TWEX_AdjustContainer(nullptr, 10, 10);
 }
 
 TEST_F(TwexInst, APagePaneTellsTheHostWhenItsPageChanges) {
