@@ -399,12 +399,18 @@ TEST_F(TwexInst, TheEntriesAnswerTheirNeutralResults) {
 }
 
 // The host's container grows (or shrinks) by the amounts asked, keeping its
-// place and its place among its siblings.
-class TwexContainer : public wndfx::WindowTest {};
-
-TEST_F(TwexContainer, AdjustingGrowsTheWindowWhereItIs) {
-  HWNDstruct* below = child(root, proc(), wndfx::rect(10, 10, 59, 79));
-  HWNDstruct* above = child(root, proc(), wndfx::rect(20, 20, 29, 29));
+// place and its place among its siblings. (The windows are made as the
+// framework makes a component's, without starting the window layer again.)
+TEST(TwexContainer, AdjustingGrowsTheWindowWhereItIs) {
+  wndfx::recorder rootProc, belowProc, aboveProc;
+  qrect all{0, 0, 149, 199};
+  OSwindow os(all, 0);
+  HWNDstruct* root = doCreateWindow(nullptr, &os, kWSvisible | kWSclipChildren, 0, &rootProc, &all, nullptr);
+  ASSERT_NE(root, nullptr);
+  qrect r = wndfx::rect(10, 10, 59, 79);
+  HWNDstruct* below = WNDaddWindowComponent(root, kCompOrdinary, kWSfield, 0, &belowProc, &r, nullptr);
+  r = wndfx::rect(20, 20, 29, 29);
+  HWNDstruct* above = WNDaddWindowComponent(root, kCompOrdinary, kWSfield, 0, &aboveProc, &r, nullptr);
   const struct {
     int32_t dw, dh, width, height;
   } cases[] = {{30, -20, 100, 30}, {0, 0, 100, 30}, {-60, 15, 40, 45}};
@@ -412,15 +418,16 @@ TEST_F(TwexContainer, AdjustingGrowsTheWindowWhereItIs) {
   WNDgetWindowRect(below, &first);
   for (const auto& c : cases) {
     TWEX_AdjustContainer(below, c.dw, c.dh);
-    qrect r;
-    WNDgetWindowRect(below, &r);
-    EXPECT_EQ(r.left, first.left) << c.dw << "," << c.dh;
-    EXPECT_EQ(r.top, first.top);
-    EXPECT_EQ(r.right - r.left + 1, c.width);
-    EXPECT_EQ(r.bottom - r.top + 1, c.height);
+    qrect now;
+    WNDgetWindowRect(below, &now);
+    EXPECT_EQ(now.left, first.left) << c.dw << "," << c.dh;
+    EXPECT_EQ(now.top, first.top);
+    EXPECT_EQ(now.right - now.left + 1, c.width);
+    EXPECT_EQ(now.bottom - now.top + 1, c.height);
   }
   EXPECT_EQ(WNDgetWindow(root, 1), above) << "the adjusted window stays below its sibling (1: the topmost child)";
   TWEX_AdjustContainer(nullptr, 10, 10);
+  WNDdestroyWindow(root);
 }
 
 TEST_F(TwexInst, APagePaneTellsTheHostWhenItsPageChanges) {
