@@ -22,10 +22,12 @@
 #include "library/appfmt.h"
 #include "library/convrecords.h"
 #include "core/util/handle.h"
+#include "platform/fonts.h"
 #include "platform/hwnd.h"
 #include "platform/tests/tempdir.h"
 #include "platform/tests/wndfx.h"
 #include "webclient/twexapi.h"
+#include "webclient/twexextobj.h"
 #include "webclient/twexform.h"
 #include "webclient/twexicons.h"
 #include "webclient/twexreply.h"
@@ -621,6 +623,27 @@ TEST_F(TwexInst, FieldStylesGiveTheirObjectsTheLookOfTheFirstLineThatApplies) {
   EXPECT_TRUE(inst->styleId("warm", number));
   EXPECT_EQ(number, 5);
   EXPECT_FALSE(inst->styleId("cold", number));
+  // A component's text style (ECOgetStyle) takes the text parts of the same
+  // line: the size and the text colour, not the colours of the field.
+  EXTCompInfo info(nullptr, nullptr, nullptr, 0);
+  tTWEXextObj::fillCallBlock(info, inst, nullptr, 0);
+  auto getStyle = reinterpret_cast<extslot::EcoGetStyle>(info.eco[kEcoGetStyle]);
+  ASSERT_NE(getStyle, nullptr);
+  const auto styled = [&](tTWEXinst* of, std::string text, GDItextSpecStruct& spec) {
+    return getStyle(reinterpret_cast<tqappfile*>(of), reinterpret_cast<uint8_t*>(text.data()),
+                    static_cast<int16_t>(text.size()), &spec);
+  };
+  GDItextSpecStruct spec;
+  spec.font.size = 9;
+  spec.colour = 1;
+  spec.justification = 2;
+  EXPECT_EQ(styled(inst, "warm", spec), 1);
+  EXPECT_EQ(spec.font.size, 20);
+  EXPECT_EQ(spec.colour, 0x112233u);
+  EXPECT_EQ(spec.justification, 2) << "a part the style does not set";
+  for (const char* none : {"plain", "cold"}) EXPECT_EQ(styled(inst, none, spec), 0) << none;
+  int notAnInstance = 0;
+  EXPECT_EQ(styled(reinterpret_cast<tTWEXinst*>(&notAnInstance), "warm", spec), 0);
   // A new style by its attribute starts the look again.
   fldval which, value;
   which.setlong(887);
