@@ -68,6 +68,7 @@ tqappfile* webGetApp(const locptype* loc);
 void webGetFont(HWNDstruct* window, qfnt* font, int16_t index, int16_t size);
 void webGetFontOfApp(tqappfile* app, uint8_t report, qfnt* font, int16_t index, int16_t size);
 uint8_t webGetStyle(tqappfile* app, uint8_t* name, int16_t length, GDItextSpecStruct* spec);
+uint8_t webCanSendEvent(HWNDstruct* window, int32_t event);
 
 fldval* webGetField(HWNDstruct* window, strxxx& name, uint8_t forWrite);
 fldval* webGetFieldAt(const locptype* loc, strxxx& name, uint8_t forWrite);
@@ -116,7 +117,8 @@ EXTcallbacks webEcoTable() {
                        {kEcoGetApp, reinterpret_cast<void*>(&webGetApp)},
                        {kEcoGetFont, reinterpret_cast<void*>(&webGetFont)},
                        {kEcoGetFont2, reinterpret_cast<void*>(&webGetFontOfApp)},
-                       {kEcoGetStyle, reinterpret_cast<void*>(&webGetStyle)}});
+                       {kEcoGetStyle, reinterpret_cast<void*>(&webGetStyle)},
+                       {kEcoCanSendEvent, reinterpret_cast<void*>(&webCanSendEvent)}});
 }
 
 // The window services: the program's, with the framework's default
@@ -435,6 +437,13 @@ uint8_t webGetStyle(tqappfile* app, uint8_t* name, int16_t length, GDItextSpecSt
   if (!name || length <= 0 || !spec || !tTWEXinst::isValid(inst)) return 0;
   return inst->applyTextStyle(std::string(reinterpret_cast<const char*>(name), static_cast<size_t>(length)), *spec) ? 1
                                                                                                                    : 0;
+}
+
+// Whether the window's object sends an event: its events list asks for it.
+uint8_t webCanSendEvent(HWNDstruct* window, int32_t event) {
+  tTWEXextObj* ext = window ? tTWEXextObj::fromWindow(window) : nullptr;
+  const tTWEXobj* obj = ext ? ext->object() : nullptr;
+  return obj && obj->canSendEvent(event) ? 1 : 0;
 }
 
 }  // namespace

@@ -871,6 +871,19 @@ TEST_F(TwexGridObject, TheObjectKeepsTheColoursOnceTheFieldHandedThemOver) {
   EXPECT_EQ(*obj.colourOf(464), 0x00FF00) << "handed to the object";
 }
 
+// A component asks whether its field sends an event: only those its
+// object's events list names; a window that is no component's sends none.
+TEST_F(TwexGridObject, AComponentAsksWhetherItsFieldSendsAnEvent) {
+  EXTCompInfo info(nullptr, nullptr, nullptr, 0);
+  tTWEXextObj::fillCallBlock(info, nullptr, ext.get(), ext->controlId());
+  auto can = reinterpret_cast<extslot::EcoCanSendEvent>(info.eco[kEcoCanSendEvent]);
+  ASSERT_NE(can, nullptr);
+  obj.events = {-5, 1234};
+  for (const auto& [event, sends] : {std::pair{-5, 1}, std::pair{1234, 1}, std::pair{-6, 0}, std::pair{0, 0}})
+    EXPECT_EQ(can(ext->window(), event), sends) << event;
+  EXPECT_EQ(can(nullptr, -5), 0);
+}
+
 // Properties -409 and -410 are the window's scroll bar style bits.
 TEST_F(TwexGridObject, TheScrollBarPropertiesAreTheWindowsStyleBits) {
   constexpr int32_t kLongStyle = -16;
