@@ -74,13 +74,18 @@ void tqfBaseFld::setDefaults() {
   foreColor(kColourWindowText, false);
   backColor(kColourWindow, false);
   fillPat(0, false);
+  takeObjectColours();
+  int32_t v = 0;
+  if (objectLong(mHwnd, kPropTextColour, v)) textColor(static_cast<uint32_t>(v), false);
+  if (objectLong(mHwnd, kPropEnabled, v)) mDisabled = v == 0;
+  if (objectLong(mHwnd, kPropActive, v)) mActive = v != 0;
+}
+
+void tqfBaseFld::takeObjectColours() {
   int32_t v = 0;
   if (objectLong(mHwnd, kPropForeColour, v)) foreColor(static_cast<uint32_t>(v), false);
   if (objectLong(mHwnd, kPropBackColour, v)) backColor(static_cast<uint32_t>(v), false);
   if (objectLong(mHwnd, kPropPattern, v)) fillPat(static_cast<uint16_t>(v & kPatternMask), false);
-  if (objectLong(mHwnd, kPropTextColour, v)) textColor(static_cast<uint32_t>(v), false);
-  if (objectLong(mHwnd, kPropEnabled, v)) mDisabled = v == 0;
-  if (objectLong(mHwnd, kPropActive, v)) mActive = v != 0;
 }
 
 // With send the value goes to the window's object, which keeps it and
@@ -119,10 +124,7 @@ void tqfBaseFld::setDefaultProperties() {
     backColor(mBackColor, true);
     fillPat(mFillPat, true);
   } else {
-    int32_t v = 0;
-    if (objectLong(mHwnd, kPropForeColour, v)) foreColor(static_cast<uint32_t>(v), false);
-    if (objectLong(mHwnd, kPropBackColour, v)) backColor(static_cast<uint32_t>(v), false);
-    if (objectLong(mHwnd, kPropPattern, v)) fillPat(static_cast<uint16_t>(v & kPatternMask), false);
+    takeObjectColours();
   }
   mPropsApplied = 1;
   mSettingProps = false;

@@ -175,6 +175,9 @@ class tqfBaseFld {
   // Once the object's stored values are applied: the field's colours go
   // to the object the first time, else the field takes the object's.
   void setDefaultProperties();
+  // The foreground and background colours and the pattern the window's
+  // object holds (each it answers) taken by the field.
+  void takeObjectColours();
   // Virtual keys 17 to 26 scroll the field (1); any other key gives 0.
   intptr_t scrollByKey(uint8_t vkey);
   int32_t getDataLen();
