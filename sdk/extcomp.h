@@ -328,7 +328,7 @@ inline constexpr int kGDIslots = 196;
 inline constexpr int kFVALslots = 65;
 inline constexpr int kQLISTslots = 49;
 inline constexpr int kBMPslots = 18;
-inline constexpr int kECOslots = 41;
+inline constexpr int kECOslots = 42;
 inline constexpr int kCRBslots = 15;
 inline constexpr int kPRIslots = 84;
 inline constexpr int kQFILEslots = 22;
@@ -845,6 +845,7 @@ enum : int {  // ECO
   kEcoPosixToHFS = 38,
   kEcoReloadLibData = 39,
   kEcoConvKnownBeanhall = 40,
+  kEcoCanSendEvent = 41,
 };
 
 enum : int {  // CRB
@@ -1644,6 +1645,7 @@ using EcoHFSToPosix = void (*)(strxxx&, strxxx&);
 using EcoPosixToHFS = void (*)(uint8_t*, uint32_t, strxxx&);
 using EcoReloadLibData = uint8_t (*)(strxxx&);
 using EcoConvKnownBeanhall = uint8_t (*)(tqappfile*, int32_t&);
+using EcoCanSendEvent = uint8_t (*)(HWNDstruct*, int32_t);
 
 // CRB
 using CrbCreate = crbtype* (*)();

@@ -387,6 +387,12 @@ tqappfile* ECOgetApp(const locptype* location) {
   auto f = slot<EcoGetApp>(gECOcallbacks, kEcoGetApp);
   return f ? f(location) : nullptr;
 }
+uint8_t ECOsetDTformat(strxxx& format, int16_t kind) {
+  auto f = slot<EcoSetDTformat>(gECOcallbacks, kEcoSetDTformat);
+  if (!f) return 0;
+  f(format, kind);
+  return 1;
+}
 void* ECOgetDeviceParms(const locptype* location) {
   auto f = slot<EcoGetDeviceParms>(gECOcallbacks, kEcoGetDeviceParms);
   return f ? f(location) : nullptr;

@@ -182,6 +182,12 @@ void HANglobalFree(qHandleInfo** handle);
 int32_t HANglobalLength(qHandleInfo** handle);
 uint8_t* HANglobalData(qHandleInfo** handle);
 tqappfile* ECOgetApp(const locptype* location);
+// Exchanges a format text with the runtime's global date and time format of
+// a kind (0 to 2 the date formats, 6 the time format, 7 the date and time
+// format with century, others the date and time format): the text comes
+// back holding the previous format. 1, or 0 (nothing exchanged) where the
+// program does not exchange formats.
+uint8_t ECOsetDTformat(strxxx& format, int16_t kind);
 void* ECOgetDeviceParms(const locptype* location);
 // An attribute of the component's field: mode 0 reads, 9 sets; the
 // attribute number goes to the program negated.

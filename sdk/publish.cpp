@@ -614,6 +614,11 @@ void* ECOremoveNVObject(intptr_t inst, uintptr_t id) {
 
 // ---------------------------------------------------------------- calls into the program
 
+uint8_t ECOcanSendEvent(HWNDstruct* window, int32_t eventId) {
+  auto can = ECOslot<extslot::EcoCanSendEvent>(gECOcallbacks, kEcoCanSendEvent);
+  return can && can(window, eventId) ? 1 : 0;
+}
+
 uint8_t ECOsendEvent(HWNDstruct* window, int32_t eventId, EXTfldval* params, int16_t count, uint8_t mode) {
   auto send = ECOslot<extslot::EcoCompEvent>(gECOcallbacks, kEcoCompEvent);
   if (!send) return 0;

@@ -137,6 +137,9 @@ intptr_t ECOlibInstance(EXTCompInfo* eci);
 
 uint8_t ECOsendEvent(HWNDstruct* window, int32_t eventId, EXTfldval* params = nullptr, int16_t count = 0,
                      uint8_t mode = 0);
+// 1 when the window's field would send the event (its events list asks
+// for it), else 0 (also where the program does not tell).
+uint8_t ECOcanSendEvent(HWNDstruct* window, int32_t eventId);
 int16_t ECOdoMethod(objectinst* object, strxxx* methodName, EXTfldval* params, int16_t count, uint8_t flag,
                     EXTfldval* result);
 int16_t ECOdoMethodECI(objectinst* object, strxxx* methodName, EXTCompInfo* eci, uint8_t flag);

@@ -24,7 +24,6 @@
 #include "platform/locale.h"
 #include "platform/remotetimers.h"
 #include "server/comm.h"
-#include "server/formcache.h"
 #include "server/rform.h"
 #include "server/rtask.h"
 #include "server/rtaskfmt.h"
@@ -546,10 +545,11 @@ void rtaskinst::execRemoteConnect(COMMmsgInfo* info, lsttype* request, uchar rec
     wire::setlong(reply.get(), line, 2, task->connection);
     wire::setlong(reply.get(), line, 3, task->token());
     wire::setlong(reply.get(), line, 4, task->clientFlag);
-    // Bit 0: the form-class cache is off (it is on in runtime mode only);
-    // bit 1: the library asks for calculation errors.
+    // Bit 0: this server debugs the client's methods (the client goes into
+    // its debug mode on it, so the cache's state, which the client never
+    // asks, is not sent); bit 1: the library asks for calculation errors.
     const bool calcErrors = formClass.app && formClass.app->getcalcerrors();
-    wire::setlong(reply.get(), line, 6, (cacheArrClass::enabled() ? 0 : 1) | (calcErrors ? 2 : 0));
+    wire::setlong(reply.get(), line, 6, (task->debugging ? 1 : 0) | (calcErrors ? 2 : 0));
     task->addFormToResult(form, formClass, p.platform, p.unicode, reply.get(), 0,
                           clientDates.isnull() ? nullptr : clientDates.getlist(0, 1, 0));
     if (coreRow) {

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "core/value/fldval.h"
+#include "platform/hwnd.h"
 #include "platform/qfile.h"
 #include "webclient/twexcache.h"
 #include "webclient/twexform.h"
@@ -77,6 +78,14 @@ int32_t TWEX_Disconnect(tTWEXinst* inst) { return tTWEXinst::isValid(inst) ? ins
 int32_t TWEX_CommsStillWaiting(tTWEXinst* inst) { return tTWEXinst::isValid(inst) && inst->waiting() ? 1 : 0; }
 
 void TWEX_Playback(tTWEXinst*, int32_t) {}
+
+void TWEX_AdjustContainer(HWNDstruct* window, int32_t width, int32_t height) {
+  if (!window) return;
+  qrect r;
+  WNDgetWindowRect(window, &r);
+  WNDsetWindowPos(window, nullptr, 0, 0, r.right - r.left + 1 + width, r.bottom - r.top + 1 + height,
+                  kSWPnoMove | kSWPnoZOrder);
+}
 
 namespace {
 

@@ -16,6 +16,7 @@ class tTWEXform;
 class tTWEXobj;
 struct method_pt;
 struct twexFileRef;
+struct HWNDstruct;
 
 extern "C" {
 void TWEX_InitInstance();
@@ -38,6 +39,9 @@ int32_t TWEX_handleProgressField(tTWEXinst* inst, int32_t show);
 // nothing for an instance that is no instance.
 void TWEX_GetDownloadInfo(tTWEXinst* inst, char32_t* buffer, int32_t size, int32_t* last, int32_t* total);
 void TWEX_Playback(tTWEXinst* inst, int32_t flag);
+// Grows a window by the two amounts (negative shrinks it), where it is and
+// at its place in the z-order; nothing for no window.
+void TWEX_AdjustContainer(HWNDstruct* window, int32_t width, int32_t height);
 // The recorder's state: 2 playing back, 1 recording, 0 neither; whether
 // playback is complete, found an error, reconnects before each file; the
 // playback's instance number. Each 0 for a null instance.

@@ -67,6 +67,8 @@ uint8_t webUdAttrib(HWNDstruct* window, const locptype* loc, int16_t attnum, int
 tqappfile* webGetApp(const locptype* loc);
 void webGetFont(HWNDstruct* window, qfnt* font, int16_t index, int16_t size);
 void webGetFontOfApp(tqappfile* app, uint8_t report, qfnt* font, int16_t index, int16_t size);
+uint8_t webGetStyle(tqappfile* app, uint8_t* name, int16_t length, GDItextSpecStruct* spec);
+uint8_t webCanSendEvent(HWNDstruct* window, int32_t event);
 
 fldval* webGetField(HWNDstruct* window, strxxx& name, uint8_t forWrite);
 fldval* webGetFieldAt(const locptype* loc, strxxx& name, uint8_t forWrite);
@@ -114,7 +116,9 @@ EXTcallbacks webEcoTable() {
                        {kEcoUdAttrib, reinterpret_cast<void*>(&webUdAttrib)},
                        {kEcoGetApp, reinterpret_cast<void*>(&webGetApp)},
                        {kEcoGetFont, reinterpret_cast<void*>(&webGetFont)},
-                       {kEcoGetFont2, reinterpret_cast<void*>(&webGetFontOfApp)}});
+                       {kEcoGetFont2, reinterpret_cast<void*>(&webGetFontOfApp)},
+                       {kEcoGetStyle, reinterpret_cast<void*>(&webGetStyle)},
+                       {kEcoCanSendEvent, reinterpret_cast<void*>(&webCanSendEvent)}});
 }
 
 // The window services: the program's, with the framework's default
@@ -424,6 +428,22 @@ void webGetFontOfApp(tqappfile* app, uint8_t, qfnt* font, int16_t index, int16_t
   if (!font || !tTWEXinst::isValid(inst)) return;
   if (const std::string name = inst->fontName(index); !name.empty()) font->font = xFONTgetFontNumber(name);
   font->size = size;
+}
+
+// A text style of the form's style table over a text specification; the
+// application a component names is the client instance ECOgetApp gave.
+uint8_t webGetStyle(tqappfile* app, uint8_t* name, int16_t length, GDItextSpecStruct* spec) {
+  auto* inst = reinterpret_cast<tTWEXinst*>(app);
+  if (!name || length <= 0 || !spec || !tTWEXinst::isValid(inst)) return 0;
+  return inst->applyTextStyle(std::string(reinterpret_cast<const char*>(name), static_cast<size_t>(length)), *spec) ? 1
+                                                                                                                   : 0;
+}
+
+// Whether the window's object sends an event: its events list asks for it.
+uint8_t webCanSendEvent(HWNDstruct* window, int32_t event) {
+  tTWEXextObj* ext = window ? tTWEXextObj::fromWindow(window) : nullptr;
+  const tTWEXobj* obj = ext ? ext->object() : nullptr;
+  return obj && obj->canSendEvent(event) ? 1 : 0;
 }
 
 }  // namespace

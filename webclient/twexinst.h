@@ -26,6 +26,7 @@ class qbundle;
 class tTWEXexec;
 class tTWEXrecorder;
 class tTWEXiconPages;
+struct GDItextSpecStruct;
 struct method_pt;
 
 // The host's comm procedure: carries a message (up to 99 to the server,
@@ -243,6 +244,10 @@ class tTWEXinst {
   // Applies the first applicable line of the style table of that name to
   // an object, its parts masked: 1 when a line was applied, else 0.
   int32_t applyFldStyle(tTWEXobj& obj, const std::string& name, uint32_t mask);
+  // Applies the text parts (font, size, style, justification, text colour)
+  // of the first applicable line of that name to a text specification: 1
+  // when a line was applied, else 0.
+  int32_t applyTextStyle(const std::string& name, GDItextSpecStruct& spec) const;
   // A style's name by number and number by name; false when none.
   bool styleName(int32_t number, std::string& name) const;
   bool styleId(const std::string& name, int32_t& number) const;
@@ -322,6 +327,10 @@ class tTWEXinst {
                             kFlagConnectedOnce = 1u << 29, kFlagTakingApart = 1u << 31;
 
  private:
+  // The data list of the first line of the style table of that name whose
+  // data apply (held by data), its parts masked; null when none, or when
+  // that first line has none of the parts.
+  lsttype* styleData(const std::string& name, uint32_t mask, uint32_t& parts, int32_t& line, fldval& data) const;
   friend class tTWEXreply;
   friend class tTWEXrecorder;
   void mergeParams(lsttype* list);

@@ -8,6 +8,7 @@
 
 #include "core/data/lsttype.h"
 #include "core/data/wirelist.h"
+#include "platform/fonts.h"
 #include "webclient/twexform.h"
 #include "webclient/twexinst.h"
 
@@ -77,15 +78,42 @@ std::string tTWEXinst::fontName(int32_t index) const {
   return wire::text(mFonts.get(), index, 1);
 }
 
-int32_t tTWEXinst::applyFldStyle(tTWEXobj& obj, const std::string& name, uint32_t mask) {
-  if (!isValid(this) || !mStyles) return 0;
-  for (int32_t line = 1; line <= mStyles->linecnt(); ++line) {
+lsttype* tTWEXinst::styleData(const std::string& name, uint32_t mask, uint32_t& parts, int32_t& line,
+                               fldval& data) const {
+  if (!isValid(this) || !mStyles) return nullptr;
+  for (line = 1; line <= mStyles->linecnt(); ++line) {
     if (wire::text(mStyles.get(), line, kStyleName) != name) continue;
-    const uint32_t parts = static_cast<uint32_t>(wire::getlong(mStyles.get(), line, kStyleParts)) & mask;
-    if (parts == 0) return 0;
-    fldval data = cell(mStyles.get(), line, kStyleData);
+    parts = static_cast<uint32_t>(wire::getlong(mStyles.get(), line, kStyleParts)) & mask;
+    if (parts == 0) return nullptr;
+    data = cell(mStyles.get(), line, kStyleData);
     lsttype* d = !data.isnull() && (data.gettype() == kList || data.gettype() == kRow) ? data.getlist(0, 1, 0) : nullptr;
-    if (!d || d->linecnt() < 1 || wire::getlong(d, 1, kDataApplies) == 0) continue;
+    if (d && d->linecnt() >= 1 && wire::getlong(d, 1, kDataApplies) != 0) return d;
+  }
+  return nullptr;
+}
+
+int32_t tTWEXinst::applyTextStyle(const std::string& name, GDItextSpecStruct& spec) const {
+  constexpr uint32_t kTextParts = kPartFontName | kPartFontSize | kPartFontStyle | kPartJustify | kPartTextColour;
+  uint32_t parts = 0;
+  int32_t line = 0;
+  fldval data;
+  lsttype* d = styleData(name, kTextParts, parts, line, data);
+  if (!d) return 0;
+  if (parts & kPartFontName) spec.font.font = xFONTgetFontNumber(wire::text(d, 1, kDataFontName));
+  if (parts & kPartFontSize) spec.font.size = static_cast<int16_t>(wire::getlong(d, 1, kDataFontSize));
+  if (parts & kPartFontStyle) spec.style = static_cast<uint8_t>(wire::getlong(d, 1, kDataFontStyle));
+  if (parts & kPartJustify) spec.justification = wire::getlong(d, 1, kDataJustify);
+  if (parts & kPartTextColour) spec.colour = static_cast<uint32_t>(wire::getlong(d, 1, kDataTextColour));
+  return 1;
+}
+
+int32_t tTWEXinst::applyFldStyle(tTWEXobj& obj, const std::string& name, uint32_t mask) {
+  uint32_t parts = 0;
+  int32_t line = 0;
+  fldval data;
+  lsttype* d = styleData(name, mask, parts, line, data);
+  if (!d) return 0;
+  {
     tTWEXobj::styledlook& k = obj.look;
     // The font parts: the look the object is drawn with (its own font
     // settings stay as they are).
@@ -120,7 +148,6 @@ int32_t tTWEXinst::applyFldStyle(tTWEXobj& obj, const std::string& name, uint32_
         obj.setProperty(which, value);
       }
     }
-    return 1;
   }
-  return 0;
+  return 1;
 }

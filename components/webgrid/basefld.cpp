@@ -2,6 +2,7 @@
 // shares (window, colours, text colour, focus, enabled and modified state)
 // and the routing of component and window messages to its operations.
 
+#include <algorithm>
 #include <cstring>
 
 #include "components/webgrid/webgrid.h"
@@ -14,7 +15,12 @@ namespace {
 // rows and the cursor), then the colour handshake's flag.
 constexpr int32_t kPropFont = -465, kPropFontSize = -466, kPropFontStyle = -467, kPropTextStyle = -887,
                   kPropTextColour = -721, kPropForeColour = -464, kPropCursor = -880;
-constexpr int32_t kPropBackColour = -416, kPropActive = -514;
+constexpr int32_t kPropBackColour = -416, kPropActive = -514, kPropPattern = -417, kPropEnabled = -506;
+constexpr int32_t kPropHScrollBar = -409, kPropVScrollBar = -410, kPropColourFlag = 5031;
+// The window style long and its two scroll bar bits.
+constexpr int32_t kLongStyle = -16;
+constexpr uint32_t kStyleHScroll = 0x100000, kStyleVScroll = 0x200000;
+constexpr uint16_t kPatternMask = 0xFFFF;
 constexpr int32_t kBuiltInCursors = 28, kCursorShift = 24;
 // The methods every field answers: redraw, and the shift key's state.
 constexpr int32_t kMethodRedraw = -327, kMethodShiftDown = 1;
@@ -34,6 +40,30 @@ bool objectLong(HWNDstruct* hwnd, int16_t property, int32_t& out) {
   return true;
 }
 
+// A value's characters as the field keeps them, whole.
+std::vector<uint8_t> charBytes(const EXTfldval& v) {
+  std::vector<uint8_t> out(static_cast<size_t>(std::max(0, v.getCharLen())) * 4 + 4);
+  int32_t length = 0;
+  v.getChar(static_cast<int32_t>(out.size()), out.data(), length);
+  out.resize(static_cast<size_t>(std::clamp<int32_t>(length, 0, static_cast<int32_t>(out.size()))));
+  return out;
+}
+
+// The scroll bar and code of each virtual key that scrolls a field.
+struct keyScroll {
+  uint8_t vkey;
+  bool vertical;
+  uintptr_t code;
+};
+constexpr keyScroll kKeyScrolls[] = {{17, true, 0},  {18, true, 1},  {19, false, 0}, {20, false, 1}, {21, true, 2},
+                                     {22, true, 3},  {23, false, 2}, {24, false, 3}, {25, true, 6},  {26, true, 7}};
+
+void sendLong(HWNDstruct* hwnd, int16_t property, uint32_t value) {
+  EXTfldval v;
+  v.setLong(static_cast<int32_t>(value));
+  ECOsetProperty(hwnd, property, v);
+}
+
 }  // namespace
 
 tqfBaseFld::tqfBaseFld(HWNDstruct* hwnd) : mHwnd(hwnd) { mDesign = hwnd && ECOisDesign(hwnd); }
@@ -41,39 +71,113 @@ tqfBaseFld::tqfBaseFld(HWNDstruct* hwnd) : mHwnd(hwnd) { mDesign = hwnd && ECOis
 tqfBaseFld::~tqfBaseFld() = default;
 
 void tqfBaseFld::setDefaults() {
+  foreColor(kColourWindowText, false);
+  backColor(kColourWindow, false);
+  fillPat(0, false);
+  takeObjectColours();
   int32_t v = 0;
-  if (objectLong(mHwnd, kPropForeColour, v)) mForeColor = static_cast<uint32_t>(v);
-  if (objectLong(mHwnd, kPropBackColour, v)) mBackColor = static_cast<uint32_t>(v);
-  if (objectLong(mHwnd, kPropTextColour, v)) mTextColor = static_cast<uint32_t>(v);
+  if (objectLong(mHwnd, kPropTextColour, v)) textColor(static_cast<uint32_t>(v), false);
+  if (objectLong(mHwnd, kPropEnabled, v)) mDisabled = v == 0;
+  if (objectLong(mHwnd, kPropActive, v)) mActive = v != 0;
 }
 
+void tqfBaseFld::takeObjectColours() {
+  int32_t v = 0;
+  if (objectLong(mHwnd, kPropForeColour, v)) foreColor(static_cast<uint32_t>(v), false);
+  if (objectLong(mHwnd, kPropBackColour, v)) backColor(static_cast<uint32_t>(v), false);
+  if (objectLong(mHwnd, kPropPattern, v)) fillPat(static_cast<uint16_t>(v & kPatternMask), false);
+}
+
+// With send the value goes to the window's object, which keeps it and
+// tells the field again by message 1028; without, the field takes it.
 void tqfBaseFld::foreColor(uint32_t colour, bool send) {
-  if (send) {
-    EXTfldval v;
-    v.setLong(static_cast<int32_t>(colour));
-    ECOsetProperty(mHwnd, kPropForeColour, v);
-    return;
-  }
-  mForeColor = colour;
+  if (send) sendLong(mHwnd, kPropForeColour, colour);
+  else mForeColor = colour;
 }
 
 void tqfBaseFld::backColor(uint32_t colour, bool send) {
-  if (send) {
-    EXTfldval v;
-    v.setLong(static_cast<int32_t>(colour));
-    ECOsetProperty(mHwnd, kPropBackColour, v);
-    return;
+  if (send) sendLong(mHwnd, kPropBackColour, colour);
+  else mBackColor = colour;
+}
+
+void tqfBaseFld::fillPat(uint16_t pattern, bool send) {
+  if (send) sendLong(mHwnd, kPropPattern, pattern);
+  else mFillPat = pattern;
+}
+
+void tqfBaseFld::textColor(uint32_t colour, bool send) {
+  if (send) sendLong(mHwnd, kPropTextColour, colour);
+  else mTextColor = colour;
+}
+
+void tqfBaseFld::setPropFlag(uint8_t value, bool send) {
+  if (send) sendLong(mHwnd, kPropColourFlag, value);
+  else mPropFlag = value;
+}
+
+void tqfBaseFld::setDefaultProperties() {
+  mSettingProps = true;
+  if (!mPropFlag) {
+    // The first time: the object takes the field's colours and keeps them.
+    setPropFlag(1, false);
+    foreColor(mForeColor, true);
+    backColor(mBackColor, true);
+    fillPat(mFillPat, true);
+  } else {
+    takeObjectColours();
   }
-  mBackColor = colour;
+  mPropsApplied = 1;
+  mSettingProps = false;
+}
+
+intptr_t tqfBaseFld::scrollByKey(uint8_t vkey) {
+  for (const keyScroll& k : kKeyScrolls)
+    if (k.vkey == vkey) {
+      scroll(k.vertical, k.code, 0);
+      return 1;
+    }
+  return 0;
+}
+
+int32_t tqfBaseFld::getDataLen() {
+  int32_t len = 0;
+  getDataLen(nullptr, &len);
+  return len;
 }
 
 intptr_t tqfBaseFld::udAttrib(uint32_t msg, uintptr_t, intptr_t, EXTCompInfo* eci) {
-  // The base keeps the cursor; the framework's object holds the other
-  // standard properties.
-  if (!eci || !eci->parms || eci->parms->id != kPropCursor) return 0;
+  const int32_t property = eci && eci->parms ? eci->parms->id : 0;
+  if (msg == kCompCanAssign) return 1;
+  // The colours are the field's until the object keeps them; then the
+  // framework answers them from the object (0 here).
+  struct colourProp {
+    int32_t id;
+    uint32_t tqfBaseFld::*member;
+    void (tqfBaseFld::*set)(uint32_t, bool);
+  };
+  static const colourProp kColours[] = {{kPropTextColour, &tqfBaseFld::mTextColor, &tqfBaseFld::textColor},
+                                        {kPropForeColour, &tqfBaseFld::mForeColor, &tqfBaseFld::foreColor},
+                                        {kPropBackColour, &tqfBaseFld::mBackColor, &tqfBaseFld::backColor}};
+  const colourProp* colour = nullptr;
+  for (const colourProp& c : kColours)
+    if (c.id == property) colour = &c;
+  const uint32_t styleBit = property == kPropHScrollBar ? kStyleHScroll : property == kPropVScrollBar ? kStyleVScroll : 0;
   if (msg == kCompGetProperty) {
+    int32_t value = 0;
+    if (colour || property == kPropPattern) {
+      if (mPropsApplied) return 0;
+      value = colour ? static_cast<int32_t>(this->*(colour->member)) : mFillPat;
+    } else if (property == kPropCursor) {
+      value = mCursor ? mCursorId : 0;
+    } else if (property == kPropColourFlag) {
+      value = mPropFlag;
+    } else if (styleBit) {
+      value = (static_cast<uint32_t>(WNDgetWindowLong(mHwnd, kLongStyle)) & styleBit) ? 1 : 0;
+    } else {
+      return 0;
+    }
     EXTfldval v;
-    v.setLong(mCursor ? mCursorId : 0);
+    v.setLong(value);
     ECOaddParam(eci, &v, 0, 0, 0, kParmResult);
     return 1;
   }
@@ -82,8 +186,32 @@ intptr_t tqfBaseFld::udAttrib(uint32_t msg, uintptr_t, intptr_t, EXTCompInfo* ec
   if (!p || !p->value) return 0;
   EXTfldval v;
   v.setFldVal(p->value);
+  const int32_t value = v.getLong();
+  if (colour || property == kPropPattern) {
+    if (mPropFlag) return 0;
+    if (colour) {
+      if (this->*(colour->member) == static_cast<uint32_t>(value)) return 1;
+      (this->*(colour->set))(static_cast<uint32_t>(value), true);
+    } else {
+      if (mFillPat == static_cast<uint16_t>(value & kPatternMask)) return 1;
+      fillPat(static_cast<uint16_t>(value & kPatternMask), true);
+    }
+    inval();
+    return 1;
+  }
+  if (property == kPropColourFlag) {
+    if (static_cast<uint8_t>(value) != mPropFlag) setPropFlag(static_cast<uint8_t>(value), false);
+    return 1;
+  }
+  if (styleBit) {
+    const auto style = static_cast<uint32_t>(WNDgetWindowLong(mHwnd, kLongStyle));
+    WNDsetWindowLong(mHwnd, kLongStyle, static_cast<intptr_t>(value ? style | styleBit : style & ~styleBit));
+    inval();
+    return 1;
+  }
+  if (property != kPropCursor) return 0;
   // A number below 28 names a built-in cursor, kept in the high byte.
-  int32_t id = v.getLong();
+  int32_t id = value;
   if (id >= 0 && id < kBuiltInCursors) id <<= kCursorShift;
   mCursor = std::make_unique<EXTCURref>(id, 0, mApp);
   mCursorId = id;
@@ -123,12 +251,22 @@ intptr_t tqfBaseFld::setData(EXTCompInfo* eci, fldval* value) {
     if (!p || !p->value) return 0;
     v.setFldVal(p->value);
   }
-  uint8_t buffer[256];
-  int32_t length = 0;
-  v.getChar(sizeof buffer, buffer, length);
-  mData.assign(buffer, buffer + length);
+  mData = charBytes(v);
   dataChanged(true);
   return 1;
+}
+
+intptr_t tqfBaseFld::getDataLen(EXTCompInfo*, int32_t* len) {
+  if (len) *len = static_cast<int32_t>(mData.size());
+  return 1;
+}
+
+intptr_t tqfBaseFld::cmpData(EXTCompInfo* eci) {
+  tag_EXTParamInfo* p = ECOfindParamNum(eci, 1);
+  if (mData.empty() || !p || !p->value) return 0;
+  EXTfldval v;
+  v.setFldVal(p->value);
+  return charBytes(v) == mData ? 1 : 2;
 }
 
 intptr_t tqfBaseFld::getData(EXTCompInfo* eci) {
@@ -195,16 +333,25 @@ intptr_t tqfBaseFld::WndProc(HWNDstruct* hwnd, uint32_t msg, uintptr_t wParam, i
       return 1;
     }
     case kMsgColours: {
-      int32_t fore = static_cast<int32_t>(mForeColor), back = static_cast<int32_t>(mBackColor);
+      // The object's answer to the colours the field hands it at set-up
+      // is not taken (nor passed on) while it hands them.
+      if (mSettingProps) return 0;
+      int32_t fore = static_cast<int32_t>(mForeColor), back = static_cast<int32_t>(mBackColor), pattern = mFillPat;
       objectLong(hwnd, kPropForeColour, fore);
       objectLong(hwnd, kPropBackColour, back);
-      if (static_cast<uint32_t>(fore) != mForeColor || static_cast<uint32_t>(back) != mBackColor) {
+      objectLong(hwnd, kPropPattern, pattern);
+      const auto fill = static_cast<uint16_t>(pattern & kPatternMask);
+      if (static_cast<uint32_t>(fore) != mForeColor || static_cast<uint32_t>(back) != mBackColor || fill != mFillPat) {
         foreColor(static_cast<uint32_t>(fore), false);
         backColor(static_cast<uint32_t>(back), false);
+        fillPat(fill, false);
         inval();
       }
       break;
     }
+    case kMsgApplyProperties:
+      if (wParam) setDefaultProperties();
+      break;
     case kMsgFocus:
       if (wParam) setFocus();
       else killFocus();
@@ -230,6 +377,12 @@ intptr_t tqfBaseFld::WndProc(HWNDstruct* hwnd, uint32_t msg, uintptr_t wParam, i
         clearModifiedState();
         return r;
       }
+    case kCompComparePrimary:
+      if (!processDataMsgs()) break;
+      return cmpData(eci);
+    case kCompPrimaryLength:
+      if (!processDataMsgs()) break;
+      return getDataLen(eci, reinterpret_cast<int32_t*>(lParam));
     case kMsgModifiedState:
       return mCompId == kDataGridId ? getModifiedState() : 0;
     default:

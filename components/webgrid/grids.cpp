@@ -537,21 +537,20 @@ class displayFormat {
     std::string format;
     gGetFormatAndDp(format, kind, subtype);
     mSubtype = subtype;
-    mExchange = format.empty() ? nullptr : ECOslot<extslot::EcoSetDTformat>(gECOcallbacks, kEcoSetDTformat);
-    if (!mExchange) return;
+    if (format.empty()) return;
     const std::string codes = programDateCodes(format);
     mKept = str80(static_cast<int32_t>(codes.size()), codes.c_str());
-    mExchange(mKept, mSubtype);
+    mExchanged = ECOsetDTformat(mKept, mSubtype) != 0;
   }
   ~displayFormat() {
-    if (mExchange) mExchange(mKept, mSubtype);
+    if (mExchanged) ECOsetDTformat(mKept, mSubtype);
   }
   displayFormat(const displayFormat&) = delete;
   displayFormat& operator=(const displayFormat&) = delete;
-  bool active() const { return mExchange != nullptr; }
+  bool active() const { return mExchanged; }
 
  private:
-  extslot::EcoSetDTformat mExchange = nullptr;
+  bool mExchanged = false;
   str80 mKept;
   int16_t mSubtype = 0;
 };

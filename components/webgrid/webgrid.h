@@ -133,6 +133,14 @@ class tqfBaseFld {
   virtual void inval() { WNDinvalidateRect(mHwnd, nullptr); }
   virtual intptr_t setData(EXTCompInfo* eci, fldval* value);
   virtual intptr_t getData(EXTCompInfo* eci);
+  // The data's byte length (0 without data) stored at len; 1.
+  virtual intptr_t getDataLen(EXTCompInfo* eci, int32_t* len);
+  // The data against parameter 1's value: 0 when either side has none to
+  // compare, 1 when the bytes are equal, 2 when they differ.
+  virtual intptr_t cmpData(EXTCompInfo* eci);
+  // A scroll bar request (codes of messages 276 and 277); 1 when handled.
+  // A field with no scrolling of its own has nothing to scroll (0).
+  virtual intptr_t scroll(bool /*vertical*/, uintptr_t /*code*/, intptr_t /*pos*/) { return 0; }
   virtual void dataChanged(bool changed) {
     if (changed) inval();
   }
@@ -159,6 +167,20 @@ class tqfBaseFld {
   // A colour handed to the window's object (send) or taken from it.
   void foreColor(uint32_t colour, bool send);
   void backColor(uint32_t colour, bool send);
+  void fillPat(uint16_t pattern, bool send);
+  void textColor(uint32_t colour, bool send);
+  // Property 5031: the window's object keeps the colours (send hands the
+  // flag to the object, else the field takes it).
+  void setPropFlag(uint8_t value, bool send);
+  // Once the object's stored values are applied: the field's colours go
+  // to the object the first time, else the field takes the object's.
+  void setDefaultProperties();
+  // The foreground and background colours and the pattern the window's
+  // object holds (each it answers) taken by the field.
+  void takeObjectColours();
+  // Virtual keys 17 to 26 scroll the field (1); any other key gives 0.
+  intptr_t scrollByKey(uint8_t vkey);
+  int32_t getDataLen();
 
   tqappfile* mApp = nullptr;
   HWNDstruct* mHwnd = nullptr;
@@ -171,6 +193,10 @@ class tqfBaseFld {
   int32_t mCursorId = 0;
   uint32_t mBackColor = kColourWindow;
   uint32_t mForeColor = kColourWindowText;
+  uint16_t mFillPat = 0;
+  uint8_t mPropFlag = 0;      // property 5031: the object keeps the colours
+  uint8_t mPropsApplied = 0;  // setDefaultProperties has run
+  bool mSettingProps = false; // setDefaultProperties is running (1028 waits)
   bool mDesign = false, mDisabled = false, mHasFocus = false, mActive = true;
 };
 
@@ -256,7 +282,7 @@ class tqfGrid : public tqfBaseFld {
   gridpart partAt(const qpoint& pt) const;
   void checkScrollToView();
   // Scrolls by a scroll bar code (0 back one, 1 on one, 2 and 3 a page, 4 and 5 to pos, 6 top, 7 bottom).
-  intptr_t scroll(bool vertical, uintptr_t code, intptr_t pos);
+  intptr_t scroll(bool vertical, uintptr_t code, intptr_t pos) override;
   bool doRowExtend();
   void invalCell(int32_t row, int32_t col);
   void invalRow(int32_t row);

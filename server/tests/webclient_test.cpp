@@ -8,8 +8,10 @@
 #include <vector>
 
 #include "core/data/lsttype.h"
+#include "server/formcache.h"
 #include "server/rtask.h"
 #include "server/tests/webfixture.h"
+#include "server/websettings.h"
 #include "server/webtext.h"
 #include "server/wirelist.h"
 
@@ -35,10 +37,11 @@ class WebClient : public webtest::webfx {
   }
 
   // Connects to the form class named; the reply list.
-  std::unique_ptr<lsttype> connect(const char* formclass, const std::string& testwindow = "") {
+  std::unique_ptr<lsttype> connect(const char* formclass, const std::string& testwindow = "", bool debug = false) {
     std::unique_ptr<lsttype> req(wire::newlist());
     int32_t r = wire::addrow(req.get(), kParmConnection);
     wire::setlong(req.get(), r, 5, 65540);
+    if (debug) wire::setlong(req.get(), r, 6, 1);
     std::vector<std::pair<std::string, std::string>> params = {
         {"ZemraLibrary", "shop"}, {"ZemraClass", formclass}, {"ZemraPlatform", "WU"}};
     if (!testwindow.empty()) params.emplace_back("wndinst", testwindow);
@@ -120,6 +123,35 @@ TEST_F(WebClient, AClientConnectsCallsAMethodOfItsFormAndDisconnects) {
   EXPECT_EQ(d.data, "");
   EXPECT_EQ(rtaskinst::connectionCount(), 0);
   EXPECT_EQ(greet(conn, token, formid, "gone").kind, kMsgError);
+}
+
+// Bit 0 of the connection line's option bits puts the client into its debug
+// mode: it is set only when the client asked to be debugged and this server
+// lets its address debug, never because the form-class cache is off.
+TEST_F(WebClient, OptionBitZeroSaysTheServerDebugsTheClientsMethods) {
+  // The development environment's mode, in which the cache is off.
+  const uchar saved = app->rtonly;
+  app->rtonly = 0;
+  ASSERT_FALSE(cacheArrClass::enabled());
+  const struct {
+    bool allowed, asks;
+    int32_t bit;
+  } cases[] = {{false, false, 0}, {false, true, 0}, {true, false, 0}, {true, true, 1}};
+  for (const auto& c : cases) {
+    websettings s;
+    s.debugAllowed = c.allowed;
+    setWebSettings(s);
+    std::unique_ptr<lsttype> rep = connect("rfShop", "", c.asks);
+    ASSERT_TRUE(rep) << lastkind << " " << lastdata;
+    EXPECT_EQ(wire::getlong(rep.get(), 1, 6) & 1, c.bit) << "allowed " << c.allowed << ", asks " << c.asks;
+    std::unique_ptr<lsttype> req(wire::newlist());
+    const int32_t r = wire::addrow(req.get(), kParmConnection);
+    wire::setlong(req.get(), r, 2, wire::getlong(rep.get(), 1, 2));
+    wire::setlong(req.get(), r, 3, wire::getlong(rep.get(), 1, 3));
+    EXPECT_EQ(unframe(exchange(frame(kMsgDisconnect, stored(req.get())))).kind, kMsgRDisconnect);
+  }
+  setWebSettings(websettings());
+  app->rtonly = saved;
 }
 
 TEST_F(WebClient, ATestWindowIsNamedOnlyByTheUniqueNumberOfALiveWindow) {

@@ -242,7 +242,10 @@ TEST_F(TwexGridObject, ThePropertyServiceReadsAndSetsTheObjectsAttributes) {
     return r;
   };
   int32_t n = 0;
-  EXPECT_EQ(read(464, n), 0) << "no colour of its own yet";
+  // Built, the grid handed the object its own colours, which the object
+  // keeps from then on.
+  ASSERT_EQ(read(464, n), 1);
+  EXPECT_EQ(static_cast<uint32_t>(n), 0x80000008u) << "the window text colour the grid starts with";
   EXPECT_EQ(set(464, 0x102030), 1);
   ASSERT_EQ(read(464, n), 1);
   EXPECT_EQ(n, 0x102030) << "a colour the component gave is kept";
@@ -838,6 +841,77 @@ TEST_F(TwexGridObject, TheCursorPropertysCursorIsShownOverTheWindow) {
     set(kCursor, c.set);
     EXPECT_EQ(shown(), c.shown) << c.set << " (before: " << before << ")";
   }
+}
+
+// Built, the grid hands its colours to the object (property 5031 then 1):
+// from then on the object answers and keeps them, and the grid refuses
+// them; with the flag cleared again the grid takes a colour itself, a value
+// it already has changing nothing.
+TEST_F(TwexGridObject, TheObjectKeepsTheColoursOnceTheFieldHandedThemOver) {
+  constexpr int16_t kFlag = 5031, kFore = -464, kBack = -416, kPattern = -417;
+  const auto value = [&](int16_t id, fldval& v) { return ext->getProperty(id, v); };
+  const auto assign = [&](int16_t id, int32_t n) {
+    fldval v;
+    v.setlong(n);
+    return ext->setProperty(id, v);
+  };
+  EXPECT_EQ(prop(kFlag), 1);
+  ASSERT_NE(obj.colourOf(416), nullptr);
+  EXPECT_EQ(static_cast<uint32_t>(*obj.colourOf(416)), 0x80000005u) << "the grid's window colour went to the object";
+  fldval v;
+  for (int16_t id : {kFore, kBack, kPattern}) {
+    EXPECT_FALSE(value(id, v)) << id << ": the object answers";
+    EXPECT_FALSE(assign(id, 0x123456)) << id << ": the object keeps it";
+  }
+  EXPECT_TRUE(assign(kFlag, 0));
+  EXPECT_EQ(prop(kFlag), 0);
+  EXPECT_TRUE(assign(kFore, 0x80000008)) << "the value it has";
+  EXPECT_EQ(static_cast<uint32_t>(*obj.colourOf(464)), 0x80000008u);
+  EXPECT_TRUE(assign(kFore, 0x00FF00));
+  EXPECT_EQ(*obj.colourOf(464), 0x00FF00) << "handed to the object";
+}
+
+// A component asks whether its field sends an event: only those its
+// object's events list names; a window that is no component's sends none.
+TEST_F(TwexGridObject, AComponentAsksWhetherItsFieldSendsAnEvent) {
+  EXTCompInfo info(nullptr, nullptr, nullptr, 0);
+  tTWEXextObj::fillCallBlock(info, nullptr, ext.get(), ext->controlId());
+  auto can = reinterpret_cast<extslot::EcoCanSendEvent>(info.eco[kEcoCanSendEvent]);
+  ASSERT_NE(can, nullptr);
+  obj.events = {-5, 1234};
+  for (const auto& [event, sends] : {std::pair{-5, 1}, std::pair{1234, 1}, std::pair{-6, 0}, std::pair{0, 0}})
+    EXPECT_EQ(can(ext->window(), event), sends) << event;
+  EXPECT_EQ(can(nullptr, -5), 0);
+}
+
+// Properties -409 and -410 are the window's scroll bar style bits.
+TEST_F(TwexGridObject, TheScrollBarPropertiesAreTheWindowsStyleBits) {
+  constexpr int32_t kLongStyle = -16;
+  const struct {
+    int16_t id;
+    uintptr_t bit;
+  } bars[] = {{-409, 0x100000}, {-410, 0x200000}};
+  for (const auto& b : bars) {
+    set(b.id, 1);
+    EXPECT_EQ(prop(b.id), 1) << b.id;
+    EXPECT_NE(static_cast<uintptr_t>(WNDgetWindowLong(ext->window(), kLongStyle)) & b.bit, 0u) << b.id;
+    set(b.id, 0);
+    EXPECT_EQ(prop(b.id), 0) << b.id;
+    EXPECT_EQ(static_cast<uintptr_t>(WNDgetWindowLong(ext->window(), kLongStyle)) & b.bit, 0u) << b.id;
+  }
+}
+
+// The grid's data is its list, not the field's characters: the field's
+// compare finds nothing to compare (0) and its data length is 0.
+TEST_F(TwexGridObject, AFieldWithNoDataOfItsOwnComparesNothingAndHasLengthZero) {
+  EXTCompInfo info(nullptr, nullptr, nullptr, ext->controlId());
+  auto* value = new fldval;
+  value->setchar(str255("ada", kCsetNative), 0);
+  info.pushFldVal(locptype{}, 1, value);
+  EXPECT_EQ(ext->call(kCompComparePrimary, 0, 0, info.parms, false), 0);
+  int32_t length = -1;
+  EXPECT_EQ(ext->call(kCompPrimaryLength, 0, reinterpret_cast<intptr_t>(&length), nullptr, false), 1);
+  EXPECT_EQ(length, 0);
 }
 
 TEST_F(TwexGridObject, TheCursorPropertyKeepsBuiltInCursorsInItsHighByte) {

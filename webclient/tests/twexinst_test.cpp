@@ -22,8 +22,12 @@
 #include "library/appfmt.h"
 #include "library/convrecords.h"
 #include "core/util/handle.h"
+#include "platform/fonts.h"
+#include "platform/hwnd.h"
 #include "platform/tests/tempdir.h"
+#include "platform/tests/wndfx.h"
 #include "webclient/twexapi.h"
+#include "webclient/twexextobj.h"
 #include "webclient/twexform.h"
 #include "webclient/twexicons.h"
 #include "webclient/twexreply.h"
@@ -396,6 +400,38 @@ TEST_F(TwexInst, TheEntriesAnswerTheirNeutralResults) {
   EXPECT_EQ(host.sent.size(), before);
 }
 
+// The host's container grows (or shrinks) by the amounts asked, keeping its
+// place and its place among its siblings. (The windows are made as the
+// framework makes a component's, without starting the window layer again.)
+TEST(TwexContainer, AdjustingGrowsTheWindowWhereItIs) {
+  wndfx::recorder rootProc, belowProc, aboveProc;
+  qrect all{0, 0, 149, 199};
+  OSwindow os(all, 0);
+  HWNDstruct* root = doCreateWindow(nullptr, &os, kWSvisible | kWSclipChildren, 0, &rootProc, &all, nullptr);
+  ASSERT_NE(root, nullptr);
+  qrect r = wndfx::rect(10, 10, 59, 79);
+  HWNDstruct* below = WNDaddWindowComponent(root, kCompOrdinary, kWSfield, 0, &belowProc, &r, nullptr);
+  r = wndfx::rect(20, 20, 29, 29);
+  HWNDstruct* above = WNDaddWindowComponent(root, kCompOrdinary, kWSfield, 0, &aboveProc, &r, nullptr);
+  const struct {
+    int32_t dw, dh, width, height;
+  } cases[] = {{30, -20, 100, 30}, {0, 0, 100, 30}, {-60, 15, 40, 45}};
+  qrect first;
+  WNDgetWindowRect(below, &first);
+  for (const auto& c : cases) {
+    TWEX_AdjustContainer(below, c.dw, c.dh);
+    qrect now;
+    WNDgetWindowRect(below, &now);
+    EXPECT_EQ(now.left, first.left) << c.dw << "," << c.dh;
+    EXPECT_EQ(now.top, first.top);
+    EXPECT_EQ(now.right - now.left + 1, c.width);
+    EXPECT_EQ(now.bottom - now.top + 1, c.height);
+  }
+  EXPECT_EQ(WNDgetWindow(root, 1), above) << "the adjusted window stays below its sibling (1: the topmost child)";
+  TWEX_AdjustContainer(nullptr, 10, 10);
+  WNDdestroyWindow(root);
+}
+
 TEST_F(TwexInst, APagePaneTellsTheHostWhenItsPageChanges) {
   ASSERT_EQ(openform(), 0);
   tTWEXobj pane;
@@ -587,6 +623,27 @@ TEST_F(TwexInst, FieldStylesGiveTheirObjectsTheLookOfTheFirstLineThatApplies) {
   EXPECT_TRUE(inst->styleId("warm", number));
   EXPECT_EQ(number, 5);
   EXPECT_FALSE(inst->styleId("cold", number));
+  // A component's text style (ECOgetStyle) takes the text parts of the same
+  // line: the size and the text colour, not the colours of the field.
+  EXTCompInfo info(nullptr, nullptr, nullptr, 0);
+  tTWEXextObj::fillCallBlock(info, inst, nullptr, 0);
+  auto getStyle = reinterpret_cast<extslot::EcoGetStyle>(info.eco[kEcoGetStyle]);
+  ASSERT_NE(getStyle, nullptr);
+  const auto styled = [&](tTWEXinst* of, std::string text, GDItextSpecStruct& spec) {
+    return getStyle(reinterpret_cast<tqappfile*>(of), reinterpret_cast<uint8_t*>(text.data()),
+                    static_cast<int16_t>(text.size()), &spec);
+  };
+  GDItextSpecStruct spec;
+  spec.font.size = 9;
+  spec.colour = 1;
+  spec.justification = 2;
+  EXPECT_EQ(styled(inst, "warm", spec), 1);
+  EXPECT_EQ(spec.font.size, 20);
+  EXPECT_EQ(spec.colour, 0x112233u);
+  EXPECT_EQ(spec.justification, 2) << "a part the style does not set";
+  for (const char* none : {"plain", "cold"}) EXPECT_EQ(styled(inst, none, spec), 0) << none;
+  int notAnInstance = 0;
+  EXPECT_EQ(styled(reinterpret_cast<tTWEXinst*>(&notAnInstance), "warm", spec), 0);
   // A new style by its attribute starts the look again.
   fldval which, value;
   which.setlong(887);
