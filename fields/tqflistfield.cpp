@@ -299,6 +299,16 @@ bool tqfListField::isLineInverted(int32_t line, bool invert) const {
 
 void tqfListField::clearsearch() { sSearch.clear(); }
 
+void tqfListField::tellsearchlink(unsigned long extra) {
+  if (mSearchLink == nullptr || !tqfld::isValid(mSearchLink)) return;
+  mSearchLink->WndProc(nullptr, kMsgSearchText, 1, reinterpret_cast<unsigned long>(&sSearch), extra);
+}
+
+void tqfListField::clearsearchtext(unsigned long extra) {
+  clearsearch();
+  tellsearchlink(extra);
+}
+
 bool tqfListField::searchString(const std::string& line, const std::vector<std::string>& pieces) {
   // Blanks round the line do not count; case does not matter.
   std::string t = line;
@@ -328,7 +338,7 @@ std::string tqfListField::stripEscapes(std::string text) {
 bool tqfListField::listSearch(uchar c) {
   if (sLastSearched != uniqueid()) {
     sLastSearched = uniqueid();
-    sSearch.clear();
+    clearsearchtext();
   }
   if (c < ' ' || static_cast<int32_t>(sSearch.size()) >= kMostSearch) return false;
   // "+" and "-" search again from the current line on (back).
@@ -338,6 +348,7 @@ bool tqfListField::listSearch(uchar c) {
     return false;
   }
   if (!step) sSearch += static_cast<char>(std::toupper(c));
+  tellsearchlink();
   // Up to four pieces between "*"s.
   std::vector<std::string> pieces;
   for (size_t from = 0; pieces.size() < kMostPieces && from <= sSearch.size();) {
@@ -362,6 +373,7 @@ bool tqfListField::listSearch(uchar c) {
   }
   // No line: the character typed goes again.
   if (!step) sSearch.pop_back();
+  tellsearchlink();
   bellp();
   return false;
 }
@@ -550,12 +562,13 @@ void tqfListField::setFocus() {
   tqfld::setFocus();
   redrawline(mCurLine);
   if (mOptions & kFocusOnFirstLine) inval(nullptr);
-  clearsearch();
+  clearsearchtext();
 }
 
 void tqfListField::killFocus() {
   tqfld::killFocus();
   if (sLastSearched == uniqueid()) clearsearch();
+  tellsearchlink();
   redrawline(mCurLine);
   if (mOptions & kFocusOnFirstLine) inval(nullptr);
 }
@@ -671,7 +684,7 @@ void tqfListField::notify(int32_t code, const qkey* key, uchar mayRunMethods) {
 }
 
 void tqfListField::mousedown(qkey* key, const qpoint& p) {
-  clearsearch();
+  clearsearchtext();
   const int32_t line = lineNumberFromPoint(p);
   if (line == 0) {
     setAllSelected(0);
@@ -821,12 +834,13 @@ bool tqfListField::dokey(qkey* key, uchar mayRunMethods) {
   }
   if (vk == vkReturn) {
     notify(kEvDoubleClick, key, mayRunMethods);
-    clearsearch();
+    clearsearchtext();
     return true;
   }
   if (vk == vkBackspace) {
     if ((mOptions & kBackspaceClearsAll) || sSearch.empty()) sSearch.clear();
     else sSearch.pop_back();
+    tellsearchlink();
     return true;
   }
   qrect client;
@@ -858,7 +872,7 @@ bool tqfListField::dokey(qkey* key, uchar mayRunMethods) {
   } else {
     setcline(target, 1, 1, up);
   }
-  clearsearch();
+  clearsearchtext(mayRunMethods ? 0 : 1);
   notify(kEvClick, key, mayRunMethods);
   return true;
 }
