@@ -832,12 +832,10 @@ bool tqfListField::dokey(qkey* key, uchar mayRunMethods) {
     if (listSearch(c)) notify(kEvClick, key, mayRunMethods);
     return true;
   }
-  if (vk == vkReturn) {
-    notify(kEvDoubleClick, key, mayRunMethods);
-    clearsearchtext();
-    return true;
-  }
-  if (vk == vkBackspace) {
+  // Return chooses the line, then takes from the type-ahead text as
+  // Backspace does: all of it, or its last character.
+  if (vk == vkReturn) notify(kEvDoubleClick, key, mayRunMethods);
+  if (vk == vkReturn || vk == vkBackspace) {
     if ((mOptions & kBackspaceClearsAll) || sSearch.empty()) sSearch.clear();
     else sSearch.pop_back();
     tellsearchlink();

@@ -219,8 +219,8 @@ class searchshower : public tqfld {
 
 // The list's search link field is told the type-ahead text after each
 // change made on the list's behalf: a character kept or taken back, a
-// search again, Backspace, a key that moves the line, a click, the
-// focus.
+// search again, Backspace and Return, a key that moves the line, a
+// click, the focus.
 TEST_F(ListField, ItsSearchLinkFieldIsToldEveryChangeOfTheTypeAheadText) {
   tqfListField* f = field();
   for (const char* t : {"alpha", "beta", "bravo"}) f->insertLine(0, t, 0);
@@ -235,6 +235,15 @@ TEST_F(ListField, ItsSearchLinkFieldIsToldEveryChangeOfTheTypeAheadText) {
   key(vkBackspace);
   // The first character on this list clears what another list left.
   EXPECT_EQ(shower->told, (std::vector<std::string>{"", "B", "BZ", "B", "B", ""}));
+  // Return takes from the text as Backspace does: without Backspace
+  // clearing all, its last character.
+  f->setoption(tqfListField::kBackspaceClearsAll, false);
+  shower->told.clear();
+  type("br");
+  key(vkReturn);
+  EXPECT_EQ(tqfListField::searchtext(), "B");
+  EXPECT_EQ(shower->told, (std::vector<std::string>{"B", "BR", "B"}));
+  key(vkBackspace);
   ASSERT_EQ(f->curLine(), 3);
   shower->told.clear();
   key(vkUp);
