@@ -52,18 +52,19 @@ constexpr unsigned kMsgPaintData = 1062;
 
 uint32_t orfield(uint32_t colour, uint32_t field) { return colour == kDefaultColour ? field : colour; }
 
-// A format a new record holds in column 3 as a row of values, not yet
-// stored in its class: its sizes, styles, colours and flags, and a grid
-// lines list when it has one. False when the column holds no such row.
+// A format a record holds in column 3 as a row of values (a new record
+// not yet stored in its class): its sizes, styles, colours and flags, and
+// a grid lines list when it has one; a row of another length is not
+// taken (the grid keeps its defaults). False when the column holds no
+// such row.
 bool takevaluesrow(crbtype* record, crbtype& format) {
   fldval* v = nullptr;
   record->getfvalp(kColFormat, v, 0);
   if (v == nullptr || !(v->gettype() == kRow || (v->gettype() == kList && v->getsubtype() == 1))) return false;
   lsttype* values = v->getlist(0, 1, 0);
   rdeftype* def = values != nullptr ? values->getrdef() : nullptr;
-  if (def == nullptr) return false;
-  const short last = std::min<short>(def->fldcnt(), kTblColumns);
-  for (short c = 1; c <= last; c++) {
+  if (def == nullptr || def->fldcnt() != kTblColumns) return true;
+  for (short c = 1; c <= kTblColumns; c++) {
     fldval cell;
     FLDgetrowvalue(record, kColFormat, c, cell);
     if (c != kTblGridLines) format.setlong(c, cell.getlong());
