@@ -299,9 +299,9 @@ bool tqfListField::isLineInverted(int32_t line, bool invert) const {
 
 void tqfListField::clearsearch() { sSearch.clear(); }
 
-void tqfListField::tellsearchlink(unsigned long extra) {
-  if (mSearchLink == nullptr || !tqfld::isValid(mSearchLink)) return;
-  mSearchLink->WndProc(nullptr, kMsgSearchText, 1, reinterpret_cast<unsigned long>(&sSearch), extra);
+void tqfListField::tell(tqfld* link, unsigned long extra) {
+  if (link == nullptr || !tqfld::isValid(link)) return;
+  link->WndProc(nullptr, kMsgSearchText, 1, reinterpret_cast<unsigned long>(&sSearch), extra);
 }
 
 void tqfListField::clearsearchtext(unsigned long extra) {
@@ -335,10 +335,11 @@ std::string tqfListField::stripEscapes(std::string text) {
   return text;
 }
 
-bool tqfListField::listSearch(uchar c) {
-  if (sLastSearched != uniqueid()) {
-    sLastSearched = uniqueid();
-    clearsearchtext();
+bool tqfListField::typeahead(uchar c, int32_t owner, tqfld* link, const linesearch& search) {
+  if (sLastSearched != owner) {
+    sLastSearched = owner;
+    sSearch.clear();
+    tell(link, 0);
   }
   if (c < ' ' || static_cast<int32_t>(sSearch.size()) >= kMostSearch) return false;
   // "+" and "-" search again from the current line on (back).
@@ -348,7 +349,7 @@ bool tqfListField::listSearch(uchar c) {
     return false;
   }
   if (!step) sSearch += static_cast<char>(std::toupper(c));
-  tellsearchlink();
+  tell(link, 0);
   // Up to four pieces between "*"s.
   std::vector<std::string> pieces;
   for (size_t from = 0; pieces.size() < kMostPieces && from <= sSearch.size();) {
@@ -358,24 +359,30 @@ bool tqfListField::listSearch(uchar c) {
     from = star + 1;
   }
   if (std::all_of(pieces.begin(), pieces.end(), [](const std::string& p) { return p.empty(); })) return false;
-  const bool backwards = c == '-';
-  const int32_t count = lineCnt();
-  for (int32_t line = step ? mCurLine + (backwards ? -1 : 1) : 1; line >= 1 && line <= count;
-       line += backwards ? -1 : 1) {
-    if (!searchString(getLineForSearch(line), pieces)) continue;
-    if (line == mCurLine) return true;
-    if (multiple()) {
-      setAllSelected(0);
-      selectLine(line, 1);
-    }
-    setcline(line, 1, 1, backwards);
-    return true;
-  }
+  if (search(pieces, c == '-', step)) return true;
   // No line: the character typed goes again.
   if (!step) sSearch.pop_back();
-  tellsearchlink();
+  tell(link, 0);
   bellp();
   return false;
+}
+
+bool tqfListField::listSearch(uchar c) {
+  return typeahead(c, uniqueid(), mSearchLink, [this](const std::vector<std::string>& pieces, bool backwards, bool step) {
+    const int32_t count = lineCnt();
+    for (int32_t line = step ? mCurLine + (backwards ? -1 : 1) : 1; line >= 1 && line <= count;
+         line += backwards ? -1 : 1) {
+      if (!searchString(getLineForSearch(line), pieces)) continue;
+      if (line == mCurLine) return true;
+      if (multiple()) {
+        setAllSelected(0);
+        selectLine(line, 1);
+      }
+      setcline(line, 1, 1, backwards);
+      return true;
+    }
+    return false;
+  });
 }
 
 // ---------------------------------------------------------------- display

@@ -6,6 +6,7 @@
 // show.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -107,6 +108,13 @@ class tqfListField : public tqfld {
   // character that finds no line is taken away again, with a beep.
   static constexpr size_t kMostPieces = 4;
   bool listSearch(uchar c);
+  // The same text handling for any list-like field: the character taken
+  // into the text for the field with unique number owner (another field's
+  // text cleared first), then search looks for a line with the pieces
+  // (backwards for "-"; step for "+" and "-": from the current line on).
+  // link, when not null, is told of every change (see setsearchlink).
+  using linesearch = std::function<bool(const std::vector<std::string>& pieces, bool backwards, bool step)>;
+  static bool typeahead(uchar c, int32_t owner, tqfld* link, const linesearch& search);
   // The field told of every change of the type-ahead text made on this
   // list's behalf, to show it (a status bar pane, say): its WndProc gets,
   // with no window, message kMsgSearchText, 1, the address of the text
@@ -217,7 +225,8 @@ class tqfListField : public tqfld {
   void mouseup(qkey* key, uchar mayRunMethods);
   // Tells the search link field of the type-ahead text; clearsearchtext
   // empties it first.
-  void tellsearchlink(unsigned long extra = 0);
+  void tellsearchlink(unsigned long extra = 0) { tell(mSearchLink, extra); }
+  static void tell(tqfld* link, unsigned long extra);
   void clearsearchtext(unsigned long extra = 0);
 
   uint32_t mOptions = 0;
