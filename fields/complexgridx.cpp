@@ -9,6 +9,7 @@
 
 #include "core/data/finfotype.h"
 #include "core/data/lsttype.h"
+#include "core/data/rdeftype.h"
 #include "core/util/encodings.h"
 #include "engine/notation/tqitemref.h"
 #include "engine/notation/valpass.h"
@@ -50,6 +51,27 @@ constexpr int32_t kRowSpare = 4;
 constexpr unsigned kMsgPaintData = 1062;
 
 uint32_t orfield(uint32_t colour, uint32_t field) { return colour == kDefaultColour ? field : colour; }
+
+// A format a record holds in column 3 as a row of values (a new record
+// not yet stored in its class): its sizes, styles, colours and flags, and
+// a grid lines list when it has one; a row of another length is not
+// taken (the grid keeps its defaults). False when the column holds no
+// such row.
+bool takevaluesrow(crbtype* record, crbtype& format) {
+  fldval* v = nullptr;
+  record->getfvalp(kColFormat, v, 0);
+  if (v == nullptr || !(v->gettype() == kRow || (v->gettype() == kList && v->getsubtype() == 1))) return false;
+  lsttype* values = v->getlist(0, 1, 0);
+  rdeftype* def = values != nullptr ? values->getrdef() : nullptr;
+  if (def == nullptr || def->fldcnt() != kTblColumns) return true;
+  for (short c = 1; c <= kTblColumns; c++) {
+    fldval cell;
+    FLDgetrowvalue(record, kColFormat, c, cell);
+    if (c != kTblGridLines) format.setlong(c, cell.getlong());
+    else if (cell.gettype() == kList) format.putfval(c, cell);
+  }
+  return true;
+}
 
 }  // namespace
 
@@ -700,7 +722,7 @@ tqfComplexGrid* tqfComplexGrid::makefld(crbtype* row, FLDcreateStruct& create, c
   // another length is not taken: the grid keeps its defaults).
   fldval* v = nullptr;
   row->getfvalp(kColFormat, v, 0);
-  if (v && !v->isnull()) {
+  if (v && !v->isnull() && !takevaluesrow(row, *g->mFormat)) {
     if (crbtype* stored = convrec::rowin(v, tblformatdef(), kTblColumns)) g->mFormat->setrec(stored);
   }
   // The line-text calculation: a tokenised calculation (kind 1 as classes

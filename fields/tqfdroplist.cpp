@@ -4,6 +4,7 @@
 // notation.
 
 #include "fields/tqfdroplist.h"
+#include "fields/tqflistfield.h"
 
 #include <algorithm>
 #include <cctype>
@@ -71,8 +72,6 @@ constexpr uint32_t kTextColour = 0x80000008;
 // A tool bar's frame whose buttons show hot; in other frames a tool bar's
 // drop list shows its button flat.
 constexpr int16_t kToolBarFrameHot = 11;
-// Typing after a pause this long (ticks) starts a new search.
-constexpr uint32_t kSearchPause = 60;
 // The line text inset in the pop-up, and the room of a check mark.
 constexpr int32_t kLineInset = 3;
 constexpr int32_t kCheckRoom = 8;
@@ -851,7 +850,7 @@ bool tqfDroplist::mouse(HWNDstruct* hwnd, unsigned msg, qkey* key, qpoint* point
   mMayRun = mayRunMethods;
   switch (msg) {
     case kWMlButtonDown: {
-      mSearch.clear();
+      tqfListField::clearsearch();
       if (sPopupDropList || isReadOnly()) return true;
       if (!inrect(client, *point)) return true;
       if (inrect(button, *point)) {
@@ -926,11 +925,12 @@ bool tqfDroplist::dragDrop(HWNDstruct* hwnd, unsigned msg, unsigned long wParam,
   return tqfld::dragDrop(hwnd, msg, wParam, lParam, mayRunMethods);
 }
 
-bool tqfDroplist::listSearch1(const std::string& text, uchar fromCurrent, uchar mayRunMethods) {
+bool tqfDroplist::listSearch1(const std::vector<std::string>& pieces, bool backwards, bool fromCurrent,
+                              uchar mayRunMethods) {
   const int32_t count = linecount();
-  const std::string wanted = lower(text);
-  for (int32_t line = fromCurrent ? curline() + 1 : 1; line >= 1 && line <= count; line++) {
-    if (lower(getLine(line)).compare(0, wanted.size(), wanted) != 0) continue;
+  for (int32_t line = fromCurrent ? curline() + (backwards ? -1 : 1) : 1; line >= 1 && line <= count;
+       line += backwards ? -1 : 1) {
+    if (!tqfListField::searchString(getLine(line), pieces)) continue;
     if (line != curline()) {
       setListCurLine(line);
       mLineAtOpen = line;
@@ -981,16 +981,15 @@ bool tqfDroplist::key(HWNDstruct* hwnd, unsigned msg, qkey* k, uchar mayRunMetho
     return true;
   }
   if (v == vkBackspace) {
-    mSearch.clear();
+    tqfListField::clearsearch();
     return tqfld::key(hwnd, msg, k, mayRunMethods);
   }
   if (const uchar c = k->getpchar(); c >= 32 && !k->isoption()) {
     if (isReadOnly()) return true;
-    const uint32_t now = TickCount();
-    if (now - mSearchTicks > kSearchPause) mSearch.clear();
-    mSearchTicks = now;
-    mSearch.push_back(static_cast<char>(c));
-    listSearch1(mSearch, 0, mayRunMethods);
+    tqfListField::typeahead(c, uniqueid(), nullptr,
+                            [&](const std::vector<std::string>& pieces, bool backwards, bool step) {
+                              return listSearch1(pieces, backwards, step, mayRunMethods);
+                            });
     return true;
   }
   return tqfld::key(hwnd, msg, k, mayRunMethods);
@@ -1028,7 +1027,7 @@ void tqfDroplist::settoolborder(int16_t style) {
 void tqfDroplist::setFocus() {
   tqfld::setFocus();
   settoolborder(kToolBorderFocused);
-  mSearch.clear();
+  tqfListField::clearsearch();
   inval(nullptr);
 }
 
@@ -1058,7 +1057,7 @@ void tqfDroplist::sendc(int32_t code, const qkey& key, tqcmd*& replacement) {
       udSetData(1);
       break;
     case kEvAfter:
-      mSearch.clear();
+      tqfListField::clearsearch();
       break;
     case kEvClick:
       // The fields after it that show its list's current row follow.

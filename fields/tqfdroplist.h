@@ -254,10 +254,11 @@ class tqfDroplist : public tqfld {
   uint32_t WndProc(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, unsigned long lParam,
                    unsigned long extra) override;
   using tqfld::WndProc;
-  // The type-ahead step: the first line from the start (with fromCurrent
-  // after the current one) that starts with text, ignoring case; it
-  // becomes current with event 5 when it was not. False when none matches.
-  bool listSearch1(const std::string& text, uchar fromCurrent, uchar mayRunMethods);
+  // The type-ahead step of the lists' shared type-ahead: the first line
+  // from the start (with fromCurrent on from the current one, back with
+  // backwards) whose text has the pieces; it becomes current with event 5
+  // when it was not. False when none matches.
+  bool listSearch1(const std::vector<std::string>& pieces, bool backwards, bool fromCurrent, uchar mayRunMethods);
 
   // Whether the field stands in a tool group.
   bool intoolbar();
@@ -321,8 +322,6 @@ class tqfDroplist : public tqfld {
   uchar mButtonPressed = 0;
   uchar mHover = kDefaultHover;
   int32_t mLineAtOpen = 0;
-  std::string mSearch;
-  uint32_t mSearchTicks = 0;
   fldval mLineCalc;
   locptype mCalcLoc;
   static tqfPopupDropList* sPopupDropList;

@@ -719,6 +719,18 @@ bool tqfIconArray::key(HWNDstruct* hwnd, unsigned msg, qkey* k, uchar mayRunMeth
       return true;
     }
   }
+  // Typing searches the texts shown, as in a list.
+  if (msg == kWMkeyDown && k && hasfocus() && (mViewFlags & kShowText))
+    if (const uchar c = k->getpchar(); c >= 32 && !k->isoption() && !k->iscontrol()) {
+      mKeyShiftAnchor = 0;
+      mShiftAnchor = 0;
+      if (lineCount() > 0)
+        tqfListField::typeahead(c, uniqueid(), nullptr,
+                                [&](const std::vector<std::string>& pieces, bool backwards, bool step) {
+                                  return listSearch1(pieces, backwards, step, k, mayRunMethods);
+                                });
+      return true;
+    }
   if (msg != kWMkeyDown || k == nullptr || !hasfocus() || lineCount() == 0) return tqfld::key(hwnd, msg, k, mayRunMethods);
   const int32_t count = lineCount(), cur = std::max(mList.curline(), 1);
   int32_t target = 0;
@@ -745,6 +757,27 @@ bool tqfIconArray::key(HWNDstruct* hwnd, unsigned msg, qkey* k, uchar mayRunMeth
   showcurrent();
   notifyClick(k, nullptr, 0, mayRunMethods);
   return true;
+}
+
+bool tqfIconArray::listSearch1(const std::vector<std::string>& pieces, bool backwards, bool fromCurrent, qkey* k,
+                               uchar mayRunMethods) {
+  const int32_t count = lineCount(), cur = mList.curline();
+  for (int32_t line = fromCurrent ? cur + (backwards ? -1 : 1) : 1; line >= 1 && line <= count;
+       line += backwards ? -1 : 1) {
+    fldval v;
+    mList.getcval(line, mTextColumn, 127, 255, v);
+    str255 text;
+    v.getchar(text, 0);
+    if (!tqfListField::searchString(std::string(text.view()), pieces)) continue;
+    if (line == cur) return true;
+    if (mArrayFlags & kMultiSelect) selectAllLines(false);
+    else inval(nullptr);
+    selectLine(line, true);
+    showcurrent();
+    notifyClick(k, nullptr, 0, mayRunMethods);
+    return true;
+  }
+  return false;
 }
 
 void tqfIconArray::setUpScrollRange(uchar force) {

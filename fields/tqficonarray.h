@@ -6,6 +6,8 @@
 // visible part of the grid, hit tests and scrolling an entry into view.
 
 #include <cstdint>
+#include <string>
+#include <vector>
 #include <memory>
 
 #include "core/data/qlist.h"
@@ -252,4 +254,9 @@ class tqfIconArray : public tqfld {
   void deleteSelected();
   // The current line's cell scrolled into view (to its end).
   void showcurrent();
+  // The type-ahead search's look for a line whose text has the pieces,
+  // from line 1 or on from the current line (back with backwards): it
+  // becomes the only selected line, shown, and the click is told.
+  bool listSearch1(const std::vector<std::string>& pieces, bool backwards, bool fromCurrent, qkey* k,
+                   uchar mayRunMethods);
 };

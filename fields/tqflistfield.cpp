@@ -299,6 +299,16 @@ bool tqfListField::isLineInverted(int32_t line, bool invert) const {
 
 void tqfListField::clearsearch() { sSearch.clear(); }
 
+void tqfListField::tell(tqfld* link, unsigned long extra) {
+  if (link == nullptr || !tqfld::isValid(link)) return;
+  link->WndProc(nullptr, kMsgSearchText, 1, reinterpret_cast<unsigned long>(&sSearch), extra);
+}
+
+void tqfListField::clearsearchtext(unsigned long extra) {
+  clearsearch();
+  tellsearchlink(extra);
+}
+
 bool tqfListField::searchString(const std::string& line, const std::vector<std::string>& pieces) {
   // Blanks round the line do not count; case does not matter.
   std::string t = line;
@@ -325,10 +335,11 @@ std::string tqfListField::stripEscapes(std::string text) {
   return text;
 }
 
-bool tqfListField::listSearch(uchar c) {
-  if (sLastSearched != uniqueid()) {
-    sLastSearched = uniqueid();
+bool tqfListField::typeahead(uchar c, int32_t owner, tqfld* link, const linesearch& search) {
+  if (sLastSearched != owner) {
+    sLastSearched = owner;
     sSearch.clear();
+    tell(link, 0);
   }
   if (c < ' ' || static_cast<int32_t>(sSearch.size()) >= kMostSearch) return false;
   // "+" and "-" search again from the current line on (back).
@@ -338,6 +349,7 @@ bool tqfListField::listSearch(uchar c) {
     return false;
   }
   if (!step) sSearch += static_cast<char>(std::toupper(c));
+  tell(link, 0);
   // Up to four pieces between "*"s.
   std::vector<std::string> pieces;
   for (size_t from = 0; pieces.size() < kMostPieces && from <= sSearch.size();) {
@@ -347,23 +359,30 @@ bool tqfListField::listSearch(uchar c) {
     from = star + 1;
   }
   if (std::all_of(pieces.begin(), pieces.end(), [](const std::string& p) { return p.empty(); })) return false;
-  const bool backwards = c == '-';
-  const int32_t count = lineCnt();
-  for (int32_t line = step ? mCurLine + (backwards ? -1 : 1) : 1; line >= 1 && line <= count;
-       line += backwards ? -1 : 1) {
-    if (!searchString(getLineForSearch(line), pieces)) continue;
-    if (line == mCurLine) return true;
-    if (multiple()) {
-      setAllSelected(0);
-      selectLine(line, 1);
-    }
-    setcline(line, 1, 1, backwards);
-    return true;
-  }
+  if (search(pieces, c == '-', step)) return true;
   // No line: the character typed goes again.
   if (!step) sSearch.pop_back();
+  tell(link, 0);
   bellp();
   return false;
+}
+
+bool tqfListField::listSearch(uchar c) {
+  return typeahead(c, uniqueid(), mSearchLink, [this](const std::vector<std::string>& pieces, bool backwards, bool step) {
+    const int32_t count = lineCnt();
+    for (int32_t line = step ? mCurLine + (backwards ? -1 : 1) : 1; line >= 1 && line <= count;
+         line += backwards ? -1 : 1) {
+      if (!searchString(getLineForSearch(line), pieces)) continue;
+      if (line == mCurLine) return true;
+      if (multiple()) {
+        setAllSelected(0);
+        selectLine(line, 1);
+      }
+      setcline(line, 1, 1, backwards);
+      return true;
+    }
+    return false;
+  });
 }
 
 // ---------------------------------------------------------------- display
@@ -550,12 +569,13 @@ void tqfListField::setFocus() {
   tqfld::setFocus();
   redrawline(mCurLine);
   if (mOptions & kFocusOnFirstLine) inval(nullptr);
-  clearsearch();
+  clearsearchtext();
 }
 
 void tqfListField::killFocus() {
   tqfld::killFocus();
   if (sLastSearched == uniqueid()) clearsearch();
+  tellsearchlink();
   redrawline(mCurLine);
   if (mOptions & kFocusOnFirstLine) inval(nullptr);
 }
@@ -671,7 +691,7 @@ void tqfListField::notify(int32_t code, const qkey* key, uchar mayRunMethods) {
 }
 
 void tqfListField::mousedown(qkey* key, const qpoint& p) {
-  clearsearch();
+  clearsearchtext();
   const int32_t line = lineNumberFromPoint(p);
   if (line == 0) {
     setAllSelected(0);
@@ -819,14 +839,13 @@ bool tqfListField::dokey(qkey* key, uchar mayRunMethods) {
     if (listSearch(c)) notify(kEvClick, key, mayRunMethods);
     return true;
   }
-  if (vk == vkReturn) {
-    notify(kEvDoubleClick, key, mayRunMethods);
-    clearsearch();
-    return true;
-  }
-  if (vk == vkBackspace) {
+  // Return chooses the line, then takes from the type-ahead text as
+  // Backspace does: all of it, or its last character.
+  if (vk == vkReturn) notify(kEvDoubleClick, key, mayRunMethods);
+  if (vk == vkReturn || vk == vkBackspace) {
     if ((mOptions & kBackspaceClearsAll) || sSearch.empty()) sSearch.clear();
     else sSearch.pop_back();
+    tellsearchlink();
     return true;
   }
   qrect client;
@@ -858,7 +877,7 @@ bool tqfListField::dokey(qkey* key, uchar mayRunMethods) {
   } else {
     setcline(target, 1, 1, up);
   }
-  clearsearch();
+  clearsearchtext(mayRunMethods ? 0 : 1);
   notify(kEvClick, key, mayRunMethods);
   return true;
 }

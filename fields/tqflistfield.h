@@ -6,6 +6,7 @@
 // show.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -107,6 +108,21 @@ class tqfListField : public tqfld {
   // character that finds no line is taken away again, with a beep.
   static constexpr size_t kMostPieces = 4;
   bool listSearch(uchar c);
+  // The same text handling for any list-like field: the character taken
+  // into the text for the field with unique number owner (another field's
+  // text cleared first), then search looks for a line with the pieces
+  // (backwards for "-"; step for "+" and "-": from the current line on).
+  // link, when not null, is told of every change (see setsearchlink).
+  using linesearch = std::function<bool(const std::vector<std::string>& pieces, bool backwards, bool step)>;
+  static bool typeahead(uchar c, int32_t owner, tqfld* link, const linesearch& search);
+  // The field told of every change of the type-ahead text made on this
+  // list's behalf, to show it (a status bar pane, say): its WndProc gets,
+  // with no window, message kMsgSearchText, 1, the address of the text
+  // (a std::string) and 0, or 1 after a key moved the line without
+  // running methods. Not owned; null: none.
+  static constexpr unsigned kMsgSearchText = 0x4000;
+  void setsearchlink(tqfld* link) { mSearchLink = link; }
+  tqfld* searchlink() const { return mSearchLink; }
   static bool searchString(const std::string& line, const std::vector<std::string>& pieces);
   // A text without its escapes (ESC up to and with the next "#"; an ESC
   // without one takes the rest of the text).
@@ -207,6 +223,11 @@ class tqfListField : public tqfld {
   void mousedown(qkey* key, const qpoint& p);
   void mousemove(const qpoint& p);
   void mouseup(qkey* key, uchar mayRunMethods);
+  // Tells the search link field of the type-ahead text; clearsearchtext
+  // empties it first.
+  void tellsearchlink(unsigned long extra = 0) { tell(mSearchLink, extra); }
+  static void tell(tqfld* link, unsigned long extra);
+  void clearsearchtext(unsigned long extra = 0);
 
   uint32_t mOptions = 0;
   uchar mMode = 0;
@@ -236,6 +257,7 @@ class tqfListField : public tqfld {
   std::vector<scrollstate> mSaved;
   // The line count the vertical range was last set for.
   int32_t mRangeLines = 0;
+  tqfld* mSearchLink = nullptr;
   static std::string sSearch;
   static int32_t sLastSearched;
 };

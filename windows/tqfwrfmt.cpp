@@ -816,12 +816,16 @@ tqfld* tqfWrfmt::addfield(tqfld* container, int32_t type, int32_t top, int32_t l
   short err = 0;
   std::unique_ptr<crbtype> record(new crbtype(convrec::objectdef(), 0, 1, err));
   if (err != 0) return nullptr;
-  record->setlong(convrec::kObjType, type);
-  record->setlong(convrec::kObjTop, top);
-  record->setlong(convrec::kObjLeft, left);
-  record->setlong(convrec::kObjHeight, height > 0 ? height : kDefaultFieldSize);
-  record->setlong(convrec::kObjWidth, width > 0 ? width : kDefaultFieldSize);
-  record->setlong(convrec::kObjFlags, static_cast<int32_t>(firstflags & kAddedFieldFlags));
+  // The record starts with the values a new record of its type has (a
+  // complex grid its format: without it its rows were a pixel high).
+  qrect r;
+  r.top = top;
+  r.left = left;
+  r.bottom = top + (height > 0 ? height : kDefaultFieldSize) - 1;
+  r.right = left + (width > 0 ? width : kDefaultFieldSize) - 1;
+  wrrec::setdefaultfieldvalues(*record, type, 0, r, loc, false);
+  record->setlong(convrec::kObjFlags, static_cast<int32_t>(record->getlong(convrec::kObjFlags)) |
+                                          static_cast<int32_t>(firstflags & kAddedFieldFlags));
   if (component) {
     fldval names[] = {*library, *control};
     record->putfval(tqfBaseExtcomp::kColLibrary, names[0]);

@@ -307,6 +307,30 @@ TEST_F(ComplexGrid, TheRecordIsWrittenAndReadBackByteForByte) {
             std::string(reinterpret_cast<const char*>(twice->recbytes()), static_cast<size_t>(twice->getreclen())));
 }
 
+// A format a record holds as a row of values, as a new record has it
+// before its class is stored, is taken whole; a row of another length
+// leaves the grid its own defaults (rows 20 high), never rows of 0.
+TEST_F(ComplexGrid, AFormatHeldAsARowOfValuesIsTakenWhenWhole) {
+  struct held {
+    size_t columns;
+    int32_t rowHeight, headerHeight;
+  } const rows[] = {{kTblColumns, 33, 12}, {5, 20, 20}, {kTblColumns + 1, 20, 20}};
+  for (const held& h : rows) {
+    auto record = fieldtest::fieldrecord();
+    std::vector<fldval> values(h.columns);
+    for (fldval& v : values) v.setlong(0);
+    values[kTblRowHeight - 1].setlong(33);
+    values[kTblHeaderHeight - 1].setlong(12);
+    FLDputrow(record.get(), 3, values);
+    FLDcreateStruct c = place(qrect{10, 10, 249, 349}, 0);
+    std::unique_ptr<tqfld> made(FLDmakeStandardField(tqfComplexGrid::kFieldType, record.get(), c, locptype{}));
+    auto* grid = dynamic_cast<tqfComplexGrid*>(made.get());
+    ASSERT_NE(grid, nullptr) << h.columns;
+    EXPECT_EQ(grid->rowHeight(), h.rowHeight) << h.columns;
+    EXPECT_EQ(grid->fmtlong(kTblHeaderHeight), h.headerHeight) << h.columns;
+  }
+}
+
 TEST_F(ComplexGrid, AGridIsDrawnWithItsHeadingsRowsAndGridLines) {
   gridvars vars(40);
   grid(qrect{10, 10, 209, 309});

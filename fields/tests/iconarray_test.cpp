@@ -21,6 +21,7 @@
 #include "fields/tests/pngfx.h"
 #include "fields/tqfeditlistcol.h"
 #include "fields/tqficonarray.h"
+#include "fields/tqflistfield.h"
 #include "platform/tests/golden.h"
 #include "platform/wndevents.h"
 
@@ -219,6 +220,38 @@ TEST_F(IconArray, SelectionChangesTellOfAClickOnlyWhenAsked) {
     EXPECT_EQ(events.codes, told);
     delete f;
   }
+}
+
+// Typing into an array that shows its texts searches them as a list's
+// type-ahead does: the line found becomes the only one selected and the
+// click is told; a character that finds none goes again; "+" searches on.
+// An array without texts takes no type-ahead.
+TEST_F(IconArray, TypingFindsTheEntryWhoseTextItStarts) {
+  tqfIconArray* f = field(qrect{10, 10, 109, 209});
+  f->setarrayflags(tqfIconArray::kMultiSelect);
+  f->setSmallIconView(1);
+  f->setList(lines(12), 1, 1, 2);
+  f->clickEvents = 1;
+  focus(f);
+  f->selectLine(3, true);
+  events.codes.clear();
+  type("entry 1");
+  EXPECT_EQ(f->list().curline(), 1);
+  EXPECT_EQ(selectedlines(f), (std::vector<int32_t>{1}));
+  EXPECT_EQ(events.codes, (std::vector<int32_t>{5}));
+  type("+");
+  EXPECT_EQ(f->list().curline(), 10);
+  type("+");
+  EXPECT_EQ(f->list().curline(), 11);
+  type("-");
+  EXPECT_EQ(f->list().curline(), 10);
+  type("9");
+  EXPECT_EQ(tqfListField::searchtext(), "ENTRY 1") << "no entry 19";
+  EXPECT_EQ(f->list().curline(), 10);
+  f->setSmallIconView(0);
+  type("+");
+  EXPECT_EQ(f->list().curline(), 10) << "no texts shown, no search";
+  EXPECT_EQ(selectedlines(f), (std::vector<int32_t>{10}));
 }
 
 // The flat look without texts: the entry under the mouse is hot, drawn

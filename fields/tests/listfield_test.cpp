@@ -202,6 +202,63 @@ TEST_F(ListField, AContextClickSelectsTheLineUnderItFirst) {
   EXPECT_EQ(key.point.v, 2 * h);
 }
 
+// A field that keeps what it was told of the type-ahead text.
+class searchshower : public tqfld {
+ public:
+  using tqfld::tqfld;
+  uint32_t WndProc(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, unsigned long lParam,
+                   unsigned long extra) override {
+    if (msg != tqfListField::kMsgSearchText) return tqfld::WndProc(hwnd, msg, wParam, lParam, extra);
+    EXPECT_EQ(hwnd, nullptr);
+    EXPECT_EQ(wParam, 1u);
+    told.push_back(*reinterpret_cast<const std::string*>(lParam) + (extra ? "/1" : ""));
+    return 1;
+  }
+  std::vector<std::string> told;
+};
+
+// The list's search link field is told the type-ahead text after each
+// change made on the list's behalf: a character kept or taken back, a
+// search again, Backspace and Return, a key that moves the line, a
+// click, the focus.
+TEST_F(ListField, ItsSearchLinkFieldIsToldEveryChangeOfTheTypeAheadText) {
+  tqfListField* f = field();
+  for (const char* t : {"alpha", "beta", "bravo"}) f->insertLine(0, t, 0);
+  auto* shower = made<searchshower>(qrect{175, 10, 179, 50}, 0);
+  f->setsearchlink(shower);
+  focus(f);
+  EXPECT_EQ(shower->told, (std::vector<std::string>{""})) << "the focus cleared it";
+  shower->told.clear();
+  type("b");
+  type("z");
+  type("+");
+  key(vkBackspace);
+  // The first character on this list clears what another list left.
+  EXPECT_EQ(shower->told, (std::vector<std::string>{"", "B", "BZ", "B", "B", ""}));
+  // Return takes from the text as Backspace does: without Backspace
+  // clearing all, its last character.
+  f->setoption(tqfListField::kBackspaceClearsAll, false);
+  shower->told.clear();
+  type("br");
+  key(vkReturn);
+  EXPECT_EQ(tqfListField::searchtext(), "B");
+  EXPECT_EQ(shower->told, (std::vector<std::string>{"B", "BR", "B"}));
+  key(vkBackspace);
+  ASSERT_EQ(f->curLine(), 3);
+  shower->told.clear();
+  key(vkUp);
+  EXPECT_EQ(shower->told, (std::vector<std::string>{""}));
+  EXPECT_EQ(f->curLine(), 2);
+  shower->told.clear();
+  click(f, 20, 5);
+  EXPECT_EQ(shower->told, (std::vector<std::string>{""}));
+  // Without a link nothing is told.
+  f->setsearchlink(nullptr);
+  shower->told.clear();
+  type("a");
+  EXPECT_TRUE(shower->told.empty());
+}
+
 TEST_F(ListField, TypeAheadFindsLinesByPiecesAndSteps) {
   tqfListField* f = field();
   for (const char* t : {"alpha", "beta", "bravo", "  charlie", "Brown", "bravado"}) f->insertLine(0, t, 0);

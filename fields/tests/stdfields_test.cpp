@@ -55,6 +55,7 @@
 #include "fields/tqfcheck.h"
 #include "fields/tqfcombo.h"
 #include "fields/tqfdroplist.h"
+#include "fields/tqflistfield.h"
 #include "fields/tqfpopupwin.h"
 #include "fields/tqfeditmask.h"
 #include "fields/tqffontcombo.h"
@@ -912,6 +913,30 @@ TEST_F(StandardFields, AClickedDropListHasTheFocusAndItsKeys) {
   EXPECT_TRUE(list->hasfocus());
   key(vkUp);
   EXPECT_EQ(list->curline(), 2);
+}
+
+// A closed drop list types into the type-ahead text all lists share:
+// pieces between "*"s, "+" and "-" search on and back from the current
+// line, Backspace clears it; each new line sends event 5.
+TEST_F(StandardFields, ADropListTypesIntoTheListsTypeAheadText) {
+  tqfDroplist* list = droplist(1, qrect{10, 10, 31, 150}, {"Red", "Green", "Blue", "Grey", "Garnet"});
+  focus(list);
+  events.log.clear();
+  type("g");
+  EXPECT_EQ(list->curline(), 2);
+  EXPECT_EQ(tqfListField::searchtext(), "G");
+  type("*ne");
+  EXPECT_EQ(list->curline(), 5) << "starts with G, holds NE";
+  key(vkBackspace);
+  EXPECT_EQ(tqfListField::searchtext(), "");
+  type("gr");
+  EXPECT_EQ(list->curline(), 2);
+  type("+");
+  EXPECT_EQ(list->curline(), 4);
+  type("-");
+  EXPECT_EQ(list->curline(), 2);
+  EXPECT_EQ(tqfListField::searchtext(), "GR");
+  EXPECT_EQ(events.fieldsof(5).size(), 5u);
 }
 
 TEST_F(StandardFields, AComboBoxMatchesItsEntryTextToALine) {

@@ -33,7 +33,9 @@
 #include "menus/menumsg.h"
 #include "menus/qmenu.h"
 #include "core/util/config.h"
+#include "engine/edmode.h"
 #include "engine/method/gnum.h"
+#include "engine/stacks.h"
 #include "menus/tqitoolgroupinst.h"
 #include "menus/wndbars.h"
 #include "windows/tests/windowsfx.h"
@@ -1353,6 +1355,77 @@ TEST_F(ToolObjs, TheStandardGroupFollowsTheFileMenu) {
   file.install(0);
   file.close();
   dockwindow::close();
+}
+
+// A dialog window of the program's own that counts the File menu's state
+// questions it hears, filling in every line each time.
+class statedialog : public tqwfld {
+ public:
+  statedialog() : tqwfld(tqwnd::kDialogKind) {}
+  intptr_t WndProc(int32_t message, intptr_t wParam, intptr_t lParam) override {
+    constexpr int32_t kMsgMenuState = 1038;
+    constexpr intptr_t kFileMenu = 1;
+    if (message != kMsgMenuState || wParam != kFileMenu) return tqwfld::WndProc(message, wParam, lParam);
+    asked++;
+    reinterpret_cast<FLDfileState*>(lParam)->flags = FLDfileState::kSave | FLDfileState::kPrint;
+    return 1;
+  }
+  int asked = 0;
+};
+
+// A wait for entry on the main stack.
+class entrywait : public tqcEdmode {
+ public:
+  entrywait() : tqcEdmode(kEdmodeEnter) {}
+  void testedwc(uchar, uchar) override {}
+};
+
+// While a method waits for entry, the program's own dialog in front hears
+// of the File menu first, even with every menu and toolbar disabled (the
+// lines then stay as they were); without the wait it is not asked then.
+TEST_F(ToolObjs, ADialogInFrontHearsOfTheFileMenuWhileEntryIsAwaited) {
+  constexpr int32_t kLineSave = 78;
+  WND_init();
+  ASSERT_TRUE(mainStack->empty());
+  qmenu file;
+  ASSERT_TRUE(file.open(kMenuFile, static_cast<int32_t>(0)));
+  file.install(kMenuFile);
+  const qrect bounds{100, 50, 199, 249};
+  auto* os = new OSwindow(bounds, 0);
+  auto* dialog = new statedialog;
+  auto* wnd = new tqwnd(dialog, bounds, 0, 0);
+  dialog->setWind(wnd);
+  wnd->gnum = tqwnd::kDialogKind;
+  wnd->setvisible(1);
+  FLDcreateStruct c;
+  c.port = os;
+  c.style = kWSvisible;
+  c.rect = qrect{0, 0, 99, 199};
+  ASSERT_TRUE(dialog->setup(&c));
+  tqwnd::setTopWindow(wnd);
+  ASSERT_EQ(tqwnd::topWindow(), wnd);
+  struct play {
+    bool waiting, alldisabled;
+    int asked;
+  } const plays[] = {{false, true, 0}, {true, true, 1}};
+  for (const play& p : plays) {
+    auto* wait = p.waiting ? new entrywait : nullptr;
+    if (wait != nullptr) mainStack->push(wait);
+    ASSERT_EQ(tqcEdmode::stackmode(), p.waiting ? kEdmodeEnter : kEdmodeOff);
+    qmenu::setdisableall(p.alldisabled ? 1 : 0);
+    const bool saveBefore = file.isenabled(kLineSave);
+    dialog->asked = 0;
+    SetFileMenu();
+    EXPECT_EQ(dialog->asked, p.asked) << p.waiting;
+    EXPECT_EQ(file.isenabled(kLineSave), saveBefore) << "what the dialog filled in is not used";
+    qmenu::setdisableall(0);
+    if (wait != nullptr) mainStack->clear(nullptr, nullptr, 0, 0);
+  }
+  delete dialog;
+  delete wnd;
+  delete os;
+  file.install(0);
+  file.close();
 }
 
 // The View menu's store line (1600) and the view group's store tool

@@ -191,6 +191,27 @@ TEST_F(FieldAttributes, AFieldAddedHiddenOrDisabledIsSo) {
   }
 }
 
+// A field added while the window runs starts with the values a new
+// record of its type has: a complex grid without a format of its own has
+// the format a new grid starts with (rows 20 high, that fields fit in),
+// a check box its text.
+TEST_F(FieldAttributes, AFieldAddedWhileRunningStartsWithItsTypesValues) {
+  tqfWndopen* w = open("w1");
+  ASSERT_NE(w, nullptr);
+  const std::string objs = "$root.$windows.w1.$objs";
+  const std::string added = run("set s to " + objs + ".$add(kComplexGrid,1,1,100,200).$name").s;
+  ASSERT_FALSE(added.empty());
+  auto* grid = dynamic_cast<tqfComplexGrid*>(w->findfieldbyname(str255(added.c_str(), kCsetNative)));
+  ASSERT_NE(grid, nullptr);
+  EXPECT_EQ(grid->rowHeight(), 20);
+  EXPECT_EQ(run("set s to " + objs + "." + added + ".$rowheight").s, "20");
+  EXPECT_EQ(run("set s to " + objs + "." + added + ".$headerheight").s, "20");
+  // Other types too start as a new record of theirs does.
+  const std::string box = run("set s to " + objs + ".$add(kCheckbox,120,1,20,80).$name").s;
+  ASSERT_FALSE(box.empty());
+  EXPECT_EQ(run("set s to " + objs + "." + box + ".$text").s, "Checkbox");
+}
+
 // A field added from an item is a copy of the field it names: a field of
 // the open window as it is now, or a window class's record, showing what
 // that field shows; an item that names no field makes none.
