@@ -314,6 +314,10 @@ class tqfMethodEditor : public tqfMmenumod, public methpaneowner {
   bool methodlistshown() const { return mShowMethodList; }
   void showpalette(bool on);
   bool paletteshown() const { return mShowPalette; }
+  // The variable pane (its tab strip and grid), shown or hidden; the
+  // debugger's command 3592 toggles it.
+  void showvariables(bool on);
+  bool variablesshown() const { return mShowVariables; }
   // The window's place is kept (configuration group 5) for the next one.
   void keepplace();
   // The layout kept in configuration group 5 (read as an editor opens,
@@ -324,7 +328,7 @@ class tqfMethodEditor : public tqfMmenumod, public methpaneowner {
   // watch grid's (1021).
   static constexpr int32_t kItemListShown = 1002, kItemListShownAll = 1099, kItemDebugHeight = 1006,
                            kItemListWidth = 1008, kAllFieldsGroup = 32000, kMinPaneSize = 40,
-                           kItemVarColumns = 1020;
+                           kItemVarColumns = 1020, kItemVarsShown = 1001;
   void loadlayout();
   void storelayout();
   int32_t listwidth() const { return mListWidth; }
@@ -555,6 +559,7 @@ class tqfMethodEditor : public tqfMmenumod, public methpaneowner {
   int32_t mListWidth = kListWidth;
   int32_t mDebugHeight = 0;  // the debugger pane's height (its own until one is kept)
   bool mShowPalette = true;
+  bool mShowVariables = true;
   // The variable whose type the palette offers (0: none).
   int32_t mTypeTarget = 0;
 };

@@ -1407,6 +1407,36 @@ TEST_F(DebuggerPane, TheWindowSetupIsKeptForTheNextEditor) {
   CFGsetConfigArray(cfgMethodEditor, tqfMethodEditor::kItemVarColumns, none, tqfVarsGrid::kColumns + 1);
 }
 
+// The debugger's command 3592 hides and shows the debugging editor's
+// variable pane; the window setup keeps it hidden for the next editor.
+TEST_F(DebuggerPane, TheVariablePaneIsToggledAndKeptByTheWindowSetup) {
+  const int32_t cls = counter();
+  tqfMethodEditor* e = open(cls, 0);
+  ASSERT_TRUE(e->variablesshown());
+  // Without a debugging editor the command does nothing.
+  dbgseteditor(nullptr);
+  qdebugger::command(kDbgShowWatchTool, 0, 0, 0, nullptr);
+  EXPECT_TRUE(e->variablesshown());
+  dbgseteditor(e);
+  qdebugger::command(kDbgShowWatchTool, 0, 0, 0, nullptr);
+  EXPECT_FALSE(e->variablesshown());
+  EXPECT_FALSE(e->varsgrid()->isVisible(0));
+  EXPECT_FALSE(e->tabstrip()->isVisible(0));
+  qdebugger::command(kDbgWindowSetup, 0, 0, 0, nullptr);
+  int32_t kept = 1;
+  CFGgetConfigLong(cfgMethodEditor, tqfMethodEditor::kItemVarsShown, kept, 1);
+  EXPECT_EQ(kept, 0);
+  closeLibraryEditors(nullptr);
+  e = open(cls, 0);
+  EXPECT_FALSE(e->variablesshown());
+  EXPECT_FALSE(e->varsgrid()->isVisible(0));
+  dbgseteditor(e);
+  qdebugger::command(kDbgShowWatchTool, 0, 0, 0, nullptr);
+  EXPECT_TRUE(e->variablesshown());
+  EXPECT_TRUE(e->varsgrid()->isVisible(0));
+  CFGsetConfigLong(cfgMethodEditor, tqfMethodEditor::kItemVarsShown, 1);
+}
+
 // A variable dragged from the variable grid onto the watch grid is
 // watched; dragged there again (the grid shows it) it only beeps.
 TEST_F(DebuggerPane, AVariableDraggedOntoTheWatchGridIsWatched) {
