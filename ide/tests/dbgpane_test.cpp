@@ -1407,6 +1407,33 @@ TEST_F(DebuggerPane, TheWindowSetupIsKeptForTheNextEditor) {
   CFGsetConfigArray(cfgMethodEditor, tqfMethodEditor::kItemVarColumns, none, tqfVarsGrid::kColumns + 1);
 }
 
+// Each distinct place where a method of the class stands is a stack point,
+// numbered from the top across the class's methods: the stopped line of
+// $inc is the current line and point 1, the line of $run that called it
+// point 2.
+TEST_F(DebuggerPane, StackPointsAreNumberedAcrossTheClassesMethods) {
+  const int32_t cls = counter();
+  tqfMethodEditor* e = open(cls, 1);
+  ASSERT_NE(e, nullptr);
+  e->setcf1(1);
+  press(e->commslist(), 'B');
+  ASSERT_EQ(qdebugger::brkcnt(), 1);
+  mainStack->push(new tqcSeqn(ref(cls), 0, 0));
+  ASSERT_TRUE(runstack());
+  ASSERT_EQ(at(e), std::make_pair(std::string("$inc"), short{1}));
+  // It is the go point too, where the run goes on.
+  EXPECT_EQ(e->commslist()->markof(1), kMarkCurrent | kMarkCurrentGo | kMarkGoPoint | kMarkBreak | 1);
+  EXPECT_EQ(e->commslist()->markof(2), 0);
+  seqnrec1 run;
+  ASSERT_TRUE(instfmt(ref(cls)).getseqnrec1(0, 0, run));
+  const std::vector<uint16_t> marks = dbgmarks(ref(cls), 0, 0, run, 5);
+  std::vector<uint16_t> points;
+  for (uint16_t m : marks) points.push_back(m & kMarkStackMask);
+  EXPECT_EQ(std::count(points.begin(), points.end(), 2), 1) << "the caller's line is point 2";
+  EXPECT_EQ(std::count(points.begin(), points.end(), 0), 4);
+  qdebugger::command(kDbgStop, 0, 0, 0, nullptr);
+}
+
 // The debugger's command 3592 hides and shows the debugging editor's
 // variable pane; the window setup keeps it hidden for the next editor.
 TEST_F(DebuggerPane, TheVariablePaneIsToggledAndKeptByTheWindowSetup) {
