@@ -134,6 +134,22 @@ TEST_F(DocGen, FileNamesAndAddresses) {
     EXPECT_EQ(s, c.out) << c.in;
   }
   EXPECT_EQ(gBuildCommandOrFunctionGroupHelpLink("Data Files", true), "commands/groups/data_files.htm");
+  // A class type picks its instance group's page; a type without
+  // instances (a code class) leaves the link as it was.
+  dgstate().root = "root";
+  struct {
+    int32_t type;
+    std::string link;
+  } instances[] = {{2, "../root/windows/Orders.htm"}, {6, "../root/tasks/Orders.htm"}, {7, "kept"}};
+  for (auto& c : instances) {
+    std::string link = "kept";
+    EXPECT_EQ(sGetInstanceLinkForClass(link, "../", c.type, "Orders"), c.link != "kept") << c.type;
+    EXPECT_EQ(link, c.link) << c.type;
+  }
+  std::string rootlink = "root.htm";
+  EXPECT_EQ(written([&](DGfile& f) { sOutputRootLink(f, 16710, "../", rootlink); }),
+            "<a href=\"../root.htm\">contents</a><br>");
+  EXPECT_EQ(rootlink, "../root.htm");
   EXPECT_EQ(sBuildFunctionOrCommandUri("string", "$root.$x", 2, false), "../../../functions/groups/string/_x.htm");
   dgstate().constantGroups = {{"kRed", "colours"}, {"kGone_OBSOLETE", "colours"}, {"kBare", ""}};
   std::string uri;
