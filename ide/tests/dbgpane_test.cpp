@@ -122,6 +122,18 @@ class DebuggerPane : public dbgfx {
     classmenu.close(0, 0);
     return std::string(title.view());
   }
+  // Whether the field menu of a variable has the line that opens its
+  // object's or table's methods.
+  static bool hasmethodsline(fldfnxn& v) {
+    qmenu menu;
+    EXPECT_TRUE(dbgopenmenu(menu, optclick::kFieldMenu));
+    optclick::getfldmenu(menu, v);
+    bool found = false;
+    for (int16_t line = 1; line <= menu.countlines(0); ++line)
+      found |= menu.getid(line) == optclick::kObjectMethodsLine;
+    menu.close(0, 0);
+    return found;
+  }
   // The line the editor makes current, and the method it shows.
   static std::pair<std::string, short> at(tqfMethodEditor* e) { return {e->nodename(e->currentnode()), e->currentline()}; }
 };
@@ -972,14 +984,7 @@ TEST_F(DebuggerPane, AnObjectVariablesMenuOpensItsClassesMethods) {
   const auto haslines = [&](const char* name) {
     fldfnxn v;
     EXPECT_TRUE(optclick::resolve(name, at, v)) << name;
-    qmenu menu;
-    EXPECT_TRUE(dbgopenmenu(menu, optclick::kFieldMenu));
-    optclick::getfldmenu(menu, v);
-    bool found = false;
-    for (int16_t line = 1; line <= menu.countlines(0); ++line)
-      found |= menu.getid(line) == optclick::kObjectMethodsLine;
-    menu.close(0, 0);
-    return found;
+    return hasmethodsline(v);
   };
   EXPECT_TRUE(haslines("cv_o"));
   EXPECT_FALSE(haslines("cv_n"));
@@ -1009,23 +1014,13 @@ TEST_F(DebuggerPane, TheMethodsLineFollowsATableListAndAnObjectsInstance) {
   fldfnxn rows, held;
   ASSERT_TRUE(optclick::resolve("cv_rows", at, rows));
   ASSERT_TRUE(optclick::resolve("cv_held", at, held));
-  const auto methodsline = [](fldfnxn& r) {
-    qmenu menu;
-    EXPECT_TRUE(dbgopenmenu(menu, optclick::kFieldMenu));
-    optclick::getfldmenu(menu, r);
-    bool found = false;
-    for (int16_t line = 1; line <= menu.countlines(0); ++line)
-      found |= menu.getid(line) == optclick::kObjectMethodsLine;
-    menu.close(0, 0);
-    return found;
-  };
   const auto opened = [](fldfnxn& r) {
     optclick::selfldmenu(optclick::kObjectMethodsLine, r);
     tqfMethodManager* manager = tqfMethodManager::ofwindow(tqwnd::topWindow());
     return manager ? manager->getfref().cls : 0;
   };
-  EXPECT_FALSE(methodsline(rows)) << "a list of no table";
-  EXPECT_FALSE(methodsline(held)) << "an object of no class";
+  EXPECT_FALSE(hasmethodsline(rows)) << "a list of no table";
+  EXPECT_FALSE(hasmethodsline(held)) << "an object of no class";
   // The name line of an object holding no instance opens nothing; of a
   // list, its value window.
   const auto windows = [] {
@@ -1051,7 +1046,7 @@ TEST_F(DebuggerPane, TheMethodsLineFollowsATableListAndAnObjectsInstance) {
   lst = list->getlist(0, 1, 0);
   ASSERT_NE(lst, nullptr);
   lst->setinst(new appinst(fmtref{host.get(), table}, nullptr, nullptr, 0, nullptr));
-  EXPECT_TRUE(methodsline(rows));
+  EXPECT_TRUE(hasmethodsline(rows));
   EXPECT_EQ(opened(rows), table);
   // The object's instance.
   short err = 0;
@@ -1060,7 +1055,7 @@ TEST_F(DebuggerPane, TheMethodsLineFollowsATableListAndAnObjectsInstance) {
   fldval* obj = nullptr;
   ASSERT_TRUE(dmcGetfvalp(held, obj));
   obj->setobject(inst, 1);
-  EXPECT_TRUE(methodsline(held));
+  EXPECT_TRUE(hasmethodsline(held));
   EXPECT_EQ(opened(held), thing);
   // Its name line opens the variables of the instance it holds.
   optclick::selfldmenu(optclick::kNameLine, held);
