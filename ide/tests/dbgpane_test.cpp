@@ -122,6 +122,15 @@ class DebuggerPane : public dbgfx {
     classmenu.close(0, 0);
     return std::string(title.view());
   }
+  // An editor on method m of cls with a breakpoint set by key at its line
+  // n (null when no editor opens).
+  tqfMethodEditor* breakbykey(int32_t cls, short m, short n) {
+    tqfMethodEditor* e = open(cls, m);
+    if (e == nullptr) return nullptr;
+    e->setcf1(n);
+    press(e->commslist(), 'B');
+    return e;
+  }
   // Whether the field menu of a variable has the line that opens its
   // object's or table's methods.
   static bool hasmethodsline(fldfnxn& v) {
@@ -140,10 +149,8 @@ class DebuggerPane : public dbgfx {
 
 TEST_F(DebuggerPane, BreakpointByKeyStopsAndTheKeysStepAndGo) {
   const int32_t cls = counter();
-  tqfMethodEditor* e = open(cls, 0);
+  tqfMethodEditor* e = breakbykey(cls, 0, 2);
   ASSERT_NE(e, nullptr);
-  e->setcf1(2);
-  press(e->commslist(), 'B');
   ASSERT_EQ(qdebugger::brkcnt(), 1);
   EXPECT_TRUE(e->commslist()->markof(2) & kMarkBreak);
   // The run stops before line 2, shown in this editor with its pane.
@@ -1408,10 +1415,8 @@ TEST_F(DebuggerPane, TheWindowSetupIsKeptForTheNextEditor) {
 // point 2.
 TEST_F(DebuggerPane, StackPointsAreNumberedAcrossTheClassesMethods) {
   const int32_t cls = counter();
-  tqfMethodEditor* e = open(cls, 1);
+  tqfMethodEditor* e = breakbykey(cls, 1, 1);
   ASSERT_NE(e, nullptr);
-  e->setcf1(1);
-  press(e->commslist(), 'B');
   ASSERT_EQ(qdebugger::brkcnt(), 1);
   mainStack->push(new tqcSeqn(ref(cls), 0, 0));
   ASSERT_TRUE(runstack());
