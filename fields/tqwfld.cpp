@@ -112,7 +112,12 @@ const bool gFieldViewInstalled = [] {
   tqwnd::fieldview v;
   v.closeInstance = [](tqwfld* f, uchar ask) { return !tqfld::isValid(f) || f->closeInstance(ask); };
   v.willClose = [](tqwfld* f) {
-    if (tqfld::isValid(f)) f->windowWillClose();
+    if (!tqfld::isValid(f)) return;
+    // A closing window gives up the global default button, so that a window
+    // opened before it is deleted takes its own.
+    if (tqfld::isValid(tqfld::smDefaultButton) && tqfld::smDefaultButton->getWrfmtField() == f)
+      f->setButton(nullptr, 3);
+    f->windowWillClose();
   };
   v.groupWillClose = [](const void* group) {
     // A window's group field is a field of the field layer.

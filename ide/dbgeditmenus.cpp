@@ -141,6 +141,7 @@ void methupdatemenu(qmenu& m, tqfMethodEditor& e) {
   m.check(kCmdListShown, e.methodlistshown() ? 1 : 0);
   m.check(kCmdPalette, e.paletteshown() ? 1 : 0);
   m.check(kCmdMethodNumbers, tqfMethodEditor::smShowMethodNumbers ? 1 : 0);
+  m.check(kDbgShowWatchTool, e.variablesshown() ? 1 : 0);
   m.enable(kCmdMethodManager, instclasstype(e.getfref()) != kFmtCode ? 1 : 0);
 }
 

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/iface/calcsvc.h"
@@ -108,22 +109,33 @@ std::vector<uint16_t> dbgmarks(const fmtref& cls, short group, short method, con
   }
   if (qdebugger::gopt.app && ours(qdebugger::gopt) && qdebugger::goptcmd == qdebugger::stkcmd)
     if (const int32_t n = lineof(qdebugger::gopt.offset)) marks[static_cast<size_t>(n - 1)] |= kMarkGoPoint;
-  int32_t level = 0;
+  // Walking the stack from its top: the shown command's line is the
+  // current line, stopped by a variable break or standing at the go point
+  // only when it is the class's topmost command; each distinct place where
+  // a command of the class stands, in any of its methods, is the next
+  // stack point, up to 31.
+  constexpr size_t kStackPoints = kMarkStackMask;
+  std::vector<seqpt> points;
+  bool topmost = true;
   if (mainStack)
     for (tqcmd* c = mainStack->top(); c; c = c->next) {
       if (c->kind != kCmdSeqn || c->cancelled) continue;
       auto* s = static_cast<tqcSeqn*>(c);
       const seqpt p = qdebugger::pointof(s);
-      if (!ours(p)) continue;
-      const int32_t n = lineof(p.offset);
-      if (n == 0) continue;
-      uint16_t& m = marks[static_cast<size_t>(n - 1)];
+      if (p.app != cls.app || p.cls != cls.cls) continue;
+      const bool first = std::exchange(topmost, false);
+      const int32_t n = ours(p) ? lineof(p.offset) : 0;
+      uint16_t none = 0;
+      uint16_t& m = n ? marks[static_cast<size_t>(n - 1)] : none;
       if (s == qdebugger::stkcmd && qdebugger::gopt.app) {
         m |= kMarkCurrent;
-        if (qdebugger::gVBrk) m |= kMarkVarBreak;
-        if (qdebugger::same(p, qdebugger::gopt)) m |= kMarkCurrentGo;
-      } else if (++level <= 31 && (m & kMarkStackMask) == 0) {
-        m |= static_cast<uint16_t>(level);
+        if (first && qdebugger::gVBrk) m |= kMarkVarBreak;
+        if (first && qdebugger::same(p, qdebugger::gopt)) m |= kMarkCurrentGo;
+      }
+      const bool known = std::any_of(points.begin(), points.end(), [&](const seqpt& q) { return qdebugger::same(p, q); });
+      if (!known && points.size() < kStackPoints) {
+        points.push_back(p);
+        m |= static_cast<uint16_t>(points.size());
       }
     }
   return marks;

@@ -99,6 +99,7 @@ class debuggeranswers : public debuggerservice {
     switch (number) {
       case kDbgEditKeys: gEditDebuggerKeys(sDebugEditor); break;
       case kDbgWindowSetup: sDebugEditor->storelayout(); break;
+      case kDbgShowWatchTool: sDebugEditor->showvariables(!sDebugEditor->variablesshown()); break;
       case kDbgReadOnly: sDebugEditor->setdebugreadonly(!sDebugEditor->isreadonly()); break;
       case kDbgDebugInst: {
         auto* inst = reinterpret_cast<superinst*>(arg);

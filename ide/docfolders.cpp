@@ -6,6 +6,8 @@
 
 #include <algorithm>
 
+#include "core/text/strxxx.h"
+#include "engine/notation/attnums.h"
 #include "ide/docinfo.h"
 #include "ide/docmembers.h"
 #include "ide/docstate.h"
@@ -121,6 +123,33 @@ std::string gBuildCommandOrFunctionGroupHelpLink(std::string_view group, bool is
   gEscapeFileName(g);
   return dgres(isCommand ? kDGresCommandsFolder : kDGresFunctionsFolder) + "/" + groups + "/" + g +
          std::string(dgtext::kHtm);
+}
+
+namespace {
+// The instance group attribute of each class type that has instances.
+struct DGinstanceGroup {
+  int32_t classType;
+  short attribute;
+};
+constexpr DGinstanceGroup kInstanceGroups[] = {{2, 70}, {3, 81}, {5, 82}, {6, 78}, {8, 85}, {32, 950}, {33, 951}};
+}  // namespace
+
+bool sGetInstanceLinkForClass(std::string& link, std::string_view up, int32_t classType, std::string_view className) {
+  const auto* group = std::find_if(std::begin(kInstanceGroups), std::end(kInstanceGroups),
+                                   [&](const DGinstanceGroup& g) { return g.classType == classType; });
+  if (group == std::end(kInstanceGroups)) return false;
+  str255 name;
+  attnums::getanumtext(group->attribute, name);
+  std::string attribute(name.view());
+  if (!attribute.empty()) attribute.erase(0, 1);
+  link = std::string(up) + dgstate().root + "/" + attribute + "/" + std::string(className) + std::string(dgtext::kHtm);
+  return true;
+}
+
+void sOutputRootLink(DGfile& f, int32_t textResource, std::string_view prefix, std::string& link) {
+  link.insert(0, prefix);
+  sOutputLink(f, link, dgres(textResource));
+  f.write("<br>");
 }
 
 std::string sMakeChildrenJumpTargetLink(std::string_view link) {

@@ -47,6 +47,12 @@ std::string dgfilename(const std::string& path);
 std::string gBuildCommandOrFunctionGroupHelpLink(std::string_view group, bool isCommand);
 std::string sMakeChildrenJumpTargetLink(std::string_view link);
 void sSetParentFileNameForLevel(DGparentFiles& parents, const std::string& fileName, long level);
+// The page of the instance group of a class of a type (its attribute's
+// name without "$" below the root, then the class's name): false, link
+// unchanged, for a type that has no instances.
+bool sGetInstanceLinkForClass(std::string& link, std::string_view up, int32_t classType, std::string_view className);
+// A link to prefix + link with the text of a resource, then a line break.
+void sOutputRootLink(DGfile& f, int32_t textResource, std::string_view prefix, std::string& link);
 // The last count components of a notation path as a link tail ("/"...).
 std::string sGetAndConvertLastComponents(std::string_view path, short count);
 

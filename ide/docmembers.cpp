@@ -63,6 +63,21 @@ std::string constantname(short n) {
   return rest.substr(0, rest.find(':'));
 }
 
+// A platform window item's edges have descriptions of their own.
+constexpr itemtype kHwndKind = 84;
+struct DGownDescription {
+  short attribute;
+  int32_t text;
+};
+constexpr DGownDescription kHwndDescriptions[] = {{401, 16843}, {402, 16842}, {403, 16845}, {404, 16844}};
+
+std::string rowdescription(itemtype kind, short n) {
+  if (kind == kHwndKind)
+    for (const DGownDescription& d : kHwndDescriptions)
+      if (d.attribute == n) return dgres(d.text);
+  return sGetAnumDesc(n);
+}
+
 // The rows of one table.
 void outputtable(DGfile& f, int32_t heading, int32_t note, itemtype kind, const std::vector<short>& numbers,
                  const DGinfoList* info, long depth, long commonPage) {
@@ -71,8 +86,8 @@ void outputtable(DGfile& f, int32_t heading, int32_t note, itemtype kind, const 
     const int type = sGetAnumType(kind, n);
     std::string link;
     if (type == 1) link = sBuildStandardPageLink(n, commonPage != 0 ? depth + 1 : depth, false);
-    sAddTableRowToList(type == 1 ? kDGrowStandard : kDGrowControl, rows, sGetAnumText(n), sGetAnumDesc(n), false,
-                       nullptr, nullptr, link.empty() ? nullptr : &link);
+    sAddTableRowToList(type == 1 ? kDGrowStandard : kDGrowControl, rows, sGetAnumText(n), rowdescription(kind, n),
+                       false, nullptr, nullptr, link.empty() ? nullptr : &link);
   }
   sStartTable(f, heading, heading, "2", true, note);
   sOutputTableRows(f, rows, info, depth, true);

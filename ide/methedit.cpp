@@ -312,8 +312,9 @@ void tqfMethodEditor::layout() {
   move(mEntry, p.entry);
   mSlots.show(mPane, p.slots, lineeditable());
   move(mPalette, p.palette);
-  move(mTabStrip, p.tabs);
-  move(mVarsGrid, p.grid);
+  const qrect none{0, 0, -1, -1};
+  move(mTabStrip, mShowVariables ? p.tabs : none);
+  move(mVarsGrid, mShowVariables ? p.grid : none);
   move(mStatus, p.status);
   move(mDebugPane, p.debug);
   if (mDebugPane && mShowDebug) mDebugPane->layout();
@@ -326,6 +327,11 @@ void tqfMethodEditor::showmethodlist(bool on) {
   mShowMethodList = on;
   layout();
   settitle();
+}
+
+void tqfMethodEditor::showvariables(bool on) {
+  mShowVariables = on;
+  layout();
 }
 
 void tqfMethodEditor::showpalette(bool on) {
@@ -1575,6 +1581,9 @@ void tqfMethodEditor::loadlayout() {
   CFGgetConfigLong(cfgMethodEditor, kItemDebugHeight, height, 0);
   CFGgetConfigLong(cfgMethodEditor, kItemListWidth, width, 0);
   mShowMethodList = shown != 0;
+  int32_t variables = 1;
+  CFGgetConfigLong(cfgMethodEditor, kItemVarsShown, variables, 1);
+  mShowVariables = variables != 0;
   // Nothing stored (0) keeps the panes' own sizes.
   if (height > 0) mDebugHeight = std::clamp<int32_t>(height, kMinPaneSize, kHeight / 2);
   if (width > 0) mListWidth = std::clamp<int32_t>(width, kMinPaneSize, kWidth / 2);
@@ -1591,6 +1600,7 @@ void tqfMethodEditor::storelayout() {
   CFGsetConfigLong(cfgMethodEditor, kItemDebugHeight, mDebugHeight);
   CFGsetConfigLong(cfgMethodEditor, kItemListWidth, mListWidth);
   CFGsetConfigLong(cfgMethodEditor, kItemPinnedPalette, mPalettePinned ? palettemode() : 0);
+  CFGsetConfigLong(cfgMethodEditor, kItemVarsShown, mShowVariables ? 1 : 0);
   if (mVarsGrid) keepcolumnedges(*mVarsGrid, kItemVarColumns);
   if (mDebugPane && mDebugPane->watchgrid()) keepcolumnedges(*mDebugPane->watchgrid(), tqfWatchGrid::kColumnsItem);
   CFGsave();

@@ -325,6 +325,10 @@ class tqfMethodEditor : public tqfMmenumod, public methpaneowner {
   void switchpalettemode(short mode, bool force);
   void setpalettepinned(bool on) { mPalettePinned = on; }
   bool palettepinned() const { return mPalettePinned; }
+  // The variable pane (its tab strip and grid), shown or hidden; the
+  // debugger's command 3592 toggles it.
+  void showvariables(bool on);
+  bool variablesshown() const { return mShowVariables; }
   // The window's place is kept (configuration group 5) for the next one.
   void keepplace();
   // The layout kept in configuration group 5 (read as an editor opens,
@@ -335,7 +339,7 @@ class tqfMethodEditor : public tqfMmenumod, public methpaneowner {
   // watch grid's (1021).
   static constexpr int32_t kItemListShown = 1002, kItemListShownAll = 1099, kItemDebugHeight = 1006,
                            kItemListWidth = 1008, kAllFieldsGroup = 32000, kMinPaneSize = 40,
-                           kItemVarColumns = 1020;
+                           kItemVarColumns = 1020, kItemVarsShown = 1001;
   // The pinned palette (1101): its mode, 0 when not pinned.
   static constexpr int32_t kItemPinnedPalette = 1101;
   void loadlayout();
@@ -570,6 +574,7 @@ class tqfMethodEditor : public tqfMmenumod, public methpaneowner {
   bool mShowPalette = true;
   bool mPalettePinned = false;
   short mPinnedMode = 0;  // the pinned mode read as the editor opened
+  bool mShowVariables = true;
   // The variable whose type the palette offers (0: none).
   int32_t mTypeTarget = 0;
 };

@@ -209,11 +209,13 @@ TEST_F(EditorMenus, TheOptionsMenuFollowsWhatTheEditorShows) {
       SCOPED_TRACE(shown);
       e->showmethodlist(shown);
       e->showpalette(shown);
+      e->showvariables(shown);
       qmenu m;
       fill(m, kEditorOptionsMenu, pane);
-      EXPECT_EQ(ids(m), (std::vector<int32_t>{2205, 2226, 2239, 2241, 2262, kResEditorPrint, 3593}));
+      EXPECT_EQ(ids(m), (std::vector<int32_t>{2205, 2226, 2239, 2241, 2262, kResEditorPrint, 3593, 3592}));
       EXPECT_EQ(m.ischecked(2205), shown);
       EXPECT_EQ(m.ischecked(2226), shown);
+      EXPECT_EQ(m.ischecked(3592), shown);
       EXPECT_EQ(m.ischecked(2239), tqfMethodEditor::smShowMethodNumbers);
       EXPECT_EQ(m.isenabled(2241), r.manager);
       EXPECT_TRUE(m.isenabled(2226));

@@ -122,16 +122,35 @@ class DebuggerPane : public dbgfx {
     classmenu.close(0, 0);
     return std::string(title.view());
   }
+  // An editor on method m of cls with a breakpoint set by key at its line
+  // n (null when no editor opens).
+  tqfMethodEditor* breakbykey(int32_t cls, short m, short n) {
+    tqfMethodEditor* e = open(cls, m);
+    if (e == nullptr) return nullptr;
+    e->setcf1(n);
+    press(e->commslist(), 'B');
+    return e;
+  }
+  // Whether the field menu of a variable has the line that opens its
+  // object's or table's methods.
+  static bool hasmethodsline(fldfnxn& v) {
+    qmenu menu;
+    EXPECT_TRUE(dbgopenmenu(menu, optclick::kFieldMenu));
+    optclick::getfldmenu(menu, v);
+    bool found = false;
+    for (int16_t line = 1; line <= menu.countlines(0); ++line)
+      found |= menu.getid(line) == optclick::kObjectMethodsLine;
+    menu.close(0, 0);
+    return found;
+  }
   // The line the editor makes current, and the method it shows.
   static std::pair<std::string, short> at(tqfMethodEditor* e) { return {e->nodename(e->currentnode()), e->currentline()}; }
 };
 
 TEST_F(DebuggerPane, BreakpointByKeyStopsAndTheKeysStepAndGo) {
   const int32_t cls = counter();
-  tqfMethodEditor* e = open(cls, 0);
+  tqfMethodEditor* e = breakbykey(cls, 0, 2);
   ASSERT_NE(e, nullptr);
-  e->setcf1(2);
-  press(e->commslist(), 'B');
   ASSERT_EQ(qdebugger::brkcnt(), 1);
   EXPECT_TRUE(e->commslist()->markof(2) & kMarkBreak);
   // The run stops before line 2, shown in this editor with its pane.
@@ -972,14 +991,7 @@ TEST_F(DebuggerPane, AnObjectVariablesMenuOpensItsClassesMethods) {
   const auto haslines = [&](const char* name) {
     fldfnxn v;
     EXPECT_TRUE(optclick::resolve(name, at, v)) << name;
-    qmenu menu;
-    EXPECT_TRUE(dbgopenmenu(menu, optclick::kFieldMenu));
-    optclick::getfldmenu(menu, v);
-    bool found = false;
-    for (int16_t line = 1; line <= menu.countlines(0); ++line)
-      found |= menu.getid(line) == optclick::kObjectMethodsLine;
-    menu.close(0, 0);
-    return found;
+    return hasmethodsline(v);
   };
   EXPECT_TRUE(haslines("cv_o"));
   EXPECT_FALSE(haslines("cv_n"));
@@ -1009,23 +1021,13 @@ TEST_F(DebuggerPane, TheMethodsLineFollowsATableListAndAnObjectsInstance) {
   fldfnxn rows, held;
   ASSERT_TRUE(optclick::resolve("cv_rows", at, rows));
   ASSERT_TRUE(optclick::resolve("cv_held", at, held));
-  const auto methodsline = [](fldfnxn& r) {
-    qmenu menu;
-    EXPECT_TRUE(dbgopenmenu(menu, optclick::kFieldMenu));
-    optclick::getfldmenu(menu, r);
-    bool found = false;
-    for (int16_t line = 1; line <= menu.countlines(0); ++line)
-      found |= menu.getid(line) == optclick::kObjectMethodsLine;
-    menu.close(0, 0);
-    return found;
-  };
   const auto opened = [](fldfnxn& r) {
     optclick::selfldmenu(optclick::kObjectMethodsLine, r);
     tqfMethodManager* manager = tqfMethodManager::ofwindow(tqwnd::topWindow());
     return manager ? manager->getfref().cls : 0;
   };
-  EXPECT_FALSE(methodsline(rows)) << "a list of no table";
-  EXPECT_FALSE(methodsline(held)) << "an object of no class";
+  EXPECT_FALSE(hasmethodsline(rows)) << "a list of no table";
+  EXPECT_FALSE(hasmethodsline(held)) << "an object of no class";
   // The name line of an object holding no instance opens nothing; of a
   // list, its value window.
   const auto windows = [] {
@@ -1051,7 +1053,7 @@ TEST_F(DebuggerPane, TheMethodsLineFollowsATableListAndAnObjectsInstance) {
   lst = list->getlist(0, 1, 0);
   ASSERT_NE(lst, nullptr);
   lst->setinst(new appinst(fmtref{host.get(), table}, nullptr, nullptr, 0, nullptr));
-  EXPECT_TRUE(methodsline(rows));
+  EXPECT_TRUE(hasmethodsline(rows));
   EXPECT_EQ(opened(rows), table);
   // The object's instance.
   short err = 0;
@@ -1060,7 +1062,7 @@ TEST_F(DebuggerPane, TheMethodsLineFollowsATableListAndAnObjectsInstance) {
   fldval* obj = nullptr;
   ASSERT_TRUE(dmcGetfvalp(held, obj));
   obj->setobject(inst, 1);
-  EXPECT_TRUE(methodsline(held));
+  EXPECT_TRUE(hasmethodsline(held));
   EXPECT_EQ(opened(held), thing);
   // Its name line opens the variables of the instance it holds.
   optclick::selfldmenu(optclick::kNameLine, held);
@@ -1456,6 +1458,61 @@ TEST_F(DebuggerPane, APinnedPaletteKeepsItsModeUntilForced) {
   e = open(cls, 0);
   EXPECT_FALSE(e->palettepinned());
   CFGsetConfigLong(cfgMethodEditor, tqfMethodEditor::kItemPinnedPalette, 0);
+}
+
+// Each distinct place where a method of the class stands is a stack point,
+// numbered from the top across the class's methods: the stopped line of
+// $inc is the current line and point 1, the line of $run that called it
+// point 2.
+TEST_F(DebuggerPane, StackPointsAreNumberedAcrossTheClassesMethods) {
+  const int32_t cls = counter();
+  tqfMethodEditor* e = breakbykey(cls, 1, 1);
+  ASSERT_NE(e, nullptr);
+  ASSERT_EQ(qdebugger::brkcnt(), 1);
+  mainStack->push(new tqcSeqn(ref(cls), 0, 0));
+  ASSERT_TRUE(runstack());
+  ASSERT_EQ(at(e), std::make_pair(std::string("$inc"), short{1}));
+  // It is the go point too, where the run goes on.
+  EXPECT_EQ(e->commslist()->markof(1), kMarkCurrent | kMarkCurrentGo | kMarkGoPoint | kMarkBreak | 1);
+  EXPECT_EQ(e->commslist()->markof(2), 0);
+  seqnrec1 run;
+  ASSERT_TRUE(instfmt(ref(cls)).getseqnrec1(0, 0, run));
+  const std::vector<uint16_t> marks = dbgmarks(ref(cls), 0, 0, run, 5);
+  std::vector<uint16_t> points;
+  for (uint16_t m : marks) points.push_back(m & kMarkStackMask);
+  EXPECT_EQ(std::count(points.begin(), points.end(), 2), 1) << "the caller's line is point 2";
+  EXPECT_EQ(std::count(points.begin(), points.end(), 0), 4);
+  qdebugger::command(kDbgStop, 0, 0, 0, nullptr);
+}
+
+// The debugger's command 3592 hides and shows the debugging editor's
+// variable pane; the window setup keeps it hidden for the next editor.
+TEST_F(DebuggerPane, TheVariablePaneIsToggledAndKeptByTheWindowSetup) {
+  const int32_t cls = counter();
+  tqfMethodEditor* e = open(cls, 0);
+  ASSERT_TRUE(e->variablesshown());
+  // Without a debugging editor the command does nothing.
+  dbgseteditor(nullptr);
+  qdebugger::command(kDbgShowWatchTool, 0, 0, 0, nullptr);
+  EXPECT_TRUE(e->variablesshown());
+  dbgseteditor(e);
+  qdebugger::command(kDbgShowWatchTool, 0, 0, 0, nullptr);
+  EXPECT_FALSE(e->variablesshown());
+  EXPECT_FALSE(e->varsgrid()->isVisible(0));
+  EXPECT_FALSE(e->tabstrip()->isVisible(0));
+  qdebugger::command(kDbgWindowSetup, 0, 0, 0, nullptr);
+  int32_t kept = 1;
+  CFGgetConfigLong(cfgMethodEditor, tqfMethodEditor::kItemVarsShown, kept, 1);
+  EXPECT_EQ(kept, 0);
+  closeLibraryEditors(nullptr);
+  e = open(cls, 0);
+  EXPECT_FALSE(e->variablesshown());
+  EXPECT_FALSE(e->varsgrid()->isVisible(0));
+  dbgseteditor(e);
+  qdebugger::command(kDbgShowWatchTool, 0, 0, 0, nullptr);
+  EXPECT_TRUE(e->variablesshown());
+  EXPECT_TRUE(e->varsgrid()->isVisible(0));
+  CFGsetConfigLong(cfgMethodEditor, tqfMethodEditor::kItemVarsShown, 1);
 }
 
 // A variable dragged from the variable grid onto the watch grid is

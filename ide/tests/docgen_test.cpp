@@ -35,6 +35,7 @@
 #include "ide/docgen.h"
 #include "ide/docinfo.h"
 #include "ide/doclists.h"
+#include "ide/docmembers.h"
 #include "ide/docstate.h"
 #include "ide/doctables.h"
 #include "ide/docwriter.h"
@@ -134,6 +135,33 @@ TEST_F(DocGen, FileNamesAndAddresses) {
     EXPECT_EQ(s, c.out) << c.in;
   }
   EXPECT_EQ(gBuildCommandOrFunctionGroupHelpLink("Data Files", true), "commands/groups/data_files.htm");
+  // A class type picks its instance group's page; a type without
+  // instances (a code class) leaves the link as it was.
+  dgstate().root = "root";
+  struct {
+    int32_t type;
+    std::string link;
+  } instances[] = {{2, "../root/windows/Orders.htm"}, {6, "../root/tasks/Orders.htm"}, {7, "kept"}};
+  for (auto& c : instances) {
+    std::string link = "kept";
+    EXPECT_EQ(sGetInstanceLinkForClass(link, "../", c.type, "Orders"), c.link != "kept") << c.type;
+    EXPECT_EQ(link, c.link) << c.type;
+  }
+  // A platform window's edges have their own descriptions; another item's
+  // are the attributes' own (described rows, as a standard page writes
+  // them rather than linking to it).
+  dgstate().buildingStandardPage = 1;
+  const std::string hwnd = written([](DGfile& f) { sOutputProperties(f, 84, {401, 404}, nullptr, 0, 0); });
+  EXPECT_NE(hwnd.find("the top of the platform window"), std::string::npos) << hwnd;
+  EXPECT_NE(hwnd.find("the width of the platform window"), std::string::npos) << hwnd;
+  const std::string other = written([](DGfile& f) { sOutputProperties(f, 26, {401}, nullptr, 0, 0); });
+  EXPECT_NE(other.find("the top of the object"), std::string::npos) << other;
+  EXPECT_EQ(other.find("platform window"), std::string::npos) << other;
+  dgstate().buildingStandardPage = 0;
+  std::string rootlink = "root.htm";
+  EXPECT_EQ(written([&](DGfile& f) { sOutputRootLink(f, 16710, "../", rootlink); }),
+            "<a href=\"../root.htm\">contents</a><br>");
+  EXPECT_EQ(rootlink, "../root.htm");
   EXPECT_EQ(sBuildFunctionOrCommandUri("string", "$root.$x", 2, false), "../../../functions/groups/string/_x.htm");
   dgstate().constantGroups = {{"kRed", "colours"}, {"kGone_OBSOLETE", "colours"}, {"kBare", ""}};
   std::string uri;

@@ -69,6 +69,12 @@ TEST_F(IconDialogs, ReturnAcceptsADialogAndEscapeCancelsIt) {
   };
   EXPECT_TRUE(pressed(vkReturn)) << "Return closed the dialog";
   EXPECT_EQ(editor->pagelist()->lines().size(), 2u) << "and made the page";
+  // The closed dialog, not yet deleted, no longer holds the default button:
+  // the next dialog's OK is its default.
+  auto* next = new tqfSetIconID(editor, 0, true);
+  EXPECT_NE(tqfld::smDefaultButton, nullptr);
+  EXPECT_EQ(tqfld::smDefaultButton, next->getButton(1));
+  delete next;
   EXPECT_TRUE(pressed(vkEscape)) << "Escape closed the dialog";
   EXPECT_EQ(editor->pagelist()->lines().size(), 2u) << "and made none";
 }

@@ -68,6 +68,8 @@ class editorfx : public ::testing::Test {
     if (!started) return;
     SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
     WNDsetMouseState(qpoint{}, false, false);
+    // Windows a test closed are deleted, as the event loop deletes them.
+    tqwnd::checkwclosed();
     delete editor;
     editor = nullptr;
     setappservice(before);

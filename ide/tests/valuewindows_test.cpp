@@ -1197,8 +1197,22 @@ TEST_F(ValueWindows, AnItemReferenceRowShowsAndTakesItsItemsName) {
   fldval* held = nullptr;
   ASSERT_TRUE(dmcGetfvalp(i, held));
   ASSERT_NE(held->getliveitem(), nullptr) << "the variable holds the item";
+  // The value held reads as text "1" while it holds an item, "0" for the
+  // empty item; the variable read through its reference to nothing is null,
+  // which is where a method's walk of a group ends.
+  const auto astext = [](fldval v) {
+    str255 t;
+    v.getchar(t, 0);
+    return std::string(t.view());
+  };
+  EXPECT_EQ(astext(*held), "1");
   EXPECT_EQ(list->setvalue(row().first, ""), 0);
   EXPECT_EQ(row().second.value, "");
+  ASSERT_TRUE(dmcGetfvalp(i, held));
+  EXPECT_EQ(astext(*held), "0");
+  fldval read;
+  dmcGetfval(i, kCharacter, 255, read);
+  EXPECT_TRUE(read.isnull());
   list->wClose(0, 0);
   tqwnd::checkwclosed();
 }
