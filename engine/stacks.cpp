@@ -955,6 +955,12 @@ uchar tqcSstack::errorstuff(tqcSeqn* seqn, int32_t code, int32_t& errcode, strxx
         rstr(code, text);
       if (gm.errcode == code + 100000 && !gm.errtext.empty() && text.view().find('$') != std::string_view::npos)
         text.assign(gm.errtext);
+      // So does a code raised in a method the line called, recorded there
+      // with its offset and a detail after the code's own text (the name
+      // that was not found): the line stops with the called method's error.
+      if (const std::string_view own = text.view(), held = gm.errtext.view();
+          gm.errcode == code + 100000 && held.size() > own.size() && held.substr(0, own.size()) == own)
+        text.assign(gm.errtext);
       // A code of no text of its own that is the thread's error already
       // keeps its text too: without it the error would be shown with
       // nothing to say what failed.

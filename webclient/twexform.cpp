@@ -918,7 +918,11 @@ int32_t tTWEXform::addObjects(lsttype* fields, int32_t kind) {
     readEvents(*obj, rec);
     if (!library.empty() || !control.empty()) readStoredProperties(*obj, rec);
     rec = nullptr;  // the record stands for nothing once another line is read
-    if (obj->width < 0 || obj->height < 0 || obj->width > kMostSize || obj->height > kMostSize) return kTWEXunknownReply;
+    // A place or size no form can have (the sums that lay a form out
+    // would overflow) makes the reply one the client does not know.
+    if (obj->width < 0 || obj->height < 0 || obj->width > kMostSize || obj->height > kMostSize ||
+        obj->left < -kMostSize || obj->left > kMostSize || obj->top < -kMostSize || obj->top > kMostSize)
+      return kTWEXunknownReply;
     obj->ident = wire::getlong(fields, line, kFldColIdent);
     obj->classLevel = level;
     obj->levelOffset = kind == kTWEXobjField ? runOffset : 0;
