@@ -357,11 +357,8 @@ uint8_t webUdAttrib(HWNDstruct* window, const locptype*, int16_t attnum, int16_t
   constexpr int16_t kRead = 0;
   int64_t* colour = obj->colourOf(attnum);
   if (op != kRead) {
+    // As by notation: a colour the object keeps comes back by message 1028.
     fldval v = value;
-    if (colour) {
-      *colour = static_cast<uint32_t>(v.getlong());
-      return 1;
-    }
     fldval which;
     which.setlong(attnum);
     obj->setProperty(which, v, false);

@@ -871,6 +871,39 @@ TEST_F(TwexGridObject, TheObjectKeepsTheColoursOnceTheFieldHandedThemOver) {
   EXPECT_EQ(*obj.colourOf(464), 0x00FF00) << "handed to the object";
 }
 
+// A colour the field hands its object comes back to it by message 1028,
+// as one set by notation does, and the grid's cells draw in it.
+TEST_F(TwexGridObject, AColourTheFieldHandsItsObjectComesBackToIt) {
+  constexpr int16_t kFlag = 5031, kBack = -416;
+  // The object owns its component here, as a form's objects do, and gives
+  // it back before the fixture tears down.
+  obj.ext = std::move(ext);
+  struct giveBack {
+    std::unique_ptr<tTWEXextObj>& from;
+    std::unique_ptr<tTWEXextObj>& to;
+    ~giveBack() { to = std::move(from); }
+  } back{obj.ext, ext};
+  tTWEXextObj* component = obj.ext.get();
+  fldval v;
+  v.setlong(0);
+  ASSERT_TRUE(component->setProperty(kFlag, v));
+  v.setlong(0x00FF00);
+  ASSERT_TRUE(component->setProperty(kBack, v));
+  EXPECT_EQ(*obj.colourOf(416), 0x00FF00);
+  cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, obj.width, obj.height);
+  cairo_t* cr = cairo_create(s);
+  component->paint(cr);
+  cairo_destroy(cr);
+  cairo_surface_flush(s);
+  // The left of bob's amount (its digits are at the right), and the grey
+  // right of the last column.
+  const auto* row = reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(s) +
+                                                      (2 * kRowHeight - kRowHeight / 2) * cairo_image_surface_get_stride(s));
+  EXPECT_EQ(row[kColWidth + 5] & 0xFFFFFF, 0x00FF00u) << "the cell's fill is the new colour";
+  EXPECT_EQ(row[3 * kColWidth + 15] & 0xFFFFFF, 0xC0C0C0u) << "the area past the columns keeps its grey";
+  cairo_surface_destroy(s);
+}
+
 // A component asks whether its field sends an event: only those its
 // object's events list names; a window that is no component's sends none.
 TEST_F(TwexGridObject, AComponentAsksWhetherItsFieldSendsAnEvent) {
