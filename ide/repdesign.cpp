@@ -1873,16 +1873,17 @@ void tqfRepDesigner::drawbackpicture(HDCstruct* dc, const qrect& r, const qrect&
   const uchar* data = p.data.data();
   const auto length = static_cast<int32_t>(p.data.size());
   const auto draw = [&](const qrect& at) { GDIdrawPicture(dc, data, length, 0, &at, false, true); };
-  if (p.mode & kPictureScaled) return draw(r);
   // Its own size at its resolutions.
   const auto across = [](int32_t n, int32_t dpi) { return n * kScreenDpi / (dpi > 0 ? dpi : kScreenDpi); };
   const int32_t w = std::max(1, across(bounds.right - bounds.left + 1, p.hres));
   const int32_t h = std::max(1, across(bounds.bottom - bounds.top + 1, p.vres));
+  // The tile bit wins over the scale bit, as on the printed page.
   if (p.mode & kPictureTiled) {
     for (int32_t y = r.top; y <= r.bottom; y += h)
       for (int32_t x = r.left; x <= r.right; x += w) draw(qrect{y, x, y + h - 1, x + w - 1});
     return;
   }
+  if (p.mode & kPictureScaled) return draw(r);
   // Aligned as the picture manager aligns pictures (top left without it).
   qrect frame = r;
   if (!printpictures().align(frame, qrect{0, 0, h - 1, w - 1}, p.mode & kPictureAlignment))

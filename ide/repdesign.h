@@ -336,10 +336,11 @@ class tqfRepDesigner : public tqfld {
   int32_t snapacross(int32_t x) const;
   int32_t snapdown(int32_t y) const;
   void paintpagefill(HDCstruct* dc, const qrect& client) const;
-  // The class's background picture over the page fill: scaled to the
-  // lines inside the margins (mode bit 0x40), tiled from their top left
-  // corner (0x80), or at its size at its resolutions, aligned by the
-  // mode's low bits and moved by its two lengths (across, down).
+  // The class's background picture over the page fill: tiled from the
+  // top left corner of the lines inside the margins (mode bit 0x80, also
+  // with 0x40), scaled to them (0x40), or at its size at its resolutions,
+  // aligned by the mode's low bits and moved by its two lengths (across,
+  // down).
   static constexpr int32_t kPictureScaled = 0x40, kPictureTiled = 0x80, kPictureAlignment = 0x3F;
   static constexpr int32_t kScreenDpi = 72, kHiddenPaperPictures = 4;
   wrprops::tWHBackPicture mBackPicture;

@@ -97,9 +97,10 @@ constexpr int32_t kMinContent = 20000;
 // The job section of a page's fill.
 constexpr int32_t kPageFillSection = 1;
 // Bits of a background picture's alignment: the picture fills the page
-// area (no size of its own); it keeps the size it is given.
+// area (no size of its own); it is tiled over the area (its object keeps
+// the area's size, and the drawing device tiles a picture of kept size).
 constexpr int32_t kPictStretch = 0x40;
-constexpr int32_t kPictKeepSize = 0x80;
+constexpr int32_t kPictTile = 0x80;
 // The instance's page methods.
 constexpr short kMsgStartPage = 776;
 constexpr short kMsgEndPage = 777;
@@ -212,7 +213,7 @@ void tqprintRep::addPagePicture(PRIpageStruct* page, const qprirect& area) {
   o.vres = mObjs.pictVres;
   const int32_t align = mObjs.pictAlign;
   if (!(align & kPictStretch)) o.flags1 |= PRIobjectStruct::k1WidthFromContent | PRIobjectStruct::k1HeightFromContent;
-  if (align & kPictKeepSize) o.flags3 |= PRIobjectStruct::k3KeepSize;
+  if (align & kPictTile) o.flags3 |= PRIobjectStruct::k3KeepSize;
   qprirect r = area;
   if ((o.flags1 & PRIobjectStruct::k1WidthFromContent) && !(o.flags3 & PRIobjectStruct::k3KeepSize)) {
     // Placed as the picture manager aligns a picture on the screen, then

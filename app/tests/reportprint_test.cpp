@@ -3147,6 +3147,7 @@ TEST_F(ReportPrint, TheReportClassPageSetupServesTheMethod) {
 // rectangle, fill and border cells.
 struct savedobj {
   int32_t kind = 0, poskind = 0;
+  uint32_t flags = 0;  // the flag bytes packed as a saved job keeps them
   int32_t left = 0, top = 0, right = 0, bottom = 0;
   int32_t pattern = 0, fore = 0, back = 0;
   std::vector<int32_t> border;
@@ -3177,6 +3178,7 @@ std::vector<savedobj> savedpage1(const std::string& bytes) {
   for (int32_t n = 1; n <= objs->linecnt(); ++n) {
     savedobj o;
     o.kind = cell(*objs, n, 2);
+    o.flags = static_cast<uint32_t>(cell(*objs, n, 3));
     o.poskind = cell(*objs, n, 4);
     o.left = cell(*objs, n, 8);
     o.top = cell(*objs, n, 9);
@@ -3298,6 +3300,64 @@ TEST_F(ReportPrint, OldClassesFillTheirSectionsPlainly) {
   EXPECT_EQ(fills[0].fore, 0);
   EXPECT_EQ(fills[0].back, 0);
   EXPECT_EQ(fills[0].border, (std::vector<int32_t>{1, 1, 0, int32_t(0x80000008), 2, 2, 2, int32_t(0x80000034)}));
+  std::remove(saved.c_str());
+}
+
+// The class's background picture lies under the page inside the margins:
+// tiled over that area by the tile bit (its object keeps the area's size,
+// which the drawing device tiles), also with the stretch bit set, as the
+// report editor shows it; stretched to the area by the stretch bit alone;
+// else at its own size in the area's corner.
+TEST_F(ReportPrint, TheBackgroundPictureIsTiledStretchedOrPlaced) {
+  records({"'East','Bath',10"});
+  objects({sec(1, kSecRecord), fld(2, 0, 800, "lst.city"), sec(3, kSecEnd)});
+  store(settings({{convrec::kParmFromList, 1}}, fldfnxn(), ref("lst"), {}, 1 << 16));
+  // A picture of 10 by 10 pixels at 72 to the inch: 3528 print units.
+  HPIXMAP pm = GDIcreateHPIXMAP(10, 10, 32);
+  std::vector<uint8_t> png;
+  ASSERT_TRUE(GDIpixmapToColorShared(pm, png, true, GDIgetMacColorTable(8)));
+  GDIdeleteHPIXMAP(pm);
+  // Inside the margins (none) of a letter page printable to 1 cm from its
+  // edges, in paper coordinates.
+  const std::vector<int32_t> area{10000, 10000, 205899, 269399}, corner{10000, 10000, 13527, 13527};
+  struct row {
+    const char* what;
+    int32_t mode;
+    bool kept;  // tiled when drawn
+    std::vector<int32_t> rect;
+  } rows[] = {
+      {"tiled", 0x80, true, area},
+      {"tiled and stretched", 0xC0, true, area},
+      {"stretched", 0x40, false, area},
+      {"placed", 0, false, corner},
+  };
+  const std::string saved = path("backpicture.rep");
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.what);
+    {
+      classholder c(fmtref{host.get(), rep});
+      ASSERT_NE(c.get(), nullptr);
+      wrprops::tWHBackPicture p;
+      p.mode = r.mode;
+      p.data = png;
+      wrprops::setbackpicture(*c.get(), p);
+      ASSERT_EQ(host->save(rep, nullptr), 0);
+    }
+    gPriSetDest(kDevDisk);
+    gPriCurDest().mDiskFile.set(saved.c_str(), kCsetNative);
+    fromlist(false);
+    ASSERT_EQ(doRepprint(1, fmtref{host.get(), rep}, 0, 0, nullptr, 1, nullptr, nullptr, 0), 0);
+    std::vector<savedobj> pictures;
+    for (savedobj& o : savedpage1(slurp(saved)))
+      if (o.kind == kPriPicture) pictures.push_back(o);
+    ASSERT_EQ(pictures.size(), 1u);
+    PRIobjectStruct o;
+    PRIunpackObjectFlags(pictures[0].flags, o);
+    EXPECT_EQ((o.flags3 & PRIobjectStruct::k3KeepSize) != 0, r.kept);
+    EXPECT_EQ(pictures[0].poskind, kPosPaper);
+    EXPECT_EQ((std::vector<int32_t>{pictures[0].left, pictures[0].top, pictures[0].right, pictures[0].bottom}),
+              r.rect);
+  }
   std::remove(saved.c_str());
 }
 

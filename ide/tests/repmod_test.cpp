@@ -683,17 +683,30 @@ TEST_F(ReportClassEditor, TheBackgroundPictureIsScaledTiledOrPlaced) {
   std::vector<uint8_t> png;
   ASSERT_TRUE(GDIpixmapToColorShared(pm, png, true, GDIgetMacColorTable(8)));
   GDIdeleteHPIXMAP(pm);
+  // The same picture red in its top left quarter only, so that a tiled
+  // picture shows where one tile ends and the next begins.
+  pm = GDIcreateHPIXMAP(10, 10, 32);
+  for (int32_t y = 0; y < 10; y++)
+    for (int32_t x = 0; x < 10; x++) GDIsetPixelColour(*pm, x, y, x < 5 && y < 5 ? kRed : 0xFFFFFFu);
+  std::vector<uint8_t> quarter;
+  ASSERT_TRUE(GDIpixmapToColorShared(pm, quarter, true, GDIgetMacColorTable(8)));
+  GDIdeleteHPIXMAP(pm);
   for (const char* side : {"top", "left"})
     run((std::string("Do $clib.$classes.Invoice.$") + side + "margin.$assign(0.5)").c_str());
   struct row {
     const char* what;
     int32_t mode, across;  // across: the lengths moved, thousandths of an inch
     std::vector<std::pair<qpoint, bool>> red;  // points from the margins' corner: red there?
+    const std::vector<uint8_t>* picture = nullptr;  // the red square when not given
   } rows[] = {
       {"scaled", 0x40, 0, {{{3, 3}, true}, {{40, 300}, true}}},
       {"tiled", 0x80, 0, {{{3, 3}, true}, {{15, 15}, true}, {{40, 300}, true}}},
       {"placed", 0, 0, {{{3, 3}, true}, {{15, 15}, false}}},
       {"placed a quarter inch across", 0, 250, {{{3, 3}, false}, {{3, 20}, true}}},
+      // Tiled as the printed page tiles it, also with the scale bit set:
+      // the quarter repeats every ten pixels.
+      {"quarter tiled", 0x80, 0, {{{3, 3}, true}, {{7, 7}, false}, {{13, 13}, true}, {{3, 17}, false}}, &quarter},
+      {"quarter tiled and scaled", 0xC0, 0, {{{3, 3}, true}, {{7, 7}, false}, {{13, 13}, true}}, &quarter},
   };
   for (const row& r : rows) {
     {
@@ -702,7 +715,8 @@ TEST_F(ReportClassEditor, TheBackgroundPictureIsScaledTiledOrPlaced) {
       wrprops::tWHBackPicture p;
       p.mode = r.mode;
       p.length1 = r.across;
-      p.data.assign(png.begin(), png.end());
+      const std::vector<uint8_t>& picture = r.picture != nullptr ? *r.picture : png;
+      p.data.assign(picture.begin(), picture.end());
       wrprops::setbackpicture(*c.get(), p);
     }
     tqfRepMod* editor = open();
