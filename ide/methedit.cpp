@@ -312,8 +312,10 @@ void tqfMethodEditor::layout() {
   move(mEntry, p.entry);
   mSlots.show(mPane, p.slots, lineeditable());
   move(mPalette, p.palette);
-  move(mTabStrip, p.tabs);
-  move(mVarsGrid, p.grid);
+  // A hidden variable pane takes its tabs and its grid away.
+  const qrect none{0, 0, -1, -1};
+  move(mTabStrip, mShowVarPane ? p.tabs : none);
+  move(mVarsGrid, mShowVarPane ? p.grid : none);
   move(mStatus, p.status);
   move(mDebugPane, p.debug);
   if (mDebugPane && mShowDebug) mDebugPane->layout();
@@ -326,6 +328,20 @@ void tqfMethodEditor::showmethodlist(bool on) {
   mShowMethodList = on;
   layout();
   settitle();
+}
+
+bool tqfMethodEditor::showTool(long tool, eCMEshowFlag mode) {
+  bool* state = tool == kToolMethodList ? &mShowMethodList : tool == kToolVarPane ? &mShowVarPane : nullptr;
+  if (state == nullptr) return false;
+  if (mode == kCMEquery) return *state;
+  const bool on = mode == kCMEtoggle ? !*state : mode == kCMEshow;
+  if (tool == kToolMethodList) {
+    showmethodlist(on);
+  } else {
+    mShowVarPane = on;
+    layout();
+  }
+  return *state;
 }
 
 void tqfMethodEditor::showpalette(bool on) {
@@ -1575,6 +1591,9 @@ void tqfMethodEditor::loadlayout() {
   CFGgetConfigLong(cfgMethodEditor, kItemDebugHeight, height, 0);
   CFGgetConfigLong(cfgMethodEditor, kItemListWidth, width, 0);
   mShowMethodList = shown != 0;
+  int32_t vars = 1;
+  CFGgetConfigLong(cfgMethodEditor, kItemVarPaneShown, vars, 1);
+  mShowVarPane = vars != 0;
   // Nothing stored (0) keeps the panes' own sizes.
   if (height > 0) mDebugHeight = std::clamp<int32_t>(height, kMinPaneSize, kHeight / 2);
   if (width > 0) mListWidth = std::clamp<int32_t>(width, kMinPaneSize, kWidth / 2);
@@ -1587,7 +1606,8 @@ void tqfMethodEditor::loadlayout() {
 void tqfMethodEditor::storelayout() {
   keepplace();
   CFGsetConfigLong(cfgMethodEditor, getgroup() == kAllFieldsGroup ? kItemListShownAll : kItemListShown,
-                   mShowMethodList ? 1 : 0);
+                   showTool(kToolMethodList, kCMEquery) ? 1 : 0);
+  CFGsetConfigLong(cfgMethodEditor, kItemVarPaneShown, showTool(kToolVarPane, kCMEquery) ? 1 : 0);
   CFGsetConfigLong(cfgMethodEditor, kItemDebugHeight, mDebugHeight);
   CFGsetConfigLong(cfgMethodEditor, kItemListWidth, mListWidth);
   CFGsetConfigLong(cfgMethodEditor, kItemPinnedPalette, mPalettePinned ? palettemode() : 0);

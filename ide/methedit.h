@@ -312,6 +312,13 @@ class tqfMethodEditor : public tqfMmenumod, public methpaneowner {
   void layout();
   void showmethodlist(bool on);
   bool methodlistshown() const { return mShowMethodList; }
+  // How showTool treats a tool: hidden, shown, turned over or asked.
+  enum eCMEshowFlag { kCMEhide = 0, kCMEshow = 1, kCMEtoggle = 2, kCMEquery = 3 };
+  // The tools showTool knows: the method list and the variable pane.
+  static constexpr long kToolMethodList = 81, kToolVarPane = 9991;
+  // Shows, hides, turns over or asks about a tool; answers its state
+  // after, false for a tool this editor does not have.
+  bool showTool(long tool, eCMEshowFlag mode);
   void showpalette(bool on);
   bool paletteshown() const { return mShowPalette; }
   // The palette modes: the command palette and the debugger pane hidden
@@ -336,6 +343,8 @@ class tqfMethodEditor : public tqfMmenumod, public methpaneowner {
   static constexpr int32_t kItemListShown = 1002, kItemListShownAll = 1099, kItemDebugHeight = 1006,
                            kItemListWidth = 1008, kAllFieldsGroup = 32000, kMinPaneSize = 40,
                            kItemVarColumns = 1020;
+  // The variable pane shown (1001, on by default).
+  static constexpr int32_t kItemVarPaneShown = 1001;
   // The pinned palette (1101): its mode, 0 when not pinned.
   static constexpr int32_t kItemPinnedPalette = 1101;
   void loadlayout();
@@ -565,6 +574,7 @@ class tqfMethodEditor : public tqfMmenumod, public methpaneowner {
   void setmarks();
   bool mClosing = false;
   bool mShowMethodList = true;
+  bool mShowVarPane = true;
   int32_t mListWidth = kListWidth;
   int32_t mDebugHeight = 0;  // the debugger pane's height (its own until one is kept)
   bool mShowPalette = true;
