@@ -99,6 +99,9 @@ class debuggeranswers : public debuggerservice {
     switch (number) {
       case kDbgEditKeys: gEditDebuggerKeys(sDebugEditor); break;
       case kDbgWindowSetup: sDebugEditor->storelayout(); break;
+      case kDbgShowWatchTool:
+        sDebugEditor->showTool(tqfMethodEditor::kToolVarPane, tqfMethodEditor::kCMEtoggle);
+        break;
       case kDbgReadOnly: sDebugEditor->setdebugreadonly(!sDebugEditor->isreadonly()); break;
       case kDbgDebugInst: {
         auto* inst = reinterpret_cast<superinst*>(arg);

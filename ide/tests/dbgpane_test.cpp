@@ -1258,7 +1258,11 @@ TEST_F(DebuggerPane, ShowToolSwitchesTheListAndTheVariablePane) {
   e = open(cls, 0);
   EXPECT_FALSE(e->showTool(E::kToolVarPane, E::kCMEquery));
   EXPECT_FALSE(e->varsgrid()->isVisible(0));
-  EXPECT_TRUE(e->showTool(E::kToolVarPane, E::kCMEshow));
+  // The debugger's command 3592 turns the pane over in the editor that
+  // shows debugging.
+  dbgseteditor(e);
+  qdebugger::command(kDbgShowWatchTool, 0, 0, 0, nullptr);
+  EXPECT_TRUE(e->showTool(E::kToolVarPane, E::kCMEquery));
   EXPECT_TRUE(e->varsgrid()->isVisible(0));
   EXPECT_TRUE(e->tabstrip()->isVisible(0));
   CFGsetConfigLong(cfgMethodEditor, E::kItemVarPaneShown, 1);
