@@ -334,6 +334,18 @@ void tqfMethodEditor::showvariables(bool on) {
   layout();
 }
 
+bool tqfMethodEditor::showTool(long tool, eCMEshowFlag mode) {
+  const bool* state = tool == kToolMethodList ? &mShowMethodList : tool == kToolVarPane ? &mShowVariables : nullptr;
+  if (state == nullptr) return false;
+  if (mode == kCMEquery) return *state;
+  const bool on = mode == kCMEtoggle ? !*state : mode == kCMEshow;
+  if (tool == kToolMethodList)
+    showmethodlist(on);
+  else
+    showvariables(on);
+  return *state;
+}
+
 void tqfMethodEditor::showpalette(bool on) {
   mShowPalette = on;
   mPaletteHiddenReadOnly = false;

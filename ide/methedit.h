@@ -329,6 +329,13 @@ class tqfMethodEditor : public tqfMmenumod, public methpaneowner {
   // debugger's command 3592 toggles it.
   void showvariables(bool on);
   bool variablesshown() const { return mShowVariables; }
+  // How showTool treats a tool: hidden, shown, turned over or asked.
+  enum eCMEshowFlag { kCMEhide = 0, kCMEshow = 1, kCMEtoggle = 2, kCMEquery = 3 };
+  // The tools showTool knows: the method list and the variable pane.
+  static constexpr long kToolMethodList = 81, kToolVarPane = 9991;
+  // Shows, hides, turns over or asks about a tool; answers its state
+  // after, false for a tool this editor does not have.
+  bool showTool(long tool, eCMEshowFlag mode);
   // The window's place is kept (configuration group 5) for the next one.
   void keepplace();
   // The layout kept in configuration group 5 (read as an editor opens,

@@ -1409,6 +1409,53 @@ TEST_F(DebuggerPane, TheWindowSetupIsKeptForTheNextEditor) {
   CFGsetConfigArray(cfgMethodEditor, tqfMethodEditor::kItemVarColumns, none, tqfVarsGrid::kColumns + 1);
 }
 
+// showTool shows, hides, turns over and asks about the method list and
+// the variable pane; the window setup keeps the variable pane's state
+// (1001) for the next editor, and an unknown tool answers false.
+TEST_F(DebuggerPane, ShowToolSwitchesTheListAndTheVariablePane) {
+  using E = tqfMethodEditor;
+  const int32_t cls = counter();
+  E* e = open(cls, 0);
+  struct step {
+    long tool;
+    E::eCMEshowFlag mode;
+    bool after;
+  };
+  const step steps[] = {
+      {E::kToolVarPane, E::kCMEquery, true},     {E::kToolVarPane, E::kCMEtoggle, false},
+      {E::kToolVarPane, E::kCMEquery, false},    {E::kToolVarPane, E::kCMEshow, true},
+      {E::kToolVarPane, E::kCMEhide, false},     {E::kToolMethodList, E::kCMEquery, true},
+      {E::kToolMethodList, E::kCMEtoggle, false}, {E::kToolMethodList, E::kCMEshow, true},
+      {3, E::kCMEshow, false},                   {42, E::kCMEquery, false},
+  };
+  for (const step& s : steps) {
+    EXPECT_EQ(e->showTool(s.tool, s.mode), s.after) << s.tool << " mode " << s.mode;
+    if (s.tool == E::kToolMethodList) {
+      EXPECT_EQ(e->methodlistshown(), s.after);
+    }
+  }
+  // The variable pane is hidden now: its tabs and grid are gone.
+  EXPECT_FALSE(e->varsgrid()->isVisible(0));
+  EXPECT_FALSE(e->tabstrip()->isVisible(0));
+  dbgseteditor(e);
+  qdebugger::command(kDbgWindowSetup, 0, 0, 0, nullptr);
+  int32_t kept = 1;
+  CFGgetConfigLong(cfgMethodEditor, E::kItemVarsShown, kept, 1);
+  EXPECT_EQ(kept, 0);
+  closeLibraryEditors(nullptr);
+  e = open(cls, 0);
+  EXPECT_FALSE(e->showTool(E::kToolVarPane, E::kCMEquery));
+  EXPECT_FALSE(e->varsgrid()->isVisible(0));
+  // The debugger's command 3592 turns the pane over in the editor that
+  // shows debugging.
+  dbgseteditor(e);
+  qdebugger::command(kDbgShowWatchTool, 0, 0, 0, nullptr);
+  EXPECT_TRUE(e->showTool(E::kToolVarPane, E::kCMEquery));
+  EXPECT_TRUE(e->varsgrid()->isVisible(0));
+  EXPECT_TRUE(e->tabstrip()->isVisible(0));
+  CFGsetConfigLong(cfgMethodEditor, E::kItemVarsShown, 1);
+}
+
 // A pinned palette (1101 holding its mode) opens in that mode and keeps
 // it through the read-only state and the debugger's wish to show its
 // pane, until forced; the window setup stores the mode while pinned, 0
