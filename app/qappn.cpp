@@ -60,6 +60,7 @@
 #include "platform/qfile.h"
 #include "platform/tqwnd.h"
 #include "plugins/cstlibrary.h"
+#include "plugins/oldext.h"
 #include "server/taskinst.h"
 
 uchar qappn::quorvel = 0;
@@ -793,6 +794,12 @@ uchar qappn::closeapp(tqappfile* lib, uchar ask) {
   // so are its recent classes.
   gLookups().closeall(lib);
   gTimers().libraryclosing(lib);
+  {
+    // The old-style externals only it used go with it.
+    locptype at;
+    at.app = lib;
+    closeExtcode(at, false);
+  }
   setRecmenu(kRecLibraryClosed, fmtref{lib, 0});
   // Its file classes leave the data manager with their record buffers.
   lib->droplfarr();

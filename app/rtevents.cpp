@@ -45,6 +45,7 @@
 #include "platform/tqwnd.h"
 #include "plugins/compmanager.h"
 #include "plugins/cstlibrary.h"
+#include "plugins/oldext.h"
 #include "sql/channels/sqlbrowser.h"
 #include "sql/channels/sqlchan.h"
 #include "sql/objects/sessionpool.h"
@@ -262,6 +263,12 @@ void qrtime::quit() {
   termsqcExecarr();
   // Session pools go while their modules are loaded: members log off.
   tqSessionpool::deletepools();
+  // Every old-style external goes, whichever library used it.
+  {
+    locptype first;
+    first.app = gFirstApp();
+    closeExtcode(first, true);
+  }
   // Every SQL channel and group ends, their externals with them.
   termremote();
   printparms.save();

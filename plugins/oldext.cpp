@@ -173,8 +173,15 @@ bool OpenCode(ExtListItem& item) {
 void releasecode(ExtListItem& item) {
   item.entry = nullptr;
   item.loaded = false;
+  item.users.clear();
   if (item.bundle) item.bundle->release();
   item.bundle.reset();
+}
+
+// Remembers the library of a call's location as one that uses the external.
+void noteuser(ExtListItem& item, const locptype& loc) {
+  if (loc.app && std::find(item.users.begin(), item.users.end(), loc.app) == item.users.end())
+    item.users.push_back(loc.app);
 }
 
 // One message to an external, with its record on the stack's call stack
@@ -182,6 +189,7 @@ void releasecode(ExtListItem& item) {
 int32_t callitem(ExtListItem& item, int16_t message, ExtParmListRec& record, const uint8_t* event = nullptr) {
   tqcSstack* stack = record.loc.getStack();
   record.item = &item;
+  noteuser(item, record.loc);
   if (!oldext::push(stack, record)) return kExtNotFound;
   tqcSstack* was = tCurrentStack;
   tCurrentStack = stack;
@@ -415,6 +423,30 @@ void unloadall(bool plain, bool events) {
   }
   if (events) S().eventhandlers = false;
 }
+
+}  // namespace oldext
+
+void closeExtcode(const locptype& loc, bool all) {
+  bool handlers = false;
+  for (auto& it : oldext::items()) {
+    it->unloadAfterCall = false;
+    if (!it->loaded) continue;
+    if (!all) {
+      std::erase(it->users, loc.app);
+      if (it->kind == kExtKindDesign || !it->users.empty()) {
+        handlers = handlers || it->kind == kExtKindEvents;
+        continue;
+      }
+    }
+    ExtParmListRec record;
+    record.loc = loc;
+    callitem(*it, kOldUnload, record);
+    releasecode(*it);
+  }
+  S().eventhandlers = handlers;
+}
+
+namespace oldext {
 
 // ---------------------------------------------------------------- call records
 

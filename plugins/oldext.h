@@ -20,6 +20,7 @@ class qbundle;
 class sqctype;
 class tqcSstack;
 class strxxx;
+class tqappfile;
 
 // Kinds under which an external is entered.
 enum : int16_t { kExtKindPlain = 0, kExtKindEvents = 1, kExtKindDesign = 2 };
@@ -44,6 +45,9 @@ struct ExtListItem {
   int32_t kept = 0;
   bool loaded = false;
   bool unloadAfterCall = false;  // asked for by the external (UnloadHandler)
+  // The libraries whose methods loaded or called it since it was loaded: it
+  // stays while one of them is open.
+  std::vector<const tqappfile*> users;
   ~ExtListItem();
 };
 
@@ -75,6 +79,12 @@ int32_t callExtensionInfo(const locptype& loc, const strxxx& name, short message
 int32_t callExtensionhandler(const locptype& loc, const strxxx& name, short message, int16_t function = 0);
 // The design data block of the call in progress (null outside one).
 void* extdesigndata();
+// The library of loc closes (all: the program quits): the loaded externals
+// but design ones are sent their unload message and let go, but for those
+// another open library has used; with all, every loaded external goes. The
+// event handlers' flag then says whether one is still loaded, and no
+// external is left waiting to be unloaded after its call.
+void closeExtcode(const locptype& loc, bool all);
 
 namespace oldext {
 

@@ -411,3 +411,55 @@ TEST_F(OldExternal, TheEventLayerOffersEventsToEventHandlers) {
 }
 
 }  // namespace
+
+namespace {
+
+// A closing library lets go of the externals only it used; one another
+// open library has called stays loaded (an event handler keeps its flag),
+// and once every user has closed it goes too.
+TEST_F(OldExternal, AClosingLibraryLetsGoOfTheExternalsOnlyItUsed) {
+  tqappfile* libs[3] = {};
+  const char* names[3] = {"first.lbs", "second.lbs", "third.lbs"};
+  for (int i = 0; i < 3; ++i) {
+    make(names[i])->close();
+    ASSERT_EQ(app->openapp(libs[i], libtest::nm(path(names[i])), filevref_struct{}, 0, 0, 0, nullptr, nullptr, 0, 0,
+                           0),
+              0);
+  }
+  locptype a, b;
+  a.app = libs[0];
+  b.app = libs[1];
+  ExtParmListRec record;
+  ASSERT_EQ(oldext::CallExtensionByName("SAMPLEEXT", kOldLoad, a, record, true, kExtKindEvents), 0);
+  ExtListItem& item = *oldext::items()[0];
+  // A library that never used it closing leaves it alone.
+  ASSERT_TRUE(app->closeapp(libs[2], 0));
+  EXPECT_TRUE(item.loaded);
+  // The second library uses it too: the first closing leaves it loaded.
+  const uint8_t passed[] = {4, 0};
+  oldext::CallEventHandlers(passed, b);
+  ASSERT_TRUE(app->closeapp(libs[0], 0));
+  EXPECT_TRUE(item.loaded);
+  EXPECT_TRUE(oldext::eventhandlers());
+  // The last user closing sends the unload message and lets the code go.
+  ASSERT_TRUE(app->closeapp(libs[1], 0));
+  EXPECT_FALSE(item.loaded);
+  EXPECT_EQ(item.entry, nullptr);
+  EXPECT_FALSE(oldext::eventhandlers());
+}
+
+// Quitting lets go of every loaded external, whoever used it.
+TEST_F(OldExternal, QuittingLetsGoOfEveryExternal) {
+  locptype a, b;
+  a.app = host.get();
+  ExtParmListRec record;
+  ASSERT_EQ(oldext::CallExtensionByName("SAMPLEEXT", kOldLoad, a, record, true, kExtKindPlain), 0);
+  ExtListItem& item = *oldext::items()[0];
+  closeExtcode(b, false);
+  EXPECT_TRUE(item.loaded);
+  closeExtcode(b, true);
+  EXPECT_FALSE(item.loaded);
+  EXPECT_EQ(item.entry, nullptr);
+}
+
+}  // namespace
