@@ -17,6 +17,7 @@
 #include "core/util/linktab.h"
 #include "core/value/fldval.h"
 #include "engine/method/instfmt.h"
+#include "engine/notation/attops.h"
 #include "engine/notation/linktab.h"
 #include "engine/notation/tqitemref.h"
 #include "engine/notation/valpass.h"
@@ -28,9 +29,6 @@
 
 namespace {
 
-constexpr short kOpGet = 0;
-constexpr short kOpAssign = 9;
-constexpr short kOpCanAssign = 10;
 
 // Field default modes: bit 1 starts a new record's value as null, bit 0
 // forbids null values.
