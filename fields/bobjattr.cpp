@@ -7,6 +7,7 @@
 
 #include "engine/notation/attcodes.h"
 #include "engine/notation/attnums.h"
+#include "engine/notation/attops.h"
 #include "engine/notation/idesvc.h"
 #include "engine/notation/tqitemref.h"
 #include "engine/notation/valpass.h"
@@ -33,7 +34,6 @@ constexpr short kAttBackColour = 416, kAttPattern = 417, kAttForeColour = 464, k
                 kAttLineColour = 720, kAttPicture = 445, kAttPictureCache = 930, kAttTiled = 1014;
 // The data kinds a text object's and a label's texts are tokenised as.
 constexpr short kTextDataKind = 14, kLabelDataKind = 16;
-constexpr short kOpGet = 0, kOpAssign = 9, kOpCanAssign = 10, kOpList = 29, kOpText = 690;
 // The constants of the object kinds (a component object counts as the
 // field type of components) and of the float codes.
 constexpr short kFirstKindConstant = tqfld::kFirstTypeConstant, kLastKindConstant = tqfld::kLastTypeConstant,

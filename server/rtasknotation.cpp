@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "core/iface/appsvc.h"
+#include "engine/notation/attops.h"
 #include "engine/notation/tqitemref.h"
 #include "core/text/strxxx.h"
 #include "core/util/resources.h"
@@ -18,9 +19,6 @@
 
 namespace {
 
-constexpr short kOpGet = 0;
-constexpr short kOpAssign = 9;
-constexpr short kOpCanAssign = 10;
 
 enum : short {
   kAttIdent = 25,

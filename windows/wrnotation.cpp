@@ -26,6 +26,7 @@
 #include "engine/method/sqctype.h"
 #include "core/value/fldval.h"
 #include "engine/notation/attnums.h"
+#include "engine/notation/attops.h"
 #include "engine/notation/group1.h"
 #include "engine/notation/tqitemref.h"
 #include "engine/notation/valpass.h"
@@ -47,12 +48,9 @@
 
 namespace {
 
-constexpr short kOpAssign = 9;
-constexpr short kOpGet = 0;
-constexpr short kOpCanAssign = 10;
 // The inspector's choices of a value; the type, subtype and length of a
 // value; what the title answers to operation 30.
-constexpr short kOpPropList = 29;
+constexpr short kOpPropList = kOpList;
 constexpr short kOpFirstType = 4, kOpLastType = 6;
 constexpr short kOpTitleSpecial = 30;
 constexpr int32_t kMostNameLength = 255;
