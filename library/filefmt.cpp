@@ -705,13 +705,13 @@ void filefmt::setrdef(rdeftype* def, uchar) {
 // Notation
 
 bool filefmt::headattrib(tqitemref* item, short attnum, short op, short flag, valpasstype& params, fldval& result) {
-  if (flag != 0 || (attnum != kAttribAccessMask && attnum != kAttribFileMode)) return false;
+  if (flag != 0 || (attnum != kAttAccessMask && attnum != kAttribFileMode)) return false;
   if (op == kOpCanAssign) {
     result.setlong(1);
     return true;
   }
   if (op == kOpGet) {
-    if (attnum == kAttribAccessMask) {
+    if (attnum == kAttAccessMask) {
       result.setlong(getaccessmask());
     } else {
       dmdtype mode = 0;
@@ -723,7 +723,7 @@ bool filefmt::headattrib(tqitemref* item, short attnum, short op, short flag, va
   if (op != kOpAssign) return false;
   fldval v;
   parm1(item, params, v);
-  if (attnum == kAttribAccessMask) {
+  if (attnum == kAttAccessMask) {
     // The class item's answer has the data file browser recheck the slots
     // of the class once the change is saved.
     setaccessmask(v.getlong());
@@ -761,7 +761,7 @@ bool answerhead(const fmtref& cls, short a, short b, short c, valpasstype& vp, f
     result.setlong(0);
     return true;
   }
-  if (a == kAttribAccessMask)
+  if (a == kAttAccessMask)
     if (const reorgcheckproc check = gReorgCheck.load()) check(cls.app, cls.cls);
   return true;
 }
