@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "core/iface/appsvc.h"
+#include "engine/notation/attcodes.h"
 #include "engine/notation/attops.h"
 #include "engine/notation/tqitemref.h"
 #include "core/text/strxxx.h"
@@ -21,7 +22,6 @@ namespace {
 
 
 enum : short {
-  kAttIdent = 25,
   kAttClose = 323,
   kAttPosition = 440,
   kAttAddress = 942,
@@ -29,7 +29,6 @@ enum : short {
   kAttLastActive = 944,
   kAttTotalLimit = 945,
   kAttIdleLimit = 946,
-  kAttShowMessage = 960,
   kAttStatsFirst = 966,
   kAttStatsLast = 973,
   kAttOpenForm = 977,

@@ -261,13 +261,10 @@ class searchlines : public classobjects {
   static constexpr short kAttCopyLine = 9;
   static constexpr short kAttLineTen = 10;
   static constexpr short kAttLineIdent = 25;
-  static constexpr short kAttTitle = 400;
   static constexpr short kAttFormat = 724;
   static constexpr short kAttValue = 436;
   static constexpr short kAttValueOwnKind = 444;
   static constexpr short kAttField = 443;
-  static constexpr short kAttVisible = 446;
-  static constexpr short kAttCalculated = 448;
   static constexpr short kAttTotalled = 552;
   static constexpr short kAttSorted = 634;
   static constexpr short kAttLineNumber = 532;
