@@ -7,6 +7,7 @@
 
 #include "engine/notation/attcodes.h"
 #include "engine/notation/attnums.h"
+#include "engine/notation/attops.h"
 #include "engine/notation/idesvc.h"
 #include "engine/notation/tqitemref.h"
 #include "engine/notation/valpass.h"
@@ -30,12 +31,9 @@
 namespace {
 
 constexpr short kAttBackColour = 416, kAttPattern = 417, kAttForeColour = 464, kAttTextColour = 721, kAttType = 441,
-                kAttLineColour = 720, kAttJustify = 468, kAttPicture = 445, kAttFont = 465,
-                kAttBorderStyle = 494, kAttCompLibrary = 861, kAttCompControl = 862, kAttStyle = 887,
-                kAttPictureCache = 930, kAttTiled = 1014;
+                kAttLineColour = 720, kAttPicture = 445, kAttPictureCache = 930, kAttTiled = 1014;
 // The data kinds a text object's and a label's texts are tokenised as.
 constexpr short kTextDataKind = 14, kLabelDataKind = 16;
-constexpr short kOpGet = 0, kOpAssign = 9, kOpCanAssign = 10, kOpList = 29, kOpText = 690;
 // The constants of the object kinds (a component object counts as the
 // field type of components) and of the float codes.
 constexpr short kFirstKindConstant = tqfld::kFirstTypeConstant, kLastKindConstant = tqfld::kLastTypeConstant,
@@ -138,16 +136,16 @@ bool tqbobj::udAttrib(tqitemref* item, short attribute, short operation, short s
   const bool reportFonts = (flags & kFlagReport) != 0;
   if (operation == kOpList || operation == kOpText) {
     if (operation == kOpText) {
-      if (attribute != kAttFont) return false;
+      if (attribute != kAttFontNumber) return false;
       result.setchar(str255(fldfonts::fontname(lib, fldfonts::fontentry(lib, text.font.font, reportFonts), reportFonts).c_str(), kCsetNative), 0);
       return true;
     }
     switch (attribute) {
       case kAttType: attnums::doPropList(result, kFirstKindConstant, kLastKindConstant); return true;
       case kAttFloat: attnums::doPropList(result, kFirstFloat, kLastFloat); return true;
-      case kAttFont: fontvaluelist(lib, result, reportFonts); return true;
-      case kAttBorderStyle: borderlist(result, kind == kLine); return true;
-      case kAttStyle:
+      case kAttFontNumber: fontvaluelist(lib, result, reportFonts); return true;
+      case kAttBorderKind: borderlist(result, kind == kLine); return true;
+      case kAttFieldStyle:
         STYfieldstyles::stylelist(tqappfile::isvalid(lib) ? gSTYgetStyleTable(lib) : nullptr,
                                   STYfieldstyles::kNoFieldType, result);
         return true;
@@ -341,7 +339,7 @@ bool tqbobj::udAttrib(tqitemref* item, short attribute, short operation, short s
       inval();
       return answer(true);
     }
-    case kAttJustify: {
+    case kAttAlign: {
       if (operation == kOpGet) {
         result.setconstant(kFirstJustify, kLastJustify, text.justification);
         return true;
@@ -404,7 +402,7 @@ bool tqbobj::udAttribMore(tqitemref* item, short attribute, short operation, fld
       inval();
       return answer(true);
     }
-    case kAttFont: {
+    case kAttFontNumber: {
       const bool reportFonts = (flags & kFlagReport) != 0;
       if (get) {
         result.setlong(fldfonts::fontentry(lib, text.font.font, reportFonts));
@@ -460,7 +458,7 @@ bool tqbobj::udAttribMore(tqitemref* item, short attribute, short operation, fld
       result.setitemref(made, made != nullptr ? 1 : 0);
       return true;
     }
-    case kAttBorderStyle: {
+    case kAttBorderKind: {
       const bool styled = kind == kBorder || kind == kLine;
       if (get) {
         result.setconstant(kFirstBorderStyle, kLastBorderStyle, styled ? border.style : kPenBorderPlain);
@@ -482,12 +480,12 @@ bool tqbobj::udAttribMore(tqitemref* item, short attribute, short operation, fld
       idetools().inspectorupdate(kAttLineColour);
       return answer(true);
     }
-    case kAttCompLibrary:
-    case kAttCompControl:
+    case kAttComponentLibrary:
+    case kAttComponentName:
       if (!get || (flags & kFlagDesign)) return false;
-      result.setchar(str255((attribute == kAttCompLibrary ? complibrary : compcontrol).c_str(), kCsetNative), 0);
+      result.setchar(str255((attribute == kAttComponentLibrary ? complibrary : compcontrol).c_str(), kCsetNative), 0);
       return true;
-    case kAttStyle: {
+    case kAttFieldStyle: {
       STYfieldstyles* t = tqappfile::isvalid(lib) ? gSTYgetStyleTable(lib) : nullptr;
       if (get) {
         str80 name;
@@ -691,7 +689,7 @@ bool tqbobj::udException(short operation, short attribute, fldval& value) {
       moreflags = static_cast<uchar>(n != 0 ? moreflags & ~kMoreHidden : moreflags | kMoreHidden);
       inval();
       break;
-    case kAttFont: {
+    case kAttFontNumber: {
       if (!istextual()) return false;
       if (operation == kToNotation) {
         value.setlong(n + 1);
@@ -730,7 +728,7 @@ bool tqbobj::udException(short operation, short attribute, fldval& value) {
       text.style = static_cast<uint8_t>(n);
       inval();
       break;
-    case kAttJustify:
+    case kAttAlign:
       if (operation != kApply) return constantform(kFirstJustify, kLastJustify, 0, 0);
       old.setlong(text.justification);
       text.justification = n == 3 && !(flags & kFlagReport) ? 0 : n;
@@ -742,7 +740,7 @@ bool tqbobj::udException(short operation, short attribute, fldval& value) {
       setlinestyle(n);
       break;
     }
-    case kAttBorderStyle:
+    case kAttBorderKind:
       if (operation != kApply) return constantform(kFirstBorderStyle, kLastBorderStyle, kFirstOldBorder, kLastOldBorder);
       old.setlong(border.style);
       border.style = static_cast<int16_t>(n);

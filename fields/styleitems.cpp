@@ -14,6 +14,7 @@
 #include "core/value/fldval.h"
 #include "engine/notation/attcodes.h"
 #include "engine/notation/attnums.h"
+#include "engine/notation/attops.h"
 #include "engine/notation/tqitemref.h"
 #include "engine/notation/valpass.h"
 #include "fields/fieldstyles.h"
@@ -28,7 +29,6 @@
 namespace {
 
 constexpr short kAttFieldType = 441, kAttComponentLib = 861, kAttComponentCtrl = 862;
-constexpr short kOpGet = 0, kOpCanAssign = 10;
 // Attributes whose values come from lists of their own.
 constexpr int16_t kAttEdgeFloat = 470, kAttListKind = 986;
 // The background kinds a custom property of 433 offers: texts 31116 to

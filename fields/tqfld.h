@@ -18,6 +18,7 @@
 #include "core/util/fldfnxn.h"
 #include "core/util/keys.h"
 #include "core/value/fldval.h"
+#include "engine/notation/attops.h"
 #include "fields/defaultcolours.h"
 #include "fields/fieldstyles.h"
 #include "platform/fonts.h"
@@ -1338,14 +1339,15 @@ class tqfld : public WNDprocClass {
 
   // --- notation ---
   // The operations of an attribute request.
-  static constexpr short kOpGet = 0;
-  static constexpr short kOpAssign = 9;
-  static constexpr short kOpCanAssign = 10;
+  // (the engine's, attops.h)
+  static constexpr short kOpGet = ::kOpGet;
+  static constexpr short kOpAssign = ::kOpAssign;
+  static constexpr short kOpCanAssign = ::kOpCanAssign;
   // The possible values (a list of names), and the value as text (fonts).
-  static constexpr short kOpList = 29;
+  static constexpr short kOpList = ::kOpList;
   // The kind of calculation the attribute's text is tokenised as.
   static constexpr short kOpCalcFlags = 30;
-  static constexpr short kOpText = 690;
+  static constexpr short kOpText = ::kOpText;
   // Answers attribute of the field for the operation (get, assign, can
   // assign): true when answered, result set (for an assignment 1 when it
   // was made, 0 when the value was refused). The new value is parameter 1

@@ -15,6 +15,7 @@
 #include "engine/notation/attcodes.h"
 #include "engine/notation/attnums.h"
 #include "core/util/clipbd.h"
+#include "engine/notation/attops.h"
 #include "engine/notation/tqitemref.h"
 #include "fields/editcmds.h"
 #include "fields/evcodes.h"
@@ -52,7 +53,6 @@ constexpr short kAttKeepAspect = 987;
 constexpr short kAttScrollH = 409;
 constexpr short kAttScrollV = 410;
 constexpr short kFirstAlignConst = 1088, kLastAlignConst = 1096;
-constexpr short kOpList = 29;
 // A value read as the type its column holds.
 constexpr ffttype kAnyType = 127;
 constexpr short kAnySubtype = 255;

@@ -14,6 +14,7 @@
 #include "data/dmcparms.h"
 #include "engine/notation/attcodes.h"
 #include "engine/notation/attnums.h"
+#include "engine/notation/attops.h"
 #include "engine/notation/group1.h"
 #include "engine/notation/nottokens.h"
 #include "engine/notation/tqiappfile.h"
@@ -27,7 +28,7 @@
 
 namespace {
 
-constexpr short kOpGet = 0, kOpAssign = 9, kOpCanAssign = 10, kOpCanRun = 11, kOpValues = 29;
+constexpr short kOpCanRun = kOpCanDo, kOpValues = kOpList;
 constexpr short kAttItem = 0, kAttFieldType = 1030;
 // The item itself assigned (a copy of another style or platform) and
 // whether it may be.
@@ -36,7 +37,7 @@ constexpr short kAttLibStyles = 123, kAttPlatforms = 886, kAttCopyInto = 1168;
 // A field's property dropped on a style becomes one of its custom properties.
 constexpr short kAttAddProp = 44;
 // Asked of a custom property's value: the name of the font it numbers.
-constexpr short kOpFontName = 690;
+constexpr short kOpFontName = kOpText;
 constexpr short kAttJust = 468, kAttFurther = 1138;
 // The built-in platforms' constants (values: the platform less 1), and
 // the justification constants a style offers.

@@ -13,6 +13,7 @@
 #include "core/iface/locptype.h"
 #include "engine/notation/attcodes.h"
 #include "engine/notation/attnums.h"
+#include "engine/notation/attops.h"
 #include "engine/notation/nottokens.h"
 #include "engine/notation/valpass.h"
 #include "fields/complexvals.h"
@@ -30,7 +31,6 @@ namespace {
 
 constexpr short kOwnAnums[] = {tqiTabdivider::kAttGrid, tqiTabdivider::kAttColour, tqiTabdivider::kAttStyle, tqiTabdivider::kAttNoHeading,
                                tqiTabdivider::kAttPosition};
-constexpr short kOpGet = 0, kOpAssign = 9, kOpCanAssign = 10;
 
 short* table() {
   static short* t = attnums::newtable(kOwnAnums, static_cast<int>(std::size(kOwnAnums)));

@@ -4,12 +4,12 @@
 
 #include "core/iface/itemkinds.h"
 #include "engine/notation/attnums.h"
+#include "engine/notation/attops.h"
 #include "engine/notation/valpass.h"
 #include "fields/tqfcomplexgrid.h"
 
 namespace {
 
-constexpr short kOpGet = 0, kOpAssign = 9, kOpCanAssign = 10;
 
 short* table() {
   static const short own[] = {tqiTabelem::kAttClear};

@@ -11,6 +11,7 @@
 #include "core/iface/itemkinds.h"
 #include "core/iface/locptype.h"
 #include "engine/notation/attnums.h"
+#include "engine/notation/attops.h"
 #include "engine/notation/nottokens.h"
 #include "engine/notation/valpass.h"
 #include "fields/complexvals.h"
@@ -35,7 +36,6 @@ constexpr short kOwnAnums[] = {kAttName, kAttFullName, kAttFindName, kAttFindIde
                                kAttNodeNumber, kAttParent, kAttExpanded, kAttExpand, kAttCollapse, kAttLevel,
                                kAttOpenIcon, kAttEditable, kAttFirst, kAttCount, kAttAddBefore, kAttAddAfter,
                                tqiTreeNode::kAttColumnData, kAttTag, kAttInactive, kAttSelected, kAttSelectedToo};
-constexpr short kOpGet = 0, kOpAssign = 9, kOpCanAssign = 10;
 
 short* table() {
   static short* t = attnums::newtable(kOwnAnums, static_cast<int>(std::size(kOwnAnums)));

@@ -17,6 +17,7 @@
 #include "core/util/keys.h"
 #include "core/util/resources.h"
 #include "engine/notation/attcodes.h"
+#include "engine/notation/attops.h"
 #include "engine/notation/tqitemref.h"
 #include "fields/flddrag.h"
 #include "fields/tqfcomplexgrid.h"
@@ -1070,7 +1071,6 @@ bool tqfWndMod::localCommand(int32_t command) {
 
 bool tqfWndMod::udAttrib(tqitemref* item, short a, short op, short sub, valpasstype& vp, fldval& result) {
   constexpr short kAttGridShown = 418, kAttSnapMoves = 419, kAttSnapSizes = 420;
-  constexpr short kOpGet = 0, kOpAssign = 9, kOpCanAssign = 10;
   constexpr int16_t kClassRename = 70;
   const bool ours = a == kAttName || (a >= kAttGridShown && a <= kAttGridV);
   if (sub != 0 || !ours || (op != kOpGet && op != kOpAssign && op != kOpCanAssign))

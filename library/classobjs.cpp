@@ -5,6 +5,7 @@
 #include "core/text/strxxx.h"
 #include "core/value/fldval.h"
 #include "engine/notation/attcodes.h"
+#include "engine/notation/attops.h"
 #include "library/appfmt.h"
 #include "library/inherit.h"
 
@@ -28,7 +29,6 @@ classobjects* setclassobjects(fmtty type, classobjects* objects) {
 classobjects* getclassobjects(fmtty type) { return type >= 0 && type < kTypes ? gObjects[type] : nullptr; }
 
 bool fieldlistname(const fmtref& cls, short n, short a, short b, short c, fldval& result) {
-  constexpr short kOpGet = 0;
   if (a != kAttName || b != kOpGet || c != 0) return false;
   classholder fmt(cls);
   if (fmt.get() == nullptr || n < 1 || n > fmt->getownfldcnt()) return false;

@@ -17,6 +17,7 @@
 #include "core/util/linktab.h"
 #include "core/value/fldval.h"
 #include "engine/method/instfmt.h"
+#include "engine/notation/attops.h"
 #include "engine/notation/linktab.h"
 #include "engine/notation/tqitemref.h"
 #include "engine/notation/valpass.h"
@@ -28,9 +29,6 @@
 
 namespace {
 
-constexpr short kOpGet = 0;
-constexpr short kOpAssign = 9;
-constexpr short kOpCanAssign = 10;
 
 // Field default modes: bit 1 starts a new record's value as null, bit 0
 // forbids null values.
@@ -707,13 +705,13 @@ void filefmt::setrdef(rdeftype* def, uchar) {
 // Notation
 
 bool filefmt::headattrib(tqitemref* item, short attnum, short op, short flag, valpasstype& params, fldval& result) {
-  if (flag != 0 || (attnum != kAttribAccessMask && attnum != kAttribFileMode)) return false;
+  if (flag != 0 || (attnum != kAttAccessMask && attnum != kAttribFileMode)) return false;
   if (op == kOpCanAssign) {
     result.setlong(1);
     return true;
   }
   if (op == kOpGet) {
-    if (attnum == kAttribAccessMask) {
+    if (attnum == kAttAccessMask) {
       result.setlong(getaccessmask());
     } else {
       dmdtype mode = 0;
@@ -725,7 +723,7 @@ bool filefmt::headattrib(tqitemref* item, short attnum, short op, short flag, va
   if (op != kOpAssign) return false;
   fldval v;
   parm1(item, params, v);
-  if (attnum == kAttribAccessMask) {
+  if (attnum == kAttAccessMask) {
     // The class item's answer has the data file browser recheck the slots
     // of the class once the change is saved.
     setaccessmask(v.getlong());
@@ -763,7 +761,7 @@ bool answerhead(const fmtref& cls, short a, short b, short c, valpasstype& vp, f
     result.setlong(0);
     return true;
   }
-  if (a == kAttribAccessMask)
+  if (a == kAttAccessMask)
     if (const reorgcheckproc check = gReorgCheck.load()) check(cls.app, cls.cls);
   return true;
 }

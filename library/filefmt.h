@@ -27,6 +27,7 @@
 
 #include "core/data/fieldtext.h"
 #include "core/text/strxxx.h"
+#include "engine/notation/attcodes.h"
 #include "library/appfmt.h"
 #include "library/fmtref.h"
 #include "platform/types.h"
@@ -63,9 +64,8 @@ inline constexpr short kFileMaxConnections = 12;
 // What a file class starts with when first opened.
 inline constexpr int32_t kFileInitialEstimate = 1000;
 
-// Notation attributes a file class answers itself, and the group of the
-// data mode constants.
-inline constexpr short kAttribAccessMask = 246;
+// Notation attributes a file class answers itself (with kAttAccessMask),
+// and the group of the data mode constants.
 inline constexpr short kAttribFileMode = 580;
 inline constexpr short kConstDataModeFirst = 290;
 inline constexpr short kConstDataModeLast = 299;

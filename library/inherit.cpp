@@ -12,6 +12,7 @@
 #include "core/util/handle.h"
 #include "core/util/service.h"
 #include "core/value/fldval.h"
+#include "engine/notation/attops.h"
 #include "engine/notation/valpass.h"
 #include "library/appfile.h"
 #include "library/appfmt.h"
@@ -23,10 +24,7 @@ uchar inLoadInherited = 0;
 
 namespace {
 
-constexpr short kOpGet = 0;
-constexpr short kOpAssign = 9;
-constexpr short kOpCanAssign = 10;
-constexpr short kOpCanInherit = 11;
+constexpr short kOpCanInherit = kOpCanDo;
 // Bits 16 to 30 of an inheritance word hold the level; the low 15 bits the
 // line in the class that defines the row.
 constexpr int32_t kLevelMask = 0x7FFF;

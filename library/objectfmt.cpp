@@ -8,6 +8,7 @@
 #include "core/value/fldval.h"
 #include "engine/method/instfmt.h"
 #include "engine/notation/attcodes.h"
+#include "engine/notation/attops.h"
 #include "library/appfile.h"
 #include "engine/notation/valpass.h"
 #include "library/tqiappfmthooks.h"
@@ -22,9 +23,6 @@ constexpr short kHeadEditor = 4;
 constexpr short kHeadColumns = 4;
 
 
-constexpr short kOpGet = 0;
-constexpr short kOpAssign = 9;
-constexpr short kOpCanAssign = 10;
 
 // Built once, never freed. The editor data may be any value, which a
 // binary cell keeps as it is given.

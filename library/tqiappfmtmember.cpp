@@ -3,6 +3,7 @@
 
 #include "library/tqiappfmtmember.h"
 #include "engine/notation/attcodes.h"
+#include "engine/notation/attops.h"
 #include "library/tqifilefmtindex.h"
 
 #include <cmath>
@@ -583,7 +584,6 @@ bool tqiFilefmtindex::value1(short a, short b, short c, valpasstype& vp, fldval&
 template <>
 bool tqiWndFmtMenus::value1(short a, short b, short c, valpasstype& vp, fldval& result) {
   constexpr short kAttWindowMenus = 111;
-  constexpr short kOpAssign = 9, kOpCanAssign = 10, kOpCanRun = 11;
   str255 name;
   if (c != 0 || !fmtref::isvalid(mRef) || !clsitem::wmenuname(mRef, mNumber, name))
     return tqitemref::value1(a, b, c, vp, result);
@@ -602,11 +602,11 @@ bool tqiWndFmtMenus::value1(short a, short b, short c, valpasstype& vp, fldval& 
       return true;
     case 25:
       if (b == 0) result.setlong(mNumber);
-      else if (b == kOpCanRun) result.setlong(1);
+      else if (b == kOpCanDo) result.setlong(1);
       else break;
       return true;
     case kAttGroup: {
-      if (b == kOpCanRun) {
+      if (b == kOpCanDo) {
         result.setlong(1);
         return true;
       }
@@ -630,9 +630,6 @@ constexpr short kAttFirstFlag = 540;   // descending, ignore case, new page, sub
 constexpr short kAttLastFlag = 543;
 constexpr short kAttFirstInterval = 544;
 constexpr short kAttLastInterval = 547;
-constexpr short kOpRead = 0;
-constexpr short kOpAssign = 9;
-constexpr short kOpCanAssign = 10;
 
 // 544 subtotals interval, 545 new-page interval, 546 and 547 their starts.
 short intervalcolumn(short a) {
@@ -814,7 +811,7 @@ bool tqiRepfmtsort::value1(short a, short b, short c, valpasstype& vp, fldval& r
     finfotofval(b, kCharacter, 0, 255, result);
     return true;
   }
-  if (b != kOpRead && b != kOpAssign) return tqitemref::value1(a, b, c, vp, result);
+  if (b != kOpGet && b != kOpAssign) return tqitemref::value1(a, b, c, vp, result);
   locptype at;
   at.set(mRef);
   at.stack = vp.location ? vp.location->stack : nullptr;
@@ -834,7 +831,7 @@ bool tqiRepfmtsort::value1(short a, short b, short c, valpasstype& vp, fldval& r
   fldval* bits = nullptr;
   slots->getcvalp(mNumber, convrec::kSortFlags, bits, 0);
   const int32_t word = bits != nullptr ? bits->getlong() : 0;
-  if (b == kOpRead) {
+  if (b == kOpGet) {
     if (field) {
       str255 name;
       if (!held.isempty1()) dmcGetname(held, 1, name);

@@ -13,6 +13,7 @@
 #include "engine/method/instfmt.h"
 #include "engine/method/seqnrec.h"
 #include "engine/notation/attcodes.h"
+#include "engine/notation/attops.h"
 #include "engine/notation/rootsvc.h"
 #include "engine/notation/valpass.h"
 #include "library/appfile.h"
@@ -32,8 +33,6 @@ constexpr short kAttDescription = 908;
 constexpr short kAttClientExec = 1021;
 constexpr short kAttWebService = 1162;
 constexpr short kAttOpenEditor = 916;
-constexpr short kOpAssign = 9;
-constexpr short kOpCanAssign = 10;
 constexpr short kItemrefSubtype = 9;
 constexpr int32_t kClassFlagPrivate = 0x1;
 constexpr fmtty kRemoteFormType = 33;

@@ -14,6 +14,7 @@
 #include "core/iface/calcsvc.h"
 #include "core/iface/locptype.h"
 #include "engine/notation/attcodes.h"
+#include "engine/notation/attops.h"
 #include "engine/notation/tqitemref.h"
 #include "engine/notation/userinfo.h"
 #include "engine/notation/valpass.h"
@@ -143,9 +144,6 @@ using linerecord = std::function<crbtype*()>;
 
 // Attributes of a menu line besides its name.
 constexpr short kAttCopy = 9;
-constexpr short kOpGet = 0;
-constexpr short kOpAssign = 9;
-constexpr short kOpCanAssign = 10;
 constexpr short kOpEventList = 50;
 
 class classlines : public classobjects {

@@ -14,6 +14,7 @@
 #include "core/value/fldval.h"
 #include "engine/method/linerefs.h"
 #include "engine/notation/attcodes.h"
+#include "engine/notation/attops.h"
 #include "engine/notation/tqitemref.h"
 #include "engine/notation/valpass.h"
 #include "library/appfmt.h"
@@ -26,9 +27,6 @@ namespace {
 
 constexpr int kFirstLevel = 1, kLastLevel = 8;
 
-constexpr short kOpGet = 0;
-constexpr short kOpAssign = 9;
-constexpr short kOpCanAssign = 10;
 constexpr short kOpHelpQuery = 30;
 
 // A line's icon as the menu class keeps it (the menu icon id; attcodes.h's

@@ -15,6 +15,7 @@
 #include "core/value/fldval.h"
 #include "engine/notation/attcodes.h"
 #include "engine/notation/attnums.h"
+#include "engine/notation/attops.h"
 #include "engine/notation/groupitem.h"
 #include "engine/notation/group1.h"
 #include "engine/notation/tqitemref.h"
@@ -39,10 +40,6 @@
 
 namespace {
 
-constexpr short kOpGet = 0;
-constexpr short kOpAssign = 9;
-constexpr short kOpCanAssign = 10;
-constexpr short kOpCanDo = 11;
 
 constexpr short kAttCopy = 9;
 constexpr short kAttCopyNoted = 10;

@@ -11,6 +11,7 @@
 #include "core/text/strxxx.h"
 #include "core/value/fldval.h"
 #include "engine/notation/attcodes.h"
+#include "engine/notation/attops.h"
 #include "engine/notation/groupitem.h"
 #include "engine/notation/attnums.h"
 #include "engine/notation/group1.h"
@@ -39,9 +40,6 @@ constexpr short kAttDeferred = 1158;
 constexpr short kMenuAnums[] = {kAttOrder, kAttTitle, kAttEnabled, kAttLines, kAttInstalled, kAttAccess, 578, 759,
                                 kAttDeferred};
 
-constexpr short kOpGet = 0;
-constexpr short kOpAssign = 9;
-constexpr short kOpCanAssign = 10;
 
 constexpr short kAttCascadeMenu = 572;
 constexpr short kAttCopyLine = 9;
@@ -193,7 +191,7 @@ bool tqiMenuinst::value1(short a, short b, short c, valpasstype& vp, fldval& res
 
 namespace {
 constexpr short kAttMenusOfWindow = 111;
-constexpr short kOpCanRun = 11;
+constexpr short kOpCanRun = kOpCanDo;
 }  // namespace
 
 tqiWndMenu::tqiWndMenu(tqfWndopen* window, appinst* menu, tqitemref* parent, short attnum, int32_t* ident)

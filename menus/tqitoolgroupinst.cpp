@@ -10,6 +10,7 @@
 #include "core/value/fldval.h"
 #include "engine/notation/attcodes.h"
 #include "engine/notation/attnums.h"
+#include "engine/notation/attops.h"
 #include "engine/notation/groupitem.h"
 #include "engine/notation/group1.h"
 #include "engine/notation/nottokens.h"
@@ -24,9 +25,6 @@
 namespace {
 constexpr short kAttItem = 0;
 constexpr short kAttTools = 151;
-constexpr short kOpGet = 0;
-constexpr short kOpAssign = 9;
-constexpr short kOpCanAssign = 10;
 constexpr short kCanDo = 11;
 // The numbers a toolbar instance answers besides an instance's.
 constexpr short kInstAnums[] = {kAttTools, 231, 233, 236, 264, 271, 400, 450, 575};

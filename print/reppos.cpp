@@ -11,6 +11,7 @@
 #include "core/data/lsttype.h"
 #include "core/data/qlist.h"
 #include "core/value/fldval.h"
+#include "engine/notation/attops.h"
 #include "engine/notation/reportsvc.h"
 #include "engine/notation/tqitemref.h"
 #include "library/fonttab.h"
@@ -21,7 +22,7 @@
 
 namespace {
 
-constexpr short kOpRead = 0, kOpAssign = 9, kOpCanAssign = 10;
+constexpr short kOpRead = kOpGet;
 constexpr short kColumns = 9;
 // The columns a row must have, and those that give its size.
 constexpr short kLeastColumns = 7, kColHeight = 8, kColWidth = 9;

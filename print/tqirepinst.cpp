@@ -3,6 +3,7 @@
 
 #include "print/tqirepinst.h"
 
+#include "engine/notation/attops.h"
 #include "engine/notation/reportsvc.h"
 #include "library/instance.h"
 #include "library/instlib.h"
@@ -41,7 +42,7 @@ class printreports final : public reportservice {
     reportpos at;
     if (a == reportpos::kAttSetPosition) {
       // Any line takes a position made from the parameters.
-      constexpr short kOpRead = 0;
+      constexpr short kOpRead = kOpGet;
       if (b != kOpRead || c != 0) return false;
       const bool made = at.set(item, vp);
       if (made) at.make(list);
@@ -51,7 +52,6 @@ class printreports final : public reportservice {
     if (!at.set(list, row)) return false;
     const qpripos before = at.pos;
     if (!at.attrib(item, a, b, c, vp, result, nullptr)) return false;
-    constexpr short kOpAssign = 9;
     if (b == kOpAssign || !reportpos::same(at.pos, before)) at.put(list, row);
     return true;
   }

@@ -4,6 +4,7 @@
 #include "print/tqirepinstmember.h"
 
 #include "core/value/fldval.h"
+#include "engine/notation/attops.h"
 #include "engine/notation/valpass.h"
 #include "print/repinst.h"
 #include "print/tqirepinst.h"
@@ -34,7 +35,7 @@ tqitemref* tqiRepinstmember::memberparent(repinst* inst, short groupanum, valpas
 }
 
 bool tqiRepinstmember::group(short groupanum, short b, fldval& result) {
-  constexpr short kOpRead = 0, kOpCanRun = 11;
+  constexpr short kOpRead = kOpGet, kOpCanRun = kOpCanDo;
   repinst* inst = instance();
   if (inst == nullptr || (b != kOpRead && b != kOpCanRun)) return false;
   if (b == kOpCanRun) result.setlong(1);

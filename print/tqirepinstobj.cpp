@@ -20,6 +20,7 @@
 #include "core/value/fldval.h"
 #include "engine/notation/attcodes.h"
 #include "engine/notation/attnums.h"
+#include "engine/notation/attops.h"
 #include "engine/notation/group1.h"
 #include "engine/notation/nottokens.h"
 #include "engine/notation/valpass.h"
@@ -45,7 +46,7 @@ using namespace groupops;
 
 namespace {
 
-constexpr short kOpRead = 0, kOpAssign = 9, kOpCanAssign = 10, kOpCanRun = 11;
+constexpr short kOpRead = kOpGet, kOpCanRun = kOpCanDo;
 constexpr short kAttItemCopy = 19;
 constexpr short kAttType = 441;
 constexpr short kAttValue = 796;

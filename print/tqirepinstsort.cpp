@@ -14,6 +14,7 @@
 #include "core/value/fldval.h"
 #include "engine/notation/attcodes.h"
 #include "engine/notation/attnums.h"
+#include "engine/notation/attops.h"
 #include "engine/notation/group1.h"
 #include "engine/notation/nottokens.h"
 #include "engine/notation/valpass.h"
@@ -25,7 +26,7 @@ using namespace groupops;
 
 namespace {
 
-constexpr short kOpRead = 0, kOpAssign = 9, kOpCanAssign = 10, kOpCanRun = 11;
+constexpr short kOpRead = kOpGet, kOpCanRun = kOpCanDo;
 // A run holds at most this many sort fields (numbered from 1).
 constexpr short kMostSorts = 9;
 // The description of the add methods.

@@ -11,6 +11,7 @@
 #include "core/data/rdeftype.h"
 #include "core/value/fldval.h"
 #include "engine/notation/attcodes.h"
+#include "engine/notation/attops.h"
 #include "engine/tstack.h"
 #include "library/appfile.h"
 #include "library/wsindex.h"
@@ -35,9 +36,6 @@ constexpr short kAttIdleLimit = 946;
 constexpr short kAttMostUsers = 947;
 constexpr short kAttExplicitSend = 1145;
 constexpr short kAttWebService = 1161;
-constexpr short kOpGet = 0;
-constexpr short kOpAssign = 9;
-constexpr short kOpCanAssign = 10;
 
 // The header row of task and remote task classes (built once, never freed).
 rdeftype* headdef() {

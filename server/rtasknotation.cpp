@@ -7,6 +7,8 @@
 #include <cmath>
 
 #include "core/iface/appsvc.h"
+#include "engine/notation/attcodes.h"
+#include "engine/notation/attops.h"
 #include "engine/notation/tqitemref.h"
 #include "core/text/strxxx.h"
 #include "core/util/resources.h"
@@ -18,12 +20,8 @@
 
 namespace {
 
-constexpr short kOpGet = 0;
-constexpr short kOpAssign = 9;
-constexpr short kOpCanAssign = 10;
 
 enum : short {
-  kAttIdent = 25,
   kAttClose = 323,
   kAttPosition = 440,
   kAttAddress = 942,
@@ -31,7 +29,6 @@ enum : short {
   kAttLastActive = 944,
   kAttTotalLimit = 945,
   kAttIdleLimit = 946,
-  kAttShowMessage = 960,
   kAttStatsFirst = 966,
   kAttStatsLast = 973,
   kAttOpenForm = 977,

@@ -18,6 +18,7 @@
 #include "engine/method/decodedseqn.h"
 #include "engine/method/instfmt.h"
 #include "engine/notation/attnums.h"
+#include "engine/notation/attops.h"
 #include "engine/tstack.h"
 #include "core/iface/appsvc.h"
 #include "core/util/resources.h"
@@ -326,7 +327,7 @@ taskinst::~taskinst() {
 }
 
 bool taskinst::attrib(tqitemref* item, short attnum, short op, short sub, valpasstype& block, fldval& result) {
-  constexpr short kFirstWindow = 76, kWebServer = 1161, kOpGet = 0;
+  constexpr short kFirstWindow = 76, kWebServer = 1161;
   if (attnum == kFirstWindow && op == kOpGet && sub == 0) {
     appinst* window = firstwindow(this);
     result.setitemref(window != nullptr ? tqiAppinst::make(window) : nullptr, window != nullptr ? 1 : 0);

@@ -13,6 +13,7 @@
 #include "core/value/fldval.h"
 #include "engine/notation/attcodes.h"
 #include "engine/notation/attnums.h"
+#include "engine/notation/attops.h"
 #include "engine/notation/group1.h"
 #include "engine/notation/valpass.h"
 #include "library/appfmt.h"
@@ -27,10 +28,7 @@ namespace {
 
 using namespace groupops;
 
-constexpr short kOpGet = 0;
 constexpr short kOpDesc = 2;
-constexpr short kOpAssign = 9;
-constexpr short kOpCanAssign = 10;
 constexpr short kOpCanGroup = 11;
 
 constexpr short kAttItem = 0;

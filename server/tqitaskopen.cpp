@@ -14,6 +14,7 @@
 #include "engine/method/instfmt.h"
 #include "engine/notation/attcodes.h"
 #include "engine/notation/attnums.h"
+#include "engine/notation/attops.h"
 #include "engine/notation/tqiroot.h"
 #include "engine/notation/tqivar.h"
 #include "engine/notation/valpass.h"
@@ -28,7 +29,6 @@ namespace {
 constexpr short kAttItem = 0;
 constexpr short kAttFirstWindow = 76;
 constexpr short kAttWebServer = 1161;
-constexpr short kOpGet = 0;
 constexpr short kOpCanGroup = 11;
 // The numbers a remote task answers besides a task's.
 constexpr short kRemoteAnums[] = {25,  323, 440, 942, 943, 944, 945, 946, 960, 966, 967, 968, 969, 970,

@@ -13,6 +13,7 @@
 #include "core/data/finfotype.h"
 #include "core/iface/locptype.h"
 #include "engine/notation/attcodes.h"
+#include "engine/notation/attops.h"
 #include "engine/notation/tqitemref.h"
 #include "core/text/strxxx.h"
 #include "core/util/handle.h"
@@ -260,13 +261,10 @@ class searchlines : public classobjects {
   static constexpr short kAttCopyLine = 9;
   static constexpr short kAttLineTen = 10;
   static constexpr short kAttLineIdent = 25;
-  static constexpr short kAttTitle = 400;
   static constexpr short kAttFormat = 724;
   static constexpr short kAttValue = 436;
   static constexpr short kAttValueOwnKind = 444;
   static constexpr short kAttField = 443;
-  static constexpr short kAttVisible = 446;
-  static constexpr short kAttCalculated = 448;
   static constexpr short kAttTotalled = 552;
   static constexpr short kAttSorted = 634;
   static constexpr short kAttLineNumber = 532;
@@ -316,11 +314,8 @@ constexpr short kAttType = 630;
 constexpr short kAttSubtype = 631;
 constexpr short kAttLength = 632;
 
-constexpr short kOpGet = 0;
 constexpr short kOpDescription = 2;
-constexpr short kOpAssign = 9;
-constexpr short kOpCanAssign = 10;
-constexpr short kOpChoices = 29;
+constexpr short kOpChoices = kOpList;
 // The kind of variable whose choices of SQL classes a list column offers:
 // those of its library by name and of the other open libraries by full
 // name.

@@ -5,12 +5,12 @@
 // library cannot keep answers 0.
 
 #include "core/value/fldval.h"
+#include "engine/notation/attops.h"
 #include "engine/notation/valpass.h"
 #include "library/fmtref.h"
 
 template <class Record>
 bool answerheldhead(const fmtref& cls, short a, short b, short c, valpasstype& vp, fldval& result) {
-  constexpr short kOpAssign = 9;
   short err = 0;
   Record fmt(cls, &err);
   // 1: no such class, or not of the record's kind; a record that opened

@@ -12,6 +12,7 @@
 #include "core/data/lsttype.h"
 #include "core/data/rdeftype.h"
 #include "core/value/fldval.h"
+#include "engine/notation/attops.h"
 #include "engine/notation/valpass.h"
 #include "library/tqiappfmthooks.h"
 #include "sql/heldhead.h"
@@ -50,9 +51,6 @@ bool takesclass(ffttype t) { return t == kList || t == kRow || t == kObject; }
 
 constexpr short kAttServerTable = 364;
 constexpr short kAttCreateInstance = 1160;
-constexpr short kOpGet = 0;
-constexpr short kOpAssign = 9;
-constexpr short kOpCanAssign = 10;
 
 const bool gInstalled = [] {
   setheadattribanswer(kFmtSchema, &answerheldhead<schemafmt>);

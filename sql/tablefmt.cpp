@@ -10,6 +10,7 @@
 #include "core/data/crbtype.h"
 #include "core/data/lsttype.h"
 #include "core/data/rdeftype.h"
+#include "engine/notation/attops.h"
 #include "engine/notation/tqitemref.h"
 #include "core/value/fldval.h"
 #include "engine/method/instfmt.h"
@@ -26,10 +27,7 @@ constexpr short kHeadSqlClass = 2;
 constexpr short kHeadColumns = 3;
 
 constexpr short kAttSqlClass = 371;
-constexpr short kOpGet = 0;
-constexpr short kOpAssign = 9;
-constexpr short kOpCanAssign = 10;
-constexpr short kOpChoices = 29;
+constexpr short kOpChoices = kOpList;
 
 // Built once, never freed.
 rdeftype* headdef() {

@@ -30,6 +30,7 @@
 #include "engine/calc/tokens.h"
 #include "engine/notation/attcodes.h"
 #include "engine/notation/attnums.h"
+#include "engine/notation/attops.h"
 #include "engine/notation/nottokens.h"
 #include "engine/notation/valpass.h"
 #include "webclient/twexapi.h"
@@ -520,7 +521,6 @@ const tqcSeqn::chain* chainOf(const location& loc, const varref& ref) {
 namespace {
 
 // Requests of an item: get a value, assign one.
-constexpr short kOpGet = 0, kOpAssign = 9;
 // Attributes from this number on may be a client method's.
 constexpr int32_t kFirstMethodAttribute = 60;
 

@@ -13,6 +13,7 @@
 #include "core/text/strxxx.h"
 #include "core/value/fldval.h"
 #include "engine/notation/attnums.h"
+#include "engine/notation/attops.h"
 #include "webclient/twexform.h"
 #include "webclient/twexapi.h"
 #include "webclient/twexinst.h"
@@ -34,7 +35,6 @@ constexpr short kFormMethods[] = {327, 959, 960, 964};
 constexpr short kAttType = 4, kAttLength = 6, kAttMemberOf = 24;
 // Requests: get, assign, may it be assigned; a group's member by name, by
 // ident, the first one and the one after another.
-constexpr short kOpGet = 0, kOpAssign = 9, kOpCanAssign = 10;
 constexpr short kOpByName = attnums::kFindname, kOpByIdent = attnums::kFindident, kOpFirst = attnums::kFirst,
                 kOpNext = attnums::kNext;
 

@@ -394,7 +394,7 @@ bool tqfWrfmt::ownfield(tqfld* field) {
 namespace {
 
 // The window's groups of menus and of toolbars, and its status bar.
-constexpr short kAttWindowMenus = 111, kAttWindowToolbars = 118, kAttStatusBar = 800;
+constexpr short kAttWindowMenus = 111, kAttWindowToolbars = 118;
 
 // The item naming one of the window's own bars or what is on them: its
 // menu bar is its group of menus, its toolbar its group of toolbars, its

@@ -6,6 +6,7 @@
 #include "core/value/fldval.h"
 #include "engine/notation/attcodes.h"
 #include "engine/notation/attnums.h"
+#include "engine/notation/attops.h"
 #include "fields/fldevent.h"
 #include "library/instance.h"
 #include "platform/hwnd.h"
@@ -15,7 +16,6 @@
 namespace {
 
 constexpr short kAttClientLeft = 589, kAttClientTop = 593, kAttClientWidth = 594, kAttClientHeight = 608;
-constexpr short kOpGet = 0, kOpAssign = 9, kOpCanAssign = 10;
 // The screen's reserved strips at the top and at the left.
 constexpr short kStripTop = 1, kStripLeft = 3;
 

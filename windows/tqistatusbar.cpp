@@ -13,6 +13,7 @@
 #include "core/text/strxxx.h"
 #include "engine/notation/attcodes.h"
 #include "engine/notation/attnums.h"
+#include "engine/notation/attops.h"
 #include "engine/notation/group1.h"
 #include "engine/notation/nottokens.h"
 #include "engine/notation/valpass.h"
@@ -30,10 +31,7 @@
 #include "windows/wrrecords.h"
 
 namespace {
-constexpr short kOpGet = 0;
-constexpr short kOpCanRun = 11;
-constexpr short kOpAssign = 9;
-constexpr short kOpCanAssign = 10;
+constexpr short kOpCanRun = kOpCanDo;
 // The panes group, help pane, whether the window shows the bar, where it
 // shows it, the font, its size and the style.
 constexpr short kStatusBarAnums[] = {kAttPanes,        kAttHelpPane,   kAttShowStatusBar, kAttStatusBarPos,
@@ -58,7 +56,6 @@ constexpr int kBorderShift = 30;
 
 // The largest font size, and the question of a font's list.
 constexpr int32_t kMostFontSize = 72;
-constexpr short kOpList = 29;
 // The field's style request that binds a style by its number.
 constexpr uint32_t kStyleByNumber = 2;
 

@@ -18,6 +18,7 @@
 #include "core/iface/dmc.h"
 #include "core/iface/locptype.h"
 #include "engine/notation/attcodes.h"
+#include "engine/notation/attops.h"
 #include "engine/notation/tqitemref.h"
 #include "core/iface/tqtrans.h"
 #include "core/text/strxxx.h"
@@ -120,16 +121,12 @@ constexpr short kFirstKindConstant = wrprops::kFirstKindConstant, kLastKindConst
 constexpr int32_t kClassStyleMask = 0xFFFF, kStyleEdFixed = 0x2000, kStyleClassOption = 0x1000;
 
 // The operations.
-constexpr short kOpGet = 0;
 constexpr short kOpTypeFirst = 4;
 constexpr short kOpTypeLast = 6;
-constexpr short kOpAssign = 9;
-constexpr short kOpCanAssign = 10;
 constexpr short kOpCalcFlags = 30;
 constexpr short kOpDescription = 2;
 // What the inspector says of a window's visibility.
 constexpr short kVisibleDescription = 2008;
-constexpr short kOpList = 29;
 constexpr short kOpItem = 13;
 
 // The commands the show, minimise and maximise methods run, and the open

@@ -17,6 +17,7 @@
 #include "core/iface/locptype.h"
 #include "core/text/strxxx.h"
 #include "core/value/fldval.h"
+#include "engine/notation/attops.h"
 #include "engine/notation/tqitemref.h"
 #include "engine/notation/valpass.h"
 #include "fields/stdfields.h"
@@ -42,7 +43,7 @@ using wrrec::kComponentType;
 constexpr short kColLibrary = tqfBaseExtcomp::kColLibrary, kColControl = tqfBaseExtcomp::kColComponent;
 // The size of the component object made to learn its first values.
 constexpr int32_t kMadeSize = 10;
-constexpr short kOpGet = 0, kOpDescription = 2, kOpAssign = 9, kOpCanAssign = 10, kOpList = 29;
+constexpr short kOpDescription = 2;
 
 std::string recordtext(crbtype& record, short column) {
   fldval v;

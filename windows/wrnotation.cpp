@@ -26,7 +26,9 @@
 #include "core/util/fldfnxn.h"
 #include "engine/method/sqctype.h"
 #include "core/value/fldval.h"
+#include "engine/notation/attcodes.h"
 #include "engine/notation/attnums.h"
+#include "engine/notation/attops.h"
 #include "engine/notation/group1.h"
 #include "engine/notation/tqitemref.h"
 #include "engine/notation/valpass.h"
@@ -48,22 +50,14 @@
 
 namespace {
 
-constexpr short kOpAssign = 9;
-constexpr short kOpGet = 0;
-constexpr short kOpCanAssign = 10;
 // The inspector's choices of a value; the type, subtype and length of a
 // value; what the title answers to operation 30.
-constexpr short kOpPropList = 29;
+constexpr short kOpPropList = kOpList;
 constexpr short kOpFirstType = 4, kOpLastType = 6;
 constexpr short kOpTitleSpecial = 30;
 constexpr int32_t kMostNameLength = 255;
 
 enum : short {
-  kAttTitle = 400,
-  kAttTop = 401,
-  kAttLeft = 402,
-  kAttHeight = 403,
-  kAttWidth = 404,
   kAttKind = 405,
   kAttBackColour = 416,
   kAttPattern = 417,
@@ -76,7 +70,6 @@ enum : short {
   kAttToolbarClass = 813,
   kAttToolbarOptions = 1095,
   kAttUseSheets = 1092,
-  kAttFloat = 470,
   kAttFormSetting = 956,
   kAttKeyObject1 = 980,
   kAttKeyObject2 = 985,
@@ -432,7 +425,7 @@ bool headcolumnattrib(appfmt& fmt, const headcolumn& c, short b, valpasstype& vp
 // The grid (418 to 420 its flags, 421 and 422 its spacings: pixels in
 // windows, the user's unit in reports) and the status bar (804 shown, 1100
 // its position).
-constexpr short kAttGridFirstFlag = 418, kAttGridH = 421, kAttGridV = 422;
+constexpr short kAttGridFirstFlag = 418;
 constexpr short kAttStatusShown = 804, kAttStatusPosition = 1100;
 constexpr int32_t kLeastWindowGrid = 2, kMostWindowGrid = 200;
 constexpr int32_t kLeastReportGrid = 10, kMostReportGrid = 4000;
@@ -696,7 +689,7 @@ bool parmreference(appfmt& fmt, short a, short b, valpasstype& vp, fldval& resul
 // The report's sort fields 1 to 9 (1056 to 1064): the member of its sort
 // group, read as an item; assigning it assigns that member's field.
 constexpr short kAttFirstSort = 1056, kAttLastSort = 1064;
-constexpr short kAttSortGroup = 532, kAttSortMemberField = 443;
+constexpr short kAttSortMemberField = 443;
 
 bool sortfield(appfmt& fmt, short a, short b, valpasstype& vp, fldval& result) {
   if (b != kOpGet && b != kOpAssign && b != kOpCanAssign) return false;
@@ -928,10 +921,9 @@ bool keyobject(appfmt& fmt, short a, short b, valpasstype& vp, fldval& result) {
 // a remote form's attributes (op 2).
 
 constexpr short kOpDescription = 2, kOpEvents = 50;
-constexpr short kAttDropValue = 509, kAttMenuBar = 811, kAttWindowMenus = 899;
+constexpr short kAttDropValue = 509, kAttWindowMenus = 899;
 constexpr short kAttDesigner1 = 1035, kAttDesigner2 = 1036;
 constexpr short kHeadDesigner1 = 46, kHeadDesigner2 = 47;
-constexpr short kAttSendData = 132, kAttRedraw = 327;
 constexpr short kAttHelpMenu = 760, kAttEdge1 = 654, kAttEdge3 = 656;
 // The descriptions a remote form gives of 132, 327 and 430.
 constexpr short kDescFormSend = 2001, kDescFormRedraw = 2002, kDescFormStartField = 2032;

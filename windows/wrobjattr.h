@@ -14,6 +14,7 @@
 #include "core/iface/locptype.h"
 #include "core/value/fldval.h"
 #include "engine/notation/attcodes.h"
+#include "engine/notation/attops.h"
 #include "engine/notation/tqitemref.h"
 #include "fields/tqfld.h"
 #include "library/appfmt.h"
@@ -77,11 +78,7 @@ constexpr short kAttData = 443;
 constexpr short kObjFieldStyle = 47;
 // The data name of an object record.
 constexpr short kObjData = 9;
-constexpr short kOpGet = 0;
-constexpr short kOpAssign = 9;
-constexpr short kOpCanAssign = 10;
 // The choices an attribute offers.
-constexpr short kOpList = 29;
 // Bounds of window records; a negative height from -10 is a number of
 // text lines.
 constexpr int32_t kMostCoordinate = 30000;

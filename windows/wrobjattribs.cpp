@@ -23,6 +23,7 @@
 #include "core/iface/dmc.h"
 #include "core/iface/locptype.h"
 #include "engine/notation/attcodes.h"
+#include "engine/notation/attops.h"
 #include "engine/notation/tqitemref.h"
 #include "core/text/strxxx.h"
 #include "core/util/fldfnxn.h"
@@ -468,7 +469,7 @@ bool valueattrib(tqitemref* item, const fmtref& cls, short number, bool window, 
 // button style (494, 538) and tab value (250) of object records.
 constexpr short kAttJustify = 468, kAttStyleConst = 460, kAttBorderStyle = 494, kAttTabValue = 250;
 // Operations: the choices, and the font's name.
-constexpr short kOpFontName = 690;
+constexpr short kOpFontName = kOpText;
 constexpr short kObjJustify = 18, kObjStyleConst = 10, kObjBorderStyle = 42, kObjTabValue = 43;
 constexpr int32_t kLibraryFonts = wrprops::kLibraryFonts;
 constexpr short kFirstJustify = 170, kLastJustify = 179;

@@ -3,6 +3,7 @@
 // and change that row alone, and written back into the header.
 
 #include "windows/wrpagesetup.h"
+#include "engine/notation/attops.h"
 #include "windows/wrprops.h"
 
 #include <cstdint>
@@ -20,9 +21,6 @@
 
 namespace {
 
-constexpr short kOpGet = 0;
-constexpr short kOpAssign = 9;
-constexpr short kOpCanAssign = 10;
 
 constexpr short kAttWholeSetup = 134;
 constexpr short kAttOrientation = 165;

@@ -21,6 +21,7 @@
 #include "core/util/handle.h"
 #include "core/util/resources.h"
 #include "core/value/fldval.h"
+#include "engine/notation/attops.h"
 #include "library/appfile.h"
 #include "library/appfmt.h"
 #include "library/appstore.h"
@@ -708,7 +709,6 @@ crbtype* picturerow(crbtype* h, uchar forChange) {
 constexpr short kAttPicMode = 986, kAttPicHres = 1067, kAttPicVres = 1068, kAttPicData = 1072, kAttPicLength1 = 1073,
                 kAttPicLength2 = 1074;
 constexpr short kFirstModeConstant = 1088, kLastModeConstant = 1098;
-constexpr short kOpGet = 0, kOpAssign = 9, kOpCanAssign = 10, kOpList = 29;
 // Lengths read with three decimals.
 constexpr short kLengthDecimals = 3;
 
@@ -1076,7 +1076,6 @@ uint32_t getwdropvalue(appfmt& fmt) {
 
 bool designerproperty(bool designer, crbtype* row, short column, short op, const fldval* given, fldval& result,
                       bool& changed) {
-  constexpr short kOpGet = 0, kOpAssign = 9, kOpCanAssign = 10;
   changed = false;
   if (op != kOpGet && op != kOpAssign && op != kOpCanAssign) return false;
   const bool held = designer && row != nullptr;

@@ -16,6 +16,7 @@
 #include "core/data/crbtype.h"
 #include "core/data/lsttype.h"
 #include "core/iface/locptype.h"
+#include "engine/notation/attops.h"
 #include "engine/notation/tqitemref.h"
 #include "engine/notation/valpass.h"
 #include "core/value/fldval.h"
@@ -456,9 +457,6 @@ bool bringtofrontback(appfmt& fmt, bool front, bool allTheWay, std::vector<bool>
 
 namespace {
 
-constexpr short kOpGet = 0;
-constexpr short kOpAssign = 9;
-constexpr short kOpCanAssign = 10;
 
 // Record columns the report attributes use besides those the conversion
 // names.

@@ -13,6 +13,7 @@
 #include "app/tests/gaugecomponents.h"
 #include "core/data/crbtype.h"
 #include "engine/notation/attcodes.h"
+#include "engine/notation/attops.h"
 #include "library/convrecords.h"
 #include "fields/stdfields.h"
 #include "core/data/lsttype.h"
@@ -240,7 +241,7 @@ TEST_F(ClassComponents, AFontPropertyOffersAndNamesTheLibrarysFonts) {
     ASSERT_TRUE(wrcomp::loadExtAttrib(*wrrec::recordof(*c.get(), kGauge, 0), bound));
     att = bound.element->index()->findAttnum("$captionfont");
   }
-  constexpr short kFontAttribute = 465, kOpList = 29;
+  constexpr short kFontAttribute = 465;
   fldval offered = ask(kGauge, att, kOpList);
   fldval fonts = ask(windowstest::kFa, kFontAttribute, kOpList);
   ASSERT_EQ(offered.gettype(), kList);
@@ -485,7 +486,6 @@ TEST_F(ClassComponents, APictureComponentPlacesItsPictureAsAPictureDoes) {
 // A component record is offered the styles of the library that suit its
 // component, and those tied to no field type: none first.
 TEST_F(ClassComponents, AComponentRecordIsOfferedTheStylesOfItsComponent) {
-  constexpr short kOpList = 29;
   constexpr int16_t kPlatform = 4;
   ASSERT_EQ(settext(kGauge, 861, "SampleGauge"), 1);
   ASSERT_EQ(settext(kGauge, 862, "Gauge"), 1);

@@ -453,7 +453,7 @@ TEST_F(BrowserMenus, AnAccessMaskChangedThroughNotationRetestsTheClassesSlots) {
   std::vector<fldval*> parms{&six};
   valpasstype vp(item.get(), at, reinterpret_cast<uchar*>(parms.data()), -1);
   fldval result;
-  ASSERT_TRUE(item->value1(kAttribAccessMask, 9, 0, vp, result));
+  ASSERT_TRUE(item->value1(kAttAccessMask, 9, 0, vp, result));
   EXPECT_EQ(result.getlong(), 1);
   // The line shows the class's change already: testing it again by hand
   // changes nothing.
@@ -462,7 +462,7 @@ TEST_F(BrowserMenus, AnAccessMaskChangedThroughNotationRetestsTheClassesSlots) {
   b->checkReorgStatus(nullptr, 0, lib, cls);
   EXPECT_EQ(state(slots, 1), after);
   valpasstype none(item.get(), at, nullptr, 0);
-  ASSERT_TRUE(item->value1(kAttribAccessMask, 0, 0, none, result));
+  ASSERT_TRUE(item->value1(kAttAccessMask, 0, 0, none, result));
   EXPECT_EQ(result.getlong(), 6);
   short err = 0;
   filefmt saved(fmtref{lib, cls}, &err);

@@ -4,6 +4,7 @@
 // handed on (smart list, then the current line's row attributes).
 
 #include "engine/notation/attnums.h"
+#include "engine/notation/attops.h"
 #include "engine/notation/tqilist.h"
 
 #include <vector>
@@ -33,10 +34,6 @@
 
 namespace {
 
-constexpr short kOpValue = 0;
-constexpr short kOpAssign = 9;
-constexpr short kOpCanAssign = 10;
-constexpr short kOpCando = 11;
 constexpr short kMaxColumn = 400;
 constexpr int32_t kWideText = 100000000;
 // Sort takes at most nine pairs of parameters.
@@ -405,7 +402,7 @@ bool listnotation::listattrib(tqitemref* item, lsttype* list, short a, short b, 
   const bool row = list->isrow();
   // The owning instance would be asked first for attributes from 60 on;
   // instances do not answer notation requests yet, so the list answers.
-  const bool plain = b == kOpValue && c == 0;
+  const bool plain = b == kOpGet && c == 0;
   switch (a) {
     case 0:
       if (plain && !row && item->getparmcount(vp) == 2) {
@@ -426,7 +423,7 @@ bool listnotation::listattrib(tqitemref* item, lsttype* list, short a, short b, 
         }
         delete parent;
         c = 0;
-      } else if (b == kOpCando) {
+      } else if (b == kOpCanDo) {
         result.setlong(1);
         return true;
       }
@@ -445,7 +442,7 @@ bool listnotation::listattrib(tqitemref* item, lsttype* list, short a, short b, 
           return true;
         }
         c = 0;
-      } else if (b == kOpCando) {
+      } else if (b == kOpCanDo) {
         result.setlong(1);
         return true;
       }
@@ -456,7 +453,7 @@ bool listnotation::listattrib(tqitemref* item, lsttype* list, short a, short b, 
       break;
     case kListSmart:
       if (c != 0) break;
-      if (b == kOpValue) {
+      if (b == kOpGet) {
         result.setlong(list->getltyp() == listSmart ? 1 : 0);
         return true;
       }
@@ -480,7 +477,7 @@ bool listnotation::listattrib(tqitemref* item, lsttype* list, short a, short b, 
           definecolumns(item, list, loc, vp, result);
         return true;
       }
-      if (b == kOpCando && c == 0) {
+      if (b == kOpCanDo && c == 0) {
         result.setlong(1);
         return true;
       }
@@ -489,7 +486,7 @@ bool listnotation::listattrib(tqitemref* item, lsttype* list, short a, short b, 
     case kListLineMax:
     case kListLine:
       if (c != 0) break;
-      if (b == kOpValue) {
+      if (b == kOpGet) {
         if (row) {
           result.setlong(1);
         } else {
@@ -521,7 +518,7 @@ bool listnotation::listattrib(tqitemref* item, lsttype* list, short a, short b, 
       return colgroupattrib(item, loc, list, b, c, vp, result);
     case kListFixedLayout:
       if (c != 0) break;
-      if (b == kOpValue) {
+      if (b == kOpGet) {
         result.setlong(list->listtyp() != listVariable ? 1 : 0);
         return true;
       }
@@ -551,7 +548,7 @@ bool listnotation::listattrib(tqitemref* item, lsttype* list, short a, short b, 
         copydefinition(item, list, loc, a, vp, result);
         return true;
       }
-      if (b == kOpCando && c == 0) {
+      if (b == kOpCanDo && c == 0) {
         result.setlong(1);
         return true;
       }
@@ -575,7 +572,7 @@ bool listnotation::listattrib(tqitemref* item, lsttype* list, short a, short b, 
         total(item, list, loc, vp, result);
         return true;
       }
-      if (b == kOpCando && c == 0) {
+      if (b == kOpCanDo && c == 0) {
         result.setlong(1);
         return true;
       }

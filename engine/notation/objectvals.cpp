@@ -13,6 +13,7 @@
 #include "core/value/fldval.h"
 #include "engine/notation/attcodes.h"
 #include "engine/notation/attnums.h"
+#include "engine/notation/attops.h"
 #include "engine/notation/tqitemref.h"
 #include "library/objectinst.h"
 #include "platform/errors.h"
@@ -21,9 +22,6 @@ namespace {
 // Attribute numbers up to this one are the common ones every item answers
 // itself; class methods never take them.
 constexpr short kLastCommonAnum = 59;
-constexpr short kOpCando = 11;
-constexpr short kOpAssign = 9;
-constexpr short kOpCanAssign = 10;
 }  // namespace
 
 namespace objectvals {
@@ -69,7 +67,7 @@ bool objectattrib(superinst* inst, tqitemref* holder, short a, short b, short c,
   if (a == kAttCclass && (b == kOpAssign || b == kOpCanAssign)) return inst->attrib(holder, a, b, c, vp, result);
   // A plain name after the holder names one of the object's variables,
   // found along its levels as its own methods find it.
-  if (a == kAttFindName && (b == 0 || b == kOpCando) && c == 0) return inst->attrib(holder, a, b, c, vp, result);
+  if (a == kAttFindName && (b == 0 || b == kOpCanDo) && c == 0) return inst->attrib(holder, a, b, c, vp, result);
   if (a <= kLastCommonAnum) return false;
   return inst->attrib(holder, a, b, c, vp, result) || untaken(inst, holder, a, b, c, vp, result);
 }

@@ -16,6 +16,7 @@
 #include "engine/impexp/tqexport.h"
 #include "engine/notation/attcodes.h"
 #include "engine/notation/attnums.h"
+#include "engine/notation/attops.h"
 #include "engine/notation/group1.h"
 #include "engine/notation/groupitem.h"
 #include "engine/notation/prefsvc.h"
@@ -28,11 +29,6 @@
 
 namespace {
 
-constexpr short kOpGet = 0;
-constexpr short kOpAssign = 9;
-constexpr short kOpCanAssign = 10;
-constexpr short kOpCanRun = 11;
-constexpr short kOpPropertyList = 29;
 constexpr short kAttItem = 0;
 
 // The preferences' own attributes, in their stored order.
@@ -232,7 +228,7 @@ bool miscsetting(short a, short b, tqappfile* lib, tqitemref& item, valpasstype&
     result.setlong(a == kAttDefaultData || a == kAttWriteOnly ? 0 : 1);
     return true;
   }
-  if (b == kOpPropertyList && a == kAttStartupTask) {
+  if (b == kOpList && a == kAttStartupTask) {
     attnums::doPropList(result, lib, kFmtTask);
     return true;
   }
@@ -505,7 +501,7 @@ bool styleplatform(short b, tqappfile* lib, tqitemref& item, valpasstype& vp, fl
     case kOpCanAssign:
       result.setlong(1);
       return true;
-    case kOpPropertyList:
+    case kOpList:
       platformlist(lib, result);
       return true;
     case kOpAssign: {
@@ -565,7 +561,7 @@ bool tqiAppprefs::value1(short a, short b, short c, valpasstype& vp, fldval& res
     result.setitemref(make(loc, mLib, nullptr, 0), 1);
     return true;
   }
-  if (a == kAttGroup && (b == kOpGet || b == kOpCanRun)) {
+  if (a == kAttGroup && (b == kOpGet || b == kOpCanDo)) {
     if (b == kOpGet)
       result.setitemref(makegroup(loc, mLib), 1);
     else
@@ -585,7 +581,7 @@ bool tqiAppprefs::value1(short a, short b, short c, valpasstype& vp, fldval& res
 bool tqiAppprefs::tablerows(short a, short b, short c, valpasstype& vp, fldval& result) {
   using namespace groupops;
   const bool member = b == kOpFindNumber || b == kOpFirst || b == kOpNext;
-  if (c == kOpCanRun && member) {
+  if (c == kOpCanDo && member) {
     result.setlong(1);
     return true;
   }

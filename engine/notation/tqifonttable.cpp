@@ -8,6 +8,7 @@
 #include "core/iface/locptype.h"
 #include "core/text/strxxx.h"
 #include "core/value/fldval.h"
+#include "engine/notation/attops.h"
 #include "engine/notation/systablesvc.h"
 #include "engine/notation/tqiappprefs.h"
 #include "engine/notation/valpass.h"
@@ -17,8 +18,6 @@
 namespace {
 
 constexpr short kAttFontName = 690;
-constexpr short kOpGet = 0;
-constexpr short kOpAssign = 9;
 constexpr int32_t kNameLength = 255;
 
 }  // namespace

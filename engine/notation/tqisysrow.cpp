@@ -14,6 +14,7 @@
 #include "core/value/fldval.h"
 #include "engine/notation/attcodes.h"
 #include "engine/notation/attnums.h"
+#include "engine/notation/attops.h"
 #include "engine/notation/nottokens.h"
 #include "engine/notation/systablesvc.h"
 #include "engine/notation/tqiappprefs.h"
@@ -25,12 +26,8 @@ namespace {
 constexpr short kAttItem = 0;
 constexpr short kAttColour = 691;
 constexpr short kAttMapEntry = 701;
-constexpr short kOpGet = 0;
 constexpr short kOpDesc = 2;
 constexpr short kOpTypeFirst = 4, kOpTypeLast = 6;
-constexpr short kOpAssign = 9;
-constexpr short kOpCanAssign = 10;
-constexpr short kOpCanDo = 11;
 constexpr int32_t kTextLength = 255;
 // The description of a date format row's text.
 constexpr short kDescDateFormat = 1926;

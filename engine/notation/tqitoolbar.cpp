@@ -6,6 +6,7 @@
 #include "core/iface/locptype.h"
 #include "core/text/strxxx.h"
 #include "core/value/fldval.h"
+#include "engine/notation/attcodes.h"
 #include "engine/notation/attnums.h"
 #include "engine/notation/group1.h"
 #include "engine/notation/menusvc.h"
@@ -27,7 +28,6 @@ constexpr short kAssign = 9;
 constexpr short kCanAssign = 10;
 constexpr short kCanDo = 11;
 
-constexpr short kAttShown = 446;
 constexpr short kAttBarFlag = 210;
 constexpr short kAttOption1 = 212;
 constexpr short kAttOptions = 1095;
@@ -113,7 +113,7 @@ bool tqiToolbar::value1(short a, short b, short c, valpasstype& vp, fldval& resu
         return true;
       }
       break;
-    case kAttShown:
+    case kAttVisible:
     case kAttBarFlag:
     case kAttOption1: {
       if (c != 0 || mArea == 0) break;
@@ -151,7 +151,7 @@ bool tqiToolbar::value1(short a, short b, short c, valpasstype& vp, fldval& resu
         result.setlong(showable && bar ? 1 : 0);
         return true;
       }
-      if (a == kAttShown) {
+      if (a == kAttVisible) {
         if (b == kRead) {
           result.setlong(showable && bar ? (bars.barshown(mArea) ? 1 : 0) : 1);
         } else {

@@ -27,6 +27,7 @@
 #include "engine/livelevels.h"
 #include "engine/method/decodedseqn.h"
 #include "engine/notation/attnums.h"
+#include "engine/notation/attops.h"
 #include "engine/notation/messageitem.h"
 #include "engine/notation/notparse.h"
 #include "engine/notation/nottokens.h"
@@ -44,7 +45,6 @@ constexpr short kAnumName = 1;
 constexpr short kAnumIdent = 25;
 constexpr short kAnumCurrentInstance = 77;
 constexpr short kAnumCurrentTask = 79;
-constexpr short kOpGet = 0;
 
 constexpr int16_t kErrNameNotFound = 835;
 constexpr int16_t kErrIdentNotFound = 836;

@@ -426,10 +426,10 @@ TEST_F(FileClasses, AccessMaskAndFileModeAttributes) {
   fldval result;
   fldval v;
   v.setlong(0x1234);
-  ASSERT_TRUE(call(kAttribAccessMask, 9, &v, result));
+  ASSERT_TRUE(call(kAttAccessMask, 9, &v, result));
   EXPECT_EQ(result.getlong(), 1);
   EXPECT_EQ(fmt.getaccessmask(), 0x1234);
-  ASSERT_TRUE(call(kAttribAccessMask, 0, nullptr, result));
+  ASSERT_TRUE(call(kAttAccessMask, 0, nullptr, result));
   EXPECT_EQ(result.getlong(), 0x1234);
 
   // The file mode is given and taken as a data mode constant.

@@ -11,6 +11,7 @@
 #include "core/text/strxxx.h"
 #include "core/value/fldval.h"
 #include "engine/notation/attcodes.h"
+#include "engine/notation/attops.h"
 #include "engine/notation/valpass.h"
 #include "core/text/machine.h"
 #include "engine/stacks.h"
@@ -29,8 +30,6 @@ namespace {
 constexpr short kAttValue = 0;
 constexpr short kAttBorrow = 920;
 constexpr short kAttBorrowRef = 1077;
-constexpr short kOpAssign = 9;
-constexpr short kOpCanAssign = 10;
 // How often a waiting borrower looks again, and tests for a user break.
 constexpr auto kRetry = std::chrono::milliseconds(5);
 constexpr int32_t kBreakTicks = 20;

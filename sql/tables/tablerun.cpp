@@ -19,6 +19,7 @@
 #include "core/iface/dmc.h"
 #include "data/dmcparms.h"
 #include "engine/notation/attcodes.h"
+#include "engine/notation/attops.h"
 #include "engine/notation/tqilist.h"
 #include "engine/notation/tqitemref.h"
 #include "engine/notation/valpass.h"
@@ -40,9 +41,6 @@ constexpr int32_t kInstVars = 126;
 // What a fetch without a row count asks the session for.
 constexpr int32_t kFetchAll = 10000000;
 constexpr short kLastCommon = 59;
-constexpr short kOpGet = 0;
-constexpr short kOpAssign = 9;
-constexpr short kOpCanAssign = 10;
 constexpr short kMaxSessionName = 15;
 // A create names column of a sequence is described as this subtype.
 constexpr short kSequenceSubtype = 255;

@@ -30,7 +30,6 @@ class EntryRecords : public fieldsfx {
   static constexpr short kFlags2Column = 13;
   static constexpr uint32_t kCalculated = 0x04, kUpperCase = 0x40, kNegativeAllowed = 0x80, kZeroEmpty = 0x100;
   static constexpr uint32_t kNullAsText = 0x04, kRightToLeft = 0x1000000, kNoContextMenu = 0x80000000u;
-  static constexpr short kAttNoContextMenu = 1117;
   static bool nocontextmenu(tqfEdit* edit) {
     const locptype loc;
     valpasstype vp(nullptr, loc, nullptr, 0);

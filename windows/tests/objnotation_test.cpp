@@ -14,6 +14,7 @@
 #include "core/data/lsttype.h"
 #include "core/data/qlist.h"
 #include "engine/notation/attcodes.h"
+#include "engine/notation/attops.h"
 #include "engine/notation/valpass.h"
 #include "fields/fieldstyles.h"
 #include "fields/fldhelps.h"
@@ -27,7 +28,7 @@ namespace {
 using namespace windowstest;
 
 constexpr int32_t kLineObject = 70, kComplexGrid = 12, kPushButton = 3;
-constexpr short kOpGet = 0, kOpAssign = 9, kOpList = 29, kOpFirst = 42;
+constexpr short kOpFirst = 42;
 
 class ObjectNotation : public fieldsfx {
  protected:
@@ -153,7 +154,6 @@ TEST_F(ObjectNotation, AComplexGridsPartGroupsAreItsGroups) {
 // cannot show (a number with decimals) reads as the "not shown" text and
 // cannot be assigned there; a method reads and assigns it as it is.
 TEST_F(ObjectNotation, TheInspectorSeesOnlyTheUserInfoItCanShow) {
-  constexpr short kOpCanAssign = 10;
   fldval real, text;
   real.setnum(2.5, 1);
   text.setchar(str255("tag", kCsetNative), 0);
