@@ -54,16 +54,15 @@ uint32_t orfield(uint32_t colour, uint32_t field) { return colour == kDefaultCol
 
 // A format a record holds in column 3 as a row of values (a new record
 // not yet stored in its class): its sizes, styles, colours and flags, and
-// a grid lines list when it has one; a row of another length is not
-// taken (the grid keeps its defaults). False when the column holds no
-// such row.
+// a grid lines list when it has one. False when the column holds no
+// such row or one of another length (the grid keeps its defaults).
 bool takevaluesrow(crbtype* record, crbtype& format) {
   fldval* v = nullptr;
   record->getfvalp(kColFormat, v, 0);
   if (v == nullptr || !(v->gettype() == kRow || (v->gettype() == kList && v->getsubtype() == 1))) return false;
   lsttype* values = v->getlist(0, 1, 0);
   rdeftype* def = values != nullptr ? values->getrdef() : nullptr;
-  if (def == nullptr || def->fldcnt() != kTblColumns) return true;
+  if (def == nullptr || def->fldcnt() != kTblColumns) return false;
   for (short c = 1; c <= kTblColumns; c++) {
     fldval cell;
     FLDgetrowvalue(record, kColFormat, c, cell);

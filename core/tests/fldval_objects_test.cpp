@@ -207,4 +207,21 @@ TEST(FldvalObjects, RecordDefinitionsAndRows) {
   EXPECT_EQ(rv.getbinlen(), row->getreclen());
 }
 
+// Asking a list value for a row, with or without a definition, gives no
+// row and leaves the list in place: it was once replaced by an empty row.
+TEST(FldvalObjects, AListAskedForARowKeepsItsLines) {
+  short err = 0;
+  rdeftype def(err);
+  ASSERT_EQ(err, 0);
+  for (rdeftype* with : {static_cast<rdeftype*>(nullptr), &def}) {
+    fldval v;
+    lsttype* list = makelist(3);
+    v.setlist(list, 1, 0);
+    EXPECT_EQ(v.getcrbptr(0, with, 0, 0), nullptr);
+    EXPECT_EQ(v.getkind(), fvList);
+    EXPECT_EQ(v.getlist(0, 1, 0), list);
+    EXPECT_EQ(list->linecnt(), 3);
+  }
+}
+
 }  // namespace

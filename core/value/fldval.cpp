@@ -1186,6 +1186,8 @@ crbtype* fldval::getcrbptr(uchar copy, rdeftype* def, uchar a, uchar b) {
     if (!crbtype::isvalid(row)) return nullptr;
     return copy ? copyrow(row) : row;
   }
+  // A list is no row: it keeps its lines rather than become an empty row.
+  if (mKind == fvList) return nullptr;
   short err = 0;
   crbtype* row = def ? new (std::nothrow) crbtype(def, a, b, err) : new (std::nothrow) crbtype(err);
   if (!row) merror();
