@@ -178,12 +178,17 @@ tqcSeqn* tqfWatchGrid::run() const {
   return shown && tqcSeqn::isvalid(shown) && shown->rec ? shown : nullptr;
 }
 
+// Reading a watched value only looks: a name that does not resolve, or a
+// value that fails to read, leaves the stopped method's #ERRCODE and
+// #ERRTEXT as its own error set them.
 bool tqfWatchGrid::resolve(const std::string& name, fldfnxn& ref) const {
+  DMRdisableErrCodeAndText quiet;
   tqcSeqn* r = run();
   return r && optclick::resolve(name, r->loc, ref) && tqclientsvc::isvalid(ref);
 }
 
 bool tqfWatchGrid::getVarString(std::string& text, int32_t n, update code, finfotype* info, bool* null) {
+  DMRdisableErrCodeAndText quiet;
   if (null) *null = false;
   const std::string name = cell(n + 1, kColName);
   fldfnxn ref;
@@ -230,6 +235,7 @@ std::string tqfWatchGrid::linetext(const seqpt& p) {
 }
 
 bool tqfWatchGrid::buildAutoValues(bool forget) {
+  DMRdisableErrCodeAndText quiet;
   tqcSeqn* r = run();
   if (r == nullptr) return false;
   const seqpt at = qdebugger::pointof(r);

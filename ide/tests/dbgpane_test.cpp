@@ -9,9 +9,11 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "core/iface/appsvc.h"
 #include "core/iface/dmvars.h"
 #include "core/iface/gmvars.h"
 #include "core/iface/tqtrans.h"
@@ -1285,6 +1287,77 @@ TEST_F(DebuggerPane, AnErrorStopsAtItsLineWithTheErrorShown) {
   e->debugpane()->run(kDbgStop);
   EXPECT_TRUE(mainStack->empty());
   EXPECT_EQ(runmethod(cls, 2), "1");
+}
+
+// Reading the watch only looks: at a stop on an error, a watched name that
+// does not resolve leaves #ERRCODE and #ERRTEXT as the error set them,
+// whether the line names it or it was added by hand.
+TEST_F(DebuggerPane, AWatchThatFailsLeavesTheErrorVariablesAlone) {
+  const int32_t cls = counter();
+  const std::string missing = "$root.$tasks.nosuchtask.$name";
+  storetext(host.get(), cls, 0, 4, "$fails",
+            "set cv_n to 1\nraise error 4321,'it went wrong'\nset cv_n to " + missing);
+  mainStack->push(new tqcSeqn(ref(cls), 0, 4));
+  ASSERT_TRUE(runstack());
+  tqfMethodEditor* e = dbgeditor();
+  ASSERT_NE(e, nullptr);
+  ASSERT_EQ(at(e), std::make_pair(std::string("$fails"), short{2}));
+  fldfnxn errcode, errtext;
+  ASSERT_TRUE(dbgvariable("#ERRCODE", errcode));
+  ASSERT_TRUE(dbgvariable("#ERRTEXT", errtext));
+  const auto read = [](fldfnxn& v) {
+    fldval value;
+    EXPECT_EQ(dmcGetfval(v, fftAnyChar, 255, value), 0);
+    return gValueText(value);
+  };
+  // The program's own service records errors into the hash variables.
+  appservice* const test = setappservice(before);
+  // The error as the stop gives it to the method.
+  const auto raise = [] { setrterror(4321, str255("it went wrong", kCsetNative)); };
+  raise();
+  ASSERT_EQ(read(errcode), "4321");
+  // The name resolves where the method runs, and reading it plainly fails
+  // with its own error.
+  tqcSeqn* run = qdebugger::stkcmd;
+  ASSERT_NE(run, nullptr);
+  fldfnxn probe;
+  ASSERT_TRUE(optclick::resolve(missing, run->loc, probe));
+  fldval plain;
+  dmcGetfval(probe, fftAnyChar, 255, plain);
+  EXPECT_NE(read(errtext), "it went wrong");
+  raise();
+  ASSERT_EQ(read(errcode), "4321");
+  ASSERT_EQ(read(errtext), "it went wrong");
+  tqfWatchGrid* watch = e->debugpane()->watchgrid();
+  ASSERT_NE(watch, nullptr);
+  const std::vector<std::pair<const char*, std::function<void()>>> ways = {
+      {"automatic",
+       [&] {
+         watch->setautomatic(true);
+         watch->rebuild();
+       }},
+      {"by hand",
+       [&] {
+         watch->setautomatic(false);
+         for (const std::string& name : {missing, std::string("#ERRCODE"), std::string("#ERRTEXT")})
+           watch->addVariable(name, true, true);
+         watch->refresh();
+       }},
+  };
+  for (const auto& [way, watchit] : ways) {
+    watchit();
+    const std::vector<std::string> shown = watch->names();
+    const auto row = std::find(shown.begin(), shown.end(), missing);
+    ASSERT_NE(row, shown.end()) << way;
+    EXPECT_EQ(read(errcode), "4321") << way;
+    EXPECT_EQ(read(errtext), "it went wrong") << way;
+    const auto texts = std::find(shown.begin(), shown.end(), "#ERRTEXT");
+    ASSERT_NE(texts, shown.end()) << way;
+    EXPECT_EQ(watch->valueof(static_cast<int32_t>(texts - shown.begin()) + 1), "it went wrong") << way;
+  }
+  setappservice(test);
+  e->debugpane()->run(kDbgStop);
+  EXPECT_TRUE(mainStack->empty());
 }
 
 TEST_F(DebuggerPane, TheWatchGridShowsTheValuesOfTheLinesNames) {
