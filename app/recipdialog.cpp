@@ -240,7 +240,10 @@ void recipientdialog::pump(int32_t waitms) {
 int16_t recipientdialog::run(std::string& busname) {
   // An interrupt from the terminal (Ctrl-C, SIGTERM) ends the dialog as a
   // Cancel, so that the method that asked is broken off and the run ends.
-  while (!mDone && !interrupted()) pump(kWaitMs);
+  {
+    const modaltracking tracking;
+    while (!mDone && !interrupted()) pump(kWaitMs);
+  }
   if (!mDone) press(kFieldCancel);
   busname = mChosen;
   return mResult;

@@ -201,6 +201,7 @@ class popupwindow final : public paintedwindow, private menuface {
     mRecord = record;
     if (!WNDisValid(mHwnd)) return {};
     WNDblockEvents(true);
+    const modaltracking tracking;
     // A signal from the terminal ends the menu as a cancel: the run stops.
     while (!mDone && WNDisValid(mHwnd) && !interrupted()) {
       // A menu laid over its window's fields paints again after they do

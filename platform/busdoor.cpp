@@ -13,6 +13,7 @@
 #include <utility>
 
 #include "platform/ostext.h"
+#include "platform/userbreak.h"
 
 namespace {
 
@@ -203,6 +204,11 @@ const GDBusInterfaceInfo* interfaceinfo() {
   return node ? node->interfaces[0] : nullptr;
 }
 
+// Answers a call the program does not handle: -1708, no text, no value.
+void declinecall(GDBusMethodInvocation* inv) {
+  g_dbus_method_invocation_return_value(inv, g_variant_new("(isv)", kAEErrNotHandled, "", tovariant(aedesc())));
+}
+
 }  // namespace
 
 busdoor::~busdoor() { close(); }
@@ -287,9 +293,7 @@ void busdoor::close() {
     std::lock_guard<std::mutex> hold(mLock);
     left.swap(mQueue);
   }
-  for (call& c : left)
-    g_dbus_method_invocation_return_value(c.invocation, g_variant_new("(isv)", kAEErrNotHandled, "",
-                                                                      tovariant(aedesc())));
+  for (call& c : left) declinecall(c.invocation);
   g_dbus_connection_flush_sync(mConn, nullptr, nullptr);
   g_dbus_connection_close_sync(mConn, nullptr, nullptr);
   g_object_unref(mConn);
@@ -321,6 +325,12 @@ void busdoor::onmethod(GDBusConnection*, const char* sender, const char*, const 
   }
   if (std::strcmp(method, "Event") != 0) {
     g_dbus_method_invocation_return_dbus_error(inv, "org.freedesktop.DBus.Error.UnknownMethod", method);
+    return;
+  }
+  // While a modal loop tracks the user nobody pumps the queue: the caller
+  // is told at once that the event was not handled, not left to time out.
+  if (gBlockCarbonEvents.load() != 0) {
+    declinecall(inv);
     return;
   }
   const char* evclass = nullptr;

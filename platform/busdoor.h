@@ -22,6 +22,8 @@
 // handler never interleaves with a running method. Every caller is checked
 // first: a connection of another Unix user than this process's is refused
 // (org.freedesktop.DBus.Error.AccessDenied) before anything is queued.
+// While a modal loop tracks the user (gBlockCarbonEvents) a call is not
+// queued: it is answered at once with -1708 (not handled).
 // The door opens only on the bus that DBUS_SESSION_BUS_ADDRESS names (never
 // one started on demand), and it keeps no run of the program going.
 

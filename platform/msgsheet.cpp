@@ -338,6 +338,7 @@ void tqwnd::sheetModalLoop(tqwnd* parent, tqwnd* theSheet, sheetfilter filter, v
   // An interrupt from the terminal (Ctrl-C, SIGTERM) ends the loop with
   // nothing chosen, as Escape does, so that the run can end.
   const auto going = [&loop, theSheet] { return !loop.done && isValid(theSheet) && !interrupted(); };
+  const modaltracking tracking;
   while (going()) {
     SDL_Event e;
     bool got = SDL_WaitEventTimeout(&e, kWaitMs) != 0;

@@ -324,7 +324,10 @@ void navdialog::pump(int32_t waitms) {
 bool navdialog::run(std::vector<std::string>& chosen) {
   // An interrupt from the terminal (Ctrl-C, SIGTERM) ends the dialog as a
   // cancel, so that the method that asked is broken off and the run ends.
-  while (!mDone && !interrupted()) pump(kWaitMs);
+  {
+    const modaltracking tracking;
+    while (!mDone && !interrupted()) pump(kWaitMs);
+  }
   if (!mDone) {
     mDone = true;
     mConfirmed = false;

@@ -170,6 +170,8 @@ void catchInterrupts() {
   sigaction(SIGTERM, &sa, nullptr);
 }
 
+std::atomic<int32_t> gBlockCarbonEvents{0};
+
 bool interrupted() { return userbreakstate::interrupted != 0; }
 int interruptsignal() { return userbreakstate::interrupted; }
 void clearInterrupted() { userbreakstate::interrupted = 0; }

@@ -51,6 +51,19 @@ bool interrupted();
 // The signal that interrupted the run (SIGINT, SIGTERM); 0: none.
 int interruptsignal();
 void clearInterrupted();
+// Raised while a modal loop tracks the user (a message box or sheet, a
+// dialog, a pop-up menu): while it is not 0 the program declines every
+// event other programs send it, answered at once by the bus door (which
+// reads it on its own thread). A loop raises it for its run with
+// modaltracking.
+extern std::atomic<int32_t> gBlockCarbonEvents;
+class modaltracking {
+ public:
+  modaltracking() { gBlockCarbonEvents.fetch_add(1); }
+  ~modaltracking() { gBlockCarbonEvents.fetch_sub(1); }
+  modaltracking(const modaltracking&) = delete;
+  modaltracking& operator=(const modaltracking&) = delete;
+};
 // The method debugger's stop key: backspace with Command and Option
 // (Control and Alt here).
 bool isStopKey(const SDL_KeyboardEvent& key);

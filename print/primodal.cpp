@@ -10,6 +10,7 @@
 #include "platform/wndborder.h"
 #include "platform/oswindow.h"
 #include "platform/tqwnd.h"
+#include "platform/userbreak.h"
 #include "platform/wndevents.h"
 
 namespace {
@@ -90,6 +91,7 @@ qrect PRIdialogFrame::cancelrect(int32_t width, int32_t height) {
 void PRIrunModal(const std::function<OSwindow*()>& os, const std::function<bool()>& isOpen,
                  const std::function<void()>& confirm, const std::function<void()>& cancel) {
   const bool waitsForUser = OSdisplay();
+  const modaltracking tracking;
   while (isOpen()) {
     SDL_Event e;
     if (!OSvideo() || SDL_WaitEventTimeout(&e, waitsForUser ? kDisplayWaitMs : kPriIdleWaitMs) == 0) {

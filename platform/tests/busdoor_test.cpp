@@ -1,7 +1,8 @@
 // The session bus door on a bus of the test's own: descriptors as bus
 // values and back, two doors in one process sending to each other, the
 // answers for a missing name and a time-out, the door refused without a
-// bus, and a caller of another Unix user refused before anything runs.
+// bus, a call declined at once while a modal loop runs, and a caller of
+// another Unix user refused before anything runs.
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -14,6 +15,7 @@
 
 #include "platform/busdoor.h"
 #include "platform/tests/privatebus.h"
+#include "platform/userbreak.h"
 
 namespace {
 
@@ -120,6 +122,42 @@ TEST(BusDoor, AReplyThatDoesNotComeTimesOut) {
   // Nobody pumps the server: the call waits in its queue.
   EXPECT_EQ(client.send("org.zemra.Zemra.slow", ev, reply, 200), kAEErrTimeout);
   EXPECT_EQ(server.pump(), 1) << "the late call is still answered";
+}
+
+// While a modal loop tracks the user nobody pumps the door: a call from
+// another program is answered at once as not handled, and reaches the
+// handler again once the loop is over.
+TEST(BusDoor, WhileAModalLoopRunsACallIsDeclinedAtOnce) {
+  privatebus bus;
+  ASSERT_FALSE(bus.address().empty());
+  busdoor server;
+  std::string error;
+  std::atomic<int> calls{0};
+  ASSERT_TRUE(server.open("org.zemra.Zemra.modal", [&](const aeevent&, aereply&) -> int16_t {
+    ++calls;
+    return 0;
+  }, error)) << error;
+  const std::string call = "timeout 10 gdbus call --timeout 5 --address '" + bus.address() +
+                           "' --dest org.zemra.Zemra.modal --object-path /org/zemra/Zemra "
+                           "--method org.zemra.Events.Event aevt odoc '{}'";
+  int status = 0;
+  {
+    const modaltracking outer;
+    const modaltracking inner;  // a menu over a sheet: both loops raise it
+    const auto start = std::chrono::steady_clock::now();
+    const std::string declined = runcommand(call, &status);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(3)) << "answered without waiting";
+    EXPECT_EQ(status, 0) << declined;
+    EXPECT_EQ(declined, "(-1708, '', <('null', @ay [])>)\n");
+  }
+  EXPECT_EQ(gBlockCarbonEvents.load(), 0);
+  EXPECT_EQ(server.pump(), 0) << "nothing was queued for later";
+  EXPECT_EQ(calls, 0);
+  pumper run(server);
+  const std::string handled = runcommand(call, &status);
+  EXPECT_EQ(status, 0) << handled;
+  EXPECT_EQ(handled, "(0, '', <('null', @ay [])>)\n");
+  EXPECT_EQ(calls, 1);
 }
 
 // A caller of another Unix user is refused by the door itself (the test

@@ -13,6 +13,7 @@
 #include "platform/tests/golden.h"
 #include "platform/oswindow.h"
 #include "platform/tqwnd.h"
+#include "platform/userbreak.h"
 #include "platform/wndevents.h"
 
 namespace {
@@ -226,6 +227,7 @@ struct loopseen {
   tqwnd* sheet = nullptr;
   int clicks = 0;
   bool blocked = false, linked = false;
+  int32_t declining = 0;  // gBlockCarbonEvents while the loop runs
   uchar damenu = 0;
 };
 loopseen gSeen;
@@ -238,6 +240,7 @@ class sheetproc : public WNDprocClass {
     if (msg == kWMlButtonDown) {
       gSeen.clicks++;
       gSeen.blocked = WNDblockedLevel() > 0;
+      gSeen.declining = gBlockCarbonEvents.load();
       gSeen.linked = gSeen.sheet->attachedTo->modalSheet == gSeen.sheet &&
                      tqwnd::modalSheetParent() == gSeen.sheet->attachedTo;
       gSeen.damenu = gDamenu;
@@ -269,10 +272,12 @@ TEST_F(MessageSheet, ASheetLoopTakesItsSheetsClicksAndEndsWhenAskedOrWhenTheShee
   EXPECT_EQ(gSeen.clicks, 1);
   EXPECT_TRUE(gSeen.blocked);
   EXPECT_TRUE(gSeen.linked);
+  EXPECT_EQ(gSeen.declining, 1) << "events from other programs are declined";
   EXPECT_EQ(gSeen.damenu, 1);
   // Afterwards all is as before.
   EXPECT_EQ(gDamenu, 0);
   EXPECT_EQ(WNDblockedLevel(), 0);
+  EXPECT_EQ(gBlockCarbonEvents.load(), 0);
   EXPECT_EQ(parent->modalSheet, nullptr);
   EXPECT_EQ(tqwnd::modalSheetParent(), nullptr);
   // A sheet that goes ends its loop (here a filter deletes it on a key).
