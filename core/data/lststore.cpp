@@ -348,7 +348,9 @@ void lsttype::readstored(const uchar* bytes, int32_t length, short& err, uchar r
     gReportInternalError(kSource, 4, 0);
     delete mSmart;
     mSmart = nullptr;
-    if (mKind == listSmart) mKind = listVariable;
+    // A fixed list keeps its kind only while its definition gives a line
+    // that storage can hold (else no first use could make the storage).
+    if (mKind == listSmart || (isfixedkind(mKind) && fixedlinelen() == 0)) mKind = listVariable;
     freestorage();
     mCount = 0;
     mCurline = 0;
@@ -463,6 +465,12 @@ void lsttype::readstored(const uchar* bytes, int32_t length, short& err, uchar r
     return;
   }
   if (!readlines(data, datalen)) {
+    fail();
+    return;
+  }
+  // A fixed list with no lines makes its storage when it is first used: a
+  // definition whose line no storage can hold makes the bytes inconsistent.
+  if (isfixedkind(mKind) && mLinelen == 0 && fixedlinelen() == 0) {
     fail();
     return;
   }

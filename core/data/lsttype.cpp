@@ -25,6 +25,9 @@
 
 namespace {
 
+// The lines a fixed list's first storage holds room for.
+constexpr int64_t kFixedFirstLines = 5;
+
 // Never destroyed, as the rows' registry: a list that ends as the program's
 // static objects go still leaves it.
 liveregistry& livelists() {
@@ -317,10 +320,8 @@ short lsttype::createstorage() {
     }
     case listFixedLayout:
     case listFixed: {
-      if (mKind == listFixedLayout) mCrb->setisflen(1);
-      mLinelen = mCrb->maxreclen(1);
-      const int64_t size = static_cast<int64_t>(mLinelen) * 5;
-      if (mLinelen <= 0 || size > kListDataLimit || !mData.alloc(size)) {
+      mLinelen = fixedlinelen();
+      if (mLinelen <= 0 || !mData.alloc(static_cast<int64_t>(mLinelen) * kFixedFirstLines)) {
         freestorage();
         return kErrNoMemory;
       }
@@ -333,6 +334,12 @@ short lsttype::createstorage() {
       break;
   }
   return kErrListBadArg;
+}
+
+int32_t lsttype::fixedlinelen() {
+  if (mKind == listFixedLayout) mCrb->setisflen(1);
+  const int32_t len = mCrb->maxreclen(1);
+  return len > 0 && static_cast<int64_t>(len) * kFixedFirstLines <= kListDataLimit ? len : 0;
 }
 
 void lsttype::makeemptyrec(uchar* slot) {

@@ -452,6 +452,9 @@ class lsttype {
   void forget();
   // Line storage helpers.
   short createstorage();
+  // The line length a fixed list of the definition takes, or 0 when no
+  // storage of such lines can be made (a line of no length, or too long).
+  int32_t fixedlinelen();
   void freestorage();
   // Writes the empty record of a fixed line into its slot.
   void makeemptyrec(uchar* slot);

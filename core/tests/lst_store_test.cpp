@@ -447,6 +447,38 @@ TEST(ListStore, ShortFixedFormIsReportedOnce) {
   EXPECT_EQ(log[0].number, 4);
 }
 
+// A fixed list with no lines makes its storage when first used: a stored
+// definition whose line no storage can hold reads as a forged form, kept as
+// a variable list that can still be made a row (as a row-typed value is).
+TEST(ListStore, FixedListWhoseLineCannotBeStored) {
+  struct shape {
+    const char* what;
+    short columns;  // character columns of the largest length
+    bool storable;
+  };
+  const shape cases[] = {{"a long line", 2, true}, {"a line beyond the data limit", 40, false}};
+  for (const shape& c : cases) {
+    SCOPED_TRACE(c.what);
+    short err = 0;
+    auto* def = new rdeftype(err);
+    for (short col = 1; col <= c.columns; col++) {
+      finfotype t;
+      t.type = kCharacter;
+      t.length = finfotype::kMaxVarLength;
+      def->setfinfo(col, t);
+    }
+    const bytes dbytes = defbytes(def);
+    delete def;
+    const bytes form = cat({header(0, static_cast<int32_t>(dbytes.size()), 0, 0, 0, 0, 1000000000, 0), dbytes});
+    auto back = load(form, err);
+    EXPECT_EQ(err, c.storable ? 0 : 1);
+    EXPECT_EQ(back->getltyp(), c.storable ? listFixed : listVariable);
+    back->setrow(1);
+    EXPECT_TRUE(back->isrow());
+    EXPECT_EQ(back->linecnt(), 1);
+  }
+}
+
 TEST(ListStore, ForgedFormsGiveAnEmptyList) {
   short err = 0;
   lsttype l(listVariable, nullptr, err);
