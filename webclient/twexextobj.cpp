@@ -427,7 +427,7 @@ void webGetFontOfApp(tqappfile* app, uint8_t, qfnt* font, int16_t index, int16_t
   font->size = size;
 }
 
-// A text style of the form's style table over a text specification; the
+// A text style of the form's style table over a text description; the
 // application a component names is the client instance ECOgetApp gave.
 uint8_t webGetStyle(tqappfile* app, uint8_t* name, int16_t length, GDItextSpecStruct* spec) {
   auto* inst = reinterpret_cast<tTWEXinst*>(app);

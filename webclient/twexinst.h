@@ -245,7 +245,7 @@ class tTWEXinst {
   // an object, its parts masked: 1 when a line was applied, else 0.
   int32_t applyFldStyle(tTWEXobj& obj, const std::string& name, uint32_t mask);
   // Applies the text parts (font, size, style, justification, text colour)
-  // of the first applicable line of that name to a text specification: 1
+  // of the first applicable line of that name to a text description: 1
   // when a line was applied, else 0.
   int32_t applyTextStyle(const std::string& name, GDItextSpecStruct& spec) const;
   // A style's name by number and number by name; false when none.
