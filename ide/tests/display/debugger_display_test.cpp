@@ -23,6 +23,7 @@
 #include "platform/oswindow.h"
 #include "platform/tests/display/xreadback.h"
 #include "platform/tests/golden.h"
+#include "platform/tqwnd.h"
 #include "platform/wndevents.h"
 
 namespace methtest {
@@ -60,6 +61,18 @@ class DebuggerOnTheDisplay : public methdisplayfx {
     SDL_PushEvent(&e);
     wndevents::dispatchEvents(0);
     wndevents::updateWindows();
+  }
+  // Until the window has the display's keys and the program is in front:
+  // on a loaded machine the display may tell of a focus change late, and
+  // keys that arrive while the program is in the background go nowhere.
+  static bool infront(OSwindow* os) {
+    const uint32_t until = SDL_GetTicks() + 2000;
+    os->takefocus();
+    while (SDL_GetTicks() < until) {
+      wndevents::dispatchEvents(10);
+      if (!tqwnd::inback() && SDL_GetKeyboardFocus() == SDL_GetWindowFromID(os->id())) return true;
+    }
+    return false;
   }
   // Runs what the main stack holds; true when a method is held stopped.
   static bool runstack() {
@@ -102,6 +115,7 @@ TEST_F(DebuggerOnTheDisplay, ABreakpointSetByKeyStopsTheRunAndTheKeysGoOn) {
   // From here the desktop's keys reach the fields as the program's own
   // events do.
   startDeskEvents();
+  ASSERT_TRUE(infront(os));
   debugkey(os, SDLK_b);
   ASSERT_EQ(qdebugger::brkcnt(), 1);
   // The run stops before line 3, the pane shown.
