@@ -246,11 +246,18 @@ bool tqfRepMod::showevents() {
     item.reset(tqiAppfmt::make(loc, mRef, kFmtReport, nullptr, 0));
   } else {
     const tqfRepDesigner::object& o = shown->objects()[static_cast<size_t>(selected.front())];
+    if (o.inherited()) {
+      refuse(kMsgInheritedObject);
+      return false;
+    }
     if (o.section || o.type != kEntryType) {
       refuse(kMsgNotAnEntry);
       return false;
     }
-    item.reset(tqiAppfmtobj::make(loc, mRef, kFmtReport, o.number, 0, nullptr, 0));
+    fmtref owner;
+    short number = 0;
+    if (!shown->methodsof(o, owner, number)) return false;
+    item.reset(tqiAppfmtobj::make(loc, mRef, kFmtReport, number, 0, nullptr, 0));
   }
   if (item == nullptr || !haswindow()) return false;
   // Below the editor's window, from the top of the usable screen.
@@ -313,8 +320,11 @@ bool tqfRepMod::doLocMenu(int32_t command) {
       if (shown->selected().size() != 1) return false;
       const tqfRepDesigner::object& o = shown->objects()[static_cast<size_t>(shown->selected().front())];
       if (!o.section && o.type >= kFirstBackgroundType) return false;
+      fmtref owner;
+      short number = 0;
+      if (!shown->methodsof(o, owner, number)) return false;
       dosave(1);
-      return doMenumod(mRef, o.number, -1) != nullptr;
+      return doMenumod(owner, number, -1) != nullptr;
     }
     case kCmdClassMethods: dosave(1); return doMenumod(mRef, 0, -1) != nullptr;
     case kCmdEvents: return showevents();
