@@ -20,6 +20,7 @@
 #include "engine/notation/attnums.h"
 #include "engine/notation/tqitemref.h"
 #include "engine/notation/valpass.h"
+#include "ide/repfieldlist.h"
 #include "ide/repmod.h"
 #include "ide/repmove.h"
 #include "ide/tqfmmenumod.h"
@@ -621,7 +622,41 @@ void tqfRepDesigner::reloadnow() {
   for (const int32_t ident : selectedidents)
     for (size_t i = 0; i < mObjects.size(); i++)
       if (mObjects[i].ident == ident && ident != 0) mSelected.push_back(static_cast<int32_t>(i));
+  tellfieldlist();
   inval(nullptr);
+}
+
+void tqfRepDesigner::tellfieldlist() {
+  std::vector<int32_t> listed;
+  for (const object& o : mObjects) listed.insert(listed.end(), {o.ident, o.section ? 1 : 0, o.recline});
+  if (listed == mListed) return;
+  mListed.swap(listed);
+  if (auto* editor = parent() != nullptr ? dynamic_cast<tqfRepMod*>(parent()->parent()) : nullptr)
+    tqfReportFieldList::rebuild(editor);
+}
+
+void tqfRepDesigner::setshowproperty(short attribute) {
+  mShowProperty = attribute;
+  inval(nullptr);
+}
+
+std::string tqfRepDesigner::shownText(const object& o) const {
+  if (mShowProperty == 0 || o.section) return o.name;
+  if (o.inherited()) return {};
+  // The ident is the record's line's, which the designer holds.
+  if (mShowProperty == attnums::kIdent) return std::to_string(o.ident);
+  locptype at;
+  at.set(mClass);
+  valpasstype none(nullptr, at, nullptr, 0);
+  fldval value;
+  // As the object's attributes answer: those of report objects, then
+  // those every class's objects have.
+  if (!wrrec::reportattrib(nullptr, mClass, o.number, mShowProperty, kOpGet, 0, none, value) &&
+      !wrobjattr::recordattrib(nullptr, mClass, o.number, false, mShowProperty, kOpGet, 0, none, value))
+    return {};
+  str255 text;
+  value.getchar(text, 0);
+  return std::string(text.view());
 }
 
 void tqfRepDesigner::loadcollapsed() {
@@ -796,9 +831,13 @@ bool tqfRepDesigner::selectedattrib(int32_t n, tqitemref* item, short attribute,
   if (!answered && named)
     answered = wrobjattr::recordattrib(item, mClass, o.number, false, attribute, operation, 0, params, result);
   if (answered && operation == kOpAssign) {
+    const int32_t ident = o.ident;
     reload();
-    // The method editors of the class list its objects by name.
-    if (named) tqfMmenumod::objectChanged(mEdited, 0, 0);
+    // The method editors and the report field list name its objects.
+    if (named) {
+      tqfMmenumod::objectChanged(mEdited, 0, 0);
+      tqfReportFieldList::newName(mEdited, ident);
+    }
   }
   return answered;
 }
@@ -2262,8 +2301,9 @@ bool tqfRepDesigner::paint(HWNDstruct* hwnd, WNDpaintStruct* ps) {
   for (size_t i = 0; i < mObjects.size(); i++) {
     const object& o = mObjects[i];
     if (o.hidden) continue;
-    const auto* text = reinterpret_cast<const uchar*>(o.name.data());
-    const auto length = static_cast<int16_t>(std::min<size_t>(o.name.size(), INT16_MAX));
+    const std::string shown = shownText(o);
+    const auto* text = reinterpret_cast<const uchar*>(shown.data());
+    const auto length = static_cast<int16_t>(std::min<size_t>(shown.size(), INT16_MAX));
     if (o.section) {
       // A section marker: its bar across the paper (a dragged one over
       // everything, last).

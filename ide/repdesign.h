@@ -99,6 +99,13 @@ class tqfRepDesigner : public tqfld {
   // Puts the records of the class in order: true when anything changed.
   bool sortrecords();
   const std::vector<object>& objects() const { return mObjects; }
+  // The attribute each object shows in place of its name (0: the names);
+  // an inherited object shows nothing then.
+  void setshowproperty(short attribute);
+  short showproperty() const { return mShowProperty; }
+  // What object o shows on the paper: its name, or the text of the
+  // property shown.
+  std::string shownText(const object& o) const;
   // The paper: with the paper shown, the page of the class's page setup
   // 5 pixels in from the left strip and the top, as tall as the report's
   // lines and its margins, with the margins' rectangle the lines start
@@ -266,6 +273,11 @@ class tqfRepDesigner : public tqfld {
   int32_t followident(int32_t ident) const;
   fmtref mEdited;
   bool mCombined = false;
+  short mShowProperty = 0;
+  // What the report field list shows of the objects: each one's ident,
+  // section and line; a change of it rebuilds the list.
+  std::vector<int32_t> mListed;
+  void tellfieldlist();
   std::vector<int32_t> mLineLevels;
   // Whether the class shown is read-only; whether object o is left as it
   // is by moves, sizes and deletes (locked or inherited).

@@ -9,13 +9,16 @@
 #include "ide/compstore.h"
 #include "platform/hwnd.h"
 #include "platform/screen.h"
+#include "engine/notation/tqitemref.h"
 #include "library/tqiappfmtobj.h"
 #include "library/tqiappfmt.h"
 #include "core/util/resources.h"
 #include "core/iface/appsvc.h"
 #include "ide/ebrowser.h"
 #include "ide/designmenu.h"
+#include "ide/designctx.h"
 #include "ide/repdesign.h"
+#include "ide/repfieldlist.h"
 #include "ide/repsortdialog.h"
 #include "ide/tqcfmtref.h"
 #include "ide/tqfmmenumod.h"
@@ -103,6 +106,8 @@ tqfRepMod::tqfRepMod(const fmtref& cls) : tqfFmtref(kKind, kDocumentStyle, kTitl
   if (cls.app != nullptr) cls.app->getname(cls.cls, name);
   if (tqfRepDesigner* shown = designer()) shown->showclass(at, name);
   loadSetup();
+  // An open report field list follows the new editor.
+  tqfReportFieldList::open(this, false);
 }
 
 void tqfRepMod::loadSetup() {
@@ -132,7 +137,10 @@ int16_t tqfRepMod::dropStoreTile(int32_t type, const qpoint& desktop) {
 
 intptr_t tqfRepMod::WndProc(int32_t message, intptr_t wParam, intptr_t lParam) {
   if (message == kStdMessage + kStdObjectChanged)
-    if (tqfRepDesigner* shown = designer()) shown->repage();
+    if (tqfRepDesigner* shown = designer()) {
+      shown->repage();
+      tqfReportFieldList::rebuild(this);
+    }
   return tqfFmtref::WndProc(message, wParam, lParam);
 }
 
@@ -162,6 +170,7 @@ void tqfRepMod::saveSetup() {
 tqfRepMod::~tqfRepMod() {
   // The sort fields dialog closes (saving) before the class is written.
   if (mSortDialog != nullptr) mSortDialog->close();
+  tqfReportFieldList::close(this);
   if (mRegError == 0) dosave(1);
   tqfComponentStore::ownerclosed(this);
 }
@@ -190,6 +199,18 @@ void tqfRepMod::contextmenu(qmenu& menu) const {
   menu.check(kCmdPaper, s.paper);
   menu.check(kCmdNarrow, s.narrow);
   menu.check(kCmdConnections, s.firstConnections || s.secondConnections ? 1 : 0);
+  menu.check(kCmdEditorContext, mEditorContext ? 1 : 0);
+  {
+    // The line names the property shown.
+    str255 text, attribute;
+    menu.gettext(kCmdEditorContext, text);
+    tqitemref::getanumtext(designctx::property(kFmtReport), attribute);
+    if (!text.empty() && !attribute.empty()) {
+      text.concat(" ", kCsetNative);
+      text.concat(attribute);
+      menu.settext(kCmdEditorContext, text);
+    }
+  }
   // What the selection holds: how many, how many locked, and whether one
   // of them is a field or a text object, which keep their place by
   // position rather than in the drawing order.
@@ -328,6 +349,11 @@ bool tqfRepMod::doLocMenu(int32_t command) {
     }
     case kCmdClassMethods: dosave(1); return doMenumod(mRef, 0, -1) != nullptr;
     case kCmdEvents: return showevents();
+    case kCmdFieldList: return tqfReportFieldList::open(this, true) != nullptr;
+    case kCmdEditorContext:
+      mEditorContext = !mEditorContext;
+      shown->setshowproperty(mEditorContext ? designctx::property(kFmtReport) : 0);
+      return true;
     case kCmdPageSetup: return shown->pagesetup();
     case kCmdSortFields:
       if (mReadOnly) return false;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "core/util/keys.h"
@@ -16,6 +17,7 @@
 #include "ide/repmod.h"
 #include "ide/tests/repdesignfx.h"
 #include "ide/compstore.h"
+#include "ide/repfieldlist.h"
 #include "ide/repsortdialog.h"
 #include "ide/tqcfmtref.h"
 #include "ide/tqfmmenumod.h"
@@ -866,6 +868,96 @@ TEST_F(ReportClassEditor, TheInheritedSectionIsShownGreyAndLeftAsItIs) {
   drag(indexof("invoice_kentry_1003"), 12);
   EXPECT_EQ(layoutof(cls), "renamed@2 @4 invoice_kentry_1003@6 @7 ");
   shownas(editor, "report_editor_inherited");
+}
+
+}  // namespace
+
+namespace {
+
+// The report field list, made by the editor's command 25: the class, its
+// sections in line order with their objects, the objects above the first
+// section last; it follows renames and deletions and shows nothing once
+// its editor closes.
+TEST_F(ReportClassEditor, TheFieldListShowsTheSectionsWithTheirObjects) {
+  tqfRepMod* editor = open();
+  ASSERT_NE(editor, nullptr);
+  ASSERT_EQ(tqfReportFieldList::smReportFieldList, nullptr);
+  ASSERT_EQ(tqfReportFieldList::open(editor, false), nullptr) << "made only when asked to come forward";
+  ASSERT_TRUE(editor->doLocMenu(tqfRepMod::kCmdFieldList));
+  std::unique_ptr<tqfReportFieldList> list(tqfReportFieldList::smReportFieldList);
+  ASSERT_NE(list, nullptr);
+  EXPECT_EQ(list->editor(), editor);
+  str255 title;
+  list->title(title);
+  EXPECT_EQ(std::string(title.view()), "Report field list: Invoice");
+  const auto texts = [&] {
+    std::string out;
+    for (const tqfReportFieldList::line& l : list->lines()) out += std::to_string(l.level) + ":" + l.text + " ";
+    return out;
+  };
+  EXPECT_EQ(texts(), "0:Invoice 1:Record 2:invoice_kentry_1003 1:Section 1:Outside the sections "
+                     "2:invoice_kentry_1001 ");
+
+  // Renamed through the designer, the object's line takes the new name.
+  tqfRepDesigner* d = editor->designer();
+  int32_t entry = -1;
+  for (size_t i = 0; i < d->objects().size(); i++)
+    if (d->objects()[i].name == "invoice_kentry_1003") entry = static_cast<int32_t>(i);
+  ASSERT_GE(entry, 0);
+  const qrect r = d->objects()[static_cast<size_t>(entry)].rect;
+  qkey k = makekey(static_cast<uchar>(0), 0, 0, 0);
+  qpoint at{static_cast<int16_t>(r.top + 2), static_cast<int16_t>(r.left + 4)};
+  d->mouse(d->hwnd(), kWMlButtonDown, &k, &at, 1);
+  d->mouse(d->hwnd(), kWMlButtonUp, &k, &at, 1);
+  ASSERT_EQ(d->selected().size(), 1u);
+  {
+    fldval name;
+    name.setchar(str255("total", kCsetNative), 0);
+    fldval* parms[1] = {&name};
+    tqitemref item;
+    locptype loc;
+    loc.set(fmtref{host.get(), rep});
+    valpasstype vp(&item, loc, reinterpret_cast<uchar*>(parms), -1);
+    fldval result;
+    ASSERT_TRUE(d->selectedattrib(0, &item, kAttName, tqfld::kOpAssign, vp, result));
+  }
+  EXPECT_EQ(texts(), "0:Invoice 1:Record 2:total 1:Section 1:Outside the sections 2:invoice_kentry_1001 ");
+  ASSERT_EQ(d->selected().size(), 1u);
+  ASSERT_TRUE(d->deleteselection());
+  EXPECT_EQ(texts(), "0:Invoice 1:Record 1:Section 1:Outside the sections 2:invoice_kentry_1001 ");
+
+  delete editor;
+  EXPECT_EQ(list->editor(), nullptr);
+  EXPECT_TRUE(list->lines().empty());
+  list->title(title);
+  EXPECT_EQ(std::string(title.view()), "Report field list");
+}
+
+// Command 31 switches the editor-context option: the objects then show
+// the report classes' editor-context property (the ident) in place of
+// their names, and the menu line names it and carries a check mark.
+TEST_F(ReportClassEditor, TheEditorContextShowsItsPropertyOnEachObject) {
+  tqfRepMod* editor = open();
+  ASSERT_NE(editor, nullptr);
+  tqfRepDesigner* d = editor->designer();
+  const auto lineof = [&](str255& text) {
+    qmenu menu;
+    editor->contextmenu(menu);
+    menu.gettext(tqfRepMod::kCmdEditorContext, text);
+    const bool checked = menu.ischecked(tqfRepMod::kCmdEditorContext);
+    menu.close(0, 0);
+    return checked;
+  };
+  str255 text;
+  EXPECT_FALSE(lineof(text));
+  EXPECT_EQ(std::string(text.view()), "Editor context $ident");
+  ASSERT_TRUE(editor->doLocMenu(tqfRepMod::kCmdEditorContext));
+  EXPECT_TRUE(lineof(text));
+  for (const tqfRepDesigner::object& o : d->objects())
+    EXPECT_EQ(d->shownText(o), o.section ? o.name : std::to_string(o.ident)) << o.name;
+  ASSERT_TRUE(editor->doLocMenu(tqfRepMod::kCmdEditorContext));
+  EXPECT_FALSE(lineof(text));
+  for (const tqfRepDesigner::object& o : d->objects()) EXPECT_EQ(d->shownText(o), o.name);
 }
 
 }  // namespace
