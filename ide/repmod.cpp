@@ -75,16 +75,10 @@ bool reporttype(int32_t type) {
   return type == kEntry || type == kPicture || (type >= kFirstBackground && type <= kLastBackground) || type == kSection;
 }
 
-// The events pop-up's refusals: several objects selected, an inherited
-// object, an object other than an entry field.
-constexpr int32_t kMsgSeveralSelected = 22563, kMsgInheritedObject = 22564, kMsgNotAnEntry = 22572;
+// The events pop-up refuses an object other than an entry field.
+constexpr int32_t kMsgNotAnEntry = 22572;
 constexpr int32_t kEntryType = 0;
-
-void refuse(int32_t message) {
-  str255 text;
-  rstr(message, text);
-  okText(message, text);
-}
+using designmenu::refuse;
 
 }  // namespace
 
@@ -257,7 +251,7 @@ bool tqfRepMod::showevents() {
   if (shown == nullptr) return false;
   const std::vector<int32_t>& selected = shown->selected();
   if (selected.size() > 1) {
-    refuse(kMsgSeveralSelected);
+    refuse(designmenu::kMsgSeveralSelected);
     return false;
   }
   locptype loc;
@@ -268,7 +262,7 @@ bool tqfRepMod::showevents() {
   } else {
     const tqfRepDesigner::object& o = shown->objects()[static_cast<size_t>(selected.front())];
     if (o.inherited()) {
-      refuse(kMsgInheritedObject);
+      refuse(designmenu::kMsgInheritedObject);
       return false;
     }
     if (o.section || o.type != kEntryType) {
@@ -281,12 +275,8 @@ bool tqfRepMod::showevents() {
     item.reset(tqiAppfmtobj::make(loc, mRef, kFmtReport, number, 0, nullptr, 0));
   }
   if (item == nullptr || !haswindow()) return false;
-  // Below the editor's window, from the top of the usable screen.
-  qrect r{};
-  WNDgetWindowRect(hwnd(), &r);
-  qrect screen{};
-  GDIgetScreenRect(kScreenLessTop | kScreenLessBottom | kScreenLessLeft | kScreenLessRight, &screen);
-  ebrowser::popupevents(item.get(), r.bottom - screen.top, r.left);
+  // Below the editor's window.
+  designmenu::popupevents(item.get(), hwnd());
   return true;
 }
 
