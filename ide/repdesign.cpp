@@ -20,6 +20,7 @@
 #include "engine/notation/attnums.h"
 #include "engine/notation/tqitemref.h"
 #include "engine/notation/valpass.h"
+#include "ide/designmenu.h"
 #include "ide/repfieldlist.h"
 #include "ide/repmod.h"
 #include "ide/repmove.h"
@@ -450,8 +451,14 @@ bool tqfRepDesigner::methodsof(const object& o, fmtref& cls, short& number) cons
     number = editedholder.get()->findfld(o.ident);
     return number != 0;
   }
-  uchar inherited = 0;
-  return editedholder.get()->getDesignFldno(*shownholder.get(), o.number, cls, number, inherited);
+  // The class keeps the methods it gives a superclass's object under a
+  // number of its own.
+  const short err = editedholder.get()->getDesignSfldno(*shownholder.get(), o.number, number);
+  if (err != 0) {
+    designmenu::refuse(err);
+    return false;
+  }
+  return number != 0;
 }
 
 void tqfRepDesigner::showclass(const locptype& loc, const strxxx& name) {

@@ -87,9 +87,11 @@ class tqfRepDesigner : public tqfld {
   bool combined() const { return mCombined; }
   // Whether report line n (of the class drawn) is inherited.
   bool inheritedline(int32_t n) const;
-  // Where the methods of object o are kept: the class and the object's
-  // number there (the class that defines an inherited object). False when
-  // that class cannot be reached.
+  // Where the methods of object o are kept: the class shown and the
+  // object's number there (for a superclass's object the number under
+  // which the class keeps the methods it gives it). False, with the
+  // message shown, for a superclass's object without a name or of a name
+  // the combined class holds twice.
   bool methodsof(const object& o, fmtref& cls, short& number) const;
   bool temporary() const { return mTemp || mClass.cls == 0; }
   // Reads the class's objects again, first putting its records in order

@@ -795,6 +795,18 @@ TEST_F(ReportClassEditor, TheInheritedSectionIsShownGreyAndLeftAsItIs) {
   const int32_t inherited = indexof("base_kentry_1002");
   ASSERT_GE(inherited, 0);
   EXPECT_EQ(d->objects()[static_cast<size_t>(inherited)].level, 1);
+  {
+    // The class keeps the methods it gives the superclass's entry under a
+    // number of its own; its own objects under their numbers in it.
+    fmtref owner;
+    short number = 0;
+    ASSERT_TRUE(d->methodsof(d->objects()[static_cast<size_t>(inherited)], owner, number));
+    EXPECT_EQ(owner.cls, rep);
+    EXPECT_GE(number, 8192);
+    ASSERT_TRUE(d->methodsof(d->objects()[static_cast<size_t>(indexof("invoice_kentry_1003"))], owner, number));
+    EXPECT_EQ(owner.cls, rep);
+    EXPECT_EQ(number, 3);
+  }
   // Grey under the superclass's lines, left of its entry; white paper on
   // the class's own empty line 3.
   paintdesigner(d, 500, 300, [&](HDCstruct* dc) {
