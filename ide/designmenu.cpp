@@ -156,16 +156,12 @@ bool superclassOf(tqfWndMod& editor, fmtref& cls) {
   return cls.app != nullptr && cls.cls != 0;
 }
 
-// Puts the line of string resource n into menu after the line afterid
-// (0: at the top).
-void insertline(qmenu& menu, int32_t n, int32_t afterid) {
+// Puts line id, the text of string resource n, into menu after the line
+// afterid (0: at the top).
+void insertline(qmenu& menu, int32_t id, int32_t n, int32_t afterid) {
   str255 text;
   rstr(n, text);
-  int32_t id = 0, submenu = 0, icon = 0;
-  qkey key;
-  uchar style = 0;
-  qmenu::convrstr(1, text, id, key, style, submenu, &icon);
-  if (id != 0) menu.insline(id, afterid, text, key, 1, 0, 0, icon);
+  if (!text.empty()) menu.insline(id, afterid, text, qkey{}, 1, 0, 0, 0);
 }
 
 // The group line: a new group id of the class for the selection, or none
@@ -229,9 +225,9 @@ bool showevents(tqfWndMod& editor) {
 
 void windowmenu(tqfWndMod& editor, qmenu& menu) {
   menu.open(kWindowMenu, kWindowMenu);
-  insertline(menu, kGroupLine, 0);
-  insertline(menu, kLockLine, kGroup);
-  insertline(menu, kEventsLine, kSuperclass);
+  insertline(menu, kGroup, kGroupLine, 0);
+  insertline(menu, kLock, kLockLine, kGroup);
+  insertline(menu, kEvents, kEventsLine, kSuperclass);
   // The events pop-up is a designer class's.
   if (!editor.getfref().isQUorvelClass()) menu.delline(kEvents);
   {
