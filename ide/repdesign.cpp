@@ -1640,7 +1640,7 @@ bool tqfRepDesigner::mouse(HWNDstruct* hwnd, unsigned msg, qkey* key, qpoint* po
     if (WNDhasCapture(hwnd, kCaptureMouse)) WNDreleaseCapture(kCaptureMouse);
     if (onbutton(hwnd, pressed, point->h, point->v)) {
       const object& o = mObjects[static_cast<size_t>(pressed)];
-      mCollapsed.doCollapse(o.marker.sectiontype(), o.ident, 0, !(o.marker.flags() & repmarker::kCollapsed));
+      mCollapsed.doCollapse(o.marker.sectiontype(), o.ident, o.level, !(o.marker.flags() & repmarker::kCollapsed));
       savecollapsed();
     }
     mSelected.clear();
@@ -2213,14 +2213,15 @@ void tqfRepDesigner::paintbands(HDCstruct* dc, const qrect& client) const {
   // A dot at each grid step from the left margin, at the top of each line
   // but marker lines, down to the last marker.
   const int32_t lastmarker = sections.empty() ? 0 : sections.back().line;
-  const uint32_t dot = GDIresolveColor(kFrameColour);
+  // The dots of the superclass's lines in the colour of inherited items.
+  const uint32_t dot = GDIresolveColor(kFrameColour), inheriteddot = inheritedColour();
   for (int32_t n = 0; n <= lastmarker; n++) {
     if (markerline(n)) continue;
     const int32_t y = linetop(n);
     for (int32_t t = 0;; t += g.h) {
       const int32_t x = mMarginRect.left + reppaper::topixels(t);
       if (x > right) break;
-      GDIsetPixel(dc, x, y, dot);
+      GDIsetPixel(dc, x, y, inheritedline(n) ? inheriteddot : dot);
     }
   }
 }
