@@ -1869,6 +1869,10 @@ void tqfRepDesigner::finishdrag() {
     const object& o = mObjects[static_cast<size_t>(i)];
     if (o.section || fixed(o)) continue;
     qrect r = dragged(i);
+    // Nothing goes onto the superclass's lines.
+    int32_t line = 0, offset = 0;
+    lineat(r.top, line, offset);
+    if (inheritedline(line)) continue;
     // Stored from the left margin.
     r.left -= mMarginRect.left;
     r.right -= mMarginRect.left;

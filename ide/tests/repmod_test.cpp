@@ -852,6 +852,9 @@ TEST_F(ReportClassEditor, TheInheritedSectionIsShownGreyAndLeftAsItIs) {
   EXPECT_EQ(layoutof(d->displayedclass()),
             "invoice_kentry_1001@2 @4 base_kentry_1002@5 @6 invoice_kentry_1003@8 @9 ");
 
+  // Nor does the class's own entry go onto the superclass's lines.
+  drag(indexof("invoice_kentry_1003"), d->linetop(5) - d->linetop(8));
+  EXPECT_EQ(layoutof(cls), before);
   // The class's own entry moved up a line lands on the class's line 5;
   // an object made on the record section's empty line 7 goes to line 5
   // of the class, and deleted goes from it. The superclass keeps its
