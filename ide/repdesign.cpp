@@ -1391,6 +1391,7 @@ bool tqfRepDesigner::arrow(vchar vk, bool shift, bool control) {
         int32_t newline = 0, newoffset = 0;
         lineat(linetop(line) + offset + sign, newline, newoffset);
         if (newline == line && newoffset == offset) lineat(linetop(line) + offset + 2 * sign, newline, newoffset);
+        if (inheritedline(newline)) continue;
         record->setlong(convrec::kObjTop, std::clamp(newline, 0, kLastLine));
         record->setlong(kColOffset, newoffset);
         changed = true;
@@ -1398,7 +1399,8 @@ bool tqfRepDesigner::arrow(vchar vk, bool shift, bool control) {
       }
       // A whole line, not onto a marker's line.
       const int32_t to = line + sign;
-      if (to < 0 || to > kLastLine || markerline(to) || (sign > 0 && line >= mLastLine - 1)) continue;
+      if (to < 0 || to > kLastLine || markerline(to) || inheritedline(to) || (sign > 0 && line >= mLastLine - 1))
+        continue;
       record->setlong(convrec::kObjTop, to);
       if (snapping || !floats) record->setlong(kColOffset, 0);
       changed = true;
