@@ -169,7 +169,12 @@ tqfRepMod::~tqfRepMod() {
   tqfComponentStore::ownerclosed(this);
 }
 
-int16_t tqfRepMod::open(const fmtref& cls) { return openclasseditor<tqfRepMod>(cls); }
+int16_t tqfRepMod::open(const fmtref& cls) {
+  const int16_t err = openclasseditor<tqfRepMod>(cls);
+  // An open report field list follows the editor brought forward.
+  if (tqfRepMod* editor = err == 0 ? find(cls) : nullptr) tqfReportFieldList::open(editor, false);
+  return err;
+}
 
 tqfRepMod* tqfRepMod::find(const fmtref& cls) { return findclasseditor<tqfRepMod>(cls); }
 

@@ -941,6 +941,18 @@ TEST_F(ReportClassEditor, TheFieldListShowsTheSectionsWithTheirObjects) {
   ASSERT_TRUE(d->deleteselection());
   EXPECT_EQ(texts(), "0:Invoice 1:Record 1:Section 1:Outside the sections 2:invoice_kentry_1001 ");
 
+  // Another editor opened, and this one brought forward again: the list
+  // follows each.
+  const fmtref other{host.get(), newclass("Other", kFmtReport)};
+  ASSERT_EQ(tqcFmtref(kEditReport, other).run(), 0);
+  tqfRepMod* second = tqfRepMod::find(other);
+  ASSERT_NE(second, nullptr);
+  EXPECT_EQ(list->editor(), second);
+  ASSERT_EQ(tqcFmtref(kEditReport, fmtref{host.get(), rep}).run(), 0);
+  EXPECT_EQ(list->editor(), editor);
+  delete second;
+  EXPECT_EQ(list->editor(), editor) << "another editor closing leaves the list as it is";
+
   delete editor;
   EXPECT_EQ(list->editor(), nullptr);
   EXPECT_TRUE(list->lines().empty());
