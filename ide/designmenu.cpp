@@ -7,14 +7,25 @@
 #include <algorithm>
 #include <vector>
 
+#include "core/iface/appsvc.h"
+#include "core/util/resources.h"
 #include "engine/method/gnum.h"
+#include "engine/notation/tqitemref.h"
 #include "fields/tqfld.h"
 #include "fields/tqwfld.h"
+#include "ide/designctx.h"
 #include "ide/designsel.h"
+#include "ide/ebrowser.h"
 #include "ide/tqfmmenumod.h"
 #include "ide/wndmod.h"
 #include "library/fmtref.h"
 #include "library/inherit.h"
+#include "library/tqiappfmt.h"
+#include "library/tqiappfmtobj.h"
+#include "library/wrhead.h"
+#include "core/data/crbtype.h"
+#include "library/convrecords.h"
+#include "library/appfmt.h"
 #include "menus/qmenu.h"
 #include "platform/hwnd.h"
 #include "windows/tqfsubwin.h"
@@ -38,11 +49,32 @@ bool popup(qmenu& menu, HWNDstruct* hwnd, const qpoint& at, const std::function<
   return picked != 0 && run(picked);
 }
 
+void refuse(int32_t message) {
+  str255 text;
+  rstr(message, text);
+  okText(message, text);
+}
+
+void popupevents(tqitemref* item, HWNDstruct* frame) {
+  qrect r{};
+  WNDgetWindowRect(frame, &r);
+  qrect screen{};
+  GDIgetScreenRect(kScreenLessTop | kScreenLessBottom | kScreenLessLeft | kScreenLessRight, &screen);
+  ebrowser::popupevents(item, r.bottom - screen.top, r.left);
+}
+
 namespace {
 
 // The window class editor's own lines.
 enum : int32_t { kRulers = 21, kNumbers = 22, kFieldMethods = 24, kSubwindowClass = 26, kSuperclass = 28,
-                 kOrderEarlier = 603, kOrderLater = 604 };
+                 kEvents = 29, kOrderEarlier = 603, kOrderLater = 604 };
+// The menu's group, lock and events lines, kept apart from its other
+// lines' strings.
+constexpr int32_t kGroupLine = 4163, kLockLine = 4164, kEventsLine = 4165;
+// Background objects are numbered from here on; a window's background
+// objects have no events pop-up.
+constexpr int32_t kFirstBackground = 0x4000;
+constexpr int32_t kBackgroundKind = 1064;
 // The class command that opens a class in its editor.
 constexpr short kClassOpenEditor = 60;
 constexpr int16_t kMostFieldNumber = tqwfld::kMostUdNumber;
@@ -124,10 +156,91 @@ bool superclassOf(tqfWndMod& editor, fmtref& cls) {
   return cls.app != nullptr && cls.cls != 0;
 }
 
+// Puts line id, the text of string resource n, into menu after the line
+// afterid (0: at the top).
+void insertline(qmenu& menu, int32_t id, int32_t n, int32_t afterid) {
+  str255 text;
+  rstr(n, text);
+  if (!text.empty()) menu.insline(id, afterid, text, qkey{}, 1, 0, 0, 0);
+}
+
+// The group line: a new group id of the class for the selection, or none
+// when it is exactly one group.
+bool groupselection(tqfWndMod& editor) {
+  const std::vector<tqfld*> fields = editor.selection();
+  if (fields.size() < 2) return false;
+  const int32_t first = fields.front()->groupnumber();
+  const bool onegroup =
+      first != 0 && std::all_of(fields.begin(), fields.end(), [&](tqfld* f) { return f->groupnumber() == first; });
+  int32_t id = 0;
+  if (!onegroup) {
+    classholder c(editor.getfref());
+    crbtype* head = c.get() != nullptr ? wrhead::head(*c.get()) : nullptr;
+    if (head == nullptr) return false;
+    id = static_cast<int32_t>(head->getlong(convrec::kHeadMaxGroup)) + 1;
+    head->setlong(convrec::kHeadMaxGroup, id);
+    wrhead::headchanged(*c.get(), head, convrec::kHeadMaxGroup);
+  }
+  for (tqfld* f : fields) f->setgroupnumber(id);
+  editor.dosave(0);
+  return true;
+}
+
+// The events line: the class's pop-up with nothing selected, the one
+// selected field's when it is the class's own and has events.
+bool showevents(tqfWndMod& editor) {
+  const std::vector<tqfld*> fields = editor.selection();
+  if (designsel::countSelected(&editor) > 1) {
+    refuse(kMsgSeveralSelected);
+    return false;
+  }
+  locptype loc;
+  loc.setfref(editor.getfref().app, 0);
+  const fmtty type = editor.isRemoteForm() ? kFmtRemoteForm : kFmtWindow;
+  std::unique_ptr<tqitemref> item;
+  HWNDstruct* frame = editor.haswindow() ? editor.hwnd() : nullptr;
+  if (fields.empty()) {
+    item.reset(tqiAppfmt::make(loc, editor.getfref(), type, nullptr, 0));
+  } else {
+    tqfld* f = fields.front();
+    if (f->classlevel() != 0) {
+      refuse(kMsgInheritedObject);
+      return false;
+    }
+    const bool back = f->udnumber() >= kFirstBackground;
+    if ((editor.isRemoteForm() && back) || (!editor.isRemoteForm() && f->kind() == kBackgroundKind)) {
+      refuse(kMsgNoEvents);
+      return false;
+    }
+    item.reset(tqiAppfmtobj::make(loc, editor.getfref(), type, static_cast<short>(f->udnumber()), back ? 1 : 0,
+                                  nullptr, 0));
+    if (f->haswindow()) frame = f->hwnd();
+  }
+  if (item == nullptr || frame == nullptr) return false;
+  popupevents(item.get(), frame);
+  return true;
+}
+
 }  // namespace
 
 void windowmenu(tqfWndMod& editor, qmenu& menu) {
   menu.open(kWindowMenu, kWindowMenu);
+  insertline(menu, kGroup, kGroupLine, 0);
+  insertline(menu, kLock, kLockLine, kGroup);
+  insertline(menu, kEvents, kEventsLine, kSuperclass);
+  // The events pop-up is a designer class's.
+  if (!editor.getfref().isQUorvelClass()) menu.delline(kEvents);
+  {
+    // The field numbers line names the property shown.
+    str255 text, attribute;
+    menu.gettext(kNumbers, text);
+    tqitemref::getanumtext(designctx::property(editor.isRemoteForm() ? kFmtRemoteForm : kFmtWindow), attribute);
+    if (!text.empty() && !attribute.empty()) {
+      text.concat(" ", kCsetNative);
+      text.concat(attribute);
+      menu.settext(kNumbers, text);
+    }
+  }
   menu.check(kRulers, editor.rulersShown() ? 1 : 0);
   menu.check(kNumbers, editor.numbersShown() ? 1 : 0);
   menu.enable(kFieldMethods, oneField(editor) != nullptr ? 1 : 0);
@@ -138,6 +251,7 @@ void windowmenu(tqfWndMod& editor, qmenu& menu) {
   if (editor.isreadonly()) {
     menu.enable(kLock, 0);
     menu.enable(kRulers, 0);
+    menu.enable(kEvents, 0);
   }
 }
 
@@ -188,6 +302,14 @@ bool windowcommand(tqfWndMod& editor, int32_t command) {
       editor.dosave(0);
       return moved;
     }
+    case kGroup: return !editor.isreadonly() && groupselection(editor);
+    case kLock: {
+      const std::vector<tqfld*> fields = editor.selection();
+      if (editor.isreadonly() || fields.empty()) return false;
+      designsel::lockSelected(&editor, !std::all_of(fields.begin(), fields.end(), locked));
+      return true;
+    }
+    case kEvents: return showevents(editor);
     default: return false;
   }
 }

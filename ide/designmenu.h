@@ -11,6 +11,7 @@
 
 class qmenu;
 class tqfld;
+class tqitemref;
 class tqfWndMod;
 struct HWNDstruct;
 
@@ -34,10 +35,20 @@ void setDesignLocMenu(qmenu& menu, const selection& s);
 // Pops menu up at a point of hwnd (its client coordinates), closes it, and
 // runs the line picked: false when none was picked or run refused it.
 bool popup(qmenu& menu, HWNDstruct* hwnd, const qpoint& at, const std::function<bool(int32_t)>& run);
+// The events pop-up's refusals: several objects selected, an object the
+// superclass defines, an object that has no events pop-up.
+enum : int32_t { kMsgSeveralSelected = 22563, kMsgInheritedObject = 22564, kMsgNoEvents = 22565 };
+// Shows message text number message.
+void refuse(int32_t message);
+// The IDE browser's events pop-up for item, below the window frame
+// (from the top of the usable screen) at its left edge.
+void popupevents(tqitemref* item, HWNDstruct* frame);
 
-// The window class editor's menu (4166): its views and class lines, and
-// the design lines for its selection; a read-only class can neither lock
-// nor show rulers.
+// The window class editor's menu (4166): its views and class lines, the
+// field numbers line naming the window classes' editor-context property,
+// the events line of a designer class, and the design lines for its
+// selection; a read-only class can neither lock, show rulers nor show
+// events.
 inline constexpr int32_t kWindowMenu = 4166;
 void windowmenu(tqfWndMod& editor, qmenu& menu);
 // A right press on field of the editor's design (the editor itself for
@@ -50,7 +61,11 @@ bool rightclick(tqfWndMod& editor, tqfld* field, const qpoint& screen, uint16_t 
 // selected subwindow, the superclass (the class that defines the one
 // selected field, or with none selected the class's superclass), each
 // opened in its editor, and the order lines that move a field one place
-// (over a whole group). False for any other.
+// (over a whole group); the group line groups the selection under a new
+// group id of the class, or ungroups it when it is one group already; the
+// lock line locks the selection, or unlocks it when all of it is locked;
+// the events line shows the events pop-up of the one selected field (of
+// the class with none selected). False for any other.
 bool windowcommand(tqfWndMod& editor, int32_t command);
 
 }  // namespace designmenu

@@ -92,6 +92,13 @@ bool selectField(tqwfld* top, tqfld* field, bool on) {
   return true;
 }
 
+void lockSelected(tqwfld* top, bool on) {
+  if (top == nullptr) return;
+  for (tqfld* at = nullptr; top->belowChild(at, 1, 0);)
+    if (selected(at)) setlook(at, tqfld::kLookLocked, on || at->classlevel() != 0);
+  resetKnobs(top, true);
+}
+
 namespace {
 
 // The inspector's rows of a selection's place: top, left, height, width,

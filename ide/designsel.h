@@ -26,6 +26,10 @@ namespace designsel {
 bool selectField(tqwfld* top, tqfld* field, bool on);
 // The fields selected in top's design, a group counting once.
 int32_t countSelected(tqwfld* top);
+// Locks (on) or unlocks every selected field of top's design: a locked
+// field is neither moved, sized nor deleted in design. A field a
+// superclass defines stays locked. The knobs show the lock.
+void lockSelected(tqwfld* top, bool on);
 // The first field selected in top's design (a field before the fields it
 // holds); null when none is.
 tqfld* findOneSelected(tqwfld* top);

@@ -20,6 +20,8 @@
 #include "engine/notation/attnums.h"
 #include "engine/notation/tqitemref.h"
 #include "engine/notation/valpass.h"
+#include "ide/designmenu.h"
+#include "ide/repfieldlist.h"
 #include "ide/repmod.h"
 #include "ide/repmove.h"
 #include "ide/tqfmmenumod.h"
@@ -67,6 +69,8 @@ constexpr int32_t kKnobSize = 4;
 // The lines of the paper: an empty line's height, and a section marker's.
 // A narrow marker's line is as high as a click needs.
 constexpr int32_t kEmptyLineHeight = 12, kMarkerHeight = 16, kNarrowMarkerHeight = 4;
+// A record's inheritance word holds its level from bit 16 on.
+constexpr int32_t kInheritedLevelShift = 16, kInheritedLevelMask = 0x7FFF;
 // The last line an object may stand on.
 constexpr int32_t kLastLine = 1000;
 // The design area scrolls in steps of this many pixels, to this far past
@@ -162,7 +166,7 @@ constexpr uint32_t kDesignAreaColour = 0x80000033, kStripColour = kDesignAreaCol
 constexpr uint16_t kDottedPen = 20;
 // The band of the selected lines, and the part of a section below its
 // print height.
-constexpr uint32_t kSelectedLinesColour = 0xFFE6CC, kNotPrintedColour = 0xE7E7E7;
+constexpr uint32_t kSelectedLinesColour = 0xFFE6CC, kNotPrintedColour = 0xE7E7E7, kInheritedColour = 0xE7E7E7;
 // The labels after the first are shaded, the band past the last hatched.
 constexpr uint32_t kLabelBackColour = 0x80000005;
 constexpr uint16_t kOtherLabelsPattern = 14, kPastLabelsPattern = 11;
@@ -247,16 +251,219 @@ bool tqfRepDesigner::udAttrib(tqitemref* item, short attribute, short operation,
 }
 
 void tqfRepDesigner::releasetemp() {
-  if (mTemp && tqappfile::isvalid(mClass.app)) {
+  if ((mTemp || mCombined) && tqappfile::isvalid(mClass.app)) {
     mClass.app->unload(mClass.cls);
     mClass.app->release(mClass.cls);
   }
-  mTemp = false;
+  mTemp = mCombined = false;
+  mClass = mEdited;
+}
+
+std::string tqfRepDesigner::bytesof(const fmtref& cls) {
+  ownedhandle data;
+  if (cls.cls == 0 || cls.getbinary(data.h) != 0) return {};
+  return std::string(reinterpret_cast<const char*>(data.h.data()), static_cast<size_t>(data.h.used()));
+}
+
+void tqfRepDesigner::buildcombined() {
+  if (mCombined && tqappfile::isvalid(mClass.app)) {
+    mClass.app->unload(mClass.cls);
+    mClass.app->release(mClass.cls);
+  }
+  mCombined = false;
+  mClass = mEdited;
+  mCombinedBytes.clear();
+  mShownRecords.clear();
+  if (mEdited.cls == 0 || mTemp) return;
+  const fmtref super = superof(mEdited);
+  if (super.cls == 0) return;
+  ownedhandle data;
+  if (mEdited.getbinary(data.h) != 0) return;
+  fmtref shown{mEdited.app, 0};
+  if (shown.createtemp(data.h, &super, nullptr) != 0 || shown.cls == 0) return;
+  bool loaded = false;
+  {
+    classholder c(shown);
+    if (appfmt* fmt = c.get()) {
+      // The sections first: a section attribute loaded would add a
+      // section of the class's own where one is missing.
+      loaded = fmt->loadInheritedSections(0);
+      if (loaded) fmt->loadInherited(0, 0);
+      // In the order the lines are drawn in.
+      if (loaded) repsortrecords::gRepModSortFmtFields(*fmt, shown);
+    }
+  }
+  if (!loaded) {
+    shown.app->unload(shown.cls);
+    shown.app->release(shown.cls);
+    return;
+  }
+  mClass = shown;
+  mCombined = true;
+  mCombinedBytes = bytesof(mClass);
+  classholder c(mClass);
+  if (appfmt* fmt = c.get())
+    for (short n = 1, count = fmt->getownfldcnt(); n > 0 && n <= count; ++n) {
+      crbtype* record = wrrec::recordof(*fmt, n, 0);
+      if (record == nullptr || ((fmt->udInherited(n) >> kInheritedLevelShift) & kInheritedLevelMask) != 0) continue;
+      short err = 0;
+      auto copy = std::make_unique<crbtype>(record, err);
+      if (err != 0) continue;
+      str255 name;
+      fmt->getfldname(n, name);
+      mShownRecords.push_back(shownrecord{fmt->getfldident(n), std::string(name.view()), std::move(copy)});
+    }
+}
+
+bool tqfRepDesigner::shownrecord::same(crbtype& record, const strxxx& now) const {
+  if (std::string(now.view()) != name) return false;
+  for (short k = 1; k <= convrec::kObjColumns; ++k) {
+    fldval* a = nullptr;
+    fldval* b = nullptr;
+    row->getfvalp(k, a, 0);
+    record.getfvalp(k, b, 0);
+    if ((a == nullptr) != (b == nullptr) || (a != nullptr && a->compare(*b) != 0)) return false;
+  }
+  return true;
+}
+
+tqfRepDesigner::linelevels tqfRepDesigner::levelsof(appfmt& fmt) {
+  linelevels out;
+  std::vector<bool> used;
+  for (short n = 1, count = fmt.getownfldcnt(); n > 0 && n <= count; ++n) {
+    crbtype* record = wrrec::recordof(fmt, n, 0);
+    if (record == nullptr) continue;
+    const auto line = static_cast<size_t>(std::clamp<int32_t>(static_cast<int32_t>(record->getlong(convrec::kObjTop)), 0, kLastLine));
+    if (line >= used.size()) {
+      used.resize(line + 1, false);
+      out.level.resize(line + 1, 0);
+    }
+    used[line] = true;
+    out.level[line] = (fmt.udInherited(n) >> kInheritedLevelShift) & kInheritedLevelMask;
+  }
+  int32_t running = 0, real = 0;
+  out.real.resize(used.size(), 0);
+  for (size_t line = 0; line < used.size(); ++line) {
+    if (used[line]) running = out.level[line];
+    out.level[line] = running;
+    out.real[line] = real;
+    if (running == 0) ++real;
+  }
+  return out;
+}
+
+void tqfRepDesigner::writeback() {
+  if (!mCombined || readonly()) return;
+  {
+    classholder shownholder(mClass), editedholder(mEdited);
+    appfmt* shown = shownholder.get();
+    appfmt* edited = editedholder.get();
+    if (shown == nullptr || edited == nullptr) return;
+    const linelevels lines = levelsof(*shown);
+    // The class's own records, as the combined class has them now.
+    std::vector<int32_t> idents;
+    for (short n = 1, count = shown->getownfldcnt(); n > 0 && n <= count; ++n) {
+      crbtype* record = wrrec::recordof(*shown, n, 0);
+      if (record == nullptr || ((shown->udInherited(n) >> kInheritedLevelShift) & kInheritedLevelMask) != 0) continue;
+      const int32_t ident = shown->getfldident(n);
+      short into = edited->findfld(ident);
+      const auto was = std::find_if(mShownRecords.begin(), mShownRecords.end(),
+                                    [&](const shownrecord& r) { return r.ident == ident; });
+      str255 current;
+      shown->getfldname(n, current);
+      if (into != 0 && was != mShownRecords.end() && was->same(*record, current)) {
+        // Left as it was: the class keeps what it has, also a change it
+        // took elsewhere meanwhile.
+        idents.push_back(ident);
+        continue;
+      }
+      if (into == 0 && was != mShownRecords.end()) continue;  // deleted elsewhere
+      if (into == 0) {
+        // A new object takes an ident of the class, and a name of the
+        // class where it was named by default.
+        into = wrrec::copyrecord(*edited, *shown, n);
+        if (into == 0) continue;
+        str255 base, name;
+        shown->getdefaultnamebase(n, base);
+        shown->getfldname(n, name);
+        if (std::string(name.view()) == std::string(base.view()) + "_" + std::to_string(ident))
+          edited->setdefaultfldname(into);
+        mRenumbered.emplace_back(ident, edited->getfldident(into));
+      } else {
+        short err = 0;
+        auto row = std::make_unique<crbtype>(record, err);
+        if (err != 0) continue;
+        fldval definition;
+        definition.setcrbptr(row.release(), 1);
+        edited->getfldcrb(into, 1)->putcval(into, kFldColDefinition, definition);
+        str255 name;
+        shown->getfldname(n, name);
+        edited->setfldname(into, name);
+      }
+      idents.push_back(edited->getfldident(into));
+      // Its line among the class's own lines.
+      const auto line = static_cast<size_t>(
+          std::clamp<int32_t>(static_cast<int32_t>(record->getlong(convrec::kObjTop)), 0, kLastLine));
+      if (crbtype* copy = wrrec::recordof(*edited, into, 1); copy != nullptr && line < lines.real.size())
+        copy->setlong(convrec::kObjTop, lines.real[line]);
+    }
+    // Records deleted in the combined class go (not those the class took
+    // elsewhere since); the rest take its order.
+    for (short n = edited->getownfldcnt(); n >= 1; --n) {
+      const int32_t ident = edited->getfldident(n);
+      const bool shownthen = std::any_of(mShownRecords.begin(), mShownRecords.end(),
+                                         [&](const shownrecord& r) { return r.ident == ident; });
+      if (shownthen && std::find(idents.begin(), idents.end(), ident) == idents.end()) edited->deletefld(n);
+    }
+    for (size_t k = 0; k < idents.size(); ++k) {
+      const short at = edited->findfld(idents[k]);
+      if (at != 0 && at != static_cast<short>(k + 1)) wrrec::movefield(*edited, mEdited, at, static_cast<short>(k + 1));
+    }
+    edited->setalt(kFmtColFields);
+    // The group ids given out.
+    crbtype* from = wrhead::head(*shown);
+    crbtype* to = wrhead::head(*edited);
+    if (from != nullptr && to != nullptr && from->getlong(convrec::kHeadMaxGroup) > to->getlong(convrec::kHeadMaxGroup)) {
+      to->setlong(convrec::kHeadMaxGroup, from->getlong(convrec::kHeadMaxGroup));
+      wrhead::headchanged(*edited, to, convrec::kHeadMaxGroup);
+    }
+  }
+  wrrec::store(mEdited);
+}
+
+int32_t tqfRepDesigner::followident(int32_t ident) const {
+  for (const auto& [was, now] : mRenumbered)
+    if (was == ident) return now;
+  return ident;
+}
+
+bool tqfRepDesigner::inheritedline(int32_t n) const {
+  return n >= 0 && static_cast<size_t>(n) < mLineLevels.size() && mLineLevels[static_cast<size_t>(n)] > 0;
+}
+
+bool tqfRepDesigner::methodsof(const object& o, fmtref& cls, short& number) const {
+  cls = mEdited;
+  number = o.number;
+  if (!mCombined) return true;
+  classholder shownholder(mClass), editedholder(mEdited);
+  if (shownholder.get() == nullptr || editedholder.get() == nullptr) return false;
+  if (!o.inherited()) {
+    number = editedholder.get()->findfld(o.ident);
+    return number != 0;
+  }
+  // The class keeps the methods it gives a superclass's object under a
+  // number of its own.
+  const short err = editedholder.get()->getDesignSfldno(*shownholder.get(), o.number, number);
+  if (err != 0) {
+    designmenu::refuse(err);
+    return false;
+  }
+  return number != 0;
 }
 
 void tqfRepDesigner::showclass(const locptype& loc, const strxxx& name) {
   releasetemp();
-  mClass = fmtref();
+  mClass = mEdited = fmtref();
   mSelected.clear();
   if (name.len() > 0) {
     // The name as a class reference ("class" or "library.class") of a
@@ -281,6 +488,7 @@ void tqfRepDesigner::showclass(const locptype& loc, const strxxx& name) {
       mTemp = true;
     }
   }
+  mEdited = mClass;
   fixsections();
   readpage();
   loadcollapsed();
@@ -288,13 +496,13 @@ void tqfRepDesigner::showclass(const locptype& loc, const strxxx& name) {
 }
 
 bool tqfRepDesigner::sortrecords() {
-  if (mClass.cls == 0 || mClass.isReadOnlyClass()) return false;
+  if (mEdited.cls == 0 || readonly()) return false;
   bool changed = false;
   {
-    classholder c(mClass);
-    if (appfmt* fmt = c.get()) changed = repsortrecords::gRepModSortFmtFields(*fmt, mClass);
+    classholder c(mEdited);
+    if (appfmt* fmt = c.get()) changed = repsortrecords::gRepModSortFmtFields(*fmt, mEdited);
   }
-  if (changed && !mTemp) wrrec::store(mClass);
+  if (changed && !mTemp) wrrec::store(mEdited);
   return changed;
 }
 
@@ -346,7 +554,13 @@ void tqfRepDesigner::reloadnow() {
   std::vector<int32_t> selectedidents;
   for (int32_t i : mSelected)
     if (i >= 0 && i < static_cast<int32_t>(mObjects.size())) selectedidents.push_back(mObjects[static_cast<size_t>(i)].ident);
+  // What was changed in the combined class goes to the class; the
+  // combined class is made anew from it, also after it changed elsewhere.
+  mRenumbered.clear();
+  if (mCombined && bytesof(mClass) != mCombinedBytes) writeback();
+  for (int32_t& ident : selectedidents) ident = followident(ident);
   sortrecords();
+  buildcombined();
   mObjects.clear();
   placepaper();
   if (mClass.cls != 0) {
@@ -360,6 +574,7 @@ void tqfRepDesigner::reloadnow() {
         o.type = static_cast<int32_t>(record->getlong(convrec::kObjType));
         o.section = o.type == kSectionType;
         o.ident = fmt->getfldident(n);
+        o.level = (fmt->udInherited(n) >> kInheritedLevelShift) & kInheritedLevelMask;
         o.group = static_cast<int32_t>(record->getlong(convrec::kObjGroup));
         {
           locptype at;
@@ -377,7 +592,7 @@ void tqfRepDesigner::reloadnow() {
           locptype at;
           at.set(mClass);
           o.marker.read(record, at, text, o.ident);
-          o.marker.setcollapsed(mCollapsed.isCollapsed(o.marker.sectiontype(), o.ident, 0));
+          o.marker.setcollapsed(mCollapsed.isCollapsed(o.marker.sectiontype(), o.ident, o.level));
           o.marker.setnarrow(mSettings.narrow != 0);
           // Subtotal headings and subtotals are named after their sort field.
           const short type = o.marker.sectiontype();
@@ -414,12 +629,46 @@ void tqfRepDesigner::reloadnow() {
   for (const int32_t ident : selectedidents)
     for (size_t i = 0; i < mObjects.size(); i++)
       if (mObjects[i].ident == ident && ident != 0) mSelected.push_back(static_cast<int32_t>(i));
+  tellfieldlist();
   inval(nullptr);
+}
+
+void tqfRepDesigner::tellfieldlist() {
+  std::vector<int32_t> listed;
+  for (const object& o : mObjects) listed.insert(listed.end(), {o.ident, o.section ? 1 : 0, o.recline});
+  if (listed == mListed) return;
+  mListed.swap(listed);
+  if (auto* editor = parent() != nullptr ? dynamic_cast<tqfRepMod*>(parent()->parent()) : nullptr)
+    tqfReportFieldList::rebuild(editor);
+}
+
+void tqfRepDesigner::setshowproperty(short attribute) {
+  mShowProperty = attribute;
+  inval(nullptr);
+}
+
+std::string tqfRepDesigner::shownText(const object& o) const {
+  if (mShowProperty == 0 || o.section) return o.name;
+  if (o.inherited()) return {};
+  // The ident is the record's line's, which the designer holds.
+  if (mShowProperty == attnums::kIdent) return std::to_string(o.ident);
+  locptype at;
+  at.set(mClass);
+  valpasstype none(nullptr, at, nullptr, 0);
+  fldval value;
+  // As the object's attributes answer: those of report objects, then
+  // those every class's objects have.
+  if (!wrrec::reportattrib(nullptr, mClass, o.number, mShowProperty, kOpGet, 0, none, value) &&
+      !wrobjattr::recordattrib(nullptr, mClass, o.number, false, mShowProperty, kOpGet, 0, none, value))
+    return {};
+  str255 text;
+  value.getchar(text, 0);
+  return std::string(text.view());
 }
 
 void tqfRepDesigner::loadcollapsed() {
   mCollapsed = tCollapseInfo{};
-  classholder c(mClass);
+  classholder c(mEdited);
   crbtype* head = c.get() != nullptr ? wrhead::head(*c.get()) : nullptr;
   fldval* v = nullptr;
   if (head != nullptr) head->getfvalp(convrec::kHeadCollapse, v, 0);
@@ -440,7 +689,7 @@ void tqfRepDesigner::savecollapsed() {
       present |= 1u << o.marker.sectiontype();
   const std::string data = mCollapsed.save(present);
   {
-    classholder c(mClass);
+    classholder c(mEdited);
     crbtype* head = c.get() != nullptr ? wrhead::head(*c.get()) : nullptr;
     if (head == nullptr) return;
     fldval v;
@@ -448,7 +697,7 @@ void tqfRepDesigner::savecollapsed() {
     head->putfval(convrec::kHeadCollapse, v);
     wrhead::headchanged(*c.get(), head, convrec::kHeadCollapse);
   }
-  wrrec::store(mClass);
+  wrrec::store(mEdited);
 }
 
 void tqfRepDesigner::setsettings(const FLDrepSettings& settings) {
@@ -498,6 +747,7 @@ void tqfRepDesigner::buildlines(appfmt& fmt) {
     for (auto n = static_cast<size_t>(places[i].line) + 1; n < hidden.size() && !marked[n]; n++) hidden[n] = true;
   }
   mLastLine = heights.empty() ? 0 : static_cast<int32_t>(heights.size()) - 1;
+  mLineLevels = levelsof(fmt).level;
   mLineTops.assign(1, 0);
   for (size_t n = 0; n < heights.size(); n++)
     mLineTops.push_back(mLineTops.back() +
@@ -561,6 +811,11 @@ bool tqfRepDesigner::selectedattrib(int32_t n, tqitemref* item, short attribute,
                                     valpasstype& params, fldval& result) {
   if (n < 0 || n >= static_cast<int32_t>(mSelected.size()) || mClass.cls == 0) return false;
   const object& o = mObjects[static_cast<size_t>(mSelected[static_cast<size_t>(n)])];
+  if (o.inherited() && (operation == kOpCanAssign || operation == kOpAssign)) {
+    // The superclass's object is read here, and changed only there.
+    result.setlong(0);
+    return true;
+  }
   if ((attribute == kAttTopInSection || attribute == kAttTopInSectionToo) && !o.section)
     return topinsection(o, item, operation, params, result);
   if (attribute == kAttFieldStyle && !o.section) return fieldstyle(o, item, operation, params, result);
@@ -583,9 +838,13 @@ bool tqfRepDesigner::selectedattrib(int32_t n, tqitemref* item, short attribute,
   if (!answered && named)
     answered = wrobjattr::recordattrib(item, mClass, o.number, false, attribute, operation, 0, params, result);
   if (answered && operation == kOpAssign) {
-    // The method editors of the class list its objects by name.
-    if (named) tqfMmenumod::objectChanged(mClass, 0, 0);
+    const int32_t ident = o.ident;
     reload();
+    // The method editors and the report field list name its objects.
+    if (named) {
+      tqfMmenumod::objectChanged(mEdited, 0, 0);
+      tqfReportFieldList::newName(mEdited, ident);
+    }
   }
   return answered;
 }
@@ -632,7 +891,7 @@ bool tqfRepDesigner::topinsection(const object& o, tqitemref* item, short operat
   {
     classholder c(mClass);
     crbtype* record = c.get() != nullptr ? wrrec::recordof(*c.get(), o.number, 1) : nullptr;
-    if (record != nullptr && !o.locked) {
+    if (record != nullptr && !fixed(o)) {
       // Only a floating object keeps an offset within its line.
       record->setlong(convrec::kObjTop, std::clamp(line, 1, kLastLine));
       record->setlong(kColOffset, repmove::floating(*record) ? offset : 0);
@@ -788,18 +1047,20 @@ bool tqfRepDesigner::assign(const object& o, short a, int32_t value) {
 }
 
 bool tqfRepDesigner::pagesetup() {
-  if (mClass.cls == 0) return false;
+  if (mEdited.cls == 0) return false;
   PRIopen();
   PRIpageSetup* setup = nullptr;
   bool taken = false;
-  if (tqprintRep::classpagesetup(mClass, setup)) {
+  if (tqprintRep::classpagesetup(mEdited, setup)) {
     if (setup == nullptr) PRIcopyPageSetup(nullptr, setup);
     uchar accepted = 0;
     if (setup != nullptr && xPRIopenPageSetupDialog(setup, &accepted) == 0 && accepted)
-      taken = tqprintRep::setclasspagesetup(mClass, setup);
+      taken = tqprintRep::setclasspagesetup(mEdited, setup);
   }
   PRIdestroyPageSetup(setup);
   PRIclose();
+  // The combined class takes it from the class.
+  if (taken && mCombined) repage();
   return taken;
 }
 
@@ -810,7 +1071,8 @@ void tqfRepDesigner::lockselection() {
   // The records are changed from a copy: each change reads the class anew.
   std::vector<object> targets;
   for (int32_t n = 0; n < static_cast<int32_t>(mSelected.size()); n++) targets.push_back(selectedobject(n));
-  for (const object& o : targets) assign(o, kAttObjectLock, all ? 0 : 1);
+  for (const object& o : targets)
+    if (!o.inherited()) assign(o, kAttObjectLock, all ? 0 : 1);
   reload();
 }
 
@@ -830,12 +1092,13 @@ void tqfRepDesigner::groupselection() {
     if (head == nullptr) return;
     id = static_cast<int32_t>(head->getlong(convrec::kHeadMaxGroup)) + 1;
   }
-  for (const object& o : targets) assign(o, kAttObjectGroup, id);
+  for (const object& o : targets)
+    if (!o.inherited()) assign(o, kAttObjectGroup, id);
   reload();
 }
 
 short tqfRepDesigner::drop(int32_t type, const qpoint& at) {
-  if (mClass.cls == 0 || mClass.isReadOnlyClass() || at.h < mMarginRect.left || at.v < mMarginRect.top) return 0;
+  if (mClass.cls == 0 || readonly() || at.h < mMarginRect.left || at.v < mMarginRect.top) return 0;
   const int32_t hit = objectat(at);
   if (hit >= 0 && mObjects[static_cast<size_t>(hit)].section) return 0;
   const short made = create(type, qrect{at.v, at.h, at.v, at.h});
@@ -853,6 +1116,7 @@ void tqfRepDesigner::selectmade(short made) {
   }
   mSelected.clear();
   reload();
+  ident = followident(ident);
   for (size_t i = 0; i < mObjects.size(); i++)
     if (mObjects[i].ident == ident) mSelected.assign(1, static_cast<int32_t>(i));
   inval(nullptr);
@@ -903,8 +1167,8 @@ bool tqfRepDesigner::paste() {
   constexpr size_t kEach = 6;
   const int32_t current = currentsection();
   std::string bytes;
-  if (current < 0 || mClass.cls == 0 || mClass.isReadOnlyClass() || !clipboardget(kClipReportObjects, bytes) ||
-      bytes.size() < 2)
+  if (current < 0 || mClass.cls == 0 || readonly() || mObjects[static_cast<size_t>(current)].inherited() ||
+      !clipboardget(kClipReportObjects, bytes) || bytes.size() < 2)
     return false;
   const size_t count = getnumber(bytes, 0, 2), head = 2 + kEach * count;
   if (count == 0 || bytes.size() <= head) return false;
@@ -982,14 +1246,14 @@ bool tqfRepDesigner::paste() {
 
 bool tqfRepDesigner::deleteselection() {
   classobjects* const objects = getclassobjects(kFmtReport);
-  if (objects == nullptr || mClass.cls == 0 || mClass.isReadOnlyClass() || mSelected.empty()) return false;
+  if (objects == nullptr || mClass.cls == 0 || readonly() || mSelected.empty()) return false;
   // Sections by their lines, from the lowest up so the lines above keep
   // their numbers; then the objects, from the last record back.
   std::vector<int32_t> lines;
   std::vector<short> numbers;
   for (const int32_t i : mSelected) {
     const object& o = mObjects[static_cast<size_t>(i)];
-    if (o.locked) continue;
+    if (fixed(o)) continue;
     if (!o.section) {
       numbers.push_back(o.number);
       continue;
@@ -1017,7 +1281,7 @@ bool tqfRepDesigner::deleteselection() {
 bool tqfRepDesigner::reorder(int32_t command) {
   constexpr int32_t kFirst = 601, kLast = 602, kBack = 603, kForward = 604;
   constexpr int32_t kFirstOrdered = 65, kLastOrdered = 73;
-  if (mClass.cls == 0 || mClass.isReadOnlyClass() || command < kFirst || command > kForward) return false;
+  if (mClass.cls == 0 || readonly() || command < kFirst || command > kForward) return false;
   const bool backwards = command == kFirst || command == kBack;
   const bool across = command == kFirst || command == kLast;
   const auto ordered = [](int32_t type) { return type >= kFirstOrdered && type <= kLastOrdered; };
@@ -1026,7 +1290,7 @@ bool tqfRepDesigner::reorder(int32_t command) {
   std::vector<int32_t> idents;
   for (const object& o : mObjects)
     if (std::find(mSelected.begin(), mSelected.end(), &o - mObjects.data()) != mSelected.end() && ordered(o.type) &&
-        !o.locked)
+        !fixed(o))
       idents.push_back(o.ident);
   if (!backwards) std::reverse(idents.begin(), idents.end());
   bool moved = false;
@@ -1083,7 +1347,7 @@ bool tqfRepDesigner::key(HWNDstruct* hwnd, unsigned msg, qkey* key, uchar mayRun
 }
 
 bool tqfRepDesigner::arrow(vchar vk, bool shift, bool control) {
-  if (mClass.cls == 0 || mClass.isReadOnlyClass()) return false;
+  if (mClass.cls == 0 || readonly()) return false;
   const bool across = vk == vkLeft || vk == vkRight;
   const int32_t sign = vk == vkUp || vk == vkLeft ? -1 : 1;
   bool changed = false;
@@ -1097,7 +1361,7 @@ bool tqfRepDesigner::arrow(vchar vk, bool shift, bool control) {
     const int32_t stepacross = snapping ? std::max(topixels(g.h), 1) : 1;
     for (const int32_t i : mSelected) {
       const object& o = mObjects[static_cast<size_t>(i)];
-      if (o.section || o.locked) continue;
+      if (o.section || fixed(o)) continue;
       crbtype* record = wrrec::recordof(*fmt, o.number, 1);
       if (record == nullptr) continue;
       if (across) {
@@ -1127,6 +1391,7 @@ bool tqfRepDesigner::arrow(vchar vk, bool shift, bool control) {
         int32_t newline = 0, newoffset = 0;
         lineat(linetop(line) + offset + sign, newline, newoffset);
         if (newline == line && newoffset == offset) lineat(linetop(line) + offset + 2 * sign, newline, newoffset);
+        if (inheritedline(newline)) continue;
         record->setlong(convrec::kObjTop, std::clamp(newline, 0, kLastLine));
         record->setlong(kColOffset, newoffset);
         changed = true;
@@ -1134,7 +1399,8 @@ bool tqfRepDesigner::arrow(vchar vk, bool shift, bool control) {
       }
       // A whole line, not onto a marker's line.
       const int32_t to = line + sign;
-      if (to < 0 || to > kLastLine || markerline(to) || (sign > 0 && line >= mLastLine - 1)) continue;
+      if (to < 0 || to > kLastLine || markerline(to) || inheritedline(to) || (sign > 0 && line >= mLastLine - 1))
+        continue;
       record->setlong(convrec::kObjTop, to);
       if (snapping || !floats) record->setlong(kColOffset, 0);
       changed = true;
@@ -1195,7 +1461,7 @@ void tqfRepDesigner::selectlines(int32_t first, int32_t last) {
 }
 
 bool tqfRepDesigner::insertline() {
-  if (mLineFirst <= 0 || mClass.cls == 0 || mClass.isReadOnlyClass()) return false;
+  if (mLineFirst <= 0 || mClass.cls == 0 || readonly() || inheritedline(mLineFirst)) return false;
   {
     classholder c(mClass);
     if (c.get() == nullptr) return false;
@@ -1209,7 +1475,7 @@ bool tqfRepDesigner::insertline() {
 }
 
 bool tqfRepDesigner::deletelines() {
-  if (mLineFirst <= 0 || mClass.cls == 0 || mClass.isReadOnlyClass()) return false;
+  if (mLineFirst <= 0 || mClass.cls == 0 || readonly()) return false;
   {
     classholder c(mClass);
     appfmt* fmt = c.get();
@@ -1217,7 +1483,7 @@ bool tqfRepDesigner::deletelines() {
     // From the last up, so the lines above keep their numbers; marker
     // lines stay.
     for (int32_t n = mLineLast; n >= mLineFirst; --n)
-      if (!markerline(n)) wrrec::deletelines(*fmt, n, n);
+      if (!markerline(n) && !inheritedline(n)) wrrec::deletelines(*fmt, n, n);
   }
   wrrec::store(mClass);
   mLineFirst = mLineLast = 0;
@@ -1244,7 +1510,7 @@ short tqfRepDesigner::addrecord(int32_t type, short kind, int32_t line, double l
 }
 
 void tqfRepDesigner::fixsections() {
-  if (mClass.cls == 0 || mClass.isReadOnlyClass()) return;
+  if (mClass.cls == 0 || readonly()) return;
   int32_t highest = -1, later = -1;
   bool record = false, end = false;
   {
@@ -1288,6 +1554,8 @@ short tqfRepDesigner::create(int32_t type, const qrect& r) {
   wrrec::ctomeas(((r.right - r.left) * kThousandthsPerInch + kThousandthsPerInch + kPointsPerInch / 2) / kPointsPerInch,
                  width);
   line = std::clamp<int32_t>(line, 1, kLastLine);
+  // The superclass's lines take nothing here.
+  if (inheritedline(line)) return 0;
   // A section made here is a position section on a line of its own: an
   // empty line goes in first, pushing what stood there down.
   const bool section = type == kSectionType;
@@ -1374,7 +1642,7 @@ bool tqfRepDesigner::mouse(HWNDstruct* hwnd, unsigned msg, qkey* key, qpoint* po
     if (WNDhasCapture(hwnd, kCaptureMouse)) WNDreleaseCapture(kCaptureMouse);
     if (onbutton(hwnd, pressed, point->h, point->v)) {
       const object& o = mObjects[static_cast<size_t>(pressed)];
-      mCollapsed.doCollapse(o.marker.sectiontype(), o.ident, 0, !(o.marker.flags() & repmarker::kCollapsed));
+      mCollapsed.doCollapse(o.marker.sectiontype(), o.ident, o.level, !(o.marker.flags() & repmarker::kCollapsed));
       savecollapsed();
     }
     mSelected.clear();
@@ -1385,7 +1653,7 @@ bool tqfRepDesigner::mouse(HWNDstruct* hwnd, unsigned msg, qkey* key, qpoint* po
     // In the report class editor, a double click on an object or outside
     // a section's button opens the method editor on its methods.
     const int32_t hit = objectat(*point);
-    if (hit >= 0 && !mClass.isReadOnlyClass() &&
+    if (hit >= 0 && !readonly() && !mObjects[static_cast<size_t>(hit)].inherited() &&
         (mObjects[static_cast<size_t>(hit)].type == kTextObject ||
          mObjects[static_cast<size_t>(hit)].type == kTextBlockObject)) {
       // A text object's text is edited where it stands.
@@ -1393,8 +1661,11 @@ bool tqfRepDesigner::mouse(HWNDstruct* hwnd, unsigned msg, qkey* key, qpoint* po
       return true;
     }
     const bool ineditor = parent() != nullptr && dynamic_cast<tqfRepMod*>(parent()->parent()) != nullptr;
-    if (hit >= 0 && ineditor && !onbutton(hwnd, hit, point->h, -1)) {
-      doMenumod(mClass, mObjects[static_cast<size_t>(hit)].number, -1);
+    fmtref owner;
+    short number = 0;
+    if (hit >= 0 && ineditor && !onbutton(hwnd, hit, point->h, -1) &&
+        methodsof(mObjects[static_cast<size_t>(hit)], owner, number)) {
+      doMenumod(owner, number, -1);
       return true;
     }
   }
@@ -1444,7 +1715,12 @@ bool tqfRepDesigner::mouse(HWNDstruct* hwnd, unsigned msg, qkey* key, qpoint* po
   } else {
     mSelected.push_back(hit);
   }
-  if (hit >= 0 && !extend && !mClass.isReadOnlyClass() &&
+  // A bar of the superclass's, or one right below its lines, stays where
+  // it is.
+  const bool fixedbar = hit >= 0 && mObjects[static_cast<size_t>(hit)].section &&
+                        (mObjects[static_cast<size_t>(hit)].inherited() ||
+                         inheritedline(mObjects[static_cast<size_t>(hit)].recline - 1));
+  if (hit >= 0 && !extend && !readonly() && !fixedbar &&
       (!mObjects[static_cast<size_t>(hit)].section ||
        mObjects[static_cast<size_t>(hit)].marker.sectiontype() != REPfmtObjInfo::kSection)) {
     // The knob at the bottom right corner sizes, the rest moves; a section
@@ -1466,7 +1742,7 @@ bool tqfRepDesigner::mouse(HWNDstruct* hwnd, unsigned msg, qkey* key, qpoint* po
 bool tqfRepDesigner::onbutton(HWNDstruct* hwnd, int32_t o, int32_t h, int32_t v) const {
   if (o < 0 || o >= static_cast<int32_t>(mObjects.size())) return false;
   const object& marker = mObjects[static_cast<size_t>(o)];
-  if (!marker.section || !marker.marker.hasbutton() || mClass.isReadOnlyClass()) return false;
+  if (!marker.section || !marker.marker.hasbutton() || readonly()) return false;
   (void)hwnd;
   const int32_t x = h - mStrip;
   if (v < 0) return repmarker::hit(x) == repmarker::part::button;
@@ -1492,7 +1768,7 @@ uint32_t tqfRepDesigner::WndProc(HWNDstruct* hwnd, unsigned msg, unsigned long w
   const bool barleft = hit >= 0 && mObjects[static_cast<size_t>(hit)].section &&
                        mObjects[static_cast<size_t>(hit)].marker.hasbutton() &&
                        repmarker::hit(p.h - mStrip) == repmarker::part::button;
-  if (mClass.isReadOnlyClass() || barleft) {
+  if (readonly() || barleft) {
     doSetCursor(onbutton(hwnd, hit, p.h, p.v) ? kButtonCursor : kCursorArrow);
     return 1;
   }
@@ -1511,7 +1787,7 @@ qrect tqfRepDesigner::dragged(int32_t o) const {
     return r;
   }
   const bool selected = std::find(mSelected.begin(), mSelected.end(), o) != mSelected.end();
-  if (mDragging < 0 || !selected || mObjects[static_cast<size_t>(o)].locked) return r;
+  if (mDragging < 0 || !selected || fixed(mObjects[static_cast<size_t>(o)])) return r;
   const int32_t dv = mDragTo.v - mDragFrom.v, dh = mDragTo.h - mDragFrom.h;
   if (mSizing) {
     if (o != mDragging) return r;
@@ -1593,8 +1869,12 @@ void tqfRepDesigner::finishdrag() {
   std::vector<change> changes;
   for (int32_t i : mSelected) {
     const object& o = mObjects[static_cast<size_t>(i)];
-    if (o.section || o.locked) continue;
+    if (o.section || fixed(o)) continue;
     qrect r = dragged(i);
+    // Nothing goes onto the superclass's lines.
+    int32_t line = 0, offset = 0;
+    lineat(r.top, line, offset);
+    if (inheritedline(line)) continue;
     // Stored from the left margin.
     r.left -= mMarginRect.left;
     r.right -= mMarginRect.left;
@@ -1788,7 +2068,8 @@ void tqfRepDesigner::paintstrip(HDCstruct* dc, const qrect& client) const {
     const object& above = mObjects[static_cast<size_t>(indexes[i - 1])];
     const int32_t abovetop = linetop(sections[i - 1].line);
     const int32_t y = abovetop + (top - abovetop) / 2 - fontheight / 2 + drop;
-    GDIsetTextColor(dc, GDIresolveColor(all && highlighted(indexes[i - 1]) ? kLitColour : kFrameColour));
+    GDIsetTextColor(dc, above.inherited() ? inheritedColour()
+                                          : GDIresolveColor(all && highlighted(indexes[i - 1]) ? kLitColour : kFrameColour));
     GDIdrawText(dc, column + kNameInset, y, reinterpret_cast<const uchar*>(above.name.data()),
                 static_cast<int16_t>(std::min<size_t>(above.name.size(), INT16_MAX)), kJstLeft);
     (void)o;
@@ -1917,6 +2198,16 @@ void tqfRepDesigner::paintbands(HDCstruct* dc, const qrect& client) const {
       theme::fill(dc, qrect{top + reppaper::topixels(height), mMarginRect.left, bottom, right},
                   GDIresolveColor(kNotPrintedColour));
   }
+  // The superclass's lines lie under a grey band.
+  for (int32_t n = 0; n <= mLastLine; n++) {
+    if (!inheritedline(n)) continue;
+    int32_t last = n;
+    while (last < mLastLine && inheritedline(last + 1)) last++;
+    if (linetop(last + 1) > linetop(n))
+      theme::fill(dc, qrect{linetop(n), mMarginRect.left, linetop(last + 1) - 1, right},
+                  GDIresolveColor(kInheritedColour));
+    n = last;
+  }
   paintlabels(dc, client);
   wrprops::grid g{};
   {
@@ -1928,14 +2219,15 @@ void tqfRepDesigner::paintbands(HDCstruct* dc, const qrect& client) const {
   // A dot at each grid step from the left margin, at the top of each line
   // but marker lines, down to the last marker.
   const int32_t lastmarker = sections.empty() ? 0 : sections.back().line;
-  const uint32_t dot = GDIresolveColor(kFrameColour);
+  // The dots of the superclass's lines in the colour of inherited items.
+  const uint32_t dot = GDIresolveColor(kFrameColour), inheriteddot = inheritedColour();
   for (int32_t n = 0; n <= lastmarker; n++) {
     if (markerline(n)) continue;
     const int32_t y = linetop(n);
     for (int32_t t = 0;; t += g.h) {
       const int32_t x = mMarginRect.left + reppaper::topixels(t);
       if (x > right) break;
-      GDIsetPixel(dc, x, y, dot);
+      GDIsetPixel(dc, x, y, inheritedline(n) ? inheriteddot : dot);
     }
   }
 }
@@ -2023,8 +2315,9 @@ bool tqfRepDesigner::paint(HWNDstruct* hwnd, WNDpaintStruct* ps) {
   for (size_t i = 0; i < mObjects.size(); i++) {
     const object& o = mObjects[i];
     if (o.hidden) continue;
-    const auto* text = reinterpret_cast<const uchar*>(o.name.data());
-    const auto length = static_cast<int16_t>(std::min<size_t>(o.name.size(), INT16_MAX));
+    const std::string shown = shownText(o);
+    const auto* text = reinterpret_cast<const uchar*>(shown.data());
+    const auto length = static_cast<int16_t>(std::min<size_t>(shown.size(), INT16_MAX));
     if (o.section) {
       // A section marker: its bar across the paper (a dragged one over
       // everything, last).
@@ -2033,8 +2326,10 @@ bool tqfRepDesigner::paint(HWNDstruct* hwnd, WNDpaintStruct* ps) {
     }
     const qrect r = dragged(static_cast<int32_t>(i));
     if (drawobject(ps->dc, o, r)) continue;
-    theme::frame(ps->dc, r, GDIresolveColor(kFrameColour));
-    GDIsetTextColor(ps->dc, GDIresolveColor(kFrameColour));
+    // The superclass's objects in the colour of inherited items.
+    const uint32_t colour = o.inherited() ? inheritedColour() : GDIresolveColor(kFrameColour);
+    theme::frame(ps->dc, r, colour);
+    GDIsetTextColor(ps->dc, colour);
     // The name stays inside its frame.
     qrect kept{};
     GDIgetClipRect(ps->dc, &kept);

@@ -7,6 +7,8 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "fields/tqfld.h"
@@ -18,6 +20,7 @@
 #include "windows/wrprops.h"
 
 class appfmt;
+class crbtype;
 class tqfPopupEditRich;
 
 class tqfRepDesigner : public tqfld {
@@ -47,6 +50,10 @@ class tqfRepDesigner : public tqfld {
     bool hidden = false;
     // The record's line.
     int32_t recline = 0;
+    // The inheritance level of the record (0: the edited class's own); an
+    // inherited object is shown but never changed here.
+    int32_t level = 0;
+    bool inherited() const { return level > 0; }
   };
 
   explicit tqfRepDesigner(FLDcreateStruct* create);
@@ -69,9 +76,23 @@ class tqfRepDesigner : public tqfld {
   // Shows report class name of loc's library; an empty name, or none such,
   // shows a temporary empty report class of loc's library, which goes
   // when another class is shown (no class at all when that library is not
-  // open).
+  // open). A class with a superclass is shown combined with the sections
+  // it inherits, on lines of their own; changes go to the class itself.
   void showclass(const locptype& loc, const strxxx& name);
-  const fmtref& shownclass() const { return mClass; }
+  // The class shown and changed; the class drawn, which is a temporary
+  // combined class of it and the sections it inherits while it has a
+  // superclass, else the class itself.
+  const fmtref& shownclass() const { return mEdited; }
+  const fmtref& displayedclass() const { return mClass; }
+  bool combined() const { return mCombined; }
+  // Whether report line n (of the class drawn) is inherited.
+  bool inheritedline(int32_t n) const;
+  // Where the methods of object o are kept: the class shown and the
+  // object's number there (for a superclass's object the number under
+  // which the class keeps the methods it gives it). False, with the
+  // message shown, for a superclass's object without a name or of a name
+  // the combined class holds twice.
+  bool methodsof(const object& o, fmtref& cls, short& number) const;
   bool temporary() const { return mTemp || mClass.cls == 0; }
   // Reads the class's objects again, first putting its records in order
   // (a class that can change); the selection keeps its objects, which may
@@ -80,6 +101,13 @@ class tqfRepDesigner : public tqfld {
   // Puts the records of the class in order: true when anything changed.
   bool sortrecords();
   const std::vector<object>& objects() const { return mObjects; }
+  // The attribute each object shows in place of its name (0: the names);
+  // an inherited object shows nothing then.
+  void setshowproperty(short attribute);
+  short showproperty() const { return mShowProperty; }
+  // What object o shows on the paper: its name, or the text of the
+  // property shown.
+  std::string shownText(const object& o) const;
   // The paper: with the paper shown, the page of the class's page setup
   // 5 pixels in from the left strip and the top, as tall as the report's
   // lines and its margins, with the margins' rectangle the lines start
@@ -213,6 +241,50 @@ class tqfRepDesigner : public tqfld {
  private:
   // Unloads the temporary class shown, while its library is open.
   void releasetemp();
+  // The class drawn made anew from the class shown: with a superclass, a
+  // temporary copy of it that loads the inherited sections and values.
+  void buildcombined();
+  // The changes made to the combined class since it was made go to the
+  // class shown: its own records by ident, their lines counted without the
+  // inherited ones, new records added, those gone deleted, in the order
+  // of the combined class.
+  void writeback();
+  // The inheritance level of each report line of a class (a line without
+  // records takes the level of the last line above with records) and the
+  // line of the inheriting class each stands for, inherited lines adding
+  // none.
+  struct linelevels {
+    std::vector<int32_t> level, real;
+  };
+  static linelevels levelsof(appfmt& fmt);
+  // The bytes of the combined class as made, to tell its changes by.
+  std::string mCombinedBytes;
+  static std::string bytesof(const fmtref& cls);
+  // The class's own records as the combined class was made with them:
+  // only those changed since are written back.
+  struct shownrecord {
+    int32_t ident = 0;
+    std::string name;
+    std::unique_ptr<crbtype> row;
+    bool same(crbtype& record, const strxxx& now) const;
+  };
+  std::vector<shownrecord> mShownRecords;
+  // The idents new objects took in the class at the last write-back (the
+  // combined class's, the class's), and the ident an object has now.
+  std::vector<std::pair<int32_t, int32_t>> mRenumbered;
+  int32_t followident(int32_t ident) const;
+  fmtref mEdited;
+  bool mCombined = false;
+  short mShowProperty = 0;
+  // What the report field list shows of the objects: each one's ident,
+  // section and line; a change of it rebuilds the list.
+  std::vector<int32_t> mListed;
+  void tellfieldlist();
+  std::vector<int32_t> mLineLevels;
+  // Whether the class shown is read-only; whether object o is left as it
+  // is by moves, sizes and deletes (locked or inherited).
+  bool readonly() const { return mEdited.cls == 0 || mEdited.isReadOnlyClass(); }
+  static bool fixed(const object& o) { return o.locked || o.inherited(); }
   // The work of reload.
   void reloadnow();
   bool mTemp = false;

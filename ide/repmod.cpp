@@ -9,13 +9,16 @@
 #include "ide/compstore.h"
 #include "platform/hwnd.h"
 #include "platform/screen.h"
+#include "engine/notation/tqitemref.h"
 #include "library/tqiappfmtobj.h"
 #include "library/tqiappfmt.h"
 #include "core/util/resources.h"
 #include "core/iface/appsvc.h"
 #include "ide/ebrowser.h"
 #include "ide/designmenu.h"
+#include "ide/designctx.h"
 #include "ide/repdesign.h"
+#include "ide/repfieldlist.h"
 #include "ide/repsortdialog.h"
 #include "ide/tqcfmtref.h"
 #include "ide/tqfmmenumod.h"
@@ -72,16 +75,10 @@ bool reporttype(int32_t type) {
   return type == kEntry || type == kPicture || (type >= kFirstBackground && type <= kLastBackground) || type == kSection;
 }
 
-// The events pop-up's refusals: several objects selected, an inherited
-// object, an object other than an entry field.
-constexpr int32_t kMsgSeveralSelected = 22563, kMsgInheritedObject = 22564, kMsgNotAnEntry = 22572;
+// The events pop-up refuses an object other than an entry field.
+constexpr int32_t kMsgNotAnEntry = 22572;
 constexpr int32_t kEntryType = 0;
-
-void refuse(int32_t message) {
-  str255 text;
-  rstr(message, text);
-  okText(message, text);
-}
+using designmenu::refuse;
 
 }  // namespace
 
@@ -103,6 +100,8 @@ tqfRepMod::tqfRepMod(const fmtref& cls) : tqfFmtref(kKind, kDocumentStyle, kTitl
   if (cls.app != nullptr) cls.app->getname(cls.cls, name);
   if (tqfRepDesigner* shown = designer()) shown->showclass(at, name);
   loadSetup();
+  // An open report field list follows the new editor.
+  tqfReportFieldList::open(this, false);
 }
 
 void tqfRepMod::loadSetup() {
@@ -132,7 +131,10 @@ int16_t tqfRepMod::dropStoreTile(int32_t type, const qpoint& desktop) {
 
 intptr_t tqfRepMod::WndProc(int32_t message, intptr_t wParam, intptr_t lParam) {
   if (message == kStdMessage + kStdObjectChanged)
-    if (tqfRepDesigner* shown = designer()) shown->repage();
+    if (tqfRepDesigner* shown = designer()) {
+      shown->repage();
+      tqfReportFieldList::rebuild(this);
+    }
   return tqfFmtref::WndProc(message, wParam, lParam);
 }
 
@@ -162,11 +164,17 @@ void tqfRepMod::saveSetup() {
 tqfRepMod::~tqfRepMod() {
   // The sort fields dialog closes (saving) before the class is written.
   if (mSortDialog != nullptr) mSortDialog->close();
+  tqfReportFieldList::close(this);
   if (mRegError == 0) dosave(1);
   tqfComponentStore::ownerclosed(this);
 }
 
-int16_t tqfRepMod::open(const fmtref& cls) { return openclasseditor<tqfRepMod>(cls); }
+int16_t tqfRepMod::open(const fmtref& cls) {
+  const int16_t err = openclasseditor<tqfRepMod>(cls);
+  // An open report field list follows the editor brought forward.
+  if (tqfRepMod* editor = err == 0 ? find(cls) : nullptr) tqfReportFieldList::open(editor, false);
+  return err;
+}
 
 tqfRepMod* tqfRepMod::find(const fmtref& cls) { return findclasseditor<tqfRepMod>(cls); }
 
@@ -190,6 +198,18 @@ void tqfRepMod::contextmenu(qmenu& menu) const {
   menu.check(kCmdPaper, s.paper);
   menu.check(kCmdNarrow, s.narrow);
   menu.check(kCmdConnections, s.firstConnections || s.secondConnections ? 1 : 0);
+  menu.check(kCmdEditorContext, mEditorContext ? 1 : 0);
+  {
+    // The line names the property shown.
+    str255 text, attribute;
+    menu.gettext(kCmdEditorContext, text);
+    tqitemref::getanumtext(designctx::property(kFmtReport), attribute);
+    if (!text.empty() && !attribute.empty()) {
+      text.concat(" ", kCsetNative);
+      text.concat(attribute);
+      menu.settext(kCmdEditorContext, text);
+    }
+  }
   // What the selection holds: how many, how many locked, and whether one
   // of them is a field or a text object, which keep their place by
   // position rather than in the drawing order.
@@ -236,7 +256,7 @@ bool tqfRepMod::showevents() {
   if (shown == nullptr) return false;
   const std::vector<int32_t>& selected = shown->selected();
   if (selected.size() > 1) {
-    refuse(kMsgSeveralSelected);
+    refuse(designmenu::kMsgSeveralSelected);
     return false;
   }
   locptype loc;
@@ -246,19 +266,22 @@ bool tqfRepMod::showevents() {
     item.reset(tqiAppfmt::make(loc, mRef, kFmtReport, nullptr, 0));
   } else {
     const tqfRepDesigner::object& o = shown->objects()[static_cast<size_t>(selected.front())];
+    if (o.inherited()) {
+      refuse(designmenu::kMsgInheritedObject);
+      return false;
+    }
     if (o.section || o.type != kEntryType) {
       refuse(kMsgNotAnEntry);
       return false;
     }
-    item.reset(tqiAppfmtobj::make(loc, mRef, kFmtReport, o.number, 0, nullptr, 0));
+    fmtref owner;
+    short number = 0;
+    if (!shown->methodsof(o, owner, number)) return false;
+    item.reset(tqiAppfmtobj::make(loc, mRef, kFmtReport, number, 0, nullptr, 0));
   }
   if (item == nullptr || !haswindow()) return false;
-  // Below the editor's window, from the top of the usable screen.
-  qrect r{};
-  WNDgetWindowRect(hwnd(), &r);
-  qrect screen{};
-  GDIgetScreenRect(kScreenLessTop | kScreenLessBottom | kScreenLessLeft | kScreenLessRight, &screen);
-  ebrowser::popupevents(item.get(), r.bottom - screen.top, r.left);
+  // Below the editor's window.
+  designmenu::popupevents(item.get(), hwnd());
   return true;
 }
 
@@ -313,11 +336,19 @@ bool tqfRepMod::doLocMenu(int32_t command) {
       if (shown->selected().size() != 1) return false;
       const tqfRepDesigner::object& o = shown->objects()[static_cast<size_t>(shown->selected().front())];
       if (!o.section && o.type >= kFirstBackgroundType) return false;
+      fmtref owner;
+      short number = 0;
+      if (!shown->methodsof(o, owner, number)) return false;
       dosave(1);
-      return doMenumod(mRef, o.number, -1) != nullptr;
+      return doMenumod(owner, number, -1) != nullptr;
     }
     case kCmdClassMethods: dosave(1); return doMenumod(mRef, 0, -1) != nullptr;
     case kCmdEvents: return showevents();
+    case kCmdFieldList: return tqfReportFieldList::open(this, true) != nullptr;
+    case kCmdEditorContext:
+      mEditorContext = !mEditorContext;
+      shown->setshowproperty(mEditorContext ? designctx::property(kFmtReport) : 0);
+      return true;
     case kCmdPageSetup: return shown->pagesetup();
     case kCmdSortFields:
       if (mReadOnly) return false;

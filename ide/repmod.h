@@ -34,7 +34,8 @@ class tqfRepMod final : public tqfFmtref {
                    kCmdOrderLast = 604 };
   enum : int32_t { kCmdRulers = 21, kCmdPaper = 22, kCmdNarrow = 23, kCmdConnections = 24, kCmdObjectMethods = 26,
                    kCmdClassMethods = 27, kCmdPageSetup = 28, kCmdSaveSetup = 29, kCmdNoConnections = 44,
-                   kCmdCurrentConnections = 45, kCmdAllConnections = 46, kCmdSortFields = 47, kCmdEvents = 30 };
+                   kCmdCurrentConnections = 45, kCmdAllConnections = 46, kCmdSortFields = 47, kCmdEvents = 30,
+                   kCmdFieldList = 25, kCmdEditorContext = 31 };
   // The events pop-up of the IDE browser for the class or its one
   // selected entry field; several objects, or another kind, are refused
   // with a message. False when nothing was shown.
@@ -44,14 +45,18 @@ class tqfRepMod final : public tqfFmtref {
   // the one selected object (or the selected section; not a background
   // object) or on the class, after saving; page setup; the layout kept as
   // the editor's defaults; no connections, the current section's, or all;
-  // the sort fields dialog. False for a command the editor does not know
-  // or cannot run now.
+  // the sort fields dialog; the report field list opened and brought
+  // forward; the editor-context option switched, with which the objects
+  // show the value of the report classes' editor-context property in place
+  // of their names. False for a command the editor does not know or
+  // cannot run now.
   // Also: group, lock and delete the selection; print the report to the
   // current destination, the screen (2) or the preview (3) for the one
   // run; delete the selected lines or insert one; the order lines.
   bool doLocMenu(int32_t command);
   // The context menu (5200, with its order submenu) as it opens now: the
-  // views checked, and the lines that cannot run now disabled.
+  // views checked, and the lines that cannot run now disabled; the
+  // editor-context line names its property.
   static constexpr int32_t kContextMenu = 5200;
   void contextmenu(qmenu& menu) const;
   // Opens it at a point of a window and runs the line picked.
@@ -85,6 +90,7 @@ class tqfRepMod final : public tqfFmtref {
   void setsortdialog(tqfSortField* dialog) { mSortDialog = dialog; }
 
  private:
+  bool mEditorContext = false;
   tqfURepMod* mField = nullptr;
   tqfSortField* mSortDialog = nullptr;
 };

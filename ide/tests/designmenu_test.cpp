@@ -9,6 +9,7 @@
 
 #include <string>
 
+#include "engine/notation/tqitemref.h"
 #include "fields/tqfld.h"
 #include "ide/designmenu.h"
 #include "ide/designsel.h"
@@ -19,6 +20,9 @@
 #include "library/appfmt.h"
 #include "library/classdir.h"
 #include "library/inherit.h"
+#include "library/wrhead.h"
+#include "core/data/crbtype.h"
+#include "library/convrecords.h"
 #include "menus/qmenu.h"
 #include "menus/tests/sdlevents.h"
 #include "platform/hwnd.h"
@@ -71,8 +75,9 @@ class DesignMenu : public editortest::editorfx<tqfWndMod> {
 };
 
 // A right press on a field not selected selects it alone and opens the
-// menu; the line picked (Delete, its first) runs on it. Without a pick
-// the selection stays as the press made it.
+// menu; the line picked (Delete, after Lock: Group is disabled for one
+// field) runs on it. Without a pick the selection stays as the press made
+// it.
 TEST_F(DesignMenu, ARightPressSelectsTheFieldAndRunsTheLinePicked) {
   selectOnly({1});
   const std::string third = name(3), fourth = name(4);
@@ -82,6 +87,7 @@ TEST_F(DesignMenu, ARightPressSelectsTheFieldAndRunsTheLinePicked) {
   EXPECT_EQ(fieldcount(), 5);
   SDL_Event down = menutest::key(SDLK_DOWN), enter = menutest::key(SDLK_RETURN);
   SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+  SDL_PushEvent(&down);
   SDL_PushEvent(&down);
   SDL_PushEvent(&enter);
   WNDsendMessage(editor->fieldof(3)->hwnd(), kWMrButtonDown, 0, WNDpackPoint(5, 5));
@@ -208,6 +214,99 @@ TEST_F(DesignMenu, TheSuperclassLineOpensTheClassThatDefines) {
   opened = tqfWndMod::find(baseref);
   ASSERT_NE(opened, nullptr);
   delete opened;
+}
+
+}  // namespace
+
+namespace {
+
+// The menu's group and lock lines head it; the field numbers line names
+// the property shown; the events line is a designer class's only.
+TEST_F(DesignMenu, TheGroupLockAndNumbersLines) {
+  qmenu menu;
+  designmenu::windowmenu(*editor, menu);
+  int32_t id = 0;
+  std::string ids;
+  for (int k = 0; k < 3 && menu.nextline(id); k++) ids += std::to_string(id) + " ";
+  EXPECT_EQ(ids, "1 2 3 ");
+  EXPECT_FALSE(menu.isenabled(29)) << "not a designer class: no events line";
+  str255 text, attribute;
+  menu.gettext(22, text);
+  tqitemref::getanumtext(440, attribute);
+  ASSERT_FALSE(attribute.empty());
+  EXPECT_EQ(std::string(text.view()), "Field numbers " + std::string(attribute.view()));
+  menu.close(0, 0);
+}
+
+// Group gives the selection a new group id of the class (selected as one
+// from then on) and ungroups one group; lock locks the selection, which
+// then cannot be deleted, and unlocks it when all of it is locked.
+TEST_F(DesignMenu, GroupAndLockActOnTheSelection) {
+  const auto lastgroup = [&] {
+    classholder c(ref());
+    crbtype* head = c.get() != nullptr ? wrhead::head(*c.get()) : nullptr;
+    return head != nullptr ? head->getlong(convrec::kHeadMaxGroup) : -1;
+  };
+  const auto before = lastgroup();
+  selectOnly({2, 4});
+  ASSERT_TRUE(editor->localCommand(designmenu::kGroup));
+  const int32_t group = editor->fieldof(2)->groupnumber();
+  EXPECT_EQ(group, before + 1);
+  EXPECT_EQ(editor->fieldof(4)->groupnumber(), group);
+  EXPECT_EQ(lastgroup(), group);
+  selectOnly({2});
+  EXPECT_TRUE(editor->fieldof(4)->isdesignselected()) << "the group is selected as one";
+  EXPECT_EQ(states().substr(0, 3), "3e ");
+  ASSERT_TRUE(editor->localCommand(designmenu::kGroup));
+  EXPECT_EQ(editor->fieldof(2)->groupnumber(), 0);
+  EXPECT_EQ(editor->fieldof(4)->groupnumber(), 0);
+
+  selectOnly({3});
+  ASSERT_TRUE(editor->localCommand(designmenu::kLock));
+  EXPECT_TRUE(editor->fieldof(3)->lookslocked());
+  {
+    qmenu menu;
+    designmenu::windowmenu(*editor, menu);
+    EXPECT_TRUE(menu.ischecked(designmenu::kLock));
+    EXPECT_FALSE(menu.isenabled(designmenu::kDelete));
+    menu.close(0, 0);
+  }
+  ASSERT_TRUE(editor->localCommand(designmenu::kLock));
+  EXPECT_FALSE(editor->fieldof(3)->lookslocked());
+}
+
+// The events line wants one own field, or none for the class: several
+// fields, or one a superclass defines, are refused with a message.
+TEST_F(DesignMenu, TheEventsLineWantsOneOwnFieldOrNone) {
+  delete editor;
+  newclass("Base", kFmtWindow);
+  run("Do $clib.$classes.Base.$objs.$add(kEntry,160,20,20,100)");
+  run("Do $clib.$classes.Form.$superclass.$assign('Base')");
+  ASSERT_EQ(tqcFmtref(kEditWindow, ref()).run(), 0);
+  editor = tqfWndMod::find(ref());
+  ASSERT_NE(editor, nullptr);
+  editor->selectAll(true);
+  tqfld* inherited = nullptr;
+  for (tqfld* f : editor->selection())
+    if (f->classlevel() != 0) inherited = f;
+  ASSERT_NE(inherited, nullptr);
+  struct row {
+    const char* what;
+    std::vector<tqfld*> selected;
+    std::vector<int32_t> shown;
+  } rows[] = {
+      {"two fields", {editor->fieldof(1), editor->fieldof(2)}, {designmenu::kMsgSeveralSelected}},
+      {"the superclass's field", {inherited}, {designmenu::kMsgInheritedObject}},
+      {"an own field", {editor->fieldof(1)}, {}},
+      {"nothing: the class", {}, {}},
+  };
+  for (const row& r : rows) {
+    editor->selectAll(false);
+    for (tqfld* f : r.selected) designsel::selectField(editor, f, true);
+    svc.shown.clear();
+    editor->localCommand(29);
+    EXPECT_EQ(svc.shown, r.shown) << r.what;
+  }
 }
 
 }  // namespace

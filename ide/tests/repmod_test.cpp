@@ -5,9 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "core/util/keys.h"
+#include "engine/notation/attcodes.h"
 #include "engine/notation/tqitemref.h"
 #include "engine/notation/valpass.h"
 #include "fields/tqfrepfields.h"
@@ -15,6 +17,7 @@
 #include "ide/repmod.h"
 #include "ide/tests/repdesignfx.h"
 #include "ide/compstore.h"
+#include "ide/repfieldlist.h"
 #include "ide/repsortdialog.h"
 #include "ide/tqcfmtref.h"
 #include "ide/tqfmmenumod.h"
@@ -734,6 +737,254 @@ TEST_F(ReportClassEditor, TheBackgroundPictureIsScaledTiledOrPlaced) {
     if (r.mode == 0 && r.across != 0) shownas(editor, "report_editor_backpicture");
     delete editor;
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The records of a report class as name@line, in record order, and its
+// number of records.
+std::string layoutof(const fmtref& cls) {
+  classholder c(cls);
+  std::string out;
+  if (c.get() == nullptr) return out;
+  for (short n = 1; n <= c.get()->getownfldcnt(); ++n) {
+    crbtype* r = wrrec::recordof(*c.get(), n, 0);
+    str255 name;
+    c.get()->getfldname(n, name);
+    out += std::string(name.view()) + "@" + (r != nullptr ? std::to_string(r->getlong(convrec::kObjTop)) : "?") + " ";
+  }
+  return out;
+}
+
+// A subclass of a report that has a page header it does not have itself:
+// the editor shows the header's lines from the superclass, grey, between
+// the class's own; they are not changed here, and what is changed goes to
+// the class alone, on its own lines.
+TEST_F(ReportClassEditor, TheInheritedSectionIsShownGreyAndLeftAsItIs) {
+  const int32_t base = newclass("Base", kFmtReport);
+  run("Do $clib.$classes.Base.$objs.$add(kSectionMarker,kPageHeader,0,0,0,0)");
+  run("Do $clib.$classes.Base.$objs.$add(kEntry,1,0.5,0.25,1)");
+  run("Do $clib.$classes.Base.$objs.$add(kSectionMarker,kRecordSection,2,0,0,0)");
+  run("Do $clib.$classes.Invoice.$superclass.$assign('Base')");
+  const fmtref cls{host.get(), rep}, super{host.get(), base};
+  {
+    // The class inherits the page header.
+    constexpr short kPageHeaderAttribute = 214;
+    classholder c(cls);
+    ASSERT_NE(c.get(), nullptr);
+    c.get()->setInherited(kPageHeaderAttribute, 1, 0);
+  }
+  ASSERT_TRUE(wrrec::store(cls));
+  tqfRepMod* editor = open();
+  ASSERT_NE(editor, nullptr);
+  tqfRepDesigner* d = editor->designer();
+  ASSERT_TRUE(d->combined());
+  EXPECT_EQ(d->shownclass().cls, rep);
+  const std::string above = layoutof(super);
+  // The header's lines come in front of the record section.
+  EXPECT_EQ(layoutof(d->displayedclass()),
+            "invoice_kentry_1001@2 @4 base_kentry_1002@5 @6 invoice_kentry_1003@8 @9 ");
+  for (int32_t n = 0; n <= 9; n++) EXPECT_EQ(d->inheritedline(n), n == 4 || n == 5) << "line " << n;
+  const auto indexof = [&](const char* name) {
+    for (size_t i = 0; i < d->objects().size(); i++)
+      if (d->objects()[i].name == name) return static_cast<int32_t>(i);
+    return -1;
+  };
+  const int32_t inherited = indexof("base_kentry_1002");
+  ASSERT_GE(inherited, 0);
+  EXPECT_EQ(d->objects()[static_cast<size_t>(inherited)].level, 1);
+  {
+    // The class keeps the methods it gives the superclass's entry under a
+    // number of its own; its own objects under their numbers in it.
+    fmtref owner;
+    short number = 0;
+    ASSERT_TRUE(d->methodsof(d->objects()[static_cast<size_t>(inherited)], owner, number));
+    EXPECT_EQ(owner.cls, rep);
+    EXPECT_GE(number, 8192);
+    ASSERT_TRUE(d->methodsof(d->objects()[static_cast<size_t>(indexof("invoice_kentry_1003"))], owner, number));
+    EXPECT_EQ(owner.cls, rep);
+    EXPECT_EQ(number, 3);
+  }
+  // Grey under the superclass's lines, left of its entry; white paper on
+  // the class's own empty line 3.
+  paintdesigner(d, 500, 300, [&](HDCstruct* dc) {
+    const int32_t x = d->marginrect().left + 4;
+    EXPECT_EQ(GDIgetPixel(dc, x, d->linetop(5) + 6) & 0xFFFFFFu, 0xE7E7E7u);
+    EXPECT_EQ(GDIgetPixel(dc, x, d->linetop(3) + 6) & 0xFFFFFFu, 0xFFFFFFu);
+  });
+
+  const auto press = [&](unsigned msg, int32_t x, int32_t y) {
+    qkey k = makekey(static_cast<uchar>(0), 0, 0, 0);
+    qpoint at{static_cast<int16_t>(y), static_cast<int16_t>(x)};
+    d->mouse(d->hwnd(), msg, &k, &at, 1);
+  };
+  const auto drag = [&](int32_t index, int32_t dy) {
+    const qrect r = d->objects()[static_cast<size_t>(index)].rect;
+    press(kWMlButtonDown, r.left + 4, r.top + 2);
+    press(kWMmouseMove, r.left + 4, r.top + 2 + dy);
+    press(kWMlButtonUp, r.left + 4, r.top + 2 + dy);
+  };
+  // The inherited entry is selected but neither moved, deleted, assigned
+  // nor given an events pop-up; the record section's bar right below the
+  // header stays too, and no line goes in among the header's.
+  const std::string before = layoutof(cls);
+  drag(inherited, 24);
+  ASSERT_EQ(d->selected(), (std::vector<int32_t>{inherited}));
+  EXPECT_FALSE(d->deleteselection());
+  {
+    tqitemref item;
+    locptype at;
+    valpasstype vp(&item, at, nullptr, 0);
+    fldval can;
+    ASSERT_TRUE(d->selectedattrib(0, &item, kAttName, tqfld::kOpCanAssign, vp, can));
+    EXPECT_EQ(can.getlong(), 0);
+  }
+  svc.shown.clear();
+  editor->doLocMenu(tqfRepMod::kCmdEvents);
+  EXPECT_EQ(svc.shown, (std::vector<int32_t>{22564}));
+  drag(indexof("Record"), 30);
+  d->selectlines(5, 5);
+  EXPECT_FALSE(d->insertline());
+  EXPECT_EQ(layoutof(cls), before);
+  EXPECT_EQ(layoutof(super), above);
+  EXPECT_EQ(layoutof(d->displayedclass()),
+            "invoice_kentry_1001@2 @4 base_kentry_1002@5 @6 invoice_kentry_1003@8 @9 ");
+
+  // Nor does the class's own entry go onto the superclass's lines.
+  drag(indexof("invoice_kentry_1003"), d->linetop(5) - d->linetop(8));
+  EXPECT_EQ(layoutof(cls), before);
+  // The class's own entry moved up a line lands on the class's line 5;
+  // an object made on the record section's empty line 7 goes to line 5
+  // of the class, and deleted goes from it. The superclass keeps its
+  // records and the class takes no copy of them.
+  drag(indexof("invoice_kentry_1003"), -12);
+  EXPECT_EQ(layoutof(cls), "invoice_kentry_1001@2 @4 invoice_kentry_1003@5 @7 ");
+  EXPECT_EQ(layoutof(d->displayedclass()),
+            "invoice_kentry_1001@2 @4 base_kentry_1002@5 @6 invoice_kentry_1003@7 @9 ");
+  const short made = d->drop(0, qpoint{static_cast<int16_t>(d->linetop(7) + 2),
+                                        static_cast<int16_t>(d->marginrect().left + 200)});
+  ASSERT_NE(made, 0);
+  {
+    classholder c(cls);
+    ASSERT_NE(c.get(), nullptr);
+    ASSERT_EQ(c.get()->getownfldcnt(), 5);
+  }
+  // Named as the class names its new objects.
+  EXPECT_NE(layoutof(cls).find("@5 invoice_kentry_"), std::string::npos) << layoutof(cls);
+  ASSERT_EQ(d->selected().size(), 1u);
+  EXPECT_TRUE(d->deleteselection());
+  EXPECT_EQ(layoutof(cls), "invoice_kentry_1001@2 @4 invoice_kentry_1003@5 @7 ");
+  EXPECT_EQ(layoutof(super), above);
+  // A change the class takes elsewhere is kept when the editor next
+  // writes the class.
+  run("Do $clib.$classes.Invoice.$objs.invoice_kentry_1001.$name.$assign('renamed')");
+  drag(indexof("invoice_kentry_1003"), 12);
+  EXPECT_EQ(layoutof(cls), "renamed@2 @4 invoice_kentry_1003@6 @7 ");
+  shownas(editor, "report_editor_inherited");
+}
+
+}  // namespace
+
+namespace {
+
+// The report field list, made by the editor's command 25: the class, its
+// sections in line order with their objects, the objects above the first
+// section last; it follows renames and deletions and shows nothing once
+// its editor closes.
+TEST_F(ReportClassEditor, TheFieldListShowsTheSectionsWithTheirObjects) {
+  tqfRepMod* editor = open();
+  ASSERT_NE(editor, nullptr);
+  ASSERT_EQ(tqfReportFieldList::smReportFieldList, nullptr);
+  ASSERT_EQ(tqfReportFieldList::open(editor, false), nullptr) << "made only when asked to come forward";
+  ASSERT_TRUE(editor->doLocMenu(tqfRepMod::kCmdFieldList));
+  std::unique_ptr<tqfReportFieldList> list(tqfReportFieldList::smReportFieldList);
+  ASSERT_NE(list, nullptr);
+  EXPECT_EQ(list->editor(), editor);
+  str255 title;
+  list->title(title);
+  EXPECT_EQ(std::string(title.view()), "Report field list: Invoice");
+  const auto texts = [&] {
+    std::string out;
+    for (const tqfReportFieldList::line& l : list->lines()) out += std::to_string(l.level) + ":" + l.text + " ";
+    return out;
+  };
+  EXPECT_EQ(texts(), "0:Invoice 1:Record 2:invoice_kentry_1003 1:Section 1:Outside the sections "
+                     "2:invoice_kentry_1001 ");
+
+  // Renamed through the designer, the object's line takes the new name.
+  tqfRepDesigner* d = editor->designer();
+  int32_t entry = -1;
+  for (size_t i = 0; i < d->objects().size(); i++)
+    if (d->objects()[i].name == "invoice_kentry_1003") entry = static_cast<int32_t>(i);
+  ASSERT_GE(entry, 0);
+  const qrect r = d->objects()[static_cast<size_t>(entry)].rect;
+  qkey k = makekey(static_cast<uchar>(0), 0, 0, 0);
+  qpoint at{static_cast<int16_t>(r.top + 2), static_cast<int16_t>(r.left + 4)};
+  d->mouse(d->hwnd(), kWMlButtonDown, &k, &at, 1);
+  d->mouse(d->hwnd(), kWMlButtonUp, &k, &at, 1);
+  ASSERT_EQ(d->selected().size(), 1u);
+  {
+    fldval name;
+    name.setchar(str255("total", kCsetNative), 0);
+    fldval* parms[1] = {&name};
+    tqitemref item;
+    locptype loc;
+    loc.set(fmtref{host.get(), rep});
+    valpasstype vp(&item, loc, reinterpret_cast<uchar*>(parms), -1);
+    fldval result;
+    ASSERT_TRUE(d->selectedattrib(0, &item, kAttName, tqfld::kOpAssign, vp, result));
+  }
+  EXPECT_EQ(texts(), "0:Invoice 1:Record 2:total 1:Section 1:Outside the sections 2:invoice_kentry_1001 ");
+  ASSERT_EQ(d->selected().size(), 1u);
+  ASSERT_TRUE(d->deleteselection());
+  EXPECT_EQ(texts(), "0:Invoice 1:Record 1:Section 1:Outside the sections 2:invoice_kentry_1001 ");
+
+  // Another editor opened, and this one brought forward again: the list
+  // follows each.
+  const fmtref other{host.get(), newclass("Other", kFmtReport)};
+  ASSERT_EQ(tqcFmtref(kEditReport, other).run(), 0);
+  tqfRepMod* second = tqfRepMod::find(other);
+  ASSERT_NE(second, nullptr);
+  EXPECT_EQ(list->editor(), second);
+  ASSERT_EQ(tqcFmtref(kEditReport, fmtref{host.get(), rep}).run(), 0);
+  EXPECT_EQ(list->editor(), editor);
+  delete second;
+  EXPECT_EQ(list->editor(), editor) << "another editor closing leaves the list as it is";
+
+  delete editor;
+  EXPECT_EQ(list->editor(), nullptr);
+  EXPECT_TRUE(list->lines().empty());
+  list->title(title);
+  EXPECT_EQ(std::string(title.view()), "Report field list");
+}
+
+// Command 31 switches the editor-context option: the objects then show
+// the report classes' editor-context property (the ident) in place of
+// their names, and the menu line names it and carries a check mark.
+TEST_F(ReportClassEditor, TheEditorContextShowsItsPropertyOnEachObject) {
+  tqfRepMod* editor = open();
+  ASSERT_NE(editor, nullptr);
+  tqfRepDesigner* d = editor->designer();
+  const auto lineof = [&](str255& text) {
+    qmenu menu;
+    editor->contextmenu(menu);
+    menu.gettext(tqfRepMod::kCmdEditorContext, text);
+    const bool checked = menu.ischecked(tqfRepMod::kCmdEditorContext);
+    menu.close(0, 0);
+    return checked;
+  };
+  str255 text;
+  EXPECT_FALSE(lineof(text));
+  EXPECT_EQ(std::string(text.view()), "Editor context $ident");
+  ASSERT_TRUE(editor->doLocMenu(tqfRepMod::kCmdEditorContext));
+  EXPECT_TRUE(lineof(text));
+  for (const tqfRepDesigner::object& o : d->objects())
+    EXPECT_EQ(d->shownText(o), o.section ? o.name : std::to_string(o.ident)) << o.name;
+  ASSERT_TRUE(editor->doLocMenu(tqfRepMod::kCmdEditorContext));
+  EXPECT_FALSE(lineof(text));
+  for (const tqfRepDesigner::object& o : d->objects()) EXPECT_EQ(d->shownText(o), o.name);
 }
 
 }  // namespace

@@ -1,0 +1,20 @@
+#pragma once
+// The editor-context property of the design windows: the attribute the
+// window, remote form and report class editors show on each object in
+// place of its name while their option is on (the field number for
+// windows and remote forms, the ident for reports, until the property
+// inspector names another one for the class type).
+
+#include <cstdint>
+
+using fmtty = short;
+
+namespace designctx {
+
+// The attribute of a class type (0 for types without design windows).
+short property(fmtty type);
+// Names another attribute for a window, remote form or report class
+// (0: the default again); other types are left alone.
+void setproperty(fmtty type, short attribute);
+
+}  // namespace designctx
