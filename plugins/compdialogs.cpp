@@ -24,7 +24,9 @@ constexpr int32_t kResFlag800 = 24987;
 constexpr int32_t kResFlag1000 = 24988;
 constexpr int32_t kResNoType = 24989;
 constexpr int32_t kResByReference = 29202;
+constexpr int32_t kResIntegerType = 8776;
 constexpr int32_t kResNoObjectName = 25020;
+constexpr int32_t kResOfBundle = 24970, kResNotLoaded = 24971, kResUsable = 24972, kResStartup = 24973;
 constexpr int32_t kFlag800 = 0x800;
 constexpr int32_t kFlag1000 = 0x1000;
 constexpr int32_t kParamOptional = 0x4000;
@@ -167,6 +169,36 @@ std::vector<std::string> EXTcompLibsWindow::loadCtrlList(EXTCompItem* item) {
   return lines;
 }
 
+std::string EXTcompLibsWindow::nameLine(EXTCompItem* item) {
+  if (!item) return {};
+  std::string line = item->libname();
+  if (!item->parent()) {
+    int16_t major = 0, minor = 0;
+    item->getVersion(&major, &minor);
+    line += " (" + std::to_string(major) + "." + std::to_string(minor) + ")";
+  }
+  return line;
+}
+
+std::string EXTcompLibsWindow::stateLine(EXTCompItem* item) {
+  if (!item) return {};
+  std::string line;
+  if (item->parent()) line = insert(kResOfBundle, {item->parent()->libname()}) + ", ";
+  const int32_t state = (item->flags() & kCompStartup)  ? kResStartup
+                        : (item->flags() & kCompUsable) ? kResUsable
+                                                        : kResNotLoaded;
+  return line + extcells::restext(state);
+}
+
+std::string EXTcompLibsWindow::elementName(EXTCompItem* item, int32_t line, int16_t kind) {
+  std::string name, desc;
+  if (!item) return name;
+  namedesc(item, line, name, desc);
+  if (kind == kElemConstants)
+    if (const size_t tilde = name.find('~'); tilde != std::string::npos) name.erase(0, tilde + 1);
+  return name;
+}
+
 std::string EXTcompLibsWindow::getDataString(int32_t type) {
   int32_t id = kResOtherType;
   switch (type) {
@@ -176,8 +208,10 @@ std::string EXTcompLibsWindow::getDataString(int32_t type) {
     case 23: id = 8764; break;
     case 24: id = 8766; break;
     case 25: id = 8777; break;
+    // An integer's name: the catalogue's 8770 names the long character
+    // type of SQL, which no integer is.
     case 26:
-    case 35: id = 8770; break;
+    case 35: id = kResIntegerType; break;
     case 27: id = 8767; break;
     case 28: id = 8768; break;
     case 29: id = 8779; break;

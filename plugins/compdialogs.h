@@ -56,6 +56,15 @@ class EXTcompLibsWindow {
   // information window): for a property its name and data type, for an
   // event or method its parameters, then its own description.
   static std::string loadText(EXTCompItem* item, int32_t line, int16_t kind);
+  // The lines of the library window about a library: its name with, for
+  // a library of no bundle, its version; its state (the bundle it comes
+  // from, whether it is a start-up library, usable or not loaded).
+  static std::string nameLine(EXTCompItem* item);
+  static std::string stateLine(EXTCompItem* item);
+  // An element line's name as the information window lists it: the text
+  // before its colon without a dollar sign; for a constant without what
+  // comes before the first tilde.
+  static std::string elementName(EXTCompItem* item, int32_t line, int16_t kind);
   // The name of a data type as that window shows it.
   static std::string getDataString(int32_t type);
 

@@ -132,6 +132,7 @@ TEST_F(CompDialogs, ElementsAreDescribedWithTheirTypesAndParameters) {
   EXPECT_EQ(EXTcompLibsWindow::loadText(gauge, e->first(kElemEvents), kElemEvents),
             "evFull(" + integer + " pValue)\n\"The value reached the maximum\"");
   EXPECT_EQ(EXTcompLibsWindow::getDataString(20), "NONE");
+  EXPECT_EQ(integer, "INTEGER");
   EXPECT_EQ(EXTcompLibsWindow::getDataString(99), "OTHER");
 }
 
