@@ -39,8 +39,8 @@ constexpr int16_t kTreeIndent = 18;
 constexpr int32_t kResTitle = 15318;
 // The library's table of component libraries.
 constexpr const char* kTableName = "#EXTCOMPLIBS";
-constexpr int32_t kResInstall = 24976, kResUninstall = 24979, kResNotLoaded = 24984, kResWithLibrary = 24991,
-                  kResAtStartup = 24995;
+constexpr int32_t kResInstall = 24976, kResUninstall = 24968, kResNotLoaded = 24950, kResWithLibrary = 24951,
+                  kResAtStartup = 24952;
 // The question before a library is removed, and the message for a bundle
 // outside the component folders.
 constexpr int32_t kResAskUninstall = 24992, kResOutsideFolders = 24997;
@@ -48,13 +48,13 @@ constexpr int32_t kResAskUninstall = 24992, kResOutsideFolders = 24997;
 // library.
 constexpr int32_t kIconGroup = 1652, kIconSecondKind = 1848, kIconUsable = 1757;
 // The line of the bundle window that chooses a bundle file.
-constexpr int32_t kResChooseFile = 24998;
+constexpr int32_t kResChooseFile = 24953;
 constexpr int32_t kBundleWidth = 300, kBundleHeight = 240;
 // The information window and its service texts.
 constexpr int32_t kInfoWidth = 680, kInfoHeight = 420, kInfoListWidth = 180;
-constexpr int32_t kResInfoTitle = 24999, kResHelp = 52;
-constexpr int32_t kResServices[] = {24980, 24981, 24982};
-constexpr int32_t kResConstants = 24983;
+constexpr int32_t kResInfoTitle = 24954, kResHelp = 52;
+constexpr int32_t kResServices[] = {24955, 24956, 24957};
+constexpr int32_t kResConstants = 24958;
 // The element flag of an element with help.
 constexpr int32_t kFlagHasHelp = 0x20000;
 // The design message that says a class's read-only state changed, for
