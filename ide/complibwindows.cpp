@@ -12,6 +12,8 @@
 #include "core/value/fldval.h"
 #include "core/text/strxxx.h"
 #include "core/util/resources.h"
+#include "core/util/config.h"
+#include "fields/fldhelps.h"
 #include "fields/nodeitem.h"
 #include "ide/idedialog.h"
 #include "ide/tqffmtref.h"
@@ -57,6 +59,13 @@ constexpr int32_t kResServices[] = {24955, 24956, 24957};
 constexpr int32_t kResConstants = 24958;
 // The element flag of an element with help.
 constexpr int32_t kFlagHasHelp = 0x20000;
+// The window messages of a local command and a context menu, and the
+// command that keeps the window's place.
+constexpr int32_t kMsgLocalCommand = 1031, kMsgContextMenu = 1036;
+constexpr intptr_t kCmdSaveSetup = 1012;
+// The titles of the tree's menus: a library's, and a group's or a
+// bundle's.
+constexpr int32_t kMenuOfLibrary = 14820, kMenuOfGroup = 14830;
 // The design message that says a class's read-only state changed, for
 // system table classes.
 constexpr intptr_t kDesignReadOnly = 41;
@@ -152,6 +161,19 @@ nodeItem* tqfXCompTree::nodeOf(const EXTCompItem* item) {
 
 void tqfXCompTree::doLocMenu(int32_t line) { mOwner->runmenu(line); }
 
+int32_t tqfXCompTree::contextMenuRequest(FLDcontextMenuRequest& request) {
+  const bool fromKeys = request.point.h == -1 && request.point.v == -1;
+  qpoint at = request.point;
+  if (fromKeys) {
+    const int32_t line = isNodeVisible(getCurrentNode());
+    at = qpoint{static_cast<int16_t>(line * lineheight() + linestop()), 0};
+  } else if (const int32_t line = lineNumberFromPoint(request.point); line > 0 && nodeAt(line) != getCurrentNode()) {
+    setcline(line, 1, 1, 0);
+    mOwner->loadCtrlList();
+  }
+  return mOwner->showLocMenu(at) ? kCtxFilled : kCtxNone;
+}
+
 bool tqfXCompTree::mouse(HWNDstruct* hwnd, unsigned msg, qkey* k, qpoint* point, uchar mayRunMethods) {
   nodeItem* before = getCurrentNode();
   const bool r = tqfTreeList::mouse(hwnd, msg, k, point, mayRunMethods);
@@ -177,13 +199,18 @@ tqfModExtComps* tqfModExtComps::of(const tqappfile* library) {
 tqfModExtComps::tqfModExtComps(tqappfile* library) : tqwfld(kKind), mLibrary(library), mContent(library) {
   libwindows().push_back(this);
   if (auto* store = dynamic_cast<tqappfileStd*>(library)) mReadOnly = store->isreadonly() != 0;
-  setWind(new tqwnd(this, qrect{80, 120, 80 + kLibHeight - 1, 120 + kLibWidth - 1}, kWindowStyle, 0));
+  // The place it was left at; none kept: centred.
+  qrect r;
+  CFGgetConfigRect(cfgExtComponentsWindow, r);
+  const bool kept = r.right > r.left && r.bottom > r.top;
+  if (!kept) r = qrect{80, 120, 80 + kLibHeight - 1, 120 + kLibWidth - 1};
+  setWind(new tqwnd(this, r, kWindowStyle, 0));
   setTitle();
   makefields();
   loadCompLibList();
   loadCtrlList();
   setReadOnlyControls();
-  getwnd()->centreWindow();
+  if (!kept) getwnd()->centreWindow();
   getwnd()->tofront(1, 1);
 }
 
@@ -387,6 +414,35 @@ std::vector<expformfields::menuline> tqfModExtComps::locmenu() {
   return lines;
 }
 
+bool tqfModExtComps::showLocMenu(const qpoint& at) {
+  if (mTree == nullptr) return false;
+  EXTCompItem* item = selected();
+  // The lines of the load kinds are checked as the radio buttons show
+  // them (a start-up library shows none).
+  std::vector<fldmenuservice::menuline> lines;
+  for (const menuline& line : locmenu()) {
+    const int16_t kind = line.item == kMenuNotLoaded     ? kLoadNot
+                         : line.item == kMenuWithLibrary ? kLoadWithLib
+                         : line.item == kMenuAtStartup   ? kLoadAtStartup
+                                                         : kLoadNone;
+    lines.push_back({line.item, line.text, line.enabled, kind != kLoadNone && kind == mShownKind});
+  }
+  bool opened = false;
+  const int32_t picked =
+      fldmenusvc().popuplines(item ? kMenuOfLibrary : kMenuOfGroup, mTree->hwnd(), at, lines, opened);
+  if (picked != 0) runmenu(picked);
+  return opened;
+}
+
+void tqfModExtComps::saveSetup() {
+  if (tqwnd* w = getwnd(); tqwnd::isValid(w)) {
+    qrect r;
+    w->getwrect(r);
+    CFGsetConfigRect(cfgExtComponentsWindow, r);
+  }
+  CFGsave();
+}
+
 void tqfModExtComps::runmenu(int32_t item) {
   for (const menuline& line : locmenu())
     if (line.item == item && !line.enabled) return;
@@ -414,6 +470,7 @@ bool tqfModExtComps::fieldevent(tqfld* field, int32_t what, int32_t) {
     case kAtStartup:
     case kWithLibrary: setLoadType(static_cast<int16_t>(n)); break;
     case kOK:
+      saveSetup();
       storeCompLibs();
       idedialog::closesoon(this);
       break;
@@ -436,6 +493,10 @@ bool tqfModExtComps::paint(HWNDstruct* hwnd, WNDpaintStruct* ps) {
 }
 
 intptr_t tqfModExtComps::WndProc(int32_t message, intptr_t wParam, intptr_t lParam) {
+  if (message == kMsgLocalCommand && wParam == kCmdSaveSetup) {
+    saveSetup();
+    return 1;
+  }
   if (message == static_cast<int32_t>(kMsgDesign) && wParam == kDesignReadOnly) {
     setReadOnly(lParam != 0);
     return 1;

@@ -41,6 +41,9 @@ class tqfXCompTree : public tqfTreeList {
   nodeItem* nodeOf(const EXTCompItem* item);
   bool mouse(HWNDstruct* hwnd, unsigned msg, qkey* k, qpoint* point, uchar mayRunMethods) override;
   bool key(HWNDstruct* hwnd, unsigned msg, qkey* k, uchar mayRunMethods) override;
+  // A context click makes the line under it current (from the keyboard
+  // the current line stays), then the window shows the tree's menu.
+  int32_t contextMenuRequest(FLDcontextMenuRequest& request) override;
 
  private:
   tqfModExtComps* mOwner;
@@ -102,8 +105,12 @@ class tqfModExtComps : public tqwfld, public expformfields {
   int16_t shownKind() const { return mShownKind; }
   bool readOnly() const { return mReadOnly; }
   void setReadOnly(bool readonly);
-  // The context menu's lines for the current node.
+  // The context menu's lines for the current node, and showing it at a
+  // point of the tree (the line picked runs): whether a menu opened.
   std::vector<menuline> locmenu();
+  bool showLocMenu(const qpoint& at);
+  // Keeps the window's place in the configuration.
+  void saveSetup();
 
   bool fieldevent(tqfld* field, int32_t what, int32_t line) override;
   std::vector<menuline> toolbarmenu() override { return locmenu(); }

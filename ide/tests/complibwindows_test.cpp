@@ -13,6 +13,8 @@
 #include <vector>
 
 #include "engine/method/gnum.h"
+#include "core/util/config.h"
+#include "fields/fldhelps.h"
 #include "ide/complibwindows.h"
 #include "ide/tests/editorfx.h"
 #include "platform/navigate.h"
@@ -134,6 +136,81 @@ TEST_F(CompLibWindows, AKindChosenIsStoredByOKAndForgottenByCancel) {
   w = tqfModExtComps::of(host.get());
   ASSERT_TRUE(w->select(item("SampleGauge")));
   EXPECT_EQ(w->shownKind(), kLoadWithLib) << "read back from the table";
+}
+
+// The tree's menu: a context click makes the line under it current and
+// shows the library's menu with its load kind checked; a line picked
+// runs. A group's line shows the other menu.
+class menufake : public fldmenuservice {
+ public:
+  int32_t popuplines(int32_t resno, HWNDstruct*, const qpoint&, const std::vector<menuline>& shown,
+                     bool& opened) override {
+    title = resno;
+    lines = shown;
+    opened = true;
+    return pick;
+  }
+  int32_t title = 0, pick = 0;
+  std::vector<menuline> lines;
+};
+
+TEST_F(CompLibWindows, TheTreesMenuActsOnTheLineClicked) {
+  ASSERT_EQ(doChangeExtComps(host.get()), 0);
+  tqfModExtComps* w = tqfModExtComps::of(host.get());
+  tqfXCompTree* tree = w->tree();
+  menufake menus;
+  fldmenuservice* before = setfldmenuservice(&menus);
+  const auto at = [&](int32_t line) {
+    FLDcontextMenuRequest r;
+    r.field = tree;
+    r.point = qpoint{static_cast<int16_t>((line - 1) * tree->lineheight() + tree->lineheight() / 2), 30};
+    return r;
+  };
+  FLDcontextMenuRequest library = at(2);
+  menus.pick = tqfModExtComps::kMenuAtStartup;
+  EXPECT_EQ(tree->contextMenuRequest(library), kCtxFilled);
+  EXPECT_EQ(w->selected(), item("SampleGauge"));
+  EXPECT_EQ(menus.title, 14820);
+  std::vector<int32_t> ids, checked;
+  for (const fldmenuservice::menuline& l : menus.lines) {
+    ids.push_back(l.id);
+    if (l.checked) checked.push_back(l.id);
+  }
+  EXPECT_EQ(ids, (std::vector<int32_t>{1000, 1001, 1002, 1003, 1004}));
+  EXPECT_EQ(checked, (std::vector<int32_t>{tqfModExtComps::kMenuNotLoaded}));
+  EXPECT_EQ(menus.lines[3].text, "Loaded with host.lbs");
+  EXPECT_EQ(w->shownKind(), kLoadAtStartup) << "the line picked ran";
+  FLDcontextMenuRequest group = at(1);
+  menus.pick = 0;
+  EXPECT_EQ(tree->contextMenuRequest(group), kCtxFilled);
+  EXPECT_EQ(menus.title, 14830);
+  EXPECT_EQ(w->selected(), nullptr);
+  setfldmenuservice(before);
+}
+
+// OK keeps the window's place; the next window opens there.
+TEST_F(CompLibWindows, TheWindowOpensWhereItWasLeft) {
+  ASSERT_EQ(doChangeExtComps(host.get()), 0);
+  tqfModExtComps* w = tqfModExtComps::of(host.get());
+  qrect r;
+  w->getwnd()->getwrect(r);
+  // Moved off the centre it opened at.
+  r = qrect{r.top + 37, r.left - 41, r.bottom + 37, r.right - 41};
+  w->getwnd()->setwrect(r, 1);
+  w->getwnd()->getwrect(r);
+  click(w, w, tqfModExtComps::kOK);
+  tqwnd::checkwclosed();
+  qrect kept;
+  CFGgetConfigRect(cfgExtComponentsWindow, kept);
+  EXPECT_EQ(kept.top, r.top);
+  EXPECT_EQ(kept.left, r.left);
+  EXPECT_EQ(kept.bottom, r.bottom);
+  EXPECT_EQ(kept.right, r.right);
+  ASSERT_EQ(doChangeExtComps(host.get()), 0);
+  qrect again;
+  tqfModExtComps::of(host.get())->getwnd()->getwrect(again);
+  EXPECT_EQ(again.top, r.top);
+  EXPECT_EQ(again.left, r.left);
 }
 
 // A read-only table class: the title says so, and nothing can be
