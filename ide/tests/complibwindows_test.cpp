@@ -13,7 +13,10 @@
 #include <vector>
 
 #include "engine/method/gnum.h"
+#include "app/sysvals.h"
+#include "core/iface/locptype.h"
 #include "core/util/config.h"
+#include "core/value/fldval.h"
 #include "fields/fldhelps.h"
 #include "ide/complibwindows.h"
 #include "ide/tests/editorfx.h"
@@ -136,6 +139,14 @@ TEST_F(CompLibWindows, AKindChosenIsStoredByOKAndForgottenByCancel) {
   w = tqfModExtComps::of(host.get());
   ASSERT_TRUE(w->select(item("SampleGauge")));
   EXPECT_EQ(w->shownKind(), kLoadWithLib) << "read back from the table";
+}
+
+// The development environment's library call opens it for its library
+// (and answers false), as the users window's call does.
+TEST_F(CompLibWindows, TheLibraryCallOpensTheWindow) {
+  host->setidelibrary(1);
+  EXPECT_EQ(run("set n to $root.$modes.$idecall(kIdeBrowser,43,$clib)").n, 0);
+  EXPECT_NE(tqfModExtComps::of(host.get()), nullptr);
 }
 
 // The tree's menu: a context click makes the line under it current and
@@ -285,7 +296,11 @@ TEST_F(CompLibWindows, TheBundleWindowsLastLineAsksForAFile) {
 // element its description.
 TEST_F(CompLibWindows, TheInformationWindowDescribesEachElement) {
   item("SampleGauge")->makeUsable();
-  ASSERT_EQ(doExtCompsInformation(host.get()), 0);
+  // The system value 4019 opens it.
+  fldval none;
+  locptype loc;
+  loc.app = host.get();
+  EXPECT_TRUE(rtevalsys(loc, 4019, none));
   tqfExtCompsInfo* w = tqfExtCompsInfo::find();
   ASSERT_NE(w, nullptr);
   ASSERT_EQ(doExtCompsInformation(host.get()), 0);
