@@ -15,6 +15,7 @@
 #include "core/util/config.h"
 #include "fields/fldhelps.h"
 #include "fields/nodeitem.h"
+#include "fields/tqfhlist.h"
 #include "ide/idedialog.h"
 #include "ide/tqffmtref.h"
 #include "library/appfile.h"
@@ -39,6 +40,10 @@ constexpr int32_t kButtonWidth = 90, kLineHeight = 18, kRadioHeight = 20;
 constexpr int32_t kLibWidth = 560, kLibHeight = 380, kTreeWidth = 200;
 constexpr int16_t kTreeIndent = 18;
 constexpr int32_t kResTitle = 15318;
+// The control list's headings (with their widths in characters) and its
+// columns.
+constexpr int32_t kResColumns = 24974;
+constexpr short kCtrlColumns = 2;
 // The library's table of component libraries.
 constexpr const char* kTableName = "#EXTCOMPLIBS";
 constexpr int32_t kResInstall = 24976, kResUninstall = 24968, kResNotLoaded = 24950, kResWithLibrary = 24951,
@@ -242,7 +247,16 @@ void tqfModExtComps::makefields() {
   const int32_t left = client.left + 2 * kMargin + kTreeWidth, right = client.right - kMargin;
   const int32_t listTop = client.top + kMargin + 3 * kLineHeight;
   const int32_t radioTop = bottom - 2 * kMargin - 3 * kRadioHeight - kButtonHeight;
-  listof(this, kCtrlList, qrect{listTop, left, radioTop - kMargin, right});
+  // The components: two columns, the widths the user left them at.
+  FLDcreateStruct l = idedialog::child(this, kCtrlList, tqfHList::kKind, qrect{listTop, left, radioTop - kMargin, right}, 1);
+  auto* list = static_cast<tqfHList*>(idedialog::place(new tqfHList(&l), l));
+  if (list != nullptr) {
+    list->setColumnNames(idedialog::text(kResColumns));
+    short widths[kCtrlColumns] = {};
+    if (CFGgetConfigArray(cfgExtComponentsList, 0, widths, kCtrlColumns) && widths[0] > 0)
+      list->setwidthstext(std::to_string(widths[0]) + "," + std::to_string(widths[1]));
+    list->setReadOnly(true);
+  }
   for (int32_t kind : {kNotLoaded, kWithLibrary, kAtStartup}) {
     const int32_t row = kind == kNotLoaded ? 0 : kind == kWithLibrary ? 1 : 2;
     const int32_t top = radioTop + row * kRadioHeight;
@@ -289,7 +303,11 @@ bool tqfModExtComps::select(const EXTCompItem* item) {
 
 void tqfModExtComps::loadCtrlList() {
   EXTCompItem* item = selected();
-  if (auto* list = dynamic_cast<tqfExplist*>(child(kCtrlList))) list->setlines(EXTcompLibsWindow::loadCtrlList(item));
+  if (auto* list = dynamic_cast<tqfHList*>(child(kCtrlList))) {
+    list->clear();
+    for (const std::string& line : EXTcompLibsWindow::loadCtrlList(item)) list->insertLine(0, line, 0);
+    list->inval(nullptr);
+  }
   mNameLine = EXTcompLibsWindow::nameLine(item);
   mPathLine.clear();
   if (item) item->getPathFile(mPathLine, 0, 0);
@@ -439,6 +457,11 @@ void tqfModExtComps::saveSetup() {
     qrect r;
     w->getwrect(r);
     CFGsetConfigRect(cfgExtComponentsWindow, r);
+  }
+  if (auto* list = dynamic_cast<tqfHList*>(child(kCtrlList)); list && list->columnCount() >= kCtrlColumns) {
+    const short widths[kCtrlColumns] = {static_cast<short>(list->columnat(0).width),
+                                        static_cast<short>(list->columnat(1).width)};
+    CFGsetConfigArray(cfgExtComponentsList, 0, widths, kCtrlColumns);
   }
   CFGsave();
 }

@@ -50,7 +50,8 @@ class EXTcompLibsWindow {
   // next start): false, with the message, while it is in use.
   bool uninstallCompLib(EXTCompItem* item);
   // The components and objects of a library as the control list shows
-  // them, sorted.
+  // them, sorted: a line's name, a column break and the icons of its
+  // kinds (an object's: the object icon).
   static std::vector<std::string> loadCtrlList(EXTCompItem* item);
   // The description of an element line of a library (component
   // information window): for a property its name and data type, for an

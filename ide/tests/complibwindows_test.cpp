@@ -18,6 +18,7 @@
 #include "core/util/config.h"
 #include "core/value/fldval.h"
 #include "fields/fldhelps.h"
+#include "fields/tqfhlist.h"
 #include "ide/complibwindows.h"
 #include "ide/tests/editorfx.h"
 #include "platform/navigate.h"
@@ -97,9 +98,12 @@ TEST_F(CompLibWindows, TheWindowShowsTheChosenLibrarysComponentsAndState) {
   EXPECT_EQ(w->stateLine(), "usable");
   EXPECT_NE(w->pathLine().find("samplegauge.comp"), std::string::npos) << w->pathLine();
   EXPECT_EQ(w->shownKind(), kLoadNot);
-  auto* ctrl = dynamic_cast<tqfExplist*>(w->findChild(tqfModExtComps::kCtrlList, 0, tqfld::kAnyLevel));
+  auto* ctrl = dynamic_cast<tqfHList*>(w->findChild(tqfModExtComps::kCtrlList, 0, tqfld::kAnyLevel));
   ASSERT_NE(ctrl, nullptr);
-  EXPECT_EQ(ctrl->lines(), (std::vector<std::string>{"Gauge", "SealedGauge"}));
+  ASSERT_EQ(ctrl->columnCount(), 2);
+  ASSERT_EQ(ctrl->lineCnt(), 2);
+  EXPECT_EQ(ctrl->celltext(1, 1), "Gauge");
+  EXPECT_EQ(ctrl->celltext(2, 1), "SealedGauge");
   wndevents::updateWindows();
   ASSERT_NE(w->getwnd()->window(), nullptr);
   // The path's line names the test's own temporary folder: covered.
@@ -199,7 +203,8 @@ TEST_F(CompLibWindows, TheTreesMenuActsOnTheLineClicked) {
   setfldmenuservice(before);
 }
 
-// OK keeps the window's place; the next window opens there.
+// OK keeps the window's place and its columns' widths; the next window
+// opens there with them.
 TEST_F(CompLibWindows, TheWindowOpensWhereItWasLeft) {
   ASSERT_EQ(doChangeExtComps(host.get()), 0);
   tqfModExtComps* w = tqfModExtComps::of(host.get());
@@ -209,6 +214,9 @@ TEST_F(CompLibWindows, TheWindowOpensWhereItWasLeft) {
   r = qrect{r.top + 37, r.left - 41, r.bottom + 37, r.right - 41};
   w->getwnd()->setwrect(r, 1);
   w->getwnd()->getwrect(r);
+  auto* list = dynamic_cast<tqfHList*>(w->findChild(tqfModExtComps::kCtrlList, 0, tqfld::kAnyLevel));
+  ASSERT_NE(list, nullptr);
+  ASSERT_TRUE(list->setwidthstext("130,70"));
   click(w, w, tqfModExtComps::kOK);
   tqwnd::checkwclosed();
   qrect kept;
@@ -222,6 +230,10 @@ TEST_F(CompLibWindows, TheWindowOpensWhereItWasLeft) {
   tqfModExtComps::of(host.get())->getwnd()->getwrect(again);
   EXPECT_EQ(again.top, r.top);
   EXPECT_EQ(again.left, r.left);
+  // And its columns as wide as they were left.
+  list = dynamic_cast<tqfHList*>(tqfModExtComps::of(host.get())->findChild(tqfModExtComps::kCtrlList, 0, tqfld::kAnyLevel));
+  ASSERT_NE(list, nullptr);
+  EXPECT_EQ(list->widthstext(), "130,70");
 }
 
 // A read-only table class: the title says so, and nothing can be
