@@ -114,6 +114,15 @@ void allow(tqfld* field, bool on) {
 
 }  // namespace
 
+bool GetExtCompFile(std::string& path) {
+  tXNavInfo info;
+  info.title = idedialog::text(kResChooseFile);
+  if (XNavigate(kNavChooseFolder, info, 0) != 0 || !(info.flags & tXNavInfo::kNavConfirmed)) return false;
+  path = info.path + info.name;
+  while (path.size() > 1 && path.back() == '/') path.pop_back();
+  return true;
+}
+
 // --- the tree ---
 
 tqfXCompTree::tqfXCompTree(FLDcreateStruct* create, tqfModExtComps* owner) : tqfTreeList(create), mOwner(owner) {}
@@ -365,11 +374,8 @@ bool tqfModExtComps::loadExtComp(const std::string& name) {
     lsttype* list = answer == 1 ? changes.getlist(0, 0, 0) : nullptr;
     if (list == nullptr || gEXTCompManager->loadHandlerLib(bundle, list) == 0) return false;
   } else {
-    tXNavInfo info;
-    info.title = idedialog::text(kResChooseFile);
-    if (XNavigate(kNavChooseFolder, info, 0) != 0 || !(info.flags & tXNavInfo::kNavConfirmed)) return false;
-    std::string path = info.path + info.name;
-    while (path.size() > 1 && path.back() == '/') path.pop_back();
+    std::string path;
+    if (!GetExtCompFile(path)) return false;
     // Bundles outside the component folders are never loaded.
     if (!EXTCompManager::inComponentFolder(path)) {
       const std::string file = std::filesystem::path(path).filename().string();

@@ -208,6 +208,10 @@ class tqfExtCompsInfo : public tqwfld, public expformfields {
   std::string mDescription;
 };
 
+// Asks the user for a bundle (a bundle is a folder): its path, without a
+// closing "/"; false when none was chosen.
+bool GetExtCompFile(std::string& path);
+
 // Opens the library's component library window, or brings it forward:
 // the error when the library's table of component libraries cannot be
 // written, else 0.
