@@ -605,6 +605,10 @@ intptr_t tqfLoadExtCompDlg::WndProc(int32_t message, intptr_t wParam, intptr_t l
   return tqwfld::WndProc(message, wParam, lParam);
 }
 
+void tqfLoadExtCompDlg::groupFieldChanged(uchar became) {
+  if (!became) idedialog::closesoon(this);
+}
+
 void tqfLoadExtCompDlg::windowDeleted() {
   if (tqwnd* w = getwnd(); tqwnd::isValid(w) && w->wfld == this) w->wfld = nullptr;
   tqwfld::windowDeleted();
@@ -814,6 +818,10 @@ bool tqfExtCompsInfo::paint(HWNDstruct* hwnd, WNDpaintStruct* ps) {
 intptr_t tqfExtCompsInfo::WndProc(int32_t message, intptr_t wParam, intptr_t lParam) {
   if (message == kStdMessage + kStdComponentsReloaded) loadCompList();
   return tqwfld::WndProc(message, wParam, lParam);
+}
+
+void tqfExtCompsInfo::groupFieldChanged(uchar became) {
+  if (!became) idedialog::closesoon(this);
 }
 
 void tqfExtCompsInfo::windowDeleted() {

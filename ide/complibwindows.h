@@ -149,6 +149,8 @@ class tqfLoadExtCompDlg : public tqwfld, public expformfields {
   std::vector<menuline> toolbarmenu() override { return {}; }
   void runmenu(int32_t) override {}
   intptr_t WndProc(int32_t message, intptr_t wParam, intptr_t lParam) override;
+  // It closes once another window comes to the front.
+  void groupFieldChanged(uchar became) override;
   void windowDeleted() override;
 
  private:
@@ -187,6 +189,8 @@ class tqfExtCompsInfo : public tqwfld, public expformfields {
   void runmenu(int32_t) override {}
   bool paint(HWNDstruct* hwnd, WNDpaintStruct* ps) override;
   intptr_t WndProc(int32_t message, intptr_t wParam, intptr_t lParam) override;
+  // It closes once another window comes to the front.
+  void groupFieldChanged(uchar became) override;
   void windowDeleted() override;
 
  private:

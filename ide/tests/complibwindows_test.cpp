@@ -340,6 +340,12 @@ TEST_F(CompLibWindows, TheInformationWindowDescribesEachElement) {
   w->choose(tqfExtCompsInfo::kServices, 4);
   const std::vector<std::string>& constants = w->listfield(tqfExtCompsInfo::kElements)->lines();
   EXPECT_EQ(constants, (std::vector<std::string>{"Bar", "Dial"}));
+  // Another window in front closes it.
+  ASSERT_TRUE(tqfld::setGroupField(w));
+  ASSERT_EQ(doChangeExtComps(host.get()), 0);
+  ASSERT_TRUE(tqfld::setGroupField(tqfModExtComps::of(host.get())));
+  tqwnd::checkwclosed();
+  EXPECT_EQ(tqfExtCompsInfo::find(), nullptr);
 }
 
 }  // namespace
