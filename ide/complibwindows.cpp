@@ -35,8 +35,7 @@ namespace {
 constexpr int32_t kWindowStyle = tqwnd::kKindDocument | tqwnd::kStyleCloseBox;
 constexpr int32_t kMargin = idedialog::kButtonMargin, kButtonHeight = idedialog::kButtonHeight;
 constexpr int32_t kButtonWidth = 90, kLineHeight = 18, kRadioHeight = 20;
-// The library window: its least size, the tree's width, and its place
-// when it first opens.
+// The library window's size when no place is kept, and the tree's width.
 constexpr int32_t kLibWidth = 560, kLibHeight = 380, kTreeWidth = 200;
 constexpr int16_t kTreeIndent = 18;
 constexpr int32_t kResTitle = 15318;
@@ -64,9 +63,9 @@ constexpr int32_t kResServices[] = {24955, 24956, 24957};
 constexpr int32_t kResConstants = 24958;
 // The element flag of an element with help.
 constexpr int32_t kFlagHasHelp = 0x20000;
-// The window messages of a local command and a context menu, and the
-// command that keeps the window's place.
-constexpr int32_t kMsgLocalCommand = 1031, kMsgContextMenu = 1036;
+// The window message of a local command, and the command that keeps the
+// window's place.
+constexpr int32_t kMsgLocalCommand = 1031;
 constexpr intptr_t kCmdSaveSetup = 1012;
 // The titles of the tree's menus: a library's, and a group's or a
 // bundle's.
@@ -92,12 +91,11 @@ std::string inserted(int32_t resource, const std::string& text) {
   return s;
 }
 
-FLDcreateStruct button(tqwfld* top, int32_t number, const qrect& r, int32_t label) {
+void button(tqwfld* top, int32_t number, const qrect& r, int32_t label) {
   FLDcreateStruct c = idedialog::child(top, number, tqfPush::kKind, r);
   auto* b = new tqfExpbutton(&c);
   b->setlabel(idedialog::text(label));
   idedialog::place(b, c);
-  return c;
 }
 
 tqfExplist* listof(tqwfld* top, int32_t number, const qrect& r) {
