@@ -103,6 +103,14 @@ tqfExplist* listof(tqwfld* top, int32_t number, const qrect& r) {
   return static_cast<tqfExplist*>(idedialog::place(new tqfExplist(&c), c));
 }
 
+// A window field whose window the window layer deleted goes with it.
+template <class F>
+void goeswithwindow(F* field) {
+  if (tqwnd* w = field->getwnd(); tqwnd::isValid(w) && w->wfld == field) w->wfld = nullptr;
+  field->tqwfld::windowDeleted();
+  delete field;
+}
+
 // A radio button's or push button's state as the window allows it.
 void allow(tqfld* field, bool on) {
   if (field == nullptr) return;
@@ -537,11 +545,7 @@ intptr_t tqfModExtComps::WndProc(int32_t message, intptr_t wParam, intptr_t lPar
 
 bool tqfModExtComps::closeInstance(uchar) { return true; }
 
-void tqfModExtComps::windowDeleted() {
-  if (tqwnd* w = getwnd(); tqwnd::isValid(w) && w->wfld == this) w->wfld = nullptr;
-  tqwfld::windowDeleted();
-  delete this;
-}
+void tqfModExtComps::windowDeleted() { goeswithwindow(this); }
 
 // --- the bundle window ---
 
@@ -607,11 +611,7 @@ void tqfLoadExtCompDlg::groupFieldChanged(uchar became) {
   if (!became) idedialog::closesoon(this);
 }
 
-void tqfLoadExtCompDlg::windowDeleted() {
-  if (tqwnd* w = getwnd(); tqwnd::isValid(w) && w->wfld == this) w->wfld = nullptr;
-  tqwfld::windowDeleted();
-  delete this;
-}
+void tqfLoadExtCompDlg::windowDeleted() { goeswithwindow(this); }
 
 // --- the component information window ---
 
@@ -822,11 +822,7 @@ void tqfExtCompsInfo::groupFieldChanged(uchar became) {
   if (!became) idedialog::closesoon(this);
 }
 
-void tqfExtCompsInfo::windowDeleted() {
-  if (tqwnd* w = getwnd(); tqwnd::isValid(w) && w->wfld == this) w->wfld = nullptr;
-  tqwfld::windowDeleted();
-  delete this;
-}
+void tqfExtCompsInfo::windowDeleted() { goeswithwindow(this); }
 
 // --- opening them ---
 
