@@ -29,6 +29,7 @@
 #include "engine/method/handlers.h"
 #include "fields/fieldedwc.h"
 #include "fields/tqfld.h"
+#include "ide/complibwindows.h"
 #include "ide/dfbreorg.h"
 #include "ide/farwindow.h"
 #include "ide/fmttabdialogs.h"
@@ -275,6 +276,8 @@ class shellgnum final : public gnumservice, public libshellservice, public tasks
       case kGnumHelpMode:
         tqhelp::whatsThis();
         return 0;
+      case kGnumExternalComponents:
+        return doChangeExtComps(cmd.app);
       default:
         // The help of the library whose help menu line this is; a line
         // the menu no longer has shows nothing.

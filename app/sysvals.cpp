@@ -51,6 +51,7 @@
 #include "engine/tqcmd.h"
 #include "engine/tqcseqn.h"
 #include "engine/tstack.h"
+#include "ide/complibwindows.h"
 #include "ide/doclists.h"
 #include "ide/tqffmtref.h"
 #include "library/appfile.h"
@@ -473,6 +474,8 @@ bool rtevalsys(const locptype& loc, int32_t n, fldval& value) {
       grtime().compdebug = n == kCompDebugOn ? 1 : 0;
       EXTsetDiagnostics(grtime().compdebug);
     }
+    // The last one first opens the component information window.
+    if (n == kCompDebugLast) doExtCompsInformation(loc.app);
     return true;
   }
   if (n >= 30 && n <= 49) {

@@ -67,8 +67,10 @@ class tqcFld : public tqcmd {
   int16_t message = 0;
   qpoint point{0, 0};
   uchar mayrun = 1;
-  // The characters of a multi-character key (field command 130).
+  // The characters of a multi-character key (field command 130), and
+  // giving the event a copy of them.
   WNDmultiKey multiKey;
+  void setMultiKey(const WNDmultiKey& keys) { multiKey = keys; }
 };
 
 // What the engine asks of the field framework for queued events. The

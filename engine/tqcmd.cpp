@@ -130,7 +130,7 @@ void tqcEv::exec() {
   if (fc > 0 && (field || !window || !namesField)) {
     auto* cmd = new tqcFld(fc, field, &key, 0);
     cmd->point = point;
-    if (code == kEvMultiKeyCode) cmd->multiKey = multiKey;
+    if (code == kEvMultiKeyCode) cmd->setMultiKey(multiKey);
     delete this;
     cmd->exec();
     return;

@@ -16,6 +16,7 @@
 #include "ide/tqcfmtref.h"
 #include "ide/tqffmtref.h"
 #include "ide/tracewindow.h"
+#include "ide/complibwindows.h"
 #include "ide/userswindow.h"
 #include "library/fmtref.h"
 #include "plugins/cstlibrary.h"
@@ -67,6 +68,7 @@ class idetoolanswers final : public idetoolservice, public idebrowserservice {
   void classreadonlychanged(const fmtref& cls) override { gSetReadOnlyClassFlagInDesignWindows(cls); }
   int16_t tracewindow() override { return doDbtlist(0); }
   bool userswindow(tqappfile* library, uchar quiet) override { return tqfModuser::open(library, quiet); }
+  int16_t componentlibraries(tqappfile* library) override { return doChangeExtComps(library); }
   int16_t databrowser(uchar runtime) override { return doDataexam(runtime); }
   int16_t segmentwindow(tqchan* chan) override { return doSdataexam2(chan); }
   void tracewindowrenew() override {

@@ -125,7 +125,7 @@ bool dockedWidth(uint32_t id);
 bool dockedHeight(uint32_t id);
 void adjustComponents(HWNDstruct* parent);
 // The drag of a component's border; true when the event was taken.
-bool dragBorder(HWNDstruct* h, qpoint port, unsigned msg);
+bool doDragBorder(HWNDstruct* h, qpoint port, unsigned msg);
 WNDwindowPosStruct posOf(HWNDstruct* h, uint32_t flags);
 
 // --- scroll bars (wndscroll.cpp) ---

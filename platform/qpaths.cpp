@@ -32,9 +32,9 @@ constexpr size_t kFinderBytes = 16;
 
 std::mutex sPlaceMutex;
 filevref_struct sDefault;
-filevref_struct sRecent[kMostRecentFolders];
-int16_t sRecentCount = 0;
-int32_t sLastTemp = 0;
+filevref_struct vrefarr[kMostRecentFolders];
+int16_t vrefcnt = 0;
+int32_t lasttempno = 0;
 std::string sTempPattern = "ztemp$";
 
 std::string utf8of(std::string_view platform) {
@@ -134,14 +134,14 @@ void qfile::xfile_init() {
 void qfile::addvref(filevref_struct folder) {
   std::lock_guard lock(sPlaceMutex);
   int16_t n = 0;
-  for (int16_t i = 0; i < sRecentCount; ++i)
-    if (!(sRecent[i] == folder)) sRecent[n++] = sRecent[i];
+  for (int16_t i = 0; i < vrefcnt; ++i)
+    if (!(vrefarr[i] == folder)) vrefarr[n++] = vrefarr[i];
   if (n == kMostRecentFolders) {
-    for (int16_t i = 1; i < n; ++i) sRecent[i - 1] = sRecent[i];
+    for (int16_t i = 1; i < n; ++i) vrefarr[i - 1] = vrefarr[i];
     --n;
   }
-  sRecent[n++] = folder;
-  sRecentCount = n;
+  vrefarr[n++] = folder;
+  vrefcnt = n;
 }
 
 bool qfile::nextvref(int32_t& index, filevref_struct& folder) {
@@ -151,8 +151,8 @@ bool qfile::nextvref(int32_t& index, filevref_struct& folder) {
     folder = sDefault;
     return true;
   }
-  while (index <= sRecentCount) {
-    const filevref_struct entry = sRecent[index - 1];
+  while (index <= vrefcnt) {
+    const filevref_struct entry = vrefarr[index - 1];
     ++index;
     if (!(entry == sDefault)) {
       folder = entry;
@@ -165,12 +165,12 @@ bool qfile::nextvref(int32_t& index, filevref_struct& folder) {
 
 int16_t qfile::vrefcount() {
   std::lock_guard lock(sPlaceMutex);
-  return sRecentCount;
+  return vrefcnt;
 }
 
 void qfile::clearvrefs() {
   std::lock_guard lock(sPlaceMutex);
-  sRecentCount = 0;
+  vrefcnt = 0;
 }
 
 bool qfile::findFile(std::string_view name, filevref_struct& folder) {
@@ -193,8 +193,8 @@ bool qfile::findFile(std::string_view name, filevref_struct& folder) {
   int16_t count = 0;
   {
     std::lock_guard lock(sPlaceMutex);
-    count = sRecentCount;
-    for (int16_t i = 0; i < count; ++i) recent[i] = sRecent[i];
+    count = vrefcnt;
+    for (int16_t i = 0; i < count; ++i) recent[i] = vrefarr[i];
   }
   for (int16_t i = 0; i < count; ++i)
     if (filein(name, recent[i], path)) {
@@ -240,10 +240,14 @@ void qfile::getZemraFolder(std::string& path) {
 }
 
 void qfile::getProcessFolder(std::string& path) {
-  char buf[PATH_MAX];
-  const ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf - 1);
-  const std::string exe = n > 0 ? std::string(buf, static_cast<size_t>(n)) : std::string("./");
-  path = platformof(exe.substr(0, exe.rfind('/') + 1));
+  // The executable does not move while it runs: its folder is found once.
+  static const std::string gProcessFolder = [] {
+    char buf[PATH_MAX];
+    const ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf - 1);
+    const std::string exe = n > 0 ? std::string(buf, static_cast<size_t>(n)) : std::string("./");
+    return platformof(exe.substr(0, exe.rfind('/') + 1));
+  }();
+  path = gProcessFolder;
 }
 
 bool qfile::createDirectory(const std::string& path) {
@@ -396,7 +400,7 @@ int16_t qfile::createtemp(const char* suffix) {
     int32_t number;
     {
       std::lock_guard lock(sPlaceMutex);
-      number = ++sLastTemp;
+      number = ++lasttempno;
     }
     std::string name = pattern;
     const size_t mark = name.find('$');

@@ -14,6 +14,10 @@
 namespace {
 
 constexpr int16_t kErrNoPort = 1201;
+// The enumeration's own answers: no buffer for the path, no further port.
+constexpr int32_t kErrPortParam = -50, kErrPortNone = -903;
+// The name and path buffers of the port layer.
+constexpr long kPortBuffer = 255;
 
 serialportlister sLister = nullptr;
 
@@ -57,7 +61,7 @@ std::vector<xSerialPort> XListSerialPorts() {
 
 void setserialportlister(serialportlister lister) { sLister = lister; }
 
-int16_t qfile::findFirstPort() {
+int32_t XFindFirstPort() {
   std::lock_guard<std::mutex> hold(sLock);
   sFound = sLister ? sLister() : XListSerialPorts();
   sNext = 0;
@@ -65,26 +69,40 @@ int16_t qfile::findFirstPort() {
   return 0;
 }
 
-int16_t qfile::findNextPort(std::string& name, int32_t& number, std::string* devicepath) {
+int32_t XFindNextPort(char* name, char* devicePath, long nameSize, long pathSize) {
+  if (devicePath == nullptr || pathSize < 1) return kErrPortParam;
   std::lock_guard<std::mutex> hold(sLock);
-  name.clear();
-  if (!sListing || sNext >= sFound.size()) {
-    sListing = false;
-    sFound.clear();
-    return kErrNoPort;
-  }
+  devicePath[0] = 0;
+  if (name && nameSize > 0) name[0] = 0;
+  if (!sListing || sNext >= sFound.size()) return kErrPortNone;
   const xSerialPort& port = sFound[sNext++];
-  name = std::to_string(number) + " (" + port.name + ")";
-  number++;
-  if (devicepath) *devicepath = port.path;
+  if (name && nameSize > 0) std::snprintf(name, static_cast<size_t>(nameSize), "%s", port.name.c_str());
+  std::snprintf(devicePath, static_cast<size_t>(pathSize), "%s", port.path.c_str());
   return 0;
 }
 
-void qfile::endFindPort() {
+void XEndFindPort() {
   std::lock_guard<std::mutex> hold(sLock);
   sListing = false;
   sFound.clear();
 }
+
+int16_t qfile::findFirstPort() { return XFindFirstPort() == 0 ? 0 : kErrNoPort; }
+
+int16_t qfile::findNextPort(std::string& name, int32_t& number, std::string* devicepath) {
+  name.clear();
+  char service[kPortBuffer], path[kPortBuffer];
+  if (XFindNextPort(service, path, kPortBuffer, kPortBuffer) != 0) {
+    XEndFindPort();
+    return kErrNoPort;
+  }
+  name = std::to_string(number) + " (" + service + ")";
+  number++;
+  if (devicepath) *devicepath = path;
+  return 0;
+}
+
+void qfile::endFindPort() { XEndFindPort(); }
 
 int16_t qfile::isStandardPort(int32_t& kind) {
   kind = 0;

@@ -15,6 +15,14 @@ struct xSerialPort {
 // device behind it (the consoles and pseudo-terminals have none).
 std::vector<xSerialPort> XListSerialPorts();
 
+// The enumeration the port layer walks, one at a time: XFindFirstPort
+// lists the ports (0); XFindNextPort gives the next one's name and device
+// path (0; -50 without a path buffer, -903 past the last, both buffers
+// cleared); XEndFindPort ends the listing.
+int32_t XFindFirstPort();
+int32_t XFindNextPort(char* name, char* devicePath, long nameSize, long pathSize);
+void XEndFindPort();
+
 // Test seam: the ports a listing finds (null: the machine's).
 using serialportlister = std::vector<xSerialPort> (*)();
 void setserialportlister(serialportlister lister);

@@ -196,7 +196,7 @@ qrect placement(const qrect& rect, int32_t w, int32_t h, int32_t jst, bool natur
 
 // A decoded picture drawn into rect, clipped to it: scaled, or at its own
 // size placed by jst.
-void drawplaced(HDCstruct* dc, HPIXMAP pm, const qrect& rect, int32_t jst, bool natural) {
+void BlastBitsAcrossWorlds(HDCstruct* dc, HPIXMAP pm, const qrect& rect, int32_t jst, bool natural) {
   const qrect at = placement(rect, pm->width, pm->height, jst, natural);
   const qrgn saved(dc->clip);
   qrgn clip(dc->clip);
@@ -342,7 +342,7 @@ void GDIdrawPicture(HDCstruct* dc, const uint8_t* data, int32_t length, int32_t 
     std::vector<uint8_t> copy(data, data + length);
     HPIXMAP pm = nullptr;
     if (GDIdecodePicture(copy.data(), length, pm, gStripAlpha) == pictdecode::done) {
-      drawplaced(dc, pm, *rect, jst, natural);
+      BlastBitsAcrossWorlds(dc, pm, *rect, jst, natural);
       GDIdeleteHPIXMAP(pm);
     }
   }
@@ -357,7 +357,7 @@ int32_t DrawColShared(const qrect& dest, const uint8_t* data, int32_t length, in
   const pictdecode r = GDIdecodePicture(copy.data(), length, pm, false, owncolours);
   if (r == pictdecode::cannotdraw) return 1;  // 16 bits a pixel or more: accepted, not drawn
   if (r != pictdecode::done) return 0;
-  drawplaced(dc, pm, dest, jst, natural);
+  BlastBitsAcrossWorlds(dc, pm, dest, jst, natural);
   GDIdeleteHPIXMAP(pm);
   return 1;
 }

@@ -170,7 +170,7 @@ void constrainComponent(HWNDstruct* h, WNDwindowPosStruct& pos) {
   }
 }
 
-bool dragBorder(HWNDstruct* w, qpoint p, unsigned msg) {
+bool doDragBorder(HWNDstruct* w, qpoint p, unsigned msg) {
   if (!WNDisValid(w) || !w->parent || w->componentid <= kCompOrdinary) return false;
   qrect inner = toq(w->wrect);
   doInsetBorderRect(w, &inner, &w->border, 0);

@@ -234,7 +234,7 @@ void mouseMessage(HWNDstruct* window, qpoint global, unsigned msg, bool force) {
         break;
     }
     if (!WNDisValid(under)) return;
-    if (dragBorder(under, p, msg)) return;
+    if (doDragBorder(under, p, msg)) return;
   }
   if (!WNDisValid(under)) return;
   if (msg == kWMlButtonDown && hit != kHTclient && !capture) {

@@ -545,7 +545,7 @@ class tqZDB {
       XThread_DisposeThread(mHandle);
     }
   }
-  bool start() {
+  bool startThread() {
     std::lock_guard lock(mLock);
     if (mHandle) return true;
     mHandle = XThread_CreateThread(&tqZDB::entry, this, kStackBytes, nullptr);
@@ -577,4 +577,4 @@ tqZDB gZDBthread;
 
 }  // namespace
 
-bool qZMDSFile::startPing() { return gZDBthread.start(); }
+bool qZMDSFile::startPing() { return gZDBthread.startThread(); }

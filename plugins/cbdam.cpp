@@ -50,7 +50,7 @@ constexpr int16_t kErrNoVariable = 25244;
 constexpr int kRecordGrowth = 32;
 constexpr size_t kMaxMarker = 15;
 constexpr size_t kChannelNameLength = 15;
-constexpr const char* kChannelTemplate = "ZEMRA_DAMZMSQL_";
+constexpr const char* sNameTemplate = "ZEMRA_DAMZMSQL_";
 
 // The host's critical region for the DAM calls: the thread that holds it
 // may enter again (a DAM holds it across a parse with calls 18 and 19).
@@ -332,13 +332,20 @@ std::set<damchannel*>& channels() {
   return *s;
 }
 
-int sChannelCount = 0;
+// Channels are numbered for the whole process, from 1.
+int sUniqueChannelNum = 0;
 
-std::string nextchannelname() {
-  const std::string digits = std::to_string(++sChannelCount);
-  std::string name(kChannelTemplate);
+// A new channel for a DAM session: its name the template's first
+// characters and the next number, 15 characters in all, which its group
+// goes by too.
+std::unique_ptr<damchannel> sNewChannel() {
+  const std::string digits = std::to_string(++sUniqueChannelNum);
+  std::string name(sNameTemplate);
   name.resize(kChannelNameLength - std::min(digits.size(), kChannelNameLength));
-  return name + digits;
+  auto fresh = std::make_unique<damchannel>();
+  fresh->name = name + digits;
+  fresh->group.channelname = fresh->name;
+  return fresh;
 }
 
 // Makes a group current for the life of the object, then the one before.
@@ -524,9 +531,7 @@ int16_t doDAM_callBackSQL(int16_t op, void** channel, void* data, int16_t* code,
         channels().erase(ch);
         delete ch;
       }
-      auto fresh = std::make_unique<damchannel>();
-      fresh->name = nextchannelname();
-      fresh->group.channelname = fresh->name;
+      std::unique_ptr<damchannel> fresh = sNewChannel();
       groupscope g(&fresh->group);
       r = CallBackSQL(kSqlLogon, data);
       ch = fresh.release();

@@ -8,6 +8,7 @@
 #include "core/iface/appsvc.h"
 #include "core/text/strxxx.h"
 #include "core/util/resources.h"
+#include "engine/notation/classline.h"
 #include "plugins/compcells.h"
 #include "plugins/compmanager.h"
 
@@ -24,7 +25,14 @@ constexpr int32_t kResFlag800 = 24987;
 constexpr int32_t kResFlag1000 = 24988;
 constexpr int32_t kResNoType = 24989;
 constexpr int32_t kResByReference = 29202;
+constexpr int32_t kResIntegerType = 8776;
 constexpr int32_t kResNoObjectName = 25020;
+constexpr int32_t kResOfBundle = 24970, kResNotLoaded = 24971, kResUsable = 24972, kResStartup = 24973;
+// The two kind bits the control list marks with an icon (a library of the
+// second folder has its own icon for the first: 0x40 is the report
+// component's bit), and the icon of an object line.
+constexpr uint8_t kKindFirstMark = 0x80, kKindReportMark = kExtKindReport;
+constexpr int32_t kIconFirstMark = 1704, kIconFirstMarkSecond = 1719, kIconReportMark = 1707, kIconObject = 1652;
 constexpr int32_t kFlag800 = 0x800;
 constexpr int32_t kFlag1000 = 0x1000;
 constexpr int32_t kParamOptional = 0x4000;
@@ -34,6 +42,13 @@ std::string insert(int32_t id, std::initializer_list<std::string> texts) {
   str255 s(extcells::restext(id).c_str(), kCsetPlatform);
   for (const std::string& t : texts) s.insertstr(str255(t.c_str(), kCsetPlatform));
   return std::string(s.view());
+}
+
+// An inline icon of the control list's lines.
+std::string icon(int32_t id) {
+  str255 escape;
+  iconescape(id, escape);
+  return std::string(escape.view());
 }
 
 std::string upper(const std::string& t) {
@@ -153,18 +168,54 @@ bool EXTcompLibsWindow::uninstallCompLib(EXTCompItem* item) {
 std::vector<std::string> EXTcompLibsWindow::loadCtrlList(EXTCompItem* item) {
   std::vector<std::string> lines;
   if (!item) return lines;
-  for (EXTCompElement* e = item->firstElement(); e; e = e->next()) lines.push_back(e->name());
+  // A component: its name, then the icons of its kinds.
+  for (EXTCompElement* e = item->firstElement(); e; e = e->next()) {
+    std::string kinds;
+    if (e->kind() & kKindFirstMark) kinds = icon(item->secondfolder() ? kIconFirstMarkSecond : kIconFirstMark);
+    if (e->kind() & kKindReportMark) kinds += (kinds.empty() ? "" : " ") + icon(kIconReportMark);
+    lines.push_back(e->name() + "\t" + kinds);
+  }
   int32_t first = 0, last = 0;
   if ((item->flags() & kCompObjectLists) && item->getObjectLns(0, first, last)) {
     for (int32_t line = first; line >= 1 && line <= last; ++line) {
       std::string name;
       item->getElementName(line, name, 1, 0);
       name.erase(std::remove(name.begin(), name.end(), '\\'), name.end());
-      lines.push_back(name.empty() ? extcells::restext(kResNoObjectName) : name);
+      lines.push_back((name.empty() ? extcells::restext(kResNoObjectName) : name) + "\t" + icon(kIconObject));
     }
   }
   std::sort(lines.begin(), lines.end());
   return lines;
+}
+
+std::string EXTcompLibsWindow::nameLine(EXTCompItem* item) {
+  if (!item) return {};
+  std::string line = item->libname();
+  if (!item->parent()) {
+    int16_t major = 0, minor = 0;
+    item->getVersion(&major, &minor);
+    line += " (" + std::to_string(major) + "." + std::to_string(minor) + ")";
+  }
+  return line;
+}
+
+std::string EXTcompLibsWindow::stateLine(EXTCompItem* item) {
+  if (!item) return {};
+  std::string line;
+  if (item->parent()) line = insert(kResOfBundle, {item->parent()->libname()}) + ", ";
+  const int32_t state = (item->flags() & kCompStartup)  ? kResStartup
+                        : (item->flags() & kCompUsable) ? kResUsable
+                                                        : kResNotLoaded;
+  return line + extcells::restext(state);
+}
+
+std::string EXTcompLibsWindow::elementName(EXTCompItem* item, int32_t line, int16_t kind) {
+  std::string name, desc;
+  if (!item) return name;
+  namedesc(item, line, name, desc);
+  if (kind == kElemConstants)
+    if (const size_t tilde = name.find('~'); tilde != std::string::npos) name.erase(0, tilde + 1);
+  return name;
 }
 
 std::string EXTcompLibsWindow::getDataString(int32_t type) {
@@ -176,8 +227,10 @@ std::string EXTcompLibsWindow::getDataString(int32_t type) {
     case 23: id = 8764; break;
     case 24: id = 8766; break;
     case 25: id = 8777; break;
+    // An integer's name: the catalogue's 8770 names the long character
+    // type of SQL, which no integer is.
     case 26:
-    case 35: id = 8770; break;
+    case 35: id = kResIntegerType; break;
     case 27: id = 8767; break;
     case 28: id = 8768; break;
     case 29: id = 8779; break;

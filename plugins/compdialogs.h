@@ -50,12 +50,22 @@ class EXTcompLibsWindow {
   // next start): false, with the message, while it is in use.
   bool uninstallCompLib(EXTCompItem* item);
   // The components and objects of a library as the control list shows
-  // them, sorted.
+  // them, sorted: a line's name, a column break and the icons of its
+  // kinds (an object's: the object icon).
   static std::vector<std::string> loadCtrlList(EXTCompItem* item);
   // The description of an element line of a library (component
   // information window): for a property its name and data type, for an
   // event or method its parameters, then its own description.
   static std::string loadText(EXTCompItem* item, int32_t line, int16_t kind);
+  // The lines of the library window about a library: its name with, for
+  // a library of no bundle, its version; its state (the bundle it comes
+  // from, whether it is a start-up library, usable or not loaded).
+  static std::string nameLine(EXTCompItem* item);
+  static std::string stateLine(EXTCompItem* item);
+  // An element line's name as the information window lists it: the text
+  // before its colon without a dollar sign; for a constant without what
+  // comes before the first tilde.
+  static std::string elementName(EXTCompItem* item, int32_t line, int16_t kind);
   // The name of a data type as that window shows it.
   static std::string getDataString(int32_t type);
 

@@ -176,9 +176,13 @@ void EXTselectObjects::addRoots(bool reuse) {
     int32_t first = 0, last = 0;
     it->makeUsable();
     if (!it->getObjectLns(0, first, last) || first == 0) continue;
-    if (!ext) ext = mTree.add(kSelLibrary, extcells::restext(kResExternalRoot), nullptr, nullptr);
+    if (!ext) ext = addExternalRoot(extcells::restext(kResExternalRoot));
     addExtLibObjs(it, ext);
   }
+}
+
+EXTselNode* EXTselectObjects::addExternalRoot(const std::string& name) {
+  return mTree.add(kSelLibrary, name, nullptr, nullptr);
 }
 
 void EXTselectObjects::addLibObjects() {

@@ -102,6 +102,8 @@ class EXTselectObjects {
   // Takes the library's nodes out of the tree; whether there were any.
   bool dropLibrary(EXTCompItem* item);
   void addRoots(bool reuse);
+  // A root of the tree for external objects, by its name.
+  EXTselNode* addExternalRoot(const std::string& name);
   void addLibObjects();
   void addExtLibObjs(EXTCompItem* item, EXTselNode* root);
   void handleDamStatementObjects(bool add);

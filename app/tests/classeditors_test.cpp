@@ -22,6 +22,7 @@
 #include "engine/method/gnum.h"
 #include "engine/tqcudmenu.h"
 #include "engine/tests/methodtext.h"
+#include "ide/complibwindows.h"
 #include "ide/fmttabdialogs.h"
 #include "ide/tqcfmtref.h"
 #include "ide/tqffmtref.h"
@@ -194,7 +195,11 @@ TEST_F(ClassEditors, WhatOpensNoWindow) {
   const fmtref win = ref(add("Shut", kFmtWindow));
   const fmtref srch = ref(add("Look", kFmtSearch));
   const fmtref table = ref(add("#EXTCOMPLIBS", kFmtSystemTable));
-  EXPECT_EQ(cmd(table, 60), 8261);  // the command number of its editor is not built
+  // The component libraries' table opens the library's component library
+  // window, not a class editor.
+  EXPECT_EQ(cmd(table, 60), 0);
+  ASSERT_NE(tqfModExtComps::of(host.get()), nullptr);
+  delete tqfModExtComps::of(host.get());
   // The date formats' table opens its own window, not a class editor.
   const fmtref dates = ref(add("#DFORMS", kFmtSystemTable));
   EXPECT_EQ(cmd(dates, 60), 0);

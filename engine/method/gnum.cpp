@@ -368,6 +368,9 @@ int16_t tqcGnum::run() {
     // was made for a library (opening that class), else on no file.
     case kGnumIconEditor:
       return gnumsvc().shellcommand(*this);
+    // The component library window of the command's library.
+    case kGnumExternalComponents:
+      return app ? gnumsvc().shellcommand(*this) : kErrGnumNoLibrary;
     case kGnumServerConfig:
       return gnumsvc().serverconfig();
     // Choosing the import file.

@@ -908,6 +908,17 @@ bool alwaysprivate(idecall& call) {
   return lib && lib->setAlwaysprivate() == 0;
 }
 
+// Operations 18 and 43: the users and passwords window and the
+// component library window of the library p3; the answer is false.
+bool userswindow(idecall& call) {
+  if (tqappfile* lib = call.library(3)) idetools().userswindow(lib, 0);
+  return false;
+}
+bool componentlibraries(idecall& call) {
+  if (tqappfile* lib = call.library(3)) idetools().componentlibraries(lib);
+  return false;
+}
+
 // Operation 73: prints the selected lines of the IDE library's slot list
 // (p3).
 bool printslots(idecall& call) {
@@ -1424,6 +1435,7 @@ constexpr ideentry kIdeOperationTable[] = {
     {kIdeOpCheckLibrary, runs<checklibrary>},
     {kIdeOpTool5, runs<tool5>},
     {kIdeOpClassLines, answers<classlines>},
+    {kIdeOpUsersWindow, answers<userswindow>},
     {kIdeOpRenameClass, answers<renameclass>},
     {kIdeOpComponentStore, runs<componentstore>},
     {kIdeOpPlacement, runs<placement>},
@@ -1442,6 +1454,7 @@ constexpr ideentry kIdeOperationTable[] = {
     {kIdeOpAddRecentDataFile, answers<addrecentdatafile>},
     {kIdeOpIncludeCompStore, runs<includecompstore>},
     {kIdeOpIncludesCompStore, answers<includescompstore>},
+    {kIdeOpComponentLibraries, answers<componentlibraries>},
     {kIdeOpOpenClass, runs<openclass>},
     {kIdeOpDeleteClass, runs<deleteclass>},
     {kIdeOpInspectorOpen, answers<inspectoropen>},

@@ -25,6 +25,7 @@ enum : int32_t {
   kIdeOpCheckLibrary = 15,
   kIdeOpTool5 = 16,           // development tool 5: asked for, or run
   kIdeOpClassLines = 17,
+  kIdeOpUsersWindow = 18,      // the library's users and passwords window
   kIdeOpRenameClass = 19,
   kIdeOpComponentStore = 20,
   kIdeOpPlacement = 21,       // an IDE window's placement, stored or read
@@ -44,6 +45,7 @@ enum : int32_t {
   kIdeOpAddRecentDataFile = 40,
   kIdeOpIncludeCompStore = 41,
   kIdeOpIncludesCompStore = 42,
+  kIdeOpComponentLibraries = 43,  // the library's component library window
   // Classes.
   kIdeOpOpenClass = 44,
   kIdeOpDeleteClass = 45,

@@ -29,6 +29,7 @@ void idetoolservice::tracewindowrenew() {}
 bool idetoolservice::tracewindowopen() { return false; }
 void idetoolservice::tracewindowshow(int32_t) {}
 bool idetoolservice::userswindow(tqappfile*, uchar) { return false; }
+int16_t idetoolservice::componentlibraries(tqappfile*) { return kErrCmdUnavailable; }
 bool idetoolservice::documentation(const strxxx&, uchar) { return false; }
 int16_t idetoolservice::traceprint() { return kErrCmdUnavailable; }
 

@@ -91,6 +91,10 @@ class idetoolservice {
   // it is refused (only the master may edit the passwords, told so unless
   // quiet) or no such window is there.
   virtual bool userswindow(tqappfile* library, uchar quiet);
+  // Opens the component library window of library (or brings it
+  // forward): 0, or the error when its table of component libraries
+  // cannot be written; kErrCmdUnavailable when no such window is there.
+  virtual int16_t componentlibraries(tqappfile* library);
 
   // --- the documentation generator ---
   // Writes the reference pages (infoPath the information data file, book

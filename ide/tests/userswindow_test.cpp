@@ -58,6 +58,14 @@ TEST_F(UsersWindow, OnlyTheMasterOpensItOnceALibrary) {
   EXPECT_EQ(tqfModuser::of(host.get()), w);
 }
 
+// The development environment's library call opens it too, answering
+// false.
+TEST_F(UsersWindow, TheLibraryCallOpensIt) {
+  host->setidelibrary(1);
+  EXPECT_EQ(run("set n to $root.$modes.$idecall(kIdeBrowser,18,$clib)").n, 0);
+  EXPECT_NE(tqfModuser::of(host.get()), nullptr);
+}
+
 TEST_F(UsersWindow, OKWritesTheChangedPasswordsAndCancelNothing) {
   tqappfileStd* store = tqappfileStd::openstore(host.get());
   ASSERT_NE(store, nullptr);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <string>
 
 #include "platform/qfile.h"
 #include "platform/serialports.h"
@@ -35,6 +36,26 @@ TEST(SerialPorts, ListingNumbersThePortsAndEnds) {
   int32_t kind = 7;
   EXPECT_EQ(qfile::isStandardPort(kind), 1201);
   EXPECT_EQ(kind, 0);
+  setserialportlister(nullptr);
+}
+
+// The serial layer's own walk: a name and a device path a port, cut to
+// the buffers, -50 without a path buffer, -903 past the last.
+TEST(SerialPorts, TheSerialLayerWalksThePortsIntoBuffers) {
+  setserialportlister(twoports);
+  ASSERT_EQ(XFindFirstPort(), 0);
+  char name[8], path[255];
+  EXPECT_EQ(XFindNextPort(name, nullptr, sizeof name, 0), -50);
+  ASSERT_EQ(XFindNextPort(name, path, 5, sizeof path), 0);
+  EXPECT_STREQ(name, "ttyA") << "cut to its buffer";
+  EXPECT_STREQ(path, "/dev/ttyACM0");
+  ASSERT_EQ(XFindNextPort(name, path, sizeof name, sizeof path), 0);
+  EXPECT_STREQ(name, "ttyUSB1");
+  EXPECT_EQ(XFindNextPort(name, path, sizeof name, sizeof path), -903);
+  EXPECT_STREQ(name, "");
+  EXPECT_STREQ(path, "");
+  XEndFindPort();
+  EXPECT_EQ(XFindNextPort(name, path, sizeof name, sizeof path), -903);
   setserialportlister(nullptr);
 }
 

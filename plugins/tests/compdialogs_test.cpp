@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/notation/classline.h"
 #include "engine/tests/progfolder.h"
 #include "engine/tstack.h"
 #include "library/appstore.h"
@@ -69,7 +70,10 @@ TEST_F(CompDialogs, TheTreeGroupsTheLibrariesByFolder) {
   // The objects of a library are known once it is usable.
   EXPECT_TRUE(EXTcompLibsWindow::loadCtrlList(item("SampleObjects")).empty());
   item("SampleObjects")->makeUsable();
-  EXPECT_EQ(EXTcompLibsWindow::loadCtrlList(item("SampleObjects")), (std::vector<std::string>{"Counter"}));
+  str255 object;
+  iconescape(1652, object);
+  EXPECT_EQ(EXTcompLibsWindow::loadCtrlList(item("SampleObjects")),
+            (std::vector<std::string>{"Counter\t" + std::string(object.view())}));
 }
 
 // A kind chosen is pending until it is stored: with this library, in the
@@ -132,6 +136,7 @@ TEST_F(CompDialogs, ElementsAreDescribedWithTheirTypesAndParameters) {
   EXPECT_EQ(EXTcompLibsWindow::loadText(gauge, e->first(kElemEvents), kElemEvents),
             "evFull(" + integer + " pValue)\n\"The value reached the maximum\"");
   EXPECT_EQ(EXTcompLibsWindow::getDataString(20), "NONE");
+  EXPECT_EQ(integer, "INTEGER");
   EXPECT_EQ(EXTcompLibsWindow::getDataString(99), "OTHER");
 }
 
