@@ -180,6 +180,24 @@ TEST_F(Components, ADAMBundleStartsThroughItsOwnExport) {
   EXPECT_TRUE(traced({"b.comp"}));
 }
 
+// A table's lines may end in a carriage return, and its last line needs
+// no line end; an empty file is an empty table.
+TEST(Bundle, TableLinesWithoutTheirLastLineEnd) {
+  enginetest::progfolder prog("bundlelines");
+  makebundle(prog.dir, 0, "y.comp", "alpha", nullptr);
+  const fs::path dir = prog.dir / "components" / "y.comp";
+  std::ofstream(dir / "Localizable.strings") << "A = one\r\nB = two";
+  std::ofstream(dir / "Info.strings") << "";
+  qbundle b;
+  ASSERT_TRUE(b.create(dir.string()));
+  std::string text;
+  ASSERT_TRUE(b.localizedstring("A", text));
+  EXPECT_EQ(text, "one");
+  ASSERT_TRUE(b.localizedstring("B", text));
+  EXPECT_EQ(text, "two");
+  EXPECT_FALSE(b.infoboolean("A"));
+}
+
 // A bundle folder's tables and its module: a later line of a key wins,
 // comments and lines without "=" are passed over; a module loaded through
 // one bundle is seen as loaded through another on the same folder.
