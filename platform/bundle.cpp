@@ -15,7 +15,6 @@
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <mutex>
 #include <vector>
 
@@ -30,12 +29,24 @@ std::string trim(const std::string& s) {
 
 // A strings file: "key = text" lines; lines without "=" and comment lines
 // are passed over, and a later line of a key replaces an earlier one.
+// (Read whole: a bundle loaded at every start has its tables read then.)
 std::map<std::string, std::string> readtable(const std::filesystem::path& file) {
   std::map<std::string, std::string> table;
-  std::ifstream in(file);
-  std::string line;
-  while (std::getline(in, line)) {
-    const std::string t = trim(line);
+  std::string all;
+  const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return table;
+  char buf[8192];
+  for (ssize_t n; (n = ::read(fd, buf, sizeof buf)) != 0;) {
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) break;
+    all.append(buf, static_cast<size_t>(n));
+  }
+  ::close(fd);
+  for (size_t from = 0; from <= all.size();) {
+    size_t nl = all.find('\n', from);
+    if (nl == std::string::npos) nl = all.size();
+    const std::string t = trim(all.substr(from, nl - from));
+    from = nl + 1;
     if (t.empty() || t[0] == '#') continue;
     const size_t eq = t.find('=');
     if (eq == std::string::npos) continue;

@@ -389,6 +389,11 @@ int32_t prefsline(qlist& q, const std::string& name) {
 }  // namespace
 
 bool EXTCompItem::inZemraPrefs() const {
+  // Without a stored list no library is marked (the common case, asked for
+  // every library at every start): no empty list is made to look in.
+  fldval* stored = nullptr;
+  if (!CFGgetConfigItem(cfgExtComponentsCache, kPrefsItem, stored) || !stored || stored->gettype() != kList)
+    return false;
   std::unique_ptr<lsttype> list(readprefs());
   qlist q(list.get());
   const int32_t line = prefsline(q, mLibName);

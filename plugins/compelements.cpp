@@ -116,8 +116,11 @@ int32_t get32(const std::string& b, size_t at) {
 
 // The value of a declaration cell, as a whole number.
 int32_t declint(qlist& decl, int32_t row, short col) {
-  fldval v;
   if (col > decl.colcnt()) return 0;
+  // A whole number as it lies in the line, else by conversion.
+  int32_t n = 0;
+  if (lsttype* list = decl.getlist(); list && list->getclong(row, col, n)) return n;
+  fldval v;
   decl.getcval(row, col, kInteger, 0, v);
   return v.getlong(nullptr);
 }
@@ -351,9 +354,10 @@ void EXTCompItem::buildComponentLst(lsttype* list, fldval& declarations, int16_t
         const int32_t type = declint(d, r, kDeclType), flags = declint(d, r, kDeclFlags);
         putint(table, line, kElemColType, (type & 0xff) | (flags & ~0xff));
         if (d.colcnt() >= kDeclParams) {
-          fldval pv;
-          d.getcval(r, kDeclParams, 127, 255, pv);
-          if (lsttype* plist = pv.getlist(0, 1, 0)) {
+          // The cell's own list, read in place (not copied).
+          fldval* pv = nullptr;
+          d.getcvalp(r, kDeclParams, pv, 0);
+          if (lsttype* plist = pv ? pv->getlist(0, 1, 0) : nullptr) {
             qlist pq(plist);
             const std::string block = paramblock(pq);
             if (!block.empty()) putbytes(table, line, kElemColData, block);

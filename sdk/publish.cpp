@@ -294,6 +294,12 @@ int32_t ECOreturnNamedMethods(EXTCompInfo* eci, const std::vector<ECOnamedMethod
   bool made = false;
   EXTqlist* list = resultlist(eci, kListStandard, made, "ncnnnl");
   if (!list) return 1;
+  // The parameter rows: name, data type, flags and a further word. One
+  // list, defined once, holds each method's rows in turn: every cell takes
+  // a copy of it.
+  EXTqlist params(kListStandard);
+  params.addCol(kCharType, kTextSubtype, kNameLength, nullptr);
+  for (int c = 0; c < 3; ++c) params.addCol(kLongType, kLongSubtype, 0, nullptr);
   for (const ECOnamedMethod& m : methods) {
     const int32_t row = list->insertRow(0, nullptr, 0);
     if (row <= 0) continue;
@@ -302,10 +308,7 @@ int32_t ECOreturnNamedMethods(EXTCompInfo* eci, const std::vector<ECOnamedMethod
     putlong(*list, row, 3, m.returnType);
     putlong(*list, row, 4, m.flags);
     putlong(*list, row, 5, m.flags2);
-    // The parameter rows: name, data type, flags and a further word.
-    EXTqlist params(kListStandard);
-    params.addCol(kCharType, kTextSubtype, kNameLength, nullptr);
-    for (int c = 0; c < 3; ++c) params.addCol(kLongType, kLongSubtype, 0, nullptr);
+    params.empty();
     for (const ECOnamedParam& p : m.params) {
       const int32_t prow = params.insertRow(0, nullptr, 0);
       if (prow <= 0) continue;
@@ -316,9 +319,9 @@ int32_t ECOreturnNamedMethods(EXTCompInfo* eci, const std::vector<ECOnamedMethod
     }
     EXTfldval cell;
     if (list->getColValRef(row, 6, cell, true)) cell.setList(&params, 0);
-    // The cell keeps its own copy; the sub-list goes with its wrapper.
-    params = qnil;
   }
+  // The cells keep their own copies; the sub-list goes with its wrapper.
+  params = qnil;
   attach(eci, list, made);
   return 1;
 }

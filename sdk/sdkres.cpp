@@ -43,29 +43,35 @@ std::string trim(const std::string& s) {
   return s.substr(b, e - b + 1);
 }
 
+bool readfile(const std::string& path, std::vector<uint8_t>& out) {
+  FILE* f = std::fopen(path.c_str(), "rb");
+  if (!f) return false;
+  out.clear();
+  uint8_t buf[4096];
+  size_t n;
+  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) out.insert(out.end(), buf, buf + n);
+  std::fclose(f);
+  return true;
+}
+
 // The "key = text" lines of a folder's strings file (UTF-8).
 std::map<std::string, std::string> readstrings(const std::string& folder) {
   std::map<std::string, std::string> table;
-  FILE* f = std::fopen((folder + "/" + kStringsFile).c_str(), "r");
-  if (!f) return table;
-  std::string line;
-  int c;
-  auto take = [&]() {
+  // The whole file at once: a bundle's strings are read at its first call,
+  // at every start for the libraries loaded then.
+  std::vector<uint8_t> bytes;
+  if (!readfile(folder + "/" + kStringsFile, bytes)) return table;
+  const std::string all(bytes.begin(), bytes.end());
+  auto take = [&](const std::string& line) {
     const std::string t = trim(line);
-    line.clear();
     if (t.empty() || t[0] == '#') return;
     const size_t eq = t.find('=');
     if (eq == std::string::npos) return;
     table[trim(t.substr(0, eq))] = trim(t.substr(eq + 1));
   };
-  while ((c = std::fgetc(f)) != EOF) {
-    if (c == '\n')
-      take();
-    else
-      line.push_back(static_cast<char>(c));
-  }
-  take();
-  std::fclose(f);
+  size_t from = 0;
+  for (size_t nl; (nl = all.find('\n', from)) != std::string::npos; from = nl + 1) take(all.substr(from, nl - from));
+  take(all.substr(from));
   return table;
 }
 
@@ -88,17 +94,6 @@ bool lookup(const std::string& folder, const std::string& key, std::string& text
 bool isfolder(const std::string& path) {
   struct stat st {};
   return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
-
-bool readfile(const std::string& path, std::vector<uint8_t>& out) {
-  FILE* f = std::fopen(path.c_str(), "rb");
-  if (!f) return false;
-  out.clear();
-  uint8_t buf[4096];
-  size_t n;
-  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) out.insert(out.end(), buf, buf + n);
-  std::fclose(f);
-  return true;
 }
 
 void putbig16(uint8_t* at, uint16_t v) {

@@ -180,15 +180,38 @@ TEST_F(Components, ADAMBundleStartsThroughItsOwnExport) {
   EXPECT_TRUE(traced({"b.comp"}));
 }
 
+// A bundle folder made with the two tables given; its path.
+fs::path tablesbundle(const fs::path& progdir, const char* name, const char* strings, const char* info) {
+  makebundle(progdir, 0, name, "alpha", nullptr);
+  const fs::path dir = progdir / "components" / name;
+  std::ofstream(dir / "Localizable.strings") << strings;
+  std::ofstream(dir / "Info.strings") << info;
+  return dir;
+}
+
+// A table's lines may end in a carriage return, and its last line needs
+// no line end; an empty file is an empty table.
+TEST(Bundle, TableLinesWithoutTheirLastLineEnd) {
+  enginetest::progfolder prog("bundlelines");
+  const fs::path dir = tablesbundle(prog.dir, "y.comp", "A = one\r\nB = two", "");
+  qbundle b;
+  ASSERT_TRUE(b.create(dir.string()));
+  std::string text;
+  ASSERT_TRUE(b.localizedstring("A", text));
+  EXPECT_EQ(text, "one");
+  ASSERT_TRUE(b.localizedstring("B", text));
+  EXPECT_EQ(text, "two");
+  EXPECT_FALSE(b.infoboolean("A"));
+}
+
 // A bundle folder's tables and its module: a later line of a key wins,
 // comments and lines without "=" are passed over; a module loaded through
 // one bundle is seen as loaded through another on the same folder.
 TEST(Bundle, TablesAndTheModuleOfAFolder) {
   enginetest::progfolder prog("bundle");
-  makebundle(prog.dir, 0, "x.comp", "alpha", nullptr);
-  const fs::path dir = prog.dir / "components" / "x.comp";
-  std::ofstream(dir / "Localizable.strings") << "# a comment = no\nKEY = first\nnot a line\n  KEY=  second  \nE =\n";
-  std::ofstream(dir / "Info.strings") << "on = true\noff = no way\n";
+  const fs::path dir = tablesbundle(prog.dir, "x.comp",
+                                    "# a comment = no\nKEY = first\nnot a line\n  KEY=  second  \nE =\n",
+                                    "on = true\noff = no way\n");
   qbundle b;
   EXPECT_FALSE(b.create((dir / "x.so").string()));  // a file is no bundle
   ASSERT_TRUE(b.create(dir.string()));

@@ -89,6 +89,24 @@ TEST_F(ZSpell, TheLibraryLoadsAndPublishesItsObjects) {
   }
 }
 
+// Each function line carries its own parameters: a function without
+// parameters after one with them has none, and a short list after a long
+// one keeps its own length.
+TEST_F(ZSpell, EachFunctionKeepsItsOwnParameters) {
+  EXTCompItem* lib = gEXTCompManager->find("ZSpell", 1, 0, 0);
+  ASSERT_NE(lib, nullptr);
+  int32_t first = 0, last = 0;
+  ASSERT_TRUE(lib->getObjectLns(1, first, last));
+  const int16_t counts[] = {1, 1, 1, 1, 1, 1, 0, 1, 1, 1, 1, 0, 1, 1, 1, 0, 1, 1, 1, 1, 3, 3, 1, 0, 0, 0, 4};
+  ASSERT_EQ(last - first + 1, static_cast<int32_t>(std::size(counts)));
+  for (int32_t n = 0; n < static_cast<int32_t>(std::size(counts)); ++n) {
+    EXPECT_EQ(lib->getIdFromListLn(first + n), 2000 + n);
+    int16_t optional = -1, count = -1;
+    lib->getMinMaxParams(first + n, optional, count);
+    EXPECT_EQ(count, counts[n]) << "function " << 2000 + n;
+  }
+}
+
 // Until options are applied there is no engine session; then words check
 // against the dictionary, capitals are passed over by default, a word of
 // 64 characters or more counts as right, and suggestions come best first.

@@ -291,6 +291,30 @@ TEST_F(SdkResources, StringsComeFromTheBundlesTable) {
   EXPECT_EQ(ECOreturnVersion(&lib), (3 << 16) | 14);
 }
 
+// The table's lines as a bundle's strings file writes them: comments and
+// lines without "=" say nothing, blanks and a carriage return around a key
+// or text go, a text keeps an "=" of its own, and the last line needs no
+// line end.
+TEST_F(SdkResources, StringsFileLinesAreReadLikeThis) {
+  std::ofstream(dir / "Localizable.strings", std::ios::trunc)
+      << "# COMP_RES_2000 = commented out\n\n  COMP_RES_2001   =  spaced  \r\nCOMP_RES_2002 no sign\n"
+      << "COMP_RES_2003 = a = b\nCOMP_RES_2004 = last";
+  RESforgetStrings();
+  const struct {
+    int32_t id;
+    const char* text;  // null: no text
+  } cases[] = {{2000, nullptr}, {2001, "spaced"}, {2002, nullptr}, {2003, "a = b"}, {2004, "last"}};
+  for (const auto& c : cases) {
+    str255 s;
+    const int32_t n = RESloadString(&lib, c.id, s);
+    if (c.text) {
+      EXPECT_EQ(text(s), c.text) << c.id;
+    } else {
+      EXPECT_LE(n, 0) << c.id;
+    }
+  }
+}
+
 TEST_F(SdkResources, OpensOfTheResourceFileNest) {
   std::filesystem::create_directories(dir / "xcomp.rsrc");
   EXPECT_NE(RESopenResourceFork(&lib), 0);
