@@ -12,6 +12,7 @@
 
 #include "core/data/lsttype.h"
 #include "core/iface/appsvc.h"
+#include "core/iface/itemkinds.h"
 #include "core/iface/locptype.h"
 #include "core/text/strxxx.h"
 #include "core/value/fldval.h"
@@ -27,6 +28,7 @@
 #include "ide/docwriter.h"
 #include "ide/fnmgroups.h"
 #include "library/appfile.h"
+#include "library/appfmt.h"
 #include "library/applist.h"
 
 namespace {
@@ -51,6 +53,10 @@ constexpr long kMostDepth = 8;
 constexpr itemtype kRootKind = 1;
 
 enum : int32_t {
+  kResClassWord = 21011,     // "class", in a page title's class suffix
+  kResInstanceWord = 21014,  // "instance"
+  kResPreferences = 16786,   // a library's preferences page title's suffix
+  kResClassElsewhere = 16722,
   kResPageProgress = 16707,
   kResConstantsHeading = 16715,
   kResStandardIntro = 16888,
@@ -62,6 +68,134 @@ constexpr short kConstantMask = 0x3FFF;
 template <size_t N>
 bool among(const short (&table)[N], short v) {
   return std::find(std::begin(table), std::end(table), v) != std::end(table);
+}
+
+// The event codes documented once on the standard events page.
+constexpr short kStandardEvents[] = {3,  4,  5,  6,  8,  9,  10, 11, 12, 13, 14, 15, 16, 18, 19,
+                                     20, 21, 22, 26, 27, 37, 38, 39, 40, 41, 50, 51, 58, 83, 85};
+// The items whose titles name their class, and the instances.
+constexpr short kClassSuffixKinds[] = {16, 17, 18, 25, 59, 61, 62, 72, 74, 77, 83};
+constexpr short kInstanceItemKinds[] = {24, 52, 54, 55, 58, 73, 89, 91};
+constexpr short kAnumObjs = 151, kAnumBobjs = 152, kAnumExtObjects = 125, kAnumControls = 234, kAnumInstances = 159;
+constexpr itemtype kPrefsKind = 10, kLibraryKind = 9, kClassKind = 11;
+// The class groups of a library by class type, as a library's page lists
+// its classes.
+struct classgroup {
+  fmtty type;
+  short attribute;
+};
+constexpr classgroup kClassGroups[] = {{1, 108}, {2, 109}, {3, 110},  {4, 112},   {5, 111},  {6, 115},  {7, 116},
+                                       {8, 118}, {9, 119}, {10, 120}, {11, 125},  {12, 126}, {32, 954}, {33, 955}};
+// The group attributes whose members are not walked.
+constexpr short kNoMemberWalk[] = {857, 858, 859};
+
+// The class kind's name.
+std::string classkindname(fmtty type) {
+  str255 name;
+  appfmt::gettyname(type, 1, 0, name);
+  name.convcset(kCsetPlatform);
+  return std::string(name.view());
+}
+
+std::string nameof(tqitemref* item) {
+  std::string text;
+  if (item) sReadAnum(item, attnums::kName, locptype(), text);
+  return text;
+}
+
+// The class kind of the class an item belongs to (0: none).
+fmtty classtypeof(tqitemref* item) {
+  fmtref cls;
+  superinst* level = nullptr;
+  fmtty type = 0;
+  if (dgitemclass(item, cls, level) && cls.app != nullptr) cls.app->getty(cls.cls, type);
+  return type;
+}
+
+// " (window class)", " (window instance orders)": the class kind of the
+// item's class, whether the item belongs to an instance, and the parent's
+// name when asked.
+std::string classsuffix(tqitemref* item, tqitemref* named) {
+  const fmtty type = classtypeof(item);
+  if (type == 0) return {};
+  fmtref cls;
+  superinst* level = nullptr;
+  dgitemclass(item, cls, level);
+  std::string out = " (" + classkindname(type) + " " + dglower(dgres(level ? kResInstanceWord : kResClassWord));
+  if (named) out += " " + dglower(nameof(named));
+  return out + ")";
+}
+
+// What a page's title adds to the item's name.
+std::string titlesuffix(short anum, tqitemref* item, tqitemref* parent) {
+  tqitemref* valid = parent;
+  if (anum == kAnumObjs || anum == kAnumBobjs) {
+    const bool nameparent =
+        valid && valid->kind() != kClassKind && !among(kInstanceItemKinds, static_cast<short>(valid->kind()));
+    return classsuffix(item, nameparent ? valid : nullptr);
+  }
+  if (among(kClassSuffixKinds, static_cast<short>(item->kind()))) return classsuffix(item, nullptr);
+  if (item->kind() == kPrefsKind) return dgres(kResPreferences);
+  if ((anum == kAnumExtObjects || anum == kAnumControls) && valid && valid->kind() != kLibraryKind)
+    return " (" + nameof(valid) + ")";
+  if (anum == kAnumInstances && valid && valid->kind() == kClassKind) return " (" + classkindname(classtypeof(valid)) + ")";
+  return {};
+}
+
+// Whether the walk stops at the page: the members of the external object
+// libraries that stand for platform objects, the members of a component's
+// property levels, and a class reached through the list of all classes
+// (documented where its class kind lists it).
+bool nochildren(tqitemref* item, const std::string& path, short groupAnum) {
+  if (among(kNoMemberWalk, groupAnum)) return true;
+  if (groupAnum == kAnumExtObjects && item->kind() == itemkinds::kExtFuncsItem) {
+    const std::string name = nameof(item);
+    if (name == dgtext::kAutomationLibrary || name == dgtext::kBeanhallLibrary) return true;
+  }
+  return item->kind() == kClassKind && !dgstate().dotClassesDot.empty() &&
+         path.find(dgstate().dotClassesDot) != std::string::npos;
+}
+
+// The common page of an attribute, below the notation folder.
+std::string commonpage(short a) {
+  const std::string name = sGetAnumText(a);
+  std::string file = dgstate().commonItemPrefix + name.substr(name.empty() ? 0 : 1);
+  gEscapeFileName(file);
+  return dglower(dgres(kDGresStandardFolder)) + "/" + dglower(file) + std::string(dgtext::kHtm);
+}
+
+// The address of that page from a page at depth.
+std::string commonpagelink(short a, long depth) {
+  std::string link;
+  for (long i = 0; i < depth; i++) link += dgtext::kUpOneLevel;
+  return sMakeChildrenJumpTargetLink(link + commonpage(a));
+}
+
+// A class reached through a library's list of all classes: its page
+// points to the class's own page, under the group of its class kind.
+bool classelsewhere(DGfile& f, tqitemref* item, const std::string& path, const std::string& file,
+                    const DGinfoList* info, long depth) {
+  const DGstate& st = dgstate();
+  if (item->kind() != kClassKind || st.dotClassesDot.empty()) return false;
+  const size_t at = path.find(st.dotClassesDot);
+  if (at == std::string::npos) return false;
+  const fmtty type = classtypeof(item);
+  const auto* group = std::find_if(std::begin(kClassGroups), std::end(kClassGroups),
+                                   [&](const classgroup& g) { return g.type == type; });
+  if (group == std::end(kClassGroups)) return false;
+  const std::string attribute = sGetAnumText(group->attribute);
+  std::string text = path;
+  text.replace(at, st.dotClassesDot.size(), dgtext::kSepch + attribute + dgtext::kSepch);
+  sStartPara(f);
+  sEscapeAndWriteToHtml(f, dgres(kResClassElsewhere), -1, false);
+  f.write(" ");
+  sOutputLink(f, std::string(dgtext::kUpOneLevel) + attribute.substr(attribute.empty() ? 0 : 1) + "/" + dgfilename(file),
+              text);
+  sEndPara(f);
+  sStartPara(f);
+  sOutputInfoForAnum(f, info, path, depth, false);
+  sEndPara(f);
+  return true;
 }
 
 std::vector<short> tableof(tqitemref* item) {
@@ -197,7 +331,10 @@ void sOutputEvents(DGfile& f, tqitemref* item, const locptype& loc, const std::v
         extra += (k == 1 ? ": " : ", ") + std::string(t.view());
       }
     extra += ")";
-    sAddTableRowToList(kDGrowControl, rows, std::string(n.view()), std::string(d.view()), false, nullptr, &extra);
+    const bool standard = !dgstate().buildingStandardPage && among(kStandardEvents, static_cast<short>(code.getlong()));
+    const std::string link = standard ? sBuildStandardPageLink(0, depth, true) : std::string();
+    sAddTableRowToList(standard ? kDGrowStandard : kDGrowControl, rows, std::string(n.view()), std::string(d.view()),
+                       false, nullptr, &extra, standard ? &link : nullptr);
   }
   sStartTable(f, kDGresEvents, kDGresEvents, "2", true, 0);
   sOutputTableRows(f, rows, info, depth, false);
@@ -223,7 +360,7 @@ bool sWriteHtmlPage(long& commonPage, long depth, std::string& path, short anum,
   const std::string file = makefolders(notationFolder, rel);
   if (file.empty()) return false;
   auto info = sReadInfoList(file, true);
-  std::string title = name;
+  std::string title = name + titlesuffix(anum, item, parent);
   if (dgstate().forBook && info)
     for (const auto& [key, text] : *info)
       if (dglower(key) == dgtext::kBookTitleKey) title = text;
@@ -238,7 +375,10 @@ bool sWriteHtmlPage(long& commonPage, long depth, std::string& path, short anum,
     jump.length = f.pos() - jump.pos;
     sEndPara(f);
   }
-  const std::vector<short> props = sPropertiesOf(table), methods = sMethodsOf(table);
+  if (classelsewhere(f, item, path, file, info.get(), depth)) return true;
+  sOutputEquivalentObjectLink(f, depth, item, path, false, dgstate().buildingGenericPage != 0);
+  const int mode = sPropertyModeOf(item->kind());
+  const std::vector<short> props = sPropertiesOf(table, item, mode), methods = sMethodsOf(table, item, mode);
   if (!dgstate().forBook && !dgstate().buildingStandardPage && (!props.empty() || !methods.empty())) {
     sStartPara(f);
     if (!props.empty()) sOutputJumpLink(f, kDGresProperties);
@@ -252,8 +392,8 @@ bool sWriteHtmlPage(long& commonPage, long depth, std::string& path, short anum,
   if (described) sEscapeAndWriteToHtml(f, sGetAnumDesc(anum), depth, false);
   sOutputInfoForAnum(f, info.get(), path, depth, described);
   sEndPara(f);
-  sOutputProperties(f, item->kind(), table, info.get(), depth, commonPage);
-  sOutputMethods(f, item->kind(), table, info.get(), depth, commonPage);
+  sOutputProperties(f, item->kind(), table, info.get(), depth, commonPage, item, mode);
+  sOutputMethods(f, item->kind(), table, info.get(), depth, commonPage, item, mode);
   sOutputEvents(f, item, loc, table, info.get(), depth);
   return true;
 }
@@ -356,7 +496,7 @@ bool sWriteHtmlFileForItem(long commonPage, long depth, std::string& parentPath,
   DGtableRows children;
   sSetParentFileNameForLevel(parents, dgfilename(file), depth + 1);
   if (anum == kSessions) return sBuildSessionPages(depth + 1, path, page.get(), notationFolder, file, parents, jump);
-  if (among(kNoChildren, anum)) {
+  if (among(kNoChildren, anum) || nochildren(page.get(), path, groupAnum)) {
     sOutputChildLinks(file, children, jump, kDGresChildren, true);
     return true;
   }
@@ -396,7 +536,15 @@ bool sWriteHtmlFileForItem(long commonPage, long depth, std::string& parentPath,
     std::vector<childpage> walk;
     for (short a : context ? std::vector<short>() : tableof(page.get())) {
       if (a <= attnums::kLastCommon || among(kNotWalked, a) || sIsMethod(a)) continue;
-      if (commonPage == 0 && among(kCommonItems, a)) continue;
+      if (a == kAnumObjs && sIsListVar(page.get(), false)) continue;
+      if (commonPage == 0 && among(kCommonItems, a)) {
+        // Described once, on its common page (when the run could write
+        // it: the common pages need the documentation library).
+        struct stat sb {};
+        if (::stat((notationFolder + "/" + commonpage(a)).c_str(), &sb) == 0)
+          sAddTableRowToList(kDGrowStandard, children, sGetAnumText(a), commonpagelink(a, depth), true);
+        continue;
+      }
       if (dgstate().walked.count(a)) continue;
       const bool family = a == kConstantsAnum || a == kHashVars || a == kSessions;
       if (!family && isgroup(page.get(), a, loc)) {
