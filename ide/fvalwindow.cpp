@@ -104,14 +104,31 @@ tqfFldDataGrid::tqfFldDataGrid(FLDcreateStruct* create, tqfFval* pane) : tqfData
 
 void tqfFldDataGrid::showlist(lsttype* list) {
   mList = list;
+  mShowing = list != nullptr;
   setList(list);
+}
+
+bool tqfFldDataGrid::followlist() {
+  if (!mShowing || mList.isvalid()) return false;
+  // The grid lets go of the freed list before anything reads it.
+  mShowing = false;
+  setList(nullptr);
+  if (mPane == nullptr || !mPane->updateGrid(false)) showlist(nullptr);
+  if (haswindow()) inval(nullptr);
+  return true;
+}
+
+bool tqfFldDataGrid::paint(HWNDstruct* hwnd, WNDpaintStruct* ps) {
+  followlist();
+  return tqfDataGrid::paint(hwnd, ps);
 }
 
 std::string tqfFldDataGrid::lineheading(int32_t n) const {
   std::string t = std::to_string(n) + " ";
-  if (mList == nullptr) return t;
-  if (mList->islinesel(n, 0)) t += "S";
-  if (mList->curline() == n) t += "C";
+  lsttype* shown = mList.getlist();
+  if (shown == nullptr) return t;
+  if (shown->islinesel(n, 0)) t += "S";
+  if (shown->curline() == n) t += "C";
   return t;
 }
 
@@ -131,7 +148,7 @@ std::string tqfFldDataGrid::columnheading(int32_t n) {
 }
 
 void tqfFldDataGrid::getCellData(int32_t row, int32_t col, fldval& out) {
-  if (!vertical && col == 1 && row > 1 && mList != nullptr) {
+  if (!vertical && col == 1 && row > 1 && mList.isvalid()) {
     out.setchar(str255(lineheading(row - 1).c_str(), kCsetNative), 255);
     return;
   }
@@ -176,7 +193,7 @@ void tqfFval::setqualifiednames(bool on) {
 }
 
 bool tqfFldDataGrid::opencell(int32_t row, int32_t col) {
-  if (mList == nullptr || mPane == nullptr || mNested) return false;
+  if (!mList.isvalid() || mPane == nullptr || mNested) return false;
   const int32_t line = vertical ? 1 : row - fixedRows;
   const int32_t column = vertical ? row - fixedRows : col - fixedCols;
   if (row == currow() && col == curcol()) mPane->saveField(0);

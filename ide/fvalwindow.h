@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/data/finfotype.h"
+#include "core/data/qlist.h"
 #include "core/util/fldfnxn.h"
 #include <functional>
 
@@ -49,6 +50,13 @@ class tqfFldDataGrid : public tqfDataGrid {
   static constexpr int32_t kCellMenu = 20650, kOpenCell = 3500;
   tqfFldDataGrid(FLDcreateStruct* create, tqfFval* pane);
   void showlist(lsttype* list);
+  // The list shown, when it still lives (code may replace or free a
+  // variable's list without telling the window).
+  lsttype* shownlist() const { return mList.getlist(); }
+  // When the list shown has gone, shows what the variable holds now (its
+  // new list, or nothing); true when it had gone. Painting asks first.
+  bool followlist();
+  bool paint(HWNDstruct* hwnd, WNDpaintStruct* ps) override;
   void getCellData(int32_t row, int32_t col, fldval& out) override;
   // The line-number column's text of list line n.
   std::string lineheading(int32_t n) const;
@@ -77,7 +85,8 @@ class tqfFldDataGrid : public tqfDataGrid {
   std::string titlepath(const std::string& variable) const;
 
  private:
-  lsttype* mList = nullptr;
+  qlist mList;  // the outermost list shown, checked before each use
+  bool mShowing = false;  // a list was given (null or not)
   tqfFval* mPane;
   bool mNested = false;  // a window opened from a cell is open
 };

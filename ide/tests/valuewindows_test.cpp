@@ -386,6 +386,43 @@ TEST_F(ValueWindows, ListsShowInTheGridWithTheirLineCommands) {
   EXPECT_EQ(qlistFromFnxn(l)->linecnt(), 0);
 }
 
+// Code that replaces a variable's list, or frees it, tells no window: the
+// list value grid never reads the list that went, and its next painting
+// shows what the variable holds now.
+TEST_F(ValueWindows, AListReplacedBehindTheWindowIsNeverReadAgain) {
+  tqfFvalDlg* w = showlist(charlist(3));
+  ASSERT_NE(w, nullptr);
+  tqfFldDataGrid* grid = w->pane()->listpane();
+  lsttype* first = grid->shownlist();
+  ASSERT_NE(first, nullptr);
+  first->setcurline(2);
+  EXPECT_EQ(grid->lineheading(2), "2 C");
+  // The variable gets another list: the first is freed with it.
+  fldfnxn l = var("cv_l");
+  fldval lv;
+  lv.setlist(charlist(5), 1, 0);
+  ASSERT_EQ(dmcPutfval(l, lv), 0);
+  lsttype* now = qlistFromFnxn(l);
+  ASSERT_NE(now, nullptr);
+  EXPECT_EQ(grid->shownlist(), nullptr);
+  EXPECT_EQ(grid->lineheading(2), "2 ");
+  // The window is painted (as when it is uncovered): the new list shows.
+  grid->inval(nullptr);
+  wndevents::updateWindows();
+  EXPECT_EQ(grid->shownlist(), now);
+  EXPECT_EQ(grid->rowCount, 6);
+  EXPECT_FALSE(grid->followlist());
+  // The variable's list freed with nothing in its place: an empty grid.
+  fldval none;
+  none.setnull(kList, 0);
+  ASSERT_EQ(dmcPutfval(l, none), 0);
+  ASSERT_EQ(qlistFromFnxn(l), nullptr);
+  EXPECT_TRUE(grid->followlist());
+  EXPECT_EQ(grid->shownlist(), nullptr);
+  EXPECT_EQ(grid->rowCount, 1);
+  EXPECT_EQ(grid->lineheading(1), "1 ");
+}
+
 // A cell of a list opens in a modal value window named after the
 // variable, the line and the column; what the window leaves as it closes
 // goes back into the cell. An object cell cannot be opened.
