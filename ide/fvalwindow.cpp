@@ -18,6 +18,7 @@
 #include "engine/debugger.h"
 #include "engine/notation/tqifldval.h"
 #include "engine/stacks.h"
+#include "engine/tqcseqn.h"
 #include "engine/tstack.h"
 #include "fields/flddrag.h"
 #include "fields/tqfpicture.h"
@@ -27,6 +28,7 @@
 #include "ide/methpanes.h"
 #include "ide/toolpaint.h"
 #include "ide/tqfvlist.h"
+#include "library/instance.h"
 #include "library/objectinst.h"
 #include "fields/editcmds.h"
 #include "menus/menumsg.h"
@@ -169,7 +171,7 @@ void tqfFval::setgridoptions(bool wrap, bool dropsublists) {
 }
 
 bool tqfFval::updateGrid(bool keep) {
-  if (mList == nullptr) return false;
+  if (mList == nullptr || !checkref()) return false;
   const int32_t row = mList->currow(), col = mList->curcol();
   // Wrapped cells grow to their lines, and their editor wraps as well;
   // unwrapped, the editor scrolls sideways.
@@ -287,7 +289,33 @@ int32_t tqfFldDataGrid::contextMenuRequest(FLDcontextMenuRequest& request) {
 
 // ---------------------------------------------------------------- the value pane
 
-tqfFval::tqfFval(FLDcreateStruct* create, const fldfnxn& ref) : tqfld(create), mRef(ref) {}
+tqfFval::tqfFval(FLDcreateStruct* create, const fldfnxn& ref) : tqfld(create), mRef(ref) { noteref(); }
+
+void tqfFval::noteref() {
+  mInstIdent = superinst::isvalid(mRef.loc.inst) ? mRef.loc.inst->ident() : 0;
+  mRunSeqnum = tqcSeqn::isvalid(mRef.loc.seqn) ? mRef.loc.seqn->seqnum() : 0;
+}
+
+bool tqfFval::checkref() {
+  const bool instgone = mRef.loc.inst != nullptr && !superinst::isvalid(mRef.loc.inst, mInstIdent);
+  const bool rungone = mRef.loc.seqn != nullptr && (mRunSeqnum == 0 || !tqcSeqn::isvalid(mRef.loc.seqn, mRunSeqnum));
+  if (!instgone && !rungone) return true;
+  // An instance's or a run's own variables went with it; any other
+  // variable is still there, found without them.
+  if ((instgone && mRef.fn == kFnInstVar) || (rungone && (mRef.fn == kFnLocalVar || mRef.fn == kFnEventParm))) {
+    mRef = fldfnxn();
+    mInstIdent = mRunSeqnum = 0;
+    mForgotten = true;
+    return false;
+  }
+  if (instgone) mRef.loc.inst = nullptr;
+  if (rungone) {
+    mRef.loc.seqn = nullptr;
+    mRef.loc.stack = nullptr;
+  }
+  noteref();
+  return true;
+}
 
 void tqfFval::makepanes() {
   const qrect none{0, 0, 40, 40};
@@ -353,6 +381,7 @@ void tqfFval::workouttype() {
 }
 
 void tqfFval::showField() {
+  checkref();
   workouttype();
   int32_t want = kTextPane;
   if (mInfo.type == kBinary) want = kBinaryPane;
@@ -401,6 +430,7 @@ void tqfFval::showField() {
 }
 
 bool tqfFval::saveField(uchar force) {
+  if (!checkref()) return false;
   if ((mRef.fn == 0 && !mRef.item) || !mRef.isvalid() || readonly()) return false;
   if (mInfo.type == kObject || mInfo.type == 38) return false;
   fldfnxn r(mRef);
@@ -461,6 +491,7 @@ void tqfFval::setnull(bool on) {
 }
 
 bool tqfFval::togglenull() {
+  if (!checkref()) return false;
   if ((mRef.fn == 0 && !mRef.item) || readonly() || mToggling) return false;
   mToggling = true;
   const bool tonull = !mNull;
@@ -481,6 +512,8 @@ void tqfFval::setFnXn(const fldfnxn& ref, uchar force) {
   if (!ref.equal(mRef, 0)) {
     saveField(0);
     mRef = ref;
+    mForgotten = false;
+    noteref();
   }
   showField();
 }
@@ -940,6 +973,14 @@ intptr_t tqfFvalDlg::WndProc(int32_t message, intptr_t wParam, intptr_t lParam) 
   }
   if (message == kMsgEditCommand && wParam == kFileMenuKind && lParam == kFilePrintLine) return printlist() ? 1 : 0;
   if (!mClosing && mPane) {
+    // The variable went with its instance or its method's run: the
+    // window shows nothing more and closes.
+    if (!mPane->checkref() || mPane->forgotten()) {
+      const intptr_t answer = tqwfld::WndProc(message, wParam, lParam);
+      mPane->showField();
+      wClose(0, 0);
+      return answer;
+    }
     if (message == kStdMessage + kDbgMsgValue || message == kStdMessage + kDbgMsgVbreak) {
       const auto* changed = reinterpret_cast<const fldfnxn*>(wParam);
       if (changed != &mPane->getref()) mPane->showField();

@@ -102,6 +102,12 @@ class tqfFval : public tqfld {
   // the same one again.
   void setFnXn(const fldfnxn& ref, uchar force);
   const fldfnxn& getref() const { return mRef; }
+  // Whether the reference still names a live place: the instance and the
+  // method run it was taken in (a window may outlive both). When either
+  // has gone, the reference is forgotten (emptied) and false answered.
+  bool checkref();
+  // Whether the reference was forgotten so.
+  bool forgotten() const { return mForgotten; }
   // The pane the effective type calls for, filled and shown.
   void showField();
   // Stores the current pane's edit into the variable: true when it stored.
@@ -135,7 +141,11 @@ class tqfFval : public tqfld {
 
  private:
   void workouttype();
+  // Notes the identities of the instance and the run of mRef.
+  void noteref();
   fldfnxn mRef;
+  int32_t mInstIdent = 0, mRunSeqnum = 0;
+  bool mForgotten = false;
   finfotype mInfo;
   int32_t mCurrent = 0;
   tqfEdit* mText = nullptr;

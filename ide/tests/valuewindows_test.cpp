@@ -423,6 +423,46 @@ TEST_F(ValueWindows, AListReplacedBehindTheWindowIsNeverReadAgain) {
   EXPECT_EQ(grid->lineheading(1), "1 ");
 }
 
+// A value window on an instance's variable outlives the instance: the
+// window forgets the variable rather than read the freed instance, and
+// closes. A class variable seen from the instance stays.
+TEST_F(ValueWindows, AVariableOfAnInstanceThatWentIsForgottenAndItsWindowCloses) {
+  const int32_t obj = add("Obj", kFmtObject);
+  addvar(host.get(), obj, kFnInstVar, "iv_s", kCharacter);
+  addvar(host.get(), obj, kFnClassVar, "ov_s", kCharacter);
+  auto* inst = new objectinst(fmtref{host.get(), obj}, nullptr, nullptr);
+  locptype at;
+  at.setinst(inst, host.get(), obj);
+  fldfnxn iv, cv;
+  ASSERT_TRUE(tqclientsvc::findname(at, str255("iv_s", kCsetNative), iv, 0));
+  ASSERT_TRUE(tqclientsvc::findname(at, str255("ov_s", kCsetNative), cv, 0));
+  ASSERT_EQ(iv.loc.inst, inst);
+  fldval v;
+  v.setchar(str255("kept", kCsetNative), 0);
+  fldfnxn cvput(cv);
+  ASSERT_EQ(dmcPutfval(cvput, v), 0);
+  auto* instwindow = new tqfFvalDlg(iv, 0);
+  auto* classwindow = new tqfFvalDlg(cv, 0);
+  EXPECT_TRUE(instwindow->pane()->checkref());
+  delete inst;
+  // The class variable's window still shows its value; the instance
+  // variable's forgets it, and closes at its next message.
+  classwindow->pane()->showField();
+  EXPECT_FALSE(classwindow->pane()->forgotten());
+  EXPECT_EQ(classwindow->pane()->getref().loc.inst, nullptr);
+  EXPECT_EQ(classwindow->pane()->textpane()->gettext(), "kept");
+  EXPECT_FALSE(instwindow->pane()->checkref());
+  EXPECT_TRUE(instwindow->pane()->forgotten());
+  EXPECT_EQ(instwindow->pane()->getref().fn, 0);
+  EXPECT_FALSE(instwindow->pane()->saveField(1));
+  tqwnd* gone = instwindow->getwnd();
+  instwindow->WndProc(tqfld::kStdMessage + kDbgMsgValue, 0, 0);
+  tqwnd::checkwclosed();
+  EXPECT_FALSE(tqwnd::isValid(gone));
+  classwindow->wClose(0, 0);
+  tqwnd::checkwclosed();
+}
+
 // A cell of a list opens in a modal value window named after the
 // variable, the line and the column; what the window leaves as it closes
 // goes back into the cell. An object cell cannot be opened.
