@@ -380,7 +380,9 @@ std::vector<short> membersof(const std::vector<short>& table, tqitemref* item, i
   for (short n : table) {
     if (builtinonly && n < 0) continue;
     if (sIsMethod(n) != methods || !named(n) || !modelists(n, mode)) continue;
-    if (!methods && (n <= attnums::kLastCommon || !sCanAddProp(item, n))) continue;
+    // The general page describes the attributes every item answers.
+    const bool common = n <= attnums::kLastCommon && !dgstate().buildingGenericPage;
+    if (!methods && (common || !sCanAddProp(item, n))) continue;
     out.push_back(n);
   }
   return out;

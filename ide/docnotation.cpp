@@ -21,7 +21,9 @@
 #include "engine/notation/tqitemref.h"
 #include "ide/docfunctions.h"
 #include "ide/docinfo.h"
+#include "ide/docitems.h"
 #include "ide/docmembers.h"
+#include "ide/docrootpages.h"
 #include "ide/docnames.h"
 #include "ide/docsessions.h"
 #include "ide/docstate.h"
@@ -200,6 +202,11 @@ bool classelsewhere(DGfile& f, tqitemref* item, const std::string& path, const s
 
 std::vector<short> tableof(tqitemref* item) {
   std::vector<short> out;
+  // A stand-in item documents the members it carries.
+  if (auto* standin = dynamic_cast<tqiDocgen*>(item)) {
+    for (const short* m = standin->members(); m && *m != 0; ++m) out.push_back(*m);
+    return out;
+  }
   short* t = item ? item->attnumtable() : nullptr;
   if (!t) return out;
   attnums::ensureCounted(t);
@@ -366,7 +373,9 @@ bool sWriteHtmlPage(long& commonPage, long depth, std::string& path, short anum,
       if (dglower(key) == dgtext::kBookTitleKey) title = text;
   if (!sCreateHTMLfile(f, file, title, path, item->kind() == kRootKind)) return false;
   if ((!parents.empty() && parent) || commonPage != 0) {
-    if (!dgstate().buildingStandardPage) sOutputParentLinks(f, depth, path, parents, &jump, 0);
+    // The first page of a family in a folder of its own leads to the root.
+    const long mode = commonPage > 0 && depth == 0 ? 1 : 0;
+    if (!dgstate().buildingStandardPage) sOutputParentLinks(f, depth, path, parents, &jump, mode);
     if (commonPage > 0) commonPage = -commonPage;
   } else if (!dgstate().forBook) {
     sStartPara(f);
@@ -376,7 +385,7 @@ bool sWriteHtmlPage(long& commonPage, long depth, std::string& path, short anum,
     sEndPara(f);
   }
   if (classelsewhere(f, item, path, file, info.get(), depth)) return true;
-  sOutputEquivalentObjectLink(f, depth, item, path, false, dgstate().buildingGenericPage != 0);
+  sOutputEquivalentObjectLink(f, depth, item, path, false, true);
   const int mode = sPropertyModeOf(item->kind());
   const std::vector<short> props = sPropertiesOf(table, item, mode), methods = sMethodsOf(table, item, mode);
   if (!dgstate().forBook && !dgstate().buildingStandardPage && (!props.empty() || !methods.empty())) {
@@ -392,10 +401,17 @@ bool sWriteHtmlPage(long& commonPage, long depth, std::string& path, short anum,
   if (described) sEscapeAndWriteToHtml(f, sGetAnumDesc(anum), depth, false);
   sOutputInfoForAnum(f, info.get(), path, depth, described);
   sEndPara(f);
+  // The root page: the pages no item leads to, and the common pages.
+  bool ok = true;
+  if (item->kind() == kRootKind) {
+    DGparentFiles own = parents;
+    ok = sBuildUnattachedRootNotationPages(depth, f, item, notationFolder, own) &&
+         sBuildCommonPages(depth, notationFolder, own);
+  }
   sOutputProperties(f, item->kind(), table, info.get(), depth, commonPage, item, mode);
   sOutputMethods(f, item->kind(), table, info.get(), depth, commonPage, item, mode);
   sOutputEvents(f, item, loc, table, info.get(), depth);
-  return true;
+  return ok;
 }
 
 // The constants family: a page per constant group.
@@ -547,6 +563,8 @@ bool sWriteHtmlFileForItem(long commonPage, long depth, std::string& parentPath,
       }
       if (dgstate().walked.count(a)) continue;
       const bool family = a == kConstantsAnum || a == kHashVars || a == kSessions;
+      // The families have their pages below the root only.
+      if (family && commonPage != 0) continue;
       if (!family && isgroup(page.get(), a, loc)) {
         // A group without members is documented wherever it is met, until
         // one with members documents the kind of its members.
@@ -576,6 +594,8 @@ bool sWriteHtmlFileForItem(long commonPage, long depth, std::string& parentPath,
 }
 
 std::vector<short> dgitemtable(tqitemref* item) { return tableof(item); }
+
+tqitemref* dgfirstmember(tqitemref* item, short a, const locptype& loc) { return firstmember(item, a, loc); }
 
 bool sWriteStandardPage(int32_t title, const DGmemberTexts& members, const std::string& notationFolder) {
   const std::string folder = notationFolder + "/" + dglower(dgres(kDGresStandardFolder));

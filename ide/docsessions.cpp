@@ -38,10 +38,9 @@ enum : int32_t {
 };
 constexpr int32_t kClassVariables = 121;
 
-// What the module declares of a session or statement object, properties
-// or methods: each member's name and description, in name order. Empty for
-// an object of no module.
-DGmemberTexts declared(objectinst* object, bool methods) {
+}  // namespace
+
+DGmemberTexts sDeclaredMembers(objectinst* object, bool methods) {
   DGmemberTexts out;
   auto* external = dynamic_cast<extobjectinst*>(object);
   instExtObj* binding = external ? external->binding() : nullptr;
@@ -60,9 +59,11 @@ DGmemberTexts declared(objectinst* object, bool methods) {
   return out;
 }
 
+namespace {
+
 bool dampages(objectinst* object, int32_t properties, int32_t methods, const std::string& notationFolder) {
-  return sWriteStandardPage(properties, declared(object, false), notationFolder) &&
-         sWriteStandardPage(methods, declared(object, true), notationFolder);
+  return sWriteStandardPage(properties, sDeclaredMembers(object, false), notationFolder) &&
+         sWriteStandardPage(methods, sDeclaredMembers(object, true), notationFolder);
 }
 
 // The item's page (and what the walk writes below it), linked from rows.

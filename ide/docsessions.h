@@ -6,9 +6,16 @@
 #include <string>
 
 #include "ide/docfolders.h"
+#include "ide/docnotation.h"
 #include "ide/doctables.h"
 
+class objectinst;
 class tqitemref;
+
+// What the module of an external object declares of it, properties or
+// methods: each member's name and description, in name order. Empty for
+// an object of no module.
+DGmemberTexts sDeclaredMembers(objectinst* object, bool methods);
 
 // Below the page of the root's sessions (page, whose notation path is
 // path): for each session object among the class variables of the sample

@@ -251,13 +251,13 @@ void sOutputTableRows(DGfile& f, DGtableRows& rows, const DGinfoList* info, long
 }
 
 void sOutputChildLinks(const std::string& path, DGtableRows& rows, const DGjumpLinkInfo& jump, int32_t heading,
-                       bool finish) {
+                       bool finish, bool sorted) {
   DGfile f;
   if (!f.openappend(path)) return;
   if (!rows.empty()) {
     sCommonStartTable(f, heading, heading, "2", true);
     f.write(kTableFour);
-    sOutputTableRows(f, rows, nullptr, -1, true);
+    sOutputTableRows(f, rows, nullptr, -1, sorted);
     sEndTable(f, true);
   }
   if (!finish) {

@@ -1,0 +1,149 @@
+// The documentation's pages that no item leads to: the general page, the
+// pages of the documentation library's sample variables and of the
+// external objects its sample class holds, the root page's links to them,
+// and the common pages, which need an open window of that library.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "core/data/crbtype.h"
+#include "core/iface/appsvc.h"
+#include "core/value/fldval.h"
+#include "data/vartables.h"
+#include "ide/docgen.h"
+#include "ide/docwriter.h"
+#include "library/appfmt.h"
+#include "library/classdir.h"
+#include "library/objectinst.h"
+#include "plugins/tests/damfixture.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string readfile(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::ostringstream all;
+  all << in.rdbuf();
+  return all.str();
+}
+
+// A shell that keeps the numbers of the messages shown.
+class messages : public appservice {
+ public:
+  void oktext(int32_t message, const strxxx&) override { shown.push_back(message); }
+  std::vector<int32_t> shown;
+};
+
+class DocRootPages : public damtest::bundlefx {
+ protected:
+  void SetUp() override {
+    loadbundle("ZMSQLDAM", "docrootpages");
+    fs::create_directories(prog->dir / "docs");
+    std::ofstream(prog->dir / "docs" / "index.htm") << "<html></html>";
+    lib = make("LIB.lbs");
+    ASSERT_TRUE(lib && lib->isopen());
+  }
+  void TearDown() override {
+    setappservice(previous);
+    if (lib) lib->close();
+    lib.reset();
+    bundlefx::TearDown();
+  }
+  int32_t addclass(const char* name) {
+    int32_t cls = 0;
+    EXPECT_EQ(classdir(lib.get()).insert(str255(name, kCsetNative), kFmtObject, cls), 0);
+    return cls;
+  }
+  // The class variable n of the class holds an object of the SQL module.
+  void holdobject(int32_t cls, short n) {
+    crbtype* row = vtGetcrb(classloc(lib.get(), cls), 121);
+    ASSERT_NE(row, nullptr);
+    objectinst* object = objectinst::makeexternal(str255(".ZMSQLDAM.ZMSQLSESS", kCsetNative));
+    ASSERT_NE(object, nullptr);
+    fldval* v = nullptr;
+    row->getfvalp(n, v, 1);
+    ASSERT_NE(v, nullptr);
+    v->setobject(object, 1);
+  }
+  fs::path run() {
+    previous = setappservice(&shell);
+    const std::string out = gDocumentationGenerator("", 0);
+    setappservice(previous);
+    EXPECT_FALSE(out.empty());
+    return fs::path(out) / "notation";
+  }
+  std::unique_ptr<tqappfileStd> lib;
+  messages shell;
+  appservice* previous = nullptr;
+};
+
+// The sample class's list and row variables get their pages in the
+// generic folder, its object variables pages of their own listed in the
+// order of the variables; the root page links each, and a sample page
+// that was not written (no such variable) only at its folder.
+TEST_F(DocRootPages, TheRootLinksTheGeneralSampleAndExternalObjectPages) {
+  const int32_t samples = addclass("docSamples");
+  addvar(lib.get(), samples, 121, dgres(16747).c_str(), kList);
+  addvar(lib.get(), samples, 121, "session", kObject);
+  addvar(lib.get(), samples, 121, dgres(16748).c_str(), kRow);
+  addvar(lib.get(), samples, 121, "JAVAOBJECT", kObject);
+  addvar(lib.get(), samples, 121, "count", kNumber);
+  holdobject(samples, 2);
+  holdobject(samples, 4);
+  const fs::path notation = run();
+  const fs::path generic = notation / "generic";
+  EXPECT_TRUE(fs::exists(generic / "general.htm"));
+  EXPECT_TRUE(fs::exists(generic / "sample_list.htm"));
+  EXPECT_TRUE(fs::exists(generic / "sample_row.htm"));
+  EXPECT_FALSE(fs::exists(generic / "sample_table_row.htm"));
+  const std::string root = readfile(notation / "root.htm");
+  for (const char* link :
+       {"<a href=\"externals/external_objects.htm\">external objects</a>", "<a href=\"generic/general.htm\">general</a>",
+        "<a href=\"generic/sample_list.htm\">sample list</a>", "<a href=\"generic/sample_row.htm\">sample row</a>",
+        "<a href=\"generic/\">sample table row</a>", "<a href=\"generic/\">sample item reference</a>"})
+    EXPECT_NE(root.find(link), std::string::npos) << link;
+  // The general page lists the attributes every item answers, and links
+  // back to the root.
+  const std::string general = readfile(generic / "general.htm");
+  EXPECT_NE(general.find("<td>$fullname</td>"), std::string::npos);
+  EXPECT_NE(general.find("<a href=\"../root.htm\">$root</a>"), std::string::npos) << general;
+  // The sample row's page names the classes a row is defined from.
+  EXPECT_NE(readfile(generic / "sample_row.htm").find(dgres(16785)), std::string::npos);
+  // The external objects: listed in the variables' order, each page with
+  // what its module declares, and a Java object's only with its note.
+  const std::string index = readfile(notation / "externals" / "external_objects.htm");
+  const size_t session = index.find("objects/session.htm"), java = index.find("objects/javaobject.htm");
+  ASSERT_NE(session, std::string::npos) << index;
+  ASSERT_NE(java, std::string::npos) << index;
+  EXPECT_LT(session, java);
+  EXPECT_EQ(index.find("count"), std::string::npos);
+  const std::string object = readfile(notation / "externals" / "objects" / "session.htm");
+  EXPECT_NE(object.find("<td>$autobegintran</td>"), std::string::npos);
+  EXPECT_NE(object.find("<td>$begin</td>"), std::string::npos);
+  EXPECT_NE(object.find("<a href=\"../external_objects.htm\">external objects</a>"), std::string::npos);
+  const std::string javapage = readfile(notation / "externals" / "objects" / "javaobject.htm");
+  EXPECT_NE(javapage.find(dgres(16778)), std::string::npos);
+  EXPECT_EQ(javapage.find("$autobegintran"), std::string::npos);
+  EXPECT_EQ(shell.shown, std::vector<int32_t>{16705});
+}
+
+// With the common class but no open window of the library, the class's
+// common pages are written and the run stops after the root page, saying
+// why.
+TEST_F(DocRootPages, TheCommonPagesNeedAnOpenWindow) {
+  addclass("docCommon");
+  const fs::path notation = run();
+  for (const char* page : {"common_methods.htm", "common_classvars.htm", "common_cvars.htm", "common_ivars.htm"})
+    EXPECT_TRUE(fs::exists(notation / "standard" / page)) << page;
+  EXPECT_EQ(shell.shown, (std::vector<int32_t>{16705, 16755}));
+  EXPECT_FALSE(fs::exists(notation.parent_path() / "functions" / "index.htm"));
+}
+
+}  // namespace
