@@ -91,12 +91,16 @@ std::string groupofconstant(int32_t resource) {
   return tilde == std::string::npos ? std::string() : t.substr(0, tilde);
 }
 
-std::string constantname(short n) {
+}  // namespace
+
+std::string dgconstantname(short n) {
   const std::string t = dgres(kConstantTextBase + n);
   const size_t tilde = t.find('~');
   const std::string rest = tilde == std::string::npos ? t : t.substr(tilde + 1);
   return rest.substr(0, rest.find(':'));
 }
+
+namespace {
 
 // A platform window item's edges have descriptions of their own.
 constexpr itemtype kHwndKind = 84;
@@ -336,7 +340,7 @@ std::string sGetAnumDesc(short attribute) {
 
 bool sRemoveConstant(std::string_view name) {
   for (short n : kConstantsToRemove)
-    if (constantname(n) == name) return true;
+    if (dgconstantname(n) == name) return true;
   return false;
 }
 

@@ -62,6 +62,8 @@ std::string sGetAnumDesc(short attribute);
 // instance, 111 under a class, take their own descriptions.
 std::string sGetAnumDesc(short attribute, tqitemref* parent, short kind);
 
+// The name of predefined constant n (its catalogue text up to its ":").
+std::string dgconstantname(short n);
 bool sRemoveConstant(std::string_view name);
 bool sRemoveConstantGroup(std::string_view group);
 // A catalogue text without the italic markers of the page writer.

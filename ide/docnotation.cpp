@@ -75,6 +75,8 @@ bool among(const short (&table)[N], short v) {
 // The event codes documented once on the standard events page.
 constexpr short kStandardEvents[] = {3,  4,  5,  6,  8,  9,  10, 11, 12, 13, 14, 15, 16, 18, 19,
                                      20, 21, 22, 26, 27, 37, 38, 39, 40, 41, 50, 51, 58, 83, 85};
+// The constants that name the events: this base and the event's code.
+constexpr short kEventConstantBase = 900;
 // The items whose titles name their class, and the instances.
 constexpr short kClassSuffixKinds[] = {16, 17, 18, 25, 59, 61, 62, 72, 74, 77, 83};
 constexpr short kInstanceItemKinds[] = {24, 52, 54, 55, 58, 73, 89, 91};
@@ -630,10 +632,20 @@ bool sBuildStandardPages(const std::string& notationFolder) {
     int32_t title;
     DGmemberTexts members;
   };
-  std::vector<standardpage> pages(3);
+  std::vector<standardpage> pages(4);
   pages[0].title = kDGresStandardProperties;
   pages[1].title = kDGresStandardMethods;
   pages[2].title = kDGresStandardGroupMethods;
+  pages[3].title = kDGresStandardEvents;
+  // The events, by the constants that name them.
+  for (short code : kStandardEvents) {
+    const short constant = static_cast<short>(kEventConstantBase + code);
+    str255 desc;
+    fldval::getpreconstdesc(constant, desc);
+    desc.convcset(kCsetPlatform);
+    if (const std::string name = dgconstantname(constant); !name.empty())
+      pages[3].members.emplace_back(name, std::string(desc.view()));
+  }
   for (short n = 1; n <= attnums::kLargestAnum; n++) {
     const bool property = sIsStandardProperty(n), method = sIsStandardMethod(n), group = sIsStandardGroupMethod(n);
     if (!property && !method && !group) continue;

@@ -385,6 +385,10 @@ TEST_F(DocRun, WritesEveryCommandFunctionAndItem) {
     EXPECT_EQ(listed, named);
   }
   EXPECT_FALSE(fs::is_empty(fs::path(out) / "notation" / "root" / "constants"));
+  // The events every field may get, described once by their constants.
+  const std::string events = readfile(fs::path(out) / "notation" / "standard" / "standard_events.htm");
+  EXPECT_NE(events.find("<td>kEvClick</td><td>the field was clicked or chosen</td>"), std::string::npos) << events;
+  EXPECT_EQ(events.find("kEvWindowClick"), std::string::npos);
   // The only messages: the folder written.
   EXPECT_EQ(shell.shown, std::vector<int32_t>{16705});
   // Every page ends closed; none keeps an empty paragraph.
