@@ -71,7 +71,7 @@ constexpr short kListInstanceProps[] = {911, 912, 949};
 constexpr int kModeClass = 1, kModeInstance = 2;
 constexpr int32_t kConstantTextBase = 31000;
 // The notes of the tables.
-constexpr int32_t kResListColMethods = 16767;
+constexpr int32_t kResListColMethods = 16767, kResListVarMethods = 16755, kResListVarProperties = 16756;
 constexpr itemtype kListColumnKind = 27;
 
 // Attributes without a name of their own are the program's own, not the
@@ -414,7 +414,9 @@ void sOutputProperties(DGfile& f, itemtype kind, const std::vector<short>& table
                        long depth, long commonPage, tqitemref* item, int mode) {
   const std::vector<short> numbers = sPropertiesOf(table, item, mode);
   if (numbers.empty()) return;
-  outputtable(f, kDGresProperties, sCheckBuiltinOnly(item), kind, numbers, info, depth, commonPage, item);
+  int32_t note = sCheckBuiltinOnly(item);
+  if (note == 0 && sIsListVar(item, true)) note = kResListVarProperties;
+  outputtable(f, kDGresProperties, note, kind, numbers, info, depth, commonPage, item);
 }
 
 void sOutputMethods(DGfile& f, itemtype kind, const std::vector<short>& table, const DGinfoList* info, long depth,
@@ -422,7 +424,8 @@ void sOutputMethods(DGfile& f, itemtype kind, const std::vector<short>& table, c
   const std::vector<short> numbers = sMethodsOf(table, item, mode);
   if (numbers.empty()) return;
   int32_t note = sCheckBuiltinOnly(item);
-  if (kind == kListColumnKind) note = kResListColMethods;
+  if (note == 0 && sIsListVar(item, false)) note = kResListVarMethods;
+  if (note == 0 && kind == kListColumnKind) note = kResListColMethods;
   outputtable(f, kDGresMethods, note, kind, numbers, info, depth, commonPage, item);
 }
 

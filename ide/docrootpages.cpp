@@ -44,10 +44,10 @@ namespace {
 enum : int32_t {
   kResSampleClass = 16746,  // library.class of the sample variables
   kResCommonClass = 16787,  // library.class of the common pages
-  kResGeneralPage = 16756,  // (16772 names the root's preferences group)
+  kResGeneralPage = 16758,  // (16772 names the root's preferences group)
   kResOtherPages = 16753,
   kResOtherPagesText = 16754,
-  kResNoWindow = 16755,
+  kResNoWindow = 16757,
   kResExternalsTitle = 16774,
   kResExternalsFolder = 16775,
   kResObjectsFolder = 16836,

@@ -114,6 +114,8 @@ TEST_F(DocRootPages, TheRootLinksTheGeneralSampleAndExternalObjectPages) {
   const std::string general = readfile(generic / "general.htm");
   EXPECT_NE(general.find("<td>$fullname</td>"), std::string::npos);
   EXPECT_NE(general.find("<a href=\"../root.htm\">$root</a>"), std::string::npos) << general;
+  // A list variable's methods are its list's too.
+  EXPECT_NE(readfile(generic / "sample_list.htm").find(dgres(16755)), std::string::npos);
   // The sample row's page names the classes a row is defined from.
   EXPECT_NE(readfile(generic / "sample_row.htm").find(dgres(16785)), std::string::npos);
   // The external objects: listed in the variables' order, each page with
@@ -142,7 +144,7 @@ TEST_F(DocRootPages, TheCommonPagesNeedAnOpenWindow) {
   const fs::path notation = run();
   for (const char* page : {"common_methods.htm", "common_classvars.htm", "common_cvars.htm", "common_ivars.htm"})
     EXPECT_TRUE(fs::exists(notation / "standard" / page)) << page;
-  EXPECT_EQ(shell.shown, (std::vector<int32_t>{16705, 16755}));
+  EXPECT_EQ(shell.shown, (std::vector<int32_t>{16705, 16757}));
   EXPECT_FALSE(fs::exists(notation.parent_path() / "functions" / "index.htm"));
 }
 
