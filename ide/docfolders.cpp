@@ -5,6 +5,9 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <fstream>
+#include <map>
+#include <sstream>
 
 #include "core/iface/itemkinds.h"
 #include "core/iface/locptype.h"
@@ -272,6 +275,34 @@ void sOutputEquivalentObjectLink(DGfile& f, long depth, tqitemref* item, std::st
   sStartPara(f);
   sOutputLink(f, link, dgres(text));
   sEndPara(f);
+  DGstate::pendinglink pending{f.path(), dglower(link), {}};
+  const size_t slash = pending.page.rfind('/');
+  pending.target = (slash == std::string::npos ? std::string() : pending.page.substr(0, slash + 1)) + pending.address;
+  dgstate().pendingLinks.push_back(std::move(pending));
+}
+
+void sDropDanglingLinks() {
+  // The pages and the anchors to take out of each.
+  std::map<std::string, std::vector<std::string>> drop;
+  for (const DGstate::pendinglink& l : dgstate().pendingLinks) {
+    struct stat st {};
+    if (::stat(l.target.c_str(), &st) != 0) drop[l.page].push_back(l.address);
+  }
+  dgstate().pendingLinks.clear();
+  for (const auto& [page, addresses] : drop) {
+    std::ifstream in(page, std::ios::binary);
+    std::ostringstream all;
+    all << in.rdbuf();
+    if (!in && !in.eof()) continue;
+    std::string text = all.str();
+    for (const std::string& address : addresses) {
+      const size_t href = text.find(std::string(dgtext::kHyperStart1) + "\"" + address + "\"");
+      const size_t end = href == std::string::npos ? href : text.find(dgtext::kHyperEnd, href);
+      if (end != std::string::npos) text.erase(href, end + dgtext::kHyperEnd.size() - href);
+    }
+    dgtidy(text, dgstate().forBook != 0);
+    std::ofstream(page, std::ios::binary | std::ios::trunc) << text;
+  }
 }
 
 void sOutputRootLink(DGfile& f, int32_t textResource, std::string_view prefix, std::string& link) {

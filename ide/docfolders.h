@@ -64,6 +64,9 @@ std::string sMakeCommonParentNotationText(short attribute);
 // variable links to the query, schema and table class pages instead.
 void sOutputEquivalentObjectLink(DGfile& f, long depth, tqitemref* item, std::string_view path, bool classOnly,
                                  bool queryClasses);
+// Blanks the links of the run to pages it did not write (those recorded
+// as pending) and tidies their pages.
+void sDropDanglingLinks();
 // A link to prefix + link with the text of a resource, then a line break.
 void sOutputRootLink(DGfile& f, int32_t textResource, std::string_view prefix, std::string& link);
 // The last count components of a notation path as a link tail ("/"...).

@@ -110,11 +110,35 @@ struct DGownDescription {
 };
 constexpr DGownDescription kHwndDescriptions[] = {{401, 16843}, {402, 16842}, {403, 16845}, {404, 16844}};
 
-std::string rowdescription(itemtype kind, short n) {
+// The platform window attributes and the pages that describe the windows
+// they give.
+constexpr DGownDescription kWindowAttributePages[] = {{597, 16838}, {584, 16839}, {906, 16840}};
+constexpr int32_t kResSeeWindowPage = 16841;
+
+// The link that ends the description of a platform window attribute whose
+// page the run wrote (raw text after the escaped description).
+std::string windowpagelink(short n, long depth, std::string& description) {
+  for (const DGownDescription& d : kWindowAttributePages) {
+    if (d.attribute != n || dgstate().windowPages.count(n) == 0) continue;
+    std::string file = dgres(d.text);
+    gEscapeFileName(file);
+    std::string address = dgclimb(std::max(depth, 1L)) + dgres(kDGresNotationFolder) + "/" +
+                          dgres(kDGresGenericFolder) + "/" + dglower(file) + std::string(dgtext::kHtm);
+    description = std::string(1, static_cast<char>(kDGrawSplit)) + description + dgres(kResSeeWindowPage, sGetAnumText(n)) +
+                  " " + std::string(1, static_cast<char>(kDGrawSplit)) + "<a href=\"" + address + "\">" +
+                  dglower(dgres(kDGresProperties)) + "</a>";
+    return address;
+  }
+  return {};
+}
+
+std::string rowdescription(itemtype kind, short n, long depth) {
   if (kind == kHwndKind)
     for (const DGownDescription& d : kHwndDescriptions)
       if (d.attribute == n) return dgres(d.text);
-  return sGetAnumDesc(n);
+  std::string description = sGetAnumDesc(n);
+  windowpagelink(n, depth, description);
+  return description;
 }
 
 // The rows of one table.
@@ -126,7 +150,7 @@ void outputtable(DGfile& f, int32_t heading, int32_t note, itemtype kind, const 
     const int type = item ? sGetAnumType(item, n, nullptr, false, method) : sGetAnumType(kind, n);
     std::string link;
     if (type == 1) link = sBuildStandardPageLink(n, commonPage != 0 ? depth + 1 : depth, false);
-    sAddTableRowToList(type == 1 ? kDGrowStandard : kDGrowControl, rows, sGetAnumText(n), rowdescription(kind, n),
+    sAddTableRowToList(type == 1 ? kDGrowStandard : kDGrowControl, rows, sGetAnumText(n), rowdescription(kind, n, depth),
                        false, nullptr, nullptr, link.empty() ? nullptr : &link);
   }
   sStartTable(f, heading, heading, "2", true, note);

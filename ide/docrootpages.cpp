@@ -57,6 +57,7 @@ enum : int32_t {
   kResSampleRefPage = 16770,
 };
 constexpr int32_t kClassVariables = kFnClassVar;
+constexpr short kAnumWindows = 70;  // the root's group of open windows
 // The sample variables and the names of their pages.
 struct samplepage {
   int32_t variable;
@@ -71,7 +72,7 @@ short kDocGenGeneralAnums[] = {1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 13, 1
                                12, 31, 16, 17, 18, 19, 28, 20, 21, 22, 23, 24, 25, 26, 0};
 // The common pages of a class, in order, then that of an open window.
 constexpr short kClassCommonAnums[] = {153, 147, 156, 157};
-constexpr short kWindowCommonAnum = 146, kAnumWindows = 70;
+constexpr short kWindowCommonAnum = 146;
 constexpr std::string_view kJavaObject = "JAVAOBJECT", kAutomationObject = "AUTOMATIONOBJECT";
 
 bool folderready(const std::string& folder) {
@@ -144,6 +145,34 @@ bool samplepages(long depth, tqitemref* root, const fmtref& cls, const std::stri
         !ownpage(kDGresGenericFolder, depth, dgres(kResSampleRefPage), item.get(), root, 0, notationFolder, parents,
                  files[kResSampleRefPage]))
       return false;
+  }
+  return true;
+}
+
+// The pages of the platform windows of the first open window, which the
+// rows of those attributes link to.
+bool windowpages(long depth, tqitemref* root, const std::string& notationFolder, DGparentFiles& parents) {
+  struct windowpage {
+    short attribute;
+    int32_t page;
+  };
+  constexpr windowpage kPages[] = {{597, 16838}, {584, 16839}, {906, 16840}};
+  locptype loc;
+  if (tqappfile* first = gFirstApp()) loc.setfref(first, 0);
+  std::unique_ptr<tqitemref> window(dgfirstmember(root, kAnumWindows, loc));
+  if (!window || window->kind() == 0) return true;
+  for (const windowpage& p : kPages) {
+    // The window's item of the attribute: the platform window it names.
+    fldval ref;
+    if (!window->value(p.attribute, attnums::kRef, 0, loc, 127, 0, nullptr, 0, ref, 0) ||
+        ref.gettype() != kItemref || ref.isnull())
+      continue;
+    std::unique_ptr<tqitemref> item(ref.getitemref(1, 0));
+    if (!item || item->kind() == 0) continue;
+    std::string file;
+    if (!ownpage(kDGresGenericFolder, depth, dgres(p.page), item.get(), root, 0, notationFolder, parents, file))
+      return false;
+    dgstate().windowPages.insert(p.attribute);
   }
   return true;
 }
@@ -261,6 +290,7 @@ bool sBuildUnattachedRootNotationPages(long depth, DGfile& rootPage, tqitemref* 
   fmtref cls;
   const bool samples = resourceclass(kResSampleClass, cls);
   if (ok && samples) ok = samplepages(depth, root, cls, notationFolder, parents, files);
+  if (ok && samples) ok = windowpages(depth, root, notationFolder, parents);
   std::string indexFile;
   if (ok) ok = externalpages(depth, samples ? &cls : nullptr, notationFolder, indexFile);
   st.walked = walked;

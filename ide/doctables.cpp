@@ -165,8 +165,8 @@ void sOutputTableRow(bool lastRow, DGfile& f, std::string_view name, std::string
   f.write("<tr>");
   sOutputTableCell(lastRow, f, name, bold);
   sWriteStartTableCell(f, lastRow);
-  sEscapeAndWriteToHtml(f, text, depth, false);
-  if (extra) sEscapeAndWriteToHtml(f, *extra, depth, false);
+  sWriteString(f, text, depth, false);
+  if (extra) sWriteString(f, *extra, depth, false);
   if (info) sOutputInfoForAnum(f, info, name, depth, true);
   if (nested && !nested->empty()) {
     const bool table = !nested->front().text.empty() || nested->front().nested != nullptr;

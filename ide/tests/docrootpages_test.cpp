@@ -21,6 +21,9 @@
 #include "library/appfmt.h"
 #include "library/classdir.h"
 #include "library/objectinst.h"
+#include "ide/tests/methfixture.h"
+#include "platform/qfile.h"
+#include "platform/tests/tempdir.h"
 #include "plugins/tests/damfixture.h"
 
 namespace {
@@ -146,6 +149,78 @@ TEST_F(DocRootPages, TheCommonPagesNeedAnOpenWindow) {
     EXPECT_TRUE(fs::exists(notation / "standard" / page)) << page;
   EXPECT_EQ(shell.shown, (std::vector<int32_t>{16705, 16757}));
   EXPECT_FALSE(fs::exists(notation.parent_path() / "functions" / "index.htm"));
+}
+
+// A documentation library with an open window: the common pages of the
+// window's objects join the class's, the window's platform windows get
+// pages of their own that their attributes' rows link to, and the run goes
+// on to the other pages. Every link of the run leads to a page.
+class DocWithAWindow : public methtest::methfx {
+ protected:
+  void SetUp() override {
+    methfx::SetUp();
+    folder = maketempdir("docwindow-");
+    savedProgram = qfile::programFolder();
+    qfile::setProgramFolder(folder.string());
+    fs::create_directories(folder / "docs");
+    std::ofstream(folder / "docs" / "index.htm") << "<html></html>";
+    lib = make("LIB.lbs");
+    ASSERT_TRUE(lib && lib->isopen());
+  }
+  void TearDown() override {
+    run("Do $root.$windows.w1.$close()");
+    if (lib) lib->close();
+    lib.reset();
+    qfile::setProgramFolder(savedProgram);
+    fs::remove_all(folder);
+    methfx::TearDown();
+  }
+  int32_t addto(const char* name, fmtty type) {
+    int32_t n = 0;
+    EXPECT_EQ(classdir(lib.get()).insert(str255(name, kCsetNative), type, n), 0) << name;
+    return n;
+  }
+  fs::path folder;
+  std::string savedProgram;
+  std::unique_ptr<tqappfileStd> lib;
+};
+
+TEST_F(DocWithAWindow, TheCommonAndPlatformWindowPagesAreWrittenAndLinked) {
+  addto("docCommon", kFmtObject);
+  addto("docSamples", kFmtObject);
+  add("Win", kFmtWindow);
+  run("Do $clib.$classes.Win.$open('w1')");
+  const std::string out = gDocumentationGenerator("", 0);
+  ASSERT_FALSE(out.empty());
+  const fs::path notation = fs::path(out) / "notation";
+  for (const char* page :
+       {"common_methods.htm", "common_classvars.htm", "common_cvars.htm", "common_ivars.htm", "common_instvars.htm"})
+    EXPECT_TRUE(fs::exists(notation / "standard" / page)) << page;
+  for (const char* page : {"client_window.htm", "frame_window.htm", "platform_window.htm"})
+    EXPECT_TRUE(fs::exists(notation / "generic" / page)) << page;
+  EXPECT_NE(readfile(notation / "generic" / "platform_window.htm").find(">$top</a>"), std::string::npos);
+  EXPECT_TRUE(fs::exists(fs::path(out) / "functions" / "index.htm"));
+  int windowlinks = 0, commonlinks = 0;
+  for (const auto& e : fs::recursive_directory_iterator(out)) {
+    if (!e.is_regular_file()) continue;
+    const std::string page = readfile(e.path());
+    if (page.find("generic/platform_window.htm\">properties</a>") != std::string::npos) windowlinks++;
+    if (page.find("standard/common_methods.htm#contents") != std::string::npos) commonlinks++;
+    for (size_t at = page.find("href=\""); at != std::string::npos; at = page.find("href=\"", at + 1)) {
+      const size_t start = at + 6, end = page.find_first_of("\"#", start);
+      const std::string target = page.substr(start, end - start);
+      if (target.empty()) continue;
+      EXPECT_TRUE(fs::exists(e.path().parent_path() / target)) << e.path() << " links " << target;
+    }
+  }
+  EXPECT_GT(windowlinks, 0);
+  EXPECT_GT(commonlinks, 0);
+  // The open window's page lost its link to a class the run did not
+  // document (another library's), and kept no empty paragraph for it.
+  std::string w1 = readfile(notation / "root" / "windows" / "w1.htm");
+  EXPECT_EQ(w1.find("windowclasses/win.htm"), std::string::npos);
+  EXPECT_EQ(w1.find(dgres(16783)), std::string::npos);
+  EXPECT_FALSE(dgtidy(w1, false));
 }
 
 }  // namespace
