@@ -25,6 +25,7 @@
 #include "ide/docmembers.h"
 #include "ide/docrootpages.h"
 #include "ide/docnames.h"
+#include "ide/docpicture.h"
 #include "ide/docsessions.h"
 #include "ide/docstate.h"
 #include "ide/docwriter.h"
@@ -373,7 +374,8 @@ bool sWriteHtmlPage(long& commonPage, long depth, std::string& path, short anum,
   if (dgstate().forBook && info)
     for (const auto& [key, text] : *info)
       if (dglower(key) == dgtext::kBookTitleKey) title = text;
-  if (!sCreateHTMLfile(f, file, title, path, item->kind() == kRootKind)) return false;
+  const std::string picture = sWritePagePicture(item, file);
+  if (!sCreateHTMLfile(f, file, title, path, item->kind() == kRootKind, picture)) return false;
   if ((!parents.empty() && parent) || commonPage != 0) {
     // The first page of a family in a folder of its own leads to the root.
     const long mode = commonPage > 0 && depth == 0 ? 1 : 0;

@@ -17,7 +17,9 @@
 #include "fields/propinfo.h"
 #include "ide/proptable.h"
 #include "ide/docfolders.h"
+#include "ide/classbrowserlib.h"
 #include "ide/docmembers.h"
+#include "ide/docpicture.h"
 #include "ide/docstate.h"
 #include "ide/docwriter.h"
 #include "ide/tests/docfakeitem.h"
@@ -25,6 +27,10 @@
 #include "library/classdir.h"
 #include "library/tests/libfixture.h"
 #include "library/tqiappfmt.h"
+#include "platform/pixmap.h"
+#include "platform/textdraw.h"
+#include "platform/wndtheme.h"
+#include "platform/pngglue.h"
 #include "platform/tests/tempdir.h"
 
 namespace {
@@ -223,6 +229,73 @@ TEST_F(DocEquivalentLinks, TheSampleRowsPageLinksToTheClassesRowsComeFrom) {
   for (const char* target : {"../../root/libs/lib/queries/query.htm", "../../root/libs/lib/schemas/schema.htm",
                              "../../root/libs/lib/tables/table.htm"})
     EXPECT_NE(page.find(std::string("href=\"") + target + "\""), std::string::npos) << target << page;
+}
+
+// A page's picture: the icon of a class's kind, on white, one pixel
+// larger than the icon, as a PNG beside the page; an item without an icon
+// has none.
+// The program's pictures as a test sees them: the icon of one id is a
+// red square filling the place it is drawn in; no other id draws.
+class redicon : public GDIpictureDrawer {
+ public:
+  explicit redicon(int32_t id) : mId(id) {}
+  bool drawIcon(HDCstruct*, int32_t, qrect&, bool, bool) override { return false; }
+  void drawPicture(HDCstruct*, int32_t, qrect&, int32_t, int32_t, bool, bool, tqappfile*, uchar*) override {}
+  void drawIconState(HDCstruct* dc, int32_t id, const qrect& rect, int32_t, bool, int32_t, int32_t,
+                     tqappfile*) override {
+    if (id == mId) theme::fill(dc, rect, 0xC00000);
+    places.push_back(rect);
+  }
+  std::vector<qrect> places;
+
+ private:
+  int32_t mId;
+};
+
+TEST_F(DocEquivalentLinks, AClassPageShowsItsKindsIcon) {
+  redicon icons(cbrtypes::icon(kFmtWindow));
+  GDIpictureDrawer* const before = GDIsetPictureDrawer(&icons);
+  struct restore {
+    GDIpictureDrawer* before;
+    ~restore() { GDIsetPictureDrawer(before); }
+  } keep{before};
+  const fmtref cls = addclass("wPicture", kFmtWindow);
+  std::unique_ptr<tqitemref> item(tqiAppfmt::make(classloc(cls.app, cls.cls), cls, kFmtWindow, nullptr, 0));
+  ASSERT_NE(item, nullptr);
+  bool large = false;
+  EXPECT_EQ(sPageIconId(item.get(), large), cbrtypes::icon(kFmtWindow));
+  EXPECT_TRUE(large);
+  ASSERT_NE(cbrtypes::icon(kFmtWindow), 0);
+  const std::string page = (folder / "wPicture.htm").string();
+  EXPECT_EQ(sWritePagePicture(item.get(), page), "wpicture.png");
+  std::ifstream in(folder / "wpicture.png", std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ASSERT_GT(bytes.size(), 8u);
+  int32_t width = 0, height = 0, depth = 0;
+  ASSERT_TRUE(gPngToHPIXMAP(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), nullptr, &width, &height,
+                            &depth, false));
+  EXPECT_EQ(width, 33);
+  EXPECT_EQ(height, 33);
+  HPIXMAP pm = GDIcreateHPIXMAP(width, height, 32);
+  ASSERT_TRUE(gPngToHPIXMAP(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), pm, &width, &height,
+                            &depth, true));
+  // The icon in its 32 pixels, the pixel beyond it white.
+  EXPECT_EQ(GDIpixelColour(*pm, 0, 0) & 0xFFFFFF, 0xC00000u);
+  EXPECT_EQ(GDIpixelColour(*pm, 31, 31) & 0xFFFFFF, 0xC00000u);
+  EXPECT_EQ(GDIpixelColour(*pm, 32, 32) & 0xFFFFFF, 0xFFFFFFu);
+  GDIdeleteHPIXMAP(pm);
+  ASSERT_FALSE(icons.places.empty());
+  EXPECT_EQ(icons.places.back().bottom - icons.places.back().top, 31);
+  // An icon the program's pictures do not draw leaves the page without.
+  const fmtref report = addclass("rPicture", kFmtReport);
+  std::unique_ptr<tqitemref> other(tqiAppfmt::make(classloc(report.app, report.cls), report, kFmtReport, nullptr, 0));
+  EXPECT_EQ(sWritePagePicture(other.get(), (folder / "rPicture.htm").string()), "");
+  EXPECT_FALSE(fs::exists(folder / "rpicture.png"));
+  // A variable's page has no picture.
+  fakemember variable(itemkinds::kVarItem, "v");
+  EXPECT_EQ(sPageIconId(&variable, large), 0);
+  EXPECT_EQ(sWritePagePicture(&variable, (folder / "v.htm").string()), "");
+  EXPECT_FALSE(fs::exists(folder / "v.png"));
 }
 
 }  // namespace
