@@ -80,14 +80,6 @@ bool folderready(const std::string& folder) {
   return ::stat(folder.c_str(), &sb) == 0 || sCreateDirectory(folder, kDGresFolderMade);
 }
 
-// The class named by a resource ("library.class"), when there is one.
-bool resourceclass(int32_t resource, fmtref& cls) {
-  std::string name = dgres(resource);
-  for (char& c : name)
-    if (c == '.') c = static_cast<char>(sepch);
-  return !name.empty() && findfromfullname(str255(name.c_str(), kCsetPlatform), nullptr, cls);
-}
-
 locptype classloc(const fmtref& cls) {
   locptype at;
   at.app = cls.app;
@@ -242,18 +234,8 @@ bool externalpages(long depth, const fmtref* cls, const std::string& notationFol
     f.close();
   }
   DGtableRows rows;
-  crbtype* values = cls ? vtGetcrb(classloc(*cls), kClassVariables) : nullptr;
-  rdeftype* rdef = values ? values->getrdef() : nullptr;
   const std::string objects = dglower(dgres(kResObjectsFolder));
-  for (short n = 1; rdef && n <= rdef->fldcnt(); n++) {
-    fldval* v = nullptr;
-    values->getfvalp(n, v, 0);
-    objectinst* object = v && v->gettype() == kObject ? v->getobjectinst() : nullptr;
-    if (object == nullptr) continue;
-    str255 sname;
-    rdef->getname(n, sname);
-    sname.convcset(kCsetPlatform);
-    const std::string name(sname.view());
+  for (const auto& [name, object] : cls ? sObjectClassVariables(*cls) : std::vector<std::pair<std::string, objectinst*>>()) {
     sAddTableRowToList(kDGrowStandard, rows, name, objects + "/" + escapedfile(name), true);
     if (!folderready(folder + "/" + objects) || !objectpage(folder + "/" + objects, indexFile, name, object, depth))
       return false;
@@ -288,7 +270,7 @@ bool sBuildUnattachedRootNotationPages(long depth, DGfile& rootPage, tqitemref* 
     st.buildingGenericPage = 0;
   }
   fmtref cls;
-  const bool samples = resourceclass(kResSampleClass, cls);
+  const bool samples = sDocumentationClass(kResSampleClass, cls);
   if (ok && samples) ok = samplepages(depth, root, cls, notationFolder, parents, files);
   if (ok && samples) ok = windowpages(depth, root, notationFolder, parents);
   std::string indexFile;
@@ -315,7 +297,7 @@ bool sBuildUnattachedRootNotationPages(long depth, DGfile& rootPage, tqitemref* 
 
 bool sBuildCommonPages(long depth, const std::string& notationFolder, DGparentFiles& parents) {
   fmtref cls;
-  if (!resourceclass(kResCommonClass, cls)) return true;
+  if (!sDocumentationClass(kResCommonClass, cls)) return true;
   fmtty type = 0;
   cls.app->getty(cls.cls, type);
   const locptype at = classloc(cls);

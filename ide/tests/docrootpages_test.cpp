@@ -18,6 +18,8 @@
 #include "data/vartables.h"
 #include "ide/docgen.h"
 #include "ide/docwriter.h"
+#include "ide/tests/docpagefx.h"
+#include "ide/tests/docsamplefx.h"
 #include "library/appfmt.h"
 #include "library/classdir.h"
 #include "library/objectinst.h"
@@ -30,19 +32,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string readfile(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::ostringstream all;
-  all << in.rdbuf();
-  return all.str();
-}
-
-// A shell that keeps the numbers of the messages shown.
-class messages : public appservice {
- public:
-  void oktext(int32_t message, const strxxx&) override { shown.push_back(message); }
-  std::vector<int32_t> shown;
-};
+std::string readfile(const fs::path& p) { return dgreadpage(p); }
 
 class DocRootPages : public damtest::bundlefx {
  protected:
@@ -64,17 +54,6 @@ class DocRootPages : public damtest::bundlefx {
     EXPECT_EQ(classdir(lib.get()).insert(str255(name, kCsetNative), kFmtObject, cls), 0);
     return cls;
   }
-  // The class variable n of the class holds an object of the SQL module.
-  void holdobject(int32_t cls, short n) {
-    crbtype* row = vtGetcrb(classloc(lib.get(), cls), 121);
-    ASSERT_NE(row, nullptr);
-    objectinst* object = objectinst::makeexternal(str255(".ZMSQLDAM.ZMSQLSESS", kCsetNative));
-    ASSERT_NE(object, nullptr);
-    fldval* v = nullptr;
-    row->getfvalp(n, v, 1);
-    ASSERT_NE(v, nullptr);
-    v->setobject(object, 1);
-  }
   fs::path run() {
     previous = setappservice(&shell);
     const std::string out = gDocumentationGenerator("", 0);
@@ -83,7 +62,7 @@ class DocRootPages : public damtest::bundlefx {
     return fs::path(out) / "notation";
   }
   std::unique_ptr<tqappfileStd> lib;
-  messages shell;
+  dgshownmessages shell;
   appservice* previous = nullptr;
 };
 
@@ -98,8 +77,8 @@ TEST_F(DocRootPages, TheRootLinksTheGeneralSampleAndExternalObjectPages) {
   addvar(lib.get(), samples, 121, dgres(16748).c_str(), kRow);
   addvar(lib.get(), samples, 121, "JAVAOBJECT", kObject);
   addvar(lib.get(), samples, 121, "count", kNumber);
-  holdobject(samples, 2);
-  holdobject(samples, 4);
+  dgholdsession(lib.get(), samples, 2);
+  dgholdsession(lib.get(), samples, 4);
   const fs::path notation = run();
   const fs::path generic = notation / "generic";
   EXPECT_TRUE(fs::exists(generic / "general.htm"));

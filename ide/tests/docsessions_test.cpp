@@ -18,6 +18,7 @@
 #include "data/vartables.h"
 #include "ide/docgen.h"
 #include "ide/docitems.h"
+#include "ide/tests/docsamplefx.h"
 #include "library/appfmt.h"
 #include "library/classdir.h"
 #include "library/objectinst.h"
@@ -68,16 +69,7 @@ class DocSessions : public damtest::bundlefx {
     addvar(lib.get(), cls, 121, "count", kNumber);
     addvar(lib.get(), cls, 121, "nothing", kObject);
     for (const std::string& name : sessions) addvar(lib.get(), cls, 121, name.c_str(), kObject);
-    crbtype* row = vtGetcrb(classloc(lib.get(), cls), 121);
-    ASSERT_NE(row, nullptr);
-    for (short n = 3; n < static_cast<short>(3 + sessions.size()); n++) {
-      objectinst* session = objectinst::makeexternal(str255(".ZMSQLDAM.ZMSQLSESS", kCsetNative));
-      ASSERT_NE(session, nullptr);
-      fldval* v = nullptr;
-      row->getfvalp(n, v, 1);
-      ASSERT_NE(v, nullptr);
-      v->setobject(session, 1);
-    }
+    for (short n = 3; n < static_cast<short>(3 + sessions.size()); n++) dgholdsession(lib.get(), cls, n);
   }
   fs::path run() {
     const std::string out = gDocumentationGenerator("", 0);
