@@ -289,33 +289,36 @@ int32_t tqfFldDataGrid::contextMenuRequest(FLDcontextMenuRequest& request) {
 
 // ---------------------------------------------------------------- the value pane
 
-tqfFval::tqfFval(FLDcreateStruct* create, const fldfnxn& ref) : tqfld(create), mRef(ref) { noteref(); }
-
-void tqfFval::noteref() {
-  mInstIdent = superinst::isvalid(mRef.loc.inst) ? mRef.loc.inst->ident() : 0;
-  mRunSeqnum = tqcSeqn::isvalid(mRef.loc.seqn) ? mRef.loc.seqn->seqnum() : 0;
+void fvalrefwatch::note(const fldfnxn& ref) {
+  gone = false;
+  inst = superinst::isvalid(ref.loc.inst) ? ref.loc.inst->ident() : 0;
+  run = tqcSeqn::isvalid(ref.loc.seqn) ? ref.loc.seqn->seqnum() : 0;
 }
 
-bool tqfFval::checkref() {
-  const bool instgone = mRef.loc.inst != nullptr && !superinst::isvalid(mRef.loc.inst, mInstIdent);
-  const bool rungone = mRef.loc.seqn != nullptr && (mRunSeqnum == 0 || !tqcSeqn::isvalid(mRef.loc.seqn, mRunSeqnum));
+bool fvalrefwatch::check(fldfnxn& ref) {
+  const bool instgone = ref.loc.inst != nullptr && !superinst::isvalid(ref.loc.inst, inst);
+  const bool rungone = ref.loc.seqn != nullptr && (run == 0 || !tqcSeqn::isvalid(ref.loc.seqn, run));
   if (!instgone && !rungone) return true;
-  // An instance's or a run's own variables went with it; any other
-  // variable is still there, found without them.
-  if ((instgone && mRef.fn == kFnInstVar) || (rungone && (mRef.fn == kFnLocalVar || mRef.fn == kFnEventParm))) {
-    mRef = fldfnxn();
-    mInstIdent = mRunSeqnum = 0;
-    mForgotten = true;
+  if ((instgone && ref.fn == kFnInstVar) || (rungone && (ref.fn == kFnLocalVar || ref.fn == kFnEventParm))) {
+    ref = fldfnxn();
+    inst = run = 0;
+    gone = true;
     return false;
   }
-  if (instgone) mRef.loc.inst = nullptr;
+  if (instgone) ref.loc.inst = nullptr;
   if (rungone) {
-    mRef.loc.seqn = nullptr;
-    mRef.loc.stack = nullptr;
+    ref.loc.seqn = nullptr;
+    ref.loc.stack = nullptr;
   }
-  noteref();
+  const bool was = gone;
+  note(ref);
+  gone = was;
   return true;
 }
+
+tqfFval::tqfFval(FLDcreateStruct* create, const fldfnxn& ref) : tqfld(create), mRef(ref) { mWatch.note(mRef); }
+
+bool tqfFval::checkref() { return mWatch.check(mRef); }
 
 void tqfFval::makepanes() {
   const qrect none{0, 0, 40, 40};
@@ -512,8 +515,7 @@ void tqfFval::setFnXn(const fldfnxn& ref, uchar force) {
   if (!ref.equal(mRef, 0)) {
     saveField(0);
     mRef = ref;
-    mForgotten = false;
-    noteref();
+    mWatch.note(mRef);
   }
   showField();
 }

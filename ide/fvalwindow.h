@@ -39,6 +39,19 @@ bool gIsReadOnlyHashVarOrConstant(const fldfnxn& ref);
 // value is null.
 lsttype* qlistFromFnxn(fldfnxn& ref, bool* null = nullptr);
 
+// The identities of a reference's instance and method run, noted when the
+// reference is taken, so that a window that outlives either can tell.
+struct fvalrefwatch {
+  int32_t inst = 0, run = 0;
+  // Set once a reference was forgotten, until another is noted.
+  bool gone = false;
+  void note(const fldfnxn& ref);
+  // False, the reference emptied, when the instance's or the run's own
+  // variables went with them; a reference to any other variable loses the
+  // instance or run that went and stays (true).
+  bool check(fldfnxn& ref);
+};
+
 // The list pane: a data grid whose first column shows the line number,
 // then "S" when the line is selected and "C" when it is the current line.
 class tqfFval;
@@ -107,7 +120,7 @@ class tqfFval : public tqfld {
   // has gone, the reference is forgotten (emptied) and false answered.
   bool checkref();
   // Whether the reference was forgotten so.
-  bool forgotten() const { return mForgotten; }
+  bool forgotten() const { return mWatch.gone; }
   // The pane the effective type calls for, filled and shown.
   void showField();
   // Stores the current pane's edit into the variable: true when it stored.
@@ -141,11 +154,8 @@ class tqfFval : public tqfld {
 
  private:
   void workouttype();
-  // Notes the identities of the instance and the run of mRef.
-  void noteref();
   fldfnxn mRef;
-  int32_t mInstIdent = 0, mRunSeqnum = 0;
-  bool mForgotten = false;
+  fvalrefwatch mWatch;
   finfotype mInfo;
   int32_t mCurrent = 0;
   tqfEdit* mText = nullptr;

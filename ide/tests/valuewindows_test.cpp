@@ -444,6 +444,11 @@ TEST_F(ValueWindows, AVariableOfAnInstanceThatWentIsForgottenAndItsWindowCloses)
   auto* instwindow = new tqfFvalDlg(iv, 0);
   auto* classwindow = new tqfFvalDlg(cv, 0);
   EXPECT_TRUE(instwindow->pane()->checkref());
+  // The variable list of the instance's variables, too.
+  auto* scope = new tqfVlist(iv, 0);
+  ASSERT_EQ(scope->rows().size(), 1u);
+  EXPECT_EQ(scope->rows()[0].name, "iv_s");
+  tqwnd* scopewindow = scope->getwnd();
   delete inst;
   // The class variable's window still shows its value; the instance
   // variable's forgets it, and closes at its next message.
@@ -459,6 +464,12 @@ TEST_F(ValueWindows, AVariableOfAnInstanceThatWentIsForgottenAndItsWindowCloses)
   instwindow->WndProc(tqfld::kStdMessage + kDbgMsgValue, 0, 0);
   tqwnd::checkwclosed();
   EXPECT_FALSE(tqwnd::isValid(gone));
+  // The variable list shows no rows of the freed instance and closes.
+  scope->showrows();
+  EXPECT_TRUE(scope->rows().empty());
+  scope->WndProc(tqfld::kStdMessage + kDbgMsgValue, 0, 0);
+  tqwnd::checkwclosed();
+  EXPECT_FALSE(tqwnd::isValid(scopewindow));
   classwindow->wClose(0, 0);
   tqwnd::checkwclosed();
 }
