@@ -168,6 +168,7 @@ TEST_F(DocWithAWindow, TheCommonAndPlatformWindowPagesAreWrittenAndLinked) {
   addto("docCommon", kFmtObject);
   addto("docSamples", kFmtObject);
   add("Win", kFmtWindow);
+  run("Do $clib.$classes.Win.$objs.$add(kEntry,10,10,150,20)");
   run("Do $clib.$classes.Win.$open('w1')");
   const std::string out = gDocumentationGenerator("", 0);
   ASSERT_FALSE(out.empty());
@@ -179,10 +180,12 @@ TEST_F(DocWithAWindow, TheCommonAndPlatformWindowPagesAreWrittenAndLinked) {
     EXPECT_TRUE(fs::exists(notation / "generic" / page)) << page;
   EXPECT_NE(readfile(notation / "generic" / "platform_window.htm").find(">$top</a>"), std::string::npos);
   EXPECT_TRUE(fs::exists(fs::path(out) / "functions" / "index.htm"));
-  int windowlinks = 0, commonlinks = 0;
+  int windowlinks = 0, commonlinks = 0, instancetitles = 0;
   for (const auto& e : fs::recursive_directory_iterator(out)) {
     if (!e.is_regular_file()) continue;
     const std::string page = readfile(e.path());
+    // The open window's objects are titled with their class's kind.
+    if (page.find(" (window instance)</title>") != std::string::npos) instancetitles++;
     if (page.find("generic/platform_window.htm\">properties</a>") != std::string::npos) windowlinks++;
     if (page.find("standard/common_methods.htm#contents") != std::string::npos) commonlinks++;
     for (size_t at = page.find("href=\""); at != std::string::npos; at = page.find("href=\"", at + 1)) {
@@ -194,6 +197,7 @@ TEST_F(DocWithAWindow, TheCommonAndPlatformWindowPagesAreWrittenAndLinked) {
   }
   EXPECT_GT(windowlinks, 0);
   EXPECT_GT(commonlinks, 0);
+  EXPECT_GT(instancetitles, 0);
   // The open window's page lost its link to a class the run did not
   // document (another library's), and kept no empty paragraph for it.
   std::string w1 = readfile(notation / "root" / "windows" / "w1.htm");
