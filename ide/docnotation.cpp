@@ -318,10 +318,13 @@ void sOutputEvents(DGfile& f, tqitemref* item, const locptype& loc, const std::v
   lsttype* list = events.getlist(0, 1, 0);
   if (list == nullptr || list->linecnt() == 0) return;
   DGtableRows rows;
+  const bool builtinonly = sCheckBuiltinOnly(item) != 0;
   for (int32_t line = 1; line <= list->linecnt(); ++line) {
     fldval name, code, desc;
     list->getcval(line, 1, kCharacter, 0, name);
     list->getcval(line, 2, kInteger, 0, code);
+    // A built-in-only object lists its built-in events only.
+    if (builtinonly && code.getlong() < 0) continue;
     list->getcval(line, 3, kCharacter, 0, desc);
     str255 n, d;
     name.getchar(n, 0);
@@ -346,8 +349,10 @@ void sOutputEvents(DGfile& f, tqitemref* item, const locptype& loc, const std::v
     sAddTableRowToList(standard ? kDGrowStandard : kDGrowControl, rows, std::string(n.view()), std::string(d.view()),
                        false, nullptr, &extra, standard ? &link : nullptr);
   }
-  sStartTable(f, kDGresEvents, kDGresEvents, "2", true, 0);
-  sOutputTableRows(f, rows, info, depth, false);
+  sStartTable(f, kDGresEvents, kDGresEvents, "2", true, sCheckBuiltinOnly(item));
+  // The standard events gather into one row of links to their page, as
+  // the standard members of the other tables do.
+  sOutputTableRows(f, rows, info, depth, true);
   sEndTable(f, true);
 }
 
