@@ -349,7 +349,7 @@ std::string sGetAnumDesc(short attribute, tqitemref* parent, short kind) {
       str255 text;
       attnums::getdescstr(own, text);
       text.convcset(kCsetPlatform);
-      return std::string(text.view());
+      if (!text.empty()) return std::string(text.view());
     }
   }
   return sGetAnumDesc(attribute);

@@ -58,8 +58,9 @@ bool sCanAddProp(tqitemref* item, short attribute);
 // The member's name as the tables show it, and its description.
 std::string sGetAnumText(short attribute);
 std::string sGetAnumDesc(short attribute);
-// The description of an item's member: kind 118 or 111 under a window
-// instance, 111 under a class, take their own descriptions.
+// The description of the member by which a page's item was reached from
+// its parent: the groups 118 and 111 of a window instance and 111 of a
+// class take their own descriptions when they have one.
 std::string sGetAnumDesc(short attribute, tqitemref* parent, short kind);
 
 // The name of predefined constant n (its catalogue text up to its ":").

@@ -407,7 +407,7 @@ bool sWriteHtmlPage(long& commonPage, long depth, std::string& path, short anum,
   // The introduction: the attribute's description and the page's entry.
   sStartPara(f);
   const bool described = anum != 0;
-  if (described) sEscapeAndWriteToHtml(f, sGetAnumDesc(anum), depth, false);
+  if (described) sEscapeAndWriteToHtml(f, sGetAnumDesc(anum, parent, anum), depth, false);
   sOutputInfoForAnum(f, info.get(), path, depth, described);
   sEndPara(f);
   // The root page: the pages no item leads to, and the common pages.
