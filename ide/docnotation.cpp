@@ -36,6 +36,11 @@
 
 namespace {
 
+// A file class's data head's properties, in place of its own table, and
+// those of them that are not walked.
+constexpr short kFiledataheadAttsProps[] = {580, 585, 586};
+constexpr short kFiledataheadNotWalked[] = {585, 586};
+constexpr short kAnumLocalVars = 491;
 // The root page's properties, in place of the root's own table.
 constexpr short kDocGenRootProps[] = {63, 77, 89, 88, 64, 61, 1111, 62, 84, 86, 79, 66, 327,
                                       863, 245, 953, 958, 34, 65, 76, 83, 80, 127, 35, 36};
@@ -500,6 +505,9 @@ bool sWriteHtmlFileForItem(long commonPage, long depth, std::string& parentPath,
   if (!page) return true;
   std::vector<short> table = tableof(page.get());
   if (page->kind() == kRootKind) table.assign(std::begin(kDocGenRootProps), std::end(kDocGenRootProps));
+  // A file class's data head documents its mode, its file and its slot.
+  if (page->kind() == itemkinds::kFiledataheadItem)
+    table.assign(std::begin(kFiledataheadAttsProps), std::end(kFiledataheadAttsProps));
 
   std::string path = parentPath;
   DGfile f;
@@ -574,7 +582,10 @@ bool sWriteHtmlFileForItem(long commonPage, long depth, std::string& parentPath,
       const bool family = a == kConstantsAnum || a == kHashVars || a == kSessions;
       // The families have their pages below the root only.
       if (family && commonPage != 0) continue;
-      if (!family && isgroup(page.get(), a, loc)) {
+      // The data head's file and slot are properties, not pages.
+      if (page->kind() == itemkinds::kFiledataheadItem && among(kFiledataheadNotWalked, a)) continue;
+      // The local variables are a group even where no method runs.
+      if (!family && (a == kAnumLocalVars || isgroup(page.get(), a, loc))) {
         // A group without members is documented wherever it is met, until
         // one with members documents the kind of its members.
         std::unique_ptr<tqitemref> member(firstmember(page.get(), a, loc));
