@@ -19,6 +19,7 @@
 #include "ide/docfolders.h"
 #include "ide/classbrowserlib.h"
 #include "ide/docmembers.h"
+#include "ide/docnotation.h"
 #include "ide/docpicture.h"
 #include "ide/docstate.h"
 #include "ide/docwriter.h"
@@ -296,6 +297,36 @@ TEST_F(DocEquivalentLinks, AClassPageShowsItsKindsIcon) {
   EXPECT_EQ(sPageIconId(&variable, large), 0);
   EXPECT_EQ(sWritePagePicture(&variable, (folder / "v.htm").string()), "");
   EXPECT_FALSE(fs::exists(folder / "v.png"));
+}
+
+// A file class's data head is documented by its mode, its file and its
+// slot alone, and its page has no pages below it.
+TEST_F(DocEquivalentLinks, AFileClassesDataHeadListsItsThreeProperties) {
+  constexpr short kAnumFileData = 148;
+  const fmtref cls = addclass("fOrders", kFmtFile);
+  const locptype at = classloc(cls.app, cls.cls);
+  std::unique_ptr<tqitemref> item(tqiAppfmt::make(at, cls, kFmtFile, nullptr, 0));
+  ASSERT_NE(item, nullptr);
+  std::unique_ptr<tqitemref> head(item->dup(nullptr)->makeattitem(at, kAnumFileData, 0));
+  ASSERT_NE(head, nullptr);
+  ASSERT_EQ(head->kind(), itemkinds::kFiledataheadItem);
+  const fs::path notation = folder / "notation";
+  fs::create_directories(notation);
+  std::string path = "$root.$libs.LIB.$fileclasses.fOrders", file;
+  DGparentFiles parents;
+  ASSERT_TRUE(sWriteHtmlFileForItem(0, 0, path, kAnumFileData, head.get(), item.get(), 0, notation.string(), parents,
+                                    nullptr, &file));
+  std::ifstream in(file, std::ios::binary);
+  const std::string page((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  for (const char* row : {"<td>$filemode</td>", "<td>$defaultdata</td>", "<td>$dataslot</td>"})
+    EXPECT_NE(page.find(row), std::string::npos) << row << page;
+  size_t rows = 0;
+  const size_t table = page.find("<a name=\"properties\">"), end = page.find("</table>", table);
+  for (size_t at = page.find("<tr>", table); at != std::string::npos && at < end; at = page.find("<tr>", at + 1)) rows++;
+  EXPECT_EQ(rows, 3u);
+  // No page below the data head's: its folder stays empty or absent.
+  const fs::path below = fs::path(file).replace_extension("");
+  EXPECT_TRUE(!fs::exists(below) || fs::is_empty(below));
 }
 
 }  // namespace
