@@ -23,6 +23,7 @@
 #include "ide/docstate.h"
 #include "ide/docwriter.h"
 #include "ide/proptable.h"
+#include "library/appfile.h"
 #include "library/instance.h"
 #include "library/tqiappfmt.h"
 #include "library/tqiappfmtobj.h"
@@ -65,6 +66,8 @@ constexpr int32_t kResSampleList = 16747, kResSampleRow = 16748;
 // The built-in-only notes and the field texts that ask for them.
 constexpr int32_t kResActiveXNote = 16777, kResJavaBeanNote = 16776;
 constexpr std::string_view kActiveX = "ActiveX", kJavaBean = "Java Bean";
+// The class types whose fields list their events only in a designer class.
+constexpr short kDesignerClassTypes[] = {2, 3, 5, 8};
 // The properties of a list column that need its list's instance.
 constexpr short kListInstanceProps[] = {911, 912, 949};
 // The modes of the property tables.
@@ -320,10 +323,17 @@ bool sCanAddProp(tqitemref* item, short attribute) {
     tqitemref* owner = item->validparent();
     return owner && sIsListVar(owner, true);
   }
-  if (attribute == kAnumEvents &&
-      (item->kind() == itemkinds::kToolgroupinstobjItem || item->kind() == itemkinds::kWndopenobjItem))
-    return false;
-  return true;
+  if (attribute != kAnumEvents) return true;
+  if (item->kind() == itemkinds::kToolgroupinstobjItem || item->kind() == itemkinds::kWndopenobjItem) return false;
+  // A class's field: of a window, report, menu or toolbar class only in a
+  // designer class; with no owning class, yes.
+  fmtref cls;
+  superinst* level = nullptr;
+  if (!dgitemclass(item, cls, level) || level != nullptr || cls.app == nullptr || item->kind() == itemkinds::kAppfmtItem)
+    return true;
+  fmtty type = 0;
+  cls.app->getty(cls.cls, type);
+  return !intable(kDesignerClassTypes, static_cast<short>(type)) || cls.isQUorvelClass();
 }
 
 std::string sGetAnumText(short attribute) {

@@ -329,4 +329,20 @@ TEST_F(DocEquivalentLinks, AFileClassesDataHeadListsItsThreeProperties) {
   EXPECT_TRUE(!fs::exists(below) || fs::is_empty(below));
 }
 
+// The events of a class's field are listed as a property only for the
+// classes a designer makes: never for a plain window class's field, always
+// for a field of a class of another kind.
+TEST_F(DocEquivalentLinks, AClassFieldsEventsNeedADesignerClass) {
+  constexpr short kEvents = 956;
+  for (const auto& [type, listed] : {std::pair{kFmtWindow, false}, std::pair{kFmtObject, true}}) {
+    const fmtref cls = addclass("c" + std::to_string(type), type);
+    tqitemref* owner = tqiAppfmt::make(classloc(cls.app, cls.cls), cls, type, nullptr, 0);
+    ASSERT_NE(owner, nullptr);
+    fakemember field(itemkinds::kAppfmtobjItem, "f", -1, {}, owner);
+    EXPECT_EQ(sCanAddProp(&field, kEvents), listed) << type;
+    EXPECT_TRUE(sCanAddProp(&field, 401)) << type;
+    EXPECT_TRUE(sCanAddProp(owner, kEvents)) << "the class itself";
+  }
+}
+
 }  // namespace
