@@ -173,9 +173,8 @@ constexpr DGinstanceGroup kLibraryClassGroups[] = {{1, 108},   {2, 109},   {3, 1
                                                    {11, 125},  {12, 126},  {32, 954}, {33, 955}};
 constexpr short kAnumLibraries = 68, kAnumRemoteForms = 955;
 constexpr fmtty kQueryType = 12, kSchemaType = 9, kTableType = 10;
-// The items of instances, those of instance objects, and the class
-// objects, that the link is written for.
-constexpr itemtype kInstanceKinds[] = {24, 52, 54, 55, 58, 73, 89, 91};
+// The items of instances' objects and of classes' objects that the link
+// is written for (besides instances).
 constexpr itemtype kInstanceObjectKinds[] = {25, 59, 62, 74};
 constexpr itemtype kClassObjectKinds[] = {16, 17, 61, 72};
 
@@ -218,6 +217,12 @@ void sampleclasses(DGfile& f, long depth) {
 
 }  // namespace
 
+short sClassGroupAttribute(int32_t classType) {
+  for (const DGinstanceGroup& g : kLibraryClassGroups)
+    if (g.classType == classType) return g.attribute;
+  return 0;
+}
+
 void sOutputEquivalentObjectLink(DGfile& f, long depth, tqitemref* item, std::string_view path, bool classOnly,
                                  bool queryClasses) {
   if (dgstate().forBook || item == nullptr) return;
@@ -244,16 +249,15 @@ void sOutputEquivalentObjectLink(DGfile& f, long depth, tqitemref* item, std::st
     short group = 0;
     if (classOnly) {
       group = kAnumRemoteForms;
-    } else if (kindin(kInstanceKinds, kind) || kindin(kInstanceObjectKinds, kind)) {
-      for (const DGinstanceGroup& g : kLibraryClassGroups)
-        if (g.classType == type) group = g.attribute;
+    } else if (dgisinstancekind(kind) || kindin(kInstanceObjectKinds, kind)) {
+      group = sClassGroupAttribute(type);
     }
     if (group == 0) return;
     str255 libname(app->getinternalname());
     libname.convcset(kCsetPlatform);
     link = ups(depth) + dgstate().root + "/" + bare(kAnumLibraries) + "/" + std::string(libname.view()) + "/" +
            bare(group);
-    if (kindin(kInstanceKinds, kind))
+    if (dgisinstancekind(kind))
       link += "/" + std::string(classname.view());
     else
       link += sGetAndConvertLastComponents(path, 3);

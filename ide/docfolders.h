@@ -54,6 +54,9 @@ void sSetParentFileNameForLevel(DGparentFiles& parents, const std::string& fileN
 // name without "$" below the root, then the class's name): false, link
 // unchanged, for a type that has no instances.
 bool sGetInstanceLinkForClass(std::string& link, std::string_view up, int32_t classType, std::string_view className);
+// The attribute of a library's group of the classes of a class type (0:
+// a type without one).
+short sClassGroupAttribute(int32_t classType);
 // The start text of a common page family: its resource text, "~" (shown
 // as the notation separator) and the attribute's name.
 std::string sMakeCommonParentNotationText(short attribute);

@@ -118,21 +118,20 @@ constexpr DGownDescription kHwndDescriptions[] = {{401, 16843}, {402, 16842}, {4
 constexpr DGownDescription kWindowAttributePages[] = {{597, 16838}, {584, 16839}, {906, 16840}};
 constexpr int32_t kResSeeWindowPage = 16841;
 
-// The link that ends the description of a platform window attribute whose
-// page the run wrote (raw text after the escaped description).
-std::string windowpagelink(short n, long depth, std::string& description) {
+// Ends the description of a platform window attribute whose page the run
+// wrote with a link to that page (raw text after the escaped description).
+void windowpagelink(short n, long depth, std::string& description) {
   for (const DGownDescription& d : kWindowAttributePages) {
     if (d.attribute != n || dgstate().windowPages.count(n) == 0) continue;
     std::string file = dgres(d.text);
     gEscapeFileName(file);
-    std::string address = dgclimb(std::max(depth, 1L)) + dgres(kDGresNotationFolder) + "/" +
+    const std::string address = dgclimb(std::max(depth, 1L)) + dgres(kDGresNotationFolder) + "/" +
                           dgres(kDGresGenericFolder) + "/" + dglower(file) + std::string(dgtext::kHtm);
     description = std::string(1, static_cast<char>(kDGrawSplit)) + description + dgres(kResSeeWindowPage, sGetAnumText(n)) +
                   " " + std::string(1, static_cast<char>(kDGrawSplit)) + "<a href=\"" + address + "\">" +
                   dglower(dgres(kDGresProperties)) + "</a>";
-    return address;
+    return;
   }
-  return {};
 }
 
 std::string rowdescription(itemtype kind, short n, long depth) {
@@ -482,4 +481,9 @@ bool dgitemclass(tqitemref* item, fmtref& cls, superinst*& inst) {
     }
   }
   return false;
+}
+
+bool dgisinstancekind(itemtype kind) {
+  constexpr itemtype kInstanceKinds[] = {24, 52, 54, 55, 58, 73, 89, 91};
+  return std::find(std::begin(kInstanceKinds), std::end(kInstanceKinds), kind) != std::end(kInstanceKinds);
 }

@@ -88,6 +88,9 @@ void sOutputMethods(DGfile& f, itemtype kind, const std::vector<short>& table, c
 struct fmtref;
 struct locptype;
 class superinst;
+// Whether items of the kind are instances (of a window, object, report,
+// task, menu, toolbar, remote task or remote form).
+bool dgisinstancekind(itemtype kind);
 // The class an item is or belongs to, and the instance it belongs to
 // (null for a class's item): from the nearest class, class object or
 // instance item of its chain. False when the chain has none.

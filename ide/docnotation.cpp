@@ -83,19 +83,10 @@ constexpr short kStandardEvents[] = {3,  4,  5,  6,  8,  9,  10, 11, 12, 13, 14,
                                      20, 21, 22, 26, 27, 37, 38, 39, 40, 41, 50, 51, 58, 83, 85};
 // The constants that name the events: this base and the event's code.
 constexpr short kEventConstantBase = 900;
-// The items whose titles name their class, and the instances.
+// The items whose titles name their class.
 constexpr short kClassSuffixKinds[] = {16, 17, 18, 25, 59, 61, 62, 72, 74, 77, 83};
-constexpr short kInstanceItemKinds[] = {24, 52, 54, 55, 58, 73, 89, 91};
 constexpr short kAnumObjs = 151, kAnumBobjs = 152, kAnumExtObjects = 125, kAnumControls = 234, kAnumInstances = 159;
 constexpr itemtype kPrefsKind = 10, kLibraryKind = 9, kClassKind = 11;
-// The class groups of a library by class type, as a library's page lists
-// its classes.
-struct classgroup {
-  fmtty type;
-  short attribute;
-};
-constexpr classgroup kClassGroups[] = {{1, 108}, {2, 109}, {3, 110},  {4, 112},   {5, 111},  {6, 115},  {7, 116},
-                                       {8, 118}, {9, 119}, {10, 120}, {11, 125},  {12, 126}, {32, 954}, {33, 955}};
 // The group attributes whose members are not walked.
 constexpr short kNoMemberWalk[] = {857, 858, 859};
 
@@ -126,11 +117,11 @@ fmtty classtypeof(tqitemref* item) {
 // item's class, whether the item belongs to an instance, and the parent's
 // name when asked.
 std::string classsuffix(tqitemref* item, tqitemref* named) {
-  const fmtty type = classtypeof(item);
-  if (type == 0) return {};
   fmtref cls;
   superinst* level = nullptr;
-  dgitemclass(item, cls, level);
+  fmtty type = 0;
+  if (dgitemclass(item, cls, level) && cls.app != nullptr) cls.app->getty(cls.cls, type);
+  if (type == 0) return {};
   std::string out = " (" + classkindname(type) + " " + dglower(dgres(level ? kResInstanceWord : kResClassWord));
   if (named) out += " " + dglower(nameof(named));
   return out + ")";
@@ -138,17 +129,17 @@ std::string classsuffix(tqitemref* item, tqitemref* named) {
 
 // What a page's title adds to the item's name.
 std::string titlesuffix(short anum, tqitemref* item, tqitemref* parent) {
-  tqitemref* valid = parent;
   if (anum == kAnumObjs || anum == kAnumBobjs) {
     const bool nameparent =
-        valid && valid->kind() != kClassKind && !among(kInstanceItemKinds, static_cast<short>(valid->kind()));
-    return classsuffix(item, nameparent ? valid : nullptr);
+        parent && parent->kind() != kClassKind && !dgisinstancekind(parent->kind());
+    return classsuffix(item, nameparent ? parent : nullptr);
   }
   if (among(kClassSuffixKinds, static_cast<short>(item->kind()))) return classsuffix(item, nullptr);
   if (item->kind() == kPrefsKind) return dgres(kResPreferences);
-  if ((anum == kAnumExtObjects || anum == kAnumControls) && valid && valid->kind() != kLibraryKind)
-    return " (" + nameof(valid) + ")";
-  if (anum == kAnumInstances && valid && valid->kind() == kClassKind) return " (" + classkindname(classtypeof(valid)) + ")";
+  if ((anum == kAnumExtObjects || anum == kAnumControls) && parent && parent->kind() != kLibraryKind)
+    return " (" + nameof(parent) + ")";
+  if (anum == kAnumInstances && parent && parent->kind() == kClassKind)
+    return " (" + classkindname(classtypeof(parent)) + ")";
   return {};
 }
 
@@ -189,11 +180,9 @@ bool classelsewhere(DGfile& f, tqitemref* item, const std::string& path, const s
   if (item->kind() != kClassKind || st.dotClassesDot.empty()) return false;
   const size_t at = path.find(st.dotClassesDot);
   if (at == std::string::npos) return false;
-  const fmtty type = classtypeof(item);
-  const auto* group = std::find_if(std::begin(kClassGroups), std::end(kClassGroups),
-                                   [&](const classgroup& g) { return g.type == type; });
-  if (group == std::end(kClassGroups)) return false;
-  const std::string attribute = sGetAnumText(group->attribute);
+  const short group = sClassGroupAttribute(classtypeof(item));
+  if (group == 0) return false;
+  const std::string attribute = sGetAnumText(group);
   std::string text = path;
   text.replace(at, st.dotClassesDot.size(), dgtext::kSepch + attribute + dgtext::kSepch);
   sStartPara(f);

@@ -31,8 +31,6 @@ constexpr int32_t kLargeSize = 32, kSmallSize = 16;
 constexpr short kAnumFieldType = 441;
 constexpr uint32_t kRgbMask = 0xFFFFFF, kRgbWhite = 0xFFFFFF;
 constexpr std::string_view kPng = ".png";
-// The instances whose page shows their class kind's icon.
-constexpr itemtype kInstanceKinds[] = {24, 52, 54, 55, 58, 73, 89, 91};
 // The fields whose page shows their field type's icon.
 constexpr itemtype kFieldKinds[] = {16, 17, 25, 62};
 
@@ -76,7 +74,7 @@ long sPageIconId(tqitemref* item, bool& large) {
   if (kind == itemkinds::kAppfileItem) return kLibraryIcon;
   if (kind == itemkinds::kDatafileItem) return kDataFileIcon;
   if (kind == itemkinds::kDataslotItem) return kDataSlotIcon;
-  if (kind == itemkinds::kAppfmtItem || among(kInstanceKinds, kind)) return classkindicon(item);
+  if (kind == itemkinds::kAppfmtItem || dgisinstancekind(kind)) return classkindicon(item);
   if (!among(kFieldKinds, kind) || sCheckBuiltinOnly(item) != 0) return 0;
   large = false;
   fldval type;
