@@ -113,17 +113,14 @@ struct DGownDescription {
 };
 constexpr DGownDescription kHwndDescriptions[] = {{401, 16843}, {402, 16842}, {403, 16845}, {404, 16844}};
 
-// The platform window attributes and the pages that describe the windows
-// they give.
-constexpr DGownDescription kWindowAttributePages[] = {{597, 16838}, {584, 16839}, {906, 16840}};
 constexpr int32_t kResSeeWindowPage = 16841;
 
 // Ends the description of a platform window attribute whose page the run
 // wrote with a link to that page (raw text after the escaped description).
 void windowpagelink(short n, long depth, std::string& description) {
-  for (const DGownDescription& d : kWindowAttributePages) {
+  for (const DGwindowAttributePage& d : kDGwindowAttributePages) {
     if (d.attribute != n || dgstate().windowPages.count(n) == 0) continue;
-    std::string file = dgres(d.text);
+    std::string file = dgres(d.page);
     gEscapeFileName(file);
     const std::string address = dgclimb(std::max(depth, 1L)) + dgres(kDGresNotationFolder) + "/" +
                           dgres(kDGresGenericFolder) + "/" + dglower(file) + std::string(dgtext::kHtm);

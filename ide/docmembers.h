@@ -23,6 +23,14 @@ enum : int32_t {
   kDGresEvents = 16713,
 };
 
+// The platform window attributes of a window, and the resources that name
+// the pages of the windows they give (written when a window is open).
+struct DGwindowAttributePage {
+  short attribute;
+  int32_t page;
+};
+inline constexpr DGwindowAttributePage kDGwindowAttributePages[] = {{597, 16838}, {584, 16839}, {906, 16840}};
+
 bool sIsStandardProperty(short attribute);
 bool sIsStandardMethod(short attribute);
 bool sIsStandardGroupMethod(short attribute);

@@ -144,16 +144,11 @@ bool samplepages(long depth, tqitemref* root, const fmtref& cls, const std::stri
 // The pages of the platform windows of the first open window, which the
 // rows of those attributes link to.
 bool windowpages(long depth, tqitemref* root, const std::string& notationFolder, DGparentFiles& parents) {
-  struct windowpage {
-    short attribute;
-    int32_t page;
-  };
-  constexpr windowpage kPages[] = {{597, 16838}, {584, 16839}, {906, 16840}};
   locptype loc;
   if (tqappfile* first = gFirstApp()) loc.setfref(first, 0);
   std::unique_ptr<tqitemref> window(dgfirstmember(root, kAnumWindows, loc));
   if (!window || window->kind() == 0) return true;
-  for (const windowpage& p : kPages) {
+  for (const DGwindowAttributePage& p : kDGwindowAttributePages) {
     // The window's item of the attribute: the platform window it names.
     fldval ref;
     if (!window->value(p.attribute, attnums::kRef, 0, loc, 127, 0, nullptr, 0, ref, 0) ||
