@@ -259,15 +259,11 @@ bool isobjectitem(tqitemref* item) {
 // Whether the members of group a of the item are instances that one link
 // stands for: a class's instances (not of a class of kind 11), or a
 // window instance's.
-bool isinstancesgroup(tqitemref* item, short a, const locptype& loc) {
+bool isinstancesgroup(tqitemref* item, short a) {
   if (item->kind() == itemkinds::kWndopenItem) return among(kWindowInstanceGroups, a);
   if (!among(kInstancesGroups, a)) return false;
   if (item->kind() != itemkinds::kAppfmtItem) return true;
-  locptype at = loc;
-  item->getLocp(at, 0);
-  fmtty type = 0;
-  if (at.app != nullptr && at.cls != 0) at.app->getty(at.cls - locptype::kClassBase, type);
-  return type != kClassKindNoLink;
+  return classtypeof(item) != kClassKindNoLink;
 }
 
 std::string relativefile(const std::string& path, long commonPage) {
@@ -537,7 +533,7 @@ bool sWriteHtmlFileForItem(long commonPage, long depth, std::string& parentPath,
     tqitemref* owner = parent ? parent : item;
     std::unique_ptr<tqitemref> member(sFirstDocumentedMember(owner, groupAnum, loc, commonPage));
     // A group of instances links to one documented instance instead.
-    if (member && member->kind() != 0 && isinstancesgroup(owner, groupAnum, loc) &&
+    if (member && member->kind() != 0 && isinstancesgroup(owner, groupAnum) &&
         sLinkInstancesPage(file, depth, groupAnum, member.get(), jump))
       return true;
     if (member && member->kind() != 0)

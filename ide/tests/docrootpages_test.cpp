@@ -148,6 +148,7 @@ class DocWithAWindow : public methtest::methfx {
   }
   void TearDown() override {
     run("Do $root.$windows.w1.$close()");
+    run("Do $root.$windows.w0.$close()");
     if (lib) lib->close();
     lib.reset();
     qfile::setProgramFolder(savedProgram);
@@ -167,7 +168,12 @@ class DocWithAWindow : public methtest::methfx {
 TEST_F(DocWithAWindow, TheCommonAndPlatformWindowPagesAreWrittenAndLinked) {
   addto("docCommon", kFmtObject);
   addto("docSamples", kFmtObject);
+  // An open window of a class not marked for the documentation, then one
+  // of a marked class: only the second is documented.
+  add("Plain", kFmtWindow);
+  run("Do $clib.$classes.Plain.$open('w0')");
   add("Win", kFmtWindow);
+  run("Do $clib.$classes.Win.$userinfo.$assign('DODOCGEN')");
   run("Do $clib.$classes.Win.$objs.$add(kEntry,10,10,150,20)");
   run("Do $clib.$classes.Win.$open('w1')");
   const std::string out = gDocumentationGenerator("", 0);
@@ -198,6 +204,7 @@ TEST_F(DocWithAWindow, TheCommonAndPlatformWindowPagesAreWrittenAndLinked) {
   EXPECT_GT(windowlinks, 0);
   EXPECT_GT(commonlinks, 0);
   EXPECT_GT(instancetitles, 0);
+  EXPECT_FALSE(fs::exists(notation / "root" / "windows" / "w0.htm"));
   // The open window's page lost its link to a class the run did not
   // document (another library's), and kept no empty paragraph for it.
   std::string w1 = readfile(notation / "root" / "windows" / "w1.htm");
