@@ -5,9 +5,18 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <fstream>
+#include <map>
+#include <sstream>
 
+#include "core/iface/itemkinds.h"
+#include "core/iface/locptype.h"
 #include "core/text/strxxx.h"
 #include "engine/notation/attnums.h"
+#include "engine/notation/tqitemref.h"
+#include "library/appfile.h"
+#include "library/appfmt.h"
+#include "library/fmtref.h"
 #include "ide/docinfo.h"
 #include "ide/docmembers.h"
 #include "ide/docstate.h"
@@ -144,6 +153,160 @@ bool sGetInstanceLinkForClass(std::string& link, std::string_view up, int32_t cl
   if (!attribute.empty()) attribute.erase(0, 1);
   link = std::string(up) + dgstate().root + "/" + attribute + "/" + std::string(className) + std::string(dgtext::kHtm);
   return true;
+}
+
+std::string sMakeCommonParentNotationText(short attribute) {
+  constexpr int32_t kResCommonParent = 16788;
+  return dgres(kResCommonParent) + "~" + sGetAnumText(attribute);
+}
+
+namespace {
+
+enum : int32_t {
+  kResClassInstances = 16782,   // the text of the link to a class's instances
+  kResObjectInstances = 16783,  // the text of the link to an object's instances
+  kResSampleClasses = 16785,    // the sample row's page: the classes it is read from
+};
+// The instance groups of the class types, under a library's page.
+constexpr DGinstanceGroup kLibraryClassGroups[] = {{1, 108},   {2, 109},   {3, 110},  {4, 112},  {5, 111},
+                                                   {6, 115},   {7, 116},   {8, 118},  {9, 119},  {10, 120},
+                                                   {11, 125},  {12, 126},  {32, 954}, {33, 955}};
+constexpr short kAnumLibraries = 68, kAnumRemoteForms = 955;
+constexpr fmtty kQueryType = 12, kSchemaType = 9, kTableType = 10;
+// The items of instances' objects and of classes' objects that the link
+// is written for (besides instances).
+constexpr itemtype kInstanceObjectKinds[] = {25, 59, 62, 74};
+constexpr itemtype kClassObjectKinds[] = {16, 17, 61, 72};
+
+template <size_t N>
+bool kindin(const itemtype (&kinds)[N], itemtype k) {
+  return std::find(std::begin(kinds), std::end(kinds), k) != std::end(kinds);
+}
+
+// An attribute's name without its "$".
+std::string bare(short attribute) {
+  std::string name = sGetAnumText(attribute);
+  if (!name.empty()) name.erase(0, 1);
+  return name;
+}
+
+std::string typename_(fmtty type) {
+  str255 name;
+  appfmt::gettyname(type, 1, 0, name);
+  name.convcset(kCsetPlatform);
+  return std::string(name.view());
+}
+
+// The three class pages the sample row is documented with.
+void sampleclasses(DGfile& f, long depth) {
+  struct page {
+    fmtty type;
+    std::string_view target;
+  };
+  constexpr page kPages[] = {{kQueryType, "root/libs/lib/queries/query.htm"},
+                             {kSchemaType, "root/libs/lib/schemas/schema.htm"},
+                             {kTableType, "root/libs/lib/tables/table.htm"}};
+  sStartPara(f);
+  sEscapeAndWriteToHtml(f, dgres(kResSampleClasses), -1, false);
+  for (const page& p : kPages) {
+    f.write(" ");
+    sOutputLink(f, ups(depth + 1) + std::string(p.target), typename_(p.type));
+  }
+  sEndPara(f);
+}
+
+}  // namespace
+
+short sClassGroupAttribute(int32_t classType) {
+  for (const DGinstanceGroup& g : kLibraryClassGroups)
+    if (g.classType == classType) return g.attribute;
+  return 0;
+}
+
+void sOutputEquivalentObjectLink(DGfile& f, long depth, tqitemref* item, std::string_view path, bool classOnly,
+                                 bool queryClasses) {
+  if (dgstate().forBook || item == nullptr) return;
+  if (queryClasses && path == dgres(kDGresSampleRowPage)) {
+    sampleclasses(f, depth);
+    return;
+  }
+  fmtref ref;
+  superinst* level = nullptr;
+  if (!dgitemclass(item, ref, level) || ref.app == nullptr) return;
+  const bool instance = !classOnly && level != nullptr;
+  tqappfile* app = ref.app;
+  const int32_t cls = ref.cls;
+  fmtty type = 0;
+  app->getty(cls, type);
+  str255 classname;
+  app->getname(cls, classname);
+  classname.convcset(kCsetPlatform);
+  const itemtype kind = item->kind();
+  std::string link;
+  int32_t text = 0;
+  if (instance || classOnly) {
+    text = kResObjectInstances;
+    short group = 0;
+    if (classOnly) {
+      group = kAnumRemoteForms;
+    } else if (dgisinstancekind(kind) || kindin(kInstanceObjectKinds, kind)) {
+      group = sClassGroupAttribute(type);
+    }
+    if (group == 0) return;
+    str255 libname(app->getinternalname());
+    libname.convcset(kCsetPlatform);
+    link = ups(depth) + dgstate().root + "/" + bare(kAnumLibraries) + "/" + std::string(libname.view()) + "/" +
+           bare(group);
+    if (dgisinstancekind(kind))
+      link += "/" + std::string(classname.view());
+    else
+      link += sGetAndConvertLastComponents(path, 3);
+    link += dgtext::kHtm;
+  } else {
+    text = kResClassInstances;
+    if (kind == itemkinds::kAppfmtItem && (type == kSchemaType || type == kTableType || type == kQueryType)) {
+      std::string sample = dgres(kDGresSampleRowPage);
+      gEscapeFileName(sample);
+      link = ups(depth) + dgres(kDGresGenericFolder) + "/" + sample + std::string(dgtext::kHtm);
+    } else if (kind == itemkinds::kAppfmtItem || kindin(kClassObjectKinds, kind)) {
+      if (!sGetInstanceLinkForClass(link, ups(depth), type, classname.view())) return;
+      if (kindin(kClassObjectKinds, kind))
+        link = link.substr(0, link.size() - dgtext::kHtm.size()) + sGetAndConvertLastComponents(path, 2) +
+               std::string(dgtext::kHtm);
+    }
+  }
+  if (link.empty()) return;
+  sStartPara(f);
+  sOutputLink(f, link, dgres(text));
+  sEndPara(f);
+  DGstate::pendinglink pending{f.path(), dglower(link), {}};
+  const size_t slash = pending.page.rfind('/');
+  pending.target = (slash == std::string::npos ? std::string() : pending.page.substr(0, slash + 1)) + pending.address;
+  dgstate().pendingLinks.push_back(std::move(pending));
+}
+
+void sDropDanglingLinks() {
+  // The pages and the anchors to take out of each.
+  std::map<std::string, std::vector<std::string>> drop;
+  for (const DGstate::pendinglink& l : dgstate().pendingLinks) {
+    struct stat st {};
+    if (::stat(l.target.c_str(), &st) != 0) drop[l.page].push_back(l.address);
+  }
+  dgstate().pendingLinks.clear();
+  for (const auto& [page, addresses] : drop) {
+    std::ifstream in(page, std::ios::binary);
+    std::ostringstream all;
+    all << in.rdbuf();
+    if (!in && !in.eof()) continue;
+    std::string text = all.str();
+    for (const std::string& address : addresses) {
+      const size_t href = text.find(std::string(dgtext::kHyperStart1) + "\"" + address + "\"");
+      const size_t end = href == std::string::npos ? href : text.find(dgtext::kHyperEnd, href);
+      if (end != std::string::npos) text.erase(href, end + dgtext::kHyperEnd.size() - href);
+    }
+    dgtidy(text, dgstate().forBook != 0);
+    std::ofstream(page, std::ios::binary | std::ios::trunc) << text;
+  }
 }
 
 void sOutputRootLink(DGfile& f, int32_t textResource, std::string_view prefix, std::string& link) {

@@ -14,10 +14,13 @@
 #include "ide/doctables.h"
 
 class DGfile;
+class tqitemref;
 
 enum : int32_t {
   kDGresGroupLinkText = 16724,  // the parent links' leading text
   kDGresStandardFolder = 16789,
+  kDGresGenericFolder = 16768,
+  kDGresSampleRowPage = 16750,
   kDGresIndexPage = 16801,
   kDGresStandardProperties = 16873,
   kDGresStandardMethods = 16874,
@@ -51,6 +54,22 @@ void sSetParentFileNameForLevel(DGparentFiles& parents, const std::string& fileN
 // name without "$" below the root, then the class's name): false, link
 // unchanged, for a type that has no instances.
 bool sGetInstanceLinkForClass(std::string& link, std::string_view up, int32_t classType, std::string_view className);
+// The attribute of a library's group of the classes of a class type (0:
+// a type without one).
+short sClassGroupAttribute(int32_t classType);
+// The start text of a common page family: its resource text, "~" (shown
+// as the notation separator) and the attribute's name.
+std::string sMakeCommonParentNotationText(short attribute);
+// The paragraph linking an item's page to the page of its object's
+// instances (an instance's object) or of its class's instances (a class
+// or a class's object); classOnly documents the remote form class of a
+// remote form's object. With queryClasses, the page of the sample row
+// variable links to the query, schema and table class pages instead.
+void sOutputEquivalentObjectLink(DGfile& f, long depth, tqitemref* item, std::string_view path, bool classOnly,
+                                 bool queryClasses);
+// Blanks the links of the run to pages it did not write (those recorded
+// as pending) and tidies their pages.
+void sDropDanglingLinks();
 // A link to prefix + link with the text of a resource, then a line break.
 void sOutputRootLink(DGfile& f, int32_t textResource, std::string_view prefix, std::string& link);
 // The last count components of a notation path as a link tail ("/"...).

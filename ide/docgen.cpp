@@ -16,6 +16,7 @@
 #include "core/text/strxxx.h"
 #include "engine/notation/tqiroot.h"
 #include "ide/doccommands.h"
+#include "ide/docfolders.h"
 #include "ide/docfunctions.h"
 #include "ide/docinfo.h"
 #include "ide/docmembers.h"
@@ -128,8 +129,10 @@ void writepages(const std::string& output) {
     std::string path;
     DGparentFiles parents;
     DGtableRows rows;
-    if (!sWriteHtmlFileForItem(0, 0, path, kAnumRoot, root.get(), nullptr, 0, notation, parents, &rows, nullptr))
-      return;
+    const bool ok =
+        sWriteHtmlFileForItem(0, 0, path, kAnumRoot, root.get(), nullptr, 0, notation, parents, &rows, nullptr);
+    sDropDanglingLinks();
+    if (!ok) return;
   }
   const std::string functions = output + "/" + dglower(dgres(kDGresFunctionsFolder));
   if (sCreateDirectory(functions, kDGresFolderMade) && !sBuildFunctionPages(functions)) return;
@@ -146,6 +149,8 @@ std::string gDocumentationGenerator(const std::string& infoPath, uchar book) {
   st.pages = 0;
   st.userBreak = false;
   st.walked.clear();
+  st.windowPages.clear();
+  st.pendingLinks.clear();
   if (!st.init) {
     st.init = 1;
     readtexts(st);

@@ -81,10 +81,10 @@ bool everyClassMarked(tqitemref* member) {
 // The walk's last word: a member of an instance of a class is documented
 // only when that class is marked.
 bool locationOk(tqitemref* member) {
-  locptype loc;
-  member->getLocp(loc, 0);
-  if (loc.inst == nullptr || loc.cls == 0) return true;
-  return sClassOk(fmtref(loc.app, loc.cls - locptype::kClassBase));
+  fmtref cls;
+  superinst* level = nullptr;
+  if (!dgitemclass(member, cls, level) || level == nullptr) return true;
+  return sClassOk(cls);
 }
 
 // The root's group of open instances of each class kind.
@@ -130,9 +130,9 @@ bool sLinkInstancesPage(const std::string& page, long depth, short, tqitemref* f
   if (auto* instance = dynamic_cast<tqiAppinst*>(first)) {
     if (superinst* level = instance->level()) cls = level->getfref();
   } else {
-    locptype loc;
-    first->getLocp(loc, 0);
-    if (loc.inst != nullptr && loc.cls != 0) cls = fmtref(loc.app, loc.cls - locptype::kClassBase);
+    fmtref found;
+    superinst* level = nullptr;
+    if (dgitemclass(first, found, level) && level != nullptr) cls = found;
   }
   if (!fmtref::isvalid(cls)) {
     sOutputChildLinks(page, rows, jump, kDGresChildren, true);

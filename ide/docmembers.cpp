@@ -6,14 +6,27 @@
 #include <algorithm>
 #include <iterator>
 
+#include "core/data/lsttype.h"
+#include "core/iface/itemkinds.h"
+#include "core/iface/locptype.h"
 #include "core/text/strxxx.h"
 #include "core/util/resources.h"
+#include "core/value/fldval.h"
 #include "engine/notation/attnums.h"
+#include "engine/notation/tqitemref.h"
 #include "fields/propinfo.h"
+#include "fields/tqftreelist.h"
+#include "plugins/compindex.h"
+#include "plugins/compmanager.h"
+#include "plugins/extobj.h"
 #include "ide/docfolders.h"
 #include "ide/docstate.h"
 #include "ide/docwriter.h"
 #include "ide/proptable.h"
+#include "library/appfile.h"
+#include "library/instance.h"
+#include "library/tqiappfmt.h"
+#include "library/tqiappfmtobj.h"
 
 namespace {
 
@@ -34,9 +47,34 @@ constexpr int32_t kConstantGroupsToRemove[] = {31473, 31732, 31000};
 constexpr int32_t kConstantGroupsToRemove2[] = {16008, 16852, 16853, 16855, 16856, 16857, 16858, 16859, 16860,
                                                 16861, 16862, 16864, 16865, 16866, 16867};
 constexpr int32_t kResGroupMarker = 16887;
+// The DAM members of sessions and statements (component identifiers).
+constexpr short kDamSessionOwnPages[] = {6002, 6015};
+constexpr short kDamSessionMethodIds[] = {6000, 6001, 6003, 6004, 6005, 6006, 6007,
+                                          6008, 6009, 6010, 6011, 6012, 6013, 6014};
+constexpr short kDamStatementMethodIds[] = {9000, 9001, 9002, 9003, 9004, 9100, 9101, 9102,
+                                            9103, 9110, 9111, 9120, 9104, 9105, 9005};
+constexpr int32_t kDamSessionPropertyFirst = 7000, kDamSessionPropertyLast = 7027;
+constexpr int32_t kDamStatementPropertyFirst = 10000, kDamStatementPropertyLast = 10012,
+                  kDamStatementPropertyFirst2 = 10020, kDamStatementPropertyLast2 = 10026;
+// A component attribute's line beyond this number is less it.
+constexpr int32_t kComponentLineOffset = 10000;
+// The group members with exceptions, the groups they concern and the
+// sample variables whose members are not standard.
+constexpr short kAnumGroupTotal = 41, kAnumGroupFirst = 42, kAnumGroupNext = 47, kAnumGroupFindIdent = 53,
+                kAnumBobjs = 152, kAnumFieldType = 441, kAnumEvents = 956;
+constexpr int32_t kResSampleList = 16747, kResSampleRow = 16748;
+// The built-in-only notes and the field texts that ask for them.
+constexpr int32_t kResActiveXNote = 16777, kResJavaBeanNote = 16776;
+constexpr std::string_view kActiveX = "ActiveX", kJavaBean = "Java Bean";
+// The class types whose fields list their events only in a designer class.
+constexpr short kDesignerClassTypes[] = {2, 3, 5, 8};
+// The properties of a list column that need its list's instance.
+constexpr short kListInstanceProps[] = {911, 912, 949};
+// The modes of the property tables.
+constexpr int kModeClass = 1, kModeInstance = 2;
 constexpr int32_t kConstantTextBase = 31000;
 // The notes of the tables.
-constexpr int32_t kResListColMethods = 16767;
+constexpr int32_t kResListColMethods = 16767, kResListVarMethods = 16755, kResListVarProperties = 16756;
 constexpr itemtype kListColumnKind = 27;
 
 // Attributes without a name of their own are the program's own, not the
@@ -56,12 +94,16 @@ std::string groupofconstant(int32_t resource) {
   return tilde == std::string::npos ? std::string() : t.substr(0, tilde);
 }
 
-std::string constantname(short n) {
+}  // namespace
+
+std::string dgconstantname(short n) {
   const std::string t = dgres(kConstantTextBase + n);
   const size_t tilde = t.find('~');
   const std::string rest = tilde == std::string::npos ? t : t.substr(tilde + 1);
   return rest.substr(0, rest.find(':'));
 }
+
+namespace {
 
 // A platform window item's edges have descriptions of their own.
 constexpr itemtype kHwndKind = 84;
@@ -71,22 +113,43 @@ struct DGownDescription {
 };
 constexpr DGownDescription kHwndDescriptions[] = {{401, 16843}, {402, 16842}, {403, 16845}, {404, 16844}};
 
-std::string rowdescription(itemtype kind, short n) {
+constexpr int32_t kResSeeWindowPage = 16841;
+
+// Ends the description of a platform window attribute whose page the run
+// wrote with a link to that page (raw text after the escaped description).
+void windowpagelink(short n, long depth, std::string& description) {
+  for (const DGwindowAttributePage& d : kDGwindowAttributePages) {
+    if (d.attribute != n || dgstate().windowPages.count(n) == 0) continue;
+    std::string file = dgres(d.page);
+    gEscapeFileName(file);
+    const std::string address = dgclimb(std::max(depth, 1L)) + dgres(kDGresNotationFolder) + "/" +
+                          dgres(kDGresGenericFolder) + "/" + dglower(file) + std::string(dgtext::kHtm);
+    description = std::string(1, static_cast<char>(kDGrawSplit)) + description + dgres(kResSeeWindowPage, sGetAnumText(n)) +
+                  " " + std::string(1, static_cast<char>(kDGrawSplit)) + "<a href=\"" + address + "\">" +
+                  dglower(dgres(kDGresProperties)) + "</a>";
+    return;
+  }
+}
+
+std::string rowdescription(itemtype kind, short n, long depth) {
   if (kind == kHwndKind)
     for (const DGownDescription& d : kHwndDescriptions)
       if (d.attribute == n) return dgres(d.text);
-  return sGetAnumDesc(n);
+  std::string description = sGetAnumDesc(n);
+  windowpagelink(n, depth, description);
+  return description;
 }
 
 // The rows of one table.
 void outputtable(DGfile& f, int32_t heading, int32_t note, itemtype kind, const std::vector<short>& numbers,
-                 const DGinfoList* info, long depth, long commonPage) {
+                 const DGinfoList* info, long depth, long commonPage, tqitemref* item) {
   DGtableRows rows;
   for (short n : numbers) {
-    const int type = sGetAnumType(kind, n);
+    bool method = false;
+    const int type = item ? sGetAnumType(item, n, nullptr, false, method) : sGetAnumType(kind, n);
     std::string link;
     if (type == 1) link = sBuildStandardPageLink(n, commonPage != 0 ? depth + 1 : depth, false);
-    sAddTableRowToList(type == 1 ? kDGrowStandard : kDGrowControl, rows, sGetAnumText(n), rowdescription(kind, n),
+    sAddTableRowToList(type == 1 ? kDGrowStandard : kDGrowControl, rows, sGetAnumText(n), rowdescription(kind, n, depth),
                        false, nullptr, nullptr, link.empty() ? nullptr : &link);
   }
   sStartTable(f, heading, heading, "2", true, note);
@@ -123,8 +186,150 @@ bool sIsMethod(short attribute) {
 
 bool sCanAddProp(short attribute) { return !intable(kNeverListed, attribute); }
 
-bool sMemberListed(short attribute) {
-  return dgstate().buildingStandardPage || (gGetPropsRow(attribute).display & Properties::kUndocumented) == 0;
+namespace {
+
+std::string itemtext(tqitemref* item, short attribute) {
+  std::string text;
+  if (item) sReadAnum(item, attribute, locptype(), text);
+  return text;
+}
+
+bool istreelist(tqitemref* item) {
+  if (item == nullptr || item->kind() != itemkinds::kWndopenobjItem) return false;
+  fldval v;
+  return item->value(kAnumFieldType, 0, 0, locptype(), 127, 0, nullptr, 0, v, 0) &&
+         v.getlong() == tqfTreeList::kFieldType;
+}
+
+template <size_t N>
+bool inids(const short (&table)[N], int32_t id) {
+  return std::find(std::begin(table), std::end(table), id) != std::end(table);
+}
+
+// The kind of a component member by its identifier.
+int componentmember(int32_t id, bool isStatement, bool& isMethod) {
+  if (isStatement) {
+    if ((id >= kDamStatementPropertyFirst && id <= kDamStatementPropertyLast) ||
+        (id >= kDamStatementPropertyFirst2 && id <= kDamStatementPropertyLast2))
+      return 1;
+    if (inids(kDamStatementMethodIds, id)) {
+      isMethod = true;
+      return 1;
+    }
+    return 0;
+  }
+  if (inids(kDamSessionOwnPages, id)) return 2;
+  if (id >= kDamSessionPropertyFirst && id <= kDamSessionPropertyLast) return 1;
+  if (inids(kDamSessionMethodIds, id)) {
+    isMethod = true;
+    return 1;
+  }
+  return 0;
+}
+
+// The identifier of the component member of a negative attribute, 0 when
+// there is none.
+int32_t componentid(instExtObj* object, short attribute) {
+  EXTCompItem* component = nullptr;
+  int32_t id = 0, line = 0;
+  EXTobjectIndex* index = nullptr;
+  if (object == nullptr || !object->getExtInfo(component, id, line, index) || component == nullptr ||
+      index == nullptr || index->table() == nullptr)
+    return 0;
+  int32_t ln = -static_cast<int32_t>(attribute);
+  if (ln > kComponentLineOffset) ln -= kComponentLineOffset;
+  if (ln < 1 || ln > index->table()->linecnt()) return 0;
+  return component->getIdFromListLn(ln, index->table());
+}
+
+}  // namespace
+
+int sGetAnumType(tqitemref* item, short attribute, instExtObj* object, bool isStatement, bool& isMethod) {
+  isMethod = false;
+  if (dgstate().buildingStandardPage) return 0;
+  if (attribute < 0) return object ? componentmember(componentid(object, attribute), isStatement, isMethod) : 0;
+  const itemtype kind = item ? item->kind() : itemkinds::kPlainItem;
+  if (!sIsStandardGroupMethod(attribute) || item == nullptr) return sGetAnumType(kind, attribute);
+  tqitemref* parent = item->validparent();
+  // The variable rule: the sample list and row variables have no next.
+  const auto variablerule = [&] {
+    if (kind != itemkinds::kVarItem) return 1;
+    const std::string name = itemtext(item, attnums::kName);
+    return name == dgres(kResSampleList) || name == dgres(kResSampleRow) ? 0 : 1;
+  };
+  switch (attribute) {
+    case kAnumGroupTotal:
+      // A window's background objects are counted by the window.
+      return kind == itemkinds::kPlainItem && item->anum() == kAnumBobjs && parent &&
+                     (parent->kind() == itemkinds::kWndopenItem || parent->kind() == itemkinds::kWndopenobjItem)
+                 ? 0
+                 : 1;
+    case kAnumGroupFirst:
+      if (kind == itemkinds::kTreeNodeItem || istreelist(item)) return 0;
+      return variablerule();
+    case kAnumGroupNext:
+      return variablerule();
+    case kAnumGroupFindIdent:
+      return kind == itemkinds::kListcolItem || istreelist(item) ? 0 : 1;
+    default:
+      return 1;
+  }
+}
+
+int32_t sCheckBuiltinOnly(tqitemref* item) {
+  if (item == nullptr || (item->kind() != itemkinds::kAppfmtobjItem && item->kind() != itemkinds::kWndopenobjItem))
+    return 0;
+  const std::string type = itemtext(item, attnums::kName);
+  if (type == kActiveX) return kResActiveXNote;
+  if (type == kJavaBean) return kResJavaBeanNote;
+  return 0;
+}
+
+bool sIsListVar(tqitemref* item, bool needInstance) {
+  if (item == nullptr || item->kind() != itemkinds::kVarItem) return false;
+  fldval v;
+  if (!item->value(0, 0, 0, locptype(), 127, 0, nullptr, 0, v, 0)) return false;
+  if (v.gettype() != kList && v.gettype() != kRow) return false;
+  return !needInstance || (!v.isnull() && v.getlist(0, 1, 0) != nullptr);
+}
+
+int sPropertyModeOf(itemtype kind) {
+  switch (kind) {
+    case itemkinds::kAppfmtobjItem:
+    case itemkinds::kAppfmtobjReportItem:
+    case 61:  // a menu class's line
+    case 72:  // a toolbar class's object
+    case 77:
+    case 83:  // a schema's or a query's column
+      return kModeClass;
+    case itemkinds::kWndopenobjItem:
+    case itemkinds::kMenuinstobjItem:
+    case itemkinds::kRepinstobjItem:
+    case itemkinds::kToolgroupinstobjItem:
+      return kModeInstance;
+    default:
+      return 0;
+  }
+}
+
+bool sCanAddProp(tqitemref* item, short attribute) {
+  if (!sCanAddProp(attribute)) return false;
+  if (item == nullptr) return true;
+  if (item->kind() == itemkinds::kListcolItem && intable(kListInstanceProps, attribute)) {
+    tqitemref* owner = item->validparent();
+    return owner && sIsListVar(owner, true);
+  }
+  if (attribute != kAnumEvents) return true;
+  if (item->kind() == itemkinds::kToolgroupinstobjItem || item->kind() == itemkinds::kWndopenobjItem) return false;
+  // A class's field: of a window, report, menu or toolbar class only in a
+  // designer class; with no owning class, yes.
+  fmtref cls;
+  superinst* level = nullptr;
+  if (!dgitemclass(item, cls, level) || level != nullptr || cls.app == nullptr || item->kind() == itemkinds::kAppfmtItem)
+    return true;
+  fmtty type = 0;
+  cls.app->getty(cls.cls, type);
+  return !intable(kDesignerClassTypes, static_cast<short>(type)) || cls.isQUorvelClass();
 }
 
 std::string sGetAnumText(short attribute) {
@@ -137,6 +342,25 @@ std::string sGetAnumText(short attribute) {
   return out;
 }
 
+std::string sGetAnumDesc(short attribute, tqitemref* parent, short kind) {
+  constexpr short kWindowsGroup = 118, kClassesGroup = 111;
+  constexpr int32_t kDescWindows = 2004, kDescClasses = 1985;
+  if (parent && attribute >= 0 && attribute != kAnumEvents) {
+    int32_t own = 0;
+    if (parent->kind() == itemkinds::kWndopenItem)
+      own = kind == kWindowsGroup ? kDescWindows : kind == kClassesGroup ? kDescClasses : 0;
+    else if (parent->kind() == itemkinds::kAppfmtItem && kind == kClassesGroup)
+      own = kDescClasses;
+    if (own != 0) {
+      str255 text;
+      attnums::getdescstr(own, text);
+      text.convcset(kCsetPlatform);
+      if (!text.empty()) return std::string(text.view());
+    }
+  }
+  return sGetAnumDesc(attribute);
+}
+
 std::string sGetAnumDesc(short attribute) {
   str255 desc;
   attnums::getanumdesc(attribute, desc);
@@ -146,7 +370,7 @@ std::string sGetAnumDesc(short attribute) {
 
 bool sRemoveConstant(std::string_view name) {
   for (short n : kConstantsToRemove)
-    if (constantname(n) == name) return true;
+    if (dgconstantname(n) == name) return true;
   return false;
 }
 
@@ -160,36 +384,103 @@ bool sRemoveConstantGroup(std::string_view group) {
 }
 
 void gRemoveItalicMarkers(std::string& text) {
-  text.erase(std::remove_if(text.begin(), text.end(),
-                            [](char c) { return c == static_cast<char>(kDGitalic) || c == static_cast<char>(kDGendRun); }),
-             text.end());
+  constexpr std::string_view kItalic = "<i>", kEnd = "<e>";
+  for (size_t at = text.find(kItalic); at != std::string::npos; at = text.find(kItalic, at)) text.erase(at, kItalic.size());
+  if (const size_t end = text.find(kEnd); end != std::string::npos) text.replace(end, kEnd.size(), ".");
 }
 
-std::vector<short> sPropertiesOf(const std::vector<short>& table) {
+namespace {
+
+// Whether the mode lists a member (a standard page lists every member).
+bool modelists(short n, int mode) {
+  if (dgstate().buildingStandardPage) return true;
+  const uint16_t display = gGetPropsRow(n).display;
+  switch (mode) {
+    case 0:
+      return (display & Properties::kUndocumented) == 0;
+    case kModeClass:
+      return (display & (Properties::kUndocumented | Properties::kHiddenMode1)) == 0;
+    case kModeInstance:
+      return (display & (Properties::kUndocumented | Properties::kHiddenMode2)) == 0;
+    default:
+      return false;
+  }
+}
+
+// The table's members of one sort, for the item in the mode.
+std::vector<short> membersof(const std::vector<short>& table, tqitemref* item, int mode, bool methods) {
+  const bool builtinonly = sCheckBuiltinOnly(item) != 0;
   std::vector<short> out;
-  for (short n : table)
-    if (n > attnums::kLastCommon && !sIsMethod(n) && sCanAddProp(n) && sMemberListed(n) && named(n)) out.push_back(n);
+  for (short n : table) {
+    if (builtinonly && n < 0) continue;
+    if (sIsMethod(n) != methods || !named(n) || !modelists(n, mode)) continue;
+    // The general page describes the attributes every item answers.
+    const bool common = n <= attnums::kLastCommon && !dgstate().buildingGenericPage;
+    if (!methods && (common || !sCanAddProp(item, n))) continue;
+    out.push_back(n);
+  }
   return out;
 }
 
-std::vector<short> sMethodsOf(const std::vector<short>& table) {
-  std::vector<short> out;
-  for (short n : table)
-    if (sIsMethod(n) && sMemberListed(n) && named(n)) out.push_back(n);
-  return out;
+}  // namespace
+
+std::vector<short> sPropertiesOf(const std::vector<short>& table, tqitemref* item, int mode) {
+  return membersof(table, item, mode, false);
+}
+
+std::vector<short> sMethodsOf(const std::vector<short>& table, tqitemref* item, int mode) {
+  return membersof(table, item, mode, true);
+}
+
+long sCountProperties(tqitemref* item, const std::vector<short>& table, int mode) {
+  return static_cast<long>(sPropertiesOf(table, item, mode).size());
+}
+
+long sCountMethods(tqitemref* item, const std::vector<short>& table, int mode) {
+  return static_cast<long>(sMethodsOf(table, item, mode).size());
 }
 
 void sOutputProperties(DGfile& f, itemtype kind, const std::vector<short>& table, const DGinfoList* info,
-                       long depth, long commonPage) {
-  const std::vector<short> numbers = sPropertiesOf(table);
+                       long depth, long commonPage, tqitemref* item, int mode) {
+  const std::vector<short> numbers = sPropertiesOf(table, item, mode);
   if (numbers.empty()) return;
-  outputtable(f, kDGresProperties, 0, kind, numbers, info, depth, commonPage);
+  int32_t note = sCheckBuiltinOnly(item);
+  if (note == 0 && sIsListVar(item, true)) note = kResListVarProperties;
+  outputtable(f, kDGresProperties, note, kind, numbers, info, depth, commonPage, item);
 }
 
 void sOutputMethods(DGfile& f, itemtype kind, const std::vector<short>& table, const DGinfoList* info, long depth,
-                    long commonPage) {
-  const std::vector<short> numbers = sMethodsOf(table);
+                    long commonPage, tqitemref* item, int mode) {
+  const std::vector<short> numbers = sMethodsOf(table, item, mode);
   if (numbers.empty()) return;
-  outputtable(f, kDGresMethods, kind == kListColumnKind ? kResListColMethods : 0, kind, numbers, info, depth,
-              commonPage);
+  int32_t note = sCheckBuiltinOnly(item);
+  if (note == 0 && sIsListVar(item, false)) note = kResListVarMethods;
+  if (note == 0 && kind == kListColumnKind) note = kResListColMethods;
+  outputtable(f, kDGresMethods, note, kind, numbers, info, depth, commonPage, item);
+}
+
+bool dgitemclass(tqitemref* item, fmtref& cls, superinst*& inst) {
+  inst = nullptr;
+  for (tqitemref* i = item; i != nullptr; i = i->validparent()) {
+    if (auto* c = dynamic_cast<tqiAppfmt*>(i)) {
+      cls = c->fref();
+      return true;
+    }
+    if (auto* o = dynamic_cast<tqiAppfmtobj*>(i)) {
+      cls = o->fref();
+      return true;
+    }
+    superinst* level = nullptr;
+    if (i->kind() != itemkinds::kPlainItem && i->hascustomatt(&level) && superinst::isvalid(level)) {
+      inst = level;
+      cls = level->getfref();
+      return true;
+    }
+  }
+  return false;
+}
+
+bool dgisinstancekind(itemtype kind) {
+  constexpr itemtype kInstanceKinds[] = {24, 52, 54, 55, 58, 73, 89, 91};
+  return std::find(std::begin(kInstanceKinds), std::end(kInstanceKinds), kind) != std::end(kInstanceKinds);
 }

@@ -12,6 +12,7 @@
 
 #include "core/data/lsttype.h"
 #include "core/iface/appsvc.h"
+#include "core/iface/itemkinds.h"
 #include "core/iface/locptype.h"
 #include "core/text/strxxx.h"
 #include "core/value/fldval.h"
@@ -20,17 +21,26 @@
 #include "engine/notation/tqitemref.h"
 #include "ide/docfunctions.h"
 #include "ide/docinfo.h"
+#include "ide/docitems.h"
 #include "ide/docmembers.h"
+#include "ide/docrootpages.h"
 #include "ide/docnames.h"
+#include "ide/docpicture.h"
 #include "ide/docsessions.h"
 #include "ide/docstate.h"
 #include "ide/docwriter.h"
 #include "ide/fnmgroups.h"
 #include "library/appfile.h"
+#include "library/appfmt.h"
 #include "library/applist.h"
 
 namespace {
 
+// A file class's data head's properties, in place of its own table, and
+// those of them that are not walked.
+constexpr short kFiledataheadAttsProps[] = {580, 585, 586};
+constexpr short kFiledataheadNotWalked[] = {585, 586};
+constexpr short kAnumLocalVars = 491;
 // The root page's properties, in place of the root's own table.
 constexpr short kDocGenRootProps[] = {63, 77, 89, 88, 64, 61, 1111, 62, 84, 86, 79, 66, 327,
                                       863, 245, 953, 958, 34, 65, 76, 83, 80, 127, 35, 36};
@@ -51,6 +61,10 @@ constexpr long kMostDepth = 8;
 constexpr itemtype kRootKind = 1;
 
 enum : int32_t {
+  kResClassWord = 21011,     // "class", in a page title's class suffix
+  kResInstanceWord = 21014,  // "instance"
+  kResPreferences = 16786,   // a library's preferences page title's suffix
+  kResClassElsewhere = 16722,
   kResPageProgress = 16707,
   kResConstantsHeading = 16715,
   kResStandardIntro = 16888,
@@ -64,8 +78,132 @@ bool among(const short (&table)[N], short v) {
   return std::find(std::begin(table), std::end(table), v) != std::end(table);
 }
 
+// The event codes documented once on the standard events page.
+constexpr short kStandardEvents[] = {3,  4,  5,  6,  8,  9,  10, 11, 12, 13, 14, 15, 16, 18, 19,
+                                     20, 21, 22, 26, 27, 37, 38, 39, 40, 41, 50, 51, 58, 83, 85};
+// The constants that name the events: this base and the event's code.
+constexpr short kEventConstantBase = 900;
+// The items whose titles name their class.
+constexpr short kClassSuffixKinds[] = {16, 17, 18, 25, 59, 61, 62, 72, 74, 77, 83};
+constexpr short kAnumObjs = 151, kAnumBobjs = 152, kAnumExtObjects = 125, kAnumControls = 234, kAnumInstances = 159;
+constexpr itemtype kPrefsKind = 10, kLibraryKind = 9, kClassKind = 11;
+// The group attributes whose members are not walked.
+constexpr short kNoMemberWalk[] = {857, 858, 859};
+
+// The class kind's name.
+std::string classkindname(fmtty type) {
+  str255 name;
+  appfmt::gettyname(type, 1, 0, name);
+  name.convcset(kCsetPlatform);
+  return std::string(name.view());
+}
+
+std::string nameof(tqitemref* item) {
+  std::string text;
+  if (item) sReadAnum(item, attnums::kName, locptype(), text);
+  return text;
+}
+
+// The class kind of the class an item belongs to (0: none).
+fmtty classtypeof(tqitemref* item) {
+  fmtref cls;
+  superinst* level = nullptr;
+  fmtty type = 0;
+  if (dgitemclass(item, cls, level) && cls.app != nullptr) cls.app->getty(cls.cls, type);
+  return type;
+}
+
+// " (window class)", " (window instance orders)": the class kind of the
+// item's class, whether the item belongs to an instance, and the parent's
+// name when asked.
+std::string classsuffix(tqitemref* item, tqitemref* named) {
+  fmtref cls;
+  superinst* level = nullptr;
+  fmtty type = 0;
+  if (dgitemclass(item, cls, level) && cls.app != nullptr) cls.app->getty(cls.cls, type);
+  if (type == 0) return {};
+  std::string out = " (" + classkindname(type) + " " + dglower(dgres(level ? kResInstanceWord : kResClassWord));
+  if (named) out += " " + dglower(nameof(named));
+  return out + ")";
+}
+
+// What a page's title adds to the item's name.
+std::string titlesuffix(short anum, tqitemref* item, tqitemref* parent) {
+  if (anum == kAnumObjs || anum == kAnumBobjs) {
+    const bool nameparent =
+        parent && parent->kind() != kClassKind && !dgisinstancekind(parent->kind());
+    return classsuffix(item, nameparent ? parent : nullptr);
+  }
+  if (among(kClassSuffixKinds, static_cast<short>(item->kind()))) return classsuffix(item, nullptr);
+  if (item->kind() == kPrefsKind) return dgres(kResPreferences);
+  if ((anum == kAnumExtObjects || anum == kAnumControls) && parent && parent->kind() != kLibraryKind)
+    return " (" + nameof(parent) + ")";
+  if (anum == kAnumInstances && parent && parent->kind() == kClassKind)
+    return " (" + classkindname(classtypeof(parent)) + ")";
+  return {};
+}
+
+// Whether the walk stops at the page: the members of the external object
+// libraries that stand for platform objects, the members of a component's
+// property levels, and a class reached through the list of all classes
+// (documented where its class kind lists it).
+bool nochildren(tqitemref* item, const std::string& path, short groupAnum) {
+  if (among(kNoMemberWalk, groupAnum)) return true;
+  if (groupAnum == kAnumExtObjects && item->kind() == itemkinds::kExtFuncsItem) {
+    const std::string name = nameof(item);
+    if (name == dgtext::kAutomationLibrary || name == dgtext::kBeanhallLibrary) return true;
+  }
+  return item->kind() == kClassKind && !dgstate().dotClassesDot.empty() &&
+         path.find(dgstate().dotClassesDot) != std::string::npos;
+}
+
+// The common page of an attribute, below the notation folder.
+std::string commonpage(short a) {
+  const std::string name = sGetAnumText(a);
+  std::string file = dgstate().commonItemPrefix + name.substr(name.empty() ? 0 : 1);
+  gEscapeFileName(file);
+  return dglower(dgres(kDGresStandardFolder)) + "/" + dglower(file) + std::string(dgtext::kHtm);
+}
+
+// The address of that page from a page at depth.
+std::string commonpagelink(short a, long depth) {
+  std::string link;
+  for (long i = 0; i < depth; i++) link += dgtext::kUpOneLevel;
+  return sMakeChildrenJumpTargetLink(link + commonpage(a));
+}
+
+// A class reached through a library's list of all classes: its page
+// points to the class's own page, under the group of its class kind.
+bool classelsewhere(DGfile& f, tqitemref* item, const std::string& path, const std::string& file,
+                    const DGinfoList* info, long depth) {
+  const DGstate& st = dgstate();
+  if (item->kind() != kClassKind || st.dotClassesDot.empty()) return false;
+  const size_t at = path.find(st.dotClassesDot);
+  if (at == std::string::npos) return false;
+  const short group = sClassGroupAttribute(classtypeof(item));
+  if (group == 0) return false;
+  const std::string attribute = sGetAnumText(group);
+  std::string text = path;
+  text.replace(at, st.dotClassesDot.size(), dgtext::kSepch + attribute + dgtext::kSepch);
+  sStartPara(f);
+  sEscapeAndWriteToHtml(f, dgres(kResClassElsewhere), -1, false);
+  f.write(" ");
+  sOutputLink(f, std::string(dgtext::kUpOneLevel) + attribute.substr(attribute.empty() ? 0 : 1) + "/" + dgfilename(file),
+              text);
+  sEndPara(f);
+  sStartPara(f);
+  sOutputInfoForAnum(f, info, path, depth, false);
+  sEndPara(f);
+  return true;
+}
+
 std::vector<short> tableof(tqitemref* item) {
   std::vector<short> out;
+  // A stand-in item documents the members it carries.
+  if (auto* standin = dynamic_cast<tqiDocgen*>(item)) {
+    for (const short* m = standin->members(); m && *m != 0; ++m) out.push_back(*m);
+    return out;
+  }
   short* t = item ? item->attnumtable() : nullptr;
   if (!t) return out;
   attnums::ensureCounted(t);
@@ -121,15 +259,11 @@ bool isobjectitem(tqitemref* item) {
 // Whether the members of group a of the item are instances that one link
 // stands for: a class's instances (not of a class of kind 11), or a
 // window instance's.
-bool isinstancesgroup(tqitemref* item, short a, const locptype& loc) {
+bool isinstancesgroup(tqitemref* item, short a) {
   if (item->kind() == itemkinds::kWndopenItem) return among(kWindowInstanceGroups, a);
   if (!among(kInstancesGroups, a)) return false;
   if (item->kind() != itemkinds::kAppfmtItem) return true;
-  locptype at = loc;
-  item->getLocp(at, 0);
-  fmtty type = 0;
-  if (at.app != nullptr && at.cls != 0) at.app->getty(at.cls - locptype::kClassBase, type);
-  return type != kClassKindNoLink;
+  return classtypeof(item) != kClassKindNoLink;
 }
 
 std::string relativefile(const std::string& path, long commonPage) {
@@ -174,10 +308,13 @@ void sOutputEvents(DGfile& f, tqitemref* item, const locptype& loc, const std::v
   lsttype* list = events.getlist(0, 1, 0);
   if (list == nullptr || list->linecnt() == 0) return;
   DGtableRows rows;
+  const bool builtinonly = sCheckBuiltinOnly(item) != 0;
   for (int32_t line = 1; line <= list->linecnt(); ++line) {
     fldval name, code, desc;
     list->getcval(line, 1, kCharacter, 0, name);
     list->getcval(line, 2, kInteger, 0, code);
+    // A built-in-only object lists its built-in events only.
+    if (builtinonly && code.getlong() < 0) continue;
     list->getcval(line, 3, kCharacter, 0, desc);
     str255 n, d;
     name.getchar(n, 0);
@@ -197,10 +334,15 @@ void sOutputEvents(DGfile& f, tqitemref* item, const locptype& loc, const std::v
         extra += (k == 1 ? ": " : ", ") + std::string(t.view());
       }
     extra += ")";
-    sAddTableRowToList(kDGrowControl, rows, std::string(n.view()), std::string(d.view()), false, nullptr, &extra);
+    const bool standard = !dgstate().buildingStandardPage && among(kStandardEvents, static_cast<short>(code.getlong()));
+    const std::string link = standard ? sBuildStandardPageLink(0, depth, true) : std::string();
+    sAddTableRowToList(standard ? kDGrowStandard : kDGrowControl, rows, std::string(n.view()), std::string(d.view()),
+                       false, nullptr, &extra, standard ? &link : nullptr);
   }
-  sStartTable(f, kDGresEvents, kDGresEvents, "2", true, 0);
-  sOutputTableRows(f, rows, info, depth, false);
+  sStartTable(f, kDGresEvents, kDGresEvents, "2", true, sCheckBuiltinOnly(item));
+  // The standard events gather into one row of links to their page, as
+  // the standard members of the other tables do.
+  sOutputTableRows(f, rows, info, depth, true);
   sEndTable(f, true);
 }
 
@@ -223,13 +365,16 @@ bool sWriteHtmlPage(long& commonPage, long depth, std::string& path, short anum,
   const std::string file = makefolders(notationFolder, rel);
   if (file.empty()) return false;
   auto info = sReadInfoList(file, true);
-  std::string title = name;
+  std::string title = name + titlesuffix(anum, item, parent);
   if (dgstate().forBook && info)
     for (const auto& [key, text] : *info)
       if (dglower(key) == dgtext::kBookTitleKey) title = text;
-  if (!sCreateHTMLfile(f, file, title, path, item->kind() == kRootKind)) return false;
+  const std::string picture = sWritePagePicture(item, file);
+  if (!sCreateHTMLfile(f, file, title, path, item->kind() == kRootKind, picture)) return false;
   if ((!parents.empty() && parent) || commonPage != 0) {
-    if (!dgstate().buildingStandardPage) sOutputParentLinks(f, depth, path, parents, &jump, 0);
+    // The first page of a family in a folder of its own leads to the root.
+    const long mode = commonPage > 0 && depth == 0 ? 1 : 0;
+    if (!dgstate().buildingStandardPage) sOutputParentLinks(f, depth, path, parents, &jump, mode);
     if (commonPage > 0) commonPage = -commonPage;
   } else if (!dgstate().forBook) {
     sStartPara(f);
@@ -238,7 +383,10 @@ bool sWriteHtmlPage(long& commonPage, long depth, std::string& path, short anum,
     jump.length = f.pos() - jump.pos;
     sEndPara(f);
   }
-  const std::vector<short> props = sPropertiesOf(table), methods = sMethodsOf(table);
+  if (classelsewhere(f, item, path, file, info.get(), depth)) return true;
+  sOutputEquivalentObjectLink(f, depth, item, path, false, true);
+  const int mode = sPropertyModeOf(item->kind());
+  const std::vector<short> props = sPropertiesOf(table, item, mode), methods = sMethodsOf(table, item, mode);
   if (!dgstate().forBook && !dgstate().buildingStandardPage && (!props.empty() || !methods.empty())) {
     sStartPara(f);
     if (!props.empty()) sOutputJumpLink(f, kDGresProperties);
@@ -249,13 +397,20 @@ bool sWriteHtmlPage(long& commonPage, long depth, std::string& path, short anum,
   // The introduction: the attribute's description and the page's entry.
   sStartPara(f);
   const bool described = anum != 0;
-  if (described) sEscapeAndWriteToHtml(f, sGetAnumDesc(anum), depth, false);
+  if (described) sEscapeAndWriteToHtml(f, sGetAnumDesc(anum, parent, anum), depth, false);
   sOutputInfoForAnum(f, info.get(), path, depth, described);
   sEndPara(f);
-  sOutputProperties(f, item->kind(), table, info.get(), depth, commonPage);
-  sOutputMethods(f, item->kind(), table, info.get(), depth, commonPage);
+  // The root page: the pages no item leads to, and the common pages.
+  bool ok = true;
+  if (item->kind() == kRootKind) {
+    DGparentFiles own = parents;
+    ok = sBuildUnattachedRootNotationPages(depth, f, item, notationFolder, own) &&
+         sBuildCommonPages(depth, notationFolder, own);
+  }
+  sOutputProperties(f, item->kind(), table, info.get(), depth, commonPage, item, mode);
+  sOutputMethods(f, item->kind(), table, info.get(), depth, commonPage, item, mode);
   sOutputEvents(f, item, loc, table, info.get(), depth);
-  return true;
+  return ok;
 }
 
 // The constants family: a page per constant group.
@@ -335,6 +490,9 @@ bool sWriteHtmlFileForItem(long commonPage, long depth, std::string& parentPath,
   if (!page) return true;
   std::vector<short> table = tableof(page.get());
   if (page->kind() == kRootKind) table.assign(std::begin(kDocGenRootProps), std::end(kDocGenRootProps));
+  // A file class's data head documents its mode, its file and its slot.
+  if (page->kind() == itemkinds::kFiledataheadItem)
+    table.assign(std::begin(kFiledataheadAttsProps), std::end(kFiledataheadAttsProps));
 
   std::string path = parentPath;
   DGfile f;
@@ -356,7 +514,7 @@ bool sWriteHtmlFileForItem(long commonPage, long depth, std::string& parentPath,
   DGtableRows children;
   sSetParentFileNameForLevel(parents, dgfilename(file), depth + 1);
   if (anum == kSessions) return sBuildSessionPages(depth + 1, path, page.get(), notationFolder, file, parents, jump);
-  if (among(kNoChildren, anum)) {
+  if (among(kNoChildren, anum) || nochildren(page.get(), path, groupAnum)) {
     sOutputChildLinks(file, children, jump, kDGresChildren, true);
     return true;
   }
@@ -375,7 +533,7 @@ bool sWriteHtmlFileForItem(long commonPage, long depth, std::string& parentPath,
     tqitemref* owner = parent ? parent : item;
     std::unique_ptr<tqitemref> member(sFirstDocumentedMember(owner, groupAnum, loc, commonPage));
     // A group of instances links to one documented instance instead.
-    if (member && member->kind() != 0 && isinstancesgroup(owner, groupAnum, loc) &&
+    if (member && member->kind() != 0 && isinstancesgroup(owner, groupAnum) &&
         sLinkInstancesPage(file, depth, groupAnum, member.get(), jump))
       return true;
     if (member && member->kind() != 0)
@@ -396,10 +554,23 @@ bool sWriteHtmlFileForItem(long commonPage, long depth, std::string& parentPath,
     std::vector<childpage> walk;
     for (short a : context ? std::vector<short>() : tableof(page.get())) {
       if (a <= attnums::kLastCommon || among(kNotWalked, a) || sIsMethod(a)) continue;
-      if (commonPage == 0 && among(kCommonItems, a)) continue;
+      if (a == kAnumObjs && sIsListVar(page.get(), false)) continue;
+      if (commonPage == 0 && among(kCommonItems, a)) {
+        // Described once, on its common page (when the run could write
+        // it: the common pages need the documentation library).
+        struct stat sb {};
+        if (::stat((notationFolder + "/" + commonpage(a)).c_str(), &sb) == 0)
+          sAddTableRowToList(kDGrowStandard, children, sGetAnumText(a), commonpagelink(a, depth), true);
+        continue;
+      }
       if (dgstate().walked.count(a)) continue;
       const bool family = a == kConstantsAnum || a == kHashVars || a == kSessions;
-      if (!family && isgroup(page.get(), a, loc)) {
+      // The families have their pages below the root only.
+      if (family && commonPage != 0) continue;
+      // The data head's file and slot are properties, not pages.
+      if (page->kind() == itemkinds::kFiledataheadItem && among(kFiledataheadNotWalked, a)) continue;
+      // The local variables are a group even where no method runs.
+      if (!family && (a == kAnumLocalVars || isgroup(page.get(), a, loc))) {
         // A group without members is documented wherever it is met, until
         // one with members documents the kind of its members.
         std::unique_ptr<tqitemref> member(firstmember(page.get(), a, loc));
@@ -428,6 +599,8 @@ bool sWriteHtmlFileForItem(long commonPage, long depth, std::string& parentPath,
 }
 
 std::vector<short> dgitemtable(tqitemref* item) { return tableof(item); }
+
+tqitemref* dgfirstmember(tqitemref* item, short a, const locptype& loc) { return firstmember(item, a, loc); }
 
 bool sWriteStandardPage(int32_t title, const DGmemberTexts& members, const std::string& notationFolder) {
   const std::string folder = notationFolder + "/" + dglower(dgres(kDGresStandardFolder));
@@ -462,10 +635,20 @@ bool sBuildStandardPages(const std::string& notationFolder) {
     int32_t title;
     DGmemberTexts members;
   };
-  std::vector<standardpage> pages(3);
+  std::vector<standardpage> pages(4);
   pages[0].title = kDGresStandardProperties;
   pages[1].title = kDGresStandardMethods;
   pages[2].title = kDGresStandardGroupMethods;
+  pages[3].title = kDGresStandardEvents;
+  // The events, by the constants that name them.
+  for (short code : kStandardEvents) {
+    const short constant = static_cast<short>(kEventConstantBase + code);
+    str255 desc;
+    fldval::getpreconstdesc(constant, desc);
+    desc.convcset(kCsetPlatform);
+    if (const std::string name = dgconstantname(constant); !name.empty())
+      pages[3].members.emplace_back(name, std::string(desc.view()));
+  }
   for (short n = 1; n <= attnums::kLargestAnum; n++) {
     const bool property = sIsStandardProperty(n), method = sIsStandardMethod(n), group = sIsStandardGroupMethod(n);
     if (!property && !method && !group) continue;

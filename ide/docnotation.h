@@ -26,6 +26,10 @@ using DGmemberTexts = std::vector<std::pair<std::string, std::string>>;
 // One standard page: the members under the title (a resource number), in
 // the standard folder of the notation folder.
 bool sWriteStandardPage(int32_t title, const DGmemberTexts& members, const std::string& notationFolder);
+// The first member of the item's group attribute a (owned by the caller),
+// or null.
+struct locptype;
+tqitemref* dgfirstmember(tqitemref* item, short a, const locptype& loc);
 // The attribute numbers of an item's table, in order.
 std::vector<short> dgitemtable(tqitemref* item);
 // The constant groups that have pages, by catalogue order: (group, names).

@@ -38,10 +38,9 @@ enum : int32_t {
 };
 constexpr int32_t kClassVariables = 121;
 
-// What the module declares of a session or statement object, properties
-// or methods: each member's name and description, in name order. Empty for
-// an object of no module.
-DGmemberTexts declared(objectinst* object, bool methods) {
+}  // namespace
+
+DGmemberTexts sDeclaredMembers(objectinst* object, bool methods) {
   DGmemberTexts out;
   auto* external = dynamic_cast<extobjectinst*>(object);
   instExtObj* binding = external ? external->binding() : nullptr;
@@ -60,9 +59,11 @@ DGmemberTexts declared(objectinst* object, bool methods) {
   return out;
 }
 
+namespace {
+
 bool dampages(objectinst* object, int32_t properties, int32_t methods, const std::string& notationFolder) {
-  return sWriteStandardPage(properties, declared(object, false), notationFolder) &&
-         sWriteStandardPage(methods, declared(object, true), notationFolder);
+  return sWriteStandardPage(properties, sDeclaredMembers(object, false), notationFolder) &&
+         sWriteStandardPage(methods, sDeclaredMembers(object, true), notationFolder);
 }
 
 // The item's page (and what the walk writes below it), linked from rows.
@@ -106,32 +107,43 @@ bool sessionfamily(objectinst* session, const std::string& name, bool chosen, lo
 
 }  // namespace
 
+bool sDocumentationClass(int32_t resource, fmtref& cls) {
+  std::string name = dgres(resource);
+  for (char& c : name)
+    if (c == '.') c = static_cast<char>(sepch);
+  return !name.empty() && findfromfullname(str255(name.c_str(), kCsetPlatform), nullptr, cls);
+}
+
+std::vector<std::pair<std::string, objectinst*>> sObjectClassVariables(const fmtref& cls) {
+  std::vector<std::pair<std::string, objectinst*>> out;
+  locptype at;
+  at.app = cls.app;
+  at.cls = cls.cls + locptype::kClassBase;
+  crbtype* values = vtGetcrb(at, kClassVariables);
+  rdeftype* rdef = values ? values->getrdef() : nullptr;
+  for (short n = 1; rdef && n <= rdef->fldcnt(); n++) {
+    fldval* v = nullptr;
+    values->getfvalp(n, v, 0);
+    objectinst* object = v && v->gettype() == kObject ? v->getobjectinst() : nullptr;
+    if (object == nullptr) continue;
+    str255 name;
+    rdef->getname(n, name);
+    name.convcset(kCsetPlatform);
+    out.emplace_back(std::string(name.view()), object);
+  }
+  return out;
+}
+
 bool sBuildSessionPages(long depth, const std::string& path, tqitemref* parent, const std::string& notationFolder,
                         const std::string& page, DGparentFiles& parents, DGjumpLinkInfo& jump) {
   DGtableRows rows;
-  std::string classname = dgres(kResSessionClass);
-  for (char& c : classname)
-    if (c == '.') c = static_cast<char>(sepch);
   fmtref cls;
   bool ok = true;
-  if (findfromfullname(str255(classname.c_str(), kCsetPlatform), nullptr, cls)) {
-    locptype at;
-    at.app = cls.app;
-    at.cls = cls.cls + locptype::kClassBase;
-    crbtype* values = vtGetcrb(at, kClassVariables);
-    rdeftype* rdef = values ? values->getrdef() : nullptr;
+  if (sDocumentationClass(kResSessionClass, cls)) {
     const std::string chosen = dgres(kResChosenSession);
-    for (short n = 1; ok && rdef && n <= rdef->fldcnt(); n++) {
-      // The object the variable holds, not a copy of it.
-      fldval* v = nullptr;
-      values->getfvalp(n, v, 0);
-      objectinst* session = v && v->gettype() == kObject ? v->getobjectinst() : nullptr;
-      if (session == nullptr) continue;
-      str255 name;
-      rdef->getname(n, name);
-      name.convcset(kCsetPlatform);
-      const std::string text(name.view());
-      ok = sessionfamily(session, text, text == chosen, depth, path, parent, notationFolder, parents, rows);
+    for (const auto& [name, session] : sObjectClassVariables(cls)) {
+      ok = sessionfamily(session, name, name == chosen, depth, path, parent, notationFolder, parents, rows);
+      if (!ok) break;
     }
   }
   sOutputChildLinks(page, rows, jump, kDGresChildren, true);

@@ -49,6 +49,17 @@ struct DGstate {
 
   // The attributes whose objects the notation walk has documented.
   std::set<short> walked;
+  // The links to pages the walk may not write (an object's class or
+  // instances, documented only for the documentation's own classes): the
+  // page, the address as written and the page it leads to. At the end of
+  // the notation pages those whose page is missing are taken out.
+  struct pendinglink {
+    std::string page, address, target;
+  };
+  std::vector<pendinglink> pendingLinks;
+  // The platform window attributes whose pages the run wrote (the rows of
+  // those attributes link to them).
+  std::set<short> windowPages;
 
   // The pages written and the failures of the run, counted for the caller.
   int32_t pages = 0;

@@ -165,8 +165,8 @@ void sOutputTableRow(bool lastRow, DGfile& f, std::string_view name, std::string
   f.write("<tr>");
   sOutputTableCell(lastRow, f, name, bold);
   sWriteStartTableCell(f, lastRow);
-  sEscapeAndWriteToHtml(f, text, depth, false);
-  if (extra) sEscapeAndWriteToHtml(f, *extra, depth, false);
+  sWriteString(f, text, depth, false);
+  if (extra) sWriteString(f, *extra, depth, false);
   if (info) sOutputInfoForAnum(f, info, name, depth, true);
   if (nested && !nested->empty()) {
     const bool table = !nested->front().text.empty() || nested->front().nested != nullptr;
@@ -251,13 +251,13 @@ void sOutputTableRows(DGfile& f, DGtableRows& rows, const DGinfoList* info, long
 }
 
 void sOutputChildLinks(const std::string& path, DGtableRows& rows, const DGjumpLinkInfo& jump, int32_t heading,
-                       bool finish) {
+                       bool finish, bool sorted) {
   DGfile f;
   if (!f.openappend(path)) return;
   if (!rows.empty()) {
     sCommonStartTable(f, heading, heading, "2", true);
     f.write(kTableFour);
-    sOutputTableRows(f, rows, nullptr, -1, true);
+    sOutputTableRows(f, rows, nullptr, -1, sorted);
     sEndTable(f, true);
   }
   if (!finish) {

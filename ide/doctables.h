@@ -67,8 +67,9 @@ void sOutputUnicodeTableCell(bool lastRow, DGfile& f, int indicator, bool note);
 void sOutputTableRow(bool lastRow, DGfile& f, std::string_view name, std::string_view text, const DGinfoList* info,
                      const DGtableRows* nested, long depth, bool bold, const std::string* extra);
 void sOutputTableRows(DGfile& f, DGtableRows& rows, const DGinfoList* info, long depth, bool sortAndGroup);
-// Appends the grid of child links to the page at the path; with finish the
-// page is ended (its jump link blanked when it has no children) and tidied.
+// Appends the grid of child links to the page at the path (sorted by name
+// unless asked to keep their order); with finish the page is ended (its
+// jump link blanked when it has no children) and tidied.
 void sOutputChildLinks(const std::string& path, DGtableRows& rows, const DGjumpLinkInfo& jump, int32_t heading,
-                       bool finish);
+                       bool finish, bool sorted = true);
 void sOutputCommandTable(DGfile& f, int32_t heading, DGtableRows& rows, const DGinfoList* info);

@@ -18,6 +18,7 @@
 #include "engine/debugger.h"
 #include "engine/notation/tqifldval.h"
 #include "engine/stacks.h"
+#include "engine/tqcseqn.h"
 #include "engine/tstack.h"
 #include "fields/flddrag.h"
 #include "fields/tqfpicture.h"
@@ -27,6 +28,7 @@
 #include "ide/methpanes.h"
 #include "ide/toolpaint.h"
 #include "ide/tqfvlist.h"
+#include "library/instance.h"
 #include "library/objectinst.h"
 #include "fields/editcmds.h"
 #include "menus/menumsg.h"
@@ -104,14 +106,31 @@ tqfFldDataGrid::tqfFldDataGrid(FLDcreateStruct* create, tqfFval* pane) : tqfData
 
 void tqfFldDataGrid::showlist(lsttype* list) {
   mList = list;
+  mShowing = list != nullptr;
   setList(list);
+}
+
+bool tqfFldDataGrid::followlist() {
+  if (!mShowing || mList.isvalid()) return false;
+  // The grid lets go of the freed list before anything reads it.
+  mShowing = false;
+  setList(nullptr);
+  if (mPane == nullptr || !mPane->updateGrid(false)) showlist(nullptr);
+  if (haswindow()) inval(nullptr);
+  return true;
+}
+
+bool tqfFldDataGrid::paint(HWNDstruct* hwnd, WNDpaintStruct* ps) {
+  followlist();
+  return tqfDataGrid::paint(hwnd, ps);
 }
 
 std::string tqfFldDataGrid::lineheading(int32_t n) const {
   std::string t = std::to_string(n) + " ";
-  if (mList == nullptr) return t;
-  if (mList->islinesel(n, 0)) t += "S";
-  if (mList->curline() == n) t += "C";
+  lsttype* shown = mList.getlist();
+  if (shown == nullptr) return t;
+  if (shown->islinesel(n, 0)) t += "S";
+  if (shown->curline() == n) t += "C";
   return t;
 }
 
@@ -131,7 +150,7 @@ std::string tqfFldDataGrid::columnheading(int32_t n) {
 }
 
 void tqfFldDataGrid::getCellData(int32_t row, int32_t col, fldval& out) {
-  if (!vertical && col == 1 && row > 1 && mList != nullptr) {
+  if (!vertical && col == 1 && row > 1 && mList.isvalid()) {
     out.setchar(str255(lineheading(row - 1).c_str(), kCsetNative), 255);
     return;
   }
@@ -152,7 +171,7 @@ void tqfFval::setgridoptions(bool wrap, bool dropsublists) {
 }
 
 bool tqfFval::updateGrid(bool keep) {
-  if (mList == nullptr) return false;
+  if (mList == nullptr || !checkref()) return false;
   const int32_t row = mList->currow(), col = mList->curcol();
   // Wrapped cells grow to their lines, and their editor wraps as well;
   // unwrapped, the editor scrolls sideways.
@@ -176,7 +195,7 @@ void tqfFval::setqualifiednames(bool on) {
 }
 
 bool tqfFldDataGrid::opencell(int32_t row, int32_t col) {
-  if (mList == nullptr || mPane == nullptr || mNested) return false;
+  if (!mList.isvalid() || mPane == nullptr || mNested) return false;
   const int32_t line = vertical ? 1 : row - fixedRows;
   const int32_t column = vertical ? row - fixedRows : col - fixedCols;
   if (row == currow() && col == curcol()) mPane->saveField(0);
@@ -270,7 +289,36 @@ int32_t tqfFldDataGrid::contextMenuRequest(FLDcontextMenuRequest& request) {
 
 // ---------------------------------------------------------------- the value pane
 
-tqfFval::tqfFval(FLDcreateStruct* create, const fldfnxn& ref) : tqfld(create), mRef(ref) {}
+void fvalrefwatch::note(const fldfnxn& ref) {
+  gone = false;
+  inst = superinst::isvalid(ref.loc.inst) ? ref.loc.inst->ident() : 0;
+  run = tqcSeqn::isvalid(ref.loc.seqn) ? ref.loc.seqn->seqnum() : 0;
+}
+
+bool fvalrefwatch::check(fldfnxn& ref) {
+  const bool instgone = ref.loc.inst != nullptr && !superinst::isvalid(ref.loc.inst, inst);
+  const bool rungone = ref.loc.seqn != nullptr && (run == 0 || !tqcSeqn::isvalid(ref.loc.seqn, run));
+  if (!instgone && !rungone) return true;
+  if ((instgone && ref.fn == kFnInstVar) || (rungone && (ref.fn == kFnLocalVar || ref.fn == kFnEventParm))) {
+    ref = fldfnxn();
+    inst = run = 0;
+    gone = true;
+    return false;
+  }
+  if (instgone) ref.loc.inst = nullptr;
+  if (rungone) {
+    ref.loc.seqn = nullptr;
+    ref.loc.stack = nullptr;
+  }
+  const bool was = gone;
+  note(ref);
+  gone = was;
+  return true;
+}
+
+tqfFval::tqfFval(FLDcreateStruct* create, const fldfnxn& ref) : tqfld(create), mRef(ref) { mWatch.note(mRef); }
+
+bool tqfFval::checkref() { return mWatch.check(mRef); }
 
 void tqfFval::makepanes() {
   const qrect none{0, 0, 40, 40};
@@ -336,6 +384,7 @@ void tqfFval::workouttype() {
 }
 
 void tqfFval::showField() {
+  checkref();
   workouttype();
   int32_t want = kTextPane;
   if (mInfo.type == kBinary) want = kBinaryPane;
@@ -384,6 +433,7 @@ void tqfFval::showField() {
 }
 
 bool tqfFval::saveField(uchar force) {
+  if (!checkref()) return false;
   if ((mRef.fn == 0 && !mRef.item) || !mRef.isvalid() || readonly()) return false;
   if (mInfo.type == kObject || mInfo.type == 38) return false;
   fldfnxn r(mRef);
@@ -444,6 +494,7 @@ void tqfFval::setnull(bool on) {
 }
 
 bool tqfFval::togglenull() {
+  if (!checkref()) return false;
   if ((mRef.fn == 0 && !mRef.item) || readonly() || mToggling) return false;
   mToggling = true;
   const bool tonull = !mNull;
@@ -464,6 +515,7 @@ void tqfFval::setFnXn(const fldfnxn& ref, uchar force) {
   if (!ref.equal(mRef, 0)) {
     saveField(0);
     mRef = ref;
+    mWatch.note(mRef);
   }
   showField();
 }
@@ -923,6 +975,14 @@ intptr_t tqfFvalDlg::WndProc(int32_t message, intptr_t wParam, intptr_t lParam) 
   }
   if (message == kMsgEditCommand && wParam == kFileMenuKind && lParam == kFilePrintLine) return printlist() ? 1 : 0;
   if (!mClosing && mPane) {
+    // The variable went with its instance or its method's run: the
+    // window shows nothing more and closes.
+    if (!mPane->checkref() || mPane->forgotten()) {
+      const intptr_t answer = tqwfld::WndProc(message, wParam, lParam);
+      mPane->showField();
+      wClose(0, 0);
+      return answer;
+    }
     if (message == kStdMessage + kDbgMsgValue || message == kStdMessage + kDbgMsgVbreak) {
       const auto* changed = reinterpret_cast<const fldfnxn*>(wParam);
       if (changed != &mPane->getref()) mPane->showField();

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/data/finfotype.h"
+#include "core/data/qlist.h"
 #include "core/util/fldfnxn.h"
 #include <functional>
 
@@ -38,6 +39,19 @@ bool gIsReadOnlyHashVarOrConstant(const fldfnxn& ref);
 // value is null.
 lsttype* qlistFromFnxn(fldfnxn& ref, bool* null = nullptr);
 
+// The identities of a reference's instance and method run, noted when the
+// reference is taken, so that a window that outlives either can tell.
+struct fvalrefwatch {
+  int32_t inst = 0, run = 0;
+  // Set once a reference was forgotten, until another is noted.
+  bool gone = false;
+  void note(const fldfnxn& ref);
+  // False, the reference emptied, when the instance's or the run's own
+  // variables went with them; a reference to any other variable loses the
+  // instance or run that went and stays (true).
+  bool check(fldfnxn& ref);
+};
+
 // The list pane: a data grid whose first column shows the line number,
 // then "S" when the line is selected and "C" when it is the current line.
 class tqfFval;
@@ -49,6 +63,13 @@ class tqfFldDataGrid : public tqfDataGrid {
   static constexpr int32_t kCellMenu = 20650, kOpenCell = 3500;
   tqfFldDataGrid(FLDcreateStruct* create, tqfFval* pane);
   void showlist(lsttype* list);
+  // The list shown, when it still lives (code may replace or free a
+  // variable's list without telling the window).
+  lsttype* shownlist() const { return mList.getlist(); }
+  // When the list shown has gone, shows what the variable holds now (its
+  // new list, or nothing); true when it had gone. Painting asks first.
+  bool followlist();
+  bool paint(HWNDstruct* hwnd, WNDpaintStruct* ps) override;
   void getCellData(int32_t row, int32_t col, fldval& out) override;
   // The line-number column's text of list line n.
   std::string lineheading(int32_t n) const;
@@ -77,7 +98,8 @@ class tqfFldDataGrid : public tqfDataGrid {
   std::string titlepath(const std::string& variable) const;
 
  private:
-  lsttype* mList = nullptr;
+  qlist mList;  // the outermost list shown, checked before each use
+  bool mShowing = false;  // a list was given (null or not)
   tqfFval* mPane;
   bool mNested = false;  // a window opened from a cell is open
 };
@@ -93,6 +115,12 @@ class tqfFval : public tqfld {
   // the same one again.
   void setFnXn(const fldfnxn& ref, uchar force);
   const fldfnxn& getref() const { return mRef; }
+  // Whether the reference still names a live place: the instance and the
+  // method run it was taken in (a window may outlive both). When either
+  // has gone, the reference is forgotten (emptied) and false answered.
+  bool checkref();
+  // Whether the reference was forgotten so.
+  bool forgotten() const { return mWatch.gone; }
   // The pane the effective type calls for, filled and shown.
   void showField();
   // Stores the current pane's edit into the variable: true when it stored.
@@ -127,6 +155,7 @@ class tqfFval : public tqfld {
  private:
   void workouttype();
   fldfnxn mRef;
+  fvalrefwatch mWatch;
   finfotype mInfo;
   int32_t mCurrent = 0;
   tqfEdit* mText = nullptr;

@@ -183,6 +183,8 @@ void tqfVlist::layout() {
 
 void tqfVlist::showrows() {
   if (mGrid == nullptr) return;
+  // The instance's or the run's variables that went are not read.
+  mWatch.check(mRef);
   const std::vector<valuerow> all = rows();
   mGrid->setrows(static_cast<int32_t>(all.size()) + 1);
   str255 headings;
@@ -237,6 +239,15 @@ uint32_t tqfVlist::WndProc(HWNDstruct* hwnd, unsigned msg, unsigned long wParam,
 }
 
 intptr_t tqfVlist::WndProc(int32_t message, intptr_t wParam, intptr_t lParam) {
+  // The scope went with its instance or its method's run: the window
+  // closes.
+  mWatch.check(mRef);
+  if (mWatch.gone && haswindow()) {
+    mWatch.gone = false;
+    const intptr_t r = tqwfld::WndProc(message, wParam, lParam);
+    wClose(0, 0);
+    return r;
+  }
   if (message == tqfTabStrip::kMsgTabChanged) {
     choosetab(static_cast<int32_t>(lParam));
     return 1;
@@ -273,6 +284,7 @@ tqfVlist::~tqfVlist() {
 
 void tqfVlist::setFnXn(const fldfnxn& ref, uchar parameters) {
   mRef = ref;
+  mWatch.note(mRef);
   mParameters = parameters;
   // Local variables of a method that no longer runs: the class's.
   if (mRef.fn == kFnLocalVar && mRef.loc.liverun() == nullptr) {

@@ -217,6 +217,7 @@ class tqfVlist : public tqwfld, public fvaltoolowner {
   void objectname(str255& name) const;
 
   fldfnxn mRef;
+  fvalrefwatch mWatch;  // the instance and run the scope was taken in
   uchar mProperties = 0;
   tqfTabStrip* mStrip = nullptr;
   tqfFvalTools* mTools = nullptr;

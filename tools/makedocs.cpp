@@ -3,25 +3,31 @@
 // program folder of the build's own, from the index template given.
 //
 // Usage: makedocs <program folder> <index template> <reference folder>
-//        [library]: the pages are written into a fresh folder below
+//        [library [icons]]: the pages are written into a fresh folder below
 //        <program folder> and moved to <reference folder> (replacing what
 //        was there). A library given is open (read-only, its start-up task
 //        not run) while they are written, so that the notation below the
-//        libraries (its classes and their objects) has pages too.
+//        libraries (its classes and their objects) has pages too. With the
+//        program's icon file the pages are headed by the icons of what they
+//        document, drawn by the program's picture manager.
 
 #include <cstdio>
 #include <filesystem>
 #include <string>
 #include <system_error>
 
+#include "app/bmpmanager.h"
 #include "core/iface/appsvc.h"
 #include "core/iface/clientsvc.h"
 #include "core/iface/dmc.h"
 #include "core/text/csetclass.h"
 #include "core/text/strxxx.h"
+#include "core/util/resources.h"
 #include "engine/calc/names.h"
 #include "engine/notation/attnums.h"
 #include "engine/stacks.h"
+#include "icons/iconcrb.h"
+#include "icons/iconstore.h"
 #include "ide/docgen.h"
 #include "ide/docstate.h"
 #include "library/appstore.h"
@@ -47,8 +53,8 @@ class buildshell : public appservice {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 4 && argc != 5) {
-    std::fprintf(stderr, "usage: makedocs <program folder> <index template> <reference folder> [library]\n");
+  if (argc < 4 || argc > 6) {
+    std::fprintf(stderr, "usage: makedocs <program folder> <index template> <reference folder> [library [icons]]\n");
     return 2;
   }
   namespace fs = std::filesystem;
@@ -67,10 +73,26 @@ int main(int argc, char** argv) {
   stacksStart();
   attnums::initialise();
   qfile::setProgramFolder(program.string());
+  if (argc == 6) {
+    // The icon file where the picture manager looks for the program's own.
+    constexpr int32_t kResProgramIcons = 3298;
+    str255 rel;
+    rstr(kResProgramIcons, rel);
+    std::string icons;
+    if (!qfile::insertZemraFolder(rel.view(), icons)) return 1;
+    fs::create_directories(fs::path(icons).parent_path(), ec);
+    fs::copy_file(argv[5], icons, fs::copy_options::overwrite_existing, ec);
+    if (ec) {
+      std::fprintf(stderr, "makedocs: the icons %s could not be copied: %s\n", argv[5], ec.message().c_str());
+      return 1;
+    }
+    gBMPmanager = new BMPmanager(gOpenIconFile, gNewLibraryIconStore);
+    gBMPinstallPluginTable();
+  }
   buildshell shell;
   setappservice(&shell);
   tqappfileStd library;
-  if (argc == 5) {
+  if (argc >= 5) {
     uchar converted = 0;
     const std::string path = fs::absolute(argv[4]).string();
     if (library.open(str255(path.c_str(), kCsetPlatform), filevref_struct{}, 0, 1, 0, converted) != 0) {
@@ -80,10 +102,12 @@ int main(int argc, char** argv) {
     gSetFirstApp(&library);
   }
   const std::string written = gDocumentationGenerator("", 0);
-  if (argc == 5) {
+  if (argc >= 5) {
     gSetFirstApp(nullptr);
     library.close();
   }
+  delete gBMPmanager;
+  gBMPmanager = nullptr;
   setappservice(nullptr);
   stacksEnd();
   if (written.empty() || shell.failures != 0) return 1;

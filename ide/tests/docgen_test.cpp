@@ -385,6 +385,17 @@ TEST_F(DocRun, WritesEveryCommandFunctionAndItem) {
     EXPECT_EQ(listed, named);
   }
   EXPECT_FALSE(fs::is_empty(fs::path(out) / "notation" / "root" / "constants"));
+  // Without the documentation library the root still links its six other
+  // pages: the general page and the external objects' index, written, and
+  // the sample pages, not written, at their folder.
+  for (const char* link : {"href=\"externals/external_objects.htm\">", "href=\"generic/general.htm\">",
+                           "href=\"generic/\">sample list<", "href=\"generic/\">sample row<",
+                           "href=\"generic/\">sample table row<", "href=\"generic/\">sample item reference<"})
+    EXPECT_NE(root.find(link), std::string::npos) << link;
+  // The events every field may get, described once by their constants.
+  const std::string events = readfile(fs::path(out) / "notation" / "standard" / "standard_events.htm");
+  EXPECT_NE(events.find("<td>kEvClick</td><td>the field was clicked or chosen</td>"), std::string::npos) << events;
+  EXPECT_EQ(events.find("kEvWindowClick"), std::string::npos);
   // The only messages: the folder written.
   EXPECT_EQ(shell.shown, std::vector<int32_t>{16705});
   // Every page ends closed; none keeps an empty paragraph.

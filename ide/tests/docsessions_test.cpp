@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -18,9 +19,13 @@
 #include "data/vartables.h"
 #include "ide/docgen.h"
 #include "ide/docitems.h"
+#include "ide/docmembers.h"
+#include "ide/tests/docsamplefx.h"
 #include "library/appfmt.h"
 #include "library/classdir.h"
 #include "library/objectinst.h"
+#include "plugins/compindex.h"
+#include "plugins/compmanager.h"
 #include "plugins/extobj.h"
 #include "plugins/tests/damfixture.h"
 #include "sql/objects/sessionlist.h"
@@ -68,16 +73,7 @@ class DocSessions : public damtest::bundlefx {
     addvar(lib.get(), cls, 121, "count", kNumber);
     addvar(lib.get(), cls, 121, "nothing", kObject);
     for (const std::string& name : sessions) addvar(lib.get(), cls, 121, name.c_str(), kObject);
-    crbtype* row = vtGetcrb(classloc(lib.get(), cls), 121);
-    ASSERT_NE(row, nullptr);
-    for (short n = 3; n < static_cast<short>(3 + sessions.size()); n++) {
-      objectinst* session = objectinst::makeexternal(str255(".ZMSQLDAM.ZMSQLSESS", kCsetNative));
-      ASSERT_NE(session, nullptr);
-      fldval* v = nullptr;
-      row->getfvalp(n, v, 1);
-      ASSERT_NE(v, nullptr);
-      v->setobject(session, 1);
-    }
+    for (short n = 3; n < static_cast<short>(3 + sessions.size()); n++) dgholdsession(lib.get(), cls, n);
   }
   fs::path run() {
     const std::string out = gDocumentationGenerator("", 0);
@@ -198,6 +194,50 @@ TEST_F(DocSessions, AStandInItemAnswersItsObjectsComponentFieldInformation) {
   EXPECT_NE(own, info) << "each item keeps its own";
   EXPECT_EQ(own->component, info->component);
   EXPECT_EQ(object->getFldInfo(), own);
+}
+
+// A component member of a session or statement is classified by the
+// identifier on its line of the component's member list (a line beyond
+// 10000 counts less 10000): the session members 6002 and 6015 have pages
+// of their own, the other session and statement members are standard,
+// methods flagged as such.
+TEST_F(DocSessions, ComponentMembersAreClassifiedByTheirIdentifiers) {
+  std::unique_ptr<objectinst> session(objectinst::makeexternal(str255(".ZMSQLDAM.ZMSQLSESS", kCsetNative)));
+  ASSERT_NE(session, nullptr);
+  instExtObj* binding = dynamic_cast<extobjectinst*>(session.get())->binding();
+  ASSERT_NE(binding, nullptr);
+  EXTCompItem* component = nullptr;
+  int32_t id = 0, line = 0;
+  EXTobjectIndex* index = nullptr;
+  ASSERT_TRUE(binding->getExtInfo(component, id, line, index));
+  ASSERT_TRUE(component && index && index->table());
+  // The lines of some identifiers.
+  std::map<int32_t, short> lines;
+  for (int32_t ln = 1; ln <= index->table()->linecnt(); ln++)
+    lines.emplace(component->getIdFromListLn(ln, index->table()), static_cast<short>(ln));
+  struct {
+    int32_t id;
+    int kind;
+    bool method;
+  } cases[] = {{6002, 2, false}, {6015, 2, false}, {6001, 1, true}, {7000, 1, false}};
+  int found = 0;
+  for (const auto& c : cases) {
+    const auto at = lines.find(c.id);
+    if (at == lines.end()) continue;
+    found++;
+    for (short attribute : {static_cast<short>(-at->second), static_cast<short>(-(at->second + 10000))}) {
+      bool method = !c.method;
+      EXPECT_EQ(sGetAnumType(nullptr, attribute, binding, false, method), c.kind) << c.id << " " << attribute;
+      EXPECT_EQ(method, c.method) << c.id;
+    }
+    // As a statement's member the session identifiers are nothing.
+    bool method = false;
+    EXPECT_EQ(sGetAnumType(nullptr, static_cast<short>(-at->second), binding, true, method), 0) << c.id;
+  }
+  EXPECT_GE(found, 2) << "the module declares session members";
+  // A line beyond the list is nothing.
+  bool method = false;
+  EXPECT_EQ(sGetAnumType(nullptr, static_cast<short>(-(index->table()->linecnt() + 1)), binding, false, method), 0);
 }
 
 }  // namespace

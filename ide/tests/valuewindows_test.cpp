@@ -386,6 +386,94 @@ TEST_F(ValueWindows, ListsShowInTheGridWithTheirLineCommands) {
   EXPECT_EQ(qlistFromFnxn(l)->linecnt(), 0);
 }
 
+// Code that replaces a variable's list, or frees it, tells no window: the
+// list value grid never reads the list that went, and its next painting
+// shows what the variable holds now.
+TEST_F(ValueWindows, AListReplacedBehindTheWindowIsNeverReadAgain) {
+  tqfFvalDlg* w = showlist(charlist(3));
+  ASSERT_NE(w, nullptr);
+  tqfFldDataGrid* grid = w->pane()->listpane();
+  lsttype* first = grid->shownlist();
+  ASSERT_NE(first, nullptr);
+  first->setcurline(2);
+  EXPECT_EQ(grid->lineheading(2), "2 C");
+  // The variable gets another list: the first is freed with it.
+  fldfnxn l = var("cv_l");
+  fldval lv;
+  lv.setlist(charlist(5), 1, 0);
+  ASSERT_EQ(dmcPutfval(l, lv), 0);
+  lsttype* now = qlistFromFnxn(l);
+  ASSERT_NE(now, nullptr);
+  EXPECT_EQ(grid->shownlist(), nullptr);
+  EXPECT_EQ(grid->lineheading(2), "2 ");
+  // The window is painted (as when it is uncovered): the new list shows.
+  grid->inval(nullptr);
+  wndevents::updateWindows();
+  EXPECT_EQ(grid->shownlist(), now);
+  EXPECT_EQ(grid->rowCount, 6);
+  EXPECT_FALSE(grid->followlist());
+  // The variable's list freed with nothing in its place: an empty grid.
+  fldval none;
+  none.setnull(kList, 0);
+  ASSERT_EQ(dmcPutfval(l, none), 0);
+  ASSERT_EQ(qlistFromFnxn(l), nullptr);
+  EXPECT_TRUE(grid->followlist());
+  EXPECT_EQ(grid->shownlist(), nullptr);
+  EXPECT_EQ(grid->rowCount, 1);
+  EXPECT_EQ(grid->lineheading(1), "1 ");
+}
+
+// A value window on an instance's variable outlives the instance: the
+// window forgets the variable rather than read the freed instance, and
+// closes. A class variable seen from the instance stays.
+TEST_F(ValueWindows, AVariableOfAnInstanceThatWentIsForgottenAndItsWindowCloses) {
+  const int32_t obj = add("Obj", kFmtObject);
+  addvar(host.get(), obj, kFnInstVar, "iv_s", kCharacter);
+  addvar(host.get(), obj, kFnClassVar, "ov_s", kCharacter);
+  auto* inst = new objectinst(fmtref{host.get(), obj}, nullptr, nullptr);
+  locptype at;
+  at.setinst(inst, host.get(), obj);
+  fldfnxn iv, cv;
+  ASSERT_TRUE(tqclientsvc::findname(at, str255("iv_s", kCsetNative), iv, 0));
+  ASSERT_TRUE(tqclientsvc::findname(at, str255("ov_s", kCsetNative), cv, 0));
+  ASSERT_EQ(iv.loc.inst, inst);
+  fldval v;
+  v.setchar(str255("kept", kCsetNative), 0);
+  fldfnxn cvput(cv);
+  ASSERT_EQ(dmcPutfval(cvput, v), 0);
+  auto* instwindow = new tqfFvalDlg(iv, 0);
+  auto* classwindow = new tqfFvalDlg(cv, 0);
+  EXPECT_TRUE(instwindow->pane()->checkref());
+  // The variable list of the instance's variables, too.
+  auto* scope = new tqfVlist(iv, 0);
+  ASSERT_EQ(scope->rows().size(), 1u);
+  EXPECT_EQ(scope->rows()[0].name, "iv_s");
+  tqwnd* scopewindow = scope->getwnd();
+  delete inst;
+  // The class variable's window still shows its value; the instance
+  // variable's forgets it, and closes at its next message.
+  classwindow->pane()->showField();
+  EXPECT_FALSE(classwindow->pane()->forgotten());
+  EXPECT_EQ(classwindow->pane()->getref().loc.inst, nullptr);
+  EXPECT_EQ(classwindow->pane()->textpane()->gettext(), "kept");
+  EXPECT_FALSE(instwindow->pane()->checkref());
+  EXPECT_TRUE(instwindow->pane()->forgotten());
+  EXPECT_EQ(instwindow->pane()->getref().fn, 0);
+  EXPECT_FALSE(instwindow->pane()->saveField(1));
+  tqwnd* gone = instwindow->getwnd();
+  instwindow->WndProc(tqfld::kStdMessage + kDbgMsgValue, 0, 0);
+  tqwnd::checkwclosed();
+  EXPECT_FALSE(tqwnd::isValid(gone));
+  // The variable list shows no rows of the freed instance and closes.
+  scope->showrows();
+  EXPECT_TRUE(scope->rows().empty());
+  scope->WndProc(tqfld::kStdMessage + kDbgMsgValue, 0, 0);
+  tqwnd::checkwclosed();
+  EXPECT_FALSE(tqwnd::isValid(scopewindow));
+  classwindow->wClose(0, 0);
+  tqwnd::checkwclosed();
+}
+
 // A cell of a list opens in a modal value window named after the
 // variable, the line and the column; what the window leaves as it closes
 // goes back into the cell. An object cell cannot be opened.

@@ -1,0 +1,348 @@
+// What the documentation says of an item's members: which are standard
+// for the item, which a page lists in each property mode, the notes of
+// built-in-only objects, the catalogue's italic markers; and the links of
+// a class's page to the pages of its instances.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include "core/iface/itemkinds.h"
+#include "core/text/csetclass.h"
+#include "engine/notation/attnums.h"
+#include "fields/propinfo.h"
+#include "ide/proptable.h"
+#include "ide/docfolders.h"
+#include "ide/classbrowserlib.h"
+#include "ide/docmembers.h"
+#include "ide/docnotation.h"
+#include "ide/docpicture.h"
+#include "ide/docstate.h"
+#include "ide/docwriter.h"
+#include "ide/tests/docfakeitem.h"
+#include "library/appfmt.h"
+#include "library/classdir.h"
+#include "library/tests/libfixture.h"
+#include "library/tqiappfmt.h"
+#include "platform/pixmap.h"
+#include "platform/textdraw.h"
+#include "platform/wndtheme.h"
+#include "platform/pngglue.h"
+#include "platform/tests/tempdir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class DocMembers : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(csetclass::initialise(), 0);
+    attnums::initialise();
+    saved = dgstate();
+  }
+  void TearDown() override { dgstate() = saved; }
+  DGstate saved;
+};
+
+TEST_F(DocMembers, TheItemDecidesWhetherAGroupMemberIsStandard) {
+  constexpr short kFirst = 42, kNext = 47, kFindIdent = 53, kCount = 45;
+  constexpr int32_t kTreeListType = 20, kEditType = 1;
+  fakemember sampleList(itemkinds::kVarItem, dgres(16747));
+  fakemember sampleRow(itemkinds::kVarItem, dgres(16748));
+  fakemember other(itemkinds::kVarItem, "orders");
+  fakemember column(itemkinds::kListcolItem, "col");
+  fakemember tree(itemkinds::kWndopenobjItem, "tree", kTreeListType);
+  fakemember edit(itemkinds::kWndopenobjItem, "edit", kEditType);
+  fakemember node(itemkinds::kTreeNodeItem, "node");
+  struct {
+    tqitemref* item;
+    short attribute;
+    int kind;
+  } cases[] = {
+      {&sampleList, kNext, 0}, {&sampleRow, kNext, 0}, {&other, kNext, 1},     {&sampleList, kFirst, 0},
+      {&other, kFirst, 1},     {&node, kFirst, 0},     {&tree, kFirst, 0},      {&edit, kFirst, 1},
+      {&column, kFindIdent, 0}, {&tree, kFindIdent, 0}, {&edit, kFindIdent, 1}, {&sampleList, kCount, 1},
+      // Standard properties and methods whatever the item; others never.
+      {&column, 25, 1},        {&tree, 327, 1},        {&edit, 500, 0},
+  };
+  for (const auto& c : cases) {
+    bool method = true;
+    EXPECT_EQ(sGetAnumType(c.item, c.attribute, nullptr, false, method), c.kind)
+        << c.attribute << " of kind " << static_cast<int>(c.item->kind());
+    EXPECT_FALSE(method);
+  }
+  // A component's member without its object, and any member while a
+  // standard page is written, is not standard.
+  bool method = false;
+  EXPECT_EQ(sGetAnumType(&other, -10005, nullptr, false, method), 0);
+  dgstate().buildingStandardPage = 1;
+  EXPECT_EQ(sGetAnumType(&other, 25, nullptr, false, method), 0);
+}
+
+TEST_F(DocMembers, BuiltInOnlyObjectsHaveTheirNoteAndListNoComponentMembers) {
+  fakemember activex(itemkinds::kAppfmtobjItem, "ActiveX");
+  fakemember bean(itemkinds::kWndopenobjItem, "Java Bean");
+  fakemember variable(itemkinds::kVarItem, "ActiveX");
+  fakemember lower(itemkinds::kAppfmtobjItem, "activex");
+  EXPECT_EQ(sCheckBuiltinOnly(&activex), 16777);
+  EXPECT_EQ(sCheckBuiltinOnly(&bean), 16776);
+  EXPECT_EQ(sCheckBuiltinOnly(&variable), 0);
+  EXPECT_EQ(sCheckBuiltinOnly(&lower), 0);
+  EXPECT_EQ(sCheckBuiltinOnly(nullptr), 0);
+  // The note heads the object's properties table.
+  const fs::path folder = maketempdir("docmembers-");
+  DGfile f;
+  ASSERT_TRUE(sCreateHTMLfile(f, (folder / "p.htm").string(), "p", "p", false));
+  sOutputProperties(f, activex.kind(), {401}, nullptr, 0, 0, &activex, 0);
+  f.close();
+  std::ifstream in(folder / "p.htm");
+  std::ostringstream page;
+  page << in.rdbuf();
+  EXPECT_NE(page.str().find("only its built-in members"), std::string::npos) << page.str();
+  fs::remove_all(folder);
+}
+
+TEST_F(DocMembers, ThePropertyModeAndTheItemChooseWhatIsListed) {
+  // The inspector's table hides no member by mode yet: an ordinary
+  // property shows in the three modes, no other mode lists anything, and
+  // a standard page lists its members whatever the mode.
+  const std::vector<short> table{401, 402};
+  for (int mode : {0, 1, 2}) EXPECT_EQ(sPropertiesOf(table, nullptr, mode), table) << mode;
+  EXPECT_TRUE(sPropertiesOf(table, nullptr, 3).empty());
+  EXPECT_EQ(sCountProperties(nullptr, table, 3), 0);
+  EXPECT_EQ(sCountMethods(nullptr, {327, 401}, 0), 1);
+  dgstate().buildingStandardPage = 1;
+  EXPECT_EQ(sPropertiesOf(table, nullptr, 3), table);
+  dgstate().buildingStandardPage = 0;
+  // The events are never listed for an open window's field or a toolbar
+  // instance's object; a list column's instance properties need a list.
+  fakemember field(itemkinds::kWndopenobjItem, "f");
+  fakemember tool(itemkinds::kToolgroupinstobjItem, "t");
+  fakemember design(itemkinds::kAppfmtobjItem, "d");
+  fakemember column(itemkinds::kListcolItem, "c");
+  EXPECT_FALSE(sCanAddProp(&field, 956));
+  EXPECT_FALSE(sCanAddProp(&tool, 956));
+  EXPECT_TRUE(sCanAddProp(&design, 956));
+  EXPECT_FALSE(sCanAddProp(&column, 911));
+  EXPECT_TRUE(sCanAddProp(&column, 25));
+  EXPECT_FALSE(sCanAddProp(&design, 1016));
+  // The page's mode by the item it documents.
+  EXPECT_EQ(sPropertyModeOf(itemkinds::kAppfmtobjItem), 1);
+  EXPECT_EQ(sPropertyModeOf(itemkinds::kWndopenobjItem), 2);
+  EXPECT_EQ(sPropertyModeOf(itemkinds::kAppfileItem), 0);
+}
+
+TEST_F(DocMembers, CatalogueTextsLoseTheirItalicMarkers) {
+  struct {
+    std::string in, out;
+  } cases[] = {{"<i>a and <i>b<e> more<e> end", "a and b. more<e> end"},
+               {"plain", "plain"},
+               {"<e>", "."},
+               {"<i><i>", ""}};
+  for (const auto& c : cases) {
+    std::string text = c.in;
+    gRemoveItalicMarkers(text);
+    EXPECT_EQ(text, c.out) << c.in;
+  }
+}
+
+TEST_F(DocMembers, ACommonFamilyStartsFromItsOwnText) {
+  EXPECT_EQ(sMakeCommonParentNotationText(153), dgres(16788) + "~" + sGetAnumText(153));
+  EXPECT_EQ(sMakeCommonParentNotationText(153).substr(0, 7), "common~");
+}
+
+// A library with a window, a schema and an object class, for the links of
+// a class's page and of its objects' pages.
+class DocEquivalentLinks : public libtest::libenginefx {
+ protected:
+  void SetUp() override {
+    libtest::libenginefx::SetUp();
+    ASSERT_EQ(csetclass::initialise(), 0);
+    attnums::initialise();
+    saved = dgstate();
+    dgstate().root = "root";
+    dgstate().forBook = 0;
+    lib = make("LIB.lbs");
+    ASSERT_TRUE(lib && lib->isopen());
+    folder = maketempdir("doclinks-");
+  }
+  void TearDown() override {
+    fs::remove_all(folder);
+    dgstate() = saved;
+    if (lib) lib->close();
+    lib.reset();
+    libtest::libenginefx::TearDown();
+  }
+  fmtref addclass(const std::string& name, fmtty type) {
+    classdir dir(lib.get());
+    int32_t n = 0;
+    EXPECT_EQ(dir.insert(str255(name.c_str(), kCsetNative), type, n), 0);
+    return fmtref{lib.get(), n};
+  }
+  // The paragraph written for the class's item.
+  std::string linkof(const std::string& name, fmtty type, long depth, const std::string& path, bool queries = false) {
+    const fmtref cls = addclass(name, type);
+    std::unique_ptr<tqitemref> item(tqiAppfmt::make(classloc(cls.app, cls.cls), cls, type, nullptr, 0));
+    EXPECT_NE(item, nullptr);
+    if (!item) return {};
+    DGfile f;
+    EXPECT_TRUE(sCreateHTMLfile(f, (folder / (name + ".htm")).string(), name, name, false));
+    const int64_t from = f.pos();
+    sOutputEquivalentObjectLink(f, depth, item.get(), path, false, queries);
+    const std::string page = f.path();
+    f.close();
+    std::ifstream in(page, std::ios::binary);
+    std::ostringstream all;
+    all << in.rdbuf();
+    return all.str().substr(static_cast<size_t>(from));
+  }
+  DGstate saved;
+  std::unique_ptr<tqappfileStd> lib;
+  fs::path folder;
+};
+
+TEST_F(DocEquivalentLinks, AClassLinksToTheGroupOfItsInstances) {
+  // A window class: the page of the open windows of its name.
+  std::string instances;
+  ASSERT_TRUE(sGetInstanceLinkForClass(instances, "../../", kFmtWindow, "wOrders"));
+  const std::string window = linkof("wOrders", kFmtWindow, 2, "$root.$libs.LIB.$windows.wOrders");
+  EXPECT_NE(window.find("<a href=\"" + dglower(instances) + "\">" + dgres(16782) + "</a>"), std::string::npos)
+      << window;
+  EXPECT_EQ(instances.substr(0, 11), "../../root/");
+  // A schema: the generic sample row's page.
+  const std::string schema = linkof("sOrders", kFmtSchema, 1, "$root.$libs.LIB.$schemas.sOrders");
+  EXPECT_NE(schema.find("href=\"../generic/sample_row.htm\""), std::string::npos) << schema;
+  // An object class has no instances page: no paragraph at all.
+  EXPECT_EQ(linkof("oOrders", kFmtObject, 1, "$root.$libs.LIB.$objects.oOrders"), "");
+  // In book mode nothing is linked.
+  dgstate().forBook = 1;
+  EXPECT_EQ(linkof("wOther", kFmtWindow, 1, "$root.$libs.LIB.$windows.wOther"), "");
+}
+
+TEST_F(DocEquivalentLinks, TheSampleRowsPageLinksToTheClassesRowsComeFrom) {
+  const std::string page = linkof("x", kFmtObject, 1, dgres(16750), true);
+  EXPECT_NE(page.find(dgres(16785)), std::string::npos) << page;
+  for (const char* target : {"../../root/libs/lib/queries/query.htm", "../../root/libs/lib/schemas/schema.htm",
+                             "../../root/libs/lib/tables/table.htm"})
+    EXPECT_NE(page.find(std::string("href=\"") + target + "\""), std::string::npos) << target << page;
+}
+
+// A page's picture: the icon of a class's kind, on white, one pixel
+// larger than the icon, as a PNG beside the page; an item without an icon
+// has none.
+// The program's pictures as a test sees them: the icon of one id is a
+// red square filling the place it is drawn in; no other id draws.
+class redicon : public GDIpictureDrawer {
+ public:
+  explicit redicon(int32_t id) : mId(id) {}
+  bool drawIcon(HDCstruct*, int32_t, qrect&, bool, bool) override { return false; }
+  void drawPicture(HDCstruct*, int32_t, qrect&, int32_t, int32_t, bool, bool, tqappfile*, uchar*) override {}
+  void drawIconState(HDCstruct* dc, int32_t id, const qrect& rect, int32_t, bool, int32_t, int32_t,
+                     tqappfile*) override {
+    if (id == mId) theme::fill(dc, rect, 0xC00000);
+    places.push_back(rect);
+  }
+  std::vector<qrect> places;
+
+ private:
+  int32_t mId;
+};
+
+TEST_F(DocEquivalentLinks, AClassPageShowsItsKindsIcon) {
+  redicon icons(cbrtypes::icon(kFmtWindow));
+  GDIpictureDrawer* const before = GDIsetPictureDrawer(&icons);
+  struct restore {
+    GDIpictureDrawer* before;
+    ~restore() { GDIsetPictureDrawer(before); }
+  } keep{before};
+  const fmtref cls = addclass("wPicture", kFmtWindow);
+  std::unique_ptr<tqitemref> item(tqiAppfmt::make(classloc(cls.app, cls.cls), cls, kFmtWindow, nullptr, 0));
+  ASSERT_NE(item, nullptr);
+  bool large = false;
+  EXPECT_EQ(sPageIconId(item.get(), large), cbrtypes::icon(kFmtWindow));
+  EXPECT_TRUE(large);
+  ASSERT_NE(cbrtypes::icon(kFmtWindow), 0);
+  const std::string page = (folder / "wPicture.htm").string();
+  EXPECT_EQ(sWritePagePicture(item.get(), page), "wpicture.png");
+  std::ifstream in(folder / "wpicture.png", std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ASSERT_GT(bytes.size(), 8u);
+  int32_t width = 0, height = 0, depth = 0;
+  ASSERT_TRUE(gPngToHPIXMAP(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), nullptr, &width, &height,
+                            &depth, false));
+  EXPECT_EQ(width, 33);
+  EXPECT_EQ(height, 33);
+  HPIXMAP pm = GDIcreateHPIXMAP(width, height, 32);
+  ASSERT_TRUE(gPngToHPIXMAP(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), pm, &width, &height,
+                            &depth, true));
+  // The icon in its 32 pixels, the pixel beyond it white.
+  EXPECT_EQ(GDIpixelColour(*pm, 0, 0) & 0xFFFFFF, 0xC00000u);
+  EXPECT_EQ(GDIpixelColour(*pm, 31, 31) & 0xFFFFFF, 0xC00000u);
+  EXPECT_EQ(GDIpixelColour(*pm, 32, 32) & 0xFFFFFF, 0xFFFFFFu);
+  GDIdeleteHPIXMAP(pm);
+  ASSERT_FALSE(icons.places.empty());
+  EXPECT_EQ(icons.places.back().bottom - icons.places.back().top, 31);
+  // An icon the program's pictures do not draw leaves the page without.
+  const fmtref report = addclass("rPicture", kFmtReport);
+  std::unique_ptr<tqitemref> other(tqiAppfmt::make(classloc(report.app, report.cls), report, kFmtReport, nullptr, 0));
+  EXPECT_EQ(sWritePagePicture(other.get(), (folder / "rPicture.htm").string()), "");
+  EXPECT_FALSE(fs::exists(folder / "rpicture.png"));
+  // A variable's page has no picture.
+  fakemember variable(itemkinds::kVarItem, "v");
+  EXPECT_EQ(sPageIconId(&variable, large), 0);
+  EXPECT_EQ(sWritePagePicture(&variable, (folder / "v.htm").string()), "");
+  EXPECT_FALSE(fs::exists(folder / "v.png"));
+}
+
+// A file class's data head is documented by its mode, its file and its
+// slot alone, and its page has no pages below it.
+TEST_F(DocEquivalentLinks, AFileClassesDataHeadListsItsThreeProperties) {
+  constexpr short kAnumFileData = 148;
+  const fmtref cls = addclass("fOrders", kFmtFile);
+  const locptype at = classloc(cls.app, cls.cls);
+  std::unique_ptr<tqitemref> item(tqiAppfmt::make(at, cls, kFmtFile, nullptr, 0));
+  ASSERT_NE(item, nullptr);
+  std::unique_ptr<tqitemref> head(item->dup(nullptr)->makeattitem(at, kAnumFileData, 0));
+  ASSERT_NE(head, nullptr);
+  ASSERT_EQ(head->kind(), itemkinds::kFiledataheadItem);
+  const fs::path notation = folder / "notation";
+  fs::create_directories(notation);
+  std::string path = "$root.$libs.LIB.$fileclasses.fOrders", file;
+  DGparentFiles parents;
+  ASSERT_TRUE(sWriteHtmlFileForItem(0, 0, path, kAnumFileData, head.get(), item.get(), 0, notation.string(), parents,
+                                    nullptr, &file));
+  std::ifstream in(file, std::ios::binary);
+  const std::string page((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  for (const char* row : {"<td>$filemode</td>", "<td>$defaultdata</td>", "<td>$dataslot</td>"})
+    EXPECT_NE(page.find(row), std::string::npos) << row << page;
+  size_t rows = 0;
+  const size_t table = page.find("<a name=\"properties\">"), end = page.find("</table>", table);
+  for (size_t at = page.find("<tr>", table); at != std::string::npos && at < end; at = page.find("<tr>", at + 1)) rows++;
+  EXPECT_EQ(rows, 3u);
+  // No page below the data head's: its folder stays empty or absent.
+  const fs::path below = fs::path(file).replace_extension("");
+  EXPECT_TRUE(!fs::exists(below) || fs::is_empty(below));
+}
+
+// The events of a class's field are listed as a property only for the
+// classes a designer makes: never for a plain window class's field, always
+// for a field of a class of another kind.
+TEST_F(DocEquivalentLinks, AClassFieldsEventsNeedADesignerClass) {
+  constexpr short kEvents = 956;
+  for (const auto& [type, listed] : {std::pair{kFmtWindow, false}, std::pair{kFmtObject, true}}) {
+    const fmtref cls = addclass("c" + std::to_string(type), type);
+    tqitemref* owner = tqiAppfmt::make(classloc(cls.app, cls.cls), cls, type, nullptr, 0);
+    ASSERT_NE(owner, nullptr);
+    fakemember field(itemkinds::kAppfmtobjItem, "f", -1, {}, owner);
+    EXPECT_EQ(sCanAddProp(&field, kEvents), listed) << type;
+    EXPECT_TRUE(sCanAddProp(&field, 401)) << type;
+    EXPECT_TRUE(sCanAddProp(owner, kEvents)) << "the class itself";
+  }
+}
+
+}  // namespace
