@@ -1,7 +1,8 @@
 // The menu commands of methods: replacing the File and Edit menus,
 // installing and removing menus, testing, enabling, disabling, checking
 // and unchecking menu lines, redrawing the menus, disabling all menus and
-// toolbars, removing the standard menu, and popping up a menu class.
+// toolbars, removing the standard menu, and popping up a menu class or a
+// list.
 // A menu is named by its instance's name, or by its class (the class's
 // default instance), or, with "*", by a built-in menu; a line by its
 // number or name, after the menu's name and a "/".
@@ -427,7 +428,24 @@ bool popupandrun(menuinst* made, const qpoint& at) {
 
 namespace {
 
-// 490: a menu class popped up at the mouse; the line picked runs at once.
+// Where a pop-up opens: items first (horizontal) and first + 1 (vertical,
+// 0 when only the first is given) of the main parameter, a point on the
+// desktop; without them the mouse.
+int16_t popupposition(sqctype& line, const locptype& loc, short first, qpoint& at) {
+  int32_t h = 0, v = 0;
+  bool given = false;
+  if (const int16_t err = listcmd::itemnumber(line, loc, first, h, given)) return err;
+  if (!given) {
+    WNDgetCursorPos(&at);
+    return 0;
+  }
+  if (const int16_t err = listcmd::itemnumber(line, loc, static_cast<short>(first + 1), v, given)) return err;
+  at = qpoint{v, h};
+  return 0;
+}
+
+// 490: a menu class popped up at the position its parameters give (else
+// at the mouse); the line picked runs at once.
 int16_t popupclass(sqctype& line, const locptype& loc) {
   str255 text, instname;
   if (const int16_t err = line.evalsqs(loc, text)) return err;
@@ -435,14 +453,11 @@ int16_t popupclass(sqctype& line, const locptype& loc) {
   fmtref cls;
   if (const int16_t err = resolve(loc, text, instname, cls)) return err;
   if (cls.app == nullptr) return kErrNoMenuClass;
-  std::vector<uchar> parms;
-  line.parmsafterfirst(parms);
-  menuinst* made = nullptr;
-  menuinst::open(cls, instname.empty() ? nullptr : &instname, menuinst::kUnlisted, 1, &loc,
-                 parms.empty() ? nullptr : parms.data(), static_cast<int32_t>(parms.size()), &made);
-  if (made == nullptr) return 1;
   qpoint at;
-  WNDgetCursorPos(&at);
+  if (const int16_t err = popupposition(line, loc, 2, at)) return err;
+  menuinst* made = nullptr;
+  menuinst::open(cls, instname.empty() ? nullptr : &instname, menuinst::kUnlisted, 1, &loc, nullptr, 0, &made);
+  if (made == nullptr) return 1;
   if (popupandrun(made, at)) setflag(true);
   return 0;
 }
@@ -452,14 +467,17 @@ constexpr int32_t kMenuPopupList = 9300;
 // The most lines a list shows as a menu.
 constexpr int32_t kMostListLines = 30000;
 
-// 491: the lines of a list (column 1 as text) popped up at the mouse; the
-// line picked becomes the list's current line and sets the flag.
+// 491: the lines of a list (column 1 as text) popped up at the position
+// its parameters give (else at the mouse); the line picked becomes the
+// list's current line and sets the flag.
 int16_t popuplist(sqctype& line, const locptype& loc) {
   fldfnxn ref;
   line.sqfdchain(loc, ref);
   qlist q;
   if (!listcmd::bindoperand(ref, q) || q.getlist() == nullptr) return listcmd::notalist();
   lsttype* list = q.getlist();
+  qpoint at;
+  if (const int16_t err = popupposition(line, loc, 1, at)) return err;
   qmenu menu;
   menu.open(kMenuPopupList, str255());
   menu.clear();
@@ -471,8 +489,6 @@ int16_t popuplist(sqctype& line, const locptype& loc) {
     if (!v.isnull()) v.getchar(text, 0);
     menu.addline(i, text, qkey{}, 1, 0, 0, 0);
   }
-  qpoint at;
-  WNDgetCursorPos(&at);
   const menupick pick = trackmenu(nullptr, at, menu.index(), false, nullptr, -1);
   const mhantype* picked = qmenu::record(pick.record);
   const int32_t n = picked != nullptr && pick.line > 0 ? picked->lines[static_cast<size_t>(pick.line)].id : 0;

@@ -1,7 +1,8 @@
 // The menu commands as methods run them: lines of a user menu named by
 // number tested, enabled, disabled, checked and unchecked, a menu
 // or line that is not there, menus removed, installed and tested, the Edit
-// slot replaced and emptied, every user menu removed, all menus disabled.
+// slot replaced and emptied, every user menu removed, all menus disabled,
+// a menu class or a list popped up where its parameters say.
 
 #include <gtest/gtest.h>
 
@@ -16,6 +17,7 @@
 #include "menus/tests/menufixture.h"
 #include "menus/tests/sdlevents.h"
 #include "platform/hwnd.h"
+#include "platform/oswindow.h"
 
 namespace {
 
@@ -175,6 +177,59 @@ TEST_F(MenuCommands, AListPopsUpAsAMenu) {
   menutest::push(menutest::key(SDLK_ESCAPE));
   EXPECT_EQ(choose().second, 1) << "nothing picked: the line set before stays";
   SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+}
+
+// A menu class or a list popped up at the point its parameters give (the
+// horizontal then the vertical position on the desktop; the vertical 0
+// when only the horizontal is given): a click a little inside that point,
+// pushed through a window of known place, lands on the first line.
+TEST_F(MenuCommands, APopUpOpensWhereItsParametersSay) {
+  WND_init();
+  OSwindow where(qrect{100, 100, 599, 699}, 0);
+  WNDshowTopLevel(&where, true);
+  auto click = [&](int32_t h, int32_t v) {
+    menutest::push(menutest::button(SDL_MOUSEBUTTONDOWN, where.id(), h - 100 + 10, v - 100 + 4));
+    menutest::push(menutest::button(SDL_MOUSEBUTTONUP, where.id(), h - 100 + 10, v - 100 + 4));
+  };
+  const fmtref choices = menuclass("Choices", "Choices", {{"First"}, {"Second"}});
+  addvar(choices, 121, "picked");
+  fieldmethod(choices, 1, "$event", "on event 5\nset picked to picked+1");
+  struct play {
+    const char* text;
+    qpoint at;  // where the click goes (v, h)
+    int64_t picked;
+  };
+  const std::vector<play> plays = {
+      {"pop up menu Choices(300,200)", {200, 300}, 1},
+      {"pop up menu Choices(300,200)", {400, 300}, 0},  // below the menu: nothing picked
+      {"pop up menu Choices(250+50,2*100)", {200, 300}, 1},
+      {"pop up menu Choices(300)", {0, 300}, 1},
+  };
+  for (const play& p : plays) {
+    const int64_t before = classnum(choices, "picked");
+    click(p.at.h, p.at.v);
+    const int64_t flag = run(p.text);
+    if (p.picked == 1) EXPECT_EQ(flag, 1) << p.text;
+    EXPECT_EQ(error, 0) << p.text;
+    EXPECT_EQ(classnum(choices, "picked") - before, p.picked) << p.text;
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+  }
+
+  const fmtref cls = menuclass("Placed", "Placed", {{"Go"}});
+  addvar(cls, 121, "lst", kList);
+  addvar(cls, 121, "picked");
+  fieldmethod(cls, 1, "$event",
+              "on event 5\nset picked to lst.$cols.$add('s',kCharacter,kSimplechar,20)\n"
+              "set picked to lst.$add('Red')\nset picked to lst.$add('Green')\n"
+              "set lst.$line to 2\npop up menu with lst {320,180}\nset picked to lst.$line");
+  menuinst* m = openat(cls, menuinst::kUnlisted);
+  ASSERT_NE(m, nullptr);
+  for (const play& p : std::vector<play>{{"at its point", {180, 320}, 1}, {"past it", {180, 100}, 2}}) {
+    click(p.at.h, p.at.v);
+    if (tqcmd* cmd = mbarcmd(qmenu::record(m->platformmenu().index()), 1, qkey{}, 0)) cmd->exec();
+    EXPECT_EQ(classnum(cls, "picked"), p.picked) << p.text;
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+  }
 }
 
 // A menu in the Edit menu's place: a line whose method only runs Cut is
