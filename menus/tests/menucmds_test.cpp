@@ -46,6 +46,19 @@ class MenuCommands : public menutest::MenuInstances {
     return threadGMvars::current().flag;
   }
   menuinst* ordersinst() { return menuinst::find(orders, 1); }
+  // An instance of menu class cls whose line 1 fills the class list lst
+  // with the texts, makes line current its current line, runs popup and
+  // sets picked to the list's line after.
+  menuinst* listmenu(const fmtref& cls, const std::vector<std::string>& texts, int current,
+                     const std::string& popup) {
+    addvar(cls, 121, "lst", kList);
+    addvar(cls, 121, "picked");
+    std::string method = "on event 5\nset picked to lst.$cols.$add('s',kCharacter,kSimplechar,20)\n";
+    for (const std::string& t : texts) method += "set picked to lst.$add('" + t + "')\n";
+    method += "set lst.$line to " + std::to_string(current) + "\n" + popup + "\nset picked to lst.$line";
+    fieldmethod(cls, 1, "$event", method);
+    return openat(cls, menuinst::kUnlisted);
+  }
 
   fmtref orders;
   int runs = 0;
@@ -157,13 +170,7 @@ TEST_F(MenuCommands, AllMenusAreDisabledAndEnabled) {
 TEST_F(MenuCommands, AListPopsUpAsAMenu) {
   WND_init();
   const fmtref cls = menuclass("Lister", "Lister", {{"Go"}});
-  addvar(cls, 121, "lst", kList);
-  addvar(cls, 121, "picked");
-  fieldmethod(cls, 1, "$event",
-              "on event 5\nset picked to lst.$cols.$add('s',kCharacter,kSimplechar,20)\n"
-              "set picked to lst.$add('Red')\nset picked to lst.$add('Green')\nset picked to lst.$add('Blue')\n"
-              "set lst.$line to 1\npop up menu with lst\nset picked to lst.$line");
-  menuinst* m = openat(cls, menuinst::kUnlisted);
+  menuinst* m = listmenu(cls, {"Red", "Green", "Blue"}, 1, "pop up menu with lst");
   ASSERT_NE(m, nullptr);
   auto choose = [&] {
     threadGMvars::current().flag = 7;
@@ -209,20 +216,16 @@ TEST_F(MenuCommands, APopUpOpensWhereItsParametersSay) {
     const int64_t before = classnum(choices, "picked");
     click(p.at.h, p.at.v);
     const int64_t flag = run(p.text);
-    if (p.picked == 1) EXPECT_EQ(flag, 1) << p.text;
+    if (p.picked == 1) {
+      EXPECT_EQ(flag, 1) << p.text;
+    }
     EXPECT_EQ(error, 0) << p.text;
     EXPECT_EQ(classnum(choices, "picked") - before, p.picked) << p.text;
     SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
   }
 
   const fmtref cls = menuclass("Placed", "Placed", {{"Go"}});
-  addvar(cls, 121, "lst", kList);
-  addvar(cls, 121, "picked");
-  fieldmethod(cls, 1, "$event",
-              "on event 5\nset picked to lst.$cols.$add('s',kCharacter,kSimplechar,20)\n"
-              "set picked to lst.$add('Red')\nset picked to lst.$add('Green')\n"
-              "set lst.$line to 2\npop up menu with lst {320,180}\nset picked to lst.$line");
-  menuinst* m = openat(cls, menuinst::kUnlisted);
+  menuinst* m = listmenu(cls, {"Red", "Green"}, 2, "pop up menu with lst {320,180}");
   ASSERT_NE(m, nullptr);
   for (const play& p : std::vector<play>{{"at its point", {180, 320}, 1}, {"past it", {180, 100}, 2}}) {
     click(p.at.h, p.at.v);
