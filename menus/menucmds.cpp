@@ -110,6 +110,83 @@ void rebuild(menuinst* m) {
   menu.rebuild();
 }
 
+// What a reversal record of a menu command holds: the instance (its
+// ident, 0 for none or a built-in menu), the built-in menu's number, and
+// the line (of the instance) or id (of the built-in menu) a line command
+// changed, or the bar position a bar command took the menu from.
+struct reversal {
+  int32_t ident = 0;
+  int32_t standard = 0;
+  int32_t line = 0;
+};
+
+// The instance a record names while it is still open, else null.
+menuinst* recordedinst(const reversal& r) {
+  return r.ident != 0 ? dynamic_cast<menuinst*>(appinst::findfromunq(r.ident)) : nullptr;
+}
+
+// A built-in menu put back when its operation may run now.
+void reinstallavailable(int32_t number) {
+  if (gnumavailable(number)) menushell().installstdmenu(number);
+}
+
+// Puts the bar back as it was before a bar command ran in the reversible
+// block of the method now ending (op is the command's record number).
+int16_t undobar(const locptype&, tqcSstack*, int32_t op, int32_t, uchar* payload, int32_t length);
+
+// Records a bar command (op) inside a reversible block: the instance or
+// built-in menu it changed and the position it stood at. 0 or 8129.
+int16_t recordbar(const locptype& loc, int32_t op, const menuinst* inst, int32_t standard, int32_t value) {
+  if (loc.seqn == nullptr) return 0;
+  const reversal r{inst != nullptr ? inst->ident() : 0, standard, value};
+  return loc.seqn->addterm(undobar, op, 0, reinterpret_cast<const uchar*>(&r), static_cast<int32_t>(sizeof r), 0,
+                           nullptr);
+}
+
+int16_t undobar(const locptype&, tqcSstack*, int32_t op, int32_t, uchar* payload, int32_t length) {
+  if (payload == nullptr || length != static_cast<int32_t>(sizeof(reversal))) return 0;
+  reversal r;
+  std::memcpy(&r, payload, sizeof r);
+  menuinst* const inst = recordedinst(r);
+  switch (op) {
+    case 67:
+      // The File or Edit slot: its instance back, else the built-in menu
+      // that was there, else the slot emptied again.
+      if (inst != nullptr) {
+        rebuild(inst);
+        inst->setposn(r.line, 0);
+      } else if (r.standard != 0) {
+        // The built-in menu takes its slot back from the menu now in it.
+        if (menuinst* at = menuinst::find(r.line)) at->setposn(menuinst::kListed, 1);
+        menushell().installstdmenu(r.line);
+      } else if (menuinst* at = menuinst::find(r.line)) {
+        at->setposn(menuinst::kListed, 1);
+      } else {
+        removestandard(r.line);
+      }
+      qmenu::setmenualt();
+      break;
+    case 180:
+      if (inst != nullptr) inst->setposn(menuinst::kListed, 0);
+      else if (r.standard != 0) removestandard(r.standard);
+      break;
+    case 181:
+      if (inst != nullptr && inst->getposn() == menuinst::kListed) {
+        rebuild(inst);
+        inst->setposn(r.line != 0 ? r.line : menuinst::kBarEnd, 0);
+      } else if (r.ident == 0 && r.standard != 0) {
+        reinstallavailable(r.standard);
+      }
+      break;
+    case 292:
+      reinstallavailable(r.line);
+      break;
+    default:
+      break;
+  }
+  return 0;
+}
+
 // A new instance at posn with its construction run, the command's
 // parameters after the first going to it; true when it opened.
 bool openinstance(sqctype& line, const locptype& loc, const fmtref& cls, str255& instname, int32_t posn) {
@@ -126,14 +203,27 @@ bool openinstance(sqctype& line, const locptype& loc, const fmtref& cls, str255&
 int16_t replacemenu(sqctype& line, const locptype& loc, int32_t slot) {
   str255 text, instname;
   if (const int16_t err = line.evalsqs(loc, text)) return err;
+  fmtref cls;
+  if (!text.empty())
+    if (const int16_t err = resolve(loc, text, instname, cls)) return err;
+  {
+    // A menu of the bar moving into the slot goes back to its place after
+    // the slot is put back (records run newest first).
+    const menuinst* moving = cls.app != nullptr ? instanceof(loc, cls, instname) : nullptr;
+    if (moving != nullptr && moving->getposn() > 0 && moving->getposn() != slot)
+      if (const int16_t err = recordbar(loc, 181, moving, 0, moving->getposn())) return err;
+    // What stood in the slot, to be put back (one record number for both
+    // slots).
+    const menuinst* at = menuinst::find(slot);
+    const int32_t standard = at == nullptr && standardinstalled(slot) ? slot : 0;
+    if (const int16_t err = recordbar(loc, 67, at, standard, slot)) return err;
+  }
   if (text.empty()) {
     if (menuinst* at = menuinst::find(slot)) at->setposn(menuinst::kListed, 1);
     else removestandard(slot);
     qmenu::setmenualt();
     return 0;
   }
-  fmtref cls;
-  if (const int16_t err = resolve(loc, text, instname, cls)) return err;
   if (cls.app == nullptr) {
     menushell().installstdmenu(slot);
   } else if (menuinst* m = instanceof(loc, cls, instname)) {
@@ -157,15 +247,24 @@ int16_t installmenu(sqctype& line, const locptype& loc) {
   fmtref cls;
   if (const int16_t err = resolve(loc, text, instname, cls)) return err;
   bool done = false;
+  menuinst* installed = nullptr;
   if (cls.app == nullptr) {
     menushell().installstdmenu(cls.cls);
   } else if (menuinst* m = instanceof(loc, cls, instname)) {
-    if (m->getposn() == menuinst::kListed) m->setposn(menuinst::kBarEnd, 0);
+    // Only a menu the command put in the bar leaves it again at the end
+    // of the block; one already there stays.
+    if (m->getposn() == menuinst::kListed) {
+      m->setposn(menuinst::kBarEnd, 0);
+      installed = m;
+    }
     rebuild(m);
     done = true;
   } else {
     done = openinstance(line, loc, cls, instname, menuinst::kBarEnd);
+    installed = done ? instanceof(loc, cls, instname) : nullptr;
   }
+  if (installed != nullptr || cls.app == nullptr)
+    if (const int16_t err = recordbar(loc, 180, installed, cls.app == nullptr ? cls.cls : 0, 0)) return err;
   setflag(done);
   return 0;
 }
@@ -178,8 +277,10 @@ int16_t removemenu(sqctype& line, const locptype& loc) {
   bool removed = false;
   if (m.standard != 0) {
     removestandard(m.standard);
+    if (const int16_t err = recordbar(loc, 181, nullptr, m.standard, 0)) return err;
     removed = true;
   } else if (m.inst != nullptr && !m.inst->checkprivate(0)) {
+    if (const int16_t err = recordbar(loc, 181, m.inst, 0, m.inst->getposn())) return err;
     m.inst->setposn(menuinst::kListed, 0);
     qmenu::checkdispose();
     removed = true;
@@ -201,7 +302,7 @@ int16_t testinstalled(sqctype& line, const locptype& loc) {
 }
 
 // 182, 183: the last user menu, or all of them, taken out of the bar.
-int16_t removeusermenus(bool all) {
+int16_t removeusermenus(const locptype& loc, bool all) {
   std::vector<menuinst*> found;
   for (menuinst* cursor = nullptr; menuinst::next(cursor, 0, 0, 1);) {
     found.push_back(cursor);
@@ -210,6 +311,7 @@ int16_t removeusermenus(bool all) {
   bool removed = false;
   for (menuinst* m : found) {
     if (!superinst::isvalid(m) || m->checkprivate(0)) continue;
+    if (const int16_t err = recordbar(loc, 181, m, 0, m->getposn())) return err;
     m->setposn(menuinst::kListed, 0);
     removed = true;
   }
@@ -217,8 +319,8 @@ int16_t removeusermenus(bool all) {
   return 0;
 }
 
-int16_t removelast(sqctype&, const locptype&) { return removeusermenus(false); }
-int16_t removeall(sqctype&, const locptype&) { return removeusermenus(true); }
+int16_t removelast(sqctype&, const locptype& loc) { return removeusermenus(loc, false); }
+int16_t removeall(sqctype&, const locptype& loc) { return removeusermenus(loc, true); }
 
 // 224: every instance's menu rebuilt, the bar drawn again.
 int16_t redrawmenus(sqctype&, const locptype&) {
@@ -326,15 +428,6 @@ int16_t testline(sqctype& line, const locptype& loc, linestate test) {
   return 0;
 }
 
-// What a reversal record of a line or disable-all command holds: the
-// instance (its ident, 0 for a built-in menu), the built-in menu's number
-// and the line (of the instance) or id (of the built-in menu).
-struct reversal {
-  int32_t ident = 0;
-  int32_t standard = 0;
-  int32_t line = 0;
-};
-
 // Puts a changed line back when the method that changed it in its
 // reversible block ends: the opposite of the command.
 int16_t undoline(const locptype&, tqcSstack*, int32_t op, int32_t, uchar* payload, int32_t length);
@@ -411,9 +504,10 @@ int16_t disableall(sqctype&, const locptype& loc) { return setdisableall(loc, tr
 int16_t enableall(sqctype&, const locptype& loc) { return setdisableall(loc, false, 285); }
 
 // 292.
-int16_t removestandardmenu(sqctype&, const locptype&) {
-  if (standardinstalled(kMenuStandardRemovable)) removestandard(kMenuStandardRemovable);
-  return 0;
+int16_t removestandardmenu(sqctype&, const locptype& loc) {
+  if (!standardinstalled(kMenuStandardRemovable)) return 0;
+  removestandard(kMenuStandardRemovable);
+  return recordbar(loc, 292, nullptr, 0, kMenuStandardRemovable);
 }
 
 }  // namespace

@@ -2,7 +2,8 @@
 // number tested, enabled, disabled, checked and unchecked, a menu
 // or line that is not there, menus removed, installed and tested, the Edit
 // slot replaced and emptied, every user menu removed, all menus disabled,
-// a menu class or a list popped up where its parameters say.
+// the bar put back at the end of an undoable block, a menu class or a list
+// popped up where its parameters say.
 
 #include <gtest/gtest.h>
 
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "core/iface/gmvars.h"
+#include "engine/method/libshell.h"
 #include "engine/tqcmd.h"
 #include "menus/menuinst.h"
 #include "menus/menumsg.h"
@@ -151,6 +153,45 @@ TEST_F(MenuCommands, TheEditSlotIsReplacedAndEmptied) {
   run("replace edit menu");
   EXPECT_EQ(ordersinst()->getposn(), menuinst::kListed);
   EXPECT_TRUE(bar().empty());
+}
+
+// A library is open: the standard menu's operation may run.
+class openlibrary : public libshellservice {
+ public:
+  bool libraryopen() override { return true; }
+};
+
+// The bar changed inside an undoable block is put back when the method
+// ends: the Edit slot emptied or given a menu class, a menu removed (by
+// name, the last, all), a menu added (one in the bar already stays), the
+// standard menu removed (back only while its operation may run); outside
+// a block the change stays.
+TEST_F(MenuCommands, AnUndoableBlockPutsTheBarBack) {
+  for (int32_t number : {kMenuEdit, kMenuStandard}) {
+    qmenu m;
+    ASSERT_TRUE(m.open(number, static_cast<int32_t>(0)));
+    m.install(number);
+    m.close();
+  }
+  fmtref more = menuclass("More", "More", {{"a"}});
+  const std::vector<int32_t> before{kMenuEdit, kMenuStandard, menuinst::kFirstUser};
+  ASSERT_EQ(bar(), before);
+  openlibrary libraries;
+  libshellservice* const shell = setlibshellservice(&libraries);
+  for (const char* command : {"replace edit menu", "replace edit menu Orders", "remove menu Orders",
+                              "remove last menu", "remove all menus", "add menu More", "add menu Orders", "remove standard menu"}) {
+    run(std::string("undoable block\n") + command + "\nend undoable block");
+    EXPECT_EQ(error, 0) << command;
+    EXPECT_EQ(bar(), before) << command;
+    EXPECT_EQ(ordersinst()->getposn(), menuinst::kFirstUser) << command;
+  }
+  const menuinst* added = menuinst::find(more, 1);
+  EXPECT_TRUE(added != nullptr && added->getposn() == menuinst::kListed) << "the menu added went again";
+  run("replace edit menu");
+  EXPECT_EQ(bar(), (std::vector<int32_t>{kMenuStandard, menuinst::kFirstUser})) << "outside a block it stays";
+  setlibshellservice(shell);
+  run("undoable block\nremove standard menu\nend undoable block");
+  EXPECT_EQ(bar(), (std::vector<int32_t>{menuinst::kFirstUser})) << "no library open: the standard menu stays out";
 }
 
 TEST_F(MenuCommands, AllMenusAreDisabledAndEnabled) {
