@@ -396,6 +396,21 @@ dockwindow* dockwindow::current(int16_t toolbar) {
 
 const std::vector<dockwindow*>& dockwindow::floaters() { return gFloats; }
 
+void dockwindow::wantplace(int16_t toolbar, const toolgroupinst* inst, const qpoint& at) {
+  const sourcekey key{0, inst};
+  if (toolbar == kFloatingToolbar) {
+    gFloatPlaces[key] = at;
+    return;
+  }
+  if (toolbar < 0 || toolbar > kFloatingToolbar) return;
+  const dockwindow* strip = gDocks[static_cast<size_t>(toolbar)];
+  const bool side = toolbar == kLeftToolbar || toolbar == kRightToolbar;
+  const int32_t across = side ? at.h : at.v, along = side ? at.v : at.h;
+  const int32_t laid = strip != nullptr ? (side ? strip->mPitch : strip->mRowHeight) : 0;
+  const int32_t pitch = laid > 0 ? laid : kHeight;
+  gPlaces[{toolbar, key}] = rowplace{static_cast<int16_t>(std::max(across, 0) / pitch), std::max(along, kLeftEdge)};
+}
+
 void dockwindow::close() {
   if (gDrag.on) {
     qrect screen;

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -630,6 +631,36 @@ TEST_F(ToolObjs, SideAndFloatingToolbarsStandWhereTheyDock) {
 }  // namespace
 
 namespace {
+
+// A toolbar text ending in two numbers places the group there on its
+// strip (the horizontal, then the vertical: the row across); its
+// neighbours make room. A single trailing number is dropped, neither a
+// place nor part of the name.
+TEST_F(ToolObjs, AToolbarTextsTrailingNumbersPlaceItsGroup) {
+  WND_init();
+  EXPECT_EQ(run("add toolbar Tools/p1/kDockTop\nadd toolbar Tools/p2/kDockTop/300/0\n"
+                "add toolbar Tools/p3/kDockTop/7\nadd toolbar Tools/p4/kDockTop/50/30\nset n to #F")
+                .n,
+            1);
+  dockwindow::refresh();
+  dockwindow* top = dockwindow::current(0);
+  ASSERT_NE(top, nullptr);
+  std::map<std::string, qrect> placed;
+  for (const dockwindow::group& g : top->groups()) {
+    str255 name;
+    g.inst->getname(name);
+    placed[std::string(name.view())] = g.r;
+  }
+  ASSERT_EQ(placed.size(), 4u) << "p3 is named p3: the number is not part of it";
+  EXPECT_EQ(placed["p2"].left, 300);
+  EXPECT_EQ(placed["p2"].top, placed["p1"].top) << "row 0";
+  EXPECT_NE(placed["p3"].left, 7) << "one number is no place";
+  EXPECT_EQ(placed["p3"].top, placed["p1"].top);
+  EXPECT_EQ(placed["p4"].left, 50);
+  EXPECT_GT(placed["p4"].top, placed["p1"].bottom) << "row 1";
+  run("remove toolbar p1\nremove toolbar p2\nremove toolbar p3\nremove toolbar p4");
+  dockwindow::close();
+}
 
 // A group dragged by its grip (offscreen driver, injected events): before
 // another group of its strip, onto a bottom edge with no strip yet, off
