@@ -334,3 +334,26 @@ TEST(MenuKeys, KeyValuesTextsAndTheOldForm) {
 }
 
 }  // namespace
+
+namespace {
+
+// An installed menu's order among the user menus: 3 for the third (at
+// 203); assigning 3 moves another one there, one past the last puts it
+// at the end.
+TEST_F(MenuLines, AMenusOrderIsItsPlaceAmongTheUserMenus) {
+  const fmtref third = menuclass("Third", "Third", {{"Go"}});
+  menuinst* orders = openat(menu, menuinst::kFirstUser);
+  menuinst* more = openat(sub, menuinst::kBarEnd);
+  menuinst* last = openat(third, menuinst::kBarEnd);
+  ASSERT_TRUE(orders != nullptr && more != nullptr && last != nullptr);
+  ASSERT_EQ(last->getposn(), menuinst::kFirstUser + 2);
+  EXPECT_EQ(value("Return $root.$menus.Third.$order"), "3");
+  EXPECT_EQ(value("Return $root.$menus.Orders.$order.$assign(3)"), "1");
+  EXPECT_EQ(orders->getposn(), menuinst::kFirstUser + 2);
+  EXPECT_EQ(value("Return $root.$menus.Third.$order"), "2");
+  EXPECT_EQ(value("Return $root.$menus.Third.$order.$assign(150)"), "1");
+  EXPECT_EQ(last->getposn(), menuinst::kFirstUser + 2) << "past the last user menu: the end";
+  EXPECT_EQ(value("Return $root.$menus.Orders.$order"), "2");
+}
+
+}  // namespace
