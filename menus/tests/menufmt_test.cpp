@@ -357,3 +357,26 @@ TEST_F(MenuLines, AMenusOrderIsItsPlaceAmongTheUserMenus) {
 }
 
 }  // namespace
+
+namespace {
+
+// A line of an installed menu found by its number keeps to that number
+// when a line above it goes; one found by its ident or name follows its
+// line.
+TEST_F(MenuLines, ALineFoundByNumberKeepsItsNumberOneByIdentItsLine) {
+  ASSERT_NE(openat(menu, menuinst::kFirstUser), nullptr);
+  const std::string objs = "$root.$menus.Orders.$objs";
+  // Lines New, Save, Print: line 2 is Save until New goes.
+  EXPECT_EQ(value("make ref refer to " + objs + ".2\n"
+                  "set ok to " + objs + ".$remove(" + objs + ".New)\n"
+                  "Return concat(ok,'/',ref.$name)"),
+            "1/Print");
+  EXPECT_EQ(value("Return " + objs + ".$add('Quit').$name"), "Quit");
+  // Lines Save, Print, Quit: Quit's ident stays with it.
+  EXPECT_EQ(value("make ref refer to " + objs + ".1004\n"
+                  "set ok to " + objs + ".$remove(" + objs + ".Save)\n"
+                  "Return concat(ok,'/',ref.$name)"),
+            "1/Quit");
+}
+
+}  // namespace
