@@ -121,6 +121,18 @@ class WindowClassEditor : public roottest::rootfx {
     tqfld* f = editor->fieldof(1);
     ASSERT_TRUE(tqfld::doKey(f, f->hwnd(), kWMkeyDown, &k, 1));
   }
+  // A point of the editor's window on the screen.
+  qpoint onscreen(qpoint p) const {
+    WNDmapWindowPoint(editor->hwnd(), kHWNDscreen, &p);
+    return p;
+  }
+  // A store tile of a field type let go at a point of the screen: the
+  // field number made (0: none).
+  int16_t droptile(int32_t type, const qpoint& screen) {
+    qpoint desktop = screen;
+    WNDmapWindowPoint(kHWNDscreen, kHWNDdesktop, &desktop);
+    return editor->dropStoreTile(type, desktop);
+  }
   int16_t fieldcount() {
     classholder c(ref());
     return c.get() ? c->getownfldcnt() : -1;
@@ -1214,12 +1226,9 @@ TEST_F(WindowClassEditor, ADropOnASubwindowLandsInTheWindowAroundIt) {
   tqfld* subwindow = editor->fieldof(sub);
   ASSERT_NE(subwindow, nullptr);
   ASSERT_NE(subwindow->firstchild(), nullptr) << "it shows the group box of its class";
-  qpoint inside{60, 260};  // over the group box it shows
-  WNDmapWindowPoint(editor->hwnd(), kHWNDscreen, &inside);
+  const qpoint inside = onscreen(qpoint{60, 260});  // over the group box it shows
   EXPECT_EQ(editor->containerat(inside), nullptr);
-  qpoint desktop = inside;
-  WNDmapWindowPoint(kHWNDscreen, kHWNDdesktop, &desktop);
-  const int16_t made = editor->dropStoreTile(kPushButton, desktop);
+  const int16_t made = droptile(kPushButton, inside);
   ASSERT_NE(made, 0);
   EXPECT_EQ(editor->fieldof(made)->parent(), editor);
   qrect dropped;
@@ -1255,12 +1264,9 @@ TEST_F(WindowClassEditor, ADropLandsInTheContainerUnderThePointer) {
     const int16_t container = fieldcount();
     tqfld* box = editor->fieldof(container);
     ASSERT_NE(box, nullptr);
-    qpoint inside{60, 260};
-    WNDmapWindowPoint(editor->hwnd(), kHWNDscreen, &inside);
+    const qpoint inside = onscreen(qpoint{60, 260});
     ASSERT_EQ(editor->containerat(inside), box);
-    qpoint desktop = inside;
-    WNDmapWindowPoint(kHWNDscreen, kHWNDdesktop, &desktop);
-    const int16_t made = editor->dropStoreTile(kPushButton, desktop);
+    const int16_t made = droptile(kPushButton, inside);
     ASSERT_NE(made, 0);
     tqfld* button = editor->fieldof(made);
     EXPECT_EQ(button->parent(), editor->fieldof(container));
