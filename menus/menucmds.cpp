@@ -134,20 +134,38 @@ void reinstallavailable(int32_t number) {
 // block of the method now ending (op is the command's record number).
 int16_t undobar(const locptype&, tqcSstack*, int32_t op, int32_t, uchar* payload, int32_t length);
 
-// Records a bar command (op) inside a reversible block: the instance or
-// built-in menu it changed and the position it stood at. 0 or 8129.
-int16_t recordbar(const locptype& loc, int32_t op, const menuinst* inst, int32_t standard, int32_t value) {
+// Records a menu command (op) inside a reversible block, to be undone by
+// fn: the instance (held until the record runs) or built-in menu it
+// changed, and the line or position. 0 or 8129.
+int16_t recordterm(const locptype& loc, termfunction fn, int32_t op, menuinst* inst, int32_t standard,
+                   int32_t value) {
   if (loc.seqn == nullptr) return 0;
   const reversal r{inst != nullptr ? inst->ident() : 0, standard, value};
-  return loc.seqn->addterm(undobar, op, 0, reinterpret_cast<const uchar*>(&r), static_cast<int32_t>(sizeof r), 0,
-                           nullptr);
+  hptr recorded;
+  const int16_t err =
+      loc.seqn->addterm(fn, op, 0, reinterpret_cast<const uchar*>(&r), static_cast<int32_t>(sizeof r), 0, &recorded);
+  if (err == 0 && recorded.han != nullptr && inst != nullptr) inst->hold(1);
+  return err;
+}
+
+// The same for a bar command, undone by undobar.
+int16_t recordbar(const locptype& loc, int32_t op, menuinst* inst, int32_t standard, int32_t value) {
+  return recordterm(loc, undobar, op, inst, standard, value);
+}
+
+// The instance a record holds, let go of as the record runs; null when it
+// closed meanwhile.
+menuinst* takerecorded(const reversal& r) {
+  menuinst* const inst = recordedinst(r);
+  if (inst != nullptr) inst->hold(-1);
+  return inst;
 }
 
 int16_t undobar(const locptype&, tqcSstack*, int32_t op, int32_t, uchar* payload, int32_t length) {
   if (payload == nullptr || length != static_cast<int32_t>(sizeof(reversal))) return 0;
   reversal r;
   std::memcpy(&r, payload, sizeof r);
-  menuinst* const inst = recordedinst(r);
+  menuinst* const inst = takerecorded(r);
   switch (op) {
     case 67:
       // The File or Edit slot: its instance back, else the built-in menu
@@ -209,12 +227,12 @@ int16_t replacemenu(sqctype& line, const locptype& loc, int32_t slot) {
   {
     // A menu of the bar moving into the slot goes back to its place after
     // the slot is put back (records run newest first).
-    const menuinst* moving = cls.app != nullptr ? instanceof(loc, cls, instname) : nullptr;
+    menuinst* moving = cls.app != nullptr ? instanceof(loc, cls, instname) : nullptr;
     if (moving != nullptr && moving->getposn() > 0 && moving->getposn() != slot)
       if (const int16_t err = recordbar(loc, 181, moving, 0, moving->getposn())) return err;
     // What stood in the slot, to be put back (one record number for both
     // slots).
-    const menuinst* at = menuinst::find(slot);
+    menuinst* at = menuinst::find(slot);
     const int32_t standard = at == nullptr && standardinstalled(slot) ? slot : 0;
     if (const int16_t err = recordbar(loc, 67, at, standard, slot)) return err;
   }
@@ -445,12 +463,10 @@ int16_t changeline(sqctype& line, const locptype& loc, linechange change) {
     const uint16_t op = line.getsqc();
     const bool was = statebefore(l, op);
     change(l);
-    if (loc.seqn != nullptr && statebefore(l, op) != was) {
-      const reversal r{l.menu.inst ? l.menu.inst->ident() : 0, l.menu.standard, l.menu.inst ? l.line : l.id};
-      if (const int16_t err = loc.seqn->addterm(undoline, op, 0, reinterpret_cast<const uchar*>(&r),
-                                                static_cast<int32_t>(sizeof r), 0, nullptr))
+    if (statebefore(l, op) != was)
+      if (const int16_t err = recordterm(loc, undoline, op, l.menu.inst, l.menu.inst ? 0 : l.menu.standard,
+                                         l.menu.inst ? l.line : l.id))
         return err;
-    }
   }
   setflag(found);
   return 0;
@@ -463,7 +479,7 @@ int16_t undoline(const locptype&, tqcSstack*, int32_t op, int32_t, uchar* payloa
   namedline l;
   if (r.ident != 0) {
     // An instance closed meanwhile has nothing to put back.
-    l.menu.inst = dynamic_cast<menuinst*>(appinst::findfromunq(r.ident));
+    l.menu.inst = takerecorded(r);
     if (l.menu.inst == nullptr) return 0;
     l.line = static_cast<short>(r.line);
   } else {

@@ -2,8 +2,9 @@
 // number tested, enabled, disabled, checked and unchecked, a menu
 // or line that is not there, menus removed, installed and tested, the Edit
 // slot replaced and emptied, every user menu removed, all menus disabled,
-// the bar put back at the end of an undoable block, a menu class or a list
-// popped up where its parameters say.
+// the bar put back at the end of an undoable block (the menus it holds
+// kept open until then), a menu class or a list popped up where its
+// parameters say.
 
 #include <gtest/gtest.h>
 
@@ -153,6 +154,21 @@ TEST_F(MenuCommands, TheEditSlotIsReplacedAndEmptied) {
   run("replace edit menu");
   EXPECT_EQ(ordersinst()->getposn(), menuinst::kListed);
   EXPECT_TRUE(bar().empty());
+}
+
+// A menu a reversal record holds stays open until the record has run:
+// closing it inside the undoable block is refused, after it the menu
+// closes.
+TEST_F(MenuCommands, AMenuHeldByAReversalRecordClosesOnlyAfterIt) {
+  const int32_t ident = ordersinst()->ident();
+  run("undoable block\ndisable menu line Orders/1\ndo $root.$menus.Orders.$close()\nend undoable block");
+  EXPECT_EQ(error, 0);
+  ASSERT_NE(appinst::findfromunq(ident), nullptr) << "refused while the record holds it";
+  ASSERT_EQ(ordersinst(), appinst::findfromunq(ident));
+  EXPECT_EQ(lines(ordersinst()).front(), "1:New") << "the record ran";
+  EXPECT_EQ(ordersinst()->usecount(), 0);
+  run("do $root.$menus.Orders.$close()");
+  EXPECT_EQ(appinst::findfromunq(ident), nullptr) << "closed once the record ran";
 }
 
 // A library is open: the standard menu's operation may run.
