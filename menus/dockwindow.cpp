@@ -1350,10 +1350,12 @@ void dockwindow::popbuiltinmenu(const tool& t) {
 
 void dockwindow::popchoices(const tool& t) {
   if (t.choices.empty()) return;
+  // A tool's menu shows at most this many of its lines.
+  constexpr size_t kMostChoices = 64;
   qmenu menu;
   menu.open(kMenuToolLines, str255());
   menu.clear();
-  for (size_t k = 0; k < t.choices.size(); k++) {
+  for (size_t k = 0; k < std::min(t.choices.size(), kMostChoices); k++) {
     const auto id = static_cast<int32_t>(k + 1);
     menu.addline(id, str255(t.choices[k].c_str(), kCsetNative), qkey{}, 1, static_cast<int32_t>(k) == t.chosen ? 1 : 0,
                  0, 0);

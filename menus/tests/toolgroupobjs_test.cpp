@@ -1140,9 +1140,10 @@ TEST_F(ToolObjs, LargeIconsAndTextForMarkedToolsOnly) {
   dockwindow::close();
 }
 
-// A list tool bound to a list variable shows the variable's lines with
-// its current line chosen, and a line picked becomes the list's current
-// line; the field name is kept by name, from text or a field reference.
+// A list tool bound to a list variable shows the variable's lines (at
+// most 64 in its menu) with its current line chosen, and a line picked
+// becomes the list's current line; the field name is kept by name, from
+// text or a field reference.
 TEST_F(ToolObjs, AListToolShowsAndSetsItsVariable) {
   WND_init();
   run("do $clib.$classes.Tools.$objs.$add(6,'Colour',0,1)\n"
@@ -1165,6 +1166,16 @@ TEST_F(ToolObjs, AListToolShowsAndSetsItsVariable) {
   top->take(menutest::button(SDL_MOUSEBUTTONDOWN, top->oswindow()->id(), r.left + 2, r.top + 4));
   EXPECT_EQ(run("set n to #L1.$line").n, 3) << "the line picked is the list's current line";
   EXPECT_EQ(dockwindow::chosen(dockwindow::current(0)->tools()[3]), 2) << "shown so at once";
+  // Of a list of 100 lines the menu shows 64: the last line it offers is
+  // line 64.
+  run("for #1 from 4 to 100 step 1\ndo #L1.$add(concat('Line ',#1))\nend for");
+  dockwindow::refresh();
+  ASSERT_EQ(dockwindow::current(0)->tools()[3].choices.size(), 100u);
+  menutest::push(menutest::key(SDLK_END));
+  menutest::push(menutest::key(SDLK_RETURN));
+  top = dockwindow::current(0);
+  top->take(menutest::button(SDL_MOUSEBUTTONDOWN, top->oswindow()->id(), r.left + 2, r.top + 4));
+  EXPECT_EQ(run("set n to #L1.$line").n, 64);
   // The variable changed by a method shows at the next layout.
   run("set #L1.$line to 1");
   dockwindow::refresh();
