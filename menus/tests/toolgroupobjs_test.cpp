@@ -861,6 +861,16 @@ TEST_F(ToolObjs, CheckRadioSeparatorAndMenuToolsOfAProgramToolbar) {
   EXPECT_EQ(states(), "1 1 2 0 3+ 3 4 ");
   EXPECT_EQ(run("set n to $root.$toolbars.k1.$objs.Right.$checked").n, 0);
   EXPECT_EQ(run("set n to $root.$toolbars.k1.$objs.Left.$checked").n, 1);
+  // The checked radio button cannot be unchecked: one of its group is;
+  // checking another unchecks it.
+  run("do $root.$toolbars.k1.$objs.Left.$checked.$assign(0)");
+  EXPECT_EQ(run("set n to $root.$toolbars.k1.$objs.Left.$checked").n, 1);
+  run("do $root.$toolbars.k1.$objs.Right.$checked.$assign(1)");
+  EXPECT_EQ(run("set n to $root.$toolbars.k1.$objs.Left.$checked").n, 0);
+  EXPECT_EQ(run("set n to $root.$toolbars.k1.$objs.Right.$checked").n, 1);
+  dockwindow::refresh();
+  EXPECT_EQ(states(), "1 1 2 0 3 3+ 4 ");
+  run("do $root.$toolbars.k1.$objs.Left.$checked.$assign(1)");
   menutest::push(menutest::key(SDLK_DOWN));
   menutest::push(menutest::key(SDLK_RETURN));
   EXPECT_EQ(click(6), "One picked") << "the menu's line, not the button's own event";
