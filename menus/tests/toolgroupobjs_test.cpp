@@ -1198,6 +1198,41 @@ TEST_F(ToolObjs, AListToolShowsAndSetsItsVariable) {
   dockwindow::close();
 }
 
+// A shell whose user level the test sets.
+class levelshell : public menushellservice {
+ public:
+  int16_t userlevel(const classref&) override { return level; }
+  int16_t level = 0;
+};
+
+// A tool's access digits name the user levels that may use it: a user of
+// another level finds it disabled, on the strip and to a click, as with
+// the group's own access; a level of 0 may use every tool.
+TEST_F(ToolObjs, AToolsAccessDisablesItForTheLevelsItBars) {
+  WND_init();
+  levelshell shell;
+  menushellservice* const before = setmenushellservice(&shell);
+  run("do $clib.$classes.Tools.$objs.Go.$access.$assign('27')\nadd toolbar Tools/t1/kDockTop");
+  const struct {
+    int16_t level;
+    const char* groupaccess;
+    bool go, stop;
+  } cases[] = {{0, "12345678", true, true}, {2, "12345678", true, true}, {3, "12345678", false, true},
+               {-1, "12345678", false, false}, {2, "3", false, false}};
+  for (const auto& c : cases) {
+    shell.level = c.level;
+    run(std::string("do $root.$toolbars.t1.$access.$assign('") + c.groupaccess + "')");
+    dockwindow::refresh();
+    dockwindow* top = dockwindow::current(0);
+    ASSERT_NE(top, nullptr);
+    ASSERT_GE(top->tools().size(), 2u);
+    EXPECT_EQ(top->tools()[0].enabled, c.go) << c.level << " " << c.groupaccess;
+    EXPECT_EQ(top->tools()[1].enabled, c.stop) << c.level << " " << c.groupaccess;
+  }
+  setmenushellservice(before);
+  dockwindow::close();
+}
+
 // Takes the desktop modes the tools ask for.
 class desktopsvc : public gnumservice {
  public:
