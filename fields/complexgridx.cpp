@@ -405,6 +405,10 @@ void tqfComplexGrid::sendc(int32_t code, const qkey& key, tqcmd*& replacement) {
   tqfListField::sendc(code, key, replacement);
 }
 
+int32_t tqfComplexGrid::contextMenuRequest(FLDcontextMenuRequest& request) {
+  return entersRows() ? tqfld::contextMenuRequest(request) : tqfListField::contextMenuRequest(request);
+}
+
 bool tqfComplexGrid::dragDrop(HWNDstruct* h, unsigned msg, unsigned long wParam, unsigned long lParam,
                               uchar mayRunMethods) {
   auto* drag = reinterpret_cast<FLDdragDrop*>(lParam);

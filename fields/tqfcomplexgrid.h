@@ -221,6 +221,10 @@ class tqfComplexGrid : public tqfListField, public tqfTable {
   // row to row (a null point: the mouse left the grid).
   void doMouseEnterLeave(const qpoint* point);
   void sendc(int32_t code, const qkey& key, tqcmd*& replacement) override;
+  // A context click: in list mode the list's (the line under it becomes
+  // current); with rows entered directly the grid selects no lines, so
+  // only the field's own menu.
+  int32_t contextMenuRequest(FLDcontextMenuRequest& request) override;
   tqfld* nextTabField(tqfld* from, uchar backward, uchar& stop) override;
   int64_t paintedrows() const { return mPaintedRows; }
 

@@ -173,6 +173,7 @@ bool tqfPopupListPart<List>::key(HWNDstruct*, unsigned msg, qkey* k, uchar mayRu
 
 template <class List>
 void tqfPopupListPart<List>::drawSingleLine(HDCstruct* dc, const qrect& r, int32_t line, bool hilite) {
+  if (mPopup->owner()->drawopenline(dc, r, line, hilite, line == this->curLine() && this->hasfocus())) return;
   if (mPopup->ownerdrawn()) mPopup->drawline(dc, r, line, hilite);
   else List::drawSingleLine(dc, r, line, hilite);
 }
@@ -204,6 +205,7 @@ tqfPopupDropList::tqfPopupDropList(tqfDroplist* owner) : mOwner(owner) {
     GDIendText(dc, &spec);
     WNDendDraw(field, dc);
   }
+  if (const int32_t fixed = owner->openlineheight(); fixed > 0) mLineHeight = fixed;
   const int32_t lines = owner->shownlines();
   // An empty list shows no line: only its frame, 2 pixels high.
   mShown = std::max(0, std::min<int32_t>(lines, owner->droplines()));
@@ -793,6 +795,7 @@ bool tqfDroplist::paint(HWNDstruct* hwnd, WNDpaintStruct* ps) {
     return true;
   }
   const bool hilite = hasfocus() && !mDropped;
+  if (paintclosed(ps->dc, area, hilite)) return true;
   if (hilite) theme::fill(ps->dc, area, GDIresolveColor(kHiliteColour));
   const int32_t line = curline();
   if (line == 0) {
@@ -1086,23 +1089,27 @@ tqfUDroplist::tqfUDroplist(FLDcreateStruct* create) : tqfDroplist(create) {}
 
 tqfUDroplist* tqfUDroplist::makefld(crbtype* row, FLDcreateStruct& create, const locptype& loc) {
   auto* f = new tqfUDroplist(&create);
-  f->mLoc = loc;
-  f->readlinecalc(row, loc);
-  if (row == nullptr) return f;
+  f->fromrecord(row, loc);
+  return f;
+}
+
+void tqfUDroplist::fromrecord(crbtype* row, const locptype& loc) {
+  mLoc = loc;
+  readlinecalc(row, loc);
+  if (row == nullptr) return;
   fldfnxn ref;
   row->getfnxn(kColData, loc, ref);
-  f->setdataname(ref);
+  setdataname(ref);
   fldval lines;
   row->getfval(kColLines, kCharacter, 0, lines);
   uchar* p = nullptr;
   int32_t n = 0;
   hptrlock lock;
   lines.getchar(kCsetPlatform, p, n, lock, 0);
-  f->setDefaultLines(p && n > 0 ? std::string(reinterpret_cast<const char*>(p), static_cast<size_t>(n)) : "");
-  f->setstyledtext((static_cast<uint32_t>(row->getlong(kColOptions)) & kOptionStyledText) ? 1 : 0);
+  setDefaultLines(p && n > 0 ? std::string(reinterpret_cast<const char*>(p), static_cast<size_t>(n)) : "");
+  setstyledtext((static_cast<uint32_t>(row->getlong(kColOptions)) & kOptionStyledText) ? 1 : 0);
   const int32_t drop = row->getlong(kColDropLines);
-  f->setdroplines(static_cast<uint16_t>(drop > 0 && drop <= kMostDropLines ? drop : 0));
-  return f;
+  setdroplines(static_cast<uint16_t>(drop > 0 && drop <= kMostDropLines ? drop : 0));
 }
 
 void tqfUDroplist::udSaveField(crbtype* row) {

@@ -71,6 +71,7 @@ class tqfPopupDropList {
   // The list field's window (null when it could not be made).
   HWNDstruct* hwnd() const;
   tqfListField* listfield() const { return mList; }
+  tqfDroplist* owner() const { return mOwner; }
   // The frameless top-level window the list lies in.
   OSwindow* window() const { return mWindow.get(); }
   // The highlighted line (from 1; 0 none) and the first line shown.
@@ -215,6 +216,19 @@ class tqfDroplist : public tqfld {
   bool hover() const { return mHover != 0; }
   void sethover(uchar on) { mHover = on ? 1 : 0; }
   virtual bool markslines() const { return false; }
+  // A field that draws its lines another way (a component's): the closed
+  // list's current line in area (hilite: drawn as focused), and a line of
+  // the open list in r; true when drawn. The open list's line height it
+  // fixed (0: the font's).
+  virtual bool paintclosed(HDCstruct* dc, const qrect& area, bool hilite) {
+    (void)dc, (void)area, (void)hilite;
+    return false;
+  }
+  virtual bool drawopenline(HDCstruct* dc, const qrect& r, int32_t line, bool hilite, bool current) {
+    (void)dc, (void)r, (void)line, (void)hilite, (void)current;
+    return false;
+  }
+  virtual int32_t openlineheight() const { return 0; }
   // A multi-column drop list's open list shows every column of its
   // lines, each as wide as its widest cell.
   void setmulticolumn(uchar on) { mMultiColumn = on; }
@@ -339,6 +353,8 @@ class tqfUDroplist : public tqfDroplist {
 
   explicit tqfUDroplist(FLDcreateStruct* create);
   static tqfUDroplist* makefld(crbtype* row, FLDcreateStruct& create, const locptype& loc);
+  // The field's settings read from its class record at loc.
+  void fromrecord(crbtype* row, const locptype& loc);
   // The field base's columns, then the field's own.
   void udSaveField(crbtype* row) override;
   // The field's own columns only (a class record's attribute change leaves

@@ -32,6 +32,7 @@
 #include "platform/fonts.h"
 #include "platform/gdihelpers.h"
 #include "fields/fldfonts.h"
+#include "fields/tqfdroplistextcomp.h"
 #include "fields/tqflistextcomp.h"
 #include "platform/oswindow.h"
 #include "platform/tqwnd.h"
@@ -168,10 +169,10 @@ class fieldcontext final : public compcontextservice {
     return true;
   }
   tqfld* componentfield(HWNDstruct* window, EXTCompItem*& item, int32_t& compid) override {
-    if (tqfListExtComp* l = tqfListExtComp::ofwindow(window)) {
+    if (tqfExtCompBuilt* l = tqfExtCompBuilt::ofwindow(window)) {
       item = l->component();
       compid = l->compid();
-      return l;
+      return l->field();
     }
     tqfBaseExtcomp* f = tqfBaseExtcomp::ofwindow(window);
     item = f ? f->component() : nullptr;
@@ -179,7 +180,7 @@ class fieldcontext final : public compcontextservice {
     return f;
   }
   bool windowlocation(HWNDstruct* window, locptype& loc) override {
-    if (tqfListExtComp* l = tqfListExtComp::ofwindow(window)) {
+    if (tqfExtCompBuilt* l = tqfExtCompBuilt::ofwindow(window)) {
       loc = l->location();
       return true;
     }
@@ -217,7 +218,7 @@ class fieldcontext final : public compcontextservice {
  public:
   intptr_t defwindowproc(HWNDstruct* window, uint32_t message, uintptr_t wParam, intptr_t lParam,
                          EXTCompInfo*) override {
-    if (tqfListExtComp* l = tqfListExtComp::ofwindow(window)) return l->defaultproc(message, wParam, lParam);
+    if (tqfExtCompBuilt* l = tqfExtCompBuilt::ofwindow(window)) return l->defaultproc(message, wParam, lParam);
     tqfBaseExtcomp* f = tqfBaseExtcomp::ofwindow(window);
     return f ? f->defaultproc(message, wParam, lParam) : 0;
   }
@@ -237,13 +238,18 @@ const bool kInstalled = install();
 
 tqfld* tqfBaseExtcomp::makefld(crbtype* record, FLDcreateStruct& create, const locptype& loc) {
   const std::string library = textcolumn(record, kColLibrary), name = textcolumn(record, kColComponent);
-  // A component that builds on the list field is that list field.
+  // A component that builds on the list field or the drop list is that
+  // field.
   EXTCompItem* item = gEXTCompManager ? gEXTCompManager->find(library, 1, 0, 0) : nullptr;
   int32_t id = 0;
   if (item) item->makeUsable();
   if (item && item->getCompId(name, id))
-    if (EXTCompElement* e = item->findElementList(id, 0, 1); e && (e->kind() & kExtKindMask) == tqfListExtComp::kBuildsOn)
-      return tqfListExtComp::makefld(record, create, loc, item, id, e->kind(), library, name);
+    if (EXTCompElement* e = item->findElementList(id, 0, 1)) {
+      if ((e->kind() & kExtKindMask) == tqfListExtComp::kBuildsOn)
+        return tqfListExtComp::makefld(record, create, loc, item, id, e->kind(), library, name);
+      if ((e->kind() & kExtKindMask) == tqfDropListExtComp::kBuildsOn)
+        return tqfDropListExtComp::makefld(record, create, loc, item, id, e->kind(), library, name);
+    }
   create.kind = kKind;
   auto* field = new tqfBaseExtcomp(&create, loc, library, name);
   if (record) field->readComponentRow(*record);

@@ -396,6 +396,21 @@ dockwindow* dockwindow::current(int16_t toolbar) {
 
 const std::vector<dockwindow*>& dockwindow::floaters() { return gFloats; }
 
+void dockwindow::wantplace(int16_t toolbar, const toolgroupinst* inst, const qpoint& at) {
+  const sourcekey key{0, inst};
+  if (toolbar == kFloatingToolbar) {
+    gFloatPlaces[key] = at;
+    return;
+  }
+  if (toolbar < 0 || toolbar > kFloatingToolbar) return;
+  const dockwindow* strip = gDocks[static_cast<size_t>(toolbar)];
+  const bool side = toolbar == kLeftToolbar || toolbar == kRightToolbar;
+  const int32_t across = side ? at.h : at.v, along = side ? at.v : at.h;
+  const int32_t laid = strip != nullptr ? (side ? strip->mPitch : strip->mRowHeight) : 0;
+  const int32_t pitch = laid > 0 ? laid : kHeight;
+  gPlaces[{toolbar, key}] = rowplace{static_cast<int16_t>(std::max(across, 0) / pitch), std::max(along, kLeftEdge)};
+}
+
 void dockwindow::close() {
   if (gDrag.on) {
     qrect screen;
@@ -1335,10 +1350,12 @@ void dockwindow::popbuiltinmenu(const tool& t) {
 
 void dockwindow::popchoices(const tool& t) {
   if (t.choices.empty()) return;
+  // A tool's menu shows at most this many of its lines.
+  constexpr size_t kMostChoices = 64;
   qmenu menu;
   menu.open(kMenuToolLines, str255());
   menu.clear();
-  for (size_t k = 0; k < t.choices.size(); k++) {
+  for (size_t k = 0; k < std::min(t.choices.size(), kMostChoices); k++) {
     const auto id = static_cast<int32_t>(k + 1);
     menu.addline(id, str255(t.choices[k].c_str(), kCsetNative), qkey{}, 1, static_cast<int32_t>(k) == t.chosen ? 1 : 0,
                  0, 0);

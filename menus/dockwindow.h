@@ -37,6 +37,12 @@ class dockwindow final : public paintedwindow {
   // holds instances, hides it otherwise, and lays its tools out again.
   static void refresh();
   static void close();
+  // The place an instance is wanted at on a toolbar (0 to 3 a strip, 4
+  // floating), from a point (v, h): on a strip, h along a top or bottom
+  // strip and v across it (rows from its edge), the other way round on a
+  // side strip; a floating group's window at that point of the screen.
+  // It takes it at the next layout, its neighbours making room.
+  static void wantplace(int16_t toolbar, const toolgroupinst* inst, const qpoint& at);
   // The strip of a toolbar (0 top, 1 bottom, 2 left, 3 right), null
   // before it was first needed; for 4 the window of the first floating
   // group (null: none floats).

@@ -1,7 +1,8 @@
 // The menu commands of methods: replacing the File and Edit menus,
 // installing and removing menus, testing, enabling, disabling, checking
 // and unchecking menu lines, redrawing the menus, disabling all menus and
-// toolbars, removing the standard menu, and popping up a menu class.
+// toolbars, removing the standard menu, and popping up a menu class or a
+// list.
 // A menu is named by its instance's name, or by its class (the class's
 // default instance), or, with "*", by a built-in menu; a line by its
 // number or name, after the menu's name and a "/".
@@ -109,6 +110,101 @@ void rebuild(menuinst* m) {
   menu.rebuild();
 }
 
+// What a reversal record of a menu command holds: the instance (its
+// ident, 0 for none or a built-in menu), the built-in menu's number, and
+// the line (of the instance) or id (of the built-in menu) a line command
+// changed, or the bar position a bar command took the menu from.
+struct reversal {
+  int32_t ident = 0;
+  int32_t standard = 0;
+  int32_t line = 0;
+};
+
+// The instance a record names while it is still open, else null.
+menuinst* recordedinst(const reversal& r) {
+  return r.ident != 0 ? dynamic_cast<menuinst*>(appinst::findfromunq(r.ident)) : nullptr;
+}
+
+// A built-in menu put back when its operation may run now.
+void reinstallavailable(int32_t number) {
+  if (gnumavailable(number)) menushell().installstdmenu(number);
+}
+
+// Puts the bar back as it was before a bar command ran in the reversible
+// block of the method now ending (op is the command's record number).
+int16_t undobar(const locptype&, tqcSstack*, int32_t op, int32_t, uchar* payload, int32_t length);
+
+// Records a menu command (op) inside a reversible block, to be undone by
+// fn: the instance (held until the record runs) or built-in menu it
+// changed, and the line or position. 0 or 8129.
+int16_t recordterm(const locptype& loc, termfunction fn, int32_t op, menuinst* inst, int32_t standard,
+                   int32_t value) {
+  if (loc.seqn == nullptr) return 0;
+  const reversal r{inst != nullptr ? inst->ident() : 0, standard, value};
+  hptr recorded;
+  const int16_t err =
+      loc.seqn->addterm(fn, op, 0, reinterpret_cast<const uchar*>(&r), static_cast<int32_t>(sizeof r), 0, &recorded);
+  if (err == 0 && recorded.han != nullptr && inst != nullptr) inst->hold(1);
+  return err;
+}
+
+// The same for a bar command, undone by undobar.
+int16_t recordbar(const locptype& loc, int32_t op, menuinst* inst, int32_t standard, int32_t value) {
+  return recordterm(loc, undobar, op, inst, standard, value);
+}
+
+// The instance a record holds, let go of as the record runs; null when it
+// closed meanwhile.
+menuinst* takerecorded(const reversal& r) {
+  menuinst* const inst = recordedinst(r);
+  if (inst != nullptr) inst->hold(-1);
+  return inst;
+}
+
+int16_t undobar(const locptype&, tqcSstack*, int32_t op, int32_t, uchar* payload, int32_t length) {
+  if (payload == nullptr || length != static_cast<int32_t>(sizeof(reversal))) return 0;
+  reversal r;
+  std::memcpy(&r, payload, sizeof r);
+  menuinst* const inst = takerecorded(r);
+  switch (op) {
+    case 67:
+      // The File or Edit slot: its instance back, else the built-in menu
+      // that was there, else the slot emptied again.
+      if (inst != nullptr) {
+        rebuild(inst);
+        inst->setposn(r.line, 0);
+      } else if (r.standard != 0) {
+        // The built-in menu takes its slot back from the menu now in it.
+        if (menuinst* at = menuinst::find(r.line)) at->setposn(menuinst::kListed, 1);
+        menushell().installstdmenu(r.line);
+      } else if (menuinst* at = menuinst::find(r.line)) {
+        at->setposn(menuinst::kListed, 1);
+      } else {
+        removestandard(r.line);
+      }
+      qmenu::setmenualt();
+      break;
+    case 180:
+      if (inst != nullptr) inst->setposn(menuinst::kListed, 0);
+      else if (r.standard != 0) removestandard(r.standard);
+      break;
+    case 181:
+      if (inst != nullptr && inst->getposn() == menuinst::kListed) {
+        rebuild(inst);
+        inst->setposn(r.line != 0 ? r.line : menuinst::kBarEnd, 0);
+      } else if (r.ident == 0 && r.standard != 0) {
+        reinstallavailable(r.standard);
+      }
+      break;
+    case 292:
+      reinstallavailable(r.line);
+      break;
+    default:
+      break;
+  }
+  return 0;
+}
+
 // A new instance at posn with its construction run, the command's
 // parameters after the first going to it; true when it opened.
 bool openinstance(sqctype& line, const locptype& loc, const fmtref& cls, str255& instname, int32_t posn) {
@@ -125,14 +221,27 @@ bool openinstance(sqctype& line, const locptype& loc, const fmtref& cls, str255&
 int16_t replacemenu(sqctype& line, const locptype& loc, int32_t slot) {
   str255 text, instname;
   if (const int16_t err = line.evalsqs(loc, text)) return err;
+  fmtref cls;
+  if (!text.empty())
+    if (const int16_t err = resolve(loc, text, instname, cls)) return err;
+  {
+    // A menu of the bar moving into the slot goes back to its place after
+    // the slot is put back (records run newest first).
+    menuinst* moving = cls.app != nullptr ? instanceof(loc, cls, instname) : nullptr;
+    if (moving != nullptr && moving->getposn() > 0 && moving->getposn() != slot)
+      if (const int16_t err = recordbar(loc, 181, moving, 0, moving->getposn())) return err;
+    // What stood in the slot, to be put back (one record number for both
+    // slots).
+    menuinst* at = menuinst::find(slot);
+    const int32_t standard = at == nullptr && standardinstalled(slot) ? slot : 0;
+    if (const int16_t err = recordbar(loc, 67, at, standard, slot)) return err;
+  }
   if (text.empty()) {
     if (menuinst* at = menuinst::find(slot)) at->setposn(menuinst::kListed, 1);
     else removestandard(slot);
     qmenu::setmenualt();
     return 0;
   }
-  fmtref cls;
-  if (const int16_t err = resolve(loc, text, instname, cls)) return err;
   if (cls.app == nullptr) {
     menushell().installstdmenu(slot);
   } else if (menuinst* m = instanceof(loc, cls, instname)) {
@@ -156,15 +265,24 @@ int16_t installmenu(sqctype& line, const locptype& loc) {
   fmtref cls;
   if (const int16_t err = resolve(loc, text, instname, cls)) return err;
   bool done = false;
+  menuinst* installed = nullptr;
   if (cls.app == nullptr) {
     menushell().installstdmenu(cls.cls);
   } else if (menuinst* m = instanceof(loc, cls, instname)) {
-    if (m->getposn() == menuinst::kListed) m->setposn(menuinst::kBarEnd, 0);
+    // Only a menu the command put in the bar leaves it again at the end
+    // of the block; one already there stays.
+    if (m->getposn() == menuinst::kListed) {
+      m->setposn(menuinst::kBarEnd, 0);
+      installed = m;
+    }
     rebuild(m);
     done = true;
   } else {
     done = openinstance(line, loc, cls, instname, menuinst::kBarEnd);
+    installed = done ? instanceof(loc, cls, instname) : nullptr;
   }
+  if (installed != nullptr || cls.app == nullptr)
+    if (const int16_t err = recordbar(loc, 180, installed, cls.app == nullptr ? cls.cls : 0, 0)) return err;
   setflag(done);
   return 0;
 }
@@ -177,8 +295,10 @@ int16_t removemenu(sqctype& line, const locptype& loc) {
   bool removed = false;
   if (m.standard != 0) {
     removestandard(m.standard);
+    if (const int16_t err = recordbar(loc, 181, nullptr, m.standard, 0)) return err;
     removed = true;
   } else if (m.inst != nullptr && !m.inst->checkprivate(0)) {
+    if (const int16_t err = recordbar(loc, 181, m.inst, 0, m.inst->getposn())) return err;
     m.inst->setposn(menuinst::kListed, 0);
     qmenu::checkdispose();
     removed = true;
@@ -200,7 +320,7 @@ int16_t testinstalled(sqctype& line, const locptype& loc) {
 }
 
 // 182, 183: the last user menu, or all of them, taken out of the bar.
-int16_t removeusermenus(bool all) {
+int16_t removeusermenus(const locptype& loc, bool all) {
   std::vector<menuinst*> found;
   for (menuinst* cursor = nullptr; menuinst::next(cursor, 0, 0, 1);) {
     found.push_back(cursor);
@@ -209,6 +329,7 @@ int16_t removeusermenus(bool all) {
   bool removed = false;
   for (menuinst* m : found) {
     if (!superinst::isvalid(m) || m->checkprivate(0)) continue;
+    if (const int16_t err = recordbar(loc, 181, m, 0, m->getposn())) return err;
     m->setposn(menuinst::kListed, 0);
     removed = true;
   }
@@ -216,8 +337,8 @@ int16_t removeusermenus(bool all) {
   return 0;
 }
 
-int16_t removelast(sqctype&, const locptype&) { return removeusermenus(false); }
-int16_t removeall(sqctype&, const locptype&) { return removeusermenus(true); }
+int16_t removelast(sqctype&, const locptype& loc) { return removeusermenus(loc, false); }
+int16_t removeall(sqctype&, const locptype& loc) { return removeusermenus(loc, true); }
 
 // 224: every instance's menu rebuilt, the bar drawn again.
 int16_t redrawmenus(sqctype&, const locptype&) {
@@ -325,15 +446,6 @@ int16_t testline(sqctype& line, const locptype& loc, linestate test) {
   return 0;
 }
 
-// What a reversal record of a line or disable-all command holds: the
-// instance (its ident, 0 for a built-in menu), the built-in menu's number
-// and the line (of the instance) or id (of the built-in menu).
-struct reversal {
-  int32_t ident = 0;
-  int32_t standard = 0;
-  int32_t line = 0;
-};
-
 // Puts a changed line back when the method that changed it in its
 // reversible block ends: the opposite of the command.
 int16_t undoline(const locptype&, tqcSstack*, int32_t op, int32_t, uchar* payload, int32_t length);
@@ -351,12 +463,10 @@ int16_t changeline(sqctype& line, const locptype& loc, linechange change) {
     const uint16_t op = line.getsqc();
     const bool was = statebefore(l, op);
     change(l);
-    if (loc.seqn != nullptr && statebefore(l, op) != was) {
-      const reversal r{l.menu.inst ? l.menu.inst->ident() : 0, l.menu.standard, l.menu.inst ? l.line : l.id};
-      if (const int16_t err = loc.seqn->addterm(undoline, op, 0, reinterpret_cast<const uchar*>(&r),
-                                                static_cast<int32_t>(sizeof r), 0, nullptr))
+    if (statebefore(l, op) != was)
+      if (const int16_t err = recordterm(loc, undoline, op, l.menu.inst, l.menu.inst ? 0 : l.menu.standard,
+                                         l.menu.inst ? l.line : l.id))
         return err;
-    }
   }
   setflag(found);
   return 0;
@@ -369,7 +479,7 @@ int16_t undoline(const locptype&, tqcSstack*, int32_t op, int32_t, uchar* payloa
   namedline l;
   if (r.ident != 0) {
     // An instance closed meanwhile has nothing to put back.
-    l.menu.inst = dynamic_cast<menuinst*>(appinst::findfromunq(r.ident));
+    l.menu.inst = takerecorded(r);
     if (l.menu.inst == nullptr) return 0;
     l.line = static_cast<short>(r.line);
   } else {
@@ -410,9 +520,10 @@ int16_t disableall(sqctype&, const locptype& loc) { return setdisableall(loc, tr
 int16_t enableall(sqctype&, const locptype& loc) { return setdisableall(loc, false, 285); }
 
 // 292.
-int16_t removestandardmenu(sqctype&, const locptype&) {
-  if (standardinstalled(kMenuStandardRemovable)) removestandard(kMenuStandardRemovable);
-  return 0;
+int16_t removestandardmenu(sqctype&, const locptype& loc) {
+  if (!standardinstalled(kMenuStandardRemovable)) return 0;
+  removestandard(kMenuStandardRemovable);
+  return recordbar(loc, 292, nullptr, 0, kMenuStandardRemovable);
 }
 
 }  // namespace
@@ -427,7 +538,24 @@ bool popupandrun(menuinst* made, const qpoint& at) {
 
 namespace {
 
-// 490: a menu class popped up at the mouse; the line picked runs at once.
+// Where a pop-up opens: items first (horizontal) and first + 1 (vertical,
+// 0 when only the first is given) of the main parameter, a point on the
+// desktop; without them the mouse.
+int16_t popupposition(sqctype& line, const locptype& loc, short first, qpoint& at) {
+  int32_t h = 0, v = 0;
+  bool given = false;
+  if (const int16_t err = listcmd::itemnumber(line, loc, first, h, given)) return err;
+  if (!given) {
+    WNDgetCursorPos(&at);
+    return 0;
+  }
+  if (const int16_t err = listcmd::itemnumber(line, loc, static_cast<short>(first + 1), v, given)) return err;
+  at = qpoint{v, h};
+  return 0;
+}
+
+// 490: a menu class popped up at the position its parameters give (else
+// at the mouse); the line picked runs at once.
 int16_t popupclass(sqctype& line, const locptype& loc) {
   str255 text, instname;
   if (const int16_t err = line.evalsqs(loc, text)) return err;
@@ -435,14 +563,11 @@ int16_t popupclass(sqctype& line, const locptype& loc) {
   fmtref cls;
   if (const int16_t err = resolve(loc, text, instname, cls)) return err;
   if (cls.app == nullptr) return kErrNoMenuClass;
-  std::vector<uchar> parms;
-  line.parmsafterfirst(parms);
-  menuinst* made = nullptr;
-  menuinst::open(cls, instname.empty() ? nullptr : &instname, menuinst::kUnlisted, 1, &loc,
-                 parms.empty() ? nullptr : parms.data(), static_cast<int32_t>(parms.size()), &made);
-  if (made == nullptr) return 1;
   qpoint at;
-  WNDgetCursorPos(&at);
+  if (const int16_t err = popupposition(line, loc, 2, at)) return err;
+  menuinst* made = nullptr;
+  menuinst::open(cls, instname.empty() ? nullptr : &instname, menuinst::kUnlisted, 1, &loc, nullptr, 0, &made);
+  if (made == nullptr) return 1;
   if (popupandrun(made, at)) setflag(true);
   return 0;
 }
@@ -452,14 +577,17 @@ constexpr int32_t kMenuPopupList = 9300;
 // The most lines a list shows as a menu.
 constexpr int32_t kMostListLines = 30000;
 
-// 491: the lines of a list (column 1 as text) popped up at the mouse; the
-// line picked becomes the list's current line and sets the flag.
+// 491: the lines of a list (column 1 as text) popped up at the position
+// its parameters give (else at the mouse); the line picked becomes the
+// list's current line and sets the flag.
 int16_t popuplist(sqctype& line, const locptype& loc) {
   fldfnxn ref;
   line.sqfdchain(loc, ref);
   qlist q;
   if (!listcmd::bindoperand(ref, q) || q.getlist() == nullptr) return listcmd::notalist();
   lsttype* list = q.getlist();
+  qpoint at;
+  if (const int16_t err = popupposition(line, loc, 1, at)) return err;
   qmenu menu;
   menu.open(kMenuPopupList, str255());
   menu.clear();
@@ -471,8 +599,6 @@ int16_t popuplist(sqctype& line, const locptype& loc) {
     if (!v.isnull()) v.getchar(text, 0);
     menu.addline(i, text, qkey{}, 1, 0, 0, 0);
   }
-  qpoint at;
-  WNDgetCursorPos(&at);
   const menupick pick = trackmenu(nullptr, at, menu.index(), false, nullptr, -1);
   const mhantype* picked = qmenu::record(pick.record);
   const int32_t n = picked != nullptr && pick.line > 0 ? picked->lines[static_cast<size_t>(pick.line)].id : 0;

@@ -174,6 +174,11 @@ void menuinst::unlinkmenu() {
   mNext = mPrev = nullptr;
 }
 
+bool menuinst::canclose(uchar ask, appinst* task, uchar force) {
+  if (!force && mUseCount > 0) return false;
+  return appinst::canclose(ask, task, force);
+}
+
 void menuinst::setposn(int32_t posn, uchar keepstandard) {
   if (posn == mPosn) return;
   if (mPosn >= kListed) unlinkmenu();

@@ -4,6 +4,7 @@
 // among the listed instances (standard slots 1 to 200 replace the built-in
 // menu of that number, 201 up are the user menus of the bar, left to right).
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -36,6 +37,13 @@ class menuinst : public appinst {
   ~menuinst() override;
   // The item of line n of the menu.
   tqitemref* getFieldNotation(short field) override;
+  // Unless forced, an instance a reversal record still holds stays open
+  // until the record has run.
+  bool canclose(uchar ask, appinst* task, uchar force) override;
+  // A reversal record of a menu command takes (1) or lets go of (-1) the
+  // instance.
+  void hold(int32_t change) { mUseCount = std::max(0, mUseCount + change); }
+  int32_t usecount() const { return mUseCount; }
 
   // Opens an instance at posn, of task (null: the class type's choice);
   // with construct, its construction runs (at loc with the tokenised
@@ -145,6 +153,7 @@ class menuinst : public appinst {
   void unlinkmenu();
 
   int32_t mPosn = kUnlisted;
+  int32_t mUseCount = 0;  // the reversal records that hold the instance
   int32_t mTaskPosn = 0;
   menuinst* mNext = nullptr;
   menuinst* mPrev = nullptr;

@@ -19,6 +19,7 @@
 #include "fields/tqftoolgroup.h"
 #include "library/appfmt.h"
 #include "library/instance.h"
+#include "menus/dockwindow.h"
 #include "menus/toolbars.h"
 #include "menus/textnumber.h"
 #include "menus/toolgroupinst.h"
@@ -153,6 +154,11 @@ int16_t installtoolbar(sqctype& line, const locptype& loc) {
   const int16_t r = toolgroupinst::open(cls, instname.empty() ? nullptr : &instname, toolbar, 1, &loc,
                                         parms.empty() ? nullptr : parms.data(), static_cast<int32_t>(parms.size()),
                                         &made);
+  if (r == 0 && made != nullptr && t.positioned && gTLBmanager != nullptr) {
+    // The group stands where the text asks on its toolbar.
+    dockwindow::wantplace(gTLBmanager->findInstance(made), made, qpoint{t.v, t.h});
+    dockwindow::refresh();
+  }
   setflag(r == 0 && made != nullptr);
   return 0;
 }

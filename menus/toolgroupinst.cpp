@@ -23,6 +23,8 @@
 #include "library/convrecords.h"
 #include "library/tqiappinst.h"
 #include "menus/calctext.h"
+#include "menus/menufmt.h"
+#include "menus/qmenu.h"
 #include "menus/toolbars.h"
 #include "menus/tqitoolgroupinst.h"
 #include "windows/wndopen.h"
@@ -295,7 +297,13 @@ bool toolgroupinst::setbound(short n, int32_t k) {
 bool toolgroupinst::toolenabled(short n) {
   std::unique_ptr<appfmt> fmt = ownclass();
   crbtype* rec = fmt != nullptr ? toolrow(*fmt, n, 0) : nullptr;
-  return rec != nullptr && enabledvalue(rec->getlong(convrec::kToolEnabled));
+  if (rec == nullptr || !enabledvalue(rec->getlong(convrec::kToolEnabled))) return false;
+  // The user's level may not be barred from the tool, nor from its group.
+  const int32_t mask = static_cast<int32_t>(rec->getlong(convrec::kToolAccess));
+  const int16_t level = menushell().userlevel(getfref());
+  if (!accessallowed(mask, level)) return false;
+  crbtype* head = convrec::rowin(fmt->getfvalp(kFmtColHeader, 0), convrec::toolbardef(), convrec::kBarColumns);
+  return head == nullptr || accessallowed(static_cast<int32_t>(head->getlong(convrec::kBarAccess)), level);
 }
 
 int32_t toolgroupinst::tooltype(short n) {

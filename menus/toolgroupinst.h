@@ -118,6 +118,9 @@ class toolgroupinst : public appinst {
   // radio buttons next to it (a run of them is one radio group).
   bool toolchecked(short n);
   void setchecked(short n, bool on);
+  // 571 assigned to radio button n: checking it unchecks the others of its
+  // run; unchecking it (or checking a checked one) changes nothing. 1.
+  bool checkradio(tqitemref& item, short n, valpasstype& vp, fldval& result);
   // The level of the instance that declares tool n (0 the instance's own
   // class, 1 its superclass ...), null when there is no such tool.
   superinst* toollevel(short n);

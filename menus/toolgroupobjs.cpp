@@ -277,6 +277,7 @@ bool toolgroupinst::objattrib(tqitemref* item, short n, short a, short b, short 
     return true;
   }
   if (a == kAttCopy && b == kOpGet) return copytool(*item, fmt, n, vp, result);
+  if (a == kAttChecked && b == kOpAssign && tooltype(n) == kToolRadio) return checkradio(*item, n, vp, result);
   if (!toolproperty(fmt, getfref(), n, a, b, *item, vp, result)) return false;
   if (b != kOpAssign || result.getlong() == 0) return true;
   // The tool on the screen follows.
@@ -293,6 +294,21 @@ bool toolgroupinst::objattrib(tqitemref* item, short n, short a, short b, short 
     }
     if (a == kAttText || a == kAttTooltip) reloadshown();
   }
+  return true;
+}
+
+bool toolgroupinst::checkradio(tqitemref& item, short n, valpasstype& vp, fldval& result) {
+  fldval v;
+  const bool on = item.getparmval(1, vp, v) && v.getlong() != 0;
+  result.setlong(1);
+  // Only checking another radio button unchecks the one checked: checked
+  // already, or unchecked, it stays as it is.
+  if (!on || toolchecked(n)) return true;
+  setchecked(n, true);
+  if (tqfToolObj* tool = showntool(n))
+    if (tqfToolRadioGroup* radios = tool->radioGroup()) radios->setSelected(tool);
+  if (gTLBmanager != nullptr)
+    if (const int16_t bar = gTLBmanager->findInstance(this); bar >= 0) gTLBmanager->toolbar(bar)->inval();
   return true;
 }
 

@@ -77,13 +77,17 @@ bool ToolObjResource::isbutton() const {
 }
 
 std::vector<std::string> ToolObjResource::lines() const {
+  return listlines == 0 ? std::vector<std::string>{} : splitlines(catalogue(listlines));
+}
+
+std::vector<std::string> ToolObjResource::splitlines(std::string all) {
   std::vector<std::string> out;
-  if (listlines == 0) return out;
-  std::string all = catalogue(listlines);
   if (all.empty()) return out;
   if (all.back() != '+') all += '+';
   size_t from = 0;
   for (size_t plus = all.find('+'); plus != std::string::npos; plus = all.find('+', from)) {
+    // The lines end at the first empty one.
+    if (plus == from) break;
     out.push_back(all.substr(from, plus - from));
     from = plus + 1;
   }

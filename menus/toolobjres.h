@@ -48,6 +48,9 @@ class ToolObjResource {
   bool known() const { return islist() || isbutton() || kind == kSeparator; }
   // The lines of a list tool: its lines text split at "+".
   std::vector<std::string> lines() const;
+  // Lines text split at "+" (a last line needs none), up to the first
+  // empty line.
+  static std::vector<std::string> splitlines(std::string text);
 
   // Whether the program runs as its other edition, which takes the icon
   // after a "%" (off unless set).

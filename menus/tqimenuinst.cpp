@@ -17,6 +17,7 @@
 #include "engine/notation/group1.h"
 #include "engine/notation/valpass.h"
 #include "engine/notation/menusvc.h"
+#include "engine/notation/nottokens.h"
 #include "library/instlib.h"
 #include "menus/classlines.h"
 #include "library/inherit.h"
@@ -333,7 +334,9 @@ menuinst* tqiMenuinstobj::getmenu() const {
 
 short tqiMenuinstobj::getline() const {
   menuinst* menu = getmenu();
-  return menu != nullptr && mLineIdent != 0 ? menu->findline(mLineIdent) : static_cast<short>(0);
+  if (menu == nullptr) return 0;
+  if (mKeptLine > 0) return mKeptLine <= menu->linecount() ? mKeptLine : static_cast<short>(0);
+  return mLineIdent != 0 ? menu->findline(mLineIdent) : static_cast<short>(0);
 }
 
 tqitemref* tqiMenuinstobj::dup1(int32_t* ident) const {
@@ -341,14 +344,21 @@ tqitemref* tqiMenuinstobj::dup1(int32_t* ident) const {
   copy->mMenu = mMenu;
   copy->mUnique = mUnique;
   copy->mLineIdent = mLineIdent;
+  copy->mKeptLine = mKeptLine;
   copyflags(copy);
   return copy;
+}
+
+bool tqiMenuinstobj::token1(const locptype& loc, int32_t capacity, uchar* buf, int32_t& len) {
+  if (anum() != 0 || !bynumber() || getmenu() == nullptr) return tqitemref::token1(loc, capacity, buf, len);
+  const int32_t n = mKeptLine > 0 ? mKeptLine : mLineIdent;
+  return nottokens::addtoken(loc, capacity, buf, len, ntyIdent, n, implied(), bynumber());
 }
 
 bool tqiMenuinstobj::isequal(const locptype&, tqitemref* other) {
   if (other == nullptr || liveident(other) == 0 || other->kind() != kind()) return false;
   auto* line = dynamic_cast<tqiMenuinstobj*>(other);
-  return line != nullptr && line->mMenu == mMenu && line->mUnique == mUnique && line->mLineIdent == mLineIdent;
+  return line != nullptr && line->mMenu == mMenu && line->mUnique == mUnique && line->getline() == getline();
 }
 
 namespace {
@@ -439,7 +449,13 @@ bool tqiMenuinstobj::linesgroup(tqitemref& owner, menuinst* menu, short a, short
     return true;
   }
   tqitemref* const parent = group();
-  result.setitemref(parent ? new tqiMenuinstobj(menu, found, parent, nullptr) : nullptr, parent ? 1 : 0);
+  auto* const item = parent ? new tqiMenuinstobj(menu, found, parent, nullptr) : nullptr;
+  // A line asked for by its number stays that number as lines come and go.
+  if (item != nullptr && b == kOpFindNumber) {
+    item->setbynumber(1);
+    if (!byident) item->mKeptLine = found;
+  }
+  result.setitemref(item, item ? 1 : 0);
   return true;
 }
 

@@ -89,8 +89,9 @@ class tqiMenuinstobj : public tqitemref {
 
   // The menu while it lives as it was when the item was made, else null.
   menuinst* getmenu() const;
-  // The line's number now: the line of the item's ident, wherever lines
-  // above it went; 0 once it is gone.
+  // The line's number now: for an item found by its line number, that
+  // number while the menu has such a line; else the line of the item's
+  // ident, wherever lines above it went; 0 once it is gone.
   short getline() const;
 
   tqitemref* dup1(int32_t* ident) const override;
@@ -99,6 +100,9 @@ class tqiMenuinstobj : public tqitemref {
   // The item (0), its type (4 to 6), the line's name (1), ident (25),
   // number (440), text (444), enabled (506) and checked (571) states.
   bool value1(short a, short b, short c, valpasstype& vp, fldval& result) override;
+  // Found by number with nothing after it on the path: written as that
+  // number, the line number it keeps or else the line's ident.
+  bool token1(const locptype& loc, int32_t capacity, uchar* buf, int32_t& len) override;
 
  private:
   // A whole line (of a menu class or of an open menu, the item of
@@ -110,4 +114,5 @@ class tqiMenuinstobj : public tqitemref {
   menuinst* mMenu;
   int32_t mUnique;
   int32_t mLineIdent;
+  short mKeptLine = 0;  // found by its line number: that number (0: by ident)
 };

@@ -85,6 +85,7 @@ inline constexpr uint32_t kCompHelp = 0x200000;           // first record: the e
 inline constexpr uint32_t kCompCustomTab = 0x210000;      // record 0: the tab name
 inline constexpr uint32_t kCompPaintObject = 0x230000;   // a background object: lParam its paint record
 inline constexpr uint32_t kCompDrawListLine = 0x220000;  // a list field's line: lParam its EXTListLineInfo
+inline constexpr uint32_t kCompDrawClosedList = 0x280000;  // a closed drop list's line: lParam its EXTListLineInfo
 inline constexpr uint32_t kCompLoadObject = 0x260000;    // wParam 0x8000 before, 0x8001 after loading it
 inline constexpr uint32_t kCompObjectOpaque = 0x2a0000;  // answer: not 0 when it hides what is behind it
 // Design-time messages about a class object's property, sent with no

@@ -90,11 +90,11 @@ constexpr int32_t kTypeEntry = 0;
 // The multi-line entry field: an entry field whose text runs over lines.
 constexpr int32_t kTypeMultiLine = 16;
 constexpr int32_t kTypePush = 3;
-// Field types from this one on are background objects; a field added
-// without a size takes this height and width.
 // A field record that holds a background object.
 constexpr int32_t kTypeBackgroundField = 19;
-constexpr int32_t kDefaultFieldSize = 20;
+// A field added while the window runs with a zero height or width takes
+// this one, as a new record of the class does.
+constexpr int32_t kDefaultFieldSize = 16;
 // The scroll unit of a window format, in pixels, both ways.
 constexpr int32_t kScrollStep = 8;
 // The most fields a complex grid or subwindow may stand below.

@@ -2,7 +2,8 @@
 // draws itself, in colours of its own for plain, selected and hot lines,
 // with separator rows under each line, optional hot tracking of the line
 // under the mouse, a method that redraws a line closing and opening, and
-// a method that scrolls the list.
+// a method that scrolls the list. Its picture drop list is a drop list of
+// the program whose closed line and open lines it draws the same way.
 
 #include <cstdint>
 
@@ -10,7 +11,7 @@
 
 namespace {
 
-enum : int16_t { kResLibrary = 1000, kResComponent = 2000 };
+enum : int16_t { kResLibrary = 1000, kResComponent = 2000, kResDropComponent = 2001 };
 enum : int32_t {
   kPropLineColour = 1,
   kPropSelectedColour,
@@ -45,7 +46,10 @@ const ECOmethodEvent kFilterLstFunctions[] = {
     {kMethodScroll, 6001, 0, 2, kScrollParams, 0, 0},
 };
 
+// The component flags: the field each builds on in the low six bits (3
+// the list, 7 the drop list).
 constexpr int16_t kCompFlags = 131;
+constexpr int16_t kDropCompFlags = 135;
 constexpr uint32_t kMsgMouseMove = 512;
 constexpr uint32_t kMsgHScroll = 0x114, kMsgVScroll = 0x115;
 constexpr int16_t kVerticalBar = 1;
@@ -331,8 +335,10 @@ ZEMRA_EXPORT intptr_t ListWndProc(HWNDstruct* window, uint32_t message, uintptr_
     case kMsgMouseMove:
       if (tqfListObject* o = find(eci, window)) o->doMouseMove(lParam);
       break;
-    case kCompLibraryInfo: return ECOreturnCompInfo(gInstLib, eci, kResLibrary, 1);
-    case kCompComponentInfo: return wParam == 1 ? ECOreturnCompID(gInstLib, eci, kResComponent, kCompFlags) : 0;
+    case kCompLibraryInfo: return ECOreturnCompInfo(gInstLib, eci, kResLibrary, 2);
+    case kCompComponentInfo:
+      if (wParam == 1) return ECOreturnCompID(gInstLib, eci, kResComponent, kCompFlags);
+      return wParam == 2 ? ECOreturnCompID(gInstLib, eci, kResDropComponent, kDropCompFlags) : 0;
     case kCompProperties: return ECOreturnProperties(gInstLib, eci, kPicListProperties, kPropertyCount);
     case kCompMethods: return ECOreturnMethodEvents(gInstLib, eci, kFilterLstFunctions, 2);
     case kCompSetProperty:
@@ -341,13 +347,15 @@ ZEMRA_EXPORT intptr_t ListWndProc(HWNDstruct* window, uint32_t message, uintptr_
       tqfListObject* o = find(eci, window);
       return o ? o->attributeSupport(message, eci) : 0;
     }
-    case kCompIcon: return eci->compid == kResComponent ? ECOreturnIcon(gInstLib, eci, 1) : 0;
+    case kCompIcon:
+      return eci->compid == kResComponent || eci->compid == kResDropComponent ? ECOreturnIcon(gInstLib, eci, 1) : 0;
     case kCompCallMethod:
       if (tqfListObject* o = find(eci, window)) o->functionSupport(eci);
       return 1;
     case kCompConstruct: return construct(window, eci);
     case kCompDestruct: return destruct(window, eci);
     case kCompDrawListLine:
+    case kCompDrawClosedList:
       if (tqfListObject* o = find(eci, window)) return o->drawSingleLine(eci, reinterpret_cast<EXTListLineInfo*>(lParam));
       break;
     default: break;

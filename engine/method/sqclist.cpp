@@ -81,6 +81,10 @@ int16_t listsave(const fldfnxn& ref, qlist& q, tqcSeqn* run) {
 }
 
 int16_t firstnumber(sqctype& line, const locptype& loc, int32_t& value, bool& given) {
+  return itemnumber(line, loc, 1, value, given);
+}
+
+int16_t itemnumber(sqctype& line, const locptype& loc, short n, int32_t& value, bool& given) {
   value = 0;
   given = false;
   short kind = kTokPlainText;
@@ -91,12 +95,15 @@ int16_t firstnumber(sqctype& line, const locptype& loc, int32_t& value, bool& gi
   if (tokens == nullptr || len <= 0 || kind == kTokPlainText) return 0;
   short selector = kind;
   if (isparmlistkind(kind)) {
-    // The head item of a parameter list; an empty head gives no number.
+    // Item n of a parameter list; an empty item gives no number.
     short itemkind = 0;
     int32_t offset = 0, itemlen = 0;
-    if (!getparmlistitem(1, tokens, len, itemkind, offset, itemlen)) return 0;
+    if (!getparmlistitem(n, tokens, len, itemkind, offset, itemlen)) return 0;
     if (itemkind == kItemEmpty || itemlen <= 0) return 0;
-    selector = static_cast<short>(kTokItemBase + 1);
+    selector = static_cast<short>(kTokItemBase + n);
+  } else if (n != 1) {
+    // A parameter that is not a list is its own first item only.
+    return 0;
   }
   fldval v;
   const int16_t err = evalcalc(threadDMvars::current().currtrans, loc, selector, tokens, len, kAsStoredType,

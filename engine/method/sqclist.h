@@ -76,6 +76,9 @@ int16_t ownrows(fldfnxn& mainref);
 // given is false when there is none or it is empty. 0 or the evaluation's
 // error.
 int16_t firstnumber(sqctype& line, const locptype& loc, int32_t& value, bool& given);
+// The same for item n (from 1) of the main parameter's list; a parameter
+// that is not a list is its item 1.
+int16_t itemnumber(sqctype& line, const locptype& loc, short n, int32_t& value, bool& given);
 // Adds a column defined by a field or variable (with a length when above 0)
 // and makes sure the column keeps the reference: the list's own addcol keeps
 // one only for groups the data manager client reports a class file for, and

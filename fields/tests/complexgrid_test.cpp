@@ -27,6 +27,7 @@
 #include "fields/tests/textfieldfx.h"
 #include "fields/flddrag.h"
 #include "fields/tqbobj.h"
+#include "fields/fldhelps.h"
 #include "fields/tqfcomplexgrid.h"
 #include "fields/tqfdroplist.h"
 #include "fields/tqfedit.h"
@@ -834,6 +835,32 @@ TEST_F(ComplexGrid, AnOpenListKeepsItsLinesWhenItsListIsFetchedInAGrid) {
     EXPECT_EQ(fetched->curline(), inGrid ? 1 : 3) << "the new list's current line";
     list->drop(0);
     delete list;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// A context click on a row: in list mode the grid is a list and the line
+// under the click becomes current; with rows entered directly the grid
+// selects no lines, the click asks for its own menu only.
+TEST_F(ComplexGrid, AContextClickSelectsALineOnlyInListMode) {
+  gridvars vars(20);
+  for (const bool entered : {false, true}) {
+    SCOPED_TRACE(entered ? "rows entered" : "list mode");
+    grid();
+    g->setFlag(6, entered);
+    g->setNextRow(2, nullptr, false);
+    ASSERT_EQ(g->curLine(), 2);
+    const qrect cell = g->cellRect(tqfComplexGrid::kPartRows, 1, 5);
+    FLDcontextMenuRequest request;
+    request.field = g;
+    request.point = qpoint{(cell.top + cell.bottom) / 2, (cell.left + cell.right) / 2};
+    g->contextMenuRequest(request);
+    EXPECT_EQ(g->curLine(), entered ? 2 : 5);
+    delete g;
+    g = nullptr;
   }
 }
 

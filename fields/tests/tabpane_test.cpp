@@ -120,6 +120,10 @@ TEST_F(TabPane, TabsAreChosenByClicksKeysAndNotationThroughEvent43) {
   EXPECT_EQ(getlong(t, 864), 2);
   assigntext(t, 864, "1");
   EXPECT_EQ(getlong(t, 864), 2);
+  // The pane current already: no event.
+  events.codes.clear();
+  assigntext(t, 864, "2");
+  EXPECT_TRUE(events.codes.empty());
   assigntext(t, 928, "One\rTwo");
   EXPECT_EQ(gettext(t, 928), "One\rTwo\r\r");
   assigntext(t, 797, "5");

@@ -226,6 +226,18 @@ TEST_F(TreeList, FlatAndPackedListsCarryTheNodesBothWays) {
   fldval ident;
   flat.getcval(3, 5, 127, 255, ident);
   EXPECT_EQ(ident.getlong(), 3);
+  // From a node: its descendants only, the levels counted from below it
+  // (B of A(B(C, D)) gives one level column and the rows C and D).
+  t->addNewItem("D", 4, 0, false, b, 0, nullptr, nullptr, false);
+  qlist below;
+  below.clear(listVariable);
+  t->getList(b, below, false, false);
+  ASSERT_EQ(below.linecnt(), 2);
+  EXPECT_EQ(below.colcnt(), 6) << "one level column and the definitions";
+  EXPECT_EQ(text(below, 1, 1), "C");
+  EXPECT_EQ(text(below, 2, 1), "D");
+  below = qnil;
+  t->deleteNode(t->findNodeByName(nullptr, "D", true, false), false, false, false);
   // With column data the definitions move one column on.
   qlist withData;
   withData.clear(listVariable);

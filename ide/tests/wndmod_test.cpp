@@ -121,6 +121,18 @@ class WindowClassEditor : public roottest::rootfx {
     tqfld* f = editor->fieldof(1);
     ASSERT_TRUE(tqfld::doKey(f, f->hwnd(), kWMkeyDown, &k, 1));
   }
+  // A point of the editor's window on the screen.
+  qpoint onscreen(qpoint p) const {
+    WNDmapWindowPoint(editor->hwnd(), kHWNDscreen, &p);
+    return p;
+  }
+  // A store tile of a field type let go at a point of the screen: the
+  // field number made (0: none).
+  int16_t droptile(int32_t type, const qpoint& screen) {
+    qpoint desktop = screen;
+    WNDmapWindowPoint(kHWNDscreen, kHWNDdesktop, &desktop);
+    return editor->dropStoreTile(type, desktop);
+  }
   int16_t fieldcount() {
     classholder c(ref());
     return c.get() ? c->getownfldcnt() : -1;
@@ -1182,6 +1194,59 @@ TEST_F(WindowToolbarDesign, TheToolbarLiesOverTheFieldsItCovers) {
 
 }  // namespace
 
+// A subwindow is designed as one field: it shows its class's fields,
+// which belong to that class. A field dropped from the store onto it, even
+// over a group box it shows, or dragged onto it, lands in the window
+// around it where it was let go; the shown class gains nothing.
+TEST_F(WindowClassEditor, ADropOnASubwindowLandsInTheWindowAroundIt) {
+  const int32_t inner = newclass("Inner", kFmtWindow);
+  run("Do $clib.$classes.Inner.$objs.$add(kGroupBox,5,5,100,120)");
+  const auto innercount = [&] {
+    classholder c(fmtref{host.get(), inner});
+    return c.get() ? c->getownfldcnt() : -1;
+  };
+  ASSERT_EQ(innercount(), 1);
+  run("Do $clib.$classes.Form.$objs.$add(kSubwindow,10,200,140,180)");
+  const int16_t sub = fieldcount();
+  {
+    // Its class: a calculation that gives the name.
+    constexpr short kClassCalcColumn = 28;
+    classholder c(ref());
+    ASSERT_NE(c.get(), nullptr);
+    const std::string calc = "'Inner'";
+    fldval v;
+    ASSERT_EQ(v.toksetcalc(classloc(host.get(), cls), 1, 0, reinterpret_cast<const uchar*>(calc.data()),
+                           static_cast<int32_t>(calc.size())),
+              0);
+    record(*c.get(), sub)->putfval(kClassCalcColumn, v);
+    c->setalt(kFmtColFields);
+    ASSERT_EQ(host->save(cls, nullptr), 0);
+  }
+  editor->rebuild();
+  tqfld* subwindow = editor->fieldof(sub);
+  ASSERT_NE(subwindow, nullptr);
+  ASSERT_NE(subwindow->firstchild(), nullptr) << "it shows the group box of its class";
+  const qpoint inside = onscreen(qpoint{60, 260});  // over the group box it shows
+  EXPECT_EQ(editor->containerat(inside), nullptr);
+  const int16_t made = droptile(kPushButton, inside);
+  ASSERT_NE(made, 0);
+  EXPECT_EQ(editor->fieldof(made)->parent(), editor);
+  qrect dropped;
+  tqfld::getScreenRect(editor->fieldof(made)->frameHwnd(), &dropped);
+  EXPECT_TRUE(dropped.top <= inside.v && dropped.bottom >= inside.v) << "where it was let go";
+  // Field 1 dragged onto it stays in the window.
+  editor->selectAll(false);
+  const qrect one = place(1);
+  drag(1, 60 - one.top - 5, 330 - one.left - 5);
+  EXPECT_EQ(editor->fieldof(1)->parent(), editor);
+  editor->rebuild();
+  EXPECT_EQ(editor->fieldof(made)->parent(), editor);
+  EXPECT_EQ(innercount(), 1) << "the shown class gains nothing";
+  classholder c(ref());
+  ASSERT_NE(c.get(), nullptr);
+  EXPECT_EQ(record(*c.get(), made)->getlong(convrec::kObjLink) & 0xFFFF, 0);
+}
+
 // A field dropped from the component store, or the selection dragged,
 // lands in the container under the pointer (a group box, a scroll box, a
 // tab or page pane), where it was let go; the class keeps it there, and a
@@ -1199,12 +1264,9 @@ TEST_F(WindowClassEditor, ADropLandsInTheContainerUnderThePointer) {
     const int16_t container = fieldcount();
     tqfld* box = editor->fieldof(container);
     ASSERT_NE(box, nullptr);
-    qpoint inside{60, 260};
-    WNDmapWindowPoint(editor->hwnd(), kHWNDscreen, &inside);
+    const qpoint inside = onscreen(qpoint{60, 260});
     ASSERT_EQ(editor->containerat(inside), box);
-    qpoint desktop = inside;
-    WNDmapWindowPoint(kHWNDscreen, kHWNDdesktop, &desktop);
-    const int16_t made = editor->dropStoreTile(kPushButton, desktop);
+    const int16_t made = droptile(kPushButton, inside);
     ASSERT_NE(made, 0);
     tqfld* button = editor->fieldof(made);
     EXPECT_EQ(button->parent(), editor->fieldof(container));

@@ -1,7 +1,10 @@
 // The menu commands as methods run them: lines of a user menu named by
 // number tested, enabled, disabled, checked and unchecked, a menu
 // or line that is not there, menus removed, installed and tested, the Edit
-// slot replaced and emptied, every user menu removed, all menus disabled.
+// slot replaced and emptied, every user menu removed, all menus disabled,
+// the bar put back at the end of an undoable block (the menus it holds
+// kept open until then), a menu class or a list popped up where its
+// parameters say.
 
 #include <gtest/gtest.h>
 
@@ -9,6 +12,7 @@
 #include <vector>
 
 #include "core/iface/gmvars.h"
+#include "engine/method/libshell.h"
 #include "engine/tqcmd.h"
 #include "menus/menuinst.h"
 #include "menus/menumsg.h"
@@ -16,6 +20,7 @@
 #include "menus/tests/menufixture.h"
 #include "menus/tests/sdlevents.h"
 #include "platform/hwnd.h"
+#include "platform/oswindow.h"
 
 namespace {
 
@@ -44,6 +49,19 @@ class MenuCommands : public menutest::MenuInstances {
     return threadGMvars::current().flag;
   }
   menuinst* ordersinst() { return menuinst::find(orders, 1); }
+  // An instance of menu class cls whose line 1 fills the class list lst
+  // with the texts, makes line current its current line, runs popup and
+  // sets picked to the list's line after.
+  menuinst* listmenu(const fmtref& cls, const std::vector<std::string>& texts, int current,
+                     const std::string& popup) {
+    addvar(cls, 121, "lst", kList);
+    addvar(cls, 121, "picked");
+    std::string method = "on event 5\nset picked to lst.$cols.$add('s',kCharacter,kSimplechar,20)\n";
+    for (const std::string& t : texts) method += "set picked to lst.$add('" + t + "')\n";
+    method += "set lst.$line to " + std::to_string(current) + "\n" + popup + "\nset picked to lst.$line";
+    fieldmethod(cls, 1, "$event", method);
+    return openat(cls, menuinst::kUnlisted);
+  }
 
   fmtref orders;
   int runs = 0;
@@ -138,6 +156,60 @@ TEST_F(MenuCommands, TheEditSlotIsReplacedAndEmptied) {
   EXPECT_TRUE(bar().empty());
 }
 
+// A menu a reversal record holds stays open until the record has run:
+// closing it inside the undoable block is refused, after it the menu
+// closes.
+TEST_F(MenuCommands, AMenuHeldByAReversalRecordClosesOnlyAfterIt) {
+  const int32_t ident = ordersinst()->ident();
+  run("undoable block\ndisable menu line Orders/1\ndo $root.$menus.Orders.$close()\nend undoable block");
+  EXPECT_EQ(error, 0);
+  ASSERT_NE(appinst::findfromunq(ident), nullptr) << "refused while the record holds it";
+  ASSERT_EQ(ordersinst(), appinst::findfromunq(ident));
+  EXPECT_EQ(lines(ordersinst()).front(), "1:New") << "the record ran";
+  EXPECT_EQ(ordersinst()->usecount(), 0);
+  run("do $root.$menus.Orders.$close()");
+  EXPECT_EQ(appinst::findfromunq(ident), nullptr) << "closed once the record ran";
+}
+
+// A library is open: the standard menu's operation may run.
+class openlibrary : public libshellservice {
+ public:
+  bool libraryopen() override { return true; }
+};
+
+// The bar changed inside an undoable block is put back when the method
+// ends: the Edit slot emptied or given a menu class, a menu removed (by
+// name, the last, all), a menu added (one in the bar already stays), the
+// standard menu removed (back only while its operation may run); outside
+// a block the change stays.
+TEST_F(MenuCommands, AnUndoableBlockPutsTheBarBack) {
+  for (int32_t number : {kMenuEdit, kMenuStandard}) {
+    qmenu m;
+    ASSERT_TRUE(m.open(number, static_cast<int32_t>(0)));
+    m.install(number);
+    m.close();
+  }
+  fmtref more = menuclass("More", "More", {{"a"}});
+  const std::vector<int32_t> before{kMenuEdit, kMenuStandard, menuinst::kFirstUser};
+  ASSERT_EQ(bar(), before);
+  openlibrary libraries;
+  libshellservice* const shell = setlibshellservice(&libraries);
+  for (const char* command : {"replace edit menu", "replace edit menu Orders", "remove menu Orders",
+                              "remove last menu", "remove all menus", "add menu More", "add menu Orders", "remove standard menu"}) {
+    run(std::string("undoable block\n") + command + "\nend undoable block");
+    EXPECT_EQ(error, 0) << command;
+    EXPECT_EQ(bar(), before) << command;
+    EXPECT_EQ(ordersinst()->getposn(), menuinst::kFirstUser) << command;
+  }
+  const menuinst* added = menuinst::find(more, 1);
+  EXPECT_TRUE(added != nullptr && added->getposn() == menuinst::kListed) << "the menu added went again";
+  run("replace edit menu");
+  EXPECT_EQ(bar(), (std::vector<int32_t>{kMenuStandard, menuinst::kFirstUser})) << "outside a block it stays";
+  setlibshellservice(shell);
+  run("undoable block\nremove standard menu\nend undoable block");
+  EXPECT_EQ(bar(), (std::vector<int32_t>{menuinst::kFirstUser})) << "no library open: the standard menu stays out";
+}
+
 TEST_F(MenuCommands, AllMenusAreDisabledAndEnabled) {
   run("disable all menus");
   EXPECT_TRUE(qmenu::disableall());
@@ -155,13 +227,7 @@ TEST_F(MenuCommands, AllMenusAreDisabledAndEnabled) {
 TEST_F(MenuCommands, AListPopsUpAsAMenu) {
   WND_init();
   const fmtref cls = menuclass("Lister", "Lister", {{"Go"}});
-  addvar(cls, 121, "lst", kList);
-  addvar(cls, 121, "picked");
-  fieldmethod(cls, 1, "$event",
-              "on event 5\nset picked to lst.$cols.$add('s',kCharacter,kSimplechar,20)\n"
-              "set picked to lst.$add('Red')\nset picked to lst.$add('Green')\nset picked to lst.$add('Blue')\n"
-              "set lst.$line to 1\npop up menu with lst\nset picked to lst.$line");
-  menuinst* m = openat(cls, menuinst::kUnlisted);
+  menuinst* m = listmenu(cls, {"Red", "Green", "Blue"}, 1, "pop up menu with lst");
   ASSERT_NE(m, nullptr);
   auto choose = [&] {
     threadGMvars::current().flag = 7;
@@ -175,6 +241,55 @@ TEST_F(MenuCommands, AListPopsUpAsAMenu) {
   menutest::push(menutest::key(SDLK_ESCAPE));
   EXPECT_EQ(choose().second, 1) << "nothing picked: the line set before stays";
   SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+}
+
+// A menu class or a list popped up at the point its parameters give (the
+// horizontal then the vertical position on the desktop; the vertical 0
+// when only the horizontal is given): a click a little inside that point,
+// pushed through a window of known place, lands on the first line.
+TEST_F(MenuCommands, APopUpOpensWhereItsParametersSay) {
+  WND_init();
+  OSwindow where(qrect{100, 100, 599, 699}, 0);
+  WNDshowTopLevel(&where, true);
+  auto click = [&](int32_t h, int32_t v) {
+    menutest::push(menutest::button(SDL_MOUSEBUTTONDOWN, where.id(), h - 100 + 10, v - 100 + 4));
+    menutest::push(menutest::button(SDL_MOUSEBUTTONUP, where.id(), h - 100 + 10, v - 100 + 4));
+  };
+  const fmtref choices = menuclass("Choices", "Choices", {{"First"}, {"Second"}});
+  addvar(choices, 121, "picked");
+  fieldmethod(choices, 1, "$event", "on event 5\nset picked to picked+1");
+  struct play {
+    const char* text;
+    qpoint at;  // where the click goes (v, h)
+    int64_t picked;
+  };
+  const std::vector<play> plays = {
+      {"pop up menu Choices(300,200)", {200, 300}, 1},
+      {"pop up menu Choices(300,200)", {400, 300}, 0},  // below the menu: nothing picked
+      {"pop up menu Choices(250+50,2*100)", {200, 300}, 1},
+      {"pop up menu Choices(300)", {0, 300}, 1},
+  };
+  for (const play& p : plays) {
+    const int64_t before = classnum(choices, "picked");
+    click(p.at.h, p.at.v);
+    const int64_t flag = run(p.text);
+    if (p.picked == 1) {
+      EXPECT_EQ(flag, 1) << p.text;
+    }
+    EXPECT_EQ(error, 0) << p.text;
+    EXPECT_EQ(classnum(choices, "picked") - before, p.picked) << p.text;
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+  }
+
+  const fmtref cls = menuclass("Placed", "Placed", {{"Go"}});
+  menuinst* m = listmenu(cls, {"Red", "Green"}, 2, "pop up menu with lst {320,180}");
+  ASSERT_NE(m, nullptr);
+  for (const play& p : std::vector<play>{{"at its point", {180, 320}, 1}, {"past it", {180, 100}, 2}}) {
+    click(p.at.h, p.at.v);
+    if (tqcmd* cmd = mbarcmd(qmenu::record(m->platformmenu().index()), 1, qkey{}, 0)) cmd->exec();
+    EXPECT_EQ(classnum(cls, "picked"), p.picked) << p.text;
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+  }
 }
 
 // A menu in the Edit menu's place: a line whose method only runs Cut is

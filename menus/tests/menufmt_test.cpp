@@ -334,3 +334,49 @@ TEST(MenuKeys, KeyValuesTextsAndTheOldForm) {
 }
 
 }  // namespace
+
+namespace {
+
+// An installed menu's order among the user menus: 3 for the third (at
+// 203); assigning 3 moves another one there, one past the last puts it
+// at the end.
+TEST_F(MenuLines, AMenusOrderIsItsPlaceAmongTheUserMenus) {
+  const fmtref third = menuclass("Third", "Third", {{"Go"}});
+  menuinst* orders = openat(menu, menuinst::kFirstUser);
+  menuinst* more = openat(sub, menuinst::kBarEnd);
+  menuinst* last = openat(third, menuinst::kBarEnd);
+  ASSERT_TRUE(orders != nullptr && more != nullptr && last != nullptr);
+  ASSERT_EQ(last->getposn(), menuinst::kFirstUser + 2);
+  EXPECT_EQ(value("Return $root.$menus.Third.$order"), "3");
+  EXPECT_EQ(value("Return $root.$menus.Orders.$order.$assign(3)"), "1");
+  EXPECT_EQ(orders->getposn(), menuinst::kFirstUser + 2);
+  EXPECT_EQ(value("Return $root.$menus.Third.$order"), "2");
+  EXPECT_EQ(value("Return $root.$menus.Third.$order.$assign(150)"), "1");
+  EXPECT_EQ(last->getposn(), menuinst::kFirstUser + 2) << "past the last user menu: the end";
+  EXPECT_EQ(value("Return $root.$menus.Orders.$order"), "2");
+}
+
+}  // namespace
+
+namespace {
+
+// A line of an installed menu found by its number keeps to that number
+// when a line above it goes; one found by its ident or name follows its
+// line.
+TEST_F(MenuLines, ALineFoundByNumberKeepsItsNumberOneByIdentItsLine) {
+  ASSERT_NE(openat(menu, menuinst::kFirstUser), nullptr);
+  const std::string objs = "$root.$menus.Orders.$objs";
+  // Lines New, Save, Print: line 2 is Save until New goes.
+  EXPECT_EQ(value("make ref refer to " + objs + ".2\n"
+                  "set ok to " + objs + ".$remove(" + objs + ".New)\n"
+                  "Return concat(ok,'/',ref.$name)"),
+            "1/Print");
+  EXPECT_EQ(value("Return " + objs + ".$add('Quit').$name"), "Quit");
+  // Lines Save, Print, Quit: Quit's ident stays with it.
+  EXPECT_EQ(value("make ref refer to " + objs + ".1004\n"
+                  "set ok to " + objs + ".$remove(" + objs + ".Save)\n"
+                  "Return concat(ok,'/',ref.$name)"),
+            "1/Quit");
+}
+
+}  // namespace

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -631,6 +632,36 @@ TEST_F(ToolObjs, SideAndFloatingToolbarsStandWhereTheyDock) {
 
 namespace {
 
+// A toolbar text ending in two numbers places the group there on its
+// strip (the horizontal, then the vertical: the row across); its
+// neighbours make room. A single trailing number is dropped, neither a
+// place nor part of the name.
+TEST_F(ToolObjs, AToolbarTextsTrailingNumbersPlaceItsGroup) {
+  WND_init();
+  EXPECT_EQ(run("add toolbar Tools/p1/kDockTop\nadd toolbar Tools/p2/kDockTop/300/0\n"
+                "add toolbar Tools/p3/kDockTop/7\nadd toolbar Tools/p4/kDockTop/50/30\nset n to #F")
+                .n,
+            1);
+  dockwindow::refresh();
+  dockwindow* top = dockwindow::current(0);
+  ASSERT_NE(top, nullptr);
+  std::map<std::string, qrect> placed;
+  for (const dockwindow::group& g : top->groups()) {
+    str255 name;
+    g.inst->getname(name);
+    placed[std::string(name.view())] = g.r;
+  }
+  ASSERT_EQ(placed.size(), 4u) << "p3 is named p3: the number is not part of it";
+  EXPECT_EQ(placed["p2"].left, 300);
+  EXPECT_EQ(placed["p2"].top, placed["p1"].top) << "row 0";
+  EXPECT_NE(placed["p3"].left, 7) << "one number is no place";
+  EXPECT_EQ(placed["p3"].top, placed["p1"].top);
+  EXPECT_EQ(placed["p4"].left, 50);
+  EXPECT_GT(placed["p4"].top, placed["p1"].bottom) << "row 1";
+  run("remove toolbar p1\nremove toolbar p2\nremove toolbar p3\nremove toolbar p4");
+  dockwindow::close();
+}
+
 // A group dragged by its grip (offscreen driver, injected events): before
 // another group of its strip, onto a bottom edge with no strip yet, off
 // the edges onto the floating strip where the outline stood; a release
@@ -830,6 +861,16 @@ TEST_F(ToolObjs, CheckRadioSeparatorAndMenuToolsOfAProgramToolbar) {
   EXPECT_EQ(states(), "1 1 2 0 3+ 3 4 ");
   EXPECT_EQ(run("set n to $root.$toolbars.k1.$objs.Right.$checked").n, 0);
   EXPECT_EQ(run("set n to $root.$toolbars.k1.$objs.Left.$checked").n, 1);
+  // The checked radio button cannot be unchecked: one of its group is;
+  // checking another unchecks it.
+  run("do $root.$toolbars.k1.$objs.Left.$checked.$assign(0)");
+  EXPECT_EQ(run("set n to $root.$toolbars.k1.$objs.Left.$checked").n, 1);
+  run("do $root.$toolbars.k1.$objs.Right.$checked.$assign(1)");
+  EXPECT_EQ(run("set n to $root.$toolbars.k1.$objs.Left.$checked").n, 0);
+  EXPECT_EQ(run("set n to $root.$toolbars.k1.$objs.Right.$checked").n, 1);
+  dockwindow::refresh();
+  EXPECT_EQ(states(), "1 1 2 0 3 3+ 4 ");
+  run("do $root.$toolbars.k1.$objs.Left.$checked.$assign(1)");
   menutest::push(menutest::key(SDLK_DOWN));
   menutest::push(menutest::key(SDLK_RETURN));
   EXPECT_EQ(click(6), "One picked") << "the menu's line, not the button's own event";
@@ -1109,9 +1150,10 @@ TEST_F(ToolObjs, LargeIconsAndTextForMarkedToolsOnly) {
   dockwindow::close();
 }
 
-// A list tool bound to a list variable shows the variable's lines with
-// its current line chosen, and a line picked becomes the list's current
-// line; the field name is kept by name, from text or a field reference.
+// A list tool bound to a list variable shows the variable's lines (at
+// most 64 in its menu) with its current line chosen, and a line picked
+// becomes the list's current line; the field name is kept by name, from
+// text or a field reference.
 TEST_F(ToolObjs, AListToolShowsAndSetsItsVariable) {
   WND_init();
   run("do $clib.$classes.Tools.$objs.$add(6,'Colour',0,1)\n"
@@ -1134,6 +1176,16 @@ TEST_F(ToolObjs, AListToolShowsAndSetsItsVariable) {
   top->take(menutest::button(SDL_MOUSEBUTTONDOWN, top->oswindow()->id(), r.left + 2, r.top + 4));
   EXPECT_EQ(run("set n to #L1.$line").n, 3) << "the line picked is the list's current line";
   EXPECT_EQ(dockwindow::chosen(dockwindow::current(0)->tools()[3]), 2) << "shown so at once";
+  // Of a list of 100 lines the menu shows 64: the last line it offers is
+  // line 64.
+  run("for #1 from 4 to 100 step 1\ndo #L1.$add(concat('Line ',#1))\nend for");
+  dockwindow::refresh();
+  ASSERT_EQ(dockwindow::current(0)->tools()[3].choices.size(), 100u);
+  menutest::push(menutest::key(SDLK_END));
+  menutest::push(menutest::key(SDLK_RETURN));
+  top = dockwindow::current(0);
+  top->take(menutest::button(SDL_MOUSEBUTTONDOWN, top->oswindow()->id(), r.left + 2, r.top + 4));
+  EXPECT_EQ(run("set n to #L1.$line").n, 64);
   // The variable changed by a method shows at the next layout.
   run("set #L1.$line to 1");
   dockwindow::refresh();
@@ -1143,6 +1195,41 @@ TEST_F(ToolObjs, AListToolShowsAndSetsItsVariable) {
   dockwindow::refresh();
   EXPECT_FALSE(dockwindow::current(0)->tools()[3].bound);
   SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+  dockwindow::close();
+}
+
+// A shell whose user level the test sets.
+class levelshell : public menushellservice {
+ public:
+  int16_t userlevel(const classref&) override { return level; }
+  int16_t level = 0;
+};
+
+// A tool's access digits name the user levels that may use it: a user of
+// another level finds it disabled, on the strip and to a click, as with
+// the group's own access; a level of 0 may use every tool.
+TEST_F(ToolObjs, AToolsAccessDisablesItForTheLevelsItBars) {
+  WND_init();
+  levelshell shell;
+  menushellservice* const before = setmenushellservice(&shell);
+  run("do $clib.$classes.Tools.$objs.Go.$access.$assign('27')\nadd toolbar Tools/t1/kDockTop");
+  const struct {
+    int16_t level;
+    const char* groupaccess;
+    bool go, stop;
+  } cases[] = {{0, "12345678", true, true}, {2, "12345678", true, true}, {3, "12345678", false, true},
+               {-1, "12345678", false, false}, {2, "3", false, false}};
+  for (const auto& c : cases) {
+    shell.level = c.level;
+    run(std::string("do $root.$toolbars.t1.$access.$assign('") + c.groupaccess + "')");
+    dockwindow::refresh();
+    dockwindow* top = dockwindow::current(0);
+    ASSERT_NE(top, nullptr);
+    ASSERT_GE(top->tools().size(), 2u);
+    EXPECT_EQ(top->tools()[0].enabled, c.go) << c.level << " " << c.groupaccess;
+    EXPECT_EQ(top->tools()[1].enabled, c.stop) << c.level << " " << c.groupaccess;
+  }
+  setmenushellservice(before);
   dockwindow::close();
 }
 

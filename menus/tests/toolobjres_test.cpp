@@ -51,6 +51,18 @@ TEST(ToolObjResource, ButtonListAndSeparatorTexts) {
   EXPECT_FALSE(ToolObjResource("[Q]nothing").known());
 }
 
+// A list's lines end at each "+" and stop at the first empty line.
+TEST(ToolObjResource, ListLinesEndAtTheFirstEmptyLine) {
+  using lines = std::vector<std::string>;
+  const struct {
+    const char* text;
+    lines out;
+  } cases[] = {
+      {"a+b+", {"a", "b"}}, {"a+b", {"a", "b"}}, {"a+b++c+", {"a", "b"}}, {"+a+", {}}, {"", {}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ToolObjResource::splitlines(c.text), c.out) << c.text;
+}
+
 TEST(ToolObjResource, TheOtherEditionTakesTheSecondIcon) {
   ToolObjResource::setedition(true);
   EXPECT_EQ(ToolObjResource("[P]Go,12%34,9").icon, 34);

@@ -15,6 +15,8 @@
 #include <gtest/gtest.h>
 
 #include "core/data/crbtype.h"
+#include "fields/tqfdroplist.h"
+#include "fields/tqfdroplistextcomp.h"
 #include "fields/tqflistextcomp.h"
 #include "library/convrecords.h"
 #include "platform/fonts.h"
@@ -34,6 +36,18 @@ constexpr int32_t kLeft = 20, kTop = 30, kWidth = 140, kHeight = 90;
 constexpr int32_t kLines = 20;
 constexpr uint32_t kRed = 0x0000FF, kBlue = 0xFF0000, kGreen = 0x00FF00, kYellow = 0x00FFFF;
 const std::string kPl = "$root.$windows.w1.$objs.pl";
+
+// A pixel as 0xBBGGRR of a picture of root's window, at x, y of a window
+// in it.
+uint32_t pixel(cairo_surface_t* s, HWNDstruct* from, HWNDstruct* root, int32_t x, int32_t y) {
+  if (!s) return 0xFFFFFFFF;
+  qpoint p{y, x};
+  WNDmapWindowPoint(from, root, &p);
+  cairo_surface_flush(s);
+  const auto* data = cairo_image_surface_get_data(s);
+  const uint32_t c = reinterpret_cast<const uint32_t*>(data + p.v * cairo_image_surface_get_stride(s))[p.h];
+  return ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF);
+}
 
 class PictureList : public windowstest::fieldsfx {
  protected:
@@ -75,16 +89,7 @@ class PictureList : public windowstest::fieldsfx {
     return os ? os->backbuffer() : nullptr;
   }
   // A pixel of the field's client area as 0xBBGGRR.
-  uint32_t at(int32_t x, int32_t y) {
-    cairo_surface_t* s = picture();
-    if (!s) return 0xFFFFFFFF;
-    qpoint p{y, x};
-    WNDmapWindowPoint(field->hwnd(), window->hwnd(), &p);
-    cairo_surface_flush(s);
-    const auto* data = cairo_image_surface_get_data(s);
-    const uint32_t c = reinterpret_cast<const uint32_t*>(data + p.v * cairo_image_surface_get_stride(s))[p.h];
-    return ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF);
-  }
+  uint32_t at(int32_t x, int32_t y) { return pixel(picture(), field->hwnd(), window->hwnd(), x, y); }
   void movemouse(int32_t y) { field->WndProc(field->hwnd(), kWMmouseMove, 0, WNDpackPoint(y, 60), 0); }
   long topline() {
     long pos = 0;
@@ -203,6 +208,55 @@ TEST_F(PictureList, TheMethodsScrollAndRedrawALine) {
   EXPECT_EQ(field->getLine(1), "Line 1");
   field->inval(nullptr);
   EXPECT_EQ(at(x, 4), kRed) << "the next paint draws the line from the list";
+}
+
+// The picture drop list builds on the drop list: the field is the
+// window's drop list, its closed line painted by the component (the line
+// colour, the selected colour while focused) and the lines of its open
+// list too, as high as the component fixed them.
+TEST_F(PictureList, ItsDropListDrawsTheClosedAndTheOpenLines) {
+  constexpr short kDrop = 6;
+  const std::string pd = "$root.$windows.w2.$objs.pd";
+  addfield(kDrop, "pd", "lv", 0, 0, tqfBaseExtcomp::kFieldType, 0, 0, [](crbtype* record) {
+    plugintest::componentrecord(record, kWidth, 22, "Picturelist", "PictureDropList");
+    record->setlong(convrec::kObjLeft, kLeft);
+    record->setlong(convrec::kObjTop, kTop + kHeight + 10);
+  });
+  tqfWndopen* second = open("w2");
+  ASSERT_NE(second, nullptr);
+  auto* drop = dynamic_cast<tqfDropListExtComp*>(second->fldfromnum(kDrop));
+  ASSERT_NE(drop, nullptr) << "a component building on the drop list is that drop list";
+  EXPECT_EQ(drop->openlineheight(), 18) << "the line height the component gives";
+  run("set " + pd + ".$linecolor to " + std::to_string(kRed) + "\nset " + pd + ".$selectedcolor to " +
+      std::to_string(kBlue));
+  auto shown = [&] {
+    wndevents::updateWindows();
+    OSwindow* os = second->getwnd()->window();
+    return pixel(os ? os->backbuffer() : nullptr, drop->hwnd(), second->hwnd(), 20, 10);
+  };
+  drop->inval(nullptr);
+  EXPECT_EQ(shown(), kRed) << "the closed line in the line colour";
+  EXPECT_EQ(drop->getLine(drop->curline()), "Line 2");
+  drop->setFocus();
+  drop->inval(nullptr);
+  EXPECT_EQ(shown(), kBlue) << "focused, drawn as selected";
+
+  drop->drop(1);
+  tqfPopupDropList* popup = tqfDroplist::openPopup();
+  ASSERT_NE(popup, nullptr);
+  EXPECT_EQ(popup->lineheight(), 18);
+  wndevents::updateWindows();
+  cairo_surface_t* open = popup->window() ? popup->window()->backbuffer() : nullptr;
+  HWNDstruct* list = popup->hwnd();
+  ASSERT_NE(list, nullptr);
+  HWNDstruct* top = list;
+  while (HWNDstruct* up = WNDgetParent(top)) top = up;
+  EXPECT_EQ(pixel(open, list, top, 20, 4), kRed) << "line 1 of the open list";
+  EXPECT_EQ(pixel(open, list, top, 20, 18 + 4), kBlue) << "line 2, the one marked";
+  EXPECT_EQ(pixel(open, list, top, 20, 2 * 18 + 4), kRed) << "line 3, a line below the first's height";
+  EXPECT_TRUE(golden::matches(open, "picturedroplist_open", golden::tolerance{8, 40}));
+  drop->drop(0);
+  run("set s to $root.$windows.w2.$close()");
 }
 
 }  // namespace

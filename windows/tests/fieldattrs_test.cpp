@@ -212,6 +212,24 @@ TEST_F(FieldAttributes, AFieldAddedWhileRunningStartsWithItsTypesValues) {
   EXPECT_EQ(run("set s to " + objs + "." + box + ".$text").s, "Checkbox");
 }
 
+// A field added while the window runs with a zero height or width gets
+// 16 for it, as a new record of the class does; a size given stays.
+TEST_F(FieldAttributes, AFieldAddedWithoutASizeIsSixteenPixelsThatWay) {
+  ASSERT_NE(open("w1"), nullptr);
+  const std::string objs = "$root.$windows.w1.$objs";
+  const struct {
+    const char* size;  // height, width
+    const char* height;
+    const char* width;
+  } cases[] = {{"0,0", "16", "16"}, {"0,50", "16", "50"}, {"30,0", "30", "16"}, {"30,50", "30", "50"}};
+  for (const auto& c : cases) {
+    const std::string added = run("set s to " + objs + ".$add(kEntry,1,1," + c.size + ").$name").s;
+    ASSERT_FALSE(added.empty()) << c.size;
+    EXPECT_EQ(run("set s to " + objs + "." + added + ".$height").s, c.height) << c.size;
+    EXPECT_EQ(run("set s to " + objs + "." + added + ".$width").s, c.width) << c.size;
+  }
+}
+
 // A field added from an item is a copy of the field it names: a field of
 // the open window as it is now, or a window class's record, showing what
 // that field shows; an item that names no field makes none.

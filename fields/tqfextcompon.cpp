@@ -1,0 +1,189 @@
+// The built-in fields components build on: the component constructed on
+// the field's window, the window's messages relayed to it first, the line
+// height it fixes, its properties and methods, and the field saved as a
+// component field. Made for the list and the drop list.
+
+#include "fields/tqfextcompon.h"
+
+#include "core/data/crbtype.h"
+#include "core/value/fldval.h"
+#include "fields/tqfdroplist.h"
+#include "fields/tqfextcomp.h"
+#include "fields/tqfulist.h"
+#include "library/convrecords.h"
+#include "platform/hwnd.h"
+#include "plugins/compcall.h"
+#include "plugins/compmanager.h"
+
+namespace {
+
+// The list the line record hands the component: the address of a cell
+// holding the address of a cell holding the list.
+struct listreference {
+  explicit listreference(qlist* list) : cell(list), outer(&cell) {}
+  qlist* cell;
+  qlist** outer;
+};
+
+void puttext(crbtype* row, short col, const std::string& text) {
+  fldval v;
+  v.setchar(str255(text.c_str(), kCsetPlatform), 0);
+  row->putfval(col, v);
+}
+
+}  // namespace
+
+std::set<tqfExtCompBuilt*>& tqfExtCompBuilt::live() {
+  static std::set<tqfExtCompBuilt*> fields;
+  return fields;
+}
+
+tqfExtCompBuilt* tqfExtCompBuilt::ofwindow(HWNDstruct* window) {
+  if (!window || !WNDisValid(window)) return nullptr;
+  for (tqfExtCompBuilt* f : live())
+    if (f->field()->hwnd() == window && tqfld::isValid(f->field())) return f;
+  return nullptr;
+}
+
+template <class Base>
+tqfExtCompOn<Base>::tqfExtCompOn(FLDcreateStruct* create, const locptype& loc, EXTCompItem* item, int32_t compid,
+                                 uint8_t kind, const std::string& library, const std::string& component)
+    : Base(create), mLoc(loc), mLibName(library), mCompName(component), mItem(item), mCompId(compid),
+      mKind(kind) {
+  live().insert(this);
+}
+
+template <class Base>
+tqfExtCompOn<Base>::~tqfExtCompOn() {
+  destruct(this->hwnd());
+  if (mLoaded)
+    if (EXTCompItem* item = component()) item->unload(0);
+  live().erase(this);
+}
+
+template <class Base>
+EXTCompItem* tqfExtCompOn<Base>::component() const {
+  return EXTCompItem::alive(mItem) ? mItem : nullptr;
+}
+
+template <class Base>
+bool tqfExtCompOn<Base>::setup(FLDcreateStruct* create) {
+  if (!Base::setup(create)) return false;
+  construct();
+  return true;
+}
+
+template <class Base>
+void tqfExtCompOn<Base>::construct() {
+  EXTCompItem* item = component();
+  if (mConstructed || !item || !this->hwnd()) return;
+  if (!mLoaded) {
+    if (!item->load()) return;
+    mLoaded = true;
+  }
+  mConstructed = true;
+  callcomponent(kCompConstruct, 1, 0);
+}
+
+template <class Base>
+void tqfExtCompOn<Base>::destruct(HWNDstruct* window) {
+  if (!mConstructed) return;
+  mConstructed = false;
+  callcomponent(window, kCompDestruct, 1, 0);
+}
+
+template <class Base>
+intptr_t tqfExtCompOn<Base>::callcomponent(uint32_t message, uintptr_t wParam, intptr_t lParam, fldval* parameter) {
+  return callcomponent(this->hwnd(), message, wParam, lParam, parameter);
+}
+
+template <class Base>
+intptr_t tqfExtCompOn<Base>::callcomponent(HWNDstruct* window, uint32_t message, uintptr_t wParam, intptr_t lParam,
+                                           fldval* parameter) {
+  EXTCompItem* item = component();
+  if (!item || !window) return 0;
+  EXTCompInfo info(item, &mLoc, &mLoc, mCompId);
+  if (parameter) info.pushFldVal(mLoc, 1, parameter);
+  return item->call(window, message, wParam, lParam, &info);
+}
+
+template <class Base>
+uint32_t tqfExtCompOn<Base>::WndProc(HWNDstruct* window, unsigned msg, unsigned long wParam, unsigned long lParam,
+                                     unsigned long extra) {
+  if (msg == kMsgCompControl) {
+    bool answered = false;
+    const intptr_t answer = control(wParam, static_cast<intptr_t>(lParam), answered);
+    if (answered) return static_cast<uint32_t>(answer);
+  }
+  if (!mConstructed || window != this->hwnd() || !component()) return Base::WndProc(window, msg, wParam, lParam, extra);
+  const unsigned long was = mExtra;
+  mExtra = extra;
+  const int32_t unique = this->uniqueid();
+  const intptr_t answer = callcomponent(msg, wParam, static_cast<intptr_t>(lParam));
+  // The call may have closed the window and with it the field.
+  if (!tqfld::isValid(this, unique)) return static_cast<uint32_t>(answer);
+  mExtra = was;
+  if (msg == kWMdestroy) destruct(window);
+  return static_cast<uint32_t>(answer);
+}
+
+template <class Base>
+intptr_t tqfExtCompOn<Base>::defaultproc(uint32_t message, uintptr_t wParam, intptr_t lParam) {
+  if (!this->hwnd()) return 0;
+  return Base::WndProc(this->hwnd(), message, wParam, static_cast<unsigned long>(lParam), mExtra);
+}
+
+template <class Base>
+intptr_t tqfExtCompOn<Base>::control(uintptr_t code, intptr_t lParam, bool& answered) {
+  if (code == kCtlLineHeight) {
+    answered = true;
+    mLinesFixed = true;
+    fixlines(static_cast<int32_t>(lParam));
+    return 1;
+  }
+  return tqfBaseExtcomp::fieldcontrol(*this, component() ? mKind : 1, mConstructed, code, lParam, answered);
+}
+
+template <class Base>
+bool tqfExtCompOn<Base>::componentdraws(uint32_t message, HDCstruct* dc, const qrect& r, int32_t line, bool selected,
+                                        bool current, qlist* list, const std::string& text) {
+  if (!asks()) return false;
+  EXTListLineInfo info;
+  info.dc = dc;
+  info.top = r.top;
+  info.left = r.left;
+  info.bottom = r.bottom;
+  info.right = r.right;
+  info.line = line;
+  info.selected = selected ? 1 : 0;
+  listreference shown(list);
+  info.list = static_cast<void*>(shown.outer);
+  info.current = current ? 1 : 0;
+  // The parameter goes with the call's record.
+  auto* value = new fldval();
+  value->setchar(str255(text.c_str(), kCsetPlatform), 0);
+  return callcomponent(message, 0, reinterpret_cast<intptr_t>(&info), value) != 0;
+}
+
+template <class Base>
+bool tqfExtCompOn<Base>::udHasComponentAttributes() const {
+  return component() != nullptr;
+}
+
+template <class Base>
+bool tqfExtCompOn<Base>::udComponentAttrib(tqitemref* item, const fldval& name, short a, short b,
+                                           valpasstype& params, fldval& result) {
+  return tqfBaseExtcomp::componentattrib(component(), mCompId, this->hwnd(), item, name, a, b, params, result);
+}
+
+template <class Base>
+void tqfExtCompOn<Base>::udSaveField(crbtype* row) {
+  if (!row) return;
+  Base::udSaveField(row);
+  row->setlong(convrec::kObjType, tqfBaseExtcomp::kFieldType);
+  puttext(row, tqfBaseExtcomp::kColLibrary, mLibName);
+  puttext(row, tqfBaseExtcomp::kColComponent, mCompName);
+}
+
+template class tqfExtCompOn<tqfUList>;
+template class tqfExtCompOn<tqfUDroplist>;

@@ -1,0 +1,109 @@
+#pragma once
+// A built-in field a component builds on (its kind byte names the field):
+// the field with all its own behaviour, the component constructed on its
+// window, every window message relayed to the component first (what it
+// passes on comes back to the field), the line height it may fix, its
+// properties and methods answered through the field's notation, and the
+// field saved as a component field. The list and the drop list kinds
+// add their own drawing.
+
+#include <cstdint>
+#include <set>
+#include <string>
+
+#include "core/iface/locptype.h"
+#include "platform/screen.h"
+
+class EXTCompItem;
+class HDCstruct;
+class tqfld;
+struct FLDcreateStruct;
+struct HWNDstruct;
+class crbtype;
+class qlist;
+class fldval;
+class tqitemref;
+class valpasstype;
+
+// What the component's host asks of any built-in field a component builds
+// on, found by its window.
+class tqfExtCompBuilt {
+ public:
+  virtual ~tqfExtCompBuilt() = default;
+  // The live field of any kind that owns a window, else null.
+  static tqfExtCompBuilt* ofwindow(HWNDstruct* window);
+  virtual tqfld* field() = 0;
+  virtual EXTCompItem* component() const = 0;
+  virtual int32_t compid() const = 0;
+  virtual const locptype& location() const = 0;
+  // The field's own handling of a message the component passed on.
+  virtual intptr_t defaultproc(uint32_t message, uintptr_t wParam, intptr_t lParam) = 0;
+
+ protected:
+  static std::set<tqfExtCompBuilt*>& live();
+};
+
+template <class Base>
+class tqfExtCompOn : public Base, public tqfExtCompBuilt {
+ public:
+  ~tqfExtCompOn() override;
+
+  // The field's own setup, then the component constructed on its window.
+  bool setup(FLDcreateStruct* create) override;
+
+  tqfld* field() override { return this; }
+  EXTCompItem* component() const override;
+  int32_t compid() const override { return mCompId; }
+  const locptype& location() const override { return mLoc; }
+  // Whether the component fixed the line height.
+  bool linesfixed() const { return mLinesFixed; }
+
+  // Every message first to the component; code 30010 of message 1025
+  // fixes the line height, the others of 1025 are the component fields'.
+  uint32_t WndProc(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, unsigned long lParam,
+                   unsigned long extra) override;
+  using Base::WndProc;
+  intptr_t defaultproc(uint32_t message, uintptr_t wParam, intptr_t lParam) override;
+
+  bool udHasComponentAttributes() const override;
+  bool udComponentAttrib(tqitemref* item, const fldval& name, short a, short b, valpasstype& params,
+                         fldval& result) override;
+  // The field's own columns, then the component's names and field type 14.
+  void udSaveField(crbtype* row) override;
+
+ protected:
+  tqfExtCompOn(FLDcreateStruct* create, const locptype& loc, EXTCompItem* item, int32_t compid, uint8_t kind,
+               const std::string& library, const std::string& component);
+  // Whether the component is there to be asked.
+  bool asks() const { return mConstructed && component() != nullptr; }
+  intptr_t callcomponent(uint32_t message, uintptr_t wParam, intptr_t lParam, fldval* parameter = nullptr);
+  intptr_t callcomponent(HWNDstruct* window, uint32_t message, uintptr_t wParam, intptr_t lParam,
+                         fldval* parameter = nullptr);
+  // The line height the component fixed, in pixels.
+  virtual void fixlines(int32_t pixels) = 0;
+  // Asks the component to draw a line of list (message 0x220000 for a
+  // list's line, 0x280000 for a closed drop list's) in r with its text;
+  // true when it drew it.
+  bool componentdraws(uint32_t message, HDCstruct* dc, const qrect& r, int32_t line, bool selected, bool current,
+                      qlist* list, const std::string& text);
+
+ private:
+  void construct();
+  // The component's objects are filed under the field's window, which the
+  // field's own handling of its destruction has already let go of.
+  void destruct(HWNDstruct* window);
+  intptr_t control(uintptr_t code, intptr_t lParam, bool& answered);
+
+  locptype mLoc;
+  std::string mLibName;
+  std::string mCompName;
+  EXTCompItem* mItem = nullptr;
+  int32_t mCompId = 0;
+  uint8_t mKind = 0;
+  bool mLoaded = false;
+  bool mConstructed = false;
+  bool mLinesFixed = false;
+  // The extra word of the message being passed through the component, for
+  // the field when it comes back.
+  unsigned long mExtra = 0;
+};
