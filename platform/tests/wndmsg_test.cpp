@@ -285,6 +285,45 @@ TEST_F(Messages, SdlMouseEventsPushedAsADisplayWouldSendThem) {
   EXPECT_EQ(a.count(kWMlButtonUp), 2);
 }
 
+// The wheel reaches the window under the mouse with its turn (below 0 a
+// turn forward: down the page, or to the right) and whether it is the
+// vertical one (1) or the sideways one (0), as the fields read it.
+TEST_F(Messages, TheWheelTellsItsTurnAndWhetherItIsVertical) {
+  recorder& a = proc();
+  child(root, a, rect(30, 40, 79, 119));
+  SDL_Event e;
+  SDL_zero(e);
+  e.type = SDL_MOUSEMOTION;
+  e.motion.windowID = os->id();
+  e.motion.x = 45;
+  e.motion.y = 35;
+  SDL_PushEvent(&e);
+  wndevents::dispatchEvents(0);
+  a.clear();
+  const struct {
+    int32_t x, y;
+    long turn;
+    unsigned long vertical;
+  } cases[] = {{0, -1, -1, 1}, {0, 2, 2, 1}, {1, 0, -1, 0}, {-1, 0, 1, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.x) + "," + std::to_string(c.y));
+    SDL_zero(e);
+    e.type = SDL_MOUSEWHEEL;
+    e.wheel.windowID = os->id();
+    e.wheel.x = c.x;
+    e.wheel.y = c.y;
+    SDL_PushEvent(&e);
+    wndevents::dispatchEvents(0);
+    ASSERT_EQ(a.count(kWMmouseWheel), 1);
+    for (const message& m : a.log)
+      if (m.msg == kWMmouseWheel) {
+        EXPECT_EQ(static_cast<long>(m.wParam), c.turn);
+        EXPECT_EQ(m.lParam, c.vertical);
+      }
+    a.clear();
+  }
+}
+
 TEST_F(Messages, TypedTextArrivesInThePlatformSet) {
   recorder& a = proc();
   HWNDstruct* w = child(root, a, rect(0, 0, 9, 9));
