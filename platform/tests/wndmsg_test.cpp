@@ -25,6 +25,16 @@ class Messages : public WindowTest {
     WNDsetMouseState(g, msg == kWMlButtonDown, false);
     WNDdoMouseMessage(root, g, msg);
   }
+  // A move of the mouse to a point of the window, as the display sends it.
+  void pushmotion(int32_t x, int32_t y) {
+    SDL_Event e;
+    SDL_zero(e);
+    e.type = SDL_MOUSEMOTION;
+    e.motion.windowID = os->id();
+    e.motion.x = x;
+    e.motion.y = y;
+    SDL_PushEvent(&e);
+  }
   int32_t queued() {
     SDL_PumpEvents();
     return SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, wndevents::postEventType(), wndevents::postEventType());
@@ -291,13 +301,7 @@ TEST_F(Messages, SdlMouseEventsPushedAsADisplayWouldSendThem) {
 TEST_F(Messages, TheWheelTellsItsTurnAndWhetherItIsVertical) {
   recorder& a = proc();
   child(root, a, rect(30, 40, 79, 119));
-  SDL_Event e;
-  SDL_zero(e);
-  e.type = SDL_MOUSEMOTION;
-  e.motion.windowID = os->id();
-  e.motion.x = 45;
-  e.motion.y = 35;
-  SDL_PushEvent(&e);
+  pushmotion(45, 35);
   wndevents::dispatchEvents(0);
   a.clear();
   const struct {
@@ -307,6 +311,7 @@ TEST_F(Messages, TheWheelTellsItsTurnAndWhetherItIsVertical) {
   } cases[] = {{0, -1, -1, 1}, {0, 2, 2, 1}, {1, 0, -1, 0}, {-1, 0, 1, 0}};
   for (const auto& c : cases) {
     SCOPED_TRACE(std::to_string(c.x) + "," + std::to_string(c.y));
+    SDL_Event e;
     SDL_zero(e);
     e.type = SDL_MOUSEWHEEL;
     e.wheel.windowID = os->id();
@@ -367,14 +372,9 @@ TEST_F(Messages, TrackingTheLeftButtonTellsWhetherADragBegan) {
   WNDsetMouseState(qpoint{110, 60}, false, false);
   EXPECT_FALSE(WNDmouseTrackLeftButton());  // the button is up
   WNDsetMouseState(qpoint{110, 60}, true, false);
-  SDL_Event e;
-  SDL_zero(e);
-  e.type = SDL_MOUSEMOTION;
-  e.motion.windowID = os->id();
-  e.motion.x = 20;
-  e.motion.y = 20;
-  SDL_PushEvent(&e);
+  pushmotion(20, 20);
   EXPECT_TRUE(WNDmouseTrackLeftButton());
+  SDL_Event e;
   SDL_zero(e);
   e.type = SDL_MOUSEBUTTONUP;
   e.button.windowID = os->id();
