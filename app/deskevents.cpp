@@ -123,29 +123,17 @@ void cycleWindows(bool shift) {
 
 void onKey(const SDL_KeyboardEvent& e) {
   if (tqwnd::inback()) return;
-  const Uint16 mod = e.keysym.mod;
   if (e.type == SDL_KEYUP) {
     if (sNeedKeyUp) WNDdoKeyMessage(&sLastKey, kWMkeyUp);
     sNeedKeyUp = false;
     return;
   }
-  const uchar shift = (mod & KMOD_SHIFT) != 0, option = (mod & KMOD_ALT) != 0, command = commandHeld(mod);
-  if (const vchar vk = virtualOf(e.keysym.sym); vk != vkNone) {
-    qkey key = makekey(vk, shift, option, command);
-    key.keycode = static_cast<uint16_t>(e.keysym.scancode);
-    sendKey(key);
+  if (commandHeld(e.keysym.mod) && (e.keysym.sym == '`' || e.keysym.sym == '~')) {
+    cycleWindows((e.keysym.mod & KMOD_SHIFT) != 0);
     return;
   }
-  // Printable keys arrive as text, unless the command key is held.
-  if (!command || e.keysym.sym < ' ' || e.keysym.sym > '~') return;
-  if (e.keysym.sym == '`' || e.keysym.sym == '~') {
-    cycleWindows(shift);
-    return;
-  }
-  qkey key = makekey(static_cast<uchar>(e.keysym.sym), shift, option, 1);
-  key.keycode = static_cast<uint16_t>(e.keysym.scancode);
-  if (shift) uppc(key);
-  sendKey(key);
+  qkey key;
+  if (deskKey(e, key)) sendKey(key);
 }
 
 void onText(const char* utf8) {
@@ -422,6 +410,22 @@ bool unhandledKey(const qkey& key) {
     return true;
   }
   tqhelp::openHelpTopics(1);
+  return true;
+}
+
+bool deskKey(const SDL_KeyboardEvent& e, qkey& key) {
+  const Uint16 mod = e.keysym.mod;
+  const uchar shift = (mod & KMOD_SHIFT) != 0, option = (mod & KMOD_ALT) != 0, command = commandHeld(mod);
+  if (const vchar vk = virtualOf(e.keysym.sym); vk != vkNone) {
+    key = makekey(vk, shift, option, command);
+  } else {
+    // Printable keys arrive as text, unless the command key is held.
+    if (!command || e.keysym.sym < ' ' || e.keysym.sym > '~') return false;
+    key = makekey(static_cast<uchar>(e.keysym.sym), shift, option, 1);
+    if (shift) uppc(key);
+  }
+  // The physical key, by which a shortcut with Shift or Option is matched.
+  key.keycode = gKeyCodeOfScancode(e.keysym.scancode);
   return true;
 }
 

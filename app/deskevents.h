@@ -16,6 +16,11 @@ void startMenuBarEvents();
 void quitRequest();
 
 struct qkey;
+struct SDL_KeyboardEvent;
+// The key a key press gives: a virtual key, or a printable key with the
+// command key held (one without arrives as typed text: false), with its
+// physical key code.
+bool deskKey(const SDL_KeyboardEvent& e, qkey& key);
 // The machine's handling of a key no window took: the help key (F1, or
 // Command-1) opens the current field's help or the help topics, with Shift
 // the what's-this mode. False for any other key.

@@ -367,9 +367,11 @@ int16_t qbase::Start(StartParms&) {
   if (!rtflag0) {
     idelibopen = openidelibrary() ? 1 : 0;
     step(29, "IDE library", idelibopen ? stepstate::ran : stepstate::skipped);
-    // 29.2. A library browser opens after what is queued already, unless
-    // that edition's welcome was switched off.
-    if (!(qappn::quorvel && gWELgetStopWelcome() == 0)) gstack->queue(new tqcGnum(kGnumLibraryBrowser));
+    // 29.2. A library browser opens, unless that edition's welcome was
+    // switched off: before the first libraries (pushed above them), so that
+    // the windows their start-up opens, and the debugger at an error in it,
+    // come in front of it rather than under it.
+    if (!(qappn::quorvel && gWELgetStopWelcome() == 0)) gstack->push(new tqcGnum(kGnumLibraryBrowser));
     // With a display the development environment stays until it is quit,
     // whatever its libraries run.
     if (OSdisplay() && !mHeldForIde) {

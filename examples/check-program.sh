@@ -7,7 +7,8 @@
 # where and a second copy that cannot serve on the same port running its
 # own library, an interrupt ending a method at once with the shell's status,
 # the maker leaving nothing half made, method errors naming their place,
-# and a run without a display loading none of the drawing libraries.
+# and a run without a display (none named, or an empty one) loading none of
+# the drawing libraries and saying nothing of theirs.
 # Usage: check-program.sh <zemra> <makeexample> <work folder>
 source "$(dirname "$0")/programrun.sh"
 fault() { echo "$*"; exit 1; }
@@ -17,6 +18,11 @@ fault() { echo "$*"; exit 1; }
 out=$("$zemra" "$work/hello.lbs" 2>"$work/err"); rc=$?
 [ $rc -eq 0 ] && [ "$out" = "zemra: hello" ] && [ ! -s "$work/err" ] ||
   fault "show message: exited $rc, printed '$out' and on the error stream '$(cat "$work/err")'"
+# An empty DISPLAY (as "DISPLAY= zemra" gives it) names no display either:
+# nothing tries one, and nothing of the display libraries' own is said.
+out=$(env -u SDL_VIDEODRIVER DISPLAY= WAYLAND_DISPLAY= "$zemra" "$work/hello.lbs" 2>"$work/err"); rc=$?
+[ $rc -eq 0 ] && [ "$out" = "zemra: hello" ] && [ ! -s "$work/err" ] ||
+  fault "an empty DISPLAY: exited $rc, printed '$out' and on the error stream '$(cat "$work/err")'"
 "$make" --method "$work/nomethod.lbs" $'show message {before}\ndo $cinst.$nosuch()' || fault "makeexample failed"
 out=$("$zemra" "$work/nomethod.lbs" 2>"$work/err"); rc=$?
 [ $rc -eq 1 ] && [ "$out" = "zemra: before" ] || fault "a failing method: exited $rc, printed '$out'"

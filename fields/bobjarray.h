@@ -20,7 +20,7 @@ class tqappfile;
 class tqbobj;
 class tqfld;
 class tqwfld;
-struct HDCstruct;
+class HDCstruct;
 struct subwindowstyle;
 struct WNDpaintStruct;
 

@@ -12,7 +12,7 @@
 #include "platform/types.h"
 
 class tqappfile;
-struct HDCstruct;
+class HDCstruct;
 struct GDItextSpecStruct;
 
 inline constexpr uchar kRichEscape = 27;

@@ -20,7 +20,7 @@
 #include "platform/pixmap.h"
 
 class crbtype;
-class locptype;
+struct locptype;
 class tqappfile;
 class tqfld;
 class tqitemref;

@@ -14,7 +14,7 @@ namespace fuzzwndresource {
 class sink : public WNDfieldMaker {
  public:
   tqfld* make(const WNDfieldCreate& c) override {
-    sum += c.kind + c.id + c.rect.top + static_cast<int32_t>(c.text.size());
+    sum += int64_t{c.kind} + c.id + c.rect.top + static_cast<int64_t>(c.text.size());
     // Group boxes become fields, so that their children nest under them.
     return c.fieldclass == WNDfieldCreate::kGroupBox ? reinterpret_cast<tqfld*>(this) : nullptr;
   }

@@ -1167,9 +1167,14 @@ intptr_t tqfClassBrowser::WndProc(int32_t message, intptr_t wParam, intptr_t lPa
       auto* lib = reinterpret_cast<tqappfile*>(wParam);
       const bool mine = smBrowserExecutingCommand == this;
       if (mine) smBrowserExecutingCommand = nullptr;
+      const bool hadnone = currentLib() == nullptr;
       rebuildLibraryList(mine ? lib : nullptr);
       if (mine && findLib(lib)) mLevel = 1;
       initialiseLevel();
+      // A browser made over no library (at start-up, before the first
+      // libraries) gets the store once it has one to make classes in.
+      if (hadnone && currentLib() != nullptr && tqfComponentStore::find() == nullptr)
+        tqfComponentStore::open(this, kCSTcontextBrowser);
       break;
     }
     default:

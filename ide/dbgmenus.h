@@ -11,7 +11,7 @@
 #include "platform/screen.h"
 #include "platform/types.h"
 
-class HWNDstruct;
+struct HWNDstruct;
 class appinst;
 class fldfnxn;
 class tqfMethodEditor;

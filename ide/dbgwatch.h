@@ -16,7 +16,7 @@
 #include "engine/debugger.h"
 #include "fields/tqfstrgrid.h"
 
-class finfotype;
+struct finfotype;
 class qmenu;
 class tqcSeqn;
 

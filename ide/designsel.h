@@ -11,7 +11,7 @@
 #include "platform/screen.h"
 
 class FLDdragDrop;
-struct HDCstruct;
+class HDCstruct;
 class tqfld;
 class tqwfld;
 

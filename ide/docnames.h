@@ -10,7 +10,7 @@
 
 struct HPIXMAPstruct;
 class fldval;
-class locptype;
+struct locptype;
 class tqitemref;
 
 enum : int32_t {

@@ -98,12 +98,34 @@ bool tqfExplist::mouse(HWNDstruct* hwnd, unsigned msg, qkey* key, qpoint* point,
 bool tqfExplist::key(HWNDstruct* hwnd, unsigned msg, qkey* k, uchar mayRunMethods) {
   if (msg != kWMkeyDown || k == nullptr) return tqfld::key(hwnd, msg, k, mayRunMethods);
   const vchar vk = k->getvchar();
-  if (vk != vkUp && vk != vkDown) return tqfld::key(hwnd, msg, k, mayRunMethods);
-  const int32_t next = mCurrent + (vk == vkUp ? -1 : 1);
-  if (next < 1 || next > static_cast<int32_t>(mLines.size())) return true;
+  const int32_t count = static_cast<int32_t>(mLines.size());
+  const int32_t page = std::max(1, visiblelines() - 1);
+  int32_t next = 0;
+  switch (vk) {
+    case vkUp: next = mCurrent - 1; break;
+    case vkDown: next = mCurrent + 1; break;
+    case vkPageUp: next = std::max(1, mCurrent - page); break;
+    case vkPageDown: next = std::min(count, mCurrent + page); break;
+    case vkHome: next = 1; break;
+    case vkEnd: next = count; break;
+    default: return tqfld::key(hwnd, msg, k, mayRunMethods);
+  }
+  if (next < 1 || next > count || next == mCurrent) return true;
   setcurrent(next);
   tell(this, expformfields::kClick, next);
   return true;
+}
+
+uint32_t tqfExplist::WndProc(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, unsigned long lParam,
+                             unsigned long extra) {
+  // A turn towards the user (below 0) shows the lines further down; a
+  // sideways turn is not the list's.
+  if (msg != kWMmouseWheel || lParam == 0) return tqfld::WndProc(hwnd, msg, wParam, lParam, extra);
+  const int32_t most = std::max(0, static_cast<int32_t>(mLines.size()) - visiblelines());
+  const int32_t by = static_cast<long>(wParam) < 0 ? kWheelLines : -kWheelLines;
+  mFirst = std::clamp(mFirst + by, 0, most);
+  inval(nullptr);
+  return 1;
 }
 
 // --- the toolbar ---

@@ -55,7 +55,15 @@ class tqfExplist : public tqfld {
   // the second of a double click tells it again as a double click. The
   // arrow keys move the current line.
   bool mouse(HWNDstruct* hwnd, unsigned msg, qkey* key, qpoint* point, uchar mayRunMethods) override;
+  // The arrow keys move the current line by a line, Page Up and Page Down
+  // by what the list shows, Home and End to the first and the last.
   bool key(HWNDstruct* hwnd, unsigned msg, qkey* key, uchar mayRunMethods) override;
+  // The mouse wheel scrolls the lines (kWheelLines a notch), the current
+  // line staying as it is.
+  uint32_t WndProc(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, unsigned long lParam,
+                   unsigned long extra) override;
+  using tqfld::WndProc;
+  static constexpr int32_t kWheelLines = 3;
 
  private:
   int32_t visiblelines() const;

@@ -32,7 +32,7 @@ class tqfChangetables : public tqwfld {
   ~tqfChangetables() override;
 
   // True when the window edits a table of lib.
-  bool needsApp(const tqappfile* lib) const { return mLib == lib; }
+  bool needsApp(const tqappfile* lib) const override { return mLib == lib; }
   tqappfile* library() const { return mLib; }
   int32_t number() const { return fldkind(); }
   const fmtref& tableclass() const { return mRef; }

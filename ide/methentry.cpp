@@ -521,6 +521,8 @@ std::vector<std::string> eventnames(const fmtref& cls, short field) {
     events.getline(n, &name);
     out.emplace_back(name.view());
   }
+  // The handle does not own the list it was given.
+  events = qnil;
   return out;
 }
 constexpr int32_t kFirstResourceChoice = 10001;
@@ -543,6 +545,7 @@ void methentrypane::loadlist(short s) {
       ports.getline(n, &t);
       sl.rows.emplace_back(t.view());
     }
+    ports = qnil;
   } else if ((s == 12 || s == 13) && kind == kKindClassTypes) {
     fmtty type = kFmtNone;
     while (appfmt::nextty(type, 0)) {
@@ -560,6 +563,7 @@ void methentrypane::loadlist(short s) {
       profiles.getline(n, &t);
       sl.rows.emplace_back(t.view());
     }
+    profiles = qnil;
   } else if ((s == 12 || s == 13) && kind == kKindEvents) {
     sl.rows = eventnames(mClass, mField);
   } else if ((s == 12 || s == 13) && kind == kKindFieldNames) {

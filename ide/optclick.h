@@ -19,7 +19,7 @@
 
 class HDCstruct;
 class qmenu;
-class HWNDstruct;
+struct HWNDstruct;
 class tqfld;
 class tqitemref;
 

@@ -12,7 +12,7 @@
 #include "print/repfill.h"
 
 class crbtype;
-struct HDCstruct;
+class HDCstruct;
 struct locptype;
 
 class repmarker {

@@ -68,7 +68,7 @@ class tqfFmtref : public tqwfld, public classwindow {
   // The execution location of the class.
   void getLocp(locptype& loc) const { loc = mLoc; }
   // True when the editor shows a class of lib.
-  bool needsApp(const tqappfile* lib) const { return mRef.app == lib; }
+  bool needsApp(const tqappfile* lib) const override { return mRef.app == lib; }
 
   // The design editors (window, remote form and report classes) mark the
   // mouse and a drag's outline on their rulers; the others have none.

@@ -101,7 +101,7 @@ class tqfMethodManager : public tqwfld {
   const fmtref& getfref() const { return mRef; }
   // Shows cls; 1 when it was shown already (force 0), else 0.
   int16_t setFref(const fmtref& cls, uchar force);
-  bool needsApp(const tqappfile* lib) const { return mRef.app == lib; }
+  bool needsApp(const tqappfile* lib) const override { return mRef.app == lib; }
 
   // The method manager a window is filled by, or null.
   static tqfMethodManager* ofwindow(tqwnd* w);

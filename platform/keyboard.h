@@ -5,6 +5,8 @@
 // of the modifier keys. The window layer feeds the modifier state from its
 // input events through setkeystate; until it does, no modifier is down.
 
+#include <cstdint>
+
 #include "platform/types.h"
 
 // Selector of a modifier key for getkeystate.
@@ -19,6 +21,11 @@ enum keybits : short {
 // without shift (platform character set); 0 for a code the layout does not
 // know.
 uchar gDoKeyTranslate(unsigned long keycode, uchar shift);
+
+// The physical key code of a key the window library reports by its
+// scancode (SDL's, the USB usage number); 0 for a key with none (0 is also
+// the code of the A key, which its own scancode gives).
+uint16_t gKeyCodeOfScancode(int32_t scancode);
 
 // True when the modifier key is down now.
 bool getkeystate(keybits which);

@@ -73,6 +73,7 @@ navdialog::navdialog(const navshown& shown) : mKind(shown.kind), mInfo(shown.inf
     mTop = withslash(top.string());
   }
   if (saving() && mInfo) mName = mInfo->name;
+  mNameSelected = !mName.empty();
   list(shown.folder);
   WND_init();
   qrect screen;
@@ -130,6 +131,11 @@ qrect navdialog::okrect() const {
   return qrect{top, kWidth - kMargin - kButtonWidth, top + kButtonHeight - 1, kWidth - kMargin - 1};
 }
 
+qrect navdialog::namerect() const {
+  const int32_t top = listrect().bottom + kMargin;
+  return qrect{top, kMargin + kNameLabelWidth, top + kNameBoxHeight - 1, kWidth - kMargin - 1};
+}
+
 qrect navdialog::cancelrect() const {
   const qrect ok = okrect();
   return qrect{ok.top, ok.left - kMargin - kButtonWidth, ok.bottom, ok.left - kMargin - 1};
@@ -152,11 +158,16 @@ void navdialog::paint(HDCstruct* dc) {
   }
   dlgdraw::listbox(dc, box, labels, mScroll, mSelected, true, colours);
   if (saving()) {
-    const int32_t top = box.bottom + kMargin;
-    dlgdraw::text(dc, kMargin, top + 3, sTexts.name);
-    const qrect field{top, kMargin + kNameLabelWidth, top + kNameBoxHeight - 1, kWidth - kMargin - 1};
+    const qrect field = namerect();
+    dlgdraw::text(dc, kMargin, field.top + 3, sTexts.name);
     theme::fill(dc, field, kListBack);
     theme::frame(dc, field, theme::kEdge);
+    if (mNameSelected) {
+      std::string platform;
+      ostext::utf8ToMacRoman(mName, platform, '?');
+      const int32_t right = std::min(field.right - 2, field.left + kTextInset + dlgdraw::textwidth(platform) - 1);
+      theme::fill(dc, qrect{field.top + 2, field.left + kTextInset, field.bottom - 2, right}, dlgdraw::kSelection);
+    }
     dlgdraw::text(dc, field.left + kTextInset, field.top + 3, mName, kFontSize, kText, 0, true);
   }
   dlgdraw::button(dc, cancelrect(), sTexts.cancel, false);
@@ -217,8 +228,13 @@ void navdialog::confirm() {
   mConfirmed = true;
 }
 
-void navdialog::key(int32_t sym) {
+void navdialog::key(int32_t sym, uint16_t mod) {
   const int32_t n = static_cast<int32_t>(mRows.size());
+  if (sym == SDLK_a && (mod & KMOD_CTRL) && saving()) {
+    mNameSelected = !mName.empty();
+    redraw();
+    return;
+  }
   switch (sym) {
     case SDLK_ESCAPE:
       mDone = true;
@@ -243,6 +259,11 @@ void navdialog::key(int32_t sym) {
       break;
     case SDLK_BACKSPACE:
       if (!saving() || mName.empty()) return;
+      if (mNameSelected) {
+        mName.clear();
+        mNameSelected = false;
+        break;
+      }
       // One character, however many bytes it takes.
       do mName.pop_back();
       while (!mName.empty() && (static_cast<unsigned char>(mName.back()) & 0xC0) == 0x80);
@@ -264,6 +285,12 @@ void navdialog::click(int32_t x, int32_t y, int32_t clicks) {
     mConfirmed = false;
     return;
   }
+  // A click in the name goes on typing at its end (two select it whole).
+  if (saving() && inside(namerect(), x, y)) {
+    mNameSelected = clicks >= 2 && !mName.empty();
+    redraw();
+    return;
+  }
   const int32_t rows = visiblerows();
   for (int32_t i = mScroll; i < static_cast<int32_t>(mRows.size()) && i < mScroll + rows; ++i) {
     if (!inside(rowrect(i), x, y)) continue;
@@ -281,10 +308,12 @@ void navdialog::handle(const SDL_Event& e) {
       mConfirmed = false;
       return;
     case SDL_KEYDOWN:
-      key(e.key.keysym.sym);
+      key(e.key.keysym.sym, e.key.keysym.mod);
       return;
     case SDL_TEXTINPUT:
       if (!saving()) return;
+      if (mNameSelected) mName.clear();
+      mNameSelected = false;
       for (const char* p = e.text.text; *p; ++p)
         if (*p != '/') mName += *p;
       redraw();

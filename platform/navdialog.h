@@ -57,12 +57,15 @@ class navdialog {
   const std::string& folder() const { return mFolder; }
   int32_t selected() const { return mSelected; }
   const std::string& typed() const { return mName; }
+  bool nameselected() const { return mNameSelected; }
 
   // What a row and the buttons occupy (client coordinates).
   qrect listrect() const;
   qrect rowrect(int32_t row) const;
   qrect okrect() const;
   qrect cancelrect() const;
+  // The name box of a save.
+  qrect namerect() const;
 
   // Paints the whole dialog into a context (its window procedure's paint).
   void paint(HDCstruct* dc);
@@ -76,7 +79,7 @@ class navdialog {
   void list(const std::string& folder);
   void activate();
   void confirm();
-  void key(int32_t sym);
+  void key(int32_t sym, uint16_t mod);
   void click(int32_t x, int32_t y, int32_t clicks);
   void redraw();
   bool saving() const { return mKind == kNavSave; }
@@ -90,6 +93,10 @@ class navdialog {
   int32_t mSelected = -1;
   int32_t mScroll = 0;
   std::string mName;
+  // The name stands selected (as the suggested name does when the dialog
+  // opens, and all of it after Ctrl+A): typing replaces it, Backspace
+  // empties it.
+  bool mNameSelected = false;
   bool mDone = false, mConfirmed = false;
   // Whether the program took text input before the dialog (SDL's switch is
   // the whole program's: the dialog gives back what it found).

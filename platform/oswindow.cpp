@@ -45,12 +45,21 @@ constexpr int kSourceDepth = 4;
 
 }  // namespace
 
+// An empty DISPLAY (as "DISPLAY= zemra" leaves it) names no display: SDL
+// would try each of its drivers, and the Wayland library says on the error
+// stream that it found none.
+bool OSdisplaynamed() {
+  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"})
+    if (const char* v = std::getenv(name); v && *v) return true;
+  return false;
+}
+
 bool OSvideo() {
   if (gVideo != video::unknown) return gVideo == video::up;
   gVideo = video::none;
   const char* d = drivername();
   const bool named = d && *d;
-  if (!named && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) return false;
+  if (!named && !OSdisplaynamed()) return false;
   // The program handles its own signals: SDL must not turn an interrupt
   // into a quit event of its own.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");

@@ -144,6 +144,9 @@ class OSwindow {
   int32_t mFocusRequests = 0;
 };
 
+// Whether the environment names a display to reach (DISPLAY or
+// WAYLAND_DISPLAY set and not empty), without starting anything.
+bool OSdisplaynamed();
 // Whether SDL's video is up (a display, or the offscreen or dummy driver
 // that SDL_VIDEODRIVER names); the first call starts it when one is named.
 bool OSvideo();

@@ -12,6 +12,7 @@
 #include <mutex>
 
 #include "platform/clipboard.h"
+#include "platform/oswindow.h"
 
 namespace {
 
@@ -98,7 +99,7 @@ bool hasdisplay() {
   const char* driver = std::getenv("SDL_VIDEODRIVER");
   if (driver != nullptr && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0))
     return false;
-  return std::getenv("DISPLAY") != nullptr || std::getenv("WAYLAND_DISPLAY") != nullptr;
+  return OSdisplaynamed();
 }
 
 }  // namespace

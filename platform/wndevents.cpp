@@ -128,8 +128,11 @@ void mouseWheel(const SDL_MouseWheelEvent& w) {
   qpoint at = g;
   if (!xWNDgetWindowFromPt(&h, &hit, &at, 0)) return;
   if (hit != kHTclient && hit != kHThScroll && hit != kHTvScroll) return;
-  if (w.y != 0) WNDsendMessage(h, kWMmouseWheel, static_cast<unsigned long>(static_cast<long>(w.y)), 0);
-  if (w.x != 0) WNDsendMessage(h, kWMmouseWheel, static_cast<unsigned long>(static_cast<long>(w.x)), 1);
+  // The turn below 0 goes forward (down, or to the right: SDL counts a
+  // turn to the right above 0); the last word says whether the wheel is
+  // the vertical one.
+  if (w.y != 0) WNDsendMessage(h, kWMmouseWheel, static_cast<unsigned long>(static_cast<long>(w.y)), 1);
+  if (w.x != 0) WNDsendMessage(h, kWMmouseWheel, static_cast<unsigned long>(-static_cast<long>(w.x)), 0);
 }
 
 void modifiers(SDL_Keymod m) {

@@ -4,6 +4,8 @@
 
 #include "platform/wndresource.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -116,6 +118,13 @@ bool readControl(reader& r, WNDresource::control& c, int32_t depth, int32_t& cou
     if (t == kRight) c.sides[2] = v;
     if (t == kBottom) c.sides[3] = v;
   }
+  // Explicit sides lie within the 16 bits the bounds have.
+  if ((c.style & kExplicitSides) &&
+      !std::all_of(std::begin(c.sides), std::end(c.sides), [](uint32_t v) {
+        const auto side = static_cast<int32_t>(v);
+        return side >= INT16_MIN && side <= INT16_MAX;
+      }))
+    return false;
   const uint16_t kids = r.u16();
   if (!r.ok()) return false;
   // Each sub-control takes at least its bounds and two counts.

@@ -25,7 +25,8 @@
 // 'ZMBT' explicit sides (style bit 0x8000); each of these but the title
 // 4 bytes. A resource is read whole when it is opened and checked against
 // its length: one that is cut short, claims more than it holds, nests
-// deeper than kMaxNesting or holds more than kMaxControls does not open.
+// deeper than kMaxNesting, holds more than kMaxControls or gives explicit
+// sides beyond 16 bits does not open.
 
 #include <cstdint>
 #include <memory>

@@ -84,6 +84,8 @@ class tTWEXinst {
   // Takes a reply apart (twexreply.cpp): the result code, also kept. A
   // negative length is an HTML error page of -length bytes.
   int32_t result(int32_t message, const uchar* bytes, int32_t length, const char32_t* url);
+  // result's reading of the list and handing out of its rows (mResult set).
+  void takeApart(int32_t message, int32_t awaited, const uchar* bytes, int32_t length);
 
   // A new message list with its header row (the current form's number
   // when withForm, the client version when withVersion).

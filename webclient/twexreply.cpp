@@ -13,6 +13,7 @@
 #include "core/data/lsttype.h"
 #include "core/data/wirelist.h"
 #include "core/value/fldval.h"
+#include "platform/errors.h"
 #include "webclient/twexcache.h"
 #include "webclient/twexexec.h"
 #include "webclient/twexicons.h"
@@ -209,6 +210,32 @@ int32_t tTWEXinst::result(int32_t message, const uchar* bytes, int32_t length, c
     mFlags &= ~kFlagTakingApart;
     return 0;
   }
+  try {
+    takeApart(message, awaited, bytes, length);
+  } catch (const zmfatal&) {
+    // A value in the reply its reader cannot make raises a fatal error:
+    // the reply is refused as one the client cannot read, and the client
+    // goes on.
+    mResult = kTWEXunknownReply;
+  }
+  mFlags &= ~kFlagFieldChange;
+  if (mResult == 0 && mState != kStateWaiting) {
+    mFlags &= ~kFlagTakingApart;
+    if (!mSubformQueue.empty()) {
+      const auto [name, place] = mSubformQueue.front();
+      mSubformQueue.erase(mSubformQueue.begin());
+      openForm(name, place);
+    } else if (!mOpenQueue.empty()) {
+      const std::string name = mOpenQueue.front();
+      mOpenQueue.erase(mOpenQueue.begin());
+      openForm(name);
+    }
+  }
+  if (onChanged) onChanged(this, changedData);
+  return mResult;
+}
+
+void tTWEXinst::takeApart(int32_t message, int32_t awaited, const uchar* bytes, int32_t length) {
   int16_t err = 0;
   std::unique_ptr<lsttype> list(length > 0 ? wire::fromstored(bytes, length, err) : wire::newlist());
   if (mRecorder) {
@@ -286,21 +313,6 @@ int32_t tTWEXinst::result(int32_t message, const uchar* bytes, int32_t length, c
         break;
     }
   }
-  mFlags &= ~kFlagFieldChange;
-  if (mResult == 0 && mState != kStateWaiting) {
-    mFlags &= ~kFlagTakingApart;
-    if (!mSubformQueue.empty()) {
-      const auto [name, place] = mSubformQueue.front();
-      mSubformQueue.erase(mSubformQueue.begin());
-      openForm(name, place);
-    } else if (!mOpenQueue.empty()) {
-      const std::string name = mOpenQueue.front();
-      mOpenQueue.erase(mOpenQueue.begin());
-      openForm(name);
-    }
-  }
-  if (onChanged) onChanged(this, changedData);
-  return mResult;
 }
 
 int32_t tTWEXreply::execParms(tTWEXinst& inst, int32_t message, lsttype* list, tTWEXcache* cache) {

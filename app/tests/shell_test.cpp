@@ -2795,8 +2795,16 @@ TEST_F(Shell, StartupShowsTheStartupWindowInDevelopmentModeOnly) {
       EXPECT_EQ(area.left, 0);
       EXPECT_EQ(area.bottom, kDefaultScreenHeight - 1 - 40 - 2);
       EXPECT_EQ(area.right, kDefaultScreenWidth - 1);
-      // In development mode a library browser is queued to open.
+      // In development mode a library browser is queued to open, before the
+      // first libraries, whose windows then come in front of it.
       EXPECT_EQ(gstack->containsGnum(kGnumLibraryBrowser), runtimeonly == 0);
+      std::vector<int32_t> numbers;
+      for (tqcmd* c = gstack->top(); c; c = c->next)
+        if (auto* g = dynamic_cast<tqcGnum*>(c)) numbers.push_back(g->number);
+      const auto at = [&](int32_t n) { return std::find(numbers.begin(), numbers.end(), n) - numbers.begin(); };
+      if (!runtimeonly) {
+        EXPECT_LT(at(kGnumLibraryBrowser), at(kGnumFirstLibraries));
+      }
       tqfCopyright* shown = tqfCopyright::find();
       if (runtimeonly) {
         EXPECT_EQ(shown, nullptr);

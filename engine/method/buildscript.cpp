@@ -234,6 +234,9 @@ struct linecompiler {
   // Which field operands the division taken gave text (bit 0 the first,
   // bit 1 the second): a number written there is kept even when it is 0.
   uchar typedfields = 0;
+  // When no division fits: the first word of the text that the farthest
+  // division reached could not take (empty: not known).
+  std::string stuckat;
 
   bool compile(sqctype1& line);
   void noteslottokerr(int16_t err, const std::string& fault) {
@@ -576,6 +579,7 @@ bool linecompiler::trycommand(uint16_t cmd, const std::vector<std::string>& line
   slottokerr = 0;
   slottoktext.clear();
   slotfault.clear();
+  stuckat.clear();
   if (!matchslots(command, info, slots, textstart, lineend, line)) {
     lastfail = slottokerr != 0 ? slottokerr : kFailParameters;
     return false;
@@ -661,6 +665,9 @@ bool linecompiler::matchslots(uint16_t cmd, const sqcinfo& info, std::vector<par
   int16_t earlyerr = 0;
   str255 earlytext;
   std::string earlyfault;
+  // The farthest place a slot started at: the slots before it all took
+  // the text before it.
+  const uchar* reach = skipblanks(textstart, textend);
 
   // Depth-first over the divisions: earlier slots change slowest, each
   // slot is tried empty first and then one word longer at a time; the last
@@ -668,6 +675,7 @@ bool linecompiler::matchslots(uint16_t cmd, const sqcinfo& info, std::vector<par
   auto search = [&](auto&& self, size_t i, const uchar* from) -> void {
     parmpos& s = slots[i];
     s.start = skipblanks(from, textend);
+    if (s.start < textend && s.start > reach) reach = s.start;
     if (i + 1 == count) {
       s.end = textend;
       if (!s.parmok(loc, info, line, textstart, textend)) {
@@ -730,6 +738,7 @@ bool linecompiler::matchslots(uint16_t cmd, const sqcinfo& info, std::vector<par
       slottoktext.assign(earlytext);
       slotfault = earlyfault;
     }
+    stuckat.assign(reinterpret_cast<const char*>(reach), static_cast<size_t>(wordend(reach, textend) - reach));
     return false;
   }
   line = bestline;
@@ -888,7 +897,8 @@ int16_t instfmt::buildscript(tqappfile* app, uchar cset, const uchar* text, int3
       length = native.h.used();
     }
     const std::vector<std::string> lines = length > 0 ? splitlines(text, length) : std::vector<std::string>();
-    linecompiler lc{loc, kCsetNative, kFailNoCommand, 0, str255(), std::string(), std::string(), std::string()};
+    linecompiler lc{loc, kCsetNative, kFailNoCommand, 0, str255(), std::string(),
+                    std::string(), std::string(), 0, std::string()};
     for (int pass = 1; pass <= 2 && result == 0; pass++) {
       if (pass == 2) {
         // The second pass writes the method anew, so that it ends up holding
@@ -916,7 +926,11 @@ int16_t instfmt::buildscript(tqappfile* app, uchar cset, const uchar* text, int3
         const bool ok = lc.compile(line);
         if (!ok) {
           setmessage(message, lc.lastfail, l, kCsetNative, lc.lastfail == lc.slottokerr ? &lc.slottoktext : nullptr);
-          if (fault != nullptr) notefault(*fault, counter, lc.lastfail == lc.slottokerr ? lc.slotfault : std::string());
+          if (fault != nullptr) {
+            const bool tokenised = lc.lastfail == lc.slottokerr;
+            const bool unfitting = lc.lastfail == kFailParameters;
+            notefault(*fault, counter, tokenised ? lc.slotfault : unfitting ? lc.stuckat : std::string());
+          }
           if (commentErrors) {
             makecomment(loc, kCsetNative, l, line);
           } else {

@@ -17,6 +17,7 @@
 #include "core/text/strxxx.h"
 #include "core/util/resources.h"
 #include "core/value/fldval.h"
+#include "engine/calc/calchead.h"
 #include "engine/method/instfmt.h"
 #include "engine/notation/attcodes.h"
 #include "engine/notation/attnums.h"
@@ -539,7 +540,10 @@ bool tqitemref::resolve(const locptype& loc, tqitemref*& result, uchar report) c
   short error = 0;
   str255 errtext;
   if (resolve(loc, result, error, errtext)) return true;
-  if (report && error >= kFirstReportedError) {
+  // A caller that only tries something (DMRdisableErrCodeAndText) leaves
+  // the current error code and text as they were.
+  const calchead* head = tCalchead;
+  if (report && error >= kFirstReportedError && !(head && head->noerrtext)) {
     str255 message;
     rstr(kErrCannotResolve, message, kCsetNative);
     message.repwith0();

@@ -890,6 +890,8 @@ TEST_F(BuildscriptTest, AFaultNamesItsLineAndTheTokenAtFault) {
       {"set %a to 1\rset %b to zork(2)", 2, "zork", "line 2: "},
       {"set %a to 1\rset %a to 1+", 2, "1+", "line 2: "},
       {"set nosuch to 1", 1, "nosuch", "line 1: "},
+      // Parameters that do not fit: the first word no division could take.
+      {"set %a to 1\rset %a to (1 +", 2, "(1", "line 2: "},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);

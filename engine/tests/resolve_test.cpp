@@ -14,6 +14,7 @@
 #include "core/iface/gmvars.h"
 #include "core/util/fldfnxn.h"
 #include "core/util/resources.h"
+#include "engine/calc/calcrec.h"
 #include "engine/notation/group1.h"
 #include "engine/notation/shellclasssvc.h"
 #include "engine/notation/tqiroot.h"
@@ -392,6 +393,18 @@ TEST_F(Resolve, FailsAtAnAttributeTheParentDoesNotHave) {
   EXPECT_FALSE(leaf->resolve(loc, out, 0));
   EXPECT_EQ(qrtime::geterrcode(), 0);
   delete out;
+  // While errors are not recorded, neither the code nor the text changes.
+  qrtime::seterrcode(25216);
+  errstring.assign(str255("the text before", kCsetNative));
+  const str255 before(errstring);
+  {
+    DMRdisableErrCodeAndText quiet;
+    EXPECT_FALSE(leaf->resolve(loc, out, 1));
+    delete out;
+  }
+  EXPECT_EQ(qrtime::geterrcode(), 25216);
+  EXPECT_EQ(std::string(errstring.view()), std::string(before.view()));
+  qrtime::seterrcode(0);
   delete leaf;
 }
 

@@ -767,4 +767,45 @@ TEST_F(Inspector, TheShortcutWindowTakesTheKeyPressedAndAssignsIt) {
             run("set s to $clib.$classes.Menu.$objs.1.$shortcut").s);
 }
 
+// A field has more properties than the list shows: the wheel scrolls the
+// lines (the sideways wheel does not), Page Down and Page Up move the
+// current line by what the list shows, End and Home to the last and first.
+TEST_F(Inspector, TheWheelAndThePageKeysMoveThroughTheLines) {
+  run("set code to $root.$modes.$idecall(kIdeBrowser,1,$clib.$classes.Win.$objs.1.$ref,0,1)");
+  ASSERT_NE(gPropInspector, nullptr);
+  auto* list = dynamic_cast<tqfPropertyList*>(gPropInspector->findChild(tqfPropertyInspector::kList, 0, tqfld::kAnyLevel));
+  ASSERT_TRUE(list != nullptr && list->haswindow());
+  const auto count = static_cast<int32_t>(list->lines().size());
+  list->setcurrent(1);
+  int32_t shown = 0;
+  const auto inview = [&](int32_t n) { return list->linerect(n).bottom >= list->linerect(n).top; };
+  for (int32_t n = 1; n <= count && inview(n); ++n) shown = n;
+  ASSERT_GT(count, shown + 2 * tqfExplist::kWheelLines) << "more lines than the list shows";
+  const auto wheel = [&](long turn, unsigned long vertical) {
+    list->WndProc(list->hwnd(), kWMmouseWheel, static_cast<unsigned long>(turn), vertical, 0);
+  };
+  wheel(-1, 1);
+  EXPECT_EQ(list->firstshown(), 1 + tqfExplist::kWheelLines);
+  EXPECT_EQ(list->current(), 1) << "the current line stays";
+  wheel(-1, 0);
+  EXPECT_EQ(list->firstshown(), 1 + tqfExplist::kWheelLines) << "the sideways wheel is not the list's";
+  wheel(1, 1);
+  wheel(1, 1);
+  EXPECT_EQ(list->firstshown(), 1) << "no further back than the first line";
+  const auto press = [&](vchar vk) {
+    qkey k = makekey(vk, 0, 0, 0);
+    list->key(list->hwnd(), kWMkeyDown, &k, 0);
+  };
+  press(vkPageDown);
+  EXPECT_EQ(list->current(), 1 + (shown - 1));
+  press(vkPageUp);
+  EXPECT_EQ(list->current(), 1);
+  press(vkEnd);
+  EXPECT_EQ(list->current(), count);
+  EXPECT_TRUE(inview(count)) << "the last line is in view";
+  press(vkHome);
+  EXPECT_EQ(list->current(), 1);
+  EXPECT_EQ(list->firstshown(), 1);
+}
+
 }  // namespace

@@ -63,18 +63,20 @@ TEST_F(ObjectCell, ACellsObjectKeepsItsStateAcrossCalls) {
   EXPECT_EQ(num(sendto(inst, "$twice")), 2);
   EXPECT_EQ(threadGMvars::current().errcode, 0) << threadGMvars::current().errtext.view();
   EXPECT_EQ(num(sendto(inst, "$twice")), 4);
-  // The one instance the first line holds, through calls on both lines.
-  const auto held = [&] {
-    fldval* cell = nullptr;
-    list->getcvalp(1, 1, cell, 0);
-    return cell != nullptr ? cell->getobjectinst() : nullptr;
-  };
-  objectinst* const one = held();
-  ASSERT_NE(one, nullptr);
+  // The one object the first line holds, through calls on both lines, by
+  // its identity: once another line was read the cell's instance is made
+  // again from the line's stored bytes, its state and identity with it, so
+  // its address is not kept (a build that reuses freed memory at once may
+  // give the same one).
+  fldval* cell = nullptr;
+  list->getcvalp(1, 1, cell, 0);
+  ASSERT_TRUE(cell != nullptr && cell->getobjectinst() != nullptr);
+  const double ident = num(sendto(inst, "$ident"));
+  EXPECT_NE(ident, 0);
   EXPECT_EQ(num(sendto(inst, "$cur")), 6);
   EXPECT_EQ(num(sendto(inst, "$between")), 8);
   EXPECT_EQ(num(sendto(inst, "$all")), 4);
-  EXPECT_EQ(held(), one);
+  EXPECT_EQ(num(sendto(inst, "$ident")), ident);
   EXPECT_EQ(num(sendto(inst, "$local")), 30);
   EXPECT_EQ(num(sendto(inst, "$copies")), 346);
   EXPECT_EQ(num(sendto(inst, "$row")), 2);

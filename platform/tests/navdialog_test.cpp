@@ -136,6 +136,44 @@ TEST_F(NavDialog, ASaveTakesTheTypedNameInTheFolderShown) {
   EXPECT_TRUE(SDL_IsTextInputActive());
 }
 
+// The suggested name stands selected: typing replaces it, as it does after
+// Ctrl+A or a double click in the box; after a single click typing goes on
+// at its end.
+TEST_F(NavDialog, TypingReplacesTheSuggestedNameUntilTheBoxIsClicked) {
+  info.name = "new library.lbs";
+  navdialog d(shown(kNavSave, dir));
+  const uint32_t id = d.window()->id();
+  EXPECT_TRUE(d.nameselected());
+  pushtext("contacts.lbs");
+  d.pump(0);
+  EXPECT_EQ(d.typed(), "contacts.lbs");
+  EXPECT_FALSE(d.nameselected());
+  pushtext("x");
+  d.pump(0);
+  EXPECT_EQ(d.typed(), "contacts.lbsx");
+  SDL_Event e{};
+  e.type = SDL_KEYDOWN;
+  e.key.keysym.sym = SDLK_a;
+  e.key.keysym.mod = KMOD_LCTRL;
+  SDL_PushEvent(&e);
+  d.pump(0);
+  EXPECT_TRUE(d.nameselected());
+  pushkey(SDLK_BACKSPACE);
+  d.pump(0);
+  EXPECT_EQ(d.typed(), "");
+  pushtext("people.lbs");
+  pushclick(id, d.namerect(), 2);
+  pushtext("shop.lbs");
+  pushclick(id, d.namerect(), 1);
+  pushtext("x");
+  d.pump(0);
+  EXPECT_EQ(d.typed(), "shop.lbsx");
+  pushkey(SDLK_RETURN);
+  d.pump(0);
+  ASSERT_TRUE(d.confirmed());
+  EXPECT_EQ(d.chosen(), std::vector<std::string>{fs::path(dir + "/shop.lbsx").lexically_normal().string()});
+}
+
 TEST_F(NavDialog, ClicksSelectDoubleClicksOpenAndCancelCancels) {
   navdialog d(shown(kNavOpen, dir));
   pushclick(d.window()->id(), d.rowrect(2), 1);

@@ -25,6 +25,16 @@ class Messages : public WindowTest {
     WNDsetMouseState(g, msg == kWMlButtonDown, false);
     WNDdoMouseMessage(root, g, msg);
   }
+  // A move of the mouse to a point of the window, as the display sends it.
+  void pushmotion(int32_t x, int32_t y) {
+    SDL_Event e;
+    SDL_zero(e);
+    e.type = SDL_MOUSEMOTION;
+    e.motion.windowID = os->id();
+    e.motion.x = x;
+    e.motion.y = y;
+    SDL_PushEvent(&e);
+  }
   int32_t queued() {
     SDL_PumpEvents();
     return SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, wndevents::postEventType(), wndevents::postEventType());
@@ -285,6 +295,40 @@ TEST_F(Messages, SdlMouseEventsPushedAsADisplayWouldSendThem) {
   EXPECT_EQ(a.count(kWMlButtonUp), 2);
 }
 
+// The wheel reaches the window under the mouse with its turn (below 0 a
+// turn forward: down the page, or to the right) and whether it is the
+// vertical one (1) or the sideways one (0), as the fields read it.
+TEST_F(Messages, TheWheelTellsItsTurnAndWhetherItIsVertical) {
+  recorder& a = proc();
+  child(root, a, rect(30, 40, 79, 119));
+  pushmotion(45, 35);
+  wndevents::dispatchEvents(0);
+  a.clear();
+  const struct {
+    int32_t x, y;
+    long turn;
+    unsigned long vertical;
+  } cases[] = {{0, -1, -1, 1}, {0, 2, 2, 1}, {1, 0, -1, 0}, {-1, 0, 1, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.x) + "," + std::to_string(c.y));
+    SDL_Event e;
+    SDL_zero(e);
+    e.type = SDL_MOUSEWHEEL;
+    e.wheel.windowID = os->id();
+    e.wheel.x = c.x;
+    e.wheel.y = c.y;
+    SDL_PushEvent(&e);
+    wndevents::dispatchEvents(0);
+    ASSERT_EQ(a.count(kWMmouseWheel), 1);
+    for (const message& m : a.log)
+      if (m.msg == kWMmouseWheel) {
+        EXPECT_EQ(static_cast<long>(m.wParam), c.turn);
+        EXPECT_EQ(m.lParam, c.vertical);
+      }
+    a.clear();
+  }
+}
+
 TEST_F(Messages, TypedTextArrivesInThePlatformSet) {
   recorder& a = proc();
   HWNDstruct* w = child(root, a, rect(0, 0, 9, 9));
@@ -328,14 +372,9 @@ TEST_F(Messages, TrackingTheLeftButtonTellsWhetherADragBegan) {
   WNDsetMouseState(qpoint{110, 60}, false, false);
   EXPECT_FALSE(WNDmouseTrackLeftButton());  // the button is up
   WNDsetMouseState(qpoint{110, 60}, true, false);
-  SDL_Event e;
-  SDL_zero(e);
-  e.type = SDL_MOUSEMOTION;
-  e.motion.windowID = os->id();
-  e.motion.x = 20;
-  e.motion.y = 20;
-  SDL_PushEvent(&e);
+  pushmotion(20, 20);
   EXPECT_TRUE(WNDmouseTrackLeftButton());
+  SDL_Event e;
   SDL_zero(e);
   e.type = SDL_MOUSEBUTTONUP;
   e.button.windowID = os->id();

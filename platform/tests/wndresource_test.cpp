@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <filesystem>
 #include <fstream>
 
@@ -154,6 +155,20 @@ TEST(WindowResources, MalformedResourcesDoNotOpen) {
   const std::vector<uint8_t> nested = WNDwriteResource(deep, 0, 0);
   WNDresource c(nested.data(), nested.size(), ok);
   EXPECT_FALSE(ok);
+  // Explicit sides beyond the 16 bits of the bounds (a field in a group
+  // box would be moved past the whole numbers).
+  for (const qrect sides : {qrect{INT32_MIN, 0, 5, 5}, qrect{0, 0, 5, 40000}, qrect{0, -40000, 5, 5}}) {
+    WNDresourceControl group = field(2018, 1, qrect{10, 10, 50, 50});
+    WNDresourceControl inner = field(2020, 2, qrect{0, 0, 5, 5}, 0x8000);
+    inner.hasSides = true;
+    inner.sides = sides;
+    group.children = {inner};
+    WNDresourceControl outer = field(0, 0, qrect{0, 0, 99, 99});
+    outer.children = {group};
+    const std::vector<uint8_t> far = WNDwriteResource(outer, 0, 0);
+    WNDresource g(far.data(), far.size(), ok);
+    EXPECT_FALSE(ok) << sides.top << " " << sides.left << " " << sides.bottom << " " << sides.right;
+  }
   bad = good;
   bad[0] = 'X';
   WNDresource e(bad.data(), bad.size(), ok);

@@ -19,6 +19,7 @@
 #include "core/data/crbtype.h"
 #include "core/data/lsttype.h"
 #include "core/data/wirelist.h"
+#include "core/iface/objectview.h"
 #include "library/appfmt.h"
 #include "library/convrecords.h"
 #include "core/util/handle.h"
@@ -335,6 +336,59 @@ TEST_F(TwexInst, DamagedRepliesAreRefusedWithTheirCode) {
   ASSERT_EQ(connect(), 0);
   const uchar junk[] = "not a list at all";
   EXPECT_EQ(TWEX_CommsResult(inst, eTWEXmessRConnect, junk, sizeof junk, nullptr), kTWEXunknownReply);
+}
+
+// An object service whose reader fails every stored object with an error of
+// 100 or more, the kind of error on which a value's reader raises a fatal
+// error; it writes one fixed object for the reply built here.
+class failingobjects final : public objectservice {
+ public:
+  objectinst* token() { return reinterpret_cast<objectinst*>(&mToken); }
+  int reads = 0;
+  bool islive(const objectinst* inst) override { return inst == token(); }
+  objectinst* duplicate(objectinst* inst, short& err) override {
+    err = 0;
+    return inst;
+  }
+  int32_t disklen(objectinst*) override { return 4; }
+  void todisk(objectinst*, handle& form) override {
+    const uchar bytes[] = {'o', 'b', 'j', '1'};
+    if (!form.alloc(sizeof bytes)) return;
+    std::memcpy(form.data(), bytes, sizeof bytes);
+    form.setused(sizeof bytes);
+  }
+  objectinst* fromdisk(const locptype&, const uchar*, int32_t, short& err) override {
+    ++reads;
+    err = kErrListStorage;
+    return nullptr;
+  }
+
+ private:
+  int mToken = 0;
+};
+
+TEST_F(TwexInst, AReplyWhoseValueCannotBeReadIsRefusedAndTheClientGoesOn) {
+  ASSERT_EQ(openform(257), 0);
+  failingobjects failing;
+  objectservice* kept = setobjectservice(&failing);
+  ASSERT_TRUE(inst->sendMethod(inst->currentForm(), nullptr, "$m", nullptr));
+  auto l = reply(258);
+  fldval object;
+  object.setobject(failing.token(), 0);
+  wire::set(l.get(), wire::addrow(l.get(), eTWEXparamMessage), 2, object);
+  int32_t code = -1;
+  EXPECT_NO_THROW(code = answer(eTWEXmessRMethod, l.get()));
+  EXPECT_GT(failing.reads, 0) << "the reply's object was read";
+  setobjectservice(kept);
+  EXPECT_EQ(code, kTWEXunknownReply);
+  ASSERT_FALSE(host.shown.empty());
+  EXPECT_EQ(host.shown.back(), twexText(kTWEXresErrorBase + kTWEXunknownReply));
+  EXPECT_EQ(inst->currentForm()->number(), 257);
+  // The next reply is taken as ever.
+  ASSERT_TRUE(inst->sendMethod(inst->currentForm(), nullptr, "$m", nullptr));
+  l = reply(258);
+  EXPECT_EQ(answer(eTWEXmessRMethod, l.get()), 0);
+  EXPECT_EQ(inst->currentForm()->number(), 258);
 }
 
 TEST_F(TwexInst, APackedFormRowOpensTheForm) {

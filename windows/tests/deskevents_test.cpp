@@ -17,6 +17,7 @@
 
 #include "app/deskevents.h"
 #include "app/help.h"
+#include "core/util/keys.h"
 #include "engine/edmode.h"
 #include "engine/method/instfmt.h"
 #include "engine/stacks.h"
@@ -378,6 +379,49 @@ TEST_F(DeskWindows, TheHelpKeyIsTheMachinesAndShiftHelpAsksWhatsThis) {
   settle();
   EXPECT_EQ(log(), "K");
   tqfld::setCurField(nullptr);
+}
+
+// A shortcut with a digit, a mark or Option is matched by its key's own
+// character, found from the physical key the press names: Ctrl+1 is the
+// library browser's shortcut, not that of the key the scancode's number
+// would name in the program's key codes.
+TEST(DeskKeys, AShortcutIsMatchedByItsOwnKey) {
+  const struct {
+    SDL_Keycode sym;
+    SDL_Scancode scancode;
+    Uint16 mod;
+    uchar matched;
+  } cases[] = {
+      {SDLK_1, SDL_SCANCODE_1, KMOD_LCTRL, '1'},
+      {SDLK_3, SDL_SCANCODE_3, KMOD_LCTRL, '3'},
+      {SDLK_0, SDL_SCANCODE_0, KMOD_LCTRL, '0'},
+      {SDLK_MINUS, SDL_SCANCODE_MINUS, KMOD_LCTRL, '-'},
+      {SDLK_SLASH, SDL_SCANCODE_SLASH, KMOD_LCTRL, '/'},
+      {SDLK_n, SDL_SCANCODE_N, KMOD_LCTRL, 'N'},
+      {SDLK_n, SDL_SCANCODE_N, KMOD_LCTRL | KMOD_LALT, 'N'},
+      {SDLK_a, SDL_SCANCODE_A, KMOD_LCTRL | KMOD_LALT, 'A'},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(SDL_GetKeyName(c.sym));
+    SDL_KeyboardEvent e;
+    SDL_zero(e);
+    e.type = SDL_KEYDOWN;
+    e.keysym.sym = c.sym;
+    e.keysym.scancode = c.scancode;
+    e.keysym.mod = c.mod;
+    qkey key;
+    ASSERT_TRUE(deskKey(e, key));
+    convformenu(key);
+    EXPECT_EQ(key.character, c.matched);
+  }
+  // A printable key without the command key arrives as text.
+  SDL_KeyboardEvent typed;
+  SDL_zero(typed);
+  typed.type = SDL_KEYDOWN;
+  typed.keysym.sym = SDLK_1;
+  typed.keysym.scancode = SDL_SCANCODE_1;
+  qkey key;
+  EXPECT_FALSE(deskKey(typed, key));
 }
 
 TEST_F(DeskWindows, TasksHearThatTheProgramWentToTheBackgroundAndCameBack) {

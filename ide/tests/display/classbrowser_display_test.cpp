@@ -95,6 +95,9 @@ TEST_F(BrowserOnTheDisplay, TheBrowserShowsTheLibraryMakesAndNamesAClass) {
   ASSERT_NE(w, 0u) << "the class browser did not show";
   XSetInputFocus(display, w, RevertToParent, CurrentTime);
   XSync(display, False);
+  // The example's window opened over the browser, which opened first: a
+  // click on the browser's status bar brings it forward.
+  press(w, 300, 368);
   cairo_surface_t* shown = firstlook(w);
   ASSERT_NE(shown, nullptr);
   EXPECT_TRUE(golden::matches(shown, "class_browser_libraries", golden::tolerance{8, 900}));
