@@ -59,7 +59,7 @@ serviceslot<fldrepeditorview> gEditorSlot;
 serviceslot<fldscreenreportview> gScreenSlot;
 
 constexpr short kAttTool = 201, kAttSortFields = 202, kAttPageSetup = 203, kAttPaper = 204, kAttRulers = 205,
-                kAttNarrow = 206, kAttFirst = 207, kAttSecond = 208, kAttWidth = 209;
+                kAttNarrow = 206, kAttFirst = 207, kAttSecond = 208, kAttConnectionsWidth = 209;
 constexpr short kAttBorder = 494, kAttDropFlags = 509, kAttClass = 539, kAttToSelected = 569;
 constexpr short kAttSelected = 507, kAttGrouped = 722, kAttLocked = 723;
 // The method that lists the selected objects' values of the properties
@@ -438,7 +438,7 @@ bool tqfURepMod::udAttrib(tqitemref* item, short attribute, short operation, sho
         return setanswer(result, true);
       }
       break;
-    case kAttWidth:
+    case kAttConnectionsWidth:
       if (operation == kOpGet) {
         result.setlong(mSettings.connectionsWidth);
         return true;

@@ -1084,11 +1084,11 @@ bool reportattrib(tqitemref* item, const fmtref& cls, short number, short a, sho
   constexpr short kAttTotal = 535;
   constexpr short kAttFloating = 565;
   constexpr short kAttBorder = 494;
-  constexpr short kAttGroup = 722;
+  constexpr short kAttObjectGroup = 722;
   constexpr short kAttLock = 723;
   const bool text = a == kAttText || a == kAttPrintIf;
   if (length == nullptr && flag == nullptr && kind == nullptr && sect == nullptr && a != kAttTotal && !text &&
-      a != kAttGroup && a != kAttLock && a != kAttBorder)
+      a != kAttObjectGroup && a != kAttLock && a != kAttBorder)
     return false;
   // The new value is read before the record: reading it may reach other
   // records of this class, and the class keeps one buffer for the record
@@ -1153,7 +1153,7 @@ bool reportattrib(tqitemref* item, const fmtref& cls, short number, short a, sho
     if (a == kAttBorder) {
       const auto v = static_cast<int32_t>(record->getlong(convrec::kObj3DKind));
       result.setlong(button && (v == 2 || v == 3) ? 1 : v);
-    } else if (a == kAttGroup) {
+    } else if (a == kAttObjectGroup) {
       result.setlong(static_cast<int32_t>(record->getlong(convrec::kObjGroup)));
     } else if (a == kAttLock) {
       result.setlong(locked ? 1 : 0);
@@ -1178,7 +1178,7 @@ bool reportattrib(tqitemref* item, const fmtref& cls, short number, short a, sho
     const int32_t v = given.getlong();
     done = v >= 0 && v <= (button ? kMostButtonStyle : kMostBorderStyle);
     if (done) record->setlong(convrec::kObj3DKind, button && (v == 2 || v == 3) ? 1 : v);
-  } else if (done && a == kAttGroup) {
+  } else if (done && a == kAttObjectGroup) {
     done = setgroup(fmt, number, given.getlong());
   } else if (done && a == kAttLock) {
     setbit(*record, 2, kLockBit, given.getlong() != 0);
