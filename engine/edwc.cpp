@@ -69,11 +69,8 @@ fldval& emptyvalue() {
   return *sEmpty;
 }
 
-// The event that closes a window other than by its close box.
-constexpr int32_t kEvCloseWindow = 42;
-
 bool delayable(int32_t code) {
-  return code == kEvClick || code == kEvCloseBox || code == kEvOK || code == kEvCancel || code == kEvCloseWindow;
+  return code == kEvClick || code == kEvClose || code == kEvOK || code == kEvCancel || code == kEvCanClose;
 }
 
 // A runtime error's code is its message number plus this base.
@@ -245,9 +242,9 @@ void tqcEdwc::sendDelayedEvent() {
     case kEvClick:
       if (tqfld* f = getField()) svc.fieldevent(f, kEvAfterClick);
       break;
-    case kEvCloseBox:
-    case kEvCloseWindow:
-      if (tqfld* f = getField()) svc.closewindow(f, code == kEvCloseBox ? 1 : 0);
+    case kEvClose:
+    case kEvCanClose:  // a close other than by the close box
+      if (tqfld* f = getField()) svc.closewindow(f, code == kEvClose ? 1 : 0);
       break;
     case kEvOK:
     case kEvCancel: {
