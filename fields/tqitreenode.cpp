@@ -10,6 +10,7 @@
 
 #include "core/iface/itemkinds.h"
 #include "core/iface/locptype.h"
+#include "engine/notation/attcodes.h"
 #include "engine/notation/attnums.h"
 #include "engine/notation/attops.h"
 #include "engine/notation/nottokens.h"
@@ -25,9 +26,9 @@ using cplx::paramtext;
 
 // The node's own attributes, in the order the item lists them.
 enum : short {
-  kAttName = 1, kAttFullName = 3, kAttFindName = 40, kAttFindIdent = 41, kAttFirst = 42, kAttAdd = 44,
-  kAttAddBefore = 45, kAttAddAfter = 46, kAttRemove = 49, kAttCount = 53, kAttIcon = 250, kAttNodeSelected = 463,
-  kAttEditable = 474, kAttSelected = 507, kAttOpenIcon = 571, kAttColour = 721, kAttDeleteAll = 755,
+  kAttFullName = 3, kAttFindIdent = 41, kAttFirst = 42, kAttAdd = 44,
+  kAttAddBefore = 45, kAttAddAfter = 46, kAttRemove = 49, kAttCount = 53, kAttNodeSelected = 463,
+  kAttEditable = 474, kAttOpenIcon = 571, kAttColour = 721, kAttDeleteAll = 755,
   kAttExpandable = 756, kAttParent = 762, kAttExpand = 763, kAttCollapse = 764, kAttExpanded = 765,
   kAttNodeNumber = 766, kAttLevel = 768, kAttTag = 1032, kAttInactive = 1033,
 };
