@@ -16,6 +16,7 @@
 #include "core/data/crbtype.h"
 #include "core/data/lsttype.h"
 #include "core/iface/locptype.h"
+#include "engine/notation/attcodes.h"
 #include "engine/notation/attops.h"
 #include "engine/notation/tqitemref.h"
 #include "engine/notation/valpass.h"
@@ -756,8 +757,6 @@ bool assignlength(const lengthattr& l, crbtype& record, int32_t type, int32_t se
 }
 
 // The object data as text (444, and 1065, a section's print condition).
-constexpr short kAttText = 444;
-constexpr short kAttPrintIf = 1065;
 constexpr int32_t kPictureObject = 72;
 constexpr int32_t kBackgroundField = 19;
 constexpr int32_t kStartSection = kSecNone;
@@ -781,7 +780,6 @@ short componentkind(crbtype& record) {
 }  // namespace
 
 int32_t lineextent(int32_t type, short attribute) {
-  constexpr short kAttHeight = 403, kAttWidth = 404;
   return type == kLineType && (attribute == kAttHeight || attribute == kAttWidth) ? 1 : 0;
 }
 
@@ -1044,7 +1042,7 @@ bool textattrib(const fmtref& cls, crbtype& record, int32_t type, int32_t sectio
 
 bool calcAttrib(tqitemref* item, const fmtref& cls, short number, short a, short b, short c, valpasstype& vp,
                 fldval& result) {
-  constexpr short kAttListData = 432, kAttCalculation = 436, kAttFieldText = 579, kAttPicture = 445;
+  constexpr short kAttCalculation = 436, kAttPicture = 445;
   constexpr int32_t kListFieldType = 7;
   if (c != 0 || (b != kOpGet && b != kOpAssign && b != kOpCanAssign)) return false;
   if (a != kAttListData && a != kAttCalculation && a != kAttText && a != kAttFieldText && a != kAttPicture &&
