@@ -12,6 +12,7 @@
 #include "core/iface/locptype.h"
 #include "core/text/strxxx.h"
 #include "core/value/fldval.h"
+#include "engine/notation/attcodes.h"
 #include "engine/notation/attnums.h"
 #include "engine/notation/attops.h"
 #include "webclient/twexform.h"
@@ -44,7 +45,7 @@ std::string parameterText(fldval v) { return twexValueText(v); }
 // assignment, whether it may be assigned and identifier; and the count of
 // the group's members (found by the numbers of the requests that find
 // them: $findname is attribute 40 as well as request 40).
-constexpr short kAttValue = 0, kAttName = 1, kAttAssign = 9, kAttCanAssign = 10, kAttIdent = 25, kAttCount = 53;
+constexpr short kAttValue = 0, kAttCount = 53;
 
 }  // namespace
 
