@@ -149,7 +149,7 @@ class shellroot final : public rootshellservice,
     return tqiAppfmt::make(loc, cls, static_cast<fmtty>(type), nullptr, 0);
   }
   bool makesclassitemslater() override { return true; }
-  tqitemref* makeclassitemlater(const fmtref& cls, short type) override {
+  tqitemref* makeclassitemlater(const classref& cls, short type) override {
     return tqiAppfmt::makeopened(cls, static_cast<fmtty>(type));
   }
   int32_t editoricon(const fmtref& cls, short type) override {

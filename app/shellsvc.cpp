@@ -66,7 +66,7 @@ class shellservice final : public appservice {
   }
   void workmess(const strxxx& text, const strxxx* title) override { worktext(text, title); }
   void workclose() override { workshut(); }
-  bool menulinetext(uchar lines, const fmtref& menu, short line, strxxx& text) override {
+  bool menulinetext(uchar lines, const classref& menu, short line, strxxx& text) override {
     short ref = 0;
     return getmenulinetext(lines, menu, line, text, ref);
   }

@@ -23,7 +23,7 @@ bool appservice::noyesbox(int32_t message, const strxxx& text, uchar icon, int32
 void appservice::oktext(int32_t, const strxxx&) {}
 void appservice::messtext(int32_t, const strxxx&, uchar) {}
 void appservice::helpstring(const strxxx&) {}
-bool appservice::menulinetext(uchar, const fmtref&, short, strxxx& text) {
+bool appservice::menulinetext(uchar, const classref&, short, strxxx& text) {
   text.clear();
   return false;
 }
@@ -66,7 +66,7 @@ bool noyesBox(int32_t message, const strxxx& text, uchar icon, int32_t boxtext, 
 void okText(int32_t message, const strxxx& text) { service().oktext(message, text); }
 void messText(int32_t message, const strxxx& text, uchar beep) { service().messtext(message, text, beep); }
 void helpString(const strxxx& text) { service().helpstring(text); }
-bool menulinetext(uchar lines, const fmtref& menu, short line, strxxx& text) {
+bool menulinetext(uchar lines, const classref& menu, short line, strxxx& text) {
   return service().menulinetext(lines, menu, line, text);
 }
 bool builtinmenu(const strxxx& name, fmtref& menu) { return service().builtinmenu(name, menu); }

@@ -17,6 +17,7 @@ class lsttype;
 class strxxx;
 class tqitemref;
 class tqiAppfmt;
+struct classref;
 struct fmtref;
 struct locptype;
 
@@ -42,7 +43,7 @@ class shellclassservice {
   // it was asked, made now from the same library and class numbers: also
   // when the library has closed since, so that the chain is the one it gave
   // then. Null while class items cannot be made.
-  virtual tqitemref* makeclassitemlater(const fmtref& cls, short type);
+  virtual tqitemref* makeclassitemlater(const classref& cls, short type);
   // The icon of the add-in tool that edits a class (an object class's
   // editor); 0 when the class names none or that tool has no icon.
   virtual int32_t editoricon(const fmtref& cls, short type);

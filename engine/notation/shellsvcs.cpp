@@ -25,7 +25,7 @@ bool shellclassservice::classofitem(tqitemref*, fmtref&, short& type) {
 }
 tqitemref* shellclassservice::makeclassitem(const locptype&, const fmtref&, short) { return nullptr; }
 bool shellclassservice::makesclassitemslater() { return false; }
-tqitemref* shellclassservice::makeclassitemlater(const fmtref&, short) { return nullptr; }
+tqitemref* shellclassservice::makeclassitemlater(const classref&, short) { return nullptr; }
 int32_t shellclassservice::editoricon(const fmtref&, short) { return 0; }
 bool shellclassservice::canchangecheckedout(const fmtref&) { return false; }
 bool shellclassservice::classofclassitem(tqiAppfmt*, fmtref&, short& type) {

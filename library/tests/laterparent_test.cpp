@@ -32,7 +32,7 @@ struct countingservice : shellclassservice {
     return real.makeclassitem(loc, cls, type);
   }
   bool makesclassitemslater() override { return real.makesclassitemslater(); }
-  tqitemref* makeclassitemlater(const fmtref& cls, short type) override {
+  tqitemref* makeclassitemlater(const classref& cls, short type) override {
     ++made;
     return real.makeclassitemlater(cls, type);
   }
