@@ -11,6 +11,10 @@ namespace {
 class libraryinstances final : public instanceservice {
  public:
   bool islive(const appinst* inst) override { return superinst::isvalid(inst); }
+  bool islive(const appinst* inst, int32_t ident) override { return superinst::isvalid(inst, ident); }
+  classref classof(const superinst* level) override {
+    return superinst::isvalid(level) ? classref(level->getfref()) : classref{};
+  }
   bool islevel(const superinst* level) override { return superinst::isvalid(level); }
   bool islevel(const superinst* level, int32_t ident) override { return superinst::isvalid(level, ident); }
   int32_t ident(const superinst* level) override { return level->ident(); }

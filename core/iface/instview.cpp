@@ -13,6 +13,8 @@ instanceservice& instances() { return gSlot.get(); }
 instanceservice* setinstanceservice(instanceservice* service) { return gSlot.set(service); }
 
 bool instanceservice::islive(const appinst*) { return false; }
+bool instanceservice::islive(const appinst*, int32_t) { return false; }
+classref instanceservice::classof(const superinst*) { return classref{}; }
 bool instanceservice::islevel(const superinst*) { return false; }
 bool instanceservice::islevel(const superinst*, int32_t) { return false; }
 int32_t instanceservice::ident(const superinst*) { return 0; }

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 
+#include "core/iface/classref.h"
 #include "platform/types.h"
 
 class appinst;
@@ -21,9 +22,10 @@ class superinst;
 class instanceservice {
  public:
   virtual ~instanceservice() = default;
-  // Whether the pointer names a live instance; a live level; a live level
-  // of that identity.
+  // Whether the pointer names a live instance (of that identity); a live
+  // level; a live level of that identity.
   virtual bool islive(const appinst* inst);
+  virtual bool islive(const appinst* inst, int32_t ident);
   virtual bool islevel(const superinst* level);
   virtual bool islevel(const superinst* level, int32_t ident);
   // A level's identity number, the task it belongs to (null: none) and the
@@ -31,6 +33,8 @@ class instanceservice {
   virtual int32_t ident(const superinst* level);
   virtual superinst* task(superinst* level);
   virtual superinst* top(superinst* level);
+  // The class of a live level (the empty reference for any other).
+  virtual classref classof(const superinst* level);
   // An instance's name for texts.
   virtual void name(appinst* inst, strxxx& name);
   // The notation item of a list's instance is the place that holds the
