@@ -28,13 +28,16 @@ class instanceservice {
   virtual bool islive(const appinst* inst, int32_t ident);
   virtual bool islevel(const superinst* level);
   virtual bool islevel(const superinst* level, int32_t ident);
-  // A level's identity number, the task it belongs to (null: none) and the
+  // A level's (an instance's) identity number, the task it belongs to (null: none) and the
   // top level of its instance.
   virtual int32_t ident(const superinst* level);
+  virtual int32_t instident(const appinst* inst);
   virtual superinst* task(superinst* level);
   virtual superinst* top(superinst* level);
   // The class of a live level (the empty reference for any other).
   virtual classref classof(const superinst* level);
+  // The instance as its top level (null for null).
+  virtual superinst* level(appinst* inst);
   // An instance's name for texts.
   virtual void name(appinst* inst, strxxx& name);
   // The notation item of a list's instance is the place that holds the
