@@ -35,7 +35,7 @@ class shellclassservice {
   virtual bool classofitem(tqitemref* item, fmtref& cls, short& type);
   // A class item for a class of the given stored type at loc, owned by the
   // caller; null while class items cannot be made.
-  virtual tqitemref* makeclassitem(const locptype& loc, const fmtref& cls, short type);
+  virtual tqitemref* makeclassitem(const locptype& loc, const classref& cls, short type);
   // Whether class items can be made later (makeclassitemlater). Built in:
   // false.
   virtual bool makesclassitemslater();
@@ -46,7 +46,7 @@ class shellclassservice {
   virtual tqitemref* makeclassitemlater(const classref& cls, short type);
   // The icon of the add-in tool that edits a class (an object class's
   // editor); 0 when the class names none or that tool has no icon.
-  virtual int32_t editoricon(const fmtref& cls, short type);
+  virtual int32_t editoricon(const classref& cls, short type);
   // Whether the checked-out marks of classes may be changed now, cls the
   // first to change (asking the user when the library keeps check-out
   // records). Built in: false.
