@@ -70,10 +70,13 @@ class shellservice final : public appservice {
     short ref = 0;
     return getmenulinetext(lines, menu, line, text, ref);
   }
-  bool builtinmenu(const strxxx& name, fmtref& menu) override {
-    return name.len() > 1 && name[1] == '*' && findmenuname(locptype{}, name, nullptr, menu);
+  bool builtinmenu(const strxxx& name, classref& menu) override {
+    fmtref found = menu;
+    const bool ok = name.len() > 1 && name[1] == '*' && findmenuname(locptype{}, name, nullptr, found);
+    menu = found;
+    return ok;
   }
-  bool builtinmenuline(const fmtref& menu, short line, short& id) override {
+  bool builtinmenuline(const classref& menu, short line, short& id) override {
     str255 text;
     id = 0;
     return menu.app == nullptr && getmenulinetext(menu, line, text, id);

@@ -32,6 +32,7 @@ bool liblistservice::findclass(tqappfile*, const strxxx&, int32_t& cls, fmtty& t
   return false;
 }
 bool liblistservice::nextclass(tqappfile*, int32_t&, fmtty, strxxx*) { return false; }
+bool liblistservice::findclassas(tqappfile*, const strxxx&, int32_t&, fmtty&, uchar, uchar) { return false; }
 void liblistservice::classname(tqappfile*, int32_t, strxxx& name) { name.clear(); }
 void liblistservice::classdesc(tqappfile*, int32_t, strxxx& desc) { desc.clear(); }
 fmtty liblistservice::classtype(tqappfile*, int32_t) { return 0; }

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/types.h"
+
 struct classref;
 class fldval;
 class strxxx;
@@ -40,6 +42,11 @@ class liblistservice {
   // internal ones included, its name into name when given; false at the
   // end.
   virtual bool nextclass(tqappfile* lib, int32_t& cls, fmtty type, strxxx* name);
+  // The class of lib with that name as the library itself finds it, its
+  // internal classes (and protected internal ones) only when allowed:
+  // false when there is none.
+  virtual bool findclassas(tqappfile* lib, const strxxx& name, int32_t& cls, fmtty& type, uchar internalok,
+                           uchar internalprotok);
   // A class's entry in its library's directory (library/appfile.h): its
   // name, description, type, flags and info item; its superclass (and
   // the superclass's name when given), false when it has none. Built in:

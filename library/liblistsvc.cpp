@@ -30,6 +30,10 @@ class librarylist final : public liblistservice {
   bool nextclass(tqappfile* lib, int32_t& cls, fmtty type, strxxx* name) override {
     return classdir(tqappfileStd::openstore(lib)).next(cls, type, name, 1, 1);
   }
+  bool findclassas(tqappfile* lib, const strxxx& name, int32_t& cls, fmtty& type, uchar internalok,
+                   uchar internalprotok) override {
+    return lib->find(name, cls, type, internalok, internalprotok);
+  }
   void classname(tqappfile* lib, int32_t cls, strxxx& name) override { lib->getname(cls, name); }
   void classdesc(tqappfile* lib, int32_t cls, strxxx& desc) override { lib->getdesc(cls, desc); }
   fmtty classtype(tqappfile* lib, int32_t cls) override {

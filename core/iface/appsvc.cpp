@@ -27,8 +27,8 @@ bool appservice::menulinetext(uchar, const classref&, short, strxxx& text) {
   text.clear();
   return false;
 }
-bool appservice::builtinmenu(const strxxx&, fmtref&) { return false; }
-bool appservice::builtinmenuline(const fmtref&, short, short&) { return false; }
+bool appservice::builtinmenu(const strxxx&, classref&) { return false; }
+bool appservice::builtinmenuline(const classref&, short, short&) { return false; }
 void appservice::builtinmenuname(int32_t, strxxx& name) { name.clear(); }
 bool appservice::usrmessage(short, const strxxx&, const strxxx&, uchar, uchar, uchar) { return false; }
 bool appservice::usrmessagewhole(short kind, const strxxx& title, const std::string& text, uchar caution, uchar icon,
@@ -69,8 +69,8 @@ void helpString(const strxxx& text) { service().helpstring(text); }
 bool menulinetext(uchar lines, const classref& menu, short line, strxxx& text) {
   return service().menulinetext(lines, menu, line, text);
 }
-bool builtinmenu(const strxxx& name, fmtref& menu) { return service().builtinmenu(name, menu); }
-bool builtinmenuline(const fmtref& menu, short line, short& id) { return service().builtinmenuline(menu, line, id); }
+bool builtinmenu(const strxxx& name, classref& menu) { return service().builtinmenu(name, menu); }
+bool builtinmenuline(const classref& menu, short line, short& id) { return service().builtinmenuline(menu, line, id); }
 void builtinmenuname(int32_t number, strxxx& name) { service().builtinmenuname(number, name); }
 bool usrMessageWindow(short kind, const strxxx& title, const strxxx& text, uchar caution, uchar icon, uchar bell) {
   return service().usrmessage(kind, title, text, caution, icon, bell);

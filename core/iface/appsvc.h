@@ -86,8 +86,8 @@ class appservice {
   // the menu's number; and the standard line id (above 11000) of line
   // `line` of a built-in menu. False when there is none; the built-in
   // service knows no menu.
-  virtual bool builtinmenu(const strxxx& name, fmtref& menu);
-  virtual bool builtinmenuline(const fmtref& menu, short line, short& id);
+  virtual bool builtinmenu(const strxxx& name, classref& menu);
+  virtual bool builtinmenuline(const classref& menu, short line, short& id);
   // The "*" name of the built-in menu of that number; empty when it has
   // none (the built-in service names none).
   virtual void builtinmenuname(int32_t number, strxxx& name);
@@ -123,8 +123,8 @@ int32_t workinc(int32_t step, uchar add, uchar count);
 void workmess(const strxxx& text, const strxxx* title);
 void workclose();
 bool menulinetext(uchar lines, const classref& menu, short line, strxxx& text);
-bool builtinmenu(const strxxx& name, fmtref& menu);
-bool builtinmenuline(const fmtref& menu, short line, short& id);
+bool builtinmenu(const strxxx& name, classref& menu);
+bool builtinmenuline(const classref& menu, short line, short& id);
 void builtinmenuname(int32_t number, strxxx& name);
 void helpString(const strxxx& text);
 
