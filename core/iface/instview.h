@@ -34,6 +34,8 @@ class instanceservice {
   virtual int32_t instident(const appinst* inst);
   virtual superinst* task(superinst* level);
   virtual superinst* top(superinst* level);
+  // The level of the superclass below a level (null for the last).
+  virtual superinst* next(superinst* level);
   // The class of a live level (the empty reference for any other).
   virtual classref classof(const superinst* level);
   // The instance as its top level (null for null).
