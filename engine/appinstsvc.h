@@ -64,6 +64,11 @@ class appinstservice {
   virtual bool levelattrib(superinst* level, tqitemref* holder, short a, short b, short c, valpasstype& vp,
                            fldval& result);
   virtual bool isobjectlevel(const superinst* level);
+  // A message (name or attribute, for field) sent to the methods of a
+  // level and those below it, as the level's own walk offers it: true when
+  // a method took it.
+  virtual bool levelmessage(superinst* level, tqitemref* item, short field, fldval* name, short attnum, short op,
+                            short sub, valpasstype& vp, fldval& result);
 };
 
 // The installed service (the built-in one until the library layer installs

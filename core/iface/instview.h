@@ -18,6 +18,7 @@ class fldfnxn;
 class lsttype;
 class strxxx;
 class superinst;
+struct locptype;
 
 class instanceservice {
  public:
@@ -36,6 +37,8 @@ class instanceservice {
   virtual superinst* top(superinst* level);
   // The level of the superclass below a level (null for the last).
   virtual superinst* next(superinst* level);
+  // The location of an instance's own level.
+  virtual void location(appinst* inst, locptype& loc);
   // The class of a live level (the empty reference for any other).
   virtual classref classof(const superinst* level);
   // The instance as its top level (null for null).
