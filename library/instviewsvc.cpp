@@ -13,7 +13,7 @@ class libraryinstances final : public instanceservice {
   bool islive(const appinst* inst) override { return superinst::isvalid(inst); }
   bool islive(const appinst* inst, int32_t ident) override { return superinst::isvalid(inst, ident); }
   superinst* level(appinst* inst) override { return inst; }
-  superinst* next(superinst* level) override { return level->getnext(); }
+  superinst* next(const superinst* level) override { return level->getnext(); }
   void location(appinst* inst, locptype& loc) override { loc = inst->getloc(); }
   classref classof(const superinst* level) override {
     return superinst::isvalid(level) ? classref(level->getfref()) : classref{};

@@ -15,7 +15,7 @@ instanceservice* setinstanceservice(instanceservice* service) { return gSlot.set
 bool instanceservice::islive(const appinst*) { return false; }
 bool instanceservice::islive(const appinst*, int32_t) { return false; }
 classref instanceservice::classof(const superinst*) { return classref{}; }
-superinst* instanceservice::next(superinst*) { return nullptr; }
+superinst* instanceservice::next(const superinst*) { return nullptr; }
 void instanceservice::location(appinst*, locptype&) {}
 superinst* instanceservice::level(appinst*) { return nullptr; }
 bool instanceservice::islevel(const superinst*) { return false; }

@@ -36,7 +36,7 @@ class instanceservice {
   virtual superinst* task(superinst* level);
   virtual superinst* top(superinst* level);
   // The level of the superclass below a level (null for the last).
-  virtual superinst* next(superinst* level);
+  virtual superinst* next(const superinst* level);
   // The location of an instance's own level.
   virtual void location(appinst* inst, locptype& loc);
   // The class of a live level (the empty reference for any other).
