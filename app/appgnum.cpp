@@ -52,7 +52,7 @@ int16_t closeByCloseBox(tqwnd* w) {
   tqfWndopen* const open = tqfWndopen::ofwindow(w);
   if (open == nullptr) return kErrCmdUnavailable;
   // A handler may have closed the window itself.
-  if (doFieldEdwc(kEvCloseBox, open, nullptr) && tqfld::isValid(open)) open->wClose(0, 1);
+  if (doFieldEdwc(kEvClose, open, nullptr) && tqfld::isValid(open)) open->wClose(0, 1);
   return 0;
 }
 

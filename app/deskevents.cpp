@@ -46,10 +46,6 @@
 
 namespace {
 
-// The window events of a window's frame.
-constexpr evcode kEvKey = 3, kEvClose = 24, kEvResized = 26, kEvMoved = 27, kEvMinimised = 45, kEvRestored = 46,
-                 kEvZoomedOut = 47, kEvMultiKey = 54;
-
 // The last key a window took, so that its release goes to the same place.
 qkey sLastKey;
 bool sNeedKeyUp = false;
@@ -100,7 +96,7 @@ void sendKey(const qkey& key) {
   }
   if (unhandledKey(key)) return;
   // The top window's key event: a key for the current field.
-  (new tqcEv(kEvKey, tqwnd::topWindow(), cursorPoint(), key))->exec();
+  (new tqcEv(tqcEv::kKey, tqwnd::topWindow(), cursorPoint(), key))->exec();
 }
 
 // Command-~ brings the next window with no parent to the front, sending
@@ -150,7 +146,7 @@ void onText(const char* utf8) {
   }
   WNDmultiKey keys(reinterpret_cast<const uchar*>(platform.data()), static_cast<int32_t>(platform.size()));
   if (WNDdoMultiKeyMessage(&keys, kWMmultiKey) != 0) return;
-  (new tqcEv(kEvMultiKey, tqwnd::topWindow(), cursorPoint(), keys))->exec();
+  (new tqcEv(tqcEv::kMultiKey, tqwnd::topWindow(), cursorPoint(), keys))->exec();
 }
 
 // A window event goes onto the current stack as the field command it
@@ -184,20 +180,20 @@ void onFrame(OSwindow* os, wndevents::frameevent what, int32_t a, int32_t b) {
       } else if (SDL_GetModState() & KMOD_ALT) {
         tqwnd::closeall();
       } else if (closeByCloseBox(w) != 0) {
-        pushEvent(kEvClose, w, 0, 0);
+        pushEvent(tqcEv::kClose, w, 0, 0);
       }
       break;
-    case fe::moved: pushEvent(kEvMoved, w, a, b); break;
-    case fe::resized: pushEvent(kEvResized, w, a, b); break;
+    case fe::moved: pushEvent(tqcEv::kMoved, w, a, b); break;
+    case fe::resized: pushEvent(tqcEv::kResized, w, a, b); break;
     case fe::minimised:
       w->toback();
-      pushEvent(kEvMinimised, w, 0, 0);
+      pushEvent(tqcEv::kMinimised, w, 0, 0);
       break;
     case fe::restored:
       if (tqwnd::canClickBehind(nullptr, w)) w->tofront(1, 1);
-      pushEvent(kEvRestored, w, 0, 0);
+      pushEvent(tqcEv::kRestored, w, 0, 0);
       break;
-    case fe::zoomed: pushEvent(kEvZoomedOut, w, 0, 0); break;
+    case fe::zoomed: pushEvent(tqcEv::kZoomedOut, w, 0, 0); break;
   }
 }
 

@@ -145,14 +145,14 @@ class shellroot final : public rootshellservice,
     if (gFindAndReplace != nullptr) gFindAndReplace->libraryRenamed();
     return true;
   }
-  tqitemref* makeclassitem(const locptype& loc, const fmtref& cls, short type) override {
+  tqitemref* makeclassitem(const locptype& loc, const classref& cls, short type) override {
     return tqiAppfmt::make(loc, cls, static_cast<fmtty>(type), nullptr, 0);
   }
   bool makesclassitemslater() override { return true; }
-  tqitemref* makeclassitemlater(const fmtref& cls, short type) override {
+  tqitemref* makeclassitemlater(const classref& cls, short type) override {
     return tqiAppfmt::makeopened(cls, static_cast<fmtty>(type));
   }
-  int32_t editoricon(const fmtref& cls, short type) override {
+  int32_t editoricon(const classref& cls, short type) override {
     // Remote task classes keep no editor yet: only object classes name one.
     if (type != kObjectClass || !fmtref::isvalid(cls)) return 0;
     short error = 0;

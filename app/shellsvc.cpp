@@ -66,14 +66,17 @@ class shellservice final : public appservice {
   }
   void workmess(const strxxx& text, const strxxx* title) override { worktext(text, title); }
   void workclose() override { workshut(); }
-  bool menulinetext(uchar lines, const fmtref& menu, short line, strxxx& text) override {
+  bool menulinetext(uchar lines, const classref& menu, short line, strxxx& text) override {
     short ref = 0;
     return getmenulinetext(lines, menu, line, text, ref);
   }
-  bool builtinmenu(const strxxx& name, fmtref& menu) override {
-    return name.len() > 1 && name[1] == '*' && findmenuname(locptype{}, name, nullptr, menu);
+  bool builtinmenu(const strxxx& name, classref& menu) override {
+    fmtref found = menu;
+    const bool ok = name.len() > 1 && name[1] == '*' && findmenuname(locptype{}, name, nullptr, found);
+    menu = found;
+    return ok;
   }
-  bool builtinmenuline(const fmtref& menu, short line, short& id) override {
+  bool builtinmenuline(const classref& menu, short line, short& id) override {
     str255 text;
     id = 0;
     return menu.app == nullptr && getmenulinetext(menu, line, text, id);

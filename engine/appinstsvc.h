@@ -14,11 +14,14 @@
 #include "platform/types.h"
 
 class appinst;
+class fldval;
 class handle;
 class locptype;
+class lsttype;
 class strxxx;
 class superinst;
 class tqitemref;
+class valpasstype;
 using fmtty = short;
 
 class appinstservice {
@@ -52,6 +55,20 @@ class appinstservice {
   // Hands a construct run's termination records to the instance, which
   // frees the ones it had.
   virtual void settermination(appinst* inst, handle& records);
+  // The total a report instance keeps for a list column while it prints
+  // its totals (op the total's attribute), asked of the instance a level
+  // belongs to: false when it keeps none.
+  virtual bool totalattrib(superinst* level, short op, lsttype* list, short column, fldval& result);
+  // A level's own attribute request (a, b, c) as its item holder asks it,
+  // and whether the level is an object instance's: false for none.
+  virtual bool levelattrib(superinst* level, tqitemref* holder, short a, short b, short c, valpasstype& vp,
+                           fldval& result);
+  virtual bool isobjectlevel(const superinst* level);
+  // A message (name or attribute, for field) sent to the methods of a
+  // level and those below it, as the level's own walk offers it: true when
+  // a method took it.
+  virtual bool levelmessage(superinst* level, tqitemref* item, short field, fldval* name, short attnum, short op,
+                            short sub, valpasstype& vp, fldval& result);
 };
 
 // The installed service (the built-in one until the library layer installs

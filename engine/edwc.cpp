@@ -13,6 +13,7 @@
 #include "core/iface/appsvc.h"
 #include "core/iface/dmvars.h"
 #include "core/iface/gmvars.h"
+#include "core/iface/instview.h"
 #include "core/text/machine.h"
 #include "core/util/fldfnxn.h"
 #include "core/util/resources.h"
@@ -24,7 +25,6 @@
 #include "engine/stacks.h"
 #include "engine/tqcseqn.h"
 #include "engine/tstack.h"
-#include "library/instance.h"
 
 // ---------------------------------------------------------------- the service
 
@@ -69,11 +69,8 @@ fldval& emptyvalue() {
   return *sEmpty;
 }
 
-// The event that closes a window other than by its close box.
-constexpr int32_t kEvCloseWindow = 42;
-
 bool delayable(int32_t code) {
-  return code == kEvClick || code == kEvCloseBox || code == kEvOK || code == kEvCancel || code == kEvCloseWindow;
+  return code == kEvClick || code == kEvClose || code == kEvOK || code == kEvCancel || code == kEvCanClose;
 }
 
 // A runtime error's code is its message number plus this base.
@@ -133,7 +130,7 @@ tqcEdwc::tqcEdwc(int32_t c, appinst* i, short obj, const strxxx* text, int32_t k
     : tqcEdwc(c, makekey(vkNone, (keyflags & 1) ? 1 : 0, (keyflags & 4) ? 1 : 0, (keyflags & 2) ? 1 : 0)) {
   inst = i;
   objno = obj;
-  ident = i ? i->ident() : 0;
+  ident = i ? instances().instident(i) : 0;
   setcodevalue(text, false);
 }
 
@@ -220,7 +217,7 @@ void tqcEdwc::getMessage(short& msg, short& zero, fldval**& vals, short& count) 
 
 // ---------------------------------------------------------------- recipient
 
-appinst* tqcEdwc::getInst() const { return inst && islivelevel(inst, ident) ? inst : nullptr; }
+appinst* tqcEdwc::getInst() const { return inst && instances().islive(inst, ident) ? inst : nullptr; }
 
 tqfld* tqcEdwc::getField() const { return field && edwcsvc().fieldvalid(field, ident) ? field : nullptr; }
 
@@ -245,9 +242,9 @@ void tqcEdwc::sendDelayedEvent() {
     case kEvClick:
       if (tqfld* f = getField()) svc.fieldevent(f, kEvAfterClick);
       break;
-    case kEvCloseBox:
-    case kEvCloseWindow:
-      if (tqfld* f = getField()) svc.closewindow(f, code == kEvCloseBox ? 1 : 0);
+    case kEvClose:
+    case kEvCanClose:  // a close other than by the close box
+      if (tqfld* f = getField()) svc.closewindow(f, code == kEvClose ? 1 : 0);
       break;
     case kEvOK:
     case kEvCancel: {

@@ -7,8 +7,8 @@
 
 inline constexpr int32_t kEvRefresh = 3;
 inline constexpr int32_t kEvClick = 5;
-// The event of a window's close box.
-inline constexpr int32_t kEvCloseBox = 23;
+// The event of a window closing by its close box.
+inline constexpr int32_t kEvClose = 23;
 inline constexpr int32_t kEvOK = 24;
 inline constexpr int32_t kEvCancel = 25;
 inline constexpr int32_t kEvStandardMenu = 31;

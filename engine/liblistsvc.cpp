@@ -3,6 +3,8 @@
 
 #include "engine/liblistsvc.h"
 
+#include "core/iface/classref.h"
+#include "core/text/strxxx.h"
 #include "core/util/service.h"
 
 namespace {
@@ -30,6 +32,16 @@ bool liblistservice::findclass(tqappfile*, const strxxx&, int32_t& cls, fmtty& t
   return false;
 }
 bool liblistservice::nextclass(tqappfile*, int32_t&, fmtty, strxxx*) { return false; }
+bool liblistservice::findclassas(tqappfile*, const strxxx&, int32_t&, fmtty&, uchar, uchar) { return false; }
+void liblistservice::classname(tqappfile*, int32_t, strxxx& name) { name.clear(); }
+void liblistservice::classdesc(tqappfile*, int32_t, strxxx& desc) { desc.clear(); }
+fmtty liblistservice::classtype(tqappfile*, int32_t) { return 0; }
+int32_t liblistservice::classflags(tqappfile*, int32_t) { return 0; }
+void liblistservice::classinfo(tqappfile*, int32_t, short, fldval&) {}
+bool liblistservice::superclass(tqappfile*, int32_t, classref& super, strxxx*) {
+  super = classref{};
+  return false;
+}
 
 liblistservice& liblist() { return slot().get(); }
 liblistservice* setliblistservice(liblistservice* service) { return slot().set(service); }

@@ -10,6 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "platform/types.h"
+
+struct classref;
+class fldval;
 class strxxx;
 class tqappfile;
 using fmtty = short;
@@ -38,6 +42,21 @@ class liblistservice {
   // internal ones included, its name into name when given; false at the
   // end.
   virtual bool nextclass(tqappfile* lib, int32_t& cls, fmtty type, strxxx* name);
+  // The class of lib with that name as the library itself finds it, its
+  // internal classes (and protected internal ones) only when allowed:
+  // false when there is none.
+  virtual bool findclassas(tqappfile* lib, const strxxx& name, int32_t& cls, fmtty& type, uchar internalok,
+                           uchar internalprotok);
+  // A class's entry in its library's directory (library/appfile.h): its
+  // name, description, type, flags and info item; its superclass (and
+  // the superclass's name when given), false when it has none. Built in:
+  // empty, 0 and false; the info value left as it is.
+  virtual void classname(tqappfile* lib, int32_t cls, strxxx& name);
+  virtual void classdesc(tqappfile* lib, int32_t cls, strxxx& desc);
+  virtual fmtty classtype(tqappfile* lib, int32_t cls);
+  virtual int32_t classflags(tqappfile* lib, int32_t cls);
+  virtual void classinfo(tqappfile* lib, int32_t cls, short item, fldval& value);
+  virtual bool superclass(tqappfile* lib, int32_t cls, classref& super, strxxx* name);
 };
 
 // The installed service (the built-in one until the library layer installs

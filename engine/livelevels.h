@@ -6,6 +6,7 @@
 // table's own). Kept in the engine, below the library that enters the
 // levels, so that a method run tests the level it holds with one look-up.
 
+#include <atomic>
 #include <cstdint>
 
 #include "engine/notation/itemlive.h"
@@ -20,3 +21,11 @@ inline bool islivelevel(const superinst* level) { return level != nullptr && lev
 inline bool islivelevel(const superinst* level, int32_t ident) {
   return level != nullptr && ident != 0 && levelidents().ident(level) == ident;
 }
+
+// Counts every change of any instance's levels: a level made or gone, a
+// level linked below another, a level's class or class method group
+// changed. While it stands, every chain of levels is as it was. Any thread
+// reads it; the levels' own code (library/instance.cpp) counts the changes.
+inline std::atomic<uint64_t> gLevelChainChanges{1};
+inline uint64_t levelchainchanges() { return gLevelChainChanges.load(std::memory_order_acquire); }
+inline void levelchainchanged() { gLevelChainChanges.fetch_add(1, std::memory_order_acq_rel); }

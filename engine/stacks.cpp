@@ -14,6 +14,7 @@
 #include "core/iface/appsvc.h"
 #include "core/iface/dmvars.h"
 #include "core/iface/gmvars.h"
+#include "core/iface/instview.h"
 #include "core/text/termtext.h"
 #include "core/util/resources.h"
 #include "core/value/fldval.h"
@@ -25,6 +26,7 @@
 #include "engine/debugger.h"
 #include "engine/edmode.h"
 #include "engine/edwc.h"
+#include "engine/libsetsvc.h"
 #include "engine/method/errhandler.h"
 #include "engine/method/gnum.h"
 #include "engine/method/instfmt.h"
@@ -32,8 +34,6 @@
 #include "engine/runfrom.h"
 #include "engine/tqcseqn.h"
 #include "engine/tstack.h"
-#include "library/appfile.h"
-#include "library/instance.h"
 #include "platform/errors.h"
 #include "platform/locale.h"
 #include "platform/userbreak.h"
@@ -502,7 +502,7 @@ namespace {
 // superclass runs on the level of that class, not on the instance. Only
 // inst's own levels are read (run may be gone already).
 bool onlevelof(const superinst* run, const superinst* inst) {
-  for (const superinst* level = inst; level != nullptr; level = level->getnext())
+  for (const superinst* level = inst; level != nullptr; level = instances().next(level))
     if (run == level) return true;
   return false;
 }
@@ -870,9 +870,9 @@ void tqcSstack::cancelrun() {
 
 uchar tqcSstack::starthandler(tqcSeqn* seqn, int32_t code, int32_t& errcode, strxxx& errtext, bool followon,
                               int32_t hdepth) {
-  fmtref ref;
+  classref ref;
   short list = 0, index = 0;
-  const fmtref failing = seqn->cref;
+  const classref failing = seqn->cref;
   if (followon) {
     if (seqn->handlers) {
       ref = failing;
@@ -892,7 +892,7 @@ uchar tqcSstack::starthandler(tqcSeqn* seqn, int32_t code, int32_t& errcode, str
   }
   if (!ref.app || activeHandlers->iserror(ref, list, index)) return 0;
   tqcSeqn* h;
-  superinst* task = seqn->inst ? seqn->inst->gettask() : nullptr;
+  superinst* task = seqn->inst ? instances().task(seqn->inst) : nullptr;
   if (seqn->inst && ref.app == failing.app && ref.cls == failing.cls)
     h = new tqcSeqn(seqn->inst, ref, list, list, index);
   else if (task && ref.app == failing.app)
@@ -1232,13 +1232,13 @@ void tqcMstack::reportError(tqcSeqn* seqn, int32_t& errcode, strxxx& errtext, uc
     }
   } copy{errorTextTarget, errtext};
   if (!seqn) return;
-  const fmtref& ref = seqn->cref;
+  const classref& ref = seqn->cref;
   if (ref.cls >= kFirstTempClass || !ref.app) return;
   // The method's path: the class's full name, "/", the method list and "/"
   // when the list is not 0, then the method's name; then the line that
   // failed (the run's line number is that of the next line).
   str255 cls, name;
-  if (ref.app->getinternalname().empty())
+  if (libsettings().internalname(ref.app).empty())
     instfmt::getclassname(ref, cls);
   else
     classrefs().fullname(ref, cls);

@@ -12,12 +12,12 @@ serviceslot<tableservice>& slot() {
 }
 }  // namespace
 
-int16_t tableservice::definefromclass(lsttype*, const fmtref&, tqitemref*, valpasstype*, uchar) {
+int16_t tableservice::definefromclass(lsttype*, const classref&, tqitemref*, valpasstype*, uchar) {
   return kErrCmdUnavailable;
 }
-int16_t tableservice::initforvariable(lsttype*, const fmtref&, fldval*, uchar) { return kErrCmdUnavailable; }
+int16_t tableservice::initforvariable(lsttype*, const classref&, fldval*, uchar) { return kErrCmdUnavailable; }
 void tableservice::initheld(lsttype*, fldval*, uchar) {}
-appinst* tableservice::fromdisk(lsttype*, const fmtref&, crbtype*) { return nullptr; }
+appinst* tableservice::fromdisk(lsttype*, const classref&, crbtype*) { return nullptr; }
 appinst* tableservice::copyfor(lsttype*, appinst*) { return nullptr; }
 bool tableservice::columnattrib(appinst*, short, short, short, short, fldval&, fldval&) { return false; }
 

@@ -14,7 +14,7 @@ class fldval;
 class lsttype;
 class tqitemref;
 class valpasstype;
-struct fmtref;
+struct classref;
 
 class tableservice {
  public:
@@ -22,21 +22,21 @@ class tableservice {
   // Defines list from a schema, query or table class and gives it a table
   // instance; item and parameters are the define call's (parameters 2 on
   // name the columns of a schema class to take). 0, or the error code.
-  virtual int16_t definefromclass(lsttype* list, const fmtref& cls, tqitemref* item, valpasstype* vp,
+  virtual int16_t definefromclass(lsttype* list, const classref& cls, tqitemref* item, valpasstype* vp,
                                   uchar forVariable);
   // Defines the list of a list or row variable whose definition names the
   // schema, query or table class cls: a table instance made for the
   // variable (see initheld for construct and parm), or for a schema class
   // that makes no instance for a subtype, only its columns. 0, or the
   // error code.
-  virtual int16_t initforvariable(lsttype* list, const fmtref& cls, fldval* parm, uchar construct);
+  virtual int16_t initforvariable(lsttype* list, const classref& cls, fldval* parm, uchar construct);
   // A variable's list: with construct its table instance, if it has one
   // not constructed yet, is constructed with parm (null: none); without, a
   // given parm is kept for the instance's construction to come.
   virtual void initheld(lsttype* list, fldval* parm, uchar construct);
   // The table instance of class cls read back for list from its stored
   // row (the list has its stored columns); null when none is made.
-  virtual appinst* fromdisk(lsttype* list, const fmtref& cls, crbtype* row);
+  virtual appinst* fromdisk(lsttype* list, const classref& cls, crbtype* row);
   // A table instance for list copied from another one; null when from is
   // none.
   virtual appinst* copyfor(lsttype* list, appinst* from);

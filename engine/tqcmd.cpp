@@ -11,6 +11,7 @@
 #include "core/util/config.h"
 #include "core/value/fldval.h"
 #include "engine/edwc.h"
+#include "engine/evcodes.h"
 #include "engine/stacks.h"
 #include "engine/debugger.h"
 #include "engine/tqcfld.h"
@@ -63,11 +64,6 @@ void assign(tqcmd*& slot, tqcmd* value) {
 
 // ---------------------------------------------------------------- events
 
-namespace {
-// The key events, which name no field.
-constexpr evcode kEvKeyCode = 3, kEvMultiKeyCode = 54;
-}  // namespace
-
 tqcEv::tqcEv(evcode c, tqwnd* w) : tqcmd(kCmdEv), code(c), window(w) {}
 
 tqcEv::tqcEv(evcode c, tqwnd* w, const qpoint& p, const qkey& k)
@@ -90,17 +86,17 @@ tqcmd* tqcEv::dup() const {
 
 int32_t tqcEv::fieldcommandof(evcode c) {
   switch (c) {
-    case 3: return 21;
-    case 24: return 23;
-    case 26: return 36;
-    case 27: return 35;
-    case 45: return 33;
-    case 46:
+    case kKey: return 21;
+    case kClose: return kEvClose;
+    case kResized: return 36;
+    case kMoved: return 35;
+    case kMinimised: return 33;
+    case kRestored:
     case 48: return 34;
-    case 47: return 32;
+    case kZoomedOut: return 32;
     case 52: return 40;
     case 53: return 41;
-    case 54: return 130;
+    case kMultiKey: return 130;
     case 23: return -1;  // sets the standard cursor, nothing more
     default: return 0;   // offered to the layers
   }
@@ -125,12 +121,12 @@ void tqcEv::exec() {
   // of its window (keys and multi-keys name none: they go to the current
   // field). A window with no field offers it to the layers instead.
   tqfld* field = nullptr;
-  const bool namesField = code != kEvKeyCode && code != kEvMultiKeyCode;
+  const bool namesField = code != kKey && code != kMultiKey;
   if (fc > 0 && window && namesField && smWindowField) field = smWindowField(window);
   if (fc > 0 && (field || !window || !namesField)) {
     auto* cmd = new tqcFld(fc, field, &key, 0);
     cmd->point = point;
-    if (code == kEvMultiKeyCode) cmd->setMultiKey(multiKey);
+    if (code == kMultiKey) cmd->setMultiKey(multiKey);
     delete this;
     cmd->exec();
     return;

@@ -130,6 +130,11 @@ class tqcEv : public tqcmd {
 
   // The error event, run after an error is shown: the runtime resets.
   static constexpr evcode kErrorEvent = 40;
+  // The window layer's own codes for a window's keys and frame, which
+  // fieldcommandof turns into the field events they stand for (kKey into
+  // the key event, kClose into kEvClose, and so on).
+  static constexpr evcode kKey = 3, kClose = 24, kResized = 26, kMoved = 27, kMinimised = 45, kRestored = 46,
+                          kZoomedOut = 47, kMultiKey = 54;
 
   // The field command an event code becomes (0: the event is offered to
   // the layers; -1: it ends with no further work).

@@ -11,15 +11,14 @@
 #include "engine/method/seqnrec.h"
 #include "engine/stacks.h"
 #include "engine/tqcseqn.h"
-#include "library/fmtref.h"
 
 std::atomic<int32_t> gInUserMenuMethod{0};
 
-fmtref menulineservice::menuclass(menuinst*) { return fmtref{}; }
+classref menulineservice::menuclass(menuinst*) { return classref{}; }
 int32_t menulineservice::menuident(menuinst*) { return 0; }
 int16_t menulineservice::doclick(menuinst*, int32_t, short) { return kErrCmdUnavailable; }
-bool menulineservice::eventmethod(menuinst*, int32_t, short, fmtref&, short&, short&) { return false; }
-int16_t menulineservice::editmethod(const fmtref&, short, short, menuinst*, int32_t) { return kErrCmdUnavailable; }
+bool menulineservice::eventmethod(menuinst*, int32_t, short, classref&, short&, short&) { return false; }
+int16_t menulineservice::editmethod(const classref&, short, short, menuinst*, int32_t) { return kErrCmdUnavailable; }
 bool menulineservice::commandavailable(int32_t) { return false; }
 void menulineservice::lineitem(menuinst*, int32_t, short, fldval& item) { item.setempty(kCharacter, 0); }
 
@@ -64,7 +63,7 @@ bool tqcUdmenu::editing() const {
   return key.isshift() && !key.iscontrol() && !key.isoption() && !isfunctionkey(key.getvchar());
 }
 
-void tqcUdmenu::methodpoint(fmtref& cls, short& owner, short& method) const {
+void tqcUdmenu::methodpoint(classref& cls, short& owner, short& method) const {
   cls = cref;
   owner = line;
   method = 0;
@@ -86,7 +85,7 @@ void tqcUdmenu::exec() {
       }
     }
   } else if (hascls && line >= 0 && isdevelopment()) {
-    fmtref cls;
+    classref cls;
     short owner = 0;
     short method = 0;
     methodpoint(cls, owner, method);
@@ -105,7 +104,7 @@ bool tqcUdmenu::isgnum(int32_t& number) {
   number = 0;
   if (key.isshift() && !isfunctionkey(key.getvchar())) return false;
   if (disabled || cref.app == nullptr || line < 0) return false;
-  fmtref cls;
+  classref cls;
   short owner = 0;
   short method = 0;
   methodpoint(cls, owner, method);

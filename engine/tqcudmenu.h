@@ -16,7 +16,6 @@
 
 class fldval;
 class menuinst;
-struct fmtref;
 
 // How many menu-line methods an installed menu is running now (raised
 // around its click handling).
@@ -62,7 +61,7 @@ class tqcUdmenu : public tqcmd {
   bool editing() const;
   // The method a line stands for when it is edited or tested: the menu's
   // event method for the line, else owner identifier line, method 0.
-  void methodpoint(fmtref& cls, short& owner, short& method) const;
+  void methodpoint(classref& cls, short& owner, short& method) const;
 };
 
 // What a menu-line command asks of the menu layer, the instances and the
@@ -74,7 +73,7 @@ class menulineservice {
   virtual ~menulineservice() = default;
   // The class and the unique number of a live installed menu (empty and 0
   // for one that is gone).
-  virtual fmtref menuclass(menuinst* menu);
+  virtual classref menuclass(menuinst* menu);
   virtual int32_t menuident(menuinst* menu);
   // The installed menu of unique number ident handles a click on a line
   // (runs its method in the menu's instance); 0 or an error. A menu that
@@ -82,10 +81,10 @@ class menulineservice {
   virtual int16_t doclick(menuinst* menu, int32_t ident, short line);
   // The event method for a line of the menu instance of unique number
   // ident (its class, owner and method); false when it has none or is gone.
-  virtual bool eventmethod(menuinst* menu, int32_t ident, short line, fmtref& cls, short& owner, short& method);
+  virtual bool eventmethod(menuinst* menu, int32_t ident, short line, classref& cls, short& owner, short& method);
   // Opens a method for editing, unless its class or library is private;
   // 0 or an error. menu and ident name the instance it was chosen in.
-  virtual int16_t editmethod(const fmtref& cls, short owner, short method, menuinst* menu, int32_t ident);
+  virtual int16_t editmethod(const classref& cls, short owner, short method, menuinst* menu, int32_t ident);
   // True when built-in command number is available and enabled now.
   virtual bool commandavailable(int32_t number);
   // The notation item of line of the installed menu of unique number

@@ -226,7 +226,7 @@ void getexecinfo(pass& p) {
       // A user-defined field hears of its own.
       if (p.event.field != nullptr && f && (f->state(3) & tqfld::kState3UserDefined)) break;
       [[fallthrough]];
-    case kEvCloseBox:
+    case kEvClose:
     case kEvWindowZoomed:
     case kEvWindowMinimised:
     case kEvWindowRestored:
@@ -650,7 +650,7 @@ int32_t defaultaction(pass& p, tqcmd*& out) {
       tqfld::doKey(to, window, p.code == kEvKeyDown ? kWMkeyDown : kWMkeyUp, &e.key, 1);
       return kEnd;
     }
-    case kEvCloseBox: {
+    case kEvClose: {
       auto* top = dynamic_cast<tqwfld*>(topfield(f));
       if (top == nullptr) return kEnd;
       const int32_t self = top->uniqueid();

@@ -921,7 +921,7 @@ void tqfModStyles::sendp(tqfld* from, int32_t code, int32_t wrapped, const qkey&
       default: return;
     }
   }
-  if (code == kEvAfter && (wrapped == kEvOK || wrapped == kEvCloseBox || wrapped == kEvCancel)) {
+  if (code == kEvAfter && (wrapped == kEvOK || wrapped == kEvClose || wrapped == kEvCancel)) {
     // The window closes: the event goes no further.
     replacement = nullevent();
     closeSave(wrapped == kEvCancel ? 0 : 1);

@@ -31,7 +31,7 @@ namespace {
 constexpr int32_t kSide = 5, kBandAbove = 35, kBelowExtra = 46, kAboveExtra = 11, kTextExtra = 6;
 constexpr int32_t kLeastWidth = 300;
 // Events that end the editing from the pop-up: a click elsewhere, the
-// window closing or going to the back (kEvCloseBox), the question whether
+// window closing or going to the back (kEvClose), the question whether
 // it may close.
 constexpr int32_t kEvPopupClick = 7;
 // The style and justification constants the object's attributes take.
@@ -520,7 +520,7 @@ intptr_t tqfPopupEditRich::WndProc(int32_t message, intptr_t wParam, intptr_t lP
 
 void tqfPopupEditRich::sendc(int32_t code, const qkey& k, tqcmd*& replacement) {
   // Its own window coming to the front is a click inside it.
-  if ((code == kEvPopupClick || code == kEvCloseBox || code == kEvCanClose) && replacement == nullptr)
+  if ((code == kEvPopupClick || code == kEvClose || code == kEvCanClose) && replacement == nullptr)
     processCmd(code, code == kEvPopupClick ? this : nullptr, replacement, 0);
   tqwfld::sendc(code, k, replacement);
 }

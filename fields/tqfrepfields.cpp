@@ -12,6 +12,7 @@
 #include "core/data/finfotype.h"
 #include "core/data/qlist.h"
 #include "core/util/service.h"
+#include "engine/notation/attcodes.h"
 #include "engine/notation/attnums.h"
 #include "engine/notation/tqitemref.h"
 #include "engine/notation/valpass.h"
@@ -58,10 +59,10 @@ namespace {
 serviceslot<fldrepeditorview> gEditorSlot;
 serviceslot<fldscreenreportview> gScreenSlot;
 
-constexpr short kAttTool = 201, kAttSortFields = 202, kAttPageSetup = 203, kAttPaper = 204, kAttRulers = 205,
-                kAttNarrow = 206, kAttFirst = 207, kAttSecond = 208, kAttWidth = 209;
-constexpr short kAttBorder = 494, kAttDropFlags = 509, kAttClass = 539, kAttToSelected = 569;
-constexpr short kAttSelected = 507, kAttGrouped = 722, kAttLocked = 723;
+constexpr short kAttSortFields = 202, kAttPageSetup = 203, kAttPaper = 204, kAttRulers = 205,
+                kAttNarrow = 206, kAttFirst = 207, kAttSecond = 208, kAttConnectionsWidth = 209;
+constexpr short kAttBorder = 494, kAttClass = 539, kAttToSelected = 569;
+constexpr short kAttGrouped = 722;
 // The method that lists the selected objects' values of the properties
 // its parameters name.
 constexpr short kAttPropList = 1146;
@@ -438,7 +439,7 @@ bool tqfURepMod::udAttrib(tqitemref* item, short attribute, short operation, sho
         return setanswer(result, true);
       }
       break;
-    case kAttWidth:
+    case kAttConnectionsWidth:
       if (operation == kOpGet) {
         result.setlong(mSettings.connectionsWidth);
         return true;

@@ -12,7 +12,7 @@
 #include "core/text/number.h"
 #include "core/util/resources.h"
 #include "core/util/service.h"
-#include "engine/notation/attnums.h"
+#include "engine/notation/attcodes.h"
 #include "engine/notation/idesvc.h"
 #include "engine/notation/tqitemref.h"
 #include "fields/fldhelps.h"
@@ -50,14 +50,12 @@ constexpr int32_t kFirstFlagName = 24710;
 constexpr uint32_t kFlagOfName[] = {0x40000000, 0x40000001, 0x40000002, 16, 128};
 constexpr int32_t kCalcKind = 16;
 
-constexpr short kAttWidthOld = attnums::kWidth, kAttWidth = 896;
+// The active pane's width, edge and edge kind answer by their older common
+// numbers too (kAttWidth, 449 and 494).
+constexpr short kAttPaneWidth = 896;
 constexpr short kAttEdgeOld = 449, kAttEdge = 897;
 constexpr short kAttBorderOld = 494, kAttBorder = 898;
-constexpr short kAttStretch = 802;
-constexpr short kAttGroup = 810;
 constexpr short kAttPaneCount = 895;
-constexpr short kAttHelpPane = 803;
-constexpr short kAttSeparator = 1163;
 constexpr short kFirstEdgeConst = 1402, kLastEdgeConst = 1404;
 constexpr short kFirstOldEdgeConst = 476, kLastOldEdgeConst = 478;
 constexpr short kFirstStretchConst = 681, kLastStretchConst = 682;
@@ -854,9 +852,9 @@ uint32_t tqfStatusbar::WndProc(HWNDstruct* h, unsigned msg, unsigned long wParam
 bool tqfStatusbar::udAttrib(tqitemref* item, short attribute, short operation, short subItem, valpasstype& params,
                             fldval& result) {
   const bool design = (state(2) & kState2Design) != 0;
-  const bool own = attribute == kAttWidthOld || attribute == kAttWidth || attribute == kAttEdgeOld ||
+  const bool own = attribute == kAttWidth || attribute == kAttPaneWidth || attribute == kAttEdgeOld ||
                    attribute == kAttEdge || attribute == kAttBorderOld || attribute == kAttBorder ||
-                   attribute == kAttStretch || attribute == kAttGroup || attribute == kAttPaneCount ||
+                   attribute == kAttStretch || attribute == kAttPaneAlign || attribute == kAttPaneCount ||
                    attribute == kAttHelpPane || attribute == kAttSeparator;
   if (!design || subItem != 0 || !own || (operation != kOpGet && operation != kOpAssign && operation != kOpCanAssign))
     return tqfld::udAttrib(item, attribute, operation, subItem, params, result);
@@ -892,8 +890,8 @@ bool tqfStatusbar::udAttrib(tqitemref* item, short attribute, short operation, s
   pane& s = mPanes[static_cast<size_t>(mActivePane - 1)];
   const uint32_t group = (s.flags & kGroupMask) >> kGroupShift;
   switch (attribute) {
-    case kAttWidthOld:
     case kAttWidth:
+    case kAttPaneWidth:
       if (operation == kOpGet) {
         result.setlong(s.width);
         return true;

@@ -10,6 +10,7 @@
 
 #include "core/iface/itemkinds.h"
 #include "core/iface/locptype.h"
+#include "engine/notation/attcodes.h"
 #include "engine/notation/attnums.h"
 #include "engine/notation/attops.h"
 #include "engine/notation/nottokens.h"
@@ -25,9 +26,9 @@ using cplx::paramtext;
 
 // The node's own attributes, in the order the item lists them.
 enum : short {
-  kAttName = 1, kAttFullName = 3, kAttFindName = 40, kAttFindIdent = 41, kAttFirst = 42, kAttAdd = 44,
-  kAttAddBefore = 45, kAttAddAfter = 46, kAttRemove = 49, kAttCount = 53, kAttIcon = 250, kAttSelected = 463,
-  kAttEditable = 474, kAttSelectedToo = 507, kAttOpenIcon = 571, kAttColour = 721, kAttDeleteAll = 755,
+  kAttFullName = 3, kAttFindIdent = 41, kAttFirst = 42, kAttAdd = 44,
+  kAttAddBefore = 45, kAttAddAfter = 46, kAttRemove = 49, kAttCount = 53, kAttNodeSelected = 463,
+  kAttEditable = 474, kAttOpenIcon = 571, kAttColour = 721, kAttDeleteAll = 755,
   kAttExpandable = 756, kAttParent = 762, kAttExpand = 763, kAttCollapse = 764, kAttExpanded = 765,
   kAttNodeNumber = 766, kAttLevel = 768, kAttTag = 1032, kAttInactive = 1033,
 };
@@ -35,7 +36,7 @@ constexpr short kOwnAnums[] = {kAttName, kAttFullName, kAttFindName, kAttFindIde
                                kAttColour, tqiTreeNode::kAttIdent, kAttDeleteAll, kAttAdd, kAttRemove,
                                kAttNodeNumber, kAttParent, kAttExpanded, kAttExpand, kAttCollapse, kAttLevel,
                                kAttOpenIcon, kAttEditable, kAttFirst, kAttCount, kAttAddBefore, kAttAddAfter,
-                               tqiTreeNode::kAttColumnData, kAttTag, kAttInactive, kAttSelected, kAttSelectedToo};
+                               tqiTreeNode::kAttColumnData, kAttTag, kAttInactive, kAttNodeSelected, kAttSelected};
 
 short* table() {
   static short* t = attnums::newtable(kOwnAnums, static_cast<int>(std::size(kOwnAnums)));
@@ -193,7 +194,7 @@ bool tqiTreeNode::nodeattrib(tqfTreeList* tree, nodeItem* node, short a, short b
   };
   if (b == kOpCanAssign) {
     switch (a) {
-      case kAttName: case kAttIdent: case kAttIcon: case kAttSelected: case kAttSelectedToo: case kAttEditable:
+      case kAttName: case kAttIdent: case kAttIcon: case kAttNodeSelected: case kAttSelected: case kAttEditable:
       case kAttOpenIcon: case kAttColour: case kAttExpandable: case kAttColumnData: case kAttTag: case kAttInactive:
         return done(1);
       case kAttLevel:
@@ -276,8 +277,8 @@ bool tqiTreeNode::nodeattrib(tqfTreeList* tree, nodeItem* node, short a, short b
         tree->invalTreeNode(node);
       }
       return done(1);
-    case kAttSelected:
-    case kAttSelectedToo: {
+    case kAttNodeSelected:
+    case kAttSelected: {
       const int32_t line = tree->isNodeVisible(node);
       if (b == kOpGet) return done(line != 0 && tree->list().islinesel(line, 0) ? 1 : 0);
       if (b != kOpAssign) return false;

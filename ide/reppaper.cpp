@@ -20,7 +20,7 @@
 namespace {
 
 constexpr int32_t kThousandthsPerInch = 1000, kPointsPerInch = 72;
-constexpr short kAttTop = 520, kAttLeft = 521, kAttBottom = 522, kAttRight = 568;
+constexpr short kAttTopMargin = 520, kAttLeftMargin = 521, kAttBottomMargin = 522, kAttRightMargin = 568;
 
 // The report parameters row of a class (null when it has none).
 crbtype* parmsof(appfmt& fmt, crbtype*& head, bool forChange) {
@@ -123,10 +123,10 @@ margins classmargins(const fmtref& cls, const qrect& paper) {
 bool isNewMarginOk(const qrect& paper, const margins& now, short attribute, int32_t value) {
   const int32_t width = paper.right - paper.left, height = paper.bottom - paper.top;
   switch (attribute) {
-    case kAttTop: return leaves(height, value, now.bottom);
-    case kAttBottom: return leaves(height, now.top, value);
-    case kAttLeft: return leaves(width, value, now.right);
-    case kAttRight: return leaves(width, now.left, value);
+    case kAttTopMargin: return leaves(height, value, now.bottom);
+    case kAttBottomMargin: return leaves(height, now.top, value);
+    case kAttLeftMargin: return leaves(width, value, now.right);
+    case kAttRightMargin: return leaves(width, now.left, value);
     default: return true;
   }
 }

@@ -36,6 +36,7 @@
 #include "core/text/strxxx.h"
 #include "core/util/handle.h"
 #include "core/util/palette.h"
+#include "engine/notation/systablesvc.h"
 #include "library/fmtref.h"
 #include "platform/types.h"
 
@@ -425,16 +426,9 @@ class tqappfile {
   // The colour map (#COLORMAP): all zeros until loaded.
   colormap& getcolormap() { return mColorMap; }
   const colormap& getcolormap() const { return mColorMap; }
-  // The font tables (#MXRFONTS, #MXWFONTS) as font numbers of entries 0-31,
-  // with a flag for the entries the stored table gave, the first entry
-  // holding the default font and the default size (library/fonttab.h).
-  static constexpr int kFontEntries = 32;
-  struct fonttable {
-    int16_t numbers[kFontEntries] = {};
-    uchar stored[kFontEntries] = {};
-    int16_t defentry = 0;
-    int16_t defsize = 0;
-  };
+  // The font tables (#MXRFONTS, #MXWFONTS; engine/notation/systablesvc.h).
+  static constexpr int kFontEntries = libfonttable::kEntries;
+  using fonttable = libfonttable;
   fonttable& getfonttab(bool report) { return report ? mReportFonts : mWindowFonts; }
   const fonttable& getfonttab(bool report) const { return report ? mReportFonts : mWindowFonts; }
 

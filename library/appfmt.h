@@ -34,6 +34,7 @@
 
 #include "core/text/strxxx.h"
 #include "core/util/handle.h"
+#include "engine/classtypes.h"
 #include "library/fmtref.h"
 #include "platform/types.h"
 
@@ -46,29 +47,6 @@ class tqappfile;
 class tqitemref;
 class valpasstype;
 
-using fmtty = short;
-
-// Class types.
-enum : fmtty {
-  kFmtNone = 0,
-  kFmtFile = 1,
-  kFmtWindow = 2,
-  kFmtReport = 3,
-  kFmtSearch = 4,
-  kFmtMenu = 5,
-  kFmtTask = 6,
-  kFmtCode = 7,
-  kFmtToolbar = 8,
-  kFmtSchema = 9,
-  kFmtTable = 10,
-  kFmtObject = 11,
-  kFmtQuery = 12,
-  kFmtSystemTable = 13,
-  kFmtLibraryHeader = 14,
-  kFmtRemoteTask = 32,
-  kFmtRemoteForm = 33,
-  kFmtFolder = 34,
-};
 
 // The class flag that keeps a system table's numbers in the file in
 // memory's order, never turned.

@@ -43,6 +43,19 @@ class libraryappinsts final : public appinstservice {
     return level;
   }
   void settermination(appinst* inst, handle& records) override { inst->settermhan(records); }
+  bool levelattrib(superinst* level, tqitemref* holder, short a, short b, short c, valpasstype& vp,
+                   fldval& result) override {
+    return level->attrib(holder, a, b, c, vp, result);
+  }
+  bool isobjectlevel(const superinst* level) override { return level->gettype() == kInstObject; }
+  bool levelmessage(superinst* level, tqitemref* item, short field, fldval* name, short attnum, short op, short sub,
+                    valpasstype& vp, fldval& result) override {
+    return level->customattrib(item, field, name, attnum, op, sub, vp, result);
+  }
+  bool totalattrib(superinst* level, short op, lsttype* list, short column, fldval& result) override {
+    appinst* top = level->gettop();
+    return top != nullptr && top->totalattrib(op, nullptr, list, column, result);
+  }
 };
 
 const bool kInstalled = (setappinstservice(new libraryappinsts), true);

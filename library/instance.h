@@ -32,6 +32,7 @@
 #include "core/util/handle.h"
 #include "engine/builtintask.h"
 #include "engine/calc/walkmark.h"
+#include "engine/livelevels.h"
 #include "library/fmtref.h"
 #include "platform/types.h"
 
@@ -116,7 +117,7 @@ class superinst {
   // Counts every change of any instance's levels: a level made or gone, a
   // level linked below another, a level's class or class method group
   // changed. While it stands, every chain of levels is as it was.
-  static uint64_t chainchanges() { return gChainChanges.load(std::memory_order_acquire); }
+  static uint64_t chainchanges() { return levelchainchanges(); }
 
   // --- the levels ---
   // The top level (null for a free-standing level).
@@ -256,7 +257,7 @@ class superinst {
   void dropvariables();
 
   // Counts one change of the levels (chainchanges).
-  static void chainchanged() { gChainChanges.fetch_add(1, std::memory_order_acq_rel); }
+  static void chainchanged() { levelchainchanged(); }
 
   uint32_t mTag = kTag;
   int32_t mIdent = 0;
@@ -270,7 +271,6 @@ class superinst {
   int32_t mLastTemp = 0;
 
  private:
-  inline static std::atomic<uint64_t> gChainChanges{1};
   superinst* mTask = nullptr;
   int32_t mTaskIdent = 0;
   int32_t mTaskCls = 0;

@@ -11,9 +11,17 @@ namespace {
 class libraryinstances final : public instanceservice {
  public:
   bool islive(const appinst* inst) override { return superinst::isvalid(inst); }
+  bool islive(const appinst* inst, int32_t ident) override { return superinst::isvalid(inst, ident); }
+  superinst* level(appinst* inst) override { return inst; }
+  superinst* next(const superinst* level) override { return level->getnext(); }
+  void location(appinst* inst, locptype& loc) override { loc = inst->getloc(); }
+  classref classof(const superinst* level) override {
+    return superinst::isvalid(level) ? classref(level->getfref()) : classref{};
+  }
   bool islevel(const superinst* level) override { return superinst::isvalid(level); }
   bool islevel(const superinst* level, int32_t ident) override { return superinst::isvalid(level, ident); }
   int32_t ident(const superinst* level) override { return level->ident(); }
+  int32_t instident(const appinst* inst) override { return inst->ident(); }
   superinst* task(superinst* level) override { return level->gettask(); }
   superinst* top(superinst* level) override { return level->gettop(); }
   void name(appinst* inst, strxxx& name) override { inst->getname(name); }

@@ -4,6 +4,7 @@
 
 #include "engine/liblistsvc.h"
 
+#include "library/appfile.h"
 #include "library/applist.h"
 #include "library/appstore.h"
 #include "library/classdir.h"
@@ -28,6 +29,25 @@ class librarylist final : public liblistservice {
   }
   bool nextclass(tqappfile* lib, int32_t& cls, fmtty type, strxxx* name) override {
     return classdir(tqappfileStd::openstore(lib)).next(cls, type, name, 1, 1);
+  }
+  bool findclassas(tqappfile* lib, const strxxx& name, int32_t& cls, fmtty& type, uchar internalok,
+                   uchar internalprotok) override {
+    return lib->find(name, cls, type, internalok, internalprotok);
+  }
+  void classname(tqappfile* lib, int32_t cls, strxxx& name) override { lib->getname(cls, name); }
+  void classdesc(tqappfile* lib, int32_t cls, strxxx& desc) override { lib->getdesc(cls, desc); }
+  fmtty classtype(tqappfile* lib, int32_t cls) override {
+    fmtty type = 0;
+    lib->getty(cls, type);
+    return type;
+  }
+  int32_t classflags(tqappfile* lib, int32_t cls) override { return lib->getflag(cls); }
+  void classinfo(tqappfile* lib, int32_t cls, short item, fldval& value) override { lib->getinfo(cls, item, value); }
+  bool superclass(tqappfile* lib, int32_t cls, classref& super, strxxx* name) override {
+    fmtref found;
+    const bool has = lib->getsuperclass(cls, found, name);
+    super = found;
+    return has;
   }
 };
 

@@ -19,6 +19,8 @@ namespace {
 class sqlobjects final : public objectservice {
  public:
   bool islive(const objectinst* inst) override { return appinst::isvalid(inst); }
+  superinst* level(objectinst* inst) override { return inst; }
+  bool bound(const objectinst* inst) override { return inst->bound(); }
   objectinst* make(const strxxx& cls, tqappfile* lib, short& err) override { return objectinst::make(cls, lib, err); }
   objectinst* fromdisk(const locptype& loc, const uchar* bytes, int32_t length, short& err) override {
     return objectinst::makefromdisk(loc, bytes, length, err);

@@ -42,6 +42,9 @@ class librarytables final : public systableservice {
     return fonts.getFontInfo(name, family, scalable, extra);
   }
   int16_t savefonts(tqappfile* lib, bool report) override { return savefonttab(lib, report); }
+  libfonttable* fonttable(tqappfile* lib, bool report) override {
+    return tqappfile::isvalid(lib) ? &lib->getfonttab(report) : nullptr;
+  }
   int16_t putblock(tqappfile* lib, const strxxx& name, const uchar* block, int32_t n) override {
     return putsystable(lib, name, block, n);
   }

@@ -19,7 +19,7 @@ menuinst* live(menuinst* menu, int32_t ident) { return superinst::isvalid(menu, 
 
 class menulines : public menulineservice {
  public:
-  fmtref menuclass(menuinst* menu) override {
+  classref menuclass(menuinst* menu) override {
     return superinst::isvalid(menu) ? menu->getfref() : fmtref{};
   }
   int32_t menuident(menuinst* menu) override { return superinst::isvalid(menu) ? menu->ident() : 0; }
@@ -30,7 +30,7 @@ class menulines : public menulineservice {
   }
   // The method editor opens at the line's method (the instance the line
   // was chosen in is the one a debugger would show; none is built).
-  int16_t editmethod(const fmtref& cls, short owner, short method, menuinst*, int32_t) override {
+  int16_t editmethod(const classref& cls, short owner, short method, menuinst*, int32_t) override {
     return classeditors().editmethod(cls, owner, method);
   }
   bool commandavailable(int32_t number) override {

@@ -12,7 +12,7 @@ namespace {
 
 class recordsection final : public reportfieldsservice {
  public:
-  bool recordfields(const fmtref& cls, const locptype& loc, std::vector<fldfnxn>& fields,
+  bool recordfields(const classref& cls, const locptype& loc, std::vector<fldfnxn>& fields,
                     fldfnxn& mainfile) override {
     fields.clear();
     mainfile = fldfnxn();

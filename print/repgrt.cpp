@@ -117,7 +117,7 @@ namespace {
 // sort fields from item 0, the report parameters theirs from level 1.
 class reportlevels final : public reportclassservice {
  public:
-  bool classmadecurrent(const fmtref& cls, std::shared_ptr<stfldtype>& sortfields) override {
+  bool classmadecurrent(const classref& cls, std::shared_ptr<stfldtype>& sortfields) override {
     grttype& parms = gRepParms();
     loadrepsettings(cls, parms);
     auto fields = std::make_shared<stfldtype>();

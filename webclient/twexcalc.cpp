@@ -163,7 +163,7 @@ void location::setError(bool user, int32_t code) const {
 namespace {
 
 // Attributes of the notation items a plain variable path passes.
-constexpr int32_t kAttInstance = 77, kAttInstanceItem = 28, kAttTask = 79, kAttObjects = 151;
+constexpr int32_t kAttInstance = 77, kAttInstanceItem = 28, kAttThisTask = 79, kAttObjects = 151;
 // The message kinds of a method of the form and of one of its objects.
 constexpr int16_t kKindForm = 77, kKindObject = 89;
 // The form item's methods the client answers itself.
@@ -173,7 +173,7 @@ constexpr int32_t kAttFindName = attnums::kFindname;
 // The built-in methods a client method may call by number: a variable's
 // assignment, the variables group's members, the form item's own.
 constexpr int32_t kClientBuiltIns[] = {kAttAssign, kAttFindName, attnums::kFindident, attnums::kFirst, attnums::kNext,
-                                       tqiClientVar::kAttGroup,
+                                       tqiClientVar::kAttInstVars,
                                        kAttRedraw, kAttSetCurField, kAttShowMessage, kAttOpenUrl};
 // Attribute numbers lie below this.
 constexpr short kLastAttribute = 4000;
@@ -268,12 +268,12 @@ bool readNotation(const location& loc, const uchar* p, int32_t end, int32_t& pos
     const bool numbered = kind == ntyAttnum && nottokens::getnumber(p + dpos, dlen, 0, number);
     const bool named = kind == ntyName || kind == ntyUnresName;
     if (owner == 0) {
-      if (!numbered || (number != kAttInstance && number != kAttInstanceItem && number != kAttTask)) return false;
-      owner = number == kAttTask ? kAttTask : kAttInstance;
+      if (!numbered || (number != kAttInstance && number != kAttInstanceItem && number != kAttThisTask)) return false;
+      owner = number == kAttThisTask ? kAttThisTask : kAttInstance;
     } else if (owner == kAttInstance && !objects && !variables && name.empty() && numbered && number == kAttObjects) {
       objects = true;
     } else if (owner == kAttInstance && !objects && !variables && name.empty() && numbered &&
-               number == tqiClientVar::kAttGroup) {
+               number == tqiClientVar::kAttInstVars) {
       variables = true;
     } else if (name.empty() && named) {
       name.assign(reinterpret_cast<const char*>(p + dpos), static_cast<size_t>(dlen));
@@ -292,12 +292,12 @@ bool readNotation(const location& loc, const uchar* p, int32_t end, int32_t& pos
   if (name.empty()) {
     if (owner != kAttInstance || objects || !loc.form) return false;
     pos = at;
-    out = {kGroupItem, variables ? tqiClientVar::kAttGroup : 0};
+    out = {kGroupItem, variables ? tqiClientVar::kAttInstVars : 0};
     return true;
   }
   if (variables) return false;
   pos = at;
-  if (owner == kAttTask) {
+  if (owner == kAttThisTask) {
     out = {kGroupTask, 0};
     return !objects;
   }
@@ -646,7 +646,7 @@ void getValue(const location& loc, const varref& ref, fldval& out) {
       }
       break;
     case kGroupItem:
-      if (loc.form && ref.item == tqiClientVar::kAttGroup) {
+      if (loc.form && ref.item == tqiClientVar::kAttInstVars) {
         out.setitemref(tqiClientVar::make(loc.form, 0), 1);
         return;
       }
@@ -1556,7 +1556,7 @@ bool twexFormMethod(tTWEXform* form, int32_t attribute, std::vector<fldval>& val
       out.setlong(1);
       return true;
     case kAttFindName:
-    case tqiClientVar::kAttGroup: {
+    case tqiClientVar::kAttInstVars: {
       // The form's item answers: a variable by name, the variables group.
       fldval holder;
       tqiForminst* item = tqiForminst::make(form, nullptr, 0, nullptr, tqiForminst::kAttForm);

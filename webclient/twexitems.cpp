@@ -12,6 +12,7 @@
 #include "core/iface/locptype.h"
 #include "core/text/strxxx.h"
 #include "core/value/fldval.h"
+#include "engine/notation/attcodes.h"
 #include "engine/notation/attnums.h"
 #include "engine/notation/attops.h"
 #include "webclient/twexform.h"
@@ -44,7 +45,7 @@ std::string parameterText(fldval v) { return twexValueText(v); }
 // assignment, whether it may be assigned and identifier; and the count of
 // the group's members (found by the numbers of the requests that find
 // them: $findname is attribute 40 as well as request 40).
-constexpr short kAttValue = 0, kAttName = 1, kAttAssign = 9, kAttCanAssign = 10, kAttIdent = 25, kAttCount = 53;
+constexpr short kAttValue = 0, kAttCount = 53;
 
 }  // namespace
 
@@ -196,7 +197,7 @@ bool tqiForminst::value1(short a, short b, short c, valpasstype& vp, fldval& res
     }
     if ((a == kAttObjects || a == kAttObjectsAll) && b != kOpGet && objectsGroup(a, b, vp, result)) return true;
     // The form's variables: one by name, and their group.
-    if (b == kOpGet && (a == kOpByName || a == tqiClientVar::kAttGroup) && variables(a, vp, result)) return true;
+    if (b == kOpGet && (a == kOpByName || a == tqiClientVar::kAttInstVars) && variables(a, vp, result)) return true;
     // An object is a member of its form's objects group.
     if (a == kAttMemberOf && b == kOpGet && mObjectNumber && object()) {
       tqiForminst* top = new tqiForminst(f, nullptr, 0, nullptr, kAttForm, nullptr);
@@ -225,7 +226,7 @@ bool tqiForminst::value1(short a, short b, short c, valpasstype& vp, fldval& res
 bool tqiForminst::variables(short a, valpasstype& vp, fldval& result) {
   tTWEXform* f = form();
   if (!f || mObjectNumber) return false;
-  if (a == tqiClientVar::kAttGroup) {
+  if (a == tqiClientVar::kAttInstVars) {
     result.setitemref(tqiClientVar::make(f, 0), 1);
     return true;
   }
@@ -281,8 +282,8 @@ tqiClientVar::tqiClientVar(tTWEXform* form, int32_t number, tqitemref* parent, s
       mNumber(number) {}
 
 tqiClientVar* tqiClientVar::make(tTWEXform* form, int32_t number) {
-  if (number == 0) return new tqiClientVar(form, 0, nullptr, kAttGroup, nullptr);
-  auto* group = new tqiClientVar(form, 0, nullptr, kAttGroup, nullptr);
+  if (number == 0) return new tqiClientVar(form, 0, nullptr, kAttInstVars, nullptr);
+  auto* group = new tqiClientVar(form, 0, nullptr, kAttInstVars, nullptr);
   return new tqiClientVar(form, number, group, 0, nullptr);
 }
 

@@ -77,7 +77,7 @@ class tqiForminst : public tqitemref {
 class tqiClientVar : public tqitemref {
  public:
   static constexpr itemtype kKind = kVarItem;
-  static constexpr short kAttGroup = 146;
+  static constexpr short kAttInstVars = 146;
 
   tqiClientVar(tTWEXform* form, int32_t number, tqitemref* parent, short anum, int32_t* check);
   // The item of the variable of a number (1 up over the form's levels) with

@@ -823,10 +823,10 @@ SQC_HANDLER(sqcPostEventWinCommand) {
   str255 text;
   if (line.evalsqs(loc, text) != 0) return 0;
   if (close && text.empty()) {
-    queueevent(st, new tqcFld(kEvCloseBox, nullptr, nullptr, 0));
+    queueevent(st, new tqcFld(kEvClose, nullptr, nullptr, 0));
   } else if (tqfWndopen* w = findbyname(loc, text)) {
     if (close) {
-      auto* event = new tqcFldCarry(kEvCloseBox, w, nullptr, 0);
+      auto* event = new tqcFldCarry(kEvClose, w, nullptr, 0);
       // A window behind has no field to leave first.
       event->afterDone = w != tqfWndopen::udtop(loc.seqn, 0, 0) ? 1 : 0;
       queueevent(st, event);

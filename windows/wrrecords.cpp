@@ -16,6 +16,7 @@
 #include "core/data/crbtype.h"
 #include "core/data/lsttype.h"
 #include "core/iface/locptype.h"
+#include "engine/notation/attcodes.h"
 #include "engine/notation/attops.h"
 #include "engine/notation/tqitemref.h"
 #include "engine/notation/valpass.h"
@@ -756,8 +757,6 @@ bool assignlength(const lengthattr& l, crbtype& record, int32_t type, int32_t se
 }
 
 // The object data as text (444, and 1065, a section's print condition).
-constexpr short kAttText = 444;
-constexpr short kAttPrintIf = 1065;
 constexpr int32_t kPictureObject = 72;
 constexpr int32_t kBackgroundField = 19;
 constexpr int32_t kStartSection = kSecNone;
@@ -781,7 +780,6 @@ short componentkind(crbtype& record) {
 }  // namespace
 
 int32_t lineextent(int32_t type, short attribute) {
-  constexpr short kAttHeight = 403, kAttWidth = 404;
   return type == kLineType && (attribute == kAttHeight || attribute == kAttWidth) ? 1 : 0;
 }
 
@@ -1044,7 +1042,7 @@ bool textattrib(const fmtref& cls, crbtype& record, int32_t type, int32_t sectio
 
 bool calcAttrib(tqitemref* item, const fmtref& cls, short number, short a, short b, short c, valpasstype& vp,
                 fldval& result) {
-  constexpr short kAttListData = 432, kAttCalculation = 436, kAttFieldText = 579, kAttPicture = 445;
+  constexpr short kAttCalculation = 436, kAttPicture = 445;
   constexpr int32_t kListFieldType = 7;
   if (c != 0 || (b != kOpGet && b != kOpAssign && b != kOpCanAssign)) return false;
   if (a != kAttListData && a != kAttCalculation && a != kAttText && a != kAttFieldText && a != kAttPicture &&
@@ -1084,11 +1082,11 @@ bool reportattrib(tqitemref* item, const fmtref& cls, short number, short a, sho
   constexpr short kAttTotal = 535;
   constexpr short kAttFloating = 565;
   constexpr short kAttBorder = 494;
-  constexpr short kAttGroup = 722;
+  constexpr short kAttObjectGroup = 722;
   constexpr short kAttLock = 723;
   const bool text = a == kAttText || a == kAttPrintIf;
   if (length == nullptr && flag == nullptr && kind == nullptr && sect == nullptr && a != kAttTotal && !text &&
-      a != kAttGroup && a != kAttLock && a != kAttBorder)
+      a != kAttObjectGroup && a != kAttLock && a != kAttBorder)
     return false;
   // The new value is read before the record: reading it may reach other
   // records of this class, and the class keeps one buffer for the record
@@ -1153,7 +1151,7 @@ bool reportattrib(tqitemref* item, const fmtref& cls, short number, short a, sho
     if (a == kAttBorder) {
       const auto v = static_cast<int32_t>(record->getlong(convrec::kObj3DKind));
       result.setlong(button && (v == 2 || v == 3) ? 1 : v);
-    } else if (a == kAttGroup) {
+    } else if (a == kAttObjectGroup) {
       result.setlong(static_cast<int32_t>(record->getlong(convrec::kObjGroup)));
     } else if (a == kAttLock) {
       result.setlong(locked ? 1 : 0);
@@ -1178,7 +1176,7 @@ bool reportattrib(tqitemref* item, const fmtref& cls, short number, short a, sho
     const int32_t v = given.getlong();
     done = v >= 0 && v <= (button ? kMostButtonStyle : kMostBorderStyle);
     if (done) record->setlong(convrec::kObj3DKind, button && (v == 2 || v == 3) ? 1 : v);
-  } else if (done && a == kAttGroup) {
+  } else if (done && a == kAttObjectGroup) {
     done = setgroup(fmt, number, given.getlong());
   } else if (done && a == kAttLock) {
     setbit(*record, 2, kLockBit, given.getlong() != 0);

@@ -23,12 +23,12 @@ bool appservice::noyesbox(int32_t message, const strxxx& text, uchar icon, int32
 void appservice::oktext(int32_t, const strxxx&) {}
 void appservice::messtext(int32_t, const strxxx&, uchar) {}
 void appservice::helpstring(const strxxx&) {}
-bool appservice::menulinetext(uchar, const fmtref&, short, strxxx& text) {
+bool appservice::menulinetext(uchar, const classref&, short, strxxx& text) {
   text.clear();
   return false;
 }
-bool appservice::builtinmenu(const strxxx&, fmtref&) { return false; }
-bool appservice::builtinmenuline(const fmtref&, short, short&) { return false; }
+bool appservice::builtinmenu(const strxxx&, classref&) { return false; }
+bool appservice::builtinmenuline(const classref&, short, short&) { return false; }
 void appservice::builtinmenuname(int32_t, strxxx& name) { name.clear(); }
 bool appservice::usrmessage(short, const strxxx&, const strxxx&, uchar, uchar, uchar) { return false; }
 bool appservice::usrmessagewhole(short kind, const strxxx& title, const std::string& text, uchar caution, uchar icon,
@@ -66,11 +66,11 @@ bool noyesBox(int32_t message, const strxxx& text, uchar icon, int32_t boxtext, 
 void okText(int32_t message, const strxxx& text) { service().oktext(message, text); }
 void messText(int32_t message, const strxxx& text, uchar beep) { service().messtext(message, text, beep); }
 void helpString(const strxxx& text) { service().helpstring(text); }
-bool menulinetext(uchar lines, const fmtref& menu, short line, strxxx& text) {
+bool menulinetext(uchar lines, const classref& menu, short line, strxxx& text) {
   return service().menulinetext(lines, menu, line, text);
 }
-bool builtinmenu(const strxxx& name, fmtref& menu) { return service().builtinmenu(name, menu); }
-bool builtinmenuline(const fmtref& menu, short line, short& id) { return service().builtinmenuline(menu, line, id); }
+bool builtinmenu(const strxxx& name, classref& menu) { return service().builtinmenu(name, menu); }
+bool builtinmenuline(const classref& menu, short line, short& id) { return service().builtinmenuline(menu, line, id); }
 void builtinmenuname(int32_t number, strxxx& name) { service().builtinmenuname(number, name); }
 bool usrMessageWindow(short kind, const strxxx& title, const strxxx& text, uchar caution, uchar icon, uchar bell) {
   return service().usrmessage(kind, title, text, caution, icon, bell);

@@ -17,6 +17,7 @@
 class strxxx;
 class tqfld;
 class tqcmd;
+struct classref;
 struct fmtref;
 
 class appservice {
@@ -80,13 +81,13 @@ class appservice {
   // The text of line `line` of a menu class (lines set: by line number,
   // else by method number) or of a standard menu; false, text empty, when
   // there is none. The built-in one knows no menu.
-  virtual bool menulinetext(uchar lines, const fmtref& menu, short line, strxxx& text);
+  virtual bool menulinetext(uchar lines, const classref& menu, short line, strxxx& text);
   // The built-in menu a "*" name names, as a reference with no library and
   // the menu's number; and the standard line id (above 11000) of line
   // `line` of a built-in menu. False when there is none; the built-in
   // service knows no menu.
-  virtual bool builtinmenu(const strxxx& name, fmtref& menu);
-  virtual bool builtinmenuline(const fmtref& menu, short line, short& id);
+  virtual bool builtinmenu(const strxxx& name, classref& menu);
+  virtual bool builtinmenuline(const classref& menu, short line, short& id);
   // The "*" name of the built-in menu of that number; empty when it has
   // none (the built-in service names none).
   virtual void builtinmenuname(int32_t number, strxxx& name);
@@ -121,9 +122,9 @@ bool isworkwind();
 int32_t workinc(int32_t step, uchar add, uchar count);
 void workmess(const strxxx& text, const strxxx* title);
 void workclose();
-bool menulinetext(uchar lines, const fmtref& menu, short line, strxxx& text);
-bool builtinmenu(const strxxx& name, fmtref& menu);
-bool builtinmenuline(const fmtref& menu, short line, short& id);
+bool menulinetext(uchar lines, const classref& menu, short line, strxxx& text);
+bool builtinmenu(const strxxx& name, classref& menu);
+bool builtinmenuline(const classref& menu, short line, short& id);
 void builtinmenuname(int32_t number, strxxx& name);
 void helpString(const strxxx& text);
 

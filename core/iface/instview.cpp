@@ -13,9 +13,15 @@ instanceservice& instances() { return gSlot.get(); }
 instanceservice* setinstanceservice(instanceservice* service) { return gSlot.set(service); }
 
 bool instanceservice::islive(const appinst*) { return false; }
+bool instanceservice::islive(const appinst*, int32_t) { return false; }
+classref instanceservice::classof(const superinst*) { return classref{}; }
+superinst* instanceservice::next(const superinst*) { return nullptr; }
+void instanceservice::location(appinst*, locptype&) {}
+superinst* instanceservice::level(appinst*) { return nullptr; }
 bool instanceservice::islevel(const superinst*) { return false; }
 bool instanceservice::islevel(const superinst*, int32_t) { return false; }
 int32_t instanceservice::ident(const superinst*) { return 0; }
+int32_t instanceservice::instident(const appinst*) { return 0; }
 superinst* instanceservice::task(superinst*) { return nullptr; }
 superinst* instanceservice::top(superinst*) { return nullptr; }
 void instanceservice::name(appinst*, strxxx&) {}

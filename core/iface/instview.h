@@ -9,6 +9,7 @@
 
 #include <cstdint>
 
+#include "core/iface/classref.h"
 #include "platform/types.h"
 
 class appinst;
@@ -17,20 +18,31 @@ class fldfnxn;
 class lsttype;
 class strxxx;
 class superinst;
+struct locptype;
 
 class instanceservice {
  public:
   virtual ~instanceservice() = default;
-  // Whether the pointer names a live instance; a live level; a live level
-  // of that identity.
+  // Whether the pointer names a live instance (of that identity); a live
+  // level; a live level of that identity.
   virtual bool islive(const appinst* inst);
+  virtual bool islive(const appinst* inst, int32_t ident);
   virtual bool islevel(const superinst* level);
   virtual bool islevel(const superinst* level, int32_t ident);
-  // A level's identity number, the task it belongs to (null: none) and the
+  // A level's (an instance's) identity number, the task it belongs to (null: none) and the
   // top level of its instance.
   virtual int32_t ident(const superinst* level);
+  virtual int32_t instident(const appinst* inst);
   virtual superinst* task(superinst* level);
   virtual superinst* top(superinst* level);
+  // The level of the superclass below a level (null for the last).
+  virtual superinst* next(const superinst* level);
+  // The location of an instance's own level.
+  virtual void location(appinst* inst, locptype& loc);
+  // The class of a live level (the empty reference for any other).
+  virtual classref classof(const superinst* level);
+  // The instance as its top level (null for null).
+  virtual superinst* level(appinst* inst);
   // An instance's name for texts.
   virtual void name(appinst* inst, strxxx& name);
   // The notation item of a list's instance is the place that holds the

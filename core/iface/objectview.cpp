@@ -16,6 +16,8 @@ objectservice& objects() { return gSlot.get(); }
 objectservice* setobjectservice(objectservice* service) { return gSlot.set(service); }
 
 bool objectservice::islive(const objectinst*) { return false; }
+superinst* objectservice::level(objectinst*) { return nullptr; }
+bool objectservice::bound(const objectinst*) { return false; }
 objectinst* objectservice::make(const strxxx&, tqappfile*, short& err) {
   err = kErrNotSupported;
   return nullptr;

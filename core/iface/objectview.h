@@ -18,6 +18,7 @@ class lsttype;
 class objectinst;
 class objectref;
 class strxxx;
+class superinst;
 class tqappfile;
 class tqitemref;
 struct locptype;
@@ -28,6 +29,8 @@ class objectservice {
   // --- instances ---
   // Whether the pointer names a live instance.
   virtual bool islive(const objectinst* inst);
+  // The instance as the instance level it is (null for null).
+  virtual superinst* level(objectinst* inst);
   // A new instance of the object class a name gives (in lib, or a full
   // name), from the stored form of one, or a copy of one; null with err set
   // (above 99: an error to report) when none is made.
@@ -53,6 +56,8 @@ class objectservice {
   // time only), with the item that names it (owned by the instance from
   // then on with adopt).
   virtual void setholder(objectinst* inst, fldfnxn& ref, tqitemref* item, uchar adopt);
+  // Whether the instance has been told what holds it.
+  virtual bool bound(const objectinst* inst);
   // A list or row variable whose definition names a schema, query or table
   // class cls (seen from lib) is defined from it (a table instance made for
   // the variable; with construct it is constructed with parm, null for

@@ -15,7 +15,6 @@
 #include "engine/notation/tqiroot.h"
 #include "engine/notation/tqitemref.h"
 #include "engine/notation/tqiunres.h"
-#include "library/instance.h"
 
 namespace {
 
@@ -83,7 +82,7 @@ void keptchain::keep(const fldfnxn& ref, const locptype& at, const uchar* text, 
   // check of reuse drops the chain before this is reached. The level is
   // checked all the same so that a level gone some other way is never
   // sent a message: in the registry once after any level has gone.
-  const uint64_t chain = superinst::chainchanges();
+  const uint64_t chain = levelchainchanges();
   if (mMessage.item != nullptr && mMessage.chain != chain) {
     if (islivelevel(mMessage.level, mMessage.ident))
       mMessage.chain = chain;
@@ -106,7 +105,7 @@ void keptchain::keep(const fldfnxn& ref, const locptype& at, const uchar* text, 
     }
     auto* custom = dynamic_cast<messageitem*>(made.get());
     if (custom != nullptr && (!custom->isresolved(0) || custom->builtinonly())) custom = nullptr;
-    mMessage = message{std::move(made), level, level->ident(), chain, list, custom, walkmark{}};
+    mMessage = message{std::move(made), level, levelidents().ident(level), chain, list, custom, walkmark{}};
   }
   // The method may end this chain (a line that replaces what holds it): the
   // item is held here for the call and kept again only if the chain still

@@ -7,10 +7,9 @@
 #include "core/text/strxxx.h"
 #include "core/util/resources.h"
 #include "core/util/service.h"
+#include "engine/classtypes.h"
 #include "engine/impexp/expwindow.h"
 #include "engine/liblistsvc.h"
-#include "library/appfmt.h"
-#include "library/fmtref.h"
 
 namespace {
 
@@ -37,7 +36,7 @@ int32_t classnamed(tqappfile* lib, const strxxx& name, fmtty kind) {
 
 }  // namespace
 
-bool reportfieldsservice::recordfields(const fmtref&, const locptype&, std::vector<fldfnxn>& fields,
+bool reportfieldsservice::recordfields(const classref&, const locptype&, std::vector<fldfnxn>& fields,
                                        fldfnxn& mainfile) {
   fields.clear();
   mainfile = fldfnxn();
@@ -82,7 +81,7 @@ bool classlistwindow::fillfromreport(const strxxx& name) {
   if (cls == 0) return false;
   std::vector<fldfnxn> fields;
   fldfnxn mainfile;
-  if (!reportslot().get().recordfields(fmtref{mLib, cls}, mParent->location(), fields, mainfile)) return false;
+  if (!reportslot().get().recordfields(classref{mLib, cls}, mParent->location(), fields, mainfile)) return false;
   exportlist& l = explist();
   l.zeroflds();
   short n = 0;

@@ -14,7 +14,7 @@
 class expwindow;
 class strxxx;
 class tqappfile;
-struct fmtref;
+struct classref;
 struct locptype;
 
 // What the export dialogs need of the print layer: the data fields of a
@@ -27,7 +27,7 @@ class reportfieldsservice {
   // out) up to the next other section, read at loc; mainfile the class's
   // main file (none: fn 0). False when the class cannot be read (built-in:
   // no report classes can be read).
-  virtual bool recordfields(const fmtref& cls, const locptype& loc, std::vector<fldfnxn>& fields,
+  virtual bool recordfields(const classref& cls, const locptype& loc, std::vector<fldfnxn>& fields,
                             fldfnxn& mainfile);
 };
 // Installs the service (null: the built-in one); answers the previous one.

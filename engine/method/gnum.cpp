@@ -7,6 +7,7 @@
 #include "core/data/lsttype.h"
 #include "core/iface/appsvc.h"
 #include "core/iface/gmvars.h"
+#include "core/iface/instview.h"
 #include "core/util/resources.h"
 #include "core/util/service.h"
 #include "engine/calc/fnhost.h"
@@ -28,7 +29,6 @@
 #include "engine/tqcfld.h"
 #include "engine/tqcseqn.h"
 #include "engine/tstack.h"
-#include "library/instance.h"
 
 // ---------------------------------------------------------------- the service
 
@@ -83,7 +83,7 @@ tqcGnum::tqcGnum(int32_t n) : tqcmd(kCmdGnum), number(n) {}
 
 tqcGnum::tqcGnum(int32_t n, tqappfile* a) : tqcmd(kCmdGnum), number(n), app(a) {}
 
-tqcGnum::tqcGnum(int32_t n, appinst* t) : tqcmd(kCmdGnum), number(n), task(t) {}
+tqcGnum::tqcGnum(int32_t n, superinst* t) : tqcmd(kCmdGnum), number(n), task(t) {}
 
 tqcGnum::~tqcGnum() = default;
 
@@ -196,7 +196,7 @@ bool needslibrary(int32_t n) {
 
 int16_t tqcGnum::run() {
   // A command without a library of its own applies to its task's library.
-  if (app == nullptr && task != nullptr && islivelevel(task)) app = task->getfref().app;
+  if (app == nullptr && task != nullptr && islivelevel(task)) app = instances().classof(task).app;
   switch (number) {
     case kGnumNothing:
     case kGnumEditorCommand610:
@@ -400,7 +400,7 @@ int16_t tqcGnum::run() {
     }
     case kGnumCloseInstance: {
       auto* inst = reinterpret_cast<appinst*>(parm2);
-      if (islivelevel(inst, parm3)) inst->close(1, 0, 1);
+      if (instances().islive(inst, parm3)) instances().close(inst, 1, 0, 1);
       return 0;
     }
     default:

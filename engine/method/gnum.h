@@ -19,7 +19,6 @@
 #include "engine/tqcmd.h"
 #include "platform/types.h"
 
-class appinst;
 class superinst;
 struct GENpromptForInputArgs;
 class lsttype;
@@ -264,7 +263,7 @@ class tqcGnum : public tqcmd {
  public:
   explicit tqcGnum(int32_t number);
   tqcGnum(int32_t number, tqappfile* app);
-  tqcGnum(int32_t number, appinst* task);
+  tqcGnum(int32_t number, superinst* task);
   ~tqcGnum() override;
 
   // Runs the number, shows an error it answers (100 up) in the error
@@ -296,7 +295,7 @@ class tqcGnum : public tqcmd {
   int32_t number;
   qkey key;
   tqappfile* app = nullptr;
-  appinst* task = nullptr;
+  superinst* task = nullptr;  // a level of the instance whose task it is
   intptr_t parm2 = 0;  // second parameter (an object pointer for some numbers)
   int32_t parm3 = 0;
   // For 52: the stack whose queued work waits for the data file (a method

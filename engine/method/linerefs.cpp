@@ -22,6 +22,7 @@
 #include "engine/calc/calcrec.h"
 #include "engine/calc/cecheck.h"
 #include "engine/calc/names.h"
+#include "engine/liblistsvc.h"
 #include "engine/method/cecommands.h"
 #include "engine/method/classsight.h"
 #include "engine/method/instfmt.h"
@@ -29,8 +30,6 @@
 #include "engine/method/sqctype.h"
 #include "engine/notation/linktab.h"
 #include "engine/parmlist.h"
-#include "library/appfile.h"
-#include "library/fmtref.h"
 #include "platform/errors.h"
 
 namespace {
@@ -89,7 +88,7 @@ int32_t visibleclass(tqappfile* context, tqappfile* lib, const strxxx& name) {
   const classsight sight = classsightof(context, lib);
   int32_t cls = 0;
   fmtty type = 0;
-  if (!lib->find(name, cls, type, sight.internalok, sight.internalprotok)) cls = 0;
+  if (!liblist().findclassas(lib, name, cls, type, sight.internalok, sight.internalprotok)) cls = 0;
   return cls;
 }
 
@@ -366,7 +365,7 @@ int16_t sqctype::getfrefline(str255& name, const classref& context, const locpty
                              short& number, uchar wantNumber, uchar menus, short type1, short type2, short type3) {
   // Menus are classes of type 5 found by name like any other, but for the
   // built-in ones, which a "*" name names.
-  out = fmtref{};
+  out = classref{};
   number = -1;
   trim(name);
   if (name.empty()) return 1;
@@ -381,7 +380,7 @@ int16_t sqctype::getfrefline(str255& name, const classref& context, const locpty
   }
 
   if (menus && name[1] == '*') {
-    if (fmtref menu; builtinmenu(name, menu)) {
+    if (classref menu; builtinmenu(name, menu)) {
       out = menu;
       return 0;
     }
@@ -425,16 +424,16 @@ int16_t sqctype::getfrefline(str255& name, const classref& context, const locpty
     cls = visibleclass(app, app, name);
   }
   if (cls == 0) {
-    out = fmtref{};
+    out = classref{};
     number = -1;
     return refusal(kErrClassNotFound, written);
   }
-  out = fmtref{app, cls};
+  out = classref{app, cls};
   if (!methodname.empty() && number < 0) number = methodin(out, methodname);
   if (type1 != 0 && type1 != 20) {
     const short t = instfmt(out).gettype();
     if (t != type1 && t != type2 && t != type3) {
-      out = fmtref{};
+      out = classref{};
       number = -1;
       return refusal(kErrClassWrongType, written);
     }
@@ -500,7 +499,7 @@ namespace {
     const strxxx& clsname = parts[n - 2];
     int32_t cls = 0;
     if (app != nullptr && (cls = visibleclass(from, app, clsname)) != 0) {
-      const fmtref ref{app, cls};
+      const classref ref{app, cls};
       const short m = methodin(ref, parts[n - 1]);
       if (m >= 0) {
         out = ref;
@@ -534,7 +533,7 @@ int16_t sqctype::getcallfrefline(const classref& context, const locptype& loc, c
     keptcalltarget(*known, context, out, method, parms, parmlen);
     return 0;
   }
-  out = fmtref{};
+  out = classref{};
   method = -1;
   targettokens main;
   hptrlock held;
@@ -725,7 +724,7 @@ namespace {
 // (message set).
 int16_t buildline(const locptype& loc, const classref& cls, const seqnrec* rec, const uchar* text, int32_t len,
                   uchar cset, sqctype1& out, str255& message) {
-  fmtref temp;
+  classref temp;
   message.clear();
   const int16_t r = instfmt::buildscript(loc.app, cset, text, len, temp, message, cls.app ? &cls : nullptr, rec,
                                          &out, 0, 0);
@@ -734,9 +733,9 @@ int16_t buildline(const locptype& loc, const classref& cls, const seqnrec* rec, 
   return r == 0 ? 0 : 1;
 }
 
-fmtref classof(const locptype& loc, instfmt* cls) {
+classref classof(const locptype& loc, instfmt* cls) {
   if (cls != nullptr) return cls->getfref();
-  fmtref ref;
+  classref ref;
   loc.getfref(ref);
   return ref;
 }
@@ -971,7 +970,7 @@ bool namesmissingmethod(sqctype& line, const locptype& loc, const classref& cont
       // the whole reference stays for the caller.
       const str255 kept(errstring);
       str255 clsname(static_cast<short>(slash), h.data(), cs);
-      fmtref cls;
+      classref cls;
       short number = -1;
       missing = sqctype::getfrefline(clsname, context, loc, cls, number, 0, 1, 20, 0, 0) == 0 && cls.cls != 0;
       errstring.assign(kept);

@@ -6,18 +6,17 @@
 #include "core/data/cdeftype.h"
 #include "core/iface/gmvars.h"
 #include "core/util/service.h"
-#include "library/fmtref.h"
 
 namespace {
 serviceslot<reportclassservice> gSlot;
 }  // namespace
 
-bool reportclassservice::classmadecurrent(const fmtref&, std::shared_ptr<stfldtype>&) { return false; }
+bool reportclassservice::classmadecurrent(const classref&, std::shared_ptr<stfldtype>&) { return false; }
 void reportclassservice::sortfieldsset(const stfldtype*) {}
 
 reportclassservice* setreportclassservice(reportclassservice* service) { return gSlot.set(service); }
 
-void setcurrentreport(threadGMvars& gm, const fmtref& cls) {
+void setcurrentreport(threadGMvars& gm, const classref& cls) {
   gm.repclass = cls;
   if (cls.app == nullptr && cls.cls == 0) return;
   gSlot.get().classmadecurrent(cls, gm.sortfields);

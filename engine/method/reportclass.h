@@ -10,7 +10,7 @@
 
 class stfldtype;
 class threadGMvars;
-struct fmtref;
+struct classref;
 
 class reportclassservice {
  public:
@@ -18,7 +18,7 @@ class reportclassservice {
   // A report class was made current: the report parameters take the
   // settings it stores, and sortfields the sort fields it stores. False
   // (sortfields unchanged) when no parameters are kept.
-  virtual bool classmadecurrent(const fmtref& cls, std::shared_ptr<stfldtype>& sortfields);
+  virtual bool classmadecurrent(const classref& cls, std::shared_ptr<stfldtype>& sortfields);
   // The sort fields were set (null: none): the report parameters' sort
   // levels become the same.
   virtual void sortfieldsset(const stfldtype* fields);
@@ -30,7 +30,7 @@ reportclassservice* setreportclassservice(reportclassservice* service);
 // Makes cls the stack's current report class; when it is not empty, the
 // report parameters take the settings the class stores, and the sort fields
 // the ones it stores.
-void setcurrentreport(threadGMvars& gm, const fmtref& cls);
+void setcurrentreport(threadGMvars& gm, const classref& cls);
 // Makes fields the stack's current sort fields, and the sort levels of the
 // report parameters.
 void setsortfields(threadGMvars& gm, std::shared_ptr<stfldtype> fields);

@@ -7,11 +7,13 @@
 
 #include "core/iface/dmrhooks.h"
 #include "core/iface/gmvars.h"
+#include "core/iface/instview.h"
 #include "core/iface/locptype.h"
 #include "core/iface/tqtrans.h"
 #include "core/util/fldfnxn.h"
 #include "core/value/fldval.h"
 #include "data/dmcparms.h"
+#include "engine/appinstsvc.h"
 #include "engine/calc/calcrec.h"
 #include "engine/edwc.h"
 #include "engine/livelevels.h"
@@ -24,7 +26,6 @@
 #include "engine/notation/valpass.h"
 #include "engine/stacks.h"
 #include "engine/tqcseqn.h"
-#include "library/instance.h"
 
 namespace {
 
@@ -54,7 +55,8 @@ bool findmessage(tqcSeqn* s, const locptype& here, message& m) {
       wait->getMessage(m.attnum, zero, values, count);
       m.op = zero;
       appinst* inst = wait->getInst();
-      m.loc = inst != nullptr ? inst->getloc() : here;
+      m.loc = here;
+      if (inst != nullptr) instances().location(inst, m.loc);
       m.parms = reinterpret_cast<uchar*>(values);
       // The wait gives its count negated: an array of that many values.
       m.parmlen = count < 0 ? count : 0;
@@ -122,8 +124,8 @@ tqitemref* passtarget(uint16_t op, sqctype& line, const locptype& loc, const mes
   tqitemref* item = m.item;
   superinst* level = nullptr;
   if (item->kind() == kInstanceItemKind && item->hascustomatt(&level, nullptr, 0) && level != nullptr &&
-      level->gettop() != nullptr && static_cast<superinst*>(level->gettop()) != level) {
-    owned.reset(dmrMakeAppinst(level->gettop(), 0));
+      instances().top(level) != nullptr && instances().top(level) != level) {
+    owned.reset(dmrMakeAppinst(instances().top(level), 0));
     if (owned == nullptr) return nullptr;
   } else {
     owned.reset(item->dup(nullptr));
@@ -159,7 +161,7 @@ SQC_HANDLER(sqcSendatt) {
   const uint16_t op = line.getsqc();
   fldval value;
   if (op == kSqcPassToSuperclass) {
-    superinst* next = s->inst->getnext();
+    superinst* next = instances().next(s->inst);
     if (next == nullptr) return 0;
     std::unique_ptr<tqitemref> temp;
     tqitemref* item = m.item;
@@ -168,7 +170,7 @@ SQC_HANDLER(sqcSendatt) {
       item = temp.get();
     }
     valpasstype block(item, m.loc, m.parms, m.parmlen);
-    if (!next->customattrib(item, s->owner, m.name, m.attnum, m.op, 0, block, value)) return 0;
+    if (!appinsts().levelmessage(next, item, s->owner, m.name, m.attnum, m.op, 0, block, value)) return 0;
   } else {
     tqitemref* target = passtarget(op, line, loc, m);
     if (target == nullptr) return 0;

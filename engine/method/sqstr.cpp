@@ -40,7 +40,6 @@
 #include "engine/notation/linktab.h"
 #include "engine/notation/notparse.h"
 #include "engine/parmlist.h"
-#include "library/fmtref.h"
 
 namespace {
 
@@ -481,7 +480,7 @@ struct render {
   // (parm, its text) names; empty when it names none or cannot be read.
   text menuline(const text& parm) {
     if (!info.namesclass() || parm.empty()) return text();
-    fmtref ref;
+    classref ref;
     short number = -1;
     int16_t err = 0;
     switch (line.sqc) {

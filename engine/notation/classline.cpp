@@ -10,10 +10,10 @@
 #include "core/value/fldval.h"
 #include "engine/calc/fnpriv.h"
 #include "engine/classrefsvc.h"
+#include "engine/liblistsvc.h"
 #include "engine/method/instfmt.h"
 #include "engine/notation/rootsvc.h"
 #include "engine/notation/shellclasssvc.h"
-#include "library/appfile.h"
 
 namespace {
 
@@ -57,9 +57,9 @@ void putlong(lsttype* list, int32_t line, short col, int32_t n) {
   list->putcval(line, col, v);
 }
 
-void putinfo(lsttype* list, int32_t line, short col, const fmtref& cls, short item) {
+void putinfo(lsttype* list, int32_t line, short col, const classref& cls, short item) {
   fldval v;
-  cls.app->getinfo(cls.cls, item, v);
+  liblist().classinfo(cls.app, cls.cls, item, v);
   v.makemine1();
   list->putcval(line, col, v);
 }
@@ -76,7 +76,7 @@ int32_t sGetClassIcnEx(const classref& cls, fmtty& type) {
   int32_t id = type >= 0 && type < 34 ? kDefaultIcons[type] : 0;
   if (instfmt::isvalidclass(cls)) {
     fldval v;
-    cls.app->getinfo(cls.cls, 14, v);
+    liblist().classinfo(cls.app, cls.cls, 14, v);
     const int32_t stored = v.isnull() ? 0 : v.getlong();
     if (stored != 0) return stored & 0x0FFFFFFF;
     // Object and remote task classes whose editor is an add-in tool take
@@ -104,7 +104,7 @@ int32_t sGetClassIcnEx(const classref& cls, fmtty& type) {
 
 int32_t sAddSecondIcon(const classref& cls) {
   if (cls.cls == kNoItemClass || !instfmt::isvalidclass(cls)) return 0;
-  const int32_t flags = cls.app->getflag(cls.cls);
+  const int32_t flags = liblist().classflags(cls.app, cls.cls);
   if (flags & kProtected) return 2196;
   if (flags & kCheckedOut) return 1609;
   return 0;
@@ -136,7 +136,7 @@ uchar sAddClassLine(lsttype* list, const classref& cls, const strxxx& name, fmtt
   if (filtering) {
     const int32_t bit = filterbit(type);
     if (bit && !(filter & bit)) return 1;
-    if (isquorvel() && !(filter & kFilterHidden) && (cls.app->getflag(cls.cls) & kHiddenClass)) return 1;
+    if (isquorvel() && !(filter & kFilterHidden) && (liblist().classflags(cls.app, cls.cls) & kHiddenClass)) return 1;
   }
   int32_t line = 0;
   // A line the list cannot take gets no cells.
@@ -160,12 +160,12 @@ uchar sAddClassLine(lsttype* list, const classref& cls, const strxxx& name, fmtt
   puttext(list, line, 3, typetext);
 
   str255 super;
-  fmtref superclass;
-  cls.app->getsuperclass(cls.cls, superclass, &super);
-  if (superclass.app == cls.app && superclass.app != nullptr) cls.app->getname(superclass.cls, super);
+  classref superclass;
+  liblist().superclass(cls.app, cls.cls, superclass, &super);
+  if (superclass.app == cls.app && superclass.app != nullptr) liblist().classname(cls.app, superclass.cls, super);
   puttext(list, line, 4, super);
   str255 desc;
-  cls.app->getdesc(cls.cls, desc);
+  liblist().classdesc(cls.app, cls.cls, desc);
   puttext(list, line, 5, desc);
   putinfo(list, line, 6, cls, 6);
   putinfo(list, line, 7, cls, 7);
@@ -173,7 +173,7 @@ uchar sAddClassLine(lsttype* list, const classref& cls, const strxxx& name, fmtt
   putinfo(list, line, 10, cls, 15);
   if (cls.cls != kNoItemClass) {
     fmtty stored = 0;
-    cls.app->getty(cls.cls, stored);
+    stored = liblist().classtype(cls.app, cls.cls);
     if (tqitemref* item = shellclasses().makeclassitem(loc, cls, stored)) {
       fldval v;
       v.setitemref(item, 1);
@@ -182,6 +182,6 @@ uchar sAddClassLine(lsttype* list, const classref& cls, const strxxx& name, fmtt
   }
   list->putcval(line, 12, constant);
   putlong(list, line, 13, cls.cls);
-  putlong(list, line, 15, cls.cls != kNoItemClass && (cls.app->getflag(cls.cls) & kProtected) ? 1 : 0);
+  putlong(list, line, 15, cls.cls != kNoItemClass && (liblist().classflags(cls.app, cls.cls) & kProtected) ? 1 : 0);
   return 0;
 }

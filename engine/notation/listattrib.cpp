@@ -30,7 +30,6 @@
 #include "engine/notation/tqivar.h"
 #include "engine/notation/valpass.h"
 #include "engine/tablesvc.h"
-#include "library/fmtref.h"
 
 namespace {
 
@@ -147,7 +146,7 @@ void definecolumns(tqitemref* item, lsttype* list, const locptype& loc, valpasst
 void definefromclass(tqitemref* item, lsttype* list, const locptype& loc, valpasstype& vp, fldval& result) {
   fldval v;
   item->getparmval(1, vp, v);
-  fmtref cls;
+  classref cls;
   if (v.gettype() == kItemref) {
     if (tqitemref* held = v.getliveitem()) {
       locptype at;
@@ -159,7 +158,7 @@ void definefromclass(tqitemref* item, lsttype* list, const locptype& loc, valpas
     str255 name;
     v.getchar(name, 0);
     short type = 0;
-    if (name.len() == 0 || !classrefs().findfullname(cls, name, loc.app, &type, 0)) cls = fmtref{};
+    if (name.len() == 0 || !classrefs().findfullname(cls, name, loc.app, &type, 0)) cls = classref{};
   }
   if (!instfmt::isvalidclass(cls)) {
     setrterror(kErrNoTableClass);

@@ -11,12 +11,12 @@
 #include "core/iface/locptype.h"
 #include "core/text/strxxx.h"
 #include "core/value/fldval.h"
+#include "engine/appinstsvc.h"
 #include "engine/notation/attnums.h"
 #include "engine/notation/objectvals.h"
 #include "engine/notation/tqihistory.h"
 #include "engine/notation/tqilist.h"
 #include "engine/notation/valpass.h"
-#include "library/objectinst.h"
 
 namespace {
 
@@ -178,8 +178,7 @@ bool tqiListelem::value1(short a, short b, short c, valpasstype& vp, fldval& res
       // A report that is printing its totals keeps them for the column;
       // otherwise the cell's contents answer.
       if (c == 0 && b == kValue && vp.location != nullptr && vp.location->inst != nullptr) {
-        if (appinst* top = vp.location->inst->gettop(); top && top->totalattrib(a, nullptr, list, mColumn, result))
-          return true;
+        if (appinsts().totalattrib(vp.location->inst, a, list, mColumn, result)) return true;
       }
       contents = true;
       break;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/iface/dmrhooks.h"
+#include "core/iface/instview.h"
 #include "core/iface/locptype.h"
 #include "core/text/csetclass.h"
 #include "core/text/machine.h"
@@ -32,8 +33,7 @@
 #include "engine/notation/tqiunres.h"
 #include "engine/notation/valpass.h"
 #include "engine/parmlist.h"
-#include "library/instance.h"
-#include "library/tqiappinst.h"
+#include "engine/seqpt.h"
 #include "platform/errors.h"
 
 namespace {
@@ -677,8 +677,8 @@ bool objecthasmethod(tqitemref* parent, const std::vector<uchar>& chars) {
   str255 name;
   name.set(chars.data(), static_cast<short>(chars.size() > 255 ? 255 : chars.size()), kCsetNative);
   if (where.group != 0) return appinsts().fieldhasmethod(level, where.group, name);
-  for (superinst* at = level; at != nullptr; at = at->getnext())
-    if (instfmt(at->getfref()).fastfindname(0, name) >= 0) return true;
+  for (superinst* at = level; at != nullptr; at = instances().next(at))
+    if (instfmt(instances().classof(at)).fastfindname(0, name) >= 0) return true;
   return false;
 }
 

@@ -11,11 +11,11 @@
 #include "core/iface/objectview.h"
 #include "core/text/strxxx.h"
 #include "core/value/fldval.h"
+#include "engine/appinstsvc.h"
 #include "engine/notation/attcodes.h"
 #include "engine/notation/attnums.h"
 #include "engine/notation/attops.h"
 #include "engine/notation/tqitemref.h"
-#include "library/objectinst.h"
 #include "platform/errors.h"
 
 namespace {
@@ -64,16 +64,22 @@ bool objectattrib(superinst* inst, tqitemref* holder, short a, short b, short c,
   if (inst == nullptr) return false;
   // The class of a self-contained object may be assigned through what holds
   // it as through the object itself; reading it stays the holder's own.
-  if (a == kAttCclass && (b == kOpAssign || b == kOpCanAssign)) return inst->attrib(holder, a, b, c, vp, result);
+  if (a == kAttCclass && (b == kOpAssign || b == kOpCanAssign))
+    return appinsts().levelattrib(inst, holder, a, b, c, vp, result);
   // A plain name after the holder names one of the object's variables,
   // found along its levels as its own methods find it.
-  if (a == kAttFindName && (b == 0 || b == kOpCanDo) && c == 0) return inst->attrib(holder, a, b, c, vp, result);
+  if (a == kAttFindName && (b == 0 || b == kOpCanDo) && c == 0)
+    return appinsts().levelattrib(inst, holder, a, b, c, vp, result);
   if (a <= kLastCommonAnum) return false;
-  return inst->attrib(holder, a, b, c, vp, result) || untaken(inst, holder, a, b, c, vp, result);
+  return appinsts().levelattrib(inst, holder, a, b, c, vp, result) || untaken(inst, holder, a, b, c, vp, result);
+}
+
+bool objectattrib(objectinst* inst, tqitemref* holder, short a, short b, short c, valpasstype& vp, fldval& result) {
+  return objectattrib(objects().level(inst), holder, a, b, c, vp, result);
 }
 
 bool untaken(superinst* inst, tqitemref* holder, short a, short b, short c, valpasstype& vp, fldval& result) {
-  if (a <= kLastCommonAnum || b != 0 || c != 0 || inst == nullptr || inst->gettype() != kInstObject) return false;
+  if (a <= kLastCommonAnum || b != 0 || c != 0 || inst == nullptr || !appinsts().isobjectlevel(inst)) return false;
   // Neither a method of that name nor one of the object's own attributes:
   // the name is what a message no method takes is, and reports itself so.
   str255 name;

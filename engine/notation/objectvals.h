@@ -31,6 +31,7 @@ bool refattrib(objectinst* inst, short a, fldval& result);
 // attributes. Only attributes past the common ones, which every item
 // answers itself; false when the object does not take it.
 bool objectattrib(superinst* inst, tqitemref* holder, short a, short b, short c, valpasstype& vp, fldval& result);
+bool objectattrib(objectinst* inst, tqitemref* holder, short a, short b, short c, valpasstype& vp, fldval& result);
 // The same request (attribute a itself, past the common ones) that an
 // object instance took neither as a method nor as an attribute of its own:
 // reported as a message no method takes, as any other name it lacks is.

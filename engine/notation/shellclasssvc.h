@@ -17,6 +17,7 @@ class lsttype;
 class strxxx;
 class tqitemref;
 class tqiAppfmt;
+struct classref;
 struct fmtref;
 struct locptype;
 
@@ -34,7 +35,7 @@ class shellclassservice {
   virtual bool classofitem(tqitemref* item, fmtref& cls, short& type);
   // A class item for a class of the given stored type at loc, owned by the
   // caller; null while class items cannot be made.
-  virtual tqitemref* makeclassitem(const locptype& loc, const fmtref& cls, short type);
+  virtual tqitemref* makeclassitem(const locptype& loc, const classref& cls, short type);
   // Whether class items can be made later (makeclassitemlater). Built in:
   // false.
   virtual bool makesclassitemslater();
@@ -42,10 +43,10 @@ class shellclassservice {
   // it was asked, made now from the same library and class numbers: also
   // when the library has closed since, so that the chain is the one it gave
   // then. Null while class items cannot be made.
-  virtual tqitemref* makeclassitemlater(const fmtref& cls, short type);
+  virtual tqitemref* makeclassitemlater(const classref& cls, short type);
   // The icon of the add-in tool that edits a class (an object class's
   // editor); 0 when the class names none or that tool has no icon.
-  virtual int32_t editoricon(const fmtref& cls, short type);
+  virtual int32_t editoricon(const classref& cls, short type);
   // Whether the checked-out marks of classes may be changed now, cls the
   // first to change (asking the user when the library keeps check-out
   // records). Built in: false.

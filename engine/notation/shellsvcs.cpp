@@ -23,10 +23,10 @@ bool shellclassservice::classofitem(tqitemref*, fmtref&, short& type) {
   type = 0;
   return false;
 }
-tqitemref* shellclassservice::makeclassitem(const locptype&, const fmtref&, short) { return nullptr; }
+tqitemref* shellclassservice::makeclassitem(const locptype&, const classref&, short) { return nullptr; }
 bool shellclassservice::makesclassitemslater() { return false; }
-tqitemref* shellclassservice::makeclassitemlater(const fmtref&, short) { return nullptr; }
-int32_t shellclassservice::editoricon(const fmtref&, short) { return 0; }
+tqitemref* shellclassservice::makeclassitemlater(const classref&, short) { return nullptr; }
+int32_t shellclassservice::editoricon(const classref&, short) { return 0; }
 bool shellclassservice::canchangecheckedout(const fmtref&) { return false; }
 bool shellclassservice::classofclassitem(tqiAppfmt*, fmtref&, short& type) {
   type = 0;

@@ -37,6 +37,7 @@ bool systableservice::validmask(const strxxx&, strxxx& error) {
 }
 bool systableservice::fontinstalled(bool, const strxxx&) { return false; }
 int16_t systableservice::savefonts(tqappfile*, bool) { return kErrCmdUnavailable; }
+libfonttable* systableservice::fonttable(tqappfile*, bool) { return nullptr; }
 int16_t systableservice::putblock(tqappfile*, const strxxx&, const uchar*, int32_t) { return kErrCmdUnavailable; }
 int16_t systableservice::getblock(tqappfile*, const strxxx&, std::vector<uchar>& block) {
   block.clear();

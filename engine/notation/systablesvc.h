@@ -18,6 +18,18 @@ class str255;
 class strxxx;
 class tqappfile;
 
+// A library's window or report font table (#MXWFONTS, #MXRFONTS) as font
+// numbers of entries 0-31, with a flag for the entries the stored table
+// gave, the first entry holding the default font and the default size
+// (library/fonttab.h). The library keeps one of each.
+struct libfonttable {
+  static constexpr int kEntries = 32;
+  int16_t numbers[kEntries] = {};
+  uchar stored[kEntries] = {};
+  int16_t defentry = 0;
+  int16_t defsize = 0;
+};
+
 // The longest text a date format entry of #DFORMS keeps (the table's block
 // layout, library/dformtab.h).
 inline constexpr int kDformTextMax = 33;
@@ -54,6 +66,9 @@ class systableservice {
   // table: 0 or an error.
   virtual bool fontinstalled(bool report, const strxxx& name);
   virtual int16_t savefonts(tqappfile* lib, bool report);
+  // The library's window or report font table, to read and change in place
+  // (built in: none).
+  virtual libfonttable* fonttable(tqappfile* lib, bool report);
   // The block of the system table class of a name, stored (the class made
   // when missing) or read: 0, 1 when there is none (reading) or it cannot
   // be loaded, 1212 when the name is a class of another type; built in:

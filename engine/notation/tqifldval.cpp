@@ -8,6 +8,7 @@
 #include "core/data/lsttype.h"
 #include "core/iface/dmc.h"
 #include "core/iface/locptype.h"
+#include "core/iface/objectview.h"
 #include "core/text/machine.h"
 #include "core/text/strxxx.h"
 #include "core/util/fldfnxn.h"
@@ -19,7 +20,6 @@
 #include "engine/notation/objectvals.h"
 #include "engine/notation/tqilist.h"
 #include "engine/notation/valpass.h"
-#include "library/objectinst.h"
 
 namespace {
 
@@ -144,7 +144,7 @@ bool tqiFldval::hascustomatt(superinst **inst, seqpt *, uchar flag) {
   if (flag && object == nullptr)
     return false;
   if (inst)
-    *inst = flag ? object : (v ? v->getobjectinst() : nullptr);
+    *inst = objects().level(flag ? object : (v ? v->getobjectinst() : nullptr));
   return true;
 }
 

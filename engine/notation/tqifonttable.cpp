@@ -12,7 +12,6 @@
 #include "engine/notation/systablesvc.h"
 #include "engine/notation/tqiappprefs.h"
 #include "engine/notation/valpass.h"
-#include "library/appfile.h"
 #include "platform/fonts.h"
 
 namespace {
@@ -52,8 +51,7 @@ namespace {
 
 // The font name of entry of a library's table: empty for an entry the
 // table never set.
-void getfontname(const tqappfile& lib, uchar report, int16_t entry, str255& name) {
-  const tqappfile::fonttable& t = lib.getfonttab(report != 0);
+void getfontname(const libfonttable& t, int16_t entry, str255& name) {
   name.clear();
   if (!t.stored[entry]) return;
   const std::string os = xFONTgetFontName(t.numbers[entry]);
@@ -65,11 +63,10 @@ void getfontname(const tqappfile& lib, uchar report, int16_t entry, str255& name
 // Sets entry of a library's table to an installed font of that name (the
 // screen's fonts for the window table, the printer's for the report
 // table); false for a name no installed font has.
-bool setfontname(tqappfile& lib, uchar report, int16_t entry, const strxxx& name) {
+bool setfontname(libfonttable& t, uchar report, int16_t entry, const strxxx& name) {
   if (!systables().fontinstalled(report != 0, name)) return false;
   str255 os(name);
   os.convcset(kCsetPlatform);
-  tqappfile::fonttable& t = lib.getfonttab(report != 0);
   t.numbers[entry] = xFONTgetFontNumber(os.view());
   t.stored[entry] = 1;
   return true;
@@ -82,7 +79,8 @@ bool tqiFonttable::rowvalue(short a, short b, tqappfile* lib, valpasstype& vp, f
   switch (b) {
     case kOpGet: {
       str255 name;
-      if (lib != nullptr) getfontname(*lib, mReportFonts, static_cast<int16_t>(row() - 1), name);
+      if (const libfonttable* t = systables().fonttable(lib, mReportFonts != 0))
+        getfontname(*t, static_cast<int16_t>(row() - 1), name);
       result.setchar(name, 0);
       return true;
     }
@@ -93,16 +91,16 @@ bool tqiFonttable::rowvalue(short a, short b, tqappfile* lib, valpasstype& vp, f
       // An unknown name changes nothing and saves nothing; a row whose
       // save fails is put back as it was.
       bool done = false;
-      if (!name.empty()) {
-        tqappfile::fonttable& t = lib->getfonttab(mReportFonts != 0);
+      libfonttable* t = name.empty() ? nullptr : systables().fonttable(lib, mReportFonts != 0);
+      if (t != nullptr) {
         const int16_t entry = static_cast<int16_t>(row() - 1);
-        const int16_t number = t.numbers[entry];
-        const uchar stored = t.stored[entry];
-        if (setfontname(*lib, mReportFonts, entry, name)) {
+        const int16_t number = t->numbers[entry];
+        const uchar stored = t->stored[entry];
+        if (setfontname(*t, mReportFonts, entry, name)) {
           done = systables().savefonts(lib, mReportFonts != 0) == 0;
           if (!done) {
-            t.numbers[entry] = number;
-            t.stored[entry] = stored;
+            t->numbers[entry] = number;
+            t->stored[entry] = stored;
           }
         }
       }

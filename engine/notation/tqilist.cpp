@@ -11,6 +11,7 @@
 #include "core/data/lsttype.h"
 #include "core/data/qlist.h"
 #include "core/iface/dmvars.h"
+#include "core/iface/instview.h"
 #include "core/iface/locptype.h"
 #include "core/iface/objectview.h"
 #include "core/text/strxxx.h"
@@ -22,7 +23,6 @@
 #include "engine/notation/tqifldval.h"
 #include "engine/notation/tqivar.h"
 #include "engine/notation/valpass.h"
-#include "library/objectinst.h"
 
 // The common numbers every class table begins with, in their stored order.
 #define LIST_ATTNUMS_COMMON                                                                                     \
@@ -292,7 +292,7 @@ bool tqiListelem::hascustomatt(superinst** inst, seqpt*, uchar) {
   switch (cell->gettype()) {
     case kList: {
       lsttype* inner = cell->getlist(0, 1, cell->getsubtype() == 1);
-      if (inner && inner->getinst()) *inst = inner->getinst();
+      if (inner && inner->getinst()) *inst = instances().level(inner->getinst());
       // Instances do not yet tell the method position of their custom
       // attributes.
       return true;
@@ -308,7 +308,7 @@ bool tqiListelem::hascustomatt(superinst** inst, seqpt*, uchar) {
       list->getcvalp(row, mColumn, cell, 1);
       objectinst* object = cell != nullptr ? cell->getobjectinst() : nullptr;
       listnotation::bindcellobject(this, object);
-      *inst = object;
+      *inst = objects().level(object);
       return object != nullptr;
     }
     default:
@@ -434,7 +434,7 @@ tqitemref* listnotation::getlstnotation(tqitemref* item, uchar skipOwnCell, ucha
 }
 
 void listnotation::bindcellobject(tqitemref* cell, objectinst* object) {
-  if (object == nullptr || object->bound()) return;
+  if (object == nullptr || objects().bound(object)) return;
   fldfnxn var;
   short steps = 0;
   cell->getlststuff(1, 0, var, steps, nullptr, nullptr);

@@ -14,6 +14,7 @@
 #include "data/tqclf.h"
 #include "engine/calc/calchead.h"
 #include "engine/liblistsvc.h"
+#include "engine/libsetsvc.h"
 #include "engine/method/instfmt.h"
 #include "engine/method/sqctype.h"
 #include "engine/notation/attnums.h"
@@ -25,8 +26,6 @@
 #include "engine/notation/tqivar.h"
 #include "engine/notation/unlisted.h"
 #include "engine/notation/valpass.h"
-#include "library/appfile.h"
-#include "library/fmtref.h"
 #include "platform/cursor.h"
 #include "platform/screen.h"
 
@@ -119,13 +118,13 @@ bool nameattr(short b, fldval& result, Named named) {
 // A current class of the running stack: read as its name with its
 // library's internal name in front, assigned from a class name of the type
 // resolved at the caller's location (an empty name clears it).
-bool classattr(short b, short type, fmtref& current, tqitemref& item, valpasstype& vp, fldval& result) {
+bool classattr(short b, short type, classref& current, tqitemref& item, valpasstype& vp, fldval& result) {
   if (nameattr(b, result, [&](str255& text) {
         if (!instfmt::isvalidclass(current)) return;
         str255 name;
-        current.app->getname(current.cls, name);
-        if (!current.app->getinternalname().empty())
-          text.concat(current.app->getinternalname(), str15(".", kCsetNative));
+        liblist().classname(current.app, current.cls, name);
+        const str255 internal = libsettings().internalname(current.app);
+        if (!internal.empty()) text.concat(internal, str15(".", kCsetNative));
         text.concat(name);
       }))
     return true;
@@ -138,9 +137,9 @@ bool classattr(short b, short type, fmtref& current, tqitemref& item, valpasstyp
   fldval p;
   str255 name;
   if (item.getparmval(1, vp, p) && !p.isnull()) p.getchar(name, 0);
-  fmtref found;
+  classref found;
   if (!name.empty()) {
-    fmtref context;
+    classref context;
     if (vp.location) vp.location->getfref(context);
     short number = 0;
     if (vp.location == nullptr ||
@@ -310,9 +309,8 @@ bool tqiRootmodes::value1(short a, short b, short c, valpasstype& vp, fldval& re
       // The running stack's current report (666) or search (667) class,
       // named with its library's internal name in front.
       classref& held = a == kModeCurReport ? gm.repclass : gm.srchclass;
-      fmtref cls = held;
-      const bool answered = classattr(b, a == kModeCurReport ? kReportClassType : kSearchClassType, cls, *this, vp, result);
-      held = cls;
+      const short type = a == kModeCurReport ? kReportClassType : kSearchClassType;
+      const bool answered = classattr(b, type, held, *this, vp, result);
       if (answered) {
         // A search compiled from the class before is built again.
         if (a == kModeCurSearch && b == kAssign) gm.srchstale = 1;

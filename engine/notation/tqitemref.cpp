@@ -16,7 +16,6 @@
 #include "core/text/strxxx.h"
 #include "core/util/fldfnxn.h"
 #include "core/value/fldval.h"
-#include "library/fmtref.h"
 #include "engine/calc/tokens.h"
 #include "engine/notation/attnums.h"
 #include "engine/notation/itemlive.h"
@@ -191,7 +190,7 @@ void tqitemref::setparentlater(tqappfile *lib, int32_t cls, short type) {
 
 void tqitemref::makelater() const {
   assert(mLater);  // callers ask only for a parent still to be made
-  const fmtref cls{mLaterLib, mLaterCls};
+  const classref cls{mLaterLib, mLaterCls};
   const short type = mLaterType;
   cutlink();
   // The items are made of what was kept, so the chain is the one the class

@@ -16,6 +16,7 @@
 #include "core/util/handle.h"
 #include "core/value/fldval.h"
 #include "engine/classrefsvc.h"
+#include "engine/liblistsvc.h"
 #include "engine/method/instfmt.h"
 #include "engine/notation/attcodes.h"
 #include "engine/notation/attnums.h"
@@ -26,8 +27,6 @@
 #include "engine/notation/tqiroot.h"
 #include "engine/notation/userinfo.h"
 #include "engine/notation/valpass.h"
-#include "library/appfile.h"
-#include "library/fmtref.h"
 
 namespace {
 
@@ -107,18 +106,18 @@ tqitemref* tqiVardef::makegroup(const locptype& loc, int32_t kind, short mfield,
   (void)mnum;
   tqitemref* owner = nullptr;
   if (kind != kFnHash && loc.isvalid()) {
-    fmtref cls;
+    classref cls;
     if (::isfilekind(kind)) {
-      cls = fmtref{loc.app, kind};
+      cls = classref{loc.app, kind};
       classrefs().fileclass(loc.app, kind, cls);
     } else {
       classref ref;
       loc.getfref(ref);
-      cls = fmtref{ref.app, ref.cls};
+      cls = classref{ref.app, ref.cls};
     }
     fmtty type = 0;
     if (instfmt::isvalidclass(cls)) {
-      cls.app->getty(cls.cls, type);
+      type = liblist().classtype(cls.app, cls.cls);
       owner = shellclasses().makeclassitem(loc, cls, type);
     }
   }
@@ -180,7 +179,7 @@ bool tqiVardef::store(rdeftype* def) const {
   if (!dmrPutlibffmt(mLoc, mKind, mField, mMethod, def)) return false;
   classref ref;
   mLoc.getfref(ref);
-  fmtref cls{ref.app, ref.cls};
+  classref cls{ref.app, ref.cls};
   if (isfilekind()) classrefs().fileclass(mLoc.app, mKind, cls);
   if (instfmt::isvalidclass(cls)) classrefs().redraw(cls);
   return true;
@@ -277,7 +276,7 @@ bool tqiVardef::read(short a, valpasstype& vp, fldval& result) {
       // The method whose local variables these are.
       classref ref;
       mLoc.getfref(ref);
-      const fmtref cls{ref.app, ref.cls};
+      const classref cls{ref.app, ref.cls};
       if (mKind != kFnLocalVar || mMethod < 0 || !instfmt::isvalidclass(cls)) return false;
       result.setitemref(classrefs().makemethoditem(loc, cls, mField, mMethod), 1);
       return true;
@@ -294,9 +293,9 @@ bool tqiVardef::read(short a, valpasstype& vp, fldval& result) {
     case kAttLibrary: {
       classref ref;
       mLoc.getfref(ref);
-      fmtref cls{ref.app, ref.cls};
+      classref cls{ref.app, ref.cls};
       if (isfilekind()) {
-        cls = fmtref{mLoc.app, mKind};
+        cls = classref{mLoc.app, mKind};
         classrefs().fileclass(mLoc.app, mKind, cls);
       } else if (mKind == kFnHash || mKind == kFnEventParm || mKind == kFnConstant) {
         return false;
@@ -306,7 +305,7 @@ bool tqiVardef::read(short a, valpasstype& vp, fldval& result) {
         result.setitemref(tqiAppfile::make(loc, cls.app, nullptr, 0), 1);
       } else {
         fmtty type = 0;
-        cls.app->getty(cls.cls, type);
+        type = liblist().classtype(cls.app, cls.cls);
         result.setitemref(shellclasses().makeclassitem(loc, cls, type), 1);
       }
       return true;
@@ -384,7 +383,7 @@ bool tqiVardef::read(short a, valpasstype& vp, fldval& result) {
     case kAttIndex: {
       // The index whose first part is this field.
       const short index = isfilekind() ? def.getindforxn(mNumber) : 0;
-      fmtref cls{mLoc.app, mKind};
+      classref cls{mLoc.app, mKind};
       if (isfilekind()) classrefs().fileclass(mLoc.app, mKind, cls);
       if (index <= 0 || !instfmt::isvalidclass(cls)) {
         result.setnull(kItemref, 0);  // none

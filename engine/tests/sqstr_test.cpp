@@ -293,7 +293,7 @@ TEST(LineColours, NotationNamesByPart) {
 // A menu shell of our own: line n of any menu is "line n"; lines past 20000
 // have no text.
 struct fakemenus : appservice {
-  bool menulinetext(uchar lines, const fmtref& menu, short line, strxxx& text) override {
+  bool menulinetext(uchar lines, const classref& menu, short line, strxxx& text) override {
     seenlines = lines;
     if (line > 20000) return appservice::menulinetext(lines, menu, line, text);
     text.set(("line " + std::to_string(line)).c_str(), kCsetNative);

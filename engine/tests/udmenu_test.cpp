@@ -23,20 +23,20 @@ menuinst* const kMenu = reinterpret_cast<menuinst*>(&gMenuStore);
 // A menu layer and method editor that record what they are asked.
 class fakemenus : public menulineservice {
  public:
-  fmtref menuclass(menuinst*) override { return cls; }
+  classref menuclass(menuinst*) override { return cls; }
   int16_t doclick(menuinst* menu, int32_t, short line) override {
     calls.push_back("click " + std::to_string(line) + (menu == kMenu ? "" : " ?") + " running " +
                     std::to_string(gInUserMenuMethod.load()));
     return 0;
   }
-  bool eventmethod(menuinst*, int32_t, short line, fmtref& c, short& owner, short& method) override {
+  bool eventmethod(menuinst*, int32_t, short line, classref& c, short& owner, short& method) override {
     if (line != eventline) return false;
     c = cls;
     owner = 0;
     method = 5;
     return true;
   }
-  int16_t editmethod(const fmtref& c, short owner, short method, menuinst*, int32_t) override {
+  int16_t editmethod(const classref& c, short owner, short method, menuinst*, int32_t) override {
     calls.push_back("edit " + std::to_string(c.cls) + "/" + std::to_string(owner) + "/" + std::to_string(method));
     return 0;
   }

@@ -28,11 +28,11 @@ struct countingservice : shellclassservice {
   bool classofclassitem(tqiAppfmt* item, fmtref& cls, short& type) override {
     return real.classofclassitem(item, cls, type);
   }
-  tqitemref* makeclassitem(const locptype& loc, const fmtref& cls, short type) override {
+  tqitemref* makeclassitem(const locptype& loc, const classref& cls, short type) override {
     return real.makeclassitem(loc, cls, type);
   }
   bool makesclassitemslater() override { return real.makesclassitemslater(); }
-  tqitemref* makeclassitemlater(const fmtref& cls, short type) override {
+  tqitemref* makeclassitemlater(const classref& cls, short type) override {
     ++made;
     return real.makeclassitemlater(cls, type);
   }

@@ -463,7 +463,7 @@ namespace {
 
 class tables final : public tableservice {
  public:
-  int16_t definefromclass(lsttype* list, const fmtref& given, tqitemref* item, valpasstype* vp,
+  int16_t definefromclass(lsttype* list, const classref& given, tqitemref* item, valpasstype* vp,
                           uchar forVariable) override {
     if (!list || !lsttype::isvalid(list)) return kErrNotTableInstance;
     fmtref cls = given, sql;
@@ -481,7 +481,7 @@ class tables final : public tableservice {
     inst->construct(inst->getloc(), nullptr, 0, result, 0);
     return 0;
   }
-  int16_t initforvariable(lsttype* list, const fmtref& given, fldval* parm, uchar construct) override {
+  int16_t initforvariable(lsttype* list, const classref& given, fldval* parm, uchar construct) override {
     if (!list || !lsttype::isvalid(list)) return kErrNotTableInstance;
     fmtref cls = given, sql;
     const bool isschema = instclasstype(given) == kFmtSchema;
@@ -525,7 +525,7 @@ class tables final : public tableservice {
     auto* table = dynamic_cast<tableinst*>(inst);
     return table && table->columnAttrib(column, attnum, op, sub, param, result);
   }
-  appinst* fromdisk(lsttype* list, const fmtref& cls, crbtype* row) override {
+  appinst* fromdisk(lsttype* list, const classref& cls, crbtype* row) override {
     if (!list || !lsttype::isvalid(list) || !row) return nullptr;
     // Column 3 of the stored row holds the instance information.
     fldval info;

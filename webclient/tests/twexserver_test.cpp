@@ -2509,7 +2509,7 @@ TEST_F(TwexClientMethods, TheFormsVariablesAreItemsOnTheClient) {
     holder.setitemref(item, 1);
     name.setchar(str255("answer", kCsetNative), 0);
     fldval* parms[1] = {&name};
-    for (const short a : {short{40}, tqiClientVar::kAttGroup}) {
+    for (const short a : {short{40}, tqiClientVar::kAttInstVars}) {
       fldval got;
       valpasstype vp(item, locptype{}, reinterpret_cast<uchar*>(parms), -1);
       item->value1(a, 0, 0, vp, got);

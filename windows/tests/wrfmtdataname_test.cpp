@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "engine/notation/attcodes.h"
 #include "windows/tests/windowsfx.h"
 
 namespace {
@@ -19,7 +20,6 @@ class DataNameExceptions : public fieldsfx {
     run("close all windows");
     fieldsfx::TearDown();
   }
-  static constexpr short kAttDataName = 443;
   static fldval text(const char* t) {
     fldval v;
     v.setchar(str255(t, kCsetNative), 0);
