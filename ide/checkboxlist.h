@@ -12,6 +12,10 @@
 
 #include "fields/tqfulist.h"
 
+class fldval;
+class popupProperties;
+class tqitemref;
+
 class tqfCheckBoxList : public tqfUList {
  public:
   static constexpr int32_t kKind = 1066;
@@ -76,3 +80,47 @@ class tqfCheckBoxList : public tqfUList {
   uint32_t mCheckIcon = 0;
   int16_t mEnableColumn = 0;
 };
+
+// The inspector's set list: the constants or bits of an attribute, one
+// line each with its value; a click outside the list or Return writes
+// back the bitwise or of the checked lines' values and closes its pop-up.
+// Its context menu checks or unchecks every line.
+class tqfSetCheckBoxList : public tqfCheckBoxList {
+ public:
+  // The context menu (its title, then its two lines) and its commands.
+  static constexpr int32_t kMenuCheck = 12701, kCmdCheckAll = 1000, kCmdUncheckAll = 1001;
+  tqfSetCheckBoxList(FLDcreateStruct* create, popupProperties* popup);
+  popupProperties* popup() const { return mPopup; }
+  // The pop-up is asked which other lines a check clears first.
+  void aboutToSelectLine(int32_t n, bool state) override;
+  bool mouse(HWNDstruct* hwnd, unsigned msg, qkey* key, qpoint* point, uchar mayRunMethods) override;
+  bool key(HWNDstruct* hwnd, unsigned msg, qkey* key, uchar mayRunMethods) override;
+  intptr_t WndProc(int32_t message, intptr_t wParam, intptr_t lParam) override;
+  using tqfCheckBoxList::WndProc;
+  // Writes the value back and closes the pop-up.
+  virtual void setValue();
+
+ private:
+  popupProperties* mPopup;
+};
+
+// The inspector's event list: the events of an object's component; it
+// writes back a list holding the checked lines' event codes in column 1,
+// or an empty character value when none is checked.
+class tqfEventCheckBoxList : public tqfSetCheckBoxList {
+ public:
+  // The two lines every component's list starts with.
+  static constexpr int32_t kResFirstLines = 15690;
+  using tqfSetCheckBoxList::tqfSetCheckBoxList;
+  void setValue() override;
+  // The events of the component of the field (one whose component is
+  // there), else of the field a field item names; the lines whose codes
+  // the current value holds (its lines' values, or column 1 of its rows)
+  // checked. No component: no line.
+  void setObjectEvents(tqfld* field, tqitemref* item, const fldval& current);
+};
+
+// One constant's line: its name, its value as a value of the group first
+// to last, checked when that shares a bit with value; no line for a
+// number that names no constant.
+void sAddOneToList(short constant, tqfCheckBoxList* list, short first, short last, int32_t value);

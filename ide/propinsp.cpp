@@ -25,6 +25,7 @@
 #include "engine/notation/tqitemref.h"
 #include "engine/notation/valpass.h"
 #include "fields/fldhelps.h"
+#include "fields/tqfextcomp.h"
 #include "ide/classbrowser.h"
 #include "ide/compstore.h"
 #include "ide/designsel.h"
@@ -53,6 +54,7 @@
 #include "platform/screen.h"
 #include "platform/tqwnd.h"
 #include "platform/wndtheme.h"
+#include "plugins/compmanager.h"
 #include "windows/ownwindow.h"
 #include "windows/wrprops.h"
 
@@ -749,6 +751,34 @@ void tqfPropertyInspector::editcurrent() {
     const int32_t kind = p.anum == kAnumFormat && getvalue(0, kAnumFormatMode, mode) ? mode.getlong() : 0;
     const qrect cell = list->valuecellonscreen(list->current());
     new tqfFormatting(p.anum, kind, mObjects[0].library, p.value, qpoint{cell.bottom + 1, cell.left});
+    return;
+  }
+  tqitemref* const shown = mObjects.empty() ? nullptr : mObjects[0].item->getitemref(0, 1);
+  auto* const component = dynamic_cast<tqfBaseExtcomp*>(shown != nullptr ? FLDfieldOfItem(shown) : nullptr);
+  // Only a component's field lists events (the same number is a remote
+  // form's setting).
+  const bool events = p.anum == kAttEvents && component != nullptr && component->component() != nullptr;
+  if (short first = 0, last = 0;
+      (events || setlistrange(p.anum, first, last)) && p.assignable && shown != nullptr && list->haswindow()) {
+    // Sets of constants or bits, and a component's events, are checked in
+    // a list under the line as wide as the rest of the inspector's list.
+    const qrect cell = list->valuecellonscreen(list->current());
+    qrect whole{};
+    WNDgetWindowRect(list->hwnd(), &whole);
+    const qpoint at{cell.bottom + 1, cell.left};
+    const int32_t width = whole.right - cell.left + 4;
+    fldval value;
+    if (!getvalue(0, p.anum, value)) value.setlong(0);
+    if (events) {
+      new popupProperties(p.anum, at, width, component, shown, value);
+    } else if (first == popupPropDropStyle::kFirst) {
+      // A component's field takes only "any field".
+      if (component != nullptr && component->component() != nullptr && component->component()->loaded())
+        first = last = popupPropDropStyle::kAnyField;
+      new popupPropDropStyle(p.anum, at, width, first, last, value.getlong());
+    } else {
+      new popupProperties(p.anum, at, width, first, last, value.getlong());
+    }
     return;
   }
   if ((p.kind == kPropKindColour || p.kind == kPropKindPattern || p.kind == kPropKindLineStyle) && list->haswindow()) {

@@ -50,7 +50,20 @@ uint32_t popupProp::WndProc(HWNDstruct* hwnd, unsigned msg, unsigned long wParam
   return answer;
 }
 
+void popupProp::checkLine(tqfSetCheckBoxList* list, int32_t line, bool& clearall, bool& redrawall) {
+  (void)list;
+  (void)line;
+  clearall = redrawall = false;
+}
+
 void popupProp::picked(const int32_t* value) {
+  if (value == nullptr) return pickedvalue(nullptr);
+  fldval v;
+  v.setlong(*value);
+  pickedvalue(&v);
+}
+
+void popupProp::pickedvalue(const fldval* value) {
   if (mClosing) return;
   mClosing = true;
   const short anum = mAttribute;
@@ -58,9 +71,7 @@ void popupProp::picked(const int32_t* value) {
   // click of its own field); assigning redraws the inspector under it.
   idedialog::closesoon(this);
   if (value == nullptr || gPropInspector == nullptr) return;
-  fldval v;
-  v.setlong(*value);
-  gPropInspector->assign(anum, v);
+  gPropInspector->assign(anum, *value);
 }
 
 popupPropColor::popupPropColor(short attribute, tqappfile* library, int32_t colour, const qpoint& at)

@@ -32,6 +32,7 @@
 #include "ide/colortables.h"
 #include "ide/multicolour.h"
 #include "ide/proppopups.h"
+#include "ide/checkboxlist.h"
 #include "ide/propformat.h"
 #include "fields/tqflistfield.h"
 #include "icons/iconcrb.h"
@@ -765,6 +766,164 @@ TEST_F(Inspector, TheShortcutWindowTakesTheKeyPressedAndAssignsIt) {
   EXPECT_FALSE(run("set s to $clib.$classes.Menu.$objs.1.$shortcut").s.empty()) << "assigned";
   EXPECT_EQ(gPropInspector->anyline(tqfShortcut::kAnumMenuShortcut)->value,
             run("set s to $clib.$classes.Menu.$objs.1.$shortcut").s);
+}
+
+// A press in a check-box list's box, in its own window's coordinates.
+void pressbox(tqfCheckBoxList* list, int32_t line) {
+  const qrect r = list->getLineRect(line);
+  qpoint at{static_cast<int16_t>((r.top + r.bottom) / 2), 8};
+  qkey none;
+  list->mouse(list->hwnd(), 513, &none, &at, 1);
+}
+
+// A set of constants is checked in a list under its line, open on the
+// value: a click outside the list writes back the bitwise or of the
+// checked lines, Return too, Escape leaves the value as it was; the
+// list's menu checks or unchecks every line.
+TEST_F(Inspector, ASetOfConstantsIsCheckedInAListUnderItsLine) {
+  run("set $clib.$classes.Win.$objs.1.$fontstyle to kItalic");
+  run("set code to $root.$modes.$idecall(kIdeBrowser,1,$clib.$classes.Win.$objs.1.$ref,0,1)");
+  ASSERT_NE(gPropInspector, nullptr);
+  ASSERT_NE(gPropInspector->anyline(467), nullptr) << "a field has a font style";
+  ASSERT_TRUE(gPropInspector->selectanum(467));
+  gPropInspector->editcurrent();
+  auto* popup = dynamic_cast<popupProperties*>(popupProp::open());
+  ASSERT_NE(popup, nullptr) << "the set list opened";
+  tqfSetCheckBoxList* list = popup->list();
+  ASSERT_NE(list, nullptr);
+  const std::vector<tqfCheckBoxList::line> lines = list->boxes();
+  ASSERT_EQ(lines.size(), 3u);
+  const struct {
+    const char* name;
+    int32_t value;
+    bool checked;
+  } expected[] = {{"kBold", 1, false}, {"kItalic", 2, true}, {"kUnderline", 4, false}};
+  for (size_t i = 0; i < lines.size(); ++i) {
+    EXPECT_EQ(lines[i].text, expected[i].name);
+    EXPECT_EQ(lines[i].value, expected[i].value);
+    EXPECT_EQ(lines[i].ticked, expected[i].checked) << expected[i].name;
+  }
+  EXPECT_EQ(WNDgetCapture(kCaptureMouse), list->hwnd()) << "the list holds the mouse";
+  EXPECT_FALSE(list->hasscrollbar(true));
+  // The pop-up reaches to the inspector list's right edge, and its lines
+  // all show.
+  qrect shown{}, under{};
+  WNDgetWindowRect(popup->hwnd(), &shown);
+  WNDgetWindowRect(gPropInspector->findChild(tqfPropertyInspector::kList, 0, tqfld::kAnyLevel)->hwnd(), &under);
+  EXPECT_GE(shown.right, under.right);
+  EXPECT_GE(list->getLineRect(3).bottom, list->getLineRect(1).bottom);
+  wndevents::updateWindows();
+  EXPECT_TRUE(golden::matches(popup->getwnd()->window()->backbuffer(), "inspector_set_list", golden::tolerance{8, 60}));
+  pressbox(list, 1);
+  pressbox(list, 3);
+  // A press outside the list: the value goes back, the pop-up closes.
+  qpoint outside{-20, -20};
+  qkey none;
+  list->mouse(list->hwnd(), 513, &none, &outside, 1);
+  runstacks();
+  EXPECT_EQ(popupProp::open(), nullptr);
+  EXPECT_EQ(run("set n to $clib.$classes.Win.$objs.1.$fontstyle").n, 7);
+
+  // Escape: nothing changes.
+  gPropInspector->editcurrent();
+  popup = dynamic_cast<popupProperties*>(popupProp::open());
+  ASSERT_NE(popup, nullptr);
+  list = popup->list();
+  EXPECT_EQ(list->setvalue(), 7) << "open on the value";
+  list->WndProc(1031, tqfSetCheckBoxList::kCmdUncheckAll, 0);
+  EXPECT_EQ(list->setvalue(), 0) << "the menu's second line unchecks every line";
+  qkey escape = makekey(vkEscape, 0, 0, 0);
+  list->key(list->hwnd(), kWMkeyDown, &escape, 1);
+  runstacks();
+  EXPECT_EQ(popupProp::open(), nullptr);
+  EXPECT_EQ(run("set n to $clib.$classes.Win.$objs.1.$fontstyle").n, 7);
+
+  // Return writes back.
+  gPropInspector->editcurrent();
+  popup = dynamic_cast<popupProperties*>(popupProp::open());
+  ASSERT_NE(popup, nullptr);
+  list = popup->list();
+  list->WndProc(1031, tqfSetCheckBoxList::kCmdUncheckAll, 0);
+  list->setcurrent(2);
+  qkey space = makekey(static_cast<uchar>(' '), 0, 0, 0);
+  list->key(list->hwnd(), kWMkeyDown, &space, 1);
+  qkey ret = makekey(vkReturn, 0, 0, 0);
+  list->key(list->hwnd(), kWMkeyDown, &ret, 1);
+  runstacks();
+  EXPECT_EQ(popupProp::open(), nullptr);
+  EXPECT_EQ(run("set n to $clib.$classes.Win.$objs.1.$fontstyle").n, 2);
+}
+
+// The drop styles list "any field" first: checking it unchecks every
+// other line, checking another line unchecks the last.
+TEST_F(Inspector, TheDropStyleListKeepsAnyFieldAlone) {
+  run("set $clib.$classes.Win.$objs.1.$dropmode to kDropEntry+kDropFiles");
+  run("set code to $root.$modes.$idecall(kIdeBrowser,1,$clib.$classes.Win.$objs.1.$ref,0,1)");
+  ASSERT_NE(gPropInspector, nullptr);
+  ASSERT_TRUE(gPropInspector->selectanum(509)) << "a field has a drop mode";
+  gPropInspector->editcurrent();
+  auto* popup = dynamic_cast<popupPropDropStyle*>(popupProp::open());
+  ASSERT_NE(popup, nullptr) << "the drop-style list opened";
+  tqfSetCheckBoxList* list = popup->list();
+  const std::vector<tqfCheckBoxList::line> lines = list->boxes();
+  ASSERT_GE(lines.size(), 7u);
+  EXPECT_EQ(lines.front().text, "kDropAnyField");
+  EXPECT_EQ(lines[1].text, "kDropEntry");
+  EXPECT_TRUE(lines[1].ticked);
+  EXPECT_EQ(lines.back().text, "kDropFiles");
+  EXPECT_TRUE(lines.back().ticked);
+  EXPECT_TRUE(list->hasscrollbar(true)) << "more lines than show";
+  EXPECT_EQ(list->getLineRect(1).bottom - list->getLineRect(1).top + 1, list->lineheight());
+  wndevents::updateWindows();
+  EXPECT_TRUE(golden::matches(popup->getwnd()->window()->backbuffer(), "inspector_drop_style_list",
+                              golden::tolerance{8, 60}));
+  pressbox(list, 3);
+  EXPECT_TRUE(list->isLineSelected(3));
+  EXPECT_FALSE(list->isLineSelected(list->lineCnt())) << "a middle line unchecks the last";
+  EXPECT_TRUE(list->isLineSelected(2));
+  pressbox(list, 1);
+  EXPECT_TRUE(list->isLineSelected(1));
+  for (int32_t n = 2; n <= list->lineCnt(); ++n) EXPECT_FALSE(list->isLineSelected(n)) << n;
+  list->setValue();
+  runstacks();
+  EXPECT_EQ(run("set n to $clib.$classes.Win.$objs.1.$dropmode").n, 16384);
+}
+
+// The bits' list: 32 lines, each a bit, 6 showing with a scroll bar; a
+// pop-up that would pass the screen's right edge moves left onto it.
+TEST_F(Inspector, TheBitsListShowsSixOfItsLinesOnTheScreen) {
+  qrect screen{};
+  GDIgetScreenRect(kScreenLessTop | kScreenLessBottom | kScreenLessLeft | kScreenLessRight, &screen);
+  auto* popup = new popupProperties(246, qpoint{100, static_cast<int16_t>(screen.right - 50)}, 200,
+                                    popupProperties::kRangeBits, popupProperties::kRangeBits, 0x5);
+  tqfSetCheckBoxList* list = popup->list();
+  ASSERT_NE(list, nullptr);
+  ASSERT_EQ(list->lineCnt(), 32);
+  EXPECT_EQ(list->boxes()[4].text, "Bit 5");
+  EXPECT_EQ(list->boxes()[4].value, 16);
+  EXPECT_EQ(list->setvalue(), 5) << "open on the value's bits";
+  EXPECT_TRUE(list->hasscrollbar(true));
+  qrect inside{};
+  WNDgetClientRect(list->hwnd(), &inside);
+  EXPECT_EQ((inside.bottom - inside.top + 1) / list->lineheight(), popupProperties::kMostSetLines);
+  qrect placed{};
+  popup->getwnd()->getcrect(placed);
+  EXPECT_EQ(placed.right, screen.right) << "moved left onto the screen";
+  EXPECT_EQ(placed.right - placed.left + 1, 200);
+  popup->pickedvalue(nullptr);
+  runstacks();
+  EXPECT_EQ(popupProp::open(), nullptr);
+}
+
+// An object that is no component's field has no event list: its events
+// line is typed in as before; a list given no component lists nothing.
+TEST_F(Inspector, AnEventListListsOnlyAComponentsEvents) {
+  auto* popup = new popupProperties(956, qpoint{100, 100}, 200, nullptr, nullptr, fldval{});
+  ASSERT_NE(popup->list(), nullptr);
+  EXPECT_FALSE(popup->isset());
+  EXPECT_EQ(popup->list()->lineCnt(), 0);
+  popup->pickedvalue(nullptr);
+  runstacks();
 }
 
 }  // namespace
