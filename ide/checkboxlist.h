@@ -12,6 +12,8 @@
 
 #include "fields/tqfulist.h"
 
+class EXTCompElement;
+class EXTCompItem;
 class fldval;
 class popupProperties;
 class tqitemref;
@@ -113,12 +115,16 @@ class tqfEventCheckBoxList : public tqfSetCheckBoxList {
   static constexpr int32_t kResFirstLines = 15690;
   using tqfSetCheckBoxList::tqfSetCheckBoxList;
   void setValue() override;
-  // The events of the component of the field (one whose component is
-  // there), else of the field a field item names; the lines whose codes
-  // the current value holds (its lines' values, or column 1 of its rows)
-  // checked. No component: no line.
+  // The events of the object's component (componentevents), the lines
+  // whose codes the current value holds (column 1 of its lines, or the
+  // events a text names) checked. No component: no line.
   void setObjectEvents(tqfld* field, tqitemref* item, const fldval& current);
 };
+
+// The component whose events an object lists: the field's (one whose
+// component is there), else that of the field a field item names, else
+// that of the window class object an item names; false for none.
+bool componentevents(tqfld* field, tqitemref* item, EXTCompItem*& library, EXTCompElement*& element);
 
 // One constant's line: its name, its value as a value of the group first
 // to last, checked when that shares a bit with value; no line for a

@@ -26,6 +26,7 @@
 #include "engine/notation/valpass.h"
 #include "fields/fldhelps.h"
 #include "fields/tqfextcomp.h"
+#include "ide/checkboxlist.h"
 #include "ide/classbrowser.h"
 #include "ide/compstore.h"
 #include "ide/designsel.h"
@@ -172,6 +173,18 @@ tqitemref* attitem(const tqfPropertyInspector::object& o, short n) {
 
 std::string valuetext(fldval& v) {
   if (v.isnull()) return {};
+  if (v.gettype() == kList) {
+    // A list of codes (a component field's events): its first column's
+    // numbers.
+    std::string codes;
+    lsttype* list = v.getlist(0, 0, 0);
+    for (int32_t line = 1; list != nullptr && line <= list->linecnt(); ++line) {
+      fldval cell;
+      list->getcval(line, 1, kInteger, 0, cell);
+      codes += (codes.empty() ? "" : ",") + std::to_string(cell.getlong());
+    }
+    return codes;
+  }
   str255 t;
   v.getchar(t, 0);
   return idedialog::platform(t);
@@ -434,7 +447,8 @@ void tqfPropertyInspector::rebuild() {
         everyone = getvalue(o, n, v);
         if (everyone && o == 0) p.type = v.gettype();
       }
-      if (!everyone || p.type == 0 || p.type == kList || p.type == kRow || p.type == kItemref || p.type == kBinary ||
+      // A list shows only as the events it holds.
+      if (!everyone || p.type == 0 || (p.type == kList && n != kAttEvents) || p.type == kRow || p.type == kItemref || p.type == kBinary ||
           p.type == kPicture)
         continue;
       mLines.push_back(std::move(p));
@@ -755,9 +769,11 @@ void tqfPropertyInspector::editcurrent() {
   }
   tqitemref* const shown = mObjects.empty() ? nullptr : mObjects[0].item->getitemref(0, 1);
   auto* const component = dynamic_cast<tqfBaseExtcomp*>(shown != nullptr ? FLDfieldOfItem(shown) : nullptr);
-  // Only a component's field lists events (the same number is a remote
+  // Only a component's object lists events (the same number is a remote
   // form's setting).
-  const bool events = p.anum == kAttEvents && component != nullptr && component->component() != nullptr;
+  EXTCompItem* library = nullptr;
+  EXTCompElement* element = nullptr;
+  const bool events = p.anum == kAttEvents && componentevents(component, shown, library, element);
   if (short first = 0, last = 0;
       (events || setlistrange(p.anum, first, last)) && p.assignable && shown != nullptr && list->haswindow()) {
     // Sets of constants or bits, and a component's events, are checked in

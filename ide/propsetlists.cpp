@@ -14,12 +14,16 @@
 #include "ide/checkboxlist.h"
 #include "ide/idedialog.h"
 #include "ide/proppopups.h"
+#include "library/inherit.h"
+#include "library/tqiappfmtobj.h"
 #include "menus/qmenu.h"
 #include "platform/fontmetrics.h"
 #include "platform/hwnd.h"
 #include "platform/screen.h"
 #include "platform/tqwnd.h"
 #include "plugins/compmanager.h"
+#include "windows/wrcomp.h"
+#include "windows/wrrecords.h"
 
 namespace {
 
@@ -55,10 +59,15 @@ int32_t numberin(const std::string& text) {
   return negative ? -n : n;
 }
 
-// The codes a current value of events holds: a value list's lines'
-// values, else column 1 of its rows.
-std::vector<int32_t> codesof(const fldval& current) {
+// The codes a current value of events holds: column 1 of a list's
+// lines, or the events a text names.
+std::vector<int32_t> codesof(const fldval& current, EXTCompItem* library, EXTCompElement* element) {
   std::vector<int32_t> codes;
+  if (current.gettype() == kCharacter && !current.isnull()) {
+    str255 text;
+    fldval(current).getchar(text, 0);
+    return EXTCompItem::eventsFromText(library, element, idedialog::platform(text));
+  }
   if (current.gettype() != kList) return codes;
   fldval copy(current);
   lsttype* list = copy.getlist(0, 0, 0);
@@ -189,13 +198,33 @@ void tqfEventCheckBoxList::setValue() {
   popup()->pickedvalue(&v);
 }
 
-void tqfEventCheckBoxList::setObjectEvents(tqfld* field, tqitemref* item, const fldval& current) {
-  clear();
+bool componentevents(tqfld* field, tqitemref* item, EXTCompItem*& library, EXTCompElement*& element) {
+  library = nullptr;
+  element = nullptr;
   auto* component = dynamic_cast<tqfBaseExtcomp*>(field);
   if (component == nullptr && item != nullptr) component = dynamic_cast<tqfBaseExtcomp*>(FLDfieldOfItem(item));
-  EXTCompItem* library = component != nullptr ? component->component() : nullptr;
-  EXTCompElement* element = library != nullptr ? library->findElementList(component->compid(), 0, 1) : nullptr;
-  if (element == nullptr) {
+  if (component != nullptr) {
+    library = component->component();
+    element = library != nullptr ? library->findElementList(component->compid(), 0, 1) : nullptr;
+  } else if (auto* object = dynamic_cast<tqiAppfmtobj*>(item)) {
+    // A window class's component object: the component its record names.
+    classholder cls(object->fref());
+    crbtype* record = cls.get() != nullptr ? wrrec::heldrecord(*cls.get(), object->getfldno(), 0) : nullptr;
+    wrcomp::binding bound;
+    if (record != nullptr && wrcomp::loadExtAttrib(*record, bound)) {
+      library = bound.item;
+      element = bound.element;
+    }
+  }
+  if (library == nullptr || element == nullptr) library = nullptr, element = nullptr;
+  return element != nullptr;
+}
+
+void tqfEventCheckBoxList::setObjectEvents(tqfld* field, tqitemref* item, const fldval& current) {
+  clear();
+  EXTCompItem* library = nullptr;
+  EXTCompElement* element = nullptr;
+  if (!componentevents(field, item, library, element)) {
     setUpScrollRange(1);
     return;
   }
@@ -217,7 +246,7 @@ void tqfEventCheckBoxList::setObjectEvents(tqfld* field, tqitemref* item, const 
     }
     insertLine(lineCnt() + 1, name, id);
   }
-  const std::vector<int32_t> checked = codesof(current);
+  const std::vector<int32_t> checked = codesof(current, library, element);
   for (int32_t n = 1; n <= lineCnt(); ++n)
     selectLine(n, std::find(checked.begin(), checked.end(), getLineValue(n)) != checked.end() ? 1 : 0);
   setUpScrollRange(1);

@@ -6,6 +6,7 @@
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <optional>
 #include <string>
@@ -24,6 +25,7 @@
 #include "core/util/keys.h"
 #include "engine/stacks.h"
 #include "core/data/lsttype.h"
+#include "core/data/qlist.h"
 #include "fields/nodeitem.h"
 #include "platform/oswindow.h"
 #include "platform/tests/golden.h"
@@ -33,6 +35,7 @@
 #include "ide/multicolour.h"
 #include "ide/proppopups.h"
 #include "ide/checkboxlist.h"
+#include "plugins/tests/componentfolder.h"
 #include "ide/propformat.h"
 #include "fields/tqflistfield.h"
 #include "icons/iconcrb.h"
@@ -913,6 +916,56 @@ TEST_F(Inspector, TheBitsListShowsSixOfItsLinesOnTheScreen) {
   popup->pickedvalue(nullptr);
   runstacks();
   EXPECT_EQ(popupProp::open(), nullptr);
+}
+
+// A remote form's component object's events line lists the two first
+// lines and the
+// component's events, those the object sends checked; a click
+// outside writes back the checked lines' codes, and none checked an empty value.
+TEST_F(Inspector, AComponentObjectsEventsAreCheckedInAList) {
+  plugintest::componentfolder folder(
+      std::vector<std::pair<const char*, const char*>>{{ZEMRA_SAMPLE_COMPONENTS, "samplegauge.comp"}});
+  newclass("Form", kFmtRemoteForm);
+  ASSERT_EQ(run("set n to isnull($clib.$classes.Form.$objs.$add(kComponent,'SampleGauge','Gauge',70,20,30,40))").n, 0);
+  const std::string events = "$clib.$classes.Form.$objs.1.$events";
+  run("set n to " + events + ".$assign('evFull')");
+  ASSERT_EQ(run("set s to " + events).s, "evFull");
+  run("set code to $root.$modes.$idecall(kIdeBrowser,1,$clib.$classes.Form.$objs.1.$ref,0,1)");
+  ASSERT_NE(gPropInspector, nullptr);
+  ASSERT_TRUE(gPropInspector->selectanum(956)) << "a component object has its events";
+  gPropInspector->editcurrent();
+  auto* popup = dynamic_cast<popupProperties*>(popupProp::open());
+  ASSERT_NE(popup, nullptr) << "the event list opened";
+  EXPECT_FALSE(popup->isset());
+  tqfSetCheckBoxList* list = popup->list();
+  ASSERT_NE(dynamic_cast<tqfEventCheckBoxList*>(list), nullptr);
+  const std::vector<tqfCheckBoxList::line> lines = list->boxes();
+  ASSERT_GE(lines.size(), 3u);
+  EXPECT_EQ(lines[0].value, -3) << "the first line's text holds its code";
+  EXPECT_EQ(lines[1].value, -4);
+  const auto full = std::find_if(lines.begin(), lines.end(), [](const auto& l) { return l.text == "evFull"; });
+  ASSERT_NE(full, lines.end()) << "the gauge's own event";
+  EXPECT_EQ(full->value, 1);
+  EXPECT_TRUE(full->ticked);
+  EXPECT_FALSE(lines[0].ticked);
+  wndevents::updateWindows();
+  EXPECT_TRUE(golden::matches(popup->getwnd()->window()->backbuffer(), "inspector_event_list", golden::tolerance{8, 60}));
+  pressbox(list, 1);
+  qpoint outside{-20, -20};
+  qkey none;
+  list->mouse(list->hwnd(), 513, &none, &outside, 1);
+  runstacks();
+  EXPECT_EQ(popupProp::open(), nullptr);
+  EXPECT_EQ(run("set s to " + events).s, "kEvBefore,evFull");
+  // None checked: an empty value.
+  gPropInspector->editcurrent();
+  popup = dynamic_cast<popupProperties*>(popupProp::open());
+  ASSERT_NE(popup, nullptr);
+  popup->list()->WndProc(1031, tqfSetCheckBoxList::kCmdUncheckAll, 0);
+  popup->list()->setValue();
+  runstacks();
+  EXPECT_EQ(run("set s to " + events).s, "");
+  gPropertyInspectorClearAll(gPropInspector->owner());
 }
 
 // An object that is no component's field has no event list: its events
