@@ -55,6 +55,15 @@ class tqfCheckBoxList : public tqfUList {
   void setcurrent(int32_t n) { setcline(n, 1, 1, 0); }
 
   uint32_t checkicon() const { return mCheckIcon; }
+  // Whether the box's cell is drawn over a heading button.
+  bool header() const { return mHeader; }
+  void setheader(bool on) {
+    mHeader = on;
+    inval(nullptr);
+  }
+  // The width at the left that a click checks in: the system box's cell,
+  // or the check icon's width and a gap (set as the lines are drawn).
+  int32_t iconcolumnwidth() const { return mIconColumn; }
   int16_t enablecolumn() const { return mEnableColumn; }
   // With an enable column, a line is enabled only while that column holds
   // a number other than 0 (a column beyond the list's enables it).
@@ -79,8 +88,13 @@ class tqfCheckBoxList : public tqfUList {
  private:
   // The click event with the line (0: every line).
   void clicked(int32_t n);
+  // A line's check: the system box, or the check icon's picture in the
+  // line's state.
+  void drawcheck(HDCstruct* dc, const qrect& r, bool checked, bool enabled);
   uint32_t mCheckIcon = 0;
   int16_t mEnableColumn = 0;
+  int32_t mIconColumn = kBoxCell;
+  bool mHeader = false;
 };
 
 // The inspector's set list: the constants or bits of an attribute, one
