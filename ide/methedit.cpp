@@ -228,6 +228,10 @@ void tqfMethodEditor::makepanes() {
     FLDcreateStruct c = at(kCommsList, p.comms, kWSvScroll);
     mCommsList = new tqfCommslist(&c, this);
     made(mCommsList, c);
+    if (mCommsList != nullptr) {
+      mCommsList->showcolumns(mShowColumns);
+      mCommsList->setcolumn(mCommentColumn);
+    }
   }
   {
     FLDcreateStruct c = at(kEntry, p.entry, 0);
@@ -335,6 +339,13 @@ void tqfMethodEditor::showvariables(bool on) {
 }
 
 bool tqfMethodEditor::showTool(long tool, eCMEshowFlag mode) {
+  if (tool == kToolColumns) {
+    if (mCommsList == nullptr) return false;
+    if (mode == kCMEhide || mode == kCMEshow || mode == kCMEtoggle) {
+      mCommsList->showcolumns(mode == kCMEtoggle ? !mCommsList->columnsshown() : mode == kCMEshow);
+    }
+    return mCommsList->columnsshown();
+  }
   const bool* state = tool == kToolMethodList ? &mShowMethodList : tool == kToolVarPane ? &mShowVariables : nullptr;
   if (state == nullptr) return false;
   if (mode == kCMEquery) return *state;
@@ -1599,6 +1610,11 @@ void tqfMethodEditor::loadlayout() {
   // Nothing stored (0) keeps the panes' own sizes.
   if (height > 0) mDebugHeight = std::clamp<int32_t>(height, kMinPaneSize, kHeight / 2);
   if (width > 0) mListWidth = std::clamp<int32_t>(width, kMinPaneSize, kWidth / 2);
+  int32_t columns = 1, column = 0;
+  CFGgetConfigLong(cfgMethodEditor, kItemColumnsShown, columns, 1);
+  CFGgetConfigLong(cfgMethodEditor, kItemCommentColumn, column, 1);
+  mShowColumns = columns != 0;
+  if (column > tqfCommslist::kNoColumn) mCommentColumn = column;
   int32_t pinned = 0;
   CFGgetConfigLong(cfgMethodEditor, kItemPinnedPalette, pinned, 0);
   mPalettePinned = pinned == kPaletteHidden || pinned == kPaletteEntry || pinned == kPaletteDebugger;
@@ -1613,6 +1629,10 @@ void tqfMethodEditor::storelayout() {
   CFGsetConfigLong(cfgMethodEditor, kItemListWidth, mListWidth);
   CFGsetConfigLong(cfgMethodEditor, kItemPinnedPalette, mPalettePinned ? palettemode() : 0);
   CFGsetConfigLong(cfgMethodEditor, kItemVarsShown, mShowVariables ? 1 : 0);
+  if (mCommsList != nullptr) {
+    CFGsetConfigLong(cfgMethodEditor, kItemColumnsShown, mCommsList->columnsshown() ? 1 : 0);
+    CFGsetConfigLong(cfgMethodEditor, kItemCommentColumn, mCommsList->column());
+  }
   if (mVarsGrid) keepcolumnedges(*mVarsGrid, kItemVarColumns);
   if (mDebugPane && mDebugPane->watchgrid()) keepcolumnedges(*mDebugPane->watchgrid(), tqfWatchGrid::kColumnsItem);
   CFGsave();

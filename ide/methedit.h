@@ -331,8 +331,9 @@ class tqfMethodEditor : public tqfMmenumod, public methpaneowner {
   bool variablesshown() const { return mShowVariables; }
   // How showTool treats a tool: hidden, shown, turned over or asked.
   enum eCMEshowFlag { kCMEhide = 0, kCMEshow = 1, kCMEtoggle = 2, kCMEquery = 3 };
-  // The tools showTool knows: the method list and the variable pane.
-  static constexpr long kToolMethodList = 81, kToolVarPane = 9991;
+  // The tools showTool knows: the command list's column display, the
+  // method list and the variable pane.
+  static constexpr long kToolColumns = 3, kToolMethodList = 81, kToolVarPane = 9991;
   // Shows, hides, turns over or asks about a tool; answers its state
   // after, false for a tool this editor does not have.
   bool showTool(long tool, eCMEshowFlag mode);
@@ -349,6 +350,9 @@ class tqfMethodEditor : public tqfMmenumod, public methpaneowner {
                            kItemVarColumns = 1020, kItemVarsShown = 1001;
   // The pinned palette (1101): its mode, 0 when not pinned.
   static constexpr int32_t kItemPinnedPalette = 1101;
+  // The command list's column display (1000, on by default) and its
+  // comment column (1005, taken only above 20).
+  static constexpr int32_t kItemColumnsShown = 1000, kItemCommentColumn = 1005;
   void loadlayout();
   void storelayout();
   int32_t listwidth() const { return mListWidth; }
@@ -581,6 +585,10 @@ class tqfMethodEditor : public tqfMmenumod, public methpaneowner {
   bool mShowPalette = true;
   bool mPalettePinned = false;
   short mPinnedMode = 0;  // the pinned mode read as the editor opened
+  // The command list's column display and comment column read as the
+  // editor opened.
+  bool mShowColumns = true;
+  int32_t mCommentColumn = tqfCommslist::kNoColumn;
   bool mShowVariables = true;
   // The variable whose type the palette offers (0: none).
   int32_t mTypeTarget = 0;

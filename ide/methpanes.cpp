@@ -44,8 +44,11 @@ constexpr uint32_t kGreyText = 0x80000011;
 // (hilited rows keep one colour) and style; x moves past what was drawn.
 // The list's text is started in its plain style: only a run of another
 // style switches the font, and back after it.
+// An in-line comment (a comment run after the line's start) starts at
+// commentx when that is at least 3 pixels on (0: no comment column).
 void drawruns(HDCstruct* dc, const GDItextSpecStruct& base, int32_t& x, int32_t top, const std::string& text,
-              const std::string& runs, uint32_t plain, bool colours) {
+              const std::string& runs, uint32_t plain, bool colours, int32_t commentx) {
+  constexpr int32_t kLeastColumnStep = 3;
   const auto parts = sqstrs::chromaruns(reinterpret_cast<const uchar*>(runs.data()), static_cast<int32_t>(runs.size()),
                                         static_cast<int32_t>(text.size()));
   size_t at = 0;
@@ -85,6 +88,7 @@ void drawruns(HDCstruct* dc, const GDItextSpecStruct& base, int32_t& x, int32_t 
   for (const sqstrs::chromarun& r : parts) {
     const auto from = static_cast<size_t>(std::max(0, r.start - 1));
     if (from > at) draw(at, std::min(from, text.size()), 0);
+    if (r.cls == kCommentRun && from > 0 && commentx > 0 && commentx >= x + kLeastColumnStep) x = commentx;
     const size_t to = std::min(text.size(), from + static_cast<size_t>(r.length));
     draw(std::max(from, at), to, r.cls);
     at = std::max(at, to);
@@ -379,7 +383,8 @@ void tqfCommslist::drawSingleLine(HDCstruct* dc, const qrect& r, int32_t line, b
     uint32_t plain = spec.colour;
     if (shown.greyed || mReadOnlyList) plain = kGreyText;
     if (hilite) plain = hiliteTextColor();
-    drawruns(dc, spec, x, top, text, shown.runs, plain, !hilite && !shown.greyed && !mReadOnlyList);
+    const int32_t commentx = mShowColumns && mColumn > kNoColumn ? r.left + mColumn - kNoColumn : 0;
+    drawruns(dc, spec, x, top, text, shown.runs, plain, !hilite && !shown.greyed && !mReadOnlyList, commentx);
   }
   drawmark(dc, r, markof(line));
   if (line == curLine() && hasfocus()) {

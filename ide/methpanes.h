@@ -9,6 +9,7 @@
 // Each pane tells its editor what the user did through methpaneowner, at
 // once and on the main thread: the editor is the window's top field.
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -189,6 +190,20 @@ class tqfCommslist : public tqfMethList {
   // The debugger's marks of the lines (flags of dbgpane.h; index 0 is
   // line 1), drawn in the icon margin.
   void setmarks(std::vector<uint16_t> marks) { mMarks = std::move(marks); }
+  // The comment column: while the column display is on, in-line comments
+  // start this many pixels from the list's left edge, less the icon
+  // margin (kNoColumn: no column).
+  static constexpr int32_t kNoColumn = 20;
+  int32_t column() const { return mColumn; }
+  void setcolumn(int32_t pixels) {
+    mColumn = std::max(pixels, kNoColumn);
+    inval(nullptr);
+  }
+  bool columnsshown() const { return mShowColumns; }
+  void showcolumns(bool on) {
+    mShowColumns = on;
+    inval(nullptr);
+  }
   static void drawmark(HDCstruct* dc, const qrect& r, uint16_t mark);
   uint16_t markof(int32_t line) const {
     return line >= 1 && line <= static_cast<int32_t>(mMarks.size()) ? mMarks[static_cast<size_t>(line - 1)] : 0;
@@ -201,6 +216,8 @@ class tqfCommslist : public tqfMethList {
   std::vector<row> mRows;
   std::vector<uint16_t> mMarks;
   bool mReadOnlyList = false;
+  int32_t mColumn = kNoColumn;
+  bool mShowColumns = true;
 };
 
 // The entry line: Return hands its text to the editor, Escape gives it up.

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include <SDL2/SDL.h>
+#include <cairo.h>
 
 #include "core/util/config.h"
 #include "core/util/keys.h"
@@ -472,6 +473,69 @@ TEST_F(MethEditor, ThePanesAsDrawn) {
 }
 
 
+
+// The command list's comment column: while the column display is on, a
+// line's in-line comment starts at the column; with the display off, or
+// the column at 20, it follows its command. The column display and the
+// column are kept for the next editor.
+TEST_F(MethEditor, InLineCommentsStartAtTheCommentColumn) {
+  const int32_t cls = sums();
+  storetext(host.get(), cls, 0, 2, "$blocks", "Set cv_n to cv_n+1 ;; one more\nReturn cv_n");
+  tqfMethodEditor* e = open(cls, 2);
+  ASSERT_NE(e, nullptr);
+  // The line not current, so that it shows its colours.
+  e->setcf1(2);
+  tqfCommslist* list = e->commslist();
+  ASSERT_NE(list, nullptr);
+  EXPECT_TRUE(e->showTool(tqfMethodEditor::kToolColumns, tqfMethodEditor::kCMEquery)) << "on by default";
+  // The leftmost pixel of line 1 in the comment's colour, in the list's
+  // own coordinates.
+  const auto commentstart = [&]() -> int32_t {
+    list->inval(nullptr);
+    wndevents::updateWindows();
+    qrect line = list->getLineRect(1);
+    const int32_t left = line.left;
+    WNDmapWindowRect(list->hwnd(), e->hwnd(), &line);
+    cairo_surface_t* shown = e->getwnd()->window()->backbuffer();
+    cairo_surface_flush(shown);
+    const uchar* data = cairo_image_surface_get_data(shown);
+    const int stride = cairo_image_surface_get_stride(shown);
+    // The comment's colour is a pure red.
+    for (int32_t x = line.left; x <= line.right; ++x)
+      for (int32_t y = line.top; y <= line.bottom; ++y) {
+        const uint32_t p = reinterpret_cast<const uint32_t*>(data + y * stride)[x];
+        if (((p >> 16) & 0xFF) > 150 && ((p >> 8) & 0xFF) < 80 && (p & 0xFF) < 80) return x - line.left + left;
+      }
+    return -1;
+  };
+  const int32_t plain = commentstart();
+  ASSERT_GT(plain, 0) << "the comment is drawn in its colour";
+  list->setcolumn(300);
+  const int32_t atcolumn = commentstart();
+  EXPECT_GE(atcolumn, 300 - tqfCommslist::kNoColumn);
+  EXPECT_LE(atcolumn, 300 - tqfCommslist::kNoColumn + 6) << "the first glyph's bearing";
+  e->showTool(tqfMethodEditor::kToolColumns, tqfMethodEditor::kCMEhide);
+  EXPECT_EQ(commentstart(), plain) << "the column display off";
+  e->showTool(tqfMethodEditor::kToolColumns, tqfMethodEditor::kCMEtoggle);
+  EXPECT_EQ(commentstart(), atcolumn);
+  list->setcolumn(40);
+  EXPECT_EQ(commentstart(), plain) << "a column left of the comment leaves it where it is";
+  // Kept: the display off and the column; a stored column of 20 or less
+  // leaves the list's own.
+  list->setcolumn(300);
+  e->showTool(tqfMethodEditor::kToolColumns, tqfMethodEditor::kCMEhide);
+  e->storelayout();
+  closeLibraryEditors(nullptr);
+  e = open(cls, 2);
+  EXPECT_FALSE(e->showTool(tqfMethodEditor::kToolColumns, tqfMethodEditor::kCMEquery));
+  EXPECT_EQ(e->commslist()->column(), 300);
+  CFGsetConfigLong(cfgMethodEditor, tqfMethodEditor::kItemCommentColumn, 20);
+  CFGsetConfigLong(cfgMethodEditor, tqfMethodEditor::kItemColumnsShown, 1);
+  closeLibraryEditors(nullptr);
+  e = open(cls, 2);
+  EXPECT_TRUE(e->showTool(tqfMethodEditor::kToolColumns, tqfMethodEditor::kCMEquery));
+  EXPECT_EQ(e->commslist()->column(), tqfCommslist::kNoColumn);
+}
 
 void returnkey() {
   qkey k = makekey(vkReturn, 0, 0, 0);
