@@ -383,7 +383,7 @@ void tqfCommslist::drawSingleLine(HDCstruct* dc, const qrect& r, int32_t line, b
     uint32_t plain = spec.colour;
     if (shown.greyed || mReadOnlyList) plain = kGreyText;
     if (hilite) plain = hiliteTextColor();
-    const int32_t commentx = mShowColumns && mColumn > kNoColumn ? r.left + mColumn - kNoColumn : 0;
+    const int32_t commentx = mShowColumns && mColumn > kNoColumn ? r.left + mColumn : 0;
     drawruns(dc, spec, x, top, text, shown.runs, plain, !hilite && !shown.greyed && !mReadOnlyList, commentx);
   }
   drawmark(dc, r, markof(line));
@@ -391,6 +391,60 @@ void tqfCommslist::drawSingleLine(HDCstruct* dc, const qrect& r, int32_t line, b
     qrect f = r;
     drawFocusRect(hwnd(), dc, &f, 1);
   }
+  // The column's marker over the first row shown, while the rows are not
+  // scrolled sideways; the line being dragged across every row.
+  int32_t first = 0, last = 0;
+  getVisRange(first, last);
+  if (mShowColumns && line == first && r.left <= 0) drawColumnTrack(dc, r);
+  if (mDragging) theme::line(dc, mDragX, r.top, mDragX, r.bottom, theme::kMark);
+}
+
+void tqfCommslist::drawColumnTrack(HDCstruct* dc, const qrect& r) {
+  // A tab 9 pixels wide hanging from the top: its face, a light left edge
+  // and a dark right one.
+  const int32_t x = r.left + mColumn, top = r.top;
+  constexpr uint32_t kLight = 0xFFFFFF;
+  theme::fill(dc, qrect{top, x, top + kTrackBody - 1, x + kTrackWidth - 1}, theme::kFace);
+  for (int32_t i = 0; i < kTrackPoint; ++i)
+    theme::line(dc, x + i + 1, top + kTrackBody + i, x + kTrackWidth - 2 - i, top + kTrackBody + i, theme::kFace);
+  theme::line(dc, x, top, x, top + kTrackBody - 1, kLight);
+  theme::line(dc, x + kTrackWidth - 1, top, x + kTrackWidth - 1, top + kTrackBody - 1, theme::kEdge);
+  theme::line(dc, x, top + kTrackBody - 1, x + kTrackWidth / 2, top + kTrackBody + kTrackPoint - 1, kLight);
+  theme::line(dc, x + kTrackWidth - 1, top + kTrackBody - 1, x + kTrackWidth / 2, top + kTrackBody + kTrackPoint - 1,
+              theme::kEdge);
+}
+
+bool tqfCommslist::ongrab(const qpoint& p) const {
+  return mShowColumns && p.v >= 0 && p.v < kGrabHeight && p.h >= mColumn && p.h <= mColumn + kGrabWidth;
+}
+
+bool tqfCommslist::mouse(HWNDstruct* hwnd, unsigned msg, qkey* k, qpoint* point, uchar mayRunMethods) {
+  if (point != nullptr && hwnd == this->hwnd()) {
+    if (msg == kWMlButtonDown && ongrab(*point)) {
+      // The column is dragged: a line follows the mouse until it lets go.
+      mDragging = true;
+      mDragX = mColumn + kDragOffset;
+      WNDsetCapture(hwnd, kCaptureMouse);
+      inval(nullptr);
+      return true;
+    }
+    if (mDragging && msg == kWMmouseMove) {
+      mDragX = point->h;
+      inval(nullptr);
+      return true;
+    }
+    if (mDragging && msg == kWMlButtonUp) {
+      mDragging = false;
+      WNDreleaseCapture(kCaptureMouse);
+      if (point->h != mColumn + kDragOffset) {
+        const int32_t at = point->h - kDragOffset;
+        mColumn = at < kLeastColumn ? kNoColumn : at;
+      }
+      inval(nullptr);
+      return true;
+    }
+  }
+  return tqfMethList::mouse(hwnd, msg, k, point, mayRunMethods);
 }
 
 void tqfCommslist::drawmark(HDCstruct* dc, const qrect& r, uint16_t mark) {

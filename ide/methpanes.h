@@ -204,6 +204,15 @@ class tqfCommslist : public tqfMethList {
     mShowColumns = on;
     inval(nullptr);
   }
+  // The column's marker: a tab at the top of the list at the column. A
+  // press on it (the top rows from the column to a little right of it)
+  // drags the column; it goes where the mouse lets go, to no column left
+  // of kLeastColumn.
+  static constexpr int32_t kTrackWidth = 9, kTrackBody = 5, kTrackPoint = 4, kGrabHeight = 10, kGrabWidth = 5,
+                           kDragOffset = 4, kLeastColumn = 30;
+  bool ongrab(const qpoint& p) const;
+  bool dragging() const { return mDragging; }
+  bool mouse(HWNDstruct* hwnd, unsigned msg, qkey* key, qpoint* point, uchar mayRunMethods) override;
   static void drawmark(HDCstruct* dc, const qrect& r, uint16_t mark);
   uint16_t markof(int32_t line) const {
     return line >= 1 && line <= static_cast<int32_t>(mMarks.size()) ? mMarks[static_cast<size_t>(line - 1)] : 0;
@@ -211,6 +220,7 @@ class tqfCommslist : public tqfMethList {
 
  protected:
   void drawSingleLine(HDCstruct* dc, const qrect& r, int32_t line, bool hilite) override;
+  void drawColumnTrack(HDCstruct* dc, const qrect& r);
 
  private:
   std::vector<row> mRows;
@@ -218,6 +228,8 @@ class tqfCommslist : public tqfMethList {
   bool mReadOnlyList = false;
   int32_t mColumn = kNoColumn;
   bool mShowColumns = true;
+  bool mDragging = false;
+  int32_t mDragX = 0;
 };
 
 // The entry line: Return hands its text to the editor, Escape gives it up.

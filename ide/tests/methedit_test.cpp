@@ -512,14 +512,37 @@ TEST_F(MethEditor, InLineCommentsStartAtTheCommentColumn) {
   ASSERT_GT(plain, 0) << "the comment is drawn in its colour";
   list->setcolumn(300);
   const int32_t atcolumn = commentstart();
-  EXPECT_GE(atcolumn, 300 - tqfCommslist::kNoColumn);
-  EXPECT_LE(atcolumn, 300 - tqfCommslist::kNoColumn + 6) << "the first glyph's bearing";
+  EXPECT_GE(atcolumn, 300);
+  EXPECT_LE(atcolumn, 300 + 6) << "the first glyph's bearing";
   e->showTool(tqfMethodEditor::kToolColumns, tqfMethodEditor::kCMEhide);
   EXPECT_EQ(commentstart(), plain) << "the column display off";
   e->showTool(tqfMethodEditor::kToolColumns, tqfMethodEditor::kCMEtoggle);
   EXPECT_EQ(commentstart(), atcolumn);
   list->setcolumn(40);
   EXPECT_EQ(commentstart(), plain) << "a column left of the comment leaves it where it is";
+  // The marker at the top drags the column: let go left of 30 there is no
+  // column; elsewhere the column goes 4 pixels left of where it let go.
+  const struct {
+    int32_t from, to, column;
+  } drags[] = {{40, 100, 96}, {96, 25, tqfCommslist::kNoColumn}, {20, 20, tqfCommslist::kNoColumn}};
+  qkey none;
+  for (const auto& d : drags) {
+    SCOPED_TRACE(d.to);
+    qpoint down{2, static_cast<int16_t>(d.from + 2)};
+    ASSERT_TRUE(list->ongrab(down));
+    list->mouse(list->hwnd(), kWMlButtonDown, &none, &down, 1);
+    EXPECT_TRUE(list->dragging());
+    qpoint to{50, static_cast<int16_t>(d.to)};
+    list->mouse(list->hwnd(), kWMmouseMove, &none, &to, 1);
+    list->mouse(list->hwnd(), kWMlButtonUp, &none, &to, 1);
+    EXPECT_FALSE(list->dragging());
+    EXPECT_EQ(list->column(), d.column);
+  }
+  qpoint below{30, 22};
+  EXPECT_FALSE(list->ongrab(below)) << "only the top rows hold the marker";
+  list->setcolumn(96);
+  qpoint beside{2, 110};
+  EXPECT_FALSE(list->ongrab(beside));
   // Kept: the display off and the column; a stored column of 20 or less
   // leaves the list's own.
   list->setcolumn(300);
