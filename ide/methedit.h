@@ -323,7 +323,8 @@ class tqfMethodEditor : public tqfMmenumod, public methpaneowner {
   enum : short { kPaletteDefault = 0, kPaletteHidden = 100, kPaletteEntry = 101, kPaletteDebugger = 102 };
   short palettemode() const;
   void switchpalettemode(short mode, bool force);
-  void setpalettepinned(bool on) { mPalettePinned = on; }
+  // Pinned or not; the strip's pin follows.
+  void setpalettepinned(bool on);
   bool palettepinned() const { return mPalettePinned; }
   // The variable pane (its tab strip and grid), shown or hidden; the
   // debugger's command 3592 toggles it.
@@ -380,6 +381,10 @@ class tqfMethodEditor : public tqfMmenumod, public methpaneowner {
   tqfCommslist* commslist() const { return mCommsList; }
   tqfMethEntry* entry() const { return mEntry; }
   tqfMethPalette* palette() const { return mPalette; }
+  // The bottom strip's buttons: the three modes and the pin, left of the
+  // status bar; one by its number (100 to 103), else null.
+  static constexpr int32_t kStripButtons = 4;
+  tqfPaletteButton* stripbutton(int32_t number) const;
   tqfVarsGrid* varsgrid() const { return mVarsGrid; }
   tqfMmodTabStrip* tabstrip() const { return mTabStrip; }
   tqfVarCellEdit* celledit() const { return mCellEdit; }
@@ -567,6 +572,7 @@ class tqfMethodEditor : public tqfMmenumod, public methpaneowner {
   tqfVarsGrid* mVarsGrid = nullptr;
   tqfVarCellEdit* mCellEdit = nullptr;
   tqfStatusbar* mStatus = nullptr;
+  tqfPaletteButton* mStripButtons[kStripButtons] = {};
   tqfDebug* mDebugPane = nullptr;
   bool mShowDebug = false;
   superinst* mDebugInstance = nullptr;

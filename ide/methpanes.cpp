@@ -475,6 +475,66 @@ void tqfCommslist::drawmark(HDCstruct* dc, const qrect& r, uint16_t mark) {
               arrow);
 }
 
+// ---------------------------------------------------------------- the bottom strip
+
+tqfPaletteButton::tqfPaletteButton(FLDcreateStruct* create, std::function<void()> action)
+    : tqfld(kKind, create), mAction(std::move(action)) {}
+
+void tqfPaletteButton::setpressed(bool on) {
+  if (on == mPressed) return;
+  mPressed = on;
+  inval(nullptr);
+}
+
+void tqfPaletteButton::drawglyph(HDCstruct* dc, const qrect& r) const {
+  // Drawn in a 12 pixel square in the middle of the button: the hidden
+  // palette an empty pane, the command palette a pane of lines, the
+  // debugger a breakpoint's disc, the pin a ring that is filled while
+  // pinned.
+  constexpr int32_t kSide = 12;
+  constexpr uint32_t kInk = 0x303030, kBreak = 0x0000C0;  // 0x00BBGGRR
+  const int32_t left = (r.left + r.right + 1 - kSide) / 2, top = (r.top + r.bottom + 1 - kSide) / 2;
+  const qrect g{top, left, top + kSide - 1, left + kSide - 1};
+  switch (fieldnumber()) {
+    case kHidden:
+      theme::frame(dc, qrect{g.top + 2, g.left, g.bottom - 1, g.right}, kInk);
+      break;
+    case kEntry:
+      theme::frame(dc, qrect{g.top + 2, g.left, g.bottom - 1, g.right}, kInk);
+      for (int32_t y = g.top + 4; y <= g.bottom - 3; y += 2) theme::line(dc, g.left + 2, y, g.right - 2, y, kInk);
+      break;
+    case kDebugger:
+      theme::fillEllipse(dc, qrect{g.top + 1, g.left + 1, g.bottom - 1, g.right - 1}, kBreak);
+      break;
+    default:
+      if (mPressed) theme::fillEllipse(dc, qrect{g.top + 2, g.left + 2, g.bottom - 2, g.right - 2}, kInk);
+      else theme::frameEllipse(dc, qrect{g.top + 2, g.left + 2, g.bottom - 2, g.right - 2}, kInk);
+      break;
+  }
+}
+
+bool tqfPaletteButton::paint(HWNDstruct* hwnd, WNDpaintStruct* ps) {
+  if (ps == nullptr || ps->dc == nullptr) return true;
+  qrect box{};
+  WNDgetClientRect(hwnd, &box);
+  theme::button b;
+  b.kind = theme::kBevel;
+  b.state = mPressed ? theme::kPressed : theme::kActive;
+  b.value = mPressed ? 1 : 0;
+  theme::drawButton(ps->dc, box, b);
+  drawglyph(ps->dc, theme::buttonContent(box, b));
+  return true;
+}
+
+bool tqfPaletteButton::mouse(HWNDstruct* hwnd, unsigned msg, qkey* k, qpoint* point, uchar mayRunMethods) {
+  if (msg == kWMlButtonUp && hwnd == this->hwnd() && isActive()) {
+    if (mAction) mAction();
+    return true;
+  }
+  if (msg == kWMlButtonDown || msg == kWMlButtonDblClk) return true;
+  return tqfld::mouse(hwnd, msg, k, point, mayRunMethods);
+}
+
 // ---------------------------------------------------------------- the entry line
 
 tqfMethEntry::tqfMethEntry(FLDcreateStruct* create, methpaneowner* owner) : tqfEdit(create), mOwner(owner) {}

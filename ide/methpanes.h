@@ -283,6 +283,29 @@ class tqfMethPalette : public tqfMethList {
   bool mNames = false;
 };
 
+// A button of the method editor's bottom strip: the palette's modes
+// (hidden, the command palette, the debugger pane), each pressed while it
+// is the mode, and the pin that keeps the mode, pressed while pinned. A
+// click runs its action.
+class tqfPaletteButton : public tqfld {
+ public:
+  static constexpr int32_t kKind = 22310;
+  // The strip's buttons: the modes' numbers are the modes; the pin.
+  enum : int32_t { kHidden = 100, kEntry = 101, kDebugger = 102, kPin = 103 };
+  static constexpr int32_t kWidth = 24;
+  tqfPaletteButton(FLDcreateStruct* create, std::function<void()> action);
+  bool pressed() const { return mPressed; }
+  void setpressed(bool on);
+  bool paint(HWNDstruct* hwnd, WNDpaintStruct* ps) override;
+  bool mouse(HWNDstruct* hwnd, unsigned msg, qkey* key, qpoint* point, uchar mayRunMethods) override;
+
+ private:
+  // What the button shows (the pin's follows its state).
+  void drawglyph(HDCstruct* dc, const qrect& r) const;
+  std::function<void()> mAction;
+  bool mPressed = false;
+};
+
 // The scope tab strip of the variable pane.
 class tqfMmodTabStrip : public tqfTabStrip {
  public:

@@ -560,6 +560,54 @@ TEST_F(MethEditor, InLineCommentsStartAtTheCommentColumn) {
   EXPECT_EQ(e->commslist()->column(), tqfCommslist::kNoColumn);
 }
 
+// The bottom strip: a button per palette mode, the current one pressed,
+// a click on one switching to it, and the pin, whose click keeps the mode
+// until forced.
+TEST_F(MethEditor, TheBottomStripSwitchesAndPinsThePalette) {
+  const int32_t cls = sums();
+  tqfMethodEditor* e = open(cls, 2);
+  ASSERT_NE(e, nullptr);
+  using B = tqfPaletteButton;
+  for (int32_t n : {B::kHidden, B::kEntry, B::kDebugger, B::kPin}) ASSERT_NE(e->stripbutton(n), nullptr) << n;
+  const auto click = [](tqfPaletteButton* b) {
+    qpoint at{5, 5};
+    qkey none;
+    b->mouse(b->hwnd(), kWMlButtonDown, &none, &at, 1);
+    b->mouse(b->hwnd(), kWMlButtonUp, &none, &at, 1);
+  };
+  const auto pressed = [e] {
+    std::vector<int32_t> out;
+    for (int32_t n : {B::kHidden, B::kEntry, B::kDebugger, B::kPin})
+      if (e->stripbutton(n)->pressed()) out.push_back(n);
+    return out;
+  };
+  EXPECT_EQ(e->palettemode(), tqfMethodEditor::kPaletteEntry);
+  EXPECT_EQ(pressed(), (std::vector<int32_t>{B::kEntry}));
+  click(e->stripbutton(B::kDebugger));
+  EXPECT_EQ(e->palettemode(), tqfMethodEditor::kPaletteDebugger);
+  EXPECT_TRUE(e->debugshown());
+  EXPECT_EQ(pressed(), (std::vector<int32_t>{B::kDebugger}));
+  click(e->stripbutton(B::kHidden));
+  EXPECT_EQ(e->palettemode(), tqfMethodEditor::kPaletteHidden);
+  EXPECT_FALSE(e->paletteshown());
+  EXPECT_EQ(pressed(), (std::vector<int32_t>{B::kHidden}));
+  // Pinned: the mode stays unless forced, and the pin shows it.
+  click(e->stripbutton(B::kPin));
+  EXPECT_TRUE(e->palettepinned());
+  EXPECT_EQ(pressed(), (std::vector<int32_t>{B::kHidden, B::kPin}));
+  e->switchpalettemode(tqfMethodEditor::kPaletteEntry, false);
+  EXPECT_EQ(e->palettemode(), tqfMethodEditor::kPaletteHidden);
+  click(e->stripbutton(B::kEntry));
+  EXPECT_EQ(e->palettemode(), tqfMethodEditor::kPaletteEntry) << "a mode's button is the user's own choice";
+  e->storelayout();
+  int32_t kept = 0;
+  CFGgetConfigLong(cfgMethodEditor, tqfMethodEditor::kItemPinnedPalette, kept, 0);
+  EXPECT_EQ(kept, tqfMethodEditor::kPaletteEntry);
+  click(e->stripbutton(B::kPin));
+  EXPECT_FALSE(e->palettepinned());
+  EXPECT_EQ(pressed(), (std::vector<int32_t>{B::kEntry}));
+}
+
 void returnkey() {
   qkey k = makekey(vkReturn, 0, 0, 0);
   WNDdoKeyMessage(&k, kWMkeyDown);
