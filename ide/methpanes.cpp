@@ -392,10 +392,12 @@ void tqfCommslist::drawSingleLine(HDCstruct* dc, const qrect& r, int32_t line, b
     drawFocusRect(hwnd(), dc, &f, 1);
   }
   // The column's marker over the first row shown, while the rows are not
-  // scrolled sideways; the line being dragged across every row.
+  // scrolled sideways (with no column it would cover the first row's text:
+  // the top rows at the text's start still take the drag); the line being
+  // dragged across every row.
   int32_t first = 0, last = 0;
   getVisRange(first, last);
-  if (mShowColumns && line == first && r.left <= 0) drawColumnTrack(dc, r);
+  if (mShowColumns && mColumn > kNoColumn && line == first && r.left <= 0) drawColumnTrack(dc, r);
   if (mDragging) theme::line(dc, mDragX, r.top, mDragX, r.bottom, theme::kMark);
 }
 

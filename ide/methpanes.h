@@ -204,10 +204,10 @@ class tqfCommslist : public tqfMethList {
     mShowColumns = on;
     inval(nullptr);
   }
-  // The column's marker: a tab at the top of the list at the column. A
-  // press on it (the top rows from the column to a little right of it)
-  // drags the column; it goes where the mouse lets go, to no column left
-  // of kLeastColumn.
+  // The column's marker: a tab at the top of the list at the column (none
+  // drawn with no column). A press on it (the top rows from the column to
+  // a little right of it) drags the column; it goes where the mouse lets
+  // go, to no column left of kLeastColumn.
   static constexpr int32_t kTrackWidth = 9, kTrackBody = 5, kTrackPoint = 4, kGrabHeight = 10, kGrabWidth = 5,
                            kDragOffset = 4, kLeastColumn = 30;
   bool ongrab(const qpoint& p) const;
