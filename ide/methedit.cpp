@@ -235,6 +235,12 @@ void tqfMethodEditor::makepanes() {
     if (mCommsList != nullptr) {
       mCommsList->showcolumns(mShowColumns);
       mCommsList->setcolumn(mCommentColumn);
+      for (int32_t slot = 0; slot < tqfCommslist::kSlots; ++slot) {
+        int32_t colour = 0, style = 0;
+        CFGgetConfigLong(cfgMethodEditor, kItemSlotColours + slot, colour, mCommsList->slotcolour(slot));
+        CFGgetConfigLong(cfgMethodEditor, kItemSlotStyles + slot, style, mCommsList->slotstyle(slot));
+        mCommsList->setslot(slot, colour, static_cast<uchar>(style));
+      }
     }
   }
   {
@@ -1666,6 +1672,10 @@ void tqfMethodEditor::storelayout() {
   if (mCommsList != nullptr) {
     CFGsetConfigLong(cfgMethodEditor, kItemColumnsShown, mCommsList->columnsshown() ? 1 : 0);
     CFGsetConfigLong(cfgMethodEditor, kItemCommentColumn, mCommsList->column());
+    for (int32_t slot = 0; slot < tqfCommslist::kSlots; ++slot) {
+      CFGsetConfigLong(cfgMethodEditor, kItemSlotColours + slot, mCommsList->slotcolour(slot));
+      CFGsetConfigLong(cfgMethodEditor, kItemSlotStyles + slot, mCommsList->slotstyle(slot));
+    }
   }
   if (mVarsGrid) keepcolumnedges(*mVarsGrid, kItemVarColumns);
   if (mDebugPane && mDebugPane->watchgrid()) keepcolumnedges(*mDebugPane->watchgrid(), tqfWatchGrid::kColumnsItem);

@@ -354,6 +354,9 @@ class tqfMethodEditor : public tqfMmenumod, public methpaneowner {
   // The command list's column display (1000, on by default) and its
   // comment column (1005, taken only above 20).
   static constexpr int32_t kItemColumnsShown = 1000, kItemCommentColumn = 1005;
+  // The command list's seven colour slots (1050 on) and their styles (1070
+  // on), each the list's own value by default.
+  static constexpr int32_t kItemSlotColours = 1050, kItemSlotStyles = 1070;
   void loadlayout();
   void storelayout();
   int32_t listwidth() const { return mListWidth; }

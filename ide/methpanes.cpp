@@ -18,6 +18,7 @@
 #include "engine/method/sqcinfo.h"
 #include "engine/method/sqctype.h"
 #include "engine/method/sqstr.h"
+#include "fields/complexvals.h"
 #include "fields/fldhelps.h"
 #include "platform/fontmetrics.h"
 #include "platform/fonts.h"
@@ -32,7 +33,6 @@ namespace {
 constexpr uchar kEscape = 27;
 constexpr uchar kIndentCode = 3;
 constexpr size_t kPrefixLength = 6;  // escape, code, 32-bit pixels
-constexpr uchar kStyleBold = 1;
 // The colour index of the runs after which the comment column starts.
 constexpr uchar kCommentRun = 2;
 // The colour index of strings (slot 5).
@@ -47,7 +47,7 @@ constexpr uint32_t kGreyText = 0x80000011;
 // An in-line comment (a comment run after the line's start) starts at
 // commentx when that is at least 3 pixels on (0: no comment column).
 void drawruns(HDCstruct* dc, const GDItextSpecStruct& base, int32_t& x, int32_t top, const std::string& text,
-              const std::string& runs, uint32_t plain, bool colours, int32_t commentx) {
+              const std::string& runs, uint32_t plain, bool colours, int32_t commentx, const tqfCommslist& list) {
   constexpr int32_t kLeastColumnStep = 3;
   const auto parts = sqstrs::chromaruns(reinterpret_cast<const uchar*>(runs.data()), static_cast<int32_t>(runs.size()),
                                         static_cast<int32_t>(text.size()));
@@ -56,14 +56,16 @@ void drawruns(HDCstruct* dc, const GDItextSpecStruct& base, int32_t& x, int32_t 
   auto draw = [&](size_t from, size_t to, uchar cls) {
     if (to <= from) return;
     uint32_t colour = plain;
-    bool bold = false;
+    uchar styled = 0;
     if (cls >= 1 && cls <= tqfCommslist::kSlots) {
-      bold = (tqfCommslist::kSlotStyles[cls - 1] & kStyleBold) != 0 && !(base.style & kStyleBold);
-      if (colours) colour = tqfCommslist::kSlotColours[cls - 1];
+      styled = static_cast<uchar>(list.slotstyle(cls - 1) & ~base.style);
+      const int32_t own = list.slotcolour(cls - 1);
+      if (colours && own != tqfCommslist::kListColour) colour = static_cast<uint32_t>(own);
     }
     GDItextSpecStruct spec = base;
+    const bool bold = styled != 0;  // another style: its font for the run
     if (bold) {
-      spec.style |= kStyleBold;
+      spec.style |= styled;
       GDIstartText(dc, &spec);
       shown = plain + 1;
     }
@@ -384,7 +386,7 @@ void tqfCommslist::drawSingleLine(HDCstruct* dc, const qrect& r, int32_t line, b
     if (shown.greyed || mReadOnlyList) plain = kGreyText;
     if (hilite) plain = hiliteTextColor();
     const int32_t commentx = mShowColumns && mColumn > kNoColumn ? r.left + mColumn : 0;
-    drawruns(dc, spec, x, top, text, shown.runs, plain, !hilite && !shown.greyed && !mReadOnlyList, commentx);
+    drawruns(dc, spec, x, top, text, shown.runs, plain, !hilite && !shown.greyed && !mReadOnlyList, commentx, *this);
   }
   drawmark(dc, r, markof(line));
   if (line == curLine() && hasfocus()) {
@@ -475,6 +477,74 @@ void tqfCommslist::drawmark(HDCstruct* dc, const qrect& r, uint16_t mark) {
   theme::fill(dc, qrect{static_cast<int16_t>(cy - 1), static_cast<int16_t>(r.left + 1), static_cast<int16_t>(cy + 1),
                         static_cast<int16_t>(cx - 4)},
               arrow);
+}
+
+// ---------------------------------------------------------------- the slots' notation
+
+namespace {
+
+// The attributes' slots: 870 to 874 the colours and 875 to 879 the styles
+// of these slots, in this order.
+constexpr short kAttFirstSlotColour = 870, kAttFirstSlotStyle = 875, kAttLastSlotStyle = 879;
+constexpr int32_t kAttSlots[] = {1, 4, 0, 5, 2};
+// The text styles' constants; a colour this near the window's background
+// on each of red, green and blue would not show.
+constexpr short kFirstStyleConstant = 160, kLastStyleConstant = 163;
+constexpr int32_t kLeastContrast = 15;
+constexpr uint32_t kWindowBackground = 0x80000005;
+
+bool nearbackground(int32_t colour) {
+  const uint32_t back = GDIresolveColor(kWindowBackground);
+  const auto c = static_cast<uint32_t>(colour);
+  for (int shift : {0, 8, 16})
+    if (std::abs(static_cast<int32_t>((c >> shift) & 0xFF) - static_cast<int32_t>((back >> shift) & 0xFF)) >
+        kLeastContrast)
+      return false;
+  return true;
+}
+
+}  // namespace
+
+void tqfCommslist::setslot(int32_t slot, int32_t colour, uchar style) {
+  if (slot < 0 || slot >= kSlots) return;
+  mColours[static_cast<size_t>(slot)] = colour;
+  mStyles[static_cast<size_t>(slot)] = style;
+  inval(nullptr);
+}
+
+bool tqfCommslist::udAttrib(tqitemref* item, short attribute, short operation, short subItem, valpasstype& params,
+                            fldval& result) {
+  if (subItem != 0 || attribute < kAttFirstSlotColour || attribute > kAttLastSlotStyle)
+    return tqfMethList::udAttrib(item, attribute, operation, subItem, params, result);
+  const bool style = attribute >= kAttFirstSlotStyle;
+  const auto slot = static_cast<size_t>(kAttSlots[attribute - (style ? kAttFirstSlotStyle : kAttFirstSlotColour)]);
+  if (operation == kOpGet) {
+    if (style) result.setconstant(kFirstStyleConstant, kLastStyleConstant, mStyles[slot]);
+    else result.setlong(mColours[slot]);
+    return true;
+  }
+  if (operation == kOpCanAssign) {
+    result.setlong(1);
+    return true;
+  }
+  if (operation != kOpAssign) return tqfMethList::udAttrib(item, attribute, operation, subItem, params, result);
+  int32_t value = 0;
+  cplx::paramlong(item, params, 1, value);
+  result.setlong(1);
+  if (style) {
+    if (mStyles[slot] == static_cast<uchar>(value)) return true;
+    mStyles[slot] = static_cast<uchar>(value);
+  } else {
+    if (mColours[slot] == value) return true;
+    // A colour that would not show on the background is refused.
+    if (value >= 0 && nearbackground(value)) {
+      result.setlong(0);
+      return true;
+    }
+    mColours[slot] = value;
+  }
+  inval(nullptr);
+  return true;
 }
 
 // ---------------------------------------------------------------- the bottom strip

@@ -10,6 +10,7 @@
 // once and on the main thread: the editor is the window's top field.
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -157,6 +158,8 @@ class tqfCommslist : public tqfMethList {
   static constexpr uint32_t kSlotColours[kSlots] = {0x000000, 0x0000FF, 0x008000, 0x800000, 0x006699, 0x000080,
                                                     0x808080};
   static constexpr uchar kSlotStyles[kSlots] = {0, 0, 1, 0, 0, 0, 0};
+  // A slot's colour that stands for the list's text colour.
+  static constexpr int32_t kListColour = -1;
   static constexpr int32_t kIndentStep = 16;  // pixels per block level
   static constexpr int32_t kIconMargin = 20;  // the debugger icons' margin
   static constexpr size_t kCutText = 249;     // a line text is cut to this
@@ -190,6 +193,15 @@ class tqfCommslist : public tqfMethList {
   // The debugger's marks of the lines (flags of dbgpane.h; index 0 is
   // line 1), drawn in the icon margin.
   void setmarks(std::vector<uint16_t> marks) { mMarks = std::move(marks); }
+  // The slots' colours (kListColour: the list's own) and styles, from
+  // the defaults above; the notation's 870 to 874 are the colours and 875
+  // to 879 the styles of slots 1, 4, 0, 5 and 2, a colour too near the
+  // window's background refused.
+  int32_t slotcolour(int32_t slot) const { return mColours[static_cast<size_t>(slot)]; }
+  uchar slotstyle(int32_t slot) const { return mStyles[static_cast<size_t>(slot)]; }
+  void setslot(int32_t slot, int32_t colour, uchar style);
+  bool udAttrib(tqitemref* item, short attribute, short operation, short subItem, valpasstype& params,
+                fldval& result) override;
   // The comment column: while the column display is on, in-line comments
   // start this many pixels from the list's left edge, less the icon
   // margin (kNoColumn: no column).
@@ -228,6 +240,12 @@ class tqfCommslist : public tqfMethList {
   bool mReadOnlyList = false;
   int32_t mColumn = kNoColumn;
   bool mShowColumns = true;
+  std::array<int32_t, kSlots> mColours{static_cast<int32_t>(kSlotColours[0]), static_cast<int32_t>(kSlotColours[1]),
+                                       static_cast<int32_t>(kSlotColours[2]), static_cast<int32_t>(kSlotColours[3]),
+                                       static_cast<int32_t>(kSlotColours[4]), static_cast<int32_t>(kSlotColours[5]),
+                                       static_cast<int32_t>(kSlotColours[6])};
+  std::array<uchar, kSlots> mStyles{kSlotStyles[0], kSlotStyles[1], kSlotStyles[2], kSlotStyles[3],
+                                    kSlotStyles[4], kSlotStyles[5], kSlotStyles[6]};
   bool mDragging = false;
   int32_t mDragX = 0;
 };

@@ -26,6 +26,10 @@
 #include "engine/method/sqcnums.h"
 #include "core/text/machine.h"
 #include "engine/notation/attnums.h"
+#include "engine/notation/tqitemref.h"
+#include "engine/notation/valpass.h"
+#include "core/iface/locptype.h"
+#include "platform/gdicolor.h"
 #include "ide/farfound.h"
 #include "ide/methentry.h"
 #include "ide/methexpand.h"
@@ -606,6 +610,71 @@ TEST_F(MethEditor, TheBottomStripSwitchesAndPinsThePalette) {
   click(e->stripbutton(B::kPin));
   EXPECT_FALSE(e->palettepinned());
   EXPECT_EQ(pressed(), (std::vector<int32_t>{B::kEntry}));
+}
+
+// The command list's colour slots and styles through their attributes:
+// read, assigned, a colour too near the window's background refused, the
+// list's own colour (-1) taken; kept for the next editor.
+TEST_F(MethEditor, TheLinesColoursAndStylesAreAssignedAndKept) {
+  const int32_t cls = sums();
+  tqfMethodEditor* e = open(cls, 2);
+  ASSERT_NE(e, nullptr);
+  tqfCommslist* list = e->commslist();
+  const auto ask = [&](short attribute, short op, const fldval* given, fldval& result) {
+    tqitemref item(tqitemref::kPlainItem, nullptr, 0);
+    locptype loc;
+    fldval v = given != nullptr ? *given : fldval();
+    fldval* parms[1] = {&v};
+    valpasstype vp(&item, loc, reinterpret_cast<uchar*>(parms), given != nullptr ? -1 : 0);
+    vp.location = &loc;
+    return list->udAttrib(&item, attribute, op, 0, vp, result);
+  };
+  const auto number = [](int32_t n) {
+    fldval v;
+    v.setlong(n);
+    return v;
+  };
+  const auto background = static_cast<int32_t>(GDIresolveColor(0x80000005) & 0xFFFFFF);
+  const struct {
+    short attribute;
+    int32_t given;
+    bool taken;
+    int32_t slot, colour;
+  } colours[] = {
+      {870, 0x00C000, true, 1, 0x00C000},
+      {870, background, false, 1, 0x00C000},
+      {870, background ^ 0x000008, false, 1, 0x00C000},  // within 15 on every channel
+      {871, -1, true, 4, tqfCommslist::kListColour},
+      {872, 0x123456, true, 0, 0x123456},
+  };
+  fldval result;
+  for (const auto& c : colours) {
+    SCOPED_TRACE(c.given);
+    const fldval v = number(c.given);
+    ASSERT_TRUE(ask(c.attribute, tqfld::kOpAssign, &v, result));
+    EXPECT_EQ(result.getlong() != 0, c.taken);
+    EXPECT_EQ(list->slotcolour(c.slot), c.colour);
+    ASSERT_TRUE(ask(c.attribute, tqfld::kOpGet, nullptr, result));
+    EXPECT_EQ(result.getlong(), c.colour);
+  }
+  // 879 is slot 2's style: bold at first.
+  ASSERT_TRUE(ask(879, tqfld::kOpGet, nullptr, result));
+  EXPECT_EQ(result.getlong(), 1);
+  const fldval italic = number(2);
+  ASSERT_TRUE(ask(879, tqfld::kOpAssign, &italic, result));
+  EXPECT_EQ(list->slotstyle(2), 2);
+  e->storelayout();
+  closeLibraryEditors(nullptr);
+  e = open(cls, 2);
+  EXPECT_EQ(e->commslist()->slotcolour(1), 0x00C000);
+  EXPECT_EQ(e->commslist()->slotcolour(4), tqfCommslist::kListColour);
+  EXPECT_EQ(e->commslist()->slotstyle(2), 2);
+  // The defaults again for the tests after.
+  for (int32_t slot = 0; slot < tqfCommslist::kSlots; ++slot) {
+    CFGsetConfigLong(cfgMethodEditor, tqfMethodEditor::kItemSlotColours + slot,
+                     static_cast<int32_t>(tqfCommslist::kSlotColours[slot]));
+    CFGsetConfigLong(cfgMethodEditor, tqfMethodEditor::kItemSlotStyles + slot, tqfCommslist::kSlotStyles[slot]);
+  }
 }
 
 void returnkey() {
