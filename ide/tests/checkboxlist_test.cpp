@@ -80,6 +80,27 @@ class CheckBoxList : public browsertest::ClassBrowser {
     vp.location = &loc;
     return f->udAttrib(&item, a, op, 0, vp, result);
   }
+  // The list's lines from a local list of two columns: a line's text and
+  // its enable column's number.
+  static void enabledlines(tqfCheckBoxList* list, const std::vector<std::pair<const char*, int32_t>>& given) {
+    short err = 0;
+    auto* lines = new lsttype(listVariable, static_cast<crbtype*>(nullptr), err);
+    for (short c = 1; c <= 2; ++c) {
+      finfotype info;
+      info.type = c == 1 ? kCharacter : kInteger;
+      lines->addcol(c, info, nullptr);
+    }
+    for (const auto& [text, on] : given) {
+      int32_t n = 0;
+      lines->insline(n);
+      fldval t;
+      t.setchar(str255(text, kCsetNative), 0);
+      fldval e = number(on);
+      lines->putcval(n, 1, t);
+      lines->putcval(n, 2, e);
+    }
+    list->setLocalList(qlist(lines), 1);
+  }
   static fldval number(int32_t n) {
     fldval v;
     v.setlong(n);
@@ -117,23 +138,7 @@ TEST_F(CheckBoxList, TheBoxOrTheSpaceBarChecksAnEnabledLine) {
   tqfCheckBoxList* list = made(stored.get());
   ASSERT_NE(list, nullptr);
   // Column 2 is the enable column: 0 disables its line.
-  short err = 0;
-  auto* lines = new lsttype(listVariable, static_cast<crbtype*>(nullptr), err);
-  for (short c = 1; c <= 2; ++c) {
-    finfotype info;
-    info.type = c == 1 ? kCharacter : kInteger;
-    lines->addcol(c, info, nullptr);
-  }
-  for (const auto& [text, on] : std::vector<std::pair<const char*, int32_t>>{{"one", 1}, {"two", 0}, {"three", 1}}) {
-    int32_t n = 0;
-    lines->insline(n);
-    fldval t;
-    t.setchar(str255(text, kCsetNative), 0);
-    fldval e = number(on);
-    lines->putcval(n, 1, t);
-    lines->putcval(n, 2, e);
-  }
-  list->setLocalList(qlist(lines), 1);
+  enabledlines(list, {{"one", 1}, {"two", 0}, {"three", 1}});
   EXPECT_TRUE(list->lineIsEnabled(1));
   EXPECT_FALSE(list->lineIsEnabled(2));
   const auto press = [list](int32_t line, int32_t h) {
@@ -253,23 +258,7 @@ TEST_F(CheckBoxList, ACheckIconIsDrawnInEachLinesStateAndTakesTheClicks) {
   const auto stored = record(0, 2, 0);
   tqfCheckBoxList* list = made(stored.get());
   ASSERT_NE(list, nullptr);
-  short err = 0;
-  auto* lines = new lsttype(listVariable, static_cast<crbtype*>(nullptr), err);
-  for (short c = 1; c <= 2; ++c) {
-    finfotype info;
-    info.type = c == 1 ? kCharacter : kInteger;
-    lines->addcol(c, info, nullptr);
-  }
-  for (const auto& [text, on] : std::vector<std::pair<const char*, int32_t>>{{"plain", 1}, {"checked", 1}, {"off", 0}}) {
-    int32_t n = 0;
-    lines->insline(n);
-    fldval t;
-    t.setchar(str255(text, kCsetNative), 0);
-    fldval e = number(on);
-    lines->putcval(n, 1, t);
-    lines->putcval(n, 2, e);
-  }
-  list->setLocalList(qlist(lines), 1);
+  enabledlines(list, {{"plain", 1}, {"checked", 1}, {"off", 0}});
   list->tick(2, true);
   top->getwnd()->tofront(1, 1);
   wndevents::updateWindows();

@@ -771,6 +771,14 @@ TEST_F(Inspector, TheShortcutWindowTakesTheKeyPressedAndAssignsIt) {
             run("set s to $clib.$classes.Menu.$objs.1.$shortcut").s);
 }
 
+// The current line edited: the check-box list of the pop-up it opened
+// (null: none).
+tqfSetCheckBoxList* openedlist() {
+  gPropInspector->editcurrent();
+  auto* popup = dynamic_cast<popupProperties*>(popupProp::open());
+  return popup != nullptr ? popup->list() : nullptr;
+}
+
 // A press in a check-box list's box, in its own window's coordinates.
 void pressbox(tqfCheckBoxList* list, int32_t line) {
   const qrect r = list->getLineRect(line);
@@ -828,10 +836,8 @@ TEST_F(Inspector, ASetOfConstantsIsCheckedInAListUnderItsLine) {
   EXPECT_EQ(run("set n to $clib.$classes.Win.$objs.1.$fontstyle").n, 7);
 
   // Escape: nothing changes.
-  gPropInspector->editcurrent();
-  popup = dynamic_cast<popupProperties*>(popupProp::open());
-  ASSERT_NE(popup, nullptr);
-  list = popup->list();
+  list = openedlist();
+  ASSERT_NE(list, nullptr);
   EXPECT_EQ(list->setvalue(), 7) << "open on the value";
   list->WndProc(1031, tqfSetCheckBoxList::kCmdUncheckAll, 0);
   EXPECT_EQ(list->setvalue(), 0) << "the menu's second line unchecks every line";
@@ -842,10 +848,8 @@ TEST_F(Inspector, ASetOfConstantsIsCheckedInAListUnderItsLine) {
   EXPECT_EQ(run("set n to $clib.$classes.Win.$objs.1.$fontstyle").n, 7);
 
   // Return writes back.
-  gPropInspector->editcurrent();
-  popup = dynamic_cast<popupProperties*>(popupProp::open());
-  ASSERT_NE(popup, nullptr);
-  list = popup->list();
+  list = openedlist();
+  ASSERT_NE(list, nullptr);
   list->WndProc(1031, tqfSetCheckBoxList::kCmdUncheckAll, 0);
   list->setcurrent(2);
   qkey space = makekey(static_cast<uchar>(' '), 0, 0, 0);
@@ -958,11 +962,10 @@ TEST_F(Inspector, AComponentObjectsEventsAreCheckedInAList) {
   EXPECT_EQ(popupProp::open(), nullptr);
   EXPECT_EQ(run("set s to " + events).s, "kEvBefore,evFull");
   // None checked: an empty value.
-  gPropInspector->editcurrent();
-  popup = dynamic_cast<popupProperties*>(popupProp::open());
-  ASSERT_NE(popup, nullptr);
-  popup->list()->WndProc(1031, tqfSetCheckBoxList::kCmdUncheckAll, 0);
-  popup->list()->setValue();
+  list = openedlist();
+  ASSERT_NE(list, nullptr);
+  list->WndProc(1031, tqfSetCheckBoxList::kCmdUncheckAll, 0);
+  list->setValue();
   runstacks();
   EXPECT_EQ(run("set s to " + events).s, "");
   gPropertyInspectorClearAll(gPropInspector->owner());
