@@ -9,6 +9,7 @@
 #include "ide/multicolour.h"
 #include "ide/propinsp.h"
 #include "platform/hwnd.h"
+#include "platform/screen.h"
 #include "platform/tqwnd.h"
 #include "windows/ownwindow.h"
 
@@ -17,6 +18,8 @@ namespace {
 // A plain borderless window.
 constexpr int32_t kPlainStyle = 3;
 constexpr uint32_t kPopupBack = 0x80000033;
+// The whole screen area less its reserved edges.
+constexpr uint32_t kScreenUsableArea = kScreenLessTop | kScreenLessBottom | kScreenLessLeft | kScreenLessRight;
 // The palette's size, and the style tables' (4 cells of 32 pixels and a
 // margin of 3 each side).
 constexpr int32_t kPaletteWidth = 166, kPaletteHeight = 300;
@@ -27,11 +30,30 @@ constexpr qrect kStylePlace{kStyleMargin, kStyleMargin, kStyleMargin + kStyleCel
 
 }  // namespace
 
+void popupProp::keeponscreen(qrect& r) {
+  qrect screen{};
+  GDIgetScreenRect(kScreenUsableArea, &screen);
+  // Past the right edge: moved left onto it. Past the bottom: moved up
+  // only when its top stays below the screen's top.
+  if (r.right > screen.right) {
+    const int32_t excess = r.right - screen.right;
+    r.left -= excess;
+    r.right -= excess;
+  }
+  if (r.bottom > screen.bottom && r.top - (r.bottom - screen.bottom) > screen.top) {
+    const int32_t excess = r.bottom - screen.bottom;
+    r.top -= excess;
+    r.bottom -= excess;
+  }
+}
+
 popupProp::popupProp(short attribute, const qpoint& at, int32_t width, int32_t height)
     : tqwfld(kKind), mAttribute(attribute) {
   // One pop-up at a time.
   if (popupProp* other = open(); other != nullptr) other->getwnd()->wclose(1, 0);
-  setWind(new tqwnd(this, qrect{at.v, at.h, at.v + height - 1, at.h + width - 1}, kPlainStyle, 0));
+  qrect place{at.v, at.h, at.v + height - 1, at.h + width - 1};
+  keeponscreen(place);
+  setWind(new tqwnd(this, place, kPlainStyle, 0));
   if (setupInWindow()) setBackgroundFill(0, kPopupBack, kPopupBack);
 }
 

@@ -35,6 +35,10 @@ class popupProp : public tqwfld {
   // be unchecked first, redrawall that the whole list be redrawn. The
   // base asks neither.
   virtual void checkLine(tqfSetCheckBoxList* list, int32_t line, bool& clearall, bool& redrawall);
+  // A pop-up's place (screen coordinates) kept on the screen: one that
+  // would pass the right edge moves left onto it, one that would pass the
+  // bottom moves up only when its top stays below the screen's top.
+  static void keeponscreen(qrect& r);
   // A value picked (null: cancelled): assigned, then the pop-up closes.
   void picked(const int32_t* value);
   void pickedvalue(const fldval* value);

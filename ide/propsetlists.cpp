@@ -19,7 +19,6 @@
 #include "menus/qmenu.h"
 #include "platform/fontmetrics.h"
 #include "platform/hwnd.h"
-#include "platform/screen.h"
 #include "platform/tqwnd.h"
 #include "plugins/compmanager.h"
 #include "windows/wrcomp.h"
@@ -37,8 +36,6 @@ constexpr int32_t kBits = 32;
 constexpr int32_t kLeastLine = 14;
 // The constants of the built-in events.
 constexpr short kFirstEventConstant = 900, kLastEventConstant = 1049;
-// The whole screen area less its reserved edges.
-constexpr uint32_t kScreenUsableArea = kScreenLessTop | kScreenLessBottom | kScreenLessLeft | kScreenLessRight;
 
 // The name of a constant in the platform's set (empty: none).
 std::string constantname(short n) {
@@ -321,18 +318,7 @@ void popupProperties::fit(int32_t most) {
   qrect content;
   getwnd()->getcrect(content);
   content.bottom = content.top + shown * height + 2 * kListBorder + 2 * kListInset - 1;
-  qrect screen{};
-  GDIgetScreenRect(kScreenUsableArea, &screen);
-  if (content.right > screen.right) {
-    const int32_t excess = content.right - screen.right;
-    content.left -= excess;
-    content.right -= excess;
-  }
-  if (content.bottom > screen.bottom && content.top - (content.bottom - screen.bottom) > screen.top) {
-    const int32_t excess = content.bottom - screen.bottom;
-    content.top -= excess;
-    content.bottom -= excess;
-  }
+  keeponscreen(content);
   getwnd()->setcrect(content);
   const qrect inside = idedialog::client(hwnd());
   WNDmoveWindow(mList->hwnd(), inside.left + kListInset, inside.top + kListInset,

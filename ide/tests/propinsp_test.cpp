@@ -971,6 +971,40 @@ TEST_F(Inspector, AComponentObjectsEventsAreCheckedInAList) {
   gPropertyInspectorClearAll(gPropInspector->owner());
 }
 
+// Every pop-up keeps on the screen: past the right edge it moves left onto
+// it; past the bottom it moves up only when its top stays below the
+// screen's top, else it stays and reaches past the bottom.
+TEST_F(Inspector, APopUpIsKeptOnTheScreen) {
+  qrect screen{};
+  GDIgetScreenRect(kScreenLessTop | kScreenLessBottom | kScreenLessLeft | kScreenLessRight, &screen);
+  const int32_t tall = screen.bottom - screen.top + 1;
+  const struct {
+    qrect given, kept;
+  } cases[] = {
+      {{100, screen.right - 49, 199, screen.right + 50}, {100, screen.right - 99, 199, screen.right}},
+      {{screen.bottom - 49, 100, screen.bottom + 50, 199}, {screen.bottom - 99, 100, screen.bottom, 199}},
+      {{screen.top + 10, 100, screen.top + 10 + tall, 199}, {screen.top + 10, 100, screen.top + 10 + tall, 199}},
+      {{100, 100, 199, 199}, {100, 100, 199, 199}},
+  };
+  for (const auto& c : cases) {
+    qrect r = c.given;
+    popupProp::keeponscreen(r);
+    EXPECT_EQ(r.top, c.kept.top) << c.given.top << "," << c.given.left;
+    EXPECT_EQ(r.left, c.kept.left) << c.given.top << "," << c.given.left;
+    EXPECT_EQ(r.bottom, c.kept.bottom) << c.given.top << "," << c.given.left;
+    EXPECT_EQ(r.right, c.kept.right) << c.given.top << "," << c.given.left;
+  }
+  // The pattern pop-up at the screen's bottom right corner opens on it.
+  auto* patterns = new popupPropPattern(417, 0, qpoint{static_cast<int16_t>(screen.bottom - 10),
+                                                      static_cast<int16_t>(screen.right - 10)});
+  qrect placed{};
+  patterns->getwnd()->getcrect(placed);
+  EXPECT_LE(placed.right, screen.right);
+  EXPECT_LE(placed.bottom, screen.bottom);
+  patterns->pickedvalue(nullptr);
+  runstacks();
+}
+
 // An object that is no component's field has no event list: its events
 // line is typed in as before; a list given no component lists nothing.
 TEST_F(Inspector, AnEventListListsOnlyAComponentsEvents) {
