@@ -880,6 +880,27 @@ uint32_t tqfVarsGrid::WndProc(HWNDstruct* h, unsigned msg, unsigned long wParam,
   return 0;
 }
 
+void tqfVarsGrid::setdroprow(int32_t row) {
+  if (row == mDropRow) return;
+  mDropRow = row;
+  inval(nullptr);
+}
+
+bool tqfVarsGrid::dragscroll(const qpoint& at) {
+  if (!haswindow()) return false;
+  qrect client;
+  WNDgetClientRect(hwnd(), &client);
+  // Below the heading row the rows scroll; a drag within the zone above
+  // their first row or at the bottom edge moves them a row.
+  const int32_t rowsTop = client.top + kHeadingRows * rowHeight;
+  const long before = getScrollPos(1);
+  if (at.v >= rowsTop && at.v < rowsTop + kDragScrollZone && before > 0)
+    scroll(hwnd(), kWMvScroll, kSBlineUp, 0, 0);
+  else if (at.v > client.bottom - kDragScrollZone && at.v <= client.bottom)
+    scroll(hwnd(), kWMvScroll, kSBlineDown, 0, 0);
+  return getScrollPos(1) != before;
+}
+
 void tqfVarsGrid::paintCell(HDCstruct* dc, qrect* cellrect, int32_t row, int32_t column, uchar isCurrent) {
   // The grid's cell rectangles reach the next cell's edge; the lines take
   // the last pixels.
@@ -894,6 +915,8 @@ void tqfVarsGrid::paintCell(HDCstruct* dc, qrect* cellrect, int32_t row, int32_t
   const FontInfo info = xFONTgetFontInfo(spec.font, spec.style);
   const int32_t fh = info.ascent + info.descent + info.leading;
   GDItextSpecStruct s = spec;
+  // The number of the row a dragged parameter would go to, in bold.
+  if (row == mDropRow && column == kColNumber) s.style |= kStyleBold;
   GDIstartText(dc, &s);
   GDIsetTextColor(dc, GDIresolveColor(inherited ? tqfProcslist::kInheritedColour : spec.colour));
   GDIdrawText(dc, r.left + kTextMargin, r.top + (inside.bottom - r.top + 1 - fh) / 2,

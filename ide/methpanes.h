@@ -378,10 +378,20 @@ class tqfVarsGrid : public tqfStringGrid {
   // to the field it is dropped in: in single quotes with Control, the
   // separator after it with Shift.
   std::string dragtext(const std::string& name) const;
+  // The row a dragged parameter would go to, its number cell drawn bold
+  // while the drag hovers there (0: none).
+  void setdroprow(int32_t row);
+  int32_t droprow() const { return mDropRow; }
+  // A drag at a point of the grid near its top or bottom edge scrolls it
+  // a row that way; whether it scrolled.
+  bool dragscroll(const qpoint& at);
+  // How near an edge a drag scrolls.
+  static constexpr int32_t kDragScrollZone = 8;
 
  private:
   methpaneowner* mOwner;
   std::vector<bool> mInherited;  // by grid row
+  int32_t mDropRow = 0;
   // The variable's row a press may drag (0: none), where it was pressed,
   // and whether it is being dragged.
   int32_t mDragRow = 0;

@@ -677,6 +677,34 @@ TEST_F(MethEditor, TheLinesColoursAndStylesAreAssignedAndKept) {
   }
 }
 
+// While a parameter is dragged over another parameter's row that row's
+// number is marked; over its own row, or once let go, none is; at the
+// grid's bottom edge the rows scroll.
+TEST_F(MethEditor, ADraggedParameterMarksItsPlaceAndScrollsTheRows) {
+  const int32_t cls = sums();
+  tqfMethodEditor* e = open(cls);
+  ASSERT_NE(e, nullptr);
+  tqfVarsGrid* grid = e->varsgrid();
+  // A code class: its fourth tab shows the parameters.
+  e->showtab(4);
+  for (int32_t i = 1; i <= 20; ++i) ASSERT_EQ(e->addvariable("p" + std::to_string(i)), 0);
+  HWNDstruct* h = grid->hwnd();
+  const auto send = [h](unsigned msg, const qpoint& at) { WNDsendMessage(h, msg, 0, WNDpackPoint(at.v, at.h)); };
+  const qpoint from = methfx::rowpoint(grid, 2);
+  send(kWMlButtonDown, from);
+  send(kWMmouseMove, methfx::rowpoint(grid, 4));
+  EXPECT_EQ(grid->droprow(), 4 + tqfVarsGrid::kHeadingRows);
+  send(kWMmouseMove, from);
+  EXPECT_EQ(grid->droprow(), 0) << "its own row";
+  qrect client;
+  WNDgetClientRect(h, &client);
+  const long before = grid->getScrollPos(1);
+  send(kWMmouseMove, qpoint{static_cast<int16_t>(client.bottom - 2), from.h});
+  EXPECT_GT(grid->getScrollPos(1), before) << "the bottom edge scrolls the rows";
+  send(kWMlButtonUp, qpoint{static_cast<int16_t>(client.bottom - 2), from.h});
+  EXPECT_EQ(grid->droprow(), 0);
+}
+
 void returnkey() {
   qkey k = makekey(vkReturn, 0, 0, 0);
   WNDdoKeyMessage(&k, kWMkeyDown);
