@@ -37,6 +37,7 @@
 #include "ide/multilinebox.h"
 #include "ide/selecticon.h"
 #include "engine/notation/attcodes.h"
+#include "ide/propbrowser.h"
 #include "ide/propedit.h"
 #include "ide/propformat.h"
 #include "ide/proppickers.h"
@@ -809,6 +810,14 @@ void tqfPropertyInspector::editcurrent() {
       new popupPropPattern(p.anum, value, at);
     else
       new popupPropLinestyle(p.anum, value, at);
+    return;
+  }
+  if (p.anum == tqfSelectWebBrowser::kAttribute && list->haswindow()) {
+    // The web browser is typed, picked from those installed or chosen
+    // with the file dialog in a window below the line.
+    const qrect cell = list->valuecellonscreen(list->current());
+    const qpoint at{cell.bottom + 1, cell.left};
+    new tqfSelectWebBrowser(&at);
     return;
   }
   const auto options = choicesfor(p);

@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <cstdlib>
 #include <optional>
 #include <string>
@@ -35,6 +37,9 @@
 #include "ide/multicolour.h"
 #include "ide/proppopups.h"
 #include "ide/checkboxlist.h"
+#include "ide/propbrowser.h"
+#include "platform/navigate.h"
+#include "core/util/config.h"
 #include "plugins/tests/componentfolder.h"
 #include "ide/propformat.h"
 #include "fields/tqflistfield.h"
@@ -1003,6 +1008,80 @@ TEST_F(Inspector, APopUpIsKeptOnTheScreen) {
   EXPECT_LE(placed.bottom, screen.bottom);
   patterns->pickedvalue(nullptr);
   runstacks();
+}
+
+// The file dialog's scripted answer: the file of this name in the folder
+// it shows.
+std::string gBrowserPicked;
+bool pickbrowser(const navshown& shown, std::vector<std::string>& chosen) {
+  chosen.push_back(shown.folder + (shown.folder.empty() || shown.folder.back() == '/' ? "" : "/") + gBrowserPicked);
+  return true;
+}
+
+// The web browser line opens its window below the line: the installed
+// browsers listed, one picked goes into the entry, OK keeps it in the
+// configuration and the line shows it; the file dialog fills the entry;
+// Cancel keeps nothing.
+TEST_F(Inspector, TheWebBrowserIsPickedAndKept) {
+  namespace fs = std::filesystem;
+  // Desktop entries of the test's own: one browser, run by a program
+  // named by its path (the shell).
+  const fs::path data = fs::path(::testing::TempDir()) / "inspector-browsers";
+  fs::create_directories(data / "applications");
+  std::ofstream(data / "applications" / "web.desktop")
+      << "[Desktop Entry]\nType=Application\nExec=/bin/sh %u\nMimeType=text/html;x-scheme-handler/http;\n";
+  struct restored {
+    std::string home, dirs;
+    restored() {
+      const char* h = std::getenv("XDG_DATA_HOME");
+      const char* d = std::getenv("XDG_DATA_DIRS");
+      home = h ? h : "";
+      dirs = d ? d : "";
+    }
+    ~restored() {
+      ::setenv("XDG_DATA_HOME", home.c_str(), 1);
+      ::setenv("XDG_DATA_DIRS", dirs.c_str(), 1);
+      setnavanswer(nullptr);
+    }
+  } keep;
+  ::setenv("XDG_DATA_HOME", data.c_str(), 1);
+  ::setenv("XDG_DATA_DIRS", data.c_str(), 1);
+  CFGsetConfigString(cfgWebBrowser, 1, str255());
+  run("set code to $root.$modes.$idecall(kIdeBrowser,1,$root.$prefs.$ref,0,1)");
+  ASSERT_NE(gPropInspector, nullptr);
+  ASSERT_TRUE(gPropInspector->selectanum(tqfSelectWebBrowser::kAttribute)) << "the preferences have a web browser";
+  gPropInspector->editcurrent();
+  auto* w = dynamic_cast<tqfSelectWebBrowser*>(tqwnd::topWindow()->wfld);
+  ASSERT_NE(w, nullptr) << "the web browser window opened";
+  ASSERT_NE(w->browserlist(), nullptr);
+  ASSERT_EQ(w->browserlist()->lineCnt(), 1);
+  EXPECT_EQ(w->browserlist()->getLine(1), "/bin/sh") << "the program the entry runs";
+  EXPECT_EQ(w->pathfield()->gettext(), "") << "none chosen yet";
+  wndevents::updateWindows();
+  EXPECT_TRUE(golden::matches(w->getwnd()->window()->backbuffer(), "web_browser_window", golden::tolerance{8, 60}));
+  w->choose(1);
+  const std::string picked = w->pathfield()->gettext();
+  EXPECT_EQ(picked, w->browserlist()->getLine(1));
+  w->save();
+  runstacks();
+  str255 kept;
+  CFGgetConfigString(cfgWebBrowser, 1, kept, str255());
+  EXPECT_EQ(std::string(kept.view()), picked);
+  EXPECT_EQ(gPropInspector->anyline(tqfSelectWebBrowser::kAttribute)->value, picked);
+  // The file dialog fills the entry; Cancel keeps nothing.
+  gPropInspector->editcurrent();
+  w = dynamic_cast<tqfSelectWebBrowser*>(tqwnd::topWindow()->wfld);
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(w->pathfield()->gettext(), picked) << "open on the chosen browser";
+  gBrowserPicked = "other";
+  setnavanswer(pickbrowser);
+  w->browse();
+  EXPECT_NE(w->pathfield()->gettext().find("other"), std::string::npos);
+  w->cancel();
+  runstacks();
+  CFGgetConfigString(cfgWebBrowser, 1, kept, str255());
+  EXPECT_EQ(std::string(kept.view()), picked);
+  fs::remove_all(data);
 }
 
 // An object that is no component's field has no event list: its events
