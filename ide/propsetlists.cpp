@@ -129,8 +129,12 @@ void tqfSetCheckBoxList::aboutToSelectLine(int32_t n, bool state) {
 
 bool tqfSetCheckBoxList::mouse(HWNDstruct* hwnd, unsigned msg, qkey* k, qpoint* point, uchar mayRunMethods) {
   if ((msg == kWMlButtonDown || msg == kWMlButtonDblClk) && point != nullptr && hwnd == this->hwnd()) {
-    const qrect inside = idedialog::client(hwnd);
-    if (point->v < inside.top || point->v > inside.bottom || point->h < inside.left || point->h > inside.right) {
+    // The list's whole window, its scroll bar with it.
+    qrect whole{};
+    WNDgetWindowRect(hwnd, &whole);
+    qpoint at = *point;
+    WNDmapWindowPoint(hwnd, kHWNDdesktop, &at);
+    if (at.v < whole.top || at.v > whole.bottom || at.h < whole.left || at.h > whole.right) {
       // A click outside the list keeps what is checked: the value goes back.
       WNDreleaseCapture(kCaptureMouse);
       setValue();

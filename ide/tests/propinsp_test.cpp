@@ -885,6 +885,16 @@ TEST_F(Inspector, TheDropStyleListKeepsAnyFieldAlone) {
   EXPECT_EQ(lines.back().text, "kDropFiles");
   EXPECT_TRUE(lines.back().ticked);
   EXPECT_TRUE(list->hasscrollbar(true)) << "more lines than show";
+  {
+    // A press on the scroll bar is inside the list: the pop-up stays.
+    qrect client{};
+    WNDgetClientRect(list->hwnd(), &client);
+    qpoint onbar{static_cast<int16_t>(client.top + 5), static_cast<int16_t>(client.right + 5)};
+    qkey none;
+    list->mouse(list->hwnd(), 513, &none, &onbar, 1);
+    list->mouse(list->hwnd(), 514, &none, &onbar, 1);
+    EXPECT_EQ(popupProp::open(), popup) << "still open";
+  }
   EXPECT_EQ(list->getLineRect(1).bottom - list->getLineRect(1).top + 1, list->lineheight());
   wndevents::updateWindows();
   EXPECT_TRUE(golden::matches(popup->getwnd()->window()->backbuffer(), "inspector_drop_style_list",
