@@ -4,6 +4,7 @@
 #include "ide/proppopups.h"
 
 #include "core/value/fldval.h"
+#include "fields/fldpickers.h"
 #include "ide/colortables.h"
 #include "ide/idedialog.h"
 #include "ide/multicolour.h"
@@ -79,6 +80,16 @@ void popupProp::checkLine(tqfSetCheckBoxList* list, int32_t line, bool& clearall
 }
 
 void popupProp::picked(const int32_t* value) {
+  if (mReceiver) {
+    // Closed before the receiver runs (a picker button's click event runs
+    // with the pop-up gone).
+    if (mClosing) return;
+    mClosing = true;
+    idedialog::closesoon(this);
+    const auto receiver = std::move(mReceiver);
+    receiver(value);
+    return;
+  }
   if (value == nullptr) return pickedvalue(nullptr);
   fldval v;
   v.setlong(*value);
@@ -149,3 +160,26 @@ popupPropLinestyle::popupPropLinestyle(short attribute, int32_t style, const qpo
   // The table holds the mouse: a release outside it is a cancel.
   if (mTable->haswindow()) WNDsetCapture(mTable->hwnd(), kCaptureMouse);
 }
+
+namespace {
+
+// Picker buttons open the pop-ups under themselves, their picks going
+// back to the button.
+constexpr short kAttPickerValue = 500;
+constexpr int32_t kModeColour = 12, kModeLineStyle = 13, kModePattern = 14;
+
+bool openpicker(int32_t mode, int32_t value, const qpoint& at, bool bymouse,
+                std::function<void(const int32_t*)> chosen) {
+  popupProp* popup = nullptr;
+  if (mode == kModeColour) popup = new popupPropColor(kAttPickerValue, nullptr, value, at);
+  else if (mode == kModeLineStyle) popup = new popupPropLinestyle(kAttPickerValue, value, at);
+  else if (mode == kModePattern) popup = new popupPropPattern(kAttPickerValue, value, at);
+  if (popup == nullptr) return false;
+  popup->setreceiver(std::move(chosen));
+  if (bymouse) pickcolours::ignorenextrelease();
+  return true;
+}
+
+const bool gPickersInstalled = (setfldpickerview(openpicker), true);
+
+}  // namespace

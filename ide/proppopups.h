@@ -6,6 +6,7 @@
 // attribute and closes the pop-up; a cancel only closes it.
 
 #include <cstdint>
+#include <functional>
 
 #include "fields/tqwfld.h"
 #include "platform/screen.h"
@@ -39,9 +40,13 @@ class popupProp : public tqwfld {
   // would pass the right edge moves left onto it, one that would pass the
   // bottom moves up only when its top stays below the screen's top.
   static void keeponscreen(qrect& r);
-  // A value picked (null: cancelled): assigned, then the pop-up closes.
+  // A value picked (null: cancelled): the pop-up closes, then the value
+  // goes to the receiver when it has one, else it is assigned through the
+  // inspector.
   void picked(const int32_t* value);
   void pickedvalue(const fldval* value);
+  // What gets the pick instead of the inspector (a picker button's).
+  void setreceiver(std::function<void(const int32_t*)> receiver) { mReceiver = std::move(receiver); }
 
  protected:
   // A pop-up of a content size at a point of the screen.
@@ -50,6 +55,7 @@ class popupProp : public tqwfld {
  private:
   short mAttribute;
   bool mClosing = false;
+  std::function<void(const int32_t*)> mReceiver;
 };
 
 class popupPropColor : public popupProp {

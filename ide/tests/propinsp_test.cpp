@@ -38,6 +38,8 @@
 #include "ide/proppopups.h"
 #include "ide/checkboxlist.h"
 #include "ide/propbrowser.h"
+#include "fields/tqfpush.h"
+#include "windows/wndopen.h"
 #include "platform/navigate.h"
 #include "core/util/config.h"
 #include "plugins/tests/componentfolder.h"
@@ -1092,6 +1094,56 @@ TEST_F(Inspector, TheWebBrowserIsPickedAndKept) {
   CFGgetConfigString(cfgWebBrowser, 1, kept, str255());
   EXPECT_EQ(std::string(kept.view()), picked);
   fs::remove_all(data);
+}
+
+// A picker button of a window opens its pop-up under itself: the release
+// of the press that opened it picks nothing; a pick closes the pop-up,
+// becomes the button's value and runs its click; leaving the pop-up
+// changes nothing.
+TEST_F(Inspector, APickerButtonPicksInTheInspectorsPopUps) {
+  const int32_t cls = newclass("Pick", kFmtWindow);
+  ASSERT_EQ(run("set n to isnull($clib.$classes.Pick.$objs.$add(kPushbutton,70,20,22,80))").n, 0);
+  run("set $clib.$classes.Pick.$objs.1.$buttonmode to kButtonColorPicker");
+  storetext(host.get(), cls, 1, 0, "$event", "set #S1 to concat(#S1,'C')");
+  run("set #S1 to ''");
+  run("make r refer to $clib.$classes.Pick.$open('w1')");
+  tqfWndopen* const w = tqfWndopen::udfind(locptype{}, str255("w1", kCsetNative), 0);
+  ASSERT_NE(w, nullptr);
+  auto* button = dynamic_cast<tqfUpush*>(w->fldfromnum(1));
+  ASSERT_NE(button, nullptr);
+  ASSERT_TRUE(button->isPicker());
+  run("set $root.$windows.w1.$objs.1.$pickervalue to 255");
+  ASSERT_EQ(button->pickervalue(), 255);
+  qpoint at{5, 5};
+  qkey none;
+  button->mouse(button->hwnd(), kWMlButtonDown, &none, &at, 1);
+  auto* popup = dynamic_cast<popupPropColor*>(popupProp::open());
+  ASSERT_NE(popup, nullptr) << "the colour pop-up opened";
+  EXPECT_EQ(popup->palette()->colour(), 255) << "open on the button's value";
+  qrect under{};
+  WNDgetWindowRect(button->hwnd(), &under);
+  qrect placed{};
+  popup->getwnd()->getcrect(placed);
+  EXPECT_EQ(placed.top, under.bottom) << "under the button";
+  // The release of the opening press, on the table holding the mouse.
+  tqfColorTableExtra* table = popup->palette()->table256();
+  qpoint cell{10, 10};
+  table->mouse(table->hwnd(), kWMlButtonUp, &none, &cell, 1);
+  EXPECT_EQ(popupProp::open(), popup) << "the opening press's release picks nothing";
+  popup->palette()->picked(0x00FF00);
+  runstacks();
+  EXPECT_EQ(popupProp::open(), nullptr);
+  EXPECT_EQ(button->pickervalue(), 0x00FF00);
+  EXPECT_EQ(run("set s to #S1").s, "C") << "its click ran";
+  // Left without a pick: nothing changes, no click.
+  button->mouse(button->hwnd(), kWMlButtonDown, &none, &at, 1);
+  ASSERT_NE(popupProp::open(), nullptr);
+  w->getwnd()->tofront(1, 1);
+  runstacks();
+  EXPECT_EQ(popupProp::open(), nullptr);
+  EXPECT_EQ(button->pickervalue(), 0x00FF00);
+  EXPECT_EQ(run("set s to #S1").s, "C");
+  w->closeOrDefer(1, 0, 0, 0);
 }
 
 // An object that is no component's field has no event list: its events
