@@ -651,6 +651,10 @@ void tqfUpush::pickerchosen(const int32_t* value) {
 }
 
 void tqfUpush::sendc(int32_t code, const qkey& key, tqcmd*& replacement) {
+  // A picker pressed by its keys opens its value editor too.
+  if (replacement == nullptr && code == kEvPress && isPicker() && !isReadOnly() && isActive() &&
+      !(state(2) & kState2Design))
+    openPickerDialog(0);
   if (replacement == nullptr && code == kEvAfterClick && !isReadOnly() && mButtonMode > 0 && !isPicker()) {
     if (mButtonMode == kModeOK) setreplacement(replacement, kEvOK, this, key, 0);
     else if (mButtonMode == kModeCancel) setreplacement(replacement, kEvCancel, this, key, 0);

@@ -1143,6 +1143,13 @@ TEST_F(Inspector, APickerButtonPicksInTheInspectorsPopUps) {
   EXPECT_EQ(popupProp::open(), nullptr);
   EXPECT_EQ(button->pickervalue(), 0x00FF00);
   EXPECT_EQ(run("set s to #S1").s, "C");
+  // Pressed by its keys (the press event): the pop-up opens as well.
+  tqcmd* replacement = nullptr;
+  button->sendc(kEvPress, makekey(), replacement);
+  EXPECT_NE(dynamic_cast<popupPropColor*>(popupProp::open()), nullptr);
+  delete replacement;
+  popupProp::open()->picked(nullptr);
+  runstacks();
   w->closeOrDefer(1, 0, 0, 0);
 }
 
