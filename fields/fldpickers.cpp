@@ -10,7 +10,6 @@ fldpickerview gPickerView = nullptr;
 
 void setfldpickerview(fldpickerview view) { gPickerView = view; }
 
-bool FLDopenPicker(int32_t mode, int32_t value, const qpoint& at, bool bymouse,
-                   std::function<void(const int32_t*)> chosen) {
+bool FLDopenPicker(int32_t mode, int32_t value, const qpoint& at, bool bymouse, fldpickerchosen chosen) {
   return gPickerView != nullptr && gPickerView(mode, value, at, bymouse, std::move(chosen));
 }

@@ -623,24 +623,22 @@ tqfUpush::tqfUpush(FLDcreateStruct* create, int32_t mode, uint32_t rules)
 
 bool tqfUpush::mouse(HWNDstruct* hwnd, unsigned msg, qkey* key, qpoint* point, uchar mayRunMethods) {
   if (isPicker() && isActive() && !isReadOnly() && !(state(2) & kState2Design) &&
-      (msg == kWMlButtonDown || msg == kWMlButtonDblClk)) {
-    openPickerDialog(1);
+      (msg == kWMlButtonDown || msg == kWMlButtonDblClk) && openPickerDialog(1))
     return true;
-  }
   return tqfPush::mouse(hwnd, msg, key, point, mayRunMethods);
 }
 
-void tqfUpush::openPickerDialog(uchar byMouse) {
-  if (!isPicker() || !haswindow()) return;
+bool tqfUpush::openPickerDialog(uchar byMouse) {
+  if (!isPicker() || !haswindow()) return false;
   qrect r{};
   WNDgetWindowRect(hwnd(), &r);
   // The button may go while its editor is open: its answer then goes
   // nowhere.
   const int32_t unique = uniqueid();
-  FLDopenPicker(mButtonMode, mPickerValue, qpoint{r.bottom, r.left}, byMouse != 0,
-                [this, unique](const int32_t* value) {
-                  if (tqfld::isValid(this) && uniqueid() == unique) pickerchosen(value);
-                });
+  return FLDopenPicker(mButtonMode, mPickerValue, qpoint{r.bottom, r.left}, byMouse != 0,
+                       [this, unique](const int32_t* value) {
+                         if (tqfld::isValid(this) && uniqueid() == unique) pickerchosen(value);
+                       });
 }
 
 void tqfUpush::pickerchosen(const int32_t* value) {

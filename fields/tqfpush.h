@@ -258,10 +258,10 @@ class tqfUpush : public tqfPush {
   // 15).
   int32_t pickervalue() const { return mPickerValue; }
   // A picker pressed (enabled, not read-only, not designed) opens its
-  // value editor under it; a value picked becomes its value and sends the
-  // click event, none only redraws it.
+  // value editor under it (false: none could open); a value picked
+  // becomes its value and sends the click event, none only redraws it.
   bool mouse(HWNDstruct* hwnd, unsigned msg, qkey* key, qpoint* point, uchar mayRunMethods) override;
-  void openPickerDialog(uchar byMouse);
+  bool openPickerDialog(uchar byMouse);
   void pickerchosen(const int32_t* value);
 
   // The text (444), the enter-data rules (456 to 458), the inactive look

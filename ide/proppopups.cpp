@@ -168,8 +168,7 @@ namespace {
 constexpr short kAttPickerValue = 500;
 constexpr int32_t kModeColour = 12, kModeLineStyle = 13, kModePattern = 14;
 
-bool openpicker(int32_t mode, int32_t value, const qpoint& at, bool bymouse,
-                std::function<void(const int32_t*)> chosen) {
+bool openpicker(int32_t mode, int32_t value, const qpoint& at, bool bymouse, fldpickerchosen chosen) {
   popupProp* popup = nullptr;
   if (mode == kModeColour) popup = new popupPropColor(kAttPickerValue, nullptr, value, at);
   else if (mode == kModeLineStyle) popup = new popupPropLinestyle(kAttPickerValue, value, at);

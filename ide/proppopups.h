@@ -45,7 +45,8 @@ class popupProp : public tqwfld {
   // inspector.
   void picked(const int32_t* value);
   void pickedvalue(const fldval* value);
-  // What gets the pick instead of the inspector (a picker button's).
+  // What gets the pick instead of the inspector (a picker button's), the
+  // pop-up closed before it runs.
   void setreceiver(std::function<void(const int32_t*)> receiver) { mReceiver = std::move(receiver); }
 
  protected:
