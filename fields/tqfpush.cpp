@@ -21,6 +21,7 @@
 #include "fields/evcodes.h"
 #include "fields/fldevent.h"
 #include "fields/fldhelps.h"
+#include "fields/fldpickers.h"
 #include "fields/rowpaint.h"
 #include "fields/stdfields.h"
 #include "fields/tqwfld.h"
@@ -620,7 +621,38 @@ tqfUpush::tqfUpush(FLDcreateStruct* create, int32_t mode, uint32_t rules)
   setgreywheninactive((rules & kNoInactiveLook) ? 0 : 1);
 }
 
+bool tqfUpush::mouse(HWNDstruct* hwnd, unsigned msg, qkey* key, qpoint* point, uchar mayRunMethods) {
+  if (isPicker() && isActive() && !isReadOnly() && !(state(2) & kState2Design) &&
+      (msg == kWMlButtonDown || msg == kWMlButtonDblClk) && openPickerDialog(1))
+    return true;
+  return tqfPush::mouse(hwnd, msg, key, point, mayRunMethods);
+}
+
+bool tqfUpush::openPickerDialog(uchar byMouse) {
+  if (!isPicker() || !haswindow()) return false;
+  qrect r{};
+  WNDgetWindowRect(hwnd(), &r);
+  // The button may go while its editor is open: its answer then goes
+  // nowhere.
+  const int32_t unique = uniqueid();
+  return FLDopenPicker(mButtonMode, mPickerValue, qpoint{r.bottom, r.left}, byMouse != 0,
+                       [this, unique](const int32_t* value) {
+                         if (tqfld::isValid(this) && uniqueid() == unique) pickerchosen(value);
+                       });
+}
+
+void tqfUpush::pickerchosen(const int32_t* value) {
+  inval(nullptr);
+  if (value == nullptr) return;
+  mPickerValue = *value;
+  buttNotify(makekey(), 1);
+}
+
 void tqfUpush::sendc(int32_t code, const qkey& key, tqcmd*& replacement) {
+  // A picker pressed by its keys opens its value editor too.
+  if (replacement == nullptr && code == kEvPress && isPicker() && !isReadOnly() && isActive() &&
+      !(state(2) & kState2Design))
+    openPickerDialog(0);
   if (replacement == nullptr && code == kEvAfterClick && !isReadOnly() && mButtonMode > 0 && !isPicker()) {
     if (mButtonMode == kModeOK) setreplacement(replacement, kEvOK, this, key, 0);
     else if (mButtonMode == kModeCancel) setreplacement(replacement, kEvCancel, this, key, 0);

@@ -257,6 +257,12 @@ class tqfUpush : public tqfPush {
   // The picker's value: a colour, line style (1 to 16) or pattern (0 to
   // 15).
   int32_t pickervalue() const { return mPickerValue; }
+  // A picker pressed (enabled, not read-only, not designed) opens its
+  // value editor under it (false: none could open); a value picked
+  // becomes its value and sends the click event, none only redraws it.
+  bool mouse(HWNDstruct* hwnd, unsigned msg, qkey* key, qpoint* point, uchar mayRunMethods) override;
+  bool openPickerDialog(uchar byMouse);
+  void pickerchosen(const int32_t* value);
 
   // The text (444), the enter-data rules (456 to 458), the inactive look
   // (461), the mode (460) and the picker value (500); the rest as every

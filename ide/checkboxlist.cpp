@@ -16,6 +16,7 @@
 #include "library/convrecords.h"
 #include "platform/fontmetrics.h"
 #include "platform/gdi.h"
+#include "platform/gdibuttons.h"
 #include "platform/gdicolor.h"
 #include "platform/hwnd.h"
 #include "platform/textdraw.h"
@@ -33,6 +34,11 @@ constexpr short kBarHorizontal = 0;
 // The drawn box's side within its cell, and a disabled line's text colour.
 constexpr int32_t kBoxSide = 13, kDialogSpacing = 5;
 constexpr uint32_t kDisabledText = 0x80000011u;
+// The heading button under the box's cell: its line and face colours,
+// and no sort indicator.
+constexpr uint32_t kHeaderLine = 0x80000015u, kHeaderFace = 0x80000033u, kHeadingNoIndicator = 0x400;
+// The program's check picture, and the room after a check icon.
+constexpr int32_t kDefaultCheckIcon = 1642, kIconGap = 5;
 
 }  // namespace
 
@@ -167,7 +173,7 @@ bool tqfCheckBoxList::mouse(HWNDstruct* hwnd, unsigned msg, qkey* k, qpoint* poi
       long hpos = 1;
       WNDgetScrollPos(hwnd, kBarHorizontal, &hpos);
       const int32_t shift = (static_cast<int32_t>(hpos) - 1) * scrollunit(0);
-      const bool inbox = point->h + shift < kBoxCell;
+      const bool inbox = point->h + shift < mIconColumn;
       if (inbox) clickInIcon(n);
       setcline(n, 1, 1, 0);
       if (inbox) clicked(n);
@@ -211,21 +217,43 @@ void tqfCheckBoxList::drawSingleLine(HDCstruct* dc, const qrect& r, int32_t n, b
   const std::string text = n <= lineCnt() ? getLine(n) : std::string();
   if (text.empty()) return;
   const bool enabled = lineIsEnabled(n);
+  const bool checked = isLineSelected(n);
   const GDItextSpecStruct& spec = textspec();
   const FontInfo info = xFONTgetFontInfo(spec.font, spec.style);
   const int32_t fh = info.ascent + info.descent + info.leading;
   GDIsetTextColor(dc, GDIresolveColor(enabled ? spec.colour : kDisabledText));
   GDIdrawText(dc, r.left + kBoxWidth + kTextGap, r.top + (r.bottom - r.top + 1 - fh) / 2,
               reinterpret_cast<const uchar*>(text.data()), static_cast<int16_t>(text.size()), kJstLeft);
-  // The system box in its cell at the left; a check icon's picture is not
-  // drawn here, the system box stands for it.
-  const int32_t side = std::min<int32_t>(kBoxSide, r.bottom - r.top - 1);
-  const int32_t top = r.top + (r.bottom - r.top + 1 - side) / 2;
-  const int32_t left = r.left + (kBoxWidth - side) / 2;
-  qrect box{top, left, top + side - 1, left + side - 1};
-  unsigned long state = isLineSelected(n) ? kThemeStateOn : 0;
-  if (!enabled) state |= kThemeStateInactive;
-  WNDdrawThemeControl(hwnd(), dc, kThemeCheckBox, state, &box);
+  drawcheck(dc, r, checked, enabled);
+}
+
+void tqfCheckBoxList::drawcheck(HDCstruct* dc, const qrect& r, bool checked, bool enabled) {
+  const qrect cell{r.top, r.left, r.bottom, r.left + kBoxWidth - 1};
+  if (mHeader) {
+    // The box's cell over a heading button.
+    qrect button = cell;
+    GDIdrawHeadingButton(dc, &button, kHeaderLine, kHeaderFace, kHeadingNoIndicator);
+  }
+  if (mCheckIcon == 0) {
+    mIconColumn = kBoxCell;
+    const int32_t side = std::min<int32_t>(kBoxSide, r.bottom - r.top - 1);
+    const int32_t top = r.top + (r.bottom - r.top + 1 - side) / 2;
+    const int32_t left = r.left + (kBoxWidth - side) / 2;
+    qrect box{top, left, top + side - 1, left + side - 1};
+    unsigned long state = checked ? kThemeStateOn : 0;
+    if (!enabled) state |= kThemeStateInactive;
+    if (WNDdrawThemeControl(hwnd(), dc, kThemeCheckBox, state, &box) != 0) return;
+  }
+  // The icon's picture in the line's state (the program's check picture
+  // when the theme drew no box), centred in its cell.
+  const int32_t id = mCheckIcon != 0 ? static_cast<int32_t>(mCheckIcon) : kDefaultCheckIcon;
+  qrect bounds{0, 0, 0, 0};
+  tqappfile* const library = getApp(nullptr);
+  if (!GDIdrawManagedPicture(dc, id, bounds, 0, 0, false, false, library, nullptr)) return;
+  const int32_t w = bounds.right - bounds.left + 1;
+  if (mCheckIcon != 0) mIconColumn = w + kIconGap;
+  const qrect place{r.top, r.left, r.bottom, r.left + std::max(w, kBoxWidth) - 1};
+  GDIdrawManagedIcon(dc, id, place, checked ? 1 : 0, !enabled, kJstCentre, kJstCentre, library);
 }
 
 namespace {

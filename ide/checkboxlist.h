@@ -12,6 +12,12 @@
 
 #include "fields/tqfulist.h"
 
+class EXTCompElement;
+class EXTCompItem;
+class fldval;
+class popupProperties;
+class tqitemref;
+
 class tqfCheckBoxList : public tqfUList {
  public:
   static constexpr int32_t kKind = 1066;
@@ -49,6 +55,15 @@ class tqfCheckBoxList : public tqfUList {
   void setcurrent(int32_t n) { setcline(n, 1, 1, 0); }
 
   uint32_t checkicon() const { return mCheckIcon; }
+  // Whether the box's cell is drawn over a heading button.
+  bool header() const { return mHeader; }
+  void setheader(bool on) {
+    mHeader = on;
+    inval(nullptr);
+  }
+  // The width at the left that a click checks in: the system box's cell,
+  // or the check icon's width and a gap (set as the lines are drawn).
+  int32_t iconcolumnwidth() const { return mIconColumn; }
   int16_t enablecolumn() const { return mEnableColumn; }
   // With an enable column, a line is enabled only while that column holds
   // a number other than 0 (a column beyond the list's enables it).
@@ -73,6 +88,59 @@ class tqfCheckBoxList : public tqfUList {
  private:
   // The click event with the line (0: every line).
   void clicked(int32_t n);
+  // A line's check: the system box, or the check icon's picture in the
+  // line's state.
+  void drawcheck(HDCstruct* dc, const qrect& r, bool checked, bool enabled);
   uint32_t mCheckIcon = 0;
   int16_t mEnableColumn = 0;
+  int32_t mIconColumn = kBoxCell;
+  bool mHeader = false;
 };
+
+// The inspector's set list: the constants or bits of an attribute, one
+// line each with its value; a click outside the list or Return writes
+// back the bitwise or of the checked lines' values and closes its pop-up.
+// Its context menu checks or unchecks every line.
+class tqfSetCheckBoxList : public tqfCheckBoxList {
+ public:
+  // The context menu (its title, then its two lines) and its commands.
+  static constexpr int32_t kMenuCheck = 12701, kCmdCheckAll = 1000, kCmdUncheckAll = 1001;
+  tqfSetCheckBoxList(FLDcreateStruct* create, popupProperties* popup);
+  popupProperties* popup() const { return mPopup; }
+  // The pop-up is asked which other lines a check clears first.
+  void aboutToSelectLine(int32_t n, bool state) override;
+  bool mouse(HWNDstruct* hwnd, unsigned msg, qkey* key, qpoint* point, uchar mayRunMethods) override;
+  bool key(HWNDstruct* hwnd, unsigned msg, qkey* key, uchar mayRunMethods) override;
+  intptr_t WndProc(int32_t message, intptr_t wParam, intptr_t lParam) override;
+  using tqfCheckBoxList::WndProc;
+  // Writes the value back and closes the pop-up.
+  virtual void setValue();
+
+ private:
+  popupProperties* mPopup;
+};
+
+// The inspector's event list: the events of an object's component; it
+// writes back a list holding the checked lines' event codes in column 1,
+// or an empty character value when none is checked.
+class tqfEventCheckBoxList : public tqfSetCheckBoxList {
+ public:
+  // The two lines every component's list starts with.
+  static constexpr int32_t kResFirstLines = 15690;
+  using tqfSetCheckBoxList::tqfSetCheckBoxList;
+  void setValue() override;
+  // The events of the object's component (componentevents), the lines
+  // whose codes the current value holds (column 1 of its lines, or the
+  // events a text names) checked. No component: no line.
+  void setObjectEvents(tqfld* field, tqitemref* item, const fldval& current);
+};
+
+// The component whose events an object lists: the field's (one whose
+// component is there), else that of the field a field item names, else
+// that of the window class object an item names; false for none.
+bool componentevents(tqfld* field, tqitemref* item, EXTCompItem*& library, EXTCompElement*& element);
+
+// One constant's line: its name, its value as a value of the group first
+// to last, checked when that shares a bit with value; no line for a
+// number that names no constant.
+void sAddOneToList(short constant, tqfCheckBoxList* list, short first, short last, int32_t value);

@@ -84,6 +84,12 @@ bool inside(tqfld* f, const qpoint* p) {
   return p->v >= r.top && p->v <= r.bottom && p->h >= r.left && p->h <= r.right;
 }
 
+}  // namespace
+
+void pickcolours::ignorenextrelease() { gIgnoreMouseUp = true; }
+
+namespace {
+
 // What a table does with the mouse beyond its array: the release inside
 // picks, outside cancels; the first release after the picker opened is
 // passed over.

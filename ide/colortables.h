@@ -24,6 +24,9 @@ inline constexpr int kCount = 16;
 // colour choices, in cell order.
 uint32_t standard(int n);  // n from 1
 uint32_t systemchoice(int n);
+// A picker opened by a press: the tables pass over the release of that
+// press (a press they take clears it).
+void ignorenextrelease();
 }  // namespace pickcolours
 
 class tqfColorTableExtra : public tqfColorTable {

@@ -172,7 +172,7 @@ namespace {
 // variable pane's tabs and grid; the status bar along the bottom. The
 // command's slots stand in a strip under the entry line.
 struct paneplaces {
-  qrect procs, comms, entry, slots, palette, tabs, grid, status, debug;
+  qrect procs, comms, entry, slots, palette, tabs, grid, strip, status, debug;
 };
 
 paneplaces placesfor(int32_t w, int32_t h, bool methodlist, bool palette, bool debug = false,
@@ -184,7 +184,11 @@ paneplaces placesfor(int32_t w, int32_t h, bool methodlist, bool palette, bool d
   const int32_t debugTop = debug ? statusTop - kPaneGap - debugheight : statusTop;
   p.debug = debug ? qrect{debugTop, 0, statusTop - kPaneGap - 1, right} : qrect{0, 0, -1, -1};
   const int32_t lowerBottom = debugTop - kPaneGap - 1;
-  p.status = qrect{statusTop, 0, bottom, right};
+  // The strip's buttons at the left of the bottom row, the status bar
+  // after them.
+  const int32_t stripRight = tqfMethodEditor::kStripButtons * tqfPaletteButton::kWidth - 1;
+  p.strip = qrect{statusTop, 0, bottom, stripRight};
+  p.status = qrect{statusTop, stripRight + 1 + kPaneGap, bottom, right};
   const int32_t x = methodlist ? listwidth + kPaneGap : 0;
   p.procs = methodlist ? qrect{0, 0, lowerBottom, listwidth - 1} : qrect{0, 0, -1, -1};
   // The lines take what the lower panes leave, at least their own share,
@@ -228,6 +232,16 @@ void tqfMethodEditor::makepanes() {
     FLDcreateStruct c = at(kCommsList, p.comms, kWSvScroll);
     mCommsList = new tqfCommslist(&c, this);
     made(mCommsList, c);
+    if (mCommsList != nullptr) {
+      mCommsList->showcolumns(mShowColumns);
+      mCommsList->setcolumn(mCommentColumn);
+      for (int32_t slot = 0; slot < tqfCommslist::kSlots; ++slot) {
+        int32_t colour = 0, style = 0;
+        CFGgetConfigLong(cfgMethodEditor, kItemSlotColours + slot, colour, mCommsList->slotcolour(slot));
+        CFGgetConfigLong(cfgMethodEditor, kItemSlotStyles + slot, style, mCommsList->slotstyle(slot));
+        mCommsList->setslot(slot, colour, static_cast<uchar>(style));
+      }
+    }
   }
   {
     FLDcreateStruct c = at(kEntry, p.entry, 0);
@@ -274,6 +288,18 @@ void tqfMethodEditor::makepanes() {
     mStatus->setBackgroundFill(0, 0, kWindowBack);
     mStatus->setPaneCount(1, kWidth, 0);
   }
+  for (int32_t i = 0; i < kStripButtons; ++i) {
+    const int32_t number = tqfPaletteButton::kHidden + i;
+    const qrect r{p.strip.top, p.strip.left + i * tqfPaletteButton::kWidth, p.strip.bottom,
+                  p.strip.left + (i + 1) * tqfPaletteButton::kWidth - 1};
+    FLDcreateStruct c = at(number, r, 0);
+    c.border = WNDborderStruct(0);
+    auto action = number == tqfPaletteButton::kPin
+                      ? std::function<void()>([this] { setpalettepinned(!mPalettePinned); })
+                      : std::function<void()>([this, number] { switchpalettemode(static_cast<short>(number), true); });
+    mStripButtons[i] = new tqfPaletteButton(&c, std::move(action));
+    made(mStripButtons[i], c);
+  }
   {
     // The debugger pane, hidden until the debugger shows a method here.
     FLDcreateStruct c = at(tqfDebug::kField, qrect{0, 0, tqfDebug::kHeight - 1, kWidth - 1}, 0);
@@ -316,6 +342,14 @@ void tqfMethodEditor::layout() {
   move(mTabStrip, mShowVariables ? p.tabs : none);
   move(mVarsGrid, mShowVariables ? p.grid : none);
   move(mStatus, p.status);
+  const short mode = palettemode();
+  for (int32_t i = 0; i < kStripButtons; ++i) {
+    tqfPaletteButton* b = mStripButtons[i];
+    if (b == nullptr) continue;
+    move(b, qrect{p.strip.top, p.strip.left + i * tqfPaletteButton::kWidth, p.strip.bottom,
+                  p.strip.left + (i + 1) * tqfPaletteButton::kWidth - 1});
+    b->setpressed(b->fieldnumber() == tqfPaletteButton::kPin ? mPalettePinned : b->fieldnumber() == mode);
+  }
   move(mDebugPane, p.debug);
   if (mDebugPane && mShowDebug) mDebugPane->layout();
   if (mCommsList) mCommsList->setUpScrollRange(1);
@@ -335,6 +369,13 @@ void tqfMethodEditor::showvariables(bool on) {
 }
 
 bool tqfMethodEditor::showTool(long tool, eCMEshowFlag mode) {
+  if (tool == kToolColumns) {
+    if (mCommsList == nullptr) return false;
+    if (mode == kCMEhide || mode == kCMEshow || mode == kCMEtoggle) {
+      mCommsList->showcolumns(mode == kCMEtoggle ? !mCommsList->columnsshown() : mode == kCMEshow);
+    }
+    return mCommsList->columnsshown();
+  }
   const bool* state = tool == kToolMethodList ? &mShowMethodList : tool == kToolVarPane ? &mShowVariables : nullptr;
   if (state == nullptr) return false;
   if (mode == kCMEquery) return *state;
@@ -350,6 +391,16 @@ void tqfMethodEditor::showpalette(bool on) {
   mShowPalette = on;
   mPaletteHiddenReadOnly = false;
   layout();
+}
+
+void tqfMethodEditor::setpalettepinned(bool on) {
+  mPalettePinned = on;
+  if (tqfPaletteButton* pin = stripbutton(tqfPaletteButton::kPin)) pin->setpressed(on);
+}
+
+tqfPaletteButton* tqfMethodEditor::stripbutton(int32_t number) const {
+  const int32_t i = number - tqfPaletteButton::kHidden;
+  return i >= 0 && i < kStripButtons ? mStripButtons[i] : nullptr;
 }
 
 short tqfMethodEditor::palettemode() const {
@@ -1599,6 +1650,11 @@ void tqfMethodEditor::loadlayout() {
   // Nothing stored (0) keeps the panes' own sizes.
   if (height > 0) mDebugHeight = std::clamp<int32_t>(height, kMinPaneSize, kHeight / 2);
   if (width > 0) mListWidth = std::clamp<int32_t>(width, kMinPaneSize, kWidth / 2);
+  int32_t columns = 1, column = 0;
+  CFGgetConfigLong(cfgMethodEditor, kItemColumnsShown, columns, 1);
+  CFGgetConfigLong(cfgMethodEditor, kItemCommentColumn, column, 1);
+  mShowColumns = columns != 0;
+  if (column > tqfCommslist::kNoColumn) mCommentColumn = column;
   int32_t pinned = 0;
   CFGgetConfigLong(cfgMethodEditor, kItemPinnedPalette, pinned, 0);
   mPalettePinned = pinned == kPaletteHidden || pinned == kPaletteEntry || pinned == kPaletteDebugger;
@@ -1613,6 +1669,14 @@ void tqfMethodEditor::storelayout() {
   CFGsetConfigLong(cfgMethodEditor, kItemListWidth, mListWidth);
   CFGsetConfigLong(cfgMethodEditor, kItemPinnedPalette, mPalettePinned ? palettemode() : 0);
   CFGsetConfigLong(cfgMethodEditor, kItemVarsShown, mShowVariables ? 1 : 0);
+  if (mCommsList != nullptr) {
+    CFGsetConfigLong(cfgMethodEditor, kItemColumnsShown, mCommsList->columnsshown() ? 1 : 0);
+    CFGsetConfigLong(cfgMethodEditor, kItemCommentColumn, mCommsList->column());
+    for (int32_t slot = 0; slot < tqfCommslist::kSlots; ++slot) {
+      CFGsetConfigLong(cfgMethodEditor, kItemSlotColours + slot, mCommsList->slotcolour(slot));
+      CFGsetConfigLong(cfgMethodEditor, kItemSlotStyles + slot, mCommsList->slotstyle(slot));
+    }
+  }
   if (mVarsGrid) keepcolumnedges(*mVarsGrid, kItemVarColumns);
   if (mDebugPane && mDebugPane->watchgrid()) keepcolumnedges(*mDebugPane->watchgrid(), tqfWatchGrid::kColumnsItem);
   CFGsave();

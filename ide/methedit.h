@@ -323,7 +323,8 @@ class tqfMethodEditor : public tqfMmenumod, public methpaneowner {
   enum : short { kPaletteDefault = 0, kPaletteHidden = 100, kPaletteEntry = 101, kPaletteDebugger = 102 };
   short palettemode() const;
   void switchpalettemode(short mode, bool force);
-  void setpalettepinned(bool on) { mPalettePinned = on; }
+  // Pinned or not; the strip's pin follows.
+  void setpalettepinned(bool on);
   bool palettepinned() const { return mPalettePinned; }
   // The variable pane (its tab strip and grid), shown or hidden; the
   // debugger's command 3592 toggles it.
@@ -331,8 +332,9 @@ class tqfMethodEditor : public tqfMmenumod, public methpaneowner {
   bool variablesshown() const { return mShowVariables; }
   // How showTool treats a tool: hidden, shown, turned over or asked.
   enum eCMEshowFlag { kCMEhide = 0, kCMEshow = 1, kCMEtoggle = 2, kCMEquery = 3 };
-  // The tools showTool knows: the method list and the variable pane.
-  static constexpr long kToolMethodList = 81, kToolVarPane = 9991;
+  // The tools showTool knows: the command list's column display, the
+  // method list and the variable pane.
+  static constexpr long kToolColumns = 3, kToolMethodList = 81, kToolVarPane = 9991;
   // Shows, hides, turns over or asks about a tool; answers its state
   // after, false for a tool this editor does not have.
   bool showTool(long tool, eCMEshowFlag mode);
@@ -349,6 +351,12 @@ class tqfMethodEditor : public tqfMmenumod, public methpaneowner {
                            kItemVarColumns = 1020, kItemVarsShown = 1001;
   // The pinned palette (1101): its mode, 0 when not pinned.
   static constexpr int32_t kItemPinnedPalette = 1101;
+  // The command list's column display (1000, on by default) and its
+  // comment column (1005, taken only above 20).
+  static constexpr int32_t kItemColumnsShown = 1000, kItemCommentColumn = 1005;
+  // The command list's seven colour slots (1050 on) and their styles (1070
+  // on), each the list's own value by default.
+  static constexpr int32_t kItemSlotColours = 1050, kItemSlotStyles = 1070;
   void loadlayout();
   void storelayout();
   int32_t listwidth() const { return mListWidth; }
@@ -376,6 +384,10 @@ class tqfMethodEditor : public tqfMmenumod, public methpaneowner {
   tqfCommslist* commslist() const { return mCommsList; }
   tqfMethEntry* entry() const { return mEntry; }
   tqfMethPalette* palette() const { return mPalette; }
+  // The bottom strip's buttons: the three modes and the pin, left of the
+  // status bar; one by its number (100 to 103), else null.
+  static constexpr int32_t kStripButtons = 4;
+  tqfPaletteButton* stripbutton(int32_t number) const;
   tqfVarsGrid* varsgrid() const { return mVarsGrid; }
   tqfMmodTabStrip* tabstrip() const { return mTabStrip; }
   tqfVarCellEdit* celledit() const { return mCellEdit; }
@@ -563,6 +575,7 @@ class tqfMethodEditor : public tqfMmenumod, public methpaneowner {
   tqfVarsGrid* mVarsGrid = nullptr;
   tqfVarCellEdit* mCellEdit = nullptr;
   tqfStatusbar* mStatus = nullptr;
+  tqfPaletteButton* mStripButtons[kStripButtons] = {};
   tqfDebug* mDebugPane = nullptr;
   bool mShowDebug = false;
   superinst* mDebugInstance = nullptr;
@@ -581,6 +594,10 @@ class tqfMethodEditor : public tqfMmenumod, public methpaneowner {
   bool mShowPalette = true;
   bool mPalettePinned = false;
   short mPinnedMode = 0;  // the pinned mode read as the editor opened
+  // The command list's column display and comment column read as the
+  // editor opened.
+  bool mShowColumns = true;
+  int32_t mCommentColumn = tqfCommslist::kNoColumn;
   bool mShowVariables = true;
   // The variable whose type the palette offers (0: none).
   int32_t mTypeTarget = 0;

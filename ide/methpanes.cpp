@@ -18,6 +18,7 @@
 #include "engine/method/sqcinfo.h"
 #include "engine/method/sqctype.h"
 #include "engine/method/sqstr.h"
+#include "fields/complexvals.h"
 #include "fields/fldhelps.h"
 #include "platform/fontmetrics.h"
 #include "platform/fonts.h"
@@ -32,7 +33,6 @@ namespace {
 constexpr uchar kEscape = 27;
 constexpr uchar kIndentCode = 3;
 constexpr size_t kPrefixLength = 6;  // escape, code, 32-bit pixels
-constexpr uchar kStyleBold = 1;
 // The colour index of the runs after which the comment column starts.
 constexpr uchar kCommentRun = 2;
 // The colour index of strings (slot 5).
@@ -44,8 +44,11 @@ constexpr uint32_t kGreyText = 0x80000011;
 // (hilited rows keep one colour) and style; x moves past what was drawn.
 // The list's text is started in its plain style: only a run of another
 // style switches the font, and back after it.
+// An in-line comment (a comment run after the line's start) starts at
+// commentx when that is at least 3 pixels on (0: no comment column).
 void drawruns(HDCstruct* dc, const GDItextSpecStruct& base, int32_t& x, int32_t top, const std::string& text,
-              const std::string& runs, uint32_t plain, bool colours) {
+              const std::string& runs, uint32_t plain, bool colours, int32_t commentx, const tqfCommslist& list) {
+  constexpr int32_t kLeastColumnStep = 3;
   const auto parts = sqstrs::chromaruns(reinterpret_cast<const uchar*>(runs.data()), static_cast<int32_t>(runs.size()),
                                         static_cast<int32_t>(text.size()));
   size_t at = 0;
@@ -53,14 +56,16 @@ void drawruns(HDCstruct* dc, const GDItextSpecStruct& base, int32_t& x, int32_t 
   auto draw = [&](size_t from, size_t to, uchar cls) {
     if (to <= from) return;
     uint32_t colour = plain;
-    bool bold = false;
+    uchar styled = 0;
     if (cls >= 1 && cls <= tqfCommslist::kSlots) {
-      bold = (tqfCommslist::kSlotStyles[cls - 1] & kStyleBold) != 0 && !(base.style & kStyleBold);
-      if (colours) colour = tqfCommslist::kSlotColours[cls - 1];
+      styled = static_cast<uchar>(list.slotstyle(cls - 1) & ~base.style);
+      const int32_t own = list.slotcolour(cls - 1);
+      if (colours && own != tqfCommslist::kListColour) colour = static_cast<uint32_t>(own);
     }
     GDItextSpecStruct spec = base;
+    const bool bold = styled != 0;  // another style: its font for the run
     if (bold) {
-      spec.style |= kStyleBold;
+      spec.style |= styled;
       GDIstartText(dc, &spec);
       shown = plain + 1;
     }
@@ -85,6 +90,7 @@ void drawruns(HDCstruct* dc, const GDItextSpecStruct& base, int32_t& x, int32_t 
   for (const sqstrs::chromarun& r : parts) {
     const auto from = static_cast<size_t>(std::max(0, r.start - 1));
     if (from > at) draw(at, std::min(from, text.size()), 0);
+    if (r.cls == kCommentRun && from > 0 && commentx > 0 && commentx >= x + kLeastColumnStep) x = commentx;
     const size_t to = std::min(text.size(), from + static_cast<size_t>(r.length));
     draw(std::max(from, at), to, r.cls);
     at = std::max(at, to);
@@ -379,13 +385,70 @@ void tqfCommslist::drawSingleLine(HDCstruct* dc, const qrect& r, int32_t line, b
     uint32_t plain = spec.colour;
     if (shown.greyed || mReadOnlyList) plain = kGreyText;
     if (hilite) plain = hiliteTextColor();
-    drawruns(dc, spec, x, top, text, shown.runs, plain, !hilite && !shown.greyed && !mReadOnlyList);
+    const int32_t commentx = mShowColumns && mColumn > kNoColumn ? r.left + mColumn : 0;
+    drawruns(dc, spec, x, top, text, shown.runs, plain, !hilite && !shown.greyed && !mReadOnlyList, commentx, *this);
   }
   drawmark(dc, r, markof(line));
   if (line == curLine() && hasfocus()) {
     qrect f = r;
     drawFocusRect(hwnd(), dc, &f, 1);
   }
+  // The column's marker over the first row shown, while the rows are not
+  // scrolled sideways (with no column it would cover the first row's text:
+  // the top rows at the text's start still take the drag); the line being
+  // dragged across every row.
+  int32_t first = 0, last = 0;
+  getVisRange(first, last);
+  if (mShowColumns && mColumn > kNoColumn && line == first && r.left <= 0) drawColumnTrack(dc, r);
+  if (mDragging) theme::line(dc, mDragX, r.top, mDragX, r.bottom, theme::kMark);
+}
+
+void tqfCommslist::drawColumnTrack(HDCstruct* dc, const qrect& r) {
+  // A tab 9 pixels wide hanging from the top: its face, a light left edge
+  // and a dark right one.
+  const int32_t x = r.left + mColumn, top = r.top;
+  constexpr uint32_t kLight = 0xFFFFFF;
+  theme::fill(dc, qrect{top, x, top + kTrackBody - 1, x + kTrackWidth - 1}, theme::kFace);
+  for (int32_t i = 0; i < kTrackPoint; ++i)
+    theme::line(dc, x + i + 1, top + kTrackBody + i, x + kTrackWidth - 2 - i, top + kTrackBody + i, theme::kFace);
+  theme::line(dc, x, top, x, top + kTrackBody - 1, kLight);
+  theme::line(dc, x + kTrackWidth - 1, top, x + kTrackWidth - 1, top + kTrackBody - 1, theme::kEdge);
+  theme::line(dc, x, top + kTrackBody - 1, x + kTrackWidth / 2, top + kTrackBody + kTrackPoint - 1, kLight);
+  theme::line(dc, x + kTrackWidth - 1, top + kTrackBody - 1, x + kTrackWidth / 2, top + kTrackBody + kTrackPoint - 1,
+              theme::kEdge);
+}
+
+bool tqfCommslist::ongrab(const qpoint& p) const {
+  return mShowColumns && p.v >= 0 && p.v < kGrabHeight && p.h >= mColumn && p.h <= mColumn + kGrabWidth;
+}
+
+bool tqfCommslist::mouse(HWNDstruct* hwnd, unsigned msg, qkey* k, qpoint* point, uchar mayRunMethods) {
+  if (point != nullptr && hwnd == this->hwnd()) {
+    if (msg == kWMlButtonDown && ongrab(*point)) {
+      // The column is dragged: a line follows the mouse until it lets go.
+      mDragging = true;
+      mDragX = mColumn + kDragOffset;
+      WNDsetCapture(hwnd, kCaptureMouse);
+      inval(nullptr);
+      return true;
+    }
+    if (mDragging && msg == kWMmouseMove) {
+      mDragX = point->h;
+      inval(nullptr);
+      return true;
+    }
+    if (mDragging && msg == kWMlButtonUp) {
+      mDragging = false;
+      WNDreleaseCapture(kCaptureMouse);
+      if (point->h != mColumn + kDragOffset) {
+        const int32_t at = point->h - kDragOffset;
+        mColumn = at < kLeastColumn ? kNoColumn : at;
+      }
+      inval(nullptr);
+      return true;
+    }
+  }
+  return tqfMethList::mouse(hwnd, msg, k, point, mayRunMethods);
 }
 
 void tqfCommslist::drawmark(HDCstruct* dc, const qrect& r, uint16_t mark) {
@@ -414,6 +477,134 @@ void tqfCommslist::drawmark(HDCstruct* dc, const qrect& r, uint16_t mark) {
   theme::fill(dc, qrect{static_cast<int16_t>(cy - 1), static_cast<int16_t>(r.left + 1), static_cast<int16_t>(cy + 1),
                         static_cast<int16_t>(cx - 4)},
               arrow);
+}
+
+// ---------------------------------------------------------------- the slots' notation
+
+namespace {
+
+// The attributes' slots: 870 to 874 the colours and 875 to 879 the styles
+// of these slots, in this order.
+constexpr short kAttFirstSlotColour = 870, kAttFirstSlotStyle = 875, kAttLastSlotStyle = 879;
+constexpr int32_t kAttSlots[] = {1, 4, 0, 5, 2};
+// The text styles' constants; a colour this near the window's background
+// on each of red, green and blue would not show.
+constexpr short kFirstStyleConstant = 160, kLastStyleConstant = 163;
+constexpr int32_t kLeastContrast = 15;
+constexpr uint32_t kWindowBackground = 0x80000005;
+
+bool nearbackground(int32_t colour) {
+  const uint32_t back = GDIresolveColor(kWindowBackground);
+  const auto c = static_cast<uint32_t>(colour);
+  for (int shift : {0, 8, 16})
+    if (std::abs(static_cast<int32_t>((c >> shift) & 0xFF) - static_cast<int32_t>((back >> shift) & 0xFF)) >
+        kLeastContrast)
+      return false;
+  return true;
+}
+
+}  // namespace
+
+void tqfCommslist::setslot(int32_t slot, int32_t colour, uchar style) {
+  if (slot < 0 || slot >= kSlots) return;
+  mColours[static_cast<size_t>(slot)] = colour;
+  mStyles[static_cast<size_t>(slot)] = style;
+  inval(nullptr);
+}
+
+bool tqfCommslist::udAttrib(tqitemref* item, short attribute, short operation, short subItem, valpasstype& params,
+                            fldval& result) {
+  if (subItem != 0 || attribute < kAttFirstSlotColour || attribute > kAttLastSlotStyle)
+    return tqfMethList::udAttrib(item, attribute, operation, subItem, params, result);
+  const bool style = attribute >= kAttFirstSlotStyle;
+  const auto slot = static_cast<size_t>(kAttSlots[attribute - (style ? kAttFirstSlotStyle : kAttFirstSlotColour)]);
+  if (operation == kOpGet) {
+    if (style) result.setconstant(kFirstStyleConstant, kLastStyleConstant, mStyles[slot]);
+    else result.setlong(mColours[slot]);
+    return true;
+  }
+  if (operation == kOpCanAssign) {
+    result.setlong(1);
+    return true;
+  }
+  if (operation != kOpAssign) return tqfMethList::udAttrib(item, attribute, operation, subItem, params, result);
+  int32_t value = 0;
+  cplx::paramlong(item, params, 1, value);
+  result.setlong(1);
+  if (style) {
+    if (mStyles[slot] == static_cast<uchar>(value)) return true;
+    mStyles[slot] = static_cast<uchar>(value);
+  } else {
+    if (mColours[slot] == value) return true;
+    // A colour that would not show on the background is refused.
+    if (value >= 0 && nearbackground(value)) {
+      result.setlong(0);
+      return true;
+    }
+    mColours[slot] = value;
+  }
+  inval(nullptr);
+  return true;
+}
+
+// ---------------------------------------------------------------- the bottom strip
+
+tqfPaletteButton::tqfPaletteButton(FLDcreateStruct* create, std::function<void()> action)
+    : tqfld(kKind, create), mAction(std::move(action)) {}
+
+void tqfPaletteButton::setpressed(bool on) {
+  if (on == mPressed) return;
+  mPressed = on;
+  inval(nullptr);
+}
+
+void tqfPaletteButton::drawglyph(HDCstruct* dc, const qrect& r) const {
+  // Drawn in a 12 pixel square in the middle of the button: the hidden
+  // palette an empty pane, the command palette a pane of lines, the
+  // debugger a breakpoint's disc, the pin a ring that is filled while
+  // pinned.
+  constexpr int32_t kSide = 12;
+  constexpr uint32_t kInk = 0x303030, kBreak = 0x0000C0;  // 0x00BBGGRR
+  const int32_t left = (r.left + r.right + 1 - kSide) / 2, top = (r.top + r.bottom + 1 - kSide) / 2;
+  const qrect g{top, left, top + kSide - 1, left + kSide - 1};
+  switch (fieldnumber()) {
+    case kHidden:
+      theme::frame(dc, qrect{g.top + 2, g.left, g.bottom - 1, g.right}, kInk);
+      break;
+    case kEntry:
+      theme::frame(dc, qrect{g.top + 2, g.left, g.bottom - 1, g.right}, kInk);
+      for (int32_t y = g.top + 4; y <= g.bottom - 3; y += 2) theme::line(dc, g.left + 2, y, g.right - 2, y, kInk);
+      break;
+    case kDebugger:
+      theme::fillEllipse(dc, qrect{g.top + 1, g.left + 1, g.bottom - 1, g.right - 1}, kBreak);
+      break;
+    default:
+      if (mPressed) theme::fillEllipse(dc, qrect{g.top + 2, g.left + 2, g.bottom - 2, g.right - 2}, kInk);
+      else theme::frameEllipse(dc, qrect{g.top + 2, g.left + 2, g.bottom - 2, g.right - 2}, kInk);
+      break;
+  }
+}
+
+bool tqfPaletteButton::paint(HWNDstruct* hwnd, WNDpaintStruct* ps) {
+  if (ps == nullptr || ps->dc == nullptr) return true;
+  qrect box{};
+  WNDgetClientRect(hwnd, &box);
+  theme::button b;
+  b.kind = theme::kBevel;
+  b.state = mPressed ? theme::kPressed : theme::kActive;
+  b.value = mPressed ? 1 : 0;
+  theme::drawButton(ps->dc, box, b);
+  drawglyph(ps->dc, theme::buttonContent(box, b));
+  return true;
+}
+
+bool tqfPaletteButton::mouse(HWNDstruct* hwnd, unsigned msg, qkey* k, qpoint* point, uchar mayRunMethods) {
+  if (msg == kWMlButtonUp && hwnd == this->hwnd() && isActive()) {
+    if (mAction) mAction();
+    return true;
+  }
+  if (msg == kWMlButtonDown || msg == kWMlButtonDblClk) return true;
+  return tqfld::mouse(hwnd, msg, k, point, mayRunMethods);
 }
 
 // ---------------------------------------------------------------- the entry line
@@ -689,6 +880,27 @@ uint32_t tqfVarsGrid::WndProc(HWNDstruct* h, unsigned msg, unsigned long wParam,
   return 0;
 }
 
+void tqfVarsGrid::setdroprow(int32_t row) {
+  if (row == mDropRow) return;
+  mDropRow = row;
+  inval(nullptr);
+}
+
+bool tqfVarsGrid::dragscroll(const qpoint& at) {
+  if (!haswindow()) return false;
+  qrect client;
+  WNDgetClientRect(hwnd(), &client);
+  // Below the heading row the rows scroll; a drag within the zone above
+  // their first row or at the bottom edge moves them a row.
+  const int32_t rowsTop = client.top + kHeadingRows * rowHeight;
+  const long before = getScrollPos(1);
+  if (at.v >= rowsTop && at.v < rowsTop + kDragScrollZone && before > 0)
+    scroll(hwnd(), kWMvScroll, kSBlineUp, 0, 0);
+  else if (at.v > client.bottom - kDragScrollZone && at.v <= client.bottom)
+    scroll(hwnd(), kWMvScroll, kSBlineDown, 0, 0);
+  return getScrollPos(1) != before;
+}
+
 void tqfVarsGrid::paintCell(HDCstruct* dc, qrect* cellrect, int32_t row, int32_t column, uchar isCurrent) {
   // The grid's cell rectangles reach the next cell's edge; the lines take
   // the last pixels.
@@ -703,6 +915,8 @@ void tqfVarsGrid::paintCell(HDCstruct* dc, qrect* cellrect, int32_t row, int32_t
   const FontInfo info = xFONTgetFontInfo(spec.font, spec.style);
   const int32_t fh = info.ascent + info.descent + info.leading;
   GDItextSpecStruct s = spec;
+  // The number of the row a dragged parameter would go to, in bold.
+  if (row == mDropRow && column == kColNumber) s.style |= kStyleBold;
   GDIstartText(dc, &s);
   GDIsetTextColor(dc, GDIresolveColor(inherited ? tqfProcslist::kInheritedColour : spec.colour));
   GDIdrawText(dc, r.left + kTextMargin, r.top + (inside.bottom - r.top + 1 - fh) / 2,

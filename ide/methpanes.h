@@ -9,6 +9,8 @@
 // Each pane tells its editor what the user did through methpaneowner, at
 // once and on the main thread: the editor is the window's top field.
 
+#include <algorithm>
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -156,6 +158,8 @@ class tqfCommslist : public tqfMethList {
   static constexpr uint32_t kSlotColours[kSlots] = {0x000000, 0x0000FF, 0x008000, 0x800000, 0x006699, 0x000080,
                                                     0x808080};
   static constexpr uchar kSlotStyles[kSlots] = {0, 0, 1, 0, 0, 0, 0};
+  // A slot's colour that stands for the list's text colour.
+  static constexpr int32_t kListColour = -1;
   static constexpr int32_t kIndentStep = 16;  // pixels per block level
   static constexpr int32_t kIconMargin = 20;  // the debugger icons' margin
   static constexpr size_t kCutText = 249;     // a line text is cut to this
@@ -189,6 +193,38 @@ class tqfCommslist : public tqfMethList {
   // The debugger's marks of the lines (flags of dbgpane.h; index 0 is
   // line 1), drawn in the icon margin.
   void setmarks(std::vector<uint16_t> marks) { mMarks = std::move(marks); }
+  // The slots' colours (kListColour: the list's own) and styles, from
+  // the defaults above; the notation's 870 to 874 are the colours and 875
+  // to 879 the styles of slots 1, 4, 0, 5 and 2, a colour too near the
+  // window's background refused.
+  int32_t slotcolour(int32_t slot) const { return mColours[static_cast<size_t>(slot)]; }
+  uchar slotstyle(int32_t slot) const { return mStyles[static_cast<size_t>(slot)]; }
+  void setslot(int32_t slot, int32_t colour, uchar style);
+  bool udAttrib(tqitemref* item, short attribute, short operation, short subItem, valpasstype& params,
+                fldval& result) override;
+  // The comment column: while the column display is on, in-line comments
+  // start this many pixels from the list's left edge, less the icon
+  // margin (kNoColumn: no column).
+  static constexpr int32_t kNoColumn = 20;
+  int32_t column() const { return mColumn; }
+  void setcolumn(int32_t pixels) {
+    mColumn = std::max(pixels, kNoColumn);
+    inval(nullptr);
+  }
+  bool columnsshown() const { return mShowColumns; }
+  void showcolumns(bool on) {
+    mShowColumns = on;
+    inval(nullptr);
+  }
+  // The column's marker: a tab at the top of the list at the column (none
+  // drawn with no column). A press on it (the top rows from the column to
+  // a little right of it) drags the column; it goes where the mouse lets
+  // go, to no column left of kLeastColumn.
+  static constexpr int32_t kTrackWidth = 9, kTrackBody = 5, kTrackPoint = 4, kGrabHeight = 10, kGrabWidth = 5,
+                           kDragOffset = 4, kLeastColumn = 30;
+  bool ongrab(const qpoint& p) const;
+  bool dragging() const { return mDragging; }
+  bool mouse(HWNDstruct* hwnd, unsigned msg, qkey* key, qpoint* point, uchar mayRunMethods) override;
   static void drawmark(HDCstruct* dc, const qrect& r, uint16_t mark);
   uint16_t markof(int32_t line) const {
     return line >= 1 && line <= static_cast<int32_t>(mMarks.size()) ? mMarks[static_cast<size_t>(line - 1)] : 0;
@@ -196,11 +232,22 @@ class tqfCommslist : public tqfMethList {
 
  protected:
   void drawSingleLine(HDCstruct* dc, const qrect& r, int32_t line, bool hilite) override;
+  void drawColumnTrack(HDCstruct* dc, const qrect& r);
 
  private:
   std::vector<row> mRows;
   std::vector<uint16_t> mMarks;
   bool mReadOnlyList = false;
+  int32_t mColumn = kNoColumn;
+  bool mShowColumns = true;
+  std::array<int32_t, kSlots> mColours{static_cast<int32_t>(kSlotColours[0]), static_cast<int32_t>(kSlotColours[1]),
+                                       static_cast<int32_t>(kSlotColours[2]), static_cast<int32_t>(kSlotColours[3]),
+                                       static_cast<int32_t>(kSlotColours[4]), static_cast<int32_t>(kSlotColours[5]),
+                                       static_cast<int32_t>(kSlotColours[6])};
+  std::array<uchar, kSlots> mStyles{kSlotStyles[0], kSlotStyles[1], kSlotStyles[2], kSlotStyles[3],
+                                    kSlotStyles[4], kSlotStyles[5], kSlotStyles[6]};
+  bool mDragging = false;
+  int32_t mDragX = 0;
 };
 
 // The entry line: Return hands its text to the editor, Escape gives it up.
@@ -252,6 +299,29 @@ class tqfMethPalette : public tqfMethList {
 
  private:
   bool mNames = false;
+};
+
+// A button of the method editor's bottom strip: the palette's modes
+// (hidden, the command palette, the debugger pane), each pressed while it
+// is the mode, and the pin that keeps the mode, pressed while pinned. A
+// click runs its action.
+class tqfPaletteButton : public tqfld {
+ public:
+  static constexpr int32_t kKind = 22310;
+  // The strip's buttons: the modes' numbers are the modes; the pin.
+  enum : int32_t { kHidden = 100, kEntry = 101, kDebugger = 102, kPin = 103 };
+  static constexpr int32_t kWidth = 24;
+  tqfPaletteButton(FLDcreateStruct* create, std::function<void()> action);
+  bool pressed() const { return mPressed; }
+  void setpressed(bool on);
+  bool paint(HWNDstruct* hwnd, WNDpaintStruct* ps) override;
+  bool mouse(HWNDstruct* hwnd, unsigned msg, qkey* key, qpoint* point, uchar mayRunMethods) override;
+
+ private:
+  // What the button shows (the pin's follows its state).
+  void drawglyph(HDCstruct* dc, const qrect& r) const;
+  std::function<void()> mAction;
+  bool mPressed = false;
 };
 
 // The scope tab strip of the variable pane.
@@ -308,10 +378,20 @@ class tqfVarsGrid : public tqfStringGrid {
   // to the field it is dropped in: in single quotes with Control, the
   // separator after it with Shift.
   std::string dragtext(const std::string& name) const;
+  // The row a dragged parameter would go to, its number cell drawn bold
+  // while the drag hovers there (0: none).
+  void setdroprow(int32_t row);
+  int32_t droprow() const { return mDropRow; }
+  // A drag at a point of the grid near its top or bottom edge scrolls it
+  // a row that way; whether it scrolled.
+  bool dragscroll(const qpoint& at);
+  // How near an edge a drag scrolls.
+  static constexpr int32_t kDragScrollZone = 8;
 
  private:
   methpaneowner* mOwner;
   std::vector<bool> mInherited;  // by grid row
+  int32_t mDropRow = 0;
   // The variable's row a press may drag (0: none), where it was pressed,
   // and whether it is being dragged.
   int32_t mDragRow = 0;

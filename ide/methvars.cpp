@@ -576,11 +576,23 @@ void tqfMethodEditor::paneDragOver(tqfld* pane, int32_t row, const qpoint& scree
   qpoint at;
   const bool movable = !mReadOnly && mScope != kScopeTask && index >= 1 && index <= variablecount();
   mTabStrip->showdragtab(movable && pointon(mTabStrip, screen, at) ? mTabStrip->tabat(at) : 0, mTab);
+  // Over another parameter's row: its number shows where the parameter
+  // would go, and at the grid's edge the rows scroll.
+  int32_t target = 0;
+  if (movable && mParams && pointon(mVarsGrid, screen, at)) {
+    mVarsGrid->dragscroll(at);
+    int32_t column = 0, onto = 0;
+    if (mVarsGrid->findCell(&at, &column, &onto) && onto - tqfVarsGrid::kHeadingRows >= 1 &&
+        onto - tqfVarsGrid::kHeadingRows <= variablecount() && onto != row)
+      target = onto;
+  }
+  mVarsGrid->setdroprow(target);
 }
 
 void tqfMethodEditor::paneDrop(tqfld* pane, int32_t row, const qpoint& screen) {
   const int32_t index = row - tqfVarsGrid::kHeadingRows;
   if (mTabStrip != nullptr) mTabStrip->showdragtab(0, mTab);
+  if (mVarsGrid != nullptr) mVarsGrid->setdroprow(0);
   if (pane != mVarsGrid || mReadOnly || index < 1 || index > variablecount()) return;
   qpoint at;
   // Into a slot's field: the name where its caret is.

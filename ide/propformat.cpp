@@ -48,29 +48,21 @@ const std::vector<std::string>& insertionsfor(short attribute, int32_t mode) {
   return none;
 }
 
-// The list of formats: a line made current by the mouse or the keys goes
-// to the editor.
-class formatlistfield : public tqfListField {
- public:
-  formatlistfield(FLDcreateStruct* create, std::function<void(int32_t)> chosen)
-      : tqfListField(tqfListField::kKind, create), mChosen(std::move(chosen)) {}
-  bool mouse(HWNDstruct* hwnd, unsigned msg, qkey* key, qpoint* point, uchar mayRunMethods) override {
-    const bool taken = tqfListField::mouse(hwnd, msg, key, point, mayRunMethods);
-    if (msg == kWMlButtonUp && curLine() > 0) mChosen(curLine());
-    return taken;
-  }
-  bool key(HWNDstruct* hwnd, unsigned msg, qkey* key, uchar mayRunMethods) override {
-    const int32_t before = curLine();
-    const bool taken = tqfListField::key(hwnd, msg, key, mayRunMethods);
-    if (curLine() != before && curLine() > 0) mChosen(curLine());
-    return taken;
-  }
-
- private:
-  std::function<void(int32_t)> mChosen;
-};
-
 }  // namespace
+
+bool tqfChoiceList::mouse(HWNDstruct* hwnd, unsigned msg, qkey* key, qpoint* point, uchar mayRunMethods) {
+  const bool taken = tqfListField::mouse(hwnd, msg, key, point, mayRunMethods);
+  if (msg == kWMlButtonUp && curLine() > 0) mChosen(curLine());
+  if (msg == kWMlButtonDblClk && curLine() > 0 && mTwice) mTwice(curLine());
+  return taken;
+}
+
+bool tqfChoiceList::key(HWNDstruct* hwnd, unsigned msg, qkey* key, uchar mayRunMethods) {
+  const int32_t before = curLine();
+  const bool taken = tqfListField::key(hwnd, msg, key, mayRunMethods);
+  if (curLine() != before && curLine() > 0) mChosen(curLine());
+  return taken;
+}
 
 tqfFormatting::tqfFormatting(short attribute, int32_t mode, tqappfile* library, const std::string& value,
                              const qpoint& at)
@@ -85,7 +77,7 @@ tqfFormatting::tqfFormatting(short attribute, int32_t mode, tqappfile* library, 
     FLDcreateStruct l = idedialog::child(this, kList, tqfListField::kKind, kListPlace, 2);
     l.style |= kWSvScroll;
     mList = static_cast<tqfListField*>(
-        idedialog::place(new formatlistfield(&l, [this](int32_t n) { choose(n); }), l));
+        idedialog::place(new tqfChoiceList(&l, [this](int32_t n) { choose(n); }), l));
     for (size_t i = 0; i < mInsertions.size() && kFirstInsert + static_cast<int32_t>(i) <= kLastInsert; ++i) {
       const int32_t left = kInsertLeft + static_cast<int32_t>(i) * (kInsertWidth + kInsertGap);
       FLDcreateStruct b = idedialog::child(this, kFirstInsert + static_cast<int32_t>(i), tqfPush::kKind,

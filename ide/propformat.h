@@ -10,11 +10,28 @@
 #include <string>
 #include <vector>
 
+#include <functional>
+
+#include "fields/tqflistfield.h"
 #include "fields/tqwfld.h"
 
 class tqappfile;
 class tqfEdit;
-class tqfListField;
+
+// A list of choices in an editor window: a line made current by the mouse
+// or the keys goes to chosen, a double-click's line to twice as well.
+class tqfChoiceList : public tqfListField {
+ public:
+  tqfChoiceList(FLDcreateStruct* create, std::function<void(int32_t)> chosen,
+                std::function<void(int32_t)> twice = nullptr)
+      : tqfListField(tqfListField::kKind, create), mChosen(std::move(chosen)), mTwice(std::move(twice)) {}
+  bool mouse(HWNDstruct* hwnd, unsigned msg, qkey* key, qpoint* point, uchar mayRunMethods) override;
+  bool key(HWNDstruct* hwnd, unsigned msg, qkey* key, uchar mayRunMethods) override;
+
+ private:
+  std::function<void(int32_t)> mChosen;
+  std::function<void(int32_t)> mTwice;
+};
 
 class tqfFormatting : public tqwfld {
  public:

@@ -25,6 +25,8 @@
 #include "engine/notation/tqitemref.h"
 #include "engine/notation/valpass.h"
 #include "fields/fldhelps.h"
+#include "fields/tqfextcomp.h"
+#include "ide/checkboxlist.h"
 #include "ide/classbrowser.h"
 #include "ide/compstore.h"
 #include "ide/designsel.h"
@@ -35,6 +37,7 @@
 #include "ide/multilinebox.h"
 #include "ide/selecticon.h"
 #include "engine/notation/attcodes.h"
+#include "ide/propbrowser.h"
 #include "ide/propedit.h"
 #include "ide/propformat.h"
 #include "ide/proppickers.h"
@@ -53,6 +56,7 @@
 #include "platform/screen.h"
 #include "platform/tqwnd.h"
 #include "platform/wndtheme.h"
+#include "plugins/compmanager.h"
 #include "windows/ownwindow.h"
 #include "windows/wrprops.h"
 
@@ -170,6 +174,18 @@ tqitemref* attitem(const tqfPropertyInspector::object& o, short n) {
 
 std::string valuetext(fldval& v) {
   if (v.isnull()) return {};
+  if (v.gettype() == kList) {
+    // A list of codes (a component field's events): its first column's
+    // numbers.
+    std::string codes;
+    lsttype* list = v.getlist(0, 0, 0);
+    for (int32_t line = 1; list != nullptr && line <= list->linecnt(); ++line) {
+      fldval cell;
+      list->getcval(line, 1, kInteger, 0, cell);
+      codes += (codes.empty() ? "" : ",") + std::to_string(cell.getlong());
+    }
+    return codes;
+  }
   str255 t;
   v.getchar(t, 0);
   return idedialog::platform(t);
@@ -432,7 +448,8 @@ void tqfPropertyInspector::rebuild() {
         everyone = getvalue(o, n, v);
         if (everyone && o == 0) p.type = v.gettype();
       }
-      if (!everyone || p.type == 0 || p.type == kList || p.type == kRow || p.type == kItemref || p.type == kBinary ||
+      // A list shows only as the events it holds.
+      if (!everyone || p.type == 0 || (p.type == kList && n != kAttEvents) || p.type == kRow || p.type == kItemref || p.type == kBinary ||
           p.type == kPicture)
         continue;
       mLines.push_back(std::move(p));
@@ -751,6 +768,36 @@ void tqfPropertyInspector::editcurrent() {
     new tqfFormatting(p.anum, kind, mObjects[0].library, p.value, qpoint{cell.bottom + 1, cell.left});
     return;
   }
+  tqitemref* const shown = mObjects.empty() ? nullptr : mObjects[0].item->getitemref(0, 1);
+  auto* const component = dynamic_cast<tqfBaseExtcomp*>(shown != nullptr ? FLDfieldOfItem(shown) : nullptr);
+  // Only a component's object lists events (the same number is a remote
+  // form's setting).
+  EXTCompItem* library = nullptr;
+  EXTCompElement* element = nullptr;
+  const bool events = p.anum == kAttEvents && componentevents(component, shown, library, element);
+  if (short first = 0, last = 0;
+      (events || setlistrange(p.anum, first, last)) && p.assignable && shown != nullptr && list->haswindow()) {
+    // Sets of constants or bits, and a component's events, are checked in
+    // a list under the line as wide as the rest of the inspector's list.
+    const qrect cell = list->valuecellonscreen(list->current());
+    qrect whole{};
+    WNDgetWindowRect(list->hwnd(), &whole);
+    const qpoint at{cell.bottom + 1, cell.left};
+    const int32_t width = whole.right - cell.left + 4;
+    fldval value;
+    if (!getvalue(0, p.anum, value)) value.setlong(0);
+    if (events) {
+      new popupProperties(p.anum, at, width, component, shown, value);
+    } else if (first == popupPropDropStyle::kFirst) {
+      // A component's field takes only "any field".
+      if (component != nullptr && component->component() != nullptr && component->component()->loaded())
+        first = last = popupPropDropStyle::kAnyField;
+      new popupPropDropStyle(p.anum, at, width, first, last, value.getlong());
+    } else {
+      new popupProperties(p.anum, at, width, first, last, value.getlong());
+    }
+    return;
+  }
   if ((p.kind == kPropKindColour || p.kind == kPropKindPattern || p.kind == kPropKindLineStyle) && list->haswindow()) {
     // Colours, patterns and line styles are picked in a pop-up under the
     // line, open on the value.
@@ -763,6 +810,14 @@ void tqfPropertyInspector::editcurrent() {
       new popupPropPattern(p.anum, value, at);
     else
       new popupPropLinestyle(p.anum, value, at);
+    return;
+  }
+  if (p.anum == tqfSelectWebBrowser::kAttribute && list->haswindow()) {
+    // The web browser is typed, picked from those installed or chosen
+    // with the file dialog in a window below the line.
+    const qrect cell = list->valuecellonscreen(list->current());
+    const qpoint at{cell.bottom + 1, cell.left};
+    new tqfSelectWebBrowser(&at);
     return;
   }
   const auto options = choicesfor(p);

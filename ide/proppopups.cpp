@@ -4,11 +4,13 @@
 #include "ide/proppopups.h"
 
 #include "core/value/fldval.h"
+#include "fields/fldpickers.h"
 #include "ide/colortables.h"
 #include "ide/idedialog.h"
 #include "ide/multicolour.h"
 #include "ide/propinsp.h"
 #include "platform/hwnd.h"
+#include "platform/screen.h"
 #include "platform/tqwnd.h"
 #include "windows/ownwindow.h"
 
@@ -17,6 +19,8 @@ namespace {
 // A plain borderless window.
 constexpr int32_t kPlainStyle = 3;
 constexpr uint32_t kPopupBack = 0x80000033;
+// The whole screen area less its reserved edges.
+constexpr uint32_t kScreenUsableArea = kScreenLessTop | kScreenLessBottom | kScreenLessLeft | kScreenLessRight;
 // The palette's size, and the style tables' (4 cells of 32 pixels and a
 // margin of 3 each side).
 constexpr int32_t kPaletteWidth = 166, kPaletteHeight = 300;
@@ -27,11 +31,30 @@ constexpr qrect kStylePlace{kStyleMargin, kStyleMargin, kStyleMargin + kStyleCel
 
 }  // namespace
 
+void popupProp::keeponscreen(qrect& r) {
+  qrect screen{};
+  GDIgetScreenRect(kScreenUsableArea, &screen);
+  // Past the right edge: moved left onto it. Past the bottom: moved up
+  // only when its top stays below the screen's top.
+  if (r.right > screen.right) {
+    const int32_t excess = r.right - screen.right;
+    r.left -= excess;
+    r.right -= excess;
+  }
+  if (r.bottom > screen.bottom && r.top - (r.bottom - screen.bottom) > screen.top) {
+    const int32_t excess = r.bottom - screen.bottom;
+    r.top -= excess;
+    r.bottom -= excess;
+  }
+}
+
 popupProp::popupProp(short attribute, const qpoint& at, int32_t width, int32_t height)
     : tqwfld(kKind), mAttribute(attribute) {
   // One pop-up at a time.
   if (popupProp* other = open(); other != nullptr) other->getwnd()->wclose(1, 0);
-  setWind(new tqwnd(this, qrect{at.v, at.h, at.v + height - 1, at.h + width - 1}, kPlainStyle, 0));
+  qrect place{at.v, at.h, at.v + height - 1, at.h + width - 1};
+  keeponscreen(place);
+  setWind(new tqwnd(this, place, kPlainStyle, 0));
   if (setupInWindow()) setBackgroundFill(0, kPopupBack, kPopupBack);
 }
 
@@ -50,7 +73,30 @@ uint32_t popupProp::WndProc(HWNDstruct* hwnd, unsigned msg, unsigned long wParam
   return answer;
 }
 
+void popupProp::checkLine(tqfSetCheckBoxList* list, int32_t line, bool& clearall, bool& redrawall) {
+  (void)list;
+  (void)line;
+  clearall = redrawall = false;
+}
+
 void popupProp::picked(const int32_t* value) {
+  if (mReceiver) {
+    // Closed before the receiver runs (a picker button's click event runs
+    // with the pop-up gone).
+    if (mClosing) return;
+    mClosing = true;
+    idedialog::closesoon(this);
+    const auto receiver = std::move(mReceiver);
+    receiver(value);
+    return;
+  }
+  if (value == nullptr) return pickedvalue(nullptr);
+  fldval v;
+  v.setlong(*value);
+  pickedvalue(&v);
+}
+
+void popupProp::pickedvalue(const fldval* value) {
   if (mClosing) return;
   mClosing = true;
   const short anum = mAttribute;
@@ -58,9 +104,7 @@ void popupProp::picked(const int32_t* value) {
   // click of its own field); assigning redraws the inspector under it.
   idedialog::closesoon(this);
   if (value == nullptr || gPropInspector == nullptr) return;
-  fldval v;
-  v.setlong(*value);
-  gPropInspector->assign(anum, v);
+  gPropInspector->assign(anum, *value);
 }
 
 popupPropColor::popupPropColor(short attribute, tqappfile* library, int32_t colour, const qpoint& at)
@@ -116,3 +160,25 @@ popupPropLinestyle::popupPropLinestyle(short attribute, int32_t style, const qpo
   // The table holds the mouse: a release outside it is a cancel.
   if (mTable->haswindow()) WNDsetCapture(mTable->hwnd(), kCaptureMouse);
 }
+
+namespace {
+
+// Picker buttons open the pop-ups under themselves, their picks going
+// back to the button.
+constexpr short kAttPickerValue = 500;
+constexpr int32_t kModeColour = 12, kModeLineStyle = 13, kModePattern = 14;
+
+bool openpicker(int32_t mode, int32_t value, const qpoint& at, bool bymouse, fldpickerchosen chosen) {
+  popupProp* popup = nullptr;
+  if (mode == kModeColour) popup = new popupPropColor(kAttPickerValue, nullptr, value, at);
+  else if (mode == kModeLineStyle) popup = new popupPropLinestyle(kAttPickerValue, value, at);
+  else if (mode == kModePattern) popup = new popupPropPattern(kAttPickerValue, value, at);
+  if (popup == nullptr) return false;
+  popup->setreceiver(std::move(chosen));
+  if (bymouse) pickcolours::ignorenextrelease();
+  return true;
+}
+
+const bool gPickersInstalled = (setfldpickerview(openpicker), true);
+
+}  // namespace

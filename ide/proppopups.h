@@ -6,12 +6,16 @@
 // attribute and closes the pop-up; a cancel only closes it.
 
 #include <cstdint>
+#include <functional>
 
 #include "fields/tqwfld.h"
 #include "platform/screen.h"
 
+class fldval;
 class tqappfile;
+class tqfCheckBoxList;
 class tqfMultiColorPalette;
+class tqfSetCheckBoxList;
 class tqfPatternTableExtra;
 class tqfLinestyleTableExtra;
 
@@ -28,16 +32,31 @@ class popupProp : public tqwfld {
   uint32_t WndProc(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, unsigned long lParam,
                    unsigned long extra) override;
   using tqwfld::WndProc;
+  // A check about to change in a set list: clearall asks that every line
+  // be unchecked first, redrawall that the whole list be redrawn. The
+  // base asks neither.
+  virtual void checkLine(tqfSetCheckBoxList* list, int32_t line, bool& clearall, bool& redrawall);
+  // A pop-up's place (screen coordinates) kept on the screen: one that
+  // would pass the right edge moves left onto it, one that would pass the
+  // bottom moves up only when its top stays below the screen's top.
+  static void keeponscreen(qrect& r);
+  // A value picked (null: cancelled): the pop-up closes, then the value
+  // goes to the receiver when it has one, else it is assigned through the
+  // inspector.
+  void picked(const int32_t* value);
+  void pickedvalue(const fldval* value);
+  // What gets the pick instead of the inspector (a picker button's), the
+  // pop-up closed before it runs.
+  void setreceiver(std::function<void(const int32_t*)> receiver) { mReceiver = std::move(receiver); }
 
  protected:
   // A pop-up of a content size at a point of the screen.
   popupProp(short attribute, const qpoint& at, int32_t width, int32_t height);
-  // A value picked (null: cancelled): assigned, then the pop-up closes.
-  void picked(const int32_t* value);
 
  private:
   short mAttribute;
   bool mClosing = false;
+  std::function<void(const int32_t*)> mReceiver;
 };
 
 class popupPropColor : public popupProp {
@@ -65,4 +84,57 @@ class popupPropLinestyle : public popupProp {
 
  private:
   tqfLinestyleTableExtra* mTable = nullptr;
+};
+
+// The check-box list pop-up: a set list of a range of constants (or of
+// the 32 bits of a number, range 400), open on a number, or the event
+// list of an object, open on its list of events; its lines show 6 at
+// most (an event list 10), a scroll bar past that.
+class popupProperties : public popupProp {
+ public:
+  // The bits' range, and the most lines shown.
+  static constexpr short kRangeBits = 400;
+  static constexpr int32_t kMostSetLines = 6, kMostEventLines = 10;
+  // The lines of the bits read this text and their number.
+  static constexpr int32_t kResBit = 12700;
+  // A set list of first to last open on a number's bits (width: the
+  // pop-up's, to the inspector list's right edge).
+  popupProperties(short attribute, const qpoint& at, int32_t width, short first, short last, int32_t value);
+  // An event list of the object's events (field: the object's field when
+  // it is one, item its notation item), open on the current value.
+  popupProperties(short attribute, const qpoint& at, int32_t width, tqfld* field, tqitemref* item,
+                  const fldval& current);
+  short first() const { return mFirst; }
+  short last() const { return mLast; }
+  bool isset() const { return mIsSet; }
+  tqfSetCheckBoxList* list() const { return mList; }
+
+ protected:
+  // The set list's lines for the range: the bits, the drop styles ("any
+  // field" first), or the constants from first to last.
+  void fill(int32_t value);
+  // The list made and placed inside the pop-up's border.
+  void makelist(bool isset);
+  // The list shown with at most most lines, the window fitted round it;
+  // the list holds the mouse.
+  void fit(int32_t most);
+
+ private:
+  short mFirst = 0, mLast = 0;
+  bool mIsSet = true;
+  tqfSetCheckBoxList* mList = nullptr;
+};
+
+// The range of constants (or the bits, 400) an attribute's set list
+// offers; false for an attribute without one.
+bool setlistrange(short attribute, short& first, short& last);
+
+// The drop-style pop-up: "any field" first; checking it unchecks every
+// other line, checking any other line unchecks the last.
+class popupPropDropStyle : public popupProperties {
+ public:
+  // The drop style constants, "any field" among them.
+  static constexpr short kFirst = 338, kLast = 349, kAnyField = 346;
+  using popupProperties::popupProperties;
+  void checkLine(tqfSetCheckBoxList* list, int32_t line, bool& clearall, bool& redrawall) override;
 };

@@ -24,6 +24,11 @@
 #include "ide/tests/holderfx.h"
 #include "library/convrecords.h"
 #include "platform/hwnd.h"
+#include "platform/oswindow.h"
+#include "platform/textdraw.h"
+#include "platform/wndtheme.h"
+#include "platform/tests/golden.h"
+#include "platform/tqwnd.h"
 #include "windows/tqfwrfmt.h"
 #include "windows/wndopen.h"
 #include "windows/wrfmt.h"
@@ -75,6 +80,27 @@ class CheckBoxList : public browsertest::ClassBrowser {
     vp.location = &loc;
     return f->udAttrib(&item, a, op, 0, vp, result);
   }
+  // The list's lines from a local list of two columns: a line's text and
+  // its enable column's number.
+  static void enabledlines(tqfCheckBoxList* list, const std::vector<std::pair<const char*, int32_t>>& given) {
+    short err = 0;
+    auto* lines = new lsttype(listVariable, static_cast<crbtype*>(nullptr), err);
+    for (short c = 1; c <= 2; ++c) {
+      finfotype info;
+      info.type = c == 1 ? kCharacter : kInteger;
+      lines->addcol(c, info, nullptr);
+    }
+    for (const auto& [text, on] : given) {
+      int32_t n = 0;
+      lines->insline(n);
+      fldval t;
+      t.setchar(str255(text, kCsetNative), 0);
+      fldval e = number(on);
+      lines->putcval(n, 1, t);
+      lines->putcval(n, 2, e);
+    }
+    list->setLocalList(qlist(lines), 1);
+  }
   static fldval number(int32_t n) {
     fldval v;
     v.setlong(n);
@@ -112,23 +138,7 @@ TEST_F(CheckBoxList, TheBoxOrTheSpaceBarChecksAnEnabledLine) {
   tqfCheckBoxList* list = made(stored.get());
   ASSERT_NE(list, nullptr);
   // Column 2 is the enable column: 0 disables its line.
-  short err = 0;
-  auto* lines = new lsttype(listVariable, static_cast<crbtype*>(nullptr), err);
-  for (short c = 1; c <= 2; ++c) {
-    finfotype info;
-    info.type = c == 1 ? kCharacter : kInteger;
-    lines->addcol(c, info, nullptr);
-  }
-  for (const auto& [text, on] : std::vector<std::pair<const char*, int32_t>>{{"one", 1}, {"two", 0}, {"three", 1}}) {
-    int32_t n = 0;
-    lines->insline(n);
-    fldval t;
-    t.setchar(str255(text, kCsetNative), 0);
-    fldval e = number(on);
-    lines->putcval(n, 1, t);
-    lines->putcval(n, 2, e);
-  }
-  list->setLocalList(qlist(lines), 1);
+  enabledlines(list, {{"one", 1}, {"two", 0}, {"three", 1}});
   EXPECT_TRUE(list->lineIsEnabled(1));
   EXPECT_FALSE(list->lineIsEnabled(2));
   const auto press = [list](int32_t line, int32_t h) {
@@ -212,6 +222,77 @@ TEST_F(CheckBoxList, AnOpenWindowsListTellsItsMethodsOfACheck) {
   EXPECT_TRUE(list->isLineSelected(2));
   EXPECT_EQ(run("set s to #S1").s, "E");
   w->closeOrDefer(1, 0, 0, 0);
+}
+
+// Pictures drawn as squares of 16 pixels: red for a checked state, blue
+// for an unchecked one, grey when greyed; each drawing's id, state and
+// greying kept.
+class statesquares : public GDIpictureDrawer {
+ public:
+  static constexpr int32_t kSide = 16;
+  struct drawing {
+    int32_t id, mode;
+    bool greyed;
+  };
+  bool drawIcon(HDCstruct*, int32_t, qrect&, bool, bool) override { return false; }
+  void drawPicture(HDCstruct*, int32_t, qrect& rect, int32_t, int32_t, bool keep, bool, tqappfile*, uchar*) override {
+    if (!keep) rect = qrect{rect.top, rect.left, rect.top + kSide - 1, rect.left + kSide - 1};
+  }
+  void drawIconState(HDCstruct* dc, int32_t id, const qrect& rect, int32_t mode, bool greyed, int32_t, int32_t,
+                     tqappfile*) override {
+    drawn.push_back({id, mode, greyed});
+    const int32_t top = (rect.top + rect.bottom + 1 - kSide) / 2, left = (rect.left + rect.right + 1 - kSide) / 2;
+    theme::fill(dc, qrect{top, left, top + kSide - 1, left + kSide - 1},
+                greyed ? 0x808080 : mode == 1 ? 0xFF0000 : 0x0000FF);
+  }
+  std::vector<drawing> drawn;
+};
+
+// A check icon draws its picture in each line's state, greyed on a
+// disabled line, in place of the system box, and a click checks within
+// the icon's width and a gap; the header flag draws the box's cell over
+// a heading button.
+TEST_F(CheckBoxList, ACheckIconIsDrawnInEachLinesStateAndTakesTheClicks) {
+  statesquares pictures;
+  GDIpictureDrawer* const before = GDIsetPictureDrawer(&pictures);
+  const auto stored = record(0, 2, 0);
+  tqfCheckBoxList* list = made(stored.get());
+  ASSERT_NE(list, nullptr);
+  enabledlines(list, {{"plain", 1}, {"checked", 1}, {"off", 0}});
+  list->tick(2, true);
+  top->getwnd()->tofront(1, 1);
+  wndevents::updateWindows();
+  EXPECT_EQ(list->iconcolumnwidth(), tqfCheckBoxList::kBoxCell) << "the system box's cell";
+  EXPECT_TRUE(pictures.drawn.empty()) << "the system box needs no picture";
+  fldval result;
+  ASSERT_TRUE(ask(list, kAttCheckIcon, tqfld::kOpAssign, {number(1700)}, result));
+  list->setheader(true);
+  wndevents::updateWindows();
+  EXPECT_TRUE(golden::matches(top->getwnd()->window()->backbuffer(), "checkbox_list_icon", golden::tolerance{8, 40}));
+  ASSERT_GE(pictures.drawn.size(), 3u);
+  const std::vector<statesquares::drawing> last(pictures.drawn.end() - 3, pictures.drawn.end());
+  const struct {
+    int32_t mode;
+    bool greyed;
+  } expected[] = {{0, false}, {1, false}, {0, true}};
+  for (size_t i = 0; i < 3; ++i) {
+    EXPECT_EQ(last[i].id, 1700) << i;
+    EXPECT_EQ(last[i].mode, expected[i].mode) << i;
+    EXPECT_EQ(last[i].greyed, expected[i].greyed) << i;
+  }
+  EXPECT_EQ(list->iconcolumnwidth(), statesquares::kSide + 5) << "the icon's width and a gap";
+  const auto press = [list](int32_t line, int32_t h) {
+    const qrect r = list->getLineRect(line);
+    qpoint at{static_cast<int16_t>((r.top + r.bottom) / 2), static_cast<int16_t>(h)};
+    qkey none;
+    list->mouse(list->hwnd(), kButtonDown, &none, &at, 1);
+  };
+  press(1, 19);
+  EXPECT_TRUE(list->isLineSelected(1)) << "inside the icon's column";
+  press(2, 24);
+  EXPECT_TRUE(list->isLineSelected(2)) << "past it: the text, which leaves the check";
+  delete list;
+  GDIsetPictureDrawer(before);
 }
 
 }  // namespace

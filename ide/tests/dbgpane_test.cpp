@@ -1499,7 +1499,8 @@ TEST_F(DebuggerPane, ShowToolSwitchesTheListAndTheVariablePane) {
       {E::kToolVarPane, E::kCMEquery, false},    {E::kToolVarPane, E::kCMEshow, true},
       {E::kToolVarPane, E::kCMEhide, false},     {E::kToolMethodList, E::kCMEquery, true},
       {E::kToolMethodList, E::kCMEtoggle, false}, {E::kToolMethodList, E::kCMEshow, true},
-      {3, E::kCMEshow, false},                   {42, E::kCMEquery, false},
+      {E::kToolColumns, E::kCMEtoggle, false},   {E::kToolColumns, E::kCMEquery, false},
+      {E::kToolColumns, E::kCMEshow, true},      {42, E::kCMEquery, false},
   };
   for (const step& s : steps) {
     EXPECT_EQ(e->showTool(s.tool, s.mode), s.after) << s.tool << " mode " << s.mode;

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include <SDL2/SDL.h>
+#include <cairo.h>
 
 #include "core/util/config.h"
 #include "core/util/keys.h"
@@ -25,6 +26,10 @@
 #include "engine/method/sqcnums.h"
 #include "core/text/machine.h"
 #include "engine/notation/attnums.h"
+#include "engine/notation/tqitemref.h"
+#include "engine/notation/valpass.h"
+#include "core/iface/locptype.h"
+#include "platform/gdicolor.h"
 #include "ide/farfound.h"
 #include "ide/methentry.h"
 #include "ide/methexpand.h"
@@ -472,6 +477,233 @@ TEST_F(MethEditor, ThePanesAsDrawn) {
 }
 
 
+
+// The command list's comment column: while the column display is on, a
+// line's in-line comment starts at the column; with the display off, or
+// the column at 20, it follows its command. The column display and the
+// column are kept for the next editor.
+TEST_F(MethEditor, InLineCommentsStartAtTheCommentColumn) {
+  const int32_t cls = sums();
+  storetext(host.get(), cls, 0, 2, "$blocks", "Set cv_n to cv_n+1 ;; one more\nReturn cv_n");
+  tqfMethodEditor* e = open(cls, 2);
+  ASSERT_NE(e, nullptr);
+  // The line not current, so that it shows its colours.
+  e->setcf1(2);
+  tqfCommslist* list = e->commslist();
+  ASSERT_NE(list, nullptr);
+  EXPECT_TRUE(e->showTool(tqfMethodEditor::kToolColumns, tqfMethodEditor::kCMEquery)) << "on by default";
+  // The leftmost pixel of line 1 in the comment's colour, in the list's
+  // own coordinates.
+  const auto commentstart = [&]() -> int32_t {
+    list->inval(nullptr);
+    wndevents::updateWindows();
+    qrect line = list->getLineRect(1);
+    const int32_t left = line.left;
+    WNDmapWindowRect(list->hwnd(), e->hwnd(), &line);
+    cairo_surface_t* shown = e->getwnd()->window()->backbuffer();
+    cairo_surface_flush(shown);
+    const uchar* data = cairo_image_surface_get_data(shown);
+    const int stride = cairo_image_surface_get_stride(shown);
+    // The comment's colour is a pure red.
+    for (int32_t x = line.left; x <= line.right; ++x)
+      for (int32_t y = line.top; y <= line.bottom; ++y) {
+        const uint32_t p = reinterpret_cast<const uint32_t*>(data + y * stride)[x];
+        if (((p >> 16) & 0xFF) > 150 && ((p >> 8) & 0xFF) < 80 && (p & 0xFF) < 80) return x - line.left + left;
+      }
+    return -1;
+  };
+  const int32_t plain = commentstart();
+  ASSERT_GT(plain, 0) << "the comment is drawn in its colour";
+  list->setcolumn(300);
+  const int32_t atcolumn = commentstart();
+  EXPECT_GE(atcolumn, 300);
+  EXPECT_LE(atcolumn, 300 + 6) << "the first glyph's bearing";
+  e->showTool(tqfMethodEditor::kToolColumns, tqfMethodEditor::kCMEhide);
+  EXPECT_EQ(commentstart(), plain) << "the column display off";
+  e->showTool(tqfMethodEditor::kToolColumns, tqfMethodEditor::kCMEtoggle);
+  EXPECT_EQ(commentstart(), atcolumn);
+  list->setcolumn(40);
+  EXPECT_EQ(commentstart(), plain) << "a column left of the comment leaves it where it is";
+  // The marker at the top drags the column: let go left of 30 there is no
+  // column; elsewhere the column goes 4 pixels left of where it let go.
+  const struct {
+    int32_t from, to, column;
+  } drags[] = {{40, 100, 96}, {96, 25, tqfCommslist::kNoColumn}, {20, 20, tqfCommslist::kNoColumn}};
+  qkey none;
+  for (const auto& d : drags) {
+    SCOPED_TRACE(d.to);
+    qpoint down{2, static_cast<int16_t>(d.from + 2)};
+    ASSERT_TRUE(list->ongrab(down));
+    list->mouse(list->hwnd(), kWMlButtonDown, &none, &down, 1);
+    EXPECT_TRUE(list->dragging());
+    qpoint to{50, static_cast<int16_t>(d.to)};
+    list->mouse(list->hwnd(), kWMmouseMove, &none, &to, 1);
+    list->mouse(list->hwnd(), kWMlButtonUp, &none, &to, 1);
+    EXPECT_FALSE(list->dragging());
+    EXPECT_EQ(list->column(), d.column);
+  }
+  qpoint below{30, 22};
+  EXPECT_FALSE(list->ongrab(below)) << "only the top rows hold the marker";
+  list->setcolumn(96);
+  qpoint beside{2, 110};
+  EXPECT_FALSE(list->ongrab(beside));
+  // Kept: the display off and the column; a stored column of 20 or less
+  // leaves the list's own.
+  list->setcolumn(300);
+  e->showTool(tqfMethodEditor::kToolColumns, tqfMethodEditor::kCMEhide);
+  e->storelayout();
+  closeLibraryEditors(nullptr);
+  e = open(cls, 2);
+  EXPECT_FALSE(e->showTool(tqfMethodEditor::kToolColumns, tqfMethodEditor::kCMEquery));
+  EXPECT_EQ(e->commslist()->column(), 300);
+  CFGsetConfigLong(cfgMethodEditor, tqfMethodEditor::kItemCommentColumn, 20);
+  CFGsetConfigLong(cfgMethodEditor, tqfMethodEditor::kItemColumnsShown, 1);
+  closeLibraryEditors(nullptr);
+  e = open(cls, 2);
+  EXPECT_TRUE(e->showTool(tqfMethodEditor::kToolColumns, tqfMethodEditor::kCMEquery));
+  EXPECT_EQ(e->commslist()->column(), tqfCommslist::kNoColumn);
+}
+
+// The bottom strip: a button per palette mode, the current one pressed,
+// a click on one switching to it, and the pin, whose click keeps the mode
+// until forced.
+TEST_F(MethEditor, TheBottomStripSwitchesAndPinsThePalette) {
+  const int32_t cls = sums();
+  tqfMethodEditor* e = open(cls, 2);
+  ASSERT_NE(e, nullptr);
+  using B = tqfPaletteButton;
+  for (int32_t n : {B::kHidden, B::kEntry, B::kDebugger, B::kPin}) ASSERT_NE(e->stripbutton(n), nullptr) << n;
+  const auto click = [](tqfPaletteButton* b) {
+    qpoint at{5, 5};
+    qkey none;
+    b->mouse(b->hwnd(), kWMlButtonDown, &none, &at, 1);
+    b->mouse(b->hwnd(), kWMlButtonUp, &none, &at, 1);
+  };
+  const auto pressed = [e] {
+    std::vector<int32_t> out;
+    for (int32_t n : {B::kHidden, B::kEntry, B::kDebugger, B::kPin})
+      if (e->stripbutton(n)->pressed()) out.push_back(n);
+    return out;
+  };
+  EXPECT_EQ(e->palettemode(), tqfMethodEditor::kPaletteEntry);
+  EXPECT_EQ(pressed(), (std::vector<int32_t>{B::kEntry}));
+  click(e->stripbutton(B::kDebugger));
+  EXPECT_EQ(e->palettemode(), tqfMethodEditor::kPaletteDebugger);
+  EXPECT_TRUE(e->debugshown());
+  EXPECT_EQ(pressed(), (std::vector<int32_t>{B::kDebugger}));
+  click(e->stripbutton(B::kHidden));
+  EXPECT_EQ(e->palettemode(), tqfMethodEditor::kPaletteHidden);
+  EXPECT_FALSE(e->paletteshown());
+  EXPECT_EQ(pressed(), (std::vector<int32_t>{B::kHidden}));
+  // Pinned: the mode stays unless forced, and the pin shows it.
+  click(e->stripbutton(B::kPin));
+  EXPECT_TRUE(e->palettepinned());
+  EXPECT_EQ(pressed(), (std::vector<int32_t>{B::kHidden, B::kPin}));
+  e->switchpalettemode(tqfMethodEditor::kPaletteEntry, false);
+  EXPECT_EQ(e->palettemode(), tqfMethodEditor::kPaletteHidden);
+  click(e->stripbutton(B::kEntry));
+  EXPECT_EQ(e->palettemode(), tqfMethodEditor::kPaletteEntry) << "a mode's button is the user's own choice";
+  e->storelayout();
+  int32_t kept = 0;
+  CFGgetConfigLong(cfgMethodEditor, tqfMethodEditor::kItemPinnedPalette, kept, 0);
+  EXPECT_EQ(kept, tqfMethodEditor::kPaletteEntry);
+  click(e->stripbutton(B::kPin));
+  EXPECT_FALSE(e->palettepinned());
+  EXPECT_EQ(pressed(), (std::vector<int32_t>{B::kEntry}));
+}
+
+// The command list's colour slots and styles through their attributes:
+// read, assigned, a colour too near the window's background refused, the
+// list's own colour (-1) taken; kept for the next editor.
+TEST_F(MethEditor, TheLinesColoursAndStylesAreAssignedAndKept) {
+  const int32_t cls = sums();
+  tqfMethodEditor* e = open(cls, 2);
+  ASSERT_NE(e, nullptr);
+  tqfCommslist* list = e->commslist();
+  const auto ask = [&](short attribute, short op, const fldval* given, fldval& result) {
+    tqitemref item(tqitemref::kPlainItem, nullptr, 0);
+    locptype loc;
+    fldval v = given != nullptr ? *given : fldval();
+    fldval* parms[1] = {&v};
+    valpasstype vp(&item, loc, reinterpret_cast<uchar*>(parms), given != nullptr ? -1 : 0);
+    vp.location = &loc;
+    return list->udAttrib(&item, attribute, op, 0, vp, result);
+  };
+  const auto number = [](int32_t n) {
+    fldval v;
+    v.setlong(n);
+    return v;
+  };
+  const auto background = static_cast<int32_t>(GDIresolveColor(0x80000005) & 0xFFFFFF);
+  const struct {
+    short attribute;
+    int32_t given;
+    bool taken;
+    int32_t slot, colour;
+  } colours[] = {
+      {870, 0x00C000, true, 1, 0x00C000},
+      {870, background, false, 1, 0x00C000},
+      {870, background ^ 0x000008, false, 1, 0x00C000},  // within 15 on every channel
+      {871, -1, true, 4, tqfCommslist::kListColour},
+      {872, 0x123456, true, 0, 0x123456},
+  };
+  fldval result;
+  for (const auto& c : colours) {
+    SCOPED_TRACE(c.given);
+    const fldval v = number(c.given);
+    ASSERT_TRUE(ask(c.attribute, tqfld::kOpAssign, &v, result));
+    EXPECT_EQ(result.getlong() != 0, c.taken);
+    EXPECT_EQ(list->slotcolour(c.slot), c.colour);
+    ASSERT_TRUE(ask(c.attribute, tqfld::kOpGet, nullptr, result));
+    EXPECT_EQ(result.getlong(), c.colour);
+  }
+  // 879 is slot 2's style: bold at first.
+  ASSERT_TRUE(ask(879, tqfld::kOpGet, nullptr, result));
+  EXPECT_EQ(result.getlong(), 1);
+  const fldval italic = number(2);
+  ASSERT_TRUE(ask(879, tqfld::kOpAssign, &italic, result));
+  EXPECT_EQ(list->slotstyle(2), 2);
+  e->storelayout();
+  closeLibraryEditors(nullptr);
+  e = open(cls, 2);
+  EXPECT_EQ(e->commslist()->slotcolour(1), 0x00C000);
+  EXPECT_EQ(e->commslist()->slotcolour(4), tqfCommslist::kListColour);
+  EXPECT_EQ(e->commslist()->slotstyle(2), 2);
+  // The defaults again for the tests after.
+  for (int32_t slot = 0; slot < tqfCommslist::kSlots; ++slot) {
+    CFGsetConfigLong(cfgMethodEditor, tqfMethodEditor::kItemSlotColours + slot,
+                     static_cast<int32_t>(tqfCommslist::kSlotColours[slot]));
+    CFGsetConfigLong(cfgMethodEditor, tqfMethodEditor::kItemSlotStyles + slot, tqfCommslist::kSlotStyles[slot]);
+  }
+}
+
+// While a parameter is dragged over another parameter's row that row's
+// number is marked; over its own row, or once let go, none is; at the
+// grid's bottom edge the rows scroll.
+TEST_F(MethEditor, ADraggedParameterMarksItsPlaceAndScrollsTheRows) {
+  const int32_t cls = sums();
+  tqfMethodEditor* e = open(cls);
+  ASSERT_NE(e, nullptr);
+  tqfVarsGrid* grid = e->varsgrid();
+  // A code class: its fourth tab shows the parameters.
+  e->showtab(4);
+  for (int32_t i = 1; i <= 20; ++i) ASSERT_EQ(e->addvariable("p" + std::to_string(i)), 0);
+  HWNDstruct* h = grid->hwnd();
+  const auto send = [h](unsigned msg, const qpoint& at) { WNDsendMessage(h, msg, 0, WNDpackPoint(at.v, at.h)); };
+  const qpoint from = methfx::rowpoint(grid, 2);
+  send(kWMlButtonDown, from);
+  send(kWMmouseMove, methfx::rowpoint(grid, 4));
+  EXPECT_EQ(grid->droprow(), 4 + tqfVarsGrid::kHeadingRows);
+  send(kWMmouseMove, from);
+  EXPECT_EQ(grid->droprow(), 0) << "its own row";
+  qrect client;
+  WNDgetClientRect(h, &client);
+  const long before = grid->getScrollPos(1);
+  send(kWMmouseMove, qpoint{static_cast<int16_t>(client.bottom - 2), from.h});
+  EXPECT_GT(grid->getScrollPos(1), before) << "the bottom edge scrolls the rows";
+  send(kWMlButtonUp, qpoint{static_cast<int16_t>(client.bottom - 2), from.h});
+  EXPECT_EQ(grid->droprow(), 0);
+}
 
 void returnkey() {
   qkey k = makekey(vkReturn, 0, 0, 0);

@@ -6,6 +6,9 @@
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <cstdlib>
 #include <optional>
 #include <string>
@@ -24,6 +27,7 @@
 #include "core/util/keys.h"
 #include "engine/stacks.h"
 #include "core/data/lsttype.h"
+#include "core/data/qlist.h"
 #include "fields/nodeitem.h"
 #include "platform/oswindow.h"
 #include "platform/tests/golden.h"
@@ -32,6 +36,13 @@
 #include "ide/colortables.h"
 #include "ide/multicolour.h"
 #include "ide/proppopups.h"
+#include "ide/checkboxlist.h"
+#include "ide/propbrowser.h"
+#include "fields/tqfpush.h"
+#include "windows/wndopen.h"
+#include "platform/navigate.h"
+#include "core/util/config.h"
+#include "plugins/tests/componentfolder.h"
 #include "ide/propformat.h"
 #include "fields/tqflistfield.h"
 #include "icons/iconcrb.h"
@@ -765,6 +776,392 @@ TEST_F(Inspector, TheShortcutWindowTakesTheKeyPressedAndAssignsIt) {
   EXPECT_FALSE(run("set s to $clib.$classes.Menu.$objs.1.$shortcut").s.empty()) << "assigned";
   EXPECT_EQ(gPropInspector->anyline(tqfShortcut::kAnumMenuShortcut)->value,
             run("set s to $clib.$classes.Menu.$objs.1.$shortcut").s);
+}
+
+// The current line edited: the check-box list of the pop-up it opened
+// (null: none).
+tqfSetCheckBoxList* openedlist() {
+  gPropInspector->editcurrent();
+  auto* popup = dynamic_cast<popupProperties*>(popupProp::open());
+  return popup != nullptr ? popup->list() : nullptr;
+}
+
+// A press in a check-box list's box, in its own window's coordinates.
+void pressbox(tqfCheckBoxList* list, int32_t line) {
+  const qrect r = list->getLineRect(line);
+  qpoint at{static_cast<int16_t>((r.top + r.bottom) / 2), 8};
+  qkey none;
+  list->mouse(list->hwnd(), 513, &none, &at, 1);
+}
+
+// A set of constants is checked in a list under its line, open on the
+// value: a click outside the list writes back the bitwise or of the
+// checked lines, Return too, Escape leaves the value as it was; the
+// list's menu checks or unchecks every line.
+TEST_F(Inspector, ASetOfConstantsIsCheckedInAListUnderItsLine) {
+  run("set $clib.$classes.Win.$objs.1.$fontstyle to kItalic");
+  run("set code to $root.$modes.$idecall(kIdeBrowser,1,$clib.$classes.Win.$objs.1.$ref,0,1)");
+  ASSERT_NE(gPropInspector, nullptr);
+  ASSERT_NE(gPropInspector->anyline(467), nullptr) << "a field has a font style";
+  ASSERT_TRUE(gPropInspector->selectanum(467));
+  gPropInspector->editcurrent();
+  auto* popup = dynamic_cast<popupProperties*>(popupProp::open());
+  ASSERT_NE(popup, nullptr) << "the set list opened";
+  tqfSetCheckBoxList* list = popup->list();
+  ASSERT_NE(list, nullptr);
+  const std::vector<tqfCheckBoxList::line> lines = list->boxes();
+  ASSERT_EQ(lines.size(), 3u);
+  const struct {
+    const char* name;
+    int32_t value;
+    bool checked;
+  } expected[] = {{"kBold", 1, false}, {"kItalic", 2, true}, {"kUnderline", 4, false}};
+  for (size_t i = 0; i < lines.size(); ++i) {
+    EXPECT_EQ(lines[i].text, expected[i].name);
+    EXPECT_EQ(lines[i].value, expected[i].value);
+    EXPECT_EQ(lines[i].ticked, expected[i].checked) << expected[i].name;
+  }
+  EXPECT_EQ(WNDgetCapture(kCaptureMouse), list->hwnd()) << "the list holds the mouse";
+  EXPECT_FALSE(list->hasscrollbar(true));
+  // The pop-up reaches to the inspector list's right edge, and its lines
+  // all show.
+  qrect shown{}, under{};
+  WNDgetWindowRect(popup->hwnd(), &shown);
+  WNDgetWindowRect(gPropInspector->findChild(tqfPropertyInspector::kList, 0, tqfld::kAnyLevel)->hwnd(), &under);
+  EXPECT_GE(shown.right, under.right);
+  EXPECT_GE(list->getLineRect(3).bottom, list->getLineRect(1).bottom);
+  wndevents::updateWindows();
+  EXPECT_TRUE(golden::matches(popup->getwnd()->window()->backbuffer(), "inspector_set_list", golden::tolerance{8, 60}));
+  pressbox(list, 1);
+  pressbox(list, 3);
+  // A press outside the list: the value goes back, the pop-up closes.
+  qpoint outside{-20, -20};
+  qkey none;
+  list->mouse(list->hwnd(), 513, &none, &outside, 1);
+  runstacks();
+  EXPECT_EQ(popupProp::open(), nullptr);
+  EXPECT_EQ(run("set n to $clib.$classes.Win.$objs.1.$fontstyle").n, 7);
+
+  // Escape: nothing changes.
+  list = openedlist();
+  ASSERT_NE(list, nullptr);
+  EXPECT_EQ(list->setvalue(), 7) << "open on the value";
+  list->WndProc(1031, tqfSetCheckBoxList::kCmdUncheckAll, 0);
+  EXPECT_EQ(list->setvalue(), 0) << "the menu's second line unchecks every line";
+  qkey escape = makekey(vkEscape, 0, 0, 0);
+  list->key(list->hwnd(), kWMkeyDown, &escape, 1);
+  runstacks();
+  EXPECT_EQ(popupProp::open(), nullptr);
+  EXPECT_EQ(run("set n to $clib.$classes.Win.$objs.1.$fontstyle").n, 7);
+
+  // Return writes back.
+  list = openedlist();
+  ASSERT_NE(list, nullptr);
+  list->WndProc(1031, tqfSetCheckBoxList::kCmdUncheckAll, 0);
+  list->setcurrent(2);
+  qkey space = makekey(static_cast<uchar>(' '), 0, 0, 0);
+  list->key(list->hwnd(), kWMkeyDown, &space, 1);
+  qkey ret = makekey(vkReturn, 0, 0, 0);
+  list->key(list->hwnd(), kWMkeyDown, &ret, 1);
+  runstacks();
+  EXPECT_EQ(popupProp::open(), nullptr);
+  EXPECT_EQ(run("set n to $clib.$classes.Win.$objs.1.$fontstyle").n, 2);
+}
+
+// The drop styles list "any field" first: checking it unchecks every
+// other line, checking another line unchecks the last.
+TEST_F(Inspector, TheDropStyleListKeepsAnyFieldAlone) {
+  run("set $clib.$classes.Win.$objs.1.$dropmode to kDropEntry+kDropFiles");
+  run("set code to $root.$modes.$idecall(kIdeBrowser,1,$clib.$classes.Win.$objs.1.$ref,0,1)");
+  ASSERT_NE(gPropInspector, nullptr);
+  ASSERT_TRUE(gPropInspector->selectanum(509)) << "a field has a drop mode";
+  gPropInspector->editcurrent();
+  auto* popup = dynamic_cast<popupPropDropStyle*>(popupProp::open());
+  ASSERT_NE(popup, nullptr) << "the drop-style list opened";
+  tqfSetCheckBoxList* list = popup->list();
+  const std::vector<tqfCheckBoxList::line> lines = list->boxes();
+  ASSERT_GE(lines.size(), 7u);
+  EXPECT_EQ(lines.front().text, "kDropAnyField");
+  EXPECT_EQ(lines[1].text, "kDropEntry");
+  EXPECT_TRUE(lines[1].ticked);
+  EXPECT_EQ(lines.back().text, "kDropFiles");
+  EXPECT_TRUE(lines.back().ticked);
+  EXPECT_TRUE(list->hasscrollbar(true)) << "more lines than show";
+  {
+    // A press on the scroll bar is inside the list: the pop-up stays.
+    qrect client{};
+    WNDgetClientRect(list->hwnd(), &client);
+    qpoint onbar{static_cast<int16_t>(client.top + 5), static_cast<int16_t>(client.right + 5)};
+    qkey none;
+    list->mouse(list->hwnd(), 513, &none, &onbar, 1);
+    list->mouse(list->hwnd(), 514, &none, &onbar, 1);
+    EXPECT_EQ(popupProp::open(), popup) << "still open";
+  }
+  EXPECT_EQ(list->getLineRect(1).bottom - list->getLineRect(1).top + 1, list->lineheight());
+  wndevents::updateWindows();
+  EXPECT_TRUE(golden::matches(popup->getwnd()->window()->backbuffer(), "inspector_drop_style_list",
+                              golden::tolerance{8, 60}));
+  pressbox(list, 3);
+  EXPECT_TRUE(list->isLineSelected(3));
+  EXPECT_FALSE(list->isLineSelected(list->lineCnt())) << "a middle line unchecks the last";
+  EXPECT_TRUE(list->isLineSelected(2));
+  pressbox(list, 1);
+  EXPECT_TRUE(list->isLineSelected(1));
+  for (int32_t n = 2; n <= list->lineCnt(); ++n) EXPECT_FALSE(list->isLineSelected(n)) << n;
+  list->setValue();
+  runstacks();
+  EXPECT_EQ(run("set n to $clib.$classes.Win.$objs.1.$dropmode").n, 16384);
+}
+
+// The bits' list: 32 lines, each a bit, 6 showing with a scroll bar; a
+// pop-up that would pass the screen's right edge moves left onto it.
+TEST_F(Inspector, TheBitsListShowsSixOfItsLinesOnTheScreen) {
+  qrect screen{};
+  GDIgetScreenRect(kScreenLessTop | kScreenLessBottom | kScreenLessLeft | kScreenLessRight, &screen);
+  auto* popup = new popupProperties(246, qpoint{100, static_cast<int16_t>(screen.right - 50)}, 200,
+                                    popupProperties::kRangeBits, popupProperties::kRangeBits, 0x5);
+  tqfSetCheckBoxList* list = popup->list();
+  ASSERT_NE(list, nullptr);
+  ASSERT_EQ(list->lineCnt(), 32);
+  EXPECT_EQ(list->boxes()[4].text, "Bit 5");
+  EXPECT_EQ(list->boxes()[4].value, 16);
+  EXPECT_EQ(list->setvalue(), 5) << "open on the value's bits";
+  EXPECT_TRUE(list->hasscrollbar(true));
+  qrect inside{};
+  WNDgetClientRect(list->hwnd(), &inside);
+  EXPECT_EQ((inside.bottom - inside.top + 1) / list->lineheight(), popupProperties::kMostSetLines);
+  qrect placed{};
+  popup->getwnd()->getcrect(placed);
+  EXPECT_EQ(placed.right, screen.right) << "moved left onto the screen";
+  EXPECT_EQ(placed.right - placed.left + 1, 200);
+  popup->pickedvalue(nullptr);
+  runstacks();
+  EXPECT_EQ(popupProp::open(), nullptr);
+}
+
+// A remote form's component object's events line lists the two first
+// lines and the
+// component's events, those the object sends checked; a click
+// outside writes back the checked lines' codes, and none checked an empty value.
+TEST_F(Inspector, AComponentObjectsEventsAreCheckedInAList) {
+  plugintest::componentfolder folder(
+      std::vector<std::pair<const char*, const char*>>{{ZEMRA_SAMPLE_COMPONENTS, "samplegauge.comp"}});
+  newclass("Form", kFmtRemoteForm);
+  ASSERT_EQ(run("set n to isnull($clib.$classes.Form.$objs.$add(kComponent,'SampleGauge','Gauge',70,20,30,40))").n, 0);
+  const std::string events = "$clib.$classes.Form.$objs.1.$events";
+  run("set n to " + events + ".$assign('evFull')");
+  ASSERT_EQ(run("set s to " + events).s, "evFull");
+  run("set code to $root.$modes.$idecall(kIdeBrowser,1,$clib.$classes.Form.$objs.1.$ref,0,1)");
+  ASSERT_NE(gPropInspector, nullptr);
+  ASSERT_TRUE(gPropInspector->selectanum(956)) << "a component object has its events";
+  gPropInspector->editcurrent();
+  auto* popup = dynamic_cast<popupProperties*>(popupProp::open());
+  ASSERT_NE(popup, nullptr) << "the event list opened";
+  EXPECT_FALSE(popup->isset());
+  tqfSetCheckBoxList* list = popup->list();
+  ASSERT_NE(dynamic_cast<tqfEventCheckBoxList*>(list), nullptr);
+  const std::vector<tqfCheckBoxList::line> lines = list->boxes();
+  ASSERT_GE(lines.size(), 3u);
+  EXPECT_EQ(lines[0].value, -3) << "the first line's text holds its code";
+  EXPECT_EQ(lines[1].value, -4);
+  const auto full = std::find_if(lines.begin(), lines.end(), [](const auto& l) { return l.text == "evFull"; });
+  ASSERT_NE(full, lines.end()) << "the gauge's own event";
+  EXPECT_EQ(full->value, 1);
+  EXPECT_TRUE(full->ticked);
+  EXPECT_FALSE(lines[0].ticked);
+  wndevents::updateWindows();
+  EXPECT_TRUE(golden::matches(popup->getwnd()->window()->backbuffer(), "inspector_event_list", golden::tolerance{8, 60}));
+  pressbox(list, 1);
+  qpoint outside{-20, -20};
+  qkey none;
+  list->mouse(list->hwnd(), 513, &none, &outside, 1);
+  runstacks();
+  EXPECT_EQ(popupProp::open(), nullptr);
+  EXPECT_EQ(run("set s to " + events).s, "kEvBefore,evFull");
+  // None checked: an empty value.
+  list = openedlist();
+  ASSERT_NE(list, nullptr);
+  list->WndProc(1031, tqfSetCheckBoxList::kCmdUncheckAll, 0);
+  list->setValue();
+  runstacks();
+  EXPECT_EQ(run("set s to " + events).s, "");
+  gPropertyInspectorClearAll(gPropInspector->owner());
+}
+
+// Every pop-up keeps on the screen: past the right edge it moves left onto
+// it; past the bottom it moves up only when its top stays below the
+// screen's top, else it stays and reaches past the bottom.
+TEST_F(Inspector, APopUpIsKeptOnTheScreen) {
+  qrect screen{};
+  GDIgetScreenRect(kScreenLessTop | kScreenLessBottom | kScreenLessLeft | kScreenLessRight, &screen);
+  const int32_t tall = screen.bottom - screen.top + 1;
+  const struct {
+    qrect given, kept;
+  } cases[] = {
+      {{100, screen.right - 49, 199, screen.right + 50}, {100, screen.right - 99, 199, screen.right}},
+      {{screen.bottom - 49, 100, screen.bottom + 50, 199}, {screen.bottom - 99, 100, screen.bottom, 199}},
+      {{screen.top + 10, 100, screen.top + 10 + tall, 199}, {screen.top + 10, 100, screen.top + 10 + tall, 199}},
+      {{100, 100, 199, 199}, {100, 100, 199, 199}},
+  };
+  for (const auto& c : cases) {
+    qrect r = c.given;
+    popupProp::keeponscreen(r);
+    EXPECT_EQ(r.top, c.kept.top) << c.given.top << "," << c.given.left;
+    EXPECT_EQ(r.left, c.kept.left) << c.given.top << "," << c.given.left;
+    EXPECT_EQ(r.bottom, c.kept.bottom) << c.given.top << "," << c.given.left;
+    EXPECT_EQ(r.right, c.kept.right) << c.given.top << "," << c.given.left;
+  }
+  // The pattern pop-up at the screen's bottom right corner opens on it.
+  auto* patterns = new popupPropPattern(417, 0, qpoint{static_cast<int16_t>(screen.bottom - 10),
+                                                      static_cast<int16_t>(screen.right - 10)});
+  qrect placed{};
+  patterns->getwnd()->getcrect(placed);
+  EXPECT_LE(placed.right, screen.right);
+  EXPECT_LE(placed.bottom, screen.bottom);
+  patterns->pickedvalue(nullptr);
+  runstacks();
+}
+
+// The file dialog's scripted answer: the file of this name in the folder
+// it shows.
+std::string gBrowserPicked;
+bool pickbrowser(const navshown& shown, std::vector<std::string>& chosen) {
+  chosen.push_back(shown.folder + (shown.folder.empty() || shown.folder.back() == '/' ? "" : "/") + gBrowserPicked);
+  return true;
+}
+
+// The web browser line opens its window below the line: the installed
+// browsers listed, one picked goes into the entry, OK keeps it in the
+// configuration and the line shows it; the file dialog fills the entry;
+// Cancel keeps nothing.
+TEST_F(Inspector, TheWebBrowserIsPickedAndKept) {
+  namespace fs = std::filesystem;
+  // Desktop entries of the test's own: one browser, run by a program
+  // named by its path (the shell).
+  const fs::path data = fs::path(::testing::TempDir()) / "inspector-browsers";
+  fs::create_directories(data / "applications");
+  std::ofstream(data / "applications" / "web.desktop")
+      << "[Desktop Entry]\nType=Application\nExec=/bin/sh %u\nMimeType=text/html;x-scheme-handler/http;\n";
+  struct restored {
+    std::string home, dirs;
+    restored() {
+      const char* h = std::getenv("XDG_DATA_HOME");
+      const char* d = std::getenv("XDG_DATA_DIRS");
+      home = h ? h : "";
+      dirs = d ? d : "";
+    }
+    ~restored() {
+      ::setenv("XDG_DATA_HOME", home.c_str(), 1);
+      ::setenv("XDG_DATA_DIRS", dirs.c_str(), 1);
+      setnavanswer(nullptr);
+    }
+  } keep;
+  ::setenv("XDG_DATA_HOME", data.c_str(), 1);
+  ::setenv("XDG_DATA_DIRS", data.c_str(), 1);
+  CFGsetConfigString(cfgWebBrowser, 1, str255());
+  run("set code to $root.$modes.$idecall(kIdeBrowser,1,$root.$prefs.$ref,0,1)");
+  ASSERT_NE(gPropInspector, nullptr);
+  ASSERT_TRUE(gPropInspector->selectanum(tqfSelectWebBrowser::kAttribute)) << "the preferences have a web browser";
+  gPropInspector->editcurrent();
+  auto* w = dynamic_cast<tqfSelectWebBrowser*>(tqwnd::topWindow()->wfld);
+  ASSERT_NE(w, nullptr) << "the web browser window opened";
+  ASSERT_NE(w->browserlist(), nullptr);
+  ASSERT_EQ(w->browserlist()->lineCnt(), 1);
+  EXPECT_EQ(w->browserlist()->getLine(1), "/bin/sh") << "the program the entry runs";
+  EXPECT_EQ(w->pathfield()->gettext(), "") << "none chosen yet";
+  wndevents::updateWindows();
+  EXPECT_TRUE(golden::matches(w->getwnd()->window()->backbuffer(), "web_browser_window", golden::tolerance{8, 60}));
+  w->choose(1);
+  const std::string picked = w->pathfield()->gettext();
+  EXPECT_EQ(picked, w->browserlist()->getLine(1));
+  w->save();
+  runstacks();
+  str255 kept;
+  CFGgetConfigString(cfgWebBrowser, 1, kept, str255());
+  EXPECT_EQ(std::string(kept.view()), picked);
+  EXPECT_EQ(gPropInspector->anyline(tqfSelectWebBrowser::kAttribute)->value, picked);
+  // The file dialog fills the entry; Cancel keeps nothing.
+  gPropInspector->editcurrent();
+  w = dynamic_cast<tqfSelectWebBrowser*>(tqwnd::topWindow()->wfld);
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(w->pathfield()->gettext(), picked) << "open on the chosen browser";
+  gBrowserPicked = "other";
+  setnavanswer(pickbrowser);
+  w->browse();
+  EXPECT_NE(w->pathfield()->gettext().find("other"), std::string::npos);
+  w->cancel();
+  runstacks();
+  CFGgetConfigString(cfgWebBrowser, 1, kept, str255());
+  EXPECT_EQ(std::string(kept.view()), picked);
+  fs::remove_all(data);
+}
+
+// A picker button of a window opens its pop-up under itself: the release
+// of the press that opened it picks nothing; a pick closes the pop-up,
+// becomes the button's value and runs its click; leaving the pop-up
+// changes nothing.
+TEST_F(Inspector, APickerButtonPicksInTheInspectorsPopUps) {
+  const int32_t cls = newclass("Pick", kFmtWindow);
+  ASSERT_EQ(run("set n to isnull($clib.$classes.Pick.$objs.$add(kPushbutton,70,20,22,80))").n, 0);
+  run("set $clib.$classes.Pick.$objs.1.$buttonmode to kButtonColorPicker");
+  storetext(host.get(), cls, 1, 0, "$event", "set #S1 to concat(#S1,'C')");
+  run("set #S1 to ''");
+  run("make r refer to $clib.$classes.Pick.$open('w1')");
+  tqfWndopen* const w = tqfWndopen::udfind(locptype{}, str255("w1", kCsetNative), 0);
+  ASSERT_NE(w, nullptr);
+  auto* button = dynamic_cast<tqfUpush*>(w->fldfromnum(1));
+  ASSERT_NE(button, nullptr);
+  ASSERT_TRUE(button->isPicker());
+  run("set $root.$windows.w1.$objs.1.$pickervalue to 255");
+  ASSERT_EQ(button->pickervalue(), 255);
+  qpoint at{5, 5};
+  qkey none;
+  button->mouse(button->hwnd(), kWMlButtonDown, &none, &at, 1);
+  auto* popup = dynamic_cast<popupPropColor*>(popupProp::open());
+  ASSERT_NE(popup, nullptr) << "the colour pop-up opened";
+  EXPECT_EQ(popup->palette()->colour(), 255) << "open on the button's value";
+  qrect under{};
+  WNDgetWindowRect(button->hwnd(), &under);
+  qrect placed{};
+  popup->getwnd()->getcrect(placed);
+  EXPECT_EQ(placed.top, under.bottom) << "under the button";
+  // The release of the opening press, on the table holding the mouse.
+  tqfColorTableExtra* table = popup->palette()->table256();
+  qpoint cell{10, 10};
+  table->mouse(table->hwnd(), kWMlButtonUp, &none, &cell, 1);
+  EXPECT_EQ(popupProp::open(), popup) << "the opening press's release picks nothing";
+  popup->palette()->picked(0x00FF00);
+  runstacks();
+  EXPECT_EQ(popupProp::open(), nullptr);
+  EXPECT_EQ(button->pickervalue(), 0x00FF00);
+  EXPECT_EQ(run("set s to #S1").s, "C") << "its click ran";
+  // Left without a pick: nothing changes, no click.
+  button->mouse(button->hwnd(), kWMlButtonDown, &none, &at, 1);
+  ASSERT_NE(popupProp::open(), nullptr);
+  w->getwnd()->tofront(1, 1);
+  runstacks();
+  EXPECT_EQ(popupProp::open(), nullptr);
+  EXPECT_EQ(button->pickervalue(), 0x00FF00);
+  EXPECT_EQ(run("set s to #S1").s, "C");
+  // Pressed by its keys (the press event): the pop-up opens as well.
+  tqcmd* replacement = nullptr;
+  button->sendc(kEvPress, makekey(), replacement);
+  EXPECT_NE(dynamic_cast<popupPropColor*>(popupProp::open()), nullptr);
+  delete replacement;
+  popupProp::open()->picked(nullptr);
+  runstacks();
+  w->closeOrDefer(1, 0, 0, 0);
+}
+
+// An object that is no component's field has no event list: its events
+// line is typed in as before; a list given no component lists nothing.
+TEST_F(Inspector, AnEventListListsOnlyAComponentsEvents) {
+  auto* popup = new popupProperties(956, qpoint{100, 100}, 200, nullptr, nullptr, fldval{});
+  ASSERT_NE(popup->list(), nullptr);
+  EXPECT_FALSE(popup->isset());
+  EXPECT_EQ(popup->list()->lineCnt(), 0);
+  popup->pickedvalue(nullptr);
+  runstacks();
 }
 
 // A field has more properties than the list shows: the wheel scrolls the
