@@ -47,6 +47,19 @@ struct filevref_struct;
 struct GDItextSpecStruct;
 struct GDIdrawTextStruct;
 
+// The field information of a variable a component names: its data type,
+// subtype and length, its index flag and index length; the last two are
+// always cleared.
+struct crbFieldInfo {
+  int32_t type = 0;
+  int16_t subtype = 0;
+  int32_t length = 0;
+  uint8_t flags = 0;
+  int16_t indexLength = 0;
+  int16_t cleared16 = 0;
+  int32_t cleared32 = 0;
+};
+
 // ---------------------------------------------------------------- messages
 
 // Component messages are multiples of 0x10000; window messages lie below.
@@ -328,7 +341,7 @@ inline constexpr int kGDIslots = 196;
 inline constexpr int kFVALslots = 65;
 inline constexpr int kQLISTslots = 49;
 inline constexpr int kBMPslots = 18;
-inline constexpr int kECOslots = 42;
+inline constexpr int kECOslots = 43;
 inline constexpr int kCRBslots = 15;
 inline constexpr int kPRIslots = 84;
 inline constexpr int kQFILEslots = 22;
@@ -846,6 +859,7 @@ enum : int {  // ECO
   kEcoReloadLibData = 39,
   kEcoConvKnownBeanhall = 40,
   kEcoCanSendEvent = 41,
+  kEcoGetCrbFieldInfo = 42,
 };
 
 enum : int {  // CRB
@@ -1646,6 +1660,7 @@ using EcoPosixToHFS = void (*)(uint8_t*, uint32_t, strxxx&);
 using EcoReloadLibData = uint8_t (*)(strxxx&);
 using EcoConvKnownBeanhall = uint8_t (*)(tqappfile*, int32_t&);
 using EcoCanSendEvent = uint8_t (*)(HWNDstruct*, int32_t);
+using EcoGetCrbFieldInfo = uint8_t (*)(strxxx&, const locptype*, crbFieldInfo&);
 
 // CRB
 using CrbCreate = crbtype* (*)();

@@ -140,6 +140,9 @@ uint8_t ECOsendEvent(HWNDstruct* window, int32_t eventId, EXTfldval* params = nu
 // 1 when the window's field would send the event (its events list asks
 // for it), else 0 (also where the program does not tell).
 uint8_t ECOcanSendEvent(HWNDstruct* window, int32_t eventId);
+// The field information of the variable name of the object's form: 1 and
+// info filled when found, else 0 and info cleared.
+uint8_t ECOgetCrbFieldInfo(strxxx& name, const locptype* object, crbFieldInfo& info);
 int16_t ECOdoMethod(objectinst* object, strxxx* methodName, EXTfldval* params, int16_t count, uint8_t flag,
                     EXTfldval* result);
 int16_t ECOdoMethodECI(objectinst* object, strxxx* methodName, EXTCompInfo* eci, uint8_t flag);

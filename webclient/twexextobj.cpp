@@ -69,6 +69,7 @@ void webGetFont(HWNDstruct* window, qfnt* font, int16_t index, int16_t size);
 void webGetFontOfApp(tqappfile* app, uint8_t report, qfnt* font, int16_t index, int16_t size);
 uint8_t webGetStyle(tqappfile* app, uint8_t* name, int16_t length, GDItextSpecStruct* spec);
 uint8_t webCanSendEvent(HWNDstruct* window, int32_t event);
+uint8_t webGetCrbFieldInfo(strxxx& name, const locptype* object, crbFieldInfo& info);
 
 fldval* webGetField(HWNDstruct* window, strxxx& name, uint8_t forWrite);
 fldval* webGetFieldAt(const locptype* loc, strxxx& name, uint8_t forWrite);
@@ -118,7 +119,8 @@ EXTcallbacks webEcoTable() {
                        {kEcoGetFont, reinterpret_cast<void*>(&webGetFont)},
                        {kEcoGetFont2, reinterpret_cast<void*>(&webGetFontOfApp)},
                        {kEcoGetStyle, reinterpret_cast<void*>(&webGetStyle)},
-                       {kEcoCanSendEvent, reinterpret_cast<void*>(&webCanSendEvent)}});
+                       {kEcoCanSendEvent, reinterpret_cast<void*>(&webCanSendEvent)},
+                       {kEcoGetCrbFieldInfo, reinterpret_cast<void*>(&webGetCrbFieldInfo)}});
 }
 
 // The window services: the program's, with the framework's default
@@ -376,12 +378,9 @@ uint8_t webUdAttrib(HWNDstruct* window, const locptype*, int16_t attnum, int16_t
   return obj->getProperty(attnum, value) ? 1 : 0;
 }
 
-// A variable a component names ("name" or "$cinst.name") among the
-// instance variables of its object's form; one it may write is marked
-// altered, so that it goes with the next event.
-fldval* webGetField(HWNDstruct* window, strxxx& name, uint8_t forWrite) {
-  tTWEXextObj* ext = window ? tTWEXextObj::fromWindow(window) : currentObject();
-  tTWEXobj* obj = ext ? ext->object() : nullptr;
+// The variable a component names ("name" or "$cinst.name") among the
+// instance variables its object's form has at the object's class level.
+tTWEXform::ivar* namedIvar(tTWEXobj* obj, strxxx& name) {
   tTWEXform* form = obj ? TWEX_GetForm(obj->form, obj) : nullptr;
   if (!form) return nullptr;
   str255 text(name);
@@ -390,14 +389,51 @@ fldval* webGetField(HWNDstruct* window, strxxx& name, uint8_t forWrite) {
   constexpr char kInstance[] = "$cinst.";
   constexpr size_t kInstanceLength = sizeof kInstance - 1;
   if (n.size() > kInstanceLength && strncasecmp(n.c_str(), kInstance, kInstanceLength) == 0) n.erase(0, kInstanceLength);
-  tTWEXform::ivar* v = form->findIvar(n);
+  return form->findIvarAtLevel(obj->classLevel, n);
+}
+
+tTWEXobj* objectOf(HWNDstruct* window) {
+  tTWEXextObj* ext = window ? tTWEXextObj::fromWindow(window) : currentObject();
+  return ext ? ext->object() : nullptr;
+}
+
+// The location a component passes for its object is the client object of
+// one of the component windows; any other (an empty one) stands for the
+// object being called.
+tTWEXobj* objectOf(const locptype* loc) {
+  for (const auto& [window, ext] : windows())
+    if (loc && reinterpret_cast<const locptype*>(ext->object()) == loc) return ext->object();
+  return objectOf(static_cast<HWNDstruct*>(nullptr));
+}
+
+// A variable a component names; one it may write is marked altered, so
+// that it goes with the next event.
+fldval* fieldOf(tTWEXobj* obj, strxxx& name, uint8_t forWrite) {
+  tTWEXform::ivar* v = namedIvar(obj, name);
   if (!v) return nullptr;
   if (forWrite) v->altered = true;
   return &v->value;
 }
 
-// The location a component passes stands for the object being called.
-fldval* webGetFieldAt(const locptype*, strxxx& name, uint8_t forWrite) { return webGetField(nullptr, name, forWrite); }
+fldval* webGetField(HWNDstruct* window, strxxx& name, uint8_t forWrite) {
+  return fieldOf(objectOf(window), name, forWrite);
+}
+
+fldval* webGetFieldAt(const locptype* loc, strxxx& name, uint8_t forWrite) {
+  return fieldOf(objectOf(loc), name, forWrite);
+}
+
+// The field information of a variable of the object's form: the type,
+// subtype and length its class declares it with.
+uint8_t webGetCrbFieldInfo(strxxx& name, const locptype* object, crbFieldInfo& info) {
+  info = crbFieldInfo{};
+  const tTWEXform::ivar* v = namedIvar(objectOf(object), name);
+  if (!v) return 0;
+  info.type = v->type;
+  info.subtype = static_cast<int16_t>(v->subtype);
+  info.length = v->length;
+  return 1;
+}
 
 // The application of a component is the client instance of its object's form.
 tqappfile* webGetApp(const locptype*) {

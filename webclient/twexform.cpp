@@ -80,8 +80,9 @@ constexpr int32_t kMostSize = 32767;
 constexpr short kObjFlagsB = 13;
 // A field line's class level: the high 16 bits of its inherited column.
 constexpr int kLevelShift = 16;
-// The ivar description list: 1 name, 2 level, 3 type, 6 number in level.
-constexpr short kVarName = 1, kVarLevel = 2, kVarType = 3, kVarSubtype = 4, kVarNumberInLevel = 6;
+// The ivar description list: 1 name, 2 level, 3 type, 4 subtype, 5 length,
+// 6 number in level.
+constexpr short kVarName = 1, kVarLevel = 2, kVarType = 3, kVarSubtype = 4, kVarLength = 5, kVarNumberInLevel = 6;
 // Attributes the client keeps in its own members.
 // The attribute number of a page pane's current page, and of its scroll
 // bars and positions (horizontal, vertical).
@@ -504,8 +505,8 @@ const int64_t* tTWEXobj::colourOf(int32_t attribute) const {
 
 bool tTWEXobj::setDataName(const std::string& wanted) {
   if (!form) return false;
-  const tTWEXform::ivar* v = form->findIvar(wanted);
-  if (!v || (v->level != classLevel && v->level != 0)) return false;
+  const tTWEXform::ivar* v = form->findIvarAtLevel(classLevel, wanted);
+  if (!v) return false;
   dataName = v->name;
   if (ext) ext->setData(v->value);
   return true;
@@ -637,6 +638,7 @@ int32_t tTWEXform::construct(const uchar* classData, int32_t length, lsttype* va
     v.level = wire::getlong(varDefinitions, line, kVarLevel);
     v.type = wire::getlong(varDefinitions, line, kVarType);
     v.subtype = wire::getlong(varDefinitions, line, kVarSubtype);
+    v.length = wire::getlong(varDefinitions, line, kVarLength);
     v.numberInLevel = wire::getlong(varDefinitions, line, kVarNumberInLevel);
     mIvars.push_back(std::move(v));
   }
@@ -1262,6 +1264,11 @@ tTWEXform::ivar* tTWEXform::findIvar(const std::string& name, int32_t* number) {
     return &mIvars[i];
   }
   return nullptr;
+}
+
+tTWEXform::ivar* tTWEXform::findIvarAtLevel(int32_t level, const std::string& name) {
+  ivar* v = findIvar(name);
+  return v && (v->level == level || v->level == 0) ? v : nullptr;
 }
 
 bool tTWEXform::assignIvar(const fldval& which, const fldval& value) {

@@ -363,7 +363,7 @@ class tTWEXform {
   struct ivar {
     std::string name;
     int32_t level = 0;
-    int32_t type = 0, subtype = 0;
+    int32_t type = 0, subtype = 0, length = 0;
     int32_t numberInLevel = 0;  // its column in its level's definition
     fldval value;
     bool altered = false;
@@ -374,6 +374,9 @@ class tTWEXform {
   // (ignoring case), null when none.
   ivar* findIvar(int32_t number);
   ivar* findIvar(const std::string& name, int32_t* number = nullptr);
+  // The variable of a name an object of a class level may show: one of
+  // that level or of the form's own; null when none.
+  ivar* findIvarAtLevel(int32_t level, const std::string& name);
   // Sets a variable the server sent (by name when text, else by number,
   // whose bits 16 up name a column of a row variable); its altered state is
   // cleared. False when the form has no such variable.

@@ -1353,6 +1353,44 @@ TEST_F(TwexGrid, AComponentFindsTheFormsVariablesByName) {
   close();
 }
 
+// A component asks the field information of a variable its form has: the
+// type, subtype and length the class declares it with; a name the form
+// does not have answers 0 with the record cleared.
+TEST_F(TwexGrid, AComponentAsksTheFieldInformationOfAFormsVariable) {
+  ASSERT_TRUE(open()) << client->lastMessage();
+  tTWEXform* f = client->inst()->currentForm();
+  tTWEXextObj* grid = f->findObject(kGrid)->ext.get();
+  ASSERT_TRUE(grid && grid->loaded());
+  EXTCompInfo info(nullptr, nullptr, nullptr, 0);
+  tTWEXextObj::fillCallBlock(info, client->inst(), grid, grid->controlId());
+  auto fieldInfo = reinterpret_cast<extslot::EcoGetCrbFieldInfo>(info.eco[kEcoGetCrbFieldInfo]);
+  ASSERT_NE(fieldInfo, nullptr);
+  const struct {
+    const char* name;
+    uint8_t found;
+    int32_t type, length;
+  } cases[] = {{"answer", 1, kCharacter, 100}, {"$cinst.ANSWER", 1, kCharacter, 100}, {"stock", 1, kList, 0},
+               {"nosuch", 0, 0, 0}};
+  for (const auto& c : cases) {
+    str255 name(c.name, kCsetNative);
+    crbFieldInfo got;
+    got.type = got.length = got.cleared32 = 77;
+    got.flags = 7;
+    // The web client passes the client object as the location.
+    EXPECT_EQ(fieldInfo(name, reinterpret_cast<const locptype*>(grid->object()), got), c.found) << c.name;
+    EXPECT_EQ(got.type, c.type) << c.name;
+    EXPECT_EQ(got.length, c.length) << c.name;
+    EXPECT_EQ(got.flags, 0) << c.name;
+    EXPECT_EQ(got.cleared32, 0) << c.name;
+  }
+  str255 name("answer", kCsetNative);
+  crbFieldInfo got;
+  EXPECT_EQ(fieldInfo(name, nullptr, got), 0) << "no component called";
+  int32_t notAnObject = 0;
+  EXPECT_EQ(fieldInfo(name, reinterpret_cast<const locptype*>(&notAnObject), got), 0) << "not a client object";
+  close();
+}
+
 // The picture services a component gets: icon references on its form's
 // icon pages (measured, drawn into a context, placed by justification)
 // and cursor references (built-in numbers and cursors made from a cursor
