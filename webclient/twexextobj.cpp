@@ -45,7 +45,7 @@ constexpr uint32_t kMsgPaint = 15, kMsgSetCursor = 32, kMsgKeyDown = 256, kMsgFo
 // The object became enabled or disabled.
 constexpr uint32_t kMsgEnabled = 1026, kMsgDisabled = 1027;
 // Its colours changed.
-constexpr uint32_t kMsgAppearance = 1028;
+constexpr uint32_t kMsgAppearance = 1028, kMsgTextSpec = 1029;
 constexpr uintptr_t kFirstControlCode = 30000;
 // Standard events a component sends under their negated numbers.
 constexpr int32_t kStandardClick = -5, kStandardDoubleClick = -6;
@@ -786,6 +786,12 @@ bool tTWEXextObj::currentNotice(uint32_t message) {
 
 void tTWEXextObj::appearanceChanged() {
   if (mWindow && loaded() && mConstructed) WNDsendMessage(mWindow, kMsgAppearance, 0, 0);
+}
+
+void tTWEXextObj::textSpecChanged(const GDItextSpecStruct& spec) {
+  // The component copies the specification before the call returns.
+  if (mWindow && loaded() && mConstructed)
+    WNDsendMessage(mWindow, kMsgTextSpec, 0, reinterpret_cast<unsigned long>(&spec));
 }
 
 void tTWEXextObj::enabledState(bool on) {

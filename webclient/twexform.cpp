@@ -30,6 +30,8 @@
 #include "library/convrecords.h"
 #include "library/wrhead.h"
 #include "platform/cursor.h"
+#include "platform/fonts.h"
+#include "platform/gdicolor.h"
 #include "platform/hwnd.h"
 #include "platform/wndtheme.h"
 #include "windows/wrcomp.h"
@@ -253,9 +255,12 @@ void tTWEXobj::setProperty(const fldval& which, const fldval& value, bool toComp
     case kAttDragIcon: dragIcon = v.getlong(); break;
     case kAttForeColour:
     case kAttBackColour:
-    case kAttTextColour:
       *colourOf(w.getlong()) = static_cast<uint32_t>(v.getlong());
       if (ext) ext->appearanceChanged();
+      break;
+    case kAttTextColour:
+      look.textColour = static_cast<uint32_t>(v.getlong());
+      fontMessage();
       break;
     case kAttPattern:
       look.pattern = v.getlong() & 0xFFFF;
@@ -266,10 +271,22 @@ void tTWEXobj::setProperty(const fldval& which, const fldval& value, bool toComp
       properties[kThemeProperty] = std::to_string(v.getlong());
       if (ext) ext->appearanceChanged();
       break;
-    case kAttFontNumber: fontNumber = v.getlong(); break;
-    case kAttFontSize: fontSize = v.getlong() & 0xFFFF; break;
-    case kAttFontStyle: fontStyle = v.getlong() & 0xFF; break;
-    case kAttJustification: justification = v.getlong(); break;
+    case kAttFontNumber:
+      fontNumber = v.getlong();
+      fontMessage();
+      break;
+    case kAttFontSize:
+      fontSize = v.getlong() & 0xFFFF;
+      fontMessage();
+      break;
+    case kAttFontStyle:
+      fontStyle = v.getlong() & 0xFF;
+      fontMessage();
+      break;
+    case kAttJustification:
+      justification = v.getlong();
+      fontMessage();
+      break;
     case kAttTop: moveTo(left, v.getlong()); break;
     case kAttLeft: moveTo(v.getlong(), top); break;
     case kAttHeight: resizeTo(width, v.getlong()); break;
@@ -488,6 +505,29 @@ bool tTWEXobj::askProperty(int32_t attribute, fldval& out) const {
 std::string tTWEXobj::fontFamily() const {
   if (!look.fontName.empty()) return look.fontName;
   return fontNumber > 0 && form && form->inst() ? form->inst()->fontName(fontNumber) : std::string();
+}
+
+void tTWEXobj::ownTextSpec(GDItextSpecStruct& spec) const {
+  // Text without a colour of its own is drawn in the window text colour.
+  constexpr int kWindowText = 8;
+  spec = GDItextSpecStruct{};
+  const std::string name = fontNumber > 0 && form && form->inst() ? form->inst()->fontName(fontNumber) : std::string();
+  if (!name.empty()) spec.font.font = xFONTgetFontNumber(name);
+  spec.font.size = static_cast<int16_t>(fontSize);
+  spec.style = static_cast<uint8_t>(fontStyle);
+  spec.justification = justification;
+  spec.colour = look.textColour >= 0 ? static_cast<uint32_t>(look.textColour) : GDIsysColorValue(kWindowText);
+}
+
+void tTWEXobj::fontMessage() {
+  tTWEXinst* inst = form ? form->inst() : nullptr;
+  std::string style;
+  if (fieldStyle && inst && inst->styleName(fieldStyle, style) && inst->applyFldStyle(*this, style, tTWEXinst::kStyleAll))
+    return;
+  if (!ext) return;
+  GDItextSpecStruct spec;
+  ownTextSpec(spec);
+  ext->textSpecChanged(spec);
 }
 
 int64_t* tTWEXobj::colourOf(int32_t attribute) {
@@ -1195,6 +1235,10 @@ bool tTWEXform::setFormProperty(int32_t attribute, const fldval& value) {
     case kAttVScrollBar: setScrollBar(attribute == kAttVScrollBar, v.getlong() != 0); return true;
     case kAttSkin: skinIcon = v.getlong(); return true;
     case kAttSkinMode: skinMode = v.isnull() ? 0 : v.getlong(); return true;
+    case kAttBackColour:
+      backColour = (static_cast<uint32_t>(v.getlong()) & kSystemColourBit) ? -1 : v.getlong() & 0xFFFFFF;
+      windowMessage(kMsgAppearance, 0);
+      return true;
     default: break;
   }
   std::string tTWEXform::*member = keyObject(attribute);
@@ -1211,6 +1255,7 @@ bool tTWEXform::getFormProperty(int32_t attribute, fldval& out) const {
     case kAttVScrollBar: truth((scrollFlags & kFormVScroll) != 0); return true;
     case kAttSkin: out.setlong(skinIcon); return true;
     case kAttSkinMode: out.setlong(skinMode); return true;
+    case kAttBackColour: out.setlong(backColour < 0 ? 0 : static_cast<int32_t>(backColour)); return true;
     case kAttCalcErrors: truth(mInst && (mInst->optionBits() & tTWEXinst::kOptionFormErrors)); return true;
     case kAttFormNumber: out.setlong(mNumber); return true;
     default: break;
@@ -1460,6 +1505,16 @@ void eachShownForm(const tTWEXform& f, Visit visit) {
 }
 
 }  // namespace
+
+intptr_t tTWEXform::windowMessage(uint32_t message, uintptr_t wParam) {
+  switch (message) {
+    case kMsgAppearance:
+      if (mInst && mInst->onChanged) mInst->onChanged(mInst, mInst->changedData);
+      return 1;
+    case kMsgEnableWindows: enableWindows(wParam != 0); return 0;
+    default: return 0;
+  }
+}
 
 void tTWEXform::enableWindows(bool enable) {
   // The kept-enabled objects: the form's own and those the classes its

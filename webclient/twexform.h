@@ -25,6 +25,7 @@ class tTWEXinst;
 class tTWEXform;
 class tTWEXextObj;
 struct _cairo;
+struct GDItextSpecStruct;
 
 // A value's text in platform bytes (empty for a null value).
 std::string twexValueText(const fldval& v);
@@ -209,6 +210,13 @@ class tTWEXobj {
   std::string fontFamily() const;
   int32_t textSize() const { return look.fontSize > 0 ? look.fontSize : fontSize; }
   int32_t textJustification() const { return look.justification >= 0 ? look.justification : justification; }
+  // Its own text specification: the font named by its font number in the
+  // instance's font table, its size, style, justification and text colour.
+  void ownTextSpec(GDItextSpecStruct& spec) const;
+  // Its font settings changed (attributes 465 to 468, 721): a field style
+  // it has decides the look and is applied again; else its component gets
+  // its own text specification (message 1029).
+  void fontMessage();
   // Where the look keeps a colour attribute (464 foreground, 416
   // background, 721 text); null for other attributes.
   int64_t* colourOf(int32_t attribute);
@@ -506,6 +514,11 @@ class tTWEXform {
   // windows that were enabled before.
   void enableWindows(bool enable);
   bool disabled = false;
+  // The messages the form's window takes: 1028 (its look changed: the
+  // host redraws the whole form) and 1067 (its windows enabled, wParam
+  // nonzero, or disabled). Any other is left alone (0).
+  static constexpr uint32_t kMsgAppearance = 1028, kMsgEnableWindows = 1067;
+  intptr_t windowMessage(uint32_t message, uintptr_t wParam);
 
   // --- its look: the header's background colour (-1: the system's), and
   // the skin drawn over it (attributes 1054 and 1055: an icon id, 0 none,

@@ -904,6 +904,67 @@ TEST_F(TwexGridObject, AColourTheFieldHandsItsObjectComesBackToIt) {
   cairo_surface_destroy(s);
 }
 
+// A text colour set on the object, by notation or by the grid handing it
+// over, reaches the grid as a text specification: the cells' text is drawn
+// in it.
+TEST_F(TwexGridObject, ATextColourSetOnTheObjectReachesTheGridsText) {
+  constexpr int32_t kRed = 0x0000FF;  // 0x00BBGGRR
+  obj.ext = std::move(ext);
+  struct giveBack {
+    std::unique_ptr<tTWEXextObj>& from;
+    std::unique_ptr<tTWEXextObj>& to;
+    ~giveBack() { to = std::move(from); }
+  } back{obj.ext, ext};
+  tTWEXextObj* component = obj.ext.get();
+  // Pixels of ada's name in the first data row that are mostly red.
+  const auto redPixels = [&] {
+    cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, obj.width, obj.height);
+    cairo_t* cr = cairo_create(s);
+    component->paint(cr);
+    cairo_destroy(cr);
+    cairo_surface_flush(s);
+    int red = 0;
+    for (int y = kRowHeight; y < 2 * kRowHeight; ++y) {
+      const auto* row = reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(s) +
+                                                          y * cairo_image_surface_get_stride(s));
+      for (int x = kColWidth; x < 2 * kColWidth; ++x) {
+        const uint32_t p = row[x];
+        if (((p >> 16) & 0xFF) > 150 && ((p >> 8) & 0xFF) < 90 && (p & 0xFF) < 90) ++red;
+      }
+    }
+    cairo_surface_destroy(s);
+    return red;
+  };
+  ASSERT_EQ(redPixels(), 0) << "drawn in the window text colour at first";
+  const struct {
+    const char* by;
+    bool byComponent;
+  } routes[] = {{"notation", false}, {"the grid", true}};
+  for (const auto& r : routes) {
+    fldval v;
+    v.setlong(0);
+    if (r.byComponent) {
+      // The grid still holds its colours: it hands the new one to the object.
+      ASSERT_TRUE(component->setProperty(5031, v));
+      v.setlong(kRed);
+      ASSERT_TRUE(component->setProperty(-721, v)) << r.by;
+    } else {
+      fldval which;
+      which.setlong(721);
+      v.setlong(kRed);
+      obj.setProperty(which, v);
+    }
+    EXPECT_EQ(*obj.colourOf(721), kRed) << r.by << ": the object keeps it";
+    EXPECT_GT(redPixels(), 5) << r.by << ": the text is drawn red";
+    // Back to black for the next route.
+    fldval which;
+    which.setlong(721);
+    v.setlong(0);
+    obj.setProperty(which, v);
+    EXPECT_EQ(redPixels(), 0) << r.by;
+  }
+}
+
 // A component asks whether its field sends an event: only those its
 // object's events list names; a window that is no component's sends none.
 TEST_F(TwexGridObject, AComponentAsksWhetherItsFieldSendsAnEvent) {

@@ -2148,6 +2148,36 @@ TEST_F(TwexServer, DisablingTheFormsWindowsKeepsItsKeptObjectAndGivesBackWhatWas
   close();
 }
 
+// The form's background colour (attribute 416) set by a method: kept,
+// answered, drawn, and the host told to redraw the whole form.
+TEST_F(TwexServer, TheFormsBackgroundColourIsKeptDrawnAndTheFormRedrawn) {
+  constexpr int32_t kRed = 0x0000FF;  // 0x00BBGGRR
+  ASSERT_TRUE(open()) << client->lastMessage();
+  tTWEXinst* inst = client->inst();
+  tTWEXform* f = inst->currentForm();
+  int redraws = 0;
+  inst->changedData = &redraws;
+  inst->onChanged = [](tTWEXinst*, void* data) { ++*static_cast<int*>(data); };
+  const auto red = [&] {
+    const uint32_t c = pixelAt(f, f->width() - 4, f->height() - 4);
+    return ((c >> 16) & 0xFF) > 0xC0 && ((c >> 8) & 0xFF) < 0x40 && (c & 0xFF) < 0x40;
+  };
+  EXPECT_FALSE(red());
+  fldval colour = numberValue(kRed);
+  ASSERT_EQ(TWEX_SetProperty(f, nullptr, 416, &colour), 1);
+  EXPECT_EQ(redraws, 1) << "the whole form redrawn";
+  fldval v;
+  ASSERT_EQ(TWEX_GetProperty(f, nullptr, 416, &v), 1);
+  EXPECT_EQ(v.getlong(), kRed);
+  EXPECT_TRUE(red());
+  fldval system = numberValue(static_cast<int32_t>(0x80000005u));
+  ASSERT_EQ(TWEX_SetProperty(f, nullptr, 416, &system), 1);
+  EXPECT_FALSE(red()) << "a system colour is the system's background";
+  EXPECT_EQ(redraws, 2);
+  inst->onChanged = nullptr;
+  close();
+}
+
 // A form's skin (its header's icon id and mode, attributes 1054 and 1055)
 // drawn from its icon pages over its background: tiled, placed or
 // stretched.
