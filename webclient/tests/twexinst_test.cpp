@@ -43,6 +43,7 @@ struct fakehost {
   std::vector<sentmsg> sent;
   std::vector<std::string> shown;
   int32_t accept = 1;
+  int32_t clickAnswer = 1;  // what the host leaves in a click question
 };
 
 int32_t fakecomm(tTWEXinst*, int32_t message, const uchar* body, int32_t length, void* user, uchar, const char32_t*,
@@ -52,6 +53,7 @@ int32_t fakecomm(tTWEXinst*, int32_t message, const uchar* body, int32_t length,
     const char32_t text[] = U"de_CH";
     std::memcpy(const_cast<uchar*>(body), text, sizeof text);
   }
+  if (message == eTWEXhostClickAllowed && body) *reinterpret_cast<int32_t*>(const_cast<uchar*>(body)) = h->clickAnswer;
   h->sent.push_back({message, std::vector<uchar>(body, body + std::max(length, 0))});
   return message <= kTWEXlastServerMessage ? h->accept : 1;
 }
@@ -471,6 +473,48 @@ TEST_F(TwexInst, AButtonPressedOnTheFormTellsTheHost) {
   EXPECT_FALSE(inst->click(5, 5));
   inst->rightButton(5, 5);
   EXPECT_EQ(told(), before + 2);
+}
+
+// In silent mode the host is asked before each click and may block it;
+// redirects, Disconnect and the host's stopped wait are left out. Outside
+// it the host is never asked.
+TEST_F(TwexInst, SilentModeAsksBeforeClicksAndSendsNoRedirectNorDisconnect) {
+  ASSERT_EQ(openform(), 0);
+  const auto count = [&](int32_t message) {
+    return std::count_if(host.sent.begin(), host.sent.end(), [&](const sentmsg& m) { return m.message == message; });
+  };
+  struct silent {
+    explicit silent(bool on) { tTWEXinst::setSilentMode(on); }
+    ~silent() { tTWEXinst::setSilentMode(false); }
+  };
+  host.clickAnswer = 0;
+  const auto told = count(eTWEXhostFormMade);
+  inst->click(5, 5);
+  EXPECT_EQ(count(eTWEXhostClickAllowed), 0) << "not asked outside silent mode";
+  EXPECT_EQ(count(eTWEXhostFormMade), told + 1);
+  {
+    silent on(true);
+    EXPECT_FALSE(inst->click(5, 5)) << "the host blocked it";
+    EXPECT_EQ(count(eTWEXhostClickAllowed), 1);
+    EXPECT_EQ(count(eTWEXhostFormMade), told + 1) << "a blocked click tells nothing";
+    host.clickAnswer = 1;
+    inst->click(5, 5);
+    EXPECT_EQ(count(eTWEXhostClickAllowed), 2);
+    EXPECT_EQ(count(eTWEXhostFormMade), told + 2);
+    TWEX_RedirectClient(inst->currentForm(), U"http://elsewhere/", U"", U"");
+    EXPECT_EQ(count(eTWEXhostRedirect), 0);
+    EXPECT_EQ(TWEX_Disconnect(inst), 0);
+    EXPECT_EQ(count(eTWEXmessDisconnect), 0);
+    TWEX_Delete(inst);
+    EXPECT_EQ(count(eTWEXhostStopWaiting), 0) << "no stopped wait";
+    EXPECT_EQ(count(eTWEXmessDisconnect), 0) << "nor a Disconnect as it goes";
+    inst = TWEX_Create(nullptr, nullptr, U"test");
+  }
+  ASSERT_EQ(openform(), 0);
+  TWEX_RedirectClient(inst->currentForm(), U"http://elsewhere/", U"", U"");
+  EXPECT_EQ(count(eTWEXhostRedirect), 1) << "outside silent mode";
+  EXPECT_EQ(TWEX_Disconnect(inst), 0);
+  EXPECT_EQ(count(eTWEXmessDisconnect), 1);
 }
 
 // A form that stops being the top form keeps its current field and gets

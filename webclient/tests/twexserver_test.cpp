@@ -881,13 +881,22 @@ TEST_F(TwexPagePane, TheObjectsAreWalkedAsATreeAndTabFollowsIt) {
   inst->setCurField(f->findObject(kOnFirst));
   ASSERT_TRUE(settle());
   ASSERT_EQ(inst->curField(), f->findObject(kOnFirst));
-  // The second page is not shown and the button takes no typing.
-  for (const auto& [key, then] : {std::pair{tTWEXinst::kKeyTab, kLastOnPane}, std::pair{tTWEXinst::kKeyTab, kLate},
-                                  std::pair{tTWEXinst::kKeyTab, kNameField}, std::pair{tTWEXinst::kKeyShiftTab, kLate},
-                                  std::pair{tTWEXinst::kKeyShiftTab, kLastOnPane}}) {
-    EXPECT_TRUE(inst->key(key));
+  // The second page is not shown and the button takes no typing; Tab
+  // stops at either end but in silent mode, where it goes round.
+  const struct {
+    int32_t key;
+    bool silent, moves;
+    short then;
+  } steps[] = {{tTWEXinst::kKeyTab, false, true, kLastOnPane},     {tTWEXinst::kKeyTab, false, true, kLate},
+               {tTWEXinst::kKeyTab, false, false, kLate},          {tTWEXinst::kKeyTab, true, true, kNameField},
+               {tTWEXinst::kKeyShiftTab, false, false, kNameField}, {tTWEXinst::kKeyShiftTab, true, true, kLate},
+               {tTWEXinst::kKeyShiftTab, false, true, kLastOnPane}};
+  for (const auto& s : steps) {
+    tTWEXinst::setSilentMode(s.silent);
+    EXPECT_EQ(inst->key(s.key), s.moves) << "to " << s.then;
+    tTWEXinst::setSilentMode(false);
     ASSERT_TRUE(settle());
-    EXPECT_EQ(inst->curField(), f->findObject(then)) << "to " << then;
+    EXPECT_EQ(inst->curField(), f->findObject(s.then)) << "to " << s.then;
   }
   close();
 }
@@ -3601,8 +3610,13 @@ TEST_F(TwexSubform, ASwitchedSubformsParametersReachItsNewInstance) {
 }
 
 // Tab goes into the class a subform shows, in the subform's place, and
-// out of it again; Shift+Tab walks the same way back.
+// out of it again; Shift+Tab walks the same way back (in silent mode, so
+// that it goes round from the last field to the first).
 TEST_F(TwexSubform, TabGoesIntoAndOutOfASubformsClass) {
+  struct silent {
+    silent() { tTWEXinst::setSilentMode(true); }
+    ~silent() { tTWEXinst::setSilentMode(false); }
+  } on;
   addSubform("rfNote");
   ASSERT_TRUE(open()) << client->lastMessage();
   tTWEXinst* inst = client->inst();
