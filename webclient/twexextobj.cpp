@@ -498,6 +498,7 @@ class tTWEXextObj::procAdapter : public WNDprocClass {
     switch (code) {
       case kCtlActiveEnterable: return obj && obj->effectivelyActive() ? 1 : 0;
       case kCtlHasFocus: return inst && inst->curField() == obj ? 1 : 0;
+      case kCtlIsSetup: return mOwner->mConstructed ? 1 : 0;
       case kCtlIsTop: return 1;
       default: return 0;  // never in design, no IDE, not selected
     }

@@ -965,6 +965,15 @@ TEST_F(TwexGridObject, ATextColourSetOnTheObjectReachesTheGridsText) {
   }
 }
 
+// A component asks its window whether its object is set up: from its
+// construction until it is destructed.
+TEST_F(TwexGridObject, TheWindowTellsWhetherItsObjectIsSetUp) {
+  const auto setUp = [&] { return WNDsendMessage(ext->window(), kMsgCompControl, kCtlIsSetup, 0); };
+  EXPECT_EQ(setUp(), 1u);
+  ext->destruct();
+  EXPECT_EQ(setUp(), 0u);
+}
+
 // A component asks whether its field sends an event: only those its
 // object's events list names; a window that is no component's sends none.
 TEST_F(TwexGridObject, AComponentAsksWhetherItsFieldSendsAnEvent) {
