@@ -311,12 +311,14 @@ void tTWEXobj::setProperty(const fldval& which, const fldval& value, bool toComp
       if (dockPosition && form) form->layoutDocked(parent);
       break;
     case kAttFieldStyle: {
-      // A new style: the look starts again from the object's own.
-      fieldStyle = v.getlong();
+      // A style by its name (one the form's styles do not have changes
+      // nothing) or its number; the look starts again from the object's
+      // own and takes the new style's.
+      int32_t number = v.getlong();
+      if (v.gettype() == kCharacter && (!form || !form->inst() || !form->inst()->styleId(textOf(v), number))) break;
+      fieldStyle = number;
       look = styledlook{};
-      std::string name;
-      if (form && form->inst() && form->inst()->styleName(fieldStyle, name))
-        form->inst()->applyFldStyle(*this, name, tTWEXinst::kStyleAll);
+      fontMessage();
       break;
     }
     default:

@@ -694,6 +694,14 @@ TEST_F(TwexInst, FieldStylesGiveTheirObjectsTheLookOfTheFirstLineThatApplies) {
   value.setlong(7);
   f->findObject(1)->setProperty(which, value);
   EXPECT_EQ(f->findObject(1)->look.fontSize, -1);
+  // By its name, as notation gives it; a name the table lacks changes
+  // nothing.
+  for (const auto& [style, size] : {std::pair{"warm", 20}, std::pair{"cold", 20}, std::pair{"plain", -1}}) {
+    value.setchar(str255(style, kCsetNative), 0);
+    f->findObject(1)->setProperty(which, value);
+    EXPECT_EQ(f->findObject(1)->look.fontSize, size) << style;
+  }
+  EXPECT_EQ(f->findObject(1)->fieldStyle, 7);
   cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, f->width(), f->height());
   cairo_t* cr = cairo_create(s);
   f->findObject(1)->setProperty(which, [] { fldval v; v.setlong(5); return v; }());
