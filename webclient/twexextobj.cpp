@@ -120,7 +120,8 @@ EXTcallbacks webEcoTable() {
                        {kEcoGetFont2, reinterpret_cast<void*>(&webGetFontOfApp)},
                        {kEcoGetStyle, reinterpret_cast<void*>(&webGetStyle)},
                        {kEcoCanSendEvent, reinterpret_cast<void*>(&webCanSendEvent)},
-                       {kEcoGetCrbFieldInfo, reinterpret_cast<void*>(&webGetCrbFieldInfo)}});
+                       {kEcoGetCrbFieldInfo, reinterpret_cast<void*>(&webGetCrbFieldInfo)},
+                       {kEcoGetBundleRef, reinterpret_cast<void*>(&TWEX_getBundleRef)}});
 }
 
 // The window services: the program's, with the framework's default

@@ -605,6 +605,13 @@ TEST_F(TwexInst, ObjectsAreFoundByNameAndTheNearestNumber) {
   TWEX_setBundleRef(2, nullptr);
   EXPECT_EQ(TWEX_getBundleRef(2), &marker) << "a null reference is ignored";
   EXPECT_EQ(TWEX_getBundleRef(4), nullptr);
+  // A component asks for them through its services.
+  EXTCompInfo info(nullptr, nullptr, nullptr, 0);
+  tTWEXextObj::fillCallBlock(info, inst, nullptr, 0);
+  auto bundle = reinterpret_cast<extslot::EcoGetBundleRef>(info.eco[kEcoGetBundleRef]);
+  ASSERT_NE(bundle, nullptr);
+  EXPECT_EQ(bundle(2), &marker);
+  EXPECT_EQ(bundle(4), nullptr);
 }
 
 TEST_F(TwexInst, FieldStylesGiveTheirObjectsTheLookOfTheFirstLineThatApplies) {
