@@ -210,6 +210,18 @@ class TwexGridObject : public ::testing::Test {
     return list ? wire::text(list, line, column) : std::string("(no list)");
   }
 
+  // The object owns its component while it lives, as a form's objects
+  // do, and gives it back before the fixture tears down.
+  struct objectOwnsComponent {
+    objectOwnsComponent(std::unique_ptr<tTWEXextObj>& owner, std::unique_ptr<tTWEXextObj>& from)
+        : owner(owner), from(from) {
+      owner = std::move(from);
+    }
+    ~objectOwnsComponent() { from = std::move(owner); }
+    std::unique_ptr<tTWEXextObj>& owner;
+    std::unique_ptr<tTWEXextObj>& from;
+  };
+
   tTWEXform form{nullptr, 1};
   tTWEXobj obj;
   std::unique_ptr<tTWEXextObj> ext;
@@ -875,14 +887,7 @@ TEST_F(TwexGridObject, TheObjectKeepsTheColoursOnceTheFieldHandedThemOver) {
 // as one set by notation does, and the grid's cells draw in it.
 TEST_F(TwexGridObject, AColourTheFieldHandsItsObjectComesBackToIt) {
   constexpr int16_t kFlag = 5031, kBack = -416;
-  // The object owns its component here, as a form's objects do, and gives
-  // it back before the fixture tears down.
-  obj.ext = std::move(ext);
-  struct giveBack {
-    std::unique_ptr<tTWEXextObj>& from;
-    std::unique_ptr<tTWEXextObj>& to;
-    ~giveBack() { to = std::move(from); }
-  } back{obj.ext, ext};
+  objectOwnsComponent back{obj.ext, ext};
   tTWEXextObj* component = obj.ext.get();
   fldval v;
   v.setlong(0);
@@ -909,12 +914,7 @@ TEST_F(TwexGridObject, AColourTheFieldHandsItsObjectComesBackToIt) {
 // in it.
 TEST_F(TwexGridObject, ATextColourSetOnTheObjectReachesTheGridsText) {
   constexpr int32_t kRed = 0x0000FF;  // 0x00BBGGRR
-  obj.ext = std::move(ext);
-  struct giveBack {
-    std::unique_ptr<tTWEXextObj>& from;
-    std::unique_ptr<tTWEXextObj>& to;
-    ~giveBack() { to = std::move(from); }
-  } back{obj.ext, ext};
+  objectOwnsComponent back{obj.ext, ext};
   tTWEXextObj* component = obj.ext.get();
   // Pixels of ada's name in the first data row that are mostly red.
   const auto redPixels = [&] {

@@ -1229,6 +1229,14 @@ class TwexGrid : public TwexServer {
     tTWEXextLibManager::setFolder(std::string());
   }
   static constexpr short kGrid = 4;
+  // Opens the form and gives its grid, loaded, with a call block filled
+  // for it as for a call the framework makes.
+  void openGrid(tTWEXextObj*& grid, EXTCompInfo& info) {
+    ASSERT_TRUE(open()) << client->lastMessage();
+    grid = client->inst()->currentForm()->findObject(kGrid)->ext.get();
+    ASSERT_TRUE(grid && grid->loaded());
+    tTWEXextObj::fillCallBlock(info, client->inst(), grid, grid->controlId());
+  }
   // A second grid on the stock list below the first, wide enough for its
   // three columns (a click never scrolls it), without a fixed column and
   // asking for click events, with check boxes or without.
@@ -1333,12 +1341,10 @@ TEST_F(TwexGrid, TheGridTakesThePropertyValuesAndEventsItsClassKeeps) {
 }
 
 TEST_F(TwexGrid, AComponentFindsTheFormsVariablesByName) {
-  ASSERT_TRUE(open()) << client->lastMessage();
-  tTWEXform* f = client->inst()->currentForm();
-  tTWEXextObj* grid = f->findObject(kGrid)->ext.get();
-  ASSERT_TRUE(grid && grid->loaded());
+  tTWEXextObj* grid = nullptr;
   EXTCompInfo info(nullptr, nullptr, nullptr, 0);
-  tTWEXextObj::fillCallBlock(info, client->inst(), grid, grid->controlId());
+  ASSERT_NO_FATAL_FAILURE(openGrid(grid, info));
+  tTWEXform* f = client->inst()->currentForm();
   auto named = reinterpret_cast<extslot::FvalGetField>(info.fval[kFvalGetField]);
   ASSERT_NE(named, nullptr);
   tTWEXform::ivar* answer = f->findIvar("answer");
@@ -1366,12 +1372,9 @@ TEST_F(TwexGrid, AComponentFindsTheFormsVariablesByName) {
 // type, subtype and length the class declares it with; a name the form
 // does not have answers 0 with the record cleared.
 TEST_F(TwexGrid, AComponentAsksTheFieldInformationOfAFormsVariable) {
-  ASSERT_TRUE(open()) << client->lastMessage();
-  tTWEXform* f = client->inst()->currentForm();
-  tTWEXextObj* grid = f->findObject(kGrid)->ext.get();
-  ASSERT_TRUE(grid && grid->loaded());
+  tTWEXextObj* grid = nullptr;
   EXTCompInfo info(nullptr, nullptr, nullptr, 0);
-  tTWEXextObj::fillCallBlock(info, client->inst(), grid, grid->controlId());
+  ASSERT_NO_FATAL_FAILURE(openGrid(grid, info));
   auto fieldInfo = reinterpret_cast<extslot::EcoGetCrbFieldInfo>(info.eco[kEcoGetCrbFieldInfo]);
   ASSERT_NE(fieldInfo, nullptr);
   const struct {
