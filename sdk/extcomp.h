@@ -60,6 +60,28 @@ struct crbFieldInfo {
   int32_t cleared32 = 0;
 };
 
+// An object a component makes inside its own (ECOconstructObject): its
+// font, style and colours, the web component it shows (library and
+// control names, UTF-8), whether it is active, visible and enabled, and
+// its border.
+struct ECOobjProp {
+  int16_t fontNumber = 0;
+  int16_t fontSize = 0;
+  uint8_t fontStyle = 0;
+  int32_t column18 = 0;
+  int32_t fieldStyle = 0;
+  uint32_t textColour = 0;
+  uint32_t backColour = 0;
+  uint16_t pattern = 0;
+  int32_t column32 = 0;
+  const char* library = nullptr;
+  const char* control = nullptr;
+  uint8_t active = 1;
+  uint8_t visible = 1;
+  uint8_t enabled = 1;
+  int32_t borderStyle = 0;
+};
+
 // ---------------------------------------------------------------- messages
 
 // Component messages are multiples of 0x10000; window messages lie below.
@@ -341,7 +363,7 @@ inline constexpr int kGDIslots = 196;
 inline constexpr int kFVALslots = 65;
 inline constexpr int kQLISTslots = 49;
 inline constexpr int kBMPslots = 18;
-inline constexpr int kECOslots = 43;
+inline constexpr int kECOslots = 45;
 inline constexpr int kCRBslots = 15;
 inline constexpr int kPRIslots = 84;
 inline constexpr int kQFILEslots = 22;
@@ -860,6 +882,8 @@ enum : int {  // ECO
   kEcoConvKnownBeanhall = 40,
   kEcoCanSendEvent = 41,
   kEcoGetCrbFieldInfo = 42,
+  kEcoConstructObject = 43,
+  kEcoDestructObject = 44,
 };
 
 enum : int {  // CRB
@@ -1661,6 +1685,8 @@ using EcoReloadLibData = uint8_t (*)(strxxx&);
 using EcoConvKnownBeanhall = uint8_t (*)(tqappfile*, int32_t&);
 using EcoCanSendEvent = uint8_t (*)(HWNDstruct*, int32_t);
 using EcoGetCrbFieldInfo = uint8_t (*)(strxxx&, const locptype*, crbFieldInfo&);
+using EcoConstructObject = HWNDstruct* (*)(HWNDstruct*, HWNDstruct*, const qrect*, const ECOobjProp*);
+using EcoDestructObject = void (*)(HWNDstruct*);
 
 // CRB
 using CrbCreate = crbtype* (*)();

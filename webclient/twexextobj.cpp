@@ -70,6 +70,8 @@ void webGetFontOfApp(tqappfile* app, uint8_t report, qfnt* font, int16_t index, 
 uint8_t webGetStyle(tqappfile* app, uint8_t* name, int16_t length, GDItextSpecStruct* spec);
 uint8_t webCanSendEvent(HWNDstruct* window, int32_t event);
 uint8_t webGetCrbFieldInfo(strxxx& name, const locptype* object, crbFieldInfo& info);
+HWNDstruct* webConstructObject(HWNDstruct* parent, HWNDstruct* owner, const qrect* rect, const ECOobjProp* props);
+void webDestructObject(HWNDstruct* window);
 
 fldval* webGetField(HWNDstruct* window, strxxx& name, uint8_t forWrite);
 fldval* webGetFieldAt(const locptype* loc, strxxx& name, uint8_t forWrite);
@@ -121,7 +123,9 @@ EXTcallbacks webEcoTable() {
                        {kEcoGetStyle, reinterpret_cast<void*>(&webGetStyle)},
                        {kEcoCanSendEvent, reinterpret_cast<void*>(&webCanSendEvent)},
                        {kEcoGetCrbFieldInfo, reinterpret_cast<void*>(&webGetCrbFieldInfo)},
-                       {kEcoGetBundleRef, reinterpret_cast<void*>(&TWEX_getBundleRef)}});
+                       {kEcoGetBundleRef, reinterpret_cast<void*>(&TWEX_getBundleRef)},
+                       {kEcoConstructObject, reinterpret_cast<void*>(&webConstructObject)},
+                       {kEcoDestructObject, reinterpret_cast<void*>(&webDestructObject)}});
 }
 
 // The window services: the program's, with the framework's default
@@ -434,6 +438,59 @@ uint8_t webGetCrbFieldInfo(strxxx& name, const locptype* object, crbFieldInfo& i
   info.subtype = static_cast<int16_t>(v->subtype);
   info.length = v->length;
   return 1;
+}
+
+// An object a component made ends: its component goes and it is hidden
+// and inactive, kept (so that every pointer to it stays good) until its
+// form goes.
+void endObject(tTWEXobj& obj) {
+  obj.visible = false;
+  obj.active = false;
+  obj.ext.reset();
+}
+
+// A child object a component makes: a field of the owner's form inside
+// the owner (the rectangle is in the owner's coordinates), showing the
+// component it names, constructed in its own window.
+HWNDstruct* webConstructObject(HWNDstruct* parent, HWNDstruct* owner, const qrect* rect, const ECOobjProp* props) {
+  tTWEXextObj* holderExt = tTWEXextObj::fromWindow(owner ? owner : parent);
+  tTWEXobj* holder = holderExt ? holderExt->object() : nullptr;
+  if (!parent || !rect || !props || !holder || !holder->form) return nullptr;
+  auto obj = std::make_unique<tTWEXobj>();
+  obj->parent = holder;
+  obj->classLevel = holder->classLevel;
+  obj->madeByComponent = true;
+  obj->left = holder->left + rect->left;
+  obj->top = holder->top + rect->top;
+  obj->width = std::max(rect->right - rect->left + 1, 0);
+  obj->height = std::max(rect->bottom - rect->top + 1, 0);
+  obj->fontNumber = props->fontNumber;
+  obj->fontSize = props->fontSize;
+  obj->fontStyle = props->fontStyle;
+  obj->fieldStyle = props->fieldStyle;
+  obj->look.textColour = props->textColour;
+  obj->look.backColour = props->backColour;
+  obj->look.pattern = props->pattern;
+  obj->look.borderStyle = props->borderStyle;
+  obj->active = props->active != 0;
+  obj->visible = props->visible != 0;
+  obj->enabled = props->enabled != 0;
+  const std::string library = props->library ? props->library : "", control = props->control ? props->control : "";
+  tTWEXobj* made = holder->form->adoptObject(std::move(obj));
+  if (!made) return nullptr;
+  made->ext = std::make_unique<tTWEXextObj>(made, library, control);
+  made->ext->construct();
+  if (made->ext->loaded() && made->ext->window()) return made->ext->window();
+  // A component that cannot be shown leaves an ended object.
+  endObject(*made);
+  return nullptr;
+}
+
+// Ends an object a component made; objects of the class are left alone.
+void webDestructObject(HWNDstruct* window) {
+  tTWEXextObj* ext = window ? tTWEXextObj::fromWindow(window) : nullptr;
+  tTWEXobj* obj = ext ? ext->object() : nullptr;
+  if (obj && obj->madeByComponent && obj->ext.get() == ext) endObject(*obj);
 }
 
 // The application of a component is the client instance of its object's form.

@@ -1191,6 +1191,13 @@ tTWEXobj* tTWEXform::findObject(int32_t number) const {
   return nullptr;
 }
 
+tTWEXobj* tTWEXform::adoptObject(std::unique_ptr<tTWEXobj> obj) {
+  if (!obj || mObjects.size() >= kMaxObjects) return nullptr;
+  obj->form = this;
+  mObjects.push_back(std::move(obj));
+  return mObjects.back().get();
+}
+
 tTWEXobj* tTWEXform::findObjectByName(const std::string& name) const {
   for (auto& o : mObjects)
     if (equalNoCase(o->name, name)) return o.get();

@@ -57,6 +57,8 @@ class tTWEXobj {
   int32_t classLevel = 0, levelOffset = 0;
   int32_t kind = kTWEXobjField;
   int32_t type = kTWEXtypeEntry;
+  // Made by a component (ECOconstructObject), not by the class.
+  bool madeByComponent = false;
   int32_t left = 0, top = 0, width = 0, height = 0;  // in the form
   std::string name;      // UTF-8
   std::string dataName;  // the instance variable the object shows, empty: none
@@ -307,6 +309,9 @@ class tTWEXform {
   int32_t number() const { return mNumber; }
   const std::vector<std::unique_ptr<tTWEXobj>>& objects() const { return mObjects; }
   tTWEXobj* findObject(int32_t number) const;
+  // Takes an object a component made inside its own (it goes with the
+  // form); null when the form holds as many objects as it may.
+  tTWEXobj* adoptObject(std::unique_ptr<tTWEXobj> obj);
   // --- the objects as a tree ---
   // The objects a container holds itself (null: the form), background
   // objects first, each kind in the order of its list.

@@ -1403,6 +1403,52 @@ TEST_F(TwexGrid, AComponentAsksTheFieldInformationOfAFormsVariable) {
   close();
 }
 
+// A component makes a child object inside its own showing another web
+// component, and ends it again; an object of the class is not ended so.
+TEST_F(TwexGrid, AComponentMakesAChildObjectAndEndsIt) {
+  tTWEXextObj* grid = nullptr;
+  EXTCompInfo info(nullptr, nullptr, nullptr, 0);
+  ASSERT_NO_FATAL_FAILURE(openGrid(grid, info));
+  tTWEXform* f = client->inst()->currentForm();
+  auto make = reinterpret_cast<extslot::EcoConstructObject>(info.eco[kEcoConstructObject]);
+  auto end = reinterpret_cast<extslot::EcoDestructObject>(info.eco[kEcoDestructObject]);
+  ASSERT_TRUE(make && end);
+  ECOobjProp props;
+  props.library = "webgrid";
+  props.control = "DataGrid";
+  props.backColour = 0x00FF00;
+  props.enabled = 0;
+  const qrect rect{10, 20, 39, 99};  // top, left, bottom, right
+  const size_t before = f->objects().size();
+  HWNDstruct* child = make(grid->window(), nullptr, &rect, &props);
+  ASSERT_NE(child, nullptr);
+  ASSERT_EQ(f->objects().size(), before + 1);
+  tTWEXobj* made = f->objects().back().get();
+  EXPECT_EQ(made->parent, grid->object());
+  EXPECT_EQ(made->ext->window(), child);
+  EXPECT_TRUE(made->ext->loaded());
+  EXPECT_EQ(made->left, grid->object()->left + 20);
+  EXPECT_EQ(made->top, grid->object()->top + 10);
+  EXPECT_EQ(made->width, 80);
+  EXPECT_EQ(made->height, 30);
+  EXPECT_EQ(*made->colourOf(416), 0x00FF00);
+  EXPECT_FALSE(made->enabled);
+  EXPECT_EQ(WNDsendMessage(child, kMsgCompControl, kCtlIsSetup, 0), 1u) << "constructed";
+  // Failing forms: no parent window, no owner object, an unknown control.
+  EXPECT_EQ(make(nullptr, grid->window(), &rect, &props), nullptr);
+  int notAWindow = 0;
+  EXPECT_EQ(make(reinterpret_cast<HWNDstruct*>(&notAWindow), nullptr, &rect, &props), nullptr);
+  props.control = "NoSuchControl";
+  EXPECT_EQ(make(grid->window(), nullptr, &rect, &props), nullptr);
+  EXPECT_FALSE(f->objects().back()->visible) << "nothing shown for it";
+  end(child);
+  EXPECT_EQ(made->ext, nullptr) << "its component ended";
+  EXPECT_FALSE(made->visible);
+  end(grid->window());
+  EXPECT_NE(f->findObject(kGrid)->ext, nullptr) << "the class's grid stays";
+  close();
+}
+
 // The picture services a component gets: icon references on its form's
 // icon pages (measured, drawn into a context, placed by justification)
 // and cursor references (built-in numbers and cursors made from a cursor
