@@ -47,6 +47,41 @@ struct filevref_struct;
 struct GDItextSpecStruct;
 struct GDIdrawTextStruct;
 
+// The field information of a variable a component names: its data type,
+// subtype and length, its index flag and index length; the last two are
+// always cleared.
+struct crbFieldInfo {
+  int32_t type = 0;
+  int16_t subtype = 0;
+  int32_t length = 0;
+  uint8_t flags = 0;
+  int16_t indexLength = 0;
+  int16_t cleared16 = 0;
+  int32_t cleared32 = 0;
+};
+
+// An object a component makes inside its own (ECOconstructObject): its
+// font, style and colours, the web component it shows (library and
+// control names, UTF-8), whether it is active, visible and enabled, and
+// its border.
+struct ECOobjProp {
+  int16_t fontNumber = 0;
+  int16_t fontSize = 0;
+  uint8_t fontStyle = 0;
+  int32_t column18 = 0;
+  int32_t fieldStyle = 0;
+  uint32_t textColour = 0;
+  uint32_t backColour = 0;
+  uint16_t pattern = 0;
+  int32_t column32 = 0;
+  const char* library = nullptr;
+  const char* control = nullptr;
+  uint8_t active = 1;
+  uint8_t visible = 1;
+  uint8_t enabled = 1;
+  int32_t borderStyle = 0;
+};
+
 // ---------------------------------------------------------------- messages
 
 // Component messages are multiples of 0x10000; window messages lie below.
@@ -329,7 +364,7 @@ inline constexpr int kGDIslots = 196;
 inline constexpr int kFVALslots = 65;
 inline constexpr int kQLISTslots = 49;
 inline constexpr int kBMPslots = 18;
-inline constexpr int kECOslots = 42;
+inline constexpr int kECOslots = 45;
 inline constexpr int kCRBslots = 15;
 inline constexpr int kPRIslots = 84;
 inline constexpr int kQFILEslots = 22;
@@ -847,6 +882,9 @@ enum : int {  // ECO
   kEcoReloadLibData = 39,
   kEcoConvKnownBeanhall = 40,
   kEcoCanSendEvent = 41,
+  kEcoGetCrbFieldInfo = 42,
+  kEcoConstructObject = 43,
+  kEcoDestructObject = 44,
 };
 
 enum : int {  // CRB
@@ -1647,6 +1685,9 @@ using EcoPosixToHFS = void (*)(uint8_t*, uint32_t, strxxx&);
 using EcoReloadLibData = uint8_t (*)(strxxx&);
 using EcoConvKnownBeanhall = uint8_t (*)(tqappfile*, int32_t&);
 using EcoCanSendEvent = uint8_t (*)(HWNDstruct*, int32_t);
+using EcoGetCrbFieldInfo = uint8_t (*)(strxxx&, const locptype*, crbFieldInfo&);
+using EcoConstructObject = HWNDstruct* (*)(HWNDstruct*, HWNDstruct*, const qrect*, const ECOobjProp*);
+using EcoDestructObject = void (*)(HWNDstruct*);
 
 // CRB
 using CrbCreate = crbtype* (*)();

@@ -622,6 +622,21 @@ uint8_t ECOcanSendEvent(HWNDstruct* window, int32_t eventId) {
   return can && can(window, eventId) ? 1 : 0;
 }
 
+uint8_t ECOgetCrbFieldInfo(strxxx& name, const locptype* object, crbFieldInfo& info) {
+  info = crbFieldInfo{};
+  auto get = ECOslot<extslot::EcoGetCrbFieldInfo>(gECOcallbacks, kEcoGetCrbFieldInfo);
+  return get && get(name, object, info) ? 1 : 0;
+}
+
+HWNDstruct* ECOconstructObject(HWNDstruct* parent, HWNDstruct* owner, qrect rect, const ECOobjProp& props) {
+  auto make = ECOslot<extslot::EcoConstructObject>(gECOcallbacks, kEcoConstructObject);
+  return make ? make(parent, owner, &rect, &props) : nullptr;
+}
+
+void ECOdestructObject(HWNDstruct* window) {
+  if (auto end = ECOslot<extslot::EcoDestructObject>(gECOcallbacks, kEcoDestructObject)) end(window);
+}
+
 uint8_t ECOsendEvent(HWNDstruct* window, int32_t eventId, EXTfldval* params, int16_t count, uint8_t mode) {
   auto send = ECOslot<extslot::EcoCompEvent>(gECOcallbacks, kEcoCompEvent);
   if (!send) return 0;

@@ -140,6 +140,14 @@ uint8_t ECOsendEvent(HWNDstruct* window, int32_t eventId, EXTfldval* params = nu
 // 1 when the window's field would send the event (its events list asks
 // for it), else 0 (also where the program does not tell).
 uint8_t ECOcanSendEvent(HWNDstruct* window, int32_t eventId);
+// The field information of the variable name of the object's form: 1 and
+// info filled when found, else 0 and info cleared.
+uint8_t ECOgetCrbFieldInfo(strxxx& name, const locptype* object, crbFieldInfo& info);
+// A child object of the owner window's object (or the parent window's,
+// without an owner) showing a web component in the parent window: its
+// window, or null. ECOdestructObject ends one made so.
+HWNDstruct* ECOconstructObject(HWNDstruct* parent, HWNDstruct* owner, qrect rect, const ECOobjProp& props);
+void ECOdestructObject(HWNDstruct* window);
 int16_t ECOdoMethod(objectinst* object, strxxx* methodName, EXTfldval* params, int16_t count, uint8_t flag,
                     EXTfldval* result);
 int16_t ECOdoMethodECI(objectinst* object, strxxx* methodName, EXTCompInfo* eci, uint8_t flag);

@@ -22,6 +22,7 @@ namespace {
 constexpr int32_t kDefaultTimeout = 60;
 constexpr int32_t kBundleKinds = 3;
 bool gFatClient = false;
+bool gSilentMode = false;
 void* gBundleRefs[kBundleKinds] = {nullptr, nullptr, nullptr};
 
 // A form is live when one of the live instances holds it.
@@ -275,7 +276,7 @@ int32_t TWEX_SendMethod(tTWEXform* form, tTWEXobj* object, const char* method, l
 
 void TWEX_RedirectClient(tTWEXform* form, const char32_t* url, const char32_t* target, const char32_t* options) {
   tTWEXinst* inst = owner(form);
-  if (!inst || !url || !*url) return;
+  if (!inst || !url || !*url || tTWEXinst::silentMode()) return;
   const char32_t* parts[3] = {url, target, options};
   inst->sendHost(eTWEXhostRedirect, parts, sizeof parts);
 }
@@ -357,6 +358,9 @@ void TWEX_FatClientMsg(int32_t kind, int32_t value) {
 }
 
 int32_t TWEX_isFatClient() { return gFatClient ? 1 : 0; }
+
+void tTWEXinst::setSilentMode(bool on) { gSilentMode = on; }
+bool tTWEXinst::silentMode() { return gSilentMode; }
 
 void TWEX_setBundleRef(int32_t kind, void* ref) {
   if (kind >= 1 && kind <= kBundleKinds && ref) gBundleRefs[kind - 1] = ref;

@@ -85,7 +85,7 @@ bool tTWEXinst::debug(const method_pt& point, int32_t code, fldval* value) {
 }
 
 void tTWEXinst::enableAllForms(bool enable) {
-  for (tTWEXform* f = mForms; f; f = f->next) f->enableWindows(enable);
+  for (tTWEXform* f = mForms; f; f = f->next) f->windowMessage(tTWEXform::kMsgEnableWindows, enable ? 1 : 0);
 }
 
 int32_t tTWEXinst::execDebugParms(lsttype* list, int32_t line) {

@@ -45,7 +45,7 @@ constexpr uint32_t kMsgPaint = 15, kMsgSetCursor = 32, kMsgKeyDown = 256, kMsgFo
 // The object became enabled or disabled.
 constexpr uint32_t kMsgEnabled = 1026, kMsgDisabled = 1027;
 // Its colours changed.
-constexpr uint32_t kMsgAppearance = 1028;
+constexpr uint32_t kMsgAppearance = 1028, kMsgTextSpec = 1029;
 constexpr uintptr_t kFirstControlCode = 30000;
 // Standard events a component sends under their negated numbers.
 constexpr int32_t kStandardClick = -5, kStandardDoubleClick = -6;
@@ -69,6 +69,9 @@ void webGetFont(HWNDstruct* window, qfnt* font, int16_t index, int16_t size);
 void webGetFontOfApp(tqappfile* app, uint8_t report, qfnt* font, int16_t index, int16_t size);
 uint8_t webGetStyle(tqappfile* app, uint8_t* name, int16_t length, GDItextSpecStruct* spec);
 uint8_t webCanSendEvent(HWNDstruct* window, int32_t event);
+uint8_t webGetCrbFieldInfo(strxxx& name, const locptype* object, crbFieldInfo& info);
+HWNDstruct* webConstructObject(HWNDstruct* parent, HWNDstruct* owner, const qrect* rect, const ECOobjProp* props);
+void webDestructObject(HWNDstruct* window);
 
 fldval* webGetField(HWNDstruct* window, strxxx& name, uint8_t forWrite);
 fldval* webGetFieldAt(const locptype* loc, strxxx& name, uint8_t forWrite);
@@ -118,7 +121,11 @@ EXTcallbacks webEcoTable() {
                        {kEcoGetFont, reinterpret_cast<void*>(&webGetFont)},
                        {kEcoGetFont2, reinterpret_cast<void*>(&webGetFontOfApp)},
                        {kEcoGetStyle, reinterpret_cast<void*>(&webGetStyle)},
-                       {kEcoCanSendEvent, reinterpret_cast<void*>(&webCanSendEvent)}});
+                       {kEcoCanSendEvent, reinterpret_cast<void*>(&webCanSendEvent)},
+                       {kEcoGetCrbFieldInfo, reinterpret_cast<void*>(&webGetCrbFieldInfo)},
+                       {kEcoGetBundleRef, reinterpret_cast<void*>(&TWEX_getBundleRef)},
+                       {kEcoConstructObject, reinterpret_cast<void*>(&webConstructObject)},
+                       {kEcoDestructObject, reinterpret_cast<void*>(&webDestructObject)}});
 }
 
 // The window services: the program's, with the framework's default
@@ -376,12 +383,9 @@ uint8_t webUdAttrib(HWNDstruct* window, const locptype*, int16_t attnum, int16_t
   return obj->getProperty(attnum, value) ? 1 : 0;
 }
 
-// A variable a component names ("name" or "$cinst.name") among the
-// instance variables of its object's form; one it may write is marked
-// altered, so that it goes with the next event.
-fldval* webGetField(HWNDstruct* window, strxxx& name, uint8_t forWrite) {
-  tTWEXextObj* ext = window ? tTWEXextObj::fromWindow(window) : currentObject();
-  tTWEXobj* obj = ext ? ext->object() : nullptr;
+// The variable a component names ("name" or "$cinst.name") among the
+// instance variables its object's form has at the object's class level.
+tTWEXform::ivar* namedIvar(tTWEXobj* obj, strxxx& name) {
   tTWEXform* form = obj ? TWEX_GetForm(obj->form, obj) : nullptr;
   if (!form) return nullptr;
   str255 text(name);
@@ -390,14 +394,104 @@ fldval* webGetField(HWNDstruct* window, strxxx& name, uint8_t forWrite) {
   constexpr char kInstance[] = "$cinst.";
   constexpr size_t kInstanceLength = sizeof kInstance - 1;
   if (n.size() > kInstanceLength && strncasecmp(n.c_str(), kInstance, kInstanceLength) == 0) n.erase(0, kInstanceLength);
-  tTWEXform::ivar* v = form->findIvar(n);
+  return form->findIvarAtLevel(obj->classLevel, n);
+}
+
+tTWEXobj* objectOf(HWNDstruct* window) {
+  tTWEXextObj* ext = window ? tTWEXextObj::fromWindow(window) : currentObject();
+  return ext ? ext->object() : nullptr;
+}
+
+// The location a component passes for its object is the client object of
+// one of the component windows; any other (an empty one) stands for the
+// object being called.
+tTWEXobj* objectOf(const locptype* loc) {
+  for (const auto& [window, ext] : windows())
+    if (loc && reinterpret_cast<const locptype*>(ext->object()) == loc) return ext->object();
+  return objectOf(static_cast<HWNDstruct*>(nullptr));
+}
+
+// A variable a component names; one it may write is marked altered, so
+// that it goes with the next event.
+fldval* fieldOf(tTWEXobj* obj, strxxx& name, uint8_t forWrite) {
+  tTWEXform::ivar* v = namedIvar(obj, name);
   if (!v) return nullptr;
   if (forWrite) v->altered = true;
   return &v->value;
 }
 
-// The location a component passes stands for the object being called.
-fldval* webGetFieldAt(const locptype*, strxxx& name, uint8_t forWrite) { return webGetField(nullptr, name, forWrite); }
+fldval* webGetField(HWNDstruct* window, strxxx& name, uint8_t forWrite) {
+  return fieldOf(objectOf(window), name, forWrite);
+}
+
+fldval* webGetFieldAt(const locptype* loc, strxxx& name, uint8_t forWrite) {
+  return fieldOf(objectOf(loc), name, forWrite);
+}
+
+// The field information of a variable of the object's form: the type,
+// subtype and length its class declares it with.
+uint8_t webGetCrbFieldInfo(strxxx& name, const locptype* object, crbFieldInfo& info) {
+  info = crbFieldInfo{};
+  const tTWEXform::ivar* v = namedIvar(objectOf(object), name);
+  if (!v) return 0;
+  info.type = v->type;
+  info.subtype = static_cast<int16_t>(v->subtype);
+  info.length = v->length;
+  return 1;
+}
+
+// An object a component made ends: its component goes and it is hidden
+// and inactive, kept (so that every pointer to it stays good) until its
+// form goes.
+void endObject(tTWEXobj& obj) {
+  obj.visible = false;
+  obj.active = false;
+  obj.ext.reset();
+}
+
+// A child object a component makes: a field of the owner's form inside
+// the owner (the rectangle is in the owner's coordinates), showing the
+// component it names, constructed in its own window.
+HWNDstruct* webConstructObject(HWNDstruct* parent, HWNDstruct* owner, const qrect* rect, const ECOobjProp* props) {
+  tTWEXextObj* holderExt = tTWEXextObj::fromWindow(owner ? owner : parent);
+  tTWEXobj* holder = holderExt ? holderExt->object() : nullptr;
+  if (!parent || !rect || !props || !holder || !holder->form) return nullptr;
+  auto obj = std::make_unique<tTWEXobj>();
+  obj->parent = holder;
+  obj->classLevel = holder->classLevel;
+  obj->madeByComponent = true;
+  obj->left = holder->left + rect->left;
+  obj->top = holder->top + rect->top;
+  obj->width = std::max(rect->right - rect->left + 1, 0);
+  obj->height = std::max(rect->bottom - rect->top + 1, 0);
+  obj->fontNumber = props->fontNumber;
+  obj->fontSize = props->fontSize;
+  obj->fontStyle = props->fontStyle;
+  obj->fieldStyle = props->fieldStyle;
+  obj->look.textColour = props->textColour;
+  obj->look.backColour = props->backColour;
+  obj->look.pattern = props->pattern;
+  obj->look.borderStyle = props->borderStyle;
+  obj->active = props->active != 0;
+  obj->visible = props->visible != 0;
+  obj->enabled = props->enabled != 0;
+  const std::string library = props->library ? props->library : "", control = props->control ? props->control : "";
+  tTWEXobj* made = holder->form->adoptObject(std::move(obj));
+  if (!made) return nullptr;
+  made->ext = std::make_unique<tTWEXextObj>(made, library, control);
+  made->ext->construct();
+  if (made->ext->loaded() && made->ext->window()) return made->ext->window();
+  // A component that cannot be shown leaves an ended object.
+  endObject(*made);
+  return nullptr;
+}
+
+// Ends an object a component made; objects of the class are left alone.
+void webDestructObject(HWNDstruct* window) {
+  tTWEXextObj* ext = window ? tTWEXextObj::fromWindow(window) : nullptr;
+  tTWEXobj* obj = ext ? ext->object() : nullptr;
+  if (obj && obj->madeByComponent && obj->ext.get() == ext) endObject(*obj);
+}
 
 // The application of a component is the client instance of its object's form.
 tqappfile* webGetApp(const locptype*) {
@@ -462,6 +556,7 @@ class tTWEXextObj::procAdapter : public WNDprocClass {
     switch (code) {
       case kCtlActiveEnterable: return obj && obj->effectivelyActive() ? 1 : 0;
       case kCtlHasFocus: return inst && inst->curField() == obj ? 1 : 0;
+      case kCtlIsSetup: return mOwner->mConstructed ? 1 : 0;
       case kCtlIsTop: return 1;
       default: return 0;  // never in design, no IDE, not selected
     }
@@ -750,6 +845,12 @@ bool tTWEXextObj::currentNotice(uint32_t message) {
 
 void tTWEXextObj::appearanceChanged() {
   if (mWindow && loaded() && mConstructed) WNDsendMessage(mWindow, kMsgAppearance, 0, 0);
+}
+
+void tTWEXextObj::textSpecChanged(const GDItextSpecStruct& spec) {
+  // The component copies the specification before the call returns.
+  if (mWindow && loaded() && mConstructed)
+    WNDsendMessage(mWindow, kMsgTextSpec, 0, reinterpret_cast<unsigned long>(&spec));
 }
 
 void tTWEXextObj::enabledState(bool on) {

@@ -69,6 +69,9 @@ class tTWEXextObj {
   // The object's colours changed (message 1028): the component reads them
   // again.
   void appearanceChanged();
+  // Its font or text colour changed (message 1029): the component takes
+  // the text specification.
+  void textSpecChanged(const GDItextSpecStruct& spec);
   // A notice about the current field (0x4D0000 it became it, 0x4E0000 it
   // leaves it): the component's answer.
   bool currentNotice(uint32_t message);

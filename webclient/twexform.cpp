@@ -30,6 +30,8 @@
 #include "library/convrecords.h"
 #include "library/wrhead.h"
 #include "platform/cursor.h"
+#include "platform/fonts.h"
+#include "platform/gdicolor.h"
 #include "platform/hwnd.h"
 #include "platform/wndtheme.h"
 #include "windows/wrcomp.h"
@@ -80,8 +82,9 @@ constexpr int32_t kMostSize = 32767;
 constexpr short kObjFlagsB = 13;
 // A field line's class level: the high 16 bits of its inherited column.
 constexpr int kLevelShift = 16;
-// The ivar description list: 1 name, 2 level, 3 type, 6 number in level.
-constexpr short kVarName = 1, kVarLevel = 2, kVarType = 3, kVarSubtype = 4, kVarNumberInLevel = 6;
+// The ivar description list: 1 name, 2 level, 3 type, 4 subtype, 5 length,
+// 6 number in level.
+constexpr short kVarName = 1, kVarLevel = 2, kVarType = 3, kVarSubtype = 4, kVarLength = 5, kVarNumberInLevel = 6;
 // Attributes the client keeps in its own members.
 // The attribute number of a page pane's current page, and of its scroll
 // bars and positions (horizontal, vertical).
@@ -252,9 +255,12 @@ void tTWEXobj::setProperty(const fldval& which, const fldval& value, bool toComp
     case kAttDragIcon: dragIcon = v.getlong(); break;
     case kAttForeColour:
     case kAttBackColour:
-    case kAttTextColour:
       *colourOf(w.getlong()) = static_cast<uint32_t>(v.getlong());
       if (ext) ext->appearanceChanged();
+      break;
+    case kAttTextColour:
+      look.textColour = static_cast<uint32_t>(v.getlong());
+      fontMessage();
       break;
     case kAttPattern:
       look.pattern = v.getlong() & 0xFFFF;
@@ -265,10 +271,22 @@ void tTWEXobj::setProperty(const fldval& which, const fldval& value, bool toComp
       properties[kThemeProperty] = std::to_string(v.getlong());
       if (ext) ext->appearanceChanged();
       break;
-    case kAttFontNumber: fontNumber = v.getlong(); break;
-    case kAttFontSize: fontSize = v.getlong() & 0xFFFF; break;
-    case kAttFontStyle: fontStyle = v.getlong() & 0xFF; break;
-    case kAttJustification: justification = v.getlong(); break;
+    case kAttFontNumber:
+      fontNumber = v.getlong();
+      fontMessage();
+      break;
+    case kAttFontSize:
+      fontSize = v.getlong() & 0xFFFF;
+      fontMessage();
+      break;
+    case kAttFontStyle:
+      fontStyle = v.getlong() & 0xFF;
+      fontMessage();
+      break;
+    case kAttJustification:
+      justification = v.getlong();
+      fontMessage();
+      break;
     case kAttTop: moveTo(left, v.getlong()); break;
     case kAttLeft: moveTo(v.getlong(), top); break;
     case kAttHeight: resizeTo(width, v.getlong()); break;
@@ -293,12 +311,14 @@ void tTWEXobj::setProperty(const fldval& which, const fldval& value, bool toComp
       if (dockPosition && form) form->layoutDocked(parent);
       break;
     case kAttFieldStyle: {
-      // A new style: the look starts again from the object's own.
-      fieldStyle = v.getlong();
+      // A style by its name (one the form's styles do not have changes
+      // nothing) or its number; the look starts again from the object's
+      // own and takes the new style's.
+      int32_t number = v.getlong();
+      if (v.gettype() == kCharacter && (!form || !form->inst() || !form->inst()->styleId(textOf(v), number))) break;
+      fieldStyle = number;
       look = styledlook{};
-      std::string name;
-      if (form && form->inst() && form->inst()->styleName(fieldStyle, name))
-        form->inst()->applyFldStyle(*this, name, tTWEXinst::kStyleAll);
+      fontMessage();
       break;
     }
     default:
@@ -489,6 +509,29 @@ std::string tTWEXobj::fontFamily() const {
   return fontNumber > 0 && form && form->inst() ? form->inst()->fontName(fontNumber) : std::string();
 }
 
+void tTWEXobj::ownTextSpec(GDItextSpecStruct& spec) const {
+  // Text without a colour of its own is drawn in the window text colour.
+  constexpr int kWindowText = 8;
+  spec = GDItextSpecStruct{};
+  const std::string name = fontNumber > 0 && form && form->inst() ? form->inst()->fontName(fontNumber) : std::string();
+  if (!name.empty()) spec.font.font = xFONTgetFontNumber(name);
+  spec.font.size = static_cast<int16_t>(fontSize);
+  spec.style = static_cast<uint8_t>(fontStyle);
+  spec.justification = justification;
+  spec.colour = look.textColour >= 0 ? static_cast<uint32_t>(look.textColour) : GDIsysColorValue(kWindowText);
+}
+
+void tTWEXobj::fontMessage() {
+  tTWEXinst* inst = form ? form->inst() : nullptr;
+  std::string style;
+  if (fieldStyle && inst && inst->styleName(fieldStyle, style) && inst->applyFldStyle(*this, style, tTWEXinst::kStyleAll))
+    return;
+  if (!ext) return;
+  GDItextSpecStruct spec;
+  ownTextSpec(spec);
+  ext->textSpecChanged(spec);
+}
+
 int64_t* tTWEXobj::colourOf(int32_t attribute) {
   return const_cast<int64_t*>(std::as_const(*this).colourOf(attribute));
 }
@@ -504,8 +547,8 @@ const int64_t* tTWEXobj::colourOf(int32_t attribute) const {
 
 bool tTWEXobj::setDataName(const std::string& wanted) {
   if (!form) return false;
-  const tTWEXform::ivar* v = form->findIvar(wanted);
-  if (!v || (v->level != classLevel && v->level != 0)) return false;
+  const tTWEXform::ivar* v = form->findIvarAtLevel(classLevel, wanted);
+  if (!v) return false;
   dataName = v->name;
   if (ext) ext->setData(v->value);
   return true;
@@ -637,6 +680,7 @@ int32_t tTWEXform::construct(const uchar* classData, int32_t length, lsttype* va
     v.level = wire::getlong(varDefinitions, line, kVarLevel);
     v.type = wire::getlong(varDefinitions, line, kVarType);
     v.subtype = wire::getlong(varDefinitions, line, kVarSubtype);
+    v.length = wire::getlong(varDefinitions, line, kVarLength);
     v.numberInLevel = wire::getlong(varDefinitions, line, kVarNumberInLevel);
     mIvars.push_back(std::move(v));
   }
@@ -1147,6 +1191,13 @@ tTWEXobj* tTWEXform::findObject(int32_t number) const {
   return nullptr;
 }
 
+tTWEXobj* tTWEXform::adoptObject(std::unique_ptr<tTWEXobj> obj) {
+  if (!obj || mObjects.size() >= kMaxObjects) return nullptr;
+  obj->form = this;
+  mObjects.push_back(std::move(obj));
+  return mObjects.back().get();
+}
+
 tTWEXobj* tTWEXform::findObjectByName(const std::string& name) const {
   for (auto& o : mObjects)
     if (equalNoCase(o->name, name)) return o.get();
@@ -1193,6 +1244,10 @@ bool tTWEXform::setFormProperty(int32_t attribute, const fldval& value) {
     case kAttVScrollBar: setScrollBar(attribute == kAttVScrollBar, v.getlong() != 0); return true;
     case kAttSkin: skinIcon = v.getlong(); return true;
     case kAttSkinMode: skinMode = v.isnull() ? 0 : v.getlong(); return true;
+    case kAttBackColour:
+      backColour = (static_cast<uint32_t>(v.getlong()) & kSystemColourBit) ? -1 : v.getlong() & 0xFFFFFF;
+      windowMessage(kMsgAppearance, 0);
+      return true;
     default: break;
   }
   std::string tTWEXform::*member = keyObject(attribute);
@@ -1209,6 +1264,7 @@ bool tTWEXform::getFormProperty(int32_t attribute, fldval& out) const {
     case kAttVScrollBar: truth((scrollFlags & kFormVScroll) != 0); return true;
     case kAttSkin: out.setlong(skinIcon); return true;
     case kAttSkinMode: out.setlong(skinMode); return true;
+    case kAttBackColour: out.setlong(backColour < 0 ? 0 : static_cast<int32_t>(backColour)); return true;
     case kAttCalcErrors: truth(mInst && (mInst->optionBits() & tTWEXinst::kOptionFormErrors)); return true;
     case kAttFormNumber: out.setlong(mNumber); return true;
     default: break;
@@ -1262,6 +1318,11 @@ tTWEXform::ivar* tTWEXform::findIvar(const std::string& name, int32_t* number) {
     return &mIvars[i];
   }
   return nullptr;
+}
+
+tTWEXform::ivar* tTWEXform::findIvarAtLevel(int32_t level, const std::string& name) {
+  ivar* v = findIvar(name);
+  return v && (v->level == level || v->level == 0) ? v : nullptr;
 }
 
 bool tTWEXform::assignIvar(const fldval& which, const fldval& value) {
@@ -1453,6 +1514,16 @@ void eachShownForm(const tTWEXform& f, Visit visit) {
 }
 
 }  // namespace
+
+intptr_t tTWEXform::windowMessage(uint32_t message, uintptr_t wParam) {
+  switch (message) {
+    case kMsgAppearance:
+      if (mInst && mInst->onChanged) mInst->onChanged(mInst, mInst->changedData);
+      return 1;
+    case kMsgEnableWindows: enableWindows(wParam != 0); return 0;
+    default: return 0;
+  }
+}
 
 void tTWEXform::enableWindows(bool enable) {
   // The kept-enabled objects: the form's own and those the classes its

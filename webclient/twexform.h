@@ -25,6 +25,7 @@ class tTWEXinst;
 class tTWEXform;
 class tTWEXextObj;
 struct _cairo;
+struct GDItextSpecStruct;
 
 // A value's text in platform bytes (empty for a null value).
 std::string twexValueText(const fldval& v);
@@ -56,6 +57,8 @@ class tTWEXobj {
   int32_t classLevel = 0, levelOffset = 0;
   int32_t kind = kTWEXobjField;
   int32_t type = kTWEXtypeEntry;
+  // Made by a component (ECOconstructObject), not by the class.
+  bool madeByComponent = false;
   int32_t left = 0, top = 0, width = 0, height = 0;  // in the form
   std::string name;      // UTF-8
   std::string dataName;  // the instance variable the object shows, empty: none
@@ -209,6 +212,13 @@ class tTWEXobj {
   std::string fontFamily() const;
   int32_t textSize() const { return look.fontSize > 0 ? look.fontSize : fontSize; }
   int32_t textJustification() const { return look.justification >= 0 ? look.justification : justification; }
+  // Its own text specification: the font named by its font number in the
+  // instance's font table, its size, style, justification and text colour.
+  void ownTextSpec(GDItextSpecStruct& spec) const;
+  // Its font settings changed (attributes 465 to 468, 721): a field style
+  // it has decides the look and is applied again; else its component gets
+  // its own text specification (message 1029).
+  void fontMessage();
   // Where the look keeps a colour attribute (464 foreground, 416
   // background, 721 text); null for other attributes.
   int64_t* colourOf(int32_t attribute);
@@ -299,6 +309,9 @@ class tTWEXform {
   int32_t number() const { return mNumber; }
   const std::vector<std::unique_ptr<tTWEXobj>>& objects() const { return mObjects; }
   tTWEXobj* findObject(int32_t number) const;
+  // Takes an object a component made inside its own (it goes with the
+  // form); null when the form holds as many objects as it may.
+  tTWEXobj* adoptObject(std::unique_ptr<tTWEXobj> obj);
   // --- the objects as a tree ---
   // The objects a container holds itself (null: the form), background
   // objects first, each kind in the order of its list.
@@ -363,7 +376,7 @@ class tTWEXform {
   struct ivar {
     std::string name;
     int32_t level = 0;
-    int32_t type = 0, subtype = 0;
+    int32_t type = 0, subtype = 0, length = 0;
     int32_t numberInLevel = 0;  // its column in its level's definition
     fldval value;
     bool altered = false;
@@ -374,6 +387,9 @@ class tTWEXform {
   // (ignoring case), null when none.
   ivar* findIvar(int32_t number);
   ivar* findIvar(const std::string& name, int32_t* number = nullptr);
+  // The variable of a name an object of a class level may show: one of
+  // that level or of the form's own; null when none.
+  ivar* findIvarAtLevel(int32_t level, const std::string& name);
   // Sets a variable the server sent (by name when text, else by number,
   // whose bits 16 up name a column of a row variable); its altered state is
   // cleared. False when the form has no such variable.
@@ -503,6 +519,11 @@ class tTWEXform {
   // windows that were enabled before.
   void enableWindows(bool enable);
   bool disabled = false;
+  // The messages the form's window takes: 1028 (its look changed: the
+  // host redraws the whole form) and 1067 (its windows enabled, wParam
+  // nonzero, or disabled). Any other is left alone (0).
+  static constexpr uint32_t kMsgAppearance = 1028, kMsgEnableWindows = 1067;
+  intptr_t windowMessage(uint32_t message, uintptr_t wParam);
 
   // --- its look: the header's background colour (-1: the system's), and
   // the skin drawn over it (attributes 1054 and 1055: an icon id, 0 none,

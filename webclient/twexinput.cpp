@@ -82,13 +82,20 @@ bool tTWEXinst::newCurFieldEvent(tTWEXobj* obj, int32_t message) {
   return send(eTWEXmessEvent, list.get()) == 0;
 }
 
+bool tTWEXinst::clickAllowed() {
+  if (!silentMode()) return true;
+  int32_t allowed = 1;
+  sendHost(eTWEXhostClickAllowed, &allowed, 0);
+  return allowed != 0;
+}
+
 bool tTWEXinst::click(int32_t x, int32_t y) {
   closeTip(true, mTip.lastMs);
   if (mFormsDisabled) return false;  // the server's debugger has the client
   tTWEXform* form = currentForm();
   // A form whose window is disabled takes no click; the host hears of
   // every other (host message 104); its bars scroll it.
-  if (!form || form->disabled) return false;
+  if (!form || form->disabled || !clickAllowed()) return false;
   sendHost(eTWEXhostFormMade, nullptr, 0);
   if (form->scrollBarClick(x, y)) return true;
   tTWEXobj* obj = form->objectAt(x, y);
@@ -148,7 +155,7 @@ bool tTWEXinst::mouseUp(int32_t x, int32_t y) {
   }
   tTWEXobj* obj = mPressed;
   mPressed = nullptr;
-  if (!obj || !obj->ext || !currentForm() || obj->form != currentForm()) return false;
+  if (!obj || !obj->ext || !currentForm() || obj->form != currentForm() || !clickAllowed()) return false;
   return obj->ext->mouse(kLeftButtonUp, x - obj->shownLeft(), y - obj->shownTop());
 }
 
@@ -225,15 +232,16 @@ bool tTWEXinst::key(int32_t which) {
   }
   if (which == kKeyTab || which == kKeyShiftTab) {
     // The next (Shift: the previous) object of the form's tree that takes
-    // the focus, into and out of the classes its subforms show, round
-    // again from the other end.
+    // the focus, into and out of the classes its subforms show; in silent
+    // mode round again from the other end.
     std::vector<tTWEXobj*> order;
     mCurField->form->outermost()->tabOrder(order);
     const auto at = std::find(order.begin(), order.end(), mCurField);
     if (at == order.end()) return false;
     const size_t count = order.size(), from = static_cast<size_t>(at - order.begin());
     const bool back = which == kKeyShiftTab;
-    for (size_t n = 1; n < count; ++n) {
+    const size_t ahead = silentMode() ? count - 1 : (back ? from : count - 1 - from);
+    for (size_t n = 1; n <= ahead; ++n) {
       tTWEXobj* next = order[(back ? from + count - n : from + n) % count];
       if (next->canFocus() && (next->type == kTWEXtypeEntry || next->ext)) {
         setCurField(next);

@@ -116,7 +116,7 @@ tTWEXinst::~tTWEXinst() {
   criticalRegionClass region;
   if (gLastConnected == this) gLastConnected = nullptr;
   disconnect(1);
-  sendHost(eTWEXhostStopWaiting, nullptr, 0);
+  if (!silentMode()) sendHost(eTWEXhostStopWaiting, nullptr, 0);
   liveInstances().erase(this);
   destroyForms();
   mExec.reset();
@@ -253,6 +253,10 @@ int32_t tTWEXinst::sendHost(int32_t message, const void* bytes, int32_t length, 
 int32_t tTWEXinst::disconnect(uchar flag) {
   criticalRegionClass region;
   if (!(mFlags & kFlagConnectedOnce) || !mComm) return 0;
+  if (silentMode()) {
+    mFlags &= ~kFlagConnectedOnce;
+    return 0;
+  }
   if (mState == kStateWaiting) {
     sendHost(eTWEXhostStopWaiting, reinterpret_cast<const void*>(uintptr_t{1}), 0);
     mState = kStateIdle;

@@ -131,6 +131,14 @@ class tTWEXinst {
   // The instance that connected last (null when none lives), and the
   // comm error procedure told that a dialog is up or gone.
   static tTWEXinst* lastConnected();
+  // The process-wide silent mode (off unless set): no redirects, no host
+  // waits stopped, no Disconnect sent; the host is asked before each click
+  // (host message 112) and Tab wraps round at either end of the form.
+  static void setSilentMode(bool on);
+  static bool silentMode();
+  // In silent mode, whether the host lets a click through (it may set the
+  // 32-bit 1 it is sent to 0); always outside it.
+  bool clickAllowed();
   int32_t dialogUpdate(int32_t flag);
   // The recorder and playback (twexrecord.cpp), started from the marker
   // files of a folder.

@@ -472,7 +472,7 @@ int32_t tTWEXreply::execParms(tTWEXinst& inst, int32_t message, lsttype* list, t
                                          twexHostString(wire::text(list, line, 3)),
                                          twexHostString(wire::text(list, line, 4))};
         const char32_t* parts[3] = {texts[0].c_str(), texts[1].c_str(), texts[2].c_str()};
-        if (!texts[0].empty()) inst.sendHost(eTWEXhostRedirect, parts, sizeof parts);
+        if (!texts[0].empty() && !tTWEXinst::silentMode()) inst.sendHost(eTWEXhostRedirect, parts, sizeof parts);
         break;
       }
       case eTWEXparamMethodResult: {

@@ -9,6 +9,7 @@
 #include "core/data/lsttype.h"
 #include "core/data/wirelist.h"
 #include "platform/fonts.h"
+#include "webclient/twexextobj.h"
 #include "webclient/twexform.h"
 #include "webclient/twexinst.h"
 
@@ -37,7 +38,18 @@ enum : uint32_t {
 constexpr int32_t kKindPositional = 11;
 constexpr int32_t kPositionStep = 512;
 
+constexpr uint32_t kTextParts = kPartFontName | kPartFontSize | kPartFontStyle | kPartJustify | kPartTextColour;
+
 fldval cell(lsttype* list, int32_t line, short column) { return wire::get(list, line, column); }
+
+// The font parts a style line names, over a text specification.
+void applyTextParts(lsttype* d, uint32_t parts, GDItextSpecStruct& spec) {
+  if (parts & kPartFontName) spec.font.font = xFONTgetFontNumber(wire::text(d, 1, kDataFontName));
+  if (parts & kPartFontSize) spec.font.size = static_cast<int16_t>(wire::getlong(d, 1, kDataFontSize));
+  if (parts & kPartFontStyle) spec.style = static_cast<uint8_t>(wire::getlong(d, 1, kDataFontStyle));
+  if (parts & kPartJustify) spec.justification = wire::getlong(d, 1, kDataJustify);
+  if (parts & kPartTextColour) spec.colour = static_cast<uint32_t>(wire::getlong(d, 1, kDataTextColour));
+}
 
 }  // namespace
 
@@ -93,17 +105,12 @@ lsttype* tTWEXinst::styleData(const std::string& name, uint32_t mask, uint32_t& 
 }
 
 int32_t tTWEXinst::applyTextStyle(const std::string& name, GDItextSpecStruct& spec) const {
-  constexpr uint32_t kTextParts = kPartFontName | kPartFontSize | kPartFontStyle | kPartJustify | kPartTextColour;
   uint32_t parts = 0;
   int32_t line = 0;
   fldval data;
   lsttype* d = styleData(name, kTextParts, parts, line, data);
   if (!d) return 0;
-  if (parts & kPartFontName) spec.font.font = xFONTgetFontNumber(wire::text(d, 1, kDataFontName));
-  if (parts & kPartFontSize) spec.font.size = static_cast<int16_t>(wire::getlong(d, 1, kDataFontSize));
-  if (parts & kPartFontStyle) spec.style = static_cast<uint8_t>(wire::getlong(d, 1, kDataFontStyle));
-  if (parts & kPartJustify) spec.justification = wire::getlong(d, 1, kDataJustify);
-  if (parts & kPartTextColour) spec.colour = static_cast<uint32_t>(wire::getlong(d, 1, kDataTextColour));
+  applyTextParts(d, parts, spec);
   return 1;
 }
 
@@ -122,6 +129,14 @@ int32_t tTWEXinst::applyFldStyle(tTWEXobj& obj, const std::string& name, uint32_
     if (parts & kPartFontStyle) k.fontStyle = wire::getlong(d, 1, kDataFontStyle);
     if (parts & kPartJustify) k.justification = wire::getlong(d, 1, kDataJustify);
     if (parts & kPartTextColour) k.textColour = static_cast<uint32_t>(wire::getlong(d, 1, kDataTextColour));
+    // The component gets the object's own text specification with the
+    // parts the style names replaced.
+    if ((parts & kTextParts) && obj.ext) {
+      GDItextSpecStruct spec;
+      obj.ownTextSpec(spec);
+      applyTextParts(d, parts, spec);
+      obj.ext->textSpecChanged(spec);
+    }
     // The appearance parts.
     if (parts & kPartForeColour) k.foreColour = static_cast<uint32_t>(wire::getlong(d, 1, kDataForeColour));
     if (parts & kPartBackColour) k.backColour = static_cast<uint32_t>(wire::getlong(d, 1, kDataBackColour));

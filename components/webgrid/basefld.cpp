@@ -349,6 +349,13 @@ intptr_t tqfBaseFld::WndProc(HWNDstruct* hwnd, uint32_t msg, uintptr_t wParam, i
       }
       break;
     }
+    case kMsgTextSpec:
+      // The object's font settings or text colour changed.
+      if (lParam) {
+        textColor(reinterpret_cast<const GDItextSpecStruct*>(lParam)->colour, false);
+        inval();
+      }
+      break;
     case kMsgApplyProperties:
       if (wParam) setDefaultProperties();
       break;

@@ -210,6 +210,18 @@ class TwexGridObject : public ::testing::Test {
     return list ? wire::text(list, line, column) : std::string("(no list)");
   }
 
+  // The object owns its component while it lives, as a form's objects
+  // do, and gives it back before the fixture tears down.
+  struct objectOwnsComponent {
+    objectOwnsComponent(std::unique_ptr<tTWEXextObj>& owner, std::unique_ptr<tTWEXextObj>& from)
+        : owner(owner), from(from) {
+      owner = std::move(from);
+    }
+    ~objectOwnsComponent() { from = std::move(owner); }
+    std::unique_ptr<tTWEXextObj>& owner;
+    std::unique_ptr<tTWEXextObj>& from;
+  };
+
   tTWEXform form{nullptr, 1};
   tTWEXobj obj;
   std::unique_ptr<tTWEXextObj> ext;
@@ -875,14 +887,7 @@ TEST_F(TwexGridObject, TheObjectKeepsTheColoursOnceTheFieldHandedThemOver) {
 // as one set by notation does, and the grid's cells draw in it.
 TEST_F(TwexGridObject, AColourTheFieldHandsItsObjectComesBackToIt) {
   constexpr int16_t kFlag = 5031, kBack = -416;
-  // The object owns its component here, as a form's objects do, and gives
-  // it back before the fixture tears down.
-  obj.ext = std::move(ext);
-  struct giveBack {
-    std::unique_ptr<tTWEXextObj>& from;
-    std::unique_ptr<tTWEXextObj>& to;
-    ~giveBack() { to = std::move(from); }
-  } back{obj.ext, ext};
+  objectOwnsComponent back{obj.ext, ext};
   tTWEXextObj* component = obj.ext.get();
   fldval v;
   v.setlong(0);
@@ -902,6 +907,71 @@ TEST_F(TwexGridObject, AColourTheFieldHandsItsObjectComesBackToIt) {
   EXPECT_EQ(row[kColWidth + 5] & 0xFFFFFF, 0x00FF00u) << "the cell's fill is the new colour";
   EXPECT_EQ(row[3 * kColWidth + 15] & 0xFFFFFF, 0xC0C0C0u) << "the area past the columns keeps its grey";
   cairo_surface_destroy(s);
+}
+
+// A text colour set on the object, by notation or by the grid handing it
+// over, reaches the grid as a text specification: the cells' text is drawn
+// in it.
+TEST_F(TwexGridObject, ATextColourSetOnTheObjectReachesTheGridsText) {
+  constexpr int32_t kRed = 0x0000FF;  // 0x00BBGGRR
+  objectOwnsComponent back{obj.ext, ext};
+  tTWEXextObj* component = obj.ext.get();
+  // Pixels of ada's name in the first data row that are mostly red.
+  const auto redPixels = [&] {
+    cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, obj.width, obj.height);
+    cairo_t* cr = cairo_create(s);
+    component->paint(cr);
+    cairo_destroy(cr);
+    cairo_surface_flush(s);
+    int red = 0;
+    for (int y = kRowHeight; y < 2 * kRowHeight; ++y) {
+      const auto* row = reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(s) +
+                                                          y * cairo_image_surface_get_stride(s));
+      for (int x = kColWidth; x < 2 * kColWidth; ++x) {
+        const uint32_t p = row[x];
+        if (((p >> 16) & 0xFF) > 150 && ((p >> 8) & 0xFF) < 90 && (p & 0xFF) < 90) ++red;
+      }
+    }
+    cairo_surface_destroy(s);
+    return red;
+  };
+  ASSERT_EQ(redPixels(), 0) << "drawn in the window text colour at first";
+  const struct {
+    const char* by;
+    bool byComponent;
+  } routes[] = {{"notation", false}, {"the grid", true}};
+  for (const auto& r : routes) {
+    fldval v;
+    v.setlong(0);
+    if (r.byComponent) {
+      // The grid still holds its colours: it hands the new one to the object.
+      ASSERT_TRUE(component->setProperty(5031, v));
+      v.setlong(kRed);
+      ASSERT_TRUE(component->setProperty(-721, v)) << r.by;
+    } else {
+      fldval which;
+      which.setlong(721);
+      v.setlong(kRed);
+      obj.setProperty(which, v);
+    }
+    EXPECT_EQ(*obj.colourOf(721), kRed) << r.by << ": the object keeps it";
+    EXPECT_GT(redPixels(), 5) << r.by << ": the text is drawn red";
+    // Back to black for the next route.
+    fldval which;
+    which.setlong(721);
+    v.setlong(0);
+    obj.setProperty(which, v);
+    EXPECT_EQ(redPixels(), 0) << r.by;
+  }
+}
+
+// A component asks its window whether its object is set up: from its
+// construction until it is destructed.
+TEST_F(TwexGridObject, TheWindowTellsWhetherItsObjectIsSetUp) {
+  const auto setUp = [&] { return WNDsendMessage(ext->window(), kMsgCompControl, kCtlIsSetup, 0); };
+  EXPECT_EQ(setUp(), 1u);
+  ext->destruct();
+  EXPECT_EQ(setUp(), 0u);
 }
 
 // A component asks whether its field sends an event: only those its

@@ -44,6 +44,7 @@ struct fakehost {
   std::vector<sentmsg> sent;
   std::vector<std::string> shown;
   int32_t accept = 1;
+  int32_t clickAnswer = 1;  // what the host leaves in a click question
 };
 
 int32_t fakecomm(tTWEXinst*, int32_t message, const uchar* body, int32_t length, void* user, uchar, const char32_t*,
@@ -53,6 +54,7 @@ int32_t fakecomm(tTWEXinst*, int32_t message, const uchar* body, int32_t length,
     const char32_t text[] = U"de_CH";
     std::memcpy(const_cast<uchar*>(body), text, sizeof text);
   }
+  if (message == eTWEXhostClickAllowed && body) *reinterpret_cast<int32_t*>(const_cast<uchar*>(body)) = h->clickAnswer;
   h->sent.push_back({message, std::vector<uchar>(body, body + std::max(length, 0))});
   return message <= kTWEXlastServerMessage ? h->accept : 1;
 }
@@ -527,6 +529,48 @@ TEST_F(TwexInst, AButtonPressedOnTheFormTellsTheHost) {
   EXPECT_EQ(told(), before + 2);
 }
 
+// In silent mode the host is asked before each click and may block it;
+// redirects, Disconnect and the host's stopped wait are left out. Outside
+// it the host is never asked.
+TEST_F(TwexInst, SilentModeAsksBeforeClicksAndSendsNoRedirectNorDisconnect) {
+  ASSERT_EQ(openform(), 0);
+  const auto count = [&](int32_t message) {
+    return std::count_if(host.sent.begin(), host.sent.end(), [&](const sentmsg& m) { return m.message == message; });
+  };
+  struct silent {
+    explicit silent(bool on) { tTWEXinst::setSilentMode(on); }
+    ~silent() { tTWEXinst::setSilentMode(false); }
+  };
+  host.clickAnswer = 0;
+  const auto told = count(eTWEXhostFormMade);
+  inst->click(5, 5);
+  EXPECT_EQ(count(eTWEXhostClickAllowed), 0) << "not asked outside silent mode";
+  EXPECT_EQ(count(eTWEXhostFormMade), told + 1);
+  {
+    silent on(true);
+    EXPECT_FALSE(inst->click(5, 5)) << "the host blocked it";
+    EXPECT_EQ(count(eTWEXhostClickAllowed), 1);
+    EXPECT_EQ(count(eTWEXhostFormMade), told + 1) << "a blocked click tells nothing";
+    host.clickAnswer = 1;
+    inst->click(5, 5);
+    EXPECT_EQ(count(eTWEXhostClickAllowed), 2);
+    EXPECT_EQ(count(eTWEXhostFormMade), told + 2);
+    TWEX_RedirectClient(inst->currentForm(), U"http://elsewhere/", U"", U"");
+    EXPECT_EQ(count(eTWEXhostRedirect), 0);
+    EXPECT_EQ(TWEX_Disconnect(inst), 0);
+    EXPECT_EQ(count(eTWEXmessDisconnect), 0);
+    TWEX_Delete(inst);
+    EXPECT_EQ(count(eTWEXhostStopWaiting), 0) << "no stopped wait";
+    EXPECT_EQ(count(eTWEXmessDisconnect), 0) << "nor a Disconnect as it goes";
+    inst = TWEX_Create(nullptr, nullptr, U"test");
+  }
+  ASSERT_EQ(openform(), 0);
+  TWEX_RedirectClient(inst->currentForm(), U"http://elsewhere/", U"", U"");
+  EXPECT_EQ(count(eTWEXhostRedirect), 1) << "outside silent mode";
+  EXPECT_EQ(TWEX_Disconnect(inst), 0);
+  EXPECT_EQ(count(eTWEXmessDisconnect), 1);
+}
+
 // A form that stops being the top form keeps its current field and gets
 // it back when it is top again: brought to the front by the server, or
 // uncovered when the form over it closes.
@@ -615,6 +659,13 @@ TEST_F(TwexInst, ObjectsAreFoundByNameAndTheNearestNumber) {
   TWEX_setBundleRef(2, nullptr);
   EXPECT_EQ(TWEX_getBundleRef(2), &marker) << "a null reference is ignored";
   EXPECT_EQ(TWEX_getBundleRef(4), nullptr);
+  // A component asks for them through its services.
+  EXTCompInfo info(nullptr, nullptr, nullptr, 0);
+  tTWEXextObj::fillCallBlock(info, inst, nullptr, 0);
+  auto bundle = reinterpret_cast<extslot::EcoGetBundleRef>(info.eco[kEcoGetBundleRef]);
+  ASSERT_NE(bundle, nullptr);
+  EXPECT_EQ(bundle(2), &marker);
+  EXPECT_EQ(bundle(4), nullptr);
 }
 
 TEST_F(TwexInst, FieldStylesGiveTheirObjectsTheLookOfTheFirstLineThatApplies) {
@@ -704,6 +755,14 @@ TEST_F(TwexInst, FieldStylesGiveTheirObjectsTheLookOfTheFirstLineThatApplies) {
   value.setlong(7);
   f->findObject(1)->setProperty(which, value);
   EXPECT_EQ(f->findObject(1)->look.fontSize, -1);
+  // By its name, as notation gives it; a name the table lacks changes
+  // nothing.
+  for (const auto& [style, size] : {std::pair{"warm", 20}, std::pair{"cold", 20}, std::pair{"plain", -1}}) {
+    value.setchar(str255(style, kCsetNative), 0);
+    f->findObject(1)->setProperty(which, value);
+    EXPECT_EQ(f->findObject(1)->look.fontSize, size) << style;
+  }
+  EXPECT_EQ(f->findObject(1)->fieldStyle, 7);
   cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, f->width(), f->height());
   cairo_t* cr = cairo_create(s);
   f->findObject(1)->setProperty(which, [] { fldval v; v.setlong(5); return v; }());

@@ -881,13 +881,22 @@ TEST_F(TwexPagePane, TheObjectsAreWalkedAsATreeAndTabFollowsIt) {
   inst->setCurField(f->findObject(kOnFirst));
   ASSERT_TRUE(settle());
   ASSERT_EQ(inst->curField(), f->findObject(kOnFirst));
-  // The second page is not shown and the button takes no typing.
-  for (const auto& [key, then] : {std::pair{tTWEXinst::kKeyTab, kLastOnPane}, std::pair{tTWEXinst::kKeyTab, kLate},
-                                  std::pair{tTWEXinst::kKeyTab, kNameField}, std::pair{tTWEXinst::kKeyShiftTab, kLate},
-                                  std::pair{tTWEXinst::kKeyShiftTab, kLastOnPane}}) {
-    EXPECT_TRUE(inst->key(key));
+  // The second page is not shown and the button takes no typing; Tab
+  // stops at either end but in silent mode, where it goes round.
+  const struct {
+    int32_t key;
+    bool silent, moves;
+    short then;
+  } steps[] = {{tTWEXinst::kKeyTab, false, true, kLastOnPane},     {tTWEXinst::kKeyTab, false, true, kLate},
+               {tTWEXinst::kKeyTab, false, false, kLate},          {tTWEXinst::kKeyTab, true, true, kNameField},
+               {tTWEXinst::kKeyShiftTab, false, false, kNameField}, {tTWEXinst::kKeyShiftTab, true, true, kLate},
+               {tTWEXinst::kKeyShiftTab, false, true, kLastOnPane}};
+  for (const auto& s : steps) {
+    tTWEXinst::setSilentMode(s.silent);
+    EXPECT_EQ(inst->key(s.key), s.moves) << "to " << s.then;
+    tTWEXinst::setSilentMode(false);
     ASSERT_TRUE(settle());
-    EXPECT_EQ(inst->curField(), f->findObject(then)) << "to " << then;
+    EXPECT_EQ(inst->curField(), f->findObject(s.then)) << "to " << s.then;
   }
   close();
 }
@@ -1220,6 +1229,14 @@ class TwexGrid : public TwexServer {
     tTWEXextLibManager::setFolder(std::string());
   }
   static constexpr short kGrid = 4;
+  // Opens the form and gives its grid, loaded, with a call block filled
+  // for it as for a call the framework makes.
+  void openGrid(tTWEXextObj*& grid, EXTCompInfo& info) {
+    ASSERT_TRUE(open()) << client->lastMessage();
+    grid = client->inst()->currentForm()->findObject(kGrid)->ext.get();
+    ASSERT_TRUE(grid && grid->loaded());
+    tTWEXextObj::fillCallBlock(info, client->inst(), grid, grid->controlId());
+  }
   // A second grid on the stock list below the first, wide enough for its
   // three columns (a click never scrolls it), without a fixed column and
   // asking for click events, with check boxes or without.
@@ -1324,12 +1341,10 @@ TEST_F(TwexGrid, TheGridTakesThePropertyValuesAndEventsItsClassKeeps) {
 }
 
 TEST_F(TwexGrid, AComponentFindsTheFormsVariablesByName) {
-  ASSERT_TRUE(open()) << client->lastMessage();
-  tTWEXform* f = client->inst()->currentForm();
-  tTWEXextObj* grid = f->findObject(kGrid)->ext.get();
-  ASSERT_TRUE(grid && grid->loaded());
+  tTWEXextObj* grid = nullptr;
   EXTCompInfo info(nullptr, nullptr, nullptr, 0);
-  tTWEXextObj::fillCallBlock(info, client->inst(), grid, grid->controlId());
+  ASSERT_NO_FATAL_FAILURE(openGrid(grid, info));
+  tTWEXform* f = client->inst()->currentForm();
   auto named = reinterpret_cast<extslot::FvalGetField>(info.fval[kFvalGetField]);
   ASSERT_NE(named, nullptr);
   tTWEXform::ivar* answer = f->findIvar("answer");
@@ -1350,6 +1365,87 @@ TEST_F(TwexGrid, AComponentFindsTheFormsVariablesByName) {
   ASSERT_EQ(v, &answer->value);
   EXPECT_TRUE(answer->altered) << "a variable a component may write goes with the next event";
   EXPECT_EQ(named(nullptr, name, 0), nullptr) << "no component called";
+  close();
+}
+
+// A component asks the field information of a variable its form has: the
+// type, subtype and length the class declares it with; a name the form
+// does not have answers 0 with the record cleared.
+TEST_F(TwexGrid, AComponentAsksTheFieldInformationOfAFormsVariable) {
+  tTWEXextObj* grid = nullptr;
+  EXTCompInfo info(nullptr, nullptr, nullptr, 0);
+  ASSERT_NO_FATAL_FAILURE(openGrid(grid, info));
+  auto fieldInfo = reinterpret_cast<extslot::EcoGetCrbFieldInfo>(info.eco[kEcoGetCrbFieldInfo]);
+  ASSERT_NE(fieldInfo, nullptr);
+  const struct {
+    const char* name;
+    uint8_t found;
+    int32_t type, length;
+  } cases[] = {{"answer", 1, kCharacter, 100}, {"$cinst.ANSWER", 1, kCharacter, 100}, {"stock", 1, kList, 0},
+               {"nosuch", 0, 0, 0}};
+  for (const auto& c : cases) {
+    str255 name(c.name, kCsetNative);
+    crbFieldInfo got;
+    got.type = got.length = got.cleared32 = 77;
+    got.flags = 7;
+    // The web client passes the client object as the location.
+    EXPECT_EQ(fieldInfo(name, reinterpret_cast<const locptype*>(grid->object()), got), c.found) << c.name;
+    EXPECT_EQ(got.type, c.type) << c.name;
+    EXPECT_EQ(got.length, c.length) << c.name;
+    EXPECT_EQ(got.flags, 0) << c.name;
+    EXPECT_EQ(got.cleared32, 0) << c.name;
+  }
+  str255 name("answer", kCsetNative);
+  crbFieldInfo got;
+  EXPECT_EQ(fieldInfo(name, nullptr, got), 0) << "no component called";
+  int32_t notAnObject = 0;
+  EXPECT_EQ(fieldInfo(name, reinterpret_cast<const locptype*>(&notAnObject), got), 0) << "not a client object";
+  close();
+}
+
+// A component makes a child object inside its own showing another web
+// component, and ends it again; an object of the class is not ended so.
+TEST_F(TwexGrid, AComponentMakesAChildObjectAndEndsIt) {
+  tTWEXextObj* grid = nullptr;
+  EXTCompInfo info(nullptr, nullptr, nullptr, 0);
+  ASSERT_NO_FATAL_FAILURE(openGrid(grid, info));
+  tTWEXform* f = client->inst()->currentForm();
+  auto make = reinterpret_cast<extslot::EcoConstructObject>(info.eco[kEcoConstructObject]);
+  auto end = reinterpret_cast<extslot::EcoDestructObject>(info.eco[kEcoDestructObject]);
+  ASSERT_TRUE(make && end);
+  ECOobjProp props;
+  props.library = "webgrid";
+  props.control = "DataGrid";
+  props.backColour = 0x00FF00;
+  props.enabled = 0;
+  const qrect rect{10, 20, 39, 99};  // top, left, bottom, right
+  const size_t before = f->objects().size();
+  HWNDstruct* child = make(grid->window(), nullptr, &rect, &props);
+  ASSERT_NE(child, nullptr);
+  ASSERT_EQ(f->objects().size(), before + 1);
+  tTWEXobj* made = f->objects().back().get();
+  EXPECT_EQ(made->parent, grid->object());
+  EXPECT_EQ(made->ext->window(), child);
+  EXPECT_TRUE(made->ext->loaded());
+  EXPECT_EQ(made->left, grid->object()->left + 20);
+  EXPECT_EQ(made->top, grid->object()->top + 10);
+  EXPECT_EQ(made->width, 80);
+  EXPECT_EQ(made->height, 30);
+  EXPECT_EQ(*made->colourOf(416), 0x00FF00);
+  EXPECT_FALSE(made->enabled);
+  EXPECT_EQ(WNDsendMessage(child, kMsgCompControl, kCtlIsSetup, 0), 1u) << "constructed";
+  // Failing forms: no parent window, no owner object, an unknown control.
+  EXPECT_EQ(make(nullptr, grid->window(), &rect, &props), nullptr);
+  int notAWindow = 0;
+  EXPECT_EQ(make(reinterpret_cast<HWNDstruct*>(&notAWindow), nullptr, &rect, &props), nullptr);
+  props.control = "NoSuchControl";
+  EXPECT_EQ(make(grid->window(), nullptr, &rect, &props), nullptr);
+  EXPECT_FALSE(f->objects().back()->visible) << "nothing shown for it";
+  end(child);
+  EXPECT_EQ(made->ext, nullptr) << "its component ended";
+  EXPECT_FALSE(made->visible);
+  end(grid->window());
+  EXPECT_NE(f->findObject(kGrid)->ext, nullptr) << "the class's grid stays";
   close();
 }
 
@@ -2107,6 +2203,36 @@ TEST_F(TwexServer, DisablingTheFormsWindowsKeepsItsKeptObjectAndGivesBackWhatWas
   inst->enableAllForms(true);
   EXPECT_FALSE(f->disabled);
   EXPECT_TRUE(inst->click(30, 30));
+  close();
+}
+
+// The form's background colour (attribute 416) set by a method: kept,
+// answered, drawn, and the host told to redraw the whole form.
+TEST_F(TwexServer, TheFormsBackgroundColourIsKeptDrawnAndTheFormRedrawn) {
+  constexpr int32_t kRed = 0x0000FF;  // 0x00BBGGRR
+  ASSERT_TRUE(open()) << client->lastMessage();
+  tTWEXinst* inst = client->inst();
+  tTWEXform* f = inst->currentForm();
+  int redraws = 0;
+  inst->changedData = &redraws;
+  inst->onChanged = [](tTWEXinst*, void* data) { ++*static_cast<int*>(data); };
+  const auto red = [&] {
+    const uint32_t c = pixelAt(f, f->width() - 4, f->height() - 4);
+    return ((c >> 16) & 0xFF) > 0xC0 && ((c >> 8) & 0xFF) < 0x40 && (c & 0xFF) < 0x40;
+  };
+  EXPECT_FALSE(red());
+  fldval colour = numberValue(kRed);
+  ASSERT_EQ(TWEX_SetProperty(f, nullptr, 416, &colour), 1);
+  EXPECT_EQ(redraws, 1) << "the whole form redrawn";
+  fldval v;
+  ASSERT_EQ(TWEX_GetProperty(f, nullptr, 416, &v), 1);
+  EXPECT_EQ(v.getlong(), kRed);
+  EXPECT_TRUE(red());
+  fldval system = numberValue(static_cast<int32_t>(0x80000005u));
+  ASSERT_EQ(TWEX_SetProperty(f, nullptr, 416, &system), 1);
+  EXPECT_FALSE(red()) << "a system colour is the system's background";
+  EXPECT_EQ(redraws, 2);
+  inst->onChanged = nullptr;
   close();
 }
 
@@ -3533,8 +3659,13 @@ TEST_F(TwexSubform, ASwitchedSubformsParametersReachItsNewInstance) {
 }
 
 // Tab goes into the class a subform shows, in the subform's place, and
-// out of it again; Shift+Tab walks the same way back.
+// out of it again; Shift+Tab walks the same way back (in silent mode, so
+// that it goes round from the last field to the first).
 TEST_F(TwexSubform, TabGoesIntoAndOutOfASubformsClass) {
+  struct silent {
+    silent() { tTWEXinst::setSilentMode(true); }
+    ~silent() { tTWEXinst::setSilentMode(false); }
+  } on;
   addSubform("rfNote");
   ASSERT_TRUE(open()) << client->lastMessage();
   tTWEXinst* inst = client->inst();
