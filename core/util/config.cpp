@@ -91,10 +91,16 @@ int32_t sCFGfindConfigItem(CFGgroup group, int32_t item) {
   if (!sCFGlist.isvalid()) return 0;
   const int32_t key = keyof(group, item);
   const int32_t count = sCFGlist.linecnt();
+  lsttype* list = sCFGlist.getlist();
   fldval cell;
   for (int32_t line = 1; line <= count; ++line) {
-    sCFGlist.getcval(line, kColKey, kInteger, kLongint, cell);
-    if (cell.getlong() == key) return line;
+    // The key straight from the line's bytes where it is packed there.
+    int32_t at = 0;
+    if (!list->getclong(line, kColKey, at)) {
+      sCFGlist.getcval(line, kColKey, kInteger, kLongint, cell);
+      at = cell.getlong();
+    }
+    if (at == key) return line;
   }
   return 0;
 }
