@@ -120,12 +120,14 @@ void makelists(lists& l) {
 }
 
 // Made on first use; start-up makes them again in place, so that those who
-// hold the lists see what it found.
-lists& built() {
-  static const std::unique_ptr<lists> l = [] {
-    auto made = std::make_unique<lists>();
-    makelists(*made);
-    return made;
+// hold the lists see what it found. made, when given, is set when this call
+// made them.
+lists& built(bool* made = nullptr) {
+  static const std::unique_ptr<lists> l = [made] {
+    auto fresh = std::make_unique<lists>();
+    makelists(*fresh);
+    if (made) *made = true;
+    return fresh;
   }();
   return *l;
 }
@@ -210,7 +212,10 @@ void Build(const std::function<void(const std::string& path)>& queue) {
   std::stable_sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
   if (queue)
     for (const auto& f : found) queue(f.second);
-  makelists(built());
+  // Lists made by this very call are already what start-up would make.
+  bool made = false;
+  lists& l = built(&made);
+  if (!made) makelists(l);
 }
 
 namespace {

@@ -15,6 +15,7 @@
 #include <sstream>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "app/prefs.h"
@@ -118,6 +119,30 @@ TEST_F(ConfigStore, SettingsSurviveARestart) {
   EXPECT_EQ(back[0], 1);
   EXPECT_EQ(back[1], -32768);
   EXPECT_EQ(back[2], 32767);
+}
+
+// Lookups stay right while the table grows and when another table takes
+// its place, also one of the same number of lines with other keys.
+TEST_F(ConfigStore, ItemsAreFoundAfterTheTableGrowsOrIsReplaced) {
+  initialise();
+  for (int32_t item = 0; item < 40; ++item) CFGsetConfigLong(cfgPrefs, item, item * 3);
+  CFGsetConfigLong(cfgPrefs, 7, -1);  // an item already there keeps its line
+  int32_t v = 0;
+  for (int32_t item = 0; item < 40; ++item) {
+    CFGgetConfigLong(cfgPrefs, item, v, 99);
+    EXPECT_EQ(v, item == 7 ? -1 : item * 3) << item;
+  }
+  CFGgetConfigLong(cfgPrefs, 40, v, 99);
+  EXPECT_EQ(v, 99);
+  CFGterminate();
+  fs::remove(file);
+  initialise();
+  for (int32_t item = 100; item < 140; ++item) CFGsetConfigLong(cfgWebBrowser, item, item);
+  for (const auto& [group, item, want] : {std::tuple{cfgPrefs, 5, 99}, std::tuple{cfgWebBrowser, 105, 105},
+                                          std::tuple{cfgWebBrowser, 139, 139}, std::tuple{cfgPrefs, 139, 99}}) {
+    CFGgetConfigLong(group, item, v, 99);
+    EXPECT_EQ(v, want) << static_cast<int>(group) << " " << item;
+  }
 }
 
 // The settings are the user's: a file beside the program is read once, as

@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <memory>
 #include <new>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -49,10 +50,52 @@ constexpr int kDamagedNames = 9;
 constexpr short kColKey = 1;
 constexpr short kColValue = 2;
 
+// The table, with the first line of each key remembered for lines 1 to
+// counted(): a lookup counts the lines added since, and a table replaced or
+// emptied is counted again from its first line.
+class cfgtable : public qlist {
+ public:
+  cfgtable& operator=(lsttype* list) {
+    forget();
+    qlist::operator=(list);
+    return *this;
+  }
+  cfgtable& operator=(qniltype nil) {
+    forget();
+    qlist::operator=(nil);
+    return *this;
+  }
+  short clear(listtype kind) {
+    forget();
+    return qlist::clear(kind);
+  }
+  // The line of the key, 0 when absent; keyat reads a line's key.
+  template <class Keyat>
+  int32_t lineof(int32_t key, Keyat keyat) {
+    const int32_t count = linecnt();
+    if (count < mCounted) forget();
+    for (; mCounted < count; ++mCounted) mLines.emplace(keyat(mCounted + 1), mCounted + 1);
+    const auto at = mLines.find(key);
+    return at == mLines.end() ? 0 : at->second;
+  }
+  // A line inserted at line: lines after it move, so they are counted again.
+  void inserted(int32_t line) {
+    if (line <= mCounted) forget();
+  }
+
+ private:
+  void forget() {
+    mLines.clear();
+    mCounted = 0;
+  }
+  std::unordered_map<int32_t, int32_t> mLines;
+  int32_t mCounted = 0;
+};
+
 // The table (null until CFGinitialise) and the path of its file (empty: the
 // store has no file, and saving answers 1201). Owned by the main thread; no
 // lock guards them.
-qlist sCFGlist;
+cfgtable sCFGlist;
 std::string sCFGpathName;
 // The stored form the file holds, as last read or written: a save that
 // would write the same bytes writes nothing, so a program that changed no
@@ -89,14 +132,17 @@ void sCFGreport(int16_t code, const std::string& path, int16_t cause = 0) {
 // The line of an item, 0 when absent.
 int32_t sCFGfindConfigItem(CFGgroup group, int32_t item) {
   if (!sCFGlist.isvalid()) return 0;
-  const int32_t key = keyof(group, item);
-  const int32_t count = sCFGlist.linecnt();
-  fldval cell;
-  for (int32_t line = 1; line <= count; ++line) {
-    sCFGlist.getcval(line, kColKey, kInteger, kLongint, cell);
-    if (cell.getlong() == key) return line;
-  }
-  return 0;
+  lsttype* list = sCFGlist.getlist();
+  return sCFGlist.lineof(keyof(group, item), [list](int32_t line) {
+    // The key straight from the line's bytes where it is packed there.
+    int32_t key = 0;
+    if (!list->getclong(line, kColKey, key)) {
+      fldval cell;
+      sCFGlist.getcval(line, kColKey, kInteger, kLongint, cell);
+      key = cell.getlong();
+    }
+    return key;
+  });
 }
 
 // Makes the table a new empty two-column list; 0 or the list's error.
@@ -438,6 +484,7 @@ void CFGsetConfigItem(CFGgroup group, int32_t item, fldval& value) {
   if (!line) {
     line = sCFGlist.insline(0, nullptr, 0);
     if (line < 0) gerror(-line);
+    sCFGlist.inserted(line);
     fldval key;
     key.setlong(keyof(group, item));
     sCFGlist.putcval(line, kColKey, key);

@@ -148,9 +148,11 @@ int16_t evalcalc(tqtrans* trans, const locptype& loc, short kind, const uchar* t
     } else if (kind == 45) {
       if (n == 2) {
         const short item = static_cast<short>((p[0] << 8) | p[1]);
+        // Items 3 to 6 are the characters the program keeps in globals:
+        // the decimal point, the thousands, parameter and name separators.
+        const uchar* const chars[] = {&dpch, &coch, &fsch, &sepch};
         str255 s;
-        if (item == 3) s.set(dpch, kCsetNative);
-        else if (item == 4) s.set(coch, kCsetNative);
+        if (item >= 3 && item <= 6) s.set(*chars[item - 3], kCsetNative);
         else {
           // The item number comes from stored bytes: one the localisation
           // data does not have is an error of the text, not of the program.

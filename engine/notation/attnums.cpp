@@ -150,18 +150,23 @@ void countAndSortAnums(short* table) {
   while (table[count + 1] != 0) ++count;
   table[0] = count;
 
+  // The order comparenames gives (byte by byte in upper case, a shorter
+  // name first), from each name's upper-case bytes made once.
+  std::vector<std::string> keys(static_cast<size_t>(count));
   struct entry {
-    std::string name;
+    const std::string* key;
     short anum;
   };
   std::vector<entry> entries;
   entries.reserve(static_cast<size_t>(count));
-  for (short i = 1; i <= count; ++i) entries.push_back({sortname(table[i]), table[i]});
+  for (short i = 1; i <= count; ++i) {
+    std::string& key = keys[static_cast<size_t>(i - 1)];
+    key = sortname(table[i]);
+    csetclass::convcase(kCsetPlatform, reinterpret_cast<uchar*>(key.data()), static_cast<int32_t>(key.size()), 1);
+    entries.push_back({&key, table[i]});
+  }
   // Stable: names that compare equal keep their stored order.
-  std::stable_sort(entries.begin(), entries.end(), [](const entry& a, const entry& b) {
-    return comparenames(a.name, reinterpret_cast<const uchar*>(b.name.data()),
-                        static_cast<int32_t>(b.name.size())) < 0;
-  });
+  std::stable_sort(entries.begin(), entries.end(), [](const entry& a, const entry& b) { return *a.key < *b.key; });
   for (short i = 1; i <= count; ++i) table[i] = entries[static_cast<size_t>(i - 1)].anum;
 }
 

@@ -384,6 +384,25 @@ TEST_F(CalcEval, InputsTheFuzzerFound) {
   EXPECT_EQ(num("12" + ADD + "1"), 13);
 }
 
+TEST_F(CalcEval, LocalisationItemsOfTheNumberCharacters) {
+  // Token 45 and an item number: items 3 to 6 are the program's own
+  // characters (a plug-in reads them on its first call), not errors.
+  const struct {
+    int item;
+    uchar ch;
+  } cases[] = {{3, dpch}, {4, coch}, {5, fsch}, {6, sepch}};
+  for (const auto& c : cases) {
+    exfldval v;
+    ASSERT_EQ(eval(B({0, c.item}), v, 45), 0) << c.item;
+    str255 s;
+    v.getchar(s, 0);
+    EXPECT_EQ(std::string(s.view()), std::string(1, static_cast<char>(c.ch))) << c.item;
+  }
+  exfldval v;
+  ASSERT_EQ(eval(B({0, 7}), v, 45), 0);
+  EXPECT_FALSE(v.isempty());
+}
+
 TEST_F(CalcEval, DecimalCommaLocale) {
   const uchar savedp = dpch, savecoch = coch;
   dpch = ',';
