@@ -26,7 +26,7 @@ bool appinstservice::isprivate(appinst*, uchar) { return true; }
 bool appinstservice::fieldhasmethod(superinst*, short, const strxxx&) { return false; }
 superinst* appinstservice::objectlevel(tqitemref*) { return nullptr; }
 void appinstservice::settermination(appinst*, handle&) {}
-bool appinstservice::totalattrib(superinst*, short, lsttype*, short, fldval&) { return false; }
+bool appinstservice::totalattrib(superinst*, short, fldfnxn*, lsttype*, short, fldval&) { return false; }
 bool appinstservice::levelattrib(superinst*, tqitemref*, short, short, short, valpasstype&, fldval&) { return false; }
 bool appinstservice::isobjectlevel(const superinst*) { return false; }
 bool appinstservice::levelmessage(superinst*, tqitemref*, short, fldval*, short, short, short, valpasstype&,

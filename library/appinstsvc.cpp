@@ -52,9 +52,10 @@ class libraryappinsts final : public appinstservice {
                     valpasstype& vp, fldval& result) override {
     return level->customattrib(item, field, name, attnum, op, sub, vp, result);
   }
-  bool totalattrib(superinst* level, short op, lsttype* list, short column, fldval& result) override {
+  bool totalattrib(superinst* level, short op, fldfnxn* field, lsttype* list, short column,
+                   fldval& result) override {
     appinst* top = level->gettop();
-    return top != nullptr && top->totalattrib(op, nullptr, list, column, result);
+    return top != nullptr && top->totalattrib(op, field, list, column, result);
   }
 };
 
