@@ -66,6 +66,8 @@ class appinstservice {
   virtual bool levelattrib(superinst* level, tqitemref* holder, short a, short b, short c, valpasstype& vp,
                            fldval& result);
   virtual bool isobjectlevel(const superinst* level);
+  // The class type of a level (engine/classtypes.h; built in: none).
+  virtual fmtty leveltype(const superinst* level);
   // A message (name or attribute, for field) sent to the methods of a
   // level and those below it, as the level's own walk offers it: true when
   // a method took it.

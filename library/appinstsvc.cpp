@@ -48,6 +48,7 @@ class libraryappinsts final : public appinstservice {
     return level->attrib(holder, a, b, c, vp, result);
   }
   bool isobjectlevel(const superinst* level) override { return level->gettype() == kInstObject; }
+  fmtty leveltype(const superinst* level) override { return level->gettype(); }
   bool levelmessage(superinst* level, tqitemref* item, short field, fldval* name, short attnum, short op, short sub,
                     valpasstype& vp, fldval& result) override {
     return level->customattrib(item, field, name, attnum, op, sub, vp, result);
