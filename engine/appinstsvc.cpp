@@ -26,9 +26,10 @@ bool appinstservice::isprivate(appinst*, uchar) { return true; }
 bool appinstservice::fieldhasmethod(superinst*, short, const strxxx&) { return false; }
 superinst* appinstservice::objectlevel(tqitemref*) { return nullptr; }
 void appinstservice::settermination(appinst*, handle&) {}
-bool appinstservice::totalattrib(superinst*, short, lsttype*, short, fldval&) { return false; }
+bool appinstservice::totalattrib(superinst*, short, fldfnxn*, lsttype*, short, fldval&) { return false; }
 bool appinstservice::levelattrib(superinst*, tqitemref*, short, short, short, valpasstype&, fldval&) { return false; }
 bool appinstservice::isobjectlevel(const superinst*) { return false; }
+fmtty appinstservice::leveltype(const superinst*) { return 0; }
 bool appinstservice::levelmessage(superinst*, tqitemref*, short, fldval*, short, short, short, valpasstype&,
                                   fldval&) {
   return false;

@@ -12,6 +12,7 @@
 #include "core/text/strxxx.h"
 #include "platform/types.h"
 
+class appinst;
 class fldval;
 class tqappfile;
 
@@ -39,6 +40,25 @@ class libsettingsservice {
   // its internal name (built in: empty).
   virtual void appname(tqappfile* lib, str255& name, uchar full);
   virtual str255 internalname(const tqappfile* lib);
+  // Making the library always private: 0 or an error (built in: 1).
+  virtual short setalwaysprivate(tqappfile* lib);
+  // The task the library is private to (null: none), and making it so.
+  virtual appinst* privateowner(const tqappfile* lib);
+  virtual void setprivateowner(tqappfile* lib, appinst* task);
+  // Marking the library not to be debugged; whether it may not be closed,
+  // and marking it so (built in: false, nothing done).
+  virtual void setnodebug(tqappfile* lib, bool on);
+  virtual bool cannotclose(const tqappfile* lib);
+  virtual void setcannotclose(tqappfile* lib, bool on);
+  // The number of the user logged on to the library (built in: -1).
+  virtual int16_t curuser(const tqappfile* lib);
+  // Turning the library's file to or from shared use (built in: 0).
+  virtual uchar setmultiuser(tqappfile* lib, uchar on);
+  // The file's block counts; setting its number of blocks; turning the
+  // library to Unicode: 0 or an error (built in: 1, counts 0).
+  virtual short blockcounts(tqappfile* lib, int32_t& total, int32_t& free, int32_t& used);
+  virtual short setblockcount(tqappfile* lib, int32_t n);
+  virtual short setunicode(tqappfile* lib);
 };
 
 // The installed service (the built-in one until the library layer installs

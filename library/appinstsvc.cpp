@@ -48,13 +48,15 @@ class libraryappinsts final : public appinstservice {
     return level->attrib(holder, a, b, c, vp, result);
   }
   bool isobjectlevel(const superinst* level) override { return level->gettype() == kInstObject; }
+  fmtty leveltype(const superinst* level) override { return level->gettype(); }
   bool levelmessage(superinst* level, tqitemref* item, short field, fldval* name, short attnum, short op, short sub,
                     valpasstype& vp, fldval& result) override {
     return level->customattrib(item, field, name, attnum, op, sub, vp, result);
   }
-  bool totalattrib(superinst* level, short op, lsttype* list, short column, fldval& result) override {
+  bool totalattrib(superinst* level, short op, fldfnxn* field, lsttype* list, short column,
+                   fldval& result) override {
     appinst* top = level->gettop();
-    return top != nullptr && top->totalattrib(op, nullptr, list, column, result);
+    return top != nullptr && top->totalattrib(op, field, list, column, result);
   }
 };
 

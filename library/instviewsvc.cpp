@@ -15,6 +15,7 @@ class libraryinstances final : public instanceservice {
   superinst* level(appinst* inst) override { return inst; }
   superinst* next(const superinst* level) override { return level->getnext(); }
   void location(appinst* inst, locptype& loc) override { loc = inst->getloc(); }
+  void levellocation(const superinst* level, locptype& loc) override { loc = level->getloc(); }
   classref classof(const superinst* level) override {
     return superinst::isvalid(level) ? classref(level->getfref()) : classref{};
   }

@@ -22,6 +22,19 @@ class headeranswers final : public libsettingsservice {
   }
   void appname(tqappfile* lib, str255& name, uchar full) override { lib->getappname(name, full); }
   str255 internalname(const tqappfile* lib) override { return lib->getinternalname(); }
+  short setalwaysprivate(tqappfile* lib) override { return lib->setAlwaysprivate(); }
+  appinst* privateowner(const tqappfile* lib) override { return lib->getprivate(); }
+  void setprivateowner(tqappfile* lib, appinst* task) override { lib->setprivate(task); }
+  void setnodebug(tqappfile* lib, bool on) override { lib->setnodebug(on); }
+  bool cannotclose(const tqappfile* lib) override { return lib->getcannotclose(); }
+  void setcannotclose(tqappfile* lib, bool on) override { lib->setcannotclose(on); }
+  int16_t curuser(const tqappfile* lib) override { return lib->getcuruser(); }
+  uchar setmultiuser(tqappfile* lib, uchar on) override { return lib->muflagchanged(on); }
+  short blockcounts(tqappfile* lib, int32_t& total, int32_t& free, int32_t& used) override {
+    return lib->getblockcounts(total, free, used);
+  }
+  short setblockcount(tqappfile* lib, int32_t n) override { return lib->setblockcount(n); }
+  short setunicode(tqappfile* lib) override { return lib->setUnicode(); }
 };
 
 const bool kInstalled = (setlibsettingsservice(new headeranswers), true);

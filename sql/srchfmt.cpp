@@ -845,7 +845,7 @@ namespace {
 // The current search class's search for the data commands, built over a
 // copy of the class record: 1 when the class is not a search class, 1109
 // when the copy cannot be made.
-int16_t buildcurrent(const fmtref& cls, const locptype& location, handle& out, int16_t currentflag) {
+int16_t buildcurrent(const classref& cls, const locptype& location, handle& out, int16_t currentflag) {
   short err = 0;
   handle bytes;
   {

@@ -17,6 +17,7 @@ bool instanceservice::islive(const appinst*, int32_t) { return false; }
 classref instanceservice::classof(const superinst*) { return classref{}; }
 superinst* instanceservice::next(const superinst*) { return nullptr; }
 void instanceservice::location(appinst*, locptype&) {}
+void instanceservice::levellocation(const superinst*, locptype&) {}
 superinst* instanceservice::level(appinst*) { return nullptr; }
 bool instanceservice::islevel(const superinst*) { return false; }
 bool instanceservice::islevel(const superinst*, int32_t) { return false; }

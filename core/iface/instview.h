@@ -37,8 +37,9 @@ class instanceservice {
   virtual superinst* top(superinst* level);
   // The level of the superclass below a level (null for the last).
   virtual superinst* next(const superinst* level);
-  // The location of an instance's own level.
+  // The location of an instance's own level; of a level.
   virtual void location(appinst* inst, locptype& loc);
+  virtual void levellocation(const superinst* level, locptype& loc);
   // The class of a live level (the empty reference for any other).
   virtual classref classof(const superinst* level);
   // The instance as its top level (null for null).

@@ -16,6 +16,7 @@
 #include "core/iface/dmsearch.h"
 #include "core/iface/dmvars.h"
 #include "core/iface/gmvars.h"
+#include "core/iface/instview.h"
 #include "core/iface/locptype.h"
 #include "core/iface/tqtrans.h"
 #include "core/text/strxxx.h"
@@ -31,8 +32,6 @@
 #include "engine/method/sqcnums.h"
 #include "engine/stacks.h"
 #include "engine/tqcseqn.h"
-#include "library/fmtref.h"
-#include "library/instance.h"
 #include "platform/userbreak.h"
 
 namespace {
@@ -69,9 +68,12 @@ std::atomic<searchclassbuilder> sClassBuilder{nullptr};
 
 // The location a search class's fields are found at: the instance's, else
 // the class's library.
-locptype searchloc(superinst* inst, const fmtref& cls) {
-  if (inst) return inst->getloc();
+locptype searchloc(superinst* inst, const classref& cls) {
   locptype at{};
+  if (inst) {
+    instances().levellocation(inst, at);
+    return at;
+  }
   at.app = cls.app;
   return at;
 }
@@ -297,7 +299,7 @@ int16_t storecursrch(tqcSeqn* run) {
     gm.srchstale = 1;
     return 0;
   }
-  uchar bytes[sizeof(fmtref)];
+  uchar bytes[sizeof(classref)];
   std::memcpy(bytes, &gm.srchclass, sizeof bytes);
   const int16_t err = run->addterm(&sqcData, 194, 0, bytes, sizeof bytes, 0, nullptr);
   return err ? kErrNoTermRoom : 0;

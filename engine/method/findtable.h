@@ -17,7 +17,7 @@ class superinst;
 class tqcSeqn;
 class tqcSstack;
 struct clfinfotype;
-struct fmtref;
+struct classref;
 struct locptype;
 
 using fpmode = short;
@@ -90,7 +90,7 @@ int16_t compilesearch(handle& out, superinst* inst = nullptr, int16_t currentfla
 // The search of a search class at a location, built by the layer that
 // holds search classes (installed when the program is loaded): 0, 1 when
 // the class is not a search class, or an error. currentflag as above.
-using searchclassbuilder = int16_t (*)(const fmtref& cls, const locptype& loc, handle& out, int16_t currentflag);
+using searchclassbuilder = int16_t (*)(const classref& cls, const locptype& loc, handle& out, int16_t currentflag);
 searchclassbuilder setsearchclassbuilder(searchclassbuilder builder);
 
 // Calls a client function by the wait rule: on a stack of its own thread

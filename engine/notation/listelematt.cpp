@@ -178,7 +178,7 @@ bool tqiListelem::value1(short a, short b, short c, valpasstype& vp, fldval& res
       // A report that is printing its totals keeps them for the column;
       // otherwise the cell's contents answer.
       if (c == 0 && b == kValue && vp.location != nullptr && vp.location->inst != nullptr) {
-        if (appinsts().totalattrib(vp.location->inst, a, list, mColumn, result)) return true;
+        if (appinsts().totalattrib(vp.location->inst, a, nullptr, list, mColumn, result)) return true;
       }
       contents = true;
       break;

@@ -13,11 +13,16 @@
 
 #include "core/iface/appsvc.h"
 #include "core/iface/dmrhooks.h"
+#include "core/iface/instview.h"
 #include "core/iface/locptype.h"
+#include "core/iface/openlibs.h"
 #include "core/text/strxxx.h"
 #include "core/util/resources.h"
 #include "core/value/fldval.h"
+#include "engine/appinstsvc.h"
 #include "engine/calc/calchead.h"
+#include "engine/classtypes.h"
+#include "engine/liblistsvc.h"
 #include "engine/method/instfmt.h"
 #include "engine/notation/attcodes.h"
 #include "engine/notation/attnums.h"
@@ -31,9 +36,6 @@
 #include "engine/notation/tqiunres.h"
 #include "engine/notation/tqivar.h"
 #include "engine/notation/valpass.h"
-#include "library/appfile.h"
-#include "library/fmtref.h"
-#include "library/instance.h"
 
 namespace {
 
@@ -66,7 +68,7 @@ tqitemref* runningmethod(const locptype& loc, short anum) {
   int32_t cls = 0;
   short group = 0, method = 0;
   loc.getlocal(lib, cls, group, method);
-  return lib != nullptr ? dmrMakeMethoditem(loc, fmtref{lib, cls}, group, method, anum) : nullptr;
+  return lib != nullptr ? dmrMakeMethoditem(loc, classref{lib, cls}, group, method, anum) : nullptr;
 }
 
 // The items of the context: the instance that called the running method
@@ -87,9 +89,9 @@ tqitemref* contextitem(const locptype& loc, short anum) {
     case kSuperInstance: {
       superinst* level = nullptr;
       if (anum == kThisInstance)
-        level = loc.getcallinginst();
+        level = instances().level(loc.getcallinginst());
       else if ((level = loc.getsuperinst()) != nullptr)
-        level = level->getnext();
+        level = instances().next(level);
       // Without an instance the plain item stands for nothing, as it did.
       return level != nullptr ? dmrMakeAppinst(level, anum) : nullptr;
     }
@@ -158,18 +160,18 @@ tqitemref* containerobject(const locptype& loc, tqitemref* chain) {
 }
 
 // The running method's class and its type; false without a class.
-bool runningclassref(const locptype& loc, fmtref& cls, fmtty& type) {
+bool runningclassref(const locptype& loc, classref& cls, fmtty& type) {
   loc.getfref(cls);
   if (!instfmt::isvalidclass(cls)) return false;
   type = 0;
-  cls.app->getty(cls.cls, type);
+  type = liblist().classtype(cls.app, cls.cls);
   return true;
 }
 
 // The class item of the running method's class, a member of its library's
 // group of classes; null without a class.
 tqitemref* runningclass(const locptype& loc) {
-  fmtref cls;
+  classref cls;
   fmtty type = 0;
   if (!runningclassref(loc, cls, type)) return nullptr;
   return shellclasses().makeclassitem(loc, cls, type);
@@ -183,7 +185,7 @@ tqitemref* runningclass(const locptype& loc) {
 // where the class service can make it so.
 tqitemref* underclass(const locptype& loc, tqitemref* item) {
   if (item == nullptr || item->parentlater() || item->validparent() != nullptr) return item;
-  fmtref cls;
+  classref cls;
   fmtty type = 0;
   if (!runningclassref(loc, cls, type)) return item;
   if (shellclasses().makesclassitemslater())
@@ -204,14 +206,14 @@ tqitemref* runningcontainer(const locptype& loc, short anum) {
     case kAttCclass:
       return runningclass(loc);
     case kAttLibrary:
-      return tqiAppfile::make(loc, tqappfile::isvalid(loc.app) ? loc.app : nullptr, nullptr, anum);
+      return tqiAppfile::make(loc, openlibs::isopen(loc.app) ? loc.app : nullptr, nullptr, anum);
     case attnums::kCwind:
     case attnums::kCinst: {
       // The instance the method runs in names itself (a window instance by
       // its open-window item), as a member of its group.
-      appinst* inst = loc.getinst();
+      superinst* inst = instances().level(loc.getinst());
       if (inst == nullptr) return nullptr;
-      if (anum == attnums::kCwind && inst->gettype() != kInstWindow) return nullptr;
+      if (anum == attnums::kCwind && appinsts().leveltype(inst) != kFmtWindow) return nullptr;
       return underclass(loc, dmrMakeAppinst(inst, 0));
     }
     default:

@@ -15,6 +15,7 @@
 #include "core/value/fldval.h"
 #include "engine/appinstsvc.h"
 #include "engine/liblistsvc.h"
+#include "engine/libsetsvc.h"
 #include "engine/notation/attcodes.h"
 #include "engine/notation/idesvc.h"
 #include "engine/notation/rootsvc.h"
@@ -22,7 +23,6 @@
 #include "engine/notation/tqiappfile.h"
 #include "engine/notation/userinfo.h"
 #include "engine/notation/valpass.h"
-#include "library/appfile.h"
 
 namespace {
 
@@ -114,14 +114,17 @@ bool tqiAppfile::libattrib(short a, short b, short c, valpasstype& vp, fldval& r
     case kAttAlwaysPrivate:
       switch (b) {
         case 0:
-          result.setbool(lib && lib->getAlwaysprivate() ? kBoolTrue : kBoolFalse, 0);
+          result.setbool(lib && libsettings().alwaysprivate(lib) ? kBoolTrue : kBoolFalse, 0);
           return true;
         case kCanAssign:
           result.setlong(lib ? 1 : 0);
           return true;
         case kAssign:
           // Set once and for all: never cleared.
-          result.setlong(lib && !lib->getAlwaysprivate() && parmtrue(*this, vp) && lib->setAlwaysprivate() == 0 ? 1 : 0);
+          result.setlong(lib && !libsettings().alwaysprivate(lib) && parmtrue(*this, vp) &&
+                                 libsettings().setalwaysprivate(lib) == 0
+                             ? 1
+                             : 0);
           return true;
         default:
           return false;
@@ -129,16 +132,18 @@ bool tqiAppfile::libattrib(short a, short b, short c, valpasstype& vp, fldval& r
     case kAttNoDebug: {
       // Changed only by a method of the task the library is private to (a
       // library private to none: by any), never of an always-private one.
-      const bool may = lib && (lib->getprivate() == nullptr || (lib->getprivate() == currenttask() && !lib->getAlwaysprivate()));
+      const appinst* owner = lib ? libsettings().privateowner(lib) : nullptr;
+      const bool may =
+          lib && (owner == nullptr || (owner == currenttask() && !libsettings().alwaysprivate(lib)));
       switch (b) {
         case 0:
-          result.setbool(lib && lib->getnodebug() ? kBoolTrue : kBoolFalse, 0);
+          result.setbool(lib && libsettings().nodebug(lib) ? kBoolTrue : kBoolFalse, 0);
           return true;
         case kCanAssign:
           result.setlong(may ? 1 : 0);
           return true;
         case kAssign:
-          if (may) lib->setnodebug(parmtrue(*this, vp));
+          if (may) libsettings().setnodebug(lib, parmtrue(*this, vp));
           result.setlong(may ? 1 : 0);
           return true;
         default:
@@ -148,13 +153,13 @@ bool tqiAppfile::libattrib(short a, short b, short c, valpasstype& vp, fldval& r
     case kAttKeepOpen:
       switch (b) {
         case 0:
-          result.setbool(lib && lib->getcannotclose() ? kBoolTrue : kBoolFalse, 0);
+          result.setbool(lib && libsettings().cannotclose(lib) ? kBoolTrue : kBoolFalse, 0);
           return true;
         case kCanAssign:
           result.setlong(lib ? 1 : 0);
           return true;
         case kAssign:
-          if (lib) lib->setcannotclose(parmtrue(*this, vp));
+          if (lib) libsettings().setcannotclose(lib, parmtrue(*this, vp));
           result.setlong(lib ? 1 : 0);
           return true;
         default:
@@ -168,13 +173,13 @@ bool tqiAppfile::libattrib(short a, short b, short c, valpasstype& vp, fldval& r
       if (b != 0) return false;
       {
         str255 path;
-        if (lib) lib->getappname(path, 1);
+        if (lib) libsettings().appname(lib, path, 1);
         result.setchar(path, 0);
       }
       return true;
     case kAttUser:
       if (b != 0) return false;
-      result.setlong(lib ? lib->getcuruser() : -1);
+      result.setlong(lib ? libsettings().curuser(lib) : -1);
       return true;
     case kAttMultiUser:
       switch (b) {
@@ -186,7 +191,7 @@ bool tqiAppfile::libattrib(short a, short b, short c, valpasstype& vp, fldval& r
           return true;
         case kAssign: {
           const bool wanted = parmtrue(*this, vp);
-          if (lib && multiuser(lib) != wanted) lib->muflagchanged(wanted ? 1 : 0);
+          if (lib && multiuser(lib) != wanted) libsettings().setmultiuser(lib, wanted ? 1 : 0);
           result.setlong(lib && multiuser(lib) == wanted ? 1 : 0);
           return true;
         }
@@ -196,7 +201,7 @@ bool tqiAppfile::libattrib(short a, short b, short c, valpasstype& vp, fldval& r
     case kAttStoredLength:
     case kAttUsed: {
       int32_t total = 0, free = 0, used = 0;
-      if (lib) lib->getblockcounts(total, free, used);
+      if (lib) libsettings().blockcounts(lib, total, free, used);
       switch (b) {
         case 0:
           // The second count is the file's free blocks.
@@ -210,7 +215,7 @@ bool tqiAppfile::libattrib(short a, short b, short c, valpasstype& vp, fldval& r
           // A file only grows.
           const int32_t blocks = parmblocks(*this, vp);
           const bool grown =
-              lib && blocks > total && blocks <= kMaxLibraryBlocks && lib->setblockcount(blocks) == 0;
+              lib && blocks > total && blocks <= kMaxLibraryBlocks && libsettings().setblockcount(lib, blocks) == 0;
           result.setlong(grown ? 1 : 0);
           return true;
         }
@@ -220,7 +225,7 @@ bool tqiAppfile::libattrib(short a, short b, short c, valpasstype& vp, fldval& r
     }
     case kAttTask:
       if (b != 0) return false;
-      if (appinst* owner = lib ? lib->getprivate() : nullptr) {
+      if (appinst* owner = lib ? libsettings().privateowner(lib) : nullptr) {
         result.setitemref(shellclasses().maketaskitem(owner, nullptr, 0), 1);
       } else {
         result.setnull(kItemref, 0);  // private to no task
@@ -229,7 +234,7 @@ bool tqiAppfile::libattrib(short a, short b, short c, valpasstype& vp, fldval& r
     case kAttPrivate:
       switch (b) {
         case 0:
-          result.setbool(lib && lib->getprivate() ? kBoolTrue : kBoolFalse, 0);
+          result.setbool(lib && libsettings().privateowner(lib) ? kBoolTrue : kBoolFalse, 0);
           return true;
         case kCanAssign:
           result.setlong(1);
@@ -246,7 +251,7 @@ bool tqiAppfile::libattrib(short a, short b, short c, valpasstype& vp, fldval& r
         return true;
       }
       if (b != 0 || !hasparms(vp)) return false;
-      result.setlong(lib && lib->setUnicode() == 0 ? 1 : 0);
+      result.setlong(lib && libsettings().setunicode(lib) == 0 ? 1 : 0);
       return true;
     case kAttUsersWindow:
       if (b == kCanDo) {
@@ -263,12 +268,12 @@ bool tqiAppfile::libattrib(short a, short b, short c, valpasstype& vp, fldval& r
 
 bool tqiAppfile::setprivacy(tqappfile* lib, bool on) {
   appinst* task = currenttask();
-  appinst* owner = lib->getprivate();
+  appinst* owner = libsettings().privateowner(lib);
   // A library private to a task changes only from that task's own
   // methods, and never once it is always private.
-  if (owner != nullptr && (owner != task || lib->getAlwaysprivate())) return false;
+  if (owner != nullptr && (owner != task || libsettings().alwaysprivate(lib))) return false;
   appinst* wanted = on ? task : nullptr;
-  if (wanted != owner) lib->setprivate(wanted);
+  if (wanted != owner) libsettings().setprivateowner(lib, wanted);
   return true;
 }
 
@@ -279,7 +284,7 @@ bool tqiAppfile::stored(tqappfile* lib, short a, short item, short b, valpasstyp
         result.setchar(str255(), 0);
         return true;
       }
-      lib->getmisc(item, result);
+      libsettings().misc(lib, item, result);
       if (result.gettype() == kDate) result.setsubtype(kStoredDateSubtype);
       return true;
     case kCanAssign:
@@ -287,7 +292,7 @@ bool tqiAppfile::stored(tqappfile* lib, short a, short item, short b, valpasstyp
         result.setlong(builtinonly() ? 0 : 1);
       } else if (a == kAttUserInfo) {
         fldval now;
-        if (lib) lib->getmisc(item, now);
+        if (lib) libsettings().misc(lib, item, now);
         result.setlong(canassignuserinfovalue(vp, now) ? 1 : 0);
       } else {
         result.setlong(1);
@@ -297,7 +302,7 @@ bool tqiAppfile::stored(tqappfile* lib, short a, short item, short b, valpasstyp
       fldval v;
       getparmval(1, vp, v);
       if (a == kAttUserInfo) checkuserinfovalue(vp, v);
-      result.setlong(lib != nullptr && lib->setmisc(item, v, 1) == 0 ? 1 : 0);
+      result.setlong(lib != nullptr && libsettings().setmisc(lib, item, v, 1) == 0 ? 1 : 0);
       return true;
     }
     default:

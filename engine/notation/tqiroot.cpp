@@ -5,12 +5,15 @@
 #include "engine/notation/tqiroot.h"
 
 #include "core/iface/gmvars.h"
+#include "core/iface/instview.h"
 #include "core/iface/locptype.h"
+#include "core/iface/openlibs.h"
 #include "core/util/fldfnxn.h"
 #include "core/util/service.h"
 #include "core/value/fldval.h"
 #include "engine/appinstsvc.h"
 #include "engine/builtintask.h"
+#include "engine/liblistsvc.h"
 #include "engine/livelevels.h"
 #include "engine/method/instfmt.h"
 #include "engine/notation/attnums.h"
@@ -26,9 +29,6 @@
 #include "engine/notation/tqivar.h"
 #include "engine/notation/valpass.h"
 #include "engine/tqcseqn.h"
-#include "library/appfile.h"
-#include "library/fmtref.h"
-#include "library/instance.h"
 
 namespace {
 
@@ -133,10 +133,10 @@ bool tqiRoot::isequal(const locptype&, tqitemref* other) {
 tqitemref* tqiRoot::currentobject(const locptype& loc, short anum) {
   switch (anum) {
     case kThisClass: {
-      fmtref cls;
+      classref cls;
       loc.getfref(cls);
       fmtty type = 0;
-      if (instfmt::isvalidclass(cls)) cls.app->getty(cls.cls, type);
+      if (instfmt::isvalidclass(cls)) type = liblist().classtype(cls.app, cls.cls);
       // Class items live with the libraries; a build without them makes a
       // plain item.
       tqitemref* item = shellclasses().makeclassitem(loc, cls, type);
@@ -146,7 +146,7 @@ tqitemref* tqiRoot::currentobject(const locptype& loc, short anum) {
       return item;
     }
     case kThisLibrary:
-      return tqiAppfile::make(loc, tqappfile::isvalid(loc.app) ? loc.app : nullptr, this, anum);
+      return tqiAppfile::make(loc, openlibs::isopen(loc.app) ? loc.app : nullptr, this, anum);
     case kThisDatafile:
       return tqiDatafile::make(loc, threadGMvars::current().curdata, this, anum);
     default:
@@ -162,9 +162,9 @@ tqitemref* tqiRoot::makeattitem1(const locptype& loc, short anum) {
   // methods and its other attributes answer for the task.
   if (attnums::isroottask(anum)) {
     superinst* task = anum == attnums::kCurrentTask  ? threadGMvars::current().curtask
-                      : anum == attnums::kActiveTask ? appinsts().activetask()
-                                                : gBuiltinTask;
-    appinst* top = islivelevel(task) ? task->gettop() : nullptr;
+                      : anum == attnums::kActiveTask ? instances().level(appinsts().activetask())
+                                                : instances().level(gBuiltinTask);
+    appinst* top = islivelevel(task) ? appinsts().asinst(instances().top(task)) : nullptr;
     // Made on its own and then hung under this root: a maker that cannot
     // make it frees the parent it is given.
     if (tqitemref* item = top != nullptr ? shellclasses().maketaskitem(top, nullptr, anum) : nullptr) {

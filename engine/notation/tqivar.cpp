@@ -4,7 +4,6 @@
 
 #include "engine/notation/tqivar.h"
 #include "engine/notation/attcodes.h"
-#include "library/appfile.h"
 #include "engine/notation/tqiappfile.h"
 #include "engine/notation/tqivardef.h"
 
@@ -15,20 +14,22 @@
 #include "core/iface/appsvc.h"
 #include "core/iface/clientsvc.h"
 #include "core/iface/dmc.h"
+#include "core/iface/instview.h"
 #include "core/iface/objectview.h"
+#include "core/iface/openlibs.h"
 #include "core/iface/tqtrans.h"
 #include "core/text/strxxx.h"
 #include "core/util/fldfnxn.h"
 #include "core/util/service.h"
 #include "core/value/fldval.h"
 #include "data/dmcparms.h"
+#include "engine/appinstsvc.h"
 #include "engine/notation/attnums.h"
 #include "engine/notation/nottokens.h"
 #include "engine/notation/objectvals.h"
 #include "engine/notation/tqilist.h"
 #include "engine/notation/tqiroot.h"
 #include "engine/notation/valpass.h"
-#include "library/objectinst.h"
 
 namespace {
 
@@ -216,14 +217,14 @@ bool tqiVar::hascustomatt(superinst** inst, seqpt*, uchar strict) {
   if (v.gettype() == kObject || v.gettype() == fftObjectReference) {
     objectinst* object = v.getobjectinst();
     if (object != nullptr) objects().setholder(object, ref, nullptr, 0);
-    *inst = object;
+    *inst = objects().level(object);
     return object != nullptr;
   }
   if (strict) return false;
   qlist h;
   h = ref;
   if (lsttype* list = h.getlist()) {
-    if (list->getinst()) *inst = list->getinst();
+    if (list->getinst()) *inst = instances().level(list->getinst());
   }
   // Instances do not yet tell the method position of their custom
   // attributes; the answer is that the variable may have them.
@@ -286,7 +287,7 @@ bool tqiVar::value1(short a, short b, short c, valpasstype& vp, fldval& result) 
   // A report that is printing its totals keeps them for the variable.
   if (valid && b == 0 && (a == kAttCount || (a >= kAttSum && a <= kAttGreatest)) && vp.location != nullptr &&
       vp.location->inst != nullptr) {
-    if (appinst* top = vp.location->inst->gettop(); top && top->totalattrib(a, &ref, nullptr, 0, result)) return true;
+    if (appinsts().totalattrib(vp.location->inst, a, &ref, nullptr, 0, result)) return true;
   }
 
   if (b == 0 && valid) {
@@ -335,7 +336,7 @@ bool tqiVar::value1(short a, short b, short c, valpasstype& vp, fldval& result) 
         if (ref.irefset() || ref.fn == 0) break;
         if (ref.fn == kFnRowColumn || ref.fn == kFnClassVar || ref.fn == kFnTaskVar || ref.fn == kFnInstVar ||
             ref.fn == kFnLocalVar || (ref.fn >= 1 && ref.fn <= 99) || (ref.fn >= 256 && ref.fn <= kFnFileLast)) {
-          if (!tqappfile::isvalid(ref.loc.app)) break;
+          if (!openlibs::isopen(ref.loc.app)) break;
           result.setitemref(tqiAppfile::make(ref.loc, ref.loc.app, nullptr, 0), 1);
           return true;
         }
@@ -410,7 +411,7 @@ bool tqiVar::value1(short a, short b, short c, valpasstype& vp, fldval& result) 
       if (appinst* table = list->getinst()) {
         listlock lock;
         lock.set(ref);
-        if (objectvals::objectattrib(table, this, a, b, c, vp, result)) return true;
+        if (objectvals::objectattrib(instances().level(table), this, a, b, c, vp, result)) return true;
       }
     }
     // What the variable does not answer itself goes to the object it holds.

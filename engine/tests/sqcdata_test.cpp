@@ -431,7 +431,7 @@ TEST_P(DataCmds, TheCurrentSearchIsBuiltOnceForEachFlag) {
   // A search class that builds a search every record passes, counting the
   // builds.
   const searchclassbuilder before =
-      setsearchclassbuilder([](const fmtref&, const locptype&, handle& out, int16_t) -> int16_t {
+      setsearchclassbuilder([](const classref&, const locptype&, handle& out, int16_t) -> int16_t {
     ++builds;
     int16_t err = dmcAddsearchitem(out, kQtClear, nullptr, nullptr, 0, kSrchPlain);
     if (!err) err = dmcAddsearchitem(out, kQtAlways, nullptr, nullptr, 0, kSrchPlain);
