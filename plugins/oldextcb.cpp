@@ -173,7 +173,7 @@ void setnull(int16_t ref, table) {
 
 void unloadhandler(table) {
   if (ExtParmListRec* rec = oldext::current())
-    if (rec->item) rec->item->unloadAfterCall = true;
+    if (rec->item) rec->item->extevcanc = true;
 }
 void donothing(table) {}
 

@@ -55,10 +55,7 @@ bool run(const command& c) {
   ExtParmListRec* rec = oldext::current();
   if (!rec) return false;
   sqctype1 line(c.opcode);
-  if (c.text) {
-    int32_t es = 0, ee = 0;
-    if (line.toksqs(0, rec->loc, c.kind, kCsetPlatform, c.text + 1, c.text[0], es, ee) != 0) return false;
-  }
+  if (c.text && oldext::makesqs(c.text, c.kind, line, &rec->loc) != 0) return false;
   if (c.field) {
     fldfnxn ref;
     oldext::checkfldref(c.field, ref, true);
