@@ -344,6 +344,10 @@ class rtaskinst : public taskinst {
   // Every queued task that still holds a connection lets it go: later
   // messages for it find none.
   static void removeNewTimeoutTasksFromConArr();
+  // The tasks whose connection timed out, linked through nextTimeout in
+  // the order they were found; kept inside the critical region.
+  static rtaskinst* smTimeoutQueueFirst;
+  static rtaskinst* smTimeoutQueueLast;
 
   // --- the instance ---
   bool canclose(uchar ask, appinst* task, uchar force) override;

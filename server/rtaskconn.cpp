@@ -234,21 +234,17 @@ const bool kRemoteTimers = [] {
 }();
 }  // namespace
 
-namespace {
-// The tasks whose connection timed out, linked through their nextTimeout,
-// in the order they were found; kept inside the critical region.
-rtaskinst* sTimeoutQueue = nullptr;
-}  // namespace
+rtaskinst* rtaskinst::smTimeoutQueueFirst = nullptr;
+rtaskinst* rtaskinst::smTimeoutQueueLast = nullptr;
 
 void rtaskinst::addToTimeoutQueue() {
   nextTimeout = nullptr;
-  rtaskinst** end = &sTimeoutQueue;
-  while (*end) end = &(*end)->nextTimeout;
-  *end = this;
+  (smTimeoutQueueLast ? smTimeoutQueueLast->nextTimeout : smTimeoutQueueFirst) = this;
+  smTimeoutQueueLast = this;
 }
 
 void rtaskinst::removeNewTimeoutTasksFromConArr() {
-  for (rtaskinst* t = sTimeoutQueue; t; t = t->nextTimeout) {
+  for (rtaskinst* t = smTimeoutQueueFirst; t; t = t->nextTimeout) {
     if (t->connection < 0) continue;
     connArrClass::freeConnection(t->connection, t->token());
     t->connection = -1;
@@ -270,8 +266,8 @@ void connArrClass::checkTimeOut() {
     }
     rtaskinst::removeNewTimeoutTasksFromConArr();
     // The queue is handed on as it is emptied.
-    for (rtaskinst* t = sTimeoutQueue; t; t = t->nextTimeout) expired.emplace_back(t, t->ident());
-    sTimeoutQueue = nullptr;
+    for (rtaskinst* t = rtaskinst::smTimeoutQueueFirst; t; t = t->nextTimeout) expired.emplace_back(t, t->ident());
+    rtaskinst::smTimeoutQueueFirst = rtaskinst::smTimeoutQueueLast = nullptr;
   }
   for (auto& [t, id] : expired) {
     auto* cmd = new tqcCloseInstance(t, id);
