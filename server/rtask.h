@@ -447,6 +447,13 @@ class connArrClass {
   // total limit has passed lose their slot and are closed on a thread stack
   // (or the main stack).
   static void checkTimeOut();
+
+  // The users of one remote task class (server/rtaskconn.cpp).
+  struct group;
+  // The groups, one per class (a free one has neither library nor class),
+  // and the number of connections that count towards the server's most.
+  static std::vector<group> conArr;
+  static int32_t mTotConns;
 };
 
 // Reads one big-endian 32-bit number from a buffer; false (and remote
