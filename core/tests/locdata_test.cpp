@@ -9,6 +9,7 @@
 
 #include "core/data/lsttype.h"
 #include "core/tests/langrecord.h"
+#include "core/tests/smartmodel.h"
 #include "core/text/locdata.h"
 #include "core/value/fldval.h"
 #include "core/text/machine.h"
@@ -244,11 +245,7 @@ TEST(LOCdata, TheDisplayListShowsTheLoadedLanguage) {
   auto cell = [&](int32_t n) {
     fldval c;
     list->getcval(n, 1, kCharacter, 0, c);
-    uchar* p = nullptr;
-    int32_t length = 0;
-    hptrlock lock;
-    c.getchar(kCsetNative, p, length, lock, 0);
-    return std::string(reinterpret_cast<const char*>(p), static_cast<size_t>(length > 0 ? length : 0));
+    return smartmodel::textof(c);
   };
   ASSERT_EQ(list->linecnt(), 57 + 16);
   EXPECT_EQ(cell(1), "SVENSKA:1");
