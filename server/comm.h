@@ -203,6 +203,10 @@ class COMMlistener {
   int32_t bindError = 0;
 
   static COMMlistener* smFirstListener;
+  // Whether the sockets layer was started, and the machine's own address
+  // (0 not asked yet, -1 asked and not found).
+  static bool smWinSockInitialised;
+  static int64_t smLocalIpAddress;
   static int16_t smListenerCount;
 
  private:
