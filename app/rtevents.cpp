@@ -84,7 +84,7 @@ void qrtime::installlayer() { tqcEv::smLayers[tqcEv::kLayerRuntime] = runtimelay
 
 void qrtime::send(tqcmd* cmd, tqcmd*& next) {
   // The SQL browser hears of the channels and sessions that came and went.
-  sqlbrowser::send();
+  SQLChannel::sendBrowserMessages();
   if (next || !cmd || cmd->kind != kCmdEv) return;
   const int32_t ev = static_cast<tqcEv*>(cmd)->code;
   switch (ev) {

@@ -742,6 +742,8 @@ void tqcTstack::reportError(tqcSeqn* seqn, int32_t& errcode, strxxx& errtext, uc
 
 // ===================================================================== async methods
 
+int32_t tqcAsyncMethod::smNextAsyncCallId = 1;
+
 tqcAsyncMethod::tqcAsyncMethod(tqappfile* a, int32_t i) : tqcmd(kCmdAsyncMethod), app(a), id(i) {}
 
 void tqcAsyncMethod::exec() {

@@ -256,6 +256,8 @@ class tqcAsyncMethod : public tqcmd {
   tqappfile* app;
   int32_t id;
   uchar cancel = 0;  // cancelled before it ran
+  // The identifier the next call gets (taken inside the critical region).
+  static int32_t smNextAsyncCallId;
 
  protected:
   // The method's run (supplied by the task layer); it tests the stack's

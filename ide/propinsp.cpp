@@ -686,7 +686,7 @@ void tqfPropertyInspector::editcurrent() {
     tqiAppfmt* cls = tqiAppfmt::classof(mObjects[0].item->getitemref(0, 1));
     list->mPickingFor = p.anum;
     const fmtref self = cls ? cls->fref() : fmtref{nullptr, 0};
-    tqfSelectObj::open(mObjects[0].library, list, p.value, 0, 0, cls ? &self : nullptr, 0, 0);
+    tqfSelectObj::doSelectObjectDlg(mObjects[0].library, list, p.value, 0, 0, cls ? &self : nullptr, 0, 0);
     return;
   }
   if (p.anum == kAnumFont && !mObjects.empty() && mObjects[0].library != nullptr && haswindow()) {

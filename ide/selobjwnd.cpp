@@ -170,7 +170,7 @@ uint32_t tqfSelObjectTree::WndProc(HWNDstruct* hwnd, unsigned msg, unsigned long
 }
 
 int32_t tqfSelObjectTree::contextMenuRequest(FLDcontextMenuRequest& request) {
-  auto* dialog = dynamic_cast<tqfSelectObj*>(parent());
+  tqfSelectObj* dialog = sGetSelectObj(this);
   if (!dialog || !haswindow() || !dialog->haswindow()) return kCtxAskParent;
   qpoint at = request.point;
   WNDmapWindowPoint(hwnd(), dialog->hwnd(), &at);
@@ -264,6 +264,12 @@ tqfSelectObj::~tqfSelectObj() {
   std::erase(openwindows(), this);
 }
 
+tqfSelectObj* sGetSelectObj(tqfld* tree) {
+  auto* window = tqfld::isValid(tree) ? dynamic_cast<tqwfld*>(tree->parent()) : nullptr;
+  if (!window || window->fldkind() != tqfSelectObj::kWindowKind) return nullptr;
+  return dynamic_cast<tqfSelectObj*>(window);
+}
+
 tqfSelObjectTree* tqfSelectObj::tree() const {
   return dynamic_cast<tqfSelObjectTree*>(const_cast<tqfSelectObj*>(this)->findChild(kTree, 0, kAnyLevel));
 }
@@ -272,8 +278,9 @@ tqfExpcheck* tqfSelectObj::prefix() const {
   return dynamic_cast<tqfExpcheck*>(const_cast<tqfSelectObj*>(this)->findChild(kPrefix, 0, kAnyLevel));
 }
 
-tqfSelectObj* tqfSelectObj::open(tqappfile* lib, tqfld* target, const std::string& name, int32_t left, int32_t top,
-                                 const fmtref* excluded, uint8_t componentMode, uint8_t statements) {
+tqfSelectObj* tqfSelectObj::doSelectObjectDlg(tqappfile* lib, tqfld* target, const std::string& name, int32_t left,
+                                              int32_t top, const fmtref* excluded, uint8_t componentMode,
+                                              uint8_t statements) {
   if (!lib) return nullptr;
   const intptr_t before = doSetCursor(stdcursor::kWatch);
   tqfSelectObj* dialog = componentMode ? nullptr : smSelectObj;

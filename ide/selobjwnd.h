@@ -77,8 +77,9 @@ class tqfSelectObj : public tqwfld, public expformfields {
   // mode), a place (-1: where it is; 0 and 0: centred), the class left out
   // and whether session objects get their statement entry. The dialog
   // opened outside component-library mode is made once and reused.
-  static tqfSelectObj* open(tqappfile* lib, tqfld* target, const std::string& name, int32_t left, int32_t top,
-                            const fmtref* excluded, uint8_t componentMode, uint8_t statements);
+  static tqfSelectObj* doSelectObjectDlg(tqappfile* lib, tqfld* target, const std::string& name, int32_t left,
+                                         int32_t top, const fmtref* excluded, uint8_t componentMode,
+                                         uint8_t statements);
   // The reused dialog (null: none).
   static tqfSelectObj* smSelectObj;
 
@@ -126,3 +127,7 @@ class tqfSelectObj : public tqwfld, public expformfields {
   int32_t mOpenWidth = 0;
   bool mChosen = false;  // closing after a choice: the target has its name
 };
+
+// The dialog that holds a tree: its window field when that is a
+// select-object dialog (window kind 6009), else null.
+tqfSelectObj* sGetSelectObj(tqfld* tree);

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <filesystem>
 #include <set>
+#include <string>
 #include <vector>
 
 #include "core/data/lsttype.h"
@@ -626,9 +627,11 @@ bool EXTCompItem::load() {
   }
   if ((answer & 0xff) != 0) {
     unload(1);
-    str255 line = resource(kResRefuses + static_cast<int32_t>(answer & 0xff));
-    if (line.empty()) line = resource(kResRefuses);
+    // The texts after the general one are other messages, so every answer
+    // is traced with the general text and the answer itself.
+    str255 line = resource(kResRefuses);
     line.insertstr(fsname(mFileName));
+    line.insertstr(str255(std::to_string(answer & 0xff).c_str(), kCsetPlatform));
     trace(line);
     return false;
   }

@@ -53,20 +53,24 @@ constexpr const char kCommandTable[] = "Externals.strings";
 // The external command by identifier, and the command that shares its slot.
 constexpr uint16_t kSqcExternalCommand2 = 1811;
 
-struct atom {
+// One atom: a named 32-bit value externals share.
+struct extatomlist {
   str255 name;
   int32_t value = 0;
 };
 
 struct state {
-  std::vector<std::unique_ptr<ExtListItem>> items;
+  // The installed externals.
+  std::vector<std::unique_ptr<ExtListItem>> ExtResList;
   bool scanned = false;
-  bool eventhandlers = false;
-  std::vector<atom> atoms;  // newest first
+  // Set once an event-handler external is loaded.
+  bool evhandler = false;
+  std::vector<extatomlist> fsatomlist;  // newest first
   // A call's record stays where it is while calls it makes come and go:
   // what it lends (the location its lines run at) is read by reference.
   std::map<tqcSstack*, std::deque<ExtParmListRec>> calls;
-  ExtArray map{static_cast<int16_t>(sizeof(fldfnxn*)), kMapPerBlock};
+  // The field reference map.
+  ExtArray fnxnMap{static_cast<int16_t>(sizeof(fldfnxn*)), kMapPerBlock};
   int32_t mapped = 0;
 };
 
@@ -131,14 +135,14 @@ void scan() {
     item->name = upper(p.stem().string());
     item->path = p.string();
     readcommands(*item);
-    s.items.push_back(std::move(item));
+    s.ExtResList.push_back(std::move(item));
   }
 }
 
 // The external that offers a command or function, and the entry.
 ExtListItem* findid(int32_t id, bool function, const ExtCommand** command = nullptr) {
   if (!S().scanned) scan();
-  for (auto& it : S().items)
+  for (auto& it : S().ExtResList)
     for (const ExtCommand& c : it->commands)
       if (c.id == id && c.function == function) {
         if (command) *command = &c;
@@ -151,7 +155,7 @@ ExtListItem* find(const std::string& name) {
   if (!S().scanned) scan();
   // A name may be "file/function": the file part names the external.
   const std::string file = upper(name.substr(0, name.find('/')));
-  for (auto& it : S().items)
+  for (auto& it : S().ExtResList)
     if (it->name == file) return it.get();
   return nullptr;
 }
@@ -199,14 +203,14 @@ int32_t callitem(ExtListItem& item, int16_t message, ExtParmListRec& record, con
   tCurrentStack = was;
   oldext::pop(stack);
   // An external that asked to go is sent its unload message after the call.
-  if (item.unloadAfterCall && message != kOldUnload) {
-    item.unloadAfterCall = false;
+  if (item.extevcanc && message != kOldUnload) {
+    item.extevcanc = false;
     ExtParmListRec last;
     last.loc = record.loc;
     callitem(item, kOldUnload, last);
     releasecode(item);
   }
-  item.unloadAfterCall = false;
+  item.extevcanc = false;
   return r;
 }
 
@@ -256,7 +260,7 @@ int16_t sqcExtcodeCommand(sqctype& line, const locptype& loc, tqcSstack* stack) 
     switch (op) {
       case kSqcLoadEventExternal:
         r = oldext::CallExtensionByName(name, kOldLoad, loc, record, true, kExtKindEvents);
-        if (r == 0) S().eventhandlers = true;
+        if (r == 0) S().evhandler = true;
         break;
       case kSqcUnloadEventExternal:
         if (name.empty()) oldext::unloadall(false, true);
@@ -293,7 +297,7 @@ bool parmitem(const ExtParmListRec& rec, int16_t number, short& kind, const ucha
 }
 
 fldfnxn* mapentry(int32_t index) {
-  void* at = S().map.addressof(index);
+  void* at = S().fnxnMap.addressof(index);
   return at ? *static_cast<fldfnxn**>(at) : nullptr;
 }
 
@@ -302,9 +306,9 @@ fldfnxn* mapentry(int32_t index) {
 int16_t setmap(fldfnxn& ref) {
   if (S().mapped >= kMaxMapIndex) return 0;
   auto* copy = new fldfnxn(ref, 0, 0);
-  const int32_t index = S().map.add(&copy);
+  const int32_t index = S().fnxnMap.add(&copy);
   if (index <= 0 || index > kMaxMapIndex) {
-    if (index > 0) S().map.del(index);
+    if (index > 0) S().fnxnMap.del(index);
     delete copy;
     return 0;
   }
@@ -329,16 +333,16 @@ namespace oldext {
 
 std::vector<std::unique_ptr<ExtListItem>>& items() {
   if (!S().scanned) scan();
-  return S().items;
+  return S().ExtResList;
 }
 
 void rescan() {
   unloadall(true, true);
-  S().items.clear();
+  S().ExtResList.clear();
   S().scanned = false;
 }
 
-bool eventhandlers() { return S().eventhandlers; }
+bool eventhandlers() { return S().evhandler; }
 
 int32_t CallExtensionByName(const std::string& name, int16_t message, const locptype& loc, ExtParmListRec& record,
                             bool load, int16_t kind) {
@@ -384,7 +388,7 @@ int32_t CallExtensionByID(int32_t id, bool function, const locptype& loc, ExtPar
 int32_t commandid(const std::string& name, bool function) {
   if (!S().scanned) scan();
   const std::string want = upper(name);
-  for (auto& it : S().items)
+  for (auto& it : S().ExtResList)
     for (const ExtCommand& c : it->commands)
       if (c.function == function && c.name == want) return c.id;
   return 0;
@@ -401,19 +405,19 @@ bool commandname(int32_t id, bool function, std::string& name) {
 int32_t CallEventHandlers(const uint8_t* event, const locptype& loc) {
   int32_t took = 0;
   bool called = false;
-  for (auto& it : S().items) {
+  for (auto& it : S().ExtResList) {
     if (!it->loaded || it->kind != kExtKindEvents || !it->entry) continue;
     called = true;
     ExtParmListRec record;
     record.loc = loc;
     if (callitem(*it, kOldCall, record, event)) ++took;
   }
-  if (!called) S().eventhandlers = false;
+  if (!called) S().evhandler = false;
   return took & 0xFF;
 }
 
 void unloadall(bool plain, bool events) {
-  for (auto& it : S().items) {
+  for (auto& it : S().ExtResList) {
     if (!it->loaded) continue;
     const bool isEvents = it->kind == kExtKindEvents;
     if ((isEvents && !events) || (!isEvents && !plain)) continue;
@@ -421,7 +425,7 @@ void unloadall(bool plain, bool events) {
     callitem(*it, kOldUnload, record);
     releasecode(*it);
   }
-  if (events) S().eventhandlers = false;
+  if (events) S().evhandler = false;
 }
 
 }  // namespace oldext
@@ -429,7 +433,7 @@ void unloadall(bool plain, bool events) {
 void closeExtcode(const locptype& loc, bool all) {
   bool handlers = false;
   for (auto& it : oldext::items()) {
-    it->unloadAfterCall = false;
+    it->extevcanc = false;
     if (!it->loaded) continue;
     if (!all) {
       std::erase(it->users, loc.app);
@@ -443,7 +447,7 @@ void closeExtcode(const locptype& loc, bool all) {
     callitem(*it, kOldUnload, record);
     releasecode(*it);
   }
-  S().eventhandlers = handlers;
+  S().evhandler = handlers;
 }
 
 namespace oldext {
@@ -479,26 +483,26 @@ int depth(tqcSstack* stack) {
 // ---------------------------------------------------------------- atoms
 
 void newExtAtom(const strxxx& name, int32_t value) {
-  atom a;
+  extatomlist a;
   a.name = str255(name);
   a.value = value;
-  S().atoms.insert(S().atoms.begin(), a);
+  S().fsatomlist.insert(S().fsatomlist.begin(), a);
 }
 
 int16_t getExtAtom(const strxxx& name, int32_t& value) {
-  for (const atom& a : S().atoms)
+  for (const extatomlist& a : S().fsatomlist)
     if (a.name.len() == name.len() && a.name.compare(name) == 0) return value = a.value, 0;
   return 1;
 }
 
 int16_t setExtAtom(const strxxx& name, int32_t value) {
-  for (atom& a : S().atoms)
+  for (extatomlist& a : S().fsatomlist)
     if (a.name.len() == name.len() && a.name.compare(name) == 0) return a.value = value, 0;
   return 1;
 }
 
 int16_t delExtAtom(const strxxx& name) {
-  auto& atoms = S().atoms;
+  auto& atoms = S().fsatomlist;
   for (auto it = atoms.begin(); it != atoms.end(); ++it)
     if (it->name.len() == name.len() && it->name.compare(name) == 0) return atoms.erase(it), 0;
   return 1;
@@ -549,7 +553,7 @@ void getparmval(int16_t number, fldval& value, int16_t code) {
   ExtParmListRec* rec = current();
   if (!rec) return;
   if (number == kOldRefEntry) {
-    value.setnum(static_cast<double>(reinterpret_cast<uintptr_t>(rec->item ? rec->item->entry : nullptr)), 0);
+    value.setnum(static_cast<double>(reinterpret_cast<uintptr_t>(extroutineadd())), 0);
     return;
   }
   if (!rec->data) return;
@@ -604,6 +608,23 @@ void putparmval(int16_t number, fldval& value) {
   }
 }
 
+int16_t makesqs(const uchar* text, short kind, sqctype1& line, const locptype* loc) {
+  ExtParmListRec* rec = current();
+  const locptype* at = loc ? loc : rec ? &rec->loc : nullptr;
+  int16_t err = kExtNotFound;
+  if (at && text) {
+    int32_t errstart = 0, errend = 0;
+    err = line.toksqs(0, *at, kind, kCsetPlatform, text + 1, text[0], errstart, errend);
+  }
+  if (err != 0) line.setsqs(0, kind, nullptr, 0);
+  return err;
+}
+
+void* extroutineadd() {
+  ExtParmListRec* rec = current();
+  return rec && rec->item ? rec->item->entry : nullptr;
+}
+
 int32_t execsqc(sqctype& line) {
   ExtParmListRec* rec = current();
   if (!rec) return kExtNotFound;
@@ -633,7 +654,7 @@ void delmap(int16_t number) {
   fldfnxn* e = mapentry(-number);
   if (!e) return;
   delete e;
-  S().map.del(-number);
+  S().fnxnMap.del(-number);
   --S().mapped;
 }
 

@@ -18,6 +18,7 @@
 
 class qbundle;
 class sqctype;
+class sqctype1;
 class tqcSstack;
 class strxxx;
 class tqappfile;
@@ -44,7 +45,7 @@ struct ExtListItem {
   int16_t kind = kExtKindPlain;
   int32_t kept = 0;
   bool loaded = false;
-  bool unloadAfterCall = false;  // asked for by the external (UnloadHandler)
+  bool extevcanc = false;  // asked for by the external (UnloadHandler)
   // The libraries whose methods loaded or called it since it was loaded: it
   // stays while one of them is open.
   std::vector<const tqappfile*> users;
@@ -144,6 +145,13 @@ void xfref_get(int16_t number, fldfnxn& out, const locptype& loc);
 void checkfldref(int16_t number, fldfnxn& out, bool follow);
 void getparmval(int16_t number, fldval& value, int16_t code);
 void putparmval(int16_t number, fldval& value);
+// Tokenises a length-prefixed text of the platform set as parameter 0 of
+// line, of the given kind, at loc or, without one, in the current call's
+// location: 0, or the tokeniser's error; parameter 0 is left empty when
+// the text does not tokenise or there is no location (kExtNotFound).
+int16_t makesqs(const uchar* text, short kind, sqctype1& line, const locptype* loc);
+// The entry of the external whose call is in progress (null outside one).
+void* extroutineadd();
 // Runs one method line in the current call's location on its stack: the
 // command's code (kExtNotFound outside a call).
 int32_t execsqc(sqctype& line);

@@ -14,8 +14,6 @@
 #include "plugins/oldextval.h"
 #include "sdk/extcomp.h"
 
-using namespace oldslot;
-
 namespace {
 
 using table = void* const*;
@@ -45,7 +43,7 @@ void writeref(int16_t ref, fldval& value) {
   if (f.fn || f.item) dmcPutfval(f, value);
 }
 
-int16_t getfldref(uint8_t* name, table) {
+int16_t GetFldRef(uint8_t* name, table) {
   ExtParmListRec* rec = oldext::current();
   if (!rec || !name) return 0;
   str255 n;
@@ -55,12 +53,12 @@ int16_t getfldref(uint8_t* name, table) {
   return oldext::xfref_set(ref, rec->loc);
 }
 
-intptr_t newcallbacks(void* data, int16_t selector, table t) {
+intptr_t new_callbacks(void* data, int16_t selector, table t) {
   constexpr int16_t kSelectorFldRef = 100;
-  return selector == kSelectorFldRef ? getfldref(static_cast<uint8_t*>(data), t) : 0;
+  return selector == kSelectorFldRef ? GetFldRef(static_cast<uint8_t*>(data), t) : 0;
 }
 
-int32_t getfldval(int16_t ref, int16_t code, int32_t max, uint8_t* dest, table) {
+int32_t GetFldVal(int16_t ref, int16_t code, int32_t max, uint8_t* dest, table) {
   fldval v;
   if (code == 240 && !special(ref)) {
     v.setlong(ref);
@@ -72,7 +70,7 @@ int32_t getfldval(int16_t ref, int16_t code, int32_t max, uint8_t* dest, table) 
 
 // A parameter of the external function being called (the calculation's
 // values; 210 their count).
-int32_t getfuncparm(int16_t ref, int16_t code, int32_t max, uint8_t* dest, table) {
+int32_t GetFuncParm(int16_t ref, int16_t code, int32_t max, uint8_t* dest, table) {
   fldval v;
   v.setchar(kCsetPlatform, nullptr, 0, 0);
   if (ExtParmListRec* rec = oldext::current()) {
@@ -88,19 +86,19 @@ int32_t getfuncparm(int16_t ref, int16_t code, int32_t max, uint8_t* dest, table
 }
 
 int32_t OGetFldVal(int16_t ref, int16_t code, int16_t max, uint8_t* dest, table t) {
-  return getfldval(ref, code, max, dest, t);
+  return GetFldVal(ref, code, max, dest, t);
 }
 
-int32_t GetFldNval(uint8_t* dest, int16_t ref, table t) { return getfldval(ref, 0, 10, dest, t); }
+int32_t GetFldNval(uint8_t* dest, int16_t ref, table t) { return GetFldVal(ref, 0, 10, dest, t); }
 
-void setfldval(int16_t ref, int16_t code, uint8_t* src, table) {
+void SetFldVal(int16_t ref, int16_t code, uint8_t* src, table) {
   fldval v;
   if (code == 13 || code == 14) return;
   fvalfmextval(v, code, src);
   writeref(ref, v);
 }
 
-void SetFldNval(int16_t ref, uint8_t* src, table t) { setfldval(ref, 0, src, t); }
+void SetFldNval(int16_t ref, uint8_t* src, table t) { SetFldVal(ref, 0, src, t); }
 
 // A value by name, relative to a reference (Get/SetNamedVal): a null name
 // does nothing; a reference and an empty name is the reference itself.
@@ -112,10 +110,10 @@ bool namedref(int16_t ref, const uint8_t* name, fldfnxn& out) {
   return oldext::getnamedfnxn(rec->loc, ref, n, out);
 }
 
-void getnamedval(int16_t ref, uint8_t* name, int16_t code, int32_t max, uint8_t* dest, table t) {
+void GetNamedVal(int16_t ref, uint8_t* name, int16_t code, int32_t max, uint8_t* dest, table t) {
   if (!name) return;
   if (ref != 0 && name[0] == 0) {
-    getfldval(ref, code, max, dest, t);
+    GetFldVal(ref, code, max, dest, t);
     return;
   }
   fldval v;
@@ -125,12 +123,12 @@ void getnamedval(int16_t ref, uint8_t* name, int16_t code, int32_t max, uint8_t*
   fvaltoextval(v, code, max, dest);
 }
 
-void GetNamedNVal(uint8_t* dest, int16_t ref, uint8_t* name, table t) { getnamedval(ref, name, 0, 10, dest, t); }
+void GetNamedNVal(uint8_t* dest, int16_t ref, uint8_t* name, table t) { GetNamedVal(ref, name, 0, 10, dest, t); }
 
-void setnamedval(int16_t ref, uint8_t* name, int16_t code, uint8_t* src, table t) {
+void SetNamedVal(int16_t ref, uint8_t* name, int16_t code, uint8_t* src, table t) {
   if (!name) return;
   if (ref != 0 && name[0] == 0) {
-    setfldval(ref, code, src, t);
+    SetFldVal(ref, code, src, t);
     return;
   }
   fldfnxn f;
@@ -140,11 +138,11 @@ void setnamedval(int16_t ref, uint8_t* name, int16_t code, uint8_t* src, table t
   dmcPutfval(f, v);
 }
 
-void SetNamedNVal(int16_t ref, uint8_t* name, uint8_t* src, table t) { setnamedval(ref, name, 0, src, t); }
+void SetNamedNVal(int16_t ref, uint8_t* name, uint8_t* src, table t) { SetNamedVal(ref, name, 0, src, t); }
 
-uint8_t testflag(table) { return threadGMvars::current().flag ? 1 : 0; }
+uint8_t TestFlag(table) { return threadGMvars::current().flag ? 1 : 0; }
 
-int16_t getpackageid(table) {
+int16_t GetPackageId(table) {
   ExtParmListRec* rec = oldext::current();
   return rec ? rec->function : 0;
 }
@@ -156,28 +154,28 @@ int16_t convhex(uint8_t* text, uint8_t* dest, table) {
   return 0;
 }
 
-void purgefldref(int16_t ref, table) { oldext::delmap(ref); }
+void PurgeFldRef(int16_t ref, table) { oldext::delmap(ref); }
 
-uint8_t isnull(int16_t ref, table) {
+uint8_t IsNull(int16_t ref, table) {
   fldval v;
   readref(ref, v, 1);
   return v.isnull() ? 1 : 0;
 }
 
-void setnull(int16_t ref, table) {
+void SetNull(int16_t ref, table) {
   fldval v;
   readref(ref, v, 1);
   v.setnull(v.gettype() == fftNone ? kCharacter : v.gettype(), v.getsubtype());
   writeref(ref, v);
 }
 
-void unloadhandler(table) {
+void UnloadHandler(table) {
   if (ExtParmListRec* rec = oldext::current())
-    if (rec->item) rec->item->unloadAfterCall = true;
+    if (rec->item) rec->item->extevcanc = true;
 }
-void donothing(table) {}
+void DoNothing(table) {}
 
-void appendfldval(int16_t ref, int16_t code, uint8_t* src, table) {
+void AppendFldVal(int16_t ref, int16_t code, uint8_t* src, table) {
   fldval v;
   readref(ref, v, 1);
   appendtofval(v, code, src);
@@ -195,7 +193,7 @@ struct extractrecord {
 };
 #pragma pack(pop)
 
-void extractfldval(void* record, table) {
+void ExtractFldVal(void* record, table) {
   if (!record) return;
   auto* r = static_cast<extractrecord*>(record);
   fldval v;
@@ -217,28 +215,28 @@ void put(int slot, F fn) {
 
 bool initializeexternaljumptable() {
   sTable[0] = reinterpret_cast<void*>(static_cast<intptr_t>(kOldSlots));
-  put<NewCallbacks>(kOldNewCallbacks, &newcallbacks);
-  put<GetFldRef>(kOldGetFldRef, &getfldref);
-  put<GetFldRef>(kOldGetFldRef2, &getfldref);
+  put<oldslot::NewCallbacks>(kOldNewCallbacks, &new_callbacks);
+  put<oldslot::GetFldRef>(kOldGetFldRef, &GetFldRef);
+  put<oldslot::GetFldRef>(kOldGetFldRef2, &GetFldRef);
   put<int32_t (*)(int16_t, int16_t, int16_t, uint8_t*, table)>(kOldOGetFldVal, &OGetFldVal);
   put<int32_t (*)(uint8_t*, int16_t, table)>(kOldGetFldNval, &GetFldNval);
-  put<SetFldVal>(kOldSetFldVal, &setfldval);
+  put<oldslot::SetFldVal>(kOldSetFldVal, &SetFldVal);
   put<void (*)(int16_t, uint8_t*, table)>(kOldSetFldNval, &SetFldNval);
-  put<TestFlag>(kOldTestFlag, &testflag);
-  put<UnloadHandler>(kOldUnloadHandler, &unloadhandler);
-  put<GetFldVal>(kOldGetFldVal, &getfldval);
-  put<GetPackageId>(kOldGetPackageId, &getpackageid);
+  put<oldslot::TestFlag>(kOldTestFlag, &TestFlag);
+  put<oldslot::UnloadHandler>(kOldUnloadHandler, &UnloadHandler);
+  put<oldslot::GetFldVal>(kOldGetFldVal, &GetFldVal);
+  put<oldslot::GetPackageId>(kOldGetPackageId, &GetPackageId);
   put<oldslot::ConvHex2Bin>(kOldConvHex2Bin, &convhex);
-  put<GetFuncParm>(kOldGetFuncParm, &getfuncparm);
-  put<PurgeFldRef>(kOldPurgeFldRef, &purgefldref);
-  put<IsNull>(kOldIsNull, &isnull);
-  put<SetNull>(kOldSetNull, &setnull);
-  put<DoNothing>(kOldDoNothing, &donothing);
-  put<AppendFldVal>(kOldAppendFldVal, &appendfldval);
-  put<ExtractFldVal>(kOldExtractFldVal, &extractfldval);
-  put<oldslot::GetNamedVal>(kOldGetNamedVal, &getnamedval);
+  put<oldslot::GetFuncParm>(kOldGetFuncParm, &GetFuncParm);
+  put<oldslot::PurgeFldRef>(kOldPurgeFldRef, &PurgeFldRef);
+  put<oldslot::IsNull>(kOldIsNull, &IsNull);
+  put<oldslot::SetNull>(kOldSetNull, &SetNull);
+  put<oldslot::DoNothing>(kOldDoNothing, &DoNothing);
+  put<oldslot::AppendFldVal>(kOldAppendFldVal, &AppendFldVal);
+  put<oldslot::ExtractFldVal>(kOldExtractFldVal, &ExtractFldVal);
+  put<oldslot::GetNamedVal>(kOldGetNamedVal, &GetNamedVal);
   put<void (*)(uint8_t*, int16_t, uint8_t*, table)>(kOldGetNamedNVal, &GetNamedNVal);
-  put<oldslot::SetNamedVal>(kOldSetNamedVal, &setnamedval);
+  put<oldslot::SetNamedVal>(kOldSetNamedVal, &SetNamedVal);
   put<void (*)(int16_t, uint8_t*, uint8_t*, table)>(kOldSetNamedNVal, &SetNamedNVal);
   oldextfilllists(sTable);
   oldextfillinfo(sTable);

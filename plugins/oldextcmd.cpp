@@ -55,10 +55,7 @@ bool run(const command& c) {
   ExtParmListRec* rec = oldext::current();
   if (!rec) return false;
   sqctype1 line(c.opcode);
-  if (c.text) {
-    int32_t es = 0, ee = 0;
-    if (line.toksqs(0, rec->loc, c.kind, kCsetPlatform, c.text + 1, c.text[0], es, ee) != 0) return false;
-  }
+  if (c.text && oldext::makesqs(c.text, c.kind, line, &rec->loc) != 0) return false;
   if (c.field) {
     fldfnxn ref;
     oldext::checkfldref(c.field, ref, true);
@@ -147,20 +144,21 @@ void CallSequence(uint8_t* name, int16_t ref, table) {
   doSetCursor(kCursorNone);
 }
 
-// Method text run at once in the current call's library: 0 when it built
-// and ran, kScriptNotBuilt with the builder's message in errtext (a NUL-
-// terminated text) when it did not build, kScriptRunFailed when the run
-// ended with an error.
-int32_t DoScript(uint8_t* script, uint8_t* errtext, void*, int32_t length, table) {
+// Method text run at once in lib, or without one in the current call's
+// library: 0 when it built and ran, kScriptNotBuilt with the builder's
+// message in errtext (a NUL-terminated text) when it did not build,
+// kScriptRunFailed when the run ended with an error.
+int32_t DoScript2(uint8_t* script, uint8_t* errtext, int32_t length, tqappfile* lib) {
   ExtParmListRec* rec = oldext::current();
   if (errtext) errtext[0] = 0;
-  if (!rec || !script || !rec->loc.app) return kScriptNotBuilt;
+  tqappfile* app = lib ? lib : rec ? rec->loc.app : nullptr;
+  if (!rec || !script || !app) return kScriptNotBuilt;
   const uint8_t* text = length ? script : script + 1;
   const int32_t n = length ? length : script[0];
   if (n <= 0) return 0;
   fmtref temp;
   str255 message;
-  const int16_t built = instfmt::buildscript(rec->loc.app, kCsetPlatform, text, n, temp, message, nullptr, nullptr,
+  const int16_t built = instfmt::buildscript(app, kCsetPlatform, text, n, temp, message, nullptr, nullptr,
                                              nullptr, 0, 0);
   int32_t status = 0;
   if (built == 0 && temp.app) {
@@ -188,6 +186,11 @@ int32_t DoScript(uint8_t* script, uint8_t* errtext, void*, int32_t length, table
     errtext[out.len()] = 0;
   }
   return status;
+}
+
+// The callback: the text in the current call's library.
+int32_t DoScript(uint8_t* script, uint8_t* errtext, void*, int32_t length, table) {
+  return DoScript2(script, errtext, length, nullptr);
 }
 
 void ShowWorking(uint8_t o1, uint8_t o2, uint8_t o3, uint8_t o4, uint8_t* text, table) {

@@ -64,7 +64,7 @@ short columnof(qlist& q, int16_t ref) {
   return q.findcol(col);
 }
 
-void getlstval(int16_t list, int32_t line, int16_t col, int16_t code, int32_t max, uint8_t* dest, table) {
+void GetLstVal(int16_t list, int32_t line, int16_t col, int16_t code, int32_t max, uint8_t* dest, table) {
   fldval v;
   v.setchar(kCsetPlatform, nullptr, 0, 0);
   fldfnxn var;
@@ -74,19 +74,19 @@ void getlstval(int16_t list, int32_t line, int16_t col, int16_t code, int32_t ma
   fvaltoextval(v, code, max, dest);
 }
 
-void ogetlstval(int16_t list, int16_t line, int16_t col, int16_t code, int16_t max, uint8_t* dest, table t) {
-  getlstval(list, line, col, code, max, dest, t);
+void OGetLstVal(int16_t list, int16_t line, int16_t col, int16_t code, int16_t max, uint8_t* dest, table t) {
+  GetLstVal(list, line, col, code, max, dest, t);
 }
 
 void GetLstNval(uint8_t* dest, int16_t list, int32_t line, int16_t col, table t) {
-  getlstval(list, line, col, 0, 10, dest, t);
+  GetLstVal(list, line, col, 0, 10, dest, t);
 }
 
 void OGetLstNval(uint8_t* dest, int16_t list, int16_t line, int16_t col, table t) {
-  getlstval(list, line, col, 0, 10, dest, t);
+  GetLstVal(list, line, col, 0, 10, dest, t);
 }
 
-void setlstval(int16_t list, int32_t line, int16_t col, int16_t code, uint8_t* src, table) {
+void SetLstVal(int16_t list, int32_t line, int16_t col, int16_t code, uint8_t* src, table) {
   fldfnxn var;
   qlist q;
   if (!listof(list, var, q)) return;
@@ -97,19 +97,19 @@ void setlstval(int16_t list, int32_t line, int16_t col, int16_t code, uint8_t* s
   q.putcval(line, c, v);
 }
 
-void osetlstval(int16_t list, int16_t line, int16_t col, int16_t code, uint8_t* src, table t) {
-  setlstval(list, line, col, code, src, t);
+void OSetLstVal(int16_t list, int16_t line, int16_t col, int16_t code, uint8_t* src, table t) {
+  SetLstVal(list, line, col, code, src, t);
 }
 
 void SetLstNval(int16_t list, int32_t line, int16_t col, uint8_t* src, table t) {
-  setlstval(list, line, col, 0, src, t);
+  SetLstVal(list, line, col, 0, src, t);
 }
 
 void OSetLstNval(int16_t list, int16_t line, int16_t col, uint8_t* src, table t) {
-  setlstval(list, line, col, 0, src, t);
+  SetLstVal(list, line, col, 0, src, t);
 }
 
-uint8_t islstfldnull(int16_t list, int16_t col, int32_t line, table) {
+uint8_t IsLstFldNull(int16_t list, int16_t col, int32_t line, table) {
   fldfnxn var;
   qlist q;
   if (!listof(list, var, q)) return 0;
@@ -134,7 +134,7 @@ short replacefromcolumns(qlist& q, int32_t n) {
   return 0;
 }
 
-uint8_t dolistop(int16_t op, int16_t list, int32_t n, table) {
+uint8_t DoListOp(int16_t op, int16_t list, int32_t n, table) {
   fldfnxn var;
   qlist q;
   if (!listof(list, var, q)) return 0;
@@ -154,12 +154,12 @@ uint8_t dolistop(int16_t op, int16_t list, int32_t n, table) {
   return threadGMvars::current().flag ? 1 : 0;
 }
 
-uint8_t odolistop(int16_t op, int16_t list, int16_t n, table t) { return dolistop(op, list, n, t); }
+uint8_t ODoListOp(int16_t op, int16_t list, int16_t n, table t) { return DoListOp(op, list, n, t); }
 
 // Defines a list's columns from a field list, as the define-list command
 // does with the list current: leading control characters and blanks are
 // skipped, and a first "!" or "/" asks for the command's option 1.
-void definelist(int16_t list, uint8_t* definition, table) {
+void DefineList(int16_t list, uint8_t* definition, table) {
   ExtParmListRec* rec = oldext::current();
   fldfnxn var;
   qlist q;
@@ -183,7 +183,7 @@ void definelist(int16_t list, uint8_t* definition, table) {
 
 // The short names of the list's columns joined by "," (at most max
 // characters and a NUL); a list without columns leaves dest alone.
-void getlistdefinition(int16_t list, int16_t max, uint8_t* dest, table) {
+void GetListDefinitionCB(int16_t list, int16_t max, uint8_t* dest, table) {
   fldfnxn var;
   qlist q;
   if (!dest || max < 0 || !listof(list, var, q) || q.colcnt() == 0) return;
@@ -200,7 +200,7 @@ void getlistdefinition(int16_t list, int16_t max, uint8_t* dest, table) {
 }
 
 // The column names of a list as one text, and their reference numbers.
-int16_t getlistdefinfo(int16_t list, void* record, table) {
+int16_t GetListDefInfo(int16_t list, void* record, table) {
   auto* req = static_cast<EXT_ListDefRequest*>(record);
   fldfnxn var;
   qlist q;
@@ -251,7 +251,7 @@ int16_t getlistdefinfo(int16_t list, void* record, table) {
 // total and average. The smallest and largest start from the first line
 // (not from 0, which would misreport a column of only positive or only
 // negative values).
-int16_t morelistops(int16_t list, void* record, table) {
+int16_t MoreListOps(int16_t list, void* record, table) {
   auto* info = static_cast<EXTlistInfo*>(record);
   if (!info) return 0;
   fldfnxn colref;
@@ -294,19 +294,19 @@ int16_t morelistops(int16_t list, void* record, table) {
 
 void oldextfilllists(void** t) {
   auto put = [t](int slot, auto fn) { t[slot] = reinterpret_cast<void*>(fn); };
-  put(kOldOGetLstVal, static_cast<oldslot::OGetLstVal>(&ogetlstval));
+  put(kOldOGetLstVal, static_cast<oldslot::OGetLstVal>(&OGetLstVal));
   put(kOldOGetLstNval, &OGetLstNval);
-  put(kOldOSetLstVal, static_cast<oldslot::OSetLstVal>(&osetlstval));
+  put(kOldOSetLstVal, static_cast<oldslot::OSetLstVal>(&OSetLstVal));
   put(kOldOSetLstNval, &OSetLstNval);
-  put(kOldODoListOp, static_cast<oldslot::ODoListOp>(&odolistop));
-  put(kOldGetLstVal, static_cast<oldslot::GetLstVal>(&getlstval));
+  put(kOldODoListOp, static_cast<oldslot::ODoListOp>(&ODoListOp));
+  put(kOldGetLstVal, static_cast<oldslot::GetLstVal>(&GetLstVal));
   put(kOldGetLstNval, &GetLstNval);
-  put(kOldSetLstVal, static_cast<oldslot::SetLstVal>(&setlstval));
+  put(kOldSetLstVal, static_cast<oldslot::SetLstVal>(&SetLstVal));
   put(kOldSetLstNval, &SetLstNval);
-  put(kOldDoListOp, static_cast<oldslot::DoListOp>(&dolistop));
-  put(kOldDefineList, static_cast<oldslot::DefineList>(&definelist));
-  put(kOldGetListDefinitionCB, static_cast<oldslot::GetListDefinitionCB>(&getlistdefinition));
-  put(kOldMoreListOps, static_cast<oldslot::MoreListOps>(&morelistops));
-  put(kOldGetListDefInfo, static_cast<oldslot::GetListDefInfo>(&getlistdefinfo));
-  put(kOldIsLstFldNull, static_cast<oldslot::IsLstFldNull>(&islstfldnull));
+  put(kOldDoListOp, static_cast<oldslot::DoListOp>(&DoListOp));
+  put(kOldDefineList, static_cast<oldslot::DefineList>(&DefineList));
+  put(kOldGetListDefinitionCB, static_cast<oldslot::GetListDefinitionCB>(&GetListDefinitionCB));
+  put(kOldMoreListOps, static_cast<oldslot::MoreListOps>(&MoreListOps));
+  put(kOldGetListDefInfo, static_cast<oldslot::GetListDefInfo>(&GetListDefInfo));
+  put(kOldIsLstFldNull, static_cast<oldslot::IsLstFldNull>(&IsLstFldNull));
 }

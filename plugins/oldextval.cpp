@@ -187,13 +187,7 @@ int32_t fvaltoextval(fldval& value, int16_t code, int32_t max, uint8_t* address)
       else std::memcpy(address, w, 14);
       return 0;
     }
-    case 9: {
-      // No system picture format exists here: an empty handle is stored.
-      auto** cell = reinterpret_cast<uint8_t**>(address);
-      std::free(*cell);
-      *cell = nullptr;
-      return 0;
-    }
+    case 9: fval_to_hpict(value, address); return 0;
     case 10: case 11: case 12: {
       fldval v(value);
       uchar ok = 0;
@@ -221,6 +215,17 @@ int32_t fvaltoextval(fldval& value, int16_t code, int32_t max, uint8_t* address)
     default: return 0;
   }
 }
+
+// ---------------------------------------------------------------- system pictures
+
+void fval_to_hpict(fldval&, uint8_t* address) {
+  // No system picture format exists here: an empty handle is stored.
+  auto** cell = reinterpret_cast<uint8_t**>(address);
+  std::free(*cell);
+  *cell = nullptr;
+}
+
+void hpict_to_fval(fldval& value, uint8_t*) { value.setempty(kPicture, 0); }
 
 // ---------------------------------------------------------------- from the external
 
@@ -266,6 +271,7 @@ void fvalfmextval(fldval& value, int16_t code, uint8_t* address) {
       value.setdate(d, 6);
       return;
     }
+    case 9: return hpict_to_fval(value, address);
     case 8: case 15: case 10: case 12: {
       const uint8_t* block = *reinterpret_cast<uint8_t**>(address);
       if (code == 8 || code == 15) return hstring_setchar(value, block);

@@ -42,6 +42,13 @@ void extractfval(fldval& value, _extcode_extract& record);
 // that are not two upper-case hexadecimal digits end the data.
 int32_t ConvHex2Bin(const uint8_t* text, uint8_t* dest, int32_t capacity);
 
+// A picture for an external as a system picture handle at address, and a
+// picture value of one. This platform has no system picture form: the
+// handle there goes and none is stored, and a handle gives an empty
+// picture.
+void fval_to_hpict(fldval& value, uint8_t* address);
+void hpict_to_fval(fldval& value, uint8_t* address);
+
 // The 10-byte extended number of a double, and back.
 void dtox80(double x, uint8_t out[10]);
 double x80tod(const uint8_t in[10]);

@@ -30,9 +30,11 @@ constexpr int16_t kProfileNone = -14;
 // A profile name is at most 31 characters.
 constexpr short kProfileNameMost = 31;
 
-// The profile files found by the first call of an enumeration, by name.
-std::vector<std::string> sProfiles;
-size_t sProfileNext = 0;
+// The catalogue of the enumeration in progress, the next entry to ask for
+// (from 1) and the folder's entry count.
+profilecatalogue sProfileCatalogue;
+int32_t sProfIndex = 1;
+int32_t sProfCount = 0;
 
 std::string profilefolder() {
   str255 folder;
@@ -181,28 +183,52 @@ int16_t readPortProfile(const strxxx& text, tagDCB& settings) {
   return 0;
 }
 
+int32_t findFirstProfile(profilecatalogue& pb) {
+  pb.entries.clear();
+  pb.current.clear();
+  str255 folder;
+  if (checkProfileFile(folder, 0) != 1) return 0;
+  std::error_code ec;
+  for (std::filesystem::directory_iterator it(std::string(folder.view()), ec), end; !ec && it != end;
+       it.increment(ec))
+    pb.entries.push_back(it->path().filename().string());
+  std::sort(pb.entries.begin(), pb.entries.end());
+  return static_cast<int32_t>(pb.entries.size());
+}
+
+int16_t findNextProfile(int32_t& index, int32_t count, profilecatalogue& pb) {
+  pb.current.clear();
+  const int32_t at = index++;
+  if (at < 1 || at > count || at > static_cast<int32_t>(pb.entries.size())) return 2;
+  const std::string& file = pb.entries[static_cast<size_t>(at - 1)];
+  // A profile carries the profile extension, as a file of the profile type.
+  const std::string ext = extension();
+  if (ext.empty() || file.size() <= ext.size() || file.compare(file.size() - ext.size(), ext.size(), ext) != 0)
+    return 0;
+  pb.current = file;
+  return 1;
+}
+
+void extractProfileName(strxxx& name, const std::string& fileName, bool withExtension) {
+  std::string base = fileName.substr(0, fileName.find('.'));
+  if (withExtension) base += extension();
+  name.set(base.c_str(), kCsetPlatform);
+}
+
 int16_t findValidProfileName(strxxx& name, uchar first) {
   name.clear();
   if (first) {
-    sProfiles.clear();
-    sProfileNext = 0;
-    str255 folder;
-    if (checkProfileFile(folder, 0) != 1) return kProfileNone;
-    std::error_code ec;
-    for (std::filesystem::directory_iterator it(std::string(folder.view()), ec), end; !ec && it != end;
-         it.increment(ec))
-      sProfiles.push_back(it->path().filename().string());
-    std::sort(sProfiles.begin(), sProfiles.end());
-    if (sProfiles.empty()) return kProfileNone;
+    sProfIndex = 1;
+    sProfCount = findFirstProfile(sProfileCatalogue);
+    if (sProfCount == 0) return kProfileNone;
   }
-  if (sProfileNext >= sProfiles.size()) return 1;
-  const std::string file = sProfiles[sProfileNext++];
-  const std::string ext = extension();
-  // Only files with the profile extension are profiles here.
-  if (ext.empty() || file.size() <= ext.size() || file.compare(file.size() - ext.size(), ext.size(), ext) != 0)
-    return 0;
-  const std::string base = file.substr(0, file.find('.'));
-  str255 candidate(base.c_str(), kCsetPlatform);
+  const int16_t next = findNextProfile(sProfIndex, sProfCount, sProfileCatalogue);
+  if (next == 2) return first ? kProfileNone : 1;
+  if (next == 0) return 0;
+  // The settings are read under the bare name, which readPortProfile
+  // completes with the extension (a name of 31 characters stays valid).
+  str255 candidate;
+  extractProfileName(candidate, sProfileCatalogue.current, false);
   tagDCB settings{};
   const int16_t err = readPortProfile(candidate, settings);
   if (err < 0) return 0;

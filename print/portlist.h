@@ -6,6 +6,8 @@
 // destination's port choice, apart from the devices that print.
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "core/data/qlist.h"
 
@@ -40,6 +42,22 @@ int16_t checkProfileFile(strxxx& name, uchar checkfile);
 // no such profile, -10 when it cannot be opened, -15 for a profile of
 // another platform, -13 when it cannot be read.
 int16_t readPortProfile(const strxxx& name, tagDCB& settings);
+// The steps of enumerating profiles. The catalogue holds the profile
+// folder's entries, in name order, and the file of the entry last asked
+// for.
+struct profilecatalogue {
+  std::vector<std::string> entries;
+  std::string current;
+};
+// Reads the profile folder into the catalogue: its entry count (0 when
+// there is no folder or it is empty).
+int32_t findFirstProfile(profilecatalogue& pb);
+// The entry at index (from 1; index moves on by one): 2 past count, 0 for a
+// file that is no profile, 1 for a profile (its file in pb.current).
+int16_t findNextProfile(int32_t& index, int32_t count, profilecatalogue& pb);
+// A profile's name from its file's name: up to the first ".", then the
+// profile extension when withExtension is set.
+void extractProfileName(strxxx& name, const std::string& fileName, bool withExtension);
 // The profiles one per call: 0 with the next name (empty for a file that is
 // no profile, to be passed over), 1 at the end, -14 when there is no
 // profile folder or it is empty.

@@ -27,6 +27,7 @@ class COMMlistener;
 class fldval;
 class strxxx;
 class tqappfile;
+class tqchan;
 
 // The message numbers posted to the null window that serve all listeners.
 inline constexpr int32_t kCommMsgListenerIdle = 1024;    // a stopping listener has no active connection left
@@ -76,6 +77,10 @@ enum : uchar {
 
 class COMMconnection {
  public:
+  // The web-service log while it is open (server/wslog.cpp): the channel
+  // of its data file and the number of its records' slot.
+  static tqchan* smLogFile;
+  static int32_t smLogSlot;
   COMMconnection() = default;
   // Closes the socket abortively.
   ~COMMconnection();
@@ -198,6 +203,10 @@ class COMMlistener {
   int32_t bindError = 0;
 
   static COMMlistener* smFirstListener;
+  // Whether the sockets layer was started, and the machine's own address
+  // (0 not asked yet, -1 asked and not found).
+  static bool smWinSockInitialised;
+  static int64_t smLocalIpAddress;
   static int16_t smListenerCount;
 
  private:

@@ -33,6 +33,8 @@
 #include "server/wslog.h"
 
 COMMlistener* COMMlistener::smFirstListener = nullptr;
+bool COMMlistener::smWinSockInitialised = false;
+int64_t COMMlistener::smLocalIpAddress = 0;
 int16_t COMMlistener::smListenerCount = 0;
 
 namespace {
@@ -76,7 +78,6 @@ constexpr int kAcceptsPerEvent = 64;
 constexpr int64_t kTimeCheckMs = 100;
 constexpr int32_t kReceiveBufferStart = 4096;
 
-bool sSocketsStarted = false;
 bool gCOMMserverStarted = false;
 int sLastBindError = 0;
 // The application's own listener (the server started from the
@@ -119,8 +120,8 @@ void splitport(const std::string& text, std::string& address, std::string& port)
 // ===================================================================== owner level
 
 bool COMMinitialise() {
-  if (!sSocketsStarted) sSocketsStarted = WSAStartup() == 0;
-  return sSocketsStarted;
+  if (!COMMlistener::smWinSockInitialised) COMMlistener::smWinSockInitialised = WSAStartup() == 0;
+  return COMMlistener::smWinSockInitialised;
 }
 
 COMMlistener* COMMfindListener(void* owner) {
@@ -201,9 +202,9 @@ int16_t COMMdestroyListener(void* owner) {
 }
 
 int16_t COMMterminate() {
-  if (!sSocketsStarted) return 0;
+  if (!COMMlistener::smWinSockInitialised) return 0;
   while (COMMlistener::smFirstListener) COMMdestroyListener(COMMlistener::smFirstListener->owner);
-  sSocketsStarted = false;
+  COMMlistener::smWinSockInitialised = false;
   return static_cast<int16_t>(WSACleanup());
 }
 
@@ -216,10 +217,9 @@ namespace {
 // The address of the machine's default interface: the source address a
 // datagram socket would use for a route off the machine (nothing is sent).
 // Asked once; -1 when it cannot be found.
-int64_t sLocalAddress = 0;
 uint32_t localaddress() {
-  if (sLocalAddress == 0) {
-    sLocalAddress = -1;
+  if (COMMlistener::smLocalIpAddress == 0) {
+    COMMlistener::smLocalIpAddress = -1;
     const int s = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
     if (s >= 0) {
       sockaddr_in to{};
@@ -230,11 +230,11 @@ uint32_t localaddress() {
       socklen_t len = sizeof me;
       if (::connect(s, reinterpret_cast<sockaddr*>(&to), sizeof to) == 0 &&
           ::getsockname(s, reinterpret_cast<sockaddr*>(&me), &len) == 0 && me.sin_addr.s_addr != 0)
-        sLocalAddress = ntohl(me.sin_addr.s_addr);
+        COMMlistener::smLocalIpAddress = ntohl(me.sin_addr.s_addr);
       ::close(s);
     }
   }
-  return sLocalAddress > 0 ? static_cast<uint32_t>(sLocalAddress) : 0x7F000001u;
+  return COMMlistener::smLocalIpAddress > 0 ? static_cast<uint32_t>(COMMlistener::smLocalIpAddress) : 0x7F000001u;
 }
 }  // namespace
 

@@ -23,11 +23,6 @@ namespace {
 constexpr int32_t kGrowth = 10;
 constexpr int32_t kItemModified = 7;
 
-std::vector<std::unique_ptr<cacheArrClass>>& table() {
-  static std::vector<std::unique_ptr<cacheArrClass>> entries;
-  return entries;
-}
-
 // The system table whose date stands for a slot (null: the class itself,
 // or none).
 const char* sourcetable(short index) {
@@ -75,16 +70,21 @@ bool sourcedate(tqappfile* lib, int32_t cls, short index, fldval& out) {
 
 bool cacheArrClass::enabled() { return !isdevelopment(); }
 
-int32_t cacheArrClass::capacity() { return static_cast<int32_t>(table().size()); }
+std::vector<std::unique_ptr<cacheArrClass>>& cacheArrClass::cacheArr() {
+  static std::vector<std::unique_ptr<cacheArrClass>> entries;
+  return entries;
+}
+
+int32_t cacheArrClass::cacheArrAlloc() { return static_cast<int32_t>(cacheArr().size()); }
 
 cacheArrClass* cacheArrClass::at(int32_t index) {
-  auto& t = table();
+  auto& t = cacheArr();
   return index >= 0 && static_cast<size_t>(index) < t.size() ? t[static_cast<size_t>(index)].get() : nullptr;
 }
 
 cacheArrClass* cacheArrClass::findCache(const fmtref& cls, cacheArrClass** firstFree) {
   if (firstFree) *firstFree = nullptr;
-  for (auto& e : table()) {
+  for (auto& e : cacheArr()) {
     if (e->mLib == cls.app && e->mCls == cls.cls && !e->isfree()) return e.get();
     if (firstFree && !*firstFree && e->isfree()) *firstFree = e.get();
   }
@@ -97,7 +97,7 @@ cacheArrClass* cacheArrClass::getCache(const fmtref& cls) {
   cacheArrClass* entry = findCache(cls, &free);
   if (!entry) {
     if (!free) {
-      auto& t = table();
+      auto& t = cacheArr();
       const size_t first = t.size();
       for (int32_t i = 0; i < kGrowth; ++i) {
         t.push_back(std::make_unique<cacheArrClass>());
@@ -132,7 +132,7 @@ void cacheArrClass::freeCache(rtaskinst* task) {
 
 void cacheArrClass::clearAllCachedData() {
   threadCritical crit;
-  for (auto& e : table())
+  for (auto& e : cacheArr())
     if (!e->isfree()) e->clearCachedData();
 }
 

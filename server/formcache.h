@@ -12,6 +12,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "library/fmtref.h"
@@ -61,8 +62,10 @@ class cacheArrClass {
   static void freeCache(rtaskinst* task);
   // Every used entry emptied (entries and their references stay).
   static void clearAllCachedData();
-  // The table's size in entries.
-  static int32_t capacity();
+  // The table of entries (a free one has neither library nor class) and
+  // its size in entries.
+  static std::vector<std::unique_ptr<cacheArrClass>>& cacheArr();
+  static int32_t cacheArrAlloc();
 
   // One entry's slots and dates emptied; a shared class row is only let
   // go (the forms using it keep it).

@@ -75,6 +75,17 @@ fldval valueof(crbtype* row, short variable) {
   return value;
 }
 
+// The heading of a level's trace lines of tracked sending: the level's
+// class.
+void sLogSendingInstance(superinst* level) {
+  constexpr int32_t kResLogLevel = 22076;
+  str255 head, cls;
+  rstr(kResLogLevel, head);
+  instfmt::getclassname(level->getfref(), cls);
+  head.insertstr(cls);
+  traceAdd(std::string(head.view()));
+}
+
 // The trace lines of tracked sending: a heading naming the level's class
 // before its first line, then a line per variable or column sent.
 class sendlog {
@@ -98,7 +109,6 @@ class sendlog {
   }
 
  private:
-  static constexpr int32_t kResLogLevel = 22076;
   static constexpr int32_t kResLogVariable = 22077;
   static constexpr int32_t kResLogColumn = 22078;
   static constexpr const char* kSeparator = ".";
@@ -109,11 +119,7 @@ class sendlog {
   }
   void line(const strxxx& text) {
     if (!mHeaded) {
-      str255 head, cls;
-      rstr(kResLogLevel, head);
-      instfmt::getclassname(mLevel->getfref(), cls);
-      head.insertstr(cls);
-      traceAdd(std::string(head.view()));
+      sLogSendingInstance(mLevel);
       mHeaded = true;
     }
     traceAdd(std::string(text.view()));

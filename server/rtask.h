@@ -344,6 +344,10 @@ class rtaskinst : public taskinst {
   // Every queued task that still holds a connection lets it go: later
   // messages for it find none.
   static void removeNewTimeoutTasksFromConArr();
+  // The tasks whose connection timed out, linked through nextTimeout in
+  // the order they were found; kept inside the critical region.
+  static rtaskinst* smTimeoutQueueFirst;
+  static rtaskinst* smTimeoutQueueLast;
 
   // --- the instance ---
   bool canclose(uchar ask, appinst* task, uchar force) override;
@@ -443,6 +447,13 @@ class connArrClass {
   // total limit has passed lose their slot and are closed on a thread stack
   // (or the main stack).
   static void checkTimeOut();
+
+  // The users of one remote task class (server/rtaskconn.cpp).
+  struct group;
+  // The groups, one per class (a free one has neither library nor class),
+  // and the number of connections that count towards the server's most.
+  static std::vector<group> conArr;
+  static int32_t mTotConns;
 };
 
 // Reads one big-endian 32-bit number from a buffer; false (and remote

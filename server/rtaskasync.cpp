@@ -31,8 +31,6 @@ constexpr int32_t kResInterrupted = 25277;
 constexpr short kCompletionAttrib = 1174;
 constexpr int32_t kMostParameters = 32;
 
-int32_t sNextCallId = 1;
-
 class rtAsyncMethod : public tqcAsyncMethod {
  public:
   rtAsyncMethod(const fmtref& c, short m, lsttype* p, int32_t id, appinst* caller, int32_t callerIdent)
@@ -77,7 +75,7 @@ class asynchost final : public asyncmethodservice {
     int32_t id = 0;
     {
       threadCritical crit;
-      id = sNextCallId++;
+      id = tqcAsyncMethod::smNextAsyncCallId++;
     }
     superinst* cur = threadGMvars::current().curtask;
     appinst* caller = cur ? cur->gettop() : nullptr;

@@ -32,6 +32,27 @@
 #include "server/webtext.h"
 #include "server/wirelist.h"
 
+// The users of one remote task class.
+struct connArrClass::group {
+  tqappfile* lib = nullptr;
+  int32_t cls = 0;
+  std::vector<rtaskinst*> slots;
+  int16_t users = 0;
+  uchar notcounted = 0;
+
+  // Takes a user slot for task (the first empty one; the slots grow by 10
+  // when none is): 1 with its slot, or 0 when the class's most users
+  // already hold one (the task is told, outside the region crit holds,
+  // and the remote error set).
+  int newUser(rtaskinst* task, short& slot, threadCritical& crit);
+  // Lets go of the slot when it holds a task of the token: the last user
+  // leaves the group free.
+  void freeUser(short slot, int32_t token);
+};
+
+std::vector<connArrClass::group> connArrClass::conArr;
+int32_t connArrClass::mTotConns = 0;
+
 namespace {
 
 constexpr int32_t kItemTaskClass = 13;       // a remote form class's remote task class
@@ -48,36 +69,17 @@ constexpr ffttype kTypeConstant = 35;
 constexpr ffttype kTypeFieldReference = 32;
 constexpr short kMaxLibraryFlags = 2;
 
-// The users of one remote task class.
-struct group {
-  tqappfile* lib = nullptr;
-  int32_t cls = 0;
-  std::vector<rtaskinst*> slots;
-  int16_t users = 0;
-  uchar notcounted = 0;
-
-  // Takes a user slot for task (the first empty one; the slots grow by 10
-  // when none is): 1 with its slot, or 0 when the class's most users
-  // already hold one (the task is told, outside the region crit holds,
-  // and the remote error set).
-  int newUser(rtaskinst* task, short& slot, threadCritical& crit);
-  // Lets go of the slot when it holds a task of the token: the last user
-  // leaves the group free.
-  void freeUser(short slot, int32_t token);
-};
-std::vector<group> sGroups;
-int32_t sTotal = 0;
-
 // The group of a class: the first free group takes it, and with none free
 // the groups grow by 4. Answers 1 with its number.
 int newGroup(const fmtref& taskClass, short& g) {
-  size_t free = sGroups.size();
-  for (size_t i = 0; i < sGroups.size() && free == sGroups.size(); ++i)
-    if (!sGroups[i].lib && !sGroups[i].cls) free = i;
-  if (free == sGroups.size()) sGroups.resize(sGroups.size() + kGroupGrowth);
-  sGroups[free].lib = taskClass.app;
-  sGroups[free].cls = taskClass.cls;
-  sGroups[free].notcounted = 0;
+  auto& groups = connArrClass::conArr;
+  size_t free = groups.size();
+  for (size_t i = 0; i < groups.size() && free == groups.size(); ++i)
+    if (!groups[i].lib && !groups[i].cls) free = i;
+  if (free == groups.size()) groups.resize(groups.size() + kGroupGrowth);
+  groups[free].lib = taskClass.app;
+  groups[free].cls = taskClass.cls;
+  groups[free].notcounted = 0;
   g = static_cast<short>(free);
   return 1;
 }
@@ -85,15 +87,18 @@ int newGroup(const fmtref& taskClass, short& g) {
 // The group of a class that has one (the last of them); false when none.
 bool findGroup(const fmtref& taskClass, short& g) {
   bool found = false;
-  for (size_t i = 0; i < sGroups.size(); ++i)
-    if (sGroups[i].lib == taskClass.app && sGroups[i].cls == taskClass.cls) {
+  const auto& groups = connArrClass::conArr;
+  for (size_t i = 0; i < groups.size(); ++i)
+    if (groups[i].lib == taskClass.app && groups[i].cls == taskClass.cls) {
       g = static_cast<short>(i);
       found = true;
     }
   return found;
 }
 
-int group::newUser(rtaskinst* task, short& slot, threadCritical& crit) {
+}  // namespace
+
+int connArrClass::group::newUser(rtaskinst* task, short& slot, threadCritical& crit) {
   // The class's most users.
   const fmtref taskClass{lib, cls};
   short err = 0;
@@ -119,12 +124,14 @@ int group::newUser(rtaskinst* task, short& slot, threadCritical& crit) {
   return 1;
 }
 
-void group::freeUser(short slot, int32_t token) {
+void connArrClass::group::freeUser(short slot, int32_t token) {
   const auto at = static_cast<size_t>(slot);
   if (users <= 0 || slot < 0 || at >= slots.size() || !slots[at] || slots[at]->token() != token) return;
   slots[at] = nullptr;
-  if (--users <= 0) *this = group();
+  if (--users <= 0) *this = connArrClass::group();
 }
+
+namespace {
 
 // The open library of a name (compared without regard to case).
 tqappfile* findlibrary(const strxxx& name) {
@@ -152,10 +159,10 @@ int32_t connArrClass::newConnection(const fmtref& taskClass, rtaskinst* task, uc
   short g = 0;
   if (!findGroup(taskClass, g) && !newGroup(taskClass, g)) return -1;
   short slot = 0;
-  group& gr = sGroups[static_cast<size_t>(g)];
+  connArrClass::group& gr = connArrClass::conArr[static_cast<size_t>(g)];
   if (!gr.newUser(task, slot, crit)) return -1;
   gr.notcounted = notCounted;
-  if (!notCounted) ++sTotal;
+  if (!notCounted) ++connArrClass::mTotConns;
   remotetimers::start();
   return static_cast<int32_t>(g) * 65536 + static_cast<int32_t>(slot);
 }
@@ -164,8 +171,8 @@ bool connArrClass::checkConnection(int32_t conn, int32_t token, int16_t& g, int1
   if (conn < 0) return false;
   const size_t gi = static_cast<size_t>(conn >> 16);
   const size_t si = static_cast<size_t>(conn & 0xFFFF);
-  if (gi >= sGroups.size() || si >= sGroups[gi].slots.size()) return false;
-  rtaskinst* t = sGroups[gi].slots[si];
+  if (gi >= connArrClass::conArr.size() || si >= connArrClass::conArr[gi].slots.size()) return false;
+  rtaskinst* t = connArrClass::conArr[gi].slots[si];
   if (!t || t->token() != token) return false;
   g = static_cast<int16_t>(gi);
   s = static_cast<int16_t>(si);
@@ -176,7 +183,7 @@ rtaskinst* connArrClass::getConnectionTask(int32_t conn, int32_t token, TSKdisab
   threadCritical crit;
   int16_t g = 0, s = 0;
   if (!checkConnection(conn, token, g, s)) return nullptr;
-  rtaskinst* t = sGroups[static_cast<size_t>(g)].slots[static_cast<size_t>(s)];
+  rtaskinst* t = connArrClass::conArr[static_cast<size_t>(g)].slots[static_cast<size_t>(s)];
   handler.set(t);
   return t;
 }
@@ -185,10 +192,10 @@ void connArrClass::freeConnection(int32_t conn, int32_t token) {
   threadCritical crit;
   int16_t g = 0, s = 0;
   if (!checkConnection(conn, token, g, s)) return;
-  group& gr = sGroups[static_cast<size_t>(g)];
+  connArrClass::group& gr = connArrClass::conArr[static_cast<size_t>(g)];
   const uchar notcounted = gr.notcounted;
   gr.freeUser(s, token);
-  if (!notcounted && sTotal > 0) --sTotal;
+  if (!notcounted && connArrClass::mTotConns > 0) --connArrClass::mTotConns;
   remotetimers::stop();
 }
 
@@ -196,9 +203,9 @@ rtaskinst* connArrClass::next(int32_t& position) {
   threadCritical crit;
   size_t g = position < 0 ? 0 : static_cast<size_t>(position >> 16);
   size_t s = position < 0 ? 0 : static_cast<size_t>(position & 0xFFFF) + 1;
-  for (; g < sGroups.size(); ++g, s = 0)
-    for (; s < sGroups[g].slots.size(); ++s)
-      if (rtaskinst* t = sGroups[g].slots[s]) {
+  for (; g < connArrClass::conArr.size(); ++g, s = 0)
+    for (; s < connArrClass::conArr[g].slots.size(); ++s)
+      if (rtaskinst* t = connArrClass::conArr[g].slots[s]) {
         position = static_cast<int32_t>(g << 16 | s);
         return t;
       }
@@ -207,16 +214,16 @@ rtaskinst* connArrClass::next(int32_t& position) {
 
 void connArrClass::freeConnArr() {
   threadCritical crit;
-  for (const group& gr : sGroups)
+  for (const connArrClass::group& gr : connArrClass::conArr)
     for (const rtaskinst* t : gr.slots)
       if (t) remotetimers::stop();
-  sGroups.clear();
-  sTotal = 0;
+  connArrClass::conArr.clear();
+  connArrClass::mTotConns = 0;
 }
 
 int32_t connArrClass::totalConnections() {
   threadCritical crit;
-  return sTotal;
+  return connArrClass::mTotConns;
 }
 
 int32_t rtaskinst::connectionCount() { return connArrClass::totalConnections(); }
@@ -234,21 +241,17 @@ const bool kRemoteTimers = [] {
 }();
 }  // namespace
 
-namespace {
-// The tasks whose connection timed out, linked through their nextTimeout,
-// in the order they were found; kept inside the critical region.
-rtaskinst* sTimeoutQueue = nullptr;
-}  // namespace
+rtaskinst* rtaskinst::smTimeoutQueueFirst = nullptr;
+rtaskinst* rtaskinst::smTimeoutQueueLast = nullptr;
 
 void rtaskinst::addToTimeoutQueue() {
   nextTimeout = nullptr;
-  rtaskinst** end = &sTimeoutQueue;
-  while (*end) end = &(*end)->nextTimeout;
-  *end = this;
+  (smTimeoutQueueLast ? smTimeoutQueueLast->nextTimeout : smTimeoutQueueFirst) = this;
+  smTimeoutQueueLast = this;
 }
 
 void rtaskinst::removeNewTimeoutTasksFromConArr() {
-  for (rtaskinst* t = sTimeoutQueue; t; t = t->nextTimeout) {
+  for (rtaskinst* t = smTimeoutQueueFirst; t; t = t->nextTimeout) {
     if (t->connection < 0) continue;
     connArrClass::freeConnection(t->connection, t->token());
     t->connection = -1;
@@ -270,8 +273,8 @@ void connArrClass::checkTimeOut() {
     }
     rtaskinst::removeNewTimeoutTasksFromConArr();
     // The queue is handed on as it is emptied.
-    for (rtaskinst* t = sTimeoutQueue; t; t = t->nextTimeout) expired.emplace_back(t, t->ident());
-    sTimeoutQueue = nullptr;
+    for (rtaskinst* t = rtaskinst::smTimeoutQueueFirst; t; t = t->nextTimeout) expired.emplace_back(t, t->ident());
+    rtaskinst::smTimeoutQueueFirst = rtaskinst::smTimeoutQueueLast = nullptr;
   }
   for (auto& [t, id] : expired) {
     auto* cmd = new tqcCloseInstance(t, id);

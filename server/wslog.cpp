@@ -60,8 +60,6 @@ constexpr short kMiscNoLogging = 57;
 enum : short { kColSeqno = 1, kColDatetime, kColLibrary, kColService, kColSoapfault, kColRequest, kColResponse, kColClientip };
 
 struct logstate {
-  tqchan* chan = nullptr;
-  int32_t slot = 0;
   int32_t maximum = kDefaultRecords;
   bool maximumRead = false;
 };
@@ -228,6 +226,9 @@ bool namechar(char c) {
 
 }  // namespace
 
+tqchan* COMMconnection::smLogFile = nullptr;
+int32_t COMMconnection::smLogSlot = 0;
+
 std::string redactSecrets(const std::string& text) {
   // One pass over the text: the content of an element whose name says it
   // holds a secret, and the value of such an attribute, become "***".
@@ -305,11 +306,10 @@ int32_t webServiceMaxLogRecords() {
   return s.maximum;
 }
 
-bool webServiceLogOpen() { return state().chan != nullptr; }
+bool webServiceLogOpen() { return COMMconnection::smLogFile != nullptr; }
 
 void openWebServiceLogFile() {
-  logstate& s = state();
-  if (s.chan) return;
+  if (COMMconnection::smLogFile) return;
   const std::string relative = webtext::platform(webtext::res(kResLogFile));
   std::string full;
   if (relative.empty() || !qfile::insertZemraFolder(relative, full)) return;
@@ -336,25 +336,24 @@ void openWebServiceLogFile() {
     return;
   }
   if (!ensureslot(trans.trans(), db, "WSSTEST", testdefinition())) show(kResNoSlot, "WSSTEST");
-  if (!bindlog(trans.trans(), chan, s.slot)) {
+  if (!bindlog(trans.trans(), chan, COMMconnection::smLogSlot)) {
     show(kResNoSlot, "WSSLOG");
     dmcClose(chan);
     return;
   }
-  s.chan = chan;
+  COMMconnection::smLogFile = chan;
 }
 
 void closeWebServiceLogFile() {
-  logstate& s = state();
-  if (!s.chan) return;
+  if (!COMMconnection::smLogFile) return;
   dmcDelclfno(logloc(), kLogFile);
-  dmcClose(s.chan);
-  s.chan = nullptr;
-  s.slot = 0;
+  dmcClose(COMMconnection::smLogFile);
+  COMMconnection::smLogFile = nullptr;
+  COMMconnection::smLogSlot = 0;
 }
 
 void deleteWebServiceLogRecords(int32_t count) {
-  if (!state().chan) return;
+  if (!COMMconnection::smLogFile) return;
   ttrans trans;
   if (trans.err()) return;
   settrans scope(trans);
@@ -362,7 +361,7 @@ void deleteWebServiceLogRecords(int32_t count) {
 }
 
 int32_t webServiceLogCount() {
-  if (!state().chan) return 0;
+  if (!COMMconnection::smLogFile) return 0;
   threadCritical crit;
   ttrans trans;
   if (trans.err()) return 0;
@@ -377,7 +376,7 @@ void setWebServiceMaxLogRecords(int32_t maximum, bool ask) {
   const int32_t m = maximum <= 0 ? kDefaultRecords : maximum;
   if (m == previous) return;
   s.maximum = m;
-  if (!s.chan) return;
+  if (!COMMconnection::smLogFile) return;
   const int32_t excess = webServiceLogCount() - m;
   if (excess <= 0) return;
   if (ask) {
@@ -395,8 +394,7 @@ void setWebServiceMaxLogRecords(int32_t maximum, bool ask) {
 void logWebServiceMessage(const COMMmsgInfo* record, bool fault, const std::string& path, const uint8_t* request,
                           int32_t requestLength, const uint8_t* response, int32_t responseLength) {
   threadCritical crit;
-  logstate& s = state();
-  if (!s.chan) return;
+  if (!COMMconnection::smLogFile) return;
   ttrans trans;
   if (trans.err()) return;
   settrans scope(trans);
@@ -461,7 +459,7 @@ void doLogWebServiceMessage(const COMMmsgInfo* record, int32_t kind, const uint8
 }
 
 bool webServiceLogNewest(wslogrecord& out) {
-  if (!state().chan) return false;
+  if (!COMMconnection::smLogFile) return false;
   threadCritical crit;
   ttrans trans;
   if (trans.err()) return false;

@@ -4,9 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <memory>
 #include <string>
 
+#include "core/data/lsttype.h"
+#include "core/tests/langrecord.h"
+#include "core/tests/smartmodel.h"
 #include "core/text/locdata.h"
+#include "core/value/fldval.h"
 #include "core/text/machine.h"
 #include "core/text/natorder.h"
 #include "core/text/strxxx.h"
@@ -220,6 +225,45 @@ TEST(NationalOrdering, TheLocalisedGroupsGatherTheirCharactersWhereTheFirstStood
   for (int c = 1; c < 256; ++c) seen[o[c]]++;
   for (int c = 1; c < 256; ++c) EXPECT_EQ(seen[c], 1) << c;
   gGroups[0] = nullptr;
+}
+
+// With a language's data read, the display list names that language as
+// loaded and shows its own separators and words, not the built-in ones.
+TEST(LOCdata, TheDisplayListShowsTheLoadedLanguage) {
+  const uchar saved[] = {dpch, coch, fsch, sepch, idpch, imsep};
+  const str15 savedDslash(dslash);
+  std::vector<uchar> ordering(256);
+  for (size_t i = 0; i < 256; ++i) ordering[i] = static_cast<uchar>(i);
+  LOCfile file = languagerecord("Svenska", ordering);
+  file.fields[54] = ",";  // field 56: the import decimal point
+  file.fields[55] = "|";  // field 57: the import separator
+  ASSERT_EQ(gLOCdata().load(file), 0);
+  short err = 0;
+  std::unique_ptr<lsttype> owned(new lsttype(listVariable, static_cast<crbtype*>(nullptr), err));
+  lsttype* list = owned.get();
+  gLOCdata().copyDataToList(list);
+  auto cell = [&](int32_t n) {
+    fldval c;
+    list->getcval(n, 1, kCharacter, 0, c);
+    return smartmodel::textof(c);
+  };
+  ASSERT_EQ(list->linecnt(), 57 + 16);
+  EXPECT_EQ(cell(1), "SVENSKA:1");
+  EXPECT_EQ(cell(kLocYes), "&yes");
+  EXPECT_EQ(cell(5), ";");
+  EXPECT_EQ(cell(55), "//");
+  EXPECT_EQ(cell(56), ",");
+  EXPECT_EQ(cell(57), "|");
+  EXPECT_EQ(cell(58), "00 01 02 03 04 05 06 07 08 09 0A 0B 0C 0D 0E 0F ");
+  EXPECT_EQ(cell(73), "F0 F1 F2 F3 F4 F5 F6 F7 F8 F9 FA FB FC FD FE FF ");
+  // Back to the built-in texts: the built-in language, not loaded.
+  gLOCdata().unload();
+  gLOCdata().copyDataToList(list);
+  str255 builtin;
+  rstr(29501, builtin);
+  EXPECT_EQ(cell(1), std::string(builtin.view()) + ":0");
+  dpch = saved[0], coch = saved[1], fsch = saved[2], sepch = saved[3], idpch = saved[4], imsep = saved[5];
+  dslash = savedDslash;
 }
 
 }  // namespace

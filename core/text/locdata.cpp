@@ -4,9 +4,13 @@
 #include "core/text/locdata.h"
 
 #include <cctype>
+#include <cstring>
 #include <string>
 
+#include "core/data/finfotype.h"
+#include "core/data/lsttype.h"
 #include "core/iface/appsvc.h"
+#include "core/value/fldval.h"
 #include "core/text/machine.h"
 #include "core/text/natorder.h"
 #include "core/text/strxxx.h"
@@ -45,6 +49,8 @@ enum : short {
   kFieldImportSep = 57,
 };
 constexpr size_t kOrderingDigits = 512;
+// The display list shows the ordering's bytes 16 to a line.
+constexpr int kOrderingBytesPerLine = 16;
 constexpr size_t kDslashMost = 15;
 
 locfilereader sReader = nullptr;
@@ -62,6 +68,21 @@ int hexdigit(char c) {
   if (c >= 'a' && c <= 'f') return c - 'a' + 10;
   if (c >= 'A' && c <= 'F') return c - 'A' + 10;
   return -1;
+}
+
+// Appends one line holding text to a list of one character column.
+void addtextline(lsttype* list, const strxxx& text) {
+  int32_t line = 0;
+  if (list->insline(line) != 0 || line <= 0) return;
+  fldval cell;
+  cell.setchar(text, 0);
+  list->putcval(line, 1, cell);
+}
+
+void addcharline(lsttype* list, uchar c) {
+  str15 s;
+  s.concat(c, kCsetNative);
+  addtextline(list, s);
 }
 
 // The resource of an item that has a text of its own; 0 for the month
@@ -272,4 +293,38 @@ void LOCdata::addLanguage(const strxxx& name) {
 void LOCdata::deleteLanguageNames() {
   mLanguages.clear();
   mCurrent = kNone;
+}
+
+void LOCdata::copyDataToList(lsttype* list) const {
+  list->delalllines();
+  if (list->colcnt() == 0) {
+    finfotype type;
+    type.type = kCharacter;
+    type.length = finfotype::kMaxVarLength;
+    if (list->addcol(1, type, nullptr) != 1) return;
+  }
+  str255 language;
+  getCurrentLanguage(language);
+  language.concat(mLoaded ? ":1" : ":0", kCsetNeutral);
+  addtextline(list, language);
+  addcharline(list, ' ');
+  for (uchar c : {dpch, coch, fsch, sepch}) addcharline(list, c);
+  for (short item = kLocYes; item <= kLocOff; ++item) {
+    str255 text;
+    readDataItem(item, text, kCsetNative, 0);
+    addtextline(list, text);
+  }
+  addtextline(list, dslash);
+  addcharline(list, idpch);
+  addcharline(list, imsep);
+  uchar ordering[256];
+  readNationalOrdering()->diskOrderingValue(ordering);
+  for (int row = 0; row < 256 / kOrderingBytesPerLine; ++row) {
+    uchar digits[3 * kOrderingBytesPerLine + 1] = {};
+    for (int k = 0; k < kOrderingBytesPerLine; ++k) {
+      int2hexcat(digits, ordering[row * kOrderingBytesPerLine + k], 2);
+      std::strcat(reinterpret_cast<char*>(digits), " ");
+    }
+    addtextline(list, str255(reinterpret_cast<const char*>(digits), kCsetNeutral));
+  }
 }

@@ -44,6 +44,7 @@ struct locfileprocs {
 locfileprocs setlocfile(locfilereader reader, locfilewriter writer);
 
 class fldval;
+class lsttype;
 class tqchan;
 
 class LOCdata {
@@ -89,6 +90,11 @@ class LOCdata {
   // is written to the language data file, so without loaded data it is
   // refused with 25511.
   int16_t setLanguage(const strxxx& name);
+  // Empties a list and fills its first column with the data for display:
+  // the current language and ":1" or ":0" for loaded or not, a space, the
+  // separators, items 7 to 54, the notation marker and the export and
+  // import characters, then the ordering in 16 lines of 16 bytes.
+  void copyDataToList(lsttype* list) const;
   // Appends a language, its name in upper case; frees the list.
   void addLanguage(const strxxx& name);
   void deleteLanguageNames();

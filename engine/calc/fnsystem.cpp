@@ -2,15 +2,11 @@
 // (101), cancelled (151), natcompare (152), localedata (153), rgbof (163),
 // platform (178) and pathsep (179).
 
-#include "core/data/finfotype.h"
 #include "core/data/lsttype.h"
 #include "core/iface/dmrhooks.h"
 #include "core/iface/tqtrans.h"
 #include "core/text/locdata.h"
-#include "core/text/machine.h"
-#include "core/text/natorder.h"
 #include "core/util/fldfnxn.h"
-#include "core/util/resources.h"
 #include "engine/calc/calcrec.h"
 #include "engine/calc/fnlib.h"
 #include "engine/calc/fnpriv.h"
@@ -19,16 +15,6 @@
 
 namespace {
 
-// The name of the language whose texts are built in, shown while no
-// language data are loaded.
-constexpr int32_t kResBuiltinLanguage = 29501;
-// The decimal point and the field separator of export and import: the
-// first two characters of this text.
-constexpr int32_t kResImportSeparators = 660;
-// The items of the localisation data the list shows: 7 to 54.
-constexpr short kFirstListedItem = kLocYes;
-constexpr short kLastListedItem = kLocOff;
-
 // Function 101: red in the low byte, then green, then blue; the top byte is
 // clear (a set top bit would name a system colour).
 int32_t rgbcolour(int32_t red, int32_t green, int32_t blue) {
@@ -36,65 +22,6 @@ int32_t rgbcolour(int32_t red, int32_t green, int32_t blue) {
   const uint32_t g = (static_cast<uint32_t>(green) & 0xFF) << 8;
   const uint32_t b = (static_cast<uint32_t>(blue) & 0xFF) << 16;
   return static_cast<int32_t>(r | g | b);
-}
-
-// Appends one line holding text to a list of one character column.
-void addtextline(lsttype* list, const strxxx& text) {
-  int32_t line = 0;
-  if (list->insline(line) != 0 || line <= 0) return;
-  fldval cell;
-  cell.setchar(text, 0);
-  list->putcval(line, 1, cell);
-}
-
-void addcharline(lsttype* list, uchar c) {
-  str15 s;
-  s.concat(c, kCsetNative);
-  addtextline(list, s);
-}
-
-// Function 153: the list emptied and filled with the localisation data,
-// one text line per entry: the language and whether its data are loaded, a
-// space, the separators, items 7 to 54, the quote marker and the export
-// separators, then the national ordering in 16 lines of 16 bytes, each byte
-// as two upper-case hexadecimal digits and a space.
-void copydatatolist(lsttype* list) {
-  list->delalllines();
-  if (list->colcnt() == 0) {
-    finfotype type;
-    type.type = kCharacter;
-    type.length = finfotype::kMaxVarLength;
-    if (list->addcol(1, type, nullptr) != 1) return;
-  }
-  // The language data file is not read by this program: the built-in
-  // language, not loaded.
-  str255 language;
-  rstr(kResBuiltinLanguage, language);
-  language.concat(":0", kCsetNeutral);
-  addtextline(list, language);
-  addcharline(list, ' ');
-  for (uchar c : {dpch, coch, fsch, sepch}) addcharline(list, c);
-  for (short item = kFirstListedItem; item <= kLastListedItem; ++item) {
-    str255 text;
-    gLOCdata().readDataItem(item, text, kCsetNative, 0);
-    addtextline(list, text);
-  }
-  addtextline(list, dslash);
-  str15 separators;
-  rstr(kResImportSeparators, separators);
-  for (short k = 1; k <= 2; ++k) addcharline(list, separators.len() >= k ? separators[k] : ' ');
-  uchar ordering[256];
-  gLOCdata().readNationalOrdering()->diskOrderingValue(ordering);
-  for (int row = 0; row < 16; ++row) {
-    str255 line;
-    for (int k = 0; k < 16; ++k) {
-      const uchar b = ordering[row * 16 + k];
-      line.concat(gDMRmapHexToAscii(static_cast<uchar>(b >> 4)), kCsetNeutral);
-      line.concat(gDMRmapHexToAscii(static_cast<uchar>(b & 15)), kCsetNeutral);
-      line.concat(' ', kCsetNeutral);
-    }
-    addtextline(list, line);
-  }
 }
 
 // The list a parameter was read from (its reference followed to its end),
@@ -132,7 +59,7 @@ int16_t fnsystem(calcrec& c, int16_t number, int16_t first) {
       return 0;
     }
     case 153:
-      if (lsttype* list = writablelist(c, first)) copydatatolist(list);
+      if (lsttype* list = writablelist(c, first)) gLOCdata().copyDataToList(list);
       return 0;
     case 163: {
       // A negative colour names a system colour by its low six bits; the

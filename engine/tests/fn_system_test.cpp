@@ -155,6 +155,8 @@ TEST_F(FnSystem, NatcompareOrdersByTheNationalOrdering) {
 }
 
 TEST_F(FnSystem, LocaledataFillsTheListAndGivesItsParameter) {
+  // The built-in language, as start-up leaves it without a language file.
+  gLOCdata().unload();
   lsttype* list = lstvalue();
   ASSERT_NE(list, nullptr);
   // A line already there goes.
@@ -190,11 +192,8 @@ TEST_F(FnSystem, LocaledataFillsTheListAndGivesItsParameter) {
     EXPECT_EQ(cell(item), std::string(expected.view())) << item;
   }
   EXPECT_EQ(cell(55), std::string(str255(dslash).view()));
-  str15 separators;
-  rstr(660, separators);
-  ASSERT_EQ(separators.len(), 2);
-  EXPECT_EQ(cell(56), std::string(1, static_cast<char>(separators[1])));
-  EXPECT_EQ(cell(57), std::string(1, static_cast<char>(separators[2])));
+  EXPECT_EQ(cell(56), std::string(1, static_cast<char>(idpch)));
+  EXPECT_EQ(cell(57), std::string(1, static_cast<char>(imsep)));
   // The ordering: byte i of the stored form, two digits and a space each.
   uchar ordering[256];
   gLOCdata().readNationalOrdering()->diskOrderingValue(ordering);

@@ -13,6 +13,7 @@
 #include "engine/stacks.h"
 #include "library/classdir.h"
 #include "sql/channels/sqlbrowser.h"
+#include "sql/channels/sqlchan.h"
 
 namespace {
 
@@ -46,26 +47,26 @@ class SqlBrowserTool : public roottest::rootfx {
 
 TEST_F(SqlBrowserTool, WithoutTheBrowserNothingIsQueued) {
   ASSERT_EQ(qbase::getToolTask(2), nullptr);
-  sqlbrowser::inform(sqlbrowser::kCreated, {"c1", "s1"});
+  SQLChannel::informBrowser(sqlbrowser::kCreated, {"c1", "s1"});
   EXPECT_TRUE(sqlbrowser::queued().empty());
 }
 
 TEST_F(SqlBrowserTool, TheEventsRunTheBrowsersMethodsInOrderAfterDesignMode) {
   run("make r refer to $root.$tasks.$add('SqlBrowser','sb')");
   ASSERT_NE(qbase::getToolTask(2), nullptr);
-  sqlbrowser::inform(sqlbrowser::kCreated, {"c1", "s1"});
-  sqlbrowser::addednewdamsession("dam", "host1", "ann");
+  SQLChannel::informBrowser(sqlbrowser::kCreated, {"c1", "s1"});
+  SQLChannel::informBrowserAddedNewDamSession("dam", "host1", "ann");
   // A session that comes and goes between two deliveries is never told.
-  sqlbrowser::addednewdamsession("brief", "host2", "bob");
-  sqlbrowser::removednewdamsession("brief");
+  SQLChannel::informBrowserAddedNewDamSession("brief", "host2", "bob");
+  SQLChannel::informBrowserRemovedNewDamSession("brief");
   ASSERT_EQ(sqlbrowser::queued().size(), 2u);
   // Design mode keeps the queue for later.
   gDesignMode = 1;
-  sqlbrowser::send();
+  SQLChannel::sendBrowserMessages();
   EXPECT_EQ(log(), "");
   EXPECT_EQ(sqlbrowser::queued().size(), 2u);
   gDesignMode = 0;
-  sqlbrowser::send();
+  SQLChannel::sendBrowserMessages();
   EXPECT_EQ(log(), "created c1 s1;on dam host1 ann;");
   EXPECT_TRUE(sqlbrowser::queued().empty());
 }

@@ -108,6 +108,22 @@ TEST_F(Components, LoadAllKeepsTheLibrariesThatDescribeThemselves) {
   EXPECT_EQ(traceLines().size(), 4u);
 }
 
+// Whatever a library answers when it refuses to run, its trace line is the
+// refusal with that answer, never a message that happens to follow it.
+TEST_F(Components, EveryRefusalAnswerIsTracedAsARefusal) {
+  enginetest::progfolder prog("comprefusal");
+  makebundle(prog.dir, 0, "d.comp", "refuser");
+  for (int answer : {1, 5, 7, 12, 15, 19, 255}) {
+    ::setenv("ZEMRA_TESTCOMP_REFUSAL", std::to_string(answer).c_str(), 1);
+    traceClear();
+    restart();
+    EXPECT_TRUE(names().empty()) << answer;
+    ASSERT_EQ(traceLines().size(), 1u) << answer;
+    EXPECT_EQ(traceLines()[0], "component d.comp refuses to run (answer " + std::to_string(answer) + ")");
+  }
+  ::unsetenv("ZEMRA_TESTCOMP_REFUSAL");
+}
+
 // The strings file names the entry procedure; an empty text takes the
 // program's default name, and a table without the key looks for an export
 // named like the key.

@@ -2,6 +2,7 @@
 // the value encodings both ways, the "DATA(" form, the block array, atoms
 // and reference numbers.
 
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -128,6 +129,17 @@ TEST(OldExtValues, ValuesComeBackFromEachEncoding) {
   EXPECT_EQ(extcountedlength(part), 7);
   EXPECT_EQ(std::string(reinterpret_cast<char*>(part + 4), 7), "3456789");
   extfreecounted(part);
+
+  // Code 9, a system picture handle: none is made here, the old one goes,
+  // and one read back gives an empty picture.
+  fldval pict;
+  pict.setbinary(kPicture, ten, 10, 0);
+  uint8_t* picture = static_cast<uint8_t*>(std::malloc(8));
+  fvaltoextval(pict, 9, 0, reinterpret_cast<uint8_t*>(&picture));
+  EXPECT_EQ(picture, nullptr);
+  fvalfmextval(v, 9, reinterpret_cast<uint8_t*>(&picture));
+  EXPECT_EQ(v.gettype(), kPicture);
+  EXPECT_TRUE(v.isempty());
 
   // Code 240: a reference number as 16 bits or as an extended number.
   fldval ref;

@@ -324,6 +324,11 @@ TEST(OldExternalSlots, OutsideACallNothingRuns) {
   uint8_t name[256] = {3, 'o', 'l', 'd'};
   EXPECT_EQ(reinterpret_cast<GetFormatFromObjectPtr>(slot(kOldGetFormatFromObjectPtr))(&none, name, t), 1);
   EXPECT_EQ(name[0], 0);
+  // Nothing is tokenised without a location, and no external's entry is
+  // being called.
+  sqctype1 line(kSqcUseMainFile);
+  EXPECT_EQ(oldext::makesqs(text, 0, line, nullptr), kExtNotFound);
+  EXPECT_EQ(oldext::extroutineadd(), nullptr);
 }
 
 // An external function named in a calculation: found by its name in the

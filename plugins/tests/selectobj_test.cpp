@@ -252,12 +252,17 @@ class SelectObjWindow : public SelectObj {
 // on a class sends its name and hides the window, which the next opening
 // shows again as it was; one on a library's line opens or closes it.
 TEST_F(SelectObjWindow, ADoubleClickSendsTheNameAndHidesTheReusedWindow) {
-  tqfSelectObj* d = tqfSelectObj::open(shop.get(), target.get(), "basket", 0, 0, nullptr, 0, 0);
+  tqfSelectObj* d = tqfSelectObj::doSelectObjectDlg(shop.get(), target.get(), "basket", 0, 0, nullptr, 0, 0);
   ASSERT_NE(d, nullptr);
   EXPECT_EQ(d, tqfSelectObj::smSelectObj);
   EXPECT_TRUE(d->getwnd()->isvisible());
   tqfSelObjectTree* t = d->tree();
   ASSERT_NE(t, nullptr);
+  // The tree finds its dialog; a field of another window, or none, finds
+  // none.
+  EXPECT_EQ(sGetSelectObj(t), d);
+  EXPECT_EQ(sGetSelectObj(target.get()), nullptr);
+  EXPECT_EQ(sGetSelectObj(nullptr), nullptr);
   ASSERT_NE(t->nodeat(t->current()), nullptr);
   EXPECT_EQ(t->nodeat(t->current())->text, "basket");
   EXPECT_EQ(t->lines()[static_cast<size_t>(t->current() - 1)], "    basket") << "indented under its library";
@@ -269,7 +274,7 @@ TEST_F(SelectObjWindow, ADoubleClickSendsTheNameAndHidesTheReusedWindow) {
   EXPECT_EQ(target->got, std::vector<std::string>{"till"});
   EXPECT_FALSE(d->getwnd()->isvisible());
   // Reopened: the same window, shown again.
-  EXPECT_EQ(tqfSelectObj::open(shop.get(), target.get(), "till", -1, -1, nullptr, 0, 0), d);
+  EXPECT_EQ(tqfSelectObj::doSelectObjectDlg(shop.get(), target.get(), "till", -1, -1, nullptr, 0, 0), d);
   EXPECT_TRUE(d->getwnd()->isvisible());
   // A library's line opens on a double click and names nothing.
   const size_t shown = t->lines().size();
@@ -296,7 +301,7 @@ TEST_F(SelectObjWindow, ADoubleClickSendsTheNameAndHidesTheReusedWindow) {
 // The check box follows the current line: a class of the dialog's library
 // may have the library's name put in front, another library's always has.
 TEST_F(SelectObjWindow, TheCheckBoxPutsTheLibraryInFront) {
-  tqfSelectObj* d = tqfSelectObj::open(shop.get(), target.get(), "", 0, 0, nullptr, 0, 0);
+  tqfSelectObj* d = tqfSelectObj::doSelectObjectDlg(shop.get(), target.get(), "", 0, 0, nullptr, 0, 0);
   ASSERT_NE(d, nullptr);
   tqfExpcheck* box = d->prefix();
   ASSERT_NE(box, nullptr);
@@ -310,7 +315,7 @@ TEST_F(SelectObjWindow, TheCheckBoxPutsTheLibraryInFront) {
   doubleclick(d, lineof(d, "basket"));
   ASSERT_EQ(target->got.size(), 1u);
   EXPECT_EQ(target->got[0], "shop.basket");
-  tqfSelectObj::open(shop.get(), target.get(), "stock.shelf", -1, -1, nullptr, 0, 0);
+  tqfSelectObj::doSelectObjectDlg(shop.get(), target.get(), "stock.shelf", -1, -1, nullptr, 0, 0);
   EXPECT_TRUE(box->isChecked());
   EXPECT_FALSE(box->isActive());
   // The entry for no class sends an empty name.
@@ -326,7 +331,7 @@ TEST_F(SelectObjWindow, AClassLineTipsItsDescription) {
   classdir dir(tqappfileStd::openstore(shop.get()));
   ASSERT_TRUE(dir.find(str255("till", kCsetNative), number, type, 1, 1));
   ASSERT_EQ(dir.setdesc(number, str255("takes the money", kCsetNative)), 0);
-  tqfSelectObj* d = tqfSelectObj::open(shop.get(), target.get(), "till", 0, 0, nullptr, 0, 0);
+  tqfSelectObj* d = tqfSelectObj::doSelectObjectDlg(shop.get(), target.get(), "till", 0, 0, nullptr, 0, 0);
   ASSERT_NE(d, nullptr);
   tqfSelObjectTree* t = d->tree();
   const auto ask = [&](int32_t line, FLDtoolTip& tip) {
@@ -349,7 +354,7 @@ TEST_F(SelectObjWindow, AClassLineTipsItsDescription) {
 // The window's commands: its place kept in the configuration (the next
 // window opens there), and the tree built again with its line kept.
 TEST_F(SelectObjWindow, ItsPlaceIsKeptAndItsTreeRebuilt) {
-  tqfSelectObj* d = tqfSelectObj::open(shop.get(), target.get(), "till", 40, 50, nullptr, 0, 0);
+  tqfSelectObj* d = tqfSelectObj::doSelectObjectDlg(shop.get(), target.get(), "till", 40, 50, nullptr, 0, 0);
   ASSERT_NE(d, nullptr);
   qrect at;
   d->getwnd()->getwrect(at);
@@ -367,7 +372,7 @@ TEST_F(SelectObjWindow, ItsPlaceIsKeptAndItsTreeRebuilt) {
   EXPECT_EQ(kept.bottom, at.bottom);
   d->getwnd()->wclose(0, 1);
   tqwnd::checkwclosed();
-  d = tqfSelectObj::open(shop.get(), target.get(), "till", -1, -1, nullptr, 0, 0);
+  d = tqfSelectObj::doSelectObjectDlg(shop.get(), target.get(), "till", -1, -1, nullptr, 0, 0);
   ASSERT_NE(d, nullptr);
   qrect reopened;
   d->getwnd()->getwrect(reopened);
@@ -381,7 +386,7 @@ TEST_F(SelectObjWindow, ItsPlaceIsKeptAndItsTreeRebuilt) {
 // the line that builds the tree again; the line picked (keys waiting in
 // the queue pick it) runs on the dialog.
 TEST_F(SelectObjWindow, TheContextMenuRebuildsTheTreeOrKeepsThePlace) {
-  tqfSelectObj* d = tqfSelectObj::open(shop.get(), target.get(), "till", 40, 50, nullptr, 0, 0);
+  tqfSelectObj* d = tqfSelectObj::doSelectObjectDlg(shop.get(), target.get(), "till", 40, 50, nullptr, 0, 0);
   ASSERT_NE(d, nullptr);
   add(shop.get(), "added");
   ASSERT_EQ(lineof(d, "added"), 0);
@@ -415,7 +420,7 @@ TEST_F(SelectObjWindow, TheContextMenuRebuildsTheTreeOrKeepsThePlace) {
 // press and release just below and right of that point pick the menu's
 // first line, which keeps the place.
 TEST_F(SelectObjWindow, TheCheckBoxsMenuOpensWhereItWasClicked) {
-  tqfSelectObj* d = tqfSelectObj::open(shop.get(), target.get(), "till", 40, 50, nullptr, 0, 0);
+  tqfSelectObj* d = tqfSelectObj::doSelectObjectDlg(shop.get(), target.get(), "till", 40, 50, nullptr, 0, 0);
   ASSERT_NE(d, nullptr);
   ASSERT_TRUE(d->prefix()->isVisible(0));
   qrect box;
@@ -452,7 +457,7 @@ TEST_F(SelectObjWindow, TheCheckBoxsMenuOpensWhereItWasClicked) {
 // A component library's own names: a window of its own, no check box,
 // closed once the choice is made.
 TEST_F(SelectObjWindow, ComponentModeClosesItsWindowAfterTheChoice) {
-  tqfSelectObj* d = tqfSelectObj::open(shop.get(), target.get(), "SampleObjects", 0, 0, nullptr, 1, 0);
+  tqfSelectObj* d = tqfSelectObj::doSelectObjectDlg(shop.get(), target.get(), "SampleObjects", 0, 0, nullptr, 1, 0);
   ASSERT_NE(d, nullptr);
   EXPECT_NE(d, tqfSelectObj::smSelectObj);
   EXPECT_FALSE(d->prefix()->isVisible(0));
@@ -476,8 +481,8 @@ TEST_F(SelectObjWindow, ComponentModeClosesItsWindowAfterTheChoice) {
 // A library going while windows show its nodes: each shows its tree again.
 TEST_F(SelectObjWindow, WindowsShowTheirTreesAgainWhenALibraryGoes) {
   tqfSelectObj* reused =
-      tqfSelectObj::open(shop.get(), target.get(), ".SampleObjects.Samples\\Counter", 0, 0, nullptr, 0, 0);
-  tqfSelectObj* own = tqfSelectObj::open(shop.get(), target.get(), "SampleObjects", 0, 0, nullptr, 1, 0);
+      tqfSelectObj::doSelectObjectDlg(shop.get(), target.get(), ".SampleObjects.Samples\\Counter", 0, 0, nullptr, 0, 0);
+  tqfSelectObj* own = tqfSelectObj::doSelectObjectDlg(shop.get(), target.get(), "SampleObjects", 0, 0, nullptr, 1, 0);
   ASSERT_NE(lineof(reused, "Counter"), 0);
   ASSERT_TRUE(gEXTCompManager->removeItem(gEXTCompManager->find("SampleObjects", 1, 0, 0)));
   EXPECT_EQ(lineof(reused, "Counter"), 0);

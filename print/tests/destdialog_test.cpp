@@ -19,6 +19,7 @@
 #include "print/destpane.h"
 #include "engine/notation/devicesvc.h"
 #include "print/prioutput.h"
+#include "print/portlist.h"
 #include "print/prirecords.h"
 
 namespace {
@@ -300,6 +301,60 @@ TEST(PortPane, ThePortIsTakenFromALineThatNumbersIt) {
   ixPRIloadPortParms(pane, port);
   EXPECT_EQ(pane.find(kPorts)->line, 1);
   ::setserialportlister(nullptr);
+}
+
+// The enumeration's steps: the folder's entries in name order, a file
+// without the profile extension passed over, a profile's name cut at its
+// first "." and one that does not read left out of the names.
+TEST(PortProfiles, TheEnumerationWalksTheFolderEntryByEntry) {
+  enginetest::progfolder folder("profilesteps");
+  profilecatalogue pb;
+  EXPECT_EQ(findFirstProfile(pb), 0);  // no folder yet: findFirstProfile makes none
+  const std::filesystem::path dir = folder.dir / "profiles";
+  std::filesystem::create_directories(dir);
+  EXPECT_EQ(findFirstProfile(pb), 0);
+  str255 name("stale", kCsetNative);
+  EXPECT_EQ(findValidProfileName(name, 1), -14);
+  EXPECT_TRUE(name.empty());
+
+  const std::string dediv = "DeDIV" + std::string(27, 'x') + std::string(80, '\x01');
+  for (const char* file : {"b.zpr", "a.notes", "c.old.zpr", "d.zpr"})
+    std::ofstream(dir / file, std::ios::binary) << dediv;
+  std::ofstream(dir / "d.zpr", std::ios::binary) << "short";  // does not read as a profile
+  ASSERT_EQ(findFirstProfile(pb), 4);
+  struct step {
+    int16_t answer;
+    const char* file;
+  };
+  const step steps[] = {{0, ""}, {1, "b.zpr"}, {1, "c.old.zpr"}, {1, "d.zpr"}, {2, ""}};
+  int32_t index = 1;
+  for (const step& s : steps) {
+    EXPECT_EQ(findNextProfile(index, 4, pb), s.answer) << s.file;
+    EXPECT_EQ(pb.current, s.file);
+  }
+  EXPECT_EQ(index, 6);
+  // A count below the entries ends the walk early.
+  index = 2;
+  EXPECT_EQ(findNextProfile(index, 1, pb), 2);
+
+  struct cut {
+    const char* file;
+    bool withExtension;
+    const char* name;
+  };
+  for (const cut& c : {cut{"c.old.zpr", false, "c"}, cut{"c.old.zpr", true, "c.zpr"}, cut{"plain", false, "plain"},
+                       cut{"plain", true, "plain.zpr"}}) {
+    extractProfileName(name, c.file, c.withExtension);
+    EXPECT_EQ(name.view(), c.name) << c.file;
+  }
+
+  std::vector<std::string> names;
+  int16_t r = findValidProfileName(name, 1);
+  for (; r == 0; r = findValidProfileName(name, 0))
+    if (!name.empty()) names.push_back(std::string(name.view()));
+  // c.old.zpr goes by the name c, and there is no c.zpr to read.
+  EXPECT_EQ(r, 1);
+  EXPECT_EQ(names, (std::vector<std::string>{"b"}));
 }
 
 TEST(PortPane, AChosenProfileLocksTheSettings) {

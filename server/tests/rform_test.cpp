@@ -404,10 +404,10 @@ TEST_F(RemoteForms, TheRootEmptiesTheFormCache) {
 TEST_F(RemoteForms, TheCacheTableGrowsByTenAndKeepsItsEntries) {
   // Classes are taken until the table has to grow.
   std::vector<cacheArrClass*> entries;
-  const int32_t before = cacheArrClass::capacity();
-  while (cacheArrClass::capacity() == before)
+  const int32_t before = cacheArrClass::cacheArrAlloc();
+  while (cacheArrClass::cacheArrAlloc() == before)
     entries.push_back(cacheArrClass::getCache(fmtref{host.get(), 5000 + static_cast<int32_t>(entries.size())}));
-  EXPECT_EQ(cacheArrClass::capacity(), before + 10);
+  EXPECT_EQ(cacheArrClass::cacheArrAlloc(), before + 10);
   const int32_t made = static_cast<int32_t>(entries.size());
   for (int32_t i = 0; i < made; ++i) {
     EXPECT_EQ(cacheArrClass::findCache(fmtref{host.get(), 5000 + i}), entries[static_cast<size_t>(i)]);

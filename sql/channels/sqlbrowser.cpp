@@ -22,10 +22,7 @@ sqlbrowserservice*& browser() {
 
 using event = std::vector<std::string>;  // the name, then the texts
 
-std::unique_ptr<std::vector<event>>& queue() {
-  static std::unique_ptr<std::vector<event>> q;
-  return q;
-}
+std::unique_ptr<std::vector<event>>& queue() { return SQLChannel::smEventList; }
 
 bool gDelivering = false;
 
@@ -43,9 +40,9 @@ sqlbrowserservice* setsqlbrowserservice(sqlbrowserservice* service) {
   return before;
 }
 
-namespace sqlbrowser {
+std::unique_ptr<std::vector<std::vector<std::string>>> SQLChannel::smEventList;
 
-void inform(const char* name, const std::vector<std::string>& parameters) {
+void SQLChannel::informBrowser(const char* name, const std::vector<std::string>& parameters) {
   sqlbrowserservice* b = browser();
   if (!b || !b->running() || b->iscurrenttask()) return;
   if (!queue()) queue() = std::make_unique<std::vector<event>>();
@@ -54,7 +51,7 @@ void inform(const char* name, const std::vector<std::string>& parameters) {
   queue()->push_back(std::move(e));
 }
 
-std::string sessionname(const SQLChannel* chan) {
+std::string sqlbrowser::sessionname(const SQLChannel* chan) {
   if (!chan) return {};
   std::string name;
   for (SQLChannel* c = fstChan; c; c = c->next)
@@ -62,27 +59,34 @@ std::string sessionname(const SQLChannel* chan) {
   return name.empty() ? platformname(chan->name) : name;
 }
 
-void channelcreated(const SQLChannel* chan, const SQLChannel* reference) {
-  inform(kCreated, {platformname(chan->name), reference ? sessionname(reference) : platformname(chan->name)});
+void SQLChannel::informBrowserChannelCreated(const SQLChannel* chan, const SQLChannel* reference) {
+  using namespace sqlbrowser;
+  informBrowser(kCreated, {platformname(chan->name), reference ? sessionname(reference) : platformname(chan->name)});
 }
 
-void channeldeleted(const SQLChannel* chan) { inform(kDeleted, {platformname(chan->name), sessionname(chan)}); }
+void SQLChannel::informBrowserChannelDeleted(const SQLChannel* chan) {
+  informBrowser(sqlbrowser::kDeleted, {platformname(chan->name), sqlbrowser::sessionname(chan)});
+}
 
-void groupchanged(const SQLGroup* group, bool loggedon) {
+void SQLGroup::informBrowserGroupLoggedOnOrOff(bool loggedon) const {
+  using namespace sqlbrowser;
   for (SQLChannel* c = fstChan; c; c = c->next) {
-    if (c->group != group) continue;
+    if (c->group != this) continue;
     if (loggedon)
-      inform(kLoggedOn, {platformname(c->name), sessionname(c), platformname(group->host), platformname(group->user), ""});
+      SQLChannel::informBrowser(kLoggedOn,
+                                {platformname(c->name), sessionname(c), platformname(host), platformname(user), ""});
     else
-      inform(kLoggedOff, {platformname(c->name), sessionname(c), "", "", ""});
+      SQLChannel::informBrowser(kLoggedOff, {platformname(c->name), sessionname(c), "", "", ""});
   }
 }
 
-void addednewdamsession(const std::string& session, const std::string& host, const std::string& user) {
-  inform(kNvLoggedOn, {session, host, user, ""});
+void SQLChannel::informBrowserAddedNewDamSession(const std::string& session, const std::string& host,
+                                                 const std::string& user) {
+  informBrowser(sqlbrowser::kNvLoggedOn, {session, host, user, ""});
 }
 
-void removednewdamsession(const std::string& session) {
+void SQLChannel::informBrowserRemovedNewDamSession(const std::string& session) {
+  using namespace sqlbrowser;
   sqlbrowserservice* b = browser();
   if (!b || !b->running() || b->iscurrenttask()) return;
   // A session that came and went between two deliveries is never told.
@@ -92,10 +96,10 @@ void removednewdamsession(const std::string& session) {
         queue()->erase(std::next(it).base());
         return;
       }
-  inform(kNvLoggedOff, {session});
+  informBrowser(kNvLoggedOff, {session});
 }
 
-void send() {
+void SQLChannel::sendBrowserMessages() {
   if (gDelivering || !queue() || queue()->empty()) return;
   sqlbrowserservice* b = browser();
   if (!b || b->designmode() || !b->running()) return;
@@ -109,8 +113,8 @@ void send() {
   gDelivering = false;
 }
 
-std::vector<std::vector<std::string>> queued() { return queue() ? *queue() : std::vector<event>{}; }
+std::vector<std::vector<std::string>> sqlbrowser::queued() {
+  return queue() ? *queue() : std::vector<event>{};
+}
 
-void release() { queue().reset(); }
-
-}  // namespace sqlbrowser
+void sqlbrowser::release() { queue().reset(); }

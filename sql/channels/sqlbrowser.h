@@ -36,17 +36,11 @@ inline constexpr const char* kLoggedOff = "$i_logged_off";
 inline constexpr const char* kNvLoggedOn = "$i_nv_logged_on";
 inline constexpr const char* kNvLoggedOff = "$i_nv_logged_off";
 
-// Queues one event of up to five texts (informBrowser).
-void inform(const char* event, const std::vector<std::string>& parameters);
 // The session name of a channel: the oldest channel of its group.
 std::string sessionname(const SQLChannel* chan);
-void channelcreated(const SQLChannel* chan, const SQLChannel* reference);
-void channeldeleted(const SQLChannel* chan);
-void groupchanged(const SQLGroup* group, bool loggedon);
-void addednewdamsession(const std::string& session, const std::string& host, const std::string& user);
-void removednewdamsession(const std::string& session);
-// Delivers and empties the queue (sendBrowserMessages).
-void send();
+// The queuing and the delivery are SQLChannel's (informBrowser ...,
+// sendBrowserMessages) and SQLGroup's (informBrowserGroupLoggedOnOrOff).
+
 // The queued events (event name, then its texts), for the shut-down and tests.
 std::vector<std::vector<std::string>> queued();
 void release();

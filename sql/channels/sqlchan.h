@@ -281,6 +281,9 @@ class SQLGroup {
   bool operator==(const SQLGroup& other) const;
   // Copies what equality compares, the external and the character set mode.
   SQLGroup& operator=(const SQLGroup& other);
+  // Tells the SQL browser that the group logged on or off, an event for
+  // each of its channels.
+  void informBrowserGroupLoggedOnOrOff(bool loggedon) const;
 
   // The external.
   short SetExternal(const std::string& name);
@@ -381,6 +384,22 @@ class SQLChannel : public DAMscriptBase {
   ~SQLChannel() override;
   SQLChannel(const SQLChannel&) = delete;
   SQLChannel& operator=(const SQLChannel&) = delete;
+
+  // --- the SQL browser's events (sql/channels/sqlbrowser.cpp) ---
+  // The queued events, each its name and then its texts (null: none yet).
+  static std::unique_ptr<std::vector<std::vector<std::string>>> smEventList;
+  // Queues one event of up to five texts, while a browser task runs and is
+  // not the running thread's current task.
+  static void informBrowser(const char* event, const std::vector<std::string>& parameters);
+  static void informBrowserChannelCreated(const SQLChannel* chan, const SQLChannel* reference);
+  static void informBrowserChannelDeleted(const SQLChannel* chan);
+  static void informBrowserAddedNewDamSession(const std::string& session, const std::string& host,
+                                              const std::string& user);
+  // A session still queued as added is taken out instead.
+  static void informBrowserRemovedNewDamSession(const std::string& session);
+  // Delivers and empties the queue (kept in design mode and while no
+  // browser runs).
+  static void sendBrowserMessages();
 
   // --- the script target ---
   int32_t getMpxText() override { return static_cast<int32_t>(text.size()); }

@@ -297,7 +297,7 @@ short SQLChannel::Open(uchar samegroup, const strxxx& given, uchar mustexist, uc
         return r;
       }
       made.release();
-      sqlbrowser::channelcreated(c, reference);
+      SQLChannel::informBrowserChannelCreated(c, reference);
       remembered = c;
       return finish(0);
     }
@@ -307,7 +307,7 @@ short SQLChannel::Open(uchar samegroup, const strxxx& given, uchar mustexist, uc
   }
   SQLChannel* c = made.release();
   link(c);
-  sqlbrowser::channelcreated(c, samegroup ? reference : nullptr);
+  SQLChannel::informBrowserChannelCreated(c, samegroup ? reference : nullptr);
   remembered = c;
   return finish(0);
 }
@@ -426,7 +426,7 @@ void closechannel(SQLChannel* c) {
 }
 
 void destroychannel(SQLChannel* c) {
-  sqlbrowser::channeldeleted(c);
+  SQLChannel::informBrowserChannelDeleted(c);
   unlink(c);
   if (curChan == c) curChan = nullptr;
   if (gChan == c) gChan = nullptr;
@@ -571,7 +571,7 @@ void SQLGroup::DoLogging(short& result, short kind, short option) {
       if (const short a = MPXExtcall(kMpxAutoCommit, reinterpret_cast<void*>(static_cast<intptr_t>(autocommit))))
         result = TestErr(a);
   }
-  sqlbrowser::groupchanged(this, loggedon != 0);
+  informBrowserGroupLoggedOnOrOff(loggedon != 0);
 }
 
 // --- listings ---

@@ -46,7 +46,7 @@ class Browser : public externalfx {
 TEST_F(Browser, EventsArriveInOrderWithoutPasswords) {
   ok("sql start {TESTEXT}\nsql host {server}\nsql user {me}\nsql password {secret}\n"
      "sql select channel {TWO}\nsql select channel {THREE}\nsql logon");
-  sqlbrowser::send();
+  SQLChannel::sendBrowserMessages();
   const std::vector<std::string> expected = {
       "$i_created_session_or_cursor|DEFAULT|DEFAULT",
       "$i_created_session_or_cursor|TWO|DEFAULT",
@@ -72,23 +72,23 @@ TEST_F(Browser, NothingIsQueuedWhileNoBrowserRunsOrForItsOwnWork) {
 TEST_F(Browser, DesignModeHoldsTheEventsUntilItEnds) {
   task.design = true;
   ok("sql set channel {A}\nsql quit");
-  sqlbrowser::send();
+  SQLChannel::sendBrowserMessages();
   EXPECT_TRUE(task.calls.empty());
   EXPECT_EQ(sqlbrowser::queued().size(), 2u);
   task.design = false;
-  sqlbrowser::send();
+  SQLChannel::sendBrowserMessages();
   EXPECT_EQ(task.calls, (std::vector<std::string>{"$i_created_session_or_cursor|A|A",
                                                   "$i_deleted_session_or_cursor|A|A"}));
 }
 
 TEST_F(Browser, ASessionThatCameAndWentIsNeverTold) {
-  sqlbrowser::addednewdamsession("S1", "host", "user");
-  sqlbrowser::addednewdamsession("S2", "host", "user");
-  sqlbrowser::removednewdamsession("S1");
-  sqlbrowser::send();
+  SQLChannel::informBrowserAddedNewDamSession("S1", "host", "user");
+  SQLChannel::informBrowserAddedNewDamSession("S2", "host", "user");
+  SQLChannel::informBrowserRemovedNewDamSession("S1");
+  SQLChannel::sendBrowserMessages();
   EXPECT_EQ(task.calls, (std::vector<std::string>{"$i_nv_logged_on|S2|host|user|"}));
-  sqlbrowser::removednewdamsession("S2");
-  sqlbrowser::send();
+  SQLChannel::informBrowserRemovedNewDamSession("S2");
+  SQLChannel::sendBrowserMessages();
   EXPECT_EQ(task.calls.back(), "$i_nv_logged_off|S2");
 }
 

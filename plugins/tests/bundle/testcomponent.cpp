@@ -459,7 +459,11 @@ intptr_t entry(HWNDstruct* window, uint32_t message, uintptr_t wParam, intptr_t 
   if (message == kCompCanRun) initialised = gInstLib;
   note("message", message);
   switch (message) {
-    case kCompCanRun: return TC_CANRUN;
+    case kCompCanRun: {
+      // The refusing variant answers ZEMRA_TESTCOMP_REFUSAL when it is set.
+      const char* refusal = TC_CANRUN ? std::getenv("ZEMRA_TESTCOMP_REFUSAL") : nullptr;
+      return refusal ? std::atoi(refusal) : TC_CANRUN;
+    }
     case kCompLoadFlags: return TC_FLAGS;
     case kCompVersion: return TC_VERSION;
     case kCompLibraryInfo:
