@@ -15,6 +15,7 @@
 #include "fields/tqfcheck.h"
 #include "fields/fldhelps.h"
 #include "fields/tqficonarray.h"
+#include "fields/tqfpopupedit.h"
 #include "icons/iconstore.h"
 #include "ide/fvalwindow.h"
 #include "ide/idedialog.h"
@@ -274,7 +275,33 @@ tqfSelectIconDlg::~tqfSelectIconDlg() {
   deleteownwindow(this);
 }
 
+namespace {
+
+// The dialog the pop-up text editor's icon tool opened, and the pop-up
+// told of its choice (0 for none) as it closes.
+tqfSelectIconDlg* gChooser = nullptr;
+tqfld* gChooserAsked = nullptr;
+int32_t gChooserAskedUnique = 0;
+
+tqfld* openiconchooser(tqfld* notify, tqappfile* library) {
+  tqfSelectIconDlg::smIconID = 0;
+  gChooserAsked = notify;
+  gChooserAskedUnique = notify != nullptr ? notify->uniqueid() : 0;
+  gChooser = new tqfSelectIconDlg(library, 0);
+  return gChooser;
+}
+
+const bool kChooses = (tqfPopupEditRich::setIconChooser(&openiconchooser), true);
+
+}  // namespace
+
 void tqfSelectIconDlg::windowDeleted() {
+  if (this == gChooser) {
+    gChooser = nullptr;
+    if (tqfld::isValid(gChooserAsked, gChooserAskedUnique))
+      gChooserAsked->WndProc(tqfPopupEditRich::kMsgIconChosen, tqfPopupEditRich::kIconChosen,
+                             static_cast<intptr_t>(smIconID));
+  }
   saveconfig();
   mFileList = mPageList = nullptr;
   mNumbers = nullptr;

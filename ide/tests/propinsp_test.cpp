@@ -38,6 +38,8 @@
 #include "icons/iconstore.h"
 #include "windows/iconpages.h"
 #include "fields/tqficonarray.h"
+#include "fields/tqfeditrich.h"
+#include "fields/tqfpopupedit.h"
 
 namespace {
 
@@ -357,6 +359,49 @@ TEST_F(Inspector, TheModalIconPromptAnswersTheIconChosen) {
   seteventpump(before);
   for (tqwnd* each = nullptr; tqwnd::nextWindow(each);)
     EXPECT_EQ(dynamic_cast<tqfSelectIconDlg*>(each->wfld), nullptr) << "the prompt's dialog closed";
+}
+
+// The pop-up text editor's icon tool opens the select-icon dialog beside
+// it: the icon taken there goes into the text at the selection, with its
+// size bits; a dialog cancelled inserts nothing.
+TEST_F(Inspector, ThePopUpEditorsIconToolOpensTheSelectIconDialog) {
+  libraryiconpages pages(lib);
+  pages.add("Arrows", kPage16 | kPage32, {1001, 1002});
+  const auto dialog = [] {
+    for (tqwnd* w = nullptr; tqwnd::nextWindow(w);)
+      if (auto* d = dynamic_cast<tqfSelectIconDlg*>(w->wfld)) return d;
+    return static_cast<tqfSelectIconDlg*>(nullptr);
+  };
+  auto* popup = new tqfPopupEditRich(1, nullptr, qrect{200, 100, 219, 219}, GDItextSpecStruct{}, "ab", 0);
+  ASSERT_NE(popup->editor(), nullptr);
+  popup->editor()->setSelection(1, 1);
+  for (const bool pick : {false, true}) {
+    popup->WndProc(tqfPopupEditRich::kMsgToolCommand, tqfPopupEditRich::kToolIcon, 1);
+    tqfSelectIconDlg* const d = dialog();
+    ASSERT_NE(d, nullptr) << "the icon tool opened the dialog";
+    EXPECT_EQ(tqfPopupEditRich::sNewIconDlg, d);
+    if (pick) {
+      d->icons()->selectLine(1, true);
+      d->ok();
+    } else {
+      d->getwnd()->wclose(1, 0);
+    }
+    tqwnd::checkwclosed();
+    EXPECT_EQ(dialog(), nullptr) << "the dialog closed";
+    EXPECT_EQ(tqfPopupEditRich::sNewIconDlg, nullptr) << "the pop-up heard of it";
+    EXPECT_FALSE(popup->committed()) << "the pop-up is still editing";
+    if (!pick) {
+      EXPECT_EQ(popup->editor()->gettext(), "ab") << "cancelled: nothing inserted";
+    }
+  }
+  const std::string text = popup->editor()->gettext();
+  uchar kind = 0;
+  uint32_t icon = 0;
+  ASSERT_TRUE(tqfEditRich::escapeat(text, 1, &kind, &icon)) << "the icon at the selection";
+  EXPECT_EQ(kind, 8);
+  EXPECT_EQ(icon & 0xFFFF, 1001u);
+  EXPECT_NE(icon & 0x80000000u, 0u) << "with its size bits";
+  delete popup;
 }
 
 // The root's icon choice is the modal prompt over the icons of the
