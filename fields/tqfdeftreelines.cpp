@@ -73,9 +73,15 @@ void tqfDefTreeList::menuCommand(int32_t item) {
       if (const int32_t line = isNodeVisible(n)) createEditNode(line, n, 0);
       return;
     }
-    // The colour and icon pickers answer with message 1025.
-    case kItemColour:
-    case kItemIcon: return;
+    // The colour and icon pickers answer with message 1025, the node kept
+    // for the answer.
+    case kItemIcon:
+      if (iconchooser::open(this, getApp()) == nullptr) {
+        bellp();
+        mMenuNode = 0;
+      }
+      return;
+    case kItemColour: return;
     default: break;
   }
   invalTreeNode(n);

@@ -15,7 +15,7 @@
 #include "fields/tqfcheck.h"
 #include "fields/fldhelps.h"
 #include "fields/tqficonarray.h"
-#include "fields/tqfpopupedit.h"
+#include "fields/iconchooser.h"
 #include "icons/iconstore.h"
 #include "ide/fvalwindow.h"
 #include "ide/idedialog.h"
@@ -277,8 +277,9 @@ tqfSelectIconDlg::~tqfSelectIconDlg() {
 
 namespace {
 
-// The dialog the pop-up text editor's icon tool opened, and the pop-up
-// told of its choice (0 for none) as it closes.
+// The dialog opened as the fields' icon chooser (a pop-up text editor's
+// icon tool, a default tree line's icon), and the field told of its choice
+// (0 for none) as it closes.
 tqfSelectIconDlg* gChooser = nullptr;
 tqfld* gChooserAsked = nullptr;
 int32_t gChooserAskedUnique = 0;
@@ -291,7 +292,7 @@ tqfld* openiconchooser(tqfld* notify, tqappfile* library) {
   return gChooser;
 }
 
-const bool kChooses = (tqfPopupEditRich::setIconChooser(&openiconchooser), true);
+const bool kChooses = (iconchooser::set(&openiconchooser), true);
 
 }  // namespace
 
@@ -299,8 +300,7 @@ void tqfSelectIconDlg::windowDeleted() {
   if (this == gChooser) {
     gChooser = nullptr;
     if (tqfld::isValid(gChooserAsked, gChooserAskedUnique))
-      gChooserAsked->WndProc(tqfPopupEditRich::kMsgIconChosen, tqfPopupEditRich::kIconChosen,
-                             static_cast<intptr_t>(smIconID));
+      gChooserAsked->WndProc(iconchooser::kMsgChosen, iconchooser::kCodeChosen, static_cast<intptr_t>(smIconID));
   }
   saveconfig();
   mFileList = mPageList = nullptr;
