@@ -8,6 +8,7 @@
 #include "core/data/lsttype.h"
 #include "core/util/resources.h"
 #include "fields/tqfpush.h"
+#include "platform/hwnd.h"
 
 namespace {
 
@@ -81,7 +82,17 @@ void tqfDefTreeList::menuCommand(int32_t item) {
         mMenuNode = 0;
       }
       return;
-    case kItemColour: return;
+    case kItemColour: {
+      // At the bottom left of the node's text on the screen.
+      const int32_t line = isNodeVisible(n);
+      qrect r = line > 0 ? getTextBoxForNode(line, n) : qrect{};
+      if (haswindow()) WNDmapWindowRect(hwnd(), kHWNDscreen, &r);
+      if (colourchooser::open(this, getApp(), static_cast<int32_t>(n->textColour), qpoint{r.bottom, r.left}) == nullptr) {
+        bellp();
+        mMenuNode = 0;
+      }
+      return;
+    }
     default: break;
   }
   invalTreeNode(n);

@@ -12,8 +12,8 @@
 #include <string>
 
 #include "core/data/qlist.h"
+#include "fields/choosers.h"
 #include "fields/evcodes.h"
-#include "fields/iconchooser.h"
 #include "fields/tqftreelist.h"
 
 class tqfDefTreeList : public tqfTreeList {

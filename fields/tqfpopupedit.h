@@ -11,7 +11,7 @@
 #include <memory>
 #include <string>
 
-#include "fields/iconchooser.h"
+#include "fields/choosers.h"
 #include "fields/tqfedit.h"
 #include "fields/tqfeditrich.h"
 #include "fields/tqftoolgroup.h"
@@ -102,7 +102,7 @@ class tqfPopupEditRich : public tqwfld {
   static constexpr int32_t kKindLabel = 1064, kKindNoIcons = 1076;
 
   // The icon chooser, the development environment's to give
-  // (fields/iconchooser.h).
+  // (fields/choosers.h).
   using iconchooserfn = iconchooser::openfn;
   static void setIconChooser(iconchooserfn chooser) { iconchooser::set(chooser); }
 

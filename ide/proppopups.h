@@ -23,6 +23,9 @@ class popupProp : public tqwfld {
   short attribute() const { return mAttribute; }
   // The open pop-up (null: none).
   static popupProp* open();
+  // The pop-up answers a field with message 1025 and a code rather than
+  // assigning to the inspector.
+  void answer(tqfld* field, intptr_t code);
   // Another window made active (a click outside): the pop-up closes, a
   // cancel.
   uint32_t WndProc(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, unsigned long lParam,
@@ -32,11 +35,15 @@ class popupProp : public tqwfld {
  protected:
   // A pop-up of a content size at a point of the screen.
   popupProp(short attribute, const qpoint& at, int32_t width, int32_t height);
-  // A value picked (null: cancelled): assigned, then the pop-up closes.
+  // A value picked (null: cancelled): assigned (or told to the field the
+  // pop-up answers), then the pop-up closes.
   void picked(const int32_t* value);
 
  private:
   short mAttribute;
+  tqfld* mNotify = nullptr;
+  int32_t mNotifyUnique = 0;
+  intptr_t mNotifyCode = 0;
   bool mClosing = false;
 };
 

@@ -15,7 +15,7 @@
 #include "fields/tqfcheck.h"
 #include "fields/fldhelps.h"
 #include "fields/tqficonarray.h"
-#include "fields/iconchooser.h"
+#include "fields/choosers.h"
 #include "icons/iconstore.h"
 #include "ide/fvalwindow.h"
 #include "ide/idedialog.h"

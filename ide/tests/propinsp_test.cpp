@@ -6,7 +6,9 @@
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdlib>
+#include <vector>
 #include <optional>
 #include <string>
 
@@ -40,6 +42,7 @@
 #include "fields/tqficonarray.h"
 #include "fields/tqfeditrich.h"
 #include "fields/tqfpopupedit.h"
+#include "fields/choosers.h"
 
 namespace {
 
@@ -402,6 +405,36 @@ TEST_F(Inspector, ThePopUpEditorsIconToolOpensTheSelectIconDialog) {
   EXPECT_EQ(icon & 0xFFFF, 1001u);
   EXPECT_NE(icon & 0x80000000u, 0u) << "with its size bits";
   delete popup;
+}
+
+// The fields' colour pop-up is the inspector's, opened on the colour
+// given; a pick answers the field that asked (message 1025, code 100)
+// and assigns nothing; a cancel answers nothing.
+TEST_F(Inspector, TheFieldsColourPopUpAnswersTheFieldThatAsked) {
+  struct told : tqfld {
+    told() : tqfld(0, nullptr) {}
+    intptr_t WndProc(int32_t message, intptr_t wParam, intptr_t lParam) override {
+      answers.push_back({message, wParam, lParam});
+      return 1;
+    }
+    using tqfld::WndProc;
+    std::vector<std::array<intptr_t, 3>> answers;
+  } asker;
+  for (const bool pick : {true, false}) {
+    asker.answers.clear();
+    tqfld* const opened = colourchooser::open(&asker, lib, 0x00FF00, qpoint{200, 200});
+    auto* popup = dynamic_cast<popupPropColor*>(popupProp::open());
+    ASSERT_NE(popup, nullptr) << "the colour pop-up opened";
+    EXPECT_EQ(opened, popup);
+    ASSERT_NE(popup->palette(), nullptr);
+    EXPECT_EQ(popup->palette()->colour(), 0x00FF00) << "open on the colour given";
+    if (pick) popup->palette()->picked(0x0000FF);
+    else popup->getwnd()->wclose(1, 0);
+    runstacks();
+    EXPECT_EQ(popupProp::open(), nullptr) << "closed";
+    const auto want = pick ? std::vector<std::array<intptr_t, 3>>{{1025, 100, 0x0000FF}} : std::vector<std::array<intptr_t, 3>>{};
+    EXPECT_EQ(asker.answers, want) << "pick " << pick;
+  }
 }
 
 // The root's icon choice is the modal prompt over the icons of the
