@@ -285,6 +285,16 @@ tqfld* gChooserAsked = nullptr;
 int32_t gChooserAskedUnique = 0;
 
 tqfld* openiconchooser(tqfld* notify, tqappfile* library) {
+  // One at a time: asked again by its field it comes to the front; one
+  // open for another field closes first, telling it of no choice.
+  if (gChooser != nullptr && tqwnd::isValid(gChooser->getwnd())) {
+    if (notify == gChooserAsked) {
+      gChooser->getwnd()->tofront(1, 1);
+      return gChooser;
+    }
+    tqfSelectIconDlg::smIconID = 0;
+    gChooser->getwnd()->wclose(1, 0);
+  }
   tqfSelectIconDlg::smIconID = 0;
   gChooserAsked = notify;
   gChooserAskedUnique = notify != nullptr ? notify->uniqueid() : 0;

@@ -397,6 +397,17 @@ TEST_F(Inspector, ThePopUpEditorsIconToolOpensTheSelectIconDialog) {
       EXPECT_EQ(popup->editor()->gettext(), "ab") << "cancelled: nothing inserted";
     }
   }
+  // Asked again while open: the same dialog, the pop-up still editing.
+  popup->WndProc(tqfPopupEditRich::kMsgToolCommand, tqfPopupEditRich::kToolIcon, 1);
+  popup->WndProc(tqfPopupEditRich::kMsgToolCommand, tqfPopupEditRich::kToolIcon, 1);
+  tqwnd::checkwclosed();
+  int dialogs = 0;
+  for (tqwnd* w = nullptr; tqwnd::nextWindow(w);) dialogs += dynamic_cast<tqfSelectIconDlg*>(w->wfld) != nullptr;
+  EXPECT_EQ(dialogs, 1) << "one dialog at a time";
+  EXPECT_EQ(tqfPopupEditRich::sNewIconDlg, dialog());
+  ASSERT_NE(dialog(), nullptr);
+  dialog()->getwnd()->wclose(1, 0);
+  tqwnd::checkwclosed();
   const std::string text = popup->editor()->gettext();
   uchar kind = 0;
   uint32_t icon = 0;
