@@ -531,6 +531,21 @@ TEST_F(ToolObjs, AWindowsToolsPastItsToolbarsEdgeGoIntoTheOverflowMenu) {
   EXPECT_EQ(arrows.right - arrows.left + 1, tqfToolbar::kArrowsWidth);
   group->getHwndRect(&grouprect);
   EXPECT_LT(grouprect.right, arrows.left) << "the group leaves the arrows their room";
+  wndevents::updateWindows();
+  {
+    // The bar's rows of the window's picture.
+    cairo_surface_t* all = bar->getWrfmtField()->getwnd()->window()->backbuffer();
+    cairo_surface_flush(all);
+    qrect shown;
+    bar->getHwndRect(&shown);
+    cairo_surface_t* rows = cairo_image_surface_create(CAIRO_FORMAT_RGB24, shown.right + 1, shown.bottom + 1);
+    cairo_t* cr = cairo_create(rows);
+    cairo_set_source_surface(cr, all, 0, 0);
+    cairo_paint(cr);
+    cairo_destroy(cr);
+    EXPECT_TRUE(golden::matches(rows, "toolbar_overflow", {40, 60}));
+    cairo_surface_destroy(rows);
+  }
   // A press on the arrows: the menu of the tools in the overflow; its
   // last line is the third tool, whose event runs.
   fldmenuservice* const before = setfldmenuservice(&svc);
