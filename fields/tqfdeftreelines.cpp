@@ -8,6 +8,7 @@
 #include "core/data/lsttype.h"
 #include "core/util/resources.h"
 #include "fields/tqfpush.h"
+#include "platform/hwnd.h"
 
 namespace {
 
@@ -73,9 +74,25 @@ void tqfDefTreeList::menuCommand(int32_t item) {
       if (const int32_t line = isNodeVisible(n)) createEditNode(line, n, 0);
       return;
     }
-    // The colour and icon pickers answer with message 1025.
-    case kItemColour:
-    case kItemIcon: return;
+    // The colour and icon pickers answer with message 1025, the node kept
+    // for the answer.
+    case kItemIcon:
+      if (iconchooser::open(this, getApp()) == nullptr) {
+        bellp();
+        mMenuNode = 0;
+      }
+      return;
+    case kItemColour: {
+      // At the bottom left of the node's text on the screen.
+      const int32_t line = isNodeVisible(n);
+      qrect r = line > 0 ? getTextBoxForNode(line, n) : qrect{};
+      if (haswindow()) WNDmapWindowRect(hwnd(), kHWNDscreen, &r);
+      if (colourchooser::open(this, getApp(), static_cast<int32_t>(n->textColour), qpoint{r.bottom, r.left}) == nullptr) {
+        bellp();
+        mMenuNode = 0;
+      }
+      return;
+    }
     default: break;
   }
   invalTreeNode(n);

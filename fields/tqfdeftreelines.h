@@ -12,6 +12,7 @@
 #include <string>
 
 #include "core/data/qlist.h"
+#include "fields/choosers.h"
 #include "fields/evcodes.h"
 #include "fields/tqftreelist.h"
 
@@ -29,7 +30,7 @@ class tqfDefTreeList : public tqfTreeList {
     kItemNoIdent = 1208,
   };
   // Message 1025: a colour (100) or an icon (101) chosen for the menu node.
-  static constexpr intptr_t kCodeColourChosen = 100, kCodeIconChosen = 101;
+  static constexpr intptr_t kCodeColourChosen = 100, kCodeIconChosen = iconchooser::kCodeChosen;
 
   explicit tqfDefTreeList(FLDcreateStruct* create) : tqfTreeList(create) {}
   // The menu is about the node of a line (false: no node there); the

@@ -416,12 +416,12 @@ void tqfPopupEditRich::colourChosen(uint32_t colour) {
 }
 
 void tqfPopupEditRich::openIconChooser() {
-  if (smIconChooser == nullptr) {
+  if (!iconchooser::given()) {
     bellp();
     return;
   }
   tqfld* target = this->target();
-  tqfld* const dialog = smIconChooser(this, target ? target->getApp() : nullptr);
+  tqfld* const dialog = iconchooser::open(this, target ? target->getApp() : nullptr);
   sNewIconDlg = dialog;
   sNewIconDlgUnique = dialog ? dialog->uniqueid() : 0;
 }

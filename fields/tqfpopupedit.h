@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 
+#include "fields/choosers.h"
 #include "fields/tqfedit.h"
 #include "fields/tqfeditrich.h"
 #include "fields/tqftoolgroup.h"
@@ -88,7 +89,8 @@ class tqfPopupEditRich : public tqwfld {
                    kToolRight = 8, kToolColour = 9 };
   // A tool's command (message 1031, the tool in wParam, its selected state
   // in lParam) and the icon chooser's answer (1025 with 101 and the icon).
-  static constexpr int32_t kMsgToolCommand = 1031, kMsgIconChosen = 1025, kIconChosen = 101;
+  static constexpr int32_t kMsgToolCommand = 1031, kMsgIconChosen = iconchooser::kMsgChosen,
+                           kIconChosen = iconchooser::kCodeChosen;
   // The object's attributes the text goes back through: its text, its
   // justification, its style and its colour.
   static constexpr short kAttText = 444, kAttJustification = 468, kAttStyle = 467, kAttColour = 721;
@@ -99,12 +101,10 @@ class tqfPopupEditRich : public tqwfld {
   // the one that takes no icons.
   static constexpr int32_t kKindLabel = 1064, kKindNoIcons = 1076;
 
-  // The icon chooser, the development environment's to give: opened for a
-  // library, it answers the field that asked with kMsgIconChosen
-  // (kIconChosen, the icon number) and gives its window's field (null:
-  // none could open).
-  using iconchooserfn = tqfld* (*)(tqfld* notify, tqappfile* library);
-  static void setIconChooser(iconchooserfn chooser) { smIconChooser = chooser; }
+  // The icon chooser, the development environment's to give
+  // (fields/choosers.h).
+  using iconchooserfn = iconchooser::openfn;
+  static void setIconChooser(iconchooserfn chooser) { iconchooser::set(chooser); }
 
   // Opens the pop-up over rect (screen coordinates) with the object's text
   // (its calculations in square brackets) and the look of its text.
@@ -161,7 +161,6 @@ class tqfPopupEditRich : public tqwfld {
   void openIconChooser();
   // Whether a field is the icon chooser's or lies in this pop-up.
   bool ownfield(tqfld* field) const;
-  static inline iconchooserfn smIconChooser = nullptr;
   tqfPopupEditTools* mTools = nullptr;
   int32_t mToolsUnique = 0;
   tqfld* mTarget;

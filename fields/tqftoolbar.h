@@ -11,6 +11,7 @@
 #include "fields/tqfld.h"
 
 class tqfToolGroup;
+class tqfToolObj;
 
 // Set while a toolbar button tracks a press (the current-field checks
 // then leave the capture alone).
@@ -76,16 +77,42 @@ class tqfToolbar : public tqfld {
   // Whether the bar's tools take clicks; groups added later follow it.
   void setEnabled(uchar on);
   uchar enabled() const { return mEnabled; }
-  // Places the groups in the row again, each as wide as its tools.
+  // Places the groups in the row again, each as wide as its tools; a
+  // window's toolbar along the top or the bottom then moves the tools
+  // that do not fit into its overflow.
   void rebuildToolGroups();
 
+  // A window's toolbar: the tools past its right edge stand in the
+  // overflow menu (menu 256) behind an arrows button at that edge; the
+  // button is as wide as kArrowsWidth, and an object reaching into it
+  // goes too.
+  static constexpr int32_t kArrowsWidth = 18;
+  static constexpr int32_t kOverflowMenu = 256;
+  // The tools in the overflow, in order.
+  std::vector<tqfToolObj*> overflowtools() const;
+  // The arrows button's place in the bar's client area (empty: none).
+  qrect arrowsrect() const;
+  // The overflow menu at the arrows button; the tool picked is clicked.
+  // False when there is nothing in the overflow.
+  bool popupoverflow(const qkey& key, uchar mayRunMethods);
+
   bool paint(HWNDstruct* hwnd, WNDpaintStruct* ps) override;
+  bool mouse(HWNDstruct* hwnd, unsigned msg, qkey* key, qpoint* point, uchar mayRunMethods) override;
+  // A window's toolbar whose width changes fits its tools again.
+  uint32_t WndProc(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, unsigned long lParam,
+                   unsigned long extra) override;
+  using tqfld::WndProc;
   // The bar never takes the focus.
   void setFlags() override;
 
  private:
+  // Step of rebuildToolGroups: the overflow against the client area.
+  void checkOverflow(const qrect& client);
+
   std::vector<tqfToolGroup*> mGroups;
   int16_t mPosition;
+  int16_t mOverflowCount = 0;
+  int32_t mLaidWidth = -1;  // the client width the groups were placed in
   uchar mEdgeMask;
   uchar mOptions[3] = {0, 0, 0};
   uchar mFlags;

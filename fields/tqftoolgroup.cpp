@@ -66,6 +66,12 @@ void tqfToolObj::inval() {
   if (live() && mField->haswindow()) mField->inval(nullptr);
 }
 
+void tqfToolObj::setIsOverflow(uchar on) {
+  if ((mOverflow != 0) == (on != 0)) return;
+  mOverflow = on ? 1 : 0;
+  if (live()) mField->setVisible(mOverflow ? 0 : 1);
+}
+
 // ---------------------------------------------------------------- radio groups
 
 void tqfToolRadioGroup::add(tqfToolObj* radio) {

@@ -52,6 +52,10 @@ class tqfToolObj {
   void setRadioGroup(tqfToolRadioGroup* radios) { mRadioGroup = radios; }
   // Redraws the tool.
   void inval();
+  // Whether the tool stands in its bar's overflow menu (its field hidden)
+  // rather than on the bar; moving it there or back.
+  bool isOverflow() const { return mOverflow != 0; }
+  void setIsOverflow(uchar on);
 
   // The tool clicked last (null: none, or it went).
   static tqfToolObj* smClickedObject;
@@ -68,6 +72,7 @@ class tqfToolObj {
   tqfToolRadioGroup* mRadioGroup = nullptr;
   uchar mSelected = 0;
   uchar mEnabled = 1;
+  uchar mOverflow = 0;
 };
 
 // A run of radio tools next to each other in a group, one of them

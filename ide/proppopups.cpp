@@ -4,6 +4,7 @@
 #include "ide/proppopups.h"
 
 #include "core/value/fldval.h"
+#include "fields/choosers.h"
 #include "fields/fldpickers.h"
 #include "ide/colortables.h"
 #include "ide/idedialog.h"
@@ -103,9 +104,33 @@ void popupProp::pickedvalue(const fldval* value) {
   // Hidden first (closed between events: the pick comes from within a
   // click of its own field); assigning redraws the inspector under it.
   idedialog::closesoon(this);
+  if (mNotify != nullptr) {
+    if (value != nullptr && tqfld::isValid(mNotify, mNotifyUnique))
+      mNotify->WndProc(colourchooser::kMsgChosen, mNotifyCode, static_cast<intptr_t>(const_cast<fldval*>(value)->getlong()));
+    return;
+  }
   if (value == nullptr || gPropInspector == nullptr) return;
   gPropInspector->assign(anum, *value);
 }
+
+void popupProp::answer(tqfld* field, intptr_t code) {
+  mNotify = field;
+  mNotifyUnique = field != nullptr ? field->uniqueid() : 0;
+  mNotifyCode = code;
+}
+
+namespace {
+
+// The fields' colour pop-up (a default tree line's colour).
+tqfld* opencolour(tqfld* notify, tqappfile* library, int32_t colour, const qpoint& at) {
+  auto* popup = new popupPropColor(0, library, colour, at);
+  popup->answer(notify, colourchooser::kCodeChosen);
+  return popup;
+}
+
+const bool kChoosesColours = (colourchooser::set(&opencolour), true);
+
+}  // namespace
 
 popupPropColor::popupPropColor(short attribute, tqappfile* library, int32_t colour, const qpoint& at)
     : popupProp(attribute, at, kPaletteWidth, kPaletteHeight) {

@@ -27,6 +27,9 @@ class popupProp : public tqwfld {
   short attribute() const { return mAttribute; }
   // The open pop-up (null: none).
   static popupProp* open();
+  // The pop-up answers a field with message 1025 and a code rather than
+  // assigning to the inspector.
+  void answer(tqfld* field, intptr_t code);
   // Another window made active (a click outside): the pop-up closes, a
   // cancel.
   uint32_t WndProc(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, unsigned long lParam,
@@ -55,6 +58,9 @@ class popupProp : public tqwfld {
 
  private:
   short mAttribute;
+  tqfld* mNotify = nullptr;
+  int32_t mNotifyUnique = 0;
+  intptr_t mNotifyCode = 0;
   bool mClosing = false;
   std::function<void(const int32_t*)> mReceiver;
 };

@@ -15,6 +15,7 @@
 #include "fields/tqfcheck.h"
 #include "fields/fldhelps.h"
 #include "fields/tqficonarray.h"
+#include "fields/choosers.h"
 #include "icons/iconstore.h"
 #include "ide/fvalwindow.h"
 #include "ide/idedialog.h"
@@ -274,7 +275,43 @@ tqfSelectIconDlg::~tqfSelectIconDlg() {
   deleteownwindow(this);
 }
 
+namespace {
+
+// The dialog opened as the fields' icon chooser (a pop-up text editor's
+// icon tool, a default tree line's icon), and the field told of its choice
+// (0 for none) as it closes.
+tqfSelectIconDlg* gChooser = nullptr;
+tqfld* gChooserAsked = nullptr;
+int32_t gChooserAskedUnique = 0;
+
+tqfld* openiconchooser(tqfld* notify, tqappfile* library) {
+  // One at a time: asked again by its field it comes to the front; one
+  // open for another field closes first, telling it of no choice.
+  if (gChooser != nullptr && tqwnd::isValid(gChooser->getwnd())) {
+    if (notify == gChooserAsked) {
+      gChooser->getwnd()->tofront(1, 1);
+      return gChooser;
+    }
+    tqfSelectIconDlg::smIconID = 0;
+    gChooser->getwnd()->wclose(1, 0);
+  }
+  tqfSelectIconDlg::smIconID = 0;
+  gChooserAsked = notify;
+  gChooserAskedUnique = notify != nullptr ? notify->uniqueid() : 0;
+  gChooser = new tqfSelectIconDlg(library, 0);
+  return gChooser;
+}
+
+const bool kChooses = (iconchooser::set(&openiconchooser), true);
+
+}  // namespace
+
 void tqfSelectIconDlg::windowDeleted() {
+  if (this == gChooser) {
+    gChooser = nullptr;
+    if (tqfld::isValid(gChooserAsked, gChooserAskedUnique))
+      gChooserAsked->WndProc(iconchooser::kMsgChosen, iconchooser::kCodeChosen, static_cast<intptr_t>(smIconID));
+  }
   saveconfig();
   mFileList = mPageList = nullptr;
   mNumbers = nullptr;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/data/lsttype.h"
+#include "fields/choosers.h"
 #include "fields/tests/textfieldfx.h"
 #include "fields/tqfdeftreelines.h"
 #include "fields/tqfeditlistcol.h"
@@ -95,6 +96,64 @@ TEST_F(DefaultTreeLines, ButtonsBuildTheTreeAndOkGivesItBack) {
   clickbutton(e, tqfDefaultTreeLines::kOk);
   EXPECT_EQ(saved, (std::vector<std::string>{"New line//", "New line/Leaf/"}));
   EXPECT_EQ(closed, 1);
+}
+
+// An icon chooser and a colour pop-up that only tell which field asked,
+// and on which colour.
+struct chooser {
+  static tqfld* open(tqfld* notify, tqappfile*) {
+    asked = notify;
+    return notify;
+  }
+  static tqfld* opencolour(tqfld* notify, tqappfile*, int32_t colour, const qpoint&) {
+    asked = notify;
+    on = colour;
+    return notify;
+  }
+  static inline tqfld* asked = nullptr;
+  static inline int32_t on = 0;
+};
+
+// The menu's icon item opens the icon chooser for the tree; its answer is
+// the menu node's icon, an answer of 0 takes the icon away; the colour
+// item opens the colour pop-up on the node's colour; without a chooser
+// nothing is asked and the node keeps its icon.
+TEST_F(DefaultTreeLines, TheIconAndColourItemsOpenTheChoosersWhoseAnswersTheNodeTakes) {
+  tqfDefaultTreeLines* e = editor();
+  tqfDefTreeList* t = e->tree();
+  if (t->editor()) t->editor()->returnToParentField(false);
+  const iconchooser::openfn before = iconchooser::gOpen;
+  iconchooser::set(&chooser::open);
+  const struct {
+    int32_t answer, icon;
+  } answers[] = {{1600, 1600}, {0, 0}};
+  for (const auto& a : answers) {
+    chooser::asked = nullptr;
+    ASSERT_TRUE(t->openMenu(1));
+    t->menuCommand(tqfDefTreeList::kItemIcon);
+    EXPECT_EQ(chooser::asked, t) << "the chooser answers the tree";
+    t->WndProc(iconchooser::kMsgChosen, iconchooser::kCodeChosen, a.answer);
+    EXPECT_EQ(t->nodeAt(1)->iconId, a.icon) << a.answer;
+  }
+  // The colour item: the pop-up opens on the node's colour, its answer is
+  // the node's text colour.
+  const colourchooser::openfn colours = colourchooser::gOpen;
+  colourchooser::set(&chooser::opencolour);
+  chooser::asked = nullptr;
+  ASSERT_TRUE(t->openMenu(1));
+  t->menuCommand(tqfDefTreeList::kItemColour);
+  EXPECT_EQ(chooser::asked, t);
+  EXPECT_EQ(static_cast<uint32_t>(chooser::on), nodeItem::kDefaultColour);
+  t->WndProc(colourchooser::kMsgChosen, colourchooser::kCodeChosen, 0xFF);
+  EXPECT_EQ(t->nodeAt(1)->textColour, 0xFFu);
+  colourchooser::set(colours);
+  t->nodeAt(1)->setIcon(1601);
+  iconchooser::set(nullptr);
+  ASSERT_TRUE(t->openMenu(1));
+  t->menuCommand(tqfDefTreeList::kItemIcon);
+  t->WndProc(iconchooser::kMsgChosen, iconchooser::kCodeChosen, 1600);
+  EXPECT_EQ(t->nodeAt(1)->iconId, 1601) << "no chooser: the menu's node is let go";
+  iconchooser::set(before);
 }
 
 TEST_F(DefaultTreeLines, CancelKeepsNothingAndClearAsksFirst) {

@@ -17,6 +17,7 @@
 #include "core/data/crbtype.h"
 #include "core/data/finfotype.h"
 #include "core/data/lsttype.h"
+#include "core/iface/appsvc.h"
 #include "core/iface/dmc.h"
 #include "engine/calc/names.h"
 #include "engine/tqcmd.h"
@@ -292,6 +293,52 @@ TEST_F(Grid, WidthsCountsAndColoursThroughTheNotation) {
   fldval r;
   ASSERT_TRUE(get(g, 717, r));
   EXPECT_EQ(r.getlong(), g->curcol());
+}
+
+// In design, a new default width or height asks first when some lines
+// were sized by the user: yes gives every saved line the new size, no
+// only those of the old default; without such lines nothing is asked.
+TEST_F(Grid, InDesignANewDefaultSizeAsksWhetherTheSizedLinesTakeIt) {
+  struct answers : appservice {
+    bool noyes(int32_t message, uchar) override {
+      asked.push_back(message);
+      return yes;
+    }
+    std::vector<int32_t> asked;
+    bool yes = false;
+  } svc;
+  appservice* const before = setappservice(&svc);
+  const struct {
+    short attribute;
+    bool sized, yes;
+    int32_t asked;
+    const char* widths;
+  } cases[] = {
+      {741, true, false, 2897, "70,120,70"},   // no: the sized column keeps its width
+      {741, true, true, 2897, "70,70,70"},     // yes: every column
+      {741, false, true, 0, "70,70,70"},       // none sized: nothing asked
+      {742, true, true, 2898, "90,120,90"},    // heights: asked with their own text
+  };
+  for (const auto& c : cases) {
+    grid3* g = grid(4);
+    g->uniformColWidths = 0;
+    g->uniformRowHeights = 0;
+    g->setCellWidth(0, g->colWidth, 0);
+    g->setCellWidth(1, c.sized ? 120 : g->colWidth, 0);
+    g->setCellWidth(2, g->colWidth, 0);
+    g->setCellHeight(1, g->rowHeight + 7, 0);
+    g->state(2) = static_cast<uchar>(g->state(2) | tqfld::kState2Design);
+    svc.asked.clear();
+    svc.yes = c.yes;
+    assigntext(g, c.attribute, "70");
+    g->state(2) = static_cast<uchar>(g->state(2) & ~tqfld::kState2Design);
+    EXPECT_EQ(svc.asked, c.asked ? std::vector<int32_t>{c.asked} : std::vector<int32_t>{}) << c.attribute;
+    EXPECT_EQ(gettext(g, 657), c.widths) << c.attribute << " yes " << c.yes;
+    if (c.attribute == 742) {
+      EXPECT_EQ(g->rowHeight, 70);
+    }
+  }
+  setappservice(before);
 }
 
 TEST_F(Grid, TheRecordWritesBackAsItWasRead) {

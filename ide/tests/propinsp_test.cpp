@@ -7,9 +7,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <filesystem>
 #include <fstream>
 #include <cstdlib>
+#include <vector>
 #include <optional>
 #include <string>
 
@@ -49,6 +51,9 @@
 #include "icons/iconstore.h"
 #include "windows/iconpages.h"
 #include "fields/tqficonarray.h"
+#include "fields/tqfeditrich.h"
+#include "fields/tqfpopupedit.h"
+#include "fields/choosers.h"
 
 namespace {
 
@@ -368,6 +373,90 @@ TEST_F(Inspector, TheModalIconPromptAnswersTheIconChosen) {
   seteventpump(before);
   for (tqwnd* each = nullptr; tqwnd::nextWindow(each);)
     EXPECT_EQ(dynamic_cast<tqfSelectIconDlg*>(each->wfld), nullptr) << "the prompt's dialog closed";
+}
+
+// The pop-up text editor's icon tool opens the select-icon dialog beside
+// it: the icon taken there goes into the text at the selection, with its
+// size bits; a dialog cancelled inserts nothing.
+TEST_F(Inspector, ThePopUpEditorsIconToolOpensTheSelectIconDialog) {
+  libraryiconpages pages(lib);
+  pages.add("Arrows", kPage16 | kPage32, {1001, 1002});
+  const auto dialog = [] {
+    for (tqwnd* w = nullptr; tqwnd::nextWindow(w);)
+      if (auto* d = dynamic_cast<tqfSelectIconDlg*>(w->wfld)) return d;
+    return static_cast<tqfSelectIconDlg*>(nullptr);
+  };
+  auto* popup = new tqfPopupEditRich(1, nullptr, qrect{200, 100, 219, 219}, GDItextSpecStruct{}, "ab", 0);
+  ASSERT_NE(popup->editor(), nullptr);
+  popup->editor()->setSelection(1, 1);
+  for (const bool pick : {false, true}) {
+    popup->WndProc(tqfPopupEditRich::kMsgToolCommand, tqfPopupEditRich::kToolIcon, 1);
+    tqfSelectIconDlg* const d = dialog();
+    ASSERT_NE(d, nullptr) << "the icon tool opened the dialog";
+    EXPECT_EQ(tqfPopupEditRich::sNewIconDlg, d);
+    if (pick) {
+      d->icons()->selectLine(1, true);
+      d->ok();
+    } else {
+      d->getwnd()->wclose(1, 0);
+    }
+    tqwnd::checkwclosed();
+    EXPECT_EQ(dialog(), nullptr) << "the dialog closed";
+    EXPECT_EQ(tqfPopupEditRich::sNewIconDlg, nullptr) << "the pop-up heard of it";
+    EXPECT_FALSE(popup->committed()) << "the pop-up is still editing";
+    if (!pick) {
+      EXPECT_EQ(popup->editor()->gettext(), "ab") << "cancelled: nothing inserted";
+    }
+  }
+  // Asked again while open: the same dialog, the pop-up still editing.
+  popup->WndProc(tqfPopupEditRich::kMsgToolCommand, tqfPopupEditRich::kToolIcon, 1);
+  popup->WndProc(tqfPopupEditRich::kMsgToolCommand, tqfPopupEditRich::kToolIcon, 1);
+  tqwnd::checkwclosed();
+  int dialogs = 0;
+  for (tqwnd* w = nullptr; tqwnd::nextWindow(w);) dialogs += dynamic_cast<tqfSelectIconDlg*>(w->wfld) != nullptr;
+  EXPECT_EQ(dialogs, 1) << "one dialog at a time";
+  EXPECT_EQ(tqfPopupEditRich::sNewIconDlg, dialog());
+  ASSERT_NE(dialog(), nullptr);
+  dialog()->getwnd()->wclose(1, 0);
+  tqwnd::checkwclosed();
+  const std::string text = popup->editor()->gettext();
+  uchar kind = 0;
+  uint32_t icon = 0;
+  ASSERT_TRUE(tqfEditRich::escapeat(text, 1, &kind, &icon)) << "the icon at the selection";
+  EXPECT_EQ(kind, 8);
+  EXPECT_EQ(icon & 0xFFFF, 1001u);
+  EXPECT_NE(icon & 0x80000000u, 0u) << "with its size bits";
+  delete popup;
+}
+
+// The fields' colour pop-up is the inspector's, opened on the colour
+// given; a pick answers the field that asked (message 1025, code 100)
+// and assigns nothing; a cancel answers nothing.
+TEST_F(Inspector, TheFieldsColourPopUpAnswersTheFieldThatAsked) {
+  struct told : tqfld {
+    told() : tqfld(0, nullptr) {}
+    intptr_t WndProc(int32_t message, intptr_t wParam, intptr_t lParam) override {
+      answers.push_back({message, wParam, lParam});
+      return 1;
+    }
+    using tqfld::WndProc;
+    std::vector<std::array<intptr_t, 3>> answers;
+  } asker;
+  for (const bool pick : {true, false}) {
+    asker.answers.clear();
+    tqfld* const opened = colourchooser::open(&asker, lib, 0x00FF00, qpoint{200, 200});
+    auto* popup = dynamic_cast<popupPropColor*>(popupProp::open());
+    ASSERT_NE(popup, nullptr) << "the colour pop-up opened";
+    EXPECT_EQ(opened, popup);
+    ASSERT_NE(popup->palette(), nullptr);
+    EXPECT_EQ(popup->palette()->colour(), 0x00FF00) << "open on the colour given";
+    if (pick) popup->palette()->picked(0x0000FF);
+    else popup->getwnd()->wclose(1, 0);
+    runstacks();
+    EXPECT_EQ(popupProp::open(), nullptr) << "closed";
+    const auto want = pick ? std::vector<std::array<intptr_t, 3>>{{1025, 100, 0x0000FF}} : std::vector<std::array<intptr_t, 3>>{};
+    EXPECT_EQ(asker.answers, want) << "pick " << pick;
+  }
 }
 
 // The root's icon choice is the modal prompt over the icons of the

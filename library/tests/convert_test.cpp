@@ -1204,6 +1204,53 @@ TEST_F(Convert, OldComplexGridsTakeTheirFormatRecordAndPlaceTheirMembers) {
   aparr().delfmthan(lib.get(), n[0], 0);
 }
 
+// An old block whose length or column entries run past the end of its
+// calculation is passed over: the grid keeps the geometry of a new one,
+// and its flags are still converted.
+TEST_F(Convert, AnOldGridBlockRunningPastItsEndIsPassedOver) {
+  using namespace convrec;
+  const auto block = [](int32_t skip, int32_t entries, int present) {
+    gridblock b;
+    b.put(skip, 4);
+    for (int k = 0; k < 2 && skip > 0 && skip < 100; ++k) b.put(0, 1);
+    for (int k = 0; k < 18; ++k) b.bytes.push_back(0);
+    for (int32_t v : {1, 2, 3}) b.put(v, 4);
+    for (int32_t v : {33, 77, 111}) b.put(v, 2);  // header 33, headings 44, rows 34 if read
+    b.put(entries, 2);
+    for (int k = 0; k < present * 20; ++k) b.bytes.push_back(0);
+    return b.bytes;
+  };
+  const std::vector<uchar> cases[] = {block(2, 9, 1), block(0x7FFFFFF0, 0, 0), block(static_cast<int32_t>(0xFFFFFFF0u), 0, 0)};
+  std::vector<oldlib::oldclass> classes;
+  for (size_t k = 0; k < std::size(cases); ++k) {
+    oldlib::oldclass window{"wGrid" + std::to_string(k), kFmtWindow, 4, {}, {}, {}};
+    window.v3fields = {{{1, 1}, {kObjType, 12}, {kObjFlags, static_cast<int32_t>(1u << 30) | 4}}};
+    window.v3fieldcalcs = {{1, kObjData, 1, cases[k]}};
+    classes.push_back(window);
+  }
+  const std::vector<int32_t> n = writeold("damaged.lbs", 4, classes);
+  auto lib = std::make_unique<tqappfileStd>();
+  uchar converted = 0;
+  ASSERT_EQ(lib->open(nm(path("damaged.lbs")), filevref_struct{}, 0, 0, 0, converted), 0);
+  for (size_t k = 0; k < std::size(cases); ++k) {
+    std::shared_ptr<crbtype> row;
+    ASSERT_EQ(lib->getfmt(n[k], row, 0), 0);
+    short err = 0;
+    appfmt fmt(row.get(), 0, lib.get(), &err);
+    crbtype* grid = definitionrow(fmt.getfldcrb(1, 0), 1, objectdef(), kObjColumns);
+    ASSERT_NE(grid, nullptr) << k;
+    EXPECT_EQ(static_cast<uint32_t>(grid->getlong(kObjFlags)), 4u) << k << ": the flags converted";
+    fldval* held = nullptr;
+    grid->getfvalp(kObjStyle, held, 0);
+    crbtype* f = rowin(held, tblformatdef(), kTblColumns);
+    ASSERT_NE(f, nullptr) << k;
+    EXPECT_NE(f->getlong(kTblHeaderHeight), 33) << k << ": the block passed over";
+    EXPECT_NE(f->getlong(kTblRowHeight), 34) << k;
+    lib->release(n[k]);
+    aparr().delfmthan(lib.get(), n[k], 0);
+  }
+}
+
 // Line k of a menu class (0: the menu's own title row): column c's text
 // (calculations untokenised, characters as they are) or number.
 std::string menucol(tqappfileStd& lib, int32_t cls, short k, short c) {

@@ -37,6 +37,7 @@
 #include "engine/edmode.h"
 #include "engine/method/gnum.h"
 #include "engine/stacks.h"
+#include "fields/fldhelps.h"
 #include "menus/tqitoolgroupinst.h"
 #include "menus/wndbars.h"
 #include "windows/tests/windowsfx.h"
@@ -479,6 +480,89 @@ TEST_F(ToolObjs, AWindowsToolButtonsFollow) {
   ASSERT_NE(button, nullptr);
   EXPECT_EQ(button->label(), "Halt");
   EXPECT_FALSE(inst->showntool(2)->isEnabled()) << "made afresh from the copy, still disabled";
+  run("close window w1");
+}
+
+// A window's toolbar too narrow for its tools moves those past its right
+// edge, and any reaching into the arrows button, into the overflow: their
+// buttons hide, the arrows stand at the edge, and a press on them pops up
+// the overflow menu, whose line clicks its tool. Wide again, the tools
+// come back and the arrows go.
+TEST_F(ToolObjs, AWindowsToolsPastItsToolbarsEdgeGoIntoTheOverflowMenu) {
+  method(tools, 3, "$event", "on event 5\nset #S1 to 'Bold clicked'");
+  struct menus : fldmenuservice {
+    int32_t popuplines(int32_t resno, HWNDstruct*, const qpoint&, const std::vector<menuline>& lines,
+                       bool& opened) override {
+      asked = resno;
+      for (const menuline& l : lines) shown.push_back(l.text);
+      opened = true;
+      return static_cast<int32_t>(lines.size());
+    }
+    int32_t asked = 0;
+    std::vector<std::string> shown;
+  } svc;
+  tqfWndToolbar* bar = windowwithtools();
+  ASSERT_NE(bar, nullptr);
+  ASSERT_EQ(bar->groups().size(), 1u);
+  toolgroupinst* inst = bar->groups()[0];
+  tqfToolGroup* group = inst->shown();
+  ASSERT_NE(group, nullptr);
+  ASSERT_NE(inst->showntool(3), nullptr);
+  qrect barrect, grouprect, second, third;
+  bar->getHwndRect(&barrect);
+  group->getHwndRect(&grouprect);
+  second = inst->showntool(2)->getRect();
+  third = inst->showntool(3)->getRect();
+  // The window as wide as the bar is to be.
+  const int32_t outside = [&] {
+    return static_cast<int32_t>(std::stol(run("set s to $root.$windows.w1.$width").s)) - (barrect.right - barrect.left + 1);
+  }();
+  const auto width = [&](int32_t w) { run("do $root.$windows.w1.$width.$assign(" + std::to_string(w + outside) + ")"); };
+  // The third tool's right edge one pixel past the bar; the second's
+  // right edge reaching into the arrows button.
+  width(grouprect.left + third.right);
+  std::vector<tqfToolObj*> out = bar->overflowtools();
+  const bool secondin = grouprect.left + second.right + 1 >= grouprect.left + third.right - tqfToolbar::kArrowsWidth;
+  ASSERT_EQ(out.size(), secondin ? 2u : 1u);
+  EXPECT_EQ(out.back(), inst->showntool(3));
+  EXPECT_FALSE(inst->showntool(3)->field()->isVisible(0)) << "its button hidden";
+  const qrect arrows = bar->arrowsrect();
+  ASSERT_LE(arrows.left, arrows.right) << "the arrows show";
+  EXPECT_EQ(arrows.right - arrows.left + 1, tqfToolbar::kArrowsWidth);
+  group->getHwndRect(&grouprect);
+  EXPECT_LT(grouprect.right, arrows.left) << "the group leaves the arrows their room";
+  wndevents::updateWindows();
+  {
+    // The bar's rows of the window's picture.
+    cairo_surface_t* all = bar->getWrfmtField()->getwnd()->window()->backbuffer();
+    cairo_surface_flush(all);
+    qrect shown;
+    bar->getHwndRect(&shown);
+    cairo_surface_t* rows = cairo_image_surface_create(CAIRO_FORMAT_RGB24, shown.right + 1, shown.bottom + 1);
+    cairo_t* cr = cairo_create(rows);
+    cairo_set_source_surface(cr, all, 0, 0);
+    cairo_paint(cr);
+    cairo_destroy(cr);
+    EXPECT_TRUE(golden::matches(rows, "toolbar_overflow", {40, 60}));
+    cairo_surface_destroy(rows);
+  }
+  // A press on the arrows: the menu of the tools in the overflow; its
+  // last line is the third tool, whose event runs.
+  fldmenuservice* const before = setfldmenuservice(&svc);
+  log();
+  qkey k{};
+  qpoint at{(arrows.top + arrows.bottom) / 2, arrows.left + 2};
+  bar->mouse(bar->hwnd(), kWMlButtonDown, &k, &at, 1);
+  for (int i = 0; i < 20; ++i) eventpass();
+  setfldmenuservice(before);
+  EXPECT_EQ(svc.asked, tqfToolbar::kOverflowMenu);
+  EXPECT_EQ(svc.shown.size(), out.size());
+  EXPECT_EQ(log(), "Bold clicked");
+  // Wide enough again: nothing in the overflow.
+  width(barrect.right - barrect.left + 1);
+  EXPECT_TRUE(bar->overflowtools().empty());
+  EXPECT_TRUE(inst->showntool(3)->field()->isVisible(0));
+  EXPECT_GT(bar->arrowsrect().left, bar->arrowsrect().right) << "the arrows go";
   run("close window w1");
 }
 
