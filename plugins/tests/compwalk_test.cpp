@@ -1,32 +1,27 @@
 // Every visual component bundle walked as a user meets it: its library
 // loaded from a component folder, one of its components placed on a window
 // class and opened, painted, and its own property and the field's standard
-// ones answered from method text, with the library's constants as values.
-// The picture list is the list field itself, walked by its own tests.
+// ones answered from method text, with the library's constants as values;
+// the window shows the field as the component painted it.
 
 #include <cstdint>
 #include <set>
 #include <string>
 
+#include <cairo.h>
 #include <gtest/gtest.h>
 
+#include "platform/hwndint.h"
+#include "platform/oswindow.h"
+#include "platform/wndevents.h"
 #include "plugins/tests/compfieldfx.h"
+#include "plugins/tests/compwalk.h"
 
 namespace {
 
+using plugintest::walkcase;
+
 constexpr int32_t kWidth = 160, kHeight = 60;
-
-struct walkcase {
-  const char* bundle;
-  const char* library;
-  const char* component;
-  const char* property;  // one of the component's own, numeric
-  const char* value;     // method text assigned to it
-  double expected;       // read back as a number
-  bool drawsdetail;      // paints more than one colour without data
-};
-
-std::ostream& operator<<(std::ostream& out, const walkcase& c) { return out << c.library << "." << c.component; }
 
 class ComponentWalk : public plugintest::compfieldfx, public ::testing::WithParamInterface<walkcase> {
  protected:
@@ -52,19 +47,26 @@ TEST_P(ComponentWalk, IsPlacedPaintedAndAnswersFromMethodText) {
   EXPECT_EQ(run("set n to " + path + "." + c.property).n, c.expected) << c.property;
   // Painting again after the change still works.
   paint();
+  // Its window shows it where the field is, as the component painted it.
+  OSwindow* os = wndint::oswindow(field->hwnd());
+  ASSERT_NE(os, nullptr);
+  wndevents::updateWindows();
+  cairo_surface_t* shown = os->backbuffer();
+  ASSERT_NE(shown, nullptr);
+  cairo_surface_flush(shown);
+  int32_t differ = 0;
+  for (int32_t y = 0; y < kHeight; ++y)
+    for (int32_t x = 0; x < kWidth; ++x) {
+      const auto* row = reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(shown) +
+                                                          y * cairo_image_surface_get_stride(shown));
+      // The surface holds 0xRRGGBB; the field's pixels read 0xBBGGRR.
+      const uint32_t p = row[x];
+      if ((((p & 0xFF) << 16) | (p & 0xFF00) | ((p >> 16) & 0xFF)) != pixel(x, y)) ++differ;
+    }
+  EXPECT_EQ(differ, 0) << "pixels of the window unlike the field's";
 }
 
-const walkcase kCases[] = {
-    {"ridu.comp", "Ridu", "RIDU", "$direction", "kRiduAcross", 2, true},
-    {"sticks.comp", "Sticks", "DUDA", "$colorcycling", "kFalse", 0, true},
-    // Drawn from icons: none are set here.
-    {"sliders.comp", "Sliders", "Slider", "$sliderval", "40", 40, false},
-    {"nativetabs.comp", "NativeTabs", "TabControl", "$selectedtab", "2", 2, true},
-    {"samplegauge.comp", "SampleGauge", "Gauge", "$gaugevalue", "30", 30, true},
-    {"moviecomp.comp", "Movie", "MovieField", "$scaling", "kMovieScaleKeep", 3, false},
-};
-
-INSTANTIATE_TEST_SUITE_P(Bundles, ComponentWalk, ::testing::ValuesIn(kCases),
+INSTANTIATE_TEST_SUITE_P(Bundles, ComponentWalk, ::testing::ValuesIn(plugintest::kWalkCases),
                          [](const ::testing::TestParamInfo<walkcase>& info) { return std::string(info.param.component); });
 
 }  // namespace
