@@ -11,6 +11,7 @@
 #include <cairo.h>
 #include <gtest/gtest.h>
 
+#include "library/convrecords.h"
 #include "platform/hwndint.h"
 #include "platform/oswindow.h"
 #include "platform/wndevents.h"
@@ -33,6 +34,27 @@ class ComponentWalk : public plugintest::compfieldfx, public ::testing::WithPara
       for (int32_t x = 0; x < kWidth; ++x) seen.insert(pixel(x, y));
     return seen;
   }
+  // The pixels of the open window, with the field's top left corner at
+  // (left, top), that differ from the field as the component painted it.
+  int32_t unlikeinwindow(int32_t left, int32_t top) {
+    OSwindow* os = wndint::oswindow(field->hwnd());
+    EXPECT_NE(os, nullptr);
+    if (!os) return -1;
+    wndevents::updateWindows();
+    cairo_surface_t* shown = os->backbuffer();
+    cairo_surface_flush(shown);
+    int32_t differ = 0;
+    for (int32_t y = 0; y < kHeight; ++y) {
+      const auto* row = reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(shown) +
+                                                          (y + top) * cairo_image_surface_get_stride(shown));
+      for (int32_t x = 0; x < kWidth; ++x) {
+        // The surface holds 0xRRGGBB; the field's pixels read 0xBBGGRR.
+        const uint32_t p = row[x + left];
+        if ((((p & 0xFF) << 16) | (p & 0xFF00) | ((p >> 16) & 0xFF)) != pixel(x, y)) ++differ;
+      }
+    }
+    return differ;
+  }
 };
 
 TEST_P(ComponentWalk, IsPlacedPaintedAndAnswersFromMethodText) {
@@ -48,23 +70,28 @@ TEST_P(ComponentWalk, IsPlacedPaintedAndAnswersFromMethodText) {
   // Painting again after the change still works.
   paint();
   // Its window shows it where the field is, as the component painted it.
-  OSwindow* os = wndint::oswindow(field->hwnd());
-  ASSERT_NE(os, nullptr);
-  wndevents::updateWindows();
-  cairo_surface_t* shown = os->backbuffer();
-  ASSERT_NE(shown, nullptr);
-  cairo_surface_flush(shown);
-  int32_t differ = 0;
-  for (int32_t y = 0; y < kHeight; ++y)
-    for (int32_t x = 0; x < kWidth; ++x) {
-      const auto* row = reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(shown) +
-                                                          y * cairo_image_surface_get_stride(shown));
-      // The surface holds 0xRRGGBB; the field's pixels read 0xBBGGRR.
-      const uint32_t p = row[x];
-      if ((((p & 0xFF) << 16) | (p & 0xFF00) | ((p >> 16) & 0xFF)) != pixel(x, y)) ++differ;
-    }
-  EXPECT_EQ(differ, 0) << "pixels of the window unlike the field's";
+  EXPECT_EQ(unlikeinwindow(0, 0), 0);
 }
+
+// Away from the window's corner the field's picture is where the field is.
+class ComponentPlaced : public ComponentWalk {};
+
+TEST_P(ComponentPlaced, AFieldAwayFromTheCornerShowsWhereItIs) {
+  constexpr int32_t kLeft = 30, kTop = 20;
+  const walkcase& c = GetParam();
+  addfield(kField, "c", nullptr, 0, 0, tqfBaseExtcomp::kFieldType, 0, 0, [&](crbtype* record) {
+    plugintest::componentrecord(record, kWidth, kHeight, c.library, c.component);
+    record->setlong(convrec::kObjLeft, kLeft);
+    record->setlong(convrec::kObjTop, kTop);
+  });
+  tqfWndopen* w = open("w1");
+  field = w ? dynamic_cast<tqfBaseExtcomp*>(w->fldfromnum(kField)) : nullptr;
+  ASSERT_NE(field, nullptr);
+  paint();
+  EXPECT_EQ(unlikeinwindow(kLeft, kTop), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Gradient, ComponentPlaced, ::testing::Values(plugintest::kWalkCases[0]));
 
 INSTANTIATE_TEST_SUITE_P(Bundles, ComponentWalk, ::testing::ValuesIn(plugintest::kWalkCases),
                          [](const ::testing::TestParamInfo<walkcase>& info) { return std::string(info.param.component); });
