@@ -35,6 +35,7 @@
 #include "fields/tqfdroplistextcomp.h"
 #include "fields/tqflistextcomp.h"
 #include "platform/oswindow.h"
+#include "platform/pixdraw.h"
 #include "platform/tqwnd.h"
 #include "plugins/cbtables.h"
 #include "plugins/compattrib.h"
@@ -601,6 +602,15 @@ intptr_t tqfBaseExtcomp::fieldcontrol(tqfld& field, uint8_t kind, bool setup, ui
       answered = false;
       return 0;
   }
+}
+
+bool tqfBaseExtcomp::paint(HWNDstruct* hwnd, WNDpaintStruct* ps) {
+  if (ps != nullptr && ps->dc != nullptr && mWindow && paintwindow() != 0) {
+    const qrect all{0, 0, mHost->height() - 1, mHost->width() - 1};
+    qrect to = all;
+    GDIcopyBits(paintdc(), ps->dc, &all, &to, false);
+  }
+  return tqfld::paint(hwnd, ps);
 }
 
 intptr_t tqfBaseExtcomp::WndProc(int32_t message, intptr_t wParam, intptr_t lParam) {

@@ -74,6 +74,9 @@ class tqfBaseExtcomp : public tqfld {
   // The framework's messages to the field: through its window to the
   // component.
   intptr_t WndProc(int32_t message, intptr_t wParam, intptr_t lParam) override;
+  // Painted in its window: the component's picture, made in the host,
+  // copied into the field's area.
+  bool paint(HWNDstruct* hwnd, WNDpaintStruct* ps) override;
   // The field's own handling of a message the component passed on.
   intptr_t defaultproc(uint32_t message, uintptr_t wParam, intptr_t lParam);
 

@@ -1210,3 +1210,40 @@ TEST(CrbRecord, AnIntegerItemReadFromRecordBytesIsTheOneTheRowReads) {
     }
   }
 }
+
+// A time of day stored into a date field keeps what the field's subtype
+// shows: the time and date-time subtypes keep the time, the date-only
+// subtypes clear it and, the time having no date, hold the empty date
+// (read as empty text, never as a made-up day such as 31/12/1900).
+TEST(CrbRecord, ATimeStoredIntoADateFieldKeepsWhatItsSubtypeShows) {
+  struct item {
+    uchar sub;
+    bool keepstime;
+  };
+  const item cases[] = {{kDate1900, false}, {kDate1980, false}, {kDate2000, false}, {kTime, true}, {4, true}};
+  for (const item& c : cases) {
+    auto r = row(1, kDate, c.sub);
+    datestamptype t{};
+    t.hour = 12;
+    t.minute = 30;
+    t.hastime = 1;
+    fldval v;
+    v.setdate(t, kTime);
+    r->putfval(1, v, 1, 1, 0);
+    fldval got;
+    r->getfval(1, 127, 255, got, 1);
+    ASSERT_EQ(got.gettype(), kDate) << int(c.sub);
+    const datestamptype& d = got.inldate();
+    EXPECT_EQ(d.hasdate, 0) << int(c.sub);
+    EXPECT_EQ(d.hastime, c.keepstime ? 1 : 0) << int(c.sub);
+    EXPECT_EQ(d.hour, c.keepstime ? 12 : 0) << int(c.sub);
+    EXPECT_EQ(d.minute, c.keepstime ? 30 : 0) << int(c.sub);
+    str255 text;
+    got.getchar(text, 0);
+    if (c.keepstime) {
+      EXPECT_NE(text.view().find("12:30"), std::string_view::npos) << int(c.sub) << ": " << text.view();
+    } else {
+      EXPECT_EQ(text.view(), "") << int(c.sub);
+    }
+  }
+}
