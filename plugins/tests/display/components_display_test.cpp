@@ -82,8 +82,9 @@ TEST_P(ComponentOnTheDisplay, TheServerShowsTheFieldAsPainted) {
   EXPECT_EQ(xreadback::differing(os->backbuffer(), shown, kWidth, kHeight), 0) << "the server shows the back buffer";
   cairo_surface_t* own = painted();
   EXPECT_EQ(xreadback::differing(own, shown, kWidth, kHeight), 0) << "the field as the component painted it";
-  if (c.drawsdetail && std::string(c.component) != kAnimated)
+  if (c.drawsdetail && std::string(c.component) != kAnimated) {
     EXPECT_TRUE(golden::matches(shown, std::string("component_") + c.component, golden::tolerance{8, 40}));
+  }
   cairo_surface_destroy(own);
   cairo_surface_destroy(shown);
 }
