@@ -1172,7 +1172,9 @@ bool tqfRepDesigner::paste() {
     return false;
   const size_t count = getnumber(bytes, 0, 2), head = 2 + kEach * count;
   if (count == 0 || bytes.size() <= head) return false;
-  handle h;
+  // The objects' class data, read into a row of its own and then freed.
+  ownedhandle owned;
+  handle& h = owned.h;
   if (!h.alloc(static_cast<int64_t>(bytes.size() - head))) return false;
   std::memcpy(h.data(), bytes.data() + head, bytes.size() - head);
   h.setused(static_cast<int32_t>(bytes.size() - head));
