@@ -17,6 +17,8 @@
 #include "core/data/lsttype.h"
 #include "core/data/qlist.h"
 #include "core/iface/clientsettings.h"
+#include "core/iface/dmvars.h"
+#include "core/iface/tqtrans.h"
 #include "core/iface/gmvars.h"
 #include "core/tests/charswap.h"
 #include "core/text/csetclass.h"
@@ -585,6 +587,43 @@ TEST(CallbackTables, TheBinaryPointerSlotLendsTheValuesOwnBytes) {
   EXPECT_EQ(getptr(inrow, n), nullptr);
   EXPECT_EQ(n, 0);
   destruct(inrow);
+}
+
+// A plug-in reads the program's number characters as one-token
+// calculations (token 45, the item number high byte first): items 3 to 6
+// are the decimal point, the thousands, parameter and name separators.
+TEST(CallbackTables, ALocalisationItemCalculationGivesTheNumberCharacter) {
+  initCallbacks();
+  EXTcallbacks fval = cbtable(cbgroup::fval);
+  auto construct = slotof<extslot::FvalConstruct>(fval, kFvalConstruct);
+  auto destruct = slotof<extslot::FvalDestruct>(fval, kFvalDestruct);
+  auto setbinary = slotof<extslot::FvalSetBinary>(fval, kFvalSetBinary);
+  auto eval = slotof<extslot::FvalEvalCalculation>(fval, kFvalEvalCalculation);
+  auto getchar = slotof<extslot::FvalGetChar1>(fval, kFvalGetChar1);
+  ASSERT_NE(eval, nullptr);
+  // The calculation is worked out in the thread's transaction.
+  struct current {
+    current() { threadDMvars::current().currtrans = &trans; }
+    ~current() { threadDMvars::current().currtrans = saved; }
+    tqtrans trans;
+    tqtrans* const saved = threadDMvars::current().currtrans;
+  } during;
+  const struct {
+    uint8_t item;
+    uchar expected;
+  } cases[] = {{3, dpch}, {4, coch}, {5, fsch}, {6, sepch}};
+  for (const auto& c : cases) {
+    fldval* calc = construct();
+    uint8_t tokens[] = {45, 0, c.item};
+    setbinary(calc, fftCalculation, tokens, sizeof tokens, 255);
+    fldval* answer = eval(calc, nullptr, 0, nullptr);
+    ASSERT_NE(answer, nullptr) << int(c.item);
+    str255 text;
+    getchar(answer, text, 0);
+    ASSERT_EQ(text.len(), 1) << int(c.item);
+    EXPECT_EQ(text[1], c.expected) << int(c.item);
+    destruct(calc);
+  }
 }
 
 // A window of the layer with its default handling (which lets every
