@@ -594,12 +594,7 @@ TEST(CallbackTables, TheBinaryPointerSlotLendsTheValuesOwnBytes) {
 // are the decimal point, the thousands, parameter and name separators.
 TEST(CallbackTables, ALocalisationItemCalculationGivesTheNumberCharacter) {
   initCallbacks();
-  EXTcallbacks fval = cbtable(cbgroup::fval);
-  auto construct = slotof<extslot::FvalConstruct>(fval, kFvalConstruct);
-  auto destruct = slotof<extslot::FvalDestruct>(fval, kFvalDestruct);
-  auto setbinary = slotof<extslot::FvalSetBinary>(fval, kFvalSetBinary);
-  auto eval = slotof<extslot::FvalEvalCalculation>(fval, kFvalEvalCalculation);
-  auto getchar = slotof<extslot::FvalGetChar1>(fval, kFvalGetChar1);
+  auto eval = slotof<extslot::FvalEvalCalculation>(cbtable(cbgroup::fval), kFvalEvalCalculation);
   ASSERT_NE(eval, nullptr);
   // The calculation is worked out in the thread's transaction.
   struct current {
@@ -613,16 +608,15 @@ TEST(CallbackTables, ALocalisationItemCalculationGivesTheNumberCharacter) {
     uchar expected;
   } cases[] = {{3, dpch}, {4, coch}, {5, fsch}, {6, sepch}};
   for (const auto& c : cases) {
-    fldval* calc = construct();
-    uint8_t tokens[] = {45, 0, c.item};
-    setbinary(calc, fftCalculation, tokens, sizeof tokens, 255);
-    fldval* answer = eval(calc, nullptr, 0, nullptr);
+    fldval calc;
+    const uchar tokens[] = {45, 0, c.item};
+    calc.setbinary(fftCalculation, tokens, sizeof tokens, 255);
+    fldval* answer = eval(&calc, nullptr, 0, nullptr);
     ASSERT_NE(answer, nullptr) << int(c.item);
     str255 text;
-    getchar(answer, text, 0);
+    answer->getchar(text, 0);
     ASSERT_EQ(text.len(), 1) << int(c.item);
     EXPECT_EQ(text[1], c.expected) << int(c.item);
-    destruct(calc);
   }
 }
 
