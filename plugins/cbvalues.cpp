@@ -54,12 +54,6 @@ constexpr int16_t kErrInternal = 1;
 constexpr short kClassSchema = 9;
 constexpr short kClassQuery = 10;
 constexpr short kClassTable = 12;
-// The calculation of one localisation item: token 45, the item (16 bits).
-constexpr uchar kTokLocalisation = 45;
-constexpr short kItemDecimalPoint = 3;
-constexpr short kItemThousands = 4;
-constexpr short kItemSeparator = 6;
-
 const locptype& emptyloc() {
   static const locptype none;
   return none;
@@ -307,24 +301,6 @@ void doFval_getCalculation(fldval* v, int16_t& kind, const locptype* loc, fldval
   }
 }
 
-// The program's number characters, as a plug-in reads them.
-bool localisationitem(const uchar* p, int32_t n, fldval& out) {
-  if (n != 3 || p[0] != kTokLocalisation) return false;
-  const short item = static_cast<short>((p[1] << 8) | p[2]);
-  uchar ch = 0;
-  switch (item) {
-    case kItemDecimalPoint: ch = dpch; break;
-    case kItemThousands: ch = coch; break;
-    case kItemSeparator: ch = sepch; break;
-    default: break;
-  }
-  if (ch)
-    out.setchar(kCsetNative, &ch, 1, 0);
-  else
-    out.setempty(kCharacter, 0);
-  return true;
-}
-
 fldval* doFval_evalCalculation(fldval* v, const locptype* loc, uint8_t copy, qlist* list) {
   if (!v || v->gettype() != fftCalculation) return nullptr;
   short kind = 0;
@@ -334,18 +310,11 @@ fldval* doFval_evalCalculation(fldval* v, const locptype* loc, uint8_t copy, qli
   v->getcalc(kind, p, n, lock);
   if (kind == kTokPlainText) return nullptr;
   const locptype& at = loc ? *loc : emptyloc();
-  // The engine keeps no token for the localisation items: their one-token
-  // calculations are answered here.
-  thread_local fldval item;
   fldval* result = nullptr;
-  if (localisationitem(p, n, item)) {
-    result = &item;
-  } else {
-    std::unique_ptr<shadowlist> shadow;
-    if (list && list->getlist()) shadow = std::make_unique<shadowlist>(*list, list->curline(), 0);
-    tqtrans* trans = transof(&at);
-    if (!trans || trans->evalcalc(at, kind, p, n, result) != 0) return nullptr;
-  }
+  std::unique_ptr<shadowlist> shadow;
+  if (list && list->getlist()) shadow = std::make_unique<shadowlist>(*list, list->curline(), 0);
+  tqtrans* trans = transof(&at);
+  if (!trans || trans->evalcalc(at, kind, p, n, result) != 0) return nullptr;
   if (!result) return nullptr;
   if (!copy) return result;
   auto* out = new (std::nothrow) fldval(*result);

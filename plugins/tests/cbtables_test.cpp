@@ -17,6 +17,8 @@
 #include "core/data/lsttype.h"
 #include "core/data/qlist.h"
 #include "core/iface/clientsettings.h"
+#include "core/iface/dmvars.h"
+#include "core/iface/tqtrans.h"
 #include "core/iface/gmvars.h"
 #include "core/tests/charswap.h"
 #include "core/text/csetclass.h"
@@ -585,6 +587,37 @@ TEST(CallbackTables, TheBinaryPointerSlotLendsTheValuesOwnBytes) {
   EXPECT_EQ(getptr(inrow, n), nullptr);
   EXPECT_EQ(n, 0);
   destruct(inrow);
+}
+
+// A plug-in reads the program's number characters as one-token
+// calculations (token 45, the item number high byte first): items 3 to 6
+// are the decimal point, the thousands, parameter and name separators.
+TEST(CallbackTables, ALocalisationItemCalculationGivesTheNumberCharacter) {
+  initCallbacks();
+  auto eval = slotof<extslot::FvalEvalCalculation>(cbtable(cbgroup::fval), kFvalEvalCalculation);
+  ASSERT_NE(eval, nullptr);
+  // The calculation is worked out in the thread's transaction.
+  struct current {
+    current() { threadDMvars::current().currtrans = &trans; }
+    ~current() { threadDMvars::current().currtrans = saved; }
+    tqtrans trans;
+    tqtrans* const saved = threadDMvars::current().currtrans;
+  } during;
+  const struct {
+    uint8_t item;
+    uchar expected;
+  } cases[] = {{3, dpch}, {4, coch}, {5, fsch}, {6, sepch}};
+  for (const auto& c : cases) {
+    fldval calc;
+    const uchar tokens[] = {45, 0, c.item};
+    calc.setbinary(fftCalculation, tokens, sizeof tokens, 255);
+    fldval* answer = eval(&calc, nullptr, 0, nullptr);
+    ASSERT_NE(answer, nullptr) << int(c.item);
+    str255 text;
+    answer->getchar(text, 0);
+    ASSERT_EQ(text.len(), 1) << int(c.item);
+    EXPECT_EQ(text[1], c.expected) << int(c.item);
+  }
 }
 
 // A window of the layer with its default handling (which lets every
