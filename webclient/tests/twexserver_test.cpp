@@ -2473,6 +2473,15 @@ class TwexClientMethods : public TwexServer {
     close();
     return shown;
   }
+  // Whether the trace the server keeps holds the text of error code.
+  static bool traced(int32_t code) {
+    str255 expected;
+    rstr(code, expected);
+    const std::vector<std::string> lines = traceLines();
+    return std::any_of(lines.begin(), lines.end(), [&](const std::string& l) {
+      return l.find(std::string(expected.view())) != std::string::npos;
+    });
+  }
   // The developer at the server's debugger, pressing Step at every stop
   // (the environment's window would wait for a real one), debugging of
   // web clients allowed meanwhile.
@@ -3011,6 +3020,41 @@ TEST_F(TwexClientMethods, AShortIntegerCountsAFromLoopOnlyFrom0To255) {
   }
 }
 
+// A block that does not match its opening or closing line stops the
+// method where it is found, and the server traces the error's text.
+TEST_F(TwexClientMethods, AFlowCommandOutsideItsBlockStopsTheMethodWithItsError) {
+  std::string deep;
+  for (int i = 0; i < 11; ++i) deep += "repeat\n";
+  const struct {
+    std::string text;
+    int32_t code;
+  } cases[] = {
+      {"until kTrue", 8101},
+      {"while kTrue\nuntil kTrue\nend while", 8102},
+      {"while kFalse\nset answer to 'inside'", 8102},
+      {"end while", 8103},
+      {"repeat\nend while\nuntil kTrue", 8104},
+      {"if kFalse\nset answer to 'inside'", 8105},
+      {"leave loop", 8106},
+      {"cycle loop", 8107},
+      {deep, 8108},
+      {"for count from 3 to 1 step 1\nset answer to 'inside'", 8194},
+      {"switch 1\nset answer to 'inside'", 8196},
+      {"end for", 8197},
+      {"repeat\nleave switch\nuntil kTrue", 8227},
+  };
+  for (const auto& c : cases) {
+    greet("set answer to 'before'\n" + c.text + "\nset answer to 'after'", true);
+    ASSERT_TRUE(open()) << client->lastMessage();
+    traceClear();
+    EXPECT_EQ(greetAnn(false), 1) << c.text << ": reported";
+    EXPECT_EQ(client->inst()->currentForm()->findObject(kAnswerField)->shown(), "before") << c.text;
+    ASSERT_TRUE(settle());
+    EXPECT_TRUE(traced(c.code)) << c.text << ": " << c.code;
+    close();
+  }
+}
+
 TEST_F(TwexClientMethods, AnEventPassesToTheFormsFieldEventsMethodUnlessItsHandlerKeepsIt) {
   storetext(shop, form, 0, 3, "$fieldevents", "set answer to concat(answer,'+fields')");
   instfmt(fmtref{shop, form}).setClientExec(0, 3, true);
@@ -3186,12 +3230,7 @@ TEST_F(TwexClientMethods, AReferenceVariableReachesThePropertiesOfWhatItRefersTo
     EXPECT_EQ(client->inst()->currentForm()->findObject(kAnswerField)->shown(), c.shown) << c.line;
     ASSERT_TRUE(settle());
     if (c.code) {
-      str255 expected;
-      rstr(c.code, expected);
-      const std::vector<std::string> lines = traceLines();
-      EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&](const std::string& l) {
-        return l.find(std::string(expected.view())) != std::string::npos;
-      })) << c.line;
+      EXPECT_TRUE(traced(c.code)) << c.line;
     }
     close();
   }
