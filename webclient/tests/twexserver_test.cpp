@@ -2570,6 +2570,93 @@ TEST_F(TwexClientMethods, TheServersDebuggerStepsAClientMethodLineByLine) {
   close();
 }
 
+// The developer's breakpoints come with the server's answer to the request
+// each event's methods make, and again with the answer to a stop: one
+// stops the method before its line and the method then runs on; a stop
+// drops every other breakpoint the client holds; a breakpoint for one
+// execution stops only that one.
+TEST_F(TwexClientMethods, TheServersBreakpointsStopTheClientMethodAtTheirLines) {
+  constexpr int32_t kBreak = 102, kBreakOnce = 103, kBreakOnceHere = 104;
+  // The developer's answer to each stop: go on.
+  constexpr int32_t kGo = 1;
+  struct breakrow {
+    int32_t kind, line;
+  };
+  struct breaking final : rdebugview {
+    rdebugview* was;
+    std::vector<int32_t> first, last;  // columns 2 to 7 of the first and the last stop
+    std::vector<int32_t> stops;        // the line of each stop
+    std::vector<breakrow> onEvent, afterStop;
+    breaking() : was(setrdebugview(this)) {
+      websettings allowed;
+      allowed.debugAllowed = true;
+      setWebSettings(allowed);
+    }
+    ~breaking() {
+      setWebSettings(websettings());
+      setrdebugview(was);
+    }
+    int32_t breakpoint(rtaskinst*, lsttype* request, int32_t line, lsttype*, lsttype*) override {
+      last.clear();
+      for (short c = 2; c <= 7; ++c) last.push_back(wire::getlong(request, line, c));
+      if (first.empty()) first = last;
+      stops.push_back(wire::getlong(request, line, 6));
+      return kGo;
+    }
+    // The event's request (no form) gets the rows at the first stop's
+    // point, a stop's answer those at the point just stopped at.
+    int16_t breakpoints(rtaskinst*, lsttype* reply, rforminst* form) override {
+      const std::vector<int32_t>& at = form ? last : first;
+      if (at.empty()) return 0;
+      for (const breakrow& b : form ? afterStop : onEvent) {
+        const int32_t r = wire::addrow(reply, b.kind);
+        for (short c = 2; c <= 7; ++c) wire::setlong(reply, r, c, at[c - 2]);
+        wire::setlong(reply, r, 6, b.line);
+      }
+      return 0;
+    }
+  };
+  breaking developer;
+  greet("set answer to 'one'\nset answer to concat(answer,'+two')\nset answer to concat(answer,'+three')", true);
+  ASSERT_TRUE(open()) << client->lastMessage();
+  tTWEXinst* inst = client->inst();
+  tTWEXobj* answer = inst->currentForm()->findObject(kAnswerField);
+  inst->setDebugMode(true);
+  // A first stop in step mode shows the developer where the method is.
+  stepMode(inst, 2);
+  EXPECT_EQ(greetAnn(false), 1) << "the request for breakpoints";
+  ASSERT_TRUE(settle());
+  ASSERT_EQ(developer.stops.size(), 1u);
+  EXPECT_EQ(answer->shown(), "one+two+three") << "run on after the stop";
+  // The lines are numbered as the server's method lines are.
+  const int32_t one = developer.stops[0], two = one + 1, three = one + 2;
+  const struct {
+    std::vector<breakrow> onEvent, afterStop;
+    std::vector<int32_t> stops;
+  } cases[] = {
+      {{{kBreak, three}}, {}, {three}},
+      {{{kBreak, two}, {kBreak, three}}, {}, {two}},
+      {{{kBreak, two}}, {{kBreak, three}}, {two, three}},
+      {{{kBreakOnce, two}}, {}, {two}},
+      // The first stop's execution has ended: its point stops no other.
+      {{{kBreakOnceHere, two}}, {}, {}},
+      {{{kBreak, two}}, {{kBreakOnceHere, three}}, {two, three}},
+  };
+  for (const auto& c : cases) {
+    developer.onEvent = c.onEvent;
+    developer.afterStop = c.afterStop;
+    developer.stops.clear();
+    const int64_t before = inst->sentMessages();
+    EXPECT_TRUE(inst->click(30, 70));
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(developer.stops, c.stops) << c.onEvent.size() << "/" << c.afterStop.size();
+    EXPECT_EQ(inst->sentMessages() - before, static_cast<int64_t>(1 + c.stops.size())) << "the request and each stop";
+    EXPECT_EQ(answer->shown(), "one+two+three");
+    EXPECT_FALSE(inst->formsDisabled());
+  }
+  close();
+}
+
 // A client method calls its web component's method by name: the amount
 // goes as the first parameter, none gives the component's default, a
 // variable the component marks changed takes its new value, and a name the
