@@ -2657,6 +2657,53 @@ TEST_F(TwexClientMethods, TheServersBreakpointsStopTheClientMethodAtTheirLines) 
   close();
 }
 
+// A client method writes to the server's trace log while the instance has
+// a debugger, also when that debugger is switched off (the other debugger
+// commands then do nothing) or debug mode has ended; before the client
+// has a debugger nothing goes.
+TEST_F(TwexClientMethods, WriteTraceReachesTheServersLogWhileTheClientHasADebugger) {
+  greet("start tracing\nwrite trace from [upper('ann')]\nset answer to 'done'", true);
+  const auto traced = [] {
+    const std::vector<std::string> lines = traceLines();
+    return std::any_of(lines.begin(), lines.end(), [](const std::string& l) { return l == "from ANN"; });
+  };
+  // A server that debugs no client: the client has no debugger.
+  ASSERT_TRUE(open()) << client->lastMessage();
+  traceClear();
+  EXPECT_EQ(greetAnn(false), 0);
+  EXPECT_EQ(client->inst()->currentForm()->findObject(kAnswerField)->shown(), "done");
+  EXPECT_FALSE(traced());
+  close();
+  const stepping developer;
+  ASSERT_TRUE(open()) << client->lastMessage();
+  tTWEXinst* inst = client->inst();
+  const struct {
+    bool debugging, debuggerOn;
+    int64_t sent;
+  } cases[] = {
+      // The request for breakpoints, trace on, a trace point before each
+      // of the two later lines, the text.
+      {true, true, 5},
+      // The request and the text.
+      {true, false, 2},
+      {false, false, 1},
+  };
+  for (const auto& c : cases) {
+    inst->setDebugMode(c.debugging);
+    if (c.debugging) stepMode(inst, 0);
+    inst->executor()->setDebuggerState(c.debuggerOn);
+    traceClear();
+    const int64_t before = inst->sentMessages();
+    EXPECT_TRUE(inst->click(30, 70));
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(inst->sentMessages() - before, c.sent) << c.debugging << c.debuggerOn;
+    EXPECT_EQ(inst->resultCode(), 0) << client->lastMessage();
+    EXPECT_EQ(inst->currentForm()->findObject(kAnswerField)->shown(), "done");
+    EXPECT_TRUE(traced()) << c.debugging << c.debuggerOn;
+  }
+  close();
+}
+
 // A client method calls its web component's method by name: the amount
 // goes as the first parameter, none gives the component's default, a
 // variable the component marks changed takes its new value, and a name the
