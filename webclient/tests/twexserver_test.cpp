@@ -2662,7 +2662,8 @@ TEST_F(TwexClientMethods, TheServersBreakpointsStopTheClientMethodAtTheirLines) 
 // commands then do nothing) or debug mode has ended; before the client
 // has a debugger nothing goes.
 TEST_F(TwexClientMethods, WriteTraceReachesTheServersLogWhileTheClientHasADebugger) {
-  greet("start tracing\nwrite trace from [upper('ann')]\nset answer to 'done'", true);
+  // Tracing stops again: the server's trace-always setting outlives the test.
+  greet("start tracing\nwrite trace from [upper('ann')]\nstop tracing\nset answer to 'done'", true);
   const auto traced = [] {
     const std::vector<std::string> lines = traceLines();
     return std::any_of(lines.begin(), lines.end(), [](const std::string& l) { return l == "from ANN"; });
@@ -2682,8 +2683,8 @@ TEST_F(TwexClientMethods, WriteTraceReachesTheServersLogWhileTheClientHasADebugg
     int64_t sent;
   } cases[] = {
       // The request for breakpoints, trace on, a trace point before each
-      // of the two later lines, the text.
-      {true, true, 5},
+      // of the next two lines, the text, trace off.
+      {true, true, 6},
       // The request and the text.
       {true, false, 2},
       {false, false, 1},
