@@ -3453,6 +3453,36 @@ TEST_F(TwexClientMethods, MessageBoxesShowTheirTextAndQuestionsSetTheFlag) {
   }
 }
 
+// An OK message leaves the flag as it was (0 here), a question sets it
+// from the answer whichever answer is the default.
+TEST_F(TwexClientMethods, EachMessageBoxShowsItsTitleAndTextAndOnlyQuestionsSetTheFlag) {
+  const struct {
+    const char* line;
+    bool yes;
+    const char* title;
+    const char* text;
+    const char* flag;
+  } cases[] = {
+      {"show message Shop () {Hello//there}", false, "Shop", "Hello\rthere", "0"},
+      {"ask no yes Shop () {Sure?}", true, "Shop", "Sure?", "1"},
+      {"ask no yes Shop () {Sure?}", false, "Shop", "Sure?", "0"},
+      // No title: a blank main text.
+      {"ask yes no () {Sure?}", false, " ", "Sure?", "0"},
+      // No message: the framework's own explanation.
+      {"show message Shop () {}", true, "Shop", "(no message)", "0"},
+  };
+  for (const auto& c : cases) {
+    greet(std::string("set #F to 0\n") + c.line + "\nset answer to pick(#F,'0','1')", true);
+    ASSERT_TRUE(open()) << client->lastMessage();
+    client->answerQuestions(c.yes);
+    EXPECT_EQ(greetAnn(false), 0) << c.line;
+    EXPECT_EQ(client->inst()->currentForm()->findObject(kAnswerField)->shown(), c.flag) << c.line << " " << c.yes;
+    EXPECT_EQ(client->lastTitle(), c.title) << c.line;
+    EXPECT_EQ(client->lastMessage(), c.text) << c.line;
+    close();
+  }
+}
+
 TEST_F(TwexClientMethods, ACalculationCallsAMethodOfTheFormOnTheClient) {
   storetext(shop, form, 0, 3, "$twice", "return p*2", {{"p", kInteger}}, 1);
   instfmt(fmtref{shop, form}).setClientExec(0, 3, true);
