@@ -425,6 +425,31 @@ TEST_F(TwexServer, AToolTipOpensAfterTheMouseRestsAndAClickKeepsItOff) {
   close();
 }
 
+// Moving from one tip straight onto another object with a tip opens the
+// second at once; once the last tip has been closed a while, the next one
+// waits for the delay again.
+TEST_F(TwexServer, AToolTipOpensAtOnceRightAfterAnotherClosed) {
+  field(kGreetButton, "greet", nullptr, 20, 60, 3, "Greets");
+  field(kAnswerField, "answer", "answer", 20, 100, 0, "The shop's answer");
+  ASSERT_TRUE(open()) << client->lastMessage();
+  tTWEXinst* inst = client->inst();
+  tTWEXform* f = inst->currentForm();
+  EXPECT_FALSE(inst->mouseMoved(60, 70, 1000));
+  ASSERT_TRUE(inst->tipTick(1500));
+  EXPECT_TRUE(inst->mouseMoved(60, 110, 1600)) << "the answer's tip at once";
+  ASSERT_TRUE(inst->toolTip().open);
+  EXPECT_EQ(inst->toolTip().obj, f->findObject(kAnswerField));
+  // Off every object, then back after more than the quick-reopen time.
+  EXPECT_TRUE(inst->mouseMoved(400, 300, 1700)) << "the tip closes";
+  EXPECT_FALSE(inst->toolTip().open);
+  EXPECT_FALSE(inst->mouseMoved(60, 70, 1700 + tTWEXinst::kTipQuickReopenMs + 1));
+  EXPECT_FALSE(inst->toolTip().open);
+  EXPECT_FALSE(inst->tipTick(1700 + tTWEXinst::kTipQuickReopenMs + tTWEXinst::kTipDelayMs));
+  EXPECT_TRUE(inst->tipTick(1700 + tTWEXinst::kTipQuickReopenMs + tTWEXinst::kTipDelayMs + 1));
+  EXPECT_EQ(inst->toolTip().obj, f->findObject(kGreetButton));
+  close();
+}
+
 TEST_F(TwexServer, TheFormCacheKeepsTheReplyAcrossRuns) {
   ASSERT_TRUE(open()) << client->lastMessage();
   close();
