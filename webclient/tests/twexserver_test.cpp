@@ -2522,7 +2522,9 @@ class TwexClientMethods : public TwexServer {
       setWebSettings(websettings());
       setrdebugview(was);
     }
-    int32_t breakpoint(rtaskinst*, lsttype*, int32_t, lsttype*, lsttype*) override { return kStepNext; }
+    // The operation the developer chooses at every stop.
+    int32_t operation = kStepNext;
+    int32_t breakpoint(rtaskinst*, lsttype*, int32_t, lsttype*, lsttype*) override { return operation; }
   };
   // The server's step mode, as a row of one of its replies.
   static void stepMode(tTWEXinst* inst, int32_t mode) {
@@ -2592,6 +2594,31 @@ TEST_F(TwexClientMethods, TheServersDebuggerStepsAClientMethodLineByLine) {
   EXPECT_TRUE(inst->click(30, 70));
   ASSERT_TRUE(settle());
   EXPECT_EQ(inst->sentMessages() - off, 1) << "only the request for breakpoints";
+  close();
+}
+
+// The developer discards the methods at a stop: the method ends where it
+// stopped, nothing of it is left to run, and the next event runs whole.
+TEST_F(TwexClientMethods, DiscardingAtAStopEndsTheStoppedMethodAndTheNextEventRuns) {
+  constexpr int32_t kDiscard = 5;
+  stepping developer;
+  developer.operation = kDiscard;
+  greet("set answer to 'one'\nset answer to concat(answer,'+two')", true);
+  ASSERT_TRUE(open()) << client->lastMessage();
+  tTWEXinst* inst = client->inst();
+  tTWEXobj* answer = inst->currentForm()->findObject(kAnswerField);
+  inst->setDebugMode(true);
+  stepMode(inst, 2);
+  const int64_t before = inst->sentMessages();
+  EXPECT_TRUE(inst->click(30, 70));
+  ASSERT_TRUE(settle());
+  EXPECT_EQ(inst->sentMessages() - before, 2) << "the request for breakpoints and the stop";
+  EXPECT_EQ(answer->shown(), "waiting") << "discarded before its first line";
+  EXPECT_FALSE(inst->executor()->hasMethods());
+  EXPECT_FALSE(inst->formsDisabled());
+  EXPECT_TRUE(inst->click(30, 70));
+  ASSERT_TRUE(settle());
+  EXPECT_EQ(answer->shown(), "one+two") << "the client runs again";
   close();
 }
 
