@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 #include <tuple>
@@ -2522,9 +2523,14 @@ class TwexClientMethods : public TwexServer {
       setWebSettings(websettings());
       setrdebugview(was);
     }
-    // The operation the developer chooses at every stop.
+    // The operation the developer chooses at every stop, and what the
+    // developer changes in the client's stack list meanwhile.
     int32_t operation = kStepNext;
-    int32_t breakpoint(rtaskinst*, lsttype*, int32_t, lsttype*, lsttype*) override { return operation; }
+    std::function<void(lsttype* stack)> atStop;
+    int32_t breakpoint(rtaskinst*, lsttype*, int32_t, lsttype* stack, lsttype*) override {
+      if (atStop && stack) atStop(stack);
+      return operation;
+    }
   };
   // The server's step mode, as a row of one of its replies.
   static void stepMode(tTWEXinst* inst, int32_t mode) {
@@ -2619,6 +2625,30 @@ TEST_F(TwexClientMethods, DiscardingAtAStopEndsTheStoppedMethodAndTheNextEventRu
   EXPECT_TRUE(inst->click(30, 70));
   ASSERT_TRUE(settle());
   EXPECT_EQ(answer->shown(), "one+two") << "the client runs again";
+  close();
+}
+
+// The developer changes a local variable of the stopped method in its
+// stack list; the client's method goes on with the new value.
+TEST_F(TwexClientMethods, ALocalTheDeveloperChangesAtAStopHasItsNewValue) {
+  constexpr int32_t kGo = 1;
+  stepping developer;
+  developer.operation = kGo;
+  developer.atStop = [](lsttype* stack) {
+    fldval row = wire::get(stack, 1, 1);
+    ASSERT_TRUE(row.gettype() == kList || row.gettype() == kRow);
+    fldval five = numberValue(5);
+    wire::set(row.getlist(0, 1, 0), 1, 1, five);
+    wire::set(stack, 1, 1, row);
+  };
+  greet("set answer to concat('n=',n)", true, {{"n", kInteger}});
+  ASSERT_TRUE(open()) << client->lastMessage();
+  tTWEXinst* inst = client->inst();
+  inst->setDebugMode(true);
+  stepMode(inst, 2);
+  EXPECT_TRUE(inst->click(30, 70));
+  ASSERT_TRUE(settle());
+  EXPECT_EQ(inst->currentForm()->findObject(kAnswerField)->shown(), "n=5");
   close();
 }
 
