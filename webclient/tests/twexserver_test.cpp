@@ -2526,9 +2526,9 @@ class TwexClientMethods : public TwexServer {
     // The operation the developer chooses at every stop, and what the
     // developer changes in the client's stack list meanwhile.
     int32_t operation = kStepNext;
-    std::function<void(lsttype* stack)> atStop;
-    int32_t breakpoint(rtaskinst*, lsttype*, int32_t, lsttype* stack, lsttype*) override {
-      if (atStop && stack) atStop(stack);
+    std::function<void(lsttype* request, int32_t line, lsttype* stack, lsttype* reply)> atStop;
+    int32_t breakpoint(rtaskinst*, lsttype* request, int32_t line, lsttype* stack, lsttype* reply) override {
+      if (atStop && stack) atStop(request, line, stack, reply);
       return operation;
     }
   };
@@ -2634,7 +2634,7 @@ TEST_F(TwexClientMethods, ALocalTheDeveloperChangesAtAStopHasItsNewValue) {
   constexpr int32_t kGo = 1;
   stepping developer;
   developer.operation = kGo;
-  developer.atStop = [](lsttype* stack) {
+  developer.atStop = [](lsttype*, int32_t, lsttype* stack, lsttype*) {
     fldval row = wire::get(stack, 1, 1);
     ASSERT_TRUE(row.gettype() == kList || row.gettype() == kRow);
     fldval five = numberValue(5);
@@ -2649,6 +2649,32 @@ TEST_F(TwexClientMethods, ALocalTheDeveloperChangesAtAStopHasItsNewValue) {
   EXPECT_TRUE(inst->click(30, 70));
   ASSERT_TRUE(settle());
   EXPECT_EQ(inst->currentForm()->findObject(kAnswerField)->shown(), "n=5");
+  close();
+}
+
+// A stop names the line about to run as the server numbers method lines
+// (the first is line 1). The developer moves the point the method goes on
+// from to the next line: the line skipped does not run.
+TEST_F(TwexClientMethods, TheDevelopersGoPointIsWhereTheStoppedMethodGoesOn) {
+  constexpr int32_t kGo = 1, kRowGoPoint = 101;
+  stepping developer;
+  developer.operation = kGo;
+  std::vector<int32_t> stops;
+  developer.atStop = [&](lsttype* request, int32_t line, lsttype*, lsttype* reply) {
+    stops.push_back(wire::getlong(request, line, 6));
+    const int32_t r = wire::addrow(reply, kRowGoPoint);
+    for (short c = 2; c <= 7; ++c) wire::setlong(reply, r, c, wire::getlong(request, line, c));
+    wire::setlong(reply, r, 6, stops.back() + 1);
+  };
+  greet("set answer to 'one'\nset answer to concat(answer,'+two')", true);
+  ASSERT_TRUE(open()) << client->lastMessage();
+  tTWEXinst* inst = client->inst();
+  inst->setDebugMode(true);
+  stepMode(inst, 2);
+  EXPECT_TRUE(inst->click(30, 70));
+  ASSERT_TRUE(settle());
+  EXPECT_EQ(stops, std::vector<int32_t>{1}) << "stopped before the first line, then run";
+  EXPECT_EQ(inst->currentForm()->findObject(kAnswerField)->shown(), "waiting+two") << "the first line skipped";
   close();
 }
 
