@@ -2508,21 +2508,24 @@ class TwexClientMethods : public TwexServer {
       return l.find(std::string(expected.view())) != std::string::npos;
     });
   }
-  // The developer at the server's debugger, pressing Step at every stop
-  // (the environment's window would wait for a real one), debugging of
-  // web clients allowed meanwhile.
-  struct stepping final : rdebugview {
-    static constexpr int32_t kStepNext = 2;  // the debug operation: stop before the next line
+  // Answers of the developer at the server's debugger installed in place
+  // of the environment's window (which would wait for a real one),
+  // debugging of web clients allowed meanwhile.
+  struct installedView : rdebugview {
     rdebugview* was;
-    stepping() : was(setrdebugview(this)) {
+    installedView() : was(setrdebugview(this)) {
       websettings allowed;
       allowed.debugAllowed = true;
       setWebSettings(allowed);
     }
-    ~stepping() {
+    ~installedView() override {
       setWebSettings(websettings());
       setrdebugview(was);
     }
+  };
+  // The developer pressing Step at every stop.
+  struct stepping final : installedView {
+    static constexpr int32_t kStepNext = 2;  // the debug operation: stop before the next line
     // The operation the developer chooses at every stop, and what the
     // developer changes in the client's stack list meanwhile.
     int32_t operation = kStepNext;
@@ -2537,6 +2540,15 @@ class TwexClientMethods : public TwexServer {
     std::unique_ptr<lsttype> rows(wire::newlist());
     wire::setlong(rows.get(), wire::addrow(rows.get(), 107), 2, mode);
     inst->execDebugParms(rows.get(), 1);
+  }
+  // The form opened, the client in debug mode and the server stepping;
+  // null when the form does not open.
+  tTWEXinst* openStepping() {
+    if (!open()) return nullptr;
+    tTWEXinst* inst = client->inst();
+    inst->setDebugMode(true);
+    stepMode(inst, 2);
+    return inst;
   }
   // The events the server's methods saw (a task variable: the client has
   // none, so only the server counts).
@@ -2610,11 +2622,9 @@ TEST_F(TwexClientMethods, DiscardingAtAStopEndsTheStoppedMethodAndTheNextEventRu
   stepping developer;
   developer.operation = kDiscard;
   greet("set answer to 'one'\nset answer to concat(answer,'+two')", true);
-  ASSERT_TRUE(open()) << client->lastMessage();
-  tTWEXinst* inst = client->inst();
+  tTWEXinst* inst = openStepping();
+  ASSERT_TRUE(inst) << client->lastMessage();
   tTWEXobj* answer = inst->currentForm()->findObject(kAnswerField);
-  inst->setDebugMode(true);
-  stepMode(inst, 2);
   const int64_t before = inst->sentMessages();
   EXPECT_TRUE(inst->click(30, 70));
   ASSERT_TRUE(settle());
@@ -2642,10 +2652,8 @@ TEST_F(TwexClientMethods, ALocalTheDeveloperChangesAtAStopHasItsNewValue) {
     wire::set(stack, 1, 1, row);
   };
   greet("set answer to concat('n=',n)", true, {{"n", kInteger}});
-  ASSERT_TRUE(open()) << client->lastMessage();
-  tTWEXinst* inst = client->inst();
-  inst->setDebugMode(true);
-  stepMode(inst, 2);
+  tTWEXinst* inst = openStepping();
+  ASSERT_TRUE(inst) << client->lastMessage();
   EXPECT_TRUE(inst->click(30, 70));
   ASSERT_TRUE(settle());
   EXPECT_EQ(inst->currentForm()->findObject(kAnswerField)->shown(), "n=5");
@@ -2667,10 +2675,8 @@ TEST_F(TwexClientMethods, TheDevelopersGoPointIsWhereTheStoppedMethodGoesOn) {
     wire::setlong(reply, r, 6, stops.back() + 1);
   };
   greet("set answer to 'one'\nset answer to concat(answer,'+two')", true);
-  ASSERT_TRUE(open()) << client->lastMessage();
-  tTWEXinst* inst = client->inst();
-  inst->setDebugMode(true);
-  stepMode(inst, 2);
+  tTWEXinst* inst = openStepping();
+  ASSERT_TRUE(inst) << client->lastMessage();
   EXPECT_TRUE(inst->click(30, 70));
   ASSERT_TRUE(settle());
   EXPECT_EQ(stops, std::vector<int32_t>{1}) << "stopped before the first line, then run";
@@ -2690,20 +2696,10 @@ TEST_F(TwexClientMethods, TheServersBreakpointsStopTheClientMethodAtTheirLines) 
   struct breakrow {
     int32_t kind, line;
   };
-  struct breaking final : rdebugview {
-    rdebugview* was;
+  struct breaking final : installedView {
     std::vector<int32_t> first, last;  // columns 2 to 7 of the first and the last stop
     std::vector<int32_t> stops;        // the line of each stop
     std::vector<breakrow> onEvent, afterStop;
-    breaking() : was(setrdebugview(this)) {
-      websettings allowed;
-      allowed.debugAllowed = true;
-      setWebSettings(allowed);
-    }
-    ~breaking() {
-      setWebSettings(websettings());
-      setrdebugview(was);
-    }
     int32_t breakpoint(rtaskinst*, lsttype* request, int32_t line, lsttype*, lsttype*) override {
       last.clear();
       for (short c = 2; c <= 7; ++c) last.push_back(wire::getlong(request, line, c));
@@ -2726,12 +2722,10 @@ TEST_F(TwexClientMethods, TheServersBreakpointsStopTheClientMethodAtTheirLines) 
   };
   breaking developer;
   greet("set answer to 'one'\nset answer to concat(answer,'+two')\nset answer to concat(answer,'+three')", true);
-  ASSERT_TRUE(open()) << client->lastMessage();
-  tTWEXinst* inst = client->inst();
-  tTWEXobj* answer = inst->currentForm()->findObject(kAnswerField);
-  inst->setDebugMode(true);
   // A first stop in step mode shows the developer where the method is.
-  stepMode(inst, 2);
+  tTWEXinst* inst = openStepping();
+  ASSERT_TRUE(inst) << client->lastMessage();
+  tTWEXobj* answer = inst->currentForm()->findObject(kAnswerField);
   EXPECT_EQ(greetAnn(false), 1) << "the request for breakpoints";
   ASSERT_TRUE(settle());
   ASSERT_EQ(developer.stops.size(), 1u);
