@@ -2550,6 +2550,17 @@ class TwexClientMethods : public TwexServer {
     stepMode(inst, 2);
     return inst;
   }
+  // Serves the server's answer to each stop until the methods have ended
+  // (at most turns stops).
+  void answerEveryStop(tTWEXinst* inst, int turns = 10) {
+    for (int turn = 0; turn < turns && (TWEX_CommsStillWaiting(inst) || inst->formsDisabled()); ++turn) {
+      const int64_t sent = inst->sentMessages();
+      serve([&] {
+        client->poll();
+        return inst->sentMessages() > sent || !TWEX_CommsStillWaiting(inst);
+      });
+    }
+  }
   // The events the server's methods saw (a task variable: the client has
   // none, so only the server counts).
   std::string served() {
@@ -2899,6 +2910,40 @@ TEST_F(TwexClientMethods, TheFormsVariablesAreItemsOnTheClient) {
 // calculation goes on without the method's value, and the method's
 // return, once stepped to, goes into the line's field. A Calculate line
 // has no such field and keeps what the calculation gave.
+// Stepping over a Do line stops at none of the called method's lines: the
+// next stop is the caller's next line. Stepping stops inside it.
+TEST_F(TwexClientMethods, SteppingOverADoLineStopsNextAtTheCallersNextLine) {
+  constexpr int32_t kStepOver = 3;
+  storetext(shop, form, 0, 3, "$twice", "set q to p*2\nreturn q", {{"p", kInteger}, {"q", kInteger}}, 1);
+  instfmt(fmtref{shop, form}).setClientExec(0, 3, true);
+  greet("do $twice (3) into count\nset answer to count", true);
+  for (const int32_t operation : {int32_t{stepping::kStepNext}, kStepOver}) {
+    stepping developer;
+    developer.operation = operation;
+    // The method (identifier A) and line of each stop.
+    std::vector<std::pair<int32_t, int32_t>> stops;
+    developer.atStop = [&](lsttype* request, int32_t line, lsttype*, lsttype*) {
+      stops.emplace_back(wire::getlong(request, line, 4), wire::getlong(request, line, 6));
+    };
+    tTWEXinst* inst = openStepping();
+    ASSERT_TRUE(inst) << client->lastMessage();
+    EXPECT_TRUE(inst->click(30, 70));
+    answerEveryStop(inst);
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(inst->currentForm()->findObject(kAnswerField)->shown(), "6");
+    ASSERT_FALSE(stops.empty());
+    const int32_t caller = stops[0].first;
+    const auto inCaller = std::count_if(stops.begin(), stops.end(), [&](const auto& p) { return p.first == caller; });
+    if (operation == kStepOver) {
+      EXPECT_EQ(stops, (std::vector<std::pair<int32_t, int32_t>>{{caller, 1}, {caller, 2}}));
+    } else {
+      EXPECT_EQ(inCaller, 2) << "the caller's two lines";
+      EXPECT_GE(stops.size(), 4u) << "and the called method's two";
+    }
+    close();
+  }
+}
+
 TEST_F(TwexClientMethods, AMethodSteppedIntoFromComputeReturnsIntoItsField) {
   const stepping developer;
   storetext(shop, form, 0, 3, "$twice", "return p*2", {{"p", kInteger}}, 1);
@@ -2917,13 +2962,7 @@ TEST_F(TwexClientMethods, AMethodSteppedIntoFromComputeReturnsIntoItsField) {
     stepMode(inst, 2);
     EXPECT_EQ(greetAnn(false), 1) << "the request for breakpoints";
     // Each stop is answered with Step until the methods have ended.
-    for (int turns = 0; turns < 10 && (TWEX_CommsStillWaiting(inst) || inst->formsDisabled()); ++turns) {
-      const int64_t sent = inst->sentMessages();
-      serve([&] {
-        client->poll();
-        return inst->sentMessages() > sent || !TWEX_CommsStillWaiting(inst);
-      });
-    }
+    answerEveryStop(inst);
     ASSERT_TRUE(settle());
     EXPECT_EQ(inst->resultCode(), 0) << client->lastMessage();
     EXPECT_FALSE(inst->formsDisabled());
