@@ -189,7 +189,7 @@ void qdebugger::setGoPt(const method_pt& point) {
   while (e->stack->top && e->stack->top != e) e->stack->pop();
   e->prevPos = pos;
   e->pos = pos;
-  e->lineNo = static_cast<int16_t>(number - 1);
+  e->lineNo = static_cast<int16_t>(number);
   stoppedSeq = stepTarget = e->seq;
   skipNext = true;
 }

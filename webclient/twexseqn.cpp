@@ -437,10 +437,7 @@ int32_t tqcSeqn::exec() {
     if (!line) return kRunEnded;
     // The debugger may stop before the line, which then runs on the next turn.
     if (qdebugger* d = stack->state->debugger.get()) {
-      ++lineNo;
-      const bool stopped = d->doBreakOrTrace(*this, line->command(), true);
-      --lineNo;
-      if (stopped) return kRunOn;
+      if (d->doBreakOrTrace(*this, line->command(), true)) return kRunOn;
     }
     prevPos = pos;
     pos = line->next();

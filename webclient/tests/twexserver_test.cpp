@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 #include <tuple>
@@ -422,6 +423,31 @@ TEST_F(TwexServer, AToolTipOpensAfterTheMouseRestsAndAClickKeepsItOff) {
   inst->mouseMoved(60, 70, 3200);
   EXPECT_FALSE(inst->tipTick(3600));
   EXPECT_TRUE(inst->tipTick(3700));
+  close();
+}
+
+// Moving from one tip straight onto another object with a tip opens the
+// second at once; once the last tip has been closed a while, the next one
+// waits for the delay again.
+TEST_F(TwexServer, AToolTipOpensAtOnceRightAfterAnotherClosed) {
+  field(kGreetButton, "greet", nullptr, 20, 60, 3, "Greets");
+  field(kAnswerField, "answer", "answer", 20, 100, 0, "The shop's answer");
+  ASSERT_TRUE(open()) << client->lastMessage();
+  tTWEXinst* inst = client->inst();
+  tTWEXform* f = inst->currentForm();
+  EXPECT_FALSE(inst->mouseMoved(60, 70, 1000));
+  ASSERT_TRUE(inst->tipTick(1500));
+  EXPECT_TRUE(inst->mouseMoved(60, 110, 1600)) << "the answer's tip at once";
+  ASSERT_TRUE(inst->toolTip().open);
+  EXPECT_EQ(inst->toolTip().obj, f->findObject(kAnswerField));
+  // Off every object, then back after more than the quick-reopen time.
+  EXPECT_TRUE(inst->mouseMoved(400, 300, 1700)) << "the tip closes";
+  EXPECT_FALSE(inst->toolTip().open);
+  EXPECT_FALSE(inst->mouseMoved(60, 70, 1700 + tTWEXinst::kTipQuickReopenMs + 1));
+  EXPECT_FALSE(inst->toolTip().open);
+  EXPECT_FALSE(inst->tipTick(1700 + tTWEXinst::kTipQuickReopenMs + tTWEXinst::kTipDelayMs));
+  EXPECT_TRUE(inst->tipTick(1700 + tTWEXinst::kTipQuickReopenMs + tTWEXinst::kTipDelayMs + 1));
+  EXPECT_EQ(inst->toolTip().obj, f->findObject(kGreetButton));
   close();
 }
 
@@ -2473,28 +2499,67 @@ class TwexClientMethods : public TwexServer {
     close();
     return shown;
   }
-  // The developer at the server's debugger, pressing Step at every stop
-  // (the environment's window would wait for a real one), debugging of
-  // web clients allowed meanwhile.
-  struct stepping final : rdebugview {
-    static constexpr int32_t kStepNext = 2;  // the debug operation: stop before the next line
+  // Whether the trace the server keeps holds the text of error code.
+  static bool traced(int32_t code) {
+    str255 expected;
+    rstr(code, expected);
+    const std::vector<std::string> lines = traceLines();
+    return std::any_of(lines.begin(), lines.end(), [&](const std::string& l) {
+      return l.find(std::string(expected.view())) != std::string::npos;
+    });
+  }
+  // Answers of the developer at the server's debugger installed in place
+  // of the environment's window (which would wait for a real one),
+  // debugging of web clients allowed meanwhile.
+  struct installedView : rdebugview {
     rdebugview* was;
-    stepping() : was(setrdebugview(this)) {
+    installedView() : was(setrdebugview(this)) {
       websettings allowed;
       allowed.debugAllowed = true;
       setWebSettings(allowed);
     }
-    ~stepping() {
+    ~installedView() override {
       setWebSettings(websettings());
       setrdebugview(was);
     }
-    int32_t breakpoint(rtaskinst*, lsttype*, int32_t, lsttype*, lsttype*) override { return kStepNext; }
+  };
+  // The developer pressing Step at every stop.
+  struct stepping final : installedView {
+    static constexpr int32_t kStepNext = 2;  // the debug operation: stop before the next line
+    // The operation the developer chooses at every stop, and what the
+    // developer changes in the client's stack list meanwhile.
+    int32_t operation = kStepNext;
+    std::function<void(lsttype* request, int32_t line, lsttype* stack, lsttype* reply)> atStop;
+    int32_t breakpoint(rtaskinst*, lsttype* request, int32_t line, lsttype* stack, lsttype* reply) override {
+      if (atStop && stack) atStop(request, line, stack, reply);
+      return operation;
+    }
   };
   // The server's step mode, as a row of one of its replies.
   static void stepMode(tTWEXinst* inst, int32_t mode) {
     std::unique_ptr<lsttype> rows(wire::newlist());
     wire::setlong(rows.get(), wire::addrow(rows.get(), 107), 2, mode);
     inst->execDebugParms(rows.get(), 1);
+  }
+  // The form opened, the client in debug mode and the server stepping;
+  // null when the form does not open.
+  tTWEXinst* openStepping() {
+    if (!open()) return nullptr;
+    tTWEXinst* inst = client->inst();
+    inst->setDebugMode(true);
+    stepMode(inst, 2);
+    return inst;
+  }
+  // Serves the server's answer to each stop until the methods have ended
+  // (at most turns stops).
+  void answerEveryStop(tTWEXinst* inst, int turns = 10) {
+    for (int turn = 0; turn < turns && (TWEX_CommsStillWaiting(inst) || inst->formsDisabled()); ++turn) {
+      const int64_t sent = inst->sentMessages();
+      serve([&] {
+        client->poll();
+        return inst->sentMessages() > sent || !TWEX_CommsStillWaiting(inst);
+      });
+    }
   }
   // The events the server's methods saw (a task variable: the client has
   // none, so only the server counts).
@@ -2558,6 +2623,198 @@ TEST_F(TwexClientMethods, TheServersDebuggerStepsAClientMethodLineByLine) {
   EXPECT_TRUE(inst->click(30, 70));
   ASSERT_TRUE(settle());
   EXPECT_EQ(inst->sentMessages() - off, 1) << "only the request for breakpoints";
+  close();
+}
+
+// The developer discards the methods at a stop: the method ends where it
+// stopped, nothing of it is left to run, and the next event runs whole.
+TEST_F(TwexClientMethods, DiscardingAtAStopEndsTheStoppedMethodAndTheNextEventRuns) {
+  constexpr int32_t kDiscard = 5;
+  stepping developer;
+  developer.operation = kDiscard;
+  greet("set answer to 'one'\nset answer to concat(answer,'+two')", true);
+  tTWEXinst* inst = openStepping();
+  ASSERT_TRUE(inst) << client->lastMessage();
+  tTWEXobj* answer = inst->currentForm()->findObject(kAnswerField);
+  const int64_t before = inst->sentMessages();
+  EXPECT_TRUE(inst->click(30, 70));
+  ASSERT_TRUE(settle());
+  EXPECT_EQ(inst->sentMessages() - before, 2) << "the request for breakpoints and the stop";
+  EXPECT_EQ(answer->shown(), "waiting") << "discarded before its first line";
+  EXPECT_FALSE(inst->executor()->hasMethods());
+  EXPECT_FALSE(inst->formsDisabled());
+  EXPECT_TRUE(inst->click(30, 70));
+  ASSERT_TRUE(settle());
+  EXPECT_EQ(answer->shown(), "one+two") << "the client runs again";
+  close();
+}
+
+// The developer changes a local variable of the stopped method in its
+// stack list; the client's method goes on with the new value.
+TEST_F(TwexClientMethods, ALocalTheDeveloperChangesAtAStopHasItsNewValue) {
+  constexpr int32_t kGo = 1;
+  stepping developer;
+  developer.operation = kGo;
+  developer.atStop = [](lsttype*, int32_t, lsttype* stack, lsttype*) {
+    fldval row = wire::get(stack, 1, 1);
+    ASSERT_TRUE(row.gettype() == kList || row.gettype() == kRow);
+    fldval five = numberValue(5);
+    wire::set(row.getlist(0, 1, 0), 1, 1, five);
+    wire::set(stack, 1, 1, row);
+  };
+  greet("set answer to concat('n=',n)", true, {{"n", kInteger}});
+  tTWEXinst* inst = openStepping();
+  ASSERT_TRUE(inst) << client->lastMessage();
+  EXPECT_TRUE(inst->click(30, 70));
+  ASSERT_TRUE(settle());
+  EXPECT_EQ(inst->currentForm()->findObject(kAnswerField)->shown(), "n=5");
+  close();
+}
+
+// A stop names the line about to run as the server numbers method lines
+// (the first is line 1). The developer moves the point the method goes on
+// from to the next line: the line skipped does not run.
+TEST_F(TwexClientMethods, TheDevelopersGoPointIsWhereTheStoppedMethodGoesOn) {
+  constexpr int32_t kGo = 1, kRowGoPoint = 101;
+  stepping developer;
+  developer.operation = kGo;
+  std::vector<int32_t> stops;
+  developer.atStop = [&](lsttype* request, int32_t line, lsttype*, lsttype* reply) {
+    stops.push_back(wire::getlong(request, line, 6));
+    const int32_t r = wire::addrow(reply, kRowGoPoint);
+    for (short c = 2; c <= 7; ++c) wire::setlong(reply, r, c, wire::getlong(request, line, c));
+    wire::setlong(reply, r, 6, stops.back() + 1);
+  };
+  greet("set answer to 'one'\nset answer to concat(answer,'+two')", true);
+  tTWEXinst* inst = openStepping();
+  ASSERT_TRUE(inst) << client->lastMessage();
+  EXPECT_TRUE(inst->click(30, 70));
+  ASSERT_TRUE(settle());
+  EXPECT_EQ(stops, std::vector<int32_t>{1}) << "stopped before the first line, then run";
+  EXPECT_EQ(inst->currentForm()->findObject(kAnswerField)->shown(), "waiting+two") << "the first line skipped";
+  close();
+}
+
+// The developer's breakpoints come with the server's answer to the request
+// each event's methods make, and again with the answer to a stop: one
+// stops the method before its line and the method then runs on; a stop
+// drops every other breakpoint the client holds; a breakpoint for one
+// execution stops only that one.
+TEST_F(TwexClientMethods, TheServersBreakpointsStopTheClientMethodAtTheirLines) {
+  constexpr int32_t kBreak = 102, kBreakOnce = 103, kBreakOnceHere = 104;
+  // The developer's answer to each stop: go on.
+  constexpr int32_t kGo = 1;
+  struct breakrow {
+    int32_t kind, line;
+  };
+  struct breaking final : installedView {
+    std::vector<int32_t> first, last;  // columns 2 to 7 of the first and the last stop
+    std::vector<int32_t> stops;        // the line of each stop
+    std::vector<breakrow> onEvent, afterStop;
+    int32_t breakpoint(rtaskinst*, lsttype* request, int32_t line, lsttype*, lsttype*) override {
+      last.clear();
+      for (short c = 2; c <= 7; ++c) last.push_back(wire::getlong(request, line, c));
+      if (first.empty()) first = last;
+      stops.push_back(wire::getlong(request, line, 6));
+      return kGo;
+    }
+    // The event's request (no form) gets the rows at the first stop's
+    // point, a stop's answer those at the point just stopped at.
+    int16_t breakpoints(rtaskinst*, lsttype* reply, rforminst* form) override {
+      const std::vector<int32_t>& at = form ? last : first;
+      if (at.empty()) return 0;
+      for (const breakrow& b : form ? afterStop : onEvent) {
+        const int32_t r = wire::addrow(reply, b.kind);
+        for (short c = 2; c <= 7; ++c) wire::setlong(reply, r, c, at[c - 2]);
+        wire::setlong(reply, r, 6, b.line);
+      }
+      return 0;
+    }
+  };
+  breaking developer;
+  greet("set answer to 'one'\nset answer to concat(answer,'+two')\nset answer to concat(answer,'+three')", true);
+  // A first stop in step mode shows the developer where the method is.
+  tTWEXinst* inst = openStepping();
+  ASSERT_TRUE(inst) << client->lastMessage();
+  tTWEXobj* answer = inst->currentForm()->findObject(kAnswerField);
+  EXPECT_EQ(greetAnn(false), 1) << "the request for breakpoints";
+  ASSERT_TRUE(settle());
+  ASSERT_EQ(developer.stops.size(), 1u);
+  EXPECT_EQ(answer->shown(), "one+two+three") << "run on after the stop";
+  // The lines are numbered as the server's method lines are.
+  const int32_t one = developer.stops[0], two = one + 1, three = one + 2;
+  const struct {
+    std::vector<breakrow> onEvent, afterStop;
+    std::vector<int32_t> stops;
+  } cases[] = {
+      {{{kBreak, three}}, {}, {three}},
+      {{{kBreak, two}, {kBreak, three}}, {}, {two}},
+      {{{kBreak, two}}, {{kBreak, three}}, {two, three}},
+      {{{kBreakOnce, two}}, {}, {two}},
+      // The first stop's execution has ended: its point stops no other.
+      {{{kBreakOnceHere, two}}, {}, {}},
+      {{{kBreak, two}}, {{kBreakOnceHere, three}}, {two, three}},
+  };
+  for (const auto& c : cases) {
+    developer.onEvent = c.onEvent;
+    developer.afterStop = c.afterStop;
+    developer.stops.clear();
+    const int64_t before = inst->sentMessages();
+    EXPECT_TRUE(inst->click(30, 70));
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(developer.stops, c.stops) << c.onEvent.size() << "/" << c.afterStop.size();
+    EXPECT_EQ(inst->sentMessages() - before, static_cast<int64_t>(1 + c.stops.size())) << "the request and each stop";
+    EXPECT_EQ(answer->shown(), "one+two+three");
+    EXPECT_FALSE(inst->formsDisabled());
+  }
+  close();
+}
+
+// A client method writes to the server's trace log while the instance has
+// a debugger, also when that debugger is switched off (the other debugger
+// commands then do nothing) or debug mode has ended; before the client
+// has a debugger nothing goes.
+TEST_F(TwexClientMethods, WriteTraceReachesTheServersLogWhileTheClientHasADebugger) {
+  // Tracing stops again: the server's trace-always setting outlives the test.
+  greet("start tracing\nwrite trace from [upper('ann')]\nstop tracing\nset answer to 'done'", true);
+  const auto traced = [] {
+    const std::vector<std::string> lines = traceLines();
+    return std::any_of(lines.begin(), lines.end(), [](const std::string& l) { return l == "from ANN"; });
+  };
+  // A server that debugs no client: the client has no debugger.
+  ASSERT_TRUE(open()) << client->lastMessage();
+  traceClear();
+  EXPECT_EQ(greetAnn(false), 0);
+  EXPECT_EQ(client->inst()->currentForm()->findObject(kAnswerField)->shown(), "done");
+  EXPECT_FALSE(traced());
+  close();
+  const stepping developer;
+  ASSERT_TRUE(open()) << client->lastMessage();
+  tTWEXinst* inst = client->inst();
+  const struct {
+    bool debugging, debuggerOn;
+    int64_t sent;
+  } cases[] = {
+      // The request for breakpoints, trace on, a trace point before each
+      // of the next two lines, the text, trace off.
+      {true, true, 6},
+      // The request and the text.
+      {true, false, 2},
+      {false, false, 1},
+  };
+  for (const auto& c : cases) {
+    inst->setDebugMode(c.debugging);
+    if (c.debugging) stepMode(inst, 0);
+    inst->executor()->setDebuggerState(c.debuggerOn);
+    traceClear();
+    const int64_t before = inst->sentMessages();
+    EXPECT_TRUE(inst->click(30, 70));
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(inst->sentMessages() - before, c.sent) << c.debugging << c.debuggerOn;
+    EXPECT_EQ(inst->resultCode(), 0) << client->lastMessage();
+    EXPECT_EQ(inst->currentForm()->findObject(kAnswerField)->shown(), "done");
+    EXPECT_TRUE(traced()) << c.debugging << c.debuggerOn;
+  }
   close();
 }
 
@@ -2653,6 +2910,40 @@ TEST_F(TwexClientMethods, TheFormsVariablesAreItemsOnTheClient) {
 // calculation goes on without the method's value, and the method's
 // return, once stepped to, goes into the line's field. A Calculate line
 // has no such field and keeps what the calculation gave.
+// Stepping over a Do line stops at none of the called method's lines: the
+// next stop is the caller's next line. Stepping stops inside it.
+TEST_F(TwexClientMethods, SteppingOverADoLineStopsNextAtTheCallersNextLine) {
+  constexpr int32_t kStepOver = 3;
+  storetext(shop, form, 0, 3, "$twice", "set q to p*2\nreturn q", {{"p", kInteger}, {"q", kInteger}}, 1);
+  instfmt(fmtref{shop, form}).setClientExec(0, 3, true);
+  greet("do $twice (3) into count\nset answer to count", true);
+  for (const int32_t operation : {int32_t{stepping::kStepNext}, kStepOver}) {
+    stepping developer;
+    developer.operation = operation;
+    // The method (identifier A) and line of each stop.
+    std::vector<std::pair<int32_t, int32_t>> stops;
+    developer.atStop = [&](lsttype* request, int32_t line, lsttype*, lsttype*) {
+      stops.emplace_back(wire::getlong(request, line, 4), wire::getlong(request, line, 6));
+    };
+    tTWEXinst* inst = openStepping();
+    ASSERT_TRUE(inst) << client->lastMessage();
+    EXPECT_TRUE(inst->click(30, 70));
+    answerEveryStop(inst);
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(inst->currentForm()->findObject(kAnswerField)->shown(), "6");
+    ASSERT_FALSE(stops.empty());
+    const int32_t caller = stops[0].first;
+    const auto inCaller = std::count_if(stops.begin(), stops.end(), [&](const auto& p) { return p.first == caller; });
+    if (operation == kStepOver) {
+      EXPECT_EQ(stops, (std::vector<std::pair<int32_t, int32_t>>{{caller, 1}, {caller, 2}}));
+    } else {
+      EXPECT_EQ(inCaller, 2) << "the caller's two lines";
+      EXPECT_GE(stops.size(), 4u) << "and the called method's two";
+    }
+    close();
+  }
+}
+
 TEST_F(TwexClientMethods, AMethodSteppedIntoFromComputeReturnsIntoItsField) {
   const stepping developer;
   storetext(shop, form, 0, 3, "$twice", "return p*2", {{"p", kInteger}}, 1);
@@ -2671,13 +2962,7 @@ TEST_F(TwexClientMethods, AMethodSteppedIntoFromComputeReturnsIntoItsField) {
     stepMode(inst, 2);
     EXPECT_EQ(greetAnn(false), 1) << "the request for breakpoints";
     // Each stop is answered with Step until the methods have ended.
-    for (int turns = 0; turns < 10 && (TWEX_CommsStillWaiting(inst) || inst->formsDisabled()); ++turns) {
-      const int64_t sent = inst->sentMessages();
-      serve([&] {
-        client->poll();
-        return inst->sentMessages() > sent || !TWEX_CommsStillWaiting(inst);
-      });
-    }
+    answerEveryStop(inst);
     ASSERT_TRUE(settle());
     EXPECT_EQ(inst->resultCode(), 0) << client->lastMessage();
     EXPECT_FALSE(inst->formsDisabled());
@@ -3011,6 +3296,41 @@ TEST_F(TwexClientMethods, AShortIntegerCountsAFromLoopOnlyFrom0To255) {
   }
 }
 
+// A block that does not match its opening or closing line stops the
+// method where it is found, and the server traces the error's text.
+TEST_F(TwexClientMethods, AFlowCommandOutsideItsBlockStopsTheMethodWithItsError) {
+  std::string deep;
+  for (int i = 0; i < 11; ++i) deep += "repeat\n";
+  const struct {
+    std::string text;
+    int32_t code;
+  } cases[] = {
+      {"until kTrue", 8101},
+      {"while kTrue\nuntil kTrue\nend while", 8102},
+      {"while kFalse\nset answer to 'inside'", 8102},
+      {"end while", 8103},
+      {"repeat\nend while\nuntil kTrue", 8104},
+      {"if kFalse\nset answer to 'inside'", 8105},
+      {"leave loop", 8106},
+      {"cycle loop", 8107},
+      {deep, 8108},
+      {"for count from 3 to 1 step 1\nset answer to 'inside'", 8194},
+      {"switch 1\nset answer to 'inside'", 8196},
+      {"end for", 8197},
+      {"repeat\nleave switch\nuntil kTrue", 8227},
+  };
+  for (const auto& c : cases) {
+    greet("set answer to 'before'\n" + c.text + "\nset answer to 'after'", true);
+    ASSERT_TRUE(open()) << client->lastMessage();
+    traceClear();
+    EXPECT_EQ(greetAnn(false), 1) << c.text << ": reported";
+    EXPECT_EQ(client->inst()->currentForm()->findObject(kAnswerField)->shown(), "before") << c.text;
+    ASSERT_TRUE(settle());
+    EXPECT_TRUE(traced(c.code)) << c.text << ": " << c.code;
+    close();
+  }
+}
+
 TEST_F(TwexClientMethods, AnEventPassesToTheFormsFieldEventsMethodUnlessItsHandlerKeepsIt) {
   storetext(shop, form, 0, 3, "$fieldevents", "set answer to concat(answer,'+fields')");
   instfmt(fmtref{shop, form}).setClientExec(0, 3, true);
@@ -3186,12 +3506,7 @@ TEST_F(TwexClientMethods, AReferenceVariableReachesThePropertiesOfWhatItRefersTo
     EXPECT_EQ(client->inst()->currentForm()->findObject(kAnswerField)->shown(), c.shown) << c.line;
     ASSERT_TRUE(settle());
     if (c.code) {
-      str255 expected;
-      rstr(c.code, expected);
-      const std::vector<std::string> lines = traceLines();
-      EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&](const std::string& l) {
-        return l.find(std::string(expected.view())) != std::string::npos;
-      })) << c.line;
+      EXPECT_TRUE(traced(c.code)) << c.line;
     }
     close();
   }
@@ -3275,6 +3590,36 @@ TEST_F(TwexClientMethods, MessageBoxesShowTheirTextAndQuestionsSetTheFlag) {
     EXPECT_EQ(inst->currentForm()->findObject(kAnswerField)->shown(), yes ? "yes" : "no");
     EXPECT_EQ(client->lastTitle(), "Shop Ann");
     EXPECT_EQ(client->lastMessage(), "Greet Ann?\rTwice") << "// breaks the line";
+    close();
+  }
+}
+
+// An OK message leaves the flag as it was (0 here), a question sets it
+// from the answer whichever answer is the default.
+TEST_F(TwexClientMethods, EachMessageBoxShowsItsTitleAndTextAndOnlyQuestionsSetTheFlag) {
+  const struct {
+    const char* line;
+    bool yes;
+    const char* title;
+    const char* text;
+    const char* flag;
+  } cases[] = {
+      {"show message Shop () {Hello//there}", false, "Shop", "Hello\rthere", "0"},
+      {"ask no yes Shop () {Sure?}", true, "Shop", "Sure?", "1"},
+      {"ask no yes Shop () {Sure?}", false, "Shop", "Sure?", "0"},
+      // No title: a blank main text.
+      {"ask yes no () {Sure?}", false, " ", "Sure?", "0"},
+      // No message: the framework's own explanation.
+      {"show message Shop () {}", true, "Shop", "(no message)", "0"},
+  };
+  for (const auto& c : cases) {
+    greet(std::string("set #F to 0\n") + c.line + "\nset answer to pick(#F,'0','1')", true);
+    ASSERT_TRUE(open()) << client->lastMessage();
+    client->answerQuestions(c.yes);
+    EXPECT_EQ(greetAnn(false), 0) << c.line;
+    EXPECT_EQ(client->inst()->currentForm()->findObject(kAnswerField)->shown(), c.flag) << c.line << " " << c.yes;
+    EXPECT_EQ(client->lastTitle(), c.title) << c.line;
+    EXPECT_EQ(client->lastMessage(), c.text) << c.line;
     close();
   }
 }
