@@ -105,6 +105,7 @@ std::string text255(const strxxx& s) { return std::string(s.view()); }
 }  // namespace
 
 bool tqfMethodEditor::smShowMethodNumbers = false;
+bool tqfMethodEditor::smEditQuorvelCode = false;
 
 // ---------------------------------------------------------------- making the window
 
@@ -623,6 +624,7 @@ int16_t tqfMethodEditor::setcf0(short node, short line) {
       select(g, m);
     }
     mMethodRecord.buildsqoff();
+    if (!readonly) markrecord();
     if (mProcsList) {
       if (mProcsList->multiple()) mProcsList->setAllSelected(0);
       mProcsList->setcline(lineofnode(node), 1, 1, 0);
@@ -748,6 +750,23 @@ void tqfMethodEditor::showline(short line) {
   if (mDebugPane) mDebugPane->lineShown();
 }
 
+void tqfMethodEditor::markrecord() {
+  methstore::linecontext context(mRef, mMethodRecord);
+  mMethodRecord.setReadOnlyMethodLines(context.loc(), smEditQuorvelCode ? 1 : 0);
+}
+
+void tqfMethodEditor::marklines() {
+  if (mCurrentNode < 1 || isinherited(mCurrentNode)) return;
+  markrecord();
+  dlist1(1, kMaxMethodLines, 0);
+  showline(mCurrentLine);
+}
+
+bool tqfMethodEditor::insidegenerated(short n) const {
+  return n > 1 && n <= kMaxMethodLines && mMethodRecord.sqro[n - 1] == kMarkInBlock &&
+         mMethodRecord.sqro[n] == kMarkInBlock;
+}
+
 bool tqfMethodEditor::lineeditable() const {
   return editable() && mCurrentLine >= 1 && mMethodRecord.sqro[mCurrentLine] == 0;
 }
@@ -817,6 +836,10 @@ int16_t tqfMethodEditor::storeline(const std::string& text) {
     return 1;
   }
   short n = mCurrentLine > 0 ? mCurrentLine : static_cast<short>(linecount() + 1);
+  if (n <= kMaxMethodLines && mMethodRecord.sqro[n] != 0) {
+    bellp();
+    return 1;
+  }
   if (n > kMaxMethodLines) {
     refuse(kErrMethodFull, std::string());
     return kErrMethodFull;
@@ -852,11 +875,12 @@ int16_t tqfMethodEditor::takework(seqnrec1& work, int16_t err, const std::string
   dosundo();
   mMethodRecord = work;
   mMethodRecord.buildsqoff();
+  markrecord();
   return linechanged(current);
 }
 
 int16_t tqfMethodEditor::insertline(short n) {
-  if (!editable() || n < 1 || n > linecount() + 1) {
+  if (!editable() || n < 1 || n > linecount() + 1 || insidegenerated(n)) {
     bellp();
     return 1;
   }
@@ -892,19 +916,21 @@ int16_t tqfMethodEditor::buildmethod(const std::string& text, const rdeftype* lo
 }
 
 int16_t tqfMethodEditor::deleteline(short n) {
-  if (!editable() || n < 1 || n > linecount()) {
+  if (!editable() || n < 1 || n > linecount() || mMethodRecord.sqro[n] != 0) {
     bellp();
     return 1;
   }
   dosundo();
   mMethodRecord.deleet(n);
   mMethodRecord.buildsqoff();
+  markrecord();
   return linechanged(std::min<short>(n, static_cast<short>(linecount() + 1)));
 }
 
 int16_t tqfMethodEditor::moveline(short from, short to) {
   const short count = linecount();
-  if (!editable() || from < 1 || from > count || to < 1 || to == from) {
+  if (!editable() || from < 1 || from > count || to < 1 || to == from || mMethodRecord.sqro[from] != 0 ||
+      insidegenerated(std::min<short>(to, static_cast<short>(count + 1)))) {
     bellp();
     return 1;
   }
@@ -1654,6 +1680,9 @@ void tqfMethodEditor::loadlayout() {
   CFGgetConfigLong(cfgMethodEditor, kItemColumnsShown, columns, 1);
   CFGgetConfigLong(cfgMethodEditor, kItemCommentColumn, column, 1);
   mShowColumns = columns != 0;
+  int32_t generated = smEditQuorvelCode ? 1 : 0;
+  CFGgetConfigLong(cfgMethodEditor, kItemEditQuorvelCode, generated, generated);
+  smEditQuorvelCode = generated != 0;
   if (column > tqfCommslist::kNoColumn) mCommentColumn = column;
   int32_t pinned = 0;
   CFGgetConfigLong(cfgMethodEditor, kItemPinnedPalette, pinned, 0);
@@ -1669,6 +1698,7 @@ void tqfMethodEditor::storelayout() {
   CFGsetConfigLong(cfgMethodEditor, kItemListWidth, mListWidth);
   CFGsetConfigLong(cfgMethodEditor, kItemPinnedPalette, mPalettePinned ? palettemode() : 0);
   CFGsetConfigLong(cfgMethodEditor, kItemVarsShown, mShowVariables ? 1 : 0);
+  CFGsetConfigLong(cfgMethodEditor, kItemEditQuorvelCode, smEditQuorvelCode ? 1 : 0);
   if (mCommsList != nullptr) {
     CFGsetConfigLong(cfgMethodEditor, kItemColumnsShown, mCommsList->columnsshown() ? 1 : 0);
     CFGsetConfigLong(cfgMethodEditor, kItemCommentColumn, mCommsList->column());

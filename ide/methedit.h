@@ -186,6 +186,19 @@ class tqfMethodEditor : public tqfMmenumod, public methpaneowner {
   // The method list shows method numbers after the names (command 2239;
   // every editor).
   static bool smShowMethodNumbers;
+  // Generated blocks of method lines may be edited (command 2242, every
+  // editor; kept as item 1026, off by default). While off, and the
+  // program protects generated blocks, their lines are marked read-only
+  // when a method is shown or changed.
+  static bool smEditQuorvelCode;
+  static constexpr int32_t kItemEditQuorvelCode = 1026;
+  // Marks the read-only lines of the method shown again, and redraws them.
+  void marklines();
+  // Whether no line may go between lines n - 1 and n (both inside a
+  // generated block).
+  bool insidegenerated(short n) const;
+  // The mark of a line inside a generated block.
+  static constexpr uchar kMarkInBlock = 2;
   // The method list's lines: with fields, an owner line for the class and
   // for each field, the methods of the group shown under its owner; the
   // line of a node, and the node of a line (0 for an owner line).
@@ -517,6 +530,8 @@ class tqfMethodEditor : public tqfMmenumod, public methpaneowner {
   void showline(short line);
   // Whether the current line can change: an editable method's line from 1.
   bool lineeditable() const;
+  // Marks the read-only lines of the method record (no redraw).
+  void markrecord();
   void loadvariables();
   // Whether index is an own variable of the scope shown that can change
   // (the bell when not).

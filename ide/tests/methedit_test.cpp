@@ -16,6 +16,7 @@
 #include <cairo.h>
 
 #include "core/util/config.h"
+#include "core/util/resources.h"
 #include "core/util/keys.h"
 #include "core/util/sets.h"
 #include "core/iface/dmc.h"
@@ -2754,6 +2755,73 @@ TEST(MethEntry, ChoicesTypesBracketsAndTypeAhead) {
   };
   for (const typed& c : typeahead)
     EXPECT_EQ(listsearch(rows, c.words, c.current, c.backwards, c.fromcurrent), c.found) << c.words[0] << " " << c.current;
+}
+
+// A generated block (the comments between the begin and end marker texts,
+// and the lines between them) and the event line that opens it are
+// read-only while the program protects generated blocks: the lines take no
+// new text, are not deleted or moved, and no line goes between two of the
+// block's lines. Command 2242 makes them editable in every editor and back,
+// and the window setup keeps the choice.
+TEST_F(MethEditor, AGeneratedBlockIsKeptUntilItsEditingIsTurnedOn) {
+  const uchar protect = seqnrec1::generatedblocks;
+  str255 begins, ends;
+  rstr(seqnrec1::kStartMarkText, begins);
+  rstr(seqnrec1::kEndMarkText, ends);
+  const std::string text = "on event 5\n# " + std::string(begins.view()) + "\nset cv_n to 1\n# " +
+                           std::string(ends.view()) + "\nreturn cv_n";
+  const auto marks = [](tqfMethodEditor& e) {
+    std::vector<int> out;
+    for (short n = 1; n <= e.linecount(); ++n) out.push_back(e.methodrecord().sqro[n]);
+    return out;
+  };
+  const int32_t cls = add("Gen", kFmtCode);
+  addvar(host.get(), cls, 121, "cv_n", kInteger);
+  storetext(host.get(), cls, 0, 0, "$gen", text);
+  // Not protected, no line is marked.
+  seqnrec1::generatedblocks = 0;
+  tqfMethodEditor* e = open(cls, 0);
+  ASSERT_NE(e, nullptr);
+  ASSERT_EQ(e->linecount(), 5);
+  EXPECT_EQ(marks(*e), (std::vector<int>{0, 0, 0, 0, 0}));
+  closeLibraryEditors(nullptr);
+  seqnrec1::generatedblocks = 1;
+  e = open(cls, 0);
+  ASSERT_NE(e, nullptr);
+  EXPECT_EQ(marks(*e), (std::vector<int>{1, 2, 2, 2, 0}));
+  const std::vector<std::string> before = lines(*e);
+  e->setcf1(3);
+  EXPECT_NE(e->storeline("set cv_n to 2"), 0);
+  EXPECT_NE(e->deleteline(3), 0);
+  EXPECT_NE(e->deleteline(1), 0);
+  EXPECT_NE(e->insertline(3), 0);
+  EXPECT_NE(e->moveline(3, 6), 0);
+  EXPECT_NE(e->moveline(5, 3), 0);
+  EXPECT_EQ(lines(*e), before);
+  // The line after the block changes, and the block's marks follow a line
+  // put before it.
+  e->setcf1(5);
+  EXPECT_EQ(e->storeline("return 5"), 0);
+  EXPECT_EQ(e->insertline(1), 0);
+  EXPECT_EQ(marks(*e), (std::vector<int>{0, 1, 2, 2, 2, 0}));
+  // Turned on, every line can change; turned off, the marks are back.
+  ASSERT_TRUE(e->command(2242));
+  EXPECT_TRUE(tqfMethodEditor::smEditQuorvelCode);
+  EXPECT_EQ(marks(*e), (std::vector<int>{0, 0, 0, 0, 0, 0}));
+  e->setcf1(4);
+  EXPECT_EQ(e->storeline("set cv_n to 2"), 0);
+  EXPECT_EQ(lines(*e)[3], "set cv_n to 2");
+  e->storelayout();
+  int32_t kept = 0;
+  CFGgetConfigLong(cfgMethodEditor, tqfMethodEditor::kItemEditQuorvelCode, kept, 0);
+  EXPECT_EQ(kept, 1);
+  ASSERT_TRUE(e->command(2242));
+  EXPECT_EQ(marks(*e), (std::vector<int>{0, 1, 2, 2, 2, 0}));
+  e->storelayout();
+  CFGgetConfigLong(cfgMethodEditor, tqfMethodEditor::kItemEditQuorvelCode, kept, 1);
+  EXPECT_EQ(kept, 0);
+  closeLibraryEditors(nullptr);
+  seqnrec1::generatedblocks = protect;
 }
 
 }  // namespace
