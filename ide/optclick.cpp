@@ -26,6 +26,8 @@
 #include "ide/dbgmenus.h"
 #include "ide/fvalwindow.h"
 #include "ide/idetrees.h"
+#include "ide/methcomp.h"
+#include "ide/methmanager.h"
 #include "ide/tqffmtref.h"
 #include "ide/tqfmmenumod.h"
 #include "ide/tqfvlist.h"
@@ -329,7 +331,7 @@ void optclick::getfldmenu(qmenu& menu, fldfnxn& ref, menurefs* refs, int16_t dep
     sub.close(0, 0);
   }
   // An object of a class, or a list of a table class: that class's methods.
-  if (fmtref cls; valid && methodsclass(ref, cls)) {
+  if (fmtref cls; valid && (componentobject(ref) != nullptr || methodsclass(ref, cls))) {
     str255 methods;
     rstr(kResObjectMethods, methods);
     addline(menu, kObjectMethodsLine, methods, true);
@@ -455,6 +457,16 @@ bool optclick::methodsclass(fldfnxn& ref, fmtref& cls) {
   if (type != kFmtObject) return false;
   cls = inst->getfref();
   return true;
+}
+
+objectinst* optclick::componentobject(fldfnxn& ref) {
+  finfotype info;
+  if (!dmcGetftyp(ref, info, nullptr) || (info.type != kObject && info.type != fftObjectReference)) return nullptr;
+  fldval* held = nullptr;
+  if (!dmcGetfvalp(ref, held) || held == nullptr) return nullptr;
+  objectinst* inst = held->getobjectinst();
+  methcomp::compinfo component;
+  return inst != nullptr && superinst::isvalid(inst) && methcomp::infoof(inst, component) ? inst : nullptr;
 }
 
 bool optclick::isopen(const fmtref& cls) {
@@ -593,7 +605,8 @@ void optclick::selfldmenu(int32_t line, fldfnxn& ref) {
     case kScopeLine: doVlist(ref, 0, 0); return;
     case kParameterLine: doVlist(ref, 0, 1); return;
     case kObjectMethodsLine:
-      if (fmtref cls; methodsclass(ref, cls)) say(doMethodManager(cls));
+      if (objectinst* object = componentobject(ref)) say(openMethManager(object));
+      else if (fmtref cls; methodsclass(ref, cls)) say(openMethManager(cls));
       return;
     case kNameLine: {
       // A notation item referred to opens in the notation inspector.

@@ -18,6 +18,7 @@
 #include "platform/screen.h"
 
 class HDCstruct;
+class objectinst;
 class qmenu;
 class HWNDstruct;
 class tqfld;
@@ -92,6 +93,9 @@ class optclick {
   // the object class an object variable's definition names, or the class
   // of the instance its value holds or refers to (false for none).
   static bool methodsclass(fldfnxn& ref, fmtref& cls);
+  // The external component object an object or object reference holds
+  // (null for none): its methods line shows the component's methods.
+  static objectinst* componentobject(fldfnxn& ref);
   // Runs a line of a name's field menu.
   static void selfldmenu(int32_t line, fldfnxn& ref);
   // Fills a class's menu (opened); open: the line that opens the class by

@@ -38,7 +38,9 @@
 #include "ide/idetrees.h"
 #include "engine/notation/tqifldval.h"
 #include "engine/notation/tqitemref.h"
+#include "ide/methmanager.h"
 #include "ide/optclick.h"
+#include "plugins/tests/componentfolder.h"
 #include "ide/tqfmmenumod.h"
 #include "ide/tqfvlist.h"
 #include "ide/tracewindow.h"
@@ -1004,6 +1006,53 @@ TEST_F(DebuggerPane, AnObjectVariablesMenuOpensItsClassesMethods) {
   tqfMethodManager* manager = tqfMethodManager::ofwindow(tqwnd::topWindow());
   ASSERT_NE(manager, nullptr);
   EXPECT_EQ(manager->getfref().cls, thing);
+}
+
+// An object variable holding an external component's object has the
+// methods line, which opens the method manager on the component's methods
+// (no class): each with its parameters, the by-reference one marked, and
+// its description; the window is titled with the object's name.
+TEST_F(DebuggerPane, AComponentObjectsMethodsLineShowsTheComponentsMethods) {
+  plugintest::componentfolder folder(
+      std::vector<std::pair<const char*, const char*>>{{ZEMRA_SAMPLE_COMPONENTS, "sampleobjects.comp"}});
+  const int32_t cls = counter();
+  addvar(host.get(), cls, 121, "cv_c", kObject);
+  instfmt(ref(cls)).getvardef(121)->setclass(2, str255(".SampleObjects.Samples\\Counter", kCsetNative));
+  storetext(host.get(), cls, 0, 3, "$use", "Do cv_c.$reset()");
+  EXPECT_EQ(runmethod(cls, 3), "");
+  locptype at;
+  at.app = host.get();
+  at.cls = cls + locptype::kClassBase;
+  fldfnxn c;
+  ASSERT_TRUE(optclick::resolve("cv_c", at, c));
+  ASSERT_NE(optclick::componentobject(c), nullptr);
+  EXPECT_TRUE(hasmethodsline(c));
+  optclick::selfldmenu(optclick::kObjectMethodsLine, c);
+  auto* manager = dynamic_cast<tqfMethManager*>(tqfMethodManager::ofwindow(tqwnd::topWindow()));
+  ASSERT_NE(manager, nullptr);
+  EXPECT_TRUE(manager->objectshown());
+  EXPECT_FALSE(fmtref::isvalid(manager->getfref()));
+  EXPECT_NE(manager->getwnd()->gettitle().find("Counter"), std::string::npos) << manager->getwnd()->gettitle();
+  std::vector<std::string> names;
+  for (const methiface::entry& e : manager->entries()) names.push_back(e.name);
+  EXPECT_EQ(names, (std::vector<std::string>{"$increment", "$reset", "$describe", "$take"}));
+  ASSERT_EQ(manager->entries().size(), 4u);
+  const methiface::entry& take = manager->entries()[3];
+  EXPECT_EQ(take.desc, "Moves the value into the variable given and sets the counter to 0");
+  ASSERT_EQ(take.params.size(), 1u);
+  EXPECT_EQ(take.params[0].name.rfind('&', 0), 0u) << take.params[0].name;
+  EXPECT_TRUE(manager->entries()[1].params.empty());
+  // A component method has no class to open it in: the bell, nothing new.
+  manager->newMethodSelected(2);
+  EXPECT_EQ(manager->statustext(), "$reset()");
+  EXPECT_TRUE(manager->doLocMenu(tqfMethManager::kViewOpen));
+  EXPECT_EQ(tqfMethodManager::ofwindow(tqwnd::topWindow()), manager);
+  // The same manager shows a class again when asked.
+  manager->show(ref(cls), 0);
+  EXPECT_FALSE(manager->objectshown());
+  EXPECT_EQ(manager->getfref().cls, cls);
+  manager->wClose(0, 0);
+  tqwnd::checkwclosed();
 }
 
 // The methods line also follows what a value holds: a list that belongs
