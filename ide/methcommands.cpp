@@ -305,6 +305,7 @@ const std::map<int32_t, handler>& handlers() {
       {2232, [](tqfMethodEditor& e) { testclass(e, 20, false); }},
       {2239, showmethodnumbers},
       {2241, methodmanager},
+      {2240, [](tqfMethodEditor&) { tqfMethodEditor::smShowVariableTips = !tqfMethodEditor::smShowVariableTips; }},
       {2242, editgenerated},
       {2250, cutlines},
       {2251, copylines},

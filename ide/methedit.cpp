@@ -30,6 +30,7 @@
 #include "ide/methexpand.h"
 #include "ide/methstore.h"
 #include "ide/methunused.h"
+#include "ide/optclick.h"
 #include "library/appfile.h"
 #include "library/instance.h"
 #include "library/inherit.h"
@@ -106,6 +107,11 @@ std::string text255(const strxxx& s) { return std::string(s.view()); }
 
 bool tqfMethodEditor::smShowMethodNumbers = false;
 bool tqfMethodEditor::smEditQuorvelCode = false;
+bool tqfMethodEditor::smShowVariableTips = true;
+
+bool tqfMethodEditor::paneTip(tqfld* pane, const qpoint& at, FLDtoolTip& tip) {
+  return pane == mCommsList && smShowVariableTips && optclick::valuetip(pane, at, tip);
+}
 
 // ---------------------------------------------------------------- making the window
 
@@ -1683,6 +1689,9 @@ void tqfMethodEditor::loadlayout() {
   int32_t generated = smEditQuorvelCode ? 1 : 0;
   CFGgetConfigLong(cfgMethodEditor, kItemEditQuorvelCode, generated, generated);
   smEditQuorvelCode = generated != 0;
+  int32_t tips = smShowVariableTips ? 1 : 0;
+  CFGgetConfigLong(cfgMethodEditor, kItemVariableTips, tips, tips);
+  smShowVariableTips = tips != 0;
   if (column > tqfCommslist::kNoColumn) mCommentColumn = column;
   int32_t pinned = 0;
   CFGgetConfigLong(cfgMethodEditor, kItemPinnedPalette, pinned, 0);
@@ -1699,6 +1708,7 @@ void tqfMethodEditor::storelayout() {
   CFGsetConfigLong(cfgMethodEditor, kItemPinnedPalette, mPalettePinned ? palettemode() : 0);
   CFGsetConfigLong(cfgMethodEditor, kItemVarsShown, mShowVariables ? 1 : 0);
   CFGsetConfigLong(cfgMethodEditor, kItemEditQuorvelCode, smEditQuorvelCode ? 1 : 0);
+  CFGsetConfigLong(cfgMethodEditor, kItemVariableTips, smShowVariableTips ? 1 : 0);
   if (mCommsList != nullptr) {
     CFGsetConfigLong(cfgMethodEditor, kItemColumnsShown, mCommsList->columnsshown() ? 1 : 0);
     CFGsetConfigLong(cfgMethodEditor, kItemCommentColumn, mCommsList->column());

@@ -33,6 +33,7 @@
 #include "ide/methslots.h"
 #include "ide/tqfmmenumod.h"
 
+struct FLDtoolTip;
 class instMVlist;
 class FARfoundItem;
 class fldfnxn;
@@ -192,6 +193,10 @@ class tqfMethodEditor : public tqfMmenumod, public methpaneowner {
   // when a method is shown or changed.
   static bool smEditQuorvelCode;
   static constexpr int32_t kItemEditQuorvelCode = 1026;
+  // While the debugger is open, a name of a method line shows its value in
+  // a tip (command 2240, every editor; kept as item 1022, on by default).
+  static bool smShowVariableTips;
+  static constexpr int32_t kItemVariableTips = 1022;
   // Marks the read-only lines of the method shown again, and redraws them.
   void marklines();
   // Whether no line may go between lines n - 1 and n (both inside a
@@ -476,6 +481,7 @@ class tqfMethodEditor : public tqfMmenumod, public methpaneowner {
   void paneCell(tqfld* pane, int32_t row, short column) override;
   void paneTyped(tqfld* pane, uchar c) override;
   bool paneMenu(tqfld* pane, const qpoint& at) override;
+  bool paneTip(tqfld* pane, const qpoint& at, FLDtoolTip& tip) override;
   // The context menus: of the method list (22280) and of the command list
   // (4220), each line a command; the lines the state allows enabled.
   static constexpr int32_t kMethodsMenu = 22280, kLinesMenu = 4220;

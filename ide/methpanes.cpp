@@ -856,10 +856,22 @@ bool tqfVarsGrid::key(HWNDstruct* hwnd, unsigned msg, qkey* k, uchar mayRunMetho
   return done;
 }
 
+namespace {
+constexpr unsigned kMsgToolTip = 1035;
+constexpr unsigned long kTipFill = 1;
+}  // namespace
+
+uint32_t tqfCommslist::WndProc(HWNDstruct* h, unsigned msg, unsigned long wParam, unsigned long lParam,
+                               unsigned long extra) {
+  if (msg != kMsgToolTip || wParam != kTipFill || lParam == 0 || mOwner == nullptr)
+    return tqfListField::WndProc(h, msg, wParam, lParam, extra);
+  auto* tip = reinterpret_cast<FLDtoolTip*>(lParam);
+  if (!tip->filled) mOwner->paneTip(this, qpoint{static_cast<int16_t>(tip->v), static_cast<int16_t>(tip->h)}, *tip);
+  return 0;
+}
+
 uint32_t tqfVarsGrid::WndProc(HWNDstruct* h, unsigned msg, unsigned long wParam, unsigned long lParam,
                               unsigned long extra) {
-  static constexpr unsigned kMsgToolTip = 1035;
-  static constexpr unsigned long kTipFill = 1;
   if (msg != kMsgToolTip || wParam != kTipFill || lParam == 0)
     return tqfStringGrid::WndProc(h, msg, wParam, lParam, extra);
   auto* tip = reinterpret_cast<FLDtoolTip*>(lParam);

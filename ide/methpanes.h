@@ -73,6 +73,14 @@ class methpaneowner {
     (void)key;
     return false;
   }
+  // A tooltip asked at a point of a pane (its client coordinates): true
+  // when the owner filled the record.
+  virtual bool paneTip(tqfld* pane, const qpoint& at, struct FLDtoolTip& tip) {
+    (void)pane;
+    (void)at;
+    (void)tip;
+    return false;
+  }
   // Row `row` of a grid pane is being dragged over a point of the screen
   // (paneDragOver), or was let go there (paneDrop).
   virtual void paneDragOver(tqfld* pane, int32_t row, const qpoint& screen) {
@@ -226,6 +234,11 @@ class tqfCommslist : public tqfMethList {
   bool dragging() const { return mDragging; }
   bool mouse(HWNDstruct* hwnd, unsigned msg, qkey* key, qpoint* point, uchar mayRunMethods) override;
   static void drawmark(HDCstruct* dc, const qrect& r, uint16_t mark);
+  // The tooltip (message 1035) at a point: the owner's (the value of the
+  // name under it), none when the owner gives none.
+  uint32_t WndProc(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, unsigned long lParam,
+                   unsigned long extra) override;
+  using tqfListField::WndProc;
   uint16_t markof(int32_t line) const {
     return line >= 1 && line <= static_cast<int32_t>(mMarks.size()) ? mMarks[static_cast<size_t>(line - 1)] : 0;
   }

@@ -22,6 +22,7 @@
 #include "engine/debugger.h"
 #include "engine/method/sqctype.h"
 #include "engine/tqcseqn.h"
+#include "fields/fldhelps.h"
 #include "fields/tqfld.h"
 #include "ide/dbgmenus.h"
 #include "ide/fvalwindow.h"
@@ -660,18 +661,46 @@ void optclick::selfldmenu(int32_t line, fldfnxn& ref) {
   }
 }
 
-bool optclick::doOptionClick(tqfld* field, const qpoint& at) {
+namespace {
+// The word under a point of a field while the debugger is open, and where
+// its names resolve: the field's location or, where the debugger shows a
+// method of the field's class, that run's (its local variables too).
+bool wordunder(tqfld* field, const qpoint& at, std::string& word, locptype& loc) {
   if (!qdebugger::isdebugger || field == nullptr || !field->haswindow()) return false;
-  std::string text, word;
+  std::string text;
   int32_t pos = 0;
-  if (!capture(field->hwnd(), at, text, pos) || !wordat(text, pos, word)) return false;
-  locptype loc;
-  field->getLocp(loc, 0);
-  // Where the debugger shows a method of the field's class, its names are
-  // those of that run (its local variables too).
+  if (!optclick::capture(field->hwnd(), at, text, pos) || !optclick::wordat(text, pos, word)) return false;
+  // A pane that has no location of its own (a method editor's command
+  // list) takes its class editor's.
+  if (!field->getLocp(loc, 0))
+    if (auto* editor = dynamic_cast<tqfFmtref*>(field->getWrfmtField())) editor->getLocp(loc);
   if (tqcSeqn* shown = qdebugger::stkcmd; shown && tqcSeqn::isvalid(shown) && shown->cref.app == loc.app &&
                                           shown->cref.cls + locptype::kClassBase == loc.cls)
     loc = shown->loc;
+  return true;
+}
+// The tip's hot square around the point, and how far below it shows.
+constexpr int16_t kTipHot = 5, kTipBelow = 16;
+}  // namespace
+
+bool optclick::valuetip(tqfld* field, const qpoint& at, FLDtoolTip& tip) {
+  std::string word;
+  locptype loc;
+  fldfnxn ref;
+  if (!wordunder(field, at, word, loc) || !resolve(word, loc, ref)) return false;
+  tip.text = str255(tiptext(word, ref).c_str(), kCsetNative);
+  tip.rect = qrect{static_cast<int16_t>(at.v - kTipHot), static_cast<int16_t>(at.h - kTipHot),
+                   static_cast<int16_t>(at.v + kTipHot), static_cast<int16_t>(at.h + kTipHot)};
+  tip.v = at.v + kTipBelow;
+  tip.h = at.h;
+  tip.filled = 1;
+  return true;
+}
+
+bool optclick::doOptionClick(tqfld* field, const qpoint& at) {
+  std::string word;
+  locptype loc;
+  if (!wordunder(field, at, word, loc)) return false;
   fldfnxn ref;
   if (!resolve(word, loc, ref)) {
     // A class's name: its class menu.

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -213,7 +214,8 @@ TEST_F(EditorMenus, TheOptionsMenuFollowsWhatTheEditorShows) {
       qmenu m;
       fill(m, kEditorOptionsMenu, pane);
       // The generated blocks' line only in Quorvel mode.
-      EXPECT_EQ(ids(m), (std::vector<int32_t>{2205, 2226, 2239, 2241, 2262, kResEditorPrint, 3593, 3592, 3591}));
+      EXPECT_EQ(ids(m), (std::vector<int32_t>{2205, 2226, 2239, 2241, 2262, kResEditorPrint, 3593, 3592, 3591, 2240}));
+      EXPECT_EQ(m.ischecked(2240), tqfMethodEditor::smShowVariableTips);
       EXPECT_EQ(m.ischecked(3591), e->showTool(tqfMethodEditor::kToolColumns, tqfMethodEditor::kCMEquery));
       EXPECT_EQ(m.ischecked(2205), shown);
       EXPECT_EQ(m.ischecked(2226), shown);
@@ -270,7 +272,7 @@ TEST_F(EditorMenus, TheColumnsAndGeneratedBlocksLinesTurnThemOver) {
     qmenu m;
     fill(m, kEditorOptionsMenu, pane);
     const std::vector<int32_t> shown = ids(m);
-    EXPECT_EQ(shown.back(), 2242);
+    EXPECT_NE(std::find(shown.begin(), shown.end(), 2242), shown.end());
     EXPECT_EQ(m.ischecked(kDbgShowTool), columns);
     EXPECT_EQ(m.ischecked(2242), !columns);
     EXPECT_EQ(tqfMethodEditor::smEditQuorvelCode, !columns);

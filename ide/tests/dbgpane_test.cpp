@@ -27,6 +27,7 @@
 #include "engine/debugger.h"
 #include "engine/stacks.h"
 #include "engine/tqcseqn.h"
+#include "fields/fldhelps.h"
 #include "ide/dbgkeys.h"
 #include "ide/dbgmenus.h"
 #include "ide/dbgpane.h"
@@ -606,6 +607,56 @@ TEST_F(DebuggerPane, LineAndVariableMenusSetBreakpoints) {
   ASSERT_EQ(e->debugpane()->breaklist()->rows().size(), 1u);
   EXPECT_EQ(e->debugpane()->breaklist()->rows()[0].icon, tqfDBList::kIconVar);
   qdebugger::command(kDbgStop, 0, 0, 0, nullptr);
+}
+
+// Stopped in the debugger, a variable's name in a method line shows its
+// value in a tip, hot just around the pointer and shown below it; the
+// words between names, and every name while tips are off (2240) or the
+// debugger is closed, show none.
+TEST_F(DebuggerPane, AMethodLinesNameShowsItsValueInATip) {
+  const int32_t cls = counter();
+  tqfMethodEditor* e = open(cls, 0);
+  e->setcf1(2);
+  press(e->commslist(), 'B');
+  mainStack->push(new tqcSeqn(ref(cls), 0, 0));
+  ASSERT_TRUE(runstack());
+  wndevents::updateWindows();
+  tqfCommslist* list = e->commslist();
+  const qrect r = list->getLineRect(2);
+  const int16_t y = static_cast<int16_t>((r.top + r.bottom) / 2);
+  const auto tipat = [&](int16_t x) {
+    FLDtoolTip tip;
+    tip.h = x;
+    tip.v = y;
+    list->WndProc(list->hwnd(), 1035, 1, reinterpret_cast<unsigned long>(&tip), 0);
+    return tip;
+  };
+  ASSERT_TRUE(tqfMethodEditor::smShowVariableTips) << "on by default";
+  int16_t over = -1, between = -1;
+  for (int16_t x = static_cast<int16_t>(r.left + 2); x < r.left + 300; x += 2) {
+    const FLDtoolTip tip = tipat(x);
+    if (tip.filled && over < 0) {
+      over = x;
+      EXPECT_EQ(std::string(tip.text.view()), "cv_n = 1");
+      EXPECT_EQ(tip.rect.left, x - 5);
+      EXPECT_EQ(tip.rect.right, x + 5);
+      EXPECT_EQ(tip.rect.top, y - 5);
+      EXPECT_EQ(tip.v, y + 16);
+    }
+    if (!tip.filled && over >= 0 && between < 0) between = x;
+  }
+  ASSERT_GE(over, 0) << "no tip along the line";
+  EXPECT_GT(between, over) << "past the name, no tip";
+  ASSERT_TRUE(e->command(2240));
+  EXPECT_FALSE(tipat(over).filled);
+  ASSERT_TRUE(e->command(2240));
+  EXPECT_TRUE(tipat(over).filled);
+  qdebugger::command(kDbgStop, 0, 0, 0, nullptr);
+  // With the debugger closed, names show no values.
+  const bool open = qdebugger::isdebugger;
+  qdebugger::isdebugger = false;
+  EXPECT_FALSE(tipat(over).filled);
+  qdebugger::isdebugger = open;
 }
 
 TEST_F(DebuggerPane, AnOptionClickFindsTheNameUnderThePointer) {
