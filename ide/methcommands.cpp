@@ -307,6 +307,7 @@ const std::map<int32_t, handler>& handlers() {
       {2241, methodmanager},
       {2240, [](tqfMethodEditor&) { tqfMethodEditor::smShowVariableTips = !tqfMethodEditor::smShowVariableTips; }},
       {2242, editgenerated},
+      {2243, [](tqfMethodEditor& e) { e.shownodeicons(!e.nodeiconsshown()); }},
       {2250, cutlines},
       {2251, copylines},
       {2252, pastelines},

@@ -28,6 +28,7 @@
 #include "fields/editcmds.h"
 #include "fields/tqfstatusbar.h"
 #include "ide/methexpand.h"
+#include "ide/methicons.h"
 #include "ide/methstore.h"
 #include "ide/methunused.h"
 #include "ide/optclick.h"
@@ -454,13 +455,25 @@ short tqfMethodEditor::dlist0(short keep) {
   return 0;
 }
 
+void tqfMethodEditor::shownodeicons(bool on) {
+  mShowNodeIcons = on;
+  showmethods();
+}
+
 void tqfMethodEditor::showmethods() {
   std::vector<std::string> names;
   std::vector<uint32_t> colours;
+  std::vector<int32_t> icons;
   instfmt view(mRef);
   std::unique_ptr<instMVlist> above = inheritedmethods();
   for (short n = 1; n <= nodecount(); ++n) {
     names.push_back(nodename(n));
+    if (mShowNodeIcons) {
+      fmtref owner;
+      short g = 0, m = -1;
+      icons.push_back(mNodeList->getMethod(n, owner, g, m) ? methicons::methodicon(owner, g, m)
+                                                            : methicons::kDefaultIcon);
+    }
     short g = 0, m = -1;
     if (smShowMethodNumbers && convsfldmode(n, g, m)) names.back() += " (" + std::to_string(m) + ")";
     uint32_t colour = 0;
@@ -489,22 +502,25 @@ void tqfMethodEditor::showmethods() {
     for (std::string& n : names) n = kIndent + n;
     std::vector<std::string> lines;
     std::vector<uint32_t> shades;
-    for (int32_t k = 0; k < before; ++k) {
-      lines.push_back(mOwners[static_cast<size_t>(k)].name);
+    std::vector<int32_t> pictures;
+    const auto ownerline = [&](const owner& o) {
+      lines.push_back(o.name);
       shades.push_back(0);
-    }
+      if (mShowNodeIcons) pictures.push_back(methicons::ownericon(mRef, o.group));
+    };
+    for (int32_t k = 0; k < before; ++k) ownerline(mOwners[static_cast<size_t>(k)]);
     lines.insert(lines.end(), names.begin(), names.end());
     shades.insert(shades.end(), colours.begin(), colours.end());
-    for (size_t k = static_cast<size_t>(before); k < mOwners.size(); ++k) {
-      lines.push_back(mOwners[k].name);
-      shades.push_back(0);
-    }
+    pictures.insert(pictures.end(), icons.begin(), icons.end());
+    for (size_t k = static_cast<size_t>(before); k < mOwners.size(); ++k) ownerline(mOwners[k]);
     mNodeBase = before;
     names = std::move(lines);
     colours = std::move(shades);
+    icons = std::move(pictures);
   }
   if (mProcsList) {
     mProcsList->setlines(names, colours);
+    mProcsList->seticons(std::move(icons));
     if (mCurrentNode > 0 && mCurrentNode <= nodecount()) {
       mProcsList->setcline(lineofnode(mCurrentNode), 1, 1, 0);
       // The current method is the one selected.
@@ -1689,6 +1705,9 @@ void tqfMethodEditor::loadlayout() {
   int32_t generated = smEditQuorvelCode ? 1 : 0;
   CFGgetConfigLong(cfgMethodEditor, kItemEditQuorvelCode, generated, generated);
   smEditQuorvelCode = generated != 0;
+  int32_t icons = 0;
+  CFGgetConfigLong(cfgMethodEditor, kItemNodeIcons, icons, 0);
+  mShowNodeIcons = icons != 0;
   int32_t tips = smShowVariableTips ? 1 : 0;
   CFGgetConfigLong(cfgMethodEditor, kItemVariableTips, tips, tips);
   smShowVariableTips = tips != 0;
@@ -1709,6 +1728,7 @@ void tqfMethodEditor::storelayout() {
   CFGsetConfigLong(cfgMethodEditor, kItemVarsShown, mShowVariables ? 1 : 0);
   CFGsetConfigLong(cfgMethodEditor, kItemEditQuorvelCode, smEditQuorvelCode ? 1 : 0);
   CFGsetConfigLong(cfgMethodEditor, kItemVariableTips, smShowVariableTips ? 1 : 0);
+  CFGsetConfigLong(cfgMethodEditor, kItemNodeIcons, mShowNodeIcons ? 1 : 0);
   if (mCommsList != nullptr) {
     CFGsetConfigLong(cfgMethodEditor, kItemColumnsShown, mCommsList->columnsshown() ? 1 : 0);
     CFGsetConfigLong(cfgMethodEditor, kItemCommentColumn, mCommsList->column());

@@ -197,6 +197,11 @@ class tqfMethodEditor : public tqfMmenumod, public methpaneowner {
   // a tip (command 2240, every editor; kept as item 1022, on by default).
   static bool smShowVariableTips;
   static constexpr int32_t kItemVariableTips = 1022;
+  // The method list's node icons (command 2243, this editor; kept as item
+  // 1027, off by default).
+  static constexpr int32_t kItemNodeIcons = 1027;
+  void shownodeicons(bool on);
+  bool nodeiconsshown() const { return mShowNodeIcons; }
   // Marks the read-only lines of the method shown again, and redraws them.
   void marklines();
   // Whether no line may go between lines n - 1 and n (both inside a
@@ -554,6 +559,7 @@ class tqfMethodEditor : public tqfMmenumod, public methpaneowner {
   short mWebServiceNode = 0;  // the node the web-service submenu is for
   short mCurrentLine = 0;
   seqnrec1 mMethodRecord;
+  bool mShowNodeIcons = false;
   bool mMethodChanged = false;  // the record differs from the class's
   bool mNeedsSave = false;      // the class differs from its file
   bool mPaletteHiddenReadOnly = false;  // the palette went as the editor turned read-only

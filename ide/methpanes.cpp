@@ -224,7 +224,23 @@ uint32_t tqfProcslist::linecolour(int32_t line) const {
   return line >= 1 && line <= static_cast<int32_t>(mColours.size()) ? mColours[static_cast<size_t>(line - 1)] : 0;
 }
 
-void tqfProcslist::drawSingleLine(HDCstruct* dc, const qrect& r, int32_t line, bool hilite) {
+void tqfProcslist::seticons(std::vector<int32_t> icons) {
+  mIcons = std::move(icons);
+  inval(nullptr);
+}
+
+void tqfProcslist::drawSingleLine(HDCstruct* dc, const qrect& whole, int32_t line, bool hilite) {
+  qrect r = whole;
+  if (iconsshown()) {
+    // The line's text moves right of its icon, which stands centred on the
+    // line's height.
+    const int32_t id = lineicon(line);
+    const int32_t top = whole.top + (whole.bottom - whole.top + 1 - kIconSide) / 2;
+    qrect icon{static_cast<int16_t>(top), static_cast<int16_t>(whole.left + 1),
+               static_cast<int16_t>(top + kIconSide - 1), static_cast<int16_t>(whole.left + kIconSide)};
+    if (id != 0) GDIdrawIcon(dc, id, &icon, false, true);
+    r.left = static_cast<int16_t>(whole.left + kIconRoom);
+  }
   const uint32_t colour = linecolour(line);
   if (colour == 0 || hilite) {
     tqfListField::drawSingleLine(dc, r, line, hilite);

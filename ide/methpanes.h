@@ -136,12 +136,21 @@ class tqfProcslist : public tqfMethList {
   // The lines and their colours (0: the list's text colour).
   void setlines(const std::vector<std::string>& names, const std::vector<uint32_t>& colours);
   uint32_t linecolour(int32_t line) const;
+  // The lines' node icons (empty: none shown, the text at the left edge);
+  // with icons each line's icon stands left of its text.
+  static constexpr int32_t kIconSide = 16, kIconRoom = 18;
+  void seticons(std::vector<int32_t> icons);
+  int32_t lineicon(int32_t line) const {
+    return line >= 1 && line <= static_cast<int32_t>(mIcons.size()) ? mIcons[static_cast<size_t>(line - 1)] : 0;
+  }
+  bool iconsshown() const { return !mIcons.empty(); }
 
  protected:
   void drawSingleLine(HDCstruct* dc, const qrect& r, int32_t line, bool hilite) override;
 
  private:
   std::vector<uint32_t> mColours;
+  std::vector<int32_t> mIcons;
 };
 
 // The debugger's marks of a method's lines, combined in one word a line.

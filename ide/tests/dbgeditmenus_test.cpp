@@ -214,7 +214,8 @@ TEST_F(EditorMenus, TheOptionsMenuFollowsWhatTheEditorShows) {
       qmenu m;
       fill(m, kEditorOptionsMenu, pane);
       // The generated blocks' line only in Quorvel mode.
-      EXPECT_EQ(ids(m), (std::vector<int32_t>{2205, 2226, 2239, 2241, 2262, kResEditorPrint, 3593, 3592, 3591, 2240}));
+      EXPECT_EQ(ids(m), (std::vector<int32_t>{2205, 2226, 2239, 2241, 2262, kResEditorPrint, 3593, 3592, 3591, 2240, 2243}));
+      EXPECT_EQ(m.ischecked(2243), e->nodeiconsshown());
       EXPECT_EQ(m.ischecked(2240), tqfMethodEditor::smShowVariableTips);
       EXPECT_EQ(m.ischecked(3591), e->showTool(tqfMethodEditor::kToolColumns, tqfMethodEditor::kCMEquery));
       EXPECT_EQ(m.ischecked(2205), shown);

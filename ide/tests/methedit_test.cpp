@@ -17,11 +17,13 @@
 
 #include "core/util/config.h"
 #include "core/util/resources.h"
+#include "ide/methicons.h"
 #include "core/util/keys.h"
 #include "core/util/sets.h"
 #include "core/iface/dmc.h"
 #include "engine/calc/names.h"
 #include "fields/editcmds.h"
+#include "fields/fieldicons.h"
 #include "fields/fldhelps.h"
 #include "engine/method/instfmt.h"
 #include "engine/method/sqcnums.h"
@@ -1980,6 +1982,47 @@ TEST_F(MethEditor, OwnersOfMethodsInAClassWithFields) {
   e->paneLine(e->procslist(), 1, false);
   EXPECT_EQ(e->getgroup(), 0);
   EXPECT_EQ(e->nodename(e->currentnode()), "$construct");
+}
+
+// Node icons (2243): the class's owner line shows its class type's icon, a
+// field's its field type's (the fixture's fields are entry fields), each
+// method the default method icon; off
+// again, the list shows none. The window setup keeps the choice.
+TEST_F(MethEditor, TheMethodListShowsNodeIconsWhenAsked) {
+  const int32_t cls = libtest::classwithfields(*host, "Form", kFmtWindow, {{1, "okbutton"}, {2, "entry"}});
+  ASSERT_GT(cls, 0);
+  storetext(host.get(), cls, 0, 0, "$construct", "set #1 to 1");
+  tqfMethodEditor* e = open(cls);
+  ASSERT_NE(e, nullptr);
+  tqfProcslist* list = e->procslist();
+  EXPECT_FALSE(e->nodeiconsshown()) << "off by default";
+  EXPECT_FALSE(list->iconsshown());
+  ASSERT_TRUE(e->command(2243));
+  EXPECT_TRUE(e->nodeiconsshown());
+  ASSERT_TRUE(list->iconsshown());
+  const auto lineof = [&](const std::string& text) {
+    for (int32_t n = 1; n <= list->lineCnt(); ++n)
+      if (list->getLine(n) == text) return n;
+    return 0;
+  };
+  struct row {
+    std::string line;
+    int32_t icon;
+  };
+  for (const row& r : {row{e->owners()[0].name, 1704}, row{"    $construct", methicons::kDefaultIcon},
+                       row{"okbutton", ICNfieldIconId(0)}, row{"entry", ICNfieldIconId(0)}}) {
+    const int32_t n = lineof(r.line);
+    ASSERT_GT(n, 0) << r.line;
+    EXPECT_EQ(list->lineicon(n), r.icon) << r.line;
+  }
+  e->storelayout();
+  int32_t kept = 0;
+  CFGgetConfigLong(cfgMethodEditor, tqfMethodEditor::kItemNodeIcons, kept, 0);
+  EXPECT_EQ(kept, 1);
+  ASSERT_TRUE(e->command(2243));
+  EXPECT_FALSE(list->iconsshown());
+  EXPECT_EQ(list->lineicon(1), 0);
+  e->storelayout();
 }
 
 // The texts of a picker's rows.
