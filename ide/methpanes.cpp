@@ -225,7 +225,11 @@ uint32_t tqfProcslist::linecolour(int32_t line) const {
 }
 
 void tqfProcslist::seticons(std::vector<int32_t> icons) {
+  const bool were = iconsshown();
   mIcons = std::move(icons);
+  // With icons a line is at least an icon and a pixel above and below it
+  // high; without, the line height follows the font again.
+  if (iconsshown() != were) fixlineheight(iconsshown() ? std::max(lineheight(), kIconSide + 2) : 0);
   inval(nullptr);
 }
 

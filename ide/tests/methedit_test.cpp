@@ -32,7 +32,9 @@
 #include "engine/notation/tqitemref.h"
 #include "engine/notation/valpass.h"
 #include "core/iface/locptype.h"
+#include "platform/gdi.h"
 #include "platform/gdicolor.h"
+#include "platform/textdraw.h"
 #include "ide/farfound.h"
 #include "ide/methentry.h"
 #include "ide/methexpand.h"
@@ -1984,6 +1986,27 @@ TEST_F(MethEditor, OwnersOfMethodsInAClassWithFields) {
   EXPECT_EQ(e->nodename(e->currentnode()), "$construct");
 }
 
+// Icons drawn as squares of a shade their id gives, each drawing recorded.
+class iconsquares : public GDIpictureDrawer {
+ public:
+  struct drawing {
+    int32_t id;
+    qrect at;
+  };
+  bool drawIcon(HDCstruct* dc, int32_t id, qrect& rect, bool, bool draw) override {
+    if (draw) {
+      drawn.push_back({id, rect});
+      const uint32_t shade = (static_cast<uint32_t>(id) * 2654435761u) & 0xFFFFFF;
+      GDIsetForeColor(dc, shade);
+      GDIsetTextColor(dc, shade);
+      GDIfillRect(dc, &rect, GDIgetStockBrush(0));  // the solid brush
+    }
+    return true;
+  }
+  void drawPicture(HDCstruct*, int32_t, qrect&, int32_t, int32_t, bool, bool, tqappfile*, uchar*) override {}
+  std::vector<drawing> drawn;
+};
+
 // Node icons (2243): the class's owner line shows its class type's icon, a
 // field's its field type's (the fixture's fields are entry fields), each
 // method the default method icon; off
@@ -1997,9 +2020,23 @@ TEST_F(MethEditor, TheMethodListShowsNodeIconsWhenAsked) {
   tqfProcslist* list = e->procslist();
   EXPECT_FALSE(e->nodeiconsshown()) << "off by default";
   EXPECT_FALSE(list->iconsshown());
+  iconsquares pictures;
+  GDIpictureDrawer* const before = GDIsetPictureDrawer(&pictures);
   ASSERT_TRUE(e->command(2243));
   EXPECT_TRUE(e->nodeiconsshown());
   ASSERT_TRUE(list->iconsshown());
+  wndevents::updateWindows();
+  // Each line's icon at the list's left, a square of the icon's side
+  // centred on the line; the text stands right of it.
+  ASSERT_FALSE(pictures.drawn.empty());
+  const qrect first = list->getLineRect(1);
+  EXPECT_EQ(pictures.drawn[0].id, 1704);
+  EXPECT_EQ(pictures.drawn[0].at.left, first.left + 1);
+  EXPECT_EQ(pictures.drawn[0].at.right - pictures.drawn[0].at.left + 1, tqfProcslist::kIconSide);
+  EXPECT_GE(pictures.drawn[0].at.top, first.top) << "the line holds its icon";
+  EXPECT_LE(pictures.drawn[0].at.bottom, first.bottom);
+  EXPECT_TRUE(golden::matches(e->getwnd()->window()->backbuffer(), "method_list_node_icons", golden::tolerance{40, 800}));
+  GDIsetPictureDrawer(before);
   const auto lineof = [&](const std::string& text) {
     for (int32_t n = 1; n <= list->lineCnt(); ++n)
       if (list->getLine(n) == text) return n;
@@ -2022,6 +2059,7 @@ TEST_F(MethEditor, TheMethodListShowsNodeIconsWhenAsked) {
   ASSERT_TRUE(e->command(2243));
   EXPECT_FALSE(list->iconsshown());
   EXPECT_EQ(list->lineicon(1), 0);
+  EXPECT_LT(list->lineheight(), tqfProcslist::kIconSide + 2) << "the font's line height again";
   e->storelayout();
 }
 
