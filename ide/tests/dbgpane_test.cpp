@@ -86,11 +86,18 @@ class DebuggerPane : public dbgfx {
   // when the run did not stop.
   tqfMethodEditor* stopinloc(int32_t cls) {
     storetext(host.get(), cls, 0, 3, "$loc", "set lv to 5\nset cv_n to lv*2", {{"lv", kInteger}}, 0);
-    tqfMethodEditor* e = open(cls, 3);
+    return stopatline2(cls, 3);
+  }
+  // Method m of cls stopped at its line 2 by a breakpoint set with the key,
+  // the windows drawn; its editor, null when the run did not stop.
+  tqfMethodEditor* stopatline2(int32_t cls, short m) {
+    tqfMethodEditor* e = open(cls, m);
     e->setcf1(2);
     press(e->commslist(), 'B');
-    mainStack->push(new tqcSeqn(ref(cls), 0, 3));
-    return runstack() ? e : nullptr;
+    mainStack->push(new tqcSeqn(ref(cls), 0, m));
+    if (!runstack()) return nullptr;
+    wndevents::updateWindows();
+    return e;
   }
   // The editor of counter() with a class variable cv_w, its class
   // variables shown and the watch grid in watched mode: the variable's
@@ -614,13 +621,8 @@ TEST_F(DebuggerPane, LineAndVariableMenusSetBreakpoints) {
 // words between names, and every name while tips are off (2240) or the
 // debugger is closed, show none.
 TEST_F(DebuggerPane, AMethodLinesNameShowsItsValueInATip) {
-  const int32_t cls = counter();
-  tqfMethodEditor* e = open(cls, 0);
-  e->setcf1(2);
-  press(e->commslist(), 'B');
-  mainStack->push(new tqcSeqn(ref(cls), 0, 0));
-  ASSERT_TRUE(runstack());
-  wndevents::updateWindows();
+  tqfMethodEditor* e = stopatline2(counter(), 0);
+  ASSERT_NE(e, nullptr);
   tqfCommslist* list = e->commslist();
   const qrect r = list->getLineRect(2);
   const int16_t y = static_cast<int16_t>((r.top + r.bottom) / 2);
@@ -661,12 +663,8 @@ TEST_F(DebuggerPane, AMethodLinesNameShowsItsValueInATip) {
 
 TEST_F(DebuggerPane, AnOptionClickFindsTheNameUnderThePointer) {
   const int32_t cls = counter();
-  tqfMethodEditor* e = open(cls, 0);
-  e->setcf1(2);
-  press(e->commslist(), 'B');
-  mainStack->push(new tqcSeqn(ref(cls), 0, 0));
-  ASSERT_TRUE(runstack());
-  wndevents::updateWindows();
+  tqfMethodEditor* e = stopatline2(cls, 0);
+  ASSERT_NE(e, nullptr);
   // Along line 2 of the command list, the capture finds the line's text
   // and the words under the pointer.
   const qrect r = e->commslist()->getLineRect(2);
