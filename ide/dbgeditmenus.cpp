@@ -19,7 +19,7 @@ namespace {
 // The editor's commands on its menus.
 constexpr int32_t kCmdListShown = 2205, kCmdRun = 2211, kCmdNewItem = 2213, kCmdDeleteItem = 2214,
                   kCmdNewLineAfter = 2217, kCmdComment = 2221, kCmdUncomment = 2222, kCmdExpand = 2224,
-                  kCmdPalette = 2226, kCmdMethodNumbers = 2239, kCmdMethodManager = 2241, kCmdSave = 2253,
+                  kCmdPalette = 2226, kCmdMethodNumbers = 2239, kCmdMethodManager = 2241, kCmdVariableTips = 2240, kCmdEditGenerated = 2242, kCmdNodeIcons = 2243, kCmdSave = 2253,
                   kCmdRevert = 2254, kCmdPrint = 2255;
 // The class lines' submenu: its line is the submenu's resource, five on.
 constexpr int32_t kClassLinesMenuOffset = 5;
@@ -142,6 +142,10 @@ void methupdatemenu(qmenu& m, tqfMethodEditor& e) {
   m.check(kCmdPalette, e.paletteshown() ? 1 : 0);
   m.check(kCmdMethodNumbers, tqfMethodEditor::smShowMethodNumbers ? 1 : 0);
   m.check(kDbgShowWatchTool, e.variablesshown() ? 1 : 0);
+  m.check(kDbgShowTool, e.showTool(tqfMethodEditor::kToolColumns, tqfMethodEditor::kCMEquery) ? 1 : 0);
+  m.check(kCmdEditGenerated, tqfMethodEditor::smEditQuorvelCode ? 1 : 0);
+  m.check(kCmdVariableTips, tqfMethodEditor::smShowVariableTips ? 1 : 0);
+  m.check(kCmdNodeIcons, e.nodeiconsshown() ? 1 : 0);
   m.enable(kCmdMethodManager, instclasstype(e.getfref()) != kFmtCode ? 1 : 0);
 }
 
@@ -154,6 +158,7 @@ void dbgfilleditormenu(qmenu& m, int32_t number, tqfMethodEditor* e) {
   } else if (number == kEditorOptionsMenu) {
     m.open(kEditorOptionsMenu, kResEditorOptions);
     if (e) methupdatemenu(m, *e);
+    if (!isquorvel()) m.delline(kCmdEditGenerated);
     m.enable(kCmdPalette, e && stateof(*e).modifiable ? 1 : 0);
   } else {
     return;

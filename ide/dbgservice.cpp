@@ -100,6 +100,7 @@ class debuggeranswers : public debuggerservice {
       case kDbgEditKeys: gEditDebuggerKeys(sDebugEditor); break;
       case kDbgWindowSetup: sDebugEditor->storelayout(); break;
       case kDbgShowWatchTool: sDebugEditor->showvariables(!sDebugEditor->variablesshown()); break;
+      case kDbgShowTool: sDebugEditor->showTool(tqfMethodEditor::kToolColumns, tqfMethodEditor::kCMEtoggle); break;
       case kDbgReadOnly: sDebugEditor->setdebugreadonly(!sDebugEditor->isreadonly()); break;
       case kDbgDebugInst: {
         auto* inst = reinterpret_cast<superinst*>(arg);

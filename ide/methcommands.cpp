@@ -32,6 +32,9 @@
 
 namespace {
 
+// Said when lines to be replaced are read-only.
+constexpr int32_t kMsgReadOnlyLines = 22562;
+
 using handler = void (*)(tqfMethodEditor&);
 
 // The pane a command that acts on methods or lines acts on: the method
@@ -204,6 +207,14 @@ void pastelines(tqfMethodEditor& e) {
     bellp();
     return;
   }
+  // Lines of a generated block are not replaced, nor split by others.
+  const short at = std::max<short>(e.currentline(), 1);
+  if (e.methodrecord().sqro[at] != 0 || e.insidegenerated(at)) {
+    str255 text;
+    rstr(kMsgReadOnlyLines, text);
+    okText(kMsgReadOnlyLines, text);
+    return;
+  }
   for (const std::string& text : linesclip()) {
     const short at = std::max<short>(e.currentline(), 1);
     if (at <= e.linecount() && e.insertline(at) != 0) return;
@@ -254,6 +265,13 @@ void showmethodnumbers(tqfMethodEditor&) {
     if (tqfMethodEditor* editor = tqfMethodEditor::ofwindow(w)) editor->dlist0(editor->currentnode());
 }
 
+// Generated blocks become editable or protected again in every editor.
+void editgenerated(tqfMethodEditor&) {
+  tqfMethodEditor::smEditQuorvelCode = !tqfMethodEditor::smEditQuorvelCode;
+  for (tqwnd* w = nullptr; tqwnd::nextWindow(w);)
+    if (tqfMethodEditor* editor = tqfMethodEditor::ofwindow(w)) editor->marklines();
+}
+
 // Prints the selected methods (all: every method of the group).
 void printmethods(tqfMethodEditor& e, bool all) {
   if (!e.printmethods(all)) bellp();
@@ -287,6 +305,9 @@ const std::map<int32_t, handler>& handlers() {
       {2232, [](tqfMethodEditor& e) { testclass(e, 20, false); }},
       {2239, showmethodnumbers},
       {2241, methodmanager},
+      {2240, [](tqfMethodEditor&) { tqfMethodEditor::smShowVariableTips = !tqfMethodEditor::smShowVariableTips; }},
+      {2242, editgenerated},
+      {2243, [](tqfMethodEditor& e) { e.shownodeicons(!e.nodeiconsshown()); }},
       {2250, cutlines},
       {2251, copylines},
       {2252, pastelines},

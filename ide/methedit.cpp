@@ -28,8 +28,10 @@
 #include "fields/editcmds.h"
 #include "fields/tqfstatusbar.h"
 #include "ide/methexpand.h"
+#include "ide/methicons.h"
 #include "ide/methstore.h"
 #include "ide/methunused.h"
+#include "ide/optclick.h"
 #include "library/appfile.h"
 #include "library/instance.h"
 #include "library/inherit.h"
@@ -105,6 +107,12 @@ std::string text255(const strxxx& s) { return std::string(s.view()); }
 }  // namespace
 
 bool tqfMethodEditor::smShowMethodNumbers = false;
+bool tqfMethodEditor::smEditQuorvelCode = false;
+bool tqfMethodEditor::smShowVariableTips = true;
+
+bool tqfMethodEditor::paneTip(tqfld* pane, const qpoint& at, FLDtoolTip& tip) {
+  return pane == mCommsList && smShowVariableTips && optclick::valuetip(pane, at, tip);
+}
 
 // ---------------------------------------------------------------- making the window
 
@@ -447,13 +455,25 @@ short tqfMethodEditor::dlist0(short keep) {
   return 0;
 }
 
+void tqfMethodEditor::shownodeicons(bool on) {
+  mShowNodeIcons = on;
+  showmethods();
+}
+
 void tqfMethodEditor::showmethods() {
   std::vector<std::string> names;
   std::vector<uint32_t> colours;
+  std::vector<int32_t> icons;
   instfmt view(mRef);
   std::unique_ptr<instMVlist> above = inheritedmethods();
   for (short n = 1; n <= nodecount(); ++n) {
     names.push_back(nodename(n));
+    if (mShowNodeIcons) {
+      fmtref owner;
+      short g = 0, m = -1;
+      icons.push_back(mNodeList->getMethod(n, owner, g, m) ? methicons::methodicon(owner, g, m)
+                                                            : methicons::kDefaultIcon);
+    }
     short g = 0, m = -1;
     if (smShowMethodNumbers && convsfldmode(n, g, m)) names.back() += " (" + std::to_string(m) + ")";
     uint32_t colour = 0;
@@ -482,22 +502,25 @@ void tqfMethodEditor::showmethods() {
     for (std::string& n : names) n = kIndent + n;
     std::vector<std::string> lines;
     std::vector<uint32_t> shades;
-    for (int32_t k = 0; k < before; ++k) {
-      lines.push_back(mOwners[static_cast<size_t>(k)].name);
+    std::vector<int32_t> pictures;
+    const auto ownerline = [&](const owner& o) {
+      lines.push_back(o.name);
       shades.push_back(0);
-    }
+      if (mShowNodeIcons) pictures.push_back(methicons::ownericon(mRef, o.group));
+    };
+    for (int32_t k = 0; k < before; ++k) ownerline(mOwners[static_cast<size_t>(k)]);
     lines.insert(lines.end(), names.begin(), names.end());
     shades.insert(shades.end(), colours.begin(), colours.end());
-    for (size_t k = static_cast<size_t>(before); k < mOwners.size(); ++k) {
-      lines.push_back(mOwners[k].name);
-      shades.push_back(0);
-    }
+    pictures.insert(pictures.end(), icons.begin(), icons.end());
+    for (size_t k = static_cast<size_t>(before); k < mOwners.size(); ++k) ownerline(mOwners[k]);
     mNodeBase = before;
     names = std::move(lines);
     colours = std::move(shades);
+    icons = std::move(pictures);
   }
   if (mProcsList) {
     mProcsList->setlines(names, colours);
+    mProcsList->seticons(std::move(icons));
     if (mCurrentNode > 0 && mCurrentNode <= nodecount()) {
       mProcsList->setcline(lineofnode(mCurrentNode), 1, 1, 0);
       // The current method is the one selected.
@@ -623,6 +646,7 @@ int16_t tqfMethodEditor::setcf0(short node, short line) {
       select(g, m);
     }
     mMethodRecord.buildsqoff();
+    if (!readonly) markrecord();
     if (mProcsList) {
       if (mProcsList->multiple()) mProcsList->setAllSelected(0);
       mProcsList->setcline(lineofnode(node), 1, 1, 0);
@@ -748,6 +772,23 @@ void tqfMethodEditor::showline(short line) {
   if (mDebugPane) mDebugPane->lineShown();
 }
 
+void tqfMethodEditor::markrecord() {
+  methstore::linecontext context(mRef, mMethodRecord);
+  mMethodRecord.setReadOnlyMethodLines(context.loc(), smEditQuorvelCode ? 1 : 0);
+}
+
+void tqfMethodEditor::marklines() {
+  if (mCurrentNode < 1 || isinherited(mCurrentNode)) return;
+  markrecord();
+  dlist1(1, kMaxMethodLines, 0);
+  showline(mCurrentLine);
+}
+
+bool tqfMethodEditor::insidegenerated(short n) const {
+  return n > 1 && n <= kMaxMethodLines && mMethodRecord.sqro[n - 1] == kMarkInBlock &&
+         mMethodRecord.sqro[n] == kMarkInBlock;
+}
+
 bool tqfMethodEditor::lineeditable() const {
   return editable() && mCurrentLine >= 1 && mMethodRecord.sqro[mCurrentLine] == 0;
 }
@@ -817,6 +858,10 @@ int16_t tqfMethodEditor::storeline(const std::string& text) {
     return 1;
   }
   short n = mCurrentLine > 0 ? mCurrentLine : static_cast<short>(linecount() + 1);
+  if (n <= kMaxMethodLines && mMethodRecord.sqro[n] != 0) {
+    bellp();
+    return 1;
+  }
   if (n > kMaxMethodLines) {
     refuse(kErrMethodFull, std::string());
     return kErrMethodFull;
@@ -852,11 +897,12 @@ int16_t tqfMethodEditor::takework(seqnrec1& work, int16_t err, const std::string
   dosundo();
   mMethodRecord = work;
   mMethodRecord.buildsqoff();
+  markrecord();
   return linechanged(current);
 }
 
 int16_t tqfMethodEditor::insertline(short n) {
-  if (!editable() || n < 1 || n > linecount() + 1) {
+  if (!editable() || n < 1 || n > linecount() + 1 || insidegenerated(n)) {
     bellp();
     return 1;
   }
@@ -892,19 +938,21 @@ int16_t tqfMethodEditor::buildmethod(const std::string& text, const rdeftype* lo
 }
 
 int16_t tqfMethodEditor::deleteline(short n) {
-  if (!editable() || n < 1 || n > linecount()) {
+  if (!editable() || n < 1 || n > linecount() || mMethodRecord.sqro[n] != 0) {
     bellp();
     return 1;
   }
   dosundo();
   mMethodRecord.deleet(n);
   mMethodRecord.buildsqoff();
+  markrecord();
   return linechanged(std::min<short>(n, static_cast<short>(linecount() + 1)));
 }
 
 int16_t tqfMethodEditor::moveline(short from, short to) {
   const short count = linecount();
-  if (!editable() || from < 1 || from > count || to < 1 || to == from) {
+  if (!editable() || from < 1 || from > count || to < 1 || to == from || mMethodRecord.sqro[from] != 0 ||
+      insidegenerated(std::min<short>(to, static_cast<short>(count + 1)))) {
     bellp();
     return 1;
   }
@@ -1654,6 +1702,15 @@ void tqfMethodEditor::loadlayout() {
   CFGgetConfigLong(cfgMethodEditor, kItemColumnsShown, columns, 1);
   CFGgetConfigLong(cfgMethodEditor, kItemCommentColumn, column, 1);
   mShowColumns = columns != 0;
+  int32_t generated = smEditQuorvelCode ? 1 : 0;
+  CFGgetConfigLong(cfgMethodEditor, kItemEditQuorvelCode, generated, generated);
+  smEditQuorvelCode = generated != 0;
+  int32_t icons = 0;
+  CFGgetConfigLong(cfgMethodEditor, kItemNodeIcons, icons, 0);
+  mShowNodeIcons = icons != 0;
+  int32_t tips = smShowVariableTips ? 1 : 0;
+  CFGgetConfigLong(cfgMethodEditor, kItemVariableTips, tips, tips);
+  smShowVariableTips = tips != 0;
   if (column > tqfCommslist::kNoColumn) mCommentColumn = column;
   int32_t pinned = 0;
   CFGgetConfigLong(cfgMethodEditor, kItemPinnedPalette, pinned, 0);
@@ -1669,6 +1726,9 @@ void tqfMethodEditor::storelayout() {
   CFGsetConfigLong(cfgMethodEditor, kItemListWidth, mListWidth);
   CFGsetConfigLong(cfgMethodEditor, kItemPinnedPalette, mPalettePinned ? palettemode() : 0);
   CFGsetConfigLong(cfgMethodEditor, kItemVarsShown, mShowVariables ? 1 : 0);
+  CFGsetConfigLong(cfgMethodEditor, kItemEditQuorvelCode, smEditQuorvelCode ? 1 : 0);
+  CFGsetConfigLong(cfgMethodEditor, kItemVariableTips, smShowVariableTips ? 1 : 0);
+  CFGsetConfigLong(cfgMethodEditor, kItemNodeIcons, mShowNodeIcons ? 1 : 0);
   if (mCommsList != nullptr) {
     CFGsetConfigLong(cfgMethodEditor, kItemColumnsShown, mCommsList->columnsshown() ? 1 : 0);
     CFGsetConfigLong(cfgMethodEditor, kItemCommentColumn, mCommsList->column());

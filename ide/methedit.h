@@ -33,6 +33,7 @@
 #include "ide/methslots.h"
 #include "ide/tqfmmenumod.h"
 
+struct FLDtoolTip;
 class instMVlist;
 class FARfoundItem;
 class fldfnxn;
@@ -186,6 +187,28 @@ class tqfMethodEditor : public tqfMmenumod, public methpaneowner {
   // The method list shows method numbers after the names (command 2239;
   // every editor).
   static bool smShowMethodNumbers;
+  // Generated blocks of method lines may be edited (command 2242, every
+  // editor; kept as item 1026, off by default). While off, and the
+  // program protects generated blocks, their lines are marked read-only
+  // when a method is shown or changed.
+  static bool smEditQuorvelCode;
+  static constexpr int32_t kItemEditQuorvelCode = 1026;
+  // While the debugger is open, a name of a method line shows its value in
+  // a tip (command 2240, every editor; kept as item 1022, on by default).
+  static bool smShowVariableTips;
+  static constexpr int32_t kItemVariableTips = 1022;
+  // The method list's node icons (command 2243, this editor; kept as item
+  // 1027, off by default).
+  static constexpr int32_t kItemNodeIcons = 1027;
+  void shownodeicons(bool on);
+  bool nodeiconsshown() const { return mShowNodeIcons; }
+  // Marks the read-only lines of the method shown again, and redraws them.
+  void marklines();
+  // Whether no line may go between lines n - 1 and n (both inside a
+  // generated block).
+  bool insidegenerated(short n) const;
+  // The mark of a line inside a generated block.
+  static constexpr uchar kMarkInBlock = 2;
   // The method list's lines: with fields, an owner line for the class and
   // for each field, the methods of the group shown under its owner; the
   // line of a node, and the node of a line (0 for an owner line).
@@ -463,6 +486,7 @@ class tqfMethodEditor : public tqfMmenumod, public methpaneowner {
   void paneCell(tqfld* pane, int32_t row, short column) override;
   void paneTyped(tqfld* pane, uchar c) override;
   bool paneMenu(tqfld* pane, const qpoint& at) override;
+  bool paneTip(tqfld* pane, const qpoint& at, FLDtoolTip& tip) override;
   // The context menus: of the method list (22280) and of the command list
   // (4220), each line a command; the lines the state allows enabled.
   static constexpr int32_t kMethodsMenu = 22280, kLinesMenu = 4220;
@@ -517,6 +541,8 @@ class tqfMethodEditor : public tqfMmenumod, public methpaneowner {
   void showline(short line);
   // Whether the current line can change: an editable method's line from 1.
   bool lineeditable() const;
+  // Marks the read-only lines of the method record (no redraw).
+  void markrecord();
   void loadvariables();
   // Whether index is an own variable of the scope shown that can change
   // (the bell when not).
@@ -533,6 +559,7 @@ class tqfMethodEditor : public tqfMmenumod, public methpaneowner {
   short mWebServiceNode = 0;  // the node the web-service submenu is for
   short mCurrentLine = 0;
   seqnrec1 mMethodRecord;
+  bool mShowNodeIcons = false;
   bool mMethodChanged = false;  // the record differs from the class's
   bool mNeedsSave = false;      // the class differs from its file
   bool mPaletteHiddenReadOnly = false;  // the palette went as the editor turned read-only

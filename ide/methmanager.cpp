@@ -14,8 +14,10 @@
 #include "engine/notation/attnums.h"
 #include "engine/notation/tqitemref.h"
 #include "fields/tqfstatusbar.h"
+#include "ide/methcomp.h"
 #include "ide/methedit.h"
 #include "library/appfile.h"
+#include "library/objectinst.h"
 #include "platform/fonts.h"
 #include "platform/screen.h"
 #include "platform/tqwnd.h"
@@ -97,8 +99,28 @@ void tqfMethManager::makepanes() {
 }
 
 void tqfMethManager::show(const fmtref& cls, uchar force) {
-  if (setFref(cls, force) != 0 && !force) return;
-  mEntries = methiface::classinterface(cls, 0);
+  if (setFref(cls, force) != 0 && !force && !mObjectShown) return;
+  mObjectShown = false;
+  showentries(methiface::classinterface(cls, 0), tqappfile::isvalid(cls.app) ? methiface::interfacename(cls) : "");
+}
+
+bool tqfMethManager::showobject(objectinst* object) {
+  std::string name = methcomp::objectname(object);
+  if (name.empty()) {
+    methcomp::compinfo info;
+    if (!methcomp::infoof(object, info)) return false;
+    str255 own;
+    object->getname(own);
+    name = std::string(own.view());
+  }
+  setFref(fmtref(), 1);
+  mObjectShown = true;
+  showentries(methcomp::objectinterface(object), name);
+  return true;
+}
+
+void tqfMethManager::showentries(std::vector<methiface::entry> entries, const std::string& name) {
+  mEntries = std::move(entries);
   // Inherited methods in their colour, as the method editor lists them.
   std::vector<std::string> lines;
   std::vector<uint32_t> colours;
@@ -109,7 +131,7 @@ void tqfMethManager::show(const fmtref& cls, uchar force) {
   mMethods->setlines(lines, colours);
   str255 title;
   rstr(kResTitle, title);
-  title.insertstr(str255(methiface::interfacename(cls).c_str(), kCsetNative));
+  title.insertstr(str255(name.c_str(), kCsetNative));
   if (tqwnd::isValid(getwnd())) getwnd()->settitle(std::string(title.view()));
   newMethodSelected(mEntries.empty() ? 0 : 1);
 }
@@ -234,10 +256,23 @@ int16_t openMethManager(const fmtref& cls) {
   tqfMethManager* reuse = nullptr;
   for (tqwnd* w = nullptr; tqwnd::nextWindow(w) && reuse == nullptr;) {
     auto* m = dynamic_cast<tqfMethManager*>(tqfMethodManager::ofwindow(w));
-    if (m != nullptr && (tqfMethodManager::smSingleWindowMode || sameclass(m->getfref(), cls))) reuse = m;
+    if (m != nullptr && (tqfMethodManager::smSingleWindowMode || (!m->objectshown() && sameclass(m->getfref(), cls))))
+      reuse = m;
   }
   if (reuse == nullptr) reuse = new tqfMethManager(cls);
   else reuse->show(cls, 0);
+  reuse->getwnd()->tofront(1, 1);
+  return 0;
+}
+
+int16_t openMethManager(objectinst* object) {
+  methcomp::compinfo info;
+  if (!methcomp::infoof(object, info)) return 1;
+  tqfMethManager* reuse = nullptr;
+  for (tqwnd* w = nullptr; tqwnd::nextWindow(w) && reuse == nullptr && tqfMethodManager::smSingleWindowMode;)
+    reuse = dynamic_cast<tqfMethManager*>(tqfMethodManager::ofwindow(w));
+  if (reuse == nullptr) reuse = new tqfMethManager(fmtref());
+  reuse->showobject(object);
   reuse->getwnd()->tofront(1, 1);
   return 0;
 }

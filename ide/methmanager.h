@@ -16,6 +16,7 @@
 #include "ide/methpanes.h"
 #include "ide/tqfmmenumod.h"
 
+class objectinst;
 class tqfStatusbar;
 
 class tqfMethManager : public tqfMethodManager, public methpaneowner {
@@ -39,6 +40,10 @@ class tqfMethManager : public tqfMethodManager, public methpaneowner {
 
   // Shows cls (force: again when shown already).
   void show(const fmtref& cls, uchar force);
+  // Shows the methods of an external component object (no class): false,
+  // nothing changed, when no component stands behind it.
+  bool showobject(objectinst* object);
+  bool objectshown() const { return mObjectShown; }
   const std::vector<methiface::entry>& entries() const { return mEntries; }
   int32_t currentmethod() const { return mCurrent; }
   // Makes entry line (1-based) current: its parameters, description and
@@ -76,9 +81,12 @@ class tqfMethManager : public tqfMethodManager, public methpaneowner {
 
  private:
   void makepanes();
+  // The entries and the title's name shown.
+  void showentries(std::vector<methiface::entry> entries, const std::string& name);
   std::vector<methiface::entry> mEntries;
   int32_t mCurrent = 0;
   bool mEditDescriptions = false;
+  bool mObjectShown = false;  // an external object's methods, no class
   bool mPanes = true;
   bool mBuiltins = true;  // kept with the options (the built-in entries are not listed)
   tqfProcslist* mMethods = nullptr;
@@ -90,3 +98,7 @@ class tqfMethManager : public tqfMethodManager, public methpaneowner {
 // Opens the method manager on cls, or reuses one (any one in single window
 // mode, else one showing cls) and brings it to the front. 0.
 int16_t openMethManager(const fmtref& cls);
+// Opens the method manager on the methods of an external component object
+// (reusing one only in single window mode): 0, or 1 when no component
+// stands behind the object.
+int16_t openMethManager(objectinst* object);

@@ -224,7 +224,27 @@ uint32_t tqfProcslist::linecolour(int32_t line) const {
   return line >= 1 && line <= static_cast<int32_t>(mColours.size()) ? mColours[static_cast<size_t>(line - 1)] : 0;
 }
 
-void tqfProcslist::drawSingleLine(HDCstruct* dc, const qrect& r, int32_t line, bool hilite) {
+void tqfProcslist::seticons(std::vector<int32_t> icons) {
+  const bool were = iconsshown();
+  mIcons = std::move(icons);
+  // With icons a line is at least an icon and a pixel above and below it
+  // high; without, the line height follows the font again.
+  if (iconsshown() != were) fixlineheight(iconsshown() ? std::max(lineheight(), kIconSide + 2) : 0);
+  inval(nullptr);
+}
+
+void tqfProcslist::drawSingleLine(HDCstruct* dc, const qrect& whole, int32_t line, bool hilite) {
+  qrect r = whole;
+  if (iconsshown()) {
+    // The line's text moves right of its icon, which stands centred on the
+    // line's height.
+    const int32_t id = lineicon(line);
+    const int32_t top = whole.top + (whole.bottom - whole.top + 1 - kIconSide) / 2;
+    qrect icon{static_cast<int16_t>(top), static_cast<int16_t>(whole.left + 1),
+               static_cast<int16_t>(top + kIconSide - 1), static_cast<int16_t>(whole.left + kIconSide)};
+    if (id != 0) GDIdrawIcon(dc, id, &icon, false, true);
+    r.left = static_cast<int16_t>(whole.left + kIconRoom);
+  }
   const uint32_t colour = linecolour(line);
   if (colour == 0 || hilite) {
     tqfListField::drawSingleLine(dc, r, line, hilite);
@@ -856,10 +876,22 @@ bool tqfVarsGrid::key(HWNDstruct* hwnd, unsigned msg, qkey* k, uchar mayRunMetho
   return done;
 }
 
+namespace {
+constexpr unsigned kMsgToolTip = 1035;
+constexpr unsigned long kTipFill = 1;
+}  // namespace
+
+uint32_t tqfCommslist::WndProc(HWNDstruct* h, unsigned msg, unsigned long wParam, unsigned long lParam,
+                               unsigned long extra) {
+  if (msg != kMsgToolTip || wParam != kTipFill || lParam == 0 || mOwner == nullptr)
+    return tqfListField::WndProc(h, msg, wParam, lParam, extra);
+  auto* tip = reinterpret_cast<FLDtoolTip*>(lParam);
+  if (!tip->filled) mOwner->paneTip(this, qpoint{static_cast<int16_t>(tip->v), static_cast<int16_t>(tip->h)}, *tip);
+  return 0;
+}
+
 uint32_t tqfVarsGrid::WndProc(HWNDstruct* h, unsigned msg, unsigned long wParam, unsigned long lParam,
                               unsigned long extra) {
-  static constexpr unsigned kMsgToolTip = 1035;
-  static constexpr unsigned long kTipFill = 1;
   if (msg != kMsgToolTip || wParam != kTipFill || lParam == 0)
     return tqfStringGrid::WndProc(h, msg, wParam, lParam, extra);
   auto* tip = reinterpret_cast<FLDtoolTip*>(lParam);

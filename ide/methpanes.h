@@ -73,6 +73,14 @@ class methpaneowner {
     (void)key;
     return false;
   }
+  // A tooltip asked at a point of a pane (its client coordinates): true
+  // when the owner filled the record.
+  virtual bool paneTip(tqfld* pane, const qpoint& at, struct FLDtoolTip& tip) {
+    (void)pane;
+    (void)at;
+    (void)tip;
+    return false;
+  }
   // Row `row` of a grid pane is being dragged over a point of the screen
   // (paneDragOver), or was let go there (paneDrop).
   virtual void paneDragOver(tqfld* pane, int32_t row, const qpoint& screen) {
@@ -128,12 +136,21 @@ class tqfProcslist : public tqfMethList {
   // The lines and their colours (0: the list's text colour).
   void setlines(const std::vector<std::string>& names, const std::vector<uint32_t>& colours);
   uint32_t linecolour(int32_t line) const;
+  // The lines' node icons (empty: none shown, the text at the left edge);
+  // with icons each line's icon stands left of its text.
+  static constexpr int32_t kIconSide = 16, kIconRoom = 18;
+  void seticons(std::vector<int32_t> icons);
+  int32_t lineicon(int32_t line) const {
+    return line >= 1 && line <= static_cast<int32_t>(mIcons.size()) ? mIcons[static_cast<size_t>(line - 1)] : 0;
+  }
+  bool iconsshown() const { return !mIcons.empty(); }
 
  protected:
   void drawSingleLine(HDCstruct* dc, const qrect& r, int32_t line, bool hilite) override;
 
  private:
   std::vector<uint32_t> mColours;
+  std::vector<int32_t> mIcons;
 };
 
 // The debugger's marks of a method's lines, combined in one word a line.
@@ -226,6 +243,11 @@ class tqfCommslist : public tqfMethList {
   bool dragging() const { return mDragging; }
   bool mouse(HWNDstruct* hwnd, unsigned msg, qkey* key, qpoint* point, uchar mayRunMethods) override;
   static void drawmark(HDCstruct* dc, const qrect& r, uint16_t mark);
+  // The tooltip (message 1035) at a point: the owner's (the value of the
+  // name under it), none when the owner gives none.
+  uint32_t WndProc(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, unsigned long lParam,
+                   unsigned long extra) override;
+  using tqfListField::WndProc;
   uint16_t markof(int32_t line) const {
     return line >= 1 && line <= static_cast<int32_t>(mMarks.size()) ? mMarks[static_cast<size_t>(line - 1)] : 0;
   }

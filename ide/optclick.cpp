@@ -22,10 +22,13 @@
 #include "engine/debugger.h"
 #include "engine/method/sqctype.h"
 #include "engine/tqcseqn.h"
+#include "fields/fldhelps.h"
 #include "fields/tqfld.h"
 #include "ide/dbgmenus.h"
 #include "ide/fvalwindow.h"
 #include "ide/idetrees.h"
+#include "ide/methcomp.h"
+#include "ide/methmanager.h"
 #include "ide/tqffmtref.h"
 #include "ide/tqfmmenumod.h"
 #include "ide/tqfvlist.h"
@@ -329,7 +332,7 @@ void optclick::getfldmenu(qmenu& menu, fldfnxn& ref, menurefs* refs, int16_t dep
     sub.close(0, 0);
   }
   // An object of a class, or a list of a table class: that class's methods.
-  if (fmtref cls; valid && methodsclass(ref, cls)) {
+  if (fmtref cls; valid && (componentobject(ref) != nullptr || methodsclass(ref, cls))) {
     str255 methods;
     rstr(kResObjectMethods, methods);
     addline(menu, kObjectMethodsLine, methods, true);
@@ -455,6 +458,16 @@ bool optclick::methodsclass(fldfnxn& ref, fmtref& cls) {
   if (type != kFmtObject) return false;
   cls = inst->getfref();
   return true;
+}
+
+objectinst* optclick::componentobject(fldfnxn& ref) {
+  finfotype info;
+  if (!dmcGetftyp(ref, info, nullptr) || (info.type != kObject && info.type != fftObjectReference)) return nullptr;
+  fldval* held = nullptr;
+  if (!dmcGetfvalp(ref, held) || held == nullptr) return nullptr;
+  objectinst* inst = held->getobjectinst();
+  methcomp::compinfo component;
+  return inst != nullptr && superinst::isvalid(inst) && methcomp::infoof(inst, component) ? inst : nullptr;
 }
 
 bool optclick::isopen(const fmtref& cls) {
@@ -593,7 +606,8 @@ void optclick::selfldmenu(int32_t line, fldfnxn& ref) {
     case kScopeLine: doVlist(ref, 0, 0); return;
     case kParameterLine: doVlist(ref, 0, 1); return;
     case kObjectMethodsLine:
-      if (fmtref cls; methodsclass(ref, cls)) say(doMethodManager(cls));
+      if (objectinst* object = componentobject(ref)) say(openMethManager(object));
+      else if (fmtref cls; methodsclass(ref, cls)) say(openMethManager(cls));
       return;
     case kNameLine: {
       // A notation item referred to opens in the notation inspector.
@@ -647,18 +661,46 @@ void optclick::selfldmenu(int32_t line, fldfnxn& ref) {
   }
 }
 
-bool optclick::doOptionClick(tqfld* field, const qpoint& at) {
+namespace {
+// The word under a point of a field while the debugger is open, and where
+// its names resolve: the field's location or, where the debugger shows a
+// method of the field's class, that run's (its local variables too).
+bool wordunder(tqfld* field, const qpoint& at, std::string& word, locptype& loc) {
   if (!qdebugger::isdebugger || field == nullptr || !field->haswindow()) return false;
-  std::string text, word;
+  std::string text;
   int32_t pos = 0;
-  if (!capture(field->hwnd(), at, text, pos) || !wordat(text, pos, word)) return false;
-  locptype loc;
-  field->getLocp(loc, 0);
-  // Where the debugger shows a method of the field's class, its names are
-  // those of that run (its local variables too).
+  if (!optclick::capture(field->hwnd(), at, text, pos) || !optclick::wordat(text, pos, word)) return false;
+  // A pane that has no location of its own (a method editor's command
+  // list) takes its class editor's.
+  if (!field->getLocp(loc, 0))
+    if (auto* editor = dynamic_cast<tqfFmtref*>(field->getWrfmtField())) editor->getLocp(loc);
   if (tqcSeqn* shown = qdebugger::stkcmd; shown && tqcSeqn::isvalid(shown) && shown->cref.app == loc.app &&
                                           shown->cref.cls + locptype::kClassBase == loc.cls)
     loc = shown->loc;
+  return true;
+}
+// The tip's hot square around the point, and how far below it shows.
+constexpr int16_t kTipHot = 5, kTipBelow = 16;
+}  // namespace
+
+bool optclick::valuetip(tqfld* field, const qpoint& at, FLDtoolTip& tip) {
+  std::string word;
+  locptype loc;
+  fldfnxn ref;
+  if (!wordunder(field, at, word, loc) || !resolve(word, loc, ref)) return false;
+  tip.text = str255(tiptext(word, ref).c_str(), kCsetNative);
+  tip.rect = qrect{static_cast<int16_t>(at.v - kTipHot), static_cast<int16_t>(at.h - kTipHot),
+                   static_cast<int16_t>(at.v + kTipHot), static_cast<int16_t>(at.h + kTipHot)};
+  tip.v = at.v + kTipBelow;
+  tip.h = at.h;
+  tip.filled = 1;
+  return true;
+}
+
+bool optclick::doOptionClick(tqfld* field, const qpoint& at) {
+  std::string word;
+  locptype loc;
+  if (!wordunder(field, at, word, loc)) return false;
   fldfnxn ref;
   if (!resolve(word, loc, ref)) {
     // A class's name: its class menu.

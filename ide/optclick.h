@@ -18,6 +18,7 @@
 #include "platform/screen.h"
 
 class HDCstruct;
+class objectinst;
 class qmenu;
 struct HWNDstruct;
 class tqfld;
@@ -56,6 +57,11 @@ class optclick {
   // The whole option-click on a field at a point (the field's client
   // coordinates): true when a name was found and its menu shown.
   static bool doOptionClick(tqfld* field, const qpoint& at);
+  // The value tip of the name under a point of a field (its client
+  // coordinates) while the debugger is open: "name = value", hot in the
+  // square 5 pixels around the point, shown 16 pixels below it. False
+  // (the record untouched) when no variable's name is there.
+  static bool valuetip(tqfld* field, const qpoint& at, struct FLDtoolTip& tip);
   // The names of a text that resolve at a location, in their order.
   static std::vector<std::string> collectnames(const std::string& text, const locptype& loc);
   // How deep the field menus of references that refer to others nest
@@ -92,6 +98,9 @@ class optclick {
   // the object class an object variable's definition names, or the class
   // of the instance its value holds or refers to (false for none).
   static bool methodsclass(fldfnxn& ref, fmtref& cls);
+  // The external component object an object or object reference holds
+  // (null for none): its methods line shows the component's methods.
+  static objectinst* componentobject(fldfnxn& ref);
   // Runs a line of a name's field menu.
   static void selfldmenu(int32_t line, fldfnxn& ref);
   // Fills a class's menu (opened); open: the line that opens the class by

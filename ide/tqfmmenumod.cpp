@@ -234,18 +234,3 @@ tqfMethodManager* tqfMethodManager::ofwindow(tqwnd* w) {
   return windowfieldof<tqfMethodManager>(w);
 }
 
-int16_t doMethodManager(const fmtref& cls) {
-  tqfMethodManager* reuse = nullptr;
-  for (tqwnd* w = nullptr; tqwnd::nextWindow(w);) {
-    tqfMethodManager* m = tqfMethodManager::ofwindow(w);
-    if (m == nullptr) continue;
-    if (tqfMethodManager::smSingleWindowMode || (m->getfref().app == cls.app && m->getfref().cls == cls.cls)) {
-      reuse = m;
-      break;
-    }
-  }
-  if (reuse == nullptr) reuse = new tqfMethodManager(cls);
-  reuse->setFref(cls, 0);
-  reuse->getwnd()->tofront(1, 1);
-  return 0;
-}

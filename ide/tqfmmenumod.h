@@ -3,7 +3,7 @@
 // of one class, with its method group, its current method and the item
 // chosen in it (a variable of the method, a column of a schema class), and
 // the ways to open one (doMenumod). Also the method manager (window 1521),
-// which shows the interface of one class, opened by doMethodManager.
+// which shows the interface of one class (ide/methmanager.h opens it).
 //
 // Only the least of them: each is its window over its class and the state
 // named here; the panes, lists and commands come with the rest of the
@@ -111,7 +111,3 @@ class tqfMethodManager : public tqwfld {
  private:
   fmtref mRef;
 };
-
-// Opens a method manager on cls, or reuses one (any one in single window
-// mode, else one showing cls) and brings it to the front. 0.
-int16_t doMethodManager(const fmtref& cls);

@@ -21,6 +21,7 @@
 #include "fields/tqfstatusbar.h"
 #include "ide/dbgmenus.h"
 #include "ide/fvalwindow.h"
+#include "ide/methcomp.h"
 #include "ide/methpanes.h"
 #include "core/util/resources.h"
 #include "data/dmclient.h"
@@ -692,18 +693,8 @@ std::vector<tqfVlist::valuerow> tqfVlist::rows() const {
 }
 
 namespace {
-// The component information of a component object.
-struct extinfo {
-  EXTCompItem* item = nullptr;
-  int32_t id = 0, line = 0;
-  EXTobjectIndex* index = nullptr;
-};
-bool extinfoof(objectinst* o, extinfo& info) {
-  auto* e = dynamic_cast<extobjectinst*>(o);
-  if (e == nullptr && o != nullptr) e = dynamic_cast<extobjectinst*>(o->extsuper());
-  if (e == nullptr || e->binding() == nullptr || !e->binding()->valid()) return false;
-  return e->binding()->getExtInfo(info.item, info.id, info.line, info.index) && info.item && info.index;
-}
+using extinfo = methcomp::compinfo;
+bool extinfoof(objectinst* o, extinfo& info) { return methcomp::infoof(o, info); }
 
 // A property of an object read (kReqValue), asked whether it can take a
 // value (kReqCanAssign; value null: any), or assigned (kReqAssign).
@@ -731,13 +722,9 @@ objectinst* tqfVlist::extobject() const {
 void tqfVlist::objectname(str255& name) const {
   name.clear();
   objectinst* o = extobject();
-  extinfo info;
-  if (o == nullptr || !extinfoof(o, info)) return;
+  if (o == nullptr) return;
   // The component's name for the object, without its library's part.
-  std::string text;
-  instExtObj::getname(text, info.item, info.line);
-  const char sep = static_cast<char>(sepch ? sepch : '.');
-  if (const size_t at = text.find(sep, 1); at != std::string::npos) text = text.substr(at + 1);
+  const std::string text = methcomp::objectname(o);
   if (text.empty()) o->getname(name);
   else name.set(text.c_str(), kCsetNative);
 }

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -212,7 +213,11 @@ TEST_F(EditorMenus, TheOptionsMenuFollowsWhatTheEditorShows) {
       e->showvariables(shown);
       qmenu m;
       fill(m, kEditorOptionsMenu, pane);
-      EXPECT_EQ(ids(m), (std::vector<int32_t>{2205, 2226, 2239, 2241, 2262, kResEditorPrint, 3593, 3592}));
+      // The generated blocks' line only in Quorvel mode.
+      EXPECT_EQ(ids(m), (std::vector<int32_t>{2205, 2226, 2239, 2241, 2262, kResEditorPrint, 3593, 3592, 3591, 2240, 2243}));
+      EXPECT_EQ(m.ischecked(2243), e->nodeiconsshown());
+      EXPECT_EQ(m.ischecked(2240), tqfMethodEditor::smShowVariableTips);
+      EXPECT_EQ(m.ischecked(3591), e->showTool(tqfMethodEditor::kToolColumns, tqfMethodEditor::kCMEquery));
       EXPECT_EQ(m.ischecked(2205), shown);
       EXPECT_EQ(m.ischecked(2226), shown);
       EXPECT_EQ(m.ischecked(3592), shown);
@@ -239,6 +244,44 @@ TEST_F(EditorMenus, TheOptionsMenuFollowsWhatTheEditorShows) {
     dbgrunline(kEditorMenu, kDbgReadOnly, pane);
     closeLibraryEditors(nullptr);
   }
+}
+
+// The command list's columns line turns them over in the editor that shows
+// debugging, checked while they show; in Quorvel mode the generated
+// blocks' line is there, checked while they may be edited, and runs 2242.
+class quorvelmode final : public appservice {
+ public:
+  bool isquorvel() override { return true; }
+};
+
+TEST_F(EditorMenus, TheColumnsAndGeneratedBlocksLinesTurnThemOver) {
+  const int32_t cls = add("Code", kFmtCode);
+  storetext(host.get(), cls, 0, 0, "$m", "set #1 to 1");
+  tqfMethodEditor* e = open(cls, 0);
+  ASSERT_NE(e, nullptr);
+  tqfDebug* pane = e->debugpane();
+  dbgseteditor(e);
+  quorvelmode quorvel;
+  appservice* const before = setappservice(&quorvel);
+  e->showTool(tqfMethodEditor::kToolColumns, tqfMethodEditor::kCMEshow);
+  for (bool columns : {false, true}) {
+    SCOPED_TRACE(columns);
+    dbgrunline(kEditorOptionsMenu, kDbgShowTool, pane);
+    EXPECT_EQ(e->showTool(tqfMethodEditor::kToolColumns, tqfMethodEditor::kCMEquery), columns);
+    EXPECT_EQ(e->commslist()->columnsshown(), columns);
+    dbgrunline(kEditorOptionsMenu, 2242, pane);
+    qmenu m;
+    fill(m, kEditorOptionsMenu, pane);
+    const std::vector<int32_t> shown = ids(m);
+    EXPECT_NE(std::find(shown.begin(), shown.end(), 2242), shown.end());
+    EXPECT_EQ(m.ischecked(kDbgShowTool), columns);
+    EXPECT_EQ(m.ischecked(2242), !columns);
+    EXPECT_EQ(tqfMethodEditor::smEditQuorvelCode, !columns);
+    m.close(0, 0);
+  }
+  setappservice(before);
+  dbgseteditor(nullptr);
+  closeLibraryEditors(nullptr);
 }
 
 // The strip has a button for each of the editor's menus before the debug

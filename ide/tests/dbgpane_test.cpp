@@ -27,6 +27,7 @@
 #include "engine/debugger.h"
 #include "engine/stacks.h"
 #include "engine/tqcseqn.h"
+#include "fields/fldhelps.h"
 #include "ide/dbgkeys.h"
 #include "ide/dbgmenus.h"
 #include "ide/dbgpane.h"
@@ -38,7 +39,9 @@
 #include "ide/idetrees.h"
 #include "engine/notation/tqifldval.h"
 #include "engine/notation/tqitemref.h"
+#include "ide/methmanager.h"
 #include "ide/optclick.h"
+#include "plugins/tests/componentfolder.h"
 #include "ide/tqfmmenumod.h"
 #include "ide/tqfvlist.h"
 #include "ide/tracewindow.h"
@@ -83,11 +86,18 @@ class DebuggerPane : public dbgfx {
   // when the run did not stop.
   tqfMethodEditor* stopinloc(int32_t cls) {
     storetext(host.get(), cls, 0, 3, "$loc", "set lv to 5\nset cv_n to lv*2", {{"lv", kInteger}}, 0);
-    tqfMethodEditor* e = open(cls, 3);
+    return stopatline2(cls, 3);
+  }
+  // Method m of cls stopped at its line 2 by a breakpoint set with the key,
+  // the windows drawn; its editor, null when the run did not stop.
+  tqfMethodEditor* stopatline2(int32_t cls, short m) {
+    tqfMethodEditor* e = open(cls, m);
     e->setcf1(2);
     press(e->commslist(), 'B');
-    mainStack->push(new tqcSeqn(ref(cls), 0, 3));
-    return runstack() ? e : nullptr;
+    mainStack->push(new tqcSeqn(ref(cls), 0, m));
+    if (!runstack()) return nullptr;
+    wndevents::updateWindows();
+    return e;
   }
   // The editor of counter() with a class variable cv_w, its class
   // variables shown and the watch grid in watched mode: the variable's
@@ -606,14 +616,55 @@ TEST_F(DebuggerPane, LineAndVariableMenusSetBreakpoints) {
   qdebugger::command(kDbgStop, 0, 0, 0, nullptr);
 }
 
+// Stopped in the debugger, a variable's name in a method line shows its
+// value in a tip, hot just around the pointer and shown below it; the
+// words between names, and every name while tips are off (2240) or the
+// debugger is closed, show none.
+TEST_F(DebuggerPane, AMethodLinesNameShowsItsValueInATip) {
+  tqfMethodEditor* e = stopatline2(counter(), 0);
+  ASSERT_NE(e, nullptr);
+  tqfCommslist* list = e->commslist();
+  const qrect r = list->getLineRect(2);
+  const int16_t y = static_cast<int16_t>((r.top + r.bottom) / 2);
+  const auto tipat = [&](int16_t x) {
+    FLDtoolTip tip;
+    tip.h = x;
+    tip.v = y;
+    list->WndProc(list->hwnd(), 1035, 1, reinterpret_cast<unsigned long>(&tip), 0);
+    return tip;
+  };
+  ASSERT_TRUE(tqfMethodEditor::smShowVariableTips) << "on by default";
+  int16_t over = -1, between = -1;
+  for (int16_t x = static_cast<int16_t>(r.left + 2); x < r.left + 300; x += 2) {
+    const FLDtoolTip tip = tipat(x);
+    if (tip.filled && over < 0) {
+      over = x;
+      EXPECT_EQ(std::string(tip.text.view()), "cv_n = 1");
+      EXPECT_EQ(tip.rect.left, x - 5);
+      EXPECT_EQ(tip.rect.right, x + 5);
+      EXPECT_EQ(tip.rect.top, y - 5);
+      EXPECT_EQ(tip.v, y + 16);
+    }
+    if (!tip.filled && over >= 0 && between < 0) between = x;
+  }
+  ASSERT_GE(over, 0) << "no tip along the line";
+  EXPECT_GT(between, over) << "past the name, no tip";
+  ASSERT_TRUE(e->command(2240));
+  EXPECT_FALSE(tipat(over).filled);
+  ASSERT_TRUE(e->command(2240));
+  EXPECT_TRUE(tipat(over).filled);
+  qdebugger::command(kDbgStop, 0, 0, 0, nullptr);
+  // With the debugger closed, names show no values.
+  const bool open = qdebugger::isdebugger;
+  qdebugger::isdebugger = false;
+  EXPECT_FALSE(tipat(over).filled);
+  qdebugger::isdebugger = open;
+}
+
 TEST_F(DebuggerPane, AnOptionClickFindsTheNameUnderThePointer) {
   const int32_t cls = counter();
-  tqfMethodEditor* e = open(cls, 0);
-  e->setcf1(2);
-  press(e->commslist(), 'B');
-  mainStack->push(new tqcSeqn(ref(cls), 0, 0));
-  ASSERT_TRUE(runstack());
-  wndevents::updateWindows();
+  tqfMethodEditor* e = stopatline2(cls, 0);
+  ASSERT_NE(e, nullptr);
   // Along line 2 of the command list, the capture finds the line's text
   // and the words under the pointer.
   const qrect r = e->commslist()->getLineRect(2);
@@ -1004,6 +1055,53 @@ TEST_F(DebuggerPane, AnObjectVariablesMenuOpensItsClassesMethods) {
   tqfMethodManager* manager = tqfMethodManager::ofwindow(tqwnd::topWindow());
   ASSERT_NE(manager, nullptr);
   EXPECT_EQ(manager->getfref().cls, thing);
+}
+
+// An object variable holding an external component's object has the
+// methods line, which opens the method manager on the component's methods
+// (no class): each with its parameters, the by-reference one marked, and
+// its description; the window is titled with the object's name.
+TEST_F(DebuggerPane, AComponentObjectsMethodsLineShowsTheComponentsMethods) {
+  plugintest::componentfolder folder(
+      std::vector<std::pair<const char*, const char*>>{{ZEMRA_SAMPLE_COMPONENTS, "sampleobjects.comp"}});
+  const int32_t cls = counter();
+  addvar(host.get(), cls, 121, "cv_c", kObject);
+  instfmt(ref(cls)).getvardef(121)->setclass(2, str255(".SampleObjects.Samples\\Counter", kCsetNative));
+  storetext(host.get(), cls, 0, 3, "$use", "Do cv_c.$reset()");
+  EXPECT_EQ(runmethod(cls, 3), "");
+  locptype at;
+  at.app = host.get();
+  at.cls = cls + locptype::kClassBase;
+  fldfnxn c;
+  ASSERT_TRUE(optclick::resolve("cv_c", at, c));
+  ASSERT_NE(optclick::componentobject(c), nullptr);
+  EXPECT_TRUE(hasmethodsline(c));
+  optclick::selfldmenu(optclick::kObjectMethodsLine, c);
+  auto* manager = dynamic_cast<tqfMethManager*>(tqfMethodManager::ofwindow(tqwnd::topWindow()));
+  ASSERT_NE(manager, nullptr);
+  EXPECT_TRUE(manager->objectshown());
+  EXPECT_FALSE(fmtref::isvalid(manager->getfref()));
+  EXPECT_NE(manager->getwnd()->gettitle().find("Counter"), std::string::npos) << manager->getwnd()->gettitle();
+  std::vector<std::string> names;
+  for (const methiface::entry& e : manager->entries()) names.push_back(e.name);
+  EXPECT_EQ(names, (std::vector<std::string>{"$increment", "$reset", "$describe", "$take"}));
+  ASSERT_EQ(manager->entries().size(), 4u);
+  const methiface::entry& take = manager->entries()[3];
+  EXPECT_EQ(take.desc, "Moves the value into the variable given and sets the counter to 0");
+  ASSERT_EQ(take.params.size(), 1u);
+  EXPECT_EQ(take.params[0].name.rfind('&', 0), 0u) << take.params[0].name;
+  EXPECT_TRUE(manager->entries()[1].params.empty());
+  // A component method has no class to open it in: the bell, nothing new.
+  manager->newMethodSelected(2);
+  EXPECT_EQ(manager->statustext(), "$reset()");
+  EXPECT_TRUE(manager->doLocMenu(tqfMethManager::kViewOpen));
+  EXPECT_EQ(tqfMethodManager::ofwindow(tqwnd::topWindow()), manager);
+  // The same manager shows a class again when asked.
+  manager->show(ref(cls), 0);
+  EXPECT_FALSE(manager->objectshown());
+  EXPECT_EQ(manager->getfref().cls, cls);
+  manager->wClose(0, 0);
+  tqwnd::checkwclosed();
 }
 
 // The methods line also follows what a value holds: a list that belongs

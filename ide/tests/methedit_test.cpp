@@ -16,11 +16,14 @@
 #include <cairo.h>
 
 #include "core/util/config.h"
+#include "core/util/resources.h"
+#include "ide/methicons.h"
 #include "core/util/keys.h"
 #include "core/util/sets.h"
 #include "core/iface/dmc.h"
 #include "engine/calc/names.h"
 #include "fields/editcmds.h"
+#include "fields/fieldicons.h"
 #include "fields/fldhelps.h"
 #include "engine/method/instfmt.h"
 #include "engine/method/sqcnums.h"
@@ -29,7 +32,9 @@
 #include "engine/notation/tqitemref.h"
 #include "engine/notation/valpass.h"
 #include "core/iface/locptype.h"
+#include "platform/gdi.h"
 #include "platform/gdicolor.h"
+#include "platform/textdraw.h"
 #include "ide/farfound.h"
 #include "ide/methentry.h"
 #include "ide/methexpand.h"
@@ -1981,6 +1986,83 @@ TEST_F(MethEditor, OwnersOfMethodsInAClassWithFields) {
   EXPECT_EQ(e->nodename(e->currentnode()), "$construct");
 }
 
+// Icons drawn as squares of a shade their id gives, each drawing recorded.
+class iconsquares : public GDIpictureDrawer {
+ public:
+  struct drawing {
+    int32_t id;
+    qrect at;
+  };
+  bool drawIcon(HDCstruct* dc, int32_t id, qrect& rect, bool, bool draw) override {
+    if (draw) {
+      drawn.push_back({id, rect});
+      const uint32_t shade = (static_cast<uint32_t>(id) * 2654435761u) & 0xFFFFFF;
+      GDIsetForeColor(dc, shade);
+      GDIsetTextColor(dc, shade);
+      GDIfillRect(dc, &rect, GDIgetStockBrush(0));  // the solid brush
+    }
+    return true;
+  }
+  void drawPicture(HDCstruct*, int32_t, qrect&, int32_t, int32_t, bool, bool, tqappfile*, uchar*) override {}
+  std::vector<drawing> drawn;
+};
+
+// Node icons (2243): the class's owner line shows its class type's icon, a
+// field's its field type's (the fixture's fields are entry fields), each
+// method the default method icon; off
+// again, the list shows none. The window setup keeps the choice.
+TEST_F(MethEditor, TheMethodListShowsNodeIconsWhenAsked) {
+  const int32_t cls = libtest::classwithfields(*host, "Form", kFmtWindow, {{1, "okbutton"}, {2, "entry"}});
+  ASSERT_GT(cls, 0);
+  storetext(host.get(), cls, 0, 0, "$construct", "set #1 to 1");
+  tqfMethodEditor* e = open(cls);
+  ASSERT_NE(e, nullptr);
+  tqfProcslist* list = e->procslist();
+  EXPECT_FALSE(e->nodeiconsshown()) << "off by default";
+  EXPECT_FALSE(list->iconsshown());
+  iconsquares pictures;
+  GDIpictureDrawer* const before = GDIsetPictureDrawer(&pictures);
+  ASSERT_TRUE(e->command(2243));
+  EXPECT_TRUE(e->nodeiconsshown());
+  ASSERT_TRUE(list->iconsshown());
+  wndevents::updateWindows();
+  // Each line's icon at the list's left, a square of the icon's side
+  // centred on the line; the text stands right of it.
+  ASSERT_FALSE(pictures.drawn.empty());
+  const qrect first = list->getLineRect(1);
+  EXPECT_EQ(pictures.drawn[0].id, 1704);
+  EXPECT_EQ(pictures.drawn[0].at.left, first.left + 1);
+  EXPECT_EQ(pictures.drawn[0].at.right - pictures.drawn[0].at.left + 1, tqfProcslist::kIconSide);
+  EXPECT_GE(pictures.drawn[0].at.top, first.top) << "the line holds its icon";
+  EXPECT_LE(pictures.drawn[0].at.bottom, first.bottom);
+  EXPECT_TRUE(golden::matches(e->getwnd()->window()->backbuffer(), "method_list_node_icons", golden::tolerance{40, 800}));
+  GDIsetPictureDrawer(before);
+  const auto lineof = [&](const std::string& text) {
+    for (int32_t n = 1; n <= list->lineCnt(); ++n)
+      if (list->getLine(n) == text) return n;
+    return 0;
+  };
+  struct row {
+    std::string line;
+    int32_t icon;
+  };
+  for (const row& r : {row{e->owners()[0].name, 1704}, row{"    $construct", methicons::kDefaultIcon},
+                       row{"okbutton", ICNfieldIconId(0)}, row{"entry", ICNfieldIconId(0)}}) {
+    const int32_t n = lineof(r.line);
+    ASSERT_GT(n, 0) << r.line;
+    EXPECT_EQ(list->lineicon(n), r.icon) << r.line;
+  }
+  e->storelayout();
+  int32_t kept = 0;
+  CFGgetConfigLong(cfgMethodEditor, tqfMethodEditor::kItemNodeIcons, kept, 0);
+  EXPECT_EQ(kept, 1);
+  ASSERT_TRUE(e->command(2243));
+  EXPECT_FALSE(list->iconsshown());
+  EXPECT_EQ(list->lineicon(1), 0);
+  EXPECT_LT(list->lineheight(), tqfProcslist::kIconSide + 2) << "the font's line height again";
+  e->storelayout();
+}
+
 // The texts of a picker's rows.
 template <class row>
 std::vector<std::string> texts(const std::vector<row>& rows) {
@@ -2754,6 +2836,73 @@ TEST(MethEntry, ChoicesTypesBracketsAndTypeAhead) {
   };
   for (const typed& c : typeahead)
     EXPECT_EQ(listsearch(rows, c.words, c.current, c.backwards, c.fromcurrent), c.found) << c.words[0] << " " << c.current;
+}
+
+// A generated block (the comments between the begin and end marker texts,
+// and the lines between them) and the event line that opens it are
+// read-only while the program protects generated blocks: the lines take no
+// new text, are not deleted or moved, and no line goes between two of the
+// block's lines. Command 2242 makes them editable in every editor and back,
+// and the window setup keeps the choice.
+TEST_F(MethEditor, AGeneratedBlockIsKeptUntilItsEditingIsTurnedOn) {
+  const uchar protect = seqnrec1::generatedblocks;
+  str255 begins, ends;
+  rstr(seqnrec1::kStartMarkText, begins);
+  rstr(seqnrec1::kEndMarkText, ends);
+  const std::string text = "on event 5\n# " + std::string(begins.view()) + "\nset cv_n to 1\n# " +
+                           std::string(ends.view()) + "\nreturn cv_n";
+  const auto marks = [](tqfMethodEditor& e) {
+    std::vector<int> out;
+    for (short n = 1; n <= e.linecount(); ++n) out.push_back(e.methodrecord().sqro[n]);
+    return out;
+  };
+  const int32_t cls = add("Gen", kFmtCode);
+  addvar(host.get(), cls, 121, "cv_n", kInteger);
+  storetext(host.get(), cls, 0, 0, "$gen", text);
+  // Not protected, no line is marked.
+  seqnrec1::generatedblocks = 0;
+  tqfMethodEditor* e = open(cls, 0);
+  ASSERT_NE(e, nullptr);
+  ASSERT_EQ(e->linecount(), 5);
+  EXPECT_EQ(marks(*e), (std::vector<int>{0, 0, 0, 0, 0}));
+  closeLibraryEditors(nullptr);
+  seqnrec1::generatedblocks = 1;
+  e = open(cls, 0);
+  ASSERT_NE(e, nullptr);
+  EXPECT_EQ(marks(*e), (std::vector<int>{1, 2, 2, 2, 0}));
+  const std::vector<std::string> before = lines(*e);
+  e->setcf1(3);
+  EXPECT_NE(e->storeline("set cv_n to 2"), 0);
+  EXPECT_NE(e->deleteline(3), 0);
+  EXPECT_NE(e->deleteline(1), 0);
+  EXPECT_NE(e->insertline(3), 0);
+  EXPECT_NE(e->moveline(3, 6), 0);
+  EXPECT_NE(e->moveline(5, 3), 0);
+  EXPECT_EQ(lines(*e), before);
+  // The line after the block changes, and the block's marks follow a line
+  // put before it.
+  e->setcf1(5);
+  EXPECT_EQ(e->storeline("return 5"), 0);
+  EXPECT_EQ(e->insertline(1), 0);
+  EXPECT_EQ(marks(*e), (std::vector<int>{0, 1, 2, 2, 2, 0}));
+  // Turned on, every line can change; turned off, the marks are back.
+  ASSERT_TRUE(e->command(2242));
+  EXPECT_TRUE(tqfMethodEditor::smEditQuorvelCode);
+  EXPECT_EQ(marks(*e), (std::vector<int>{0, 0, 0, 0, 0, 0}));
+  e->setcf1(4);
+  EXPECT_EQ(e->storeline("set cv_n to 2"), 0);
+  EXPECT_EQ(lines(*e)[3], "set cv_n to 2");
+  e->storelayout();
+  int32_t kept = 0;
+  CFGgetConfigLong(cfgMethodEditor, tqfMethodEditor::kItemEditQuorvelCode, kept, 0);
+  EXPECT_EQ(kept, 1);
+  ASSERT_TRUE(e->command(2242));
+  EXPECT_EQ(marks(*e), (std::vector<int>{0, 1, 2, 2, 2, 0}));
+  e->storelayout();
+  CFGgetConfigLong(cfgMethodEditor, tqfMethodEditor::kItemEditQuorvelCode, kept, 1);
+  EXPECT_EQ(kept, 0);
+  closeLibraryEditors(nullptr);
+  seqnrec1::generatedblocks = protect;
 }
 
 }  // namespace
