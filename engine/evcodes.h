@@ -5,7 +5,8 @@
 
 #include <cstdint>
 
-inline constexpr int32_t kEvRefresh = 3;
+// A field is about to become current (its data are shown afresh).
+inline constexpr int32_t kEvBefore = 3;
 inline constexpr int32_t kEvClick = 5;
 // The event of a window closing by its close box.
 inline constexpr int32_t kEvClose = 23;

@@ -170,7 +170,7 @@ uchar sendCarried(int32_t code, tqfld* field, const qkey* key, const qpoint* poi
   e.mayrun = mayRunMethods;
   if (methodsOnly) {
     e.sendToField = 0;
-    e.sendWhenChanged = code == kEvDoubleClick || code == kEvRightDoubleClick ? 1 : 0;
+    e.sendWhenChanged = code == kEvMouseDouble || code == kEvRightDoubleClick ? 1 : 0;
   }
   e.setExtraField(extraField);
   return sendFieldCmd(e) ? 1 : 0;

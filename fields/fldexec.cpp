@@ -193,7 +193,7 @@ void getexecinfo(pass& p) {
       p.needsAfter = p.code == kEvWindowToFront && clicksinside(p.event, current) ? 0 : 1;
       if (!fieldcommand(p.number)) toWindowField();
       break;
-    case kEvDoubleClick:
+    case kEvMouseDouble:
     case kEvRightDoubleClick:
       if (tqwnd* w = tqwfld::windowOf(f); f && w != tqwnd::topWindow() && !(w && w->isToolbar())) f = nullptr;
       [[fallthrough]];
@@ -322,7 +322,7 @@ void addparameters(pass& p, int32_t code, bool after, FLDedwcParms& parms) {
       }
       break;
     case kEvLeftClick:
-    case kEvDoubleClick:
+    case kEvMouseDouble:
     case kEvRightClick:
     case kEvRightDoubleClick:
     case kEvButtonUp:
@@ -548,7 +548,7 @@ unsigned mousemessage(int32_t code) {
   switch (code) {
     case kEvLeftClick: return kWMlButtonDown;
     case kEvButtonUp: return kWMlButtonUp;
-    case kEvDoubleClick: return kWMlButtonDblClk;
+    case kEvMouseDouble: return kWMlButtonDblClk;
     case kEvRightClick: return kWMrButtonDown;
     case kEvRightButtonUp: return kWMrButtonUp;
     default: return kWMrButtonDblClk;
@@ -619,7 +619,7 @@ int32_t defaultaction(pass& p, tqcmd*& out) {
       return kEnd;
     }
     case kEvButtonUp:
-    case kEvDoubleClick:
+    case kEvMouseDouble:
     case kEvRightButtonUp:
     case kEvRightDoubleClick: {
       if (f != nullptr) {
@@ -790,7 +790,7 @@ bool methodwants(const pass& p) {
     int32_t first, last;
     short kind;
   };
-  static constexpr needs kNeeds[] = {{kEvLeftClick, kEvDoubleClick, tqappfile::kMouseEvents},
+  static constexpr needs kNeeds[] = {{kEvLeftClick, kEvMouseDouble, tqappfile::kMouseEvents},
                                      {kEvRightClick, kEvRightMouseLast, tqappfile::kRMouseEvents},
                                      {kEvKeyDown, kEvKeyDown, tqappfile::kKeyEvents}};
   tqfld* const f = p.target;

@@ -645,7 +645,7 @@ uint32_t tqfld::WndProc(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, un
         case kWMlButtonDblClk:
         case kWMrButtonUp:
         case kWMrButtonDblClk: {
-          const int32_t code = msg == kWMlButtonDblClk ? kEvDoubleClick
+          const int32_t code = msg == kWMlButtonDblClk ? kEvMouseDouble
                                : msg == kWMrButtonUp   ? kEvRightButtonUp
                                                        : kEvRightDoubleClick;
           // The event method hears these at once; the field's handlers do

@@ -569,7 +569,7 @@ TEST_F(FieldWindow, TheLoopsSendingFlagsPassThroughAndStrayButtons) {
   for (const row& r : rows) {
     tqfld::setCurField(first);
     events.log.clear();
-    tqcFldCarry twice(kEvDoubleClick, second, nullptr, 0);
+    tqcFldCarry twice(kEvMouseDouble, second, nullptr, 0);
     twice.sendToField = r.toField;
     twice.sendWhenChanged = r.whenChanged;
     fieldevents().send(twice);
@@ -1462,7 +1462,7 @@ TEST_F(FieldWindow, AnEventMethodHearsOnlyTheEventsItsSwitchesLetThrough) {
     rule heardwhen;
     short kind;
   } rows[] = {
-      {{kEvLeftClick, kEvButtonUp, kEvDoubleClick}, rule::switched, tqappfile::kMouseEvents},
+      {{kEvLeftClick, kEvButtonUp, kEvMouseDouble}, rule::switched, tqappfile::kMouseEvents},
       {{kEvRightClick, kEvRightButtonUp, kEvRightDoubleClick, kRightMouseOther}, rule::switched,
        tqappfile::kRMouseEvents},
       {{kEvKeyDown}, rule::switched, tqappfile::kKeyEvents},
