@@ -65,7 +65,7 @@ bool ishelpkey(const tqcFld& event);
 // A window coming to the front, and a click on a window's field (which
 // becomes 7 for the window).
 inline constexpr int32_t kEvWindowToFront = 7;
-inline constexpr int32_t kEvWindowClick = 109;
+inline constexpr int32_t kEvWindowFieldClick = 109;
 inline constexpr int32_t kEvMultiKey = 130;
 
 // Whether a window's moves and size changes are told (events 32, 33, 35

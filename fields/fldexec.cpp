@@ -576,7 +576,7 @@ int32_t defaultaction(pass& p, tqcmd*& out) {
       return kEvAfterClick;
     case kEvWindowToFront:
       return windowclick(p, out);
-    case kEvWindowClick:
+    case kEvWindowFieldClick:
       // The cancel button is known before the window click leaves the
       // current field.
       passcancel(p, clickedfield(e));
@@ -929,7 +929,7 @@ int16_t executeFieldEvent(tqcFld& event, tqcmd*& out, int16_t* error) {
          carry ? carry->sendWhenChanged : uchar{0},
          event.fccode};
   // A window click the window layer raises is its first click.
-  if ((p.code == kEvWindowClick || p.code == kEvWindowToFront) && p.number == 0)
+  if ((p.code == kEvWindowFieldClick || p.code == kEvWindowToFront) && p.number == 0)
     p.number = event.message != 0 ? kFrontClick : kFrontOnly;
   const int16_t result = runloop(p, out);
   if (carry != nullptr) carry->afterDone = p.afterDone;

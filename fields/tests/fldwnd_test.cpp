@@ -5526,7 +5526,7 @@ TEST_F(FieldWindow, AClickBringsItsWindowForwardUnlessTheFrontWindowKeepsItBack)
   EXPECT_EQ(events.codes().back(), 10) << "the click goes on to the field";
 
   behind();
-  tqcFldCarry sendsBack(kEvWindowClick, first, nullptr, 0);
+  tqcFldCarry sendsBack(kEvWindowFieldClick, first, nullptr, 0);
   sendsBack.message = static_cast<int16_t>(kWMlButtonDown);
   sendsBack.sendTopBack = 1;
   fieldevents().send(sendsBack);
@@ -5535,7 +5535,7 @@ TEST_F(FieldWindow, AClickBringsItsWindowForwardUnlessTheFrontWindowKeepsItBack)
   // A click whose command stays behind leaves the window order alone and
   // tells the window click's method so; the click itself goes on.
   behind();
-  tqcFldCarry staying(kEvWindowClick, first, nullptr, 0);
+  tqcFldCarry staying(kEvWindowFieldClick, first, nullptr, 0);
   staying.message = static_cast<int16_t>(kWMlButtonDown);
   auto* click = new tqcEv(0, wnd);
   click->stayBehind = 1;
