@@ -314,7 +314,6 @@ bool tqcFldDropText::insert() {
 // ---------------------------------------------------------------- events made from other things
 
 tqcFld* makenotify(tqfld* field, int32_t code, const qkey* key, int32_t value) {
-  constexpr int32_t kEvDoubleClick = 6;
   auto* e = new (std::nothrow) tqcFld(code, field, key, code == kEvClick || code == kEvDoubleClick ? value : 0);
   if (e != nullptr) e->mayrun = 1;
   return e;
