@@ -5,8 +5,10 @@
 
 #include <cstdint>
 
-inline constexpr int32_t kEvRefresh = 3;
+// A field is about to become current (its data are shown afresh).
+inline constexpr int32_t kEvBefore = 3;
 inline constexpr int32_t kEvClick = 5;
+inline constexpr int32_t kEvDoubleClick = 6;
 // The event of a window closing by its close box.
 inline constexpr int32_t kEvClose = 23;
 inline constexpr int32_t kEvOK = 24;

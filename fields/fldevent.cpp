@@ -170,7 +170,7 @@ uchar sendCarried(int32_t code, tqfld* field, const qkey* key, const qpoint* poi
   e.mayrun = mayRunMethods;
   if (methodsOnly) {
     e.sendToField = 0;
-    e.sendWhenChanged = code == kEvDoubleClick || code == kEvRightDoubleClick ? 1 : 0;
+    e.sendWhenChanged = code == kEvMouseDouble || code == kEvRightDoubleClick ? 1 : 0;
   }
   e.setExtraField(extraField);
   return sendFieldCmd(e) ? 1 : 0;
@@ -314,7 +314,6 @@ bool tqcFldDropText::insert() {
 // ---------------------------------------------------------------- events made from other things
 
 tqcFld* makenotify(tqfld* field, int32_t code, const qkey* key, int32_t value) {
-  constexpr int32_t kEvDoubleClick = 6;
   auto* e = new (std::nothrow) tqcFld(code, field, key, code == kEvClick || code == kEvDoubleClick ? value : 0);
   if (e != nullptr) e->mayrun = 1;
   return e;

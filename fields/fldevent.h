@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/evcodes.h"
 #include "engine/tqcfld.h"
 #include "platform/screen.h"
 #include "platform/types.h"
@@ -22,10 +23,9 @@ class tqwfld;
 class tqwnd;
 class WNDmultiKey;
 
-// The to-top event of a window's top field and the before-field event of
-// a field becoming current.
+// The to-top event of a window's top field (a field becoming current is
+// told kEvBefore, engine/evcodes.h).
 inline constexpr int32_t kEvToTop = 1;
-inline constexpr int32_t kEvBefore = 3;
 // The after event: the field losing the current status is told (its
 // parameter the event that made it leave).
 inline constexpr int32_t kEvAfter = 4;
@@ -34,7 +34,7 @@ inline constexpr int32_t kEvMouseEnter = 8;
 inline constexpr int32_t kEvMouseLeave = 9;
 inline constexpr int32_t kEvLeftClick = 10;
 inline constexpr int32_t kEvButtonUp = 11;
-inline constexpr int32_t kEvDoubleClick = 12;
+inline constexpr int32_t kEvMouseDouble = 12;
 inline constexpr int32_t kEvDragStart = 13;
 inline constexpr int32_t kEvRightClick = 14;
 inline constexpr int32_t kEvRightButtonUp = 15;
@@ -65,7 +65,7 @@ bool ishelpkey(const tqcFld& event);
 // A window coming to the front, and a click on a window's field (which
 // becomes 7 for the window).
 inline constexpr int32_t kEvWindowToFront = 7;
-inline constexpr int32_t kEvWindowClick = 109;
+inline constexpr int32_t kEvWindowFieldClick = 109;
 inline constexpr int32_t kEvMultiKey = 130;
 
 // Whether a window's moves and size changes are told (events 32, 33, 35

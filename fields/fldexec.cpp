@@ -193,7 +193,7 @@ void getexecinfo(pass& p) {
       p.needsAfter = p.code == kEvWindowToFront && clicksinside(p.event, current) ? 0 : 1;
       if (!fieldcommand(p.number)) toWindowField();
       break;
-    case kEvDoubleClick:
+    case kEvMouseDouble:
     case kEvRightDoubleClick:
       if (tqwnd* w = tqwfld::windowOf(f); f && w != tqwnd::topWindow() && !(w && w->isToolbar())) f = nullptr;
       [[fallthrough]];
@@ -322,7 +322,7 @@ void addparameters(pass& p, int32_t code, bool after, FLDedwcParms& parms) {
       }
       break;
     case kEvLeftClick:
-    case kEvDoubleClick:
+    case kEvMouseDouble:
     case kEvRightClick:
     case kEvRightDoubleClick:
     case kEvButtonUp:
@@ -548,7 +548,7 @@ unsigned mousemessage(int32_t code) {
   switch (code) {
     case kEvLeftClick: return kWMlButtonDown;
     case kEvButtonUp: return kWMlButtonUp;
-    case kEvDoubleClick: return kWMlButtonDblClk;
+    case kEvMouseDouble: return kWMlButtonDblClk;
     case kEvRightClick: return kWMrButtonDown;
     case kEvRightButtonUp: return kWMrButtonUp;
     default: return kWMrButtonDblClk;
@@ -576,7 +576,7 @@ int32_t defaultaction(pass& p, tqcmd*& out) {
       return kEvAfterClick;
     case kEvWindowToFront:
       return windowclick(p, out);
-    case kEvWindowClick:
+    case kEvWindowFieldClick:
       // The cancel button is known before the window click leaves the
       // current field.
       passcancel(p, clickedfield(e));
@@ -619,7 +619,7 @@ int32_t defaultaction(pass& p, tqcmd*& out) {
       return kEnd;
     }
     case kEvButtonUp:
-    case kEvDoubleClick:
+    case kEvMouseDouble:
     case kEvRightButtonUp:
     case kEvRightDoubleClick: {
       if (f != nullptr) {
@@ -790,7 +790,7 @@ bool methodwants(const pass& p) {
     int32_t first, last;
     short kind;
   };
-  static constexpr needs kNeeds[] = {{kEvLeftClick, kEvDoubleClick, tqappfile::kMouseEvents},
+  static constexpr needs kNeeds[] = {{kEvLeftClick, kEvMouseDouble, tqappfile::kMouseEvents},
                                      {kEvRightClick, kEvRightMouseLast, tqappfile::kRMouseEvents},
                                      {kEvKeyDown, kEvKeyDown, tqappfile::kKeyEvents}};
   tqfld* const f = p.target;
@@ -929,7 +929,7 @@ int16_t executeFieldEvent(tqcFld& event, tqcmd*& out, int16_t* error) {
          carry ? carry->sendWhenChanged : uchar{0},
          event.fccode};
   // A window click the window layer raises is its first click.
-  if ((p.code == kEvWindowClick || p.code == kEvWindowToFront) && p.number == 0)
+  if ((p.code == kEvWindowFieldClick || p.code == kEvWindowToFront) && p.number == 0)
     p.number = event.message != 0 ? kFrontClick : kFrontOnly;
   const int16_t result = runloop(p, out);
   if (carry != nullptr) carry->afterDone = p.afterDone;

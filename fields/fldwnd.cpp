@@ -614,7 +614,7 @@ uint32_t tqfld::WndProc(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, un
       }
       switch (msg) {
         case kWMncLButtonDown:
-          sendFieldEvent(kEvWindowClick, this, &k, &p, static_cast<int16_t>(msg), mayRun);
+          sendFieldEvent(kEvWindowFieldClick, this, &k, &p, static_cast<int16_t>(msg), mayRun);
           return 0;
         case kWMmouseMove:
           if (!WNDhasCapture(hwnd, kCaptureMouse)) {
@@ -631,7 +631,7 @@ uint32_t tqfld::WndProc(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, un
           // field as it is: its click comes with the after event done.
           const uchar keepsCurrent = mKind == kToolGroupKind && (state(1) & kState1CannotBeCurrent) ? 1 : 0;
           const uchar goes =
-              raiseFieldEvent(kEvWindowClick, this, &k, &p, static_cast<int16_t>(msg), mayRun, keepsCurrent);
+              raiseFieldEvent(kEvWindowFieldClick, this, &k, &p, static_cast<int16_t>(msg), mayRun, keepsCurrent);
           return smSendEventsAtOnce && goes ? 1 : 0;
         }
         case kWMlButtonUp: {
@@ -645,7 +645,7 @@ uint32_t tqfld::WndProc(HWNDstruct* hwnd, unsigned msg, unsigned long wParam, un
         case kWMlButtonDblClk:
         case kWMrButtonUp:
         case kWMrButtonDblClk: {
-          const int32_t code = msg == kWMlButtonDblClk ? kEvDoubleClick
+          const int32_t code = msg == kWMlButtonDblClk ? kEvMouseDouble
                                : msg == kWMrButtonUp   ? kEvRightButtonUp
                                                        : kEvRightDoubleClick;
           // The event method hears these at once; the field's handlers do

@@ -25,7 +25,7 @@ class tqfSeqcommlist : public tqfList {
  public:
   // Field events the list takes (kind 3 events of its field).
   static constexpr int32_t kEvClick = ::kEvClick;
-  static constexpr int32_t kEvDoubleClick = 6;
+  static constexpr int32_t kEvDoubleClick = ::kEvDoubleClick;
   static constexpr int32_t kEvKey = 21;
   // The kind of the event queued when the selection moved.
   static constexpr int32_t kEvSelected = 5;

@@ -583,7 +583,7 @@ void tqfUcheck::udSetData(uchar redraw) {
 }
 
 void tqfUcheck::sendc(int32_t code, const qkey& key, tqcmd*& replacement) {
-  if (replacement == nullptr && code == kEvRefresh) udSetData(1);
+  if (replacement == nullptr && code == kEvBefore) udSetData(1);
   if (replacement == nullptr && code == kEvClick) storevalue(isChecked() ? 1 : 0);
   tqfCheck::sendc(code, key, replacement);
 }
@@ -619,7 +619,7 @@ void tqfUradio::udSetData(uchar redraw) {
 }
 
 void tqfUradio::sendc(int32_t code, const qkey& key, tqcmd*& replacement) {
-  if (replacement == nullptr && code == kEvRefresh) udSetData(1);
+  if (replacement == nullptr && code == kEvBefore) udSetData(1);
   if (replacement == nullptr && code == kEvClick) {
     tqfRadio* on = isRadioButtonChecked();
     storevalue(on ? on->position() : 0);

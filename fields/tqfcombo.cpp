@@ -394,7 +394,7 @@ void tqfUComboBox::storetext() {
 
 void tqfUComboBox::sendc(int32_t code, const qkey& key, tqcmd*& replacement) {
   if (replacement == nullptr && (code == kEvAfter || code == kEvClick)) storetext();
-  if (replacement == nullptr && code == kEvRefresh) udSetData(1);
+  if (replacement == nullptr && code == kEvBefore) udSetData(1);
   tqfComboBox::sendc(code, key, replacement);
 }
 

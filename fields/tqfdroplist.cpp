@@ -1056,7 +1056,7 @@ void tqfDroplist::setFlags() {
 void tqfDroplist::sendc(int32_t code, const qkey& key, tqcmd*& replacement) {
   if (replacement != nullptr) return;
   switch (code) {
-    case kEvRefresh:
+    case kEvBefore:
       udSetData(1);
       break;
     case kEvAfter:

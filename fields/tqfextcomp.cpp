@@ -31,6 +31,7 @@
 #include "library/appfile.h"
 #include "platform/fonts.h"
 #include "platform/gdihelpers.h"
+#include "fields/fldevent.h"
 #include "fields/fldfonts.h"
 #include "fields/tqfdroplistextcomp.h"
 #include "fields/tqflistextcomp.h"
@@ -668,12 +669,12 @@ void tqfBaseExtcomp::udVisChanged() {
 }
 
 void tqfBaseExtcomp::setFocus() {
-  callcomponent(kCompFieldEvent, kEvGotFocus, 0);
+  callcomponent(kCompFieldEvent, kCompGotFocus, 0);
   tqfld::setFocus();
 }
 
 void tqfBaseExtcomp::killFocus() {
-  callcomponent(kCompFieldEvent, kEvLostFocus, 0);
+  callcomponent(kCompFieldEvent, kCompLostFocus, 0);
   tqfld::killFocus();
 }
 
@@ -681,9 +682,9 @@ void tqfBaseExtcomp::sendc(int32_t code, const qkey& key, tqcmd*& replacement) {
   // The field events that are component events too.
   uintptr_t event = 0;
   switch (code) {
-    case 4: event = kEvAfter; break;
-    case 3: event = kEvBefore; break;
-    case 110: event = kEvPress; break;
+    case kEvAfter: event = kCompAfter; break;
+    case kEvBefore: event = kCompBefore; break;
+    case kEvPress: event = kCompPress; break;
     default: break;
   }
   if (event) callcomponent(kCompFieldEvent, event, 0);

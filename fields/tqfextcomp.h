@@ -137,11 +137,11 @@ class tqfBaseExtcomp : public tqfld {
                               short a, short b, valpasstype& params, fldval& result);
 
   // Events the field sends its component (message 0x180000).
-  static constexpr uintptr_t kEvGotFocus = 152;
-  static constexpr uintptr_t kEvLostFocus = 153;
-  static constexpr uintptr_t kEvAfter = 116;
-  static constexpr uintptr_t kEvBefore = 117;
-  static constexpr uintptr_t kEvPress = 300;
+  static constexpr uintptr_t kCompGotFocus = 152;
+  static constexpr uintptr_t kCompLostFocus = 153;
+  static constexpr uintptr_t kCompAfter = 116;
+  static constexpr uintptr_t kCompBefore = 117;
+  static constexpr uintptr_t kCompPress = 300;
 
  private:
   class procadapter : public WNDprocClass {

@@ -243,7 +243,7 @@ void tqfFontComboBox::sendc(int32_t code, const qkey& key, tqcmd*& replacement) 
   if (replacement == nullptr) {
     if (code == kEvAfter) setFontFromEdit();
     else if (code == kEvClick && isValid(mSizeCombo)) mSizeCombo->loadFontSizes();
-    else if (code == kEvRefresh && !(state(3) & kState3UserDefined)) setFontFromEdit();
+    else if (code == kEvBefore && !(state(3) & kState3UserDefined)) setFontFromEdit();
   }
   tqfComboBox::sendc(code, key, replacement);
 }
@@ -312,7 +312,7 @@ void tqfFontSizeComboBox::udSetData(uchar redraw) {
 
 void tqfFontSizeComboBox::sendc(int32_t code, const qkey& key, tqcmd*& replacement) {
   if (replacement == nullptr &&
-      (code == kEvAfter || (code == kEvRefresh && !(state(3) & kState3UserDefined))))
+      (code == kEvAfter || (code == kEvBefore && !(state(3) & kState3UserDefined))))
     setSizeFromEdit();
   tqfComboBox::sendc(code, key, replacement);
 }

@@ -41,7 +41,7 @@ class tqfListField : public tqfld {
   // The mode bits.
   enum : uchar { kOwnsList = 0x01, kListStale = 0x02, kDeferDraw = 0x04, kKeepData = 0x08, kNoRedraw = 0x10, kShowSelection = 0x20 };
   // The events of lists: a click (a line chosen) and a double click.
-  static constexpr int32_t kEvClick = ::kEvClick, kEvDoubleClick = 6;
+  static constexpr int32_t kEvClick = ::kEvClick, kEvDoubleClick = ::kEvDoubleClick;
   // The type-ahead text holds at most this many characters.
   static constexpr int32_t kMostSearch = 255;
 

@@ -45,8 +45,8 @@ WNDeventRecord gCurrent;
 bool gNotifyOn = false;  // the attention request is shown
 std::deque<SDL_Event> gDeferred;
 
-// What the event record calls its events.
-constexpr uint16_t kEvMouseDown = 1, kEvMouseUp = 2, kEvKeyDown = 3, kEvKeyUp = 4, kEvUpdate = 6, kEvActivate = 8;
+// What the event record calls its events (its own codes, not the field events' numbers).
+constexpr uint16_t kRecMouseDown = 1, kRecMouseUp = 2, kRecKeyDown = 3, kRecKeyUp = 4, kRecUpdate = 6, kRecActivate = 8;
 
 void frame(OSwindow* os, frameevent what, int32_t a, int32_t b);
 
@@ -105,7 +105,7 @@ void mouseButton(const SDL_MouseButtonEvent& b, bool down) {
   if (b.button == SDL_BUTTON_LEFT) left = down;
   if (b.button == SDL_BUTTON_RIGHT) right = down;
   WNDsetMouseState(g, left, right);
-  record(down ? kEvMouseDown : kEvMouseUp, 0, g);
+  record(down ? kRecMouseDown : kRecMouseUp, 0, g);
   unsigned msg;
   if (down)
     msg = secondary ? (b.clicks == 2 ? kWMrButtonDblClk : kWMrButtonDown) : (b.clicks == 2 ? kWMlButtonDblClk : kWMlButtonDown);
@@ -160,13 +160,13 @@ void windowEvent(const SDL_WindowEvent& w) {
   HWNDstruct* root = rootOf(os);
   switch (w.event) {
     case SDL_WINDOWEVENT_EXPOSED:
-      record(kEvUpdate, 0, qpoint{});
+      record(kRecUpdate, 0, qpoint{});
       os->invalidate(qrect{0, 0, os->height() - 1, os->width() - 1});
       break;
     case SDL_WINDOWEVENT_FOCUS_GAINED:
     case SDL_WINDOWEVENT_FOCUS_LOST: {
       const bool on = w.event == SDL_WINDOWEVENT_FOCUS_GAINED;
-      record(kEvActivate, on ? 1 : 0, qpoint{});
+      record(kRecActivate, on ? 1 : 0, qpoint{});
       os->setactive(on);
       if (root) WNDdoEnableWind(root, on ? 1 : 0, 1);
       // The program is in the background once none of its windows has the
@@ -367,7 +367,7 @@ void dispatch(const SDL_Event& e) {
       break;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
-      if (takenbyhandlers(e.type == SDL_MOUSEBUTTONDOWN ? kEvMouseDown : kEvMouseUp, 0,
+      if (takenbyhandlers(e.type == SDL_MOUSEBUTTONDOWN ? kRecMouseDown : kRecMouseUp, 0,
                           globalOf(e.button.windowID, e.button.x, e.button.y)))
         break;
       mouseButton(e.button, e.type == SDL_MOUSEBUTTONDOWN);
@@ -378,10 +378,10 @@ void dispatch(const SDL_Event& e) {
     case SDL_KEYDOWN:
     case SDL_KEYUP:
       modifiers(static_cast<SDL_Keymod>(e.key.keysym.mod));
-      if (takenbyhandlers(e.type == SDL_KEYDOWN ? kEvKeyDown : kEvKeyUp, static_cast<uint32_t>(e.key.keysym.sym),
+      if (takenbyhandlers(e.type == SDL_KEYDOWN ? kRecKeyDown : kRecKeyUp, static_cast<uint32_t>(e.key.keysym.sym),
                           qpoint{}))
         break;
-      record(e.type == SDL_KEYDOWN ? kEvKeyDown : kEvKeyUp, static_cast<uint32_t>(e.key.keysym.sym), qpoint{});
+      record(e.type == SDL_KEYDOWN ? kRecKeyDown : kRecKeyUp, static_cast<uint32_t>(e.key.keysym.sym), qpoint{});
       if (gKeyProc) gKeyProc(e.key);
       break;
     case SDL_TEXTINPUT:

@@ -569,7 +569,7 @@ TEST_F(FieldWindow, TheLoopsSendingFlagsPassThroughAndStrayButtons) {
   for (const row& r : rows) {
     tqfld::setCurField(first);
     events.log.clear();
-    tqcFldCarry twice(kEvDoubleClick, second, nullptr, 0);
+    tqcFldCarry twice(kEvMouseDouble, second, nullptr, 0);
     twice.sendToField = r.toField;
     twice.sendWhenChanged = r.whenChanged;
     fieldevents().send(twice);
@@ -1462,7 +1462,7 @@ TEST_F(FieldWindow, AnEventMethodHearsOnlyTheEventsItsSwitchesLetThrough) {
     rule heardwhen;
     short kind;
   } rows[] = {
-      {{kEvLeftClick, kEvButtonUp, kEvDoubleClick}, rule::switched, tqappfile::kMouseEvents},
+      {{kEvLeftClick, kEvButtonUp, kEvMouseDouble}, rule::switched, tqappfile::kMouseEvents},
       {{kEvRightClick, kEvRightButtonUp, kEvRightDoubleClick, kRightMouseOther}, rule::switched,
        tqappfile::kRMouseEvents},
       {{kEvKeyDown}, rule::switched, tqappfile::kKeyEvents},
@@ -5526,7 +5526,7 @@ TEST_F(FieldWindow, AClickBringsItsWindowForwardUnlessTheFrontWindowKeepsItBack)
   EXPECT_EQ(events.codes().back(), 10) << "the click goes on to the field";
 
   behind();
-  tqcFldCarry sendsBack(kEvWindowClick, first, nullptr, 0);
+  tqcFldCarry sendsBack(kEvWindowFieldClick, first, nullptr, 0);
   sendsBack.message = static_cast<int16_t>(kWMlButtonDown);
   sendsBack.sendTopBack = 1;
   fieldevents().send(sendsBack);
@@ -5535,7 +5535,7 @@ TEST_F(FieldWindow, AClickBringsItsWindowForwardUnlessTheFrontWindowKeepsItBack)
   // A click whose command stays behind leaves the window order alone and
   // tells the window click's method so; the click itself goes on.
   behind();
-  tqcFldCarry staying(kEvWindowClick, first, nullptr, 0);
+  tqcFldCarry staying(kEvWindowFieldClick, first, nullptr, 0);
   staying.message = static_cast<int16_t>(kWMlButtonDown);
   auto* click = new tqcEv(0, wnd);
   click->stayBehind = 1;
