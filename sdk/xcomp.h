@@ -45,7 +45,7 @@ struct qfnt {
   }
 };
 static_assert(sizeof(qfnt) == 8, "a font record is 8 bytes on both sides");
-// A text specification (message 1029): font, style, justification and
+// A text description (message 1029): font, style, justification and
 // text colour.
 struct GDItextSpecStruct {
   qfnt font;
@@ -53,7 +53,7 @@ struct GDItextSpecStruct {
   int32_t justification = 0;
   uint32_t colour = 0;
 };
-static_assert(sizeof(GDItextSpecStruct) == 20, "a text specification is 20 bytes on both sides");
+static_assert(sizeof(GDItextSpecStruct) == 20, "a text description is 20 bytes on both sides");
 // A date and time: year, month, day, hour, minute, second, hundredths, and
 // four flags (date, time, seconds, hundredths present).
 struct datestamptype {

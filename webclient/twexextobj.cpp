@@ -848,7 +848,7 @@ void tTWEXextObj::appearanceChanged() {
 }
 
 void tTWEXextObj::textSpecChanged(const GDItextSpecStruct& spec) {
-  // The component copies the specification before the call returns.
+  // The component copies the description before the call returns.
   if (mWindow && loaded() && mConstructed)
     WNDsendMessage(mWindow, kMsgTextSpec, 0, reinterpret_cast<unsigned long>(&spec));
 }

@@ -70,7 +70,7 @@ class tTWEXextObj {
   // again.
   void appearanceChanged();
   // Its font or text colour changed (message 1029): the component takes
-  // the text specification.
+  // the text description.
   void textSpecChanged(const GDItextSpecStruct& spec);
   // A notice about the current field (0x4D0000 it became it, 0x4E0000 it
   // leaves it): the component's answer.

@@ -212,12 +212,12 @@ class tTWEXobj {
   std::string fontFamily() const;
   int32_t textSize() const { return look.fontSize > 0 ? look.fontSize : fontSize; }
   int32_t textJustification() const { return look.justification >= 0 ? look.justification : justification; }
-  // Its own text specification: the font named by its font number in the
+  // Its own text description: the font named by its font number in the
   // instance's font table, its size, style, justification and text colour.
   void ownTextSpec(GDItextSpecStruct& spec) const;
   // Its font settings changed (attributes 465 to 468, 721): a field style
   // it has decides the look and is applied again; else its component gets
-  // its own text specification (message 1029).
+  // its own text description (message 1029).
   void fontMessage();
   // Where the look keeps a colour attribute (464 foreground, 416
   // background, 721 text); null for other attributes.

@@ -42,7 +42,7 @@ constexpr uint32_t kTextParts = kPartFontName | kPartFontSize | kPartFontStyle |
 
 fldval cell(lsttype* list, int32_t line, short column) { return wire::get(list, line, column); }
 
-// The font parts a style line names, over a text specification.
+// The font parts a style line names, over a text description.
 void applyTextParts(lsttype* d, uint32_t parts, GDItextSpecStruct& spec) {
   if (parts & kPartFontName) spec.font.font = xFONTgetFontNumber(wire::text(d, 1, kDataFontName));
   if (parts & kPartFontSize) spec.font.size = static_cast<int16_t>(wire::getlong(d, 1, kDataFontSize));
@@ -129,7 +129,7 @@ int32_t tTWEXinst::applyFldStyle(tTWEXobj& obj, const std::string& name, uint32_
     if (parts & kPartFontStyle) k.fontStyle = wire::getlong(d, 1, kDataFontStyle);
     if (parts & kPartJustify) k.justification = wire::getlong(d, 1, kDataJustify);
     if (parts & kPartTextColour) k.textColour = static_cast<uint32_t>(wire::getlong(d, 1, kDataTextColour));
-    // The component gets the object's own text specification with the
+    // The component gets the object's own text description with the
     // parts the style names replaced.
     if ((parts & kTextParts) && obj.ext) {
       GDItextSpecStruct spec;

@@ -910,7 +910,7 @@ TEST_F(TwexGridObject, AColourTheFieldHandsItsObjectComesBackToIt) {
 }
 
 // A text colour set on the object, by notation or by the grid handing it
-// over, reaches the grid as a text specification: the cells' text is drawn
+// over, reaches the grid as a text description: the cells' text is drawn
 // in it.
 TEST_F(TwexGridObject, ATextColourSetOnTheObjectReachesTheGridsText) {
   constexpr int32_t kRed = 0x0000FF;  // 0x00BBGGRR
