@@ -25,6 +25,7 @@
 #include "plugins/tests/damfixture.h"
 #include "sql/channels/sqlbrowser.h"
 #include "sql/channels/sqlchan.h"
+#include "sql/tests/browsertask.h"
 #include "sql/objects/sessionpool.h"
 #include "platform/tests/tempdir.h"
 
@@ -514,22 +515,8 @@ TEST_F(LoggedDam, CopiesAnnounceTheirSharingAndTheOwnerIsDestructedOnceLast) {
 // The SQL browser hears of a named session an object logs on, by name
 // (as the module gives it, in capitals), host and user, and of its going
 // once it logs off; a session without a name is never told.
-class browsertask : public sqlbrowserservice {
- public:
-  bool running() override { return true; }
-  bool iscurrenttask() override { return false; }
-  bool designmode() override { return false; }
-  bool call(const std::string& method, const std::vector<std::string>& parameters) override {
-    std::string line = method;
-    for (const std::string& p : parameters) line += "|" + p;
-    calls.push_back(line);
-    return true;
-  }
-  std::vector<std::string> calls;
-};
-
 TEST_F(ZmsqlDam, TheSqlBrowserHearsOfNamedSessionsComingAndGoing) {
-  browsertask task;
+  chantest::browsertask task;
   sqlbrowserservice* before = setsqlbrowserservice(&task);
   const std::string cls = "$root.$externals.zmsqldam.$objectclasses.ZMSQLSESS";
   const int32_t runs = runner();
