@@ -296,17 +296,30 @@ objectinst* loggingon(EXTCompInfo* eci) {
   return inst;
 }
 
+// A session's name, host or user as the SQL browser reads it.
+std::string browsertext(const strxxx* s) {
+  if (!s) return {};
+  str255 p(*s);
+  p.convcset(kCsetPlatform);
+  return std::string(p.view());
+}
+
 // The password is neither kept nor passed on: the session list holds the
-// name, the session object and its ident.
-uint8_t doDAM_registerSession(EXTCompInfo* eci, strxxx*, strxxx*, strxxx*, strxxx* name) {
+// name, the session object and its ident, and the SQL browser hears of the
+// session by name, host and user.
+uint8_t doDAM_registerSession(EXTCompInfo* eci, strxxx* host, strxxx* user, strxxx*, strxxx* name) {
   std::lock_guard lock(region());
   if (!name || name->empty()) return 0;
-  return tqSessionList::addSession(loggingon(eci), *name) != 0 ? 1 : 0;
+  if (tqSessionList::addSession(loggingon(eci), *name) == 0) return 0;
+  SQLChannel::informBrowserAddedNewDamSession(browsertext(name), browsertext(host), browsertext(user));
+  return 1;
 }
 
 void doDAM_unregisterSession(strxxx* name) {
   std::lock_guard lock(region());
-  if (name) tqSessionList::removeSession(*name);
+  if (!name) return;
+  tqSessionList::removeSession(*name);
+  SQLChannel::informBrowserRemovedNewDamSession(browsertext(name));
 }
 
 // ---------------------------------------------------------------- the engine's door

@@ -19,12 +19,16 @@
 #include "engine/method/instfmt.h"
 #include "engine/notation/attnums.h"
 #include "engine/notation/attops.h"
+#include "engine/tqcmd.h"
 #include "engine/tstack.h"
 #include "core/iface/appsvc.h"
 #include "core/util/resources.h"
 #include "engine/method/gnum.h"
 #include "engine/stacks.h"
+#include "fields/tqfld.h"
 #include "library/appfile.h"
+#include "library/instlib.h"
+#include "library/wsindex.h"
 #include "library/tqiappinst.h"
 #include "menus/menuinst.h"
 #include "menus/toolbars.h"
@@ -338,11 +342,28 @@ bool taskinst::attrib(tqitemref* item, short attnum, short op, short sub, valpas
     str255 text;
     if (item->getparmval(1, block, p) && !p.isnull()) p.getchar(text, 0);
     const bool server = text.compare("_WSS", kCsetNative) == 0 && wsComponent::find(wsComponent::name()) != nullptr;
-    if (server) smWebServiceServerTask = this;
+    if (server) {
+      smWebServiceServerTask = this;
+      for (tqappfile* library : openlibraries()) sWebServiceLibOpenClose(tqfld::kStdLibraryOpened, library, 1);
+    }
     result.setlong(server ? 1 : 0);
     return true;
   }
   return appinst::attrib(item, attnum, op, sub, block, result);
+}
+
+void taskinst::sWebServiceLibOpenClose(short code, tqappfile* library, uchar checkValid) {
+  constexpr WSSnotif kOpened = 3, kClosed = 4;
+  if (library == nullptr || !tqcWSSnotif::smServerFlag) return;
+  if (checkValid) {
+    const std::vector<tqappfile*> open = openlibraries();
+    if (std::find(open.begin(), open.end(), library) == open.end()) return;
+  }
+  const std::string internal = libraryname(library);
+  const str255 name(internal.c_str(), kCsetNative);
+  const bool closing = code == tqfld::kStdLibraryClosed;
+  tqcWSSnotif::doNotifyWSS(closing ? kClosed : kOpened, nullptr, &name, 0, nullptr);
+  WSindex::checkSchemas(name, closing);
 }
 
 appinst* taskinst::firstwindow(appinst* task) {

@@ -61,6 +61,11 @@ class taskinst : public appinst {
   bool attrib(tqitemref* item, short attnum, short op, short sub, valpasstype& block, fldval& result) override;
   // The task that serves web services (null: none); cleared when it goes.
   static appinst* smWebServiceServerTask;
+  // Tells the web-services side that a library opened (code 29) or is
+  // closing (code 28), and rechecks the schemas the other libraries' web
+  // services take from it. Nothing while web services are off, for a null
+  // library, nor (with checkValid) for a library that is not open.
+  static void sWebServiceLibOpenClose(short code, tqappfile* library, uchar checkValid);
   // The task's first open window instance (null: none).
   static appinst* firstwindow(appinst* task);
 

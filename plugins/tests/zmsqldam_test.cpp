@@ -23,6 +23,9 @@
 #include "plugins/extobj.h"
 #include "plugins/tests/bundle/loggingdam.h"
 #include "plugins/tests/damfixture.h"
+#include "sql/channels/sqlbrowser.h"
+#include "sql/channels/sqlchan.h"
+#include "sql/tests/browsertask.h"
 #include "sql/objects/sessionpool.h"
 #include "platform/tests/tempdir.h"
 
@@ -507,6 +510,38 @@ TEST_F(LoggedDam, CopiesAnnounceTheirSharingAndTheOwnerIsDestructedOnceLast) {
                                            {kCompDestruct, 0, owner, nullptr},
                                            {kCompDestruct, 1, owner, nullptr}}));
   }
+}
+
+// The SQL browser hears of a named session an object logs on, by name
+// (as the module gives it, in capitals), host and user, and of its going
+// once it logs off; a session without a name is never told.
+TEST_F(ZmsqlDam, TheSqlBrowserHearsOfNamedSessionsComingAndGoing) {
+  chantest::browsertask task;
+  sqlbrowserservice* before = setsqlbrowserservice(&task);
+  const std::string cls = "$root.$externals.zmsqldam.$objectclasses.ZMSQLSESS";
+  const int32_t runs = runner();
+  const roottest::vars on = runin(runs,
+                                  "set ref to " + cls + ".$newref()\n"
+                                  "set n to ref.$logon('" + datafile + "','someone','secret','one')\n"
+                                  "set code to a.$logon('" + datafile + "','','','')",
+                                  {{"ref", fftObjectReference}, {"a", kObject}},
+                                  {{"a", ".ZMSQLDAM.ZMSQLSESS"}});
+  EXPECT_EQ(on.n, 1);
+  EXPECT_EQ(on.code, 1);
+  SQLChannel::sendBrowserMessages();
+  EXPECT_EQ(task.calls, (std::vector<std::string>{"$i_nv_logged_on|ONE|" + datafile + "|someone|"}))
+      << "the unnamed session is not told, nor any password";
+  const roottest::vars off = runin(runs,
+                                   "set l to " + cls + ".$objinstances()\n"
+                                   "set ref to l.1.1\n"
+                                   "set n to ref.$logoff()\n"
+                                   "do ref.$deleteref()",
+                                   {{"ref", fftObjectReference}, {"l", kList}});
+  EXPECT_EQ(off.n, 1);
+  SQLChannel::sendBrowserMessages();
+  EXPECT_EQ(task.calls, (std::vector<std::string>{"$i_nv_logged_on|ONE|" + datafile + "|someone|",
+                                                  "$i_nv_logged_off|ONE"}));
+  setsqlbrowserservice(before);
 }
 
 }  // namespace

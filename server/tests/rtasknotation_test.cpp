@@ -9,12 +9,17 @@
 
 #include "app/tests/rootfixture.h"
 #include "core/data/crbtype.h"
+#include "core/data/lsttype.h"
 #include "core/iface/appsvc.h"
 #include "core/iface/locptype.h"
 #include "engine/notation/valpass.h"
+#include "engine/tqcmd.h"
+#include "library/tests/listcells.h"
 #include "library/tqiappfmt.h"
+#include "library/wsindex.h"
 #include "server/rtask.h"
 #include "server/rtaskfmt.h"
+#include "server/taskinst.h"
 
 namespace {
 
@@ -231,6 +236,51 @@ TEST_F(RemoteTaskNotation, ATestWindowThatClosesEndsItsTaskOnceNoMessageRuns) {
   rtaskinst::execRemoteDisconnect(task);
   EXPECT_FALSE(superinst::isvalid(task, id));
   EXPECT_EQ(rtaskinst::connectionCount(), 0);
+}
+
+// A task that becomes the web-service server tells every open library: a
+// service whose method took its schema from a library opened since is
+// built again and gets that method. While web services are off the task
+// still becomes the server, but the libraries are not told.
+TEST_F(RemoteTaskNotation, TheWebServiceServerTaskTellsTheOpenLibraries) {
+  ASSERT_EQ(run("set n to $clib.$classes.rtA.$servicename.$assign('svc')").n, 1);
+  storetext(host.get(), rt, 0, 0, "$get", "Return lret", {{"pone", kList}, {"lret", kInteger}}, 1);
+  {
+    instfmt view(fmtref{host.get(), rt});
+    view.setsqnum(0, 0);
+    ASSERT_TRUE(view.setWebServiceMethodType(0, 0, 1, true));
+    view.getlocvars()->setclass(1, str255("later.person", kCsetNative));
+  }
+  // The first method the service lists ("" when none) and how many faults
+  // it logs.
+  auto listed = [&] {
+    WSindex& index = *host->getWebServiceIndex();
+    fldval m, e;
+    index.getServiceMethodList(str255("svc", kCsetNative), m);
+    index.getServiceErrorLog(str255("svc", kCsetNative), e);
+    lsttype* methods = m.getlist(0, 1, 0);
+    lsttype* errors = e.getlist(0, 1, 0);
+    const std::string first = methods && methods->linecnt() > 0 ? listcells::cell(methods, 1, 1) : "";
+    return first + "/" + std::to_string(errors ? errors->linecnt() : -1);
+  };
+  host->getWebServiceIndex()->buildServiceLists();
+  ASSERT_EQ(listed(), "/1") << "the schema's library is not open";
+  auto later = make("later.lbs");
+  int32_t person = 0;
+  ASSERT_EQ(classdir(later.get()).insert(str255("person", kCsetNative), kFmtSchema, person), 0);
+
+  const uchar flag = tqcWSSnotif::smServerFlag;
+  tqcWSSnotif::smServerFlag = 0;
+  EXPECT_EQ(run("set n to $thistask.$servicename('_WSS')").n, 1);
+  EXPECT_EQ(listed(), "/1") << "web services are off";
+  tqcWSSnotif::smServerFlag = 1;
+  EXPECT_EQ(run("set n to $thistask.$servicename('other')").n, 0);
+  EXPECT_EQ(listed(), "/1") << "not the server's name";
+  EXPECT_EQ(run("set n to $thistask.$servicename('_WSS')").n, 1);
+  EXPECT_EQ(listed(), "$get/0");
+  EXPECT_NE(taskinst::smWebServiceServerTask, nullptr);
+  tqcWSSnotif::smServerFlag = flag;
+  later->close();
 }
 
 }  // namespace

@@ -8,26 +8,11 @@
 #include <vector>
 
 #include "sql/channels/sqlbrowser.h"
+#include "sql/tests/browsertask.h"
 #include "sql/tests/chanfixture.h"
 
 namespace chantest {
 namespace {
-
-// A browser task as the development environment would run it.
-class browsertask : public sqlbrowserservice {
- public:
-  bool running() override { return runs; }
-  bool iscurrenttask() override { return current; }
-  bool designmode() override { return design; }
-  bool call(const std::string& method, const std::vector<std::string>& parameters) override {
-    std::string line = method;
-    for (const std::string& p : parameters) line += "|" + p;
-    calls.push_back(line);
-    return method != "$i_deleted_session_or_cursor";  // one method fails: the others still come
-  }
-  bool runs = true, current = false, design = false;
-  std::vector<std::string> calls;
-};
 
 class Browser : public externalfx {
  protected:
