@@ -69,20 +69,35 @@ executor& exe() {
   return e;
 }
 
-void dropStacks(twexec::execstate& st, tTWEXform* form) {
+// Whether a method of the stack waits for the server's answer to its call.
+bool waitsForServer(const twexec::tqcStack& s) {
+  for (const twexec::tqcSeqn* at = s.top; at; at = at->caller)
+    if (at->sent && !at->returned) return true;
+  return false;
+}
+
+// Deletes the stacks that mine picks; one that waited for the server no
+// longer keeps the instance's other stacks waiting.
+template <typename Pick>
+void dropStacksWhere(twexec::execstate& st, Pick mine) {
   for (size_t i = 0; i < st.stacks.size();) {
     twexec::tqcStack* s = st.stacks[i];
-    bool mine = !form;
-    for (twexec::tqcSeqn* at = s->top; at && !mine; at = at->caller) mine = at->loc.form == form;
-    if (!mine && s->event) mine = s->event->form == form;
-    if (!mine) {
+    if (!mine(*s)) {
       ++i;
       continue;
     }
-    for (twexec::tqcSeqn* at = s->top; at; at = at->caller)
-      if (at->sent && !at->returned) st.waiting = false;
+    if (waitsForServer(*s)) st.waiting = false;
     delete s;
   }
+}
+
+// Deletes the stacks of a form (every stack for none).
+void dropStacks(twexec::execstate& st, tTWEXform* form) {
+  dropStacksWhere(st, [form](const twexec::tqcStack& s) {
+    bool mine = !form;
+    for (const twexec::tqcSeqn* at = s.top; at && !mine; at = at->caller) mine = at->loc.form == form;
+    return mine || (s.event && s.event->form == form);
+  });
 }
 
 intptr_t startEvent(tTWEXexecInfo& info, twexec::execstate& st) {
@@ -282,6 +297,9 @@ extern "C" intptr_t ExecWndProc(void* window, int32_t message, intptr_t, intptr_
       return 0;
     case kExecFormClosing:
       dropStacks(*st, info->form);
+      return 1;
+    case kExecCallFailed:
+      dropStacksWhere(*st, waitsForServer);
       return 1;
     case kExecDebugGoPoint:
     case kExecDebugBreakPoint:
@@ -526,6 +544,12 @@ void tTWEXexec::formClosing(tTWEXform* form) {
   mInfo.form = form;
   call(kExecFormClosing);
   mInfo.form = nullptr;
+}
+
+void tTWEXexec::callFailed() {
+  call(kExecCallFailed);
+  bool discarded = false;
+  runMethods(discarded);
 }
 
 int64_t tTWEXexec::linesRun() {

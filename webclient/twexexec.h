@@ -48,6 +48,9 @@ enum eTWEXexecRequest : int16_t {
   // The framework's own addition: a form is going, and its stacks with it
   // (a method waiting for the server would keep the freed form).
   kExecFormClosing = 26,
+  // Also the framework's: the server answered a call a client method made
+  // with its Error reply, so the method that waited for it is given up.
+  kExecCallFailed = 27,
 };
 
 // A method point: where an execution of a client method is (its form and
@@ -118,6 +121,9 @@ class tTWEXexec {
   bool hasMethods();
   // A form is going: the executor lets go of its stacks.
   void formClosing(tTWEXform* form);
+  // The server answered the outstanding call with an error: the stack that
+  // waited for it goes (the error is shown already), the others run on.
+  void callFailed();
   // The debugger's requests (the first makes the instance's debugger).
   void debugSetGoPt(const method_pt& point);
   void debugAddBreakPt(const method_pt& point, bool oneShot, bool thisExecution);

@@ -204,6 +204,13 @@ int32_t tTWEXinst::result(int32_t message, const uchar* bytes, int32_t length, c
     }
     // Nor does a method wait for a class that will not come.
     if (awaited == eTWEXmessOpenSubform) classArrived();
+    // Nor for the result of a call the server refused: it is given up, and
+    // the instance's other client methods run again.
+    if (awaited == eTWEXmessMethod && mExec) {
+      const int32_t kept = mResult;
+      mExec->callFailed();
+      mResult = kept;
+    }
     return mResult;
   }
   if (message == eTWEXmessNotice) {

@@ -2944,6 +2944,41 @@ TEST_F(TwexClientMethods, SteppingOverADoLineStopsNextAtTheCallersNextLine) {
   }
 }
 
+// A Do line whose target the client does not have goes to the server; the
+// text after the parameters is no result field, so "$twice (3) returns
+// count" names a method the server has not either. Its Error reply is
+// shown and ends the method that waited for it, with or without the
+// debugger stepping it: the instance's later client methods run again.
+TEST_F(TwexClientMethods, AnErrorReplyToACallEndsTheMethodThatWaitedForIt) {
+  constexpr short kAgainButton = 4;
+  storetext(shop, form, 0, 3, "$twice", "set q to p*2\nreturn q", {{"p", kInteger}, {"q", kInteger}}, 1);
+  instfmt(fmtref{shop, form}).setClientExec(0, 3, true);
+  field(kAgainButton, "again", nullptr, 20, 140, 3);
+  storetext(shop, form, kAgainButton, 0, "$event", "set answer to 'again'", {}, 0);
+  instfmt(fmtref{shop, form}).setClientExec(kAgainButton, 0, true);
+  greet("do $twice (3) returns count\nset answer to count", true);
+  for (const bool debugging : {false, true}) {
+    const stepping developer;
+    tTWEXinst* inst = debugging ? openStepping() : (open() ? client->inst() : nullptr);
+    ASSERT_TRUE(inst) << client->lastMessage();
+    tTWEXobj* answer = inst->currentForm()->findObject(kAnswerField);
+    EXPECT_TRUE(inst->click(30, 70));
+    answerEveryStop(inst);
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(inst->resultCode(), kTWEXserverError) << debugging;
+    EXPECT_FALSE(inst->serverError().empty()) << debugging;
+    EXPECT_EQ(client->lastMessage(), inst->serverError()) << "the error is shown";
+    EXPECT_EQ(answer->shown(), "waiting") << "the line after the failed call did not run";
+    EXPECT_FALSE(inst->executor()->hasMethods()) << debugging;
+    EXPECT_TRUE(inst->click(30, 150));
+    answerEveryStop(inst);
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(answer->shown(), "again") << debugging;
+    EXPECT_FALSE(inst->formsDisabled());
+    close();
+  }
+}
+
 TEST_F(TwexClientMethods, AMethodSteppedIntoFromComputeReturnsIntoItsField) {
   const stepping developer;
   storetext(shop, form, 0, 3, "$twice", "return p*2", {{"p", kInteger}}, 1);
