@@ -3410,9 +3410,13 @@ TEST_F(TwexClientMethods, LoopsOnLocalVariablesGiveWhatTheirLinesGiveOneByOne) {
 
 // ---------------------------------------------------------------- recorder
 
-// The records of a recording file: (sequence, message).
-std::vector<std::pair<int32_t, int32_t>> records(const std::string& path) {
-  std::vector<std::pair<int32_t, int32_t>> out;
+// A recording's records with their bodies.
+struct recording {
+  int32_t seq = 0, message = 0;
+  std::vector<uchar> body;
+};
+std::vector<recording> readRecording(const std::string& path) {
+  std::vector<recording> out;
   std::ifstream in(path, std::ios::binary);
   const auto get = [&](int32_t& v) {
     unsigned char b[4];
@@ -3421,10 +3425,20 @@ std::vector<std::pair<int32_t, int32_t>> records(const std::string& path) {
                              static_cast<uint32_t>(b[2]) << 8 | b[3]);
     return true;
   };
-  for (int32_t seq = 0, msg = 0, len = 0; get(seq) && get(msg) && get(len);) {
-    out.emplace_back(seq, msg);
-    in.seekg(len, std::ios::cur);
+  for (recording r; get(r.seq) && get(r.message);) {
+    int32_t len = 0;
+    if (!get(len)) break;
+    r.body.resize(static_cast<size_t>(len));
+    if (len > 0) in.read(reinterpret_cast<char*>(r.body.data()), len);
+    out.push_back(r);
   }
+  return out;
+}
+
+// The records of a recording file: (sequence, message).
+std::vector<std::pair<int32_t, int32_t>> records(const std::string& path) {
+  std::vector<std::pair<int32_t, int32_t>> out;
+  for (const recording& r : readRecording(path)) out.emplace_back(r.seq, r.message);
   return out;
 }
 
@@ -3492,6 +3506,102 @@ TEST_F(TwexServer, ARecordingOfAnEventPlaysBackTwiceWithItsRepliesChecked) {
     EXPECT_EQ(std::count(log.begin(), log.end(), '\r'), damaged ? 3 : 1) << "heading lines, then the error: " << plain;
   }
   EXPECT_FALSE(std::filesystem::exists(cache + "/zemraplayback.dat"));
+}
+
+// A recording file made of records.
+void writeRecording(const std::string& path, const std::vector<recording>& records) {
+  std::ofstream out(path, std::ios::binary);
+  const auto put = [&](int32_t v) {
+    const char b[4] = {static_cast<char>(v >> 24), static_cast<char>(v >> 16), static_cast<char>(v >> 8),
+                       static_cast<char>(v)};
+    out.write(b, 4);
+  };
+  for (const recording& r : records) {
+    put(r.seq);
+    put(r.message);
+    put(static_cast<int32_t>(r.body.size()));
+    out.write(reinterpret_cast<const char*>(r.body.data()), static_cast<std::streamsize>(r.body.size()));
+  }
+}
+
+// Each way a played reply can differ from the recorded one writes its own
+// text to the error log and fails the playback.
+TEST_F(TwexServer, PlaybackLogsEachWayAReplyDiffersFromTheRecording) {
+  constexpr int32_t kCountsDiffer = 808, kLinesDiffer = 810, kNoReply = 813;
+  storetext(shop, form, kGreetButton, 0, "$event", "set answer to concat(answer,'!')");
+  write(cache + "/zemrarecord.txt", "Session\n");
+  ASSERT_TRUE(open()) << client->lastMessage();
+  for (int click = 0; click < 2; ++click) {
+    ASSERT_TRUE(client->inst()->click(30, 70));
+    ASSERT_TRUE(settle());
+  }
+  close();
+  std::filesystem::remove(cache + "/zemrarecord.txt");
+  const std::vector<recording> sent = readRecording(cache + "/session.msg");
+  const std::vector<recording> replies = readRecording(cache + "/session.rsp");
+  ASSERT_EQ(sent.size(), 2u);
+  ASSERT_GE(replies.size(), 2u);
+  ASSERT_EQ(replies[0].message, eTWEXmessREvent);
+  write(cache + "/zemraplayback.txt", "#Instance1\rsession\r");
+
+  // A body that is no stored list.
+  const std::vector<uchar> unreadable(8, 0xFF);
+  int16_t err = 0;
+  std::unique_ptr<lsttype> probe(wire::fromstored(unreadable.data(), static_cast<int32_t>(unreadable.size()), err));
+  ASSERT_TRUE(!probe || err != 0) << "the damaged body must not read as a list";
+  // The first reply with the code of its last row changed.
+  std::vector<uchar> otherCodes;
+  {
+    std::unique_ptr<lsttype> list(
+        wire::fromstored(replies[0].body.data(), static_cast<int32_t>(replies[0].body.size()), err));
+    ASSERT_TRUE(list && err == 0 && list->linecnt() > 0);
+    wire::setlong(list.get(), list->linecnt(), 1, wire::kind(list.get(), list->linecnt()) + 1000);
+    otherCodes = wire::stored(list.get());
+  }
+  struct row {
+    int32_t text;
+    std::function<void(std::vector<recording>&, std::vector<recording>&)> damage;
+  };
+  const row rows[] = {
+      {kNoReply, [&](auto&, auto& r) { r[0].body = unreadable; }},
+      {kLinesDiffer, [&](auto&, auto& r) { r[0].body = otherCodes; }},
+      {kLinesDiffer, [&](auto&, auto& r) { r[0].body.clear(); }},
+      // A message whose reply is never checked (a ReConnect, answered by
+      // message 10) played first: the counters part.
+      {kCountsDiffer,
+       [&](auto& m, auto& r) {
+         m.insert(m.begin(), recording{0, eTWEXmessReConnect, {}});
+         r.insert(r.begin(), recording{0, eTWEXmessRReConnect, {}});
+       }},
+  };
+  for (const row& c : rows) {
+    std::vector<recording> m = sent, r = replies;
+    c.damage(m, r);
+    writeRecording(cache + "/session.msg", m);
+    writeRecording(cache + "/session.rsp", r);
+    std::filesystem::remove(cache + "/zemraerrors1.csv");
+    ASSERT_TRUE(open()) << client->lastMessage();
+    tTWEXrecorder* played = client->inst()->recorder();
+    ASSERT_EQ(played->testMode(), 2);
+    serve([&] {
+      client->poll();
+      return played->complete() || played->failed();
+    });
+    EXPECT_TRUE(played->failed()) << c.text;
+    EXPECT_EQ(TWEX_isPlaybackError(client->inst()), 1) << c.text;
+    close();
+    std::ifstream in(cache + "/zemraerrors1.csv", std::ios::binary);
+    std::string plain;
+    for (char ch : std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()))
+      if (ch != 0) plain += ch;
+    const std::string expected = twexText(c.text);
+    ASSERT_FALSE(expected.empty()) << c.text;
+    EXPECT_NE(plain.find("," + expected + ","), std::string::npos) << c.text << ": " << plain;
+    for (const int32_t other : {kCountsDiffer, 809, kLinesDiffer, kNoReply})
+      if (other != c.text) {
+        EXPECT_EQ(plain.find("," + twexText(other) + ","), std::string::npos) << c.text << " not " << other;
+      }
+  }
 }
 
 TEST_F(TwexClientMethods, AClientMethodSetsPropertiesOfTheFormsObjects) {
