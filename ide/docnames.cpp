@@ -13,6 +13,7 @@
 #include "core/value/fldval.h"
 #include "engine/notation/attcodes.h"
 #include "engine/notation/tqitemref.h"
+#include "fields/fieldicons.h"
 #include "plugins/compmanager.h"
 #include "ide/docstate.h"
 #include "ide/docwriter.h"
@@ -66,15 +67,6 @@ bool wholenumber(std::string_view t) {
 }
 
 }  // namespace
-
-const int16_t ICNfieldIconIds[] = {
-    1803, 1806, 1807, 1822, 1823, 1808, 1818, 1812, 1814, 1813, 1815, 1816, 1817, 1819, 1820, 1821, 1824,
-    1825, 1826, 1827, 1828, 1829, 1830, 1831, 1832, 1833, 1834, 1835, 1836, 1837, 1838, 1839, 1840, 1841,
-    1842, 1843, 1844, 1845, 1846, 1847, 1848, 1849, 1850, 1851, 1852, 1853, 1854, 1855, 1856, 1857, 1858,
-    1859, 1860, 1861, 1862, 1863, 1864, 1865, 1866, 1867, 1868, 1869, 1870, 1871, 1872, 1873, 1874, 1875,
-    1876, 1877, 1878, 1879, 1880, 1881, 1882, 1883, 1884, 1885, 1886, 1887, 1888};
-const int16_t ICNfieldIconIdsCount = static_cast<int16_t>(std::size(ICNfieldIconIds));
-static_assert(std::size(ICNfieldIconIds) == 81, "one icon per field type");
 
 void gGetNameForExtBobj(fldval& value, strxxx& name) {
   std::string text = platformtext(value);
@@ -159,5 +151,6 @@ void sGetIconOrBitmapForObject(short fieldType, tqitemref* item, long& iconId, H
     }
     return;
   }
-  if (fieldType >= 0 && fieldType < ICNfieldIconIdsCount) iconId = ICNfieldIconIds[fieldType];
+  // The icon the field lists show; a type without one leaves iconId alone.
+  if (const int32_t id = ICNfieldIconId(fieldType); id != 0) iconId = id;
 }

@@ -27,10 +27,6 @@ enum : int32_t {
   kDGresUnnamedObject = 25020,
 };
 
-// The icons of the field types, by field type (0: no icon).
-extern const int16_t ICNfieldIconIds[];
-extern const int16_t ICNfieldIconIdsCount;
-
 // The name a page or row shows for a member of a group whose notation path
 // is path; numbered is set when the name stands for a number.
 void sGetNameForGroupMember(locptype& location, tqitemref* item, const str255& path, str255& name,

@@ -133,11 +133,13 @@ TEST_F(DocNames, AComponentBackgroundObjectIsNamedByItsComponent) {
 }
 
 TEST_F(DocNames, FieldTypeIcons) {
-  ASSERT_EQ(ICNfieldIconIdsCount, 81);
+  // The icons the field lists show; a type without one, or outside the
+  // field types, leaves the icon as it was.
   const struct {
     short type;
     long expected;
-  } cases[] = {{0, 1803}, {1, 1806}, {9, 1813}, {80, ICNfieldIconIds[80]}, {81, -1}, {-1, -1}, {200, -1}};
+  } cases[] = {{0, 1803},  {1, 1806},  {9, 1813},  {10, -1},   {11, 1815}, {32, 1860}, {64, 302},
+               {68, 300},  {72, 1818}, {74, 305},  {80, 1824}, {81, -1},   {-1, -1},   {200, -1}};
   for (const auto& c : cases) {
     long icon = -1;
     HPIXMAPstruct* picture = nullptr;

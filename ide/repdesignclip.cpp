@@ -1,0 +1,149 @@
+// The report design fields' clipboard: the selected objects copied with
+// their places and the class they come from, cut, and pasted into the
+// current section.
+
+#include <algorithm>
+#include <climits>
+#include <cstring>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "core/data/crbtype.h"
+#include "core/util/handle.h"
+#include "engine/classtypes.h"
+#include "ide/repdesign.h"
+#include "ide/repdesignparts.h"
+#include "ide/repmove.h"
+#include "ide/repsections.h"
+#include "library/appfmt.h"
+#include "library/convrecords.h"
+#include "library/inherit.h"
+#include "platform/clipboard.h"
+#include "windows/wrrecords.h"
+
+using namespace repdesignparts;
+
+namespace {
+
+// The report objects on the clipboard: their count, then each one's
+// record number and its top below the first line (big-endian), then the
+// bytes of the class they come from.
+constexpr clipflavour kClipReportObjects = clipcode('Z', 'R', 'O', 'B');
+void putnumber(std::string& bytes, uint32_t v, int size) {
+  for (int k = size - 1; k >= 0; --k) bytes.push_back(static_cast<char>(v >> (8 * k)));
+}
+uint32_t getnumber(const std::string& bytes, size_t at, int size) {
+  uint32_t v = 0;
+  for (int k = 0; k < size; ++k) v = (v << 8) | static_cast<uchar>(bytes[at + static_cast<size_t>(k)]);
+  return v;
+}
+
+}  // namespace
+
+bool tqfRepDesigner::copyselection() {
+  std::vector<std::pair<short, int32_t>> copied;
+  for (const int32_t i : mSelected) {
+    const object& o = mObjects[static_cast<size_t>(i)];
+    if (!o.section) copied.emplace_back(o.number, o.rect.top - linetop(0));
+  }
+  handle h;
+  if (copied.empty() || mClass.getbinary(h) != 0) {
+    h.alloc(0);
+    return false;
+  }
+  std::string bytes;
+  putnumber(bytes, static_cast<uint32_t>(copied.size()), 2);
+  for (const auto& [number, top] : copied) {
+    putnumber(bytes, static_cast<uint16_t>(number), 2);
+    putnumber(bytes, static_cast<uint32_t>(top), 4);
+  }
+  bytes.append(reinterpret_cast<const char*>(h.data()), static_cast<size_t>(h.used()));
+  h.alloc(0);
+  return clipboardclear() && clipboardput(kClipReportObjects, bytes) && clipboardfinish();
+}
+
+bool tqfRepDesigner::cutselection() { return copyselection() && deleteselection(); }
+
+bool tqfRepDesigner::paste() {
+  constexpr size_t kEach = 6;
+  const int32_t current = currentsection();
+  std::string bytes;
+  if (current < 0 || mClass.cls == 0 || readonly() || mObjects[static_cast<size_t>(current)].inherited() ||
+      !clipboardget(kClipReportObjects, bytes) || bytes.size() < 2)
+    return false;
+  const size_t count = getnumber(bytes, 0, 2), head = 2 + kEach * count;
+  if (count == 0 || bytes.size() <= head) return false;
+  // The objects' class data, read into a row of its own and then freed.
+  ownedhandle owned;
+  handle& h = owned.h;
+  if (!h.alloc(static_cast<int64_t>(bytes.size() - head))) return false;
+  std::memcpy(h.data(), bytes.data() + head, bytes.size() - head);
+  h.setused(static_cast<int32_t>(bytes.size() - head));
+  short err = 0;
+  appfmt from(h, mClass.app, kFmtReport, &err);
+  if (err != 0) return false;
+  // The body of the current section: from the line below its bar to the
+  // next section's line (none: no end).
+  const int32_t first = mObjects[static_cast<size_t>(current)].recline + 1;
+  int32_t next = -1;
+  for (const object& o : mObjects)
+    if (o.section && o.marker.sectiontype() != REPfmtObjInfo::kPosition && o.recline >= first && (next < 0 || o.recline < next))
+      next = o.recline;
+  struct piece {
+    short number;
+    int32_t top, height;
+  };
+  std::vector<piece> pieces;
+  int32_t least = INT32_MAX, most = INT32_MIN;
+  for (size_t k = 0; k < count; ++k) {
+    piece p{static_cast<short>(getnumber(bytes, 2 + kEach * k, 2)),
+            static_cast<int32_t>(getnumber(bytes, 4 + kEach * k, 4)), 0};
+    crbtype* model = wrrec::recordof(from, p.number, 0);
+    if (model == nullptr) continue;
+    p.height = std::max(heightof(*model, mClass.app), 1);
+    least = std::min(least, p.top);
+    most = std::max(most, p.top + p.height);
+    pieces.push_back(p);
+  }
+  if (pieces.empty()) return false;
+  const int32_t bodytop = linetop(first);
+  const int32_t nexttop = next >= 0 ? linetop(next) : INT32_MAX;
+  // Too short: empty lines go in above the next section.
+  const int32_t grow = next >= 0 && bodytop + (most - least) > nexttop
+                           ? (bodytop + (most - least) - nexttop + kEmptyLineHeight - 1) / kEmptyLineHeight
+                           : 0;
+  // Where a top below the body's top lands, the lines past the old body
+  // being those put in.
+  const auto place = [&](int32_t y, int32_t& line, int32_t& offset) {
+    if (next < 0 || y < nexttop) return lineat(y, line, offset);
+    line = next + (y - nexttop) / kEmptyLineHeight;
+    offset = (y - nexttop) % kEmptyLineHeight;
+  };
+  std::vector<int32_t> idents;
+  {
+    classholder c(mClass);
+    appfmt* fmt = c.get();
+    if (fmt == nullptr) return false;
+    for (int32_t k = 0; k < grow; ++k) wrrec::insertline(*fmt, next);
+    for (const piece& p : pieces) {
+      const short made = wrrec::copyrecord(*fmt, from, p.number);
+      crbtype* record = made != 0 ? wrrec::recordof(*fmt, made, 1) : nullptr;
+      if (record == nullptr) break;
+      int32_t line = 0, offset = 0;
+      place(bodytop + p.top - least, line, offset);
+      record->setlong(convrec::kObjTop, std::clamp(line, 0, kLastLine));
+      record->setlong(kColOffset, repmove::floating(*record) ? offset : 0);
+      idents.push_back(fmt->getfldident(made));
+    }
+  }
+  if (idents.empty()) return false;
+  wrrec::store(mClass);
+  mSelected.clear();
+  reload();
+  for (size_t i = 0; i < mObjects.size(); i++)
+    if (std::find(idents.begin(), idents.end(), mObjects[i].ident) != idents.end())
+      mSelected.push_back(static_cast<int32_t>(i));
+  inval(nullptr);
+  return true;
+}

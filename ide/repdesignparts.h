@@ -1,0 +1,33 @@
+#pragma once
+// What the files of the report design fields share: the lines of the
+// paper and their heights, the object types more than one of them knows,
+// and an object's height and a length as pixels of the paper.
+
+#include <cstdint>
+
+class crbtype;
+class tqappfile;
+
+namespace repdesignparts {
+
+// An object's selection knobs.
+constexpr int32_t kKnobSize = 4;
+
+// The lines of the paper: an empty line's height, and a section marker's.
+// A narrow marker's line is as high as a click needs.
+constexpr int32_t kEmptyLineHeight = 12, kMarkerHeight = 16, kNarrowMarkerHeight = 4;
+// The last line an object may stand on.
+constexpr int32_t kLastLine = 1000;
+// An object's offset below the top of its line, kept for objects other
+// than text and for floating text.
+constexpr short kColOffset = 8;
+// Picture fields, text objects, and text objects that wrap.
+constexpr int32_t kPictureField = 6, kTextObject = 64, kTextBlockObject = 74;
+
+// Stored thousandths of an inch as pixels of the paper.
+int32_t topixels(int32_t thousandths);
+// The pixel height of an object record: its points, or for text a
+// negative number of lines of its report font.
+int32_t heightof(crbtype& record, const tqappfile* lib);
+
+}  // namespace repdesignparts
