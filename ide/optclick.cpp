@@ -670,10 +670,7 @@ bool wordunder(tqfld* field, const qpoint& at, std::string& word, locptype& loc)
   std::string text;
   int32_t pos = 0;
   if (!optclick::capture(field->hwnd(), at, text, pos) || !optclick::wordat(text, pos, word)) return false;
-  // A pane that has no location of its own (a method editor's command
-  // list) takes its class editor's.
-  if (!field->getLocp(loc, 0))
-    if (auto* editor = dynamic_cast<tqfFmtref*>(field->getWrfmtField())) editor->getLocp(loc);
+  field->getLocp(loc, 0);
   if (tqcSeqn* shown = qdebugger::stkcmd; shown && tqcSeqn::isvalid(shown) && shown->cref.app == loc.app &&
                                           shown->cref.cls + locptype::kClassBase == loc.cls)
     loc = shown->loc;

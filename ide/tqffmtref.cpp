@@ -44,6 +44,11 @@ tqfFmtref::~tqfFmtref() {
   deleteownwindow(this);
 }
 
+bool tqfFmtref::getLocp(locptype& loc, uchar) const {
+  loc = mLoc;
+  return mLoc.app != nullptr;
+}
+
 namespace {
 
 bool designkind(int32_t kind) { return kind == kEditWindow || kind == kEditRemoteForm || kind == kEditReport; }

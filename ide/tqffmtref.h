@@ -65,8 +65,10 @@ class tqfFmtref : public tqwfld, public classwindow {
   tqappfile* hostlibrary() const override { return mRef.app; }
   int16_t regerror() const { return mRegError; }
   bool isreadonly() const { return mReadOnly; }
-  // The execution location of the class.
-  void getLocp(locptype& loc) const { loc = mLoc; }
+  // The execution location of the class (in the instance being debugged,
+  // when there is one): the location the editor's panes run at too.
+  bool getLocp(locptype& loc, uchar levels) const override;
+  void getLocp(locptype& loc) const { getLocp(loc, 0); }
   // True when the editor shows a class of lib.
   bool needsApp(const tqappfile* lib) const override { return mRef.app == lib; }
 

@@ -313,3 +313,11 @@ bool tqiAppfmt::defaultchain(short a, short b, short c, valpasstype& vp, fldval&
   }
   return tqitemref::value1(a, b, c, vp, result);
 }
+
+bool tqiAppfmt::locp1(locptype& loc, uchar) { return classlocp(loc, mRef, nullptr); }
+
+bool tqiAppfmt::classlocp(locptype& loc, const fmtref& ref, superinst* inst) {
+  if (!fmtref::isvalid(ref)) return false;
+  loc = locptype(inst, ref);
+  return true;
+}

@@ -130,6 +130,12 @@ class tqiAppfmt : public tqitemref {
   tqitemref* dup1(int32_t* ident) const override;
   // Same kind, library and class number; type and attribute number aside.
   bool isequal(const locptype& loc, tqitemref* other) override;
+  // The class's location.
+  bool locp1(locptype& loc, uchar notask) override;
+  // The location of class ref (in instance inst when given) for the items
+  // that stand for a class or one of its members; false once the class is
+  // gone.
+  static bool classlocp(locptype& loc, const fmtref& ref, superinst* inst);
   bool value1(short a, short b, short c, valpasstype& vp, fldval& result) override;
   tqitemref* makeattitem1(const locptype& loc, short anum) override;
   bool token1(const locptype& loc, int32_t capacity, uchar* buf, int32_t& len) override;

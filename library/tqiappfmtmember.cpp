@@ -893,3 +893,9 @@ bool tqiRepfmtsort::value1(short a, short b, short c, valpasstype& vp, fldval& r
   result.setlong(done ? 1 : 0);
   return true;
 }
+
+bool tqiAppfmtproc::locp1(locptype& loc, uchar) { return tqiAppfmt::classlocp(loc, mRef, mInst); }
+
+bool tqiMethodline::locp1(locptype& loc, uchar) { return tqiAppfmt::classlocp(loc, mRef, mInst); }
+
+bool tqiClassmember::locp1(locptype& loc, uchar) { return tqiAppfmt::classlocp(loc, mRef, nullptr); }

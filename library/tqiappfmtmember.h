@@ -31,6 +31,8 @@ class tqiAppfmtproc : public tqitemref {
 
   tqitemref* dup1(int32_t* ident) const override;
   bool isequal(const locptype& loc, tqitemref* other) override;
+  // The location of the member's class (and instance).
+  bool locp1(locptype& loc, uchar notask) override;
   bool value1(short a, short b, short c, valpasstype& vp, fldval& result) override;
 
   const fmtref& fref() const { return mRef; }
@@ -78,6 +80,8 @@ class tqiMethodline : public tqitemref {
 
   tqitemref* dup1(int32_t* ident) const override;
   bool isequal(const locptype& loc, tqitemref* other) override;
+  // The location of the member's class (and instance).
+  bool locp1(locptype& loc, uchar notask) override;
   bool value1(short a, short b, short c, valpasstype& vp, fldval& result) override;
 
   const fmtref& fref() const { return mRef; }
@@ -104,6 +108,8 @@ class tqiClassmember : public tqitemref {
   tqiClassmember(short kind, const fmtref& ref, short n, tqitemref* parent, int32_t* ident);
   // Same kind, class and number.
   bool isequal(const locptype& loc, tqitemref* other) override;
+  // The location of the member's class (and instance).
+  bool locp1(locptype& loc, uchar notask) override;
 
   const fmtref& fref() const { return mRef; }
   short number() const { return mNumber; }

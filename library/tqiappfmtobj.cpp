@@ -289,3 +289,5 @@ bool tqiAppfmtobj::token1(const locptype& loc, int32_t capacity, uchar* buf, int
   const int32_t n = mNumbered && !mBack ? getfldno() : mIdent;
   return nottokens::addtoken(loc, capacity, buf, len, ntyIdent, n, implied(), bynumber());
 }
+
+bool tqiAppfmtobj::locp1(locptype& loc, uchar) { return tqiAppfmt::classlocp(loc, mRef, nullptr); }

@@ -55,6 +55,8 @@ class tqiAppfmtobj : public tqitemref {
   tqitemref* dup1(int32_t* ident) const override;
   // Same kind, class and object ident, whatever the parents.
   bool isequal(const locptype& loc, tqitemref* other) override;
+  // The location of the object's class.
+  bool locp1(locptype& loc, uchar notask) override;
   bool value1(short a, short b, short c, valpasstype& vp, fldval& result) override;
   // A component object of a class answers its component's properties by
   // name (through the class's objects).

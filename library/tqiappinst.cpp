@@ -21,6 +21,7 @@
 #include "engine/notation/valpass.h"
 #include "library/appfile.h"
 #include "library/instance.h"
+#include "library/tqiappfmt.h"
 #include "library/instlib.h"
 #include "platform/errors.h"
 
@@ -263,4 +264,9 @@ void settaskitemmaker(taskitemmaker make) { gTaskItemMaker = make; }
 
 tqitemref* maketaskitem(appinst* task, tqitemref* parent, short attnum) {
   return gTaskItemMaker != nullptr && task != nullptr ? gTaskItemMaker(task, parent, attnum) : nullptr;
+}
+
+bool tqiAppinst::locp1(locptype& loc, uchar) {
+  superinst* at = level();
+  return at != nullptr && tqiAppfmt::classlocp(loc, at->getfref(), at);
 }

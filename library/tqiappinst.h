@@ -51,6 +51,9 @@ class tqiAppinst : public tqitemref {
   tqitemref* dup1(int32_t* ident) const override;
   // Same kind and same level.
   bool isequal(const locptype& loc, tqitemref* other) override;
+  // The location of the instance level (its class, in the instance) while
+  // the level is alive.
+  bool locp1(locptype& loc, uchar notask) override;
   // Always true (unless second): hands out the level (null once it is gone)
   // and, through where, its class.
   bool hascustomatt(superinst** inst = nullptr, seqpt* where = nullptr, uchar second = 0) override;

@@ -414,3 +414,8 @@ bool tqiWndopenobj::componentatt1(const fldval& name, short a, short b, valpasst
   tqfld* const field = getsvar() ? getfld() : nullptr;
   return field != nullptr && field->udComponentAttrib(this, name, a, b, vp, result);
 }
+
+bool tqiWndopenobj::locp1(locptype& loc, uchar) {
+  tqfld* const field = getsvar() ? getfld() : nullptr;
+  return field != nullptr && field->getLocp(loc, 0);
+}

@@ -68,6 +68,9 @@ class tqiWndopenobj : public tqitemref {
   tqitemref* dup1(int32_t* ident) const override;
   // Same kind, the same window and the same field.
   bool isequal(const locptype& loc, tqitemref* other) override;
+  // Where the field runs (a subwindow's field in the subwindow's instance),
+  // while the window and the field live.
+  bool locp1(locptype& loc, uchar notask) override;
   // The item itself (0), its type (4 to 6), the field's name (1), and what
   // the field answers of its own attributes.
   bool value1(short a, short b, short c, valpasstype& vp, fldval& result) override;

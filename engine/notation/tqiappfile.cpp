@@ -287,3 +287,8 @@ bool classgroupservice::answer(tqiAppfile&, fmtty, short, short, short, valpasst
 
 classgroupservice& classgroups() { return groupslot().get(); }
 classgroupservice* setclassgroupservice(classgroupservice* service) { return groupslot().set(service); }
+
+bool tqiAppfile::locp1(locptype& loc, uchar) {
+  loc.app = library();
+  return loc.app != nullptr;
+}

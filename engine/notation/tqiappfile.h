@@ -67,6 +67,8 @@ class tqiAppfile : public tqitemref {
   tqitemref* dup1(int32_t* ident) const override;
   // Same kind and same library.
   bool isequal(const locptype& loc, tqitemref* other) override;
+  // The library's location: the library and no class.
+  bool locp1(locptype& loc, uchar notask) override;
   bool value1(short a, short b, short c, valpasstype& vp, fldval& result) override;
   // The library's preferences (74) are their own item.
   tqitemref* makeattitem1(const locptype& loc, short anum) override;

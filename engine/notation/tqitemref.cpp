@@ -557,12 +557,15 @@ tqchan *tqitemref::getchan() const {
   return nullptr;
 }
 
-void tqitemref::getLocp(locptype &loc, uchar) {
-  // The library, class and instance items that would name a location come
-  // with their item classes; until then a path implies no location of its
-  // own and the location is cleared.
+void tqitemref::getLocp(locptype &loc, uchar notask) {
+  for (tqitemref *p = this; p != nullptr; p = p->validparent()) {
+    loc = locptype{};
+    if (p->locp1(loc, notask)) return;
+  }
   loc = locptype{};
 }
+
+bool tqitemref::locp1(locptype &, uchar) { return false; }
 
 void tqitemref::setinstlocp(const locptype &) {
   // Variable items do not yet carry a variable kind to re-bind.

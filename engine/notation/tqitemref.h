@@ -150,6 +150,10 @@ public:
   // Whether the web client can run what this one item asks (the chain check
   // isCEvalid walks the parents). The base has nothing to refuse.
   virtual bool isCEvalid1(const locptype &loc, strxxx &errortext);
+  // The location this item names of its own (a library, class, class member
+  // or instance item); false for an item that names none, whose parent is
+  // then asked.
+  virtual bool locp1(locptype &loc, uchar notask);
 
   // Whether the web client can run the chain: every attribute number on the
   // whitelist (custom attributes excepted) and every item's own check.
@@ -279,7 +283,8 @@ public:
   // --- services that read the chain ---
   // The data channel the path designates; null for none.
   tqchan *getchan() const;
-  // The execution location implied by the path.
+  // The execution location implied by the path: the one the nearest item
+  // from this one up names (locp1); cleared when no item names one.
   void getLocp(locptype &loc, uchar notask);
   // Re-binds the variable items of the chain that name task or instance
   // variables to the instance the location gives.

@@ -129,6 +129,32 @@ TEST_F(MethEditor, OpensOnAClassWithItsMethods) {
   EXPECT_EQ(info.mintrackv, 500);
 }
 
+// The editor's panes run where the editor does: each, asked through the
+// field's own look-up, gives the class's location, as the editor does.
+TEST_F(MethEditor, PanesGiveTheLocationOfTheClass) {
+  const int32_t cls = sums();
+  tqfMethodEditor* e = open(cls);
+  ASSERT_NE(e, nullptr);
+  const struct {
+    const char* what;
+    tqfld* pane;
+  } cases[] = {{"editor", e},
+               {"method list", e->procslist()},
+               {"command list", e->commslist()},
+               {"entry", e->entry()},
+               {"variables", e->varsgrid()}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_NE(c.pane, nullptr);
+    for (uchar levels : {uchar(0), uchar(1)}) {
+      locptype loc;
+      EXPECT_TRUE(c.pane->getLocp(loc, levels));
+      EXPECT_EQ(loc.app, host.get());
+      EXPECT_EQ(loc.cls, cls + locptype::kClassBase);
+    }
+  }
+}
+
 // A subclass lists its own methods, the one that overrides an inherited
 // method in the overriding colour, and the inherited ones in theirs; an
 // inherited method shows read-only and takes no line.

@@ -22,6 +22,7 @@
 #include "engine/method/aparr.h"
 #include "engine/method/instfmt.h"
 #include "engine/notation/nottokens.h"
+#include "engine/notation/tqiappfile.h"
 #include "engine/notation/valpass.h"
 #include "library/appfmt.h"
 #include "library/classdir.h"
@@ -593,6 +594,44 @@ TEST_F(ClassItem, MethodGroup) {
   // A method of another class is no member here.
   tqiAppfmt* other = item(addclass("Elsewhere", kFmtCode), kFmtCode);
   EXPECT_NE(ask(other, 153, 49, 0, {ref(first)}).getlong(), 1);
+}
+
+// Each item names the location of what it stands for, and so does every
+// item under it: a library item its library, a class item, its methods and
+// their line groups the class; a class that has gone names no class.
+TEST_F(ClassItem, ItemsNameTheLocationOfTheirClass) {
+  const int32_t c = addclass("Located", kFmtCode);
+  tqiAppfmt* it = item(c, kFmtCode);
+  tqiAppfmtproc* m = tqiAppfmtproc::of(keep(ask(it, 153, 44, 0, {text("run")})));
+  ASSERT_NE(m, nullptr);
+  tqitemref* lines = keep(ask(m, 587, 0, 0));
+  ASSERT_NE(lines, nullptr);
+  locptype none;
+  tqitemref* file = tqiAppfile::make(none, lib.get(), nullptr, 0);
+  items.push_back(file);
+  const struct {
+    const char* what;
+    tqitemref* item;
+    int32_t cls;
+  } cases[] = {{"class", it, c + locptype::kClassBase},
+               {"method", m, c + locptype::kClassBase},
+               {"method lines", lines, c + locptype::kClassBase},
+               {"library", file, 0}};
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.what);
+    locptype loc;
+    loc.cls = 99;
+    k.item->getLocp(loc, 0);
+    EXPECT_EQ(loc.app, lib.get());
+    EXPECT_EQ(loc.cls, k.cls);
+  }
+  // The class gone, the path up to it still names its library.
+  ASSERT_EQ(classdir(lib.get()).deleet(c), 0);
+  locptype gone;
+  gone.cls = 99;
+  it->getLocp(gone, 0);
+  EXPECT_EQ(gone.app, lib.get());
+  EXPECT_EQ(gone.cls, 0);
 }
 
 TEST_F(ClassItem, IndexAndConnectionGroupsOfFileClasses) {

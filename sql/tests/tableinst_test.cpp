@@ -108,6 +108,13 @@ TEST_F(TableInst, NameListsAreExactText) {
   EXPECT_EQ(v.msg, " WHERE person.id=@[$cinst.id] AND person.name=@[$cinst.name]");
 }
 
+// The class may be given as a class item in place of its name: the list
+// takes the class the item stands for.
+TEST_F(TableInst, DefinesFromAClassItem) {
+  const roottest::vars v = plain("do w.$definefromclass($clib.$classes.p)\nset s to w.$selectnames()");
+  EXPECT_EQ(v.s, "person.id,person.name");
+}
+
 // The whole statements: two spaces where the extra text (empty) goes, the
 // old-row variable in the update's WHERE, the given prefix in the rest; the
 // instance information keeps the SQL class, schemas and texts.

@@ -992,6 +992,25 @@ TEST_F(FieldAttributes, ChoicesTooltipAndContainerThroughTheItem) {
   EXPECT_EQ(result.getliveitem(), nullptr);
 }
 
+// A field's item names where the field runs: its window's instance and
+// class, as the field itself gives them.
+TEST_F(FieldAttributes, AFieldsItemNamesItsWindowsLocation) {
+  addbuttonandplain();
+  tqfWndopen* w = open("w1");
+  ASSERT_NE(w, nullptr);
+  tqfld* btn = w->fldfromnum(kButton);
+  locptype own;
+  ASSERT_TRUE(btn->getLocp(own, 0));
+  ASSERT_NE(own.inst, nullptr);
+  std::unique_ptr<tqitemref> item(w->makeNotation(classloc(host.get(), win), btn));
+  ASSERT_NE(item, nullptr);
+  locptype loc;
+  item->getLocp(loc, 0);
+  EXPECT_EQ(loc.app, host.get());
+  EXPECT_EQ(loc.cls, win + locptype::kClassBase);
+  EXPECT_EQ(loc.inst, own.inst);
+}
+
 // A push button's style offers its constants as choices, under either
 // number it answers to.
 TEST_F(FieldAttributes, AButtonsStyleOffersItsChoices) {
