@@ -858,6 +858,11 @@ void WSindex::schemaSaved(tqappfile* lib, int32_t number) {
   nameoflibrary(lib, libname);
   for (tqappfile* app : openlibraries()) {
     WSindex* x = app->getWebServiceIndex();
+    // An index in the middle of listing a remote task is reading its
+    // schemas now (reading one may store it): that walk sees the class as
+    // stored, and a second walk begun inside it would list the task's
+    // methods twice and pull its service from under it.
+    if (x->walking()) continue;
     bool rebuild = false;
     std::vector<int32_t> users;
     for (auto& s : x->mServices) {
