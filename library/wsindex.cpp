@@ -185,8 +185,10 @@ tqappfile* libraryofname(const strxxx& name) {
 void wsclassservice::webservicename(const fmtref&, strxxx& name) { name.clear(); }
 rdeftype* wsclassservice::schemacolumns(const fmtref&) { return nullptr; }
 int32_t wsclassservice::schemacreateflag(const fmtref&) { return 0; }
-void wsclassservice::notify(int32_t kind, tqappfile*, const strxxx& service) {
-  tqcWSSnotif::doNotifyWSS(kind, nullptr, &service, 0, nullptr);
+void wsclassservice::notify(int32_t kind, tqappfile* lib, const strxxx& service) {
+  // The notice carries the service's library in its class reference.
+  const classref library{lib, 0};
+  tqcWSSnotif::doNotifyWSS(kind, &library, &service, 0, nullptr);
 }
 void wsclassservice::classnotify(int32_t kind, const fmtref& cls) {
   tqcWSSnotif::doNotifyWSS(kind, &cls, nullptr, 0, nullptr);
