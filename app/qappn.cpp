@@ -673,6 +673,7 @@ int16_t qappn::openapp(tqappfile*& result, const strxxx& path, filevref_struct f
     if (tools.open(kMenuTools)) tools.rebuild();
   }
   tqfld::stdMessAll(tqfld::kStdLibraryOpened, reinterpret_cast<intptr_t>(lib.get()), 0);
+  taskinst::sWebServiceLibOpenClose(tqfld::kStdLibraryOpened, lib.get(), 1);
   rebuildOpenLibsMenu();
   libschanged = 1;
   result = lib.release();
@@ -818,6 +819,7 @@ uchar qappn::closeapp(tqappfile* lib, uchar ask) {
   // 14. The object goes once no method of it runs any more (a method of
   // the library may have closed it; its run ends when the line returns).
   mClosingList.erase(std::find(mClosingList.begin(), mClosingList.end(), lib));
+  taskinst::sWebServiceLibOpenClose(tqfld::kStdLibraryClosed, lib, 0);
   tqfld::stdMessAll(tqfld::kStdLibraryClosed, reinterpret_cast<intptr_t>(lib), 0);
   rebuildOpenLibsMenu();
   {

@@ -49,6 +49,7 @@
 #include "plugins/extlist.h"
 #include "server/commserver.h"
 #include "server/rtask.h"
+#include "server/taskinst.h"
 
 #include <filesystem>
 
@@ -325,6 +326,7 @@ int16_t qbase::Start(StartParms&) {
   // 19. Nothing listens while the preferences give no port; a port that
   // cannot be bound leaves its error for sys(198) and start-up goes on.
   COMMstartServer();
+  taskinst::startWebServices();
   step(19, "web server", stepstate::ran);
   // 20. The first libraries open once the stacks run.
   gstack->push(new tqcGnum(kGnumFirstLibraries));

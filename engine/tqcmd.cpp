@@ -315,6 +315,7 @@ void tqcJVM::exec() {
 // ---------------------------------------------------------------- web services
 
 uchar tqcWSSnotif::smServerFlag = 0;
+void (*tqcWSSnotif::smRunOnServer)(tqcWSSnotif&) = nullptr;
 
 tqcWSSnotif::tqcWSSnotif(WSSnotif k, const classref* r, const strxxx* t, uchar f, fldval* v)
     : tqcmd(kCmdWSSnotif), notif(k), flag(f), value(v) {
@@ -348,9 +349,12 @@ const char* tqcWSSnotif::methodname(WSSnotif k) {
 }
 
 void tqcWSSnotif::exec() {
-  // There is no web-services server task yet (the task layer makes it):
-  // the caller's value is set to null and nothing else happens.
-  if (value) value->setnull(fftAnyChar, 0);
+  // Without the task layer there is no server task: the caller's value is
+  // set to null and nothing else happens.
+  if (smRunOnServer)
+    smRunOnServer(*this);
+  else if (value)
+    value->setnull(fftAnyChar, 0);
   delete this;
 }
 

@@ -293,6 +293,9 @@ class tqcWSSnotif : public tqcmd {
   // Whether the runtime runs the web-services server. Only touched by the
   // stack that holds the execution turn (see threadCritical).
   static uchar smServerFlag;
+  // The task layer's side, filled when web services start: runs a
+  // notice's method of the web-services server task (unset: no server).
+  static void (*smRunOnServer)(tqcWSSnotif& notice);
 
   WSSnotif notif;
   str255 text;

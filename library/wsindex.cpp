@@ -185,8 +185,10 @@ tqappfile* libraryofname(const strxxx& name) {
 void wsclassservice::webservicename(const fmtref&, strxxx& name) { name.clear(); }
 rdeftype* wsclassservice::schemacolumns(const fmtref&) { return nullptr; }
 int32_t wsclassservice::schemacreateflag(const fmtref&) { return 0; }
-void wsclassservice::notify(int32_t kind, tqappfile*, const strxxx& service) {
-  tqcWSSnotif::doNotifyWSS(kind, nullptr, &service, 0, nullptr);
+void wsclassservice::notify(int32_t kind, tqappfile* lib, const strxxx& service) {
+  // The notice carries the service's library in its class reference.
+  const classref library{lib, 0};
+  tqcWSSnotif::doNotifyWSS(kind, &library, &service, 0, nullptr);
 }
 void wsclassservice::classnotify(int32_t kind, const fmtref& cls) {
   tqcWSSnotif::doNotifyWSS(kind, &cls, nullptr, 0, nullptr);
@@ -858,6 +860,11 @@ void WSindex::schemaSaved(tqappfile* lib, int32_t number) {
   nameoflibrary(lib, libname);
   for (tqappfile* app : openlibraries()) {
     WSindex* x = app->getWebServiceIndex();
+    // An index in the middle of listing a remote task is reading its
+    // schemas now (reading one may store it): that walk sees the class as
+    // stored, and a second walk begun inside it would list the task's
+    // methods twice and pull its service from under it.
+    if (x->walking()) continue;
     bool rebuild = false;
     std::vector<int32_t> users;
     for (auto& s : x->mServices) {

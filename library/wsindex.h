@@ -201,6 +201,8 @@ class WSindex {
   tqappfile* mLib;
   std::vector<std::unique_ptr<service>> mServices;  // newest first
   int32_t mCurClass = 0, mCurRtask = 0;
+  // Whether a remote task's methods are being listed (addRemoteTask).
+  bool walking() const { return mCurRtask != 0; }
   str255 mCurMethod, mCurParm;
   static uint32_t smNextServiceUnq;
 };

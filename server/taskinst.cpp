@@ -30,6 +30,8 @@
 #include "library/instlib.h"
 #include "library/wsindex.h"
 #include "library/tqiappinst.h"
+#include "library/tqiappfmt.h"
+#include "engine/notation/tqiappfile.h"
 #include "menus/menuinst.h"
 #include "menus/toolbars.h"
 #include "menus/toolgroupinst.h"
@@ -364,6 +366,70 @@ void taskinst::sWebServiceLibOpenClose(short code, tqappfile* library, uchar che
   const bool closing = code == tqfld::kStdLibraryClosed;
   tqcWSSnotif::doNotifyWSS(closing ? kClosed : kOpened, nullptr, &name, 0, nullptr);
   WSindex::checkSchemas(name, closing);
+}
+
+void taskinst::startWebServices() {
+  tqcWSSnotif::smRunOnServer = &runWebServiceNotice;
+  tqcWSSnotif::smServerFlag = wsComponent::find(wsComponent::name()) != nullptr ? 1 : 0;
+}
+
+void taskinst::runWebServiceNotice(tqcWSSnotif& notice) {
+  constexpr WSSnotif kSaveRemoteTask = 1, kDeleteRemoteTask = 2, kOpenLibrary = 3, kCloseLibrary = 4,
+                     kBuildWsdl = 5, kRenameClass = 9, kBuildWsdl1 = 10, kOpenLog = 11,
+                     kLocalToUtc = 12, kUtcToLocal = 13, kSoapActionUri = 14, kTimeZoneLast = 17;
+  appinst* server = smWebServiceServerTask;
+  if (server == nullptr || !superinst::isvalid(server)) {
+    if (notice.value) notice.value->setnull(fftAnyChar, 0);
+    return;
+  }
+  const char* name = tqcWSSnotif::methodname(notice.notif);
+  if (name == nullptr) return;
+  const WSSnotif kind = notice.notif;
+  locptype loc;
+  loc.setfref(server->getfref().app, server->getfref().cls);
+  fldval first, second, third;
+  std::vector<fldval*> parms;
+  if (kind == kSaveRemoteTask || kind == kDeleteRemoteTask || kind == kRenameClass) {
+    const fmtref cls(notice.ref);
+    if (!fmtref::isvalid(cls)) return;
+    fmtty type = 0;
+    cls.app->getty(cls.cls, type);
+    first.setitemref(tqiAppfmt::make(loc, cls, type, nullptr, 0), 1);
+    parms = {&first};
+  } else if (kind == kOpenLibrary || kind == kCloseLibrary) {
+    first.setchar(notice.text, 0);
+    parms = {&first};
+  } else if (kind >= kBuildWsdl && kind <= kBuildWsdl1) {
+    // 5 to 8 and 10 (9 is taken above) name a library and a service; one
+    // of a library no longer open is of no use to the server.
+    if (!tqappfile::isvalid(notice.ref.app)) return;
+    first.setitemref(tqiAppfile::make(loc, notice.ref.app, nullptr, 0), 1);
+    second.setchar(notice.text, 0);
+    parms = {&first, &second};
+    if (kind == kBuildWsdl || kind == kBuildWsdl1) {
+      third.setlong(kind == kBuildWsdl1 ? 1 : 0);
+      parms.push_back(&third);
+    }
+  } else if (kind == kOpenLog) {
+    first.setlong(notice.flag);
+    parms = {&first};
+  } else if (kind == kLocalToUtc || kind == kUtcToLocal || (kind > kSoapActionUri && kind <= kTimeZoneLast)) {
+    if (notice.value) parms.push_back(notice.value);
+    if (kind > kSoapActionUri) {
+      second.setlong(kind);
+      parms.push_back(&second);
+    }
+  }
+  fldval method, result;
+  method.setchar(str255(name, kCsetNative), 0);
+  threadGMvars& gm = threadGMvars::current();
+  superinst* before = gm.curtask;
+  gm.curtask = server;
+  const short count = static_cast<short>(parms.size());
+  server->customattrib(nullptr, 0, &method, 0, nullptr, count > 0 ? reinterpret_cast<uchar*>(parms.data()) : nullptr,
+                       count > 0 ? -count : 0, &result);
+  gm.curtask = before == nullptr || superinst::isvalid(before) ? before : builtintask;
+  if (notice.value) notice.value->makefrom(result);
 }
 
 appinst* taskinst::firstwindow(appinst* task) {

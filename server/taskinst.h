@@ -15,6 +15,7 @@
 class fldval;
 class tqappfile;
 struct locptype;
+class tqcWSSnotif;
 struct seqpt;
 
 // An open task has the name a new one was to take.
@@ -66,6 +67,14 @@ class taskinst : public appinst {
   // services take from it. Nothing while web services are off, for a null
   // library, nor (with checkValid) for a library that is not open.
   static void sWebServiceLibOpenClose(short code, tqappfile* library, uchar checkValid);
+  // Web services on: notices reach the server task's methods from now on
+  // (run once by start-up).
+  static void startWebServices();
+  // Calls the server task's method for a notice, with the server task
+  // current; the method's result goes into the notice's value. Without a
+  // server task the value is made null; a notice whose class or library
+  // went is dropped.
+  static void runWebServiceNotice(tqcWSSnotif& notice);
   // The task's first open window instance (null: none).
   static appinst* firstwindow(appinst* task);
 

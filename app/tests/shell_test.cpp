@@ -2592,6 +2592,11 @@ TEST_F(Shell, StartupRunsItsStepsInOrderAndStopsAtAMissingRequiredFile) {
       EXPECT_EQ(ran, (std::vector<int16_t>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 19, 20, 21, 23, 25, 26, 27, 28, 30}));
       // No port in the preferences: nothing listens.
       EXPECT_FALSE(COMMhasListener());
+      // Web services are on: their notices reach the server task.
+      EXPECT_EQ(tqcWSSnotif::smServerFlag, 1);
+      EXPECT_NE(tqcWSSnotif::smRunOnServer, nullptr);
+      tqcWSSnotif::smServerFlag = 0;
+      tqcWSSnotif::smRunOnServer = nullptr;
       EXPECT_EQ(::WNDcanSetCursor, &qbase::gFLDcanSetCursor);
       // Step 20 left the first-libraries command on gstack.
       ASSERT_NE(gstack->top(), nullptr);

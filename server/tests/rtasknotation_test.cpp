@@ -251,8 +251,8 @@ TEST_F(RemoteTaskNotation, TheWebServiceServerTaskTellsTheOpenLibraries) {
     ASSERT_TRUE(view.setWebServiceMethodType(0, 0, 1, true));
     view.getlocvars()->setclass(1, str255("later.person", kCsetNative));
   }
-  // The first method the service lists ("" when none) and how many faults
-  // it logs.
+  // The methods the service lists, each followed by ";", and how many
+  // faults it logs.
   auto listed = [&] {
     WSindex& index = *host->getWebServiceIndex();
     fldval m, e;
@@ -260,8 +260,9 @@ TEST_F(RemoteTaskNotation, TheWebServiceServerTaskTellsTheOpenLibraries) {
     index.getServiceErrorLog(str255("svc", kCsetNative), e);
     lsttype* methods = m.getlist(0, 1, 0);
     lsttype* errors = e.getlist(0, 1, 0);
-    const std::string first = methods && methods->linecnt() > 0 ? listcells::cell(methods, 1, 1) : "";
-    return first + "/" + std::to_string(errors ? errors->linecnt() : -1);
+    std::string names;
+    for (int32_t n = 1; methods && n <= methods->linecnt(); ++n) names += listcells::cell(methods, n, 1) + ";";
+    return names + "/" + std::to_string(errors ? errors->linecnt() : -1);
   };
   host->getWebServiceIndex()->buildServiceLists();
   ASSERT_EQ(listed(), "/1") << "the schema's library is not open";
@@ -277,7 +278,7 @@ TEST_F(RemoteTaskNotation, TheWebServiceServerTaskTellsTheOpenLibraries) {
   EXPECT_EQ(run("set n to $thistask.$servicename('other')").n, 0);
   EXPECT_EQ(listed(), "/1") << "not the server's name";
   EXPECT_EQ(run("set n to $thistask.$servicename('_WSS')").n, 1);
-  EXPECT_EQ(listed(), "$get/0");
+  EXPECT_EQ(listed(), "$get;/0");
   EXPECT_NE(taskinst::smWebServiceServerTask, nullptr);
   tqcWSSnotif::smServerFlag = flag;
   later->close();
