@@ -218,7 +218,8 @@ void qrtime::idle(int32_t ev, tqcmd*& next) {
   // A first library's start-up method that waits for the user's entry
   // keeps start-up from finishing until the wait ends: the start-up window
   // goes now rather than stand over the window the user is to fill in.
-  if (!firstappndone && mainStack && tqcEdmode::topmost(mainStack) != nullptr) doEndStartupProgress();
+  // The first libraries' queue keeps its own flag of being dealt with.
+  if (!::firstappndone && mainStack && tqcEdmode::topmost(mainStack) != nullptr) doEndStartupProgress();
   // 2.
   checktransaction();
   // 3. The timer method.

@@ -976,7 +976,8 @@ TEST_F(Runtime, QuitKeepsThePreferencesOfTheRecord) {
 // start-up open: at the next idle pass the start-up window closes, while
 // another command on the main stack leaves it.
 TEST_F(Runtime, AStartupMethodWaitingForEntryClosesTheStartupWindow) {
-  rt().firstappndone = 0;
+  const uchar done = firstappndone;
+  firstappndone = 0;
   ASSERT_EQ(doCopyright(1), 0);
   ASSERT_NE(tqfCopyright::find(), nullptr);
   mainStack->push(new tqcmd(kCmdGnum));
@@ -987,7 +988,7 @@ TEST_F(Runtime, AStartupMethodWaitingForEntryClosesTheStartupWindow) {
   EXPECT_EQ(tqfCopyright::find(), nullptr);
   mainStack->forceclear();
   gstack->forceclear();
-  rt().firstappndone = 1;
+  firstappndone = done;
   if (tqfCopyright* left = tqfCopyright::find()) delete left;
 }
 
