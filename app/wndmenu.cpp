@@ -59,9 +59,13 @@ bool windowlinescurrent(const qmenu& menu) {
 
 void getwndtitle(tqwnd* window, strxxx& title) {
   title.clear();
-  // A class editor's title is its own (the class with its library).
-  if (tqfFmtref* editor = tqfFmtref::ofwindow(window)) title.assign(editor->gettitle());
-  if (tqfWndMod::ofwindow(window) != nullptr) title.set(window->gettitle().c_str(), kCsetPlatform);
+  // A class editor's title is its own (the class with its library); an
+  // editor that draws its own window titles only the window, as the window
+  // class editors do.
+  tqfFmtref* const editor = tqfFmtref::ofwindow(window);
+  if (editor != nullptr) title.assign(editor->gettitle());
+  if (title.len() == 0 && (editor != nullptr || tqfWndMod::ofwindow(window) != nullptr))
+    title.set(window->gettitle().c_str(), kCsetPlatform);
   if (title.len() > 0) return;
   if (tqfWndopen* open = tqfWndopen::ofwindow(window); open && open->getinst()) open->getinst()->getname(title);
 }

@@ -24,6 +24,7 @@
 #include "platform/dlgdraw.h"
 #include "platform/hwnd.h"
 #include "platform/tqwnd.h"
+#include "platform/wndtheme.h"
 
 namespace {
 
@@ -37,9 +38,21 @@ constexpr qrect kPlace{60, 80, 579, 719};
 constexpr uchar kFirstNameChar = 65;
 
 // The window's layout: the field list, the details, the index list.
-constexpr int32_t kMargin = 8, kListTop = 8, kListRows = 12, kDetailTop = 240, kDetailHeight = 24,
+// Each list has a row of column headings above its lines.
+constexpr int32_t kMargin = 8, kListTop = 8, kListRows = 12, kDetailTop = 248, kDetailHeight = 24,
                   kLabelWidth = 110, kValueWidth = 220, kIndexTop = 392, kIndexRows = 5, kWidth = 640;
-constexpr int32_t kColumns[] = {4, 150, 250, 350, 400};
+constexpr int32_t kHeadingHeight = dlgdraw::kRowHeight;
+constexpr qrect kFieldList{kListTop + kHeadingHeight, kMargin,
+                           kListTop + kHeadingHeight + kListRows * dlgdraw::kRowHeight + 3, kWidth - kMargin};
+constexpr qrect kIndexList{kIndexTop + kHeadingHeight, kMargin,
+                           kIndexTop + kHeadingHeight + kIndexRows * dlgdraw::kRowHeight + 3, kWidth - kMargin};
+// The column headings (each ending with "+"), and where each column's
+// cells start in a line: the field list's number, name, type, length or
+// subtype, nulls and description; the index list's name, unique,
+// case-sensitive and fields.
+constexpr int32_t kResFieldHeadings = 3214, kResIndexHeadings = 3216;
+constexpr int32_t kFieldColumns[] = {2, 32, 178, 278, 378, 428};
+constexpr int32_t kIndexColumns[] = {2, 178, 278, 378};
 const char* const kLabels[tqfMNewfilemod::kDetails] = {"Name",       "Type",         "Subtype", "Length",
                                                        "Description", "Indexed",     "Index name",
                                                        "Index fields", "Index length", "Unique"};
@@ -585,9 +598,20 @@ std::string tqfMNewfilemod::detailtext(detail d) {
   }
 }
 
-qrect tqfMNewfilemod::fieldrow(short line) {
-  const qrect box{kListTop, kMargin, kListTop + kListRows * dlgdraw::kRowHeight + 3, kWidth - kMargin};
-  return dlgdraw::listrow(box, line - 1, 0);
+qrect tqfMNewfilemod::fieldrow(short line) { return dlgdraw::listrow(kFieldList, line - 1, 0); }
+
+qrect tqfMNewfilemod::headingrow(bool indexes) {
+  const qrect& list = indexes ? kIndexList : kFieldList;
+  return qrect{list.top - kHeadingHeight, list.left, list.top - 1, list.right};
+}
+
+std::vector<std::string> tqfMNewfilemod::headings(bool indexes) {
+  const std::string text = resourcetext(indexes ? kResIndexHeadings : kResFieldHeadings);
+  std::vector<std::string> out;
+  size_t from = 0;
+  for (size_t plus; (plus = text.find('+', from)) != std::string::npos; from = plus + 1)
+    out.push_back(text.substr(from, plus - from));
+  return out;
 }
 
 qrect tqfMNewfilemod::detailbox(detail d) {
@@ -602,22 +626,39 @@ void tqfMNewfilemod::redraw() {
   if (haswindow()) WNDinvalidateRect(hwnd(), nullptr);
 }
 
+namespace {
+
+// The cells of a line (separated by tabs) at the starts of their columns
+// in row r.
+template <size_t N>
+void drawcells(HDCstruct* dc, const qrect& r, const std::string& line, const int32_t (&columns)[N]) {
+  size_t at = 0;
+  for (size_t col = 0; col < N && at <= line.size(); ++col) {
+    const size_t tab = std::min(line.find('\t', at), line.size());
+    dlgdraw::text(dc, r.left + columns[col], r.top + 2, line.substr(at, tab - at));
+    at = tab + 1;
+  }
+}
+
+// A list's heading row: the headings over their columns.
+template <size_t N>
+void drawheadings(HDCstruct* dc, const qrect& r, const std::vector<std::string>& names, const int32_t (&columns)[N]) {
+  theme::drawListViewHeader(dc, r);
+  for (size_t col = 0; col < N && col < names.size(); ++col)
+    dlgdraw::text(dc, r.left + columns[col] + 2, r.top + 2, names[col]);
+}
+
+}  // namespace
+
 bool tqfMNewfilemod::paint(HWNDstruct*, WNDpaintStruct* ps) {
   if (ps == nullptr || ps->dc == nullptr) return true;
   // The field list: one line per field slot, the current one selected.
-  const qrect list{kListTop, kMargin, kListTop + kListRows * dlgdraw::kRowHeight + 3, kWidth - kMargin};
+  drawheadings(ps->dc, headingrow(false), headings(false), kFieldColumns);
   std::vector<std::string> empty(static_cast<size_t>(kFieldLines));
-  dlgdraw::listbox(ps->dc, list, empty, mFirstShown - 1, mCurrent - 1, false);
+  dlgdraw::listbox(ps->dc, kFieldList, empty, mFirstShown - 1, mCurrent - 1, false);
   for (short line = mFirstShown; line < mFirstShown + kListRows && line <= kFieldLines; ++line) {
-    const qrect r = dlgdraw::listrow(list, line - 1, mFirstShown - 1);
-    const std::string row = fieldline(line);
-    size_t at = 0;
-    dlgdraw::text(ps->dc, r.left + 2, r.top + 2, std::to_string(line));
-    for (int32_t col = 0; col < 5 && at <= row.size(); ++col) {
-      const size_t tab = std::min(row.find('\t', at), row.size());
-      dlgdraw::text(ps->dc, r.left + 28 + kColumns[col], r.top + 2, row.substr(at, tab - at));
-      at = tab + 1;
-    }
+    const qrect r = dlgdraw::listrow(kFieldList, line - 1, mFirstShown - 1);
+    drawcells(ps->dc, r, std::to_string(line) + "\t" + fieldline(line), kFieldColumns);
   }
   // The details of the field (left) and of its index (right).
   for (short d = 0; d < kDetails; ++d) {
@@ -630,14 +671,12 @@ bool tqfMNewfilemod::paint(HWNDstruct*, WNDpaintStruct* ps) {
     dlgdraw::text(ps->dc, box.left + 4, box.top + 2, detailtext(static_cast<detail>(d)));
   }
   // The indexes.
-  const qrect ilist{kIndexTop, kMargin, kIndexTop + kIndexRows * dlgdraw::kRowHeight + 3, kWidth - kMargin};
-  std::vector<std::string> rows;
-  for (short i = 1; i <= mFmt->geticnt(); ++i) {
-    std::string l = indexline(i);
-    std::replace(l.begin(), l.end(), '\t', ' ');
-    rows.push_back(l);
-  }
-  dlgdraw::listbox(ps->dc, ilist, rows, 0, mFmt->getinum() - 1, false);
+  drawheadings(ps->dc, headingrow(true), headings(true), kIndexColumns);
+  const short indexes = mFmt->geticnt();
+  dlgdraw::listbox(ps->dc, kIndexList, std::vector<std::string>(static_cast<size_t>(indexes)), 0,
+                   mFmt->getinum() - 1, false);
+  for (short i = 1; i <= indexes && i <= kIndexRows; ++i)
+    drawcells(ps->dc, dlgdraw::listrow(kIndexList, i - 1, 0), indexline(i), kIndexColumns);
   return true;
 }
 
@@ -678,8 +717,7 @@ int16_t tqfMNewfilemod::enter() {
 
 bool tqfMNewfilemod::mouse(HWNDstruct*, unsigned msg, qkey*, qpoint* point, uchar) {
   if (msg != kWMlButtonDown || point == nullptr) return true;
-  const qrect list{kListTop, kMargin, kListTop + kListRows * dlgdraw::kRowHeight + 3, kWidth - kMargin};
-  const int32_t row = dlgdraw::listhit(list, kFieldLines, mFirstShown - 1, point->h, point->v);
+  const int32_t row = dlgdraw::listhit(kFieldList, kFieldLines, mFirstShown - 1, point->h, point->v);
   if (row >= 0) {
     enter();
     setcurrent(static_cast<short>(row + 1));

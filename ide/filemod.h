@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "core/text/strxxx.h"
 #include "ide/tqffmtref.h"
@@ -96,6 +97,10 @@ class tqfMNewfilemod final : public tqfFmtref {
   bool key(HWNDstruct* hwnd, unsigned msg, qkey* key, uchar mayRunMethods) override;
   // The list rows and detail boxes (client coordinates).
   static qrect fieldrow(short line);
+  // The heading row over the field list (indexes: over the index list),
+  // and the column headings it shows.
+  static qrect headingrow(bool indexes);
+  static std::vector<std::string> headings(bool indexes);
   static qrect detailbox(detail d);
 
  private:

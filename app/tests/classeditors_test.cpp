@@ -35,6 +35,7 @@
 #include "windows/wrrecords.h"
 #include "library/inherit.h"
 #include "library/wsindex.h"
+#include "menus/qmenu.h"
 #include "platform/tqwnd.h"
 #include "windows/tests/objectdata.h"
 
@@ -186,6 +187,37 @@ TEST_F(ClassEditors, TitlesAndTheCurrentSearchAndReport) {
   ASSERT_EQ(cmd(rep, 60), 0);
   EXPECT_EQ(threadGMvars::current().srchclass.cls, find.cls);
   EXPECT_EQ(threadGMvars::current().repclass.cls, rep.cls);
+}
+
+// A class editor alone on the screen is listed in the Window menu, which
+// stays enabled for it, whatever the kind of editor.
+TEST_F(ClassEditors, TheWindowMenuListsAClassEditorAlone) {
+  mhanreset();
+  qmenu menu;
+  ASSERT_TRUE(menu.open(kMenuWindow, static_cast<int32_t>(0)));
+  EXPECT_FALSE(menu.isenabled(0));
+  const fmtty types[] = {kFmtFile, kFmtWindow, kFmtReport, kFmtMenu, kFmtCode, kFmtSchema};
+  int n = 0;
+  for (const fmtty type : types) {
+    SCOPED_TRACE(n);
+    const fmtref cls = ref(add("Alone" + std::to_string(++n), type));
+    ASSERT_EQ(cmd(cls, 60), 0);
+    tqwnd* const editor = tqwnd::topWindow();
+    ASSERT_NE(editor, nullptr);
+    str255 title;
+    getwndtitle(editor, title);
+    EXPECT_FALSE(title.empty());
+    EXPECT_TRUE(menu.isenabled(0));
+    const mhantype* r = qmenu::record(menu.index());
+    ASSERT_NE(r, nullptr);
+    const int16_t line = r->findline(8500);
+    ASSERT_NE(line, 0);
+    EXPECT_EQ(std::string(r->lines[line].text.view()), std::string(title.view()));
+    closeLibraryEditors(nullptr);
+    EXPECT_FALSE(menu.isenabled(0));
+  }
+  menu.close();
+  mhanreset();
 }
 
 // A private class (nobody logged on) opens nothing and names the class;

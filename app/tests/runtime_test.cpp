@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "app/bmpmanager.h"
+#include "app/copyright.h"
 #include "app/firstlibs.h"
 #include "app/hashvals.h"
 #include "app/prefs.h"
@@ -45,6 +46,7 @@
 #include "platform/qfile.h"
 #include "platform/tests/tempdir.h"
 #include "platform/tqwnd.h"
+#include "windows/edata.h"
 #include "plugins/compmanager.h"
 #include "plugins/cstlibrary.h"
 #include "plugins/tests/bundles.h"
@@ -968,6 +970,26 @@ TEST_F(Runtime, QuitKeepsThePreferencesOfTheRecord) {
   prefs.setLong(cfgPrefAppOptions, cached);
   prefs.setLong(cfgPrefIdeFontSize, points);
   prefs.setLong(cfgPrefTips, tips);
+}
+
+// A first library's start-up method that waits for the user's entry holds
+// start-up open: at the next idle pass the start-up window closes, while
+// another command on the main stack leaves it.
+TEST_F(Runtime, AStartupMethodWaitingForEntryClosesTheStartupWindow) {
+  const uchar done = firstappndone;
+  firstappndone = 0;
+  ASSERT_EQ(doCopyright(1), 0);
+  ASSERT_NE(tqfCopyright::find(), nullptr);
+  mainStack->push(new tqcmd(kCmdGnum));
+  event(kEvIdle);
+  EXPECT_NE(tqfCopyright::find(), nullptr);
+  mainStack->push(new tqcEdata(kEdmodeEnter, 0, nullptr));
+  event(kEvIdle);
+  EXPECT_EQ(tqfCopyright::find(), nullptr);
+  mainStack->forceclear();
+  gstack->forceclear();
+  firstappndone = done;
+  if (tqfCopyright* left = tqfCopyright::find()) delete left;
 }
 
 // The last library closing while libraries named at start-up still wait to

@@ -8,6 +8,9 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
+
+#include <cairo.h>
 
 #include "core/iface/dmc.h"
 #include "core/iface/gmvars.h"
@@ -208,6 +211,47 @@ TEST_F(FileClassEditor, TheEditorIsDrawn) {
   editor->setcurrent(1);
   wndevents::updateWindows();
   EXPECT_TRUE(golden::matches(editor->getwnd()->window()->backbuffer(), "file_class_editor", golden::tolerance{8, 80}));
+}
+
+// Each list has a row of headings above its lines, one heading per
+// column of the lines, each drawn over its column.
+TEST_F(FileClassEditor, TheListsHaveColumnHeadings) {
+  ASSERT_EQ(field(1, "name"), 0);
+  ASSERT_EQ(editor->setIndexed(true), 0);
+  const auto columns = [](const std::string& line) { return std::count(line.begin(), line.end(), '\t') + 1; };
+  // The field list's lines follow their number.
+  const std::vector<std::string> fields = tqfMNewfilemod::headings(false);
+  EXPECT_EQ(static_cast<long>(fields.size()), columns(editor->fieldline(1)) + 1);
+  const std::vector<std::string> indexes = tqfMNewfilemod::headings(true);
+  EXPECT_EQ(static_cast<long>(indexes.size()), columns(editor->indexline(1)));
+  for (const std::string& h : fields) EXPECT_FALSE(h.empty());
+  for (const std::string& h : indexes) EXPECT_FALSE(h.empty());
+  const qrect head = tqfMNewfilemod::headingrow(false);
+  EXPECT_LT(head.bottom, tqfMNewfilemod::fieldrow(1).top);
+  EXPECT_GT(tqfMNewfilemod::headingrow(true).top, tqfMNewfilemod::detailbox(tqfMNewfilemod::kIndexed).bottom);
+
+  // Drawn: dark text in the heading row, at the start of the first column
+  // and in the right half, where the last columns are.
+  wndevents::updateWindows();
+  cairo_surface_t* picture = editor->getwnd()->window()->backbuffer();
+  cairo_surface_flush(picture);
+  const int stride = cairo_image_surface_get_stride(picture);
+  const unsigned char* data = cairo_image_surface_get_data(picture);
+  const auto darkin = [&](int32_t left, int32_t right, const qrect& row) {
+    int dark = 0;
+    for (int32_t y = row.top; y <= row.bottom; ++y)
+      for (int32_t x = left; x < right; ++x) {
+        const auto* px = reinterpret_cast<const uint32_t*>(data + y * stride) + x;
+        if (((*px >> 8) & 0xff) < 0x60) ++dark;
+      }
+    return dark;
+  };
+  for (const bool index : {false, true}) {
+    SCOPED_TRACE(index);
+    const qrect row = tqfMNewfilemod::headingrow(index);
+    EXPECT_GT(darkin(row.left + 2, row.left + 30, row), 10);
+    EXPECT_GT(darkin((row.left + row.right) / 2, row.right, row), 10);
+  }
 }
 
 // A file class whose data file holds records: a field added and saved

@@ -51,10 +51,10 @@ constexpr const char* kMenuBar = "zemra";
 // The browser's toolbar: New library, New class; its class icons.
 constexpr int kToolbarY = 14, kNewLibraryX = 55, kNewClassX = 125;
 constexpr int kFirstIconX = 56, kSecondIconX = 162, kThirdIconX = 268, kIconY = 55;
-// The file class editor: the field list's rows, the Name, Length and
-// Indexed boxes.
-constexpr int kFieldRowTop = 8, kFieldRowHeight = 18, kDetailX = 228, kNameY = 250, kLengthY = 322,
-              kIndexedY = 370;
+// The file class editor: the field list's rows (below its headings), the
+// Name, Length and Indexed boxes.
+constexpr int kFieldRowTop = 26, kFieldRowHeight = 18, kDetailX = 228, kNameY = 258, kLengthY = 330,
+              kIndexedY = 378;
 // The component store's tiles: Entry field, Push button, Text.
 struct tile {
   int x, y;
