@@ -569,6 +569,32 @@ bool readkey(const str255& word, qRecordKey& key) {
   return again.convFromText(shown, 0) && std::memcmp(again.b, key.b, sizeof key.b) == 0;
 }
 
+// The text a key list by calculation shows can open with a lone "[": with
+// no library open a path whose bracket holds a quoted name shows a blank
+// between the bracket and the quote marker, which would otherwise read as
+// a marker taking the bracket in. That "[" reads as a key, so a text that
+// opens so may be a stored calculation's own.
+bool opensbracketedname(const uchar* text, int32_t p, int32_t n) {
+  const int32_t m = dslash.len();
+  return m > 0 && p + 2 + m <= n && text[p] == '[' && text[p + 1] == ' ' &&
+         std::memcmp(text + p + 2, dslash.chars(), static_cast<std::size_t>(m)) == 0;
+}
+
+// The whole text as the calculation of a key list, after its two head
+// bytes. Text after a separator would be dropped silently: it is refused.
+int16_t tokkeycalc(const locptype& loc, const uchar* text, int32_t n, int32_t& errstart, int32_t& errend,
+                   hptr& out) {
+  const uchar calchead[2] = {kKeyListMark, kKeyListCalc};
+  tokpriv::put(out, calchead, 2);
+  str15 sep(fsch, kCsetNative);
+  int32_t end = n;
+  const int16_t err = tokcalc(loc, text, 0, end, &sep, errstart, errend, out, 0);
+  if (err != 0 || end >= n) return err;
+  errstart = end;
+  errend = n;
+  return kErrTokKeyCalc;
+}
+
 int16_t tokkeylist(const locptype& loc, const uchar* text, int32_t n, int32_t& errstart, int32_t& errend, hptr& out) {
   int32_t p = 0;
   while (p < n && text[p] == ' ') ++p;
@@ -583,6 +609,8 @@ int16_t tokkeylist(const locptype& loc, const uchar* text, int32_t n, int32_t& e
   str255 word;
   word.set(text + p, static_cast<short>(std::min<int32_t>(w - p, 255)), kCsetNative);
   if (w - p <= 255 && readkey(word, key)) {
+    const int32_t mark = tokpriv::used(out);
+    const bool bracketfirst = opensbracketedname(text, p, n);
     tokpriv::put(out, head, 2);
     tokpriv::put(out, key.b, 2);
     for (;;) {
@@ -594,6 +622,13 @@ int16_t tokkeylist(const locptype& loc, const uchar* text, int32_t n, int32_t& e
       qRecordKey next;
       word.set(text + p, static_cast<short>(std::min<int32_t>(w - p, 255)), kCsetNative);
       if (w - p > 255 || !readkey(word, next)) {
+        // Keys up to here; a text that opens as a shown calculation does is
+        // taken as one where it reads whole as one.
+        if (bracketfirst) {
+          tokpriv::setused(out, mark);
+          int32_t calcstart = 0, calcend = 0;
+          if (tokkeycalc(loc, text, n, calcstart, calcend, out) == 0) return 0;
+        }
         errstart = p;
         errend = w;
         return kErrTokKey;
@@ -601,17 +636,7 @@ int16_t tokkeylist(const locptype& loc, const uchar* text, int32_t n, int32_t& e
       tokpriv::put(out, next.b, 2);
     }
   }
-  const uchar calchead[2] = {kKeyListMark, kKeyListCalc};
-  tokpriv::put(out, calchead, 2);
-  str15 sep(fsch, kCsetNative);
-  int32_t end = n;
-  int16_t err = tokcalc(loc, text, 0, end, &sep, errstart, errend, out, 0);
-  if (err == 0 && end < n) {
-    // Text after a separator would be dropped silently: it is refused.
-    errstart = end;
-    errend = n;
-    err = kErrTokKeyCalc;
-  }
+  const int16_t err = tokkeycalc(loc, text, n, errstart, errend, out);
   if (err != 0 && errstart <= p && errend <= w) {
     errstart = p;
     errend = w;

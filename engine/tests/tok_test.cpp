@@ -178,6 +178,63 @@ TEST_F(Tok, KeyLists) {
   EXPECT_EQ(f.end, 4);
 }
 
+// The stored calculation of a key list can show a lone "[" first: with no
+// library open a path whose bracket holds a quoted name shows as "[ //...",
+// and "[" alone reads as a key. That text reads back to the same bytes,
+// while a typed text whose first word is a key and whose next is none still
+// fails at that word.
+TEST_F(Tok, AKeyListCalculationShowingABracketFirstReadsBack) {
+  // The quote marker of names, as the program starts it, put back after.
+  struct markerscope {
+    str15 saved = dslash;
+    markerscope() { dslash.set("//", kCsetNative); }
+    ~markerscope() { dslash = saved; }
+  } marker;
+  const locptype bare;  // no library open
+  auto tokbare = [&](const bytes& text, handle& out, int32_t& s, int32_t& e) {
+    return tokcalc(bare, kTokKeyList, kCsetNative, text.data(), static_cast<int32_t>(text.size()), out, s, e);
+  };
+  const std::string given("[\0\0.[]o\0._]\xCEn'\0e", 16);
+  handle stored, shown, again;
+  int32_t s = -1, e = -1;
+  ASSERT_EQ(tokbare(bytes(given.begin(), given.end()), stored, s, e), 0);
+  const bytes first(stored.data(), stored.data() + stored.used());
+  ASSERT_GE(first.size(), 2u);
+  EXPECT_EQ(first[1], kKeyListCalc);
+  uchar cs = 0;
+  ASSERT_EQ(untokcalc(bare, kTokKeyList, first.data(), static_cast<int32_t>(first.size()), shown, cs), 0);
+  const bytes text(shown.data(), shown.data() + shown.used());
+  ASSERT_GE(text.size(), 4u);
+  EXPECT_EQ(std::string(text.begin(), text.begin() + 4), "[ //");
+  ASSERT_EQ(tokbare(text, again, s, e), 0) << s << ".." << e;
+  EXPECT_EQ(bytes(again.data(), again.data() + again.used()), first);
+  stored.alloc(0);
+  shown.alloc(0);
+  again.alloc(0);
+
+  struct {
+    const char* text;
+    int16_t code;
+    int32_t start, end;
+  } refused[] = {
+      {"a +b", kErrTokKey, 2, 4},        // a key, then a word that is none
+      {"[ +b", kErrTokKey, 2, 4},        // a lone bracket typed as a key
+      {"[ //x", kErrTokKey, 2, 5},       // no quoted name closes: no calculation's text
+      {"F1 //x// zz", kErrTokKey, 3, 8},  // only a bracket opens a path so
+  };
+  for (const auto& c : refused) {
+    const failure f = fails(kTokKeyList, c.text);
+    EXPECT_EQ(f.code, c.code) << c.text;
+    EXPECT_EQ(f.start, c.start) << c.text;
+    EXPECT_EQ(f.end, c.end) << c.text;
+  }
+  // A bracket key before other keys stays a key list.
+  qRecordKey bracket, f1;
+  ASSERT_TRUE(bracket.convFromText(s255("["), 0));
+  ASSERT_TRUE(f1.convFromText(s255("F1"), 0));
+  EXPECT_EQ(tok(kTokKeyList, "[ F1"), B({0x15, 0x00, bracket.b[0], bracket.b[1], f1.b[0], f1.b[1]}));
+}
+
 TEST_F(Tok, EventLists) {
   const bytes stream = tok(kTokEventList, "kEvClick,2,,my event");
   EXPECT_EQ(stream, B({0, 0, 5, 0, 0, 2, 8, 'm', 'y', ' ', 'e', 'v', 'e', 'n', 't'}));
