@@ -85,8 +85,14 @@ void tokOpenWindow(const uchar* text, int32_t start, int32_t& length, uchar& mod
   // The head is square-bracket text: a "/" inside one of its calculations
   // (a division, or a quoted name the head's text shows as "//name//") is
   // no delimiter of the mode. Each closed bracket, "[" to its "]", is hidden
-  // from the search; strings inside it hide their brackets. An escaped "[["
+  // from the search; strings and quoted names inside it hide their brackets
+  // (and a quote inside a quoted name opens no string). An escaped "[["
   // is text.
+  const short m = dslash.len();
+  auto markerat = [&](short k) {
+    return m > 0 && k + m - 1 <= head.len() &&
+           std::memcmp(head.chars() + k - 1, dslash.chars(), static_cast<std::size_t>(m)) == 0;
+  };
   for (short i = 1; i <= head.len(); ++i) {
     if (head[i] != '[') continue;
     if (i < head.len() && head[i + 1] == '[') {
@@ -96,6 +102,12 @@ void tokOpenWindow(const uchar* text, int32_t start, int32_t& length, uchar& mod
     short k = static_cast<short>(i + 1);
     int nest = 0;
     while (k <= head.len() && !(head[k] == ']' && nest == 0)) {
+      if (markerat(k)) {
+        k = static_cast<short>(k + m);
+        while (k <= head.len() && !markerat(k)) ++k;
+        k = static_cast<short>(k + m);
+        continue;
+      }
       if (head[k] == '\'' || head[k] == '"') {
         const uchar q = head[k++];
         while (k <= head.len() && head[k] != q) ++k;

@@ -798,6 +798,10 @@ TEST_F(Tok, NeighbouringTokensStayApartInTheirText) {
       // one of its calculations: the name shown as "//centred~//" there
       // read as the mode "centred".
       {"x[$cinst.//centred~//]", "x[$cinst.//centred~//]", kListOpenWindow},
+      // A quote inside such a name opens no string there either: the search
+      // took the name's "'" for one and found the mode inside the name.
+      {"x[$cinst.//centred'//]", "x[$cinst.//centred'//]", kListOpenWindow},
+      {"x[$cinst.//a'//+'/centred']", "x[$cinst.//a'//+'/centred']", kListOpenWindow},
       {"x['/centred']/Centred", "x['/centred']/centred", kListOpenWindow},
       {"x/ centred", "x/centred", kListOpenWindow},
   };
