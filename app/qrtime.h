@@ -130,7 +130,6 @@ class qrtime : public qbuild {
   uchar logautosend = 0;          // log data is sent on its own (sys 3005 on, 3006 off)
   uchar pagesizefromdevice = 0;   // custom page sizes come from the device (sys 6001 on, 6000 off)             // the program runs as a server
   uchar librarieschanged = 0;
-  uchar firstappndone = 1;  // the first libraries have been dealt with
 
  private:
   // The runtime objects in the order of their making (grtime answers the

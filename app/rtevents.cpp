@@ -214,12 +214,12 @@ void qrtime::checktransaction() {
 
 void qrtime::idle(int32_t ev, tqcmd*& next) {
   // 1. The first libraries are opened one per pass of general command 21.
+  // The first libraries' queue keeps the flag of their being dealt with.
   if (!firstappndone && mainStack && mainStack->empty() && gstack) gstack->push(new tqcGnum(kGnumFirstLibraries));
   // A first library's start-up method that waits for the user's entry
   // keeps start-up from finishing until the wait ends: the start-up window
   // goes now rather than stand over the window the user is to fill in.
-  // The first libraries' queue keeps its own flag of being dealt with.
-  if (!::firstappndone && mainStack && tqcEdmode::topmost(mainStack) != nullptr) doEndStartupProgress();
+  if (!firstappndone && mainStack && tqcEdmode::topmost(mainStack) != nullptr) doEndStartupProgress();
   // 2.
   checktransaction();
   // 3. The timer method.

@@ -852,9 +852,12 @@ TEST_F(Runtime, BrokenTransactionShownOncePerOccurrence) {
 }
 
 // The idle pass: the first libraries are opened one per pass while the
-// main stack is idle, and design mode ends when no window is open.
+// main stack is idle, and design mode ends when no window is open. Whether
+// they are dealt with is the first libraries' queue's own flag (the
+// runtime once read a copy of its own that nothing cleared).
 TEST_F(Runtime, IdlePassQueuesTheFirstLibrariesAndLeavesDesignMode) {
-  rt().firstappndone = 0;
+  const uchar done = firstappndone;
+  firstappndone = 0;
   gDesignMode = 1;
   EXPECT_EQ(event(kEvIdle), nullptr);
   EXPECT_EQ(gDesignMode, 0);
@@ -863,7 +866,7 @@ TEST_F(Runtime, IdlePassQueuesTheFirstLibrariesAndLeavesDesignMode) {
   mainStack->push(new tqcmd(kCmdGnum));
   event(kEvIdle);
   EXPECT_FALSE(gstack->containsGnum(21));
-  rt().firstappndone = 1;
+  firstappndone = 1;
   mainStack->forceclear();
   event(kEvIdle);
   EXPECT_FALSE(gstack->containsGnum(21));
@@ -873,6 +876,7 @@ TEST_F(Runtime, IdlePassQueuesTheFirstLibrariesAndLeavesDesignMode) {
   event(kEvErrorReset);
   EXPECT_TRUE(gstack->empty());
   EXPECT_TRUE(gTimers().timseq().empty());
+  firstappndone = done;
 }
 
 // Quit clears the stacks and saves the configuration; a store that cannot
