@@ -4,6 +4,8 @@
 
 #include <new>
 
+#include "app/copyright.h"
+#include "app/firstlibs.h"
 #include "app/helpbar.h"
 #include "app/menunames.h"
 #include "app/menuref.h"
@@ -17,6 +19,13 @@
 #include "menus/messwind.h"
 
 namespace {
+
+// A method asking or telling the user while the first libraries still open
+// is one of their start-up methods: the start-up window goes first, so that
+// it does not stand behind the box the user is to answer.
+void endstartupforbox() {
+  if (!firstappndone) doEndStartupProgress();
+}
 
 class shellservice final : public appservice {
  public:
@@ -44,12 +53,14 @@ class shellservice final : public appservice {
   // What a method shows or asks is a drawn box with a display; without one
   // it is its output and goes to the standard output.
   bool usrmessage(short kind, const strxxx& title, const strxxx& text, uchar, uchar icon, uchar bell) override {
+    endstartupforbox();
     if (bool yes = false; boxshown(kind, title, text, icon, bell, yes)) return yes;
     return askmessage(kind, title, text, stdout);
   }
   // A box shows at most 255 characters; the terminal shows them all.
   bool usrmessagewhole(short kind, const strxxx& title, const std::string& text, uchar, uchar icon,
                         uchar bell) override {
+    endstartupforbox();
     if (bool yes = false; boxshown(kind, title, text, icon, bell, yes)) return yes;
     return askmessage(kind, title, text, stdout);
   }

@@ -22,6 +22,7 @@
 #include "app/rtprint.h"
 #include "app/sysvals.h"
 #include "app/timerseq.h"
+#include "core/iface/appsvc.h"
 #include "core/iface/dmsearch.h"
 #include "core/iface/dmvars.h"
 #include "core/iface/gmvars.h"
@@ -43,6 +44,7 @@
 #include "menus/toolbars.h"
 #include "platform/locale.h"
 #include "platform/ostext.h"
+#include "platform/oswindow.h"
 #include "platform/qfile.h"
 #include "platform/tests/tempdir.h"
 #include "platform/tqwnd.h"
@@ -994,6 +996,25 @@ TEST_F(Runtime, AStartupMethodWaitingForEntryClosesTheStartupWindow) {
   gstack->forceclear();
   firstappndone = done;
   if (tqfCopyright* left = tqfCopyright::find()) delete left;
+}
+
+// A start-up method's message box, shown while the first libraries still
+// open, is not shown over the start-up window: the start-up window goes
+// first, and a box shown once start-up is done leaves an open one alone.
+TEST_F(Runtime, AStartupMethodsMessageBoxClosesTheStartupWindowFirst) {
+  const uchar done = firstappndone;
+  const str255 title("Orders", kCsetNative), text("Ready", kCsetNative);
+  for (const uchar opening : {uchar{1}, uchar{0}}) {
+    firstappndone = opening ? 0 : 1;
+    ASSERT_EQ(doCopyright(1), 0);
+    ::testing::internal::CaptureStdout();
+    usrMessageWindow(0, title, text, 0, 0, 0);
+    EXPECT_NE(::testing::internal::GetCapturedStdout().find("Ready"), std::string::npos);
+    // Only start-up's own message box closes the start-up window.
+    EXPECT_EQ(tqfCopyright::find() == nullptr, opening != 0) << int(opening);
+    if (tqfCopyright* left = tqfCopyright::find()) delete left;
+  }
+  firstappndone = done;
 }
 
 // The last library closing while libraries named at start-up still wait to
