@@ -353,7 +353,9 @@ int32_t calcopen(const uchar* text, int32_t start, int32_t from, int32_t close, 
         inname = true;
         continue;
       }
-      if (candidate) return -1;
+      // Right after a name's "]" the name goes on: the tokeniser takes a
+      // marker there that never closes as two characters of it.
+      if (candidate && !(i > start && text[i - 1] == ']')) return -1;
     }
     if (c == '(') {
       opens.push_back(i);

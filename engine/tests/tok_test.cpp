@@ -794,6 +794,10 @@ TEST_F(Tok, NeighbouringTokensStayApartInTheirText) {
       {"(//($cinst.//'z//)", "(// ($cinst.//'z//)", kListSquareHead},
       {"a(b)c('x(y')", "a(b)c ('x(y')", kListSquareHead},
       {"(low.r.RE//C0''E()(L'CE('1')(#28))", "(low.r.RE//C0''E() (//L'CE//('1')(#28))", kListOpenWindow},
+      // A marker that never closes right after a name's "]" is two
+      // characters of the name: it kept the list's "(" from opening it.
+      {"a[]//)", "(a[]//)", kListSquareHead},
+      {"a[]//)", "(a[]//)", kListCalcHead},
       // The window mode is a word after "/" in the head's text, never inside
       // one of its calculations: the name shown as "//centred~//" there
       // read as the mode "centred".
