@@ -17,7 +17,7 @@ class appinst;
 class fldfnxn;
 class fldval;
 class handle;
-class locptype;
+struct locptype;
 class lsttype;
 class strxxx;
 class superinst;

@@ -13,9 +13,9 @@
 #include "core/iface/classref.h"
 #include "platform/types.h"
 
-class fmtref;
+struct fmtref;
 class handle;
-class locptype;
+struct locptype;
 class rdeftype;
 class strxxx;
 class tqappfile;

@@ -32,7 +32,7 @@ bool EXTcursorShown(GDIcursor* cursor);
 // A region a plug-in made, as the drawing layer's (empty for null or one
 // the program did not fill).
 struct EXTregion;
-struct qrgn;
+class qrgn;
 qrgn EXTregionToLayer(const EXTregion* r);
 // A region of the layer in a plug-in's region: its bounds as a rectangle
 // (a region of several pieces is taken whole within them), none when empty.
