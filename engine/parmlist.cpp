@@ -334,8 +334,23 @@ int32_t calcopen(const uchar* text, int32_t start, int32_t from, int32_t close, 
   constexpr size_t kCandidateDepth = 64;
   std::vector<int32_t> opens;
   bool inname = false;  // within a name: a quote is one of its characters
+  // After a name's "]" the name goes on up to an operator as text of its
+  // own: markers (closed or not), quotes and blanks there are characters
+  // of it, as the tokeniser reads them.
+  bool literal = false;
   for (int32_t i = from; i <= close;) {
     const uchar c = text[i];
+    if (literal) {
+      if (markerat(i)) {
+        i += m;
+        continue;
+      }
+      if (!endsname(c)) {
+        ++i;
+        continue;
+      }
+      literal = false;
+    }
     if ((c == '"' || c == '\'') && !inname) {
       int32_t k = i + 1;
       while (k <= close && (text[k] != c || (k + 1 <= close && text[k + 1] == c))) k += text[k] == c ? 2 : 1;
@@ -353,9 +368,7 @@ int32_t calcopen(const uchar* text, int32_t start, int32_t from, int32_t close, 
         inname = true;
         continue;
       }
-      // Right after a name's "]" the name goes on: the tokeniser takes a
-      // marker there that never closes as two characters of it.
-      if (candidate && !(i > start && text[i - 1] == ']')) return -1;
+      if (candidate) return -1;
     }
     if (c == '(') {
       opens.push_back(i);
@@ -367,6 +380,7 @@ int32_t calcopen(const uchar* text, int32_t start, int32_t from, int32_t close, 
       if (candidate && opens.empty()) return -1;  // the candidate closed before close
     }
     if (c != ' ') inname = !endsname(c);
+    if (c == ']') literal = true;
     ++i;
   }
   return -1;

@@ -794,10 +794,13 @@ TEST_F(Tok, NeighbouringTokensStayApartInTheirText) {
       {"(//($cinst.//'z//)", "(// ($cinst.//'z//)", kListSquareHead},
       {"a(b)c('x(y')", "a(b)c ('x(y')", kListSquareHead},
       {"(low.r.RE//C0''E()(L'CE('1')(#28))", "(low.r.RE//C0''E() (//L'CE//('1')(#28))", kListOpenWindow},
-      // A marker that never closes right after a name's "]" is two
-      // characters of the name: it kept the list's "(" from opening it.
+      // After a name's "]" the name goes on as its own text, a marker
+      // that never closes and a quote with it: they kept the list's "("
+      // from opening it.
       {"a[]//)", "(a[]//)", kListSquareHead},
       {"a[]//)", "(a[]//)", kListCalcHead},
+      {"x.a[]o'//y)", "(x.a[]o'//y)", kListOpenWindow},
+      {"a[]o'n//)", "(a[]o'n//)", kListCalcHead},
       // The window mode is a word after "/" in the head's text, never inside
       // one of its calculations: the name shown as "//centred~//" there
       // read as the mode "centred".
