@@ -40,8 +40,6 @@ namespace recipients {
 
 namespace {
 
-constexpr char kSelfName[] = "ZEMRA";
-constexpr char kSelfApp[] = "Zemra";
 constexpr int32_t kMsgGone = 554;
 constexpr int32_t kResTitle = 555, kResPrompt = 556;
 

@@ -278,8 +278,6 @@ int16_t doPasteFFileDlog() {
 
 namespace {
 
-constexpr int32_t kResTitleAnyFile = 465;
-constexpr int32_t kResTitleApplication = 430;
 constexpr int32_t kResTitleBinary = 10677;
 constexpr int32_t kResProposedBinary = 3025;
 constexpr int32_t kResProposedFile = 440;

@@ -29,7 +29,7 @@ constexpr uint16_t kDefaultPort = 3306;
 constexpr int32_t kDefaultLogonTimeout = 15;
 constexpr int32_t kResDatabase = 4009, kResBindMarker = 2130, kResNoError = 2120, kResTruncated = 2146;
 constexpr int32_t kResMapColumns = 2121, kResDamInfoColumns = 2132, kResExtraColumn = 2139, kResProcInfoColumns = 2150;
-constexpr int32_t kResTypeChar = 2100, kResTinyBool = 2096;
+constexpr int32_t kResTinyBool = 2096;
 constexpr int32_t kErrMissing = -11, kErrNotList = -12, kErrNotLoggedOn = -32;
 constexpr int16_t kTableConst = 1158, kViewConst = 1159;
 constexpr int32_t kMaxMapLength = 65534, kHugeLength = 10000000;

@@ -433,7 +433,6 @@ constexpr const char* kNoFields = "Host fields cannot be reached";
 constexpr const char* kNoParameter = "A field argument has no parameter of the procedure";
 constexpr const char* kCannotBind = "A parameter cannot be bound to its field";
 constexpr int32_t kDefaultTextParameter = 255;
-constexpr int16_t kSubFloats = 15;
 constexpr int32_t kFractionPerHundredth = 10000000;
 constexpr int16_t kFieldBoolean = 22, kFieldDate = 23, kFieldSequence = 24, kFieldNumber = 25, kFieldInteger = 26;
 

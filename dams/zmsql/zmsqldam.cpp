@@ -18,9 +18,8 @@
 namespace {
 
 constexpr int32_t kSessionId = 1, kStatementId = 2;
-constexpr int16_t kErrNoParse = 8827, kErrNoCursor = 8842, kErrNoMemory = 1109;
+constexpr int16_t kErrNoParse = 8827, kErrNoCursor = 8842;
 constexpr int32_t kResApiVersion = 1001, kResVersionPrefix = 1002, kResSqlTypeNames = 3000;
-constexpr int32_t kTableNode = 260, kColumnNode = 532, kKeyNode = 262;
 constexpr int32_t kMaxPreparedShift = 535;
 // The statement's own methods.
 constexpr int32_t kMethPrepareForUpdate = 2300, kMethPosUpdate = 2301, kMethSetAccessMask = 2302,
