@@ -22,11 +22,6 @@ void setprocs(const procs& p);
 inline constexpr uint32_t kTimeoutMs = 30000;
 inline constexpr uint32_t kTimesliceMs = 17;
 
-// Counted: the first start sets the timers, the last stop kills them. From
-// the main thread at once; from another, at the main thread's next pass
-// through the window layer's events (sync).
-void start();
-void stop();
 // Makes the timers follow the count (main thread).
 void sync();
 // Whether the time-out timer and the time-slice timer are set now.
@@ -35,3 +30,9 @@ bool timesliceset();
 int32_t count();
 
 }  // namespace remotetimers
+
+// Counted: the first start sets the timers, the last stop kills them. From
+// the main thread at once; from another, at the main thread's next pass
+// through the window layer's events (remotetimers::sync).
+void gStartRemoteTimer();
+void gStopRemoteTimer();

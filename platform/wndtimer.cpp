@@ -237,18 +237,6 @@ void follow() {
 
 void setprocs(const procs& p) { gProcs = p; }
 
-void start() {
-  gCount.fetch_add(1);
-  follow();
-}
-
-void stop() {
-  int32_t n = gCount.load();
-  while (n > 0 && !gCount.compare_exchange_weak(n, n - 1)) {
-  }
-  follow();
-}
-
 void sync() {
   // Before the window layer's events start no firing could be delivered.
   if (wndevents::timerEventType() == 0) return;
@@ -268,3 +256,15 @@ bool timesliceset() { return gSliceId != 0; }
 int32_t count() { return gCount.load(); }
 
 }  // namespace remotetimers
+
+void gStartRemoteTimer() {
+  remotetimers::gCount.fetch_add(1);
+  remotetimers::follow();
+}
+
+void gStopRemoteTimer() {
+  int32_t n = remotetimers::gCount.load();
+  while (n > 0 && !remotetimers::gCount.compare_exchange_weak(n, n - 1)) {
+  }
+  remotetimers::follow();
+}

@@ -163,7 +163,7 @@ int32_t connArrClass::newConnection(const fmtref& taskClass, rtaskinst* task, uc
   if (!gr.newUser(task, slot, crit)) return -1;
   gr.notcounted = notCounted;
   if (!notCounted) ++connArrClass::mTotConns;
-  remotetimers::start();
+  gStartRemoteTimer();
   return static_cast<int32_t>(g) * 65536 + static_cast<int32_t>(slot);
 }
 
@@ -196,7 +196,7 @@ void connArrClass::freeConnection(int32_t conn, int32_t token) {
   const uchar notcounted = gr.notcounted;
   gr.freeUser(s, token);
   if (!notcounted && connArrClass::mTotConns > 0) --connArrClass::mTotConns;
-  remotetimers::stop();
+  gStopRemoteTimer();
 }
 
 rtaskinst* connArrClass::next(int32_t& position) {
@@ -216,7 +216,7 @@ void connArrClass::freeConnArr() {
   threadCritical crit;
   for (const connArrClass::group& gr : connArrClass::conArr)
     for (const rtaskinst* t : gr.slots)
-      if (t) remotetimers::stop();
+      if (t) gStopRemoteTimer();
   connArrClass::conArr.clear();
   connArrClass::mTotConns = 0;
 }

@@ -338,32 +338,32 @@ TEST_F(Desk, RemoteConnectionTimersRunWhileConnectionsExist) {
     const uint32_t start = SDL_GetTicks();
     while (SDL_GetTicks() - start < ms) wndevents::dispatchEvents(5);
   };
-  remotetimers::start();
-  remotetimers::start();
+  gStartRemoteTimer();
+  gStartRemoteTimer();
   EXPECT_TRUE(remotetimers::timeoutset());
   ASSERT_TRUE(remotetimers::timesliceset());
   runFor(200);
   EXPECT_GE(gSlices.load(), 3) << "every 17 ms";
-  remotetimers::stop();
+  gStopRemoteTimer();
   EXPECT_TRUE(remotetimers::timeoutset()) << "one connection is left";
-  remotetimers::stop();
+  gStopRemoteTimer();
   EXPECT_FALSE(remotetimers::timeoutset());
   EXPECT_FALSE(remotetimers::timesliceset());
   runFor(40);
   const int32_t after = gSlices.load();
   runFor(100);
   EXPECT_EQ(gSlices.load(), after) << "killed with the last connection";
-  remotetimers::stop();  // more stops than starts change nothing
+  gStopRemoteTimer();  // more stops than starts change nothing
   EXPECT_EQ(remotetimers::count(), 0);
   // Without a listener only the time-out timer; from another thread it is
   // set by the main thread.
   gListening = false;
-  std::thread([] { remotetimers::start(); }).join();
+  std::thread([] { gStartRemoteTimer(); }).join();
   EXPECT_FALSE(remotetimers::timeoutset());
   wndevents::dispatchEvents(0);
   EXPECT_TRUE(remotetimers::timeoutset());
   EXPECT_FALSE(remotetimers::timesliceset());
-  remotetimers::stop();
+  gStopRemoteTimer();
   remotetimers::setprocs(remotetimers::procs{});
   gListening = true;
 }
