@@ -188,7 +188,7 @@ bool WNDresource::parse(const uint8_t* bytes, size_t length) {
   mStructLeft = static_cast<int16_t>(r.u16());
   if (!r.ok() || !readControl(r, *root, 0, count)) return false;
   mRoot = std::move(root);
-  mStack.push_back(node{mRoot.get(), 0, kResDescription, 0, 0});
+  mStack.push(mRoot.get(), 0, kResDescription, 0, 0);
   return true;
 }
 
@@ -231,15 +231,14 @@ void WNDresource::getWindowInfo(WNDwindowInfo& info) const {
   info.rect = r;
 }
 
-void WNDresource::describe(const control& c, WNDfieldInfo& info) const {
+void WNDresource::getControlData(const control& c, WNDfieldInfo& info) const {
   if (c.hasTitle) info.text = c.title;
   info.id = static_cast<int32_t>(c.id);
   info.kind = static_cast<int16_t>(c.type);
   info.flags = c.style;
   GDIplatformRect b = c.bounds;
-  const node& top = mStack.back();
   int32_t dv = mDv, dh = mDh;
-  if (top.type == kResGroupBox) dv += top.y, dh += top.x;
+  if (mStack.getCurrentType() == kResGroupBox) dv += mStack.getY(), dh += mStack.getX();
   qrect r = GDIconv(b);
   r.top += dv, r.bottom += dv, r.left += dh, r.right += dh;
   if (c.style & kExplicitSides)
@@ -250,9 +249,10 @@ void WNDresource::describe(const control& c, WNDfieldInfo& info) const {
 
 bool WNDresource::getNextField(WNDfieldInfo& info) {
   if (mStack.empty()) return false;
-  node& top = mStack.back();
-  if (top.next >= top.container->kids.size()) {
-    mStack.pop_back();
+  const control* container = mStack.getCurrentControl();
+  const size_t next = mStack.getCurrentIndex();
+  if (next >= container->kids.size()) {
+    mStack.pop();
     if (mStack.empty()) return false;
     info.kind = kResEndGroup;
     info.rect = qrect{0, 0, 0, 0};
@@ -260,10 +260,10 @@ bool WNDresource::getNextField(WNDfieldInfo& info) {
     info.flags = 0;
     return true;
   }
-  const control& c = top.container->kids[top.next];
-  describe(c, info);
-  top.next++;
-  if (!c.kids.empty()) mStack.push_back(node{&c, 0, info.kind, info.rect.left, info.rect.top});
+  const control& c = container->kids[next];
+  getControlData(c, info);
+  mStack.setCurrentIndex(next + 1);
+  if (!c.kids.empty()) mStack.push(&c, 0, info.kind, info.rect.left, info.rect.top);
   return true;
 }
 

@@ -93,19 +93,46 @@ class WNDresource {
 
   struct control;
 
+  // The containers the field walk is inside, innermost last: each with the
+  // 0-based index of its next sub-control, its type and its place. An empty
+  // stack answers null and 0, and takes no index.
+  class containerStack {
+   public:
+    void push(const control* container, size_t index, int16_t type, int32_t x, int32_t y) {
+      mNodes.push_back(node{container, index, type, x, y});
+    }
+    void pop() {
+      if (!mNodes.empty()) mNodes.pop_back();
+    }
+    bool empty() const { return mNodes.empty(); }
+    const control* getCurrentControl() const { return mNodes.empty() ? nullptr : mNodes.back().container; }
+    size_t getCurrentIndex() const { return mNodes.empty() ? 0 : mNodes.back().next; }
+    void setCurrentIndex(size_t index) {
+      if (!mNodes.empty()) mNodes.back().next = index;
+    }
+    int16_t getCurrentType() const { return mNodes.empty() ? 0 : mNodes.back().type; }
+    int32_t getX() const { return mNodes.empty() ? 0 : mNodes.back().x; }
+    int32_t getY() const { return mNodes.empty() ? 0 : mNodes.back().y; }
+
+   private:
+    struct node {
+      const control* container;
+      size_t next;
+      int16_t type;
+      int32_t x, y;
+    };
+    std::vector<node> mNodes;
+  };
+
  private:
   bool parse(const uint8_t* bytes, size_t length);
-  void describe(const control& c, WNDfieldInfo& info) const;
+  // The description of one field control, placed inside the current
+  // container.
+  void getControlData(const control& c, WNDfieldInfo& info) const;
 
   std::unique_ptr<control> mRoot;  // the description control
   int16_t mStructTop = 0, mStructLeft = 0;
-  struct node {
-    const control* container;
-    size_t next;   // 0-based index of the next sub-control
-    int16_t type;
-    int32_t x, y;
-  };
-  std::vector<node> mStack;
+  containerStack mStack;
   int32_t mDh = 0, mDv = 0;
   short mValue = 0;
 };

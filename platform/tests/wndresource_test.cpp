@@ -69,6 +69,36 @@ TEST(WindowResources, FieldsComeDepthFirstWithEndMarkers) {
   EXPECT_EQ(f[8].text, "OK");
 }
 
+// The walk's container stack: the innermost container's index, type and
+// place, the one below it again after a pop; empty, it answers null and 0
+// and takes no index.
+TEST(WindowResources, TheContainerStackAnswersItsInnermostContainer) {
+  WNDresource::containerStack stack;
+  EXPECT_TRUE(stack.empty());
+  stack.setCurrentIndex(5);
+  EXPECT_EQ(stack.getCurrentControl(), nullptr);
+  EXPECT_EQ(stack.getCurrentIndex(), 0u);
+  EXPECT_EQ(stack.getCurrentType(), 0);
+  EXPECT_EQ(stack.getX() + stack.getY(), 0);
+  // The stack only keeps the containers' addresses: any two will do.
+  int outer = 0, inner = 0;
+  const auto* a = reinterpret_cast<const WNDresource::control*>(&outer);
+  const auto* b = reinterpret_cast<const WNDresource::control*>(&inner);
+  stack.push(a, 0, kResDescription, 0, 0);
+  stack.setCurrentIndex(3);
+  stack.push(b, 0, kResGroupBox, 40, 20);
+  EXPECT_EQ(stack.getCurrentControl(), b);
+  EXPECT_EQ(stack.getCurrentType(), kResGroupBox);
+  EXPECT_EQ(stack.getX(), 40);
+  EXPECT_EQ(stack.getY(), 20);
+  stack.pop();
+  EXPECT_EQ(stack.getCurrentControl(), a);
+  EXPECT_EQ(stack.getCurrentIndex(), 3u);
+  stack.pop();
+  stack.pop();  // a pop of an empty stack changes nothing
+  EXPECT_TRUE(stack.empty());
+}
+
 TEST(WindowResources, WindowStylesFromTheStyleWord) {
   struct row {
     uint32_t word;
