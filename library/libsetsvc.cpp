@@ -4,6 +4,8 @@
 
 #include "engine/libsetsvc.h"
 
+#include "engine/notation/attcodes.h"
+#include "engine/notation/tqiappprefs.h"
 #include "library/appfile.h"
 
 namespace {
@@ -35,6 +37,9 @@ class headeranswers final : public libsettingsservice {
   }
   short setblockcount(tqappfile* lib, int32_t n) override { return lib->setblockcount(n); }
   short setunicode(tqappfile* lib) override { return lib->setUnicode(); }
+  tqitemref* prefsitem(const locptype& loc, tqappfile* lib, tqitemref* parent) override {
+    return tqiAppprefs::make(loc, lib, parent, kAttPrefs);
+  }
 };
 
 const bool kInstalled = (setlibsettingsservice(new headeranswers), true);
