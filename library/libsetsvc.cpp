@@ -5,8 +5,8 @@
 #include "engine/libsetsvc.h"
 
 #include "engine/notation/attcodes.h"
-#include "engine/notation/tqiappprefs.h"
 #include "library/appfile.h"
+#include "library/tqiappprefs.h"
 
 namespace {
 

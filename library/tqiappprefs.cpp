@@ -2,7 +2,7 @@
 // the settings of the open library it reads and changes, the header items
 // it reads and writes at once, and the groups of font table rows.
 
-#include "engine/notation/tqiappprefs.h"
+#include "library/tqiappprefs.h"
 
 #include <cstdint>
 #include <string>
