@@ -53,7 +53,7 @@ class tqiRootmodes : public tqitemref {
 
   // Installing a tool (168), the start-up operations (176), the tool calls
   // and IDE operations (177) of the modes item, answered by the library
-  // layer's IDE operations (engine/notation/ideops.cpp), which install
+  // layer's IDE operations (library/ideops.cpp), which install
   // them when the program loads; none installed: not answered.
   using idecalls = bool (*)(tqitemref& modes, short a, valpasstype& vp, fldval& result);
   static void setidecalls(idecalls calls);
