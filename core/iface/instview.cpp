@@ -29,7 +29,7 @@ void instanceservice::name(appinst*, strxxx&) {}
 void instanceservice::setnotation(appinst*, fldfnxn&) {}
 bool instanceservice::hasvarstates(superinst*) { return false; }
 void instanceservice::markvarstate(superinst*, short, uchar) {}
-void instanceservice::close(appinst*, uchar, uchar, uchar) {}
+bool instanceservice::close(appinst*, uchar, uchar, uchar) { return false; }
 appinst* instanceservice::copyfor(lsttype*, appinst*) { return nullptr; }
 appinst* instanceservice::fromdisk(lsttype*, const uchar*, int32_t, uchar) { return nullptr; }
 crbtype* instanceservice::todisk(appinst*, uchar) { return nullptr; }
