@@ -25,6 +25,7 @@ class libraryinstances final : public instanceservice {
   int32_t instident(const appinst* inst) override { return inst->ident(); }
   superinst* task(superinst* level) override { return level->gettask(); }
   superinst* top(superinst* level) override { return level->gettop(); }
+  appinst* whole(superinst* level) override { return level->gettop(); }
   void name(appinst* inst, strxxx& name) override { inst->getname(name); }
   void setnotation(appinst* inst, fldfnxn& place) override { inst->setnotation(place, 1); }
   bool hasvarstates(superinst* level) override { return level->hasvarstates(); }

@@ -25,6 +25,7 @@ int32_t instanceservice::ident(const superinst*) { return 0; }
 int32_t instanceservice::instident(const appinst*) { return 0; }
 superinst* instanceservice::task(superinst*) { return nullptr; }
 superinst* instanceservice::top(superinst*) { return nullptr; }
+appinst* instanceservice::whole(superinst*) { return nullptr; }
 void instanceservice::name(appinst*, strxxx&) {}
 void instanceservice::setnotation(appinst*, fldfnxn&) {}
 bool instanceservice::hasvarstates(superinst*) { return false; }

@@ -35,6 +35,9 @@ class instanceservice {
   virtual int32_t instident(const appinst* inst);
   virtual superinst* task(superinst* level);
   virtual superinst* top(superinst* level);
+  // The whole instance a level belongs to: its top level as the instance
+  // (null for a free-standing level).
+  virtual appinst* whole(superinst* level);
   // The level of the superclass below a level (null for the last).
   virtual superinst* next(const superinst* level);
   // The location of an instance's own level; of a level.

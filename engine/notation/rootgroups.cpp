@@ -531,7 +531,7 @@ appinst* instofitem(tqitemref* item, itemtype kind) {
   if (item == nullptr || item->kind() != kind) return nullptr;
   superinst* level = nullptr;
   item->hascustomatt(&level);
-  appinst* inst = level ? appinsts().asinst(instances().top(level)) : nullptr;
+  appinst* inst = level ? instances().whole(level) : nullptr;
   return inst && appinsts().isinst(inst, instances().instident(inst), 1, 0) ? inst : nullptr;
 }
 
