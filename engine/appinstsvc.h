@@ -73,6 +73,14 @@ class appinstservice {
   // a method took it.
   virtual bool levelmessage(superinst* level, tqitemref* item, short field, fldval* name, short attnum, short op,
                             short sub, valpasstype& vp, fldval& result);
+  // The same walk for a method line's Do call: message attnum (or, with
+  // attnum 0, the name) for field with the parameters of a token list
+  // (null: none), evaluated at loc; the method's result into result.
+  virtual bool levelsend(superinst* level, short field, fldval* name, short attnum, const locptype* loc,
+                         uchar* params, int32_t paramlen, fldval* result);
+  // The window an instance shows now, whose messages a Do line with the
+  // window prefix sends (null: none).
+  virtual appinst* shownwindow(appinst* inst);
 };
 
 // The installed service (the built-in one until the library layer installs

@@ -53,6 +53,11 @@ class libraryappinsts final : public appinstservice {
                     valpasstype& vp, fldval& result) override {
     return level->customattrib(item, field, name, attnum, op, sub, vp, result);
   }
+  bool levelsend(superinst* level, short field, fldval* name, short attnum, const locptype* loc, uchar* params,
+                 int32_t paramlen, fldval* result) override {
+    return level->customattrib(nullptr, field, name, attnum, loc, params, paramlen, result);
+  }
+  appinst* shownwindow(appinst* inst) override { return inst->getCwind(); }
   bool totalattrib(superinst* level, short op, fldfnxn* field, lsttype* list, short column,
                    fldval& result) override {
     appinst* top = level->gettop();
