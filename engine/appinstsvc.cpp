@@ -38,6 +38,8 @@ bool appinstservice::levelsend(superinst*, short, fldval*, short, const locptype
   return false;
 }
 appinst* appinstservice::shownwindow(appinst*) { return nullptr; }
+bool appinstservice::intask(const superinst*, const superinst* task) { return task == nullptr; }
+superinst* appinstservice::libtask(const tqappfile*) { return nullptr; }
 
 appinstservice& appinsts() { return slot().get(); }
 appinstservice* setappinstservice(appinstservice* service) { return slot().set(service); }

@@ -21,6 +21,7 @@ class locptype;
 class lsttype;
 class strxxx;
 class superinst;
+class tqappfile;
 class tqitemref;
 class valpasstype;
 using fmtty = short;
@@ -81,6 +82,14 @@ class appinstservice {
   // The window an instance shows now, whose messages a Do line with the
   // window prefix sends (null: none).
   virtual appinst* shownwindow(appinst* inst);
+  // True when task is the task the instance of a level belongs to (null:
+  // it belongs to none), as every method call of an instance checks (built
+  // in: the instance belongs to none).
+  virtual bool intask(const superinst* level, const superinst* task);
+  // The task a method of a library runs for when no instance runs it: the
+  // library's start-up task, else the built-in task (lib null: the
+  // built-in task; null when there is none).
+  virtual superinst* libtask(const tqappfile* lib);
 };
 
 // The installed service (the built-in one until the library layer installs

@@ -7,6 +7,7 @@
 #include <typeinfo>
 
 #include "engine/method/instfmt.h"
+#include "library/appfile.h"
 #include "library/appfmt.h"
 #include "library/instance.h"
 #include "library/memberlist.h"
@@ -58,6 +59,11 @@ class libraryappinsts final : public appinstservice {
     return level->customattrib(nullptr, field, name, attnum, loc, params, paramlen, result);
   }
   appinst* shownwindow(appinst* inst) override { return inst->getCwind(); }
+  bool intask(const superinst* level, const superinst* task) override { return level->intask(task); }
+  superinst* libtask(const tqappfile* lib) override {
+    appinst* const task = lib != nullptr ? lib->getstartuptask() : nullptr;
+    return task != nullptr ? task : gBuiltinTask;
+  }
   bool totalattrib(superinst* level, short op, fldfnxn* field, lsttype* list, short column,
                    fldval& result) override {
     appinst* top = level->gettop();
