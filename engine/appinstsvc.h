@@ -3,9 +3,8 @@
 // every lower layer asks through core/iface/instview.h: the global list of
 // instances by class type, finding one by name, the active task, whether
 // an instance is hidden from the current task, whether an instance's field
-// has a method, and keeping a construct run's termination records (the
-// levels and tasks of an instance the engine steps through itself:
-// engine/instlevels.cpp).
+// has a method, keeping a construct run's termination records, the task
+// check of every method call and a Do line's message walk.
 // The library layer installs the answers when the program is loaded
 // (library/appinstsvc.cpp); the built-in ones know no instance.
 
