@@ -34,6 +34,12 @@ bool appinstservice::levelmessage(superinst*, tqitemref*, short, fldval*, short,
                                   fldval&) {
   return false;
 }
+bool appinstservice::levelsend(superinst*, short, fldval*, short, const locptype*, uchar*, int32_t, fldval*) {
+  return false;
+}
+appinst* appinstservice::shownwindow(appinst*) { return nullptr; }
+bool appinstservice::intask(const superinst*, const superinst* task) { return task == nullptr; }
+superinst* appinstservice::libtask(const tqappfile*) { return nullptr; }
 
 appinstservice& appinsts() { return slot().get(); }
 appinstservice* setappinstservice(appinstservice* service) { return slot().set(service); }

@@ -3,9 +3,8 @@
 // every lower layer asks through core/iface/instview.h: the global list of
 // instances by class type, finding one by name, the active task, whether
 // an instance is hidden from the current task, whether an instance's field
-// has a method, and keeping a construct run's termination records (the
-// levels and tasks of an instance the engine steps through itself:
-// engine/instlevels.cpp).
+// has a method, keeping a construct run's termination records, the task
+// check of every method call and a Do line's message walk.
 // The library layer installs the answers when the program is loaded
 // (library/appinstsvc.cpp); the built-in ones know no instance.
 
@@ -21,6 +20,7 @@ struct locptype;
 class lsttype;
 class strxxx;
 class superinst;
+class tqappfile;
 class tqitemref;
 class valpasstype;
 using fmtty = short;
@@ -73,6 +73,22 @@ class appinstservice {
   // a method took it.
   virtual bool levelmessage(superinst* level, tqitemref* item, short field, fldval* name, short attnum, short op,
                             short sub, valpasstype& vp, fldval& result);
+  // The same walk for a method line's Do call: message attnum (or, with
+  // attnum 0, the name) for field with the parameters of a token list
+  // (null: none), evaluated at loc; the method's result into result.
+  virtual bool levelsend(superinst* level, short field, fldval* name, short attnum, const locptype* loc,
+                         uchar* params, int32_t paramlen, fldval* result);
+  // The window an instance shows now, whose messages a Do line with the
+  // window prefix sends (null: none).
+  virtual appinst* shownwindow(appinst* inst);
+  // True when task is the task the instance of a level belongs to (null:
+  // it belongs to none), as every method call of an instance checks (built
+  // in: the instance belongs to none).
+  virtual bool intask(const superinst* level, const superinst* task);
+  // The task a method of a library runs for when no instance runs it: the
+  // library's start-up task, else the built-in task (lib null: the
+  // built-in task; null when there is none).
+  virtual superinst* libtask(const tqappfile* lib);
 };
 
 // The installed service (the built-in one until the library layer installs

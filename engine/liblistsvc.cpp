@@ -26,6 +26,7 @@ std::string liblistservice::name(tqappfile*) { return {}; }
 tqappfile* liblistservice::find(const strxxx&) { return nullptr; }
 bool liblistservice::infile(tqappfile*) { return false; }
 bool liblistservice::multiuser(tqappfile*) { return false; }
+bool liblistservice::samefile(tqappfile*, const str255&) { return false; }
 bool liblistservice::findclass(tqappfile*, const strxxx&, int32_t& cls, fmtty& type) {
   cls = 0;
   type = 0;

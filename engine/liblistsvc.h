@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
+#include "core/text/strxxx.h"
 #include "platform/types.h"
 
 struct classref;
 class fldval;
-class strxxx;
 class tqappfile;
 using fmtty = short;
 
@@ -35,6 +35,9 @@ class liblistservice {
   // that file is shared by several users.
   virtual bool infile(tqappfile* lib);
   virtual bool multiuser(tqappfile* lib);
+  // Whether an open library is kept in the file of that path (built in:
+  // false).
+  virtual bool samefile(tqappfile* lib, const str255& path);
   // The class of a library with that name, internal ones included: its
   // number and type, false when there is none.
   virtual bool findclass(tqappfile* lib, const strxxx& name, int32_t& cls, fmtty& type);

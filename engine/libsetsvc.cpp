@@ -42,6 +42,7 @@ short libsettingsservice::blockcounts(tqappfile*, int32_t& total, int32_t& free,
 }
 short libsettingsservice::setblockcount(tqappfile*, int32_t) { return 1; }
 short libsettingsservice::setunicode(tqappfile*) { return 1; }
+tqitemref* libsettingsservice::prefsitem(const locptype&, tqappfile*, tqitemref*) { return nullptr; }
 
 libsettingsservice& libsettings() { return slot().get(); }
 libsettingsservice* setlibsettingsservice(libsettingsservice* service) { return slot().set(service); }

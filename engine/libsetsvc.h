@@ -14,7 +14,9 @@
 
 class appinst;
 class fldval;
+struct locptype;
 class tqappfile;
+class tqitemref;
 
 class libsettingsservice {
  public:
@@ -59,6 +61,10 @@ class libsettingsservice {
   virtual short blockcounts(tqappfile* lib, int32_t& total, int32_t& free, int32_t& used);
   virtual short setblockcount(tqappfile* lib, int32_t n);
   virtual short setunicode(tqappfile* lib);
+  // The notation item of the library's preferences ($prefs) under parent,
+  // a new item of the library when parent is null; owned by the caller
+  // (built in: null, none).
+  virtual tqitemref* prefsitem(const locptype& loc, tqappfile* lib, tqitemref* parent);
 };
 
 // The installed service (the built-in one until the library layer installs

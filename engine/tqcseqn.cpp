@@ -21,6 +21,7 @@
 #include "core/iface/dmc.h"
 #include "core/iface/dmvars.h"
 #include "core/iface/gmvars.h"
+#include "core/iface/instview.h"
 #include "core/iface/runsvc.h"
 #include "core/iface/tqtrans.h"
 #include "core/util/liveobjects.h"
@@ -54,8 +55,6 @@
 #include "engine/seqnafter.h"
 #include "engine/stacks.h"
 #include "engine/tstack.h"
-#include "library/appfile.h"
-#include "library/instance.h"
 #include "platform/errors.h"
 
 namespace {
@@ -583,7 +582,7 @@ tqcSstack* tqcSeqn::getStack() const {
   return mainStack;
 }
 
-appinst* tqcSeqn::getinst() const { return islivelevel(inst) ? inst->gettop() : nullptr; }
+appinst* tqcSeqn::getinst() const { return islivelevel(inst) ? instances().whole(inst) : nullptr; }
 
 // ---------------------------------------------------------------------------
 // Lines
@@ -1284,7 +1283,7 @@ constexpr uchar kTaskSwitchesInARow = 16;
 [[gnu::noinline]] bool switchtask(tqcSeqn* run, int32_t seqnum, superinst* at) {
   // No task at all (no built-in task, as in use without the application
   // object, and no start-up task) is asked for as it is.
-  const int32_t ident = at != nullptr ? at->ident() : 0;
+  const int32_t ident = at != nullptr ? instances().ident(at) : 0;
   run->checkingtask = 1;
   const bool switched = taskshell().checkcurtask(at, 0) != 0;
   if (!tqcSeqn::isvalid(run, seqnum)) return switched;
@@ -1293,7 +1292,7 @@ constexpr uchar kTaskSwitchesInARow = 16;
   // An instance its task's events closed is switched again on the next
   // turn, where the check finds what it runs for now.
   superinst* const now = threadGMvars::current().curtask;
-  if (at == nullptr ? now == nullptr : islivelevel(at, ident) && at->intask(now)) {
+  if (at == nullptr ? now == nullptr : islivelevel(at, ident) && appinsts().intask(at, now)) {
     run->taskswitches = 0;
   } else if (++run->taskswitches > kTaskSwitchesInARow) {
     run->taskswitches = 0;
@@ -1351,19 +1350,17 @@ superinst* tqcSeqn::instbelow() { return instbelowof(this); }
 
 [[gnu::hot]] bool tqcSeqn::taskcurrent(superinst*& at, const tqappfile* app) {
   superinst* const current = threadGMvars::current().curtask;
-  if (at != nullptr) return at->intask(current);
-  at = app != nullptr ? app->getstartuptask() : nullptr;
-  if (at == current) return true;
-  if (at != nullptr) return false;
-  at = gBuiltinTask;
+  if (at != nullptr) return appinsts().intask(at, current);
+  at = appinsts().libtask(app);
   return at == current;
 }
 
 bool tqcSeqn::clear(appinst* closing) {
   // A run of an inherited method is on a level of the instance.
-  if (!closing || !inst || !islivelevel(inst) || inst->gettop() != closing) return false;
-  superinst* task = closing->gettask();
-  inst = task == closing ? nullptr : task;
+  if (!closing || !inst || !islivelevel(inst) || instances().whole(inst) != closing) return false;
+  superinst* const whole = instances().level(closing);
+  superinst* task = instances().task(whole);
+  inst = task == whole ? nullptr : task;
   callparms = nullptr;
   loc.setinst(inst, cref.app, cref.cls);
   loc.seqn = this;

@@ -768,7 +768,7 @@ void tqcAsyncMethod::exec() {
 
 bool asyncmethodservice::available() { return false; }
 
-tqcAsyncMethod* asyncmethodservice::make(const locptype&, const fmtref&, short, uchar*, int32_t, int16_t& err) {
+tqcAsyncMethod* asyncmethodservice::make(const locptype&, const classref&, short, uchar*, int32_t, int16_t& err) {
   err = 0;
   return nullptr;
 }

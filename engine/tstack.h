@@ -25,7 +25,6 @@
 #include "platform/types.h"
 
 class tqcTstack;
-struct fmtref;
 class tqappfile;
 
 // A thread of a thread stack, with the semaphore it sleeps on. It is made
@@ -275,7 +274,7 @@ class asyncmethodservice {
   virtual ~asyncmethodservice() = default;
   virtual bool available();
   // Null with err set when the command cannot be made.
-  virtual tqcAsyncMethod* make(const locptype& loc, const fmtref& cls, short method, uchar* parms, int32_t parmlen,
+  virtual tqcAsyncMethod* make(const locptype& loc, const classref& cls, short method, uchar* parms, int32_t parmlen,
                                int16_t& err);
 };
 // Installs the service (null: the built-in one); answers the previous one.

@@ -7,6 +7,7 @@
 #include <typeinfo>
 
 #include "engine/method/instfmt.h"
+#include "library/appfile.h"
 #include "library/appfmt.h"
 #include "library/instance.h"
 #include "library/memberlist.h"
@@ -52,6 +53,16 @@ class libraryappinsts final : public appinstservice {
   bool levelmessage(superinst* level, tqitemref* item, short field, fldval* name, short attnum, short op, short sub,
                     valpasstype& vp, fldval& result) override {
     return level->customattrib(item, field, name, attnum, op, sub, vp, result);
+  }
+  bool levelsend(superinst* level, short field, fldval* name, short attnum, const locptype* loc, uchar* params,
+                 int32_t paramlen, fldval* result) override {
+    return level->customattrib(nullptr, field, name, attnum, loc, params, paramlen, result);
+  }
+  appinst* shownwindow(appinst* inst) override { return inst->getCwind(); }
+  bool intask(const superinst* level, const superinst* task) override { return level->intask(task); }
+  superinst* libtask(const tqappfile* lib) override {
+    appinst* const task = lib != nullptr ? lib->getstartuptask() : nullptr;
+    return task != nullptr ? task : gBuiltinTask;
   }
   bool totalattrib(superinst* level, short op, fldfnxn* field, lsttype* list, short column,
                    fldval& result) override {

@@ -15,9 +15,9 @@
 // list, the destroy watchers and every walk of them are guarded by the
 // shared critical region (threadCritical).
 //
-// Defined in library/instance.cpp and the other library/inst*.cpp, but for
-// the steps every method call takes (the task, its class, the level of a
-// class), which engine/instlevels.cpp defines. Values, lists, rows and the
+// Defined in library/instance.cpp and the other library/inst*.cpp. The
+// engine asks what it needs of levels through its views
+// (engine/appinstsvc.h, core/iface/instview.h). Values, lists, rows and the
 // data layer hold instances by pointer only and ask what they need through
 // their own view (core/iface/instview.h), which library/instviewsvc.cpp
 // fills in.

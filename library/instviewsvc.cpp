@@ -25,11 +25,12 @@ class libraryinstances final : public instanceservice {
   int32_t instident(const appinst* inst) override { return inst->ident(); }
   superinst* task(superinst* level) override { return level->gettask(); }
   superinst* top(superinst* level) override { return level->gettop(); }
+  appinst* whole(superinst* level) override { return level->gettop(); }
   void name(appinst* inst, strxxx& name) override { inst->getname(name); }
   void setnotation(appinst* inst, fldfnxn& place) override { inst->setnotation(place, 1); }
   bool hasvarstates(superinst* level) override { return level->hasvarstates(); }
   void markvarstate(superinst* level, short var, uchar selection) override { level->markvarstate(var, selection); }
-  void close(appinst* inst, uchar destruct, uchar ask, uchar spare) override { inst->close(destruct, ask, spare); }
+  bool close(appinst* inst, uchar destruct, uchar ask, uchar spare) override { return inst->close(destruct, ask, spare); }
   appinst* copyfor(lsttype* list, appinst* from) override { return appinst::makefrominst(list, from); }
   appinst* fromdisk(lsttype* list, const uchar* bytes, int32_t length, uchar report) override {
     return appinst::makefromdisk(list, bytes, length, report);

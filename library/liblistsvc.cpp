@@ -20,6 +20,7 @@ class librarylist final : public liblistservice {
   std::string name(tqappfile* lib) override { return libraryname(lib); }
   tqappfile* find(const strxxx& name) override { return findlibrary(name); }
   bool infile(tqappfile* lib) override { return tqappfileStd::openstore(lib) != nullptr; }
+  bool samefile(tqappfile* lib, const str255& path) override { return lib->issame(path, filevref_struct{}); }
   bool multiuser(tqappfile* lib) override {
     tqappfileStd* store = tqappfileStd::openstore(lib);
     return store != nullptr && store->ismultiuser() != 0;

@@ -4,7 +4,9 @@
 
 #include "engine/libsetsvc.h"
 
+#include "engine/notation/attcodes.h"
 #include "library/appfile.h"
+#include "library/tqiappprefs.h"
 
 namespace {
 
@@ -35,6 +37,9 @@ class headeranswers final : public libsettingsservice {
   }
   short setblockcount(tqappfile* lib, int32_t n) override { return lib->setblockcount(n); }
   short setunicode(tqappfile* lib) override { return lib->setUnicode(); }
+  tqitemref* prefsitem(const locptype& loc, tqappfile* lib, tqitemref* parent) override {
+    return tqiAppprefs::make(loc, lib, parent, kAttPrefs);
+  }
 };
 
 const bool kInstalled = (setlibsettingsservice(new headeranswers), true);

@@ -53,7 +53,7 @@ void rtAsyncMethod::work(tqcSstack*) { rtaskinst::execAsyncMethod(cls, method, p
 class asynchost final : public asyncmethodservice {
  public:
   bool available() override { return gListener && gListener->started(); }
-  tqcAsyncMethod* make(const locptype& loc, const fmtref& cls, short method, uchar* p, int32_t len,
+  tqcAsyncMethod* make(const locptype& loc, const classref& cls, short method, uchar* p, int32_t len,
                        int16_t& err) override {
     err = 0;
     std::unique_ptr<tqiRoot> root(tqiRoot::make());

@@ -9,7 +9,7 @@
 #include "app/tests/rootfixture.h"
 #include "core/util/palette.h"
 #include "engine/notation/tqiappfile.h"
-#include "engine/notation/tqiappprefs.h"
+#include "library/tqiappprefs.h"
 #include "fields/fieldstyles.h"
 #include "library/colortables.h"
 #include "library/dformtab.h"

@@ -25,11 +25,12 @@ int32_t instanceservice::ident(const superinst*) { return 0; }
 int32_t instanceservice::instident(const appinst*) { return 0; }
 superinst* instanceservice::task(superinst*) { return nullptr; }
 superinst* instanceservice::top(superinst*) { return nullptr; }
+appinst* instanceservice::whole(superinst*) { return nullptr; }
 void instanceservice::name(appinst*, strxxx&) {}
 void instanceservice::setnotation(appinst*, fldfnxn&) {}
 bool instanceservice::hasvarstates(superinst*) { return false; }
 void instanceservice::markvarstate(superinst*, short, uchar) {}
-void instanceservice::close(appinst*, uchar, uchar, uchar) {}
+bool instanceservice::close(appinst*, uchar, uchar, uchar) { return false; }
 appinst* instanceservice::copyfor(lsttype*, appinst*) { return nullptr; }
 appinst* instanceservice::fromdisk(lsttype*, const uchar*, int32_t, uchar) { return nullptr; }
 crbtype* instanceservice::todisk(appinst*, uchar) { return nullptr; }

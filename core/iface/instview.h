@@ -35,6 +35,9 @@ class instanceservice {
   virtual int32_t instident(const appinst* inst);
   virtual superinst* task(superinst* level);
   virtual superinst* top(superinst* level);
+  // The whole instance a level belongs to: its top level as the instance
+  // (null for a free-standing level).
+  virtual appinst* whole(superinst* level);
   // The level of the superclass below a level (null for the last).
   virtual superinst* next(const superinst* level);
   // The location of an instance's own level; of a level.
@@ -53,8 +56,9 @@ class instanceservice {
   // var's value (or, with selection, its selection) changed.
   virtual bool hasvarstates(superinst* level);
   virtual void markvarstate(superinst* level, short var, uchar selection);
-  // Closes an instance (as its owner goes).
-  virtual void close(appinst* inst, uchar destruct, uchar ask, uchar spare);
+  // Closes an instance (as its owner goes, or as a group removes it): true
+  // when closed or closing already (built in: false).
+  virtual bool close(appinst* inst, uchar destruct, uchar ask, uchar spare);
   // The instance of a list copied from another's, or made from its stored
   // form (reported errors with report); null when none is made.
   virtual appinst* copyfor(lsttype* list, appinst* from);

@@ -7,8 +7,8 @@
 // Values and field references hold locations, so the type is declared here.
 // What a location answers from its own parts is defined here too; what
 // needs the method stacks, instances and classes above is asked of a
-// service the method engine installs when the program is loaded
-// (engine/locptype.cpp). The built-in service finds no instance, run, stack
+// service the library layer installs when the program is loaded
+// (library/locationsvc.cpp). The built-in service finds no instance, run, stack
 // or transaction, and moves no location.
 
 #include <cstdint>

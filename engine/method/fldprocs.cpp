@@ -17,6 +17,7 @@
 #include "core/iface/appsvc.h"
 #include "core/iface/dmvars.h"
 #include "core/iface/gmvars.h"
+#include "core/iface/instview.h"
 #include "core/iface/locptype.h"
 #include "core/iface/tqtrans.h"
 #include "core/text/machine.h"
@@ -34,7 +35,6 @@
 #include "engine/stacks.h"
 #include "engine/tqcseqn.h"
 #include "engine/tstack.h"
-#include "library/instance.h"
 
 namespace {
 
@@ -314,7 +314,7 @@ int16_t instfmt::makeClientMethodsList(lsttype*& list) {
   std::vector<int32_t> levels;
   for (int32_t cls = mRef.cls; cls != 0 && static_cast<int32_t>(levels.size()) < kMaxLevels;) {
     if (std::find(levels.begin(), levels.end(), cls) != levels.end()) break;
-    if (!classexists(fmtref{mRef.app, cls})) break;
+    if (!classexists(classref{mRef.app, cls})) break;
     levels.push_back(cls);
     cls = classrefs().superclass(mRef.app, cls);
   }
@@ -361,7 +361,7 @@ int16_t instfmt::makeClientMethodsList(lsttype*& list) {
         }
       }
       if (g < 0) continue;
-      instfmt view(fmtref{mRef.app, cls});
+      instfmt view(classref{mRef.app, cls});
       lsttype* methods = nullptr;
       for (short m = 0, count = view.getscnt(g); m < count; ++m) {
         if (!view.isClientExec(g, m)) continue;
@@ -537,7 +537,7 @@ namespace {
   if (attnum == kConstructAttrib && !variant && islivelevel(inst)) {
     // The records of the run are kept by the whole instance (its top level),
     // whichever level's class had the method.
-    if (appinst* whole = inst->gettop()) run->setterminst(whole, whole->ident());
+    if (appinst* whole = instances().whole(inst)) run->setterminst(whole, instances().instident(whole));
   }
   if (here) {
     // The run whose line calls, when a line calls (the run the stack's loop

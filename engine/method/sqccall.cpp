@@ -13,7 +13,9 @@
 #include "core/iface/dmvars.h"
 #include "core/iface/errordepth.h"
 #include "core/iface/gmvars.h"
+#include "core/iface/instview.h"
 #include "core/iface/locptype.h"
+#include "core/iface/openlibs.h"
 #include "core/iface/tqtrans.h"
 #include "core/text/machine.h"
 #include "core/util/fldfnxn.h"
@@ -26,6 +28,7 @@
 #include "engine/calc/calcrec.h"
 #include "engine/calc/tokens.h"
 #include "engine/debugger.h"
+#include "engine/libsetsvc.h"
 #include "engine/livelevels.h"
 #include "engine/method/decodedseqn.h"
 #include "engine/method/dispatch.h"
@@ -43,8 +46,6 @@
 #include "engine/stacks.h"
 #include "engine/tqcseqn.h"
 #include "engine/tstack.h"
-#include "library/appfile.h"
-#include "library/instance.h"
 #include "platform/errors.h"
 #include "platform/userbreak.h"
 
@@ -145,9 +146,9 @@ placescope* markline(tqcSeqn* s, placescope::rowsmark& before) {
 }
 
 // The current task, for the command-number commands a method asks for.
-appinst* currenttask() {
+superinst* currenttask() {
   superinst* t = threadGMvars::current().curtask;
-  return islivelevel(t) ? appinsts().asinst(t) : nullptr;
+  return islivelevel(t) && appinsts().asinst(t) != nullptr ? t : nullptr;
 }
 
 // A call of built-in command number n: the command-number command runs it
@@ -174,20 +175,22 @@ int16_t builtincommand(tqcSeqn* s, tqcSstack* stack, int32_t n) {
 superinst* donotationobject(short prefix, const tqcSeqn* s) {
   superinst* inst = islivelevel(s->inst) ? s->inst : nullptr;
   if (inst == nullptr) return nullptr;
-  superinst* whole = inst->gettop() != nullptr ? static_cast<superinst*>(inst->gettop()) : inst;
+  instanceservice& levels = instances();
+  appinst* const top = levels.whole(inst);
+  superinst* whole = top != nullptr ? levels.level(top) : inst;
   switch (prefix) {
     case kPrefixInstance:
     case kPrefixCinst:
       return whole;
     case kPrefixTask: {
-      superinst* task = whole->gettask();
-      return task != nullptr ? static_cast<superinst*>(task->gettop()) : nullptr;
+      superinst* task = levels.task(whole);
+      return task != nullptr ? levels.top(task) : nullptr;
     }
     case kPrefixField:
       return s->fldno > 0 ? whole : nullptr;
     case kPrefixWindow:
     case kPrefixCwind:
-      return whole->gettop() != nullptr ? whole->gettop()->getCwind() : nullptr;
+      return top != nullptr ? levels.level(appinsts().shownwindow(top)) : nullptr;
     default:
       return nullptr;
   }
@@ -307,9 +310,9 @@ bool onmainstack(const tqcSstack* stack) {
   placescope* scope = markline(s, before);
   tqcSstack* st = stackof(stack, s);
   const uint16_t op = line.getsqc();
-  fmtref context;
+  classref context;
   loc.getfref(context);
-  fmtref target;
+  classref target;
   short method = 0;
   uchar* parms = nullptr;
   int32_t parmlen = 0;
@@ -445,9 +448,9 @@ SQC_HANDLER(sqcDomethod) {
   std::vector<uchar> rest;
   parmlistafter(parms, parmlen, 1, rest);
   fldval result;
-  bool handled = object->customattrib(nullptr, field, number == 0 ? &name : nullptr, number, &loc,
-                                      rest.empty() ? nullptr : rest.data(), static_cast<int32_t>(rest.size()),
-                                      &result);
+  appinstservice& levels = appinsts();
+  bool handled = levels.levelsend(object, field, number == 0 ? &name : nullptr, number, &loc,
+                                  rest.empty() ? nullptr : rest.data(), static_cast<int32_t>(rest.size()), &result);
   if (!handled && number != 0) {
     // The number of a built-in attribute the object does not answer ($add)
     // names a method of its own.
@@ -455,9 +458,9 @@ SQC_HANDLER(sqcDomethod) {
     tqitemref::getanumtext(number, attname);
     fldval byname;
     byname.setchar(attname, 0);
-    handled = !attname.empty() && object->customattrib(nullptr, field, &byname, 0, &loc,
-                                                       rest.empty() ? nullptr : rest.data(),
-                                                       static_cast<int32_t>(rest.size()), &result);
+    handled = !attname.empty() && levels.levelsend(object, field, &byname, 0, &loc,
+                                                   rest.empty() ? nullptr : rest.data(),
+                                                   static_cast<int32_t>(rest.size()), &result);
   }
   if (!handled && number != 0) {
     // A built-in method of the object ($close of the window) runs as the
@@ -719,7 +722,7 @@ SQC_HANDLER(sqcQuit) {
       // A value that could not be worked out fails the line as it fails a
       // calculation into a variable: the library decides whether calculation
       // errors stop the method, and without an open library they always do.
-      if (err != 0 && (!tqappfile::isvalid(loc.app) || loc.app->getcalcerrors())) return err;
+      if (err != 0 && (!openlibs::isopen(loc.app) || libsettings().calcerrors(loc.app))) return err;
       if (op != kSqcQuitMethod) return 0;
       // A method the value called that failed leaves its error pending, which
       // a line that goes on takes after it; the method ends here instead, so

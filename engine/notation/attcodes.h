@@ -23,6 +23,11 @@ inline constexpr short kAttCmethod = attnums::kCmethod;
 inline constexpr short kAttMethods = 153;  // $methods, a class's group of methods
 inline constexpr short kAttStoredLength = 180;
 inline constexpr short kAttTask = 320;
+// $prefs: the preferences of a library (its item's group) or of the program.
+inline constexpr short kAttPrefs = 74;
+// The groups of the rows of a library's window and report font tables.
+inline constexpr short kAttWindowFonts = 686;
+inline constexpr short kAttReportFonts = 687;
 
 // Attributes of windows, fields and the other objects.
 inline constexpr short kAttPath = 102;

@@ -12,7 +12,9 @@
 #include "core/data/parmitems.h"
 #include "core/iface/clientsvc.h"
 #include "core/iface/gmvars.h"
+#include "core/iface/instview.h"
 #include "core/iface/locptype.h"
+#include "core/iface/openlibs.h"
 #include "core/text/strxxx.h"
 #include "core/util/config.h"
 #include "core/util/fldfnxn.h"
@@ -23,7 +25,9 @@
 #include "data/dmcparms.h"
 #include "engine/appinstsvc.h"
 #include "engine/builtintask.h"
+#include "engine/classtypes.h"
 #include "engine/liblistsvc.h"
+#include "engine/libsetsvc.h"
 #include "engine/method/datafiles.h"
 #include "engine/method/handlers.h"
 #include "engine/method/sqctype.h"
@@ -45,8 +49,7 @@
 #include "engine/stacks.h"
 #include "engine/tqcseqn.h"
 #include "engine/tstack.h"
-#include "library/appfile.h"
-#include "library/instance.h"
+#include "library/fmtref.h"
 #include "platform/qfile.h"
 #include "platform/screen.h"
 
@@ -197,14 +200,14 @@ bool seesall(const valpasstype& vp) {
   if (shell.runtimeonly() || !shell.inbrowsertask()) return false;
   const locptype* loc = vp.location;
   const tqcSeqn* run = loc ? loc->liverun() : nullptr;
-  return run != nullptr && run->cref.app != nullptr && run->cref.app == service->getfref().app;
+  return run != nullptr && run->cref.app != nullptr && run->cref.app == instances().classof(service).app;
 }
 
 // A library the group shows: one private to no task or to the current one.
 bool visible(const tqappfile* lib, bool all) {
   if (all) return true;
-  const appinst* owner = lib->getprivate();
-  return owner == nullptr || static_cast<const superinst*>(owner) == threadGMvars::current().curtask;
+  appinst* const owner = libsettings().privateowner(lib);
+  return owner == nullptr || instances().level(owner) == threadGMvars::current().curtask;
 }
 
 // The next library the group shows after cursor (from the first when null).
@@ -218,7 +221,7 @@ tqappfile* nextseen(tqappfile* cursor, bool all) {
 // ignored.
 tqappfile* findseen(const strxxx& name, bool all) {
   for (tqappfile* lib = nextseen(nullptr, all); lib; lib = nextseen(lib, all))
-    if (lib->getinternalname().compare(name, 1) == 0) return lib;
+    if (libsettings().internalname(lib).compare(name, 1) == 0) return lib;
   return nullptr;
 }
 
@@ -357,7 +360,7 @@ bool tqitemref::apps(short a, short b, short c, valpasstype& vp, fldval& result)
         // Every open library, seen or not, is compared with the file.
         bool same = false;
         for (tqappfile* open = nullptr; !same && liblist().next(open);)
-          same = open->issame(str255(path), filevref_struct{});
+          same = liblist().samefile(open, path);
         if (whole.size() > kPathMax) {
           code = kErrFileNotFound;
         } else if (same) {
@@ -374,7 +377,7 @@ bool tqitemref::apps(short a, short b, short c, valpasstype& vp, fldval& result)
             const locptype none;
             shell.startup(lib, vp.location ? *vp.location : none, nostartup ? 0 : 1);
             // The start-up may have closed it again.
-            if (!tqappfile::isvalid(lib)) lib = nullptr;
+            if (!openlibs::isopen(lib)) lib = nullptr;
           }
         }
       }
@@ -514,7 +517,7 @@ bool ismember(appinst* task, uchar shared) {
 // built-in task is never one of the group's members.
 appinst* nexttask(appinst* cursor) {
   threadCritical crit;
-  while (appinsts().next(cursor, static_cast<fmtty>(kInstTask), 0))
+  while (appinsts().next(cursor, static_cast<fmtty>(kFmtTask), 0))
     if (ismember(cursor, 0)) return cursor;
   return nullptr;
 }
@@ -528,8 +531,8 @@ appinst* instofitem(tqitemref* item, itemtype kind) {
   if (item == nullptr || item->kind() != kind) return nullptr;
   superinst* level = nullptr;
   item->hascustomatt(&level);
-  appinst* inst = level ? level->gettop() : nullptr;
-  return inst && appinsts().isinst(inst, inst->ident(), 1, 0) ? inst : nullptr;
+  appinst* inst = level ? instances().whole(level) : nullptr;
+  return inst && appinsts().isinst(inst, instances().instident(inst), 1, 0) ? inst : nullptr;
 }
 
 // The open task an item reference stands for (kind 55).
@@ -561,7 +564,7 @@ bool tqiRoot::tasks(short a, short b, short c, valpasstype& vp, fldval& result, 
     }
     case kOpFindName: {
       const locptype none;
-      appinst* task = appinsts().find(static_cast<fmtty>(kInstTask), vp.location ? *vp.location : none,
+      appinst* task = appinsts().find(static_cast<fmtty>(kFmtTask), vp.location ? *vp.location : none,
                                     parmtext(*this, 1, vp), 0);
       givetask(ismember(task, 1) ? task : nullptr, a, vp, result);
       return true;
@@ -613,7 +616,7 @@ bool tqiRoot::tasks(short a, short b, short c, valpasstype& vp, fldval& result, 
     case kOpRemove: {
       fldval holder;
       appinst* task = taskofitem(parmitem(*this, vp, holder));
-      result.setlong(task && taskvisible(task, 0) && task->close(1, 1, 1) ? 1 : 0);
+      result.setlong(task && taskvisible(task, 0) && instances().close(task, 1, 1, 1) ? 1 : 0);
       return true;
     }
     default:
@@ -672,7 +675,7 @@ bool tqiRoot::winds(short a, short b, short c, valpasstype& vp, fldval& result) 
       windowgroupservice& windows = windowgroup();
       for (appinst* at = windows.nextinstance(nullptr); at && !found; at = windows.nextinstance(at)) {
         str255 own;
-        at->getname(own);
+        instances().name(at, own);
         if (own.view() == name.view() && windowvisible(at)) found = at;
       }
       givewindow(found, a, vp, result);
@@ -856,7 +859,7 @@ constexpr short kReportClassType = 3;
 // reports.
 appinst* nextreport(appinst* cursor) {
   threadCritical crit;
-  while (appinsts().next(cursor, static_cast<fmtty>(kInstReport), 1))
+  while (appinsts().next(cursor, static_cast<fmtty>(kFmtReport), 1))
     if (groupmember(cursor)) return cursor;
   return nullptr;
 }
@@ -889,7 +892,7 @@ bool tqiRoot::reports(short a, short b, short c, valpasstype& vp, fldval& result
     }
     case kOpFindName: {
       const locptype none;
-      appinst* inst = appinsts().find(static_cast<fmtty>(kInstReport), vp.location ? *vp.location : none,
+      appinst* inst = appinsts().find(static_cast<fmtty>(kFmtReport), vp.location ? *vp.location : none,
                                     parmtext(*this, 1, vp), 0);
       givereport(groupmember(inst) ? inst : nullptr, a, vp, result);
       return true;
@@ -1209,7 +1212,7 @@ bool tqiRoot::toolgroups(short a, short b, short c, valpasstype& vp, fldval& res
       // An installed toolbar is closed, as the other groups close theirs.
       fldval holder;
       appinst* inst = toolbarofitem(parmitem(*this, vp, holder));
-      result.setlong(groupmember(inst) && inst->close(1, 1, 1) ? 1 : 0);
+      result.setlong(groupmember(inst) && instances().close(inst, 1, 1, 1) ? 1 : 0);
       return true;
     }
     default:

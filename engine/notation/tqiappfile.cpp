@@ -16,7 +16,6 @@
 #include "engine/method/datafiles.h"
 #include "engine/notation/attcodes.h"
 #include "engine/notation/attnums.h"
-#include "engine/notation/tqiappprefs.h"
 #include "engine/notation/rootsvc.h"
 #include "engine/notation/tqiroot.h"
 #include "engine/notation/valpass.h"
@@ -178,7 +177,7 @@ bool tqiAppfile::iconlibrary(tqappfile* lib, short op, tqitemref& item, valpasst
 }
 
 tqitemref* tqiAppfile::makeattitem1(const locptype& loc, short anum) {
-  if (anum == tqiAppprefs::kPrefsAnum) return tqiAppprefs::make(loc, mLib, this, anum);
+  if (anum == kAttPrefs) return libsettings().prefsitem(loc, mLib, this);
   return tqitemref::makeattitem1(loc, anum);
 }
 

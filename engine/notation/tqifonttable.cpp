@@ -8,9 +8,9 @@
 #include "core/iface/locptype.h"
 #include "core/text/strxxx.h"
 #include "core/value/fldval.h"
+#include "engine/notation/attcodes.h"
 #include "engine/notation/attops.h"
 #include "engine/notation/systablesvc.h"
-#include "engine/notation/tqiappprefs.h"
 #include "engine/notation/valpass.h"
 #include "platform/fonts.h"
 
@@ -36,11 +36,11 @@ tqiFonttable* tqiFonttable::make(const locptype& loc, tqappfile* library, int16_
 }
 
 tqitemref* tqiFonttable::makegroup(const locptype& loc, tqappfile* library, uchar reportFonts) {
-  return tqiSysrow::makegroup(loc, library, reportFonts ? tqiAppprefs::kAttReportFonts : tqiAppprefs::kAttWindowFonts);
+  return tqiSysrow::makegroup(loc, library, reportFonts ? kAttReportFonts : kAttWindowFonts);
 }
 
 short tqiFonttable::groupanum() const {
-  return mReportFonts ? tqiAppprefs::kAttReportFonts : tqiAppprefs::kAttWindowFonts;
+  return mReportFonts ? kAttReportFonts : kAttWindowFonts;
 }
 
 tqiSysrow* tqiFonttable::copy(tqitemref* parent, short anum, int32_t* check) const {

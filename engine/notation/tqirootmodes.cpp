@@ -31,6 +31,10 @@
 
 namespace {
 
+// The IDE operations (setidecalls): set once while the program loads,
+// before any thread runs a method; only read after.
+tqiRootmodes::idecalls sIdeCalls = nullptr;
+
 constexpr short kModesOwn[] = {660, 661, 662, 663, 664, 665, 666, 667, 670, 671,
                                672, 404, 403, 168, 176, 177, 884, 907, 679, 974};
 constexpr int kTableSize = 1 + attnums::kCommonCount + sizeof(kModesOwn) / sizeof(kModesOwn[0]) + 1;
@@ -153,6 +157,12 @@ bool classattr(short b, short type, classref& current, tqitemref& item, valpasst
 }
 
 }  // namespace
+
+void tqiRootmodes::setidecalls(idecalls calls) { sIdeCalls = calls; }
+
+int32_t tqiRootmodes::smBrowserWidth = -1;
+uchar gDisableScrollToView = 0;
+short gGridMaxLines = kGridMaxLinesDefault;
 
 short tqiRootmodes::attnum0[kTableSize] = {0};
 
@@ -321,7 +331,7 @@ bool tqiRootmodes::value1(short a, short b, short c, valpasstype& vp, fldval& re
     case kModeInstallTool:
     case kModeStartupOp:
     case kModeIdeCall:
-      if (b == kRead) return processIdeCall(a, vp, result);
+      if (b == kRead) return sIdeCalls != nullptr && sIdeCalls(*this, a, vp, result);
       break;
     case kModeCursor:
       // The mouse cursor: a standard one as its constant, a made one as

@@ -52,8 +52,11 @@ class tqiRootmodes : public tqitemref {
   bool value1(short a, short b, short c, valpasstype& vp, fldval& result) override;
 
   // Installing a tool (168), the start-up operations (176), the tool calls
-  // and IDE operations (177); engine/notation/ideops.cpp.
-  bool processIdeCall(short a, valpasstype& vp, fldval& result);
+  // and IDE operations (177) of the modes item, answered by the library
+  // layer's IDE operations (library/ideops.cpp), which install
+  // them when the program loads; none installed: not answered.
+  using idecalls = bool (*)(tqitemref& modes, short a, valpasstype& vp, fldval& result);
+  static void setidecalls(idecalls calls);
 
   // The width the browser tool gave when first asked (operation 58), -1
   // until then. Only the main thread touches it.

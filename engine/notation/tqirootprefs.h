@@ -14,6 +14,7 @@
 
 #include <cstdint>
 
+#include "engine/notation/attcodes.h"
 #include "engine/notation/tqitemref.h"
 
 class strxxx;
@@ -135,7 +136,7 @@ enum : short {
 
 class tqiRootprefs : public tqitemref {
  public:
-  static constexpr short kPrefsAnum = 74;
+  static constexpr short kPrefsAnum = kAttPrefs;
 
   // The attribute table: the common numbers followed by the preferences.
   static short attnum0[];

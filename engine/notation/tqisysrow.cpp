@@ -12,12 +12,12 @@
 #include "core/iface/openlibs.h"
 #include "core/util/palette.h"
 #include "core/value/fldval.h"
+#include "engine/libsetsvc.h"
 #include "engine/notation/attcodes.h"
 #include "engine/notation/attnums.h"
 #include "engine/notation/attops.h"
 #include "engine/notation/nottokens.h"
 #include "engine/notation/systablesvc.h"
-#include "engine/notation/tqiappprefs.h"
 #include "engine/notation/tqifonttable.h"
 #include "engine/notation/valpass.h"
 
@@ -75,7 +75,8 @@ tqiSysrow::tqiSysrow(itemtype kind, tqappfile* library, int16_t row, tqitemref* 
 tqappfile* tqiSysrow::library() const { return openlibs::isopen(mLibrary) ? mLibrary : nullptr; }
 
 tqitemref* tqiSysrow::makegroup(const locptype& loc, tqappfile* library, short anum) {
-  tqitemref* prefs = tqiAppprefs::make(loc, library, nullptr, 0);
+  tqitemref* prefs = libsettings().prefsitem(loc, library, nullptr);
+  if (prefs == nullptr) return nullptr;
   tqitemref* group = prefs->makeattitem(loc, anum, 0);
   if (group == nullptr) delete prefs;
   return group;
@@ -83,8 +84,8 @@ tqitemref* tqiSysrow::makegroup(const locptype& loc, tqappfile* library, short a
 
 int16_t tqiSysrow::rowsof(short anum) {
   switch (anum) {
-    case tqiAppprefs::kAttWindowFonts:
-    case tqiAppprefs::kAttReportFonts: return tqiFonttable::kRows;
+    case kAttWindowFonts:
+    case kAttReportFonts: return tqiFonttable::kRows;
     case tqiColortable::kGroup: return tqiColortable::kRows;
     case tqiDatetable::kGroup: return tqiDatetable::kRows;
     case tqiColormap::kGroup: return tqiColormap::kRows;
@@ -96,9 +97,9 @@ tqiSysrow* tqiSysrow::makerow(const locptype& loc, tqappfile* library, short anu
   if (rowsof(anum) == 0) return nullptr;
   if (parent == nullptr) parent = makegroup(loc, library, anum);
   switch (anum) {
-    case tqiAppprefs::kAttWindowFonts:
-    case tqiAppprefs::kAttReportFonts:
-      return tqiFonttable::make(library, row, anum == tqiAppprefs::kAttReportFonts ? 1 : 0, parent, 0);
+    case kAttWindowFonts:
+    case kAttReportFonts:
+      return tqiFonttable::make(library, row, anum == kAttReportFonts ? 1 : 0, parent, 0);
     case tqiColortable::kGroup: return new tqiColortable(library, row, parent, 0, nullptr);
     case tqiDatetable::kGroup: return new tqiDatetable(library, row, parent, 0, nullptr);
     case tqiColormap::kGroup: return new tqiColormap(library, row, parent, 0, nullptr);

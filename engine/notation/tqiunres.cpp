@@ -13,6 +13,7 @@
 #include "core/iface/appsvc.h"
 #include "core/iface/clientsvc.h"
 #include "core/iface/dmrhooks.h"
+#include "core/iface/instview.h"
 #include "core/iface/locptype.h"
 #include "core/text/machine.h"
 #include "core/text/unicode.h"
@@ -35,7 +36,6 @@
 #include "engine/notation/tqiroot.h"
 #include "engine/notation/valpass.h"
 #include "engine/parmlist.h"
-#include "library/instance.h"
 #include "platform/errors.h"
 
 namespace {
@@ -165,8 +165,10 @@ constexpr int kMessageMemos = 8;
 thread_local messagememo tMessages[kMessageMemos];
 thread_local int tMessageNext = 0;
 
-bool samememo(const messagememo& m, const superinst* level, const locptype& loc, std::string_view name) {
-  return m.inst == level && m.ident == level->ident() && m.app == loc.app && m.cls == loc.cls &&
+// ident: the level's unique number.
+bool samememo(const messagememo& m, const superinst* level, int32_t ident, const locptype& loc,
+              std::string_view name) {
+  return m.inst == level && m.ident == ident && m.app == loc.app && m.cls == loc.cls &&
          m.caller == loc.getinst() && m.name == name;
 }
 
@@ -174,8 +176,9 @@ bool samememo(const messagememo& m, const superinst* level, const locptype& loc,
 // nothing changed since.
 bool knownmessage(const superinst* level, const locptype& loc, std::string_view name) {
   const uint64_t methods = methodchanges(), names = rdefnamechanges();
+  const int32_t ident = instances().ident(level);
   for (const messagememo& m : tMessages)
-    if (m.methods == methods && m.names == names && samememo(m, level, loc, name)) return true;
+    if (m.methods == methods && m.names == names && samememo(m, level, ident, loc, name)) return true;
   return false;
 }
 
@@ -183,14 +186,15 @@ bool knownmessage(const superinst* level, const locptype& loc, std::string_view 
 // before the search.
 void keepmessage(const superinst* level, const locptype& loc, std::string_view name, uint64_t methods,
                  uint64_t names) {
+  const int32_t ident = instances().ident(level);
   messagememo* slot = nullptr;
   for (messagememo& m : tMessages)
-    if (samememo(m, level, loc, name)) slot = &m;
+    if (samememo(m, level, ident, loc, name)) slot = &m;
   if (slot == nullptr) {
     slot = &tMessages[tMessageNext];
     tMessageNext = (tMessageNext + 1) % kMessageMemos;
   }
-  *slot = messagememo{level, level->ident(), loc.app, loc.cls, loc.getinst(), methods, names, std::string(name)};
+  *slot = messagememo{level, ident, loc.app, loc.cls, loc.getinst(), methods, names, std::string(name)};
 }
 
 }  // namespace
@@ -281,7 +285,7 @@ tqitemref* tqiUnresName::resolve1(const locptype& loc, tqitemref*& parent, short
     }
   }
   const uint64_t methodsbefore = methodchanges(), namesbefore = rdefnamechanges();
-  const int32_t objectident = object != nullptr ? object->ident() : 0;
+  const int32_t objectident = object != nullptr ? instances().ident(object) : 0;
   tqitemref* found = notparse::findfromname(parent, loc, name, 1, 1, 0);
   if (found) return found;
   // After an object's $reference (written where the object was not known,

@@ -10,7 +10,7 @@
 #include "core/iface/locptype.h"
 #include "core/value/fldval.h"
 #include "engine/notation/tqiappfile.h"
-#include "engine/notation/tqiappprefs.h"
+#include "library/tqiappprefs.h"
 #include "engine/notation/tqifonttable.h"
 #include "engine/notation/valpass.h"
 #include "library/appfile.h"

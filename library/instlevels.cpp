@@ -1,8 +1,6 @@
-// The steps of an instance's levels that every method call takes: the task
-// a level belongs to and that task's class, and the level of a class. The
-// class is the library's (library/instance.h); these members are defined
-// here, in the engine, so that a run reaches them with a direct call and no
-// view of the library between.
+// The steps of an instance's levels that a run's location takes: the task
+// a level belongs to and that task's class, and the level of a class
+// (library/instance.h).
 
 #include "engine/livelevels.h"
 #include "library/instance.h"

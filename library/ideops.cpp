@@ -53,9 +53,7 @@
 #include "engine/notation/classlinks.h"
 #include "engine/notation/compsvc.h"
 #include "engine/notation/dfbsvc.h"
-#include "engine/notation/freeblocks.h"
 #include "engine/notation/idebrowsersvc.h"
-#include "engine/notation/ideops.h"
 #include "engine/notation/idesvc.h"
 #include "engine/notation/rootsvc.h"
 #include "engine/notation/shellclasssvc.h"
@@ -71,6 +69,8 @@
 #include "engine/tstack.h"
 #include "library/appfile.h"
 #include "library/fmtref.h"
+#include "library/freeblocks.h"
+#include "library/ideops.h"
 #include "library/instance.h"
 #include "platform/cursor.h"
 #include "platform/keyboard.h"
@@ -1558,12 +1558,11 @@ bool namedrequest(idecall& call, const str255& name) {
 
 void gSetIconToolMethods(icontoolmethods methods) { sIconTools = methods; }
 
-int32_t tqiRootmodes::smBrowserWidth = -1;
-uchar gDisableScrollToView = 0;
-short gGridMaxLines = kGridMaxLinesDefault;
+namespace {
 
-bool tqiRootmodes::processIdeCall(short a, valpasstype& vp, fldval& result) {
-  idecall call(*this, vp, result);
+// The modes item's calls 168, 176 and 177 (tqiRootmodes::setidecalls).
+bool idecalls(tqitemref& modes, short a, valpasstype& vp, fldval& result) {
+  idecall call(modes, vp, result);
   // Only the development environment's own libraries are answered, and the
   // component store's library for the one operation that names it.
   if (!rootshell().idecaller(vp.location) && !(a == kModeIdeCall && storecall(call, vp.location))) {
@@ -1614,7 +1613,7 @@ bool tqiRootmodes::processIdeCall(short a, valpasstype& vp, fldval& result) {
         fldfnxn ref, target;
         fldval list;
         // The list the variable leads to: itself, or the end of its chain.
-        bool led = call.has(2) && getparmfnxn(2, vp, ref);
+        bool led = call.has(2) && modes.getparmfnxn(2, vp, ref);
         if (led && !dmcGetchain(ref, target, 1)) target = ref;
         led = led && dmcGetfval(target, kList, 0, list) == 0;
         if (led) {
@@ -1708,3 +1707,7 @@ bool tqiRootmodes::processIdeCall(short a, valpasstype& vp, fldval& result) {
   delete item;
   return true;
 }
+
+const bool kInstalled = (tqiRootmodes::setidecalls(idecalls), true);
+
+}  // namespace

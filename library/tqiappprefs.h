@@ -9,6 +9,7 @@
 
 #include <cstdint>
 
+#include "engine/notation/attcodes.h"
 #include "engine/notation/tqitemref.h"
 
 class tqappfile;
@@ -17,9 +18,7 @@ struct locptype;
 class tqiAppprefs : public tqitemref {
  public:
   // The attribute of the library item this item stands for.
-  static constexpr short kPrefsAnum = 74;
-  // Its font table groups: the window fonts and the report fonts.
-  static constexpr short kAttWindowFonts = 686, kAttReportFonts = 687;
+  static constexpr short kPrefsAnum = kAttPrefs;
 
   tqiAppprefs(tqappfile* lib, tqitemref* parent, short anum, int32_t* check);
   // The preferences of lib under parent; a missing parent becomes a new

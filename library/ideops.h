@@ -1,7 +1,7 @@
 #pragma once
 // The numbers of the development environment's numbered operations: the
 // modes item's tool calls of kind 9 ($idecall(kIdeOperations, n, ...),
-// engine/notation/ideops.cpp). A number not named here is no operation
+// library/ideops.cpp). A number not named here is no operation
 // and answers false.
 
 #include <cstdint>

@@ -2,7 +2,7 @@
 // the settings of the open library it reads and changes, the header items
 // it reads and writes at once, and the groups of font table rows.
 
-#include "engine/notation/tqiappprefs.h"
+#include "library/tqiappprefs.h"
 
 #include <cstdint>
 #include <string>
@@ -419,8 +419,8 @@ bool windowsetting(short a, short b, tqappfile* lib, tqitemref& item, valpasstyp
 // The item kind of the rows of the table group a.
 itemtype memberkind(short a) {
   switch (a) {
-    case tqiAppprefs::kAttWindowFonts:
-    case tqiAppprefs::kAttReportFonts: return tqitemref::kFonttableItem;
+    case kAttWindowFonts:
+    case kAttReportFonts: return tqitemref::kFonttableItem;
     case tqiColortable::kGroup: return tqitemref::kColortableItem;
     case tqiDatetable::kGroup: return tqitemref::kDatetableItem;
     case tqiColormap::kGroup: return tqitemref::kColormapItem;
