@@ -276,10 +276,10 @@ bool rforminst::setInstVarLine(int32_t kind, int32_t id, int32_t line, fldval* s
   row->getfvalp(variable, slot, 1);
   lsttype* list = slot ? slot->getlist(0, 1, 0) : nullptr;
   if (!list) return false;
-  if (kind == kParmVarSingleLine) list->selline(list->isrow() ? 1 : list->curline(), 0, 0);
+  if (kind == eTWEXparamVarSingleLine) list->selline(list->isrow() ? 1 : list->curline(), 0, 0);
   if (line >= 0 && line <= list->linecnt()) list->setcurline(line);
-  if (kind == kParmVarSingleLine && line >= 1 && line <= list->linecnt()) list->selline(line, 1, 0);
-  if (kind == kParmVarSelection && selection) list->setselectionstate(*selection);
+  if (kind == eTWEXparamVarSingleLine && line >= 1 && line <= list->linecnt()) list->selline(line, 1, 0);
+  if (kind == eTWEXparamVarSelection && selection) list->setselectionstate(*selection);
   return true;
 }
 
@@ -459,7 +459,7 @@ void rforminst::recordSendData(valpasstype& call) {
 }
 
 void rforminst::autoAddModifiedVarToResult(lsttype* reply, int32_t id, fldval& value) {
-  const int32_t line = wire::addrow(reply, kParmVarValue, true);
+  const int32_t line = wire::addrow(reply, eTWEXparamVarValue, true);
   wire::setlong(reply, line, 2, formident);
   wire::setlong(reply, line, 3, id);
   wire::set(reply, line, 4, value);
@@ -499,7 +499,7 @@ bool rforminst::addModifiedInstVars(lsttype* reply) {
 void rtaskinst::addFormInstVars(rforminst* form, lsttype* reply) {
   handle data;
   form->getInstVarsData(data);
-  const int32_t line = wire::addrow(reply, kParmInstVars, true);
+  const int32_t line = wire::addrow(reply, eTWEXparamInstVars, true);
   wire::setlong(reply, line, 2, form->formident);
   wire::setbinary(reply, line, 3, data.data(), data.used());
   data.alloc(0);
