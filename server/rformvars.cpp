@@ -138,27 +138,41 @@ bool samevalue(const fldval& a, const fldval& b) {
 
 // ---------------------------------------------------------------- data and list
 
+rforminst::savedObjects rforminst::saveObjects(crbtype* row) {
+  savedObjects saved;
+  for (short v = 1; v <= row->fcnt(); ++v) {
+    fldval* slot = nullptr;
+    row->getfvalp(v, slot, 0);
+    if (!slot || slot->gettype() != kTypeObject) continue;
+    // Written as set, so the stored form takes the empty value.
+    row->getfvalp(v, slot, 1);
+    saved.emplace_back(v, std::move(*slot));
+    slot->setempty(kTypeObject, 0);
+  }
+  return saved;
+}
+
+void rforminst::restoreObjects(crbtype* row, savedObjects& saved) {
+  for (auto& [v, value] : saved) {
+    // Set again, so what stores the row next stores the object.
+    fldval* slot = nullptr;
+    row->getfvalp(v, slot, 1);
+    if (slot) *slot = std::move(value);
+  }
+  saved.clear();
+}
+
 void rforminst::getInstVarsData(handle& data) {
   data.alloc(0);
+  const bool tracking = superinst::isvalid(task, taskident) && !task->explicitSending;
   for (superinst* level = this; level; level = level->getnext()) {
     crbtype* row = level->getivars();
     if (!row) continue;
     // Objects stay on the server: a tracked form sends them empty.
-    std::vector<std::pair<short, fldval>> objects;
-    if (superinst::isvalid(task, taskident) && !task->explicitSending) {
-      for (short v = 1; v <= row->fcnt(); ++v) {
-        fldval* slot = nullptr;
-        row->getfvalp(v, slot, 0);
-        if (slot && slot->gettype() == kTypeObject) {
-          objects.emplace_back(v, *slot);
-          fldval empty;
-          empty.setempty(kTypeObject, 0);
-          row->putfval(v, empty);
-        }
-      }
-    }
+    savedObjects objects;
+    if (tracking) objects = saveObjects(row);
     crbtype::concatdata(data, row);
-    for (auto& [v, value] : objects) row->putfval(v, value);
+    restoreObjects(row, objects);
   }
 }
 

@@ -228,6 +228,47 @@ TEST_F(RemoteForms, TrackingSendsOnlyWhatMethodsChanged) {
       << (rows(after.get(), eTWEXparamVarValue).empty() ? 0 : wire::getlong(after.get(), rows(after.get(), eTWEXparamVarValue)[0], 3));
 }
 
+// The data a tracking task sends carries object variables empty, and the
+// form keeps its own objects: the same instances, none destructed.
+TEST_F(RemoteForms, TrackedDataLeavesObjectVariablesTheirOwnInstances) {
+  int32_t thing = 0;
+  ASSERT_EQ(classdir(host.get()).insert(str255("Thing", kCsetNative), kFmtObject, thing), 0);
+  addvar(host.get(), thing, 121, "gone", kNumber);
+  addvar(host.get(), thing, 126, "n", kNumber);
+  storetext(host.get(), thing, 0, 0, "$destruct", "set gone to gone+1");
+  storetext(host.get(), thing, 0, 1, "$bump", "set n to n+1\nReturn n");
+  addvar(host.get(), fa, 126, "o", kObject);
+  addvar(host.get(), fa, 126, "got", kNumber);
+  storetext(host.get(), fa, 0, 0, "$make", "set o to $clib.$classes.Thing.$new()\nset got to o.$bump()", {}, 0);
+  storetext(host.get(), fa, 0, 1, "$again", "set got to o.$bump()", {}, 0);
+  opentask(true);
+  rforminst* form = openform(fa);
+  ASSERT_NE(form, nullptr);
+  std::unique_ptr<lsttype> made(wire::newlist());
+  ASSERT_TRUE(call(form, "$make", made.get()));
+  const auto instanceof = [&] {
+    fldval* slot = nullptr;
+    form->getivars()->getfvalp(4, slot, 0);
+    return slot ? slot->getobjectinst() : nullptr;
+  };
+  objectinst* before = instanceof();
+  ASSERT_NE(before, nullptr);
+  for (int round = 0; round < 2; ++round) {
+    std::unique_ptr<lsttype> reply(wire::newlist());
+    task->addFormInstVars(form, reply.get());
+    ASSERT_EQ(rows(reply.get(), eTWEXparamInstVars).size(), 1u);
+    EXPECT_EQ(instanceof(), before) << round;
+    fldval gone = classvalue(thing, 1);
+    EXPECT_TRUE(gone.isempty() || gone.getlong() == 0) << round;
+  }
+  // The object keeps its state: its counter goes on from where it was.
+  std::unique_ptr<lsttype> again(wire::newlist());
+  ASSERT_TRUE(call(form, "$again", again.get()));
+  fldval got;
+  form->getivars()->getfval(5, 127, 255, got);
+  EXPECT_EQ(got.getlong(), 2);
+}
+
 TEST_F(RemoteForms, ExplicitSendingSendsWhatMethodsNameElseTheWholeData) {
   storetext(host.get(), fa, 0, 0, "$named", "set iv2 to 'x'\nset iv1 to 3\nset #1 to $cinst.$senddata(iv2)", {}, 0);
   storetext(host.get(), fa, 0, 1, "$unnamed", "set iv1 to 4", {}, 0);
